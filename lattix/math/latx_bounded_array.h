@@ -1,0 +1,166 @@
+// Arrays with declared bounds: one, two or three dimensions, any lower bound per
+// dimension, stored contiguously in column-major order (first index fastest), so
+// that a whole-array copy or a binary record keeps the element order of the
+// declared array. Index checks are on in debug and sanitizer builds
+// (LATX_BOUNDS_CHECK) and compiled out otherwise.
+#ifndef LATX_BOUNDED_ARRAY_H
+#define LATX_BOUNDED_ARRAY_H
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <type_traits>
+
+namespace latx {
+
+// The declared range lo..hi of one dimension; hi < lo is an empty dimension.
+struct bounds {
+  int lo = 1;
+  int hi = 0;
+  constexpr int extent() const { return hi >= lo ? hi - lo + 1 : 0; }
+};
+
+template <class T, int Rank>
+class bounded_array {
+  static_assert(Rank >= 1 && Rank <= 3, "bounded arrays have one to three dimensions");
+
+ public:
+  using value_type = T;
+
+  // An unallocated array (size 0).
+  bounded_array() = default;
+
+  // An array with the given bounds, every element value-initialised.
+  template <class... B>
+    requires(sizeof...(B) == Rank && (std::is_convertible_v<B, bounds> && ...))
+  explicit bounded_array(B... b) {
+    allocate(bounds(b)...);
+  }
+
+  // An array 1..n in every dimension given.
+  template <class... N>
+    requires(sizeof...(N) == Rank && (std::is_integral_v<N> && ...))
+  explicit bounded_array(N... n) {
+    allocate(bounds{1, static_cast<int>(n)}...);
+  }
+
+  bounded_array(const bounded_array& other) { copy_from(other); }
+  bounded_array(bounded_array&&) noexcept = default;
+  bounded_array& operator=(const bounded_array& other) {
+    if (this != &other) copy_from(other);
+    return *this;
+  }
+  bounded_array& operator=(bounded_array&&) noexcept = default;
+
+  // Reallocates with new bounds; every element is value-initialised.
+  template <class... B>
+    requires(sizeof...(B) == Rank && (std::is_convertible_v<B, bounds> && ...))
+  void allocate(B... b) {
+    dims_ = {bounds(b)...};
+    size_ = 1;
+    for (const bounds& d : dims_) size_ *= static_cast<std::size_t>(d.extent());
+    data_ = size_ ? std::make_unique<T[]>(size_) : nullptr;
+    allocated_ = true;
+  }
+
+  // Frees the storage; the array is unallocated again.
+  void deallocate() {
+    data_.reset();
+    size_ = 0;
+    dims_ = {};
+    allocated_ = false;
+  }
+
+  bool allocated() const { return allocated_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  int lbound(int dim) const { return dims_[check_dim(dim)].lo; }
+  int ubound(int dim) const { return dims_[check_dim(dim)].hi; }
+  int extent(int dim) const { return dims_[check_dim(dim)].extent(); }
+
+  template <class... I>
+    requires(sizeof...(I) == Rank)
+  T& operator()(I... i) {
+    return data_[offset(static_cast<int>(i)...)];
+  }
+  template <class... I>
+    requires(sizeof...(I) == Rank)
+  const T& operator()(I... i) const {
+    return data_[offset(static_cast<int>(i)...)];
+  }
+
+  // Storage in column-major order.
+  T* data() { return data_.get(); }
+  const T* data() const { return data_.get(); }
+  T* begin() { return data_.get(); }
+  T* end() { return data_.get() + size_; }
+  const T* begin() const { return data_.get(); }
+  const T* end() const { return data_.get() + size_; }
+
+  // Sets every element to value.
+  void fill(const T& value) { std::fill(begin(), end(), value); }
+
+  friend bool operator==(const bounded_array& a, const bounded_array& b) {
+    for (int d = 0; d < Rank; ++d)
+      if (a.dims_[d].lo != b.dims_[d].lo || a.dims_[d].extent() != b.dims_[d].extent()) return false;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  std::size_t size_ = 0;
+  std::array<bounds, Rank> dims_{};
+  bool allocated_ = false;
+
+  void copy_from(const bounded_array& other) {
+    dims_ = other.dims_;
+    size_ = other.size_;
+    allocated_ = other.allocated_;
+    data_ = size_ ? std::make_unique<T[]>(size_) : nullptr;
+    std::copy(other.begin(), other.end(), begin());
+  }
+
+  static int check_dim(int dim) {
+#ifdef LATX_BOUNDS_CHECK
+    if (dim < 1 || dim > Rank) {
+      std::fprintf(stderr, "bounded_array: dimension %d of a rank-%d array\n", dim, Rank);
+      std::abort();
+    }
+#endif
+    return dim - 1;
+  }
+
+  template <class... I>
+  std::size_t offset(I... i) const {
+    const std::array<int, Rank> idx{i...};
+    std::size_t off = 0;
+    std::size_t stride = 1;
+    for (int d = 0; d < Rank; ++d) {
+#ifdef LATX_BOUNDS_CHECK
+      if (idx[d] < dims_[d].lo || idx[d] > dims_[d].hi) {
+        std::fprintf(stderr, "bounded_array: index %d of dimension %d outside %d..%d\n", idx[d],
+                     d + 1, dims_[d].lo, dims_[d].hi);
+        std::abort();
+      }
+#endif
+      off += stride * static_cast<std::size_t>(idx[d] - dims_[d].lo);
+      stride *= static_cast<std::size_t>(dims_[d].extent());
+    }
+    return off;
+  }
+};
+
+template <class T>
+using barray1 = bounded_array<T, 1>;
+template <class T>
+using barray2 = bounded_array<T, 2>;
+template <class T>
+using barray3 = bounded_array<T, 3>;
+
+}  // namespace latx
+
+#endif

@@ -1,0 +1,60 @@
+#include "latx_bounded_array.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using latx::barray1;
+using latx::barray2;
+using latx::barray3;
+using latx::bounds;
+
+TEST(BoundedArray, DeclaredBoundsAndColumnMajorOrder) {
+  barray2<int> a(bounds{0, 2}, bounds{-1, 1});
+  EXPECT_EQ(a.size(), 9u);
+  EXPECT_EQ(a.lbound(1), 0);
+  EXPECT_EQ(a.ubound(2), 1);
+  int v = 0;
+  for (int j = -1; j <= 1; ++j)
+    for (int i = 0; i <= 2; ++i) a(i, j) = v++;
+  // Column-major storage: the first index runs fastest.
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(a.data()[k], k);
+}
+
+TEST(BoundedArray, ThreeDimensionsAndCopies) {
+  barray3<double> a(2, 3, 4);
+  EXPECT_EQ(a.lbound(3), 1);
+  EXPECT_EQ(a.extent(3), 4);
+  std::iota(a.begin(), a.end(), 0.0);
+  EXPECT_DOUBLE_EQ(a(2, 3, 4), 23.0);
+  EXPECT_DOUBLE_EQ(a(1, 2, 1), 2.0);
+  barray3<double> b = a;
+  EXPECT_EQ(a, b);
+  b(1, 1, 1) = -1.0;
+  EXPECT_NE(a, b);
+  EXPECT_DOUBLE_EQ(a(1, 1, 1), 0.0);
+}
+
+TEST(BoundedArray, AllocationLifecycle) {
+  barray1<bool> flags;
+  EXPECT_FALSE(flags.allocated());
+  flags.allocate(bounds{-1, 1});
+  EXPECT_TRUE(flags.allocated());
+  EXPECT_FALSE(flags(0));
+  flags.fill(true);
+  EXPECT_TRUE(flags(-1) && flags(1));
+  flags.deallocate();
+  EXPECT_FALSE(flags.allocated());
+  EXPECT_TRUE(flags.empty());
+  barray1<int> none(bounds{1, 0});
+  EXPECT_TRUE(none.allocated());
+  EXPECT_EQ(none.size(), 0u);
+}
+
+#ifdef LATX_BOUNDS_CHECK
+TEST(BoundedArrayDeathTest, IndexOutsideBoundsStops) {
+  barray2<int> a(bounds{0, 2}, bounds{1, 2});
+  EXPECT_DEATH(a(3, 1), "index 3 of dimension 1 outside 0..2");
+  EXPECT_DEATH(a(0, 0), "index 0 of dimension 2 outside 1..2");
+}
+#endif
