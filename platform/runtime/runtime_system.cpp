@@ -1,0 +1,163 @@
+#include "runtime_system.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace runtime_system {
+
+namespace {
+
+std::vector<std::string> command_line;
+
+// The value right-justified in width decimal digits with leading zeros.
+std::string digits(int value, int width) {
+  std::string text(width, '0');
+  for (int i = width - 1; i >= 0 && value > 0; --i, value /= 10) text[i] = char('0' + value % 10);
+  return text;
+}
+
+// The argument vector of a child: program name, arguments, terminating null.
+std::vector<char*> child_argv(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Starts the program directly (no shell); true when it was started.
+bool spawn(const char* program, char* const* argv, pid_t& pid) {
+  return posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0;
+}
+
+// Waits for that one child to end; false when it cannot be waited for.
+bool wait_for(pid_t pid, int& status) {
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+// The exit code of an ended child, 128 + the signal when a signal ended it.
+int exit_code(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// Starts the program from an intermediate child that ends at once, so the
+// program is adopted by the system and reaped there; only that intermediate,
+// known by its own id, is waited for here.
+bool spawn_detached(const char* program, char* const* argv) {
+  pid_t middle = fork();
+  if (middle < 0) return false;
+  if (middle == 0) {
+    pid_t pid;
+    _exit(spawn(program, argv, pid) ? 0 : 127);
+  }
+  int status;
+  return wait_for(middle, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The result of stat on the normalised path, or false when there is none.
+bool stat_path(std::string_view path, struct stat& st) { return ::stat(native_path(path).c_str(), &st) == 0; }
+
+}  // namespace
+
+void set_command_line(int argc, const char* const* argv) { command_line.assign(argv, argv + argc); }
+
+int command_argument_count() { return command_line.empty() ? 0 : int(command_line.size()) - 1; }
+
+std::string get_command_argument(int i) {
+  if (i < 0 || i >= int(command_line.size())) return {};
+  return command_line[i];
+}
+
+std::string get_command() {
+  std::string line;
+  for (const std::string& word : command_line) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+std::optional<std::string> get_environment_variable(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+date_time date_and_time() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tzset();
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const int offset = int(local.tm_gmtoff / 60);
+  const int millisecond = int(now.tv_nsec / 1000000);
+  date_time dt;
+  dt.values = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, offset,
+               local.tm_hour,        local.tm_min,     local.tm_sec,  millisecond};
+  dt.date = digits(dt.values[0], 4) + digits(dt.values[1], 2) + digits(dt.values[2], 2);
+  dt.time = digits(local.tm_hour, 2) + digits(local.tm_min, 2) + digits(local.tm_sec, 2) + "." +
+            digits(millisecond, 3);
+  dt.zone = (offset < 0 ? "-" : "+") + digits(std::abs(offset) / 60, 2) + digits(std::abs(offset) % 60, 2);
+  return dt;
+}
+
+double cpu_time() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return double(used.tv_sec) + 1.0e-9 * double(used.tv_nsec);
+}
+
+bool execute_program(const std::string& program, const std::vector<std::string>& args, bool wait,
+                     int* exit_status) {
+  std::vector<std::string> words{native_path(program)};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv = child_argv(words);
+  // What was written so far reaches the terminal and the files before the child runs.
+  std::fflush(nullptr);
+  if (!wait) return spawn_detached(argv[0], argv.data());
+  pid_t pid;
+  if (!spawn(argv[0], argv.data(), pid)) return false;
+  int status;
+  const int code = wait_for(pid, status) ? exit_code(status) : -1;
+  if (exit_status != nullptr) *exit_status = code;
+  return true;
+}
+
+std::string native_path(std::string_view path) {
+  std::string native(path);
+  for (char& c : native)
+    if (c == '\\') c = '/';
+  return native;
+}
+
+bool file_exists(std::string_view path) {
+  struct stat st;
+  return stat_path(path, st) && !S_ISDIR(st.st_mode);
+}
+
+bool directory_exists(std::string_view path) {
+  struct stat st;
+  return stat_path(path, st) && S_ISDIR(st.st_mode);
+}
+
+std::string current_directory() {
+  std::string buffer(256, '\0');
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    buffer.resize(2 * buffer.size());
+  }
+  buffer.resize(buffer.find('\0'));
+  return buffer;
+}
+
+bool change_directory(std::string_view path) { return chdir(native_path(path).c_str()) == 0; }
+
+}  // namespace runtime_system

@@ -1,0 +1,76 @@
+// System services of the run time: the command line, environment variables,
+// the local date and time, the CPU time of the process, starting programs, and
+// the few file-system queries the run time needs.
+//
+// Paths given by users may use "/" or "\\" as separators; the routines that take
+// a path normalise it with native_path first. Programs are started directly,
+// never through a command shell, so arguments reach them exactly as given.
+// No routine throws.
+#ifndef RUNTIME_SYSTEM_H
+#define RUNTIME_SYSTEM_H
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime_system {
+
+// The local date and time as one reading of the clock.
+struct date_time {
+  std::array<int, 8> values{};  // year, month, day, UTC offset in minutes, hour, minute, second, millisecond
+  std::string date;             // "CCYYMMDD"
+  std::string time;             // "hhmmss.sss"
+  std::string zone;             // "+hhmm" or "-hhmm", the offset from UTC
+};
+
+// ---------------------------------------------------------------- command line
+
+// Records the program's command line; every main() calls it first.
+void set_command_line(int argc, const char* const* argv);
+// The number of arguments after the program name.
+int command_argument_count();
+// Argument i (0 is the program name); empty past the end or before set_command_line.
+std::string get_command_argument(int i);
+// The whole command line: program name and arguments joined by one blank.
+std::string get_command();
+
+// ---------------------------------------------------------------- environment
+
+// The value of an environment variable, or nothing when it is not set.
+std::optional<std::string> get_environment_variable(std::string_view name);
+
+// ---------------------------------------------------------------- clocks
+
+// The current local date and time.
+date_time date_and_time();
+// The CPU time used by the process so far, in seconds.
+double cpu_time();
+
+// ---------------------------------------------------------------- programs
+
+// Starts a program (searched on PATH when the name holds no "/") with the given
+// arguments, without a shell. With wait, waits for it to end and stores its exit
+// code in exit_status (128 + the signal number when a signal ended it). Without
+// wait, the program runs on detached and is never left as a zombie. Returns
+// whether the program was started.
+bool execute_program(const std::string& program, const std::vector<std::string>& args, bool wait,
+                     int* exit_status = nullptr);
+
+// ---------------------------------------------------------------- files and directories
+
+// The path with every "\\" turned into "/".
+std::string native_path(std::string_view path);
+// True when the path names an existing file that is not a directory.
+bool file_exists(std::string_view path);
+// True when the path names an existing directory.
+bool directory_exists(std::string_view path);
+// The current working directory (empty when it cannot be read).
+std::string current_directory();
+// Makes the path the current working directory; false when that fails.
+bool change_directory(std::string_view path);
+
+}  // namespace runtime_system
+
+#endif

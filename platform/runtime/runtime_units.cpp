@@ -1,0 +1,664 @@
+#include "runtime_units.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "runtime_system.h"
+
+namespace runtime_units {
+
+using namespace runtime_iostat;
+
+namespace {
+
+enum class transfer { none, read, write };
+enum class kind { lines, records, bytes };
+
+// One entry of the table.
+struct unit_state {
+  bool connected = false;
+  bool standard = false;  // a standard stream: never closed, truncated or renamed
+  std::FILE* fp = nullptr;
+  std::string name;  // as opened, separators normalised
+  std::string path;  // absolute: the file the unit stands for
+  bool formatted = true;
+  bool stream = false;
+  bool can_read = true;
+  bool can_write = true;
+  bool scratch = false;
+  bool copy_on_write = false;  // fp reads the original; the first write turns to temp_path
+  std::string temp_path;       // the temporary sibling that close renames over path
+  transfer last = transfer::none;
+  bool at_end = false;  // the last read met the end of the file
+};
+
+// The options of an open, checked.
+struct connection {
+  std::string status;
+  bool formatted = true;
+  bool stream = false;
+  bool append = false;
+  bool can_read = true;
+  bool can_write = true;
+};
+
+using unit_table = std::array<unit_state, max_unit + 1>;
+
+// Connects a table entry to a standard stream.
+void connect_standard(unit_state& u, std::FILE* fp, bool input) {
+  u.connected = true;
+  u.standard = true;
+  u.fp = fp;
+  u.can_read = input;
+  u.can_write = !input;
+}
+
+// The table with its preconnected units; made once, never destroyed, so that
+// the exit handler and late writers always find it.
+unit_table* make_table() {
+  auto* table = new unit_table();
+  connect_standard((*table)[0], stderr, false);
+  connect_standard((*table)[5], stdin, true);
+  connect_standard((*table)[6], stdout, false);
+  std::atexit(close_all_units);
+  return table;
+}
+
+// The table of units.
+unit_table& units() {
+  static unit_table* const table = make_table();
+  return *table;
+}
+
+// True for a unit number inside the table.
+bool valid_unit(int unit) { return unit >= min_unit && unit <= max_unit; }
+
+// Stores the message (when asked for) and returns the code.
+int fail(int code, std::string* iomsg, const std::string& text) {
+  if (iomsg != nullptr) *iomsg = text;
+  return code;
+}
+
+// "unit N", as messages name a unit.
+std::string unit_text(int unit) { return "unit " + std::to_string(unit); }
+
+// The system's reason for the last refused call.
+std::string system_text() { return std::strerror(errno); }
+
+// The file of a unit as messages name it.
+std::string file_label(const unit_state& u) {
+  if (!u.standard) return "\"" + u.name + "\"";
+  return u.fp == stdin ? "standard input" : u.fp == stdout ? "standard output" : "standard error";
+}
+
+// The error of a refused system call on the unit's file, with the system's reason.
+int refused(int code, std::string* iomsg, std::string_view what, const unit_state& u) {
+  const std::string reason = system_text();
+  return fail(code, iomsg, std::string(what) + " " + file_label(u) + ": " + reason);
+}
+
+// The error of a unit number outside the table.
+int outside(int unit, std::string* iomsg) {
+  return fail(iostat_bad_unit, iomsg, unit_text(unit) + " is outside 0.." + std::to_string(max_unit));
+}
+
+// An option text lower-cased without its trailing blanks.
+std::string keyword(std::string_view text) {
+  std::string word(text.substr(0, text.find_last_not_of(' ') + 1));
+  for (char& c : word)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return word;
+}
+
+// A user's file name with normalised separators and no trailing blanks.
+std::string file_name(std::string_view file) {
+  return runtime_system::native_path(file.substr(0, file.find_last_not_of(' ') + 1));
+}
+
+// The absolute, lexically normal form of a file name, for comparisons.
+std::string absolute_name(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(name, ec);
+  return (ec ? std::filesystem::path(name) : full).lexically_normal().string();
+}
+
+// The unit on which the file is open, -1 when none.
+int unit_of(const std::string& path) {
+  for (int unit = min_unit; unit <= max_unit; ++unit)
+    if (units()[unit].connected && !units()[unit].standard && units()[unit].path == path) return unit;
+  return -1;
+}
+
+// Checks the option texts and fills the connection.
+int parse_options(const open_options& options, connection& c, std::string* iomsg) {
+  c.status = keyword(options.status);
+  const std::string form = keyword(options.form), access = keyword(options.access);
+  const std::string position = keyword(options.position), action = keyword(options.action);
+  if (c.status != "old" && c.status != "new" && c.status != "unknown" && c.status != "replace" &&
+      c.status != "scratch")
+    return fail(iostat_bad_specifier, iomsg, "status \"" + options.status + "\" is not known");
+  if (access != "sequential" && access != "stream")
+    return fail(iostat_bad_specifier, iomsg, "access \"" + options.access + "\" is not known");
+  c.stream = access == "stream";
+  if (form != "" && form != "formatted" && form != "unformatted")
+    return fail(iostat_bad_specifier, iomsg, "form \"" + options.form + "\" is not known");
+  c.formatted = form.empty() ? !c.stream : form == "formatted";
+  if (position != "asis" && position != "rewind" && position != "append")
+    return fail(iostat_bad_specifier, iomsg, "position \"" + options.position + "\" is not known");
+  c.append = position == "append";
+  if (action != "read" && action != "write" && action != "readwrite")
+    return fail(iostat_bad_specifier, iomsg, "action \"" + options.action + "\" is not known");
+  c.can_read = action != "write";
+  c.can_write = action != "read";
+  return iostat_ok;
+}
+
+// Creates a file from a mkstemp template with the given permission bits.
+std::FILE* create_temporary(std::string& path, mode_t mode) {
+  const int fd = mkstemp(path.data());
+  if (fd < 0) return nullptr;
+  fchmod(fd, mode);
+  std::FILE* fp = fdopen(fd, "w+b");
+  if (fp == nullptr) {
+    ::close(fd);
+    unlink(path.c_str());
+  }
+  return fp;
+}
+
+// Creates the temporary sibling of an existing file, with its permissions.
+std::FILE* create_sibling(unit_state& u, const struct stat& original) {
+  const std::filesystem::path target(u.path);
+  u.temp_path = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::FILE* fp = create_temporary(u.temp_path, original.st_mode & 07777);
+  if (fp == nullptr) u.temp_path.clear();
+  return fp;
+}
+
+// Creates a scratch file in the temporary directory.
+int open_scratch(unit_state& u, std::string* iomsg) {
+  const std::string dir = runtime_system::get_environment_variable("TMPDIR").value_or("/tmp");
+  u.path = (dir.empty() ? std::string("/tmp") : dir) + "/runtime_scratch_XXXXXX";
+  u.fp = create_temporary(u.path, 0600);
+  if (u.fp == nullptr)
+    return fail(iostat_open_failed, iomsg, "cannot create a scratch file: " + system_text());
+  u.name = u.path;
+  u.scratch = true;
+  return iostat_ok;
+}
+
+// Opens an existing file: the original for reading, or at once an empty
+// temporary for "replace".
+int open_existing(unit_state& u, const connection& c, const struct stat& st, std::string* iomsg) {
+  if (c.status == "replace") {
+    u.fp = create_sibling(u, st);
+    if (u.fp == nullptr) return refused(iostat_open_failed, iomsg, "cannot create a temporary beside", u);
+    return iostat_ok;
+  }
+  if (c.can_write && ::access(u.path.c_str(), W_OK) != 0)
+    return refused(iostat_open_failed, iomsg, "cannot write to", u);
+  u.fp = std::fopen(u.path.c_str(), "rb");
+  if (u.fp == nullptr) return refused(iostat_open_failed, iomsg, "cannot open", u);
+  u.copy_on_write = c.can_write;
+  return iostat_ok;
+}
+
+// Opens the named file of an entry as the status asks.
+int open_named(unit_state& u, const connection& c, std::string* iomsg) {
+  struct stat st;
+  const bool exists = ::stat(u.path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode))
+    return fail(iostat_open_failed, iomsg, file_label(u) + " is a directory");
+  if (c.status == "old" && !exists)
+    return fail(iostat_open_failed, iomsg, "file " + file_label(u) + " does not exist");
+  if (c.status == "new" && exists)
+    return fail(iostat_open_failed, iomsg, "file " + file_label(u) + " already exists");
+  if (exists) return open_existing(u, c, st, iomsg);
+  if (c.status == "unknown" && !c.can_write)
+    return fail(iostat_open_failed, iomsg, "file " + file_label(u) + " does not exist");
+  u.fp = std::fopen(u.path.c_str(), "wb+x");
+  if (u.fp == nullptr) return refused(iostat_open_failed, iomsg, "cannot create", u);
+  return iostat_ok;
+}
+
+// Connects an entry that is not open.
+int connect(unit_state& u, const std::string& name, const connection& c, std::string* iomsg) {
+  u = unit_state{};
+  u.formatted = c.formatted;
+  u.stream = c.stream;
+  u.can_read = c.can_read;
+  u.can_write = c.can_write;
+  u.name = name;
+  u.path = name.empty() ? std::string() : absolute_name(name);
+  const int status = c.status == "scratch" ? open_scratch(u, iomsg) : open_named(u, c, iomsg);
+  if (status != iostat_ok) {
+    u = unit_state{};
+    return status;
+  }
+  if (c.append) fseeko(u.fp, 0, SEEK_END);
+  u.connected = true;
+  return iostat_ok;
+}
+
+// Disconnects an entry: renames the temporary into place or removes the files.
+int disconnect(unit_state& u, bool remove, std::string* iomsg) {
+  int status = iostat_ok;
+  if (u.standard) {
+    std::fflush(u.fp);
+  } else {
+    if (std::fclose(u.fp) != 0) status = refused(iostat_io_error, iomsg, "closing", u);
+    const bool commit = !u.temp_path.empty() && !remove && status == iostat_ok;
+    if (commit && std::rename(u.temp_path.c_str(), u.path.c_str()) != 0)
+      status = refused(iostat_io_error, iomsg, "cannot replace", u);
+    if (!u.temp_path.empty() && (!commit || status != iostat_ok)) unlink(u.temp_path.c_str());
+    if (remove) unlink(u.path.c_str());
+  }
+  u = unit_state{};
+  return status;
+}
+
+// The connected entry of a unit, or the error for one outside the table or not open.
+int lookup(int unit, unit_state*& u, std::string* iomsg) {
+  if (!valid_unit(unit)) return outside(unit, iomsg);
+  u = &units()[unit];
+  if (!u->connected) return fail(iostat_bad_unit, iomsg, unit_text(unit) + " is not open");
+  return iostat_ok;
+}
+
+// Moves the unit's file to an offset.
+int seek(unit_state& u, off_t offset, int whence, std::string* iomsg) {
+  if (fseeko(u.fp, offset, whence) != 0) return refused(iostat_io_error, iomsg, "cannot position", u);
+  return iostat_ok;
+}
+
+// Copies the first n bytes of one file to another.
+bool copy_prefix(std::FILE* from, std::FILE* to, off_t n) {
+  std::array<char, 65536> buffer;
+  if (fseeko(from, 0, SEEK_SET) != 0) return false;
+  while (n > 0) {
+    const std::size_t want = std::size_t(std::min<off_t>(n, off_t(buffer.size())));
+    const std::size_t got = std::fread(buffer.data(), 1, want, from);
+    if (got == 0 || std::fwrite(buffer.data(), 1, got, to) != got) return false;
+    n -= off_t(got);
+  }
+  return true;
+}
+
+// The first write on an existing file: continue on a temporary that holds what
+// the unit keeps of the original.
+int turn_to_temporary(unit_state& u, std::string* iomsg) {
+  struct stat st;
+  const off_t pos = ftello(u.fp);
+  if (pos < 0 || fstat(fileno(u.fp), &st) != 0) return refused(iostat_io_error, iomsg, "cannot position", u);
+  std::FILE* temp = create_sibling(u, st);
+  if (temp == nullptr) return refused(iostat_io_error, iomsg, "cannot create a temporary beside", u);
+  const off_t kept = u.stream ? st.st_size : pos;
+  if (!copy_prefix(u.fp, temp, kept) || fseeko(temp, pos, SEEK_SET) != 0) {
+    const std::string text = "cannot copy " + file_label(u) + " to its temporary: " + system_text();
+    std::fclose(temp);
+    unlink(u.temp_path.c_str());
+    u.temp_path.clear();
+    fseeko(u.fp, pos, SEEK_SET);
+    return fail(iostat_io_error, iomsg, text);
+  }
+  std::fclose(u.fp);
+  u.fp = temp;
+  u.copy_on_write = false;
+  return iostat_ok;
+}
+
+// Readies a unit for reading after whatever it did last.
+int begin_read(unit_state& u, std::string* iomsg) {
+  if (u.last == transfer::write && !u.standard) {
+    if (int status = seek(u, 0, SEEK_CUR, iomsg)) return status;
+  }
+  u.last = transfer::read;
+  return iostat_ok;
+}
+
+// Readies a unit for writing: moves an original to its temporary, and on a
+// sequential file ends the file at the position where writing starts.
+int begin_write(unit_state& u, std::string* iomsg) {
+  u.at_end = false;
+  if (u.last == transfer::write || u.standard) {
+    u.last = transfer::write;
+    return iostat_ok;
+  }
+  if (u.copy_on_write) {
+    if (int status = turn_to_temporary(u, iomsg)) return status;
+  }
+  if (int status = seek(u, 0, SEEK_CUR, iomsg)) return status;
+  if (!u.stream && ftruncate(fileno(u.fp), ftello(u.fp)) != 0)
+    return refused(iostat_io_error, iomsg, "cannot write", u);
+  u.last = transfer::write;
+  return iostat_ok;
+}
+
+// The connected unit, checked for a transfer of that kind and direction, made ready.
+int prepare(int unit, kind k, bool writing, unit_state*& u, std::string* iomsg) {
+  if (int status = lookup(unit, u, iomsg)) return status;
+  if (k == kind::lines && !u->formatted)
+    return fail(iostat_wrong_mode, iomsg, unit_text(unit) + " is open for unformatted transfers");
+  if (k == kind::records && (u->formatted || u->stream))
+    return fail(iostat_wrong_mode, iomsg,
+                unit_text(unit) + " is not open for unformatted sequential records");
+  if (k == kind::bytes && !u->stream)
+    return fail(iostat_wrong_mode, iomsg, unit_text(unit) + " is not open for stream access");
+  if (writing ? !u->can_write : !u->can_read)
+    return fail(iostat_wrong_action, iomsg,
+                unit_text(unit) + (writing ? " is open for reading only" : " is open for writing only"));
+  return writing ? begin_write(*u, iomsg) : begin_read(*u, iomsg);
+}
+
+// Writes all the bytes to the unit's file.
+int put(unit_state& u, const void* data, std::size_t n, std::string* iomsg) {
+  if (n > 0 && std::fwrite(data, 1, n, u.fp) != n) return refused(iostat_io_error, iomsg, "cannot write", u);
+  return iostat_ok;
+}
+
+// Reads exactly n bytes; iostat_end when the file ends first.
+int get(unit_state& u, void* data, std::size_t n, std::string* iomsg) {
+  if (n == 0 || std::fread(data, 1, n, u.fp) == n) return iostat_ok;
+  const bool error = std::ferror(u.fp);
+  std::clearerr(u.fp);
+  if (error) return refused(iostat_io_error, iomsg, "cannot read", u);
+  return iostat_end;
+}
+
+// The count held by a little-endian record marker.
+std::uint32_t marker_value(const std::array<unsigned char, 4>& m) {
+  return std::uint32_t(m[0]) | std::uint32_t(m[1]) << 8 | std::uint32_t(m[2]) << 16 |
+         std::uint32_t(m[3]) << 24;
+}
+
+// The little-endian record marker of a count.
+std::array<unsigned char, 4> marker_bytes(std::uint32_t n) {
+  return {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+          static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
+}
+
+// Reads a record's leading length marker; iostat_end when no record follows.
+int read_marker(unit_state& u, std::uint32_t& n, std::string* iomsg) {
+  std::array<unsigned char, 4> m;
+  const off_t start = ftello(u.fp);
+  const int status = get(u, m.data(), m.size(), iomsg);
+  if (status == iostat_end && ftello(u.fp) != start)
+    return fail(iostat_bad_record, iomsg, file_label(u) + " ends inside a record marker");
+  if (status != iostat_ok) return status;
+  n = marker_value(m);
+  if (n > 0x7fffffffu)
+    return fail(iostat_bad_record, iomsg, file_label(u) + " holds a record of sub-records");
+  return iostat_ok;
+}
+
+// The offset where the line that ends before pos starts.
+int line_start(unit_state& u, off_t pos, off_t& start, std::string* iomsg) {
+  std::array<char, 512> block;
+  off_t end = pos;
+  while (end > 0) {
+    const off_t from = std::max<off_t>(0, end - off_t(block.size()));
+    const std::size_t n = std::size_t(end - from);
+    if (int status = seek(u, from, SEEK_SET, iomsg)) return status;
+    if (std::fread(block.data(), 1, n, u.fp) != n) return refused(iostat_io_error, iomsg, "cannot read", u);
+    for (std::size_t i = n; i-- > 0;) {
+      if (block[i] == '\n' && from + off_t(i) != pos - 1) {
+        start = from + off_t(i) + 1;
+        return iostat_ok;
+      }
+    }
+    end = from;
+  }
+  start = 0;
+  return iostat_ok;
+}
+
+// The offset where the unformatted record that ends at pos starts.
+int record_start(unit_state& u, off_t pos, off_t& start, std::string* iomsg) {
+  std::array<unsigned char, 4> m;
+  if (pos < 8 || fseeko(u.fp, pos - 4, SEEK_SET) != 0 || std::fread(m.data(), 1, 4, u.fp) != 4)
+    return fail(iostat_bad_record, iomsg, "no record to step back over in " + file_label(u));
+  start = pos - 8 - off_t(marker_value(m));
+  if (start < 0) return fail(iostat_bad_record, iomsg, "damaged record marker in " + file_label(u));
+  return iostat_ok;
+}
+
+// Makes an entry ready for positioning: no pending transfer direction.
+void end_transfer(unit_state& u) {
+  u.last = transfer::none;
+  u.at_end = false;
+  std::clearerr(u.fp);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- connection
+
+int open(int unit, std::string_view file, const open_options& options, std::string* iomsg) {
+  if (!valid_unit(unit)) return outside(unit, iomsg);
+  connection c;
+  if (int status = parse_options(options, c, iomsg)) return status;
+  const std::string name = file_name(file);
+  if (c.status == "scratch" && !name.empty())
+    return fail(iostat_open_failed, iomsg, "a scratch file takes no name");
+  if (c.status != "scratch" && name.empty())
+    return fail(iostat_open_failed, iomsg, "no file name for " + unit_text(unit));
+  unit_state& u = units()[unit];
+  if (c.status != "scratch") {
+    const std::string path = absolute_name(name);
+    if (u.connected && !u.standard && u.path == path) return iostat_ok;
+    const int other = unit_of(path);
+    if (other >= 0)
+      return fail(iostat_open_failed, iomsg, "file \"" + name + "\" is already open on " + unit_text(other));
+  }
+  if (u.connected) {
+    if (int status = disconnect(u, u.scratch, iomsg)) return status;
+  }
+  return connect(u, name, c, iomsg);
+}
+
+int close(int unit, std::string_view status, std::string* iomsg) {
+  if (!valid_unit(unit)) return outside(unit, iomsg);
+  const std::string disposition = keyword(status);
+  if (disposition != "keep" && disposition != "delete")
+    return fail(iostat_bad_specifier, iomsg, "close status \"" + std::string(status) + "\" is not known");
+  unit_state& u = units()[unit];
+  if (!u.connected) return iostat_ok;
+  return disconnect(u, u.scratch || disposition == "delete", iomsg);
+}
+
+void close_all_units() {
+  for (unit_state& u : units()) {
+    if (u.standard)
+      std::fflush(u.fp);
+    else if (u.connected)
+      disconnect(u, u.scratch, nullptr);
+  }
+}
+
+bool unit_opened(int unit) { return valid_unit(unit) && units()[unit].connected; }
+
+unit_inquiry inquire_unit(int unit) {
+  if (!unit_opened(unit)) return {};
+  const unit_state& u = units()[unit];
+  return {true, u.name, u.formatted ? "formatted" : "unformatted", u.stream ? "stream" : "sequential",
+          u.can_read && u.can_write ? "readwrite"
+          : u.can_read              ? "read"
+                                    : "write"};
+}
+
+file_inquiry inquire_file(std::string_view file) {
+  const std::string name = file_name(file);
+  if (name.empty()) return {};
+  file_inquiry info;
+  struct stat st;
+  info.exists = ::stat(name.c_str(), &st) == 0;
+  info.unit = unit_of(absolute_name(name));
+  info.opened = info.unit >= 0;
+  return info;
+}
+
+// ---------------------------------------------------------------- formatted records
+
+int read_line(int unit, std::string& line, std::string* iomsg) {
+  line.clear();
+  unit_state* u;
+  if (int status = prepare(unit, kind::lines, false, u, iomsg)) return status;
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  const ssize_t n = ::getline(&buffer, &capacity, u->fp);
+  const std::unique_ptr<char, decltype(&std::free)> owner(buffer, &std::free);
+  if (n < 0) {
+    const bool error = std::ferror(u->fp);
+    std::clearerr(u->fp);
+    if (error) return refused(iostat_io_error, iomsg, "cannot read", *u);
+    u->at_end = true;
+    return iostat_end;
+  }
+  line.assign(buffer, std::size_t(n));
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return iostat_ok;
+}
+
+int write_line(int unit, std::string_view text, std::string* iomsg) {
+  unit_state* u;
+  if (int status = prepare(unit, kind::lines, true, u, iomsg)) return status;
+  if (int status = put(*u, text.data(), text.size(), iomsg)) return status;
+  return put(*u, "\n", 1, iomsg);
+}
+
+int write_no_advance(int unit, std::string_view text, std::string* iomsg) {
+  unit_state* u;
+  if (int status = prepare(unit, kind::lines, true, u, iomsg)) return status;
+  if (int status = put(*u, text.data(), text.size(), iomsg)) return status;
+  return flush(unit, iomsg);
+}
+
+// ---------------------------------------------------------------- unformatted records
+
+int write_record(int unit, std::span<const char> bytes, std::string* iomsg) {
+  unit_state* u;
+  if (int status = prepare(unit, kind::records, true, u, iomsg)) return status;
+  if (bytes.size() > 0x7fffffffu)
+    return fail(iostat_bad_record, iomsg,
+                "a record of " + std::to_string(bytes.size()) + " bytes is too long");
+  const auto marker = marker_bytes(std::uint32_t(bytes.size()));
+  if (int status = put(*u, marker.data(), marker.size(), iomsg)) return status;
+  if (int status = put(*u, bytes.data(), bytes.size(), iomsg)) return status;
+  return put(*u, marker.data(), marker.size(), iomsg);
+}
+
+int read_record(int unit, std::vector<char>& bytes, std::string* iomsg) {
+  bytes.clear();
+  unit_state* u;
+  if (int status = prepare(unit, kind::records, false, u, iomsg)) return status;
+  std::uint32_t n = 0;
+  const int status = read_marker(*u, n, iomsg);
+  if (status == iostat_end) u->at_end = true;
+  if (status != iostat_ok) return status;
+  bytes.resize(n);
+  std::array<unsigned char, 4> tail;
+  if (get(*u, bytes.data(), n, iomsg) != iostat_ok || get(*u, tail.data(), tail.size(), iomsg) != iostat_ok ||
+      marker_value(tail) != n)
+    return fail(iostat_bad_record, iomsg, "damaged record in " + file_label(*u));
+  return iostat_ok;
+}
+
+// ---------------------------------------------------------------- stream access
+
+int write_bytes(int unit, std::span<const char> bytes, std::string* iomsg) {
+  unit_state* u;
+  if (int status = prepare(unit, kind::bytes, true, u, iomsg)) return status;
+  return put(*u, bytes.data(), bytes.size(), iomsg);
+}
+
+int read_bytes(int unit, std::span<char> bytes, std::string* iomsg) {
+  unit_state* u;
+  if (int status = prepare(unit, kind::bytes, false, u, iomsg)) return status;
+  return get(*u, bytes.data(), bytes.size(), iomsg);
+}
+
+int inquire_position(int unit, std::int64_t& pos, std::string* iomsg) {
+  unit_state* u;
+  if (int status = lookup(unit, u, iomsg)) return status;
+  if (!u->stream) return fail(iostat_wrong_mode, iomsg, unit_text(unit) + " is not open for stream access");
+  const off_t offset = ftello(u->fp);
+  if (offset < 0) return refused(iostat_io_error, iomsg, "cannot position", *u);
+  pos = std::int64_t(offset) + 1;
+  return iostat_ok;
+}
+
+int set_position(int unit, std::int64_t pos, std::string* iomsg) {
+  unit_state* u;
+  if (int status = lookup(unit, u, iomsg)) return status;
+  if (!u->stream) return fail(iostat_wrong_mode, iomsg, unit_text(unit) + " is not open for stream access");
+  if (pos < 1)
+    return fail(iostat_bad_specifier, iomsg, "position " + std::to_string(pos) + " is before the file");
+  end_transfer(*u);
+  return seek(*u, off_t(pos - 1), SEEK_SET, iomsg);
+}
+
+// ---------------------------------------------------------------- positioning
+
+int rewind(int unit, std::string* iomsg) {
+  unit_state* u;
+  if (int status = lookup(unit, u, iomsg)) return status;
+  end_transfer(*u);
+  return seek(*u, 0, SEEK_SET, iomsg);
+}
+
+int backspace(int unit, std::string* iomsg) {
+  unit_state* u;
+  if (int status = lookup(unit, u, iomsg)) return status;
+  if (u->stream) return fail(iostat_wrong_mode, iomsg, unit_text(unit) + " is open for stream access");
+  if (u->standard) return fail(iostat_io_error, iomsg, "cannot step back on " + file_label(*u));
+  const bool after_end = u->at_end;
+  end_transfer(*u);
+  const off_t pos = ftello(u->fp);
+  if (pos < 0) return refused(iostat_io_error, iomsg, "cannot position", *u);
+  if (after_end || pos == 0) return iostat_ok;
+  off_t start = 0;
+  const int status = u->formatted ? line_start(*u, pos, start, iomsg) : record_start(*u, pos, start, iomsg);
+  if (status != iostat_ok) {
+    seek(*u, pos, SEEK_SET, nullptr);
+    return status;
+  }
+  return seek(*u, start, SEEK_SET, iomsg);
+}
+
+int flush(int unit, std::string* iomsg) {
+  unit_state* u;
+  if (int status = lookup(unit, u, iomsg)) return status;
+  if (std::fflush(u->fp) != 0) return refused(iostat_io_error, iomsg, "cannot write", *u);
+  return iostat_ok;
+}
+
+// ---------------------------------------------------------------- transfers of items
+
+namespace detail {
+
+int write_transfer(int unit, std::span<const char> bytes) {
+  return inquire_unit(unit).access == "stream" ? write_bytes(unit, bytes) : write_record(unit, bytes);
+}
+
+int read_transfer(int unit, std::size_t size, std::vector<char>& bytes) {
+  if (inquire_unit(unit).access == "stream") {
+    bytes.resize(size);
+    return read_bytes(unit, bytes);
+  }
+  const int status = read_record(unit, bytes);
+  if (status == iostat_ok && bytes.size() < size) return iostat_short_record;
+  return status;
+}
+
+}  // namespace detail
+
+}  // namespace runtime_units

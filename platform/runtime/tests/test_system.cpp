@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "runtime_system.h"
+
+namespace fs = std::filesystem;
+namespace rs = runtime_system;
+
+namespace {
+
+// A fresh temporary directory for the test, removed afterwards.
+class System : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/system_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    start_dir = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(start_dir);
+    fs::remove_all(dir);
+  }
+  fs::path dir, start_dir;
+};
+
+// True once the file exists, polling for at most five seconds.
+bool appears(const fs::path& file) {
+  for (int i = 0; i < 500; ++i) {
+    if (fs::exists(file)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(SystemCommandLine, ArgumentsAndWholeLine) {
+  EXPECT_EQ(rs::command_argument_count(), 0);
+  EXPECT_EQ(rs::get_command_argument(0), "");
+  const char* argv[] = {"qvrun", "cycle file", "data.dat"};
+  rs::set_command_line(3, argv);
+  EXPECT_EQ(rs::command_argument_count(), 2);
+  EXPECT_EQ(rs::get_command_argument(0), "qvrun");
+  EXPECT_EQ(rs::get_command_argument(1), "cycle file");
+  EXPECT_EQ(rs::get_command_argument(2), "data.dat");
+  EXPECT_EQ(rs::get_command_argument(3), "");
+  EXPECT_EQ(rs::get_command_argument(-1), "");
+  EXPECT_EQ(rs::get_command(), "qvrun cycle file data.dat");
+  rs::set_command_line(1, argv);
+  EXPECT_EQ(rs::command_argument_count(), 0);
+  EXPECT_EQ(rs::get_command(), "qvrun");
+}
+
+TEST(SystemEnvironment, SetEmptyAndMissing) {
+  setenv("SYSTEM_TEST_VALUE", "C:\\quarvel dir", 1);
+  setenv("SYSTEM_TEST_EMPTY", "", 1);
+  unsetenv("SYSTEM_TEST_MISSING");
+  EXPECT_EQ(rs::get_environment_variable("SYSTEM_TEST_VALUE"), "C:\\quarvel dir");
+  EXPECT_EQ(rs::get_environment_variable("SYSTEM_TEST_EMPTY"), "");
+  EXPECT_EQ(rs::get_environment_variable("SYSTEM_TEST_MISSING"), std::nullopt);
+  EXPECT_EQ(rs::get_environment_variable(""), std::nullopt);
+}
+
+TEST(SystemClock, DateAndTimeAgreeWithTheSystemClock) {
+  const std::time_t before = std::time(nullptr);
+  const rs::date_time now = rs::date_and_time();
+  const std::time_t after = std::time(nullptr);
+  const auto& v = now.values;
+  EXPECT_GE(v[0], 2024);
+  EXPECT_TRUE(v[1] >= 1 && v[1] <= 12 && v[2] >= 1 && v[2] <= 31);
+  EXPECT_TRUE(v[3] >= -14 * 60 && v[3] <= 14 * 60);
+  EXPECT_TRUE(v[4] >= 0 && v[4] <= 23 && v[5] >= 0 && v[5] <= 59 && v[6] >= 0 && v[6] <= 60);
+  EXPECT_TRUE(v[7] >= 0 && v[7] <= 999);
+  // The local fields less the offset give universal time.
+  std::tm fields{};
+  fields.tm_year = v[0] - 1900;
+  fields.tm_mon = v[1] - 1;
+  fields.tm_mday = v[2];
+  fields.tm_hour = v[4];
+  fields.tm_min = v[5];
+  fields.tm_sec = v[6];
+  const std::time_t utc = timegm(&fields) - 60 * v[3];
+  EXPECT_TRUE(utc >= before && utc <= after) << utc - before;
+  char date[16], time[16];
+  std::snprintf(date, sizeof date, "%04d%02d%02d", v[0], v[1], v[2]);
+  std::snprintf(time, sizeof time, "%02d%02d%02d.%03d", v[4], v[5], v[6], v[7]);
+  EXPECT_EQ(now.date, date);
+  EXPECT_EQ(now.time, time);
+}
+
+TEST(SystemClock, ZoneText) {
+  const char* saved = std::getenv("TZ");
+  const std::string old = saved ? saved : "";
+  struct Case {
+    const char* tz;
+    int offset;
+    const char* zone;
+  };
+  for (const Case& c : {Case{"UTC0", 0, "+0000"}, Case{"IST-5:30", 330, "+0530"}, Case{"BRT3", -180, "-0300"},
+                        Case{"NST3:30", -210, "-0330"}}) {
+    setenv("TZ", c.tz, 1);
+    const rs::date_time now = rs::date_and_time();
+    EXPECT_EQ(now.values[3], c.offset) << c.tz;
+    EXPECT_EQ(now.zone, c.zone) << c.tz;
+  }
+  if (saved)
+    setenv("TZ", old.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
+TEST(SystemClock, CpuTimeAdvances) {
+  const double start = rs::cpu_time();
+  EXPECT_GE(start, 0.0);
+  volatile double sum = 0;
+  double now = start;
+  for (int i = 0; now <= start && i < 100000000; ++i) {
+    sum = sum + 1.0 / (i + 1);
+    if (i % 1000 == 0) now = rs::cpu_time();
+  }
+  EXPECT_GT(now, start);
+  EXPECT_LT(now - start, 1.0);
+}
+
+TEST(SystemPrograms, WaitedExitCodes) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    int code;
+  };
+  const std::vector<Case> cases{
+      {"/bin/true", {}, 0},
+      {"/bin/false", {}, 1},
+      {"true", {}, 0},  // found on PATH
+      {"/bin/sh", {"-c", "exit 7"}, 7},
+      {"/bin/sh", {"-c", "kill -9 $$"}, 128 + 9},
+  };
+  for (const auto& c : cases) {
+    int code = -99;
+    EXPECT_TRUE(rs::execute_program(c.program, c.args, true, &code)) << c.program;
+    EXPECT_EQ(code, c.code) << c.program;
+  }
+  int code = -99;
+  EXPECT_FALSE(rs::execute_program("/no/such/program", {}, true, &code));
+  EXPECT_FALSE(rs::execute_program("no_such_program_anywhere", {}, true, &code));
+  EXPECT_EQ(code, -99);
+}
+
+TEST_F(System, ArgumentsReachTheProgramVerbatim) {
+  const std::string tricky = "a b; echo $HOME `id` $(id) | & > < * ? ' \" \\ ~";
+  int code = -1;
+  // test(1) compares its operands: equal only if the argument arrived whole and unchanged.
+  ASSERT_TRUE(rs::execute_program("test", {tricky, "=", tricky}, true, &code));
+  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(rs::execute_program("test", {tricky, "=", "a b; echo"}, true, &code));
+  EXPECT_EQ(code, 1);
+  const fs::path file = dir / "name with spaces; $(rm -rf x) *";
+  ASSERT_TRUE(rs::execute_program("touch", {file.string()}, true, &code));
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(System, UnwaitedProgramsLeaveNoZombie) {
+  // A child of the test's own, to be waited for after the unwaited starts.
+  pid_t own;
+  char* own_argv[] = {const_cast<char*>("/bin/true"), nullptr};
+  ASSERT_EQ(posix_spawn(&own, "/bin/true", nullptr, nullptr, own_argv, environ), 0);
+
+  EXPECT_TRUE(rs::execute_program("/bin/true", {}, false));
+  EXPECT_TRUE(rs::execute_program("/bin/false", {}, false));
+  EXPECT_FALSE(rs::execute_program("/no/such/program", {}, false));
+  const fs::path mark = dir / "started";
+  EXPECT_TRUE(rs::execute_program("touch", {mark.string()}, false));
+  EXPECT_TRUE(appears(mark));
+
+  int status = -1;
+  EXPECT_EQ(waitpid(own, &status, 0), own);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Nothing else was ever a child of this process.
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(System, FilesAndDirectories) {
+  const std::string d = dir.string();
+  EXPECT_EQ(rs::native_path("C:\\data\\run\\x.pcr"), "C:/data/run/x.pcr");
+  EXPECT_EQ(rs::native_path("a/b\\c"), "a/b/c");
+  fs::create_directory(dir / "sub");
+  std::FILE* f = std::fopen((dir / "sub" / "f.dat").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_TRUE(rs::file_exists(d + "\\sub\\f.dat"));
+  EXPECT_FALSE(rs::file_exists(d + "/sub"));
+  EXPECT_FALSE(rs::file_exists(d + "/sub/none"));
+  EXPECT_TRUE(rs::directory_exists(d + "\\sub"));
+  EXPECT_FALSE(rs::directory_exists(d + "/sub/f.dat"));
+  EXPECT_FALSE(rs::directory_exists(""));
+
+  ASSERT_TRUE(rs::change_directory(d + "\\sub"));
+  EXPECT_EQ(fs::path(rs::current_directory()), fs::canonical(dir / "sub"));
+  EXPECT_TRUE(rs::file_exists("f.dat"));
+  EXPECT_FALSE(rs::change_directory(d + "/none"));
+  EXPECT_EQ(fs::path(rs::current_directory()), fs::canonical(dir / "sub"));
+}
+
+}  // namespace

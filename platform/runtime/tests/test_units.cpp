@@ -1,0 +1,606 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace fs = std::filesystem;
+using namespace runtime_iostat;
+namespace ru = runtime_units;
+
+namespace {
+
+const ru::open_options unformatted{.form = "unformatted"};
+const ru::open_options stream{.access = "stream"};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void spit(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> read_all_lines(int unit) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (ru::read_line(unit, line) == iostat_ok) lines.push_back(line);
+  return lines;
+}
+
+// Each test works in a fresh temporary directory, removed afterwards together
+// with whatever units the test left open.
+class Units : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/units_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    start_dir = fs::current_path();
+  }
+  void TearDown() override {
+    ru::close_all_units();
+    fs::current_path(start_dir);
+    fs::remove_all(dir);
+  }
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  // The names in the directory, hidden temporaries included.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path dir, start_dir;
+};
+
+// ---------------------------------------------------------------- formatted records
+
+TEST_F(Units, LinesRoundTrip) {
+  const std::vector<std::string> lines{"first", "", "  blanks  ", std::string(10000, 'x'), "\tlast"};
+  ASSERT_EQ(ru::open(10, path("a.txt"), {.status = "new"}), iostat_ok);
+  for (const auto& line : lines) EXPECT_EQ(ru::write_line(10, line), iostat_ok);
+  ASSERT_EQ(ru::rewind(10), iostat_ok);
+  EXPECT_EQ(read_all_lines(10), lines);
+  std::string line = "stale";
+  EXPECT_EQ(ru::read_line(10, line), iostat_end);
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(ru::read_line(10, line), iostat_end);
+  EXPECT_EQ(ru::close(10), iostat_ok);
+  std::string expected;
+  for (const auto& l : lines) expected += l + "\n";
+  EXPECT_EQ(slurp(path("a.txt")), expected);
+}
+
+TEST_F(Units, LineEndsOnInput) {
+  struct Case {
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases{
+      {"a\r\nb\r\n\r\nc", {"a", "b", "", "c"}},
+      {"one\ntwo\n", {"one", "two"}},
+      {"no line end", {"no line end"}},
+      {"", {}},
+      {"\n", {""}},
+      {"mid\rdle\r\n", {"mid\rdle"}},
+  };
+  for (const auto& c : cases) {
+    spit(path("in.txt"), c.content);
+    ASSERT_EQ(ru::open(11, path("in.txt"), {.status = "old", .action = "read"}), iostat_ok);
+    EXPECT_EQ(read_all_lines(11), c.lines) << c.content;
+    EXPECT_EQ(ru::close(11), iostat_ok);
+  }
+}
+
+TEST_F(Units, PromptWithoutLineEnd) {
+  ASSERT_EQ(ru::open(12, path("p.txt"), {.status = "replace"}), iostat_ok);
+  EXPECT_EQ(ru::write_no_advance(12, "Enter code: "), iostat_ok);
+  EXPECT_EQ(ru::write_line(12, "abc"), iostat_ok);
+  EXPECT_EQ(ru::write_no_advance(12, "tail"), iostat_ok);
+  EXPECT_EQ(slurp(path("p.txt")), "Enter code: abc\ntail");
+  EXPECT_EQ(ru::close(12), iostat_ok);
+}
+
+TEST_F(Units, StandardUnits) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ru::write_no_advance(6, "prompt> "), iostat_ok);
+  EXPECT_EQ(ru::write_line(6, " => message"), iostat_ok);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "prompt>  => message\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ru::write_line(0, "error line"), iostat_ok);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "error line\n");
+
+  std::string line;
+  EXPECT_EQ(ru::read_line(6, line), iostat_wrong_action);
+  EXPECT_EQ(ru::write_line(5, "x"), iostat_wrong_action);
+  EXPECT_EQ(ru::backspace(6), iostat_io_error);
+  // Standard input read from a file put in its place.
+  spit(path("stdin.txt"), "typed\r\nanswer\n");
+  const int saved = dup(0);
+  const int fd = ::open(path("stdin.txt").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  dup2(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(read_all_lines(5), (std::vector<std::string>{"typed", "answer"}));
+  dup2(saved, 0);
+  ::close(saved);
+  std::clearerr(stdin);
+}
+
+TEST_F(Units, BackspaceOverLines) {
+  spit(path("b.txt"), "one\ntwo\nthree");
+  ASSERT_EQ(ru::open(13, path("b.txt"), {.status = "old"}), iostat_ok);
+  std::string line;
+  EXPECT_EQ(ru::backspace(13), iostat_ok);  // at the start: nothing happens
+  ru::read_line(13, line);
+  ru::read_line(13, line);
+  EXPECT_EQ(ru::backspace(13), iostat_ok);
+  ru::read_line(13, line);
+  EXPECT_EQ(line, "two");
+  ru::backspace(13);
+  ru::backspace(13);
+  ru::read_line(13, line);
+  EXPECT_EQ(line, "one");
+  // The last line has no line end; after the end of file, backspace steps back
+  // before the end only, so a read meets the end again.
+  ru::read_line(13, line);
+  ru::read_line(13, line);
+  EXPECT_EQ(line, "three");
+  EXPECT_EQ(ru::read_line(13, line), iostat_end);
+  EXPECT_EQ(ru::backspace(13), iostat_ok);
+  EXPECT_EQ(ru::read_line(13, line), iostat_end);
+  ru::backspace(13);
+  ru::backspace(13);
+  ru::read_line(13, line);
+  EXPECT_EQ(line, "three");
+  EXPECT_EQ(ru::close(13), iostat_ok);
+}
+
+TEST_F(Units, SequentialWriteEndsTheFile) {
+  // A write after reading ends the file after the written record; backspacing
+  // over written records lets the next writes replace them.
+  spit(path("s.txt"), "a\nb\nc\n");
+  ASSERT_EQ(ru::open(14, path("s.txt"), {.status = "old"}), iostat_ok);
+  std::string line;
+  ru::read_line(14, line);
+  EXPECT_EQ(ru::write_line(14, "X"), iostat_ok);
+  EXPECT_EQ(ru::write_line(14, "Y"), iostat_ok);
+  EXPECT_EQ(ru::write_line(14, "Z"), iostat_ok);
+  EXPECT_EQ(ru::backspace(14), iostat_ok);
+  EXPECT_EQ(ru::backspace(14), iostat_ok);
+  EXPECT_EQ(ru::write_line(14, "W"), iostat_ok);
+  EXPECT_EQ(ru::read_line(14, line), iostat_end);
+  ASSERT_EQ(ru::close(14), iostat_ok);
+  EXPECT_EQ(slurp(path("s.txt")), "a\nX\nW\n");
+
+  // Reading to the end, backspacing, then writing appends.
+  ASSERT_EQ(ru::open(14, path("s.txt"), {.status = "old"}), iostat_ok);
+  read_all_lines(14);
+  ru::backspace(14);
+  ru::write_line(14, "end");
+  ASSERT_EQ(ru::close(14), iostat_ok);
+  EXPECT_EQ(slurp(path("s.txt")), "a\nX\nW\nend\n");
+
+  // Rewinding and writing leaves only what was written.
+  ASSERT_EQ(ru::open(14, path("s.txt"), {.status = "old"}), iostat_ok);
+  ru::read_line(14, line);
+  ru::rewind(14);
+  ru::write_line(14, "only");
+  ASSERT_EQ(ru::close(14), iostat_ok);
+  EXPECT_EQ(slurp(path("s.txt")), "only\n");
+}
+
+// ---------------------------------------------------------------- unformatted records
+
+TEST_F(Units, RecordsInteroperateWithCompiledLayout) {
+  const std::string fixture = std::string(SUITE_TEST_DATA) + "/units_gfortran_records.bin";
+  ASSERT_EQ(ru::open(20, fixture, {.status = "old", .form = "unformatted", .action = "read"}), iostat_ok);
+  std::int32_t i = 0;
+  float f = 0;
+  double d = 0;
+  EXPECT_EQ(ru::read_items(20, i, f, d), iostat_ok);
+  EXPECT_EQ(i, 42);
+  EXPECT_EQ(f, 1.5f);
+  EXPECT_EQ(d, 2.25);
+  std::string text(8, ' ');
+  std::array<std::int32_t, 3> counts{};
+  EXPECT_EQ(ru::read_items(20, text, counts), iostat_ok);
+  EXPECT_EQ(text, "ABCDEFGH");
+  EXPECT_EQ(counts, (std::array<std::int32_t, 3>{1, -2, 300000}));
+  std::vector<char> empty{'x'};
+  EXPECT_EQ(ru::read_record(20, empty), iostat_ok);
+  EXPECT_TRUE(empty.empty());
+  std::vector<double> halves(100);
+  EXPECT_EQ(ru::read_items(20, halves), iostat_ok);
+  EXPECT_EQ(halves[0], 0.5);
+  EXPECT_EQ(halves[99], 50.0);
+  std::vector<char> none;
+  EXPECT_EQ(ru::read_record(20, none), iostat_end);
+  EXPECT_EQ(ru::close(20), iostat_ok);
+
+  // The same records written here give the same bytes.
+  ASSERT_EQ(ru::open(21, path("r.bin"), unformatted), iostat_ok);
+  EXPECT_EQ(ru::write_items(21, std::int32_t{42}, 1.5f, 2.25), iostat_ok);
+  EXPECT_EQ(ru::write_items(21, std::string("ABCDEFGH"), std::array<std::int32_t, 3>{1, -2, 300000}),
+            iostat_ok);
+  EXPECT_EQ(ru::write_items(21), iostat_ok);
+  EXPECT_EQ(ru::write_items(21, halves), iostat_ok);
+  ASSERT_EQ(ru::close(21), iostat_ok);
+  EXPECT_EQ(slurp(path("r.bin")), slurp(fixture));
+}
+
+TEST_F(Units, RecordBackspaceAndShortReads) {
+  ASSERT_EQ(ru::open(22, path("r.bin"), unformatted), iostat_ok);
+  for (std::int32_t k = 1; k <= 3; ++k) ru::write_items(22, k, std::vector<float>(k, 0.5f * k));
+  EXPECT_EQ(ru::backspace(22), iostat_ok);
+  std::int32_t k = 0;
+  std::vector<float> values(3);
+  EXPECT_EQ(ru::read_items(22, k, values), iostat_ok);
+  EXPECT_EQ(k, 3);
+  EXPECT_EQ(values, std::vector<float>(3, 1.5f));
+  ru::backspace(22);
+  ru::backspace(22);
+  // A record may hold more than is read, not less.
+  EXPECT_EQ(ru::read_items(22, k), iostat_ok);
+  EXPECT_EQ(k, 2);
+  EXPECT_EQ(ru::read_items(22, k, values, k), iostat_short_record);
+  EXPECT_EQ(ru::read_items(22, k), iostat_end);
+  ru::backspace(22);
+  EXPECT_EQ(ru::read_items(22, k), iostat_end);
+  ru::rewind(22);
+  EXPECT_EQ(ru::backspace(22), iostat_ok);
+  EXPECT_EQ(ru::read_items(22, k), iostat_ok);
+  EXPECT_EQ(k, 1);
+  EXPECT_EQ(ru::close(22), iostat_ok);
+}
+
+TEST_F(Units, DamagedRecords) {
+  const std::vector<std::string> damaged{
+      std::string("\x08\x00\x00\x00"
+                  "abcd",
+                  8),  // ends inside the data
+      std::string("\x04\x00\x00\x00"
+                  "abcd"
+                  "\x05\x00\x00\x00",
+                  12),             // markers disagree
+      std::string("\x04\x00", 2),  // ends inside a marker
+      std::string("\xf0\xff\xff\xff"
+                  "abcd",
+                  8),  // sub-records
+  };
+  for (const auto& content : damaged) {
+    spit(path("bad.bin"), content);
+    ASSERT_EQ(ru::open(23, path("bad.bin"), {.status = "old", .form = "unformatted"}), iostat_ok);
+    std::vector<char> bytes;
+    std::string message;
+    EXPECT_EQ(ru::read_record(23, bytes, &message), iostat_bad_record) << message;
+    EXPECT_FALSE(message.empty());
+    ru::close(23);
+  }
+}
+
+// ---------------------------------------------------------------- stream access
+
+TEST_F(Units, StreamBytesAndPositions) {
+  ASSERT_EQ(ru::open(30, path("s.bin"), stream), iostat_ok);
+  EXPECT_EQ(ru::inquire_unit(30).form, "unformatted");
+  std::int64_t pos = 0;
+  EXPECT_EQ(ru::inquire_position(30, pos), iostat_ok);
+  EXPECT_EQ(pos, 1);
+  EXPECT_EQ(ru::write_items(30, std::int32_t{0x01020304}, std::string("TEXT")), iostat_ok);
+  EXPECT_EQ(ru::inquire_position(30, pos), iostat_ok);
+  EXPECT_EQ(pos, 9);
+  // Writes overwrite in place and keep what follows.
+  EXPECT_EQ(ru::set_position(30, 6), iostat_ok);
+  EXPECT_EQ(ru::write_bytes(30, std::string("ee")), iostat_ok);
+  EXPECT_EQ(ru::flush(30), iostat_ok);
+  EXPECT_EQ(slurp(path("s.bin")), std::string("\x04\x03\x02\x01TeeT", 8));
+  ru::rewind(30);
+  std::int32_t value = 0;
+  std::string text(4, ' ');
+  EXPECT_EQ(ru::read_items(30, value, text), iostat_ok);
+  EXPECT_EQ(value, 0x01020304);
+  EXPECT_EQ(text, "TeeT");
+  std::array<char, 1> byte{};
+  EXPECT_EQ(ru::read_bytes(30, byte), iostat_end);
+  EXPECT_EQ(ru::set_position(30, 0), iostat_bad_specifier);
+  EXPECT_EQ(ru::backspace(30), iostat_wrong_mode);
+  EXPECT_EQ(ru::close(30), iostat_ok);
+}
+
+TEST_F(Units, TransfersMustMatchFormAndAccess) {
+  ASSERT_EQ(ru::open(31, path("t.txt")), iostat_ok);
+  ASSERT_EQ(ru::open(32, path("u.bin"), unformatted), iostat_ok);
+  ASSERT_EQ(ru::open(33, path("s.bin"), stream), iostat_ok);
+  std::vector<char> bytes;
+  std::string line;
+  std::int64_t pos;
+  EXPECT_EQ(ru::write_record(31, bytes), iostat_wrong_mode);
+  EXPECT_EQ(ru::read_bytes(31, bytes), iostat_wrong_mode);
+  EXPECT_EQ(ru::write_line(32, "x"), iostat_wrong_mode);
+  EXPECT_EQ(ru::write_bytes(32, bytes), iostat_wrong_mode);
+  EXPECT_EQ(ru::inquire_position(32, pos), iostat_wrong_mode);
+  EXPECT_EQ(ru::read_line(33, line), iostat_wrong_mode);
+  EXPECT_EQ(ru::read_record(33, bytes), iostat_wrong_mode);
+
+  ASSERT_EQ(ru::open(34, path("w.txt"), {.action = "write"}), iostat_ok);
+  ASSERT_EQ(ru::write_line(34, "x"), iostat_ok);
+  EXPECT_EQ(ru::read_line(34, line), iostat_wrong_action);
+  ASSERT_EQ(ru::open(35, path("w.txt"), {.action = "read"}), iostat_open_failed);
+  ru::close(34);
+  ASSERT_EQ(ru::open(35, path("w.txt"), {.action = "read"}), iostat_ok);
+  EXPECT_EQ(ru::write_line(35, "x"), iostat_wrong_action);
+  EXPECT_EQ(ru::read_line(35, line), iostat_ok);
+  EXPECT_EQ(line, "x");
+}
+
+// ---------------------------------------------------------------- connection
+
+TEST_F(Units, OpenStatuses) {
+  spit(path("there"), "old\n");
+  struct Case {
+    std::string file;
+    ru::open_options options;
+    int expected;
+  };
+  const std::vector<Case> cases{
+      {"missing", {.status = "old"}, iostat_open_failed},
+      {"there", {.status = "new"}, iostat_open_failed},
+      {"there", {.status = "old"}, iostat_ok},
+      {"there", {.status = "unknown"}, iostat_ok},
+      {"there", {.status = "replace"}, iostat_ok},
+      {"created_new", {.status = "new"}, iostat_ok},
+      {"created_unknown", {.status = "unknown"}, iostat_ok},
+      {"created_replace", {.status = "replace"}, iostat_ok},
+      {"missing", {.status = "unknown", .action = "read"}, iostat_open_failed},
+      {"there", {.status = "OLD  ", .form = "Formatted ", .access = "SEQUENTIAL"}, iostat_ok},
+      {"there", {.status = "odd"}, iostat_bad_specifier},
+      {"there", {.form = "binary"}, iostat_bad_specifier},
+      {"there", {.access = "direct"}, iostat_bad_specifier},
+      {"there", {.position = "end"}, iostat_bad_specifier},
+      {"there", {.action = "none"}, iostat_bad_specifier},
+      {"there", {.status = "scratch"}, iostat_open_failed},
+      {"", {.status = "old"}, iostat_open_failed},
+      {"   ", {}, iostat_open_failed},
+      {".", {}, iostat_open_failed},
+  };
+  for (const auto& c : cases) {
+    std::string message;
+    const std::string file = c.file.empty() || c.file[0] == ' ' ? c.file : path(c.file);
+    EXPECT_EQ(ru::open(40, file, c.options, &message), c.expected) << c.file << " " << c.options.status;
+    EXPECT_EQ(message.empty(), c.expected == iostat_ok) << message;
+    ru::close(40);
+  }
+  for (const char* created : {"created_new", "created_unknown", "created_replace"})
+    EXPECT_TRUE(runtime_system::file_exists(path(created))) << created;
+  EXPECT_FALSE(runtime_system::file_exists(path("missing")));
+  EXPECT_EQ(slurp(path("there")), "");  // the "replace" case emptied it
+
+  for (int unit : {-1, 500}) {
+    EXPECT_EQ(ru::open(unit, path("x")), iostat_bad_unit);
+    EXPECT_EQ(ru::close(unit), iostat_bad_unit);
+    EXPECT_EQ(ru::write_line(unit, "x"), iostat_bad_unit);
+    EXPECT_FALSE(ru::unit_opened(unit));
+    EXPECT_FALSE(ru::inquire_unit(unit).opened);
+  }
+  EXPECT_EQ(ru::open(499, path("x")), iostat_ok);
+  EXPECT_EQ(ru::write_line(41, "x"), iostat_bad_unit);  // not open
+  EXPECT_EQ(ru::close(41), iostat_ok);                  // closing it is harmless
+  EXPECT_EQ(ru::close(499, "forget"), iostat_bad_specifier);
+}
+
+TEST_F(Units, OneFileOneUnit) {
+  spit(path("f.txt"), "1\n2\n3\n");
+  ASSERT_EQ(ru::open(50, path("f.txt"), {.status = "old"}), iostat_ok);
+  std::string message;
+  EXPECT_EQ(ru::open(51, path("f.txt"), {.status = "old"}, &message), iostat_open_failed);
+  EXPECT_NE(message.find("unit 50"), std::string::npos) << message;
+  EXPECT_FALSE(ru::unit_opened(51));
+  // Re-opening the unit on its own file, however spelt, changes nothing.
+  std::string line;
+  ru::read_line(50, line);
+  fs::current_path(dir);
+  EXPECT_EQ(ru::open(50, "sub\\..\\.\\f.txt", {.status = "old"}), iostat_ok);
+  ru::read_line(50, line);
+  EXPECT_EQ(line, "2");
+  // Re-opening on another file closes the first, committing what was written.
+  ru::write_line(50, "changed");
+  EXPECT_EQ(ru::open(50, "g.txt"), iostat_ok);
+  EXPECT_EQ(slurp(path("f.txt")), "1\n2\nchanged\n");
+  EXPECT_FALSE(ru::inquire_file(path("f.txt")).opened);
+  EXPECT_EQ(ru::inquire_file("g.txt").unit, 50);
+}
+
+TEST_F(Units, Inquire) {
+  ASSERT_EQ(ru::open(60, path("sub") + "\\..\\data.bin",
+                     {.status = "new", .form = "unformatted", .action = "write"}),
+            iostat_ok);
+  const ru::unit_inquiry u = ru::inquire_unit(60);
+  EXPECT_TRUE(u.opened);
+  EXPECT_EQ(u.name, path("sub") + "/../data.bin");
+  EXPECT_EQ(u.form, "unformatted");
+  EXPECT_EQ(u.access, "sequential");
+  EXPECT_EQ(u.action, "write");
+  EXPECT_TRUE(ru::unit_opened(60));
+  EXPECT_FALSE(ru::unit_opened(61));
+  const ru::unit_inquiry closed = ru::inquire_unit(61);
+  EXPECT_FALSE(closed.opened);
+  EXPECT_EQ(closed.name + closed.form + closed.access + closed.action, "");
+  for (int unit : {0, 5, 6}) EXPECT_TRUE(ru::unit_opened(unit)) << unit;
+  EXPECT_EQ(ru::inquire_unit(5).action, "read");
+  EXPECT_EQ(ru::inquire_unit(6).form, "formatted");
+
+  fs::current_path(dir);
+  for (const std::string& name : {path("data.bin"), std::string("data.bin  "), std::string(".\\data.bin")}) {
+    const ru::file_inquiry f = ru::inquire_file(name);
+    EXPECT_TRUE(f.exists && f.opened) << name;
+    EXPECT_EQ(f.unit, 60) << name;
+  }
+  const ru::file_inquiry missing = ru::inquire_file("none.bin");
+  EXPECT_FALSE(missing.exists || missing.opened);
+  EXPECT_EQ(missing.unit, -1);
+  spit(path("other"), "");
+  EXPECT_TRUE(ru::inquire_file("other").exists);
+  EXPECT_FALSE(ru::inquire_file("other").opened);
+  EXPECT_FALSE(ru::inquire_file("").exists);
+}
+
+TEST_F(Units, ScratchFiles) {
+  ASSERT_EQ(ru::open(70, "", {.status = "scratch", .form = "unformatted"}), iostat_ok);
+  const std::string name = ru::inquire_unit(70).name;
+  EXPECT_TRUE(runtime_system::file_exists(name)) << name;
+  EXPECT_EQ(ru::inquire_file(name).unit, 70);
+  for (std::int32_t k : {3, 1, 2}) ru::write_items(70, k);
+  ru::rewind(70);
+  std::int32_t k = 0;
+  ru::read_items(70, k);
+  EXPECT_EQ(k, 3);
+  EXPECT_EQ(ru::close(70, "keep"), iostat_ok);
+  EXPECT_FALSE(runtime_system::file_exists(name));
+
+  ASSERT_EQ(ru::open(71, "", {.status = "scratch"}), iostat_ok);
+  const std::string second = ru::inquire_unit(71).name;
+  ru::close_all_units();
+  EXPECT_FALSE(ru::unit_opened(71));
+  EXPECT_FALSE(runtime_system::file_exists(second));
+  EXPECT_TRUE(ru::unit_opened(6));
+}
+
+TEST_F(Units, ReopeningAStandardUnit) {
+  // In a child process, as the preconnection cannot be restored afterwards.
+  EXPECT_EXIT(
+      {
+        const bool opened = ru::open(0, path("err.txt")) == iostat_ok;
+        const bool named = ru::inquire_unit(0).name == path("err.txt");
+        ru::write_line(0, "to the file");
+        const bool closed = ru::close(0) == iostat_ok && !ru::unit_opened(0);
+        std::_Exit(opened && named && closed ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(slurp(path("err.txt")), "to the file\n");
+}
+
+// ---------------------------------------------------------------- safe replacement
+
+TEST_F(Units, ReplacementWaitsForClose) {
+  struct Case {
+    ru::open_options options;
+    int lines_read;  // before writing
+    std::string after;
+  };
+  const std::vector<Case> cases{
+      {{.status = "old"}, 0, "new\n"},
+      {{.status = "unknown", .action = "write"}, 0, "new\n"},
+      {{.status = "replace"}, 0, "new\n"},
+      {{.status = "old"}, 1, "keep 1\nnew\n"},
+      {{.status = "old"}, 2, "keep 1\nkeep 2\nnew\n"},
+      {{.status = "unknown", .position = "append"}, 0, "keep 1\nkeep 2\nnew\n"},
+  };
+  const std::string before = "keep 1\nkeep 2\n";
+  for (const auto& c : cases) {
+    spit(path("c.pcr"), before);
+    chmod(path("c.pcr").c_str(), 0640);
+    ASSERT_EQ(ru::open(80, path("c.pcr"), c.options), iostat_ok);
+    std::string line;
+    for (int i = 0; i < c.lines_read; ++i) ru::read_line(80, line);
+    ASSERT_EQ(ru::write_line(80, "new"), iostat_ok);
+    ASSERT_EQ(ru::flush(80), iostat_ok);
+    EXPECT_EQ(slurp(path("c.pcr")), before);
+    EXPECT_EQ(entries().size(), 2u);  // the original and its temporary
+    ASSERT_EQ(ru::close(80), iostat_ok);
+    EXPECT_EQ(slurp(path("c.pcr")), c.after) << c.options.status << " " << c.lines_read;
+    EXPECT_EQ(entries(), std::vector<std::string>{"c.pcr"});
+    struct stat st;
+    ASSERT_EQ(::stat(path("c.pcr").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+  }
+}
+
+TEST_F(Units, ReadingAloneLeavesTheOriginal) {
+  spit(path("r.txt"), "a\nb\n");
+  const auto inode = [&] {
+    struct stat st;
+    ::stat(path("r.txt").c_str(), &st);
+    return st.st_ino;
+  };
+  const auto original = inode();
+  ASSERT_EQ(ru::open(81, path("r.txt"), {.status = "old"}), iostat_ok);
+  EXPECT_EQ(read_all_lines(81), (std::vector<std::string>{"a", "b"}));
+  ru::rewind(81);
+  ru::backspace(81);
+  ASSERT_EQ(ru::close(81), iostat_ok);
+  EXPECT_EQ(inode(), original);
+  EXPECT_EQ(entries(), std::vector<std::string>{"r.txt"});
+
+  // "replace" reads as an empty file, and closing it unwritten leaves it empty.
+  ASSERT_EQ(ru::open(81, path("r.txt"), {.status = "replace"}), iostat_ok);
+  std::string line;
+  EXPECT_EQ(ru::read_line(81, line), iostat_end);
+  EXPECT_EQ(slurp(path("r.txt")), "a\nb\n");
+  ASSERT_EQ(ru::close(81), iostat_ok);
+  EXPECT_EQ(slurp(path("r.txt")), "");
+}
+
+TEST_F(Units, StreamReplacementKeepsTheWholeFile) {
+  spit(path("m.bin"), "0123456789");
+  ASSERT_EQ(ru::open(82, path("m.bin"), {.status = "old", .access = "stream"}), iostat_ok);
+  std::array<char, 3> three{};
+  ru::set_position(82, 4);
+  ru::read_bytes(82, three);
+  EXPECT_EQ(std::string(three.data(), 3), "345");
+  ru::write_bytes(82, std::string("ab"));
+  std::int64_t pos = 0;
+  ru::inquire_position(82, pos);
+  EXPECT_EQ(pos, 9);
+  ru::flush(82);
+  EXPECT_EQ(slurp(path("m.bin")), "0123456789");
+  ASSERT_EQ(ru::close(82), iostat_ok);
+  EXPECT_EQ(slurp(path("m.bin")), "012345ab89");
+}
+
+TEST_F(Units, CloseWithDelete) {
+  spit(path("d.txt"), "x\n");
+  ASSERT_EQ(ru::open(83, path("d.txt"), {.status = "old"}), iostat_ok);
+  ru::write_line(83, "y");
+  EXPECT_EQ(ru::close(83, "DELETE"), iostat_ok);
+  EXPECT_TRUE(entries().empty());
+  ASSERT_EQ(ru::open(83, path("n.txt"), {.status = "new"}), iostat_ok);
+  EXPECT_EQ(ru::close(83, "delete"), iostat_ok);
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(Units, ExitCommitsAndAFailedRunKeepsTheOriginal) {
+  spit(path("e.txt"), "old\n");
+  EXPECT_EXIT(
+      {
+        ru::open(90, path("e.txt"), {.status = "old"});
+        ru::write_line(90, "half");
+        std::_Exit(3);
+      },
+      testing::ExitedWithCode(3), "");
+  EXPECT_EQ(slurp(path("e.txt")), "old\n");
+  EXPECT_EXIT(
+      {
+        ru::open(90, path("e.txt"), {.status = "replace"});
+        ru::write_line(90, "whole");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(slurp(path("e.txt")), "whole\n");
+}
+
+}  // namespace
