@@ -1,0 +1,323 @@
+// Format texts: the parser, the cache of parsed formats and the cursor that
+// walks a parsed format for the writers and readers.
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "runtime_format.h"
+
+namespace runtime_format {
+
+void init_err_format() {
+  err_format = false;
+  err_format_mess.clear();
+}
+
+namespace {
+
+constexpr int max_count = 1000000;  // widths, counts and repeats above this are refused
+
+// Reads a format text left to right, blanks skipped outside literals.
+struct parser {
+  std::string_view original;  // the text as given, for messages
+  std::string_view text;      // the part that is parsed
+  std::size_t at = 0;
+  parsed_format out;
+  int depth = 0;
+
+  char peek() {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    return at < text.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[at]))) : '\0';
+  }
+
+  bool fail(const std::string& what) {
+    if (out.iostat == runtime_iostat::iostat_ok) {
+      out.iostat = runtime_iostat::iostat_bad_format;
+      const auto column = at + 1 + static_cast<std::size_t>(text.data() - original.data());
+      out.message = "Format error: " + what + " at position " + std::to_string(column) + " in format '" +
+                    std::string(original) + "'";
+    }
+    return false;
+  }
+
+  // An unsigned number, or -1 when no digit is next.
+  int number() {
+    if (!std::isdigit(static_cast<unsigned char>(peek()))) return -1;
+    long long v = 0;
+    while (std::isdigit(static_cast<unsigned char>(peek()))) {
+      v = v * 10 + (text[at++] - '0');
+      if (v > max_count) v = max_count + 1;
+    }
+    return v > max_count ? -2 : static_cast<int>(v);
+  }
+
+  bool keyword(std::string_view word) {
+    const std::size_t save = at;
+    for (char c : word) {
+      if (peek() != c) {
+        at = save;
+        return false;
+      }
+      ++at;
+    }
+    return true;
+  }
+
+  void add(edit kind, int repeat = 1) {
+    edit_descriptor ed;
+    ed.kind = kind;
+    ed.repeat = repeat;
+    out.edits.push_back(std::move(ed));
+  }
+
+  bool literal() {
+    const char quote = text[at++];
+    std::string s;
+    for (;;) {
+      if (at >= text.size()) return fail("unterminated text");
+      const char c = text[at++];
+      if (c == quote) {
+        if (at < text.size() && text[at] == quote) {
+          s += quote;
+          ++at;
+          continue;
+        }
+        break;
+      }
+      s += c;
+    }
+    add(edit::literal);
+    out.edits.back().text = std::move(s);
+    return true;
+  }
+
+  // w, .d and Ee of a data edit; `need_w`/`need_d` tell what the letter requires.
+  bool field(edit kind, int repeat, bool need_w, bool need_d, bool allow_e) {
+    add(kind, repeat);
+    edit_descriptor& ed = out.edits.back();
+    ed.w = number();
+    if (ed.w == -2) return fail("number too large");
+    if (ed.w < 0 && need_w) return fail("field width expected");
+    if (peek() == '.') {
+      ++at;
+      ed.d = number();
+      if (ed.d < 0) return fail("digits expected after '.'");
+    } else if (need_d) {
+      return fail("'.' and digits expected");
+    }
+    if (allow_e && ed.d >= 0 && peek() == 'E') {
+      ++at;
+      ed.e = number();
+      if (ed.e <= 0) return fail("exponent digits expected");
+    }
+    return true;
+  }
+
+  bool data_edit(int repeat) {
+    const char c = peek();
+    ++at;
+    switch (c) {
+      case 'I': return field(edit::I, repeat, true, false, false);
+      case 'F': return field(edit::F, repeat, true, true, false);
+      case 'D': return field(edit::D, repeat, true, true, false);
+      case 'G': return field(edit::G, repeat, true, false, true);
+      case 'L': return field(edit::L, repeat, true, false, false);
+      case 'A': return field(edit::A, repeat, false, false, false);
+      case 'E':
+        if (peek() == 'S') return ++at, field(edit::ES, repeat, true, true, true);
+        if (peek() == 'N') return ++at, field(edit::EN, repeat, true, true, true);
+        return field(edit::E, repeat, true, true, true);
+      default:
+        --at;
+        return fail(std::string("unknown edit descriptor '") + c + "'");
+    }
+  }
+
+  bool position(edit kind) {
+    add(kind);
+    const int n = number();
+    if (n < 0 || (kind == edit::T && n == 0)) return fail("position expected");
+    out.edits.back().n = n;
+    return true;
+  }
+
+  // One item of a list: a descriptor, a literal or a group, with its repeat count.
+  bool item() {
+    const char c = peek();
+    if (c == '\'' || c == '"') return literal();
+    if (c == '/') return ++at, add(edit::slash), true;
+    if (c == ':') return ++at, add(edit::colon), true;
+    if (c == '+' || c == '-') {
+      const bool minus = c == '-';
+      ++at;
+      const int k = number();
+      if (k < 0 || peek() != 'P') return fail("scale factor expected");
+      ++at;
+      add(edit::scale);
+      out.edits.back().n = minus ? -k : k;
+      return true;
+    }
+    const int count = number();
+    if (count == -2) return fail("number too large");
+    const char next = peek();
+    if (count >= 0) {
+      if (next == 'P') return ++at, add(edit::scale), out.edits.back().n = count, true;
+      if (next == 'X') return ++at, add(edit::X), out.edits.back().n = count, true;
+      if (count == 0) return fail("repeat count of zero");
+      if (next == '/') return ++at, add(edit::slash, count), true;
+      if (next == '(') return group(count);
+      return data_edit(count);
+    }
+    if (next == '(') return group(1);
+    if (keyword("TL")) return position(edit::TL);
+    if (keyword("TR")) return position(edit::TR);
+    if (keyword("T")) return position(edit::T);
+    if (keyword("X")) return add(edit::X), out.edits.back().n = 1, true;
+    if (keyword("SP")) return add(edit::sign_plus), true;
+    if (keyword("SS")) return add(edit::sign_suppress), true;
+    if (keyword("S")) return add(edit::sign_default), true;
+    if (keyword("BN")) return add(edit::blank_null), true;
+    if (keyword("BZ")) return add(edit::blank_zero), true;
+    if (next == '\0') return fail("edit descriptor expected");
+    return data_edit(1);
+  }
+
+  // Items up to the closing parenthesis (or the end of the text at the top).
+  bool list(bool top) {
+    bool need_item = false;
+    for (;;) {
+      const char c = peek();
+      if (c == '\0') return top ? (!need_item || fail("edit descriptor expected")) : fail("missing ')'");
+      if (c == ')') return top ? fail("unbalanced ')'") : (need_item ? fail("edit descriptor expected") : true);
+      if (c == ',') {
+        if (need_item || out.edits.empty() || out.edits.back().kind == edit::group_open) {
+          return fail("edit descriptor expected");
+        }
+        ++at;
+        need_item = true;
+        continue;
+      }
+      if (!item()) return false;
+      need_item = false;
+    }
+  }
+
+  bool group(int repeat) {
+    ++at;
+    if (++depth > format_cursor::max_depth) return fail("groups nested too deeply");
+    const int open = static_cast<int>(out.edits.size());
+    add(edit::group_open, repeat);
+    if (!list(false)) return false;
+    ++at;
+    --depth;
+    const int close = static_cast<int>(out.edits.size());
+    add(edit::group_close);
+    out.edits[open].partner = close;
+    out.edits[close].partner = open;
+    if (depth == 0) out.reversion = open;
+    return true;
+  }
+};
+
+// The text without blanks at either end, and without the outer parentheses
+// when they enclose the whole of it.
+std::string_view inner_text(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return text.substr(text.size());
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  if (text.size() < 2 || text.front() != '(' || text.back() != ')') return text;
+  int level = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++level;
+    } else if (c == ')' && --level == 0 && i + 1 < text.size()) {
+      return text;
+    }
+  }
+  return text.substr(1, text.size() - 2);
+}
+
+}  // namespace
+
+parsed_format parse_format(std::string_view text) {
+  parser p;
+  p.original = text;
+  p.text = inner_text(text);
+  if (!p.list(true)) p.out.edits.clear();
+  return std::move(p.out);
+}
+
+const parsed_format& cached_format(std::string_view text) {
+  struct entry {
+    std::string text;
+    parsed_format fmt;
+  };
+  static std::array<entry, 16> cache;
+  static std::size_t next_slot = 0;
+  for (const entry& e : cache)
+    if (!e.text.empty() && e.text == text) return e.fmt;
+  entry& slot = cache[next_slot];
+  next_slot = (next_slot + 1) % cache.size();
+  slot.text = text.empty() ? std::string(" ") : std::string(text);
+  slot.fmt = parse_format(text);
+  return slot.fmt;
+}
+
+std::string describe(const edit_descriptor& ed) {
+  static constexpr std::array<const char*, 9> letters = {"I", "F", "E", "D", "ES", "EN", "G", "L", "A"};
+  const auto index = static_cast<std::size_t>(ed.kind);
+  if (index >= letters.size()) return "edit";
+  std::string s = letters[index];
+  if (ed.w >= 0) s += std::to_string(ed.w);
+  if (ed.d >= 0) s += "." + std::to_string(ed.d);
+  if (ed.e >= 0) s += "E" + std::to_string(ed.e);
+  return s;
+}
+
+const edit_descriptor* format_cursor::next() {
+  const auto& edits = fmt->edits;
+  if (repeat_left > 0) {
+    --repeat_left;
+    return &edits[pc - 1];
+  }
+  while (pc < static_cast<int>(edits.size())) {
+    const edit_descriptor& ed = edits[pc++];
+    switch (ed.kind) {
+      case edit::group_open:
+        groups[depth++] = {pc - 1, ed.repeat - 1};
+        break;
+      case edit::group_close:
+        if (groups[depth - 1].left > 0) {
+          --groups[depth - 1].left;
+          pc = groups[depth - 1].open + 1;
+        } else {
+          --depth;
+        }
+        break;
+      case edit::scale: scale = ed.n; break;
+      case edit::sign_plus: sign_plus = true; break;
+      case edit::sign_suppress:
+      case edit::sign_default: sign_plus = false; break;
+      case edit::blank_null: blank_zero = false; break;
+      case edit::blank_zero: blank_zero = true; break;
+      default:
+        repeat_left = ed.kind == edit::literal || ed.kind == edit::colon ? 0 : ed.repeat - 1;
+        return &ed;
+    }
+  }
+  return nullptr;
+}
+
+void format_cursor::revert() {
+  pc = fmt->reversion;
+  depth = 0;
+  repeat_left = 0;
+}
+
+}  // namespace runtime_format

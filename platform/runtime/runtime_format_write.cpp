@@ -1,0 +1,420 @@
+// Writing: the fields of the data edit descriptors, the record writer that
+// lays them out by a format, and the list-directed writer.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "runtime_format.h"
+
+namespace runtime_format {
+
+namespace {
+
+constexpr int max_digits = 800;  // beyond this a double's decimal expansion is all zeros
+
+void stars(std::string& out, int w) { out.assign(w > 0 ? static_cast<std::size_t>(w) : 1, '*'); }
+
+// `text` right-justified in w columns; w = 0 keeps the text as it is.
+void justify(std::string& out, std::string_view text, int w) {
+  if (w <= 0) {
+    out.assign(text);
+  } else if (static_cast<int>(text.size()) > w) {
+    stars(out, w);
+  } else {
+    out.assign(static_cast<std::size_t>(w) - text.size(), ' ');
+    out.append(text);
+  }
+}
+
+const char* sign_text(double x, bool plus) { return std::signbit(x) ? "-" : plus ? "+" : ""; }
+
+// Infinity or NaN in w columns: "Infinity" where it fits, else "Inf".
+void special_field(std::string& out, double x, int w, bool plus) {
+  if (std::isnan(x)) {
+    if (w > 0 && w < 3) return stars(out, w);
+    return justify(out, "NaN", w);
+  }
+  std::string sign = sign_text(x, plus);
+  if (w == 0) return justify(out, sign + "Inf", 0);
+  if (w >= static_cast<int>(sign.size()) + 8) return justify(out, sign + "Infinity", w);
+  if (w >= static_cast<int>(sign.size()) + 3) return justify(out, sign + "Inf", w);
+  if (w == 3 && sign == "+") return justify(out, "Inf", w);
+  stars(out, w);
+}
+
+// The digits of ax > 0 rounded to sig significant digits (nearest, ties to even):
+// ax is about 0.d1d2... x 10^e10; returns e10. Zero gives zeros and 0.
+int significant(double ax, int sig, std::string& digits) {
+  if (ax == 0.0) {
+    digits.assign(static_cast<std::size_t>(sig), '0');
+    return 0;
+  }
+  const int asked = std::min(sig, max_digits);
+  char buffer[max_digits + 16];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.*e", asked - 1, ax);
+  digits.clear();
+  int i = 0;
+  for (; i < n && buffer[i] != 'e'; ++i)
+    if (buffer[i] != '.') digits += buffer[i];
+  digits.resize(static_cast<std::size_t>(sig), '0');
+  return std::atoi(buffer + i + 1) + 1;
+}
+
+// ax x 10^k rounded to d decimals: the integer digits without leading zeros
+// (empty for a value below 1) and the d decimal digits.
+void fixed_digits(double ax, int k, int d, std::string& int_part, std::string& frac) {
+  const int p = d + k;  // decimals of ax that survive the rounding
+  std::string all;      // digits of ax, with the point after `point` of them
+  int point = 0;
+  if (p >= 0) {
+    const int kept = std::min(p, max_digits + 330);
+    const int n = std::snprintf(nullptr, 0, "%.*f", kept, ax);
+    all.resize(static_cast<std::size_t>(n) + 1);
+    std::snprintf(all.data(), all.size(), "%.*f", kept, ax);
+    all.resize(static_cast<std::size_t>(n));
+    const auto dot = all.find('.');
+    point = dot == std::string::npos ? n : static_cast<int>(dot);
+    if (dot != std::string::npos) all.erase(dot, 1);
+    all.append(static_cast<std::size_t>(p - kept), '0');
+  } else {
+    std::string probe;
+    const int e10 = significant(ax, 25, probe);
+    const int sig = e10 + p;
+    if (sig >= 1) {
+      const int e = significant(ax, sig, all);
+      all.append(static_cast<std::size_t>(e - sig), '0');
+      point = static_cast<int>(all.size());
+    } else {
+      all = "0";
+      point = 1;
+    }
+  }
+  point += k;
+  if (point < 0) {
+    all.insert(0, static_cast<std::size_t>(-point), '0');
+    point = 0;
+  }
+  if (point > static_cast<int>(all.size())) all.append(static_cast<std::size_t>(point) - all.size(), '0');
+  const auto lead = std::min(all.find_first_not_of('0'), static_cast<std::size_t>(point));
+  int_part.assign(all, lead, static_cast<std::size_t>(point) - lead);
+  frac.assign(all, static_cast<std::size_t>(point), static_cast<std::size_t>(d));
+}
+
+// Fw.d with scale factor k. F0.d drops the zero before the point (except in
+// F0.0); `keep_zero` keeps it, as G0 does.
+void f_field(std::string& out, std::string& digits, double x, int w, int d, int k, bool plus,
+             bool keep_zero = false) {
+  if (!std::isfinite(x)) return special_field(out, x, w, plus);
+  std::string int_part;
+  fixed_digits(std::fabs(x), k, d, int_part, digits);
+  std::string text = sign_text(x, plus);
+  const int bare = static_cast<int>(text.size() + int_part.size()) + 1 + d;
+  if (!int_part.empty())
+    text += int_part;
+  else if (d == 0 || (w == 0 ? keep_zero : bare < w))
+    text += '0';
+  text += '.';
+  text += digits;
+  justify(out, text, w);
+}
+
+// The exponent part: e > 0 digits, e = 0 as few as needed, e < 0 the default
+// (two digits after the letter, or three in place of the letter).
+bool exponent_text(std::string& text, int exponent, int e, char letter) {
+  char number[16];
+  const auto [end, ec] = std::to_chars(number, number + sizeof number, std::abs(exponent));
+  const int n = static_cast<int>(end - number);
+  const char sign = exponent < 0 ? '-' : '+';
+  if (e > 0 || e == 0) {
+    if (e > 0 && n > e) return false;
+    text += letter;
+    text += sign;
+    text.append(static_cast<std::size_t>(std::max(e - n, 0)), '0');
+  } else if (n <= 2) {
+    text += letter;
+    text += sign;
+    text.append(static_cast<std::size_t>(2 - n), '0');
+  } else if (n == 3) {
+    text += sign;
+  } else {
+    return false;
+  }
+  text.append(number, end);
+  return true;
+}
+
+// Ew.dEe, Dw.d (with scale factor k), ESw.dEe and ENw.dEe.
+bool e_field(std::string& out, std::string& digits, double x, edit kind, int w, int d, int e, int k,
+             bool plus) {
+  if (!std::isfinite(x)) return special_field(out, x, w, plus), true;
+  const double ax = std::fabs(x);
+  if (w == 0 && e < 0) e = 0;
+  std::string mantissa;
+  int exponent = 0;
+  bool optional_zero = false;
+  if (kind == edit::ES) {
+    const int e10 = significant(ax, d + 1, digits);
+    exponent = ax == 0.0 ? 0 : e10 - 1;
+    mantissa = digits.substr(0, 1) + "." + digits.substr(1);
+  } else if (kind == edit::EN) {
+    const int e10 = significant(ax, 25, digits);
+    const auto before_point = [](int e) { return ((e - 1) % 3 + 3) % 3 + 1; };
+    int before = ax == 0.0 ? 1 : before_point(e10);
+    const int rounded = significant(ax, d + before, digits);
+    if (ax != 0.0 && rounded != e10) {  // rounded up to the next power of ten
+      before = before_point(rounded);
+      digits.assign(static_cast<std::size_t>(d + before), '0');
+      digits[0] = '1';
+    }
+    exponent = ax == 0.0 ? 0 : (ax != 0.0 && rounded != e10 ? rounded : e10) - before;
+    mantissa = digits.substr(0, static_cast<std::size_t>(before)) + "." + digits.substr(before);
+  } else {
+    if (k <= -d || k >= d + 2) return stars(out, w), false;
+    const int e10 = significant(ax, k <= 0 ? d + k : d + 1, digits);
+    exponent = ax == 0.0 ? 0 : e10 - k;
+    if (k <= 0) {
+      mantissa = "." + std::string(static_cast<std::size_t>(-k), '0') + digits;
+      optional_zero = true;
+    } else {
+      mantissa = digits.substr(0, static_cast<std::size_t>(k)) + "." + digits.substr(k);
+    }
+  }
+  std::string text = sign_text(x, plus);
+  const std::size_t sign_length = text.size();
+  text += mantissa;
+  if (!exponent_text(text, exponent, e, kind == edit::D ? 'D' : 'E')) return stars(out, w), true;
+  if (optional_zero && (w == 0 || static_cast<int>(text.size()) < w)) text.insert(sign_length, "0");
+  justify(out, text, w);
+  return true;
+}
+
+// Gw.dEe of a real: F form with trailing blanks for moderate magnitudes, else
+// E form. Without d (G0, Gw) the digits are those a float or double needs.
+bool g_field(std::string& out, std::string& digits, double x, int w, int d, int e, int k, bool plus,
+             bool single) {
+  if (!std::isfinite(x)) return special_field(out, x, w, plus), true;
+  if (d < 0) d = single ? 9 : 17;
+  const double ax = std::fabs(x);
+  const int e10 = significant(ax, std::max(d, 1), digits);
+  if (ax != 0.0 && (e10 < 0 || e10 > d)) return e_field(out, digits, x, edit::E, w, d, w == 0 ? 0 : e, k, plus);
+  const int blanks = w == 0 ? 0 : (e < 0 ? 4 : e + 2);
+  const int decimals = ax == 0.0 ? d - 1 : d - e10;
+  if (w > 0 && w - blanks <= 0) return stars(out, w), true;
+  f_field(out, digits, x, w == 0 ? 0 : w - blanks, std::max(decimals, 0), 0, plus, true);
+  if (out.front() == '*') return stars(out, w), true;
+  out.append(static_cast<std::size_t>(blanks), ' ');
+  return true;
+}
+
+// Iw.m.
+void i_field(std::string& out, bool negative, std::uint64_t magnitude, int w, int m, bool plus) {
+  char number[24];
+  const auto [end, ec] = std::to_chars(number, number + sizeof number, magnitude);
+  std::string text = negative ? "-" : plus ? "+" : "";
+  const int n = static_cast<int>(end - number);
+  if (m == 0 && magnitude == 0) return justify(out, "", w);
+  if (m > n) text.append(static_cast<std::size_t>(m - n), '0');
+  text.append(number, end);
+  justify(out, text, w);
+}
+
+// Aw (w < 0: the whole text).
+void a_field(std::string& out, std::string_view s, int w) {
+  if (w < 0 || w == static_cast<int>(s.size())) {
+    out.assign(s);
+  } else if (w < static_cast<int>(s.size())) {
+    out.assign(s.substr(0, static_cast<std::size_t>(w)));
+  } else {
+    justify(out, s, w);
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ record writer
+
+record_writer::record_writer(const parsed_format& fmt, bool join_records) : join(join_records) {
+  cursor.fmt = &fmt;
+}
+
+const edit_descriptor* record_writer::next_data() {
+  if (failed) return nullptr;
+  for (;;) {
+    const edit_descriptor* ed = cursor.next();
+    if (ed == nullptr) {
+      if (!data_seen) {
+        failed = true;
+        if (!err_format) {
+          err_format = true;
+          err_format_mess = "Format error: no data edit descriptor for the items in format";
+        }
+        return nullptr;
+      }
+      new_record();
+      cursor.revert();
+      data_seen = false;
+      continue;
+    }
+    switch (ed->kind) {
+      case edit::literal: place(ed->text); break;
+      case edit::X:
+      case edit::TR: pos += ed->n; break;
+      case edit::T: pos = ed->n - 1; break;
+      case edit::TL: pos = std::max(0, pos - ed->n); break;
+      case edit::slash: new_record(); break;
+      case edit::colon: break;
+      default: data_seen = true; return ed;
+    }
+  }
+}
+
+void record_writer::finish() {
+  while (!failed) {
+    const edit_descriptor* ed = cursor.next();
+    if (ed == nullptr || ed->kind <= edit::A || ed->kind == edit::colon) break;
+    switch (ed->kind) {
+      case edit::literal: place(ed->text); break;
+      case edit::X:
+      case edit::TR: pos += ed->n; break;
+      case edit::T: pos = ed->n - 1; break;
+      case edit::TL: pos = std::max(0, pos - ed->n); break;
+      default: new_record(); break;
+    }
+  }
+  if (join)
+    joined += record;
+  else
+    records.push_back(std::move(record));
+}
+
+void record_writer::new_record() {
+  if (join) {
+    joined += record;
+    joined += '\n';
+  } else {
+    records.push_back(std::move(record));
+  }
+  record.clear();
+  pos = 0;
+}
+
+void record_writer::place(std::string_view text) {
+  const auto at = static_cast<std::size_t>(pos);
+  if (at > record.size()) record.resize(at, ' ');
+  record.replace(at, std::min(text.size(), record.size() - at), text);
+  pos += static_cast<int>(text.size());
+}
+
+void record_writer::mismatch(const edit_descriptor& ed, const char* item) {
+  stars(field, ed.w);
+  place(field);
+  if (err_format) return;
+  err_format = true;
+  err_format_mess = std::string("Format error: ") + item + " item on edit descriptor " + describe(ed);
+}
+
+void record_writer::put_integer(bool negative, std::uint64_t magnitude) {
+  const edit_descriptor* ed = next_data();
+  if (ed == nullptr) return;
+  if (ed->kind != edit::I && ed->kind != edit::G) return mismatch(*ed, "An integer");
+  i_field(field, negative, magnitude, ed->w, ed->kind == edit::I ? ed->d : -1, cursor.sign_plus);
+  place(field);
+}
+
+void record_writer::put_real(double x, bool single) {
+  const edit_descriptor* ed = next_data();
+  if (ed == nullptr) return;
+  bool ok = true;
+  switch (ed->kind) {
+    case edit::F: f_field(field, digits, x, ed->w, ed->d, cursor.scale, cursor.sign_plus); break;
+    case edit::E:
+    case edit::D:
+    case edit::ES:
+    case edit::EN:
+      ok = e_field(field, digits, x, ed->kind, ed->w, ed->d, ed->e, cursor.scale, cursor.sign_plus);
+      break;
+    case edit::G: ok = g_field(field, digits, x, ed->w, ed->d, ed->e, cursor.scale, cursor.sign_plus, single); break;
+    default: return mismatch(*ed, "A real");
+  }
+  place(field);
+  if (!ok && !err_format) {
+    err_format = true;
+    err_format_mess = "Format error: scale factor out of range for edit descriptor " + describe(*ed);
+  }
+}
+
+void record_writer::put_logical(bool b) {
+  const edit_descriptor* ed = next_data();
+  if (ed == nullptr) return;
+  if (ed->kind != edit::L && ed->kind != edit::G) return mismatch(*ed, "A logical");
+  justify(field, b ? "T" : "F", ed->w == 0 ? 1 : ed->w);
+  place(field);
+}
+
+void record_writer::put_text(std::string_view s) {
+  const edit_descriptor* ed = next_data();
+  if (ed == nullptr) return;
+  if (ed->kind != edit::A && ed->kind != edit::G) return mismatch(*ed, "A text");
+  a_field(field, s, ed->w == 0 ? -1 : ed->w);
+  place(field);
+}
+
+// -------------------------------------------------------------- list-directed
+
+void list_writer::put_integer(bool negative, std::uint64_t magnitude, bool wide) {
+  i_field(field, negative, magnitude, wide ? 20 : 11, -1, false);
+  record += ' ';
+  record += field;
+  after_text = false;
+}
+
+void list_writer::put_real(double x, bool single) {
+  const int d = single ? 7 : 15;
+  const int fixed_width = single ? 11 : 20;
+  const int exponent_width = single ? 15 : 24;
+  record += ' ';
+  after_text = false;
+  const double ax = std::fabs(x);
+  if (!std::isfinite(x)) {
+    special_field(field, x, exponent_width, false);
+  } else {
+    const int e10 = significant(ax, d, digits);
+    if (ax == 0.0 || (e10 >= 0 && e10 <= d)) {
+      f_field(field, digits, x, fixed_width, ax == 0.0 ? d - 1 : d - e10, 0, false);
+      field.append(4, ' ');
+    } else {
+      std::string text = sign_text(x, false);
+      text += digits.substr(0, 1) + "." + digits.substr(1);
+      exponent_text(text, e10 - 1, std::abs(e10 - 1) > 99 ? 3 : 2, 'E');
+      justify(field, text, exponent_width);
+    }
+  }
+  record += field;
+}
+
+void list_writer::put_complex(double re, double im, bool single) {
+  list_writer part;
+  part.put_real(re, single);
+  part.record += ',';
+  part.put_real(im, single);
+  record += " (";
+  for (char c : part.record)
+    if (c != ' ') record += c;
+  record += ')';
+  after_text = false;
+}
+
+void list_writer::put_logical(bool b) {
+  record += b ? " T" : " F";
+  after_text = false;
+}
+
+void list_writer::put_text(std::string_view s) {
+  if (!after_text) record += ' ';
+  record += s;
+  after_text = true;
+}
+
+}  // namespace runtime_format

@@ -1,0 +1,238 @@
+// Records, items, errors and list-directed forms of the formatter. The layouts
+// of records were checked against gfortran's run time.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <complex>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "../../../lattix/math/latx_bounded_array.h"
+#include "runtime_format.h"
+
+namespace {
+
+using namespace runtime_format;
+using runtime_iostat::iostat_bad_field;
+using runtime_iostat::iostat_bad_format;
+using runtime_iostat::iostat_end;
+using strings = std::vector<std::string>;
+
+TEST(FormatRecords, GroupsReversionSlashAndColon) {
+  EXPECT_EQ(format_records("(I2,2(I3,A))", 1, 2, "a", 3, "b", 4, "c", 5), (strings{" 1  2a  3b", "  4c  5"}));
+  EXPECT_EQ(format_records("(I2,(I3,A))", 1, 2, "a", 3, "b", 4), (strings{" 1  2a", "  3b", "  4"}));
+  EXPECT_EQ(format_records("(3(I2,1X))", 1, 2, 3, 4), (strings{" 1  2  3", " 4"}));
+  EXPECT_EQ(format_records("(I2/)", 1), (strings{" 1", ""}));
+  EXPECT_EQ(format_records("(I3/I3//I3)", 1, 2, 3), (strings{"  1", "  2", "", "  3"}));
+  EXPECT_EQ(format_line("(A,:,I3)", "x"), "x");
+  EXPECT_EQ(format_line("(I3,' end',I3)", 5), "  5 end");
+  EXPECT_EQ(format_line("(10('[',F1.0,']'))", std::numeric_limits<double>::infinity()), "[*][");
+  EXPECT_EQ(format_line("('hello')"), "hello");
+  EXPECT_EQ(format_line("(I2,I3)", 1, 2, 3), " 1  2\n 3");
+}
+
+TEST(FormatRecords, PositioningAndLiterals) {
+  EXPECT_EQ(format_line("(A,T5,A,TL2,A,TR3,A,A)", "abcdefgh", "X", "YZ", "Q", "]"), "abcYZfghQ]");
+  EXPECT_EQ(format_line("(A,T20,A,T3,A)", "ab", "X", "Y"), "abY                X");
+  EXPECT_EQ(format_line("(A,5X)", "ab"), "ab");
+  EXPECT_EQ(format_line("(A,5X,A)", "ab", ""), "ab     ");
+  EXPECT_EQ(format_line("(5X,A,T2,A)", "z", "y"), " y   z");
+  EXPECT_EQ(format_line("(A,TL5,A)", "ab", "c"), "cb");
+  EXPECT_EQ(format_line("('it''s',1X,\"a \"\"q\"\"\",I2)", 9), "it's a \"q\" 9");
+  EXPECT_EQ(format_line(" ( 2 ( f 6 . 2 ) , i 3 ) ", 1.5, 2.5, 7), "  1.50  2.50  7");
+  EXPECT_EQ(format_line("2F6.2", 1.5, 2.5), "  1.50  2.50");
+}
+
+TEST(FormatRecords, SignAndScaleModes) {
+  EXPECT_EQ(format_line("(SP,I5,SS,I5,S,F6.1,SP,E10.2)", 3, 3, 2.5f, 2.5f), "   +3    3   2.5 +0.25E+01");
+  EXPECT_EQ(format_line("(2P,F6.2,G10.3,E10.2,0P,F6.2)", 1.5f, 1.5f, 1.5f, 1.5f), "150.00  1.50      15.0E-01  1.50");
+  // Modes survive reversion: the second record is still written with 1P.
+  EXPECT_EQ(format_records("(1P,(E10.2))", 1.5, 2.5), (strings{"  1.50E+00", "  2.50E+00"}));
+}
+
+TEST(FormatItems, RangesComplexAndTexts) {
+  const std::vector<double> v{1.0, 2.0, 3.0};
+  const std::array<int, 3> a{4, 5, 6};
+  latx::bounded_array<float, 1> b(latx::bounds{0, 1});
+  b(0) = 0.5f;
+  b(1) = -0.25f;
+  EXPECT_EQ(format_line("(3F5.1,3I2,2F6.2)", v, a, b), "  1.0  2.0  3.0 4 5 6  0.50 -0.25");
+  EXPECT_EQ(format_line("(2F8.3)", std::complex<double>(1.5, -2.25)), "   1.500  -2.250");
+  EXPECT_EQ(format_line("(3A)", std::string("ab"), std::string_view("cd"), 'e'), "abcde");
+  EXPECT_EQ(format_line("(A4,A2)", "xy", "long"), "  xylo");
+  EXPECT_EQ(format_line("(2I4)", static_cast<std::int8_t>(-8), static_cast<unsigned char>(200)), "  -8 200");
+  EXPECT_EQ(format_line("(I0)", std::numeric_limits<std::uint64_t>::max()), "18446744073709551615");
+  EXPECT_EQ(format_line("(I0)", std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+  EXPECT_EQ(format_line("(2L2)", true, false), " T F");
+}
+
+TEST(FormatItems, ParsedFormatIsReusable) {
+  const parsed_format fmt = parse_format("(I4,F8.3)");
+  ASSERT_EQ(fmt.iostat, 0);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(format_line(fmt, i, i * 0.5), format_line("(I4,F8.3)", i, i * 0.5));
+  EXPECT_EQ(format_line(fmt, 12, 0.125), "  12   0.125");
+  EXPECT_EQ(&cached_format("(I4,F8.3)"), &cached_format("(I4,F8.3)"));
+}
+
+// An item that its descriptor cannot write fills the field with asterisks and
+// sets the module error state; the next write clears it.
+TEST(FormatErrors, ItemOfTheWrongTypeGivesAsterisks) {
+  struct row {
+    std::string got;
+    const char* expected;
+  };
+  const row rows[] = {
+      {format_line("(I5)", 2.5), "*****"},       {format_line("(F6.2)", 7), "******"},
+      {format_line("(I0)", 1.0f), "*"},          {format_line("(L3)", "txt"), "***"},
+      {format_line("(A4)", 3), "****"},          {format_line("(I3,A)", 1, 2), "  1*"},
+  };
+  for (const row& r : rows) EXPECT_EQ(r.got, r.expected);
+  format_line("(I5)", 2.5);
+  EXPECT_TRUE(err_format);
+  EXPECT_NE(err_format_mess.find("I5"), std::string::npos) << err_format_mess;
+  EXPECT_EQ(format_line("(I5)", 2), "    2");
+  EXPECT_FALSE(err_format);
+  EXPECT_EQ(format_line("(E10.0)", 2.5), "**********");
+  EXPECT_TRUE(err_format);
+}
+
+TEST(FormatErrors, MalformedFormatsAreReported) {
+  const char* bad[] = {"(I5",    "I5)",    "(Q5)",    "(F5)",      "(I)",    "('abc)", "(0I5)",   "(3(I2)",
+                       "(,I5)",  "(I5,,I3)", "(F5.)", "(T0)",      "(E10.3E)", "(I5,)",  "(B8)",
+                       "((((((((((((((((((((I1))))))))))))))))))))", "(I99999999)"};
+  for (const char* text : bad) {
+    const parsed_format fmt = parse_format(text);
+    EXPECT_EQ(fmt.iostat, iostat_bad_format) << text;
+    EXPECT_NE(fmt.message.find(text), std::string::npos) << fmt.message;
+    EXPECT_EQ(format_line(text, 1), "") << text;
+    EXPECT_TRUE(err_format) << text;
+    int n = 0;
+    std::string msg;
+    EXPECT_EQ(read_formatted("1", text, &msg, n), iostat_bad_format) << text;
+    EXPECT_FALSE(msg.empty());
+  }
+  EXPECT_EQ(format_records("()"), (strings{""}));
+  // Items but no data edit descriptor: the literal is written once.
+  EXPECT_EQ(format_line("('x')", 5), "x");
+  EXPECT_TRUE(err_format);
+}
+
+TEST(ListDirected, RecordLayout) {
+  EXPECT_EQ(list_directed(1, 2.5f, "ab", "cd", true), "           1    2.500000     abcd T");
+  EXPECT_EQ(list_directed(std::int64_t{-5}), std::string(19, ' ') + "-5" );
+  EXPECT_EQ(list_directed(std::complex<float>(1.0f, -2.0f)), " (1.000000,-2.000000)");
+  EXPECT_EQ(list_directed(std::vector<int>{1, 2}), "           1           2");
+}
+
+TEST(ListDirected, FreeFormOfNumbers) {
+  struct row {
+    std::string got;
+    const char* expected;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const row rows[] = {
+      {free_form(1.0f), "1.000000"},          {free_form(0.1f), "0.1000000"},
+      {free_form(123456.7f), "123456.7"},     {free_form(1234567.0f), "1234567."},
+      {free_form(1.0e7f), "1.000000E+07"},    {free_form(9999999.0f), "9999999."},
+      {free_form(0.01f), "1.000000E-02"},     {free_form(-3.5f), "-3.500000"},
+      {free_form(0.0f), "0.000000"},          {free_form(1.0e-30f), "1.000000E-30"},
+      {free_form(1.23456f), "1.234560"},      {free_form(0.09999999999999999), "0.100000000000000"},
+      {free_form(0.1), "0.100000000000000"},  {free_form(1.0e300), "1.00000000000000E+300"},
+      {free_form(-1.0e-5), "-1.00000000000000E-05"}, {free_form(inf), "Infinity"},
+      {free_form(-inf), "-Infinity"},         {free_form(42), "42"},
+      {free_form(-7L), "-7"},
+  };
+  for (const row& r : rows) EXPECT_EQ(r.got, r.expected);
+}
+
+// Lines served one by one to a multi-record read.
+record_source lines(const strings& records) {
+  return [records, next = std::size_t{0}](std::string& line) mutable {
+    if (next >= records.size()) return false;
+    line = records[next++];
+    return true;
+  };
+}
+
+TEST(FormattedRead, FieldsOfOneRecord) {
+  int i = 0;
+  double x = 0.0;
+  std::string s;
+  EXPECT_EQ(read_formatted("  12  3.5 abc", "(i4,f5.0,tr1,a3)", i, x, s), 0);
+  EXPECT_EQ(i, 12);
+  EXPECT_EQ(x, 3.5);
+  EXPECT_EQ(s, "abc");
+  std::string label(4, ' ');
+  EXPECT_EQ(read_formatted("abcdefgh", "(A)", label), 0);
+  EXPECT_EQ(label, "abcd");
+  std::string rest;
+  EXPECT_EQ(read_formatted("abcdefgh", "(2X,A)", rest), 0);
+  EXPECT_EQ(rest, "cdefgh");
+  std::complex<double> z;
+  std::array<int, 2> pair{};
+  EXPECT_EQ(read_formatted("  1.5 -2.0  7  8", "(2F5.1,2I3)", z, pair), 0);
+  EXPECT_EQ(z, std::complex<double>(1.5, -2.0));
+  EXPECT_EQ(pair, (std::array<int, 2>{7, 8}));
+}
+
+TEST(FormattedRead, ErrorsNameTheFieldAndText) {
+  int i = 0;
+  std::string msg;
+  EXPECT_EQ(read_formatted("  12a", "(I5)", &msg, i), iostat_bad_field);
+  EXPECT_NE(msg.find("I5"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("12a"), std::string::npos) << msg;
+  std::int8_t small = 0;
+  EXPECT_EQ(read_formatted("  300", "(I5)", small), iostat_bad_field);
+  double x = 0.0;
+  EXPECT_EQ(read_formatted("1.5", "(I3)", x), iostat_bad_field);
+  EXPECT_EQ(read_formatted("  1  2", "(I3/I3)", i, i), iostat_end);
+}
+
+TEST(FormattedRead, RecordsOfASource) {
+  int a = 0, b = 0, c = 0;
+  EXPECT_EQ(read_formatted(lines({"  1  2", "  3"}), "(2I3)", a, b, c), 0);
+  EXPECT_EQ(c, 3);
+  EXPECT_EQ(read_formatted(lines({"  1  9", "  2\r"}), "(I3/I3)", a, b), 0);
+  EXPECT_EQ(b, 2);
+  // A trailing "/" takes its record too; running out of records is an end.
+  EXPECT_EQ(read_formatted(lines({"  1"}), "(I3/)", a), iostat_end);
+  EXPECT_EQ(read_formatted(lines({}), "(I3)", a), iostat_end);
+}
+
+TEST(ListRead, ItemsOfMixedTypes) {
+  int i = 0;
+  double x = 0.0;
+  std::string s;
+  bool t = false;
+  std::complex<double> z;
+  EXPECT_EQ(read_list("3, 2.5D1 'ab c' .TRUE. (1.5, -2)", i, x, s, t, z), 0);
+  EXPECT_EQ(i, 3);
+  EXPECT_EQ(x, 25.0);
+  EXPECT_EQ(s, "ab c");
+  EXPECT_TRUE(t);
+  EXPECT_EQ(z, std::complex<double>(1.5, -2.0));
+  int kept = 7;
+  EXPECT_EQ(read_list("1 / 2", i, kept), 0);
+  EXPECT_EQ(kept, 7);
+}
+
+TEST(ListRead, RecordsEndsAndErrors) {
+  int a = 0, b = 0, c = 0;
+  EXPECT_EQ(read_list(lines({"1 2", "", "3 4"}), a, b, c), 0);
+  EXPECT_EQ(c, 3);
+  EXPECT_EQ(read_list("5 6", a, b, c), iostat_end);
+  EXPECT_EQ(b, 6);
+  std::string msg;
+  double x = 0.0;
+  EXPECT_EQ(read_list("1.2.3", &msg, x), iostat_bad_field);
+  EXPECT_NE(msg.find("'1.2.3'"), std::string::npos) << msg;
+  EXPECT_EQ(read_list("abc", &msg, a), iostat_bad_field);
+  EXPECT_NE(msg.find("integer"), std::string::npos) << msg;
+  EXPECT_EQ(read_list(lines({"1"}), &msg, a, b), iostat_end);
+  EXPECT_FALSE(msg.empty());
+}
+
+}  // namespace
