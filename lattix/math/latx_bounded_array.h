@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <type_traits>
 
 namespace latx {
@@ -160,6 +161,45 @@ template <class T>
 using barray2 = bounded_array<T, 2>;
 template <class T>
 using barray3 = bounded_array<T, 3>;
+
+// Views that number the elements of an array argument from 1 in each
+// dimension, whatever its declared lower bounds: for routines that take arrays
+// of any bounds and whose formulas count from 1.
+template <class Arr>
+class vec1 {
+ public:
+  explicit vec1(Arr& v) : v_(v), off_(v.lbound(1) - 1) {}
+  decltype(auto) operator()(int i) const { return v_(off_ + i); }
+  int size() const { return v_.extent(1); }
+
+ private:
+  Arr& v_;
+  int off_;
+};
+
+template <class Arr>
+class mat1 {
+ public:
+  explicit mat1(Arr& a) : a_(a), row_off_(a.lbound(1) - 1), col_off_(a.lbound(2) - 1) {}
+  decltype(auto) operator()(int i, int j) const { return a_(row_off_ + i, col_off_ + j); }
+  int rows() const { return a_.extent(1); }
+  int cols() const { return a_.extent(2); }
+
+ private:
+  Arr& a_;
+  int row_off_;
+  int col_off_;
+};
+
+// The same for a contiguous vector passed as a span: element i is s[i-1].
+template <class T>
+struct span1 {
+  std::span<T> s;
+  T& operator()(int i) const { return s[static_cast<std::size_t>(i - 1)]; }
+  int size() const { return static_cast<int>(s.size()); }
+};
+template <class T>
+span1(std::span<T>) -> span1<T>;
 
 }  // namespace latx
 

@@ -24,11 +24,6 @@ latx::barray1<int> first_primes(int count) {
 }
 
 template <class T>
-const T& elem(const latx::barray2<T>& a, int i, int j) {
-  return a(a.lbound(1) + i - 1, a.lbound(2) + j - 1);
-}
-
-template <class T>
 int length(std::span<const T> v) {
   return static_cast<int>(v.size());
 }
@@ -86,9 +81,10 @@ template <class T>
 bool equal_matrix_t(const latx::barray2<T>& a, const latx::barray2<T>& b, int n) {
   if (n <= 0) return true;
   if (!holds_block(a, n) || !holds_block(b, n)) return false;
+  const latx::mat1 A(a), B(b);
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i)
-      if (!same(elem(a, i, j), elem(b, i, j))) return false;
+      if (!same(A(i, j), B(i, j))) return false;
   return true;
 }
 
@@ -135,8 +131,9 @@ template <class T>
 bool in_limits_t(int n, const latx::barray2<T>& limits, std::span<const T> v) {
   if (n <= 0) return true;
   if (n > length(v) || limits.extent(1) < 2 || limits.extent(2) < n) return false;
+  const latx::mat1 lim(limits);
   for (int i = 1; i <= n; ++i)
-    if (!(elem(limits, 1, i) <= v[i - 1] && v[i - 1] <= elem(limits, 2, i))) return false;
+    if (!(lim(1, i) <= v[i - 1] && v[i - 1] <= lim(2, i))) return false;
   return true;
 }
 

@@ -25,33 +25,8 @@ constexpr float det_tiny = 1.0e-36f;    // determinant below which a matrix is s
 constexpr float eigen_tol = 1.0e-12f;   // zero test of the reduction and QL stages
 constexpr int max_ql_sweeps = 40;       // per eigenvalue
 
-// A vector argument numbered from 1, whatever its declared lower bound.
-template <class Arr>
-class vec1 {
- public:
-  explicit vec1(Arr& v) : v_(v), off_(v.lbound(1) - 1) {}
-  decltype(auto) operator()(int i) const { return v_(off_ + i); }
-  int size() const { return v_.extent(1); }
-
- private:
-  Arr& v_;
-  int off_;
-};
-
-// A matrix argument numbered from 1 in each dimension, whatever its bounds.
-template <class Arr>
-class mat1 {
- public:
-  explicit mat1(Arr& a) : a_(a), row_off_(a.lbound(1) - 1), col_off_(a.lbound(2) - 1) {}
-  decltype(auto) operator()(int i, int j) const { return a_(row_off_ + i, col_off_ + j); }
-  int rows() const { return a_.extent(1); }
-  int cols() const { return a_.extent(2); }
-
- private:
-  Arr& a_;
-  int row_off_;
-  int col_off_;
-};
+using latx::mat1;
+using latx::vec1;
 
 template <class M>
 bool holds(const M& a, int rows, int cols) {

@@ -9,12 +9,6 @@ namespace latx_math_general {
 
 namespace {
 
-// Element (i, j) of a, counting rows and columns from 1.
-template <class T>
-const T& elem(const latx::barray2<T>& a, int i, int j) {
-  return a(a.lbound(1) + i - 1, a.lbound(2) + j - 1);
-}
-
 template <class T>
 int length(std::span<const T> v) {
   return static_cast<int>(v.size());
@@ -27,8 +21,9 @@ template <class V>
 float metric_product(std::span<const V> x, std::span<const V> y, const latx::barray2<float>& g) {
   const int n = length(x);
   latx::barray1<float> t(n);
+  const latx::mat1 G(g);
   for (int k = 1; k <= n; ++k)
-    for (int j = 1; j <= n; ++j) t(k) += elem(g, k, j) * static_cast<float>(y[j - 1]);
+    for (int j = 1; j <= n; ++j) t(k) += G(k, j) * static_cast<float>(y[j - 1]);
   float sum = 0.0f;
   for (int k = 1; k <= n; ++k) sum += static_cast<float>(x[k - 1]) * t(k);
   return sum;
@@ -58,8 +53,9 @@ template <class T>
 latx::barray2<T> lower_triangular_t(const latx::barray2<T>& a, int n) {
   latx::barray2<T> part(n, n);
   const int m = copied_order(a, n);
+  const latx::mat1 A(a);
   for (int j = 1; j <= m; ++j)
-    for (int i = j; i <= m; ++i) part(i, j) = elem(a, i, j);
+    for (int i = j; i <= m; ++i) part(i, j) = A(i, j);
   return part;
 }
 
@@ -67,8 +63,9 @@ template <class T>
 latx::barray2<T> upper_triangular_t(const latx::barray2<T>& a, int n) {
   latx::barray2<T> part(n, n);
   const int m = copied_order(a, n);
+  const latx::mat1 A(a);
   for (int j = 1; j <= m; ++j)
-    for (int i = 1; i <= j; ++i) part(i, j) = elem(a, i, j);
+    for (int i = 1; i <= j; ++i) part(i, j) = A(i, j);
   return part;
 }
 
@@ -76,7 +73,8 @@ template <class T>
 T trace_t(const latx::barray2<T>& a) {
   T sum{};
   const int m = std::min(a.extent(1), a.extent(2));
-  for (int k = 1; k <= m; ++k) sum += elem(a, k, k);
+  const latx::mat1 A(a);
+  for (int k = 1; k <= m; ++k) sum += A(k, k);
   return sum;
 }
 

@@ -7,18 +7,7 @@
 
 namespace latx_math_general {
 
-namespace {
-
-// 1-based view of a span, so the loops below read as the formulas.
-template <class T>
-struct one_based {
-  std::span<T> s;
-  T& operator()(int i) const { return s[static_cast<std::size_t>(i - 1)]; }
-};
-template <class T>
-one_based(std::span<T>) -> one_based<T>;
-
-}  // namespace
+using latx::span1;
 
 // ------------------------------------------------------------- counting sort
 
@@ -29,9 +18,9 @@ void in_sort(std::span<const int> id, int n, std::span<const int> p, std::span<i
   const int kmax = *hi;
   std::vector<int> cnt(static_cast<std::size_t>(kmax - kmin + 1), 0);
   auto count = [&](int key) -> int& { return cnt[static_cast<std::size_t>(key - kmin)]; };
-  one_based key{id};
-  one_based item{p};
-  one_based out{q};
+  span1 key{id};
+  span1 item{p};
+  span1 out{q};
   for (int i = 1; i <= n; ++i) ++count(key(item(i)));
   int l = 0;
   for (int& c : cnt) l += std::exchange(c, l);
@@ -45,7 +34,7 @@ void in_sort(std::span<const int> id, int n, std::span<const int> p, std::span<i
 // ------------------------------------------------------------ string sorting
 
 void partition(std::span<std::string> arr, int& marker) {
-  one_based a{arr};
+  span1 a{arr};
   const std::string x = a(1);
   int i = 0;
   int j = static_cast<int>(arr.size()) + 1;
@@ -94,8 +83,8 @@ void index_sort(std::span<const T> arr, int n, std::span<int> indx) {
   constexpr int M = 7;
   int istack[NSTACK + 1] = {};
   int jstack = 0;
-  one_based a{arr};
-  one_based ix{indx};
+  span1 a{arr};
+  span1 ix{indx};
   auto value = [&](int q) { return a(ix(q)); };
   for (int j = 1; j <= n; ++j) ix(j) = j;
   int l = 1;
@@ -164,11 +153,11 @@ namespace {
 // Tridiagonal sweep of the cubic spline with the given end terms.
 void spline_sweep(std::span<const float> xs, std::span<const float> ys, int n, float d2_1, float u_1,
                   float qn, float un_rhs, std::span<float> d2s) {
-  one_based x{xs};
-  one_based y{ys};
-  one_based d2{d2s};
+  span1 x{xs};
+  span1 y{ys};
+  span1 d2{d2s};
   std::vector<float> us(static_cast<std::size_t>(n));
-  one_based u{std::span<float>(us)};
+  span1 u{std::span<float>(us)};
   d2(1) = d2_1;
   u(1) = u_1;
   for (int i = 2; i <= n - 1; ++i) {
@@ -185,9 +174,9 @@ void spline_sweep(std::span<const float> xs, std::span<const float> ys, int n, f
 // The spline of the table evaluated at xv, the interval found by bisection.
 float spline_value(std::span<const float> xs, std::span<const float> ys, std::span<const float> d2s,
                    int n, float xv) {
-  one_based x{xs};
-  one_based y{ys};
-  one_based d2{d2s};
+  span1 x{xs};
+  span1 y{ys};
+  span1 d2{d2s};
   int klo = 1;
   int khi = n;
   while (khi - klo > 1) {
@@ -208,8 +197,8 @@ float spline_value(std::span<const float> xs, std::span<const float> ys, std::sp
 void spline(std::span<const float> xs, std::span<const float> ys, int n, float yp1, float ypn,
             std::span<float> d2) {
   if (n < 2) return;
-  one_based x{xs};
-  one_based y{ys};
+  span1 x{xs};
+  span1 y{ys};
   float d2_1 = 0.0f;
   float u_1 = 0.0f;
   if (!(yp1 > 1.0e30f)) {
@@ -238,8 +227,8 @@ void splint(std::span<const float> x, std::span<const float> y, std::span<const 
 void first_derivative(std::span<const float> xs, std::span<const float> ys, int n,
                       std::span<const float> d2, std::span<float> d1s) {
   if (n < 2) return;
-  one_based x{xs};
-  one_based d1{d1s};
+  span1 x{xs};
+  span1 d1{d1s};
   for (int i = 1; i <= n; ++i) {
     const float h = (i < n) ? x(i + 1) - x(i) : x(n) - x(n - 1);
     const float below = spline_value(xs, ys, d2, n, x(i) - 0.5f * h);
@@ -255,8 +244,8 @@ void smoothingvec(std::span<float> ys, int n, int niter, float* out) {
   std::vector<float> work(ys.begin(), ys.begin() + n);
   std::vector<float> next(static_cast<std::size_t>(n));
   for (int pass = 1; pass <= niter; ++pass) {
-    one_based v{std::span<const float>(work)};
-    one_based t{std::span<float>(next)};
+    span1 v{std::span<const float>(work)};
+    span1 t{std::span<float>(next)};
     t(1) = (10.0f * v(2) + 5.0f * v(3) + v(4)) / 16.0f;
     t(2) = (10.0f * (v(1) + v(3)) + 5.0f * v(4) + v(5)) / 26.0f;
     t(3) = (10.0f * (v(2) + v(4)) + 5.0f * (v(1) + v(5)) + v(6)) / 31.0f;

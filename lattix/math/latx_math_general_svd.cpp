@@ -21,33 +21,8 @@ using cmplx = std::complex<float>;
 constexpr int max_svd_passes = 500;           // per singular value, counted from 1
 constexpr double dependence_tol = 1.0e-6;     // singular values above it count
 
-// A vector argument numbered from 1, whatever its declared lower bound.
-template <class Arr>
-class vec1 {
- public:
-  explicit vec1(Arr& v) : v_(v), off_(v.lbound(1) - 1) {}
-  decltype(auto) operator()(int i) const { return v_(off_ + i); }
-  int size() const { return v_.extent(1); }
-
- private:
-  Arr& v_;
-  int off_;
-};
-
-// A matrix argument numbered from 1 in each dimension, whatever its bounds.
-template <class Arr>
-class mat1 {
- public:
-  explicit mat1(Arr& a) : a_(a), row_off_(a.lbound(1) - 1), col_off_(a.lbound(2) - 1) {}
-  decltype(auto) operator()(int i, int j) const { return a_(row_off_ + i, col_off_ + j); }
-  int rows() const { return a_.extent(1); }
-  int cols() const { return a_.extent(2); }
-
- private:
-  Arr& a_;
-  int row_off_;
-  int col_off_;
-};
+using latx::mat1;
+using latx::vec1;
 
 // Smallest positive normal number of the working kind.
 template <class T>
