@@ -1,0 +1,102 @@
+// Front ends of the mixed-radix core for arrays of rank 1 to 7: scaling by
+// 1/sqrt(N) first, then one core call per listed dimension on the flat data.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "latx_fft.h"
+
+namespace latx_fft {
+
+namespace {
+
+// The first `rank` entries of dim (all of 1 .. rank when absent), in their
+// order; entries that name no dimension are dropped.
+std::vector<int> listed_dimensions(std::optional<std::span<const int>> dim, int rank) {
+  std::vector<int> list;
+  if (!dim) {
+    for (int d = 1; d <= rank; ++d) list.push_back(d);
+    return list;
+  }
+  const std::size_t used = std::min(dim->size(), static_cast<std::size_t>(rank));
+  for (const int d : dim->first(used))
+    if (d >= 1 && d <= rank) list.push_back(d);
+  return list;
+}
+
+// Product of the first count extents; 0 when one of them is 0 or less.
+std::int64_t extent_product(std::span<const int> shape, std::size_t count) {
+  std::int64_t p = 1;
+  for (const int n : shape.first(count)) {
+    if (n <= 0) return 0;
+    p *= n;
+    if (p > INT_MAX) return p;
+  }
+  return p;
+}
+
+// sqrt(1/N), N the product of the listed extents.
+float symmetric_scale(std::span<const int> shape, const std::vector<int>& list) {
+  double n = 1.0;
+  for (const int d : list) n *= shape[d - 1];
+  return std::sqrt(1.0f / static_cast<float>(n));
+}
+
+// The transform of a copy, with fft_status as the status of the core calls.
+template <int R>
+fft_array<R> transformed_copy(const fft_array<R>& array, std::optional<std::span<const int>> dim,
+                              bool inv) {
+  fft_status = 0;
+  fft_array<R> result = array;
+  Fft_Flat_Array(result.values, result.shape, dim, inv, &fft_status);
+  return result;
+}
+
+}  // namespace
+
+void Fft_Flat_Array(std::span<cmpl_sp> array, std::span<const int> shape,
+                    std::optional<std::span<const int>> dim, bool inv, int* status) noexcept {
+  const std::int64_t ntotal = extent_product(shape, shape.size());
+  if (ntotal == 0 || ntotal > INT_MAX || static_cast<std::size_t>(ntotal) > array.size()) return;
+  const std::vector<int> list = listed_dimensions(dim, static_cast<int>(shape.size()));
+  const float scale = symmetric_scale(shape, list);
+  for (cmpl_sp& z : array.first(static_cast<std::size_t>(ntotal))) z *= scale;
+  for (const int d : list) {
+    const auto nspan = static_cast<int>(extent_product(shape, static_cast<std::size_t>(d)));
+    Fft_Mixed_Radix(array, static_cast<int>(ntotal), shape[d - 1], nspan, inv, status);
+    if (status && *status != 0) return;
+  }
+}
+
+fft_array<1> Fft_Array1(const fft_array<1>& array, std::optional<std::span<const int>> dim,
+                        bool inv) noexcept {
+  return transformed_copy(array, dim, inv);
+}
+fft_array<2> Fft_Array2(const fft_array<2>& array, std::optional<std::span<const int>> dim,
+                        bool inv) noexcept {
+  return transformed_copy(array, dim, inv);
+}
+fft_array<3> Fft_Array3(const fft_array<3>& array, std::optional<std::span<const int>> dim,
+                        bool inv) noexcept {
+  return transformed_copy(array, dim, inv);
+}
+fft_array<4> Fft_Array4(const fft_array<4>& array, std::optional<std::span<const int>> dim,
+                        bool inv) noexcept {
+  return transformed_copy(array, dim, inv);
+}
+fft_array<5> Fft_Array5(const fft_array<5>& array, std::optional<std::span<const int>> dim,
+                        bool inv) noexcept {
+  return transformed_copy(array, dim, inv);
+}
+fft_array<6> Fft_Array6(const fft_array<6>& array, std::optional<std::span<const int>> dim,
+                        bool inv) noexcept {
+  return transformed_copy(array, dim, inv);
+}
+fft_array<7> Fft_Array7(const fft_array<7>& array, std::optional<std::span<const int>> dim,
+                        bool inv) noexcept {
+  return transformed_copy(array, dim, inv);
+}
+
+}  // namespace latx_fft

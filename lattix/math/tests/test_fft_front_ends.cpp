@@ -1,0 +1,185 @@
+// Scaled transforms of arrays of rank 1 to 7 over the mixed-radix core.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "latx_fft.h"
+
+using latx_fft::cmpl_sp;
+using latx_fft::fft_array;
+
+namespace {
+
+using cmpl_dp = std::complex<double>;
+
+template <int R>
+fft_array<R> random_array(std::array<int, R> shape, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  fft_array<R> a{shape, {}};
+  std::size_t n = 1;
+  for (const int e : shape) n *= static_cast<std::size_t>(e);
+  a.values.resize(n);
+  for (cmpl_sp& z : a.values) z = {u(gen), u(gen)};
+  return a;
+}
+
+// Direct DFT in double precision along dimension d (from 1) of a flat array in
+// column order, kernel exp(sign 2 pi i jk/n), unscaled.
+std::vector<cmpl_dp> direct_along(const std::vector<cmpl_dp>& v, std::span<const int> shape, int d,
+                                  int sign) {
+  int inner = 1;
+  for (int i = 0; i < d - 1; ++i) inner *= shape[i];
+  const int len = shape[d - 1];
+  const int outer = static_cast<int>(v.size()) / (inner * len);
+  std::vector<cmpl_dp> out(v.size());
+  for (int o = 0; o < outer; ++o)
+    for (int i = 0; i < inner; ++i)
+      for (int k = 0; k < len; ++k) {
+        cmpl_dp s = 0.0;
+        for (int j = 0; j < len; ++j)
+          s += v[i + inner * (j + len * o)] *
+               std::polar(1.0, sign * 2.0 * std::numbers::pi * (j * k % len) / len);
+        out[i + inner * (k + len * o)] = s;
+      }
+  return out;
+}
+
+// The scaled transform along the listed dimensions, by direct sums.
+template <int R>
+std::vector<cmpl_dp> direct_transform(const fft_array<R>& a, const std::vector<int>& dims,
+                                      bool inv) {
+  std::vector<cmpl_dp> v(a.values.begin(), a.values.end());
+  double n = 1.0;
+  for (const int d : dims) {
+    v = direct_along(v, a.shape, d, inv ? 1 : -1);
+    n *= a.shape[d - 1];
+  }
+  for (cmpl_dp& z : v) z /= std::sqrt(n);
+  return v;
+}
+
+double max_deviation(const std::vector<cmpl_sp>& got, const std::vector<cmpl_dp>& expected) {
+  double worst = 0.0;
+  for (std::size_t i = 0; i < got.size(); ++i)
+    worst = std::max(worst, std::abs(cmpl_dp(got[i]) - expected[i]));
+  return worst;
+}
+
+double energy(const std::vector<cmpl_sp>& v) {
+  double e = 0.0;
+  for (const cmpl_sp& z : v) e += std::norm(cmpl_dp(z));
+  return e;
+}
+
+}  // namespace
+
+TEST(FftArray, ConstantOfLengthFour) {
+  const fft_array<1> a{{4}, {1.0f, 1.0f, 1.0f, 1.0f}};
+  const auto y = latx_fft::Fft_Array1(a);
+  const std::vector<cmpl_sp> expected{2.0f, 0.0f, 0.0f, 0.0f};
+  EXPECT_EQ(y.shape, a.shape);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(std::abs(y.values[k] - expected[k]), 0.0, 1e-6);
+  EXPECT_EQ(latx_fft::fft_status, 0);
+}
+
+// Unitary scaling: forward then inverse is the identity and the energy is kept.
+TEST(FftArray, RoundTripAndParseval) {
+  for (const int n : {1, 2, 7, 12, 97, 1000, 1024}) {
+    const auto a = random_array<1>({n}, static_cast<unsigned>(n));
+    const auto y = latx_fft::Fft_Array(a);
+    EXPECT_NEAR(energy(y.values), energy(a.values), 1e-5 * energy(a.values)) << n;
+    const auto back = latx_fft::Fft_Array(y, std::nullopt, true);
+    double worst = 0.0;
+    for (int j = 0; j < n; ++j)
+      worst = std::max(worst, static_cast<double>(std::abs(back.values[j] - a.values[j])));
+    EXPECT_LT(worst, 1e-6 * (2.0 + std::sqrt(n))) << n;
+  }
+}
+
+TEST(FftArray, EmptyArraysAndEmptyDimensionList) {
+  const fft_array<1> empty{{0}, {}};
+  EXPECT_TRUE(latx_fft::Fft_Array1(empty).values.empty());
+  const auto a = random_array<1>({12}, 4);
+  const std::vector<int> none;
+  EXPECT_EQ(latx_fft::Fft_Array1(a, none).values, a.values);
+  const fft_array<3> flat_3d = random_array<3>({3, 0, 4}, 4);
+  EXPECT_TRUE(latx_fft::Fft_Array3(flat_3d).values.empty());
+}
+
+// The dimension list: its order, its first R entries, and entries naming no
+// dimension, which are skipped.
+TEST(FftArray, RankTwoAlongListedDimensions) {
+  const auto a = random_array<2>({4, 6}, 8);
+  struct dim_case {
+    std::vector<int> dim;
+    std::vector<int> done;
+  };
+  for (const auto& [dim, done] :
+       {dim_case{{2}, {2}}, dim_case{{1, 2, 1}, {1, 2}}, dim_case{{2, 1}, {2, 1}},
+        dim_case{{2, 2}, {2, 2}}, dim_case{{0, 2}, {2}}, dim_case{{3, 1}, {1}}}) {
+    for (const bool inv : {false, true}) {
+      const auto y = latx_fft::Fft_Array2(a, dim, inv);
+      EXPECT_LT(max_deviation(y.values, direct_transform(a, done, inv)), 1e-5)
+          << "first listed " << dim.front() << " inv " << inv;
+    }
+  }
+}
+
+TEST(FftArray, HigherRanksMatchDirectSums) {
+  const auto a3 = random_array<3>({5, 4, 6}, 1);
+  EXPECT_LT(max_deviation(latx_fft::Fft_Array(a3).values, direct_transform(a3, {1, 2, 3}, false)),
+            1e-5);
+  const auto a4 = random_array<4>({3, 1, 4, 2}, 2);
+  EXPECT_LT(max_deviation(latx_fft::Fft_Array4(a4, std::nullopt, true).values,
+                          direct_transform(a4, {1, 2, 3, 4}, true)),
+            1e-5);
+  const auto a5 = random_array<5>({2, 3, 2, 5, 2}, 3);
+  const std::vector<int> d5{4, 1};
+  EXPECT_LT(max_deviation(latx_fft::Fft_Array5(a5, d5).values, direct_transform(a5, d5, false)),
+            1e-5);
+  const auto a6 = random_array<6>({2, 2, 3, 2, 2, 3}, 4);
+  EXPECT_LT(max_deviation(latx_fft::Fft_Array6(a6).values,
+                          direct_transform(a6, {1, 2, 3, 4, 5, 6}, false)),
+            1e-5);
+  const auto a7 = random_array<7>({2, 3, 1, 2, 3, 2, 2}, 5);
+  EXPECT_LT(max_deviation(latx_fft::Fft_Array7(a7).values,
+                          direct_transform(a7, {1, 2, 3, 4, 5, 6, 7}, false)),
+            1e-5);
+}
+
+TEST(FftFlatArray, SameNumbersAsTheRankTwoFunction) {
+  const auto a = random_array<2>({4, 6}, 6);
+  const std::vector<int> shape{4, 6};
+  for (const bool inv : {false, true}) {
+    std::vector<cmpl_sp> flat = a.values;
+    int status = 5;
+    latx_fft::Fft_Flat_Array(flat, shape, std::nullopt, inv, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(flat, latx_fft::Fft_Array2(a, std::nullopt, inv).values);
+  }
+}
+
+// Positions past the product of shape are not touched; an array shorter than
+// that product is left as it is.
+TEST(FftFlatArray, UsesOnlyTheValuesOfTheShape) {
+  const auto a = random_array<1>({30}, 9);
+  const std::vector<int> shape{4, 6};
+  std::vector<cmpl_sp> flat = a.values;
+  latx_fft::Fft_Flat_Array(flat, shape);
+  EXPECT_EQ(std::vector<cmpl_sp>(flat.begin() + 24, flat.end()),
+            std::vector<cmpl_sp>(a.values.begin() + 24, a.values.end()));
+  std::vector<cmpl_sp> head(a.values.begin(), a.values.begin() + 24);
+  EXPECT_LT(max_deviation(std::vector<cmpl_sp>(flat.begin(), flat.begin() + 24),
+                          direct_transform(fft_array<2>{{4, 6}, head}, {1, 2}, false)),
+            1e-5);
+
+  std::vector<cmpl_sp> short_array(a.values.begin(), a.values.begin() + 20);
+  const auto before = short_array;
+  latx_fft::Fft_Flat_Array(short_array, shape);
+  EXPECT_EQ(short_array, before);
+}
