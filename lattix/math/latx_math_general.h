@@ -364,6 +364,11 @@ void sort_r(std::span<const float> arr, int n, std::span<int> indx);
 // Reorders strings of one length in place into ascending character order.
 void sort_strings(std::span<std::string> arr);
 
+// n points equally spaced on the segment from x1 to xn, ends included, into
+// the columns 1..n of xp (row 1 abscissa, row 2 ordinate); every element of xp
+// is zeroed first, and n <= 1 or a segment of length <= 1.0e-4 leaves it zero.
+void points_in_line2d(std::span<const float> x1, std::span<const float> xn, int n, latx::barray2<float>& xp);
+
 // Second derivatives d2(1..n) of the cubic spline through (x(i), y(i)) with end
 // slopes yp1 and ypn; a slope above 1.0e30 leaves that end free.
 void spline(std::span<const float> x, std::span<const float> y, int n, float yp1, float ypn,

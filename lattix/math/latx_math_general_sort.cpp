@@ -1,5 +1,6 @@
 // Sorts, cubic splines, vector smoothing and exchange routines.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -234,6 +235,51 @@ void first_derivative(std::span<const float> xs, std::span<const float> ys, int 
     const float below = spline_value(xs, ys, d2, n, x(i) - 0.5f * h);
     const float above = spline_value(xs, ys, d2, n, x(i) + 0.5f * h);
     d1(i) = (above - below) / h;
+  }
+}
+
+// ------------------------------------------------------ points on a segment
+
+void points_in_line2d(std::span<const float> x1, std::span<const float> xn, int n, latx::barray2<float>& xp_arr) {
+  xp_arr.fill(0.0f);
+  constexpr float close = 1.0e-4f;
+  if (n <= 1 || x1.size() < 2 || xn.size() < 2) return;
+  const latx::mat1 xp(xp_arr);
+  if (xp.rows() < 2 || xp.cols() < n) return;
+  const float dx = xn[1 - 1] - x1[1 - 1];
+  const float dy = xn[2 - 1] - x1[2 - 1];
+  const float L2 = dx * dx + dy * dy;
+  if (std::sqrt(L2) <= close) return;
+  auto put = [&](int k, float x, float y) {
+    xp(1, k) = x;
+    xp(2, k) = y;
+  };
+  put(1, x1[0], x1[1]);
+  put(n, xn[0], xn[1]);
+  if (n == 2) return;
+  const float steps = static_cast<float>(n - 1);
+  if (std::abs(dy) <= close) {
+    const float h = std::abs(dx) / steps;
+    for (int k = 2; k <= n - 1; ++k) put(k, xn[0] > x1[0] ? xp(1, k - 1) + h : xp(1, k - 1) - h, xp(2, 1));
+  } else if (std::abs(dx) <= close) {
+    const float h = std::abs(dy) / steps;
+    for (int k = 2; k <= n - 1; ++k) put(k, xp(1, 1), xn[1] > x1[1] ? xp(2, k - 1) + h : xp(2, k - 1) - h);
+  } else {
+    // The line y = s x + c0 cut by the circle of radius r_k around x1.
+    const float s = dy / dx;
+    const float c0 = x1[1] - x1[0] * s;
+    const float C = s * s + 1.0f;
+    const float B = 2.0f * ((c0 - x1[1]) * s - x1[0]);
+    for (int k = 2; k <= n - 1; ++k) {
+      const float f = static_cast<float>(k - 1) / steps;
+      const float r2 = L2 * f * f;
+      const float c = x1[0] * x1[0] + (x1[1] - c0) * (x1[1] - c0) - r2;
+      const float D = std::sqrt(std::max(0.0f, B * B - 4.0f * C * c));
+      const float u_plus = (D - B) / (2.0f * C);
+      const float u_minus = -(D + B) / (2.0f * C);
+      const float x = (x1[0] <= u_plus && u_plus <= xn[0]) ? u_plus : u_minus;
+      put(k, x, s * x + c0);
+    }
   }
 }
 

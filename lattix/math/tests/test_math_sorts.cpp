@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <random>
 #include <string>
@@ -215,4 +216,25 @@ TEST(Exchanges, ScalarsArraysAndMasks) {
   float x = 1, y = 2;
   mg::masked_swap(x, y, false);
   EXPECT_EQ(x, 1.0f);
+}
+
+TEST(PointsOnSegment, DegenerateRequestsLeaveZerosAndSegmentsAreSampled) {
+  latx::barray2<float> xp(2, 7);
+  auto check = [&](std::vector<float> a, std::vector<float> b, int n, std::vector<std::array<float, 2>> expected) {
+    xp.fill(9.0f);
+    mg::points_in_line2d(a, b, n, xp);
+    for (int k = 1; k <= 7; ++k) {
+      const std::array<float, 2> want = k <= static_cast<int>(expected.size()) ? expected[k - 1] : std::array<float, 2>{0, 0};
+      EXPECT_NEAR(xp(1, k), want[0], 1e-5f) << k;
+      EXPECT_NEAR(xp(2, k), want[1], 1e-5f) << k;
+    }
+  };
+  check({0, 0}, {1, 2}, 1, {});
+  check({0, 0}, {0.00005f, 0.00005f}, 5, {});
+  check({0, 0}, {1, 2}, 2, {{0, 0}, {1, 2}});
+  check({0, 1}, {4, 1}, 5, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}});
+  check({4, 1}, {0, 1}, 5, {{4, 1}, {3, 1}, {2, 1}, {1, 1}, {0, 1}});
+  check({2, 0}, {2, -3}, 4, {{2, 0}, {2, -1}, {2, -2}, {2, -3}});
+  check({0, 0}, {3, 4}, 6, {{0, 0}, {0.6f, 0.8f}, {1.2f, 1.6f}, {1.8f, 2.4f}, {2.4f, 3.2f}, {3, 4}});
+  check({3, 4}, {0, 0}, 6, {{3, 4}, {2.4f, 3.2f}, {1.8f, 2.4f}, {1.2f, 1.6f}, {0.6f, 0.8f}, {0, 0}});
 }
