@@ -48,6 +48,64 @@ using mat3 = matrix<T, 3, 3>;
 using cmpl_sp = std::complex<float>;   // single-precision complex
 using cmpl_dp = std::complex<double>;  // double-precision complex
 
+// ------------------------------------------------------- array operations
+// The whole-array operations that the formulas of the library are written
+// with: matrix products, transpose, scalar product, rows and columns.
+
+// Matrix times column vector, M v.
+template <class T>
+constexpr vec3<T> matmul(const mat3<T>& m, const vec3<T>& v) {
+  vec3<T> r{};
+  for (int i = 1; i <= 3; ++i) r[i - 1] = m(i, 1) * v[0] + m(i, 2) * v[1] + m(i, 3) * v[2];
+  return r;
+}
+
+// Matrix product A B.
+template <class T>
+constexpr mat3<T> matmul(const mat3<T>& a, const mat3<T>& b) {
+  mat3<T> c{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) c(i, j) = a(i, 1) * b(1, j) + a(i, 2) * b(2, j) + a(i, 3) * b(3, j);
+  return c;
+}
+
+// Transpose of M.
+template <class T>
+constexpr mat3<T> transpose(const mat3<T>& m) {
+  mat3<T> t{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) t(i, j) = m(j, i);
+  return t;
+}
+
+// Scalar product of two 3-vectors.
+template <class T>
+constexpr T dot_product(const vec3<T>& a, const vec3<T>& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// The 3x3 identity matrix.
+template <class T>
+constexpr mat3<T> identity3() {
+  mat3<T> m{};
+  m(1, 1) = m(2, 2) = m(3, 3) = T(1);
+  return m;
+}
+
+// Row r and column c of M as vectors, and the setting of row r.
+template <class T>
+constexpr vec3<T> row(const mat3<T>& m, int r) {
+  return {m(r, 1), m(r, 2), m(r, 3)};
+}
+template <class T>
+constexpr vec3<T> column(const mat3<T>& m, int c) {
+  return {m(1, c), m(2, c), m(3, c)};
+}
+template <class T>
+constexpr void set_row(mat3<T>& m, int r, const vec3<T>& v) {
+  for (int j = 1; j <= 3; ++j) m(r, j) = v[j - 1];
+}
+
 // ---------------------------------------------------------------- module state
 
 inline bool err_math3d = false;                // last failing routine set it
