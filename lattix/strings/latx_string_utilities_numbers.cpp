@@ -1,0 +1,247 @@
+// Words and numbers: splitting a line into words, the module's own number
+// grammar, values with standard deviations read and written, coefficients.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+
+namespace latx_string_utilities {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// 10^p as the nearest single-precision value.
+float power_of_ten(int p) { return static_cast<float>(std::pow(10.0, p)); }
+
+// Adds one decimal digit to an accumulated integer, held at the 32-bit range.
+int accumulate(int k, int d) { return k > (INT_MAX - d) / 10 ? INT_MAX : 10 * k + d; }
+
+// The next word of a work text (blank-ended), taken off it; empty when none is left.
+std::string next_word(std::string& work) {
+  std::string word(work.size(), ' ');
+  int length = 0;
+  cutst(work, nullptr, &word, &length);
+  word.resize(length);
+  return word;
+}
+
+// Reads one upper-cased word of getnum: its value and the integer part of its
+// mantissa. False, with the error state set, when the word is not a number.
+bool read_number_word(std::string_view w, float& value, int& integer_part) {
+  if (w.find_first_not_of("0123456789.-E") != npos) {
+    set_err_string("The variable cannot be computed as a number in GETNUM ");
+    return false;
+  }
+  const bool negative = w.front() == '-';
+  const std::size_t e = w.find('E');
+  const std::string_view mantissa = w.substr(0, e).substr(negative ? 1 : 0);
+  const std::size_t q = w.find('.');
+  int p = (q != npos ? static_cast<int>(q) : static_cast<int>(std::min(e, w.size()))) - (negative ? 1 : 0) - 1;
+  float v = 0.0f;
+  int k = 0;
+  for (const char c : mantissa) {
+    if (c == '.') continue;
+    if (!is_digit(c)) {
+      set_err_string("Limits of digit variable exceeded in GETNUM");
+      return false;
+    }
+    const int d = c - '0';
+    if (d != 0) v += static_cast<float>(d) * power_of_ten(p);
+    if (p >= 0) k = accumulate(k, d);
+    --p;
+  }
+  int x = 0;
+  bool negative_exponent = false;
+  if (e != npos) {
+    std::string_view exponent = w.substr(e + 1);
+    negative_exponent = exponent.starts_with('-');
+    if (negative_exponent) exponent.remove_prefix(1);
+    for (const char c : exponent) {
+      if (!is_digit(c)) {
+        set_err_string("Limits of digit variable exceeded in GETNUM");
+        return false;
+      }
+      x = accumulate(x, c - '0');
+    }
+  }
+  integer_part = negative ? -k : k;
+  value = negative ? -v : v;
+  if (value != 0.0f && x != 0)
+    value = static_cast<float>(negative_exponent ? value / std::pow(10.0, x) : value * std::pow(10.0, x));
+  return true;
+}
+
+// Reads a text that must hold exactly one number of the getnum grammar.
+bool single_number(std::string_view text, float& value) {
+  std::array<float, 2> reals{};
+  std::array<int, 2> ints{};
+  int count = 0;
+  getnum(text, reals, ints, count);
+  value = reals[0];
+  return !err_string && count == 1;
+}
+
+// Reads a value in the free form; the separators and repeat counts of the
+// list-directed reader are not part of a single number.
+bool read_free_real(std::string_view text, float& value) {
+  if (text.find_first_of(",;/*'\"") != npos) return false;
+  return runtime_format::read_list(text, value) == runtime_iostat::iostat_ok;
+}
+
+// The text of value with its deviation as "1.235(12)", for a sigma not below 1.0e-7.
+std::string value_with_deviation(float value, float sigma, std::size_t width) {
+  float s = sigma;
+  int i = 0;
+  while (s < 2.0f) {
+    s *= 10.0f;
+    ++i;
+  }
+  std::string deviation = runtime_format::format_line("(F0.0)", std::round(static_cast<double>(s)));
+  deviation.pop_back();
+  const int u = static_cast<int>(runtime_format::free_form(value).size());
+  const int w = u - i >= 6 ? u : i + 6;
+  const std::string layout = runtime_format::format_line("(a,i0,a,i0,a)", "(F", w, ".", i, ")");
+  std::string text = trim(adjustl(runtime_format::format_line(layout, value)));
+  if (text.ends_with('.')) text.pop_back();
+  text += '(';
+  const int room = static_cast<int>(width) - static_cast<int>(text.size()) - 1;
+  text += deviation.substr(0, static_cast<std::size_t>(std::max(room, 0)));
+  text += ')';
+  return trim(pack_string(text));
+}
+
+}  // namespace
+
+void getword(std::string_view line, std::span<std::string> words, int& nwords) {
+  init_err_string();
+  nwords = 0;
+  std::string work(line);
+  for (;;) {
+    work = adjustl(work);
+    std::string word;
+    if (work.starts_with('"')) {
+      const std::size_t close = work.find('"', 1);
+      if (close == npos) {
+        set_err_string("Non balanced quotes!");
+        return;
+      }
+      word = trim(std::string_view(work).substr(1, close - 1));
+      assign_text(work, std::string_view(work).substr(close + 1));
+    } else {
+      word = next_word(work);
+    }
+    if (word.empty()) return;
+    if (static_cast<std::size_t>(++nwords) > words.size()) {
+      set_err_string("Dimension of DIRE exceeded");
+      return;
+    }
+    assign_text(words[nwords - 1], word);
+  }
+}
+
+// Works on one upper-cased copy of the line, its words taken as views into it.
+void getnum(std::string_view line, std::span<float> reals, std::span<int> ints, int& count) {
+  init_err_string();
+  std::fill(reals.begin(), reals.end(), 0.0f);
+  std::fill(ints.begin(), ints.end(), 0);
+  count = 0;
+  const std::size_t capacity = std::min(reals.size(), ints.size());
+  const std::string work = u_case(line);
+  std::string_view rest(work);
+  for (std::size_t start = rest.find_first_not_of(' '); start != npos && static_cast<std::size_t>(count) < capacity;
+       start = rest.find_first_not_of(' ')) {
+    rest.remove_prefix(start);
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    float value = 0.0f;
+    int integer_part = 0;
+    if (!read_number_word(rest.substr(0, end), value, integer_part)) return;
+    reals[count] = value;
+    ints[count] = integer_part;
+    ++count;
+    rest.remove_prefix(end);
+  }
+}
+
+void getnum_std(std::string_view line, std::span<float> values, std::span<float> sigmas, int& count) {
+  init_err_string();
+  std::fill(values.begin(), values.end(), 0.0f);
+  std::fill(sigmas.begin(), sigmas.end(), 0.0f);
+  count = 0;
+  if (is_blank(line)) {
+    set_err_string("Blank line");
+    return;
+  }
+  const std::size_t capacity = std::min(values.size(), sigmas.size());
+  std::string work = adjustl(line);
+  while (!is_blank(work) && static_cast<std::size_t>(count) < capacity) {
+    const std::string word = next_word(work);
+    const int o = text_index(word, "(");
+    const int c = text_index(word, ")");
+    if (c < o || (o == 0 && c > 0)) {
+      set_err_string("Wrong format using Standard values");
+      return;
+    }
+    const std::string_view number = std::string_view(word).substr(0, o == 0 ? word.size() : o - 1);
+    float value = 0.0f;
+    if (!single_number(number, value)) {
+      set_err_string("Bad format");
+      return;
+    }
+    values[count++] = value;
+    if (o == 0) continue;
+    float sigma = 0.0f;
+    if (!single_number(std::string_view(word).substr(o, c - o - 1), sigma)) {
+      set_err_string("Bad format");
+      return;
+    }
+    const int q = text_index(number, ".");
+    sigmas[count - 1] = q > 0 ? sigma / power_of_ten(o - q - 1) : sigma;
+  }
+}
+
+// A deviation that is not a finite number is written as no deviation, and a
+// negative one by its magnitude: the search for the decimals needs a positive one.
+void setnum_std(float value, float sigma, std::string& text) {
+  if (!std::isfinite(sigma) || std::abs(sigma) < 1.0e-7f) {
+    const std::string plain = std::abs(value) > 999999.0f ? runtime_format::free_form(value)
+                                                          : runtime_format::format_line("(F16.5)", value);
+    assign_text(text, adjustl(plain));
+  } else {
+    assign_text(text, value_with_deviation(value, std::abs(sigma), text.size()));
+  }
+  if (!text.starts_with('-')) assign_text(text, " " + trim(text));
+}
+
+// A zero denominator is as illegal as an unreadable one.
+void read_fract(std::string_view str, float& value) {
+  const auto illegal = [&value](std::string_view what) {
+    value = 0.0f;
+    set_err_string(" The provided symbol is illegal: " + trim(what));
+  };
+  const std::string text = trim(str);
+  if (is_blank(text)) {
+    value = 1.0f;
+  } else if (text == "+" || text == "-") {
+    value = text == "+" ? 1.0f : -1.0f;
+  } else if (const std::size_t slash = text.find('/'); slash != npos) {
+    const std::string_view numerator = std::string_view(text).substr(0, slash);
+    const std::string_view denominator = std::string_view(text).substr(slash + 1);
+    float a = 0.0f;
+    float b = 0.0f;
+    if (!read_free_real(numerator, a))
+      illegal(numerator);
+    else if (!read_free_real(denominator, b) || b == 0.0f)
+      illegal(denominator);
+    else
+      value = a / b;
+  } else if (!read_free_real(text, value)) {
+    illegal(text);
+  }
+}
+
+}  // namespace latx_string_utilities

@@ -1,0 +1,121 @@
+// Filling and freeing the space-group tables, and the generator lookup.
+#include "latx_symmetry_tables.h"
+
+#include "latx_string_utilities.h"
+#include "latx_symmetry_tables_data.h"
+#include "runtime_format.h"
+
+namespace latx_symmetry_tables {
+
+namespace {
+
+// Writes a text into a fixed-width field, blank-padded or cut to the width;
+// the field keeps its storage once it has the width.
+void put_text(std::string& field, const char* text, std::size_t width) {
+  field.assign(text ? text : "");
+  field.resize(width, ' ');
+}
+
+std::string_view trim_right(std::string_view s) {
+  const std::size_t end = s.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
+}
+
+void set_err_symtab(std::string_view message) {
+  err_symtab = true;
+  err_symtab_mess.assign(message.substr(0, 150));
+  err_symtab_mess.resize(150, ' ');
+}
+
+}  // namespace
+
+void init_err_symtab() {
+  err_symtab = false;
+  err_symtab_mess.assign(150, ' ');
+}
+
+void set_spgr_info() {
+  if (!Spgr_Info.allocated()) Spgr_Info.allocate(latx::bounds{1, num_spgr_settings});
+  for (int i = 1; i <= num_spgr_settings; ++i) {
+    const data::Spgr_Row& src = data::spgr_rows[i - 1];
+    Spgr_Setting_Type& row = Spgr_Info(i);
+    row.Spg_Num = src.num;
+    put_text(row.Spg_HM, src.hm, 12);
+    put_text(row.Spg_Hall, src.hall, 16);
+    row.Laue_Num = src.laue;
+    row.PG_Num = src.pg;
+    for (int k = 0; k < 6; ++k) row.Asu_24[k] = src.asu[k];
+    put_text(row.Setting_Code, src.code, 5);
+  }
+}
+
+void remove_spgr_info() {
+  if (Spgr_Info.allocated()) Spgr_Info.deallocate();
+}
+
+void set_system_equiv() {
+  if (!System_Equiv.allocated()) System_Equiv.allocate(latx::bounds{1, num_setting_equivs});
+  for (int i = 1; i <= num_setting_equivs; ++i) {
+    const data::Equiv_Row& src = data::equiv_rows[i - 1];
+    Setting_Equiv_Type& row = System_Equiv(i);
+    put_text(row.sch_symbol, src.sch, 6);
+    put_text(row.ml_transf, src.ml, 17);
+    put_text(row.ko_transf, src.ko, 18);
+    put_text(row.bc_transf, src.bc, 32);
+    put_text(row.za_transf, src.za, 18);
+  }
+}
+
+void remove_system_equiv() {
+  if (System_Equiv.allocated()) System_Equiv.deallocate();
+}
+
+void set_wyckoff_info() {
+  if (!Wyckoff_Info.allocated()) Wyckoff_Info.allocate(latx::bounds{1, num_wyckoff_rows});
+  for (int i = 1; i <= num_wyckoff_rows; ++i) {
+    const data::Wyckoff_Row& src = data::wyckoff_rows[i - 1];
+    Wyckoff_Row_Type& row = Wyckoff_Info(i);
+    put_text(row.symbol, src.key, 12);
+    row.num_orbits = src.count;
+    if (!row.orbit_texts.allocated()) row.orbit_texts.allocate(latx::bounds{1, 26});
+    for (int k = 1; k <= 26; ++k)
+      put_text(row.orbit_texts(k), k <= src.count ? src.texts[k - 1] : nullptr, 15);
+  }
+}
+
+void remove_wyckoff_info() {
+  if (Wyckoff_Info.allocated()) Wyckoff_Info.deallocate();
+}
+
+void set_it_gen() {
+  if (!it_spg_gen.allocated()) it_spg_gen.allocate(latx::bounds{1, num_it_generators});
+  for (int n = 1; n <= num_it_generators; ++n)
+    put_text(it_spg_gen(n), data::it_gen_rows[n - 1], it_gen_width);
+  it_gen_filled = true;
+}
+
+void get_generators(std::string_view Sg_Key, std::string& Gen_Out) {
+  init_err_symtab();
+  if (!it_gen_filled) set_it_gen();
+  auto generator_part = [](int n) { return it_spg_gen(n).substr(11, gen_out_width); };
+
+  bool found = false;
+  int n = 0;
+  if (runtime_format::read_list(Sg_Key, n) == runtime_iostat::iostat_ok) {
+    found = n >= 1 && n <= num_it_generators;
+    Gen_Out = generator_part(found ? n : 1);
+  } else {
+    // A blank key names no group (it would otherwise equal every row cut to
+    // its empty length).
+    const std::string key = latx_string_utilities::u_case(trim_right(Sg_Key));
+    for (int row = 1; row <= num_it_generators && !found && !key.empty(); ++row) {
+      if (latx_string_utilities::u_case(trim_right(it_spg_gen(row).substr(0, 10))) == key) {
+        Gen_Out = generator_part(row);
+        found = true;
+      }
+    }
+  }
+  if (!found) set_err_symtab(" Error in the symbol or number of the space group");
+}
+
+}  // namespace latx_symmetry_tables

@@ -1,0 +1,304 @@
+// Independent helpers of the table tests: a small reader of operator texts, a
+// Hall-symbol expander that builds the full operator list of a group, group
+// closure and comparison modulo lattice translations, and the fixtures that
+// scripts/gen_symtables.py recorded from cctbx.
+#ifndef SYMTAB_TEST_SUPPORT_H
+#define SYMTAB_TEST_SUPPORT_H
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace symtab_test {
+
+// Translations are held in 1/24 of the cell edges, reduced into 0..23: every
+// translation of the tables (halves, thirds, quarters, sixths, eighths and the
+// twelfths of Hall origin shifts) is a whole number of 24ths.
+constexpr int den = 24;
+
+inline int mod_den(int v) { return ((v % den) + den) % den; }
+
+struct Op {
+  std::array<int, 9> r{};  // row-major rotation part
+  std::array<int, 3> t{};  // translation in 1/24, reduced
+  auto operator<=>(const Op&) const = default;
+};
+
+inline Op identity() {
+  Op op;
+  op.r = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  return op;
+}
+
+inline Op product(const Op& a, const Op& b) {
+  Op c;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) c.r[3 * i + j] += a.r[3 * i + k] * b.r[3 * k + j];
+    int t = a.t[i];
+    for (int k = 0; k < 3; ++k) t += a.r[3 * i + k] * b.t[k];
+    c.t[i] = mod_den(t);
+  }
+  return c;
+}
+
+inline int determinant(const std::array<int, 9>& r) {
+  return r[0] * (r[4] * r[8] - r[5] * r[7]) - r[1] * (r[3] * r[8] - r[5] * r[6]) +
+         r[2] * (r[3] * r[7] - r[4] * r[6]);
+}
+
+// One affine component read from a text such as "-2x+y", "x+1/2" or "1/4":
+// coefficients of x, y, z and the constant as a fraction p/q.
+struct Affine {
+  std::array<int, 3> coef{};
+  long num = 0;
+  long q = 1;
+  double constant() const { return static_cast<double>(num) / q; }
+};
+
+// Reads three comma-separated affine components; blanks are skipped. Throws on
+// any character outside the grammar.
+inline std::array<Affine, 3> read_triplet(const std::string& text) {
+  std::array<Affine, 3> out;
+  int comp = 0;
+  std::size_t i = 0;
+  auto add_constant = [&](long p, long q, int sign) {
+    Affine& a = out[comp];
+    a.num = a.num * q + sign * p * a.q;
+    a.q *= q;
+  };
+  while (i <= text.size()) {
+    if (i == text.size() || text[i] == ',') {
+      if (++comp > 3) throw std::runtime_error("too many components: " + text);
+      ++i;
+      if (i > text.size()) break;
+      continue;
+    }
+    if (text[i] == ' ') { ++i; continue; }
+    int sign = 1;
+    if (text[i] == '+' || text[i] == '-') sign = text[i++] == '-' ? -1 : 1;
+    long p = 0;
+    bool digits = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+      p = 10 * p + (text[i++] - '0');
+      digits = true;
+    }
+    if (i < text.size() && (text[i] == 'x' || text[i] == 'y' || text[i] == 'z')) {
+      out[comp].coef[text[i++] - 'x'] += sign * (digits ? static_cast<int>(p) : 1);
+    } else if (digits) {
+      long q = 1;
+      if (i < text.size() && text[i] == '/') {
+        ++i;
+        q = 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+          q = 10 * q + (text[i++] - '0');
+        if (q == 0) throw std::runtime_error("bad fraction: " + text);
+      }
+      add_constant(p, q, sign);
+    } else {
+      throw std::runtime_error("bad character in: " + text);
+    }
+  }
+  if (comp != 3) throw std::runtime_error("not three components: " + text);
+  return out;
+}
+
+// An operator text as an operator; the translation must be whole 24ths.
+inline Op read_op(const std::string& text) {
+  const auto comps = read_triplet(text);
+  Op op;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) op.r[3 * i + j] = comps[i].coef[j];
+    if ((comps[i].num * den) % comps[i].q != 0) throw std::runtime_error("translation: " + text);
+    op.t[i] = mod_den(static_cast<int>(comps[i].num * den / comps[i].q));
+  }
+  return op;
+}
+
+// The closure of a set of generators: every product, translations modulo 1.
+inline std::set<Op> closure(const std::vector<Op>& generators) {
+  std::set<Op> group{identity()};
+  std::vector<Op> pending{identity()};
+  while (!pending.empty()) {
+    const Op g = pending.back();
+    pending.pop_back();
+    for (const Op& h : generators) {
+      const Op p = product(h, g);
+      if (group.insert(p).second) {
+        if (group.size() > 1000) throw std::runtime_error("group does not close");
+        pending.push_back(p);
+      }
+    }
+  }
+  return group;
+}
+
+// ------------------------------------------------------------- Hall symbols
+
+inline std::array<int, 9> rotation_z(int n) {
+  switch (n) {
+    case 1: return {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    case 2: return {-1, 0, 0, 0, -1, 0, 0, 0, 1};
+    case 3: return {0, -1, 0, 1, -1, 0, 0, 0, 1};
+    case 4: return {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    case 6: return {1, -1, 0, 1, 0, 0, 0, 0, 1};
+  }
+  throw std::runtime_error("bad rotation order");
+}
+
+// The z-axis matrix carried onto axis k (0 x, 1 y, 2 z) by the cyclic
+// permutation of the axes.
+inline std::array<int, 9> on_axis(const std::array<int, 9>& rz, int k) {
+  const int perm[3] = {(k + 1) % 3, (k + 2) % 3, k};
+  std::array<int, 9> r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[3 * perm[i] + perm[j]] = rz[3 * i + j];
+  return r;
+}
+
+// Two-fold rotations along the face diagonals normal to axis k: ' is along
+// the difference of the other two axes, " along their sum.
+inline std::array<int, 9> diagonal_twofold(int k, bool sum) {
+  const int s = sum ? 1 : -1;
+  return on_axis({0, s, 0, s, 0, 0, 0, 0, -1}, k);
+}
+
+// Every operator (centring included, translations modulo 1) of the group that
+// a Hall symbol with explicit origin describes.
+inline std::set<Op> hall_group(const std::string& hall) {
+  std::string body = hall;
+  std::array<int, 3> shift{};
+  if (const auto open = body.find('('); open != std::string::npos) {
+    std::istringstream in(body.substr(open + 1));
+    for (int& v : shift) {
+      in >> v;
+      v *= den / 12;
+    }
+    body = body.substr(0, open);
+  }
+  std::istringstream words(body);
+  std::string word;
+  words >> word;
+  std::vector<Op> gens;
+  std::size_t at = 0;
+  if (word[at] == '-') {
+    Op inv;
+    inv.r = {-1, 0, 0, 0, -1, 0, 0, 0, -1};
+    gens.push_back(inv);
+    ++at;
+  }
+  const std::map<char, std::vector<std::array<int, 3>>> centrings = {
+      {'P', {}},
+      {'A', {{0, 12, 12}}},
+      {'B', {{12, 0, 12}}},
+      {'C', {{12, 12, 0}}},
+      {'I', {{12, 12, 12}}},
+      {'R', {{16, 8, 8}, {8, 16, 16}}},
+      {'F', {{0, 12, 12}, {12, 0, 12}, {12, 12, 0}}}};
+  for (const auto& t : centrings.at(word[at])) {
+    Op c = identity();
+    c.t = t;
+    gens.push_back(c);
+  }
+  int index = 0, previous_order = 0, previous_axis = 2;
+  while (words >> word) {
+    std::size_t i = 0;
+    const bool improper = word[i] == '-';
+    if (improper) ++i;
+    const int order = word[i++] - '0';
+    int screw = 0;
+    if (i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]))) screw = word[i++] - '0';
+    char axis = 0;
+    if (i < word.size() && std::string("xyz'\"*").find(word[i]) != std::string::npos) axis = word[i++];
+    if (!axis) {
+      if (index == 0) axis = 'z';
+      else if (index == 1 && order == 2) axis = (previous_order == 2 || previous_order == 4) ? 'x' : '\'';
+      else if (index == 2 && order == 3) axis = '*';
+      else axis = 'z';
+    }
+    Op op;
+    int k = 2;
+    if (axis == '*') {
+      op.r = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+    } else if (axis == '\'' || axis == '"') {
+      op.r = diagonal_twofold(previous_axis, axis == '"');
+    } else {
+      k = axis - 'x';
+      op.r = on_axis(rotation_z(order), k);
+      if (screw) op.t[k] = den * screw / order;
+    }
+    for (; i < word.size(); ++i) {
+      const std::string letters = "abcnuvwd";
+      const auto pos = letters.find(word[i]);
+      if (pos == std::string::npos) throw std::runtime_error("bad Hall symbol: " + hall);
+      static const int moves[8][3] = {{12, 0, 0}, {0, 12, 0}, {0, 0, 12}, {12, 12, 12},
+                                      {6, 0, 0},  {0, 6, 0},  {0, 0, 6},  {6, 6, 6}};
+      for (int c = 0; c < 3; ++c) op.t[c] += moves[pos][c];
+    }
+    if (improper)
+      for (int& v : op.r) v = -v;
+    for (int& v : op.t) v = mod_den(v);
+    gens.push_back(op);
+    if (axis == 'x' || axis == 'y' || axis == 'z') previous_axis = k;
+    previous_order = order;
+    ++index;
+  }
+  std::set<Op> group = closure(gens);
+  if (shift == std::array<int, 3>{}) return group;
+  // The origin shift v moves every operator (R, t) to (R, t + v - R v).
+  std::set<Op> moved;
+  for (Op op : group) {
+    for (int i = 0; i < 3; ++i) {
+      int t = op.t[i] + shift[i];
+      for (int j = 0; j < 3; ++j) t -= op.r[3 * i + j] * shift[j];
+      op.t[i] = mod_den(t);
+    }
+    moved.insert(op);
+  }
+  return moved;
+}
+
+inline int lattice_points(const std::set<Op>& group) {
+  int n = 0;
+  for (const Op& op : group) n += op.r == identity().r;
+  return n;
+}
+
+inline bool centric(const std::set<Op>& group) {
+  for (const Op& op : group)
+    if (op.r == std::array<int, 9>{-1, 0, 0, 0, -1, 0, 0, 0, -1}) return true;
+  return false;
+}
+
+// ------------------------------------------------------------- fixtures
+
+// Lines of whole numbers of a fixture file, comment lines skipped.
+inline std::vector<std::vector<int>> read_fixture(const std::string& name) {
+  std::ifstream in(std::string(SUITE_TEST_DATA) + "/" + name);
+  if (!in) throw std::runtime_error("missing fixture " + name);
+  std::vector<std::vector<int>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::vector<int> row;
+    for (int v; fields >> v;) row.push_back(v);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+inline std::string trimmed(const std::string& s) {
+  const auto end = s.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+}  // namespace symtab_test
+
+#endif  // SYMTAB_TEST_SUPPORT_H
