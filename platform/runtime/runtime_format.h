@@ -100,7 +100,8 @@ struct parsed_format {
 // ignored outside literals and letters may be of either case.
 parsed_format parse_format(std::string_view text);
 
-// The parsed form of a format text from a small cache of recently used formats.
+// The parsed form of a format text, parsed once and kept for later calls; the
+// reference is valid until the next call.
 const parsed_format& cached_format(std::string_view text);
 
 // The descriptor written back as format text ("F10.4", "I5.3", "A").

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <unordered_map>
 
 #include "runtime_format.h"
 
@@ -254,19 +255,14 @@ parsed_format parse_format(std::string_view text) {
 }
 
 const parsed_format& cached_format(std::string_view text) {
-  struct entry {
-    std::string text;
-    parsed_format fmt;
-  };
-  static std::array<entry, 16> cache;
-  static std::size_t next_slot = 0;
-  for (const entry& e : cache)
-    if (!e.text.empty() && e.text == text) return e.fmt;
-  entry& slot = cache[next_slot];
-  next_slot = (next_slot + 1) % cache.size();
-  slot.text = text.empty() ? std::string(" ") : std::string(text);
-  slot.fmt = parse_format(text);
-  return slot.fmt;
+  // Programs write with a bounded set of format texts, so the cache keeps
+  // every one it meets; formats built at run time (one per input line, say)
+  // could grow it without end, so it starts afresh past a generous size.
+  static std::unordered_map<std::string, parsed_format> cache;
+  const std::string key(text);
+  if (auto found = cache.find(key); found != cache.end()) return found->second;
+  if (cache.size() >= 4096) cache.clear();
+  return cache.emplace(key, parse_format(text)).first->second;
 }
 
 std::string describe(const edit_descriptor& ed) {
