@@ -1,0 +1,201 @@
+// Helpers shared by the sources of the crystal family that walk symmetry
+// images and neighbours (not part of any module's contract): rounding,
+// reduction into the cell, fixed-width texts and the neighbour search that
+// the distance routines have in common.
+#ifndef LATX_CRYSTAL_SEARCH_INTERNAL_H
+#define LATX_CRYSTAL_SEARCH_INTERNAL_H
+
+#include <cmath>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "latx_crystal_internal.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_math_general.h"
+#include "latx_string_utilities.h"
+#include "runtime_io.h"
+#include "runtime_units.h"
+
+namespace latx_crystal_search_internal {
+
+using latx_crystal_metrics::Cell_Type;
+using latx_crystallographic_symmetry::Space_Group_Type;
+using latx_crystallographic_symmetry::Sym_Oper_Type;
+using latx_math_3d::mat3;
+using latx_math_3d::vec3;
+using latx_string_utilities::fit_width;
+using latx_string_utilities::trim;
+
+// Nearest integer, halves away from zero.
+inline int nint(float x) { return static_cast<int>(std::lround(x)); }
+inline int nint(double x) { return static_cast<int>(std::lround(x)); }
+
+// Each coordinate brought into [0, 1) (for coordinates above -10).
+inline vec3<float> modulo_lat(const vec3<float>& v) {
+  const latx::barray1<float> m = latx_math_general::modulo_lat(v);
+  return {m(1), m(2), m(3)};
+}
+
+inline vec3<float> operator+(const vec3<float>& a, const vec3<float>& b) {
+  return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+inline vec3<float> operator-(const vec3<float>& a, const vec3<float>& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+// Sum of the absolute differences of the coordinates.
+inline float abs_difference(const vec3<float>& a, const vec3<float>& b) {
+  return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]);
+}
+
+inline vec3<float> as_real(const vec3<int>& t) {
+  return {static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2])};
+}
+
+// Column j of a 3 x n array.
+inline vec3<float> column(const latx::barray2<float>& a, int j) { return {a(1, j), a(2, j), a(3, j)}; }
+inline void set_column(latx::barray2<float>& a, int j, const vec3<float>& v) {
+  for (int i = 1; i <= 3; ++i) a(i, j) = v[i - 1];
+}
+
+// The first n characters of a text, blank-padded to n.
+inline std::string first_chars(std::string_view text, std::size_t n) { return fit_width(text, n); }
+
+// The integer in the narrowest of one, two or three digits (asterisks beyond 999).
+inline std::string number_1_to_3_digits(int n) {
+  const char* fmt = n < 10 ? "(i1)" : n < 100 ? "(i2)" : "(i3)";
+  return runtime_format::format_line(fmt, n);
+}
+
+// Label of position j of an atom: its trimmed label, "_" and the number, in 20 characters.
+inline std::string position_label(std::string_view label, std::string_view number) {
+  return fit_width(trim(label) + "_" + std::string(number), 20);
+}
+
+// The operators of a group walked by a search: the reduced set, with the
+// inversion partners when the centre sits at the origin.
+inline int reduced_operator_count(const Space_Group_Type& spg) {
+  return spg.Centre_Kind == 2 ? 2 * spg.Num_Red_Ops : spg.Num_Red_Ops;
+}
+
+// Limits of one neighbour search: the distance limit, the translation half
+// widths, the plane spacings 1/a* and the crystal-to-orthonormal matrix.
+struct search_box {
+  float dmax = 0.0f;
+  vec3<int> half_width{};
+  vec3<float> spacing{};
+  mat3<float> orth{};
+};
+
+// The box for a cell, with half widths given per axis.
+inline search_box make_box(const Cell_Type& cell, float dmax, const vec3<int>& half_width) {
+  search_box b;
+  b.dmax = dmax;
+  b.half_width = half_width;
+  for (int l = 0; l < 3; ++l) b.spacing[l] = 1.0f / cell.rec_lengths[l];
+  b.orth = cell.Cr_Orth_cel;
+  return b;
+}
+
+// Half widths nint(dmax / a_l + extra).
+inline vec3<int> rounded_half_widths(const Cell_Type& cell, float dmax, float extra) {
+  return {nint(dmax / cell.lengths[0] + extra), nint(dmax / cell.lengths[1] + extra),
+          nint(dmax / cell.lengths[2] + extra)};
+}
+
+// One image of a partner atom: the operator number and the position it gives.
+struct partner_image {
+  int op = 1;
+  vec3<float> y{};
+};
+
+// A neighbour found: its position z, translation T (centring included), operator and distance.
+struct found_neighbour {
+  vec3<float> z{};
+  vec3<float> t{};
+  int op = 1;
+  float d = 0.0f;
+};
+
+// Walks the images of one partner atom around x0: for each image, each cell
+// translation (first axis outermost) and each centring vector, keeps the
+// positions inside the box, not identical (0.001) to an accepted one and at a
+// distance from 0.001 to dmax; accept(found) is called for each and returns
+// false to stop the walk. Returns false when stopped.
+template <class Accept>
+bool search_partner(const search_box& box, const vec3<float>& x0, std::span<const partner_image> images,
+                    std::span<const vec3<float>> centrings, Accept&& accept) {
+  std::vector<vec3<float>> accepted{x0};
+  const vec3<int>& n = box.half_width;
+  for (const partner_image& im : images)
+    for (int t1 = -n[0]; t1 <= n[0]; ++t1)
+      for (int t2 = -n[1]; t2 <= n[1]; ++t2)
+        for (int t3 = -n[2]; t3 <= n[2]; ++t3)
+          for (const vec3<float>& v : centrings) {
+            const vec3<float> t = as_real(vec3<int>{t1, t2, t3}) + v;
+            const vec3<float> z = im.y + t;
+            bool outside = false;
+            for (int l = 0; l < 3 && !outside; ++l) outside = std::fabs(z[l] - x0[l]) * box.spacing[l] > box.dmax;
+            if (outside) continue;
+            bool known = false;
+            for (const vec3<float>& u : accepted)
+              if (abs_difference(z, u) <= 0.001f) {
+                known = true;
+                break;
+              }
+            if (known) continue;
+            const float d = latx_crystal_internal::norm(latx_crystal_internal::matmul(box.orth, z - x0));
+            if (d > box.dmax || d < 0.001f) continue;
+            accepted.push_back(z);
+            if (!accept(found_neighbour{z, t, im.op, d})) return false;
+          }
+  return true;
+}
+
+// The images of x under operators 1..m of the group, not reduced.
+inline std::vector<partner_image> images_of(const Space_Group_Type& spg, int m, const vec3<float>& x) {
+  std::vector<partner_image> images;
+  for (int j = 1; j <= m; ++j) images.push_back({j, latx_crystallographic_symmetry::applyso(spg.SymOp(j), x)});
+  return images;
+}
+
+// The centring vectors of the group, the null vector first.
+inline std::vector<vec3<float>> centring_vectors(const Space_Group_Type& spg) {
+  std::vector<vec3<float>> v;
+  for (int j = 1; j <= spg.Num_Latt; ++j) v.push_back(column(spg.Latt_trans, j));
+  if (v.empty()) v.push_back({0.0f, 0.0f, 0.0f});
+  return v;
+}
+
+// The null vector alone, for searches without centring.
+inline std::vector<vec3<float>> no_centring() { return {vec3<float>{0.0f, 0.0f, 0.0f}}; }
+
+// The 40-character text of a translation, "(1/2,0,-1)".
+inline std::string translation_text(const vec3<float>& t) {
+  std::string text(40, ' ');
+  latx_string_utilities::frac_trans_1dig(t, text);
+  return text;
+}
+
+// The block that opens the distances around one atom, ended by the column title.
+inline void write_distance_header(int unit, float dmax, const std::string& name, const vec3<float>& x0,
+                                  std::string_view title) {
+  using runtime_units::write_line;
+  const std::string dashes = "    " + std::string(67, '-');
+  write_line(unit, "");
+  write_line(unit, "");
+  write_line(unit, dashes);
+  runtime_io::write_formatted(unit, "(a,f8.4,a,a,3f8.4)", "    Distances less than", dmax, "  to atom: ", name, x0);
+  write_line(unit, dashes);
+  for (int k = 0; k < 4; ++k) write_line(unit, "");
+  write_line(unit, title);
+  write_line(unit, "");
+  write_line(unit, "");
+}
+
+}  // namespace latx_crystal_search_internal
+
+#endif

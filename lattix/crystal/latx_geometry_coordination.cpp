@@ -1,0 +1,40 @@
+// The coordination record: sizing, allocation and release.
+#include <algorithm>
+
+#include "latx_geometry.h"
+
+namespace latx_geometry {
+
+void Allocate_Coordination_Info(int n_atoms, int n_ops, float dmax, int& n_slots) {
+  Coordination_Info_Type& c = Coordination_Info;
+  Deallocate_Coordination_Info();
+  // Single-precision steps, as the slot count depends on their rounding.
+  const float r = dmax / 0.4f;
+  const float volume = r * r * r;
+  const int n_vol = static_cast<int>(volume);
+  const int n_img = n_atoms * n_ops;
+  c.Max_Neighbours = std::max(n_img, n_vol);
+  c.Num_Atoms = n_atoms;
+  n_slots = c.Max_Neighbours;
+  const latx::bounds atoms{1, n_atoms}, slots{1, c.Max_Neighbours};
+  c.Neighbour_Count.allocate(atoms);
+  c.Neighbour_Index.allocate(slots, atoms);
+  c.Neighbour_Symop.allocate(slots, atoms);
+  c.Neighbour_Distance.allocate(slots, atoms);
+  c.Neighbour_Sigma.allocate(slots, atoms);
+  c.Neighbour_Translation.allocate(latx::bounds{1, 3}, slots, atoms);
+}
+
+void Deallocate_Coordination_Info() {
+  Coordination_Info_Type& c = Coordination_Info;
+  c.Neighbour_Count.deallocate();
+  c.Neighbour_Index.deallocate();
+  c.Neighbour_Symop.deallocate();
+  c.Neighbour_Distance.deallocate();
+  c.Neighbour_Sigma.deallocate();
+  c.Neighbour_Translation.deallocate();
+  c.Num_Atoms = 0;
+  c.Max_Neighbours = 0;
+}
+
+}  // namespace latx_geometry

@@ -1,0 +1,229 @@
+// Distances and angles with standard deviations propagated from the cell
+// parameters and the coordinates: listed, stored in the coordination record
+// and passed to the restraint and CIF output.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "latx_crystal_search_internal.h"
+#include "latx_geometry.h"
+#include "latx_geometry_restraints_internal.h"
+#include "runtime_io.h"
+#include "runtime_units.h"
+
+namespace latx_geometry {
+
+namespace {
+
+using latx_atoms::Atom_List_Type;
+using latx_crystallographic_symmetry::Space_Group_Type;
+using latx_crystal_search_internal::operator-;
+using runtime_io::write_formatted;
+using runtime_units::write_line;
+namespace search = latx_crystal_search_internal;
+namespace internal = latx_crystal_internal;
+namespace output = latx_geometry_restraints_internal;
+
+constexpr double deg_per_rad = 57.29577951308232;
+
+// The four lines of an angle block: three angles at the central atom, at B
+// and at A, then the positions of A and B.
+const std::string angle_block_format =
+    "(\"    (\",a,\")-(\",a,\")-(\",a,\"):\",a12/\"    (\",a,\")-(\",a,\")-(\",a,\"):\",a12/"
+    "\"    (\",a,\")-(\",a,\")-(\",a,\"):\",a12/\"         (\",a,\") :\",3f9.5,\"  (\",a,\") :\",3f9.5)";
+
+// Display name: the first 6 characters of the label, a one-character label
+// after two blanks, one of two to five characters after one.
+std::string display_name(std::string_view label) {
+  const std::string l = search::first_chars(label, 6);
+  const int n = latx_string_utilities::len_trim(l);
+  if (n == 1) return search::fit_width("  " + l, 6);
+  if (n >= 2 && n <= 5) return search::fit_width(" " + l, 6);
+  return l;
+}
+
+std::string value_text(float value, float sigma) {
+  std::string text(20, ' ');
+  latx_string_utilities::setnum_std(value, sigma, text);
+  return text;
+}
+
+// Neighbour data of the central atom kept for its angles.
+struct slot_data {
+  vec3<float> x1{};  // position
+  vec3<float> t{};   // lattice translation
+  vec3<float> s{};   // coordinate deviations of its atom
+};
+
+void write_angle_header(int unit, const std::string& name, const vec3<float>& x0) {
+  const std::string dashes = "   " + std::string(55, '-');
+  write_line(unit, "");
+  write_line(unit, "");
+  write_line(unit, dashes);
+  write_formatted(unit, "(a,a,3f8.4)", "   -  Angles around atom: ", name, x0);
+  write_line(unit, dashes);
+  write_line(unit, "");
+}
+
+void write_angle_block(int unit, const output::angle_triple& tr, const std::string& name_i, const vec3<float>& xa,
+                       const vec3<float>& xb, float d12, float s12, float d23, float s23, float d13, float s13) {
+  write_line(unit, "");
+  write_line(unit, "     Atm-1   Atm-2   Atm-3           " + search::fit_width(" d12 =" + value_text(d12, s12), 21) +
+                       search::fit_width("  d23 =" + value_text(d23, s23), 21) +
+                       search::fit_width("   d13 =" + value_text(d13, s13), 21));
+  write_formatted(unit, angle_block_format, tr.a.name, name_i, tr.b.name, value_text(tr.ang_i, tr.sig_i), name_i,
+                  tr.b.name, tr.a.name, value_text(tr.ang_b, tr.sig_b), name_i, tr.a.name, tr.b.name,
+                  value_text(tr.ang_a, tr.sig_a), tr.a.name, xa, tr.b.name, xb);
+}
+
+// r sqrt(sum of squares): the root in single precision, the product in double.
+float in_degrees(float sum_of_squares) { return static_cast<float>(deg_per_rad * std::sqrt(sum_of_squares)); }
+
+float square(float x) { return x * x; }
+
+// The derivative of Cr_Orth_cel with respect to cell parameter p.
+mat3<float> derivative_block(const latx::barray3<float>& d, int p) {
+  mat3<float> dp{};
+  for (int r = 1; r <= 3; ++r)
+    for (int s = 1; s <= 3; ++s) dp(r, s) = d(r, s, p);
+  return dp;
+}
+
+// Everything one call works with.
+struct sigma_call {
+  const Cell_Type& cell;
+  const Space_Group_Type& spg;
+  const Atom_List_Type& atoms;
+  latx::barray3<float> deriv;
+  std::optional<int> listing;
+  float d_max = 0.0f;
+  float d_ang = 0.0f;
+  output::geometry_output out;
+};
+
+// The angles between the neighbours of atom i within d_ang.
+void walk_angles(sigma_call& call, int i, const std::vector<slot_data>& slots) {
+  const Coordination_Info_Type& ci = Coordination_Info;
+  const std::string& label_i = call.atoms.atoms(i).label;
+  const std::string name_i = display_name(label_i);
+  output::begin_angles(call.out, label_i);
+  if (call.listing) write_angle_header(*call.listing, name_i, call.atoms.atoms(i).x);
+  auto usable = [&](int a) { return ci.Neighbour_Distance(a, i) >= 0.001f && ci.Neighbour_Distance(a, i) <= call.d_ang; };
+  for (int a = 1; a <= ci.Neighbour_Count(i); ++a) {
+    if (!usable(a)) continue;
+    for (int b = a + 1; b <= ci.Neighbour_Count(i); ++b) {
+      if (!usable(b)) continue;
+      const slot_data &sa = slots[a - 1], &sb = slots[b - 1];
+      const float d12 = ci.Neighbour_Distance(a, i), s12 = ci.Neighbour_Sigma(a, i);
+      const float d23 = ci.Neighbour_Distance(b, i), s23 = ci.Neighbour_Sigma(b, i);
+      float d13 = 0.0f, s13 = 0.0f;
+      Distance_With_Sigma(call.cell, call.deriv, sa.x1, sb.x1, sa.s, sb.s, d13, s13);
+      if (d13 < 1.0e-4f) continue;
+      output::angle_triple tr;
+      tr.a = {display_name(call.atoms.atoms(ci.Neighbour_Index(a, i)).label), ci.Neighbour_Symop(a, i), sa.t};
+      tr.b = {display_name(call.atoms.atoms(ci.Neighbour_Index(b, i)).label), ci.Neighbour_Symop(b, i), sb.t};
+      tr.ang_i = latx_math_general::acosd_sp(0.5f * (d12 / d23 + d23 / d12 - d13 * d13 / (d12 * d23)));
+      tr.ang_b = latx_math_general::acosd_sp(0.5f * (d13 / d23 + d23 / d13 - d12 * d12 / (d13 * d23)));
+      tr.ang_a = 180.0f - tr.ang_i - tr.ang_b;
+      tr.sig_i = in_degrees(square(s23 / d23) + square(d13 * s13 / (d12 * d23)) + square(s12 / d12));
+      tr.sig_b = in_degrees(square(s23 / d23) + square(s13 / d13) + square(d12 * s12 / (d23 * d13)));
+      tr.sig_a = in_degrees(square(s13 / d13) + square(s12 / d12) + square(d23 * s23 / (d12 * d13)));
+      if (call.listing) write_angle_block(*call.listing, tr, name_i, sa.x1, sb.x1, d12, s12, d23, s23, d13, s13);
+      output::add_angles(call.out, label_i, name_i, tr);
+    }
+  }
+}
+
+// The neighbours of atom i; false when the record overflows.
+bool walk_distances(sigma_call& call, int i, const search::search_box& box, std::vector<slot_data>& slots) {
+  Coordination_Info_Type& ci = Coordination_Info;
+  const latx_atoms::Atom_Record_Type& centre = call.atoms.atoms(i);
+  const std::string name_i = display_name(centre.label);
+  if (call.listing)
+    search::write_distance_header(
+        *call.listing, call.d_max, name_i, centre.x,
+        " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
+  const std::vector<vec3<float>> centring = search::no_centring();
+  slots.clear();
+  for (int k = 1; k <= call.atoms.natoms; ++k) {
+    const latx_atoms::Atom_Record_Type& partner = call.atoms.atoms(k);
+    const std::string name_k = display_name(partner.label);
+    const std::vector<search::partner_image> images = search::images_of(call.spg, call.spg.Multiplicity, partner.x);
+    const bool complete = search::search_partner(box, centre.x, images, centring, [&](const search::found_neighbour& f) {
+      float d = 0.0f, sigma = 0.0f;
+      Distance_With_Sigma(call.cell, call.deriv, centre.x, f.z, centre.x_std, partner.x_std, d, sigma);
+      const int n = static_cast<int>(slots.size()) + 1;
+      if (n > ci.Max_Neighbours) {
+        geom_error_flag = true;
+        geom_error_message = internal::message150(" => Too many distances around atom: " + name_i);
+        return false;
+      }
+      slots.push_back({f.z, f.t, partner.x_std});
+      ci.Neighbour_Sigma(n, i) = sigma;
+      ci.Neighbour_Distance(n, i) = d;
+      ci.Neighbour_Index(n, i) = k;
+      ci.Neighbour_Symop(n, i) = f.op;
+      for (int l = 1; l <= 3; ++l) ci.Neighbour_Translation(l, n, i) = f.t[l - 1];
+      if (call.listing)
+        write_formatted(*call.listing, "(a,3i4,a,a,a,a,a,a12,3F8.4,a,t85,a)", " ", i, k, f.op, "  (", name_i, ")-(",
+                        name_k, "):", value_text(d, sigma), f.z, "  " + search::translation_text(f.t),
+                        search::trim(call.spg.SymopSymb(f.op)));
+      output::add_distance(call.out, centre.label, partner.label, {name_k, f.op, f.t}, d, sigma);
+      return true;
+    });
+    if (!complete) return false;
+  }
+  ci.Neighbour_Count(i) = static_cast<int>(slots.size());
+  return true;
+}
+
+}  // namespace
+
+void Distance_With_Sigma(const Cell_Type& cell, const latx::barray3<float>& d, const vec3<float>& x0,
+                         const vec3<float>& x1, const vec3<float>& s0, const vec3<float>& s1, float& distance,
+                         float& sigma) {
+  const vec3<float> delta = x1 - x0;
+  const vec3<float> v = internal::matmul(cell.Cr_Orth_cel, delta);
+  distance = internal::norm(v);
+  const vec3<float> g = internal::matmul(internal::transpose(cell.Cr_Orth_cel), v);
+  float sum = 0.0f;
+  for (int p = 1; p <= 6; ++p) {
+    const float cp = internal::dot_product(v, internal::matmul(derivative_block(d, p), delta));
+    if (p <= 3) {
+      sum += square(cp * cell.lengths_std[p - 1]);
+    } else {
+      const double term = static_cast<double>(cp) * cell.angles_std[p - 4] * 0.017453292519943295;
+      sum = static_cast<float>(sum + term * term);
+    }
+  }
+  for (int m = 0; m < 3; ++m) sum += square(g[m] * s1[m]) + square(g[m] * s0[m]);
+  sigma = std::sqrt(sum) / distance;
+}
+
+void Calc_Distances_Angles_Sigma(float d_max, float d_ang, const Cell_Type& cell, const Space_Group_Type& spg,
+                                 const Atom_List_Type& atoms, std::optional<int> listing_unit,
+                                 std::optional<int> restraints_unit, std::optional<int> cif_unit,
+                                 std::optional<std::string_view> restraints_file, std::optional<float> d_restr,
+                                 std::optional<float> a_min) {
+  init_err_geom();
+  int n_slots = 0;
+  Allocate_Coordination_Info(atoms.natoms, spg.Multiplicity, d_max, n_slots);
+  sigma_call call{cell, spg, atoms, {}, std::nullopt, d_max, d_ang, {}};
+  if (listing_unit && *listing_unit >= 1) call.listing = listing_unit;
+  latx_crystal_metrics::get_deriv_orth_cell(cell, call.deriv, "A");
+  call.out.restraints_unit = restraints_unit;
+  call.out.cif_unit = cif_unit;
+  call.out.d_restr = d_restr.value_or(d_max);
+  call.out.a_min = a_min.value_or(45.0f);
+  output::begin_output(call.out, spg, restraints_file);
+  const search::search_box box = search::make_box(cell, d_max, search::rounded_half_widths(cell, d_max, 2.5f));
+  std::vector<slot_data> slots;
+  slots.reserve(static_cast<std::size_t>(std::max(n_slots, 0)));
+  for (int i = 1; i <= atoms.natoms; ++i) {
+    if (!walk_distances(call, i, box, slots)) return;
+    if (d_ang > 0.001f) walk_angles(call, i, slots);
+  }
+  output::finish_output(call.out);
+}
+
+}  // namespace latx_geometry

@@ -1,0 +1,287 @@
+// Axial-divergence asymmetric profile: pseudo-Voigt primitives, the closed-form
+// integrals of the weight function, the per-peak set-up and the quadrature.
+#include "latx_powderprofiles_finger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace latx_powderprofiles_finger {
+
+namespace {
+
+constexpr double pi_dp = 3.141592653589793;
+constexpr float pi_sp = 3.14159265f;
+constexpr float half_pi = 1.5707963f;
+constexpr float deg_to_rad = 0.017453292f;
+constexpr float rad_to_deg = 57.29578f;
+
+// The effective S_L and D_L of two asymmetry arguments.
+void effective_sd(float a1, float a2, bool sum_and_difference, float& s, float& d) {
+  if (sum_and_difference) {
+    s = (a1 - a2) / 2.0f;
+    d = (a1 + a2) / 2.0f;
+  } else {
+    s = a1;
+    d = a2;
+  }
+}
+
+bool key_changed(float twoth0, float a1, float a2) {
+  const Setup_Cache_Type& c = setup_cache;
+  return std::abs(twoth0 - c.cache_two_theta0) > 1.0e-6f || std::abs(a1 - c.cache_a1) > 1.0e-6f ||
+         std::abs(a2 - c.cache_a2) > 1.0e-6f;
+}
+
+// Inflection angle (radians) of the weight function, storing its cosine and degree value.
+float inflection_angle(float twoth0, float c0, float s, float d) {
+  Setup_Cache_Type& c = setup_cache;
+  const float a = c0 * std::sqrt((s - d) * (s - d) + 1.0f);
+  float phi_i = twoth0 * deg_to_rad;
+  float degrees = twoth0;
+  if (!(std::abs(a) > 1.0f || std::abs(c0) >= std::abs(a))) {
+    phi_i = std::acos(a);
+    degrees = rad_to_deg * phi_i;
+  }
+  c.cos_two_phi_infl = std::cos(phi_i);
+  if (std::abs(s) <= 1.0e-6f || std::abs(d) <= 1.0e-6f || std::abs(s - d) < 1.0e-5f) {
+    phi_i = twoth0 * deg_to_rad;
+    degrees = twoth0;
+  }
+  c.two_phi_infl = degrees;
+  return phi_i;
+}
+
+// Lower end (radians) of the weight function, storing its degree value.
+float lower_end(float c0, float s, float d) {
+  const float b = c0 * std::sqrt((s + d) * (s + d) + 1.0f);
+  if (std::abs(b) <= 1.0f) {
+    const float phi_m = std::acos(b);
+    setup_cache.two_phi_min = rad_to_deg * phi_m;
+    return phi_m;
+  }
+  setup_cache.two_phi_min = b > 0.0f ? 0.0f : 180.0f;
+  return b > 0.0f ? 0.0f : pi_sp;
+}
+
+// Normalisation integral N and the derivative terms A_S and A_D.
+void normalisation(float phi_m, float phi_i, float t0, float s, float d) {
+  Setup_Cache_Type& c = setup_cache;
+  const float df_m = dfunc_int(phi_m, t0);
+  const float ei = extra_int(phi_i) - extra_int(phi_m);
+  if (std::abs(s - d) < 1.0e-5f) {
+    c.norm_integral = half_pi - df_m - ei / (2.0f * d);
+    c.dnorm_s = (half_pi - df_m) / (2.0f * d);
+    c.dnorm_d = c.dnorm_s - c.norm_integral / d;
+    return;
+  }
+  const float df_i = dfunc_int(phi_i, t0);
+  c.norm_integral = (s + d) * (df_i - df_m) / (2.0f * d) - ei / d + (std::min(s, d) / d) * (half_pi - df_i);
+  const float outer = static_cast<float>(pi_dp - df_m - df_i) / (2.0f * d);
+  const float inner = (df_i - df_m) / (2.0f * d);
+  c.dnorm_s = s > d ? inner : outer;
+  c.dnorm_d = (s > d ? outer : inner) - c.norm_integral / d;
+}
+
+// The smallest rule at least as wide as the tail in thousandths of a degree.
+void select_rule(float twoth0) {
+  Setup_Cache_Type& c = setup_cache;
+  const int k_width = static_cast<int>(1000.0f * (twoth0 - c.two_phi_min));
+  int k = 14;
+  for (int i = 1; i <= 13; ++i)
+    if (Rule_Points[i - 1] >= k_width) {
+      k = i;
+      break;
+    }
+  c.rule_points = Rule_Points[k - 1];
+  c.rule_half = c.rule_points / 2;
+  c.rule_start = Rule_Offset[k - 1];
+}
+
+void setup(float twoth0, float a1, float a2, bool sum_and_difference) {
+  Setup_Cache_Type& c = setup_cache;
+  c.cache_a2 = a2;
+  c.cache_a1 = a1;
+  c.cache_two_theta0 = twoth0;
+  const float t0 = static_cast<float>(twoth0 * pi_dp / 180.0);
+  const float c0 = std::cos(t0);
+  c.cos_two_theta0 = c0;
+  float s = 0.0f, d = 0.0f;
+  effective_sd(a1, a2, sum_and_difference, s, d);
+  c.s_l = s;
+  c.d_l = d;
+  c.s_plus_d = s + d;
+  const float phi_i = inflection_angle(twoth0, c0, s, d);
+  const float phi_m = lower_end(c0, s, d);
+  normalisation(phi_m, phi_i, t0, s, d);
+  select_rule(twoth0);
+}
+
+// Weighted sums of the quadrature over the weight function.
+struct quadrature_sums {
+  float C = 0, Q = 0, T = 0, R = 0, E = 0, S2 = 0, S3 = 0;
+};
+
+// Adds the contribution of the quadrature angle twophi with weight wj.
+void add_angle(quadrature_sums& q, float wj, float twophi, float twoth, float eta, float gamma) {
+  const Setup_Cache_Type& c = setup_cache;
+  float cs = static_cast<float>(std::cos(static_cast<double>(twophi) * pi_dp / 180.0));
+  if (std::abs(cs) < 1.0e-15f) cs = 1.0e-15f;
+  const float qq = cs * cs - c.cos_two_theta0 * c.cos_two_theta0;
+  const float g = qq > 0.0f ? std::abs(c.cos_two_theta0) / std::sqrt(qq) : 0.0f;
+  const float abs_c = std::abs(cs);
+  const bool beyond = std::abs(twophi - c.two_phi_min) > std::abs(c.two_phi_infl - c.two_phi_min);
+  const float w = beyond ? 2.0f * std::min(c.s_l, c.d_l) * g / abs_c : (c.s_plus_d * g - 1.0f) / abs_c;
+  float dp0 = 0, dpg = 0, dpe = 0, pv = 0;
+  psvoigtian(twoth, twophi, eta, gamma, dp0, dpg, dpe, pv);
+  q.C += wj * w;
+  q.Q += wj * w * pv;
+  q.T += wj * w * dp0;
+  q.R += wj * w * dpg;
+  q.E += wj * w * dpe;
+  const float u = wj * g * pv / abs_c;
+  if (std::abs(c.cos_two_phi_infl) < abs_c) {
+    q.S2 += u;
+    q.S3 += u;
+  } else if (c.d_l > c.s_l) {
+    q.S2 += 2.0f * u;
+  } else {
+    q.S3 += 2.0f * u;
+  }
+}
+
+quadrature_sums integrate(float twoth, float twoth0, float eta, float gamma) {
+  const Setup_Cache_Type& c = setup_cache;
+  const float mid = (twoth0 + c.two_phi_min) / 2.0f;
+  const float half = (twoth0 - c.two_phi_min) / 2.0f;
+  quadrature_sums q;
+  for (int j = 1; j <= c.rule_half; ++j) {
+    const float xj = Gauss_Legendre_Nodes(c.rule_start + j);
+    const float wj = Gauss_Legendre_Weights(c.rule_start + j);
+    add_angle(q, wj, mid + half * xj, twoth, eta, gamma);
+    add_angle(q, wj, mid - half * xj, twoth, eta, gamma);
+  }
+  if (std::abs(q.C) <= 1.0e-6f) q.C = 1.0f;
+  return q;
+}
+
+void guard_norm_integral() {
+  if (setup_cache.norm_integral <= 1.0e-6f) setup_cache.norm_integral = 1.0f;
+}
+
+// Positive abscissas (ascending) and weights of the n-point rule, by Newton's
+// iteration on the Legendre polynomial in double precision.
+void fill_rule(int n, int offset) {
+  const int half = n / 2;
+  for (int i = 1; i <= half; ++i) {
+    double x = std::cos(pi_dp * (i - 0.25) / (n + 0.5));
+    double dp = 0.0;
+    for (int iter = 0; iter < 100; ++iter) {
+      double p0 = 1.0, p1 = x;
+      for (int k = 2; k <= n; ++k) {
+        const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
+        p0 = p1;
+        p1 = p2;
+      }
+      dp = n * (x * p1 - p0) / (x * x - 1.0);
+      const double dx = p1 / dp;
+      x -= dx;
+      if (std::abs(dx) < 1.0e-15) break;
+    }
+    const int slot = offset + half + 1 - i;
+    Gauss_Legendre_Nodes(slot) = static_cast<float>(x);
+    Gauss_Legendre_Weights(slot) = static_cast<float>(2.0 / ((1.0 - x * x) * dp * dp));
+  }
+}
+
+}  // namespace
+
+void init_prof_val() {
+  for (std::size_t k = 0; k < Rule_Points.size(); ++k) fill_rule(Rule_Points[k], Rule_Offset[k]);
+  Tables_Ready = true;
+}
+
+void gaussian(float pos, float pos0, float gamma, float& dgdt, float& dgdg, float& gauss) {
+  const float delta = pos - pos0;
+  if (std::abs(delta) / gamma > 6.0f) {
+    dgdt = dgdg = gauss = 0.0f;
+    return;
+  }
+  const float r = 1.6651093f * delta / gamma;
+  const float e = r * r;
+  gauss = 0.93943727f * std::exp(-e) / gamma;
+  dgdt = 5.545178f * delta * gauss / (gamma * gamma);
+  dgdg = (2.0f * e - 1.0f) * gauss / gamma;
+}
+
+void lorentzian(float pos, float pos0, float gamma, float& dldt, float& dldg, float& lorentz) {
+  const float delta = pos - pos0;
+  const float d = 4.0f * delta * delta + gamma * gamma;
+  lorentz = 0.63661975f * gamma / d;
+  dldt = 5.092958f * gamma * delta / (d * d);
+  dldg = 0.63661975f * (4.0f * delta * delta - gamma * gamma) / (d * d);
+}
+
+void psvoigtian(float pos, float pos0, float eta, float gamma, float& dprdt, float& dprdg, float& dprde,
+                float& psvoigt) {
+  float dgdt = 0, dgdg = 0, g = 0, dldt = 0, dldg = 0, l = 0;
+  gaussian(pos, pos0, gamma, dgdt, dgdg, g);
+  lorentzian(pos, pos0, gamma, dldt, dldg, l);
+  psvoigt = (1.0f - eta) * g + eta * l;
+  dprdt = (1.0f - eta) * dgdt + eta * dldt;
+  dprdg = (1.0f - eta) * dgdg + eta * dldg;
+  dprde = l - g;
+}
+
+float dfunc_int(float twopsi, float twoth0) {
+  if (std::abs(twopsi - twoth0) < 1.0e-5f) return half_pi;
+  const float sp = std::sin(twopsi), st = std::sin(twoth0);
+  const float a = (sp - st * st) / std::abs(st * (sp - 1.0f));
+  const float b = -(st * st + sp) / std::abs(st * (sp + 1.0f));
+  return 0.5f * (std::asin(std::min(1.0f, a)) - std::asin(std::max(-1.0f, b)));
+}
+
+float extra_int(float twopsi) {
+  const float sp = std::sin(twopsi);
+  return 0.25f * (std::log(std::abs(1.0f + sp)) - std::log(std::abs(sp - 1.0f)));
+}
+
+void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, float twoth0, float& dprdt,
+              float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval, bool use_asym, bool use_hps) {
+  if (!use_asym) {
+    psvoigtian(twoth, twoth0, eta, gamma, dprdt, dprdg, dprde, profval);
+    dprds = dprdd = 0.0f;
+    return;
+  }
+  const bool sum_and_difference = use_hps || asym2 < 1.0e-6f;
+  if (key_changed(twoth0, asym1, asym2)) setup(twoth0, asym1, asym2, sum_and_difference);
+  const quadrature_sums q = integrate(twoth, twoth0, eta, gamma);
+  profval = q.Q / q.C;
+  dprdt = q.T / q.C;
+  dprdg = q.R / q.C;
+  dprde = q.E / q.C;
+  guard_norm_integral();
+  const Setup_Cache_Type& c = setup_cache;
+  const float f = q.S2 / q.C - profval * c.dnorm_s / c.norm_integral;
+  const float h = q.S3 / q.C - profval / c.d_l - profval * c.dnorm_d / c.norm_integral;
+  dprds = sum_and_difference ? (f + h) / 2.0f : f;
+  dprdd = sum_and_difference ? (h - f) / 2.0f : h;
+}
+
+void calc_pseudo_voigt(std::span<const float> x, std::span<float> y, float twoth0, float eta, float gamma,
+                       float asym1, float asym2) {
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    if (std::abs(asym1) + std::abs(asym2) < 1.0e-5f) {
+      float dp0 = 0, dpg = 0, dpe = 0;
+      psvoigtian(x[i], twoth0, eta, gamma, dp0, dpg, dpe, y[i]);
+      continue;
+    }
+    if (key_changed(twoth0, asym1, asym2))
+      setup(twoth0, asym1, asym2, std::abs(asym2) < 1.0e-5f || asym2 < 1.0e-6f);
+    const quadrature_sums q = integrate(x[i], twoth0, eta, gamma);
+    y[i] = q.Q / q.C;
+    guard_norm_integral();
+  }
+}
+
+}  // namespace latx_powderprofiles_finger

@@ -1,0 +1,83 @@
+// Constant-wavelength powder peak broadened asymmetrically by axial
+// divergence: a pseudo-Voigt of FWHM gamma and mixing eta convoluted with the
+// axial-divergence weight function of the two geometric parameters S_L and
+// D_L, evaluated by Gauss-Legendre quadrature whose number of points follows
+// the width of the asymmetric tail. Angles are degrees of 2theta except where
+// a routine says radians; all values are single precision.
+//
+// Module state: the quadrature tables (filled once by init_prof_val) and the
+// set-up of the last peak, shared by prof_val and calc_pseudo_voigt.
+#ifndef LATX_POWDERPROFILES_FINGER_H
+#define LATX_POWDERPROFILES_FINGER_H
+
+#include <array>
+#include <span>
+
+#include "latx_bounded_array.h"
+
+namespace latx_powderprofiles_finger {
+
+// ----------------------------------------------------------------------- types
+
+// The set-up of the last peak evaluated in the asymmetric mode.
+struct Setup_Cache_Type {
+  float cache_a2 = 0.0f;          // second asymmetry argument (key)
+  float cache_a1 = 0.0f;          // first asymmetry argument (key)
+  float cache_two_theta0 = 0.0f;  // peak position, degrees (key)
+  float two_phi_min = 0.0f;       // lower end of the weight function, degrees
+  float cos_two_theta0 = 0.0f;    // cos 2theta0
+  float two_phi_infl = 0.0f;      // inflection angle of the weight function, degrees
+  float s_plus_d = 0.0f;          // s + d
+  float s_l = 0.0f;               // effective S_L
+  float d_l = 0.0f;               // effective D_L
+  float norm_integral = 0.0f;     // normalisation integral N of the weight function
+  int rule_points = 0;            // points of the selected Gauss-Legendre rule
+  int rule_half = 0;              // half of them
+  int rule_start = 0;             // Rule_Offset of the selected rule
+  float cos_two_phi_infl = 0.0f;  // cosine of the inflection angle
+  float dnorm_s = 0.0f;           // term A_S of the S_L derivative
+  float dnorm_d = 0.0f;           // term A_D of the D_L derivative
+};
+
+// ---------------------------------------------------------------- module state
+
+// Points of the 14 Gauss-Legendre rules; rule k is Rule_Points[k - 1].
+inline constexpr std::array<int, 14> Rule_Points = {6, 10, 20, 40, 60, 80, 100, 150, 200, 300, 400, 600, 800, 1000};
+// Offset of rule k in the tables: the sum of Rule_Points(i)/2 over i < k.
+inline constexpr std::array<int, 14> Rule_Offset = {0, 3, 8, 18, 38, 68, 108, 158, 233, 333, 483, 683, 983, 1383};
+
+// Positive abscissas of every rule in ascending order, and their weights (1..1883).
+inline latx::barray1<float> Gauss_Legendre_Nodes = latx::barray1<float>(1883);
+inline latx::barray1<float> Gauss_Legendre_Weights = latx::barray1<float>(1883);
+// True once init_prof_val has filled the tables.
+inline bool Tables_Ready = false;
+// The set-up of the last peak.
+inline Setup_Cache_Type setup_cache;
+
+// ------------------------------------------------------------------- routines
+
+// Fills the quadrature tables and sets Tables_Ready.
+void init_prof_val();
+// Profile value (unit area in 2theta) at twoth of the peak at twoth0 and its
+// derivatives; asym1/asym2 are S_L and D_L, or their sum and difference when
+// use_hps is true; without use_asym the symmetric pseudo-Voigt.
+void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, float twoth0, float& dprdt,
+              float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval, bool use_asym, bool use_hps);
+// The asymmetric profile at every point x(i) into y(i), without derivatives.
+void calc_pseudo_voigt(std::span<const float> x, std::span<float> y, float twoth0, float eta, float gamma,
+                       float asym1, float asym2);
+// Normalised Gaussian at pos for a peak at pos0 (zero beyond six FWHM) and its derivatives.
+void gaussian(float pos, float pos0, float gamma, float& dgdt, float& dgdg, float& gauss);
+// Normalised Lorentzian at pos for a peak at pos0 and its derivatives.
+void lorentzian(float pos, float pos0, float gamma, float& dldt, float& dldg, float& lorentz);
+// Pseudo-Voigt (1 - eta) G + eta L and its derivatives.
+void psvoigtian(float pos, float pos0, float eta, float gamma, float& dprdt, float& dprdg, float& dprde,
+                float& psvoigt);
+// Closed-form term DF of the weight function between psi and t0 (radians).
+float dfunc_int(float twopsi, float twoth0);
+// Closed-form term EI(psi) (radians).
+float extra_int(float twopsi);
+
+}  // namespace latx_powderprofiles_finger
+
+#endif

@@ -1,0 +1,173 @@
+// The cell record: set_crystal_cell, its invariants, volume deviations and the
+// derivatives of the orthogonalisation matrix.
+#include <cmath>
+
+#include "crystal_test_support.h"
+#include "latx_crystal_metrics.h"
+#include "latx_math_3d.h"
+
+using namespace latx_crystal_metrics;
+using namespace crystal_test;
+
+TEST(CellRecord, CubicCellWithoutFrame) {
+  const Cell_Type cell = make_cell(5, 5, 5, 90, 90, 90);
+  EXPECT_FALSE(crys_error_flag);
+  EXPECT_NEAR(cell.volume, 125.0f, 1e-4);
+  EXPECT_NEAR(cell.rec_volume, 0.008f, 1e-8);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(cell.rec_lengths[i], 0.2f, 1e-7);
+    EXPECT_NEAR(cell.rec_angles[i], 90.0f, 1e-5);
+  }
+  EXPECT_EQ(cell.frame_code, "C");
+  const mat3<float> diag5 = rows<float>({5, 0, 0}, {0, 5, 0}, {0, 0, 5});
+  expect_matrix_near(cell.GD, rows<float>({25, 0, 0}, {0, 25, 0}, {0, 0, 25}), 1e-5);
+  expect_matrix_near(cell.GR, rows<float>({0.04f, 0, 0}, {0, 0.04f, 0}, {0, 0, 0.04f}), 1e-8);
+  expect_matrix_near(cell.Cr_Orth_cel, diag5, 1e-6);
+  expect_matrix_near(cell.BL_M, rows<float>({0.2f, 0, 0}, {0, 0.2f, 0}, {0, 0, 0.2f}), 1e-7);
+}
+
+// Identities that any cell must satisfy: G = M^T M, G* = G^-1, V^2 = det G,
+// M Orth_Cr_cel = I and, in the c-frame, B = (M^-1)^T.
+class CellInvariants : public ::testing::TestWithParam<std::array<float, 6>> {};
+
+TEST_P(CellInvariants, MetricIdentities) {
+  const auto p = GetParam();
+  for (const char* frame : {"C", "A"}) {
+    const Cell_Type cell = make_cell(p[0], p[1], p[2], p[3], p[4], p[5], frame);
+    ASSERT_FALSE(crys_error_flag);
+    mat3<float> mt{};
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) mt(i, j) = cell.Cr_Orth_cel(j, i);
+    expect_matrix_near(product(mt, cell.Cr_Orth_cel), cell.GD, 2e-3);
+    expect_matrix_near(product(cell.GD, cell.GR), identity3(), 1e-5);
+    EXPECT_NEAR(cell.volume * cell.volume, latx_math_3d::determ_a_r(cell.GD), 1e-4 * cell.volume * cell.volume);
+    expect_matrix_near(product(cell.Cr_Orth_cel, cell.Orth_Cr_cel), identity3(), 1e-5);
+    expect_matrix_near(product(cell.BL_M, cell.BL_Minv), identity3(), 1e-5);
+    // B h gives a reciprocal vector of length 1/d: |B h|^2 = h G* h.
+    const vec3<float> h = {1, -2, 3};
+    const vec3<float> bh = times(cell.BL_M, h);
+    EXPECT_NEAR(bh[0] * bh[0] + bh[1] * bh[1] + bh[2] * bh[2],
+                [&] {
+                  float s = 0;
+                  for (int i = 1; i <= 3; ++i)
+                    for (int j = 1; j <= 3; ++j) s += h[i - 1] * cell.GR(i, j) * h[j - 1];
+                  return s;
+                }(),
+                1e-5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, CellInvariants,
+                         ::testing::Values(std::array<float, 6>{5, 5, 5, 90, 90, 90},
+                                           std::array<float, 6>{5, 6, 7, 90, 100, 90},
+                                           std::array<float, 6>{4.1f, 4.1f, 6.7f, 90, 90, 120},
+                                           std::array<float, 6>{5.3f, 6.1f, 7.7f, 81, 97, 103}));
+
+TEST(CellRecord, CubicDSpacingFromMetric) {
+  const Cell_Type cell = make_cell(4.2f, 4.2f, 4.2f, 90, 90, 90);
+  const vec3<float> h = {1, 2, 3};
+  float s = 0;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) s += h[i - 1] * cell.GR(i, j) * h[j - 1];
+  EXPECT_NEAR(1.0f / std::sqrt(s), 4.2f / std::sqrt(14.0f), 1e-5);
+}
+
+TEST(CellRecord, SmallOrNegativeAnglesBecomeRight) {
+  const Cell_Type cell = make_cell(3, 4, 5, 0, -10, 90);
+  EXPECT_FLOAT_EQ(cell.angles[0], 90.0f);
+  EXPECT_FLOAT_EQ(cell.angles[1], 90.0f);
+  EXPECT_NEAR(cell.volume, 60.0f, 1e-4);
+}
+
+TEST(CellRecord, DeviationsOnlyWithBothTriplets) {
+  Cell_Type cell;
+  cell.lengths_aux = {1, 2, 3};
+  set_crystal_cell({5, 6, 7}, {90, 100, 90}, cell, std::nullopt, vec3<float>{0.1f, 0.1f, 0.1f});
+  EXPECT_EQ(cell.lengths_std, (vec3<float>{}));
+  EXPECT_EQ(cell.angles_std, (vec3<float>{}));
+  EXPECT_EQ(cell.lengths_aux, (vec3<float>{}));
+  EXPECT_FLOAT_EQ(cell_volume_sigma(cell), 0.0f);
+
+  cell.lengths_aux = {1, 2, 3};
+  set_crystal_cell({5, 6, 7}, {90, 100, 90}, cell, std::nullopt, vec3<float>{0.01f, 0.02f, 0.03f},
+                   vec3<float>{0.1f, 0.2f, 0.3f});
+  EXPECT_EQ(cell.lengths_std, (vec3<float>{0.01f, 0.02f, 0.03f}));
+  EXPECT_EQ(cell.lengths_aux, (vec3<float>{1, 2, 3}));
+}
+
+TEST(CellRecord, LowerCaseFrameUsesBusingLevyBranch) {
+  const Cell_Type cell = make_cell(5, 6, 7, 90, 100, 90, "a");
+  EXPECT_EQ(cell.frame_code, "a");
+  EXPECT_NEAR(cell.Cr_Orth_cel(1, 3), 7 * std::cos(100 * M_PI / 180), 1e-5);
+  EXPECT_FLOAT_EQ(cell.Cr_Orth_cel(2, 1), 0.0f);
+  EXPECT_FLOAT_EQ(cell.Cr_Orth_cel(3, 1), 0.0f);
+  EXPECT_FLOAT_EQ(cell.Cr_Orth_cel(3, 2), 0.0f);
+  EXPECT_NEAR(cell.BL_M(3, 3), 1.0f / 7.0f, 1e-7);
+  EXPECT_FLOAT_EQ(cell.BL_M(2, 1), 0.0f);
+}
+
+TEST(CellRecord, MonoclinicCFrameMatrix) {
+  const Cell_Type cell = make_cell(5, 6, 7, 90, 100, 90);
+  EXPECT_NEAR(cell.Cr_Orth_cel(3, 1), 5 * std::cos(100 * M_PI / 180), 1e-5);
+  EXPECT_FLOAT_EQ(cell.Cr_Orth_cel(1, 2), 0.0f);
+  EXPECT_FLOAT_EQ(cell.Cr_Orth_cel(1, 3), 0.0f);
+  EXPECT_FLOAT_EQ(cell.Cr_Orth_cel(2, 3), 0.0f);
+}
+
+TEST(CellRecord, ZeroLengthIsABadCell) {
+  Cell_Type cell = make_cell(5, 5, 5, 90, 90, 90);
+  const mat3<float> old_gd = cell.GD;
+  set_crystal_cell({0, 5, 5}, {90, 90, 90}, cell);
+  EXPECT_TRUE(crys_error_flag);
+  EXPECT_EQ(trimmed(crys_error_message), " Bad cell parameters");
+  EXPECT_EQ(crys_error_message.size(), 150u);
+  EXPECT_EQ(cell.GD, old_gd);
+  init_err_crys();
+  EXPECT_FALSE(crys_error_flag);
+}
+
+TEST(CellVolume, BothDeviationRoutinesAgree) {
+  const vec3<float> l = {5.3f, 6.1f, 7.7f}, a = {81, 97, 103};
+  const vec3<float> ls = {0.002f, 0.003f, 0.001f}, as = {0.05f, 0.02f, 0.04f};
+  Cell_Type cell;
+  set_crystal_cell(l, a, cell, std::nullopt, ls, as);
+  float v = 0, sv = 0;
+  volume_sigma_from_cell(l, a, ls, as, v, sv);
+  EXPECT_NEAR(v, cell.volume, 1e-3);
+  EXPECT_GT(sv, 0.0f);
+  EXPECT_NEAR(cell_volume_sigma(cell), sv, 1e-4 * sv + 1e-6);
+  // Only an angle deviation: sigma(V) = |dV/dalpha| sigma(alpha), dV/dalpha by central differences.
+  Cell_Type plus, minus, only_alpha;
+  set_crystal_cell(l, {a[0] + 0.01f, a[1], a[2]}, plus);
+  set_crystal_cell(l, {a[0] - 0.01f, a[1], a[2]}, minus);
+  set_crystal_cell(l, a, only_alpha, std::nullopt, vec3<float>{}, vec3<float>{0.05f, 0, 0});
+  const double dv_dalpha = (plus.volume - minus.volume) / 0.02;
+  EXPECT_NEAR(cell_volume_sigma(only_alpha), std::abs(dv_dalpha) * 0.05, 2e-3);
+  // Only a length deviation: sigma(V)/V = sigma(a)/a.
+  volume_sigma_from_cell(l, a, {0.01f, 0, 0}, {}, v, sv);
+  EXPECT_NEAR(sv / v, 0.01f / 5.3f, 1e-6);
+}
+
+TEST(OrthDerivatives, MatchCentralDifferences) {
+  const vec3<float> l = {5.3f, 6.1f, 7.7f}, a = {81, 97, 103};
+  for (const char* frame : {"C", "A"}) {
+    const Cell_Type cell = make_cell(l[0], l[1], l[2], a[0], a[1], a[2], frame);
+    latx::barray3<float> d;
+    get_deriv_orth_cell(cell, d, frame);
+    for (int k = 1; k <= 6; ++k) {
+      // Lengths stepped in angstrom, angles in degrees (derivatives are per radian).
+      const float step = k <= 3 ? 1e-2f : 0.05f;
+      vec3<float> lp = l, lm = l, ap = a, am = a;
+      (k <= 3 ? lp[k - 1] : ap[k - 4]) += step;
+      (k <= 3 ? lm[k - 1] : am[k - 4]) -= step;
+      mat3<float> mp{}, mm{};
+      get_cryst_orthog_matrix(lp, ap, mp, frame);
+      get_cryst_orthog_matrix(lm, am, mm, frame);
+      const double scale = k <= 3 ? 1.0 : 180.0 / M_PI;
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+          EXPECT_NEAR(d(i, j, k), (mp(i, j) - mm(i, j)) / (2 * step) * scale, 2e-3)
+              << frame << " M(" << i << "," << j << ") parameter " << k;
+    }
+  }
+}

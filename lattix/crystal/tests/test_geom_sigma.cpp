@@ -1,0 +1,167 @@
+// Distances and angles with standard deviations, the restraints file and the
+// CIF geometry loops.
+#include <algorithm>
+#include <cmath>
+
+#include "geom_test_support.h"
+#include "latx_geometry.h"
+
+using namespace latx_geometry;
+using namespace geom_test;
+
+namespace {
+
+Cell_Type cell_with_sigmas(float a, float b, float c, const vec3<float>& sl) {
+  Cell_Type cell;
+  latx_crystal_metrics::set_crystal_cell({a, b, c}, {90, 90, 90}, cell, std::nullopt, sl, vec3<float>{0, 0, 0});
+  return cell;
+}
+
+// Rutile with deviations on a, b, c and on the O coordinates.
+struct Rutile {
+  Cell_Type cell = cell_with_sigmas(4.594f, 4.594f, 2.959f, {0.001f, 0.001f, 0.001f});
+  cs::Space_Group_Type spg = group("P 42/m n m");
+  Atom_List_Type atoms = [] {
+    Atom_List_Type l = atom_list({{"Ti", {0, 0, 0}}, {"O", {0.305f, 0.305f, 0}}});
+    l.atoms(2).x_std = {0.001f, 0.001f, 0};
+    return l;
+  }();
+};
+
+struct Outputs {
+  std::vector<std::string> listing, restraints, cif;
+};
+
+Outputs run(const Rutile& r, float d_ang, std::optional<float> d_restr = std::nullopt) {
+  Outputs o;
+  const auto restraints = temp_path("restraints.tpcr");
+  const auto cif = temp_path("geometry.cif");
+  o.listing = captured(51, [&](int u) {
+    runtime_units::open(53, cif.string(), {.status = "replace"});
+    Calc_Distances_Angles_Sigma(2.0f, d_ang, r.cell, r.spg, r.atoms, u, 52, 53, restraints.string(), d_restr);
+    runtime_units::close(53);
+  });
+  o.restraints = read_lines(restraints);
+  o.cif = read_lines(cif);
+  std::filesystem::remove(restraints);
+  std::filesystem::remove(cif);
+  return o;
+}
+
+std::vector<std::string> lines_starting(const std::vector<std::string>& lines, const std::string& start) {
+  std::vector<std::string> found;
+  for (const std::string& l : lines)
+    if (l.rfind(start, 0) == 0) found.push_back(l);
+  return found;
+}
+
+}  // namespace
+
+TEST(DistanceSigma, PropagatesCellAndCoordinateDeviations) {
+  const Cell_Type cell = cell_with_sigmas(5, 5, 5, {0.01f, 0.01f, 0.01f});
+  latx::barray3<float> d;
+  latx_crystal_metrics::get_deriv_orth_cell(cell, d, "A");
+  float dist = 0, sigma = 0;
+  // Along a: d = a/2, so sigma(a) contributes 0.005 and sigma(x1) = 0.001 contributes a 0.001 = 0.005.
+  Distance_With_Sigma(cell, d, {0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0}, {0.001f, 0, 0}, dist, sigma);
+  EXPECT_NEAR(dist, 2.5f, 1e-6);
+  EXPECT_NEAR(sigma, std::sqrt(2.0f) * 0.005f, 1e-6);
+  // Deviations perpendicular to the bond do not count to first order; none at all give 0.
+  Distance_With_Sigma(cell, d, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.01f, 0}, {0, 0, 0.01f}, dist, sigma);
+  EXPECT_NEAR(sigma, 0.005f, 1e-6);
+  const Cell_Type exact = cell_with_sigmas(5, 5, 5, {0, 0, 0});
+  Distance_With_Sigma(exact, d, {0, 0, 0}, {0.5f, 0.5f, 0}, {0, 0, 0}, {0, 0, 0}, dist, sigma);
+  EXPECT_FLOAT_EQ(sigma, 0.0f);
+}
+
+TEST(DistanceSigma, RutileRecordListingAndDisplayNames) {
+  const Rutile r;
+  const Outputs o = run(r, 2.0f);
+  ASSERT_FALSE(geom_error_flag);
+  const Coordination_Info_Type& ci = Coordination_Info;
+  ASSERT_EQ(ci.Neighbour_Count(1), 6);
+  ASSERT_EQ(ci.Neighbour_Count(2), 3);
+  // Slot 1 of Ti: O itself at (x, x, 0), 1.982 A, with sigma from a, b and x, y:
+  // d = sqrt(2) a x; sigma^2 = 2 (x 0.001 / sqrt 2)^2 + 2 (a 0.001 / sqrt 2)^2.
+  EXPECT_NEAR(ci.Neighbour_Distance(1, 1), 1.9816f, 1e-4);
+  EXPECT_NEAR(ci.Neighbour_Sigma(1, 1), std::sqrt(std::pow(0.305e-3, 2) + std::pow(4.594e-3, 2)), 1e-6);
+  EXPECT_EQ(ci.Neighbour_Symop(1, 1), 1);
+  EXPECT_EQ(ci.Neighbour_Symop(2, 1), 2);
+  EXPECT_FLOAT_EQ(ci.Neighbour_Translation(2, 2, 1), -1.0f);
+  // Names: a two-character label after one blank, a one-character label after two.
+  EXPECT_TRUE(contains(o.listing, "    Distances less than  2.0000  to atom:  Ti     0.0000  0.0000  0.0000"));
+  const std::string first = "    1   2   1  ( Ti   )-(  O   ): 1.982(5)     0.3050  0.3050  0.0000  (0,0,0)      x,y,z";
+  EXPECT_TRUE(contains(o.listing, first));
+  EXPECT_TRUE(contains(o.listing, "    (  O   )-( Ti   )-(  O   ): 90.0(3)    "));
+  EXPECT_TRUE(contains(o.listing, "    (  O   )-( Ti   )-(  O   ): 180.0(4)   "));
+}
+
+TEST(DistanceSigma, RestraintsFileKeepsIndependentDistances) {
+  const Rutile r;
+  const Outputs o = run(r, 2.0f);
+  const std::vector<std::string>& f = o.restraints;
+  ASSERT_GT(f.size(), 11u);
+  EXPECT_EQ(f[0], " FILE with lines for soft distance and angle constraints (restraints).");
+  EXPECT_EQ(f[2], " after correcting the values as wished, to the appropriate lines.  ");
+  EXPECT_EQ(f[7], " Warning! ");
+  // Each Ti-O bond is met from both atoms and by symmetry: two independent lengths remain.
+  EXPECT_TRUE(contains(f, "=> Total number of independent distances:     2"));
+  EXPECT_TRUE(contains(f, "  Ti    O       1   0.00000   0.00000   0.00000      1.9816 0.0046"));
+  const std::vector<std::string> dfix = lines_starting(f, "DFIX");
+  ASSERT_EQ(dfix.size(), 2u);
+  EXPECT_EQ(dfix[0], "DFIX   1.98155  0.00460  Ti  O");
+  // Operator 2 with translation (0, -1, -1): code _2.544.
+  EXPECT_EQ(dfix[1], "DFIX   1.94780  0.00301  Ti  O_2.544");
+  // Angles: lines up to their first "_" are kept once.
+  const std::vector<std::string> afix = lines_starting(f, "AFIX");
+  EXPECT_TRUE(contains(f, "=> Total number of possible angle restraints: " + std::to_string(afix.size()).insert(0, 5 - std::to_string(afix.size()).size(), ' ')));
+  EXPECT_TRUE(std::find(afix.begin(), afix.end(), "AFIX    90.000    0.278   O  Ti   O_2.544") != afix.end());
+  for (std::size_t a = 0; a < afix.size(); ++a)
+    for (std::size_t b = a + 1; b < afix.size(); ++b) {
+      const std::size_t p = afix[b].find('_') == std::string::npos ? afix[b].size() : afix[b].find('_') + 1;
+      EXPECT_NE(afix[a].substr(0, p), afix[b].substr(0, p));
+    }
+  EXPECT_TRUE(contains(f, "=> Help for possible angle restraints around atom Ti"));
+}
+
+TEST(DistanceSigma, RestraintLimitEmptiesDistanceListsOnly) {
+  const Rutile r;
+  const Outputs o = run(r, 2.0f, 1.0f);
+  EXPECT_TRUE(contains(o.restraints, "=> Total number of independent distances:     0"));
+  EXPECT_TRUE(contains(o.restraints, "=> Total number of independent distance restraints:     0"));
+  EXPECT_FALSE(lines_starting(o.restraints, "AFIX").empty());
+  // The CIF takes every distance up to d_max.
+  EXPECT_EQ(lines_starting(o.cif, "Ti    O ").size(), 6u);
+}
+
+TEST(DistanceSigma, CifPreambleAndLoops) {
+  const Rutile r;
+  const Outputs o = run(r, 2.0f);
+  const std::vector<std::string>& c = o.cif;
+  ASSERT_GT(c.size(), 30u);
+  EXPECT_EQ(c[0], " ");
+  EXPECT_EQ(c[4], "_symmetry_cell_setting                Tetragonal");
+  EXPECT_EQ(c[5], "_symmetry_space_group_name_H-M       'P 42/m n m'");
+  EXPECT_EQ(c[10], "'x,y,z'");
+  EXPECT_TRUE(contains(c, "Ti    O     1.948(3)      2_544 ?"));
+  EXPECT_TRUE(contains(c, "   _geom_angle_publ_flag"));
+  EXPECT_TRUE(contains(c, "  O     Ti      O    98.85(13)              2_544    2_545 ?"));
+  // Without angles there is no angle loop.
+  const Outputs no_angles = run(r, 0.0f);
+  EXPECT_TRUE(contains(no_angles.cif, "   _geom_bond_publ_flag"));
+  EXPECT_FALSE(contains(no_angles.cif, "_geom_angle"));
+  EXPECT_FALSE(contains(no_angles.listing, "Angles around atom"));
+}
+
+TEST(DistanceSigma, TooManyNeighboursLeavesRestraintsWithoutSummary) {
+  const Cell_Type cell = cell_with_sigmas(0.5f, 0.5f, 0.5f, {0, 0, 0});
+  const Atom_List_Type atoms = atom_list({{"Na1", {0, 0, 0}}});
+  const auto restraints = temp_path("overflow.tpcr");
+  Calc_Distances_Angles_Sigma(1.2f, 0.0f, cell, group("P 1"), atoms, std::nullopt, 54, std::nullopt,
+                              restraints.string());
+  runtime_units::close(54);
+  EXPECT_TRUE(geom_error_flag);
+  EXPECT_EQ(crystal_test::trimmed(geom_error_message), " => Too many distances around atom:  Na1");
+  EXPECT_FALSE(contains(read_lines(restraints), "Total number"));
+  std::filesystem::remove(restraints);
+}

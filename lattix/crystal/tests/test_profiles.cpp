@@ -1,0 +1,257 @@
+// Peak shapes: the axial-divergence asymmetric profile and the time-of-flight
+// shapes, checked for unit area, limits and derivatives against finite differences.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "latx_powderprofiles_finger.h"
+#include "tof_profiles.h"
+
+namespace fcj = latx_powderprofiles_finger;
+namespace tof = tof_profiles;
+
+namespace {
+
+// Trapezoidal integral of f over [a, b] in n steps.
+double integrate(const std::function<double(double)>& f, double a, double b, int n) {
+  const double h = (b - a) / n;
+  double s = 0.5 * (f(a) + f(b));
+  for (int i = 1; i < n; ++i) s += f(a + i * h);
+  return s * h;
+}
+
+struct fcj_result {
+  float d0, dg, de, ds, dd, p;
+};
+
+fcj_result fcj_at(float eta, float gamma, float s, float d, float tt, float tt0, bool asym = true, bool hps = false) {
+  fcj_result r{};
+  fcj::prof_val(eta, gamma, s, d, tt, tt0, r.d0, r.dg, r.de, r.ds, r.dd, r.p, asym, hps);
+  return r;
+}
+
+class FingerProfile : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { fcj::init_prof_val(); }
+};
+
+}  // namespace
+
+TEST_F(FingerProfile, QuadratureTables) {
+  EXPECT_TRUE(fcj::Tables_Ready);
+  EXPECT_NEAR(fcj::Gauss_Legendre_Nodes(1), 0.2386192f, 1e-7);
+  EXPECT_NEAR(fcj::Gauss_Legendre_Nodes(3), 0.9324695f, 1e-7);
+  EXPECT_NEAR(fcj::Gauss_Legendre_Weights(2), 0.3607616f, 1e-7);
+  EXPECT_NEAR(fcj::Gauss_Legendre_Nodes(1883), 0.9999971f, 1e-7);
+  EXPECT_NEAR(fcj::Gauss_Legendre_Weights(1883), 7.413e-6f, 1e-8);
+  // Each rule integrates 1 over [-1, 1] exactly: twice its half sum of weights is 2.
+  for (std::size_t k = 0; k < fcj::Rule_Points.size(); ++k) {
+    double sum = 0;
+    for (int j = 1; j <= fcj::Rule_Points[k] / 2; ++j) sum += fcj::Gauss_Legendre_Weights(fcj::Rule_Offset[k] + j);
+    EXPECT_NEAR(2 * sum, 2.0, 1e-5) << fcj::Rule_Points[k];
+  }
+}
+
+TEST_F(FingerProfile, SymmetricModeIsThePseudoVoigt) {
+  const fcj_result r = fcj_at(0.3f, 0.1f, 0.02f, 0.03f, 30.05f, 30.0f, false);
+  float d0, dg, de, pv;
+  fcj::psvoigtian(30.05f, 30.0f, 0.3f, 0.1f, d0, dg, de, pv);
+  EXPECT_EQ(r.p, pv);
+  EXPECT_EQ(r.d0, d0);
+  EXPECT_EQ(r.ds, 0.0f);
+  EXPECT_EQ(r.dd, 0.0f);
+  // Gaussian cut beyond six FWHM, the Lorentzian is not.
+  float g, l;
+  fcj::gaussian(30.61f, 30.0f, 0.1f, d0, dg, g);
+  fcj::lorentzian(30.61f, 30.0f, 0.1f, d0, dg, l);
+  EXPECT_EQ(g, 0.0f);
+  EXPECT_GT(l, 0.0f);
+}
+
+TEST_F(FingerProfile, UnitAreaAndLowAngleTail) {
+  const float tt0 = 20.0f;
+  const auto profile = [&](double tt) { return fcj_at(0.4f, 0.08f, 0.02f, 0.025f, float(tt), tt0).p; };
+  // The Lorentzian tails are long: integrate wide, allow for the part outside.
+  EXPECT_NEAR(integrate(profile, tt0 - 15, tt0 + 15, 30000), 1.0, 0.01);
+  const auto gauss_only = [&](double tt) { return fcj_at(0.0f, 0.08f, 0.02f, 0.025f, float(tt), tt0).p; };
+  EXPECT_NEAR(integrate(gauss_only, tt0 - 3, tt0 + 3, 20000), 1.0, 2e-3);
+  // The weight spreads intensity to the low-angle side.
+  EXPECT_GT(profile(tt0 - 0.3), profile(tt0 + 0.3));
+}
+
+TEST_F(FingerProfile, TendsToTheSymmetricPeakAsAsymmetryVanishes) {
+  float d0, dg, de, pv;
+  for (const float tt : {29.9f, 30.0f, 30.07f}) {
+    fcj::psvoigtian(tt, 30.0f, 0.5f, 0.1f, d0, dg, de, pv);
+    const fcj_result r = fcj_at(0.5f, 0.1f, 2e-5f, 3e-5f, tt, 30.0f);
+    EXPECT_NEAR(r.p, pv, 2e-3 * pv) << tt;
+  }
+  // At 90 degrees every quadrature angle coincides with the peak.
+  fcj::psvoigtian(90.02f, 90.0f, 0.5f, 0.1f, d0, dg, de, pv);
+  EXPECT_NEAR(fcj_at(0.5f, 0.1f, 0.02f, 0.03f, 90.02f, 90.0f).p, pv, 1e-4 * pv);
+  EXPECT_EQ(fcj::setup_cache.rule_points, 6);
+}
+
+TEST_F(FingerProfile, RuleFollowsTailWidth) {
+  fcj_at(0.5f, 0.1f, 0.02f, 0.03f, 30.0f, 30.0f);
+  const float tail = 30.0f - fcj::setup_cache.two_phi_min;
+  const int k = static_cast<int>(1000 * tail);
+  EXPECT_GE(fcj::setup_cache.rule_points, std::min(k, 1000));
+  fcj_at(0.5f, 0.1f, 0.02f, 0.03f, 130.0f, 130.0f);
+  EXPECT_GT(fcj::setup_cache.two_phi_min, 130.0f);
+  EXPECT_EQ(fcj::setup_cache.rule_points, 6);
+}
+
+TEST_F(FingerProfile, DerivativesAgainstFiniteDifferences) {
+  const float eta = 0.4f, gamma = 0.1f, s = 0.02f, d = 0.03f, tt0 = 25.0f;
+  for (const float tt : {24.6f, 24.9f, 25.02f}) {
+    const fcj_result r = fcj_at(eta, gamma, s, d, tt, tt0);
+    const float hg = 1e-3f, he = 1e-2f;
+    EXPECT_NEAR(r.dg, (fcj_at(eta, gamma + hg, s, d, tt, tt0).p - fcj_at(eta, gamma - hg, s, d, tt, tt0).p) / (2 * hg),
+                0.02 * std::abs(r.dg) + 0.05);
+    EXPECT_NEAR(r.de, (fcj_at(eta + he, gamma, s, d, tt, tt0).p - fcj_at(eta - he, gamma, s, d, tt, tt0).p) / (2 * he),
+                0.01 * std::abs(r.de) + 1e-3);
+    // The peak-position derivative is the weighted average of the pseudo-Voigt's own
+    // one; shifting the point by -h is the same shift of the pseudo-Voigt.
+    EXPECT_NEAR(r.d0, -(fcj_at(eta, gamma, s, d, tt + 1e-3f, tt0).p - fcj_at(eta, gamma, s, d, tt - 1e-3f, tt0).p) / 2e-3f,
+                0.02 * std::abs(r.d0) + 0.5);
+  }
+}
+
+TEST_F(FingerProfile, CalcPseudoVoigtMatchesProfVal) {
+  const std::array<float, 3> x = {19.8f, 20.0f, 20.1f};
+  std::array<float, 3> y{};
+  fcj::calc_pseudo_voigt(x, y, 20.0f, 0.3f, 0.1f, 0.02f, 0.03f);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(y[i], fcj_at(0.3f, 0.1f, 0.02f, 0.03f, x[i], 20.0f).p, 1e-5 * y[i] + 1e-7);
+  fcj::calc_pseudo_voigt(x, y, 20.0f, 0.3f, 0.1f, 0.0f, 0.0f);
+  float d0, dg, de, pv;
+  fcj::psvoigtian(x[0], 20.0f, 0.3f, 0.1f, d0, dg, de, pv);
+  EXPECT_EQ(y[0], pv);
+}
+
+// ----------------------------------------------------------- time of flight
+
+TEST(TofSpecialFunctions, ErfcAndExponentialIntegral) {
+  EXPECT_NEAR(tof::derfcc(0.0), 1.00000003, 1e-9);
+  for (const double x : {0.3, 1.2, 3.5}) {
+    EXPECT_NEAR(tof::derfcc(-x), 2 - tof::derfcc(x), 1e-15);
+    EXPECT_NEAR(tof::derfcc(x), std::erfc(x), 1.2e-7 * std::erfc(x));
+    EXPECT_NEAR(tof::erfcc(float(x)), std::erfc(x), 1e-6);
+    EXPECT_NEAR(tof::derfccp(x), -2 / std::sqrt(M_PI) * std::exp(-x * x), 1e-12);
+  }
+  EXPECT_EQ(tof::expi_e1({0, 0}), std::complex<double>(1e300, 0));
+  // exp(x) E1(x) for real x > 0, against the value by quadrature of exp(-t)/t from x.
+  for (const double x : {0.5, 15.0}) {
+    const double ref = integrate([&](double u) { return std::exp(-u) / (x + u); }, 0, 60, 600000);
+    EXPECT_NEAR(tof::expi_e1({x, 0}).real(), ref, 1e-6 * ref) << x;
+  }
+  // On the negative axis the branch-cut term gives Im = -pi exp(x), series or fraction.
+  EXPECT_NEAR(tof::expi_e1({-15, 0}).imag(), -M_PI * std::exp(-15.0), 1e-12);
+  EXPECT_NEAR(tof::expi_e1({-25, 0}).imag(), -M_PI * std::exp(-25.0), 1e-18);
+  // Either side of |z| = 10 (series, then continued fraction), against quadrature of exp(-t)/(z + t).
+  EXPECT_NEAR(std::abs(tof::expi_e1({9.99, 0.5}) - std::complex<double>(0.09145224201, -0.00421704937)), 0, 1e-8);
+  EXPECT_NEAR(std::abs(tof::expi_e1({10.01, 0.5}) - std::complex<double>(0.09128459623, -0.00420148383)), 0, 1e-8);
+  EXPECT_TRUE(std::isfinite(tof::expi_e1({0, 15}).real()));
+}
+
+namespace {
+
+double tof_area(const std::function<float(float)>& f) {
+  return integrate([&](double x) { return f(float(x)); }, -400, 1200, 32000);
+}
+
+}  // namespace
+
+TEST(TofShapes, UnitArea) {
+  tof::tof_lorentz_on = false;
+  EXPECT_NEAR(tof_area([](float x) { float v; tof::tof_jorgensen(x, 0.2f, 0.03f, 60.0f, v); return v; }), 1.0, 1e-4);
+  EXPECT_NEAR(tof_area([](float x) { float v; tof::tof_jorgensen_vondreele(x, 0.2f, 0.03f, 15.0f, 0.5f, v); return v; }), 1.0,
+              1e-4);
+  EXPECT_NEAR(tof_area([](float x) {
+                float v;
+                tof::tof_moderator_profile(x, 1.5f, 0.2f, 0.03f, 15.0f, 0.5f, 20.0f, 1.6f, v);
+                return v;
+              }),
+              1.0, 1e-3);
+  tof::tof_lorentz_on = true;
+  // The Lorentzian tails reach beyond the range: a looser bound.
+  EXPECT_NEAR(tof_area([](float x) { float v; tof::tof_jorgensen_vondreele(x, 0.2f, 0.03f, 15.0f, 0.3f, v); return v; }), 1.0,
+              0.01);
+  tof::tof_lorentz_on = false;
+}
+
+TEST(TofShapes, LorentzSwitchOffGivesGaussianShape) {
+  tof::tof_lorentz_on = false;
+  tof::TOF_Derivatives_Type d;
+  float with_eta = 0, without = 0;
+  tof::tof_jorgensen_vondreele(5.0f, 0.2f, 0.03f, 15.0f, 0.5f, with_eta, &d);
+  EXPECT_EQ(d.eta, 0.0f);
+  tof::tof_jorgensen_vondreele(5.0f, 0.2f, 0.03f, 15.0f, 0.0f, without);
+  EXPECT_EQ(with_eta, without);
+}
+
+TEST(TofShapes, TinyValueClearsJorgensenDerivatives) {
+  tof::TOF_Derivatives_Type d;
+  d.dt = d.alpha = d.beta = d.sigma2 = d.gamma = 5;
+  d.eta = 7;
+  d.kappa = 8;
+  float v = 1;
+  tof::tof_jorgensen(-3000.0f, 0.2f, 0.03f, 4.0f, v, &d);
+  EXPECT_LE(v, 1e-30f);
+  EXPECT_EQ(d.dt, 0.0f);
+  EXPECT_EQ(d.gamma, 0.0f);
+  EXPECT_EQ(d.eta, 7.0f);
+  EXPECT_EQ(d.kappa, 8.0f);
+}
+
+namespace {
+
+// Value of a shape as a function of its parameter vector p (x, alpha, beta, width, eta, kappa).
+using shape_fn = std::function<float(const std::array<float, 6>&, tof::TOF_Derivatives_Type*)>;
+
+void check_derivatives(const shape_fn& f, std::array<float, 6> p, std::initializer_list<int> which) {
+  tof::TOF_Derivatives_Type d;
+  f(p, &d);
+  const float analytic[6] = {d.dt, d.alpha, d.beta, d.gamma, d.eta, d.kappa};
+  for (int k : which) {
+    // Steps small against each parameter's scale (x and width 15, alpha 0.2, beta 0.03, kappa 20).
+    constexpr float steps[6] = {0.05f, 2e-3f, 3e-4f, 0.05f, 0.01f, 0.2f};
+    const float h = steps[k];
+    std::array<float, 6> pp = p, pm = p;
+    pp[k] += h;
+    pm[k] -= h;
+    const double numeric = (double(f(pp, nullptr)) - f(pm, nullptr)) / (double(pp[k]) - pm[k]);
+    EXPECT_NEAR(analytic[k], numeric, 2e-3 * std::abs(numeric) + 2e-6) << "parameter " << k << " at x = " << p[0];
+  }
+}
+
+}  // namespace
+
+TEST(TofShapes, DerivativesAgainstFiniteDifferences) {
+  const shape_fn jorgensen = [](const std::array<float, 6>& p, tof::TOF_Derivatives_Type* d) {
+    float v;
+    tof::tof_jorgensen(p[0], p[1], p[2], p[3] * p[3] * 0.18033688f, v, d);
+    return v;
+  };
+  const shape_fn vondreele = [](const std::array<float, 6>& p, tof::TOF_Derivatives_Type* d) {
+    float v;
+    tof::tof_jorgensen_vondreele(p[0], p[1], p[2], p[3], p[4], v, d);
+    return v;
+  };
+  const shape_fn moderator = [](const std::array<float, 6>& p, tof::TOF_Derivatives_Type* d) {
+    float v;
+    tof::tof_moderator_profile(p[0], 1.5f, p[1], p[2], p[3], p[4], p[5], 1.6f, v, d);
+    return v;
+  };
+  for (const bool lorentz : {false, true}) {
+    tof::tof_lorentz_on = lorentz;
+    for (const float x : {-20.0f, 4.0f, 60.0f}) {
+      const std::array<float, 6> p = {x, 0.2f, 0.03f, 15.0f, 0.4f, 20.0f};
+      if (!lorentz) check_derivatives(jorgensen, p, {0, 1, 2, 3});
+      check_derivatives(vondreele, p, {0, 1, 2, 3, 4});
+      check_derivatives(moderator, p, {0, 1, 2, 3, 4, 5});
+    }
+  }
+  tof::tof_lorentz_on = false;
+}

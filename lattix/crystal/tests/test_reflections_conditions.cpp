@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_reflections_groups.h"
+
+namespace {
+
+using namespace reflections_test;
+
+std::vector<std::string> conditions(const cs::Space_Group_Type& g) {
+  return listing([&](int unit) { ru::search_extinctions_iunit(g, unit); });
+}
+
+std::string heading(std::string_view title, int dashes) {
+  return " " + std::string(title) + "\n " + std::string(static_cast<std::size_t>(dashes), '-');
+}
+
+// The numbers of the condition lines ("     #nn: ...") of a listing.
+std::vector<int> rows_of(const std::vector<std::string>& lines) {
+  std::vector<int> rows;
+  for (const std::string& line : lines)
+    if (line.rfind("     #", 0) == 0) rows.push_back(std::stoi(line.substr(6, 2)));
+  return rows;
+}
+
+TEST(ReflectionConditions, TriclinicListingHasOnlyClosingLines) {
+  const std::vector<std::string> lines = conditions(p1());
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[0], "  ");
+  EXPECT_EQ(lines[1] + "\n" + lines[2],
+            heading(" >>> Integral reflections conditions for centred lattices:", 58));
+  EXPECT_EQ(lines[3], "  ");
+  EXPECT_EQ(lines[4], "      =====>>> no general reflection condition");
+  EXPECT_EQ(lines[6] + "\n" + lines[7], heading(" >>> Zonal reflections conditions for glide planes:", 51));
+  EXPECT_EQ(lines[9], "      =====>>> no zonal reflection condition");
+  EXPECT_EQ(lines[11] + "\n" + lines[12], heading(" >>> Serial reflections conditions for screw axes:", 51));
+  EXPECT_EQ(lines[14], "      =====>>> no serial reflection condition");
+}
+
+TEST(ReflectionConditions, ConditionsOfTabulatedGroups) {
+  struct row {
+    cs::Space_Group_Type group;
+    std::vector<int> rows;
+  };
+  const row cases[] = {
+      // P 21/c: h0l with l = 2n, 0k0 with k = 2n (and 00l, a row of h0l).
+      {p21_c(), {12, 44, 48}},
+      // P 21 21 21: h00, 0k0, 00l with even indices.
+      {p212121(), {40, 44, 48}},
+      // I m -3 m: the centring, and every zonal and serial row it implies.
+      {im_3m(), {4, 9, 13, 17, 25, 26, 27, 28, 30, 32, 34, 36, 38, 40, 41, 44, 45, 48, 49}},
+      // I 41/a m d: centring, glides a, b, d, screw 41 along c.
+      {i41_amd(), {4, 9, 13, 15, 16, 17, 25, 26, 27, 28, 29, 30, 31, 40, 44, 49, 50, 51}},
+      // P 31 and P 62 22: 00l with l = 3n; the hexagonal class adds 62 and 64.
+      {p31(), {53, 54}},
+      {p6222(), {53, 54, 55, 56}},
+      // F m -3 m: face centring, with the C, A and B conditions it contains.
+      {fm_3m(), {1, 2, 3, 5, 7, 8, 9, 11, 12, 13, 15, 16, 17, 40, 41, 44, 45, 48, 49}},
+  };
+  for (const row& c : cases) EXPECT_EQ(rows_of(conditions(c.group)), c.rows) << c.group.SG_Num;
+}
+
+TEST(ReflectionConditions, ConditionLineLayout) {
+  const std::vector<std::string> lines = conditions(p21_c());
+  const std::string row12 = "     #12: (  h  0  l)     l=2n : (010) glide plane with c/2 translation (c)";
+  const std::string row44 = "     #44: (0 k 0)      k=2n : screw axis // [010] with  b/2 translation (21)";
+  int found = 0;
+  for (const std::string& line : lines) {
+    if (line.rfind("     #", 0) != 0) continue;
+    EXPECT_EQ(line.size(), 90u);
+    found += line == row12 + std::string(90 - row12.size(), ' ') ||
+             line == row44 + std::string(90 - row44.size(), ' ');
+  }
+  EXPECT_EQ(found, 2);
+  EXPECT_EQ(ru::ref_cond_table(7).substr(0, 14), "(  0  k  l)   ");
+  EXPECT_TRUE(ru::ref_cond_ready);
+  EXPECT_EQ(conditions(p21_c()), lines);
+  const std::vector<std::string> im3m = conditions(im_3m());
+  EXPECT_NE(std::find(im3m.begin(), im3m.end(), "     # 4: " + ru::ref_cond_table(4)), im3m.end());
+}
+
+TEST(ReflectionConditions, SectionsWithoutUnitPrintNothing) {
+  const std::vector<std::string> lines = listing([](int) {
+    ru::integral_conditions(im_3m());
+    ru::glide_planes_conditions(im_3m());
+    ru::screw_axis_conditions(im_3m());
+  });
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST(ReflectionConditions, FileVariantReturnsTheLines) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("refl_conditions_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  latx::barray1<std::string> filevar(70);
+  filevar.fill(std::string(100, 'x'));
+  int nlines = 0;
+  ru::search_extinctions_file(i41_amd(), nlines, filevar);
+  std::filesystem::current_path(here);
+  EXPECT_FALSE(std::filesystem::exists(dir / "search_extin_xyx.tmp"));
+  std::filesystem::remove_all(dir);
+  const std::vector<std::string> printed = conditions(i41_amd());
+  ASSERT_EQ(nlines, static_cast<int>(printed.size()));
+  for (int i = 1; i <= nlines; ++i) {
+    std::string expected = printed[static_cast<std::size_t>(i - 1)];
+    expected.resize(100, ' ');
+    EXPECT_EQ(filevar(i), expected);
+  }
+  EXPECT_EQ(filevar(nlines + 1), std::string(100, ' '));
+  // A short array keeps the first lines.
+  latx::barray1<std::string> three(3);
+  three.fill(std::string(10, ' '));
+  ru::search_extinctions_file(p1(), nlines, three);
+  EXPECT_EQ(nlines, 3);
+  EXPECT_EQ(three(2), printed[1].substr(0, 10));
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "latx_magnetic_groups.h"
+#include "test_reflections_groups.h"
+
+namespace {
+
+using namespace reflections_test;
+namespace mg = latx_magnetic_groups;
+using latx_crystal_metrics::Cell_Type;
+
+struct census {
+  int reflections = 0;  // non-absent reflections of the shell
+  int sets = 0;         // sets of equivalents among them
+};
+
+// Brute force over the sphere (|h|, |k|, |l| <= 8) with the group's operators.
+census count_shell(const Cell_Type& c, const cs::Space_Group_Type& g, bool friedel, float smin, float smax) {
+  census n;
+  std::set<vec3<int>> seen;
+  for (int h = -8; h <= 8; ++h)
+    for (int k = -8; k <= 8; ++k)
+      for (int l = -8; l <= 8; ++l) {
+        const vec3<int> v{h, k, l};
+        const float s = ru::hs_i(v, c);
+        if (v == vec3<int>{} || s < smin || s > smax || ru::hkl_absenti(v, g)) continue;
+        ++n.reflections;
+        if (seen.count(v)) continue;
+        ++n.sets;
+        for (const vec3<int>& e : orbit(v, g, friedel)) seen.insert(e);
+      }
+  return n;
+}
+
+struct generation_case {
+  cs::Space_Group_Type group;
+  Cell_Type cell;
+};
+
+std::vector<generation_case> generation_cases() {
+  const Cell_Type tric = cell(4.1f, 4.7f, 5.3f, 81, 97, 103);
+  const Cell_Type mono = cell(4.1f, 4.7f, 5.3f, 90, 103, 90);
+  const Cell_Type ortho = cell(4.1f, 4.7f, 5.3f);
+  const Cell_Type tetra = cell(4.1f, 4.1f, 5.3f);
+  const Cell_Type hexa = cell(4.1f, 4.1f, 5.3f, 90, 90, 120);
+  const Cell_Type cubic = cell(5.1f, 5.1f, 5.1f);
+  return {{p1(), tric},       {p_1(), tric},   {p21_c(), mono}, {p212121(), ortho}, {p4_mmm(), tetra},
+          {i41_amd(), tetra}, {r_3(), hexa},   {p_31m(), hexa}, {p_3m1(), hexa},    {p6222(), hexa},
+          {p6_mmm(), hexa},   {pm_3(), cubic}, {fm_3m(), cubic}};
+}
+
+// hkl_gen lists each set of equivalents once, with the size of the set.
+TEST(ReflectionGeneration, UniqueListCoversTheShell) {
+  latx::barray1<ru::Reflect_Type> list(5000);
+  for (const generation_case& c : generation_cases()) {
+    int num = 0;
+    ru::hkl_gen(c.cell, c.group, true, 0.45f, 0.1f, num, list);
+    const census truth = count_shell(c.cell, c.group, true, 0.1f, 0.45f);
+    int total = 0;
+    std::set<vec3<int>> covered;
+    for (int i = 1; i <= num; ++i) {
+      total += list(i).mult;
+      EXPECT_EQ(list(i).mult, static_cast<int>(orbit(list(i).h, c.group, true).size()));
+      EXPECT_FLOAT_EQ(list(i).s, ru::hs_i(list(i).h, c.cell));
+      EXPECT_EQ(list(i).nuc_mag, 0);
+      for (const vec3<int>& e : orbit(list(i).h, c.group, true)) covered.insert(e);
+    }
+    EXPECT_EQ(num, truth.sets) << c.group.SG_Num;
+    EXPECT_EQ(total, truth.reflections) << c.group.SG_Num;
+    EXPECT_EQ(static_cast<int>(covered.size()), truth.reflections) << c.group.SG_Num;
+  }
+}
+
+TEST(ReflectionGeneration, CubicListInLoopOrder) {
+  const Cell_Type c = cell(4, 4, 4);
+  latx::barray1<ru::Reflect_Type> list(10);
+  int num = 0;
+  for (const auto& [lim1, lim2] : {std::pair{0.0f, 0.2f}, std::pair{0.2f, 0.0f}}) {
+    ru::hkl_gen(c, pm_3m(), true, lim1, lim2, num, list);
+    ASSERT_EQ(num, 2);
+    EXPECT_EQ(list(1).h, (vec3<int>{1, 0, 0}));
+    EXPECT_EQ(list(1).mult, 6);
+    EXPECT_FLOAT_EQ(list(1).s, 0.125f);
+    EXPECT_EQ(list(2).h, (vec3<int>{1, 1, 0}));
+    EXPECT_EQ(list(2).mult, 12);
+    EXPECT_EQ(list(3).mult, 0);
+  }
+  latx::barray1<ru::Reflect_Type> one(1);
+  ru::hkl_gen(c, pm_3m(), true, 0.0f, 0.2f, num, one);
+  EXPECT_EQ(num, 1);
+  EXPECT_EQ(one(1).h, (vec3<int>{1, 0, 0}));
+}
+
+TEST(ReflectionGeneration, SortedListsAndLimits) {
+  const Cell_Type c = cell(4, 4, 4);
+  latx::barray1<ru::Reflect_Type> list(50);
+  int num = 0;
+  ru::hkl_uni_reflect(c, pm_3m(), true, 4, 2, "r", num, list);  // d from 2 to 4: s from 0.125 to 0.25
+  ASSERT_EQ(num, 4);
+  EXPECT_EQ(list(1).h, (vec3<int>{1, 0, 0}));
+  EXPECT_EQ(list(3).h, (vec3<int>{1, 1, 1}));
+  EXPECT_EQ(list(3).mult, 8);
+  EXPECT_EQ(list(4).h, (vec3<int>{2, 0, 0}));
+  // With code "s" the same values are s limits: for a = 1, s = |h|/2 from 2 to 4.
+  ru::hkl_uni_reflect(cell(1, 1, 1), pm_3m(), true, 4, 2, "s", num, list);
+  ASSERT_GT(num, 0);
+  EXPECT_EQ(list(1).h, (vec3<int>{4, 0, 0}));
+  EXPECT_LE(list(num).s, 4.0f);
+  for (int i = 2; i <= num; ++i) EXPECT_LE(list(i - 1).s, list(i).s);
+  // Sorted and in loop order hold the same reflections.
+  ru::hkl_uni_reflect(c, fm_3m(), true, 0, 0.6f, "s", num, list);
+  for (int i = 2; i <= num; ++i) EXPECT_LE(list(i - 1).s, list(i).s);
+  latx::barray1<ru::Reflect_Type> loop(50);
+  int loop_num = 0;
+  ru::hkl_uni_reflect(c, fm_3m(), true, 0, 0.6f, "s", loop_num, loop, true);
+  ASSERT_EQ(loop_num, num);
+  std::set<vec3<int>> a, b;
+  for (int i = 1; i <= num; ++i) {
+    a.insert(list(i).h);
+    b.insert(loop(i).h);
+  }
+  EXPECT_EQ(a, b);
+  // The record list and the list routine hold the same reflections in the same order.
+  latx::barray1<ru::Reflection_Record_Type> records(50);
+  records(1).f_obs = 7;
+  int rnum = 0;
+  ru::hkl_uni_reflection(c, fm_3m(), true, 0, 0.6f, "s", rnum, records);
+  ru::Reflection_List_Type rl;
+  ru::hkl_uni_refllist(c, fm_3m(), true, 0, 0.6f, "s", 50, rl);
+  ASSERT_EQ(rnum, num);
+  ASSERT_EQ(rl.nref, num);
+  for (int i = 1; i <= num; ++i) {
+    EXPECT_EQ(records(i).h, list(i).h);
+    EXPECT_EQ(rl.Ref(i).h, list(i).h);
+    EXPECT_EQ(rl.Ref(i).mult, list(i).mult);
+  }
+  EXPECT_FLOAT_EQ(records(1).f_obs, 7);
+  ru::hkl_uni_refllist(c, fm_3m(), true, 0, 0.6f, "s", 0, rl);
+  EXPECT_EQ(rl.nref, 0);
+  EXPECT_TRUE(rl.Ref.allocated());
+  EXPECT_EQ(rl.Ref.size(), 0u);
+}
+
+// Without Friedel's law a Friedel mate that no symmetry relates to its set is a
+// reflection of its own, listed once with its own indices.
+TEST(ReflectionGeneration, FriedelMatesWithoutFriedelsLaw) {
+  const Cell_Type tric = cell(4.1f, 4.7f, 5.3f, 81, 97, 103);
+  latx::barray1<ru::Reflect_Type> list(5000);
+  for (const cs::Space_Group_Type& g : {p1(), p_1()}) {
+    int num = 0;
+    ru::hkl_uni_reflect(tric, g, false, 0.1f, 0.45f, "s", num, list);
+    const census truth = count_shell(tric, g, false, 0.1f, 0.45f);
+    std::set<vec3<int>> listed;
+    int total = 0;
+    for (int i = 1; i <= num; ++i) {
+      listed.insert(list(i).h);
+      total += list(i).mult;
+    }
+    EXPECT_EQ(static_cast<int>(listed.size()), num) << "duplicate indices in group " << g.SG_Num;
+    EXPECT_EQ(num, truth.sets) << g.SG_Num;
+    EXPECT_EQ(total, truth.reflections) << g.SG_Num;
+  }
+  // In P 2 the mate (-1,0,0) of (1,0,0) is its equivalent: listed once.
+  int num = 0;
+  ru::hkl_uni_reflect(cell(4, 5, 6, 90, 100, 90), p2(), false, 0.0f, 0.13f, "s", num, list);
+  int count_h00 = 0;
+  for (int i = 1; i <= num; ++i) count_h00 += (list(i).h[1] == 0 && list(i).h[2] == 0) ? 1 : 0;
+  EXPECT_EQ(count_h00, 1);
+}
+
+TEST(ReflectionGeneration, SingleCrystalOrderAndLimits) {
+  const Cell_Type c = cell(4, 4, 4);
+  latx::barray1<ru::Reflect_Type> list(20);
+  int num = 0;
+  ru::index_limits hlim{};
+  for (int i = 1; i <= 3; ++i) hlim(i, 2) = 1;
+  ru::hkl_gen_sxtal_reflection(c, p1(), 0, 1, num, list, std::nullopt, hlim);
+  const vec3<int> by_l[] = {{0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}};
+  ASSERT_EQ(num, 7);
+  for (int i = 1; i <= 7; ++i) {
+    EXPECT_EQ(list(i).h, by_l[i - 1]);
+    EXPECT_EQ(list(i).mult, 1);
+  }
+  ru::hkl_gen_sxtal_reflection(c, p1(), 0, 1, num, list, vec3<int>{1, 2, 3}, hlim);
+  const vec3<int> by_h[] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+  ASSERT_EQ(num, 7);
+  for (int i = 1; i <= 7; ++i) EXPECT_EQ(list(i).h, by_h[i - 1]);
+  // An order that is no permutation falls back to the default.
+  ru::hkl_gen_sxtal_reflection(c, p1(), 0, 1, num, list, vec3<int>{0, 4, 4}, hlim);
+  EXPECT_EQ(list(1).h, by_l[0]);
+  // Every non-absent reflection of the shell, equivalents included.
+  ru::Reflection_List_Type rl;
+  ru::hkl_gen_sxtal_list(c, fm_3m(), 0.1f, 0.45f, num, rl);
+  EXPECT_EQ(num, count_shell(c, fm_3m(), false, 0.1f, 0.45f).reflections);
+  EXPECT_EQ(rl.nref, num);
+  EXPECT_EQ(rl.Ref(1).mult, ru::hkl_multi(rl.Ref(1).h, fm_3m(), false));
+}
+
+// ----------------------------------------------------------- magnetic groups
+
+mg::Magnetic_Space_Group_Type magnetic_group(int kind, std::initializer_list<std::string_view> ops) {
+  mg::Magnetic_Space_Group_Type g;
+  g.group_kind = kind;
+  g.reduced_op_count = g.multiplicity = static_cast<int>(ops.size());
+  g.lattice_point_count = 1;
+  g.lattice_translations = latx::barray2<float>(3, 1);
+  g.ops = latx::barray1<cs::Sym_Oper_Type>(g.multiplicity);
+  g.mag_ops = latx::barray1<mg::Mag_Sym_Oper_Type>(g.multiplicity);
+  int i = 0;
+  for (std::string_view text : ops) {
+    ++i;
+    g.ops(i) = op(text);
+    const mat3<int>& r = g.ops(i).Rot_Mat;
+    const int det = r(1, 1) * (r(2, 2) * r(3, 3) - r(2, 3) * r(3, 2)) -
+                    r(1, 2) * (r(2, 1) * r(3, 3) - r(2, 3) * r(3, 1)) +
+                    r(1, 3) * (r(2, 1) * r(3, 2) - r(2, 2) * r(3, 1));
+    g.mag_ops(i).rotation = r;
+    for (int& e : g.mag_ops(i).rotation.e) e *= det;
+    g.mag_ops(i).phase = 1.0f;
+  }
+  return g;
+}
+
+TEST(MagneticReflectionGeneration, FriedelPairsFormOneSet) {
+  const Cell_Type c = cell(4, 5, 6);
+  const auto g = magnetic_group(1, {"x,y,z"});
+  latx::barray1<ru::Reflect_Type> list;
+  int num = 0;
+  ru::hkl_gen_shub(c, g, 0.13f, num, list);
+  ASSERT_EQ(num, 3);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list(1).h, (vec3<int>{0, 0, 1}));
+  EXPECT_EQ(list(2).h, (vec3<int>{0, 1, 0}));
+  EXPECT_EQ(list(3).h, (vec3<int>{1, 0, 0}));
+  EXPECT_EQ(list(3).mult, 2);
+  EXPECT_EQ(list(3).nuc_mag, 2);
+  // Sets of equal s are sorted; each one is counted once with all its members.
+  ru::hkl_gen_shub(c, g, 0.4f, num, list);
+  const census truth = count_shell(c, p1(), true, 0, 0.4f);
+  int total = 0;
+  for (int i = 1; i <= num; ++i) {
+    total += list(i).mult;
+    EXPECT_GE(list(i).h[0], 0);
+    if (i > 1) {
+      EXPECT_LE(list(i - 1).s, list(i).s);
+    }
+  }
+  EXPECT_EQ(num, truth.sets);
+  EXPECT_EQ(total, truth.reflections);
+  // The representative of (1,-1,0) and (-1,1,0).
+  bool found = false;
+  for (int i = 1; i <= num; ++i) found = found || list(i).h == vec3<int>{1, -1, 0};
+  EXPECT_TRUE(found);
+}
+
+TEST(MagneticReflectionGeneration, ContributionCodes) {
+  const Cell_Type c = cell(4, 5, 6);
+  latx::barray1<ru::Reflect_Type> list;
+  int num = 0;
+  // Grey group: every reflection is magnetically absent, the nuclear ones remain.
+  ru::hkl_gen_shub(c, magnetic_group(2, {"x,y,z", "-x,y+1/2,-z"}), 0.3f, num, list);
+  ASSERT_GT(num, 0);
+  for (int i = 1; i <= num; ++i) {
+    EXPECT_EQ(list(i).nuc_mag, 0);
+    EXPECT_FALSE(list(i).h[0] == 0 && list(i).h[2] == 0 && list(i).h[1] % 2 != 0);
+  }
+  // Anti-translation c/2: l odd magnetic only, l even nuclear only.
+  auto anti = magnetic_group(4, {"x,y,z", "x,y,z+1/2"});
+  anti.reduced_op_count = 1;
+  anti.anti_translation_count = 1;
+  anti.anti_translations = latx::barray2<float>(3, 1);
+  anti.anti_translations(3, 1) = 0.5f;
+  ru::hkl_gen_shub(c, anti, 0.3f, num, list);
+  ASSERT_GT(num, 0);
+  for (int i = 1; i <= num; ++i) EXPECT_EQ(list(i).nuc_mag, list(i).h[2] % 2 != 0 ? 1 : 0);
+  // I-centred: h+k+l odd never listed.
+  auto centred = magnetic_group(1, {"x,y,z"});
+  centred.lattice_point_count = 2;
+  centred.lattice_translations = latx::barray2<float>(3, 2);
+  for (int i = 1; i <= 3; ++i) centred.lattice_translations(i, 2) = 0.5f;
+  ru::hkl_gen_shub(c, centred, 0.3f, num, list);
+  bool h00_even = false;
+  for (int i = 1; i <= num; ++i) {
+    EXPECT_EQ((list(i).h[0] + list(i).h[1] + list(i).h[2]) % 2, 0);
+    h00_even = h00_even || list(i).h == vec3<int>{2, 0, 0};
+  }
+  EXPECT_TRUE(h00_even);
+  ru::hkl_gen_shub(c, centred, 0.05f, num, list);
+  EXPECT_EQ(num, 0);
+  EXPECT_TRUE(list.allocated());
+  EXPECT_EQ(list.size(), 0u);
+}
+
+}  // namespace

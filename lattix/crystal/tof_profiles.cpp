@@ -1,0 +1,315 @@
+// Time-of-flight peak shapes and the special functions behind them.
+#include "tof_profiles.h"
+
+#include <array>
+#include <cmath>
+
+namespace tof_profiles {
+
+namespace {
+
+using cdouble = std::complex<double>;
+
+constexpr double c_G = 0.18033688011112042;      // 1/(8 ln 2)
+constexpr double two_c_G = 0.36067376022224085;  // 2/(8 ln 2)
+constexpr double two_over_pi = 0.6366197723675814;
+constexpr double one_over_pi = 0.3183098861837907;
+constexpr double sqrt_pi = 1.7724538509055159;
+constexpr double erfc_slope = 1.128379167096;  // 2/sqrt(pi) as the fit uses it
+constexpr double euler_gamma = 0.5772156649015328;
+constexpr double pi = 3.141592653589793;
+constexpr double energy_constant = 81.799;  // E (meV) = 81.799 / lambda^2 (A)
+constexpr double delta = 0.05;
+constexpr float gauss_threshold = 1.0e-30f;
+constexpr float moderator_threshold = 1.0e-35f;
+
+template <class T>
+T erfc_fit(T x) {
+  const T a = std::abs(x);
+  const T t = T(1) / (T(1) + T(0.5) * a);
+  const T poly =
+      T(-1.26551223) +
+      t * (T(1.00002368) +
+           t * (T(0.37409196) +
+                t * (T(0.09678418) +
+                     t * (T(-0.18628806) +
+                          t * (T(0.27886807) +
+                               t * (T(-1.13520398) + t * (T(1.48851587) + t * (T(-0.82215223) + t * T(0.17087277)))))))));
+  const T v = t * std::exp(-a * a + poly);
+  return x >= T(0) ? v : T(2) - v;
+}
+
+template <class T>
+T erfc_derivative(T x) {
+  return -static_cast<T>(erfc_slope) * std::exp(-x * x);
+}
+
+// exp(u) w with exp(u) taken in n equal factors, so that a large exponent meets
+// a tiny erfc value without overflow; the same factors serve the derivative.
+struct split_exponential {
+  int n = 1;
+  double e = 1.0;
+  explicit split_exponential(double u) {
+    n = static_cast<int>(std::lround(u * 0.003));
+    if (n <= 1) n = 1;
+    e = std::exp(u / n);
+  }
+  double times(double w) const {
+    double p = e * w;
+    for (int k = 1; k < n; ++k) p *= e;
+    return p;
+  }
+};
+
+cdouble e1_series(cdouble z) {
+  cdouble s = 1.0, t = 1.0;
+  for (int k = 1; k <= 150; ++k) {
+    t = -t * static_cast<double>(k) * z / static_cast<double>((k + 1) * (k + 1));
+    s += t;
+    if (std::abs(s) * 1.0e-15 >= std::abs(t)) break;
+  }
+  return std::exp(z) * (-euler_gamma - std::log(z) + z * s);
+}
+
+cdouble e1_continued_fraction(cdouble z) {
+  cdouble c = 0.0;
+  for (int k = 120; k >= 1; --k) c = static_cast<double>(k) / (1.0 + static_cast<double>(k) / (z + c));
+  cdouble r = 1.0 / (z + c);
+  if (z.real() <= 0.0 && std::abs(z.imag()) <= 1.0e-9) r -= cdouble(0.0, pi) * std::exp(z);
+  return r;
+}
+
+// The Gaussian-convoluted pair of exponentials and its pieces.
+struct jorgensen_terms {
+  double u, v, h, m, y, z, N, T1, T2, value;
+
+  jorgensen_terms(double x, double alpha, double beta, double sigma2) {
+    u = 0.5 * alpha * (alpha * sigma2 + 2.0 * x);
+    v = 0.5 * beta * (beta * sigma2 - 2.0 * x);
+    h = std::sqrt(2.0 * sigma2);
+    m = 1.0 / h;
+    y = (alpha * sigma2 + x) * m;
+    z = (beta * sigma2 - x) * m;
+    N = 0.5 * alpha * beta / (alpha + beta);
+    T1 = split_exponential(u).times(derfcc(y));
+    T2 = split_exponential(v).times(derfcc(z));
+    value = N * (T1 + T2);
+  }
+  double F1() const { return split_exponential(u).times(derfccp(y)); }
+  double F2() const { return split_exponential(v).times(derfccp(z)); }
+};
+
+// Derivatives of the Gaussian-convoluted pair with respect to x, alpha, beta and sigma^2.
+struct gauss_derivatives {
+  double dx = 0, dalpha = 0, dbeta = 0, dsigma2 = 0;
+};
+
+gauss_derivatives jorgensen_derivatives(const jorgensen_terms& j, double x, double alpha, double beta,
+                                        double sigma2) {
+  const double F1 = j.F1(), F2 = j.F2(), m3 = j.m * j.m * j.m;
+  gauss_derivatives g;
+  g.dx = j.N * (alpha * j.T1 - beta * j.T2 + (F1 - F2) * j.m);
+  g.dalpha = j.N * (2.0 * j.value / (alpha * alpha) + j.h * (j.y * j.T1 + 0.5 * F1));
+  g.dbeta = j.N * (2.0 * j.value / (beta * beta) + j.h * (j.z * j.T2 + 0.5 * F2));
+  g.dsigma2 = 0.5 * j.N *
+              (alpha * alpha * j.T1 + beta * beta * j.T2 + F1 * 2.0 * m3 * (alpha * sigma2 - x) +
+               F2 * 2.0 * m3 * (beta * sigma2 + x));
+  return g;
+}
+
+// The four decays of the moderator shape: rates, weights and their derivatives.
+struct moderator_weights {
+  std::array<double, 4> r{}, w{}, dw_alpha{}, dw_beta{}, dw_R{};
+  double R = 0.0, dR_kappa = 0.0;
+
+  moderator_weights(double alpha, double beta, double kappa, double lambda) {
+    R = std::exp(-energy_constant / (kappa * lambda * lambda));
+    dR_kappa = R * energy_constant / (kappa * kappa * lambda * lambda);
+    r = {alpha * (1.0 - delta), alpha * (1.0 + delta), alpha, beta};
+    const double q1 = r[0] - beta, q2 = r[1] - beta, q3 = alpha - beta;
+    const double d2 = delta * delta;
+    w = {1.0 - R * r[0] / q1, 1.0 - R * r[1] / q2, -2.0 * (1.0 - R * alpha / q3),
+         2.0 * R * alpha * alpha * beta * d2 / (q1 * q3 * q2)};
+    const double a3 = alpha * alpha * alpha;
+    const double dw4 = -2.0 * R * alpha * beta * d2 * (a3 - 3.0 * alpha * beta * beta - a3 * d2 + 2.0 * beta * beta * beta) /
+                       (q1 * q1 * q3 * q3 * q2 * q2);
+    dw_alpha = {R * beta * (1.0 - delta) / (q1 * q1), R * beta * (1.0 + delta) / (q2 * q2),
+                -2.0 * R * beta / (q3 * q3), dw4};
+    dw_beta = {-R * r[0] / (q1 * q1), -R * r[1] / (q2 * q2), 2.0 * R * alpha / (q3 * q3), -(alpha / beta) * dw4};
+    dw_R = {-r[0] / q1, -r[1] / q2, 2.0 * alpha / q3, 2.0 * alpha * alpha * beta * d2 / (q1 * q3 * q2)};
+  }
+};
+
+// exp(u) erfc(y) of one decay, by the asymptotic series of erfc from y = 27 on.
+double decay_term(double u, double y) {
+  if (y < 27.0) return split_exponential(u).times(derfcc(y));
+  const double Z = 2.0 * y * y;
+  return std::exp(u - y * y) / (sqrt_pi * y) * (1.0 - 1.0 / Z + 3.0 / (Z * Z) - 15.0 / (Z * Z * Z));
+}
+
+// Derivatives of a moderator sum (Gaussian S or Lorentzian L) in x, alpha, beta, gamma, kappa.
+struct moderator_derivatives {
+  double dx = 0, dalpha = 0, dbeta = 0, dgamma = 0, dkappa = 0;
+};
+
+void store(TOF_Derivatives_Type& d, double dx, double dalpha, double dbeta, double dgamma) {
+  d.dt = static_cast<float>(dx);
+  d.alpha = static_cast<float>(dalpha);
+  d.beta = static_cast<float>(dbeta);
+  d.gamma = static_cast<float>(dgamma);
+}
+
+}  // namespace
+
+double derfcc(double x) { return erfc_fit(x); }
+float erfcc(float x) { return erfc_fit(x); }
+double derfccp(double x) { return erfc_derivative(x); }
+float erfccp(float x) { return erfc_derivative(x); }
+
+std::complex<double> expi_e1(std::complex<double> z) {
+  const double rho = std::abs(z);
+  if (rho == 0.0) return {1.0e300, 0.0};
+  if (rho <= 10.0 || (z.real() <= 0.0 && rho < 20.0)) return e1_series(z);
+  return e1_continued_fraction(z);
+}
+
+void tof_jorgensen(float x, float alpha, float beta, float sigma2, float& value, TOF_Derivatives_Type* deriv) {
+  const jorgensen_terms j(x, alpha, beta, sigma2);
+  value = static_cast<float>(j.value);
+  if (!deriv) return;
+  if (!(value > gauss_threshold)) {
+    store(*deriv, 0.0, 0.0, 0.0, 0.0);
+    deriv->sigma2 = 0.0f;
+    return;
+  }
+  const gauss_derivatives g = jorgensen_derivatives(j, x, alpha, beta, sigma2);
+  deriv->dt = static_cast<float>(g.dx);
+  deriv->alpha = static_cast<float>(g.dalpha);
+  deriv->beta = static_cast<float>(g.dbeta);
+  deriv->sigma2 = static_cast<float>(g.dsigma2);
+  deriv->gamma = static_cast<float>(2.0 * deriv->sigma2 * std::sqrt(c_G * sigma2));
+}
+
+void tof_jorgensen_vondreele(float x, float alpha, float beta, float gamma, float eta, float& value,
+                             TOF_Derivatives_Type* deriv) {
+  const double g2 = static_cast<double>(gamma) * gamma;
+  const double sigma2 = c_G * g2;
+  const jorgensen_terms j(x, alpha, beta, sigma2);
+  const double G = j.value;
+  double L = 0.0, Lp = 0.0, Lq = 0.0;
+  cdouble Ep, Eq;
+  if (tof_lorentz_on) {
+    Ep = expi_e1(cdouble(alpha * static_cast<double>(x), 0.5 * alpha * static_cast<double>(gamma)));
+    Eq = expi_e1(cdouble(-beta * static_cast<double>(x), 0.5 * beta * static_cast<double>(gamma)));
+    Lp = -two_over_pi * Ep.imag();
+    Lq = -two_over_pi * Eq.imag();
+    L = j.N * (Lp + Lq);
+    value = static_cast<float>((1.0 - eta) * G + eta * L);
+  } else {
+    value = static_cast<float>(G);
+  }
+  if (!deriv) return;
+  gauss_derivatives dG;
+  double dG_gamma = 0.0;
+  if (static_cast<float>(G) > gauss_threshold) {
+    dG = jorgensen_derivatives(j, x, alpha, beta, sigma2);
+    dG_gamma = 2.0 * c_G * gamma * dG.dsigma2;
+  }
+  if (tof_lorentz_on) {
+    const double Rp = -two_over_pi * Ep.real(), Rq = -two_over_pi * Eq.real();
+    const double dL_x = j.N * (alpha * Lp - beta * Lq);
+    const double dL_alpha = j.N * (2.0 * L / (alpha * static_cast<double>(alpha)) + x * Lp + 0.5 * gamma * Rp);
+    const double dL_beta = j.N * (2.0 * L / (beta * static_cast<double>(beta)) - x * Lq + 0.5 * gamma * Rq);
+    const double dL_gamma = 0.5 * j.N * (alpha * Rp + beta * Rq);
+    const double ge = 1.0 - eta;
+    store(*deriv, ge * dG.dx + eta * dL_x, ge * dG.dalpha + eta * dL_alpha, ge * dG.dbeta + eta * dL_beta,
+          ge * dG_gamma + eta * dL_gamma);
+    deriv->eta = static_cast<float>(L - G);
+  } else {
+    store(*deriv, dG.dx, dG.dalpha, dG.dbeta, dG_gamma);
+    deriv->eta = 0.0f;
+  }
+  deriv->sigma2 = static_cast<float>(deriv->gamma / (two_c_G * gamma));
+}
+
+void tof_moderator_profile(float x, float d, float alpha, float beta, float gamma, float eta, float kappa, float f,
+                           float& value, TOF_Derivatives_Type* deriv) {
+  const double xd = x, gd = gamma;
+  const double sigma2 = c_G * gd * gd;
+  const double h = std::sqrt(2.0 * sigma2), m = 1.0 / h;
+  const moderator_weights mw(alpha, beta, kappa, static_cast<double>(d) * f);
+  const double K = 0.25 * alpha * (1.0 - delta * delta) / delta / delta;
+  std::array<double, 4> y{}, u{}, T{};
+  double S = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    y[k] = (mw.r[k] * sigma2 - xd) * m;
+    u[k] = 0.5 * mw.r[k] * (mw.r[k] * sigma2 - 2.0 * xd);
+    T[k] = decay_term(u[k], y[k]);
+    S += mw.w[k] * T[k];
+  }
+  const cdouble p3(-alpha * xd, 0.5 * alpha * gd);
+  const std::array<cdouble, 4> p = {(1.0 - delta) * p3, (1.0 + delta) * p3, p3,
+                                    cdouble(-beta * xd, 0.5 * beta * gd)};
+  std::array<cdouble, 4> Phi{};
+  std::array<double, 4> Lr{};
+  double L = 0.0;
+  if (tof_lorentz_on) {
+    for (int k = 0; k < 4; ++k) {
+      Phi[k] = expi_e1(p[k]);
+      Lr[k] = -two_over_pi * Phi[k].imag();
+      L += mw.w[k] * Lr[k];
+    }
+    value = static_cast<float>(K * ((1.0 - eta) * S + eta * L));
+  } else {
+    value = static_cast<float>(K * S);
+  }
+  if (!deriv) return;
+
+  moderator_derivatives dS;
+  if (static_cast<float>(S) > moderator_threshold) {
+    std::array<double, 4> G{};
+    for (int k = 0; k < 4; ++k) G[k] = split_exponential(u[k]).times(derfccp(y[k]));
+    const double scale[4] = {1.0 - delta, 1.0 + delta, 1.0, 0.0};
+    const double m3 = m * m * m;
+    for (int k = 0; k < 4; ++k) {
+      const double rk = mw.r[k], wk = mw.w[k];
+      dS.dx += -wk * rk * T[k] - m * wk * G[k];
+      dS.dalpha += mw.dw_alpha[k] * T[k] + h * wk * scale[k] * (y[k] * T[k] + 0.5 * G[k]);
+      dS.dbeta += mw.dw_beta[k] * T[k] + (k == 3 ? h * wk * (y[k] * T[k] + 0.5 * G[k]) : 0.0);
+      dS.dgamma += c_G * gd * wk * rk * rk * T[k] + two_c_G * gd * m3 * wk * (rk * sigma2 + xd) * G[k];
+      dS.dkappa += mw.dR_kappa * mw.dw_R[k] * T[k];
+    }
+  }
+  const double omega_over_alpha = static_cast<double>(value) / alpha;
+  if (!tof_lorentz_on) {
+    store(*deriv, K * dS.dx, omega_over_alpha + K * dS.dalpha, K * dS.dbeta, K * dS.dgamma);
+    deriv->kappa = static_cast<float>(K * dS.dkappa);
+    deriv->eta = 0.0f;
+    deriv->sigma2 = static_cast<float>(deriv->gamma / (two_c_G * gamma));
+    return;
+  }
+  moderator_derivatives dL;
+  const cdouble A = static_cast<double>(alpha) / p3;
+  double sum_w = 0.0, sum_wr_rephi = 0.0;
+  const double scale[4] = {1.0 - delta, 1.0 + delta, 1.0, 0.0};
+  for (int k = 0; k < 4; ++k) {
+    const double rk = mw.r[k], wk = mw.w[k];
+    const double slope = -xd * Lr[k] - gd * one_over_pi * Phi[k].real();
+    sum_w += wk;
+    sum_wr_rephi += wk * rk * Phi[k].real();
+    dL.dx += -wk * rk * Lr[k];
+    dL.dalpha += mw.dw_alpha[k] * Lr[k] + wk * scale[k] * slope;
+    dL.dbeta += mw.dw_beta[k] * Lr[k] + (k == 3 ? wk * slope : 0.0);
+    dL.dkappa += mw.dR_kappa * mw.dw_R[k] * Lr[k];
+  }
+  dL.dx -= two_over_pi * A.imag() * sum_w;
+  dL.dgamma = one_over_pi * (A.real() * sum_w - sum_wr_rephi);
+  const double ge = 1.0 - eta;
+  store(*deriv, K * (ge * dS.dx + eta * dL.dx), omega_over_alpha + K * (ge * dS.dalpha + eta * dL.dalpha),
+        K * (ge * dS.dbeta + eta * dL.dbeta), K * (ge * dS.dgamma + eta * dL.dgamma));
+  deriv->kappa = static_cast<float>(K * (ge * dS.dkappa + eta * dL.dkappa));
+  deriv->eta = static_cast<float>(K * (L - S));
+  deriv->sigma2 = static_cast<float>(deriv->gamma / (two_c_G * gamma));
+}
+
+}  // namespace tof_profiles

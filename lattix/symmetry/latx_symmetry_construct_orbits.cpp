@@ -1,0 +1,177 @@
+// Orbits of a position under a space group: the distinct equivalent
+// positions and their number, the occupancy factor of a site, the stabilizer
+// of a position with the whole-cell translation each of its operators needs,
+// and the partition of an orbit into suborbits under a subgroup.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "latx_crystallographic_symmetry.h"
+#include "latx_math_general.h"
+
+namespace latx_crystallographic_symmetry {
+
+namespace {
+
+// A stabilizer operator moves x by no more than this (summed over the components).
+constexpr float stabilizer_tolerance = 0.0004f;
+// Lattice translations are recognised within this for multiplicities and occupancies.
+constexpr float multiplicity_tolerance = 0.001f;
+
+// Number of operators that can be walked: Multiplicity, bounded by SymOp.
+int operator_count(const Space_Group_Type& SpG) {
+  return std::min(SpG.Multiplicity, SpG.SymOp.allocated() ? SpG.SymOp.ubound(1) : 0);
+}
+
+// The image of x under operator k, reduced into [0, 1).
+vec3<float> image(const Space_Group_Type& SpG, int k, const vec3<float>& x) {
+  const latx::barray1<float> y = latx_math_general::modulo_lat(applyso(SpG.SymOp(k), x));
+  return {y(1), y(2), y(3)};
+}
+
+vec3<float> difference(const vec3<float>& a, const vec3<float>& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+vec3<float> column(const latx::barray2<float>& m, int j) { return {m(1, j), m(2, j), m(3, j)}; }
+
+void set_column(latx::barray2<float>& m, int j, const vec3<float>& v) {
+  for (int i = 1; i <= 3; ++i) m(i, j) = v[i - 1];
+}
+
+// Gives a 3 x n output, columns from 1, room for n positions.
+void make_room(latx::barray2<float>& m, int n) {
+  const bool fits = m.allocated() && m.lbound(1) == 1 && m.extent(1) >= 3 && m.lbound(2) == 1 && m.extent(2) >= n;
+  if (!fits) m.allocate(latx::bounds{1, 3}, latx::bounds{1, n});
+}
+
+void make_room(latx::barray1<int>& v, int n) {
+  if (!(v.allocated() && v.lbound(1) == 1 && v.extent(1) >= n)) v.allocate(latx::bounds{1, n});
+}
+
+// y differs from a listed position by a translation of every lattice named.
+bool is_listed(const std::vector<vec3<float>>& list, const vec3<float>& y, std::string_view letter_1,
+               std::string_view letter_2) {
+  return std::any_of(list.begin(), list.end(), [&](const vec3<float>& p) {
+    const vec3<float> d = difference(p, y);
+    return lattice_trans(d, letter_1) && lattice_trans(d, letter_2);
+  });
+}
+
+// The distinct images of x (x first), images that differ by a translation of
+// both lattices counted once; from(k) is the operator that gave position k.
+std::vector<vec3<float>> distinct_images(const vec3<float>& x, const Space_Group_Type& SpG,
+                                         std::string_view letter_1, std::string_view letter_2,
+                                         std::vector<int>* from = nullptr) {
+  std::vector<vec3<float>> list{x};
+  if (from) from->assign(1, 1);
+  for (int k = 2; k <= operator_count(SpG); ++k) {
+    const vec3<float> y = image(SpG, k, x);
+    if (is_listed(list, y, letter_1, letter_2)) continue;
+    list.push_back(y);
+    if (from) from->push_back(k);
+  }
+  return list;
+}
+
+// Positions of the cell, one per lattice point, counted under the tolerance of
+// the multiplicity routines.
+int positions_per_cell(const vec3<float>& x, const Space_Group_Type& SpG) {
+  latx_math_general::set_epsg(multiplicity_tolerance);
+  const int count = static_cast<int>(distinct_images(x, SpG, SpG.Latt_Symb, SpG.Latt_Symb).size());
+  latx_math_general::set_epsg_default();
+  return count * SpG.Num_Latt;
+}
+
+// Writes the positions into the columns of orb.
+void store_orbit(const std::vector<vec3<float>>& list, int room, int& mult, latx::barray2<float>& orb) {
+  mult = static_cast<int>(list.size());
+  make_room(orb, std::max(room, mult));
+  for (int k = 1; k <= mult; ++k) set_column(orb, k, list[k - 1]);
+}
+
+// Lowers every coordinate of 0.5 or more by 1.
+void centre_coordinates(int mult, latx::barray2<float>& orb) {
+  for (int k = 1; k <= mult; ++k)
+    for (int i = 1; i <= 3; ++i)
+      if (orb(i, k) >= 0.5f) orb(i, k) -= 1.0f;
+}
+
+// Gives suborbit number s to the first unnumbered position that operator q
+// maps position j onto.
+void number_image(const Space_Group_Type& SpG, int q, int j, int s, int mult, const latx::barray2<float>& orb,
+                  latx::barray1<int>& ind, std::string_view letter) {
+  const vec3<float> y = image(SpG, q, column(orb, j));
+  for (int l = 1; l <= mult; ++l)
+    if (ind(l) == 0 && lattice_trans(difference(column(orb, l), y), letter)) {
+      ind(l) = s;
+      return;
+    }
+}
+
+}  // namespace
+
+int get_multip_pos(const vec3<float>& x, const Space_Group_Type& SpG) { return positions_per_cell(x, SpG); }
+
+float get_occ_site(const vec3<float>& x, const Space_Group_Type& SpG) {
+  if (SpG.Multiplicity <= 0) return 0.0f;
+  return static_cast<float>(positions_per_cell(x, SpG)) / static_cast<float>(SpG.Multiplicity);
+}
+
+void get_orbit(const vec3<float>& x, const Space_Group_Type& SpG, int& mult, latx::barray2<float>& orb,
+               latx::barray1<int>* ptr, const bool* primitive, const bool* centred) {
+  const std::string_view letter = primitive ? std::string_view(SpG.Latt_Symb) : std::string_view("P");
+  std::vector<int> from;
+  store_orbit(distinct_images(x, SpG, SpG.Latt_Symb, letter, &from), SpG.Multiplicity, mult, orb);
+  if (ptr) {
+    make_room(*ptr, std::max(SpG.Multiplicity, mult));
+    for (int k = 1; k <= mult; ++k) (*ptr)(k) = from[k - 1];
+  }
+  if (centred) centre_coordinates(mult, orb);
+}
+
+void get_stabilizer(const vec3<float>& x, const Space_Group_Type& SpG, int& order, latx::barray1<int>& ptr,
+                    latx::barray2<float>& atr) {
+  const int n_ops = operator_count(SpG);
+  make_room(ptr, std::max(n_ops, 1));
+  make_room(atr, std::max(n_ops, 1));
+  ptr.fill(0);
+  atr.fill(0.0f);
+  order = 1;
+  ptr(1) = 1;
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j)
+      for (int l = -1; l <= 1; ++l)
+        for (int n = 2; n <= n_ops; ++n) {
+          const vec3<float> y = applyso(SpG.SymOp(n), x);
+          const vec3<float> lt{static_cast<float>(i), static_cast<float>(j), static_cast<float>(l)};
+          const float moved = std::fabs(y[0] + lt[0] - x[0]) + std::fabs(y[1] + lt[1] - x[1]) +
+                              std::fabs(y[2] + lt[2] - x[2]);
+          if (moved > stabilizer_tolerance) continue;
+          ptr(++order) = n;
+          set_column(atr, order, lt);
+        }
+}
+
+void get_suborbits(const vec3<float>& x, const Space_Group_Type& SpG, const latx::barray1<int>& sub, int& mult,
+                   latx::barray2<float>& orb, latx::barray1<int>& ind, const bool* conventional) {
+  const std::string_view letter = conventional ? std::string_view("P") : std::string_view(SpG.Latt_Symb);
+  const int n_ops = operator_count(SpG);
+  store_orbit(distinct_images(x, SpG, letter, letter), SpG.Multiplicity, mult, orb);
+  make_room(ind, std::max(SpG.Multiplicity, mult));
+  ind.fill(0);
+  const int n_sub = std::min(static_cast<int>(sub.size()), n_ops);
+  int s = 1;
+  for (int j = 1; j <= mult; ++j) {
+    if (ind(j) != 0) continue;
+    for (int e = 0; e < n_sub; ++e) {
+      const int q = sub(sub.lbound(1) + e);
+      if (q < 1 || q > n_ops) break;
+      number_image(SpG, q, j, s, mult, orb, ind, letter);
+    }
+    ++s;
+  }
+}
+
+}  // namespace latx_crystallographic_symmetry

@@ -1,0 +1,373 @@
+// Operators from generators: the reduced operator list of the group that a
+// few generators (rotation and translation each) make, with its lattice
+// centring (from the generators that are pure translations), its centre of
+// symmetry and its crystal system. Products are formed in exact arithmetic
+// on translations in twelfths of a cell edge, in a table of 24 operators.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "latx_crystallographic_symmetry.h"
+#include "latx_crystallographic_symmetry_internal.h"
+#include "runtime_format.h"
+
+namespace latx_crystallographic_symmetry {
+
+namespace {
+
+using internal::put_text;
+
+constexpr int max_table = 24;
+constexpr std::string_view lattice_letters = "PABCIRFZ";
+
+// Standard centring vectors in twelfths and the lattice flag each sets.
+constexpr std::array<vec3<int>, 6> standard_vectors{{{0, 6, 6}, {6, 0, 6}, {6, 6, 0}, {6, 6, 6}, {8, 4, 4}, {4, 8, 8}}};
+constexpr std::string_view standard_flags = "ABCIRR";
+
+// An operator with its translation in twelfths of the cell edges.
+struct twelfths_op {
+  mat3<int> rot{};
+  vec3<int> t{};
+  friend bool operator==(const twelfths_op&, const twelfths_op&) = default;
+};
+
+mat3<int> scaled_identity(int s) {
+  mat3<int> m;
+  for (int i = 1; i <= 3; ++i) m(i, i) = s;
+  return m;
+}
+
+mat3<int> negated(mat3<int> m) {
+  for (int& e : m.e) e = -e;
+  return m;
+}
+
+// Component of a twelfths value in 0..11.
+int reduced(int v) { return ((v % 12) + 12) % 12; }
+
+vec3<int> reduced(const vec3<int>& t) { return {reduced(t[0]), reduced(t[1]), reduced(t[2])}; }
+
+// 12 t rounded to integers, halves away from zero.
+vec3<int> twelfths(const vec3<float>& t) {
+  return {static_cast<int>(std::lround(12.0f * t[0])), static_cast<int>(std::lround(12.0f * t[1])),
+          static_cast<int>(std::lround(12.0f * t[2]))};
+}
+
+vec3<float> fractions(const vec3<int>& t) {
+  return {static_cast<float>(t[0]) / 12.0f, static_cast<float>(t[1]) / 12.0f, static_cast<float>(t[2]) / 12.0f};
+}
+
+twelfths_op product(const twelfths_op& a, const twelfths_op& b) {
+  twelfths_op p;
+  for (int i = 1; i <= 3; ++i) {
+    p.t[i - 1] = a.t[i - 1];
+    for (int j = 1; j <= 3; ++j) {
+      for (int k = 1; k <= 3; ++k) p.rot(i, j) += a.rot(i, k) * b.rot(k, j);
+      p.t[i - 1] += a.rot(i, j) * b.t[j - 1];
+    }
+  }
+  p.t = reduced(p.t);
+  return p;
+}
+
+// One generator as given, or removed (zero rotation and translation).
+struct generator {
+  mat3<int> rot{};
+  vec3<float> t{};
+  bool removed() const { return rot == mat3<int>{}; }
+  void remove() { *this = generator{}; }
+};
+
+// The lattice of the group: its number and the centring vectors in twelfths.
+struct lattice_state {
+  int number = 1;                   // 1 to 8 over "PABCIRFZ"
+  std::vector<vec3<int>> centring;  // twelfths, 0..11, without the null vector
+
+  // Reduces t by the centring; true when t is then a whole-cell translation.
+  bool reduce(vec3<int>& t) const {
+    int& x = t[0];
+    int& y = t[1];
+    int& z = t[2];
+    auto pair_down = [](int& u, int& v) {
+      if (u < 6 || v < 6) return false;
+      u -= 6;
+      v -= 6;
+      return true;
+    };
+    switch (lattice_letters[number - 1]) {
+      case 'A': pair_down(y, z); return y == 0 && z == 0;
+      case 'B': pair_down(x, z); return x == 0 && z == 0;
+      case 'C': pair_down(x, y); return x == 0 && y == 0;
+      case 'I':
+        if (x >= 6 && y >= 6 && z >= 6) t = {x - 6, y - 6, z - 6};
+        return t == vec3<int>{0, 0, 0};
+      case 'R':
+        if (x >= 8 && y >= 4 && z >= 4) t = {x - 8, y - 4, z - 4};
+        else if (x < 8 && x >= 4 && y >= 8 && z >= 8) t = {x - 4, y - 8, z - 8};
+        return t == vec3<int>{0, 0, 0};
+      case 'F':
+        if (!pair_down(y, z) && !pair_down(x, y)) pair_down(x, z);
+        return t == vec3<int>{0, 0, 0};
+      case 'Z': return reduce_z(t);
+      default: return false;
+    }
+  }
+
+  // The least of t - c over the null vector and the centring vectors c: one
+  // representative per coset of the centring translations.
+  bool reduce_z(vec3<int>& t) const {
+    vec3<int> least = t;
+    for (const vec3<int>& c : centring)
+      least = std::min(least, reduced(vec3<int>{t[0] - c[0], t[1] - c[1], t[2] - c[2]}));
+    t = least;
+    return t == vec3<int>{0, 0, 0};
+  }
+
+  // The vector (twelfths, 0..11) differs from the null vector by a centring translation.
+  bool accepts(const vec3<int>& v) const {
+    const int x = v[0], y = v[1], z = v[2];
+    auto zero_or_half = [](int u, int w) { return (u == 0 && w == 0) || (u == 6 && w == 6); };
+    switch (lattice_letters[number - 1]) {
+      case 'A': return zero_or_half(y, z);
+      case 'B': return zero_or_half(x, z);
+      case 'C': return zero_or_half(x, y);
+      case 'I': return zero_or_half(x, y) && y == z;
+      case 'R': return v == vec3<int>{0, 0, 0} || v == vec3<int>{8, 4, 4} || v == vec3<int>{4, 8, 8};
+      case 'F': return (x == 6) + (y == 6) + (z == 6) >= 2 || (x == 0) + (y == 0) + (z == 0) >= 2;
+      case 'Z':
+        return v == vec3<int>{0, 0, 0} || std::find(centring.begin(), centring.end(), v) != centring.end();
+      default: return false;
+    }
+  }
+};
+
+// Generators with equal rotations leave a pure translation, the difference
+// of their translations (g after the inverse of i); generators with opposite
+// rotations leave an inversion.
+void pair_generators(std::vector<generator>& g) {
+  const mat3<int> identity = scaled_identity(1), inversion = scaled_identity(-1);
+  auto special = [&](const generator& x) { return x.removed() || x.rot == identity || x.rot == inversion; };
+  for (std::size_t i = 0; i < g.size(); ++i)
+    for (std::size_t k = i + 1; k < g.size(); ++k) {
+      if (special(g[i]) || special(g[k])) continue;
+      const vec3<int> a = twelfths(g[i].t), b = twelfths(g[k].t);
+      if (g[i].rot == g[k].rot) {
+        const vec3<int> d = reduced(vec3<int>{b[0] - a[0], b[1] - a[1], b[2] - a[2]});
+        if (d == vec3<int>{0, 0, 0}) g[k].remove();
+        else g[k] = {identity, fractions(d)};
+      } else if (g[i].rot == negated(g[k].rot)) {
+        const vec3<int> s = reduced(vec3<int>{a[0] + b[0], a[1] + b[1], a[2] + b[2]});
+        g[k] = {inversion, reduced(vec3<int>{b[0] - a[0], b[1] - a[1], b[2] - a[2]}) == vec3<int>{0, 0, 0}
+                               ? vec3<float>{0.0f, 0.0f, 0.0f}
+                               : fractions(s)};
+      }
+    }
+}
+
+// Takes the pure translations out of the generators: their vectors and the
+// lattice flags they set ("PABCIRFZ").
+std::string collect_translations(std::vector<generator>& g, std::vector<vec3<float>>& vectors) {
+  std::string flags = "P";
+  for (generator& f : g) {
+    if (f.rot != scaled_identity(1)) continue;
+    const vec3<int> tw = twelfths(f.t);
+    if (tw != vec3<int>{0, 0, 0}) {
+      vectors.push_back(f.t);
+      const auto s = std::find(standard_vectors.begin(), standard_vectors.end(), tw);
+      flags += s == standard_vectors.end() ? 'Z' : standard_flags[s - standard_vectors.begin()];
+    }
+    f.remove();
+  }
+  return flags;
+}
+
+// The lattice that the flags make; a Z lattice is completed from the vectors.
+lattice_state decide_lattice(const std::string& collected, std::vector<vec3<float>>& vectors, char& letter) {
+  auto has = [&](char c) { return collected.find(c) != std::string::npos; };
+  bool p = true, a = has('A'), b = has('B'), c = has('C'), i = has('I'), r = has('R'), f = false, z = has('Z');
+  if (a + b + c >= 2) {
+    f = true;
+    p = i = a = b = c = false;
+  }
+  if (r && (f || i || a || b || c)) z = true;
+  if (z) p = a = b = c = i = r = f = false;
+  static const std::array<std::vector<vec3<float>>, 7> conventional{{
+      {},
+      {{0.0f, 0.5f, 0.5f}},
+      {{0.5f, 0.0f, 0.5f}},
+      {{0.5f, 0.5f, 0.0f}},
+      {{0.5f, 0.5f, 0.5f}},
+      {{2.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f}, {1.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f}},
+      {{0.5f, 0.5f, 0.0f}, {0.5f, 0.0f, 0.5f}, {0.0f, 0.5f, 0.5f}}}};
+  lattice_state lattice;
+  const std::array<bool, 7> set{p, a, b, c, i, r, f};
+  for (int k = 0; k < 7; ++k)
+    if (set[k]) {
+      lattice.number = k + 1;
+      letter = lattice_letters[k];
+      vectors = conventional[k];
+    }
+  if (z) {
+    lattice.number = 8;
+    int count = static_cast<int>(vectors.size());
+    latx::barray2<float> columns(3, std::max(count, 192));
+    for (int j = 1; j <= count; ++j)
+      for (int k = 1; k <= 3; ++k) columns(k, j) = vectors[j - 1][k - 1];
+    std::string l(1, ' ');
+    get_centring_vectors(count, columns, l);
+    letter = l[0];
+    vectors.resize(count);
+    for (int j = 1; j <= count; ++j) vectors[j - 1] = {columns(1, j), columns(2, j), columns(3, j)};
+  }
+  for (const vec3<float>& v : vectors) lattice.centring.push_back(reduced(twelfths(v)));
+  return lattice;
+}
+
+// Appends to the table; false when it already holds limit entries.
+bool append(std::vector<twelfths_op>& table, const twelfths_op& w, int limit) {
+  if (static_cast<int>(table.size()) >= limit) return false;
+  table.push_back(w);
+  return true;
+}
+
+// w is an entry of the table, or one up to a centring translation.
+bool known(const twelfths_op& w, const std::vector<twelfths_op>& table, const lattice_state& lattice) {
+  for (const twelfths_op& k : table) {
+    if (w == k) return true;
+    if (lattice.number == 1 || w.rot != k.rot) continue;
+    vec3<int> sum{}, difference{};
+    for (int i = 0; i < 3; ++i) {
+      sum[i] = (w.t[i] + k.t[i]) % 12;
+      difference[i] = reduced(w.t[i] - k.t[i]);
+    }
+    if (lattice.accepts(sum) || lattice.accepts(difference)) return true;
+  }
+  return false;
+}
+
+// The powers of each generator entry that the table lacks.
+bool add_powers(std::vector<twelfths_op>& table, std::size_t generators, const lattice_state& lattice, int limit) {
+  for (std::size_t e = 1; e <= generators; ++e) {
+    const twelfths_op g = table[e];
+    const int kind = axes_rotation(g.rot);
+    const int order = kind == -3 ? 6 : kind == -1 ? 2 : std::abs(kind);
+    twelfths_op w{scaled_identity(1), {0, 0, 0}};
+    for (int k = 1; k < order; ++k) {
+      w = product(w, g);
+      if (known(w, table, lattice)) continue;
+      twelfths_op candidate = w;
+      if (lattice.reduce(candidate.t)) continue;
+      w = candidate;
+      if (!append(table, w, limit)) return false;
+    }
+  }
+  return true;
+}
+
+// Closes the table under products of an entry with itself or a later one.
+bool close_table(std::vector<twelfths_op>& table, const lattice_state& lattice, int limit) {
+  for (std::size_t start = 0; start != table.size();) {
+    start = table.size();
+    for (std::size_t i = 0; i < start; ++i)
+      for (std::size_t j = i; j < start; ++j) {
+        twelfths_op w = product(table[i], table[j]);
+        lattice.reduce(w.t);
+        if (!known(w, table, lattice) && !append(table, w, limit)) return false;
+      }
+  }
+  return true;
+}
+
+}  // namespace
+
+void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number, int& operator_count,
+                       std::span<mat3<int>> rotations, std::span<vec3<float>> translations,
+                       std::string& lattice_symbol, vec3<float>& centre_coordinates, int& generator_count,
+                       std::string& lattice_letter, int* centring_count, latx::barray2<float>* centring_vectors) {
+  system_number = 0;
+  centre_code = 1;
+  lattice_number = 0;
+  centre_coordinates = {0.0f, 0.0f, 0.0f};
+  lattice_symbol.assign(2, ' ');
+  put_text(lattice_letter, "");
+  Num_Latt_Pts = 0;
+  Latt_Vectors.fill(0.0f);
+  if (centring_vectors) centring_vectors->deallocate();
+
+  const std::size_t capacity = std::min(rotations.size(), translations.size());
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(operator_count, 0)), capacity);
+  std::vector<generator> g(n);
+  for (std::size_t k = 0; k < n; ++k) g[k] = {rotations[k], translations[k]};
+
+  pair_generators(g);
+  std::vector<vec3<float>> vectors;
+  const std::string flags = collect_translations(g, vectors);
+  char letter = 'P';
+  const lattice_state lattice = decide_lattice(flags, vectors, letter);
+  lattice_number = lattice.number;
+  put_text(lattice_letter, std::string(1, letter));
+  if (centring_count && centring_vectors) {
+    *centring_count = static_cast<int>(vectors.size());
+    centring_vectors->allocate(latx::bounds{1, 3}, latx::bounds{1, *centring_count});
+    for (int j = 1; j <= *centring_count; ++j)
+      for (int i = 1; i <= 3; ++i) (*centring_vectors)(i, j) = vectors[j - 1][i - 1];
+  }
+  latx::barray2<float> columns(3, std::max<int>(static_cast<int>(vectors.size()), 1));
+  for (std::size_t j = 0; j < vectors.size(); ++j)
+    for (int i = 0; i < 3; ++i) columns(i + 1, static_cast<int>(j) + 1) = vectors[j][i];
+  latsym(std::string(1, letter), static_cast<int>(vectors.size()), &columns);
+
+  for (generator& f : g) {
+    if (f.rot != scaled_identity(-1)) continue;
+    if (twelfths(f.t) == vec3<int>{0, 0, 0}) {
+      centre_code = 2;
+    } else if (centre_code != 2) {
+      centre_code = 0;
+      centre_coordinates = {0.5f * f.t[0], 0.5f * f.t[1], 0.5f * f.t[2]};
+    }
+    f.remove();
+  }
+  std::erase_if(g, [](const generator& f) { return f.removed(); });
+  generator_count = static_cast<int>(g.size());
+  std::fill_n(rotations.begin(), n, mat3<int>{});
+  std::fill_n(translations.begin(), n, vec3<float>{});
+  for (std::size_t k = 0; k < g.size(); ++k) {
+    rotations[k] = g[k].rot;
+    translations[k] = g[k].t;
+  }
+
+  const int limit = static_cast<int>(std::min<std::size_t>(max_table, capacity));
+  std::vector<twelfths_op> table{{scaled_identity(1), {0, 0, 0}}};
+  for (const generator& f : g) table.push_back({f.rot, reduced(twelfths(f.t))});
+  if (static_cast<int>(table.size()) > limit || !add_powers(table, g.size(), lattice, limit)) {
+    set_err_symm(" Dimension of Table exceeded (I)");
+    return;
+  }
+  if (!close_table(table, lattice, limit)) {
+    set_err_symm(" Dimension of Table exceeded (II): " + runtime_format::format_line("(I5)", limit + 1));
+    return;
+  }
+
+  operator_count = static_cast<int>(table.size());
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    rotations[k] = table[k].rot;
+    translations[k] = fractions(table[k].t);
+  }
+  const auto inversion = std::find_if(table.begin(), table.end(),
+                                      [](const twelfths_op& e) { return e.rot == scaled_identity(-1); });
+  if (inversion != table.end()) {
+    operator_count /= 2;
+    if (centre_code == 1) {
+      centre_code = inversion->t == vec3<int>{0, 0, 0} ? 2 : 0;
+      if (centre_code == 0) centre_coordinates = fractions(inversion->t);
+      for (float& c : centre_coordinates) c *= 0.5f;
+    }
+  }
+  std::string family(1, ' ');
+  get_crystal_system_r_op(operator_count, rotations, system_number, family);
+  lattice_symbol = std::string(1, family[0]) + lattice_letters[lattice_number - 1];
+}
+
+}  // namespace latx_crystallographic_symmetry

@@ -1,0 +1,384 @@
+// Hall symbol interpreter: a symbol such as "-P 2ac 2n" read into the reduced
+// operator list of its group (one operator per rotation part, without the
+// inversion and the centring translations), with its lattice, centre of
+// symmetry and crystal system. The group is closed in exact arithmetic on
+// translations counted in twelfths of a cell edge.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "latx_crystallographic_symmetry.h"
+#include "latx_crystallographic_symmetry_internal.h"
+#include "latx_string_utilities.h"
+
+namespace latx_crystallographic_symmetry {
+
+namespace {
+
+constexpr int max_table = 24;  // operators of the reduced list
+constexpr int max_slots = 4;   // matrix symbols held by the parser
+constexpr int symbol_width = 16;
+
+constexpr std::string_view lattice_letters = "PABCIRF";
+constexpr std::string_view order_symbols = "12346";
+constexpr std::string_view axis_symbols = "XYZ'\"*";
+constexpr std::string_view translation_letters = "ABCNUVWD";
+constexpr std::array<vec3<int>, 8> translation_vectors{
+    {{6, 0, 0}, {0, 6, 0}, {0, 0, 6}, {6, 6, 6}, {3, 0, 0}, {0, 3, 0}, {0, 0, 3}, {3, 3, 3}}};
+
+// Axis indices: the cell axes, the face diagonals ' and ", the body diagonal *.
+enum hall_axis { no_axis = 0, axis_x = 1, axis_y = 2, axis_z = 3, axis_prime = 4, axis_dprime = 5, axis_star = 6 };
+
+// An operator with its translation in twelfths of the cell edges.
+struct twelfths_op {
+  mat3<int> rot{};
+  vec3<int> t{};
+  friend bool operator==(const twelfths_op&, const twelfths_op&) = default;
+};
+
+mat3<int> rows(const vec3<int>& r1, const vec3<int>& r2, const vec3<int>& r3) {
+  mat3<int> m;
+  for (int j = 1; j <= 3; ++j) {
+    m(1, j) = r1[j - 1];
+    m(2, j) = r2[j - 1];
+    m(3, j) = r3[j - 1];
+  }
+  return m;
+}
+
+mat3<int> identity() { return rows({1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
+
+// Component of a twelfths value in 0..11.
+int reduced(int v) { return ((v % 12) + 12) % 12; }
+
+vec3<int> reduced(const vec3<int>& t) { return {reduced(t[0]), reduced(t[1]), reduced(t[2])}; }
+
+vec3<int> times(const mat3<int>& r, const vec3<int>& v) {
+  vec3<int> w{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) w[i - 1] += r(i, j) * v[j - 1];
+  return w;
+}
+
+twelfths_op product(const twelfths_op& a, const twelfths_op& b) {
+  twelfths_op p;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j)
+      for (int k = 1; k <= 3; ++k) p.rot(i, j) += a.rot(i, k) * b.rot(k, j);
+  const vec3<int> rt = times(a.rot, b.t);
+  for (int i = 0; i < 3; ++i) p.t[i] = rt[i] + a.t[i];
+  return p;
+}
+
+// The rotation of order and axis (first_axis the axis of the first matrix
+// symbol, which chooses the face diagonal); false for a refused combination.
+bool hall_rotation(int order, int axis, int first_axis, mat3<int>& r) {
+  if (order == 1) {
+    r = identity();
+    return axis <= axis_z;
+  }
+  if (axis >= axis_x && axis <= axis_z) {
+    static const std::array<std::array<mat3<int>, 3>, 4> proper{{
+        {rows({1, 0, 0}, {0, -1, 0}, {0, 0, -1}), rows({-1, 0, 0}, {0, 1, 0}, {0, 0, -1}),
+         rows({-1, 0, 0}, {0, -1, 0}, {0, 0, 1})},
+        {rows({1, 0, 0}, {0, 0, -1}, {0, 1, -1}), rows({-1, 0, 1}, {0, 1, 0}, {-1, 0, 0}),
+         rows({0, -1, 0}, {1, -1, 0}, {0, 0, 1})},
+        {rows({1, 0, 0}, {0, 0, -1}, {0, 1, 0}), rows({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}),
+         rows({0, -1, 0}, {1, 0, 0}, {0, 0, 1})},
+        {rows({1, 0, 0}, {0, 1, -1}, {0, 1, 0}), rows({0, 0, 1}, {0, 1, 0}, {-1, 0, 1}),
+         rows({1, -1, 0}, {1, 0, 0}, {0, 0, 1})}}};
+    const int row = order == 2 ? 0 : order == 3 ? 1 : order == 4 ? 2 : 3;
+    r = proper[row][axis - 1];
+    return true;
+  }
+  if (order == 3 && axis == axis_star) {
+    r = rows({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+    return true;
+  }
+  if (order != 2) return false;
+  if (axis == axis_prime) {
+    if (first_axis == axis_x) r = rows({-1, 0, 0}, {0, 0, -1}, {0, -1, 0});
+    else if (first_axis == axis_y) r = rows({0, 0, -1}, {0, -1, 0}, {-1, 0, 0});
+    else if (first_axis == axis_z || first_axis == axis_star) r = rows({0, -1, 0}, {-1, 0, 0}, {0, 0, -1});
+    else return false;
+    return true;
+  }
+  if (axis == axis_dprime) {
+    if (first_axis == axis_x) r = rows({-1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    else if (first_axis == axis_y) r = rows({0, 0, 1}, {0, -1, 0}, {1, 0, 0});
+    else if (first_axis == axis_z) r = rows({0, 1, 0}, {1, 0, 0}, {0, 0, -1});
+    else return false;
+    return true;
+  }
+  return false;
+}
+
+// Reduction of a product's translation by the centring of the lattice.
+void lattice_reduce(char lattice, vec3<int>& t) {
+  int& x = t[0];
+  int& y = t[1];
+  int& z = t[2];
+  auto pair_down = [](int& u, int& v) {
+    if (u < 6 || v < 6) return false;
+    u -= 6;
+    v -= 6;
+    return true;
+  };
+  switch (lattice) {
+    case 'A': pair_down(y, z); break;
+    case 'B': pair_down(x, z); break;
+    case 'C': pair_down(x, y); break;
+    case 'I':
+      if (x >= 6 && y >= 6 && z >= 6) t = {x - 6, y - 6, z - 6};
+      break;
+    case 'R':
+      if (x >= 8 && y >= 4 && z >= 4) t = {x - 8, y - 4, z - 4};
+      else if (x >= 4 && x < 8 && y >= 8 && z >= 8) t = {x - 4, y - 8, z - 8};
+      break;
+    case 'F':
+      if (!pair_down(y, z) && !pair_down(x, y)) pair_down(x, z);
+      break;
+    default: break;
+  }
+}
+
+// The vector (twelfths, 0..11) is a centring translation of the lattice.
+bool centring_test(char lattice, const vec3<int>& v) {
+  const int x = v[0], y = v[1], z = v[2];
+  auto zero_or_half = [](int u, int w) { return (u == 0 && w == 0) || (u == 6 && w == 6); };
+  switch (lattice) {
+    case 'A': return zero_or_half(y, z);
+    case 'B': return zero_or_half(x, z);
+    case 'C': return zero_or_half(x, y);
+    case 'I': return zero_or_half(x, y) && y == z;
+    case 'R': return v == vec3<int>{0, 0, 0} || v == vec3<int>{8, 4, 4} || v == vec3<int>{4, 8, 8};
+    case 'F':
+      if (y == 6) return z == 6 || x == 6 || (x == 0 && z == 0);
+      if (y == 0) return z == 0 || x == 0 || (x == 6 && z == 6);
+      return zero_or_half(x, z);
+    default: return false;
+  }
+}
+
+// p repeats the table entry e: equal, or equal rotations with translations
+// whose sum or difference is a centring translation.
+bool repeats(const twelfths_op& p, const twelfths_op& e, char lattice) {
+  if (p == e) return true;
+  if (p.rot != e.rot) return false;
+  vec3<int> sum{}, difference{};
+  for (int i = 0; i < 3; ++i) {
+    sum[i] = (p.t[i] + e.t[i]) % 12;
+    difference[i] = reduced(p.t[i] - e.t[i]);
+  }
+  return centring_test(lattice, sum) || centring_test(lattice, difference);
+}
+
+// The working text of the symbol: 16 characters, upper case, left-adjusted.
+class hall_text {
+ public:
+  explicit hall_text(std::string_view symbol) {
+    std::string s = latx_string_utilities::u_case(latx_string_utilities::fit_width(symbol, symbol_width));
+    const std::size_t first = s.find_first_not_of(' ');
+    text_ = first == std::string::npos ? std::string() : s.substr(first);
+    n_ = static_cast<int>(internal::trimmed(text_).size());
+  }
+  // Character at position p (from 1); a blank beyond the last position read.
+  char at(int p) const { return p >= 1 && p <= n_ ? text_[p - 1] : ' '; }
+  int n() const { return n_; }
+  void cut(int n) { n_ = std::clamp(n, 0, n_); }
+  // Position of the last "-1" before the first "(", 0 when none.
+  int centre_position() const {
+    const std::string_view head = std::string_view(text_).substr(0, n_);
+    const std::size_t paren = head.find('(');
+    const std::size_t q = head.substr(0, paren).rfind("-1");
+    return q == std::string_view::npos ? 0 : static_cast<int>(q) + 1;
+  }
+
+ private:
+  std::string text_;
+  int n_ = 0;
+};
+
+// The parsed generators and their bookkeeping.
+struct hall_generators {
+  std::vector<twelfths_op> slots;
+  int first_order = 0;
+  int first_axis = no_axis;
+};
+
+// Default axis of matrix symbol k (from 1) of the given order.
+int default_axis(int k, int order, int first_order) {
+  if (k == 2) return order == 2 && (first_order == 3 || first_order == 6) ? axis_prime : axis_x;
+  if (k == 3) return order == 3 ? axis_star : axis_x;
+  return axis_x;
+}
+
+// Reads the matrix symbol of positions i..end; false on a malformed symbol.
+bool read_matrix_symbol(const hall_text& text, int i, int end, hall_generators& g) {
+  const int k = static_cast<int>(g.slots.size()) + 1;
+  if (k > max_slots) return false;
+  const bool improper = text.at(i) == '-';
+  const int order_pos = improper ? i + 1 : i;
+  const std::size_t o = order_symbols.find(text.at(order_pos));
+  if (o == std::string_view::npos) return false;
+  const int order = text.at(order_pos) - '0';
+  const bool order_last = order_pos >= end;
+  int axis = k == 1 ? axis_z : no_axis;
+  vec3<int> t{};
+  for (int p = order_last ? order_pos : order_pos + 1; p <= end; ++p) {
+    const char c = text.at(p);
+    if (const std::size_t a = axis_symbols.find(c); a != std::string_view::npos) axis = static_cast<int>(a) + 1;
+    if (axis == no_axis) axis = default_axis(k, order, g.first_order);
+    if (order_last) continue;
+    if (const std::size_t l = translation_letters.find(c); l != std::string_view::npos) {
+      for (int j = 0; j < 3; ++j) t[j] += translation_vectors[l][j];
+    } else if (c >= '1' && c <= '5') {
+      if (order < 3 || axis > axis_z) return false;
+      t = {0, 0, 0};
+      t[axis - 1] = 12 * (c - '0') / order;
+    }
+  }
+  mat3<int> r;
+  if (!hall_rotation(order, axis, k == 1 ? axis : g.first_axis, r)) return false;
+  if (improper)
+    for (int& e : r.e) e = -e;
+  if (k == 1) {
+    g.first_order = order;
+    g.first_axis = axis;
+  }
+  g.slots.push_back({r, t});
+  return true;
+}
+
+// Reads the change-of-basis vector after the "(" at position open and moves
+// every generator's origin by it.
+void change_basis(const hall_text& text, int open, hall_generators& g) {
+  vec3<int> v{};
+  int component = 0;
+  int sign = 1;
+  for (int p = open + 1; p < text.n() && component < 3; ++p) {
+    const char c = text.at(p);
+    if (c == ' ') continue;
+    if (c == '-') {
+      sign = -1;
+      continue;
+    }
+    if (c >= '1' && c <= '5') v[component] = sign * (c - '0');
+    ++component;
+    sign = 1;
+  }
+  for (twelfths_op& s : g.slots) {
+    const vec3<int> rv = times(s.rot, v);
+    for (int j = 0; j < 3; ++j) s.t[j] += v[j] - rv[j];
+  }
+}
+
+// Reads the matrix symbols from position start; false on a malformed symbol.
+bool read_matrix_symbols(const hall_text& text, int start, hall_generators& g) {
+  for (int i = start; i <= text.n();) {
+    int end = i;
+    if (text.at(i) != ' ')
+      while (end < text.n() && text.at(end + 1) != ' ') ++end;
+    if (text.at(i) == '(') {
+      change_basis(text, i, g);
+      return true;
+    }
+    if (!read_matrix_symbol(text, i, end, g)) return false;
+    i = end + 2;
+  }
+  return true;
+}
+
+// Closes the table under products; false when it would exceed limit entries.
+bool close_table(std::vector<twelfths_op>& table, char lattice, int limit) {
+  for (std::size_t start = 0; start != table.size();) {
+    start = table.size();
+    for (std::size_t j = 0; j < start; ++j)
+      for (std::size_t k = j; k < start; ++k) {
+        twelfths_op p = product(table[j], table[k]);
+        p.t = reduced(p.t);
+        lattice_reduce(lattice, p.t);
+        if (std::any_of(table.begin(), table.end(), [&](const twelfths_op& e) { return repeats(p, e, lattice); }))
+          continue;
+        if (static_cast<int>(table.size()) >= limit) return false;
+        table.push_back(p);
+      }
+  }
+  return true;
+}
+
+}  // namespace
+
+void get_so_from_hall(int& system_number, int& centre_code, int& lattice_number, int& operator_count,
+                      std::span<mat3<int>> rotations, std::span<vec3<float>> translations,
+                      std::string& lattice_symbol, vec3<float>& centre_coordinates, int& generator_count,
+                      std::string_view hall_symbol) {
+  system_number = 0;
+  lattice_number = 0;
+  operator_count = 0;
+  centre_code = 1;
+  std::fill(rotations.begin(), rotations.end(), mat3<int>{});
+  std::fill(translations.begin(), translations.end(), vec3<float>{});
+  lattice_symbol.assign(2, ' ');
+  centre_coordinates = {0.0f, 0.0f, 0.0f};
+  generator_count = 1;
+  init_err_symm();
+
+  hall_text text(hall_symbol);
+  int letter_pos = 1;
+  if (text.at(1) == '-') {
+    centre_code = 2;
+    letter_pos = 2;
+  } else if (const int q = text.centre_position()) {
+    vec3<int> sum{};
+    for (int p = q + 2; p <= text.n(); ++p)
+      if (const std::size_t l = translation_letters.find(text.at(p)); l != std::string_view::npos)
+        for (int j = 0; j < 3; ++j) sum[j] += translation_vectors[l][j];
+    sum = {sum[0] % 12, sum[1] % 12, sum[2] % 12};
+    for (int j = 0; j < 3; ++j) centre_coordinates[j] = static_cast<float>(sum[j]) / 12.0f * 0.5f;
+    if (sum != vec3<int>{0, 0, 0}) {
+      centre_code = 0;
+      text.cut(q - 2);
+    } else {
+      centre_code = 2;
+    }
+  }
+
+  const char letter = text.at(letter_pos);
+  const std::size_t l = letter == ' ' ? std::string_view::npos : lattice_letters.find(letter);
+  if (l == std::string_view::npos) {
+    set_err_symm(" IBRAVL is Equal Zero");
+    return;
+  }
+  lattice_number = static_cast<int>(l) + 1;
+
+  hall_generators g;
+  if (!read_matrix_symbols(text, letter_pos + 2, g)) {
+    set_err_symm("");
+    return;
+  }
+  generator_count = static_cast<int>(g.slots.size());
+
+  std::vector<twelfths_op> table{{identity(), {0, 0, 0}}};
+  const bool identity_alone = g.slots.size() == 1 && g.first_order == 1;
+  if (!identity_alone)
+    for (const twelfths_op& s : g.slots) table.push_back({s.rot, reduced(s.t)});
+  const int limit = static_cast<int>(std::min<std::size_t>({max_table, rotations.size(), translations.size()}));
+  if (static_cast<int>(table.size()) > limit || (table.size() > 1 && !close_table(table, letter, limit))) {
+    set_err_symm(" Dimension of Table exceeded (II)");
+    return;
+  }
+
+  operator_count = static_cast<int>(table.size());
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    rotations[k] = table[k].rot;
+    for (int j = 0; j < 3; ++j) translations[k][j] = static_cast<float>(table[k].t[j]) / 12.0f;
+  }
+  std::string family(1, ' ');
+  get_crystal_system_r_op(operator_count, rotations, system_number, family);
+  lattice_symbol = std::string(1, family[0]) + letter;
+  latsym(std::string(1, letter));
+}
+
+}  // namespace latx_crystallographic_symmetry

@@ -1,0 +1,200 @@
+// Hall symbols composed from the operators of a group, and the
+// translationengleiche subgroups of a group.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "latx_crystallographic_symmetry.h"
+#include "latx_crystallographic_symmetry_internal.h"
+#include "latx_symmetry_tables.h"
+#include "symmetry_test_groups.h"
+
+namespace {
+
+namespace cs = latx_crystallographic_symmetry;
+namespace tables = latx_symmetry_tables;
+using symmetry_test::op;
+
+std::string trim(const std::string& s) { return std::string(cs::internal::trimmed(s)); }
+
+// A record with the reduced set given, as the Hall composition reads it.
+cs::Space_Group_Type reduced_record(char lattice, int centre_kind, const std::vector<std::string>& ops,
+                                    cs::vec3<float> centre = {}) {
+  cs::Space_Group_Type g;
+  g.Latt_Symb = std::string(1, lattice);
+  g.Centre_Kind = centre_kind;
+  g.Centre_Pos = centre;
+  g.Num_Red_Ops = static_cast<int>(ops.size());
+  g.SymOp.allocate(latx::bounds{1, g.Num_Red_Ops});
+  for (int k = 1; k <= g.Num_Red_Ops; ++k) g.SymOp(k) = op(ops[k - 1]);
+  return g;
+}
+
+std::string composed(cs::Space_Group_Type& g) {
+  tables::set_spgr_info();
+  cs::init_err_symm();
+  std::string hall(20, ' ');
+  cs::get_hallsymb_from_gener(g, &hall);
+  return trim(hall);
+}
+
+// The operators of a record as texts, for comparing groups as sets.
+std::set<std::string> texts(const cs::Space_Group_Type& g) {
+  std::set<std::string> s;
+  for (int k = 1; k <= g.Multiplicity; ++k) s.insert(trim(g.SymopSymb(k)));
+  return s;
+}
+
+TEST(HallFromOperators, ComposedSymbols) {
+  struct hall_case {
+    char lattice;
+    int centre_kind;
+    std::vector<std::string> ops;
+    std::string hall;
+    cs::vec3<float> centre{};
+  };
+  const std::vector<hall_case> cases{
+      {'P', 1, {"x,y,z", "-x,y,-z"}, " P 2y"},
+      {'P', 1, {"x,y,z", "-x,-y,z"}, " P 2"},
+      {'P', 2, {"x,y,z"}, "-P 1"},
+      {'P', 1, {"x,y,z"}, " P 1"},
+      {'P', 0, {"x,y,z", "-x,-y,z"}, " P 2 -1n", {0.25f, 0.25f, 0.25f}},
+      {'P', 2, {"x,y,z", "x,y,-z"}, "-P 2"},
+      {'P', 1, {"x,y,z", "x,y,-z", "-x,y,z", "-x,y,-z"}, " P -2 -2"},
+      {'P', 0, {"x,y,z", "x,y,-z"}, " P -2 -1n", {0.25f, 0.25f, 0.25f}},
+      {'P', 1, {"x,y,z", "-y,x,z+1/4", "-x,-y,z+1/2", "y,-x,z+3/4"}, " P 4w"},
+      {'P', 1, {"x,y,z", "-y,x,z+3/4", "-x,-y,z+1/2", "y,-x,z+1/4"}, " P 4cw"},
+      {'P', 1, {"x,y,z", "-y,x-y,z+1/3", "-x+y,-x,z+2/3"}, " P 31"},
+      {'P', 1, {"x,y,z", "x-y,x,z+1/6", "-y,x-y,z+1/3", "-x,-y,z+1/2", "-x+y,-x,z+2/3", "y,-x+y,z+5/6"}, " P 61"},
+      {'P', 1, {"x,y,z", "x-y,x,z+1/2", "-y,x-y,z", "-x,-y,z+1/2", "-x+y,-x,z", "y,-x+y,z+1/2"}, " P 6c"},
+      {'P', 2, {"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z"}, "-P 2 2"},
+      {'P', 1, {"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z", "x,-y,-z", "-x,y,-z", "y,x,-z", "-y,-x,-z"}, " P 4 2"},
+      {'C', 2, {"x,y,z", "-x,y,-z"}, "-C 2y"},
+  };
+  for (const hall_case& c : cases) {
+    cs::Space_Group_Type g = reduced_record(c.lattice, c.centre_kind, c.ops, c.centre);
+    EXPECT_EQ(composed(g), c.hall);
+  }
+}
+
+TEST(HallFromOperators, FoundAndNotFoundSymbols) {
+  cs::Space_Group_Type found = reduced_record('P', 2, {"x,y,z", "-x,y+1/2,-z+1/2"});
+  composed(found);
+  EXPECT_FALSE(cs::err_symm);
+  EXPECT_EQ(trim(found.Hall_Symb), "-P 2ybc");
+  EXPECT_EQ(found.SG_Num, 14);
+  EXPECT_EQ(trim(found.HM_Symb), "P 1 21/C 1");
+  EXPECT_EQ(trim(found.Laue_Symb), "2/m");
+  EXPECT_EQ(trim(found.PG_Symb), "2/m");
+  EXPECT_FLOAT_EQ(found.Asym_Unit(2, 2), 0.25f);
+
+  cs::Space_Group_Type dropped = reduced_record('P', 1, {"x,y,z", "-x,-y,z+1/6"});
+  EXPECT_EQ(composed(dropped), " P 2");  // a sixth of a period no letter covers is dropped
+  EXPECT_EQ(trim(dropped.HM_Symb), "P 1 1 2");
+  cs::Space_Group_Type nothing = reduced_record('Z', 1, {"x,y,z"});
+  nothing.SG_Num = 7;
+  composed(nothing);
+  EXPECT_EQ(trim(nothing.Hall_Symb), " Z 1");
+  EXPECT_EQ(trim(nothing.HM_Symb), "Unknown");
+  EXPECT_EQ(trim(nothing.Setting_Choice), "User-");
+  EXPECT_EQ(nothing.SG_Num, 7);
+}
+
+TEST(HallFromOperators, TooManyGeneratorsIsAnError) {
+  cs::Space_Group_Type g = reduced_record(
+      'P', 0, {"x,y,z", "z,x,y", "y,z,x", "-y,-x,-z", "-x,-z,-y", "-z,-y,-x"}, {0.25f, 0.25f, 0.25f});
+  g.Hall_Symb = "kept            ";
+  std::string hall = "untouched";
+  tables::set_spgr_info();
+  cs::init_err_symm();
+  cs::get_hallsymb_from_gener(g, &hall);
+  EXPECT_TRUE(cs::err_symm);
+  EXPECT_EQ(trim(cs::err_symm_mess), " Error in generators");
+  EXPECT_EQ(hall, "untouched");
+  EXPECT_EQ(trim(g.Hall_Symb), "kept");
+}
+
+// Independent truth: the Hall symbol composed from the operators of a
+// tabulated setting generates the same group again. The composition writes no
+// change of origin, so settings given with one are left out, as are those
+// whose composed text the table does not hold (rhombohedral axes with the
+// diagonal twofolds).
+TEST(HallFromOperators, ComposedSymbolGeneratesTheSameGroup) {
+  tables::set_spgr_info();
+  int rebuilt = 0;
+  for (int h = 1; h <= tables::num_spgr_settings; ++h) {
+    const std::string table_hall = trim(tables::Spgr_Info(h).Spg_Hall);
+    if (table_hall.find('(') != std::string::npos) continue;
+    cs::Space_Group_Type g;
+    cs::Set_SpaceGroup(table_hall, g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::err_symm) << table_hall;
+    cs::Space_Group_Type copy = g;
+    cs::get_hallsymb_from_gener(copy);
+    if (cs::err_symm || trim(copy.HM_Symb) == "Unknown") continue;
+    const std::string hall = trim(copy.Hall_Symb);
+    cs::Space_Group_Type again;
+    cs::Set_SpaceGroup(hall, again, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::err_symm) << table_hall << " -> " << hall;
+    EXPECT_EQ(texts(again), texts(g)) << table_hall << " -> " << hall;
+    ++rebuilt;
+  }
+  EXPECT_GE(rebuilt, 599);
+}
+
+TEST(Subgroups, CentricPrimitiveGroup) {
+  cs::Space_Group_Type g;
+  cs::Set_SpaceGroup("P 1 2/m 1", g);
+  latx::barray1<cs::Space_Group_Type> sub(10);
+  latx::barray2<bool> point;
+  int n = 0;
+  cs::get_t_subgroups(g, sub, n, &point);
+  ASSERT_EQ(n, 5);  // P 1, P -1, P 2, P m, P 2/m
+  std::vector<std::string> halls;
+  for (int k = 1; k <= n; ++k) halls.push_back(trim(sub(k).Hall_Symb));
+  EXPECT_EQ(halls, (std::vector<std::string>{" P 1", "-P 1", " P 2y", "-P 2y", " P -2y"}));
+  EXPECT_EQ(sub(4).Multiplicity, 4);
+  // Operators 1 x,y,z; 2 -x,y,-z; 3 -x,-y,-z; 4 x,-y,z.
+  const std::vector<std::vector<bool>> members{
+      {true, false, false, false}, {true, false, true, false}, {true, true, false, false},
+      {true, true, true, true},    {true, false, false, true}};
+  for (int E = 1; E <= n; ++E)
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(point(k, E), members[E - 1][k - 1]) << k << " in " << E;
+}
+
+TEST(Subgroups, CentredGroupsKeepTheirCentring) {
+  cs::Space_Group_Type g;
+  cs::Set_SpaceGroup("C m m m", g);
+  latx::barray1<cs::Space_Group_Type> sub(40);
+  int n = 0;
+  cs::get_t_subgroups(g, sub, n);
+  ASSERT_GT(n, 10);
+  std::set<std::set<std::string>> distinct;
+  for (int k = 1; k <= n; ++k) {
+    EXPECT_EQ(sub(k).Num_Latt, 2) << k;
+    EXPECT_EQ(trim(sub(k).Latt_Symb), "C") << k;
+    EXPECT_EQ(g.Multiplicity % sub(k).Multiplicity, 0) << k;
+    distinct.insert(texts(sub(k)));
+  }
+  EXPECT_EQ(static_cast<int>(distinct.size()), n);
+  EXPECT_TRUE(distinct.count(texts(g)));  // the group itself is among its subgroups
+}
+
+TEST(Subgroups, SmallOutputsAndTrivialGroups) {
+  cs::Space_Group_Type p1;
+  cs::Set_SpaceGroup("P 1", p1);
+  latx::barray1<cs::Space_Group_Type> sub(3);
+  int n = 0;
+  cs::get_t_subgroups(p1, sub, n);
+  EXPECT_EQ(n, 1);
+
+  cs::Space_Group_Type g;
+  cs::Set_SpaceGroup("P m m m", g);
+  latx::barray2<bool> point;
+  cs::get_t_subgroups(g, sub, n, &point);
+  EXPECT_EQ(n, 3);
+  EXPECT_FALSE(point.allocated());
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Orbits, multiplicities, occupancies, stabilizers and suborbits of positions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "latx_crystallographic_symmetry.h"
+#include "latx_math_general.h"
+
+namespace {
+
+namespace cs = latx_crystallographic_symmetry;
+
+cs::Space_Group_Type build(std::string_view text) {
+  cs::Space_Group_Type g;
+  cs::Set_SpaceGroup(text, g);
+  EXPECT_FALSE(cs::err_symm) << text;
+  return g;
+}
+
+std::vector<int> entries(const latx::barray1<int>& a, int n) {
+  std::vector<int> v;
+  for (int k = 1; k <= n; ++k) v.push_back(a(k));
+  return v;
+}
+
+TEST(Orbits, MultiplicityOccupancyAndOrbitOfSites) {
+  struct site_case {
+    std::string group;
+    cs::vec3<float> x;
+    int multiplicity;
+    float occupancy;
+    int conventional_orbit;
+    int primitive_orbit;
+  };
+  const std::vector<site_case> cases{
+      {"P 1", {0.1f, 0.2f, 0.3f}, 1, 1.0f, 1, 1},
+      {"P -1", {0.0f, 0.0f, 0.0f}, 1, 0.5f, 1, 1},
+      {"P -1", {0.1f, 0.2f, 0.3f}, 2, 1.0f, 2, 2},
+      {"F m -3 m", {0.0f, 0.0f, 0.0f}, 4, 4.0f / 192.0f, 4, 1},
+      {"F m -3 m", {0.25f, 0.25f, 0.25f}, 8, 8.0f / 192.0f, 8, 2},
+      {"I 4/m m m", {0.0f, 0.0f, 0.3f}, 4, 4.0f / 32.0f, 4, 2},
+  };
+  for (const site_case& c : cases) {
+    const cs::Space_Group_Type g = build(c.group);
+    EXPECT_EQ(cs::get_multip_pos(c.x, g), c.multiplicity) << c.group;
+    EXPECT_FLOAT_EQ(cs::get_occ_site(c.x, g), c.occupancy) << c.group;
+    int mult = 0;
+    latx::barray2<float> orb;
+    latx::barray1<int> ptr;
+    cs::get_orbit(c.x, g, mult, orb, &ptr);
+    EXPECT_EQ(mult, c.conventional_orbit) << c.group;
+    EXPECT_EQ(ptr(1), 1);
+    EXPECT_EQ(orb(1, 1), c.x[0]);
+    const bool primitive = true;
+    cs::get_orbit(c.x, g, mult, orb, nullptr, &primitive);
+    EXPECT_EQ(mult, c.primitive_orbit) << c.group;
+  }
+}
+
+TEST(Orbits, MultiplicityUsesItsOwnToleranceAndRestoresTheDefault) {
+  const cs::Space_Group_Type g = build("P -1");
+  const cs::vec3<float> near_centre{0.0004f, 0.0f, 0.0f};
+  EXPECT_EQ(cs::get_multip_pos(near_centre, g), 1);
+  EXPECT_FLOAT_EQ(latx_math_general::epsg, 1.0e-5f);
+  int mult = 0;
+  latx::barray2<float> orb;
+  cs::get_orbit(near_centre, g, mult, orb);
+  EXPECT_EQ(mult, 2);
+}
+
+TEST(Orbits, OrbitPointersAndCentredCoordinates) {
+  const cs::Space_Group_Type g = build("P 1 2/m 1");
+  int mult = 0;
+  latx::barray2<float> orb(3, 1);  // too small: the routine makes room
+  latx::barray1<int> ptr;
+  const bool centred = true;
+  cs::get_orbit({0.75f, 0.5f, 0.25f}, g, mult, orb, &ptr, nullptr, &centred);
+  ASSERT_EQ(mult, 2);  // on the mirror y = 1/2
+  EXPECT_EQ(entries(ptr, 2), (std::vector<int>{1, 2}));
+  EXPECT_FLOAT_EQ(orb(1, 1), -0.25f);
+  EXPECT_FLOAT_EQ(orb(2, 1), -0.5f);
+  EXPECT_FLOAT_EQ(orb(3, 1), 0.25f);
+  EXPECT_FLOAT_EQ(orb(1, 2), 0.25f);   // -x -> 0.25
+  EXPECT_FLOAT_EQ(orb(3, 2), -0.25f);  // -z -> 0.75 -> -0.25
+}
+
+TEST(Orbits, StabilizerListsOperatorsByLatticeTranslationFirst) {
+  const cs::Space_Group_Type g = build("P 1 2/m 1");  // 1, 2y, -1, my
+  int order = 0;
+  latx::barray1<int> ptr;
+  latx::barray2<float> atr;
+  cs::get_stabilizer({0.0f, 0.5f, 0.5f}, g, order, ptr, atr);
+  ASSERT_EQ(order, 4);
+  EXPECT_EQ(entries(ptr, 4), (std::vector<int>{1, 2, 4, 3}));
+  const std::vector<cs::vec3<float>> lattice{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}};
+  for (int k = 1; k <= 4; ++k)
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(atr(i, k), lattice[k - 1][i - 1]) << k;
+
+  const cs::Space_Group_Type p1bar = build("P -1");
+  cs::get_stabilizer({0.5f, 0.5f, 0.5f}, p1bar, order, ptr, atr);
+  ASSERT_EQ(order, 2);
+  EXPECT_EQ(ptr(2), 2);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(atr(i, 2), 1.0f);
+  cs::get_stabilizer({0.1f, 0.2f, 0.3f}, build("P 1"), order, ptr, atr);
+  EXPECT_EQ(order, 1);
+}
+
+TEST(Orbits, SuborbitsOfASubgroup) {
+  const cs::Space_Group_Type g = build("P 1 2/m 1");  // 1, 2y, -1, my
+  latx::barray1<int> sub(4);
+  sub(1) = 1;
+  sub(2) = 2;  // the twofold: subgroup P 2
+  int mult = 0;
+  latx::barray2<float> orb;
+  latx::barray1<int> ind;
+  cs::get_suborbits({0.1f, 0.2f, 0.3f}, g, sub, mult, orb, ind);
+  ASSERT_EQ(mult, 4);
+  EXPECT_EQ(entries(ind, 4), (std::vector<int>{1, 1, 2, 2}));
+
+  const cs::Space_Group_Type c = build("C 1 2/m 1");
+  cs::get_suborbits({0.1f, 0.2f, 0.3f}, c, sub, mult, orb, ind);
+  EXPECT_EQ(mult, 4);  // primitive cell by default
+  const bool conventional = true;
+  cs::get_suborbits({0.1f, 0.2f, 0.3f}, c, sub, mult, orb, ind, &conventional);
+  ASSERT_EQ(mult, 8);
+  const std::vector<int> numbers = entries(ind, 8);
+  EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 0), 0);
+  EXPECT_EQ(*std::max_element(numbers.begin(), numbers.end()), 4);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Operators from generators: groups rebuilt from the generators of Hall
+// symbols, the lattice and centre decided from the generators, and the limits
+// of the working table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_symmetry_interp_support.h"
+
+namespace {
+
+using namespace interp_test;
+
+std::string trimmed(const std::string& s) { return std::string(cs::internal::trimmed(s)); }
+
+std::string text_of(const cs::mat3<int>& r, const cs::vec3<float>& t) {
+  std::string s(50, ' ');
+  cs::get_symsymbi(r, t, s);
+  return trimmed(s);
+}
+
+// Generators of a group read from its Hall symbol: the matrix symbols (or
+// the whole reduced list), the inversion and the centring translations.
+std::vector<std::string> generators_of(const reduced_group& h, bool whole_list) {
+  std::vector<std::string> texts;
+  const int last = whole_list ? h.count : h.generators + 1;
+  for (int k = 2; k <= last && k <= h.count; ++k) texts.push_back(h.text(k));
+  cs::mat3<int> identity{{1, 0, 0, 0, 1, 0, 0, 0, 1}}, inversion{{-1, 0, 0, 0, -1, 0, 0, 0, -1}};
+  if (h.centre != 1) {
+    const float c = h.centre == 0 ? 2.0f : 0.0f;
+    texts.push_back(text_of(inversion, {c * h.centre_position[0], c * h.centre_position[1], c * h.centre_position[2]}));
+  }
+  for (std::size_t l = 1; l < h.centring.size(); ++l) texts.push_back(text_of(identity, h.centring[l]));
+  return texts;
+}
+
+TEST(OperatorsFromGenerators, GroupsOfHallSymbolsRebuilt) {
+  for (const char* symbol : {"-P 1", "-P 2ybc", "-C 2yc", "P 2ac 2ab", "-P 2ac 2n", "A 2 -2", "F 2 -2d", "-F 2uv 2vw",
+                             "P 2 2 -1n", "I 4bw 2bw", "-I 4bd 2", "P -4 -2", "R 3", "-R 3 2\"c", "-P 3* 2n",
+                             "P 31 2c (0 0 1)", "P -6 -2", "-P 6c 2c", "P 2ac 2ab 3", "-P 4a 2bc 3", "-I 4bd 2c 3",
+                             "-F 4 2 3", "-F 4vw 2vw 3"}) {
+    const reduced_group h = hall(symbol);
+    for (const bool whole_list : {false, true}) {
+      SCOPED_TRACE(std::string(symbol) + (whole_list ? " (reduced list)" : " (matrix symbols)"));
+      const generated_group g = gener(generators_of(h, whole_list));
+      ASSERT_FALSE(g.failed) << g.message;
+      EXPECT_EQ(g.system, h.system);
+      EXPECT_EQ(g.lattice, h.lattice);
+      EXPECT_EQ(g.lattice_symbol, h.lattice_symbol);
+      EXPECT_EQ(g.centre == 1, h.centre == 1);
+      EXPECT_EQ(g.centring.size(), h.centring.size());
+      EXPECT_EQ(g.count, h.count);
+      const std::vector<cs::Sym_Oper_Type> all = complete(g);
+      EXPECT_TRUE(is_group(all));
+      EXPECT_TRUE(same_group(all, complete(h)));
+    }
+  }
+}
+
+TEST(OperatorsFromGenerators, LatticeAndCentreFromTheGenerators) {
+  generated_group g = gener({"-x,-y,-z"});
+  EXPECT_EQ(g.texts(), "x,y,z");
+  EXPECT_EQ(g.generators, 0);
+  EXPECT_EQ(g.centre, 2);
+  EXPECT_EQ(g.lattice_symbol, "aP");
+  EXPECT_EQ(g.system, 1);
+
+  g = gener({"-x,-y,z", "x+1/2,y+1/2,z"});
+  EXPECT_EQ(g.lattice, 4);
+  EXPECT_EQ(trimmed(g.letter), "C");
+  EXPECT_EQ(g.centring_count, 1);
+  EXPECT_EQ(g.centring_vectors(1, 1) + g.centring_vectors(2, 1) + g.centring_vectors(3, 1), 1.0f);
+  EXPECT_EQ(g.texts(), "x,y,z; -x,-y,z");
+  EXPECT_EQ(g.lattice_symbol, "mC");
+  EXPECT_EQ(g.centre, 1);
+  EXPECT_EQ(g.generators, 1);
+
+  g = gener({"-x,-y,z", "x,y,-z+1/2"});
+  EXPECT_EQ(g.centre, 0);
+  EXPECT_EQ(g.centre_position, (cs::vec3<float>{0.0f, 0.0f, 0.25f}));
+  EXPECT_EQ(g.texts(), "x,y,z; -x,-y,z");
+  EXPECT_EQ(g.lattice_symbol, "mP");
+  EXPECT_EQ(gener({"-x,-y,z", "x,y,-z"}).centre, 2);
+
+  g = gener({"y,-x+y,-z"});
+  EXPECT_EQ(g.count, 3);
+  EXPECT_EQ(g.centre, 2);
+  EXPECT_EQ(g.system, 5);
+  EXPECT_EQ(g.lattice_symbol, "hP");
+  EXPECT_EQ(g.text(2) + "; " + g.text(3), "y,-x+y,-z; -x+y,-x,z");
+  g = gener({"y,-x+y,-z+1/2"});  // the inversion its powers make lies off the origin
+  EXPECT_EQ(g.centre, 0);
+  EXPECT_EQ(g.centre_position, (cs::vec3<float>{0.0f, 0.0f, 0.25f}));
+  EXPECT_TRUE(is_group(complete(g)));
+
+  g = gener({"z,x,y", "-x,-y,z", "x+1/2,y+1/2,z", "x,y+1/2,z+1/2"});
+  EXPECT_EQ(g.count, 12);
+  EXPECT_EQ(g.lattice_symbol, "cF");
+  EXPECT_EQ(g.centring_count, 3);
+
+  g = gener({"-x,-y,z", "x,y+1/2,z+1/2", "x+1/2,y+1/2,z+1/2"});  // A and I make I
+  EXPECT_EQ(trimmed(g.letter), "I");
+  EXPECT_EQ(g.centring_count, 1);
+
+  g = gener({"-x,-y,-z", "x+2/3,y+1/3,z+1/3", "x+1/2,y+1/2,z+1/2"});  // R and I make a lattice of their own
+  EXPECT_EQ(g.lattice, 8);
+  EXPECT_EQ(g.lattice_symbol, "aZ");
+  EXPECT_EQ(g.centring_count, 5);
+  EXPECT_EQ(static_cast<int>(complete(g).size()), 12);
+  EXPECT_TRUE(is_group(complete(g)));
+
+  // Two inversions: the one at the origin decides, the coordinates stay.
+  g = gener({"-x+1/2,-y,-z", "-x,-y,-z"});
+  EXPECT_EQ(g.centre, 2);
+  EXPECT_EQ(g.centre_position, (cs::vec3<float>{0.25f, 0.0f, 0.0f}));
+  g = gener({"-x,-y,-z", "-x+1/2,-y,-z"});
+  EXPECT_EQ(g.centre_position, (cs::vec3<float>{0.0f, 0.0f, 0.0f}));
+
+  // The identity and a repeated generator are dropped.
+  g = gener({"x,y,z", "-y,x,z", "-y,x,z"});
+  EXPECT_EQ(g.generators, 1);
+  EXPECT_EQ(g.count, 4);
+  // Translations off the twelfths are rounded to them.
+  g = gener({"-x+0.26,-y,z"});
+  EXPECT_EQ(g.text(2), "-x+1/4,-y,z");
+}
+
+TEST(OperatorsFromGenerators, GeneratorsOfEqualOrOppositeRotations) {
+  // Equal rotations leave the difference of their translations, a C centring.
+  generated_group g = gener({"-x+1/4,-y,z", "-x+3/4,-y+1/2,z"});
+  EXPECT_FALSE(g.failed);
+  EXPECT_EQ(g.lattice, 4);
+  EXPECT_EQ(g.count, 2);
+  EXPECT_TRUE(is_group(complete(g)));
+  EXPECT_TRUE(contains(complete(g), {{{-1, 0, 0, 0, -1, 0, 0, 0, 1}}, {0.75f, 0.5f, 0.0f}}));
+  // Opposite rotations give the inversion: at the origin for equal
+  // translations, else through the sum of the two.
+  g = gener({"-x+1/4,-y,z", "x+1/4,y,-z"});
+  EXPECT_EQ(g.centre, 2);
+  g = gener({"-x+1/4,-y,z", "x+1/2,y,-z"});
+  EXPECT_EQ(g.centre, 0);
+  EXPECT_EQ(g.centre_position, (cs::vec3<float>{0.375f, 0.0f, 0.0f}));
+}
+
+TEST(OperatorsFromGenerators, CosetsOfUnconventionalAndRhombohedralCentrings) {
+  // With the centring (0,1/2,0) the product with translation (1/2,1/2,1/2)
+  // is the operator with (1/2,0,1/2), not one without translation.
+  generated_group g = gener({"-x+1/2,-y+1/2,z+1/2", "x,-y,-z", "x,y+1/2,z"});
+  EXPECT_EQ(g.lattice, 8);
+  EXPECT_EQ(g.count, 4);
+  const std::vector<cs::Sym_Oper_Type> all = complete(g);
+  EXPECT_EQ(static_cast<int>(all.size()), 8);
+  EXPECT_TRUE(is_group(all));
+  // R -3 c from generators, one of them given with a centring translation:
+  // products with translations (2/3,1/3,5/6) reduce to (0,0,1/2), not to a sixth.
+  g = gener({"-y,x-y,z", "y+2/3,x+1/3,-z+5/6", "-x,-y,-z", "x+2/3,y+1/3,z+1/3"});
+  EXPECT_FALSE(g.failed);
+  EXPECT_EQ(g.count, 6);
+  EXPECT_TRUE(same_group(complete(g), complete(hall("-R 3 2\"c"))));
+}
+
+TEST(OperatorsFromGenerators, LimitsOfTheTable) {
+  generated_group g = gener({"-y,x,z", "z,x,y", "x,y,-z"});
+  EXPECT_TRUE(g.failed);
+  EXPECT_EQ(trimmed(cs::err_symm_mess), " Dimension of Table exceeded (II):    25");
+  EXPECT_EQ(g.count, 3);
+  EXPECT_EQ(g.system, 0);
+  EXPECT_EQ(g.lattice_symbol, "  ");
+  EXPECT_EQ(g.text(1), "-y,x,z");
+
+  g = gener({"-y,x,z", "z,x,y", "-x,-y,-z"});
+  EXPECT_FALSE(g.failed);
+  EXPECT_EQ(g.count, 24);
+  EXPECT_EQ(g.centre, 2);
+
+  // Arrays smaller than the table are not overrun; nor is a count beyond them.
+  std::vector<cs::mat3<int>> rotations(3);
+  std::vector<cs::vec3<float>> translations(3);
+  cs::read_xsym("-y,x,z", 1, rotations[0], &translations[0]);
+  int system, centre, lattice, count = 400, generators;
+  std::string symbol(2, ' '), letter(1, ' ');
+  cs::vec3<float> position;
+  cs::get_so_from_gener(system, centre, lattice, count, rotations, translations, symbol, position, generators,
+                        letter);
+  EXPECT_TRUE(cs::err_symm);
+  EXPECT_EQ(trimmed(cs::err_symm_mess), " Dimension of Table exceeded (I)");
+
+  // Centring vectors without their count come back empty.
+  latx::barray2<float> vectors(3, 2);
+  count = 1;
+  cs::read_xsym("x+1/2,y+1/2,z", 1, rotations[0], &translations[0]);
+  cs::get_so_from_gener(system, centre, lattice, count, rotations, translations, symbol, position, generators,
+                        letter, nullptr, &vectors);
+  EXPECT_FALSE(vectors.allocated());
+  EXPECT_EQ(letter, "C");
+}
+
+}  // namespace

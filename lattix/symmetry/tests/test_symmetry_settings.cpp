@@ -1,0 +1,338 @@
+// Setting changes: the text of a transformation, the non-conventional record,
+// the rebuilt record and its copy, and the changes between tabulated settings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "latx_crystallographic_symmetry.h"
+#include "latx_crystallographic_symmetry_internal.h"
+#include "latx_string_utilities.h"
+#include "symmetry_test_groups.h"
+
+namespace {
+
+namespace cs = latx_crystallographic_symmetry;
+using cs::mat3;
+using cs::vec3;
+using cs::internal::trimmed;
+
+const mat3<float> identity{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+
+// The matrix with the given rows.
+mat3<float> rows(vec3<float> a, vec3<float> b, vec3<float> c) {
+  mat3<float> m{};
+  for (int j = 1; j <= 3; ++j) {
+    m(1, j) = a[j - 1];
+    m(2, j) = b[j - 1];
+    m(3, j) = c[j - 1];
+  }
+  return m;
+}
+
+cs::Space_Group_Type group(std::string_view symbol) {
+  cs::Space_Group_Type g;
+  cs::Set_SpaceGroup(symbol, g);
+  EXPECT_FALSE(cs::err_symm) << symbol << ": " << trimmed(cs::err_symm_mess);
+  return g;
+}
+
+std::string setting_text(const mat3<float>& m, const vec3<float>& origin,
+                         std::optional<std::string_view> code = std::nullopt) {
+  std::string text(80, ' ');
+  cs::get_setting_info(m, origin, text, code);
+  return std::string(trimmed(text));
+}
+
+// The operators of a transformed record with rotations rounded to integers.
+std::vector<cs::Sym_Oper_Type> operators_of(const cs::NS_Space_Group_Type& n) {
+  std::vector<cs::Sym_Oper_Type> ops;
+  for (int k = 1; k <= n.Multiplicity; ++k) {
+    cs::Sym_Oper_Type o;
+    for (int i = 0; i < 9; ++i) o.Rot_Mat.e[i] = static_cast<int>(std::lround(n.SymOp(k).Rot_Mat.e[i]));
+    o.Transl = n.SymOp(k).Transl;
+    ops.push_back(o);
+  }
+  return ops;
+}
+
+std::vector<cs::Sym_Oper_Type> operators_of(const cs::Space_Group_Type& g) {
+  std::vector<cs::Sym_Oper_Type> ops;
+  for (int k = 1; k <= g.Multiplicity; ++k) ops.push_back(g.SymOp(k));
+  return ops;
+}
+
+// Every operator of a appears in b modulo whole cells, and the counts agree.
+::testing::AssertionResult same_operators(const std::vector<cs::Sym_Oper_Type>& a,
+                                          const std::vector<cs::Sym_Oper_Type>& b) {
+  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " vs " << b.size() << " operators";
+  for (const cs::Sym_Oper_Type& o : a)
+    if (!symmetry_test::in_group(o, b)) return ::testing::AssertionFailure() << "an operator is missing";
+  return ::testing::AssertionSuccess();
+}
+
+// The source operators moved to the new origin p with the basis kept: (R, t + R p - p).
+std::vector<cs::Sym_Oper_Type> shifted(const cs::Space_Group_Type& g, const vec3<float>& p) {
+  std::vector<cs::Sym_Oper_Type> ops;
+  for (int k = 1; k <= g.Multiplicity; ++k) {
+    cs::Sym_Oper_Type o = g.SymOp(k);
+    for (int i = 1; i <= 3; ++i) {
+      float rp = 0.0f;
+      for (int j = 1; j <= 3; ++j) rp += static_cast<float>(o.Rot_Mat(i, j)) * p[j - 1];
+      o.Transl[i - 1] += rp - p[i - 1];
+    }
+    ops.push_back(o);
+  }
+  return ops;
+}
+
+TEST(SettingText, BasisAndOrigin) {
+  struct Case {
+    mat3<float> m;
+    vec3<float> origin;
+    const char* code;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {identity, {0, 0, 0}, nullptr, "a'=a, b'=b, c'=c  -> Origin: (0,0,0)"},
+      {rows({1, -1, 0}, {1, 1, 0}, {0, 0, 2}), {0.5f, 0, 0.25f}, nullptr,
+       "a'=a-b, b'=a+b, c'=2c  -> Origin: (1/2,0,1/4)"},
+      {rows({0.5f, -0.5f, 0}, {1.5f, 0, 0}, {0, 0, -1}), {0, 0, 0}, nullptr,
+       "a'=a/2-b/2, b'=3a/2, c'=-c  -> Origin: (0,0,0)"},
+      {rows({1, -1, 0}, {1, 1, 0}, {0, 0, 2}), {0, 0, 0}, "it", "a'=a+b, b'=-a+b, c'=2c  -> Origin: (0,0,0)"},
+      {rows({1, 0, 0}, {0, 0, 0}, {0, 0, 1}), {0, 0, 0}, "XY", "a'=a, b'=0, c'=c  -> Origin: (0,0,0)"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(setting_text(c.m, c.origin, c.code ? std::optional<std::string_view>(c.code) : std::nullopt),
+              c.expected);
+}
+
+TEST(NonConventionalSetting, IdentityKeepsTheGroup) {
+  const cs::Space_Group_Type g = group("P 21/c");
+  cs::NS_Space_Group_Type n;
+  cs::Setting_Change_NonConv(identity, {0, 0, 0}, g, n);
+  EXPECT_FALSE(cs::err_symm);
+  EXPECT_EQ(trimmed(n.Setting_Info), "a'=a, b'=b, c'=c  -> Origin: (0,0,0) det:   1.00");
+  EXPECT_EQ(trimmed(n.HM_Symb), std::string(trimmed(latx_string_utilities::pack_string(g.HM_Symb))));
+  EXPECT_EQ(trimmed(n.Hall_Symb), "From:" + std::string(trimmed(g.Hall_Symb)));
+  EXPECT_EQ(trimmed(n.Centre_Info), "Centric, -1 at (0,0,0)");
+  EXPECT_EQ(n.Centre_Kind, 2);
+  EXPECT_EQ(trimmed(n.Latt_Symb), "P");
+  EXPECT_EQ(n.SG_Num, 14);
+  EXPECT_EQ(n.Num_Red_Ops, 2);
+  EXPECT_TRUE(same_operators(operators_of(n), operators_of(g)));
+  EXPECT_GE(trimmed(n.GenHall_Symb).size(), 2u);
+}
+
+TEST(NonConventionalSetting, ShiftedOriginMovesTheCentre) {
+  const cs::Space_Group_Type g = group("P 21/c");
+  cs::NS_Space_Group_Type n;
+  const vec3<float> p{0.25f, 0.25f, 0.25f};
+  cs::Setting_Change_NonConv(identity, p, g, n);
+  EXPECT_EQ(n.Centre_Kind, 0);
+  EXPECT_FLOAT_EQ(n.Centre_Pos[0], 0.25f);
+  EXPECT_FLOAT_EQ(n.Centre_Pos[2], 0.25f);
+  EXPECT_EQ(trimmed(n.SymopSymb(3)), "-x+1/2,-y+1/2,-z+1/2");
+  EXPECT_EQ(trimmed(n.Centre_Info), "Centric, -1 at (1/4,1/4,1/4)");
+  EXPECT_EQ(trimmed(n.HM_Symb), std::string(trimmed(latx_string_utilities::pack_string(g.HM_Symb))));
+  EXPECT_TRUE(same_operators(operators_of(n), shifted(g, p)));
+}
+
+TEST(NonConventionalSetting, DoubledAxisAddsACentring) {
+  const cs::Space_Group_Type g = group("P 21/c");
+  cs::NS_Space_Group_Type n;
+  cs::Setting_Change_NonConv(rows({1, 0, 0}, {0, 1, 0}, {0, 0, 2}), {0, 0, 0}, g, n);
+  EXPECT_EQ(n.Num_Latt, 2);
+  EXPECT_FLOAT_EQ(n.Latt_trans(3, 2), 0.5f);
+  EXPECT_EQ(n.Multiplicity, 8);
+  EXPECT_EQ(trimmed(n.Latt_Symb), "Z");
+  EXPECT_EQ(trimmed(n.HM_Symb), "From:" + std::string(trimmed(g.HM_Symb)));
+  EXPECT_TRUE(symmetry_test::in_group(symmetry_test::op("-x,y+1/2,-z+1/4"), operators_of(n)));
+  EXPECT_NE(std::string(n.Setting_Info).find("det:   2.00"), std::string::npos);
+}
+
+TEST(NonConventionalSetting, PrimitiveCellOfACentredGroup) {
+  const cs::Space_Group_Type g = group("C 2/m");
+  cs::NS_Space_Group_Type n;
+  cs::Setting_Change_NonConv(rows({0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {0, 0, 1}), {0, 0, 0}, g, n);
+  EXPECT_FALSE(cs::err_symm);
+  EXPECT_EQ(trimmed(n.Latt_Symb), "P");
+  EXPECT_EQ(n.Num_Latt, 1);
+  EXPECT_EQ(n.Multiplicity, 4);
+  EXPECT_EQ(trimmed(n.Bravais_Symb), "mP");
+  EXPECT_TRUE(symmetry_test::in_group(symmetry_test::op("-y,-x,-z"), operators_of(n)));
+}
+
+TEST(NonConventionalSetting, CodeCaseAndSingularMatrix) {
+  const cs::Space_Group_Type g = group("P 21/c");
+  const mat3<float> m = rows({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+  cs::NS_Space_Group_Type upper, lower;
+  cs::Setting_Change_NonConv(m, {0, 0, 0}, g, upper, "IT");
+  cs::Setting_Change_NonConv(m, {0, 0, 0}, g, lower, "it");
+  for (int k = 1; k <= upper.Multiplicity; ++k) EXPECT_EQ(upper.SymopSymb(k), lower.SymopSymb(k));
+  EXPECT_EQ(upper.Setting_Info, lower.Setting_Info);
+  cs::NS_Space_Group_Type singular;
+  cs::Setting_Change_NonConv(rows({1, 0, 0}, {0, 0, 0}, {0, 0, 1}), {0, 0, 0}, g, singular);
+  EXPECT_TRUE(cs::err_symm);
+  EXPECT_EQ(trimmed(cs::err_symm_mess), "Inversion Matrix Failed on: Setting_Change_NonConv");
+  EXPECT_EQ(singular.Multiplicity, 0);
+  EXPECT_FALSE(singular.SymOp.allocated());
+}
+
+TEST(NonConventionalCopy, IntegerRotationsCopyBack) {
+  const cs::Space_Group_Type g = group("C 2/m");
+  cs::NS_Space_Group_Type n;
+  cs::Setting_Change_NonConv(identity, {0, 0, 0}, g, n);
+  cs::Space_Group_Type back;
+  back.Hexa_Axes = true;
+  cs::copy_ns_spg_to_spg(n, back);
+  EXPECT_FALSE(cs::err_symm);
+  EXPECT_TRUE(same_operators(operators_of(back), operators_of(g)));
+  EXPECT_EQ(back.Latt_trans, g.Latt_trans);
+  EXPECT_FALSE(back.Hexa_Axes);
+  EXPECT_EQ(back.Wyckoff_Sites.Num_Orbits, 0);
+  EXPECT_EQ(back.HM_Symb, n.HM_Symb);
+
+  struct Case {
+    float element;
+    bool copies;
+    int rounded;
+  };
+  for (const Case c : {Case{0.5f, false, 0}, Case{1.0000001f, true, 1}, Case{-0.9999f, true, -1},
+                       Case{1.5f, true, 2}}) {
+    n.SymOp(2).Rot_Mat(1, 1) = c.element;
+    cs::copy_ns_spg_to_spg(n, back);
+    EXPECT_EQ(cs::err_symm, !c.copies) << c.element;
+    if (c.copies) {
+      EXPECT_EQ(back.SymOp(2).Rot_Mat(1, 1), c.rounded);
+    } else {
+      EXPECT_EQ(trimmed(cs::err_symm_mess), "No copy was possible for SpgN to Spg");
+      EXPECT_EQ(back.Multiplicity, 0);
+    }
+  }
+}
+
+TEST(SimilarTransformation, IdentityRebuildsTheTabulatedGroup) {
+  const cs::Space_Group_Type g = group("P 21/c");
+  cs::Space_Group_Type n;
+  cs::similar_transf_sg(identity, {0, 0, 0}, g, n);
+  EXPECT_TRUE(same_operators(operators_of(n), operators_of(g)));
+  EXPECT_EQ(n.SG_Num, 14);  // found again in the settings table
+  EXPECT_EQ(n.Hall_Symb, g.Hall_Symb);
+  EXPECT_EQ(trimmed(n.Setting_Info), "a'=a, b'=b, c'=c  -> Origin: (0,0,0)");
+}
+
+TEST(SimilarTransformation, OriginShiftAndBack) {
+  const cs::Space_Group_Type g = group("P n m a");
+  const vec3<float> p{0.25f, 0.0f, 0.25f};
+  cs::Space_Group_Type there, back;
+  cs::similar_transf_sg(identity, p, g, there);
+  EXPECT_TRUE(same_operators(operators_of(there), shifted(g, p)));
+  cs::similar_transf_sg(identity, {-p[0], -p[1], -p[2]}, there, back);
+  EXPECT_TRUE(same_operators(operators_of(back), operators_of(g)));
+}
+
+TEST(SimilarTransformation, ForcedLatticeStartsTheGenerators) {
+  const cs::Space_Group_Type g = group("C 2/m");
+  cs::Space_Group_Type n;
+  cs::similar_transf_sg(identity, {0, 0, 0}, g, n, std::nullopt, "C");
+  EXPECT_EQ(trimmed(n.Latt_Symb), "C");
+  EXPECT_TRUE(same_operators(operators_of(n), operators_of(g)));
+  cs::similar_transf_sg(rows({1, 0, 0}, {0, 0, 0}, {0, 0, 1}), {0, 0, 0}, g, n);
+  EXPECT_TRUE(cs::err_symm);
+  EXPECT_EQ(trimmed(cs::err_symm_mess), "Inversion Matrix Failed on: similar_SG");
+  EXPECT_EQ(n.Multiplicity, 0);
+}
+
+// ---------------------------------------------------------- tabulated settings
+
+struct conv_result {
+  cs::Space_Group_Type g;
+  std::string table = std::string(35, 'q');
+  std::string inverse = std::string(35, 'q');
+};
+
+conv_result change(cs::Space_Group_Type g, std::string_view from, std::string_view to) {
+  conv_result r{std::move(g)};
+  cs::setting_change_conv(from, to, r.g, r.table, r.inverse);
+  return r;
+}
+
+// Groups whose table transformations are unimodular; the "BC" texts of the
+// centred groups take a primitive cell, which the integer inverse cannot undo.
+TEST(ConventionalSetting, ThereAndBackGivesTheOperators) {
+  for (const char* symbol : {"P 21/c", "P n m a", "P 4/n b m", "P 63/m m c", "P a -3"}) {
+    const cs::Space_Group_Type g = group(symbol);
+    for (const char* code : {"ML", "KO", "BC", "ZA"}) {
+      const conv_result there = change(g, "IT", code);
+      EXPECT_FALSE(cs::err_symm) << symbol << " " << code;
+      EXPECT_EQ(trimmed(there.inverse), "x,y,z");
+      const conv_result back = change(there.g, code, "it");
+      EXPECT_TRUE(same_operators(operators_of(back.g), operators_of(g))) << symbol << " " << code;
+      EXPECT_EQ(trimmed(back.g.Setting_Info), "Changed from " + std::string(code) + " to IT");
+    }
+  }
+}
+
+TEST(ConventionalSetting, BetweenTwoTabulatedSettings) {
+  const cs::Space_Group_Type g = group("P 21/c");
+  const conv_result ko = change(g, "IT", "KO");
+  const conv_result bc = change(ko.g, "KO", "BC");
+  EXPECT_EQ(trimmed(bc.table), trimmed(change(g, "IT", "BC").table));
+  EXPECT_EQ(trimmed(bc.inverse), "-y,-z+1/4,x+1/4");
+  EXPECT_TRUE(same_operators(operators_of(bc.g), operators_of(change(g, "IT", "BC").g)));
+}
+
+TEST(ConventionalSetting, CodesThatChangeNothingOrFail) {
+  cs::Space_Group_Type g = group("P 21/c");
+  g.SymOp(2).Transl = {0.2f, -0.25f, 0.0f};
+  conv_result r = change(g, "it", "IT");
+  EXPECT_FALSE(cs::err_symm);
+  EXPECT_EQ(trimmed(r.g.Setting_Info), "Changed from IT to IT");
+  EXPECT_EQ(r.table, std::string(35, ' '));
+  EXPECT_EQ(r.inverse, std::string(35, ' '));
+  EXPECT_FLOAT_EQ(r.g.SymOp(2).Transl[0], 0.2f);
+  r = change(g, "ko", "KO");
+  EXPECT_EQ(trimmed(r.g.Setting_Info), "Changed from KO to KO");
+
+  // Unknown codes: operators only re-reduced to 24ths.
+  r = change(g, "XX", "XX");
+  EXPECT_FALSE(cs::err_symm);
+  EXPECT_NEAR(r.g.SymOp(2).Transl[0], 5.0f / 24.0f, 1.0e-6f);
+  EXPECT_FLOAT_EQ(r.g.SymOp(2).Transl[1], 0.75f);
+  EXPECT_EQ(trimmed(r.inverse), "x,y,z");
+
+  r = change(g, "IT", "XX");
+  EXPECT_TRUE(cs::err_symm);
+  EXPECT_EQ(trimmed(cs::err_symm_mess), "Inversion Matrix Failed");
+  EXPECT_EQ(trimmed(r.g.Setting_Info), "Changed from IT to XX");
+  EXPECT_EQ(r.g.SymopSymb(2), g.SymopSymb(2));
+
+  r = change(g, "  ", "IT");
+  EXPECT_EQ(trimmed(cs::err_symm_mess), " Blank Option");
+  EXPECT_EQ(r.g.Setting_Info, g.Setting_Info);
+  g.SG_Num = 0;
+  r = change(g, "IT", "ML");
+  EXPECT_EQ(trimmed(cs::err_symm_mess), " Space Group Not Defined...");
+  EXPECT_EQ(r.g.Setting_Info, g.Setting_Info);
+}
+
+TEST(InverseOperator, ProductWithTheInverseIsTheIdentity) {
+  for (const char* text : {"-y,x-y,z+1/3", "z+1/4,-x,y+1/2", "-x+1/2,y,-z+3/4"}) {
+    const cs::Sym_Oper_Type o = symmetry_test::op(text);
+    cs::Sym_Oper_Type inv;
+    cs::inverse_symm(o.Rot_Mat, o.Transl, inv.Rot_Mat, inv.Transl);
+    EXPECT_FALSE(cs::err_symm);
+    const cs::Sym_Oper_Type p = cs::product_symop(o, inv);
+    EXPECT_TRUE(cs::equal_symop(p, symmetry_test::op("x,y,z"))) << text;
+  }
+  cs::Sym_Oper_Type inv;
+  cs::inverse_symm(mat3<int>{}, {0.5f, 0, 0}, inv.Rot_Mat, inv.Transl);
+  EXPECT_TRUE(cs::err_symm);
+  EXPECT_EQ(trimmed(cs::err_symm_mess), "Inversion Matrix Failed");
+  EXPECT_EQ(inv.Transl[0], 0.0f);
+}
+
+}  // namespace
