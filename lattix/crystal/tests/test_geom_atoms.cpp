@@ -156,7 +156,9 @@ TEST(AtomsBySymmetry, AtomsInCellAndOrbits) {
                                : "     LIST OF ATOMS CONTAINED IN A PRIMITIVE CELL ");
     EXPECT_EQ(lines[5], " => Equivalent positions of atom: Fe1  ");
     EXPECT_EQ(lines[6], "       Fe1_1     0.00000   0.00000   0.00000   M =  0.000 Q =  0.000");
-    if (conven) EXPECT_EQ(trimmed(ac.labels(2)), "Fe1_2");
+    if (conven) {
+      EXPECT_EQ(trimmed(ac.labels(2)), "Fe1_2");
+    }
   }
   // Orbits in rutile: 2 Ti, 4 O, with their Cartesian positions listed.
   const Cell_Type cell = make_cell(4.594f, 4.594f, 2.959f, 90, 90, 90);
