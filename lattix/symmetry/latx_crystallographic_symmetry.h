@@ -312,6 +312,10 @@ void get_string_resolv(const vec3<float>& Particular_Solution, const vec3<float>
 
 // ------------- space-group construction, orbits, operator symbols and subgroups
 
+// The record's centring text of a lattice index 1..8 (P, A, B, C, I, R, F, Z);
+// blank for any other index.
+std::string_view centring_text(int lattice);
+
 // Builds Spacegroup from SG_Text (first 20 characters): a Hermann-Mauguin
 // symbol, a Hall symbol or a number, or, with Gen_List and N_Gen, from
 // generators (Build_Mode "GEN") or a complete operator list ("FIX"; the first

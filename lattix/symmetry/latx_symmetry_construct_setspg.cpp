@@ -465,6 +465,8 @@ void fill_wyckoff(Space_Group_Type& G) {
 
 }  // namespace
 
+std::string_view centring_text(int lattice) { return table_text(lattice, centring_texts); }
+
 void Set_SpaceGroup(std::string_view SG_Text, Space_Group_Type& Spacegroup,
                     std::optional<std::span<const std::string>> Gen_List, std::optional<int> N_Gen,
                     std::optional<std::string_view> Build_Mode, const bool* Use_Hall) {

@@ -30,16 +30,6 @@ constexpr float text_tolerance = 0.0002f;   // coordinates in texts and sums of 
 constexpr float centre_tolerance = 0.0006f; // a centre of symmetry at the origin
 constexpr int max_candidates = 192;         // candidate centring vectors
 
-constexpr std::array<std::string_view, 8> centring_texts{
-    "  P: { 000 }",
-    "  A: { 000;  0  1/2 1/2 }+",
-    "  B: { 000; 1/2  0  1/2 }+",
-    "  C: { 000; 1/2 1/2  0  }+",
-    "  I: { 000; 1/2 1/2 1/2 }+",
-    "  R: { 000; 2/3 1/3 1/3; 1/3 2/3 2/3   }+",
-    "  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+",
-    "  Z: { 000;  Unconventional Z-centering vectors  }+"};
-
 // ------------------------------------------------------------- small algebra
 
 bool columns_are_basis(std::optional<std::string_view> code) {
@@ -192,7 +182,7 @@ void set_new_lattice(const Space_Group_Type& g, const setting_change& c, int nd,
   n.Latt_trans.allocate(latx::bounds{1, 3}, latx::bounds{1, Num_Latt_Pts});
   for (int j = 1; j <= Num_Latt_Pts; ++j)
     for (int i = 1; i <= 3; ++i) n.Latt_trans(i, j) = Latt_Vectors(i, j);
-  put_text(n.Centring_Text, centring_texts[std::clamp(Latt_Code, 1, 8) - 1]);
+  put_text(n.Centring_Text, centring_text(std::clamp(Latt_Code, 1, 8)));
 }
 
 // The fields taken over from the source, the setting text and the centre text.
