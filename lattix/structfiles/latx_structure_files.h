@@ -1,19 +1,47 @@
 // Structure files of the library. The readers hold a whole file in memory as
 // a list of lines (File_List_Type) and report through the module's error state.
+// They read the library's CFL keyword file (cell, group, atoms and the job of a
+// calculation), CIF data blocks, the phase blocks of refinement control files
+// and SHELX instruction files; the writers produce CFL, CIF and SHELX files.
+//
+// Line arrays: a reader takes the lines as a span whose element k - 1 is line
+// k (the `line` array of a File_List_Type, or any list of texts), and line
+// numbers given to and returned by it count from 1. A search window is a pair
+// of line numbers; where the first is in and out, the reader leaves it on the
+// line of the last item it found.
+//
+// Texts written into a caller's std::string keep that string's width (size the
+// text before the call); labels are 20 characters, chemical symbols 2,
+// scattering symbols 4.
 //
 // Module state: err_strfiles / err_strfiles_mess report the last failure. The
 // readers that say so clear them on entry; the others (Read_File_Lines among
 // them) leave an earlier failure standing, so callers that test the flag call
-// init_err_strfiles first.
+// init_err_strfiles first. The readers keep module-level work areas and are
+// called from one thread at a time.
 #ifndef LATX_STRUCTURE_FILES_H
 #define LATX_STRUCTURE_FILES_H
 
+#include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "latx_atoms.h"
 #include "latx_bounded_array.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_math_3d.h"
 
 namespace latx_structure_files {
+
+using latx_atoms::Atom_List_Type;
+using latx_atoms::Atom_Record_Type;
+using latx_crystal_metrics::Cell_Type;
+using latx_crystallographic_symmetry::Space_Group_Type;
+using latx_math_3d::mat3;
+using latx_math_3d::vec3;
 
 // ----------------------------------------------------------------------- types
 
@@ -21,6 +49,43 @@ namespace latx_structure_files {
 struct File_List_Type {
   int nlines = 0;                   // number of lines; line has bounds 1..nlines when allocated
   latx::barray1<std::string> line;  // not allocated in a fresh record
+};
+
+// A range of a pattern: its lower and upper limits.
+struct Range_Pair {
+  float low = 0.0f;
+  float high = 0.0f;
+};
+
+// The calculation a CFL file describes: title, patterns with their ranges,
+// phase names and command lines. Arrays count from 1.
+struct CFL_Job_Type {
+  std::string title = std::string(120, ' ');  // job title
+  int num_phases = 0;
+  int num_patterns = 0;
+  int num_commands = 0;
+  latx::barray1<std::string> pattern_type;    // (num_patterns), 16 characters, upper case
+  latx::barray1<std::string> phase_name;      // (num_phases), 128 characters
+  latx::barray1<std::string> command_line;    // (num_commands), 128; not allocated without commands
+  latx::barray1<Range_Pair> range_stl;        // sin(theta)/lambda, inverse angstrom
+  latx::barray1<Range_Pair> range_q;          // 4 pi sin(theta)/lambda
+  latx::barray1<Range_Pair> range_d;          // d-spacing, angstrom
+  latx::barray1<Range_Pair> range_2theta;     // degrees
+  latx::barray1<Range_Pair> range_energy;
+  latx::barray1<Range_Pair> range_tof;
+  latx::barray1<Range_Pair> lambda;           // lambda1, lambda2
+  latx::barray1<float> ratio;                 // intensity ratio lambda2 / lambda1
+  latx::barray1<float> dtt1;                  // first TOF or energy conversion constant
+  latx::barray1<float> dtt2;                  // second TOF conversion constant
+};
+
+// Labelled points: label(k) (12 characters), tag(k) and the coordinate column
+// xyz(:, k) of point k = 1..npoints. The caller allocates the arrays.
+struct Labelled_Point_List {
+  int npoints = 0;
+  latx::barray1<std::string> label;
+  latx::barray1<int> tag;
+  latx::barray2<float> xyz;  // (3, n)
 };
 
 // ---------------------------------------------------------------- module state
@@ -36,6 +101,172 @@ void init_err_strfiles();
 // Fills flist with every line of the file (longer lines keep 256 characters);
 // a missing or empty file leaves it empty with the error state set.
 void Read_File_Lines(std::string_view filename, File_List_Type& flist);
+
+// ------------------------------------------------------------ CFL item readers
+//
+// Each clears the error state at its start (the two atom scanners per atom
+// line) and sets it with the message of what failed.
+
+// The six cell parameters of a "CELL ..." line; the keyword word is cut off line.
+void Read_CFL_Cell_Line(std::string& line, std::array<float, 6>& cell);
+// One atom from an "ATOM label species x y z [Biso [occ [spin [charge]]]] [# info]" line.
+void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom);
+// Six anisotropic values with deviations of a "U_IJ", "B_IJ" or "BETA" line; kind names them.
+void Read_CFL_Aniso_Line(std::string& line, Atom_Record_Type& atom, std::string_view kind);
+// The ATOM lines (with their anisotropic lines) of n_first..n_last into atoms(1..),
+// which the caller allocates; a list too small for the lines is an error.
+void Read_CFL_Anisotropic(std::span<const std::string> lines, int n_first, int n_last, Atom_List_Type& atoms);
+// Labels and coordinates of the ATOM lines of n_first..n_last; points allocated by the caller.
+void Read_CFL_Atom_Points(std::span<const std::string> lines, int n_first, int n_last,
+                          Labelled_Point_List& points);
+// The six parameters of the first CELL line of n_first..n_last.
+void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, std::array<float, 6>& cell);
+// The cell record, with deviations, of the first CELL line (frame code "A" by default).
+void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, Cell_Type& cell,
+                   std::optional<std::string_view> frame_code = std::nullopt);
+// Wavelengths and their ratio from the WAVE line (1.54056 twice and 0 without one).
+void Read_CFL_Wave(std::span<const std::string> lines, int n_first, int n_last, float& lambda1, float& lambda2,
+                   float& ratio);
+// The sin(theta)/lambda range of the RNGSL line (0 and 1 without one).
+void Read_CFL_Stl_Range(std::span<const std::string> lines, int n_first, int n_last, float& stl_min,
+                        float& stl_max);
+// The space-group text of the SPGR (SUBG when subgroup is given) or SPACEG line.
+void Read_CFL_Spg(std::span<const std::string> lines, int n_first, int n_last, std::string& text,
+                  const bool* subgroup = nullptr);
+// Matrix (by rows) and origin of the TRANS line, numeric or symbolic.
+void Read_CFL_Transf(std::span<const std::string> lines, int n_first, int n_last, mat3<float>& matrix,
+                     vec3<float>& origin);
+
+// ------------------------------------------------------ CFL crystal and job
+
+// Cell, group and completed atoms of one phase (1 by default) of a CFL file;
+// with job, also the job lines of that phase.
+void Read_CFL_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
+                      Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
+                      std::optional<int> phase = std::nullopt, CFL_Job_Type* job = nullptr);
+// The job of lines n_first..n_last: title, patterns and their ranges, phases, commands.
+void Read_CFL_Job(std::span<const std::string> lines, int n_first, int n_last, CFL_Job_Type& job);
+
+// ---------------------------------------------------------------- CFL writers
+
+// Writes the crystal as a CFL file on the open unit: title, cell, group, atoms.
+void Write_CFL(int unit, const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms,
+               std::optional<std::string_view> title = std::nullopt);
+// Writes the CFL atom table (unit 6 by default); the converted comment lines need cell.
+void Write_CFL_Atom_List(const Atom_List_Type& atoms, std::optional<int> unit = std::nullopt,
+                         const Cell_Type* cell = nullptr);
+
+// ------------------------------------------------------------ CIF item readers
+//
+// None of them sets the error state; a missing item leaves its default.
+
+// The six cell parameters (and deviations when asked) of the _cell_ items.
+void Read_CIF_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
+                   std::array<float, 6>* cell_std = nullptr);
+// The common, else the systematic, chemical name.
+void Read_CIF_ChemName(std::span<const std::string> lines, int& n_ini, int n_end, std::string& name);
+// Species and counts of the quoted _chemical_formula_sum; counts only when the span is given.
+void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end, int& n_species,
+                      std::span<std::string> species, std::span<float> counts = {});
+// The quoted Hall symbol.
+void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol);
+// The quoted Hermann-Mauguin symbol with its setting suffix normalised (":1", ":R").
+void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol);
+// The wavelength (0.71073 without one).
+void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, float& lambda);
+// The quoted operator texts of the symmetry loop (at most the size of ops).
+void Read_CIF_Symm(std::span<const std::string> lines, int& n_ini, int n_end, int& n_ops,
+                   std::span<std::string> ops);
+// The publication title.
+void Read_CIF_Title(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title);
+// The number of formula units (0 without one).
+void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& z);
+
+// ------------------------------------------------------------ CIF crystal reader
+
+// Cell, group and completed atoms of data block phase (1 by default); does not
+// clear the error state.
+void Read_CIF_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
+                      Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
+                      std::optional<int> phase = std::nullopt);
+// The atom-site and anisotropic loops of n_ini..n_end: natoms atoms in atoms.
+void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, int& natoms, Atom_List_Type& atoms);
+
+// ------------------------------------------------------- control-file phases
+
+// Cell, group and atoms of one phase (1 by default) of a refinement control
+// file; does not clear the error state.
+void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
+                    Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
+                    std::optional<int> phase = std::nullopt);
+
+// ------------------------------------------------------ phases and data blocks
+//
+// Each reads the file by name and clears the error state first; names(k) and
+// the column k of ranges (rows 1 and 2: first and last line) describe phase
+// k; phases beyond the caller's arrays are counted but not stored.
+
+// The data blocks of a CIF file.
+void Get_Phases_CIF(std::string_view file_name, int& n_phases, std::span<std::string> names,
+                    latx::barray2<int>& ranges);
+// The phases of a refinement control file.
+void Get_Phases_PCR(std::string_view file_name, int& n_phases, std::span<std::string> names,
+                    latx::barray2<int>& ranges);
+// Either of the two, chosen by the extension of the file name (CIF or PCR).
+void Get_Phases_File(std::string_view file_name, int& n_phases, std::span<std::string> names,
+                     latx::barray2<int>& ranges);
+
+// ---------------------------------------------------------------- CIF writers
+
+// Writes a structural CIF: form 0 single-crystal submission form, 1 powder
+// submission form, 2 structural data only.
+void Write_CIF_Structure(std::string_view file_name, int output_form, std::string_view block_code,
+                         const Cell_Type& cell, const Space_Group_Type& space_group, const Atom_List_Type& atoms);
+// Writes the opening of a powder-profile CIF block (identifier 0: "?").
+void Write_CIF_Profile_Header(std::string_view file_name, int block_id);
+
+// ------------------------------------------------------------------ SHELX files
+//
+// The item readers search the window n_ini..n_end and set no error; an absent
+// instruction gives the defaults.
+
+// Wavelength and cell of CELL; deviations and Z of the ZERR after it.
+void Read_SHELX_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
+                     std::array<float, 6>* cell_std = nullptr, float* lambda = nullptr, int* z = nullptr);
+// Element symbols of SFAC and, when the span is given, the counts of UNIT.
+void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, int& n_elem,
+                     std::span<std::string> elements, std::span<float> units = {});
+// The free variables of FVAR (one, 1.0, without them).
+void Read_SHELX_FVAR(std::span<const std::string> lines, int& n_ini, int n_end, int& n_fvar,
+                     std::span<float> fvar);
+// The lattice code of LATT (1 without one).
+void Read_SHELX_Latt(std::span<const std::string> lines, int& n_ini, int n_end, int& latt);
+// The operator texts of every SYMM line (at most the size of ops).
+void Read_SHELX_Symm(std::span<const std::string> lines, int& n_ini, int n_end, int& n_ops,
+                     std::span<std::string> ops);
+// The title of TITL.
+void Read_SHELX_Titl(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title);
+// The atoms of the atom lines of the window, their parameter codes decoded.
+void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, int n_fvar,
+                      std::span<const float> fvar, std::span<const std::string> elements, const Cell_Type& cell,
+                      Atom_List_Type& atoms);
+// Cell, group and completed atoms of a whole SHELX file; sets no error.
+void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
+                          Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt);
+// Writes a SHELX instruction file for job 0 (Patterson), 1 (direct methods)
+// or 2 (refinement of the atoms); the file is left open on its unit.
+void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title, float lambda, int z,
+                     const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms);
+
+// ------------------------------------------------------------------- dispatch
+
+// Reads a structure file by mode ("cif", "pcr", "shx", else CFL) from the file
+// or from file_list when it holds lines (a file_list without lines receives
+// the file's lines). Clears the error state first.
+void Read_Structure_File(std::string_view file_name, Cell_Type& cell, Space_Group_Type& spg, Atom_List_Type& atoms,
+                         std::optional<std::string_view> mode = std::nullopt, std::optional<int> phase = std::nullopt,
+                         CFL_Job_Type* job = nullptr, File_List_Type* file_list = nullptr,
+                         std::optional<std::string_view> frame_code = std::nullopt);
 
 }  // namespace latx_structure_files
 

@@ -1,0 +1,353 @@
+// CFL keyword files: the item readers (cell, atoms with their anisotropic
+// lines, space-group text, transformation, wavelengths, sin(theta)/lambda
+// range) and the crystal reader that completes the atoms of one phase.
+#include <algorithm>
+#include <vector>
+
+#include "latx_string_utilities.h"
+#include "latx_structure_files_internal.h"
+#include "runtime_format.h"
+
+namespace latx_structure_files {
+
+namespace lsu = latx_string_utilities;
+namespace sym = latx_crystallographic_symmetry;
+namespace cm = latx_crystal_metrics;
+using detail::blanks;
+using detail::columns;
+using detail::set_error;
+
+namespace {
+
+Atom_Record_Type scratch_atom;  // each atom line is parsed into it before it is stored
+
+// The one-line list that the keyword readers search for a value list.
+std::array<std::string, 1> keyed_line(std::string_view key, std::string_view rest) {
+  return {lsu::fit_width(std::string(key) + " " + lsu::trim(rest), 132)};
+}
+
+// The first four characters of a line, upper-cased.
+std::string key4(std::string_view line) { return lsu::u_case(columns(line, 1, 4)); }
+
+// The digit at position pos (from 1) of s read with the edit (i1); false when it does not read.
+bool digit_at(std::string_view s, int pos, float& value) {
+  int d = 0;
+  if (runtime_format::read_formatted(columns(s, pos, pos), "(i1)", d) != 0) return false;
+  value = static_cast<float>(d);
+  return true;
+}
+
+// The charge written in a species text: "Fe3+", "O2-", "Cl-1", "Fe+3".
+float charge_of_species(std::string_view s) {
+  const auto from_sign = [&](int p) {
+    float q = 0.0f;
+    if (p == 2 && digit_at(s, 3, q)) return q;
+    if (p == 3 && (digit_at(s, 2, q) || digit_at(s, 4, q))) return q;
+    if (p == 4 && digit_at(s, 3, q)) return q;
+    return 0.0f;
+  };
+  if (const int p = lsu::text_index(s, "+"); p > 0) return from_sign(p);
+  if (const int p = lsu::text_index(s, "-"); p > 0) return -from_sign(p);
+  return 0.0f;
+}
+
+// The chemical symbol of a species: first letter upper case, a second one lower case.
+std::string chemical_symbol(std::string_view s) {
+  std::string symbol = lsu::u_case(columns(s, 1, 1));
+  const std::string second = columns(s, 2, 2);
+  if (std::string_view("0123456789+-").find(second[0]) == std::string_view::npos) symbol += lsu::l_case(second);
+  return lsu::fit_width(symbol, 2);
+}
+
+// The kind of an anisotropic line, or blank when the line is none.
+std::string aniso_kind_of(std::string_view line) {
+  const std::string key = key4(line);
+  if (key == "U_IJ") return "u_ij";
+  if (key == "B_IJ") return "b_ij";
+  if (key == "BETA") return "beta";
+  return "";
+}
+
+// The lines of n_first..n_last whose first characters, lower-cased, are key.
+int count_keyed(std::span<const std::string> lines, int n_first, int n_last, std::string_view key) {
+  int n = 0;
+  const int width = static_cast<int>(key.size());
+  for (int i = std::max(n_first, 1); i <= detail::window_end(lines, n_last); ++i)
+    if (lsu::l_case(columns(lines[i - 1], 1, width)) == key) ++n;
+  return n;
+}
+
+// The texts (from column `from`, lower-cased, 40 characters) of the lines beginning with key.
+std::vector<std::string> keyed_texts(std::span<const std::string> lines, int n_first, int n_last,
+                                     std::string_view key, int from) {
+  std::vector<std::string> texts;
+  const int width = static_cast<int>(key.size());
+  for (int i = std::max(n_first, 1); i <= detail::window_end(lines, n_last); ++i)
+    if (lsu::l_case(columns(lines[i - 1], 1, width)) == key && texts.size() < detail::max_operators)
+      texts.push_back(lsu::l_case(columns(lines[i - 1], from, from + 39)));
+  return texts;
+}
+
+// The group of the SPGR or SPACEG text, else of the GEN or SYMM lines; false when none is given.
+bool read_group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg) {
+  std::string text = blanks(20);
+  int first = n_first;
+  lsu::read_key_strval(lines, first, n_last, "spgr", text);
+  if (lsu::is_blank(text)) {
+    first = n_first;
+    lsu::read_key_strval(lines, first, n_last, "spaceg", text);
+  }
+  if (!lsu::is_blank(text)) {
+    sym::Set_SpaceGroup(text, spg);
+    return true;
+  }
+  const bool generators = count_keyed(lines, n_first, n_last, "gen") >= 1;
+  const std::vector<std::string> ops = generators ? keyed_texts(lines, n_first, n_last, "gen", 5)
+                                                  : keyed_texts(lines, n_first, n_last, "symm", 6);
+  if (ops.empty()) return false;
+  sym::Set_SpaceGroup(" ", spg, std::span<const std::string>(ops), static_cast<int>(ops.size()),
+                      generators ? "gen" : "fix");
+  return true;
+}
+
+// Site multiplicity, occupancy of a site given without one, and betas of anisotropic atoms.
+void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_List_Type& atoms) {
+  const float general = static_cast<float>(std::max(spg.Multiplicity, 1));
+  for (int i = 1; i <= atoms.natoms; ++i) {
+    Atom_Record_Type& a = atoms.atoms(i);
+    a.site_mult = sym::get_multip_pos(a.x, spg);
+    if (a.occ < 1.0e-5f) a.occ = static_cast<float>(a.site_mult) / general;
+    if (a.thermal_kind != "aniso") continue;
+    if (a.u_kind == "u_ij") a.u = cm::convert_u_betas(a.u, cell);
+    if (a.u_kind == "b_ij") a.u = cm::convert_b_betas(a.u, cell);
+    a.u_kind = "beta";
+  }
+}
+
+}  // namespace
+
+void Read_CFL_Cell_Line(std::string& line, std::array<float, 6>& cell) {
+  init_err_strfiles();
+  std::string word = blanks(20);
+  lsu::cutst(line, nullptr, &word);
+  if (lsu::u_case(columns(word, 1, 4)) != "CELL") return set_error(" Error reading the CELL keyword");
+  std::array<float, 6> values{};
+  std::array<int, 6> ints{};
+  int n = 0;
+  lsu::getnum(line, values, ints, n);
+  if (n != 6) return set_error(" Error reading the Cell Parameters");
+  cell = values;
+}
+
+void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
+  init_err_strfiles();
+  latx_atoms::Init_Atom_Record(atom);
+  if (const int p = lsu::text_index(line, "#"); p > 0) atom.info = columns(line, p + 1, p + 40);
+  std::string word = blanks(5);
+  lsu::cutst(line, nullptr, &word);
+  if (lsu::u_case(columns(word, 1, 4)) != "ATOM") return set_error(" Error reading the ATOM keyword");
+  lsu::cutst(line, nullptr, &word);
+  atom.label = lsu::fit_width(word, 20);
+  std::string species = blanks(5);
+  lsu::cutst(line, nullptr, &species);
+  atom.chem_symbol = chemical_symbol(species);
+  atom.scat_symbol = columns(species, 1, 4);
+
+  const auto list = keyed_line("atm", line);
+  std::array<float, 10> values{};
+  std::array<float, 10> sigmas{};
+  int n = 0;
+  int first = 1;
+  lsu::read_key_valuestd(list, first, 1, "atm", values, sigmas, n);
+  if (n < 1) return set_error("Error reading parameters of atom:" + atom.label);
+  if (n < 3) return set_error("Error reading Coordinates of atom:" + atom.label);
+  for (int k = 0; k < 3; ++k) {
+    atom.x[k] = values[k];
+    atom.x_std[k] = sigmas[k];
+  }
+  if (n >= 4) {
+    atom.biso = values[3];
+    atom.biso_std = sigmas[3];
+  }
+  if (n >= 5) {
+    atom.occ = values[4];
+    atom.occ_std = sigmas[4];
+  }
+  if (n >= 6) atom.moment = values[5];
+  if (n >= 7) atom.charge = values[6];
+  if (std::abs(atom.charge) < 1.0e-5f) atom.charge = charge_of_species(species);
+}
+
+void Read_CFL_Aniso_Line(std::string& line, Atom_Record_Type& atom, std::string_view kind) {
+  init_err_strfiles();
+  atom.u_kind = lsu::fit_width(kind, 4);
+  lsu::cutst(line);
+  const auto list = keyed_line("Uval", line);
+  std::array<float, 6> values{};
+  std::array<float, 6> sigmas{};
+  int n = 0;
+  int first = 1;
+  lsu::read_key_valuestd(list, first, 1, "Uval", values, sigmas, n);
+  if (n != 6) return set_error("  Error reading the anisotropic thermal parameters of atom:" + atom.label);
+  atom.u = values;
+  atom.u_std = sigmas;
+  atom.thermal_kind = "aniso";
+}
+
+// A list too small for the ATOM lines ends the scan with an error naming the line.
+void Read_CFL_Anisotropic(std::span<const std::string> lines, int n_first, int n_last, Atom_List_Type& atoms) {
+  const int size = static_cast<int>(lines.size());
+  const int room = static_cast<int>(atoms.atoms.size());
+  int count = 0;
+  for (int i = std::max(n_first, 1); i <= detail::window_end(lines, n_last); ++i) {
+    if (key4(lines[i - 1]) != "ATOM") continue;
+    std::string line = lines[i - 1];
+    Read_CFL_Atom_Line(line, scratch_atom);
+    if (err_strfiles) continue;
+    if (i < size) {
+      if (const std::string kind = aniso_kind_of(lines[i]); !kind.empty()) {
+        std::string next = lines[i];
+        Read_CFL_Aniso_Line(next, scratch_atom, kind);
+        if (err_strfiles) continue;
+      }
+    }
+    if (count >= room) {
+      set_error(" Too many ATOM lines for the atom list: line " + runtime_format::free_form(i));
+      break;
+    }
+    atoms.atoms(atoms.atoms.lbound(1) + count) = scratch_atom;
+    ++count;
+  }
+  atoms.natoms = count;
+}
+
+void Read_CFL_Atom_Points(std::span<const std::string> lines, int n_first, int n_last,
+                          Labelled_Point_List& points) {
+  const int room = std::min({static_cast<int>(points.label.size()), static_cast<int>(points.tag.size()),
+                             points.xyz.allocated() ? points.xyz.extent(2) : 0});
+  const int ncoord = points.xyz.allocated() ? std::min(points.xyz.extent(1), 3) : 0;
+  int count = 0;
+  for (int i = std::max(n_first, 1); i <= detail::window_end(lines, n_last); ++i) {
+    if (key4(lines[i - 1]) != "ATOM") continue;
+    std::string line = lines[i - 1];
+    Read_CFL_Atom_Line(line, scratch_atom);
+    if (err_strfiles) continue;
+    if (count >= room) {
+      set_error(" Too many ATOM lines for the point list: line " + runtime_format::free_form(i));
+      break;
+    }
+    ++count;
+    points.label(points.label.lbound(1) + count - 1) = columns(scratch_atom.label, 1, 12);
+    points.tag(points.tag.lbound(1) + count - 1) = 0;
+    for (int k = 1; k <= ncoord; ++k)
+      points.xyz(points.xyz.lbound(1) + k - 1, points.xyz.lbound(2) + count - 1) = scratch_atom.x[k - 1];
+  }
+  points.npoints = count;
+}
+
+void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, std::array<float, 6>& cell) {
+  init_err_strfiles();
+  std::array<float, 6> values{};
+  std::array<int, 6> ints{};
+  int n = 0;
+  lsu::read_key_value(lines, n_first, n_last, "cell", values, ints, n);
+  if (n != 6) return set_error(" Bad Cell Parameters...");
+  cell = values;
+}
+
+void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, Cell_Type& cell,
+                   std::optional<std::string_view> frame_code) {
+  init_err_strfiles();
+  std::array<float, 6> values{};
+  std::array<float, 6> sigmas{};
+  int n = 0;
+  lsu::read_key_valuestd(lines, n_first, n_last, "cell", values, sigmas, n);
+  if (n != 6) return set_error(" Bad Cell Parameters...");
+  cm::set_crystal_cell({values[0], values[1], values[2]}, {values[3], values[4], values[5]}, cell,
+                       frame_code.value_or("A"), vec3<float>{sigmas[0], sigmas[1], sigmas[2]},
+                       vec3<float>{sigmas[3], sigmas[4], sigmas[5]});
+}
+
+void Read_CFL_Wave(std::span<const std::string> lines, int n_first, int n_last, float& lambda1, float& lambda2,
+                   float& ratio) {
+  init_err_strfiles();
+  std::array<float, 3> values{};
+  std::array<int, 3> ints{};
+  int n = 0;
+  lsu::read_key_value(lines, n_first, n_last, "wave", values, ints, n);
+  lambda1 = n >= 1 ? values[0] : 1.54056f;
+  lambda2 = n >= 2 ? values[1] : lambda1;
+  ratio = n >= 3 ? values[2] : (n == 2 ? 0.5f : 0.0f);
+}
+
+void Read_CFL_Stl_Range(std::span<const std::string> lines, int n_first, int n_last, float& stl_min,
+                        float& stl_max) {
+  init_err_strfiles();
+  std::array<float, 2> values{};
+  std::array<int, 2> ints{};
+  int n = 0;
+  lsu::read_key_value(lines, n_first, n_last, "rngsl", values, ints, n);
+  stl_min = n >= 2 ? values[0] : 0.0f;
+  stl_max = n >= 2 ? values[1] : (n == 1 ? values[0] : 1.0f);
+}
+
+void Read_CFL_Spg(std::span<const std::string> lines, int n_first, int n_last, std::string& text,
+                  const bool* subgroup) {
+  init_err_strfiles();
+  int first = n_first;
+  lsu::read_key_strval(lines, first, n_last, subgroup ? "subg" : "spgr", text);
+  if (!lsu::is_blank(text)) return;
+  first = n_first;
+  lsu::read_key_strval(lines, first, n_last, "spaceg", text);
+  if (lsu::is_blank(text)) set_error(" Problems reading the Space Group symbol/number");
+}
+
+void Read_CFL_Transf(std::span<const std::string> lines, int n_first, int n_last, mat3<float>& matrix,
+                     vec3<float>& origin) {
+  init_err_strfiles();
+  std::array<float, 12> values{};
+  std::array<int, 12> ints{};
+  int n = 0;
+  std::string text = blanks(80);
+  lsu::read_key_value(lines, n_first, n_last, "trans", values, ints, n, '#', &text);
+  if (n == 12 && !lsu::err_string) {
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) matrix(i, j) = values[3 * (i - 1) + j - 1];
+    origin = {values[9], values[10], values[11]};
+  } else if (!lsu::is_blank(text)) {
+    lsu::get_transf(text, matrix, origin);
+    if (lsu::err_string)
+      set_error(" Bad matrix/origin setting in string: " + lsu::trim(text) + " -> " + lsu::trim(lsu::err_string_mess));
+  } else {
+    set_error(" Bad matrix/origin setting...");
+  }
+}
+
+void Read_CFL_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
+                      Atom_List_Type& atoms, std::optional<std::string_view> frame_code,
+                      std::optional<int> phase, CFL_Job_Type* job) {
+  if (job) *job = CFL_Job_Type{};
+  atoms = Atom_List_Type{};
+  spg = Space_Group_Type{};
+  const int p = phase.value_or(1);
+  if (!detail::valid_phase(p)) return;
+  const auto ip = detail::phase_starts(lines, nlines);
+  const int n_first = ip[p];
+  const int n_last = ip[p + 1];
+  if (job) Read_CFL_Job(lines, n_first, n_last, *job);
+
+  Read_CFL_Cell(lines, n_first, n_last, cell, frame_code.value_or("A"));
+  if (err_strfiles) return;
+  init_err_strfiles();
+  if (!read_group(lines, n_first, n_last, spg))
+    return set_error(" Problems reading the Space Group symbol/number");
+
+  const int n_atom_lines = count_keyed(lines, n_first, n_last, "atom");
+  if (n_atom_lines == 0) return;
+  latx_atoms::Allocate_Atom_List(n_atom_lines, atoms);
+  Read_CFL_Anisotropic(lines, n_first, n_last, atoms);
+  if (err_strfiles || atoms.natoms == 0) return;
+  complete_atoms(cell, spg, atoms);
+}
+
+}  // namespace latx_structure_files

@@ -1,0 +1,64 @@
+// Helpers shared by the sources of the structure-file module: safe columns of
+// fixed-width lines, the module's error setter, the phase-start table, the
+// output units of the file writers and the fixed blocks of the CIF template.
+#ifndef LATX_STRUCTURE_FILES_INTERNAL_H
+#define LATX_STRUCTURE_FILES_INTERNAL_H
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "latx_structure_files.h"
+
+namespace latx_structure_files::detail {
+
+// Most phases (or data blocks) a file may address, and the size of the start table.
+inline constexpr int max_phases = 20;
+inline constexpr int phase_table_size = 21;
+
+// Most operator texts a reader collects.
+inline constexpr int max_operators = 192;
+
+// 8 pi^2 in single precision, as the readers use it.
+inline constexpr float eight_pi2 = 78.95683f;
+
+// Columns from..to (counted from 1) of a line, cut where the line ends, blank-padded to to - from + 1.
+std::string columns(std::string_view line, int from, int to);
+// Columns from to the end of the line.
+std::string columns_from(std::string_view line, int from);
+// A blank text of width n.
+inline std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+// The last line number a window may reach: the smaller of last and the number of lines.
+int window_end(std::span<const std::string> lines, int last);
+
+// Raises err_strfiles with the message, blank-padded or cut to 150 characters.
+void set_error(std::string_view message);
+
+// Entries 1..21 of the starts of the blocks that begin with a line whose
+// first six characters, lower-cased, are "phase_" (entry 1 is line 1 when
+// there is none); entries not filled hold nlines.
+std::array<int, phase_table_size + 1> phase_starts(std::span<const std::string> lines, int nlines);
+// True (and no error) when phase is 1..20; otherwise the error state is set.
+bool valid_phase(int phase);
+
+// The unit a file writer opens its file on: the unit that already holds the
+// file (closed first), else unit 61; the file is opened "unknown" for writing
+// from its start. Returns -1 when the file cannot be opened.
+int open_writer_unit(std::string_view file_name);
+
+// Writes text as one line of the unit.
+void put(int unit, std::string_view text);
+
+// Blocks of the CIF submission-form template, by form type where they differ.
+void cif_title_box(int unit);                       // block A (form 0)
+void cif_structural_banner(int unit);               // block B (form 2)
+void cif_processing_summary(int unit);              // block C (forms 0, 1)
+void cif_chemical_data(int unit);                   // block D (forms 0, 1)
+void cif_experimental_sections(int unit, int form); // block E (forms 0, 1)
+void cif_geometry_and_closing(int unit);            // block F (forms 0, 1)
+void cif_character_set_test(int unit);              // the four test lines
+
+}  // namespace latx_structure_files::detail
+
+#endif

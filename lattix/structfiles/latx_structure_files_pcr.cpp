@@ -1,0 +1,306 @@
+// Phases of refinement control files as this library reads them (the phase
+// count, the "Data for PHASE" sections, cell, group and atom table of one
+// phase), and the lists of phases and data blocks of CIF and control files.
+#include <algorithm>
+#include <vector>
+
+#include "latx_string_utilities.h"
+#include "latx_structure_files_internal.h"
+
+namespace latx_structure_files {
+
+namespace lsu = latx_string_utilities;
+namespace sym = latx_crystallographic_symmetry;
+namespace cm = latx_crystal_metrics;
+using detail::blanks;
+using detail::columns;
+using detail::set_error;
+
+namespace {
+
+constexpr std::string_view no_phase_message = " No Phase information was found in this PCR file. Please, check it! ";
+constexpr std::string_view locating_message = " Locating Phases failed in this PCR. Please, check it!";
+
+// The numbers of a text (at most 30).
+struct Numbers {
+  std::array<float, 30> reals{};
+  std::array<int, 30> ints{};
+  int count = 0;
+};
+
+Numbers numbers_of(std::string_view text) {
+  Numbers n;
+  lsu::getnum(text, n.reals, n.ints, n.count);
+  return n;
+}
+
+// The line with leading blanks removed, in 132 characters.
+std::string work_line(std::string_view line) { return lsu::fit_width(lsu::adjustl(line), 132); }
+
+// True for a blank line or one whose first non-blank character is "!".
+bool begins_comment(std::string_view line) {
+  const std::string text = lsu::adjustl(line);
+  return lsu::is_blank(text) || text[0] == '!';
+}
+
+// The text before a "#" that is not its first character.
+std::string without_comment(const std::string& text) {
+  const int p = lsu::text_index(text, "#");
+  return p > 1 ? text.substr(0, static_cast<std::size_t>(p - 1)) : text;
+}
+
+// True when a line that is not a comment holds "NPATT ".
+bool multi_pattern(std::span<const std::string> lines, int n) {
+  for (int i = 1; i <= n; ++i)
+    if (!begins_comment(lines[i - 1]) && lsu::text_index(lines[i - 1], "NPATT ") > 0) return true;
+  return false;
+}
+
+// The number of phases the file declares; 0 when it declares none.
+int phase_count(std::span<const std::string> lines, int n) {
+  if (multi_pattern(lines, n)) {
+    for (int i = 1; i < n; ++i) {
+      if (!work_line(lines[i - 1]).starts_with("!Nph")) continue;
+      const Numbers v = numbers_of(lines[i]);
+      if (v.count >= 2) return v.ints[0];
+    }
+    return 0;
+  }
+  for (int i = 2; i <= n; ++i) {
+    if (begins_comment(lines[i - 1])) continue;
+    const Numbers v = numbers_of(lines[i - 1]);
+    if (v.count >= 4) return v.ints[2];
+  }
+  return 0;
+}
+
+// The first lines of the first `count` phases: the line after each "Data for
+// PHASE" line that does not begin with "!".
+std::vector<int> phase_title_lines(std::span<const std::string> lines, int n, int count) {
+  std::vector<int> starts;
+  for (int i = 1; i <= n && static_cast<int>(starts.size()) < count; ++i) {
+    if (lsu::text_index(lines[i - 1], "Data for PHASE") == 0) continue;
+    int j = i + 1;
+    while (j <= n && lsu::adjustl(lines[j - 1]).starts_with('!')) ++j;
+    if (j > n) break;
+    starts.push_back(j);
+    i = j - 1;
+  }
+  return starts;
+}
+
+// The first line after `from` that does not begin with a comment (0 when none).
+int next_data_line(std::span<const std::string> lines, int from, int last) {
+  for (int i = from + 1; i <= last; ++i)
+    if (!begins_comment(lines[i - 1])) return i;
+  return 0;
+}
+
+// The cell of the data line below the "alpha"/"gamma" comment; false on a bad line.
+bool read_pcr_cell(std::span<const std::string> lines, int first, int last, Cell_Type& cell,
+                   std::optional<std::string_view> frame_code) {
+  int head = 0;
+  for (int i = first; i <= last && head == 0; ++i)
+    if (lsu::text_index(lines[i - 1], "alpha") > 0 && lsu::text_index(lines[i - 1], "gamma") > 0) head = i;
+  const int data = head > 0 ? next_data_line(lines, head, last) : 0;
+  if (data == 0) return true;
+  const Numbers v = numbers_of(without_comment(work_line(lines[data - 1])));
+  if (v.count != 6) return false;
+  cm::set_crystal_cell({v.reals[0], v.reals[1], v.reals[2]}, {v.reals[3], v.reals[4], v.reals[5]}, cell,
+                       frame_code.value_or("A"));
+  return true;
+}
+
+// The group named before "<--Space"; false on a blank symbol.
+bool read_pcr_group(std::span<const std::string> lines, int first, int last, Space_Group_Type& spg) {
+  for (int i = first; i <= last; ++i) {
+    const int p = lsu::text_index(lines[i - 1], "<--Space");
+    if (begins_comment(lines[i - 1]) || p == 0) continue;
+    const std::string symbol = lsu::fit_width(lsu::adjustl(lines[i - 1].substr(0, static_cast<std::size_t>(p - 1))), 20);
+    if (lsu::is_blank(symbol)) return false;
+    sym::Set_SpaceGroup(symbol, spg);
+    return true;
+  }
+  return true;
+}
+
+// The number of atoms of the data line after "!Nat"; 0 when there is none.
+int pcr_atom_count(std::span<const std::string> lines, int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    if (!work_line(lines[i - 1]).starts_with("!Nat")) continue;
+    const int data = next_data_line(lines, i, last);
+    if (data == 0) return 0;
+    return numbers_of(columns(work_line(lines[data - 1]), 1, 5)).ints[0];
+  }
+  return 0;
+}
+
+// The atom table below the "!Atom ... Typ" heading into atoms(1..natoms).
+void read_pcr_atoms(std::span<const std::string> lines, int first, int last, int nlines, const Space_Group_Type& spg,
+                    Atom_List_Type& atoms) {
+  int head = 0;
+  for (int i = first; i <= last && head == 0; ++i)
+    if (lsu::text_index(lines[i - 1], "!Atom") > 0 && lsu::text_index(lines[i - 1], "Typ") > 0) head = i;
+  if (head == 0) return;
+  bool skip = false;
+  int n = 0;
+  for (int i = head + 1; i <= last; ++i) {
+    if (begins_comment(lines[i - 1])) continue;
+    if (skip) {
+      skip = false;
+      continue;
+    }
+    std::string text = without_comment(work_line(lines[i - 1]));
+    Atom_Record_Type& a = atoms.atoms(++n);
+    std::string label = blanks(20);
+    std::string species = blanks(20);
+    lsu::cutst(text, nullptr, &label);
+    lsu::cutst(text, nullptr, &species);
+    const Numbers v = numbers_of(text);
+    skip = true;
+    if (v.count < 5) {
+      --n;
+      continue;
+    }
+    a.label = label;
+    a.chem_symbol = lsu::u_case(species.substr(0, 1)) + lsu::l_case(species.substr(1, 1));
+    a.x = {v.reals[0], v.reals[1], v.reals[2]};
+    a.site_mult = sym::get_multip_pos(a.x, spg);
+    a.biso = v.reals[3];
+    a.occ = v.reals[4];
+    a.u_kind = "beta";
+    a.thermal_kind = v.count >= 8 && v.ints[7] == 2 ? "aniso" : "isotr";
+    if (a.thermal_kind == "aniso" && i + 2 <= nlines) {
+      const Numbers b = numbers_of(lines[i + 1]);
+      std::copy_n(b.reals.begin(), 6, a.u.begin());
+    }
+    if (n == atoms.natoms) return;
+  }
+}
+
+// Fills ranges and names for phase k when the arrays have room for it.
+void store_phase(std::span<std::string> names, latx::barray2<int>& ranges, int k, int first, std::string_view name) {
+  if (k <= static_cast<int>(names.size())) lsu::assign_text(names[static_cast<std::size_t>(k - 1)], name);
+  if (ranges.allocated() && k <= ranges.extent(2)) ranges(ranges.lbound(1), ranges.lbound(2) + k - 1) = first;
+}
+
+// Sets the last line of phase k when the arrays have room for it.
+void store_last(latx::barray2<int>& ranges, int k, int last) {
+  if (ranges.allocated() && k >= 1 && k <= ranges.extent(2) && ranges.extent(1) >= 2)
+    ranges(ranges.lbound(1) + 1, ranges.lbound(2) + k - 1) = last;
+}
+
+// The file's lines in texts of the width; false (error set) when it has none.
+bool file_lines(std::string_view file_name, int width, std::vector<std::string>& lines) {
+  int n = 0;
+  lsu::number_lines(lsu::trim(file_name), n);
+  if (n < 1) {
+    set_error("No lines were readen for " + lsu::trim(file_name) + " !!");
+    return false;
+  }
+  lines.assign(static_cast<std::size_t>(n), blanks(width));
+  lsu::reading_lines(lsu::trim(file_name), n, lines);
+  return true;
+}
+
+// Clears the outputs of the phase lists.
+void clear_phases(int& n_phases, std::span<std::string> names, latx::barray2<int>& ranges) {
+  init_err_strfiles();
+  n_phases = 0;
+  for (std::string& name : names) lsu::assign_text(name, "");
+  if (ranges.allocated()) ranges.fill(0);
+}
+
+void cif_phases(const std::vector<std::string>& lines, int& n_phases, std::span<std::string> names,
+                latx::barray2<int>& ranges) {
+  const int n = static_cast<int>(lines.size());
+  int last_open = 0;
+  for (int l = 1; l <= n; ++l) {
+    const std::string text = lsu::adjustl(lines[static_cast<std::size_t>(l - 1)]);
+    if (lsu::is_blank(text) || text.starts_with('#') || lsu::text_index(text, "data_global") > 0) continue;
+    if (!text.starts_with("data_")) continue;
+    ++n_phases;
+    store_phase(names, ranges, n_phases, l, lsu::trim(text.substr(5)));
+    if (n_phases >= 2) store_last(ranges, n_phases - 1, l - 1);
+    last_open = l;
+  }
+  if (last_open > 0) store_last(ranges, n_phases, n);
+}
+
+void pcr_phases(const std::vector<std::string>& lines, int& n_phases, std::span<std::string> names,
+                latx::barray2<int>& ranges) {
+  const int n = static_cast<int>(lines.size());
+  if (ranges.allocated())
+    for (int k = 1; k <= ranges.extent(2); ++k) {
+      ranges(ranges.lbound(1), ranges.lbound(2) + k - 1) = 1;
+      store_last(ranges, k, n);
+    }
+  const int count = phase_count(lines, n);
+  if (count <= 0) return set_error(no_phase_message);
+  const std::vector<int> starts = phase_title_lines(lines, n, count);
+  for (int k = 1; k <= static_cast<int>(starts.size()); ++k) {
+    n_phases = k;
+    store_phase(names, ranges, k, starts[k - 1], lsu::trim(lsu::adjustl(lines[static_cast<std::size_t>(starts[k - 1] - 1)])));
+    if (k >= 2) store_last(ranges, k - 1, starts[k - 1] - 1);
+  }
+  if (static_cast<int>(starts.size()) < count) set_error(locating_message);
+}
+
+}  // namespace
+
+void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
+                    Atom_List_Type& atoms, std::optional<std::string_view> frame_code, std::optional<int> phase) {
+  spg = Space_Group_Type{};
+  atoms = Atom_List_Type{};
+  const int n = std::min(nlines, static_cast<int>(lines.size()));
+  const int count = phase_count(lines, n);
+  if (count <= 0) return set_error(no_phase_message);
+  const std::vector<int> starts = phase_title_lines(lines, n, count);
+  if (static_cast<int>(starts.size()) < count) return set_error(locating_message);
+  const int p = phase.value_or(1);
+  if (!detail::valid_phase(p)) return;
+  std::array<int, detail::phase_table_size + 1> ip{};
+  ip.fill(n);
+  ip[1] = 1;
+  for (std::size_t k = 0; k < starts.size() && k < detail::phase_table_size; ++k) ip[k + 1] = starts[k];
+  const int first = ip[p];
+  const int last = ip[p + 1];
+
+  if (!read_pcr_cell(lines, first, last, cell, frame_code))
+    return set_error(" => Problems reading Cell Parameters on PCR file ");
+  if (!read_pcr_group(lines, first, last, spg)) return set_error(" => Problems reading Space group on PCR file ");
+  const int natoms = pcr_atom_count(lines, first, last);
+  if (natoms < 1) return;
+  latx_atoms::Allocate_Atom_List(natoms, atoms);
+  read_pcr_atoms(lines, first, last, n, spg, atoms);
+}
+
+void Get_Phases_CIF(std::string_view file_name, int& n_phases, std::span<std::string> names,
+                    latx::barray2<int>& ranges) {
+  clear_phases(n_phases, names, ranges);
+  std::vector<std::string> lines;
+  if (file_lines(file_name, 150, lines)) cif_phases(lines, n_phases, names, ranges);
+}
+
+void Get_Phases_PCR(std::string_view file_name, int& n_phases, std::span<std::string> names,
+                    latx::barray2<int>& ranges) {
+  clear_phases(n_phases, names, ranges);
+  std::vector<std::string> lines;
+  if (file_lines(file_name, 80, lines)) pcr_phases(lines, n_phases, names, ranges);
+}
+
+void Get_Phases_File(std::string_view file_name, int& n_phases, std::span<std::string> names,
+                     latx::barray2<int>& ranges) {
+  clear_phases(n_phases, names, ranges);
+  const int dot = lsu::text_index(lsu::trim(file_name), ".", true);
+  if (dot == 0) return set_error("No extension was found in the name of the file!");
+  const std::string ext = lsu::u_case(columns(lsu::trim(file_name), dot + 1, dot + 3));
+  if (ext == "CIF")
+    Get_Phases_CIF(file_name, n_phases, names, ranges);
+  else if (ext == "PCR")
+    Get_Phases_PCR(file_name, n_phases, names, ranges);
+  else
+    set_error("Extension for this file not valid!");
+}
+
+}  // namespace latx_structure_files

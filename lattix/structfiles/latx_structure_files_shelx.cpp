@@ -1,0 +1,335 @@
+// SHELX instruction and result files: the item readers (CELL and ZERR, SFAC
+// and UNIT, FVAR, LATT, SYMM, TITL), the atom lines with their parameter
+// codes, the structure reader, and the instruction-file writer.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "latx_string_utilities.h"
+#include "latx_structure_files_internal.h"
+#include "runtime_io.h"
+#include "runtime_units.h"
+
+namespace latx_structure_files {
+
+namespace lsu = latx_string_utilities;
+namespace sym = latx_crystallographic_symmetry;
+namespace cm = latx_crystal_metrics;
+using detail::blanks;
+using detail::columns;
+
+namespace {
+
+constexpr int element_table_size = 15;
+constexpr int fvar_table_size = 10;
+
+// The numbers after a keyword (at most N).
+template <std::size_t N>
+struct Key_Numbers {
+  std::array<float, N> reals{};
+  std::array<int, N> ints{};
+  int count = 0;
+};
+
+template <std::size_t N>
+Key_Numbers<N> key_numbers(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view key) {
+  Key_Numbers<N> v;
+  lsu::read_key_value(lines, n_ini, n_end, key, v.reals, v.ints, v.count);
+  return v;
+}
+
+// The width of the lines of the list (256 for an empty list).
+int line_width(std::span<const std::string> lines) {
+  return lines.empty() ? 256 : static_cast<int>(lines[0].size());
+}
+
+// True when getnum reads exactly one number from the word.
+bool single_number(std::string_view word, float& value) {
+  std::array<float, 2> reals{};
+  std::array<int, 2> ints{};
+  int n = 0;
+  lsu::getnum(word, reals, ints, n);
+  value = reals[0];
+  return n == 1;
+}
+
+// Words 2..last of an atom line as numbers; false when one is not a single number.
+bool numeric_words(const std::array<std::string, 15>& words, int last, std::array<float, 15>& values) {
+  for (int k = 2; k <= last; ++k)
+    if (!single_number(words[static_cast<std::size_t>(k - 1)], values[static_cast<std::size_t>(k - 1)])) return false;
+  return true;
+}
+
+// One atom from the words of an atom line (and the continuation line of a
+// 9-word line); false when the line is not an atom line.
+bool shelx_atom(std::span<const std::string> lines, int i, std::span<const std::string> elements,
+                Atom_Record_Type& a) {
+  std::array<std::string, 15> words;
+  words.fill(blanks(30));
+  int nw = 0;
+  lsu::getword(columns(lines[static_cast<std::size_t>(i - 1)], 1, 80), words, nw);
+  const int last_numeric = nw == 5 ? 5 : nw == 6 ? 6 : (nw == 7 || nw == 8) ? 7 : nw == 9 ? 8 : 0;
+  std::array<float, 15> v{};
+  if (last_numeric == 0 || !numeric_words(words, last_numeric, v)) return false;
+  std::array<float, 10> cont{};
+  if (nw == 9) {
+    if (i >= static_cast<int>(lines.size())) return false;
+    std::array<int, 10> ints{};
+    int n = 0;
+    lsu::getnum(lines[static_cast<std::size_t>(i)], cont, ints, n);
+    if (n != 4) return false;
+  }
+  a = Atom_Record_Type{};
+  a.label = lsu::fit_width(columns(words[0], 1, 4), 20);
+  const int sfac = static_cast<int>(v[1]);
+  if (sfac >= 1 && sfac <= static_cast<int>(elements.size())) {
+    const std::string& e = elements[static_cast<std::size_t>(sfac - 1)];
+    a.chem_symbol = lsu::u_case(columns(e, 1, 1)) + lsu::l_case(columns(e, 2, 2));
+  }
+  a.x = {v[2], v[3], v[4]};
+  if (nw >= 6) a.occ = v[5];
+  if (nw == 7 || nw == 8) a.u_eq = v[6];
+  if (nw == 9) {
+    a.u = {v[6], v[7], cont[0], cont[3], cont[2], cont[1]};
+    a.thermal_kind = "aniso";
+  }
+  a.u_kind = "u_ij";
+  return true;
+}
+
+// The occupancy of a SHELX occupancy code: fixed (10 + o) or tied to a free variable.
+float decode_occupancy(float o, int n_fvar, std::span<const float> fvar) {
+  const float m = std::abs(o);
+  if (o > 10.0f || o < -10.0f) {
+    for (int k = 2; k <= n_fvar; ++k) {
+      if (!(10.0f * k < m && m < 10.0f * (k + 1))) continue;
+      const float fv = fvar[static_cast<std::size_t>(k - 1)];
+      return o > 0.0f ? fv * (m - 10.0f * k) : (1.0f - fv) * (m - 10.0f * k);
+    }
+  }
+  return o > 10.0f ? o - 10.0f : o;
+}
+
+// Coordinates, occupancies and displacement values of the parameter codes.
+void decode_atoms(int n_fvar, std::span<const float> fvar, const Cell_Type& cell, std::vector<Atom_Record_Type>& atoms) {
+  const int nf = std::min(n_fvar, static_cast<int>(fvar.size()));
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    Atom_Record_Type& a = atoms[i];
+    for (float& x : a.x)
+      if (x >= 10.0f) x -= 10.0f;
+    a.occ = decode_occupancy(a.occ, nf, fvar);
+    if (a.thermal_kind == "aniso") {
+      a.u_eq = cm::u_equiv(cell, a.u);
+      a.biso = detail::eight_pi2 * a.u_eq;
+      continue;
+    }
+    const float m = std::abs(a.u_eq);
+    if (a.u_eq >= 0.0f || m < 0.5f || m > 5.0f) continue;
+    for (std::size_t j = i; j-- > 0;) {
+      if (atoms[j].chem_symbol == "H " || atoms[j].chem_symbol == "h ") continue;
+      a.u_eq = m * cm::u_equiv(cell, atoms[j].u);
+      a.biso = detail::eight_pi2 * a.u_eq;
+      break;
+    }
+  }
+}
+
+// The generators of a SHELX file: SYMM texts, the inversion when latt >= 1, the centring of |latt|.
+std::vector<std::string> shelx_generators(std::span<const std::string> symm, int n_symm, int latt) {
+  std::vector<std::string> gen(symm.begin(), symm.begin() + std::min<std::size_t>(n_symm, symm.size()));
+  if (latt >= 1) gen.push_back("-X,-Y,-Z");
+  switch (std::abs(latt)) {
+    case 2: gen.push_back("X+1/2,Y+1/2,Z+1/2"); break;
+    case 3: gen.insert(gen.end(), {"X+2/3,Y+1/3,Z+1/3", "X+1/3,Y+2/3,Z+2/3"}); break;
+    case 4: gen.insert(gen.end(), {"X,Y+1/2,Z+1/2", "X+1/2,Y,Z+1/2", "X+1/2,Y+1/2,Z"}); break;
+    case 5: gen.push_back("X,Y+1/2,Z+1/2"); break;
+    case 6: gen.push_back("X+1/2,Y,Z+1/2"); break;
+    case 7: gen.push_back("X+1/2,Y+1/2,Z"); break;
+    default: break;
+  }
+  if (gen.size() > detail::max_operators) gen.resize(detail::max_operators);
+  for (std::string& g : gen) g = lsu::fit_width(g, 60);
+  return gen;
+}
+
+// Multiplicities, B values and betas of the atoms read.
+void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_List_Type& atoms) {
+  for (int i = 1; i <= atoms.natoms; ++i) {
+    Atom_Record_Type& a = atoms.atoms(i);
+    a.site_mult = sym::get_multip_pos(a.x, spg);
+    if (a.thermal_kind == "aniso") {
+      a.u_eq = cm::u_equiv(cell, a.u);
+      if (a.u_kind == "u_ij") a.u = cm::convert_u_betas(a.u, cell);
+      if (a.u_kind == "b_ij") a.u = cm::convert_b_betas(a.u, cell);
+      a.u_kind = "beta";
+    }
+    a.biso = detail::eight_pi2 * a.u_eq;
+  }
+}
+
+// The lattice number of a lattice letter, P 1 to C 7.
+int lattice_number(std::string_view letter) {
+  static constexpr std::string_view letters = "PIRFABC";
+  const std::size_t k = letters.find(letter.empty() ? ' ' : letter[0]);
+  return k == std::string_view::npos ? 1 : static_cast<int>(k) + 1;
+}
+
+}  // namespace
+
+void Read_SHELX_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
+                     std::array<float, 6>* cell_std, float* lambda, int* z) {
+  cell.fill(0.0f);
+  if (cell_std) cell_std->fill(0.0f);
+  if (lambda) *lambda = 0.0f;
+  if (z) *z = 0;
+  const auto c = key_numbers<10>(lines, n_ini, n_end, "CELL");
+  if (c.count == 7) {
+    if (lambda) *lambda = c.reals[0];
+    std::copy_n(c.reals.begin() + 1, 6, cell.begin());
+  }
+  const auto e = key_numbers<10>(lines, n_ini, n_end, "ZERR");
+  if (e.count != 7) return;
+  if (z) *z = static_cast<int>(e.reals[0]);
+  if (cell_std) std::copy_n(e.reals.begin() + 1, 6, cell_std->begin());
+}
+
+void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, int& n_elem,
+                     std::span<std::string> elements, std::span<float> units) {
+  n_elem = 0;
+  for (std::string& e : elements) lsu::assign_text(e, "");
+  std::fill(units.begin(), units.end(), 0.0f);
+  std::string rest = blanks(line_width(lines));
+  lsu::read_key_strval(lines, n_ini, n_end, "SFAC", rest);
+  if (!lsu::is_blank(rest)) {
+    std::vector<std::string> words(elements.size(), blanks(line_width(lines)));
+    lsu::getword(rest, words, n_elem);
+    n_elem = std::min(n_elem, static_cast<int>(elements.size()));
+    for (int k = 0; k < n_elem; ++k) lsu::assign_text(elements[static_cast<std::size_t>(k)], words[static_cast<std::size_t>(k)]);
+  }
+  if (units.empty()) return;
+  const auto u = key_numbers<15>(lines, n_ini, n_end, "UNIT");
+  if (u.count >= 1) std::copy_n(u.reals.begin(), std::min<std::size_t>(units.size(), 15), units.begin());
+}
+
+void Read_SHELX_FVAR(std::span<const std::string> lines, int& n_ini, int n_end, int& n_fvar,
+                     std::span<float> fvar) {
+  n_fvar = 1;
+  std::fill(fvar.begin(), fvar.end(), 1.0f);
+  const auto v = key_numbers<15>(lines, n_ini, n_end, "FVAR");
+  if (v.count < 1) return;
+  n_fvar = v.count;
+  std::fill(fvar.begin(), fvar.end(), 0.0f);
+  std::copy_n(v.reals.begin(), std::min<std::size_t>(fvar.size(), 15), fvar.begin());
+}
+
+void Read_SHELX_Latt(std::span<const std::string> lines, int& n_ini, int n_end, int& latt) {
+  latt = 1;
+  const auto v = key_numbers<2>(lines, n_ini, n_end, "LATT");
+  if (v.count == 1) latt = v.ints[0];
+}
+
+void Read_SHELX_Symm(std::span<const std::string> lines, int& n_ini, int n_end, int& n_ops,
+                     std::span<std::string> ops) {
+  n_ops = 0;
+  for (std::string& op : ops) lsu::assign_text(op, "");
+  for (;;) {
+    std::string text = blanks(80);
+    int first = n_ini;
+    lsu::read_key_strval(lines, first, n_end, "SYMM", text);
+    if (lsu::is_blank(text)) break;
+    if (static_cast<std::size_t>(n_ops) < ops.size()) lsu::assign_text(ops[static_cast<std::size_t>(n_ops)], text);
+    ++n_ops;
+    n_ini = first + 1;
+  }
+  if (n_ops == 0) n_ini = 1;
+}
+
+void Read_SHELX_Titl(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title) {
+  lsu::read_key_strval(lines, n_ini, n_end, "TITL", title);
+}
+
+void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, int n_fvar,
+                      std::span<const float> fvar, std::span<const std::string> elements, const Cell_Type& cell,
+                      Atom_List_Type& atoms) {
+  atoms = Atom_List_Type{};
+  std::vector<Atom_Record_Type> read;
+  // A line that follows one ending in the continuation mark "=" carries the
+  // rest of that line's values and is never an atom line of its own.
+  bool continuation = false;
+  for (int i = std::max(n_ini, 1); i <= detail::window_end(lines, n_end); ++i) {
+    const std::string text = columns(lines[static_cast<std::size_t>(i - 1)], 1, 80);
+    if (lsu::is_blank(text)) continue;
+    const bool is_continuation = continuation;
+    continuation = lsu::trim(text).ends_with('=');
+    if (is_continuation) continue;
+    Atom_Record_Type a;
+    if (shelx_atom(lines, i, elements, a)) read.push_back(a);
+  }
+  decode_atoms(n_fvar, fvar, cell, read);
+  latx_atoms::Allocate_Atom_List(static_cast<int>(read.size()), atoms);
+  for (int k = 1; k <= atoms.natoms; ++k) atoms.atoms(k) = read[static_cast<std::size_t>(k - 1)];
+}
+
+void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
+                          Atom_List_Type& atoms, std::optional<std::string_view> frame_code) {
+  atoms = Atom_List_Type{};
+  spg = Space_Group_Type{};
+  const std::span<const std::string> list = lines.first(static_cast<std::size_t>(std::clamp(nlines, 0, static_cast<int>(lines.size()))));
+  const int last = static_cast<int>(list.size());
+  int first = 1;
+  std::array<float, 6> c{};
+  std::array<float, 6> s{};
+  Read_SHELX_Cell(list, first, last, c, &s);
+  cm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, cell, frame_code.value_or("A"),
+                       vec3<float>{s[0], s[1], s[2]}, vec3<float>{s[3], s[4], s[5]});
+  int latt = 1;
+  Read_SHELX_Latt(list, first, last, latt);
+  auto symm = sym::blank_texts(detail::max_operators, 60);
+  int n_symm = 0;
+  Read_SHELX_Symm(list, first, last, n_symm, std::span<std::string>(symm.data(), symm.size()));
+  const std::vector<std::string> gen = shelx_generators(std::span<const std::string>(symm.data(), symm.size()), n_symm, latt);
+  sym::Set_SpaceGroup(" ", spg, std::span<const std::string>(gen), static_cast<int>(gen.size()), "gen");
+
+  std::array<std::string, element_table_size> elements;
+  elements.fill(blanks(2));
+  int n_elem = 0;
+  Read_SHELX_Cont(list, first, last, n_elem, elements);
+  std::array<float, fvar_table_size> fvar{};
+  int n_fvar = 1;
+  Read_SHELX_FVAR(list, first, last, n_fvar, fvar);
+  Read_SHELX_Atoms(list, first, last, std::min(n_fvar, fvar_table_size), fvar, elements, cell, atoms);
+  complete_atoms(cell, spg, atoms);
+}
+
+// A file that cannot be opened is not written; the routine reports nothing.
+void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title, float lambda, int z,
+                     const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms) {
+  const int unit = detail::open_writer_unit(file_name);
+  if (unit < 0) return;
+  detail::put(unit, "TITL " + lsu::trim(title));
+  runtime_io::write_formatted(unit, "(a,f8.5,3f9.4,3f7.3)", "CELL ", lambda, cell.lengths, cell.angles);
+  runtime_io::write_formatted(unit, "(a,i3,5x,3f8.4,3f7.3)", "ZERR ", z, cell.lengths_std, cell.angles_std);
+  if (spg.Centre_Kind == 0) {
+    detail::put(unit, " ERROR: Origin not at -1 ");
+    runtime_units::close(unit);
+    return;
+  }
+  const int sign = spg.Centre_Kind == 1 ? -1 : 1;
+  runtime_io::write_formatted(unit, "(a,i2)", "LATT ", sign * lattice_number(spg.Latt_Symb));
+  for (int k = 2; k <= spg.Num_Red_Ops; ++k) detail::put(unit, "SYMM " + lsu::u_case(lsu::fit_width(spg.SymopSymb(k), 50)));
+  detail::put(unit, "SFAC ");
+  detail::put(unit, "UNIT ");
+  if (job == 0) detail::put(unit, "PATT ");
+  if (job == 1) detail::put(unit, "TREF ");
+  if (job == 2) {
+    for (const char* line : {"L.S. 10", "FVAR 1.0", "WGHT 0.2", "FMAP 2"}) detail::put(unit, line);
+    for (int i = 1; i <= atoms.natoms; ++i) {
+      const Atom_Record_Type& a = atoms.atoms(i);
+      runtime_io::write_formatted(unit, "(a4,i3,4f11.5)", columns(a.label, 1, 4), 0, a.x, a.occ + 10.0f);
+    }
+  }
+  detail::put(unit, "HKLF 4");
+  detail::put(unit, "END ");
+}
+
+}  // namespace latx_structure_files

@@ -1,0 +1,68 @@
+// Shared helpers of the structure-file readers and writers.
+#include <algorithm>
+
+#include "latx_string_utilities.h"
+#include "latx_structure_files_internal.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+
+namespace latx_structure_files::detail {
+
+namespace lsu = latx_string_utilities;
+
+std::string columns(std::string_view line, int from, int to) {
+  const int width = std::max(to - from + 1, 0);
+  const int size = static_cast<int>(line.size());
+  if (from < 1 || from > size || width == 0) return blanks(width);
+  return lsu::fit_width(line.substr(static_cast<std::size_t>(from - 1)), static_cast<std::size_t>(width));
+}
+
+std::string columns_from(std::string_view line, int from) {
+  return columns(line, from, std::max(static_cast<int>(line.size()), from - 1));
+}
+
+int window_end(std::span<const std::string> lines, int last) {
+  return std::min(last, static_cast<int>(lines.size()));
+}
+
+void set_error(std::string_view message) {
+  err_strfiles = true;
+  err_strfiles_mess = lsu::fit_width(message, 150);
+}
+
+std::array<int, phase_table_size + 1> phase_starts(std::span<const std::string> lines, int nlines) {
+  const int n = std::min(nlines, static_cast<int>(lines.size()));
+  std::array<int, phase_table_size + 1> ip{};
+  ip.fill(n);
+  ip[1] = 1;
+  int k = 0;
+  for (int i = 1; i <= n && k < phase_table_size; ++i)
+    if (lsu::l_case(columns(lines[i - 1], 1, 6)) == "phase_") ip[++k] = i;
+  return ip;
+}
+
+bool valid_phase(int phase) {
+  if (phase >= 1 && phase <= max_phases) return true;
+  set_error(" => Phase number " + runtime_format::free_form(phase) + " out of range (1 to 20)");
+  return false;
+}
+
+int open_writer_unit(std::string_view file_name) {
+  const std::string name = lsu::trim(file_name);
+  const runtime_units::file_inquiry file = runtime_units::inquire_file(name);
+  int unit = 61;
+  if (file.opened) {
+    unit = file.unit;
+    runtime_units::close(unit);
+  }
+  runtime_units::open_options options;
+  options.status = "unknown";
+  options.action = "write";
+  options.position = "rewind";
+  if (runtime_units::open(unit, name, options) != runtime_iostat::iostat_ok) return -1;
+  return unit;
+}
+
+void put(int unit, std::string_view text) { runtime_units::write_line(unit, text); }
+
+}  // namespace latx_structure_files::detail

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "latx_string_utilities.h"
+#include "latx_structure_files.h"
+
+namespace sf = latx_structure_files;
+namespace lsu = latx_string_utilities;
+
+namespace {
+
+std::vector<std::string> lines_of(std::initializer_list<const char*> texts) {
+  std::vector<std::string> v;
+  for (const char* t : texts) v.push_back(lsu::fit_width(t, 256));
+  return v;
+}
+
+sf::Atom_Record_Type atom_of(const char* text) {
+  std::string line = lsu::fit_width(text, 256);
+  sf::Atom_Record_Type atom;
+  sf::Read_CFL_Atom_Line(line, atom);
+  return atom;
+}
+
+}  // namespace
+
+TEST(CflAtomLine, SpeciesGivesSymbolsAndCharge) {
+  struct Case {
+    const char* line;
+    const char* chem;
+    const char* scat;
+    float charge;
+  };
+  for (const Case& c : {Case{"ATOM Fe1 Fe3+ 0.1 0.2 0.3", "Fe", "Fe3+", 3.0f}, Case{"ATOM O1 O2- 0 0 0", "O ", "O2- ", -2.0f},
+                        Case{"ATOM Cl1 Cl-1 0 0 0", "Cl", "Cl-1", -1.0f}, Case{"ATOM Fe2 Fe+3 0 0 0", "Fe", "Fe+3", 3.0f},
+                        Case{"ATOM O3 O-2 0 0 0", "O ", "O-2 ", -2.0f}, Case{"atom Si1 SI 0 0 0", "Si", "SI  ", 0.0f},
+                        Case{"ATOM Na1 Na+ 0 0 0 0 0 0 1.5", "Na", "Na+ ", 1.5f}}) {
+    const sf::Atom_Record_Type a = atom_of(c.line);
+    EXPECT_FALSE(sf::err_strfiles) << c.line;
+    EXPECT_EQ(a.chem_symbol, c.chem) << c.line;
+    EXPECT_EQ(a.scat_symbol, c.scat) << c.line;
+    EXPECT_FLOAT_EQ(a.charge, c.charge) << c.line;
+  }
+}
+
+TEST(CflAtomLine, NumbersLabelAndInformation) {
+  const sf::Atom_Record_Type a = atom_of("ATOM Fe1 Fe3+ 0.1 0.2(3) 0.3 0.5 # octahedral");
+  EXPECT_FLOAT_EQ(a.x[1], 0.2f);
+  EXPECT_FLOAT_EQ(a.x_std[1], 0.3f);
+  EXPECT_FLOAT_EQ(a.biso, 0.5f);
+  EXPECT_FLOAT_EQ(a.occ, 0.0f);
+  EXPECT_EQ(a.info, lsu::fit_width(" octahedral", 40));
+  EXPECT_EQ(atom_of("ATOM Fe12345678 Fe 0 0 0").label, lsu::fit_width("Fe123", 20));
+  EXPECT_EQ(atom_of("ATOM O1 O 0 0 0 1 0.5 2.5").moment, 2.5f);
+}
+
+TEST(CflAtomLine, FailuresNameTheAtom) {
+  struct Case {
+    const char* line;
+    std::string message;
+  };
+  for (const Case& c : {Case{"ATOM C1 C 0.1 0.2", "Error reading Coordinates of atom:" + lsu::fit_width("C1", 20)},
+                        Case{"ATOM C1 C", "Error reading parameters of atom:" + lsu::fit_width("C1", 20)},
+                        Case{"ATOM", "Error reading parameters of atom:" + std::string(20, ' ')},
+                        Case{"ATOX C1 C 0 0 0", " Error reading the ATOM keyword"}, Case{"", " Error reading the ATOM keyword"}}) {
+    atom_of(c.line);
+    EXPECT_TRUE(sf::err_strfiles) << c.line;
+    EXPECT_EQ(sf::err_strfiles_mess, lsu::fit_width(c.message, 150)) << c.line;
+  }
+}
+
+TEST(CflAnisotropic, AnisotropicLinesFollowTheirAtom) {
+  const auto lines = lines_of({"ATOM A1 O 0 0 0", "beta 1 2 3 4 5 6", "ATOM A2 O 0 0 0", "U_IJ 1 2", "ATOM A3 O .5 0 0",
+                               " ATOM A4 O 0 0 0", "ATOM A5 O 0.1 0 0"});
+  sf::Atom_List_Type atoms;
+  latx_atoms::Allocate_Atom_List(5, atoms);
+  sf::Read_CFL_Anisotropic(lines, 1, 7, atoms);
+  EXPECT_FALSE(sf::err_strfiles);
+  ASSERT_EQ(atoms.natoms, 3);  // A2 dropped with its short U_IJ line; the indented A4 is no atom line
+  EXPECT_EQ(atoms.atoms(1).u_kind, "beta");
+  EXPECT_EQ(atoms.atoms(1).thermal_kind, "aniso");
+  EXPECT_FLOAT_EQ(atoms.atoms(1).u[5], 6.0f);
+  EXPECT_EQ(lsu::trim(atoms.atoms(2).label), "A3");
+  EXPECT_EQ(lsu::trim(atoms.atoms(3).label), "A5");  // last line: stored without looking further
+}
+
+TEST(CflAnisotropic, ListTooSmallIsAnErrorNotAnOverrun) {
+  const auto lines = lines_of({"ATOM A1 O 0 0 0", "ATOM A2 O 0 0 0"});
+  sf::Atom_List_Type atoms;
+  latx_atoms::Allocate_Atom_List(1, atoms);
+  sf::Read_CFL_Anisotropic(lines, 1, 2, atoms);
+  EXPECT_TRUE(sf::err_strfiles);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Too many ATOM lines for the atom list: line 2");
+  EXPECT_EQ(atoms.natoms, 1);
+
+  sf::Labelled_Point_List points;
+  points.label.allocate(latx::bounds{1, 1});
+  points.tag.allocate(latx::bounds{1, 1});
+  points.xyz.allocate(latx::bounds{1, 3}, latx::bounds{1, 1});
+  sf::Read_CFL_Atom_Points(lines, 1, 2, points);
+  EXPECT_TRUE(sf::err_strfiles);
+  EXPECT_EQ(points.npoints, 1);
+  sf::Read_CFL_Atom_Points(lines, 2, 2, points);
+  EXPECT_FALSE(sf::err_strfiles);
+  EXPECT_EQ(points.label(1), lsu::fit_width("A2", 12));
+}
+
+TEST(CflItems, CellIsASearchedKeyword) {
+  std::array<float, 6> cell{};
+  sf::Read_CFL_Cell(lines_of({"! cell 1 1 1 90 90 90", "   cell 5 6 7 90 100 90"}), 1, 2, cell);
+  EXPECT_FALSE(sf::err_strfiles);
+  EXPECT_FLOAT_EQ(cell[4], 100.0f);
+  sf::Read_CFL_Cell(lines_of({"TITLE a cell of quartz", "CELL 5 6 7 90 90 90"}), 1, 2, cell);
+  EXPECT_TRUE(sf::err_strfiles);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Bad Cell Parameters...");
+
+  std::string line = lsu::fit_width("CELLPAR 1 2 3 90 90 120", 80);
+  sf::Read_CFL_Cell_Line(line, cell);
+  EXPECT_FALSE(sf::err_strfiles);
+  EXPECT_FLOAT_EQ(cell[5], 120.0f);
+  line = lsu::fit_width("CELL 1 2 3", 80);
+  sf::Read_CFL_Cell_Line(line, cell);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Error reading the Cell Parameters");
+
+  sf::Cell_Type record;
+  sf::Read_CFL_Cell(lines_of({"Cell 4.5937(2) 4.5937 2.9587(3) 90 90 90"}), 1, 1, record);
+  EXPECT_FLOAT_EQ(record.lengths[2], 2.9587f);
+  EXPECT_FLOAT_EQ(record.lengths_std[0], 0.0002f);
+  EXPECT_NEAR(record.volume, 4.5937f * 4.5937f * 2.9587f, 1e-3);
+}
+
+TEST(CflItems, WaveRangeGroupAndTransformation) {
+  float l1 = 0, l2 = 0, ratio = 0;
+  sf::Read_CFL_Wave(lines_of({"WAVE 1.5406 1.5444"}), 1, 1, l1, l2, ratio);
+  EXPECT_FLOAT_EQ(l2, 1.5444f);
+  EXPECT_FLOAT_EQ(ratio, 0.5f);
+  sf::Read_CFL_Wave(lines_of({"CELL 1 1 1 90 90 90"}), 1, 1, l1, l2, ratio);
+  EXPECT_FLOAT_EQ(l1, 1.54056f);
+  EXPECT_FLOAT_EQ(l2, 1.54056f);
+  EXPECT_FLOAT_EQ(ratio, 0.0f);
+  float s1 = 0, s2 = 0;
+  sf::Read_CFL_Stl_Range(lines_of({"RNGSL 0.6"}), 1, 1, s1, s2);
+  EXPECT_FLOAT_EQ(s1, 0.0f);
+  EXPECT_FLOAT_EQ(s2, 0.6f);
+
+  const auto group_lines = lines_of({"SPGR P n m a", "SUBG P 21/c"});
+  std::string text(20, ' ');
+  sf::Read_CFL_Spg(group_lines, 1, 2, text);
+  EXPECT_EQ(lsu::trim(text), "P n m a");
+  const bool subgroup = true;
+  sf::Read_CFL_Spg(group_lines, 1, 2, text, &subgroup);
+  EXPECT_EQ(lsu::trim(text), "P 21/c");
+  sf::Read_CFL_Spg(lines_of({"CELL 1 1 1 90 90 90"}), 1, 1, text);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Problems reading the Space Group symbol/number");
+
+  sf::mat3<float> m{};
+  sf::vec3<float> o{};
+  sf::Read_CFL_Transf(lines_of({"TRANS 0 1 0 1 0 0 0 0 -1 0.5 0 0"}), 1, 1, m, o);
+  EXPECT_FALSE(sf::err_strfiles);
+  EXPECT_FLOAT_EQ(m(1, 2), 1.0f);
+  EXPECT_FLOAT_EQ(m(3, 3), -1.0f);
+  EXPECT_FLOAT_EQ(o[0], 0.5f);
+  sf::Read_CFL_Transf(lines_of({"TRANS a-b,a+b,c;1/2,0,0"}), 1, 1, m, o);
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FLOAT_EQ(m(2, 1), 1.0f);
+  EXPECT_FLOAT_EQ(m(1, 2), -1.0f);
+  sf::Read_CFL_Transf(lines_of({"CELL 1 1 1 90 90 90"}), 1, 1, m, o);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Bad matrix/origin setting...");
+}
+
+TEST(CflCrystal, OccupanciesFromMultiplicities) {
+  const auto lines = lines_of({"CELL 5.0 6.0 7.0 90 90 90", "SPGR P n m a", "ATOM A1 O 0.1 0.25 0.3",
+                               "ATOM A2 O 0.1 0.2 0.3", "ATOM A3 O 0 0 0", "ATOM A4 O 0.2 0.25 0.1 0.4 0.7"});
+  sf::Cell_Type cell;
+  sf::Space_Group_Type spg;
+  sf::Atom_List_Type atoms;
+  sf::init_err_strfiles();
+  sf::Read_CFL_Crystal(lines, 6, cell, spg, atoms);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(spg.Multiplicity, 8);
+  ASSERT_EQ(atoms.natoms, 4);
+  EXPECT_EQ(atoms.atoms(1).site_mult, 4);
+  EXPECT_FLOAT_EQ(atoms.atoms(1).occ, 0.5f);
+  EXPECT_FLOAT_EQ(atoms.atoms(2).occ, 1.0f);
+  EXPECT_FLOAT_EQ(atoms.atoms(3).occ, 0.5f);
+  EXPECT_FLOAT_EQ(atoms.atoms(4).occ, 0.7f);  // given occupancies are kept
+}
+
+TEST(CflCrystal, PhasesOperatorsAndFailures) {
+  const auto phases = lines_of({"CELL 9 9 9 90 90 90", "Phase_1", "CELL 4 4 4 90 90 90", "SPGR P m -3 m", "ATOM A O 0 0 0",
+                                "phase_2", "CELL 5 5 5 90 90 90", "SPGR F m -3 m", "ATOM B O 0 0 0"});
+  sf::Cell_Type cell;
+  sf::Space_Group_Type spg;
+  sf::Atom_List_Type atoms;
+  sf::Read_CFL_Crystal(phases, 9, cell, spg, atoms, std::nullopt, 2);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FLOAT_EQ(cell.lengths[0], 5.0f);
+  EXPECT_EQ(spg.Multiplicity, 192);
+  EXPECT_EQ(lsu::trim(atoms.atoms(1).label), "B");
+  sf::Read_CFL_Crystal(phases, 9, cell, spg, atoms);
+  EXPECT_FLOAT_EQ(cell.lengths[0], 4.0f);  // lines ahead of the first phase_ line belong to no phase
+  sf::Read_CFL_Crystal(phases, 9, cell, spg, atoms, std::nullopt, 21);
+  EXPECT_TRUE(sf::err_strfiles);
+
+  const auto symm = lines_of({"CELL 5 5 5 90 90 90", "SYMM x,y,z", "SYMM -x,-y,-z"});
+  sf::init_err_strfiles();
+  sf::Read_CFL_Crystal(symm, 3, cell, spg, atoms);
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(spg.Multiplicity, 2);
+  EXPECT_EQ(atoms.natoms, 0);
+
+  sf::Read_CFL_Crystal(lines_of({"SPGR P 1", "ATOM A O 0 0 0"}), 2, cell, spg, atoms);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Bad Cell Parameters...");
+  EXPECT_EQ(spg.Multiplicity, 0);
+  sf::Read_CFL_Crystal(lines_of({"CELL 5 5 5 90 90 90", "ATOM A O 0 0 0"}), 2, cell, spg, atoms);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Problems reading the Space Group symbol/number");
+  EXPECT_EQ(atoms.natoms, 0);
+}
+
+TEST(CflCrystal, UijBecomeBetasKeepingTheirDeviations) {
+  const auto lines = lines_of({"CELL 4 5 6 90 90 90", "SPGR P 1", "ATOM A O 0.1 0.2 0.3",
+                               "U_IJ 0.01 0.02 0.03 0 0 0.001(2)"});
+  sf::Cell_Type cell;
+  sf::Space_Group_Type spg;
+  sf::Atom_List_Type atoms;
+  sf::Read_CFL_Crystal(lines, 4, cell, spg, atoms);
+  ASSERT_EQ(atoms.natoms, 1);
+  const auto& a = atoms.atoms(1);
+  EXPECT_EQ(a.u_kind, "beta");
+  const double two_pi2 = 19.739208;
+  EXPECT_NEAR(a.u[0], two_pi2 * 0.01 / 16.0, 1e-7);
+  EXPECT_NEAR(a.u[5], two_pi2 * 0.001 / 30.0, 1e-7);
+  EXPECT_FLOAT_EQ(a.u_std[5], 0.002f);
+}
+
+TEST(CflJob, DefaultsAndPatternLines) {
+  sf::CFL_Job_Type job;
+  sf::Read_CFL_Job(lines_of({"CELL 1 1 1 90 90 90"}), 1, 1, job);
+  EXPECT_EQ(lsu::trim(job.title), " General Job: Lattix");
+  ASSERT_EQ(job.num_patterns, 1);
+  EXPECT_EQ(lsu::trim(job.pattern_type(1)), "XRAY_2THE");
+  EXPECT_FLOAT_EQ(job.range_2theta(1).high, 120.0f);
+  EXPECT_TRUE(std::isinf(job.range_d(1).high));
+  EXPECT_EQ(job.phase_name(1), lsu::fit_width(job.title, 128));
+  EXPECT_FALSE(job.command_line.allocated());
+
+  sf::Read_CFL_Job(lines_of({"Title Corundum", "PHASE_1 Corundum", "PATT_2 NEUT_2THE 1.594 0 0 5 160",
+                             "PATT_1 XRAY_2THE 1.5406 1.5444 0.5 10 10", "CMDL    go now", "PATT_3 NEUT_TOF 7000 -3 1000 30000 0",
+                             "PATT_4 XRAY_ENER 12.4 0 10 100 0"}),
+                   1, 7, job);
+  EXPECT_EQ(lsu::trim(job.title), "CORUNDUM");
+  EXPECT_EQ(lsu::trim(job.phase_name(1)), " Corundum");  // columns 8 on, as written
+  EXPECT_EQ(lsu::trim(job.command_line(1)), " go now");
+  ASSERT_EQ(job.num_patterns, 4);
+  EXPECT_FLOAT_EQ(job.lambda(1).high, 1.594f);
+  EXPECT_FLOAT_EQ(job.ratio(1), 0.0f);
+  EXPECT_FLOAT_EQ(job.range_2theta(1).low, 5.0f);
+  EXPECT_FLOAT_EQ(job.range_2theta(1).high, 160.0f);
+  EXPECT_FLOAT_EQ(job.range_2theta(2).high, 120.0f);
+  EXPECT_FLOAT_EQ(job.ratio(2), 0.5f);
+  // TOF = dtt1 d + dtt2 d^2 at both ends of the range
+  for (const float t : {job.range_tof(3).low, job.range_tof(3).high}) {
+    const float d = t == job.range_tof(3).low ? job.range_d(3).low : job.range_d(3).high;
+    EXPECT_NEAR(7000.0f * d - 3.0f * d * d, t, 1e-2 * t);
+  }
+  EXPECT_NEAR(job.range_stl(3).high, 0.5f / job.range_d(3).low, 1e-5);
+  EXPECT_NEAR(job.range_d(4).low, 12.4f / 100.0f, 1e-6);
+  EXPECT_NEAR(job.range_q(4).high, 4.0 * M_PI * 0.5 / (12.4 / 100.0), 1e-3);
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "latx_string_utilities.h"
+#include "latx_structure_files.h"
+
+namespace sf = latx_structure_files;
+namespace lsu = latx_string_utilities;
+
+namespace {
+
+std::vector<std::string> lines_of(std::initializer_list<const char*> texts) {
+  std::vector<std::string> v;
+  for (const char* t : texts) v.push_back(lsu::fit_width(t, 256));
+  return v;
+}
+
+std::string fixture(const char* name) { return std::string(SUITE_TEST_DATA) + "/" + name; }
+
+std::string hm_of(const char* line) {
+  std::string symbol(20, ' ');
+  int n = 1;
+  sf::Read_CIF_HM(lines_of({line}), n, 1, symbol);
+  return lsu::trim(symbol);
+}
+
+}  // namespace
+
+TEST(CifItems, CellWithDeviationsAndDefaults) {
+  std::array<float, 6> cell{};
+  std::array<float, 6> sigmas{};
+  int n = 1;
+  sf::Read_CIF_Cell(lines_of({"_cell_length_a 5.4321(3)"}), n, 1, cell, &sigmas);
+  EXPECT_FLOAT_EQ(cell[0], 5.4321f);
+  EXPECT_FLOAT_EQ(sigmas[0], 0.0003f);
+  EXPECT_FLOAT_EQ(cell[1], 1.0f);
+  EXPECT_FLOAT_EQ(cell[5], 90.0f);
+  EXPECT_EQ(n, 1);
+  sf::Read_CIF_Cell(lines_of({"_cell_length_a 5.4 2.0"}), n, 1, cell);
+  EXPECT_FLOAT_EQ(cell[0], 1.0f);
+}
+
+TEST(CifItems, SymbolsWithTheirQuotesAndSuffixes) {
+  struct Case {
+    const char* line;
+    const char* symbol;
+  };
+  for (const Case& c : {Case{"_symmetry_space_group_name_H-M 'P 1 21/c 1'", "P 1 21/c 1"},
+                        Case{"_symmetry_space_group_name_H-M 'Fd-3mZ'", "Fd-3m"},
+                        Case{"_symmetry_space_group_name_H-M 'Fd-3mS1'", "Fd-3m:1"},
+                        Case{"_space_group_name_H-M_alt \"R -3 m R\"", "R -3 m :R"},
+                        Case{"_symmetry_space_group_name_H-M 'R -3 m H'", "R -3 m"},
+                        Case{"_symmetry_space_group_name_H-M 'F d -3 m S'", "F d -3 m"},
+                        Case{"_symmetry_space_group_name_H-M ?", ""}, Case{"_symmetry_space_group_name_H-M P 1", ""}})
+    EXPECT_EQ(hm_of(c.line), c.symbol) << c.line;
+
+  std::string hall(16, ' ');
+  int n = 1;
+  sf::Read_CIF_Hall(lines_of({"_symmetry_space_group_name_Hall -P 2ybc"}), n, 1, hall);
+  EXPECT_EQ(lsu::trim(hall), "");
+  sf::Read_CIF_Hall(lines_of({"_symmetry_space_group_name_Hall", "'-P 2ybc'"}), n, 2, hall);
+  EXPECT_EQ(lsu::trim(hall), "-P 2ybc");
+}
+
+TEST(CifItems, FormulaNamesTitleLambdaZ) {
+  std::array<std::string, 15> species;
+  species.fill(std::string(2, ' '));
+  std::array<float, 15> counts{};
+  int ns = 0;
+  int n = 1;
+  sf::Read_CIF_Formula(lines_of({"_chemical_formula_sum 'C12 H10 N2 O Fe2 Si'"}), n, 1, ns, species, counts);
+  ASSERT_EQ(ns, 6);
+  const std::vector<std::pair<std::string, float>> expect{{"C ", 12}, {"H ", 10}, {"N ", 2}, {"O ", 1}, {"Fe", 2}, {"Si", 1}};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(species[k], expect[k].first);
+    EXPECT_FLOAT_EQ(counts[k], expect[k].second);
+  }
+  sf::Read_CIF_Formula(lines_of({"_chemical_formula_sum SiO2"}), n, 1, ns, species);
+  EXPECT_EQ(ns, 0);
+
+  std::string text(40, ' ');
+  n = 1;
+  sf::Read_CIF_ChemName(lines_of({"_chemical_name_systematic 'silicon dioxide'"}), n, 1, text);
+  EXPECT_EQ(lsu::trim(text), "silicon dioxide");
+  n = 1;
+  sf::Read_CIF_Title(lines_of({"_publ_section_title", ";", " The title", ";"}), n, 4, text);
+  EXPECT_EQ(lsu::trim(text), "The title");
+  n = 1;
+  sf::Read_CIF_Title(lines_of({"_publ_section_title", "; ?", "not this", ";"}), n, 4, text);
+  EXPECT_EQ(lsu::trim(text), "");
+
+  float lambda = 0;
+  n = 1;
+  sf::Read_CIF_Lambda(lines_of({"_diffrn_radiation_wavelength 1.5406"}), n, 1, lambda);
+  EXPECT_FLOAT_EQ(lambda, 1.5406f);
+  sf::Read_CIF_Lambda(lines_of({"_cell_length_a 1"}), n, 1, lambda);
+  EXPECT_FLOAT_EQ(lambda, 0.71073f);
+  int z = 0;
+  n = 1;
+  sf::Read_CIF_Z(lines_of({"# _cell_formula_units_Z 4"}), n, 1, z);  // a "#" comment line is searched
+  EXPECT_EQ(z, 4);
+}
+
+TEST(CifItems, QuotedOperatorRows) {
+  const auto lines = lines_of({"loop_", "_symmetry_equiv_pos_as_xyz", "1 'x,y,z'", "2 '-x,-y,-z'", "3 \"x,-y,z\"",
+                               "4 '-x,y,-z'", "", "_cell_length_a 5"});
+  auto ops = std::vector<std::string>(3, std::string(20, ' '));
+  int n_ops = 0;
+  int n = 1;
+  sf::Read_CIF_Symm(lines, n, 8, n_ops, ops);
+  EXPECT_EQ(n_ops, 3);  // the fourth row finds no room and is ignored
+  EXPECT_EQ(lsu::trim(ops[2]), "x,-y,z");
+  EXPECT_EQ(n, 8);
+  n = 8;
+  sf::Read_CIF_Symm(lines, n, 8, n_ops, ops);
+  EXPECT_EQ(n_ops, 0);
+  EXPECT_EQ(n, 8);
+}
+
+TEST(CifCrystal, RutileFromAPublishedStructure) {
+  sf::File_List_Type flist;
+  sf::init_err_strfiles();
+  sf::Read_File_Lines(fixture("rutile.cif"), flist);
+  sf::Cell_Type cell;
+  sf::Space_Group_Type spg;
+  sf::Atom_List_Type atoms;
+  sf::Read_CIF_Crystal(std::span<const std::string>(flist.line.data(), flist.line.size()), flist.nlines, cell, spg, atoms);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FLOAT_EQ(cell.lengths[0], 4.5937f);
+  EXPECT_FLOAT_EQ(cell.lengths[2], 2.9587f);
+  EXPECT_FLOAT_EQ(cell.lengths_std[2], 0.0003f);
+  EXPECT_EQ(spg.SG_Num, 136);
+  EXPECT_EQ(spg.Multiplicity, 16);
+  ASSERT_EQ(atoms.natoms, 2);
+  EXPECT_EQ(atoms.atoms(1).site_mult, 2);
+  EXPECT_EQ(atoms.atoms(2).site_mult, 4);
+  EXPECT_FLOAT_EQ(atoms.atoms(2).occ, 0.25f);
+  EXPECT_EQ(atoms.atoms(1).chem_symbol, "Ti");
+  EXPECT_EQ(atoms.atoms(1).scat_symbol, "Ti4+");
+  EXPECT_EQ(atoms.atoms(2).chem_symbol, "O ");
+  EXPECT_FLOAT_EQ(atoms.atoms(2).x_std[0], 0.0002f);
+  EXPECT_FLOAT_EQ(atoms.atoms(1).u_eq, 0.0063f);
+  EXPECT_FLOAT_EQ(atoms.atoms(1).biso, 78.95683f * 0.0063f);
+  EXPECT_FLOAT_EQ(atoms.atoms(1).biso_std, 78.95683f * 0.0003f);
+
+  sf::Read_CIF_Crystal(std::span<const std::string>(flist.line.data(), flist.line.size()), flist.nlines, cell, spg, atoms,
+                       std::nullopt, 2);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(spg.Multiplicity, 2);  // from the quoted operators
+  ASSERT_EQ(atoms.natoms, 1);
+  EXPECT_EQ(atoms.atoms(1).chem_symbol, "Ca");  // from the label
+  EXPECT_FLOAT_EQ(atoms.atoms(1).occ, 0.5f);
+}
+
+TEST(CifCrystal, BlocksAndFailures) {
+  std::vector<std::string> many;
+  for (int k = 1; k <= 21; ++k) many.push_back(lsu::fit_width("data_" + std::to_string(k), 80));
+  sf::Cell_Type cell;
+  sf::Space_Group_Type spg;
+  sf::Atom_List_Type atoms;
+  sf::init_err_strfiles();
+  sf::Read_CIF_Crystal(many, 21, cell, spg, atoms);
+  EXPECT_EQ(sf::err_strfiles_mess, lsu::fit_width(" => Too many phases in this file ", 150));
+  sf::init_err_strfiles();
+  sf::Read_CIF_Crystal(std::span<const std::string>(many).first(20), 20, cell, spg, atoms);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Error reading atoms");  // 20 blocks are accepted
+
+  const auto no_symmetry = lines_of({"_cell_length_a 5", "loop_", "_atom_site_label", "_atom_site_fract_x",
+                                     "_atom_site_fract_y", "_atom_site_fract_z", "A 0 0 0"});
+  sf::init_err_strfiles();
+  sf::Read_CIF_Crystal(no_symmetry, 7, cell, spg, atoms);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " => No Space Group/No Symmetry information in this file");
+  EXPECT_EQ(atoms.natoms, 1);
+  EXPECT_FLOAT_EQ(cell.lengths[0], 5.0f);
+
+  const auto capitals = lines_of({"_SYMMETRY_SPACE_GROUP_NAME_H-M 'P 1'", "loop_", "_ATOM_SITE_LABEL", "_ATOM_SITE_FRACT_X",
+                                  "_ATOM_SITE_FRACT_Y", "_ATOM_SITE_FRACT_Z", "A 0 0 0"});
+  sf::init_err_strfiles();
+  sf::Read_CIF_Crystal(capitals, 7, cell, spg, atoms);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Error reading atoms");
+}
+
+TEST(CifAtoms, RowsSpanLinesAndAnisotropicLabelsMatchByFourCharacters) {
+  const auto lines = lines_of({"loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
+                               "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_B_iso_or_equiv",
+                               "_atom_site_calc_flag", "Si111 Si 0.1 0.2", "0.3 1.5 d", "# a comment row",
+                               "Si11 Fe3+ 0.5 0.5 0.5 ? d", "O1 O2- 0 0 0 1.0 d", "", "loop_",
+                               "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
+                               "_atom_site_aniso_U_33", "_atom_site_aniso_U_12", "_atom_site_aniso_U_13",
+                               "_atom_site_aniso_U_23", "Si11 0.01 0.02 0.03(1) 0 0 0", "Xx9 1 1 1 0 0 0"});
+  int n = 1;
+  int natoms = 0;
+  sf::Atom_List_Type atoms;
+  sf::init_err_strfiles();
+  sf::Read_CIF_Atoms(lines, n, static_cast<int>(lines.size()), natoms, atoms);
+  ASSERT_FALSE(sf::err_strfiles);
+  ASSERT_EQ(natoms, 3);
+  EXPECT_FLOAT_EQ(atoms.atoms(1).x[2], 0.3f);
+  EXPECT_FLOAT_EQ(atoms.atoms(1).u_eq, 1.5f / 78.95683f);
+  EXPECT_EQ(atoms.atoms(1).thermal_kind, "aniso");  // Si111 comes first with the same four characters
+  EXPECT_FLOAT_EQ(atoms.atoms(1).u_std[2], 0.01f);
+  EXPECT_FLOAT_EQ(atoms.atoms(1).biso, 0.0f);
+  EXPECT_EQ(atoms.atoms(2).thermal_kind, "isotr");
+  EXPECT_EQ(atoms.atoms(2).chem_symbol, "Fe");
+  EXPECT_EQ(atoms.atoms(3).chem_symbol, "O ");
+  EXPECT_EQ(atoms.atoms(3).scat_symbol, "O2- ");
+  EXPECT_EQ(n, 25);
+}

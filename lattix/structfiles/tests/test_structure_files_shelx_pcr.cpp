@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "latx_string_utilities.h"
+#include "latx_structure_files.h"
+
+namespace sf = latx_structure_files;
+namespace lsu = latx_string_utilities;
+
+namespace {
+
+std::vector<std::string> lines_of(std::initializer_list<const char*> texts) {
+  std::vector<std::string> v;
+  for (const char* t : texts) v.push_back(lsu::fit_width(t, 132));
+  return v;
+}
+
+std::string fixture(const char* name) { return std::string(SUITE_TEST_DATA) + "/" + name; }
+
+struct Crystal {
+  sf::Cell_Type cell;
+  sf::Space_Group_Type spg;
+  sf::Atom_List_Type atoms;
+};
+
+Crystal shelx(const std::vector<std::string>& lines) {
+  Crystal c;
+  sf::Read_SHELX_Structure(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+  return c;
+}
+
+}  // namespace
+
+TEST(ShelxReading, LatticeCodesGiveTheGenerators) {
+  struct Case {
+    const char* latt;
+    int multiplicity;
+  };
+  for (const Case& c : {Case{"LATT -1", 2}, Case{"LATT 0", 2}, Case{"LATT 1", 4}, Case{"LATT 4", 16}, Case{"LATT -4", 8}}) {
+    const Crystal x = shelx(lines_of({"TITL t", "CELL 0.71 5 6 7 90 90 90", c.latt, "SYMM -X,-Y,Z"}));
+    EXPECT_EQ(x.spg.Multiplicity, c.multiplicity) << c.latt;
+  }
+  EXPECT_EQ(shelx(lines_of({"CELL 0.71 5 6 7 90 90 90", "LATT 1"})).spg.Multiplicity, 2);  // P-1
+}
+
+TEST(ShelxReading, ItemReadersFollowTheFileOrder) {
+  std::array<float, 6> cell{};
+  std::array<float, 6> sigmas{};
+  float lambda = 0;
+  int z = 0;
+  int n = 1;
+  sf::Read_SHELX_Cell(lines_of({"ZERR 4 0.001 0.001 0.001 0 0 0", "CELL 1.54 5 6 7 90 95 90"}), n, 2, cell, &sigmas,
+                      &lambda, &z);
+  EXPECT_FLOAT_EQ(cell[4], 95.0f);
+  EXPECT_FLOAT_EQ(lambda, 1.54f);
+  EXPECT_EQ(z, 0);  // a ZERR ahead of CELL is not found
+  EXPECT_FLOAT_EQ(sigmas[0], 0.0f);
+
+  std::array<std::string, 15> elements;
+  elements.fill(std::string(2, ' '));
+  std::array<float, 15> units{};
+  int ne = 0;
+  n = 1;
+  sf::Read_SHELX_Cont(lines_of({"SFAC C H N", "UNIT 12 10 2"}), n, 2, ne, elements, units);
+  EXPECT_EQ(ne, 3);
+  EXPECT_EQ(elements[2], "N ");
+  EXPECT_FLOAT_EQ(units[1], 10.0f);
+  std::array<float, 4> fvar{};
+  int nf = 0;
+  n = 1;
+  sf::Read_SHELX_FVAR(lines_of({"SFAC C"}), n, 1, nf, fvar);
+  EXPECT_EQ(nf, 1);
+  EXPECT_FLOAT_EQ(fvar[3], 1.0f);
+  std::vector<std::string> ops(1, std::string(40, ' '));
+  int no = 0;
+  n = 1;
+  sf::Read_SHELX_Symm(lines_of({"SYMM -X,Y,Z", "SYMM X,-Y,Z"}), n, 2, no, ops);
+  EXPECT_EQ(no, 2);  // counted; the second finds no room
+  EXPECT_EQ(lsu::trim(ops[0]), "-X,Y,Z");
+  EXPECT_EQ(n, 3);
+}
+
+TEST(ShelxReading, AtomLinesAndParameterCodes) {
+  const Crystal x = shelx(lines_of({"TITL t", "CELL 0.71 5 6 7 90 90 90", "LATT -1", "SFAC C H", "C0 1 0 0 0",
+                                    "FVAR 1.0 0.6", "C1 1 10.25 0.2 0.3 11.0 0.05 1.23",
+                                    "C2 1 0.1 0.2 0.3 10.5 0.01 0.02 =", "  0.03 0.001 0.002 0.003",
+                                    "H2 2 0.1 0.2 0.3 21.0 -1.2", "H3 2 0.1 0.2 0.3 -21.0 0.05",
+                                    "C44444 9 0.1 0.2 0.3 -10.5 0.05", "C5 1 0.1 0.2 0.3 11 0.01 0.02 =",
+                                    "  0.03 0.001 0.002 0.003 0.1", "C6 1 0.1 0.2 0.3 11 0.01 0.02 ="}));
+  // C0 precedes FVAR; C5, whose continuation holds five numbers, is skipped, and its
+  // continuation is not taken for an atom of its own; C6 has no continuation.
+  ASSERT_EQ(x.atoms.natoms, 5);
+  for (int k = 1; k <= x.atoms.natoms; ++k) EXPECT_NE(lsu::trim(x.atoms.atoms(k).label), "0.03");
+  const auto& c1 = x.atoms.atoms(1);
+  EXPECT_EQ(lsu::trim(c1.label), "C1");
+  EXPECT_FLOAT_EQ(c1.x[0], 0.25f);
+  EXPECT_FLOAT_EQ(c1.occ, 1.0f);
+  EXPECT_FLOAT_EQ(c1.u_eq, 0.05f);
+  EXPECT_EQ(c1.thermal_kind, "isotr");
+  const auto& c2 = x.atoms.atoms(2);
+  EXPECT_EQ(c2.thermal_kind, "aniso");
+  EXPECT_EQ(c2.u_kind, "beta");
+  EXPECT_FLOAT_EQ(c2.occ, 0.5f);
+  EXPECT_NEAR(c2.u_eq, 0.02f, 1e-6);
+  EXPECT_NEAR(c2.u[3], 19.739208f * 0.003f / 30.0f, 1e-7);  // U12 from the fourth continuation value
+  const auto& h2 = x.atoms.atoms(3);
+  EXPECT_EQ(h2.chem_symbol, "H ");
+  EXPECT_FLOAT_EQ(h2.occ, 0.6f);
+  EXPECT_NEAR(h2.u_eq, 1.2f * 0.02f, 1e-6);
+  EXPECT_NEAR(x.atoms.atoms(4).occ, 0.4f, 1e-6);
+  const auto& c4 = x.atoms.atoms(5);
+  EXPECT_EQ(lsu::trim(c4.label), "C444");
+  EXPECT_EQ(c4.chem_symbol, "  ");  // SFAC number beyond the table
+  EXPECT_FLOAT_EQ(c4.occ, -10.5f);
+}
+
+TEST(PcrReading, PhasesOfAControlFile) {
+  sf::File_List_Type flist;
+  sf::init_err_strfiles();
+  sf::Read_File_Lines(fixture("two_phases.pcr"), flist);
+  const std::span<const std::string> lines(flist.line.data(), flist.line.size());
+  Crystal c;
+  sf::Read_PCR_Phase(lines, flist.nlines, c.cell, c.spg, c.atoms);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FLOAT_EQ(c.cell.lengths[2], 12.992f);
+  EXPECT_EQ(c.spg.Multiplicity, 36);
+  ASSERT_EQ(c.atoms.natoms, 2);
+  EXPECT_EQ(c.atoms.atoms(1).chem_symbol, "Al");
+  EXPECT_EQ(c.atoms.atoms(1).thermal_kind, "aniso");
+  EXPECT_FLOAT_EQ(c.atoms.atoms(1).u[3], 0.0005f);
+  EXPECT_EQ(c.atoms.atoms(2).chem_symbol, "O-");  // letter by letter
+  EXPECT_FLOAT_EQ(c.atoms.atoms(2).x[0], 0.30624f);
+  EXPECT_EQ(c.atoms.atoms(2).site_mult, 18);
+
+  sf::Read_PCR_Phase(lines, flist.nlines, c.cell, c.spg, c.atoms, std::nullopt, 2);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FLOAT_EQ(c.cell.lengths[0], 5.431f);
+  EXPECT_EQ(c.spg.Multiplicity, 192);
+  EXPECT_EQ(c.atoms.atoms(1).site_mult, 8);
+
+  const auto no_sections = lines_of({"COMM x", "   0   7   1   0   0"});
+  sf::init_err_strfiles();
+  sf::Read_PCR_Phase(no_sections, 2, c.cell, c.spg, c.atoms);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Locating Phases failed in this PCR. Please, check it!");
+  sf::init_err_strfiles();
+  sf::Read_PCR_Phase(lines_of({"COMM x"}), 1, c.cell, c.spg, c.atoms);
+  EXPECT_EQ(sf::err_strfiles_mess, lsu::fit_width(" No Phase information was found in this PCR file. Please, check it! ", 150));
+}
+
+TEST(PhaseLists, DataBlocksAndControlFilePhases) {
+  std::vector<std::string> names(1, std::string(20, ' '));
+  latx::barray2<int> ranges(latx::bounds{1, 2}, latx::bounds{1, 1});
+  int n = 0;
+  sf::Get_Phases_File(fixture("rutile.cif"), n, names, ranges);
+  EXPECT_FALSE(sf::err_strfiles);
+  EXPECT_EQ(n, 2);  // data_global is passed over; the second block does not fit the arrays
+  EXPECT_EQ(lsu::trim(names[0]), "rutile");
+  EXPECT_EQ(ranges(1, 1), 7);
+  EXPECT_EQ(ranges(2, 1), 28);
+
+  names.assign(2, std::string(20, ' '));
+  ranges.allocate(latx::bounds{1, 2}, latx::bounds{1, 2});
+  sf::Get_Phases_File(fixture("two_phases.pcr"), n, names, ranges);
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(lsu::trim(names[1]), "Silicon");
+  EXPECT_EQ(ranges(2, 1), ranges(1, 2) - 1);
+  EXPECT_EQ(ranges(2, 2), 37);
+
+  sf::Get_Phases_File("no_extension", n, names, ranges);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), "No extension was found in the name of the file!");
+  sf::Get_Phases_File("x.txt", n, names, ranges);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), "Extension for this file not valid!");
+  sf::Get_Phases_CIF(fixture("none.cif"), n, names, ranges);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), "No lines were readen for " + fixture("none.cif") + " !!");
+}
+
+TEST(StructureDispatch, ModesAndLineLists) {
+  Crystal c;
+  sf::File_List_Type flist;
+  sf::Read_Structure_File(fixture("rutile.cif"), c.cell, c.spg, c.atoms, "Cif", std::nullopt, nullptr, &flist);
+  EXPECT_FALSE(sf::err_strfiles);
+  EXPECT_EQ(flist.nlines, 42);
+  EXPECT_EQ(c.atoms.natoms, 2);
+  sf::Read_Structure_File("not read", c.cell, c.spg, c.atoms, "cif", std::nullopt, nullptr, &flist);
+  EXPECT_FALSE(sf::err_strfiles);
+  EXPECT_EQ(c.atoms.natoms, 2);
+  sf::Read_Structure_File(fixture("rutile.cif"), c.cell, c.spg, c.atoms);  // CFL reader: no CELL keyword
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Bad Cell Parameters...");
+  sf::Read_Structure_File(fixture("empty.txt") + "  ", c.cell, c.spg, c.atoms, "cif");
+  EXPECT_EQ(sf::err_strfiles_mess, lsu::fit_width("The file " + fixture("empty.txt") + " contains nothing", 150));
+  EXPECT_EQ(c.atoms.natoms, 0);
+}

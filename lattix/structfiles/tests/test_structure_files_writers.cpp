@@ -1,0 +1,190 @@
+// Writers checked by reading back what they write, and by layout details.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "latx_string_utilities.h"
+#include "latx_structure_files.h"
+#include "runtime_units.h"
+
+namespace sf = latx_structure_files;
+namespace lsu = latx_string_utilities;
+
+namespace {
+
+std::string fixture(const char* name) { return std::string(SUITE_TEST_DATA) + "/" + name; }
+
+std::string scratch(const char* name) {
+  return (std::filesystem::temp_directory_path() / ("sfiles_" + std::string(name))).string();
+}
+
+std::vector<std::string> file_text(const std::string& name) {
+  std::ifstream in(name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct Crystal {
+  sf::Cell_Type cell;
+  sf::Space_Group_Type spg;
+  sf::Atom_List_Type atoms;
+};
+
+Crystal read(const std::string& name, const char* mode) {
+  Crystal c;
+  sf::Read_Structure_File(name, c.cell, c.spg, c.atoms, mode);
+  EXPECT_FALSE(sf::err_strfiles) << mode << ": " << sf::err_strfiles_mess;
+  return c;
+}
+
+void expect_same(const Crystal& a, const Crystal& b, float tol, const char* what, bool symbols = true) {
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(a.cell.lengths[k], b.cell.lengths[k], tol) << what;
+    EXPECT_NEAR(a.cell.angles[k], b.cell.angles[k], tol) << what;
+  }
+  EXPECT_EQ(a.spg.Multiplicity, b.spg.Multiplicity) << what;
+  ASSERT_EQ(a.atoms.natoms, b.atoms.natoms) << what;
+  for (int i = 1; i <= a.atoms.natoms; ++i) {
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a.atoms.atoms(i).x[k], b.atoms.atoms(i).x[k], tol) << what;
+    EXPECT_EQ(a.atoms.atoms(i).site_mult, b.atoms.atoms(i).site_mult) << what;
+    if (symbols) {
+      EXPECT_EQ(a.atoms.atoms(i).chem_symbol, b.atoms.atoms(i).chem_symbol) << what;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(StructureWriters, RutileRoundTripsThroughCflCifAndShelx) {
+  const Crystal rutile = read(fixture("rutile.cif"), "CIF");
+  ASSERT_EQ(rutile.atoms.natoms, 2);
+
+  const std::string cfl = scratch("rutile.cfl");
+  ASSERT_EQ(runtime_units::open(70, cfl, {.status = "replace"}), 0);
+  sf::Write_CFL(70, rutile.cell, rutile.spg, rutile.atoms, "rutile");
+  runtime_units::close(70);
+  expect_same(rutile, read(cfl, "CFL"), 1e-4f, "CFL");
+
+  const std::string cif = scratch("rutile_out.cif");
+  sf::Write_CIF_Structure(cif, 2, "rutile", rutile.cell, rutile.spg, rutile.atoms);
+  const Crystal from_cif = read(cif, "cif");
+  expect_same(rutile, from_cif, 1e-4f, "CIF");
+  EXPECT_NEAR(from_cif.atoms.atoms(2).occ, rutile.atoms.atoms(2).occ, 1e-5);
+  EXPECT_NEAR(from_cif.atoms.atoms(1).biso, rutile.atoms.atoms(1).biso, 1e-3);
+
+  const std::string ins = scratch("rutile.ins");
+  sf::Write_SHELX_Ins(ins, 2, "rutile", 0.71073f, 2, rutile.cell, rutile.spg, rutile.atoms);
+  runtime_units::close(61);
+  expect_same(rutile, read(ins, "shx"), 1e-4f, "SHELX", false);  // the file carries no SFAC numbers
+}
+
+TEST(StructureWriters, CflAtomTableLayout) {
+  sf::Atom_List_Type atoms;
+  latx_atoms::Allocate_Atom_List(2, atoms);
+  atoms.atoms(1).label = lsu::fit_width("O1", 20);
+  atoms.atoms(1).chem_symbol = "O ";
+  atoms.atoms(2).label = lsu::fit_width("Fe12", 20);
+  atoms.atoms(2).thermal_kind = "aniso";
+  atoms.atoms(2).u_kind = "beta";
+  const std::string name = scratch("table.cfl");
+  ASSERT_EQ(runtime_units::open(70, name, {.status = "replace"}), 0);
+  sf::Write_CFL_Atom_List(atoms, 70);
+  atoms.atoms(1).label = lsu::fit_width("A234567890123", 20);
+  sf::Write_CFL_Atom_List(atoms, 70);
+  sf::Write_CFL_Atom_List(sf::Atom_List_Type{}, 70);
+  runtime_units::close(70);
+  const auto lines = file_text(name);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_TRUE(lines[0].starts_with("!      Atom  Type     x/a")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("Atom      O1  O ")) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with("# None" + std::string(36, ' '))) << lines[1];
+  EXPECT_TRUE(lines[3].starts_with("Beta    0.00000       0.00000")) << lines[3];  // no cell: no converted comment line
+  EXPECT_TRUE(lines[4].starts_with("!" + std::string(15, ' ') + "Atom")) << lines[4];
+  EXPECT_TRUE(lines[5].starts_with("Atom    A234567890123  ")) << lines[5];
+  EXPECT_EQ(lines[8], "!  No atoms ...");
+}
+
+TEST(StructureWriters, CifFormsAndColumns) {
+  const Crystal rutile = read(fixture("rutile.cif"), "CIF");
+  const std::string name = scratch("forms.cif");
+  sf::Write_CIF_Structure(name, 2, "   ", rutile.cell, rutile.spg, rutile.atoms);
+  auto lines = file_text(name);
+  EXPECT_EQ(lines[0], std::string(66, '#'));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "data_?"), lines.end());
+  const auto volume = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("_cell_volume"); });
+  ASSERT_NE(volume, lines.end());
+  EXPECT_EQ(volume->size(), 45u);
+  const auto a = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("_cell_length_a"); });
+  EXPECT_TRUE(a->substr(36).starts_with(" 4.5937")) << *a;  // the number starts in column 38
+  EXPECT_EQ(lines.back().substr(0, 5), " O1  ");
+
+  sf::Write_CIF_Structure(name, 1, " rut", rutile.cell, rutile.spg, rutile.atoms);
+  lines = file_text(name);
+  EXPECT_EQ(lines[0], "# PROCESSING SUMMARY (IUCr Office Use Only)");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "data_ rut"), lines.end());
+  EXPECT_EQ(lines.back(), "# !@#$%^&*()_+{}:\"~<>?|\\-=[];'`,./ ");
+  for (const std::string& l : lines)
+    if (l.starts_with("_journal_") && l.ends_with("?") && l.find('#') == std::string::npos) {
+      EXPECT_EQ(l.size(), 38u) << l;
+    }
+
+  sf::Write_CIF_Structure(name, 0, "rut", rutile.cell, rutile.spg, rutile.atoms);
+  lines = file_text(name);
+  EXPECT_EQ(lines[1], "###    CIF submission form for molecular structure report (Acta Cryst. C)  ###");
+  const auto gt = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("_reflns_number_gt"); });
+  ASSERT_NE(gt, lines.end());
+  EXPECT_EQ(gt->find('#'), 40u);
+
+  sf::Write_CIF_Profile_Header(name, 7);
+  lines = file_text(name);
+  EXPECT_EQ(lines[2], "_pd_block_id" + std::string(9, ' ') + "7");
+  sf::Write_CIF_Profile_Header(name, 1000);
+  EXPECT_EQ(file_text(name)[2], "_pd_block_id       ***");
+  sf::Write_CIF_Profile_Header(name, 0);
+  EXPECT_EQ(file_text(name)[2], "_pd_block_id      ?");
+}
+
+TEST(StructureWriters, CifIsReadByAnIndependentParser) {
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  const Crystal rutile = read(fixture("rutile.cif"), "CIF");
+  // The powder form opens with the processing summary ahead of any data_ line,
+  // as its layout is defined, which a strict parser refuses; forms 0 and 2 are checked.
+  for (int form : {0, 2}) {
+    const std::string name = scratch(("gemmi" + std::to_string(form) + ".cif").c_str());
+    sf::Write_CIF_Structure(name, form, "rutile", rutile.cell, rutile.spg, rutile.atoms);
+    const std::string check =
+        "/usr/bin/python3 -c \"import gemmi,sys; d=gemmi.cif.read_file(sys.argv[1]); b=d.find_block('rutile'); "
+        "s=gemmi.make_small_structure_from_block(b); "
+        "assert abs(s.cell.a-4.5937)<1e-4 and len(s.sites)==2 and s.spacegroup_hm.replace(' ','')=='P42/mnm'\" " +
+        name;
+    EXPECT_EQ(std::system(check.c_str()), 0) << "form " << form;
+  }
+}
+
+TEST(StructureWriters, ShelxInstructionLines) {
+  const Crystal rutile = read(fixture("rutile.cif"), "CIF");
+  const std::string name = scratch("job.ins");
+  sf::Write_SHELX_Ins(name, 2, "rutile", 0.71073f, 2, rutile.cell, rutile.spg, rutile.atoms);
+  sf::Write_SHELX_Ins(name, 2, "rutile", 0.71073f, 2, rutile.cell, rutile.spg, rutile.atoms);  // reuses the open unit
+  EXPECT_TRUE(runtime_units::unit_opened(61));
+  runtime_units::close(61);
+  const auto lines = file_text(name);
+  EXPECT_EQ(lines[0], "TITL rutile");
+  EXPECT_EQ(lines[1], "CELL  0.71073   4.5937   4.5937   2.9587 90.000 90.000 90.000");
+  EXPECT_EQ(lines[3], "LATT  1");
+  EXPECT_EQ(lines[4].size(), 55u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "FVAR 1.0"), lines.end());
+  EXPECT_EQ(lines[lines.size() - 3], "O1    0    0.30480    0.30480    0.00000   10.25000");
+  EXPECT_EQ(lines.back(), "END ");
+
+  sf::Space_Group_Type off_origin = rutile.spg;
+  off_origin.Centre_Kind = 0;
+  sf::Write_SHELX_Ins(name, 2, "t", 1.0f, 1, rutile.cell, off_origin, rutile.atoms);
+  EXPECT_EQ(file_text(name).size(), 4u);
+}
