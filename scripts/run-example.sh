@@ -10,5 +10,5 @@ if [ -x build/release/refinement/console/qvrun ]; then
   ../build/release/refinement/console/qvrun pbso4
 else
   echo "The console refinement program qvrun is not built yet: the suite so far is its"
-  echo "library foundation (run time, mathematics, GUI layer), which 'bash scripts/test.sh' tests."
+  echo "foundation: the run time, the GUI layer and the Lattix library, which 'bash scripts/test.sh' tests."
 fi
