@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "latx_module_error.h"
 #include "runtime_units.h"
 
 namespace latx_atoms {
@@ -44,8 +45,7 @@ void allocate_if_needed(latx::bounded_array<T, sizeof...(B)>& a, B... extents) {
 }  // namespace
 
 void Init_Err_Atoms() {
-  err_atoms = false;
-  err_atoms_mess.assign(150, ' ');
+  latx::clear_error(err_atoms, err_atoms_mess);
 }
 
 void Init_Atom_Record(Atom_Record_Type& atom) { atom = Atom_Record_Type{}; }

@@ -5,12 +5,12 @@
 #include "latx_crystal_internal.h"
 #include "latx_crystal_metrics.h"
 #include "latx_math_general.h"
+#include "latx_module_error.h"
 
 namespace latx_crystal_metrics {
 
 namespace {
 
-using latx_crystal_internal::message150;
 using latx_crystal_internal::transpose;
 using latx_math_general::acosd_sp;
 using latx_math_general::cosd_sp;
@@ -32,8 +32,7 @@ bool a_frame(std::optional<std::string_view> frame) {
 }
 
 void fail_bad_cell() {
-  crys_error_flag = true;
-  crys_error_message = message150(" Bad cell parameters ");
+  latx::raise_error(crys_error_flag, crys_error_message, " Bad cell parameters ");
 }
 
 // Busing-Levy matrix of a cell whose reciprocal parameters are set.
@@ -61,8 +60,7 @@ float abs_sum(const vec3<float>& v) { return std::abs(v[0]) + std::abs(v[1]) + s
 }  // namespace
 
 void init_err_crys() {
-  crys_error_flag = false;
-  crys_error_message.assign(150, ' ');
+  latx::clear_error(crys_error_flag, crys_error_message);
 }
 
 void set_crystal_cell(const vec3<float>& lengths, const vec3<float>& angles, Cell_Type& cell,

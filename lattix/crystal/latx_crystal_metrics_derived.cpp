@@ -8,6 +8,7 @@
 #include "latx_crystal_internal.h"
 #include "latx_crystal_metrics.h"
 #include "latx_math_general.h"
+#include "latx_module_error.h"
 
 namespace latx_crystal_metrics {
 
@@ -16,7 +17,6 @@ namespace {
 using latx_crystal_internal::column;
 using latx_crystal_internal::identity3;
 using latx_crystal_internal::matmul;
-using latx_crystal_internal::message150;
 using latx_crystal_internal::norm;
 using latx_crystal_internal::transpose;
 using latx_math_general::acosd_sp;
@@ -248,8 +248,7 @@ void get_cryst_family(const Cell_Type& cell, std::string& family, std::string& s
     pick("Hexagonal", "h", "Trigonal");
   }
   if (found) return;
-  crys_error_flag = true;
-  crys_error_message = message150(" Error obtaining Crystal Familiy");
+  latx::raise_error(crys_error_flag, crys_error_message, " Error obtaining Crystal Familiy");
 }
 
 }  // namespace latx_crystal_metrics

@@ -6,6 +6,7 @@
 #include "latx_crystal_internal.h"
 #include "latx_crystal_metrics.h"
 #include "latx_math_general.h"
+#include "latx_module_error.h"
 
 namespace latx_crystal_metrics {
 
@@ -14,7 +15,6 @@ namespace {
 using latx_crystal_internal::dot_product;
 using latx_crystal_internal::identity3;
 using latx_crystal_internal::matmul;
-using latx_crystal_internal::message150;
 using latx_crystal_internal::transpose;
 using latx_math_general::acosd_sp;
 using latx_math_general::swap_r;
@@ -143,8 +143,7 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, Cell_Type* cel
   n(2, 2) = 0.5f * s.eta;
   n(2, 3) = 0.5f * s.zeta;
   if (!converged) {
-    crys_error_flag = true;
-    crys_error_message = message150(" The limit of iterations in Niggli_Cell_NiggliMat has been reached!");
+    latx::raise_error(crys_error_flag, crys_error_message, " The limit of iterations in Niggli_Cell_NiggliMat has been reached!");
     return;
   }
   if (point) *point = {s.A / s.C, s.B / s.C, s.xi / s.C, s.eta / s.C, s.zeta / s.C};
@@ -174,8 +173,7 @@ void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta,
                         niggli_point* point, Cell_Type* cell, mat3<float>* trans) {
   init_err_crys();
   if (alpha + 1.0f > beta + gamma || beta + 1.0f > alpha + gamma || gamma + 1.0f > alpha + beta) {
-    crys_error_flag = true;
-    crys_error_message = message150(" The provided angles cannot set a unit cell!");
+    latx::raise_error(crys_error_flag, crys_error_message, " The provided angles cannot set a unit cell!");
     return;
   }
   Cell_Type given;
@@ -209,8 +207,7 @@ void niggli_cell_type(Cell_Type& cell, niggli_point* point, Cell_Type* reduced, 
 void niggli_cell_vect(const vec3<float>& a, const vec3<float>& b, const vec3<float>& c, niggli_point* point,
                       Cell_Type* cell, mat3<float>* trans) {
   if (std::abs(latx_math_3d::determ_v_r(a, b, c)) < 1.0e-4f) {
-    crys_error_flag = true;
-    crys_error_message = message150(" The three input vectors are nor linearly independent!");
+    latx::raise_error(crys_error_flag, crys_error_message, " The three input vectors are nor linearly independent!");
     return;
   }
   niggli_matrix n{};

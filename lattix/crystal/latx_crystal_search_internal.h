@@ -196,6 +196,18 @@ inline void write_distance_header(int unit, float dmax, const std::string& name,
   write_line(unit, "");
 }
 
+// The block that opens the angles around one atom.
+inline void write_angle_header(int unit, const std::string& name, const vec3<float>& x0) {
+  using runtime_units::write_line;
+  const std::string dashes = "   " + std::string(55, '-');
+  write_line(unit, "");
+  write_line(unit, "");
+  write_line(unit, dashes);
+  runtime_io::write_formatted(unit, "(a,a,3f8.4)", "   -  Angles around atom: ", name, x0);
+  write_line(unit, dashes);
+  write_line(unit, "");
+}
+
 }  // namespace latx_crystal_search_internal
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "latx_crystal_internal.h"
 #include "latx_math_general.h"
+#include "latx_module_error.h"
 
 namespace latx_geometry {
 
@@ -94,8 +95,7 @@ int largest_component(const vec3<float>& v) {
 }  // namespace
 
 void init_err_geom() {
-  geom_error_flag = false;
-  geom_error_message.assign(150, ' ');
+  latx::clear_error(geom_error_flag, geom_error_message);
 }
 
 float Vector_Angle_Int(std::span<const int> u, std::span<const int> v, const std::optional<latx::barray2<float>>& g) {

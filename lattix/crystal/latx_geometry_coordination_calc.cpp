@@ -4,6 +4,7 @@
 
 #include "latx_crystal_search_internal.h"
 #include "latx_geometry.h"
+#include "latx_module_error.h"
 
 namespace latx_geometry {
 
@@ -32,8 +33,7 @@ void search_neighbours(int i, const search::search_box& box, const Space_Group_T
     const std::vector<search::partner_image> images = search::images_of(spg, spg.Multiplicity, atoms.atoms(k).x);
     const bool complete = search::search_partner(box, x0, images, centring, [&](const search::found_neighbour& f) {
       if (c == ci.Max_Neighbours) {
-        geom_error_flag = true;
-        geom_error_message = latx_crystal_internal::message150(" => Too many distances around atom: " +
+        latx::raise_error(geom_error_flag, geom_error_message, " => Too many distances around atom: " +
                                                                search::first_chars(atoms.atoms(i).label, 5));
         return false;
       }

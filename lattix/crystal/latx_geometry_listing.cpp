@@ -6,6 +6,7 @@
 
 #include "latx_crystal_search_internal.h"
 #include "latx_geometry.h"
+#include "latx_module_error.h"
 #include "runtime_io.h"
 #include "runtime_units.h"
 
@@ -20,8 +21,6 @@ using runtime_io::write_formatted;
 using runtime_units::write_line;
 namespace search = latx_crystal_search_internal;
 namespace internal = latx_crystal_internal;
-
-const std::string short_dashes = "   " + std::string(55, '-');
 
 // The first five characters of the label of atom k.
 std::string short_label(const Atom_List_Type& atoms, int k) { return search::first_chars(atoms.atoms(k).label, 5); }
@@ -42,15 +41,6 @@ void write_operator_listing(int unit, const Space_Group_Type& spg, bool blank_fi
     }
   }
   for (std::size_t l = 0; l <= p && l < lines.size(); ++l) write_line(unit, lines[l]);
-}
-
-void write_angle_header(int unit, const std::string& name, const vec3<float>& x0) {
-  write_line(unit, "");
-  write_line(unit, "");
-  write_line(unit, short_dashes);
-  write_formatted(unit, "(a,a,3f8.4)", "   -  Angles around atom: ", name, x0);
-  write_line(unit, short_dashes);
-  write_line(unit, "");
 }
 
 // The three angles of the triangle of the central atom and neighbours a and b.
@@ -115,8 +105,7 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
       const bool complete = search::search_partner(box, x0, images, centrings, [&](const search::found_neighbour& f) {
         const int c = static_cast<int>(positions.size()) + 1;
         if (c > ci.Max_Neighbours) {
-          geom_error_flag = true;
-          geom_error_message = internal::message150(" => Too many distances around atom: " + li);
+          latx::raise_error(geom_error_flag, geom_error_message, " => Too many distances around atom: " + li);
           return false;
         }
         positions.push_back(f.z);
@@ -134,7 +123,7 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
     ci.Neighbour_Count(i) = static_cast<int>(positions.size());
     if (dangl <= 0.001f) continue;
     if (listing) {
-      write_angle_header(*unit, li, x0);
+      search::write_angle_header(*unit, li, x0);
       list_angles(*unit, i, dangl, atoms, positions, cell);
     }
   }

@@ -4,13 +4,13 @@
 
 #include "latx_crystal_internal.h"
 #include "latx_geometry.h"
+#include "latx_module_error.h"
 
 namespace latx_geometry {
 
 namespace {
 
 using latx_crystal_internal::matmul;
-using latx_crystal_internal::message150;
 using latx_crystal_internal::norm;
 
 // Sum over all elements of |M^T M - I|, at most 5e-5 for an orthogonal matrix.
@@ -25,8 +25,7 @@ bool orthogonal(const mat3<float>& m) {
 }
 
 void fail(const char* message) {
-  geom_error_flag = true;
-  geom_error_message = message150(message);
+  latx::raise_error(geom_error_flag, geom_error_message, message);
 }
 
 void to_degrees(std::optional<std::string_view> code, float& a, float& b, float& c) {

@@ -8,6 +8,7 @@
 
 #include "latx_crystal_search_internal.h"
 #include "latx_geometry.h"
+#include "latx_module_error.h"
 
 namespace latx_geometry {
 
@@ -81,8 +82,7 @@ void P1_dist(float dmax, const Cell_Type& cell, const Space_Group_Type& spg, Cel
         ++c;
         ++matrix(i, k);
         if (c > limit) {
-          geom_error_flag = true;
-          geom_error_message = latx_crystal_internal::message150("Too many connected atoms! in sub. P1_dist");
+          latx::raise_error(geom_error_flag, geom_error_message, "Too many connected atoms! in sub. P1_dist");
           return false;
         }
         ac.neighbour_atom(c, i) = k;

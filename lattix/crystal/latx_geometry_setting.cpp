@@ -9,6 +9,7 @@
 
 #include "latx_crystal_search_internal.h"
 #include "latx_geometry.h"
+#include "latx_module_error.h"
 #include "runtime_io.h"
 #include "runtime_units.h"
 
@@ -157,8 +158,7 @@ void Transform_Atoms_To_Setting(const Space_Group_Type& spg_new, const latx_atom
   int status = 0;
   latx_math_3d::matrix_inverse(t, tinv, status);
   if (status != 0) {
-    geom_error_flag = true;
-    geom_error_message = latx_crystal_internal::message150("Inversion Matrix Failed on: Change_Setting_SG");
+    latx::raise_error(geom_error_flag, geom_error_message, "Inversion Matrix Failed on: Change_Setting_SG");
     return;
   }
   const debug_trace trace = debug ? open_trace() : debug_trace{};
@@ -166,9 +166,7 @@ void Transform_Atoms_To_Setting(const Space_Group_Type& spg_new, const latx_atom
   const std::vector<vec3<float>> translations = det > 1.0001f ? cell_translations(t) : std::vector<vec3<float>>{};
   const int cap = orbits.natoms * static_cast<int>(2.0f * static_cast<float>(largest_site_mult(orbits)) * det);
   if (cap < 1) {
-    geom_error_flag = true;
-    geom_error_message = latx_crystal_internal::message150(
-        " Error allocating PL for " + runtime_format::format_line("(i8)", cap) + " values");
+    latx::raise_error(geom_error_flag, geom_error_message, " Error allocating PL for " + runtime_format::format_line("(i8)", cap) + " values");
     if (trace.on()) runtime_units::close(trace.unit);
     return;
   }

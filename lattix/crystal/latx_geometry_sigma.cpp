@@ -8,6 +8,7 @@
 #include "latx_crystal_search_internal.h"
 #include "latx_geometry.h"
 #include "latx_geometry_restraints_internal.h"
+#include "latx_module_error.h"
 #include "runtime_io.h"
 #include "runtime_units.h"
 
@@ -55,16 +56,6 @@ struct slot_data {
   vec3<float> s{};   // coordinate deviations of its atom
 };
 
-void write_angle_header(int unit, const std::string& name, const vec3<float>& x0) {
-  const std::string dashes = "   " + std::string(55, '-');
-  write_line(unit, "");
-  write_line(unit, "");
-  write_line(unit, dashes);
-  write_formatted(unit, "(a,a,3f8.4)", "   -  Angles around atom: ", name, x0);
-  write_line(unit, dashes);
-  write_line(unit, "");
-}
-
 void write_angle_block(int unit, const output::angle_triple& tr, const std::string& name_i, const vec3<float>& xa,
                        const vec3<float>& xb, float d12, float s12, float d23, float s23, float d13, float s13) {
   write_line(unit, "");
@@ -107,7 +98,7 @@ void walk_angles(sigma_call& call, int i, const std::vector<slot_data>& slots) {
   const std::string& label_i = call.atoms.atoms(i).label;
   const std::string name_i = display_name(label_i);
   output::begin_angles(call.out, label_i);
-  if (call.listing) write_angle_header(*call.listing, name_i, call.atoms.atoms(i).x);
+  if (call.listing) search::write_angle_header(*call.listing, name_i, call.atoms.atoms(i).x);
   auto usable = [&](int a) { return ci.Neighbour_Distance(a, i) >= 0.001f && ci.Neighbour_Distance(a, i) <= call.d_ang; };
   for (int a = 1; a <= ci.Neighbour_Count(i); ++a) {
     if (!usable(a)) continue;
@@ -154,8 +145,7 @@ bool walk_distances(sigma_call& call, int i, const search::search_box& box, std:
       Distance_With_Sigma(call.cell, call.deriv, centre.x, f.z, centre.x_std, partner.x_std, d, sigma);
       const int n = static_cast<int>(slots.size()) + 1;
       if (n > ci.Max_Neighbours) {
-        geom_error_flag = true;
-        geom_error_message = internal::message150(" => Too many distances around atom: " + name_i);
+        latx::raise_error(geom_error_flag, geom_error_message, " => Too many distances around atom: " + name_i);
         return false;
       }
       slots.push_back({f.z, f.t, partner.x_std});

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "latx_module_error.h"
+
 namespace latx_reflections_utilities {
 
 namespace {
@@ -56,8 +58,7 @@ void reflection_and_phase(const vec3<T>& h, float phase, const Sym_Oper_Type& op
 }  // namespace
 
 void init_err_refl() {
-  refl_error_flag = false;
-  refl_error_message.assign(150, ' ');
+  latx::clear_error(refl_error_flag, refl_error_message);
 }
 
 bool hkl_equali(const vec3<int>& h1, const vec3<int>& h2) { return h1 == h2; }

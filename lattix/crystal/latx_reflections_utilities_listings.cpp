@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "latx_module_error.h"
 #include "latx_reflections_utilities.h"
 #include "runtime_io.h"
 
@@ -87,9 +88,7 @@ void write_asu(const Space_Group_Type& group, std::optional<int> unit) {
   const bool tabulated = group.SG_Num >= 1 && group.SG_Num <= 230;
   const std::string_view rule = tabulated ? rule_by_number(group) : rule_by_laue(group.Laue_Symb);
   if (rule.empty()) {
-    refl_error_flag = true;
-    refl_error_message = std::string(" SpaceGroup Laue Wrong");
-    refl_error_message.resize(150, ' ');
+    latx::raise_error(refl_error_flag, refl_error_message, " SpaceGroup Laue Wrong");
     return;
   }
   std::string text(rule);

@@ -1,22 +1,14 @@
 #include "latx_magnetic_groups.h"
+#include "latx_module_error.h"
 
 namespace latx_magnetic_groups {
 
-namespace {
-
-constexpr std::size_t message_width = 150;
-
-}  // namespace
-
 void init_err_magnetic() {
-  err_magnetic = false;
-  err_magnetic_mess.assign(message_width, ' ');
+  latx::clear_error(err_magnetic, err_magnetic_mess);
 }
 
 void set_err_magnetic(std::string_view message) {
-  err_magnetic = true;
-  err_magnetic_mess.assign(message.substr(0, message_width));
-  err_magnetic_mess.resize(message_width, ' ');
+  latx::raise_error(err_magnetic, err_magnetic_mess, message);
 }
 
 void Init_Magnetic_Space_Group(Magnetic_Space_Group_Type& group) {

@@ -1,5 +1,6 @@
 // Module state, products, determinants and 3x3 inverses.
 #include "latx_math_3d.h"
+#include "latx_module_error.h"
 
 #include <cmath>
 #include <limits>
@@ -92,14 +93,11 @@ mat3<T> inverse_or_zero(const mat3<T>& a) {
 // ---------------------------------------------------------------- module state
 
 void init_err_math3d() {
-  err_math3d = false;
-  err_math3d_mess.assign(150, ' ');
+  latx::clear_error(err_math3d, err_math3d_mess);
 }
 
 void set_err_math3d(std::string_view message) {
-  err_math3d = true;
-  err_math3d_mess.assign(message.substr(0, 150));
-  err_math3d_mess.resize(150, ' ');
+  latx::raise_error(err_math3d, err_math3d_mess, message);
 }
 
 void set_eps(float eps) { eps_math3d = eps; }

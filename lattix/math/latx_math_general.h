@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "latx_bounded_array.h"
+#include "latx_module_error.h"
 
 namespace latx_math_general {
 
@@ -26,14 +27,11 @@ inline float epsg = 1.0e-5f;                      // tolerance of the comparison
 
 // Clears the error flag and blanks the message.
 inline void init_err_mathgen() {
-  err_mathgen = false;
-  err_mathgen_mess.assign(150, ' ');
+  latx::clear_error(err_mathgen, err_mathgen_mess);
 }
 // Raises the error flag with a message, blank-padded or cut to 150 characters.
 inline void set_err_mathgen(std::string_view message) {
-  err_mathgen = true;
-  err_mathgen_mess.assign(message.substr(0, 150));
-  err_mathgen_mess.resize(150, ' ');
+  latx::raise_error(err_mathgen, err_mathgen_mess, message);
 }
 // Sets the comparison tolerance (no check of sign or size).
 inline void set_epsg(float eps) { epsg = eps; }

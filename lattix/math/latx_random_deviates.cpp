@@ -1,6 +1,7 @@
 // Module state, the uniform generator and its seeds, the elementary deviates
 // and the random permutation.
 #include "latx_random_deviates.h"
+#include "latx_module_error.h"
 #include "runtime_io.h"
 
 #include <cmath>
@@ -63,14 +64,11 @@ void echo_seeds(int unit, const std::array<int, random_seed_count>& seeds) {
 }  // namespace
 
 void init_err_random() {
-  err_random = false;
-  err_random_mess.assign(150, ' ');
+  latx::clear_error(err_random, err_random_mess);
 }
 
 void set_err_random(std::string_view message) {
-  err_random = true;
-  err_random_mess.assign(message.substr(0, 150));
-  err_random_mess.resize(150, ' ');
+  latx::raise_error(err_random, err_random_mess, message);
 }
 
 void put_random_seeds(const std::array<int, random_seed_count>& seeds) { state = seeded(seeds); }

@@ -1,6 +1,7 @@
 // Module state, associated Legendre functions, real spherical harmonics and
 // cubic harmonics.
 #include "latx_spherical_harmonics.h"
+#include "latx_module_error.h"
 #include "runtime_io.h"
 
 #include <cmath>
@@ -190,8 +191,7 @@ bool holds_pairs(const latx::barray2<int>& lj, int count) {
 }  // namespace
 
 void init_err_spher() {
-  err_spher = false;
-  err_spher_mess.assign(150, ' ');
+  latx::clear_error(err_spher, err_spher_mess);
 }
 
 float Assoc_Legendre(int l, int m, float x) {
@@ -269,9 +269,7 @@ void pikout_lj_cubic(std::string_view group, latx::barray2<int>& lj, int& ncoef,
     }
     return;
   }
-  err_spher = true;
-  err_spher_mess.assign(" Wrong cubic point group passed to subroutine: pikout_lj_cubic ");
-  err_spher_mess.resize(150, ' ');
+  latx::raise_error(err_spher, err_spher_mess, " Wrong cubic point group passed to subroutine: pikout_lj_cubic ");
 }
 
 }  // namespace latx_spherical_harmonics

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "latx_crystallographic_symmetry.h"
+#include "latx_crystallographic_symmetry_internal.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
 
@@ -15,15 +16,13 @@ namespace {
 
 namespace strings = latx_string_utilities;
 
-constexpr float third = 1.0f / 3.0f;
-constexpr float two_thirds = 2.0f / 3.0f;
-
-constexpr vec3<float> vector_a{0.0f, 0.5f, 0.5f};
-constexpr vec3<float> vector_b{0.5f, 0.0f, 0.5f};
-constexpr vec3<float> vector_c{0.5f, 0.5f, 0.0f};
-constexpr vec3<float> vector_i{0.5f, 0.5f, 0.5f};
-constexpr vec3<float> vector_r1{two_thirds, third, third};
-constexpr vec3<float> vector_r2{third, two_thirds, two_thirds};
+using internal::twelfths;
+using internal::vector_a;
+using internal::vector_b;
+using internal::vector_c;
+using internal::vector_i;
+using internal::vector_r1;
+using internal::vector_r2;
 
 // Column j (counted from 1) of a 3-row matrix, whatever its declared bounds.
 vec3<float> column(const latx::barray2<float>& m, int j) {
@@ -68,12 +67,6 @@ bool current_lattice_translation(const vec3<float>& v) {
     if (differ_by_integers(c, v)) return true;
   }
   return false;
-}
-
-// 12 v rounded to integers (halves away from zero).
-vec3<int> twelfths(const vec3<float>& v) {
-  return {static_cast<int>(std::lround(12.0f * v[0])), static_cast<int>(std::lround(12.0f * v[1])),
-          static_cast<int>(std::lround(12.0f * v[2]))};
 }
 
 }  // namespace

@@ -1,30 +1,152 @@
-// Text helpers shared by the sources of the symmetry module; not part of its
-// interface.
+// Helpers shared by the sources of the symmetry module; not part of its
+// interface: integer rotations, the conventional centring vectors and exact
+// arithmetic on operators whose translations are counted in twelfths of a
+// cell edge.
 #ifndef LATX_CRYSTALLOGRAPHIC_SYMMETRY_INTERNAL_H
 #define LATX_CRYSTALLOGRAPHIC_SYMMETRY_INTERNAL_H
 
-#include <string>
+#include <cmath>
 #include <string_view>
+
+#include "latx_crystallographic_symmetry.h"
 
 namespace latx_crystallographic_symmetry::internal {
 
-// The text without its trailing blanks.
-inline std::string_view trimmed(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+// ------------------------------------------------------------------ rotations
+
+// Minus the matrix.
+inline mat3<int> negated(mat3<int> m) {
+  for (int& e : m.e) e = -e;
+  return m;
 }
 
-// The text without its leading and trailing blanks.
-inline std::string_view stripped(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view{} : trimmed(text.substr(first));
+// The rotation of a coordinate text without translations ("-y,x-y,z").
+inline mat3<int> rotation_of(std::string_view text) {
+  mat3<int> r;
+  int row = 1;
+  int sign = 1;
+  for (const char c : text) {
+    if (c == ',') ++row;
+    else if (c == '-') sign = -1;
+    else if (c == '+') sign = 1;
+    else {
+      r(row, c - 'x' + 1) = sign;
+      sign = 1;
+    }
+  }
+  return r;
 }
 
-// Writes value left-adjusted into field, blank-padded or cut to the field's width.
-inline void put_text(std::string& field, std::string_view value) {
-  const std::size_t width = field.size();
-  field.assign(value.substr(0, width));
-  field.resize(width, ' ');
+// ----------------------------------------------------------- centring vectors
+
+inline constexpr float third = 1.0f / 3.0f;
+inline constexpr float two_thirds = 2.0f / 3.0f;
+inline constexpr vec3<float> vector_a{0.0f, 0.5f, 0.5f};
+inline constexpr vec3<float> vector_b{0.5f, 0.0f, 0.5f};
+inline constexpr vec3<float> vector_c{0.5f, 0.5f, 0.0f};
+inline constexpr vec3<float> vector_i{0.5f, 0.5f, 0.5f};
+inline constexpr vec3<float> vector_r1{two_thirds, third, third};
+inline constexpr vec3<float> vector_r2{third, two_thirds, two_thirds};
+
+// ------------------------------------------------------------------ twelfths
+
+// An operator with its translation in twelfths of the cell edges.
+struct twelfths_op {
+  mat3<int> rot{};
+  vec3<int> t{};
+  friend bool operator==(const twelfths_op&, const twelfths_op&) = default;
+};
+
+// Component of a twelfths value in 0..11.
+inline int reduced(int v) { return ((v % 12) + 12) % 12; }
+inline vec3<int> reduced(const vec3<int>& t) { return {reduced(t[0]), reduced(t[1]), reduced(t[2])}; }
+
+// 12 t rounded to integers, halves away from zero.
+inline vec3<int> twelfths(const vec3<float>& t) {
+  return {static_cast<int>(std::lround(12.0f * t[0])), static_cast<int>(std::lround(12.0f * t[1])),
+          static_cast<int>(std::lround(12.0f * t[2]))};
+}
+
+// The matrix applied to a vector.
+inline vec3<int> times(const mat3<int>& r, const vec3<int>& v) {
+  vec3<int> w{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) w[i - 1] += r(i, j) * v[j - 1];
+  return w;
+}
+
+// The product a b, its translation not reduced.
+inline twelfths_op product(const twelfths_op& a, const twelfths_op& b) {
+  twelfths_op p;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j)
+      for (int k = 1; k <= 3; ++k) p.rot(i, j) += a.rot(i, k) * b.rot(k, j);
+  const vec3<int> rt = times(a.rot, b.t);
+  for (int i = 0; i < 3; ++i) p.t[i] = rt[i] + a.t[i];
+  return p;
+}
+
+// Takes the centring translations of a conventional lattice (P, A, B, C, I,
+// R or F) off a translation in 0..11 where its components allow.
+inline void lattice_reduce(char lattice, vec3<int>& t) {
+  int& x = t[0];
+  int& y = t[1];
+  int& z = t[2];
+  auto pair_down = [](int& u, int& v) {
+    if (u < 6 || v < 6) return false;
+    u -= 6;
+    v -= 6;
+    return true;
+  };
+  switch (lattice) {
+    case 'A': pair_down(y, z); break;
+    case 'B': pair_down(x, z); break;
+    case 'C': pair_down(x, y); break;
+    case 'I':
+      if (x >= 6 && y >= 6 && z >= 6) t = {x - 6, y - 6, z - 6};
+      break;
+    case 'R':
+      if (x >= 8 && y >= 4 && z >= 4) t = {x - 8, y - 4, z - 4};
+      else if (x >= 4 && x < 8 && y >= 8 && z >= 8) t = {x - 4, y - 8, z - 8};
+      break;
+    case 'F':
+      if (!pair_down(y, z) && !pair_down(x, y)) pair_down(x, z);
+      break;
+    default: break;
+  }
+}
+
+// The vector (twelfths, 0..11) is a centring translation of a conventional
+// lattice (never for P).
+inline bool centring_test(char lattice, const vec3<int>& v) {
+  const int x = v[0], y = v[1], z = v[2];
+  auto zero_or_half = [](int u, int w) { return (u == 0 && w == 0) || (u == 6 && w == 6); };
+  switch (lattice) {
+    case 'A': return zero_or_half(y, z);
+    case 'B': return zero_or_half(x, z);
+    case 'C': return zero_or_half(x, y);
+    case 'I': return zero_or_half(x, y) && y == z;
+    case 'R': return v == vec3<int>{0, 0, 0} || v == vec3<int>{8, 4, 4} || v == vec3<int>{4, 8, 8};
+    case 'F':
+      if (y == 6) return z == 6 || x == 6 || (x == 0 && z == 0);
+      if (y == 0) return z == 0 || x == 0 || (x == 6 && z == 6);
+      return zero_or_half(x, z);
+    default: return false;
+  }
+}
+
+// p repeats the table entry e: equal, or equal rotations with translations
+// whose sum or difference is accepted as a centring translation.
+template <class Accepts>
+bool repeats(const twelfths_op& p, const twelfths_op& e, Accepts&& accepts) {
+  if (p == e) return true;
+  if (p.rot != e.rot) return false;
+  vec3<int> sum{}, difference{};
+  for (int i = 0; i < 3; ++i) {
+    sum[i] = (p.t[i] + e.t[i]) % 12;
+    difference[i] = reduced(p.t[i] - e.t[i]);
+  }
+  return accepts(sum) || accepts(difference);
 }
 
 }  // namespace latx_crystallographic_symmetry::internal

@@ -6,25 +6,19 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
+#include "latx_crystallographic_symmetry_internal.h"
 #include "latx_string_utilities.h"
 
 namespace latx_crystallographic_symmetry {
 
 namespace {
 
+using internal::negated;
+using internal::twelfths;
+
 constexpr std::string_view lattice_letters = "PABCIRFZ";
 constexpr mat3<int> identity{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
 constexpr mat3<int> inversion{{-1, 0, 0, 0, -1, 0, 0, 0, -1}};
-
-vec3<int> twelfths(const vec3<float>& v) {
-  return {static_cast<int>(std::lround(12.0f * v[0])), static_cast<int>(std::lround(12.0f * v[1])),
-          static_cast<int>(std::lround(12.0f * v[2]))};
-}
-
-mat3<int> negated(mat3<int> r) {
-  for (int& e : r.e) e = -e;
-  return r;
-}
 
 // The distinct rotations of a list, each kept only when minus it was not kept
 // before: the rotations of the reduced set of the group.

@@ -21,8 +21,11 @@ namespace {
 
 namespace strings = latx_string_utilities;
 namespace tables = latx_symmetry_tables;
-using internal::put_text;
-using internal::trimmed;
+using latx_string_utilities::assign_text;
+using latx_string_utilities::trim;
+using internal::negated;
+using internal::reduced;
+using internal::twelfths;
 
 constexpr char apostrophe = '\'';
 constexpr char double_quote = '"';
@@ -94,11 +97,6 @@ std::vector<vec3<int>> centring_twelfths(char letter) {
 
 constexpr int max_generators = 4;
 
-mat3<int> negated(mat3<int> m) {
-  for (int& e : m.e) e = -e;
-  return m;
-}
-
 bool is_recognised(const mat3<int>& r) {
   return std::any_of(axis_matrices.begin(), axis_matrices.end(), [&](const axis_matrix& a) {
     return r == a.rotation || r == negated(a.rotation);
@@ -107,15 +105,12 @@ bool is_recognised(const mat3<int>& r) {
 
 int sum(const vec3<int>& t) { return t[0] + t[1] + t[2]; }
 
-// v reduced into 0..11.
-int modulo_12(int v) { return ((v % 12) + 12) % 12; }
-
 // The translation with the smallest component sum among t and t less each
 // centring vector (components reduced into 0..11); an earlier one wins a tie.
 vec3<int> reduced_by_centring(const vec3<int>& t, char lattice) {
   vec3<int> best = t;
   for (const vec3<int>& v : centring_twelfths(lattice)) {
-    const vec3<int> c{modulo_12(t[0] - v[0]), modulo_12(t[1] - v[1]), modulo_12(t[2] - v[2])};
+    const vec3<int> c = reduced(vec3<int>{t[0] - v[0], t[1] - v[1], t[2] - v[2]});
     if (sum(c) < sum(best)) best = c;
   }
   return best;
@@ -186,9 +181,7 @@ Hall_Gener_Type classify(const Sym_Oper_Type& op, char lattice) {
       break;
     }
   }
-  vec3<int> t{};
-  for (int i = 0; i < 3; ++i) t[i] = modulo_12(static_cast<int>(std::lround(12.0f * op.Transl[i])));
-  t = reduced_by_centring(t, lattice);
+  vec3<int> t = reduced_by_centring(reduced(twelfths(op.Transl)), lattice);
   screw_digit(std::abs(g.Gen_Order), g.Gen_Axis, t, g.Gen_Transl);
   spell_translation(t, g.Gen_Transl, 0);
   return g;
@@ -274,7 +267,7 @@ std::string composed(std::string hall, const std::vector<Hall_Gener_Type>& gens)
     const Hall_Gener_Type& g = gens[k - 1];
     hall += ' ' + std::to_string(g.Gen_Order);
     if (axis_written(gens, k) && g.Gen_Axis != ' ') hall += g.Gen_Axis;
-    hall += trimmed(g.Gen_Transl);
+    hall += trim(g.Gen_Transl);
   }
   // A centric lattice part carries the inversion, so one improper generator
   // may be written proper; an acentric text keeps every sign.
@@ -294,10 +287,10 @@ int table_row(const std::string& hall) {
 void fill_from_table(Space_Group_Type& SpG, int row) {
   const tables::Spgr_Setting_Type& s = tables::Spgr_Info(row);
   SpG.SG_Num = s.Spg_Num;
-  put_text(SpG.HM_Symb, s.Spg_HM);
+  assign_text(SpG.HM_Symb, s.Spg_HM);
   get_laue_str(s.Laue_Num, SpG.Laue_Symb);
   get_pointgroup_str(s.PG_Num, SpG.PG_Symb);
-  put_text(SpG.Setting_Choice, s.Setting_Code);
+  assign_text(SpG.Setting_Choice, s.Setting_Code);
   for (int i = 1; i <= 3; ++i) {
     SpG.Asym_Unit(i, 1) = static_cast<float>(s.Asu_24[i - 1]) / 24.0f;
     SpG.Asym_Unit(i, 2) = static_cast<float>(s.Asu_24[i + 2]) / 24.0f;
@@ -341,14 +334,14 @@ void get_hallsymb_from_gener(Space_Group_Type& SpG, std::string* Hall) {
   std::string hall = composed(lattice_part, gens);
   const int row = table_row(hall);
   if (hall.front() != '-') hall.insert(0, " ");
-  put_text(SpG.Hall_Symb, hall);
+  assign_text(SpG.Hall_Symb, hall);
   if (row > 0) {
     fill_from_table(SpG, row);
   } else {
-    put_text(SpG.HM_Symb, "Unknown");
-    put_text(SpG.Setting_Choice, "User-provided generators ");
+    assign_text(SpG.HM_Symb, "Unknown");
+    assign_text(SpG.Setting_Choice, "User-provided generators ");
   }
-  if (Hall) put_text(*Hall, hall);
+  if (Hall) assign_text(*Hall, hall);
 }
 
 }  // namespace latx_crystallographic_symmetry

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
 #include "latx_math_3d.h"
 #include "latx_string_utilities.h"
 
@@ -17,8 +16,8 @@ namespace latx_crystallographic_symmetry {
 namespace {
 
 namespace strings = latx_string_utilities;
-using internal::put_text;
-using internal::trimmed;
+using latx_string_utilities::assign_text;
+using latx_string_utilities::trim;
 
 // Seitz names by the number the caller gives; this numbering is not that of
 // the operation tables.
@@ -93,7 +92,7 @@ std::string replaced(std::string text, char from, std::string_view to) {
 
 // Writes "0" into every empty component of an operator text.
 std::string zero_filled(std::string text) {
-  text = std::string(trimmed(text));
+  text = trim(text);
   if (text.empty()) return text;
   if (text.front() == ',') text.insert(0, "0");
   if (text.back() == ',') text += '0';
@@ -105,40 +104,40 @@ std::string zero_filled(std::string text) {
 std::string operator_text(const mat3<int>& Rotation, const vec3<float>& Translation) {
   std::string text(25, ' ');
   get_symsymbi(Rotation, Translation, text);
-  return std::string(trimmed(strings::pack_string(zero_filled(text))));
+  return trim(strings::pack_string(zero_filled(text)));
 }
 
 }  // namespace
 
 void get_symel(const mat3<int>& Rotation, std::string& Text) {
   const found_entry f = search(Rotation);
-  put_text(Text, f.e ? f.e->Element_Symbol : "");
+  assign_text(Text, f.e ? f.e->Element_Symbol : "");
 }
 
 void get_symkov(const mat3<int>& Rotation, std::string& Text) {
   const found_entry f = search(Rotation);
-  put_text(Text, f.e ? f.e->Element_Symbol + " -> " + f.e->H_Symbol : std::string());
+  assign_text(Text, f.e ? f.e->Element_Symbol + " -> " + f.e->H_Symbol : std::string());
 }
 
 void decodmatmag(const mat3<int>& Rotation, std::string& Text) {
   const found_entry f = search(Rotation, true);
-  put_text(Text, f.moment);
+  assign_text(Text, f.moment);
 }
 
 void get_seitz(int n, const vec3<float>& t, std::string& Text) {
   const Operator_Name_Type* e = numbered_entry(n);
   if (!e) {
-    put_text(Text, "");
+    assign_text(Text, "");
     return;
   }
   const std::string_view xyz(e->Coordinate_Form);
-  put_text(Text, "{" + std::string(xyz.substr(1, xyz.size() - 2)) + "|" + seitz_translation(t) + "}");
+  assign_text(Text, "{" + std::string(xyz.substr(1, xyz.size() - 2)) + "|" + seitz_translation(t) + "}");
 }
 
 void get_seitz_symbol(int n, int Time_Reversal, const vec3<float>& t, std::string& Text) {
   const int last = Hexa_Flag ? 24 : 48;
   if (n < 1 || n > last) {
-    put_text(Text, "");
+    assign_text(Text, "");
     return;
   }
   const char* name = Hexa_Flag ? hexagonal_seitz[n - 1] : cubic_seitz[n - 1];
@@ -146,15 +145,15 @@ void get_seitz_symbol(int n, int Time_Reversal, const vec3<float>& t, std::strin
   for (const float ti : t) {
     std::string field(6, ' ');
     strings::get_fraction_2dig(ti, field);
-    translation += std::string(trimmed(field)) + ",";
+    translation += trim(field) + ",";
   }
   translation.back() = ' ';
   for (char& c : translation)
     if (c == '+') c = ' ';
-  std::string symbol = "(" + std::string(name) + " | " + std::string(trimmed(translation)) + ")";
-  symbol = std::string(trimmed(strings::pack_string(symbol)));
+  std::string symbol = "(" + std::string(name) + " | " + trim(translation) + ")";
+  symbol = trim(strings::pack_string(symbol));
   if (Time_Reversal == -1) symbol += "'";
-  put_text(Text, symbol);
+  assign_text(Text, symbol);
 }
 
 void get_shubnikov_operator_symbol(const mat3<int>& R, const mat3<int>& M, const vec3<float>& t, std::string& Text,
@@ -168,9 +167,9 @@ void get_shubnikov_operator_symbol(const mat3<int>& R, const mat3<int>& M, const
   const int code = same ? 1 : -1;
   if (Moment_Form) {
     const std::string moment = replaced(replaced(replaced(b, 'u', "mx"), 'v', "my"), 'w', "mz");
-    put_text(Text, a + " " + moment + " " + (same ? "+1" : "-1"));
+    assign_text(Text, a + " " + moment + " " + (same ? "+1" : "-1"));
   } else {
-    put_text(Text, "(" + a + ";" + b + ")");
+    assign_text(Text, "(" + a + ";" + b + ")");
   }
   if (Time_Reversal) *Time_Reversal = code;
 }

@@ -21,8 +21,9 @@ namespace {
 
 namespace strings = latx_string_utilities;
 namespace tables = latx_symmetry_tables;
-using internal::put_text;
-using internal::trimmed;
+using latx_string_utilities::assign_text;
+using latx_string_utilities::trim;
+using internal::negated;
 
 constexpr int work_operators = 384;
 
@@ -159,11 +160,11 @@ void table_fill(Space_Group_Type& G, int h) {
   const bool failed = err_symm;
   const std::string message = err_symm_mess;
   G.SG_Num = e.Spg_Num;
-  put_text(G.HM_Symb, e.Spg_HM);
-  put_text(G.Hall_Symb, e.Spg_Hall);
+  assign_text(G.HM_Symb, e.Spg_HM);
+  assign_text(G.Hall_Symb, e.Spg_Hall);
   get_laue_str(e.Laue_Num, G.Laue_Symb);
   get_pointgroup_str(e.PG_Num, G.PG_Symb);
-  put_text(G.Setting_Choice, e.Setting_Code);
+  assign_text(G.Setting_Choice, e.Setting_Code);
   for (int i = 1; i <= 3; ++i) {
     G.Asym_Unit(i, 1) = static_cast<float>(e.Asu_24[i - 1]) / 24.0f;
     G.Asym_Unit(i, 2) = static_cast<float>(e.Asu_24[i + 2]) / 24.0f;
@@ -200,10 +201,10 @@ bool build_fix(std::string_view SG_Text, std::span<const std::string> list, int 
   if (s.lattice == 0) s.lattice = Latt_Code;
   s.system = 0;
   s.count = n;
-  put_text(G.HM_Symb, "unknown");
-  put_text(G.Hall_Symb, "unknown");
-  put_text(G.Setting_Choice, "Fixed");
-  put_text(G.Setting_Info, "Non-Conventional (user-given operators)");
+  assign_text(G.HM_Symb, "unknown");
+  assign_text(G.Hall_Symb, "unknown");
+  assign_text(G.Setting_Choice, "Fixed");
+  assign_text(G.Setting_Info, "Non-Conventional (user-given operators)");
   G.Num_Gener = std::max(n - 1, 0);
   return true;
 }
@@ -216,16 +217,16 @@ bool build_gen(std::span<const std::string> list, int n, Space_Group_Type& G, bu
   }
   get_gensymb_from_gener(list, n, G.GenHall_Symb);
   if (!from_generator_texts(list, n, s)) return false;
-  put_text(G.Setting_Info, "Non-Conventional (user-given operators)");
+  assign_text(G.Setting_Info, "Non-Conventional (user-given operators)");
   G.Num_Gener = std::max(s.generators, 0);
   return true;
 }
 
 void build_hal(Space_Group_Type& G, build_state& s) {
   from_hall(s);
-  if (s.h == 0) put_text(G.Hall_Symb, s.symbol.substr(0, 16));
+  if (s.h == 0) assign_text(G.Hall_Symb, s.symbol.substr(0, 16));
   else table_fill(G, s.h);
-  put_text(G.Setting_Info, "Generated from Hall symbol");
+  assign_text(G.Setting_Info, "Generated from Hall symbol");
   G.Num_Gener = std::max(s.generators, 0);
 }
 
@@ -245,15 +246,15 @@ void build_hms(std::string_view SG_Text, Space_Group_Type& G, build_state& s) {
   if (colon != std::string_view::npos && s.h > 0) {
     s.symbol = entry_hall(s.h);
     from_hall(s);
-    put_text(G.Setting_Info, "Generated from Hall symbol");
+    assign_text(G.Setting_Info, "Generated from Hall symbol");
     G.Num_Gener = std::max(s.generators, 0);
   } else {
     std::string_view text = SG_Text.substr(0, 20);
     if (colon != std::string_view::npos) text = text.substr(0, std::min(colon, text.size()));
     get_so_from_hms(s.system, s.centre, s.lattice, s.count, s.rotations, s.translations, s.lattice_symbol, text);
-    put_text(G.Setting_Info, "IT (Generated from Hermann-Mauguin symbol)");
+    assign_text(G.Setting_Info, "IT (Generated from Hermann-Mauguin symbol)");
     if (s.h == 0) {
-      put_text(G.HM_Symb, SG_Text);
+      assign_text(G.HM_Symb, SG_Text);
       G.Num_Gener = 0;
     } else {
       G.Num_Gener = hms_generator_count(tables::Spgr_Info(s.h).Spg_Num);
@@ -265,7 +266,7 @@ void build_hms(std::string_view SG_Text, Space_Group_Type& G, build_state& s) {
 // The generator texts of a generator row, split at every ";".
 std::vector<std::string> split_generators(const std::string& row) {
   std::vector<std::string> pieces;
-  const std::string text(trimmed(row));
+  const std::string text(trim(row));
   std::size_t start = 0;
   for (std::size_t end = text.find(';'); ; end = text.find(';', start)) {
     pieces.push_back(text.substr(start, std::min(end, text.size()) - start).substr(0, 20));
@@ -279,17 +280,17 @@ bool build_itc(std::string_view SG_Text, Space_Group_Type& G, build_state& s) {
   std::string row(tables::gen_out_width, ' ');
   tables::get_generators(s.symbol, row);
   if (tables::err_symtab) {
-    set_err_symm(" Problems in SpaceGroup: " + std::string(trimmed(s.symbol)) +
+    set_err_symm(" Problems in SpaceGroup: " + trim(s.symbol) +
                  " => the HM symbol or the number is incorrect ");
     return false;
   }
   const std::vector<std::string> generators = split_generators(row);
   if (!from_generator_texts(generators, static_cast<int>(generators.size()), s)) return false;
   if (s.h == 0) {
-    put_text(G.HM_Symb, SG_Text);
+    assign_text(G.HM_Symb, SG_Text);
   } else {
     table_fill(G, s.h);
-    put_text(G.Setting_Info, "Generated from explicit IT generators");
+    assign_text(G.Setting_Info, "Generated from explicit IT generators");
   }
   G.Num_Gener = std::max(s.generators, 0);
   return true;
@@ -297,16 +298,16 @@ bool build_itc(std::string_view SG_Text, Space_Group_Type& G, build_state& s) {
 
 // The fields every mode fills from the outcome of its generation step.
 void common_fill(Space_Group_Type& G, const build_state& s) {
-  put_text(G.Cryst_Sys, table_text(s.system, crystal_systems));
-  put_text(G.Latt_Symb, Latt_Letter);
-  put_text(G.Bravais_Symb, s.lattice_symbol);
+  assign_text(G.Cryst_Sys, table_text(s.system, crystal_systems));
+  assign_text(G.Latt_Symb, Latt_Letter);
+  assign_text(G.Bravais_Symb, s.lattice_symbol);
   G.Num_Latt = Num_Latt_Pts;
   G.Latt_trans.allocate(latx::bounds{1, 3}, latx::bounds{1, G.Num_Latt});
   for (int j = 1; j <= G.Num_Latt; ++j)
     for (int i = 1; i <= 3; ++i) G.Latt_trans(i, j) = Latt_Vectors(i, j);
-  put_text(G.Centring_Text, table_text(s.lattice, centring_texts));
+  assign_text(G.Centring_Text, table_text(s.lattice, centring_texts));
   G.Centre_Kind = s.centre;
-  put_text(G.Centre_Info, table_text(s.centre, centre_texts));
+  assign_text(G.Centre_Info, table_text(s.centre, centre_texts));
   G.Centre_Pos = s.centre_pos;
   G.Num_Red_Ops = s.count;
 }
@@ -348,11 +349,6 @@ vec3<float> reduced(const vec3<double>& t) {
     r[i] = (f < integer_tolerance || 1.0 - f < integer_tolerance) ? 0.0f : static_cast<float>(f);
   }
   return r;
-}
-
-mat3<int> negated(mat3<int> m) {
-  for (int& e : m.e) e = -e;
-  return m;
 }
 
 // The operator list: the reduced set, its inversion partners, then the
@@ -428,7 +424,7 @@ void fill_orbit(const Space_Group_Type& G, const std::string& c, Wyckoff_Orbit_T
   o.Num_Coords = 0;
   if (!strings::is_blank(c)) {
     o.Num_Coords = 1;
-    put_text(o.Coords(1), c);
+    assign_text(o.Coords(1), c);
     mat3<int> M{};
     vec3<float> w{};
     read_xsym(c, 1, M, &w, false);
@@ -449,7 +445,7 @@ void fill_orbit(const Space_Group_Type& G, const std::string& c, Wyckoff_Orbit_T
         known = is_known(o, position_text(R, reduced({double(wp[0]) + G.Latt_trans(1, j),
                                                       double(wp[1]) + G.Latt_trans(2, j),
                                                       double(wp[2]) + G.Latt_trans(3, j)})));
-      if (!known) put_text(o.Coords(++o.Num_Coords), text);
+      if (!known) assign_text(o.Coords(++o.Num_Coords), text);
     }
   }
   o.Orbit_Mult = G.Num_Latt * o.Num_Coords;
@@ -489,9 +485,9 @@ void Set_SpaceGroup(std::string_view SG_Text, Space_Group_Type& Spacegroup,
   complete_operators(Spacegroup, s);
   if (s.h == 0) get_laue_pg(Spacegroup, Spacegroup.Laue_Symb, Spacegroup.PG_Symb);
   if (Spacegroup.Centre_Kind == 0) {
-    const std::string info = std::string(trimmed(Spacegroup.Centre_Info)) + "  Gen(-1):" +
-                             std::string(trimmed(inversion_text(Spacegroup, s.mode == "FIX")));
-    put_text(Spacegroup.Centre_Info, info);
+    const std::string info = trim(Spacegroup.Centre_Info) + "  Gen(-1):" +
+                             trim(inversion_text(Spacegroup, s.mode == "FIX"));
+    assign_text(Spacegroup.Centre_Info, info);
   }
   if (s.mode == "GEN") get_hallsymb_from_gener(Spacegroup);
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
 #include "latx_string_utilities.h"
 
 namespace latx_crystallographic_symmetry {
@@ -55,7 +54,7 @@ bool try_candidate(std::vector<std::string> generators, const std::string& inver
 }
 
 std::string text_of(const Space_Group_Type& SpG, int k) {
-  return std::string(internal::trimmed(SpG.SymopSymb(k)));
+  return strings::trim(SpG.SymopSymb(k));
 }
 
 // Point(k, E): operator k of SpG is an operator of subgroup E.

@@ -16,22 +16,19 @@ namespace latx_crystallographic_symmetry {
 
 namespace {
 
-using internal::put_text;
-using internal::trimmed;
+using latx_string_utilities::assign_text;
+using latx_string_utilities::trim;
+using internal::vector_a;
+using internal::vector_b;
+using internal::vector_c;
+using internal::vector_i;
+using internal::vector_r1;
+using internal::vector_r2;
 
 constexpr float centring_tolerance = 0.0006f;
 constexpr float whole_step = 0.9994f;
 constexpr float origin_tolerance = 0.0002f;
 constexpr int centring_capacity = 192;
-
-constexpr float third = 1.0f / 3.0f;
-constexpr float two_thirds = 2.0f / 3.0f;
-constexpr vec3<float> vector_i{0.5f, 0.5f, 0.5f};
-constexpr vec3<float> vector_a{0.0f, 0.5f, 0.5f};
-constexpr vec3<float> vector_b{0.5f, 0.0f, 0.5f};
-constexpr vec3<float> vector_c{0.5f, 0.5f, 0.0f};
-constexpr vec3<float> vector_r1{two_thirds, third, third};
-constexpr vec3<float> vector_r2{third, two_thirds, two_thirds};
 
 bool equal_vectors(const vec3<float>& u, const vec3<float>& v) {
   return std::fabs(u[0] - v[0]) + std::fabs(u[1] - v[1]) + std::fabs(u[2] - v[2]) < centring_tolerance;
@@ -117,7 +114,7 @@ std::string lattice_part(std::string_view text) {
 std::string compact_symbol(const Sym_Oper_Type& op) {
   std::string y(40, ' ');
   symmetry_symbol_str(op.Rot_Mat, op.Transl, y);
-  std::string s(trimmed(y));
+  std::string s(trim(y));
   if (s.empty()) return std::to_string(axes_rotation(op.Rot_Mat));
   if (const std::size_t close = s.find(')'); close != std::string::npos) {
     s.erase(close + 1);
@@ -138,7 +135,7 @@ mat3<int> scaled_identity(int s) {
 }  // namespace
 
 void get_centring_vectors(int& Count, latx::barray2<float>& Vectors, std::string& Lattice_Symbol) {
-  put_text(Lattice_Symbol, "P");
+  assign_text(Lattice_Symbol, "P");
   const int capacity = Vectors.extent(2);
   const int n = std::clamp(Count, 0, capacity);
   if (n == 0) {
@@ -160,11 +157,11 @@ void get_centring_vectors(int& Count, latx::barray2<float>& Vectors, std::string
   Count = static_cast<int>(list.size());
   for (int j = 0; j < Count; ++j)
     for (int i = 0; i < 3; ++i) Vectors(r0 + i, c0 + j) = list[j][i];
-  put_text(Lattice_Symbol, std::string(1, lattice_letter(list)));
+  assign_text(Lattice_Symbol, std::string(1, lattice_letter(list)));
 }
 
 void get_gensymb_from_gener(std::span<const std::string> Generators, int Count, std::string& Symbol) {
-  put_text(Symbol, "");
+  assign_text(Symbol, "");
   const std::size_t n = std::min(static_cast<std::size_t>(std::max(Count, 0)), Generators.size());
   if (n == 0) return;
   std::string symbol = lattice_part(Generators[0]);
@@ -207,15 +204,15 @@ void get_gensymb_from_gener(std::span<const std::string> Generators, int Count, 
     } else {
       std::string position(20, ' ');
       latx_string_utilities::frac_trans_2dig({0.5f * c[0], 0.5f * c[1], 0.5f * c[2]}, position);
-      centre_text = std::string(trimmed("-1" + position)).substr(0, 20);
+      centre_text = trim("-1" + position).substr(0, 20);
       if (!lattice_given) symbol = std::string(1, letter);
     }
   } else if (!lattice_given) {
     symbol = std::string(1, letter);
   }
   for (std::size_t k = 0; k < ops.size(); ++k)
-    if (!removed[k]) symbol = std::string(trimmed(symbol)) + " " + compact_symbol(ops[k]);
-  put_text(Symbol, std::string(trimmed(symbol)) + " " + std::string(trimmed(centre_text)));
+    if (!removed[k]) symbol = trim(symbol) + " " + compact_symbol(ops[k]);
+  assign_text(Symbol, trim(symbol) + " " + trim(centre_text));
 }
 
 }  // namespace latx_crystallographic_symmetry

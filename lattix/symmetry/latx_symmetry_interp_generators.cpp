@@ -11,13 +11,18 @@
 
 #include "latx_crystallographic_symmetry.h"
 #include "latx_crystallographic_symmetry_internal.h"
+#include "latx_string_utilities.h"
 #include "runtime_format.h"
 
 namespace latx_crystallographic_symmetry {
 
 namespace {
 
-using internal::put_text;
+using internal::lattice_reduce;
+using internal::negated;
+using internal::reduced;
+using internal::twelfths;
+using internal::twelfths_op;
 
 constexpr int max_table = 24;
 constexpr std::string_view lattice_letters = "PABCIRFZ";
@@ -26,48 +31,19 @@ constexpr std::string_view lattice_letters = "PABCIRFZ";
 constexpr std::array<vec3<int>, 6> standard_vectors{{{0, 6, 6}, {6, 0, 6}, {6, 6, 0}, {6, 6, 6}, {8, 4, 4}, {4, 8, 8}}};
 constexpr std::string_view standard_flags = "ABCIRR";
 
-// An operator with its translation in twelfths of the cell edges.
-struct twelfths_op {
-  mat3<int> rot{};
-  vec3<int> t{};
-  friend bool operator==(const twelfths_op&, const twelfths_op&) = default;
-};
-
 mat3<int> scaled_identity(int s) {
   mat3<int> m;
   for (int i = 1; i <= 3; ++i) m(i, i) = s;
   return m;
 }
 
-mat3<int> negated(mat3<int> m) {
-  for (int& e : m.e) e = -e;
-  return m;
-}
-
-// Component of a twelfths value in 0..11.
-int reduced(int v) { return ((v % 12) + 12) % 12; }
-
-vec3<int> reduced(const vec3<int>& t) { return {reduced(t[0]), reduced(t[1]), reduced(t[2])}; }
-
-// 12 t rounded to integers, halves away from zero.
-vec3<int> twelfths(const vec3<float>& t) {
-  return {static_cast<int>(std::lround(12.0f * t[0])), static_cast<int>(std::lround(12.0f * t[1])),
-          static_cast<int>(std::lround(12.0f * t[2]))};
-}
-
 vec3<float> fractions(const vec3<int>& t) {
   return {static_cast<float>(t[0]) / 12.0f, static_cast<float>(t[1]) / 12.0f, static_cast<float>(t[2]) / 12.0f};
 }
 
-twelfths_op product(const twelfths_op& a, const twelfths_op& b) {
-  twelfths_op p;
-  for (int i = 1; i <= 3; ++i) {
-    p.t[i - 1] = a.t[i - 1];
-    for (int j = 1; j <= 3; ++j) {
-      for (int k = 1; k <= 3; ++k) p.rot(i, j) += a.rot(i, k) * b.rot(k, j);
-      p.t[i - 1] += a.rot(i, j) * b.t[j - 1];
-    }
-  }
+// The product a b with its translation reduced into 0..11.
+twelfths_op reduced_product(const twelfths_op& a, const twelfths_op& b) {
+  twelfths_op p = internal::product(a, b);
   p.t = reduced(p.t);
   return p;
 }
@@ -87,30 +63,14 @@ struct lattice_state {
 
   // Reduces t by the centring; true when t is then a whole-cell translation.
   bool reduce(vec3<int>& t) const {
-    int& x = t[0];
-    int& y = t[1];
-    int& z = t[2];
-    auto pair_down = [](int& u, int& v) {
-      if (u < 6 || v < 6) return false;
-      u -= 6;
-      v -= 6;
-      return true;
-    };
-    switch (lattice_letters[number - 1]) {
-      case 'A': pair_down(y, z); return y == 0 && z == 0;
-      case 'B': pair_down(x, z); return x == 0 && z == 0;
-      case 'C': pair_down(x, y); return x == 0 && y == 0;
-      case 'I':
-        if (x >= 6 && y >= 6 && z >= 6) t = {x - 6, y - 6, z - 6};
-        return t == vec3<int>{0, 0, 0};
-      case 'R':
-        if (x >= 8 && y >= 4 && z >= 4) t = {x - 8, y - 4, z - 4};
-        else if (x < 8 && x >= 4 && y >= 8 && z >= 8) t = {x - 4, y - 8, z - 8};
-        return t == vec3<int>{0, 0, 0};
-      case 'F':
-        if (!pair_down(y, z) && !pair_down(x, y)) pair_down(x, z);
-        return t == vec3<int>{0, 0, 0};
-      case 'Z': return reduce_z(t);
+    const char letter = lattice_letters[number - 1];
+    if (letter == 'Z') return reduce_z(t);
+    lattice_reduce(letter, t);
+    switch (letter) {
+      case 'A': return t[1] == 0 && t[2] == 0;
+      case 'B': return t[0] == 0 && t[2] == 0;
+      case 'C': return t[0] == 0 && t[1] == 0;
+      case 'I': case 'R': case 'F': return t == vec3<int>{0, 0, 0};
       default: return false;
     }
   }
@@ -127,19 +87,9 @@ struct lattice_state {
 
   // The vector (twelfths, 0..11) differs from the null vector by a centring translation.
   bool accepts(const vec3<int>& v) const {
-    const int x = v[0], y = v[1], z = v[2];
-    auto zero_or_half = [](int u, int w) { return (u == 0 && w == 0) || (u == 6 && w == 6); };
-    switch (lattice_letters[number - 1]) {
-      case 'A': return zero_or_half(y, z);
-      case 'B': return zero_or_half(x, z);
-      case 'C': return zero_or_half(x, y);
-      case 'I': return zero_or_half(x, y) && y == z;
-      case 'R': return v == vec3<int>{0, 0, 0} || v == vec3<int>{8, 4, 4} || v == vec3<int>{4, 8, 8};
-      case 'F': return (x == 6) + (y == 6) + (z == 6) >= 2 || (x == 0) + (y == 0) + (z == 0) >= 2;
-      case 'Z':
-        return v == vec3<int>{0, 0, 0} || std::find(centring.begin(), centring.end(), v) != centring.end();
-      default: return false;
-    }
+    const char letter = lattice_letters[number - 1];
+    if (letter != 'Z') return internal::centring_test(letter, v);
+    return v == vec3<int>{0, 0, 0} || std::find(centring.begin(), centring.end(), v) != centring.end();
   }
 };
 
@@ -234,17 +184,9 @@ bool append(std::vector<twelfths_op>& table, const twelfths_op& w, int limit) {
 
 // w is an entry of the table, or one up to a centring translation.
 bool known(const twelfths_op& w, const std::vector<twelfths_op>& table, const lattice_state& lattice) {
-  for (const twelfths_op& k : table) {
-    if (w == k) return true;
-    if (lattice.number == 1 || w.rot != k.rot) continue;
-    vec3<int> sum{}, difference{};
-    for (int i = 0; i < 3; ++i) {
-      sum[i] = (w.t[i] + k.t[i]) % 12;
-      difference[i] = reduced(w.t[i] - k.t[i]);
-    }
-    if (lattice.accepts(sum) || lattice.accepts(difference)) return true;
-  }
-  return false;
+  auto accepts = [&lattice](const vec3<int>& v) { return lattice.accepts(v); };
+  return std::any_of(table.begin(), table.end(),
+                     [&](const twelfths_op& k) { return internal::repeats(w, k, accepts); });
 }
 
 // The powers of each generator entry that the table lacks.
@@ -255,7 +197,7 @@ bool add_powers(std::vector<twelfths_op>& table, std::size_t generators, const l
     const int order = kind == -3 ? 6 : kind == -1 ? 2 : std::abs(kind);
     twelfths_op w{scaled_identity(1), {0, 0, 0}};
     for (int k = 1; k < order; ++k) {
-      w = product(w, g);
+      w = reduced_product(w, g);
       if (known(w, table, lattice)) continue;
       twelfths_op candidate = w;
       if (lattice.reduce(candidate.t)) continue;
@@ -272,7 +214,7 @@ bool close_table(std::vector<twelfths_op>& table, const lattice_state& lattice, 
     start = table.size();
     for (std::size_t i = 0; i < start; ++i)
       for (std::size_t j = i; j < start; ++j) {
-        twelfths_op w = product(table[i], table[j]);
+        twelfths_op w = reduced_product(table[i], table[j]);
         lattice.reduce(w.t);
         if (!known(w, table, lattice) && !append(table, w, limit)) return false;
       }
@@ -291,7 +233,7 @@ void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number
   lattice_number = 0;
   centre_coordinates = {0.0f, 0.0f, 0.0f};
   lattice_symbol.assign(2, ' ');
-  put_text(lattice_letter, "");
+  latx_string_utilities::assign_text(lattice_letter, "");
   Num_Latt_Pts = 0;
   Latt_Vectors.fill(0.0f);
   if (centring_vectors) centring_vectors->deallocate();
@@ -307,7 +249,7 @@ void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number
   char letter = 'P';
   const lattice_state lattice = decide_lattice(flags, vectors, letter);
   lattice_number = lattice.number;
-  put_text(lattice_letter, std::string(1, letter));
+  latx_string_utilities::assign_text(lattice_letter, std::string(1, letter));
   if (centring_count && centring_vectors) {
     *centring_count = static_cast<int>(vectors.size());
     centring_vectors->allocate(latx::bounds{1, 3}, latx::bounds{1, *centring_count});

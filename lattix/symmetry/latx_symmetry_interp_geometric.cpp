@@ -7,7 +7,6 @@
 #include <string>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
 #include "latx_math_3d.h"
 #include "latx_string_utilities.h"
 
@@ -15,7 +14,7 @@ namespace latx_crystallographic_symmetry {
 
 namespace {
 
-using internal::put_text;
+using latx_string_utilities::assign_text;
 
 constexpr float tolerance = 0.0002f;
 constexpr float identity_tolerance = 0.00059999997f;  // three times the tolerance, in single precision
@@ -24,7 +23,7 @@ constexpr float identity_tolerance = 0.00059999997f;  // three times the toleran
 std::string fraction_text(float v) {
   std::string f(60, ' ');
   latx_string_utilities::get_fraction_2dig(v, f);
-  return std::string(internal::stripped(f));
+  return latx_string_utilities::trim(latx_string_utilities::adjustl(f));
 }
 
 std::string without_plus(std::string s) {
@@ -81,7 +80,7 @@ locus fixed_points(const mat3<int>& w, const vec3<float>& b) {
 std::string locus_text(const locus& l) {
   std::string text(80, ' ');
   get_string_resolv(l.particular, l.coefficients, l.free, text);
-  return std::string(internal::trimmed(text));
+  return latx_string_utilities::trim(text);
 }
 
 std::string point_text(const vec3<float>& p) { return locus_text({p, {}, {}}); }
@@ -210,11 +209,11 @@ void get_string_resolv(const vec3<float>& Particular_Solution, const vec3<float>
     if (i < 2) text += ", ";
   }
   std::erase(text, ' ');
-  put_text(Locus_Text, text);
+  assign_text(Locus_Text, text);
 }
 
 void symmetry_symbol_str(const mat3<int>& Rotation, const vec3<float>& Translation, std::string& Element_Symbol) {
-  put_text(Element_Symbol, "");
+  assign_text(Element_Symbol, "");
   init_err_symm();
   const int n = axes_rotation(Rotation);
   const vec3<float>& t = Translation;
@@ -230,7 +229,7 @@ void symmetry_symbol_str(const mat3<int>& Rotation, const vec3<float>& Translati
     case -3: case -4: case -6: symbol = rotoinversion_symbol(n, Rotation, t); break;
     default: break;
   }
-  put_text(Element_Symbol, symbol);
+  assign_text(Element_Symbol, symbol);
 }
 
 void symmetry_symbol_op(const Sym_Oper_Type& Operator, std::string& Element_Symbol) {

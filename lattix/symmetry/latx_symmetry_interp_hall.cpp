@@ -27,15 +27,15 @@ constexpr std::string_view translation_letters = "ABCNUVWD";
 constexpr std::array<vec3<int>, 8> translation_vectors{
     {{6, 0, 0}, {0, 6, 0}, {0, 0, 6}, {6, 6, 6}, {3, 0, 0}, {0, 3, 0}, {0, 0, 3}, {3, 3, 3}}};
 
+using internal::centring_test;
+using internal::lattice_reduce;
+using internal::product;
+using internal::reduced;
+using internal::times;
+using internal::twelfths_op;
+
 // Axis indices: the cell axes, the face diagonals ' and ", the body diagonal *.
 enum hall_axis { no_axis = 0, axis_x = 1, axis_y = 2, axis_z = 3, axis_prime = 4, axis_dprime = 5, axis_star = 6 };
-
-// An operator with its translation in twelfths of the cell edges.
-struct twelfths_op {
-  mat3<int> rot{};
-  vec3<int> t{};
-  friend bool operator==(const twelfths_op&, const twelfths_op&) = default;
-};
 
 mat3<int> rows(const vec3<int>& r1, const vec3<int>& r2, const vec3<int>& r3) {
   mat3<int> m;
@@ -48,28 +48,6 @@ mat3<int> rows(const vec3<int>& r1, const vec3<int>& r2, const vec3<int>& r3) {
 }
 
 mat3<int> identity() { return rows({1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
-
-// Component of a twelfths value in 0..11.
-int reduced(int v) { return ((v % 12) + 12) % 12; }
-
-vec3<int> reduced(const vec3<int>& t) { return {reduced(t[0]), reduced(t[1]), reduced(t[2])}; }
-
-vec3<int> times(const mat3<int>& r, const vec3<int>& v) {
-  vec3<int> w{};
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) w[i - 1] += r(i, j) * v[j - 1];
-  return w;
-}
-
-twelfths_op product(const twelfths_op& a, const twelfths_op& b) {
-  twelfths_op p;
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j)
-      for (int k = 1; k <= 3; ++k) p.rot(i, j) += a.rot(i, k) * b.rot(k, j);
-  const vec3<int> rt = times(a.rot, b.t);
-  for (int i = 0; i < 3; ++i) p.t[i] = rt[i] + a.t[i];
-  return p;
-}
 
 // The rotation of order and axis (first_axis the axis of the first matrix
 // symbol, which chooses the face diagonal); false for a refused combination.
@@ -114,66 +92,6 @@ bool hall_rotation(int order, int axis, int first_axis, mat3<int>& r) {
   return false;
 }
 
-// Reduction of a product's translation by the centring of the lattice.
-void lattice_reduce(char lattice, vec3<int>& t) {
-  int& x = t[0];
-  int& y = t[1];
-  int& z = t[2];
-  auto pair_down = [](int& u, int& v) {
-    if (u < 6 || v < 6) return false;
-    u -= 6;
-    v -= 6;
-    return true;
-  };
-  switch (lattice) {
-    case 'A': pair_down(y, z); break;
-    case 'B': pair_down(x, z); break;
-    case 'C': pair_down(x, y); break;
-    case 'I':
-      if (x >= 6 && y >= 6 && z >= 6) t = {x - 6, y - 6, z - 6};
-      break;
-    case 'R':
-      if (x >= 8 && y >= 4 && z >= 4) t = {x - 8, y - 4, z - 4};
-      else if (x >= 4 && x < 8 && y >= 8 && z >= 8) t = {x - 4, y - 8, z - 8};
-      break;
-    case 'F':
-      if (!pair_down(y, z) && !pair_down(x, y)) pair_down(x, z);
-      break;
-    default: break;
-  }
-}
-
-// The vector (twelfths, 0..11) is a centring translation of the lattice.
-bool centring_test(char lattice, const vec3<int>& v) {
-  const int x = v[0], y = v[1], z = v[2];
-  auto zero_or_half = [](int u, int w) { return (u == 0 && w == 0) || (u == 6 && w == 6); };
-  switch (lattice) {
-    case 'A': return zero_or_half(y, z);
-    case 'B': return zero_or_half(x, z);
-    case 'C': return zero_or_half(x, y);
-    case 'I': return zero_or_half(x, y) && y == z;
-    case 'R': return v == vec3<int>{0, 0, 0} || v == vec3<int>{8, 4, 4} || v == vec3<int>{4, 8, 8};
-    case 'F':
-      if (y == 6) return z == 6 || x == 6 || (x == 0 && z == 0);
-      if (y == 0) return z == 0 || x == 0 || (x == 6 && z == 6);
-      return zero_or_half(x, z);
-    default: return false;
-  }
-}
-
-// p repeats the table entry e: equal, or equal rotations with translations
-// whose sum or difference is a centring translation.
-bool repeats(const twelfths_op& p, const twelfths_op& e, char lattice) {
-  if (p == e) return true;
-  if (p.rot != e.rot) return false;
-  vec3<int> sum{}, difference{};
-  for (int i = 0; i < 3; ++i) {
-    sum[i] = (p.t[i] + e.t[i]) % 12;
-    difference[i] = reduced(p.t[i] - e.t[i]);
-  }
-  return centring_test(lattice, sum) || centring_test(lattice, difference);
-}
-
 // The working text of the symbol: 16 characters, upper case, left-adjusted.
 class hall_text {
  public:
@@ -181,7 +99,7 @@ class hall_text {
     std::string s = latx_string_utilities::u_case(latx_string_utilities::fit_width(symbol, symbol_width));
     const std::size_t first = s.find_first_not_of(' ');
     text_ = first == std::string::npos ? std::string() : s.substr(first);
-    n_ = static_cast<int>(internal::trimmed(text_).size());
+    n_ = latx_string_utilities::len_trim(text_);
   }
   // Character at position p (from 1); a blank beyond the last position read.
   char at(int p) const { return p >= 1 && p <= n_ ? text_[p - 1] : ' '; }
@@ -292,6 +210,7 @@ bool read_matrix_symbols(const hall_text& text, int start, hall_generators& g) {
 
 // Closes the table under products; false when it would exceed limit entries.
 bool close_table(std::vector<twelfths_op>& table, char lattice, int limit) {
+  auto is_centring = [lattice](const vec3<int>& v) { return centring_test(lattice, v); };
   for (std::size_t start = 0; start != table.size();) {
     start = table.size();
     for (std::size_t j = 0; j < start; ++j)
@@ -299,7 +218,8 @@ bool close_table(std::vector<twelfths_op>& table, char lattice, int limit) {
         twelfths_op p = product(table[j], table[k]);
         p.t = reduced(p.t);
         lattice_reduce(lattice, p.t);
-        if (std::any_of(table.begin(), table.end(), [&](const twelfths_op& e) { return repeats(p, e, lattice); }))
+        if (std::any_of(table.begin(), table.end(),
+                        [&](const twelfths_op& e) { return internal::repeats(p, e, is_centring); }))
           continue;
         if (static_cast<int>(table.size()) >= limit) return false;
         table.push_back(p);

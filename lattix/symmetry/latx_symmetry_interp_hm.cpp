@@ -25,24 +25,8 @@ constexpr std::array<int, 7> lattice_codes{1, 2, 3, 4, 7, 5, 6};
 constexpr std::string_view plane_letters = "ABCDMN";
 constexpr float tolerance = 0.0002f;
 
+using internal::rotation_of;
 using op_list = std::vector<Sym_Oper_Type>;
-
-// The rotation of a coordinate text without translations ("-y,x-y,z").
-mat3<int> rotation_of(std::string_view text) {
-  mat3<int> r;
-  int row = 1;
-  int sign = 1;
-  for (const char c : text) {
-    if (c == ',') ++row;
-    else if (c == '-') sign = -1;
-    else if (c == '+') sign = 1;
-    else {
-      r(row, c - 'x' + 1) = sign;
-      sign = 1;
-    }
-  }
-  return r;
-}
 
 Sym_Oper_Type op(std::string_view rotation, const vec3<float>& t = {}) { return {rotation_of(rotation), t}; }
 
@@ -96,7 +80,7 @@ struct hm_symbol {
 // Splits the working text into words; false when it is no symbol of a
 // lattice letter, a blank and at least one direction.
 bool split_words(const std::string& work, hm_symbol& s) {
-  const std::size_t last = internal::trimmed(work).size();
+  const std::size_t last = latx_string_utilities::len_trim(work);
   if (last == 0 || lattice_letters.find(work[0]) == std::string_view::npos) return false;
   if (last == 1 || work[1] != ' ') return false;
   s.letter = work[0];
@@ -450,7 +434,7 @@ void get_so_from_hms(int& system_number, int& centre_code, int& lattice_number, 
   init_err_symm();
 
   std::string work = latx_string_utilities::u_case(
-      latx_string_utilities::fit_width(internal::stripped(symbol), symbol_width));
+      latx_string_utilities::fit_width(latx_string_utilities::trim(latx_string_utilities::adjustl(symbol)), symbol_width));
   hm_symbol s;
   if (!split_words(work, s) || !decide_system(s)) {
     set_err_symm(" Wrong space-group symbol: " + latx_string_utilities::fit_width(symbol, symbol_width));

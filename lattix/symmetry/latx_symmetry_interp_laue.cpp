@@ -10,12 +10,14 @@
 #include "latx_crystallographic_symmetry.h"
 #include "latx_crystallographic_symmetry_internal.h"
 #include "latx_math_3d.h"
+#include "latx_string_utilities.h"
 
 namespace latx_crystallographic_symmetry {
 
 namespace {
 
-using internal::put_text;
+using latx_string_utilities::assign_text;
+using internal::rotation_of;
 
 constexpr int symbol_width = 5;
 
@@ -25,26 +27,9 @@ latx::barray1<std::string> numbered_symbols(std::initializer_list<std::string_vi
   for (std::string_view s : symbols) {
     std::string& entry = table(++k);
     entry.assign(symbol_width, ' ');
-    put_text(entry, s);
+    assign_text(entry, s);
   }
   return table;
-}
-
-// The rotation of a coordinate text without translations ("-y,x-y,z").
-mat3<int> rotation_of(std::string_view text) {
-  mat3<int> r;
-  int row = 1;
-  int sign = 1;
-  for (const char c : text) {
-    if (c == ',') ++row;
-    else if (c == '-') sign = -1;
-    else if (c == '+') sign = 1;
-    else {
-      r(row, c - 'x' + 1) = sign;
-      sign = 1;
-    }
-  }
-  return r;
 }
 
 latx::barray1<mat3<int>> rotation_table(std::initializer_list<std::string_view> texts) {
@@ -199,7 +184,7 @@ void get_laue_str(int Laue_Number, std::string& Laue_Text) {
     set_err_symm(" Laue Number Incorrect");
     return;
   }
-  put_text(Laue_Text, Laue_Class_Table(Laue_Number));
+  assign_text(Laue_Text, Laue_Class_Table(Laue_Number));
 }
 
 void get_pointgroup_str(int Point_Group_Number, std::string& Point_Group_Text) {
@@ -208,7 +193,7 @@ void get_pointgroup_str(int Point_Group_Number, std::string& Point_Group_Text) {
     set_err_symm(" Point Group Number Incorrect");
     return;
   }
-  put_text(Point_Group_Text, Point_Group_Table(Point_Group_Number));
+  assign_text(Point_Group_Text, Point_Group_Table(Point_Group_Number));
 }
 
 int axes_rotation(const mat3<int>& Rotation) {
@@ -245,8 +230,8 @@ void searchop(const mat3<int>& Rotation, int First, int Last, int& Index) {
 }
 
 void get_laue_pg(const Space_Group_Type& Space_Group, std::string& Laue_Text, std::string& Point_Group_Text) {
-  put_text(Laue_Text, "");
-  put_text(Point_Group_Text, "");
+  assign_text(Laue_Text, "");
+  assign_text(Point_Group_Text, "");
   init_err_symm();
   const reduced_list ops{Space_Group, std::min(Space_Group.Num_Red_Ops, Space_Group.SymOp.extent(1))};
   if (ops.n <= 0) {
@@ -260,8 +245,8 @@ void get_laue_pg(const Space_Group_Type& Space_Group, std::string& Laue_Text, st
       return;
     }
   const symbols s = classify(counts, Space_Group.Centre_Kind == 1, Space_Group.Hexa_Axes, ops);
-  put_text(Laue_Text, s.laue);
-  put_text(Point_Group_Text, s.point_group);
+  assign_text(Laue_Text, s.laue);
+  assign_text(Point_Group_Text, s.point_group);
 }
 
 }  // namespace latx_crystallographic_symmetry

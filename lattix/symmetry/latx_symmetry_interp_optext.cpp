@@ -10,7 +10,6 @@
 #include <string>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -19,8 +18,8 @@ namespace latx_crystallographic_symmetry {
 
 namespace {
 
-using internal::put_text;
-using internal::trimmed;
+using latx_string_utilities::assign_text;
+using latx_string_utilities::trim;
 
 constexpr float text_tolerance = 0.0002f;
 
@@ -28,7 +27,7 @@ constexpr float text_tolerance = 0.0002f;
 std::string fraction_text(float v, std::size_t width) {
   std::string f(width, ' ');
   latx_string_utilities::get_fraction_2dig(v, f);
-  return std::string(internal::stripped(f));
+  return trim(latx_string_utilities::adjustl(f));
 }
 
 std::string without_blanks(std::string s) {
@@ -96,13 +95,13 @@ std::string read_moment_row(std::string_view text, std::size_t& p, std::size_t e
       return std::string(" Invalid character... ") + c + " in Sym. Op.";
     }
   }
-  return found ? std::string() : " Blank operator field " + std::string(trimmed(whole));
+  return found ? std::string() : " Blank operator field " + trim(whole);
 }
 
 }  // namespace
 
 void get_symsymbi(const mat3<int>& Rotation, const vec3<float>& Translation, std::string& Text) {
-  put_text(Text, operator_text(Rotation, &Translation));
+  assign_text(Text, operator_text(Rotation, &Translation));
 }
 
 void sym_prod_st(std::string_view Text_1, std::string_view Text_2, std::string& Product_Text,
@@ -122,8 +121,8 @@ void get_trasfm_symbol(const mat3<int>& Matrix, const vec3<float>& Origin, std::
   for (std::size_t k = 0; k + 2 < origin.size(); ++k)
     if (origin[k] == '+') origin[k] = ' ';
   origin = without_blanks(origin);
-  if (Basis_First) put_text(Text, "(" + basis + "; " + origin.substr(0, origin.size() - 1) + ")");
-  else put_text(Text, "(" + origin + " " + basis + ")");
+  if (Basis_First) assign_text(Text, "(" + basis + "; " + origin.substr(0, origin.size() - 1) + ")");
+  else assign_text(Text, "(" + origin + " " + basis + ")");
 }
 
 void get_transl_symbol(const vec3<float>& Translation, std::string& Text) {
@@ -131,7 +130,7 @@ void get_transl_symbol(const vec3<float>& Translation, std::string& Text) {
   w.back() = ' ';
   for (char& c : w)
     if (c == '+') c = ' ';
-  put_text(Text, "(" + std::string(trimmed(w)) + ")");
+  assign_text(Text, "(" + trim(w) + ")");
 }
 
 void read_msymm(std::string_view Text, mat3<int>& Rotation, int& Time_Inversion,
@@ -141,8 +140,7 @@ void read_msymm(std::string_view Text, mat3<int>& Rotation, int& Time_Inversion,
   Rotation = mat3<int>{};
   const std::size_t comma = Text.rfind(',');
   Time_Inversion = free_integer(comma == std::string_view::npos ? Text : Text.substr(comma + 1), 0);
-  const std::string_view stripped = internal::stripped(Text);
-  const std::string work = latx_string_utilities::l_case(stripped);
+  const std::string work = latx_string_utilities::l_case(trim(latx_string_utilities::adjustl(Text)));
   const std::size_t last_comma = work.rfind(',');
   const std::size_t end = last_comma == std::string::npos ? 0 : last_comma;
   std::size_t p = work.starts_with("msym") || work.starts_with("dsym") ? 5 : 0;
@@ -152,24 +150,24 @@ void read_msymm(std::string_view Text, mat3<int>& Rotation, int& Time_Inversion,
       return;
     }
   if (Check_Determinant.value_or(false) && latx_math_3d::determ_a_i(Rotation) == 0)
-    set_err_symm(" The above operator is wrong " + std::string(trimmed(Text)));
+    set_err_symm(" The above operator is wrong " + trim(Text));
 }
 
 void write_symtrans_code(int Operator_Number, const vec3<float>& Lattice_Translation, std::string& Code) {
-  put_text(Code, "");
+  assign_text(Code, "");
   if (Operator_Number <= 0) return;
-  std::string code = "_" + std::string(internal::stripped(runtime_format::format_line("(I3)", Operator_Number)));
+  std::string code = "_" + trim(latx_string_utilities::adjustl(runtime_format::format_line("(I3)", Operator_Number)));
   vec3<int> klm{};
   for (int i = 0; i < 3; ++i) klm[i] = static_cast<int>(std::lround(Lattice_Translation[i])) + 5;
   if (klm != vec3<int>{5, 5, 5}) code += "." + runtime_format::format_line("(3I1)", klm[0], klm[1], klm[2]);
   else if (code == "_1") code.clear();
-  put_text(Code, code);
+  assign_text(Code, code);
 }
 
 void read_symtrans_code(std::string_view Code, int& Operator_Number, vec3<float>& Lattice_Translation) {
   Operator_Number = 1;
   Lattice_Translation = {0.0f, 0.0f, 0.0f};
-  const std::string_view code = internal::stripped(Code).substr(0, 20);
+  const std::string code = trim(latx_string_utilities::adjustl(Code)).substr(0, 20);
   if (code.empty()) return;
   const std::size_t underscore = code.find('_');
   const std::size_t dot = code.find('.');
@@ -206,7 +204,7 @@ void max_conv_lattice_type(int n, const latx::barray2<float>& Centring_Vectors, 
   else if (has('C')) letter = "C";
   else if (has('B')) letter = "B";
   else if (has('A')) letter = "A";
-  put_text(Lattice_Letter, letter);
+  assign_text(Lattice_Letter, letter);
 }
 
 }  // namespace latx_crystallographic_symmetry

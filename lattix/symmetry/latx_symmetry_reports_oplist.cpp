@@ -7,14 +7,14 @@
 #include <string>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
+#include "latx_string_utilities.h"
 #include "runtime_io.h"
 
 namespace latx_crystallographic_symmetry {
 
 namespace {
 
-using internal::trimmed;
+using latx_string_utilities::trim;
 
 constexpr float seitz_tolerance = 0.0002f;
 
@@ -143,8 +143,8 @@ void write_sym(int Unit, int Index, const mat3<int>& Rotation, const vec3<float>
   get_symsymbi(Rotation, Translation, text);
   const int n = table_row(c, hexagonal);
   const Operator_Name_Type& names = hexagonal ? Hexagonal_Operator_Names(n) : Cubic_Operator_Names(n);
-  runtime_io::write_formatted(Unit, "(i4,a,a,a,a,a,a,a,a)", Index, " :: ", trimmed(names.Element_Symbol), " :: ",
-                              trimmed(names.H_Symbol), " :: ", trimmed(text), " :: ",
+  runtime_io::write_formatted(Unit, "(i4,a,a,a,a,a,a,a,a)", Index, " :: ", trim(names.Element_Symbol), " :: ",
+                              trim(names.H_Symbol), " :: ", trim(text), " :: ",
                               seitz_symbol(names.Coordinate_Form, Translation));
   if (Moment_Line)
     runtime_io::write_formatted(Unit, "(a,i2,a,a,a,f12.4)", "      (", Index, "): ",

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -18,8 +17,8 @@ namespace latx_crystallographic_symmetry {
 
 namespace {
 
-using internal::put_text;
-using internal::trimmed;
+using latx_string_utilities::assign_text;
+using latx_string_utilities::trim;
 
 constexpr int page_lines = 192;  // lines of the report page
 constexpr int half_width = 50;   // a page line holds two entries of this width
@@ -39,7 +38,7 @@ void put_half(std::string& line, int n, std::string_view entry) {
 }
 
 void write_text(int unit, std::string_view label, std::string_view value) {
-  runtime_io::write_formatted(unit, "(a,a)", label, trimmed(value));
+  runtime_io::write_formatted(unit, "(a,a)", label, trim(value));
 }
 
 void write_count(int unit, std::string_view label, int value) {
@@ -48,7 +47,7 @@ void write_count(int unit, std::string_view label, int value) {
 
 // Texts of 2 characters or more are printed; shorter ones are taken as unset.
 void write_long_text(int unit, std::string_view label, std::string_view value) {
-  if (trimmed(value).size() >= 2) write_text(unit, label, value);
+  if (latx_string_utilities::len_trim(value) >= 2) write_text(unit, label, value);
 }
 
 // Lower and upper limits of x, y and z, one coordinate to a line.
@@ -89,7 +88,7 @@ void write_header(int unit, const Space_Group_Type& g) {
 // The centring translations, two to a line, each line at its full width.
 void write_centring_vectors(int unit, const Space_Group_Type& g) {
   report_page page = blank_page();
-  if (trimmed(g.Latt_Symb) == "Z")
+  if (trim(g.Latt_Symb) == "Z")
     write_count(unit, " => Non-conventional Centring vectors:", g.Num_Latt);
   else
     write_count(unit, " => Centring vectors:", g.Num_Latt - 1);
@@ -120,14 +119,14 @@ void write_reduced_operators(int unit, const Space_Group_Type& g) {
   int line = 1;
   for (int l = 1; l <= std::min(g.Num_Red_Ops, held_texts(g)); ++l) {
     put_half(page[line - 1], l,
-             runtime_format::format_line("(a,i3,a,a)", " => SYMM(", l, "): ", trimmed(g.SymopSymb(l))));
+             runtime_format::format_line("(a,i3,a,a)", " => SYMM(", l, "): ", trim(g.SymopSymb(l))));
     if (l % 2 == 1) continue;
     if (++line == page_lines) {
-      put_text(page[line - 1], lines_exhausted);
+      assign_text(page[line - 1], lines_exhausted);
       break;
     }
   }
-  for (int l = 1; l <= line; ++l) runtime_io::write_formatted(unit, "(a)", trimmed(page[l - 1]));
+  for (int l = 1; l <= line; ++l) runtime_io::write_formatted(unit, "(a)", trim(page[l - 1]));
 }
 
 // Every operator with its geometric symbol from column 50.
@@ -136,8 +135,8 @@ void write_all_operators(int unit, const Space_Group_Type& g) {
   for (int i = 1; i <= held_texts(g); ++i) {
     std::string symbol(100, ' ');
     symmetry_symbol_xyz(g.SymopSymb(i), symbol);
-    runtime_io::write_formatted(unit, "(a,i3,a,a,t50,a,a)", " => SYMM(", i, "): ", trimmed(g.SymopSymb(i)),
-                                "Symbol: ", trimmed(symbol));
+    runtime_io::write_formatted(unit, "(a,i3,a,a,t50,a,a)", " => SYMM(", i, "): ", trim(g.SymopSymb(i)),
+                                "Symbol: ", trim(symbol));
   }
 }
 
@@ -202,7 +201,7 @@ std::string text_of(const mat3<float>& rotation, const vec3<float>& translation)
 void write_spacegroup(const Space_Group_Type& SpaceGroup, std::optional<int> Iunit, const bool* Full) {
   const int unit = Iunit.value_or(6);
   write_header(unit, SpaceGroup);
-  if (trimmed(SpaceGroup.Latt_Symb) == "Z" || Full) write_centring_vectors(unit, SpaceGroup);
+  if (trim(SpaceGroup.Latt_Symb) == "Z" || Full) write_centring_vectors(unit, SpaceGroup);
   if (!Full) {
     write_reduced_operators(unit, SpaceGroup);
     return;
@@ -215,7 +214,7 @@ void write_wyckoff(const Wyckoff_Sites_Type& Wyckoff, std::string_view Symbol, s
                    bool Sorted) {
   const int unit = Iunit.value_or(6);
   if (Wyckoff.Num_Orbits == 0) return;
-  runtime_io::write_formatted(unit, "(/,a,a)", " => Special Wyckoff Positions for ", trimmed(Symbol));
+  runtime_io::write_formatted(unit, "(/,a,a)", " => Special Wyckoff Positions for ", trim(Symbol));
   runtime_io::write_formatted(unit, "(a)", " ");
   runtime_io::write_formatted(unit, "(a)",
                               "    Multp     Site        Representative Coordinates (centring translations excluded)");
@@ -229,9 +228,9 @@ void wyckoff_orbit(const Space_Group_Type& SpaceGroup, std::string_view Position
                    std::span<std::string> Orbit) {
   for (std::string& entry : Orbit) entry.assign(entry.size(), ' ');
   Count = 0;
-  if (trimmed(Position).empty() || Orbit.empty()) return;
+  if (latx_string_utilities::is_blank(Position) || Orbit.empty()) return;
   Count = 1;
-  put_text(Orbit[0], latx_string_utilities::adjustl(Position));
+  assign_text(Orbit[0], latx_string_utilities::adjustl(Position));
   mat3<int> m{};
   vec3<float> t{};
   read_xsym(Position, 1, m, &t);
@@ -241,7 +240,7 @@ void wyckoff_orbit(const Space_Group_Type& SpaceGroup, std::string_view Position
   const int centrings = std::min(SpaceGroup.Num_Latt, SpaceGroup.Latt_trans.extent(2));
   auto held = [&](std::string_view s) {
     for (int j = 0; j < Count; ++j)
-      if (trimmed(Orbit[j]) == trimmed(s)) return true;
+      if (trim(Orbit[j]) == trim(s)) return true;
     return false;
   };
   for (int k = 2; k <= n && Count < static_cast<int>(Orbit.size()); ++k) {
@@ -254,7 +253,7 @@ void wyckoff_orbit(const Space_Group_Type& SpaceGroup, std::string_view Position
                                 u[2] + SpaceGroup.Latt_trans(3, c)};
       found = held(text_of(image.rotation, reduced(shifted)));
     }
-    if (!found) put_text(Orbit[Count++], latx_string_utilities::adjustl(s));
+    if (!found) assign_text(Orbit[Count++], latx_string_utilities::adjustl(s));
   }
 }
 

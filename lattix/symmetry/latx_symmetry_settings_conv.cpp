@@ -9,7 +9,6 @@
 #include <string>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
 #include "latx_math_3d.h"
 #include "latx_string_utilities.h"
 #include "latx_symmetry_tables.h"
@@ -18,7 +17,7 @@ namespace latx_crystallographic_symmetry {
 
 namespace {
 
-using internal::put_text;
+using latx_string_utilities::assign_text;
 namespace tables = latx_symmetry_tables;
 
 using augmented = latx_math_3d::matrix<int, 4, 4>;
@@ -77,7 +76,7 @@ using work_operators = std::array<Sym_Oper_Type, 4>;
 // Reads the table text of code into into and its inverse into inverse.
 bool read_and_invert(int number, std::string_view code, std::string& table, Sym_Oper_Type& into,
                      Sym_Oper_Type& inverse) {
-  put_text(table, table_text(number, code));
+  assign_text(table, table_text(number, code));
   read_xsym(table, 1, into.Rot_Mat, &into.Transl);
   inverse_symm(into.Rot_Mat, into.Transl, inverse.Rot_Mat, inverse.Transl);
   return !err_symm;
@@ -107,8 +106,8 @@ void setting_change_conv(std::string_view From_Code, std::string_view To_Code, S
                          std::string& Table_Text, std::string& Second_Inverse_Text) {
   init_err_symm();
   tables::set_system_equiv();
-  put_text(Table_Text, "");
-  put_text(Second_Inverse_Text, "");
+  assign_text(Table_Text, "");
+  assign_text(Second_Inverse_Text, "");
   std::string from = latx_string_utilities::fit_width(From_Code, 2);
   std::string to = latx_string_utilities::fit_width(To_Code, 2);
   latx_string_utilities::ucase(from);
@@ -121,7 +120,7 @@ void setting_change_conv(std::string_view From_Code, std::string_view To_Code, S
     set_err_symm(" Space Group Not Defined...");
     return;
   }
-  put_text(Space_Group.Setting_Info, "Changed from " + from + " to " + to);
+  assign_text(Space_Group.Setting_Info, "Changed from " + from + " to " + to);
   work_operators w{identity_op(), identity_op(), identity_op(), identity_op()};
   if (!choose_work_operators(from, to, Space_Group, Table_Text, w)) return;
   get_symsymbi(w[3].Rot_Mat, w[3].Transl, Second_Inverse_Text);

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
+#include "latx_string_utilities.h"
 
 namespace latx_crystallographic_symmetry {
 
 namespace {
 
-using internal::trimmed;
+using latx_string_utilities::trim;
 
 // The row and column of the tensor component k (1 to 6): 11, 22, 33, 12, 13, 23.
 constexpr std::array<std::array<int, 2>, 6> component{{{1, 1}, {2, 2}, {3, 3}, {1, 2}, {1, 3}, {2, 3}}};
@@ -55,14 +55,14 @@ float ratio(int a, int b) { return -static_cast<float>(a) / static_cast<float>(b
 
 void set_spg_mult_table(const Space_Group_Type& Space_Group, latx::barray2<int>& Table, std::optional<bool> Full) {
   Table.fill(0);
-  std::string letter(trimmed(Space_Group.Latt_Symb));
+  std::string letter(trim(Space_Group.Latt_Symb));
   int n = Space_Group.Centre_Kind == 1 ? Space_Group.Num_Red_Ops : 2 * Space_Group.Num_Red_Ops;
   if (Full.value_or(false)) {
     letter = "P";
     n = Space_Group.Multiplicity;
   }
   const std::string message = " Problems constructing the multiplication Table of the space group: " +
-                              std::string(trimmed(Space_Group.HM_Symb));
+                              trim(Space_Group.HM_Symb);
   if (n > Space_Group.Multiplicity || Table.extent(1) < n || Table.extent(2) < n) {
     set_err_symm(message);
     return;

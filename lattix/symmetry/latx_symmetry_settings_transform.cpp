@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -23,8 +22,8 @@ namespace latx_crystallographic_symmetry {
 namespace {
 
 namespace strings = latx_string_utilities;
-using internal::put_text;
-using internal::trimmed;
+using latx_string_utilities::assign_text;
+using latx_string_utilities::trim;
 
 constexpr float text_tolerance = 0.0002f;   // coordinates in texts and sums of components
 constexpr float centre_tolerance = 0.0006f; // a centre of symmetry at the origin
@@ -166,7 +165,7 @@ candidate_list centring_candidates(const Space_Group_Type& g, const setting_chan
 
 // The transformation text followed by " det:" and the determinant.
 std::string setting_text_with_det(const std::string& text, float det) {
-  return std::string(trimmed(text)) + " det: " + runtime_format::format_line("(f6.2)", det);
+  return trim(text) + " det: " + runtime_format::format_line("(f6.2)", det);
 }
 
 // The lattice of the new cell: its letter, translations and centring text,
@@ -176,25 +175,25 @@ void set_new_lattice(const Space_Group_Type& g, const setting_change& c, int nd,
   std::string letter(1, 'P');
   get_centring_vectors(list.count, list.vectors, letter);
   latsym(letter, list.count, &list.vectors);
-  put_text(n.Latt_Symb, letter);
-  put_text(n.Bravais_Symb, g.Bravais_Symb.substr(0, 1) + letter);
+  assign_text(n.Latt_Symb, letter);
+  assign_text(n.Bravais_Symb, g.Bravais_Symb.substr(0, 1) + letter);
   n.Num_Latt = Num_Latt_Pts;
   n.Latt_trans.allocate(latx::bounds{1, 3}, latx::bounds{1, Num_Latt_Pts});
   for (int j = 1; j <= Num_Latt_Pts; ++j)
     for (int i = 1; i <= 3; ++i) n.Latt_trans(i, j) = Latt_Vectors(i, j);
-  put_text(n.Centring_Text, centring_text(std::clamp(Latt_Code, 1, 8)));
+  assign_text(n.Centring_Text, centring_text(std::clamp(Latt_Code, 1, 8)));
 }
 
 // The fields taken over from the source, the setting text and the centre text.
 void copy_source_fields(const Space_Group_Type& g, const std::string& setting, NS_Space_Group_Type& n) {
   n.Cryst_Sys = g.Cryst_Sys;
-  put_text(n.Setting_Info, setting);
+  assign_text(n.Setting_Info, setting);
   if (n.Centre_Kind == 1) {
-    put_text(n.Centre_Info, "Acentric");
+    assign_text(n.Centre_Info, "Acentric");
   } else {
     std::string centre(40, ' ');
     strings::frac_trans_2dig(n.Centre_Pos, centre);
-    put_text(n.Centre_Info, "Centric, -1 at " + std::string(trimmed(centre)));
+    assign_text(n.Centre_Info, "Centric, -1 at " + trim(centre));
   }
   n.Num_Gener = g.Num_Gener;
   n.PG_Symb = g.PG_Symb;
@@ -260,8 +259,8 @@ void fill_operators(const std::vector<NS_Sym_Oper_Type>& taken, NS_Space_Group_T
 // The generalised symbol from the lattice, the centre and the first operators.
 void set_generalised_symbol(NS_Space_Group_Type& n) {
   std::vector<std::string> gens;
-  auto add = [&](std::string_view s) { gens.push_back(strings::fit_width(trimmed(s), 60)); };
-  const std::string letter(trimmed(n.Latt_Symb));
+  auto add = [&](std::string_view s) { gens.push_back(strings::fit_width(trim(s), 60)); };
+  const std::string letter(trim(n.Latt_Symb));
   if (n.Centre_Kind == 2) add("-" + letter);
   else add(letter);
   if (n.Centre_Kind == 0) add(n.SymopSymb(n.Num_Red_Ops + 1));
@@ -275,10 +274,10 @@ void set_generalised_symbol(NS_Space_Group_Type& n) {
 
 // The symbols: "From:" and the source ones, or the packed source symbol for the identity.
 void set_symbols(const Space_Group_Type& g, bool identity, const std::string& packed, NS_Space_Group_Type& n) {
-  put_text(n.Hall_Symb, "From:" + std::string(trimmed(g.Hall_Symb)));
-  put_text(n.HM_Symb, "From:" + std::string(trimmed(g.HM_Symb)));
-  if (identity) put_text(n.HM_Symb, packed);
-  else if (n.SG_Num == 0) put_text(n.HM_Symb, "From:" + packed);
+  assign_text(n.Hall_Symb, "From:" + trim(g.Hall_Symb));
+  assign_text(n.HM_Symb, "From:" + trim(g.HM_Symb));
+  if (identity) assign_text(n.HM_Symb, packed);
+  else if (n.SG_Num == 0) assign_text(n.HM_Symb, "From:" + packed);
 }
 
 bool is_identity(const mat3<float>& p) {
@@ -302,7 +301,7 @@ constexpr window sixth_window{1.0f / 6.0f, 5.0f / 6.0f};
 constexpr window open_window{0.0f, 1.0f};
 
 window window_of_system_text(std::string_view system, char letter) {
-  const std::string_view s = trimmed(system);
+  const std::string s = trim(system);
   if (s == "Triclinic") return open_window;
   if (s == "Orthorhombic") return letter == 'F' ? quarter_window : half_window;
   if (s == "Tetragonal" || s == "Cubic") return quarter_window;
@@ -390,7 +389,7 @@ void select_generators(std::vector<std::string>& gens, int system, const window&
     mat3<int> r{};
     vec3<float> t{};
     read_xsym(s, 1, r, &t);
-    return !w.passes(t) || mixes_axes(trimmed(s), system);
+    return !w.passes(t) || mixes_axes(trim(s), system);
   });
 }
 
@@ -426,7 +425,7 @@ void get_setting_info(const mat3<float>& Transform_Matrix, const vec3<float>& Or
       if (w(i, k) == 0.0f) continue;
       std::string s(25, ' ');
       strings::get_fraction_2dig(w(i, k), s);
-      s = std::string(internal::stripped(s));
+      s = trim(strings::adjustl(s));
       const bool first = row.empty();
       if (std::fabs(std::fabs(w(i, k)) - 1.0f) <= text_tolerance) s = w(i, k) < 0.0f ? "-" : (first ? "" : "+");
       else if (first && !s.empty() && s.front() == '+') s.erase(0, 1);
@@ -441,7 +440,7 @@ void get_setting_info(const mat3<float>& Transform_Matrix, const vec3<float>& Or
     text += row.empty() ? "0" : row;
     if (i < 3) text += ", ";
   }
-  text = std::string(trimmed(strings::pack_string(text)));
+  text = trim(strings::pack_string(text));
   text = "a'=" + text;
   text.insert(text.find(',') + 1, " b'=");
   text.insert(text.rfind(',') + 1, " c'=");
@@ -450,7 +449,7 @@ void get_setting_info(const mat3<float>& Transform_Matrix, const vec3<float>& Or
   std::replace(text.begin(), text.end(), 'z', 'c');
   std::string origin(22, ' ');
   strings::frac_trans_2dig(Origin_Shift, origin);
-  put_text(Setting_Text, text + "  -> Origin: " + std::string(trimmed(origin)));
+  assign_text(Setting_Text, text + "  -> Origin: " + trim(origin));
 }
 
 void Setting_Change_NonConv(const mat3<float>& Transform_Matrix, const vec3<float>& Origin_Shift,
@@ -460,7 +459,7 @@ void Setting_Change_NonConv(const mat3<float>& Transform_Matrix, const vec3<floa
   init_err_symm();
   std::string setting(180, ' ');
   get_setting_info(Transform_Matrix, Origin_Shift, setting, Setting_Code);
-  const std::string packed(trimmed(strings::pack_string(Space_Group.HM_Symb)));
+  const std::string packed(trim(strings::pack_string(Space_Group.HM_Symb)));
   const float det = latx_math_3d::determ_a_r(Transform_Matrix);
   setting = setting_text_with_det(setting, det);
   setting_change c;
@@ -490,7 +489,7 @@ void similar_transf_sg(const mat3<float>& Transform_Matrix, const vec3<float>& O
   err_symm = false;
   std::string setting(80, ' ');
   get_setting_info(Transform_Matrix, Origin_Shift, setting, Setting_Code);
-  const std::string packed(trimmed(strings::pack_string(Space_Group.HM_Symb)));
+  const std::string packed(trim(strings::pack_string(Space_Group.HM_Symb)));
   const int det = static_cast<int>(latx_math_3d::determ_a_r(Transform_Matrix));
   setting_change c;
   if (!make_change(Transform_Matrix, Origin_Shift, Setting_Code, c)) {
@@ -514,9 +513,9 @@ void similar_transf_sg(const mat3<float>& Transform_Matrix, const vec3<float>& O
   build_from_generators(gens, New_Group);
   std::string from = "From(" + packed + ")";
   if (Forced_Lattice) from += " Lat:" + std::string(1, letter);
-  put_text(New_Group.HM_Symb, from);
+  assign_text(New_Group.HM_Symb, from);
   get_hallsymb_from_gener(New_Group);
-  put_text(New_Group.Setting_Info, setting);
+  assign_text(New_Group.Setting_Info, setting);
 }
 
 void copy_ns_spg_to_spg(const NS_Space_Group_Type& NS_Group, Space_Group_Type& Space_Group) {

@@ -2,6 +2,7 @@
 #include "latx_symmetry_tables.h"
 
 #include "latx_string_utilities.h"
+#include "latx_module_error.h"
 #include "latx_symmetry_tables_data.h"
 #include "runtime_format.h"
 
@@ -22,16 +23,13 @@ std::string_view trim_right(std::string_view s) {
 }
 
 void set_err_symtab(std::string_view message) {
-  err_symtab = true;
-  err_symtab_mess.assign(message.substr(0, 150));
-  err_symtab_mess.resize(150, ' ');
+  latx::raise_error(err_symtab, err_symtab_mess, message);
 }
 
 }  // namespace
 
 void init_err_symtab() {
-  err_symtab = false;
-  err_symtab_mess.assign(150, ' ');
+  latx::clear_error(err_symtab, err_symtab_mess);
 }
 
 void set_spgr_info() {

@@ -1,6 +1,7 @@
 // Three-dimensional power-of-two transform.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "latx_fft.h"
+#include "math_test_support.h"
 
 using latx_fft::cmpl_sp;
 using latx_fft::Fft_3D;
@@ -28,25 +30,9 @@ grid random_grid(int n1, int n2, int n3, unsigned seed) {
 // Direct DFT in double precision, one dimension after the other, kernel
 // exp(sign 2 pi i h x / N) along each dimension.
 std::vector<cmpl_dp> naive_3d(const grid& a, int sign) {
-  const int n[3] = {a.extent(1), a.extent(2), a.extent(3)};
+  const std::array<int, 3> shape{a.extent(1), a.extent(2), a.extent(3)};
   std::vector<cmpl_dp> v(a.begin(), a.end());
-  int inner = 1;
-  for (int d = 0; d < 3; ++d) {
-    const int len = n[d];
-    const int outer = static_cast<int>(v.size()) / (inner * len);
-    std::vector<cmpl_dp> out(v.size());
-    for (int o = 0; o < outer; ++o)
-      for (int i = 0; i < inner; ++i)
-        for (int k = 0; k < len; ++k) {
-          cmpl_dp s = 0.0;
-          for (int j = 0; j < len; ++j)
-            s += v[i + inner * (j + len * o)] *
-                 std::polar(1.0, sign * 2.0 * std::numbers::pi * ((j * k) % len) / len);
-          out[i + inner * (k + len * o)] = s;
-        }
-    v = out;
-    inner *= len;
-  }
+  for (int d = 1; d <= 3; ++d) v = math_test::direct_along(v, shape, d, sign);
   return v;
 }
 

@@ -3,11 +3,11 @@
 
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <random>
 #include <vector>
 
 #include "latx_fft.h"
+#include "math_test_support.h"
 
 using latx_fft::cmpl_sp;
 using latx_fft::fft_array;
@@ -28,27 +28,6 @@ fft_array<R> random_array(std::array<int, R> shape, unsigned seed) {
   return a;
 }
 
-// Direct DFT in double precision along dimension d (from 1) of a flat array in
-// column order, kernel exp(sign 2 pi i jk/n), unscaled.
-std::vector<cmpl_dp> direct_along(const std::vector<cmpl_dp>& v, std::span<const int> shape, int d,
-                                  int sign) {
-  int inner = 1;
-  for (int i = 0; i < d - 1; ++i) inner *= shape[i];
-  const int len = shape[d - 1];
-  const int outer = static_cast<int>(v.size()) / (inner * len);
-  std::vector<cmpl_dp> out(v.size());
-  for (int o = 0; o < outer; ++o)
-    for (int i = 0; i < inner; ++i)
-      for (int k = 0; k < len; ++k) {
-        cmpl_dp s = 0.0;
-        for (int j = 0; j < len; ++j)
-          s += v[i + inner * (j + len * o)] *
-               std::polar(1.0, sign * 2.0 * std::numbers::pi * (j * k % len) / len);
-        out[i + inner * (k + len * o)] = s;
-      }
-  return out;
-}
-
 // The scaled transform along the listed dimensions, by direct sums.
 template <int R>
 std::vector<cmpl_dp> direct_transform(const fft_array<R>& a, const std::vector<int>& dims,
@@ -56,7 +35,7 @@ std::vector<cmpl_dp> direct_transform(const fft_array<R>& a, const std::vector<i
   std::vector<cmpl_dp> v(a.values.begin(), a.values.end());
   double n = 1.0;
   for (const int d : dims) {
-    v = direct_along(v, a.shape, d, inv ? 1 : -1);
+    v = math_test::direct_along(v, a.shape, d, inv ? 1 : -1);
     n *= a.shape[d - 1];
   }
   for (cmpl_dp& z : v) z /= std::sqrt(n);

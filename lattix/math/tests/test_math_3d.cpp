@@ -5,21 +5,13 @@
 
 #include <cmath>
 
+#include "math_test_support.h"
+
 using namespace latx_math_3d;
 
 namespace {
 
-// A matrix written row by row, as in the formulas.
-template <class T>
-mat3<T> rows(const vec3<T>& r1, const vec3<T>& r2, const vec3<T>& r3) {
-  mat3<T> m{};
-  for (int j = 1; j <= 3; ++j) {
-    m(1, j) = r1[j - 1];
-    m(2, j) = r2[j - 1];
-    m(3, j) = r3[j - 1];
-  }
-  return m;
-}
+using math_test::rows;
 
 template <class T>
 vec3<T> times(const mat3<T>& m, const vec3<T>& y) {

@@ -4,20 +4,13 @@
 #include <cmath>
 
 #include "latx_math_3d.h"
+#include "math_test_support.h"
 
 using namespace latx_math_3d;
 
 namespace {
 
-mat3<float> rows(const vec3<float>& r1, const vec3<float>& r2, const vec3<float>& r3) {
-  mat3<float> m{};
-  for (int j = 1; j <= 3; ++j) {
-    m(1, j) = r1[j - 1];
-    m(2, j) = r2[j - 1];
-    m(3, j) = r3[j - 1];
-  }
-  return m;
-}
+using math_test::rows;
 
 const mat3<float> identity{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
 
@@ -43,12 +36,12 @@ void expect_eigenpairs(const mat3<float>& a, const vec3<float>& lambda, const ma
 TEST(Math3dEigen, DiagonalMatrixKeepsItsOrderAndIdentityVectors) {
   vec3<float> lambda{};
   mat3<float> v{};
-  matrix_diageigen(rows({5, 0, 0}, {0, -2, 0}, {0, 0, 3}), lambda, v);
+  matrix_diageigen(rows<float>({5, 0, 0}, {0, -2, 0}, {0, 0, 3}), lambda, v);
   EXPECT_FALSE(err_math3d);
   EXPECT_EQ(lambda, (vec3<float>{5, -2, 3}));
   EXPECT_EQ(v, identity);
 
-  matrix_diageigen(rows({1, 1.0e-8f, 0}, {0, 2, 0}, {0, 0, 3}), lambda, v);
+  matrix_diageigen(rows<float>({1, 1.0e-8f, 0}, {0, 2, 0}, {0, 0, 3}), lambda, v);
   EXPECT_EQ(lambda, (vec3<float>{1, 2, 3}));
   EXPECT_EQ(v, identity);
 }
@@ -73,7 +66,7 @@ TEST(Math3dEigen, ZeroMatrixDoesNotConverge) {
 }
 
 TEST(Math3dEigen, UnsortedEigenvaluesInIndexOrder) {
-  const mat3<float> a = rows({2, 1, 0}, {1, 2, 0}, {0, 0, 3});
+  const mat3<float> a = rows<float>({2, 1, 0}, {1, 2, 0}, {0, 0, 3});
   vec3<float> lambda{};
   mat3<float> v{};
   matrix_diageigen(a, lambda, v);
@@ -86,10 +79,10 @@ TEST(Math3dEigen, UnsortedEigenvaluesInIndexOrder) {
 
 TEST(Math3dEigen, GeneralSymmetricMatricesSatisfyAvEqualsLambdaV) {
   const mat3<float> cases[] = {
-      rows({4, 1, -2}, {1, 2, 0.5f}, {-2, 0.5f, 3}),
-      rows({1, 2, 3}, {2, 4, 5}, {3, 5, 6}),
-      rows({0, 1, 1}, {1, 0, 1}, {1, 1, 0}),
-      rows({1.0e3f, 1.0e-3f, 0}, {1.0e-3f, -1.0e3f, 2}, {0, 2, 1.0e-2f}),
+      rows<float>({4, 1, -2}, {1, 2, 0.5f}, {-2, 0.5f, 3}),
+      rows<float>({1, 2, 3}, {2, 4, 5}, {3, 5, 6}),
+      rows<float>({0, 1, 1}, {1, 0, 1}, {1, 1, 0}),
+      rows<float>({1.0e3f, 1.0e-3f, 0}, {1.0e-3f, -1.0e3f, 2}, {0, 2, 1.0e-2f}),
   };
   for (const mat3<float>& a : cases) {
     vec3<float> lambda{};
@@ -103,7 +96,7 @@ TEST(Math3dEigen, GeneralSymmetricMatricesSatisfyAvEqualsLambdaV) {
 }
 
 TEST(Math3dEigen, LowerTriangleIsIgnored) {
-  const mat3<float> a = rows({4, 1, -2}, {1, 2, 0.5f}, {-2, 0.5f, 3});
+  const mat3<float> a = rows<float>({4, 1, -2}, {1, 2, 0.5f}, {-2, 0.5f, 3});
   mat3<float> garbled = a;
   garbled(2, 1) = 100;
   garbled(3, 1) = -7;

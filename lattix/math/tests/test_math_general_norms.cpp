@@ -1,4 +1,5 @@
 #include "latx_math_general.h"
+#include "math_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,7 @@ using latx::bounds;
 
 namespace {
 
-// An r x c matrix from its rows.
-template <class T>
-barray2<T> matrix(int r, int c, std::initializer_list<T> rows) {
-  barray2<T> a(r, c);
-  auto v = rows.begin();
-  for (int i = 1; i <= r; ++i)
-    for (int j = 1; j <= c; ++j) a(i, j) = *v++;
-  return a;
-}
+using math_test::matrix;
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 
 #include <cmath>
 #include <complex>
-#include <initializer_list>
 #include <vector>
 
 #include "latx_math_general.h"
+#include "math_test_support.h"
 
 namespace lmg = latx_math_general;
 using latx::barray1;
@@ -16,19 +16,7 @@ using cmplx = std::complex<float>;
 
 namespace {
 
-// A matrix written row by row, with bounds from 1.
-barray2<float> by_rows(std::initializer_list<std::initializer_list<float>> rows) {
-  const int m = static_cast<int>(rows.size());
-  const int n = static_cast<int>(rows.begin()->size());
-  barray2<float> a(m, n);
-  int i = 1;
-  for (const auto& row : rows) {
-    int j = 1;
-    for (float x : row) a(i, j++) = x;
-    ++i;
-  }
-  return a;
-}
+using math_test::by_rows;
 
 barray2<float> product(const barray2<float>& a, const barray2<float>& b) {
   barray2<float> c(a.extent(1), b.extent(2));
@@ -45,7 +33,7 @@ void expect_identity(const barray2<float>& a, float tol) {
 
 // A well-conditioned matrix whose elimination needs row exchanges.
 barray2<float> pivoting_matrix() {
-  return by_rows({{0.5f, 2.0f, -1.0f, 3.0f},
+  return by_rows<float>({{0.5f, 2.0f, -1.0f, 3.0f},
                   {4.0f, -1.0f, 0.25f, 1.0f},
                   {-2.0f, 0.0f, 5.0f, 0.5f},
                   {1.0f, 3.0f, 1.0f, -2.0f}});
@@ -89,7 +77,7 @@ TEST(LuDecomp, EdgeCases) {
   EXPECT_EQ(d, 1.0f);
   EXPECT_EQ(untouched(1), -7);
 
-  barray2<float> swap = by_rows({{0, 1}, {1, 0}});
+  barray2<float> swap = by_rows<float>({{0, 1}, {1, 0}});
   barray1<int> indx(2);
   lmg::lu_decomp(swap, d, singular, &indx);
   EXPECT_FALSE(singular);
@@ -98,7 +86,7 @@ TEST(LuDecomp, EdgeCases) {
   EXPECT_EQ(indx(2), 2);
 
   // A zero row: nothing computed, indx not written.
-  barray2<float> zero_row = by_rows({{1, 2}, {0, 0}});
+  barray2<float> zero_row = by_rows<float>({{1, 2}, {0, 0}});
   const barray2<float> zero_row_in = zero_row;
   lmg::lu_decomp(zero_row, d, singular, &untouched);
   EXPECT_TRUE(singular);
@@ -107,23 +95,23 @@ TEST(LuDecomp, EdgeCases) {
   EXPECT_EQ(untouched(1), -7);
 
   // Equal scaled values keep the upper row; the zero second pivot becomes 1e-20.
-  barray2<float> equal_rows = by_rows({{1, 2}, {1, 2}});
+  barray2<float> equal_rows = by_rows<float>({{1, 2}, {1, 2}});
   lmg::lu_decomp(equal_rows, d, singular, &indx);
   EXPECT_TRUE(singular);
   EXPECT_EQ(indx(1), 1);
-  EXPECT_EQ(equal_rows, by_rows({{1, 2}, {1, 1.0e-20f}}));
+  EXPECT_EQ(equal_rows, by_rows<float>({{1, 2}, {1, 1.0e-20f}}));
 
   // Fewer columns than rows cannot be factored: singular, a untouched.
-  barray2<float> tall = by_rows({{1}, {2}});
+  barray2<float> tall = by_rows<float>({{1}, {2}});
   lmg::lu_decomp(tall, d, singular);
   EXPECT_TRUE(singular);
-  EXPECT_EQ(tall, by_rows({{1}, {2}}));
+  EXPECT_EQ(tall, by_rows<float>({{1}, {2}}));
 }
 
 TEST(LuDecomp, RowScalesUseEveryColumnOfTheView) {
   // Rows 1 and 2 tie in column 1 unscaled; the extra column shrinks the scale
   // of row 1, so row 2 becomes the pivot row.
-  barray2<float> a = by_rows({{1, 1, 100}, {1, 2, 1}});
+  barray2<float> a = by_rows<float>({{1, 1, 100}, {1, 2, 1}});
   float d = 0.0f;
   bool singular = true;
   barray1<int> indx(2);
@@ -171,7 +159,7 @@ TEST(InvertMatrix, InverseTimesMatrixIsIdentity) {
   lmg::invert_matrix(in_place, in_place, singular);
   EXPECT_EQ(in_place, b);
 
-  const barray2<float> swap = by_rows({{0, 1}, {1, 0}});
+  const barray2<float> swap = by_rows<float>({{0, 1}, {1, 0}});
   barray2<float> swap_inverse(2, 2);
   lmg::invert_matrix(swap, swap_inverse, singular);
   EXPECT_FALSE(singular);
@@ -187,9 +175,9 @@ TEST(InvertMatrix, SingularVerdicts) {
   EXPECT_FALSE(singular);
   EXPECT_EQ(perm(1), -7);
 
-  lmg::invert_matrix(by_rows({{1, 2}, {1, 2}}), b, singular, &perm);
+  lmg::invert_matrix(by_rows<float>({{1, 2}, {1, 2}}), b, singular, &perm);
   EXPECT_TRUE(singular);
-  EXPECT_EQ(b, by_rows({{1, 2}, {1, 1.0e-20f}}));
+  EXPECT_EQ(b, by_rows<float>({{1, 2}, {1, 1.0e-20f}}));
   EXPECT_EQ(perm(1), 1);
   EXPECT_EQ(perm(2), 2);
 
@@ -217,7 +205,7 @@ TEST(Matinv, InvertsTheLeadingBlockInPlace) {
 }
 
 TEST(Matinv, SingularMatrixGivesNaNInsteadOfDividingByZero) {
-  barray2<float> a = by_rows({{1, 2}, {2, 4}});
+  barray2<float> a = by_rows<float>({{1, 2}, {2, 4}});
   lmg::matinv(a, 2);
   for (float x : a) EXPECT_TRUE(std::isnan(x));
 }
@@ -230,14 +218,14 @@ TEST(Determinant, RealCases) {
     float det;
   };
   const Case cases[] = {
-      {"diagonal", by_rows({{-2, 0}, {0, 3}}), 2, -6.0f},
-      {"one exchange", by_rows({{0, 1}, {1, 0}}), 2, -1.0f},
-      {"zero row", by_rows({{1, 2}, {0, 0}}), 2, 0.0f},
-      {"zero pivot", by_rows({{1, 2}, {1, 2}}), 2, 0.0f},
-      {"leading block", by_rows({{2, 1, 7}, {1, 3, 7}, {7, 7, 7}}), 2, 5.0f},
-      {"empty", by_rows({{5}}), 0, 1.0f},
-      {"negative order", by_rows({{5}}), -1, 1.0f},
-      {"a too small", by_rows({{5}}), 2, 0.0f},
+      {"diagonal", by_rows<float>({{-2, 0}, {0, 3}}), 2, -6.0f},
+      {"one exchange", by_rows<float>({{0, 1}, {1, 0}}), 2, -1.0f},
+      {"zero row", by_rows<float>({{1, 2}, {0, 0}}), 2, 0.0f},
+      {"zero pivot", by_rows<float>({{1, 2}, {1, 2}}), 2, 0.0f},
+      {"leading block", by_rows<float>({{2, 1, 7}, {1, 3, 7}, {7, 7, 7}}), 2, 5.0f},
+      {"empty", by_rows<float>({{5}}), 0, 1.0f},
+      {"negative order", by_rows<float>({{5}}), -1, 1.0f},
+      {"a too small", by_rows<float>({{5}}), 2, 0.0f},
   };
   for (const Case& c : cases) {
     const barray2<float> before = c.a;
@@ -250,7 +238,7 @@ TEST(Determinant, RealCases) {
 
 TEST(Determinant, ProductOfMatricesHasProductOfDeterminants) {
   const barray2<float> a = pivoting_matrix();
-  const barray2<float> b = by_rows({{1, 0.5f, 0, 2}, {0, 3, 1, 0}, {2, 0, 1, 1}, {0, 1, 0, -1}});
+  const barray2<float> b = by_rows<float>({{1, 0.5f, 0, 2}, {0, 3, 1, 0}, {2, 0, 1, 1}, {0, 1, 0, -1}});
   float det_a = 0.0f, det_b = 0.0f, det_ab = 0.0f;
   lmg::determinant_r(a, 4, det_a);
   lmg::determinant_r(b, 4, det_b);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "latx_math_general.h"
+#include "math_test_support.h"
 
 namespace lmg = latx_math_general;
 using latx::barray1;
@@ -16,7 +17,7 @@ using cmplx = std::complex<float>;
 
 namespace {
 
-std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
+using math_test::trimmed;
 
 // A symmetric 5 x 5 matrix with distinct eigenvalues; its upper triangle holds
 // garbage, which the routines must not read.

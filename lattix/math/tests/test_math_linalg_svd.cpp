@@ -8,6 +8,7 @@
 #include <string>
 
 #include "latx_math_general.h"
+#include "math_test_support.h"
 
 namespace lmg = latx_math_general;
 using latx::barray1;
@@ -17,21 +18,8 @@ using cmplx = std::complex<float>;
 
 namespace {
 
-std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
-
-template <class T>
-barray2<T> by_rows(std::initializer_list<std::initializer_list<T>> rows) {
-  const int m = static_cast<int>(rows.size());
-  const int n = static_cast<int>(rows.begin()->size());
-  barray2<T> a(m, n);
-  int i = 1;
-  for (const auto& row : rows) {
-    int j = 1;
-    for (T x : row) a(i, j++) = x;
-    ++i;
-  }
-  return a;
-}
+using math_test::by_rows;
+using math_test::trimmed;
 
 template <class T>
 barray1<T> vector_of(std::initializer_list<T> values) {

@@ -11,17 +11,16 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
+#include "latx_string_utilities.h"
 #include "latx_symmetry_tables.h"
 
 namespace {
 
 namespace cs = latx_crystallographic_symmetry;
 namespace tables = latx_symmetry_tables;
-using cs::internal::trimmed;
+using latx_string_utilities::trim;
 
-std::string trim(const std::string& s) { return std::string(trimmed(s)); }
-std::string message() { return std::string(cs::internal::stripped(cs::err_symm_mess)); }
+std::string message() { return trim(latx_string_utilities::adjustl(cs::err_symm_mess)); }
 
 cs::Space_Group_Type build(std::string_view text, std::optional<std::string_view> mode = std::nullopt) {
   cs::Space_Group_Type g;

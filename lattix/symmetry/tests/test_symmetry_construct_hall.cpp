@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
+#include "latx_string_utilities.h"
 #include "latx_symmetry_tables.h"
 #include "symmetry_test_groups.h"
 
@@ -17,7 +17,7 @@ namespace cs = latx_crystallographic_symmetry;
 namespace tables = latx_symmetry_tables;
 using symmetry_test::op;
 
-std::string trim(const std::string& s) { return std::string(cs::internal::trimmed(s)); }
+using latx_string_utilities::trim;
 
 // A record with the reduced set given, as the Hall composition reads it.
 cs::Space_Group_Type reduced_record(char lattice, int centre_kind, const std::vector<std::string>& ops,

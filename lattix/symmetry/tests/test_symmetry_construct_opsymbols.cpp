@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
+#include "latx_string_utilities.h"
 #include "symmetry_test_groups.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 namespace cs = latx_crystallographic_symmetry;
 using symmetry_test::op;
 
-std::string trim(std::string_view s) { return std::string(cs::internal::trimmed(s)); }
+using latx_string_utilities::trim;
 
 cs::mat3<int> rot(std::string_view text) { return op(text).Rot_Mat; }
 

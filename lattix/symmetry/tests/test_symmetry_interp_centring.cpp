@@ -73,7 +73,7 @@ TEST(CentringVectors, ClosureStopsAtTheColumnsHeld) {
 std::string gensymb(const std::vector<std::string>& texts) {
   std::string symbol(90, ' ');
   cs::get_gensymb_from_gener(texts, static_cast<int>(texts.size()), symbol);
-  return std::string(cs::internal::trimmed(symbol));
+  return latx_string_utilities::trim(symbol);
 }
 
 TEST(GeneratorSymbol, SymbolsOfGeneratorLists) {

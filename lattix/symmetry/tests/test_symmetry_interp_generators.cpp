@@ -12,7 +12,7 @@ namespace {
 
 using namespace interp_test;
 
-std::string trimmed(const std::string& s) { return std::string(cs::internal::trimmed(s)); }
+std::string trimmed(const std::string& s) { return latx_string_utilities::trim(s); }
 
 std::string text_of(const cs::mat3<int>& r, const cs::vec3<float>& t) {
   std::string s(50, ' ');

@@ -38,14 +38,14 @@ TEST(LaueClass, NumberedSymbols) {
   for (int wrong : {0, 17}) {
     cs::get_laue_str(wrong, text);
     EXPECT_TRUE(cs::err_symm);
-    EXPECT_EQ(std::string(cs::internal::trimmed(cs::err_symm_mess)), " Laue Number Incorrect");
+    EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), " Laue Number Incorrect");
     EXPECT_EQ(text, "m3m  ");
   }
   cs::get_pointgroup_str(41, text);
   EXPECT_FALSE(cs::err_symm);
   EXPECT_EQ(text, "m3m  ");
   cs::get_pointgroup_str(42, text);
-  EXPECT_EQ(std::string(cs::internal::trimmed(cs::err_symm_mess)), " Point Group Number Incorrect");
+  EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), " Point Group Number Incorrect");
   // Every symbol of the tables reads back to its own number where the other
   // classification routines know it.
   for (int k = 1; k <= 14; ++k) EXPECT_EQ(cs::get_laue_num(cs::Laue_Class_Table(k)), k) << k;
@@ -73,7 +73,7 @@ TEST(LaueClass, StandardRotations) {
   EXPECT_FALSE(cs::err_symm);
   cs::searchop(rotation("-y,x-y,z"), 1, 24, index);
   EXPECT_EQ(index, 0);
-  EXPECT_EQ(std::string(cs::internal::trimmed(cs::err_symm_mess)),
+  EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess),
             " Try to re-write your S.O. using a rotational part identical to a S.O. of the space group P m -3 m");
   cs::searchop(rotation("2x,y,z"), -5, 99, index);  // a range beyond the table is cut to it
   EXPECT_EQ(index, 0);
@@ -129,10 +129,10 @@ TEST(LaueClass, ClassesOfReducedLists) {
 TEST(LaueClass, FailuresOfTheClassification) {
   std::string laue = "xxxxx", pg = "xxxxx";
   cs::get_laue_pg(cs::Space_Group_Type{}, laue, pg);
-  EXPECT_EQ(std::string(cs::internal::trimmed(cs::err_symm_mess)), " No symmetry operators are given");
+  EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), " No symmetry operators are given");
   EXPECT_EQ(laue + pg, std::string(10, ' '));
   cs::get_laue_pg(laue_record(listed({"x,y,z", "2x,y,z"}, 1)), laue, pg);
-  EXPECT_EQ(std::string(cs::internal::trimmed(cs::err_symm_mess)), " Rotation Not Determined");
+  EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), " Rotation Not Determined");
   // A count beyond the operators held reads only those held.
   cs::Space_Group_Type r = laue_record(listed({"x,y,z", "-x,-y,z"}, 1));
   r.Num_Red_Ops = 50;

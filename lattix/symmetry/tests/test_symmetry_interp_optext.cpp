@@ -9,7 +9,7 @@ namespace {
 
 using namespace interp_test;
 
-std::string trimmed(const std::string& s) { return std::string(cs::internal::trimmed(s)); }
+std::string trimmed(const std::string& s) { return latx_string_utilities::trim(s); }
 
 cs::Sym_Oper_Type read(const char* text) {
   cs::Sym_Oper_Type o;

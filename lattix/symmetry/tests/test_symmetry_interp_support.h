@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
+#include "latx_string_utilities.h"
 
 namespace interp_test {
 
@@ -33,7 +33,7 @@ struct reduced_group {
   std::string text(int k) const {
     std::string t(50, ' ');
     cs::get_symsymbi(rotations[k - 1], translations[k - 1], t);
-    return std::string(cs::internal::trimmed(t));
+    return latx_string_utilities::trim(t);
   }
   // The texts of the operators, joined by "; ".
   std::string texts() const {
@@ -45,7 +45,7 @@ struct reduced_group {
 
 inline void take_state(reduced_group& g) {
   g.failed = cs::err_symm;
-  g.message = std::string(cs::internal::trimmed(cs::err_symm_mess));
+  g.message = latx_string_utilities::trim(cs::err_symm_mess);
   g.centring.clear();
   for (int j = 1; j <= cs::Num_Latt_Pts; ++j)
     g.centring.push_back({cs::Latt_Vectors(1, j), cs::Latt_Vectors(2, j), cs::Latt_Vectors(3, j)});
@@ -172,7 +172,7 @@ inline cs::Space_Group_Type laue_record(const reduced_group& g) {
 inline std::string laue_and_point_group(const reduced_group& g) {
   std::string laue(5, ' '), pg(5, ' ');
   cs::get_laue_pg(laue_record(g), laue, pg);
-  return std::string(cs::internal::trimmed(laue)) + " " + std::string(cs::internal::trimmed(pg));
+  return latx_string_utilities::trim(laue) + " " + latx_string_utilities::trim(pg);
 }
 
 }  // namespace interp_test

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
+#include "latx_string_utilities.h"
 #include "runtime_units.h"
 
 namespace {
 
 namespace cs = latx_crystallographic_symmetry;
 namespace fs = std::filesystem;
-using cs::internal::trimmed;
+using latx_string_utilities::trim;
 
 constexpr int unit = 42;
 
@@ -47,7 +47,7 @@ TEST(OperatorNameTables, RowsNameTheirRotations) {
     EXPECT_EQ(row.H_Symbol.size(), 3u);
     std::string moment = cs::Moment_Forms(n);
     std::erase(moment, 'M');
-    EXPECT_EQ(trimmed(moment), row.Coordinate_Form) << "moment row " << n;
+    EXPECT_EQ(trim(moment), row.Coordinate_Form) << "moment row " << n;
   }
   for (int n = 1; n <= 24; ++n) {
     const cs::Operator_Name_Type& row = cs::Hexagonal_Operator_Names(n);
@@ -110,11 +110,11 @@ TEST(OperatorListing, MomentLineAndUntabulatedRotation) {
   EXPECT_EQ(lines[1], "      ( 7): (-My, Mx, Mz)       MPhas:       0.5000");
   lines = lines_of_write_sym("-y,x-y,z", 7, false, 0.0f, true);
   EXPECT_TRUE(cs::err_symm);
-  EXPECT_EQ(trimmed(cs::err_symm_mess),
+  EXPECT_EQ(trim(cs::err_symm_mess),
             " Try to re-write your S.O. using a rotational part identical to a S.O. of the space group P m -3 m");
   lines = lines_of_write_sym("y,z,x", 7, true, 0.0f, false);
   EXPECT_TRUE(cs::err_symm);
-  EXPECT_EQ(trimmed(cs::err_symm_mess),
+  EXPECT_EQ(trim(cs::err_symm_mess),
             " Try to re-write your S.O. using a rotational part identical to a S.O. of the space group P 6/m m m");
 }
 

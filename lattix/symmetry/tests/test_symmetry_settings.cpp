@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
 #include "latx_string_utilities.h"
 #include "symmetry_test_groups.h"
 
@@ -17,7 +16,7 @@ namespace {
 namespace cs = latx_crystallographic_symmetry;
 using cs::mat3;
 using cs::vec3;
-using cs::internal::trimmed;
+using latx_string_utilities::trim;
 
 const mat3<float> identity{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
 
@@ -35,7 +34,7 @@ mat3<float> rows(vec3<float> a, vec3<float> b, vec3<float> c) {
 cs::Space_Group_Type group(std::string_view symbol) {
   cs::Space_Group_Type g;
   cs::Set_SpaceGroup(symbol, g);
-  EXPECT_FALSE(cs::err_symm) << symbol << ": " << trimmed(cs::err_symm_mess);
+  EXPECT_FALSE(cs::err_symm) << symbol << ": " << trim(cs::err_symm_mess);
   return g;
 }
 
@@ -43,7 +42,7 @@ std::string setting_text(const mat3<float>& m, const vec3<float>& origin,
                          std::optional<std::string_view> code = std::nullopt) {
   std::string text(80, ' ');
   cs::get_setting_info(m, origin, text, code);
-  return std::string(trimmed(text));
+  return trim(text);
 }
 
 // The operators of a transformed record with rotations rounded to integers.
@@ -114,16 +113,16 @@ TEST(NonConventionalSetting, IdentityKeepsTheGroup) {
   cs::NS_Space_Group_Type n;
   cs::Setting_Change_NonConv(identity, {0, 0, 0}, g, n);
   EXPECT_FALSE(cs::err_symm);
-  EXPECT_EQ(trimmed(n.Setting_Info), "a'=a, b'=b, c'=c  -> Origin: (0,0,0) det:   1.00");
-  EXPECT_EQ(trimmed(n.HM_Symb), std::string(trimmed(latx_string_utilities::pack_string(g.HM_Symb))));
-  EXPECT_EQ(trimmed(n.Hall_Symb), "From:" + std::string(trimmed(g.Hall_Symb)));
-  EXPECT_EQ(trimmed(n.Centre_Info), "Centric, -1 at (0,0,0)");
+  EXPECT_EQ(trim(n.Setting_Info), "a'=a, b'=b, c'=c  -> Origin: (0,0,0) det:   1.00");
+  EXPECT_EQ(trim(n.HM_Symb), trim(latx_string_utilities::pack_string(g.HM_Symb)));
+  EXPECT_EQ(trim(n.Hall_Symb), "From:" + trim(g.Hall_Symb));
+  EXPECT_EQ(trim(n.Centre_Info), "Centric, -1 at (0,0,0)");
   EXPECT_EQ(n.Centre_Kind, 2);
-  EXPECT_EQ(trimmed(n.Latt_Symb), "P");
+  EXPECT_EQ(trim(n.Latt_Symb), "P");
   EXPECT_EQ(n.SG_Num, 14);
   EXPECT_EQ(n.Num_Red_Ops, 2);
   EXPECT_TRUE(same_operators(operators_of(n), operators_of(g)));
-  EXPECT_GE(trimmed(n.GenHall_Symb).size(), 2u);
+  EXPECT_GE(trim(n.GenHall_Symb).size(), 2u);
 }
 
 TEST(NonConventionalSetting, ShiftedOriginMovesTheCentre) {
@@ -134,9 +133,9 @@ TEST(NonConventionalSetting, ShiftedOriginMovesTheCentre) {
   EXPECT_EQ(n.Centre_Kind, 0);
   EXPECT_FLOAT_EQ(n.Centre_Pos[0], 0.25f);
   EXPECT_FLOAT_EQ(n.Centre_Pos[2], 0.25f);
-  EXPECT_EQ(trimmed(n.SymopSymb(3)), "-x+1/2,-y+1/2,-z+1/2");
-  EXPECT_EQ(trimmed(n.Centre_Info), "Centric, -1 at (1/4,1/4,1/4)");
-  EXPECT_EQ(trimmed(n.HM_Symb), std::string(trimmed(latx_string_utilities::pack_string(g.HM_Symb))));
+  EXPECT_EQ(trim(n.SymopSymb(3)), "-x+1/2,-y+1/2,-z+1/2");
+  EXPECT_EQ(trim(n.Centre_Info), "Centric, -1 at (1/4,1/4,1/4)");
+  EXPECT_EQ(trim(n.HM_Symb), trim(latx_string_utilities::pack_string(g.HM_Symb)));
   EXPECT_TRUE(same_operators(operators_of(n), shifted(g, p)));
 }
 
@@ -147,8 +146,8 @@ TEST(NonConventionalSetting, DoubledAxisAddsACentring) {
   EXPECT_EQ(n.Num_Latt, 2);
   EXPECT_FLOAT_EQ(n.Latt_trans(3, 2), 0.5f);
   EXPECT_EQ(n.Multiplicity, 8);
-  EXPECT_EQ(trimmed(n.Latt_Symb), "Z");
-  EXPECT_EQ(trimmed(n.HM_Symb), "From:" + std::string(trimmed(g.HM_Symb)));
+  EXPECT_EQ(trim(n.Latt_Symb), "Z");
+  EXPECT_EQ(trim(n.HM_Symb), "From:" + trim(g.HM_Symb));
   EXPECT_TRUE(symmetry_test::in_group(symmetry_test::op("-x,y+1/2,-z+1/4"), operators_of(n)));
   EXPECT_NE(std::string(n.Setting_Info).find("det:   2.00"), std::string::npos);
 }
@@ -158,10 +157,10 @@ TEST(NonConventionalSetting, PrimitiveCellOfACentredGroup) {
   cs::NS_Space_Group_Type n;
   cs::Setting_Change_NonConv(rows({0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {0, 0, 1}), {0, 0, 0}, g, n);
   EXPECT_FALSE(cs::err_symm);
-  EXPECT_EQ(trimmed(n.Latt_Symb), "P");
+  EXPECT_EQ(trim(n.Latt_Symb), "P");
   EXPECT_EQ(n.Num_Latt, 1);
   EXPECT_EQ(n.Multiplicity, 4);
-  EXPECT_EQ(trimmed(n.Bravais_Symb), "mP");
+  EXPECT_EQ(trim(n.Bravais_Symb), "mP");
   EXPECT_TRUE(symmetry_test::in_group(symmetry_test::op("-y,-x,-z"), operators_of(n)));
 }
 
@@ -176,7 +175,7 @@ TEST(NonConventionalSetting, CodeCaseAndSingularMatrix) {
   cs::NS_Space_Group_Type singular;
   cs::Setting_Change_NonConv(rows({1, 0, 0}, {0, 0, 0}, {0, 0, 1}), {0, 0, 0}, g, singular);
   EXPECT_TRUE(cs::err_symm);
-  EXPECT_EQ(trimmed(cs::err_symm_mess), "Inversion Matrix Failed on: Setting_Change_NonConv");
+  EXPECT_EQ(trim(cs::err_symm_mess), "Inversion Matrix Failed on: Setting_Change_NonConv");
   EXPECT_EQ(singular.Multiplicity, 0);
   EXPECT_FALSE(singular.SymOp.allocated());
 }
@@ -208,7 +207,7 @@ TEST(NonConventionalCopy, IntegerRotationsCopyBack) {
     if (c.copies) {
       EXPECT_EQ(back.SymOp(2).Rot_Mat(1, 1), c.rounded);
     } else {
-      EXPECT_EQ(trimmed(cs::err_symm_mess), "No copy was possible for SpgN to Spg");
+      EXPECT_EQ(trim(cs::err_symm_mess), "No copy was possible for SpgN to Spg");
       EXPECT_EQ(back.Multiplicity, 0);
     }
   }
@@ -221,7 +220,7 @@ TEST(SimilarTransformation, IdentityRebuildsTheTabulatedGroup) {
   EXPECT_TRUE(same_operators(operators_of(n), operators_of(g)));
   EXPECT_EQ(n.SG_Num, 14);  // found again in the settings table
   EXPECT_EQ(n.Hall_Symb, g.Hall_Symb);
-  EXPECT_EQ(trimmed(n.Setting_Info), "a'=a, b'=b, c'=c  -> Origin: (0,0,0)");
+  EXPECT_EQ(trim(n.Setting_Info), "a'=a, b'=b, c'=c  -> Origin: (0,0,0)");
 }
 
 TEST(SimilarTransformation, OriginShiftAndBack) {
@@ -238,11 +237,11 @@ TEST(SimilarTransformation, ForcedLatticeStartsTheGenerators) {
   const cs::Space_Group_Type g = group("C 2/m");
   cs::Space_Group_Type n;
   cs::similar_transf_sg(identity, {0, 0, 0}, g, n, std::nullopt, "C");
-  EXPECT_EQ(trimmed(n.Latt_Symb), "C");
+  EXPECT_EQ(trim(n.Latt_Symb), "C");
   EXPECT_TRUE(same_operators(operators_of(n), operators_of(g)));
   cs::similar_transf_sg(rows({1, 0, 0}, {0, 0, 0}, {0, 0, 1}), {0, 0, 0}, g, n);
   EXPECT_TRUE(cs::err_symm);
-  EXPECT_EQ(trimmed(cs::err_symm_mess), "Inversion Matrix Failed on: similar_SG");
+  EXPECT_EQ(trim(cs::err_symm_mess), "Inversion Matrix Failed on: similar_SG");
   EXPECT_EQ(n.Multiplicity, 0);
 }
 
@@ -268,10 +267,10 @@ TEST(ConventionalSetting, ThereAndBackGivesTheOperators) {
     for (const char* code : {"ML", "KO", "BC", "ZA"}) {
       const conv_result there = change(g, "IT", code);
       EXPECT_FALSE(cs::err_symm) << symbol << " " << code;
-      EXPECT_EQ(trimmed(there.inverse), "x,y,z");
+      EXPECT_EQ(trim(there.inverse), "x,y,z");
       const conv_result back = change(there.g, code, "it");
       EXPECT_TRUE(same_operators(operators_of(back.g), operators_of(g))) << symbol << " " << code;
-      EXPECT_EQ(trimmed(back.g.Setting_Info), "Changed from " + std::string(code) + " to IT");
+      EXPECT_EQ(trim(back.g.Setting_Info), "Changed from " + std::string(code) + " to IT");
     }
   }
 }
@@ -280,8 +279,8 @@ TEST(ConventionalSetting, BetweenTwoTabulatedSettings) {
   const cs::Space_Group_Type g = group("P 21/c");
   const conv_result ko = change(g, "IT", "KO");
   const conv_result bc = change(ko.g, "KO", "BC");
-  EXPECT_EQ(trimmed(bc.table), trimmed(change(g, "IT", "BC").table));
-  EXPECT_EQ(trimmed(bc.inverse), "-y,-z+1/4,x+1/4");
+  EXPECT_EQ(trim(bc.table), trim(change(g, "IT", "BC").table));
+  EXPECT_EQ(trim(bc.inverse), "-y,-z+1/4,x+1/4");
   EXPECT_TRUE(same_operators(operators_of(bc.g), operators_of(change(g, "IT", "BC").g)));
 }
 
@@ -290,32 +289,32 @@ TEST(ConventionalSetting, CodesThatChangeNothingOrFail) {
   g.SymOp(2).Transl = {0.2f, -0.25f, 0.0f};
   conv_result r = change(g, "it", "IT");
   EXPECT_FALSE(cs::err_symm);
-  EXPECT_EQ(trimmed(r.g.Setting_Info), "Changed from IT to IT");
+  EXPECT_EQ(trim(r.g.Setting_Info), "Changed from IT to IT");
   EXPECT_EQ(r.table, std::string(35, ' '));
   EXPECT_EQ(r.inverse, std::string(35, ' '));
   EXPECT_FLOAT_EQ(r.g.SymOp(2).Transl[0], 0.2f);
   r = change(g, "ko", "KO");
-  EXPECT_EQ(trimmed(r.g.Setting_Info), "Changed from KO to KO");
+  EXPECT_EQ(trim(r.g.Setting_Info), "Changed from KO to KO");
 
   // Unknown codes: operators only re-reduced to 24ths.
   r = change(g, "XX", "XX");
   EXPECT_FALSE(cs::err_symm);
   EXPECT_NEAR(r.g.SymOp(2).Transl[0], 5.0f / 24.0f, 1.0e-6f);
   EXPECT_FLOAT_EQ(r.g.SymOp(2).Transl[1], 0.75f);
-  EXPECT_EQ(trimmed(r.inverse), "x,y,z");
+  EXPECT_EQ(trim(r.inverse), "x,y,z");
 
   r = change(g, "IT", "XX");
   EXPECT_TRUE(cs::err_symm);
-  EXPECT_EQ(trimmed(cs::err_symm_mess), "Inversion Matrix Failed");
-  EXPECT_EQ(trimmed(r.g.Setting_Info), "Changed from IT to XX");
+  EXPECT_EQ(trim(cs::err_symm_mess), "Inversion Matrix Failed");
+  EXPECT_EQ(trim(r.g.Setting_Info), "Changed from IT to XX");
   EXPECT_EQ(r.g.SymopSymb(2), g.SymopSymb(2));
 
   r = change(g, "  ", "IT");
-  EXPECT_EQ(trimmed(cs::err_symm_mess), " Blank Option");
+  EXPECT_EQ(trim(cs::err_symm_mess), " Blank Option");
   EXPECT_EQ(r.g.Setting_Info, g.Setting_Info);
   g.SG_Num = 0;
   r = change(g, "IT", "ML");
-  EXPECT_EQ(trimmed(cs::err_symm_mess), " Space Group Not Defined...");
+  EXPECT_EQ(trim(cs::err_symm_mess), " Space Group Not Defined...");
   EXPECT_EQ(r.g.Setting_Info, g.Setting_Info);
 }
 
@@ -331,7 +330,7 @@ TEST(InverseOperator, ProductWithTheInverseIsTheIdentity) {
   cs::Sym_Oper_Type inv;
   cs::inverse_symm(mat3<int>{}, {0.5f, 0, 0}, inv.Rot_Mat, inv.Transl);
   EXPECT_TRUE(cs::err_symm);
-  EXPECT_EQ(trimmed(cs::err_symm_mess), "Inversion Matrix Failed");
+  EXPECT_EQ(trim(cs::err_symm_mess), "Inversion Matrix Failed");
   EXPECT_EQ(inv.Transl[0], 0.0f);
 }
 

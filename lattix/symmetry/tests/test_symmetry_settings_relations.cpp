@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "latx_crystallographic_symmetry.h"
-#include "latx_crystallographic_symmetry_internal.h"
+#include "latx_string_utilities.h"
 #include "symmetry_test_groups.h"
 
 namespace {
 
 namespace cs = latx_crystallographic_symmetry;
-using cs::internal::trimmed;
+using latx_string_utilities::trim;
 
 // A record of the operators (all, in record order) on the lattice of the letter.
 cs::Space_Group_Type record_of(std::initializer_list<std::string_view> ops, int reduced, int centre_kind,
@@ -120,7 +120,7 @@ TEST(MultiplicationTable, ZLatticeUsesTheCurrentLattice) {
 TEST(MultiplicationTable, IncompleteListFails) {
   const latx::barray2<int> t = table_of(record_of({"x,y,z", "y,-x,z"}, 2, 1, "P", "P 4 cut"));
   EXPECT_TRUE(cs::err_symm);
-  EXPECT_EQ(trimmed(cs::err_symm_mess), " Problems constructing the multiplication Table of the space group: P 4 cut");
+  EXPECT_EQ(trim(cs::err_symm_mess), " Problems constructing the multiplication Table of the space group: P 4 cut");
   EXPECT_EQ(t(1, 1), 1);
   EXPECT_EQ(t(1, 2), 2);
   EXPECT_EQ(t(2, 1), 2);
@@ -191,7 +191,7 @@ TEST(DisplacementRelations, UndecidedComponentsAndUnreadableTexts) {
   std::array<float, 6> multipliers{};
   cs::sym_b_relations_op(r, codes, multipliers);
   EXPECT_TRUE(cs::err_symm);
-  EXPECT_EQ(std::string(trimmed(cs::err_symm_mess)), "Symmetry relations in B Factors are wrong!");
+  EXPECT_EQ(trim(cs::err_symm_mess), "Symmetry relations in B Factors are wrong!");
   EXPECT_EQ(codes[1], -1);
   EXPECT_EQ(codes[2], -1);
   EXPECT_EQ(codes[5], -1);

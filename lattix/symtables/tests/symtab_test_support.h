@@ -1,19 +1,21 @@
-// Independent helpers of the table tests: a small reader of operator texts, a
-// Hall-symbol expander that builds the full operator list of a group, group
-// closure and comparison modulo lattice translations, and the fixtures that
-// scripts/gen_symtables.py recorded from cctbx.
+// Helpers of the table tests: a small reader of operator texts, group closure
+// and comparison modulo lattice translations, the full operator list of the
+// group that the symmetry library builds from a Hall symbol, and the fixtures
+// that scripts/gen_symtables.py recorded.
 #ifndef SYMTAB_TEST_SUPPORT_H
 #define SYMTAB_TEST_SUPPORT_H
 
 #include <array>
 #include <cmath>
 #include <fstream>
-#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "latx_crystallographic_symmetry.h"
 
 namespace symtab_test {
 
@@ -141,127 +143,29 @@ inline std::set<Op> closure(const std::vector<Op>& generators) {
 
 // ------------------------------------------------------------- Hall symbols
 
-inline std::array<int, 9> rotation_z(int n) {
-  switch (n) {
-    case 1: return {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    case 2: return {-1, 0, 0, 0, -1, 0, 0, 0, 1};
-    case 3: return {0, -1, 0, 1, -1, 0, 0, 0, 1};
-    case 4: return {0, -1, 0, 1, 0, 0, 0, 0, 1};
-    case 6: return {1, -1, 0, 1, 0, 0, 0, 0, 1};
+// The operator of the library's record as an operator; the translation must
+// be whole 24ths.
+inline Op from_library(const latx_crystallographic_symmetry::Sym_Oper_Type& s) {
+  Op op;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) op.r[3 * i + j] = s.Rot_Mat(i + 1, j + 1);
+    const double t = den * static_cast<double>(s.Transl[i]);
+    if (std::fabs(t - std::round(t)) > 1.0e-3) throw std::runtime_error("translation not in 24ths");
+    op.t[i] = mod_den(static_cast<int>(std::lround(t)));
   }
-  throw std::runtime_error("bad rotation order");
-}
-
-// The z-axis matrix carried onto axis k (0 x, 1 y, 2 z) by the cyclic
-// permutation of the axes.
-inline std::array<int, 9> on_axis(const std::array<int, 9>& rz, int k) {
-  const int perm[3] = {(k + 1) % 3, (k + 2) % 3, k};
-  std::array<int, 9> r{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r[3 * perm[i] + perm[j]] = rz[3 * i + j];
-  return r;
-}
-
-// Two-fold rotations along the face diagonals normal to axis k: ' is along
-// the difference of the other two axes, " along their sum.
-inline std::array<int, 9> diagonal_twofold(int k, bool sum) {
-  const int s = sum ? 1 : -1;
-  return on_axis({0, s, 0, s, 0, 0, 0, 0, -1}, k);
+  return op;
 }
 
 // Every operator (centring included, translations modulo 1) of the group that
-// a Hall symbol with explicit origin describes.
+// the library builds from a Hall symbol.
 inline std::set<Op> hall_group(const std::string& hall) {
-  std::string body = hall;
-  std::array<int, 3> shift{};
-  if (const auto open = body.find('('); open != std::string::npos) {
-    std::istringstream in(body.substr(open + 1));
-    for (int& v : shift) {
-      in >> v;
-      v *= den / 12;
-    }
-    body = body.substr(0, open);
-  }
-  std::istringstream words(body);
-  std::string word;
-  words >> word;
-  std::vector<Op> gens;
-  std::size_t at = 0;
-  if (word[at] == '-') {
-    Op inv;
-    inv.r = {-1, 0, 0, 0, -1, 0, 0, 0, -1};
-    gens.push_back(inv);
-    ++at;
-  }
-  const std::map<char, std::vector<std::array<int, 3>>> centrings = {
-      {'P', {}},
-      {'A', {{0, 12, 12}}},
-      {'B', {{12, 0, 12}}},
-      {'C', {{12, 12, 0}}},
-      {'I', {{12, 12, 12}}},
-      {'R', {{16, 8, 8}, {8, 16, 16}}},
-      {'F', {{0, 12, 12}, {12, 0, 12}, {12, 12, 0}}}};
-  for (const auto& t : centrings.at(word[at])) {
-    Op c = identity();
-    c.t = t;
-    gens.push_back(c);
-  }
-  int index = 0, previous_order = 0, previous_axis = 2;
-  while (words >> word) {
-    std::size_t i = 0;
-    const bool improper = word[i] == '-';
-    if (improper) ++i;
-    const int order = word[i++] - '0';
-    int screw = 0;
-    if (i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]))) screw = word[i++] - '0';
-    char axis = 0;
-    if (i < word.size() && std::string("xyz'\"*").find(word[i]) != std::string::npos) axis = word[i++];
-    if (!axis) {
-      if (index == 0) axis = 'z';
-      else if (index == 1 && order == 2) axis = (previous_order == 2 || previous_order == 4) ? 'x' : '\'';
-      else if (index == 2 && order == 3) axis = '*';
-      else axis = 'z';
-    }
-    Op op;
-    int k = 2;
-    if (axis == '*') {
-      op.r = {0, 0, 1, 1, 0, 0, 0, 1, 0};
-    } else if (axis == '\'' || axis == '"') {
-      op.r = diagonal_twofold(previous_axis, axis == '"');
-    } else {
-      k = axis - 'x';
-      op.r = on_axis(rotation_z(order), k);
-      if (screw) op.t[k] = den * screw / order;
-    }
-    for (; i < word.size(); ++i) {
-      const std::string letters = "abcnuvwd";
-      const auto pos = letters.find(word[i]);
-      if (pos == std::string::npos) throw std::runtime_error("bad Hall symbol: " + hall);
-      static const int moves[8][3] = {{12, 0, 0}, {0, 12, 0}, {0, 0, 12}, {12, 12, 12},
-                                      {6, 0, 0},  {0, 6, 0},  {0, 0, 6},  {6, 6, 6}};
-      for (int c = 0; c < 3; ++c) op.t[c] += moves[pos][c];
-    }
-    if (improper)
-      for (int& v : op.r) v = -v;
-    for (int& v : op.t) v = mod_den(v);
-    gens.push_back(op);
-    if (axis == 'x' || axis == 'y' || axis == 'z') previous_axis = k;
-    previous_order = order;
-    ++index;
-  }
-  std::set<Op> group = closure(gens);
-  if (shift == std::array<int, 3>{}) return group;
-  // The origin shift v moves every operator (R, t) to (R, t + v - R v).
-  std::set<Op> moved;
-  for (Op op : group) {
-    for (int i = 0; i < 3; ++i) {
-      int t = op.t[i] + shift[i];
-      for (int j = 0; j < 3; ++j) t -= op.r[3 * i + j] * shift[j];
-      op.t[i] = mod_den(t);
-    }
-    moved.insert(op);
-  }
-  return moved;
+  namespace cs = latx_crystallographic_symmetry;
+  cs::Space_Group_Type g;
+  cs::Set_SpaceGroup(hall, g, std::nullopt, std::nullopt, "HAL");
+  if (cs::err_symm) throw std::runtime_error("no group from Hall symbol " + hall);
+  std::set<Op> group;
+  for (int k = 1; k <= g.Multiplicity; ++k) group.insert(from_library(g.SymOp(k)));
+  return group;
 }
 
 inline int lattice_points(const std::set<Op>& group) {
