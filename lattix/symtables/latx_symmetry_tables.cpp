@@ -13,13 +13,7 @@ namespace {
 // Writes a text into a fixed-width field, blank-padded or cut to the width;
 // the field keeps its storage once it has the width.
 void put_text(std::string& field, const char* text, std::size_t width) {
-  field.assign(text ? text : "");
-  field.resize(width, ' ');
-}
-
-std::string_view trim_right(std::string_view s) {
-  const std::size_t end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
+  field = latx_string_utilities::fit_width(text ? text : "", width);
 }
 
 void set_err_symtab(std::string_view message) {
@@ -105,9 +99,9 @@ void get_generators(std::string_view Sg_Key, std::string& Gen_Out) {
   } else {
     // A blank key names no group (it would otherwise equal every row cut to
     // its empty length).
-    const std::string key = latx_string_utilities::u_case(trim_right(Sg_Key));
+    const std::string key = latx_string_utilities::u_case(latx_string_utilities::trim(Sg_Key));
     for (int row = 1; row <= num_it_generators && !found && !key.empty(); ++row) {
-      if (latx_string_utilities::u_case(trim_right(it_spg_gen(row).substr(0, 10))) == key) {
+      if (latx_string_utilities::u_case(latx_string_utilities::trim(it_spg_gen(row).substr(0, 10))) == key) {
         Gen_Out = generator_part(row);
         found = true;
       }

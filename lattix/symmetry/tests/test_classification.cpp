@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
 #include "symmetry_test_groups.h"
 
 namespace cs = latx_crystallographic_symmetry;
@@ -15,11 +16,6 @@ using symmetry_test::rotations_of;
 using symmetry_test::translations_of;
 
 namespace {
-
-std::string trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 struct system_case {
   const char* name;
@@ -74,7 +70,7 @@ TEST(Classification, InvalidRotationLeavesOutputsUnset) {
     cs::init_err_symm();
     cs::get_crystal_system_r_op(2, rotations, system, family);
     EXPECT_TRUE(cs::err_symm);
-    EXPECT_EQ(trimmed(cs::err_symm_mess), " Axes rotation wrong");
+    EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), " Axes rotation wrong");
     EXPECT_EQ(system, -7);
     EXPECT_EQ(family, "?");
   }
@@ -236,7 +232,7 @@ TEST(Classification, HermannMauguinSymbolCheck) {
   for (const hm_case& c : cases) {
     cs::check_symbol_hm(split_symbol(c.d1, c.d2, c.d3));
     EXPECT_EQ(cs::err_symm, !c.message.empty()) << c.d1 << " " << c.d2;
-    EXPECT_EQ(trimmed(cs::err_symm_mess), c.message) << c.d1 << " " << c.d2;
+    EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), c.message) << c.d1 << " " << c.d2;
   }
 }
 

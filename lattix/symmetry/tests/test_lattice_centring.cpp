@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
 
 namespace cs = latx_crystallographic_symmetry;
 
 namespace {
 
 using vectors = std::vector<cs::vec3<float>>;
-
-std::string trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 latx::barray2<float> columns(const vectors& v) {
   latx::barray2<float> m(3, static_cast<int>(v.size()));
@@ -90,12 +86,12 @@ TEST(LatticeCentring, LatsymFailures) {
   cs::latsym("C");
   cs::latsym("Q");
   EXPECT_TRUE(cs::err_symm);
-  EXPECT_EQ(trimmed(cs::err_symm_mess), "Wrong Lattice Symbol Q");
+  EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), "Wrong Lattice Symbol Q");
   EXPECT_EQ(cs::Latt_Code, 4);
   EXPECT_EQ(cs::Num_Latt_Pts, 1);
   cs::latsym("Z");
   EXPECT_TRUE(cs::err_symm);
-  EXPECT_EQ(trimmed(cs::err_symm_mess), "Unconventional Lattice Symbol Z needs centring vectors");
+  EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), "Unconventional Lattice Symbol Z needs centring vectors");
   cs::latsym(" - ");
   EXPECT_TRUE(cs::err_symm);
   cs::latsym("i");

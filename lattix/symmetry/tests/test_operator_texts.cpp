@@ -4,6 +4,7 @@
 #include <string>
 
 #include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
 #include "symmetry_test_groups.h"
 
 namespace cs = latx_crystallographic_symmetry;
@@ -21,11 +22,6 @@ std::string text_of(const cs::Sym_Oper_Type& o) {
   std::string text(40, ' ');
   cs::get_symsymbr(as_real(o.Rot_Mat), o.Transl, text);
   return text;
-}
-
-std::string trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
 }
 
 struct text_case {
@@ -55,7 +51,7 @@ TEST(OperatorTexts, ReadThenWrittenGivesTheSameOperator) {
     const cs::Sym_Oper_Type o = op(c.input);
     const std::string written = text_of(o);
     EXPECT_EQ(written.size(), 40u);
-    EXPECT_EQ(trimmed(written), c.written) << c.input;
+    EXPECT_EQ(latx_string_utilities::trim(written), c.written) << c.input;
     EXPECT_TRUE(cs::equal_symop(op(written), o)) << c.input;
   }
 }
@@ -106,7 +102,7 @@ TEST(OperatorTexts, Failures) {
     cs::mat3<int> r;
     cs::read_xsym(c.input, 1, r, nullptr, c.det_test);
     EXPECT_TRUE(cs::err_symm) << c.input;
-    EXPECT_EQ(trimmed(cs::err_symm_mess), c.message) << c.input;
+    EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), c.message) << c.input;
     EXPECT_EQ(cs::err_symm_mess.size(), 150u);
   }
   cs::mat3<int> r;
@@ -135,7 +131,7 @@ TEST(OperatorTexts, WritesRealCoefficients) {
   for (const real_case& c : cases) {
     std::string text(40, ' ');
     cs::get_symsymbr(c.rot, c.tr, text);
-    EXPECT_EQ(trimmed(text), c.written);
+    EXPECT_EQ(latx_string_utilities::trim(text), c.written);
   }
   std::string narrow(5, ' ');
   cs::get_symsymbr(cases[0].rot, cases[0].tr, narrow);
@@ -169,9 +165,9 @@ TEST(OperatorTexts, GeneratorCheck) {
     cs::check_generator(c.text, valid, &order);
     EXPECT_EQ(valid, c.valid) << c.text;
     EXPECT_EQ(cs::err_symm, !c.valid) << c.text;
-    EXPECT_EQ(trimmed(cs::err_symm_mess), c.message) << c.text;
+    EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), c.message) << c.text;
     if (c.valid) {
-      EXPECT_EQ(trimmed(order), c.order) << c.text;
+      EXPECT_EQ(latx_string_utilities::trim(order), c.order) << c.text;
     }
   }
 }
