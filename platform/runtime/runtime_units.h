@@ -184,13 +184,13 @@ std::size_t item_size(const T& item) {
 }
 
 template <class T>
-void pack(char*& out, const T& item) {
-  const std::size_t n = item_size(item);
+void pack(std::vector<char>& bytes, const T& item) {
+  const char* first;
   if constexpr (binary_scalar<T>)
-    std::memcpy(out, &item, n);
-  else if (n > 0)
-    std::memcpy(out, std::ranges::data(item), n);
-  out += n;
+    first = reinterpret_cast<const char*>(&item);
+  else
+    first = reinterpret_cast<const char*>(std::ranges::data(item));
+  bytes.insert(bytes.end(), first, first + item_size(item));
 }
 
 template <class T>
@@ -207,9 +207,9 @@ void unpack(const char*& in, T& item) {
 
 template <binary_item... Items>
 int write_items(int unit, const Items&... items) {
-  std::vector<char> bytes((detail::item_size(items) + ... + std::size_t{0}));
-  [[maybe_unused]] char* out = bytes.data();
-  (detail::pack(out, items), ...);
+  std::vector<char> bytes;
+  bytes.reserve((detail::item_size(items) + ... + std::size_t{0}));
+  (detail::pack(bytes, items), ...);
   return detail::write_transfer(unit, bytes);
 }
 
