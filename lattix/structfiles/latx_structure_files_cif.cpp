@@ -430,7 +430,7 @@ void Read_CIF_Title(std::span<const std::string> lines, int& n_ini, int n_end, s
 void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& z) {
   z = 0;
   float value = 0.0f;
-  if (single_item_number(lines, n_ini, n_end, "_cell_formula_units_Z", value)) z = static_cast<int>(value);
+  if (single_item_number(lines, n_ini, n_end, "_cell_formula_units_Z", value)) z = detail::count_of(value);
 }
 
 void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, int& natoms, Atom_List_Type& atoms) {

@@ -31,6 +31,8 @@ std::string columns_from(std::string_view line, int from);
 inline std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 // The last line number a window may reach: the smaller of last and the number of lines.
 int window_end(std::span<const std::string> lines, int last);
+// A count read as a real, truncated; 0 for a value that no int holds.
+int count_of(float value);
 
 // Raises err_strfiles with the message, blank-padded or cut to 150 characters.
 void set_error(std::string_view message);

@@ -81,9 +81,9 @@ bool shelx_atom(std::span<const std::string> lines, int i, std::span<const std::
   }
   a = Atom_Record_Type{};
   a.label = lsu::fit_width(columns(words[0], 1, 4), 20);
-  const int sfac = static_cast<int>(v[1]);
-  if (sfac >= 1 && sfac <= static_cast<int>(elements.size())) {
-    const std::string& e = elements[static_cast<std::size_t>(sfac - 1)];
+  const float sfac = v[1];  // compared as a real: a huge number converts to no int
+  if (sfac >= 1.0f && sfac < static_cast<float>(elements.size()) + 1.0f) {
+    const std::string& e = elements[static_cast<std::size_t>(sfac) - 1];
     a.chem_symbol = lsu::u_case(columns(e, 1, 1)) + lsu::l_case(columns(e, 2, 2));
   }
   a.x = {v[2], v[3], v[4]};
@@ -189,7 +189,7 @@ void Read_SHELX_Cell(std::span<const std::string> lines, int& n_ini, int n_end, 
   }
   const auto e = key_numbers<10>(lines, n_ini, n_end, "ZERR");
   if (e.count != 7) return;
-  if (z) *z = static_cast<int>(e.reals[0]);
+  if (z) *z = detail::count_of(e.reals[0]);
   if (cell_std) std::copy_n(e.reals.begin() + 1, 6, cell_std->begin());
 }
 

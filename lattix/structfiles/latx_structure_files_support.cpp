@@ -1,5 +1,6 @@
 // Shared helpers of the structure-file readers and writers.
 #include <algorithm>
+#include <cmath>
 
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
@@ -24,6 +25,8 @@ std::string columns_from(std::string_view line, int from) {
 int window_end(std::span<const std::string> lines, int last) {
   return std::min(last, static_cast<int>(lines.size()));
 }
+
+int count_of(float value) { return std::fabs(value) < 2.0e9f ? static_cast<int>(value) : 0; }
 
 void set_error(std::string_view message) {
   err_strfiles = true;

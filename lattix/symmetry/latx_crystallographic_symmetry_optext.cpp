@@ -14,6 +14,10 @@ namespace {
 namespace strings = latx_string_utilities;
 
 constexpr float text_tolerance = 0.0002f;
+// Largest coefficient of a letter taken into a rotation: far above any
+// crystallographic operator, and small enough that the determinant of such a
+// rotation stays inside int.
+constexpr float max_coefficient = 100.0f;
 
 int axis_column(char c) {
   switch (c) {
@@ -42,12 +46,12 @@ number_token read_number(std::string_view text, std::size_t p, std::size_t end) 
   number_token t;
   enum { whole, decimals, divisor } part = whole;
   int decimal_count = 0;
-  long den = 0;
+  double den = 0;  // a double: a long run of digits overflows no integer
   bool den_digits = false;
   auto divide = [&] {
     if (!den_digits) return;
     if (den == 0) t.zero_divisor = true;
-    else t.value /= static_cast<float>(den);
+    else t.value = static_cast<float>(t.value / den);
   };
   for (; p < end; ++p) {
     const char c = text[p];
@@ -77,7 +81,7 @@ number_token read_number(std::string_view text, std::size_t p, std::size_t end) 
 }
 
 // Result of reading one component of an operator text.
-enum class component_status { ok, blank, bad_character, zero_divisor };
+enum class component_status { ok, blank, bad_character, bad_number };
 
 // Reads row i of the rotation and the constant of the component starting at
 // index p; p is left after the separator, or at end when there is none.
@@ -100,10 +104,11 @@ component_status read_component(std::string_view text, std::size_t& p, std::size
       ++p;
     } else if (is_digit_char(c) || c == '.' || c == '/') {
       const number_token t = read_number(text, p, end);
-      if (t.zero_divisor) return component_status::zero_divisor;
+      if (t.zero_divisor) return component_status::bad_number;
       p = t.next;
       const int col = p < end && p == t.last + 1 ? axis_column(text[p]) : 0;
       if (t.integral && col) {
+        if (t.value > max_coefficient) return component_status::bad_number;
         rot(i, col) = sign * static_cast<int>(t.value);
         ++p;
       } else {
@@ -232,7 +237,7 @@ void read_xsym(std::string_view Symb_Text, int Start_Pos, mat3<int>& Rot_Out, ve
       case component_status::bad_character:
         set_err_symm(std::string(" Invalid character... ") + bad + " in operator string");
         return;
-      case component_status::zero_divisor:
+      case component_status::bad_number:
         set_err_symm(std::string(" The above operator is wrong: ") + strings::trim(Symb_Text));
         return;
       case component_status::ok:

@@ -25,6 +25,9 @@ using internal::twelfths;
 using internal::twelfths_op;
 
 constexpr int max_table = 24;
+// A rotation entry beyond this bound means the generators make no finite
+// group (its powers grow without end); products of bounded entries stay inside int.
+constexpr int max_entry = 10000;
 constexpr std::string_view lattice_letters = "PABCIRFZ";
 
 // Standard centring vectors in twelfths and the lattice flag each sets.
@@ -39,6 +42,10 @@ mat3<int> scaled_identity(int s) {
 
 vec3<float> fractions(const vec3<int>& t) {
   return {static_cast<float>(t[0]) / 12.0f, static_cast<float>(t[1]) / 12.0f, static_cast<float>(t[2]) / 12.0f};
+}
+
+bool bounded(const mat3<int>& r) {
+  return std::all_of(r.e.begin(), r.e.end(), [](int a) { return std::abs(a) <= max_entry; });
 }
 
 // The product a b with its translation reduced into 0..11.
@@ -193,11 +200,13 @@ bool known(const twelfths_op& w, const std::vector<twelfths_op>& table, const la
 bool add_powers(std::vector<twelfths_op>& table, std::size_t generators, const lattice_state& lattice, int limit) {
   for (std::size_t e = 1; e <= generators; ++e) {
     const twelfths_op g = table[e];
+    if (!bounded(g.rot)) return false;
     const int kind = axes_rotation(g.rot);
     const int order = kind == -3 ? 6 : kind == -1 ? 2 : std::abs(kind);
     twelfths_op w{scaled_identity(1), {0, 0, 0}};
     for (int k = 1; k < order; ++k) {
       w = reduced_product(w, g);
+      if (!bounded(w.rot)) return false;
       if (known(w, table, lattice)) continue;
       twelfths_op candidate = w;
       if (lattice.reduce(candidate.t)) continue;
@@ -215,6 +224,7 @@ bool close_table(std::vector<twelfths_op>& table, const lattice_state& lattice, 
     for (std::size_t i = 0; i < start; ++i)
       for (std::size_t j = i; j < start; ++j) {
         twelfths_op w = reduced_product(table[i], table[j]);
+        if (!bounded(w.rot)) return false;
         lattice.reduce(w.t);
         if (!known(w, table, lattice) && !append(table, w, limit)) return false;
       }

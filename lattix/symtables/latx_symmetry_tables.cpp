@@ -13,7 +13,8 @@ namespace {
 // Writes a text into a fixed-width field, blank-padded or cut to the width;
 // the field keeps its storage once it has the width.
 void put_text(std::string& field, const char* text, std::size_t width) {
-  field = latx_string_utilities::fit_width(text ? text : "", width);
+  field.assign(text ? text : "");
+  field.resize(width, ' ');
 }
 
 void set_err_symtab(std::string_view message) {

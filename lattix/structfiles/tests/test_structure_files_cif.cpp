@@ -103,6 +103,16 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
   EXPECT_EQ(z, 4);
 }
 
+// A number of formula units that no int holds is taken as none.
+TEST(CifItems, HugeFormulaUnits) {
+  for (const char* item : {"_cell_formula_units_Z 1e20", "_cell_formula_units_Z -3E38", "_cell_formula_units_Z 2.2E9"}) {
+    int z = 7;
+    int n = 1;
+    sf::Read_CIF_Z(lines_of({item}), n, 1, z);
+    EXPECT_EQ(z, 0) << item;
+  }
+}
+
 TEST(CifItems, QuotedOperatorRows) {
   const auto lines = lines_of({"loop_", "_symmetry_equiv_pos_as_xyz", "1 'x,y,z'", "2 '-x,-y,-z'", "3 \"x,-y,z\"",
                                "4 '-x,y,-z'", "", "_cell_length_a 5"});

@@ -116,6 +116,31 @@ TEST(ShelxReading, AtomLinesAndParameterCodes) {
   EXPECT_FLOAT_EQ(c4.occ, -10.5f);
 }
 
+// Scattering-factor numbers no int holds name no element; the atom is kept.
+TEST(ShelxReading, HugeScatteringFactorNumbers) {
+  for (const char* atom : {"C1 1e20 0.1 0.2 0.3", "C1 -1e20 0.1 0.2 0.3 11.0 0.05", "C1 3E38 0.1 0.2 0.3"}) {
+    const Crystal x = shelx(lines_of({"TITL t", "CELL 0.71 5 6 7 90 90 90", "SFAC C H", atom}));
+    ASSERT_EQ(x.atoms.natoms, 1) << atom;
+    EXPECT_EQ(x.atoms.atoms(1).chem_symbol, "  ") << atom;
+    EXPECT_FLOAT_EQ(x.atoms.atoms(1).x[1], 0.2f) << atom;
+  }
+}
+
+// A ZERR count that no int holds gives Z 0; the deviations are still read.
+TEST(ShelxReading, HugeZerrCounts) {
+  for (const char* zerr : {"ZERR 1E99 0.001 0.002 0.003 0 0 0", "ZERR -3.4E38 0.001 0.002 0.003 0 0 0",
+                           "ZERR 9E9999 0.001 0.002 0.003 0 0 0"}) {
+    std::array<float, 6> cell{};
+    std::array<float, 6> sigmas{};
+    float lambda = 0;
+    int z = 7;
+    int n = 1;
+    sf::Read_SHELX_Cell(lines_of({"CELL 0.71 5 6 7 90 90 90", zerr}), n, 2, cell, &sigmas, &lambda, &z);
+    EXPECT_EQ(z, 0) << zerr;
+    EXPECT_FLOAT_EQ(sigmas[1], 0.002f) << zerr;
+  }
+}
+
 TEST(PcrReading, PhasesOfAControlFile) {
   sf::File_List_Type flist;
   sf::init_err_strfiles();

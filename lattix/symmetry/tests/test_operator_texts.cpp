@@ -111,6 +111,24 @@ TEST(OperatorTexts, Failures) {
   EXPECT_EQ(r(1, 1), 1);
 }
 
+// Numbers far outside any operator: a huge coefficient is refused, a long
+// denominator only makes a tiny translation.
+TEST(OperatorTexts, MalformedNumbers) {
+  const char* refused[] = {"Z44444444444X9,+X,ZX91/6", "101x,y,z", "x,y,99999999999999999999999999999999999999999z"};
+  for (const char* text : refused) {
+    cs::mat3<int> r;
+    cs::read_xsym(text, 1, r, nullptr, false);
+    EXPECT_TRUE(cs::err_symm) << text;
+    EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), std::string(" The above operator is wrong: ") + text);
+  }
+  cs::mat3<int> r;
+  cs::vec3<float> t;
+  cs::read_xsym("100x,y,z+1/99999999999999999999999999", 1, r, &t, false);
+  EXPECT_FALSE(cs::err_symm) << cs::err_symm_mess;
+  EXPECT_EQ(r(1, 1), 100);
+  EXPECT_NEAR(t[2], 0.0f, 1e-20f);
+}
+
 struct real_case {
   cs::mat3<float> rot;
   cs::vec3<float> tr;

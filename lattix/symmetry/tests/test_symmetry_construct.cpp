@@ -336,4 +336,17 @@ TEST(SetSpaceGroup, FailuresLeaveTheResetRecord) {
   }
 }
 
+// Generators of infinite groups, whose products grow beyond any integer,
+// fill no table.
+TEST(SetSpaceGroup, GeneratorsOfInfiniteGroupsAreRefused) {
+  const std::vector<std::vector<std::string>> lists{
+      {"2x+y,x+y,z"}, {"2x+y,x+y,z", "x,y,-z"}, {"x+y,y,z", "x,x+y,z"}, {"100x+99y,99x+98y,z"}};
+  for (const std::vector<std::string>& list : lists) {
+    const cs::Space_Group_Type g = build_list(" ", list, "GEN");
+    EXPECT_TRUE(cs::err_symm) << list[0];
+    EXPECT_EQ(message().substr(0, 26), "Dimension of Table exceede") << list[0];
+    EXPECT_EQ(g.Multiplicity, 0) << list[0];
+  }
+}
+
 }  // namespace

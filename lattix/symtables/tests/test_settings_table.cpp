@@ -50,6 +50,10 @@ TEST(SettingsTableLifecycle, FillKeepsStorageAndRemoveFrees) {
   set_spgr_info();
   EXPECT_EQ(&Spgr_Info(1), storage);
   EXPECT_EQ(Spgr_Info(283).Spg_HM, "P N N N:1   ");
+  // A view of a table text, handed to a routine that fills the table again, stays valid.
+  const char* text = Spgr_Info(1).Spg_Hall.data();
+  set_spgr_info();
+  EXPECT_EQ(Spgr_Info(1).Spg_Hall.data(), text);
   remove_spgr_info();
   set_spgr_info();
   EXPECT_EQ(Spgr_Info(283).Spg_HM, "P N N N:1   ");
