@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "latx_geometry.h"
+#include "latx_numeric_cast.h"
 
 namespace latx_geometry {
 
@@ -11,7 +12,7 @@ void Allocate_Coordination_Info(int n_atoms, int n_ops, float dmax, int& n_slots
   // Single-precision steps, as the slot count depends on their rounding.
   const float r = dmax / 0.4f;
   const float volume = r * r * r;
-  const int n_vol = static_cast<int>(volume);
+  const int n_vol = latx::saturated_int(volume);
   const int n_img = n_atoms * n_ops;
   c.Max_Neighbours = std::max(n_img, n_vol);
   c.Num_Atoms = n_atoms;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "latx_crystal_search_internal.h"
+#include "latx_numeric_cast.h"
 #include "latx_geometry.h"
 #include "latx_module_error.h"
 
@@ -16,8 +17,8 @@ namespace search = latx_crystal_search_internal;
 
 // Half widths trunc(dmax / a_l) + 1.
 vec3<int> truncated_half_widths(const Cell_Type& cell, float dmax) {
-  return {static_cast<int>(dmax / cell.lengths[0]) + 1, static_cast<int>(dmax / cell.lengths[1]) + 1,
-          static_cast<int>(dmax / cell.lengths[2]) + 1};
+  auto half_width = [dmax](float a) { return latx::saturated_int(dmax / a) + 1; };
+  return {half_width(cell.lengths[0]), half_width(cell.lengths[1]), half_width(cell.lengths[2])};
 }
 
 // Rewrites the neighbour list of atom i from slot 1, under all operators of the

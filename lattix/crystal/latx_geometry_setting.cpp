@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "latx_crystal_search_internal.h"
+#include "latx_numeric_cast.h"
 #include "latx_geometry.h"
 #include "latx_module_error.h"
 #include "runtime_io.h"
@@ -164,7 +165,8 @@ void Transform_Atoms_To_Setting(const Space_Group_Type& spg_new, const latx_atom
   const debug_trace trace = debug ? open_trace() : debug_trace{};
   const float det = std::fabs(latx_math_3d::determ_a_r(t));
   const std::vector<vec3<float>> translations = det > 1.0001f ? cell_translations(t) : std::vector<vec3<float>>{};
-  const int cap = orbits.natoms * static_cast<int>(2.0f * static_cast<float>(largest_site_mult(orbits)) * det);
+  const int cap = latx::saturated_int(static_cast<double>(orbits.natoms) *
+                                      latx::saturated_int(2.0f * static_cast<float>(largest_site_mult(orbits)) * det));
   if (cap < 1) {
     latx::raise_error(geom_error_flag, geom_error_message, " Error allocating PL for " + runtime_format::format_line("(i8)", cap) + " values");
     if (trace.on()) runtime_units::close(trace.unit);

@@ -1,6 +1,7 @@
 // Axial-divergence asymmetric profile: pseudo-Voigt primitives, the closed-form
 // integrals of the weight function, the per-peak set-up and the quadrature.
 #include "latx_powderprofiles_finger.h"
+#include "latx_numeric_cast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,7 @@ void normalisation(float phi_m, float phi_i, float t0, float s, float d) {
 // The smallest rule at least as wide as the tail in thousandths of a degree.
 void select_rule(float twoth0) {
   Setup_Cache_Type& c = setup_cache;
-  const int k_width = static_cast<int>(1000.0f * (twoth0 - c.two_phi_min));
+  const int k_width = latx::saturated_int(1000.0f * (twoth0 - c.two_phi_min));
   int k = 14;
   for (int i = 1; i <= 13; ++i)
     if (Rule_Points[i - 1] >= k_width) {

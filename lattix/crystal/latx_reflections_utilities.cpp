@@ -1,5 +1,6 @@
 // Reflection records, arithmetic on Miller indices and the module error state.
 #include "latx_reflections_utilities.h"
+#include "latx_numeric_cast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +93,7 @@ void hkl_rpr(const vec3<float>& h, float phase, const Sym_Oper_Type& op, vec3<fl
 int get_maxnumref(float smax, float volume, std::optional<float> smin, std::optional<int> mult) {
   float v = 8.0f * smax * smax * smax * 1.05f;
   if (smin) v -= 8.0f * *smin * *smin * *smin;
-  int n = static_cast<int>(static_cast<double>(v) * four_pi * static_cast<double>(volume) / 3.0);
+  int n = latx::saturated_int(static_cast<double>(v) * four_pi * static_cast<double>(volume) / 3.0);
   if (mult) n = (2 * n) / std::max(*mult, 1);
   return n;
 }
