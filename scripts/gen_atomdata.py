@@ -494,9 +494,9 @@ REF_NUMBERS = {code: n for n, code in enumerate(
     "a b c d e f g h i j k l m n o p q r s t u v w x y z aa ab ac ae af".split(), 1)}
 
 
-def slots(spec):
+def slots(entries):
     """{slot: (d0, b0, source)} from (slot, d0, b0, source) tuples."""
-    return {s: (d, b, n) for s, d, b, n in spec}
+    return {s: (d, b, n) for s, d, b, n in entries}
 
 
 def row_same_b(pairs, b, n):
@@ -606,8 +606,8 @@ def report_bv_counts(rows):
 
 # =================================================== extended parameter table
 
-def ext_slots(spec):
-    return {s: v for s, *v in spec}
+def ext_slots(entries):
+    return {s: v for s, *v in entries}
 
 
 ROWS_BV_EXT = {
