@@ -46,11 +46,10 @@ bool absent(const vec3<T>& h, int multiplicity, const latx::barray1<Sym_Oper_Typ
   return false;
 }
 
-// A centric group relates h and -h wherever its centre lies. Its reduced set
-// holds one operator of each pair R, -R: the inversion partners follow the
-// reduced set in the records the symmetry library builds (and are part of it
-// in a fixed operator list), so the negatives of the images under the reduced
-// set stand for them.
+// A centric group relates h and -h wherever its centre lies. The records the
+// symmetry library builds list the inversion partners after the reduced set
+// (a fixed operator list holds them among its own operators), so the
+// negatives of the images under the reduced set stand for them.
 bool centric(const Space_Group_Type& group) { return group.Centre_Kind == 0 || group.Centre_Kind == 2; }
 
 // With the inversion or Friedel's law, the negatives count among the equivalents.
