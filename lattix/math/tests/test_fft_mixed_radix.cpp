@@ -25,15 +25,17 @@ std::size_t smallest_failing = 0;
 }  // namespace
 
 // Every plain allocation of the test binary goes through here, so that a test
-// can make one chosen work-array request fail.
-void* operator new(std::size_t size) {
+// can make one chosen work-array request fail. Kept out of line: inlined
+// into its callers, the malloc and free inside would look mismatched with
+// new and delete to the compiler's checks.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (allocations_before_failure > 0 && size >= smallest_failing && --allocations_before_failure == 0)
     throw std::bad_alloc();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
