@@ -49,6 +49,10 @@ TEST(FormatRecords, PositioningAndLiterals) {
 TEST(FormatRecords, SignAndScaleModes) {
   EXPECT_EQ(format_line("(SP,I5,SS,I5,S,F6.1,SP,E10.2)", 3, 3, 2.5f, 2.5f), "   +3    3   2.5 +0.25E+01");
   EXPECT_EQ(format_line("(2P,F6.2,G10.3,E10.2,0P,F6.2)", 1.5f, 1.5f, 1.5f, 1.5f), "150.00  1.50      15.0E-01  1.50");
+  // A negative scale factor that leaves no digit above the last decimal still
+  // rounds; -0.5 under F0.0 is "-0." like -0.4 (gfortran 12 writes "**" there).
+  EXPECT_EQ(format_line("(-1P,F10.0,-2P,F10.1)", 6.0, 6.0), "        1.       0.1");
+  EXPECT_EQ(format_line("(-1P,F0.0,1X,F0.0)", -5.0, -4.0), "-0. -0.");
   // Modes survive reversion: the second record is still written with 1P.
   EXPECT_EQ(format_records("(1P,(E10.2))", 1.5, 2.5), (strings{"  1.50E+00", "  2.50E+00"}));
 }
