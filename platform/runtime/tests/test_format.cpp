@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "../../../lattix/math/latx_bounded_array.h"
 #include "runtime_format.h"
 
 namespace {
@@ -60,10 +59,8 @@ TEST(FormatRecords, SignAndScaleModes) {
 TEST(FormatItems, RangesComplexAndTexts) {
   const std::vector<double> v{1.0, 2.0, 3.0};
   const std::array<int, 3> a{4, 5, 6};
-  latx::bounded_array<float, 1> b(latx::bounds{0, 1});
-  b(0) = 0.5f;
-  b(1) = -0.25f;
-  EXPECT_EQ(format_line("(3F5.1,3I2,2F6.2)", v, a, b), "  1.0  2.0  3.0 4 5 6  0.50 -0.25");
+  const std::array<float, 2> b{0.5f, -0.25f};
+  EXPECT_EQ(format_line("(3F5.1,3I2,2F6.2)", v, a, std::span<const float>(b)), "  1.0  2.0  3.0 4 5 6  0.50 -0.25");
   EXPECT_EQ(format_line("(2F8.3)", std::complex<double>(1.5, -2.25)), "   1.500  -2.250");
   EXPECT_EQ(format_line("(3A)", std::string("ab"), std::string_view("cd"), 'e'), "abcde");
   EXPECT_EQ(format_line("(A4,A2)", "xy", "long"), "  xylo");
