@@ -67,17 +67,20 @@ bool single_number(std::string_view word, float& value) {
 
 // The words of the instruction or atom that starts on line i: that line and,
 // while a line ends in the continuation mark "=", the line after it, each
-// taken as its first 80 characters, the marks left out. next receives the
-// line after the last one used; complete is false when the last line used
-// ends in "=" (the window ends first).
+// taken as its first 80 characters, the marks left out. A comment ("!", REM)
+// or a title is one line whatever it ends with. next receives the line after
+// the last one used; complete is false when the last line used ends in "="
+// (the window ends first).
 std::vector<std::string> logical_words(std::span<const std::string> lines, int i, int last, int& next,
                                        bool& complete) {
   std::vector<std::string> words;
   complete = false;
   for (next = i; next <= last && !complete;) {
-    std::string text = lsu::trim(columns(lines[static_cast<std::size_t>(next - 1)], 1, 80));
+    std::string text = lsu::trim(lsu::adjustl(columns(lines[static_cast<std::size_t>(next - 1)], 1, 80)));
     ++next;
-    complete = !text.ends_with('=');
+    const std::string first_word = lsu::u_case(text.substr(0, text.find(' ')));
+    const bool one_line = words.empty() && (first_word.starts_with('!') || first_word == "REM" || first_word == "TITL");
+    complete = one_line || !text.ends_with('=');
     if (!complete) text.pop_back();
     std::vector<std::string> piece(static_cast<std::size_t>(lsu::len_trim(text) / 2 + 1), blanks(80));
     int n = 0;

@@ -316,12 +316,15 @@ TEST(ShelxFiles, CommentsPeaksInstructionsAndWhatFollowsEndAreNoAtoms) {
   }
   // Without FVAR the atoms are looked for from SFAC on: UNIT and SUMP lines hold only numbers.
   Crystal x;
+  // A comment or remark that ends in "=" does not take the next line with it.
   const auto lines = lines_of({"CELL 0.71 5 6 7 90 90 90", "SFAC C H", "UNIT 4 4 4 4", "SUMP 1 0.01 1 2 1 3",
-                               "!C8 1 0.1 0.2 0.3", "Q1 1 0.1 0.2 0.3 11 0.05 1.2", "C1 1 0.1 0.2 0.3 11 0.05",
-                               "HKLF 4", "C9 1 0.1 0.2 0.3", "END", "C10 1 0.1 0.2 0.3"});
+                               "!C8 1 0.1 0.2 0.3 =", "C1 1 0.1 0.2 0.3 11 0.05", "Q1 1 0.1 0.2 0.3 11 0.05 1.2",
+                               "REM R1 =", "C2 1 0.1 0.2 0.3", "HKLF 4", "C9 1 0.1 0.2 0.3", "END",
+                               "C10 1 0.1 0.2 0.3"});
   sf::Read_SHELX_Structure(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
-  ASSERT_EQ(x.atoms.natoms, 1);
+  ASSERT_EQ(x.atoms.natoms, 2);
   EXPECT_EQ(lsu::trim(x.atoms.atoms(1).label), "C1");
+  EXPECT_EQ(lsu::trim(x.atoms.atoms(2).label), "C2");
 }
 
 // Occupancy codes of free variables beyond the 10 held gave 141, a missing free variable 981.
