@@ -404,7 +404,7 @@ TEST(CifSpaceGroups, EverySettingReadFromItsOperators) {
     const std::string symbol = lsu::trim(latx_symmetry_tables::Spgr_Info(h).Spg_HM);
     sf::Space_Group_Type table;
     latx_crystallographic_symmetry::Set_SpaceGroup(symbol, table);
-    if (latx_crystallographic_symmetry::err_symm || table.Multiplicity == 0) continue;
+    ASSERT_GT(table.Multiplicity, 0) << "row " << h << " " << symbol;
     std::vector<std::string> lines = lines_of({"data_t", "_cell_length_a 5", "loop_", "_symmetry_equiv_pos_as_xyz"});
     for (int i = 1; i <= table.Multiplicity; ++i) lines.push_back("'" + lsu::trim(table.SymopSymb(i)) + "'");
     for (const char* s : {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
