@@ -66,6 +66,14 @@ int points_of_range(float first, float step, float last, float add) {
   return static_cast<int>(n);
 }
 
+int point_at_or_below(std::span<const float> x, int n, float v) {
+  n = std::min(n, static_cast<int>(x.size()));
+  if (n < 1) return 0;
+  if (v <= x[0]) return 1;
+  if (v >= x[static_cast<std::size_t>(n - 1)]) return n;
+  return static_cast<int>(std::upper_bound(x.begin(), x.begin() + n, v) - x.begin());
+}
+
 void set_extremes(Diffraction_Pattern& pattern) {
   const std::span<const float> y = first_points(pattern.y, pattern.npts);
   if (y.empty()) {

@@ -7,7 +7,6 @@
 
 #include "latx_diffraction_patterns.h"
 #include "latx_diffraction_patterns_internal.h"
-#include "latx_math_general.h"
 #include "latx_numeric_cast.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -52,7 +51,7 @@ void Estimate_Background(Diffraction_Pattern& pattern, int n_iter, int half_widt
   const std::span<const float> xs = first_points(p.x, npts);
   const auto index_of = [&](float x, float end, int end_index) {
     if (std::abs(x - end) <= 1.0e-4f) return end_index;
-    return std::clamp(latx_math_general::locate_r(xs, npts, x), 1, npts);
+    return std::clamp(detail::point_at_or_below(xs, npts, x), 1, npts);
   };
   const int i1 = index_of(lo_x, p.xmin, 1);
   const int i2 = index_of(hi_x, p.xmax, npts);
@@ -115,7 +114,7 @@ void Fill_Background_From_Points(Diffraction_Pattern& pattern, std::span<const f
     if (p.constant_step && p.step > 0.0f)
       i0 = latx::saturated_int((u.front() - p.xmin) / p.step + 1.5);
     else
-      i0 = latx_math_general::locate_r(first_points(p.x, npts), npts, u.front());
+      i0 = detail::point_at_or_below(first_points(p.x, npts), npts, u.front());
     i0 = std::clamp(i0, 1, npts);
     for (int i = 1; i <= i0; ++i) p.bgr(i) = v.front();
   }

@@ -47,6 +47,10 @@ int nint(double x);
 // undefined (a step of zero, a value not finite) or above max_pattern_points.
 int points_of_range(float first, float step, float last, float add);
 
+// The point at or below v in the ascending x(1..n): the j with x(j) <= v <
+// x(j + 1); 1 for v <= x(1), n for v >= x(n), 0 when n < 1.
+int point_at_or_below(std::span<const float> x, int n, float v);
+
 // ymin and ymax over y(1..npts); the largest finite real and its negative when
 // there are no points.
 void set_extremes(Diffraction_Pattern& pattern);

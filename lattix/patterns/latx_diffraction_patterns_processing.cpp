@@ -30,7 +30,7 @@ float Peak_Fwhm(const Diffraction_Pattern& pattern, float x0, float y_peak, floa
   const Diffraction_Pattern& p = pattern;
   const int n = std::min<int>(p.npts, static_cast<int>(std::min(p.x.size(), p.y.size())));
   const float half = y_bgr + 0.5f * (y_peak - y_bgr);
-  const int i0 = latx_math_general::locate_r(first_points(p.x, n), n, x0);
+  const int i0 = detail::point_at_or_below(first_points(p.x, n), n, x0);
   if (i0 < 1 || i0 > n) {
     fail("The index for X(i1) <= x < X(i1+1) was zero!");
     return -1.0f;
@@ -122,7 +122,7 @@ void Add_Diffraction_Patterns(std::span<const Diffraction_Pattern> patterns, int
       if (!used(i)) continue;
       const Diffraction_Pattern& p = patterns[static_cast<std::size_t>(i - 1)];
       const std::span<const float> xs = first_points(p.x, p.npts);
-      const int k = latx_math_general::locate_r(xs, p.npts, xj);
+      const int k = detail::point_at_or_below(xs, p.npts, xj);
       if (k == 0) continue;
       ++c;
       float value = p.y(1);
