@@ -4,6 +4,7 @@
 // lies close to them.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "latx_geometry.h"
 #include "latx_maps.h"
@@ -185,20 +186,28 @@ void Search_Density_Peaks(const latx::barray3<float>& Rho, const sym::Space_Grou
   int first[3], last[3];
   const int n[3] = {na, nb, nc};
   for (int a = 0; a < 3; ++a) scan_range(SpG.Asym_Unit(a + 1, 1), SpG.Asym_Unit(a + 1, 2), n[a], first[a], last[a]);
+  // The local maxima above zero in scan order; each pass takes those above its threshold.
+  struct grid_maximum {
+    int i, j, k, v;
+  };
+  std::vector<grid_maximum> maxima;
+  for (int kk = first[2]; kk <= last[2]; ++kk)
+    for (int jj = first[1]; jj <= last[1]; ++jj)
+      for (int ii = first[0]; ii <= last[0]; ++ii) {
+        const int i = folded(ii, na), j = folded(jj, nb), k = folded(kk, nc);
+        const int v = W(i, j, k);
+        if (v > 0 && local_maximum(W, i, j, k, v)) maxima.push_back({i, j, k, v});
+      }
   int count = 0;
   for (int threshold = 1000; threshold >= 0; threshold -= 10)
-    for (int kk = first[2]; kk <= last[2]; ++kk)
-      for (int jj = first[1]; jj <= last[1]; ++jj)
-        for (int ii = first[0]; ii <= last[0]; ++ii) {
-          const int i = folded(ii, na), j = folded(jj, nb), k = folded(kk, nc);
-          const int v = W(i, j, k);
-          if (v <= threshold || !local_maximum(W, i, j, k, v)) continue;
-          Add_Unique_Peak({Refine_Peak_Position(W, i, j, k), Rho(i, j, k)}, SpG, Cell, count, Peaks);
-          if (count == wanted) {
-            NPeaks = wanted;
-            return;
-          }
-        }
+    for (const grid_maximum& m : maxima) {
+      if (m.v <= threshold) continue;
+      Add_Unique_Peak({Refine_Peak_Position(W, m.i, m.j, m.k), Rho(m.i, m.j, m.k)}, SpG, Cell, count, Peaks);
+      if (count == wanted) {
+        NPeaks = wanted;
+        return;
+      }
+    }
   NPeaks = count;
 }
 
