@@ -126,6 +126,7 @@ bool read_esd(int unit, Diffraction_Pattern& p, const bank_header& h, float divi
 bool read_alt(int unit, Diffraction_Pattern& p, const bank_header& h) {
   const bool ralf = h.bin_type == "RALF";
   if (!ralf && h.bin_type != "CONST") {
+    // No data are read; the error stands and the extremes of the zero arrays are still set.
     fail(" =>  Only BINTYP=RALF or CONST is allowed for ALT data");
     return true;
   }

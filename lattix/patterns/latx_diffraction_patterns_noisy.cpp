@@ -1,4 +1,5 @@
 // Noisy points: isolated oscillating spikes replaced by the mean of their neighbours.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -18,15 +18,13 @@ using detail::fail;
 
 namespace {
 
-constexpr std::size_t line_limit = 256000;
 constexpr const char* intensities_tag = "<intensities unit=\"counts\">";
 const std::string eof_text = " Error reading a profile XRDML-DATA file: end of file while trying to read ";
 
-// The next line, cut at the line limit; false at the end of the file.
+// The next line, whole: the counts of a scan stand on one line, however long; false
+// at the end of the file.
 bool next_line(int unit, std::string& line) {
-  if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) return false;
-  if (line.size() > line_limit) line.resize(line_limit);
-  return true;
+  return runtime_units::read_line(unit, line) == runtime_iostat::iostat_ok;
 }
 
 bool holds(const std::string& line, std::string_view tag) { return line.find(tag) != std::string::npos; }

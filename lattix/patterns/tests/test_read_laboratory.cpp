@@ -234,6 +234,14 @@ TEST(XrdmlReader, ScansWavelengthsAndDamage) {
   EXPECT_EQ(read_error(write_file("g.raw", block), "PANALYTICAL"),
             " No PANalytical reader for the extension of the file: " + (scratch_dir() / "g.raw").string());
   EXPECT_EQ(read_ok(write_file("h.XRDML", xrdml(block, two)), "PANALYTICAL").npts, 3);
+  // A scan of 60000 counts stands on one line of 420000 characters.
+  std::string counts;
+  for (int i = 0; i < 60000; ++i) counts += "100000 ";
+  const dp::Diffraction_Pattern wide = read_ok(
+      write_file("wide.xrdml", xrdml(block, "<intensities unit=\"counts\">" + counts + "</intensities>\n")),
+      "PANALYTICAL");
+  EXPECT_EQ(wide.npts, 60000);
+  EXPECT_FLOAT_EQ(wide.y(60000), 100000.0f);
 }
 
 }  // namespace
