@@ -13,9 +13,9 @@
 // keyword on the open unit and closes the file; the per-format readers read
 // from a unit opened by their caller at the start of the file and leave it
 // open. A reader reports success only with every point of the pattern read:
-// a file that ends early, a field that is not a number, a value that is not a
-// finite number or a count of points that cannot be held gives the error
-// state, never a pattern padded with zeros.
+// a file that ends before the points it announces, a field that is not a
+// number, a value that is not a finite number or a count of points that
+// cannot be held gives the error state, never a pattern padded with zeros.
 //
 // Module state: Err_Pattern and Err_Pattern_Mess (150 characters). Every
 // routine clears them on entry (except Read_Pattern_Gsas, whose caller does,

@@ -1,5 +1,6 @@
 // The pattern file reader: opens the file, runs the reader of the format
 // keyword and writes the header texts of the format.
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -62,7 +63,7 @@ void set_source(Diffraction_Pattern& pattern, const std::string& name) {
 bool run_fixed_row(const std::string& key, int unit, Diffraction_Pattern& pattern, std::string_view mode) {
   using reader = void (*)(int, Diffraction_Pattern&);
   struct row {
-    std::initializer_list<const char*> keywords;
+    std::array<const char*, 4> keywords;  // unused places are null
     reader read;
     format_texts texts;
   };
@@ -78,7 +79,7 @@ bool run_fixed_row(const std::string& key, int unit, Diffraction_Pattern& patter
   };
   for (const row& r : rows)
     for (const char* k : r.keywords)
-      if (key == k) {
+      if (k && key == k) {
         r.read(unit, pattern);
         write_texts(pattern, r.texts, mode);
         pattern.constant_step = true;
