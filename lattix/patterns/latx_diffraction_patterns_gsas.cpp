@@ -1,4 +1,5 @@
 // The GSAS powder data reader: one bank of STD, ESD or ALT data.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -65,16 +66,48 @@ bool read_bank_header(const std::vector<std::string>& f, bank_header& h) {
   return true;
 }
 
-// Reads count values laid out by the format from the records after the bank
-// line; false (error raised) when the data end early or hold a bad field.
-bool read_values(int unit, const char* format, int npts, int per_point, std::vector<float>& values) {
-  values.assign(static_cast<std::size_t>(npts) * per_point, 0.0f);
-  const int status = runtime_io::read_formatted(unit, format, std::span<float>(values));
-  if (status == runtime_iostat::iostat_ok) return true;
-  fail(status == runtime_iostat::iostat_end
-           ? " Error in Intensity file, the data of the bank end before its number of points"
-           : " Error in Intensity file, a data field of the bank is not a number");
-  return false;
+// The layout of one data record of a bank: its format, how many points it
+// holds and the columns one point takes.
+struct record_layout {
+  const char* format;
+  int points;
+  int columns;
+  int values;  // values of one point
+};
+
+constexpr record_layout std_cw_layout{"(10(f2.0,f6.0))", 10, 8, 2};
+constexpr record_layout std_tof_layout{"(10f8.0)", 10, 8, 1};
+constexpr record_layout esd_layout{"(10f8.0)", 5, 16, 2};
+constexpr record_layout alt_layout{"(4(f8.0,f7.0,f5.0))", 4, 20, 3};
+
+// Reads the data records after the bank line into values, layout.values per
+// point, and returns the number of points read: all that the bank line
+// announced, or fewer when the data end early (the end of the file, a blank
+// line or the next bank), as some programs write a short last bank. A record
+// holds as many points as its text reaches. Returns 0 (error raised) when a
+// field is not a number or no point is there at all.
+int read_values(int unit, const record_layout& layout, int npts, std::vector<float>& values) {
+  values.assign(static_cast<std::size_t>(npts) * layout.values, 0.0f);
+  const runtime_format::parsed_format fmt = runtime_format::parse_format(layout.format);
+  int got = 0;
+  std::string line;
+  std::vector<float> record(static_cast<std::size_t>(layout.points) * layout.values);
+  while (got < npts && detail::read_text(unit, line, record_width)) {
+    const int width = lsu::len_trim(line);
+    if (width == 0 || is_bank_line(line)) break;
+    std::fill(record.begin(), record.end(), 0.0f);
+    if (runtime_format::read_formatted(line, fmt, nullptr, std::span<float>(record)) !=
+        runtime_iostat::iostat_ok) {
+      fail(" Error in Intensity file, a data field of the bank is not a number");
+      return 0;
+    }
+    const int on_line = std::min({layout.points, (width + layout.columns - 1) / layout.columns, npts - got});
+    std::copy_n(record.begin(), on_line * layout.values,
+                values.begin() + static_cast<std::ptrdiff_t>(got) * layout.values);
+    got += on_line;
+  }
+  if (got == 0) fail(" Error in Intensity file, the bank holds no data");
+  return got;
 }
 
 void set_grid(Diffraction_Pattern& p, float start, float step) {
@@ -92,7 +125,8 @@ bool read_std(int unit, Diffraction_Pattern& p, const bank_header& h, bool tof, 
     return false;
   }
   std::vector<float> v;
-  if (!read_values(unit, tof ? "(10f8.0)" : "(10(f2.0,f6.0))", p.npts, tof ? 1 : 2, v)) return false;
+  p.npts = read_values(unit, tof ? std_tof_layout : std_cw_layout, p.npts, v);
+  if (p.npts == 0) return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
     float count = tof ? 1.0f : v[2 * k];
@@ -112,7 +146,8 @@ bool read_esd(int unit, Diffraction_Pattern& p, const bank_header& h, float divi
   }
   p.constant_step = true;
   std::vector<float> v;
-  if (!read_values(unit, "(10f8.0)", p.npts, 2, v)) return false;
+  p.npts = read_values(unit, esd_layout, p.npts, v);
+  if (p.npts == 0) return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
     p.y(i) = v[2 * k];
@@ -132,7 +167,8 @@ bool read_alt(int unit, Diffraction_Pattern& p, const bank_header& h) {
   }
   p.constant_step = !ralf;
   std::vector<float> v;
-  if (!read_values(unit, "(4(f8.0,f7.0,f5.0))", p.npts, 3, v)) return false;
+  p.npts = read_values(unit, alt_layout, p.npts, v);
+  if (p.npts == 0) return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
     p.x(i) = v[3 * k] / 32.0f;

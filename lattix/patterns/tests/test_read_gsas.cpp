@@ -147,6 +147,19 @@ TEST(GsasReader, TimeOfFlightBanksAreChosenByTheKeyword) {
   EXPECT_EQ(read_error(path, "GSASTOF3"), " Error in Intensity file, BANK number:  3 not found!");
 }
 
+// A bank whose data end before the points its bank line announces (a short
+// last record, then a blank line) keeps the points it holds, and no more.
+TEST(GsasReader, ShortBankKeepsThePointsItHolds) {
+  const std::string text = "t\nBANK 1 14 2 CONST 1000 5 0 0\n" +
+                           std::string(" 1   100 1   101 1   102 1   103 1   104 1   105 1   106 1   107 1   108 1   109\n") +
+                           " 1   110 2   111\n\n";
+  const dp::Diffraction_Pattern p = read_ok(write_file("short.gss", text), "GSAS");
+  ASSERT_EQ(p.npts, 12);
+  EXPECT_FLOAT_EQ(p.y(12), 111.0f);
+  EXPECT_FLOAT_EQ(p.sigma(12), 111.0f / 2.0f);
+  EXPECT_FLOAT_EQ(p.xmax, 10.0f + 11.0f * 0.05f);
+}
+
 TEST(GsasReader, DamagedFilesAreRefused) {
   const std::string bank = "BANK 1 4 1 CONST 1000 5 0 0\n";
   struct bad_case {
@@ -160,8 +173,7 @@ TEST(GsasReader, DamagedFilesAreRefused) {
        " => Error in the input GSAS-file: BANK not found!"},
       {"only bank 2", "t\nBANK 2 4 1 CONST 1000 5 0 0\n 1   100 1   100 1   100 1   100\n",
        " Error in Intensity file, BANK number:  1 not found!"},
-      {"data end a record early", "t\nBANK 1 12 2 CONST 1000 5 0 0\n" + std::string(80, '5') + "\n",
-       " Error in Intensity file, the data of the bank end before its number of points"},
+      {"bank without data", "t\nBANK 1 12 2 CONST 1000 5 0 0\n\n", " Error in Intensity file, the bank holds no data"},
       {"text in a field", "t\n" + bank + " 1   100 1   1x0 1   100 1   100\n",
        " Error in Intensity file, a data field of the bank is not a number"},
       {"NaN intensity", "t\n" + bank + " 1   100 1   NaN 1   100 1   100\n",
