@@ -22,8 +22,10 @@ namespace strings = latx_string_utilities;
 
 // A translation component within this of a whole number of 24ths lies on the grid.
 constexpr double grid_tolerance = 1.0e-3;
-// Two translations whose difference is within this of whole cells are the same.
-constexpr double cell_tolerance = 1.0e-3;
+// Two translations whose difference is within this of whole cells are the
+// same: loose enough for operators read from files with three decimals
+// ("x+0.333"), far below the 1/24 that separates crystallographic translations.
+constexpr double cell_tolerance = 5.0e-3;
 constexpr int work_operators = 24;
 
 // Order of each point group, numbered as the settings table numbers them.

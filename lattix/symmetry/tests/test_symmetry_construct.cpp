@@ -403,6 +403,14 @@ TEST(SetSpaceGroup, OperatorListsThatAreNoGroupAreRefused) {
   EXPECT_FALSE(cs::err_symm) << message();
   EXPECT_EQ(c2m.Multiplicity, 8);
   EXPECT_EQ(trim(c2m.Latt_Symb), "C");
+  // So is one whose thirds were written with three decimals, as files give them.
+  const cs::Space_Group_Type r3 = build_list(
+      " ", {"x,y,z", "-y,x-y,z", "-x+y,-x,z", "x+0.667,y+0.333,z+0.333", "-y+0.667,x-y+0.333,z+0.333",
+            "-x+y+0.667,-x+0.333,z+0.333", "x+0.333,y+0.667,z+0.667", "-y+0.333,x-y+0.667,z+0.667",
+            "-x+y+0.333,-x+0.667,z+0.667"},
+      "FIX");
+  EXPECT_FALSE(cs::err_symm) << message();
+  EXPECT_EQ(r3.Multiplicity, 9);
 }
 
 // Removing a table is followed by a fill at the next construction.
