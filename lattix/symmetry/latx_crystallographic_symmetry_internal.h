@@ -6,7 +6,11 @@
 #define LATX_CRYSTALLOGRAPHIC_SYMMETRY_INTERNAL_H
 
 #include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_crystallographic_symmetry.h"
 
@@ -148,6 +152,57 @@ bool repeats(const twelfths_op& p, const twelfths_op& e, Accepts&& accepts) {
   }
   return accepts(sum) || accepts(difference);
 }
+
+// ------------------------------------------------ groups known by their operators
+//
+// A built group is the group of a settings-table row when both have the same
+// operators modulo whole-cell translations: the same order, the same centring
+// vectors and the same cosets. Rows are compared through a key, built once
+// for each row from its Hall symbol and kept.
+
+// Each component reduced into [0, 1); a value within 1.0e-4 of a whole number
+// becomes 0, so that sums of thirds do not come out as 0.9999995.
+vec3<float> cell_reduced(const vec3<double>& t);
+
+// The inversion partner of op in a centric group: minus the rotation, and the
+// translation 2 Centre_Pos - t (centre kind 0) or -t (centre kind 2), reduced.
+Sym_Oper_Type inversion_partner(const Sym_Oper_Type& op, int centre_kind, const vec3<float>& centre);
+
+// The operators ops (the reduced set and, for a centric group, its inversion
+// partners) combined with the centring vectors (the null vector first), as
+// sorted codes of rotation and translation in 24ths modulo whole cells; empty
+// when a translation is off that grid or a rotation entry outside -1..1, as in
+// no tabulated setting.
+using group_key = std::vector<std::uint64_t>;
+group_key key_of_group(std::span<const Sym_Oper_Type> ops, std::span<const vec3<float>> centring);
+
+// The key of the group that a Hall symbol builds, empty when it builds none;
+// the module's error state and current lattice are left as they were.
+group_key key_of_hall(std::string_view hall);
+
+// The key of the group that the Hall symbol of settings row h builds.
+const group_key& key_of_setting(int h);
+
+// The settings-table row whose group has the key, for a group of the lattice
+// letter given: hint when its group is that group, else the first such row;
+// 0 when no row has it.
+int setting_of_group(const group_key& key, char lattice, int hint);
+
+// The Wyckoff-table row of the setting of settings row h: the row keyed by a
+// symbol of the same group; 0 when the table has none.
+int wyckoff_row_of_setting(int h);
+
+// Blank when the operators ops, with the centring vectors (the null vector
+// first), form a group modulo whole cells; otherwise what is wrong with them
+// ("the product of -y,x,z and x,-y,-z is not one of them"). A complete list
+// (a fixed list as given) may hold the centring copies of its operators, but no
+// operator twice; otherwise every operator has a rotation of its own.
+std::string group_fault(std::span<const Sym_Oper_Type> ops, std::span<const vec3<float>> centring,
+                        bool complete_list);
+
+// get_hallsymb_from_gener, returning the settings-table row whose group the
+// record holds (0 when none).
+int hallsymb_and_setting(Space_Group_Type& SpG, std::string* Hall);
 
 }  // namespace latx_crystallographic_symmetry::internal
 

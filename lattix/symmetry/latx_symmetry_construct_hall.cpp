@@ -26,6 +26,7 @@ using latx_string_utilities::trim;
 using internal::negated;
 using internal::reduced;
 using internal::twelfths;
+using internal::group_key;
 
 constexpr char apostrophe = '\'';
 constexpr char double_quote = '"';
@@ -284,6 +285,48 @@ int table_row(const std::string& hall) {
   return 0;
 }
 
+// A table Hall symbol as the composition writes it: acentric ones after a blank.
+std::string written_hall(const std::string& table_hall) {
+  const std::string hall = trim(table_hall);
+  return hall.front() == '-' ? hall : " " + hall;
+}
+
+// Centring vectors of a lattice letter, null vector first; for Z those of the
+// record; none for an unknown letter.
+std::vector<vec3<float>> centring_of(const Space_Group_Type& SpG, char lattice) {
+  using internal::vector_a, internal::vector_b, internal::vector_c, internal::vector_i, internal::vector_r1,
+      internal::vector_r2;
+  const vec3<float> null{};
+  switch (lattice) {
+    case 'P': return {null};
+    case 'A': return {null, vector_a};
+    case 'B': return {null, vector_b};
+    case 'C': return {null, vector_c};
+    case 'I': return {null, vector_i};
+    case 'R': return {null, vector_r1, vector_r2};
+    case 'F': return {null, vector_c, vector_b, vector_a};
+    default: break;
+  }
+  std::vector<vec3<float>> vectors;
+  if (SpG.Latt_trans.allocated())
+    for (int j = SpG.Latt_trans.lbound(2); j <= SpG.Latt_trans.ubound(2) && j <= SpG.Num_Latt; ++j)
+      vectors.push_back({SpG.Latt_trans(1, j), SpG.Latt_trans(2, j), SpG.Latt_trans(3, j)});
+  return vectors;
+}
+
+// The key of the record's group: the reduced set, its inversion partners and
+// the centring of its lattice.
+internal::group_key key_of_record(const Space_Group_Type& SpG, const std::vector<Sym_Oper_Type>& reduced_set) {
+  const char lattice = SpG.Latt_Symb.empty() ? ' ' : SpG.Latt_Symb.front();
+  const std::vector<vec3<float>> centring = centring_of(SpG, lattice);
+  if (centring.empty()) return {};
+  std::vector<Sym_Oper_Type> ops = reduced_set;
+  if (SpG.Centre_Kind != 1)
+    for (const Sym_Oper_Type& op : reduced_set)
+      ops.push_back(internal::inversion_partner(op, SpG.Centre_Kind, SpG.Centre_Pos));
+  return internal::key_of_group(ops, centring);
+}
+
 void fill_from_table(Space_Group_Type& SpG, int row) {
   const tables::Spgr_Setting_Type& s = tables::Spgr_Info(row);
   SpG.SG_Num = s.Spg_Num;
@@ -299,11 +342,14 @@ void fill_from_table(Space_Group_Type& SpG, int row) {
 
 }  // namespace
 
-void get_hallsymb_from_gener(Space_Group_Type& SpG, std::string* Hall) {
+namespace internal {
+
+int hallsymb_and_setting(Space_Group_Type& SpG, std::string* Hall) {
   const int n = std::clamp(SpG.Num_Red_Ops, 0, SpG.SymOp.allocated() ? SpG.SymOp.ubound(1) : 0);
   std::vector<Sym_Oper_Type> ops(SpG.SymOp.begin(), SpG.SymOp.begin() + n);
   const char lattice = SpG.Latt_Symb.empty() ? ' ' : SpG.Latt_Symb.front();
   const std::string lattice_part = (SpG.Centre_Kind == 2 ? "-" : "") + std::string(1, lattice);
+  const group_key key = key_of_record(SpG, ops);
   std::vector<Hall_Gener_Type> gens;
   if (SpG.Centre_Kind == 0) {
     vec3<int> t{};
@@ -325,23 +371,31 @@ void get_hallsymb_from_gener(Space_Group_Type& SpG, std::string* Hall) {
     if (!is_selected(g, R, counts)) continue;
     if (R != 1 && static_cast<int>(gens.size()) == max_generators) {
       set_err_symm(" Error in generators");
-      return;
+      return 0;
     }
     gens.push_back(g);
   }
   drop_second_diagonal(gens);
   order_records(gens);
   std::string hall = composed(lattice_part, gens);
-  const int row = table_row(hall);
+  const int by_text = table_row(hall);
   if (hall.front() != '-') hall.insert(0, " ");
-  assign_text(SpG.Hall_Symb, hall);
+  // The row whose group the record holds names it, whatever the text composed.
+  const int row = setting_of_group(key, lattice, by_text);
   if (row > 0) {
     fill_from_table(SpG, row);
+    assign_text(SpG.Hall_Symb, row == by_text ? hall : written_hall(tables::Spgr_Info(row).Spg_Hall));
   } else {
+    assign_text(SpG.Hall_Symb, !key.empty() && key_of_hall(hall) == key ? hall : std::string());
     assign_text(SpG.HM_Symb, "Unknown");
     assign_text(SpG.Setting_Choice, "User-provided generators ");
   }
   if (Hall) assign_text(*Hall, hall);
+  return row;
 }
+
+}  // namespace internal
+
+void get_hallsymb_from_gener(Space_Group_Type& SpG, std::string* Hall) { internal::hallsymb_and_setting(SpG, Hall); }
 
 }  // namespace latx_crystallographic_symmetry

@@ -1,11 +1,15 @@
 // Construction of a space-group record: the reduced operator list from a
 // Hermann-Mauguin symbol, a number, a Hall symbol, generators or a fixed
 // operator list, completed with the inversion partners and the centring
-// copies, the operator texts, the symbols of the settings table and the
-// special Wyckoff orbits.
+// copies, the operator texts, the symbols of the settings-table row whose
+// group it is and the special Wyckoff orbits of that row. A list that is no
+// group is refused.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,9 +27,10 @@ namespace strings = latx_string_utilities;
 namespace tables = latx_symmetry_tables;
 using latx_string_utilities::assign_text;
 using latx_string_utilities::trim;
-using internal::negated;
 
 constexpr int work_operators = 384;
+// Characters of the Hall symbol that the interpreter reads.
+constexpr std::size_t hall_width = 16;
 
 constexpr std::array<const char*, 8> crystal_systems{"",           "Triclinic", "Monoclinic", "Orthorhombic",
                                                      "Tetragonal", "Trigonal",  "Hexagonal",  "Cubic"};
@@ -47,9 +52,6 @@ constexpr std::array<const char*, 3> centre_texts{"Centric (-1 not at origin)", 
 // found by their Hermann-Mauguin symbol.
 constexpr std::array<int, 7> hall_built_entries{211, 213, 215, 375, 429, 457, 463};
 
-// A translation component within this of a whole number is taken as that number.
-constexpr float integer_tolerance = 1.0e-4f;
-
 // Working state of one construction.
 struct build_state {
   std::string symbol;  // first 20 characters of the symbol, upper case
@@ -64,6 +66,7 @@ struct build_state {
   std::string lattice_symbol = std::string(2, ' ');
   int count = 0;
   int generators = 0;
+  bool hall_route = false;  // HMS: built from the Hall symbol of the row found
 };
 
 // Entry index of a fixed text table; blank outside the table.
@@ -73,17 +76,44 @@ const char* table_text(int index, const auto& table) {
 
 // -------------------------------------------------------- settings-table lookups
 
-int hm_lookup(const std::string& symbol) {
-  const std::string key = symbol.substr(0, 12);
+int first_hm_row(const std::string& key) {
   for (int h = 1; h <= tables::num_spgr_settings; ++h)
     if (strings::equal_text(tables::Spgr_Info(h).Spg_HM, key)) return h;
   return 0;
 }
 
+// The symbol (upper case) in the table's form: no blanks around ":", and
+// origin choice 2 (":2") and hexagonal axes (":H") without the suffix, as the
+// table writes them for the groups that have origin choice 1 (":1") or
+// rhombohedral axes (":R").
+std::string table_form(const std::string& symbol) {
+  const std::string text = trim(strings::adjustl(symbol));
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) return text;
+  const std::string base = trim(text.substr(0, colon));
+  const std::string suffix = trim(strings::adjustl(text.substr(colon + 1)));
+  if ((suffix == "2" && first_hm_row(base + ":1") > 0) || (suffix == "H" && first_hm_row(base + ":R") > 0))
+    return base;
+  return base + ":" + suffix;
+}
+
+int hm_lookup(const std::string& symbol) {
+  return first_hm_row(strings::fit_width(table_form(symbol), 12));
+}
+
+// Equal ignoring the case of the table's text and trailing blanks; the key is upper case.
+bool equal_upper(std::string_view table, std::string_view key) {
+  const std::size_t n = static_cast<std::size_t>(strings::len_trim(table));
+  if (n != static_cast<std::size_t>(strings::len_trim(key))) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::toupper(static_cast<unsigned char>(table[i])) != key[i]) return false;
+  return true;
+}
+
 int hall_lookup(const std::string& symbol) {
-  const std::string key = symbol.substr(0, 16);
+  const std::string key = symbol.substr(0, hall_width);
   for (int h = 1; h <= tables::num_spgr_settings; ++h)
-    if (strings::equal_text(strings::u_case(tables::Spgr_Info(h).Spg_Hall), key)) return h;
+    if (equal_upper(tables::Spgr_Info(h).Spg_Hall, key)) return h;
   return 0;
 }
 
@@ -140,6 +170,58 @@ bool choose_mode(bool has_gen_list, const bool* Use_Hall, build_state& s) {
   return true;
 }
 
+// --------------------------------------------------------------- Hall symbols
+
+// A matrix symbol: an optional "-", the order, then axis, translation and screw characters.
+bool is_matrix_symbol(std::string_view word) {
+  const std::size_t order = word.starts_with('-') ? 1 : 0;
+  if (order >= word.size() || std::string_view("12346").find(word[order]) == std::string_view::npos) return false;
+  return word.substr(order + 1).find_first_not_of("XYZ'\"*ABCNUVWD12345") == std::string_view::npos;
+}
+
+// A change of origin "(a b c)": three shifts of 0 to 5 twelfths, each with an optional "-".
+bool is_origin_shift(std::string_view part) {
+  if (part.size() < 2 || part.front() != '(' || part.back() != ')') return false;
+  int shifts = 0;
+  for (std::size_t i = 1; i + 1 < part.size();) {
+    if (part[i] == ' ') {
+      ++i;
+      continue;
+    }
+    if (part[i] == '-') ++i;
+    if (i + 1 >= part.size() || part[i] < '0' || part[i] > '5') return false;
+    ++i;
+    if (part[i] != ' ' && part[i] != ')') return false;
+    ++shifts;
+  }
+  return shifts == 3;
+}
+
+// True when the symbol text (upper case) reads whole as a Hall symbol within
+// the characters the interpreter reads: an optional "-", the lattice letter,
+// then blank-separated matrix symbols and an optional change of origin. The
+// interpreter itself skips what it does not know, so that "CM" would read as
+// the group C 1.
+bool reads_as_hall_symbol(std::string_view symbol) {
+  const std::size_t last = symbol.find_last_not_of(' ');
+  if (last == std::string_view::npos || last >= hall_width) return false;
+  std::string_view t = symbol.substr(0, last + 1);
+  t.remove_prefix(t.find_first_not_of(' '));
+  std::size_t i = t.starts_with('-') ? 1 : 0;
+  if (i >= t.size() || std::string_view("PABCIRF").find(t[i]) == std::string_view::npos) return false;
+  int symbols = 0;
+  for (++i; i < t.size();) {
+    if (t[i] != ' ' || i + 1 >= t.size()) return false;
+    ++i;
+    if (t[i] == '(') return symbols > 0 && is_origin_shift(t.substr(i));
+    const std::size_t end = std::min(t.find(' ', i), t.size());
+    if (!is_matrix_symbol(t.substr(i, end - i))) return false;
+    ++symbols;
+    i = end;
+  }
+  return symbols > 0;
+}
+
 // ----------------------------------------------------------------- mode steps
 
 // Reads the first n texts into the working list; false at the first that fails.
@@ -157,8 +239,6 @@ bool read_operators(std::span<const std::string> texts, int n, build_state& s) {
 
 void table_fill(Space_Group_Type& G, int h) {
   const tables::Spgr_Setting_Type& e = tables::Spgr_Info(h);
-  const bool failed = err_symm;
-  const std::string message = err_symm_mess;
   G.SG_Num = e.Spg_Num;
   assign_text(G.HM_Symb, e.Spg_HM);
   assign_text(G.Hall_Symb, e.Spg_Hall);
@@ -169,7 +249,6 @@ void table_fill(Space_Group_Type& G, int h) {
     G.Asym_Unit(i, 1) = static_cast<float>(e.Asu_24[i - 1]) / 24.0f;
     G.Asym_Unit(i, 2) = static_cast<float>(e.Asu_24[i + 2]) / 24.0f;
   }
-  if (failed) set_err_symm(message);
 }
 
 void from_hall(build_state& s) {
@@ -222,12 +301,16 @@ bool build_gen(std::span<const std::string> list, int n, Space_Group_Type& G, bu
   return true;
 }
 
-void build_hal(Space_Group_Type& G, build_state& s) {
+// A symbol outside the table is read only when it is a whole Hall symbol.
+bool build_hal(Space_Group_Type& G, build_state& s) {
+  if (s.h == 0 && !reads_as_hall_symbol(s.symbol)) {
+    set_err_symm("");
+    return false;
+  }
   from_hall(s);
-  if (s.h == 0) assign_text(G.Hall_Symb, s.symbol.substr(0, 16));
-  else table_fill(G, s.h);
   assign_text(G.Setting_Info, "Generated from Hall symbol");
   G.Num_Gener = std::max(s.generators, 0);
+  return true;
 }
 
 // Generators of a table group built from its Hermann-Mauguin symbol, by number.
@@ -243,7 +326,8 @@ int hms_generator_count(int number) {
 void build_hms(std::string_view SG_Text, Space_Group_Type& G, build_state& s) {
   const std::size_t colon = SG_Text.find(':');
   s.centre_pos = {0.0f, 0.0f, 0.0f};
-  if (colon != std::string_view::npos && s.h > 0) {
+  s.hall_route = colon != std::string_view::npos && s.h > 0;
+  if (s.hall_route) {
     s.symbol = entry_hall(s.h);
     from_hall(s);
     assign_text(G.Setting_Info, "Generated from Hall symbol");
@@ -253,14 +337,7 @@ void build_hms(std::string_view SG_Text, Space_Group_Type& G, build_state& s) {
     if (colon != std::string_view::npos) text = text.substr(0, std::min(colon, text.size()));
     get_so_from_hms(s.system, s.centre, s.lattice, s.count, s.rotations, s.translations, s.lattice_symbol, text);
     assign_text(G.Setting_Info, "IT (Generated from Hermann-Mauguin symbol)");
-    if (s.h == 0) {
-      assign_text(G.HM_Symb, SG_Text);
-      G.Num_Gener = 0;
-    } else {
-      G.Num_Gener = hms_generator_count(tables::Spgr_Info(s.h).Spg_Num);
-    }
   }
-  if (s.h > 0) table_fill(G, s.h);
 }
 
 // The generator texts of a generator row, split at every ";".
@@ -276,9 +353,9 @@ std::vector<std::string> split_generators(const std::string& row) {
   return pieces;
 }
 
-bool build_itc(std::string_view SG_Text, Space_Group_Type& G, build_state& s) {
+bool build_itc(Space_Group_Type& G, build_state& s) {
   std::string row(tables::gen_out_width, ' ');
-  tables::get_generators(s.symbol, row);
+  tables::get_generators(table_form(s.symbol), row);
   if (tables::err_symtab) {
     set_err_symm(" Problems in SpaceGroup: " + trim(s.symbol) +
                  " => the HM symbol or the number is incorrect ");
@@ -286,12 +363,6 @@ bool build_itc(std::string_view SG_Text, Space_Group_Type& G, build_state& s) {
   }
   const std::vector<std::string> generators = split_generators(row);
   if (!from_generator_texts(generators, static_cast<int>(generators.size()), s)) return false;
-  if (s.h == 0) {
-    assign_text(G.HM_Symb, SG_Text);
-  } else {
-    table_fill(G, s.h);
-    assign_text(G.Setting_Info, "Generated from explicit IT generators");
-  }
   G.Num_Gener = std::max(s.generators, 0);
   return true;
 }
@@ -325,65 +396,109 @@ bool build_by_mode(std::string_view SG_Text, std::optional<std::span<const std::
     if (!has_list) set_err_symm(" Generators should be provided in GEN calling Set_SpaceGroup");
     return has_list && build_gen(*Gen_List, n, G, s);
   }
-  if (s.mode == "HAL") {
-    build_hal(G, s);
-    return true;
-  }
+  if (s.mode == "HAL") return build_hal(G, s);
   if (s.mode == "HMS") {
     build_hms(SG_Text, G, s);
     return true;
   }
-  if (s.mode == "ITC") return build_itc(SG_Text, G, s);
+  if (s.mode == "ITC") return build_itc(G, s);
   set_err_symm(" Problems in SpaceGroup");
   return false;
 }
 
+// The message of a failed Hall reading names the symbol, and that of any
+// other failure without a message too.
+void name_failure(std::string_view SG_Text, bool given_mode, const build_state& s) {
+  if (!err_symm) return;
+  const std::string text = trim(strings::adjustl(SG_Text.substr(0, 20)));
+  const std::string detail = trim(strings::adjustl(err_symm_mess));
+  if (s.mode == "HAL") {
+    const std::string named = (given_mode ? " Wrong Hall symbol: " : " Unknown space-group symbol: ") + text;
+    if (text.empty()) set_err_symm(" Blank space-group symbol");
+    else if (detail.find(text) == std::string::npos) set_err_symm(detail.empty() ? named : named + " (" + detail + ")");
+  } else if (detail.empty()) {
+    set_err_symm(" Wrong space-group symbol: " + text);
+  }
+}
+
+// ------------------------------------------------------------ the group built
+
+// The reduced set and, for a centric group, its inversion partners: the
+// operators SymOp(1..m) will hold. A fixed list stands as given.
+std::vector<Sym_Oper_Type> coset_operators(const Space_Group_Type& G, const build_state& s) {
+  std::vector<Sym_Oper_Type> ops;
+  for (int k = 0; k < s.count; ++k) ops.push_back({s.rotations[k], s.translations[k]});
+  if (s.mode != "FIX" && G.Centre_Kind != 1)
+    for (int k = 0; k < s.count; ++k) ops.push_back(internal::inversion_partner(ops[k], G.Centre_Kind, G.Centre_Pos));
+  return ops;
+}
+
+std::vector<vec3<float>> centring_vectors(const Space_Group_Type& G) {
+  std::vector<vec3<float>> centring;
+  for (int j = 1; j <= G.Num_Latt; ++j) centring.push_back({G.Latt_trans(1, j), G.Latt_trans(2, j), G.Latt_trans(3, j)});
+  return centring;
+}
+
+// The settings-table row of the group, s.h first; 0 when the group is not
+// tabulated. A group the table does not hold must show itself a group.
+bool identify(std::string_view SG_Text, const std::vector<Sym_Oper_Type>& ops,
+              const std::vector<vec3<float>>& centring, const Space_Group_Type& G, build_state& s) {
+  const bool fixed = s.mode == "FIX";
+  s.h = fixed ? 0 : internal::setting_of_group(internal::key_of_group(ops, centring), G.Latt_Symb.front(), s.h);
+  if (s.h > 0) return true;
+  const std::string why = internal::group_fault(ops, centring, fixed);
+  if (why.empty()) return true;
+  const bool by_symbol = s.mode == "HAL" || s.mode == "HMS" || s.mode == "ITC";
+  set_err_symm(by_symbol ? " The operators of " + trim(strings::adjustl(SG_Text.substr(0, 20))) +
+                               " do not form a group: " + why
+                         : " The operators do not form a group: " + why);
+  return false;
+}
+
+// The symbols of the row found, or what a group outside the table keeps.
+void name_group(std::string_view SG_Text, Space_Group_Type& G, const build_state& s) {
+  if (s.mode == "HAL") {
+    if (s.h > 0) table_fill(G, s.h);
+    else assign_text(G.Hall_Symb, s.symbol.substr(0, hall_width));
+  } else if (s.mode == "HMS") {
+    if (s.h > 0) table_fill(G, s.h);
+    else assign_text(G.HM_Symb, SG_Text);
+    if (!s.hall_route) G.Num_Gener = s.h > 0 ? hms_generator_count(tables::Spgr_Info(s.h).Spg_Num) : 0;
+  } else if (s.mode == "ITC") {
+    if (s.h > 0) {
+      table_fill(G, s.h);
+      assign_text(G.Setting_Info, "Generated from explicit IT generators");
+    } else {
+      assign_text(G.HM_Symb, SG_Text);
+    }
+  }
+}
+
 // ----------------------------------------------------------------- completion
 
-// Each component reduced into [0, 1); a value within the tolerance of a whole
-// number becomes 0, so that sums of thirds do not come out as 0.9999995.
-vec3<float> reduced(const vec3<double>& t) {
-  vec3<float> r{};
-  for (int i = 0; i < 3; ++i) {
-    const double f = t[i] - std::floor(t[i]);
-    r[i] = (f < integer_tolerance || 1.0 - f < integer_tolerance) ? 0.0f : static_cast<float>(f);
-  }
-  return r;
-}
-
-// The operator list: the reduced set, its inversion partners, then the
-// copies shifted by each centring vector.
-void expand_operators(Space_Group_Type& G, const build_state& s, bool fixed) {
-  const int n = G.Num_Red_Ops;
-  for (int i = 1; i <= n; ++i) G.SymOp(i) = {s.rotations[i - 1], s.translations[i - 1]};
+// The operator list: the cosets (reduced set and inversion partners), then
+// their copies shifted by each centring vector.
+void expand_operators(Space_Group_Type& G, const std::vector<Sym_Oper_Type>& ops, bool fixed) {
+  const int m = static_cast<int>(ops.size());
+  for (int i = 1; i <= m; ++i) G.SymOp(i) = ops[i - 1];
   if (fixed) return;
-  int m = n;
-  if (G.Centre_Kind != 1) {
-    const vec3<float> c = G.Centre_Kind == 0 ? G.Centre_Pos : vec3<float>{};
-    for (int i = 1; i <= n; ++i) {
-      const vec3<float>& t = G.SymOp(i).Transl;
-      const vec3<double> inverted{2.0 * c[0] - t[0], 2.0 * c[1] - t[1], 2.0 * c[2] - t[2]};
-      G.SymOp(n + i) = {negated(G.SymOp(i).Rot_Mat), reduced(inverted)};
-    }
-    m = 2 * n;
-  }
   for (int j = 2; j <= G.Num_Latt; ++j)
     for (int i = 1; i <= m; ++i) {
-      const vec3<float>& t = G.SymOp(i).Transl;
+      const vec3<float>& t = ops[i - 1].Transl;
       const vec3<double> shifted{double(G.Latt_trans(1, j)) + t[0], double(G.Latt_trans(2, j)) + t[1],
                                  double(G.Latt_trans(3, j)) + t[2]};
-      G.SymOp((j - 1) * m + i) = {G.SymOp(i).Rot_Mat, reduced(shifted)};
+      G.SymOp((j - 1) * m + i) = {ops[i - 1].Rot_Mat, internal::cell_reduced(shifted)};
     }
 }
 
-void complete_operators(Space_Group_Type& G, const build_state& s) {
+void complete_operators(Space_Group_Type& G, const std::vector<Sym_Oper_Type>& ops, const build_state& s) {
   const bool fixed = s.mode == "FIX";
   G.Hexa_Axes = is_hexa(G.Num_Red_Ops, std::span<const mat3<int>>(s.rotations));
   Hexa_Flag = G.Hexa_Axes;
-  G.Multiplicity = fixed ? G.Num_Red_Ops : G.Num_Latt * G.Num_Red_Ops * (G.Centre_Kind == 1 ? 1 : 2);
+  G.Multiplicity = fixed ? G.Num_Red_Ops : G.Num_Latt * static_cast<int>(ops.size());
   G.SymOp.allocate(latx::bounds{1, G.Multiplicity});
   G.SymopSymb = blank_texts(G.Multiplicity, 50);
-  expand_operators(G, s, fixed);
+  expand_operators(G, ops, fixed);
   for (int i = 1; i <= G.Multiplicity; ++i) get_symsymbi(G.SymOp(i).Rot_Mat, G.SymOp(i).Transl, G.SymopSymb(i));
 }
 
@@ -399,28 +514,37 @@ std::string inversion_text(const Space_Group_Type& G, bool fixed) {
 
 // ------------------------------------------------------------- Wyckoff orbits
 
-int wyckoff_lookup(const std::string& hm) {
-  const std::string key = hm.substr(0, 12);
-  for (int w = 1; w <= tables::num_wyckoff_rows; ++w)
-    if (tables::Wyckoff_Info(w).symbol == key) return w;
-  return 0;
-}
-
 std::string position_text(const mat3<float>& R, const vec3<float>& w) {
   std::string text(40, ' ');
   get_symsymbr(R, w, text);
   return text;
 }
 
-bool is_known(const Wyckoff_Orbit_Type& o, const std::string& text) {
-  for (int k = 1; k <= o.Num_Coords; ++k)
-    if (strings::equal_text(o.Coords(k), text)) return true;
+// A representative position: the matrix and the reduced translation of its text.
+struct position {
+  mat3<float> R;
+  vec3<float> w;
+};
+
+// Two positions have one text, or texts that differ by a centring translation.
+bool same_position(const position& a, const position& b, const Space_Group_Type& G) {
+  if (a.R != b.R) return false;
+  constexpr float tolerance = 1.0e-4f;
+  auto whole = [](float v) { return std::fabs(v - std::round(v)) < tolerance; };
+  for (int j = 1; j <= G.Num_Latt; ++j) {
+    bool same = true;
+    for (int i = 1; i <= 3 && same; ++i) same = whole(a.w[i - 1] + G.Latt_trans(i, j) - b.w[i - 1]);
+    if (same) return true;
+  }
   return false;
 }
 
-// The representatives of one special orbit from its coordinate text c.
+// The representatives of one special orbit from its coordinate text c: the
+// images of c under the operators of one centring coset, each new one written
+// with get_symsymbr. An image is new when neither its text nor the text of a
+// centring translate of it is one of the texts kept; the texts are compared
+// through the positions they write. The orbit's texts are blank since the reset.
 void fill_orbit(const Space_Group_Type& G, const std::string& c, Wyckoff_Orbit_Type& o) {
-  o.Coords = blank_texts(48, 40);
   o.Num_Coords = 0;
   if (!strings::is_blank(c)) {
     o.Num_Coords = 1;
@@ -429,34 +553,93 @@ void fill_orbit(const Space_Group_Type& G, const std::string& c, Wyckoff_Orbit_T
     vec3<float> w{};
     read_xsym(c, 1, M, &w, false);
     init_err_symm();
+    std::vector<position> kept;
+    position first{};
+    for (int k = 0; k < 9; ++k) first.R.e[k] = static_cast<float>(M.e[k]);
+    first.w = internal::cell_reduced({w[0], w[1], w[2]});
+    // The table's text stands for its position when it is the text written for it.
+    if (strings::equal_text(position_text(first.R, first.w), c)) kept.push_back(first);
     for (int i = 2; i <= G.Multiplicity / std::max(G.Num_Latt, 1) && o.Num_Coords < 48; ++i) {
       const Sym_Oper_Type& op = G.SymOp(i);
-      mat3<float> R{};
+      position image{};
       vec3<float> t = op.Transl;
       for (int r = 1; r <= 3; ++r)
         for (int q = 1; q <= 3; ++q) {
-          for (int k = 1; k <= 3; ++k) R(r, q) += static_cast<float>(op.Rot_Mat(r, k) * M(k, q));
+          for (int k = 1; k <= 3; ++k) image.R(r, q) += static_cast<float>(op.Rot_Mat(r, k) * M(k, q));
           t[r - 1] += static_cast<float>(op.Rot_Mat(r, q)) * w[q - 1];
         }
-      const vec3<float> wp = reduced({t[0], t[1], t[2]});
-      const std::string text = position_text(R, wp);
-      bool known = is_known(o, text);
-      for (int j = 2; j <= G.Num_Latt && !known; ++j)
-        known = is_known(o, position_text(R, reduced({double(wp[0]) + G.Latt_trans(1, j),
-                                                      double(wp[1]) + G.Latt_trans(2, j),
-                                                      double(wp[2]) + G.Latt_trans(3, j)})));
-      if (!known) assign_text(o.Coords(++o.Num_Coords), text);
+      image.w = internal::cell_reduced({t[0], t[1], t[2]});
+      if (std::any_of(kept.begin(), kept.end(), [&](const position& p) { return same_position(image, p, G); }))
+        continue;
+      kept.push_back(image);
+      assign_text(o.Coords(++o.Num_Coords), position_text(image.R, image.w));
     }
   }
   o.Orbit_Mult = G.Num_Latt * o.Num_Coords;
 }
 
-void fill_wyckoff(Space_Group_Type& G) {
-  const int w = wyckoff_lookup(G.HM_Symb);
+// The orbits of the Wyckoff-table row of settings row h.
+void fill_wyckoff(Space_Group_Type& G, int h) {
+  const int w = internal::wyckoff_row_of_setting(h);
   if (w == 0) return;
   const tables::Wyckoff_Row_Type& row = tables::Wyckoff_Info(w);
   G.Wyckoff_Sites.Num_Orbits = row.num_orbits;
   for (int k = 1; k <= row.num_orbits; ++k) fill_orbit(G, row.orbit_texts(k), G.Wyckoff_Sites.Orbit(k));
+}
+
+// ------------------------------------------------------------------ reset
+
+// The Wyckoff part at its defaults: its 26 x 48 texts are blanked in place,
+// keeping their storage, unless they lack the default shape.
+void reset_wyckoff(Wyckoff_Sites_Type& sites) {
+  auto shaped = [](const Wyckoff_Sites_Type& w) {
+    if (!w.Orbit.allocated() || w.Orbit.size() != 26 || w.Orbit.lbound(1) != 1) return false;
+    return std::all_of(w.Orbit.begin(), w.Orbit.end(), [](const Wyckoff_Orbit_Type& o) {
+      return o.Coords.allocated() && o.Coords.size() == 48 && o.Coords.lbound(1) == 1;
+    });
+  };
+  if (!shaped(sites)) {
+    sites = Wyckoff_Sites_Type{};
+    return;
+  }
+  sites.Num_Orbits = 0;
+  for (Wyckoff_Orbit_Type& o : sites.Orbit) {
+    o.Orbit_Mult = 0;
+    o.Num_Coords = 0;
+    o.Site_Text.assign(8, ' ');
+    o.Orig_Coord.assign(40, ' ');
+    for (std::string& c : o.Coords) c.assign(40, ' ');
+  }
+}
+
+// Every field at the default of a new record (its reset state), without
+// building the 1248 Wyckoff texts of a new record again.
+void reset_record(Space_Group_Type& G) {
+  G.SG_Num = 0;
+  G.HM_Symb.assign(20, ' ');
+  G.Hall_Symb.assign(16, ' ');
+  G.GenHall_Symb.assign(90, ' ');
+  G.Cryst_Sys.assign(12, ' ');
+  G.Laue_Symb.assign(5, ' ');
+  G.PG_Symb.assign(5, ' ');
+  G.Setting_Choice.assign(5, ' ');
+  G.Setting_Info.assign(90, ' ');
+  G.Hexa_Axes = false;
+  G.Latt_Symb.assign(1, ' ');
+  G.Bravais_Symb.assign(2, ' ');
+  G.Num_Latt = 0;
+  G.Latt_trans.deallocate();
+  G.Centring_Text.assign(51, ' ');
+  G.Centre_Info.assign(80, ' ');
+  G.Centre_Kind = 0;
+  G.Centre_Pos = {};
+  G.Num_Red_Ops = 0;
+  G.Multiplicity = 0;
+  G.Num_Gener = 0;
+  G.SymOp.deallocate();
+  G.SymopSymb.deallocate();
+  reset_wyckoff(G.Wyckoff_Sites);
+  G.Asym_Unit = {};
 }
 
 }  // namespace
@@ -466,33 +649,40 @@ std::string_view centring_text(int lattice) { return table_text(lattice, centrin
 void Set_SpaceGroup(std::string_view SG_Text, Space_Group_Type& Spacegroup,
                     std::optional<std::span<const std::string>> Gen_List, std::optional<int> N_Gen,
                     std::optional<std::string_view> Build_Mode, const bool* Use_Hall) {
-  Spacegroup = Space_Group_Type{};
+  const std::string text(SG_Text);  // the caller's text may be a field of the record reset here
+  reset_record(Spacegroup);
   for (int i = 1; i <= 3; ++i) Spacegroup.Asym_Unit(i, 2) = 1.0f;
   init_err_symm();
-  tables::set_spgr_info();
-  tables::set_wyckoff_info();
+  if (!tables::Spgr_Info.allocated()) tables::set_spgr_info();
+  if (!tables::Wyckoff_Info.allocated()) tables::set_wyckoff_info();
 
   build_state s;
-  s.symbol = strings::u_case(strings::fit_width(SG_Text.substr(0, 20), 20));
+  s.symbol = strings::u_case(strings::fit_width(std::string_view(text).substr(0, 20), 20));
   s.mode = "   ";
   if (Build_Mode) choose_given_mode(*Build_Mode, s);
   else if (!choose_mode(Gen_List.has_value(), Use_Hall, s)) return;
 
-  if (!build_by_mode(SG_Text, Gen_List, N_Gen, Spacegroup, s)) return;
-  common_fill(Spacegroup, s);
-  if (err_symm) return;
+  const bool built = build_by_mode(text, Gen_List, N_Gen, Spacegroup, s);
+  if (built) common_fill(Spacegroup, s);
+  if (!built || err_symm) {
+    name_failure(text, Build_Mode.has_value(), s);
+    return;
+  }
 
-  complete_operators(Spacegroup, s);
-  if (s.h == 0) get_laue_pg(Spacegroup, Spacegroup.Laue_Symb, Spacegroup.PG_Symb);
+  const std::vector<Sym_Oper_Type> ops = coset_operators(Spacegroup, s);
+  if (!identify(text, ops, centring_vectors(Spacegroup), Spacegroup, s)) return;
+  name_group(text, Spacegroup, s);
+  complete_operators(Spacegroup, ops, s);
+  if (s.h == 0 || s.mode == "GEN") get_laue_pg(Spacegroup, Spacegroup.Laue_Symb, Spacegroup.PG_Symb);
   if (Spacegroup.Centre_Kind == 0) {
     const std::string info = trim(Spacegroup.Centre_Info) + "  Gen(-1):" +
                              trim(inversion_text(Spacegroup, s.mode == "FIX"));
     assign_text(Spacegroup.Centre_Info, info);
   }
-  if (s.mode == "GEN") get_hallsymb_from_gener(Spacegroup);
+  if (s.mode == "GEN") s.h = internal::hallsymb_and_setting(Spacegroup, nullptr);
 
   if (strings::is_blank(Spacegroup.HM_Symb)) return;
-  fill_wyckoff(Spacegroup);
+  if (s.h > 0) fill_wyckoff(Spacegroup, s.h);
   Spacegroup.HM_Symb.replace(1, 19, strings::l_case(Spacegroup.HM_Symb.substr(1, 19)));
 }
 

@@ -232,6 +232,26 @@ bool close_table(std::vector<twelfths_op>& table, const lattice_state& lattice, 
   return true;
 }
 
+// With the inversion J in the table, the entries that are no product J k of
+// an earlier kept entry k come first, the products J k after them, each part
+// in table order: the first half of the table is then one operator for each
+// pair {k, J k}, as the reduced list of a centric group must be.
+void put_cosets_first(std::vector<twelfths_op>& table, const twelfths_op& inversion, const lattice_state& lattice) {
+  auto accepts = [&lattice](const vec3<int>& v) { return lattice.accepts(v); };
+  std::vector<twelfths_op> kept, partners;
+  for (const twelfths_op& e : table) {
+    const bool partner = std::any_of(kept.begin(), kept.end(), [&](const twelfths_op& k) {
+      twelfths_op p = reduced_product(inversion, k);
+      lattice.reduce(p.t);
+      return internal::repeats(e, p, accepts);
+    });
+    (partner ? partners : kept).push_back(e);
+  }
+  if (kept.size() != partners.size()) return;
+  table = kept;
+  table.insert(table.end(), partners.begin(), partners.end());
+}
+
 }  // namespace
 
 void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number, int& operator_count,
@@ -303,19 +323,21 @@ void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number
   }
 
   operator_count = static_cast<int>(table.size());
+  const auto found = std::find_if(table.begin(), table.end(),
+                                  [](const twelfths_op& e) { return e.rot == scaled_identity(-1); });
+  if (found != table.end()) {
+    const twelfths_op inversion = *found;
+    put_cosets_first(table, inversion, lattice);
+    operator_count /= 2;
+    if (centre_code == 1) {
+      centre_code = inversion.t == vec3<int>{0, 0, 0} ? 2 : 0;
+      if (centre_code == 0) centre_coordinates = fractions(inversion.t);
+      for (float& c : centre_coordinates) c *= 0.5f;
+    }
+  }
   for (std::size_t k = 0; k < table.size(); ++k) {
     rotations[k] = table[k].rot;
     translations[k] = fractions(table[k].t);
-  }
-  const auto inversion = std::find_if(table.begin(), table.end(),
-                                      [](const twelfths_op& e) { return e.rot == scaled_identity(-1); });
-  if (inversion != table.end()) {
-    operator_count /= 2;
-    if (centre_code == 1) {
-      centre_code = inversion->t == vec3<int>{0, 0, 0} ? 2 : 0;
-      if (centre_code == 0) centre_coordinates = fractions(inversion->t);
-      for (float& c : centre_coordinates) c *= 0.5f;
-    }
   }
   std::string family(1, ' ');
   get_crystal_system_r_op(operator_count, rotations, system_number, family);

@@ -107,6 +107,23 @@ TEST(SetSpaceGroup, EveryGroupByNumberSymbolAndHallSymbol) {
   }
 }
 
+// Generators of a record for the generator mode: its reduced set, its
+// centring translations and its inversion.
+std::vector<std::string> generators_of(const cs::Space_Group_Type& g) {
+  std::vector<std::string> gens{"x,y,z"};
+  for (int k = 2; k <= g.Num_Red_Ops; ++k) gens.push_back(trim(g.SymopSymb(k)));
+  const int m = g.Centre_Kind == 1 ? g.Num_Red_Ops : 2 * g.Num_Red_Ops;
+  for (int j = 2; j <= g.Num_Latt; ++j) gens.push_back(trim(g.SymopSymb((j - 1) * m + 1)));
+  if (g.Centre_Kind != 1) gens.push_back(trim(g.SymopSymb(g.Num_Red_Ops + 1)));
+  return gens;
+}
+
+std::string upper(const std::string& text) { return latx_string_utilities::u_case(trim(text)); }
+
+// Every row built from its Hall symbol, its Hermann-Mauguin symbol and its
+// generators gives one group, named by the row of that group: the row itself
+// by its symbol, the first row of its Hall symbol otherwise; and each build
+// carries the Wyckoff orbits of that setting.
 TEST(SetSpaceGroup, EveryTabulatedSetting) {
   tables::set_spgr_info();
   for (int h = 1; h <= tables::num_spgr_settings; ++h) {
@@ -118,12 +135,25 @@ TEST(SetSpaceGroup, EveryTabulatedSetting) {
     int first = 1;
     while (trim(tables::Spgr_Info(first).Spg_Hall) != trim(e.Spg_Hall)) ++first;
     EXPECT_EQ(trim(by_hall.Setting_Choice), trim(tables::Spgr_Info(first).Setting_Code)) << label;
+    EXPECT_EQ(upper(by_hall.HM_Symb), trim(tables::Spgr_Info(first).Spg_HM)) << label;
+
+    const cs::Space_Group_Type by_generators = build_list(" ", generators_of(by_hall), "GEN");
+    ASSERT_FALSE(cs::err_symm) << label << ": " << message();
+    EXPECT_EQ(operator_set(by_generators), operator_set(by_hall)) << label;
+    EXPECT_EQ(by_generators.SG_Num, e.Spg_Num) << label;
+    EXPECT_EQ(upper(by_generators.HM_Symb), upper(by_hall.HM_Symb)) << label;
+    EXPECT_EQ(by_generators.Wyckoff_Sites.Num_Orbits, by_hall.Wyckoff_Sites.Num_Orbits) << label;
+
     first = 1;
     while (trim(tables::Spgr_Info(first).Spg_HM) != trim(e.Spg_HM)) ++first;
-    if (trim(tables::Spgr_Info(first).Spg_Hall) != trim(e.Spg_Hall)) continue;  // symbol found earlier
+    if (first != h) continue;  // symbol found earlier
     const cs::Space_Group_Type by_symbol = build(e.Spg_HM);
     ASSERT_FALSE(cs::err_symm) << label << ": " << message();
     EXPECT_EQ(operator_set(by_symbol), operator_set(by_hall)) << label;
+    EXPECT_EQ(by_symbol.SG_Num, e.Spg_Num) << label;
+    EXPECT_EQ(upper(by_symbol.HM_Symb), trim(e.Spg_HM)) << label;
+    EXPECT_EQ(trim(by_symbol.Hall_Symb), trim(e.Spg_Hall)) << label;
+    EXPECT_EQ(by_symbol.Wyckoff_Sites.Num_Orbits, by_hall.Wyckoff_Sites.Num_Orbits) << label;
   }
 }
 
@@ -140,35 +170,39 @@ TEST(SetSpaceGroup, InternationalTablesGeneratorsGiveTheGroupOfItsNumber) {
 
 // Independent truth for the special positions: a point on an orbit with
 // general x, y, z has as many images as the orbit's multiplicity, and its
-// stabilizer has the order Multiplicity / Orbit_Mult.
+// stabilizer has the order Multiplicity / Orbit_Mult. Returns the orbits checked.
+int expect_orbits_of_group(const cs::Space_Group_Type& g) {
+  for (int k = 1; k <= g.Wyckoff_Sites.Num_Orbits; ++k) {
+    const cs::Wyckoff_Orbit_Type& o = g.Wyckoff_Sites.Orbit(k);
+    const std::string label = trim(g.HM_Symb) + " orbit " + trim(o.Coords(1));
+    EXPECT_EQ(o.Orbit_Mult, g.Num_Latt * o.Num_Coords) << label;
+    cs::mat3<int> m{};
+    cs::vec3<float> w{};
+    cs::read_xsym(o.Coords(1), 1, m, &w, false);
+    const cs::vec3<float> general{0.1331f, 0.2174f, 0.3093f};
+    cs::vec3<float> p{};
+    for (int i = 1; i <= 3; ++i) {
+      float v = w[i - 1];
+      for (int j = 1; j <= 3; ++j) v += static_cast<float>(m(i, j)) * general[j - 1];
+      p[i - 1] = v - std::floor(v);
+    }
+    EXPECT_EQ(cs::get_multip_pos(p, g), o.Orbit_Mult) << label;
+    int order = 0;
+    latx::barray1<int> ptr;
+    latx::barray2<float> atr;
+    cs::get_stabilizer(p, g, order, ptr, atr);
+    EXPECT_EQ(order * o.Orbit_Mult, g.Multiplicity) << label;
+  }
+  return g.Wyckoff_Sites.Num_Orbits;
+}
+
 TEST(SetSpaceGroup, WyckoffOrbitsAgreeWithMultiplicitiesAndStabilizers) {
   tables::set_spgr_info();
   int checked = 0;
   for (int h = 1; h <= tables::num_spgr_settings; ++h) {
     const cs::Space_Group_Type g = build(tables::Spgr_Info(h).Spg_HM);
     ASSERT_FALSE(cs::err_symm) << h;
-    for (int k = 1; k <= g.Wyckoff_Sites.Num_Orbits; ++k) {
-      const cs::Wyckoff_Orbit_Type& o = g.Wyckoff_Sites.Orbit(k);
-      const std::string label = trim(g.HM_Symb) + " orbit " + trim(o.Coords(1));
-      ASSERT_EQ(o.Orbit_Mult, g.Num_Latt * o.Num_Coords) << label;
-      cs::mat3<int> m{};
-      cs::vec3<float> w{};
-      cs::read_xsym(o.Coords(1), 1, m, &w, false);
-      const cs::vec3<float> general{0.1331f, 0.2174f, 0.3093f};
-      cs::vec3<float> p{};
-      for (int i = 1; i <= 3; ++i) {
-        float v = w[i - 1];
-        for (int j = 1; j <= 3; ++j) v += static_cast<float>(m(i, j)) * general[j - 1];
-        p[i - 1] = v - std::floor(v);
-      }
-      EXPECT_EQ(cs::get_multip_pos(p, g), o.Orbit_Mult) << label;
-      int order = 0;
-      latx::barray1<int> ptr;
-      latx::barray2<float> atr;
-      cs::get_stabilizer(p, g, order, ptr, atr);
-      EXPECT_EQ(order * o.Orbit_Mult, g.Multiplicity) << label;
-      ++checked;
-    }
+    checked += expect_orbits_of_group(g);
     int order = 0;
     latx::barray1<int> ptr;
     latx::barray2<float> atr;
@@ -176,6 +210,38 @@ TEST(SetSpaceGroup, WyckoffOrbitsAgreeWithMultiplicitiesAndStabilizers) {
     EXPECT_EQ(order, 1) << trim(g.HM_Symb) << ": general position";
   }
   EXPECT_GT(checked, 1000);
+}
+
+// The Tables' generators of the 24 groups with two origin choices build
+// origin choice 2: the record carries its symbols, setting, asymmetric unit
+// and Wyckoff rows, never those of origin choice 1 ("P n n n:1", whose orbit
+// x,0,0 of multiplicity 8 is no orbit of the group built).
+TEST(SetSpaceGroup, TablesGeneratorsGiveOneOriginChoice) {
+  tables::set_spgr_info();
+  int groups = 0;
+  for (int h = 1; h <= tables::num_spgr_settings; ++h) {
+    const std::string hm = trim(tables::Spgr_Info(h).Spg_HM);
+    const int number = tables::Spgr_Info(h).Spg_Num;
+    if (!hm.ends_with(":1") || (h > 1 && tables::Spgr_Info(h - 1).Spg_Num == number)) continue;
+    const std::string label = std::to_string(number);
+    const cs::Space_Group_Type itc = build(label, "ITC");
+    ASSERT_FALSE(cs::err_symm) << label << ": " << message();
+    EXPECT_EQ(itc.SG_Num, number);
+    EXPECT_EQ(upper(itc.HM_Symb), hm.substr(0, hm.size() - 2)) << label;
+    EXPECT_EQ(trim(itc.Setting_Choice), "2") << label;
+    const cs::Space_Group_Type origin_2 = build(hm.substr(0, hm.size() - 2) + ":2");
+    ASSERT_FALSE(cs::err_symm) << label << ": " << message();
+    EXPECT_EQ(operator_set(itc), operator_set(origin_2)) << label;
+    EXPECT_EQ(trim(itc.Hall_Symb), trim(origin_2.Hall_Symb)) << label;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 2; ++j) EXPECT_EQ(itc.Asym_Unit(i, j), origin_2.Asym_Unit(i, j)) << label;
+    ASSERT_EQ(itc.Wyckoff_Sites.Num_Orbits, origin_2.Wyckoff_Sites.Num_Orbits) << label;
+    for (int k = 1; k <= itc.Wyckoff_Sites.Num_Orbits; ++k)
+      EXPECT_EQ(itc.Wyckoff_Sites.Orbit(k).Coords(1), origin_2.Wyckoff_Sites.Orbit(k).Coords(1)) << label;
+    EXPECT_GT(expect_orbits_of_group(itc), 0) << label;
+    ++groups;
+  }
+  EXPECT_EQ(groups, 24);
 }
 
 TEST(SetSpaceGroup, NumberWithoutModeIsBuiltFromTheHallSymbol) {
@@ -219,6 +285,145 @@ TEST(SetSpaceGroup, ListedSettingsAndOriginChoicesAreBuiltFromTheirHallSymbols) 
   EXPECT_EQ(origin.Multiplicity, 192);
   EXPECT_EQ(origin.Centre_Kind, 0);
   EXPECT_EQ(trim(origin.Centre_Info).rfind("Centric (-1 not at origin)  Gen(-1):", 0), 0u) << trim(origin.Centre_Info);
+}
+
+// Every way of naming one setting gives one record: the same operators, the
+// Hall symbol and setting of its rows and their Wyckoff orbits. Origin choice
+// 2 and hexagonal axes may be written with ":2" and ":H", as the table writes
+// them without; a blank before the colon is allowed.
+TEST(SetSpaceGroup, EveryNameOfASettingGivesOneRecord) {
+  struct spelling {
+    std::string text;
+    std::optional<std::string> mode;
+  };
+  struct setting_case {
+    std::vector<spelling> spellings;
+    int number;
+    std::string hall, setting;
+    int orbits;
+  };
+  const std::vector<setting_case> cases{
+      {{{"P 21/c", {}}, {"14", {}}, {"P 1 21/c 1", {}}, {"-P 2ybc", "HAL"}, {"-p 2ybc", {}}, {"14", "ITC"}},
+       14, "-P 2ybc", "b1", 4},
+      {{{"P 31 1 2", {}}, {"P 31 2c (0 0 1)", "HAL"}, {"P 31 2 (0 0 4)", "HAL"}, {"P 31 2 (0 0 4)", {}}},
+       151, "P 31 2c (0 0 1)", "", 2},
+      {{{"F d -3 m", {}}, {"F d -3 m:2", {}}, {"F d -3 m :2", {}}, {"F D -3 M:2", "HMS"}, {"F d -3 m", "HMS"},
+        {"227", "ITC"}, {"F d -3 m:2", "ITC"}},
+       227, "-F 4vw 2vw 3", "2", 8},
+      {{{"F d -3 m:1", {}}, {"F d -3 m :1", {}}, {"F d -3 m : 1", "HMS"}, {"F 4d 2 3 -1d", "HAL"}},
+       227, "F 4d 2 3 -1d", "1", 8},
+      {{{"P n n n", {}}, {"P n n n:2", {}}, {"48", "ITC"}}, 48, "-P 2ab 2bc", "2", 12},
+      {{{"R 3 2", {}}, {"R 3 2:H", {}}, {"R 3 2 :H", "HMS"}, {"155", {}}}, 155, "R 3 2\"", "H", 5},
+      {{{"R 3 2:R", {}}, {"R 3 2 :R", "HMS"}, {"P 3* 2", "HAL"}}, 155, "P 3* 2", "R", 5},
+  };
+  for (const setting_case& c : cases) {
+    const cs::Space_Group_Type first = build(c.spellings.front().text, c.spellings.front().mode);
+    for (const spelling& sp : c.spellings) {
+      const std::string label = sp.text + (sp.mode ? " (" + *sp.mode + ")" : "");
+      const cs::Space_Group_Type g = build(sp.text, sp.mode);
+      ASSERT_FALSE(cs::err_symm) << label << ": " << message();
+      EXPECT_EQ(operator_set(g), operator_set(first)) << label;
+      EXPECT_EQ(g.SG_Num, c.number) << label;
+      EXPECT_EQ(trim(g.Hall_Symb), c.hall) << label;
+      EXPECT_EQ(trim(g.Setting_Choice), c.setting) << label;
+      ASSERT_EQ(g.Wyckoff_Sites.Num_Orbits, c.orbits) << label;
+      for (int k = 1; k <= c.orbits; ++k)
+        EXPECT_EQ(g.Wyckoff_Sites.Orbit(k).Coords(1), first.Wyckoff_Sites.Orbit(k).Coords(1)) << label;
+    }
+  }
+}
+
+// A group that no row of the table holds keeps no row's number, symbols,
+// setting, asymmetric unit or orbits, however its operators were given.
+TEST(SetSpaceGroup, GroupsOutsideTheTableAreUnnamed) {
+  struct unnamed_case {
+    std::string text;
+    std::vector<std::string> list;
+    std::string mode;
+    int multiplicity;
+    std::string hm, hall, laue, point_group;
+  };
+  const std::vector<unnamed_case> cases{
+      // P 2 2" (two-folds along c, a+b and a-b), whose generators hold the Hall symbol P 2 of P 1 1 2
+      {" ", {"-x,-y,z", "y,x,-z"}, "GEN", 4, "Unknown", "", "mmm", "222"},
+      {"P 2 2\"", {}, "HAL", 4, "", "P 2 2\"", "mmm", "222"},
+      // the symbol read as written: not the group of the setting, which the table builds from its Hall symbol
+      {"P n m 21", {}, "HMS", 4, "P n m 21", "", "mmm", "mm2"},
+  };
+  for (const unnamed_case& c : cases) {
+    const cs::Space_Group_Type g =
+        c.list.empty() ? build(c.text, c.mode) : build_list(c.text, c.list, c.mode);
+    ASSERT_FALSE(cs::err_symm) << c.text << ": " << message();
+    EXPECT_EQ(g.SG_Num, 0) << c.text;
+    EXPECT_EQ(g.Multiplicity, c.multiplicity) << c.text;
+    EXPECT_EQ(trim(g.HM_Symb), c.hm) << c.text;
+    EXPECT_EQ(trim(g.Hall_Symb), c.hall) << c.text;
+    EXPECT_EQ(trim(g.Laue_Symb), c.laue) << c.text;
+    EXPECT_EQ(trim(g.PG_Symb), c.point_group) << c.text;
+    EXPECT_EQ(g.Wyckoff_Sites.Num_Orbits, 0) << c.text;
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(g.Asym_Unit(i, 2), 1.0f) << c.text;
+    EXPECT_TRUE(is_closed(g)) << c.text;
+  }
+}
+
+// Operators that do not form a group are an error, and no record is built
+// from them.
+TEST(SetSpaceGroup, OperatorListsThatAreNoGroupAreRefused) {
+  struct refused_case {
+    std::string text;
+    std::vector<std::string> list;
+    std::string mode;
+    std::string message;
+  };
+  const std::vector<refused_case> cases{
+      // three two-folds read with their default axes c, a and a
+      {"P 2 2 2", {}, "HAL",
+       "The operators of P 2 2 2 do not form a group: operator 4 (x,-y,-z) repeats the rotation of operator 3"},
+      {"A 4", {}, "HAL", "The operators of A 4 do not form a group: operator 2 (-y,x,z) does not keep the centring"},
+      {" ", {"x,y,z", "-x,-y,z", "x,y,z"}, "FIX",
+       "The operators do not form a group: operator 3 (x,y,z) repeats operator 1"},
+      {" ", {"x,y,z", "-y,x,z"}, "FIX",
+       "The operators do not form a group: the product of -y,x,z and -y,x,z is not one of them"},
+      {"A", {"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z"}, "FIX",
+       "The operators do not form a group: operator 2 (-y,x,z) does not keep the centring"},
+      {" ", {"x,y,z", "x+1/3,y,z"}, "FIX", "The operators do not form a group: the centring vectors do not close"},
+  };
+  for (const refused_case& c : cases) {
+    const cs::Space_Group_Type g =
+        c.list.empty() ? build(c.text, c.mode) : build_list(c.text, c.list, c.mode);
+    EXPECT_TRUE(cs::err_symm) << c.message;
+    EXPECT_EQ(message(), c.message);
+    EXPECT_EQ(g.Multiplicity, 0) << c.message;
+    EXPECT_FALSE(g.SymOp.allocated()) << c.message;
+  }
+  // A complete list with its centring copies is a group.
+  const cs::Space_Group_Type c2m = build_list(
+      " ", {"x,y,z", "-x,y,-z", "-x,-y,-z", "x,-y,z", "x+1/2,y+1/2,z", "-x+1/2,y+1/2,-z", "-x+1/2,-y+1/2,-z", "x+1/2,-y+1/2,z"},
+      "FIX");
+  EXPECT_FALSE(cs::err_symm) << message();
+  EXPECT_EQ(c2m.Multiplicity, 8);
+  EXPECT_EQ(trim(c2m.Latt_Symb), "C");
+  // So is one whose thirds were written with three decimals, as files give them.
+  const cs::Space_Group_Type r3 = build_list(
+      " ", {"x,y,z", "-y,x-y,z", "-x+y,-x,z", "x+0.667,y+0.333,z+0.333", "-y+0.667,x-y+0.333,z+0.333",
+            "-x+y+0.667,-x+0.333,z+0.333", "x+0.333,y+0.667,z+0.667", "-y+0.333,x-y+0.667,z+0.667",
+            "-x+y+0.333,-x+0.667,z+0.667"},
+      "FIX");
+  EXPECT_FALSE(cs::err_symm) << message();
+  EXPECT_EQ(r3.Multiplicity, 9);
+}
+
+// Removing a table is followed by a fill at the next construction.
+TEST(SetSpaceGroup, RemovedTablesAreFilledAgain) {
+  build("P 1");
+  tables::remove_spgr_info();
+  tables::remove_wyckoff_info();
+  const cs::Space_Group_Type g = build("F m -3 m");
+  ASSERT_FALSE(cs::err_symm) << message();
+  EXPECT_TRUE(tables::Spgr_Info.allocated());
+  EXPECT_TRUE(tables::Wyckoff_Info.allocated());
+  EXPECT_EQ(g.SG_Num, 225);
+  EXPECT_EQ(g.Wyckoff_Sites.Num_Orbits, 11);
 }
 
 TEST(SetSpaceGroup, CurrentLatticeAndHexagonalAxesDescribeTheLastGroup) {
@@ -321,6 +526,18 @@ TEST(SetSpaceGroup, FailuresLeaveTheResetRecord) {
        "The matrix corresponding to a generator has a determinant with absolute value different of 1.0"},
       {"P 1", {}, "XYZ", "Problems in SpaceGroup"},
       {"Q 9 9", {}, "ITC", "Problems in SpaceGroup: Q 9 9 => the HM symbol or the number is incorrect"},
+      // symbols that cannot be read are named; the Hall reader takes only whole Hall symbols
+      {"X 9 9", {}, {}, "Unknown space-group symbol: X 9 9"},
+      {"P 2/m 2/m 2/m", {}, {}, "Unknown space-group symbol: P 2/m 2/m 2/m"},
+      {"F d -3 m:3", {}, {}, "Unknown space-group symbol: F d -3 m:3"},
+      {"Cm", {}, {}, "Unknown space-group symbol: Cm"},
+      {"Fm-3m", {}, {}, "Unknown space-group symbol: Fm-3m"},
+      {"  ", {}, {}, "Blank space-group symbol"},
+      {"P 2/m 2/m 2/m", {}, "HAL", "Wrong Hall symbol: P 2/m 2/m 2/m"},
+      {"P 2 2 2 2 2", {}, "HAL", "Wrong Hall symbol: P 2 2 2 2 2"},
+      {"P 4 2 3 -1", {}, "HAL", "Wrong Hall symbol: P 4 2 3 -1 (Dimension of Table exceeded (II))"},
+      {"P 31 2 (0 0 9)", {}, "HAL", "Wrong Hall symbol: P 31 2 (0 0 9)"},
+      {"X 2", {}, "HMS", "Wrong space-group symbol: X 2"},
   };
   for (const failure& f : cases) {
     cs::Space_Group_Type g = build("P m m m");

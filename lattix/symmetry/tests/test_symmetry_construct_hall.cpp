@@ -90,16 +90,48 @@ TEST(HallFromOperators, FoundAndNotFoundSymbols) {
   EXPECT_EQ(trim(found.PG_Symb), "2/m");
   EXPECT_FLOAT_EQ(found.Asym_Unit(2, 2), 0.25f);
 
+  // A sixth of a period that no letter covers is dropped from the text; the
+  // operators are no group of the table, so the text names none.
   cs::Space_Group_Type dropped = reduced_record('P', 1, {"x,y,z", "-x,-y,z+1/6"});
-  EXPECT_EQ(composed(dropped), " P 2");  // a sixth of a period no letter covers is dropped
-  EXPECT_EQ(trim(dropped.HM_Symb), "P 1 1 2");
+  EXPECT_EQ(composed(dropped), " P 2");
+  EXPECT_EQ(trim(dropped.HM_Symb), "Unknown");
+  EXPECT_EQ(dropped.SG_Num, 0);
+  EXPECT_TRUE(trim(dropped.Hall_Symb).empty());
   cs::Space_Group_Type nothing = reduced_record('Z', 1, {"x,y,z"});
   nothing.SG_Num = 7;
-  composed(nothing);
-  EXPECT_EQ(trim(nothing.Hall_Symb), " Z 1");
+  EXPECT_EQ(composed(nothing), " Z 1");
+  EXPECT_TRUE(trim(nothing.Hall_Symb).empty());
   EXPECT_EQ(trim(nothing.HM_Symb), "Unknown");
   EXPECT_EQ(trim(nothing.Setting_Choice), "User-");
   EXPECT_EQ(nothing.SG_Num, 7);
+}
+
+// A composed text that the table holds for another group names nothing: the
+// table row applies only to its own group.
+TEST(HallFromOperators, TableRowsNameOnlyTheirOwnGroup) {
+  struct naming_case {
+    char lattice;
+    int centre_kind;
+    std::vector<std::string> ops;
+    int number;
+    std::string hm, hall;
+  };
+  const std::vector<naming_case> cases{
+      // P 2 2" (two-folds along c, a+b and a-b): the composition sees only the 2z
+      {'P', 1, {"x,y,z", "-x,-y,z", "y,x,-z", "-y,-x,-z"}, 0, "Unknown", ""},
+      // P 31 1 2 with its origin where the table puts it, which no composed text writes
+      {'P', 1, {"x,y,z", "-y,x-y,z+1/3", "-x+y,-x,z+2/3", "-y,-x,-z+2/3", "x,x-y,-z", "-x+y,y,-z+1/3"},
+       151, "P 31 1 2", "P 31 2c (0 0 1)"},
+      {'P', 2, {"x,y,z", "-x,y+1/2,-z+1/2"}, 14, "P 1 21/C 1", "-P 2ybc"},
+  };
+  for (const naming_case& c : cases) {
+    cs::Space_Group_Type g = reduced_record(c.lattice, c.centre_kind, c.ops);
+    composed(g);
+    EXPECT_FALSE(cs::err_symm) << c.hm;
+    EXPECT_EQ(g.SG_Num, c.number) << c.hm;
+    EXPECT_EQ(trim(g.HM_Symb), c.hm);
+    EXPECT_EQ(trim(latx_string_utilities::adjustl(g.Hall_Symb)), c.hall) << c.hm;
+  }
 }
 
 TEST(HallFromOperators, TooManyGeneratorsIsAnError) {
@@ -179,6 +211,57 @@ TEST(Subgroups, CentredGroupsKeepTheirCentring) {
   }
   EXPECT_EQ(static_cast<int>(distinct.size()), n);
   EXPECT_TRUE(distinct.count(texts(g)));  // the group itself is among its subgroups
+}
+
+// The operators of a record modulo whole cells, as texts of translations reduced into [0, 1).
+std::set<std::string> reduced_texts(const cs::Space_Group_Type& g) {
+  std::set<std::string> s;
+  for (int k = 1; k <= g.Multiplicity; ++k) {
+    std::string text(50, ' ');
+    const cs::Sym_Oper_Type o = cs::sym_prod(op("x,y,z"), g.SymOp(k));
+    cs::get_symsymbi(o.Rot_Mat, o.Transl, text);
+    s.insert(trim(text));
+  }
+  return s;
+}
+
+// Every subgroup named by the table holds the operators of the row named, and
+// no other: P 4/m m m has the 35 subgroups of 4/mmm (every subgroup of 4/mmm
+// is made by two of its operators and the inversion), and F m -3 m has
+// subgroups of 12 operators that are no F 1.
+TEST(Subgroups, SubgroupsAreNamedByTheirOperators) {
+  struct subgroup_case {
+    const char* symbol;
+    int room, count, named;
+  };
+  for (const auto& [symbol, room, count, least_named] :
+       {subgroup_case{"P 4/m m m", 40, 35, 20}, subgroup_case{"F m -3 m", 40, 40, 3}}) {
+    cs::Space_Group_Type g;
+    cs::Set_SpaceGroup(symbol, g);
+    latx::barray1<cs::Space_Group_Type> sub(room);
+    int n = 0;
+    cs::get_t_subgroups(g, sub, n);
+    EXPECT_EQ(n, count) << symbol;
+    int named = 0;
+    for (int k = 1; k <= n; ++k) {
+      const cs::Space_Group_Type& s = sub(k);
+      const std::string label = std::string(symbol) + " subgroup " + std::to_string(k);
+      ASSERT_GT(s.Multiplicity, 0) << label;
+      if (s.SG_Num == 0) {
+        EXPECT_EQ(trim(s.HM_Symb), "Unknown") << label;
+        continue;
+      }
+      cs::Space_Group_Type row;
+      cs::Set_SpaceGroup(s.Hall_Symb, row, std::nullopt, std::nullopt, "HAL");
+      ASSERT_FALSE(cs::err_symm) << label << ": " << s.Hall_Symb;
+      EXPECT_EQ(row.SG_Num, s.SG_Num) << label;
+      EXPECT_EQ(latx_string_utilities::u_case(trim(row.HM_Symb)), latx_string_utilities::u_case(trim(s.HM_Symb)))
+          << label;
+      EXPECT_EQ(reduced_texts(row), reduced_texts(s)) << label << " named " << trim(s.HM_Symb);
+      ++named;
+    }
+    EXPECT_GE(named, least_named) << symbol;
+  }
 }
 
 TEST(Subgroups, SmallOutputsAndTrivialGroups) {

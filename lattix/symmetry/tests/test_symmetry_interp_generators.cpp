@@ -58,6 +58,29 @@ TEST(OperatorsFromGenerators, GroupsOfHallSymbolsRebuilt) {
   }
 }
 
+// When the generators make the inversion without giving it, the reduced list
+// holds one operator of each pair {k, -1 k}: with its inversion partners it is
+// the whole group (P 4/m from 4 and m, P 4/m with the centre off the origin,
+// P 4/m m m, I 4/m m m from 4, m and the centring).
+TEST(OperatorsFromGenerators, InversionMadeByTheGeneratorsHalvesTheList) {
+  const struct { std::vector<std::string> generators; int count, centre; const char* hall; } cases[] = {
+      {{"-y,x,z", "x,y,-z"}, 4, 2, "-P 4"},
+      {{"-y,x,z", "x,y,-z+1/2"}, 4, 0, "P 4 -1c"},
+      {{"-y,x,z", "x,-y,z", "x,y,-z"}, 8, 2, "-P 4 2"},
+      {{"-y,x,z", "x,-y,z", "x,y,-z", "x+1/2,y+1/2,z+1/2"}, 8, 2, "-I 4 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hall);
+    const generated_group g = gener(c.generators);
+    ASSERT_FALSE(g.failed) << g.message;
+    EXPECT_EQ(g.count, c.count);
+    EXPECT_EQ(g.centre, c.centre);
+    const std::vector<cs::Sym_Oper_Type> all = complete(g);
+    EXPECT_TRUE(is_group(all));
+    EXPECT_TRUE(same_group(all, complete(hall(c.hall))));
+  }
+}
+
 TEST(OperatorsFromGenerators, LatticeAndCentreFromTheGenerators) {
   generated_group g = gener({"-x,-y,-z"});
   EXPECT_EQ(g.texts(), "x,y,z");

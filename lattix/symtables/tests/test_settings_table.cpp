@@ -2,7 +2,9 @@
 // and every row against the group its Hall symbol builds.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <set>
 
 #include "latx_symmetry_tables.h"
 #include "symtab_test_support.h"
@@ -187,6 +189,45 @@ TEST_F(SettingsTable, HallSymbolsBuildTheGroupsOfTheirRows) {
     EXPECT_EQ(row.Laue_Num, want.first);
     EXPECT_EQ(row.PG_Num, want.second);
   }
+}
+
+// The Hall symbols of the International Tables, as cctbx writes them, name
+// every tabulated setting, the 24 settings that the table spells otherwise
+// ("P 31 2 (0 0 4)" for "P 31 2c (0 0 1)") among them: built from that
+// spelling, a setting is found by its operators and gets the number, symbols,
+// setting and Wyckoff orbits of its row.
+TEST_F(SettingsTable, SettingsSpeltAsTheTablesSpellThemAreFound) {
+  namespace cs = latx_crystallographic_symmetry;
+  std::ifstream in(std::string(SUITE_TEST_DATA) + "/hall_spellings.txt");
+  ASSERT_TRUE(in);
+  std::set<std::pair<std::string, std::string>> spelt_otherwise;  // settings: Hall symbol and code
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    const int i = std::stoi(line.substr(0, tab));
+    const std::string hall = line.substr(tab + 1);
+    const std::string table_hall = trimmed(Spgr_Info(i).Spg_Hall);
+    SCOPED_TRACE(std::to_string(i) + ": " + hall + " for " + table_hall);
+    cs::Space_Group_Type by_table, by_tables;
+    cs::Set_SpaceGroup(table_hall, by_table, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::err_symm) << cs::err_symm_mess;
+    cs::Set_SpaceGroup(hall, by_tables, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::err_symm) << cs::err_symm_mess;
+    EXPECT_EQ(by_tables.SG_Num, Spgr_Info(i).Spg_Num);
+    EXPECT_EQ(by_tables.HM_Symb, by_table.HM_Symb);
+    EXPECT_EQ(by_tables.Hall_Symb, by_table.Hall_Symb);
+    EXPECT_EQ(by_tables.Setting_Choice, by_table.Setting_Choice);
+    EXPECT_EQ(by_tables.Wyckoff_Sites.Num_Orbits, by_table.Wyckoff_Sites.Num_Orbits);
+    std::set<symtab_test::Op> ops, table_ops;
+    for (int k = 1; k <= by_tables.Multiplicity; ++k) ops.insert(symtab_test::from_library(by_tables.SymOp(k)));
+    for (int k = 1; k <= by_table.Multiplicity; ++k) table_ops.insert(symtab_test::from_library(by_table.SymOp(k)));
+    EXPECT_EQ(ops, table_ops);
+    if (hall != table_hall) spelt_otherwise.insert({table_hall, Spgr_Info(i).Setting_Code});
+    ++rows;
+  }
+  EXPECT_EQ(rows, 583);
+  EXPECT_EQ(spelt_otherwise.size(), 24u);
 }
 
 // The Hermann-Mauguin symbol of every orthorhombic row names the operators of

@@ -216,9 +216,14 @@ TEST_F(WyckoffTable, TextsAreDistinctSpecialPositionsOfTheirSettings) {
 // position there.
 TEST_F(WyckoffTable, OriginChoicePairsListTheSamePositions) {
   const struct { int row; std::array<double, 3> shift; } pairs[] = {
-      {60, {0.25, 0.25, 0.25}},  {83, {0, 0.25, 0.25}},  {86, {-0.125, -0.125, -0.125}},
-      {102, {0.25, -0.25, 0}},   {107, {0, -0.25, -0.125}}, {145, {0.25, 0.25, 0}},
-      {169, {0, 0.25, 0.875}},   {238, {-0.25, -0.25, -0.25}}, {270, {-0.375, -0.375, -0.375}},
+      {60, {0.25, 0.25, 0.25}},     {63, {0.25, 0.25, 0}},          {73, {0.25, 0.25, 0}},
+      {83, {0, 0.25, 0.25}},        {86, {-0.125, -0.125, -0.125}}, {102, {0.25, -0.25, 0}},
+      {104, {-0.25, -0.25, -0.25}}, {107, {0, -0.25, -0.125}},      {145, {0.25, 0.25, 0}},
+      {147, {0.25, 0.25, 0.25}},    {151, {0.25, -0.25, 0}},        {153, {0.25, -0.25, 0}},
+      {157, {-0.25, 0.25, -0.25}},  {159, {-0.25, 0.25, -0.25}},    {163, {0.25, -0.25, 0.25}},
+      {165, {-0.25, 0.25, -0.25}},  {169, {0, 0.25, 0.875}},        {171, {0, 0.25, -0.125}},
+      {238, {-0.25, -0.25, -0.25}}, {241, {-0.125, -0.125, -0.125}}, {261, {0.25, 0.25, 0.25}},
+      {264, {-0.25, -0.25, -0.25}}, {268, {-0.125, -0.125, -0.125}}, {270, {-0.375, -0.375, -0.375}},
   };
   for (const auto& p : pairs) {
     const auto& one = Wyckoff_Info(p.row);
@@ -234,6 +239,37 @@ TEST_F(WyckoffTable, OriginChoicePairsListTheSamePositions) {
       for (int c = 0; c < 3; ++c) x[c] += p.shift[c];
       EXPECT_TRUE(reaches(group, x, element_of(trimmed(two.orbit_texts(k))))) << k;
     }
+  }
+}
+
+// Site symmetries tell the three orbits of multiplicity 48 of F 4 3 2 apart:
+// by the International Tables g (0,y,y) and h (1/2,y,y) lie on the two-fold
+// axes along b+c (site symmetry ..2) and i (x,1/4,1/4) on those along a (2..).
+TEST_F(WyckoffTable, LettersOfF432FollowTheirSiteSymmetries) {
+  const int row = lookup("F 4 3 2");
+  ASSERT_EQ(row, 248);
+  int setting = 0;
+  for (int s = 1; s <= num_spgr_settings && !setting; ++s)
+    if (Spgr_Info(s).Spg_HM == Wyckoff_Info(row).symbol) setting = s;
+  const auto group = symtab_test::hall_group(trimmed(Spgr_Info(setting).Spg_Hall));
+  const struct { int letter; const char* text; std::array<int, 9> two_fold; } sites[] = {
+      {7, "0,y,y", {-1, 0, 0, 0, 0, 1, 0, 1, 0}},    // -x,z,y
+      {8, "1/2,y,y", {-1, 0, 0, 0, 0, 1, 0, 1, 0}},  // -x,z,y
+      {9, "x,1/4,1/4", {1, 0, 0, 0, -1, 0, 0, 0, -1}},  // x,-y,-z
+  };
+  for (const auto& site : sites) {
+    const std::string text = trimmed(Wyckoff_Info(row).orbit_texts(site.letter));
+    EXPECT_EQ(text, site.text) << site.letter;
+    const auto x = element_of(text).point;
+    std::vector<std::array<int, 9>> fixing;
+    for (const Op& op : group) {
+      const auto y = apply(op, x);
+      if (op.r != symtab_test::identity().r && near_integer(y[0] - x[0]) && near_integer(y[1] - x[1]) &&
+          near_integer(y[2] - x[2]))
+        fixing.push_back(op.r);
+    }
+    ASSERT_EQ(fixing.size(), 1u) << text;
+    EXPECT_EQ(fixing.front(), site.two_fold) << text;
   }
 }
 
