@@ -46,7 +46,7 @@ function(suite_add_tests target)
     return()
   endif()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} platform_testing GTest::gtest GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     SUITE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${target}

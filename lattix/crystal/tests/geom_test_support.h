@@ -5,7 +5,6 @@
 #define GEOM_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "latx_atoms.h"
 #include "latx_crystallographic_symmetry.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace geom_test {
 
@@ -52,7 +52,7 @@ inline Atom_List_Type atom_list(std::initializer_list<atom_line> lines) {
 }
 
 inline std::filesystem::path temp_path(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("geom_" + std::to_string(::getpid()) + "_" + name);
+  return suite_testing::scratch_path() / name;
 }
 
 inline std::vector<std::string> read_lines(const std::filesystem::path& p) {

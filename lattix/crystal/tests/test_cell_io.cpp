@@ -8,6 +8,7 @@
 #include "crystal_test_support.h"
 #include "latx_crystal_metrics.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 using namespace latx_crystal_metrics;
 using namespace crystal_test;
@@ -15,7 +16,7 @@ using namespace crystal_test;
 namespace {
 
 std::filesystem::path temp_path(const char* name) {
-  return std::filesystem::temp_directory_path() / (std::string("cryst_") + std::to_string(::getpid()) + name);
+  return suite_testing::scratch_path() / name;
 }
 
 std::vector<std::string> read_lines(const std::filesystem::path& p) {

@@ -4,6 +4,7 @@
 
 #include "geom_test_support.h"
 #include "latx_geometry.h"
+#include "suite_testing.h"
 
 using namespace latx_geometry;
 using namespace geom_test;
@@ -128,13 +129,13 @@ TEST(NewSetting, SameGroupSubgroupAndDoubledCell) {
   // Doubled along a (rows of mat): 4 Ti and 8 O in P 1.
   latx_atoms::Atom_List_Type doubled;
   const bool debug = true;
-  const std::filesystem::path cwd = std::filesystem::current_path();
-  std::filesystem::current_path(std::filesystem::temp_directory_path());
-  Transform_Atoms_To_Setting(group("P 1"), orbits, rows<float>({2, 0, 0}, {0, 1, 0}, {0, 0, 1}), {0, 0, 0}, doubled,
-                             std::nullopt, &debug);
-  const std::vector<std::string> trace = read_lines("similar_debug.lis");
-  std::filesystem::remove("similar_debug.lis");
-  std::filesystem::current_path(cwd);
+  std::vector<std::string> trace;
+  {
+    const suite_testing::in_scratch_dir cd;
+    Transform_Atoms_To_Setting(group("P 1"), orbits, rows<float>({2, 0, 0}, {0, 1, 0}, {0, 0, 1}), {0, 0, 0},
+                               doubled, std::nullopt, &debug);
+    trace = read_lines("similar_debug.lis");
+  }
   EXPECT_EQ(doubled.natoms, 4 + 8);
   ASSERT_GT(trace.size(), 3u);
   EXPECT_EQ(trace[0], "  Debugging SIMILAR calculations  ");

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "test_reflections_groups.h"
+#include "suite_testing.h"
 
 namespace {
 
@@ -90,18 +91,14 @@ TEST(ReflectionConditions, SectionsWithoutUnitPrintNothing) {
 }
 
 TEST(ReflectionConditions, FileVariantReturnsTheLines) {
-  const std::filesystem::path here = std::filesystem::current_path();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("refl_conditions_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
   latx::barray1<std::string> filevar(70);
   filevar.fill(std::string(100, 'x'));
   int nlines = 0;
-  ru::search_extinctions_file(i41_amd(), nlines, filevar);
-  std::filesystem::current_path(here);
-  EXPECT_FALSE(std::filesystem::exists(dir / "search_extin_xyx.tmp"));
-  std::filesystem::remove_all(dir);
+  {
+    const suite_testing::in_scratch_dir cd;
+    ru::search_extinctions_file(i41_amd(), nlines, filevar);
+    EXPECT_FALSE(std::filesystem::exists("search_extin_xyx.tmp"));
+  }
   const std::vector<std::string> printed = conditions(i41_amd());
   ASSERT_EQ(nlines, static_cast<int>(printed.size()));
   for (int i = 1; i <= nlines; ++i) {

@@ -7,7 +7,6 @@
 #define TEST_REFLECTIONS_GROUPS_H
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "latx_crystallographic_symmetry.h"
 #include "latx_reflections_utilities.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace reflections_test {
 
@@ -311,8 +311,7 @@ inline std::set<vec3<int>> orbit(const vec3<int>& h, const cs::Space_Group_Type&
 // The lines that a routine writes on a unit, read back from a file.
 inline std::vector<std::string> listing(const std::function<void(int)>& write) {
   constexpr int unit = 77;
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("refl_listing_" + std::to_string(::getpid()) + ".txt");
+  const std::filesystem::path file = suite_testing::scratch_path() / "listing.txt";
   runtime_units::open_options options;
   options.status = "replace";
   EXPECT_EQ(runtime_units::open(unit, file.string(), options), 0);

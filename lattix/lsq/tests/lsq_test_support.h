@@ -5,7 +5,6 @@
 #define LSQ_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -17,6 +16,7 @@
 
 #include "latx_optimization_lsq.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace lsq_test {
 
@@ -25,7 +25,7 @@ namespace lsq = latx_optimization_lsq;
 inline std::string trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
 inline std::filesystem::path temp_path(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("lsq_" + std::to_string(::getpid()) + "_" + name);
+  return suite_testing::scratch_path() / name;
 }
 
 inline std::vector<std::string> read_lines(const std::filesystem::path& p) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lsq_test_support.h"
+#include "suite_testing.h"
 
 using namespace lsq_test;
 using namespace latx_optimization_lsq;
@@ -23,19 +24,6 @@ void set_two_parameter_fit(float c11, float c22, float r) {
   correl(1, 1) = correl(2, 2) = 1.0f;
   correl(1, 2) = correl(2, 1) = r;
 }
-
-// Changes the working directory for the life of the object.
-class in_directory {
- public:
-  explicit in_directory(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-  }
-  ~in_directory() { std::filesystem::current_path(previous_); }
-
- private:
-  std::filesystem::path previous_;
-};
 
 }  // namespace
 
@@ -163,8 +151,7 @@ TEST(FinalReports, CorrelationListingThreshold) {
 
 TEST(FinalReports, AgreementFactorsAndFitFile) {
   reset_module();
-  const std::filesystem::path dir = temp_path("fitfile");
-  in_directory cd(dir);
+  const suite_testing::in_scratch_dir cd;
   const std::vector<float> x{1, 2, 3, 4}, y{10, 20, 30, 40}, yc{11, 19, 30, 40}, w{1, 1, 1, 0.25f};
   LSQ_State_Vector_Type vs = state_vector({{"A", 1.0f, 1}, {"B", 2.0f, 2}});
   free_names(1) = name40("A");
@@ -201,8 +188,6 @@ TEST(FinalReports, AgreementFactorsAndFitFile) {
   EXPECT_EQ(fit[0], "!        X             Y-obs          Y-calc           Sigma");
   EXPECT_EQ(fit[1], "          1.0000         10.0000         11.0000          1.0000");
   EXPECT_EQ(fit[4], "          4.0000         40.0000         40.0000          2.0000");
-  std::filesystem::current_path(dir.parent_path());
-  std::filesystem::remove_all(dir);
 }
 
 TEST(CycleListing, ColumnsAndZeroSigma) {

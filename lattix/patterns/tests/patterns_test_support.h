@@ -12,6 +12,7 @@
 
 #include "latx_diffraction_patterns.h"
 #include "latx_string_utilities.h"
+#include "suite_testing.h"
 
 namespace patterns_test {
 
@@ -21,13 +22,7 @@ namespace dp = latx_diffraction_patterns;
 inline std::string fixture(const std::string& name) { return std::string(SUITE_TEST_DATA) + "/" + name; }
 
 // The scratch directory of the running test (each test has its own).
-inline std::filesystem::path scratch_dir() {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("lattix_patterns_" + std::string(info->test_suite_name()) + "_" + info->name());
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+inline std::filesystem::path scratch_dir() { return suite_testing::scratch_path(); }
 
 // Writes the text as a file of the scratch directory, byte for byte; its path.
 inline std::string write_file(const std::string& name, const std::string& text) {

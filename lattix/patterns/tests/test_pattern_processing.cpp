@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "patterns_test_support.h"
+#include "suite_testing.h"
 
 namespace {
 
@@ -145,12 +146,13 @@ TEST(NoisyPoints, SpikesAreReplacedAndReported) {
   dp::Diffraction_Pattern p = pattern_of(static_cast<int>(y.size()), 1.0f, 1.0f,
                                          [&](float x) { return y[static_cast<std::size_t>(x) - 1]; });
   latx_string_utilities::assign_text(p.title, "spiky");
-  const std::filesystem::path here = std::filesystem::current_path();
-  std::filesystem::current_path(scratch_dir());
   int n = 0;
-  dp::Check_Noisy_Points(p, n, true);
-  const std::vector<std::string> report = file_lines("NoisyPoints.inf");
-  std::filesystem::current_path(here);
+  std::vector<std::string> report;
+  {
+    const suite_testing::in_scratch_dir cd;
+    dp::Check_Noisy_Points(p, n, true);
+    report = file_lines("NoisyPoints.inf");
+  }
   // 200 among 100s is a spike (sc = 80, both differences 100); 130 is not; zeros suppress the test.
   EXPECT_EQ(n, 1);
   EXPECT_FLOAT_EQ(p.y(3), 100.0f);

@@ -7,6 +7,7 @@
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace lsu = latx_string_utilities;
 
@@ -160,7 +161,7 @@ TEST(FindFMT, CaretLines) {
 
 TEST(FindFMT, ReadsDataLinesFromAUnitAndCountsThem) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "latx_findfmt";
+  const fs::path dir = suite_testing::scratch_path();
   fs::create_directories(dir);
   const std::string data = (dir / "data.txt").string();
   const std::string echo = (dir / "echo.txt").string();
@@ -193,12 +194,11 @@ TEST(FindFMT, ReadsDataLinesFromAUnitAndCountsThem) {
   std::ifstream in(echo);
   const std::string echoed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(echoed, "! comment\n# comment\n\n7\n");
-  fs::remove_all(dir);
 }
 
 TEST(FindFMT, MessageRecordHoldsFiveLines) {
   namespace fs = std::filesystem;
-  const fs::path empty = fs::temp_directory_path() / "latx_findfmt_empty.txt";
+  const fs::path empty = suite_testing::scratch_path() / "empty.txt";
   std::ofstream(empty.string()).close();
   ASSERT_EQ(runtime_units::open(33, empty.string(), {.status = "old"}), 0);
   lsu::init_findfmt();

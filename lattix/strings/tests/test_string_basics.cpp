@@ -9,6 +9,7 @@
 
 #include "latx_string_utilities.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace lsu = latx_string_utilities;
 
@@ -182,7 +183,7 @@ TEST(FileNames, BaseDirAndExtension) {
 // The standard units 5 and 6 are connected, so they are never handed out.
 TEST(LogicalUnits, LowestFreeUnitAndExhaustion) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "latx_strings_units";
+  const fs::path dir = suite_testing::scratch_path();
   fs::create_directories(dir);
   const auto file = [&](int u) { return (dir / ("u" + std::to_string(u) + ".txt")).string(); };
   for (int u = 1; u <= 4; ++u) ASSERT_EQ(runtime_units::open(u, file(u)), 0);
@@ -194,7 +195,6 @@ TEST(LogicalUnits, LowestFreeUnitAndExhaustion) {
   EXPECT_EQ(lun, -1);
   for (int u = 1; u <= runtime_units::max_unit; ++u)
     if (u != 5 && u != 6) runtime_units::close(u, "delete");
-  fs::remove_all(dir);
 }
 
 TEST(RealText, FixedExponentAndSpecialValues) {

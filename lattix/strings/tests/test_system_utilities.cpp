@@ -7,12 +7,13 @@
 
 #include "latx_system_utilities.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace sys = latx_system_utilities;
 namespace fs = std::filesystem;
 
 TEST(DirectoryExists, SeparatorsAndBlankNames) {
-  const fs::path dir = fs::temp_directory_path() / "latx_dir_test";
+  const fs::path dir = suite_testing::scratch_path() / "dir";
   fs::create_directories(dir);
   const std::string name = dir.string();
   std::string backslashed = name;
@@ -41,7 +42,7 @@ TEST(WriteDateStamp, TextAndUnit) {
   sys::Write_Date_Stamp(std::nullopt, &wide);
   EXPECT_EQ(wide.substr(40), std::string(10, ' '));
 
-  const fs::path file = fs::temp_directory_path() / "latx_date_stamp.txt";
+  const fs::path file = suite_testing::scratch_path() / "date_stamp.txt";
   ASSERT_EQ(runtime_units::open(41, file.string(), {.status = "replace"}), 0);
   sys::Write_Date_Stamp(41);
   runtime_units::close(41);

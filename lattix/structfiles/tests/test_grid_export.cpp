@@ -10,6 +10,7 @@
 
 #include "latx_grid_export.h"
 #include "latx_string_utilities.h"
+#include "suite_testing.h"
 
 namespace ge = latx_grid_export;
 namespace cm = latx_crystal_metrics;
@@ -18,7 +19,7 @@ namespace sym = latx_crystallographic_symmetry;
 namespace {
 
 std::string scratch(const char* name) {
-  return (std::filesystem::temp_directory_path() / ("sfiles_" + std::string(name))).string();
+  return suite_testing::scratch_file(name);
 }
 
 std::string bytes_of(const std::string& name) {

@@ -11,6 +11,7 @@
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace sf = latx_structure_files;
 namespace lsu = latx_string_utilities;
@@ -20,7 +21,7 @@ namespace {
 std::string fixture(const char* name) { return std::string(SUITE_TEST_DATA) + "/" + name; }
 
 std::string scratch(const char* name) {
-  return (std::filesystem::temp_directory_path() / ("sfiles_" + std::string(name))).string();
+  return suite_testing::scratch_file(name);
 }
 
 std::vector<std::string> file_text(const std::string& name) {

@@ -150,9 +150,8 @@ TEST(HallFromOperators, TooManyGeneratorsIsAnError) {
 
 // Independent truth: the Hall symbol composed from the operators of a
 // tabulated setting generates the same group again. The composition writes no
-// change of origin, so settings given with one are left out, as are those
-// whose composed text the table does not hold (rhombohedral axes with the
-// diagonal twofolds).
+// change of origin, so the six settings given with one are left out: every
+// other setting of the table is rebuilt.
 TEST(HallFromOperators, ComposedSymbolGeneratesTheSameGroup) {
   tables::set_spgr_info();
   int rebuilt = 0;
@@ -172,7 +171,7 @@ TEST(HallFromOperators, ComposedSymbolGeneratesTheSameGroup) {
     EXPECT_EQ(texts(again), texts(g)) << table_hall << " -> " << hall;
     ++rebuilt;
   }
-  EXPECT_GE(rebuilt, 599);
+  EXPECT_EQ(rebuilt, tables::num_spgr_settings - 6);
 }
 
 TEST(Subgroups, CentricPrimitiveGroup) {
@@ -201,7 +200,9 @@ TEST(Subgroups, CentredGroupsKeepTheirCentring) {
   latx::barray1<cs::Space_Group_Type> sub(40);
   int n = 0;
   cs::get_t_subgroups(g, sub, n);
-  ASSERT_GT(n, 10);
+  // The translationengleiche subgroups of C m m m: those of its point group
+  // mmm, one group for each subgroup of mmm.
+  ASSERT_EQ(n, 16);
   std::set<std::set<std::string>> distinct;
   for (int k = 1; k <= n; ++k) {
     EXPECT_EQ(sub(k).Num_Latt, 2) << k;

@@ -17,6 +17,7 @@
 
 #include "latx_crystallographic_symmetry.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ cs::Space_Group_Type p21c() {
 
 // The lines that a write on the unit produces.
 std::vector<std::string> lines_of(const std::function<void(int)>& write) {
-  const fs::path path = fs::temp_directory_path() / ("sgb_report_" + std::to_string(::getpid()) + ".txt");
+  const fs::path path = suite_testing::scratch_path() / "report.txt";
   runtime_units::open_options options;
   options.status = "replace";
   EXPECT_EQ(runtime_units::open(unit, path.string(), options), 0);
@@ -298,7 +299,7 @@ TEST(WyckoffOrbit, PositionsModuloTheCentringTranslations) {
 
 // ------------------------------------------------------------ binary record
 
-fs::path record_path() { return fs::temp_directory_path() / ("sgb_record_" + std::to_string(::getpid()) + ".bin"); }
+fs::path record_path() { return suite_testing::scratch_path() / "record.bin"; }
 
 void open_stream(const fs::path& path, std::string_view status) {
   runtime_units::open_options options;

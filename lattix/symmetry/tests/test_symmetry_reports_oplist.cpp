@@ -12,6 +12,7 @@
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(OperatorNameTables, RowsNameTheirRotations) {
 }
 
 std::vector<std::string> lines_of_write_sym(const char* op, int index, bool hexagonal, float phase, bool moment) {
-  const fs::path path = fs::temp_directory_path() / ("sgb_oplist_" + std::to_string(::getpid()) + ".txt");
+  const fs::path path = suite_testing::scratch_path() / "oplist.txt";
   runtime_units::open_options options;
   options.status = "replace";
   EXPECT_EQ(runtime_units::open(unit, path.string(), options), 0);

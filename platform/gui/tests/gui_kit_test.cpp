@@ -2,19 +2,18 @@
 
 #include "gui_kit.h"
 #include "gui_testing.h"
+#include "suite_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSet>
 #include <QWheelEvent>
 
 #include <string>
@@ -276,7 +275,7 @@ TEST_F(GuiKit, PutTextPartInsertsAtCharacterPositions) {
 }
 
 TEST_F(GuiKit, EditFileLoadsANamedFile) {
-  const QString path = QDir::temp().filePath("gui_kit_edit_file_test.txt");
+  const QString path = QString::fromStdString(suite_testing::scratch_file("edit_file.txt"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("line 1\r\nline 2\n");
@@ -286,7 +285,6 @@ TEST_F(GuiKit, EditFileLoadsANamedFile) {
   WEditFile(path.toStdString() + "   ");
   EXPECT_EQ(EditorText(child), "line 1\r\nline 2\r\n");
   EXPECT_FALSE(WindowWidget(child)->findChild<QPlainTextEdit*>()->isReadOnly());
-  QFile::remove(path);
 }
 
 TEST_F(GuiKit, MessageBoxesAnswerWithTheirExitButton) {
@@ -384,24 +382,44 @@ TEST_F(GuiKit, ResizeReportsTheNewSize) {
   EXPECT_EQ(msg.value2, 240);
 }
 
-TEST_F(GuiKit, GrabbedWindowHasItsSizeAndContent) {
+TEST_F(GuiKit, GrabbedWindowShowsTheTextWhereItIs) {
   OpenMainWindow();
   const auto panes = WindowSplit(1, 1024, 1024);
   WindowSelect(panes[0]);
   WEditFile(" ", 8388644, 4);
-  WEditPutTextPart("  ****  MULTI-PATTERN  ****\r\n", 1);
-  QCoreApplication::processEvents();
-
-  const QString path = QDir::temp().filePath("gui_kit_grab_test.png");
-  ASSERT_TRUE(gui::testing::GrabWindowToPng(0, path.toStdString()));
-  const QImage image(path);
-  QFile::remove(path);
+  QPlainTextEdit* editor = WindowWidget(panes[0])->findChild<QPlainTextEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setCursorWidth(0);  // a blinking caret would change pixels of its own
+  const std::string shown = "****  MULTI-PATTERN  ****";
+  const auto grab = [&](const std::string& text) {
+    WindowSelect(panes[0]);
+    WEditPutTextPart(text + "\r\n", 1);
+    QCoreApplication::processEvents();
+    const std::string path = suite_testing::scratch_file("grab.png");
+    EXPECT_TRUE(gui::testing::GrabWindowToPng(0, path));
+    return QImage(QString::fromStdString(path));
+  };
+  const QImage blank = grab("  " + std::string(shown.size(), ' '));
+  const QImage image = grab("  " + shown);
   ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(image.size(), WindowWidget(0)->size() * WindowWidget(0)->devicePixelRatio());
-  QSet<QRgb> colours;
-  for (int y = 0; y < image.height(); y += 2)
-    for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
-  EXPECT_GT(colours.size(), 2) << "menu bar, text and background differ";
+  const qreal ratio = WindowWidget(0)->devicePixelRatio();
+  EXPECT_EQ(image.size(), WindowWidget(0)->size() * ratio);
+
+  // The pixels that the text changes lie on its line, from the end of the two
+  // leading blanks, and span the width the editor's font gives the text.
+  QRect changed;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != blank.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(changed.isNull()) << "the text changes no pixel";
+  const QFontMetrics metrics(editor->font());
+  const QPoint origin = editor->viewport()->mapTo(WindowWidget(0), QPoint(0, 0));
+  const double left = origin.x() + editor->document()->documentMargin() + metrics.horizontalAdvance("  ");
+  const double width = metrics.horizontalAdvance(QString::fromStdString(shown));
+  EXPECT_NEAR(changed.left() / ratio, left, 3.0);
+  EXPECT_NEAR(changed.width() / ratio, width, 4.0);
+  EXPECT_GE(changed.top() / ratio, origin.y());
+  EXPECT_LE(changed.height() / ratio, metrics.height() + 1.0);
   EXPECT_TRUE(gui::testing::GrabWindow(4242).isNull());
 }
 

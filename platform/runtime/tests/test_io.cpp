@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "suite_testing.h"
 
 namespace fs = std::filesystem;
 using namespace runtime_iostat;
@@ -14,9 +15,7 @@ using namespace runtime_iostat;
 namespace {
 
 struct TempFile {
-  fs::path path = fs::temp_directory_path() / ("runtime_io_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  ~TempFile() { fs::remove(path); }
+  fs::path path = suite_testing::scratch_path() / "file.txt";
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "runtime_system.h"
+#include "suite_testing.h"
 
 namespace fs = std::filesystem;
 namespace rs = runtime_system;
@@ -21,15 +22,11 @@ namespace {
 class System : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/system_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = suite_testing::scratch_path();
     start_dir = fs::current_path();
   }
   void TearDown() override {
     fs::current_path(start_dir);
-    fs::remove_all(dir);
   }
   fs::path dir, start_dir;
 };
@@ -44,6 +41,7 @@ bool appears(const fs::path& file) {
 }
 
 TEST(SystemCommandLine, ArgumentsAndWholeLine) {
+  rs::set_command_line(0, nullptr);
   EXPECT_EQ(rs::command_argument_count(), 0);
   EXPECT_EQ(rs::get_command_argument(0), "");
   const char* argv[] = {"qvrun", "cycle file", "data.dat"};

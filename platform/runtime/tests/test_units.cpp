@@ -14,6 +14,7 @@
 
 #include "runtime_system.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace fs = std::filesystem;
 using namespace runtime_iostat;
@@ -45,16 +46,12 @@ std::vector<std::string> read_all_lines(int unit) {
 class Units : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/units_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = suite_testing::scratch_path();
     start_dir = fs::current_path();
   }
   void TearDown() override {
     ru::close_all_units();
     fs::current_path(start_dir);
-    fs::remove_all(dir);
   }
   std::string path(const std::string& name) const { return (dir / name).string(); }
   // The names in the directory, hidden temporaries included.

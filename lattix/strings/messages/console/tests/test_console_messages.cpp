@@ -10,6 +10,7 @@
 
 #include "latx_gui_messages.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace msg = latx_gui_messages;
 namespace fs = std::filesystem;
@@ -28,7 +29,7 @@ std::string printed(Call call) {
 // The lines written to a unit by a call, read back from its file.
 template <class Call>
 std::string echoed(Call call) {
-  const fs::path file = fs::temp_directory_path() / "latx_console_messages_echo.txt";
+  const fs::path file = suite_testing::scratch_path() / "echo.txt";
   EXPECT_EQ(runtime_units::open(45, file.string(), {.status = "replace"}), 0);
   call(45);
   runtime_units::close(45);
@@ -41,7 +42,7 @@ std::string echoed(Call call) {
 
 // Connects standard input (unit 5) to a file holding the answers.
 void answers(const std::string& text) {
-  const fs::path file = fs::temp_directory_path() / "latx_console_messages_answers.txt";
+  const fs::path file = suite_testing::scratch_path() / "answers.txt";
   std::ofstream(file.string()) << text;
   ASSERT_EQ(runtime_units::open(5, file.string(), {.status = "old", .action = "read"}), 0);
 }
@@ -64,7 +65,7 @@ TEST(ConsoleMessages, StopWithoutAUnitReturns) {
 }
 
 TEST(ConsoleMessagesDeathTest, StopEndsTheProgramAfterTheLastLine) {
-  const fs::path file = fs::temp_directory_path() / "latx_console_messages_stop.txt";
+  const fs::path file = suite_testing::scratch_path() / "stop.txt";
   EXPECT_EXIT(
       {
         runtime_units::open(46, file.string(), {.status = "replace"});

@@ -14,6 +14,7 @@
 #include "gui_testing.h"
 #include "latx_gui_messages.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace msg = latx_gui_messages;
 using gui::testing::AnswerNextMessageBox;
@@ -34,7 +35,7 @@ class GuiMessages : public ::testing::Test {
 // The lines written to a unit by a call, read back from its file.
 template <class Call>
 std::string echoed(Call call) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "latx_gui_messages_echo.txt";
+  const std::filesystem::path file = suite_testing::scratch_path() / "echo.txt";
   EXPECT_EQ(runtime_units::open(44, file.string(), {.status = "replace"}), 0);
   call(44);
   runtime_units::close(44);
