@@ -7,13 +7,19 @@
 ! Reals are given by the hexadecimal image of their bits, so that both sides
 ! hold the very same binary value.
 program format_cases
+  use, intrinsic :: ieee_arithmetic, only: ieee_next_after
   implicit none
   integer, parameter :: sp = kind(1.0), dp = kind(1.0d0)
   real(dp) :: zero, inf, nan
   real(dp) :: v8(40)
   real(sp) :: v4(14)
   integer :: i, j
-  character(len=16) :: ffmt(18), efmt(22), r4fmt(8), ifmt(14), lfmt(5), afmt(6)
+  character(len=16) :: ffmt(18), efmt(22), r4fmt(8), ifmt(14), lfmt(5), afmt(6), kfmt(28), gfmt(4)
+  character(len=16) :: gform
+  character(len=24) :: limit
+  real(dp) :: glim(13), x8
+  real(sp) :: x4
+  integer :: d, s
   integer :: iv(9)
   zero = 0.0_dp
   inf = 1.0_dp / zero
@@ -128,6 +134,58 @@ program format_cases
   call la(2, ''''' b');  call la(2, '''abc');  call la(2, '"a''b" "c""d"')
   call ll(3, 'T F .true.');  call ll(3, 't .f. .TRUE.');  call ll(3, 'x T T');  call ll(3, 'Tx,Fy,T')
   call ll(3, '2*T F')
+
+  ! Scale factors on F, E, D and G: rounding at the halves, and negative k that
+  ! moves every digit below the last decimal kept (rounding up to one unit).
+  kfmt = [character(len=16) :: '(-1PF10.0)', '(-2PF10.1)', '(-2PF10.0)', '(-3PF10.2)', &
+          '(-1PF8.2)', '(-1PF3.0)', '(-1PF0.0)', '(-2PF0.1)', '(-4PF10.1)', '(2PF10.1)', &
+          '(3PF12.0)', '(1PF6.0)', '(-1PE12.4)', '(-2PE12.4)', '(-3PE12.5)', '(1PE10.1)', &
+          '(2PE12.4)', '(5PE12.4)', '(-1PD12.4)', '(2PD12.4)', '(-1PG12.4)', '(2PG12.4)', &
+          '(-2PG10.3)', '(1PG10.1)', '(-2PG12.4)', '(3PG12.4)', '(-1PES12.4)', '(2PEN12.3)']
+  v8(1:30) = [5.0_dp, 6.0_dp, 4.0_dp, 15.0_dp, 25.0_dp, 0.5_dp, 0.25_dp, 0.125_dp, &
+              0.375_dp, 2.5_dp, 95.0_dp, 96.0_dp, 999.5_dp, 0.05_dp, 0.055_dp, 500.0_dp, &
+              550.0_dp, 12345.678_dp, -6.0_dp, -4.0_dp, -5.0_dp, 0.0_dp, -0.0_dp, &
+              1.0e-10_dp, 1.0e10_dp, 0.0625_dp, 150.0_dp, 0.95_dp, 9.5_dp, 0.99996_dp]
+  do i = 1, size(kfmt)
+    do j = 1, 30
+      ! gfortran 12 writes asterisks here (-0.5 rounded to -0 in F0.0 under a
+      ! negative scale factor), where -0. is right, as it writes for -4.0.
+      if (kfmt(i) == '(-1PF0.0)' .and. v8(j) == -5.0_dp) cycle
+      call w8(kfmt(i), v8(j))
+    end do
+  end do
+
+  ! The general form at the limits 10**s - 0.5*10**(s-d), s = -1 .. d, of its
+  ! fixed-point ranges (for s = -1 the lower end 0.1 - 0.5*10**(-d-1)): each
+  ! limit read to its nearest binary value, and that value's two neighbours,
+  ! for d = 1 to 12 (to 7 for 32-bit reals).
+  do d = 1, 12
+    write(gform, '(A,I0,A,I0,A)') '(G', d + 10, '.', d, ')'
+    do s = -1, d
+      write(limit, '(A,I0)') repeat('9', d) // '5E', s - d - 1
+      read(limit, *) x8
+      call w8(gform, ieee_next_after(x8, 0.0_dp))
+      call w8(gform, x8)
+      call w8(gform, ieee_next_after(x8, huge(x8)))
+      if (d > 7) cycle
+      read(limit, *) x4
+      call w4(gform, ieee_next_after(x4, 0.0_sp))
+      call w4(gform, x4)
+      call w4(gform, ieee_next_after(x4, huge(x4)))
+    end do
+  end do
+  ! Some of those limits under scale factors, which act on the exponent form.
+  gfmt = [character(len=16) :: '(1PG10.1)', '(2PG10.2)', '(-1PG12.4)', '(-2PG12.3)']
+  glim = [0.095_dp, 0.95_dp, 9.5_dp, 0.0995_dp, 0.995_dp, 9.95_dp, 99.5_dp, 0.09995_dp, &
+          0.9995_dp, 9.995_dp, 999.5_dp, 0.99995_dp, 999.95_dp]
+  do i = 1, size(gfmt)
+    do j = 1, size(glim)
+      call w8(gfmt(i), ieee_next_after(glim(j), 0.0_dp))
+      call w8(gfmt(i), glim(j))
+      call w8(gfmt(i), ieee_next_after(glim(j), huge(x8)))
+      call w4(gfmt(i), real(glim(j), sp))
+    end do
+  end do
 
 contains
 

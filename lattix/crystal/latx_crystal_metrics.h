@@ -185,7 +185,9 @@ void get_conventional_cell(const Twofold_List_Type& twofold, Cell_Type& cell, ma
 
 // -------------------------------------------------------------- Niggli reduction
 
-// Reduces the Niggli matrix in place; point, cell and (with cell) trans on request.
+// Reduces the Niggli matrix in place; point, cell and trans on request. trans
+// has integer elements and determinant 1, its rows the reduced basis vectors
+// in components of the given basis: G' = trans G trans^T.
 void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point = nullptr, Cell_Type* cell = nullptr,
                            mat3<float>* trans = nullptr);
 // Reduces six cell parameters in place.

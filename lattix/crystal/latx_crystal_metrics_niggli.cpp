@@ -1,7 +1,13 @@
-// Niggli reduction of a cell (the algorithm of Krivy and Gruber with an
-// absolute tolerance), its entry forms, and the search of the transformation
-// from the given cell to the reduced one.
+// Niggli reduction of a cell by the algorithm of Krivy and Gruber, and its
+// entry forms. The reduction runs in double precision with a tolerance
+// relative to the scale of the lattice, and follows every step with the
+// integer matrix of its change of basis, so that the transformation from the
+// given cell to the reduced one comes out of the reduction itself.
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
+#include <utility>
 
 #include "latx_crystal_internal.h"
 #include "latx_crystal_metrics.h"
@@ -15,158 +21,233 @@ namespace {
 using latx_crystal_internal::dot_product;
 using latx_crystal_internal::identity3;
 using latx_crystal_internal::matmul;
+using latx_crystal_internal::norm;
 using latx_crystal_internal::transpose;
 using latx_math_general::acosd_sp;
-using latx_math_general::swap_r;
 
-// The working values A, B, C, xi, eta, zeta of the reduction.
+constexpr int max_passes = 100;
+constexpr double relative_tolerance = 1.0e-5;  // of the scale V^(2/3)
+
+using basis3 = vec3<vec3<double>>;
+
+// The working basis of the reduction: its vectors (rows of a Cartesian
+// basis), the matrix m whose rows are the same vectors in components of the
+// given basis (integers, held exactly as doubles), and the values the steps
+// test, A = a.a, B = b.b, C = c.c, xi = 2 b.c, eta = 2 a.c, zeta = 2 a.b,
+// recomputed from the vectors after every step. Working on the vectors keeps
+// the rounding of a skewed basis at the size of its vectors; working on the
+// metric alone would square it.
 struct niggli_state {
-  float A, B, C, xi, eta, zeta;
+  basis3 v{};
+  mat3<double> m = identity3<double>();
+  double A = 0, B = 0, C = 0, xi = 0, eta = 0, zeta = 0;
 };
 
+// The tested values of the current vectors.
+void refresh(niggli_state& s) {
+  s.A = dot_product(s.v[0], s.v[0]);
+  s.B = dot_product(s.v[1], s.v[1]);
+  s.C = dot_product(s.v[2], s.v[2]);
+  s.xi = 2.0 * dot_product(s.v[1], s.v[2]);
+  s.eta = 2.0 * dot_product(s.v[0], s.v[2]);
+  s.zeta = 2.0 * dot_product(s.v[0], s.v[1]);
+}
+
+// The state of a basis given by its vectors.
+niggli_state state_of(const basis3& v) {
+  niggli_state s;
+  s.v = v;
+  refresh(s);
+  return s;
+}
+
+// The state of a basis with the metric of the six values (a.a, b.b, c.c, b.c,
+// a.c, a.b), its vectors by the Cholesky factor of the metric; nothing when
+// the metric is not positive definite or not finite.
+std::optional<niggli_state> state_of_metric(double aa, double bb, double cc, double bc, double ac, double ab) {
+  const double a1 = std::sqrt(aa);
+  const double b1 = ab / a1;
+  const double b2 = std::sqrt(bb - b1 * b1);
+  const double c1 = ac / a1;
+  const double c2 = (bc - c1 * b1) / b2;
+  const double c3 = std::sqrt(cc - c1 * c1 - c2 * c2);
+  // Written so that NaN, from a non-positive pivot or from the values, fails.
+  if (!(a1 > 0.0 && b2 > 0.0 && c3 > 0.0) || !std::isfinite(a1 * b2 * c3) || !std::isfinite(b1 + c1 + c2))
+    return std::nullopt;
+  return state_of({vec3<double>{a1, 0.0, 0.0}, vec3<double>{b1, b2, 0.0}, vec3<double>{c1, c2, c3}});
+}
+
+// The state of six cell parameters (angles in degrees).
+std::optional<niggli_state> state_of_parameters(const vec3<float>& lengths, const vec3<float>& angles) {
+  const double a = lengths[0], b = lengths[1], c = lengths[2];
+  const auto cosd = [](float angle) { return std::cos(double{angle} * std::numbers::pi / 180.0); };
+  return state_of_metric(a * a, b * b, c * c, b * c * cosd(angles[0]), a * c * cosd(angles[1]),
+                         a * b * cosd(angles[2]));
+}
+
 // sign_eps(x): 0 within eps of zero, else the sign.
-int sign_eps(float x, float eps) {
+int sign_eps(double x, double eps) {
   if (std::abs(x) < eps) return 0;
   return x < -eps ? -1 : 1;
 }
 
-// One pass of steps A1 to A8; false when no step applied (converged).
-bool niggli_pass(niggli_state& s, float eps) {
-  if (s.B < s.A - eps || (std::abs(s.A - s.B) <= eps && std::abs(s.eta) < std::abs(s.xi) - eps)) {
-    swap_r(s.A, s.B);
-    swap_r(s.xi, s.eta);
-  }
-  if (s.B > s.C + eps || (std::abs(s.B - s.C) <= eps && std::abs(s.zeta) < std::abs(s.eta) - eps)) {
-    swap_r(s.B, s.C);
-    swap_r(s.eta, s.zeta);
-    return true;
-  }
-  const float sign = (sign_eps(s.xi, eps) * sign_eps(s.eta, eps) * sign_eps(s.zeta, eps)) > 0 ? 1.0f : -1.0f;
-  s.xi = sign * std::abs(s.xi);
-  s.eta = sign * std::abs(s.eta);
-  s.zeta = sign * std::abs(s.zeta);
-  if (s.B < std::abs(s.xi) - eps || (std::abs(s.xi - s.B) <= eps && 2.0f * s.eta < s.zeta - eps) ||
-      (std::abs(s.xi + s.B) <= eps && s.zeta < -eps)) {
-    const float sg = s.xi < -eps ? -1.0f : 1.0f;
-    s.C = s.C + s.B - s.xi * sg;
-    s.eta = s.eta - s.zeta * sg;
-    s.xi = s.xi - 2.0f * s.B * sg;
-    return true;
-  }
-  if (s.A < std::abs(s.eta) - eps || (std::abs(s.eta - s.A) <= eps && 2.0f * s.xi < s.zeta - eps) ||
-      (std::abs(s.eta + s.A) <= eps && s.zeta < -eps)) {
-    const float sg = s.eta < -eps ? -1.0f : 1.0f;
-    s.C = s.C + s.A - s.eta * sg;
-    s.xi = s.xi - s.zeta * sg;
-    s.eta = s.eta - 2.0f * s.A * sg;
-    return true;
-  }
-  if (s.A < std::abs(s.zeta) - eps || (std::abs(s.zeta - s.A) <= eps && 2.0f * s.xi < s.eta - eps) ||
-      (std::abs(s.zeta + s.A) <= eps && s.eta < -eps)) {
-    const float sg = s.zeta < -eps ? -1.0f : 1.0f;
-    s.B = s.B + s.A - s.zeta * sg;
-    s.xi = s.xi - s.eta * sg;
-    s.zeta = s.zeta - 2.0f * s.A * sg;
-    return true;
-  }
-  const float f = s.A + s.B + s.xi + s.eta + s.zeta;
-  if (f < -eps || (std::abs(f) < eps && 2.0f * (s.A + s.eta) + s.zeta > eps)) {
-    s.C = s.A + s.B + s.C + s.xi + s.eta + s.zeta;
-    s.xi = 2.0f * s.B + s.xi + s.zeta;
-    s.eta = 2.0f * s.A + s.eta + s.zeta;
-    return true;
-  }
-  return false;
+// Row r plus k times row q, of the basis and of m.
+void add_row(niggli_state& s, int r, double k, int q) {
+  for (int j = 0; j < 3; ++j) s.v[r - 1][j] += k * s.v[q - 1][j];
+  for (int j = 1; j <= 3; ++j) s.m(r, j) += k * s.m(q, j);
 }
 
-// The cell of squared lengths (A, B, C) and doubled products (xi, eta, zeta).
+// Row r negated, of the basis and of m.
+void negate_row(niggli_state& s, int r) {
+  for (double& x : s.v[r - 1]) x = -x;
+  for (int j = 1; j <= 3; ++j) s.m(r, j) = -s.m(r, j);
+}
+
+// Rows r and q exchanged, of the basis and of m.
+void swap_rows(niggli_state& s, int r, int q) {
+  std::swap(s.v[r - 1], s.v[q - 1]);
+  for (int j = 1; j <= 3; ++j) std::swap(s.m(r, j), s.m(q, j));
+}
+
+// A3/A4: xi, eta and zeta all positive when the product of their signs is,
+// else all zero or negative. The signs change by inverting two axes, which
+// keeps the determinant 1: inverting the two axes other than k keeps their
+// product (xi for k = 1, eta for 2, zeta for 3) and negates the two products
+// with axis k. Values within eps of zero follow as far as the parity of the
+// inversions allows, so one of them may keep a sign below eps.
+void normalise_signs(niggli_state& s, double eps) {
+  const int sign_xi = sign_eps(s.xi, eps), sign_eta = sign_eps(s.eta, eps), sign_zeta = sign_eps(s.zeta, eps);
+  const bool positive = sign_xi * sign_eta * sign_zeta > 0;
+  int kept_axis = 0;  // 0: no inversion
+  int best_count = -1;
+  for (int k = 0; k <= 3; ++k) {
+    const std::pair<double, int> products[] = {{k == 0 || k == 1 ? s.xi : -s.xi, sign_xi},
+                                               {k == 0 || k == 2 ? s.eta : -s.eta, sign_eta},
+                                               {k == 0 || k == 3 ? s.zeta : -s.zeta, sign_zeta}};
+    int count = 0;
+    bool allowed = true;
+    for (const auto& [value, sign] : products) {
+      const bool wanted = positive ? value > 0.0 : value <= 0.0;
+      if (wanted) ++count;
+      if (sign != 0 && !wanted) allowed = false;
+    }
+    if (allowed && count > best_count) {
+      kept_axis = k;
+      best_count = count;
+    }
+  }
+  if (kept_axis == 0) return;
+  for (int axis = 1; axis <= 3; ++axis)
+    if (axis != kept_axis) negate_row(s, axis);
+  refresh(s);
+}
+
+// The multiple of a vector of squared length `square` that takes the most
+// from another vector with doubled product `twice_product`: at least 1.
+double multiple(double twice_product, double square) {
+  return std::max(1.0, std::floor(std::abs(twice_product) / (2.0 * square) + 0.5));
+}
+
+// One pass of the steps A1 to A8; false when no step applies (reduced). The
+// steps A5 to A7 subtract at once the multiple that the single step would
+// take in as many passes.
+bool niggli_pass(niggli_state& s, double eps) {
+  if (s.B < s.A - eps || (std::abs(s.A - s.B) <= eps && std::abs(s.eta) < std::abs(s.xi) - eps)) {
+    swap_rows(s, 1, 2);  // A1: (a, b, c) -> (b, a, -c)
+    negate_row(s, 3);
+    refresh(s);
+  }
+  if (s.B > s.C + eps || (std::abs(s.B - s.C) <= eps && std::abs(s.zeta) < std::abs(s.eta) - eps)) {
+    swap_rows(s, 2, 3);  // A2: (a, b, c) -> (-a, c, b)
+    negate_row(s, 1);
+    refresh(s);
+    return true;
+  }
+  normalise_signs(s, eps);
+  if (s.B < std::abs(s.xi) - eps || (std::abs(s.xi - s.B) <= eps && 2.0 * s.eta < s.zeta - eps) ||
+      (std::abs(s.xi + s.B) <= eps && s.zeta < -eps)) {  // A5: c -> c - n b
+    add_row(s, 3, -(s.xi < -eps ? -1.0 : 1.0) * multiple(s.xi, s.B), 2);
+  } else if (s.A < std::abs(s.eta) - eps || (std::abs(s.eta - s.A) <= eps && 2.0 * s.xi < s.zeta - eps) ||
+             (std::abs(s.eta + s.A) <= eps && s.zeta < -eps)) {  // A6: c -> c - n a
+    add_row(s, 3, -(s.eta < -eps ? -1.0 : 1.0) * multiple(s.eta, s.A), 1);
+  } else if (s.A < std::abs(s.zeta) - eps || (std::abs(s.zeta - s.A) <= eps && 2.0 * s.xi < s.eta - eps) ||
+             (std::abs(s.zeta + s.A) <= eps && s.eta < -eps)) {  // A7: b -> b - n a
+    add_row(s, 2, -(s.zeta < -eps ? -1.0 : 1.0) * multiple(s.zeta, s.A), 1);
+  } else if (const double f = s.A + s.B + s.xi + s.eta + s.zeta;
+             f < -eps || (std::abs(f) < eps && 2.0 * (s.A + s.eta) + s.zeta > eps)) {  // A8: c -> a + b + c
+    add_row(s, 3, 1.0, 1);
+    add_row(s, 3, 1.0, 2);
+  } else {
+    return false;
+  }
+  refresh(s);
+  return true;
+}
+
+// arccos in degrees of a cosine that rounding may have put just beyond 1.
+float angle_of(double cosine) {
+  return static_cast<float>(std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / std::numbers::pi);
+}
+
+// The cell of a state.
 void cell_of(const niggli_state& s, Cell_Type& cell) {
-  const float a = std::sqrt(s.A), b = std::sqrt(s.B), c = std::sqrt(s.C);
-  set_crystal_cell({a, b, c},
-                   {acosd_sp(s.xi / (2.0f * b * c)), acosd_sp(s.eta / (2.0f * a * c)), acosd_sp(s.zeta / (2.0f * a * b))},
+  const double a = std::sqrt(s.A), b = std::sqrt(s.B), c = std::sqrt(s.C);
+  set_crystal_cell({static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)},
+                   {angle_of(s.xi / (2.0 * b * c)), angle_of(s.eta / (2.0 * a * c)), angle_of(s.zeta / (2.0 * a * b))},
                    cell);
 }
 
-float parameter_distance(const Cell_Type& x, const Cell_Type& y) {
-  float s = 0.0f;
-  for (int i = 0; i < 3; ++i) s += std::abs(x.lengths[i] - y.lengths[i]) + std::abs(x.angles[i] - y.angles[i]);
-  return s;
-}
-
-// First matrix (elements -2..2, M(1,1) outermost, M(3,3) innermost, determinant
-// 1) taking the given cell within 0.3 of the reduced one; the identity if none.
-mat3<float> search_transformation(const Cell_Type& given, const Cell_Type& reduced) {
-  mat3<float> m{};
-  Cell_Type trial;
-  const auto search = [&](auto& self, int level) -> bool {
-    if (level == 9) {
-      if (latx_math_3d::determ_a_r(m) != 1.0f) return false;
-      transform_cell_metric(given, m, trial);
-      return parameter_distance(trial, reduced) < 0.3f;
-    }
-    // Storage order of mat3 is column by column: (1,1), (2,1), (3,1), (1,2), ...
-    for (int v = -2; v <= 2; ++v) {
-      m.e[level] = static_cast<float>(v);
-      if (self(self, level + 1)) return true;
-    }
+// Reduces s, the basis given or nothing for a metric that is no lattice (then
+// refused with the message of impossible angles, n left as it was). The
+// reduced values go to n whether or not the reduction ends; when it does,
+// point, cell and trans receive the Niggli point, the Niggli cell and the
+// matrix whose rows are the reduced basis in the given one.
+bool reduce(std::optional<niggli_state> given, niggli_matrix* n, niggli_point* point, Cell_Type* cell,
+            mat3<float>* trans) {
+  if (!given) {
+    latx::raise_error(crys_error_flag, crys_error_message, " The provided angles cannot set a unit cell!");
     return false;
-  };
-  return search(search, 0) ? m : identity3<float>();
-}
-
-// The Niggli matrix of a direct metric tensor.
-niggli_matrix from_metric(const mat3<float>& g) {
-  niggli_matrix n{};
-  n(1, 1) = g(1, 1);
-  n(1, 2) = g(2, 2);
-  n(1, 3) = g(3, 3);
-  n(2, 1) = g(2, 3);
-  n(2, 2) = g(1, 3);
-  n(2, 3) = g(1, 2);
-  return n;
+  }
+  niggli_state& s = *given;
+  const double volume = std::abs(dot_product(s.v[0], latx_math_3d::cross_product(s.v[1], s.v[2])));
+  const double eps = relative_tolerance * std::cbrt(volume * volume);
+  bool reduced = false;
+  for (int pass = 1; pass <= max_passes && !reduced; ++pass) reduced = !niggli_pass(s, eps);
+  if (n) {
+    (*n)(1, 1) = static_cast<float>(s.A);
+    (*n)(1, 2) = static_cast<float>(s.B);
+    (*n)(1, 3) = static_cast<float>(s.C);
+    (*n)(2, 1) = static_cast<float>(0.5 * s.xi);
+    (*n)(2, 2) = static_cast<float>(0.5 * s.eta);
+    (*n)(2, 3) = static_cast<float>(0.5 * s.zeta);
+  }
+  if (!reduced) {
+    latx::raise_error(crys_error_flag, crys_error_message, " The limit of iterations in Niggli_Cell_NiggliMat has been reached!");
+    return false;
+  }
+  if (point)
+    *point = {static_cast<float>(s.A / s.C), static_cast<float>(s.B / s.C), static_cast<float>(s.xi / s.C),
+              static_cast<float>(s.eta / s.C), static_cast<float>(s.zeta / s.C)};
+  if (cell) cell_of(s, *cell);
+  if (trans)
+    for (int k = 0; k < 9; ++k) trans->e[k] = static_cast<float>(s.m.e[k]);
+  return true;
 }
 
 }  // namespace
 
 void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, Cell_Type* cell, mat3<float>* trans) {
-  niggli_state s{n(1, 1), n(1, 2), n(1, 3), 2.0f * n(2, 1), 2.0f * n(2, 2), 2.0f * n(2, 3)};
-  const float eps = 1.0e-4f * std::pow(s.A * s.B * s.C, 1.0f / 6.0f);
-  Cell_Type given;
-  const bool with_trans = cell && trans;
-  if (with_trans) cell_of(s, given);
-  bool converged = false;
-  for (int pass = 1; pass <= 100 && !converged; ++pass) converged = !niggli_pass(s, eps);
-  n(1, 1) = s.A;
-  n(1, 2) = s.B;
-  n(1, 3) = s.C;
-  n(2, 1) = 0.5f * s.xi;
-  n(2, 2) = 0.5f * s.eta;
-  n(2, 3) = 0.5f * s.zeta;
-  if (!converged) {
-    latx::raise_error(crys_error_flag, crys_error_message, " The limit of iterations in Niggli_Cell_NiggliMat has been reached!");
-    return;
-  }
-  if (point) *point = {s.A / s.C, s.B / s.C, s.xi / s.C, s.eta / s.C, s.zeta / s.C};
-  if (!cell) return;
-  cell_of(s, *cell);
-  if (with_trans) *trans = search_transformation(given, *cell);
+  reduce(state_of_metric(n(1, 1), n(1, 2), n(1, 3), n(2, 1), n(2, 2), n(2, 3)), &n, point, cell, trans);
 }
 
 void niggli_cell_abc(std::array<float, 6>& params, niggli_point* point, Cell_Type* cell, mat3<float>* trans) {
-  const float a = params[0], b = params[1], c = params[2];
-  niggli_matrix n{};
-  n(1, 1) = a * a;
-  n(1, 2) = b * b;
-  n(1, 3) = c * c;
-  n(2, 1) = b * c * latx_math_general::cosd_sp(params[3]);
-  n(2, 2) = a * c * latx_math_general::cosd_sp(params[4]);
-  n(2, 3) = a * b * latx_math_general::cosd_sp(params[5]);
   Cell_Type reduced;
-  niggli_cell_nigglimat(n, point, &reduced, trans);
-  if (crys_error_flag) return;
+  if (!reduce(state_of_parameters({params[0], params[1], params[2]}, {params[3], params[4], params[5]}), nullptr,
+              point, &reduced, trans))
+    return;
   if (cell) *cell = reduced;
-  const float ra = std::sqrt(n(1, 1)), rb = std::sqrt(n(1, 2)), rc = std::sqrt(n(1, 3));
-  params = {ra, rb, rc, acosd_sp(n(2, 1) / (rb * rc)), acosd_sp(n(2, 2) / (rc * ra)), acosd_sp(n(2, 3) / (ra * rb))};
+  params = {reduced.lengths[0], reduced.lengths[1], reduced.lengths[2],
+            reduced.angles[0],  reduced.angles[1],  reduced.angles[2]};
 }
 
 void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta, float& gamma,
@@ -179,10 +260,8 @@ void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta,
   Cell_Type given;
   set_crystal_cell({a, b, c}, {alpha, beta, gamma}, given);
   if (crys_error_flag) return;
-  niggli_matrix n = from_metric(given.GD);
   Cell_Type reduced;
-  niggli_cell_nigglimat(n, point, &reduced, trans);
-  if (crys_error_flag) return;
+  if (!reduce(state_of_parameters(given.lengths, given.angles), nullptr, point, &reduced, trans)) return;
   if (cell) {
     *cell = reduced;
     return;
@@ -197,29 +276,23 @@ void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta,
 
 void niggli_cell_type(Cell_Type& cell, niggli_point* point, Cell_Type* reduced, mat3<float>* trans) {
   init_err_crys();
-  Cell_Type work = cell;
-  niggli_matrix n = from_metric(work.GD);
-  niggli_cell_nigglimat(n, point, &work, trans);
-  if (crys_error_flag) return;
+  Cell_Type work;
+  if (!reduce(state_of_parameters(cell.lengths, cell.angles), nullptr, point, &work, trans)) return;
   (reduced ? *reduced : cell) = work;
 }
 
 void niggli_cell_vect(const vec3<float>& a, const vec3<float>& b, const vec3<float>& c, niggli_point* point,
                       Cell_Type* cell, mat3<float>* trans) {
-  if (std::abs(latx_math_3d::determ_v_r(a, b, c)) < 1.0e-4f) {
+  const vec3<double> ad{a[0], a[1], a[2]}, bd{b[0], b[1], b[2]}, cd{c[0], c[1], c[2]};
+  // Dependent: a volume below 1e-4 that is also small against |a| |b| |c|,
+  // so that a cell of short edges is not taken for a flat one.
+  const double volume = std::abs(dot_product(ad, latx_math_3d::cross_product(bd, cd)));
+  if (!std::isfinite(volume) || !(volume >= std::min(1.0e-4, 1.0e-6 * norm(ad) * norm(bd) * norm(cd)))) {
     latx::raise_error(crys_error_flag, crys_error_message, " The three input vectors are nor linearly independent!");
     return;
   }
-  niggli_matrix n{};
-  n(1, 1) = dot_product(a, a);
-  n(1, 2) = dot_product(b, b);
-  n(1, 3) = dot_product(c, c);
-  n(2, 1) = dot_product(b, c);
-  n(2, 2) = dot_product(a, c);
-  n(2, 3) = dot_product(a, b);
   Cell_Type reduced;
-  niggli_cell_nigglimat(n, point, &reduced, trans);
-  if (!crys_error_flag && cell) *cell = reduced;
+  if (reduce(state_of({ad, bd, cd}), nullptr, point, &reduced, trans) && cell) *cell = reduced;
 }
 
 void transform_cell_metric(const Cell_Type& cell, const mat3<float>& m, Cell_Type& new_cell) {

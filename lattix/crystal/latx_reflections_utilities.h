@@ -134,7 +134,8 @@ int hkl_multi(const vec3<int>& h, const Space_Group_Type& group, bool friedel);
 int hkl_multr(const vec3<float>& h, const Space_Group_Type& group, bool friedel);
 // The mult equivalents of h in columns 1..mult of list: h, its new images in
 // operator order, then their negatives when friedel is true or the group is
-// centric at the origin. list is given 3 x 2 nred columns (at least 2) when it has fewer.
+// centric (inversion at the origin or off it). list is given 3 x 2 nred
+// columns (at least 2) when it has fewer.
 void hkl_equiv_listi(const vec3<int>& h, const Space_Group_Type& group, bool friedel, int& mult,
                      latx::barray2<int>& list);
 void hkl_equiv_listr(const vec3<float>& h, const Space_Group_Type& group, bool friedel, int& mult,

@@ -46,12 +46,21 @@ bool absent(const vec3<T>& h, int multiplicity, const latx::barray1<Sym_Oper_Typ
   return false;
 }
 
+// A centric group relates h and -h wherever its centre lies. The records the
+// symmetry library builds list the inversion partners after the reduced set
+// (a fixed operator list holds them among its own operators), so the
+// negatives of the images under the reduced set stand for them.
+bool centric(const Space_Group_Type& group) { return group.Centre_Kind == 0 || group.Centre_Kind == 2; }
+
+// With the inversion or Friedel's law, the negatives count among the equivalents.
+bool with_negatives(const Space_Group_Type& group, bool friedel) { return friedel || centric(group); }
+
 template <class T>
 bool equivalent(const vec3<T>& h1, const vec3<T>& h2, const Space_Group_Type& group, bool friedel) {
-  const int n = std::max(group.Centre_Kind, 1) * group.Num_Red_Ops;
-  for (int i = 1; i <= n; ++i) {
+  const bool negatives = with_negatives(group, friedel);
+  for (int i = 1; i <= group.Num_Red_Ops; ++i) {
     const vec3<T> k = image(h1, group.SymOp(i).Rot_Mat);
-    if (same(h2, k) || (friedel && same(h2, negative(k)))) return true;
+    if (same(h2, k) || (negatives && same(h2, negative(k)))) return true;
   }
   return false;
 }
@@ -72,12 +81,12 @@ int distinct_images(const vec3<T>& h, const Space_Group_Type& group, bool merge_
   return static_cast<int>(images.size());
 }
 
-// Images and Friedel mates are merged and the count doubled when the
-// equivalents include the negatives: by Friedel's law or by the inversion at
-// the origin. Otherwise every distinct image counts, a negative among them too.
+// Images and their negatives are merged and the count doubled when the
+// equivalents include the negatives. Otherwise every distinct image counts, a
+// negative among them too.
 template <class T>
 int multiplicity_of(const vec3<T>& h, const Space_Group_Type& group, bool friedel) {
-  const bool doubled = friedel || group.Centre_Kind == 2;
+  const bool doubled = with_negatives(group, friedel);
   std::vector<vec3<T>> images;
   const int m = distinct_images(h, group, doubled, images);
   return doubled ? 2 * m : m;
@@ -95,7 +104,7 @@ void equivalents_list(const vec3<T>& h, const Space_Group_Type& group, bool frie
   latx::mat1 out(list);
   for (int j = 1; j <= 2 * nred; ++j)
     for (int i = 1; i <= 3; ++i) out(i, j) = T{};
-  const bool doubled = friedel || group.Centre_Kind == 2;
+  const bool doubled = with_negatives(group, friedel);
   std::vector<vec3<T>> images;
   const int m = distinct_images(h, group, doubled, images);
   mult = doubled ? 2 * m : m;

@@ -9,10 +9,10 @@
 // All arithmetic is single precision.
 //
 // There is no error flag: failures are reported through integer status
-// arguments and the module variable fft_status. A work array that cannot be
-// obtained stops the program, except the work arrays of Fft_Mixed_Radix when a
-// status is given to it (by the caller of Fft_Mixed_Radix or Fft_Flat_Array,
-// and always by Fft_Array1 ... Fft_Array7, through fft_status).
+// arguments and the module variable fft_status. Work storage of Fft_Mixed_Radix
+// that cannot be obtained is reported through the status given to it, or
+// through fft_status when none is given; any other work array that cannot be
+// obtained stops the program.
 //
 // Vectors (std::span; std::vector and std::array pass as they are) are numbered
 // 1, 2, ... in storage order: element i is v[i - 1]. A multi-dimensional array
@@ -58,8 +58,9 @@ using Sampled_Function = std::function<float(float x, std::span<const float> par
 
 // ---------------------------------------------------------------- module state
 
-// Status of the last core call made by Fft_Array1 ... Fft_Array7: 0 or the
-// nonzero code of a work array that could not be obtained.
+// Status of Fft_Array1 ... Fft_Array7, and of Fft_Flat_Array and
+// Fft_Mixed_Radix called without a status argument: 0, or the nonzero code of
+// a work array that could not be obtained.
 inline int fft_status = 0;
 
 // ------------------------------------------------------ three-dimensional FFT
@@ -76,7 +77,9 @@ void Fft_3D(latx::barray3<cmpl_sp>& array, int direction, int& status) noexcept;
 // nspan being the product of the extents up to and including that dimension:
 // y(k) = sum_j x(j) exp(-+2 pi i jk/npass), the sign + when inv, no scaling.
 // npass < 2 does nothing. Work storage that cannot be obtained sets *status
-// nonzero when status is given (success sets 0), else stops the program.
+// nonzero, or fft_status when status is absent, and returns (the array is
+// unchanged, or transformed but left in digit-reversed order when only the
+// permutation table was missing); success sets it to 0.
 // Spans that break npass | nspan | ntotal, or ntotal beyond the array, leave
 // array and status untouched.
 void Fft_Mixed_Radix(std::span<cmpl_sp> array, int ntotal, int npass, int nspan, bool inv,
@@ -137,9 +140,9 @@ inline fft_array<7> Fft_Array(const fft_array<7>& a, std::optional<std::span<con
 }
 
 // Transforms in place the flat array holding an array of the given shape, as
-// Fft_Array does; status as in Fft_Mixed_Radix, the remaining dimensions being
-// skipped once it is nonzero. An array shorter than the product of shape is
-// left unchanged.
+// Fft_Array does; status (fft_status, cleared on entry, when absent) as in
+// Fft_Mixed_Radix, the remaining dimensions being skipped once it is nonzero.
+// An array shorter than the product of shape is left unchanged.
 void Fft_Flat_Array(std::span<cmpl_sp> array, std::span<const int> shape,
                     std::optional<std::span<const int>> dim = {}, bool inv = false,
                     int* status = nullptr) noexcept;

@@ -63,10 +63,14 @@ void Fft_Flat_Array(std::span<cmpl_sp> array, std::span<const int> shape,
   const std::vector<int> list = listed_dimensions(dim, static_cast<int>(shape.size()));
   const float scale = symmetric_scale(shape, list);
   for (cmpl_sp& z : array.first(static_cast<std::size_t>(ntotal))) z *= scale;
+  // Without a status argument the call reports through fft_status; either
+  // way a failed dimension ends the transform.
+  int& report = status ? *status : fft_status;
+  if (!status) fft_status = 0;
   for (const int d : list) {
     const auto nspan = static_cast<int>(extent_product(shape, static_cast<std::size_t>(d)));
-    Fft_Mixed_Radix(array, static_cast<int>(ntotal), shape[d - 1], nspan, inv, status);
-    if (status && *status != 0) return;
+    Fft_Mixed_Radix(array, static_cast<int>(ntotal), shape[d - 1], nspan, inv, &report);
+    if (report != 0) return;
   }
 }
 

@@ -60,15 +60,13 @@ factor_list factorise(int npass) {
   return fl;
 }
 
-// Grows v to n values; with status given a failure sets it and returns false,
-// without it the failure propagates and stops the program.
+// Grows v to n values; a failure sets status to 1 and returns false.
 template <class T>
-bool obtain(std::vector<T>& v, std::size_t n, int* status) {
+bool obtain(std::vector<T>& v, std::size_t n, int& status) {
   try {
     v.resize(n);
   } catch (const std::bad_alloc&) {
-    if (!status) throw;
-    *status = 1;
+    status = 1;
     return false;
   }
   return true;
@@ -295,7 +293,7 @@ void rotate_digits(const core_state& st, index_t span, int f) {
 // The radix passes in list order; false (data untouched) when the tables of
 // the odd factors cannot be obtained.
 bool Fft_Mixed_Radix_Passes(core_state& st, const factor_list& fl, int maxfactor, index_t nspan,
-                            int* status) {
+                            int& status) {
   odd_tables t;
   if (!obtain(t.sine_table, maxfactor, status) || !obtain(t.cosine_table, maxfactor, status))
     return false;
@@ -409,7 +407,7 @@ index_t product(const int* first, int count) {
 
 // From digit-reversed to natural order; false (values left digit-reversed)
 // when perm_table cannot be obtained.
-bool Fft_Mixed_Radix_Permute(core_state& st, const factor_list& fl, index_t nspan, int* status) {
+bool Fft_Mixed_Radix_Permute(core_state& st, const factor_list& fl, index_t nspan, int& status) {
   const int count = fl.m - 2 * fl.kt;
   const index_t ps = product(fl.f.data(), fl.kt);
   const index_t pmid = product(fl.f.data() + fl.kt, count);
@@ -437,10 +435,11 @@ void Fft_Mixed_Radix(std::span<cmpl_sp> array, int ntotal, int npass, int nspan,
   const factor_list fl = factorise(npass);
   const int maxfactor = *std::max_element(fl.f.begin(), fl.f.begin() + fl.m);
   core_state st = make_state(array, ntotal, npass, nspan, inv);
-  if (!obtain(st.scratch, maxfactor, status)) return;
-  if (!Fft_Mixed_Radix_Passes(st, fl, maxfactor, nspan, status)) return;
-  if (!Fft_Mixed_Radix_Permute(st, fl, nspan, status)) return;
-  if (status) *status = 0;
+  int& report = status ? *status : fft_status;
+  if (!obtain(st.scratch, maxfactor, report)) return;
+  if (!Fft_Mixed_Radix_Passes(st, fl, maxfactor, nspan, report)) return;
+  if (!Fft_Mixed_Radix_Permute(st, fl, nspan, report)) return;
+  report = 0;
 }
 
 }  // namespace latx_fft

@@ -55,11 +55,13 @@ bool factorise(int n, const latx::barray1<float>& d, latx::barray1<float>& f) {
 // Strip tables for concentration k; false (error state set) for a k out of range.
 bool von_mises_setup(float k) {
   auto& t = von_mises_kept;
-  const int nk = static_cast<int>(2.0f * k + 1.0f);
-  if (k < 0.0f || nk > 20) {
+  // Tested as a real before the conversion: NaN and a k whose strip count
+  // would not fit an int fail like any k of 21 strips or more.
+  if (!(k >= 0.0f) || !(2.0f * k + 1.0f < 21.0f)) {
     set_err_random("Error in argument k for random_von_Mises");
     return false;
   }
+  const int nk = static_cast<int>(2.0f * k + 1.0f);
   t.theta[0] = 0.0f;
   if (k <= 0.5f) {
     t.nk = 1;

@@ -140,7 +140,8 @@ void Read_CFL_Transf(std::span<const std::string> lines, int n_first, int n_last
 // ------------------------------------------------------ CFL crystal and job
 
 // Cell, group and completed atoms of one phase (1 by default) of a CFL file;
-// with job, also the job lines of that phase.
+// with job, also the job lines of that phase. A group that cannot be built is
+// an error naming its symbol.
 void Read_CFL_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                       Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                       std::optional<int> phase = std::nullopt, CFL_Job_Type* job = nullptr);
@@ -156,6 +157,14 @@ void Write_CFL(int unit, const Cell_Type& cell, const Space_Group_Type& spg, con
 void Write_CFL_Atom_List(const Atom_List_Type& atoms, std::optional<int> unit = std::nullopt,
                          const Cell_Type* cell = nullptr);
 
+// ------------------------------------------------------------ space-group symbols
+
+// The Hermann-Mauguin symbol written with a blank between its parts, as the
+// settings table holds it: "Fm-3m" gives "F m -3 m", "P4_2/mnm" "P 42/m n m",
+// "P21/c" "P 21/c", "R-3m:H" "R -3 m:H" (a setting suffix is kept as given).
+// False, with spaced empty, when the symbol names no setting of the table.
+bool Spaced_HM_Symbol(std::string_view symbol, std::string& spaced);
+
 // ------------------------------------------------------------ CIF item readers
 //
 // None of them sets the error state; a missing item leaves its default.
@@ -170,11 +179,13 @@ void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end,
                       std::span<std::string> species, std::span<float> counts = {});
 // The quoted Hall symbol.
 void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol);
-// The quoted Hermann-Mauguin symbol with its setting suffix normalised (":1", ":R").
+// The quoted Hermann-Mauguin symbol with its setting suffix normalised (":1",
+// ":R"), in the spaced form of the settings table when it names one of its settings.
 void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol);
 // The wavelength (0.71073 without one).
 void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, float& lambda);
-// The quoted operator texts of the symmetry loop (at most the size of ops).
+// The operator texts of the symmetry loop, quoted or not (at most the size of
+// ops); its rows end at a blank line, the next item, "loop_" or "data_".
 void Read_CIF_Symm(std::span<const std::string> lines, int& n_ini, int n_end, int& n_ops,
                    std::span<std::string> ops);
 // The publication title.
@@ -185,17 +196,27 @@ void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& 
 // ------------------------------------------------------------ CIF crystal reader
 
 // Cell, group and completed atoms of data block phase (1 by default); does not
-// clear the error state.
+// clear the error state. When the block lists symmetry operators they decide
+// the group, unless each of them belongs to the group of the block's symbol
+// (then that group is used). A cell value that is no finite number, a cell
+// length not positive, an atom value that does not read, a loop cut short or
+// without rows, a text field left open, operators that are more than 192 or
+// do not form a group, and a group that cannot be built are errors.
 void Read_CIF_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                       Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                       std::optional<int> phase = std::nullopt);
 // The atom-site and anisotropic loops of n_ini..n_end: natoms atoms in atoms.
+// A number that does not read (a coordinate also when unknown, "?"), a loop
+// whose last row is short, a loop without rows, or a quote or text field left
+// open is an error, with no atoms.
 void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, int& natoms, Atom_List_Type& atoms);
 
 // ------------------------------------------------------- control-file phases
 
 // Cell, group and atoms of one phase (1 by default) of a refinement control
-// file; does not clear the error state.
+// file; does not clear the error state. A group that cannot be built, a cell
+// or atom number that is no finite number, or a cell length not positive is
+// an error.
 void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                     Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                     std::optional<int> phase = std::nullopt);
@@ -228,7 +249,8 @@ void Write_CIF_Profile_Header(std::string_view file_name, int block_id);
 // ------------------------------------------------------------------ SHELX files
 //
 // The item readers search the window n_ini..n_end and set no error; an absent
-// instruction gives the defaults.
+// instruction gives the defaults. Atom lines and FVAR lines go on in the
+// lines after them while they end in the continuation mark "=".
 
 // Wavelength and cell of CELL; deviations and Z of the ZERR after it.
 void Read_SHELX_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
@@ -236,7 +258,7 @@ void Read_SHELX_Cell(std::span<const std::string> lines, int& n_ini, int n_end, 
 // Element symbols of SFAC and, when the span is given, the counts of UNIT.
 void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, int& n_elem,
                      std::span<std::string> elements, std::span<float> units = {});
-// The free variables of FVAR (one, 1.0, without them).
+// The free variables of every FVAR line (one, 1.0, without them), at most as many as fvar holds.
 void Read_SHELX_FVAR(std::span<const std::string> lines, int& n_ini, int n_end, int& n_fvar,
                      std::span<float> fvar);
 // The lattice code of LATT (1 without one).
@@ -246,11 +268,16 @@ void Read_SHELX_Symm(std::span<const std::string> lines, int& n_ini, int n_end, 
                      std::span<std::string> ops);
 // The title of TITL.
 void Read_SHELX_Titl(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title);
-// The atoms of the atom lines of the window, their parameter codes decoded.
+// The atoms of the atom lines of the window up to HKLF or END, their
+// parameter codes decoded; instruction lines, comments ("!") and peaks ("Q1")
+// are no atoms. Clears the error state first; an occupancy tied to a free
+// variable beyond n_fvar is an error (no atoms).
 void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, int n_fvar,
                       std::span<const float> fvar, std::span<const std::string> elements, const Cell_Type& cell,
                       Atom_List_Type& atoms);
-// Cell, group and completed atoms of a whole SHELX file; sets no error.
+// Cell, group and completed atoms of a whole SHELX file. Clears the error
+// state first; a group that cannot be built, or an occupancy tied to a free
+// variable the file does not give, is an error.
 void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                           Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt);
 // Writes a SHELX instruction file for job 0 (Patterson), 1 (direct methods)
@@ -260,9 +287,10 @@ void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title
 
 // ------------------------------------------------------------------- dispatch
 
-// Reads a structure file by mode ("cif", "pcr", "shx", else CFL) from the file
-// or from file_list when it holds lines (a file_list without lines receives
-// the file's lines). Clears the error state first.
+// Reads a structure file by mode ("cif", "pcr", "shx", else CFL) from the
+// file, its lines kept whole, or from file_list when it holds lines (a
+// file_list without lines receives the file's lines, 256 characters each).
+// Clears the error state first.
 void Read_Structure_File(std::string_view file_name, Cell_Type& cell, Space_Group_Type& spg, Atom_List_Type& atoms,
                          std::optional<std::string_view> mode = std::nullopt, std::optional<int> phase = std::nullopt,
                          CFL_Job_Type* job = nullptr, File_List_Type* file_list = nullptr,

@@ -2,6 +2,7 @@
 // lines, space-group text, transformation, wavelengths, sin(theta)/lambda
 // range) and the crystal reader that completes the atoms of one phase.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "latx_string_utilities.h"
@@ -88,7 +89,9 @@ std::vector<std::string> keyed_texts(std::span<const std::string> lines, int n_f
   return texts;
 }
 
-// The group of the SPGR or SPACEG text, else of the GEN or SYMM lines; false when none is given.
+// The group of the SPGR or SPACEG text (a Hermann-Mauguin symbol compact or
+// spaced, a Hall symbol or a number), else of the GEN or SYMM lines; false,
+// with the error state set, when none is given or the group cannot be built.
 bool read_group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg) {
   std::string text = blanks(20);
   int first = n_first;
@@ -97,17 +100,22 @@ bool read_group(std::span<const std::string> lines, int n_first, int n_last, Spa
     first = n_first;
     lsu::read_key_strval(lines, first, n_last, "spaceg", text);
   }
-  if (!lsu::is_blank(text)) {
-    sym::Set_SpaceGroup(text, spg);
-    return true;
-  }
+  if (!lsu::is_blank(text)) return detail::build_group(detail::group_text(text), spg);
   const bool generators = count_keyed(lines, n_first, n_last, "gen") >= 1;
   const std::vector<std::string> ops = generators ? keyed_texts(lines, n_first, n_last, "gen", 5)
                                                   : keyed_texts(lines, n_first, n_last, "symm", 6);
-  if (ops.empty()) return false;
+  if (ops.empty()) return detail::failure(" Problems reading the Space Group symbol/number");
   sym::Set_SpaceGroup(" ", spg, std::span<const std::string>(ops), static_cast<int>(ops.size()),
                       generators ? "gen" : "fix");
-  return true;
+  if (!sym::err_symm && spg.Multiplicity > 0) return true;
+  return detail::failure(" => The space group of the " + std::string(generators ? "GEN" : "SYMM") +
+                         " lines cannot be built: " + lsu::trim(sym::err_symm_mess));
+}
+
+// True when the six cell parameters are finite and the three lengths positive.
+bool sound_cell(std::span<const float> cell) {
+  return std::all_of(cell.begin(), cell.begin() + 6, [](float v) { return std::isfinite(v); }) &&
+         std::all_of(cell.begin(), cell.begin() + 3, [](float v) { return v > 0.0f; });
 }
 
 // Site multiplicity, occupancy of a site given without one, and betas of anisotropic atoms.
@@ -135,7 +143,7 @@ void Read_CFL_Cell_Line(std::string& line, std::array<float, 6>& cell) {
   std::array<int, 6> ints{};
   int n = 0;
   lsu::getnum(line, values, ints, n);
-  if (n != 6) return set_error(" Error reading the Cell Parameters");
+  if (n != 6 || !sound_cell(values)) return set_error(" Error reading the Cell Parameters");
   cell = values;
 }
 
@@ -153,13 +161,17 @@ void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
   atom.chem_symbol = chemical_symbol(species);
   atom.scat_symbol = columns(species, 1, 4);
 
-  const auto list = keyed_line("atm", line);
+  // The numbers stand before the "#" of the information text; each must read as a finite number.
+  const int hash = lsu::text_index(line, "#");
+  const auto list = keyed_line("atm", hash > 0 ? line.substr(0, static_cast<std::size_t>(hash - 1)) : line);
   std::array<float, 10> values{};
   std::array<float, 10> sigmas{};
   int n = 0;
   int first = 1;
   lsu::read_key_valuestd(list, first, 1, "atm", values, sigmas, n);
-  if (n < 1) return set_error("Error reading parameters of atom:" + atom.label);
+  const bool finite = std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }) &&
+                      std::all_of(sigmas.begin(), sigmas.end(), [](float v) { return std::isfinite(v); });
+  if (n < 1 || lsu::err_string || !finite) return set_error("Error reading parameters of atom:" + atom.label);
   if (n < 3) return set_error("Error reading Coordinates of atom:" + atom.label);
   for (int k = 0; k < 3; ++k) {
     atom.x[k] = values[k];
@@ -188,7 +200,8 @@ void Read_CFL_Aniso_Line(std::string& line, Atom_Record_Type& atom, std::string_
   int n = 0;
   int first = 1;
   lsu::read_key_valuestd(list, first, 1, "Uval", values, sigmas, n);
-  if (n != 6) return set_error("  Error reading the anisotropic thermal parameters of atom:" + atom.label);
+  const bool finite = std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+  if (n != 6 || !finite) return set_error("  Error reading the anisotropic thermal parameters of atom:" + atom.label);
   atom.u = values;
   atom.u_std = sigmas;
   atom.thermal_kind = "aniso";
@@ -251,7 +264,7 @@ void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, 
   std::array<int, 6> ints{};
   int n = 0;
   lsu::read_key_value(lines, n_first, n_last, "cell", values, ints, n);
-  if (n != 6) return set_error(" Bad Cell Parameters...");
+  if (n != 6 || !sound_cell(values)) return set_error(" Bad Cell Parameters...");
   cell = values;
 }
 
@@ -262,7 +275,7 @@ void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, 
   std::array<float, 6> sigmas{};
   int n = 0;
   lsu::read_key_valuestd(lines, n_first, n_last, "cell", values, sigmas, n);
-  if (n != 6) return set_error(" Bad Cell Parameters...");
+  if (n != 6 || !sound_cell(values)) return set_error(" Bad Cell Parameters...");
   cm::set_crystal_cell({values[0], values[1], values[2]}, {values[3], values[4], values[5]}, cell,
                        frame_code.value_or("A"), vec3<float>{sigmas[0], sigmas[1], sigmas[2]},
                        vec3<float>{sigmas[3], sigmas[4], sigmas[5]});
@@ -339,8 +352,7 @@ void Read_CFL_Crystal(std::span<const std::string> lines, int nlines, Cell_Type&
   Read_CFL_Cell(lines, n_first, n_last, cell, frame_code.value_or("A"));
   if (err_strfiles) return;
   init_err_strfiles();
-  if (!read_group(lines, n_first, n_last, spg))
-    return set_error(" Problems reading the Space Group symbol/number");
+  if (!read_group(lines, n_first, n_last, spg)) return;
 
   const int n_atom_lines = count_keyed(lines, n_first, n_last, "atom");
   if (n_atom_lines == 0) return;

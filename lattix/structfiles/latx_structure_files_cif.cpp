@@ -1,12 +1,15 @@
 // CIF files as the library reads them: the item readers (cell, names,
 // formula, symbols, wavelength, operators, title, Z) and the crystal reader
-// of one data block with its atom-site and anisotropic loops.
+// of one data block: its cell, its space group from the symbol and the
+// operators, and its atoms completed.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <vector>
 
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
+#include "runtime_format.h"
 
 namespace latx_structure_files {
 
@@ -15,7 +18,6 @@ namespace sym = latx_crystallographic_symmetry;
 namespace cm = latx_crystal_metrics;
 using detail::blanks;
 using detail::columns;
-using detail::columns_from;
 using detail::set_error;
 
 namespace {
@@ -65,10 +67,11 @@ bool placeholder(std::string_view value) {
   return v == "?" || v == "#";
 }
 
-// The setting suffix of a Hermann-Mauguin symbol brought to ":1", ":R" or nothing.
+// The setting suffix of a Hermann-Mauguin symbol brought to ":1", ":R" or
+// nothing; a suffix written after a colon stays as it is.
 std::string normalise_setting(const std::string& symbol) {
   const int n = lsu::len_trim(symbol);
-  if (n == 0) return symbol;
+  if (n == 0 || symbol.find(':') != std::string::npos) return symbol;
   const char last = lsu::u_case(symbol.substr(n - 1, 1))[0];
   const char prev = n >= 2 ? lsu::u_case(symbol.substr(n - 2, 1))[0] : ' ';
   const auto head = [&](int k) { return symbol.substr(0, static_cast<std::size_t>(std::max(k, 0))); };
@@ -132,144 +135,6 @@ void formula_word(const std::string& word, std::string& symbol, float& count) {
   if (k == 1) count = reals[0];
 }
 
-// The chemical symbol of a type symbol or label: "Fe3+" gives Fe, "O2-" O.
-std::string chemical_symbol(std::string_view word) {
-  const std::string second = columns(word, 2, 2);
-  std::string symbol = lsu::u_case(columns(word, 1, 1));
-  if (std::string_view("1234567890+-").find(second[0]) == std::string_view::npos) symbol += lsu::l_case(second);
-  return lsu::fit_width(symbol, 2);
-}
-
-// Column numbers of the recognised items of a loop header, 0 when absent.
-template <std::size_t N>
-struct Loop_Header {
-  std::array<int, N> column{};
-  int first_data = 0;  // the line after the header
-};
-
-// Reads the header of a loop from line n: items[k] takes the next column, any
-// other line starting with one of the prefixes takes an unread column.
-template <std::size_t N>
-Loop_Header<N> loop_header(std::span<const std::string> lines, int n, int n_end,
-                           const std::array<std::string_view, N>& items,
-                           std::initializer_list<std::string_view> prefixes) {
-  Loop_Header<N> h;
-  int next = 0;
-  int i = std::max(n, 1);
-  for (; i <= n_end; ++i) {
-    const std::string text = lsu::adjustl(lines[i - 1]);
-    const auto k = std::find_if(items.begin(), items.end(), [&](std::string_view it) { return text.starts_with(it); });
-    if (k != items.end()) {
-      h.column[static_cast<std::size_t>(k - items.begin())] = ++next;
-      continue;
-    }
-    if (std::none_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return text.starts_with(p); }))
-      break;
-    ++next;
-  }
-  h.first_data = i;
-  return h;
-}
-
-// Accumulates the lines of a loop into rows of at least `needed` words.
-struct Row_Reader {
-  explicit Row_Reader(int n) : needed(n) {}
-  int needed = 0;
-  std::string row;
-  std::array<std::string, 15> words;
-  int nwords = 0;
-
-  // Adds a line; true when the row is complete and its words are in words.
-  bool add(std::string_view line) {
-    row = lsu::adjustl(lsu::trim(row) + " " + lsu::adjustl(line));
-    words.fill(blanks(20));
-    lsu::getword(row, words, nwords);
-    return nwords >= needed;
-  }
-  // The word of column c (1..15), blank when the row has none.
-  std::string word(int c) const { return c >= 1 && c <= nwords ? words[static_cast<std::size_t>(c - 1)] : blanks(20); }
-};
-
-// True for a line that a loop passes over: first non-blank character "#" or "?".
-bool passed_over(std::string_view line) {
-  const std::string text = lsu::adjustl(line);
-  return text.starts_with('#') || text.starts_with('?');
-}
-
-// The value and deviation of a number word.
-void number_std(const std::string& word, float& value, float& sigma) {
-  std::array<float, 1> v{};
-  std::array<float, 1> s{};
-  int n = 0;
-  lsu::getnum_std(word, v, s, n);
-  value = v[0];
-  sigma = s[0];
-}
-
-enum Site_Column { c_label, c_type, c_x, c_y, c_z, c_occ, c_uiso, c_biso };
-
-// One atom of an atom-site row.
-Atom_Record_Type site_atom(const Row_Reader& r, const std::array<int, 8>& col) {
-  Atom_Record_Type a;
-  const std::string label = col[c_label] > 0 ? r.word(col[c_label]) : r.word(col[c_type]);
-  a.label = lsu::fit_width(label, 20);
-  if (col[c_type] > 0) {
-    a.scat_symbol = columns(r.word(col[c_type]), 1, 4);
-    a.chem_symbol = chemical_symbol(r.word(col[c_type]));
-  } else {
-    a.chem_symbol = chemical_symbol(label);
-    a.scat_symbol = lsu::fit_width(a.chem_symbol, 4);
-  }
-  for (int k = 0; k < 3; ++k) number_std(r.word(col[c_x + k]), a.x[k], a.x_std[k]);
-  a.occ = 1.0f;
-  if (col[c_occ] > 0) number_std(r.word(col[c_occ]), a.occ, a.occ_std);
-  float v = 0.0f;
-  float s = 0.0f;
-  if (col[c_uiso] > 0) {
-    number_std(r.word(col[c_uiso]), v, s);
-    a.u_eq = v;
-    a.biso = detail::eight_pi2 * v;
-    a.biso_std = detail::eight_pi2 * s;
-  } else if (col[c_biso] > 0) {
-    number_std(r.word(col[c_biso]), v, s);
-    a.u_eq = v / detail::eight_pi2;
-    a.biso = v;
-    a.biso_std = s;
-  }
-  a.u_kind = "u_ij";
-  return a;
-}
-
-// The anisotropic loop from n_ini: U values given to the atoms by the first four characters of their labels.
-void read_aniso_loop(std::span<const std::string> lines, int& n_ini, int n_end, std::vector<Atom_Record_Type>& atoms) {
-  std::string rest = blanks(value_width);
-  lsu::read_key_strval(lines, n_ini, n_end, "_atom_site_aniso_", rest);
-  static constexpr std::array<std::string_view, 7> items{
-      "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
-      "_atom_site_aniso_U_12",  "_atom_site_aniso_U_13", "_atom_site_aniso_U_23"};
-  const auto h = loop_header(lines, n_ini, n_end, items, {"_atom_site_aniso"});
-  if (std::find(h.column.begin(), h.column.end(), 0) != h.column.end()) return;
-  Row_Reader r(7);
-  int i = h.first_data;
-  for (; i <= n_end; ++i) {
-    if (passed_over(lines[i - 1])) continue;
-    if (lsu::is_blank(r.row) && lsu::is_blank(lines[i - 1])) break;
-    if (!r.add(lines[i - 1])) continue;
-    const std::string key = columns(r.word(h.column[0]), 1, 4);
-    const auto a = std::find_if(atoms.begin(), atoms.end(), [&](const Atom_Record_Type& at) {
-      return columns(at.label, 1, 4) == key;
-    });
-    if (a != atoms.end()) {
-      for (int k = 0; k < 6; ++k) number_std(r.word(h.column[k + 1]), a->u[k], a->u_std[k]);
-      a->thermal_kind = "aniso";
-      a->biso = 0.0f;
-      a->biso_std = 0.0f;
-    }
-    r.row.clear();
-  }
-  n_ini = i;
-}
-
 // The data-block start table: entries 1..21; false (with the error set) for more than 20 blocks.
 bool block_starts(std::span<const std::string> lines, int nlines, std::array<int, detail::phase_table_size + 1>& ip) {
   ip.fill(nlines);
@@ -289,6 +154,275 @@ bool block_starts(std::span<const std::string> lines, int nlines, std::array<int
     }
     ip[k] = i;
   }
+  return true;
+}
+
+constexpr std::array<std::string_view, 6> cell_items{"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
+                                                    "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+
+// The number of an item found from n_ini (which moves to its line): the one
+// value after the item name on its line.
+struct Item_Number {
+  bool found = false;
+  detail::Cif_Number state = detail::Cif_Number::bad;
+  float value = 0.0f;
+  float sigma = 0.0f;
+  std::string text;  // the value as written
+};
+
+Item_Number item_number(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view item) {
+  Item_Number r;
+  const std::string value = item_value(lines, n_ini, n_end, item, false, value_width, &r.found);
+  if (!r.found) return r;
+  r.text = lsu::trim(value);
+  std::vector<detail::Cif_Word> words;
+  if (detail::cif_words(value, words) && words.size() == 1) r.state = detail::cif_number(words[0], r.value, r.sigma);
+  return r;
+}
+
+// The cell of a data block: the six items as Read_CIF_Cell reads them; false,
+// with the error state naming the item, for a value that is no finite number
+// or a length that is not positive.
+bool block_cell(std::span<const std::string> lines, int n_first, int n_last, std::array<float, 6>& cell,
+                std::array<float, 6>& sigmas) {
+  cell = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
+  sigmas.fill(0.0f);
+  for (std::size_t k = 0; k < cell_items.size(); ++k) {
+    int n = n_first;
+    const Item_Number r = item_number(lines, n, n_last, cell_items[k]);
+    if (!r.found) continue;
+    if (r.state != detail::Cif_Number::ok) {
+      set_error(" => Unreadable or non-finite value of " + std::string(cell_items[k]) + ": " + r.text);
+      return false;
+    }
+    if (k < 3 && !(r.value > 0.0f)) {
+      set_error(" => The cell length " + std::string(cell_items[k]) + " must be positive: " + r.text);
+      return false;
+    }
+    cell[k] = r.value;
+    sigmas[k] = r.sigma;
+  }
+  return true;
+}
+
+// The operator of a row of the symmetry loop: its first value holding a comma
+// (quoted or not), else the text between the row's first and last quotes.
+std::string operator_of(std::string_view row) {
+  std::vector<detail::Cif_Word> words;
+  if (detail::cif_words(row, words))
+    for (const detail::Cif_Word& w : words)
+      if (w.text.find(',') != std::string::npos) return lsu::trim(w.text);
+  std::string text(row);
+  return unquote(text) ? lsu::trim(text) : std::string();
+}
+
+// The operator texts of the symmetry item of a window, as Read_CIF_Symm reads them.
+struct Symmetry_Rows {
+  bool found = false;
+  int item_line = 0;  // the line of the item name found
+  int after = 0;      // the line after the blank line that ended the rows; 0 when none did
+  std::vector<std::string> ops;
+};
+
+// The item "_symmetry_equiv_pos_as_xyz", or "_space_group_symop_operation_xyz"
+// when the first has no value on its line, and its operators: the value on
+// the item's line, else the rows after the loop's header. The rows end at a
+// blank line, at the next item, at "loop_" or "data_", or at the window end.
+Symmetry_Rows symmetry_rows(std::span<const std::string> lines, int n_ini, int n_end) {
+  Symmetry_Rows r;
+  int first = n_ini;
+  std::string value = item_value(lines, first, n_end, "_symmetry_equiv_pos_as_xyz", false, value_width, &r.found);
+  if (lsu::is_blank(value)) {
+    int second = n_ini;
+    bool found_second = false;
+    const std::string other =
+        item_value(lines, second, n_end, "_space_group_symop_operation_xyz", false, value_width, &found_second);
+    if (found_second) {
+      first = second;
+      value = other;
+      r.found = true;
+    }
+  }
+  if (!r.found) return r;
+  r.item_line = first;
+  const auto add = [&](std::string_view row) {
+    if (std::string op = operator_of(row); !op.empty()) r.ops.push_back(std::move(op));
+  };
+  value = lsu::adjustl(value);
+  bool rows_begun = !lsu::is_blank(value);
+  if (rows_begun && !value.starts_with('#') && !value.starts_with('?')) add(value);
+  for (int i = first + 1; i <= detail::window_end(lines, n_end); ++i) {
+    const std::string text = lsu::adjustl(lines[static_cast<std::size_t>(i - 1)]);
+    if (lsu::is_blank(text)) {
+      r.after = i + 1;
+      break;
+    }
+    if (text.starts_with('#') || text.starts_with('?')) continue;
+    if (text.starts_with('_') && !rows_begun) continue;  // the rest of the loop's header
+    if (detail::cif_loop_end(text)) break;
+    rows_begun = true;
+    add(text);
+  }
+  return r;
+}
+
+// True when the two operators differ by a lattice translation at most.
+bool same_operator(const sym::Sym_Oper_Type& a, const sym::Sym_Oper_Type& b) {
+  if (!(a.Rot_Mat == b.Rot_Mat)) return false;
+  for (int k = 0; k < 3; ++k) {
+    const double d = static_cast<double>(a.Transl[k]) - static_cast<double>(b.Transl[k]);
+    if (std::fabs(d - std::round(d)) > 1.0e-3) return false;
+  }
+  return true;
+}
+
+// The product a b of two operators, its translation reduced into [0, 1).
+sym::Sym_Oper_Type product(const sym::Sym_Oper_Type& a, const sym::Sym_Oper_Type& b) {
+  sym::Sym_Oper_Type p;
+  for (int i = 1; i <= 3; ++i) {
+    double t = a.Transl[i - 1];
+    for (int k = 1; k <= 3; ++k) t += a.Rot_Mat(i, k) * static_cast<double>(b.Transl[k - 1]);
+    p.Transl[i - 1] = static_cast<float>(t - std::floor(t));
+    for (int j = 1; j <= 3; ++j)
+      for (int k = 1; k <= 3; ++k) p.Rot_Mat(i, j) += a.Rot_Mat(i, k) * b.Rot_Mat(k, j);
+  }
+  return p;
+}
+
+// Operators kept apart by rotation, so that finding one modulo lattice
+// translations looks at the few of its rotation only.
+struct Operator_Set {
+  std::vector<mat3<int>> rotations;
+  std::vector<std::vector<sym::Sym_Oper_Type>> with_rotation;  // entry k: the operators of rotations[k]
+
+  bool holds(const sym::Sym_Oper_Type& op) const {
+    const auto r = std::find(rotations.begin(), rotations.end(), op.Rot_Mat);
+    if (r == rotations.end()) return false;
+    const auto& ops = with_rotation[static_cast<std::size_t>(r - rotations.begin())];
+    return std::any_of(ops.begin(), ops.end(), [&](const sym::Sym_Oper_Type& o) { return same_operator(o, op); });
+  }
+  // Adds the operator; false when it is held already.
+  bool add(const sym::Sym_Oper_Type& op) {
+    if (holds(op)) return false;
+    const auto r = std::find(rotations.begin(), rotations.end(), op.Rot_Mat);
+    if (r != rotations.end()) {
+      with_rotation[static_cast<std::size_t>(r - rotations.begin())].push_back(op);
+    } else {
+      rotations.push_back(op.Rot_Mat);
+      with_rotation.push_back({op});
+    }
+    return true;
+  }
+};
+
+int determinant(const mat3<int>& m) {
+  return m(1, 1) * (m(2, 2) * m(3, 3) - m(2, 3) * m(3, 2)) - m(1, 2) * (m(2, 1) * m(3, 3) - m(2, 3) * m(3, 1)) +
+         m(1, 3) * (m(2, 1) * m(3, 2) - m(2, 2) * m(3, 1));
+}
+
+// True when every operator of g is one of G.
+bool within(const Space_Group_Type& g, const Space_Group_Type& G) {
+  Operator_Set set;
+  for (int j = 1; j <= G.Multiplicity; ++j) set.add(G.SymOp(j));
+  for (int i = 1; i <= g.Multiplicity; ++i)
+    if (!set.holds(g.SymOp(i))) return false;
+  return true;
+}
+
+// Generators of a closed operator list as the generator expansion of the
+// symmetry module takes them: every centring translation of the list, then
+// one operator of each rotation, written with the shortest translation among
+// its centring copies; in a centric list only the inversion and the proper
+// rotations (the others are their products).
+std::vector<std::string> generators_of(const std::vector<sym::Sym_Oper_Type>& ops,
+                                       const std::vector<std::string>& texts) {
+  const mat3<int> identity{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+  const mat3<int> inversion{{-1, 0, 0, 0, -1, 0, 0, 0, -1}};
+  const bool centric = std::any_of(ops.begin(), ops.end(), [&](const auto& op) { return op.Rot_Mat == inversion; });
+  const auto length = [](const sym::Sym_Oper_Type& op) { return op.Transl[0] + op.Transl[1] + op.Transl[2]; };
+  std::vector<std::string> chosen;
+  for (std::size_t k = 0; k < ops.size(); ++k)
+    if (ops[k].Rot_Mat == identity && length(ops[k]) > 0.0f) chosen.push_back(texts[k]);
+  std::vector<mat3<int>> rotations{identity};
+  for (std::size_t k = 0; k < ops.size(); ++k) {
+    const mat3<int>& r = ops[k].Rot_Mat;
+    if (std::find(rotations.begin(), rotations.end(), r) != rotations.end()) continue;
+    if (centric && determinant(r) < 0 && !(r == inversion)) continue;
+    rotations.push_back(r);
+    std::size_t shortest = k;
+    for (std::size_t j = k; j < ops.size(); ++j)
+      if (ops[j].Rot_Mat == r && length(ops[j]) < length(ops[shortest])) shortest = j;
+    chosen.push_back(texts[shortest]);
+  }
+  return chosen.empty() ? std::vector<std::string>{texts[0]} : chosen;
+}
+
+// The group of the operator texts of a file; false, with the error state
+// set, when one does not read, when they are more than a space group holds,
+// or when they do not close into a group (a product of two of them is none
+// of them, modulo lattice translations).
+bool operator_group(const std::vector<std::string>& texts, Space_Group_Type& spg) {
+  if (texts.size() > static_cast<std::size_t>(detail::max_operators))
+    return detail::failure(" => More symmetry operators than a space group holds: " +
+                           runtime_format::free_form(static_cast<int>(texts.size())) + " (at most 192)");
+  Operator_Set set;
+  std::vector<sym::Sym_Oper_Type> distinct;
+  std::vector<std::string> distinct_texts;
+  for (const std::string& text : texts) {
+    sym::Sym_Oper_Type op;
+    sym::read_xsym(text, 1, op.Rot_Mat, &op.Transl);
+    if (sym::err_symm)
+      return detail::failure(" => Unreadable symmetry operator '" + text + "': " + lsu::trim(sym::err_symm_mess));
+    for (float& t : op.Transl) t -= std::floor(t);
+    if (!set.add(op)) continue;
+    distinct.push_back(op);
+    distinct_texts.push_back(text);
+  }
+  const int n = static_cast<int>(distinct.size());
+  for (const sym::Sym_Oper_Type& a : distinct)
+    for (const sym::Sym_Oper_Type& b : distinct)
+      if (!set.holds(product(a, b)))
+        return detail::failure(" => The " + runtime_format::free_form(n) +
+                               " symmetry operators of the file do not form a group");
+  const std::vector<std::string> generators = generators_of(distinct, distinct_texts);
+  sym::Set_SpaceGroup(" ", spg, std::span<const std::string>(generators), static_cast<int>(generators.size()), "GEN");
+  if (sym::err_symm || spg.Multiplicity != n)
+    return detail::failure(" => The symmetry operators of the file give no space group: " +
+                           lsu::trim(sym::err_symm_mess));
+  return true;
+}
+
+// The space group of a data block. Its symbol is the Hermann-Mauguin symbol
+// (in the spaced form of the settings table), else the Hall symbol. When the
+// block lists operators they decide: their group is used unless every one of
+// them belongs to the symbol's group (the list is that group's, or only part
+// of it, as the identity alone or the operators without the centring
+// translations), in which case the symbol's group is. A symbol that names a
+// different group does not count against the operators. False, with the
+// error state set, when no group can be built.
+bool block_group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg) {
+  int n = n_first;
+  const std::string hm = lsu::trim(hm_symbol(lines, n, n_last, 20));
+  std::string symbol;
+  if (hm.empty() || !Spaced_HM_Symbol(hm, symbol)) {
+    n = n_first;
+    symbol = lsu::trim(hall_symbol(lines, n, n_last, 20));
+  }
+  const Symmetry_Rows rows = symmetry_rows(lines, n_first, n_last);
+  if (rows.ops.empty()) {
+    if (!symbol.empty()) return detail::build_group(symbol, spg);
+    if (!hm.empty()) return detail::failure(" => Unknown space-group symbol: " + hm);
+    return detail::failure(" => No Space Group/No Symmetry information in this file ");
+  }
+  Space_Group_Type named;
+  bool have_named = false;
+  if (!symbol.empty()) {
+    sym::Set_SpaceGroup(symbol, named);
+    have_named = !sym::err_symm && named.Multiplicity > 0;
+  }
+  if (!operator_group(rows.ops, spg)) return false;
+  // Built again so that the symmetry module's current lattice describes the group kept.
+  if (have_named && within(spg, named)) return detail::build_group(symbol, spg);
   return true;
 }
 
@@ -313,24 +447,19 @@ void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_Lis
 
 }  // namespace
 
+// A value that is no finite number leaves the default, as a missing item does.
 void Read_CIF_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
                    std::array<float, 6>* cell_std) {
-  static constexpr std::array<std::string_view, 6> items{"_cell_length_a",   "_cell_length_b",
-                                                         "_cell_length_c",   "_cell_angle_alpha",
-                                                         "_cell_angle_beta", "_cell_angle_gamma"};
   cell = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
   std::array<float, 6> sigmas{};
   const int entry = n_ini;
-  for (std::size_t k = 0; k < items.size(); ++k) {
+  for (std::size_t k = 0; k < cell_items.size(); ++k) {
     n_ini = entry;
-    std::array<float, 2> v{};
-    std::array<float, 2> s{};
-    int n = 0;
-    lsu::read_key_valuestd(lines, n_ini, n_end, items[k], v, s, n);
-    if (n == 1) {
-      cell[k] = v[0];
-      sigmas[k] = s[0];
-    } else if (k == items.size() - 1) {
+    const Item_Number r = item_number(lines, n_ini, n_end, cell_items[k]);
+    if (r.state == detail::Cif_Number::ok) {
+      cell[k] = r.value;
+      sigmas[k] = r.sigma;
+    } else if (k == cell_items.size() - 1) {
       n_ini = entry;
     }
   }
@@ -369,7 +498,9 @@ void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, st
 }
 
 void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
-  lsu::assign_text(symbol, hm_symbol(lines, n_ini, n_end, value_width));
+  const std::string value = hm_symbol(lines, n_ini, n_end, value_width);
+  std::string spaced;
+  lsu::assign_text(symbol, Spaced_HM_Symbol(value, spaced) ? spaced : value);
 }
 
 void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, float& lambda) {
@@ -377,41 +508,16 @@ void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, 
   single_item_number(lines, n_ini, n_end, "_diffrn_radiation_wavelength", lambda);
 }
 
-// Only a found symmetry item starts the scan of quoted operator rows.
+// Only a found symmetry item starts the scan of the operator rows.
 void Read_CIF_Symm(std::span<const std::string> lines, int& n_ini, int n_end, int& n_ops,
                    std::span<std::string> ops) {
   n_ops = 0;
   for (std::string& op : ops) lsu::assign_text(op, "");
-  int first = n_ini;
-  bool found = false;
-  std::string value = item_value(lines, first, n_end, "_symmetry_equiv_pos_as_xyz", false, value_width, &found);
-  if (lsu::is_blank(value)) {
-    int second = n_ini;
-    bool found_second = false;
-    const std::string other =
-        item_value(lines, second, n_end, "_space_group_symop_operation_xyz", false, value_width, &found_second);
-    if (found_second) {
-      first = second;
-      value = other;
-      found = true;
-    }
-  }
-  n_ini = first;
-  if (!found) return;
-  const auto add = [&](std::string text) {
-    if (!unquote(text)) return;
-    if (static_cast<std::size_t>(n_ops) < ops.size()) lsu::assign_text(ops[static_cast<std::size_t>(n_ops++)], text);
-  };
-  value = lsu::adjustl(value);
-  if (!lsu::is_blank(value) && !value.starts_with('#') && !value.starts_with('?')) add(value);
-  for (int i = n_ini + 1; i <= detail::window_end(lines, n_end); ++i) {
-    const std::string text = lsu::adjustl(lines[static_cast<std::size_t>(i - 1)]);
-    if (lsu::is_blank(text)) {
-      n_ini = i + 1;
-      return;
-    }
-    if (!text.starts_with('#') && !text.starts_with('?')) add(text);
-  }
+  const Symmetry_Rows r = symmetry_rows(lines, n_ini, n_end);
+  if (!r.found) return;
+  n_ini = r.after > 0 ? r.after : r.item_line;
+  n_ops = static_cast<int>(std::min(r.ops.size(), ops.size()));
+  for (int k = 0; k < n_ops; ++k) lsu::assign_text(ops[static_cast<std::size_t>(k)], r.ops[static_cast<std::size_t>(k)]);
 }
 
 void Read_CIF_Title(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title) {
@@ -433,37 +539,6 @@ void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& 
   if (single_item_number(lines, n_ini, n_end, "_cell_formula_units_Z", value)) z = detail::count_of(value);
 }
 
-void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, int& natoms, Atom_List_Type& atoms) {
-  natoms = 0;
-  const int last = detail::window_end(lines, n_end);
-  std::string rest = blanks(value_width);
-  lsu::read_key_strval(lines, n_ini, last, "_atom_site_", rest);
-  static constexpr std::array<std::string_view, 8> items{
-      "_atom_site_label",     "_atom_site_type_symbol",    "_atom_site_fract_x",       "_atom_site_fract_y",
-      "_atom_site_fract_z",   "_atom_site_occupancy",      "_atom_site_U_iso_or_equiv", "_atom_site_B_iso_or_equiv"};
-  const auto h = loop_header(lines, n_ini, last, items, {"_atom_site_", "_oxford_atom_site_"});
-  if (h.column[c_x] == 0 || h.column[c_y] == 0 || h.column[c_z] == 0) return set_error(" Error reading atoms");
-
-  std::vector<Atom_Record_Type> sites;
-  Row_Reader r(static_cast<int>(std::count_if(h.column.begin(), h.column.end(), [](int c) { return c > 0; })));
-  int i = h.first_data;
-  for (; i <= last; ++i) {
-    if (passed_over(lines[i - 1])) continue;
-    const std::string joined = lsu::adjustl(lsu::trim(r.row) + " " + lsu::adjustl(lines[i - 1]));
-    if (lsu::is_blank(joined) || joined.starts_with('_') || joined.starts_with("loop_")) break;
-    if (!r.add(lines[i - 1])) continue;
-    sites.push_back(site_atom(r, h.column));
-    r.row.clear();
-  }
-  n_ini = i;
-  read_aniso_loop(lines, n_ini, last, sites);
-
-  natoms = static_cast<int>(sites.size());
-  if (natoms == 0) return;
-  latx_atoms::Allocate_Atom_List(natoms, atoms);
-  for (int k = 1; k <= natoms; ++k) atoms.atoms(k) = sites[static_cast<std::size_t>(k - 1)];
-}
-
 void Read_CIF_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                       Atom_List_Type& atoms, std::optional<std::string_view> frame_code, std::optional<int> phase) {
   atoms = Atom_List_Type{};
@@ -475,35 +550,20 @@ void Read_CIF_Crystal(std::span<const std::string> lines, int nlines, Cell_Type&
   if (!detail::valid_phase(p)) return;
   const int n_first = ip[p];
   const int n_last = ip[p + 1];
+  if (const int open = detail::open_text_field(lines, n_first, n_last); open > 0)
+    return set_error(" => Unterminated text field opened at line " + runtime_format::free_form(open));
 
-  int n_ini = n_first;
   std::array<float, 6> c{};
   std::array<float, 6> s{};
-  Read_CIF_Cell(lines, n_ini, n_last, c, &s);
+  if (!block_cell(lines, n_first, n_last, c, s)) return;
   cm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, cell, frame_code.value_or("A"),
                        vec3<float>{s[0], s[1], s[2]}, vec3<float>{s[3], s[4], s[5]});
 
-  n_ini = n_first;
+  int n_ini = n_first;
   int natoms = 0;
   Read_CIF_Atoms(lines, n_ini, n_last, natoms, atoms);
   if (err_strfiles) return;
-
-  n_ini = n_first;
-  std::string symbol = hm_symbol(lines, n_ini, n_last, 20);
-  if (lsu::is_blank(symbol)) {
-    n_ini = n_first;
-    symbol = hall_symbol(lines, n_ini, n_last, 20);
-  }
-  if (!lsu::is_blank(symbol)) {
-    sym::Set_SpaceGroup(symbol, spg);
-  } else {
-    auto ops = sym::blank_texts(detail::max_operators, 60);
-    int n_ops = 0;
-    n_ini = n_first;
-    Read_CIF_Symm(lines, n_ini, n_last, n_ops, std::span<std::string>(ops.data(), ops.size()));
-    if (n_ops == 0) return set_error(" => No Space Group/No Symmetry information in this file ");
-    sym::Set_SpaceGroup(" ", spg, std::span<const std::string>(ops.data(), ops.size()), n_ops, "GEN");
-  }
+  if (!block_group(lines, n_first, n_last, spg)) return;
   complete_atoms(cell, spg, atoms);
 }
 

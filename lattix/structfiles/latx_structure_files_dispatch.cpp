@@ -1,30 +1,40 @@
-// The one call that reads a structure file: the lines of the file (or of a
-// line list the caller holds) handed to the reader that the mode names.
+// The one call that reads a structure file: the lines of the file, whole (or
+// those of a line list the caller holds), handed to the reader that the mode
+// names.
 #include <algorithm>
 #include <vector>
 
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
+#include "runtime_units.h"
 
 namespace latx_structure_files {
 
 namespace lsu = latx_string_utilities;
-using detail::blanks;
 
 namespace {
 
-constexpr int work_width = 132;  // the characters of a line the readers see
+constexpr std::size_t work_width = 132;  // the least width of a line the readers see
 
-// The lines of the file in 256 characters; empty (error set) when it has none.
+// The line blank-padded to the readers' width; a longer line is kept whole.
+std::string work_line(std::string_view line) { return lsu::fit_width(line, std::max(line.size(), work_width)); }
+
+// Every line of the file, whole; empty (error set) when it has none or cannot be read.
 std::vector<std::string> file_lines(std::string_view file_name) {
-  int n = 0;
-  lsu::number_lines(lsu::trim(file_name), n);
-  if (n == 0) {
-    detail::set_error("The file " + lsu::trim(file_name) + " contains nothing");
-    return {};
+  const std::string name = lsu::trim(file_name);
+  std::vector<std::string> lines;
+  int unit = -1;
+  lsu::get_logunit(unit);
+  runtime_units::open_options options;
+  options.status = "old";
+  options.action = "read";
+  options.position = "rewind";
+  if (unit >= 0 && runtime_units::open(unit, name, options) == runtime_iostat::iostat_ok) {
+    std::string record;
+    while (runtime_units::read_line(unit, record) == runtime_iostat::iostat_ok) lines.push_back(work_line(record));
+    runtime_units::close(unit);
   }
-  std::vector<std::string> lines(static_cast<std::size_t>(n), blanks(256));
-  lsu::reading_lines(lsu::trim(file_name), n, lines);
+  if (lines.empty()) detail::set_error("The file " + name + " contains nothing");
   return lines;
 }
 
@@ -40,15 +50,15 @@ void Read_Structure_File(std::string_view file_name, Cell_Type& cell, Space_Grou
 
   std::vector<std::string> work;
   if (file_list && file_list->nlines != 0) {
-    for (const std::string& line : file_list->line) work.push_back(lsu::fit_width(line, work_width));
+    for (const std::string& line : file_list->line) work.push_back(work_line(line));
   } else {
-    const std::vector<std::string> lines = file_lines(file_name);
+    work = file_lines(file_name);
     if (err_strfiles) return;
-    for (const std::string& line : lines) work.push_back(lsu::fit_width(line, work_width));
     if (file_list) {
-      file_list->nlines = static_cast<int>(lines.size());
+      file_list->nlines = static_cast<int>(work.size());
       file_list->line.allocate(latx::bounds{1, file_list->nlines});
-      std::copy(lines.begin(), lines.end(), file_list->line.begin());
+      std::transform(work.begin(), work.end(), file_list->line.begin(),
+                     [](const std::string& line) { return lsu::fit_width(line, 256); });
     }
   }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_structure_files.h"
 
@@ -36,6 +37,46 @@ int count_of(float value);
 
 // Raises err_strfiles with the message, blank-padded or cut to 150 characters.
 void set_error(std::string_view message);
+// As set_error, for readers that report success: returns false.
+bool failure(std::string_view message);
+
+// The text of a space-group item as Set_SpaceGroup is to read it: the spaced
+// table form of a Hermann-Mauguin symbol, else the text itself (a Hall
+// symbol, a number), trimmed.
+std::string group_text(std::string_view text);
+// Builds the group of the symbol; false, with the error state naming the
+// symbol, when Set_SpaceGroup fails or gives no operators.
+bool build_group(std::string_view symbol, Space_Group_Type& spg);
+
+// ------------------------------------------------------------------ CIF values
+
+// One value of a CIF line: a word, or the text of a quoted value or text field.
+struct Cif_Word {
+  std::string text;
+  bool quoted = false;  // written in quotes or as a text field: never the "?" or "." of an unknown value
+};
+
+// How a CIF number read: a finite number, the unknown "?" or inapplicable ".", or not a number.
+enum class Cif_Number { ok, unknown, bad };
+
+// Reads a CIF number, "-1.234(5)", "+2", ".5", "1.2E-3": its value and
+// standard deviation (0 when none is written). A number that is not finite
+// in single precision, or a deviation without its closing parenthesis, is bad.
+Cif_Number cif_number(const Cif_Word& word, float& value, float& sigma);
+
+// Appends the values of one line to words: blank- or tab-separated words,
+// quoted values whole (the closing quote followed by a blank or the line's
+// end), nothing from a "#" that begins a word on. False for a quote that is
+// not closed on the line.
+bool cif_words(std::string_view line, std::vector<Cif_Word>& words);
+
+// True for a line that ends the rows of a loop: blank, or beginning with "_",
+// "loop_", "data_" or "save_".
+bool cif_loop_end(std::string_view line);
+
+// The line that opens a text field (a line beginning with ";") left open at
+// the end of lines first..last; 0 when every text field is closed.
+int open_text_field(std::span<const std::string> lines, int first, int last);
 
 // Entries 1..21 of the starts of the blocks that begin with a line whose
 // first six characters, lower-cased, are "phase_" (entry 1 is line 1 when

@@ -2,10 +2,12 @@
 // count, the "Data for PHASE" sections, cell, group and atom table of one
 // phase), and the lists of phases and data blocks of CIF and control files.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
+#include "runtime_format.h"
 
 namespace latx_structure_files {
 
@@ -32,6 +34,11 @@ Numbers numbers_of(std::string_view text) {
   Numbers n;
   lsu::getnum(text, n.reals, n.ints, n.count);
   return n;
+}
+
+// True when every number read is finite.
+bool finite(const Numbers& n) {
+  return std::all_of(n.reals.begin(), n.reals.begin() + n.count, [](float v) { return std::isfinite(v); });
 }
 
 // The line with leading blanks removed, in 132 characters.
@@ -105,21 +112,22 @@ bool read_pcr_cell(std::span<const std::string> lines, int first, int last, Cell
   const int data = head > 0 ? next_data_line(lines, head, last) : 0;
   if (data == 0) return true;
   const Numbers v = numbers_of(without_comment(work_line(lines[data - 1])));
-  if (v.count != 6) return false;
+  if (v.count != 6 || !finite(v)) return false;
+  if (!(v.reals[0] > 0.0f && v.reals[1] > 0.0f && v.reals[2] > 0.0f)) return false;
   cm::set_crystal_cell({v.reals[0], v.reals[1], v.reals[2]}, {v.reals[3], v.reals[4], v.reals[5]}, cell,
                        frame_code.value_or("A"));
   return true;
 }
 
-// The group named before "<--Space"; false on a blank symbol.
+// The group named before "<--Space"; false, with the error state set, on a
+// blank symbol or a group that cannot be built.
 bool read_pcr_group(std::span<const std::string> lines, int first, int last, Space_Group_Type& spg) {
   for (int i = first; i <= last; ++i) {
     const int p = lsu::text_index(lines[i - 1], "<--Space");
     if (begins_comment(lines[i - 1]) || p == 0) continue;
     const std::string symbol = lsu::fit_width(lsu::adjustl(lines[i - 1].substr(0, static_cast<std::size_t>(p - 1))), 20);
-    if (lsu::is_blank(symbol)) return false;
-    sym::Set_SpaceGroup(symbol, spg);
-    return true;
+    if (lsu::is_blank(symbol)) return detail::failure(" => Problems reading Space group on PCR file ");
+    return detail::build_group(detail::group_text(symbol), spg);
   }
   return true;
 }
@@ -135,13 +143,15 @@ int pcr_atom_count(std::span<const std::string> lines, int first, int last) {
   return 0;
 }
 
-// The atom table below the "!Atom ... Typ" heading into atoms(1..natoms).
-void read_pcr_atoms(std::span<const std::string> lines, int first, int last, int nlines, const Space_Group_Type& spg,
+// The atom table below the "!Atom ... Typ" heading into atoms(1..natoms);
+// false, with the error state set, for a line of it whose numbers do not read
+// as finite numbers.
+bool read_pcr_atoms(std::span<const std::string> lines, int first, int last, int nlines, const Space_Group_Type& spg,
                     Atom_List_Type& atoms) {
   int head = 0;
   for (int i = first; i <= last && head == 0; ++i)
     if (lsu::text_index(lines[i - 1], "!Atom") > 0 && lsu::text_index(lines[i - 1], "Typ") > 0) head = i;
-  if (head == 0) return;
+  if (head == 0) return true;
   bool skip = false;
   int n = 0;
   for (int i = head + 1; i <= last; ++i) {
@@ -157,6 +167,8 @@ void read_pcr_atoms(std::span<const std::string> lines, int first, int last, int
     lsu::cutst(text, nullptr, &label);
     lsu::cutst(text, nullptr, &species);
     const Numbers v = numbers_of(text);
+    if (lsu::err_string || !finite(v))
+      return detail::failure(" => Problems reading atoms on PCR file: line " + runtime_format::free_form(i));
     skip = true;
     if (v.count < 5) {
       --n;
@@ -172,10 +184,13 @@ void read_pcr_atoms(std::span<const std::string> lines, int first, int last, int
     a.thermal_kind = v.count >= 8 && v.ints[7] == 2 ? "aniso" : "isotr";
     if (a.thermal_kind == "aniso" && i + 2 <= nlines) {
       const Numbers b = numbers_of(lines[i + 1]);
+      if (lsu::err_string || !finite(b))
+        return detail::failure(" => Problems reading atoms on PCR file: line " + runtime_format::free_form(i + 2));
       std::copy_n(b.reals.begin(), 6, a.u.begin());
     }
-    if (n == atoms.natoms) return;
+    if (n == atoms.natoms) return true;
   }
+  return true;
 }
 
 // Fills ranges and names for phase k when the arrays have room for it.
@@ -268,7 +283,7 @@ void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& c
 
   if (!read_pcr_cell(lines, first, last, cell, frame_code))
     return set_error(" => Problems reading Cell Parameters on PCR file ");
-  if (!read_pcr_group(lines, first, last, spg)) return set_error(" => Problems reading Space group on PCR file ");
+  if (!read_pcr_group(lines, first, last, spg)) return;
   const int natoms = pcr_atom_count(lines, first, last);
   if (natoms < 1) return;
   latx_atoms::Allocate_Atom_List(natoms, atoms);

@@ -7,6 +7,7 @@
 
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
+#include "runtime_format.h"
 #include "runtime_io.h"
 #include "runtime_units.h"
 
@@ -17,11 +18,22 @@ namespace sym = latx_crystallographic_symmetry;
 namespace cm = latx_crystal_metrics;
 using detail::blanks;
 using detail::columns;
+using detail::set_error;
 
 namespace {
 
 constexpr int element_table_size = 15;
-constexpr int fvar_table_size = 10;
+
+// The instructions of the file format: a line that begins with one of them is
+// never an atom line, whatever numbers follow.
+constexpr std::array<std::string_view, 88> instructions{
+    "ABIN", "ACTA", "AFIX", "ANIS", "ANSC", "ANSR", "BASF", "BIND", "BLOC", "BOND", "BUMP", "CELL", "CGLS", "CHIV",
+    "CONF", "CONN", "DAMP", "DANG", "DEFS", "DELU", "DFIX", "DISP", "EADP", "EGEN", "END",  "EQIV", "ESEL", "EXTI",
+    "EXYZ", "FEND", "FLAT", "FMAP", "FRAG", "FREE", "FVAR", "GRID", "HFIX", "HKLF", "HOPE", "HTAB", "INIT", "ISOR",
+    "L.S.", "LATT", "LAUE", "LIST", "MERG", "MOLE", "MORE", "MOVE", "MPLA", "NCSY", "NEUT", "OMIT", "PART", "PATT",
+    "PLAN", "PRIG", "PSEE", "REM",  "RESI", "RIGU", "RTAB", "SADI", "SAME", "SFAC", "SHEL", "SIMU", "SIZE", "SPEC",
+    "STIR", "SUMP", "SWAT", "SYMM", "TEMP", "TEXP", "TIME", "TITL", "TREF", "TWIN", "TWST", "UNIT", "VECT", "WGHT",
+    "WIGL", "WPDB", "XNPD", "ZERR"};
 
 // The numbers after a keyword (at most N).
 template <std::size_t N>
@@ -43,42 +55,60 @@ int line_width(std::span<const std::string> lines) {
   return lines.empty() ? 256 : static_cast<int>(lines[0].size());
 }
 
-// True when getnum reads exactly one number from the word.
+// True when getnum reads exactly one number from the word and it is finite.
 bool single_number(std::string_view word, float& value) {
   std::array<float, 2> reals{};
   std::array<int, 2> ints{};
   int n = 0;
   lsu::getnum(word, reals, ints, n);
   value = reals[0];
-  return n == 1;
+  return n == 1 && std::isfinite(value);
 }
 
-// Words 2..last of an atom line as numbers; false when one is not a single number.
-bool numeric_words(const std::array<std::string, 15>& words, int last, std::array<float, 15>& values) {
-  for (int k = 2; k <= last; ++k)
-    if (!single_number(words[static_cast<std::size_t>(k - 1)], values[static_cast<std::size_t>(k - 1)])) return false;
-  return true;
-}
-
-// One atom from the words of an atom line (and the continuation line of a
-// 9-word line); false when the line is not an atom line.
-bool shelx_atom(std::span<const std::string> lines, int i, std::span<const std::string> elements,
-                Atom_Record_Type& a) {
-  std::array<std::string, 15> words;
-  words.fill(blanks(30));
-  int nw = 0;
-  lsu::getword(columns(lines[static_cast<std::size_t>(i - 1)], 1, 80), words, nw);
-  const int last_numeric = nw == 5 ? 5 : nw == 6 ? 6 : (nw == 7 || nw == 8) ? 7 : nw == 9 ? 8 : 0;
-  std::array<float, 15> v{};
-  if (last_numeric == 0 || !numeric_words(words, last_numeric, v)) return false;
-  std::array<float, 10> cont{};
-  if (nw == 9) {
-    if (i >= static_cast<int>(lines.size())) return false;
-    std::array<int, 10> ints{};
+// The words of the instruction or atom that starts on line i: that line and,
+// while a line ends in the continuation mark "=", the line after it, each
+// taken as its first 80 characters, the marks left out. A comment ("!", REM)
+// or a title is one line whatever it ends with. next receives the line after
+// the last one used; complete is false when the last line used ends in "="
+// (the window ends first).
+std::vector<std::string> logical_words(std::span<const std::string> lines, int i, int last, int& next,
+                                       bool& complete) {
+  std::vector<std::string> words;
+  complete = false;
+  for (next = i; next <= last && !complete;) {
+    std::string text = lsu::trim(lsu::adjustl(columns(lines[static_cast<std::size_t>(next - 1)], 1, 80)));
+    ++next;
+    const std::string first_word = lsu::u_case(text.substr(0, text.find(' ')));
+    const bool one_line = words.empty() && (first_word.starts_with('!') || first_word == "REM" || first_word == "TITL");
+    complete = one_line || !text.ends_with('=');
+    if (!complete) text.pop_back();
+    std::vector<std::string> piece(static_cast<std::size_t>(lsu::len_trim(text) / 2 + 1), blanks(80));
     int n = 0;
-    lsu::getnum(lines[static_cast<std::size_t>(i)], cont, ints, n);
-    if (n != 4) return false;
+    lsu::getword(text, piece, n);
+    for (int k = 0; k < n; ++k) words.push_back(lsu::trim(piece[static_cast<std::size_t>(k)]));
   }
+  return words;
+}
+
+bool is_instruction(std::string_view word) {
+  return std::find(instructions.begin(), instructions.end(), lsu::u_case(word)) != instructions.end();
+}
+
+// A difference-density peak of a result file: a label of "Q" and a digit.
+bool is_peak(std::string_view label) {
+  return label.size() >= 2 && (label[0] == 'Q' || label[0] == 'q') && label[1] >= '0' && label[1] <= '9';
+}
+
+// One atom from the words of an atom line, its continuation lines joined:
+// name sfac x y z [occupancy [U [peak height]]] or name sfac x y z occupancy
+// U11 U22 U33 U23 U13 U12; false when the words are not an atom line.
+bool shelx_atom(const std::vector<std::string>& words, std::span<const std::string> elements, Atom_Record_Type& a) {
+  const int nw = static_cast<int>(words.size());
+  const int last_numeric = nw == 5 ? 5 : nw == 6 ? 6 : (nw == 7 || nw == 8) ? 7 : nw == 12 ? 12 : 0;
+  std::array<float, 12> v{};
+  if (last_numeric == 0) return false;
+  for (int k = 2; k <= last_numeric; ++k)
+    if (!single_number(words[static_cast<std::size_t>(k - 1)], v[static_cast<std::size_t>(k - 1)])) return false;
   a = Atom_Record_Type{};
   a.label = lsu::fit_width(columns(words[0], 1, 4), 20);
   const float sfac = v[1];  // compared as a real: a huge number converts to no int
@@ -89,35 +119,47 @@ bool shelx_atom(std::span<const std::string> lines, int i, std::span<const std::
   a.x = {v[2], v[3], v[4]};
   if (nw >= 6) a.occ = v[5];
   if (nw == 7 || nw == 8) a.u_eq = v[6];
-  if (nw == 9) {
-    a.u = {v[6], v[7], cont[0], cont[3], cont[2], cont[1]};
+  if (nw == 12) {
+    a.u = {v[6], v[7], v[8], v[11], v[10], v[9]};
     a.thermal_kind = "aniso";
   }
   a.u_kind = "u_ij";
   return true;
 }
 
-// The occupancy of a SHELX occupancy code: fixed (10 + o) or tied to a free variable.
-float decode_occupancy(float o, int n_fvar, std::span<const float> fvar) {
+// The number k of the free variable an occupancy code o refers to (|o| = 10 k
+// + p with 0 < p < 10 and k >= 2); 0 for a fixed or a free value.
+int free_variable_of(float o) {
   const float m = std::abs(o);
-  if (o > 10.0f || o < -10.0f) {
-    for (int k = 2; k <= n_fvar; ++k) {
-      if (!(10.0f * k < m && m < 10.0f * (k + 1))) continue;
-      const float fv = fvar[static_cast<std::size_t>(k - 1)];
-      return o > 0.0f ? fv * (m - 10.0f * k) : (1.0f - fv) * (m - 10.0f * k);
-    }
+  if (!(m > 20.0f)) return 0;
+  const float k = std::floor(m / 10.0f);
+  return m > 10.0f * k && k < 2.0e9f ? static_cast<int>(k) : 0;
+}
+
+// The occupancy of a SHELX occupancy code: fixed (10 + o) or tied to free
+// variable k, which the caller has checked is given.
+float decode_occupancy(float o, std::span<const float> fvar) {
+  const float m = std::abs(o);
+  if (const int k = free_variable_of(o); k > 0) {
+    const float fv = fvar[static_cast<std::size_t>(k - 1)];
+    return o > 0.0f ? fv * (m - 10.0f * k) : (1.0f - fv) * (m - 10.0f * k);
   }
   return o > 10.0f ? o - 10.0f : o;
 }
 
-// Coordinates, occupancies and displacement values of the parameter codes.
-void decode_atoms(int n_fvar, std::span<const float> fvar, const Cell_Type& cell, std::vector<Atom_Record_Type>& atoms) {
+// Coordinates, occupancies and displacement values of the parameter codes;
+// false, with the error state set, for an occupancy tied to a free variable
+// that the file does not give.
+bool decode_atoms(int n_fvar, std::span<const float> fvar, const Cell_Type& cell, std::vector<Atom_Record_Type>& atoms) {
   const int nf = std::min(n_fvar, static_cast<int>(fvar.size()));
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     Atom_Record_Type& a = atoms[i];
     for (float& x : a.x)
       if (x >= 10.0f) x -= 10.0f;
-    a.occ = decode_occupancy(a.occ, nf, fvar);
+    if (const int k = free_variable_of(a.occ); k > nf)
+      return detail::failure(" => The occupancy of atom " + lsu::trim(a.label) + " refers to free variable " +
+                             runtime_format::free_form(k) + ", but the file gives " + runtime_format::free_form(nf));
+    a.occ = decode_occupancy(a.occ, fvar);
     if (a.thermal_kind == "aniso") {
       a.u_eq = cm::u_equiv(cell, a.u);
       a.biso = detail::eight_pi2 * a.u_eq;
@@ -132,6 +174,28 @@ void decode_atoms(int n_fvar, std::span<const float> fvar, const Cell_Type& cell
       break;
     }
   }
+  return true;
+}
+
+// Every free variable of the FVAR lines of the window, in order (an FVAR line
+// may go on in continuation lines, and further FVAR lines add to the list);
+// first receives the first FVAR line, and is left as it was without one.
+std::vector<float> free_variables(std::span<const std::string> lines, int& first, int last) {
+  std::vector<float> values;
+  bool found = false;
+  for (int i = std::max(first, 1); i <= detail::window_end(lines, last);) {
+    int next = i + 1;
+    bool complete = false;
+    const std::vector<std::string> words = logical_words(lines, i, detail::window_end(lines, last), next, complete);
+    if (!words.empty() && lsu::u_case(words[0]) == "FVAR") {
+      if (!found) first = i;
+      found = true;
+      float v = 0.0f;
+      for (std::size_t k = 1; k < words.size() && single_number(words[k], v); ++k) values.push_back(v);
+    }
+    i = next;
+  }
+  return values;
 }
 
 // The generators of a SHELX file: SYMM texts, the inversion when latt >= 1, the centring of |latt|.
@@ -211,15 +275,16 @@ void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, 
   if (u.count >= 1) std::copy_n(u.reals.begin(), std::min<std::size_t>(units.size(), 15), units.begin());
 }
 
+// Values beyond the caller's array are not counted: n_fvar never exceeds its size.
 void Read_SHELX_FVAR(std::span<const std::string> lines, int& n_ini, int n_end, int& n_fvar,
                      std::span<float> fvar) {
   n_fvar = 1;
   std::fill(fvar.begin(), fvar.end(), 1.0f);
-  const auto v = key_numbers<15>(lines, n_ini, n_end, "FVAR");
-  if (v.count < 1) return;
-  n_fvar = v.count;
+  const std::vector<float> v = free_variables(lines, n_ini, n_end);
+  if (v.empty()) return;
   std::fill(fvar.begin(), fvar.end(), 0.0f);
-  std::copy_n(v.reals.begin(), std::min<std::size_t>(fvar.size(), 15), fvar.begin());
+  n_fvar = static_cast<int>(std::min(v.size(), fvar.size()));
+  std::copy_n(v.begin(), n_fvar, fvar.begin());
 }
 
 void Read_SHELX_Latt(std::span<const std::string> lines, int& n_ini, int n_end, int& latt) {
@@ -248,30 +313,37 @@ void Read_SHELX_Titl(std::span<const std::string> lines, int& n_ini, int n_end, 
   lsu::read_key_strval(lines, n_ini, n_end, "TITL", title);
 }
 
+// Comment lines ("!") are passed over; an instruction line, a peak, or an
+// atom whose continuation the window cuts off is no atom; HKLF and END end
+// the atoms of the structure.
 void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, int n_fvar,
                       std::span<const float> fvar, std::span<const std::string> elements, const Cell_Type& cell,
                       Atom_List_Type& atoms) {
+  init_err_strfiles();
   atoms = Atom_List_Type{};
   std::vector<Atom_Record_Type> read;
-  // A line that follows one ending in the continuation mark "=" carries the
-  // rest of that line's values and is never an atom line of its own.
-  bool continuation = false;
-  for (int i = std::max(n_ini, 1); i <= detail::window_end(lines, n_end); ++i) {
-    const std::string text = columns(lines[static_cast<std::size_t>(i - 1)], 1, 80);
-    if (lsu::is_blank(text)) continue;
-    const bool is_continuation = continuation;
-    continuation = lsu::trim(text).ends_with('=');
-    if (is_continuation) continue;
+  const int last = detail::window_end(lines, n_end);
+  for (int i = std::max(n_ini, 1); i <= last;) {
+    const std::string text = lsu::adjustl(columns(lines[static_cast<std::size_t>(i - 1)], 1, 80));
+    if (lsu::is_blank(text) || text.starts_with('!')) {
+      ++i;
+      continue;
+    }
+    bool complete = false;
+    const std::vector<std::string> words = logical_words(lines, i, last, i, complete);
+    const std::string name = lsu::u_case(words[0]);
+    if (name == "HKLF" || name == "END") break;
     Atom_Record_Type a;
-    if (shelx_atom(lines, i, elements, a)) read.push_back(a);
+    if (complete && !is_instruction(name) && !is_peak(words[0]) && shelx_atom(words, elements, a)) read.push_back(a);
   }
-  decode_atoms(n_fvar, fvar, cell, read);
+  if (!decode_atoms(n_fvar, fvar, cell, read)) return;
   latx_atoms::Allocate_Atom_List(static_cast<int>(read.size()), atoms);
   for (int k = 1; k <= atoms.natoms; ++k) atoms.atoms(k) = read[static_cast<std::size_t>(k - 1)];
 }
 
 void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                           Atom_List_Type& atoms, std::optional<std::string_view> frame_code) {
+  init_err_strfiles();
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
   const std::span<const std::string> list = lines.first(static_cast<std::size_t>(std::clamp(nlines, 0, static_cast<int>(lines.size()))));
@@ -289,15 +361,17 @@ void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_T
   Read_SHELX_Symm(list, first, last, n_symm, std::span<std::string>(symm.data(), symm.size()));
   const std::vector<std::string> gen = shelx_generators(std::span<const std::string>(symm.data(), symm.size()), n_symm, latt);
   sym::Set_SpaceGroup(" ", spg, std::span<const std::string>(gen), static_cast<int>(gen.size()), "gen");
+  if (sym::err_symm || spg.Multiplicity == 0)
+    return set_error(" => The SYMM and LATT instructions give no space group: " + lsu::trim(sym::err_symm_mess));
 
   std::array<std::string, element_table_size> elements;
   elements.fill(blanks(2));
   int n_elem = 0;
   Read_SHELX_Cont(list, first, last, n_elem, elements);
-  std::array<float, fvar_table_size> fvar{};
-  int n_fvar = 1;
-  Read_SHELX_FVAR(list, first, last, n_fvar, fvar);
-  Read_SHELX_Atoms(list, first, last, std::min(n_fvar, fvar_table_size), fvar, elements, cell, atoms);
+  std::vector<float> fvar = free_variables(list, first, last);
+  if (fvar.empty()) fvar = {1.0f};
+  Read_SHELX_Atoms(list, first, last, static_cast<int>(fvar.size()), fvar, elements, cell, atoms);
+  if (err_strfiles) return;
   complete_atoms(cell, spg, atoms);
 }
 

@@ -33,6 +33,11 @@ void set_error(std::string_view message) {
   err_strfiles_mess = lsu::fit_width(message, 150);
 }
 
+bool failure(std::string_view message) {
+  set_error(message);
+  return false;
+}
+
 std::array<int, phase_table_size + 1> phase_starts(std::span<const std::string> lines, int nlines) {
   const int n = std::min(nlines, static_cast<int>(lines.size()));
   std::array<int, phase_table_size + 1> ip{};

@@ -62,6 +62,14 @@ int significant(double ax, int sig, std::string& digits) {
   return std::atoi(buffer + i + 1) + 1;
 }
 
+// Whether the significant digits 0.d1d2... exceed one half, a tie counting as
+// not (ties go to the even neighbour, here 0). 25 digits of a double decide: a
+// double that is not exactly a tie differs from it in the first 17.
+bool above_half(const std::string& digits) {
+  if (digits[0] != '5') return digits[0] > '5';
+  return digits.find_first_not_of('0', 1) != std::string::npos;
+}
+
 // ax x 10^k rounded to d decimals: the integer digits without leading zeros
 // (empty for a value below 1) and the d decimal digits.
 void fixed_digits(double ax, int k, int d, std::string& int_part, std::string& frac) {
@@ -79,6 +87,7 @@ void fixed_digits(double ax, int k, int d, std::string& int_part, std::string& f
     if (dot != std::string::npos) all.erase(dot, 1);
     all.append(static_cast<std::size_t>(p - kept), '0');
   } else {
+    // Rounding to a multiple of 10^-p, which is sig = e10 + p significant digits.
     std::string probe;
     const int e10 = significant(ax, 25, probe);
     const int sig = e10 + p;
@@ -86,6 +95,10 @@ void fixed_digits(double ax, int k, int d, std::string& int_part, std::string& f
       const int e = significant(ax, sig, all);
       all.append(static_cast<std::size_t>(e - sig), '0');
       point = static_cast<int>(all.size());
+    } else if (sig == 0 && above_half(probe)) {
+      // ax lies in [0.1, 1) x 10^-p and rounds up to one unit 10^-p.
+      all = "1" + std::string(static_cast<std::size_t>(-p), '0');
+      point = 1 - p;
     } else {
       all = "0";
       point = 1;
@@ -190,14 +203,43 @@ bool e_field(std::string& out, std::string& digits, double x, edit kind, int w, 
   return true;
 }
 
+// 10^n formed by repeated multiplication or division in T.
+template <class T>
+T power_of_ten(int n) {
+  T p = 1;
+  for (int i = 0; i < n; ++i) p *= T(10);
+  for (int i = 0; i > n; --i) p /= T(10);
+  return p;
+}
+
+// The digits before the point with which Gw.d writes ax > 0 in F form: the
+// first s from 0 to d whose limit 10^s - 0.5 x 10^(s-d) lies above ax; -1 below
+// 0.1 - 0.05 x 10^-d and d + 1 from 10^d - 0.5 on (both E form). The limits
+// are formed in the precision T of the item, so that a value within rounding
+// of a limit falls on the side the Fortran run time puts it.
+template <class T>
+int g_integer_digits(T ax, int d) {
+  const T r = 0.5;
+  const T shift = power_of_ten<T>(-d);
+  if (ax < T(0.1) - T(0.1) * r * shift) return -1;
+  for (int s = 0; s < d; ++s)
+    if (ax < power_of_ten<T>(s) * (T(1) - r * shift)) return s;
+  return ax < power_of_ten<T>(d) - r ? d : d + 1;
+}
+
 // Gw.dEe of a real: F form with trailing blanks for moderate magnitudes, else
 // E form. Without d (G0, Gw) the digits are those a float or double needs.
 bool g_field(std::string& out, std::string& digits, double x, int w, int d, int e, int k, bool plus,
              bool single) {
   if (!std::isfinite(x)) return special_field(out, x, w, plus), true;
+  const bool d_given = d >= 1;
   if (d < 0) d = single ? 9 : 17;
   const double ax = std::fabs(x);
-  const int e10 = significant(ax, std::max(d, 1), digits);
+  int e10 = 0;
+  if (ax != 0.0 && d_given)
+    e10 = single ? g_integer_digits(static_cast<float>(ax), d) : g_integer_digits(ax, d);
+  else
+    e10 = significant(ax, std::max(d, 1), digits);
   if (ax != 0.0 && (e10 < 0 || e10 > d)) return e_field(out, digits, x, edit::E, w, d, w == 0 ? 0 : e, k, plus);
   const int blanks = w == 0 ? 0 : (e < 0 ? 4 : e + 2);
   const int decimals = ax == 0.0 ? d - 1 : d - e10;

@@ -1,5 +1,11 @@
 // Niggli reduction and its transformation matrix.
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "crystal_test_support.h"
 #include "latx_crystal_metrics.h"
@@ -8,6 +14,93 @@ using namespace latx_crystal_metrics;
 using namespace crystal_test;
 
 namespace {
+
+// A row of tests/data/niggli_cases.txt: a lattice given by six parameters or
+// by three basis vectors, and its reduced cell from an independent reduction.
+struct niggli_case {
+  std::string name;
+  bool by_vectors = false;
+  std::vector<float> given;
+  std::array<double, 6> reduced{};
+};
+
+std::vector<niggli_case> read_niggli_cases() {
+  std::ifstream in(SUITE_TEST_DATA "/niggli_cases.txt");
+  std::vector<niggli_case> cases;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    std::string form, given, reduced;
+    niggli_case c;
+    std::getline(row, c.name, '|');
+    std::getline(row, form, '|');
+    std::getline(row, given, '|');
+    std::getline(row, reduced);
+    c.by_vectors = form == "vectors";
+    std::istringstream g(given), r(reduced);
+    for (float x; g >> x;) c.given.push_back(x);
+    for (double& x : c.reduced) r >> x;
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+using metric_ld = std::array<std::array<long double, 3>, 3>;
+
+// The cell parameters of a metric.
+std::array<double, 6> parameters_of(const metric_ld& g) {
+  const auto angle = [&](int i, int j) {
+    return static_cast<double>(std::acos(g[i][j] / std::sqrt(g[i][i] * g[j][j])) * 180.0L / std::numbers::pi_v<long double>);
+  };
+  return {static_cast<double>(std::sqrt(g[0][0])), static_cast<double>(std::sqrt(g[1][1])),
+          static_cast<double>(std::sqrt(g[2][2])), angle(1, 2), angle(0, 2), angle(0, 1)};
+}
+
+// The metric of the given lattice in the basis of the rows of m.
+metric_ld transformed_metric(const niggli_case& c, const mat3<float>& m) {
+  metric_ld g{};
+  if (c.by_vectors) {
+    std::array<std::array<long double, 3>, 3> v{};
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) v[i][k] += static_cast<long double>(m(i + 1, j + 1)) * c.given[3 * j + k];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) g[i][j] = v[i][0] * v[j][0] + v[i][1] * v[j][1] + v[i][2] * v[j][2];
+    return g;
+  }
+  metric_ld g0{};
+  const auto cosd = [](long double x) { return std::cos(x * std::numbers::pi_v<long double> / 180.0L); };
+  for (int i = 0; i < 3; ++i) g0[i][i] = static_cast<long double>(c.given[i]) * c.given[i];
+  g0[1][2] = g0[2][1] = static_cast<long double>(c.given[1]) * c.given[2] * cosd(c.given[3]);
+  g0[0][2] = g0[2][0] = static_cast<long double>(c.given[0]) * c.given[2] * cosd(c.given[4]);
+  g0[0][1] = g0[1][0] = static_cast<long double>(c.given[0]) * c.given[1] * cosd(c.given[5]);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k)
+        for (int l = 0; l < 3; ++l) g[i][j] += static_cast<long double>(m(i + 1, k + 1)) * g0[k][l] * m(j + 1, l + 1);
+  return g;
+}
+
+// Determinant of an integer matrix, exactly.
+__int128 integer_determinant(const mat3<float>& m) {
+  const auto e = [&](int i, int j) { return static_cast<__int128>(m(i, j)); };
+  return e(1, 1) * (e(2, 2) * e(3, 3) - e(2, 3) * e(3, 2)) - e(1, 2) * (e(2, 1) * e(3, 3) - e(2, 3) * e(3, 1)) +
+         e(1, 3) * (e(2, 1) * e(3, 2) - e(2, 2) * e(3, 1));
+}
+
+// Lengths agree within 1e-5 of their size, angles within 1e-3 degree: far
+// below any difference between two reduced forms of a lattice, and above
+// the rounding of 32-bit results and the choices that the tolerance of the
+// Niggli conditions leaves open.
+void expect_same_cell(const std::array<double, 6>& got, const std::array<double, 6>& want) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-5 * want[i]) << "length " << i + 1;
+  for (int i = 3; i < 6; ++i) EXPECT_NEAR(got[i], want[i], 1e-3) << "angle " << i - 2;
+}
+
+std::array<double, 6> parameters_of(const Cell_Type& cell) {
+  return {cell.lengths[0], cell.lengths[1], cell.lengths[2], cell.angles[0], cell.angles[1], cell.angles[2]};
+}
 
 // A deliberately skewed primitive basis of the cubic F lattice with a = 4:
 // rows combine the primitive vectors (0,1/2,1/2), (1/2,0,1/2), (1/2,1/2,0).
@@ -112,4 +205,89 @@ TEST(Niggli, CoplanarVectorsAreRefused) {
   niggli_cell_vect({1, 0, 0}, {0, 1, 0}, {1, 1, 0}, nullptr, &cell);
   EXPECT_TRUE(crys_error_flag);
   EXPECT_EQ(trimmed(crys_error_message), " The three input vectors are nor linearly independent!");
+}
+
+// Reduced cells of a table of lattices (already reduced, on the boundaries
+// of the Niggli conditions, angles near 60, 90 and 120 degrees, scales from
+// 1e-2 to 1e3 angstrom, and bases made very skewed by integer matrices) agree
+// with those of an independent reduction, and the returned transformation is
+// an integer matrix of determinant +-1 that takes the given basis to the
+// reduced one.
+TEST(Niggli, ReducedCellsAgreeWithAnIndependentReduction) {
+  const std::vector<niggli_case> cases = read_niggli_cases();
+  ASSERT_GE(cases.size(), 30u);
+  for (const niggli_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<float>& v = c.given;
+    Cell_Type reduced;
+    mat3<float> trans{};
+    init_err_crys();
+    if (c.by_vectors) {
+      niggli_cell_vect({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}, nullptr, &reduced, &trans);
+    } else {
+      float a = v[0], b = v[1], cc = v[2], alpha = v[3], beta = v[4], gamma = v[5];
+      niggli_cell_params(a, b, cc, alpha, beta, gamma, nullptr, &reduced, &trans);
+    }
+    ASSERT_FALSE(crys_error_flag) << crys_error_message;
+    expect_same_cell(parameters_of(reduced), c.reduced);
+    for (const float e : trans.e) EXPECT_EQ(e, std::round(e));
+    const __int128 det = integer_determinant(trans);
+    EXPECT_TRUE(det == 1 || det == -1);
+    expect_same_cell(parameters_of(transformed_metric(c, trans)), parameters_of(reduced));
+    if (!c.by_vectors) {
+      std::array<float, 6> params = {v[0], v[1], v[2], v[3], v[4], v[5]};
+      niggli_cell_abc(params);
+      ASSERT_FALSE(crys_error_flag) << crys_error_message;
+      expect_same_cell({params[0], params[1], params[2], params[3], params[4], params[5]}, c.reduced);
+    }
+  }
+}
+
+// The core gives the transformation on its own, without a cell.
+TEST(Niggli, CoreGivesTheTransformationAlone) {
+  const vec3<vec3<float>> b = skewed_f_basis();
+  niggli_matrix n{};
+  const auto dot = [](const vec3<float>& x, const vec3<float>& y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+  n(1, 1) = dot(b[0], b[0]);
+  n(1, 2) = dot(b[1], b[1]);
+  n(1, 3) = dot(b[2], b[2]);
+  n(2, 1) = dot(b[1], b[2]);
+  n(2, 2) = dot(b[0], b[2]);
+  n(2, 3) = dot(b[0], b[1]);
+  mat3<float> trans{};
+  init_err_crys();
+  niggli_cell_nigglimat(n, nullptr, nullptr, &trans);
+  ASSERT_FALSE(crys_error_flag) << crys_error_message;
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(n(1, i), 8.0f, 1e-5) << i;
+  const __int128 det = integer_determinant(trans);
+  EXPECT_TRUE(det == 1 || det == -1);
+  for (int r = 1; r <= 3; ++r) {
+    vec3<float> row{};
+    for (int j = 1; j <= 3; ++j)
+      for (int k = 0; k < 3; ++k) row[k] += trans(r, j) * b[j - 1][k];
+    EXPECT_NEAR(dot(row, row), 8.0f, 1e-4) << r;
+  }
+}
+
+// A metric that is no lattice is refused, not reduced: three angles of 150
+// degrees (not positive definite), a negative squared length, a NaN.
+TEST(Niggli, MetricsOfNoLatticeAreRefused) {
+  std::array<float, 6> params = {5, 5, 5, 150, 150, 150};
+  const std::array<float, 6> before = params;
+  niggli_cell_abc(params);
+  EXPECT_TRUE(crys_error_flag);
+  EXPECT_EQ(trimmed(crys_error_message), " The provided angles cannot set a unit cell!");
+  EXPECT_EQ(params, before);
+  for (const float aa : {-25.0f, std::nanf("")}) {
+    niggli_matrix n{};
+    n(1, 1) = aa;
+    n(1, 2) = 25;
+    n(1, 3) = 36;
+    const niggli_matrix unchanged = n;
+    init_err_crys();
+    niggli_cell_nigglimat(n);
+    EXPECT_TRUE(crys_error_flag) << aa;
+    EXPECT_EQ(trimmed(crys_error_message), " The provided angles cannot set a unit cell!");
+    EXPECT_EQ(std::memcmp(&n, &unchanged, sizeof n), 0);
+  }
 }

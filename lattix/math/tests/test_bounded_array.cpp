@@ -1,5 +1,7 @@
 #include "latx_bounded_array.h"
 
+#include "runtime_format.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -58,3 +60,10 @@ TEST(BoundedArrayDeathTest, IndexOutsideBoundsStops) {
   EXPECT_DEATH(a(0, 0), "index 0 of dimension 2 outside 1..2");
 }
 #endif
+
+TEST(BoundedArray, WrittenByTheFormatterAsARangeInStorageOrder) {
+  latx::bounded_array<float, 1> b(bounds{0, 1});
+  b(0) = 0.5f;
+  b(1) = -0.25f;
+  EXPECT_EQ(runtime_format::format_line("(I2,2F6.2)", 7, b), " 7  0.50 -0.25");
+}

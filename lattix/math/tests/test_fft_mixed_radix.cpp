@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdlib>
+#include <new>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -11,6 +13,29 @@
 
 using latx_fft::cmpl_sp;
 using latx_fft::Fft_Mixed_Radix;
+
+namespace {
+
+// Counts down the allocations of the test binary of at least
+// smallest_failing bytes: while positive, the allocation that brings it to
+// zero fails with std::bad_alloc.
+int allocations_before_failure = 0;
+std::size_t smallest_failing = 0;
+
+}  // namespace
+
+// Every plain allocation of the test binary goes through here, so that a test
+// can make one chosen work-array request fail. Kept out of line: inlined
+// into its callers, the malloc and free inside would look mismatched with
+// new and delete to the compiler's checks.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  if (allocations_before_failure > 0 && size >= smallest_failing && --allocations_before_failure == 0)
+    throw std::bad_alloc();
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -167,4 +192,61 @@ TEST(FftMixedRadix, InconsistentSpansLeaveTheArray) {
     EXPECT_EQ(a, before);
     EXPECT_EQ(status, 3);
   }
+}
+
+// A length of three square-free factors asks for scratch, the two tables of the
+// odd factors and the permutation table, in this order. A failure of any of
+// them is reported, through the status or without one through fft_status, and
+// the call returns: the first three leave the data unchanged, the last leaves
+// the transformed values in digit-reversed order.
+TEST(FftMixedRadix, WorkStorageFailureIsReportedNotThrown) {
+  const int n = 30;
+  const auto x = random_values(n, 5);
+  for (const bool with_status : {true, false}) {
+    for (int failing = 1; failing <= 4; ++failing) {
+      auto y = x;
+      int status = 0;
+      latx_fft::fft_status = 0;
+      allocations_before_failure = failing;
+      Fft_Mixed_Radix(y, n, n, n, false, with_status ? &status : nullptr);
+      allocations_before_failure = 0;
+      EXPECT_NE(with_status ? status : latx_fft::fft_status, 0) << failing;
+      EXPECT_EQ(latx_fft::fft_status == 0, with_status) << failing;
+      if (failing < 4) {
+        EXPECT_EQ(y, x) << failing;
+        continue;
+      }
+      EXPECT_NE(y, x);
+      for (const cmpl_sp& v : y) {
+        double nearest = 1e30;
+        for (int k = 0; k < n; ++k)
+          nearest = std::min(nearest, std::abs(cmpl_dp(v) - direct_bin(x, 0, 1, n, k, false)));
+        EXPECT_LT(nearest, tolerance(n));
+      }
+    }
+  }
+  // The next call without status that succeeds clears the failure.
+  auto y = x;
+  Fft_Mixed_Radix(y, n, n, n, false);
+  EXPECT_EQ(latx_fft::fft_status, 0);
+  EXPECT_LT(worst_error(x, y, n, n, false), tolerance(n));
+}
+
+// Without a status argument the flat front end reports through fft_status and
+// stops at the failing dimension: here the first, of length 101, of a 101 x 2
+// array, whose scratch of 101 values is the first large request.
+TEST(FftMixedRadix, FlatArrayStopsAtAFailedDimensionWithoutStatus) {
+  const std::vector<int> shape = {101, 2};
+  const auto x = random_values(202, 6);
+  auto y = x;
+  smallest_failing = 101 * sizeof(cmpl_sp);
+  allocations_before_failure = 1;
+  latx_fft::Fft_Flat_Array(y, shape);
+  allocations_before_failure = 0;
+  smallest_failing = 0;
+  EXPECT_NE(latx_fft::fft_status, 0);
+  const float scale = std::sqrt(1.0f / 202.0f);
+  for (int i = 0; i < 202; ++i) EXPECT_EQ(y[i], x[i] * scale) << i;
+  latx_fft::Fft_Flat_Array(y, shape);
+  EXPECT_EQ(latx_fft::fft_status, 0);
 }

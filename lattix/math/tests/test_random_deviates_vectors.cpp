@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -148,7 +149,9 @@ TEST(VonMisesDeviates, FollowTheLawAcrossStripCounts) {
 }
 
 TEST(VonMisesDeviates, ConcentrationOutOfRange) {
-  for (float k : {-0.1f, 10.0f, 25.0f}) {
+  // Beyond about 1e9 the strip count no longer fits an int; NaN compares false.
+  for (float k : {-0.1f, 10.0f, 25.0f, 2.0e9f, 1.0e30f, std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::quiet_NaN()}) {
     rd::random_von_Mises(k, true);
     EXPECT_TRUE(rd::err_random) << k;
     EXPECT_EQ(rd::err_random_mess.substr(0, 41), "Error in argument k for random_von_Mises ");

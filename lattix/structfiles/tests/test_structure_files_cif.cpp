@@ -42,17 +42,23 @@ TEST(CifItems, CellWithDeviationsAndDefaults) {
   EXPECT_FLOAT_EQ(cell[0], 1.0f);
 }
 
+// Symbols come back spaced as the settings table writes them; a suffix after
+// a colon passes through once ("R -3 m:R" was made "R -3 m::R").
 TEST(CifItems, SymbolsWithTheirQuotesAndSuffixes) {
   struct Case {
     const char* line;
     const char* symbol;
   };
   for (const Case& c : {Case{"_symmetry_space_group_name_H-M 'P 1 21/c 1'", "P 1 21/c 1"},
-                        Case{"_symmetry_space_group_name_H-M 'Fd-3mZ'", "Fd-3m"},
-                        Case{"_symmetry_space_group_name_H-M 'Fd-3mS1'", "Fd-3m:1"},
-                        Case{"_space_group_name_H-M_alt \"R -3 m R\"", "R -3 m :R"},
+                        Case{"_symmetry_space_group_name_H-M 'Fd-3mZ'", "F d -3 m"},
+                        Case{"_symmetry_space_group_name_H-M 'Fd-3mS1'", "F d -3 m:1"},
+                        Case{"_space_group_name_H-M_alt \"R -3 m R\"", "R -3 m:R"},
+                        Case{"_symmetry_space_group_name_H-M 'R -3 m:R'", "R -3 m:R"},
+                        Case{"_symmetry_space_group_name_H-M 'R-3m:H'", "R -3 m:H"},
                         Case{"_symmetry_space_group_name_H-M 'R -3 m H'", "R -3 m"},
                         Case{"_symmetry_space_group_name_H-M 'F d -3 m S'", "F d -3 m"},
+                        Case{"_symmetry_space_group_name_H-M 'Cm'", "C m"},
+                        Case{"_symmetry_space_group_name_H-M 'Qx 9'", "Qx 9"},  // no symbol of the table: as read
                         Case{"_symmetry_space_group_name_H-M ?", ""}, Case{"_symmetry_space_group_name_H-M P 1", ""}})
     EXPECT_EQ(hm_of(c.line), c.symbol) << c.line;
 
@@ -127,6 +133,22 @@ TEST(CifItems, QuotedOperatorRows) {
   sf::Read_CIF_Symm(lines, n, 8, n_ops, ops);
   EXPECT_EQ(n_ops, 0);
   EXPECT_EQ(n, 8);
+}
+
+// Operators written without quotes are read; the rows end where the loop
+// does, so quoted values of later items are never taken for operators.
+TEST(CifItems, OperatorRowsEndWithTheirLoop) {
+  const auto lines = lines_of({"loop_", "_space_group_symop_operation_xyz", "_space_group_symop_id", "x,y,z 1",
+                               "-x,y+1/2,-z+1/2 2", "'-x, -y, -z' 3", "_atom_type_scat_source 'International Tables'",
+                               "loop_", "_atom_site_label", "'x,y,z'"});
+  auto ops = std::vector<std::string>(8, std::string(20, ' '));
+  int n_ops = 0;
+  int n = 1;
+  sf::Read_CIF_Symm(lines, n, 10, n_ops, ops);
+  ASSERT_EQ(n_ops, 3);
+  EXPECT_EQ(lsu::trim(ops[1]), "-x,y+1/2,-z+1/2");
+  EXPECT_EQ(lsu::trim(ops[2]), "-x, -y, -z");
+  EXPECT_EQ(n, 2);  // no blank line ended the rows: the item's line
 }
 
 TEST(CifCrystal, RutileFromAPublishedStructure) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "../../../lattix/math/latx_bounded_array.h"
 #include "runtime_format.h"
 
 namespace {
@@ -49,6 +48,10 @@ TEST(FormatRecords, PositioningAndLiterals) {
 TEST(FormatRecords, SignAndScaleModes) {
   EXPECT_EQ(format_line("(SP,I5,SS,I5,S,F6.1,SP,E10.2)", 3, 3, 2.5f, 2.5f), "   +3    3   2.5 +0.25E+01");
   EXPECT_EQ(format_line("(2P,F6.2,G10.3,E10.2,0P,F6.2)", 1.5f, 1.5f, 1.5f, 1.5f), "150.00  1.50      15.0E-01  1.50");
+  // A negative scale factor that leaves no digit above the last decimal still
+  // rounds; -0.5 under F0.0 is "-0." like -0.4 (gfortran 12 writes "**" there).
+  EXPECT_EQ(format_line("(-1P,F10.0,-2P,F10.1)", 6.0, 6.0), "        1.       0.1");
+  EXPECT_EQ(format_line("(-1P,F0.0,1X,F0.0)", -5.0, -4.0), "-0. -0.");
   // Modes survive reversion: the second record is still written with 1P.
   EXPECT_EQ(format_records("(1P,(E10.2))", 1.5, 2.5), (strings{"  1.50E+00", "  2.50E+00"}));
 }
@@ -56,10 +59,8 @@ TEST(FormatRecords, SignAndScaleModes) {
 TEST(FormatItems, RangesComplexAndTexts) {
   const std::vector<double> v{1.0, 2.0, 3.0};
   const std::array<int, 3> a{4, 5, 6};
-  latx::bounded_array<float, 1> b(latx::bounds{0, 1});
-  b(0) = 0.5f;
-  b(1) = -0.25f;
-  EXPECT_EQ(format_line("(3F5.1,3I2,2F6.2)", v, a, b), "  1.0  2.0  3.0 4 5 6  0.50 -0.25");
+  const std::array<float, 2> b{0.5f, -0.25f};
+  EXPECT_EQ(format_line("(3F5.1,3I2,2F6.2)", v, a, std::span<const float>(b)), "  1.0  2.0  3.0 4 5 6  0.50 -0.25");
   EXPECT_EQ(format_line("(2F8.3)", std::complex<double>(1.5, -2.25)), "   1.500  -2.250");
   EXPECT_EQ(format_line("(3A)", std::string("ab"), std::string_view("cd"), 'e'), "abcde");
   EXPECT_EQ(format_line("(A4,A2)", "xy", "long"), "  xylo");

@@ -1,0 +1,236 @@
+// The atom-site loop of a CIF data block and its anisotropic loop: the
+// header's columns, the rows' values (a row may span lines, a value may be
+// quoted or a text field), and the atoms made of them.
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "latx_string_utilities.h"
+#include "latx_structure_files_internal.h"
+#include "runtime_format.h"
+
+namespace latx_structure_files {
+
+namespace lsu = latx_string_utilities;
+using detail::blanks;
+using detail::Cif_Number;
+using detail::Cif_Word;
+using detail::columns;
+using detail::set_error;
+
+namespace {
+
+constexpr int value_width = 256;
+
+std::string line_number(int i) { return runtime_format::free_form(i); }
+
+// Column numbers of the recognised items of a loop header, 0 when absent.
+template <std::size_t N>
+struct Loop_Header {
+  std::array<int, N> column{};
+  int columns = 0;     // every column of the loop, recognised or not
+  int first_data = 0;  // the line after the header
+};
+
+// Reads the header of a loop from line n: items[k] takes the next column, any
+// other line starting with one of the prefixes takes an unread column.
+template <std::size_t N>
+Loop_Header<N> loop_header(std::span<const std::string> lines, int n, int n_end,
+                           const std::array<std::string_view, N>& items,
+                           std::initializer_list<std::string_view> prefixes) {
+  Loop_Header<N> h;
+  int i = std::max(n, 1);
+  for (; i <= n_end; ++i) {
+    const std::string text = lsu::adjustl(lines[i - 1]);
+    const auto k = std::find_if(items.begin(), items.end(), [&](std::string_view it) { return text.starts_with(it); });
+    if (k != items.end()) {
+      h.column[static_cast<std::size_t>(k - items.begin())] = ++h.columns;
+      continue;
+    }
+    if (std::none_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return text.starts_with(p); }))
+      break;
+    ++h.columns;
+  }
+  h.first_data = i;
+  return h;
+}
+
+// The values of the rows of a loop, in file order.
+struct Loop_Values {
+  std::vector<Cif_Word> values;
+  int end = 0;        // the line that ended the rows; the window's last line + 1 when the window did
+  int last_line = 0;  // the line of the last value
+};
+
+// Reads the rows of a loop of `ncols` columns from line `first`: up to a line
+// that ends them (a blank line only between rows), passing over lines that
+// begin with "#" or "?"; a text field is one value. False, with the error
+// state set, for a quote or text field left open or a short last row.
+bool loop_values(std::span<const std::string> lines, int first, int last, int ncols, std::string_view loop,
+                 Loop_Values& out) {
+  const auto whole_rows = [&] { return out.values.size() % static_cast<std::size_t>(ncols) == 0; };
+  out.end = last + 1;
+  for (int i = first; i <= last; ++i) {
+    const std::string& raw = lines[static_cast<std::size_t>(i - 1)];
+    if (raw.starts_with(';')) {
+      std::string text = lsu::trim(raw.substr(1));
+      int j = i + 1;
+      for (; j <= last && !lines[static_cast<std::size_t>(j - 1)].starts_with(';'); ++j)
+        text += (text.empty() ? "" : "\n") + lsu::trim(lines[static_cast<std::size_t>(j - 1)]);
+      if (j > last) {
+        set_error(" => Unterminated text field in the " + std::string(loop) + " loop, opened at line " + line_number(i));
+        return false;
+      }
+      out.values.push_back({text, true});
+      out.last_line = i = j;
+      continue;
+    }
+    const std::string text = lsu::adjustl(raw);
+    if (text.starts_with('#') || text.starts_with('?')) continue;
+    if (lsu::is_blank(text) && !whole_rows()) continue;
+    if (detail::cif_loop_end(text)) {
+      out.end = i;
+      break;
+    }
+    if (!detail::cif_words(raw, out.values)) {
+      set_error(" => Unterminated quoted value in the " + std::string(loop) + " loop at line " + line_number(i));
+      return false;
+    }
+    out.last_line = i;
+  }
+  if (whole_rows()) return true;
+  set_error(" => Wrong number of values in the " + std::string(loop) + " loop: its last row (line " +
+            line_number(out.last_line) + ") holds " +
+            line_number(static_cast<int>(out.values.size() % static_cast<std::size_t>(ncols))) + " of " +
+            line_number(ncols));
+  return false;
+}
+
+// The value of column c (from 1) of row r (from 0); an empty word for an absent column.
+const Cif_Word& cell_of(const Loop_Values& v, int ncols, std::size_t r, int c) {
+  static const Cif_Word none;
+  return c >= 1 ? v.values[r * static_cast<std::size_t>(ncols) + static_cast<std::size_t>(c - 1)] : none;
+}
+
+// Reads the number of item for the atom; false, with the error state set,
+// when it is not a number. An unknown value ("?", ".") gives `unknown` when
+// one is given, else it is an error too.
+bool atom_number(const Cif_Word& w, std::string_view item, std::string_view label, std::optional<float> unknown,
+                 float& value, float& sigma) {
+  const Cif_Number state = detail::cif_number(w, value, sigma);
+  if (state == Cif_Number::unknown && unknown) value = *unknown;
+  if (state == Cif_Number::ok || (state == Cif_Number::unknown && unknown)) return true;
+  set_error(" => Unreadable or non-finite number for " + std::string(item) + " of atom " + lsu::trim(label) + ": " +
+            w.text);
+  return false;
+}
+
+// The chemical symbol of a type symbol or label: "Fe3+" gives Fe, "O2-" O.
+std::string chemical_symbol(std::string_view word) {
+  const std::string second = columns(word, 2, 2);
+  std::string symbol = lsu::u_case(columns(word, 1, 1));
+  if (std::string_view("1234567890+-").find(second[0]) == std::string_view::npos) symbol += lsu::l_case(second);
+  return lsu::fit_width(symbol, 2);
+}
+
+enum Site_Column { c_label, c_type, c_x, c_y, c_z, c_occ, c_uiso, c_biso };
+
+constexpr std::array<std::string_view, 8> site_items{
+    "_atom_site_label",   "_atom_site_type_symbol", "_atom_site_fract_x",        "_atom_site_fract_y",
+    "_atom_site_fract_z", "_atom_site_occupancy",   "_atom_site_U_iso_or_equiv", "_atom_site_B_iso_or_equiv"};
+
+// One atom of row r of the atom-site loop; false (error set) for a value that does not read.
+bool site_atom(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r, Atom_Record_Type& a) {
+  const auto word = [&](int column) -> const Cif_Word& { return cell_of(v, h.columns, r, h.column[column]); };
+  const std::string label = h.column[c_label] > 0 ? word(c_label).text : word(c_type).text;
+  a = Atom_Record_Type{};
+  a.label = lsu::fit_width(label, 20);
+  if (h.column[c_type] > 0) {
+    a.scat_symbol = columns(word(c_type).text, 1, 4);
+    a.chem_symbol = chemical_symbol(word(c_type).text);
+  } else {
+    a.chem_symbol = chemical_symbol(label);
+    a.scat_symbol = lsu::fit_width(a.chem_symbol, 4);
+  }
+  for (int k = 0; k < 3; ++k)
+    if (!atom_number(word(c_x + k), site_items[c_x + k], label, std::nullopt, a.x[k], a.x_std[k])) return false;
+  a.occ = 1.0f;
+  if (h.column[c_occ] > 0 && !atom_number(word(c_occ), site_items[c_occ], label, 1.0f, a.occ, a.occ_std))
+    return false;
+  float u = 0.0f;
+  float s = 0.0f;
+  if (h.column[c_uiso] > 0) {
+    if (!atom_number(word(c_uiso), site_items[c_uiso], label, 0.0f, u, s)) return false;
+    a.u_eq = u;
+    a.biso = detail::eight_pi2 * u;
+    a.biso_std = detail::eight_pi2 * s;
+  } else if (h.column[c_biso] > 0) {
+    if (!atom_number(word(c_biso), site_items[c_biso], label, 0.0f, u, s)) return false;
+    a.u_eq = u / detail::eight_pi2;
+    a.biso = u;
+    a.biso_std = s;
+  }
+  a.u_kind = "u_ij";
+  return true;
+}
+
+// The anisotropic loop from n_ini: U values given to the atoms by the first
+// four characters of their labels; false (error set) for a loop that does not read.
+bool read_aniso_loop(std::span<const std::string> lines, int& n_ini, int n_end, std::vector<Atom_Record_Type>& atoms) {
+  std::string rest = blanks(value_width);
+  lsu::read_key_strval(lines, n_ini, n_end, "_atom_site_aniso_", rest);
+  static constexpr std::array<std::string_view, 7> items{
+      "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
+      "_atom_site_aniso_U_12",  "_atom_site_aniso_U_13", "_atom_site_aniso_U_23"};
+  const auto h = loop_header(lines, n_ini, n_end, items, {"_atom_site_aniso"});
+  if (std::find(h.column.begin(), h.column.end(), 0) != h.column.end()) return true;
+  Loop_Values v;
+  if (!loop_values(lines, h.first_data, n_end, h.columns, "anisotropic atom-site", v)) return false;
+  if (v.values.empty()) {
+    set_error(" => The anisotropic atom-site loop has no rows (line " + line_number(h.first_data) + ")");
+    return false;
+  }
+  for (std::size_t r = 0; r < v.values.size() / static_cast<std::size_t>(h.columns); ++r) {
+    const std::string label = cell_of(v, h.columns, r, h.column[0]).text;
+    const std::string key = columns(label, 1, 4);
+    const auto a = std::find_if(atoms.begin(), atoms.end(), [&](const Atom_Record_Type& at) {
+      return columns(at.label, 1, 4) == key;
+    });
+    if (a == atoms.end()) continue;
+    for (int k = 0; k < 6; ++k)
+      if (!atom_number(cell_of(v, h.columns, r, h.column[k + 1]), items[k + 1], label, 0.0f, a->u[k], a->u_std[k]))
+        return false;
+    a->thermal_kind = "aniso";
+    a->biso = 0.0f;
+    a->biso_std = 0.0f;
+  }
+  n_ini = v.end;
+  return true;
+}
+
+}  // namespace
+
+void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, int& natoms, Atom_List_Type& atoms) {
+  natoms = 0;
+  const int last = detail::window_end(lines, n_end);
+  std::string rest = blanks(value_width);
+  lsu::read_key_strval(lines, n_ini, last, "_atom_site_", rest);
+  const auto h = loop_header(lines, n_ini, last, site_items, {"_atom_site_", "_oxford_atom_site_"});
+  if (h.column[c_x] == 0 || h.column[c_y] == 0 || h.column[c_z] == 0) return set_error(" Error reading atoms");
+
+  Loop_Values v;
+  if (!loop_values(lines, h.first_data, last, h.columns, "atom-site", v)) return;
+  if (v.values.empty())
+    return set_error(" => The atom-site loop has no rows (line " + line_number(h.first_data) + ")");
+  std::vector<Atom_Record_Type> sites(v.values.size() / static_cast<std::size_t>(h.columns));
+  for (std::size_t r = 0; r < sites.size(); ++r)
+    if (!site_atom(v, h, r, sites[r])) return;
+  n_ini = v.end;
+  if (!read_aniso_loop(lines, n_ini, last, sites)) return;
+
+  natoms = static_cast<int>(sites.size());
+  latx_atoms::Allocate_Atom_List(natoms, atoms);
+  for (int k = 1; k <= natoms; ++k) atoms.atoms(k) = sites[static_cast<std::size_t>(k - 1)];
+}
+
+}  // namespace latx_structure_files

@@ -1,0 +1,431 @@
+// Structure files that were read wrong while success was reported: real CIF
+// and SHELX files (tests/data/robustness, see SOURCES there) and small
+// inline cases.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "latx_string_utilities.h"
+#include "latx_structure_files.h"
+#include "latx_symmetry_tables.h"
+
+namespace sf = latx_structure_files;
+namespace lsu = latx_string_utilities;
+
+namespace {
+
+struct Crystal {
+  sf::Cell_Type cell;
+  sf::Space_Group_Type spg;
+  sf::Atom_List_Type atoms;
+};
+
+std::string fixture(const std::string& name) { return std::string(SUITE_TEST_DATA) + "/" + name; }
+
+Crystal read_file(const std::string& name, const char* mode) {
+  Crystal c;
+  sf::Read_Structure_File(fixture("robustness/" + name), c.cell, c.spg, c.atoms, mode);
+  return c;
+}
+
+std::vector<std::string> lines_of(std::initializer_list<const char*> texts) {
+  std::vector<std::string> v;
+  for (const char* t : texts) v.push_back(lsu::fit_width(t, 132));
+  return v;
+}
+
+Crystal read_cif(const std::vector<std::string>& lines) {
+  Crystal c;
+  sf::init_err_strfiles();
+  sf::Read_CIF_Crystal(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+  return c;
+}
+
+Crystal read_cfl(const std::vector<std::string>& lines) {
+  Crystal c;
+  sf::init_err_strfiles();
+  sf::Read_CFL_Crystal(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+  return c;
+}
+
+// A one-block CIF of a cubic cell: the given symmetry lines, then one atom with x as written.
+std::vector<std::string> cif_with(std::initializer_list<const char*> symmetry, const char* x = "0.1") {
+  std::vector<std::string> v = lines_of({"data_t", "_cell_length_a 5", "_cell_length_b 5", "_cell_length_c 5"});
+  for (const char* s : symmetry) v.push_back(lsu::fit_width(s, 132));
+  for (const char* s : {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z"})
+    v.push_back(lsu::fit_width(s, 132));
+  v.push_back(lsu::fit_width(std::string("A1 ") + x + " 0.2 0.3", 132));
+  return v;
+}
+
+// The module's message holds the text.
+bool message_holds(const std::string& text) { return sf::err_strfiles_mess.find(text) != std::string::npos; }
+
+std::vector<int> multiplicities(const Crystal& c) {
+  std::vector<int> m;
+  for (int i = 1; i <= c.atoms.natoms; ++i) m.push_back(c.atoms.atoms(i).site_mult);
+  return m;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ CIF space groups
+
+// Compact symbols were read as Hall symbols (2, 24 and 0 operators). The site
+// multiplicities expected are those the files list themselves.
+TEST(CifSpaceGroups, CompactSymbolsGiveTheGroupOfTheirOperators) {
+  struct Case {
+    const char* file;
+    int number;
+    int order;
+    std::vector<int> sites;
+  };
+  for (const Case& c : {Case{"real_compact_hm_Cm.cif", 8, 4, {4, 2, 4, 2}},
+                        Case{"real_compact_hm_Fm-3m.cif", 225, 192, {32, 24, 24, 32, 4, 24}},
+                        Case{"real_compact_hm_Imm2.cif", 44, 8, std::vector<int>(24, 2)}}) {
+    const Crystal x = read_file(c.file, "cif");
+    ASSERT_FALSE(sf::err_strfiles) << c.file << ": " << sf::err_strfiles_mess;
+    EXPECT_EQ(x.spg.SG_Num, c.number) << c.file;
+    EXPECT_EQ(x.spg.Multiplicity, c.order) << c.file;
+    EXPECT_EQ(multiplicities(x), c.sites) << c.file;
+  }
+}
+
+// The operators of the file decide the origin choice ('F d 3 m' names origin
+// choice 2, the operators are those of choice 1) and the rhombohedral axes
+// ('R 3 2' names hexagonal axes); a blank before the colon is read.
+TEST(CifSpaceGroups, TheOperatorsOfTheFileDecideOriginAndAxes) {
+  struct Case {
+    const char* file;
+    int order;
+    std::vector<int> sites;
+  };
+  for (const Case& c : {Case{"real_origin_choice_ops_ignored.cif", 192, {8}},
+                        Case{"real_hm_space_colon1.cif", 192, {8}},  // 'F d -3 m :1', unquoted operators
+                        Case{"real_rhombohedral_axes.cif", 6, {3, 2}}}) {
+    const Crystal x = read_file(c.file, "cif");
+    ASSERT_FALSE(sf::err_strfiles) << c.file << ": " << sf::err_strfiles_mess;
+    EXPECT_EQ(x.spg.Multiplicity, c.order) << c.file;
+    EXPECT_EQ(multiplicities(x), c.sites) << c.file;
+  }
+}
+
+// An operator list inside the symbol's group (here the operators without the
+// centring translation) does not contradict it: the symbol's group is used.
+// Operators outside it decide, whatever the symbol says.
+TEST(CifSpaceGroups, SymbolAgainstOperators) {
+  const Crystal incomplete =
+      read_cif(cif_with({"_symmetry_space_group_name_H-M 'C 1 2/c 1'", "loop_", "_symmetry_equiv_pos_as_xyz",
+                         "'x,y,z'", "'-x,y,-z+1/2'", "'-x,-y,-z'", "'x,-y,z+1/2'"}));
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(incomplete.spg.Multiplicity, 8);
+  EXPECT_EQ(incomplete.spg.SG_Num, 15);
+
+  const Crystal other = read_cif(cif_with({"_symmetry_space_group_name_H-M 'P 1'", "loop_",
+                                           "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-x,-y,-z'"}));
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(other.spg.Multiplicity, 2);
+}
+
+// 'R -3 m:R' was rewritten 'R -3 m::R' and gave no group, every multiplicity 0.
+TEST(CifSpaceGroups, RhombohedralSuffixPassesThroughOnce) {
+  const Crystal x = read_file("cif_hm_R_colon_R.cif", "cif");
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(x.spg.SG_Num, 166);
+  EXPECT_EQ(x.spg.Multiplicity, 12);
+  EXPECT_EQ(multiplicities(x), (std::vector<int>{1, 2}));
+}
+
+// Origin choice 2 and hexagonal axes written as suffixes, each file with an
+// operator loop of the identity alone.
+TEST(CifSpaceGroups, OriginChoiceTwoAndHexagonalAxesSuffixes) {
+  const Crystal two = read_file("cif_hm_colon2.cif", "cif");
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(two.spg.Multiplicity, 192);
+  EXPECT_EQ(multiplicities(two), (std::vector<int>{16, 8}));  // origin choice 2: 0,0,0 is 16c, 1/8,1/8,1/8 is 8a
+
+  const Crystal hexagonal = read_cif(cif_with({"_symmetry_space_group_name_H-M 'R-3m:H'"}, "0"));
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(hexagonal.spg.Multiplicity, 36);
+}
+
+TEST(CifSpaceGroups, GroupsThatCannotBeBuiltAreErrors) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* message;
+  };
+  const std::vector<Case> cases{
+      {cif_with({"_symmetry_space_group_name_H-M 'Qx 9'"}), "Qx 9"},
+      {cif_with({"_symmetry_space_group_name_Hall '-Q 9'"}), "-Q 9"},
+      {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-x,-y,z'", "'y,x,z'"}), "do not form a group"},
+      {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'x,y,w'"}), "x,y,w"},
+      {cif_with({"_cell_angle_gamma 90"}), "No Space Group/No Symmetry information"}};
+  for (const Case& c : cases) {
+    const Crystal x = read_cif(c.lines);
+    EXPECT_TRUE(sf::err_strfiles) << c.message;
+    EXPECT_TRUE(message_holds(c.message)) << sf::err_strfiles_mess;
+  }
+  read_file("cif_300_translation_ops_mult_gt_M.cif", "cif");  // the first 192 were used: multiplicities above 192
+  EXPECT_TRUE(message_holds("More symmetry operators than a space group holds: 300")) << sf::err_strfiles_mess;
+}
+
+// ---------------------------------------------------------------- CIF values
+
+// '1.2(3' was read as 0, 1e400 as infinity (multiplicity 768), NaN as 1 and a
+// negative length was accepted.
+TEST(CifValues, NumbersThatDoNotReadAreErrorsNamingTheItem) {
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"cif_unbalanced_esd_x_becomes_0.cif", "_atom_site_fract_x of atom Si1: 1.2(3"},
+        Case{"cif_x_1e400_mult_768.cif", "_atom_site_fract_x of atom Si1: 1e400"},
+        Case{"cif_cell_b_NaN_becomes_1.cif", "_cell_length_b: NaN"},
+        Case{"cif_negative_cell_accepted.cif", "The cell length _cell_length_b must be positive: -5"}}) {
+    const Crystal x = read_file(c.file, "cif");
+    EXPECT_TRUE(sf::err_strfiles) << c.file;
+    EXPECT_TRUE(message_holds(c.message)) << c.file << ": " << sf::err_strfiles_mess;
+    EXPECT_EQ(x.atoms.natoms, 0) << c.file;
+  }
+}
+
+TEST(CifValues, WrittenFormsOfNumbers) {
+  struct Case {
+    const char* x;
+    float value;
+    float sigma;
+  };
+  for (const Case& c : {Case{"+0.25", 0.25f, 0.0f}, Case{".25", 0.25f, 0.0f}, Case{"2.5E-1", 0.25f, 0.0f},
+                        Case{"0.250(3)", 0.25f, 0.003f}, Case{"-0.5(12)", -0.5f, 1.2f}, Case{"1", 1.0f, 0.0f},
+                        Case{"2.5e-1(4)", 0.25f, 0.04f}}) {
+    const Crystal x = read_cif(cif_with({"_symmetry_space_group_name_H-M 'P 1'"}, c.x));
+    ASSERT_FALSE(sf::err_strfiles) << c.x << ": " << sf::err_strfiles_mess;
+    EXPECT_FLOAT_EQ(x.atoms.atoms(1).x[0], c.value) << c.x;
+    EXPECT_FLOAT_EQ(x.atoms.atoms(1).x_std[0], c.sigma) << c.x;
+  }
+  for (const char* bad : {"0.25(3", "0.25)", "NaN", "inf", "1e39", "0.2.5", "?", ".", "'0.1'x"}) {
+    read_cif(cif_with({"_symmetry_space_group_name_H-M 'P 1'"}, bad));
+    EXPECT_TRUE(sf::err_strfiles) << bad;
+  }
+}
+
+// ------------------------------------------------------------------ CIF loops
+
+// A short last row was dropped, a loop without rows gave 0 atoms, and files
+// cut short gave 14 of 59 atoms, or none: each was success.
+TEST(CifLoops, LoopsCutShortAreErrors) {
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"cif_last_row_incomplete.cif", "atom-site loop: its last row (line 21) holds 4 of 7"},
+        Case{"cif_header_no_rows.cif", "The atom-site loop has no rows"},
+        Case{"trunc_1517303_cut6852_14of59.cif", "atom-site loop: its last row (line 176) holds 4 of 11"},
+        Case{"trunc_FAU_cut4430_zero_atoms.cif", "atom-site loop: its last row (line 226) holds 1 of 5"}}) {
+    const Crystal x = read_file(c.file, "cif");
+    EXPECT_TRUE(sf::err_strfiles) << c.file;
+    EXPECT_TRUE(message_holds(c.message)) << c.file << ": " << sf::err_strfiles_mess;
+    EXPECT_EQ(x.atoms.natoms, 0) << c.file;
+  }
+
+  std::vector<std::string> text_field = cif_with({"_symmetry_space_group_name_H-M 'P 1'"});
+  for (const char* line : {"_publ_section_title", ";", " A title the file ends in"}) text_field.push_back(line);
+  read_cif(text_field);
+  EXPECT_TRUE(message_holds("Unterminated text field opened at line 13")) << sf::err_strfiles_mess;
+
+  std::vector<std::string> quote = cif_with({"_symmetry_space_group_name_H-M 'P 1'"});
+  quote.back() = "'A 1 0.1 0.2 0.3";
+  read_cif(quote);
+  EXPECT_TRUE(message_holds("Unterminated quoted value in the atom-site loop at line 11")) << sf::err_strfiles_mess;
+}
+
+// Rows of more than 132 characters were cut (z 0.13333 read as 0.1), columns
+// beyond the fifteenth gave a blank atom at the origin.
+TEST(CifLoops, LongRowsManyColumnsAndLabelBytes) {
+  const Crystal wide = read_file("cif_row_over_132.cif", "cif");
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  ASSERT_EQ(wide.atoms.natoms, 3);
+  EXPECT_FLOAT_EQ(wide.atoms.atoms(1).x[2], 0.13333f);
+  EXPECT_FLOAT_EQ(wide.atoms.atoms(1).x_std[2], 0.00004f);
+  EXPECT_FLOAT_EQ(wide.atoms.atoms(3).u_eq, 0.031f);
+  EXPECT_FLOAT_EQ(wide.atoms.atoms(3).occ, 1.0f);
+
+  const Crystal columns = read_file("cif_columns_beyond_15.cif", "cif");
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  ASSERT_EQ(columns.atoms.natoms, 1);
+  EXPECT_EQ(lsu::trim(columns.atoms.atoms(1).label), "A1");
+  EXPECT_FLOAT_EQ(columns.atoms.atoms(1).x[0], 0.1f);
+  EXPECT_FLOAT_EQ(columns.atoms.atoms(1).x[2], 0.3f);
+
+  const Crystal latin1 = read_file("cif_latin1_label.cif", "cif");
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  ASSERT_EQ(latin1.atoms.natoms, 3);
+  EXPECT_EQ(lsu::trim(latin1.atoms.atoms(2).label), "\xD6" "1");
+  EXPECT_FLOAT_EQ(latin1.atoms.atoms(2).x[1], 0.5f);
+}
+
+// ---------------------------------------------------------------- SHELX files
+
+// Anisotropic atoms written 'x y z sof U11 U22 U33 =' with three values on the
+// next line were dropped: 2 of 18 and 44 of 90 atoms were kept.
+TEST(ShelxFiles, ContinuationLinesAreJoinedBeforeTheWordsAreCounted) {
+  const Crystal ins = read_file("real_shx_aniso_10plus3.ins", "shx");
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  ASSERT_EQ(ins.atoms.natoms, 18);
+  int aniso = 0;
+  for (int i = 1; i <= ins.atoms.natoms; ++i) aniso += ins.atoms.atoms(i).thermal_kind == "aniso";
+  EXPECT_EQ(aniso, 16);  // N3 and C3 are isotropic
+  const auto& f1 = ins.atoms.atoms(1);
+  EXPECT_EQ(lsu::trim(f1.label), "F1");
+  EXPECT_NEAR(f1.u_eq, (0.03596 + 0.02944 + 0.01904) / 3.0, 1.0e-4);  // beta is 90.6 degrees
+  const auto occupancy_of = [&](const char* label) {
+    for (int i = 1; i <= ins.atoms.natoms; ++i)
+      if (lsu::trim(ins.atoms.atoms(i).label) == label) return ins.atoms.atoms(i).occ;
+    return -1.0f;
+  };
+  EXPECT_FLOAT_EQ(occupancy_of("N3"), 0.5f);  // 31: free variable 3
+  EXPECT_FLOAT_EQ(occupancy_of("C7a"), 0.87977f);
+  EXPECT_NEAR(occupancy_of("C7b"), 1.0 - 0.87977, 1.0e-6);
+
+  const Crystal sucrose = read_file("real_shx_aniso_10plus3_sucrose.res", "shx");
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(sucrose.atoms.natoms, 90);
+}
+
+// '!Q1 ...' comment lines and the peaks after END were read as atoms, and so
+// was the FVAR line with four values.
+TEST(ShelxFiles, CommentsPeaksInstructionsAndWhatFollowsEndAreNoAtoms) {
+  struct Case {
+    const char* file;
+    int atoms;
+  };
+  for (const Case& c : {Case{"real_shx_commented_Q_peaks.res", 88}, Case{"real_shx_fvar_line_as_atom.res", 65}}) {
+    const Crystal x = read_file(c.file, "shx");
+    ASSERT_FALSE(sf::err_strfiles) << c.file << ": " << sf::err_strfiles_mess;
+    EXPECT_EQ(x.atoms.natoms, c.atoms) << c.file;
+    for (int i = 1; i <= x.atoms.natoms; ++i) {
+      const std::string label = lsu::trim(x.atoms.atoms(i).label);
+      EXPECT_TRUE(label != "FVAR" && !label.starts_with('!') && !label.starts_with('Q')) << c.file << ": " << label;
+    }
+  }
+  // Without FVAR the atoms are looked for from SFAC on: UNIT and SUMP lines hold only numbers.
+  Crystal x;
+  // A comment or remark that ends in "=" does not take the next line with it.
+  const auto lines = lines_of({"CELL 0.71 5 6 7 90 90 90", "SFAC C H", "UNIT 4 4 4 4", "SUMP 1 0.01 1 2 1 3",
+                               "!C8 1 0.1 0.2 0.3 =", "C1 1 0.1 0.2 0.3 11 0.05", "Q1 1 0.1 0.2 0.3 11 0.05 1.2",
+                               "REM R1 =", "C2 1 0.1 0.2 0.3", "HKLF 4", "C9 1 0.1 0.2 0.3", "END",
+                               "C10 1 0.1 0.2 0.3"});
+  sf::Read_SHELX_Structure(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
+  ASSERT_EQ(x.atoms.natoms, 2);
+  EXPECT_EQ(lsu::trim(x.atoms.atoms(1).label), "C1");
+  EXPECT_EQ(lsu::trim(x.atoms.atoms(2).label), "C2");
+}
+
+// Occupancy codes of free variables beyond the 10 held gave 141, a missing free variable 981.
+TEST(ShelxFiles, EveryFreeVariableIsUsedAndAMissingOneIsAnError) {
+  const Crystal many = read_file("shx_fvar_more_than_10.res", "shx");
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  ASSERT_EQ(many.atoms.natoms, 1);
+  EXPECT_FLOAT_EQ(many.atoms.atoms(1).occ, 0.5f);  // 151: free variable 15
+
+  const Crystal missing = read_file("shx_occ_code_missing_fvar.res", "shx");
+  EXPECT_TRUE(message_holds("atom C1 refers to free variable 99, but the file gives 2")) << sf::err_strfiles_mess;
+  EXPECT_EQ(missing.atoms.natoms, 0);
+
+  std::array<float, 3> fvar{};
+  int n_fvar = 0;
+  int n = 1;
+  sf::Read_SHELX_FVAR(lines_of({"SFAC C", "FVAR 0.9 0.1 =", "   0.2", "C1 1 0 0 0", "FVAR 0.3"}), n, 5, n_fvar, fvar);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(n_fvar, 3);  // four values, three held
+  EXPECT_FLOAT_EQ(fvar[2], 0.2f);
+}
+
+// ------------------------------------------------ CFL and control-file phases
+
+TEST(CflAndControlFiles, SymbolsAndNumbersReadAsInCifFiles) {
+  const Crystal compact = read_cfl(lines_of({"CELL 5 5 5 90 90 90", "SPGR Fm-3m", "ATOM A O 0 0 0"}));
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(compact.spg.Multiplicity, 192);
+  EXPECT_EQ(compact.atoms.atoms(1).site_mult, 4);
+
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {lines_of({"CELL 5 5 5 90 90 90", "SPGR Qx 9", "ATOM A O 0 0 0"}), "Qx 9"},
+      {lines_of({"CELL 5 1e400 5 90 90 90", "SPGR P 1", "ATOM A O 0 0 0"}), " Bad Cell Parameters..."},
+      {lines_of({"CELL 5 -5 5 90 90 90", "SPGR P 1", "ATOM A O 0 0 0"}), " Bad Cell Parameters..."},
+      {lines_of({"CELL 5 5 5 90 90 90", "SPGR P 1", "ATOM A O 0 0 0 1.2(3"}), "Error reading parameters of atom:A"},
+      {lines_of({"CELL 5 5 5 90 90 90", "SPGR P 1", "ATOM A O 1e400 0 0"}), "Error reading parameters of atom:A"}};
+  for (const Case& c : cases) {
+    read_cfl(c.lines);
+    EXPECT_TRUE(sf::err_strfiles) << c.message;
+    EXPECT_TRUE(message_holds(c.message)) << sf::err_strfiles_mess;
+  }
+
+  sf::File_List_Type flist;
+  sf::Read_File_Lines(fixture("two_phases.pcr"), flist);
+  const std::vector<std::string> pcr(flist.line.begin(), flist.line.end());
+  const auto edited = [&](const char* from, const char* to) {
+    std::vector<std::string> v = pcr;
+    for (std::string& line : v)
+      if (const std::size_t p = line.find(from); p != std::string::npos) line.replace(p, std::string(from).size(), to);
+    Crystal c;
+    sf::init_err_strfiles();
+    sf::Read_PCR_Phase(v, static_cast<int>(v.size()), c.cell, c.spg, c.atoms);
+    return c;
+  };
+  const Crystal corundum = edited("R -3 c ", "R-3c   ");
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(corundum.spg.Multiplicity, 36);
+  EXPECT_EQ(corundum.atoms.atoms(2).site_mult, 18);
+  for (const auto& [from, to, message] : {std::tuple{"R -3 c ", "Qx 9   ", "Qx 9"},
+                                          std::tuple{"   4.759000   4.759000", "  -4.759000   4.759000",
+                                                     " => Problems reading Cell Parameters on PCR file"},
+                                          std::tuple{"0.30624", "1.0E400", "Problems reading atoms on PCR file: line 21"}}) {
+    edited(from, to);
+    EXPECT_TRUE(message_holds(message)) << sf::err_strfiles_mess;
+  }
+}
+
+// Every setting of the settings table, given by its operators alone, reads
+// back as the same group: the operator list of the file is the group.
+TEST(CifSpaceGroups, EverySettingReadFromItsOperators) {
+  latx_symmetry_tables::set_spgr_info();
+  for (int h = 1; h <= latx_symmetry_tables::num_spgr_settings; ++h) {
+    const std::string symbol = lsu::trim(latx_symmetry_tables::Spgr_Info(h).Spg_HM);
+    sf::Space_Group_Type table;
+    latx_crystallographic_symmetry::Set_SpaceGroup(symbol, table);
+    ASSERT_GT(table.Multiplicity, 0) << "row " << h << " " << symbol;
+    std::vector<std::string> lines = lines_of({"data_t", "_cell_length_a 5", "loop_", "_symmetry_equiv_pos_as_xyz"});
+    for (int i = 1; i <= table.Multiplicity; ++i) lines.push_back("'" + lsu::trim(table.SymopSymb(i)) + "'");
+    for (const char* s : {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                          "_atom_site_fract_z", "A 0.1234 0.2345 0.3456"})
+      lines.push_back(s);
+    const Crystal x = read_cif(lines);
+    ASSERT_FALSE(sf::err_strfiles) << "row " << h << " " << symbol << ": " << sf::err_strfiles_mess;
+    ASSERT_EQ(x.spg.Multiplicity, table.Multiplicity) << "row " << h << " " << symbol;
+    EXPECT_EQ(x.atoms.atoms(1).site_mult, table.Multiplicity) << "row " << h << " " << symbol;
+    for (int i = 1; i <= x.spg.Multiplicity; ++i) {
+      bool found = false;
+      for (int j = 1; j <= table.Multiplicity && !found; ++j) {
+        const auto& a = x.spg.SymOp(i);
+        const auto& b = table.SymOp(j);
+        found = a.Rot_Mat == b.Rot_Mat;
+        for (int k = 0; k < 3 && found; ++k) {
+          const double d = a.Transl[k] - b.Transl[k];
+          found = std::abs(d - std::round(d)) < 1e-4;
+        }
+      }
+      EXPECT_TRUE(found) << "row " << h << " " << symbol << ": " << x.spg.SymopSymb(i);
+    }
+  }
+}

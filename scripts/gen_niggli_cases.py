@@ -1,0 +1,192 @@
+#!/usr/bin/python3
+"""Writes lattix/crystal/tests/data/niggli_cases.txt: reduced cells of a table
+of lattices, computed by the Krivy-Gruber reduction of Debian's python3-cctbx
+(uctbx), against which the library's Niggli reduction is tested.
+
+The lattices: cells already reduced, cells on the boundaries of the Niggli
+conditions, angles within and beyond the tolerance of 60, 90 and 120 degrees,
+cells of scale 1e-2 to 1e3 angstrom, and bases made very skewed by integer
+matrices of determinant +-1 (the basis of the issue among them).
+
+Every input is rounded to 32-bit reals first, as the library receives it,
+and cctbx reduces exactly that lattice (in double precision) with the
+library's tolerance: eps = 1e-5 V^(2/3) on squared lengths, which cctbx takes
+as a relative epsilon times V^(1/3). A skewed basis is first shortened here in
+exact rational arithmetic (integer steps only, so the lattice stays the same),
+because the metric of a very skewed basis has no usable determinant in double
+precision and cctbx could not take it as a cell.
+
+Rows (fields separated by '|'):
+  name|params|a b c alpha beta gamma|reduced a b c alpha beta gamma
+  name|vectors|ax ay az bx by bz cx cy cz|reduced a b c alpha beta gamma
+
+Run with Debian's interpreter: /usr/bin/python3 scripts/gen_niggli_cases.py
+"""
+
+import math
+import os
+import subprocess
+from fractions import Fraction
+
+import numpy as np
+from cctbx import uctbx
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "lattix", "crystal", "tests", "data", "niggli_cases.txt")
+
+RELATIVE_TOLERANCE = 1.0e-5
+
+
+def f32(values):
+    """The values as the 32-bit reals the library receives."""
+    return [float(np.float32(v)) for v in values]
+
+
+def product(*matrices):
+    m = np.identity(3, dtype=np.int64)
+    for f in matrices:
+        m = m @ np.array(f, dtype=np.int64)
+    assert abs(round(np.linalg.det(m))) == 1
+    return m
+
+
+def cartesian_basis(params):
+    """Rows a, b, c of the cell in cctbx's Cartesian frame."""
+    o = np.array(uctbx.unit_cell(params).orthogonalization_matrix()).reshape(3, 3)
+    return o.T
+
+
+# Integer matrices of determinant +-1 that make a basis skewed.
+SHEAR_SMALL = product([[1, 0, 0], [3, 1, 0], [-2, 5, 1]])
+SHEAR_LEFT = product([[0, 1, 0], [1, 0, 0], [0, 0, 1]], [[1, 0, 0], [7, 1, 0], [4, -9, 1]])
+SHEAR_FIBONACCI = product([[1, 0, 0], [34, 1, 0], [-21, 55, 1]], [[1, 13, -8], [0, 1, 5], [0, 0, 1]])
+SHEAR_LARGE = product([[1, 0, 0], [144, 1, 0], [89, -233, 1]])
+# Rounding the vectors of this basis to 32-bit reals changes the lattice
+# itself (its reduced cell is no longer the triclinic one), which stays a
+# lattice to reduce: V/(|a||b||c|) is 3e-9.
+SHEAR_EXTREME = product([[1, 0, 0], [144, 1, 0], [-89, 233, 1]], [[1, 55, -34], [0, 1, 21], [0, 0, 1]])
+
+TRICLINIC = (5.3, 6.1, 7.7, 81.0, 84.0, 77.0)
+HEXAGONAL = (3.0, 3.0, 5.0, 90.0, 90.0, 120.0)
+F_CUBIC_PRIMITIVE = (2.8284271, 2.8284271, 2.8284271, 60.0, 60.0, 60.0)
+
+PARAMS = [
+    # Cells already reduced.
+    ("cubic", (5.0, 5.0, 5.0, 90.0, 90.0, 90.0)),
+    ("triclinic_acute", TRICLINIC),
+    ("triclinic_obtuse", (4.1, 5.2, 6.3, 95.0, 100.0, 105.0)),
+    ("hexagonal", HEXAGONAL),
+    ("rhombohedral_60", F_CUBIC_PRIMITIVE),
+    ("i_cubic_primitive", (4.3301270, 4.3301270, 4.3301270, 109.4712206, 109.4712206, 109.4712206)),
+    # Cells that need reduction.
+    ("monoclinic_obtuse_beta", (5.0, 6.0, 7.0, 90.0, 130.0, 90.0)),
+    ("unsorted_edges", (9.0, 4.0, 6.5, 100.0, 70.0, 95.0)),
+    ("long_c", (3.1, 3.9, 41.0, 88.0, 12.0, 91.0)),
+    ("mixed_signs", (5.5, 6.5, 7.5, 80.0, 95.0, 85.0)),
+    # Boundaries of the Niggli conditions.
+    ("a_eq_b_order_of_xi_eta", (5.0, 5.0, 7.0, 70.0, 80.0, 75.0)),
+    ("b_eq_c_order_of_eta_zeta", (4.0, 6.0, 6.0, 75.0, 85.0, 80.0)),
+    ("xi_eq_b", (4.0, 5.0, 8.0, math.degrees(math.acos(5.0 / 16.0)), 80.0, 85.0)),
+    ("eta_eq_a", (4.0, 5.0, 8.0, 80.0, math.degrees(math.acos(4.0 / 16.0)), 85.0)),
+    ("zeta_eq_minus_a", (4.0, 5.0, 8.0, 95.0, 100.0, math.degrees(math.acos(-4.0 / 10.0)))),
+    ("f_zero_kept", (5.0, 5.0, 5.0, math.degrees(math.acos(-0.2)), math.degrees(math.acos(-0.3)), 120.0)),
+    ("f_zero_moved", (5.0, 5.0, 5.0, 120.0, math.degrees(math.acos(-0.2)), math.degrees(math.acos(-0.3)))),
+    # Angles near 60, 90 and 120: within the tolerance, and beyond it.
+    ("near_90_within", (5.0, 6.0, 7.0, 90.00001, 89.99999, 90.00002)),
+    ("near_90_beyond", (5.0, 6.0, 7.0, 90.05, 89.95, 90.1)),
+    ("near_60_within", (5.0, 5.0, 7.0, 90.0, 90.0, 60.00001)),
+    ("near_60_beyond", (5.0, 5.0, 7.0, 90.0, 90.0, 59.9)),
+    ("near_120_within_below", (5.0, 5.0, 7.0, 90.0, 90.0, 119.99999)),
+    ("near_120_within_above", (5.0, 5.0, 7.0, 90.0, 90.0, 120.00001)),
+    ("near_120_beyond", (5.0, 5.0, 7.0, 90.0, 90.0, 120.1)),
+    ("near_120_beyond_acute_c", (5.0, 5.0, 7.0, 89.0, 88.0, 120.1)),
+    # Scales.
+    ("scale_1e-2", (0.0123, 0.0145, 0.0167, 95.0, 100.0, 105.0)),
+    ("scale_1e-1", (0.31, 0.47, 0.29, 70.0, 100.0, 65.0)),
+    ("scale_1e2", (123.0, 98.0, 310.0, 96.0, 91.0, 118.0)),
+    ("scale_1e3", (1234.0, 1456.0, 1678.0, 100.0, 110.0, 70.0)),
+]
+
+VECTORS = [
+    # The basis of the issue: its reduced cell is a = b = 4.4409, c = 10.8239,
+    # alpha = beta = 78.16, gamma = 60.00.
+    ("issue_skewed", np.array([[-2.2204639, 1.2819854, 10.5158084],
+                               [-4.4409278, 0.0, 0.0],
+                               [179.8575774, 103.8408207, 883.3279052]])),
+    ("triclinic_small_shear", SHEAR_SMALL @ cartesian_basis(TRICLINIC)),
+    ("triclinic_left_handed", SHEAR_LEFT @ cartesian_basis(TRICLINIC)),
+    ("triclinic_fibonacci", SHEAR_FIBONACCI @ cartesian_basis(TRICLINIC)),
+    ("triclinic_large", SHEAR_LARGE @ cartesian_basis(TRICLINIC)),
+    ("hexagonal_small_shear", SHEAR_SMALL @ cartesian_basis(HEXAGONAL)),
+    ("f_cubic_small_shear", SHEAR_SMALL @ cartesian_basis(F_CUBIC_PRIMITIVE)),
+    ("triclinic_extreme", SHEAR_EXTREME @ cartesian_basis(TRICLINIC)),
+    ("scale_1e-2_small_shear", SHEAR_SMALL @ cartesian_basis((0.0123, 0.0145, 0.0167, 95.0, 100.0, 105.0))),
+    ("scale_1e3_small_shear", SHEAR_SMALL @ cartesian_basis((1234.0, 1456.0, 1678.0, 100.0, 110.0, 70.0))),
+]
+
+
+def shortened(rows):
+    """An equally good basis of the same lattice with short vectors: each
+    vector loses the integer multiple of another that shortens it most, until
+    none does. Exact: the components are the rationals of the given reals."""
+    rows = [[Fraction(x) for x in r] for r in rows]
+    dot = lambda u, v: sum(x * y for x, y in zip(u, v))
+    changed = True
+    while changed:
+        changed = False
+        for i in range(3):
+            for j in range(3):
+                if i == j:
+                    continue
+                k = round(dot(rows[i], rows[j]) / dot(rows[j], rows[j]))
+                if k != 0:
+                    rows[i] = [x - k * y for x, y in zip(rows[i], rows[j])]
+                    changed = True
+    return rows
+
+
+def metric_cell(rows):
+    """The cell of the metric of basis rows (rationals), built by cctbx."""
+    g = [[float(sum(x * y for x, y in zip(u, v))) for v in rows] for u in rows]
+    return uctbx.unit_cell(metrical_matrix=(g[0][0], g[1][1], g[2][2], g[0][1], g[0][2], g[1][2]))
+
+
+def reduced_parameters(cell):
+    """The Niggli cell of cctbx's Krivy-Gruber reduction with our tolerance."""
+    eps_relative = RELATIVE_TOLERANCE * cell.volume() ** (1.0 / 3.0)
+    reduction = cell.niggli_reduction(relative_epsilon=eps_relative, iteration_limit=1000000)
+    reduced = reduction.as_unit_cell()
+    assert reduced.is_niggli_cell(relative_epsilon=eps_relative)
+    assert abs(reduced.volume() - cell.volume()) < 1e-9 * cell.volume()
+    return reduced.parameters()
+
+
+def numbers(values, digits):
+    return " ".join("%.*g" % (digits, v) for v in values)
+
+
+def main():
+    version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "python3-cctbx"],
+                             capture_output=True, text=True, check=True).stdout
+    lines = [
+        "# Generated by scripts/gen_niggli_cases.py from the Krivy-Gruber reduction of",
+        "# Debian's python3-cctbx %s; do not edit." % version,
+        "# name|params|a b c alpha beta gamma|reduced a b c alpha beta gamma",
+        "# name|vectors|ax ay az bx by bz cx cy cz|reduced a b c alpha beta gamma",
+    ]
+    for name, params in PARAMS:
+        given = f32(params)
+        reduced = reduced_parameters(uctbx.unit_cell(given))
+        lines.append("%s|params|%s|%s" % (name, numbers(given, 9), numbers(reduced, 12)))
+    for name, basis in VECTORS:
+        rows = np.array(f32(basis.reshape(9))).reshape(3, 3)
+        reduced = reduced_parameters(metric_cell(shortened(rows.tolist())))
+        lines.append("%s|vectors|%s|%s" % (name, numbers(rows.reshape(9), 9), numbers(reduced, 12)))
+    os.makedirs(os.path.dirname(OUT), exist_ok=True)
+    with open(OUT, "w") as out:
+        out.write("\n".join(lines) + "\n")
+    print("wrote %d cases to %s" % (len(PARAMS) + len(VECTORS), OUT))
+
+
+if __name__ == "__main__":
+    main()
