@@ -2,8 +2,9 @@
 // fractional, spherical or Z-matrix coordinates, with the placement of the
 // molecule in a crystal: centre, orientation, T, L and S tensors, refinement
 // multipliers and parameter numbers) and the molecular crystal (cell, space
-// group, free atoms and molecules); the orientation matrix of a molecule and
-// the placing and measuring of one atom by internal coordinates; the
+// group, free atoms and molecules); chemical formulas; the orientation matrix
+// of a molecule and the placing and measuring of one atom by internal
+// coordinates; the
 // conversions between the four coordinate types, the connectivity of a
 // Cartesian molecule and its own reference frame; the expansion of a molecule
 // or a molecular crystal into an atom list; the reading of molecule and
@@ -218,6 +219,21 @@ void Molecule_To_Atom_List(const Molecule_Type& Molecule, Atom_List_Type& Atom_L
 // The free atoms as they stand, then the atoms of every placed molecule in
 // fractional coordinates; the list holds N_Free plus every molecule's atoms.
 void Molecular_Crystal_To_Atom_List(const Molecular_Crystal_Type& Mol_Crystal, Atom_List_Type& Atom_List);
+
+// ------------------------------------------------------------ chemical formulas
+//
+// The formula text keeps the width it has on entry: each element present, in
+// the order of the periodic table, its symbol followed by its count ("H2O1",
+// "O3Fe2", a count above 99999 as "*****"), blank-padded or cut; the weight,
+// when asked for, sums count times atomic weight. Symbols that name no
+// element are not counted.
+
+// Formula of an atom list, from the atoms' chemical symbols.
+void Get_Formula_Atom_List(const Atom_List_Type& Atom_List, std::string& Formula, float* Weight = nullptr);
+// Formula of a molecule, from the chemical symbols of its atom types.
+void Get_Formula_Molecule(const Molecule_Type& Molecule, std::string& Formula, float* Weight = nullptr);
+// Formula of the free atoms and every molecule of a molecular crystal.
+void Get_Formula_Mol_Crystal(const Molecular_Crystal_Type& Mol_Crystal, std::string& Formula, float* Weight = nullptr);
 
 // --------------------------------------------------------------------- input
 

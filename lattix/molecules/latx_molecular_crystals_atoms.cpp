@@ -1,6 +1,7 @@
 // Molecules and molecular crystals expanded into atom lists.
 #include <string>
 
+#include "latx_atomic_tables.h"
 #include "latx_molecular_crystals.h"
 #include "latx_molecular_crystals_internal.h"
 #include "latx_string_utilities.h"
@@ -11,15 +12,6 @@ namespace in = internal;
 namespace lsu = latx_string_utilities;
 
 namespace {
-
-// The chemical symbol of a species: its first two characters after leading
-// blanks, the second blanked when it is a digit, a sign or a point; the first
-// in upper case, the second in lower case ("Fe3+" gives "Fe", "c12" "C ").
-std::string chemical_symbol(std::string_view species) {
-  std::string s = lsu::fit_width(lsu::adjustl(species), 2);
-  if (std::string_view("1234567890+-.").find(s[1]) != std::string_view::npos) s[1] = ' ';
-  return lsu::u_case(s.substr(0, 1)) + lsu::l_case(s.substr(1, 1));
-}
 
 // How a conversion between two coordinate types takes the cell.
 enum class Cell_Use { none, needed, optional };
@@ -64,7 +56,7 @@ bool convert_to(Molecule_Type& w, char target, const std::optional<Cell_Type>& c
 void fill_atom(const Molecule_Type& m, int i, Atom_Record_Type& a) {
   a.label = lsu::fit_width(m.Atom_Label(i), 20);
   a.scat_symbol = lsu::fit_width(m.Atom_Type(i), 4);
-  a.chem_symbol = chemical_symbol(a.scat_symbol);
+  latx_atomic_tables::Get_Chemical_Symbol(a.scat_symbol, a.chem_symbol);
   a.active = true;
   a.species_number = m.Atom_Z(i);
   a.site_mult = 1;
