@@ -81,6 +81,20 @@ void Orientation_Matrix_From_Angles(std::string_view Code, float Phi, float Thet
   M(3, 3) = ct;
 }
 
+bool Orientation_Angles_From_Matrix(std::string_view Code, const mat3<float>& M, float& Phi, float& Theta, float& Chi) {
+  float phi = std::nanf(""), theta = 0.0f, chi = 0.0f;
+  latx_geometry::Get_PhiTheChi(M, phi, theta, chi, "D");
+  if (std::isnan(phi)) return false;  // not a rotation: no angles
+  if (!Code.empty() && Code[0] == 'E') {
+    phi = phi - 90.0f < -180.0f ? phi + 270.0f : phi - 90.0f;
+    chi = chi + 90.0f > 180.0f ? chi - 270.0f : chi + 90.0f;
+  }
+  Phi = phi;
+  Theta = theta;
+  Chi = chi;
+  return true;
+}
+
 vec3<float> Internal_to_Cartesian(const vec3<float>& Internal, const vec3<float>& a, const vec3<float>& b,
                                   const vec3<float>& c) {
   const float d = Internal[0];

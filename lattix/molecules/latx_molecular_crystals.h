@@ -148,6 +148,10 @@ void Allocate_Molecular_Crystal(Molecular_Crystal_Type& Crystal, std::optional<i
 // with code "E" (Euler angles) phi' = phi + 90 and chi' = chi - 90, with any
 // other code phi' = phi and chi' = chi (polar angles).
 void Orientation_Matrix_From_Angles(std::string_view Code, float Phi, float Theta, float Chi, mat3<float>& M);
+// The angles (degrees) of an orientation matrix under the code, those that
+// Orientation_Matrix_From_Angles turns back into M; false, the angles
+// unchanged, when M is not orthogonal.
+bool Orientation_Angles_From_Matrix(std::string_view Code, const mat3<float>& M, float& Phi, float& Theta, float& Chi);
 // The point at distance, bond angle and torsion (Internal) from the reference
 // points a (N1), b (N2), c (N3); not-a-number when a = b or a, b, c are collinear.
 vec3<float> Internal_to_Cartesian(const vec3<float>& Internal, const vec3<float>& a, const vec3<float>& b,

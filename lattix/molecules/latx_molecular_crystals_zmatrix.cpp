@@ -241,14 +241,9 @@ void Cartesian_to_Zmatrix(Molecule_Type& Molecule, Molecule_Type* New_Molecule, 
     }
     w.Euler_Matrix = matmul(old_matrix, frame);
     w.Orient_Matrix_Set = true;
-    float phi = w.Orient_Angles[0], theta = w.Orient_Angles[1], chi = w.Orient_Angles[2];
-    latx_geometry::Get_PhiTheChi(w.Euler_Matrix, phi, theta, chi, "D");
-    if (in::letter(w.Orient_Type) == 'E') {
-      // Euler angles give the matrix of (phi + 90, theta, chi - 90).
-      phi = phi - 90.0f < -180.0f ? phi + 270.0f : phi - 90.0f;
-      chi = chi + 90.0f > 180.0f ? chi - 270.0f : chi + 90.0f;
-    }
-    w.Orient_Angles = {phi, theta, chi};
+    float phi = 0.0f, theta = 0.0f, chi = 0.0f;
+    if (Orientation_Angles_From_Matrix(w.Orient_Type, w.Euler_Matrix, phi, theta, chi))
+      w.Orient_Angles = {phi, theta, chi};
     if (Cell) {
       const vec3<float> shift = matmul(Cell->Orth_Cr_cel, matmul(old_matrix, p(1)));
       for (int k = 0; k < 3; ++k) w.Centre[k] += shift[k];

@@ -129,6 +129,23 @@ TEST(OrientationMatrix, IsTheProductOfAxisRotations) {
   }
 }
 
+TEST(OrientationMatrix, AnglesOfAMatrixGiveItBack) {
+  for (const char* code : {"P", "E"})
+    for (const auto& a : std::array<std::array<float, 3>, 3>{{{30, 40, 50}, {-170, 120, 175}, {95, 0, 10}}}) {
+      const mat3<float> m = matrix_of(code, a[0], a[1], a[2]);
+      float phi = 0, theta = 0, chi = 0;
+      ASSERT_TRUE(mc::Orientation_Angles_From_Matrix(code, m, phi, theta, chi));
+      const mat3<float> back = matrix_of(code, phi, theta, chi);
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) EXPECT_NEAR(back(i, j), m(i, j), 2e-5) << code << " " << a[0];
+    }
+  mat3<float> skew = matrix_of("P", 10, 20, 30);
+  skew(1, 2) += 0.1f;
+  float phi = 7, theta = 8, chi = 9;
+  EXPECT_FALSE(mc::Orientation_Angles_From_Matrix("P", skew, phi, theta, chi));
+  EXPECT_EQ(phi, 7.0f);
+}
+
 // ---------------------------------------------------------- internal coordinates
 
 TEST(InternalCoordinates, PlacingThenMeasuringGivesTheValuesBack) {
