@@ -154,7 +154,8 @@ bool mhkl_absent(const vec3<int>& h, const Magnetic_Space_Group_Type& group);
 // -h does, and (0, 0, 0) otherwise (also for h = 0 and an unknown class).
 
 // The region of the group, chosen by its number or, for a group given by its
-// operators, by its Laue class.
+// operators, by its Laue class. A group on rhombohedral axes takes the region
+// of the hexagonal axes of its lattice (obverse cell a1 - a2, a2 - a3, a1 + a2 + a3).
 vec3<int> asu_hkl(const vec3<int>& h, const Space_Group_Type& group);
 // Laue class -1.
 vec3<int> asu_hkl_triclinic(const vec3<int>& h);
@@ -182,12 +183,15 @@ vec3<int> get_hequiv_asu(const vec3<int>& h, const Space_Group_Type& group);
 
 // Unique reflections with s between lim1 and lim2 (either order), the members
 // of the group's asymmetric unit, in loop order (h outermost, l innermost).
+// With friedel false as well only the members are listed, each with the
+// multiplicity of the operators alone; the sets of their Friedel mates are not.
 void hkl_gen(const Cell_Type& cell, const Space_Group_Type& group, bool friedel, float lim1, float lim2,
              int& num, latx::barray1<Reflect_Type>& list);
 // Unique reflections sorted by s (loop order with no_order true); code "r"/"R"
 // takes lim1 and lim2 as d-spacings, any other code as s values. With friedel
-// false the Friedel mate of a region member that no symmetry relates to it
-// is listed as a reflection of its own.
+// false the sets are those of the operators alone: the Friedel mate of a
+// region member that no operator relates to it is listed as a reflection of
+// its own, and the list covers the whole sphere.
 void hkl_uni_reflect(const Cell_Type& cell, const Space_Group_Type& group, bool friedel, float lim1,
                      float lim2, std::string_view code, int& num, latx::barray1<Reflect_Type>& list,
                      std::optional<bool> no_order = std::nullopt);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "latx_reflections_utilities.h"
+#include "latx_reflections_utilities_internal.h"
 #include "latx_string_utilities.h"
 
 namespace latx_reflections_utilities {
@@ -144,7 +145,10 @@ vec3<int> asu_hkl_cubic(const vec3<int>& h, std::string_view laue) {
   return by_class(h, laue, 4, {{"m-3", m_bar3}, {"m-3m", m_bar3m}});
 }
 
-vec3<int> asu_hkl(const vec3<int>& h, const Space_Group_Type& group) {
+namespace {
+
+// The region of the group by its number, on the axes its class is written for.
+vec3<int> tabulated_region(const vec3<int>& h, const Space_Group_Type& group) {
   const int n = group.SG_Num;
   if (n < 1 || n > 231) return by_stored_laue(h, group.Laue_Symb);
   if (n <= 2) return asu_hkl_triclinic(h);
@@ -162,6 +166,18 @@ vec3<int> asu_hkl(const vec3<int>& h, const Space_Group_Type& group) {
   if (n <= 206) return asu_hkl_cubic(h, "m-3");
   if (n <= 230) return asu_hkl_cubic(h, "m-3m");
   return {};
+}
+
+}  // namespace
+
+// A group on rhombohedral axes takes the region of its hexagonal axes: h is
+// in it when its hexagonal indices are.
+vec3<int> asu_hkl(const vec3<int>& h, const Space_Group_Type& group) {
+  if (!internal::rhombohedral_axes(group)) return tabulated_region(h, group);
+  const vec3<int> hexagonal = internal::hexagonal_indices(h);
+  const vec3<int> r = tabulated_region(hexagonal, group);
+  if (r == vec3<int>{}) return r;
+  return r == hexagonal ? h : vec3<int>{-h[0], -h[1], -h[2]};
 }
 
 vec3<int> get_hequiv_asu(const vec3<int>& h, const Space_Group_Type& group) {

@@ -8,6 +8,7 @@
 
 #include "latx_math_general.h"
 #include "latx_reflections_utilities.h"
+#include "latx_reflections_utilities_internal.h"
 
 namespace latx_reflections_utilities {
 
@@ -43,15 +44,16 @@ char setting_axis(const Space_Group_Type& group, bool left_adjust) {
   return lead[0] == '-' ? lead[1] : lead[0];
 }
 
-// Lowest index of each kind that the powder loops start from; uni selects the
-// bounds of the hkl_uni_ routines.
-vec3<int> lowest_bounds(const Space_Group_Type& group, bool friedel, const vec3<int>& top, bool uni) {
+// Lowest index of each kind that the members of the asymmetric unit listed by
+// the powder routines take, top being the highest; uni selects the bounds of
+// the hkl_uni_ routines.
+vec3<int> lowest_bounds(const Space_Group_Type& group, const vec3<int>& top, bool uni) {
   const int n = group.SG_Num;
   const int hmin = -top[0];
   const int kmin = -top[1];
   const int lmin = -top[2];
   if (n < 1 || n > 230) return {hmin, kmin, 0};
-  if (n <= 2) return {hmin, kmin, uni && n == 1 && !friedel ? lmin : 0};
+  if (n <= 2) return {hmin, kmin, 0};
   if (n <= 15) {
     switch (setting_axis(group, !uni)) {
       case 'b':
@@ -82,30 +84,50 @@ void s_limits(float lim1, float lim2, std::string_view code, float& smin, float&
   }
 }
 
-// Whether a reflection of the powder loop is kept, and the indices it is
-// stored with. hkl_gen keeps the members of the asymmetric unit; the hkl_uni_
-// routines without Friedel's law also keep the Friedel mate of a member as a
-// reflection of its own, unless symmetry makes it an equivalent of that member.
-bool powder_keeps(const vec3<int>& h, const Space_Group_Type& group, bool friedel, bool uni) {
-  const vec3<int> r = asu_hkl(h, group);
-  if (r == vec3<int>{}) return false;
-  if (r == h) return true;
-  return uni && !friedel && !hkl_equivi(h, {-h[0], -h[1], -h[2]}, group);
+// The highest hexagonal indices of the reflections of an index box on
+// rhombohedral axes.
+vec3<int> hexagonal_box(const vec3<int>& top) {
+  return {top[0] + top[1], top[1] + top[2], top[0] + top[1] + top[2]};
+}
+
+// v lies in the group's asymmetric unit and within the lowest bounds of the
+// powder loops, which a group on rhombohedral axes applies to the hexagonal
+// indices of v.
+bool region_member(const vec3<int>& v, const Space_Group_Type& group, const vec3<int>& low) {
+  if (asu_hkl(v, group) != v) return false;
+  const vec3<int> x = internal::rhombohedral_axes(group) ? internal::hexagonal_indices(v) : v;
+  return x[0] >= low[0] && x[1] >= low[1] && x[2] >= low[2];
+}
+
+// Whether a reflection of the powder loops is kept: a member of the region;
+// with mates also the Friedel mate of a member, unless symmetry makes it an
+// equivalent of that member.
+bool powder_keeps(const vec3<int>& h, const Space_Group_Type& group, const vec3<int>& low, bool mates) {
+  if (region_member(h, group, low)) return true;
+  const vec3<int> mate{-h[0], -h[1], -h[2]};
+  return mates && region_member(mate, group, low) && !hkl_equivi(h, mate, group);
 }
 
 // The unique reflections of smin <= s <= smax in loop order, at most capacity.
+// The loops start from the lowest bounds, or run over the whole index box
+// when the hkl_uni_ routines without Friedel's law list the mates of the
+// members too, and on rhombohedral axes, where the bounds hold for the
+// hexagonal indices.
 std::vector<generated> powder_reflections(const Cell_Type& cell, const Space_Group_Type& group, bool friedel,
                                           float smin, float smax, bool uni, std::size_t capacity) {
   const vec3<int> top = index_box(cell, smax);
-  const vec3<int> low = lowest_bounds(group, friedel, top, uni);
+  const bool rhombohedral = internal::rhombohedral_axes(group);
+  const bool mates = uni && !friedel;
+  const vec3<int> low = lowest_bounds(group, rhombohedral ? hexagonal_box(top) : top, uni);
+  const vec3<int> start = mates || rhombohedral ? vec3<int>{-top[0], -top[1], -top[2]} : low;
   std::vector<generated> found;
-  for (int h = low[0]; h <= top[0]; ++h)
-    for (int k = low[1]; k <= top[1]; ++k)
-      for (int l = low[2]; l <= top[2]; ++l) {
+  for (int h = start[0]; h <= top[0]; ++h)
+    for (int k = start[1]; k <= top[1]; ++k)
+      for (int l = start[2]; l <= top[2]; ++l) {
         const vec3<int> hkl{h, k, l};
         if (hkl == vec3<int>{}) continue;
         const float s = hs_i(hkl, cell);
-        if (s < smin || s > smax || hkl_absenti(hkl, group) || !powder_keeps(hkl, group, friedel, uni))
+        if (s < smin || s > smax || hkl_absenti(hkl, group) || !powder_keeps(hkl, group, low, mates))
           continue;
         if (found.size() + 1 > capacity) return found;
         found.push_back({hkl, hkl_multi(hkl, group, friedel), s});

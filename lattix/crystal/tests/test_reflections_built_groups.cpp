@@ -61,7 +61,14 @@ const built_case one_origin_groups[] = {
     {"I 41", 8, 1, metric::tetragonal},         {"P 41 21 2", 8, 1, metric::tetragonal},
     {"P 31", 3, 1, metric::hexagonal},          {"P 61 2 2", 12, 1, metric::hexagonal},
     {"F -4 3 m", 96, 1, metric::cubic},         {"I 21 3", 24, 1, metric::cubic},
-    {"R 3 m", 18, 1, metric::hexagonal, false}, {"R -3 m:R", 12, 2, metric::rhombohedral, false}};
+    {"R 3 m", 18, 1, metric::hexagonal, false}, {"R -3 c", 36, 2, metric::hexagonal, false}};
+
+// The R groups on rhombohedral axes.
+const built_case rhombohedral_groups[] = {
+    {"R 3:R", 3, 1, metric::rhombohedral},           {"R -3:R", 6, 2, metric::rhombohedral},
+    {"R 3 2:R", 6, 1, metric::rhombohedral, false},  {"R 3 m:R", 6, 1, metric::rhombohedral, false},
+    {"R 3 c:R", 6, 1, metric::rhombohedral, false},  {"R -3 m:R", 12, 2, metric::rhombohedral, false},
+    {"R -3 c:R", 12, 2, metric::rhombohedral, false}};
 
 built_case origin_choice_1(const built_case& c) { return {c.symbol + ":1", c.order, 0, c.lattice}; }
 
@@ -74,6 +81,7 @@ const std::vector<built_case>& all_cases() {
       v.push_back(c);
     }
     v.insert(v.end(), std::begin(one_origin_groups), std::end(one_origin_groups));
+    v.insert(v.end(), std::begin(rhombohedral_groups), std::end(rhombohedral_groups));
     return v;
   }();
   return cases;
@@ -314,46 +322,60 @@ TEST(ReflectionsOnBuiltGroups, OriginChoicesShareTheirConditions) {
     EXPECT_EQ(conditions(built(origin_choice_1(c))), conditions(built(c))) << c.symbol;
 }
 
+// Entries 1..num of a powder list hold one reflection of each set of the
+// sphere: the sets of the rotations, with the negatives when mates. Each
+// multiplicity is the size of the reflection's set, with the negatives when friedel.
+void expect_one_per_set(const latx::barray1<ru::Reflect_Type>& list, int num,
+                        const std::vector<mat3<int>>& rotations, const std::vector<vec3<int>>& all,
+                        bool mates, bool friedel, const std::string& what) {
+  std::set<vec3<int>> sets;
+  for (const vec3<int>& h : all) sets.insert(*images(h, rotations, mates).begin());
+  std::set<vec3<int>> seen;
+  for (int i = 1; i <= num; ++i) {
+    const vec3<int>& h = list(i).h;
+    EXPECT_EQ(list(i).mult, static_cast<int>(images(h, rotations, friedel).size())) << what;
+    EXPECT_TRUE(seen.insert(*images(h, rotations, mates).begin()).second)
+        << what << ": set of " << h[0] << h[1] << h[2] << " listed twice";
+  }
+  EXPECT_EQ(seen, sets) << what;
+}
+
 // The powder lists hold one reflection of each set of equivalents of the
-// sphere with the size of its set, so that the multiplicities add up to every
-// reflection of the sphere that is not absent. In a centric group Friedel's
-// law changes nothing; without it, an acentric group's list holds the sets of
-// the region's members and not those of their Friedel mates. The
-// single-crystal list holds the whole sphere.
+// sphere with the size of its set, on rhombohedral as on hexagonal axes, and
+// the multiplicities of the hkl_uni_ lists add up to every reflection of the
+// sphere that is not absent. Without Friedel's law the sets are those of the
+// operators alone: the hkl_uni_ lists hold the sets of h and of -h, each once
+// when no operator relates them; hkl_gen still holds the region's member of
+// each set of equivalents and Friedel mates, so that its entries are among
+// those of hkl_uni_. The single-crystal list holds the whole sphere.
 TEST(ReflectionsOnBuiltGroups, PowderListsCoverTheSphere) {
   constexpr float smax = 0.45f;
   latx::barray1<ru::Reflect_Type> list(3000);
   latx::barray1<ru::Reflect_Type> sorted(3000);
   for (const built_case& c : all_cases()) {
-    if (c.lattice == metric::rhombohedral)
-      continue;  // the regions of the trigonal classes are on hexagonal axes
     const cs::Space_Group_Type& g = built(c);
     const std::vector<mat3<int>> rotations = rotations_of(g);
     const Cell_Type cl = cell_of(c.lattice);
     const std::vector<vec3<int>> all = sphere(cl, g, smax);
     for (bool friedel : {true, false}) {
-      const bool whole_sphere = friedel || c.centre_kind != 1;
-      std::set<vec3<int>> sets;
-      for (const vec3<int>& h : all) sets.insert(*images(h, rotations, friedel).begin());
-      int num = 0;
-      ru::hkl_gen(cl, g, friedel, 0.0f, smax, num, list);
-      int total = 0;
-      std::set<vec3<int>> seen;
-      for (int i = 1; i <= num; ++i) {
-        const std::set<vec3<int>> set = images(list(i).h, rotations, friedel);
-        EXPECT_EQ(list(i).mult, static_cast<int>(set.size())) << c.symbol << " " << friedel;
-        EXPECT_TRUE(seen.insert(*set.begin()).second) << c.symbol << " set listed twice";
-        total += list(i).mult;
-      }
-      if (!whole_sphere) continue;
-      EXPECT_EQ(num, static_cast<int>(sets.size())) << c.symbol << " " << friedel;
-      EXPECT_EQ(total, static_cast<int>(all.size())) << c.symbol << " " << friedel;
+      const std::string what = c.symbol + (friedel ? " with" : " without") + " Friedel's law";
       int sorted_num = 0;
       ru::hkl_uni_reflect(cl, g, friedel, 0.0f, smax, "s", sorted_num, sorted);
+      expect_one_per_set(sorted, sorted_num, rotations, all, friedel, friedel, what + ", hkl_uni_reflect");
+      int total = 0;
+      for (int i = 1; i <= sorted_num; ++i) total += sorted(i).mult;
+      EXPECT_EQ(total, static_cast<int>(all.size())) << what;
+      int num = 0;
+      ru::hkl_gen(cl, g, friedel, 0.0f, smax, num, list);
+      expect_one_per_set(list, num, rotations, all, true, friedel, what + ", hkl_gen");
       std::map<vec3<int>, int> a, b;
       for (int i = 1; i <= num; ++i) a[list(i).h] = list(i).mult;
       for (int i = 1; i <= sorted_num; ++i) b[sorted(i).h] = sorted(i).mult;
-      EXPECT_EQ(b, a) << c.symbol << " " << friedel;
+      if (friedel || c.centre_kind != 1) {
+        EXPECT_EQ(b, a) << what;
+      } else {
+        for (const auto& [h, mult] : a) EXPECT_EQ(b.count(h) == 1 ? b[h] : 0, mult) << what;
+      }
     }
     ru::Reflection_List_Type sx;
     int num = 0;
@@ -361,6 +383,40 @@ TEST(ReflectionsOnBuiltGroups, PowderListsCoverTheSphere) {
     EXPECT_EQ(num, static_cast<int>(all.size())) << c.symbol;
     for (int i = 1; i <= num; ++i)
       EXPECT_EQ(sx.Ref(i).mult, static_cast<int>(images(sx.Ref(i).h, rotations, false).size())) << c.symbol;
+  }
+}
+
+// A list on rhombohedral axes holds the reflections of the list on the
+// hexagonal axes of the same lattice (obverse cell a = a1 - a2, b = a2 - a3,
+// c = a1 + a2 + a3), indexed on the rhombohedral axes.
+TEST(ReflectionsOnBuiltGroups, RhombohedralListsAreTheHexagonalOnes) {
+  constexpr float smax = 0.45f;
+  constexpr double pi = 3.141592653589793;
+  const double a = 4.6;  // the cell of cell_of(metric::rhombohedral)
+  const double alpha = 70 * pi / 180;
+  const Cell_Type rhombohedral = cell_of(metric::rhombohedral);
+  const auto a_hexagonal = static_cast<float>(2 * a * std::sin(alpha / 2));
+  const auto c_hexagonal = static_cast<float>(a * std::sqrt(3 * (1 + 2 * std::cos(alpha))));
+  const Cell_Type hexagonal = cell(a_hexagonal, a_hexagonal, c_hexagonal, 90, 90, 120);
+  latx::barray1<ru::Reflect_Type> list(3000);
+  // The entries by hexagonal indices, those at the limit left out (s differs by rounding).
+  auto entries = [&](const Cell_Type& cl, const cs::Space_Group_Type& g, bool on_rhombohedral_axes) {
+    int num = 0;
+    ru::hkl_gen(cl, g, true, 0.0f, smax, num, list);
+    std::map<vec3<int>, int> m;
+    for (int i = 1; i <= num; ++i) {
+      if (list(i).s > smax - 1e-4f) continue;
+      const vec3<int>& h = list(i).h;
+      m[on_rhombohedral_axes ? vec3<int>{h[0] - h[1], h[1] - h[2], h[0] + h[1] + h[2]} : h] = list(i).mult;
+    }
+    return m;
+  };
+  for (const built_case& c : rhombohedral_groups) {
+    const built_case on_hexagonal_axes{c.symbol.substr(0, c.symbol.size() - 2), 3 * c.order, c.centre_kind,
+                                       metric::hexagonal};
+    const std::map<vec3<int>, int> expected = entries(hexagonal, built(on_hexagonal_axes), false);
+    EXPECT_GT(expected.size(), 20u) << c.symbol;
+    EXPECT_EQ(entries(rhombohedral, built(c), true), expected) << c.symbol;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "latx_magnetic_groups.h"
@@ -162,12 +163,28 @@ TEST(ReflectionGeneration, FriedelMatesWithoutFriedelsLaw) {
     EXPECT_EQ(num, truth.sets) << g.SG_Num;
     EXPECT_EQ(total, truth.reflections) << g.SG_Num;
   }
-  // In P 2 the mate (-1,0,0) of (1,0,0) is its equivalent: listed once.
+  // In P 2 the mate (-1,0,0) of (1,0,0) is its equivalent: listed once. The
+  // set {(1,1,1), (-1,1,-1)} and that of its mates are not related: both are
+  // listed, while hkl_gen holds only the region's member (1,1,1).
+  const Cell_Type mono = cell(4, 5, 6, 90, 100, 90);
+  auto listed = [&list](int num) {
+    std::map<vec3<int>, int> m;
+    for (int i = 1; i <= num; ++i) m[list(i).h] = list(i).mult;
+    return m;
+  };
   int num = 0;
-  ru::hkl_uni_reflect(cell(4, 5, 6, 90, 100, 90), p2(), false, 0.0f, 0.13f, "s", num, list);
+  ru::hkl_uni_reflect(mono, p2(), false, 0.0f, 0.2f, "s", num, list);
+  std::map<vec3<int>, int> uni = listed(num);
   int count_h00 = 0;
-  for (int i = 1; i <= num; ++i) count_h00 += (list(i).h[1] == 0 && list(i).h[2] == 0) ? 1 : 0;
+  for (const auto& [h, mult] : uni) count_h00 += (h[1] == 0 && h[2] == 0) ? 1 : 0;
   EXPECT_EQ(count_h00, 1);
+  EXPECT_EQ(uni[(vec3<int>{1, 1, 1})], 2);
+  EXPECT_EQ(uni[(vec3<int>{-1, -1, -1})], 2);
+  EXPECT_EQ(uni.count({-1, 1, -1}) + uni.count({1, -1, 1}), 0u);
+  ru::hkl_gen(mono, p2(), false, 0.0f, 0.2f, num, list);
+  const std::map<vec3<int>, int> gen = listed(num);
+  EXPECT_EQ(gen.count({1, 1, 1}), 1u);
+  EXPECT_EQ(gen.count({-1, -1, -1}), 0u);
 }
 
 TEST(ReflectionGeneration, SingleCrystalOrderAndLimits) {

@@ -1,0 +1,34 @@
+// Helpers shared by the sources of the reflection module (not part of its
+// contract): the trigonal groups on rhombohedral axes, whose asymmetric units
+// and powder loop bounds are those of the hexagonal axes of the same lattice.
+#ifndef LATX_REFLECTIONS_UTILITIES_INTERNAL_H
+#define LATX_REFLECTIONS_UTILITIES_INTERNAL_H
+
+#include <algorithm>
+
+#include "latx_reflections_utilities.h"
+
+namespace latx_reflections_utilities::internal {
+
+// A trigonal group on rhombohedral axes: its threefold axis runs along
+// [111], the rotation z,x,y.
+inline bool rhombohedral_axes(const Space_Group_Type& group) {
+  if (group.SG_Num < 143 || group.SG_Num > 167) return false;
+  const mat3<int> zxy{{0, 1, 0, 0, 0, 1, 1, 0, 0}};
+  const int n = std::min(group.Multiplicity, static_cast<int>(group.SymOp.size()));
+  for (int i = 1; i <= n; ++i)
+    if (group.SymOp(i).Rot_Mat == zxy) return true;
+  return false;
+}
+
+// The indices of a reflection on rhombohedral axes a1, a2, a3 referred to
+// the hexagonal axes of the obverse cell, a = a1 - a2, b = a2 - a3,
+// c = a1 + a2 + a3. They satisfy -h + k + l = 3n, the condition of the
+// obverse centring.
+inline vec3<int> hexagonal_indices(const vec3<int>& h) {
+  return {h[0] - h[1], h[1] - h[2], h[0] + h[1] + h[2]};
+}
+
+}  // namespace latx_reflections_utilities::internal
+
+#endif

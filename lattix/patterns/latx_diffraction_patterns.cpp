@@ -1,0 +1,156 @@
+// The pattern record: allocation of its point arrays and narrowing to a kind;
+// the helpers that the readers and writers share.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "latx_diffraction_patterns.h"
+#include "latx_diffraction_patterns_internal.h"
+#include "latx_module_error.h"
+#include "latx_numeric_cast.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_io.h"
+#include "runtime_iostat.h"
+#include "runtime_units.h"
+
+namespace latx_diffraction_patterns {
+
+namespace lsu = latx_string_utilities;
+
+namespace detail {
+
+void clear_error() { latx::clear_error(Err_Pattern, Err_Pattern_Mess); }
+
+void fail(std::string_view message) { latx::raise_error(Err_Pattern, Err_Pattern_Mess, message); }
+
+std::span<float> first_points(latx::barray1<float>& a, int n) {
+  return std::span<float>(a.data(), std::min(a.size(), static_cast<std::size_t>(std::max(n, 0))));
+}
+
+std::span<const float> first_points(const latx::barray1<float>& a, int n) {
+  return std::span<const float>(a.data(), std::min(a.size(), static_cast<std::size_t>(std::max(n, 0))));
+}
+
+bool read_text(int unit, std::string& line, std::size_t width) {
+  if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) return false;
+  line.resize(width, ' ');
+  return true;
+}
+
+bool read_free_values(int unit, std::span<float> values) {
+  std::fill(values.begin(), values.end(), std::numeric_limits<float>::quiet_NaN());
+  if (runtime_io::read_list(unit, values) != runtime_iostat::iostat_ok) return false;
+  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+std::string shifted(std::string_view text) { return lsu::trim(lsu::adjustl(text)); }
+
+std::string text_from(std::string_view text, int pos) {
+  if (pos < 1 || static_cast<std::size_t>(pos) > text.size()) return {};
+  return shifted(text.substr(static_cast<std::size_t>(pos - 1)));
+}
+
+bool begins_with(std::string_view text, std::string_view key) { return text.substr(0, key.size()) == key; }
+
+int find_text(std::string_view text, std::string_view key) {
+  const std::size_t p = text.find(key);
+  return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+int nint(double x) { return latx::saturated_int(x < 0.0 ? x - 0.5 : x + 0.5); }
+
+int points_of_range(float first, float step, float last, float add) {
+  const double n = (static_cast<double>(last) - first) / step + add;
+  if (!std::isfinite(n) || n > max_pattern_points) return -1;
+  return static_cast<int>(n);
+}
+
+int point_at_or_below(std::span<const float> x, int n, float v) {
+  n = std::min(n, static_cast<int>(x.size()));
+  if (n < 1) return 0;
+  if (v <= x[0]) return 1;
+  if (v >= x[static_cast<std::size_t>(n - 1)]) return n;
+  return static_cast<int>(std::upper_bound(x.begin(), x.begin() + n, v) - x.begin());
+}
+
+void set_extremes(Diffraction_Pattern& pattern) {
+  const std::span<const float> y = first_points(pattern.y, pattern.npts);
+  if (y.empty()) {
+    pattern.ymin = std::numeric_limits<float>::max();
+    pattern.ymax = -std::numeric_limits<float>::max();
+    return;
+  }
+  const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
+  pattern.ymin = *lo;
+  pattern.ymax = *hi;
+}
+
+bool finite_points(const Diffraction_Pattern& pattern) {
+  const auto finite = [&](const latx::barray1<float>& a, int i) {
+    return static_cast<std::size_t>(i) > a.size() || std::isfinite(a(i));
+  };
+  for (int i = 1; i <= pattern.npts; ++i)
+    if (!finite(pattern.x, i) || !finite(pattern.y, i) || !finite(pattern.sigma, i)) {
+      fail(" Error in Intensity file, a value of point " + runtime_format::free_form(i) +
+           " is not a finite number");
+      return false;
+    }
+  return true;
+}
+
+bool allocate_points(Diffraction_Pattern& pattern, int n, std::string_view too_many_message) {
+  if (n > max_pattern_points) {
+    fail(too_many_message);
+    return false;
+  }
+  Allocate_Diffraction_Pattern(pattern, n);
+  return !Err_Pattern;
+}
+
+}  // namespace detail
+
+namespace {
+
+// Frees one point array and lowers its flag.
+template <class T>
+void drop(latx::barray1<T>& a, bool& flag) {
+  a.deallocate();
+  flag = false;
+}
+
+}  // namespace
+
+void Allocate_Diffraction_Pattern(Diffraction_Pattern& pattern, std::optional<int> n_points) {
+  if (n_points) pattern.npts = *n_points;
+  const int n = n_points.value_or(pattern.npts);
+  if (n < 1) {
+    detail::fail(" Attempt to allocate Diffraction_Pattern with 0-dimension ");
+    return;
+  }
+  const auto real_array = [n](latx::barray1<float>& a, bool& flag) {
+    a.allocate(latx::bounds{1, n});
+    flag = true;
+  };
+  real_array(pattern.y, pattern.has_y);
+  real_array(pattern.ycalc, pattern.has_ycalc);
+  real_array(pattern.bgr, pattern.has_bgr);
+  real_array(pattern.x, pattern.has_x);
+  real_array(pattern.sigma, pattern.has_sigma);
+  pattern.point_status.allocate(latx::bounds{1, n});
+  pattern.point_status.fill(1);
+  pattern.has_status = true;
+  pattern.n_contrib.allocate(latx::bounds{1, n});
+}
+
+void Set_Pattern_Kind(Diffraction_Pattern& pattern, std::string_view kind) {
+  const std::string k = lsu::trim(lsu::u_case(kind));
+  if (k == "DATA" || k == "DATAS" || k == "GRAPH") {
+    drop(pattern.ycalc, pattern.has_ycalc);
+    drop(pattern.bgr, pattern.has_bgr);
+  }
+  if (k == "DATA") drop(pattern.sigma, pattern.has_sigma);
+  if (k == "DATA" || k == "DATAS" || k == "RIETV") drop(pattern.point_status, pattern.has_status);
+}
+
+}  // namespace latx_diffraction_patterns

@@ -1,0 +1,265 @@
+// The GSAS powder data reader: one bank of STD, ESD or ALT data.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "latx_diffraction_patterns.h"
+#include "latx_diffraction_patterns_internal.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_io.h"
+#include "runtime_iostat.h"
+
+namespace latx_diffraction_patterns {
+
+namespace lsu = latx_string_utilities;
+using detail::fail;
+
+namespace {
+
+constexpr std::size_t record_width = 80;
+constexpr const char* instr_message = " Error in Intensity file, check your instr parameter!";
+
+// The fields of a bank line: the words of columns 5 to 80, at most nine.
+std::vector<std::string> bank_fields(const std::string& line) {
+  std::vector<std::string> fields;
+  const std::string_view rest = std::string_view(line).substr(4, record_width - 4);
+  std::size_t p = 0;
+  while (fields.size() < 9) {
+    p = rest.find_first_not_of(' ', p);
+    if (p == std::string_view::npos) break;
+    const std::size_t end = std::min(rest.find(' ', p), rest.size());
+    fields.emplace_back(rest.substr(p, end - p));
+    p = end;
+  }
+  return fields;
+}
+
+bool is_bank_line(const std::string& line) { return line.compare(0, 4, "BANK") == 0; }
+
+// The number of a field, false when it is not one.
+template <class T>
+bool field_value(const std::string& field, T& value) {
+  return runtime_format::read_list(field, value) == runtime_iostat::iostat_ok && std::isfinite(double(value));
+}
+
+// What the selected bank line says.
+struct bank_header {
+  int points = 0;
+  std::string bin_type;   // first 8 characters of field 4
+  float coef[4] = {};     // fields 5 to 8
+  std::string data_type;  // first 8 characters of field 9, "STD" when absent
+};
+
+// Reads the bank line's fields; false (error raised) when a needed one is missing or no number.
+bool read_bank_header(const std::vector<std::string>& f, bank_header& h) {
+  int records = 0;
+  if (f.size() < 6 || !field_value(f[1], h.points) || !field_value(f[2], records) ||
+      !field_value(f[4], h.coef[0]) || !field_value(f[5], h.coef[1]) ||
+      (f.size() > 6 && !field_value(f[6], h.coef[2])) || (f.size() > 7 && !field_value(f[7], h.coef[3]))) {
+    fail(instr_message);
+    return false;
+  }
+  h.bin_type = f[3].substr(0, 8);
+  h.data_type = f.size() > 8 ? f[8].substr(0, 8) : "STD";
+  return true;
+}
+
+// The layout of one data record of a bank: its format, how many points it
+// holds and the columns one point takes.
+struct record_layout {
+  const char* format;
+  int points;
+  int columns;
+  int values;  // values of one point
+};
+
+constexpr record_layout std_cw_layout{"(10(f2.0,f6.0))", 10, 8, 2};
+constexpr record_layout std_tof_layout{"(10f8.0)", 10, 8, 1};
+constexpr record_layout esd_layout{"(10f8.0)", 5, 16, 2};
+constexpr record_layout alt_layout{"(4(f8.0,f7.0,f5.0))", 4, 20, 3};
+
+// Reads the data records after the bank line into values, layout.values per
+// point, and returns the number of points read: all that the bank line
+// announced, or fewer when the data end early (the end of the file, a blank
+// line or the next bank), as some programs write a short last bank. A record
+// holds as many points as its text reaches. Returns 0 (error raised) when a
+// field is not a number or no point is there at all.
+int read_values(int unit, const record_layout& layout, int npts, std::vector<float>& values) {
+  values.assign(static_cast<std::size_t>(npts) * layout.values, 0.0f);
+  const runtime_format::parsed_format fmt = runtime_format::parse_format(layout.format);
+  int got = 0;
+  std::string line;
+  std::vector<float> record(static_cast<std::size_t>(layout.points) * layout.values);
+  while (got < npts && detail::read_text(unit, line, record_width)) {
+    const int width = lsu::len_trim(line);
+    if (width == 0 || is_bank_line(line)) break;
+    std::fill(record.begin(), record.end(), 0.0f);
+    if (runtime_format::read_formatted(line, fmt, nullptr, std::span<float>(record)) !=
+        runtime_iostat::iostat_ok) {
+      fail(" Error in Intensity file, a data field of the bank is not a number");
+      return 0;
+    }
+    const int on_line = std::min({layout.points, (width + layout.columns - 1) / layout.columns, npts - got});
+    std::copy_n(record.begin(), on_line * layout.values,
+                values.begin() + static_cast<std::ptrdiff_t>(got) * layout.values);
+    got += on_line;
+  }
+  if (got == 0) fail(" Error in Intensity file, the bank holds no data");
+  return got;
+}
+
+void set_grid(Diffraction_Pattern& p, float start, float step) {
+  p.xmin = start;
+  p.step = step;
+  p.xmax = p.xmin + static_cast<float>(p.npts - 1) * p.step;
+  for (int i = 1; i <= p.npts; ++i) p.x(i) = p.xmin + static_cast<float>(i - 1) * p.step;
+}
+
+// STD data: counter counts and intensities (constant wavelength) or intensities (time of flight).
+bool read_std(int unit, Diffraction_Pattern& p, const bank_header& h, bool tof, float divisor) {
+  p.constant_step = true;
+  if (h.bin_type != "CONST") {
+    fail(" => Only BINTYP=CONST is allowed for ESD data");
+    return false;
+  }
+  std::vector<float> v;
+  p.npts = read_values(unit, tof ? std_tof_layout : std_cw_layout, p.npts, v);
+  if (p.npts == 0) return false;
+  for (int i = 1; i <= p.npts; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    float count = tof ? 1.0f : v[2 * k];
+    p.y(i) = tof ? v[k] : v[2 * k + 1];
+    if (count == 0.0f) count = 1.0f;
+    p.sigma(i) = std::abs(p.y(i)) / count;
+  }
+  set_grid(p, h.coef[0] / divisor, h.coef[1] / divisor);
+  return true;
+}
+
+// ESD data: intensities and their standard deviations, five pairs a record.
+bool read_esd(int unit, Diffraction_Pattern& p, const bank_header& h, float divisor) {
+  if (h.bin_type != "CONST") {
+    fail(" => Only BINTYP=CONST is allowed for ESD data");
+    return false;
+  }
+  p.constant_step = true;
+  std::vector<float> v;
+  p.npts = read_values(unit, esd_layout, p.npts, v);
+  if (p.npts == 0) return false;
+  for (int i = 1; i <= p.npts; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    p.y(i) = v[2 * k];
+    p.sigma(i) = v[2 * k + 1] * v[2 * k + 1];
+  }
+  set_grid(p, h.coef[0] / divisor, h.coef[1] / divisor);
+  return true;
+}
+
+// ALT data: positions times 32, intensities and deviations, four triples a record.
+bool read_alt(int unit, Diffraction_Pattern& p, const bank_header& h) {
+  const bool ralf = h.bin_type == "RALF";
+  if (!ralf && h.bin_type != "CONST") {
+    // No data are read; the error stands and the extremes of the zero arrays are still set.
+    fail(" =>  Only BINTYP=RALF or CONST is allowed for ALT data");
+    return true;
+  }
+  p.constant_step = !ralf;
+  std::vector<float> v;
+  p.npts = read_values(unit, alt_layout, p.npts, v);
+  if (p.npts == 0) return false;
+  for (int i = 1; i <= p.npts; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    p.x(i) = v[3 * k] / 32.0f;
+    p.y(i) = v[3 * k + 1];
+    p.sigma(i) = ralf ? v[3 * k + 2] : v[3 * k + 2] * v[3 * k + 2];
+  }
+  if (ralf) {
+    // The positions are bin edges: the last one closes the last bin.
+    for (int i = 1; i <= p.npts - 1; ++i) {
+      const float d = p.x(i + 1) - p.x(i);
+      if (!(d > 0.0f)) {
+        fail(" Error in Intensity file, the bin edges of the RALF bank are not ascending");
+        return false;
+      }
+      p.y(i) = 1000.0f * p.y(i) / d;
+      const float deviation = 1000.0f * p.sigma(i) / d;
+      p.sigma(i) = deviation * deviation;
+    }
+    --p.npts;
+    if (p.npts < 1) {
+      fail(instr_message);
+      return false;
+    }
+    p.xmin = h.coef[0] / 32.0f;
+    p.step = h.coef[1] / 32.0f;
+  } else {
+    p.xmin = h.coef[0];
+    p.step = h.coef[1];
+  }
+  p.xmax = p.x(p.npts);
+  return true;
+}
+
+}  // namespace
+
+void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std::string_view> tof_spec) {
+  pattern.monitor = 0.0f;
+  pattern.t_sample = 0.0f;
+  pattern.t_setting = 0.0f;
+  int wanted = 1;
+  float divisor = 100.0f;
+  if (tof_spec) {
+    divisor = 1.0f;
+    const std::string spec = lsu::fit_width(*tof_spec, 4);
+    if (lsu::len_trim(spec) > 3 && spec[3] >= '0' && spec[3] <= '9') wanted = spec[3] - '0';
+  }
+
+  std::string line;
+  bool found = false;
+  for (int n = 1; n <= 7 && !found; ++n) {
+    if (!detail::read_text(unit, line, record_width)) break;
+    if (n == 1) lsu::assign_text(pattern.title, line);
+    found = is_bank_line(line);
+  }
+  if (!found) {
+    fail(" => Error in the input GSAS-file: BANK not found!");
+    return;
+  }
+  std::vector<std::string> fields = bank_fields(line);
+  int bank = 0;
+  while (fields.empty() || !field_value(fields[0], bank) || bank != wanted) {
+    do {
+      if (!detail::read_text(unit, line, record_width)) {
+        fail(" Error in Intensity file, BANK number: " + runtime_format::format_line("(i2)", wanted) +
+             " not found!");
+        return;
+      }
+    } while (!is_bank_line(line));
+    fields = bank_fields(line);
+  }
+
+  bank_header h;
+  if (!read_bank_header(fields, h)) return;
+  pattern.npts = h.points;
+  if (h.points < 1) {
+    fail(instr_message);
+    return;
+  }
+  if (!detail::allocate_points(pattern, h.points, instr_message)) return;
+
+  bool ok = true;
+  if (h.data_type == "STD")
+    ok = read_std(unit, pattern, h, tof_spec.has_value(), divisor);
+  else if (h.data_type == "ESD")
+    ok = read_esd(unit, pattern, h, divisor);
+  else if (h.data_type == "ALT")
+    ok = read_alt(unit, pattern, h);
+  else
+    ok = (fail(" => Unknown data type of the bank: " + h.data_type), false);
+  if (!ok || !detail::finite_points(pattern)) return;
+  detail::set_extremes(pattern);
+}
+
+}  // namespace latx_diffraction_patterns

@@ -1,0 +1,201 @@
+// The GSAS reader on real STD and ESD files, on the same bank written in the
+// three layouts, on time-of-flight banks, and on damaged files.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "patterns_test_support.h"
+#include "runtime_format.h"
+
+namespace {
+
+using namespace patterns_test;
+using runtime_format::format_line;
+
+struct point_check {
+  int i;
+  float y;
+  float sigma;
+};
+
+struct real_file {
+  const char* file;
+  const char* mode;
+  int npts;
+  float first_x;
+  float last_x;
+  std::vector<point_check> points;
+};
+
+TEST(GsasReader, RealFilesGivePointsAsTheFileHoldsThem) {
+  const real_file cases[] = {
+      // Counter counts divide the variance: point 100 of the neutron data is 197 counts summed twice.
+      {"PBSO4.CWN", "GSAS", 2919, 10.0f, 155.9f, {{1, 220, 220}, {100, 197, 98.5f}, {2919, 450, 450}}},
+      {"PBSO4.XRA", "GSAS", 6001, 10.0f, 160.0f, {{1, 179, 179}, {2, 147, 147}, {6001, 368, 368}}},
+      {"garnet.raw", "gsas", 2679, 24.0f, 157.9f, {{1, 162, 162}, {2679, 135, 135}}},
+      // Blank counter-count columns count as 1; the last two points of the bank are zeros in the file.
+      {"FAP.XRA", "GSAS", 5753, 15.0f, 130.04f, {{1, 609, 609}, {3, 673, 673}, {5751, 84, 84}, {5753, 0, 0}}},
+      {"Quinoli.gda", "GSAS", 7361, 7.5f, 36.94f,
+       {{1, 345.2f, 18.3f * 18.3f}, {1000, 285.8f, 17.0f * 17.0f}, {7361, 196.7f, 13.6f * 13.6f}}},
+  };
+  for (const real_file& c : cases) {
+    const dp::Diffraction_Pattern p = read_ok(fixture(c.file), c.mode);
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(p.npts, c.npts);
+    EXPECT_NEAR(p.x(1), c.first_x, 1e-4);
+    EXPECT_NEAR(p.x(p.npts), c.last_x, 2e-3);
+    EXPECT_NEAR(p.xmax, c.last_x, 2e-3);
+    EXPECT_TRUE(p.constant_step);
+    for (const point_check& q : c.points) {
+      EXPECT_FLOAT_EQ(p.y(q.i), q.y) << "point " << q.i;
+      EXPECT_NEAR(p.sigma(q.i), q.sigma, 1e-3) << "point " << q.i;
+    }
+    EXPECT_EQ(trimmed(p.scat_var), "2theta");
+    EXPECT_EQ(trimmed(p.radiation_kind), "constant_wavelength");
+    EXPECT_EQ(trimmed(p.instr_name), std::string(" 12  - ") + c.mode);
+  }
+  EXPECT_EQ(trimmed(read_ok(fixture("PBSO4.CWN"), "GSAS").title).substr(0, 14), "10.0    0.05  ");
+}
+
+// The pairs (counter count, intensity) of the bank of an STD file, read from
+// the raw text column by column.
+std::vector<std::pair<int, float>> raw_std_pairs(const std::string& path, int& npts) {
+  const std::vector<std::string> lines = file_lines(path);
+  npts = std::stoi(lines[1].substr(7, 4));
+  std::vector<std::pair<int, float>> pairs;
+  for (std::size_t l = 2; pairs.size() < static_cast<std::size_t>(npts); ++l)
+    for (int k = 0; k < 10 && pairs.size() < static_cast<std::size_t>(npts); ++k) {
+      const std::string c = lines[l].substr(8 * k, 2), y = lines[l].substr(8 * k + 2, 6);
+      pairs.emplace_back(c == "  " ? 0 : std::stoi(c), std::stof(y));
+    }
+  return pairs;
+}
+
+TEST(GsasReader, OneBankReadsAlikeInStdEsdAndAltLayouts) {
+  int n = 0;
+  const std::vector<std::pair<int, float>> pairs = raw_std_pairs(fixture("PBSO4.CWN"), n);
+  ASSERT_EQ(n, 2919);
+  std::string esd = "PbSO4 in ESD layout\nBANK 1 2919 584 CONST 1000 5 0 0 ESD\n";
+  std::string alt = "PbSO4 in ALT layout\nBANK 1 2919 730 CONST 10.0 0.05 0 0 ALT\n";
+  std::string record;
+  for (int i = 0; i < n; ++i) {
+    const float deviation = std::sqrt(pairs[i].second / static_cast<float>(pairs[i].first));
+    record += format_line("(2f8.3)", pairs[i].second, deviation);
+    if (i % 5 == 4 || i == n - 1) {
+      esd += record + "\n";
+      record.clear();
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    const float x = 10.0f + 0.05f * static_cast<float>(i);
+    record += format_line("(f8.1,f7.0,f5.2)", 32.0f * x, pairs[i].second,
+                          std::sqrt(pairs[i].second / static_cast<float>(pairs[i].first)));
+    if (i % 4 == 3 || i == n - 1) {
+      alt += record + "\n";
+      record.clear();
+    }
+  }
+  const dp::Diffraction_Pattern std_bank = read_ok(fixture("PBSO4.CWN"), "GSAS");
+  const dp::Diffraction_Pattern esd_bank = read_ok(write_file("pbso4.esd", esd), "GSAS");
+  const dp::Diffraction_Pattern alt_bank = read_ok(write_file("pbso4.alt", alt), "GSAS");
+  for (const dp::Diffraction_Pattern* p : {&esd_bank, &alt_bank}) {
+    ASSERT_EQ(p->npts, n);
+    EXPECT_NEAR(p->xmin, 10.0f, 1e-5);
+    EXPECT_NEAR(p->step, 0.05f, 1e-6);
+    for (int i = 1; i <= n; ++i) {
+      ASSERT_NEAR(p->x(i), std_bank.x(i), 2e-3) << i;
+      ASSERT_FLOAT_EQ(p->y(i), std_bank.y(i)) << i;
+      // Deviations written with two or three decimals.
+      ASSERT_NEAR(p->sigma(i), std_bank.sigma(i), 0.011 * std::sqrt(std_bank.sigma(i)) + 1e-3) << i;
+    }
+  }
+  EXPECT_TRUE(alt_bank.constant_step);
+  EXPECT_NEAR(alt_bank.xmax, 155.9f, 2e-3);
+}
+
+TEST(GsasReader, TimeOfFlightBanksAreChosenByTheKeyword) {
+  // Bank 1 in STD layout (ten intensities a record), bank 2 as RALF bin edges.
+  const std::string text =
+      "TOF test\n"
+      "BANK 1 12 2 CONST 1000.0 5.0 0 0 STD\n"
+      "     100     110     120     130     140     150     160     170     180     190\n"
+      "     200     210\n"
+      "BANK 2 4 1 RALF 32000 320 32000 0.0 ALT\n" +
+      format_line("(4(f8.0,f7.0,f5.1))", 32000.0f, 100.0f, 10.0f, 32320.0f, 200.0f, 20.0f, 32960.0f, 300.0f, 30.0f,
+                  33920.0f, 0.0f, 0.0f) +
+      "\n";
+  const std::string path = write_file("two_banks.gss", text);
+  const dp::Diffraction_Pattern b1 = read_ok(path, "GSASTOF");
+  ASSERT_EQ(b1.npts, 12);
+  EXPECT_FLOAT_EQ(b1.x(1), 1000.0f);
+  EXPECT_FLOAT_EQ(b1.x(12), 1055.0f);
+  EXPECT_FLOAT_EQ(b1.sigma(12), 210.0f);
+  EXPECT_EQ(trimmed(b1.scat_var), "TOF");
+  EXPECT_EQ(trimmed(b1.radiation_kind), "neutrons_tof");
+
+  // Bin widths 10, 20 and 30 microseconds; intensities per bin times 1000.
+  const dp::Diffraction_Pattern b2 = read_ok(path, "GSASTOF2");
+  ASSERT_EQ(b2.npts, 3);
+  EXPECT_FALSE(b2.constant_step);
+  EXPECT_FLOAT_EQ(b2.x(1), 1000.0f);
+  EXPECT_FLOAT_EQ(b2.y(1), 1000.0f * 100.0f / 10.0f);
+  EXPECT_FLOAT_EQ(b2.y(3), 1000.0f * 300.0f / 30.0f);
+  EXPECT_FLOAT_EQ(b2.sigma(2), std::pow(1000.0f * 20.0f / 20.0f, 2.0f));
+  EXPECT_FLOAT_EQ(b2.xmax, 1030.0f);
+  EXPECT_FLOAT_EQ(b2.xmin, 1000.0f);
+  EXPECT_EQ(trimmed(b2.instr_name), " 12  - GSASTOF2");
+  EXPECT_EQ(read_error(path, "GSASTOF3"), " Error in Intensity file, BANK number:  3 not found!");
+}
+
+// A bank whose data end before the points its bank line announces (a short
+// last record, then a blank line) keeps the points it holds, and no more.
+TEST(GsasReader, ShortBankKeepsThePointsItHolds) {
+  const std::string text = "t\nBANK 1 14 2 CONST 1000 5 0 0\n" +
+                           std::string(" 1   100 1   101 1   102 1   103 1   104 1   105 1   106 1   107 1   108 1   109\n") +
+                           " 1   110 2   111\n\n";
+  const dp::Diffraction_Pattern p = read_ok(write_file("short.gss", text), "GSAS");
+  ASSERT_EQ(p.npts, 12);
+  EXPECT_FLOAT_EQ(p.y(12), 111.0f);
+  EXPECT_FLOAT_EQ(p.sigma(12), 111.0f / 2.0f);
+  EXPECT_FLOAT_EQ(p.xmax, 10.0f + 11.0f * 0.05f);
+}
+
+TEST(GsasReader, DamagedFilesAreRefused) {
+  const std::string bank = "BANK 1 4 1 CONST 1000 5 0 0\n";
+  struct bad_case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const bad_case cases[] = {
+      {"empty file", "", " => Error in the input GSAS-file: BANK not found!"},
+      {"bank line on line 8", "t\n1\n2\n3\n4\n5\n6\n" + bank + " 1   100 1   100 1   100 1   100\n",
+       " => Error in the input GSAS-file: BANK not found!"},
+      {"only bank 2", "t\nBANK 2 4 1 CONST 1000 5 0 0\n 1   100 1   100 1   100 1   100\n",
+       " Error in Intensity file, BANK number:  1 not found!"},
+      {"bank without data", "t\nBANK 1 12 2 CONST 1000 5 0 0\n\n", " Error in Intensity file, the bank holds no data"},
+      {"text in a field", "t\n" + bank + " 1   100 1   1x0 1   100 1   100\n",
+       " Error in Intensity file, a data field of the bank is not a number"},
+      {"NaN intensity", "t\n" + bank + " 1   100 1   NaN 1   100 1   100\n",
+       " Error in Intensity file, a value of point 2 is not a finite number"},
+      {"no points", "t\nBANK 1 0 1 CONST 1000 5 0 0\n", " Error in Intensity file, check your instr parameter!"},
+      {"point count not a number", "t\nBANK 1 four 1 CONST 1000 5 0 0\n",
+       " Error in Intensity file, check your instr parameter!"},
+      {"more points than a pattern holds", "t\nBANK 1 99999999 1 CONST 1000 5 0 0\n",
+       " Error in Intensity file, check your instr parameter!"},
+      {"STD with RALF", "t\nBANK 1 4 1 RALF 1000 5 0 0 STD\n", " => Only BINTYP=CONST is allowed for ESD data"},
+      {"unknown data type", "t\nBANK 1 4 1 CONST 1000 5 0 0 FXYE\n", " => Unknown data type of the bank: FXYE"},
+  };
+  for (const bad_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(read_error(write_file("bad.gss", c.text), "GSAS"), c.message);
+  }
+  // ALT with another bin type: the error is raised and the extremes of the zero arrays still set.
+  dp::Diffraction_Pattern p;
+  dp::Read_Pattern_File(write_file("alt.gss", "t\nBANK 1 2 1 LOG6 1 2 3 4 ALT\n"), p, "GSAS");
+  EXPECT_TRUE(dp::Err_Pattern);
+  EXPECT_EQ(trimmed(dp::Err_Pattern_Mess), " =>  Only BINTYP=RALF or CONST is allowed for ALT data");
+  EXPECT_EQ(p.ymax, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The XYSigma reader: a real three-column file, plain files with header
+// lines, XYDATA headers with scale factors and resampling, G(r) files, and
+// damaged files.
+#include <cmath>
+#include <string>
+
+#include "patterns_test_support.h"
+
+namespace {
+
+using namespace patterns_test;
+
+TEST(XYSigmaReader, RealThreeColumnFile) {
+  // No header: line 1 is a data line that becomes the title; all other lines are points.
+  const dp::Diffraction_Pattern p = read_ok(fixture("x3lactos.xye"), "XYSIGMA");
+  ASSERT_EQ(p.npts, 4775);
+  EXPECT_FLOAT_EQ(p.x(1), 3.005f);
+  EXPECT_FLOAT_EQ(p.x(4775), 26.875f);
+  EXPECT_FLOAT_EQ(p.xmax, 26.875f);
+  EXPECT_FLOAT_EQ(p.y(1), 296.0f);
+  EXPECT_NEAR(p.sigma(1), 13.2f * 13.2f, 1e-3);
+  EXPECT_FLOAT_EQ(p.x(1001), 8.005f);
+  EXPECT_FLOAT_EQ(p.y(1001), 300.0f);
+  EXPECT_NEAR(p.sigma(1001), 13.5f * 13.5f, 1e-3);
+  EXPECT_NEAR(p.sigma(4775), 16.7f * 16.7f, 1e-3);
+  EXPECT_NEAR(p.step, 0.005f, 1e-6);
+  EXPECT_FALSE(p.constant_step);
+  EXPECT_EQ(trimmed(p.title), "   3.000     297     13.2");
+  EXPECT_EQ(trimmed(p.scat_var), "2theta");
+  EXPECT_EQ(trimmed(p.radiation_kind), "unknown");
+  EXPECT_EQ(trimmed(p.instr_name), " 10  - XYSIGMA");
+}
+
+TEST(XYSigmaReader, PlainHeaderLinesGiveLabelsAndTheHeaderText) {
+  std::string text = "first line\n  Scattering variable: d-spacing\nTITLE  Sample A\n! a comment\nnot numbers\n"
+                     "Legend_X d (A)\n";
+  // Twelve points of x and y only, one of them with a zero y, then a line of zeros that ends the data.
+  for (int i = 1; i <= 12; ++i) text += std::to_string(i) + ".0 " + std::to_string(i == 4 ? 0 : 10 * i) + "\n";
+  text += "0 0 0\n13.0 130\n";
+  const std::string path = write_file("plain.dat", text);
+  dp::Diffraction_Pattern p;
+  std::string header(300, ' ');
+  dp::Read_Pattern_File(path, p, "xysigma", &header);
+  ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+  EXPECT_EQ(p.npts, 12);
+  EXPECT_EQ(trimmed(p.title), "Sample A");
+  EXPECT_EQ(trimmed(p.scat_var), "d-spacing");
+  EXPECT_EQ(trimmed(p.legend_x), "d (A)");
+  // No uncertainties in the file: the variance of a point is its count.
+  EXPECT_FLOAT_EQ(p.sigma(3), 30.0f);
+  EXPECT_FLOAT_EQ(p.sigma(4), 0.0f);
+  EXPECT_FLOAT_EQ(p.step, 1.0f);
+  const std::string expected = std::string("Scattering variable: d-spacing") + '\0' + "TITLE  Sample A" + '\0' +
+                               "! a comment" + '\0' + "not numbers" + '\0' + "Legend_X d (A)" + '\0';
+  EXPECT_EQ(trimmed(header), expected);
+}
+
+TEST(XYSigmaReader, PointRules) {
+  // A zero deviation among given ones has variance 1; a line of zeros before the eleventh point is a point.
+  const std::string path =
+      write_file("points.dat", "title\n1 100 10\n2 200 0\n3 0 0\n4 400 20 7\n5 500 20\n! skipped\n\n6 600 20\n");
+  const dp::Diffraction_Pattern p = read_ok(path, "XYSIGMA");
+  ASSERT_EQ(p.npts, 6);
+  EXPECT_FLOAT_EQ(p.sigma(1), 100.0f);
+  EXPECT_FLOAT_EQ(p.sigma(2), 1.0f);
+  EXPECT_FLOAT_EQ(p.y(3), 0.0f);
+  EXPECT_FLOAT_EQ(p.ycalc(4), 7.0f);
+  EXPECT_FLOAT_EQ(p.x(6), 6.0f);
+}
+
+// An XYDATA file of four points with the given INTER and TEMP lines.
+std::string xydata(const std::string& inter, const std::string& temp) {
+  return "XYDATA\nTITLE  scaled\nCOND: none\nFILE: x\n" + temp + "\n" + inter +
+         "\n! comment\n10.0 100 10\n10.1 200 20\n10.2 300 30\n10.3 400 40\n";
+}
+
+TEST(XYSigmaReader, XydataFactorsTemperatureAndResampling) {
+  // Intensity factor 0.5: intensities and deviations halved.
+  dp::Diffraction_Pattern p = read_ok(write_file("half.dat", xydata("INTER 1.0 0.5 0 0.0", "TEMP 295.5 300.0")),
+                                      "XYSIGMA");
+  ASSERT_EQ(p.npts, 4);
+  EXPECT_FLOAT_EQ(p.y(2), 100.0f);
+  EXPECT_FLOAT_EQ(p.sigma(2), 100.0f);
+  EXPECT_FALSE(p.constant_step);
+  EXPECT_FLOAT_EQ(p.t_sample, 295.5f);
+  EXPECT_FLOAT_EQ(p.t_setting, 295.5f);
+  EXPECT_EQ(trimmed(p.title), "scaled");
+
+  // Factors of zero or below are 1; flag 1 resamples onto the 0.05 grid by natural splines.
+  p = read_ok(write_file("grid.dat", xydata("INTER 0.0 -2.0 1 0.05", "TEMP warm")), "XYSIGMA");
+  ASSERT_EQ(p.npts, 7);
+  EXPECT_TRUE(p.constant_step);
+  EXPECT_FLOAT_EQ(p.step, 0.05f);
+  EXPECT_NEAR(p.x(2), 10.05f, 1e-5);
+  EXPECT_NEAR(p.xmax, 10.3f, 1e-5);
+  EXPECT_NEAR(p.y(2), 150.0f, 1e-2);   // a straight line is its own spline
+  EXPECT_NEAR(p.y(7), 400.0f, 1e-2);
+  EXPECT_NEAR(p.sigma(3), 400.0f, 0.5f);
+  EXPECT_EQ(p.t_sample, 0.0f);
+}
+
+TEST(XYSigmaReader, PairDistributionFile) {
+  const std::string text =
+      "# pdf\n# title= Nickel powder\n#L r(A) G(r) dr dG(r)\n1.00 0.5 0.01 0.02\n1.01 0.7 0.01 0.03\n"
+      "1.02 0.9 0.01 0.04\n";
+  dp::Diffraction_Pattern p;
+  std::string header(200, ' ');
+  dp::Read_Pattern_File(write_file("nickel.gr", text), p, "XYSIGMA", &header);
+  ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+  ASSERT_EQ(p.npts, 3);
+  EXPECT_EQ(trimmed(p.title), "Nickel powder");
+  EXPECT_FLOAT_EQ(p.y(2), 0.7f);
+  EXPECT_NEAR(p.sigma(2), 0.03f * 0.03f, 1e-9);
+  EXPECT_EQ(trimmed(p.scat_var), "Distance");
+  EXPECT_EQ(trimmed(p.legend_y), "G(R)x1000");
+  EXPECT_EQ(trimmed(header), std::string("# pdf") + '\0' + "# title= Nickel powder" + '\0' +
+                                 "#L r(A) G(r) dr dG(r)" + '\0');
+  // Only the lower-case extension, from the last dot, selects the G(r) layout.
+  EXPECT_EQ(trimmed(read_ok(write_file("nickel.GR", "t\n1 2 3\n2 3 4\n"), "XYSIGMA").scat_var), "2theta");
+}
+
+TEST(XYSigmaReader, DamagedFilesAreRefused) {
+  struct bad_case {
+    const char* what;
+    const char* name;
+    const char* text;
+    const char* message;
+  };
+  const bad_case cases[] = {
+      {"empty file", "empty.dat", "", " Error in Intensity/Profile file, Number of points negative or zero!"},
+      {"header only", "header.dat", "title\n! comment\n",
+       " Error reading a profile DATA file of XYSigma format"},
+      {"short XYDATA header", "short.dat", "XYDATA\nTITLE t\nCOND\n",
+       " Error reading a profile DATA file of XYSigma format"},
+      {"text in a point line", "text.dat", "title\n1 2 3\n2 x 3\n",
+       " Error reading X,Y, Sigma Ycalc in profile DATA file"},
+      {"NaN", "nan.dat", "title\n1 2 3\n2 NaN 3\n", " Error reading X,Y, Sigma Ycalc in profile DATA file"},
+      {"G(r) without points", "none.gr", "# x\n#L r(A) G(r)\n",
+       " Error in Intensity/Profile file, Number of points negative or zero!"},
+  };
+  for (const bad_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(read_error(write_file(c.name, c.text), "XYSIGMA"), c.message);
+  }
+}
+
+}  // namespace
