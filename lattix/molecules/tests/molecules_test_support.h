@@ -184,9 +184,12 @@ inline Cell_Type make_cell(float a, float b, float c, float alpha, float beta, f
   return cell;
 }
 
-// A file in the temporary directory holding the lines.
+// A file in the temporary directory holding the lines, named after the test
+// that writes it (tests run in parallel processes).
 inline std::string write_file(const std::string& name, const std::vector<std::string>& lines) {
-  const std::string path = (std::filesystem::temp_directory_path() / ("molecules_" + name)).string();
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string test = std::string(info->test_suite_name()) + "_" + info->name();
+  const std::string path = (std::filesystem::temp_directory_path() / ("molecules_" + test + "_" + name)).string();
   std::ofstream out(path);
   for (const std::string& l : lines) out << l << '\n';
   return path;
