@@ -1,7 +1,7 @@
 // Structure files of the library. The readers hold a whole file in memory as
 // a list of lines (File_List_Type) and report through the module's error state.
-// They read the library's CFL keyword file (cell, group, atoms and the job of a
-// calculation), CIF data blocks, the phase blocks of refinement control files
+// They read the library's CFL keyword file (cell, group, atoms, molecules and
+// the job of a calculation), CIF data blocks, the phase blocks of refinement control files
 // and SHELX instruction files; the writers produce CFL, CIF and SHELX files.
 //
 // Line arrays: a reader takes the lines as a span whose element k - 1 is line
@@ -33,6 +33,7 @@
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_math_3d.h"
+#include "latx_molecular_crystals.h"
 
 namespace latx_structure_files {
 
@@ -42,6 +43,8 @@ using latx_crystal_metrics::Cell_Type;
 using latx_crystallographic_symmetry::Space_Group_Type;
 using latx_math_3d::mat3;
 using latx_math_3d::vec3;
+using latx_molecular_crystals::Molecular_Crystal_Type;
+using latx_molecular_crystals::Molecule_Type;
 
 // ----------------------------------------------------------------------- types
 
@@ -147,6 +150,15 @@ void Read_CFL_Crystal(std::span<const std::string> lines, int nlines, Cell_Type&
                       std::optional<int> phase = std::nullopt, CFL_Job_Type* job = nullptr);
 // The job of lines n_first..n_last: title, patterns and their ranges, phases, commands.
 void Read_CFL_Job(std::span<const std::string> lines, int n_first, int n_last, CFL_Job_Type& job);
+// The molecule blocks (MOLE, MOLEX: lines beginning with "MOLE") of one phase
+// (1 by default) into the molecules of molcrys, whose cell is set; an
+// XYZ_FRAME line after a block places that molecule by three fractional
+// points: its origin (the third point), its z axis towards the first and its
+// xz plane through the second. Without a block molcrys is left as it was. A
+// block the molecule reader refuses, or a frame of three points on one line,
+// ends the reading with the error state set; the molecules read before stay.
+void Read_CFL_Molecular_Crystal(std::span<const std::string> lines, int nlines, Molecular_Crystal_Type& molcrys,
+                                std::optional<int> phase = std::nullopt);
 
 // ---------------------------------------------------------------- CFL writers
 
@@ -156,6 +168,14 @@ void Write_CFL(int unit, const Cell_Type& cell, const Space_Group_Type& spg, con
 // Writes the CFL atom table (unit 6 by default); the converted comment lines need cell.
 void Write_CFL_Atom_List(const Atom_List_Type& atoms, std::optional<int> unit = std::nullopt,
                          const Cell_Type* cell = nullptr);
+// Writes the molecular crystal as a CFL file on the open unit: title, cell,
+// group, then Write_CFL_Molecules.
+void Write_CFL(int unit, const Molecular_Crystal_Type& molcrys, std::optional<std::string_view> title = std::nullopt);
+// Writes the CFL atom table of the free atoms, with the crystal's cell (unit 6 by default).
+void Write_CFL_Free_Atoms(const Molecular_Crystal_Type& molcrys, std::optional<int> unit = std::nullopt);
+// Writes the free-atom table (when there are free atoms) and one block per
+// molecule, as Read_CFL_Molecular_Crystal reads them back (unit 6 by default).
+void Write_CFL_Molecules(const Molecular_Crystal_Type& molcrys, std::optional<int> unit = std::nullopt);
 
 // ------------------------------------------------------------ space-group symbols
 
@@ -292,6 +312,14 @@ void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title
 // file_list without lines receives the file's lines, 256 characters each).
 // Clears the error state first.
 void Read_Structure_File(std::string_view file_name, Cell_Type& cell, Space_Group_Type& spg, Atom_List_Type& atoms,
+                         std::optional<std::string_view> mode = std::nullopt, std::optional<int> phase = std::nullopt,
+                         CFL_Job_Type* job = nullptr, File_List_Type* file_list = nullptr,
+                         std::optional<std::string_view> frame_code = std::nullopt);
+// The same into a molecular crystal: cell, group and the atoms as free atoms;
+// from a CFL file also its molecules, all of them placed in the crystal when
+// the cell lengths are positive. After a failure the crystal keeps the cell
+// and group read, and no free atoms.
+void Read_Structure_File(std::string_view file_name, Molecular_Crystal_Type& crystal,
                          std::optional<std::string_view> mode = std::nullopt, std::optional<int> phase = std::nullopt,
                          CFL_Job_Type* job = nullptr, File_List_Type* file_list = nullptr,
                          std::optional<std::string_view> frame_code = std::nullopt);

@@ -51,8 +51,10 @@ void aniso_lines(int unit, const Atom_Record_Type& a, const Cell_Type* cell) {
 
 }  // namespace
 
-void Write_CFL(int unit, const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms,
-               std::optional<std::string_view> title) {
+namespace detail {
+
+void write_cfl_head(int unit, const Cell_Type& cell, const Space_Group_Type& spg,
+                    std::optional<std::string_view> title) {
   if (title) put(unit, "TITLE " + lsu::trim(*title));
   put(unit, "!  Automatically generated CFL file (Write_CFL)");
   put(unit, "!         a               b               c            alpha           beta            gamma");
@@ -64,6 +66,13 @@ void Write_CFL(int unit, const Cell_Type& cell, const Space_Group_Type& spg, con
   runtime_io::write_formatted(unit, "(a,6a16)", "Cell ", texts);
   runtime_io::write_formatted(unit, "(a,i3)", "!     Space Group # ", spg.SG_Num);
   put(unit, "Spgr  " + lsu::fit_width(spg.HM_Symb, 20));
+}
+
+}  // namespace detail
+
+void Write_CFL(int unit, const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms,
+               std::optional<std::string_view> title) {
+  detail::write_cfl_head(unit, cell, spg, title);
   Write_CFL_Atom_List(atoms, unit, &cell);
 }
 

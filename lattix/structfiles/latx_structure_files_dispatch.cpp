@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "latx_molecular_crystals.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
 #include "runtime_units.h"
@@ -38,6 +39,44 @@ std::vector<std::string> file_lines(std::string_view file_name) {
   return lines;
 }
 
+// The lines of the structure: those of file_list when it holds lines, else the
+// file's, which file_list (when given) then receives; false, with the error
+// state set, when the file has none.
+bool structure_lines(std::string_view file_name, File_List_Type* file_list, std::vector<std::string>& work) {
+  if (file_list && file_list->nlines != 0) {
+    for (const std::string& line : file_list->line) work.push_back(work_line(line));
+    return true;
+  }
+  work = file_lines(file_name);
+  if (err_strfiles) return false;
+  if (file_list) {
+    file_list->nlines = static_cast<int>(work.size());
+    file_list->line.allocate(latx::bounds{1, file_list->nlines});
+    std::transform(work.begin(), work.end(), file_list->line.begin(),
+                   [](const std::string& line) { return lsu::fit_width(line, 256); });
+  }
+  return true;
+}
+
+// The reader the mode names: "cif", "pcr", "shx" or, for any other, CFL.
+std::string reader_kind(std::optional<std::string_view> mode) {
+  return lsu::l_case(detail::columns(mode.value_or(""), 1, 3));
+}
+
+void read_by_kind(const std::string& kind, std::span<const std::string> work, Cell_Type& cell, Space_Group_Type& spg,
+                  Atom_List_Type& atoms, std::optional<int> phase, CFL_Job_Type* job,
+                  std::optional<std::string_view> frame_code) {
+  const int n = static_cast<int>(work.size());
+  if (kind == "cif")
+    Read_CIF_Crystal(work, n, cell, spg, atoms, frame_code, phase);
+  else if (kind == "pcr")
+    Read_PCR_Phase(work, n, cell, spg, atoms, frame_code, phase);
+  else if (kind == "shx")
+    Read_SHELX_Structure(work, n, cell, spg, atoms, frame_code);
+  else
+    Read_CFL_Crystal(work, n, cell, spg, atoms, frame_code, phase, job);
+}
+
 }  // namespace
 
 void Read_Structure_File(std::string_view file_name, Cell_Type& cell, Space_Group_Type& spg, Atom_List_Type& atoms,
@@ -47,31 +86,36 @@ void Read_Structure_File(std::string_view file_name, Cell_Type& cell, Space_Grou
   if (job) *job = CFL_Job_Type{};
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
-
   std::vector<std::string> work;
-  if (file_list && file_list->nlines != 0) {
-    for (const std::string& line : file_list->line) work.push_back(work_line(line));
-  } else {
-    work = file_lines(file_name);
-    if (err_strfiles) return;
-    if (file_list) {
-      file_list->nlines = static_cast<int>(work.size());
-      file_list->line.allocate(latx::bounds{1, file_list->nlines});
-      std::transform(work.begin(), work.end(), file_list->line.begin(),
-                     [](const std::string& line) { return lsu::fit_width(line, 256); });
-    }
-  }
+  if (!structure_lines(file_name, file_list, work)) return;
+  read_by_kind(reader_kind(mode), work, cell, spg, atoms, phase, job, frame_code);
+}
 
-  const int n = static_cast<int>(work.size());
-  const std::string kind = lsu::l_case(detail::columns(mode.value_or(""), 1, 3));
-  if (kind == "cif")
-    Read_CIF_Crystal(work, n, cell, spg, atoms, frame_code, phase);
-  else if (kind == "pcr")
-    Read_PCR_Phase(work, n, cell, spg, atoms, frame_code, phase);
-  else if (kind == "shx")
-    Read_SHELX_Structure(work, n, cell, spg, atoms, frame_code);
-  else
-    Read_CFL_Crystal(work, n, cell, spg, atoms, frame_code, phase, job);
+void Read_Structure_File(std::string_view file_name, Molecular_Crystal_Type& crystal,
+                         std::optional<std::string_view> mode, std::optional<int> phase, CFL_Job_Type* job,
+                         File_List_Type* file_list, std::optional<std::string_view> frame_code) {
+  init_err_strfiles();
+  if (job) *job = CFL_Job_Type{};
+  latx_molecular_crystals::Allocate_Molecular_Crystal(crystal);
+  std::vector<std::string> work;
+  if (!structure_lines(file_name, file_list, work)) return;
+  const std::string kind = reader_kind(mode);
+  Atom_List_Type atoms;
+  read_by_kind(kind, work, crystal.Cell, crystal.Spg, atoms, phase, job, frame_code);
+  // The molecules only after a crystal read without failure, whose error they
+  // would otherwise hide.
+  if (kind != "cif" && kind != "pcr" && kind != "shx" && !err_strfiles)
+    Read_CFL_Molecular_Crystal(work, static_cast<int>(work.size()), crystal, phase);
+  if (err_strfiles) return;
+  crystal.N_Free = atoms.natoms;
+  if (crystal.N_Free >= 1) {
+    crystal.Free_Atoms.allocate(latx::bounds{1, crystal.N_Free});
+    for (int i = 1; i <= crystal.N_Free; ++i) crystal.Free_Atoms(i) = std::move(atoms.atoms(i));
+  }
+  const bool cell_set =
+      crystal.Cell.lengths[0] > 0.0f && crystal.Cell.lengths[1] > 0.0f && crystal.Cell.lengths[2] > 0.0f;
+  if (cell_set)
+    for (int k = 1; k <= crystal.N_Mol; ++k) crystal.Molecules(k).In_Crystal = true;
 }
 
 }  // namespace latx_structure_files

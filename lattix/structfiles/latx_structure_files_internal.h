@@ -5,6 +5,7 @@
 #define LATX_STRUCTURE_FILES_INTERNAL_H
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -92,6 +93,10 @@ int open_writer_unit(std::string_view file_name);
 
 // Writes text as one line of the unit.
 void put(int unit, std::string_view text);
+
+// The first lines of a CFL file: the title when given, the cell and the space group.
+void write_cfl_head(int unit, const Cell_Type& cell, const Space_Group_Type& spg,
+                    std::optional<std::string_view> title);
 
 // Blocks of the CIF submission-form template, by form type where they differ.
 void cif_title_box(int unit);                       // block A (form 0)
