@@ -16,6 +16,7 @@
 
 #include "latx_crystal_metrics.h"
 #include "latx_molecular_crystals.h"
+#include "suite_testing.h"
 
 namespace molecules_test {
 
@@ -184,12 +185,9 @@ inline Cell_Type make_cell(float a, float b, float c, float alpha, float beta, f
   return cell;
 }
 
-// A file in the temporary directory holding the lines, named after the test
-// that writes it (tests run in parallel processes).
+// A file of the running test's scratch directory holding the lines.
 inline std::string write_file(const std::string& name, const std::vector<std::string>& lines) {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string test = std::string(info->test_suite_name()) + "_" + info->name();
-  const std::string path = (std::filesystem::temp_directory_path() / ("molecules_" + test + "_" + name)).string();
+  const std::string path = suite_testing::scratch_file(name);
   std::ofstream out(path);
   for (const std::string& l : lines) out << l << '\n';
   return path;

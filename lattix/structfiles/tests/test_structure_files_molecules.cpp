@@ -13,6 +13,7 @@
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
 #include "runtime_units.h"
+#include "suite_testing.h"
 
 namespace sf = latx_structure_files;
 namespace mlc = latx_molecular_crystals;
@@ -27,7 +28,7 @@ std::vector<std::string> lines_of(std::initializer_list<const char*> texts) {
 }
 
 std::string scratch(const char* name) {
-  return (std::filesystem::temp_directory_path() / ("sfiles_mol_" + std::string(name))).string();
+  return suite_testing::scratch_file(name);
 }
 
 std::string write_lines(const char* name, const std::vector<std::string>& lines) {
