@@ -19,7 +19,7 @@ using latx_crystallographic_symmetry::Space_Group_Type;
 using runtime_format::format_line;
 using runtime_io::write_formatted;
 using runtime_units::write_line;
-using latx_crystal_search_internal::operator-;
+using namespace latx_math_3d::vector_arithmetic;
 namespace search = latx_crystal_search_internal;
 namespace internal = latx_crystal_internal;
 

@@ -26,6 +26,7 @@ using latx_math_3d::determ_a_i;
 using latx_math_general::acosd_sp;
 using latx_math_general::co_linear_i;
 using latx_math_general::co_prime;
+using namespace latx_math_3d::vector_arithmetic;
 
 int nint(float x) { return static_cast<int>(std::lround(x)); }
 
@@ -35,8 +36,6 @@ bool colinear(const vec3<int>& a, const vec3<int>& b) {
 
 bool coprime(const vec3<int>& v, int p) { return co_prime(std::span<const int>(v), p); }
 
-vec3<int> operator+(const vec3<int>& a, const vec3<int>& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-vec3<int> operator-(const vec3<int>& a) { return {-a[0], -a[1], -a[2]}; }
 
 float metric_square(const vec3<int>& w, const mat3<float>& g) {
   float s = 0.0f;

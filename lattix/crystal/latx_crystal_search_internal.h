@@ -24,10 +24,14 @@ namespace latx_crystal_search_internal {
 using latx_crystal_metrics::Cell_Type;
 using latx_crystallographic_symmetry::Space_Group_Type;
 using latx_crystallographic_symmetry::Sym_Oper_Type;
+using latx_math_3d::as_real;
+using latx_math_3d::column;
 using latx_math_3d::mat3;
+using latx_math_3d::set_column;
 using latx_math_3d::vec3;
 using latx_string_utilities::fit_width;
 using latx_string_utilities::trim;
+using namespace latx_math_3d::vector_arithmetic;
 
 // Nearest integer, halves away from zero.
 inline int nint(float x) { return static_cast<int>(std::lround(x)); }
@@ -39,26 +43,9 @@ inline vec3<float> modulo_lat(const vec3<float>& v) {
   return {m(1), m(2), m(3)};
 }
 
-inline vec3<float> operator+(const vec3<float>& a, const vec3<float>& b) {
-  return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
-}
-inline vec3<float> operator-(const vec3<float>& a, const vec3<float>& b) {
-  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-
 // Sum of the absolute differences of the coordinates.
 inline float abs_difference(const vec3<float>& a, const vec3<float>& b) {
   return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]);
-}
-
-inline vec3<float> as_real(const vec3<int>& t) {
-  return {static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2])};
-}
-
-// Column j of a 3 x n array.
-inline vec3<float> column(const latx::barray2<float>& a, int j) { return {a(1, j), a(2, j), a(3, j)}; }
-inline void set_column(latx::barray2<float>& a, int j, const vec3<float>& v) {
-  for (int i = 1; i <= 3; ++i) a(i, j) = v[i - 1];
 }
 
 // The first n characters of a text, blank-padded to n.

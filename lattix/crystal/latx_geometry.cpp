@@ -17,6 +17,7 @@ using latx_crystal_internal::matmul;
 using latx_crystal_internal::norm;
 using latx_math_3d::cross_product_sp;
 using latx_math_general::acosd_sp;
+using namespace latx_math_3d::vector_arithmetic;
 
 constexpr double pi = 3.141592653589793;
 
@@ -70,7 +71,7 @@ vec3<float> spherical_to_cartesian(const vec3<float>& p) {
 }
 
 float euclidean(const vec3<float>& a, const vec3<float>& b) {
-  const vec3<float> d = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const vec3<float> d = b - a;
   return norm(d);
 }
 
@@ -108,10 +109,7 @@ float Vector_Angle_Real(std::span<const float> u, std::span<const float> v,
 }
 
 float Dihedral_Angle(const vec3<float>& p1, const vec3<float>& p2, const vec3<float>& p3, const vec3<float>& p4) {
-  const auto diff = [](const vec3<float>& a, const vec3<float>& b) {
-    return vec3<float>{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  };
-  return Dihedral_Angle_From_Vectors(diff(p1, p2), diff(p2, p3), diff(p3, p4));
+  return Dihedral_Angle_From_Vectors(p2 - p1, p3 - p2, p4 - p3);
 }
 
 float Dihedral_Angle_From_Vectors(const vec3<float>& b1, const vec3<float>& b2, const vec3<float>& b3) {

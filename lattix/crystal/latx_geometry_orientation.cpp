@@ -12,6 +12,7 @@ namespace {
 
 using latx_crystal_internal::matmul;
 using latx_crystal_internal::norm;
+using namespace latx_math_3d::vector_arithmetic;
 
 // Sum over all elements of |M^T M - I|, at most 5e-5 for an orthogonal matrix.
 bool orthogonal(const mat3<float>& m) {
@@ -43,8 +44,6 @@ bool unit(vec3<float>& v) {
   for (float& x : v) x /= l;
   return true;
 }
-
-vec3<float> difference(const vec3<float>& a, const vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
 }  // namespace
 
@@ -90,8 +89,8 @@ void Get_OmegaChiPhi(const mat3<float>& m, float& omega, float& chi, float& phi,
 void Euler_Frame_From_Atoms(const vec3<float>& x1, const vec3<float>& x2, const vec3<float>& x0,
                             const mat3<float>& t, float& phi, float& theta, float& chi, mat3<float>* frame,
                             std::optional<std::string_view> code) {
-  vec3<float> e1 = matmul(t, difference(x1, x0));
-  vec3<float> w = matmul(t, difference(x2, x0));
+  vec3<float> e1 = matmul(t, x1 - x0);
+  vec3<float> w = matmul(t, x2 - x0);
   bool defined = unit(e1) && unit(w);
   vec3<float> e3 = latx_math_3d::cross_product_sp(e1, w);
   defined = defined && unit(e3);

@@ -15,8 +15,7 @@ namespace {
 using latx_crystallographic_symmetry::applyso;
 using latx_crystallographic_symmetry::lattice_trans;
 using latx_crystallographic_symmetry::Space_Group_Type;
-using latx_crystal_search_internal::operator-;
-using latx_crystal_search_internal::operator+;
+using namespace latx_math_3d::vector_arithmetic;
 namespace search = latx_crystal_search_internal;
 
 constexpr int allocation_failed = 2;

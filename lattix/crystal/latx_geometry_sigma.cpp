@@ -18,7 +18,7 @@ namespace {
 
 using latx_atoms::Atom_List_Type;
 using latx_crystallographic_symmetry::Space_Group_Type;
-using latx_crystal_search_internal::operator-;
+using namespace latx_math_3d::vector_arithmetic;
 using runtime_io::write_formatted;
 using runtime_units::write_line;
 namespace search = latx_crystal_search_internal;

@@ -13,6 +13,7 @@
 #include <complex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "latx_bounded_array.h"
 
@@ -105,6 +106,58 @@ template <class T>
 constexpr void set_row(mat3<T>& m, int r, const vec3<T>& v) {
   for (int j = 1; j <= 3; ++j) m(r, j) = v[j - 1];
 }
+
+// Column j of an array of three rows (a list of vectors, one a column), its
+// rows taken from the array's first row on, and the setting of column j.
+template <class T>
+vec3<T> column(const latx::barray2<T>& m, int j) {
+  const int r = m.lbound(1);
+  return {m(r, j), m(r + 1, j), m(r + 2, j)};
+}
+template <class T>
+void set_column(latx::barray2<T>& m, int j, const vec3<T>& v) {
+  const int r = m.lbound(1);
+  for (int i = 0; i < 3; ++i) m(r + i, j) = v[i];
+}
+
+// The vector with integer components as reals.
+template <class T = float>
+constexpr vec3<T> as_real(const vec3<int>& v) {
+  return {static_cast<T>(v[0]), static_cast<T>(v[1]), static_cast<T>(v[2])};
+}
+
+// Sums, differences and multiples of 3-vectors, written as in the formulas.
+// The vectors are std::arrays, whose operators argument lookup cannot find
+// here, so code brings them in with
+//   using namespace latx_math_3d::vector_arithmetic;
+namespace vector_arithmetic {
+
+template <class T>
+constexpr vec3<T> operator+(const vec3<T>& a, const vec3<T>& b) {
+  return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+template <class T>
+constexpr vec3<T> operator-(const vec3<T>& a, const vec3<T>& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+template <class T>
+constexpr vec3<T> operator-(const vec3<T>& a) {
+  return {-a[0], -a[1], -a[2]};
+}
+template <class T>
+constexpr vec3<T> operator*(std::type_identity_t<T> s, const vec3<T>& a) {
+  return {s * a[0], s * a[1], s * a[2]};
+}
+template <class T>
+constexpr vec3<T> operator*(const vec3<T>& a, std::type_identity_t<T> s) {
+  return {a[0] * s, a[1] * s, a[2] * s};
+}
+template <class T>
+constexpr vec3<T> operator/(const vec3<T>& a, std::type_identity_t<T> d) {
+  return {a[0] / d, a[1] / d, a[2] / d};
+}
+
+}  // namespace vector_arithmetic
 
 // ---------------------------------------------------------------- module state
 

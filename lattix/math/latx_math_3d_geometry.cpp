@@ -17,16 +17,7 @@ namespace {
 using latx_math_general::DTR;
 using latx_math_general::RTD;
 
-vec3<float> operator-(const vec3<float>& a, const vec3<float>& b) {
-  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-vec3<float> operator+(const vec3<float>& a, const vec3<float>& b) {
-  return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
-}
-vec3<float> operator/(const vec3<float>& a, float d) { return {a[0] / d, a[1] / d, a[2] / d}; }
-float dot(const vec3<float>& a, const vec3<float>& b) {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+using namespace vector_arithmetic;
 float length(const vec3<float>& a) { return latx_math_general::euclidean_norm(3, std::span(a)); }
 
 bool in_degrees(std::string_view mode) {
@@ -100,12 +91,12 @@ float face_pyramid(const std::vector<vec3<float>>& p, std::size_t i, std::size_t
   const vec3<float> normal = cross_product(p[j] - p[i], p[k] - p[i]);
   const float area = length(normal) / 2.0f;
   if (area == 0.0f) return 0.0f;
-  const float h = dot(p[i], normal) / (2.0f * area);
+  const float h = dot_product(p[i], normal) / (2.0f * area);
   if (std::abs(h) < 1.0e-5f) return 0.0f;
   float divisor = 3.0f;
   for (std::size_t m = 0; m < p.size(); ++m) {
     if (m == i || m == j || m == k) continue;
-    const float s = h * dot(p[i] - p[m], normal) / (2.0f * area);
+    const float s = h * dot_product(p[i] - p[m], normal) / (2.0f * area);
     if (s < -0.001f) return 0.0f;
     if (std::abs(s) < 0.001f) divisor = 6.0f;
   }
@@ -134,7 +125,7 @@ mat3<float> from_rows(const vec3<float>& r1, const vec3<float>& r2, const vec3<f
 void circle_centre(const vec3<float>& p1, const vec3<float>& p2, const vec3<float>& p3,
                    vec3<float>& centroid) {
   const vec3<float> normal = cross_product(p2 - p1, p3 - p1);
-  const float d = -dot(normal, p2);
+  const float d = -dot_product(normal, p2);
   if (length(normal) <= 1.0e-4f) {
     set_err_math3d("Imposible to define a Plane with the three given points ");
     return;
@@ -152,7 +143,7 @@ void circle_centre(const vec3<float>& p1, const vec3<float>& p2, const vec3<floa
   const vec3<float> u1 = u / lu;
   const vec3<float> v1 = v / lv;
   vec3<float> c{};
-  if (!solve_cramer(from_rows(normal, u1, v1), {-d, dot(mu, u1), dot(mv, v1)}, c)) {
+  if (!solve_cramer(from_rows(normal, u1, v1), {-d, dot_product(mu, u1), dot_product(mv, v1)}, c)) {
     set_err_math3d("Determinant is singular to calculate Centroid point");
     return;
   }

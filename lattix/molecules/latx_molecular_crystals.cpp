@@ -11,6 +11,7 @@
 
 namespace latx_molecular_crystals {
 
+using namespace latx_math_3d::vector_arithmetic;
 using latx_math_general::acosd_sp;
 using latx_math_general::cosd_sp;
 using latx_math_general::sind_sp;
@@ -107,10 +108,10 @@ vec3<float> Internal_to_Cartesian(const vec3<float>& Internal, const vec3<float>
   // The out-of-plane part d sa |sin t|, taken so rather than as the root of
   // 1 - ca^2 - ct^2 sa^2, which loses its digits for torsions near 0 and 180.
   const float u3 = side * d * sa * std::abs(latx_math_general::sind_sp(Internal[2]));
-  const vec3<float> ab = in::minus(b, a);
-  const vec3<float> e1 = in::scaled(ab, 1.0f / in::norm(ab));
-  const vec3<float> n = latx_math_3d::cross_product_sp(ab, in::minus(c, b));
-  const vec3<float> en = in::scaled(n, 1.0f / in::norm(n));
+  const vec3<float> ab = b - a;
+  const vec3<float> e1 = ab * (1.0f / in::norm(ab));
+  const vec3<float> n = latx_math_3d::cross_product_sp(ab, c - b);
+  const vec3<float> en = n * (1.0f / in::norm(n));
   const vec3<float> e2 = latx_math_3d::cross_product_sp(en, e1);
   vec3<float> x{};
   for (int k = 0; k < 3; ++k) x[k] = a[k] + u1 * e1[k] + u2 * e2[k] + u3 * en[k];
@@ -119,8 +120,8 @@ vec3<float> Internal_to_Cartesian(const vec3<float>& Internal, const vec3<float>
 
 vec3<float> Cartesian_to_Internal(const vec3<float>& x, const vec3<float>& a, const vec3<float>& b,
                                   const vec3<float>& c) {
-  const vec3<float> u = in::minus(x, a);
-  const vec3<float> v = in::minus(b, a);
+  const vec3<float> u = x - a;
+  const vec3<float> v = b - a;
   const float d = in::norm(u);
   const float angle = acosd_sp(latx_math_3d::dot_product(u, v) / d / in::norm(v));
   float torsion = latx_geometry::Dihedral_Angle(x, a, b, c);

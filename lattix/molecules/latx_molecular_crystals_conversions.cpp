@@ -10,6 +10,7 @@
 
 namespace latx_molecular_crystals {
 
+using namespace latx_math_3d::vector_arithmetic;
 using latx_math_3d::cross_product_sp;
 using latx_math_3d::dot_product;
 using latx_math_3d::matmul;
@@ -83,7 +84,7 @@ void Fractional_to_Cartesian(Molecule_Type& Molecule, const Cell_Type& Cell, Mol
     if (w.In_Crystal) {
       const mat3<float> to_molecule = transpose(in::orientation_matrix(w));
       for (int i = 1; i <= w.N_Atoms; ++i)
-        in::set_coord(w, i, matmul(to_molecule, matmul(Cell.Cr_Orth_cel, in::minus(in::coord(w, i), w.Centre))));
+        in::set_coord(w, i, matmul(to_molecule, matmul(Cell.Cr_Orth_cel, in::coord(w, i) - w.Centre)));
       w.Coordinates_Type = "C";
       return true;
     }
@@ -168,15 +169,15 @@ bool put_in_own_frame(Molecule_Type& m, int o, int x, int xy) {
   const vec3<float> origin = coord(m, o);
   vec3<float> e1{1.0f, 0.0f, 0.0f}, e2{0.0f, 1.0f, 0.0f}, e3{0.0f, 0.0f, 1.0f};
   if (n >= 2) {
-    const vec3<float> along = minus(coord(m, x), origin);
+    const vec3<float> along = coord(m, x) - origin;
     if (x == o || norm(along) < zero_length) {
       fail("The atom defining origin and X axis is the same");
       return false;
     }
-    e1 = scaled(along, 1.0f / norm(along));
+    e1 = along * (1.0f / norm(along));
     if (n >= 3) {
-      const vec3<float> in_plane = minus(coord(m, xy), origin);
-      if (xy == o || xy == x || norm(in_plane) < zero_length || norm(minus(coord(m, xy), coord(m, x))) < zero_length) {
+      const vec3<float> in_plane = coord(m, xy) - origin;
+      if (xy == o || xy == x || norm(in_plane) < zero_length || norm(coord(m, xy) - coord(m, x)) < zero_length) {
         fail("The atom defining the Plane XY is equal to the origin or that define the X axis");
         return false;
       }
@@ -190,11 +191,11 @@ bool put_in_own_frame(Molecule_Type& m, int o, int x, int xy) {
       const vec3<float> helper = std::abs(e1[0]) < 0.9f ? vec3<float>{1.0f, 0.0f, 0.0f} : vec3<float>{0.0f, 1.0f, 0.0f};
       e3 = cross_product_sp(e1, helper);
     }
-    e3 = scaled(e3, 1.0f / norm(e3));
+    e3 = e3 * (1.0f / norm(e3));
     e2 = cross_product_sp(e3, e1);
   }
   for (int i = 1; i <= n; ++i) {
-    const vec3<float> p = minus(coord(m, i), origin);
+    const vec3<float> p = coord(m, i) - origin;
     set_coord(m, i, {dot_product(e1, p), dot_product(e2, p), dot_product(e3, p)});
   }
   return true;

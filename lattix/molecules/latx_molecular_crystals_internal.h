@@ -41,10 +41,8 @@ int atoms_held(const Molecule_Type& m);
 // Copies every per-atom entry of atom i of from into atom k of to.
 void copy_atom(const Molecule_Type& from, int i, Molecule_Type& to, int k);
 
-// Vector arithmetic of the geometry, single precision.
-inline vec3<float> minus(const vec3<float>& a, const vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+// Length of a vector of the geometry.
 inline float norm(const vec3<float>& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-inline vec3<float> scaled(const vec3<float>& v, float s) { return {v[0] * s, v[1] * s, v[2] * s}; }
 
 // Lengths below this count as zero.
 inline constexpr float zero_length = 1.0e-5f;

@@ -13,6 +13,8 @@
 
 namespace latx_molecular_crystals {
 
+using namespace latx_math_3d::vector_arithmetic;
+using latx_math_3d::column;
 using latx_math_3d::cross_product_sp;
 using latx_math_3d::dot_product;
 using latx_math_3d::matmul;
@@ -141,13 +143,13 @@ latx::barray2<int> reference_atoms(const Bond_Tables& t, int n) {
 
 // The angle at b between a and c, degrees.
 float bond_angle(const vec3<float>& a, const vec3<float>& b, const vec3<float>& c) {
-  const vec3<float> u = in::minus(a, b), v = in::minus(c, b);
+  const vec3<float> u = a - b, v = c - b;
   return acosd_sp(dot_product(u, v) / (in::norm(u) * in::norm(v)));
 }
 
 // True when a, b, c lie on one line (or two of them coincide).
 bool collinear(const vec3<float>& a, const vec3<float>& b, const vec3<float>& c) {
-  const vec3<float> u = in::minus(b, a), v = in::minus(c, b);
+  const vec3<float> u = b - a, v = c - b;
   return in::norm(cross_product_sp(u, v)) <= in::collinear_sine * in::norm(u) * in::norm(v);
 }
 
@@ -188,7 +190,7 @@ void Connectivity(Molecule_Type& Molecule, std::optional<float> Dmin, std::optio
   }
   const latx::barray2<int> refs = reference_atoms(t, n);
   for (int k = 1; k <= n; ++k) {
-    in::set_connect(Molecule, k, {refs(1, k), refs(2, k), refs(3, k)});
+    in::set_connect(Molecule, k, column(refs, k));
     const int needed = std::min(k - 1, 3);
     for (int j = 1; j <= needed; ++j)
       if (refs(j, k) == 0) in::fail("Error in Connectivity: Some Index are zeros");
@@ -213,25 +215,25 @@ void Cartesian_to_Zmatrix(Molecule_Type& Molecule, Molecule_Type* New_Molecule, 
 
   in::set_coord(w, 1, {0.0f, 0.0f, 0.0f});
   in::set_connect(w, 1, {0, 0, 0});
-  const float d2 = in::norm(in::minus(p(2), p(1)));
+  const float d2 = in::norm(p(2) - p(1));
   if (d2 < in::zero_length) return in::fail(for_atom(name, "zero-length bond for atom: ", m.Atom_Label(2)));
   in::set_coord(w, 2, {d2, 0.0f, 0.0f});
   in::set_connect(w, 2, {1, 0, 0});
   const bool from_first = m.Connect(1, 3) == 1;
   const int n1 = from_first ? 1 : 2, n2 = from_first ? 2 : 1;
-  const float d3 = in::norm(in::minus(p(3), p(n1)));
+  const float d3 = in::norm(p(3) - p(n1));
   if (d3 < in::zero_length) return in::fail(for_atom(name, "zero-length bond for atom: ", m.Atom_Label(3)));
   in::set_coord(w, 3, {d3, bond_angle(p(3), p(n1), p(n2)), 0.0f});
   in::set_connect(w, 3, {n1, n2, 0});
 
   if (m.In_Crystal) {
     const mat3<float> old_matrix = in::orientation_matrix(w);
-    const vec3<float> along = in::minus(p(2), p(1));
-    const vec3<float> e1 = in::scaled(along, 1.0f / in::norm(along));
-    vec3<float> e3 = cross_product_sp(e1, in::minus(p(3), p(1)));
+    const vec3<float> along = p(2) - p(1);
+    const vec3<float> e1 = along * (1.0f / in::norm(along));
+    vec3<float> e3 = cross_product_sp(e1, p(3) - p(1));
     if (collinear(p(1), p(2), p(3)))
       return in::fail(in::message(name, "the first three atoms are collinear: the Z-matrix frame is undefined"));
-    e3 = in::scaled(e3, 1.0f / in::norm(e3));
+    e3 = e3 * (1.0f / in::norm(e3));
     const vec3<float> e2 = cross_product_sp(e3, e1);
     mat3<float> frame{};
     for (int k = 1; k <= 3; ++k) {
@@ -257,8 +259,8 @@ void Cartesian_to_Zmatrix(Molecule_Type& Molecule, Molecule_Type* New_Molecule, 
     if (!valid_references(r, n + 1))
       return in::fail(for_atom(name, "the connectivity is wrong for atom: ", m.Atom_Label(i)));
     const vec3<float> a = p(i), b = p(r[0]), cc = p(r[1]), d = p(r[2]);
-    const float distance = in::norm(in::minus(a, b));
-    if (distance < in::zero_length || in::norm(in::minus(cc, b)) < in::zero_length)
+    const float distance = in::norm(a - b);
+    if (distance < in::zero_length || in::norm(cc - b) < in::zero_length)
       return in::fail(for_atom(name, "zero-length bond for atom: ", m.Atom_Label(i)));
     const float angle = bond_angle(a, b, cc);
     if (off_line(angle) && collinear(b, cc, d))
@@ -285,9 +287,9 @@ void Zmatrix_to_Cartesian(Molecule_Type& Molecule, Molecule_Type* New_Molecule) 
     if (n >= 3) {
       const int n1 = w.Connect(1, 3), n2 = w.Connect(2, 3);
       if (!((n1 == 1 && n2 == 2) || (n1 == 2 && n2 == 1))) return wrong("the connectivity is wrong for atom: ", 3);
-      const vec3<float> a = in::coord(w, n1), along = in::minus(in::coord(w, n2), a);
+      const vec3<float> a = in::coord(w, n1), along = in::coord(w, n2) - a;
       if (in::norm(along) < in::zero_length) return wrong("zero-length bond to the reference atoms of atom: ", 3);
-      const vec3<float> e1 = in::scaled(along, 1.0f / in::norm(along));
+      const vec3<float> e1 = along * (1.0f / in::norm(along));
       const float d = Molecule.Coord(1, 3);
       const float ca = cosd_sp(Molecule.Coord(2, 3));
       const float sa = std::sqrt(std::abs(1.0f - ca * ca));
@@ -298,7 +300,7 @@ void Zmatrix_to_Cartesian(Molecule_Type& Molecule, Molecule_Type* New_Molecule) 
       if (!valid_references(r, i)) return wrong("the connectivity is wrong for atom: ", i);
       const vec3<float> a = in::coord(w, r[0]), b = in::coord(w, r[1]), cc = in::coord(w, r[2]);
       const vec3<float> internal = {Molecule.Coord(1, i), Molecule.Coord(2, i), Molecule.Coord(3, i)};
-      const vec3<float> along = in::minus(b, a);
+      const vec3<float> along = b - a;
       if (in::norm(along) < in::zero_length) return wrong("zero-length bond to the reference atoms of atom: ", i);
       if (!collinear(a, b, cc)) {
         in::set_coord(w, i, Internal_to_Cartesian(internal, a, b, cc));

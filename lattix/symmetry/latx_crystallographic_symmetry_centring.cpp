@@ -23,13 +23,11 @@ using internal::vector_c;
 using internal::vector_i;
 using internal::vector_r1;
 using internal::vector_r2;
+using latx_math_3d::column;
+using namespace latx_math_3d::vector_arithmetic;
 
 // Column j (counted from 1) of a 3-row matrix, whatever its declared bounds.
-vec3<float> column(const latx::barray2<float>& m, int j) {
-  const int c = m.lbound(2) + j - 1;
-  const int r = m.lbound(1);
-  return {m(r, c), m(r + 1, c), m(r + 2, c)};
-}
+vec3<float> nth_column(const latx::barray2<float>& m, int j) { return column(m, m.lbound(2) + j - 1); }
 
 void set_lattice_vector(int j, const vec3<float>& v) {
   for (int i = 1; i <= 3; ++i) Latt_Vectors(i, j) = v[i - 1];
@@ -48,13 +46,12 @@ void set_lattice_z(int n, const latx::barray2<float>& vectors) {
   const int count = std::clamp(n, 0, vectors.extent(2));
   if (Latt_Vectors.extent(2) < count + 1) Latt_Vectors.allocate(latx::bounds{1, 3}, latx::bounds{1, count + 1});
   set_lattice('Z', 8, {});
-  for (int j = 1; j <= count; ++j) set_lattice_vector(++Num_Latt_Pts, column(vectors, j));
+  for (int j = 1; j <= count; ++j) set_lattice_vector(++Num_Latt_Pts, nth_column(vectors, j));
 }
 
 // c - v is an integer vector.
 bool differ_by_integers(const vec3<float>& c, const vec3<float>& v) {
-  const vec3<float> d{c[0] - v[0], c[1] - v[1], c[2] - v[2]};
-  return latx_math_general::zbelongv(d);
+  return latx_math_general::zbelongv(c - v);
 }
 
 bool any_differ_by_integers(std::initializer_list<vec3<float>> cs, const vec3<float>& v) {
@@ -124,7 +121,7 @@ void get_lattice_type(int n, const latx::barray2<float>& Vectors, std::string& L
   }
   bool seen_a = false, seen_b = false, seen_c = false, seen_i = false, seen_r = false;
   for (int j = 1; j <= count; ++j) {
-    const vec3<int> t = twelfths(column(Vectors, j));
+    const vec3<int> t = twelfths(nth_column(Vectors, j));
     if (t == vec3<int>{0, 6, 6}) seen_a = true;
     else if (t == vec3<int>{6, 0, 6}) seen_b = true;
     else if (t == vec3<int>{6, 6, 0}) seen_c = true;

@@ -27,6 +27,7 @@ using internal::negated;
 using internal::reduced;
 using internal::twelfths;
 using internal::group_key;
+using namespace latx_math_3d::vector_arithmetic;
 
 constexpr char apostrophe = '\'';
 constexpr char double_quote = '"';
@@ -111,7 +112,7 @@ int sum(const vec3<int>& t) { return t[0] + t[1] + t[2]; }
 vec3<int> reduced_by_centring(const vec3<int>& t, char lattice) {
   vec3<int> best = t;
   for (const vec3<int>& v : centring_twelfths(lattice)) {
-    const vec3<int> c = reduced(vec3<int>{t[0] - v[0], t[1] - v[1], t[2] - v[2]});
+    const vec3<int> c = reduced(t - v);
     if (sum(c) < sum(best)) best = c;
   }
   return best;

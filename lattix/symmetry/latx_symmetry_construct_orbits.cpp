@@ -30,15 +30,9 @@ vec3<float> image(const Space_Group_Type& SpG, int k, const vec3<float>& x) {
   return {y(1), y(2), y(3)};
 }
 
-vec3<float> difference(const vec3<float>& a, const vec3<float>& b) {
-  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-
-vec3<float> column(const latx::barray2<float>& m, int j) { return {m(1, j), m(2, j), m(3, j)}; }
-
-void set_column(latx::barray2<float>& m, int j, const vec3<float>& v) {
-  for (int i = 1; i <= 3; ++i) m(i, j) = v[i - 1];
-}
+using latx_math_3d::column;
+using latx_math_3d::set_column;
+using namespace latx_math_3d::vector_arithmetic;
 
 // Gives a 3 x n output, columns from 1, room for n positions.
 void make_room(latx::barray2<float>& m, int n) {
@@ -54,7 +48,7 @@ void make_room(latx::barray1<int>& v, int n) {
 bool is_listed(const std::vector<vec3<float>>& list, const vec3<float>& y, std::string_view letter_1,
                std::string_view letter_2) {
   return std::any_of(list.begin(), list.end(), [&](const vec3<float>& p) {
-    const vec3<float> d = difference(p, y);
+    const vec3<float> d = p - y;
     return lattice_trans(d, letter_1) && lattice_trans(d, letter_2);
   });
 }
@@ -104,7 +98,7 @@ void number_image(const Space_Group_Type& SpG, int q, int j, int s, int mult, co
                   latx::barray1<int>& ind, std::string_view letter) {
   const vec3<float> y = image(SpG, q, column(orb, j));
   for (int l = 1; l <= mult; ++l)
-    if (ind(l) == 0 && lattice_trans(difference(column(orb, l), y), letter)) {
+    if (ind(l) == 0 && lattice_trans(column(orb, l) - y, letter)) {
       ind(l) = s;
       return;
     }

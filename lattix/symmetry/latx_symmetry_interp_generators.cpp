@@ -23,6 +23,8 @@ using internal::negated;
 using internal::reduced;
 using internal::twelfths;
 using internal::twelfths_op;
+using latx_math_3d::column;
+using namespace latx_math_3d::vector_arithmetic;
 
 constexpr int max_table = 24;
 // A rotation entry beyond this bound means the generators make no finite
@@ -87,7 +89,7 @@ struct lattice_state {
   bool reduce_z(vec3<int>& t) const {
     vec3<int> least = t;
     for (const vec3<int>& c : centring)
-      least = std::min(least, reduced(vec3<int>{t[0] - c[0], t[1] - c[1], t[2] - c[2]}));
+      least = std::min(least, reduced(t - c));
     t = least;
     return t == vec3<int>{0, 0, 0};
   }
@@ -111,12 +113,12 @@ void pair_generators(std::vector<generator>& g) {
       if (special(g[i]) || special(g[k])) continue;
       const vec3<int> a = twelfths(g[i].t), b = twelfths(g[k].t);
       if (g[i].rot == g[k].rot) {
-        const vec3<int> d = reduced(vec3<int>{b[0] - a[0], b[1] - a[1], b[2] - a[2]});
+        const vec3<int> d = reduced(b - a);
         if (d == vec3<int>{0, 0, 0}) g[k].remove();
         else g[k] = {identity, fractions(d)};
       } else if (g[i].rot == negated(g[k].rot)) {
-        const vec3<int> s = reduced(vec3<int>{a[0] + b[0], a[1] + b[1], a[2] + b[2]});
-        g[k] = {inversion, reduced(vec3<int>{b[0] - a[0], b[1] - a[1], b[2] - a[2]}) == vec3<int>{0, 0, 0}
+        const vec3<int> s = reduced(a + b);
+        g[k] = {inversion, reduced(b - a) == vec3<int>{0, 0, 0}
                                ? vec3<float>{0.0f, 0.0f, 0.0f}
                                : fractions(s)};
       }
@@ -176,7 +178,7 @@ lattice_state decide_lattice(const std::string& collected, std::vector<vec3<floa
     get_centring_vectors(count, columns, l);
     letter = l[0];
     vectors.resize(count);
-    for (int j = 1; j <= count; ++j) vectors[j - 1] = {columns(1, j), columns(2, j), columns(3, j)};
+    for (int j = 1; j <= count; ++j) vectors[j - 1] = column(columns, j);
   }
   for (const vec3<float>& v : vectors) lattice.centring.push_back(reduced(twelfths(v)));
   return lattice;

@@ -46,9 +46,7 @@ vec3<float> times(const mat3<int>& w, const vec3<float>& v) {
   return r;
 }
 
-vec3<float> plus(const vec3<float>& a, const vec3<float>& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-vec3<float> minus(const vec3<float>& a, const vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-vec3<float> scaled(const vec3<float>& a, float s) { return {s * a[0], s * a[1], s * a[2]}; }
+using namespace latx_math_3d::vector_arithmetic;
 
 mat3<int> product(const mat3<int>& a, const mat3<int>& b) {
   mat3<int> p;
@@ -73,7 +71,7 @@ struct locus {
 // The locus of (w - I) X = -b.
 locus fixed_points(const mat3<int>& w, const vec3<float>& b) {
   locus l;
-  latx_math_3d::resolv_sist_3x3(less_identity(w), scaled(b, -1.0f), l.particular, l.coefficients, l.free);
+  latx_math_3d::resolv_sist_3x3(less_identity(w), -b, l.particular, l.coefficients, l.free);
   return l;
 }
 
@@ -111,9 +109,9 @@ char rotation_sense(const locus& axis, const mat3<int>& w, const vec3<float>& t,
   static constexpr vec3<float> offsets{0.5f, 1.0f, 1.5f};
   for (int i = 0; i < 3; ++i)
     if (std::fabs(q[i] - p0[i]) <= tolerance) q[i] = q[i] * q[i] + offsets[i];
-  const vec3<float> image = plus(times(w, q), t);
+  const vec3<float> image = times(w, q) + t;
   mat3<float> rows;
-  const vec3<float> r1 = minus(p1, p0), r2 = minus(q, p0), r3 = minus(image, p0);
+  const vec3<float> r1 = p1 - p0, r2 = q - p0, r3 = image - p0;
   for (int j = 1; j <= 3; ++j) {
     rows(1, j) = r1[j - 1];
     rows(2, j) = r2[j - 1];
@@ -149,10 +147,10 @@ char glide_letter(const vec3<float>& v) {
 }
 
 std::string reflection_symbol(const mat3<int>& w, const vec3<float>& t) {
-  const vec3<float> twice_glide = plus(times(w, t), t);
+  const vec3<float> twice_glide = times(w, t) + t;
   if (is_zero(twice_glide)) return "m " + locus_text(fixed_points(w, t));
-  const vec3<float> v = scaled(twice_glide, 0.5f);
-  const std::string plane = locus_text(fixed_points(w, minus(t, v)));
+  const vec3<float> v = 0.5f * twice_glide;
+  const std::string plane = locus_text(fixed_points(w, t - v));
   const char letter = glide_letter(v);
   if (letter == 'a' || letter == 'b' || letter == 'c') return std::string(1, letter) + " " + plane;
   return std::string(1, letter) + " (" + point_text(v) + ") " + plane;
@@ -162,7 +160,7 @@ std::string rotation_symbol(int n, const mat3<int>& w, const vec3<float>& t) {
   vec3<float> s = t, term = t;
   for (int k = 1; k < n; ++k) {
     term = times(w, term);
-    s = plus(s, term);
+    s = s + term;
   }
   const std::string order = std::to_string(n);
   if (is_zero(s)) {
@@ -170,15 +168,15 @@ std::string rotation_symbol(int n, const mat3<int>& w, const vec3<float>& t) {
     const std::string sense = n == 2 ? "" : std::string(1, rotation_sense(axis, w, t, false));
     return order + sense + " " + locus_text(axis);
   }
-  const vec3<float> screw = scaled(s, 1.0f / static_cast<float>(n));
-  const locus axis = fixed_points(w, minus(t, screw));
+  const vec3<float> screw = (1.0f / static_cast<float>(n)) * s;
+  const locus axis = fixed_points(w, t - screw);
   const std::string sense = n == 2 ? "" : std::string(1, rotation_sense(axis, w, t, false));
   return order + sense + " (" + point_text(screw) + ") " + locus_text(axis);
 }
 
 std::string rotoinversion_symbol(int n, const mat3<int>& w, const vec3<float>& t) {
   const locus centre = fixed_points(w, t);
-  const locus axis = fixed_points(product(w, w), plus(times(w, t), t));
+  const locus axis = fixed_points(product(w, w), times(w, t) + t);
   return std::to_string(n) + rotation_sense(axis, w, t, true) + " " + locus_text(axis) + "; " + locus_text(centre);
 }
 
@@ -189,7 +187,7 @@ void get_string_resolv(const vec3<float>& Particular_Solution, const vec3<float>
   vec3<float> c = Coefficients;
   for (const float ci : Coefficients)
     if (fraction_text(ci).find("1/2") != std::string::npos) {
-      c = scaled(Coefficients, 2.0f);
+      c = 2.0f * Coefficients;
       break;
     }
   std::string text;
@@ -223,7 +221,7 @@ void symmetry_symbol_str(const mat3<int>& Rotation, const vec3<float>& Translati
       symbol = std::fabs(t[0]) + std::fabs(t[1]) + std::fabs(t[2]) <= identity_tolerance ? "1"
                                                                                           : "t (" + point_text(t) + ")";
       break;
-    case -1: symbol = "-1 " + point_text(scaled(t, 0.5f)); break;
+    case -1: symbol = "-1 " + point_text(0.5f * t); break;
     case -2: symbol = reflection_symbol(Rotation, t); break;
     case 2: case 3: case 4: case 6: symbol = rotation_symbol(n, Rotation, t); break;
     case -3: case -4: case -6: symbol = rotoinversion_symbol(n, Rotation, t); break;

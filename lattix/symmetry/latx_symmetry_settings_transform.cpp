@@ -86,7 +86,7 @@ bool equal_within_tolerance(const mat3<float>& a, const mat3<float>& b) {
   return true;
 }
 
-vec3<float> column(const latx::barray2<float>& m, int j) { return {m(1, j), m(2, j), m(3, j)}; }
+using latx_math_3d::column;
 
 // The change of setting, x' = P^-1 (x - p), acting on operators.
 struct setting_change {

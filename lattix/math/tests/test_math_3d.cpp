@@ -175,3 +175,24 @@ TEST(Math3dLength, VeclengthIsLengthOfTransformedVector) {
   const mat3<float> cell = rows<float>({5, 0, 0}, {0, 6, 0}, {0, 0, 7});
   EXPECT_FLOAT_EQ(veclength(cell, {0.5f, 0, 0.5f}), std::sqrt(2.5f * 2.5f + 3.5f * 3.5f));
 }
+
+TEST(Math3dVectors, ArithmeticAndColumnsOfVectorLists) {
+  using namespace latx_math_3d::vector_arithmetic;
+  const vec3<float> a{1.0f, -2.0f, 0.5f}, b{0.25f, 4.0f, -1.0f};
+  EXPECT_EQ(a + b, (vec3<float>{1.25f, 2.0f, -0.5f}));
+  EXPECT_EQ(a - b, (vec3<float>{0.75f, -6.0f, 1.5f}));
+  EXPECT_EQ(-a, (vec3<float>{-1.0f, 2.0f, -0.5f}));
+  EXPECT_EQ(2.0f * a, a + a);
+  EXPECT_EQ(a * 2.0f, a + a);
+  EXPECT_EQ((a + a) / 2.0f, a);
+  EXPECT_EQ((vec3<int>{1, 2, 3}) - (vec3<int>{3, 2, 1}), (vec3<int>{-2, 0, 2}));
+  EXPECT_EQ(as_real(vec3<int>{1, -2, 3}), (vec3<float>{1.0f, -2.0f, 3.0f}));
+
+  // A list of vectors, one a column, whose rows and columns start at 0.
+  latx::barray2<double> list(latx::bounds{0, 2}, latx::bounds{0, 4});
+  set_column(list, 3, vec3<double>{7.0, 8.0, 9.0});
+  EXPECT_EQ(list(0, 3), 7.0);
+  EXPECT_EQ(list(2, 3), 9.0);
+  EXPECT_EQ(column(list, 3), (vec3<double>{7.0, 8.0, 9.0}));
+  EXPECT_EQ(column(list, 0), (vec3<double>{}));
+}
