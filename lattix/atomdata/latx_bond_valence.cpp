@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ namespace {
 
 namespace bvt = latx_bond_valence_tables;
 namespace lsu = latx_string_utilities;
+using latx_bond_valence_internal::anion_slot;
 using latx_bond_valence_internal::fail;
 
 // The charge rounded to the nearest integer, halves away from zero.
@@ -95,13 +97,6 @@ bool collect_species(const BVS_Atom_List_Type& A, std::vector<std::string>& cati
     if (static_cast<int>(cations.size() + anions.size()) == max_species) break;
   }
   return true;
-}
-
-// The slot (1 to 14) of an anion key in Anion_Keys; 0 when none.
-int anion_slot(const std::string& key) {
-  for (int s = 1; s <= bvt::num_anion_slots; ++s)
-    if (Anion_Keys(s) == key) return s;
-  return 0;
 }
 
 // Radius of a species in the ionic-species table, 0 when no record holds it.

@@ -14,6 +14,7 @@
 
 #include "latx_atoms.h"
 #include "latx_bond_valence.h"
+#include "latx_bond_valence_tables.h"
 #include "latx_module_error.h"
 #include "latx_string_utilities.h"
 
@@ -81,13 +82,20 @@ inline bool pair_tables_ready(const latx_bond_valence::BVS_Atom_List_Type& A) {
   return false;
 }
 
+// The slot (1 to 14) of an anion key in Anion_Keys; 0 when the tables know no such anion.
+inline int anion_slot(const std::string& key) {
+  for (int s = 1; s <= latx_bond_valence_tables::num_anion_slots; ++s)
+    if (latx_bond_valence::Anion_Keys(s) == key) return s;
+  return 0;
+}
+
 // Key of species k blank-filled to four characters.
 inline std::string species_key(const latx_bond_valence::BVS_Atom_List_Type& A, int k) {
   return latx_string_utilities::fit_width(A.Species(k), 4);
 }
 
-// Index of the words of a user line that name two species: the last species
-// whose key equals the upper-cased first four characters of the word; 0 when none.
+// The species a word of a user line names: the last species whose key equals
+// the upper-cased first four characters of the word; 0 when none.
 inline int species_named(const latx_bond_valence::BVS_Atom_List_Type& A, std::string_view word) {
   const std::string key = latx_string_utilities::fit_width(latx_string_utilities::u_case(word.substr(0, 4)), 4);
   int found = 0;

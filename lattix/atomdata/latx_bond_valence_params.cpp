@@ -22,6 +22,7 @@ namespace {
 
 namespace bvt = latx_bond_valence_tables;
 namespace lsu = latx_string_utilities;
+using latx_bond_valence_internal::anion_slot;
 using latx_bond_valence_internal::fail;
 using latx_bond_valence_internal::sized_for;
 using latx_bond_valence_internal::species_key;
@@ -39,13 +40,6 @@ std::array<std::string, n> line_words(const std::string& line, std::size_t width
   words.fill(std::string(width, ' '));
   lsu::getword(line, words, count);
   return words;
-}
-
-// The slot (1 to 14) of an anion key; 0 when the tables know no such anion.
-int anion_slot(const std::string& key) {
-  for (int s = 1; s <= bvt::num_anion_slots; ++s)
-    if (Anion_Keys(s) == key) return s;
-  return 0;
 }
 
 // Species numbers f and g named by the first two words, f <= g, f a cation;

@@ -38,15 +38,14 @@ Structure triclinic() {
                                   {"O2", "O", -2, {0.80f, 0.90f, 0.10f}}});
 }
 
-// Species list and the tables a map needs.
+// Species list, (d0, B0) tables and, for a landscape, the energy-landscape
+// tables after them (their source numbers then fill Pair_Ref).
 void prepare_map(Structure& s, bool landscape) {
   init_err_bondval();
   Set_Species_List(s.A, s.spg.Multiplicity);
   ASSERT_FALSE(err_bondval) << err_bondval_mess;
-  if (landscape)
-    Set_BVEL_Tables(s.A);
-  else
-    Set_BVS_Tables(s.A);
+  Set_BVS_Tables(s.A);
+  if (landscape) Set_BVEL_Tables(s.A);
   ASSERT_FALSE(err_bondval) << err_bondval_mess;
 }
 
@@ -131,9 +130,6 @@ std::size_t max_at(const std::vector<float>& v) { return std::max_element(v.begi
 TEST(BondValenceMaps, GridsEqualADirectSumOverEveryImageWithinTheCutoff) {
   Structure s = triclinic();
   prepare_map(s, true);
-  init_err_bondval();
-  Set_BVS_Tables(s.A);  // the (d0, B0) tables beside the landscape tables
-  ASSERT_FALSE(err_bondval) << err_bondval_mess;
   const int n1 = 7, n2 = 6, n3 = 5;
   const float cutoff = 5.0f;
   const Scratch dir("direct");
@@ -404,7 +400,6 @@ TEST(BondValenceMaps, FavourablePositionsBestFirst) {
 TEST(BondValenceMaps, MobilityRegionKeepsFittingPointsClearOfLikeIons) {
   Structure s = triclinic();
   prepare_map(s, true);
-  Set_BVS_Tables(s.A);
   const Scratch dir("mobility");
   const int n = 6;
   const float cutoff = 5.0f, delta = 0.4f;
