@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that every library of the tree declares exactly the libraries whose
-headers it includes, and that no source or test reaches into another folder
-by a relative include path. Prints each mismatch; exits 1 when there is one.
+headers it includes, that no two libraries depend on each other through a
+cycle, and that no source or test reaches into another folder by a relative
+include path. Prints each mismatch; exits 1 when there is one.
 
 Run from anywhere: python3 scripts/check_deps.py
 """
@@ -18,6 +19,25 @@ EXTERNAL = re.compile(r'^(Qt6::|GTest::)')
 
 def sources(folder):
     return glob.glob(os.path.join(folder, '*.cpp')) + glob.glob(os.path.join(folder, '*.h'))
+
+
+def cycles(graph):
+    """The dependency cycles of the graph, one line each."""
+    found, state = [], {}
+
+    def visit(node, path):
+        state[node] = 'open'
+        for dep in sorted(graph.get(node, ())):
+            if state.get(dep) == 'open':
+                found.append('dependency cycle: ' + ' -> '.join(path[path.index(dep):] + [dep]))
+            elif dep not in state:
+                visit(dep, path + [dep])
+        state[node] = 'done'
+
+    for node in sorted(graph):
+        if node not in state:
+            visit(node, [node])
+    return found
 
 
 def main():
@@ -45,6 +65,7 @@ def main():
             faults.append(f'{target}: includes headers of {name} but does not declare it')
         for name in sorted(deps - used):
             faults.append(f'{target}: declares {name} but includes none of its headers')
+    faults += cycles({target: deps & set(libraries) for target, (_, deps) in libraries.items()})
     for path in sorted(glob.glob('lattix/**/*.cpp', recursive=True) + glob.glob('lattix/**/*.h', recursive=True) +
                        glob.glob('platform/**/*.cpp', recursive=True) + glob.glob('platform/**/*.h', recursive=True)):
         for name in INCLUDE.findall(open(path, errors='replace').read()):
