@@ -146,7 +146,7 @@ struct Lin_Restraint_Type {
 
 struct Pattern_Type {
   // job line
-  int Job = 2;             // 0 X-rays, 1 neutrons; 2, 3 pattern calculation of X-rays, neutrons
+  int Job = 2;             // job code; 2 and 3 calculate the pattern of X-rays and of neutrons
   int Npr = 7;             // profile function
   int Nba = 0, Nex = 0, Nsc = 0, Nor = 0, Iwg = 0, Ilo = 0, Res = 0, Ste = 0;
   int Uni = 0;             // 0 2theta, 1 time of flight, 2 energy, 10 Laue

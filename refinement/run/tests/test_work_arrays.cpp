@@ -113,7 +113,10 @@ namespace {
 // The message lines of an allocation that stops the program, read from the
 // log that the stop keeps.
 std::string stop_lines() {
-  const std::string log = (std::filesystem::temp_directory_path() / "refinement_work_arrays_stop.log").string();
+  const std::string log = (std::filesystem::temp_directory_path() /
+                           (std::string("refinement_work_arrays_") +
+                            testing::UnitTest::GetInstance()->current_test_info()->name() + ".log"))
+                              .string();
   std::filesystem::remove(log);
   EXPECT_EXIT(
       {

@@ -19,6 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A scratch file of the running test.
+fs::path scratch(const std::string& what) {
+  return fs::temp_directory_path() /
+         ("latx_console_messages_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+          "_" + what + ".txt");
+}
+
 // What a call writes on standard output.
 template <class Call>
 std::string printed(Call call) {
@@ -31,7 +38,7 @@ std::string printed(Call call) {
 // The lines written to a unit by a call, read back from its file.
 template <class Call>
 std::string echoed(Call call) {
-  const fs::path file = fs::temp_directory_path() / "latx_console_messages_echo.txt";
+  const fs::path file = scratch("echo");
   EXPECT_EQ(runtime_units::open(45, file.string(), {.status = "replace"}), 0);
   call(45);
   runtime_units::close(45);
@@ -51,7 +58,7 @@ std::string read_file(const fs::path& name) {
 
 // Connects standard input (unit 5) to a file holding the answers.
 void answers(const std::string& text) {
-  const fs::path file = fs::temp_directory_path() / "latx_console_messages_answers.txt";
+  const fs::path file = scratch("answers");
   std::ofstream(file.string()) << text;
   ASSERT_EQ(runtime_units::open(5, file.string(), {.status = "old", .action = "read"}), 0);
 }
@@ -78,8 +85,8 @@ TEST(ConsoleMessages, ErrorLines) {
 }
 
 TEST(ConsoleMessagesDeathTest, FatalErrorsWaitForEnterAndEndTheProgram) {
-  const fs::path file = fs::temp_directory_path() / "latx_console_messages_fatal.txt";
-  const fs::path screen = fs::temp_directory_path() / "latx_console_messages_screen.txt";
+  const fs::path file = scratch("fatal");
+  const fs::path screen = scratch("screen");
   EXPECT_EXIT(
       {
         answers("\n");
