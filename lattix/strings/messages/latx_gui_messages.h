@@ -4,11 +4,12 @@
 // to which a program appends progress lines.
 //
 // Two builds share this interface. lattix_gui_messages shows the boxes and the
-// window on the GUI kit. lattix_console_messages, for console programs, writes
-// a box as its echo lines on standard output, answers a question from standard
-// input (an empty answer or the end of the input takes the first, affirmative
-// button; an answer starting with "n" or "N" the second) and writes the Info
-// Window's lines on standard output.
+// window on the GUI kit. lattix_console_messages, for console programs, turns
+// every box into message lines on standard output or the unit given, answers a
+// question from standard input (an empty answer or the end of the input takes
+// the first, affirmative button; an answer starting with "n" or "N" the
+// second) and writes the Info Window's lines on standard output; its header
+// latx_console_messages.h gives the exact lines.
 #ifndef LATX_GUI_MESSAGES_H
 #define LATX_GUI_MESSAGES_H
 

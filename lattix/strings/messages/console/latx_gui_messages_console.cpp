@@ -1,19 +1,54 @@
-// The message layer of the console programs: a box becomes its echo lines on
-// standard output, a question is answered from standard input, and the Info
-// Window's lines go to standard output.
+// The message layer of the console programs: every message becomes lines on
+// standard output or on the unit given, a question is answered from standard
+// input, and a fatal error waits for Enter before the program ends.
+#include <cstdio>
+
+#include "latx_console_messages.h"
 #include "latx_gui_messages.h"
 #include "latx_gui_messages_echo.h"
 #include "latx_string_utilities.h"
+#include "runtime_iostat.h"
 #include "runtime_units.h"
-
-namespace latx_gui_messages {
-
-namespace lsu = latx_string_utilities;
 
 namespace {
 
+namespace lsu = latx_string_utilities;
+namespace echo = latx_gui_messages::echo;
+
 constexpr int standard_input = 5;
 constexpr int standard_output = 6;
+
+// A unit that cannot be written or read ends the program with the run time's reason.
+[[noreturn]] void input_output_failure(int unit, int iostat, const std::string& iomsg) {
+  const std::string reason = iostat == runtime_iostat::iostat_end ? "end of input" : iomsg;
+  std::fprintf(stderr, " => Input/output error on unit %d: %s\n", unit, reason.c_str());
+  echo::stop_program();
+}
+
+void write_record(int unit, std::string_view record) {
+  std::string iomsg;
+  const int iostat = runtime_units::write_line(unit, record, &iomsg);
+  if (iostat != runtime_iostat::iostat_ok) input_output_failure(unit, iostat, iomsg);
+}
+
+void write_prompt(std::string_view prompt) {
+  std::string iomsg;
+  const int iostat = runtime_units::write_no_advance(standard_output, prompt, &iomsg);
+  if (iostat != runtime_iostat::iostat_ok) input_output_failure(standard_output, iostat, iomsg);
+}
+
+// Waits for one line of standard input; its content does not matter.
+void wait_for_line() {
+  std::string line, iomsg;
+  const int iostat = runtime_units::read_line(standard_input, line, &iomsg);
+  if (iostat != runtime_iostat::iostat_ok) input_output_failure(standard_input, iostat, iomsg);
+}
+
+}  // namespace
+
+namespace latx_gui_messages {
+
+namespace {
 
 // The box's lines on standard output, and the echo on another unit when given.
 void tell(const std::vector<std::string>& lines, std::optional<int> unit) {
@@ -34,7 +69,9 @@ int ask(std::string_view message, const std::string& title) {
 
 }  // namespace
 
-void Info_Message(std::string_view message, std::optional<int> unit) { tell(echo::info_lines(message), unit); }
+void Info_Message(std::string_view message, std::optional<int> unit) {
+  write_record(unit.value_or(standard_output), " => " + std::string(message));
+}
 
 void Warning_Message(std::string_view message, std::optional<int> unit) {
   tell(echo::warning_lines(message), unit);
@@ -42,9 +79,15 @@ void Warning_Message(std::string_view message, std::optional<int> unit) {
 
 void Error_Message(std::string_view message, std::optional<int> unit, std::optional<std::string_view> routine,
                    bool stop) {
-  const bool stops = stop && unit.has_value();
-  tell(echo::error_lines(message, routine, stops), unit);
-  if (stops) echo::stop_program();
+  const int lun = unit.value_or(standard_output);
+  if (routine) write_record(lun, " => Error in Subroutine: " + lsu::trim(*routine));
+  write_record(lun, " => Message Error: " + lsu::trim(message));
+  if (!stop) return;
+  write_record(lun, " => Fatal error: the program stops here.");
+  write_record(standard_output, "");
+  write_record(standard_output, " => Press <enter> to finish ");
+  wait_for_line();
+  echo::stop_program();
 }
 
 int Question_Message(std::string_view message, std::optional<std::string_view> title) {
@@ -58,7 +101,7 @@ int Confirm_Message(std::string_view message, std::optional<std::string_view> ti
 }
 
 void Write_Scroll_Text(std::string_view line, std::optional<int>) {
-  runtime_units::write_line(standard_output, lsu::trim(line));
+  write_record(standard_output, lsu::trim(line));
   scroll_window_open = true;
 }
 
@@ -68,3 +111,23 @@ void Close_Scroll_Window() {
 }
 
 }  // namespace latx_gui_messages
+
+namespace latx_console_messages {
+
+void Screen_Message(std::string_view text) {
+  const std::string trimmed = lsu::trim(text);
+  std::string record = "  ";
+  if (!trimmed.empty()) {
+    const bool own_prefix = trimmed[0] == '=' || (trimmed.size() > 1 && trimmed[1] == '=');
+    record = own_prefix ? trimmed : " =>" + trimmed;
+  }
+  write_record(standard_output, record);
+}
+
+void Wait_Message(std::optional<std::string_view> prompt) {
+  write_record(standard_output, " ");
+  if (prompt) write_prompt(*prompt);
+  wait_for_line();
+}
+
+}  // namespace latx_console_messages

@@ -1,0 +1,394 @@
+// The control-file model: the global records of one refinement job, filled by
+// the control-file reader, changed by the run and written back by the writer;
+// the control-file editor and the converters share it.
+//
+// Records by what they describe, each with its instance below:
+//   Head            file-head items read before the reset (kept by it)
+//   Job_Options     job options and run switches
+//   Search, Sxtal   search and single-crystal settings (kept by the reset)
+//   Lin_Restraints  linear restraints, the user-defined coefficients (kept)
+//   Patterns(p)     per-pattern controls, instrument, range, background,
+//                   excluded regions, scattering factors, global parameters
+//   Pattern_Inputs(p)  per-pattern files and Laue settings (kept)
+//   Phases(k)       per-phase controls, texts, symmetry, propagation vectors,
+//                   size, strain and shift models, restraints, bond valence
+//   Phase_Patterns(k, p)  per phase and pattern: contributions, profile
+//                   switches, the 1800 profile parameter slots with their codes
+//   Atoms(a)        the atoms of all phases, phase after phase: the atoms of
+//                   phase k follow those of phases 1..k-1 (Atom_Offset)
+//   Mag_Domains(s)  the three magnetic-domain sets
+//   Form_Factors, Corrections, Calc, Cells  form-factor records, intensity-
+//                   correction tables, calculation state, the phases' cells
+// Every number that the design gives (pattern p, phase k, atom a, slot s,
+// parameter number) indexes the arrays as it is: from 1.
+//
+// Defaults are the member initialisers: the reset of the model (control_defaults)
+// gives each reset record a fresh value, so a field added to a record is reset
+// with it. A field the reset must keep belongs in a kept record.
+//
+// Refinable quantities come as value, codeword and parameter number: Atom_Par,
+// Atom_Code, Atom_Lcode (64 slots per atom); Prof_Par, Prof_Code, Prof_Lcode
+// (1800 per phase and pattern); Glb_Par, Glb_Code, Glb_Lcode (300 per
+// pattern); PVK, PVK_Code, PVK_Lcode (3 per propagation vector); Pop,
+// Pop_Code, Pop_Lcode (2 per magnetic domain). A codeword c is
+// sign(m) (10 n + |m|) for parameter number n (0: fixed) and multiplier m;
+// Codes_Decoded tells whether the code arrays hold codewords or multipliers.
+#ifndef CONTROL_MODEL_H
+#define CONTROL_MODEL_H
+
+#include <array>
+#include <string>
+
+#include "latx_bounded_array.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_math_3d.h"
+#include "run_arrays.h"
+#include "run_dimensions.h"
+
+namespace control_model {
+
+using latx_math_3d::mat3;
+using latx_math_3d::matrix;
+using latx_math_3d::vec3;
+using run_arrays::blank_texts;
+using run_arrays::filled;
+using run_dimensions::Atom_Slots;
+using run_dimensions::Cor_Points;
+using run_dimensions::Cor_Rows;
+using run_dimensions::First_Further_Slot;
+using run_dimensions::Glb_Slots;
+using run_dimensions::Max_Bck_Points;
+using run_dimensions::Max_Bvs_Ions;
+using run_dimensions::Max_Cmd_Lines;
+using run_dimensions::Max_Dom_Sets;
+using run_dimensions::Max_Domains;
+using run_dimensions::Max_Excl_Regions;
+using run_dimensions::Max_Form_Records;
+using run_dimensions::Max_Kvectors;
+using run_dimensions::Max_Lin_Restraints;
+using run_dimensions::Max_Lin_Terms;
+using run_dimensions::Max_Patterns;
+using run_dimensions::Max_Sf_Species;
+using run_dimensions::Max_Soft_Restraints;
+using run_dimensions::Max_Sym_Lines;
+using run_dimensions::NATS;
+using run_dimensions::NPHT;
+using run_dimensions::Prof_Slots;
+using run_dimensions::Sf_Table_Points;
+
+inline constexpr int Name_Width = 512;     // file names and long lines
+inline constexpr int Further_Name_Width = 14;  // names of further parameters
+inline constexpr float Standard_Max_dst = 2.5f;  // largest distance of the bond-valence calculation
+
+// -------------------------------------------------------------------- file head
+
+struct Head_Type {
+  std::string Title = std::string(150, ' ');  // first line of the control file
+  bool Debug_Pcr = false;                      // the title asks for the debug listing (print_pcr)
+  int Debug_Unit = 0;                          // 111 while the debug listing is written
+  float Chi2_Previous = 1.0e8f;                // global chi-square of the run that wrote the file
+  bool Single_Layout = true;                   // the file has no NPATT line
+  latx::barray1<int> Patt_Flag = filled(Max_Patterns, 1);     // 1 refined, 0 excluded
+  latx::barray1<float> W_PAT = filled(Max_Patterns, 1.0f);    // weight of each pattern
+};
+
+// ---------------------------------------------------------- job options, switches
+
+struct Job_Options_Type {
+  int Nph = 1;             // phases of the job, 1..16
+  int Pcr = 1;             // 1 rewrite the control file, 2 write CODE.new
+  int NCY = 1;             // least-squares cycles
+  int NLI = 0;             // linear restraints
+  int Sym = 0, Dum = 0, Ias = 0, Sho = 0, Mat = 0, Rpa = 0;
+  int Cry = 0;             // job option: |Cry| 3 annealing, 2 Monte Carlo; > 0 integrated intensities
+  int Nre = 0;             // limit lines
+  bool Opt = false;        // optimised calculation modes
+  bool Aut = false;        // automatic numbering of codewords
+  float Eps = 0.1f;        // convergence threshold
+  float R_at = 1.0f, R_an = 1.0f, R_pr = 1.0f, R_gl = 1.0f;  // relaxation factors
+  int Plot_Pattern = 1;    // pattern shown by the plot
+  int N_Refined = 0;       // "Number of refined parameters"
+  bool Codes_Decoded = false;  // the code arrays hold multipliers and the Lcode arrays numbers
+  int Nconfg = 0, Nsolu = 0, Num_Ref = 0, Nscalef = 0;  // Monte Carlo search
+  int ISwap = 0;           // swapping of atoms in the searches
+  int Var_Real_Imag = 0;   // count of Var_Real_Imag_List
+  latx::barray1<int> Var_Real_Imag_List = filled(12, 0);
+  bool Restraints_Present = false;  // some phase has soft restraints
+  bool Dom_Present = false;         // some phase has N_Domains non-zero
+  int Int_Phases = 0;               // 1 when a phase is refined from integrated intensities
+};
+
+// Simulated-annealing settings, kept from one job to the next.
+struct Search_Type {
+  float T_ini = 0.0f, Anneal = 0.0f, Accept = 0.0f;
+  int NumTemps = 0, NumThCyc = 0, InitConf = 0, Seed_Random = 0, NAlgor = 0;
+};
+
+// Single-crystal calculation settings (line "! Lambda itypd ipow Polarp Polarm UB_mat"), kept.
+struct Sxtal_Type {
+  float Lambda_Sx = 0.0f, Polarp = 0.0f, Polarm = 0.0f;
+  int itypd = 0, ipow = 0;
+  mat3<float> UB_Matrix{};
+  bool UB_Given = false;
+};
+
+// One linear restraint: value = sum of Lin_Coef(j) times parameter Lin_Par(j); kept.
+struct Lin_Restraint_Type {
+  std::string Lin_Id = std::string(8, ' ');
+  int Lin_N_Coef = 0;
+  float Lin_Value = 0.0f, Lin_Sigma = 0.0f;
+  latx::barray1<float> Lin_Coef = filled(Max_Lin_Terms, 0.0f);
+  latx::barray1<int> Lin_Par = filled(Max_Lin_Terms, 0);
+};
+
+// -------------------------------------------------------------------- patterns
+
+struct Pattern_Type {
+  // job line
+  int Job = 2;             // job code; 2 and 3 calculate the pattern of X-rays and of neutrons
+  int Npr = 7;             // profile function
+  int Nba = 0, Nex = 0, Nsc = 0, Nor = 0, Iwg = 0, Ilo = 0, Res = 0, Ste = 0;
+  int Uni = 0;             // 0 2theta, 1 time of flight, 2 energy, 10 Laue
+  int Cor = 0, Anm = 0;
+  bool Int = false;        // integrated intensities
+  int Nba_Sign = 0;        // sign of Nba as read
+  int Nsc_Abs = 0;         // |Nsc|
+  bool Shift_Form_Flag = false;  // Job 1 or 3, or Ilo 3 or -2
+  // output-flag line
+  int Ipr = 0, Ppl = 0, Ioc = 1, Ls1 = 0, Ls2 = 0, Ls3 = 0, Prf = 1, Ins = 0, Hkl = 0, Fou = 0, Ana = 0;
+  // instrument line
+  latx::barray1<float> Lambda = filled(2, 0.0f);        // Lambda1, Lambda2
+  latx::barray1<float> Lambda_Ratio = filled(2, 0.0f);  // intensity ratios; the file's Ratio is entry 2
+  int Ratio_Neg = 0;       // 1 when Ratio was given negative
+  float Bkpos = 40.0f, Wdt = 8.0f, Cthm = 0.91f, AsyLim = 0.0f, Rpolarz = 0.0f;
+  latx::barray1<float> muR = filled(2, 0.0f);           // muR and 2nd-muR
+  int Iabscor = 2;         // absorption-correction type
+  float Var_Counts_Factor = 1.0f;  // factor of the calculated variance of weighting scheme Iwg 1
+  // range line
+  float Thmin = 1.0f, Step = 0.02f, Thmax = 150.0f, PSD = 0.0f, Sent0 = 0.0f;
+  float Plot_Min = 0.0f, Plot_Max = 0.0f;  // plotted range
+  // pattern command lines
+  std::string Vary_Line = std::string(Name_Width, ' ');
+  std::string Fix_Line = std::string(Name_Width, ' ');
+  bool Has_Vary = false, Has_Fix = false;
+  // background and excluded regions
+  latx::barray1<float> Bck_Pos = filled(Max_Bck_Points, 0.0f);  // positions of the background points
+  bool Bck_Refined = false;
+  latx::barray1<float> Excl_Low = filled(Max_Excl_Regions, 0.0f);
+  latx::barray1<float> Excl_High = filled(Max_Excl_Regions, 0.0f);
+  float Excl_Margin = 0.0f;
+  // additional scattering factors, species k
+  latx::barray1<std::string> Sf_Name = blank_texts(Max_Sf_Species, 4);
+  latx::barray1<float> Sf_Re = filled(Max_Sf_Species, 0.0f);
+  latx::barray1<float> Sf_Im = filled(Max_Sf_Species, 0.0f);
+  latx::barray1<int> Sf_Type = filled(Max_Sf_Species, 0);
+  latx::barray1<int> Sf_Count = filled(Max_Sf_Species, 0);
+  latx::barray2<float> Sf_X = filled(Sf_Table_Points, Max_Sf_Species, 0.0f);
+  latx::barray2<float> Sf_Coef = filled(Sf_Table_Points, Max_Sf_Species, 0.0f);
+  latx::barray1<float> Sf_Tab_X = filled(Sf_Table_Points - 1, 0.0f);
+  latx::barray1<float> Sf_Tab_Y = filled(Sf_Table_Points - 1, 0.0f);
+  // global parameters and the background model
+  latx::barray1<float> Glb_Par = filled(Glb_Slots, 0.0f);
+  latx::barray1<float> Glb_Code = filled(Glb_Slots, 0.0f);
+  latx::barray1<int> Glb_Lcode = filled(Glb_Slots, 0);
+  int Patt_More = 0;
+  float Dtt1_Eff = 0.0f, Dtt2_Eff = 0.0f, Bank_2Theta = 0.0f, Dtt1t_Eff = 0.0f, Dtt2t_Eff = 0.0f;
+  int N_Add_Back = 0;
+  latx::barray1<std::string> Add_Back_Id = blank_texts(10, 9);
+  float Window_Fourier = 0.0f;
+};
+
+// Files and Laue settings of a pattern, kept from one job to the next.
+struct Pattern_Input_Type {
+  std::string Spr_File = std::string(Name_Width, ' ');  // profile-intensity file
+  int Laue_Sets = 0, Inc_Spect = 0, Abs_Model = 0, Det_Eff = 0;
+  float Delta_SinT_L = 0.0f;
+  float Lambda_min = 0.0f, Lambda_max = 0.0f, Lambda_norm = 0.0f;  // incident spectrum
+  std::string Histogram_File = std::string(80, ' ');
+  bool Laue_Multiphase = false;
+};
+
+// ---------------------------------------------------------------------- phases
+
+struct Dist_Restraint_Type {
+  std::string Dist_Label1 = std::string(4, ' '), Dist_Label2 = std::string(4, ' ');
+  int Dist_Int = 0;
+  vec3<float> Dist_Vec{};
+  float Dist_Value = 0.0f, Dist_Sigma = 0.0f;
+  int Dist_Atom1 = 0, Dist_Atom2 = 0;
+};
+
+struct Ang_Restraint_Type {
+  std::string Ang_Label1 = std::string(4, ' '), Ang_Label2 = std::string(4, ' '),
+              Ang_Label3 = std::string(4, ' ');
+  latx_math_3d::vec2<int> Ang_Int{};
+  matrix<float, 3, 2> Ang_Vec{};  // two vectors, one per column
+  float Ang_Value = 0.0f, Ang_Sigma = 0.0f;
+  int Ang_Atom1 = 0, Ang_Atom2 = 0, Ang_Atom3 = 0;
+};
+
+struct Mom_Restraint_Type {
+  std::string Mom_Key = std::string(2, ' ');
+  float Mom_Value = 0.0f;  // kept by the reset
+  float Mom_Sigma = 0.0f;
+};
+
+struct Phase_Type {
+  // header and command block
+  std::string Phase_Name = std::string(164, ' ');
+  latx::barray1<std::string> Cmd_Lines = blank_texts(Max_Cmd_Lines, 132);
+  int N_Cmd = 0;
+  int Nat = 0, Dis = 0, Ang = 0, Mom_Restr = 0, Jbt = 0, Isy = 0, Str = 0, Furth = 0, Nvk = 0, More = 0;
+  float ATZ = 0.0f;
+  int Jvi = 0, Jdi = 0, Hel = 0, Sol = 0, Mom = 0, Ter = 0, N_Domains = 0;
+  int Dom_Set = 0;  // magnetic-domain set of the phase, 1..3; 0 none
+  // space group and symmetry
+  std::string SpG_Symbol = std::string(20, ' ');
+  latx_crystallographic_symmetry::Space_Group_Type Space_Group;
+  int Nsym = 0, Cen = 0, Laue = 0, MagMat = 0, DepMat = 0, Ireps = 0, N_Bas = 0;
+  latx::barray1<std::string> Sym_Lines = blank_texts(Max_Sym_Lines, 256);
+  int N_Sym_Lines = 0;
+  mat3<float> Cell_Transform{};
+  vec3<float> Origin_Shift{};
+  // profile block of the phase
+  std::string Cell_Info = std::string(80, ' ');
+  int Strain_Model = 0, Size_Model = 0, Ext_Model = 0;
+  int Last_Prof_Slot = First_Further_Slot - 1;  // last slot of the further parameters
+  latx::barray1<std::string> Furth_Name =       // name of further parameter j, slot 97 + j
+      blank_texts(Prof_Slots, Further_Name_Width);
+  int ModS = 0;                                 // peak-shift model
+  latx::barray1<float> Shift_Axis = filled(4, 0.0f);
+  latx::barray2<int> Shift_Cond = filled(5, 10, 0);
+  latx::barray1<float> Size_Axis = filled(4, 0.0f);
+  latx::barray1<float> Strain_Axis = filled(4, 0.0f);
+  latx::barray2<int> Size_Cond_Hkl = filled(3, 10, 0);
+  latx::barray2<float> Size_Cond_N = filled(5, 10, 0.0f);
+  int Size_Cond_Zero = 0;
+  float Max_Amplitude = 2.0f;                   // of the symmetry-mode amplitudes
+  // propagation vectors, vector v and component 1..3
+  latx::barray2<float> PVK = filled(Max_Kvectors, 3, 0.0f);
+  latx::barray2<float> PVK_Code = filled(Max_Kvectors, 3, 0.0f);
+  latx::barray2<int> PVK_Lcode = filled(Max_Kvectors, 3, 0);
+  // soft restraints
+  latx::barray1<Dist_Restraint_Type> Dist_Restraints = latx::barray1<Dist_Restraint_Type>(Max_Soft_Restraints);
+  latx::barray1<Ang_Restraint_Type> Ang_Restraints = latx::barray1<Ang_Restraint_Type>(Max_Soft_Restraints);
+  latx::barray1<Mom_Restraint_Type> Mom_Restraints = latx::barray1<Mom_Restraint_Type>(Max_Soft_Restraints);
+  // bond-valence calculation
+  float Max_dst = Standard_Max_dst;  // first value of "! Max_dst(dist) (angles)  Bond-Valence Calc."
+  float Max_ang = 0.0f;  // second value of that line
+  std::string BVS_Key = std::string(3, ' ');
+  int N_cations = 0, N_anions = 0;
+  float Tolerance = 0.0f;
+  latx::barray1<std::string> Cation_Name = blank_texts(Max_Bvs_Ions, 4);
+  latx::barray1<std::string> Anion_Name = blank_texts(Max_Bvs_Ions, 4);
+};
+
+// One phase in one pattern.
+struct Phase_Pattern_Type {
+  int Cont = 0;            // 1: the phase contributes to the pattern
+  int Irf = 0, Npr = 0, Jtyp = 0, Nsp_Ref = 0, Ph_Shift = 0;
+  float Brind = 0.0f, RMua = 0.0f, RMub = 0.0f, RMuc = 0.0f;
+  matrix<float, 4, 5> PO_Axis{};  // preferred-orientation directions; direction 1 is Pr1, Pr2, Pr3
+  int naxes = 0, N_Int_steps = 0, Num_ScaleFact = 0;
+  std::string File_Hkl = std::string(Name_Width, ' ');
+  latx::barray1<float> Prof_Par = filled(Prof_Slots, 0.0f);
+  latx::barray1<float> Prof_Code = filled(Prof_Slots, 0.0f);
+  latx::barray1<int> Prof_Lcode = filled(Prof_Slots, 0);
+  latx::barray1<float> Cell_Par = filled(6, 0.0f);  // a, b, c, alpha, beta, gamma after the constraints
+};
+
+// ----------------------------------------------------------------------- atoms
+
+struct Atom_Type {
+  std::string Atom = std::string(6, ' ');  // label
+  std::string Typ = std::string(4, ' ');   // scattering-factor or form-factor keyword
+  latx::barray1<float> Atom_Par = filled(Atom_Slots, 0.0f);
+  latx::barray1<float> Atom_Code = filled(Atom_Slots, 0.0f);
+  latx::barray1<int> Atom_Lcode = filled(Atom_Slots, 0);
+  int In = 0, Fin = 0, N_t = 0, Spc = 0, Mag = 0, Vek = 0, Nki = 0;
+  std::string Atom_Comment = std::string(80, ' ');
+};
+
+// A magnetic-domain set: domain i's population (row 1) and chiral population (row 2).
+struct Mag_Domain_Type {
+  int N_Dom = 0;
+  bool Chiral = false, Twin = false, Full_Op = false;
+  latx::barray3<int> Dom_Rot = latx::barray3<int>(3, 3, Max_Domains);
+  latx::barray2<float> Dom_Tr = filled(3, Max_Domains, 0.0f);
+  latx::barray2<float> Pop = filled(2, Max_Domains, 0.0f);
+  latx::barray2<float> Pop_Code = filled(2, Max_Domains, 0.0f);
+  latx::barray2<float> Pop_Lcode = filled(2, Max_Domains, 0.0f);  // parameter numbers, held as reals
+};
+
+// ---------------------------------------------------------------- other tables
+
+struct Sash_Record_Type {
+  std::string kind = std::string(4, ' ');  // "ylmp" or "klj"
+  int N_Terms = 0;
+  latx::barray2<int> terms = filled(3, 12, 0);
+  mat3<float> frame{};
+};
+
+struct Orbital_Record_Type {
+  bool Local_Frame_By_Atoms = false;
+  std::string Local_Frame_Text = std::string(80, ' ');
+  std::array<int, 6> Orb_Ints{};
+  float Local_Angle = 0.0f;
+  vec3<float> Local_Axis{};
+};
+
+struct Form_Factor_Type {
+  int Sash_Count = 0;
+  latx::barray1<Sash_Record_Type> Sash = latx::barray1<Sash_Record_Type>(Max_Form_Records);
+  int Orbital_Count = 0;
+  latx::barray1<Orbital_Record_Type> Orbital = latx::barray1<Orbital_Record_Type>(Max_Form_Records);
+};
+
+// Intensity-correction tables consulted when a pattern's Cor is 1.
+struct Correction_Type {
+  latx::barray1<int> Cor_Switch = filled(Cor_Rows, 1);
+  latx::barray2<float> Cor_Table = filled(Cor_Points, Cor_Rows, 1.0f);
+};
+
+// Scratch of the calculations, cleared at the start of every job.
+struct Calculation_State_Type {
+  latx::barray1<float> Cell_Work = filled(6, 0.0f);  // a, b, c, alpha, beta, gamma
+  mat3<float> Metric_Coefficients{};                 // upper triangle: GR11, GR22, GR33, 2 GR12, 2 GR13, 2 GR23
+};
+
+// The cell record of each phase, stored the first time the phase is met in a job.
+struct Phase_Cells_Type {
+  latx::barray1<latx_crystal_metrics::Cell_Type> Phase_Cell = latx::barray1<latx_crystal_metrics::Cell_Type>(NPHT);
+  latx::barray1<bool> Phase_Cell_Set = filled(NPHT, false);
+};
+
+// ------------------------------------------------------------------- instances
+
+inline Head_Type Head;
+inline Job_Options_Type Job_Options;
+inline Search_Type Search;
+inline Sxtal_Type Sxtal;
+inline latx::barray1<Lin_Restraint_Type> Lin_Restraints = latx::barray1<Lin_Restraint_Type>(Max_Lin_Restraints);
+inline latx::barray1<Pattern_Type> Patterns = latx::barray1<Pattern_Type>(Max_Patterns);
+inline latx::barray1<Pattern_Input_Type> Pattern_Inputs = latx::barray1<Pattern_Input_Type>(Max_Patterns);
+inline latx::barray1<Phase_Type> Phases = latx::barray1<Phase_Type>(NPHT);
+inline latx::barray2<Phase_Pattern_Type> Phase_Patterns = latx::barray2<Phase_Pattern_Type>(NPHT, Max_Patterns);
+inline latx::barray1<Atom_Type> Atoms = latx::barray1<Atom_Type>(NATS);
+inline latx::barray1<Mag_Domain_Type> Mag_Domains = latx::barray1<Mag_Domain_Type>(Max_Dom_Sets);
+inline Form_Factor_Type Form_Factors;
+inline Correction_Type Corrections;
+inline Calculation_State_Type Calc;
+inline Phase_Cells_Type Cells;
+
+// The number of atoms of the phases before phase k: atom i of phase k is Atoms(Atom_Offset(k) + i).
+inline int Atom_Offset(int k) {
+  int offset = 0;
+  for (int j = 1; j < k && j <= NPHT; ++j)
+    if (Phases(j).Nat > 0) offset += Phases(j).Nat;
+  return offset;
+}
+
+}  // namespace control_model
+
+#endif

@@ -1,0 +1,63 @@
+// Message lines, answers, stops and the run clock of the refinement program:
+// the routines that every part of the program reports through.
+//
+// Each build of the program has its own layer under these names: the console
+// build (refinement_console) writes message lines as records of the current
+// message unit and reads answers from standard input; the graphical build
+// shows them in its text window and message boxes. A program chooses its layer
+// by setting its target property REFINEMENT_MESSAGE_LAYER to that library
+// (refinement_message_layer in refinement/CMakeLists.txt); every library that
+// includes this header then links the layer of the program being built.
+//
+// A stop ends the program as a failed run: Stop_Program. The orderly end of a
+// program is not a stop: its main program writes the last line with
+// Put_Message and returns 0.
+#ifndef RUN_MESSAGES_H
+#define RUN_MESSAGES_H
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace run_messages {
+
+// A date-time stamp: year, month, day, offset from universal time in minutes,
+// hour, minute, second, millisecond (local time).
+using Date_Time_Stamp = std::array<int, 8>;
+
+// ---------------------------------------------------------------- module state
+
+inline constexpr int Screen_Unit = 6;  // standard output, or the text window of the graphical build
+
+inline int Message_Unit = Screen_Unit;  // the current message unit: 6, or an open text unit (34: the log)
+inline Date_Time_Stamp Date_Time_Values{};  // the latest date stamp of the run
+inline Date_Time_Stamp Run_Clock_Start_Values{};  // the stamp taken when the run clock was started
+
+// ------------------------------------------------------- routines of each build
+
+// Writes one message line to the current message unit.
+void Put_Message(std::string_view text);
+// Writes one message line with the integer (mode 1), the real (2), both (3) or neither.
+void Put_Message_Values(std::string_view text, int ival, float rval, int mode);
+// Shows the text; a non-zero stop then ends the program (Stop_Program).
+void Stop_Warning(std::string_view text, int stop);
+// Fills the answer, over its width, with a line typed by the user (blank when none can be asked).
+void Read_Answer(std::string& answer);
+// Mode 1 starts the run clock; mode 2 writes the time since then; other modes do nothing.
+void Write_Cpu_Time(int mode);
+
+// ---------------------------------------------------------- shared by the builds
+
+// Ends the program as a failed run (exit status 1). The message unit, when it
+// is a file (the log), is closed and keeps what it holds; every other open unit
+// is left as it is, so a file that the run was replacing keeps its old contents.
+[[noreturn]] void Stop_Program();
+// The current local date and time as a stamp.
+Date_Time_Stamp Read_Date_Time();
+// Wall-clock seconds from one stamp to a later one, across midnight, month and
+// year ends and changes of the offset from universal time.
+float Run_Clock_Seconds(const Date_Time_Stamp& start, const Date_Time_Stamp& end);
+
+}  // namespace run_messages
+
+#endif

@@ -1,0 +1,209 @@
+// Allocation and release of the work arrays of a run.
+#include "work_arrays.h"
+
+#include <algorithm>
+#include <new>
+
+#include "run_dimensions.h"
+#include "run_messages.h"
+#include "runtime_format.h"
+
+namespace work_arrays {
+
+namespace {
+
+using latx::bounds;
+using run_dimensions::MaxOVERL;
+using run_dimensions::MaxPARAM;
+using run_dimensions::MaxPOINT;
+using run_dimensions::MaxREFLX;
+
+// Element sizes in bytes, as the estimate counts them.
+constexpr std::int64_t Real = 4, Integer = 4, Logical = 4, Complex = 8, Character = 1;
+constexpr std::int64_t Weighting = Logical + 6 * Real;
+
+std::int64_t run_bytes = 0;  // bytes of the work arrays of this run
+
+int extent(int n) { return std::max(n, 0); }
+
+// Bytes of an array of the bounds, or -1 when the size passes the ceiling.
+template <class... B>
+std::int64_t byte_size(std::int64_t element, B... b) {
+  std::int64_t bytes = element;
+  for (const bounds& d : {bounds(b)...}) {
+    const std::int64_t n = d.extent();
+    if (n != 0 && bytes > Work_Array_Ceiling / n) return -1;
+    bytes *= n;
+  }
+  return bytes;
+}
+
+// Allocates one array with the bounds and adds its bytes to the estimate; an
+// array already allocated, too large or refused by the system ends the program.
+template <class T, int Rank, class... B>
+void allocate(std::string_view name, latx::bounded_array<T, Rank>& a, std::int64_t element, B... b) {
+  const std::int64_t bytes = byte_size(element, b...);
+  if (a.allocated() || bytes < 0 || bytes > Work_Array_Ceiling - run_bytes) Allocation_Error(name, Memory_Estimate);
+  try {
+    a.allocate(bounds(b)...);
+  } catch (const std::bad_alloc&) {
+    Allocation_Error(name, Memory_Estimate);
+  }
+  run_bytes += bytes;
+  Memory_Estimate += bytes;
+}
+
+bounds from_1(int n) { return {1, extent(n)}; }
+
+template <class T, int Rank>
+void free_array(latx::bounded_array<T, Rank>& a) {
+  if (a.allocated()) a.deallocate();
+}
+
+}  // namespace
+
+void Allocate_Work_Arrays() {
+  const bounds par = from_1(MaxPARAM), par0{0, MaxPARAM < 0 ? -1 : MaxPARAM};
+  const bounds ovl = from_1(MaxOVERL), refl = from_1(MaxREFLX), point = from_1(MaxPOINT);
+  const bounds patt = from_1(run_dimensions::NPATT);
+  run_bytes = 0;
+
+  allocate("NAMPAR", NAMPAR, Name_Width * Character, par);
+  NAMPAR.fill(std::string(Name_Width, ' '));
+  allocate("ILI", ILI, Integer, par);
+  allocate("NUMPAR", NUMPAR, Integer, par);
+  allocate("JPOUT", JPOUT, Integer, par);
+  allocate("IANA", IANA, Integer, par);
+  allocate("SHF", SHF, Real, par);
+  allocate("VLIM1", VLIM1, Real, par);
+  allocate("VLIM2", VLIM2, Real, par);
+  allocate("VL_Ch", VL_Ch, Logical, par);
+  allocate("DERIV", DERIV, Real, par);
+  allocate("VX", VX, Real, par);
+  allocate("DVX", DVX, Real, par);
+  allocate("VALX", VALX, Real, par0);
+  allocate("SVALX", SVALX, Real, par0);
+  allocate("RJAC", RJAC, Real, par, par);
+
+  allocate("TANN", TANN, Real, ovl);
+  allocate("TANN2", TANN2, Real, ovl);
+  allocate("HSS", HSS, Real, ovl);
+  allocate("DERSTO", DERSTO, Real, ovl, par);
+  allocate("SOLUC", SOLUC, Real, par, from_1(run_dimensions::Max_Solutions));
+
+  allocate("SPEC_REF", SPEC_REF, Logical, refl, patt);
+  allocate("IREFS", IREFS, Integer, refl, patt);
+  allocate("extraSXinfo", extraSXinfo, Sx_Info_Width * Character, refl, patt);
+  extraSXinfo.fill(std::string(Sx_Info_Width, ' '));
+  allocate("WGHT", WGHT, Weighting, patt);
+  allocate("MLT", MLT, Integer, refl, patt);
+  allocate("ICOD", ICOD, Integer, refl, patt);
+  allocate("IHKL", IHKL, Integer, refl, patt);
+  allocate("Code_ph", Code_ph, Character, refl, from_1(Code_ph_Length));
+  allocate("FF", FF, Real, refl, patt);
+  allocate("FHASEN", FHASEN, Real, refl, patt);
+  allocate("HALFL", HALFL, Real, refl, patt);
+  allocate("HALFG", HALFG, Real, refl, patt);
+  allocate("GAM", GAM, Real, refl, patt);
+  allocate("GGI", GGI, Real, refl, patt);
+  allocate("CCI", CCI, Real, refl, patt);
+  allocate("ALFI", ALFI, Real, refl, patt);
+  allocate("BETI", BETI, Real, refl, patt);
+  allocate("SL_I", SL_I, Real, refl, patt);
+  allocate("DL_I", DL_I, Real, refl, patt);
+  allocate("ASFA", ASFA, Real, refl, patt);
+  allocate("BSFA", BSFA, Real, refl, patt);
+  allocate("FOBS", FOBS, Real, refl, patt);
+  allocate("SIGM", SIGM, Real, refl, patt);
+  allocate("CORR", CORR, Real, refl, patt);
+  allocate("REFS", REFS, Real, refl, from_1(6), patt);
+  allocate("Mhv", Mhv, Complex, from_1(3), refl);
+
+  allocate("TXV", TXV, Real, point, patt);
+  allocate("Y", Y, Real, point, patt);
+  allocate("VAR", VAR, Real, point, from_1(std::max(run_dimensions::NPATT, 2)));
+  allocate("YC", YC, Real, point, patt);
+  allocate("BK", BK, Real, point, patt);
+  allocate("KR", KR, Integer, point, patt);
+  allocate("IWW", IWW, Integer, point, patt);
+  Work_Arrays_Allocated = true;
+}
+
+void Deallocate_Work_Arrays() {
+  free_array(NAMPAR);
+  free_array(ILI);
+  free_array(NUMPAR);
+  free_array(JPOUT);
+  free_array(IANA);
+  free_array(SHF);
+  free_array(VLIM1);
+  free_array(VLIM2);
+  free_array(VL_Ch);
+  free_array(DERIV);
+  free_array(VX);
+  free_array(DVX);
+  free_array(VALX);
+  free_array(SVALX);
+  free_array(RJAC);
+  free_array(TANN);
+  free_array(TANN2);
+  free_array(HSS);
+  free_array(DERSTO);
+  free_array(SOLUC);
+  free_array(SPEC_REF);
+  free_array(IREFS);
+  free_array(extraSXinfo);
+  free_array(MLT);
+  free_array(ICOD);
+  free_array(IHKL);
+  free_array(Code_ph);
+  free_array(FF);
+  free_array(FHASEN);
+  free_array(HALFL);
+  free_array(HALFG);
+  free_array(GAM);
+  free_array(GGI);
+  free_array(CCI);
+  free_array(ALFI);
+  free_array(BETI);
+  free_array(SL_I);
+  free_array(DL_I);
+  free_array(ASFA);
+  free_array(BSFA);
+  free_array(FOBS);
+  free_array(SIGM);
+  free_array(CORR);
+  free_array(REFS);
+  free_array(Mhv);
+  free_array(TXV);
+  free_array(Y);
+  free_array(VAR);
+  free_array(YC);
+  free_array(BK);
+  free_array(KR);
+  free_array(IWW);
+  free_array(WGHT);
+  run_bytes = 0;
+  Work_Arrays_Allocated = false;
+}
+
+void Allocate_Sa_Profile() {
+  if (Y.allocated()) {
+    const std::int64_t bytes = Real * std::int64_t(Y.size());
+    Y.deallocate();
+    run_bytes -= bytes;
+    Memory_Estimate -= bytes;
+  }
+  allocate("Y_SimAnneal", Y, Real, from_1(MaxPOINT), from_1(2));
+}
+
+void Allocation_Error(std::string_view name, std::int64_t estimate) {
+  run_messages::Put_Message(runtime_format::format_line("(a,a)", " => Error allocating ", name));
+  run_messages::Put_Message(
+      runtime_format::format_line("(a,i10,a)", "    Already allocated memory: ", estimate, " bytes"));
+  run_messages::Put_Message("    Deallocation of memory and stop proceeds");
+  Deallocate_Work_Arrays();
+  run_messages::Stop_Program();
+}
+
+}  // namespace work_arrays

@@ -1,0 +1,120 @@
+// The work arrays of a refinement run: the 53 arrays whose size the user
+// controls through the dimension file (and the number of patterns), allocated
+// at the start of every run and freed at the start of the next.
+//
+// Extents: every extent is its source or 0, whichever is larger, so a negative
+// limit gives an empty dimension; VALX and SVALX run from 0 to MaxPARAM; VAR
+// has at least 2 columns. Reals are 32-bit, as the arrays hold them.
+//
+// Allocation never asks for more than Work_Array_Ceiling bytes in one run: an
+// array that would pass it, or whose size cannot be represented, counts as an
+// allocation that failed. A failed allocation reports the array, frees every
+// work array and ends the program (Allocation_Error).
+#ifndef WORK_ARRAYS_H
+#define WORK_ARRAYS_H
+
+#include <complex>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "latx_bounded_array.h"
+
+namespace work_arrays {
+
+// The "WGHT" line of a pattern.
+struct Weighting_Record {
+  bool Wght_Refine = false;                                     // the weighting coefficients are refined
+  latx::barray1<float> Wght_Coef = latx::barray1<float>(6);     // the six coefficients of the line
+};
+
+inline constexpr int Name_Width = 20;        // NAMPAR
+inline constexpr int Sx_Info_Width = 60;     // extraSXinfo
+inline constexpr std::int64_t Static_Memory = 97726916;  // estimate of the static data, in bytes
+inline constexpr std::int64_t Work_Array_Ceiling = std::int64_t{1} << 32;  // bytes of one run's work arrays
+
+// ---------------------------------------------------------------- module state
+
+inline int Code_ph_Length = 80;  // characters per reflection of Code_ph (7 in the editor and converter)
+inline std::int64_t Memory_Estimate = Static_Memory;  // bytes in use; the allocating routines add to it
+inline bool Work_Arrays_Allocated = false;  // true between Allocate_ and Deallocate_Work_Arrays
+
+// ---------------------------------------------------------------- per refined parameter
+
+inline latx::barray1<std::string> NAMPAR;  // name of each refined parameter, 20 characters
+inline latx::barray1<int> ILI;             // parameter limited by entry i of the limits list
+inline latx::barray1<int> NUMPAR;          // 1 for a parameter with an entry in the limits list
+inline latx::barray1<int> JPOUT;           // boundary condition of entry i of the limits list
+inline latx::barray1<int> IANA;            // per-parameter flag of the global searches
+inline latx::barray1<float> SHF;           // per-parameter real of the global searches
+inline latx::barray1<float> VLIM1;         // lower limit of each parameter
+inline latx::barray1<float> VLIM2;         // upper limit of each parameter
+inline latx::barray1<bool> VL_Ch;          // per-parameter flag of the run set-up and the writer
+inline latx::barray1<float> DERIV;         // derivative of the value being calculated
+inline latx::barray1<float> VX;            // right-hand side of the normal equations
+inline latx::barray1<float> DVX;           // step of entry i of the limits list
+inline latx::barray1<float> VALX;          // value of each refined parameter, 0..MaxPARAM
+inline latx::barray1<float> SVALX;         // its standard deviation, 0..MaxPARAM
+inline latx::barray2<float> RJAC;          // normal-equations matrix, MaxPARAM x MaxPARAM
+
+// ---------------------------------------------------------------- per contributing reflection
+
+inline latx::barray1<float> TANN;    // tangent of the Bragg angle
+inline latx::barray1<float> TANN2;   // kept by the profile calculation
+inline latx::barray1<float> HSS;     // kept by the profile calculation
+inline latx::barray2<float> DERSTO;  // derivatives, MaxOVERL x MaxPARAM
+inline latx::barray2<float> SOLUC;   // best solutions of the global searches, MaxPARAM x 10
+
+// ---------------------------------------------------------------- per reflection and pattern
+
+inline latx::barray2<bool> SPEC_REF;            // flag set by the reflection lists
+inline latx::barray2<int> IREFS;                // packed code of each reflection
+inline latx::barray2<std::string> extraSXinfo;  // rest of a single-crystal reflection line, 60 characters
+inline latx::barray1<Weighting_Record> WGHT;    // the "WGHT" line of each pattern
+inline latx::barray2<int> MLT;                  // multiplicity
+inline latx::barray2<int> ICOD;                 // set by the reflection-list and intensity readers
+inline latx::barray2<int> IHKL;                 // set by the reflection-list and intensity readers
+inline latx::barray2<char> Code_ph;             // MaxREFLX x Code_ph_Length characters (Laue input)
+inline latx::barray2<float> FF;                 // squared structure factor
+inline latx::barray2<float> FHASEN;             // phase of the structure factor
+inline latx::barray2<float> HALFL;              // half width, L
+inline latx::barray2<float> HALFG;              // half width, G
+inline latx::barray2<float> GAM;                // peak-shape quantity
+inline latx::barray2<float> GGI;                // instrumental peak-shape quantity
+inline latx::barray2<float> CCI;                // instrumental peak-shape quantity
+inline latx::barray2<float> ALFI;               // time-of-flight instrumental quantity
+inline latx::barray2<float> BETI;               // time-of-flight instrumental quantity
+inline latx::barray2<float> SL_I;               // asymmetry S_L
+inline latx::barray2<float> DL_I;               // asymmetry D_L
+inline latx::barray2<float> ASFA;               // real part A of the structure factor
+inline latx::barray2<float> BSFA;               // imaginary part B of the structure factor
+inline latx::barray2<float> FOBS;               // observed intensity
+inline latx::barray2<float> SIGM;               // standard deviation of FOBS
+inline latx::barray2<float> CORR;               // intensity correction factor
+inline latx::barray3<float> REFS;               // six reals per reflection, MaxREFLX x 6 x NPATT
+inline latx::barray2<std::complex<float>> Mhv;  // three complex components per reflection, 3 x MaxREFLX
+
+// ---------------------------------------------------------------- per point and pattern
+
+inline latx::barray2<float> TXV;  // scattering variable
+inline latx::barray2<float> Y;    // observed intensity (2 columns in a simulated-annealing job)
+inline latx::barray2<float> VAR;  // variance of the observed intensity
+inline latx::barray2<float> YC;   // calculated intensity
+inline latx::barray2<float> BK;   // background
+inline latx::barray2<int> KR;     // a contributing reflection of each point
+inline latx::barray2<int> IWW;    // integer weight factor
+
+// ------------------------------------------------------------------ routines
+
+// Allocates the 53 arrays in order from the dimension limits and NPATT.
+void Allocate_Work_Arrays();
+// Frees every work array that is allocated.
+void Deallocate_Work_Arrays();
+// Gives Y two columns for a simulated-annealing job.
+void Allocate_Sa_Profile();
+// Reports the array that could not be allocated, frees everything and ends the program.
+[[noreturn]] void Allocation_Error(std::string_view name, std::int64_t estimate);
+
+}  // namespace work_arrays
+
+#endif
