@@ -33,6 +33,7 @@ constexpr int Mode_Slot_Offset = cm::First_Further_Slot - 1;  // amplitude m is 
 
 sfi::atom_scratch scratch;
 sfi::operator_terms ops;
+std::array<double, sfi::Max_Operators> turns, sines, cosines;  // phases of an atom's operators
 latx::barray1<float> dgr(cm::Atom_Slots), dgi(cm::Atom_Slots);
 
 // The operators of an atom: In..Fin when both are given (operator 1 first
@@ -141,6 +142,13 @@ void nuclear_structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
   scratch.reset(Nat);
   sfi::phase_sums sums;
   std::array<int, sfi::Max_Operators> list;
+  std::array<sfi::amplitude, ss::N_SPE + 1> species{};  // the amplitude of each species, once per call
+  std::array<bool, ss::N_SPE + 1> known{};
+  auto amplitude_of = [&](int sp) {
+    if (sp < 1 || sp > ss::N_SPE) return sfi::species_amplitude(sp, Ipat, Ss, electron);
+    if (!known[sp]) species[sp] = sfi::species_amplitude(sp, Ipat, Ss, electron), known[sp] = true;
+    return species[sp];
+  };
   for (int j = 1; j <= Nat; ++j) {
     const int g = Iat0 + j;
     const cm::Atom_Type& atom = cm::Atoms(g);
@@ -150,7 +158,7 @@ void nuclear_structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
                                           : std::array<double, 3>{P(1), P(2), P(3)};
     const double Tiso = std::exp(-P(4) * static_cast<double>(Ss));
     const int sp = ss::ATOM_SPE(g, Ipat);
-    const sfi::amplitude amp = sfi::species_amplitude(sp, Ipat, Ss, electron);
+    const sfi::amplitude amp = amplitude_of(sp);
     sfi::atom_sums a;
     a.Pu = amp.f * Tiso, a.Qu = amp.fpp * Tiso;
     a.P = a.Pu * P(5), a.Q = a.Qu * P(5);
@@ -175,9 +183,13 @@ void nuclear_structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
     const bool sash = object && lsu::fit_width(atom.Typ, 4) == "SASH";
     const int nops = atom_operators(atom, Nsym, list);
     for (int idx = 0; idx < nops; ++idx) {
+      const vec3<double>& hr = ops.hr[list[idx]];
+      turns[idx] = hr[0] * x[0] + hr[1] * x[1] + hr[2] * x[2] + ops.ht[list[idx]];
+    }
+    sfi::sincos_cycles(turns.data(), sines.data(), cosines.data(), nops);
+    for (int idx = 0; idx < nops; ++idx) {
       const int k = list[idx];
       const vec3<double>& hr = ops.hr[k];
-      const double phi = sfi::twopi * (hr[0] * x[0] + hr[1] * x[1] + hr[2] * x[2]) + ops.ht[k];
       const double T = aniso ? sfi::anisotropic_factor(beta, ops.hh[k]) : 1.0;
       double gr = 1.0, gi = 0.0;
       if (object) {
@@ -191,7 +203,7 @@ void nuclear_structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
           ffo::Object_Form_Factor(Ipat, Iph, sp, g, Ss, hrf, fr, fi, dr, di);
         gr = fr, gi = fi;
       }
-      const double Tc = T * std::cos(phi), Ts = T * std::sin(phi);
+      const double Tc = T * cosines[idx], Ts = T * sines[idx];
       a.C1 += gr * Tc, a.C2 += gi * Tc;
       if (acentric) a.S1 += gr * Ts, a.S2 += gi * Ts;
       for (std::size_t s = first; s < last; ++s) {
@@ -286,12 +298,13 @@ void Sym_Modes_Structure_Factor_Value(int Ipat, int Ilast, int Iref, int Iph, in
     double Aj = 0.0, Bj = 0.0;
     for (int k = 0; k < ops.n; ++k) {
       const vec3<double>& hr = ops.hr[k];
-      const double phi = sfi::twopi * (hr[0] * cm::Calc.SIM_POS(1, g) + hr[1] * cm::Calc.SIM_POS(2, g) +
-                                       hr[2] * cm::Calc.SIM_POS(3, g)) +
-                         ops.ht[k];
+      double sine, cosine;
+      sfi::sincos_cycles(hr[0] * cm::Calc.SIM_POS(1, g) + hr[1] * cm::Calc.SIM_POS(2, g) +
+                             hr[2] * cm::Calc.SIM_POS(3, g) + ops.ht[k],
+                         sine, cosine);
       const double T = sfi::anisotropic_factor(beta, ops.hh[k]);
-      Aj += T * std::cos(phi);
-      if (Cen == 1) Bj += T * std::sin(phi);
+      Aj += T * cosine;
+      if (Cen == 1) Bj += T * sine;
     }
     o += Aj * fj * w, v += Aj * fpp * w, f += Bj * fj * w, e += Bj * fpp * w;
   }

@@ -80,7 +80,8 @@ void Crystal_Structure_Factor_Real(int Ipat, int Iref, int Iph, int Nsym, int Na
     sfi::atom_sums a;
     for (int k = 0; k < ops.n; ++k) {
       const vec3<double>& hr = ops.hr[k];
-      const double phi = sfi::twopi * (hr[0] * P(1) + hr[1] * P(2) + hr[2] * P(3)) + ops.ht[k];
+      double sine, cosine;
+      sfi::sincos_cycles(hr[0] * P(1) + hr[1] * P(2) + hr[2] * P(3) + ops.ht[k], sine, cosine);
       const double T = sfi::anisotropic_factor(beta, ops.hh[k]);
       double gr = 1.0;
       if (object) {
@@ -91,7 +92,7 @@ void Crystal_Structure_Factor_Real(int Ipat, int Iref, int Iph, int Nsym, int Na
         gr = fr, amp.fpp = fi;
         for (std::size_t s = first; s < last; ++s) dfpp[j - 1][scratch.slots[s].slot] = dgi(scratch.slots[s].slot);
       }
-      const double Tc = T * std::cos(phi), Ts = T * std::sin(phi);
+      const double Tc = T * cosine, Ts = T * sine;
       a.C1 += gr * Tc;
       if (Cen == 1) a.S1 += gr * Ts;
       for (std::size_t s = first; s < last; ++s) {

@@ -151,9 +151,10 @@ void Magnetic_Ff_Structure_Factor(int Ipat, int Iref, int Iph, int Nat, int Iat0
     const bool betas = derivatives && atom.N_t >= 2;
     for (int k = 0; k < ops.n; ++k) {
       const vec3<double>& hr = ops.hr[k];
-      const double phi = sfi::twopi * (hr[0] * x[0] + hr[1] * x[1] + hr[2] * x[2]) + ops.ht[k];
+      double sine, cosine;
+      sfi::sincos_cycles(hr[0] * x[0] + hr[1] * x[1] + hr[2] * x[2] + ops.ht[k], sine, cosine);
       const double T = sfi::anisotropic_factor(beta, ops.hh[k]);
-      const double Tc = T * std::cos(phi), Ts = T * std::sin(phi);
+      const double Tc = T * cosine, Ts = T * sine;
       a.nuclear.C1 += Tc;
       if (acentric) a.nuclear.S1 += Ts;
       if (a.magnetic) {

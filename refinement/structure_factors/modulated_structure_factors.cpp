@@ -223,7 +223,7 @@ void Modulated_Structure_Factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, 
         w.k = kvector(Iph, atom.Dvek(n));
         w.first_slot = First_Wave_Slot + Wave_Slots * (n - 1);
       }
-      const double site = twopi * (hr[0] * x[0] + hr[1] * x[1] + hr[2] * x[2]) + ops.ht[s - 1];
+      const double site = twopi * (hr[0] * x[0] + hr[1] * x[1] + hr[2] * x[2] + ops.ht[s - 1]);
       const double tr = T * gr * norm, ti = T * gi * norm, tn = T * norm;
       // One term of phase Phi, its positions entering with the sign psign.
       auto add_term = [&](double Phi, double psign, const std::array<std::array<double, Wave_Slots>, cm::Max_Mod_Waves>& d) {

@@ -43,18 +43,41 @@ struct amplitude {
 amplitude species_amplitude(int sp, int Ipat, double Ss, bool electron);
 
 // The scattering vector h rotated by each operator: h' = h R, the phase
-// 2 pi h.t of the translation and the six products of the anisotropic form
+// h.t of the translation in cycles and the six products of the anisotropic form
 // (h'1^2, h'2^2, h'3^2, 2 h'1 h'2, 2 h'1 h'3, 2 h'2 h'3).
 struct operator_terms {
   int n = 0;
   std::array<vec3<double>, Max_Operators> hr{};
-  std::array<double, Max_Operators> ht{};
+  std::array<double, Max_Operators> ht{};  // cycles
   std::array<std::array<double, 6>, Max_Operators> hh{};
   void set(int k, const vec3<double>& h, const latx_math_3d::mat3<int>& R, const vec3<float>& t);
 };
 // The terms of operators 1..Nsym of the space group.
 void rotate_scattering_vector(const vec3<double>& h, const latx_crystallographic_symmetry::Space_Group_Type& SpG,
                               int Nsym, operator_terms& ops);
+
+// sin and cos of 2 pi t for a phase t in cycles: t reduced to [-1/2, 1/2] and
+// to an eighth of a turn, where the Taylor series to the 11th and 12th orders
+// are exact to 1e-11; the quarter turns q = -2..2 are put back by arithmetic
+// alone, without branches.
+inline void sincos_cycles(double t, double& s, double& c) {
+  constexpr double round_shift = 6755399441055744.0;  // 1.5 * 2^52: adding and taking it away rounds to an integer
+  t -= (t + round_shift) - round_shift;
+  const double q = (4.0 * t + round_shift) - round_shift;
+  const double a = twopi * (t - 0.25 * q), a2 = a * a;
+  const double sn =
+      a * (1.0 + a2 * (-1.0 / 6 + a2 * (1.0 / 120 + a2 * (-1.0 / 5040 + a2 * (1.0 / 362880 + a2 * (-1.0 / 39916800))))));
+  const double cs =
+      1.0 + a2 * (-0.5 + a2 * (1.0 / 24 + a2 * (-1.0 / 720 + a2 * (1.0 / 40320 + a2 * (-1.0 / 3628800 + a2 / 479001600)))));
+  const double r = q - 2.0 * ((0.5 * q + round_shift) - round_shift);
+  const double odd = r * r, even = 1.0 - odd;  // q = +-1, or q = 0, +-2
+  const double turn = 1.0 - 0.5 * q * q;       // of an even q: +1 for 0, -1 for +-2
+  s = odd * q * cs + even * turn * sn;
+  c = -odd * q * sn + even * turn * cs;
+}
+
+// sin and cos of 2 pi t(i), i = 0..n-1, four at a time.
+void sincos_cycles(const double* t, double* s, double* c, int n);
 
 // exp(-(beta11 h'1^2 + ... + 2 beta23 h'2 h'3)) for the six betas.
 inline double anisotropic_factor(const std::array<double, 6>& beta, const std::array<double, 6>& hh) {

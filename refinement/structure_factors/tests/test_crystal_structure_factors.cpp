@@ -15,6 +15,7 @@
 #include "crystal_structure_factors.h"
 #include "latx_reflections_utilities.h"
 #include "sf_test_support.h"
+#include "structure_factors_internal.h"
 
 namespace {
 
@@ -402,6 +403,28 @@ TEST_F(Crystal_Structure_Factor, AtomOrbitsOfEachAtom) {
   EXPECT_EQ(lines[0], "   ");
   EXPECT_EQ(lines[1], "   0.18820   0.25000   0.16700  Pb    Pb        ");
   EXPECT_EQ(lines.back().substr(32), "O     O3        ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Phase_Functions, SineAndCosineOfPhasesInCycles) {
+  namespace sfi = structure_factors_internal;
+  std::vector<double> t;
+  for (double base : {0.0, 0.125, 0.25, 0.375, 0.5, -0.125, -0.25, -0.5, 1000.37, -2718.2818, 3.0e6 + 0.1})
+    for (double d : {-1e-9, 0.0, 1e-9, 0.0371, -0.0913}) t.push_back(base + d);
+  std::vector<double> s(t.size()), c(t.size());
+  sfi::sincos_cycles(t.data(), s.data(), c.data(), static_cast<int>(t.size()));
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const double angle = 2.0 * pi * (t[i] - std::round(t[i]));
+    double s1, c1;
+    sfi::sincos_cycles(t[i], s1, c1);
+    EXPECT_NEAR(s[i], std::sin(angle), 1e-10) << t[i];
+    EXPECT_NEAR(c[i], std::cos(angle), 1e-10) << t[i];
+    EXPECT_EQ(s1, s[i]);
+    EXPECT_EQ(c1, c[i]);
+  }
 }
 
 }  // namespace

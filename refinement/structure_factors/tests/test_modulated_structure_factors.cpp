@@ -141,3 +141,27 @@ TEST_F(Modulated, DerivativesOfPositionsWavesAndDisplacements) {
 }
 
 }  // namespace
+
+namespace {
+
+class Modulated_Displacement : public Modulated {};
+
+TEST_F(Modulated_Displacement, DisplacementOfAnAtomInACell) {
+  const int g = build("P 1", {0.25f, 0.0f, 0.0f});
+  vec3<float> u{};
+  EXPECT_FALSE(mod::Modulated_Atom_Displacement(u, 1, g, 1, 3, 0, 0));
+  const latx::barray1<float>& P = cm::Atoms(g).Atom_Par;
+  const double psi = 2.0 * pi * (P(25) + 0.75);
+  const float edge[3] = {4.0f, 5.0f, 6.0f};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(u[i], (P(19 + i) * std::cos(psi) + P(22 + i) * std::sin(psi)) / edge[i], 1e-6) << i;
+  cm::Phases(1).Dep_Rot(1, 1) = -1;  // the negated identity
+  vec3<float> v{};
+  mod::Modulated_Atom_Displacement(v, 1, g, 1, 3, 0, 0);
+  EXPECT_NEAR(v[0], -u[0], 1e-7);
+  cm::Atoms(g).Nki = 0;
+  mod::Modulated_Atom_Displacement(v, 1, g, 1, 3, 0, 0);
+  EXPECT_EQ(v, (vec3<float>{0.0f, 0.0f, 0.0f}));
+}
+
+}  // namespace
