@@ -1,4 +1,4 @@
-// The pieces that the structure-factor routines share.
+// What the structure-factor routines share.
 #include "structure_factors_internal.h"
 
 #include <algorithm>
