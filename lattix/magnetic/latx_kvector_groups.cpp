@@ -139,10 +139,8 @@ void Group_K_As_SpaceGroup(const Group_K_Type& gk, Space_Group_Type& out) {
   const Space_Group_Type& g = gk.parent_group;
   std::vector<std::string> generators;
   out = Space_Group_Type{};
-  const int bound = g.Num_Red_Ops + (g.Centre_Kind != 1 ? 1 : 0);
   for (int i = 2; i <= std::min(gk.gk_op_count, max_positions); ++i) {
     const int position = gk.op_positions(i);
-    if (position > bound) break;
     if (position >= 1 && position <= static_cast<int>(g.SymopSymb.size())) generators.push_back(g.SymopSymb(position));
   }
   const char letter = g.Latt_Symb.empty() ? ' ' : g.Latt_Symb.front();
