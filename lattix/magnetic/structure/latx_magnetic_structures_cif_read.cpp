@@ -639,8 +639,10 @@ bool read_atom_types(const cif_loop& loop, mAtom_List_Type& am) {
     for (int i = 1; i <= am.natoms; ++i) {
       latx_atoms::mAtom_Record_Type& a = am.atoms(i);
       if (!lsu::equal_text(a.chem_symbol, w[0].text)) continue;
-      lsu::assign_text(a.scat_symbol, w[1].text);
-      if (w[1].text != ".") a.moment = 99.0f;
+      if (w[1].quoted || (w[1].text != "." && w[1].text != "?")) {
+        lsu::assign_text(a.scat_symbol, w[1].text);
+        a.moment = 99.0f;
+      }
     }
   }
   return true;

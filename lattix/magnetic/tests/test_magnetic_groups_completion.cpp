@@ -134,6 +134,10 @@ TEST(MagneticGroupCompletion, ListsThatDoNotRebuildAreErrors) {
   EXPECT_TRUE(mg::err_magnetic);
   EXPECT_EQ(message(mg::err_magnetic_mess),
             "Problem! the multiplicity has not been recovered, value of ng=2 (3 operators given)");
+  // A time inversion that the rest of the list contradicts (the mirror is -1 times the twofold axis).
+  completed({"x,y,z,+1", "-x,-y,-z,+1", "-x,y,-z,+1", "x,-y,z,-1"});
+  EXPECT_EQ(message(mg::err_magnetic_mess),
+            "The operators do not form a magnetic group: operator 4 (x,-y,z) is not among those it generates");
   // A list without the identity.
   completed({"-x,-y,z,+1", "x,y,-z,-1"});
   EXPECT_EQ(message(mg::err_magnetic_mess), "The identity is not among the operators of the magnetic group");
