@@ -215,9 +215,12 @@ void Magnetic_SpG_From_Symbol(std::string_view designation, std::string_view mod
                               std::optional<int> generator_count = std::nullopt,
                               std::optional<std::span<const std::string>> generators = std::nullopt);
 // Rebuilds a group held as its complete operator list (multiplicity of them):
-// centring and anti-centring translations, centre, reduced set, kind, the
-// list in canonical order and every operator text. A list that does not
-// rebuild to its own count is reported and raises the error state.
+// centring and anti-centring translations, centre (the inversion at the
+// origin without time reversal; other inversions stay in the reduced set of a
+// group without it), reduced set, kind, the list in canonical order and every
+// operator text in mx,my,mz letters. A list without the identity, one that
+// does not rebuild to its own count, or one holding an operator the rebuilt
+// list lacks raises the error state.
 void complete_magnetic_group(Magnetic_Space_Group_Type& group);
 // True when d is an integer vector (index 0) or differs by one from column
 // index of list(1..3, 1..count).

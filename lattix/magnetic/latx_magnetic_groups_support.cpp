@@ -1,6 +1,8 @@
 // Shared helpers of the magnetic-groups module: columns and free-format
 // numbers of texts, operator arithmetic and texts, magnetic operator texts,
 // and the closure of magnetic operators into a group.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "latx_crystallographic_symmetry.h"

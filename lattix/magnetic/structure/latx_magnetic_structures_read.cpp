@@ -96,14 +96,16 @@ bool locate(phase_reading& r, int first, int last) {
   return r.open != 0 && r.close != 0;
 }
 
-// Sizes the operator arrays and the atom list from the lines of the block.
+// Sizes the operator arrays and the atom list from the lines of the block:
+// room for the inverses, and for the longest run of "msym" lines after a "symm" line.
 void size_records(phase_reading& r) {
   int n = 0, m = 0;
   for (int k = r.open; k <= r.close; ++k) {
     if (!current_line(r, k).starts_with("symm")) continue;
     ++n;
     int run = 0;
-    for (int j = k + 1; j <= r.close && current_line(r, j).starts_with("msym"); ++j) ++run;
+    for (int j = k + 1; j < r.close && (comment_line(r, j) || current_line(r, j).starts_with("msym")); ++j)
+      if (!comment_line(r, j)) ++run;
     m = std::max(m, run);
   }
   Magnetic_Structure_Type& mgp = r.mgp;

@@ -239,6 +239,21 @@ TEST(MagneticCifWriter, IndependentParserReadsTheLoops) {
       "assert gemmi.cif.as_string(b.find_value('_space_group.magn_name_BNS'))==\\\"Fm'm'm\\\"\" " +
       path;
   EXPECT_EQ(std::system(check.c_str()), 0);
+
+  // The older-name file, written again: every loop with one row per operator, atom and moment.
+  const Magnetic_Crystal p = read(fixture("pnma_primed.mcif"));
+  ASSERT_FALSE(mg::err_magnetic);
+  const std::string generic =
+      "/usr/bin/python3 -c \"import gemmi,sys; b=gemmi.cif.read_file(sys.argv[1]).sole_block(); "
+      "assert len(b.find_loop('_space_group.magn_symop_operation_xyz'))==8; "
+      "assert list(b.find_loop('_atom_site_label'))==['Mn1','La1','O1','O2']; "
+      "assert list(b.find_loop('_atom_site_symmetry_multiplicity'))==['4','4','4','8']; "
+      "assert list(b.find_loop('_atom_site_moment_label'))==['Mn1']; "
+      "assert list(b.find_loop('_irrep_id'))==['mGM4+']; "
+      "assert list(b.find_loop('_atom_site_magnetic_moment_symmetry_constraints_mxmymz'))==['0,my,0']; "
+      "assert gemmi.cif.as_string(b.find_value('_magnetic_space_group_standard_setting'))=='yes'\" " +
+      written(p, "gemmi_pnma.mcif");
+  EXPECT_EQ(std::system(generic.c_str()), 0);
 }
 
 TEST(MagneticCifWriter, LinesOfTheFile) {

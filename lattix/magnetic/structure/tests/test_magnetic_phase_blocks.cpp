@@ -185,6 +185,18 @@ TEST(MagneticPhaseReader, BasisFunctionsShubnikovGroupFieldAndSphericalComponent
   EXPECT_EQ(p.am.atoms(1).fourier_count, 1);
 }
 
+TEST(MagneticPhaseReader, MagneticOperatorsAcrossCommentLines) {
+  const Phase p = read_block(lines_of({"mag_structure", "symm x,y,z", "msym u,v,w,0.0", "! second operator",
+                                       "msym -u,-v,-w,0.5", "symm -x,-y,z", "msym -u,-v,w,0.0",
+                                       "msym u,v,-w,0.5", "end_mag"}),
+                             0);
+  ASSERT_FALSE(mg::err_magnetic) << message();
+  EXPECT_EQ(p.mgp.mag_ops_per_op, 2);
+  EXPECT_EQ(p.mgp.reduced_op_count, 2);
+  EXPECT_FLOAT_EQ(p.mgp.mag_ops(1, 2).phase, 0.5f);
+  EXPECT_EQ(p.mgp.mag_ops(2, 2).rotation(3, 3), -1);
+}
+
 TEST(MagneticPhaseReader, BadBlocksRaiseTheirMessages) {
   struct bad_case {
     std::vector<std::string> body;
