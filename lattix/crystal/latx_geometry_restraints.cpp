@@ -45,9 +45,9 @@ std::string cif_code(const neighbour_ref& n, bool last) {
 }
 
 std::string value_text(float value, float sigma) {
-  std::string text(20, ' ');
+  std::string text;
   latx_string_utilities::setnum_std(value, sigma, text);
-  return text;
+  return latx_string_utilities::fit_width(text, 20);
 }
 
 // Total translation T = t + tau of a neighbour's operator.
