@@ -33,9 +33,9 @@ void store_line(std::vector<std::string>& list, const std::string& line) {
 
 // The symmetry code "_j" or "_j.klm" of the restraint lines, trimmed.
 std::string symmetry_code(const neighbour_ref& n) {
-  std::string code(8, ' ');
+  std::string code;
   latx_crystallographic_symmetry::write_symtrans_code(n.op, n.t, code);
-  return search::trim(code);
+  return code;
 }
 
 // The CIF code " jjj_klm" of a neighbour, with " ?" after it when last.

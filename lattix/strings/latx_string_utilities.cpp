@@ -30,12 +30,13 @@ std::string without_blanks(std::string_view text) {
 // Only occurrences that end within the trimmed text count, so that trailing
 // blanks never form a new occurrence. A replacement can form new occurrences
 // across its junction without end ("ab" by "bbaa" in "aab"), so the text grows
-// by at most growth_limit characters; warning tells when it stopped there.
+// at most to what replacing each of its characters would give, plus a margin;
+// warning tells when it stopped there.
 void replace_repeatedly(std::string& string, std::string_view substr, std::string_view repstr,
                         std::string& warning) {
-  constexpr std::size_t growth_limit = 65536;
+  constexpr std::size_t growth_margin = 1024;
   string = trim(string);
-  const std::size_t limit = string.size() + growth_limit;
+  const std::size_t limit = (string.size() + 1) * (repstr.size() + 1) + growth_margin;
   for (std::size_t p = string.find(substr); p != npos; p = string.find(substr)) {
     if (string.size() > limit) {
       set_text(warning, " => Warning! ... replacements stopped: the string grows without end");

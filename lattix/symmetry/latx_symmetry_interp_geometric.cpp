@@ -76,9 +76,9 @@ locus fixed_points(const mat3<int>& w, const vec3<float>& b) {
 }
 
 std::string locus_text(const locus& l) {
-  std::string text(80, ' ');
+  std::string text;
   get_string_resolv(l.particular, l.coefficients, l.free, text);
-  return latx_string_utilities::trim(text);
+  return latx_string_utilities::trim(latx_string_utilities::fit_width(text, 80));
 }
 
 std::string point_text(const vec3<float>& p) { return locus_text({p, {}, {}}); }

@@ -350,9 +350,9 @@ char new_lattice_letter(const Space_Group_Type& g, const setting_change& c, int 
 }
 
 std::string operator_text(const mat3<int>& r, const vec3<float>& t) {
-  std::string s(40, ' ');
+  std::string s;
   get_symsymbi(r, t, s);
-  return s;
+  return strings::fit_width(s, 40);
 }
 
 // The transformed reduced operators with integer rotations of elements -1, 0, 1.

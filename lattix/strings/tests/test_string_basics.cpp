@@ -153,15 +153,21 @@ TEST(Replace, BothMethods) {
   EXPECT_EQ(text, "abc");
 }
 
-// A replacement that keeps forming new occurrences across its junction stops
-// once the text has grown by 65536 characters, and says so.
+// A replacement that keeps forming new occurrences across its junction stops,
+// and says so; one that replaces every character of a long text does not.
 TEST(Replace, RunawayGrowthStopsWithAWarning) {
   std::string text = "aab";
   std::string warning;
   lsu::sstring_replace(text, "ab", "bbaa", warning);
   EXPECT_EQ(warning, " => Warning! ... replacements stopped: the string grows without end");
-  EXPECT_GT(text.size(), 65536u);
-  EXPECT_LE(text.size(), 65536u + 3u + 4u);
+  EXPECT_GT(text.size(), 1024u);
+  EXPECT_LT(text.size(), 2048u);
+
+  text = std::string(3000, 'a');
+  lsu::sstring_replace(text, "a", "bcd", warning);
+  EXPECT_EQ(warning, "");
+  EXPECT_EQ(text.size(), 9000u);
+  EXPECT_EQ(text.find('a'), std::string::npos);
 }
 
 TEST(Replace, LongPieceIsCutWithAWarning) {
