@@ -18,10 +18,13 @@
 //     the result without its trailing blanks, never cut, and empty only when
 //     the result is blank (set_text).
 //  3. The few routines whose behaviour depends on the caller's width say so in
-//     their comment and keep it: FindFMT and buildfmt stop with code 9 when the
-//     format does not fit the caller's text, getword and reading_lines cut or
-//     pad each element to its width (assign_text).
-// Texts a routine edits in place (ucase, the line of cutst) keep their width.
+//     their comment and keep it: FindFMT reads a line into the caller's line
+//     buffer, and it and buildfmt stop with code 9 when the format does not fit
+//     the caller's text; getword and reading_lines cut or pad each element to
+//     its width (assign_text).
+// A text a routine edits in place keeps its width when the edit cannot
+// lengthen it (ucase, lcase, the line of cutst); sstring_replace gives its text
+// back as long as the replacements make it.
 // Record fields keep the widths their types give them: code that fills a field
 // through a routine's output assigns the result into the field with
 // assign_text.
@@ -209,8 +212,9 @@ void init_findfmt(std::optional<int> n = {});
 // Adds n lines read by the caller to the line count.
 void inc_linenum(int n);
 // Reads the next data line into line (unit < 1: takes line) and builds its read format from
-// fields ("IIF3") in fmtstring, within the width the caller gives it: a format that does not
-// fit stops with code 9.
+// fields ("IIF3") in fmtstring. Both keep the widths the caller gives them: a line read is cut
+// or blank-padded to the width of line, and a format that does not fit fmtstring stops with
+// code 9.
 void FindFMT(int unit, std::string& line, std::string_view fields, std::string& fmtstring,
              std::optional<int> echo_unit = {});
 // Fills findfmt_messages from findfmt_error: the message, the line and a caret at position.

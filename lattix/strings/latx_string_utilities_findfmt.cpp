@@ -82,7 +82,7 @@ bool read_data_line(int unit, std::string& line, std::optional<int> echo_unit) {
       report_error(line, 0);
       return false;
     }
-    set_text(line, record);
+    assign_text(line, record);
     if (echo_unit && *echo_unit > 0) runtime_units::write_line(*echo_unit, trim(line));
     if (!is_blank(line) && line[0] != '!' && line[0] != '#') return true;
     ++findfmt_line;

@@ -262,7 +262,7 @@ void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, 
   n_elem = 0;
   for (std::string& e : elements) lsu::set_text(e, "");
   std::fill(units.begin(), units.end(), 0.0f);
-  std::string rest = blanks(line_width(lines));
+  std::string rest;
   lsu::read_key_strval(lines, n_ini, n_end, "SFAC", rest);
   if (!lsu::is_blank(rest)) {
     std::vector<std::string> words(elements.size(), blanks(line_width(lines)));

@@ -62,18 +62,6 @@ std::vector<mat3<int>> rotations_of(std::initializer_list<const char*> texts) {
 
 latx::barray2<float> no_vectors() { return latx::barray2<float>(3, 1); }
 
-// A line read by FindFMT from a file: the unit is opened and closed around the call.
-void findfmt_line_of_file(std::string& line) {
-  const std::string path = suite_testing::scratch_file("findfmt_line.txt");
-  std::ofstream(path) << "! comment\n   5   -3\n";
-  ASSERT_EQ(runtime_units::open(61, path, {.status = "old"}), 0);
-  std::string format(80, ' ');
-  lsu::init_findfmt();
-  lsu::FindFMT(61, line, "II", format);
-  runtime_units::close(61);
-  EXPECT_EQ(lsu::findfmt_error, 0);
-}
-
 cs::Space_Group_Type group(const char* symbol) {
   cs::Space_Group_Type g;
   cs::Set_SpaceGroup(symbol, g);
@@ -105,7 +93,6 @@ std::vector<output_case> cases() {
                  int first = 1;
                  lsu::read_key_str(lines_of({"Title  My Structure "}), first, 1, "title", t);
                }});
-  c.push_back({"FindFMT, the line read", rule::natural, 0, "   5   -3", findfmt_line_of_file});
   c.push_back({"getword, a word", rule::callers, 0, "CELL", [](std::string& t) {
                  std::vector<std::string> words(3, t);
                  int n = 0;
@@ -182,6 +169,13 @@ std::vector<output_case> cases() {
                  sf::Read_SHELX_Cont(lines_of({"SFAC O Fe"}), n, 1, count, elements);
                  t = elements[1];
                }});
+  c.push_back({"Get_Phases_CIF, a name", rule::natural, 0, "second", [](std::string& t) {
+                 std::vector<std::string> names(3, t);
+                 latx::barray2<int> ranges(2, 3);
+                 int n = 0;
+                 sf::Get_Phases_CIF(std::string(SUITE_TEST_DATA) + "/rutile.cif", n, names, ranges);
+                 t = names[1];
+               }});
   // Molecules.
   c.push_back({"Get_Formula_Atom_List", rule::natural, 0, "H2O1",
                [](std::string& t) { mc::Get_Formula_Atom_List(water(), t); }});
@@ -202,8 +196,9 @@ TEST(OutputTexts, EveryKindFollowsTheRule) {
       EXPECT_EQ(text, want) << c.routine << ", called with " << before.size() << " characters";
     }
   }
-  // FindFMT builds the format within the width the caller gives: a text too
-  // short for it stops with code 9, a wider one is blank-padded.
+  // FindFMT reads its line into the caller's line buffer and builds the format
+  // within the width the caller gives: a format text too short for it stops
+  // with code 9, a wider one is blank-padded.
   for (const std::string& before : held) {
     std::string line = "  12  3.5 abc";
     std::string format = before;
@@ -215,6 +210,19 @@ TEST(OutputTexts, EveryKindFollowsTheRule) {
       EXPECT_EQ(lsu::findfmt_error, 0);
       EXPECT_EQ(format, lsu::fit_width("(i4,f5.0,tr1,a3)", before.size()));
     }
+  }
+  const std::string path = suite_testing::scratch_file("findfmt_line.txt");
+  std::ofstream(path) << "! comment\n   5   -3\n";
+  for (const std::size_t width : {6, 20}) {
+    ASSERT_EQ(runtime_units::open(61, path, {.status = "old"}), 0);
+    std::string line(width, '?');
+    std::string format(80, ' ');
+    lsu::init_findfmt();
+    lsu::FindFMT(61, line, "II", format);
+    runtime_units::close(61);
+    EXPECT_EQ(lsu::findfmt_error, 0) << width;
+    EXPECT_EQ(line, lsu::fit_width("   5   -3", width));
+    EXPECT_EQ(lsu::trim(format), width == 6 ? "(i4,i1)" : "(i4,i5)");  // the cut line holds one number
   }
 }
 
