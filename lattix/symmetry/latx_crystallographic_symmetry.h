@@ -209,8 +209,8 @@ void check_symbol_hm(const latx::barray2<char>& Symbol);
 // codes: system_number 1 triclinic to 7 cubic (0 when stopped early);
 // centre_code 0 centric off the origin, 1 acentric, 2 centric at the origin;
 // lattice_number 1 to 8 for P, A, B, C, I, R, F, Z; lattice_symbol the
-// family letter and the lattice letter ("mC", 2 characters). They leave the lattice of the
-// group as the current lattice (latsym). Rotation kinds (axes_rotation): 1,
+// family letter and the lattice letter ("mC", 2 characters). They leave the
+// lattice of the group as the current lattice (latsym). Rotation kinds (axes_rotation): 1,
 // 2, 3, 4, 6 proper rotations, -1 inversion, -2 mirror, -3, -4, -6
 // rotoinversions, 0 no crystallographic rotation.
 
