@@ -44,7 +44,8 @@ def main():
     os.chdir(ROOT)
     libraries = {}
     for cmake in sorted(glob.glob('lattix/**/CMakeLists.txt', recursive=True) +
-                        glob.glob('platform/*/CMakeLists.txt')):
+                        glob.glob('platform/*/CMakeLists.txt') +
+                        glob.glob('tools/**/CMakeLists.txt', recursive=True)):
         match = LIBRARY.search(open(cmake).read())
         if match:
             deps = {d for d in (match.group(2) or '').split() if not EXTERNAL.match(d)}
@@ -67,7 +68,8 @@ def main():
             faults.append(f'{target}: declares {name} but includes none of its headers')
     faults += cycles({target: deps & set(libraries) for target, (_, deps) in libraries.items()})
     for path in sorted(glob.glob('lattix/**/*.cpp', recursive=True) + glob.glob('lattix/**/*.h', recursive=True) +
-                       glob.glob('platform/**/*.cpp', recursive=True) + glob.glob('platform/**/*.h', recursive=True)):
+                       glob.glob('platform/**/*.cpp', recursive=True) + glob.glob('platform/**/*.h', recursive=True) +
+                       glob.glob('tools/**/*.cpp', recursive=True) + glob.glob('tools/**/*.h', recursive=True)):
         for name in INCLUDE.findall(open(path, errors='replace').read()):
             if name.startswith('..'):
                 faults.append(f'{path}: relative include "{name}"')
