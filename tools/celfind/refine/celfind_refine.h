@@ -80,6 +80,9 @@ void REDUCED_CELL(float a, float b, float c, float alpha, float beta, float gamm
 // order of decreasing figure of merit.
 void WRITE_ORDERED_LISTING();
 
+// Writes the references block that closes the listing.
+void write_references();
+
 // Clears the solution store and the bookkeeping of the listing.
 void reset_solution_store();
 

@@ -222,13 +222,22 @@ void report_run_end() {
   write_listing("");
   write_listing(warning);
   write_listing("");
+  write_references();
+  TRAILER_LAST = listing_position() - 1;
+}
+
+}  // namespace celfind_refine::detail
+
+namespace celfind_refine {
+
+void write_references() {
+  using celfind_shared::write_listing;
   write_listing("");
   write_listing("        CELFIND04 : USEFUL REFERENCES");
   write_listing("        --------");
   write_listing("          * Indexing by successive dichotomy of the cell parameters, one crystal system at a time.");
   write_listing("          * Figure of merit M(N): de Wolff, J. Appl. Cryst. 1 (1968) 108.");
   write_listing("          * Figure of merit F(N): Smith and Snyder, J. Appl. Cryst. 12 (1979) 60.");
-  TRAILER_LAST = listing_position() - 1;
 }
 
-}  // namespace celfind_refine::detail
+}  // namespace celfind_refine

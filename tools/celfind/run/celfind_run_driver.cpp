@@ -111,15 +111,6 @@ bool final_table(const std::string& ucp, int& n_lines) {
   return true;
 }
 
-void references() {
-  write_listing("");
-  write_listing("        CELFIND04 : USEFUL REFERENCES");
-  write_listing("        --------");
-  write_listing("          * Indexing by successive dichotomy of the cell parameters, one crystal system at a time.");
-  write_listing("          * Figure of merit M(N): de Wolff, J. Appl. Cryst. 1 (1968) 108.");
-  write_listing("          * Figure of merit F(N): Smith and Snyder, J. Appl. Cryst. 12 (1979) 60.");
-}
-
 }  // namespace
 
 int indexing_main() {
@@ -171,7 +162,7 @@ int indexing_main() {
   write_screen_line("");
   write_screen_line(time_line);
   celfind_refine::TRAILER_FIRST = listing_position();
-  references();
+  celfind_refine::write_references();
   celfind_refine::TRAILER_LAST = listing_position() - 1;
   celfind_refine::WRITE_ORDERED_LISTING();
   runtime_units::close(CONDENSED_UNIT);

@@ -264,20 +264,18 @@ void scan_level(int L) {
     set_interval(d, X, lo, lo + w);
   };
   // A D link: false when it rejects the interval.
-  const auto d_link = [&](const tri_link& link, float lo, float hi, float& m) {
+  const auto d_link = [&](float lo, float hi) {
     set_interval(d, D, lo, hi);
-    m = std::min(std::fabs(lo), std::fabs(hi));
+    const float m = std::min(std::fabs(lo), std::fabs(hi));
     if (m > X_HI[D]) return false;
     set_interval(d, D, std::max(lo, -X_HI[D]), std::min(hi, X_HI[D]));
-    (void)link;
     return m * m < N * d.hi[A] * d.hi[B];
   };
   bool ended = false;  // level 1: the whole scan; later levels: the sub-domains of this level
   for (int ia = first(A); ia <= last(A) && !ended && !run_stopped; ++ia) {
     place(A, ia);
     if (const tri_link* link = find_link(D_FROM_A)) {
-      float m = 0;
-      if (!d_link(*link, d.lo[A] - link->q - link->delta, d.hi[A] - link->q + link->delta, m)) {
+      if (!d_link(d.lo[A] - link->q - link->delta, d.hi[A] - link->q + link->delta)) {
         if (d.lo[D] >= 0) ended = true;
         continue;
       }
@@ -303,15 +301,13 @@ void scan_level(int L) {
           ended = true;
           continue;
         }
-        float mm = 0;
-        if (!d_link(*link, lo, hi, mm)) continue;
+        if (!d_link(lo, hi)) continue;
       }
       if (const tri_link* link = find_link(D_FROM_AB)) {
         const float lo = link->q - d.hi[A] - d.hi[B] - link->delta, hi = link->q - d.lo[A] - d.lo[B] + link->delta;
         const float m = std::min(std::fabs(lo), std::fabs(hi));
         if (!((m <= X_HI[D] || hi > 0) && (m * m < N * d.hi[A] * d.hi[B] || hi > 0))) break;
-        float mm = 0;
-        if (!d_link(*link, lo, hi, mm)) continue;
+        if (!d_link(lo, hi)) continue;
       }
       for (int ic = first(C); ic <= last(C) && !ended && !run_stopped; ++ic) {
         place(C, ic);
@@ -391,7 +387,7 @@ void scan_level(int L) {
 
 void TRI_LEVEL_SCAN() {
   for (int X = A; X <= F; ++X)
-    if (static_cast<int>((X_HI[X] - X_LO[X]) / 0.0027f) < 0 && X_HI[X] - X_LO[X] <= -0.0027f) return;
+    if (static_cast<int>((X_HI[X] - X_LO[X]) / 0.0027f) < 0) return;
   scan_level(1);
 }
 
