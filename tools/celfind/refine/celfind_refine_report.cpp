@@ -210,7 +210,9 @@ void report_run_end() {
   write_listing(time_line);
   celfind_console::write_screen_line("");
   celfind_console::write_screen_line(time_line);
-  TRAILER_FIRST = listing_position();
+  // The ordered listing copies the closing text from three characters after
+  // the noted position: past the two empty lines, from the warning itself.
+  TRAILER_FIRST = listing_position() - 1;
   const std::vector<std::string> warning = format_records(
       "(/,10X,A,/,6X,A,I2,A,F5.2,A,I3,/,29X,A,/,29X,A)", "W A R N I N G   :",
       "THE NUMBER OF SOLUTIONS FOUND,WITH M(", N_SEARCH, ") .GT.", FOM_MIN, ", IS GREATER THAN ", max_solutions,

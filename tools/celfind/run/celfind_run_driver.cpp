@@ -161,7 +161,9 @@ int indexing_main() {
   write_listing(time_line);
   write_screen_line("");
   write_screen_line(time_line);
-  celfind_refine::TRAILER_FIRST = listing_position();
+  // The ordered listing copies the closing text from three characters after
+  // the noted position: from the empty line that opens the references.
+  celfind_refine::TRAILER_FIRST = listing_position() - 3;
   celfind_refine::write_references();
   celfind_refine::TRAILER_LAST = listing_position() - 1;
   celfind_refine::WRITE_ORDERED_LISTING();
