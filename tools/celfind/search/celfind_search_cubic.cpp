@@ -90,6 +90,7 @@ void CUBIC_LEVEL_GENERATE(float a_lo, float a_hi) {
 }
 
 void CUBIC_SEARCH(float a_start, float a_max, int n_domains) {
+  CAND_COPY_FLAG = true;  // trial cells come with their level-7 lists, whatever a triclinic search left
   N_SOL_SYSTEM = 0;
   for (int L = 1; L <= 7; ++L) ITER_COUNT(L) = 0;
   LAST_SOL(1) = 1000.0f;

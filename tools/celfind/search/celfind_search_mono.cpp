@@ -230,6 +230,7 @@ void MONO_FILTER(const mono_coefficients& co, int L) {
 
 void MONO_SEARCH(float a_start, int n_a, int n_b, float c_start, int n_c, float beta_max, float beta_min,
                  float b_start) {
+  CAND_COPY_FLAG = true;  // trial cells come with their level-7 lists, whatever a triclinic search left
   LAST_SOL(1) = LAST_SOL(2) = LAST_SOL(3) = 100.0f;
   LAST_BETA_RAD = 3.0f;
   for (int L = 1; L <= 7; ++L) ITER_COUNT(L) = 0;

@@ -112,6 +112,7 @@ void ORTHO_FILTER(int A_max, int A_min, int B_max, int B_min, int C_max, int C_m
 }
 
 void ORTHO_SEARCH(float a_start, float b_start, float c_start, int n_a, int n_b, int n_c) {
+  CAND_COPY_FLAG = true;  // trial cells come with their level-7 lists, whatever a triclinic search left
   N_SOL_SYSTEM = 0;
   for (int L = 1; L <= 7; ++L) ITER_COUNT(L) = 0;
   LAST_SOL(1) = LAST_SOL(2) = LAST_SOL(3) = 1000.0f;

@@ -113,6 +113,7 @@ void TH_LEVEL_FILTER(int coef_a_hi, int coef_a_lo, int coef_c_hi, int coef_c_lo,
 }
 
 void TETRA_HEXA_SEARCH(float p_start, int n_a, int n_c, int s) {
+  CAND_COPY_FLAG = true;  // trial cells come with their level-7 lists, whatever a triclinic search left
   N_SOL_SYSTEM = 0;
   for (int L = 1; L <= 7; ++L) ITER_COUNT(L) = 0;
   LAST_SOL(1) = LAST_SOL(3) = 1000.0f;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "celfind_refine.h"
 #include "celfind_search.h"
 #include "celfind_shared.h"
 #include "runtime_units.h"
@@ -116,6 +117,46 @@ TEST(CelfindSearch, EmptyCubicSearchReportsSevenZeros) {
   std::string zeros(12, ' ');
   for (int L = 1; L <= 7; ++L) zeros += "       0";
   EXPECT_EQ(text.str(), std::string(16, ' ') + "ITERATION NUMBER AT EACH DICHOTOMY LEVEL :\n" + zeros + "\n");
+}
+
+TEST(CelfindSearch, CubicSearchFindsItsCellAfterATriclinicSearch) {
+  // Lines of a primitive cubic cell a = 4.12 A (index sums 1..10 without 7).
+  const float a = 4.12f;
+  const int sums[] = {1, 2, 3, 4, 5, 6, 8, 9, 10};
+  job_settings = {};
+  observed_lines = {};
+  search_state = {};
+  HALF_WAVE = 1.540598f / 2;
+  TTH_TOL = 0.045f;
+  for (int i = 1; i <= 9; ++i) {
+    D_OBS(i) = a / std::sqrt(static_cast<float>(sums[i - 1]));
+    TTH_OBS(i) = 2 * std::asin(HALF_WAVE / D_OBS(i)) * RAD_TO_DEG;
+    D_ERR(i) = D_OBS(i) * DEG_TO_RAD * 0.015f / std::tan(TTH_OBS(i) / 2 * DEG_TO_RAD);
+    Q_OBS(i) = 1 / (D_OBS(i) * D_OBS(i));
+    Q_ERR(i) = 2 * D_ERR(i) / (D_OBS(i) * D_OBS(i) * D_OBS(i));
+    IQ_OBS(i) = static_cast<int>(1e8 * Q_OBS(i));
+    IQ_ERR(i) = static_cast<int>(1e8 * Q_ERR(i));
+  }
+  N_LINES = N_SEARCH = N_READ = 9;
+  QTOL_LAST_N = QTOL_LAST_ALL = 2 * Q_OBS(9) * TTH_TOL * DEG_TO_RAD / std::tan(TTH_OBS(9) / 2 * DEG_TO_RAD);
+  FOM_MIN = 10.0f;
+  VOL_SHELL_MIN = 0.0f;
+  VOL_SHELL_MAX = VOL_MAX_GLOBAL = 2500.0f;
+  runtime_units::open(OUT_UNIT, suite_testing::scratch_file("cubic.ind"), {.status = "replace"});
+  runtime_units::open(CONDENSED_UNIT, suite_testing::scratch_file("cubic.ucp"), {.status = "replace"});
+  reset_listing_position();
+  celfind_refine::reset_solution_store();
+  N_TRIALS = 0;
+  run_stopped = false;
+  CAND_COPY_FLAG = false;  // as a triclinic final stage leaves it
+  const float a_start = D_OBS(1) - D_ERR(1);
+  CUBIC_SEARCH(a_start, 25.0f, static_cast<int>((25.0f - a_start) / 0.4f + 1.0f));
+  runtime_units::close(OUT_UNIT);
+  runtime_units::close(CONDENSED_UNIT);
+  ASSERT_EQ(celfind_refine::N_STORED, 1);
+  EXPECT_NEAR(celfind_refine::STORED_CELL(1, 1), a, 2e-4f);
+  EXPECT_NEAR(VOL_MAX_GLOBAL, a * a * a, 0.1f);
+  celfind_refine::reset_solution_store();
 }
 
 }  // namespace
