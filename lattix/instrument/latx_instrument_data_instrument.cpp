@@ -31,18 +31,19 @@ bool is_comment(std::string_view adjusted) {
   return adjusted.empty() || adjusted[0] == ' ' || adjusted[0] == '!' || adjusted[0] == '#';
 }
 
-// The lines of the open instrument file as the formatter's record source,
-// each cut to the width of a keyword line.
+// The lines of the open instrument file: keyword lines, cut to their width,
+// and the value lines that follow UBMAT, the limit keywords and DET_ALPHAS as
+// the formatter's record source, whole (an efficiency row may be long).
 class instrument_lines {
  public:
   explicit instrument_lines(int unit)
-      : source_([unit](std::string& line) {
-          if (runtime_units::read_line(unit, line) != iostat_ok) return false;
-          if (line.size() > keyword_line_width) line.resize(keyword_line_width);
-          return true;
-        }) {}
+      : source_([unit](std::string& line) { return runtime_units::read_line(unit, line) == iostat_ok; }) {}
   const runtime_format::record_source& source() const { return source_; }
-  bool next(std::string& line) { return source_(line); }
+  bool next(std::string& line) {
+    if (!source_(line)) return false;
+    if (line.size() > keyword_line_width) line.resize(keyword_line_width);
+    return true;
+  }
 
  private:
   runtime_format::record_source source_;

@@ -59,10 +59,11 @@ struct numor_search {
 // a temporary file of the working directory that is renamed to target once the
 // archiver has succeeded. False, with nothing left behind, when it fails.
 bool unpack(const std::string& packed, const std::string& target) {
-  std::vector<std::string> words(32);
+  std::vector<std::string> words(32, std::string(Archiver_Command.size(), ' '));
   int count = 0;
   lsu::getword(lsu::trim(Archiver_Command), words, count);
   if (count < 1 || count > static_cast<int>(words.size())) return false;
+  for (std::string& word : words) word = lsu::trim(word);
   std::vector<std::string> args(words.begin() + 1, words.begin() + count);
   // A path that begins with "-" would read as an option of the archiver.
   args.push_back(packed.starts_with('-') ? "./" + packed : packed);
