@@ -270,7 +270,7 @@ TEST(InstrumentFile, UpdateWithANewUb) {
   const std::string bare = write_file("bare.geom", "NAME x\nDIST_DET 100\n");
   lid::Update_Current_Instrm_UB(bare, ub, 1.5f);
   const std::vector<std::string> appended = file_lines(bare);
-  ASSERT_EQ(appended.size(), 6u);
+  ASSERT_EQ(appended.size(), 7u);
   EXPECT_EQ(trimmed(appended[1]), "DIST_DET 100");
   EXPECT_EQ(trimmed(appended[2]), "WAVE    1.50000");
   EXPECT_EQ(trimmed(appended[3]), "UBMAT");
