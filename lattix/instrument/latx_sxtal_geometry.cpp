@@ -143,8 +143,10 @@ void Theta_D_From_Hkl(float lambda, const vec3<float>& h, const std::array<float
                       int& ierr) {
   const float p = h[0] / cell[0], q = h[1] / cell[1], r = h[2] / cell[2];
   const float ca = cosd_sp(cell[3]), cb = cosd_sp(cell[4]), cg = cosd_sp(cell[5]);
+  // A degenerate cell leaves only the rounding residue of the cosines (of the
+  // order of cos(90) squared) in delta.
   const float delta = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
-  if (delta == 0.0f) {
+  if (std::abs(delta) < 1.0e-20f) {
     d = theta = 0.0f;
     ierr = -1;
     return;
