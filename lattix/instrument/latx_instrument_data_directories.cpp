@@ -68,11 +68,10 @@ void Set_Instrm_Directory(std::optional<std::string_view> working_dir, std::opti
       return;
     }
     lsu::assign_text(instrm_directory, terminated(*working_dir));
-  } else if (!instrm) {
-    detail::fail("A working directory or an instrument name must be at least provided.");
-    return;
-  } else if (lsu::is_blank(*instrm)) {
-    detail::fail("An instrument name must be at least provided");
+  } else if (!instrm || lsu::is_blank(*instrm)) {
+    lsu::assign_text(instrm_directory, "");
+    detail::fail(!instrm ? "A working directory or an instrument name must be at least provided."
+                         : "An instrument name must be at least provided");
     return;
   } else {
     std::string folder = "data";

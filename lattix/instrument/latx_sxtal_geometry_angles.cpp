@@ -7,6 +7,7 @@
 #include "latx_crystal_metrics.h"
 #include "latx_geometry.h"
 #include "latx_math_general.h"
+#include "latx_string_utilities.h"
 #include "latx_sxtal_geometry.h"
 #include "latx_sxtal_geometry_internal.h"
 #include "runtime_units.h"
@@ -285,7 +286,7 @@ void Psi_Scan_Settings(const vec3<float>& z, float p, float psi1, float psi2, in
     latx_geometry::init_err_geom();
     latx_geometry::Get_OmegaChiPhi(a, om, ch, ph, "D");
     if (latx_geometry::geom_error_flag) {
-      runtime_units::write_line(6, latx_geometry::geom_error_message);
+      runtime_units::write_line(6, latx_string_utilities::trim(latx_geometry::geom_error_message));
       continue;
     }
     std::array<float, 3> setting{om, ch, ph};
