@@ -26,8 +26,6 @@ std::string six_digits(int value) { return runtime_format::format_line("(i6.6)",
 
 std::string i5_text(int value) { return stripped(runtime_format::format_line("(i5)", value)); }
 
-std::string i3_text(int value) { return runtime_format::format_line("(i3)", value); }
-
 std::string stripped(std::string_view text) { return lsu::trim(lsu::adjustl(text)); }
 
 std::string columns(std::string_view text, int first, int last) {
@@ -65,10 +63,12 @@ bool load_numor_lines(std::string_view path, std::vector<std::string>& lines) {
 
 namespace {
 
-// A connection to a frame file and the line it will read next.
+// A connection to a frame file and the line it will read next; adopted when
+// the caller had connected the file, so that the module never closes it.
 struct frame_connection {
   int unit = -1;
   int next_line = 1;
+  bool adopted = false;
 };
 
 std::map<std::string, frame_connection> frame_files;
@@ -93,6 +93,12 @@ int frame_file_unit(std::string_view file_name) {
   auto found = frame_files.find(key);
   if (found != frame_files.end() && still_connected(found->second, key)) return found->second.unit;
   if (found != frame_files.end()) frame_files.erase(found);
+  const runtime_units::file_inquiry open_elsewhere = runtime_units::inquire_file(key);
+  if (open_elsewhere.opened) {
+    frame_files[key] = frame_connection{open_elsewhere.unit, 1, true};
+    runtime_units::rewind(open_elsewhere.unit);
+    return open_elsewhere.unit;
+  }
   int lun = -1;
   lsu::get_logunit(lun);
   runtime_units::open_options options;
@@ -100,7 +106,7 @@ int frame_file_unit(std::string_view file_name) {
   options.action = "read";
   options.position = "rewind";
   if (lun < 0 || runtime_units::open(lun, key, options) != runtime_iostat::iostat_ok) return -1;
-  frame_files[key] = frame_connection{lun, 1};
+  frame_files[key] = frame_connection{lun, 1, false};
   return lun;
 }
 
@@ -117,7 +123,7 @@ void release_frame_file(std::string_view file_name) {
   const std::string key = file_key(file_name);
   auto found = frame_files.find(key);
   if (found == frame_files.end()) return;
-  if (still_connected(found->second, key)) runtime_units::close(found->second.unit);
+  if (!found->second.adopted && still_connected(found->second, key)) runtime_units::close(found->second.unit);
   frame_files.erase(found);
 }
 

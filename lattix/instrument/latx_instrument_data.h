@@ -424,8 +424,9 @@ void Numor_To_Pattern(const Powder_Numor_Type& numor, Diffraction_Pattern& patte
 
 // ---------------------------------------------------- instrument and orientation
 
-// Reads the instrument file into Current_Instrm (and the orientation when it
-// has UBMAT). Does not clear the error state.
+// Reads the instrument file into Current_Instrm and, when it has UBMAT, the
+// orientation, whose wavelength is the WAVE value, the middle of the
+// WAVE_LIMITS band, or 0.5 without either. Does not clear the error state.
 void Read_Current_Instrm(std::string_view filename);
 // Stores the orientation setting x ub (ub alone without setting); a singular
 // matrix is an error that keeps the previous orientation.

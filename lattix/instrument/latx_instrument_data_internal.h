@@ -24,8 +24,6 @@ void fail(std::string_view message);
 std::string six_digits(int value);
 // The integer in the field I5, leading blanks removed.
 std::string i5_text(int value);
-// The integer in the field I3.
-std::string i3_text(int value);
 
 // The text without leading and trailing blanks.
 std::string stripped(std::string_view text);
@@ -45,14 +43,15 @@ bool load_numor_lines(std::string_view path, std::vector<std::string>& lines);
 
 // ----------------------------------------------------- frame files kept open
 
-// The unit of the module's connection to a frame file, connected (at its
-// start) when there is none; -1 when the file cannot be opened.
+// The unit of the module's connection to a frame file: connected (at its
+// start) when there is none, or the caller's own connection (rewound), which
+// the module then uses but never closes; -1 when the file cannot be opened.
 int frame_file_unit(std::string_view file_name);
 // The number of the next line the connection will read (1 at the start).
 int& frame_file_line(std::string_view file_name);
 // Rewinds the connection.
 void rewind_frame_file(std::string_view file_name);
-// Closes the module's connection to the file, if any.
+// Closes the module's own connection to the file, if any, and forgets it.
 void release_frame_file(std::string_view file_name);
 
 // ----------------------------------------------------- reading located blocks

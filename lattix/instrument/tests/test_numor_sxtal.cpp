@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "instrument_test_support.h"
+#include "runtime_units.h"
 
 namespace {
 
@@ -161,6 +162,27 @@ TEST(SxtalNumors, FrameFileLayoutAndSelectedFrames) {
   const std::vector<int> none{0};
   lid::Read_SXTAL_Numor(path, "J41", n, false, none);
   EXPECT_EQ(message(), " Invalid frames selection.");
+}
+
+TEST(SxtalNumors, FrameFileOpenedByTheCaller) {
+  const std::string path = write_file("j41_open", j41_numor(4));
+  runtime_units::open_options options;
+  options.status = "old";
+  options.action = "read";
+  ASSERT_EQ(runtime_units::open(81, path, options), 0);
+  std::string line;
+  runtime_units::read_line(81, line);
+  int h = 0, f = 0;
+  lid::Get_Frame_Layout(path, h, f);
+  EXPECT_FALSE(lid::Err_Instrm) << message();
+  EXPECT_EQ(f, 8);
+  lid::SXTAL_Numor_Type n;
+  const std::vector<int> frames{4, 2};
+  lid::Read_SXTAL_Numor(path, "J41", n, false, frames);
+  EXPECT_FALSE(lid::Err_Instrm) << message();
+  EXPECT_FLOAT_EQ(n.counts(1, 2), 201.0f);
+  EXPECT_TRUE(runtime_units::unit_opened(81));  // the caller's connection stays
+  runtime_units::close(81);
 }
 
 TEST(SxtalNumors, FrameFilesWithoutHeaderOrFrame) {
