@@ -50,6 +50,7 @@ struct Dialogs {
   int current = 0;
   bool tracking_focus = false;
   std::vector<int> modal;  // the dialogs in modal shows, the innermost last
+  int modal_shows = 0;     // modal shows begun
 };
 
 Dialogs dialogs;
@@ -76,9 +77,15 @@ bool GrowsDown(const Field& field) {
 }
 
 bool GrowsAcross(const Field& field) {
-  const int kind = field.def.kind;
-  return IsInput(kind) || kind == FieldGroup || kind == FieldTab ||
-         (kind == FieldStatic && field.def.caption.size() > 40);
+  const DialogField& def = field.def;
+  switch (def.kind) {
+    case FieldText: return def.width == 0 && (def.max_length == 0 || def.max_length > 24);
+    case FieldList: case FieldGrid: case FieldProgress: case FieldSlider: case FieldTree: case FieldGroup:
+    case FieldTab:
+      return true;
+    case FieldStatic: return def.caption.size() > 40;
+    default: return false;
+  }
 }
 
 // The standard buttons that form the button row: OK, Cancel and Help.
@@ -303,7 +310,8 @@ QWidget* MakeControl(Dialog& dialog, Field& field) {
       auto* list = new QListWidget;
       for (const std::string& option : def.options) list->addItem(QString::fromStdString(option));
       list->setCurrentRow(def.option - 1);
-      list->setMinimumHeight(list->fontMetrics().lineSpacing() * std::max(3, def.height > 0 ? def.height : 5));
+      const int lines = std::max(2, def.height > 0 ? def.height : 5);
+      list->setMinimumHeight((list->fontMetrics().lineSpacing() + 3) * lines + 2 * list->frameWidth());
       QObject::connect(list, &QListWidget::currentRowChanged, list, changed);
       return list;
     }
@@ -640,6 +648,8 @@ void ResetDialogs() {
 
 int ModalDialog() { return dialogs.modal.empty() ? 0 : dialogs.modal.back(); }
 
+int ModalShows() { return dialogs.modal_shows; }
+
 bool DialogRegistered(int dialog_id) { return dialogs.tables.count(dialog_id) != 0; }
 
 int CurrentDialog() { return LoadedDialog(dialogs.current) ? dialogs.current : 0; }
@@ -727,6 +737,7 @@ void WDialogShow(int type, int x, int y) {
   dialog->modal_button = 0;
   const int id = dialog->id;
   dialogs.modal.push_back(id);
+  ++dialogs.modal_shows;
   loop.exec();
   dialogs.modal.erase(std::find(dialogs.modal.begin(), dialogs.modal.end(), id));
   if ((dialog = LoadedDialog(id)) == nullptr) return;

@@ -110,6 +110,9 @@ void PostFieldChange(int dialog_id, int left, int entered, int left_column = 0, 
 // The number of the dialog in the innermost modal show; 0 when none.
 int ModalDialog();
 
+// The number of modal shows of dialogs begun since start-up.
+int ModalShows();
+
 // The grid field of the current dialog; nullptr (with the error set) when there is none.
 class KitGrid;
 KitGrid* CurrentGrid(int field);

@@ -135,9 +135,10 @@ Responder::~Responder() { delete timer_; }
 void Responder::Poll() {
   if (answered_ && !answered_->isVisible()) answered_ = nullptr;
   QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || !modal->isVisible() || modal == answered_) return;
+  if (!modal || !modal->isVisible()) return;
   const int dialog = modal->property("kitDialog").toInt();
   if (dialog != 0 && dialog != detail::ModalDialog()) return;  // a semi-modeless dialog: the program's own
+  if (modal == answered_ && detail::ModalShows() == answered_show_) return;
   Seen seen;
   auto* box = qobject_cast<QMessageBox*>(modal);
   auto* files = qobject_cast<QFileDialog*>(modal);
@@ -174,6 +175,7 @@ void Responder::Poll() {
   }
   seen.title = modal->windowTitle().toStdString();
   answered_ = modal;
+  answered_show_ = detail::ModalShows();
   seen.matched = next_ < script_.size() && script_[next_].kind == seen.kind;
   seen_.push_back(seen);
   if (!seen.matched) {

@@ -90,6 +90,7 @@ class Responder {
   std::vector<Seen> seen_;
   QTimer* timer_ = nullptr;
   QPointer<QWidget> answered_;  // the widget answered last, until it is gone
+  int answered_show_ = 0;       // the modal show of a dialog it answered
 };
 
 // What a message box answered by AnswerNextMessageBox showed.
