@@ -120,7 +120,7 @@ KitGrid::KitGrid(int dialog_id, const DialogField& field, QWidget* parent)
   setMinimumHeight(horizontalHeader()->sizeHint().height() + lines * verticalHeader()->defaultSectionSize() + 4);
   int width = verticalHeader()->sizeHint().width() + 4;
   for (int c = 0; c < ColumnCount(); ++c) width += columnWidth(c);
-  setMinimumWidth(std::min(width, 60 * char_width));
+  setMinimumWidth(std::min(width, 90 * char_width));
 
   connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int last_row, int last_column) {
     if (filling_) return;
@@ -142,6 +142,8 @@ void KitGrid::SetRows(int rows) {
   for (int r = before; r < rows; ++r) {
     for (int c = 0; c < ColumnCount(); ++c) {
       auto* item = new QTableWidgetItem;
+      const int kind = columns_[c].kind;
+      if (kind == FieldInteger || kind == FieldReal) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       setItem(r, c, item);
       SetCellState(item, FieldEnabled);
     }

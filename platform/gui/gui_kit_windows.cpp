@@ -138,7 +138,9 @@ class Pane : public QWidget {
   void SetContent(QWidget* content) {
     if (content_ && content_ != content && content_->parentWidget() == this) delete content_;
     content_ = content;
-    if (content) layout()->addWidget(content);
+    if (!content) return;
+    layout()->addWidget(content);
+    content->show();
   }
 
   QWidget* Content() const { return content_; }
@@ -146,7 +148,9 @@ class Pane : public QWidget {
   void SetToolbar(QToolBar* toolbar) {
     delete toolbar_;
     toolbar_ = toolbar;
-    if (toolbar) static_cast<QVBoxLayout*>(layout())->insertWidget(0, toolbar);
+    if (!toolbar) return;
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, toolbar);
+    toolbar->show();
   }
 
  protected:
@@ -251,17 +255,16 @@ class Frame : public QMainWindow {
     if (!table) return;
     auto* toolbar = MakeToolbar(*table, this);
     slot = toolbar;
-    if (position == ToolbarLeft) {
+    QToolBar* before = nullptr;
+    for (const auto& [later, other] : toolbars_)
+      if (!before && later > position && later != ToolbarLeft && other) before = other;
+    if (position == ToolbarLeft)
       addToolBar(Qt::LeftToolBarArea, toolbar);
-      return;
-    }
-    for (const auto& [later, other] : toolbars_) {
-      if (later > position && later != ToolbarLeft && other) {
-        insertToolBar(other, toolbar);
-        return;
-      }
-    }
-    addToolBar(Qt::TopToolBarArea, toolbar);
+    else if (before)
+      insertToolBar(before, toolbar);
+    else
+      addToolBar(Qt::TopToolBarArea, toolbar);
+    toolbar->show();
   }
 
   QToolBar* MakeToolbar(const ToolbarTable& table, QWidget* parent) {
@@ -325,10 +328,11 @@ class Frame : public QMainWindow {
     return Abbreviation(source);
   }
 
-  // Two letters for a text: the initials of its first two words that are not small words, or
-  // the first two letters of its only word; a word in capitals of up to three letters whole.
+  // Two letters for a text: the first two of a word in capitals, else the initials of its first
+  // two words that are not small words, else the first two letters of its only word.
   static std::string Abbreviation(const std::string& text) {
     static const std::vector<std::string> small = {"a", "an", "the", "of", "to", "on", "in", "for", "and", "as"};
+    const auto capital = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
     std::vector<std::string> words;
     std::string word;
     for (const char c : text + " ") {
@@ -343,10 +347,7 @@ class Frame : public QMainWindow {
     }
     if (words.empty()) return text.substr(0, 2);
     for (const std::string& w : words)
-      if (w.size() >= 2 && w.size() <= 3 && std::all_of(w.begin(), w.end(), [](char c) {
-            return std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c));
-          }))
-        return w;
+      if (w.size() >= 2 && std::all_of(w.begin(), w.end(), capital)) return w.substr(0, 2);
     std::string label(1, static_cast<char>(std::toupper(static_cast<unsigned char>(words[0][0]))));
     if (words.size() > 1)
       label += static_cast<char>(std::toupper(static_cast<unsigned char>(words[1][0])));

@@ -403,7 +403,7 @@ std::vector<int> ToolbarButtons(int win) {
   QWidget* window = WindowWidget(win);
   if (!window) return buttons;
   for (const QToolBar* toolbar : window->findChildren<QToolBar*>()) {
-    if (toolbar->isHidden()) continue;
+    if (!toolbar->isVisibleTo(window)) continue;
     if (!buttons.empty()) buttons.push_back(0);
     for (const QAction* action : toolbar->actions()) {
       if (action->isSeparator()) {

@@ -194,7 +194,6 @@ TEST_F(GuiDialogs, EveryKindRoundTripsWhatIsPut) {
   QCoreApplication::processEvents();
   const std::string path = suite_testing::scratch_file("every_kind.png");
   EXPECT_TRUE(kt::GrabDialogToPng(300, path));
-  kt::GrabDialogToPng(300, "/tmp/gui1_look/every_kind.png");  // LOOK
 }
 
 TEST_F(GuiDialogs, NumbersOutsideTheirRangeAreRefused) {
@@ -622,7 +621,6 @@ TEST_F(GuiDialogs, LayoutPutsLabelsBeforeFieldsAndButtonsInTheirRow) {
   ASSERT_NE(label, nullptr);
   EXPECT_LT(QRect(label->mapTo(dialog, QPoint(0, 0)), label->size()).right(), at(1011).left());
   EXPECT_TRUE(kt::GrabDialogToPng(101, suite_testing::scratch_file("sequential.png")));
-  kt::GrabDialogToPng(101, "/tmp/gui1_look/sequential.png");  // LOOK
 }
 
 }  // namespace
