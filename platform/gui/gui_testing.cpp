@@ -120,6 +120,38 @@ std::vector<std::string> Strings(const QStringList& list) {
   return strings;
 }
 
+// Gives one scripted answer to a box or dialog.
+void Answer(QWidget* modal, const Response& answer, int kind, int dialog) {
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    QAbstractButton* chosen = ButtonWithNumber(*box, answer.button);
+    chosen ? chosen->click() : box->reject();
+  } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+    if (!answer.confirm || answer.paths.empty()) return files->reject();
+    const QFileInfo first(QString::fromStdString(answer.paths.front()));
+    files->setDirectory(kind == RespondDirectory ? first.absoluteFilePath() : first.absolutePath());
+    QString typed;
+    for (const std::string& path : answer.paths)
+      typed += QString(answer.paths.size() > 1 ? "\"%1\" " : "%1").arg(QFileInfo(QString::fromStdString(path)).fileName());
+    if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+      name->setText(kind == RespondDirectory ? QString() : typed.trimmed());
+    static_cast<QDialog*>(files)->accept();
+  } else if (auto* colours = qobject_cast<QColorDialog*>(modal)) {
+    if (!answer.confirm) return colours->reject();
+    colours->setCurrentColor(detail::ColourOf(answer.colour));
+    colours->accept();
+  } else if (auto* fonts = qobject_cast<QFontDialog*>(modal)) {
+    if (!answer.confirm) return fonts->reject();
+    QFont font(QString::fromStdString(answer.font.family), answer.font.size);
+    font.setBold(answer.font.bold);
+    font.setItalic(answer.font.italic);
+    fonts->setCurrentFont(font);
+    fonts->accept();
+  } else {
+    for (const auto& [field, text] : answer.fields) TypeText(dialog, field, text);
+    if (!PressButton(dialog, answer.button)) RequestDialogClose(dialog);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- responder
@@ -133,12 +165,13 @@ Responder::Responder(std::vector<Response> script) : script_(std::move(script)) 
 Responder::~Responder() { delete timer_; }
 
 void Responder::Poll() {
-  if (answered_ && !answered_->isVisible()) answered_ = nullptr;
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal || !modal->isVisible()) return;
   const int dialog = modal->property("kitDialog").toInt();
   if (dialog != 0 && dialog != detail::ModalDialog()) return;  // a semi-modeless dialog: the program's own
-  if (modal == answered_ && detail::ModalShows() == answered_show_) return;
+  std::erase_if(answered_, [](const auto& answered) { return answered.first.isNull(); });
+  for (const auto& [widget, show] : answered_)
+    if (widget == modal && (dialog == 0 || show == detail::ModalShows())) return;
   Seen seen;
   auto* box = qobject_cast<QMessageBox*>(modal);
   auto* files = qobject_cast<QFileDialog*>(modal);
@@ -174,8 +207,7 @@ void Responder::Poll() {
     return;
   }
   seen.title = modal->windowTitle().toStdString();
-  answered_ = modal;
-  answered_show_ = detail::ModalShows();
+  answered_.emplace_back(modal, detail::ModalShows());
   seen.matched = next_ < script_.size() && script_[next_].kind == seen.kind;
   seen_.push_back(seen);
   if (!seen.matched) {
@@ -186,34 +218,14 @@ void Responder::Poll() {
     }
     return;
   }
-  const Response& answer = script_[next_++];
-  if (box) {
-    QAbstractButton* chosen = ButtonWithNumber(*box, answer.button);
-    chosen ? chosen->click() : box->reject();
-  } else if (files) {
-    if (!answer.confirm || answer.paths.empty()) return files->reject();
-    const QFileInfo first(QString::fromStdString(answer.paths.front()));
-    files->setDirectory(seen.kind == RespondDirectory ? first.absoluteFilePath() : first.absolutePath());
-    QString typed;
-    for (const std::string& path : answer.paths)
-      typed += QString(answer.paths.size() > 1 ? "\"%1\" " : "%1").arg(QFileInfo(QString::fromStdString(path)).fileName());
-    if (auto* name = files->findChild<QLineEdit*>("fileNameEdit")) name->setText(seen.kind == RespondDirectory ? QString() : typed.trimmed());
-    static_cast<QDialog*>(files)->accept();
-  } else if (colours) {
-    if (!answer.confirm) return colours->reject();
-    colours->setCurrentColor(detail::ColourOf(answer.colour));
-    colours->accept();
-  } else if (fonts) {
-    if (!answer.confirm) return fonts->reject();
-    QFont font(QString::fromStdString(answer.font.family), answer.font.size);
-    font.setBold(answer.font.bold);
-    font.setItalic(answer.font.italic);
-    fonts->setCurrentFont(font);
-    fonts->accept();
-  } else {
-    for (const auto& [field, text] : answer.fields) TypeText(dialog, field, text);
-    if (!PressButton(dialog, answer.button)) RequestDialogClose(dialog);
-  }
+  // The answer runs after this poll returns, so that a box it raises (the question before a
+  // file is replaced) meets the poll again.
+  const Response answer = script_[next_++];
+  const QPointer<QWidget> target = modal;
+  const int kind = seen.kind;
+  QMetaObject::invokeMethod(timer_, [target, answer, kind, dialog] {
+    if (target) Answer(target, answer, kind, dialog);
+  }, Qt::QueuedConnection);
 }
 
 std::shared_ptr<const SeenBox> AnswerNextMessageBox(int button, int timeout_ms) {

@@ -89,8 +89,8 @@ class Responder {
   std::size_t next_ = 0;
   std::vector<Seen> seen_;
   QTimer* timer_ = nullptr;
-  QPointer<QWidget> answered_;  // the widget answered last, until it is gone
-  int answered_show_ = 0;       // the modal show of a dialog it answered
+  // The widgets answered while they live, with the modal show of a dialog answered.
+  std::vector<std::pair<QPointer<QWidget>, int>> answered_;
 };
 
 // What a message box answered by AnswerNextMessageBox showed.

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -103,11 +104,15 @@ const DialogTable kPattern2 = {
 class GuiDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
+    start_ = std::filesystem::current_path();
     WKitStart();
     for (const DialogTable& table : {kSequentialOptions, kEveryKind, kPattern1, kPattern2}) WDialogRegister(table);
     WindowOpen(WinSysMenu + WinMinMax + WinResizable, {.width = 640, .height = 480}, 0, "Main");
   }
-  void TearDown() override { WKitShutdown(); }
+  void TearDown() override {
+    WKitShutdown();
+    std::filesystem::current_path(start_);  // file dialogs may move it
+  }
 
   // Drops the messages Qt produced so far.
   static void Drain() {
@@ -122,6 +127,8 @@ class GuiDialogs : public ::testing::Test {
       if (got == type) return got;
     return MsgNone;
   }
+
+  std::filesystem::path start_;
 };
 
 TEST_F(GuiDialogs, EveryKindRoundTripsWhatIsPut) {
