@@ -208,10 +208,19 @@ class Frame : public QMainWindow {
   int Handle() const { return handle_; }
   Pane* Whole() const { return static_cast<Pane*>(centralWidget()); }
 
-  // The action of a command, made on first use with the state given.
+  // The action of a command of the popups and toolbars, made on first use with the state given.
   QAction* Command(int id, const std::string& text, bool checked, bool greyed) {
-    const auto found = commands_.find(id);
-    if (found != commands_.end()) return found->second;
+    return Made(commands_, id, text, checked, greyed);
+  }
+
+  // The action of a command on the menu bar itself, apart from the toolbar's, which shows an image.
+  QAction* BarCommand(int id, const std::string& text, bool checked, bool greyed) {
+    return Made(bar_commands_, id, text, checked, greyed);
+  }
+
+  QAction* Made(std::map<int, QAction*>& actions, int id, const std::string& text, bool checked, bool greyed) {
+    const auto found = actions.find(id);
+    if (found != actions.end()) return found->second;
     auto* action = new QAction(QString::fromStdString(text), this);
     action->setProperty("kitCommand", id);
     action->setIconVisibleInMenu(false);
@@ -221,21 +230,20 @@ class Frame : public QMainWindow {
       if (action->isCheckable()) action->setChecked(true);  // only the program moves check marks
       WMessagePost(MsgCommand, {.win = handle, .value1 = id});
     });
-    commands_[id] = action;
+    actions[id] = action;
     return action;
   }
 
   QAction* Find(int id) const {
-    const auto command = commands_.find(id);
-    if (command != commands_.end()) return command->second;
-    const auto popup = popups_.find(id);
-    return popup == popups_.end() ? nullptr : popup->second.data();
+    const std::vector<QAction*> all = All(id);
+    return all.empty() ? nullptr : all.front();
   }
 
-  // Every action of the number: the command and the popup.
+  // Every action of the number: the command of popups and toolbars, that of the bar, the popup.
   std::vector<QAction*> All(int id) const {
     std::vector<QAction*> all;
     if (const auto command = commands_.find(id); command != commands_.end()) all.push_back(command->second);
+    if (const auto command = bar_commands_.find(id); command != bar_commands_.end()) all.push_back(command->second);
     if (const auto popup = popups_.find(id); popup != popups_.end() && popup->second) all.push_back(popup->second);
     return all;
   }
@@ -364,7 +372,9 @@ class Frame : public QMainWindow {
       return separator;
     }
     if (!popup) {
-      QAction* action = Command(item.id, item.text, item.checked, item.greyed);
+      const bool on_bar = qobject_cast<QMenuBar*>(target) != nullptr;
+      QAction* action = on_bar ? BarCommand(item.id, item.text, item.checked, item.greyed)
+                               : Command(item.id, item.text, item.checked, item.greyed);
       action->setText(QString::fromStdString(item.text));
       action->setStatusTip(QString::fromStdString(item.hint));
       return action;
@@ -392,6 +402,7 @@ class Frame : public QMainWindow {
 
   int handle_;
   std::map<int, QAction*> commands_;
+  std::map<int, QAction*> bar_commands_;
   std::map<int, QPointer<QAction>> popups_;
   std::map<int, QPointer<QToolBar>> toolbars_;
   StatusBar* status_ = nullptr;
