@@ -24,7 +24,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -161,6 +163,32 @@ void OnCloseAsked(int dialog_id) {
     PostFromWindow(MsgCloseRequest, {.win = dialog_id});
 }
 
+// Reports the mouse presses on a picture field as MsgMouseDown of the dialog, with the field's
+// number as value2 and the position in the field's graphics units.
+class PictureMouse : public QObject {
+ public:
+  PictureMouse(QWidget* picture, int dialog_id, int field) : QObject(picture), dialog_id_(dialog_id), field_(field) {
+    picture->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || !Accepts(MsgMouseDown)) return false;
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const auto* picture = static_cast<QWidget*>(watched);
+    const int button = press->button() == Qt::LeftButton ? 1 : press->button() == Qt::MiddleButton ? 2
+                       : press->button() == Qt::RightButton ? 3 : 0;
+    if (button == 0 || ModalOwner(LoadedDialog(dialog_id_))) return false;
+    PostFromWindow(MsgMouseDown, {.win = dialog_id_, .value1 = button, .value2 = field_,
+                                  .gx = press->position().x() / std::max(1, picture->width()),
+                                  .gy = 1.0 - press->position().y() / std::max(1, picture->height())});
+    return false;
+  }
+
+ private:
+  int dialog_id_;
+  int field_;
+};
+
 // The window of a dialog shown on its own: its close box and Escape do what OnCloseAsked says.
 class DialogWindow : public QDialog {
  public:
@@ -194,11 +222,10 @@ int CharWidth(const QWidget* widget) { return widget->fontMetrics().horizontalAd
 
 // The width in characters of an edit field: the table's, else from its kind and length.
 int FieldChars(const DialogField& def) {
-  if (def.width > 0) return def.width;
   switch (def.kind) {
-    case FieldInteger: case FieldIntegerSpin: return 8;
-    case FieldReal: case FieldRealSpin: return 11;
-    case FieldText: return def.max_length > 0 ? std::clamp(def.max_length, 4, 40) : 24;
+    case FieldInteger: case FieldIntegerSpin: return def.width > 0 ? def.width : 8;
+    case FieldReal: case FieldRealSpin: return def.width > 0 ? def.width : 11;
+    case FieldText: return def.width > 0 ? def.width : def.max_length > 0 ? std::clamp(def.max_length, 4, 40) : 24;
     default: return 0;
   }
 }
@@ -331,6 +358,7 @@ QWidget* MakeControl(Dialog& dialog, Field& field) {
         picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       }
       if (!def.image.empty()) picture->setPixmap(QPixmap(QString::fromStdString(def.image)));
+      new PictureMouse(picture, dialog_id, id);
       return picture;
     }
     case FieldGrid:
@@ -444,6 +472,10 @@ void BuildBody(Dialog& dialog, const DialogTable& table, bool page) {
   auto* body = new QWidget;
   body->setProperty(kDialogProperty, dialog.id);
   dialog.body = body;
+  if (!page) {
+    auto* help = new QShortcut(QKeySequence::HelpContents, body, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    QObject::connect(help, &QShortcut::activated, body, [id = dialog.id] { OnPushButton(id, 9); });
+  }
   std::vector<int> radios;
   int last_radio_parent = -1;
   bool last_was_radio = false;

@@ -25,6 +25,9 @@
 // MsgFieldChanged and tab changes as MsgTabChanged (when accepted) and stays
 // until hidden or unloaded; its close box and Escape press button 2 when
 // the dialog has one, else post MsgCloseRequest with the dialog's number.
+// F1 in a dialog presses button 9, the help request. A mouse press on a
+// picture field posts MsgMouseDown of the dialog with the field's number as
+// value2 (when mouse presses are accepted).
 
 #include <optional>
 #include <string>

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -485,6 +486,33 @@ TEST_F(GuiDialogs, EnterPressesTheDefaultButton) {
   MessageRecord msg;
   ASSERT_EQ(Next(MsgPushButton, msg), MsgPushButton);
   EXPECT_EQ(msg.value1, 1);
+}
+
+TEST_F(GuiDialogs, HelpKeyAndPictureClicksArriveAsMessages) {
+  WDialogRegister({.id = 400, .title = "Colours",
+                   .fields = {{.id = 1222, .kind = FieldPicture, .width = 24, .height = 16, .background = 255},
+                              {.id = 1, .kind = FieldPushButton, .caption = "OK"}}});
+  WDialogLoad(400);
+  WDialogShow(DialogModeless);
+  ASSERT_TRUE(kt::FocusField(400, 1));
+  Drain();
+  QKeyEvent help(QEvent::ShortcutOverride, Qt::Key_F1, Qt::NoModifier);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(kt::FieldWidget(400, 1), &help);
+  QApplication::sendEvent(kt::FieldWidget(400, 1), &press);
+  MessageRecord msg;
+  ASSERT_EQ(Next(MsgPushButton, msg), MsgPushButton);
+  EXPECT_EQ(msg.win, 400);
+  EXPECT_EQ(msg.value1, 9) << "F1 is the help request";
+  QWidget* swatch = kt::FieldWidget(400, 1222);
+  QMouseEvent click(QEvent::MouseButtonPress, QPointF(6, 12), swatch->mapToGlobal(QPointF(6, 12)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(swatch, &click);
+  ASSERT_EQ(Next(MsgMouseDown, msg), MsgMouseDown);
+  EXPECT_EQ(msg.win, 400);
+  EXPECT_EQ(msg.value2, 1222);
+  EXPECT_DOUBLE_EQ(msg.gx, 0.25);
+  EXPECT_DOUBLE_EQ(msg.gy, 0.25);
 }
 
 TEST_F(GuiDialogs, FieldStatesDecideWhatTheUserCanDo) {
