@@ -215,8 +215,14 @@ void WDialogSetSteps(int field, double step, double page_step) {
   Field* found = CurrentField(field);
   if (!found || !IsKind(*found, {FieldIntegerSpin, FieldRealSpin, FieldSlider})) return;
   QWidget* widget = found->widget;
-  if (auto* spin = qobject_cast<QSpinBox*>(widget)) spin->setSingleStep(std::max(1, static_cast<int>(step)));
-  if (auto* reals = qobject_cast<QDoubleSpinBox*>(widget)) reals->setSingleStep(step);
+  if (auto* spin = dynamic_cast<IntegerSpin*>(widget)) {
+    spin->setSingleStep(std::max(1, static_cast<int>(step)));
+    spin->SetPageStep(std::max(1, static_cast<int>(page_step)));
+  }
+  if (auto* reals = dynamic_cast<RealSpin*>(widget)) {
+    reals->setSingleStep(step);
+    reals->SetPageStep(page_step);
+  }
   if (auto* slider = qobject_cast<QSlider*>(widget)) {
     slider->setSingleStep(std::max(1, static_cast<int>(step)));
     slider->setPageStep(std::max(1, static_cast<int>(page_step)));

@@ -5,8 +5,11 @@
 #include "gui_kit.h"
 
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QPointer>
+#include <QSpinBox>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <vector>
@@ -15,6 +18,24 @@ class QEventLoop;
 class QLabel;
 
 namespace gui::detail {
+
+// Spins whose Page Up and Page Down step by a page step of their own.
+template <class Spin, class Value>
+class PagedSpin : public Spin {
+ public:
+  void SetPageStep(Value page_step) { page_step_ = page_step; }
+
+  void stepBy(int steps) override {
+    if (std::abs(steps) != 10) return Spin::stepBy(steps);  // 10: a page, as Qt counts it
+    this->setValue(this->value() + (steps > 0 ? page_step_ : -page_step_));
+  }
+
+ private:
+  Value page_step_ = 10;
+};
+
+using IntegerSpin = PagedSpin<QSpinBox, int>;
+using RealSpin = PagedSpin<QDoubleSpinBox, double>;
 
 // One field of a loaded dialog.
 struct Field {

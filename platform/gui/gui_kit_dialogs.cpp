@@ -23,8 +23,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QSlider>
@@ -238,19 +238,21 @@ int DecimalsOf(const std::string& format) {
 
 QWidget* MakeSpin(const DialogField& def) {
   if (def.kind == FieldIntegerSpin) {
-    auto* spin = new QSpinBox;
+    auto* spin = new IntegerSpin;
     spin->setRange(static_cast<int>(def.low.value_or(INT_MIN + 1.0)), static_cast<int>(def.high.value_or(INT_MAX)));
     spin->setSingleStep(std::max(1, static_cast<int>(def.step)));
+    spin->SetPageStep(std::max(1, static_cast<int>(def.page_step)));
     spin->setKeyboardTracking(false);
     spin->setAlignment(Qt::AlignRight);
     int value = 0;
     if (ReadInteger(def.text, value)) spin->setValue(value);
     return spin;
   }
-  auto* spin = new QDoubleSpinBox;
+  auto* spin = new RealSpin;
   spin->setDecimals(DecimalsOf(def.format));
   spin->setRange(def.low.value_or(-1e38), def.high.value_or(1e38));
   spin->setSingleStep(def.step);
+  spin->SetPageStep(def.page_step);
   spin->setKeyboardTracking(false);
   spin->setAlignment(Qt::AlignRight);
   double value = 0;
@@ -552,7 +554,8 @@ void PlaceWindow(QDialog* window, int x, int y) {
     window->move(x, y);
     return;
   }
-  const QWidget* over = window->parentWidget();
+  const QWidget* active = QApplication::activeWindow();
+  const QWidget* over = active && active != window ? active : window->parentWidget();
   const QRect area = (x == PlaceCentred || !over || !over->isVisible())
                          ? QGuiApplication::primaryScreen()->availableGeometry()
                          : over->window()->frameGeometry();
@@ -562,7 +565,7 @@ void PlaceWindow(QDialog* window, int x, int y) {
 // The window of a dialog shown on its own, with the body back in it.
 QDialog* WindowOf(Dialog& dialog) {
   if (!dialog.window) {
-    dialog.window = new DialogWindow(dialog.id, DialogParent());
+    dialog.window = new DialogWindow(dialog.id, WindowWidget(0));  // lives as long as the main window
     dialog.window->setProperty(kDialogProperty, dialog.id);
     if (const DialogTable* table = TableOf(dialog.id))
       dialog.window->setWindowTitle(QString::fromStdString(TrimRight(table->title)));

@@ -65,13 +65,11 @@ int ButtonNumber(Qt::MouseButton button) {
   }
 }
 
-// The status bar: parts of widths in ten-thousandths of the bar's width.
-class StatusBar : public QStatusBar {
+// The parts of a status bar, placed by their shares of the width; they set no minimum width,
+// so that the window stays free to shrink.
+class StatusParts : public QWidget {
  public:
-  explicit StatusBar(QWidget* parent) : QStatusBar(parent) {
-    setSizeGripEnabled(false);
-    SetParts({-1}, {});
-  }
+  explicit StatusParts(QWidget* parent) : QWidget(parent) {}
 
   void SetParts(const std::vector<int>& widths, const std::vector<int>& styles) {
     for (QLabel* part : parts_) delete part;
@@ -79,10 +77,10 @@ class StatusBar : public QStatusBar {
     widths_ = widths.empty() ? std::vector<int>{-1} : widths;
     for (std::size_t i = 0; i < widths_.size(); ++i) {
       auto* part = new QLabel(this);
+      part->setObjectName("kitStatusPart");
       const int style = i < styles.size() ? styles[i] : StatusSunken;
       part->setFrameStyle(style == StatusFlat ? QFrame::NoFrame : QFrame::Panel | QFrame::Sunken);
-      part->setMinimumWidth(0);
-      addWidget(part);
+      part->show();
       parts_.push_back(part);
     }
     Arrange();
@@ -92,27 +90,47 @@ class StatusBar : public QStatusBar {
     return part >= 1 && part <= static_cast<int>(parts_.size()) ? parts_[part - 1] : nullptr;
   }
 
+  QSize sizeHint() const override { return {0, fontMetrics().height() + 6}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
  protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QStatusBar::resizeEvent(event);
-    Arrange();
-  }
+  void resizeEvent(QResizeEvent*) override { Arrange(); }
 
  private:
   void Arrange() {
     int used = 0;
+    std::vector<int> shares(parts_.size());
     for (std::size_t i = 0; i < parts_.size(); ++i) {
       if (widths_[i] < 0) continue;
-      const int width = static_cast<int>(static_cast<long long>(this->width()) * widths_[i] / 10000);
-      parts_[i]->setFixedWidth(std::max(0, width));
-      used += width;
+      shares[i] = static_cast<int>(static_cast<long long>(width()) * widths_[i] / 10000);
+      used += shares[i];
     }
-    for (std::size_t i = 0; i < parts_.size(); ++i)
-      if (widths_[i] < 0) parts_[i]->setFixedWidth(std::max(0, width() - used - 8));
+    int x = 0;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      const int share = widths_[i] < 0 ? std::max(0, width() - used) : shares[i];
+      parts_[i]->setGeometry(x, 0, share, height());
+      x += share;
+    }
   }
 
   std::vector<QLabel*> parts_;
   std::vector<int> widths_;
+};
+
+// The status bar of a window: its parts, and the hints of menu entries over them.
+class StatusBar : public QStatusBar {
+ public:
+  explicit StatusBar(QWidget* parent) : QStatusBar(parent), parts_(new StatusParts(this)) {
+    setSizeGripEnabled(false);
+    addWidget(parts_, 1);
+    parts_->SetParts({-1}, {});
+  }
+
+  void SetParts(const std::vector<int>& widths, const std::vector<int>& styles) { parts_->SetParts(widths, styles); }
+  QLabel* Part(int part) const { return parts_->Part(part); }
+
+ private:
+  StatusParts* parts_;
 };
 
 // A window or a pane of one: it turns Qt's events into messages and holds
@@ -371,6 +389,7 @@ class Frame : public QMainWindow {
       separator->setSeparator(true);
       return separator;
     }
+    if (!popup && item.id == 0) return new QAction(QString::fromStdString(item.text), target);  // does nothing
     if (!popup) {
       const bool on_bar = qobject_cast<QMenuBar*>(target) != nullptr;
       QAction* action = on_bar ? BarCommand(item.id, item.text, item.checked, item.greyed)

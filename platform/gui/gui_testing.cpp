@@ -114,6 +114,13 @@ QTableWidgetItem* GridCell(int dialog, int grid, int column, int row) {
   return widget->item(row - 1, column - 1);
 }
 
+// The parts of a window's status bar, in order.
+QList<QLabel*> StatusLabels(int win) {
+  auto* window = qobject_cast<QMainWindow*>(WindowWidget(win));
+  const QStatusBar* bar = window ? window->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  return bar ? bar->findChildren<QLabel*>("kitStatusPart") : QList<QLabel*>();
+}
+
 std::vector<std::string> Strings(const QStringList& list) {
   std::vector<std::string> strings;
   for (const QString& text : list) strings.push_back(text.toStdString());
@@ -433,25 +440,15 @@ std::string WindowTitle(int win) {
   return window ? window->windowTitle().toStdString() : std::string();
 }
 
-int StatusParts(int win) {
-  auto* window = qobject_cast<QMainWindow*>(WindowWidget(win));
-  const QStatusBar* bar = window ? window->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-  return bar ? static_cast<int>(bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).size()) : 0;
-}
+int StatusParts(int win) { return static_cast<int>(StatusLabels(win).size()); }
 
 std::string StatusText(int win, int part) {
-  auto* window = qobject_cast<QMainWindow*>(WindowWidget(win));
-  const QStatusBar* bar = window ? window->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-  if (!bar) return {};
-  const QList<QLabel*> parts = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  const QList<QLabel*> parts = StatusLabels(win);
   return part >= 1 && part <= parts.size() ? parts[part - 1]->text().toStdString() : std::string();
 }
 
 int StatusPartWidth(int win, int part) {
-  auto* window = qobject_cast<QMainWindow*>(WindowWidget(win));
-  const QStatusBar* bar = window ? window->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-  if (!bar) return 0;
-  const QList<QLabel*> parts = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  const QList<QLabel*> parts = StatusLabels(win);
   return part >= 1 && part <= parts.size() ? parts[part - 1]->width() : 0;
 }
 

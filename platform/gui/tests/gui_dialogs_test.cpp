@@ -264,6 +264,21 @@ TEST_F(GuiDialogs, NumbersOutsideTheirRangeAreRefused) {
   EXPECT_EQ(cycles, 500);
 }
 
+// The viewer's radius spinner steps by 0.1 with the arrow keys and by 0.5 with Page Up and Down.
+TEST_F(GuiDialogs, SpinsStepByTheirSteps) {
+  WDialogLoad(300);
+  WDialogSetSteps(1005, 0.1, 0.5);
+  WDialogPutReal(1005, 1.0);
+  QWidget* spin = kt::FieldWidget(300, 1005);
+  for (const Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_Down}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(spin, &press);
+  }
+  double radius = 0;
+  WDialogGetReal(1005, radius);
+  EXPECT_NEAR(radius, 2.0, 1e-9);
+}
+
 TEST_F(GuiDialogs, CallsOnMissingDialogsFieldsAndKindsSetTheError) {
   std::string text;
   WDialogGetString(1001, text);

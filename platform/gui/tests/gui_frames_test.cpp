@@ -221,12 +221,20 @@ TEST_F(GuiFrames, StatusPartsTakeTheirShareOfTheWidth) {
   QCoreApplication::processEvents();
   EXPECT_EQ(kt::StatusParts(0), 5);
   EXPECT_EQ(kt::StatusText(0, 5), "single");
-  const int bar = qobject_cast<QMainWindow*>(kt::WindowWidget(0))->statusBar()->width();
-  EXPECT_EQ(kt::StatusPartWidth(0, 1), bar * 4500 / 10000);
-  EXPECT_EQ(kt::StatusPartWidth(0, 2), bar * 1500 / 10000);
-  EXPECT_EQ(kt::StatusPartWidth(0, 1), 3 * kt::StatusPartWidth(0, 2));
-  EXPECT_GT(kt::StatusPartWidth(0, 5), 0);
-  EXPECT_LE(kt::StatusPartWidth(0, 5), bar / 10 + 1);
+  int row = 0;
+  for (int part = 1; part <= 5; ++part) row += kt::StatusPartWidth(0, part);
+  EXPECT_GT(row, 700);
+  EXPECT_EQ(kt::StatusPartWidth(0, 1), row * 4500 / 10000);
+  EXPECT_EQ(kt::StatusPartWidth(0, 2), row * 1500 / 10000);
+  EXPECT_EQ(kt::StatusPartWidth(0, 4), row * 1500 / 10000);
+  EXPECT_NEAR(kt::StatusPartWidth(0, 5), row / 10, 4) << "the rest";
+
+  QWidget* window = kt::WindowWidget(0);
+  window->resize(1200, 500);
+  QCoreApplication::processEvents();
+  window->resize(500, 400);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->width(), 500) << "the parts leave the window free to shrink";
 }
 
 // The powder-pattern calculator: its window holds dialog 102, whose fields report with the dialog's number.
