@@ -254,6 +254,7 @@ void WDialogGetString(int field, std::string& text) {
 
 void WDialogPutInteger(int field, int value) {
   Field* found = CurrentField(field);
+  if (found && (found->def.kind == FieldReal || found->def.kind == FieldRealSpin)) return WDialogPutReal(field, value);
   if (found && IsKind(*found, kIntegerKinds)) PutNumber(*found, value, std::to_string(value));
 }
 

@@ -95,6 +95,8 @@ bool InButtonRow(const DialogField& field) {
   return field.kind == FieldPushButton && field.parent == 0 && (field.id == 1 || field.id == 2 || field.id == 9);
 }
 
+int HolderOf(const DialogTable& table, const DialogField& field);
+
 // The dialog and field numbers of a control or of the control holding a widget.
 std::pair<int, int> FieldOfWidget(const QWidget* widget) {
   for (; widget; widget = widget->parentWidget()) {
@@ -407,14 +409,19 @@ QWidget* MakeControl(Dialog& dialog, Field& field) {
   }
 }
 
-void BuildBody(Dialog& dialog, const DialogTable& table, bool page);
+// The group box that holds a field: its parent when that is a group box of the table, else 0.
+int HolderOf(const DialogTable& table, const DialogField& field) {
+  for (const DialogField& other : table.fields)
+    if (other.id == field.parent && other.kind == FieldGroup && other.id != field.id) return other.id;
+  return 0;
+}
 
 // Lays out the fields of one container (the dialog's body or a group box) in rows.
 void BuildContainer(Dialog& dialog, const DialogTable& table, int parent, QWidget* host, bool top_level) {
   auto* grid = new QGridLayout(host);
   std::vector<std::vector<int>> rows;
   for (const DialogField& def : table.fields) {
-    if (def.parent != parent || (top_level && InButtonRow(def))) continue;
+    if (HolderOf(table, def) != parent || (top_level && InButtonRow(def))) continue;
     if (def.beside && !rows.empty())
       rows.back().push_back(def.id);
     else
@@ -482,6 +489,7 @@ void BuildBody(Dialog& dialog, const DialogTable& table, bool page) {
   int last_radio_parent = -1;
   bool last_was_radio = false;
   for (const DialogField& def : table.fields) {
+    if (dialog.fields.count(def.id)) continue;  // a number given twice: the first field holds it
     Field& field = dialog.fields[def.id];
     field.def = def;
     field.low = def.low;

@@ -80,6 +80,12 @@ enum StatusStyle : int {
   StatusSunken = 1,
 };
 
+// Units of the status-bar part widths.
+enum StatusUnits : int {
+  StatusShares = 0,   // ten-thousandths of the window width
+  StatusPixels = 1,   // pixels; parts beyond the window's width are out of sight
+};
+
 // Toolbar positions of WMenuToolbar.
 enum ToolbarPosition : int {
   ToolbarFirst = 1,   // top rows, one after another
@@ -158,9 +164,10 @@ void WMenuToolbar(int toolbar_id, int position = ToolbarFirst);
 // ---------------------------------------------------------------- status bars
 
 // Divides the selected window's status bar into parts (creating the bar when needed): widths in
-// ten-thousandths of the window width, -1 for the part that takes the rest; styles by part
-// (StatusStyle, StatusSunken where none is given).
-void WindowStatusParts(const std::vector<int>& widths, const std::vector<int>& styles = {});
+// StatusUnits, -1 for the part that takes the rest; styles by part (StatusStyle, StatusSunken
+// where none is given).
+void WindowStatusParts(const std::vector<int>& widths, const std::vector<int>& styles = {},
+                       int units = StatusShares);
 
 // Writes a text into part (from 1) of the selected window's status bar; trailing blanks are dropped.
 void WindowStatusText(int part, const std::string& text);

@@ -71,10 +71,11 @@ class StatusParts : public QWidget {
  public:
   explicit StatusParts(QWidget* parent) : QWidget(parent) {}
 
-  void SetParts(const std::vector<int>& widths, const std::vector<int>& styles) {
+  void SetParts(const std::vector<int>& widths, const std::vector<int>& styles, int units) {
     for (QLabel* part : parts_) delete part;
     parts_.clear();
     widths_ = widths.empty() ? std::vector<int>{-1} : widths;
+    pixels_ = units == StatusPixels;
     for (std::size_t i = 0; i < widths_.size(); ++i) {
       auto* part = new QLabel(this);
       part->setObjectName("kitStatusPart");
@@ -102,7 +103,7 @@ class StatusParts : public QWidget {
     std::vector<int> shares(parts_.size());
     for (std::size_t i = 0; i < parts_.size(); ++i) {
       if (widths_[i] < 0) continue;
-      shares[i] = static_cast<int>(static_cast<long long>(width()) * widths_[i] / 10000);
+      shares[i] = pixels_ ? widths_[i] : static_cast<int>(static_cast<long long>(width()) * widths_[i] / 10000);
       used += shares[i];
     }
     int x = 0;
@@ -115,6 +116,7 @@ class StatusParts : public QWidget {
 
   std::vector<QLabel*> parts_;
   std::vector<int> widths_;
+  bool pixels_ = false;
 };
 
 // The status bar of a window: its parts, and the hints of menu entries over them.
@@ -123,10 +125,12 @@ class StatusBar : public QStatusBar {
   explicit StatusBar(QWidget* parent) : QStatusBar(parent), parts_(new StatusParts(this)) {
     setSizeGripEnabled(false);
     addWidget(parts_, 1);
-    parts_->SetParts({-1}, {});
+    parts_->SetParts({-1}, {}, StatusShares);
   }
 
-  void SetParts(const std::vector<int>& widths, const std::vector<int>& styles) { parts_->SetParts(widths, styles); }
+  void SetParts(const std::vector<int>& widths, const std::vector<int>& styles, int units) {
+    parts_->SetParts(widths, styles, units);
+  }
   QLabel* Part(int part) const { return parts_->Part(part); }
 
  private:
@@ -600,8 +604,8 @@ void WMenuToolbar(int toolbar_id, int position) {
   pane->SetToolbar(found ? frame->MakeToolbar(*found, pane) : nullptr);
 }
 
-void WindowStatusParts(const std::vector<int>& widths, const std::vector<int>& styles) {
-  if (Frame* frame = SelectedFrame()) frame->Status(true)->SetParts(widths, styles);
+void WindowStatusParts(const std::vector<int>& widths, const std::vector<int>& styles, int units) {
+  if (Frame* frame = SelectedFrame()) frame->Status(true)->SetParts(widths, styles, units);
 }
 
 void WindowStatusText(int part, const std::string& text) {

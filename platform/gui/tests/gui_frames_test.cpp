@@ -188,7 +188,7 @@ TEST_F(GuiFrames, ChildWindowHasItsOwnToolbarAndStatusBar) {
   OpenPlotter();
   const int quick = WindowOpenChild("Quick View PRF Window", {.width = 400, .height = 300}, 39, 0, 30105);
   WindowSelect(quick);
-  WindowStatusParts({750, 80, 100, -1});
+  WindowStatusParts({750, 80, 100, -1}, {}, StatusPixels);
   for (const int id : {40103, 40131, 40126}) WMenuSetState(id, MenuEnabled, 0);
   EXPECT_EQ(kt::WindowTitle(quick), "Quick View PRF Window");
   EXPECT_EQ(kt::ToolbarButtons(quick), (std::vector<int>{40127, 0, 40103, 40131, 0, 40126, 0, 40114}));
@@ -200,6 +200,9 @@ TEST_F(GuiFrames, ChildWindowHasItsOwnToolbarAndStatusBar) {
   EXPECT_EQ(kt::StatusParts(quick), 4);
   WindowStatusText(2, "( 002 / 012 )   ");
   EXPECT_EQ(kt::StatusText(quick, 2), "( 002 / 012 )");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(kt::StatusPartWidth(quick, 1), 750) << "at 400 pixels the first part fills the bar";
+  EXPECT_EQ(kt::StatusPartWidth(quick, 3), 100);
 
   Drain();
   ASSERT_TRUE(kt::TriggerCommand(quick, 40114));
