@@ -267,6 +267,8 @@ QWidget* MakeEdit(const DialogField& def) {
     auto* edit = new QPlainTextEdit;
     edit->setPlainText(QString::fromStdString(def.text));
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const int lines = def.height > 0 ? def.height : 6;
+    edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * lines + 2 * edit->frameWidth() + 8);
     return edit;
   }
   auto* edit = new QLineEdit(QString::fromStdString(def.text));

@@ -7,9 +7,11 @@
 // format, options, grid columns, tab pages). Fields follow one another in
 // rows from top to bottom; a field with `beside` continues the row of the
 // field before it, and a field with a `parent` sits in that group box. A
-// caption of an input field is shown as its label in front of it. Push
-// buttons 1, 2 and 9 of a dialog's top level form its button row (OK,
-// Cancel, Help).
+// caption of an input field is shown as its label in front of it, and so is
+// a static text followed in its row by an input field; labels form a column
+// before the fields. Push buttons 1, 2 and 9 of a dialog's top level form its
+// button row (OK, Cancel, Help). The pages of a tab control are dialogs of
+// their own, loaded and unloaded with it.
 //
 // A dialog is loaded from its table, which makes it the current dialog;
 // every put, get and state call acts on the current dialog (WDialogSelect
@@ -20,11 +22,17 @@
 //
 // Shown modal, a dialog holds the program until one of its push buttons is
 // pressed, whose number WDialogExitButton then gives (closing it counts as
-// button 2). Shown modeless or semi-modeless (the other windows then take no
-// input), it reports push buttons as MsgPushButton, field changes as
-// MsgFieldChanged and tab changes as MsgTabChanged (when accepted) and stays
-// until hidden or unloaded; its close box and Escape press button 2 when
-// the dialog has one, else post MsgCloseRequest with the dialog's number.
+// button 2); it is then hidden, still loaded. Shown modeless or semi-modeless
+// (the other windows then take no input), or in a window, it reports push
+// buttons as MsgPushButton, field changes as MsgFieldChanged and tab changes
+// as MsgTabChanged (when accepted), each with the number of the dialog or tab
+// page in win, and stays until hidden or unloaded. A field change is a move
+// of the keyboard focus from one field to another, or a change of a check
+// box, radio button, combo, list, spin, slider, tree or grid cell by the user
+// (the field left and entered are then the same); the program's own puts are
+// not reported. Enter presses the default button. The close box and Escape
+// press button 2 when the dialog has one, else post MsgCloseRequest with the
+// dialog's number.
 // F1 in a dialog presses button 9, the help request. A mouse press on a
 // picture field posts MsgMouseDown of the dialog with the field's number as
 // value2 (when mouse presses are accepted).
@@ -87,7 +95,7 @@ struct DialogField {
                                   // box; label in front of the other kinds
   int parent = 0;                 // the group box holding the field; 0: the dialog itself
   bool beside = false;            // continues the row of the field before it
-  std::string text = {};          // initial content of an edit field
+  std::string text = {};          // initial content of an edit field or spin, position of a slider
   bool checked = false;           // check boxes and radio buttons: initially set
   std::vector<std::string> options = {};  // combos and lists
   int option = 0;                 // initially chosen option (from 1; 0: none)
@@ -100,7 +108,8 @@ struct DialogField {
   bool upper_case = false;        // typed letters turn to upper case
   bool multi_line = false;
   int width = 0;                  // edit fields: in characters; pictures: in pixels (0: from the kind)
-  int height = 0;                 // lines of lists, multi-line texts and grids; pictures: pixels
+  int height = 0;                 // lines shown of lists, multi-line texts, trees and grids; pictures:
+                                  // pixels (0: from the kind)
   bool default_button = false;    // pressed by Enter
   int state = FieldEnabled;       // initial FieldState
   int font_size = 0;              // points; 0: the dialog's font

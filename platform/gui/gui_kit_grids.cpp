@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
@@ -31,8 +33,13 @@ class OptionDelegate : public QStyledItemDelegate {
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
-    if (grid_->Column(index.column() + 1).kind != FieldCombo)
-      return QStyledItemDelegate::createEditor(parent, option, index);
+    const GridColumn& column = grid_->Column(index.column() + 1);
+    if (column.kind != FieldCombo) {
+      QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+      if (auto* line = qobject_cast<QLineEdit*>(editor); line && column.max_length > 0)
+        line->setMaxLength(column.max_length);
+      return editor;
+    }
     auto* combo = new QComboBox(parent);
     for (const std::string& text : grid_->Options(index.column() + 1)) combo->addItem(QString::fromStdString(text));
     return combo;
@@ -212,6 +219,12 @@ void KitGrid::ShowCell(QTableWidgetItem* cell, int column) {
   const GridFilling quiet(this);
   cell->setText(option >= 1 && option <= static_cast<int>(options.size())
                     ? QString::fromStdString(options[option - 1]) : QString());
+}
+
+void KitGrid::keyPressEvent(QKeyEvent* event) {
+  const bool ticks = event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
+  if (state_ == FieldReadOnly && ticks) return event->accept();
+  QTableWidget::keyPressEvent(event);
 }
 
 bool KitGrid::EditAsUser(QTableWidgetItem* cell, const QString& text) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QWidget;
 
 namespace gui::detail {
@@ -148,6 +149,10 @@ class KitGrid : public QTableWidget {
   void ShowCell(QTableWidgetItem* item, int column);
   // Changes a cell's text (an option cell: chooses the option of that text) as the user would.
   bool EditAsUser(QTableWidgetItem* item, const QString& text);
+
+ protected:
+  // A read-only grid takes no tick from the keyboard either.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   int dialog_id_;
