@@ -230,7 +230,11 @@ void WDialogSetSteps(int field, double step, double page_step) {
 }
 
 void WDialogSetColour(int field, int text_colour, int background_colour) {
-  if (Field* found = CurrentField(field)) ApplyColours(found->widget, text_colour, background_colour);
+  Field* found = CurrentField(field);
+  if (!found) return;
+  found->background = background_colour;
+  ApplyColours(found->widget, text_colour, background_colour);
+  if (background_colour < 0) ApplyState(*found, found->state);
 }
 
 void WDialogPutString(int field, const std::string& text) {

@@ -44,6 +44,7 @@ struct Field {
   QLabel* label = nullptr;     // its caption in front of it, when it has one
   std::vector<int> group;      // radio buttons: the fields of the group in order
   int state = FieldEnabled;
+  int background = -1;         // the background colour given to it; -1 the default
   std::optional<double> low;   // range of edit fields
   std::optional<double> high;
 };

@@ -460,7 +460,7 @@ void BuildContainer(Dialog& dialog, const DialogTable& table, int parent, QWidge
     ++r;
   }
   grid->setColumnStretch(1, 1);
-  if (!any_grows && top_level) grid->setRowStretch(r, 1);
+  if (!any_grows) grid->setRowStretch(r, 1);  // the rows keep to the top
 }
 
 // The row of OK, Cancel and Help at the foot of a dialog.
@@ -496,6 +496,7 @@ void BuildBody(Dialog& dialog, const DialogTable& table, bool page) {
     field.def = def;
     field.low = def.low;
     field.high = def.high;
+    field.background = def.background;
     field.widget = MakeControl(dialog, field);
     field.widget->setProperty(kDialogProperty, dialog.id);
     field.widget->setProperty(kFieldProperty, def.id);
@@ -650,6 +651,13 @@ void ApplyState(Field& field, int state) {
   if (state == FieldHidden) return;
   widget->setEnabled(state != FieldDisabled);
   if (field.label) field.label->setEnabled(state != FieldDisabled);
+  const bool edits = qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+                     qobject_cast<QAbstractSpinBox*>(widget);
+  if (edits && field.background < 0) {  // a read-only edit field shows so, on the dialog's colour
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, QApplication::palette(widget).color(read_only ? QPalette::Window : QPalette::Base));
+    widget->setPalette(palette);
+  }
   if (auto* line = qobject_cast<QLineEdit*>(widget)) {
     line->setReadOnly(read_only);
   } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
