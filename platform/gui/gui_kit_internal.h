@@ -79,7 +79,7 @@ QWidget* Content(int handle);
 // Parent for dialogs: the active window, else the main window, else none.
 QWidget* DialogParent();
 
-// The pixmap of a labelled toolbar button.
+// The image of a toolbar button with a label drawn on it.
 QIcon ButtonImage(const std::string& label, int size);
 
 // ---------------------------------------------------------------- editor (gui_kit_editor.cpp)
