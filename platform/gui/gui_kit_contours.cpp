@@ -100,10 +100,13 @@ class View3D {
   }
 
  private:
+  // The box is kHeight as high as it is wide, as plots of surfaces are drawn.
+  static constexpr double kHeight = 0.6;
+
   QPointF Raw(double u, double v, double w) const {
     const double uu = u * std::cos(theta_) - v * std::sin(theta_);
     const double vv = u * std::sin(theta_) + v * std::cos(theta_);
-    return {uu, -(w * std::cos(phi_) + vv * std::sin(phi_))};
+    return {uu, -(kHeight * w * std::cos(phi_) + vv * std::sin(phi_))};
   }
 
   QRectF rect_;
@@ -112,6 +115,23 @@ class View3D {
   double scale_ = 1.0;
   QPointF offset_;
 };
+
+// The corner of the base that lies leftmost on the surface, where the vertical scale stands.
+std::pair<double, double> LeftCorner(const View3D& view) {
+  std::pair<double, double> best{-0.5, -0.5};
+  double left = 1e300;
+  for (const double u : {-0.5, 0.5})
+    for (const double v : {-0.5, 0.5})
+      if (const double x = view.Project(u, v, -0.5).x(); x < left) left = x, best = {u, v};
+  return best;
+}
+
+// A vector of the length from a box point outward, along the direction from (u, v) to (1.25 u, 1.25 v).
+QPointF Outward(const View3D& view, double u, double v, double w, double length) {
+  const QPointF d = view.Project(1.25 * u, 1.25 * v, w) - view.Project(u, v, w);
+  const double norm = std::hypot(d.x(), d.y());
+  return norm > 0 ? d * (length / norm) : QPointF(0, length);
+}
 
 // The corner of the base that lies nearest the eye, as (u, v) signs.
 std::pair<double, double> NearCorner(const View3D& view) {
@@ -334,18 +354,29 @@ void detail::Scale3D(int axis, const std::string& options) {
   Draw([&](const Surface& s) {
     const View3D view(s);
     const auto [nu, nv] = NearCorner(view);
+    const auto [lu, lv] = LeftCorner(view);
     const double low = axis == 1 ? plot.units.x1 : axis == 2 ? plot.units.y1 : plot.z1;
     const double high = axis == 1 ? plot.units.x2 : axis == 2 ? plot.units.y2 : plot.z2;
     const double raw = std::abs(high - low) / 5.0;
     const double magnitude = raw > 0 ? std::pow(10.0, std::floor(std::log10(raw))) : 1.0;
     const double f = raw > 0 ? raw / magnitude : 1.0;
     const double step = (f < 1.5 ? 1.0 : f < 3.0 ? 2.0 : f < 7.0 ? 5.0 : 10.0) * magnitude;
+    const double tick = 0.015 * s.Area().height();
     QPainter& p = s.Painter();
     for (double t = std::ceil(std::min(low, high) / step - 1e-9) * step; t <= std::max(low, high) + step * 1e-9; t += step) {
       const double a = (t - low) / (high - low) - 0.5;
-      const std::array<double, 3> at = axis == 1 ? std::array{a, nv, -0.5} : axis == 2 ? std::array{nu, a, -0.5} : std::array{nu, nv, a};
-      const QPointF point = view.Project(at[0], at[1], at[2]);
-      const QPointF out = axis == 3 ? QPointF(-0.01 * s.Area().width(), 0) : QPointF(0, 0.015 * s.Area().height());
+      QPointF point;
+      QPointF out;
+      if (axis == 1) {
+        point = view.Project(a, nv, -0.5);
+        out = Outward(view, 0.0, nv, -0.5, tick);
+      } else if (axis == 2) {
+        point = view.Project(nu, a, -0.5);
+        out = Outward(view, nu, 0.0, -0.5, tick);
+      } else {
+        point = view.Project(lu, lv, a);
+        out = Outward(view, lu, lv, a, tick);
+      }
       p.setPen(s.Pen());
       if (ticks) p.drawLine(point, point + out);
       if (!numbers) continue;
@@ -353,7 +384,8 @@ void detail::Scale3D(int axis, const std::string& options) {
       const int decimals = plot.decimals >= 0 ? plot.decimals : std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
       std::snprintf(text, sizeof text, "%.*f", decimals, std::abs(t) < step * 1e-6 ? 0.0 : t);
       const double angle = axis == 1 ? plot.x_angle : axis == 2 ? plot.y_angle : 0.0;
-      s.Text(point + 2.2 * out, text, axis == 3 ? 'R' : 'C', angle);
+      const char justify = out.x() < -0.3 * tick ? 'R' : out.x() > 0.3 * tick ? 'L' : 'C';
+      s.Text(point + 1.6 * out, text, justify, angle);
     }
   }, false);
 }
@@ -367,8 +399,8 @@ void IPgZLabel(const std::string& text) {
       return;
     }
     const View3D view(s);
-    const auto [nu, nv] = NearCorner(view);
-    s.Text(view.Project(nu, nv, 0.5) + QPointF(0, -0.03 * s.Area().height()), text, 'C', 0.0);
+    const auto [lu, lv] = LeftCorner(view);
+    s.Text(view.Project(lu, lv, 0.5) + QPointF(0, -0.04 * s.Area().height()), text, 'C', 0.0);
   }, false);
 }
 

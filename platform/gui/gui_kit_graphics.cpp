@@ -595,7 +595,7 @@ void IGrCharOut(double x, double y, const std::string& text) {
 }
 
 double IGrCharLength(const std::string& text) {
-  QImage probe(1200, 800, QImage::Format_RGB32);
+  QImage probe(1, 1, QImage::Format_RGB32);  // the font depends on the whole's size alone
   QPainter painter(&probe);
   const detail::Surface s(painter, QRectF(0, 0, 1200, 800), 1.0, true);
   const double pixels = QFontMetricsF(s.Font()).horizontalAdvance(QString::fromStdString(Trimmed(text)));

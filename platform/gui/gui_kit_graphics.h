@@ -32,7 +32,8 @@ namespace gui {
 
 // Kinds of drawing targets of IGrSelect.
 enum DrawTarget : int {
-  DrawWin = 1,      // a window or pane by its handle (0 the main window); its pixels are kept
+  DrawWin = 1,      // a window or pane by its handle (0 the main window) that shows no dialog or
+                    // editor; it keeps its pixels (a larger window shows more background)
   DrawBitmap = 2,   // an off-screen bitmap by its handle
   DrawField = 3,    // a picture field of the current dialog by its number
 };
