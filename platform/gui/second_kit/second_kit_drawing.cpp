@@ -231,6 +231,11 @@ void EndPaintRoutine() {
   drawing.painting = nullptr;
 }
 
+QImage BitmapImage(int bitmap) {
+  const auto found = drawing.bitmaps.find(bitmap);
+  return found == drawing.bitmaps.end() ? QImage() : found->second;
+}
+
 void ResetDrawing() {
   drawing.painters.clear();
   drawing.printers.clear();

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPointF>
 #include <QPointer>
@@ -62,6 +63,9 @@ void EndPaintRoutine();
 
 // Forgets every font, bitmap, copy and drawing state.
 void ResetDrawing();
+
+// The image of a bitmap or copy; null for unknown handles.
+QImage BitmapImage(int bitmap);
 
 // ---------------------------------------------------------------- windows (second_kit_windows.cpp)
 

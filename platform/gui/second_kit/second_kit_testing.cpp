@@ -109,6 +109,8 @@ QImage GrabCanvas(int window) {
   return found && found->canvas ? found->canvas->grab().toImage() : QImage();
 }
 
+QImage BitmapImage(int bitmap) { return detail::BitmapImage(bitmap); }
+
 std::vector<std::string> TextLines(int window) {
   std::vector<std::string> lines;
   const detail::Window* found = detail::FindWindow(window);

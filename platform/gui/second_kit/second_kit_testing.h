@@ -79,6 +79,9 @@ QWidget* WindowWidget(int window);
 // What a drawing window shows, grabbed as the screen shows it; null for other windows.
 QImage GrabCanvas(int window);
 
+// The pixels of a bitmap or of its device-independent copy; null for unknown handles.
+QImage BitmapImage(int bitmap);
+
 // The lines of a text window.
 std::vector<std::string> TextLines(int window);
 
