@@ -11,6 +11,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCursor>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
@@ -34,6 +35,22 @@ constexpr int kEditTextLength = 256;  // edit texts come back blank-padded to th
 constexpr int kMargin = 7;            // dialog units around the items
 constexpr int kGap = 2;               // dialog units between items placed one under another
 constexpr int kGreyColour = 8421504;  // where the colour chooser starts the first time
+
+// Shows the arrow over a dialog while the busy cursor of a running command is up.
+class ArrowWhileAsking {
+ public:
+  ArrowWhileAsking() : busy_(QGuiApplication::overrideCursor() != nullptr) {
+    if (busy_) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~ArrowWhileAsking() {
+    if (busy_) QGuiApplication::restoreOverrideCursor();
+  }
+  ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+  ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+
+ private:
+  bool busy_;
+};
 
 struct Dialogs {
   std::map<int, QPointer<QWidget>> controls;   // live number: the control of an item
@@ -374,6 +391,7 @@ int dialog_box(std::span<DialogItem> items, const std::string& title, const Dial
   }
   const QPointer<QDialog> previous = dialogs.modal;
   dialogs.modal = dialog;
+  const ArrowWhileAsking arrow;
   const int code = dialog->exec();
   dialogs.modal = previous;
   const int result = code == QDialog::Rejected ? ResultCancel : code;
@@ -422,6 +440,7 @@ int message_box(const std::string& text, const std::string& title, int style) {
                    : icons == BoxIconQuestion ? gui::IconQuestion
                    : icons == BoxIconExclamation ? gui::IconExclamation
                    : icons == BoxIconInformation ? gui::IconInformation : 0;
+  const ArrowWhileAsking arrow;
   gui::WMessageBox(box, icon, 1, text, title);
   const bool first = gui::WDialogExitButton() == 1;
   if (box == gui::BoxYesNo) return first ? ResultYes : ResultNo;
@@ -443,6 +462,7 @@ std::string Proposed(const std::string& name, const std::string& directory) {
 int ChooseFile(std::string& name, const std::string& title, const std::string& directory,
                const std::string& description, const std::string& pattern, int flags) {
   std::string chosen = Proposed(name, directory);
+  const ArrowWhileAsking arrow;
   gui::WSelectFile(gui::detail::TrimRight(description) + "|" + gui::detail::TrimRight(pattern) + "|", flags,
                    chosen, title);
   if (!gui::WCommonDialogResult()) return 0;
@@ -477,6 +497,7 @@ int get_save_file_name(std::string& name, const std::string& title, const std::s
 int choose_color(const std::string&) {
   initialize_realwin();
   int colour = dialogs.last_colour;
+  const ArrowWhileAsking arrow;
   gui::WChooseColour(colour);
   if (!gui::WCommonDialogResult()) return -1;
   dialogs.last_colour = colour;
@@ -487,6 +508,7 @@ int choose_font(int, const std::string&, int font) {
   initialize_realwin();
   const FontData start = detail::FontOf(font);
   gui::FontChoice choice = {.family = start.face, .size = start.points, .bold = start.bold, .italic = start.italic};
+  const ArrowWhileAsking arrow;
   gui::WChooseFont(choice);
   if (!gui::WCommonDialogResult()) return 0;
   return select_font(choice.family, choice.size, choice.italic, start.underline, start.strikeout, choice.bold,

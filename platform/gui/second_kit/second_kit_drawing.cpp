@@ -255,7 +255,14 @@ int select_font(const std::string& face, int points, bool italic, bool underline
 FontData get_font_data(int font) { return detail::FontOf(font); }
 
 int new_font(int target, const FontData& font) {
-  const int handle = AddFont(font);
+  // Paint routines make their fonts at every repaint: a font made before is taken again.
+  int handle = 0;
+  for (const auto& [made, data] : drawing.fonts)
+    if (data.face == font.face && data.points == font.points && data.italic == font.italic &&
+        data.underline == font.underline && data.strikeout == font.strikeout && data.bold == font.bold &&
+        data.angle == font.angle)
+      handle = made;
+  if (handle == 0) handle = AddFont(font);
   if (Target* found = TargetOf(target)) found->font = handle;
   return handle;
 }

@@ -10,7 +10,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <fstream>
 #include <string>
@@ -68,6 +72,7 @@ TEST_F(SecondKitWindows, MenuRecordsBecomeTheMenuBarAndCommandsReachTheCommandRo
   const int main = Open([&](int command, int window, int, int) {
     commands.push_back(command);
     EXPECT_EQ(window, main_);
+    EXPECT_TRUE(QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
     return 1;
   });
   main_ = main;
@@ -83,6 +88,7 @@ TEST_F(SecondKitWindows, MenuRecordsBecomeTheMenuBarAndCommandsReachTheCommandRo
   ASSERT_TRUE(kt::TriggerCommand(0, 1125));
   st::DispatchPending();
   EXPECT_EQ(commands, (std::vector<int>{101, 1125}));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
   update_menu_item(file_[2], MenuItemEnabled);
   update_menu_item(plot_[0], MenuItemChecked);
@@ -266,6 +272,42 @@ TEST_F(SecondKitWindows, TextWindowsShowFilesAndLinesAndCopyWhatIsMarked) {
   destroy_window(-1);
   EXPECT_FALSE(window_exists(0));
   EXPECT_FALSE(window_exists(-1));
+}
+
+TEST_F(SecondKitWindows, PopUpMenuShowsTheFirstEntriesAtTheScreenPoint) {
+  const int main = Open();
+  std::vector<MenuItemRecord> picks(12);
+  set_menu_item(picks[0], "     12     20.1234   ( 1 0 0)", "", nullptr, 1);
+  set_menu_item(picks[1], "     13     20.5000   ( 1 1 0)", "", nullptr, 2);
+  set_menu_item(picks[2], "unused", "", nullptr, 3);
+  Rect client;
+  get_rect(main, 1, client);
+  pop_up_menu(picks, main, client.left + 50, client.top + 40, add_bit_3(0, 0, 256), 2);
+  const auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->actions().size(), 2);
+  EXPECT_EQ(popup->actions()[1]->text().toStdString(), "     13     20.5000   ( 1 1 0)");
+  EXPECT_EQ(popup->pos(), QPoint(client.left + 50, client.top + 40));
+  destroy_menu(picks, 2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(SecondKitWindows, TextWindowScrollsToTheLineAsked) {
+  const std::string path = suite_testing::scratch_file("quarvel.ins");
+  {
+    std::ofstream guide(path);
+    for (int line = 1; line <= 600; ++line) guide << "line " << line << "\n";
+  }
+  const int window = create_window({.title = "Quarvel user's guide: " + path, .file = path});
+  set_scroll_position(window, 492);
+  const auto* lines = st::WindowWidget(window)->findChild<QPlainTextEdit*>();
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->verticalScrollBar()->value(), 491);
+  EXPECT_EQ(st::TextLines(window).size(), 600u);
+  redefine_window(window, {.text_colour = 255});
+  write_scroll_line(window, "red line");
+  EXPECT_EQ(st::TextLines(window).back(), "red line");
 }
 
 TEST_F(SecondKitWindows, TextConsoleReadsTheLineTypedIntoIt) {
