@@ -302,7 +302,6 @@ QColor BrushColour(int brush) {
 void Dispatch(int type, const gui::MessageRecord& message) {
   switch (type) {
     case gui::MsgCommand: RunCommand(message.value1); break;
-    case gui::MsgKeyPress: RunCommand(CommandKeyDown); break;
     case gui::MsgCloseRequest: {
       Window* window = WindowOfLayer(message.win);
       if (window && window->handle == kit.main)

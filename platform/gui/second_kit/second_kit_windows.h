@@ -112,10 +112,10 @@ enum MouseEventCode : int {
   MouseTextMark = 0x20000,    // text of a text window was marked by dragging
 };
 
-// The kit's own commands, which it carries out when the command routine returns 0.
+// The kit's own command that it carries out when the command routine returns 0: it closes the
+// main window through its close routine.
 enum KitCommand : int {
-  CommandExit = 0x4001,       // closes the main window through its close routine
-  CommandKeyDown = 0x4100,    // a key press of the main window
+  CommandExit = 0x4001,
 };
 
 // A point in client pixels and a rectangle (left, top, right, bottom).
