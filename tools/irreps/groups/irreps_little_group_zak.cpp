@@ -344,15 +344,17 @@ float k_phase24(const vec3<float>& k, const latx::barray1<Seitz_Int_Type>& A, in
   return 24.0f - x < tol ? 0.0f : x;
 }
 
+// The angle comes from both parts at once: taken from the cosine alone it
+// loses about sqrt of the precision near the real axis, and its sign would
+// have to be guessed from the sine.
 void polar24(std::complex<float> z, float& modulus, float& phase) {
   modulus = std::sqrt(z.real() * z.real() + z.imag() * z.imag());
   if (modulus == 0.0f) {
     phase = 0.0f;
     return;
   }
-  const float c = std::clamp(z.real() / modulus, -1.0f, 1.0f);
-  phase = std::fmod(std::acos(c) / pi_12 + 24.0f, 24.0f);
-  if (std::fabs(modulus * std::sin(phase * pi_12) - z.imag()) > 0.1f) phase = 24.0f - phase;
+  phase = std::fmod(std::atan2(z.imag(), z.real()) / pi_12 + 24.0f, 24.0f);
+  if (phase >= 24.0f) phase = 0.0f;
 }
 
 void little_group_irreps(const vec3<float>& k, const latx::barray1<int>& gk_gen_pos, int n_gen, int n_ops,

@@ -81,6 +81,18 @@ TEST_P(LittleGroupIrreps, AreIrreducibleRepresentationsOfGk) {
       EXPECT_NEAR(sum.imag(), 0.0, 1e-3) << c.symbol << " irreps " << r << ", " << s;
     }
 
+  for (int g = 1; g <= rec::N_Oper; ++g)
+    for (int r = 1; r <= rec::N_Irreps; ++r) {
+      const int d = rec::Irrep_Dim(r);
+      for (int a = 1; a <= d; ++a)
+        for (int b = 1; b <= d; ++b) {
+          cplx dot{};
+          for (int m = 1; m <= d; ++m) dot += element(a, m, r, g) * std::conj(element(b, m, r, g));
+          ASSERT_NEAR(std::abs(dot - cplx(a == b ? 1.0 : 0.0)), 0.0, 2e-5)
+              << c.symbol << " irrep " << r << " operator " << g << " is not unitary";
+        }
+    }
+
   for (int i = 1; i <= rec::N_Oper; ++i)
     for (int j = 1; j <= rec::N_Oper; ++j) {
       const lg::Seitz_Int_Type p = lg::seitz_mul(lg::Gk_Reps(i), lg::Gk_Reps(j));
@@ -98,7 +110,7 @@ TEST_P(LittleGroupIrreps, AreIrreducibleRepresentationsOfGk) {
             cplx prod{};
             for (int m = 1; m <= d; ++m) prod += element(a, m, r, i) * element(m, b, r, j);
             const cplx expected = phase * element(a, b, r, l);
-            ASSERT_NEAR(std::abs(prod - expected), 0.0, 1e-3)
+            ASSERT_NEAR(std::abs(prod - expected), 0.0, 2e-5)
                 << c.symbol << " irrep " << r << " operators " << i << " x " << j << " entry " << a << b;
           }
       }
@@ -118,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       group_case{"F d -3 m", {0.5f, 0.5f, 0.5f}, 12, 6},
                       group_case{"I a -3 d", {1.0f, 1.0f, 1.0f}, 48, 4},
                       group_case{"P 63/m m c", {0.0f, 0.0f, 0.5f}, 24, 3},
+                      group_case{"P 63/m m c", {1.0f / 3, 1.0f / 3, 0.0f}, 12, 6},
                       group_case{"P 61 2 2", {0.0f, 0.0f, 0.0f}, 12, 6},
                       group_case{"R -3 m", {0.0f, 0.0f, 1.5f}, 12, 6},
                       group_case{"P 4/n b m", {0.5f, 0.5f, 0.0f}, 16, 4}));
