@@ -179,6 +179,11 @@ void Read_Input(int n) {
     } else if (keyword == "GEN") {
       generators_line(line);
     } else if (keyword == "LITTLE_GROUP" || keyword == "FULL_GROUP_IR") {
+      // After KVEC the operators and irreps are already listed and in use.
+      if (rec::Kvec_Given) {
+        fail(" => LITTLE_GROUP and FULL_GROUP_IR blocks must come before the KVEC line: " + line);
+        break;
+      }
       rec::Irreps_Given = true;
       if (keyword == "FULL_GROUP_IR") rec::Full_Group_IR = true;
       irreps_representations::Read_Irreps_Block(lines, number);

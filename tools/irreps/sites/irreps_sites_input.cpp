@@ -111,6 +111,11 @@ void Atom_Line(std::string_view line) {
   std::array<int, 10> ints{};
   int count = 0;
   lsu::getnum(text, reals, ints, count);
+  // Words after the coordinates may be anything; a coordinate must be a number.
+  if (lsu::err_string && count < 3) {
+    fail(" => Error reading the coordinates of the ATOM line: " + lsu::trim(line));
+    return;
+  }
   vec3<float> x{reals[0], reals[1], reals[2]};
   if (rec::Reduce_To_Cell) {
     const latx::barray1<float> reduced = latx_math_general::modulo_lat(x);
