@@ -32,10 +32,10 @@ inline constexpr int Max_Real_Const = 50;   // named real constants
 inline latx::barray1<int> N_Nu_Exch(24);  // one exchange multiplet
 // (component, function): component 3(j-1)+c is axis c of atom j.
 inline latx::barray2<std::complex<float>> Bas_Store(Max_Components, Max_Basis);
-inline int N_Basis = 0;                       // functions found for the irrep
+inline int N_Basis = 0;                          // functions found for the irrep
 inline latx::barray1<bool> Bas_Imag(Max_Basis);  // the function has imaginary parts
-inline std::vector<float> Real_Const;         // magnitudes of the non-integer parts, named r0, r1, ...
-inline bool Basis_Overflow = false;           // more independent functions than Bas_Store holds
+inline std::vector<float> Real_Const;            // magnitudes of the non-integer parts, named r0, r1, ...
+inline bool Basis_Overflow = false;              // more independent functions than Bas_Store holds
 
 // The coefficient letter of each basis function and the names of the real constants.
 inline constexpr std::string_view Coef_Letters = "uvwpqrabcdefglmnstUVWPQRABCDEFGLMNST";

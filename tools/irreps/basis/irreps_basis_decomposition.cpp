@@ -89,8 +89,8 @@ void Decompose_Gamma() {
       s_mag += static_cast<double>(rec::Char_V(g)) * term;
     }
     rec::N_Nu_Mag(nu) = multiplicity(s_mag, n, " => Warning! Non-integer N_nu! ->", " => Warning! Imaginary N_nu! ->");
-    rec::N_Nu_Perm(nu) = multiplicity(s_perm, n, " => Warning! Non-integer N_nu(Perm)! ->",
-                                      " => Warning! Imaginary N_nu(Perm)! ->");
+    rec::N_Nu_Perm(nu) =
+        multiplicity(s_perm, n, " => Warning! Non-integer N_nu(Perm)! ->", " => Warning! Imaginary N_nu(Perm)! ->");
   }
 
   rec::write_listing("");
@@ -105,9 +105,8 @@ void Decompose_Gamma() {
   for (int nu = 1; nu <= rec::N_Irreps; ++nu) {
     rec::write_listing("");
     rec::write_listing(operator_heading(format_line("(a,i2,a)", "Irep_k(", nu, ")")));
-    rec::write_listing(character_row([nu](int g) {
-      return std::complex<float>(rec::Irrep_Char_Re(nu, g), rec::Irrep_Char_Im(nu, g));
-    }));
+    rec::write_listing(character_row(
+        [nu](int g) { return std::complex<float>(rec::Irrep_Char_Re(nu, g), rec::Irrep_Char_Im(nu, g)); }));
   }
   rec::write_listing("");
   rec::write_listing((rec::Polar_Vectors != 0 ? " -> GAMMA(Mechanic):" : " -> GAMMA(Magnetic):") +

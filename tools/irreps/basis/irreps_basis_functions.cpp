@@ -30,8 +30,8 @@ constexpr double two_pi = 6.283185307179586;
 std::vector<std::complex<double>> project(int nu, int a, int b, int t, int na) {
   std::vector<std::complex<double>> trial(static_cast<std::size_t>(3 * na));
   for (int g = 1; g <= rec::N_Oper; ++g) {
-    const float angle = static_cast<float>(-two_pi * (static_cast<double>(rec::Phase_kR(g, 1)) +
-                                                       static_cast<double>(rec::Irrep_Phase(a, b, nu, g))));
+    const float angle = static_cast<float>(
+        -two_pi * (static_cast<double>(rec::Phase_kR(g, 1)) + static_cast<double>(rec::Irrep_Phase(a, b, nu, g))));
     const float m = rec::Irrep_Mod(a, b, nu, g);
     const std::complex<float> c(m * static_cast<float>(std::cos(angle)), m * static_cast<float>(std::sin(angle)));
     const int j = rec::Image_Atom(g, 1);
@@ -95,7 +95,8 @@ void select(const std::vector<std::complex<double>>& trial, int na) {
     return;
   }
   ++N_Basis;
-  for (int k = 1; k <= 3 * na; ++k) Bas_Store(k, N_Basis) = std::complex<float>(candidate[static_cast<std::size_t>(k - 1)]);
+  for (int k = 1; k <= 3 * na; ++k)
+    Bas_Store(k, N_Basis) = std::complex<float>(candidate[static_cast<std::size_t>(k - 1)]);
   Bas_Imag(N_Basis) = s2 > 0.002;
 }
 
@@ -134,7 +135,8 @@ void collect_constants(int n, int na) {
       const float v = pass == 0 ? Bas_Store(k, n).real() : Bas_Store(k, n).imag();
       if (lmg::zbelongn(v)) continue;
       const float a = std::fabs(v);
-      const bool listed = std::any_of(Real_Const.begin(), Real_Const.end(), [a](float c) { return std::fabs(c - a) <= 0.001f; });
+      const bool listed =
+          std::any_of(Real_Const.begin(), Real_Const.end(), [a](float c) { return std::fabs(c - a) <= 0.001f; });
       if (!listed && static_cast<int>(Real_Const.size()) < Max_Real_Const) Real_Const.push_back(a);
     }
 }

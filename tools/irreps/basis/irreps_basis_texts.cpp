@@ -34,8 +34,8 @@ std::string constant_factor(float v) {
   return "";
 }
 
-// A multiplier as one digit, "*" when it has more.
-std::string digit(long m) { return m < 10 ? std::to_string(m) : std::string("*"); }
+// A multiplier as one digit, "*" when it needs more.
+std::string digit(long m) { return format_line("(i1)", static_cast<int>(m)); }
 
 // Writes text into line from position pos (from 0), growing the line when needed.
 void put(std::string& line, std::size_t pos, const std::string& text) {
@@ -93,7 +93,8 @@ bool atom_part(int j, bool imaginary, std::string& bas_line, std::array<std::str
 // Every term of the text (from its start or from a sign to the next sign)
 // contains f; a text without signs contains f or is "0".
 bool holds_factor(const std::string& text, const std::string& f) {
-  if (text.find_first_of("+-") == std::string::npos) return text.find(f) != std::string::npos || lsu::trim(lsu::adjustl(text)) == "0";
+  if (text.find_first_of("+-") == std::string::npos)
+    return text.find(f) != std::string::npos || lsu::trim(lsu::adjustl(text)) == "0";
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find_first_of("+-", start + 1);
@@ -112,10 +113,13 @@ std::string negated(const std::string& body) {
   const std::size_t first = body.find(',');
   const std::size_t last = body.rfind(',');
   if (first == std::string::npos || first == last) return body;
-  std::array<std::string, 3> parts{body.substr(0, first), body.substr(first + 1, last - first - 1), body.substr(last + 1)};
+  std::array<std::string, 3> parts{body.substr(0, first), body.substr(first + 1, last - first - 1),
+                                   body.substr(last + 1)};
   for (std::string& p : parts) {
-    if (!p.empty() && p[0] == '-') p.erase(0, 1);
-    else if (p != "0") p = "-" + p;
+    if (!p.empty() && p[0] == '-')
+      p.erase(0, 1);
+    else if (p != "0")
+      p = "-" + p;
   }
   return remove_blanks(parts[0] + "," + parts[1] + "," + parts[2]);
 }
@@ -130,7 +134,8 @@ float constant_value(const std::string& name) {
 // The blank after the ":", the "." after the imaginary unit, and for a merged
 // coefficient its vector and the phase of its complex factor.
 void complete(std::string& text) {
-  if (const std::size_t colon = text.find(':'); colon != std::string::npos && (colon + 1 >= text.size() || text[colon + 1] != ' '))
+  if (const std::size_t colon = text.find(':');
+      colon != std::string::npos && (colon + 1 >= text.size() || text[colon + 1] != ' '))
     text.insert(colon + 1, " ");
   if (const std::size_t i = text.find('i'); i != std::string::npos && (i + 1 >= text.size() || text[i + 1] != '.'))
     text.insert(i + 1, ".");
@@ -142,7 +147,8 @@ void complete(std::string& text) {
   const float s = text[p - 6] == '-' ? -1.0f : 1.0f;
   const float phi = static_cast<float>(std::atan2(s * vi, vr) / 6.283185307179586);
   const std::string vector = text.substr(p + 1);
-  text += " = " + vector + (phi < 0.0f ? " . exp{-2.pi.i." : " . exp{ 2.pi.i.") + format_line("(f10.7)", std::fabs(phi)) + "}";
+  text += " = " + vector + (phi < 0.0f ? " . exp{-2.pi.i." : " . exp{ 2.pi.i.") +
+          format_line("(f10.7)", std::fabs(phi)) + "}";
 }
 
 void write_constants() {
@@ -160,8 +166,10 @@ void write_constants() {
   }
   rec::write_listing(line);
   rec::write_listing("");
-  rec::write_listing("        To simplify the expressions of the Fourier vector coefficients Sk(j), check combinations of values by pairs ");
-  rec::write_listing("        Usually these real constants are related to k-vector, they can constitute real and/or imaginary parts of exp{+/-2.pi.i.K.T },");
+  rec::write_listing(
+      "        To simplify the expressions of the Fourier vector coefficients Sk(j), check combinations of values by pairs ");
+  rec::write_listing(
+      "        Usually these real constants are related to k-vector, they can constitute real and/or imaginary parts of exp{+/-2.pi.i.K.T },");
   rec::write_listing("        being T the translation associated to a symmetry operator");
   rec::write_listing("        In many simple cases r0=cos(2.pi.k.t) and r1=sin(2.pi.k.t), etc ...");
   rec::write_listing("        Look for common factors and conjugation operations to further simplify the expressions ");
@@ -178,7 +186,8 @@ void Vector_Expression(const std::array<std::string, 3>& comp_text, std::string&
     const std::string f = plain.substr(dot - 2, 2);
     if (holds_factor(t[0], f) && holds_factor(t[1], f) && holds_factor(t[2], f)) {
       for (std::string& text : t) {
-        for (std::size_t at = text.find(f); at != std::string::npos; at = text.find(f, at)) text.erase(at, f.size() + 1);
+        for (std::size_t at = text.find(f); at != std::string::npos; at = text.find(f, at))
+          text.erase(at, f.size() + 1);
         text = remove_blanks(text);
       }
       result = f + ".(" + t[0] + "," + t[1] + "," + t[2] + ")";
@@ -191,7 +200,7 @@ void Merge_Re_Im(std::string& sk_text) {
   const std::size_t width = std::max(Text_Width, sk_text.size());
   std::string s = lsu::trim(sk_text);
   const std::size_t len = s.size();
-  const std::size_t d = s.find('.') + 1;   // positions counted from 1, 0 when absent
+  const std::size_t d = s.find('.') + 1;  // positions counted from 1, 0 when absent
   const std::size_t h = s.rfind('.') + 1;
   const std::size_t l = s.find('i') + 1;
   if (d == 0 || h == 0 || l == 0 || h == d) return;
@@ -218,14 +227,16 @@ void Merge_Re_Im(std::string& sk_text) {
 
 void Write_Fourier_Coefficients(int site, int na) {
   rec::write_listing("");
-  rec::write_listing(" ----- The Fourier coefficients are LINEAR COMBINATIONS of Basis Functions: coefficients u,v,w,p,q ....(may be complex!)");
+  rec::write_listing(
+      " ----- The Fourier coefficients are LINEAR COMBINATIONS of Basis Functions: coefficients u,v,w,p,q ....(may be complex!)");
   rec::write_listing("       ");
   rec::write_listing("       The general expressions of the Fourier coefficients Sk(j) of the atoms non-related ");
   rec::write_listing("       by lattice translations are the following:");
 
   rec::write_block("");
   rec::write_block(" ----- Block-of-lines for PCR start just below this line");
-  rec::write_block(rec::Spg_Symbol.substr(0, 1) + " -1                           <--Space group symbol for hkl generation");
+  rec::write_block(rec::Spg_Symbol.substr(0, 1) +
+                   " -1                           <--Space group symbol for hkl generation");
   rec::write_block("! Nsym   Cen  Laue Ireps N_Bas ");
   rec::write_block(format_line("(5i6)", na, 1, 1, -1, N_Basis));
   rec::write_block("! Real(0)-Imaginary(1) indicator for Ci");
@@ -244,8 +255,8 @@ void Write_Fourier_Coefficients(int site, int na) {
     rec::write_block(lsu::trim("SYMM " + symb));
     const auto& p = rec::Site_Atom_Pos(j, site);
     rec::write_listing("");
-    rec::write_listing(format_line("(4a,3f8.4)", "       SYMM ", symb, "   Atom: ", lsu::fit_width(rec::Site_Atom_Name(j, site), 8),
-                                   p[0], p[1], p[2]));
+    rec::write_listing(format_line("(4a,3f8.4)", "       SYMM ", symb,
+                                   "   Atom: ", lsu::fit_width(rec::Site_Atom_Name(j, site), 8), p[0], p[1], p[2]));
 
     std::string bas_line, expression;
     std::array<std::string, 3> comp;

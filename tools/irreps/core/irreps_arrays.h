@@ -22,15 +22,11 @@ class fixed_array {
 
   // An array 1..n in every dimension, every element value-initialised.
   template <class... N>
-    requires(sizeof...(N) == Rank && (std::is_integral_v<N> && ...))
-  explicit fixed_array(N... n) {
-    allocate(n...);
-  }
+  requires(sizeof...(N) == Rank && (std::is_integral_v<N> && ...)) explicit fixed_array(N... n) { allocate(n...); }
 
   // Reallocates with new extents; every element is value-initialised.
   template <class... N>
-    requires(sizeof...(N) == Rank && (std::is_integral_v<N> && ...))
-  void allocate(N... n) {
+  requires(sizeof...(N) == Rank && (std::is_integral_v<N> && ...)) void allocate(N... n) {
     extents_ = {static_cast<int>(n)...};
     std::size_t size = 1;
     for (int e : extents_) size *= static_cast<std::size_t>(e > 0 ? e : 0);
@@ -51,15 +47,9 @@ class fixed_array {
   void fill(const T& value) { data_.assign(data_.size(), value); }
 
   template <class... I>
-    requires(sizeof...(I) == Rank)
-  T& operator()(I... i) {
-    return data_[offset(static_cast<int>(i)...)];
-  }
+  requires(sizeof...(I) == Rank) T& operator()(I... i) { return data_[offset(static_cast<int>(i)...)]; }
   template <class... I>
-    requires(sizeof...(I) == Rank)
-  const T& operator()(I... i) const {
-    return data_[offset(static_cast<int>(i)...)];
-  }
+  requires(sizeof...(I) == Rank) const T& operator()(I... i) const { return data_[offset(static_cast<int>(i)...)]; }
 
  private:
   std::vector<T> data_;
@@ -74,8 +64,7 @@ class fixed_array {
     for (int d = 0; d < Rank; ++d) {
 #ifdef LATX_BOUNDS_CHECK
       if (idx[d] < 1 || idx[d] > extents_[d]) {
-        std::fprintf(stderr, "fixed_array: index %d of dimension %d outside 1..%d\n", idx[d], d + 1,
-                     extents_[d]);
+        std::fprintf(stderr, "fixed_array: index %d of dimension %d outside 1..%d\n", idx[d], d + 1, extents_[d]);
         std::abort();
       }
 #endif

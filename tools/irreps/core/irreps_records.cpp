@@ -56,7 +56,6 @@ void init_irreps_records() {
 
   Run_Stopped = false;
   Stop_Status = 0;
-  Output_Failed = false;
 }
 
 void stop_program(int status) {

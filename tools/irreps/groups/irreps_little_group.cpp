@@ -3,10 +3,11 @@
 // preference so that every step of the chain has index 2 or 3, G_k rebuilt
 // from them, its irreps built, and the result copied into the program-wide
 // records.
+#include "irreps_little_group.h"
+
 #include <cmath>
 #include <string>
 
-#include "irreps_little_group.h"
 #include "irreps_records.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
@@ -63,18 +64,24 @@ bool centring_allows(const vec3<int>& H, const std::string& lattice) {
 // The flag of pass p (1 Diagonal, 2 Trace_Zero, 3 Twofold, 4 Not_Generated).
 bool pass_flag(int p, const Gk_Flags_Type& f) {
   switch (p) {
-    case 1: return f.Diagonal;
-    case 2: return f.Trace_Zero;
-    case 3: return f.Twofold;
-    default: return f.Not_Generated;
+    case 1:
+      return f.Diagonal;
+    case 2:
+      return f.Trace_Zero;
+    case 3:
+      return f.Twofold;
+    default:
+      return f.Not_Generated;
   }
 }
 
 void allocate_work_tables() {
   if (!Irrep_Mod_Work.allocated()) Irrep_Mod_Work.allocate(Max_Work_Dim, Max_Work_Dim, Max_Level_Irreps, 48, 2);
   if (!Irrep_Phase_Work.allocated()) Irrep_Phase_Work.allocate(Max_Work_Dim, Max_Work_Dim, Max_Level_Irreps, 48, 2);
-  if (!Char_Mod_Work.allocated()) Char_Mod_Work.allocate(latx::bounds{1, Max_Level_Irreps}, latx::bounds{1, 48}, latx::bounds{1, 2});
-  if (!Char_Phase_Work.allocated()) Char_Phase_Work.allocate(latx::bounds{1, Max_Level_Irreps}, latx::bounds{1, 48}, latx::bounds{1, 2});
+  if (!Char_Mod_Work.allocated())
+    Char_Mod_Work.allocate(latx::bounds{1, Max_Level_Irreps}, latx::bounds{1, 48}, latx::bounds{1, 2});
+  if (!Char_Phase_Work.allocated())
+    Char_Phase_Work.allocate(latx::bounds{1, Max_Level_Irreps}, latx::bounds{1, 48}, latx::bounds{1, 2});
   if (!Irrep_Dim_Work.allocated()) Irrep_Dim_Work.allocate(latx::bounds{1, Max_Level_Irreps}, latx::bounds{1, 2});
   Irrep_Mod_Work.fill(0.0f);
   Irrep_Phase_Work.fill(0.0f);
@@ -105,8 +112,8 @@ void add_generator(int j, int& next_pos, int& start, int& count) {
 
 }  // namespace
 
-void extend_group(const latx::barray1<Seitz_Int_Type>& ops, int idx, latx::barray1<Seitz_Int_Type>& grp,
-                  int& next_pos, int gen_pos) {
+void extend_group(const latx::barray1<Seitz_Int_Type>& ops, int idx, latx::barray1<Seitz_Int_Type>& grp, int& next_pos,
+                  int gen_pos) {
   const int N = gen_pos - 1;
   const Seitz_Int_Type G = ops(idx);
   Seitz_Int_Type candidate = G;
@@ -134,8 +141,7 @@ void little_group_of_k(int unit, const vec3<float>& kvec, int listing_switch, st
   rec::write_to_unit(unit, "  ");
 
   int n_gen = 0;
-  coset_representatives(unit, sg_text, listing_switch, Coset_Gen_Pos, n_gen, N_Cosets, Coset_Ops, user_gen,
-                        itc_symbol);
+  coset_representatives(unit, sg_text, listing_switch, Coset_Gen_Pos, n_gen, N_Cosets, Coset_Ops, user_gen, itc_symbol);
   if (rec::Run_Stopped) {
     free_work_tables();
     return;
@@ -211,8 +217,8 @@ void little_group_of_k(int unit, const vec3<float>& kvec, int listing_switch, st
     rec::write_to_unit(unit, " The little group can be generated from the following elements: ");
   rec::write_to_unit(unit, "");
   for (int i = 1; i <= count; ++i)
-    rec::write_to_unit(unit, runtime_format::format_line("(a,i1,a)", "  => GENk(", i, "): ") +
-                                 operator_text(Gk_Reps(Gk_Gen_Pos(i))));
+    rec::write_to_unit(
+        unit, runtime_format::format_line("(a,i1,a)", "  => GENk(", i, "): ") + operator_text(Gk_Reps(Gk_Gen_Pos(i))));
 
   int n = 1;
   little_group_irreps(kvec, Gk_Gen_Pos, count, N_Gk, N_Gk_Gen, Gk_Reps, n, Irrep_Level, N_Irreps_Level);

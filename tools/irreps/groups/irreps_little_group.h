@@ -51,14 +51,14 @@ struct Gk_Flags_Type {
 
 // ---------------------------------------------------------------- module state
 
-inline constexpr int Max_Gen_Ops = 5;    // generators of a space group, inversion included
-inline constexpr int Max_Gen_Texts = 8;  // texts of a user's generator list
-inline constexpr int Max_Cosets = 48;    // coset representatives
+inline constexpr int Max_Gen_Ops = 5;        // generators of a space group, inversion included
+inline constexpr int Max_Gen_Texts = 8;      // texts of a user's generator list
+inline constexpr int Max_Cosets = 48;        // coset representatives
 inline constexpr int Max_Level_Irreps = 12;  // representations of one level
 inline constexpr int Max_Work_Dim = 6;       // their dimension
 
 inline latx::barray1<Seitz_Int_Type> Gen_Ops(Max_Gen_Ops);  // generators of the space group
-inline latx::barray1<std::string> Gen_Text(Max_Gen_Texts);   // a user's generator texts, 30 characters
+inline latx::barray1<std::string> Gen_Text(Max_Gen_Texts);  // a user's generator texts, 30 characters
 
 inline int N_Cosets = 0;                                     // coset representatives
 inline latx::barray1<Seitz_Int_Type> Coset_Ops(Max_Cosets);  // entry 1 the identity
@@ -67,8 +67,8 @@ inline int N_Gk = 0;                                         // operators of G_k
 inline latx::barray1<Seitz_Int_Type> Gk_Ops(Max_Cosets);     // the representatives in G_k
 inline latx::barray1<Gk_Flags_Type> Gk_Flags(Max_Cosets);
 inline latx::barray1<Seitz_Int_Type> Gk_Reps(latx::bounds{0, 49});  // G_k in generation order
-inline latx::barray1<int> Gk_Gen_Pos(latx::bounds{0, 6});          // positions of the generators
-inline int N_Gk_Gen = 0;                                           // generators chosen
+inline latx::barray1<int> Gk_Gen_Pos(latx::bounds{0, 6});           // positions of the generators
+inline int N_Gk_Gen = 0;                                            // generators chosen
 
 // The level record of the construction: two levels used alternately, each
 // holding the representations of one group of the chain. Indices: (row,
@@ -77,9 +77,9 @@ inline irreps_arrays::array5<float> Irrep_Mod_Work;    // 6, 6, 12, 48, 2: modul
 inline irreps_arrays::array5<float> Irrep_Phase_Work;  // phases in 24ths
 inline latx::barray3<float> Char_Mod_Work;             // 12, 48, 2: characters
 inline latx::barray3<float> Char_Phase_Work;
-inline latx::barray2<int> Irrep_Dim_Work;              // 12, 2: dimensions
-inline int Irrep_Level = 1;                            // level of the final representations
-inline latx::barray1<int> N_Irreps_Level(2);           // representations of each level
+inline latx::barray2<int> Irrep_Dim_Work;     // 12, 2: dimensions
+inline int Irrep_Level = 1;                   // level of the final representations
+inline latx::barray1<int> N_Irreps_Level(2);  // representations of each level
 // The chain or its representations went beyond what the construction holds
 // (a step of index other than 2 or 3, more than 12 representations, a
 // dimension above 6, an extension of dimension above 3).
@@ -118,8 +118,8 @@ void space_group_generators(int unit, std::string_view text, int& spg_number, in
 // the generators (gen_pos: where each starts), and unless listing_switch is 1
 // the table of representatives on unit. A space group that cannot be built
 // stops the run.
-void coset_representatives(int unit, std::string_view text, int listing_switch, latx::barray1<int>& gen_pos,
-                           int& n_gen, int& n_cosets, latx::barray1<Seitz_Int_Type>& coset_ops, bool user_gen,
+void coset_representatives(int unit, std::string_view text, int listing_switch, latx::barray1<int>& gen_pos, int& n_gen,
+                           int& n_cosets, latx::barray1<Seitz_Int_Type>& coset_ops, bool user_gen,
                            std::optional<std::string_view> itc_symbol = std::nullopt);
 
 // ---------------------------------------------------------------- little group
@@ -127,8 +127,8 @@ void coset_representatives(int unit, std::string_view text, int listing_switch, 
 // Adds ops(idx) as a new generator to the group grp(1..gen_pos-1): appends
 // the cosets of its powers from next_pos on, next_pos left at the first free
 // entry.
-void extend_group(const latx::barray1<Seitz_Int_Type>& ops, int idx, latx::barray1<Seitz_Int_Type>& grp,
-                  int& next_pos, int gen_pos);
+void extend_group(const latx::barray1<Seitz_Int_Type>& ops, int idx, latx::barray1<Seitz_Int_Type>& grp, int& next_pos,
+                  int gen_pos);
 // G_k of kvec in the space group of sg_text (as for coset_representatives),
 // its generators and representative elements listed on unit with the label's
 // first two characters, its irreps built; the operators and irreps go to the
@@ -144,8 +144,8 @@ void little_group_of_k(int unit, const vec3<float>& kvec, int listing_switch, st
 // level record; has_generators is 0 for the trivial group. order receives the
 // order reached, irrep_level the level of the result.
 void little_group_irreps(const vec3<float>& k, const latx::barray1<int>& gk_gen_pos, int n_gen, int n_ops,
-                         int has_generators, const latx::barray1<Seitz_Int_Type>& gk_reps, int& order,
-                         int& irrep_level, latx::barray1<int>& n_irreps_level);
+                         int has_generators, const latx::barray1<Seitz_Int_Type>& gk_reps, int& order, int& irrep_level,
+                         latx::barray1<int>& n_irreps_level);
 
 }  // namespace irreps_little_group
 

@@ -139,14 +139,15 @@ void space_group_generators(int unit, std::string_view text, int& spg_number, in
   rec::write_to_unit(unit, runtime_format::format_line("(a,i3)", " => Number of generators of space group: ", n_gen));
   rec::write_to_unit(unit, "");
   for (int i = 1; i <= g; ++i)
-    rec::write_to_unit(unit, runtime_format::format_line("(a,i1,2a)", " GEN(", i, "): ", lsu::trim(SpG.SymopSymb(i + 1))));
-  if (centric)
     rec::write_to_unit(unit,
-                       runtime_format::format_line("(a,i1,2a)", " GEN(", n_gen, "): ", lsu::trim(SpG.SymopSymb(n_red + 1))));
+                       runtime_format::format_line("(a,i1,2a)", " GEN(", i, "): ", lsu::trim(SpG.SymopSymb(i + 1))));
+  if (centric)
+    rec::write_to_unit(
+        unit, runtime_format::format_line("(a,i1,2a)", " GEN(", n_gen, "): ", lsu::trim(SpG.SymopSymb(n_red + 1))));
 }
 
-void coset_representatives(int unit, std::string_view text, int listing_switch, latx::barray1<int>& gen_pos,
-                           int& n_gen, int& n_cosets, latx::barray1<Seitz_Int_Type>& coset_ops, bool user_gen,
+void coset_representatives(int unit, std::string_view text, int listing_switch, latx::barray1<int>& gen_pos, int& n_gen,
+                           int& n_cosets, latx::barray1<Seitz_Int_Type>& coset_ops, bool user_gen,
                            std::optional<std::string_view> itc_symbol) {
   int spg_number = 0;
   int failed = 0;

@@ -96,8 +96,8 @@ void copy_element(int x, int L, int n, int L2, int e, int d) {
 // The inverse {R|t}^-1 = {R^-1|-R^-1 t}, R^-1 the integer adjugate over the determinant.
 Seitz_Int_Type seitz_inverse(const Seitz_Int_Type& g) {
   const auto r = [&](int i, int j) { return g(i, j); };
-  const int det = r(1, 1) * (r(2, 2) * r(3, 3) - r(2, 3) * r(3, 2)) - r(1, 2) * (r(2, 1) * r(3, 3) - r(2, 3) * r(3, 1)) +
-                  r(1, 3) * (r(2, 1) * r(3, 2) - r(2, 2) * r(3, 1));
+  const int det = r(1, 1) * (r(2, 2) * r(3, 3) - r(2, 3) * r(3, 2)) -
+                  r(1, 2) * (r(2, 1) * r(3, 3) - r(2, 3) * r(3, 1)) + r(1, 3) * (r(2, 1) * r(3, 2) - r(2, 2) * r(3, 1));
   Seitz_Int_Type inv{};
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) {
@@ -127,8 +127,8 @@ int position_of_rotation(const Seitz_Int_Type& op, const latx::barray1<Seitz_Int
 // by row reduction; U normalised to be unitary. (row, col) is the first
 // non-zero entry of U^p and psi its phase. False when the system leaves no
 // free variable.
-bool intertwining_matrix(int n_h_gen, int d, int x, const latx::barray1<int>& gk_gen_pos, int level, int& row,
-                         int& col, float& psi, int p) {
+bool intertwining_matrix(int n_h_gen, int d, int x, const latx::barray1<int>& gk_gen_pos, int level, int& row, int& col,
+                         float& psi, int p) {
   const int nv = d * d;
   const auto var = [d](int k, int l) { return (k - 1) * d + l; };
   std::array<std::array<cplx, 9>, 45> A{};
@@ -229,8 +229,8 @@ bool intertwining_matrix(int n_h_gen, int d, int x, const latx::barray1<int>& gk
 }
 
 // The p representations of G_t that extend representation x of H (p = 2 or 3).
-bool extend(int x, int d, int m, int p, int k_pos, float phi, int n_h_gen, const latx::barray1<int>& gk_gen_pos,
-            int L, int L2) {
+bool extend(int x, int d, int m, int p, int k_pos, float phi, int n_h_gen, const latx::barray1<int>& gk_gen_pos, int L,
+            int L2) {
   int row = 1, col = 1;
   float psi = 0.0f;
   if (d == 1) {
@@ -261,7 +261,8 @@ bool induce(int x, int d, int m, int p, int k_pos, float phi, int L, int L2) {
   if (dim > Max_Work_Dim || N_Irreps_Level(L2) >= Max_Level_Irreps) return false;
   cmatrix B;
   for (int a = 1; a <= d; ++a)
-    for (int b = 1; b <= d; ++b) B(a, b) = from_polar24(Irrep_Mod_Work(a, b, x, k_pos, L), Irrep_Phase_Work(a, b, x, k_pos, L) + phi);
+    for (int b = 1; b <= d; ++b)
+      B(a, b) = from_polar24(Irrep_Mod_Work(a, b, x, k_pos, L), Irrep_Phase_Work(a, b, x, k_pos, L) + phi);
   const int n = ++N_Irreps_Level(L2);
   Irrep_Dim_Work(n, L2) = dim;
   for (int i = 1; i <= m; ++i) {
@@ -283,7 +284,9 @@ bool induce(int x, int d, int m, int p, int k_pos, float phi, int L, int L2) {
           Irrep_Phase_Work((s - 1) * d + a, (s - 1) * d + b, n, i, L2) =
               std::fmod(Irrep_Phase_Work(a, b, x, c, L) + static_cast<float>(Conj_Phase(s, i)), 24.0f);
         }
-      for (int a = 1; a <= d; ++a) chi += from_polar24(Irrep_Mod_Work(a, a, x, c, L), Irrep_Phase_Work(a, a, x, c, L) + static_cast<float>(Conj_Phase(s, i)));
+      for (int a = 1; a <= d; ++a)
+        chi += from_polar24(Irrep_Mod_Work(a, a, x, c, L),
+                            Irrep_Phase_Work(a, a, x, c, L) + static_cast<float>(Conj_Phase(s, i)));
     }
     polar24(chi, Char_Mod_Work(n, i, L2), Char_Phase_Work(n, i, L2));
   }
@@ -358,8 +361,8 @@ void polar24(std::complex<float> z, float& modulus, float& phase) {
 }
 
 void little_group_irreps(const vec3<float>& k, const latx::barray1<int>& gk_gen_pos, int n_gen, int n_ops,
-                         int has_generators, const latx::barray1<Seitz_Int_Type>& gk_reps, int& order,
-                         int& irrep_level, latx::barray1<int>& n_irreps_level) {
+                         int has_generators, const latx::barray1<Seitz_Int_Type>& gk_reps, int& order, int& irrep_level,
+                         latx::barray1<int>& n_irreps_level) {
   irrep_level = 1;
   n_irreps_level(1) = 1;
   Irrep_Dim_Work(1, 1) = 1;

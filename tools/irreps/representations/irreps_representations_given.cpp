@@ -76,8 +76,8 @@ void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
     rec::Oper_Name(o) = runtime_format::format_line("(a,i2,a)", "SYMM_K(", o, ")");
     std::string line;
     if (!take_line(line)) {
-      fail(" => Error reading the LITTLE_GROUP/FULL_GROUP_IR block: the input ends before operator " +
-           std::to_string(o));
+      fail(runtime_format::format_line(
+          "(a,i0)", " => Error reading the LITTLE_GROUP/FULL_GROUP_IR block: the input ends before operator ", o));
       return;
     }
     const std::string op_text = lsu::fit_width(lsu::adjustl(from_column(line, 10)), 20);

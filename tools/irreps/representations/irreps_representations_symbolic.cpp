@@ -104,8 +104,9 @@ void put_field(std::string& row, std::size_t pos, std::size_t w, const std::stri
 }
 
 std::string right_aligned(const std::string& text, int width) {
-  return text.size() >= static_cast<std::size_t>(width) ? text
-                                                        : std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+  return text.size() >= static_cast<std::size_t>(width)
+             ? text
+             : std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
 }
 
 // The symbolic text of an entry of modulus m and phase p (turns).
@@ -165,7 +166,8 @@ void write_table_header(const std::vector<std::string>& intl, const std::vector<
   rec::write_listing(letters);
   rec::write_listing("   ");
   rec::write_listing("    The rotational part of Seitz symbols contains information about the orientation as ");
-  rec::write_listing("   given by the Kovalev notation. The international symbols may be truncated (for format reasons) in");
+  rec::write_listing(
+      "   given by the Kovalev notation. The international symbols may be truncated (for format reasons) in");
   rec::write_listing("   the table below. The complete international symbols can be found in the previous list.");
   std::string dashes;
   for (int op = 0; op <= rec::N_Oper; ++op) dashes += "--------------";
@@ -195,10 +197,10 @@ void write_symbolic_irrep(int irr, const constant_table& constants) {
     std::string row;
     for (int op = 1; op <= rec::N_Oper; ++op)
       for (int c = 1; c <= d; ++c)
-        put_field(row, static_cast<std::size_t>(op - 1) * per_operator + static_cast<std::size_t>(c - 1) * field,
-                  field,
+        put_field(row, static_cast<std::size_t>(op - 1) * per_operator + static_cast<std::size_t>(c - 1) * field, field,
                   symbolic_text(rec::Irrep_Mod(r, c, irr, op), rec::Irrep_Phase(r, c, irr, op), R, constants));
-    rec::write_listing((r == 1 ? format_line("(a,i2,a)", " IRrep(", irr, "):") : std::string(11, ' ')) + lsu::trim(row));
+    rec::write_listing((r == 1 ? format_line("(a,i2,a)", " IRrep(", irr, "):") : std::string(11, ' ')) +
+                       lsu::trim(row));
   }
 }
 
@@ -219,8 +221,8 @@ void write_constants(const constant_table& constants) {
     fraction = lsu::trim(lsu::adjustl(fraction));
     rec::write_listing(format_line("(3a,f8.5,a,f8.5,a,f8.5,2a)", "  Phase factor: ", constants.symbol[n],
                                    " = exp{2.pi.i.", v, "} = (", static_cast<float>(std::cos(two_pi * v)), ",",
-                                   static_cast<float>(std::sin(two_pi * v)), ")     Exponent(fraction 2pi) = ",
-                                   fraction));
+                                   static_cast<float>(std::sin(two_pi * v)),
+                                   ")     Exponent(fraction 2pi) = ", fraction));
   }
 }
 
@@ -244,7 +246,8 @@ void Seitz_Symbol(std::string_view op_text, std::string_view kov, std::string& s
     if (q != std::string::npos && q >= 2 && q + 1 < component.size()) {
       const std::string four = component.substr(q - 2, 4);
       for (std::size_t f = 0; f < Fraction_Texts.size(); ++f)
-        if (four.substr(1) == Fraction_Texts[f]) letter = std::string(1, four[0] == '+' ? ' ' : four[0]) + Fraction_Letters[f];
+        if (four.substr(1) == Fraction_Texts[f])
+          letter = std::string(1, four[0] == '+' ? ' ' : four[0]) + Fraction_Letters[f];
     }
     letters += letter;
   }
@@ -255,7 +258,8 @@ void Seitz_Symbol(std::string_view op_text, std::string_view kov, std::string& s
     for (int n = 0; n < 2; ++n)
       if (const std::size_t comma = rotation.find(','); comma != std::string::npos) rotation[comma] = ' ';
   }
-  lsu::set_text(seitz, "{" + lsu::trim(lsu::pack_string(rotation)) + "|" + lsu::trim(lsu::pack_string(letters)) + "}", 15);
+  lsu::set_text(seitz, "{" + lsu::trim(lsu::pack_string(rotation)) + "|" + lsu::trim(lsu::pack_string(letters)) + "}",
+                15);
   std::string symbol;
   lcs::symmetry_symbol_xyz(text, symbol);
   lsu::set_text(intl, lsu::adjustl(symbol), 40);

@@ -103,44 +103,61 @@ void write_general_information(int site) {
   const std::string seven(7, ' ');
   rec::write_listing("");
   rec::write_listing(dashes);
-  rec::write_listing(axial ? "                     General information relating the calculated basis functions with the magnetic structure"
-                           : "                     General information relating the calculated basis functions with the displacement vectors");
+  rec::write_listing(
+      axial
+          ? "                     General information relating the calculated basis functions with the magnetic structure"
+          : "                     General information relating the calculated basis functions with the displacement vectors");
   rec::write_listing(dashes);
   rec::write_listing("");
-  rec::write_listing("       The fundamental hypothesis of the representational analysis is that the vectorial Fourier coefficients are ");
-  rec::write_listing("       LINEAR COMBINATIONS of Basis Functions, in a simplified form: Sk(j) = Sum{n}{C(n).BsV(n,j)}");
+  rec::write_listing(
+      "       The fundamental hypothesis of the representational analysis is that the vectorial Fourier coefficients are ");
+  rec::write_listing(
+      "       LINEAR COMBINATIONS of Basis Functions, in a simplified form: Sk(j) = Sum{n}{C(n).BsV(n,j)}");
   std::string names = "       The index 'j' labels the sublatices (j=1,2,...na) of the current site: ";
   for (int j = 1; j <= rec::Site_Natoms(site); ++j) names += lsu::trim(rec::Site_Atom_Name(j, site)) + " ";
   rec::write_listing(names);
-  rec::write_listing("       The simplified notation for C(n) used below, is given by the symbols: u,v,w,p,q ....(may be complex!)");
-  rec::write_listing("       The Fourier coefficients are written as: Sk(j) = u BsV(1,j)+ v BsV(2,j)+ w BsV(3,j)+ p BsV(4,j)+ q BsV(5,j)+ ...");
-  rec::write_listing("       The atomic components of the basis functions BsV(n,j) are 3D constant vectors (may be complex) written as row matrices");
+  rec::write_listing(
+      "       The simplified notation for C(n) used below, is given by the symbols: u,v,w,p,q ....(may be complex!)");
+  rec::write_listing(
+      "       The Fourier coefficients are written as: Sk(j) = u BsV(1,j)+ v BsV(2,j)+ w BsV(3,j)+ p BsV(4,j)+ q BsV(5,j)+ ...");
+  rec::write_listing(
+      "       The atomic components of the basis functions BsV(n,j) are 3D constant vectors (may be complex) written as row matrices");
   rec::write_listing("       BsV(n,j) represents the basis vector 'n' attached to the atom 'j' ");
-  rec::write_listing("       BsV(n,1:na) represents the basis vectors 'n' of the atoms 1 up to na (row of na 3D-vectors) ");
-  rec::write_listing(axial ? "       The magnetic moments should be calculated from the Fourier coefficients using the general formula: "
-                           : "       The displacement vectors should be calculated from the Fourier coefficients using the general formula: ");
+  rec::write_listing(
+      "       BsV(n,1:na) represents the basis vectors 'n' of the atoms 1 up to na (row of na 3D-vectors) ");
+  rec::write_listing(
+      axial
+          ? "       The magnetic moments should be calculated from the Fourier coefficients using the general formula: "
+          : "       The displacement vectors should be calculated from the Fourier coefficients using the general formula: ");
   rec::write_listing(seven);
   rec::write_listing("                                 " + quantity + " = Sum{k}{ Sk(j) exp[-2pi.i.k.R(L)] }");
   rec::write_listing(seven);
   rec::write_listing("       or for a single pair (k,-k)");
   rec::write_listing(seven);
-  rec::write_listing("                                 " + quantity + " = Sk(j) exp{-2pi.i.k.R(L)} +  Sk*(j) exp{2pi.i.k.R(L)}");
+  rec::write_listing("                                 " + quantity +
+                     " = Sk(j) exp{-2pi.i.k.R(L)} +  Sk*(j) exp{2pi.i.k.R(L)}");
   rec::write_listing(seven);
-  rec::write_listing("       Where R(L) is the LATTICE translation giving the vector position of the cell labelled 'L':  R(L) = L1 a + L2 b + L3 c ");
+  rec::write_listing(
+      "       Where R(L) is the LATTICE translation giving the vector position of the cell labelled 'L':  R(L) = L1 a + L2 b + L3 c ");
   rec::write_listing(std::string(12, ' '));
-  rec::write_listing("       If the lattice is CENTRED the expression of R(L) contains also fractional indices (L1,L2,L3) ");
-  rec::write_listing("       The components of " + quantity + ", Sk(j) and BsV(n,j) are given with respect to a frame with unit vectors along a,b,c");
+  rec::write_listing(
+      "       If the lattice is CENTRED the expression of R(L) contains also fractional indices (L1,L2,L3) ");
+  rec::write_listing("       The components of " + quantity +
+                     ", Sk(j) and BsV(n,j) are given with respect to a frame with unit vectors along a,b,c");
   rec::write_listing(seven);
   const auto& k = rec::Kvec;
   if (rec::K_Equiv_MinusK) {
-    rec::write_listing("       In the present case k = (" + k_components() + ") is equivalent to -k and all Sk(j) should be real");
+    rec::write_listing("       In the present case k = (" + k_components() +
+                       ") is equivalent to -k and all Sk(j) should be real");
     if (k[0] * k[0] + k[1] * k[1] + k[2] * k[2] < 0.001f) {
-      rec::write_listing("       The magnetic moments are equal to the Fourier coefficients Sk(j):  m(L,j) = Sk(j) for all L  ");
+      rec::write_listing(
+          "       The magnetic moments are equal to the Fourier coefficients Sk(j):  m(L,j) = Sk(j) for all L  ");
     } else {
       const auto p = [&](int i) { return static_cast<int>(std::lround(2.0f * k[static_cast<std::size_t>(i)])); };
-      rec::write_listing(format_line("(a,i1,a,i1,a,i1,a)",
-                                     "       Up to a sign, the magnetic moments are identified to the Fourier coefficients Sk(j):  m(L,j) = Sk(j)(-1)^{",
-                                     p(0), " L1 + ", p(1), " L2 + ", p(2), " L3 }"));
+      rec::write_listing(format_line(
+          "(a,i1,a,i1,a,i1,a)",
+          "       Up to a sign, the magnetic moments are identified to the Fourier coefficients Sk(j):  m(L,j) = Sk(j)(-1)^{",
+          p(0), " L1 + ", p(1), " L2 + ", p(2), " L3 }"));
     }
   } else {
     rec::write_listing("       We consider only the propagation vector pair (k,-k) with k = (" + k_components() + ")");
@@ -172,7 +189,7 @@ int modevec_main() {
   input.action = "read";
   input.position = "rewind";
   if (const int ier = runtime_units::open(rec::Input_Unit, Input_File, input); ier != runtime_iostat::iostat_ok) {
-    rec::write_console("  IER: " + std::to_string(ier));
+    rec::write_console(format_line("(a,i0)", "  IER: ", ier));
     rec::write_console(" => Error opening the input file of code: " + lsu::trim(File_Code));
     return 1;
   }

@@ -27,8 +27,8 @@ using runtime_format::format_line;
 namespace {
 
 // The fractions that a component of k close to them is taken for.
-constexpr std::array<float, 11> K_Fractions{0.5f,   1.0f / 3, 2.0f / 3, 0.25f, 0.75f, 1.0f / 6,
-                                            5.0f / 6, 0.125f, 0.375f, 0.625f, 0.875f};
+constexpr std::array<float, 11> K_Fractions{0.5f,     1.0f / 3, 2.0f / 3, 0.25f,  0.75f, 1.0f / 6,
+                                            5.0f / 6, 0.125f,   0.375f,   0.625f, 0.875f};
 
 // The text from column col (counted from 1) of a line, empty past its end.
 std::string from_column(const std::string& line, std::size_t col) {
@@ -66,7 +66,8 @@ void space_group_line(const std::string& line) {
   latx_symmetry_tables::get_generators(rec::Spg_Symbol, generators);
   if (latx_symmetry_tables::err_symtab) return;
   lsu::assign_text(rec::Gen_List, lsu::adjustl(generators));
-  rec::write_listing(" => The given space group " + lsu::trim(rec::Spg_Symbol) + " is standard, IT generators will be used ");
+  rec::write_listing(" => The given space group " + lsu::trim(rec::Spg_Symbol) +
+                     " is standard, IT generators will be used ");
   rec::write_listing(" => List of space group generators: " + lsu::trim(rec::Gen_List));
   rec::Gen_Known = true;
 }
@@ -107,7 +108,8 @@ void kvec_line(const std::string& line, const std::vector<std::string>& lines) {
   if (rec::Irreps_Given) {
     if (rec::Full_Group_IR) {
       rec::write_listing(" => The full representations of the space group are read from the input file ");
-      rec::write_listing("    Normally they have been read from the Physically Irreducible Representations database: PIR_data.txt");
+      rec::write_listing(
+          "    Normally they have been read from the Physically Irreducible Representations database: PIR_data.txt");
       rec::write_listing("    (a database of physically irreducible representations of the space groups)");
     } else {
       rec::write_listing(" => The representations of Gk are read from the input file ");
@@ -160,7 +162,8 @@ void Read_Input(int n) {
   std::vector<std::string> lines;
   std::string record;
   for (int i = 1; i <= n && runtime_units::read_line(rec::Input_Unit, record) == runtime_iostat::iostat_ok; ++i) {
-    if (record.size() > static_cast<std::size_t>(rec::Line_Width)) record.resize(static_cast<std::size_t>(rec::Line_Width));
+    if (record.size() > static_cast<std::size_t>(rec::Line_Width))
+      record.resize(static_cast<std::size_t>(rec::Line_Width));
     lines.push_back(lsu::trim(lsu::adjustl(record)));
   }
   runtime_units::close(rec::Input_Unit);

@@ -35,7 +35,8 @@ vec3<float> exact_translation(const vec3<float>& L) {
   const lcs::Space_Group_Type& SpG = rec::SpG;
   const int n_latt = SpG.Latt_trans.allocated() ? std::min(SpG.Num_Latt, SpG.Latt_trans.ubound(2)) : 0;
   for (int c = 0; c <= n_latt; ++c) {
-    const vec3<float> centring = c <= 1 ? vec3<float>{} : vec3<float>{SpG.Latt_trans(1, c), SpG.Latt_trans(2, c), SpG.Latt_trans(3, c)};
+    const vec3<float> centring =
+        c <= 1 ? vec3<float>{} : vec3<float>{SpG.Latt_trans(1, c), SpG.Latt_trans(2, c), SpG.Latt_trans(3, c)};
     const vec3<float> d = minus(L, centring);
     if (!latx_math_general::zbelongv(d)) continue;
     return {centring[0] + std::round(d[0]), centring[1] + std::round(d[1]), centring[2] + std::round(d[2])};
@@ -139,16 +140,17 @@ void Site_Calculations(int site) {
     const float chr_t = rec::Char_V(op) * rec::Char_P_Re(op);
     const float chi_t = rec::Char_V(op) * rec::Char_P_Im(op);
 
-    rec::write_listing(" " + rec::Oper_Name(op) + ": " + lsu::fit_width(rec::Oper_Symbol(op), 30) + " : " + lsu::trim(kov));
+    rec::write_listing(" " + rec::Oper_Name(op) + ": " + lsu::fit_width(rec::Oper_Symbol(op), 30) + " : " +
+                       lsu::trim(kov));
     write_atom_groups(op, n);
     rec::write_listing("      Vector Representation: " + vtext);
     if (rec::K_Equiv_MinusK)
-      rec::write_listing(format_line("(a,f4.1,a,f4.1,a,f4.1)", "      Ch(V): ", rec::Char_V(op), "  Chr(P): ",
-                                     rec::Char_P_Re(op), "  Chr(T): ", chr_t));
+      rec::write_listing(format_line("(a,f4.1,a,f4.1,a,f4.1)", "      Ch(V): ", rec::Char_V(op),
+                                     "  Chr(P): ", rec::Char_P_Re(op), "  Chr(T): ", chr_t));
     else
       rec::write_listing(format_line("(a,f6.3,a,f6.3,a,f6.3,a,f6.3,a,f6.3)", "      Ch(V): ", rec::Char_V(op),
-                                     " Chr(P): ", rec::Char_P_Re(op), " Chi(P): ", rec::Char_P_Im(op), " Chr(T): ",
-                                     chr_t, " Chi(T): ", chi_t));
+                                     " Chr(P): ", rec::Char_P_Re(op), " Chi(P): ", rec::Char_P_Im(op),
+                                     " Chr(T): ", chr_t, " Chi(T): ", chi_t));
     rec::write_listing(std::string(80, '-'));
   }
 }

@@ -49,7 +49,7 @@ void Site_From_Atom(bool reduce_to_cell, std::string_view label, const vec3<floa
   const std::string name = lsu::trim(label);
   const auto set_atom = [&](int n, const vec3<float>& pos, const std::string& oper, const std::string& symb) {
     rec::Site_Atom_Pos(n, site) = pos;
-    lsu::assign_text(rec::Site_Atom_Name(n, site), name + "_" + std::to_string(n));
+    lsu::assign_text(rec::Site_Atom_Name(n, site), name + "_" + format_line("(i0)", n));
     lsu::assign_text(rec::Site_Atom_Oper(n, site), oper);
     lsu::assign_text(rec::Site_Atom_Symb(n, site), symb);
   };
@@ -181,9 +181,9 @@ void Sublattice_Line(const std::vector<std::string>& lines, int index) {
   for (int i = 1; i <= m; ++i) {
     const std::size_t at = static_cast<std::size_t>(index - 1 + i);
     vec3<float> x{};
-    const bool read = at < lines.size() && lines[at].size() >= 5 &&
-                      runtime_format::read_list(std::string_view(lines[at]).substr(4), x[0], x[1], x[2]) ==
-                          runtime_iostat::iostat_ok;
+    const bool read =
+        at < lines.size() && lines[at].size() >= 5 &&
+        runtime_format::read_list(std::string_view(lines[at]).substr(4), x[0], x[1], x[2]) == runtime_iostat::iostat_ok;
     if (!read) {
       // The site cannot be analysed without all its positions.
       rec::write_listing("  ERROR! -> exception occurred when reading sublattice positions ");
@@ -191,7 +191,7 @@ void Sublattice_Line(const std::vector<std::string>& lines, int index) {
       return;
     }
     rec::Site_Atom_Pos(i, k) = x;
-    lsu::assign_text(rec::Site_Atom_Name(i, k), label + "_" + std::to_string(i));
+    lsu::assign_text(rec::Site_Atom_Name(i, k), label + "_" + format_line("(i0)", i));
   }
   rec::Site_Natoms(k) = m;
   Check_Sublattice(k);
@@ -222,14 +222,16 @@ void Write_Atoms_Listing() {
     rec::write_listing(" => Warning no BASIR keyword given ... default calculation for polar vectors");
   }
   rec::write_listing("");
-  rec::write_listing(rec::Polar_Vectors == 0 ? " => Calculation for axial vectors" : " => Calculation for polar vectors");
+  rec::write_listing(rec::Polar_Vectors == 0 ? " => Calculation for axial vectors"
+                                             : " => Calculation for polar vectors");
   rec::write_listing("");
   rec::write_listing(" => List of atoms within a primitive unit cell: ");
   for (int s = 1; s <= rec::N_Sites; ++s) {
     rec::write_listing(format_line("(a,i2)", "                 X       Y       Z           for site: ", s));
     for (int j = 1; j <= rec::Site_Natoms(s); ++j) {
       const vec3<float>& p = rec::Site_Atom_Pos(j, s);
-      rec::write_listing(format_line("(3a,3f8.4,2a)", " -> ", lsu::fit_width(rec::Site_Atom_Name(j, s), 8), ": ", p[0], p[1], p[2], "  : ", lsu::trim(rec::Site_Atom_Oper(j, s))));
+      rec::write_listing(format_line("(3a,3f8.4,2a)", " -> ", lsu::fit_width(rec::Site_Atom_Name(j, s), 8), ": ", p[0],
+                                     p[1], p[2], "  : ", lsu::trim(rec::Site_Atom_Oper(j, s))));
     }
   }
 }

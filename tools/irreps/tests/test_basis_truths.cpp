@@ -119,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         site_case{"Pnma_4c_k0_axial", "SPGR P n m a\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Mn Mn 0.1 0.25 0.3\n"},
         site_case{"Pnma_general_X_polar", "SPGR P n m a\nKVEC 0.5 0 0 X\nATOM O O 0.11 0.07 0.31\n"},
-        site_case{"Pnma_4a_incommensurate_axial",
-                  "SPGR P n m a\nKVEC 0.123 0 0 DT\nBASIR AXI\nATOM Ni Ni 0 0 0\n"},
-        site_case{"P63mmc_K_axial", "SPGR P 63/m m c\nKVEC 0.3333 0.3333 0 K\nBASIR AXI\nATOM Co Co 0.3333 0.6667 0.25\n"},
+        site_case{"Pnma_4a_incommensurate_axial", "SPGR P n m a\nKVEC 0.123 0 0 DT\nBASIR AXI\nATOM Ni Ni 0 0 0\n"},
+        site_case{"P63mmc_K_axial",
+                  "SPGR P 63/m m c\nKVEC 0.3333 0.3333 0 K\nBASIR AXI\nATOM Co Co 0.3333 0.6667 0.25\n"},
         site_case{"Fd3m_X_axial", "SPGR F d -3 m\nKVEC 1 0 0 X\nBASIR AXI\nATOM Cr Cr 0.5 0.5 0.5\n"},
         site_case{"Ia3d_H_polar", "SPGR I a -3 d\nKVEC 1 1 1 H\nATOM Y Y 0 0 0\n"},
         site_case{"Pm3m_R_axial_cell", "SPGR P m -3 m\nKVEC 0.5 0.5 0.5 R\nBASIR AXI CEL\nATOM Fe Fe 0.5 0 0\n"},

@@ -118,7 +118,8 @@ TEST(GivenIrreps, UnreadableBlockLinesStopTheRun) {
     const char* message;
   } cases[] = {
       {"LITTLE_GROUP 1 1 1\nE        x,y,z\nM        one\n", " => Error reading M        one"},
-      {"LITTLE_GROUP one 1 1\n", " => Error reading the numbers of operators, irreps and dimensions in: LITTLE_GROUP one 1 1"},
+      {"LITTLE_GROUP one 1 1\n",
+       " => Error reading the numbers of operators, irreps and dimensions in: LITTLE_GROUP one 1 1"},
       {"LITTLE_GROUP 1 1 2\nE        x,y,z\nM        1 0 0\n", " => Error reading M        1 0 0"},
       {"LITTLE_GROUP 1 1 1\nE        x,y\nM        1\n", " => Error reading the operator in: E        x,y"},
       {"LITTLE_GROUP 49 1 1\n", " => At most 48 operators, 24 irreps and dimensions up to 48 can be given"},

@@ -78,9 +78,12 @@ TEST(Input, StopsOnInputsItCannotUse) {
   } cases[] = {
       {"KVEC 0 0 0 GM\n", " => No information on space group is given, please provide SPGR/GEN before KVEC !"},
       {"SPGR P 1\nKVEC 0 x 0\n", " => Error reading the components of the propagation vector in: KVEC 0 x 0"},
-      {"SPGR P 1\nATOM Fe Fe 0 0 0\nKVEC 0 0 0\n", " => ATOM and SUBL lines must follow the KVEC line: ATOM Fe Fe 0 0 0"},
-      {"SPGR P 1\nKVEC 0 0 0\nATOM Fe Fe 0.1 y 0.3\n", " => Error reading the coordinates of the ATOM line: ATOM Fe Fe 0.1 y 0.3"},
-      {"SPGR P 1\nKVEC 0 0 0\nLITTLE_GROUP 1 1 1\n", " => LITTLE_GROUP and FULL_GROUP_IR blocks must come before the KVEC line"},
+      {"SPGR P 1\nATOM Fe Fe 0 0 0\nKVEC 0 0 0\n",
+       " => ATOM and SUBL lines must follow the KVEC line: ATOM Fe Fe 0 0 0"},
+      {"SPGR P 1\nKVEC 0 0 0\nATOM Fe Fe 0.1 y 0.3\n",
+       " => Error reading the coordinates of the ATOM line: ATOM Fe Fe 0.1 y 0.3"},
+      {"SPGR P 1\nKVEC 0 0 0\nLITTLE_GROUP 1 1 1\n",
+       " => LITTLE_GROUP and FULL_GROUP_IR blocks must come before the KVEC line"},
       {"SPGR X 99\nKVEC 0 0 0\n", " => Generators of the Space group: X 99 not determined!"},
   };
   for (const auto& c : cases) {

@@ -47,7 +47,8 @@ TEST(Modevec, RunsAnInputFileAndWritesTheListingAndTheBlocks) {
                        "! Nsym   Cen  Laue Ireps N_Bas \n"
                        "     4     1     1    -1     2\n"),
             std::string::npos);
-  EXPECT_NE(block.find("SYMM -x+1/2,-y,z+1/2\nBASR  -1  0  0   0  0  1\nBASI   0  0  0   0  0  0\n"), std::string::npos);
+  EXPECT_NE(block.find("SYMM -x+1/2,-y,z+1/2\nBASR  -1  0  0   0  0  1\nBASI   0  0  0   0  0  0\n"),
+            std::string::npos);
   // One complete block per irrep contained, the atoms of the site listed once, before irrep 1.
   const auto count = [&block](const std::string& text) {
     int n = 0;
@@ -67,8 +68,8 @@ TEST(Modevec, TakesTheInputFileThatTheCodeNames) {
   struct code_case {
     std::vector<std::string> files;  // inputs written, each with its own title
     std::string code;
-    std::string read;                // the input whose title the listing shows
-    std::string outputs;             // the listing written, without ".mvb"
+    std::string read;     // the input whose title the listing shows
+    std::string outputs;  // the listing written, without ".mvb"
   };
   const std::vector<code_case> cases{
       {{"xx.smb"}, "xx.smb!a comment", "xx.smb", "xx"},
@@ -81,8 +82,7 @@ TEST(Modevec, TakesTheInputFileThatTheCodeNames) {
   for (const code_case& c : cases) {
     fs::remove_all(suite_testing::scratch_path());
     fs::create_directories(suite_testing::scratch_path() / "run.v2");
-    for (const std::string& f : c.files)
-      write_file(scratch(f), "TITLE from " + f + "\nSPGR P -1\nKVEC 0 0 0 GM\n");
+    for (const std::string& f : c.files) write_file(scratch(f), "TITLE from " + f + "\nSPGR P -1\nKVEC 0 0 0 GM\n");
     ASSERT_EQ(run_modevec({c.code}), 0) << c.code;
     const std::string listing = read_file(scratch(c.outputs + ".mvb"));
     EXPECT_NE(listing.find(" => Title:from " + c.read + "\n"), std::string::npos) << c.code;
@@ -110,13 +110,15 @@ TEST(Modevec, ReportsWhatTheInputLacks) {
   EXPECT_EQ(run_modevec({"noatoms"}), 0);
   const std::string no_atoms = read_file(scratch("noatoms.mvb"));
   EXPECT_NE(no_atoms.find(" => Number of irreducible representations of G_k:   2\n"), std::string::npos);
-  EXPECT_NE(no_atoms.find(" => Calculation of basis functions omitted ... no ATOM keywords given! \n"), std::string::npos);
+  EXPECT_NE(no_atoms.find(" => Calculation of basis functions omitted ... no ATOM keywords given! \n"),
+            std::string::npos);
 }
 
 TEST(Modevec, FailedRunExitsNonZero) {
   write_file(scratch("bad.cfl"), "KVEC 0 0 0 GM\nSPGR P n m a\n");
   EXPECT_NE(run_modevec({"bad"}), 0);
-  EXPECT_NE(read_file(scratch("bad.mvb")).find(" => No information on space group is given, please provide SPGR/GEN before KVEC !"),
+  EXPECT_NE(read_file(scratch("bad.mvb"))
+                .find(" => No information on space group is given, please provide SPGR/GEN before KVEC !"),
             std::string::npos);
 }
 

@@ -46,7 +46,8 @@ TEST(Sites, OrbitSplitByTheGroupOfKGivesNumberedSites) {
     EXPECT_EQ(name(1, 1), std::string(c.first) + "_1");
     EXPECT_EQ(name(1, 2), std::string(c.second) + "_1");
     const std::string listing = run.listing();
-    EXPECT_NE(listing.find(std::string("   -> The atom site: ") + lsu::fit_width(c.label, 5) + " is split in  2 orbits\n"
+    EXPECT_NE(listing.find(std::string("   -> The atom site: ") + lsu::fit_width(c.label, 5) +
+                           " is split in  2 orbits\n"
                            "   -> The total number of sites has been increased consequently"),
               std::string::npos);
   }

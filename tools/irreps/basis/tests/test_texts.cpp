@@ -18,12 +18,9 @@ TEST(FourierTexts, VectorExpressionTakesOutACommonConstant) {
     std::array<std::string, 3> components;
     const char* expected;
   } cases[] = {
-      {{"r0.u", "-r0.v", "0"}, "r0.(u,-v,0)"},
-      {{"u", "r0.v", "0"}, "(u,r0.v,0)"},
-      {{"r0.u-r0.v", "r0.w", "0"}, "r0.(u-v,w,0)"},
-      {{"-r1.u+r1.v", "0", "r1.w"}, "r1.(-u+v,0,w)"},
-      {{"r0.u-v", "r0.w", "0"}, "(r0.u-v,r0.w,0)"},
-      {{" u", "0", "-2v"}, "( u,0,-2v)"},
+      {{"r0.u", "-r0.v", "0"}, "r0.(u,-v,0)"},      {{"u", "r0.v", "0"}, "(u,r0.v,0)"},
+      {{"r0.u-r0.v", "r0.w", "0"}, "r0.(u-v,w,0)"}, {{"-r1.u+r1.v", "0", "r1.w"}, "r1.(-u+v,0,w)"},
+      {{"r0.u-v", "r0.w", "0"}, "(r0.u-v,r0.w,0)"}, {{" u", "0", "-2v"}, "( u,0,-2v)"},
   };
   for (const auto& c : cases) {
     std::string out = "previous text";

@@ -48,7 +48,7 @@ void compute(const char* symbol, lg::vec3<float> k) {
 struct group_case {
   const char* symbol;
   lg::vec3<float> k;
-  int order;     // of the little co-group
+  int order;  // of the little co-group
   int n_irreps;
 };
 
@@ -119,20 +119,14 @@ TEST_P(LittleGroupIrreps, AreIrreducibleRepresentationsOfGk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, LittleGroupIrreps,
-    ::testing::Values(group_case{"P 1", {0.123f, 0.31f, 0.07f}, 1, 1},
-                      group_case{"P n m a", {0.0f, 0.0f, 0.0f}, 8, 8},
-                      group_case{"P n m a", {0.5f, 0.0f, 0.0f}, 8, 2},
-                      group_case{"P n m a", {0.0f, 0.5f, 0.5f}, 8, 2},
-                      group_case{"P 1 21/c 1", {0.0f, 0.5f, 0.0f}, 4, 1},
-                      group_case{"P m -3 m", {0.0f, 0.0f, 0.0f}, 48, 10},
-                      group_case{"F m -3 m", {1.0f, 0.0f, 0.0f}, 16, 10},
-                      group_case{"F d -3 m", {1.0f, 0.0f, 0.0f}, 16, 4},
-                      group_case{"F d -3 m", {0.5f, 0.5f, 0.5f}, 12, 6},
-                      group_case{"I a -3 d", {1.0f, 1.0f, 1.0f}, 48, 4},
-                      group_case{"P 63/m m c", {0.0f, 0.0f, 0.5f}, 24, 3},
-                      group_case{"P 63/m m c", {1.0f / 3, 1.0f / 3, 0.0f}, 12, 6},
-                      group_case{"P 61 2 2", {0.0f, 0.0f, 0.0f}, 12, 6},
-                      group_case{"R -3 m", {0.0f, 0.0f, 1.5f}, 12, 6},
-                      group_case{"P 4/n b m", {0.5f, 0.5f, 0.0f}, 16, 4}));
+    ::testing::Values(
+        group_case{"P 1", {0.123f, 0.31f, 0.07f}, 1, 1}, group_case{"P n m a", {0.0f, 0.0f, 0.0f}, 8, 8},
+        group_case{"P n m a", {0.5f, 0.0f, 0.0f}, 8, 2}, group_case{"P n m a", {0.0f, 0.5f, 0.5f}, 8, 2},
+        group_case{"P 1 21/c 1", {0.0f, 0.5f, 0.0f}, 4, 1}, group_case{"P m -3 m", {0.0f, 0.0f, 0.0f}, 48, 10},
+        group_case{"F m -3 m", {1.0f, 0.0f, 0.0f}, 16, 10}, group_case{"F d -3 m", {1.0f, 0.0f, 0.0f}, 16, 4},
+        group_case{"F d -3 m", {0.5f, 0.5f, 0.5f}, 12, 6}, group_case{"I a -3 d", {1.0f, 1.0f, 1.0f}, 48, 4},
+        group_case{"P 63/m m c", {0.0f, 0.0f, 0.5f}, 24, 3},
+        group_case{"P 63/m m c", {1.0f / 3, 1.0f / 3, 0.0f}, 12, 6}, group_case{"P 61 2 2", {0.0f, 0.0f, 0.0f}, 12, 6},
+        group_case{"R -3 m", {0.0f, 0.0f, 1.5f}, 12, 6}, group_case{"P 4/n b m", {0.5f, 0.5f, 0.0f}, 16, 4}));
 
 }  // namespace

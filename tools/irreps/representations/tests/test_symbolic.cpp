@@ -57,12 +57,13 @@ TEST(SymbolicListing, WritesEntriesConstantsAndSymbols) {
                            {0.75f, 0.0f},
                            {0.7071f, 0.25f}});
   const std::string listing = symbolic_listing();
-  const char* cells[] = {"  1 \n", " -0.5000 \n", "  i \n", " -i \n", "  1+i \n", "  0.5000+0.8660i \n",
-                         " -0.5000-0.8660i \n", "  0.7500 \n", "  0.0000+0.7071i \n"};
-  for (const char* cell : cells)
-    EXPECT_NE(listing.find(std::string(20, ' ') + cell), std::string::npos) << cell;
+  const char* cells[] = {
+      "  1 \n",      " -0.5000 \n",        "  i \n", " -i \n", "  1+i \n", "  0.5000+0.8660i \n", " -0.5000-0.8660i \n",
+      "  0.7500 \n", "  0.0000+0.7071i \n"};
+  for (const char* cell : cells) EXPECT_NE(listing.find(std::string(20, ' ') + cell), std::string::npos) << cell;
   // Symbols: i and -i, then a new letter per constant, minus for a phase half a turn on.
-  EXPECT_NE(listing.find("  Phase factor:  i = exp{2.pi.i. 0.25000} = ( 0.00000, 1.00000)     Exponent(fraction 2pi) = 1/4\n"),
+  EXPECT_NE(listing.find(
+                "  Phase factor:  i = exp{2.pi.i. 0.25000} = ( 0.00000, 1.00000)     Exponent(fraction 2pi) = 1/4\n"),
             std::string::npos);
   EXPECT_NE(listing.find("  Phase factor: -i = exp{2.pi.i. 0.75000}"), std::string::npos);
   EXPECT_NE(listing.find("  Phase factor:  c = exp{2.pi.i. 0.12500}"), std::string::npos);
