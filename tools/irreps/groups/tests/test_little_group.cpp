@@ -130,3 +130,62 @@ INSTANTIATE_TEST_SUITE_P(
         group_case{"R -3 m", {0.0f, 0.0f, 1.5f}, 12, 6}, group_case{"P 4/n b m", {0.5f, 0.5f, 0.0f}, 16, 4}));
 
 }  // namespace
+
+namespace {
+
+// Which representatives keep k: kR - k integer within 0.0001, and a vector of
+// the reciprocal lattice of the centring.
+TEST(LittleGroup, KeepsTheOperatorsThatLeaveKUnchanged) {
+  const struct {
+    const char* symbol;
+    lg::vec3<float> k;
+    int order;
+  } cases[] = {
+      {"P m m m", {0.5f, 0.0f, 0.0f}, 8},
+      {"P m m m", {0.50003f, 0.0f, 0.0f}, 8},  // -1 gives kR - k 0.00006 from -1
+      {"P m m m", {0.5001f, 0.0f, 0.0f}, 4},   // 0.0002 from it
+      {"C m m m", {0.5f, 0.0f, 0.0f}, 4},      // (1, 0, 0) is no vector of the C reciprocal lattice
+      {"I m m m", {0.5f, 0.5f, 0.0f}, 4},      // (1, 1, 0) is one, (1, 0, 0) is not
+      {"P 1", {0.1f, 0.2f, 0.3f}, 1},
+  };
+  for (const auto& c : cases) {
+    listing_file listing;
+    compute(c.symbol, c.k);
+    EXPECT_EQ(lg::N_Gk, c.order) << c.symbol << " " << c.k[0];
+    EXPECT_EQ(rec::N_Oper, c.order) << c.symbol;
+  }
+}
+
+// Generators in the order of preference: two-fold axes along the coordinate
+// axes, three-fold axes, other two-fold axes, the rest, and last the improper
+// one (the inversion when there is one, else a mirror with a diagonal matrix).
+TEST(LittleGroup, ChoosesTheGeneratorsAlongTheChain) {
+  {
+    listing_file listing;
+    compute("P m -3 m", {0.0f, 0.0f, 0.0f});
+    ASSERT_EQ(lg::N_Gk_Gen, 5);
+    const int positions[] = {1, 2, 3, 5, 13, 25};
+    for (int t = 0; t <= 5; ++t) EXPECT_EQ(lg::Gk_Gen_Pos(t), positions[t]) << t;
+    const lg::Seitz_Int_Type& last = lg::Gk_Reps(lg::Gk_Gen_Pos(5));
+    EXPECT_EQ(last(1, 1) + last(2, 2) + last(3, 3), -3);
+  }
+  {
+    listing_file listing;
+    compute("P 4 m m", {0.0f, 0.0f, 0.0f});
+    ASSERT_EQ(lg::N_Gk_Gen, 3);
+    const lg::Seitz_Int_Type& two = lg::Gk_Reps(lg::Gk_Gen_Pos(1));
+    const lg::Seitz_Int_Type& mirror = lg::Gk_Reps(lg::Gk_Gen_Pos(3));
+    EXPECT_EQ(two(1, 1) + two(2, 2) + two(3, 3), -1);
+    EXPECT_EQ(mirror(1, 2), 0);
+    EXPECT_EQ(mirror(2, 1), 0);
+    EXPECT_EQ(mirror(1, 1) * mirror(2, 2) * mirror(3, 3), -1);
+  }
+  {
+    listing_file listing;
+    compute("P 1", {0.1f, 0.2f, 0.3f});
+    EXPECT_EQ(lg::N_Gk_Gen, 0);
+    EXPECT_EQ(lg::Gk_Gen_Pos(1), 1);
+  }
+}
+
+}  // namespace
