@@ -43,11 +43,11 @@ std::vector<std::complex<double>> project(int nu, int a, int b, int t, int na) {
   return trial;
 }
 
-// Whether the unit vector a is a combination of the functions of Bas_Store,
-// over their first m components: the rank of the real image [X -Y; Y X] of
-// the unit columns [B | a] falls short of full. Single-precision projections
-// leave noise of about 1.0e-6 in dependent unit vectors, so singular values
-// up to 1.0e-4 count as zero.
+// Whether a is a combination of the functions of Bas_Store, over their first
+// m components: the rank of the real image [X -Y; Y X] of the columns [B | a],
+// each scaled to unit length, falls short of full. Single-precision
+// projections leave noise of about 1.0e-6 in dependent unit vectors, so
+// singular values up to 1.0e-4 count as zero.
 bool depends_on_stored(const std::vector<std::complex<double>>& a, int m) {
   const int columns = N_Basis + 1;
   if (columns > m) return true;
