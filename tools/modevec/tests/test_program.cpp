@@ -14,13 +14,6 @@ namespace fs = std::filesystem;
 using irreps_test::read_file;
 using irreps_test::write_file;
 
-const std::string Pnma_Input =
-    "TITLE Pnma, an atom on 4c\n"
-    "SPGR P n m a\n"
-    "KVEC 0 0 0  GM\n"
-    "BASIR AXI\n"
-    "ATOM Mn Mn 0.1 0.25 0.3\n";
-
 // Runs Modevec in the scratch directory with the arguments; its exit status.
 int run_modevec(const std::vector<std::string>& args) {
   suite_testing::in_scratch_dir here;
@@ -31,16 +24,23 @@ int run_modevec(const std::vector<std::string>& args) {
 
 std::string scratch(const std::string& name) { return suite_testing::scratch_file(name); }
 
+// A bundled example input copied into the scratch directory, where the run
+// writes its outputs beside it.
+void copy_example(const std::string& name) {
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / name, scratch(name), fs::copy_options::overwrite_existing);
+}
+
+// The bundled example: magnetic moments of an atom on 4c of P n m a, k = 0.
 TEST(Modevec, RunsAnInputFileAndWritesTheListingAndTheBlocks) {
-  write_file(scratch("pnma.cfl"), Pnma_Input);
-  ASSERT_EQ(run_modevec({"pnma"}), 0);
-  const std::string listing = read_file(scratch("pnma.mvb"));
-  EXPECT_NE(listing.find(" => Title:Pnma, an atom on 4c"), std::string::npos);
+  copy_example("pnma_mn_4c.cfl");
+  ASSERT_EQ(run_modevec({"pnma_mn_4c"}), 0);
+  const std::string listing = read_file(scratch("pnma_mn_4c.mvb"));
+  EXPECT_NE(listing.find(" => Title:Pnma, magnetic moments of an atom on 4c, k = 0\n"), std::string::npos);
   EXPECT_NE(listing.find(" -> GAMMA(Magnetic):   1 Irep_k( 1) + 2 Irep_k( 2) + 2 Irep_k( 3) + 1 Irep_k( 4) + "
                          "1 Irep_k( 5) + 2 Irep_k( 6) + 2 Irep_k( 7) + 1 Irep_k( 8)"),
             std::string::npos);
   EXPECT_NE(listing.find("       Sk(2): (-u,0,v)"), std::string::npos);
-  const std::string block = read_file(scratch("pnma.qv"));
+  const std::string block = read_file(scratch("pnma_mn_4c.qv"));
   EXPECT_TRUE(block.starts_with("   -------------------------------\n   Output of Modevec for Quarvel\n"));
   EXPECT_NE(block.find(" ----- Block-of-lines for PCR start just below this line\n"
                        "P -1                           <--Space group symbol for hkl generation\n"
@@ -59,6 +59,50 @@ TEST(Modevec, RunsAnInputFileAndWritesTheListingAndTheBlocks) {
   EXPECT_EQ(count(" ----- End-of-block of lines for PCR "), 8);
   EXPECT_EQ(count("for site:  1"), 1);
   EXPECT_LT(block.find("for site:  1"), block.find("IRrep( 1)"));
+}
+
+// The bundled example with the irreps of P 21 21 21, k = 0, given in a
+// LITTLE_GROUP block (irrep 2 as moduli and phases) and one site given by its
+// sublattices, atom j the image of atom 1 by operator j. Worked by hand: each
+// irrep of 222 is contained 3 times in the 12-dimensional axial GAMMA of a
+// general site, once in the permutation representation, and the moment of
+// atom j is chi(g_j) R_j (u,v,w), the two-fold rotations being proper.
+TEST(Modevec, RunsTheGivenIrrepsOfABundledExample) {
+  copy_example("p212121_given.smb");
+  ASSERT_EQ(run_modevec({"p212121_given"}), 0);
+  const std::string listing = read_file(scratch("p212121_given.mvb"));
+  EXPECT_NE(listing.find("  LIST  OF  READ  LITTLE GROUP  OPERATORS AND IRREPS\n"), std::string::npos);
+  EXPECT_NE(listing.find("\nLITTLE_GROUP 4  4  1 -1  1  1\nOPER  1  x,y,z\nIRR   1  1\nIRR   2  1\nPHA   2  0\n"),
+            std::string::npos);
+  EXPECT_NE(listing.find(" -> GAMMA(Magnetic):   3 Irep_k( 1) + 3 Irep_k( 2) + 3 Irep_k( 3) + 3 Irep_k( 4)\n"),
+            std::string::npos);
+  EXPECT_NE(listing.find(" -> GAMMA(Permutation):   1 Irep_k( 1) + 1 Irep_k( 2) + 1 Irep_k( 3) + 1 Irep_k( 4)\n"),
+            std::string::npos);
+  // chi(2z), chi(2y), chi(2x) of each irrep, as the block gives them.
+  const struct {
+    const char* irrep;
+    const char* moments[4];
+  } expected[] = {
+      {"IRrep( 1)", {"(u,v,w)", "(-u,-v,w)", "(-u,v,-w)", "(u,-v,-w)"}},  // +1 +1 +1
+      {"IRrep( 2)", {"(u,v,w)", "(-u,-v,w)", "(u,-v,w)", "(-u,v,w)"}},    // +1 -1 -1
+      {"IRrep( 3)", {"(u,v,w)", "(u,v,-w)", "(-u,v,-w)", "(-u,v,w)"}},    // -1 +1 -1
+      {"IRrep( 4)", {"(u,v,w)", "(u,v,-w)", "(u,-v,w)", "(u,-v,-w)"}},    // -1 -1 +1
+  };
+  for (const auto& e : expected) {
+    std::size_t at = listing.find(std::string(" => Basis functions of Representation ") + e.irrep);
+    ASSERT_NE(at, std::string::npos) << e.irrep;
+    EXPECT_NE(listing.find("contained 3 times in GAMMA", at), std::string::npos);
+    for (int j = 1; j <= 4; ++j) {
+      const std::string line = "       Sk(" + std::to_string(j) + "): " + e.moments[j - 1] + "\n";
+      const std::size_t next = listing.find(line, at);
+      EXPECT_NE(next, std::string::npos) << e.irrep << " atom " << j;
+      if (next != std::string::npos) at = next;
+    }
+  }
+  const std::string block = read_file(scratch("p212121_given.qv"));
+  EXPECT_NE(block.find(" -> Fe_2    :   0.4000  0.8000  0.8000  : (-x+1/2,-y,z+1/2) + (0,1,0)\n"), std::string::npos);
+  EXPECT_NE(block.find("SYMM -x+1/2,-y+1,z+1/2\nBASR  -1  0  0   0 -1  0   0  0  1\nBASI   0  0  0   0  0  0   0  0  0\n"),
+            std::string::npos);
 }
 
 // The code names the input: an extension is taken as given (a "!" ends the
