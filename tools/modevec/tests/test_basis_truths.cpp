@@ -147,13 +147,25 @@ TEST(Decomposition, PnmaSite4cAtKZeroMatchesTheHandCalculation) {
     }
     ASSERT_NE(m_y, 0);
     const int gamma_my = rec::Polar_Vectors == 1 ? 4 : -4;
+    for (int g = 1; g <= rec::N_Oper; ++g) {
+      const float gamma = rec::Char_V(g) * rec::Char_P_Re(g);
+      EXPECT_EQ(gamma, g == 1 ? 12.0f : g == m_y ? static_cast<float>(gamma_my) : 0.0f) << basir << " operator " << g;
+      EXPECT_EQ(rec::Char_P_Im(g), 0.0f);
+    }
     ASSERT_EQ(rec::N_Irreps, 8);
+    // The eight irreps of mmm are real, one-dimensional, and half of them
+    // are even under m_y.
+    int even_under_my = 0;
     for (int nu = 1; nu <= 8; ++nu) {
       EXPECT_EQ(rec::Irrep_Char_Re(nu, 1), 1.0f);
+      EXPECT_NEAR(std::fabs(rec::Irrep_Char_Re(nu, m_y)), 1.0, 1e-5) << " irrep " << nu;
+      EXPECT_NEAR(rec::Irrep_Char_Im(nu, m_y), 0.0, 1e-5) << " irrep " << nu;
       const int chi_my = static_cast<int>(std::lround(rec::Irrep_Char_Re(nu, m_y)));
+      if (chi_my == 1) ++even_under_my;
       EXPECT_EQ(rec::N_Nu_Mag(nu), (12 + gamma_my * chi_my) / 8) << basir << " irrep " << nu;
       EXPECT_EQ(rec::N_Nu_Perm(nu), (4 + 4 * chi_my) / 8) << " irrep " << nu;
     }
+    EXPECT_EQ(even_under_my, 4) << basir;
   }
 }
 
