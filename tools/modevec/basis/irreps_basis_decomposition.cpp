@@ -33,12 +33,12 @@ int multiplicity(cplx sum, int n, const char* non_integer, const char* imaginary
 
 // " + 1 Irep_k( 1) + 2 Irep_k( 3)" with the first "+" blanked.
 std::string decomposition_text(const latx::barray1<int>& counts) {
-  std::string line;
+  std::string Decomp_Line;
   for (int nu = 1; nu <= rec::N_Irreps; ++nu)
-    if (counts(nu) != 0) line += format_line("(a,i2,a,i2,a)", " +", counts(nu), " Irep_k(", nu, ")");
-  if (line.size() > 1) line[1] = ' ';
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
+    if (counts(nu) != 0) Decomp_Line += format_line("(a,i2,a,i2,a)", " +", counts(nu), " Irep_k(", nu, ")");
+  if (Decomp_Line.size() > 1) Decomp_Line[1] = ' ';
+  while (!Decomp_Line.empty() && Decomp_Line.back() == ' ') Decomp_Line.pop_back();
+  return Decomp_Line;
 }
 
 std::string operator_heading(std::string head) {

@@ -28,7 +28,7 @@ constexpr double two_pi = 6.283185307179586;
 // The projection of the unit vector along axis t on atom 1 by the operator of
 // element (a, b) of irrep nu, over the first 3 na components.
 std::vector<std::complex<double>> project(int nu, int a, int b, int t, int na) {
-  std::vector<std::complex<double>> trial(static_cast<std::size_t>(3 * na));
+  std::vector<std::complex<double>> Trial_Work(static_cast<std::size_t>(3 * na));
   for (int g = 1; g <= rec::N_Oper; ++g) {
     const float angle = static_cast<float>(
         -two_pi * (static_cast<double>(rec::Phase_kR(g, 1)) + static_cast<double>(rec::Irrep_Phase(a, b, nu, g))));
@@ -37,10 +37,10 @@ std::vector<std::complex<double>> project(int nu, int a, int b, int t, int na) {
     const int j = rec::Image_Atom(g, 1);
     if (j < 1 || j > na) continue;
     for (int i = 1; i <= 3; ++i)
-      trial[static_cast<std::size_t>(3 * (j - 1) + i - 1)] +=
+      Trial_Work[static_cast<std::size_t>(3 * (j - 1) + i - 1)] +=
           std::complex<double>(c) * static_cast<double>(rec::Vec_Rep(g)(i, t));
   }
-  return trial;
+  return Trial_Work;
 }
 
 // Whether a is a combination of the functions of Bas_Store, over their first

@@ -45,9 +45,9 @@ void put(std::string& line, std::size_t pos, const std::string& text) {
 
 // The real or imaginary part of atom j over all functions: its BASR/BASI line
 // and the expressions of its three components; false when no term was written.
-bool atom_part(int j, bool imaginary, std::string& bas_line, std::array<std::string, 3>& comp) {
-  bas_line = imaginary ? "BASI " : "BASR ";
-  comp = {"", "", ""};
+bool atom_part(int j, bool imaginary, std::string& Bas_Line, std::array<std::string, 3>& Comp_Text) {
+  Bas_Line = imaginary ? "BASI " : "BASR ";
+  Comp_Text = {"", "", ""};
   std::size_t pos = 5;
   bool any = false;
   for (int n = 1; n <= N_Basis; ++n) {
@@ -59,15 +59,15 @@ bool atom_part(int j, bool imaginary, std::string& bas_line, std::array<std::str
     const std::string letter(1, Coef_Letters[static_cast<std::size_t>(n - 1)]);
     if (lmg::zbelongv(v)) {
       const std::array<long, 3> m{std::lround(v[0]), std::lround(v[1]), std::lround(v[2])};
-      put(bas_line, pos, format_line("(3i3)", static_cast<int>(m[0]), static_cast<int>(m[1]), static_cast<int>(m[2])));
+      put(Bas_Line, pos, format_line("(3i3)", static_cast<int>(m[0]), static_cast<int>(m[1]), static_cast<int>(m[2])));
       pos += 10;
       for (std::size_t c = 0; c < 3; ++c) {
         if (m[c] == 0) continue;
-        comp[c] += (m[c] > 0 ? "+" : "-") + (std::labs(m[c]) != 1 ? digit(std::labs(m[c])) : "") + letter;
+        Comp_Text[c] += (m[c] > 0 ? "+" : "-") + (std::labs(m[c]) != 1 ? digit(std::labs(m[c])) : "") + letter;
         any = true;
       }
     } else {
-      put(bas_line, pos, format_line("(3f8.4)", v[0], v[1], v[2]));
+      put(Bas_Line, pos, format_line("(3f8.4)", v[0], v[1], v[2]));
       pos += 25;
       for (std::size_t c = 0; c < 3; ++c) {
         if (std::fabs(v[c]) <= 0.001f) continue;
@@ -78,12 +78,12 @@ bool atom_part(int j, bool imaginary, std::string& bas_line, std::array<std::str
         } else {
           term += constant_factor(v[c]);
         }
-        comp[c] += term + letter;
+        Comp_Text[c] += term + letter;
         any = true;
       }
     }
   }
-  for (std::string& text : comp) {
+  for (std::string& text : Comp_Text) {
     if (!text.empty() && text[0] == '+') text[0] = ' ';
     if (any && lsu::is_blank(text)) text = "0";
   }
@@ -258,26 +258,26 @@ void Write_Fourier_Coefficients(int site, int na) {
     rec::write_listing(format_line("(4a,3f8.4)", "       SYMM ", symb,
                                    "   Atom: ", lsu::fit_width(rec::Site_Atom_Name(j, site), 8), p[0], p[1], p[2]));
 
-    std::string bas_line, expression;
-    std::array<std::string, 3> comp;
+    std::string Bas_Line, expression;
+    std::array<std::string, 3> Comp_Text;
     const std::string label = format_line("(a,i2,a)", "       Sk(", j, "): ");
-    std::string sk_line = label;
-    if (atom_part(j, false, bas_line, comp)) {
-      Vector_Expression(comp, expression);
-      sk_line += lsu::trim(expression);
+    std::string Sk_Line = label;
+    if (atom_part(j, false, Bas_Line, Comp_Text)) {
+      Vector_Expression(Comp_Text, expression);
+      Sk_Line += lsu::trim(expression);
     }
-    rec::write_block(lsu::trim(bas_line));
-    std::string sk_imag;
-    if (atom_part(j, true, bas_line, comp)) {
-      Vector_Expression(comp, expression);
-      sk_imag = (lsu::len_trim(sk_line) < 16 ? "    i  " : "  + i  ") + lsu::trim(expression);
+    rec::write_block(lsu::trim(Bas_Line));
+    std::string Sk_Imag;
+    if (atom_part(j, true, Bas_Line, Comp_Text)) {
+      Vector_Expression(Comp_Text, expression);
+      Sk_Imag = (lsu::len_trim(Sk_Line) < 16 ? "    i  " : "  + i  ") + lsu::trim(expression);
     }
-    rec::write_block(lsu::trim(bas_line));
-    std::string sk_text = remove_blanks(sk_line) + remove_blanks(sk_imag);
-    Merge_Re_Im(sk_text);
-    sk_text = lsu::trim(sk_text);
-    complete(sk_text);
-    rec::write_listing("       " + lsu::trim(sk_text));
+    rec::write_block(lsu::trim(Bas_Line));
+    std::string Sk_Text = remove_blanks(Sk_Line) + remove_blanks(Sk_Imag);
+    Merge_Re_Im(Sk_Text);
+    Sk_Text = lsu::trim(Sk_Text);
+    complete(Sk_Text);
+    rec::write_listing("       " + lsu::trim(Sk_Text));
   }
   write_constants();
   rec::write_block(" ----- End-of-block of lines for PCR ");

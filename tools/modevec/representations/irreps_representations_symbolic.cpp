@@ -37,31 +37,31 @@ constexpr int Max_Constants = 48;
 
 // The phase constants met in the matrices: values in turns and their symbols.
 struct constant_table {
-  std::vector<float> value;
-  std::vector<std::string> symbol;  // 2 characters: " a", "-a", " i", "-i"
+  std::vector<float> Const_Value;
+  std::vector<std::string> Const_Symbol;  // 2 characters: " a", "-a", " i", "-i"
   std::size_t letters_used = 0;
 
   // The constant of a phase, 0 when none is listed (numbered from 1).
   int find(float phase) const {
-    for (std::size_t n = 0; n < value.size(); ++n)
-      if (std::fabs(value[n] - phase) <= 0.001f) return static_cast<int>(n) + 1;
+    for (std::size_t n = 0; n < Const_Value.size(); ++n)
+      if (std::fabs(Const_Value[n] - phase) <= 0.001f) return static_cast<int>(n) + 1;
     return 0;
   }
 
   void add(float phase) {
-    if (find(phase) != 0 || static_cast<int>(value.size()) >= Max_Constants) return;
+    if (find(phase) != 0 || static_cast<int>(Const_Value.size()) >= Max_Constants) return;
     const char letter = letters_used < Const_Letters.size() ? Const_Letters[letters_used] : '?';
     ++letters_used;
     std::string s = std::string(" ") + letter;
     if (std::fabs(phase - 0.25f) < 0.001f) s = " i";
     if (std::fabs(phase - 0.75f) < 0.001f) s = "-i";
-    for (std::size_t m = 0; m < value.size(); ++m)
-      if (std::fabs(std::fabs(value[m] - phase) - 0.5f) <= 0.001f) {
-        s = (symbol[m][0] != '-' ? "-" : " ") + symbol[m].substr(1, 1);
+    for (std::size_t m = 0; m < Const_Value.size(); ++m)
+      if (std::fabs(std::fabs(Const_Value[m] - phase) - 0.5f) <= 0.001f) {
+        s = (Const_Symbol[m][0] != '-' ? "-" : " ") + Const_Symbol[m].substr(1, 1);
         break;
       }
-    value.push_back(phase);
-    symbol.push_back(s);
+    Const_Value.push_back(phase);
+    Const_Symbol.push_back(s);
   }
 };
 
@@ -118,7 +118,7 @@ std::string symbolic_text(float m, float p, int R, const constant_table& constan
     return format_line("(f6.3)", re);
   }
   const int n = constants.find(p);
-  const std::string symbol = n != 0 ? constants.symbol[static_cast<std::size_t>(n - 1)] : std::string(" ?");
+  const std::string symbol = n != 0 ? constants.Const_Symbol[static_cast<std::size_t>(n - 1)] : std::string(" ?");
   if (lmg::zbelongn(m)) {
     // In a one-character column the sign is kept and a leading blank dropped.
     if (R == 1) return symbol[0] == ' ' ? symbol.substr(1) : symbol;
@@ -213,13 +213,13 @@ void write_constants(const constant_table& constants) {
   rec::write_listing(" ");
   rec::write_listing(format_line("(a,f8.5,a,f8.5,a,f8.5,a)", " The propagation vector is k=(", rec::Kvec[0], ",",
                                  rec::Kvec[1], ",", rec::Kvec[2], ")"));
-  for (std::size_t n = 0; n < constants.value.size(); ++n) {
-    const float v = constants.value[n];
+  for (std::size_t n = 0; n < constants.Const_Value.size(); ++n) {
+    const float v = constants.Const_Value[n];
     std::string fraction;
     lsu::get_fraction_2dig(v, fraction);
     if (!fraction.empty() && fraction[0] == '+') fraction[0] = ' ';
     fraction = lsu::trim(lsu::adjustl(fraction));
-    rec::write_listing(format_line("(3a,f8.5,a,f8.5,a,f8.5,2a)", "  Phase factor: ", constants.symbol[n],
+    rec::write_listing(format_line("(3a,f8.5,a,f8.5,a,f8.5,2a)", "  Phase factor: ", constants.Const_Symbol[n],
                                    " = exp{2.pi.i.", v, "} = (", static_cast<float>(std::cos(two_pi * v)), ",",
                                    static_cast<float>(std::sin(two_pi * v)),
                                    ")     Exponent(fraction 2pi) = ", fraction));
