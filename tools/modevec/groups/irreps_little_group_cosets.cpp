@@ -46,17 +46,17 @@ Seitz_Int_Type seitz_of(const mat3<int>& r, const vec3<float>& t) {
 
 // The generator texts of a list separated by ";", each cut to 30 characters;
 // false when there are more than Gen_Text holds.
-bool split_generators(std::string_view text, std::vector<std::string>& pieces) {
+bool split_generators(std::string_view text, std::vector<std::string>& texts) {
   const std::string list = lsu::trim(text);
-  pieces.clear();
+  texts.clear();
   std::size_t start = 0;
   while (true) {
     const std::size_t end = list.find(';', start);
-    pieces.push_back(lsu::fit_width(lsu::trim(lsu::adjustl(list.substr(start, end - start))), 30));
+    texts.push_back(lsu::fit_width(lsu::trim(lsu::adjustl(list.substr(start, end - start))), 30));
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  return static_cast<int>(pieces.size()) <= Max_Gen_Texts;
+  return static_cast<int>(texts.size()) <= Max_Gen_Texts;
 }
 
 }  // namespace
@@ -95,13 +95,13 @@ void space_group_generators(int unit, std::string_view text, int& spg_number, in
   n_gen = 0;
   lcs::Space_Group_Type& SpG = rec::SpG;
   if (user_gen) {
-    std::vector<std::string> pieces;
-    if (!split_generators(text, pieces)) {
+    std::vector<std::string> texts;
+    if (!split_generators(text, texts)) {
       failed = 1;
       return;
     }
-    for (int i = 1; i <= static_cast<int>(pieces.size()); ++i) Gen_Text(i) = pieces[i - 1];
-    lcs::Set_SpaceGroup(" ", SpG, std::span<const std::string>(pieces), static_cast<int>(pieces.size()), "GEN");
+    for (int i = 1; i <= static_cast<int>(texts.size()); ++i) Gen_Text(i) = texts[i - 1];
+    lcs::Set_SpaceGroup(" ", SpG, std::span<const std::string>(texts), static_cast<int>(texts.size()), "GEN");
   } else if (itc_symbol) {
     lcs::Set_SpaceGroup(*itc_symbol, SpG, std::nullopt, std::nullopt, "ITC");
   } else {
