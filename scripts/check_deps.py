@@ -45,7 +45,8 @@ def main():
     libraries = {}
     for cmake in sorted(glob.glob('lattix/**/CMakeLists.txt', recursive=True) +
                         glob.glob('platform/*/CMakeLists.txt') +
-                        glob.glob('refinement/**/CMakeLists.txt', recursive=True)):
+                        glob.glob('refinement/**/CMakeLists.txt', recursive=True) +
+                        glob.glob('tools/**/CMakeLists.txt', recursive=True)):
         match = LIBRARY.search(open(cmake).read())
         if match:
             deps = {d for d in (match.group(2) or '').split() if not EXTERNAL.match(d)}
@@ -68,7 +69,7 @@ def main():
             faults.append(f'{target}: declares {name} but includes none of its headers')
     faults += cycles({target: deps & set(libraries) for target, (_, deps) in libraries.items()})
     for path in sorted(sum((glob.glob(f'{top}/**/*.{ext}', recursive=True)
-                            for top in ('lattix', 'platform', 'refinement') for ext in ('cpp', 'h')), [])):
+                            for top in ('lattix', 'platform', 'refinement', 'tools') for ext in ('cpp', 'h')), [])):
         for name in INCLUDE.findall(open(path, errors='replace').read()):
             if name.startswith('..'):
                 faults.append(f'{path}: relative include "{name}"')

@@ -155,6 +155,7 @@ struct Search {
           r.cost_sum[idx(k)] += trial_cost;
         }
       }
+      if (l <= cond.num_therm) continue;  // the statistics cover the counted cycles only
       for (std::size_t p = 0; p < static_cast<std::size_t>(npar()); ++p) {
         r.value_sum[idx(k)][p] += work[p];
         r.square_sum[idx(k)][p] += static_cast<double>(work[p]) * work[p];

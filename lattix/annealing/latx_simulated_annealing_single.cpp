@@ -177,6 +177,7 @@ void Simanneal_Gen(const Anneal_Cost_Proc& cost_proc, Anneal_Conditions_Type& co
     for (int m = 1; m <= cond.nm_cycl; ++m) {
       for (int i = 1; i <= npar; ++i)
         if (vs.code(i) != 0) move(cost_proc, cond, vs, i, m, viewer_file);
+      if (m <= cond.num_therm) continue;  // the statistics cover the counted cycles only
       for (std::size_t i = 0; i < static_cast<std::size_t>(npar); ++i) {
         run.sum[i] += run.current[i];
         run.sum_sq[i] += static_cast<double>(run.current[i]) * run.current[i];
