@@ -206,7 +206,8 @@ void Cost_Anti_Bump(float& cost) {
       for (int l = 1; l <= Anti_Bump_Count; ++l) {
         const std::string& s1 = Anti_Bump_Species1(l);
         const std::string& s2 = Anti_Bump_Species2(l);
-        if ((a == s1 || a == s2) && (b == s1 || b == s2) && d > 0.0f)
+        // The pair is of the relation's two species, in either order.
+        if (((a == s1 && b == s2) || (a == s2 && b == s1)) && d > 0.0f)
           cost += std::pow(Anti_Bump_Dmin(l) / d, static_cast<float>(Anti_Bump_Power(l)));
       }
     }

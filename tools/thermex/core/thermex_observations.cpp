@@ -87,11 +87,11 @@ void Read_Obs_Reflections(std::string_view file_name, const Cell_Type& cell, con
   int probe = -1;
   latx_string_utilities::get_logunit(probe);
   runtime_units::write_line(6, "  Logical unit " + runtime_format::list_directed(probe));
+  int n = 0;
+  latx_string_utilities::number_lines(trim(file_name), n);  // before the file is open on a unit of its own
   const int unit = open_for_reading(file_name);
   if (unit < 0) return;
   const bool int_file = file_name.find(".int") != std::string_view::npos;
-  int n = 0;
-  latx_string_utilities::number_lines(trim(file_name), n);
   if (int_file) {
     n -= 3;
     read_int_header(unit);
@@ -136,10 +136,10 @@ void Read_Obs_Groups(std::string_view file_name, const Cell_Type& cell, const Sp
                      Obs_Group_List_Type& groups, Reflection_List_Type& reflections) {
   reflections = Reflection_List_Type{};
   groups = Obs_Group_List_Type{};
-  const int unit = open_for_reading(file_name);
-  if (unit < 0) return;
   int n = 0;
   latx_string_utilities::number_lines(trim(file_name), n);
+  const int unit = open_for_reading(file_name);
+  if (unit < 0) return;
   if (file_name.find(".int") != std::string_view::npos || file_name.find(".INT") != std::string_view::npos)
     read_int_header(unit);
   std::vector<Read_Reflection> refs;        // reflections of closed groups
@@ -204,7 +204,8 @@ void Read_Obs_Groups(std::string_view file_name, const Cell_Type& cell, const Sp
 
 void Read_Spr_File(std::string_view file_name) {
   std::string name = trim(file_name);
-  if (name.find('.') == std::string::npos) name += ".spr";
+  if (name.find('.', name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\")) == std::string::npos)
+    name += ".spr";
   int unit = -1;
   latx_string_utilities::get_logunit(unit);
   runtime_units::open_options options;

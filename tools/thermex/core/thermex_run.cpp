@@ -192,7 +192,8 @@ int read_observations() {
     std::optional<std::string> profile;
     if (profile_line > 0) profile = keyword_value(st::Cfl_Lines, "PROFILE-OBS", 0);
     std::string full = profile ? *profile : std::string{};
-    if (!full.empty() && full.find('.') == std::string::npos) full += ".spr";
+    const std::size_t base = full.find_last_of("/\\");
+    if (!full.empty() && full.find('.', base == std::string::npos ? 0 : base) == std::string::npos) full += ".spr";
     if (!profile || profile->empty() || !runtime_system::file_exists(full)) {
       console(" => No profile-file (or wrong name!) has been provided! ");
       switch_off({10, 11});
