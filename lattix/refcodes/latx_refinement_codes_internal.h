@@ -14,6 +14,10 @@
 
 namespace latx_refinement_codes_internal {
 
+using latx_math_3d::vec3;
+using latx_refinement_codes::Molecule_Type;
+using latx_refinement_codes::Space_Group_Type;
+
 // Words of a directive or an equal line: at most 30 of 20 characters.
 inline constexpr int max_words = 30;
 inline constexpr int word_width = 20;
@@ -88,6 +92,32 @@ using Code_Visitor = std::function<void(const std::function<void(int&, float&)>&
 // codes above n drop by one, and the list closes its gap when some code held n.
 // Returns whether some code held n.
 bool remove_from_codes(int n, const Code_Visitor& visit);
+
+// A refinable quantity of a record: its value, code and multiplier.
+struct Quantity {
+  float* value;
+  int* code;
+  float* mult;
+};
+// Field `index` (code-name index 1..11) of an atom record.
+Quantity atom_quantity(latx_atoms::Atom_Record_Type& a, int index);
+// Field `index` (1..3 coordinates, 4 B, 5 occupancy) of atom j of a molecule.
+Quantity molecule_atom_quantity(Molecule_Type& m, int j, int index);
+// Component i of the centre, or angle i of the orientation, of a molecule.
+Quantity centre_quantity(Molecule_Type& m, int i);
+Quantity orientation_quantity(Molecule_Type& m, int i);
+// Every code of a molecule: centre, orientation, T, L, S, then its atoms.
+void visit_molecule_codes(Molecule_Type& m, const std::function<void(int&, float&)>& f);
+// Every code of an atom record.
+void visit_atom_codes(latx_atoms::Atom_Record_Type& a, const std::function<void(int&, float&)>& f);
+// Varies coordinate i of a site through the site-symmetry constraints: the
+// entry is filled when the coordinate keeps the new number, the number is
+// given back when the site fixes or ties it.
+void vary_site_coordinate(const vec3<float>& x, vec3<int>& codes, vec3<float>& mults, int i,
+                          const Space_Group_Type& spg, std::string_view name, const Item_Bounds& bounds, int owner);
+// The same for anisotropic term k (1..6) of a free atom.
+void vary_site_tensor_term(latx_atoms::Atom_Record_Type& a, int k, std::string_view name, const Item_Bounds& bounds,
+                           int owner, const Space_Group_Type& spg);
 
 }  // namespace latx_refinement_codes_internal
 
