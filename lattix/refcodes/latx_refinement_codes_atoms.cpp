@@ -91,7 +91,7 @@ void vary_coordinate(Atom_Record_Type& a, int i, int atom, const Item_Bounds& bo
 
 void vary_aniso_term(Atom_Record_Type& a, int k, int atom, const Item_Bounds& bounds, const Space_Group_Type& spg) {
   if (a.u_code[k - 1] != 0) return;
-  a.u_mult[k - 1] = 1.0f;
+  only_term_to_number(a, k);
   latx_atoms::Get_Tensor_Symmetry_Codes(a.x, a.u, spg, Num_Refinable, a.u_code, a.u_mult);
   keep_or_give_back(a, 5 + k, atom, bounds);
 }

@@ -115,6 +115,11 @@ void visit_atom_codes(latx_atoms::Atom_Record_Type& a, const std::function<void(
 // given back when the site fixes or ties it.
 void vary_site_coordinate(const vec3<float>& x, vec3<int>& codes, vec3<float>& mults, int i,
                           const Space_Group_Type& spg, std::string_view name, const Item_Bounds& bounds, int owner);
+// Multiplier 1 for anisotropic term k and 0 for the other terms without a
+// code, so that the tensor-constraint routine numbers term k alone (it
+// numbers every code-0 term with a multiplier and leaves the site's
+// multipliers behind).
+void only_term_to_number(latx_atoms::Atom_Record_Type& a, int k);
 // The same for anisotropic term k (1..6) of a free atom.
 void vary_site_tensor_term(latx_atoms::Atom_Record_Type& a, int k, std::string_view name, const Item_Bounds& bounds,
                            int owner, const Space_Group_Type& spg);

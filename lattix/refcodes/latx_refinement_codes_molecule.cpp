@@ -73,10 +73,15 @@ void vary_site_coordinate(const vec3<float>& x, vec3<int>& codes, vec3<float>& m
   fill_entry(n, x[static_cast<std::size_t>(i - 1)], name, bounds, owner);
 }
 
+void only_term_to_number(latx_atoms::Atom_Record_Type& a, int k) {
+  for (int j = 1; j <= 6; ++j)
+    if (a.u_code[static_cast<std::size_t>(j - 1)] == 0) a.u_mult[static_cast<std::size_t>(j - 1)] = j == k ? 1.0f : 0.0f;
+}
+
 void vary_site_tensor_term(latx_atoms::Atom_Record_Type& a, int k, std::string_view name, const Item_Bounds& bounds,
                            int owner, const Space_Group_Type& spg) {
   if (a.u_code[static_cast<std::size_t>(k - 1)] != 0) return;
-  a.u_mult[static_cast<std::size_t>(k - 1)] = 1.0f;
+  only_term_to_number(a, k);
   int& n = latx_refinement_codes::Num_Refinable;
   latx_atoms::Get_Tensor_Symmetry_Codes(a.x, a.u, spg, n, a.u_code, a.u_mult);
   if (a.u_code[static_cast<std::size_t>(k - 1)] != n || !entry_fits(n, name)) {

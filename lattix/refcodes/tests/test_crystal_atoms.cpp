@@ -106,6 +106,12 @@ TEST(CrystalAtoms, MirrorSiteLeavesFourAnisotropicTerms) {
   EXPECT_EQ(atoms.atoms(1).u_code, (std::array<int, 6>{1, 2, 3, 0, 4, 0}));
   EXPECT_EQ(Num_Refinable, 4);
   EXPECT_EQ(trim(Param_Names(4)), "B13_Pb");
+  // Terms varied one at a time: each numbered alone, the site's ties kept.
+  Read_Refinement_Codes(lines_of({"vary B13_O3 B11_O3", "vary B23_O3"}), 1, 2, atoms, spg);
+  ASSERT_FALSE(Refcode_Err_Flag) << error_text();
+  EXPECT_EQ(atoms.atoms(5).u_code, (std::array<int, 6>{6, 0, 0, 0, 5, 7}));
+  EXPECT_EQ(Num_Refinable, 7);
+  EXPECT_EQ(trim(Param_Names(7)), "B23_O3");
 }
 
 TEST(CrystalAtoms, FixVaryEqualGiveTheCountWorkedByHand) {
