@@ -298,7 +298,8 @@ void Remove_Molecule_Param(int n, Molecule_Type& molecule);
 void Read_NonAtomic_Refinement_Codes(const File_List_Type& lines, int first, int last, NonAtomic_List_Type& list,
                                      std::optional<std::string_view> crystal_system = std::nullopt,
                                      std::optional<int> number = std::nullopt);
-// Cuts a gfix or gvary text into count pieces of 132 characters at the labels it holds.
+// Cuts a gfix or gvary text into count pieces of 132 characters where a label
+// of NonAtomic_Code_Names, followed by blanks up to ten columns, starts a word.
 void Split_NonAtomic_Line(std::string_view text, int& count, std::span<std::string> pieces);
 // Applies one piece; action "gfix" or "gvar", option 0 or a group (1 bkg ...
 // 8 all); given_name names the parameter when the piece names none. Clears
