@@ -122,6 +122,7 @@ struct Job_Options_Type {
   int Int_Phases = 0;               // 1 when a phase is refined from integrated intensities
   int NFREE = 0;                    // parameters refined in the run; 0: no derivatives are formed
   int Cycle_Number = 0;             // the current least-squares cycle
+  int Nuc_Sf_Given = 0;             // the flipping-ratio file gives the nuclear structure factors
 };
 
 // Simulated-annealing settings, kept from one job to the next.
@@ -173,6 +174,19 @@ struct Pattern_Type {
   // range line
   float Thmin = 1.0f, Step = 0.02f, Thmax = 150.0f, PSD = 0.0f, Sent0 = 0.0f;
   float Plot_Min = 0.0f, Plot_Max = 0.0f;  // plotted range
+  // observed data, set by the data reader
+  int NPTS = 0;            // points of the pattern
+  int ConstStep = 0;       // 1: the points lie on Step from Thmin; 0: the format gives free positions
+  float Yobs_Max = 0.0f;   // largest observed intensity
+  int Numor = 0;           // data-set number of the data file
+  float Temp = 0.0f;       // sample temperature
+  int Temp_Flag = 0;       // 1 when the data file has a TEMP line
+  // intensity-correction table of the pattern's correction file: Cor 1 the
+  // pairs (Cor_X, Cor_C), Cor 2 the coefficients Cor_C with their deviations Cor_S
+  int Ncor = 0, Cor_Kind = 0, Cor_Selector = 0;
+  latx::barray1<float> Cor_X = filled(Cor_Points, 0.0f);
+  latx::barray1<float> Cor_C = filled(Cor_Points, 0.0f);
+  latx::barray1<float> Cor_S = filled(Cor_Points, 0.0f);
   // pattern command lines
   std::string Vary_Line = std::string(Name_Width, ' ');
   std::string Fix_Line = std::string(Name_Width, ' ');
@@ -300,6 +314,9 @@ struct Phase_Type {
   int N_Vmodes = 0, N_Amodes = 0;  // polarisation vectors and mode amplitudes of a symmetry-mode phase
   latx::barray2<int> Dep_Rot = filled(8, Max_Red_Ops, 0);  // displacement matrix j of operator n: signed standard rotation
   latx::barray2<float> Dep_Phase = filled(8, Max_Red_Ops, 0.0f);  // its phase offset, cycles
+  // orientation matrix of the phase's integrated data (header of its intensity file)
+  mat3<float> UB_mat{};
+  bool UB_Given = false;
 };
 
 // One phase in one pattern.
@@ -316,6 +333,18 @@ struct Phase_Pattern_Type {
   latx::barray1<float> Cell_Par = filled(6, 0.0f);  // a, b, c, alpha, beta, gamma after the constraints
   int ipow = 0;             // column ipow of the single-crystal line
   float Lambda_Sx = 0.0f;   // wavelength of the phase's single-crystal data in the pattern
+  // reflections of the phase in the pattern
+  int Nref = 0;             // reflections in the pattern's reflection list
+  int Nref_Int = 0;         // integrated-intensity reflections, stored downward from MaxREFLX
+  int Nref_Gen = 0;         // generated reflections of the single-crystal simulation
+  int Itypdata = 0;         // integrated data: 0 F2, 1 F converted to F2, 2 flipping ratios
+  // observation sums of the integrated reflections with ICOD not 0 above the threshold Rmub
+  int Nobserv = 0;
+  float SumF2 = 0.0f, SumF = 0.0f, SumF2w = 0.0f;
+  float SumF2_Fund = 0.0f, SumF_Fund = 0.0f, SumF2w_Fund = 0.0f;  // over the fundamentals
+  float SumF2_Sat = 0.0f, SumF_Sat = 0.0f, SumF2w_Sat = 0.0f;     // over the satellites
+  float SumFlip = 0.0f, SumFlipw = 0.0f;  // flipping ratios: sum of FOBS and of (FOBS/SIGM)^2
+  float MeanVariance = 0.0f;              // mean of SIGM^2 over the observed reflections
 };
 
 // ----------------------------------------------------------------------- atoms
