@@ -25,6 +25,8 @@
 //     time-of-flight data (Jtyp -1): lambda (REFS 5), 2theta, the absorption
 //       factor (REFS 6), Tbar (REFS 1)
 //     Irf -4 (other data): the partial structure factor A, B (ASFA, BSFA)
+//     other single-crystal data: the lambda/2 code (IWW)
+//   Extra reals that a line does not give are 0 (jLP 1, lambda the header's).
 //   The rest of the line is kept in extraSXinfo. A line 0 0 0 (ivk 0) ends
 //   the reflections.
 #ifndef INTEGRATED_INTENSITIES_H
@@ -40,11 +42,11 @@ using latx_math_3d::mat3;
 // not 10): the reflection arrays of its block, Nref_Int, the header values
 // (Lambda_Sx, Itypdata, ipow, the UB matrix, Polarp, Polarm, Nuc_Sf_Given)
 // and the observation sums. ICOD is the code read within 0..24 (else 0; 1
-// for powder clusters, whose multiplicity is the code), IWW the code when
-// (2h, 2k, 2l) is allowed by the space group, SIGM below 1e-8 becomes 2 (0.01
-// for flipping ratios). Stops the run with " Too many reflections " when the
-// arrays are full, " Zero reflections!! " when none is read, and with the
-// file and the line when a reflection line cannot be read.
+// for powder clusters, whose multiplicity is the code), IWW the lambda/2 code
+// when (2h, 2k, 2l) is allowed by the space group; SIGM below 1e-8 becomes
+// the counting deviation sqrt(max(|FOBS|, 1)) (0.01 for flipping ratios). Stops the run with " Too many reflections "
+// when the arrays are full, " Zero reflections!! " when none is read, and with the file and the line when a reflection
+// line cannot be read.
 void Read_Int_File(int Ipat, int Iph);
 
 // The single-crystal reflections of phase Iph between the sin(theta)/lambda
