@@ -100,6 +100,7 @@ class Reflections_Test : public testing::Test {
         testing::ExitedWithCode(1), "");
     std::ifstream in(log);
     const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (held.find(text) == std::string::npos) ADD_FAILURE() << held;
     return held.find(text) != std::string::npos;
   }
 
