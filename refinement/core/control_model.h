@@ -42,6 +42,7 @@
 #include "latx_bounded_array.h"
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
+#include "latx_magnetic_groups.h"
 #include "latx_math_3d.h"
 #include "run_arrays.h"
 #include "run_dimensions.h"
@@ -80,6 +81,20 @@ using run_dimensions::Sf_Table_Points;
 inline constexpr int Name_Width = 512;     // file names and long lines
 inline constexpr int Further_Name_Width = 14;  // names of further parameters
 inline constexpr float Standard_Max_dst = 2.5f;  // largest distance of the bond-valence calculation
+inline constexpr int Max_Sym_Ops = 384;         // symmetry operators of a phase
+inline constexpr int Max_Mag_Matrices = 8;      // magnetic or displacement matrices per operator
+inline constexpr int Max_Basis_Functions = 12;  // basis functions of a representation
+inline constexpr int Max_Irreps = 9;            // representations of all phases together
+inline constexpr int Max_Dep_Sets = 6;          // dependent-parameter sets of an atom
+
+// ------------------------------------------------------------- shell switches
+
+// Switches of the program's shell that the reader and the writer consult, set
+// by the shell before the control file is read; kept by the reset.
+struct Shell_Switches_Type {
+  int Sequential_Mode = 0;           // 1 while a sequential series of runs is done
+  bool Multi_Pattern_Input = false;  // the data-file names come from the control file
+};
 
 // -------------------------------------------------------------------- file head
 
@@ -94,6 +109,15 @@ struct Head_Type {
 };
 
 // ---------------------------------------------------------- job options, switches
+
+// The chemical content of the cell (CONTENT command): species symbol, count
+// and atomic number.
+struct Content_Type {
+  int N_Species = 0;
+  latx::barray1<int> Count = filled(16, 0);
+  latx::barray1<int> Z = filled(16, 0);
+  latx::barray1<std::string> Symbol = blank_texts(16, 2);
+};
 
 struct Job_Options_Type {
   int Nph = 1;             // phases of the job, 1..16
@@ -117,12 +141,17 @@ struct Job_Options_Type {
   bool Restraints_Present = false;  // some phase has soft restraints
   bool Dom_Present = false;         // some phase has N_Domains non-zero
   int Int_Phases = 0;               // 1 when a phase is refined from integrated intensities
+  int Max_Lcode = 0;                // largest parameter number of the last decoding of the codewords
+  bool Modes_Present = false;       // some phase is described by symmetry modes
+  Content_Type Content;             // the CONTENT command of the last phase that has one
 };
 
 // Simulated-annealing settings, kept from one job to the next.
 struct Search_Type {
   float T_ini = 0.0f, Anneal = 0.0f, Accept = 0.0f;
   int NumTemps = 0, NumThCyc = 0, InitConf = 0, Seed_Random = 0, NAlgor = 0;
+  bool Accept_Neg = false;            // Accept was given negative
+  std::array<int, 8> Seed_Table{};    // the run's random seed, Seed_Random in every entry
 };
 
 // Single-crystal calculation settings (line "! Lambda itypd ipow Polarp Polarm UB_mat"), kept.
@@ -140,6 +169,7 @@ struct Lin_Restraint_Type {
   float Lin_Value = 0.0f, Lin_Sigma = 0.0f;
   latx::barray1<float> Lin_Coef = filled(Max_Lin_Terms, 0.0f);
   latx::barray1<int> Lin_Par = filled(Max_Lin_Terms, 0);
+  float Lin_Calc = 0.0f;  // its current calculated value
 };
 
 // -------------------------------------------------------------------- patterns
@@ -207,6 +237,7 @@ struct Pattern_Input_Type {
   float Lambda_min = 0.0f, Lambda_max = 0.0f, Lambda_norm = 0.0f;  // incident spectrum
   std::string Histogram_File = std::string(80, ' ');
   bool Laue_Multiphase = false;
+  latx::barray1<std::string> Int_File;  // the Laue reflection files, 80 characters, 1..Laue_Sets
 };
 
 // ---------------------------------------------------------------------- phases
@@ -282,6 +313,43 @@ struct Phase_Type {
   float Tolerance = 0.0f;
   latx::barray1<std::string> Cation_Name = blank_texts(Max_Bvs_Ions, 4);
   latx::barray1<std::string> Anion_Name = blank_texts(Max_Bvs_Ions, 4);
+  // commands of the command block
+  bool Content_Given = false;
+  vec3<int> Map_Grid{};            // grid of the density map (NN_GRID)
+  int Layer_Type = 0;              // 1, 2, 3 for LAYER_A, LAYER_B, LAYER_C; 0 none
+  int Layer_Order = 0;
+  bool Mag_Merge = false, Eff_Moment = false, Save_Mag_Strf = false;
+  char Nvk_Neg = 'N';              // 'Y' when Nvk was given negative
+  // symmetry input
+  int Hall_Flag = 0;               // 0 symbol, 1 Hall symbol, 2 explicit operators
+  int Mag_Symbol_Flag = 0;         // 1 when "Mag" follows the symbol of a magnetic phase
+  latx::barray1<int> Real_Imag = filled(Max_Basis_Functions, 0);  // 0 real, 1 imaginary basis function
+  float Cen_Factor = 1.0f;         // centring translations times Cen
+  int Cen_Factor2 = 1;             // its square
+  bool Fix_Ops = false;            // the operators were given and taken as they are
+  latx::barray1<int> Sym_Rot_Index = filled(Max_Sym_Ops, 0);  // operator n: signed entry of the standard rotations
+  latx::barray2<float> Sym_Transl = filled(3, Max_Sym_Ops, 0.0f);
+  latx::barray1<std::string> Sym_Op_Text = blank_texts(Max_Sym_Ops, 80);
+  latx::barray2<int> Mag_Rot = filled(Max_Mag_Matrices, Max_Sym_Ops, 0);  // matrix j of operator n: signed entry
+  latx::barray2<float> Mag_Phase = filled(Max_Mag_Matrices, Max_Sym_Ops, 0.0f);
+  latx::barray2<int> Dep_Rot = filled(Max_Mag_Matrices, Max_Sym_Ops, 0);
+  latx::barray2<float> Dep_Phase = filled(Max_Mag_Matrices, Max_Sym_Ops, 0.0f);
+  latx::barray1<int> Time_Rev = filled(Max_Sym_Ops + 1, 0);  // time-reversal sign of operator n
+  latx_magnetic_groups::Magnetic_Space_Group_Type Mag_Group;  // Isy 2 with Jbt 10
+  // propagation vectors in use and chirality
+  int Chir_Flag = 0;               // -1 when the phase carries a chiral fraction
+  latx::barray1<int> Kvec_Used = filled(Max_Kvectors, 0);
+  latx::barray1<int> Dep_Kvec_Used = filled(Max_Kvectors, 0);
+  // state of the codewords
+  bool Phase_Off = false;          // the phase contributes to no pattern in use
+  int Aniso_Level = 0;             // richest atom-line layout the phase needs, 0..3
+  bool Atoms_Fixed = false;        // no atom parameter of the phase is refined
+  // symmetry modes
+  int N_Vmodes = 0, N_Amodes = 0;
+  bool Has_Max_Amplitude = false;
+  latx::barray1<int> Amode_Flag = filled(NATS, 0);  // selection flag of amplitude j
+  // limits of the cell constants as the control file gave them (c, 1 lower / 2 upper)
+  matrix<float, 6, 2> Cell_Lim{};
 };
 
 // One phase in one pattern.
@@ -296,6 +364,9 @@ struct Phase_Pattern_Type {
   latx::barray1<float> Prof_Code = filled(Prof_Slots, 0.0f);
   latx::barray1<int> Prof_Lcode = filled(Prof_Slots, 0);
   latx::barray1<float> Cell_Par = filled(6, 0.0f);  // a, b, c, alpha, beta, gamma after the constraints
+  float Dlim = 0.0f;       // DLIM limit of the reflections of the phase in the pattern
+  float R_Bragg = 0.0f;    // current Bragg R-factor
+  latx::barray2<int> Spec_Ref_Hkl;  // (4, room): h, k, l, nvk of each special reflection
 };
 
 // ----------------------------------------------------------------------- atoms
@@ -308,6 +379,8 @@ struct Atom_Type {
   latx::barray1<int> Atom_Lcode = filled(Atom_Slots, 0);
   int In = 0, Fin = 0, N_t = 0, Spc = 0, Mag = 0, Vek = 0, Nki = 0;
   std::string Atom_Comment = std::string(80, ' ');
+  latx::barray1<int> Dep = filled(Max_Dep_Sets, 0);   // dependent-parameter set m: its kind
+  latx::barray1<int> Dvek = filled(Max_Dep_Sets, 0);  // and its propagation vector
 };
 
 // A magnetic-domain set: domain i's population (row 1) and chiral population (row 2).
@@ -355,6 +428,23 @@ struct Correction_Type {
 struct Calculation_State_Type {
   latx::barray1<float> Cell_Work = filled(6, 0.0f);  // a, b, c, alpha, beta, gamma
   mat3<float> Metric_Coefficients{};                 // upper triangle: GR11, GR22, GR33, 2 GR12, 2 GR13, 2 GR23
+  float Chi2_Current = 0.0f;                         // global Bragg chi-square at the end of the run
+};
+
+// Basis functions of the irreducible representations (Isy -2): basis function
+// i of representation r (numbered through the run) for operator n.
+struct Irrep_Basis_Type {
+  latx::barray3<vec3<float>> Bas_Real = latx::barray3<vec3<float>>(Max_Basis_Functions, Max_Irreps, Max_Sym_Ops);
+  latx::barray3<vec3<float>> Bas_Imag = latx::barray3<vec3<float>>(Max_Basis_Functions, Max_Irreps, Max_Sym_Ops);
+};
+
+// One polarisation vector of a symmetry mode.
+struct Vmode_Record_Type {
+  int Nm = 0;                                // mode number
+  std::string Atm = std::string(6, ' ');     // atom label
+  std::string Irrep = std::string(12, ' ');  // irreducible representation
+  float Coeff = 0.0f;
+  vec3<float> V{};                           // Vx, Vy, Vz
 };
 
 // The cell record of each phase, stored the first time the phase is met in a job.
@@ -380,6 +470,10 @@ inline Form_Factor_Type Form_Factors;
 inline Correction_Type Corrections;
 inline Calculation_State_Type Calc;
 inline Phase_Cells_Type Cells;
+inline Shell_Switches_Type Shell_Switches;
+inline Irrep_Basis_Type Irrep_Basis;
+// Polarisation vectors (row c, phase k), sized by the reader by the vectors of phase 1.
+inline latx::barray2<Vmode_Record_Type> Vmode_Table;
 
 // The number of atoms of the phases before phase k: atom i of phase k is Atoms(Atom_Offset(k) + i).
 inline int Atom_Offset(int k) {
