@@ -4,13 +4,12 @@
 #ifndef CONTROL_READER_INTERNAL_H
 #define CONTROL_READER_INTERNAL_H
 
-#include <cmath>
 #include <initializer_list>
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "control_model.h"
+#include "core_numbers.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_iostat.h"
@@ -98,23 +97,9 @@ inline std::string from_column(std::string_view text, int col) {
 // True when the text holds the part.
 inline bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-// The nearest integer, halves away from zero, bounded to the int range (0 for NaN).
-inline int nint(double x) {
-  if (std::isnan(x)) return 0;
-  const double r = std::round(x);
-  if (r >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (r <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(r);
-}
-// The magnitude of an integer read from the file (the most negative int gives the largest).
-inline int iabs(int n) { return n == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : (n < 0 ? -n : n); }
-// The integer part, bounded likewise.
-inline int trunc_int(double x) {
-  if (std::isnan(x)) return 0;
-  if (x >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (x <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(x);
-}
+using core_numbers::iabs;
+using core_numbers::nint;
+using core_numbers::trunc_int;
 
 // The integer that follows the word in the text (list-directed); false when there is none.
 bool number_after(std::string_view text, std::string_view word, int& n);
