@@ -94,6 +94,7 @@ inline constexpr int Max_Dep_Sets = 6;          // dependent-parameter sets of a
 struct Shell_Switches_Type {
   int Sequential_Mode = 0;           // 1 while a sequential series of runs is done
   bool Multi_Pattern_Input = false;  // the data-file names come from the control file
+  friend bool operator==(const Shell_Switches_Type&, const Shell_Switches_Type&) = default;
 };
 
 // -------------------------------------------------------------------- file head
@@ -106,6 +107,7 @@ struct Head_Type {
   bool Single_Layout = true;                   // the file has no NPATT line
   latx::barray1<int> Patt_Flag = filled(Max_Patterns, 1);     // 1 refined, 0 excluded
   latx::barray1<float> W_PAT = filled(Max_Patterns, 1.0f);    // weight of each pattern
+  friend bool operator==(const Head_Type&, const Head_Type&) = default;
 };
 
 // ---------------------------------------------------------- job options, switches
@@ -117,6 +119,7 @@ struct Content_Type {
   latx::barray1<int> Count = filled(16, 0);
   latx::barray1<int> Z = filled(16, 0);
   latx::barray1<std::string> Symbol = blank_texts(16, 2);
+  friend bool operator==(const Content_Type&, const Content_Type&) = default;
 };
 
 struct Job_Options_Type {
@@ -144,6 +147,7 @@ struct Job_Options_Type {
   int Max_Lcode = 0;                // largest parameter number of the last decoding of the codewords
   bool Modes_Present = false;       // some phase is described by symmetry modes
   Content_Type Content;             // the CONTENT command of the last phase that has one
+  friend bool operator==(const Job_Options_Type&, const Job_Options_Type&) = default;
 };
 
 // Simulated-annealing settings, kept from one job to the next.
@@ -152,6 +156,7 @@ struct Search_Type {
   int NumTemps = 0, NumThCyc = 0, InitConf = 0, Seed_Random = 0, NAlgor = 0;
   bool Accept_Neg = false;            // Accept was given negative
   std::array<int, 8> Seed_Table{};    // the run's random seed, Seed_Random in every entry
+  friend bool operator==(const Search_Type&, const Search_Type&) = default;
 };
 
 // Single-crystal calculation settings (line "! Lambda itypd ipow Polarp Polarm UB_mat"), kept.
@@ -160,6 +165,7 @@ struct Sxtal_Type {
   int itypd = 0, ipow = 0;
   mat3<float> UB_Matrix{};
   bool UB_Given = false;
+  friend bool operator==(const Sxtal_Type&, const Sxtal_Type&) = default;
 };
 
 // One linear restraint: value = sum of Lin_Coef(j) times parameter Lin_Par(j); kept.
@@ -170,6 +176,7 @@ struct Lin_Restraint_Type {
   latx::barray1<float> Lin_Coef = filled(Max_Lin_Terms, 0.0f);
   latx::barray1<int> Lin_Par = filled(Max_Lin_Terms, 0);
   float Lin_Calc = 0.0f;  // its current calculated value
+  friend bool operator==(const Lin_Restraint_Type&, const Lin_Restraint_Type&) = default;
 };
 
 // -------------------------------------------------------------------- patterns
@@ -227,6 +234,7 @@ struct Pattern_Type {
   int N_Add_Back = 0;
   latx::barray1<std::string> Add_Back_Id = blank_texts(10, 9);
   float Window_Fourier = 0.0f;
+  friend bool operator==(const Pattern_Type&, const Pattern_Type&) = default;
 };
 
 // Files and Laue settings of a pattern, kept from one job to the next.
@@ -238,9 +246,27 @@ struct Pattern_Input_Type {
   std::string Histogram_File = std::string(80, ' ');
   bool Laue_Multiphase = false;
   latx::barray1<std::string> Int_File;  // the Laue reflection files, 80 characters, 1..Laue_Sets
+  friend bool operator==(const Pattern_Input_Type&, const Pattern_Input_Type&) = default;
 };
 
 // ---------------------------------------------------------------------- phases
+
+// The symmetry records of a phase compare by what the model holds of them
+// (used when whole models are compared, as in the round trips of a control file).
+inline bool operator==(const latx_crystallographic_symmetry::Space_Group_Type& a,
+                       const latx_crystallographic_symmetry::Space_Group_Type& b) {
+  if (a.SG_Num != b.SG_Num || a.HM_Symb != b.HM_Symb || a.Hall_Symb != b.Hall_Symb ||
+      a.Multiplicity != b.Multiplicity || a.Num_Latt != b.Num_Latt || a.Centre_Kind != b.Centre_Kind)
+    return false;
+  for (int i = 1; i <= a.Multiplicity; ++i)
+    if (a.SymOp(i).Rot_Mat != b.SymOp(i).Rot_Mat || a.SymOp(i).Transl != b.SymOp(i).Transl) return false;
+  return true;
+}
+inline bool operator==(const latx_magnetic_groups::Magnetic_Space_Group_Type& a,
+                       const latx_magnetic_groups::Magnetic_Space_Group_Type& b) {
+  return a.name_bns == b.name_bns && a.multiplicity == b.multiplicity && a.op_texts == b.op_texts &&
+         a.mag_op_texts == b.mag_op_texts;
+}
 
 struct Dist_Restraint_Type {
   std::string Dist_Label1 = std::string(4, ' '), Dist_Label2 = std::string(4, ' ');
@@ -248,6 +274,7 @@ struct Dist_Restraint_Type {
   vec3<float> Dist_Vec{};
   float Dist_Value = 0.0f, Dist_Sigma = 0.0f;
   int Dist_Atom1 = 0, Dist_Atom2 = 0;
+  friend bool operator==(const Dist_Restraint_Type&, const Dist_Restraint_Type&) = default;
 };
 
 struct Ang_Restraint_Type {
@@ -257,12 +284,14 @@ struct Ang_Restraint_Type {
   matrix<float, 3, 2> Ang_Vec{};  // two vectors, one per column
   float Ang_Value = 0.0f, Ang_Sigma = 0.0f;
   int Ang_Atom1 = 0, Ang_Atom2 = 0, Ang_Atom3 = 0;
+  friend bool operator==(const Ang_Restraint_Type&, const Ang_Restraint_Type&) = default;
 };
 
 struct Mom_Restraint_Type {
   std::string Mom_Key = std::string(2, ' ');
   float Mom_Value = 0.0f;  // kept by the reset
   float Mom_Sigma = 0.0f;
+  friend bool operator==(const Mom_Restraint_Type&, const Mom_Restraint_Type&) = default;
 };
 
 struct Phase_Type {
@@ -350,6 +379,7 @@ struct Phase_Type {
   latx::barray1<int> Amode_Flag = filled(NATS, 0);  // selection flag of amplitude j
   // limits of the cell constants as the control file gave them (c, 1 lower / 2 upper)
   matrix<float, 6, 2> Cell_Lim{};
+  friend bool operator==(const Phase_Type&, const Phase_Type&) = default;
 };
 
 // One phase in one pattern.
@@ -367,6 +397,7 @@ struct Phase_Pattern_Type {
   float Dlim = 0.0f;       // DLIM limit of the reflections of the phase in the pattern
   float R_Bragg = 0.0f;    // current Bragg R-factor
   latx::barray2<int> Spec_Ref_Hkl;  // (4, room): h, k, l, nvk of each special reflection
+  friend bool operator==(const Phase_Pattern_Type&, const Phase_Pattern_Type&) = default;
 };
 
 // ----------------------------------------------------------------------- atoms
@@ -381,6 +412,8 @@ struct Atom_Type {
   std::string Atom_Comment = std::string(80, ' ');
   latx::barray1<int> Dep = filled(Max_Dep_Sets, 0);   // dependent-parameter set m: its kind
   latx::barray1<int> Dvek = filled(Max_Dep_Sets, 0);  // and its propagation vector
+  bool Angles_In_Radians = false;  // molecule atom: the run set-up holds its angles in radians
+  friend bool operator==(const Atom_Type&, const Atom_Type&) = default;
 };
 
 // A magnetic-domain set: domain i's population (row 1) and chiral population (row 2).
@@ -392,6 +425,7 @@ struct Mag_Domain_Type {
   latx::barray2<float> Pop = filled(2, Max_Domains, 0.0f);
   latx::barray2<float> Pop_Code = filled(2, Max_Domains, 0.0f);
   latx::barray2<float> Pop_Lcode = filled(2, Max_Domains, 0.0f);  // parameter numbers, held as reals
+  friend bool operator==(const Mag_Domain_Type&, const Mag_Domain_Type&) = default;
 };
 
 // ---------------------------------------------------------------- other tables
@@ -401,6 +435,7 @@ struct Sash_Record_Type {
   int N_Terms = 0;
   latx::barray2<int> terms = filled(3, 12, 0);
   mat3<float> frame{};
+  friend bool operator==(const Sash_Record_Type&, const Sash_Record_Type&) = default;
 };
 
 struct Orbital_Record_Type {
@@ -409,6 +444,7 @@ struct Orbital_Record_Type {
   std::array<int, 6> Orb_Ints{};
   float Local_Angle = 0.0f;
   vec3<float> Local_Axis{};
+  friend bool operator==(const Orbital_Record_Type&, const Orbital_Record_Type&) = default;
 };
 
 struct Form_Factor_Type {
@@ -416,12 +452,14 @@ struct Form_Factor_Type {
   latx::barray1<Sash_Record_Type> Sash = latx::barray1<Sash_Record_Type>(Max_Form_Records);
   int Orbital_Count = 0;
   latx::barray1<Orbital_Record_Type> Orbital = latx::barray1<Orbital_Record_Type>(Max_Form_Records);
+  friend bool operator==(const Form_Factor_Type&, const Form_Factor_Type&) = default;
 };
 
 // Intensity-correction tables consulted when a pattern's Cor is 1.
 struct Correction_Type {
   latx::barray1<int> Cor_Switch = filled(Cor_Rows, 1);
   latx::barray2<float> Cor_Table = filled(Cor_Points, Cor_Rows, 1.0f);
+  friend bool operator==(const Correction_Type&, const Correction_Type&) = default;
 };
 
 // Scratch of the calculations, cleared at the start of every job.
@@ -429,6 +467,7 @@ struct Calculation_State_Type {
   latx::barray1<float> Cell_Work = filled(6, 0.0f);  // a, b, c, alpha, beta, gamma
   mat3<float> Metric_Coefficients{};                 // upper triangle: GR11, GR22, GR33, 2 GR12, 2 GR13, 2 GR23
   float Chi2_Current = 0.0f;                         // global Bragg chi-square at the end of the run
+  friend bool operator==(const Calculation_State_Type&, const Calculation_State_Type&) = default;
 };
 
 // Basis functions of the irreducible representations (Isy -2): basis function
@@ -436,6 +475,7 @@ struct Calculation_State_Type {
 struct Irrep_Basis_Type {
   latx::barray3<vec3<float>> Bas_Real = latx::barray3<vec3<float>>(Max_Basis_Functions, Max_Irreps, Max_Sym_Ops);
   latx::barray3<vec3<float>> Bas_Imag = latx::barray3<vec3<float>>(Max_Basis_Functions, Max_Irreps, Max_Sym_Ops);
+  friend bool operator==(const Irrep_Basis_Type&, const Irrep_Basis_Type&) = default;
 };
 
 // One polarisation vector of a symmetry mode.
@@ -445,6 +485,7 @@ struct Vmode_Record_Type {
   std::string Irrep = std::string(12, ' ');  // irreducible representation
   float Coeff = 0.0f;
   vec3<float> V{};                           // Vx, Vy, Vz
+  friend bool operator==(const Vmode_Record_Type&, const Vmode_Record_Type&) = default;
 };
 
 // The cell record of each phase, stored the first time the phase is met in a job.

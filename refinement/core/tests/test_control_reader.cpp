@@ -179,9 +179,9 @@ TEST_F(Control_Reader, MoleculesInInternalCoordinates) {
   EXPECT_FLOAT_EQ(Atoms(3).Atom_Par(11), 120.0f);
   const Atom_Type& n2 = Atoms(5);
   EXPECT_EQ(n2.Mag, 1);  // spherical coordinates turned Cartesian
-  EXPECT_NEAR(n2.Atom_Par(9), 1.0f, 1e-5);
-  EXPECT_NEAR(n2.Atom_Par(10), 0.0f, 1e-5);
-  EXPECT_NEAR(n2.Atom_Par(11), 0.0f, 1e-5);
+  EXPECT_FLOAT_EQ(n2.Atom_Par(9), 0.0f);  // r = 2 on the polar axis
+  EXPECT_FLOAT_EQ(n2.Atom_Par(10), 0.0f);
+  EXPECT_FLOAT_EQ(n2.Atom_Par(11), 2.0f);
   const Atom_Type& o = Atoms(6);
   EXPECT_EQ(o.N_t, 2);
   EXPECT_FLOAT_EQ(o.Atom_Par(15), 0.006f);

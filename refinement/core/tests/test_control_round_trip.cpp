@@ -1,0 +1,131 @@
+// Round trips of the control file: every fixture read, written, read again
+// gives the same model, field by field; a file in the writer's layout is
+// written back byte for byte.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control_model.h"
+#include "control_reader.h"
+#include "control_writer.h"
+#include "latx_string_utilities.h"
+#include "reader_test_support.h"
+#include "run_dimensions.h"
+#include "run_files.h"
+#include "runtime_units.h"
+#include "work_arrays.h"
+
+namespace lsu = latx_string_utilities;
+namespace rd = run_dimensions;
+namespace rf = run_files;
+namespace wa = work_arrays;
+using namespace control_model;
+using reader_test_support::error_report;
+using reader_test_support::read_file;
+
+namespace {
+
+// The whole model as the reader leaves it.
+struct Model {
+  Head_Type head;
+  Job_Options_Type job;
+  Search_Type search;
+  Sxtal_Type sxtal;
+  latx::barray1<Lin_Restraint_Type> lin;
+  latx::barray1<Pattern_Type> patterns;
+  latx::barray1<Pattern_Input_Type> inputs;
+  latx::barray1<Phase_Type> phases;
+  latx::barray2<Phase_Pattern_Type> phase_patterns;
+  latx::barray1<Atom_Type> atoms;
+  latx::barray1<Mag_Domain_Type> domains;
+  Form_Factor_Type form_factors;
+  Irrep_Basis_Type basis;
+  latx::barray2<Vmode_Record_Type> vmodes;
+  int npatt = 0;
+  latx::barray1<std::string> data_files, data_exts, irf_files, nampar;
+  latx::barray1<int> ili, jpout, numpar;
+  latx::barray1<float> vlim1, vlim2, dvx, vx;
+  std::vector<latx::barray1<float>> weights;
+  std::vector<bool> refine_weights;
+
+  static Model taken() {
+    Model m{Head, Job_Options, Search, Sxtal, Lin_Restraints, Patterns, Pattern_Inputs, Phases, Phase_Patterns, Atoms,
+            Mag_Domains, Form_Factors, Irrep_Basis, Vmode_Table, rd::NPATT, rf::Data_File_Name, rf::Data_File_Ext,
+            rf::Resolution_File_Name, wa::NAMPAR, wa::ILI, wa::JPOUT, wa::NUMPAR, wa::VLIM1, wa::VLIM2, wa::DVX, wa::VX,
+            {}, {}};
+    for (int p = 1; p <= rd::NPATT; ++p) {
+      m.weights.push_back(wa::WGHT(p).Wght_Coef);
+      m.refine_weights.push_back(wa::WGHT(p).Wght_Refine);
+    }
+    return m;
+  }
+};
+
+// The records in which two models differ, one per line.
+std::string differences(const Model& a, const Model& b) {
+  std::ostringstream out;
+  const auto check = [&](bool same, const std::string& what) {
+    if (!same) out << what << "\n";
+  };
+  check(a.head == b.head, "Head");
+  check(a.job == b.job, "Job_Options");
+  check(a.search == b.search && a.sxtal == b.sxtal, "Search, Sxtal");
+  check(a.lin == b.lin, "Lin_Restraints");
+  for (int p = 1; p <= a.patterns.extent(1); ++p) {
+    check(a.patterns(p) == b.patterns(p), "Patterns(" + std::to_string(p) + ")");
+    check(a.inputs(p) == b.inputs(p), "Pattern_Inputs(" + std::to_string(p) + ")");
+  }
+  for (int k = 1; k <= a.phases.extent(1); ++k) {
+    check(a.phases(k) == b.phases(k), "Phases(" + std::to_string(k) + ")");
+    for (int p = 1; p <= a.phase_patterns.extent(2); ++p)
+      check(a.phase_patterns(k, p) == b.phase_patterns(k, p),
+            "Phase_Patterns(" + std::to_string(k) + ", " + std::to_string(p) + ")");
+  }
+  for (int i = 1; i <= a.atoms.extent(1); ++i) check(a.atoms(i) == b.atoms(i), "Atoms(" + std::to_string(i) + ")");
+  check(a.domains == b.domains, "Mag_Domains");
+  check(a.form_factors == b.form_factors, "Form_Factors");
+  check(a.basis == b.basis && a.vmodes == b.vmodes, "Irrep_Basis, Vmode_Table");
+  check(a.npatt == b.npatt && a.data_files == b.data_files && a.data_exts == b.data_exts && a.irf_files == b.irf_files,
+        "run files");
+  check(a.nampar == b.nampar && a.ili == b.ili && a.jpout == b.jpout && a.numpar == b.numpar && a.vlim1 == b.vlim1 &&
+            a.vlim2 == b.vlim2 && a.dvx == b.dvx && a.vx == b.vx,
+        "limits");
+  check(a.weights == b.weights && a.refine_weights == b.refine_weights, "WGHT");
+  return out.str();
+}
+
+class Control_Round_Trip : public reader_test_support::Reader_Test {
+ protected:
+  // Writes the model to a file through unit 1, as the refinement program rewrites its control file.
+  static void write_control(const std::string& name) {
+    ASSERT_EQ(runtime_units::open(1, name, {.status = "replace"}), 0);
+    control_writer::Write_Control_File();
+    runtime_units::close(1);
+    ASSERT_EQ(lsu::findfmt_error, 0) << error_report();
+  }
+
+  // Read, write, read: the same model; written again: the same bytes.
+  void round_trip(const std::string& fixture) {
+    ASSERT_EQ(read_fixture(fixture), 0) << fixture << "\n" << error_report();
+    if (Head.Chi2_Previous < 1.0e8f) Calc.Chi2_Current = Head.Chi2_Previous;
+    const Model first = Model::taken();
+    write_control("first.pcr");
+    ASSERT_EQ(read_control("first.pcr"), 0) << fixture << "\n" << error_report() << read_file("first.pcr");
+    const Model second = Model::taken();
+    EXPECT_EQ(differences(first, second), "") << fixture << "\n" << read_file("first.pcr");
+    if (Head.Chi2_Previous < 1.0e8f) Calc.Chi2_Current = Head.Chi2_Previous;
+    write_control("second.pcr");
+    EXPECT_EQ(read_file("second.pcr"), read_file("first.pcr")) << fixture;
+  }
+};
+
+}  // namespace
+
+TEST_F(Control_Round_Trip, EveryFixture) {
+  copy_fixtures({"multi_n.dat", "multi_x.xy", "tof.irf"});
+  for (const char* fixture : {"nuclear.pcr", "multi.pcr", "tof.pcr", "magnetic.pcr", "molecule.pcr", "operators.pcr",
+                              "restraints.pcr", "special.pcr"})
+    round_trip(fixture);
+}
