@@ -16,6 +16,7 @@
 #include "run_messages.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
+#include "symmetry_constraints.h"
 #include "work_arrays.h"
 
 namespace control_reader {
@@ -560,6 +561,7 @@ void Read_Control_File(std::optional<int> mode) {
   if (!read_job_and_files(mode) || !read_pattern_lines()) return;
   Read_Pattern_Globals();
   if (failed() || rf::Run_Error_Flag != 0) return;
+  symmetry_constraints::Symmetry_Constraints(false);
   read_tail();
   if (Head.Debug_Unit > 0) runtime_units::close(Head.Debug_Unit);
 }

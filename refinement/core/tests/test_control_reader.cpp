@@ -227,9 +227,10 @@ TEST_F(Control_Reader, SpecialReflectionsShiftsAndPropagationVectors) {
   ASSERT_EQ(read_fixture("special.pcr"), 0) << error_report();
   const Phase_Type& ph = Phases(1);
   const Phase_Pattern_Type& kp = Phase_Patterns(1, 1);
-  EXPECT_EQ(ph.Nvk, 1);
+  EXPECT_EQ(ph.Nvk, 2);  // the vector and its opposite
   EXPECT_EQ(ph.Nvk_Neg, 'Y');
   EXPECT_FLOAT_EQ(ph.PVK(1, 3), 0.3333333f);
+  EXPECT_FLOAT_EQ(ph.PVK(2, 3), -0.3333333f);
   EXPECT_EQ(kp.Nsp_Ref, 2);
   EXPECT_EQ(kp.Spec_Ref_Hkl(4, 2), -1);
   EXPECT_FLOAT_EQ(kp.Prof_Par(97 + 5 + 3), -0.001f);  // Shift of the second special reflection
