@@ -308,3 +308,53 @@ TEST_F(Control_Reader, BadInputGivesTheErrorReport) {
     EXPECT_NE(error_report().find(c.message), std::string::npos) << c.what << "\n" << error_report();
   }
 }
+
+TEST_F(Control_Reader, SymmetryModesCellTransformationAndConnectivity) {
+  ASSERT_EQ(read_fixture("modes.pcr"), 0) << error_report();
+  const Phase_Type& ph = Phases(1);
+  EXPECT_TRUE(Job_Options.Modes_Present);
+  EXPECT_EQ(ph.N_Vmodes, 2);
+  EXPECT_EQ(lsu::trim(Vmode_Table(2, 1).Atm), "O1");
+  EXPECT_FLOAT_EQ(Vmode_Table(2, 1).V[2], -1.0f);
+  EXPECT_EQ(ph.N_Amodes, 5);
+  EXPECT_EQ(ph.Furth, 5);
+  EXPECT_EQ(ph.Last_Prof_Slot, 102);
+  // the list form "3 1 -3 4": amplitude 1 refined, 3 fixed, 4 refined, the others not given
+  EXPECT_EQ(ph.Amode_Flag(1), 1);
+  EXPECT_EQ(ph.Amode_Flag(2), -1);
+  EXPECT_EQ(ph.Amode_Flag(3), 0);
+  EXPECT_EQ(ph.Amode_Flag(4), 1);
+  EXPECT_EQ(ph.Amode_Flag(5), -1);
+  EXPECT_TRUE(ph.Has_Max_Amplitude);
+  EXPECT_FLOAT_EQ(ph.Max_Amplitude, 1.5f);
+  EXPECT_EQ(lsu::trim(ph.Furth_Name(3)), "A3_GM5-");
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Code(100), 11.0f);
+  EXPECT_FLOAT_EQ(ph.Cell_Transform(3, 3), 2.0f);
+  EXPECT_FLOAT_EQ(ph.Origin_Shift[2], 0.5f);
+  EXPECT_EQ(lsu::trim(Atoms(1).Atom_Comment), "# conn Fe   O   2.1");
+  EXPECT_NE(lsu::trim(ph.Phase_Name).find("FIX xyz"), std::string::npos);  // positions through the modes
+}
+
+TEST_F(Control_Reader, MixedPhaseWithTimeReversalMultipolesAndSash) {
+  ASSERT_EQ(read_fixture("mixed.pcr"), 0) << error_report();
+  const Phase_Type& ph = Phases(1);
+  EXPECT_EQ(ph.Mag_Symbol_Flag, 1);
+  EXPECT_EQ(ph.MagMat, 1);
+  EXPECT_EQ(ph.Time_Rev(2), -1);
+  EXPECT_EQ(ph.Mag_Rot(1, 2), -std::abs(ph.Sym_Rot_Index(2)));  // the primed operator
+  const Atom_Type& fe1 = Atoms(1);
+  EXPECT_EQ(fe1.N_t, 3);
+  EXPECT_FLOAT_EQ(fe1.Atom_Par(7), 2.0f);
+  EXPECT_FLOAT_EQ(fe1.Atom_Par(17), 0.0004f);
+  const Atom_Type& fe2 = Atoms(2);
+  EXPECT_FLOAT_EQ(fe2.Atom_Par(50), 4.0f);  // Zed(4), the last value of the fifth multipole pair
+  EXPECT_EQ(fe2.Spc, 1);
+  const Orbital_Record_Type& orbital = Form_Factors.Orbital(1);
+  EXPECT_TRUE(orbital.Local_Frame_By_Atoms);
+  EXPECT_EQ(lsu::trim(orbital.Local_Frame_Text), "  1  2  Fe2   O1    Fe2   O2");
+  EXPECT_EQ(orbital.Orb_Ints[4], 4);
+  EXPECT_EQ(Form_Factors.Sash_Count, 1);
+  EXPECT_EQ(lsu::trim(Form_Factors.Sash(1).kind), "ylmp");
+  EXPECT_EQ(Form_Factors.Sash(1).terms(1, 2), 4);
+  EXPECT_FLOAT_EQ(Form_Factors.Sash(1).frame(3, 3), 1.0f);
+}

@@ -126,6 +126,6 @@ class Control_Round_Trip : public reader_test_support::Reader_Test {
 TEST_F(Control_Round_Trip, EveryFixture) {
   copy_fixtures({"multi_n.dat", "multi_x.xy", "tof.irf"});
   for (const char* fixture : {"nuclear.pcr", "multi.pcr", "tof.pcr", "magnetic.pcr", "molecule.pcr", "operators.pcr",
-                              "restraints.pcr", "special.pcr"})
+                              "restraints.pcr", "special.pcr", "modes.pcr", "mixed.pcr"})
     round_trip(fixture);
 }
