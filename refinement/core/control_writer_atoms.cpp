@@ -440,7 +440,7 @@ void write_amode_flags(const Phase_Type& ph) {
   } else {
     rest = runtime_format::format_line("(I2)", -3);
   }
-  line(runtime_format::format_line("(A,I4,4X)", "A_MODES ", n) + rest);
+  line(runtime_format::format_line("(A,I4,4X,A)", "A_MODES ", n, rest));
 }
 
 void write_symmetry_modes(int k) {

@@ -123,9 +123,17 @@ class Control_Round_Trip : public reader_test_support::Reader_Test {
 
 }  // namespace
 
-TEST_F(Control_Round_Trip, EveryFixture) {
+class Fixture_Round_Trip : public Control_Round_Trip, public testing::WithParamInterface<const char*> {};
+
+TEST_P(Fixture_Round_Trip, ReadWriteRead) {
   copy_fixtures({"multi_n.dat", "multi_x.xy", "tof.irf"});
-  for (const char* fixture : {"nuclear.pcr", "multi.pcr", "tof.pcr", "magnetic.pcr", "molecule.pcr", "operators.pcr",
-                              "restraints.pcr", "special.pcr", "modes.pcr", "mixed.pcr"})
-    round_trip(fixture);
+  round_trip(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Fixture_Round_Trip,
+                         testing::Values("nuclear.pcr", "multi.pcr", "tof.pcr", "magnetic.pcr", "molecule.pcr",
+                                         "operators.pcr", "restraints.pcr", "special.pcr", "modes.pcr", "mixed.pcr"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           const std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
