@@ -15,6 +15,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIBRARY = re.compile(r'suite_add_library\((\w+)(?:\s+DEPS\s+([^)]*))?\)')
 INCLUDE = re.compile(r'#include\s+"([^"]+)"')
 EXTERNAL = re.compile(r'^(Qt6::|GTest::)')
+# The folders of the tree that hold libraries and programs.
+TOPS = ('platform', 'lattix', 'refinement', 'tools', 'plotter', 'oldplotter', 'calculator', 'editor', 'viewers',
+        'toolbar')
 
 
 def sources(folder):
@@ -43,9 +46,7 @@ def cycles(graph):
 def main():
     os.chdir(ROOT)
     libraries = {}
-    for cmake in sorted(glob.glob('lattix/**/CMakeLists.txt', recursive=True) +
-                        glob.glob('platform/*/CMakeLists.txt') +
-                        glob.glob('refinement/**/CMakeLists.txt', recursive=True)):
+    for cmake in sorted(sum((glob.glob(f'{top}/**/CMakeLists.txt', recursive=True) for top in TOPS), [])):
         match = LIBRARY.search(open(cmake).read())
         if match:
             deps = {d for d in (match.group(2) or '').split() if not EXTERNAL.match(d)}
@@ -68,7 +69,7 @@ def main():
             faults.append(f'{target}: declares {name} but includes none of its headers')
     faults += cycles({target: deps & set(libraries) for target, (_, deps) in libraries.items()})
     for path in sorted(sum((glob.glob(f'{top}/**/*.{ext}', recursive=True)
-                            for top in ('lattix', 'platform', 'refinement') for ext in ('cpp', 'h')), [])):
+                            for top in TOPS for ext in ('cpp', 'h')), [])):
         for name in INCLUDE.findall(open(path, errors='replace').read()):
             if name.startswith('..'):
                 faults.append(f'{path}: relative include "{name}"')

@@ -177,7 +177,7 @@ void Get_Chemical_Symbol(std::string_view Label, std::string& Symbol, int32_t* Z
   if (std::string_view("1234567890+-.").find(symbol[1]) != std::string_view::npos) symbol[1] = ' ';
   symbol = u_case(symbol);
   symbol[1] = latx_string_utilities::l_case(symbol.substr(1, 1))[0];
-  latx_string_utilities::assign_text(Symbol, symbol);
+  latx_string_utilities::set_text(Symbol, symbol, 2);
   if (!Z) return;
   if (const Element_Data_Type* row = element_row(u_case(fit_width(Symbol, 2)))) *Z = row->Z;
 }

@@ -162,9 +162,9 @@ inline std::vector<vec3<float>> no_centring() { return {vec3<float>{0.0f, 0.0f, 
 
 // The 40-character text of a translation, "(1/2,0,-1)".
 inline std::string translation_text(const vec3<float>& t) {
-  std::string text(40, ' ');
+  std::string text;
   latx_string_utilities::frac_trans_1dig(t, text);
-  return text;
+  return latx_string_utilities::fit_width(text, 40);
 }
 
 // The block that opens the distances around one atom, ended by the column title.

@@ -33,9 +33,9 @@ void store_line(std::vector<std::string>& list, const std::string& line) {
 
 // The symmetry code "_j" or "_j.klm" of the restraint lines, trimmed.
 std::string symmetry_code(const neighbour_ref& n) {
-  std::string code(8, ' ');
+  std::string code;
   latx_crystallographic_symmetry::write_symtrans_code(n.op, n.t, code);
-  return search::trim(code);
+  return code;
 }
 
 // The CIF code " jjj_klm" of a neighbour, with " ?" after it when last.
@@ -45,9 +45,9 @@ std::string cif_code(const neighbour_ref& n, bool last) {
 }
 
 std::string value_text(float value, float sigma) {
-  std::string text(20, ' ');
+  std::string text;
   latx_string_utilities::setnum_std(value, sigma, text);
-  return text;
+  return latx_string_utilities::fit_width(text, 20);
 }
 
 // Total translation T = t + tau of a neighbour's operator.

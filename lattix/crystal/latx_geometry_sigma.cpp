@@ -44,9 +44,9 @@ std::string display_name(std::string_view label) {
 }
 
 std::string value_text(float value, float sigma) {
-  std::string text(20, ' ');
+  std::string text;
   latx_string_utilities::setnum_std(value, sigma, text);
-  return text;
+  return latx_string_utilities::fit_width(text, 20);
 }
 
 // Neighbour data of the central atom kept for its angles.

@@ -225,8 +225,8 @@ void hkl_gen_shub(const Cell_Type& cell, const Magnetic_Space_Group_Type& group,
 // Lists the integral, zonal and serial reflection conditions that the group
 // produces on the unit.
 void search_extinctions_iunit(const Space_Group_Type& group, int unit);
-// The same listing as text lines filevar(1..nlines), each cut or padded to
-// its element's width; further elements blank. Lines beyond the array are
+// The same listing as text lines filevar(1..nlines) of up to 132 characters,
+// without trailing blanks; further elements empty. Lines beyond the array are
 // dropped; nlines is 0 when the temporary file cannot be used.
 void search_extinctions_file(const Space_Group_Type& group, int& nlines, latx::barray1<std::string>& filevar);
 // The integral conditions of centred lattices (nothing without a unit).

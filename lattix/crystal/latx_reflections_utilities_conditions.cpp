@@ -328,7 +328,7 @@ void search_extinctions_iunit(const Space_Group_Type& group, int unit) {
 
 void search_extinctions_file(const Space_Group_Type& group, int& nlines,
                              latx::barray1<std::string>& filevar) {
-  for (std::string& line : filevar) line.assign(line.size(), ' ');
+  for (std::string& line : filevar) line.clear();
   nlines = 0;
   prepare_table();
   int unit = -1;
@@ -340,8 +340,7 @@ void search_extinctions_file(const Space_Group_Type& group, int& nlines,
   std::string record;
   while (nlines < lines.size() && runtime_units::read_line(unit, record) == runtime_iostat::iostat_ok) {
     ++nlines;
-    std::string& line = lines(nlines);
-    line = fitted(fitted(record, read_buffer_width), line.size());
+    latx_string_utilities::set_text(lines(nlines), fitted(record, read_buffer_width));
   }
   runtime_units::close(unit, "delete");
 }

@@ -187,8 +187,8 @@ void lm_dif(const lm_dif_model& model, int m, LSQ_Conditions_Type& cond, LSQ_Sta
 // The drivers run up to cond.ncyc cycles of their worker, list each cycle on
 // the listing unit, stop at convergence (relative change of chi2) or when no
 // step lowers chi2, and end with info_lsq_output. Status lines go to the
-// caller's list (blanked first, one element per line, each keeping its width;
-// an empty element takes the whole line) or, without a list, to standard output.
+// caller's list (emptied first, one element per line of at most 180
+// characters, without trailing blanks) or, without a list, to standard output.
 
 // Variant 1: observations in separate arrays x, y, w, yc (nobs each).
 void marquardt_fit_v1(const curfit_v1_model& model, std::span<const float> x, std::span<const float> y,

@@ -208,12 +208,12 @@ class status_lines {
  public:
   explicit status_lines(latx::barray1<std::string>* lines) : lines_(lines) {
     if (!lines_) return;
-    for (std::string& line : *lines_) line.assign(line.size(), ' ');
+    for (std::string& line : *lines_) line.clear();
   }
   bool listed() const { return lines_ != nullptr; }
 
-  // Stores the line in the next element (at its width; an element with no
-  // width takes the trimmed line); lines beyond the list are dropped.
+  // Stores the line, without its trailing blanks, in the next element; lines
+  // beyond the list are dropped.
   void put(std::string_view text) {
     const std::string line = fit_width(text, status_width);
     if (!lines_) {
@@ -222,8 +222,7 @@ class status_lines {
     }
     ++index_;
     if (index_ > lines_->extent(1)) return;
-    std::string& element = (*lines_)(lines_->lbound(1) + index_ - 1);
-    element = element.empty() ? trim(line) : fit_width(line, element.size());
+    latx_string_utilities::set_text((*lines_)(lines_->lbound(1) + index_ - 1), line);
   }
 
  private:

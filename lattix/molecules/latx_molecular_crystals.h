@@ -226,9 +226,9 @@ void Molecular_Crystal_To_Atom_List(const Molecular_Crystal_Type& Mol_Crystal, A
 
 // ------------------------------------------------------------ chemical formulas
 //
-// The formula text keeps the width it has on entry: each element present, in
-// the order of the periodic table, its symbol followed by its count ("H2O1",
-// "O3Fe2", a count above 99999 as "*****"), blank-padded or cut; the weight,
+// The formula text, as long as it needs: each element present, in the order
+// of the periodic table, its symbol followed by its count ("H2O1", "O3Fe2", a
+// count above 99999 as "*****"), empty when no element is; the weight,
 // when asked for, sums count times atomic weight. Symbols that name no
 // element are not counted.
 

@@ -25,10 +25,9 @@ std::string species_symbol(const std::string& species) {
 
 // The formula of the atoms whose two-character symbols are given: each element
 // of the periodic table that occurs, in the table's order, followed by its
-// count; the formula keeps its width, the weight sums count times atomic weight.
+// count, as long as it needs; the weight sums count times atomic weight.
 void formula_of(bool has_atoms, const std::vector<std::string>& symbols, std::string& Formula, float* Weight) {
-  const std::size_t width = Formula.size();
-  Formula.assign(width, ' ');
+  Formula.clear();
   float weight = 0.0f;
   if (!has_atoms) {
     if (Weight) *Weight = 0.0f;
@@ -54,7 +53,7 @@ void formula_of(bool has_atoms, const std::vector<std::string>& symbols, std::st
     weight += static_cast<float>(n) * element.Atomic_Weight;
   }
   at::Free_Periodic_Table();
-  Formula = lsu::fit_width(text, width);
+  lsu::set_text(Formula, text);
   if (Weight) *Weight = weight;
 }
 

@@ -175,11 +175,11 @@ bool read_placement(const Line_Source& next, Molecule_Type& m) {
 bool read_atom(const Line_Source& next, const Reader_Texts& texts, int i, Molecule_Type& m) {
   std::string line;
   if (!next_data_line(next, line)) return in::failed(information_error);
-  std::string label(20, ' '), type(4, ' ');
+  std::string label, type;
   lsu::cutst(line, nullptr, &label);
   lsu::cutst(line, nullptr, &type);
-  m.Atom_Label(i) = label;
-  m.Atom_Type(i) = type;
+  m.Atom_Label(i) = lsu::fit_width(label, 20);
+  m.Atom_Type(i) = lsu::fit_width(type, 4);
 
   std::string rest = lsu::trim(lsu::adjustl(line));
   const std::size_t last_blank = rest.rfind(' ');
@@ -328,9 +328,10 @@ void Read_Free_Atoms(int Unit, latx::barray1<Atom_Record_Type>& Atoms, int& N_Fr
   for (int i = 1; i <= N_Free; ++i) {
     Atom_Record_Type& atom = Atoms(Atoms.lbound(1) + i - 1);
     if (!next(line)) return in::fail("Free atoms Information was incomplete ");
-    std::string label(6, ' '), symbol(4, ' ');
+    std::string label, symbol;
     lsu::cutst(line, nullptr, &label);
     lsu::cutst(line, nullptr, &symbol);
+    label = lsu::fit_width(label, 6);
     std::string rest = lsu::u_case(line);
     const std::size_t vary = rest.find("VARY");
     const bool has_codes = vary != std::string::npos;
@@ -340,7 +341,7 @@ void Read_Free_Atoms(int Unit, latx::barray1<Atom_Record_Type>& Atoms, int& N_Fr
     int c = 0;
     lsu::getnum(rest, value, integer, c);
     atom.label = lsu::fit_width(label, 20);
-    atom.chem_symbol = symbol.substr(0, 2);
+    atom.chem_symbol = lsu::fit_width(symbol, 2);
     if (c > 5) return in::fail("Error reading the free atoms: more than five numbers for atom: " + lsu::trim(label));
     atom.x = c >= 3 ? vec3<float>{value[0], value[1], value[2]} : vec3<float>{};
     atom.biso = c >= 4 ? value[3] : 0.0f;

@@ -126,7 +126,7 @@ void Check_Noisy_Points(Diffraction_Pattern& pattern, int& n_noisy, bool report 
 
 // Reads the pattern file by the format keyword mode (any case; absent or not
 // a keyword of the table: free format) and writes the header texts. header,
-// when given, receives the header lines of an XYSIGMA file (at its width);
+// when given, receives the header lines of an XYSIGMA file, each ended by a NUL;
 // with want_std_dev given (its value is not read) sigma holds standard
 // deviations on return.
 void Read_Pattern_File(std::string_view file_name, Diffraction_Pattern& pattern,

@@ -177,7 +177,7 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern, const bool* gr
   p.t_setting = 0.0f;
   p.monitor = 0.0f;
   lsu::assign_text(p.scat_var, "");
-  if (header) lsu::assign_text(*header, " ");
+  if (header) lsu::set_text(*header, "");
 
   int n0 = 0;
   int h_lines = 1;
@@ -205,7 +205,7 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern, const bool* gr
     else if (h.interpolation == 1 || h.interpolation == 2)
       p.constant_step = true;
   }
-  if (header) lsu::assign_text(*header, h.text.empty() ? std::string(" ") : h.text);
+  if (header) lsu::set_text(*header, h.text);
   if (!detail::allocate_points(p, n0, points_message)) return;
 
   // The points, up to the end of the file or an end-marker line of zeros.

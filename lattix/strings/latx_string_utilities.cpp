@@ -27,14 +27,23 @@ std::string without_blanks(std::string_view text) {
 }
 
 // Method 1 of sstring_replace: replace the first occurrence until none is left.
-// Only occurrences that end within the trimmed text count, so that the blanks
-// which padding brings back never form a new occurrence.
-void replace_repeatedly(std::string& string, std::string_view substr, std::string_view repstr) {
-  for (;;) {
-    const std::size_t p = std::string_view(string).substr(0, len_trim(string)).find(substr);
-    if (p == npos) return;
+// Only occurrences that end within the trimmed text count, so that trailing
+// blanks never form a new occurrence. A replacement can form new occurrences
+// across its junction without end ("ab" by "bbaa" in "aab"), so the text grows
+// at most to what replacing each of its characters would give, plus a margin;
+// warning tells when it stopped there.
+void replace_repeatedly(std::string& string, std::string_view substr, std::string_view repstr,
+                        std::string& warning) {
+  constexpr std::size_t growth_margin = 1024;
+  string = trim(string);
+  const std::size_t limit = (string.size() + 1) * (repstr.size() + 1) + growth_margin;
+  for (std::size_t p = string.find(substr); p != npos; p = string.find(substr)) {
+    if (string.size() > limit) {
+      set_text(warning, " => Warning! ... replacements stopped: the string grows without end");
+      return;
+    }
     const std::string_view tail = std::string_view(string).substr(p + substr.size());
-    assign_text(string, std::string(string, 0, p) + std::string(repstr) + trim(tail));
+    string = trim(string.substr(0, p) + std::string(repstr) + trim(tail));
   }
 }
 
@@ -52,14 +61,14 @@ void replace_by_pieces(std::string& string, std::string_view substr, std::string
   std::size_t from = 0;
   for (std::size_t k = 0; k < starts.size(); ++k) {
     if (k > 0 && starts[k] - starts[k - 1] > piece_limit)
-      assign_text(warning, " => Warning! ... string too long to be fetch into the splitted_string");
+      set_text(warning, " => Warning! ... string too long to be fetch into the splitted_string");
     const std::size_t length = starts[k] > from ? starts[k] - from : 0;
     result = trim(result) + trim(text.substr(std::min(from, text.size()), std::min(length, piece_limit))) +
              std::string(repstr);
     from = starts[k] + substr.size();
   }
   const std::string_view last = from < text.size() ? text.substr(from) : std::string_view();
-  assign_text(string, trim(result) + trim(last.substr(0, std::min(last.size(), piece_limit))));
+  set_text(string, trim(result) + trim(last.substr(0, std::min(last.size(), piece_limit))));
 }
 
 // The run-time format of real_text for a finite value.
@@ -102,6 +111,10 @@ std::string fit_width(std::string_view text, std::size_t width) {
 }
 
 void assign_text(std::string& target, std::string_view source) { target = fit_width(source, target.size()); }
+
+void set_text(std::string& target, std::string_view source) { target = trim(source); }
+
+void set_text(std::string& target, std::string_view source, std::size_t width) { target = fit_width(source, width); }
 
 bool equal_text(std::string_view a, std::string_view b) { return a.substr(0, len_trim(a)) == b.substr(0, len_trim(b)); }
 
@@ -191,13 +204,13 @@ void get_separator_pos(std::string_view line, char car, std::span<int> pos, int&
 void cutst(std::string& line1, int* nlong1, std::string* line2, int* nlong2) {
   if (nlong1) *nlong1 = 0;
   if (nlong2) *nlong2 = 0;
-  if (line2) assign_text(*line2, "");
+  if (line2) set_text(*line2, "");
   line1 = adjustl(line1);
   if (is_blank(line1)) return;
   const std::size_t end = std::min(line1.find(' '), line1.size());
   const std::string word = line1.substr(0, end);
-  if (line2) assign_text(*line2, word);
-  if (nlong2) *nlong2 = line2 ? len_trim(*line2) : static_cast<int>(word.size());
+  if (line2) set_text(*line2, word);
+  if (nlong2) *nlong2 = static_cast<int>(word.size());
   assign_text(line1, adjustl(std::string_view(line1).substr(end)));
   if (nlong1) *nlong1 = len_trim(line1);
 }
@@ -216,9 +229,9 @@ bool equal_sets_text(std::span<const std::string> list1, int count1, std::span<c
 
 void sstring_replace(std::string& string, std::string_view substr, std::string_view repstr,
                      std::string& warning) {
-  assign_text(warning, "");
+  set_text(warning, "");
   if (repstr.find(substr) == npos)
-    replace_repeatedly(string, substr, repstr);
+    replace_repeatedly(string, substr, repstr, warning);
   else
     replace_by_pieces(string, substr, repstr, warning);
 }
@@ -228,20 +241,20 @@ void sstring_replace(std::string& string, std::string_view substr, std::string_v
 void get_basename(std::string_view filename, std::string_view sep, std::string& basename) {
   const std::string separator = trim(sep);
   const std::size_t last = separator.empty() ? npos : filename.rfind(separator);
-  assign_text(basename, last == npos ? filename : filename.substr(last + 1));
+  set_text(basename, last == npos ? filename : filename.substr(last + 1));
 }
 
 void get_dirname(std::string_view filename, std::string& dirname) {
   const std::size_t last = filename.find_last_of("\\/");
-  assign_text(dirname, last == npos ? filename : filename.substr(0, last));
+  set_text(dirname, last == npos ? filename : filename.substr(0, last));
 }
 
 void get_extension(std::string_view filename, std::string& extension, std::optional<bool> dotincl) {
   const std::size_t dot = filename.rfind('.');
   if (dot == npos)
-    assign_text(extension, "");
+    set_text(extension, "");
   else
-    assign_text(extension, filename.substr(dotincl.value_or(true) ? dot : dot + 1));
+    set_text(extension, filename.substr(dotincl.value_or(true) ? dot : dot + 1));
 }
 
 void get_logunit(int& lun) {

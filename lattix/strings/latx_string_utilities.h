@@ -4,12 +4,30 @@
 // line files; the free-format field reader of hand-written control files.
 //
 // Fixed-width texts. A text has a width, its size, and exactly that many
-// characters, blank-padded on the right. An output text is assigned with the
-// width it has on entry (size it before the call, as a text variable of that
-// width): longer results are cut, shorter ones padded. Trailing blanks never
-// matter in comparisons. Positions count from 1; 0 means "not found". Array
-// arguments are numbered from 1 in storage order (element k is a[k - 1]), and
-// their sizes are the limits of what a routine stores.
+// characters, blank-padded on the right. Trailing blanks never matter in
+// comparisons. Positions count from 1; 0 means "not found". Array arguments
+// are numbered from 1 in storage order (element k is a[k - 1]), and their
+// sizes are the limits of what a routine stores.
+//
+// Output texts. Every routine of the library that gives a text back through an
+// argument follows one rule, whatever the caller's string held before:
+//  1. A text of a defined width (a label of 20, a message of 150, "a text of
+//     40", the field of a record the routine fills) comes back at exactly that
+//     width, blank-padded (set_text with a width).
+//  2. A text whose width is left to the caller comes back as long as it needs:
+//     the result without its trailing blanks, never cut, and empty only when
+//     the result is blank (set_text).
+//  3. The few routines whose behaviour depends on the caller's width say so in
+//     their comment and keep it: FindFMT reads a line into the caller's line
+//     buffer, and it and buildfmt stop with code 9 when the format does not fit
+//     the caller's text; getword and reading_lines cut or pad each element to
+//     its width (assign_text).
+// A text a routine edits in place keeps its width when the edit cannot
+// lengthen it (ucase, lcase, the line of cutst); sstring_replace gives its text
+// back as long as the replacements make it.
+// Record fields keep the widths their types give them: code that fills a field
+// through a routine's output assigns the result into the field with
+// assign_text.
 //
 // Module state: err_string / err_string_mess report the last failure. The
 // routines that say so clear them on entry; the others leave an earlier
@@ -59,8 +77,13 @@ std::string trim(std::string_view text);
 std::string adjustl(std::string_view text);
 // The text blank-padded or cut to the width.
 std::string fit_width(std::string_view text, std::size_t width);
-// Assigns source to target with the target's width.
+// Assigns source to target with the target's width (record fields, and the
+// outputs whose width is the caller's by rule 3 above).
 void assign_text(std::string& target, std::string_view source);
+// Sets an output text to source without its trailing blanks (rule 2 above).
+void set_text(std::string& target, std::string_view source);
+// Sets an output text to source blank-padded or cut to the width (rule 1 above).
+void set_text(std::string& target, std::string_view source, std::size_t width);
 // True when the texts are equal after blank padding.
 bool equal_text(std::string_view a, std::string_view b);
 // True when the text holds only blanks (or nothing).
@@ -99,13 +122,14 @@ void get_substring_positions(std::string_view string, std::string_view substr, s
                              int& nsub);
 // Positions of the character car outside double-quoted stretches, up to pos.size().
 void get_separator_pos(std::string_view line, char car, std::span<int> pos, int& ncar);
-// Takes the first blank-ended word off line1 into line2; line1 keeps the rest, left-adjusted.
+// Takes the first blank-ended word off line1 into line2; line1 keeps the rest, left-adjusted, at its width.
 void cutst(std::string& line1, int* nlong1 = nullptr, std::string* line2 = nullptr,
            int* nlong2 = nullptr);
 // True when each of the first count1 texts of list1 equals one of the first count2 of list2.
 bool equal_sets_text(std::span<const std::string> list1, int count1, std::span<const std::string> list2,
                      int count2);
-// Replaces every occurrence of substr in string by repstr; warning tells of a piece cut short.
+// Replaces every occurrence of substr in string by repstr, never cutting the result; warning
+// tells of a piece cut short, or of replacements that would grow the text without end.
 void sstring_replace(std::string& string, std::string_view substr, std::string_view repstr,
                      std::string& warning);
 
@@ -128,12 +152,13 @@ std::string real_text(float value, int width);
 // ------------------------------------------------------------- words and numbers
 
 // Splits line into blank-separated words, a double-quoted one kept whole; clears the error state.
+// Each word is cut or blank-padded to the width of its element of words.
 void getword(std::string_view line, std::span<std::string> words, int& nwords);
 // Reads the numbers of line: values into reals, integer parts into ints; clears the error state.
 void getnum(std::string_view line, std::span<float> reals, std::span<int> ints, int& count);
 // Reads values written with optional deviations, "1.234(5)"; clears the error state.
 void getnum_std(std::string_view line, std::span<float> values, std::span<float> sigmas, int& count);
-// Writes a value with its deviation, "1.234(5)", into text.
+// Writes a value with its deviation, " 1.234(5)", into text, all the deviation's digits kept.
 void setnum_std(float value, float sigma, std::string& text);
 // The real meaning of a coefficient text: blank or "+" 1, "-" -1, "1/2", "0.25".
 void read_fract(std::string_view str, float& value);
@@ -176,7 +201,8 @@ void read_key_valuestd(std::span<const std::string> lines, int& first, int last,
                        std::optional<char> comment = {});
 // The number of lines of a file (0 when missing), or of those before a line starting with marker.
 void number_lines(std::string_view filename, int& n, std::optional<std::string_view> marker = {});
-// The first n lines of a file into lines, each at its element's width; clears the error state.
+// The first n lines of a file into lines, each cut or blank-padded to its element's width;
+// clears the error state.
 void reading_lines(std::string_view filename, int n, std::span<std::string> lines);
 
 // -------------------------------------------------------- free-format field reader
@@ -185,12 +211,16 @@ void reading_lines(std::string_view filename, int n, std::span<std::string> line
 void init_findfmt(std::optional<int> n = {});
 // Adds n lines read by the caller to the line count.
 void inc_linenum(int n);
-// Reads the next data line (unit < 1: takes line) and builds its read format from fields ("IIF3").
+// Reads the next data line into line (unit < 1: takes line) and builds its read format from
+// fields ("IIF3") in fmtstring. Both keep the widths the caller gives them: a line read is cut
+// or blank-padded to the width of line, and a format that does not fit fmtstring stops with
+// code 9.
 void FindFMT(int unit, std::string& line, std::string_view fields, std::string& fmtstring,
              std::optional<int> echo_unit = {});
 // Fills findfmt_messages from findfmt_error: the message, the line and a caret at position.
 void findfmt_err(std::string_view line, int position);
-// Appends the descriptor of one field after position last of fmtstring, then a comma.
+// Appends the descriptor of one field after position last of fmtstring, then a comma; a
+// character beyond the width of fmtstring stops with code 9.
 void buildfmt(int code, int width, int& last, std::string& fmtstring);
 // The internal code of the next field character fields(index + 1); 0 past count.
 void sgetftmfield(int& code, std::string_view fields, int& index, int count);

@@ -105,16 +105,16 @@ void read_origin(std::string_view origin, vec3<float>& shift) {
 
 }  // namespace
 
-void get_fraction_1dig(float v, std::string& fract) { assign_text(fract, fraction_text(v, one_digit)); }
+void get_fraction_1dig(float v, std::string& fract) { set_text(fract, fraction_text(v, one_digit)); }
 
-void get_fraction_2dig(float v, std::string& fract) { assign_text(fract, fraction_text(v, two_digit)); }
+void get_fraction_2dig(float v, std::string& fract) { set_text(fract, fraction_text(v, two_digit)); }
 
 void frac_trans_1dig(const vec3<float>& vect, std::string& text) {
-  assign_text(text, translation_text(vect, one_digit));
+  set_text(text, translation_text(vect, one_digit));
 }
 
 void frac_trans_2dig(const vec3<float>& vect, std::string& text) {
-  assign_text(text, translation_text(vect, two_digit));
+  set_text(text, translation_text(vect, two_digit));
 }
 
 // Terms holding none of the letters (a constant such as the "1/2" of "a+1/2")

@@ -57,10 +57,10 @@ bool file_exists(std::string_view filename) { return runtime_units::inquire_file
 // A first below 1 starts the search at the first line.
 void read_key_str(std::span<const std::string> lines, int& first, int last, std::string_view keyword,
                   std::string& rest, std::optional<char> comment) {
-  assign_text(rest, "");
+  set_text(rest, "");
   const key_match match = find_key(lines, first, last, keyword, comment);
   if (match.index == 0) return;
-  assign_text(rest, after_keyword(match));
+  set_text(rest, after_keyword(match));
   first = match.index;
 }
 
@@ -91,7 +91,7 @@ void read_key_value(std::span<const std::string> lines, int& first, int last, st
   if (match.index == 0) return;
   const std::string rest = l_case(after_keyword(match));
   getnum(rest, reals, ints, count);
-  if (line) assign_text(*line, rest);
+  if (line) set_text(*line, rest);
   if (!err_string) first = match.index;
 }
 

@@ -93,8 +93,9 @@ bool read_free_real(std::string_view text, float& value) {
   return runtime_format::read_list(text, value) == runtime_iostat::iostat_ok;
 }
 
-// The text of value with its deviation as "1.235(12)", for a sigma not below 1.0e-7.
-std::string value_with_deviation(float value, float sigma, std::size_t width) {
+// The text of value with its deviation as "1.235(12)", for a sigma not below
+// 1.0e-7; the deviation keeps all its digits.
+std::string value_with_deviation(float value, float sigma) {
   float s = sigma;
   int i = 0;
   while (s < 2.0f) {
@@ -108,11 +109,7 @@ std::string value_with_deviation(float value, float sigma, std::size_t width) {
   const std::string layout = runtime_format::format_line("(a,i0,a,i0,a)", "(F", w, ".", i, ")");
   std::string text = trim(adjustl(runtime_format::format_line(layout, value)));
   if (text.ends_with('.')) text.pop_back();
-  text += '(';
-  const int room = static_cast<int>(width) - static_cast<int>(text.size()) - 1;
-  text += deviation.substr(0, static_cast<std::size_t>(std::max(room, 0)));
-  text += ')';
-  return trim(pack_string(text));
+  return trim(pack_string(text + "(" + deviation + ")"));
 }
 
 }  // namespace
@@ -207,14 +204,13 @@ void getnum_std(std::string_view line, std::span<float> values, std::span<float>
 // A deviation that is not a finite number is written as no deviation, and a
 // negative one by its magnitude: the search for the decimals needs a positive one.
 void setnum_std(float value, float sigma, std::string& text) {
-  if (!std::isfinite(sigma) || std::abs(sigma) < 1.0e-7f) {
-    const std::string plain = std::abs(value) > 999999.0f ? runtime_format::free_form(value)
-                                                          : runtime_format::format_line("(F16.5)", value);
-    assign_text(text, adjustl(plain));
-  } else {
-    assign_text(text, value_with_deviation(value, std::abs(sigma), text.size()));
-  }
-  if (!text.starts_with('-')) assign_text(text, " " + trim(text));
+  std::string result;
+  if (!std::isfinite(sigma) || std::abs(sigma) < 1.0e-7f)
+    result = adjustl(std::abs(value) > 999999.0f ? runtime_format::free_form(value)
+                                                 : runtime_format::format_line("(F16.5)", value));
+  else
+    result = value_with_deviation(value, std::abs(sigma));
+  set_text(text, result.starts_with('-') ? result : " " + trim(result));
 }
 
 // A zero denominator is as illegal as an unreadable one.

@@ -32,7 +32,7 @@ void Write_Date_Stamp(std::optional<int> unit, std::string* text) {
     runtime_units::write_line(*unit, "");
     runtime_units::write_line(*unit, " => Date: " + date + "  Time: " + time);
   }
-  if (text) lsu::assign_text(*text, "#   Date: " + date + "  Time: " + time);
+  if (text) lsu::set_text(*text, "#   Date: " + date + "  Time: " + time);
 }
 
 }  // namespace latx_system_utilities

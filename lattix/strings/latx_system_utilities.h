@@ -16,7 +16,7 @@ namespace latx_system_utilities {
 // True when the directory exists; false for a blank name.
 bool Directory_Exists(std::string_view directory);
 // Writes " => Date: dd/mm/yyyy  Time: hh:mm:ss.sss" after an empty line to the unit,
-// and/or puts "#   Date: ...  Time: ..." into text (at the text's width).
+// and/or sets text to the 40 characters of "#   Date: dd/mm/yyyy  Time: hh:mm:ss.sss".
 void Write_Date_Stamp(std::optional<int> unit = {}, std::string* text = nullptr);
 
 }  // namespace latx_system_utilities

@@ -10,9 +10,11 @@
 // of line numbers; where the first is in and out, the reader leaves it on the
 // line of the last item it found.
 //
-// Texts written into a caller's std::string keep that string's width (size the
-// text before the call); labels are 20 characters, chemical symbols 2,
-// scattering symbols 4.
+// Texts given back through arguments (symbols, titles, names, operator texts,
+// element symbols) come back as long as they need, without trailing blanks,
+// whatever the caller's string held; the record fields keep the widths of
+// their types: labels are 20 characters, chemical symbols 2, scattering
+// symbols 4.
 //
 // Module state: err_strfiles / err_strfiles_mess report the last failure. The
 // readers that say so clear them on entry; the others (Read_File_Lines among

@@ -93,14 +93,14 @@ std::vector<std::string> keyed_texts(std::span<const std::string> lines, int n_f
 // spaced, a Hall symbol or a number), else of the GEN or SYMM lines; false,
 // with the error state set, when none is given or the group cannot be built.
 bool read_group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg) {
-  std::string text = blanks(20);
+  std::string text;
   int first = n_first;
   lsu::read_key_strval(lines, first, n_last, "spgr", text);
   if (lsu::is_blank(text)) {
     first = n_first;
     lsu::read_key_strval(lines, first, n_last, "spaceg", text);
   }
-  if (!lsu::is_blank(text)) return detail::build_group(detail::group_text(text), spg);
+  if (!lsu::is_blank(text)) return detail::build_group(detail::group_text(columns(text, 1, 20)), spg);
   const bool generators = count_keyed(lines, n_first, n_last, "gen") >= 1;
   const std::vector<std::string> ops = generators ? keyed_texts(lines, n_first, n_last, "gen", 5)
                                                   : keyed_texts(lines, n_first, n_last, "symm", 6);
@@ -136,7 +136,7 @@ void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_Lis
 
 void Read_CFL_Cell_Line(std::string& line, std::array<float, 6>& cell) {
   init_err_strfiles();
-  std::string word = blanks(20);
+  std::string word;
   lsu::cutst(line, nullptr, &word);
   if (lsu::u_case(columns(word, 1, 4)) != "CELL") return set_error(" Error reading the CELL keyword");
   std::array<float, 6> values{};
@@ -151,13 +151,13 @@ void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
   init_err_strfiles();
   latx_atoms::Init_Atom_Record(atom);
   if (const int p = lsu::text_index(line, "#"); p > 0) atom.info = columns(line, p + 1, p + 40);
-  std::string word = blanks(5);
+  std::string word;
   lsu::cutst(line, nullptr, &word);
   if (lsu::u_case(columns(word, 1, 4)) != "ATOM") return set_error(" Error reading the ATOM keyword");
   lsu::cutst(line, nullptr, &word);
-  atom.label = lsu::fit_width(word, 20);
-  std::string species = blanks(5);
-  lsu::cutst(line, nullptr, &species);
+  atom.label = lsu::fit_width(columns(word, 1, 5), 20);
+  lsu::cutst(line, nullptr, &word);
+  const std::string species = columns(word, 1, 5);
   atom.chem_symbol = chemical_symbol(species);
   atom.scat_symbol = columns(species, 1, 4);
 
@@ -321,8 +321,9 @@ void Read_CFL_Transf(std::span<const std::string> lines, int n_first, int n_last
   std::array<float, 12> values{};
   std::array<int, 12> ints{};
   int n = 0;
-  std::string text = blanks(80);
+  std::string text;
   lsu::read_key_value(lines, n_first, n_last, "trans", values, ints, n, '#', &text);
+  text = columns(text, 1, 80);
   if (n == 12 && !lsu::err_string) {
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 3; ++j) matrix(i, j) = values[3 * (i - 1) + j - 1];

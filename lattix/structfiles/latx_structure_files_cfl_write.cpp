@@ -16,11 +16,11 @@ using detail::put;
 
 namespace {
 
-// The value-with-deviation text of setnum_std (the layouts take its first characters).
+// The value-with-deviation text of setnum_std in 40 characters (the layouts take its first characters).
 std::string with_std(float value, float sigma) {
-  std::string text = blanks(40);
+  std::string text;
   lsu::setnum_std(value, sigma, text);
-  return text;
+  return lsu::fit_width(text, 40);
 }
 
 // The six texts of six values with their deviations.

@@ -36,9 +36,10 @@ bool holds_item(std::string_view line, std::string_view item) {
 // found, when given, tells whether the item name was found.
 std::string item_value(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view item,
                        bool next_line, int width = value_width, bool* found = nullptr) {
-  std::string value = blanks(width);
+  std::string value;
   int first = n_ini;
   lsu::read_key_str(lines, first, n_end, item, value);
+  value = lsu::fit_width(value, static_cast<std::size_t>(width));
   const bool here = first != n_ini || (first >= 1 && first <= detail::window_end(lines, n_end) &&
                                        holds_item(lines[static_cast<std::size_t>(first - 1)], item));
   if (found) *found = here;
@@ -125,7 +126,7 @@ void formula_word(const std::string& word, std::string& symbol, float& count) {
   const int n = lsu::len_trim(word);
   const bool two_letters = n >= 2 && std::isalpha(static_cast<unsigned char>(word[1]));
   const int symbol_length = two_letters ? 2 : 1;
-  lsu::assign_text(symbol, word.substr(0, static_cast<std::size_t>(symbol_length)));
+  lsu::set_text(symbol, word.substr(0, static_cast<std::size_t>(symbol_length)));
   count = 1.0f;
   if (n <= symbol_length) return;
   std::array<float, 2> reals{};
@@ -471,13 +472,13 @@ void Read_CIF_ChemName(std::span<const std::string> lines, int& n_ini, int n_end
   if (lsu::is_blank(value)) value = item_value(lines, n_ini, n_end, "_chemical_name_systematic", false);
   if (lsu::trim(value) == "; ?" || lsu::trim(value) == "#") value.clear();
   unquote(value);
-  lsu::assign_text(name, value);
+  lsu::set_text(name, value);
 }
 
 void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end, int& n_species,
                       std::span<std::string> species, std::span<float> counts) {
   n_species = 0;
-  for (std::string& s : species) lsu::assign_text(s, "");
+  for (std::string& s : species) lsu::set_text(s, "");
   std::fill(counts.begin(), counts.end(), 0.0f);
   std::string value = lsu::adjustl(item_value(lines, n_ini, n_end, "_chemical_formula_sum", true));
   if (value.starts_with('?') || !between_quotes(value, '\'')) return;
@@ -494,13 +495,13 @@ void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end,
 }
 
 void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
-  lsu::assign_text(symbol, hall_symbol(lines, n_ini, n_end, value_width));
+  lsu::set_text(symbol, hall_symbol(lines, n_ini, n_end, value_width));
 }
 
 void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
   const std::string value = hm_symbol(lines, n_ini, n_end, value_width);
   std::string spaced;
-  lsu::assign_text(symbol, Spaced_HM_Symbol(value, spaced) ? spaced : value);
+  lsu::set_text(symbol, Spaced_HM_Symbol(value, spaced) ? spaced : value);
 }
 
 void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, float& lambda) {
@@ -512,25 +513,25 @@ void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, 
 void Read_CIF_Symm(std::span<const std::string> lines, int& n_ini, int n_end, int& n_ops,
                    std::span<std::string> ops) {
   n_ops = 0;
-  for (std::string& op : ops) lsu::assign_text(op, "");
+  for (std::string& op : ops) lsu::set_text(op, "");
   const Symmetry_Rows r = symmetry_rows(lines, n_ini, n_end);
   if (!r.found) return;
   n_ini = r.after > 0 ? r.after : r.item_line;
   n_ops = static_cast<int>(std::min(r.ops.size(), ops.size()));
-  for (int k = 0; k < n_ops; ++k) lsu::assign_text(ops[static_cast<std::size_t>(k)], r.ops[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < n_ops; ++k) lsu::set_text(ops[static_cast<std::size_t>(k)], r.ops[static_cast<std::size_t>(k)]);
 }
 
 void Read_CIF_Title(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title) {
   bool found = false;
   std::string value = item_value(lines, n_ini, n_end, "_publ_section_title", true, value_width, &found);
   if (lsu::trim(value) == "; ?" || lsu::trim(value) == "#") {
-    lsu::assign_text(title, "");
+    lsu::set_text(title, "");
     return;
   }
   if (found && lsu::len_trim(value) <= 3 && n_ini + 2 <= static_cast<int>(lines.size()))
     value = lsu::adjustl(lines[static_cast<std::size_t>(n_ini + 1)]);
   unquote(value);
-  lsu::assign_text(title, value);
+  lsu::set_text(title, value);
 }
 
 void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& z) {

@@ -30,11 +30,11 @@ void section_break(int u) {
   put(u, " ");
 }
 
-// The value with its deviation as setnum_std writes it into a text of 30.
+// The value with its deviation as setnum_std writes it.
 std::string with_std(float value, float sigma) {
-  std::string text = blanks(30);
+  std::string text;
   lsu::setnum_std(std::isfinite(value) ? value : 0.0f, sigma, text);
-  return lsu::trim(text);
+  return text;
 }
 
 // The item name padded to n columns.

@@ -162,8 +162,8 @@ bool read_pcr_atoms(std::span<const std::string> lines, int first, int last, int
     }
     std::string text = without_comment(work_line(lines[i - 1]));
     Atom_Record_Type& a = atoms.atoms(++n);
-    std::string label = blanks(20);
-    std::string species = blanks(20);
+    std::string label;
+    std::string species;
     lsu::cutst(text, nullptr, &label);
     lsu::cutst(text, nullptr, &species);
     const Numbers v = numbers_of(text);
@@ -174,8 +174,8 @@ bool read_pcr_atoms(std::span<const std::string> lines, int first, int last, int
       --n;
       continue;
     }
-    a.label = label;
-    a.chem_symbol = lsu::u_case(species.substr(0, 1)) + lsu::l_case(species.substr(1, 1));
+    a.label = lsu::fit_width(label, 20);
+    a.chem_symbol = lsu::u_case(columns(species, 1, 1)) + lsu::l_case(columns(species, 2, 2));
     a.x = {v.reals[0], v.reals[1], v.reals[2]};
     a.site_mult = sym::get_multip_pos(a.x, spg);
     a.biso = v.reals[3];
@@ -195,7 +195,7 @@ bool read_pcr_atoms(std::span<const std::string> lines, int first, int last, int
 
 // Fills ranges and names for phase k when the arrays have room for it.
 void store_phase(std::span<std::string> names, latx::barray2<int>& ranges, int k, int first, std::string_view name) {
-  if (k <= static_cast<int>(names.size())) lsu::assign_text(names[static_cast<std::size_t>(k - 1)], name);
+  if (k <= static_cast<int>(names.size())) lsu::set_text(names[static_cast<std::size_t>(k - 1)], name);
   if (ranges.allocated() && k <= ranges.extent(2)) ranges(ranges.lbound(1), ranges.lbound(2) + k - 1) = first;
 }
 
@@ -222,7 +222,7 @@ bool file_lines(std::string_view file_name, int width, std::vector<std::string>&
 void clear_phases(int& n_phases, std::span<std::string> names, latx::barray2<int>& ranges) {
   init_err_strfiles();
   n_phases = 0;
-  for (std::string& name : names) lsu::assign_text(name, "");
+  for (std::string& name : names) lsu::set_text(name, "");
   if (ranges.allocated()) ranges.fill(0);
 }
 

@@ -260,15 +260,15 @@ void Read_SHELX_Cell(std::span<const std::string> lines, int& n_ini, int n_end, 
 void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, int& n_elem,
                      std::span<std::string> elements, std::span<float> units) {
   n_elem = 0;
-  for (std::string& e : elements) lsu::assign_text(e, "");
+  for (std::string& e : elements) lsu::set_text(e, "");
   std::fill(units.begin(), units.end(), 0.0f);
-  std::string rest = blanks(line_width(lines));
+  std::string rest;
   lsu::read_key_strval(lines, n_ini, n_end, "SFAC", rest);
   if (!lsu::is_blank(rest)) {
     std::vector<std::string> words(elements.size(), blanks(line_width(lines)));
     lsu::getword(rest, words, n_elem);
     n_elem = std::min(n_elem, static_cast<int>(elements.size()));
-    for (int k = 0; k < n_elem; ++k) lsu::assign_text(elements[static_cast<std::size_t>(k)], words[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < n_elem; ++k) lsu::set_text(elements[static_cast<std::size_t>(k)], words[static_cast<std::size_t>(k)]);
   }
   if (units.empty()) return;
   const auto u = key_numbers<15>(lines, n_ini, n_end, "UNIT");
@@ -296,13 +296,13 @@ void Read_SHELX_Latt(std::span<const std::string> lines, int& n_ini, int n_end, 
 void Read_SHELX_Symm(std::span<const std::string> lines, int& n_ini, int n_end, int& n_ops,
                      std::span<std::string> ops) {
   n_ops = 0;
-  for (std::string& op : ops) lsu::assign_text(op, "");
+  for (std::string& op : ops) lsu::set_text(op, "");
   for (;;) {
-    std::string text = blanks(80);
+    std::string text;
     int first = n_ini;
     lsu::read_key_strval(lines, first, n_end, "SYMM", text);
     if (lsu::is_blank(text)) break;
-    if (static_cast<std::size_t>(n_ops) < ops.size()) lsu::assign_text(ops[static_cast<std::size_t>(n_ops)], text);
+    if (static_cast<std::size_t>(n_ops) < ops.size()) lsu::set_text(ops[static_cast<std::size_t>(n_ops)], columns(text, 1, 80));
     ++n_ops;
     n_ini = first + 1;
   }
@@ -365,7 +365,6 @@ void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_T
     return set_error(" => The SYMM and LATT instructions give no space group: " + lsu::trim(sym::err_symm_mess));
 
   std::array<std::string, element_table_size> elements;
-  elements.fill(blanks(2));
   int n_elem = 0;
   Read_SHELX_Cont(list, first, last, n_elem, elements);
   std::vector<float> fvar = free_variables(list, first, last);

@@ -7,8 +7,11 @@
 // An operator maps a fractional position x to Rot_Mat x + Transl; element
 // (i, j) of Rot_Mat is the coefficient of coordinate j (x, y, z) in output
 // component i. Translations are single-precision fractions of the cell edges.
-// A text written into a caller's std::string keeps that string's width
-// (blank-padded or cut); texts read are compared ignoring trailing blanks.
+// Output texts follow the rule of latx_string_utilities: those of a stated
+// width (a family letter, a lattice symbol of 2, an element symbol of 14)
+// come back at that width, the others as long as they need, without trailing
+// blanks, whatever the caller's string held; the record fields keep the
+// widths of their types. Texts read are compared ignoring trailing blanks.
 //
 // Module state: routines that can fail set err_symm/err_symm_mess and return;
 // callers test err_symm afterwards. Only the routines that say so clear the
@@ -122,7 +125,7 @@ void set_err_symm(std::string_view message);
 void read_xsym(std::string_view Symb_Text, int Start_Pos, mat3<int>& Rot_Out,
                vec3<float>* Tr_Out = nullptr, bool Det_Test = true);
 // Writes the text of the operator (Rot_R, Tr_R) with integer or fractional
-// coefficients ("-x+1/2,y,2x/3") left-adjusted into Op_Text, keeping its width.
+// coefficients ("-x+1/2,y,2x/3") into Op_Text.
 void get_symsymbr(const mat3<float>& Rot_R, const vec3<float>& Tr_R, std::string& Op_Text);
 // Valid is true when Gen_Text has an integer rotation of determinant +-1;
 // Order_Text receives the kind of that rotation ("2 or 21  [undet. loc.]").
@@ -167,7 +170,7 @@ void latsym(std::string_view Latt_Symb, std::optional<int> n = std::nullopt,
 // True when v is a translation of the lattice named by Letter (Z: the current lattice).
 bool lattice_trans(const vec3<float>& v, std::string_view Letter);
 // The lattice letter of the n centring vectors, columns 1..n of Vectors (null
-// vector not included), written into Letter keeping its width.
+// vector not included), written into Letter.
 void get_lattice_type(int n, const latx::barray2<float>& Vectors, std::string& Letter);
 // (Re)allocates L.LTr with 3 rows (4 when four) and n columns of zeros.
 void allocate_lattice_centring(Lattice_Centring_Type& L, int n, bool four = false);
@@ -175,15 +178,16 @@ void allocate_lattice_centring(Lattice_Centring_Type& L, int n, bool four = fals
 // --------------------------------------------- classification of operator lists
 
 // Crystal system number (1 triclinic to 7 cubic) and family letter (a, m, o,
-// t, h, c, written into Family) of the reduced set of n rotations.
+// t, h, c: Family, 1 character) of the reduced set of n rotations.
 void get_crystal_system_r_op(int n, std::span<const mat3<int>> Rotations, int& Crys_Sys,
                              std::string& Family);
 // The same for n operator texts, their rotations read with read_xsym.
 void get_crystal_system_r_st(int n, std::span<const std::string> Op_Texts, int& Crys_Sys,
                              std::string& Family);
 // Crystal system, centre kind (as Centre_Kind), lattice code (1 to 8, 0 when
-// the letter came from Lattice) and lattice symbol ("mC") of a complete list
-// of n operators; sets the current lattice with latsym.
+// the letter came from Lattice), lattice symbol ("mC", 2 characters) and
+// lattice letter (1 character) of a complete list of n operators; sets the
+// current lattice with latsym.
 void get_so_from_fix(int& Crys_Sys, int& Centre_Kind, int& Latt_Num, int n,
                      std::span<const mat3<int>> Rotations, std::span<const vec3<float>> Translations,
                      std::string& Latt_Sym, vec3<float>& Centre_Pos, std::string& Letter,
@@ -205,8 +209,8 @@ void check_symbol_hm(const latx::barray2<char>& Symbol);
 // codes: system_number 1 triclinic to 7 cubic (0 when stopped early);
 // centre_code 0 centric off the origin, 1 acentric, 2 centric at the origin;
 // lattice_number 1 to 8 for P, A, B, C, I, R, F, Z; lattice_symbol the
-// family letter and the lattice letter ("mC"). They leave the lattice of the
-// group as the current lattice (latsym). Rotation kinds (axes_rotation): 1,
+// family letter and the lattice letter ("mC", 2 characters). They leave the
+// lattice of the group as the current lattice (latsym). Rotation kinds (axes_rotation): 1,
 // 2, 3, 4, 6 proper rotations, -1 inversion, -2 mirror, -3, -4, -6
 // rotoinversions, 0 no crystallographic rotation.
 
@@ -270,7 +274,7 @@ void searchop(const mat3<int>& Rotation, int First, int Last, int& Index);
 void get_laue_pg(const Space_Group_Type& Space_Group, std::string& Laue_Text, std::string& Point_Group_Text);
 
 // Writes the text of the operator ("x,-y,z+1/2"), coefficients as integers and
-// translations as fractions, left-adjusted into Text keeping its width.
+// translations as fractions, into Text.
 void get_symsymbi(const mat3<int>& Rotation, const vec3<float>& Translation, std::string& Text);
 // Text of the operator of Text_1 applied after that of Text_2, its translation
 // reduced into [0, 1) unless Reduce_To_Cell is false.
@@ -297,8 +301,8 @@ void read_symtrans_code(std::string_view Code, int& Operator_Number, vec3<float>
 void max_conv_lattice_type(int n, const latx::barray2<float>& Centring_Vectors, std::string& Lattice_Letter);
 
 // Geometric symbol of the operator ("2 (0,0,1/2) 0,0,z", "m x,y,0",
-// "-4+ 0,0,z; 0,0,0"; blank for no crystallographic rotation) written into
-// Element_Symbol keeping its width. Clears the error state and never sets it.
+// "-4+ 0,0,z; 0,0,0"; empty for no crystallographic rotation) written into
+// Element_Symbol. Clears the error state and never sets it.
 void symmetry_symbol_str(const mat3<int>& Rotation, const vec3<float>& Translation, std::string& Element_Symbol);
 // The geometric symbol of an operator record.
 void symmetry_symbol_op(const Sym_Oper_Type& Operator, std::string& Element_Symbol);
@@ -381,11 +385,12 @@ void get_suborbits(const vec3<float>& x, const Space_Group_Type& SpG, const latx
 // chooses between them.
 
 // Symbol of the symmetry element of a rotation ("  2 ( x, x, 0)", 14
-// characters); clears the error state first, sets it when the rotation is not tabulated.
+// characters, blank when not tabulated); clears the error state first, sets it
+// when the rotation is not tabulated.
 void get_symel(const mat3<int>& Rotation, std::string& Text);
 // The element symbol followed by " -> " and its Kovalev code ("  2 ( x, x, 0) -> h16").
 void get_symkov(const mat3<int>& Rotation, std::string& Text);
-// The action of a rotation on a moment ("(-Mx,-My, Mz)", 19 characters),
+// The action of a rotation on a moment ("(-Mx,-My, Mz)      ", 19 characters),
 // searched in both tables whatever Hexa_Flag says.
 void decodmatmag(const mat3<int>& Rotation, std::string& Text);
 // Seitz symbol in braces of table entry n with translation t ("{-x,-y, z|  0   0  1/2}").
@@ -509,7 +514,9 @@ void similar_transf_sg(const mat3<float>& Transform_Matrix, const vec3<float>& O
 // Clears the error state first.
 void copy_ns_spg_to_spg(const NS_Space_Group_Type& NS_Group, Space_Group_Type& Space_Group);
 // Rewrites the operators from the tabulated setting From_Code into To_Code
-// ("IT", "ML", "KO", "BC", "ZA"). Clears the error state first.
+// ("IT", "ML", "KO", "BC", "ZA"); Table_Text receives the last table
+// transformation read and Second_Inverse_Text the text of the inverse of the
+// target transformation, both of 35 characters. Clears the error state first.
 void setting_change_conv(std::string_view From_Code, std::string_view To_Code, Space_Group_Type& Space_Group,
                          std::string& Table_Text, std::string& Second_Inverse_Text);
 // The inverse of the operator (Rotation, Translation). Clears the error state first.

@@ -116,7 +116,7 @@ bool lattice_trans(const vec3<float>& v, std::string_view Letter) {
 void get_lattice_type(int n, const latx::barray2<float>& Vectors, std::string& Letter) {
   const int count = std::min(n, Vectors.extent(2));
   if (n > 3 || count <= 0) {
-    strings::assign_text(Letter, n > 3 ? "Z" : "P");
+    strings::set_text(Letter, n > 3 ? "Z" : "P");
     return;
   }
   bool seen_a = false, seen_b = false, seen_c = false, seen_i = false, seen_r = false;
@@ -128,7 +128,7 @@ void get_lattice_type(int n, const latx::barray2<float>& Vectors, std::string& L
     else if (t == vec3<int>{6, 6, 6}) seen_i = true;
     else if (t == vec3<int>{8, 4, 4} || t == vec3<int>{4, 8, 8}) seen_r = true;
     else {
-      strings::assign_text(Letter, "Z");
+      strings::set_text(Letter, "Z");
       return;
     }
   }
@@ -139,7 +139,7 @@ void get_lattice_type(int n, const latx::barray2<float>& Vectors, std::string& L
   else if (seen_c) letter = "C";
   else if (seen_b) letter = "B";
   else if (seen_a) letter = "A";
-  strings::assign_text(Letter, letter);
+  strings::set_text(Letter, letter);
 }
 
 void allocate_lattice_centring(Lattice_Centring_Type& L, int n, bool four) {

@@ -127,9 +127,9 @@ component_status read_component(std::string_view text, std::size_t& p, std::size
 
 // Fraction text of v with numerators and denominators up to 24 ("+1/2", "-2", "0").
 std::string fraction_2dig(float v) {
-  std::string f(10, ' ');
+  std::string f;
   strings::get_fraction_2dig(v, f);
-  return strings::trim(f);
+  return f;
 }
 
 // The term of coefficient a on the axis letter, first in its row or not.
@@ -252,7 +252,7 @@ void read_xsym(std::string_view Symb_Text, int Start_Pos, mat3<int>& Rot_Out, ve
 void get_symsymbr(const mat3<float>& Rot_R, const vec3<float>& Tr_R, std::string& Op_Text) {
   const std::string text = row_text(Rot_R, Tr_R, 1) + "," + row_text(Rot_R, Tr_R, 2) + "," +
                            row_text(Rot_R, Tr_R, 3);
-  strings::assign_text(Op_Text, text);
+  strings::set_text(Op_Text, text);
 }
 
 void check_generator(std::string_view Gen_Text, bool& Valid, std::string* Order_Text) {
@@ -276,7 +276,7 @@ void check_generator(std::string_view Gen_Text, bool& Valid, std::string* Order_
     const int trace = static_cast<int>(std::lround(rot(1, 1) + rot(2, 2) + rot(3, 3)));
     const std::string_view kind = rotation_kind(trace, static_cast<int>(std::lround(det)));
     std::string order = kind.empty() ? strings::trim(*Order_Text) : std::string(kind);
-    strings::assign_text(*Order_Text, order + "  [undet. loc.]");
+    strings::set_text(*Order_Text, order + "  [undet. loc.]");
   }
   float off_integer = 0.0f;
   for (const float a : rot.e) off_integer += std::fabs(std::round(a) - a);

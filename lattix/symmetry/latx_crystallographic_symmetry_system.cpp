@@ -86,7 +86,7 @@ void get_crystal_system_r_op(int n, std::span<const mat3<int>> Rotations, int& C
                         {n2 == 3, 3, "o"}, {n2 == 1, 2, "m"}, {true, 1, "a"}};
   const rule& r = *std::find_if(std::begin(rules), std::end(rules), [](const rule& x) { return x.holds; });
   Crys_Sys = r.system;
-  latx_string_utilities::assign_text(Family, r.letter);
+  latx_string_utilities::set_text(Family, r.letter, 1);
 }
 
 void get_crystal_system_r_st(int n, std::span<const std::string> Op_Texts, int& Crys_Sys,
@@ -105,7 +105,7 @@ void get_so_from_fix(int& Crys_Sys, int& Centre_Kind, int& Latt_Num, int n,
   Centre_Kind = 1;
   Latt_Num = 0;
   Centre_Pos = {0.0f, 0.0f, 0.0f};
-  latx_string_utilities::assign_text(Latt_Sym, "");
+  latx_string_utilities::set_text(Latt_Sym, "", 2);
   const std::size_t count =
       std::min({static_cast<std::size_t>(std::max(n, 0)), Rotations.size(), Translations.size()});
   const std::span<const mat3<int>> rotations = Rotations.first(count);
@@ -121,14 +121,14 @@ void get_so_from_fix(int& Crys_Sys, int& Centre_Kind, int& Latt_Num, int n,
   char lattice_char = letter.front();
   if (!letter_given) Latt_Num = static_cast<int>(lattice_letters.find(lattice_char)) + 1;
   else if (!err_symm) lattice_char = lattice_letters[Latt_Code - 1];
-  latx_string_utilities::assign_text(Letter, letter);
+  latx_string_utilities::set_text(Letter, letter, 1);
 
   find_centre(rotations, translations, Centre_Kind, Centre_Pos);
 
   const std::vector<mat3<int>> reduced = reduced_rotations(rotations);
   std::string family(1, ' ');
   get_crystal_system_r_op(static_cast<int>(reduced.size()), reduced, Crys_Sys, family);
-  latx_string_utilities::assign_text(Latt_Sym, family + lattice_char);
+  latx_string_utilities::set_text(Latt_Sym, family + lattice_char, 2);
 }
 
 }  // namespace latx_crystallographic_symmetry

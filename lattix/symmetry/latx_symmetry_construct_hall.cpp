@@ -332,8 +332,11 @@ void fill_from_table(Space_Group_Type& SpG, int row) {
   const tables::Spgr_Setting_Type& s = tables::Spgr_Info(row);
   SpG.SG_Num = s.Spg_Num;
   assign_text(SpG.HM_Symb, s.Spg_HM);
-  get_laue_str(s.Laue_Num, SpG.Laue_Symb);
-  get_pointgroup_str(s.PG_Num, SpG.PG_Symb);
+  std::string laue = SpG.Laue_Symb, point_group = SpG.PG_Symb;
+  get_laue_str(s.Laue_Num, laue);
+  get_pointgroup_str(s.PG_Num, point_group);
+  assign_text(SpG.Laue_Symb, laue);
+  assign_text(SpG.PG_Symb, point_group);
   assign_text(SpG.Setting_Choice, s.Setting_Code);
   for (int i = 1; i <= 3; ++i) {
     SpG.Asym_Unit(i, 1) = static_cast<float>(s.Asu_24[i - 1]) / 24.0f;
@@ -391,7 +394,7 @@ int hallsymb_and_setting(Space_Group_Type& SpG, std::string* Hall) {
     assign_text(SpG.HM_Symb, "Unknown");
     assign_text(SpG.Setting_Choice, "User-provided generators ");
   }
-  if (Hall) assign_text(*Hall, hall);
+  if (Hall) latx_string_utilities::set_text(*Hall, hall);
   return row;
 }
 

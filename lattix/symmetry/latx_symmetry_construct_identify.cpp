@@ -10,7 +10,6 @@
 
 #include "latx_crystallographic_symmetry.h"
 #include "latx_crystallographic_symmetry_internal.h"
-#include "latx_string_utilities.h"
 #include "latx_symmetry_tables.h"
 
 namespace latx_crystallographic_symmetry::internal {
@@ -18,7 +17,6 @@ namespace latx_crystallographic_symmetry::internal {
 namespace {
 
 namespace tables = latx_symmetry_tables;
-namespace strings = latx_string_utilities;
 
 // A translation component within this of a whole number of 24ths lies on the grid.
 constexpr double grid_tolerance = 1.0e-3;
@@ -134,9 +132,9 @@ Sym_Oper_Type product_of(const Sym_Oper_Type& a, const Sym_Oper_Type& b) {
 }
 
 std::string text_of(const Sym_Oper_Type& op) {
-  std::string text(50, ' ');
+  std::string text;
   get_symsymbi(op.Rot_Mat, op.Transl, text);
-  return strings::trim(text);
+  return text;
 }
 
 std::string numbered(int k, const Sym_Oper_Type& op) { return std::to_string(k) + " (" + text_of(op) + ")"; }

@@ -16,7 +16,7 @@ namespace latx_crystallographic_symmetry {
 namespace {
 
 namespace strings = latx_string_utilities;
-using latx_string_utilities::assign_text;
+using latx_string_utilities::set_text;
 using latx_string_utilities::trim;
 
 // Seitz names by the number the caller gives; this numbering is not that of
@@ -33,6 +33,8 @@ constexpr std::array<const char*, 24> hexagonal_seitz{
     "-1", "-6z", "-3z", "mz", "-3z-1", "-6z-1", "mx", "m1", "mxy", "m2", "my", "m3"};
 
 constexpr float seitz_tolerance = 2.0e-4f;
+constexpr std::size_t element_symbol_width = 14;  // "  2 ( x, x, 0)"
+constexpr std::size_t moment_text_width = 19;     // "(-Mx+My,-Mx   ,-Mz)"
 
 // The operation of a search index of Standard_Rotation_Table, with its
 // magnetic text; nullptr for index 0. Indices 1..24 are the cubic table,
@@ -102,50 +104,50 @@ std::string zero_filled(std::string text) {
 
 // The packed operator text of a rotation and translation, empty components written "0".
 std::string operator_text(const mat3<int>& Rotation, const vec3<float>& Translation) {
-  std::string text(25, ' ');
+  std::string text;
   get_symsymbi(Rotation, Translation, text);
-  return trim(strings::pack_string(zero_filled(text)));
+  return trim(strings::pack_string(zero_filled(strings::fit_width(text, 25))));
 }
 
 }  // namespace
 
 void get_symel(const mat3<int>& Rotation, std::string& Text) {
   const found_entry f = search(Rotation);
-  assign_text(Text, f.e ? f.e->Element_Symbol : "");
+  set_text(Text, f.e ? f.e->Element_Symbol : "", element_symbol_width);
 }
 
 void get_symkov(const mat3<int>& Rotation, std::string& Text) {
   const found_entry f = search(Rotation);
-  assign_text(Text, f.e ? f.e->Element_Symbol + " -> " + f.e->H_Symbol : std::string());
+  set_text(Text, f.e ? f.e->Element_Symbol + " -> " + f.e->H_Symbol : std::string());
 }
 
 void decodmatmag(const mat3<int>& Rotation, std::string& Text) {
   const found_entry f = search(Rotation, true);
-  assign_text(Text, f.moment);
+  set_text(Text, f.moment, moment_text_width);
 }
 
 void get_seitz(int n, const vec3<float>& t, std::string& Text) {
   const Operator_Name_Type* e = numbered_entry(n);
   if (!e) {
-    assign_text(Text, "");
+    set_text(Text, "");
     return;
   }
   const std::string_view xyz(e->Coordinate_Form);
-  assign_text(Text, "{" + std::string(xyz.substr(1, xyz.size() - 2)) + "|" + seitz_translation(t) + "}");
+  set_text(Text, "{" + std::string(xyz.substr(1, xyz.size() - 2)) + "|" + seitz_translation(t) + "}");
 }
 
 void get_seitz_symbol(int n, int Time_Reversal, const vec3<float>& t, std::string& Text) {
   const int last = Hexa_Flag ? 24 : 48;
   if (n < 1 || n > last) {
-    assign_text(Text, "");
+    set_text(Text, "");
     return;
   }
   const char* name = Hexa_Flag ? hexagonal_seitz[n - 1] : cubic_seitz[n - 1];
   std::string translation;
   for (const float ti : t) {
-    std::string field(6, ' ');
+    std::string field;
     strings::get_fraction_2dig(ti, field);
-    translation += trim(field) + ",";
+    translation += trim(strings::fit_width(field, 6)) + ",";
   }
   translation.back() = ' ';
   for (char& c : translation)
@@ -153,7 +155,7 @@ void get_seitz_symbol(int n, int Time_Reversal, const vec3<float>& t, std::strin
   std::string symbol = "(" + std::string(name) + " | " + trim(translation) + ")";
   symbol = trim(strings::pack_string(symbol));
   if (Time_Reversal == -1) symbol += "'";
-  assign_text(Text, symbol);
+  set_text(Text, symbol);
 }
 
 void get_shubnikov_operator_symbol(const mat3<int>& R, const mat3<int>& M, const vec3<float>& t, std::string& Text,
@@ -167,9 +169,9 @@ void get_shubnikov_operator_symbol(const mat3<int>& R, const mat3<int>& M, const
   const int code = same ? 1 : -1;
   if (Moment_Form) {
     const std::string moment = replaced(replaced(replaced(b, 'u', "mx"), 'v', "my"), 'w', "mz");
-    assign_text(Text, a + " " + moment + " " + (same ? "+1" : "-1"));
+    set_text(Text, a + " " + moment + " " + (same ? "+1" : "-1"));
   } else {
-    assign_text(Text, "(" + a + ";" + b + ")");
+    set_text(Text, "(" + a + ";" + b + ")");
   }
   if (Time_Reversal) *Time_Reversal = code;
 }

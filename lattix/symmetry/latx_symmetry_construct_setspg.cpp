@@ -242,8 +242,11 @@ void table_fill(Space_Group_Type& G, int h) {
   G.SG_Num = e.Spg_Num;
   assign_text(G.HM_Symb, e.Spg_HM);
   assign_text(G.Hall_Symb, e.Spg_Hall);
-  get_laue_str(e.Laue_Num, G.Laue_Symb);
-  get_pointgroup_str(e.PG_Num, G.PG_Symb);
+  std::string laue = G.Laue_Symb, point_group = G.PG_Symb;
+  get_laue_str(e.Laue_Num, laue);
+  get_pointgroup_str(e.PG_Num, point_group);
+  assign_text(G.Laue_Symb, laue);
+  assign_text(G.PG_Symb, point_group);
   assign_text(G.Setting_Choice, e.Setting_Code);
   for (int i = 1; i <= 3; ++i) {
     G.Asym_Unit(i, 1) = static_cast<float>(e.Asu_24[i - 1]) / 24.0f;
@@ -257,7 +260,7 @@ void from_hall(build_state& s) {
 }
 
 void from_gener(build_state& s) {
-  std::string letter(1, ' ');
+  std::string letter;
   get_so_from_gener(s.system, s.centre, s.lattice, s.count, s.rotations, s.translations, s.lattice_symbol,
                     s.centre_pos, s.generators, letter);
 }
@@ -273,7 +276,7 @@ bool from_generator_texts(std::span<const std::string> texts, int n, build_state
 bool build_fix(std::string_view SG_Text, std::span<const std::string> list, int n, Space_Group_Type& G,
                build_state& s) {
   if (!read_operators(list, n, s)) return false;
-  std::string letter(1, ' ');
+  std::string letter;
   const std::string_view given = SG_Text.substr(0, 1);
   get_so_from_fix(s.system, s.centre, s.lattice, n, s.rotations, s.translations, s.lattice_symbol, s.centre_pos,
                   letter, given);
@@ -294,7 +297,9 @@ bool build_gen(std::span<const std::string> list, int n, Space_Group_Type& G, bu
     check_generator(list[k], valid);
     if (!valid) return false;
   }
-  get_gensymb_from_gener(list, n, G.GenHall_Symb);
+  std::string symbol;
+  get_gensymb_from_gener(list, n, symbol);
+  assign_text(G.GenHall_Symb, symbol);
   if (!from_generator_texts(list, n, s)) return false;
   assign_text(G.Setting_Info, "Non-Conventional (user-given operators)");
   G.Num_Gener = std::max(s.generators, 0);
@@ -354,7 +359,7 @@ std::vector<std::string> split_generators(const std::string& row) {
 }
 
 bool build_itc(Space_Group_Type& G, build_state& s) {
-  std::string row(tables::gen_out_width, ' ');
+  std::string row;
   tables::get_generators(table_form(s.symbol), row);
   if (tables::err_symtab) {
     set_err_symm(" Problems in SpaceGroup: " + trim(s.symbol) +
@@ -499,7 +504,11 @@ void complete_operators(Space_Group_Type& G, const std::vector<Sym_Oper_Type>& o
   G.SymOp.allocate(latx::bounds{1, G.Multiplicity});
   G.SymopSymb = blank_texts(G.Multiplicity, 50);
   expand_operators(G, ops, fixed);
-  for (int i = 1; i <= G.Multiplicity; ++i) get_symsymbi(G.SymOp(i).Rot_Mat, G.SymOp(i).Transl, G.SymopSymb(i));
+  std::string text;
+  for (int i = 1; i <= G.Multiplicity; ++i) {
+    get_symsymbi(G.SymOp(i).Rot_Mat, G.SymOp(i).Transl, text);
+    assign_text(G.SymopSymb(i), text);
+  }
 }
 
 // The text of the inversion that gives the centre: operator n + 1, or in a
@@ -515,9 +524,9 @@ std::string inversion_text(const Space_Group_Type& G, bool fixed) {
 // ------------------------------------------------------------- Wyckoff orbits
 
 std::string position_text(const mat3<float>& R, const vec3<float>& w) {
-  std::string text(40, ' ');
+  std::string text;
   get_symsymbr(R, w, text);
-  return text;
+  return strings::fit_width(text, 40);
 }
 
 // A representative position: the matrix and the reduced translation of its text.
@@ -673,7 +682,12 @@ void Set_SpaceGroup(std::string_view SG_Text, Space_Group_Type& Spacegroup,
   if (!identify(text, ops, centring_vectors(Spacegroup), Spacegroup, s)) return;
   name_group(text, Spacegroup, s);
   complete_operators(Spacegroup, ops, s);
-  if (s.h == 0 || s.mode == "GEN") get_laue_pg(Spacegroup, Spacegroup.Laue_Symb, Spacegroup.PG_Symb);
+  if (s.h == 0 || s.mode == "GEN") {
+    std::string laue, point_group;
+    get_laue_pg(Spacegroup, laue, point_group);
+    assign_text(Spacegroup.Laue_Symb, laue);
+    assign_text(Spacegroup.PG_Symb, point_group);
+  }
   if (Spacegroup.Centre_Kind == 0) {
     const std::string info = trim(Spacegroup.Centre_Info) + "  Gen(-1):" +
                              trim(inversion_text(Spacegroup, s.mode == "FIX"));

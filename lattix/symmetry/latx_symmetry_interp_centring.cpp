@@ -16,7 +16,7 @@ namespace latx_crystallographic_symmetry {
 
 namespace {
 
-using latx_string_utilities::assign_text;
+using latx_string_utilities::set_text;
 using latx_string_utilities::trim;
 using internal::vector_a;
 using internal::vector_b;
@@ -112,9 +112,9 @@ std::string lattice_part(std::string_view text) {
 
 // The compact geometric symbol of one generator ("2", "3(0,0,1/3)", "-4", "m").
 std::string compact_symbol(const Sym_Oper_Type& op) {
-  std::string y(40, ' ');
+  std::string y;
   symmetry_symbol_str(op.Rot_Mat, op.Transl, y);
-  std::string s(trim(y));
+  std::string s(trim(latx_string_utilities::fit_width(y, 40)));
   if (s.empty()) return std::to_string(axes_rotation(op.Rot_Mat));
   if (const std::size_t close = s.find(')'); close != std::string::npos) {
     s.erase(close + 1);
@@ -135,7 +135,7 @@ mat3<int> scaled_identity(int s) {
 }  // namespace
 
 void get_centring_vectors(int& Count, latx::barray2<float>& Vectors, std::string& Lattice_Symbol) {
-  assign_text(Lattice_Symbol, "P");
+  set_text(Lattice_Symbol, "P");
   const int capacity = Vectors.extent(2);
   const int n = std::clamp(Count, 0, capacity);
   if (n == 0) {
@@ -157,11 +157,11 @@ void get_centring_vectors(int& Count, latx::barray2<float>& Vectors, std::string
   Count = static_cast<int>(list.size());
   for (int j = 0; j < Count; ++j)
     for (int i = 0; i < 3; ++i) Vectors(r0 + i, c0 + j) = list[j][i];
-  assign_text(Lattice_Symbol, std::string(1, lattice_letter(list)));
+  set_text(Lattice_Symbol, std::string(1, lattice_letter(list)));
 }
 
 void get_gensymb_from_gener(std::span<const std::string> Generators, int Count, std::string& Symbol) {
-  assign_text(Symbol, "");
+  set_text(Symbol, "");
   const std::size_t n = std::min(static_cast<std::size_t>(std::max(Count, 0)), Generators.size());
   if (n == 0) return;
   std::string symbol = lattice_part(Generators[0]);
@@ -188,7 +188,7 @@ void get_gensymb_from_gener(std::span<const std::string> Generators, int Count, 
       latx::barray2<float> vectors(3, std::max(count, centring_capacity));
       for (int j = 1; j <= count; ++j)
         for (int i = 1; i <= 3; ++i) vectors(i, j) = centring[j - 1][i - 1];
-      std::string l(1, ' ');
+      std::string l;
       get_centring_vectors(count, vectors, l);
       letter = l[0];
     }
@@ -202,7 +202,7 @@ void get_gensymb_from_gener(std::span<const std::string> Generators, int Count, 
     if (std::fabs(c[0]) + std::fabs(c[1]) + std::fabs(c[2]) < origin_tolerance) {
       symbol = std::string("-") + letter;
     } else {
-      std::string position(20, ' ');
+      std::string position;
       latx_string_utilities::frac_trans_2dig({0.5f * c[0], 0.5f * c[1], 0.5f * c[2]}, position);
       centre_text = trim("-1" + position).substr(0, 20);
       if (!lattice_given) symbol = std::string(1, letter);
@@ -212,7 +212,7 @@ void get_gensymb_from_gener(std::span<const std::string> Generators, int Count, 
   }
   for (std::size_t k = 0; k < ops.size(); ++k)
     if (!removed[k]) symbol = trim(symbol) + " " + compact_symbol(ops[k]);
-  assign_text(Symbol, trim(symbol) + " " + trim(centre_text));
+  set_text(Symbol, trim(symbol) + " " + trim(centre_text));
 }
 
 }  // namespace latx_crystallographic_symmetry

@@ -265,7 +265,7 @@ void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number
   lattice_number = 0;
   centre_coordinates = {0.0f, 0.0f, 0.0f};
   lattice_symbol.assign(2, ' ');
-  latx_string_utilities::assign_text(lattice_letter, "");
+  latx_string_utilities::set_text(lattice_letter, "");
   Num_Latt_Pts = 0;
   Latt_Vectors.fill(0.0f);
   if (centring_vectors) centring_vectors->deallocate();
@@ -281,7 +281,7 @@ void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number
   char letter = 'P';
   const lattice_state lattice = decide_lattice(flags, vectors, letter);
   lattice_number = lattice.number;
-  latx_string_utilities::assign_text(lattice_letter, std::string(1, letter));
+  latx_string_utilities::set_text(lattice_letter, std::string(1, letter));
   if (centring_count && centring_vectors) {
     *centring_count = static_cast<int>(vectors.size());
     centring_vectors->allocate(latx::bounds{1, 3}, latx::bounds{1, *centring_count});

@@ -14,16 +14,16 @@ namespace latx_crystallographic_symmetry {
 
 namespace {
 
-using latx_string_utilities::assign_text;
+using latx_string_utilities::set_text;
 
 constexpr float tolerance = 0.0002f;
 constexpr float identity_tolerance = 0.00059999997f;  // three times the tolerance, in single precision
 
-// Fraction text of v ("+1/2", "-1/4", "0", "+0.0010") made in 60 characters.
+// Fraction text of v ("+1/2", "-1/4", "0", "+0.0010").
 std::string fraction_text(float v) {
-  std::string f(60, ' ');
+  std::string f;
   latx_string_utilities::get_fraction_2dig(v, f);
-  return latx_string_utilities::trim(latx_string_utilities::adjustl(f));
+  return f;
 }
 
 std::string without_plus(std::string s) {
@@ -76,9 +76,9 @@ locus fixed_points(const mat3<int>& w, const vec3<float>& b) {
 }
 
 std::string locus_text(const locus& l) {
-  std::string text(80, ' ');
+  std::string text;
   get_string_resolv(l.particular, l.coefficients, l.free, text);
-  return latx_string_utilities::trim(text);
+  return latx_string_utilities::trim(latx_string_utilities::fit_width(text, 80));
 }
 
 std::string point_text(const vec3<float>& p) { return locus_text({p, {}, {}}); }
@@ -207,11 +207,11 @@ void get_string_resolv(const vec3<float>& Particular_Solution, const vec3<float>
     if (i < 2) text += ", ";
   }
   std::erase(text, ' ');
-  assign_text(Locus_Text, text);
+  set_text(Locus_Text, text);
 }
 
 void symmetry_symbol_str(const mat3<int>& Rotation, const vec3<float>& Translation, std::string& Element_Symbol) {
-  assign_text(Element_Symbol, "");
+  set_text(Element_Symbol, "");
   init_err_symm();
   const int n = axes_rotation(Rotation);
   const vec3<float>& t = Translation;
@@ -227,7 +227,7 @@ void symmetry_symbol_str(const mat3<int>& Rotation, const vec3<float>& Translati
     case -3: case -4: case -6: symbol = rotoinversion_symbol(n, Rotation, t); break;
     default: break;
   }
-  assign_text(Element_Symbol, symbol);
+  set_text(Element_Symbol, symbol);
 }
 
 void symmetry_symbol_op(const Sym_Oper_Type& Operator, std::string& Element_Symbol) {

@@ -17,6 +17,7 @@ namespace latx_crystallographic_symmetry {
 namespace {
 
 using latx_string_utilities::assign_text;
+using latx_string_utilities::set_text;
 using internal::rotation_of;
 
 constexpr int symbol_width = 5;
@@ -184,7 +185,7 @@ void get_laue_str(int Laue_Number, std::string& Laue_Text) {
     set_err_symm(" Laue Number Incorrect");
     return;
   }
-  assign_text(Laue_Text, Laue_Class_Table(Laue_Number));
+  set_text(Laue_Text, Laue_Class_Table(Laue_Number));
 }
 
 void get_pointgroup_str(int Point_Group_Number, std::string& Point_Group_Text) {
@@ -193,7 +194,7 @@ void get_pointgroup_str(int Point_Group_Number, std::string& Point_Group_Text) {
     set_err_symm(" Point Group Number Incorrect");
     return;
   }
-  assign_text(Point_Group_Text, Point_Group_Table(Point_Group_Number));
+  set_text(Point_Group_Text, Point_Group_Table(Point_Group_Number));
 }
 
 int axes_rotation(const mat3<int>& Rotation) {
@@ -230,8 +231,8 @@ void searchop(const mat3<int>& Rotation, int First, int Last, int& Index) {
 }
 
 void get_laue_pg(const Space_Group_Type& Space_Group, std::string& Laue_Text, std::string& Point_Group_Text) {
-  assign_text(Laue_Text, "");
-  assign_text(Point_Group_Text, "");
+  set_text(Laue_Text, "");
+  set_text(Point_Group_Text, "");
   init_err_symm();
   const reduced_list ops{Space_Group, std::min(Space_Group.Num_Red_Ops, Space_Group.SymOp.extent(1))};
   if (ops.n <= 0) {
@@ -245,8 +246,8 @@ void get_laue_pg(const Space_Group_Type& Space_Group, std::string& Laue_Text, st
       return;
     }
   const symbols s = classify(counts, Space_Group.Centre_Kind == 1, Space_Group.Hexa_Axes, ops);
-  assign_text(Laue_Text, s.laue);
-  assign_text(Point_Group_Text, s.point_group);
+  set_text(Laue_Text, s.laue);
+  set_text(Point_Group_Text, s.point_group);
 }
 
 }  // namespace latx_crystallographic_symmetry

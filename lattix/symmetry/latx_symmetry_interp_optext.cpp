@@ -18,16 +18,16 @@ namespace latx_crystallographic_symmetry {
 
 namespace {
 
-using latx_string_utilities::assign_text;
+using latx_string_utilities::set_text;
 using latx_string_utilities::trim;
 
 constexpr float text_tolerance = 0.0002f;
 
-// Fraction text of v ("+1/2", "-3/4", "0", "+2") made in a field of width characters.
+// Fraction text of v ("+1/2", "-3/4", "0", "+2") cut to a field of width characters.
 std::string fraction_text(float v, std::size_t width) {
-  std::string f(width, ' ');
+  std::string f;
   latx_string_utilities::get_fraction_2dig(v, f);
-  return trim(latx_string_utilities::adjustl(f));
+  return trim(latx_string_utilities::fit_width(f, width));
 }
 
 std::string without_blanks(std::string s) {
@@ -101,7 +101,7 @@ std::string read_moment_row(std::string_view text, std::size_t& p, std::size_t e
 }  // namespace
 
 void get_symsymbi(const mat3<int>& Rotation, const vec3<float>& Translation, std::string& Text) {
-  assign_text(Text, operator_text(Rotation, &Translation));
+  set_text(Text, operator_text(Rotation, &Translation));
 }
 
 void sym_prod_st(std::string_view Text_1, std::string_view Text_2, std::string& Product_Text,
@@ -121,8 +121,8 @@ void get_trasfm_symbol(const mat3<int>& Matrix, const vec3<float>& Origin, std::
   for (std::size_t k = 0; k + 2 < origin.size(); ++k)
     if (origin[k] == '+') origin[k] = ' ';
   origin = without_blanks(origin);
-  if (Basis_First) assign_text(Text, "(" + basis + "; " + origin.substr(0, origin.size() - 1) + ")");
-  else assign_text(Text, "(" + origin + " " + basis + ")");
+  if (Basis_First) set_text(Text, "(" + basis + "; " + origin.substr(0, origin.size() - 1) + ")");
+  else set_text(Text, "(" + origin + " " + basis + ")");
 }
 
 void get_transl_symbol(const vec3<float>& Translation, std::string& Text) {
@@ -130,7 +130,7 @@ void get_transl_symbol(const vec3<float>& Translation, std::string& Text) {
   w.back() = ' ';
   for (char& c : w)
     if (c == '+') c = ' ';
-  assign_text(Text, "(" + trim(w) + ")");
+  set_text(Text, "(" + trim(w) + ")");
 }
 
 void read_msymm(std::string_view Text, mat3<int>& Rotation, int& Time_Inversion,
@@ -154,14 +154,14 @@ void read_msymm(std::string_view Text, mat3<int>& Rotation, int& Time_Inversion,
 }
 
 void write_symtrans_code(int Operator_Number, const vec3<float>& Lattice_Translation, std::string& Code) {
-  assign_text(Code, "");
+  set_text(Code, "");
   if (Operator_Number <= 0) return;
   std::string code = "_" + trim(latx_string_utilities::adjustl(runtime_format::format_line("(I3)", Operator_Number)));
   vec3<int> klm{};
   for (int i = 0; i < 3; ++i) klm[i] = static_cast<int>(std::lround(Lattice_Translation[i])) + 5;
   if (klm != vec3<int>{5, 5, 5}) code += "." + runtime_format::format_line("(3I1)", klm[0], klm[1], klm[2]);
   else if (code == "_1") code.clear();
-  assign_text(Code, code);
+  set_text(Code, code);
 }
 
 void read_symtrans_code(std::string_view Code, int& Operator_Number, vec3<float>& Lattice_Translation) {
@@ -204,7 +204,7 @@ void max_conv_lattice_type(int n, const latx::barray2<float>& Centring_Vectors, 
   else if (has('C')) letter = "C";
   else if (has('B')) letter = "B";
   else if (has('A')) letter = "A";
-  assign_text(Lattice_Letter, letter);
+  set_text(Lattice_Letter, letter);
 }
 
 }  // namespace latx_crystallographic_symmetry

@@ -139,8 +139,9 @@ void write_sym(int Unit, int Index, const mat3<int>& Rotation, const vec3<float>
                             : " identical to a S.O. of the space group P m -3 m"));
     return;
   }
-  std::string text(35, ' ');
+  std::string text;
   get_symsymbi(Rotation, Translation, text);
+  text = latx_string_utilities::fit_width(text, 35);
   const int n = table_row(c, hexagonal);
   const Operator_Name_Type& names = hexagonal ? Hexagonal_Operator_Names(n) : Cubic_Operator_Names(n);
   runtime_io::write_formatted(Unit, "(i4,a,a,a,a,a,a,a,a)", Index, " :: ", trim(names.Element_Symbol), " :: ",

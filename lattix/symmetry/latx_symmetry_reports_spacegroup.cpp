@@ -79,7 +79,7 @@ void write_header(int unit, const Space_Group_Type& g) {
   write_count(unit, " =>  Generators (exc. -1&L): ", g.Num_Gener);
   write_asymmetric_unit(unit, g);
   if (g.Centre_Kind == 0) {
-    std::string centre(100, ' ');
+    std::string centre;
     latx_string_utilities::frac_trans_1dig(g.Centre_Pos, centre);
     write_text(unit, " =>               Centre at: ", centre);
   }
@@ -98,7 +98,7 @@ void write_centring_vectors(int unit, const Space_Group_Type& g) {
     const int col = g.Latt_trans.lbound(2) + k - 1;
     const int row = g.Latt_trans.lbound(1);
     const vec3<float> v{g.Latt_trans(row, col), g.Latt_trans(row + 1, col), g.Latt_trans(row + 2, col)};
-    std::string text(40, ' ');
+    std::string text;
     latx_string_utilities::frac_trans_1dig(v, text);
     const int n = k - 1;
     put_half(page[line - 1], n, runtime_format::format_line("(a,i2,a,a)", " => Latt(", n, "): ", text));
@@ -133,7 +133,7 @@ void write_reduced_operators(int unit, const Space_Group_Type& g) {
 void write_all_operators(int unit, const Space_Group_Type& g) {
   runtime_io::write_formatted(unit, "(/,a,/)", " => List of all Symmetry Operators and Symmetry Symbols");
   for (int i = 1; i <= held_texts(g); ++i) {
-    std::string symbol(100, ' ');
+    std::string symbol;
     symmetry_symbol_xyz(g.SymopSymb(i), symbol);
     runtime_io::write_formatted(unit, "(a,i3,a,a,t50,a,a)", " => SYMM(", i, "): ", trim(g.SymopSymb(i)),
                                 "Symbol: ", trim(symbol));
@@ -191,9 +191,9 @@ position_image image_of(const Sym_Oper_Type& op, const mat3<int>& m, const vec3<
 }
 
 std::string text_of(const mat3<float>& rotation, const vec3<float>& translation) {
-  std::string s(40, ' ');
+  std::string s;
   get_symsymbr(rotation, translation, s);
-  return s;
+  return latx_string_utilities::fit_width(s, 40);
 }
 
 }  // namespace
@@ -226,11 +226,11 @@ void write_wyckoff(const Wyckoff_Sites_Type& Wyckoff, std::string_view Symbol, s
 
 void wyckoff_orbit(const Space_Group_Type& SpaceGroup, std::string_view Position, int& Count,
                    std::span<std::string> Orbit) {
-  for (std::string& entry : Orbit) entry.assign(entry.size(), ' ');
+  for (std::string& entry : Orbit) entry.clear();
   Count = 0;
   if (latx_string_utilities::is_blank(Position) || Orbit.empty()) return;
   Count = 1;
-  assign_text(Orbit[0], latx_string_utilities::adjustl(Position));
+  latx_string_utilities::set_text(Orbit[0], latx_string_utilities::adjustl(Position));
   mat3<int> m{};
   vec3<float> t{};
   read_xsym(Position, 1, m, &t);
@@ -253,7 +253,7 @@ void wyckoff_orbit(const Space_Group_Type& SpaceGroup, std::string_view Position
                                 u[2] + SpaceGroup.Latt_trans(3, c)};
       found = held(text_of(image.rotation, reduced(shifted)));
     }
-    if (!found) assign_text(Orbit[Count++], latx_string_utilities::adjustl(s));
+    if (!found) latx_string_utilities::set_text(Orbit[Count++], latx_string_utilities::adjustl(s));
   }
 }
 

@@ -23,6 +23,7 @@ namespace tables = latx_symmetry_tables;
 using augmented = latx_math_3d::matrix<int, 4, 4>;
 
 constexpr std::array<std::string_view, 4> table_codes{"ML", "KO", "BC", "ZA"};
+constexpr std::size_t conversion_text_width = 35;  // Table_Text and Second_Inverse_Text
 
 bool is_table_code(std::string_view code) {
   return std::find(table_codes.begin(), table_codes.end(), code) != table_codes.end();
@@ -76,7 +77,7 @@ using work_operators = std::array<Sym_Oper_Type, 4>;
 // Reads the table text of code into into and its inverse into inverse.
 bool read_and_invert(int number, std::string_view code, std::string& table, Sym_Oper_Type& into,
                      Sym_Oper_Type& inverse) {
-  assign_text(table, table_text(number, code));
+  latx_string_utilities::set_text(table, table_text(number, code), conversion_text_width);
   read_xsym(table, 1, into.Rot_Mat, &into.Transl);
   inverse_symm(into.Rot_Mat, into.Transl, inverse.Rot_Mat, inverse.Transl);
   return !err_symm;
@@ -106,8 +107,8 @@ void setting_change_conv(std::string_view From_Code, std::string_view To_Code, S
                          std::string& Table_Text, std::string& Second_Inverse_Text) {
   init_err_symm();
   tables::set_system_equiv();
-  assign_text(Table_Text, "");
-  assign_text(Second_Inverse_Text, "");
+  latx_string_utilities::set_text(Table_Text, "", conversion_text_width);
+  latx_string_utilities::set_text(Second_Inverse_Text, "", conversion_text_width);
   std::string from = latx_string_utilities::fit_width(From_Code, 2);
   std::string to = latx_string_utilities::fit_width(To_Code, 2);
   latx_string_utilities::ucase(from);
@@ -123,12 +124,15 @@ void setting_change_conv(std::string_view From_Code, std::string_view To_Code, S
   assign_text(Space_Group.Setting_Info, "Changed from " + from + " to " + to);
   work_operators w{identity_op(), identity_op(), identity_op(), identity_op()};
   if (!choose_work_operators(from, to, Space_Group, Table_Text, w)) return;
-  get_symsymbi(w[3].Rot_Mat, w[3].Transl, Second_Inverse_Text);
+  std::string text;
+  get_symsymbi(w[3].Rot_Mat, w[3].Transl, text);
+  latx_string_utilities::set_text(Second_Inverse_Text, text, conversion_text_width);
   const augmented p = product(augmented_of(w[2]), augmented_of(w[0]));
   const augmented q = product(augmented_of(w[1]), augmented_of(w[3]));
   for (int k = 1; k <= Space_Group.Multiplicity; ++k) {
     Space_Group.SymOp(k) = operator_of(product(product(p, augmented_of(Space_Group.SymOp(k))), q));
-    get_symsymbi(Space_Group.SymOp(k).Rot_Mat, Space_Group.SymOp(k).Transl, Space_Group.SymopSymb(k));
+    get_symsymbi(Space_Group.SymOp(k).Rot_Mat, Space_Group.SymOp(k).Transl, text);
+    assign_text(Space_Group.SymopSymb(k), text);
   }
 }
 

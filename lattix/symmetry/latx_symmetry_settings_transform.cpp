@@ -191,7 +191,7 @@ void copy_source_fields(const Space_Group_Type& g, const std::string& setting, N
   if (n.Centre_Kind == 1) {
     assign_text(n.Centre_Info, "Acentric");
   } else {
-    std::string centre(40, ' ');
+    std::string centre;
     strings::frac_trans_2dig(n.Centre_Pos, centre);
     assign_text(n.Centre_Info, "Centric, -1 at " + trim(centre));
   }
@@ -253,7 +253,11 @@ void fill_operators(const std::vector<NS_Sym_Oper_Type>& taken, NS_Space_Group_T
       const vec3<float> t = n.SymOp(k).Transl;
       o.Transl = reduced({t[0] + n.Latt_trans(1, l), t[1] + n.Latt_trans(2, l), t[2] + n.Latt_trans(3, l)});
     }
-  for (int k = 1; k <= n.Multiplicity; ++k) get_symsymbr(n.SymOp(k).Rot_Mat, n.SymOp(k).Transl, n.SymopSymb(k));
+  std::string text;
+  for (int k = 1; k <= n.Multiplicity; ++k) {
+    get_symsymbr(n.SymOp(k).Rot_Mat, n.SymOp(k).Transl, text);
+    assign_text(n.SymopSymb(k), text);
+  }
 }
 
 // The generalised symbol from the lattice, the centre and the first operators.
@@ -269,7 +273,9 @@ void set_generalised_symbol(NS_Space_Group_Type& n) {
     add(n.SymopSymb(2));
     add(n.SymopSymb(3));
   }
-  get_gensymb_from_gener(gens, static_cast<int>(gens.size()), n.GenHall_Symb);
+  std::string symbol;
+  get_gensymb_from_gener(gens, static_cast<int>(gens.size()), symbol);
+  assign_text(n.GenHall_Symb, symbol);
 }
 
 // The symbols: "From:" and the source ones, or the packed source symbol for the identity.
@@ -344,9 +350,9 @@ char new_lattice_letter(const Space_Group_Type& g, const setting_change& c, int 
 }
 
 std::string operator_text(const mat3<int>& r, const vec3<float>& t) {
-  std::string s(40, ' ');
+  std::string s;
   get_symsymbi(r, t, s);
-  return s;
+  return strings::fit_width(s, 40);
 }
 
 // The transformed reduced operators with integer rotations of elements -1, 0, 1.
@@ -396,9 +402,9 @@ void select_generators(std::vector<std::string>& gens, int system, const window&
 // The group has a pure translation that is no lattice translation of its letter.
 bool has_foreign_translation(const Space_Group_Type& g) {
   for (int k = 1; k <= g.Multiplicity; ++k) {
-    std::string symbol(40, ' ');
+    std::string symbol;
     symmetry_symbol_str(g.SymOp(k).Rot_Mat, g.SymOp(k).Transl, symbol);
-    if (strings::adjustl(symbol).front() == 't' && !lattice_trans(g.SymOp(k).Transl, g.Latt_Symb)) return true;
+    if (strings::adjustl(symbol).starts_with('t') && !lattice_trans(g.SymOp(k).Transl, g.Latt_Symb)) return true;
   }
   return false;
 }
@@ -423,9 +429,8 @@ void get_setting_info(const mat3<float>& Transform_Matrix, const vec3<float>& Or
     std::string row;
     for (int k = 1; k <= 3; ++k) {
       if (w(i, k) == 0.0f) continue;
-      std::string s(25, ' ');
+      std::string s;
       strings::get_fraction_2dig(w(i, k), s);
-      s = trim(strings::adjustl(s));
       const bool first = row.empty();
       if (std::fabs(std::fabs(w(i, k)) - 1.0f) <= text_tolerance) s = w(i, k) < 0.0f ? "-" : (first ? "" : "+");
       else if (first && !s.empty() && s.front() == '+') s.erase(0, 1);
@@ -447,9 +452,9 @@ void get_setting_info(const mat3<float>& Transform_Matrix, const vec3<float>& Or
   std::replace(text.begin(), text.end(), 'x', 'a');
   std::replace(text.begin(), text.end(), 'y', 'b');
   std::replace(text.begin(), text.end(), 'z', 'c');
-  std::string origin(22, ' ');
+  std::string origin;
   strings::frac_trans_2dig(Origin_Shift, origin);
-  assign_text(Setting_Text, text + "  -> Origin: " + trim(origin));
+  strings::set_text(Setting_Text, text + "  -> Origin: " + trim(strings::fit_width(origin, 22)));
 }
 
 void Setting_Change_NonConv(const mat3<float>& Transform_Matrix, const vec3<float>& Origin_Shift,
@@ -457,8 +462,9 @@ void Setting_Change_NonConv(const mat3<float>& Transform_Matrix, const vec3<floa
                             std::optional<std::string_view> Setting_Code) {
   New_Group = NS_Space_Group_Type{};
   init_err_symm();
-  std::string setting(180, ' ');
+  std::string setting;
   get_setting_info(Transform_Matrix, Origin_Shift, setting, Setting_Code);
+  setting = strings::fit_width(setting, 180);
   const std::string packed(trim(strings::pack_string(Space_Group.HM_Symb)));
   const float det = latx_math_3d::determ_a_r(Transform_Matrix);
   setting = setting_text_with_det(setting, det);
@@ -487,8 +493,9 @@ void similar_transf_sg(const mat3<float>& Transform_Matrix, const vec3<float>& O
                        std::optional<std::string_view> Setting_Code, std::optional<std::string_view> Forced_Lattice) {
   New_Group = Space_Group_Type{};
   err_symm = false;
-  std::string setting(80, ' ');
+  std::string setting;
   get_setting_info(Transform_Matrix, Origin_Shift, setting, Setting_Code);
+  setting = strings::fit_width(setting, 80);
   const std::string packed(trim(strings::pack_string(Space_Group.HM_Symb)));
   const int det = static_cast<int>(latx_math_3d::determ_a_r(Transform_Matrix));
   setting_change c;

@@ -96,14 +96,14 @@ void get_generators(std::string_view Sg_Key, std::string& Gen_Out) {
   int n = 0;
   if (runtime_format::read_list(Sg_Key, n) == runtime_iostat::iostat_ok) {
     found = n >= 1 && n <= num_it_generators;
-    Gen_Out = generator_part(found ? n : 1);
+    latx_string_utilities::set_text(Gen_Out, generator_part(found ? n : 1));
   } else {
     // A blank key names no group (it would otherwise equal every row cut to
     // its empty length).
     const std::string key = latx_string_utilities::u_case(latx_string_utilities::trim(Sg_Key));
     for (int row = 1; row <= num_it_generators && !found && !key.empty(); ++row) {
       if (latx_string_utilities::u_case(latx_string_utilities::trim(it_spg_gen(row).substr(0, 10))) == key) {
-        Gen_Out = generator_part(row);
+        latx_string_utilities::set_text(Gen_Out, generator_part(row));
         found = true;
       }
     }

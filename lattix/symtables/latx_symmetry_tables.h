@@ -108,9 +108,10 @@ void set_it_gen();
 // The generators of a space group given by number (1 to 230, read
 // list-directed from the start of Sg_Key) or by short Hermann-Mauguin symbol
 // in the International Tables form (case-insensitive, blanks significant,
-// trailing blanks ignored): Gen_Out becomes the 109 characters after the ":"
-// of the group's row. On failure err_symtab is set; a number out of range
-// gives the generators of row 1, an unknown symbol leaves Gen_Out unchanged.
+// trailing blanks ignored): Gen_Out becomes the generator part of the group's
+// row, the (at most 109) characters after its ":" without trailing blanks. On
+// failure err_symtab is set; a number out of range gives the generators of
+// row 1, an unknown symbol leaves Gen_Out unchanged.
 void get_generators(std::string_view Sg_Key, std::string& Gen_Out);
 
 }  // namespace latx_symmetry_tables

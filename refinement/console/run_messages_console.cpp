@@ -73,11 +73,10 @@ void Stop_Warning(std::string_view text, int stop) {
 }
 
 void Read_Answer(std::string& answer) {
-  answer.assign(answer.size(), ' ');
   std::string line, iomsg;
   const int iostat = runtime_units::read_line(Standard_Input, line, &iomsg);
   if (iostat != runtime_iostat::iostat_ok) input_output_failure(Standard_Input, iostat, iomsg);
-  lsu::assign_text(answer, line);
+  lsu::set_text(answer, line);
 }
 
 void Write_Cpu_Time(int mode) {

@@ -22,11 +22,8 @@ namespace lsu = latx_string_utilities;
 // The number in as many digits as it needs.
 std::string digits(int n) { return runtime_format::format_line("(i0)", n); }
 
-// Blanks the caller's text, then stores the name into it with its width.
-void store(std::string& name, std::string_view text) {
-  name.assign(name.size(), ' ');
-  lsu::assign_text(name, text);
-}
+// Stores the name as long as it needs, whatever the caller's text held.
+void store(std::string& name, std::string_view text) { lsu::set_text(name, text); }
 
 std::string phase_suffix(int phase) { return "_ph" + digits(phase); }
 
@@ -179,7 +176,9 @@ class Namer {
   template <class Build>
   void visit(int n, Build build) {
     if (n < 1 || n > npar_ || marked_[n]) return;
-    build(work_arrays::NAMPAR(n));
+    std::string name;
+    build(name);
+    lsu::assign_text(work_arrays::NAMPAR(n), name);  // the table keeps its width
     marked_[n] = true;
   }
 
@@ -232,7 +231,7 @@ void Profile_Param_Name(int phase, int slot, int pattern, std::string& name) {
 void Laue_Name_Format(int number, int pattern, std::string& format) {
   const int width = number < 10 ? 1 : number < 100 ? 2 : 3;
   const int pattern_width = pattern < 10 ? 1 : 2;
-  lsu::assign_text(format, "(a,i" + digits(width) + ",a,i" + digits(pattern_width) + ")");
+  lsu::set_text(format, "(a,i" + digits(width) + ",a,i" + digits(pattern_width) + ")");
 }
 
 void Global_Param_Name(int slot, int pattern, std::string& name) {

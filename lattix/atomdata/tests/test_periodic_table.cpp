@@ -189,11 +189,12 @@ TEST(PeriodicLookups, ChemicalSymbolOfALabel) {
     EXPECT_EQ(symbol, c.symbol) << '"' << c.label << '"';
     EXPECT_EQ(z, c.z) << '"' << c.label << '"';
   }
-  // the symbol takes the caller's width; without z the table is not needed
+  // a chemical symbol is two characters, whatever the caller's text held;
+  // without z the table is not needed
   Free_Periodic_Table();
   std::string wide(4, '*');
   Get_Chemical_Symbol("mn2+", wide);
-  EXPECT_EQ(wide, "Mn  ");
+  EXPECT_EQ(wide, "Mn");
   EXPECT_FALSE(Periodic_Table.allocated());
 }
 

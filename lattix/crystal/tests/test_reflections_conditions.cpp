@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "latx_string_utilities.h"
 #include "test_reflections_groups.h"
 #include "suite_testing.h"
 
@@ -101,18 +102,15 @@ TEST(ReflectionConditions, FileVariantReturnsTheLines) {
   }
   const std::vector<std::string> printed = conditions(i41_amd());
   ASSERT_EQ(nlines, static_cast<int>(printed.size()));
-  for (int i = 1; i <= nlines; ++i) {
-    std::string expected = printed[static_cast<std::size_t>(i - 1)];
-    expected.resize(100, ' ');
-    EXPECT_EQ(filevar(i), expected);
-  }
-  EXPECT_EQ(filevar(nlines + 1), std::string(100, ' '));
+  // Each line whole, without trailing blanks, whatever the elements held.
+  for (int i = 1; i <= nlines; ++i)
+    EXPECT_EQ(filevar(i), latx_string_utilities::trim(printed[static_cast<std::size_t>(i - 1)]));
+  EXPECT_EQ(filevar(nlines + 1), "");
   // A short array keeps the first lines.
   latx::barray1<std::string> three(3);
-  three.fill(std::string(10, ' '));
   ru::search_extinctions_file(p1(), nlines, three);
   EXPECT_EQ(nlines, 3);
-  EXPECT_EQ(three(2), printed[1].substr(0, 10));
+  EXPECT_EQ(three(2), latx_string_utilities::trim(printed[1]));
 }
 
 }  // namespace

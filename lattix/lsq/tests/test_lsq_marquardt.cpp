@@ -141,12 +141,14 @@ TEST(Marquardt, VariantOneRecoversTheModel) {
   EXPECT_GE(find_line(listed, "  Final value of Marquardt F-Lambda =            0.000"), 0);
   EXPECT_GE(find_line(listed, "    4    Background"), 0);
 
-  // One status line per cycle, then the convergence; each keeps its width.
-  EXPECT_EQ(lines(1).size(), 100u);
+  // One status line per cycle, then the convergence; each as long as it needs,
+  // whatever the element held, and the elements not written empty.
   EXPECT_EQ(lines(1).compare(0, 27, " => Cycle No.:    1  Chi2 ="), 0) << lines(1);
+  EXPECT_EQ(lines(1), trimmed(lines(1)));
   int last = 1;
-  while (last < lines.extent(1) && !trimmed(lines(last + 1)).empty()) ++last;
-  EXPECT_EQ(trimmed(lines(last)), " => Convergence reached! : Chi2(old)-Chi2(new) < 0.000001 * Chi2(old)");
+  while (last < lines.extent(1) && !lines(last + 1).empty()) ++last;
+  EXPECT_EQ(lines(last), " => Convergence reached! : Chi2(old)-Chi2(new) < 0.000001 * Chi2(old)");
+  EXPECT_EQ(lines(lines.extent(1)), "");
 }
 
 TEST(Marquardt, VariantTwoFitsTheStateVector) {
@@ -156,7 +158,7 @@ TEST(Marquardt, VariantTwoFitsTheStateVector) {
   LSQ_Conditions_Type cond;
   cond.ncyc = 60;
   float chi2 = 0.0f;
-  // A list with fewer elements than lines, and elements without a width.
+  // A list with fewer elements than lines.
   latx::barray1<std::string> lines(2);
   listing out("marquardt_v2.txt");
   marquardt_fit_v2(gaussian_v2, d, cond, vs, out.unit(), chi2, &lines);

@@ -39,7 +39,7 @@ TEST(XYSigmaReader, PlainHeaderLinesGiveLabelsAndTheHeaderText) {
   text += "0 0 0\n13.0 130\n";
   const std::string path = write_file("plain.dat", text);
   dp::Diffraction_Pattern p;
-  std::string header(300, ' ');
+  std::string header;  // the header lines come back whole, whatever the text held
   dp::Read_Pattern_File(path, p, "xysigma", &header);
   ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
   EXPECT_EQ(p.npts, 12);
@@ -52,7 +52,7 @@ TEST(XYSigmaReader, PlainHeaderLinesGiveLabelsAndTheHeaderText) {
   EXPECT_FLOAT_EQ(p.step, 1.0f);
   const std::string expected = std::string("Scattering variable: d-spacing") + '\0' + "TITLE  Sample A" + '\0' +
                                "! a comment" + '\0' + "not numbers" + '\0' + "Legend_X d (A)" + '\0';
-  EXPECT_EQ(trimmed(header), expected);
+  EXPECT_EQ(header, expected);
 }
 
 TEST(XYSigmaReader, PointRules) {
@@ -104,7 +104,7 @@ TEST(XYSigmaReader, PairDistributionFile) {
       "# pdf\n# title= Nickel powder\n#L r(A) G(r) dr dG(r)\n1.00 0.5 0.01 0.02\n1.01 0.7 0.01 0.03\n"
       "1.02 0.9 0.01 0.04\n";
   dp::Diffraction_Pattern p;
-  std::string header(200, ' ');
+  std::string header(5, ' ');
   dp::Read_Pattern_File(write_file("nickel.gr", text), p, "XYSIGMA", &header);
   ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
   ASSERT_EQ(p.npts, 3);
@@ -113,8 +113,7 @@ TEST(XYSigmaReader, PairDistributionFile) {
   EXPECT_NEAR(p.sigma(2), 0.03f * 0.03f, 1e-9);
   EXPECT_EQ(trimmed(p.scat_var), "Distance");
   EXPECT_EQ(trimmed(p.legend_y), "G(R)x1000");
-  EXPECT_EQ(trimmed(header), std::string("# pdf") + '\0' + "# title= Nickel powder" + '\0' +
-                                 "#L r(A) G(r) dr dG(r)" + '\0');
+  EXPECT_EQ(header, std::string("# pdf") + '\0' + "# title= Nickel powder" + '\0' + "#L r(A) G(r) dr dG(r)" + '\0');
   // Only the lower-case extension, from the last dot, selects the G(r) layout.
   EXPECT_EQ(trimmed(read_ok(write_file("nickel.GR", "t\n1 2 3\n2 3 4\n"), "XYSIGMA").scat_var), "2theta");
 }

@@ -98,24 +98,24 @@ TEST(Substrings, SeparatorsOutsideQuotes) {
 
 TEST(Cutst, TakesTheFirstWord) {
   std::string line1 = "  first second  ";
-  std::string line2 = blank(10);
+  std::string line2 = blank(3);  // the word comes back whole, whatever line2 held
   int nlong1 = -1;
   int nlong2 = -1;
   lsu::cutst(line1, &nlong1, &line2, &nlong2);
-  EXPECT_EQ(line2, "first     ");
+  EXPECT_EQ(line2, "first");
   EXPECT_EQ(nlong2, 5);
   EXPECT_EQ(line1, "second" + blank(10));
   EXPECT_EQ(nlong1, 6);
 
   lsu::cutst(line1, &nlong1, &line2, &nlong2);
-  EXPECT_EQ(lsu::trim(line2), "second");
+  EXPECT_EQ(line2, "second");
   EXPECT_EQ(line1, blank(16));
   EXPECT_EQ(nlong1, 0);
 
   lsu::cutst(line1, &nlong1, &line2, &nlong2);
   EXPECT_EQ(nlong1, 0);
   EXPECT_EQ(nlong2, 0);
-  EXPECT_EQ(line2, blank(10));
+  EXPECT_EQ(line2, "");
 }
 
 TEST(EqualSets, RepetitionsAndCounts) {
@@ -133,20 +133,41 @@ TEST(Replace, BothMethods) {
   std::string warning = blank(80);
   std::string text = "x = y     ";
   lsu::sstring_replace(text, "=", "==", warning);
-  EXPECT_EQ(text, "x== y     ");
-  EXPECT_EQ(warning, blank(80));
+  EXPECT_EQ(text, "x== y");
+  EXPECT_EQ(warning, "");
 
   text = "x = y     ";
   lsu::sstring_replace(text, "=", ":", warning);
-  EXPECT_EQ(text, "x : y     ");
+  EXPECT_EQ(text, "x : y");
+
+  text = "x = y";  // a longer result is never cut to the text's width
+  lsu::sstring_replace(text, "=", "::", warning);
+  EXPECT_EQ(text, "x :: y");
 
   text = "aab       ";  // the junction of a replacement forms a new occurrence
   lsu::sstring_replace(text, "ab", "b", warning);
-  EXPECT_EQ(text, "b         ");
+  EXPECT_EQ(text, "b");
 
-  text = "a b c     ";  // blanks that padding brings back are no occurrence
+  text = "a b c     ";  // trailing blanks are no occurrence
   lsu::sstring_replace(text, " ", "", warning);
-  EXPECT_EQ(text, "abc       ");
+  EXPECT_EQ(text, "abc");
+}
+
+// A replacement that keeps forming new occurrences across its junction stops,
+// and says so; one that replaces every character of a long text does not.
+TEST(Replace, RunawayGrowthStopsWithAWarning) {
+  std::string text = "aab";
+  std::string warning;
+  lsu::sstring_replace(text, "ab", "bbaa", warning);
+  EXPECT_EQ(warning, " => Warning! ... replacements stopped: the string grows without end");
+  EXPECT_GT(text.size(), 1024u);
+  EXPECT_LT(text.size(), 2048u);
+
+  text = std::string(3000, 'a');
+  lsu::sstring_replace(text, "a", "bcd", warning);
+  EXPECT_EQ(warning, "");
+  EXPECT_EQ(text.size(), 9000u);
+  EXPECT_EQ(text.find('a'), std::string::npos);
 }
 
 TEST(Replace, LongPieceIsCutWithAWarning) {
@@ -177,7 +198,7 @@ TEST(FileNames, BaseDirAndExtension) {
   lsu::get_extension("C:\\run.1\\file", out, false);
   EXPECT_EQ(lsu::trim(out), "1\\file");
   lsu::get_extension("file", out);
-  EXPECT_EQ(out, blank(30));
+  EXPECT_EQ(out, "");
 }
 
 // The standard units 5 and 6 are connected, so they are never handed out.

@@ -76,7 +76,7 @@ TEST(ReadKeyStr, RestKeepsItsLettersAndMatchesInsideWords) {
   std::string rest(30, ' ');
   int first = 1;
   lsu::read_key_str(lines, first, 3, "title", rest);
-  EXPECT_EQ(rest, lsu::fit_width("My Structure", 30));
+  EXPECT_EQ(rest, "My Structure");
   EXPECT_EQ(first, 1);
   first = 2;
   lsu::read_key_str(lines, first, 3, "title", rest);
@@ -88,7 +88,7 @@ TEST(ReadKeyStr, RestKeepsItsLettersAndMatchesInsideWords) {
   EXPECT_EQ(first, 3);
   first = 1;
   lsu::read_key_str(lines, first, 3, "atom", rest);
-  EXPECT_EQ(rest, std::string(30, ' '));
+  EXPECT_EQ(rest, "");
   EXPECT_EQ(first, 1);
 }
 

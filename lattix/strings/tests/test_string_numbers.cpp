@@ -184,17 +184,16 @@ TEST(SetnumStd, Layouts) {
   EXPECT_EQ(with_deviation(-2.5f, 0.25f), "-2.5(3)");
   EXPECT_EQ(with_deviation(1234567.0f, 0.0f), " 1234567.");
   EXPECT_EQ(with_deviation(123456.7f, 0.001f), " **********(10)");
-  // The deviation's digits are cut to the room the text leaves; the leading
-  // blank of a positive value then pushes the last character out.
-  EXPECT_EQ(with_deviation(1.23456f, 0.0015f, 9), " 1.2346(1");
+  // The deviation keeps all its digits, however narrow the text passed in.
+  EXPECT_EQ(with_deviation(1.23456f, 0.0015f, 9), " 1.2346(15)");
 }
 
 TEST(SetnumStd, PositiveValuesStartWithABlank) {
   std::string text(12, ' ');
   lsu::setnum_std(1.23456f, 0.0123f, text);
-  EXPECT_EQ(text, " 1.235(12)  ");
+  EXPECT_EQ(text, " 1.235(12)");
   lsu::setnum_std(-1.23456f, 0.0123f, text);
-  EXPECT_EQ(text, "-1.235(12)  ");
+  EXPECT_EQ(text, "-1.235(12)");
 }
 
 // A negative deviation is written by its magnitude; one that is not a finite

@@ -31,16 +31,12 @@ TEST(DirectoryExists, SeparatorsAndBlankNames) {
 }
 
 TEST(WriteDateStamp, TextAndUnit) {
-  std::string text(40, '?');
-  sys::Write_Date_Stamp(std::nullopt, &text);
-  EXPECT_TRUE(std::regex_match(text, std::regex(R"(#   Date: \d\d/\d\d/\d{4}  Time: \d\d:\d\d:\d\d\.\d{3})")))
-      << text;
-  std::string short_text(20, '?');
-  sys::Write_Date_Stamp(std::nullopt, &short_text);
-  EXPECT_TRUE(std::regex_match(short_text, std::regex(R"(#   Date: \d\d/\d\d/\d{4})"))) << short_text;
-  std::string wide(50, '?');
-  sys::Write_Date_Stamp(std::nullopt, &wide);
-  EXPECT_EQ(wide.substr(40), std::string(10, ' '));
+  const std::regex stamp(R"(#   Date: \d\d/\d\d/\d{4}  Time: \d\d:\d\d:\d\d\.\d{3})");
+  for (std::size_t width : {0, 20, 40, 50}) {  // the stamp is whole, whatever the text held
+    std::string text(width, '?');
+    sys::Write_Date_Stamp(std::nullopt, &text);
+    EXPECT_TRUE(std::regex_match(text, stamp)) << text;
+  }
 
   const fs::path file = suite_testing::scratch_path() / "date_stamp.txt";
   ASSERT_EQ(runtime_units::open(41, file.string(), {.status = "replace"}), 0);

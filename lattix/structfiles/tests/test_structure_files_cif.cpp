@@ -78,7 +78,7 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
   int n = 1;
   sf::Read_CIF_Formula(lines_of({"_chemical_formula_sum 'C12 H10 N2 O Fe2 Si'"}), n, 1, ns, species, counts);
   ASSERT_EQ(ns, 6);
-  const std::vector<std::pair<std::string, float>> expect{{"C ", 12}, {"H ", 10}, {"N ", 2}, {"O ", 1}, {"Fe", 2}, {"Si", 1}};
+  const std::vector<std::pair<std::string, float>> expect{{"C", 12}, {"H", 10}, {"N", 2}, {"O", 1}, {"Fe", 2}, {"Si", 1}};
   for (int k = 0; k < 6; ++k) {
     EXPECT_EQ(species[k], expect[k].first);
     EXPECT_FLOAT_EQ(counts[k], expect[k].second);

@@ -65,7 +65,7 @@ TEST(ShelxReading, ItemReadersFollowTheFileOrder) {
   n = 1;
   sf::Read_SHELX_Cont(lines_of({"SFAC C H N", "UNIT 12 10 2"}), n, 2, ne, elements, units);
   EXPECT_EQ(ne, 3);
-  EXPECT_EQ(elements[2], "N ");
+  EXPECT_EQ(elements[2], "N");
   EXPECT_FLOAT_EQ(units[1], 10.0f);
   std::array<float, 4> fvar{};
   int nf = 0;

@@ -136,7 +136,7 @@ TEST(LatticeCentring, LetterOfCentringVectors) {
   for (const type_case& c : cases) {
     std::string letter(3, '?');
     cs::get_lattice_type(static_cast<int>(c.v.size()), columns(c.v), letter);
-    EXPECT_EQ(letter, std::string(c.letter) + "  ");
+    EXPECT_EQ(letter, c.letter);
   }
 }
 

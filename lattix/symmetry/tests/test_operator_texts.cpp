@@ -19,7 +19,7 @@ cs::mat3<float> as_real(const cs::mat3<int>& r) {
 }
 
 std::string text_of(const cs::Sym_Oper_Type& o) {
-  std::string text(40, ' ');
+  std::string text;
   cs::get_symsymbr(as_real(o.Rot_Mat), o.Transl, text);
   return text;
 }
@@ -50,8 +50,7 @@ TEST(OperatorTexts, ReadThenWrittenGivesTheSameOperator) {
   for (const text_case& c : cases) {
     const cs::Sym_Oper_Type o = op(c.input);
     const std::string written = text_of(o);
-    EXPECT_EQ(written.size(), 40u);
-    EXPECT_EQ(latx_string_utilities::trim(written), c.written) << c.input;
+    EXPECT_EQ(written, c.written) << c.input;
     EXPECT_TRUE(cs::equal_symop(op(written), o)) << c.input;
   }
 }
@@ -147,13 +146,10 @@ TEST(OperatorTexts, WritesRealCoefficients) {
       {{{1, 0, 0, 0, 0, 0, 0, 0, 0}}, {0.0f, 0.0f, 0.0f}, "x,0,0"},
   };
   for (const real_case& c : cases) {
-    std::string text(40, ' ');
+    std::string text(5, ' ');  // never cut to the text passed in
     cs::get_symsymbr(c.rot, c.tr, text);
-    EXPECT_EQ(latx_string_utilities::trim(text), c.written);
+    EXPECT_EQ(text, c.written);
   }
-  std::string narrow(5, ' ');
-  cs::get_symsymbr(cases[0].rot, cases[0].tr, narrow);
-  EXPECT_EQ(narrow, "-x+1/");
 }
 
 struct generator_case {

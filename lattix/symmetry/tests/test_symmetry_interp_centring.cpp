@@ -92,9 +92,9 @@ TEST(GeneratorSymbol, SymbolsOfGeneratorLists) {
       {{"-C", "-x,-y,z", "-x,-y,-z"}, "-C 2"},
   };
   for (const auto& c : cases) EXPECT_EQ(gensymb(c.generators), c.symbol);
-  std::string narrow(4, ' ');
+  std::string narrow(4, ' ');  // never cut to the text passed in
   cs::get_gensymb_from_gener(std::vector<std::string>{"-y,x,z", "x,-y,z"}, 2, narrow);
-  EXPECT_EQ(narrow, "P 4 ");
+  EXPECT_EQ(narrow, "P 4 m");
 }
 
 }  // namespace

@@ -32,18 +32,18 @@ cs::mat3<int> rotation(const char* text) {
 TEST(LaueClass, NumberedSymbols) {
   std::string text = "old  ";
   cs::get_laue_str(15, text);
-  EXPECT_EQ(text, "m3   ");
+  EXPECT_EQ(text, "m3");
   cs::get_laue_str(16, text);
-  EXPECT_EQ(text, "m3m  ");
+  EXPECT_EQ(text, "m3m");
   for (int wrong : {0, 17}) {
     cs::get_laue_str(wrong, text);
     EXPECT_TRUE(cs::err_symm);
     EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), " Laue Number Incorrect");
-    EXPECT_EQ(text, "m3m  ");
+    EXPECT_EQ(text, "m3m");
   }
   cs::get_pointgroup_str(41, text);
   EXPECT_FALSE(cs::err_symm);
-  EXPECT_EQ(text, "m3m  ");
+  EXPECT_EQ(text, "m3m");
   cs::get_pointgroup_str(42, text);
   EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), " Point Group Number Incorrect");
   // Every symbol of the tables reads back to its own number where the other
@@ -121,16 +121,16 @@ TEST(LaueClass, ClassesOfReducedLists) {
   // Without hexagonal axes the trigonal two-folds need no look-up.
   cs::Space_Group_Type r = laue_record(listed({"x,y,z", "-y,x-y,z", "-x+y,-x,z", "-y,-x,-z", "-x+y,y,-z", "x,x-y,-z"}, 1));
   r.Hexa_Axes = false;
-  std::string laue(5, ' '), pg(5, ' ');
+  std::string laue, pg;
   cs::get_laue_pg(r, laue, pg);
-  EXPECT_EQ(laue + pg, "-3m  32   ");
+  EXPECT_EQ(laue + " " + pg, "-3m 32");
 }
 
 TEST(LaueClass, FailuresOfTheClassification) {
   std::string laue = "xxxxx", pg = "xxxxx";
   cs::get_laue_pg(cs::Space_Group_Type{}, laue, pg);
   EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), " No symmetry operators are given");
-  EXPECT_EQ(laue + pg, std::string(10, ' '));
+  EXPECT_EQ(laue + pg, "");
   cs::get_laue_pg(laue_record(listed({"x,y,z", "2x,y,z"}, 1)), laue, pg);
   EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), " Rotation Not Determined");
   // A count beyond the operators held reads only those held.
@@ -138,7 +138,7 @@ TEST(LaueClass, FailuresOfTheClassification) {
   r.Num_Red_Ops = 50;
   cs::get_laue_pg(r, laue, pg);
   EXPECT_FALSE(cs::err_symm);
-  EXPECT_EQ(laue + pg, "2/m  2    ");
+  EXPECT_EQ(laue + " " + pg, "2/m 2");
 }
 
 }  // namespace

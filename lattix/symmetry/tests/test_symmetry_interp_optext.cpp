@@ -35,7 +35,7 @@ TEST(OperatorTextsAndCodes, IntegerRotations) {
   }
   const cs::Sym_Oper_Type i = read("x,y,z");
   EXPECT_EQ(trimmed(symbol_text(i.Rot_Mat, {0.0002f, 0.75f, -0.2f})), "x,y+3/4,z-1/5");
-  EXPECT_EQ(symbol_text(i.Rot_Mat, {0.5f, 0.0f, 0.0f}, 7), "x+1/2,y");  // cut at the caller's width
+  EXPECT_EQ(symbol_text(i.Rot_Mat, {0.5f, 0.0f, 0.0f}, 7), "x+1/2,y,z");  // never cut at the caller's width
   EXPECT_EQ(trimmed(symbol_text(cs::mat3<int>{}, {0.0f, 0.5f, 0.0f})), ",1/2,");
 }
 
@@ -141,7 +141,7 @@ TEST(OperatorTextsAndCodes, ConventionalLatticeOfCentringVectors) {
       for (int i = 1; i <= 3; ++i) v(i, j) = s.vectors[j - 1][i - 1];
     std::string letter(3, 'x');
     cs::max_conv_lattice_type(static_cast<int>(s.vectors.size()), v, letter);
-    EXPECT_EQ(letter, std::string(s.letter) + "  ");
+    EXPECT_EQ(letter, s.letter);
   }
 }
 

@@ -281,7 +281,7 @@ std::vector<std::string> orbit_of(const cs::Space_Group_Type& g, std::string_vie
   cs::wyckoff_orbit(g, position, count, orbit);
   std::vector<std::string> texts;
   for (int k = 0; k < count; ++k) texts.push_back(orbit[k].substr(0, orbit[k].find_last_not_of(' ') + 1));
-  for (std::size_t k = count; k < orbit.size(); ++k) EXPECT_EQ(orbit[k], std::string(40, ' '));
+  for (std::size_t k = count; k < orbit.size(); ++k) EXPECT_EQ(orbit[k], "");
   return texts;
 }
 

@@ -24,8 +24,7 @@ TEST(GetGenerators, ByNumberAndBySymbol) {
   std::string gen(130, '*');
   get_generators("14", gen);
   EXPECT_FALSE(err_symtab);
-  ASSERT_EQ(gen.size(), static_cast<std::size_t>(gen_out_width));
-  EXPECT_EQ(trimmed(gen), " -x,y+1/2,-z+1/2; -x,-y,-z");
+  EXPECT_EQ(gen, " -x,y+1/2,-z+1/2; -x,-y,-z");
   std::string by_symbol;
   get_generators("p 21/c", by_symbol);
   EXPECT_FALSE(err_symtab);

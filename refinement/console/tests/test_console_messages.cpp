@@ -106,9 +106,9 @@ TEST(Console_Messages, AnswersFromTheKeyboard) {
   answers("scan.dat\n a much longer answer than the text can hold\n");
   std::string answer(10, 'x');
   rm::Read_Answer(answer);
-  EXPECT_EQ(answer, "scan.dat  ");
+  EXPECT_EQ(answer, "scan.dat");
   rm::Read_Answer(answer);
-  EXPECT_EQ(answer, " a much lo");
+  EXPECT_EQ(answer, " a much longer answer than the text can hold");
   EXPECT_EXIT(rm::Read_Answer(answer), testing::ExitedWithCode(1), "end of input");
   runtime_units::close(5);
 }

@@ -170,7 +170,7 @@ TEST_F(Parameter_Names, VectorAndDomainNames) {
   EXPECT_EQ(name_of([](std::string& n) { pn::Domain_Param_Name(2, 3, 1, n); }), "PMagD_unknown1_ph2");
   std::string name(20, ' ');
   pn::Domain_Param_Name(10, 2, 12, name);
-  EXPECT_EQ(name, "Pop_Chir_MagD_12_ph1");  // 21 characters cut to 20
+  EXPECT_EQ(name, "Pop_Chir_MagD_12_ph10");  // as long as it needs, whatever the caller's text held
 }
 
 TEST_F(Parameter_Names, TheFirstPlaceOfTheWalkNamesAParameter) {

@@ -1,0 +1,232 @@
+// End-to-end tests of celfind06: powder lines computed with the library's
+// reflection lists for known cells, perturbed with a fixed seed, written as
+// an input file and indexed by the program; the best solution of the
+// condensed results must be the cell (or its reduced equivalent), and its
+// figures of merit must be those computed by hand for the same lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_reflections_utilities.h"
+#include "runtime_system.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace cm = latx_crystal_metrics;
+namespace ru = latx_reflections_utilities;
+namespace cs = latx_crystallographic_symmetry;
+
+constexpr float lambda = 1.540598f;
+constexpr double deg = 3.14159265358979 / 180.0;
+
+struct known_cell {
+  const char* group;
+  float a, b, c, alpha, beta, gamma;
+};
+
+cm::Cell_Type cell_of(const known_cell& k) {
+  cm::Cell_Type cell;
+  cm::set_crystal_cell({k.a, k.b, k.c}, {k.alpha, k.beta, k.gamma}, cell);
+  return cell;
+}
+
+// The unique reflections of the group up to sin(theta)/lambda = smax, by increasing s.
+std::vector<ru::Reflect_Type> reflections(const known_cell& k, const char* group, float smax) {
+  cs::Space_Group_Type spg;
+  cs::Set_SpaceGroup(group, spg);
+  EXPECT_FALSE(cs::err_symm) << group;
+  latx::barray1<ru::Reflect_Type> list(latx::bounds{1, 5000});
+  int num = 0;
+  ru::hkl_uni_reflect(cell_of(k), spg, true, 0.0f, smax, "s", num, list);
+  return std::vector<ru::Reflect_Type>(list.begin(), list.begin() + num);
+}
+
+// The first n observed lines (2-theta) of the cell: reflections closer than
+// 0.03 degree make one line; each is moved by up to 0.01 degree.
+std::vector<float> observed_two_theta(const known_cell& k, int n, unsigned seed) {
+  std::vector<float> lines;
+  for (const ru::Reflect_Type& r : reflections(k, k.group, 1.0f / lambda)) {
+    const float tth = static_cast<float>(2.0 * std::asin(lambda * r.s) / deg);
+    if (!lines.empty() && tth - lines.back() < 0.03f) continue;
+    lines.push_back(tth);
+    if (static_cast<int>(lines.size()) == n) break;
+  }
+  std::mt19937 random(seed);
+  for (float& t : lines) t += 0.01f * (2.0f * static_cast<float>(random()) / 4294967295.0f - 1.0f);
+  return lines;
+}
+
+struct solution {
+  float a, b, c, alpha, beta, gamma, volume, zero, M, F;
+  std::string system;
+  int N, IMP;
+};
+
+// Writes the input and settings, runs the program, reads the condensed results.
+std::vector<solution> index_lines(const std::vector<float>& lines, const std::string& systems,
+                                  const std::string& limits, const std::string& tolerances, int* status) {
+  suite_testing::in_scratch_dir here;
+  {
+    std::ofstream settings("celfind04.ini");
+    settings << "create_PCR_input_file=n\ncreate_CRY_input_file=n\n";
+    std::ofstream input("sample.cfd");
+    input << "! DATA FILE: sample.dat\nindexing test\n"
+          << lines.size() << " 2 " << systems << "  ! N ITYPE JC JT JH JO JM JTR\n"
+          << limits << "  ! AMAX BMAX CMAX VOLMIN VOLMAX BEMIN BEMAX\n"
+          << "1.540598 0 0 0  ! WAVE POIMOL DENS DELDEN\n"
+          << tolerances << "  ! EPS FOM N_IMP ZERO ZERO_REFINEMENT\n";
+    input.setf(std::ios::fixed);
+    input.precision(3);
+    for (float t : lines) input << t << "\n";
+  }
+  const std::string program = CELFIND06_PROGRAM;
+  EXPECT_TRUE(runtime_system::execute_program(program, {"sample.cfd"}, true, status));
+  std::vector<solution> found;
+  std::ifstream ucp("sample.ucp");
+  std::string line;
+  int number = 0;
+  while (std::getline(ucp, line))
+    if (++number > 6) {
+      std::istringstream in(line);
+      solution s{};
+      in >> s.a >> s.b >> s.c >> s.alpha >> s.beta >> s.gamma >> s.system >> s.volume >> s.zero >> s.M >> s.F >> s.N >>
+          s.IMP;
+      if (in) found.push_back(s);
+    }
+  return found;
+}
+
+const solution& best(const std::vector<solution>& found) {
+  return *std::max_element(found.begin(), found.end(),
+                           [](const solution& x, const solution& y) { return x.M < y.M; });
+}
+
+// The reduced cell of six parameters by the library's Niggli reduction.
+std::array<float, 6> reduced(float a, float b, float c, float alpha, float beta, float gamma) {
+  cm::niggli_cell_params(a, b, c, alpha, beta, gamma);
+  return {a, b, c, alpha, beta, gamma};
+}
+
+void expect_same_lattice(const solution& s, const known_cell& k, float length_tol, float angle_tol) {
+  const std::array<float, 6> found = reduced(s.a, s.b, s.c, s.alpha, s.beta, s.gamma);
+  const std::array<float, 6> wanted = reduced(k.a, k.b, k.c, k.alpha, k.beta, k.gamma);
+  for (int j = 0; j < 3; ++j) EXPECT_NEAR(found[j], wanted[j], length_tol) << "length " << j;
+  for (int j = 3; j < 6; ++j)
+    EXPECT_NEAR(std::min(found[j], 180.0f - found[j]), std::min(wanted[j], 180.0f - wanted[j]), angle_tol)
+        << "angle " << j;
+}
+
+const known_cell anglesite{"P n m a", 8.48f, 5.40f, 6.96f, 90.0f, 90.0f, 90.0f};
+
+TEST(Celfind06, OrthorhombicLeadSulphateWithFiguresOfMeritByHand) {
+  const std::vector<float> lines = observed_two_theta(anglesite, 20, 20240601u);
+  int status = -1;
+  const std::vector<solution> found = index_lines(lines, "1 1 1 1 0 0", "25 25 25 0 2500 90 125", "0.03 10", &status);
+  EXPECT_EQ(status, 0);
+  ASSERT_FALSE(found.empty());
+  const solution& s = best(found);
+  EXPECT_EQ(s.system, "Orthorh.");
+  expect_same_lattice(s, anglesite, 0.01f, 0.01f);
+  EXPECT_EQ(s.N, 20);
+  EXPECT_EQ(s.IMP, 0);
+
+  // de Wolff's M(20) and Smith and Snyder's F(20) for the refined cell, with
+  // the calculated lines counted from the library's list of P m m m up to
+  // the Q of line 20 plus its error (constant error 0.03 degree 2-theta).
+  const known_cell refined{"P m m m", s.a, s.b, s.c, 90.0f, 90.0f, 90.0f};
+  const auto q_of_tth = [](double tth) { return std::pow(2.0 * std::sin(tth / 2 * deg) / lambda, 2); };
+  const double d20 = lambda / (2 * std::sin(lines[19] / 2 * deg));
+  const double dd20 = d20 * deg * (0.03 / 2) / std::tan(lines[19] / 2 * deg);
+  const double q20 = q_of_tth(lines[19]), q20_limit = q20 + 2 * dd20 / (d20 * d20 * d20);
+  const std::vector<ru::Reflect_Type> calc = reflections(refined, "P m m m", 1.0f / lambda);
+  double sum_dq = 0, sum_dtth = 0;
+  for (float t : lines) {
+    double best_dq = 1e9, best_dtth = 0;
+    for (const ru::Reflect_Type& r : calc) {
+      const double qc = 4.0 * r.s * r.s;
+      const double tthc = 2 * std::asin(lambda * r.s) / deg;
+      if (std::fabs(tthc - t) <= 0.045 && std::fabs(q_of_tth(t) - qc) < best_dq) {
+        best_dq = std::fabs(q_of_tth(t) - qc);
+        best_dtth = std::fabs(t - tthc);
+      }
+    }
+    ASSERT_LT(best_dq, 1.0) << "line at " << t << " is not indexed by the refined cell";
+    sum_dq += best_dq;
+    sum_dtth += best_dtth;
+  }
+  const int n20 = static_cast<int>(std::count_if(calc.begin(), calc.end(),
+                                                 [&](const ru::Reflect_Type& r) { return 4.0 * r.s * r.s <= q20_limit; }));
+  const double M20 = q20 / (2.0 * n20 * sum_dq / 20);
+  const double F20 = 20 / (sum_dtth / 20 * n20);
+  EXPECT_NEAR(s.M, M20, 0.03 * M20);
+  EXPECT_NEAR(s.F, F20, 0.03 * F20);
+}
+
+TEST(Celfind06, CubicHexagonalMonoclinicAndTriclinicCellsAreFound) {
+  struct indexing_case {
+    known_cell cell;
+    const char* systems;
+    const char* limits;
+    const char* system;
+  };
+  const indexing_case cases[] = {
+      {{"P m -3 m", 4.12f, 4.12f, 4.12f, 90, 90, 90}, "1 1 1 1 0 0", "25 25 25 0 2500 90 125", "Cubic"},
+      {{"P 6/m m m", 5.0f, 5.0f, 8.0f, 90, 90, 120}, "1 1 1 0 0 0", "25 25 25 0 2500 90 125", "Hexag."},
+      {{"P 1 21/c 1", 7.0f, 5.5f, 9.0f, 90, 105, 90}, "0 0 0 0 1 0", "12 12 12 0 400 95 115", "Monocl."},
+      {{"P -1", 6.1f, 7.3f, 8.2f, 98, 84, 107}, "0 0 0 0 0 1", "0 0 0 300 400 0 0", "Tricl."},
+  };
+  for (const indexing_case& c : cases) {
+    SCOPED_TRACE(c.system);
+    int status = -1;
+    const std::vector<solution> found =
+        index_lines(observed_two_theta(c.cell, 20, 7u), c.systems, c.limits, "0.03 10", &status);
+    EXPECT_EQ(status, 0);
+    ASSERT_FALSE(found.empty());
+    const solution& s = best(found);
+    EXPECT_EQ(s.system, c.system);
+    expect_same_lattice(s, c.cell, 0.02f, 0.1f);
+    EXPECT_EQ(s.IMP, 0);
+  }
+}
+
+TEST(Celfind06, ImpurityLineIsToleratedAndReported) {
+  std::vector<float> lines = observed_two_theta(anglesite, 20, 11u);
+  lines.push_back(28.5f);
+  std::sort(lines.begin(), lines.end());
+  int status = -1;
+  const std::vector<solution> found = index_lines(lines, "0 0 0 1 0 0", "25 25 25 0 2500 90 125", "0.03 10 1 0 0",
+                                                  &status);
+  EXPECT_EQ(status, 0);
+  ASSERT_FALSE(found.empty());
+  const solution& s = best(found);
+  EXPECT_EQ(s.system, "Orthorh.");
+  expect_same_lattice(s, anglesite, 0.01f, 0.01f);
+  EXPECT_EQ(s.N, 20);
+  EXPECT_EQ(s.IMP, 1);
+
+  // The unindexed line is listed with its nearest reflection and a row of stars.
+  std::ifstream listing(suite_testing::scratch_file("sample.ind"));
+  std::string line;
+  bool reported = false;
+  while (std::getline(listing, line))
+    if (line.find("****************") != std::string::npos && line.find("28.500") != std::string::npos) reported = true;
+  EXPECT_TRUE(reported);
+}
+
+TEST(Celfind06, MissingInputFileEndsWithFailure) {
+  suite_testing::in_scratch_dir here;
+  int status = 0;
+  ASSERT_TRUE(runtime_system::execute_program(CELFIND06_PROGRAM, {"absent.cfd"}, true, &status));
+  EXPECT_NE(status, 0);
+}
+
+}  // namespace
