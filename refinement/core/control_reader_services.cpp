@@ -10,6 +10,7 @@
 #include "control_model.h"
 #include "control_reader.h"
 #include "control_reader_internal.h"
+#include "latx_kvector_groups.h"
 #include "run_dimensions.h"
 #include "runtime_format.h"
 #include "runtime_io.h"
@@ -70,6 +71,28 @@ bool read_phase_tail(int phase) {
       return false;
   if (ph.Nvk == 0 || iabs(ph.Jbt) != 1) return true;
   ph.Chir_Flag = 0;
+  for (int k = 1; k <= ph.Nvk && ph.Chir_Flag == 0; ++k)
+    if (!latx_kvector_groups::K_Equiv_Minus_K({ph.PVK(k, 1), ph.PVK(k, 2), ph.PVK(k, 3)}, ph.Space_Group.Latt_Symb))
+      ph.Chir_Flag = -1;
+  if (ph.Chir_Flag == -1) {
+    if (ph.Nvk == 1 && ph.Nvk_Neg == 'N') {
+      lsu::findfmt_error = -2;
+      lsu::findfmt_messages = lsu::Message_Lines_Type{};
+      add_error_line("  K is not equivalent to -K and you have provided only a single vector: put Nvk=-1!");
+      return false;
+    }
+    std::string line(Line_Width, ' ');
+    if (!read_record(line)) {
+      ph.Chir_Flag = 0;
+    } else if (!contains(line, "Chiral")) {
+      ph.Chir_Flag = 0;
+      step_back();
+    } else {
+      for (int n = 1; n <= rd::NPATT; ++n)
+        if (!read_line("ff", Phase_Patterns(phase, n).Prof_Par(39), Phase_Patterns(phase, n).Prof_Code(39)))
+          return false;
+    }
+  }
   for (int n = 1; n <= rd::NPATT; ++n)
     if (Phase_Patterns(phase, n).Irf == 0) Phase_Patterns(phase, n).Irf = -1;
   return true;

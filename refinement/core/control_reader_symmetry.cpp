@@ -12,6 +12,7 @@
 #include "control_reader.h"
 #include "control_reader_internal.h"
 #include "latx_crystallographic_symmetry.h"
+#include "latx_magnetic_groups.h"
 #include "latx_math_3d.h"
 #include "run_dimensions.h"
 #include "run_messages.h"
@@ -26,6 +27,7 @@ using namespace control_model;
 using namespace detail;
 namespace rd = run_dimensions;
 namespace sym = latx_crystallographic_symmetry;
+namespace mag = latx_magnetic_groups;
 
 // One operator of the phase while it is read: its rotation, translation and
 // text, and its magnetic and displacement matrices with their phases.
@@ -507,6 +509,37 @@ bool read_time_reversal(int k) {
   return true;
 }
 
+// Isy 2, Jbt 10: the magnetic space group given by its lines, up to the atom
+// header line; the phase's space group is that of the magnetic group.
+bool read_magnetic_group_lines(int k) {
+  Phase_Type& ph = Phases(k);
+  std::string line(Line_Width, ' ');
+  for (;;) {
+    if (!read_record(line)) {
+      set_error({phase_message(" Error reading the magnetic space group lines of phase: ", k)});
+      return false;
+    }
+    if (contains(line, "Atom")) break;
+    if (ph.N_Sym_Lines >= Max_Sym_Lines) {
+      set_error({phase_message(" Too many magnetic space group lines in phase: ", k)});
+      return false;
+    }
+    lsu::assign_text(ph.Sym_Lines(++ph.N_Sym_Lines), line);
+  }
+  mag::Read_Magnetic_SpG_From_Lines(std::span<const std::string>(&ph.Sym_Lines(1), ph.N_Sym_Lines), 1,
+                                    ph.N_Sym_Lines, ph.Mag_Group, "PCR", "uvw");
+  if (mag::err_magnetic) {
+    set_error({lsu::trim(mag::err_magnetic_mess).substr(0, Message_Width)});
+    return false;
+  }
+  const mag::Magnetic_Space_Group_Type& g = ph.Mag_Group;
+  ph.Cen = g.centre_code == 2 ? 2 : 1;
+  ph.Cen_Factor2 = g.lattice_point_count + g.anti_translation_count;
+  ph.Cen_Factor = static_cast<float>(ph.Cen_Factor2 * ph.Cen);
+  Magnetic_To_Space_Group(g, ph.Space_Group);
+  return true;
+}
+
 }  // namespace
 
 void Read_Phase_Symmetry(int k, std::string& Symbol) {
@@ -548,10 +581,13 @@ bool read_space_group(int k) {
   if (ph.Isy == 0) {
     const bool hall = lsu::u_case(symbol.substr(0, 4)) == "HALL";
     ph.Hall_Flag = hall ? 1 : 0;
-    if (hall)
-      sym::Set_SpaceGroup(lsu::adjustl(symbol.substr(4)), ph.Space_Group, std::nullopt, std::nullopt, "HAL");
-    else
+    if (hall) {
+      // The phase keeps the Hall symbol itself; the writer puts "HALL " before it.
+      lsu::assign_text(ph.SpG_Symbol, lsu::adjustl(symbol.substr(4)));
+      sym::Set_SpaceGroup(ph.SpG_Symbol, ph.Space_Group, std::nullopt, std::nullopt, "HAL");
+    } else {
       sym::Set_SpaceGroup(symbol, ph.Space_Group);
+    }
     if (sym::err_symm) {
       set_error({runtime_format::format_line("(a,i2,a,a)", " Unknown space group of phase ", k, ": ", lsu::trim(symbol)),
                  " " + lsu::trim(sym::err_symm_mess)});
@@ -560,14 +596,12 @@ bool read_space_group(int k) {
   } else if (ph.Isy != 2) {
     ph.Hall_Flag = 2;
   }
-  if (ph.Isy == 2 && ph.Jbt == 10) {
-    set_error({phase_message(" Magnetic space groups given by their lines are not read in this build. Phase: ", k)});
-    return false;
-  }
+  if (ph.Isy == 2 && ph.Jbt == 10) return read_magnetic_group_lines(k);
   if (ph.Isy == 2 && ph.Jbt == -10) return true;
   ph.Cen_Factor = 1.0f;
   ph.Cen_Factor2 = 1;
-  Read_Phase_Symmetry(k, symbol);
+  std::string given = ph.SpG_Symbol;
+  Read_Phase_Symmetry(k, given);
   return !failed();
 }
 

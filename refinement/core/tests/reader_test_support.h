@@ -47,6 +47,8 @@ class Reader_Test : public testing::Test {
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(suite_testing::scratch_path());
     control_reader::Ask_Data_File = false;
+    latx_string_utilities::findfmt_error = 0;
+    latx_string_utilities::findfmt_messages = latx_string_utilities::Message_Lines_Type{};
     control_model::Shell_Switches = control_model::Shell_Switches_Type{};
     latx_string_utilities::assign_text(run_files::codfil, "test");
     latx_string_utilities::assign_text(run_files::Data_File_Name(1), "test");

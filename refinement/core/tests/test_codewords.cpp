@@ -67,7 +67,9 @@ TEST_F(Codewords, DecodeAndEncodeSingleCodewords) {
     ASSERT_TRUE(cw::Decode_Codeword(c.code, n, m));
     EXPECT_EQ(n, c.n) << c.code;
     EXPECT_NEAR(m, c.m, 2e-5) << c.code;
-    if (n > 0) EXPECT_NEAR(cw::Encode_Codeword(n, m), c.code, 2e-5);
+    if (n > 0) {
+      EXPECT_NEAR(cw::Encode_Codeword(n, m), c.code, 2e-5);
+    }
   }
   EXPECT_FLOAT_EQ(cw::Encode_Codeword(3, -0.5f), -30.5f);
   int n = 0;

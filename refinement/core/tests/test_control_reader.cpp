@@ -269,6 +269,13 @@ struct Bad_Input {
 
 }  // namespace
 
+TEST_F(Control_Reader, HallSymbol) {
+  ASSERT_EQ(read_text(edited("P n m a                  <--", "HALL -P 2ac 2n           <--")), 0) << error_report();
+  EXPECT_EQ(Phases(1).Hall_Flag, 1);
+  EXPECT_EQ(lsu::trim(Phases(1).SpG_Symbol), "-P 2ac 2n");
+  EXPECT_EQ(Phases(1).Space_Group.SG_Num, 62);
+}
+
 TEST_F(Control_Reader, BadInputGivesTheErrorReport) {
   const std::string atom_line = "S      S       0.06500  0.25000  0.68400  0.40000   0.50000   0   0   0    0\n";
   const Bad_Input cases[] = {
@@ -357,4 +364,67 @@ TEST_F(Control_Reader, MixedPhaseWithTimeReversalMultipolesAndSash) {
   EXPECT_EQ(lsu::trim(Form_Factors.Sash(1).kind), "ylmp");
   EXPECT_EQ(Form_Factors.Sash(1).terms(1, 2), 4);
   EXPECT_FLOAT_EQ(Form_Factors.Sash(1).frame(3, 3), 1.0f);
+}
+
+TEST_F(Control_Reader, MagneticGroupLinesAndChirality) {
+  ASSERT_EQ(read_fixture("magnetic_lines.pcr"), 0) << error_report();
+  const Phase_Type& m = Phases(1);
+  EXPECT_EQ(m.N_Sym_Lines, 6);
+  EXPECT_EQ(m.Mag_Group.multiplicity, 4);
+  EXPECT_EQ(m.Space_Group.Multiplicity, 4);
+  EXPECT_EQ(m.Cen, 2);
+  const Atom_Type& co = Atoms(1);
+  EXPECT_EQ(co.Atom_Code(7), 0.0f);  // the moment along the 2' axis is fixed
+  EXPECT_NE(co.Atom_Code(6), 0.0f);
+  EXPECT_NE(co.Atom_Code(8), 0.0f);
+  EXPECT_FLOAT_EQ(co.Atom_Par(7), 0.0f);
+  const Phase_Type& helix = Phases(2);
+  EXPECT_EQ(helix.Chir_Flag, -1);
+  EXPECT_FLOAT_EQ(Phase_Patterns(2, 1).Prof_Par(39), 0.6f);
+  EXPECT_EQ(helix.Nvk, 2);
+}
+
+TEST_F(Control_Reader, SingleVectorNotEquivalentToItsOpposite) {
+  std::string text = reader_test_support::read_file(reader_test_support::fixture_path("magnetic_lines.pcr"));
+  text.replace(text.find("0.000  -1   5   0"), 17, "0.000   1   5   0");
+  EXPECT_EQ(read_text(text), -2);
+  EXPECT_EQ(error_report(), "  K is not equivalent to -K and you have provided only a single vector: put Nvk=-1!\n");
+}
+
+TEST_F(Control_Reader, LaueLines) {
+  copy_fixtures({"laue_1.int", "laue_2.int"});
+  ASSERT_EQ(read_fixture("laue.pcr"), 0) << error_report();
+  EXPECT_EQ(Job_Options.Cry, 1);
+  const Pattern_Input_Type& in = Pattern_Inputs(1);
+  const Pattern_Type& p = Patterns(1);
+  EXPECT_EQ(in.Laue_Sets, 2);
+  EXPECT_EQ(lsu::trim(in.Int_File(2)), "laue_2.int");
+  EXPECT_FLOAT_EQ(in.Lambda_min, 0.8f);
+  EXPECT_FLOAT_EQ(in.Lambda_max, 2.4f);
+  EXPECT_FLOAT_EQ(p.Thmax, 0.6f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(1), 1.0f);   // VARY eff_3
+  EXPECT_FLOAT_EQ(p.Glb_Code(3), 1.0f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(4), 0.0f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(41), 1.0f);  // VARY flux_2
+  EXPECT_FLOAT_EQ(p.Glb_Code(42), 1.0f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(43), 11.0f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(44), 0.0f);  // FIX flux_4
+  EXPECT_FLOAT_EQ(p.Glb_Par(13), 0.1f);
+  EXPECT_EQ(Phase_Patterns(1, 1).Irf, 4);
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Par(13), 0.1f);  // Ext1
+}
+
+TEST_F(Control_Reader, AnnealingSettingsAndLimits) {
+  ASSERT_EQ(read_fixture("annealing.pcr"), 0) << error_report();
+  EXPECT_EQ(Job_Options.N_Refined, 2);
+  EXPECT_EQ(work_arrays::ILI(1), 1);
+  EXPECT_FLOAT_EQ(work_arrays::DVX(1), 0.5f);
+  EXPECT_FLOAT_EQ(work_arrays::VX(1), 1.0f);
+  EXPECT_EQ(work_arrays::JPOUT(1), 1);
+  EXPECT_EQ(lsu::trim(work_arrays::NAMPAR(2)), "Y_O1");
+  EXPECT_EQ(work_arrays::NUMPAR(2), 1);
+  EXPECT_FLOAT_EQ(Search.Accept, 0.2f);
+  EXPECT_TRUE(Search.Accept_Neg);
+  EXPECT_EQ(Search.Seed_Table[7], 1234);
+  EXPECT_EQ(Job_Options.Nconfg, 30);
 }

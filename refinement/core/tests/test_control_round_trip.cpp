@@ -126,13 +126,14 @@ class Control_Round_Trip : public reader_test_support::Reader_Test {
 class Fixture_Round_Trip : public Control_Round_Trip, public testing::WithParamInterface<const char*> {};
 
 TEST_P(Fixture_Round_Trip, ReadWriteRead) {
-  copy_fixtures({"multi_n.dat", "multi_x.xy", "tof.irf"});
+  copy_fixtures({"multi_n.dat", "multi_x.xy", "tof.irf", "laue_1.int", "laue_2.int"});
   round_trip(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Fixture_Round_Trip,
                          testing::Values("nuclear.pcr", "multi.pcr", "tof.pcr", "magnetic.pcr", "molecule.pcr",
-                                         "operators.pcr", "restraints.pcr", "special.pcr", "modes.pcr", "mixed.pcr"),
+                                         "operators.pcr", "restraints.pcr", "special.pcr", "modes.pcr", "mixed.pcr",
+                                         "magnetic_lines.pcr", "laue.pcr", "annealing.pcr"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            const std::string name = info.param;
                            return name.substr(0, name.find('.'));
