@@ -3,10 +3,13 @@
 // written back byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "codewords.h"
 #include "control_model.h"
 #include "control_reader.h"
 #include "control_writer.h"
@@ -108,7 +111,12 @@ class Control_Round_Trip : public reader_test_support::Reader_Test {
 
   // Read, write, read: the same model; written again: the same bytes.
   void round_trip(const std::string& fixture) {
-    ASSERT_EQ(read_fixture(fixture), 0) << fixture << "\n" << error_report();
+    copy_fixtures({fixture.c_str()});
+    round_trip_in_place(fixture);
+  }
+  // The same with a file already in the scratch directory.
+  void round_trip_in_place(const std::string& fixture) {
+    ASSERT_EQ(read_control(fixture), 0) << fixture << "\n" << error_report();
     if (Head.Chi2_Previous < 1.0e8f) Calc.Chi2_Current = Head.Chi2_Previous;
     const Model first = Model::taken();
     write_control("first.pcr");
@@ -138,3 +146,35 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Fixture_Round_Trip,
                            const std::string name = info.param;
                            return name.substr(0, name.find('.'));
                          });
+
+TEST_F(Control_Round_Trip, ExampleOfTheMainJob) {
+  const std::string dir = std::string(SUITE_TEST_DATA) + "/../../../../examples/pbso4/";
+  for (const char* name : {"pbso4.pcr", "PBSO4.CWN"})
+    std::filesystem::copy_file(dir + name, name, std::filesystem::copy_options::overwrite_existing);
+  lsu::assign_text(rf::codfil, "pbso4");
+  ASSERT_EQ(read_control("pbso4.pcr"), 0) << error_report();
+  EXPECT_EQ(lsu::trim(rf::Data_File_Name(1)) + lsu::trim(rf::Data_File_Ext(1)), "PBSO4.CWN");
+  EXPECT_EQ(Patterns(1).Ins, 12);
+  EXPECT_FLOAT_EQ(Patterns(1).Lambda(1), 1.909f);
+  EXPECT_EQ(Phases(1).Space_Group.SG_Num, 62);
+  EXPECT_EQ(Phases(1).Nat, 5);
+  EXPECT_FLOAT_EQ(Atoms(2).Atom_Code(2), 0.0f);  // y of S on the mirror
+  // A file in the writer's layout is written back byte for byte.
+  write_control("again.pcr");
+  EXPECT_EQ(read_file("again.pcr"), read_file("pbso4.pcr"));
+  round_trip_in_place("pbso4.pcr");
+  // The refined parameters after the automatic numbering: as many as the distinct numbers the codewords carry.
+  codewords::Codes_To_Parameters();
+  ASSERT_EQ(lsu::findfmt_error, 0) << error_report();
+  std::set<int> numbers;
+  for (int a = 1; a <= Phases(1).Nat; ++a)
+    for (const int n : Atoms(a).Atom_Lcode)
+      if (n != 0) numbers.insert(n);
+  for (const int n : Phase_Patterns(1, 1).Prof_Lcode)
+    if (n != 0) numbers.insert(n);
+  for (const int n : Patterns(1).Glb_Lcode)
+    if (n != 0) numbers.insert(n);
+  EXPECT_EQ(Job_Options.N_Refined, 27);
+  EXPECT_EQ(static_cast<int>(numbers.size()), Job_Options.N_Refined);
+  EXPECT_EQ(*numbers.rbegin(), Job_Options.N_Refined);
+}
