@@ -428,3 +428,28 @@ TEST_F(Control_Reader, AnnealingSettingsAndLimits) {
   EXPECT_EQ(Search.Seed_Table[7], 1234);
   EXPECT_EQ(Job_Options.Nconfg, 30);
 }
+
+TEST_F(Control_Reader, CommandsDomainsAndDependentSets) {
+  ASSERT_EQ(read_fixture("domains.pcr"), 0) << error_report();
+  const Content_Type& content = Job_Options.Content;
+  EXPECT_EQ(content.N_Species, 2);
+  EXPECT_EQ(content.Z(1), 26);
+  EXPECT_EQ(content.Count(2), 6);
+  EXPECT_TRUE(Phases(1).Content_Given);
+  EXPECT_EQ(Phases(1).Dom_Set, 1);
+  const Mag_Domain_Type& d = Mag_Domains(1);
+  EXPECT_EQ(d.N_Dom, 2);
+  EXPECT_FALSE(d.Chiral);
+  EXPECT_EQ(d.Dom_Rot(1, 1, 1), -1);
+  EXPECT_FLOAT_EQ(d.Pop(1, 1), 0.6f);
+  EXPECT_FLOAT_EQ(d.Pop_Code(1, 1), 11.0f);
+  const Atom_Type& co = Atoms(2);
+  EXPECT_EQ(co.Nki, 1);
+  EXPECT_FLOAT_EQ(co.Atom_Par(20), 0.2f);
+  EXPECT_EQ(co.Dvek(1), 1);
+  EXPECT_EQ(Phases(2).Dep_Kvec_Used(1), 1);
+  const Phase_Pattern_Type& kp = Phase_Patterns(2, 1);
+  EXPECT_EQ(Phases(2).N_Domains, 8);
+  EXPECT_FLOAT_EQ(kp.Prof_Par(12), 0.1f);  // Dom_x5
+  EXPECT_FLOAT_EQ(kp.Prof_Par(21), 0.1f);  // Dom_x7, from the continuation line
+}
