@@ -400,7 +400,7 @@ void Flag_Refined_Atoms() {
     if (!refined && (j == 4 || j == 6) && ph.Furth > 0)
       for (int s = 98; s <= std::min(97 + ph.Furth, Prof_Slots); ++s)
         refined = refined || Phase_Patterns(p, 1).Prof_Lcode(s) != 0;
-    if (!refined) ph.Atoms_Fixed = true;
+    if (!refined) ph.NOATREF |= 1;
   }
 }
 

@@ -48,7 +48,7 @@ void Auto_Number_Codes(int top);
 // Rebuilds the codewords from numbers and multipliers; Codes_Decoded false.
 void Parameters_To_Codes();
 // Marks the phases whose atoms (and further parameters of rigid-body and
-// symmetry-mode phases) carry no refined parameter: Atoms_Fixed.
+// symmetry-mode phases) carry no refined parameter: bit 0 of NOATREF.
 void Flag_Refined_Atoms();
 
 }  // namespace codewords

@@ -17,6 +17,7 @@
 //   Atoms(a)        the atoms of all phases, phase after phase: the atoms of
 //                   phase k follow those of phases 1..k-1 (Atom_Offset)
 //   Mag_Domains(s)  the three magnetic-domain sets
+//   Phase_MGp(k)    the magnetic space group of a phase given by magnetic-group lines
 //   Form_Factors, Corrections, Calc, Cells  form-factor records, intensity-
 //                   correction tables, calculation state, the phases' cells
 // Every number that the design gives (pattern p, phase k, atom a, slot s,
@@ -81,11 +82,13 @@ using run_dimensions::Sf_Table_Points;
 inline constexpr int Name_Width = 512;     // file names and long lines
 inline constexpr int Further_Name_Width = 14;  // names of further parameters
 inline constexpr float Standard_Max_dst = 2.5f;  // largest distance of the bond-valence calculation
+inline constexpr int Max_Red_Ops = 48;     // operators of a reduced set of symmetry operators
+inline constexpr int Max_Mod_Waves = 6;    // modulation waves of an atom (parameter slots 19 to 60)
+inline constexpr int Max_Objects = 100;    // atoms with an oriented form-factor object
 inline constexpr int Max_Sym_Ops = 384;         // symmetry operators of a phase
 inline constexpr int Max_Mag_Matrices = 8;      // magnetic or displacement matrices per operator
 inline constexpr int Max_Basis_Functions = 12;  // basis functions of a representation
 inline constexpr int Max_Irreps = 9;            // representations of all phases together
-inline constexpr int Max_Dep_Sets = 6;          // dependent-parameter sets of an atom
 
 // ------------------------------------------------------------- shell switches
 
@@ -147,6 +150,8 @@ struct Job_Options_Type {
   int Max_Lcode = 0;                // largest parameter number of the last decoding of the codewords
   bool Modes_Present = false;       // some phase is described by symmetry modes
   Content_Type Content;             // the CONTENT command of the last phase that has one
+  int NFREE = 0;                    // parameters refined in the run; 0: no derivatives are formed
+  int Cycle_Number = 0;             // the current least-squares cycle
   friend bool operator==(const Job_Options_Type&, const Job_Options_Type&) = default;
 };
 
@@ -225,6 +230,10 @@ struct Pattern_Type {
   latx::barray2<float> Sf_Coef = filled(Sf_Table_Points, Max_Sf_Species, 0.0f);
   latx::barray1<float> Sf_Tab_X = filled(Sf_Table_Points - 1, 0.0f);
   latx::barray1<float> Sf_Tab_Y = filled(Sf_Table_Points - 1, 0.0f);
+  // the pattern's species list: entries 1..NSPEC of the Sf_ tables, the user's
+  // factors first; the species of atom g is ATOM_SPE(g), its magnetic species ATOM_SPE(NATS + g)
+  int NSPEC = 0;
+  latx::barray1<int> ATOM_SPE = filled(2 * NATS, 0);
   // global parameters and the background model
   latx::barray1<float> Glb_Par = filled(Glb_Slots, 0.0f);
   latx::barray1<float> Glb_Code = filled(Glb_Slots, 0.0f);
@@ -348,23 +357,17 @@ struct Phase_Type {
   int Layer_Type = 0;              // 1, 2, 3 for LAYER_A, LAYER_B, LAYER_C; 0 none
   int Layer_Order = 0;
   bool Mag_Merge = false, Eff_Moment = false, Save_Mag_Strf = false;
-  char Nvk_Neg = 'N';              // 'Y' when Nvk was given negative
   // symmetry input
   int Hall_Flag = 0;               // 0 symbol, 1 Hall symbol, 2 explicit operators
   int Mag_Symbol_Flag = 0;         // 1 when "Mag" follows the symbol of a magnetic phase
   latx::barray1<int> Real_Imag = filled(Max_Basis_Functions, 0);  // 0 real, 1 imaginary basis function
-  float Cen_Factor = 1.0f;         // centring translations times Cen
-  int Cen_Factor2 = 1;             // its square
   bool Fix_Ops = false;            // the operators were given and taken as they are
   latx::barray1<int> Sym_Rot_Index = filled(Max_Sym_Ops, 0);  // operator n: signed entry of the standard rotations
   latx::barray2<float> Sym_Transl = filled(3, Max_Sym_Ops, 0.0f);
   latx::barray1<std::string> Sym_Op_Text = blank_texts(Max_Sym_Ops, 80);
   latx::barray2<int> Mag_Rot = filled(Max_Mag_Matrices, Max_Sym_Ops, 0);  // matrix j of operator n: signed entry
   latx::barray2<float> Mag_Phase = filled(Max_Mag_Matrices, Max_Sym_Ops, 0.0f);
-  latx::barray2<int> Dep_Rot = filled(Max_Mag_Matrices, Max_Sym_Ops, 0);
-  latx::barray2<float> Dep_Phase = filled(Max_Mag_Matrices, Max_Sym_Ops, 0.0f);
   latx::barray1<int> Time_Rev = filled(Max_Sym_Ops + 1, 0);  // time-reversal sign of operator n
-  latx_magnetic_groups::Magnetic_Space_Group_Type Mag_Group;  // Isy 2 with Jbt 10
   // propagation vectors in use and chirality
   int Chir_Flag = 0;               // -1 when the phase carries a chiral fraction
   latx::barray1<int> Kvec_Used = filled(Max_Kvectors, 0);
@@ -372,13 +375,20 @@ struct Phase_Type {
   // state of the codewords
   bool Phase_Off = false;          // the phase contributes to no pattern in use
   int Aniso_Level = 0;             // richest atom-line layout the phase needs, 0..3
-  bool Atoms_Fixed = false;        // no atom parameter of the phase is refined
   // symmetry modes
-  int N_Vmodes = 0, N_Amodes = 0;
   bool Has_Max_Amplitude = false;
   latx::barray1<int> Amode_Flag = filled(NATS, 0);  // selection flag of amplitude j
   // limits of the cell constants as the control file gave them (c, 1 lower / 2 upper)
   matrix<float, 6, 2> Cell_Lim{};
+  // structure factors
+  float SFMULT = 1.0f;        // multiplier q of the structure factor: lattice points per cell times Cen
+  int F2MULT = 1;             // q squared
+  int NOATREF = 0;            // bit 0: no atom parameter of the phase is refined
+  std::string Nvk_Neg = "N";  // "Y" when Nvk was given negative: the vectors come with their opposites
+  latx::barray1<int> Kvec_Type = filled(Max_Kvectors, 0);  // type code of each propagation vector
+  int N_Vmodes = 0, N_Amodes = 0;  // polarisation vectors and mode amplitudes of a symmetry-mode phase
+  latx::barray2<int> Dep_Rot = filled(Max_Mag_Matrices, Max_Sym_Ops, 0);  // displacement matrix j of operator n: signed standard rotation
+  latx::barray2<float> Dep_Phase = filled(Max_Mag_Matrices, Max_Sym_Ops, 0.0f);  // its phase offset, cycles
   friend bool operator==(const Phase_Type&, const Phase_Type&) = default;
 };
 
@@ -397,6 +407,8 @@ struct Phase_Pattern_Type {
   float Dlim = 0.0f;       // DLIM limit of the reflections of the phase in the pattern
   float R_Bragg = 0.0f;    // current Bragg R-factor
   latx::barray2<int> Spec_Ref_Hkl;  // (4, room): h, k, l, nvk of each special reflection
+  int ipow = 0;             // column ipow of the single-crystal line
+  float Lambda_Sx = 0.0f;   // wavelength of the phase's single-crystal data in the pattern
   friend bool operator==(const Phase_Pattern_Type&, const Phase_Pattern_Type&) = default;
 };
 
@@ -409,9 +421,9 @@ struct Atom_Type {
   latx::barray1<float> Atom_Code = filled(Atom_Slots, 0.0f);
   latx::barray1<int> Atom_Lcode = filled(Atom_Slots, 0);
   int In = 0, Fin = 0, N_t = 0, Spc = 0, Mag = 0, Vek = 0, Nki = 0;
+  latx::barray1<int> Dep = filled(Max_Mod_Waves, 0);   // displacement representation of modulation wave m
+  latx::barray1<int> Dvek = filled(Max_Mod_Waves, 0);  // its propagation vector
   std::string Atom_Comment = std::string(80, ' ');
-  latx::barray1<int> Dep = filled(Max_Dep_Sets, 0);   // dependent-parameter set m: its kind
-  latx::barray1<int> Dvek = filled(Max_Dep_Sets, 0);  // and its propagation vector
   bool Angles_In_Radians = false;  // molecule atom: the run set-up holds its angles in radians
   friend bool operator==(const Atom_Type&, const Atom_Type&) = default;
 };
@@ -436,6 +448,25 @@ struct Sash_Record_Type {
   latx::barray2<int> terms = filled(3, 12, 0);
   mat3<float> frame{};
   friend bool operator==(const Sash_Record_Type&, const Sash_Record_Type&) = default;
+};
+
+// One polarisation vector of a symmetry-mode phase: atom Atm moves by
+// Coeff (Vx, Vy, Vz) times the amplitude of mode Nm.
+struct Vmode_Type {
+  int Nm = 0;
+  std::string Atm = std::string(6, ' ');
+  std::string Irrep = std::string(12, ' ');
+  float Coeff = 0.0f;
+  float Vx = 0.0f, Vy = 0.0f, Vz = 0.0f;
+  friend bool operator==(const Vmode_Type&, const Vmode_Type&) = default;
+};
+
+// An oriented form-factor object as set up for the current cycle.
+struct Object_Setup_Type {
+  bool Done = false;                       // set up in the cycle Object_Cycle
+  vec3<float> Angles{};                    // alpha1, alpha2, alpha3 (radians)
+  mat3<float> Orientation{};               // Rz(-alpha3) Ry(-alpha2) Rz(-alpha1)
+  latx::barray1<float> Shape = filled(13, 0.0f);  // copies of the size and density slots 19..31
 };
 
 struct Orbital_Record_Type {
@@ -467,7 +498,18 @@ struct Calculation_State_Type {
   latx::barray1<float> Cell_Work = filled(6, 0.0f);  // a, b, c, alpha, beta, gamma
   mat3<float> Metric_Coefficients{};                 // upper triangle: GR11, GR22, GR33, 2 GR12, 2 GR13, 2 GR23
   float Chi2_Current = 0.0f;                         // global Bragg chi-square at the end of the run
-  friend bool operator==(const Calculation_State_Type&, const Calculation_State_Type&) = default;
+  // caches of the structure factors; the cycle clears MOM_DONE and POS_DONE
+  latx::barray1<int> MOM_DONE = filled(NPHT, 0);  // the moments of the phase are in the moment cache
+  latx::barray2<float> Moment = filled(3, NATS, 0.0f);        // moment of atom g on the unit axis vectors
+  latx::barray2<float> Moment_Dphi = filled(3, NATS, 0.0f);   // d(Cartesian moment)/d(Rphi), per degree
+  latx::barray2<float> Moment_Dtheta = filled(3, NATS, 0.0f); // d(Cartesian moment)/d(Rtheta), per degree
+  latx::barray1<int> POS_DONE = filled(NPHT, 0);  // the displaced positions of the phase are built
+  latx::barray2<float> MODE_POS = filled(3, NATS, 0.0f);  // displaced position of atom g
+  latx::barray2<float> SIM_POS = filled(3, NATS, 0.0f);   // the same for the single-crystal simulation
+  latx::barray3<float> MODE_DPOS;  // d(position i)/d(amplitude m) of atom g; allocated when a mode is refined
+  latx::barray1<int> MagPh_Reduced = filled(NPHT, 0);  // the magnetic phases of the atoms were reduced
+  int Object_Cycle = -1;  // cycle of the object set-ups
+  latx::barray1<Object_Setup_Type> Objects = latx::barray1<Object_Setup_Type>(Max_Objects);
 };
 
 // Basis functions of the irreducible representations (Isy -2): basis function
@@ -476,16 +518,6 @@ struct Irrep_Basis_Type {
   latx::barray3<vec3<float>> Bas_Real = latx::barray3<vec3<float>>(Max_Basis_Functions, Max_Irreps, Max_Sym_Ops);
   latx::barray3<vec3<float>> Bas_Imag = latx::barray3<vec3<float>>(Max_Basis_Functions, Max_Irreps, Max_Sym_Ops);
   friend bool operator==(const Irrep_Basis_Type&, const Irrep_Basis_Type&) = default;
-};
-
-// One polarisation vector of a symmetry mode.
-struct Vmode_Record_Type {
-  int Nm = 0;                                // mode number
-  std::string Atm = std::string(6, ' ');     // atom label
-  std::string Irrep = std::string(12, ' ');  // irreducible representation
-  float Coeff = 0.0f;
-  vec3<float> V{};                           // Vx, Vy, Vz
-  friend bool operator==(const Vmode_Record_Type&, const Vmode_Record_Type&) = default;
 };
 
 // The cell record of each phase, stored the first time the phase is met in a job.
@@ -513,8 +545,10 @@ inline Calculation_State_Type Calc;
 inline Phase_Cells_Type Cells;
 inline Shell_Switches_Type Shell_Switches;
 inline Irrep_Basis_Type Irrep_Basis;
-// Polarisation vectors (row c, phase k), sized by the reader by the vectors of phase 1.
-inline latx::barray2<Vmode_Record_Type> Vmode_Table;
+inline latx::barray2<Vmode_Type> Vmode_Table;  // polarisation vector c of phase k: (c, k), sized by the reader
+// The magnetic space group of each phase whose symmetry is given by magnetic-group lines (Isy 2, Jbt 10).
+inline latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type> Phase_MGp =
+    latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type>(NPHT);
 
 // The number of atoms of the phases before phase k: atom i of phase k is Atoms(Atom_Offset(k) + i).
 inline int Atom_Offset(int k) {

@@ -323,9 +323,9 @@ bool read_dependent_atoms(int phase, int offset, int nat) {
       warn_moments(a);
       if (!read_slots(a, 6, 7, 7, true)) return false;
     }
-    if (a.Nki > Max_Dep_Sets) {
+    if (a.Nki > Max_Mod_Waves) {
       set_error({runtime_format::format_line("(a,i6,a,i2)", " Dependent-parameter sets of an atom:", a.Nki,
-                                             " -> limited to:", Max_Dep_Sets)});
+                                             " -> limited to:", Max_Mod_Waves)});
       return false;
     }
     for (int m = 1; m <= a.Nki; ++m) {

@@ -31,7 +31,7 @@ void allocation_error() {
 }
 
 // A polarisation-vector line; a value that cannot be converted leaves the rest as it was.
-bool read_vector_line(Vmode_Record_Type& v, int c) {
+bool read_vector_line(Vmode_Type& v, int c) {
   lsu::FindFMT(Pcr_Unit, Current_Line, "i6cffff", Current_Format, Head.Debug_Unit);
   if (failed()) {
     complete_report();
@@ -39,8 +39,8 @@ bool read_vector_line(Vmode_Record_Type& v, int c) {
         "(a,i6)", " Is the number of given polarisation vectors correct? Reading pol.vec. # ", c));
     return false;
   }
-  runtime_format::read_formatted(Current_Line, lsu::trim(Current_Format), v.Nm, v.Atm, v.Irrep, v.V[0], v.V[1],
-                                 v.V[2], v.Coeff);
+  runtime_format::read_formatted(Current_Line, lsu::trim(Current_Format), v.Nm, v.Atm, v.Irrep, v.Vx, v.Vy,
+                                 v.Vz, v.Coeff);
   return true;
 }
 
@@ -147,7 +147,7 @@ bool read_symmetry_modes(int phase) {
     return false;
   }
   if (phase == 1) {
-    Vmode_Table = latx::barray2<Vmode_Record_Type>(ph.N_Vmodes, std::max(Job_Options.Nph, 1));
+    Vmode_Table = latx::barray2<Vmode_Type>(ph.N_Vmodes, std::max(Job_Options.Nph, 1));
   } else if (!Vmode_Table.allocated() || Vmode_Table.extent(1) < ph.N_Vmodes || Vmode_Table.extent(2) < phase) {
     allocation_error();
     return false;

@@ -283,7 +283,7 @@ bool check_counts(int k) {
   if (ph.Nat < 0 || ph.Nat > room) return refuse("Number of atoms:", ph.Nat, room);
   for (const int n : {ph.Dis, ph.Ang, ph.Mom_Restr})
     if (n < 0 || n > rd::Max_Soft_Restraints) return refuse("Number of soft restraints:", n, rd::Max_Soft_Restraints);
-  const int vectors = ph.Nvk_Neg == 'Y' ? rd::Max_Kvectors / 2 : rd::Max_Kvectors;
+  const int vectors = ph.Nvk_Neg == "Y" ? rd::Max_Kvectors / 2 : rd::Max_Kvectors;
   if (ph.Nvk > vectors) return refuse("Number of propagation vectors:", ph.Nvk, vectors);
   const int further = rd::Prof_Slots - (rd::First_Further_Slot - 1);
   if (ph.Furth < 0 || ph.Furth > further) return refuse("Number of further parameters:", ph.Furth, further);
@@ -385,7 +385,7 @@ void Read_Phase_Header(int k, int& Nat_Out) {
   if (iabs(ph.Jbt) == 3 && !read_hkl_file_names(k)) return;
   settle_patterns(k);
   if (ph.Dis != 0 || ph.Mom_Restr != 0 || ph.Ang != 0) Job_Options.Restraints_Present = true;
-  ph.Nvk_Neg = ph.Nvk < 0 ? 'Y' : 'N';
+  ph.Nvk_Neg = ph.Nvk < 0 ? "Y" : "N";
   ph.Nvk = iabs(ph.Nvk);
   if (!check_counts(k)) return;
   if (ph.More != 0 && (ph.Jdi == 3 || ph.Jdi == 4) && !read_bond_valence(k)) return;

@@ -75,7 +75,7 @@ bool read_phase_tail(int phase) {
     if (!latx_kvector_groups::K_Equiv_Minus_K({ph.PVK(k, 1), ph.PVK(k, 2), ph.PVK(k, 3)}, ph.Space_Group.Latt_Symb))
       ph.Chir_Flag = -1;
   if (ph.Chir_Flag == -1) {
-    if (ph.Nvk == 1 && ph.Nvk_Neg == 'N') {
+    if (ph.Nvk == 1 && ph.Nvk_Neg == "N") {
       lsu::findfmt_error = -2;
       lsu::findfmt_messages = lsu::Message_Lines_Type{};
       add_error_line("  K is not equivalent to -K and you have provided only a single vector: put Nvk=-1!");

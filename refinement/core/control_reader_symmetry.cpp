@@ -411,8 +411,8 @@ bool read_explicit_operators(int k) {
   sym::latsym(ph.SpG_Symbol);
   if (sym::err_symm) sym::latsym("P");
   const int c = sym::Num_Latt_Pts;
-  ph.Cen_Factor = static_cast<float>(ph.MagMat != 0 ? c : c * ph.Cen);
-  ph.Cen_Factor2 = ph.MagMat != 0 ? c * c : (c * ph.Cen) * (c * ph.Cen);
+  ph.SFMULT = static_cast<float>(ph.MagMat != 0 ? c : c * ph.Cen);
+  ph.F2MULT = ph.MagMat != 0 ? c * c : (c * ph.Cen) * (c * ph.Cen);
   const bool hexagonal = ph.Laue >= 8 && ph.Laue <= 12;
   const std::vector<vec3<float>> centring = centring_vectors();
   const bool test_copies = c >= 2 && ph.MagMat != 0;
@@ -460,8 +460,8 @@ void take_group_operators(int k) {
   ph.Cen = std::max(g.Centre_Kind, 1);
   sym::latsym(g.Latt_Symb);
   const int c = sym::Num_Latt_Pts;
-  ph.Cen_Factor = static_cast<float>(c * ph.Cen);
-  ph.Cen_Factor2 = (c * ph.Cen) * (c * ph.Cen);
+  ph.SFMULT = static_cast<float>(c * ph.Cen);
+  ph.F2MULT = (c * ph.Cen) * (c * ph.Cen);
   const std::vector<vec3<float>> centring = centring_vectors();
   std::vector<Operator_Entry> ops;
   std::vector<int> index;
@@ -527,15 +527,15 @@ bool read_magnetic_group_lines(int k) {
     lsu::assign_text(ph.Sym_Lines(++ph.N_Sym_Lines), line);
   }
   mag::Read_Magnetic_SpG_From_Lines(std::span<const std::string>(&ph.Sym_Lines(1), ph.N_Sym_Lines), 1,
-                                    ph.N_Sym_Lines, ph.Mag_Group, "PCR", "uvw");
+                                    ph.N_Sym_Lines, Phase_MGp(k), "PCR", "uvw");
   if (mag::err_magnetic) {
     set_error({lsu::trim(mag::err_magnetic_mess).substr(0, Message_Width)});
     return false;
   }
-  const mag::Magnetic_Space_Group_Type& g = ph.Mag_Group;
+  const mag::Magnetic_Space_Group_Type& g = Phase_MGp(k);
   ph.Cen = g.centre_code == 2 ? 2 : 1;
-  ph.Cen_Factor2 = g.lattice_point_count + g.anti_translation_count;
-  ph.Cen_Factor = static_cast<float>(ph.Cen_Factor2 * ph.Cen);
+  ph.F2MULT = g.lattice_point_count + g.anti_translation_count;
+  ph.SFMULT = static_cast<float>(ph.F2MULT * ph.Cen);
   Magnetic_To_Space_Group(g, ph.Space_Group);
   return true;
 }
@@ -598,8 +598,8 @@ bool read_space_group(int k) {
   }
   if (ph.Isy == 2 && ph.Jbt == 10) return read_magnetic_group_lines(k);
   if (ph.Isy == 2 && ph.Jbt == -10) return true;
-  ph.Cen_Factor = 1.0f;
-  ph.Cen_Factor2 = 1;
+  ph.SFMULT = 1.0f;
+  ph.F2MULT = 1;
   std::string given = ph.SpG_Symbol;
   Read_Phase_Symmetry(k, given);
   return !failed();

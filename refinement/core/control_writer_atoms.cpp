@@ -282,7 +282,7 @@ void write_dependent_atoms(int k, int offset) {
       put("(7F10.5,A)", slots(a.Atom_Par, 6, 7), " <-MagPar");
       put("(7F10.2)", slots(a.Atom_Code, 6, 7));
     }
-    for (int j = 1; j <= std::min(a.Nki, Max_Dep_Sets); ++j) {
+    for (int j = 1; j <= std::min(a.Nki, Max_Mod_Waves); ++j) {
       put("(7F10.5,2I5,A)", slots(a.Atom_Par, 7 * j + 12, 7), a.Dep(j), a.Dvek(j), " <-DepPar");
       put("(7F10.2)", slots(a.Atom_Code, 7 * j + 12, 7));
     }
@@ -450,8 +450,8 @@ void write_symmetry_modes(int k) {
   line("! Nm  Atm     Irrep               Vx        Vy        Vz         Coeff");
   if (Vmode_Table.allocated() && k <= Vmode_Table.extent(2))
     for (int c = 1; c <= std::min(ph.N_Vmodes, Vmode_Table.extent(1)); ++c) {
-      const Vmode_Record_Type& v = Vmode_Table(c, k);
-      put("(I4,2X,A,2X,A,2X,3F10.6,F12.6)", v.Nm, v.Atm, v.Irrep, v.V[0], v.V[1], v.V[2], v.Coeff);
+      const Vmode_Type& v = Vmode_Table(c, k);
+      put("(I4,2X,A,2X,A,2X,3F10.6,F12.6)", v.Nm, v.Atm, v.Irrep, v.Vx, v.Vy, v.Vz, v.Coeff);
     }
   line("! Amplitudes of Symmetry Modes  ");
   write_amode_flags(ph);

@@ -29,7 +29,7 @@ const std::string Separator = "!" + std::string(79, '-');
 
 bool magnetic_moment_phase(int jbt) { return iabs(jbt) == 1 || iabs(jbt) == 5; }
 
-int written_nvk(const Phase_Type& ph) { return ph.Nvk_Neg == 'Y' ? -(ph.Nvk / 2) : ph.Nvk; }
+int written_nvk(const Phase_Type& ph) { return ph.Nvk_Neg == "Y" ? -(ph.Nvk / 2) : ph.Nvk; }
 
 // The COMMANDS block; MAGDOM lines get the current populations of their domains.
 void write_commands(int k) {

@@ -311,7 +311,7 @@ void constrain_atom(int p, Atom_Type& a, const Instructions& in, int& Max_Lcode)
   }
   if ((a.N_t == 1 || a.N_t == 3) && ph.Isy == 2 && iabs(ph.Jbt) == 10) {
     std::array<float, 3> moment{a.Atom_Par(6), a.Atom_Par(7), a.Atom_Par(8)}, codes{c(6), c(7), c(8)};
-    Get_Moment_Ctr(x, moment, ph.Mag_Group, Max_Lcode, codes);
+    Get_Moment_Ctr(x, moment, Phase_MGp(p), Max_Lcode, codes);
     for (int s = 0; s < 3; ++s) {
       a.Atom_Par(6 + s) = moment[s];
       c(6 + s) = codes[s];
@@ -367,7 +367,7 @@ void constrain_atoms(int p, const Instructions& in, int& Max_Lcode) {
 // Step 2.1: the vectors opposite to those given, with opposite codewords.
 void add_opposite_vectors(int p, int& Max_Lcode) {
   Phase_Type& ph = Phases(p);
-  if (ph.Nvk_Neg != 'Y' || 2 * ph.Nvk > Max_Kvectors) return;
+  if (ph.Nvk_Neg != "Y" || 2 * ph.Nvk > Max_Kvectors) return;
   const int n = ph.Nvk;
   for (int v = 1; v <= n; ++v)
     for (int c = 1; c <= 3; ++c) {

@@ -180,9 +180,9 @@ TEST_F(Codewords, PhasesWithoutRefinedAtoms) {
   Job_Options.N_Refined = 2;
   cw::Codes_To_Parameters();
   cw::Flag_Refined_Atoms();
-  EXPECT_FALSE(Phases(1).Atoms_Fixed);
-  EXPECT_FALSE(Phases(2).Atoms_Fixed);
+  EXPECT_EQ(Phases(1).NOATREF & 1, 0);
+  EXPECT_EQ(Phases(2).NOATREF & 1, 0);
   Phase_Patterns(2, 1).Prof_Lcode(99) = 0;
   cw::Flag_Refined_Atoms();
-  EXPECT_TRUE(Phases(2).Atoms_Fixed);
+  EXPECT_EQ(Phases(2).NOATREF & 1, 1);
 }

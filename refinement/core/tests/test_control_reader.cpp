@@ -228,7 +228,7 @@ TEST_F(Control_Reader, SpecialReflectionsShiftsAndPropagationVectors) {
   const Phase_Type& ph = Phases(1);
   const Phase_Pattern_Type& kp = Phase_Patterns(1, 1);
   EXPECT_EQ(ph.Nvk, 2);  // the vector and its opposite
-  EXPECT_EQ(ph.Nvk_Neg, 'Y');
+  EXPECT_EQ(ph.Nvk_Neg, "Y");
   EXPECT_FLOAT_EQ(ph.PVK(1, 3), 0.3333333f);
   EXPECT_FLOAT_EQ(ph.PVK(2, 3), -0.3333333f);
   EXPECT_EQ(kp.Nsp_Ref, 2);
@@ -322,7 +322,7 @@ TEST_F(Control_Reader, SymmetryModesCellTransformationAndConnectivity) {
   EXPECT_TRUE(Job_Options.Modes_Present);
   EXPECT_EQ(ph.N_Vmodes, 2);
   EXPECT_EQ(lsu::trim(Vmode_Table(2, 1).Atm), "O1");
-  EXPECT_FLOAT_EQ(Vmode_Table(2, 1).V[2], -1.0f);
+  EXPECT_FLOAT_EQ(Vmode_Table(2, 1).Vz, -1.0f);
   EXPECT_EQ(ph.N_Amodes, 5);
   EXPECT_EQ(ph.Furth, 5);
   EXPECT_EQ(ph.Last_Prof_Slot, 102);
@@ -370,7 +370,7 @@ TEST_F(Control_Reader, MagneticGroupLinesAndChirality) {
   ASSERT_EQ(read_fixture("magnetic_lines.pcr"), 0) << error_report();
   const Phase_Type& m = Phases(1);
   EXPECT_EQ(m.N_Sym_Lines, 6);
-  EXPECT_EQ(m.Mag_Group.multiplicity, 4);
+  EXPECT_EQ(Phase_MGp(1).multiplicity, 4);
   EXPECT_EQ(m.Space_Group.Multiplicity, 4);
   EXPECT_EQ(m.Cen, 2);
   const Atom_Type& co = Atoms(1);

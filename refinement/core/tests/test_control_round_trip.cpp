@@ -45,7 +45,8 @@ struct Model {
   latx::barray1<Mag_Domain_Type> domains;
   Form_Factor_Type form_factors;
   Irrep_Basis_Type basis;
-  latx::barray2<Vmode_Record_Type> vmodes;
+  latx::barray2<Vmode_Type> vmodes;
+  latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type> magnetic_groups;
   int npatt = 0;
   latx::barray1<std::string> data_files, data_exts, irf_files, nampar;
   latx::barray1<int> ili, jpout, numpar;
@@ -55,7 +56,7 @@ struct Model {
 
   static Model taken() {
     Model m{Head, Job_Options, Search, Sxtal, Lin_Restraints, Patterns, Pattern_Inputs, Phases, Phase_Patterns, Atoms,
-            Mag_Domains, Form_Factors, Irrep_Basis, Vmode_Table, rd::NPATT, rf::Data_File_Name, rf::Data_File_Ext,
+            Mag_Domains, Form_Factors, Irrep_Basis, Vmode_Table, Phase_MGp, rd::NPATT, rf::Data_File_Name, rf::Data_File_Ext,
             rf::Resolution_File_Name, wa::NAMPAR, wa::ILI, wa::JPOUT, wa::NUMPAR, wa::VLIM1, wa::VLIM2, wa::DVX, wa::VX,
             {}, {}};
     for (int p = 1; p <= rd::NPATT; ++p) {
@@ -87,6 +88,8 @@ std::string differences(const Model& a, const Model& b) {
             "Phase_Patterns(" + std::to_string(k) + ", " + std::to_string(p) + ")");
   }
   for (int i = 1; i <= a.atoms.extent(1); ++i) check(a.atoms(i) == b.atoms(i), "Atoms(" + std::to_string(i) + ")");
+  for (int k = 1; k <= a.magnetic_groups.extent(1); ++k)
+    check(a.magnetic_groups(k) == b.magnetic_groups(k), "Phase_MGp(" + std::to_string(k) + ")");
   check(a.domains == b.domains, "Mag_Domains");
   check(a.form_factors == b.form_factors, "Form_Factors");
   check(a.basis == b.basis && a.vmodes == b.vmodes, "Irrep_Basis, Vmode_Table");

@@ -114,7 +114,7 @@ TEST_F(Symmetry_Constraints_Test, SameBisoForOneAtomType) {
 TEST_F(Symmetry_Constraints_Test, OppositePropagationVectors) {
   phase("P 1", 1, 0);
   Phases(1).Nvk = 2;
-  Phases(1).Nvk_Neg = 'Y';
+  Phases(1).Nvk_Neg = "Y";
   Phases(1).PVK(1, 1) = 0.1f;
   Phases(1).PVK_Code(1, 1) = 1.0f;
   Phases(1).PVK(2, 3) = 0.25f;
