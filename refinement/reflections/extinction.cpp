@@ -34,14 +34,6 @@ void becker_coppens(double x, double a, double b, double& y, double& dy) {
   dy = -0.5 * y / base * dbase;
 }
 
-// The phase has the command EFF_MOMENT.
-bool effective_moment(int k) {
-  const cm::Phase_Type& ph = cm::Phases(k);
-  for (int i = 1; i <= std::min(ph.N_Cmd, static_cast<int>(ph.Cmd_Lines.size())); ++i)
-    if (lsu::text_index(lsu::u_case(ph.Cmd_Lines(i)), "EFF_MOMENT") > 0) return true;
-  return false;
-}
-
 void set_derivative(int n, double value) {
   if (n >= 1 && static_cast<std::size_t>(n) <= wa::DERIV.size()) wa::DERIV(n) = static_cast<float>(value);
 }
@@ -144,7 +136,7 @@ void Extinction_Correction(int Ipat, int Iref, int Iph, const vec3<float>& H, fl
     }
   }
   if (kp.Jtyp == -1 && wa::REFS(Iref, 6, Ipat) > 0.0f) y *= wa::REFS(Iref, 6, Ipat);
-  if (wa::IHKL(Iref, Ipat) != 0 && ph.Nvk_Neg == "Y" && effective_moment(Iph)) y *= ph.Nvk;
+  if (wa::IHKL(Iref, Ipat) != 0 && ph.Nvk_Neg == "Y" && ph.Eff_Moment) y *= ph.Nvk;
   corr = static_cast<float>(y);
 }
 

@@ -29,7 +29,7 @@ namespace lsu = latx_string_utilities;
 namespace rf = run_files;
 namespace wa = work_arrays;
 
-constexpr int Max_Banks = 32;          // banks of a GSAS or ISIS file
+constexpr int Max_Banks = 32;              // banks of a GSAS or ISIS file
 constexpr float Step_Tolerance = 1.0e-3f;  // relative spread of the steps of equally spaced points
 
 // Stops the run after the line that names the file.
@@ -62,8 +62,7 @@ void read_bnbl(int unit, ldp::Diffraction_Pattern& pat) {
   std::string line;
   float first = 0.0f, step = 0.0f, last = 0.0f;
   if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) stop(" End of file *.DAT ");
-  if (runtime_format::read_list(line, first, step, last) != runtime_iostat::iostat_ok || !(step > 0.0f) ||
-      last < first)
+  if (runtime_format::read_list(line, first, step, last) != runtime_iostat::iostat_ok || !(step > 0.0f) || last < first)
     stop(" Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !");
   const double count = std::floor((static_cast<double>(last) - first) / step + 1.5);
   if (count > run_dimensions::MaxPOINT) {
@@ -95,16 +94,42 @@ bool read_format(int p, ldp::Diffraction_Pattern& pat) {
   const int unit = Data_Unit;
   const cm::Pattern_Type& pp = cm::Patterns(p);
   switch (pp.Ins) {
-    case 0: case -2: case 20: case -4: ldp::Read_Pattern_Free(unit, pat); break;
-    case 1: ldp::Read_Pattern_J4P_Old(unit, pat); break;
-    case 2: case 3: case 7: ldp::Read_Pattern_J4Q(unit, pat); break;
-    case 4: read_bnbl(unit, pat); break;
-    case 5: ldp::Read_Pattern_Q84(unit, pat); break;
-    case 6: ldp::Read_Pattern_J4P(unit, pat); break;
-    case 8: ldp::Read_Pattern_Hrpt(unit, pat); break;
-    case 9: ldp::Read_Pattern_Socabim(unit, pat); break;
-    case 10: ldp::Read_Pattern_XYSigma(unit, pat); break;
-    case 11: case -11: ldp::Read_Pattern_Time_Variable(unit, pat); break;
+    case 0:
+    case -2:
+    case 20:
+    case -4:
+      ldp::Read_Pattern_Free(unit, pat);
+      break;
+    case 1:
+      ldp::Read_Pattern_J4P_Old(unit, pat);
+      break;
+    case 2:
+    case 3:
+    case 7:
+      ldp::Read_Pattern_J4Q(unit, pat);
+      break;
+    case 4:
+      read_bnbl(unit, pat);
+      break;
+    case 5:
+      ldp::Read_Pattern_Q84(unit, pat);
+      break;
+    case 6:
+      ldp::Read_Pattern_J4P(unit, pat);
+      break;
+    case 8:
+      ldp::Read_Pattern_Hrpt(unit, pat);
+      break;
+    case 9:
+      ldp::Read_Pattern_Socabim(unit, pat);
+      break;
+    case 10:
+      ldp::Read_Pattern_XYSigma(unit, pat);
+      break;
+    case 11:
+    case -11:
+      ldp::Read_Pattern_Time_Variable(unit, pat);
+      break;
     case 12: {
       clear_reader_error();  // the GSAS reader leaves this to its caller
       const int bank = bank_of(p);
@@ -114,10 +139,14 @@ bool read_format(int p, ldp::Diffraction_Pattern& pat) {
     }
     case 13: {
       const std::string ext = lsu::u_case(lsu::trim(rf::Data_File_Ext(p)));
-      if (ext == ".CSV") ldp::Read_Pattern_Csv(unit, pat);
-      else if (ext == ".UDF") ldp::Read_Pattern_Udf(unit, pat);
-      else if (ext == ".JCP") ldp::Read_Pattern_Jcp(unit, pat);
-      else ldp::Read_Pattern_Xrdml(unit, pat);
+      if (ext == ".CSV")
+        ldp::Read_Pattern_Csv(unit, pat);
+      else if (ext == ".UDF")
+        ldp::Read_Pattern_Udf(unit, pat);
+      else if (ext == ".JCP")
+        ldp::Read_Pattern_Jcp(unit, pat);
+      else
+        ldp::Read_Pattern_Xrdml(unit, pat);
       break;
     }
     case 14: {
@@ -129,7 +158,8 @@ bool read_format(int p, ldp::Diffraction_Pattern& pat) {
       if (!ldp::Err_Pattern) pat = std::move(banks[static_cast<std::size_t>(bank - 1)]);
       break;
     }
-    default: return false;
+    default:
+      return false;
   }
   return true;
 }
