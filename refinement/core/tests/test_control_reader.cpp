@@ -453,3 +453,57 @@ TEST_F(Control_Reader, CommandsDomainsAndDependentSets) {
   EXPECT_FLOAT_EQ(kp.Prof_Par(12), 0.1f);  // Dom_x5
   EXPECT_FLOAT_EQ(kp.Prof_Par(21), 0.1f);  // Dom_x7, from the continuation line
 }
+
+TEST_F(Control_Reader, SizeStrainAndPeakShiftModels) {
+  ASSERT_EQ(read_fixture("broadening.pcr"), 0) << error_report();
+  ASSERT_EQ(Job_Options.Nph, 6);
+  const auto prof = [](int k, int s) { return Phase_Patterns(k, 1).Prof_Par(s); };
+  // phase 1: three size conditions (the first with its three reals zero), an axial strain
+  // vector, three shift conditions, the March-Dollase-Wright model with two axes
+  const Phase_Type& p1 = Phases(1);
+  const Phase_Pattern_Type& k1 = Phase_Patterns(1, 1);
+  EXPECT_EQ(p1.Size_Model, -3);
+  EXPECT_EQ(p1.Size_Cond_Zero, 1);
+  EXPECT_EQ(p1.Size_Cond_Hkl(3, 2), 1);
+  EXPECT_FLOAT_EQ(p1.Size_Cond_N(4, 3), 2.0f);
+  EXPECT_FLOAT_EQ(prof(1, 51), 1.5f);  // the size parameter of condition 1 replaces LorSiz
+  EXPECT_FLOAT_EQ(prof(1, 53), 3.5f);
+  EXPECT_FLOAT_EQ(p1.Strain_Axis(3), 1.0f);
+  EXPECT_FLOAT_EQ(p1.Strain_Axis(4), 1.0f / 25.0f);  // its squared reciprocal length
+  EXPECT_EQ(p1.ModS, -3);
+  EXPECT_EQ(p1.Shift_Cond(5, 2), 1);
+  EXPECT_FLOAT_EQ(prof(1, 66), 0.03f);
+  EXPECT_EQ(k1.naxes, 2);
+  EXPECT_EQ(k1.N_Int_steps, 20);           // 0 on the file
+  EXPECT_FLOAT_EQ(prof(1, 85), 1.0f);      // MD-r 0 on the file
+  EXPECT_FLOAT_EQ(k1.Prof_Code(88), 0.0f);  // the last fraction is never refined
+  EXPECT_FLOAT_EQ(prof(1, 33), 0.12f);     // LorStr of a strain model with Npr 7
+  // phase 2: the quartic strain of Laue class -1 in three pairs, harmonic size 15, cubic shifts
+  EXPECT_FLOAT_EQ(prof(2, 18), 0.10f);
+  EXPECT_FLOAT_EQ(prof(2, 32), 0.24f);
+  EXPECT_FLOAT_EQ(prof(2, 56), 6.0f);
+  EXPECT_FLOAT_EQ(prof(2, 59), 9.0f);
+  EXPECT_FLOAT_EQ(prof(2, 64), 0.001f);
+  EXPECT_FLOAT_EQ(prof(2, 71), 0.003f);
+  // phase 3: harmonic strain in two pairs, the second of one number; size form 30; shift axis
+  EXPECT_FLOAT_EQ(prof(3, 23), 0.35f);
+  EXPECT_FLOAT_EQ(prof(3, 24), 0.0f);
+  EXPECT_FLOAT_EQ(prof(3, 56), 1.6f);
+  EXPECT_FLOAT_EQ(Phases(3).Shift_Axis(3), 1.0f);
+  // phase 4: the size form first, then the 4/m quartic strain; platelet axis; shifts 2/m || c
+  EXPECT_FLOAT_EQ(Phases(4).Size_Axis(1), 1.0f);
+  EXPECT_FLOAT_EQ(Phases(4).Size_Axis(4), 1.0f / 16.0f);
+  EXPECT_FLOAT_EQ(prof(4, 51), 2.1f);
+  EXPECT_FLOAT_EQ(prof(4, 21), 0.43f);
+  EXPECT_FLOAT_EQ(prof(4, 67), 0.04f);
+  EXPECT_FLOAT_EQ(prof(4, 78), 0.13f);
+  // phase 5: Str 3 reads the size form twice, the second overwriting the first; no LorStr
+  EXPECT_FLOAT_EQ(prof(5, 51), 3.1f);
+  EXPECT_FLOAT_EQ(prof(5, 32), 0.62f);
+  EXPECT_FLOAT_EQ(prof(5, 33), 0.0f);
+  // phase 6: five additional strains before the size form; the triclinic shift set
+  EXPECT_FLOAT_EQ(prof(6, 25), 0.25f);
+  EXPECT_FLOAT_EQ(prof(6, 56), 4.6f);
+  EXPECT_FLOAT_EQ(prof(6, 84), 0.84f);
+  EXPECT_FLOAT_EQ(prof(6, 33), 0.66f);
+}
