@@ -507,3 +507,48 @@ TEST_F(Control_Reader, SizeStrainAndPeakShiftModels) {
   EXPECT_FLOAT_EQ(prof(6, 84), 0.84f);
   EXPECT_FLOAT_EQ(prof(6, 33), 0.66f);
 }
+
+TEST_F(Control_Reader, BackgroundModelsMicroabsorptionAndAdditionalProfiles) {
+  copy_fixtures({"multi_x.xy"});
+  ASSERT_EQ(read_fixture("backgrounds.pcr"), 0) << error_report();
+  ASSERT_EQ(rd::NPATT, 4);
+  const auto glb = [](int p, int k) { return Patterns(p).Glb_Par(k); };
+  const auto code = [](int p, int k) { return Patterns(p).Glb_Code(k); };
+  // pattern 1: Debye-like background (its zero scales Bck_23, Bck_24 become 1), microabsorption, VARY P0 Cp
+  EXPECT_FLOAT_EQ(glb(1, 14), 100.0f);
+  EXPECT_FLOAT_EQ(glb(1, 27), 2.5f);  // Bck_14
+  EXPECT_FLOAT_EQ(glb(1, 36), 1.0f);
+  EXPECT_FLOAT_EQ(glb(1, 37), 1.0f);
+  EXPECT_FLOAT_EQ(glb(1, 10), 0.8f);
+  EXPECT_FLOAT_EQ(code(1, 10), 1.0f);   // P0 asked for by the VARY line
+  EXPECT_FLOAT_EQ(code(1, 11), 41.0f);  // Cp keeps its codeword
+  // pattern 2: two additional profiles with their identifiers, the Fourier window
+  const Pattern_Type& p2 = Patterns(2);
+  EXPECT_EQ(p2.N_Add_Back, 2);
+  EXPECT_FLOAT_EQ(glb(2, 292), 0.75f);
+  EXPECT_FLOAT_EQ(code(2, 291), 1.0f);
+  EXPECT_FLOAT_EQ(code(2, 292), 31.0f);
+  EXPECT_EQ(lsu::trim(p2.Add_Back_Id(1)), "amorphous");
+  EXPECT_EQ(lsu::trim(p2.Add_Back_Id(2)), "glass");
+  EXPECT_FLOAT_EQ(p2.Window_Fourier, 0.5f);
+  // pattern 3: both blocks, no identifiers line; FIX back_3 Microabs
+  EXPECT_EQ(Patterns(3).N_Add_Back, 1);
+  EXPECT_TRUE(lsu::is_blank(Patterns(3).Add_Back_Id(1)));
+  EXPECT_FLOAT_EQ(glb(3, 291), 2.0f);
+  for (const int k : {10, 11, 12, 14, 15, 16}) EXPECT_FLOAT_EQ(code(3, k), 0.0f) << k;
+  EXPECT_FLOAT_EQ(code(3, 17), 121.0f);  // Bck_4 is not among the first three
+  EXPECT_FLOAT_EQ(glb(3, 16), 1.0f);
+  // pattern 4: Fourier cosine series of two pairs (the comment line ends it), VARY back_2,
+  // a tabulated scattering factor of three rows
+  EXPECT_FLOAT_EQ(glb(4, 14), 150.0f);
+  EXPECT_FLOAT_EQ(code(4, 14), 1.0f);
+  EXPECT_FLOAT_EQ(code(4, 15), 1.0f);
+  EXPECT_FLOAT_EQ(code(4, 16), 0.0f);
+  const Pattern_Type& p4 = Patterns(4);
+  EXPECT_EQ(lsu::trim(p4.Sf_Name(1)), "Ox");
+  EXPECT_EQ(p4.Sf_Count(1), 3);
+  EXPECT_FLOAT_EQ(p4.Sf_X(3, 1), 0.4f);
+  EXPECT_FLOAT_EQ(p4.Sf_Coef(3, 1), 4.1f);
+  EXPECT_EQ(Phases(1).Nat, 0);
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 4).Cell_Par(1), 3.9f);
+}

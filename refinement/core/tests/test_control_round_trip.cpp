@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Fixture_Round_Trip,
                          testing::Values("nuclear.pcr", "multi.pcr", "tof.pcr", "magnetic.pcr", "molecule.pcr",
                                          "operators.pcr", "restraints.pcr", "special.pcr", "modes.pcr", "mixed.pcr",
                                          "magnetic_lines.pcr", "laue.pcr", "annealing.pcr", "domains.pcr",
-                                         "broadening.pcr"),
+                                         "broadening.pcr", "backgrounds.pcr"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            const std::string name = info.param;
                            return name.substr(0, name.find('.'));
