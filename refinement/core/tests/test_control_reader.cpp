@@ -552,3 +552,14 @@ TEST_F(Control_Reader, BackgroundModelsMicroabsorptionAndAdditionalProfiles) {
   EXPECT_EQ(Phases(1).Nat, 0);
   EXPECT_FLOAT_EQ(Phase_Patterns(1, 4).Cell_Par(1), 3.9f);
 }
+
+TEST_F(Control_Reader, SphericalMomentsTakeTheGroupLinesToo) {
+  // Jbt -10 (moments as Rm, Rphi, Rtheta) with Isy 2: the same magnetic-group lines as Jbt 10.
+  std::string text = reader_test_support::read_file(reader_test_support::fixture_path("magnetic_lines.pcr"));
+  text.replace(text.find("  10   0   2   0   0"), 20, " -10   0   2   0   0");
+  ASSERT_EQ(read_text(text), 0) << error_report();
+  EXPECT_EQ(Phases(1).N_Sym_Lines, 6);
+  EXPECT_EQ(Phase_MGp(1).multiplicity, 4);
+  EXPECT_EQ(Phases(1).Space_Group.Multiplicity, 4);
+  EXPECT_EQ(Phases(1).Cen, 2);
+}
