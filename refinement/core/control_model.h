@@ -575,7 +575,7 @@ inline Phase_Cells_Type Cells;
 inline Shell_Switches_Type Shell_Switches;
 inline Irrep_Basis_Type Irrep_Basis;
 inline latx::barray2<Vmode_Type> Vmode_Table;  // polarisation vector c of phase k: (c, k), sized by the reader
-// The magnetic space group of each phase whose symmetry is given by magnetic-group lines (Isy 2, Jbt 10).
+// The magnetic space group of each phase whose symmetry is given by magnetic-group lines (Isy 2, |Jbt| 10).
 inline latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type> Phase_MGp =
     latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type>(NPHT);
 

@@ -509,7 +509,7 @@ bool read_time_reversal(int k) {
   return true;
 }
 
-// Isy 2, Jbt 10: the magnetic space group given by its lines, up to the atom
+// Isy 2, |Jbt| 10: the magnetic space group given by its lines, up to the atom
 // header line; the phase's space group is that of the magnetic group.
 bool read_magnetic_group_lines(int k) {
   Phase_Type& ph = Phases(k);
@@ -565,7 +565,8 @@ bool read_space_group(int k) {
     return false;
   }
   ph.N_Sym_Lines = 0;
-  if (ph.Isy == 2 && ph.Jbt == 10) lsu::assign_text(ph.Sym_Lines(++ph.N_Sym_Lines), line);
+  const bool group_lines = ph.Isy == 2 && iabs(ph.Jbt) == 10;
+  if (group_lines) lsu::assign_text(ph.Sym_Lines(++ph.N_Sym_Lines), line);
   std::string symbol(20, ' ');
   lsu::assign_text(symbol, clean_symbol(line.substr(0, 20)));
   if (iabs(ph.Jbt) == 3 && !check_hkl_symbols(k, symbol)) return false;
@@ -596,8 +597,9 @@ bool read_space_group(int k) {
   } else if (ph.Isy != 2) {
     ph.Hall_Flag = 2;
   }
-  if (ph.Isy == 2 && ph.Jbt == 10) return read_magnetic_group_lines(k);
-  if (ph.Isy == 2 && ph.Jbt == -10) return true;
+  // Both moment forms of a magnetic space-group phase (Cartesian +10, spherical -10)
+  // take their symmetry from the group lines, as the writer writes them.
+  if (group_lines) return read_magnetic_group_lines(k);
   ph.SFMULT = 1.0f;
   ph.F2MULT = 1;
   std::string given = ph.SpG_Symbol;

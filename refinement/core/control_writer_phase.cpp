@@ -142,7 +142,7 @@ void write_numeric_operators(const Phase_Type& ph) {
 void write_symmetry(int k) {
   const Phase_Type& ph = Phases(k);
   const int jbt = iabs(ph.Jbt);
-  const bool group_lines = ph.Isy == 2 && ph.Jbt == 10;
+  const bool group_lines = ph.Isy == 2 && jbt == 10;
   if (group_lines) {
     for (int i = 1; i <= std::min(ph.N_Sym_Lines, Max_Sym_Lines); ++i) line(ph.Sym_Lines(i));
   } else if (ph.Mag_Symbol_Flag != 0) {

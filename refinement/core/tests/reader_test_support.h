@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -44,8 +45,7 @@ inline std::string error_report() {
 class Reader_Test : public testing::Test {
  protected:
   void SetUp() override {
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(suite_testing::scratch_path());
+    in_scratch_.emplace();
     control_reader::Ask_Data_File = false;
     latx_string_utilities::findfmt_error = 0;
     latx_string_utilities::findfmt_messages = latx_string_utilities::Message_Lines_Type{};
@@ -56,7 +56,7 @@ class Reader_Test : public testing::Test {
   }
   void TearDown() override {
     runtime_units::close_all_units();
-    std::filesystem::current_path(home_);
+    in_scratch_.reset();
   }
 
   // Copies fixtures into the scratch directory.
@@ -86,7 +86,7 @@ class Reader_Test : public testing::Test {
   }
 
  private:
-  std::filesystem::path home_;
+  std::optional<suite_testing::in_scratch_dir> in_scratch_;
 };
 
 }  // namespace reader_test_support

@@ -453,3 +453,113 @@ TEST_F(Control_Reader, CommandsDomainsAndDependentSets) {
   EXPECT_FLOAT_EQ(kp.Prof_Par(12), 0.1f);  // Dom_x5
   EXPECT_FLOAT_EQ(kp.Prof_Par(21), 0.1f);  // Dom_x7, from the continuation line
 }
+
+TEST_F(Control_Reader, SizeStrainAndPeakShiftModels) {
+  ASSERT_EQ(read_fixture("broadening.pcr"), 0) << error_report();
+  ASSERT_EQ(Job_Options.Nph, 6);
+  const auto prof = [](int k, int s) { return Phase_Patterns(k, 1).Prof_Par(s); };
+  // phase 1: three size conditions (the first with its three reals zero), an axial strain
+  // vector, three shift conditions, the March-Dollase-Wright model with two axes
+  const Phase_Type& p1 = Phases(1);
+  const Phase_Pattern_Type& k1 = Phase_Patterns(1, 1);
+  EXPECT_EQ(p1.Size_Model, -3);
+  EXPECT_EQ(p1.Size_Cond_Zero, 1);
+  EXPECT_EQ(p1.Size_Cond_Hkl(3, 2), 1);
+  EXPECT_FLOAT_EQ(p1.Size_Cond_N(4, 3), 2.0f);
+  EXPECT_FLOAT_EQ(prof(1, 51), 1.5f);  // the size parameter of condition 1 replaces LorSiz
+  EXPECT_FLOAT_EQ(prof(1, 53), 3.5f);
+  EXPECT_FLOAT_EQ(p1.Strain_Axis(3), 1.0f);
+  EXPECT_FLOAT_EQ(p1.Strain_Axis(4), 1.0f / 25.0f);  // its squared reciprocal length
+  EXPECT_EQ(p1.ModS, -3);
+  EXPECT_EQ(p1.Shift_Cond(5, 2), 1);
+  EXPECT_FLOAT_EQ(prof(1, 66), 0.03f);
+  EXPECT_EQ(k1.naxes, 2);
+  EXPECT_EQ(k1.N_Int_steps, 20);           // 0 on the file
+  EXPECT_FLOAT_EQ(prof(1, 85), 1.0f);      // MD-r 0 on the file
+  EXPECT_FLOAT_EQ(k1.Prof_Code(88), 0.0f);  // the last fraction is never refined
+  EXPECT_FLOAT_EQ(prof(1, 33), 0.12f);     // LorStr of a strain model with Npr 7
+  // phase 2: the quartic strain of Laue class -1 in three pairs, harmonic size 15, cubic shifts
+  EXPECT_FLOAT_EQ(prof(2, 18), 0.10f);
+  EXPECT_FLOAT_EQ(prof(2, 32), 0.24f);
+  EXPECT_FLOAT_EQ(prof(2, 56), 6.0f);
+  EXPECT_FLOAT_EQ(prof(2, 59), 9.0f);
+  EXPECT_FLOAT_EQ(prof(2, 64), 0.001f);
+  EXPECT_FLOAT_EQ(prof(2, 71), 0.003f);
+  // phase 3: harmonic strain in two pairs, the second of one number; size form 30; shift axis
+  EXPECT_FLOAT_EQ(prof(3, 23), 0.35f);
+  EXPECT_FLOAT_EQ(prof(3, 24), 0.0f);
+  EXPECT_FLOAT_EQ(prof(3, 56), 1.6f);
+  EXPECT_FLOAT_EQ(Phases(3).Shift_Axis(3), 1.0f);
+  // phase 4: the size form first, then the 4/m quartic strain; platelet axis; shifts 2/m || c
+  EXPECT_FLOAT_EQ(Phases(4).Size_Axis(1), 1.0f);
+  EXPECT_FLOAT_EQ(Phases(4).Size_Axis(4), 1.0f / 16.0f);
+  EXPECT_FLOAT_EQ(prof(4, 51), 2.1f);
+  EXPECT_FLOAT_EQ(prof(4, 21), 0.43f);
+  EXPECT_FLOAT_EQ(prof(4, 67), 0.04f);
+  EXPECT_FLOAT_EQ(prof(4, 78), 0.13f);
+  // phase 5: Str 3 reads the size form twice, the second overwriting the first; no LorStr
+  EXPECT_FLOAT_EQ(prof(5, 51), 3.1f);
+  EXPECT_FLOAT_EQ(prof(5, 32), 0.62f);
+  EXPECT_FLOAT_EQ(prof(5, 33), 0.0f);
+  // phase 6: five additional strains before the size form; the triclinic shift set
+  EXPECT_FLOAT_EQ(prof(6, 25), 0.25f);
+  EXPECT_FLOAT_EQ(prof(6, 56), 4.6f);
+  EXPECT_FLOAT_EQ(prof(6, 84), 0.84f);
+  EXPECT_FLOAT_EQ(prof(6, 33), 0.66f);
+}
+
+TEST_F(Control_Reader, BackgroundModelsMicroabsorptionAndAdditionalProfiles) {
+  copy_fixtures({"multi_x.xy"});
+  ASSERT_EQ(read_fixture("backgrounds.pcr"), 0) << error_report();
+  ASSERT_EQ(rd::NPATT, 4);
+  const auto glb = [](int p, int k) { return Patterns(p).Glb_Par(k); };
+  const auto code = [](int p, int k) { return Patterns(p).Glb_Code(k); };
+  // pattern 1: Debye-like background (its zero scales Bck_23, Bck_24 become 1), microabsorption, VARY P0 Cp
+  EXPECT_FLOAT_EQ(glb(1, 14), 100.0f);
+  EXPECT_FLOAT_EQ(glb(1, 27), 2.5f);  // Bck_14
+  EXPECT_FLOAT_EQ(glb(1, 36), 1.0f);
+  EXPECT_FLOAT_EQ(glb(1, 37), 1.0f);
+  EXPECT_FLOAT_EQ(glb(1, 10), 0.8f);
+  EXPECT_FLOAT_EQ(code(1, 10), 1.0f);   // P0 asked for by the VARY line
+  EXPECT_FLOAT_EQ(code(1, 11), 41.0f);  // Cp keeps its codeword
+  // pattern 2: two additional profiles with their identifiers, the Fourier window
+  const Pattern_Type& p2 = Patterns(2);
+  EXPECT_EQ(p2.N_Add_Back, 2);
+  EXPECT_FLOAT_EQ(glb(2, 292), 0.75f);
+  EXPECT_FLOAT_EQ(code(2, 291), 1.0f);
+  EXPECT_FLOAT_EQ(code(2, 292), 31.0f);
+  EXPECT_EQ(lsu::trim(p2.Add_Back_Id(1)), "amorphous");
+  EXPECT_EQ(lsu::trim(p2.Add_Back_Id(2)), "glass");
+  EXPECT_FLOAT_EQ(p2.Window_Fourier, 0.5f);
+  // pattern 3: both blocks, no identifiers line; FIX back_3 Microabs
+  EXPECT_EQ(Patterns(3).N_Add_Back, 1);
+  EXPECT_TRUE(lsu::is_blank(Patterns(3).Add_Back_Id(1)));
+  EXPECT_FLOAT_EQ(glb(3, 291), 2.0f);
+  for (const int k : {10, 11, 12, 14, 15, 16}) EXPECT_FLOAT_EQ(code(3, k), 0.0f) << k;
+  EXPECT_FLOAT_EQ(code(3, 17), 121.0f);  // Bck_4 is not among the first three
+  EXPECT_FLOAT_EQ(glb(3, 16), 1.0f);
+  // pattern 4: Fourier cosine series of two pairs (the comment line ends it), VARY back_2,
+  // a tabulated scattering factor of three rows
+  EXPECT_FLOAT_EQ(glb(4, 14), 150.0f);
+  EXPECT_FLOAT_EQ(code(4, 14), 1.0f);
+  EXPECT_FLOAT_EQ(code(4, 15), 1.0f);
+  EXPECT_FLOAT_EQ(code(4, 16), 0.0f);
+  const Pattern_Type& p4 = Patterns(4);
+  EXPECT_EQ(lsu::trim(p4.Sf_Name(1)), "Ox");
+  EXPECT_EQ(p4.Sf_Count(1), 3);
+  EXPECT_FLOAT_EQ(p4.Sf_X(3, 1), 0.4f);
+  EXPECT_FLOAT_EQ(p4.Sf_Coef(3, 1), 4.1f);
+  EXPECT_EQ(Phases(1).Nat, 0);
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 4).Cell_Par(1), 3.9f);
+}
+
+TEST_F(Control_Reader, SphericalMomentsTakeTheGroupLinesToo) {
+  // Jbt -10 (moments as Rm, Rphi, Rtheta) with Isy 2: the same magnetic-group lines as Jbt 10.
+  std::string text = reader_test_support::read_file(reader_test_support::fixture_path("magnetic_lines.pcr"));
+  text.replace(text.find("  10   0   2   0   0"), 20, " -10   0   2   0   0");
+  ASSERT_EQ(read_text(text), 0) << error_report();
+  EXPECT_EQ(Phases(1).N_Sym_Lines, 6);
+  EXPECT_EQ(Phase_MGp(1).multiplicity, 4);
+  EXPECT_EQ(Phases(1).Space_Group.Multiplicity, 4);
+  EXPECT_EQ(Phases(1).Cen, 2);
+}

@@ -144,11 +144,19 @@ TEST_P(Fixture_Round_Trip, ReadWriteRead) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, Fixture_Round_Trip,
                          testing::Values("nuclear.pcr", "multi.pcr", "tof.pcr", "magnetic.pcr", "molecule.pcr",
                                          "operators.pcr", "restraints.pcr", "special.pcr", "modes.pcr", "mixed.pcr",
-                                         "magnetic_lines.pcr", "laue.pcr", "annealing.pcr", "domains.pcr"),
+                                         "magnetic_lines.pcr", "laue.pcr", "annealing.pcr", "domains.pcr",
+                                         "broadening.pcr", "backgrounds.pcr"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            const std::string name = info.param;
                            return name.substr(0, name.find('.'));
                          });
+
+TEST_F(Control_Round_Trip, SphericalMomentsOfAMagneticGroup) {
+  std::string text = read_file(reader_test_support::fixture_path("magnetic_lines.pcr"));
+  text.replace(text.find("  10   0   2   0   0"), 20, " -10   0   2   0   0");
+  reader_test_support::write_file("spherical.pcr", text);
+  round_trip_in_place("spherical.pcr");
+}
 
 TEST_F(Control_Round_Trip, ExampleOfTheMainJob) {
   const std::string dir = std::string(SUITE_TEST_DATA) + "/../../../../examples/pbso4/";

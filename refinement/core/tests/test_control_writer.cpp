@@ -123,3 +123,40 @@ TEST_F(Control_Writer, MoleculeAnglesGoBackToDegreesOnce) {
   EXPECT_EQ(written("second.pcr"), in_degrees);  // a second write converts nothing again
   EXPECT_NEAR(Atoms(2).Atom_Par(10), 109.5f, 1e-3);
 }
+
+TEST_F(Control_Writer, SequentialRunsAdvanceTheDataFileNumbers) {
+  copy_fixtures({"multi_n.dat", "multi_x.xy"});
+  ASSERT_EQ(read_fixture("multi.pcr"), 0) << error_report();
+  Shell_Switches.Sequential_Mode = 1;
+  Shell_Switches.Multi_Pattern_Input = true;
+  const struct {
+    const char* name;
+    const char* next;
+  } cases[] = {{"scan_7", "scan_8"}, {"scan_9", "scan_10"}, {"t_2_99", "t_2_100"}, {"plain", "plain"}, {"a_b", "a_b"}};
+  for (const auto& c : cases) {
+    lsu::assign_text(run_files::Data_File_Name(1), c.name);
+    lsu::assign_text(run_files::Data_File_Ext(1), ".dat");
+    const std::string text = written("a.pcr");
+    EXPECT_NE(text.find("\n" + std::string(c.next) + ".dat\n"), std::string::npos) << c.name;
+    EXPECT_EQ(lsu::trim(run_files::Data_File_Name(1)), c.next);  // the model keeps the new name
+  }
+  EXPECT_EQ(lsu::trim(run_files::Data_File_Name(2)), "multi_x");  // "x" after the "_" is no number
+}
+
+TEST_F(Control_Writer, ControlFileRewrittenInPlace) {
+  // Pcr 1: the control file read through unit 1 is rewritten on the same unit; a
+  // file that had more lines than the new one ends after the last new line.
+  std::string text = reader_test_support::read_file(reader_test_support::fixture_path("nuclear.pcr"));
+  text.insert(text.find("!Job Npr"), std::string(40, '!') + "\n" + "! a long head comment that is not kept\n");
+  reader_test_support::write_file("test.pcr", text);
+  ASSERT_EQ(runtime_units::open(1, "test.pcr", {.status = "old"}), 0);
+  control_reader::Read_Control_File();
+  ASSERT_EQ(lsu::findfmt_error, 0) << error_report();
+  Job_Options.Pcr = 1;
+  control_writer::Write_Control_File();
+  ASSERT_EQ(lsu::findfmt_error, 0) << error_report();
+  runtime_units::close(1);
+  const std::string rewritten = read_file("test.pcr");
+  EXPECT_EQ(rewritten.find("a long head comment"), std::string::npos);
+  EXPECT_EQ(rewritten, written("again.pcr"));
+}
