@@ -1,15 +1,17 @@
-// The kit's application object, message queue and message boxes.
+// The kit's application object, message queue, timers, error indicator and cursor.
 
 #include "gui_kit.h"
 #include "gui_kit_internal.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <deque>
+#include <map>
+#include <set>
 
 namespace gui {
 namespace {
@@ -28,12 +30,21 @@ struct Application {
 
 Application application;
 std::deque<QueuedMessage> queue;
+std::set<int> accepted = {MsgMouseDown};
+std::map<int, QTimer*> timers;
 int exit_button = 0;
+int last_error = ErrNone;
+bool cursor_overridden = false;
 
 bool Started() { return QApplication::instance() != nullptr; }
 
 bool Coalesces(int type) {
-  return type == MsgMouseMove || type == MsgExpose || type == MsgResize;
+  return type == MsgMouseMove || type == MsgExpose || type == MsgResize || type == MsgTimer;
+}
+
+bool SameRecord(const MessageRecord& a, const MessageRecord& b) {
+  return a.win == b.win && a.value1 == b.value1 && a.value2 == b.value2 && a.value3 == b.value3 &&
+         a.value4 == b.value4 && a.value5 == b.value5 && a.value6 == b.value6;
 }
 
 int TakeNext(MessageRecord& msg) {
@@ -44,14 +55,19 @@ int TakeNext(MessageRecord& msg) {
   return next.type;
 }
 
-QMessageBox::Icon BoxIconOf(int icon_type) {
-  switch (icon_type) {
-    case IconExclamation: return QMessageBox::Warning;
-    case IconQuestion: return QMessageBox::Question;
-    case IconStop: return QMessageBox::Critical;
-    case IconInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+Qt::CursorShape QtShapeOf(int shape) {
+  switch (shape) {
+    case CursorBusy: return Qt::WaitCursor;
+    case CursorCross: return Qt::CrossCursor;
+    case CursorPointer: return Qt::PointingHandCursor;
+    case CursorMove: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
   }
+}
+
+void StopTimers() {
+  for (const auto& [number, timer] : timers) delete timer;
+  timers.clear();
 }
 
 }  // namespace
@@ -68,9 +84,15 @@ void WKitStart(int argc, char** argv) {
 }
 
 void WKitShutdown() {
+  WCursorShape(CursorArrow);
+  StopTimers();
+  detail::ResetStandard();
+  detail::ResetDialogs();
   detail::ResetWindows();
   queue.clear();
+  accepted = {MsgMouseDown};
   exit_button = 0;
+  last_error = ErrNone;
   delete application.app;
   application.app = nullptr;
 }
@@ -83,6 +105,19 @@ int WScreenQuery(int item) {
     case ScreenHeight: return screen->geometry().height();
     default: return 0;
   }
+}
+
+int WKitLastError() {
+  const int error = last_error;
+  last_error = ErrNone;
+  return error;
+}
+
+void WCursorShape(int shape) {
+  if (!Started()) return;
+  if (cursor_overridden) QGuiApplication::restoreOverrideCursor();
+  cursor_overridden = QtShapeOf(shape) != Qt::ArrowCursor;
+  if (cursor_overridden) QGuiApplication::setOverrideCursor(QCursor(QtShapeOf(shape)));
 }
 
 int WMessageWait(MessageRecord& msg) {
@@ -98,35 +133,57 @@ int WMessagePoll(MessageRecord& msg) {
 
 void WMessagePost(int type, const MessageRecord& msg) { queue.push_back({type, msg}); }
 
+void WMessageAccept(int type, bool on) {
+  if (on)
+    accepted.insert(type);
+  else
+    accepted.erase(type);
+}
+
+void WMessageTimer(int interval_ms, int number) {
+  const auto found = timers.find(number);
+  if (found != timers.end()) {
+    delete found->second;
+    timers.erase(found);
+  }
+  if (interval_ms <= 0 || !Started()) return;
+  auto* timer = new QTimer(QCoreApplication::instance());
+  QObject::connect(timer, &QTimer::timeout, timer,
+                   [number] { detail::PostFromWindow(MsgTimer, {.value1 = number}); });
+  timer->start(interval_ms);
+  timers[number] = timer;
+}
+
 void detail::PostFromWindow(int type, const MessageRecord& msg) {
   const bool same_at_tail =
       !queue.empty() && queue.back().type == type && queue.back().record.win == msg.win;
-  if (same_at_tail && Coalesces(type))
+  if (same_at_tail && Coalesces(type) && (type != MsgTimer || queue.back().record.value1 == msg.value1))
     queue.back().record = msg;
+  else if (same_at_tail && type == MsgFieldChanged && SameRecord(queue.back().record, msg))
+    return;
   else
     WMessagePost(type, msg);
 }
 
-void WMessageBox(int button_type, int icon_type, int default_button,
-                 const std::string& message, const std::string& title) {
-  WKitStart();
-  QMessageBox box(BoxIconOf(icon_type), QString::fromStdString(detail::TrimRight(title)),
-                  QString::fromStdString(detail::TrimRight(message)), QMessageBox::NoButton,
-                  detail::DialogParent());
-  box.setTextFormat(Qt::PlainText);
-  const bool asks = button_type == BoxYesNo;
-  QPushButton* first = box.addButton(asks ? QMessageBox::Yes : QMessageBox::Ok);
-  QPushButton* second = asks ? box.addButton(QMessageBox::No) : nullptr;
-  box.setEscapeButton(asks ? second : first);
-  box.setDefaultButton(asks && default_button == 2 ? second : first);
-  box.exec();
-  exit_button = asks && box.clickedButton() == second ? 2 : 1;
-}
+bool detail::Accepts(int type) { return accepted.count(type) != 0; }
+
+void detail::SetError(int code) { last_error = code; }
+
+void detail::SetExitButton(int button) { exit_button = button; }
 
 int WDialogExitButton() { return exit_button; }
 
 std::string detail::TrimRight(const std::string& text) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+QColor detail::ColourOf(int rgb) {
+  if (rgb < 0) return {};
+  return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
+}
+
+int detail::NumberOf(const QColor& colour) {
+  return colour.red() + 256 * colour.green() + 65536 * colour.blue();
 }
 
 }  // namespace gui

@@ -4,33 +4,188 @@
 
 #include "gui_kit.h"
 
+#include <QColor>
+#include <QIcon>
+#include <QTableWidget>
+
 #include <string>
+#include <vector>
 
 class QAction;
+class QKeyEvent;
 class QWidget;
 
 namespace gui::detail {
 
-// Appends a message from a Qt event; a mouse move, expose or resize replaces
-// the same kind of message of the same window at the tail of the queue.
+// ---------------------------------------------------------------- core (gui_kit.cpp)
+
+// Appends a message from a Qt event; a mouse move, expose, resize, timer or repeated field
+// change replaces the same message of the same window at the tail of the queue.
 void PostFromWindow(int type, const MessageRecord& msg);
 
-// Closes every window and forgets menus, selection and accepted messages.
+// Whether messages of the type reach the queue (WMessageAccept).
+bool Accepts(int type);
+
+// Records an error for WKitLastError.
+void SetError(int code);
+
+// Records the exit button for WDialogExitButton.
+void SetExitButton(int button);
+
+// The text without its trailing blanks.
+std::string TrimRight(const std::string& text);
+
+// The colour of red + 256 green + 65536 blue; invalid for -1.
+QColor ColourOf(int rgb);
+
+// The number red + 256 green + 65536 blue of a colour.
+int NumberOf(const QColor& colour);
+
+// ---------------------------------------------------------------- numbers (gui_kit_dialog_fields.cpp)
+
+// A real written with an edit-descriptor format (blanks around it dropped), or with six
+// significant digits when the format is blank or malformed.
+std::string FormatReal(double value, const std::string& format);
+
+// The number a field's text holds: false when it holds none (blank, not a number, an integer
+// field with a fraction).
+bool ReadReal(const std::string& text, double& value);
+bool ReadInteger(const std::string& text, int& value);
+
+// ---------------------------------------------------------------- windows (gui_kit_windows.cpp)
+
+// Closes every window and forgets menus, toolbars and selection.
 void ResetWindows();
 
-// The widget of a window or pane; nullptr for unknown handles.
+// The frame of a window (the main window for 0) or the pane; nullptr for unknown handles.
 QWidget* WindowWidget(int handle);
 
-// The action of a menu command of the main window; nullptr when there is none.
-QAction* MenuAction(int id);
+// The action of a command or popup in a window's menu and toolbars; nullptr when there is none.
+QAction* MenuAction(int handle, int id);
 
-// The text of a window's editor with "\r\n" line ends; empty without an editor.
-std::string EditorText(int handle);
+// The handle of the selected window or pane.
+int SelectedHandle();
+
+// Whether the handle is a child window (not the main window, not a pane).
+bool IsChildWindow(int handle);
+
+// Puts content into the client area of the selected window or pane, replacing what was there;
+// false when nothing is selected.
+bool SetSelectedContent(QWidget* content);
+
+// The content widget of a window or pane; nullptr when it has none.
+QWidget* Content(int handle);
 
 // Parent for dialogs: the active window, else the main window, else none.
 QWidget* DialogParent();
 
-// The text without its trailing blanks.
-std::string TrimRight(const std::string& text);
+// The image of a toolbar button with a label drawn on it.
+QIcon ButtonImage(const std::string& label, int size);
+
+// ---------------------------------------------------------------- editor (gui_kit_editor.cpp)
+
+// The text of a window's editor with "\r\n" line ends; empty without an editor.
+std::string EditorText(int handle);
+
+// ---------------------------------------------------------------- dialogs (gui_kit_dialogs.cpp)
+
+// Unloads every dialog and forgets the tables.
+void ResetDialogs();
+
+// Whether a table of that number is registered.
+bool DialogRegistered(int dialog_id);
+
+// The number of the current dialog; 0 when none.
+int CurrentDialog();
+
+// The top widget of a loaded dialog; nullptr when it is not loaded.
+QWidget* DialogWidget(int dialog_id);
+
+// The widget of a field of a loaded dialog; nullptr when there is none.
+QWidget* FieldWidget(int dialog_id, int field);
+
+// Reports a field change of a dialog when field changes are accepted.
+void PostFieldChange(int dialog_id, int left, int entered, int left_column = 0, int left_row = 0,
+                     int entered_column = 0, int entered_row = 0);
+
+// The number of the dialog in the innermost modal show; 0 when none.
+int ModalDialog();
+
+// The number of modal shows of dialogs begun since start-up.
+int ModalShows();
+
+// The grid field of the current dialog; nullptr (with the error set) when there is none.
+class KitGrid;
+KitGrid* CurrentGrid(int field);
+
+// ---------------------------------------------------------------- grids (gui_kit_grids.cpp)
+
+// The widget of a grid field: typed columns, cells with states and colours, and its messages.
+class KitGrid : public QTableWidget {
+ public:
+  KitGrid(int dialog_id, const DialogField& field, QWidget* parent);
+
+  int DialogId() const { return dialog_id_; }
+  int FieldId() const { return field_id_; }
+  const GridColumn& Column(int column) const { return columns_[column - 1]; }
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+
+  // Sets rows (capped at the table's maximum) keeping the cells of the rows that stay.
+  void SetRows(int rows);
+  // Empties every cell, keeping rows, labels, states and colours.
+  void ClearCells();
+  // The field state of the whole grid.
+  void SetGridState(int state);
+  int GridState() const { return state_; }
+  // The item of a cell from 1; nullptr (with ErrNoCell) outside the grid.
+  QTableWidgetItem* Cell(int column, int row);
+  // The options of a column.
+  const std::vector<std::string>& Options(int column) const { return options_[column - 1]; }
+  void SetOptions(int column, std::vector<std::string> options) { options_[column - 1] = std::move(options); }
+  // The state of a cell.
+  int CellState(int column, int row) const;
+  void SetCellState(QTableWidgetItem* item, int state);
+  // Shows the text of a cell as its column's kind shows it.
+  void ShowCell(QTableWidgetItem* item, int column);
+  // Changes a cell's text (an option cell: chooses the option of that text) as the user would.
+  bool EditAsUser(QTableWidgetItem* item, const QString& text);
+
+ protected:
+  // A read-only grid takes no tick from the keyboard either.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int dialog_id_;
+  int field_id_;
+  std::vector<GridColumn> columns_;
+  std::vector<std::vector<std::string>> options_;
+  int max_rows_;
+  int state_ = FieldEnabled;
+  bool filling_ = false;  // changes made by the kit itself, not reported
+  friend class GridFilling;
+};
+
+// Marks the changes a kit call makes to a grid, which are not reported as the user's.
+class GridFilling {
+ public:
+  explicit GridFilling(KitGrid* grid);
+  ~GridFilling();
+  GridFilling(const GridFilling&) = delete;
+  GridFilling& operator=(const GridFilling&) = delete;
+
+ private:
+  KitGrid* grid_;
+  bool before_;
+};
+
+// ---------------------------------------------------------------- standard dialogs (gui_kit_standard.cpp)
+
+// Closes the help viewer and forgets the results of the standard dialogs.
+void ResetStandard();
+
+// The file and topic shown last by the help viewer, and its window.
+std::string HelpFileShown();
+std::string HelpTopicShown();
+QWidget* HelpViewer();
 
 }  // namespace gui::detail

@@ -1,16 +1,36 @@
 // Test helpers of the GUI kit layer.
 
 #include "gui_testing.h"
+#include "gui_kit_dialog_internal.h"
 #include "gui_kit_internal.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeWidget>
 
 namespace gui::testing {
 namespace {
@@ -50,14 +70,170 @@ void Record(SeenBox& seen, const QMessageBox& box) {
   seen.default_button = ButtonNumber(box, box.defaultButton());
 }
 
-// The pane that receives a window's input: the main window's central pane for 0.
+// The pane that receives a window's input: the window's whole pane for a frame.
 QWidget* InputWidget(int handle) {
   QWidget* widget = WindowWidget(handle);
   if (auto* main = qobject_cast<QMainWindow*>(widget)) return main->centralWidget();
   return widget;
 }
 
+// A field of a dialog that the user can reach: shown, enabled and not read-only.
+template <class Widget>
+Widget* Usable(int dialog, int field) {
+  const detail::Dialog* loaded = detail::LoadedDialog(dialog);
+  if (!loaded) return nullptr;
+  const auto found = loaded->fields.find(field);
+  if (found == loaded->fields.end() || found->second.state != FieldEnabled) return nullptr;
+  auto* widget = qobject_cast<Widget*>(found->second.widget);
+  return widget && widget->isEnabled() ? widget : nullptr;
+}
+
+detail::KitGrid* UsableGrid(int dialog, int grid) {
+  const detail::Dialog* loaded = detail::LoadedDialog(dialog);
+  if (!loaded) return nullptr;
+  const auto found = loaded->fields.find(grid);
+  if (found == loaded->fields.end() || found->second.state != FieldEnabled) return nullptr;
+  return dynamic_cast<detail::KitGrid*>(found->second.widget);
+}
+
+// Runs a kit call on a dialog without changing the current dialog or the error indicator.
+template <class Call>
+void OnDialog(int dialog, Call call) {
+  const int current = detail::CurrentDialog();
+  const int error = WKitLastError();
+  WDialogSelect(dialog);
+  call();
+  WKitLastError();
+  if (current != 0) WDialogSelect(current);
+  detail::SetError(error);
+}
+
+QTableWidgetItem* GridCell(int dialog, int grid, int column, int row) {
+  auto* widget = dynamic_cast<detail::KitGrid*>(detail::FieldWidget(dialog, grid));
+  if (!widget || column < 1 || column > widget->columnCount() || row < 1 || row > widget->rowCount()) return nullptr;
+  return widget->item(row - 1, column - 1);
+}
+
+// The parts of a window's status bar, in order.
+QList<QLabel*> StatusLabels(int win) {
+  auto* window = qobject_cast<QMainWindow*>(WindowWidget(win));
+  const QStatusBar* bar = window ? window->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  return bar ? bar->findChildren<QLabel*>("kitStatusPart") : QList<QLabel*>();
+}
+
+std::vector<std::string> Strings(const QStringList& list) {
+  std::vector<std::string> strings;
+  for (const QString& text : list) strings.push_back(text.toStdString());
+  return strings;
+}
+
+// Gives one scripted answer to a box or dialog.
+void Answer(QWidget* modal, const Response& answer, int kind, int dialog) {
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    QAbstractButton* chosen = ButtonWithNumber(*box, answer.button);
+    chosen ? chosen->click() : box->reject();
+  } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+    if (!answer.confirm || answer.paths.empty()) return files->reject();
+    const QFileInfo first(QString::fromStdString(answer.paths.front()));
+    files->setDirectory(kind == RespondDirectory ? first.absoluteFilePath() : first.absolutePath());
+    QString typed;
+    for (const std::string& path : answer.paths)
+      typed += QString(answer.paths.size() > 1 ? "\"%1\" " : "%1").arg(QFileInfo(QString::fromStdString(path)).fileName());
+    if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+      name->setText(kind == RespondDirectory ? QString() : typed.trimmed());
+    static_cast<QDialog*>(files)->accept();
+  } else if (auto* colours = qobject_cast<QColorDialog*>(modal)) {
+    if (!answer.confirm) return colours->reject();
+    colours->setCurrentColor(detail::ColourOf(answer.colour));
+    colours->accept();
+  } else if (auto* fonts = qobject_cast<QFontDialog*>(modal)) {
+    if (!answer.confirm) return fonts->reject();
+    QFont font(QString::fromStdString(answer.font.family), answer.font.size);
+    font.setBold(answer.font.bold);
+    font.setItalic(answer.font.italic);
+    fonts->setCurrentFont(font);
+    fonts->accept();
+  } else {
+    for (const auto& [field, text] : answer.fields) TypeText(dialog, field, text);
+    if (!PressButton(dialog, answer.button)) RequestDialogClose(dialog);
+  }
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- responder
+
+Responder::Responder(std::vector<Response> script) : script_(std::move(script)) {
+  timer_ = new QTimer(QCoreApplication::instance());
+  QObject::connect(timer_, &QTimer::timeout, timer_, [this] { Poll(); });
+  timer_->start(5);
+}
+
+Responder::~Responder() { delete timer_; }
+
+void Responder::Poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !modal->isVisible()) return;
+  const int dialog = modal->property("kitDialog").toInt();
+  if (dialog != 0 && dialog != detail::ModalDialog()) return;  // a semi-modeless dialog: the program's own
+  std::erase_if(answered_, [](const auto& answered) { return answered.first.isNull(); });
+  for (const auto& [widget, show] : answered_)
+    if (widget == modal && (dialog == 0 || show == detail::ModalShows())) return;
+  Seen seen;
+  auto* box = qobject_cast<QMessageBox*>(modal);
+  auto* files = qobject_cast<QFileDialog*>(modal);
+  auto* colours = qobject_cast<QColorDialog*>(modal);
+  auto* fonts = qobject_cast<QFontDialog*>(modal);
+  if (box) {
+    seen.kind = RespondBox;
+    seen.text = box->text().toStdString();
+    seen.icon = box->icon();
+    seen.buttons = static_cast<int>(box->buttons().size());
+    seen.default_button = ButtonNumber(*box, box->defaultButton());
+  } else if (files) {
+    const bool directory = files->fileMode() == QFileDialog::Directory;
+    seen.kind = directory ? RespondDirectory : RespondFile;
+    seen.filters = Strings(files->nameFilters());
+    seen.directory = files->directory().absolutePath().toStdString();
+    seen.proposed = files->findChild<QLineEdit*>("fileNameEdit")
+                        ? files->findChild<QLineEdit*>("fileNameEdit")->text().toStdString() : std::string();
+    seen.save = files->acceptMode() == QFileDialog::AcceptSave;
+    seen.multiple = files->fileMode() == QFileDialog::ExistingFiles;
+    seen.must_exist = files->fileMode() == QFileDialog::ExistingFile || seen.multiple;
+  } else if (colours) {
+    seen.kind = RespondColour;
+    seen.colour = detail::NumberOf(colours->currentColor());
+  } else if (fonts) {
+    seen.kind = RespondFont;
+    const QFont font = fonts->currentFont();
+    seen.font = {font.family().toStdString(), font.pointSize(), font.bold(), font.italic()};
+  } else if (dialog != 0) {
+    seen.kind = RespondDialog;
+    seen.dialog = dialog;
+  } else {
+    return;
+  }
+  seen.title = modal->windowTitle().toStdString();
+  answered_.emplace_back(modal, detail::ModalShows());
+  seen.matched = next_ < script_.size() && script_[next_].kind == seen.kind;
+  seen_.push_back(seen);
+  if (!seen.matched) {
+    if (box) {
+      box->escapeButton() ? box->escapeButton()->click() : box->reject();
+    } else if (auto* window = qobject_cast<QDialog*>(modal)) {
+      window->reject();
+    }
+    return;
+  }
+  // The answer runs after this poll returns, so that a box it raises (the question before a
+  // file is replaced) meets the poll again.
+  const Response answer = script_[next_++];
+  const QPointer<QWidget> target = modal;
+  const int kind = seen.kind;
+  QMetaObject::invokeMethod(timer_, [target, answer, kind, dialog] {
+    if (target) Answer(target, answer, kind, dialog);
+  }, Qt::QueuedConnection);
+}
 
 std::shared_ptr<const SeenBox> AnswerNextMessageBox(int button, int timeout_ms) {
   auto seen = std::make_shared<SeenBox>();
@@ -82,6 +258,138 @@ std::shared_ptr<const SeenBox> AnswerNextMessageBox(int button, int timeout_ms) 
   return seen;
 }
 
+// ---------------------------------------------------------------- what the user does
+
+bool TriggerCommand(int win, int id) {
+  QAction* action = detail::MenuAction(win, id);
+  if (!action || !action->isEnabled() || action->menu()) return false;
+  action->trigger();
+  return true;
+}
+
+bool PressButton(int dialog, int button) {
+  auto* push = Usable<QPushButton>(dialog, button);
+  if (!push || push->isHidden()) return false;
+  push->click();
+  return true;
+}
+
+bool FocusField(int dialog, int field) {
+  QWidget* widget = detail::FieldWidget(dialog, field);
+  if (!widget || !widget->isEnabled()) return false;
+  widget->window()->activateWindow();
+  QApplication::setActiveWindow(widget->window());
+  widget->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  return widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget());
+}
+
+bool TypeText(int dialog, int field, const std::string& text) {
+  const QString typed = QString::fromStdString(text);
+  if (auto* line = Usable<QLineEdit>(dialog, field)) {
+    line->setText(typed);
+    emit line->textEdited(typed);
+    return true;
+  }
+  if (auto* edit = Usable<QPlainTextEdit>(dialog, field)) {
+    edit->setPlainText(typed);
+    return true;
+  }
+  return false;
+}
+
+bool ClickCheck(int dialog, int field) {
+  auto* button = Usable<QAbstractButton>(dialog, field);
+  if (!button || !(qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))) return false;
+  button->click();
+  return true;
+}
+
+bool ChooseOption(int dialog, int field, int option) {
+  if (auto* combo = Usable<QComboBox>(dialog, field)) {
+    if (option < 1 || option > combo->count()) return false;
+    combo->setCurrentIndex(option - 1);
+    emit combo->activated(option - 1);
+    return true;
+  }
+  if (auto* list = Usable<QListWidget>(dialog, field)) {
+    if (option < 1 || option > list->count()) return false;
+    list->setCurrentRow(option - 1);
+    return true;
+  }
+  return false;
+}
+
+bool SetValue(int dialog, int field, double value) {
+  if (auto* spin = Usable<QSpinBox>(dialog, field)) spin->setValue(static_cast<int>(value));
+  else if (auto* reals = Usable<QDoubleSpinBox>(dialog, field)) reals->setValue(value);
+  else if (auto* slider = Usable<QSlider>(dialog, field)) slider->setValue(static_cast<int>(value));
+  else return false;
+  return true;
+}
+
+bool SelectCell(int dialog, int grid, int column, int row) {
+  detail::KitGrid* found = UsableGrid(dialog, grid);
+  if (!found || !GridCell(dialog, grid, column, row)) return false;
+  found->setCurrentCell(row - 1, column - 1);
+  return true;
+}
+
+bool ToggleCell(int dialog, int grid, int column, int row) {
+  detail::KitGrid* found = UsableGrid(dialog, grid);
+  QTableWidgetItem* cell = found ? GridCell(dialog, grid, column, row) : nullptr;
+  if (!cell || !(cell->flags() & Qt::ItemIsUserCheckable) || !(cell->flags() & Qt::ItemIsEnabled)) return false;
+  cell->setCheckState(cell->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  return true;
+}
+
+bool EditCell(int dialog, int grid, int column, int row, const std::string& text) {
+  detail::KitGrid* found = UsableGrid(dialog, grid);
+  QTableWidgetItem* cell = found ? GridCell(dialog, grid, column, row) : nullptr;
+  if (!cell || !(cell->flags() & Qt::ItemIsEditable)) return false;
+  return found->EditAsUser(cell, QString::fromStdString(text));
+}
+
+bool SelectTab(int dialog, int tab, int page) {
+  auto* tabs = Usable<QTabWidget>(dialog, tab);
+  if (!tabs) return false;
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (tabs->widget(i)->property("kitDialog").toInt() != page || !tabs->isTabEnabled(i)) continue;
+    tabs->setCurrentIndex(i);
+    return true;
+  }
+  return false;
+}
+
+bool SelectTreeItem(int dialog, int tree, int id) {
+  auto* widget = Usable<QTreeWidget>(dialog, tree);
+  if (!widget) return false;
+  for (QTreeWidgetItemIterator it(widget); *it; ++it) {
+    if ((*it)->data(0, Qt::UserRole).toInt() != id) continue;
+    widget->setCurrentItem(*it);
+    return true;
+  }
+  return false;
+}
+
+void RequestClose(int win) {
+  if (QWidget* window = WindowWidget(win)) window->close();
+}
+
+void RequestDialogClose(int dialog) {
+  QWidget* widget = detail::DialogWidget(dialog);
+  if (widget && widget->isWindow()) widget->close();
+}
+
+void SendMouse(int handle, QEvent::Type type, Qt::MouseButton button, QPointF at) {
+  QWidget* target = InputWidget(handle);
+  if (!target) return;
+  const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+  QMouseEvent event(type, at, target->mapToGlobal(at), changed, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+}
+
 int WaitMessageFor(MessageRecord& msg, int timeout_ms) {
   QElapsedTimer clock;
   clock.start();
@@ -94,20 +402,153 @@ int WaitMessageFor(MessageRecord& msg, int timeout_ms) {
   }
 }
 
+// ---------------------------------------------------------------- what windows show
+
 QWidget* WindowWidget(int handle) { return detail::WindowWidget(handle); }
 
-QAction* MenuAction(int id) { return detail::MenuAction(id); }
+QAction* MenuAction(int id) { return detail::MenuAction(0, id); }
+
+QAction* MenuAction(int win, int id) { return detail::MenuAction(win, id); }
+
+MenuEntry MenuState(int win, int id) {
+  const QAction* action = detail::MenuAction(win, id);
+  if (!action) return {};
+  return {.exists = true, .enabled = action->isEnabled(), .checked = action->isChecked(),
+          .text = action->text().remove('&').toStdString(), .tooltip = action->toolTip().toStdString()};
+}
+
+std::vector<int> ToolbarButtons(int win) {
+  std::vector<int> buttons;
+  QWidget* window = WindowWidget(win);
+  if (!window) return buttons;
+  for (const QToolBar* toolbar : window->findChildren<QToolBar*>()) {
+    if (!toolbar->isVisibleTo(window)) continue;
+    if (!buttons.empty()) buttons.push_back(0);
+    for (const QAction* action : toolbar->actions()) {
+      if (action->isSeparator()) {
+        buttons.push_back(0);
+        continue;
+      }
+      buttons.push_back(action->property("kitCommand").toInt());
+    }
+  }
+  return buttons;
+}
+
+std::string WindowTitle(int win) {
+  const QWidget* window = WindowWidget(win);
+  return window ? window->windowTitle().toStdString() : std::string();
+}
+
+int StatusParts(int win) { return static_cast<int>(StatusLabels(win).size()); }
+
+std::string StatusText(int win, int part) {
+  const QList<QLabel*> parts = StatusLabels(win);
+  return part >= 1 && part <= parts.size() ? parts[part - 1]->text().toStdString() : std::string();
+}
+
+int StatusPartWidth(int win, int part) {
+  const QList<QLabel*> parts = StatusLabels(win);
+  return part >= 1 && part <= parts.size() ? parts[part - 1]->width() : 0;
+}
 
 std::string EditorText(int handle) { return detail::EditorText(handle); }
 
-void SendMouse(int handle, QEvent::Type type, Qt::MouseButton button, QPointF at) {
-  QWidget* target = InputWidget(handle);
-  if (!target) return;
-  const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-  QMouseEvent event(type, at, target->mapToGlobal(at), changed, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &event);
+bool DialogShown(int dialog) {
+  const QWidget* widget = detail::DialogWidget(dialog);
+  return widget && widget->isVisible();
 }
+
+std::string DialogTitle(int dialog) {
+  const QWidget* widget = detail::DialogWidget(dialog);
+  return widget ? widget->window()->windowTitle().toStdString() : std::string();
+}
+
+QWidget* DialogWidget(int dialog) { return detail::DialogWidget(dialog); }
+
+QWidget* FieldWidget(int dialog, int field) { return detail::FieldWidget(dialog, field); }
+
+std::string FieldText(int dialog, int field) {
+  std::string text;
+  OnDialog(dialog, [&] { WDialogGetString(field, text); });
+  return text;
+}
+
+int FieldChecked(int dialog, int field) {
+  const auto* button = qobject_cast<QAbstractButton*>(detail::FieldWidget(dialog, field));
+  return button && button->isChecked() ? 1 : 0;
+}
+
+int FieldOption(int dialog, int field) {
+  int option = 0;
+  OnDialog(dialog, [&] { WDialogGetMenu(field, option); });
+  return option;
+}
+
+int FieldState(int dialog, int field) {
+  const detail::Dialog* loaded = detail::LoadedDialog(dialog);
+  if (!loaded || !loaded->fields.count(field)) return -1;
+  return loaded->fields.at(field).state;
+}
+
+int GridRows(int dialog, int grid) {
+  const auto* widget = dynamic_cast<detail::KitGrid*>(detail::FieldWidget(dialog, grid));
+  return widget ? widget->rowCount() : 0;
+}
+
+std::string CellText(int dialog, int grid, int column, int row) {
+  const QTableWidgetItem* cell = GridCell(dialog, grid, column, row);
+  return cell ? cell->text().toStdString() : std::string();
+}
+
+int CellChecked(int dialog, int grid, int column, int row) {
+  int state = 0;
+  OnDialog(dialog, [&] { WGridGetCellCheckBox(grid, column, row, state); });
+  return state;
+}
+
+int CellState(int dialog, int grid, int column, int row) {
+  const auto* widget = dynamic_cast<detail::KitGrid*>(detail::FieldWidget(dialog, grid));
+  return widget && GridCell(dialog, grid, column, row) ? widget->CellState(column, row) : -1;
+}
+
+int CellTextColour(int dialog, int grid, int column, int row) {
+  const QTableWidgetItem* cell = GridCell(dialog, grid, column, row);
+  const QVariant colour = cell ? cell->data(Qt::ForegroundRole) : QVariant();
+  return colour.isValid() ? detail::NumberOf(colour.value<QBrush>().color()) : -1;
+}
+
+int CellBackground(int dialog, int grid, int column, int row) {
+  const QTableWidgetItem* cell = GridCell(dialog, grid, column, row);
+  const QVariant colour = cell ? cell->data(Qt::BackgroundRole) : QVariant();
+  return colour.isValid() ? detail::NumberOf(colour.value<QBrush>().color()) : -1;
+}
+
+std::string RowLabel(int dialog, int grid, int row) {
+  const auto* widget = dynamic_cast<detail::KitGrid*>(detail::FieldWidget(dialog, grid));
+  if (!widget || row < 1 || row > widget->rowCount()) return {};
+  const QTableWidgetItem* label = widget->verticalHeaderItem(row - 1);
+  return label ? label->text().toStdString() : std::to_string(row);
+}
+
+std::string ColumnLabel(int dialog, int grid, int column) {
+  const auto* widget = dynamic_cast<detail::KitGrid*>(detail::FieldWidget(dialog, grid));
+  if (!widget || column < 1 || column > widget->columnCount()) return {};
+  const QTableWidgetItem* label = widget->horizontalHeaderItem(column - 1);
+  return label ? label->text().toStdString() : std::string();
+}
+
+std::string HelpFile() { return detail::HelpFileShown(); }
+
+std::string HelpTopic() { return detail::HelpTopicShown(); }
+
+std::string HelpText() {
+  const QWidget* viewer = detail::HelpViewer();
+  const auto* browser = viewer ? viewer->findChild<QTextBrowser*>("helpBrowser") : nullptr;
+  return browser ? browser->toPlainText().toStdString() : std::string();
+}
+
+// ---------------------------------------------------------------- images
 
 QImage GrabWindow(int handle) {
   QWidget* widget = WindowWidget(handle);
@@ -116,6 +557,16 @@ QImage GrabWindow(int handle) {
 
 bool GrabWindowToPng(int handle, const std::string& path) {
   const QImage image = GrabWindow(handle);
+  return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
+}
+
+QImage GrabDialog(int dialog) {
+  QWidget* widget = detail::DialogWidget(dialog);
+  return widget ? widget->grab().toImage() : QImage();
+}
+
+bool GrabDialogToPng(int dialog, const std::string& path) {
+  const QImage image = GrabDialog(dialog);
   return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
 }
 

@@ -1,5 +1,6 @@
 #include "runtime_system.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,8 +33,9 @@ std::vector<char*> child_argv(std::vector<std::string>& words) {
 }
 
 // Starts the program directly (no shell); true when it was started.
-bool spawn(const char* program, char* const* argv, pid_t& pid) {
-  return posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0;
+bool spawn(const char* program, char* const* argv, pid_t& pid,
+           const posix_spawn_file_actions_t* actions = nullptr) {
+  return posix_spawnp(&pid, program, actions, nullptr, argv, environ) == 0;
 }
 
 // Waits for that one child to end; false when it cannot be waited for.
@@ -125,6 +127,27 @@ bool execute_program(const std::string& program, const std::vector<std::string>&
   if (!wait) return spawn_detached(argv[0], argv.data());
   pid_t pid;
   if (!spawn(argv[0], argv.data(), pid)) return false;
+  int status;
+  const int code = wait_for(pid, status) ? exit_code(status) : -1;
+  if (exit_status != nullptr) *exit_status = code;
+  return true;
+}
+
+bool execute_program_to_file(const std::string& program, const std::vector<std::string>& args,
+                             std::string_view output_file, int* exit_status) {
+  std::vector<std::string> words{native_path(program)};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv = child_argv(words);
+  const std::string output = native_path(output_file);
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  bool started = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                                  O_WRONLY | O_CREAT | O_TRUNC, 0644) == 0;
+  std::fflush(nullptr);
+  pid_t pid;
+  started = started && spawn(argv[0], argv.data(), pid, &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) return false;
   int status;
   const int code = wait_for(pid, status) ? exit_code(status) : -1;
   if (exit_status != nullptr) *exit_status = code;

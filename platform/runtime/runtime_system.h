@@ -57,6 +57,12 @@ double cpu_time();
 // whether the program was started.
 bool execute_program(const std::string& program, const std::vector<std::string>& args, bool wait,
                      int* exit_status = nullptr);
+// Starts a program as execute_program does, with its standard output written
+// to output_file (created, or emptied when it exists), and waits for it to end;
+// exit_status as for execute_program. Returns whether the program was started
+// (false also when the output file cannot be opened).
+bool execute_program_to_file(const std::string& program, const std::vector<std::string>& args,
+                             std::string_view output_file, int* exit_status = nullptr);
 
 // ---------------------------------------------------------------- files and directories
 

@@ -168,6 +168,34 @@ TEST_F(System, ArgumentsReachTheProgramVerbatim) {
   EXPECT_TRUE(fs::exists(file));
 }
 
+TEST_F(System, ProgramOutputGoesToAFile) {
+  const std::string tricky = "a b; $(id) > x | y";
+  const fs::path out = dir / "out file; $(id)";
+  {
+    std::FILE* f = std::fopen(out.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("old content that is longer than the new one\n", f);
+    std::fclose(f);
+  }
+  int code = -1;
+  ASSERT_TRUE(rs::execute_program_to_file("printf", {"%s\n", tricky}, out.string(), &code));
+  EXPECT_EQ(code, 0);
+  std::FILE* f = std::fopen(out.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char text[128] = {};
+  const std::size_t got = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(text, got), tricky + "\n");  // replaced, not appended to
+  // The exit status of the program comes back; a failing one still wrote its file.
+  ASSERT_TRUE(rs::execute_program_to_file("/bin/sh", {"-c", "echo part; exit 3"}, (dir / "part").string(), &code));
+  EXPECT_EQ(code, 3);
+  EXPECT_TRUE(fs::exists(dir / "part"));
+  code = -99;
+  EXPECT_FALSE(rs::execute_program_to_file("no_such_program_anywhere", {}, (dir / "none").string(), &code));
+  EXPECT_FALSE(rs::execute_program_to_file("true", {}, (dir / "no_dir" / "out").string(), &code));
+  EXPECT_EQ(code, -99);
+}
+
 TEST_F(System, UnwaitedProgramsLeaveNoZombie) {
   // A child of the test's own, to be waited for after the unwaited starts.
   pid_t own;
