@@ -27,6 +27,10 @@ void check_cut_off(double& cut_off, const char* name) {
   }
 }
 
+// exp(x) in single precision; below -104 it is 0 in single precision, which is given without the
+// slow underflow path of the library.
+inline float gauss(float x) { return x < -104.0f ? 0.0f : std::exp(x); }
+
 int cut_index(double cut_off) { return static_cast<int>(cut_off * 0.5 / d_theta); }
 
 // raw_spectrum(p) where first <= p <= n_points, else 0.
@@ -165,12 +169,12 @@ void PV(double& cut_off) {
     if (r == 0.0f) continue;
     for (int i = j0; i <= n_points; ++i) {
       const float k = static_cast<float>(i - j);
-      const float P = aG * std::exp(-4.0f * ln2 * s * k * k) + aL / (1.0f + 4.0f * s * k * k);
+      const float P = aG * gauss(-4.0f * ln2 * s * k * k) + aL / (1.0f + 4.0f * s * k * k);
       if (lambda2 == 0.0) {
         broadened_spectrum(i) += static_cast<float>(P * r);
       } else {
         const float u2 = (k * delta - delta0 * t) / H;
-        const float P2 = aG * std::exp(-4.0f * ln2 * u2 * u2) + aL / (1.0f + 4.0f * u2 * u2);
+        const float P2 = aG * gauss(-4.0f * ln2 * u2 * u2) + aL / (1.0f + 4.0f * u2 * u2);
         const float first = P * r, second = P2 * r;
         broadened_spectrum(i) += static_cast<float>(first + static_cast<float>(ratio) * second);
       }
