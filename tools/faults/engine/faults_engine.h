@@ -432,6 +432,25 @@ bool FIND_FIRST_MINIMUM(double& cut_off);
 // Announces the writing of a spectrum file.
 void WRITE_SPECTRUM(std::string_view outfile);
 
+// ---------------------------------------------------------------- streaks
+
+// The parameters u, v, w, x, Dg, Dl of a Thompson-Cox-Hastings convolution.
+struct tch_parameters {
+  double u = 0.0, v = 0.0, w = 0.0, x = 0.0, dg = 0.0, dl = 0.0;
+};
+
+// The intensity along the streak into raw_spectrum and streak_tth, convolved with
+// the instrument's pseudo-Voigt into broadened_spectrum.
+void CALC_POWDER_PROFILE(std::string_view infile, std::string_view outfile, bool& ok);
+// Walks l along the streak in steps of dl_streak, integrating each step with fn.
+void SCAN_STREAK(integrator fn, std::string_view outfile, bool& ok);
+// The convolution of raw_spectrum at the 2-theta values tth with the profile of par.
+void TCH_CONVOLVE(const float* tth, double* out, const tch_parameters& par);
+// Interactive integration of intervals of l on input_unit.
+void INTEGRATE_INTERVALS(bool& ok);
+// One interval of l, integrated over non-negative l by Friedel symmetry.
+void INTEGRATE_INTERVAL(integrator fn, bool& ok);
+
 // ---------------------------------------------------------------- selected-area pattern
 
 // Names, computes and writes the .sadp image.
