@@ -170,9 +170,9 @@ TEST_F(FaultsProgram, SimulatesPowderPatternThatReadsBackWithViewerFiles) {
   std::istringstream lines(tdw);
   for (std::string l; std::getline(lines, l);) atoms += l.rfind("Atom ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(atoms, 8);
-  EXPECT_NE(tdw.find("Atom Zn1_2_4         Zn       0.33333     0.66667     0.87500"), std::string::npos) << tdw;
+  EXPECT_NE(tdw.find("Atom ZN1_2_4         ZN       0.33333     0.66667     0.87500"), std::string::npos) << tdw;
   EXPECT_NE(tdw.find("\nCONN Zn S 0 2.5\nPOLY Zn\n LABEL Zn "), std::string::npos) << tdw;
-  EXPECT_NE(contents("truth1_flts.cif").find("Zn1_1_1"), std::string::npos);
+  EXPECT_NE(contents("truth1_flts.cif").find("ZN1_1_1"), std::string::npos);
   const std::string vesta = contents("truth1_flts.vesta");
   EXPECT_NE(vesta.find("truth1_flts.cif"), std::string::npos);
   EXPECT_NE(vesta.find("  1  Zn  S   0 2.5  0  1  1  0  1"), std::string::npos) << vesta;
@@ -200,13 +200,14 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   EXPECT_LT(s_alpha, 0.01f);
   EXPECT_LT(s_tz, 0.001f);
 
-  // The refined input file reads back into the refined model, codes renumbered without gaps.
+  // The refined input file reads back into the refined model, codes renumbered without gaps
+  // (the listing shows five decimals).
   bool status = false;
   fi::READ_INPUT_FILE("fit_new.flts", status);
   ASSERT_TRUE(status) << fi::ERR_TEXT;
-  EXPECT_NEAR(fi::STRUCT_INPUT.l_alpha(1, 1), alpha, 2.0e-6f);
-  EXPECT_NEAR(fi::STRUCT_INPUT.l_alpha(2, 1), 1.0f - alpha, 2.0e-6f);
-  EXPECT_NEAR(fi::STRUCT_INPUT.l_r(3, 2, 1), tz, 2.0e-6f);
+  EXPECT_NEAR(fi::STRUCT_INPUT.l_alpha(1, 1), alpha, 1.0e-5f);
+  EXPECT_NEAR(fi::STRUCT_INPUT.l_alpha(2, 1), 1.0f - alpha, 1.0e-5f);
+  EXPECT_NEAR(fi::STRUCT_INPUT.l_r(3, 2, 1), tz, 1.0e-5f);
   EXPECT_EQ(fi::n_par, 2);
   EXPECT_EQ(fi::trans_pnum(4, 2, 1), 1);
   EXPECT_EQ(fi::trans_pnum(1, 1, 1), 2);

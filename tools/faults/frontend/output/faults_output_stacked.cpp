@@ -125,8 +125,7 @@ void build_crystal() {
       const float xyz[3] = {static_cast<float>(fe::atom_pos(1, j, f) / fe::two_pi),
                             static_cast<float>(fe::atom_pos(2, j, f) / fe::two_pi),
                             static_cast<float>(fe::atom_pos(3, j, f) / fe::two_pi)};
-      // The label as written in the input: the engine holds it upper-cased.
-      std::string symbol = lsu::fit_width(r.a_name(j, f), 2);
+      std::string symbol = lsu::fit_width(fe::atom_label(j, f), 2);
       if (symbol[1] >= '0' && symbol[1] <= '9') symbol[1] = ' ';
       const std::string label = lsu::pack_string(format_line("(3(A,I3))", symbol, j, "_", t, "_", p));
       const int copies = r.layer_symm(f) == 1 ? 2 : 1;
