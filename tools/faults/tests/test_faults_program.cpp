@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/tests/engine_model.h"
+#include "engine_model.h"
 #include "faults_input.h"
 #include "latx_diffraction_patterns.h"
 #include "suite_testing.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../input/tests/flts_samples.h"
+#include "flts_samples.h"
 #include "faults_engine.h"
 #include "faults_input.h"
 #include "faults_output.h"
