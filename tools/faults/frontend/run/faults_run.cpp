@@ -1,0 +1,351 @@
+// The run driver of the stacking-fault program: start-up, the input file and
+// the listing, the set-up of the layer problem in the engine, one calculation
+// (simulation or refinement) with its output files, and the end of the job.
+#include "faults_run.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "faults_engine.h"
+#include "faults_input.h"
+#include "faults_output.h"
+#include "faults_refine.h"
+#include "latx_optimization_lsq.h"
+#include "latx_random_deviates.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace faults_run {
+
+namespace fe = faults_engine;
+namespace fi = faults_input;
+namespace fo = faults_output;
+namespace fr = faults_refine;
+namespace lsq = latx_optimization_lsq;
+namespace lsu = latx_string_utilities;
+using runtime_format::format_line;
+using runtime_format::list_directed;
+
+namespace {
+
+constexpr int name_width = 31;
+constexpr int output_unit = 21;  // the .dat, .prf, .flts and .tdw files, one at a time
+
+void say(std::string_view line) { runtime_units::write_line(fe::screen_unit, line); }
+
+// The output name of the run with the extension: the base name itself when
+// replacing files, otherwise the numbered base of the listing.
+std::string output_name(std::string_view extension, bool& status) {
+  if (fe::replace_files) {
+    std::string name(name_width, ' ');
+    fe::MAKE_OUTPUT_FILE_NAME(fi::file_code, name, extension, status, true);
+    return lsu::trim(name).substr(0, name_width);
+  }
+  return (lsu::trim(fi::out_code) + std::string(extension)).substr(0, name_width);
+}
+
+// Opens an output file on output_unit, replacing an old one.
+bool open_output(const std::string& name) {
+  if (runtime_units::open(output_unit, name, {.status = "replace", .action = "write"}) == runtime_iostat::iostat_ok)
+    return true;
+  say(" => The file " + name + " cannot be created");
+  return false;
+}
+
+// Copies the refined input file of an earlier run onto the base input file.
+bool restore_refined_input() {
+  const std::string from = lsu::trim(fi::file_code) + "_new.flts", to = lsu::trim(fi::file_code) + ".flts";
+  const int in = 30, out = 31;
+  if (runtime_units::open(in, from, {.status = "old", .position = "rewind", .action = "read"}) !=
+      runtime_iostat::iostat_ok) {
+    say(" => The file " + from + " cannot be opened");
+    return false;
+  }
+  if (runtime_units::open(out, to, {.status = "replace", .action = "write"}) != runtime_iostat::iostat_ok) {
+    runtime_units::close(in);
+    say(" => The file " + to + " cannot be created");
+    return false;
+  }
+  std::string line;
+  while (runtime_units::read_line(in, line) == runtime_iostat::iostat_ok)
+    runtime_units::write_line(out, lsu::fit_width(line, 256));
+  runtime_units::close(in);
+  runtime_units::close(out);
+  return true;
+}
+
+// The front end's settings that the parameter report lists.
+void fill_report_settings() {
+  fe::report_settings_type& s = fe::report_settings;
+  const fi::Struct_Input_Type& r = fi::STRUCT_INPUT;
+  s.scale_factor = r.Scale_Factor;
+  s.bckg_level = r.bckg_level;
+  lsu::assign_text(s.opt_method, fi::opt_cond.method);
+  s.mxfun = fi::opt_cond.mxfun;
+  s.eps = fi::opt_cond.eps;
+  s.iout = fi::opt_cond.iout;
+  s.acc = fi::opt_cond.acc;
+  s.corrmax = fi::lsq_cond.corrmax;
+  s.maxfun = fi::lsq_cond.ncyc;
+  s.tol = fi::lsq_cond.tol;
+  s.nprint = fi::lsq_cond.nprint;
+  s.boxp = fi::lsq_cond.percent;
+  s.boxp_given = fi::lsq_cond.constr;
+  lsu::assign_text(s.data_file, fi::pattern_file);
+  lsu::assign_text(s.data_format, fi::file_format);
+  s.n_excl = std::min(fi::n_excl, static_cast<int>(s.excl_lo.size()));
+  for (int e = 1; e <= s.n_excl; ++e) {
+    s.excl_lo(e) = fi::excl_lo(e);
+    s.excl_hi(e) = fi::excl_hi(e);
+  }
+}
+
+// The diffraction symmetry: evaluated when not declared, checked otherwise.
+bool diffraction_symmetry(bool& status, bool& declared) {
+  if (fe::sym_group == fe::UNKNOWN) {
+    declared = false;
+    fe::sym_group = fe::GET_SYM(status);
+    if (!status) return false;
+    say(" => Diffraction point symmetry is " + lsu::fit_width(fe::point_group_symbol, 12));
+    if (fe::sym_group != 1) {
+      const double tolerance = fe::max_deviation > 0.0 ? 1.0 / fe::max_deviation : 1.0e6;
+      say(format_line("(A,I6)", "    to within a tolerance of one part in ",
+                      static_cast<int>(std::lround(std::min(tolerance, 999999.0)))));
+    }
+  } else {
+    declared = true;
+    fe::CHK_SYM(status);
+  }
+  return status;
+}
+
+// The .dat file of a powder pattern or streak: a name record, the range and the values.
+// The name record follows the .dat name, known only here.
+template <class NameRecord>
+void write_dat(const NameRecord& name_record, std::string_view range_record, const char* value_format, bool& status) {
+  fi::out_name = output_name(".dat", status);
+  if (!open_output(fi::out_name)) return;
+  runtime_units::write_line(output_unit, name_record());
+  runtime_units::write_line(output_unit, range_record);
+  if (fe::n_points > 0)
+    runtime_units::write_line(
+        output_unit,
+        format_line(value_format, std::span<const float>(sim_pattern.data(), static_cast<std::size_t>(fe::n_points))));
+  runtime_units::close(output_unit);
+}
+
+void simulate_powder(bool& status) {
+  const fi::Struct_Input_Type& r = fi::STRUCT_INPUT;
+  say(" => Calculating powder diffraction pattern");
+  fe::GOSPEC(fi::input_name, fi::out_name, status);
+  sim_pattern.allocate(latx::bounds{1, std::max(fe::n_points, 1)});
+  for (int i = 1; i <= fe::n_points; ++i) {
+    const auto mean = static_cast<float>(r.bckg_level + static_cast<double>(r.Scale_Factor) * fr::calc_intensity(i));
+    sim_pattern(i) = static_cast<float>(latx_random_deviates::random_Poisson(mean));
+  }
+  write_dat([] { return list_directed("!", fi::out_name); },
+            format_line("(3F12.4)", fi::range_min, fi::range_step, fi::range_max), "(8F12.2)", status);
+  status = true;
+}
+
+void simulate_streak(bool& status) {
+  say(" => Calculating intensity along a streak");
+  fe::CALC_POWDER_PROFILE(fi::input_name, fi::out_name, status);
+  sim_pattern.allocate(latx::bounds{1, std::max(fe::n_points, 1)});
+  for (int i = 1; i <= fe::n_points; ++i) {
+    const double I = fi::unbroaden ? fr::unbroadened_intensity(i) : fr::calc_intensity(i);
+    // A point without intensity has no logarithm; it is written as 0.
+    sim_pattern(i) = I > 0.0 ? static_cast<float>(20.0 + std::log(I)) : 0.0f;
+  }
+  bool named = status;
+  write_dat([] { return list_directed("!", fi::out_name, "h = ", fe::h_streak, "k = ", fe::k_streak); },
+            format_line("(I3,F10.4,I3)", fe::l0_streak, fe::dl_streak, fe::l1_streak), "(8F12.5)", named);
+}
+
+void refine(bool& status) {
+  fi::Struct_Input_Type& r = fi::STRUCT_INPUT;
+  say(" => Start LMA refinement");
+  for (int k = 1; k <= fi::n_par; ++k) fr::par_prev(k) = r.par_val(k);
+  const int m = fr::obs_pattern.npts;
+  float chi2 = 0.0f;
+  std::string message;
+  lsq::lm_dif(fr::LMA_COST, m, fi::lsq_cond, fi::lsq_state, chi2, message);
+  lsq::info_lsq_lm_vs(chi2, fe::screen_unit, fi::lsq_cond, fi::lsq_state);
+  lsq::info_lsq_lm_vs(chi2, fe::listing_unit, fi::lsq_cond, fi::lsq_state);
+  say(" => " + lsu::trim(message));
+
+  for (int k = 1; k <= fi::n_par; ++k) par_shift(k) = fi::lsq_state.value(k) - r.par_val(k);
+  for (int j = 1; j <= r.n_ref; ++j) r.ref_val(j) += fr::eng_ref_mult(j) * par_shift(r.ref_pnum(j));
+  fr::STORE_REFINED_VALUES(std::span<const float>(r.ref_val.data(), static_cast<std::size_t>(r.n_ref)));
+  // The last evaluation of the solver may have been a trial or a Jacobian column:
+  // the profile written is calculated again at the final values.
+  bool calculated = true;
+  fr::CALC_PATTERN(std::span<const float>(r.ref_val.data(), static_cast<std::size_t>(r.n_ref)), calculated);
+  if (calculated) {
+    std::vector<float> residuals(static_cast<std::size_t>(std::max(m, 1)));
+    fr::CALC_RESIDUALS(fr::obs_pattern, residuals, fr::eval_chi2, fr::eval_rfactor);
+  }
+
+  fi::out_name = output_name(".prf", status);
+  if (status && open_output(fi::out_name)) {
+    fo::WRITE_PRF_FILE(fr::obs_pattern, output_unit);
+    runtime_units::close(output_unit);
+  } else if (!status) {
+    say(" => The output file .prf cannot be created");
+  }
+  if (status) {
+    std::string code = lsu::trim(fi::file_code);
+    if (const std::size_t at = code.find("_new"); at != std::string::npos) code.erase(at);
+    if (open_output(code + "_new.flts")) {
+      fo::WRITE_INPUT_FILE(r, output_unit, fi::lsq_state);
+      runtime_units::close(output_unit);
+    }
+  } else {
+    say(" => The output file .flts cannot be created");
+  }
+}
+
+// The calculation chosen by the CALCULATION section.
+void calculate(bool& status) {
+  if (fi::calc_mode == fe::SIMULATION) {
+    say(" => Start simulation");
+    if (fe::sim_type == fe::POWDER)
+      simulate_powder(status);
+    else if (fe::sim_type == fe::SADP)
+      fe::WRITE_SADP_OUTPUT(fi::input_name, fi::out_name, status);
+    else if (fe::sim_type == fe::STREAK)
+      simulate_streak(status);
+    else
+      say(" => Unknown function type.");
+  } else if (fi::calc_mode == fe::LMA) {
+    refine(status);
+  } else {
+    say(" => Problems reading mode ");
+  }
+}
+
+void viewer_files() {
+  if (!fi::tdw_seq) return;
+  bool status = true;
+  fi::out_name = output_name(".tdw", status);
+  if (!open_output(fi::out_name)) return;
+  fo::WRITE_STACKED_CRYSTAL(output_unit);
+  runtime_units::close(output_unit);
+}
+
+// The end of the job: its outcome and the CPU time, on the screen and in the listing.
+int end_job(bool finished, bool status) {
+  const bool normal = finished && status;
+  say(normal ? " => FAULTS ended normally...." : " => FAULTS was terminated abnormally!");
+  const double t = runtime_system::cpu_time() - cpu_start;
+  const int minutes = static_cast<int>(t / 60.0);
+  const double seconds = (t / 60.0 - minutes) * 60.0;
+  const std::string time =
+      format_line("(A,I4,A,F8.4,A)", " => Total CPU-time: ", minutes, " minutes and ", seconds, " seconds");
+  say(time);
+  if (runtime_units::unit_opened(fe::listing_unit)) runtime_units::write_line(fe::listing_unit, time);
+  fe::Wait_Enter_To_Finish();
+  runtime_units::close_all_units();
+  return normal ? 0 : 1;
+}
+
+}  // namespace
+
+std::string SFC_PATH(std::string_view value) {
+  const std::string folder = lsu::trim(value);
+  if (folder.empty()) return "data.sfc";
+  // Either separator ends a folder name.
+  if (folder.back() == '\\' || folder.back() == '/') return folder + "data.sfc";
+  return folder + "\\data.sfc";
+}
+
+std::string FILE_CODE(std::string_view input_name) {
+  const std::string name(input_name);
+  if (const std::size_t at = name.find("_new"); at != std::string::npos) return name.substr(0, at);
+  const std::size_t dot = name.find('.');
+  return dot == std::string::npos ? "" : name.substr(0, dot);
+}
+
+int faults_main() {
+  fe::pi = std::acos(-1.0);
+  fe::two_pi = 2.0 * fe::pi;
+  fe::deg2rad = fe::pi / 180.0;
+  fe::rad2deg = 180.0 / fe::pi;
+  fe::input_unit = 5;
+  sfc_name = SFC_PATH(runtime_system::get_environment_variable("QUARVEL").value_or("").substr(0, 256));
+  lsu::assign_text(fe::sfc_path, sfc_name);
+
+  std::string name;
+  const bool from_command_line = runtime_system::command_argument_count() >= 1;
+  if (from_command_line) name = runtime_system::get_command_argument(1);
+  fe::WRITE_BANNER();
+  if (!from_command_line) {
+    runtime_units::write_no_advance(fe::screen_unit, " => Enter the complete name of the structure input file: ");
+    runtime_units::read_line(5, name);
+  }
+  fi::input_name = lsu::trim(lsu::adjustl(name)).substr(0, name_width);
+  cpu_start = runtime_system::cpu_time();
+
+  if (runtime_units::open(fe::sfc_unit, sfc_name, {.status = "old", .position = "rewind", .action = "read"}) !=
+      runtime_iostat::iostat_ok) {
+    say(" => The scattering-factor file " + sfc_name + " cannot be opened");
+    return end_job(false, false);
+  }
+  fi::file_code = FILE_CODE(fi::input_name);
+  if (fi::input_name.find("_new") != std::string::npos && !restore_refined_input()) return end_job(false, false);
+
+  bool status = true;
+  fi::READ_INPUT_FILE(fi::input_name, status);
+
+  bool named = false;
+  std::string listing(name_width, ' ');
+  fe::MAKE_OUTPUT_FILE_NAME(fi::file_code, listing, ".out", named, fe::replace_files);
+  fi::out_name = lsu::trim(listing).substr(0, name_width);
+  fi::out_code = fi::out_name.substr(0, fi::out_name.find(".out"));
+  lsu::assign_text(fe::out_base, fi::out_code);
+  if (!named || runtime_units::open(fe::listing_unit, fi::out_name, {.status = "replace", .action = "write"}) !=
+                    runtime_iostat::iostat_ok) {
+    say(" => The listing file " + fi::out_name + " cannot be created");
+    return end_job(false, false);
+  }
+  fe::WRITE_BANNER(fe::listing_unit);
+
+  if (fi::ERR_FLAG != 0) {
+    say(" => ERROR in " + lsu::trim(fi::input_name) + ": " + lsu::trim(fi::ERR_TEXT));
+    fe::Wait_Enter_To_Finish();
+  } else {
+    say(" => Structure input file read in");
+  }
+  fr::COPY_INPUT_TO_ENGINE(fi::STRUCT_INPUT);
+  if (!status) return end_job(false, false);
+
+  status = fe::READ_SCATT_FACTORS();
+  fr::SET_REFINED_KINDS();
+  if (fi::calc_mode != fe::SIMULATION && !fr::READ_OBSERVED_DATA()) return end_job(false, false);
+
+  bool declared = false;
+  if (!diffraction_symmetry(status, declared)) return end_job(false, status);
+  status = fe::GET_G();
+  if (!status) return end_job(false, status);
+  if (fi::random_seq) {
+    status = fe::GETLAY();
+    if (!status) return end_job(false, status);
+  }
+  fe::RECIP_CELL_CONSTANTS();
+  fe::INIT_LAYER_FACTORS();
+  fe::OPTIMZ(fi::input_name, status);
+  fill_report_settings();
+  fe::DUMP(fi::input_name, fe::listing_unit);
+  fe::CHECK_ATOM_OVERLAP();
+  fe::SCALE_LAYER_COORDS();
+
+  calculate(status);
+  viewer_files();
+  return end_job(true, status);
+}
+
+}  // namespace faults_run

@@ -1,0 +1,271 @@
+// End-to-end tests of faults: a faulted two-layer polytype simulated as a
+// powder pattern with the program's Poisson noise (its generator has a
+// fixed start), then refined by the program from perturbed fault
+// probability and layer shift; the refined values must return to the known
+// ones within their standard deviations, the refined input file must read
+// back into the refined model, the simulated pattern must read back with the
+// library's pattern reader, and bad input must stop cleanly with the
+// reader's message.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_model.h"
+#include "faults_input.h"
+#include "latx_diffraction_patterns.h"
+#include "suite_testing.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fi = faults_input;
+namespace dp = latx_diffraction_patterns;
+
+// Runs the program in the current directory with QUARVEL naming it, standard
+// input empty and standard output into screen.txt; the exit status.
+int run_faults(const std::vector<std::string>& args) {
+  std::ofstream("stdin.txt").close();
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("QUARVEL=", 0) != 0) env_text.emplace_back(*e);
+  env_text.push_back("QUARVEL=" + std::filesystem::current_path().string() + "/");
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argv_text{FAULTS_PROGRAM};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "stdin.txt", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, FAULTS_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(started, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string contents(const std::string& name) {
+  std::ifstream in(name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The model: layers of Zn and S stacked with probability alpha of a fault
+// (the same shift again) against 1 - alpha of the other shift.
+std::string model(const std::string& transitions_1, const std::string& calculation) {
+  return R"(TITLE
+ Two-layer polytype with stacking faults
+INSTRUMENTAL
+ Radiation      X-RAY
+ Wavelength  1.5406
+ Pseudo-Voigt   0.01 -0.005 0.005 0.0 100000 100000
+  0 0 0 0 0 0
+STRUCTURAL
+ Cell  3.1 3.1 5.2 120
+  0 0 0 0
+ Symm  -1
+ NLAYERS 2
+ Lwidth Infinite
+ TDW_CMD  SEQ 4 1 2 1 2
+ TDW_CMD  CONN Zn S 0 2.5
+ TDW_CMD  POLY Zn; LABEL Zn
+LAYER 1
+ LSYM None
+ Atom Zn  1  0 0 0  0.5 1.0
+  0 0 0 0 0
+ Atom S  2  1/3 2/3 0.12  0.6 1.0
+  0 0 0 0 0
+LAYER 2 = 1
+STACKING
+ RECURSIVE
+ INFINITE
+TRANSITIONS
+)" + transitions_1 +
+         R"( LT 0.9  2/3 1/3 0.5
+  0 0 0 0
+ LT 0.1  0 0 0.5
+  0 0 0 0
+CALCULATION
+)" + calculation;
+}
+
+constexpr float true_alpha = 0.1f, true_tz = 0.5f;
+
+const std::string simulation =
+    model(" LT 0.1  0 0 0.5\n  0 0 0 0\n LT 0.9  1/3 2/3 0.5\n  0 0 0 0\n",
+          " SIMULATION\n POWDER 20 45 0.05 SCALEF 1.0 BCKG_LEVEL 100\n");
+
+// The refinement of the fault probability (parameter 2, the two transitions
+// from layer 1 with opposite multipliers) and the layer shift tz (parameter 3)
+// against the simulated pattern, from perturbed values.
+const std::string refinement =
+    model(" LT 0.13  0 0 0.5\n  21 0 0 0\n LT 0.87  1/3 2/3 0.503\n  -21 0 0 31\n",
+          " LMA\n CORRMAX 60\n MAXFUN 100\n TOL 0.0001\n NPRINT 0\n REPLACE_FILES\nEXPERIMENTAL\n"
+          " FILE truth.dat 1.0 0.0\n FFORMAT free\n BGRCHEB 1\n 100.0\n 0.0\n");
+
+class FaultsProgram : public testing::Test {
+ protected:
+  void SetUp() override { engine_model::write_sfc({"ZN", "S"}); }
+  suite_testing::in_scratch_dir here;
+};
+
+// The value and standard deviation of a parameter in the final report of the listing.
+bool final_value(const std::string& listing, const std::string& name, float& value, float& sigma) {
+  std::istringstream in(listing);
+  std::string line;
+  bool found = false;
+  while (std::getline(in, line)) {
+    if (line.find("    " + name) == std::string::npos) continue;
+    std::istringstream fields(line);
+    std::string k, n, number;
+    if (fields >> k >> n >> number >> value >> sigma) found = true;
+  }
+  return found;
+}
+
+TEST_F(FaultsProgram, SimulatesPowderPatternThatReadsBackWithViewerFiles) {
+  std::ofstream("truth.flts") << simulation;
+  ASSERT_EQ(run_faults({"truth.flts"}), 0) << contents("screen.txt");
+  const std::string screen = contents("screen.txt");
+  EXPECT_NE(screen.find(" => FAULTS ended normally...."), std::string::npos) << screen;
+  EXPECT_NE(contents("truth1.out").find("Total CPU-time"), std::string::npos);
+
+  dp::Diffraction_Pattern pattern;
+  dp::Read_Pattern_File("truth1.dat", pattern, "free");
+  ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+  ASSERT_EQ(pattern.npts, 501);
+  EXPECT_FLOAT_EQ(pattern.xmin, 20.0f);
+  EXPECT_FLOAT_EQ(pattern.xmax, 45.0f);
+  float lowest = 1.0e30f, highest = 0.0f;
+  for (int i = 1; i <= pattern.npts; ++i) {
+    lowest = std::min(lowest, pattern.y(i));
+    highest = std::max(highest, pattern.y(i));
+    EXPECT_EQ(pattern.y(i), std::round(pattern.y(i)));  // Poisson counts
+  }
+  EXPECT_GT(lowest, 50.0f);        // the background level of 100 with its noise
+  EXPECT_GT(highest, 1000.0f);     // the Bragg peaks above it
+
+  // The stacked crystal of SEQ 4 1 2 1 2: 8 atoms, the CIF and the VESTA file with the bond.
+  const std::string tdw = contents("truth1.tdw");
+  EXPECT_NE(tdw.find("SPACEG  P 1"), std::string::npos);
+  int atoms = 0;
+  std::istringstream lines(tdw);
+  for (std::string l; std::getline(lines, l);) atoms += l.rfind("Atom ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(atoms, 8);
+  EXPECT_NE(tdw.find("Atom ZN1_2_4         ZN       0.33333     0.66667     0.87500"), std::string::npos) << tdw;
+  EXPECT_NE(tdw.find("\nCONN Zn S 0 2.5\nPOLY Zn\n LABEL Zn "), std::string::npos) << tdw;
+  EXPECT_NE(contents("truth1_flts.cif").find("ZN1_1_1"), std::string::npos);
+  const std::string vesta = contents("truth1_flts.vesta");
+  EXPECT_NE(vesta.find("truth1_flts.cif"), std::string::npos);
+  EXPECT_NE(vesta.find("  1  Zn  S   0 2.5  0  1  1  0  1"), std::string::npos) << vesta;
+  EXPECT_NE(vesta.find("POLYS  1"), std::string::npos);
+}
+
+TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
+  std::ofstream("truth.flts") << simulation;
+  ASSERT_EQ(run_faults({"truth.flts"}), 0) << contents("screen.txt");
+  std::rename("truth1.dat", "truth.dat");
+  std::ofstream("fit.flts") << refinement;
+  ASSERT_EQ(run_faults({"fit.flts"}), 0) << contents("screen.txt");
+  const std::string listing = contents("fit.out");
+
+  // Parameter 1 moves tz of 1 -> 2; parameter 2 (named after its last entry, the
+  // transition 1 -> 2 that starts at 0.87) moves alpha of 1 -> 1 up and of 1 -> 2 down.
+  float p_alpha = 0.0f, s_alpha = 0.0f, tz = 0.0f, s_tz = 0.0f;
+  ASSERT_TRUE(final_value(listing, "alpha0102", p_alpha, s_alpha)) << listing;
+  ASSERT_TRUE(final_value(listing, "tz0102", tz, s_tz)) << listing;
+  const float alpha = 0.13f + (p_alpha - 0.87f);
+  EXPECT_GT(s_alpha, 0.0f);
+  EXPECT_GT(s_tz, 0.0f);
+  EXPECT_LT(std::abs(alpha - true_alpha), 2.0f * s_alpha) << alpha << " +- " << s_alpha;
+  EXPECT_LT(std::abs(tz - true_tz), 2.0f * s_tz + 1.0e-5f) << tz << " +- " << s_tz;
+  EXPECT_LT(s_alpha, 0.01f);
+  EXPECT_LT(s_tz, 0.001f);
+
+  // The refined input file reads back into the refined model, codes renumbered without gaps
+  // (the listing shows five decimals).
+  bool status = false;
+  fi::READ_INPUT_FILE("fit_new.flts", status);
+  ASSERT_TRUE(status) << fi::ERR_TEXT;
+  EXPECT_NEAR(fi::STRUCT_INPUT.l_alpha(1, 1), alpha, 1.0e-5f);
+  EXPECT_NEAR(fi::STRUCT_INPUT.l_alpha(2, 1), 1.0f - alpha, 1.0e-5f);
+  EXPECT_NEAR(fi::STRUCT_INPUT.l_r(3, 2, 1), tz, 1.0e-5f);
+  EXPECT_EQ(fi::n_par, 2);
+  EXPECT_EQ(fi::trans_pnum(4, 2, 1), 1);
+  EXPECT_EQ(fi::trans_pnum(1, 1, 1), 2);
+  EXPECT_EQ(fi::trans_pnum(1, 2, 1), 2);
+  EXPECT_FLOAT_EQ(fi::trans_code(1, 1, 1), 1.0f);
+  EXPECT_FLOAT_EQ(fi::trans_code(1, 2, 1), -1.0f);
+  EXPECT_EQ(fi::calc_mode, faults_engine::LMA);
+  EXPECT_EQ(faults_input::lsq_cond.ncyc, 100);
+
+  // The calculated-profile file: one point line per observed point after the header.
+  const std::string prf = contents("fit.prf");
+  std::istringstream in(prf);
+  std::string line;
+  std::vector<std::string> records;
+  while (std::getline(in, line)) records.push_back(line);
+  ASSERT_GE(records.size(), 505u);
+  EXPECT_EQ(records[1].substr(0, 10), "  1    501");
+  EXPECT_EQ(records[3], " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK");
+  // The observed column is the pattern read; the calculated one follows it within the noise.
+  dp::Diffraction_Pattern observed;
+  dp::Read_Pattern_File("truth.dat", observed, "free");
+  double chi2 = 0.0;
+  for (int i = 1; i <= 501; ++i) {
+    std::istringstream point(records[static_cast<std::size_t>(3 + i)]);
+    float x = 0.0f, yobs = 0.0f, ycal = 0.0f;
+    point >> x >> yobs >> ycal;
+    EXPECT_NEAR(x, observed.x(i), 1.0e-4f);
+    EXPECT_NEAR(yobs, observed.y(i), 0.05f);
+    chi2 += (yobs - ycal) * (yobs - ycal) / observed.y(i);
+  }
+  EXPECT_LT(chi2 / 499.0, 1.3);
+}
+
+TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
+  struct bad_case {
+    const char* what;
+    std::string from, to, message;
+  };
+  const bad_case cases[] = {
+      {"missing section", "STACKING\n RECURSIVE\n INFINITE\n", "", " => ERROR in bad.flts: "},
+      {"probability above 1", " LT 0.1  0 0 0.5\n", " LT 1.1  0 0 0.5\n",
+       " => ERROR: The stacking probability from LAYER   1 to LAYER   1 lies outside 0 to 1"},
+      {"transitions that do not sum to 1", " LT 0.9  1/3 2/3 0.5\n", " LT 0.8  1/3 2/3 0.5\n",
+       " => Stacking probabilities from LAYER   1 do not sum  1."},
+      {"text in a number field", " Cell  3.1 3.1 5.2 120\n", " Cell  3.1 abc 5.2 120\n",
+       " => ERROR in bad.flts: ERROR reading"},
+  };
+  for (const bad_case& c : cases) {
+    std::string text = simulation;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    std::ofstream("bad.flts") << text;
+    EXPECT_EQ(run_faults({"bad.flts"}), 1) << c.what;
+    const std::string screen = contents("screen.txt");
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.what << "\n" << screen;
+    EXPECT_NE(screen.find(" => FAULTS was terminated abnormally!"), std::string::npos) << c.what;
+  }
+  EXPECT_EQ(run_faults({"absent.flts"}), 1);
+  EXPECT_NE(contents("screen.txt").find("ERROR :  The file absent.flts doesn't exist"), std::string::npos);
+}
+
+}  // namespace
