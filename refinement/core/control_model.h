@@ -450,7 +450,6 @@ struct Phase_Cells_Type {
 
 // Per pattern.
 struct Lsq_Pattern_Type {
-  std::string Data_File = std::string(Name_Width, ' ');  // name of the pattern's data file
   int Opt_Class = 0;            // optimisation class of a 2theta pattern (1, 5, 10 or more, other)
   float Dtt1_i = 0.0f, Dtt2_i = 0.0f, Dtt1t_i = 0.0f, Dtt2t_i = 0.0f;  // base values of the d-spacing constants
   float Dsp_Constant = 0.0f;    // C of x = C d (time of flight) or x = C / d (energy)
