@@ -59,7 +59,11 @@ void interpolate_points(int p) {
     const float xi = TXV(i, p);
     int k = std::max(k_prev - 1, 2);
     while (k <= m && !(x[k] - xi > 0.0f)) ++k;
-    if (k > m) continue;
+    if (k > m) {
+      // at or beyond the last position (the last point of a pattern lies on Thmax): flat
+      BK(i, p) = v[m];
+      continue;
+    }
     k_prev = k;
     const float h = x[k] - x[k - 1];
     const float slope = std::abs(h) > 1.0e-4f ? (v[k] - v[k - 1]) / h : 0.0f;
