@@ -555,6 +555,41 @@ struct Phase_Cells_Type {
   latx::barray1<bool> Phase_Cell_Set = filled(NPHT, false);
 };
 
+// ---------------------------------------------------- least-squares engine
+// Fields that the least-squares cycles read or keep beside the records above,
+// one record per kind, indexed as the records they extend.
+
+// Per pattern.
+struct Lsq_Pattern_Type {
+  int Opt_Class = 0;            // optimisation class of a 2theta pattern (1, 5, 10 or more, other)
+  float Dtt1_i = 0.0f, Dtt2_i = 0.0f, Dtt1t_i = 0.0f, Dtt2t_i = 0.0f;  // base values of the d-spacing constants
+  float Dsp_Constant = 0.0f;    // C of x = C d (time of flight) or x = C / d (energy)
+  bool Eval_Background = false;       // the background is recomputed every cycle from its coefficients
+  bool Shifted_Bkg_Profile = false;   // a background profile read from a file, scaled and shifted
+  int Point_First_Refl = 0, Point_Last_Refl = 0;  // reflections contributing to the point being calculated
+  latx::barray2<float> Bkg_Prof_Values;  // user-given background profiles: (point, profile)
+};
+
+// Per phase.
+struct Lsq_Phase_Type {
+  bool Phase_Skip = false;      // every parameter of the phase is held fixed
+  int Atom_Kind_Ph = 0;         // 1 anisotropic or rigid-body atoms, 2 imaginary moments, 3 form factors
+  int Layer_Axis = 0;           // 1, 2, 3 for LAYER_A, LAYER_B, LAYER_C; 0 none
+  bool Amp_Limited = false;     // the mode amplitudes are kept within Max_Amplitude
+};
+
+// Per atom.
+struct Lsq_Atom_Type {
+  int Site_Mult = 0;            // multiplicity of the site
+  int Rb_Coord = 0;             // rigid-body internal coordinates: 1 Cartesian, 2 cylindrical, 0 or 3 spherical
+  int Wave_Count = 0;           // displacement waves of the atom
+};
+
+// Per phase and pattern.
+struct Lsq_Phase_Pattern_Type {
+  latx::barray1<float> Vol_Pat = filled(3, 0.0f);  // cell volume, its variance, variance of the scale
+};
+
 // ------------------------------------------------------------------- instances
 
 inline Head_Type Head;
@@ -578,6 +613,12 @@ inline latx::barray2<Vmode_Type> Vmode_Table;  // polarisation vector c of phase
 // The magnetic space group of each phase whose symmetry is given by magnetic-group lines (Isy 2, |Jbt| 10).
 inline latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type> Phase_MGp =
     latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type>(NPHT);
+// least-squares engine
+inline latx::barray1<Lsq_Pattern_Type> Lsq_Patterns = latx::barray1<Lsq_Pattern_Type>(Max_Patterns);
+inline latx::barray1<Lsq_Phase_Type> Lsq_Phases = latx::barray1<Lsq_Phase_Type>(NPHT);
+inline latx::barray1<Lsq_Atom_Type> Lsq_Atoms = latx::barray1<Lsq_Atom_Type>(NATS);
+inline latx::barray2<Lsq_Phase_Pattern_Type> Lsq_Phase_Patterns =
+    latx::barray2<Lsq_Phase_Pattern_Type>(NPHT, Max_Patterns);
 
 // The number of atoms of the phases before phase k: atom i of phase k is Atoms(Atom_Offset(k) + i).
 inline int Atom_Offset(int k) {

@@ -1,0 +1,36 @@
+// Agreement factors of a powder pattern over two point sets: A, every point
+// outside the excluded regions, and B, the points of A with Bragg
+// contributions (KR neither 0 nor MaxREFLX). Yc = background + YC, D = Yo - Yc,
+// weights 1/VAR. The statistics go to lsq_state::Stats_All and Stats_Bragg.
+//
+// Berar's factor SCOR of a pattern, the correction of the standard deviations
+// for serially correlated residuals, is computed by Agreement_Sums in the last
+// cycle and in the final pass after convergence (final code 123).
+#ifndef LSQ_AGREEMENT_H
+#define LSQ_AGREEMENT_H
+
+#include <span>
+#include <string>
+
+namespace lsq_agreement {
+
+// The background of point i of pattern p as the agreement sums see it
+// (the profile calculation may replace it; BK by default).
+using Background_Function = float (*)(int i, int p);
+inline Background_Function Background_At_Point = nullptr;
+
+// True when point i of pattern p lies in one of its excluded regions.
+bool In_Excluded_Region(int p, int i);
+// The sums and the sum-only factors of both sets of pattern p; in the last
+// cycle or with final_code 123 also Berar's factor, listed at once.
+void Agreement_Sums(int p, int cycle, int final_code);
+// Berar's factor of pattern p from its residuals and the Residual of set B.
+float Berar_Factor(int p);
+// The factors that need the number of points and of parameters.
+void Pattern_Statistics(int p);
+// Writes the factors of pattern p to the listing, summary, messages and run-parameter file.
+void List_Agreement_Factors(int p, bool Lprint, bool Lfinal, int cycle, std::span<const std::string> Method_Tag);
+
+}  // namespace lsq_agreement
+
+#endif

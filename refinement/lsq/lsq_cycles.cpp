@@ -1,0 +1,328 @@
+#include "lsq_cycles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "control_model.h"
+#include "cycle_report.h"
+#include "lsq_agreement.h"
+#include "lsq_background.h"
+#include "lsq_restraints.h"
+#include "lsq_solver.h"
+#include "lsq_state.h"
+#include "run_dimensions.h"
+#include "run_files.h"
+#include "run_messages.h"
+#include "runtime_format.h"
+#include "runtime_io.h"
+#include "runtime_units.h"
+#include "work_arrays.h"
+
+namespace lsq_cycles {
+
+namespace {
+
+using control_model::Head;
+using control_model::Job_Options;
+using control_model::Lsq_Patterns;
+using control_model::Patterns;
+using control_model::Phases;
+using run_messages::Put_Message;
+using run_messages::Put_Message_Values;
+using runtime_io::write_formatted;
+
+constexpr int Listing = 7;
+
+bool in_use(int p) { return Head.Patt_Flag(p) != 0; }
+int npatt() { return run_dimensions::NPATT; }
+bool integrated_run() { return Job_Options.Int_Phases != 0 || Job_Options.Cry == 4; }
+
+std::string trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// The point loop of one powder pattern.
+void calculate_pattern(int p, bool& negative_width_run) {
+  Put_Message_Values(" Calculation for pattern:", p, 0.0f, 1);
+  bool neg_gaussian = false, neg_lorentzian = false;
+  const Profile_Routines routines = Choose_Profile_Routines ? Choose_Profile_Routines(p) : Profile_Routines{};
+  if (routines.Point_Profile && routines.Reflection_Profile) {
+    const int max_reflx = run_dimensions::MaxREFLX;
+    int next = 1;
+    for (int i = 1; i <= Patterns(p).NPTS; ++i) {
+      const float x = work_arrays::TXV(i, p);
+      const int k = work_arrays::KR(i, p);
+      if (k == max_reflx) continue;
+      lsq_state::Pattern_Nused(p) += 1;
+      const int first = k % max_reflx, last = (k / max_reflx) % max_reflx;
+      Lsq_Patterns(p).Point_First_Refl = first;
+      Lsq_Patterns(p).Point_Last_Refl = last;
+      if (first != 0 && last != 0) {
+        lsq_state::Pattern_Nfit(p) += 1;
+        if (last >= next) {
+          for (int j = next; j <= last; ++j) routines.Reflection_Profile(j, p, neg_gaussian, neg_lorentzian);
+          next = std::max(next, last + 1);
+        }
+        routines.Point_Profile(i, p, x);
+      } else if (Lsq_Patterns(p).Eval_Background) {
+        routines.Point_Profile(i, p, x);
+      }
+    }
+  }
+  const char* check = " The program continue ... but check FWHM parameters next run!";
+  if (neg_gaussian) {
+    Put_Message_Values(" W A R N I N G: negative GAUSSIAN FWHM somewhere in pattern:", p, 0.0f, 1);
+    Put_Message(check);
+    negative_width_run = true;
+  }
+  if (neg_lorentzian) {
+    Put_Message_Values(" W A R N I N G: negative LORENTZIAN FWHM somewhere in pattern:", p, 0.0f, 1);
+    Put_Message(check);
+    negative_width_run = true;
+  }
+}
+
+void calculate_powder_patterns(int cycle) {
+  for (int p = 1; p <= npatt(); ++p) {
+    if (!in_use(p) || Patterns(p).Int) continue;
+    if (Job_Options.Ias == 1 || cycle == 1) {
+      const Profile_Routines r = Choose_Profile_Routines ? Choose_Profile_Routines(p) : Profile_Routines{};
+      if (r.Order_Contributing_Reflections) r.Order_Contributing_Reflections(p, Patterns(p).NPTS);
+    }
+  }
+  for (int p = 1; p <= npatt(); ++p) {
+    if (!in_use(p) || Patterns(p).Int) continue;
+    lsq_state::Pattern_Nused(p) = 0;
+    lsq_state::Pattern_Nfit(p) = 0;
+    lsq_background::Compute_Background(p);
+  }
+}
+
+void calculate_intensities(int npar) {
+  for (int p = 1; p <= npatt(); ++p) {
+    if (!in_use(p)) continue;
+    if (Job_Options.Cry == 4) {
+      const bool flipping = control_model::Sxtal.itypd == 2;
+      Put_Message(flipping ? " Simulation of flipping ratios" : " Simulation of single crystal intensities");
+      if (Intensity_Calculation.Simulate) Intensity_Calculation.Simulate(p, flipping);
+      continue;
+    }
+    if (Head.Single_Layout)
+      Put_Message(" Calculation of Integrated intensities/Flipping ratios + Normal Matrix & vector...");
+    if (Intensity_Calculation.Intensities)
+      Intensity_Calculation.Intensities(p, npar, Patterns(p).Uni == 10, Job_Options.Dom_Present);
+  }
+}
+
+// Structure-viewer files of every phase after a cycle.
+void write_viewer_files() {
+  if (!Shell.Write_Viewer_File) return;
+  const std::string code = trimmed(run_files::codfil);
+  const int nph = Job_Options.Nph;
+  for (int k = 1; k <= nph; ++k) {
+    const int offset = control_model::Atom_Offset(k);
+    const int jbt = std::abs(Phases(k).Jbt);
+    int mode = 0;
+    if (jbt == 1 || jbt == 5) {
+      const std::string link = "magph" + runtime_format::format_line(k < 10 ? "(I1,' ')" : "(I2)", k);
+      int host = 0;
+      for (int j = 1; j < k && host == 0; ++j)
+        if (Phases(j).Phase_Name.find(link) != std::string::npos) host = j;
+      if (host != 0) {
+        Shell.Write_Viewer_File(k, offset, 130 + host, host);
+        continue;
+      }
+      mode = -1;
+    } else if (jbt == 10) {
+      mode = -10;
+    }
+    const std::string name = code + runtime_format::format_line(k < 10 ? "(I1)" : "(I2)", k) + ".tdw";
+    runtime_units::open_options options;
+    options.status = "replace";
+    if (runtime_units::open(130 + k, name, options) == 0) Shell.Write_Viewer_File(k, offset, 130 + k, mode);
+  }
+  for (int k = 1; k <= nph; ++k)
+    if (runtime_units::unit_opened(130 + k)) runtime_units::close(130 + k);
+}
+
+// Steps of the solution: false when the cycle must abort.
+bool solve(int cycle, int npar, float& chi2_first, std::vector<float>& shift_prev) {
+  using lsq_state::Chi2;
+  if (npar >= 1) Put_Message(" Solving L.S. equations...");
+  Chi2 = Global_Chi2(cycle, 0, npar, false);
+  if (cycle == 1) {
+    if (Head.Chi2_Previous < 1.0e-4f) Head.Chi2_Previous = Chi2;
+    chi2_first = Chi2;
+  } else if (Chi2 > 5000.0f * chi2_first) {
+    write_formatted(Listing, "(A,I3,/,A,/,A)", " ==> Strong DIVERGENCE!!, at cycle no.:", cycle,
+                    "  -> Please, fix some parameters in order to determine the origin of divergence",
+                    "  -> Check wrong box constraints, 0-initial values, etc");
+    write_formatted(Listing, "(A,G14.3)", " => Chi2_Previous: ", chi2_first);
+    write_formatted(Listing, "(A,G14.3)", " => Chi2__Current: ", Chi2);
+    Put_Message_Values("==> Strong DIVERGENCE!!, at cycle no.:", cycle, 0.0f, 1);
+    Put_Message("==> Please, fix some parameters in order to determine the origin of divergence");
+    Put_Message("==> Check wrong box constraints, 0-initial values, etc");
+    run_messages::Stop_Warning(" Unrecoverable divergence!! ", 0);
+    Put_Message(" WARNING: Abnormal end, final calculations and writing...");
+    return false;
+  }
+  if (Job_Options.Restraints_Present) lsq_restraints::Soft_Restraints(Chi2);
+  if (Job_Options.Mat == 3)
+    lsq_solver::List_Normal_Matrix(
+        3, cycle, " => LSQ matrix and vector before applying restraints and inversion at cycle:");
+  if (Job_Options.NLI >= 1) lsq_restraints::Linear_Restraints(Chi2);
+  if (Job_Options.Mat == 2) lsq_solver::List_Normal_Matrix(2, cycle, " => Diagonal of LSQ matrix before inversion at cycle:");
+  if (Job_Options.Mat == 3) lsq_solver::List_Normal_Matrix(3, cycle, " => LSQ matrix and vector before inversion at cycle:");
+  if (npar < 1) return true;
+  if (const int i = lsq_solver::Singular_Parameter(npar); i != 0) {
+    const std::string name = work_arrays::NAMPAR.size() >= static_cast<std::size_t>(i) ? work_arrays::NAMPAR(i) : "";
+    write_formatted(Listing, "(A,I5,A,A)", " ==> Singular matrix!!, problem with parameter no.:", i, " ->", name);
+    Put_Message_Values(" ==> Singular matrix!!, problem with " + trimmed(name) + " no.:", i, 0.0f, 1);
+    run_messages::Stop_Warning(" Singular Matrix!! ", 0);
+    return false;
+  }
+  if (!lsq_solver::Invert_Normal_Matrix(npar, lsq_state::Cond_Number)) {
+    write_formatted(Listing, "(A)", " ==> Singular matrix!!, fix some parameters!");
+    Put_Message(" Singular matrix!!, fix some parameters!");
+    run_messages::Stop_Warning(" Singular Matrix!! ", 0);
+    return false;
+  }
+  const float factor = std::max(1.0f, Chi2);
+  for (int k = 1; k <= npar; ++k)
+    for (int i = 1; i <= npar; ++i) work_arrays::RJAC(i, k) *= factor;
+  lsq_solver::Damp_Shifts(npar, shift_prev);
+  return true;
+}
+
+}  // namespace
+
+float Global_Chi2(int cycle, int conv_code, int npar, bool final_pass) {
+  float chi2 = 0.0f;
+  lsq_state::Chi2_Sum = 0.0f;
+  const int cry = Job_Options.Cry;
+  for (int p = 1; p <= npatt(); ++p) {
+    if (!in_use(p)) continue;
+    const auto& pat = Patterns(p);
+    if (cry != 0 && !pat.Int && !Head.Single_Layout) continue;
+    const float weight = Head.W_PAT(p);
+    if (pat.Int) {
+      for (int j = 1; j <= Job_Options.Nph; ++j) {
+        const auto& pp = control_model::Phase_Patterns(j, p);
+        if (pp.Cont == 0) continue;
+        float phase_chi2 = 0.0f;
+        if (Intensity_Calculation.R_Factors)
+          phase_chi2 = Intensity_Calculation.R_Factors(p, j, final_pass ? -2 : 2, cycle, pat.Uni == 10);
+        if (std::abs(pp.Irf) == 4) chi2 += weight * phase_chi2;
+      }
+      continue;
+    }
+    if (cry != 0) continue;
+    if (final_pass) lsq_state::Chi2 = chi2;
+    lsq_agreement::Agreement_Sums(p, cycle, conv_code);
+    const float residual = lsq_state::Stats_All(p).Residual;
+    lsq_state::Chi2_Sum += weight * residual;
+    // a pattern with no more points than parameters keeps one degree of freedom
+    const int freedom = std::max(std::abs(lsq_state::Pattern_Nfit(p) - npar / std::max(npatt(), 1)), 1);
+    chi2 += weight * residual / static_cast<float>(freedom);
+  }
+  lsq_state::Chi2 = chi2;
+  return chi2;
+}
+
+void Refinement_Cycles(int& abort_flag, int npar) {
+  const std::string control_line = " Control file *.pcr: " + trimmed(run_files::codfil);
+  std::vector<std::string> pattern_lines(static_cast<std::size_t>(npatt()) + 1);
+  for (int p = 1; p <= npatt(); ++p) {
+    if (!in_use(p)) continue;
+    std::string file = run_files::Data_File_Name.size() >= static_cast<std::size_t>(p)
+                           ? trimmed(run_files::Data_File_Name(p)) + trimmed(run_files::Data_File_Ext(p))
+                           : "";
+    if (file.empty()) file = " ";
+    pattern_lines[p] = runtime_format::format_line("(A,I3,2X,A)", " Pattern: ", p, file);
+    lsq_background::Set_Background_Flags(p);
+  }
+  std::vector<float> shift_prev(static_cast<std::size_t>(std::max(npar, 0)), 0.0f);
+  bool negative_width_run = false;
+  float chi2_first = 1.0e38f, chi2_previous = 1.0e38f;
+  const int ncy = Job_Options.NCY;
+  const int job = Patterns(1).Job;
+  const bool refinement = job == -1 || job == 0 || job == 1 || job == 4;
+  const int ls2 = Patterns(1).Ls2;
+
+  for (int cycle = 1; cycle <= ncy; ++cycle) {
+    if (Shell.Clear_Magnetic_Setup) Shell.Clear_Magnetic_Setup();
+    lsq_state::Icyc = cycle;
+    Put_Message("   ");
+    Put_Message_Values(" ===================>>> CYCLE:", lsq_state::Icyc, 0.0f, 1);
+    Put_Message("   ");
+    Put_Message(control_line);
+    for (int p = 1; p <= npatt(); ++p)
+      if (in_use(p)) Put_Message(pattern_lines[p]);
+    lsq_state::Begin_Normal_Equations(npar);
+    for (int n = 1; n <= npar; ++n) {
+      work_arrays::VX(n) = 0.0f;
+      for (int m = 1; m <= npar; ++m) work_arrays::RJAC(m, n) = 0.0f;
+    }
+    if (Job_Options.Cry == 0) {
+      calculate_powder_patterns(cycle);
+      Put_Message(" Calculation of Yi for all points + Normal Matrix & Vector...");
+      for (int p = 1; p <= npatt(); ++p)
+        if (in_use(p) && !Patterns(p).Int) calculate_pattern(p, negative_width_run);
+    }
+    if (integrated_run()) calculate_intensities(npar);
+    lsq_state::Flush_Observations();
+    if (!refinement) break;
+
+    if (!solve(cycle, npar, chi2_first, shift_prev)) {
+      abort_flag = 1;
+      return;
+    }
+    Put_Message_Values(" Writing results for cycle", cycle, 0.0f, 1);
+    lsq_report::Cycle_Report(cycle, 0);
+
+    if (ls2 == 4 || ls2 == -4) {
+      if (Shell.Refresh_Pattern_Plot) Shell.Refresh_Pattern_Plot(lsq_state::Icyc);
+    } else if (ls2 == 5) {
+      write_viewer_files();
+    }
+    if (ls2 == -4 && Shell.Check_Stop_Request) Shell.Check_Stop_Request(lsq_state::Icyc);
+    if (lsq_state::Icyc > ncy) {
+      Put_Message_Values(" Termination forced by user at cycle", cycle, 0.0f, 1);
+      Put_Message(" The program proceeds with final calculations");
+      break;
+    }
+    const lsq_solver::Convergence test = lsq_solver::Convergence_Test(
+        npar, Job_Options.Eps, lsq_state::Chi2, chi2_previous, Shifts_Count ? 1 : 0, Job_Options.Dum);
+    if (test == lsq_solver::Convergence::Chi2_Stop) {
+      Put_Message_Values(" STOP at cycle", cycle, 0.0f, 1);
+      Put_Message(" because of divergence");
+      run_messages::Stop_Warning(" STOP because of divergence", 0);
+      abort_flag = 1;
+      return;
+    }
+    if (test == lsq_solver::Convergence::Converged) {
+      for (int n = 1; n <= npar; ++n) work_arrays::VX(n) = 0.0f;
+      lsq_state::Icyc = ncy;
+      if (Job_Options.Cry == 0) Global_Chi2(cycle, 123, npar, true);
+      lsq_report::Cycle_Report(cycle, 123);
+      break;
+    }
+  }
+
+  if (std::abs(ls2) == 4 && std::abs(job) > 1 && Job_Options.Cry != 4) {
+    for (int i = 1; i <= Patterns(1).NPTS; ++i) work_arrays::Y(i, 1) = work_arrays::YC(i, 1) + work_arrays::BK(i, 1);
+    if (Shell.Refresh_Pattern_Plot) Shell.Refresh_Pattern_Plot(1);
+  }
+  if (negative_width_run) {
+    Put_Message(" Negative GAUSSIAN and/or LORENTZIAN FWHM detected ...");
+    Put_Message(" Check the FWHM in the list of reflections given in the OUT file ...");
+    Put_Message(" Restart, eventually, with new values of half-width parameters ...");
+  }
+  Put_Message(" Normal end, final calculations and writing...");
+}
+
+}  // namespace lsq_cycles

@@ -1,0 +1,523 @@
+#include "cycle_report.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "control_model.h"
+#include "lsq_agreement.h"
+#include "lsq_background.h"
+#include "lsq_shifts.h"
+#include "lsq_state.h"
+#include "run_dimensions.h"
+#include "run_messages.h"
+#include "runtime_format.h"
+#include "runtime_io.h"
+#include "work_arrays.h"
+
+namespace lsq_report {
+
+namespace {
+
+using control_model::Atoms;
+using control_model::Head;
+using control_model::Job_Options;
+using control_model::Lsq_Atoms;
+using control_model::Lsq_Phases;
+using control_model::Patterns;
+using control_model::Phase_Patterns;
+using control_model::Phases;
+using run_messages::Put_Message;
+using runtime_io::write_formatted;
+
+constexpr int Rpa_Unit = 2, Listing = 7, Summary = 8;
+constexpr float Listing_Cap = 0.99999905f;  // a standard deviation of 1 or more as listed
+
+bool in_use(int p) { return Head.Patt_Flag(p) != 0; }
+bool any_pattern_in_use() {
+  for (int p = 1; p <= run_dimensions::NPATT; ++p)
+    if (in_use(p)) return true;
+  return false;
+}
+
+// Shift and standard deviation of the slots of the atom being processed.
+struct Atom_Work {
+  std::array<float, 65> Shift_A{}, Sigma_A{};
+  std::array<bool, 65> Shifted{};  // the slot has had its shift in this cycle
+};
+
+void Shift_Atom_Par(int N, int k, float R, Atom_Work& w, Report_Flags& flags) {
+  auto& atom = Atoms(N);
+  const int n = atom.Atom_Lcode(k);
+  if (n == 0) {
+    w.Shift_A[k] = w.Sigma_A[k] = 0.0f;
+    return;
+  }
+  w.Shift_A[k] = Shift_Refined_Value(atom.Atom_Par(k), n, atom.Atom_Code(k), R, w.Sigma_A[k], flags);
+  w.Shifted[k] = true;
+}
+
+// The further parameters of the atoms of a phase: displacement waves,
+// anisotropic or rigid-body parameters, form-factor parameters. A slot that two
+// groups share (the betas of a form-factor atom) takes its shift once.
+void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear, Report_Flags& flags) {
+  const auto& phase = Phases(h);
+  const int kind = Lsq_Phases(h).Atom_Kind_Ph;
+  const bool waves = std::abs(phase.Jbt) == 15 && phase.DepMat != 0;
+  bool some_nt3 = false;
+  for (int N = offset + 1; N <= offset + phase.Nat; ++N) some_nt3 = some_nt3 || Atoms(N).N_t == 3;
+  const bool aniso = kind == 1 || kind == 3 || kind == 4 || (!nuclear && some_nt3);
+  const bool form = kind == 3 || kind == 4;
+  const bool rigid = std::abs(phase.Jbt) == 4;
+  if (!atoms_listed) return;
+  if (aniso && any_pattern_in_use() && !rigid) {
+    if (flags.Lprint)
+      write_formatted(Listing, "(/,2A,/,2A)", " Atom         B11      DB11      SB11       B22      DB22",
+                      "      SB22       B33      DB33      SB33", "              B12      DB12      ",
+                      "SB12       B13      DB13      SB13       B23      DB23      SB23");
+    if (flags.Lfinal)
+      write_formatted(Summary, "(/,A,/,/,A,/,A,/)", " =>   Anisotropic Betas*1E04",
+                      " Name        B11     B22     B33     B12     B13     B23  ",
+                      "            sB11    sB22    sB33    sB12    sB13    sB23  ");
+  }
+  for (int N = offset + 1; N <= offset + phase.Nat; ++N) {
+    Atom_Work w;
+    const auto& atom = Atoms(N);
+    if (waves)
+      for (int wave = 1; wave <= Lsq_Atoms(N).Wave_Count; ++wave)
+        for (int k = 7 * wave + 12; k <= 7 * wave + 18; ++k) Shift_Atom_Par(N, k, Job_Options.R_at, w, flags);
+    if (aniso) {
+      const int first = rigid ? 9 : 13, last = rigid ? 15 : 18;
+      for (int k = first; k <= last; ++k) Shift_Atom_Par(N, k, Job_Options.R_an, w, flags);
+      if (!rigid) {
+        std::array<float, 18> triples{};
+        std::array<float, 12> values{};
+        for (int j = 0; j < 6; ++j) {
+          triples[3 * j] = atom.Atom_Par(13 + j);
+          triples[3 * j + 1] = w.Shift_A[13 + j];
+          triples[3 * j + 2] = w.Sigma_A[13 + j];
+          values[j] = atom.Atom_Par(13 + j) * 10000.0f;
+          values[6 + j] = w.Sigma_A[13 + j] * 10000.0f;
+        }
+        if (flags.Lprint) write_formatted(Listing, "(1X,A,9F10.6,/,7X,9F10.6)", atom.Atom, triples);
+        if (flags.Lfinal) write_formatted(Summary, "(1X,A,1X,6F8.1,/,8X,6F8.1)", atom.Atom, values);
+      }
+    }
+    if (form && (atom.N_t >= 4 || phase.Jbt != 4)) {
+      for (int k = 13; k <= 64; ++k) {
+        if (w.Shifted[k]) continue;
+        const int n = atom.Atom_Lcode(k);
+        if (n == 0) continue;
+        // a wild shift is refused: the value keeps its previous value for this cycle
+        const float shift = Job_Options.R_an * atom.Atom_Code(k) * work_arrays::VX(n);
+        if (std::abs(shift) > 10.0f) {
+          Put_Message(" Warning! A form-factor parameter is undergoing a crazy variation!");
+          Put_Message(" Program is fixing such parameter to its previous value! ");
+          write_formatted(Listing, "(/,A,/,A)",
+                          " ----> Warning! Some form-factor parameter is undergoing a crazy variation!",
+                          "       Program is fixing such parameter to its previous value (s.d. unreliable)");
+          if (!flags.Par_Done[n] && atom.Atom_Code(k) > 0.0f) {
+            work_arrays::VALX(n) = atom.Atom_Par(k);
+            work_arrays::SVALX(n) = 0.0f;
+            work_arrays::DVX(n) = 0.0f;
+            flags.Par_Done[n] = 1;
+          }
+          continue;
+        }
+        Shift_Atom_Par(N, k, Job_Options.R_an, w, flags);
+      }
+    }
+  }
+}
+
+void phase_header(int h, bool atoms_listed, Report_Flags& flags) {
+  const auto& phase = Phases(h);
+  const bool rigid = std::abs(phase.Jbt) == 4;
+  if (flags.Lprint) {
+    write_formatted(Listing, "(' ',87('-'),/,A,I2,A,A70,/,' ',87('-'))", " => Phase ", h, " Name: ", phase.Phase_Name);
+    if (atoms_listed && rigid)
+      write_formatted(Listing, "(A,/,/,2A,/,3A,/)", " => New parameters, shifts, and standard deviations",
+                      " Atom        x1     dx1     sx1       y2     dy2     sy2       ",
+                      "z3     dz3     sz3       b4     db4     sb4     o5     do5     so5",
+                      "          Thet7     dP7     sT7     Phi8     dP8     sP8", "", "");
+    else if (atoms_listed)
+      write_formatted(Listing, "(A,/,/,3A,/)", " => New parameters, shifts, and standard deviations",
+                      " Atom        x       dx      sx       y       dy      sy       ",
+                      "z       dz      sz       B       dB      sB", "      occ.    docc.   socc.");
+  }
+  if (!flags.Lfinal) return;
+  const std::string dashes(78, '-');
+  write_formatted(Summary, "(/,A,/,A,I2,1X,A40,A20,/,A,/)", dashes, " => Phase No. ", h, phase.Phase_Name,
+                  phase.SpG_Symbol, dashes);
+  for (int p = 1; p <= run_dimensions::NPATT; ++p) {
+    const auto& pp = Phase_Patterns(h, p);
+    if (!in_use(p) || pp.Cont == 0) continue;
+    const int count = std::abs(pp.Irf) == 4 ? pp.Nref_Int : pp.Nref;
+    const bool two = std::abs(Patterns(p).Lambda(1) - Patterns(p).Lambda(2)) > 1.0e-6f;
+    write_formatted(Summary, "(A,I3,A,I6,A,/)", " =>  No. of reflections for pattern#: ", p, ":", count,
+                    two ? "/2" : "  ");
+  }
+  if (Job_Options.Rpa > 0) {
+    write_formatted(Rpa_Unit, "(A,I1,1X,A30)", "PHAS", h, phase.Phase_Name);
+    write_formatted(Rpa_Unit, "(A,A20)", "SPGR ", phase.SpG_Symbol);
+    write_formatted(Rpa_Unit, "(A,I4)", "NATM ", phase.Nat);
+    write_formatted(Rpa_Unit, "(A,4I4)", "COND ", phase.Jbt, Lsq_Phases(h).Atom_Kind_Ph, phase.Str, phase.Furth);
+  }
+  if (atoms_listed && rigid) {
+    write_formatted(Summary, "(/,A,/)", "   ==> ATOM PARAMETERS (Rigid Body description) :");
+    write_formatted(Summary, "(A)", "  Name      x1      sx1     y2    sy2      z3    sz3     b4  sb4    o5   so5   Mult");
+    write_formatted(Summary, "(A)", "            Thet7   sT7    Phi8   sP8");
+  } else if (atoms_listed) {
+    write_formatted(Summary, "(/,A,/)", " ==> ATOM PARAMETERS:");
+    write_formatted(Summary, "(A)", "  Name      x     sx       y     sy       z      sz      B   sB   occ. socc.  Mult");
+  }
+}
+
+void atom_parameters(int h, int offset, bool atoms_listed, bool nuclear, Report_Flags& flags) {
+  const auto& phase = Phases(h);
+  const bool rigid = std::abs(phase.Jbt) == 4;
+  std::array<float, 4> layer{1.0f, 1.0f, 1.0f, 1.0f};
+  const int axis = Lsq_Phases(h).Layer_Axis;
+  if (axis >= 1 && axis <= 3) layer[axis - 1] = control_model::Cells.Phase_Cell(h).lengths[axis - 1];
+  const int count = nuclear && any_pattern_in_use() ? 8 : 5;
+  constexpr double Degrees = 57.29577951308232;
+  for (int N = offset + 1; N <= offset + phase.Nat; ++N) {
+    Atom_Work w;
+    auto& atom = Atoms(N);
+    for (int k = 1; k <= count; ++k) {
+      Shift_Atom_Par(N, k, Job_Options.R_at, w, flags);
+      if (w.Sigma_A[k] >= 1.0f) w.Sigma_A[k] = Listing_Cap;
+    }
+    const auto& v = atom.Atom_Par;
+    if (flags.Lfinal && atoms_listed && Job_Options.Rpa > 0) {
+      write_formatted(Rpa_Unit, "(A,A,5F10.5,2I3,I5)", "ATOM ", atom.Atom, v(1), v(2), v(3), v(4), v(5), atom.In,
+                      atom.Fin, atom.Spc);
+      write_formatted(Rpa_Unit, "(A,5F10.5)", "SIGM     ", w.Sigma_A[1], w.Sigma_A[2], w.Sigma_A[3], w.Sigma_A[4],
+                      w.Sigma_A[5]);
+    }
+    if (flags.Lprint) {
+      std::array<float, 15> t{};
+      for (int k = 1; k <= 5; ++k) {
+        const float f = k <= 4 ? layer[k - 1] : 1.0f;
+        t[3 * (k - 1)] = v(k) * f;
+        t[3 * (k - 1) + 1] = w.Shift_A[k] * f;
+        t[3 * (k - 1) + 2] = w.Sigma_A[k] * f;
+      }
+      write_formatted(Listing, "(1X,A,2X,5(3F8.5,1X))", atom.Atom, t);
+      if (rigid && any_pattern_in_use()) {
+        if (atom.Vek > 0) {
+          std::array<float, 6> a{};
+          for (int j = 0; j < 2; ++j) {
+            a[3 * j] = static_cast<float>(v(7 + j) * Degrees);
+            a[3 * j + 1] = static_cast<float>(w.Shift_A[7 + j] * Degrees);
+            a[3 * j + 2] = static_cast<float>(w.Sigma_A[7 + j] * Degrees);
+          }
+          write_formatted(Listing, "(1X,8X,2(3F8.3,1X))", a);
+        } else {
+          write_formatted(Listing, "(1X,8X,2(3F8.5,1X))", v(7), w.Shift_A[7], w.Sigma_A[7], v(8), w.Shift_A[8],
+                          w.Sigma_A[8]);
+        }
+      }
+    }
+    if (flags.Lfinal && atoms_listed) {
+      auto tenths = [&](int k, float scale) { return static_cast<int>(w.Sigma_A[k] * scale); };
+      write_formatted(Summary, "(1X,A,1X,3(F8.5,'(',I4,') '),2(F6.3,'(',I3,') '),I4)", atom.Atom, v(1) * layer[0],
+                      static_cast<int>(w.Sigma_A[1] * 100000.0f * layer[0]), v(2) * layer[1],
+                      static_cast<int>(w.Sigma_A[2] * 100000.0f * layer[1]), v(3) * layer[2],
+                      static_cast<int>(w.Sigma_A[3] * 100000.0f * layer[2]), v(4), tenths(4, 1000.0f), v(5),
+                      tenths(5, 1000.0f), Lsq_Atoms(N).Site_Mult);
+      if (rigid) {
+        if (atom.Vek > 0)
+          write_formatted(Summary, "(A,2(F8.3,A,I4,A))", "        ", static_cast<float>(v(7) * Degrees), "(",
+                          static_cast<int>(w.Sigma_A[7] * 57295.77951308232), ") ", static_cast<float>(v(8) * Degrees),
+                          "(", static_cast<int>(w.Sigma_A[8] * 57295.77951308232), ") ");
+        else
+          write_formatted(Summary, "(A,2(F8.5,A,I4,A))", "        ", v(7), "(", tenths(7, 100000.0f), ") ", v(8), "(",
+                          tenths(8, 100000.0f), ") ");
+      }
+    }
+  }
+}
+
+// The sums of the distance or angle restraints of a phase, to one unit.
+void restraint_sums(int unit, bool angles, int ph) {
+  using namespace lsq_state;
+  const int n = angles ? Ang_Used(ph) : Dis_Used(ph);
+  const float mean = angles ? Ang_Chi2(ph) : Dis_Chi2(ph), rms = angles ? Ang_Rms(ph) : Dis_Rms(ph);
+  const float sm = (Chi2 * mean) * static_cast<float>(n);
+  const char* fmt = "(/,A,/,A,I3,A,G12.3,4X,A,F12.5,/,A,G12.3,/,A,G12.3)";
+  if (angles)
+    write_formatted(unit, fmt, " => Restraints(Angles):", "         Sum{W(Angobs-Angcal)**2}/", n, " =", mean,
+                    " SM/S2 =", sm / Chi2_Sum, "    SM= Chi2*Sum{W(Angobs-Angcal)**2} =", sm,
+                    "    S2=      Sum{w(yobs-ycal)**2}     =", Chi2_Sum);
+  else
+    write_formatted(unit, fmt, " => Restraints(dist):", "         Sum{W(Dobs-Dcal)**2}/", n, " =", mean, " SM/S2 =",
+                    sm / Chi2_Sum, "    SM= Chi2*Sum{W(Dobs-Dcal)**2} =", sm, "    S2=      Sum{w(yobs-ycal)**2} =",
+                    Chi2_Sum);
+  write_formatted(unit, "(A,I3,A,F10.4)",
+                  angles ? "   Rms=Sqrt{Sum[Angobs-Angcal]**2/" : "   Rms=Sqrt{Sum[Dobs-Dcal]**2/", n, "}=", rms);
+}
+
+void restraint_listing(int ph, int unit) {
+  const auto& phase = Phases(ph);
+  if (phase.Dis != 0) {
+    write_formatted(unit, "(/,A,/)", " => Distance  restraints:      Dobs     Dcalc  diff/sigma");
+    for (int k = 1; k <= phase.Dis; ++k) {
+      const auto& r = phase.Dist_Restraints(k);
+      const float calc = lsq_state::Dis_Calc(ph, k);
+      write_formatted(unit, "(A,A,A,A,A,2F10.5,F12.5)", "    (", r.Dist_Label1, " - ", r.Dist_Label2, "):       ",
+                      r.Dist_Value, calc, (r.Dist_Value - calc) / r.Dist_Sigma);
+    }
+    restraint_sums(unit, false, ph);
+  }
+  if (phase.Ang != 0) {
+    write_formatted(unit, "(/,A,/)", " => Angle restraints:       Ang_obs  Ang_calc  diff/sigma    ");
+    for (int k = 1; k <= phase.Ang; ++k) {
+      const auto& r = phase.Ang_Restraints(k);
+      const float calc = lsq_state::Ang_Calc(ph, k);
+      write_formatted(unit, "(3(A,A),A,2F10.2,F12.5)", "    (", r.Ang_Label1, " - ", r.Ang_Label2, " - ",
+                      r.Ang_Label3, "):", r.Ang_Value, calc, (r.Ang_Value - calc) / r.Ang_Sigma);
+    }
+    restraint_sums(unit, true, ph);
+  }
+}
+
+void linear_restraint_sums(int unit) {
+  using namespace lsq_state;
+  const int nli = Job_Options.NLI;
+  // with a zero Chi2 the mean is shown unscaled
+  const float mean = Lin_Chi2 / static_cast<float>(nli) / (Chi2 != 0.0f ? Chi2 : 1.0f);
+  write_formatted(unit, "(/,A,/,A,I3,A,G12.3,4X,A,F12.5,/,A,G12.3,/,A,G12.3)", " => Sum Restraints(linear):",
+                  "         Sum{W(Vobs-Vcal)**2}/", nli, " =", mean, " LR/S2 =", Lin_Chi2 / Chi2_Sum,
+                  "    LR= Chi2*Sum{W(Vobs-Vcal)**2} =", Lin_Chi2, "    S2=      Sum{w(yobs-ycal)**2} =", Chi2_Sum);
+}
+
+void linear_restraints(const Report_Flags& flags) {
+  const int nli = Job_Options.NLI;
+  if (nli < 1) return;
+  if (flags.Lprint) {
+    write_formatted(Listing, "(/,/,A,/)", " ==> GENERAL LINEAR RESTRAINTS:   Val-obs  Val-calc   diff/sigm");
+    for (int i = 1; i <= nli; ++i) {
+      const auto& r = control_model::Lin_Restraints(i);
+      const float calc = lsq_state::Lin_Calc(i);
+      write_formatted(Listing, "(A,A,A,2F10.5,F12.5)", "    Indentifier: ", r.Lin_Id, "      ", r.Lin_Value, calc,
+                      (r.Lin_Value - calc) / r.Lin_Sigma);
+      std::string format = "(a,i2,a,  (f10.5,a,f10.5,a))";
+      format.replace(8, 2, runtime_format::format_line("(I2)", r.Lin_N_Coef));
+      std::string line = runtime_format::format_line("(a,i2,a)", "    - Equation#", i, " -> ");
+      for (int k = 1; k <= r.Lin_N_Coef; ++k) {
+        const int p = r.Lin_Par(k);
+        const bool ok = p >= 1 && p <= Job_Options.N_Refined;
+        const float before = ok ? work_arrays::VALX(p) - work_arrays::DVX(p) : 0.0f;
+        line += runtime_format::format_line("(f10.5,a,f10.5,a)", r.Lin_Coef(k), "*", before, "+");
+      }
+      const std::size_t last = line.find_last_not_of(' ');
+      line.resize(last == std::string::npos ? 0 : last);
+      line += runtime_format::format_line("(2(A,F10.5))", " = ", calc, "        Obs:", r.Lin_Value);
+      line.erase(line.find_last_not_of(' ') + 1);
+      runtime_units::write_line(Listing, line);
+    }
+    linear_restraint_sums(Listing);
+  }
+  if (flags.Lfinal) linear_restraint_sums(Summary);
+}
+
+// Shifts of the global slots of pattern g; s and sigma per slot.
+void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const std::string> tags) {
+  auto& pat = Patterns(g);
+  std::array<float, 301> s{}, sigma{};
+  for (int l = 1; l <= 300; ++l) {
+    const int n = pat.Glb_Lcode(l);
+    if (n == 0) continue;
+    s[l] = Shift_Refined_Value(pat.Glb_Par(l), n, pat.Glb_Code(l), Job_Options.R_gl, sigma[l], flags);
+  }
+  if (flags.Lprint) write_formatted(Listing, "(/,A,I3,/)", " ==> GLOBAL PARAMETERS FOR PATTERN#", g);
+  if (flags.Lfinal) write_formatted(Summary, "(/,A,I3,/)", " ==> GLOBAL PARAMETERS FOR PATTERN#", g);
+  if (pat.Uni == 10) return;
+  auto& P = pat.Glb_Par;
+  if (pat.Glb_Lcode(9) != 0 && P(9) > 0.0f) pat.Lambda(1) = pat.Lambda(2) = P(9);
+  if (pat.Glb_Lcode(13) != 0 && P(13) > 0.0f) pat.Lambda_Ratio(2) = P(13);
+  if (flags.Lprint) {
+    write_formatted(Listing, "(/,' => Zero-point: ',3F10.4)", P(1), s[1], sigma[1]);
+    if (pat.Glb_Lcode(9) != 0) write_formatted(Listing, "(A,3F10.6)", " => Refined wavelength: ", P(9), s[9], sigma[9]);
+    if (pat.Glb_Lcode(13) != 0)
+      write_formatted(Listing, "(A,3F10.6)", " => Refined ratio(Lamba2/Lambda1): ", P(13), s[13], sigma[13]);
+  }
+  const bool micro = pat.Patt_More == 1 || pat.Patt_More == 3;
+  if (micro) {
+    if (P(10) > 1.0f) {
+      P(10) -= s[10];
+      pat.Glb_Code(10) *= 0.5f;
+      Put_Message(" Warning! Microabsorption parameter P0 > 1, fixed to previous value !");
+      write_formatted(Listing, "(/,A,/,A)", " ----> Warning! Microabsorption parameter P0 >1 !",
+                      "       Program is fixing P0 to previous value (s.d. unreliable)");
+    }
+    for (int l = 10; l <= 12; ++l) {
+      if (P(l) >= 0.0f) continue;
+      P(l) -= s[l];
+      pat.Glb_Code(l) *= 0.5f;
+      Put_Message(" Warning! Some microabsorption parameter < 0");
+      Put_Message(" Program is fixing such parameters to previous values! ");
+      write_formatted(Listing, "(/,A,/,A)", " ----> Warning! Some microabsorption parameter is negative!",
+                      "    Program is fixing such parameters to previous values (s.d. unreliables)");
+      break;
+    }
+    if (flags.Lprint)
+      write_formatted(Listing, "(/,A,/,3(1X,3F12.5,/))", " => Microabsorption parameters ==> ", P(10), s[10],
+                      sigma[10], P(11), s[11], sigma[11], P(12), s[12], sigma[12]);
+  }
+  const bool rpa = flags.Lfinal && Job_Options.Rpa >= 1;
+  if (flags.Lfinal) {
+    write_formatted(Summary, "(/,' => Zero-point: ',2F10.4)", P(1), sigma[1]);
+    if (pat.Glb_Lcode(9) != 0) write_formatted(Summary, "(A,2F10.6)", " => Refined wavelength: ", P(9), sigma[9]);
+    if (pat.Glb_Lcode(13) != 0)
+      write_formatted(Summary, "(A,2F10.6)", " => Refined ratio(Lamba2/Lambda1): ", P(13), sigma[13]);
+    if (micro)
+      write_formatted(Summary, "(/,A,/,3(29X,2F12.5,/))", " => Microabsorption parameters ==> ", P(10), sigma[10],
+                      P(11), sigma[11], P(12), sigma[12]);
+  }
+  if (rpa) {
+    write_formatted(Rpa_Unit, "(A,2F10.5)", "ZERO ", P(1), sigma[1]);
+    if (pat.Glb_Lcode(9) != 0) write_formatted(Rpa_Unit, "(A,2F10.5)", "LAMB ", P(9), sigma[9]);
+    if (micro)
+      write_formatted(Rpa_Unit, "(A,6F10.5)", "MICR ", P(10), sigma[10], P(11), sigma[11], P(12), sigma[12]);
+  }
+  // background coefficients: the polynomial and point models
+  const int model = (pat.Nba_Sign < 0 ? -1 : 1) * pat.Nba;
+  if (lsq_background::Bkg_Interp(g)) {
+    if (flags.Lprint) {
+      write_formatted(Listing, "(A)", " => Background Parameters (linear interpolation)  ==>");
+      for (int l = 14; l <= 13 + pat.Nba; ++l) write_formatted(Listing, "(5X,3G15.6)", P(l), s[l], sigma[l]);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", " => Background Parameters (linear interpolation)  ==>");
+      for (int l = 14; l <= 13 + pat.Nba; ++l) write_formatted(Summary, "(29X,2G15.6)", P(l), sigma[l]);
+    }
+  } else if (model == 0 || model == -1 || model == -3) {
+    const int last = model == -3 ? 25 : 19;
+    if (flags.Lprint) {
+      write_formatted(Listing, "(A)", " => Background Polynomial Parameters ==>");
+      for (int l = 14; l <= last; ++l) write_formatted(Listing, "(5X,3G12.5)", P(l), s[l], sigma[l]);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", " => Background Polynomial Parameters ==>");
+      for (int l = 14; l <= last; ++l) write_formatted(Summary, "(29X,2G12.5)", P(l), sigma[l]);
+      write_formatted(Summary, "(A)", " ");
+    }
+    if (rpa)
+      for (int first = 14; first <= last; first += 6) {
+        write_formatted(Rpa_Unit, "(A,6G12.4)", "BACK ", std::span<const float>(&P(first), 6));
+        write_formatted(Rpa_Unit, "(A,6G12.4)", "SIGM ", std::span<const float>(&sigma[first], 6));
+      }
+  }
+  // instrument constants
+  if (pat.Uni == 1 || pat.Uni == 2) {
+    auto& lsq = control_model::Lsq_Patterns(g);
+    pat.Dtt1_Eff = P(2) + lsq.Dtt1_i;
+    pat.Dtt2_Eff = P(3) + lsq.Dtt2_i;
+    if (pat.Uni == 1 && pat.Npr == 10) {
+      pat.Dtt1t_Eff = P(5) + lsq.Dtt1t_i;
+      pat.Dtt2t_Eff = P(6) + lsq.Dtt2t_i;
+    }
+    if (flags.Lprint && pat.Uni == 1) {
+      write_formatted(Listing, "(/,A,3F10.2)", " => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):", P(2), s[2], sigma[2]);
+      write_formatted(Listing, "(A,3F10.2)", " => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):", P(3), s[3], sigma[3]);
+    }
+    if (flags.Lfinal && pat.Uni == 1) {
+      write_formatted(Summary, "(/,A,2F10.2)", " => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):", P(2), sigma[2]);
+      write_formatted(Summary, "(A,2F10.2)", " => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):", P(3), sigma[3]);
+    }
+    if (flags.Lprint && pat.Uni == 2) {
+      write_formatted(Listing, "(/,A,3F12.5)", " => Energy-StE1 (       Eo=StE1*s       ):", P(2), s[2], sigma[2]);
+      write_formatted(Listing, "(A,3F12.5)", " => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", P(3), s[3], sigma[3]);
+    }
+    if (flags.Lfinal && pat.Uni == 2) {
+      write_formatted(Summary, "(/,A,2F12.5)", " => Energy-StE1 (       Eo=StE1*s       ):", P(2), sigma[2]);
+      write_formatted(Summary, "(A,2F12.5)", " => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", P(3), sigma[3]);
+    }
+  } else {
+    const char* cos_text = pat.Shift_Form_Flag ? " => Cos(2theta)-shift parameter : " : " => Cos( theta)-shift parameter : ";
+    if (flags.Lprint) {
+      write_formatted(Listing, "(/,A,3F8.4)", cos_text, P(2), s[2], sigma[2]);
+      write_formatted(Listing, "(A,3F8.4)", " => Sin(2theta)-shift parameter : ", P(3), s[3], sigma[3]);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A,2F8.4)", cos_text, P(2), sigma[2]);
+      write_formatted(Summary, "(A,2F8.4)", " => Sin(2theta)-shift parameter : ", P(3), sigma[3]);
+    }
+  }
+  lsq_agreement::List_Agreement_Factors(g, flags.Lprint, flags.Lfinal, cycle, tags);
+}
+
+}  // namespace
+
+float Shift_Refined_Value(float& value, int n, float m, float R, float& sigma, Report_Flags& flags) {
+  sigma = std::abs(m * std::sqrt(std::abs(work_arrays::RJAC(n, n))));
+  const float shift = (R * m) * work_arrays::VX(n);
+  lsq_shifts::Shift_Value(value, shift, m, n, flags.Nout);
+  if (!flags.Par_Done[n] && m > 0.0f) {
+    work_arrays::VALX(n) = value;
+    work_arrays::SVALX(n) = sigma;
+    work_arrays::DVX(n) = shift;
+    flags.Par_Done[n] = 1;
+  }
+  return shift;
+}
+
+void Cycle_Report(int Cycle, int Conv_Code) {
+  const int npatt = run_dimensions::NPATT;
+  std::vector<std::string> tags(static_cast<std::size_t>(run_dimensions::Max_Patterns), "L.S.");
+  for (int p = 1; p <= npatt; ++p)
+    if (in_use(p) && Patterns(p).Iwg == 1) tags[p - 1] = "M.L.";
+  Report_Flags flags;
+  flags.Par_Done.assign(static_cast<std::size_t>(std::max(Job_Options.N_Refined, 1800)) + 1, 0);
+  if (Job_Options.Nre != 0) lsq_shifts::Clear_Shift_Flags(Job_Options.N_Refined);
+  flags.Lfinal = Cycle == Job_Options.NCY || Conv_Code == 123;
+  flags.Lprint = flags.Lfinal || Job_Options.Sho == 0;
+  if (flags.Lprint) write_formatted(Listing, "(' ',120('+'),/,/,A,I4)", " => CYCLE No.: ", Cycle);
+  if (Conv_Code == 123) {
+    Put_Message(" ");
+    run_messages::Put_Message_Values(" Convergence reached at this CYCLE !!!!: CYCLE No.", Cycle, 0.0f, 1);
+    write_formatted(Listing, "(A,/,A)", " =>  Convergence reached at this CYCLE !!!!",
+                    " =>  Parameter shifts set to zero");
+  }
+  if (flags.Lfinal) {
+    write_formatted(Summary, "(/,A,/)", " ==> RESULTS OF REFINEMENT:");
+    write_formatted(Summary, "(/,A,I4,/)", " => No. of fitted parameters: ", Job_Options.N_Refined);
+  }
+  if (Job_Options.Cry == 0)
+    for (int p = 1; p <= npatt; ++p)
+      if (in_use(p) && !Patterns(p).Int) lsq_agreement::Pattern_Statistics(p);
+
+  bool atoms_listed = false;
+  for (int h = 1; h <= Job_Options.Nph; ++h) {
+    if (Lsq_Phases(h).Phase_Skip) continue;
+    const auto& phase = Phases(h);
+    const int jbt = std::abs(phase.Jbt);
+    atoms_listed = jbt != 2 && jbt != 3;
+    const bool nuclear = !(jbt == 1 || jbt == 5 || (jbt == 10 && phase.Isy == 2) ||
+                           ((jbt == 10 || jbt == 15) && phase.MagMat != 0));
+    const int offset = control_model::Atom_Offset(h);
+    phase_header(h, atoms_listed, flags);
+    atom_parameters(h, offset, atoms_listed, nuclear, flags);
+    further_atom_parameters(h, offset, atoms_listed, nuclear, flags);
+    if (flags.Lprint) restraint_listing(h, Listing);
+    if (flags.Lfinal) restraint_listing(h, Summary);
+    for (int p = 1; p <= npatt; ++p)
+      if (in_use(p) && Phase_Patterns(h, p).Cont != 0) Phase_Profile_Report(p, h, flags);
+  }
+  for (int g = 1; g <= npatt; ++g)
+    if (in_use(g) && (!Patterns(g).Int || Patterns(g).Uni == 10)) global_parameters(g, flags, Cycle, tags);
+  linear_restraints(flags);
+  const char* chi2_text = " => Global user-weigthed Chi2 (Bragg contrib.): ";
+  if (flags.Lprint) {
+    if (Job_Options.Nre != 0 && flags.Nout != 0) lsq_shifts::List_Out_Of_Limits(flags.Lfinal, flags.Nout);
+    write_formatted(Listing, "(/,A,G10.3)", chi2_text, lsq_state::Chi2);
+  }
+  if (flags.Lfinal) write_formatted(Summary, "(/,A,G10.3)", chi2_text, lsq_state::Chi2);
+  run_messages::Put_Message_Values(chi2_text, 0, lsq_state::Chi2, 2);
+}
+
+}  // namespace lsq_report
