@@ -13,9 +13,11 @@
 //   choice, the help viewer;
 // - gui_kit_editor.h: the text editor of windows and panes.
 
+#include "gui_kit_3d.h"
 #include "gui_kit_dialogs.h"
 #include "gui_kit_editor.h"
 #include "gui_kit_frames.h"
+#include "gui_kit_gl.h"
 #include "gui_kit_grids.h"
 #include "gui_kit_messages.h"
 #include "gui_kit_standard.h"

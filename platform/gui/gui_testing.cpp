@@ -2,6 +2,7 @@
 
 #include "gui_testing.h"
 #include "gui_kit_dialog_internal.h"
+#include "gui_kit_gl_internal.h"
 #include "gui_kit_internal.h"
 
 #include <QAbstractButton>
@@ -568,6 +569,23 @@ QImage GrabDialog(int dialog) {
 bool GrabDialogToPng(int dialog, const std::string& path) {
   const QImage image = GrabDialog(dialog);
   return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
+}
+
+// ---------------------------------------------------------------- OpenGL canvas
+
+std::string GlBackEnd() { return detail::GlBackEnd(); }
+
+QImage GlPicture(int target, int handle, int field) { return detail::TargetPicture(target, handle, field); }
+
+QWidget* GlCanvas(int target, int handle, int field) { return detail::TargetCanvas(target, handle, field); }
+
+void SendCanvasMouse(int dialog, int field, QEvent::Type type, Qt::MouseButton button, QPointF at) {
+  QWidget* canvas = detail::TargetCanvas(GlDialogField, dialog, field);
+  if (!canvas) return;
+  const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+  QMouseEvent event(type, at, canvas->mapToGlobal(at), changed, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(canvas, &event);
 }
 
 }  // namespace gui::testing
