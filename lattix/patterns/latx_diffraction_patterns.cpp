@@ -32,6 +32,21 @@ std::span<const float> first_points(const latx::barray1<float>& a, int n) {
   return std::span<const float>(a.data(), std::min(a.size(), static_cast<std::size_t>(std::max(n, 0))));
 }
 
+int open_for_reading(const std::string& name, std::string_view open_message) {
+  if (!runtime_units::inquire_file(name).exists) {
+    fail(" The file " + name + " doesn't exist");
+    return 0;
+  }
+  int unit = -1;
+  latx_string_utilities::get_logunit(unit);
+  if (unit < 1 || runtime_units::open(unit, name, {.status = "old", .position = "rewind", .action = "read"}) !=
+                      runtime_iostat::iostat_ok) {
+    fail(std::string(open_message) + name);
+    return 0;
+  }
+  return unit;
+}
+
 bool read_text(int unit, std::string& line, std::size_t width) {
   if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) return false;
   line.resize(width, ' ');

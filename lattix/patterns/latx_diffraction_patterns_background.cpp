@@ -156,17 +156,8 @@ void Fill_Background_Polynomial(Diffraction_Pattern& pattern, float x0, std::spa
 void Read_Background_File(std::string_view bgr_file, std::string_view bgr_mode, Diffraction_Pattern& pattern) {
   detail::clear_error();
   const std::string name = lsu::trim(bgr_file);
-  if (!runtime_units::inquire_file(name).exists) {
-    fail(" The file " + name + " doesn't exist");
-    return;
-  }
-  int unit = -1;
-  lsu::get_logunit(unit);
-  if (unit < 1 || runtime_units::open(unit, name, {.status = "old", .position = "rewind", .action = "read"}) !=
-                      runtime_iostat::iostat_ok) {
-    fail(" Error opening the file: " + name);
-    return;
-  }
+  const int unit = detail::open_for_reading(name, " Error opening the file: ");
+  if (unit == 0) return;
   // Data lines: not blank, without "!" or "#"; two numbers each.
   std::vector<float> u, v;
   std::string line;

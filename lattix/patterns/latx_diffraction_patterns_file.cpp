@@ -168,17 +168,8 @@ void Read_Pattern_File(std::string_view file_name, Diffraction_Pattern& pattern,
                        std::string* header, const bool* want_std_dev) {
   detail::clear_error();
   const std::string name = lsu::trim(file_name);
-  if (!runtime_units::inquire_file(name).exists) {
-    fail(" The file " + name + " doesn't exist");
-    return;
-  }
-  int unit = -1;
-  lsu::get_logunit(unit);
-  if (unit < 1 || runtime_units::open(unit, name, {.status = "old", .position = "rewind", .action = "read"}) !=
-                      runtime_iostat::iostat_ok) {
-    fail(" Error opening the file: " + name);
-    return;
-  }
+  const int unit = detail::open_for_reading(name, " Error opening the file: ");
+  if (unit == 0) return;
   set_source(pattern, name);
 
   const std::string_view passed = mode.value_or("");

@@ -23,6 +23,11 @@ void fail(std::string_view message);
 std::span<float> first_points(latx::barray1<float>& a, int n);
 std::span<const float> first_points(const latx::barray1<float>& a, int n);
 
+// Opens an existing file for reading on a free unit and returns the unit; 0,
+// with the error raised, when the file does not exist (" The file NAME
+// doesn't exist") or cannot be opened (the open message followed by NAME).
+int open_for_reading(const std::string& name, std::string_view open_message);
+
 // Reads the next line of the unit into a text of the width (cut or padded);
 // false at the end of the file or on a read error.
 bool read_text(int unit, std::string& line, std::size_t width);

@@ -143,17 +143,8 @@ void Read_Multi_Pattern_File(std::string_view file_name, std::span<Diffraction_P
                              std::optional<std::string_view> mode) {
   detail::clear_error();
   const std::string name = lsu::trim(file_name);
-  if (!runtime_units::inquire_file(name).exists) {
-    fail(" The file " + name + " doesn't exist");
-    return;
-  }
-  int unit = -1;
-  lsu::get_logunit(unit);
-  if (unit < 1 || runtime_units::open(unit, name, {.status = "old", .position = "rewind", .action = "read"}) !=
-                      runtime_iostat::iostat_ok) {
-    fail(" Error opening the file " + name);
-    return;
-  }
+  const int unit = detail::open_for_reading(name, " Error opening the file ");
+  if (unit == 0) return;
   const std::size_t slash = name.rfind('\\');
   for (Diffraction_Pattern& p : patterns) {
     lsu::assign_text(p.source_file, slash == std::string::npos ? name : name.substr(slash + 1));

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "latx_cif_values.h"
 #include "latx_structure_files.h"
 
 namespace latx_structure_files::detail {
@@ -51,25 +52,11 @@ bool build_group(std::string_view symbol, Space_Group_Type& spg);
 
 // ------------------------------------------------------------------ CIF values
 
-// One value of a CIF line: a word, or the text of a quoted value or text field.
-struct Cif_Word {
-  std::string text;
-  bool quoted = false;  // written in quotes or as a text field: never the "?" or "." of an unknown value
-};
-
-// How a CIF number read: a finite number, the unknown "?" or inapplicable ".", or not a number.
-enum class Cif_Number { ok, unknown, bad };
-
-// Reads a CIF number, "-1.234(5)", "+2", ".5", "1.2E-3": its value and
-// standard deviation (0 when none is written). A number that is not finite
-// in single precision, or a deviation without its closing parenthesis, is bad.
-Cif_Number cif_number(const Cif_Word& word, float& value, float& sigma);
-
-// Appends the values of one line to words: blank- or tab-separated words,
-// quoted values whole (the closing quote followed by a blank or the line's
-// end), nothing from a "#" that begins a word on. False for a quote that is
-// not closed on the line.
-bool cif_words(std::string_view line, std::vector<Cif_Word>& words);
+// The CIF values of a line, as the library's CIF module reads them.
+using latx_cif_values::Cif_Number;
+using latx_cif_values::Cif_Word;
+using latx_cif_values::cif_number;
+using latx_cif_values::cif_words;
 
 // True for a line that ends the rows of a loop: blank, or beginning with "_",
 // "loop_", "data_" or "save_".

@@ -1,6 +1,7 @@
 // The kit's application object, message queue, timers, error indicator and cursor.
 
 #include "gui_kit.h"
+#include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
 
 #include <QApplication>
@@ -86,9 +87,12 @@ void WKitStart(int argc, char** argv) {
 void WKitShutdown() {
   WCursorShape(CursorArrow);
   StopTimers();
+  detail::ResetHardcopy();
   detail::ResetStandard();
   detail::ResetDialogs();
   detail::ResetWindows();
+  detail::ResetGraphics();
+  detail::ResetPresentation();
   queue.clear();
   accepted = {MsgMouseDown};
   exit_button = 0;

@@ -32,7 +32,8 @@ enum MessageType : int {
 };
 
 // One message: the window or dialog it concerns, its values and, for mouse
-// messages, the position in graphics units (0..1 across the window, y upward).
+// messages, the position in the graphics units the window was last drawn in
+// (gui_kit_graphics.h; 0..1 across a window never drawn on, y upward).
 struct MessageRecord {
   int win = 0;
   int value1 = 0;
@@ -60,6 +61,10 @@ enum KitError : int {
   ErrUnreadable = 4,   // the field or cell holds no value of the kind asked for
   ErrOutOfRange = 5,   // the value lies outside the range of the field, column or list
   ErrNoCell = 6,       // the column or row lies outside the grid
+  ErrNoTarget = 7,     // no window, bitmap or picture field of that number to draw on
+  ErrNoFile = 8,       // a file or folder could not be read, written or made
+  ErrHardcopy = 9,     // the hard-copy driver is not available here
+  ErrNoProgram = 10,   // the program could not be started
 };
 
 // Cursor shapes of WCursorShape; any other shape is the arrow.

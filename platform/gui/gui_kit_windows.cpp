@@ -2,6 +2,7 @@
 // split into, their menus, toolbars and status bars.
 
 #include "gui_kit.h"
+#include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
 
 #include <QAction>
@@ -203,9 +204,8 @@ class Pane : public QWidget {
  private:
   void PostMouse(int type, int button, QPointF at) {
     if (type != MsgMouseMove && button == 0) return;
-    const double gx = at.x() / std::max(1, width());
-    const double gy = 1.0 - at.y() / std::max(1, height());
-    detail::PostFromWindow(type, {.win = handle_, .value1 = button, .gx = gx, .gy = gy});
+    const QPointF units = detail::WindowUnits(handle_, at.x() / std::max(1, width()), 1.0 - at.y() / std::max(1, height()));
+    detail::PostFromWindow(type, {.win = handle_, .value1 = button, .gx = units.x(), .gy = units.y()});
   }
 
   int handle_;
@@ -519,7 +519,9 @@ void WindowCloseChild(int handle) {
 }
 
 void WindowSelect(int handle) {
-  if (PaneOf(handle)) windows.selected = handle;
+  if (!PaneOf(handle)) return;
+  windows.selected = handle;
+  detail::FollowWindow(handle);
 }
 
 std::array<int, 2> WindowSplit(int style, int size1, int size2) {

@@ -3,6 +3,7 @@
 #include "gui_testing.h"
 #include "gui_kit_dialog_internal.h"
 #include "gui_kit_gl_internal.h"
+#include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -130,7 +132,12 @@ std::vector<std::string> Strings(const QStringList& list) {
 
 // Gives one scripted answer to a box or dialog.
 void Answer(QWidget* modal, const Response& answer, int kind, int dialog) {
-  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+  if (kind == RespondHardcopy) {
+    auto* options = static_cast<QDialog*>(modal);
+    auto* name = options->findChild<QLineEdit*>("kitHardcopyFile");
+    if (name && !answer.paths.empty()) name->setText(QString::fromStdString(answer.paths.front()));
+    answer.confirm ? options->accept() : options->reject();
+  } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     QAbstractButton* chosen = ButtonWithNumber(*box, answer.button);
     chosen ? chosen->click() : box->reject();
   } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
@@ -204,6 +211,9 @@ void Responder::Poll() {
   } else if (colours) {
     seen.kind = RespondColour;
     seen.colour = detail::NumberOf(colours->currentColor());
+  } else if (modal->objectName() == "kitHardcopyOptions" || qobject_cast<QPrintDialog*>(modal)) {
+    seen.kind = RespondHardcopy;
+    if (auto* name = modal->findChild<QLineEdit*>("kitHardcopyFile")) seen.proposed = name->text().toStdString();
   } else if (fonts) {
     seen.kind = RespondFont;
     const QFont font = fonts->currentFont();
@@ -549,7 +559,9 @@ std::string HelpText() {
   return browser ? browser->toPlainText().toStdString() : std::string();
 }
 
-// ---------------------------------------------------------------- images
+// ---------------------------------------------------------------- images and printing
+
+void PrintToFile(const std::string& pdf) { detail::SetPrinterFile(pdf); }
 
 QImage GrabWindow(int handle) {
   QWidget* widget = WindowWidget(handle);

@@ -36,6 +36,7 @@ enum ResponseKind : int {
   RespondColour = 4,     // WChooseColour
   RespondFont = 5,       // WChooseFont
   RespondDialog = 6,     // a dialog shown modal by WDialogShow
+  RespondHardcopy = 7,   // the hard-copy options of WHardcopyOptions: paths[0] the file name typed
 };
 
 // One answer of the script.
@@ -60,7 +61,7 @@ struct Seen {
   int default_button = 0;                // boxes: 1 the affirmative button, 2 the other
   std::vector<std::string> filters = {}; // file dialogs: the filters listed
   std::string directory = {};            // file and directory dialogs: where they started
-  std::string proposed = {};             // file dialogs: the name proposed
+  std::string proposed = {};             // file and hard-copy dialogs: the name proposed
   bool save = false;                     // file dialogs: a save dialog
   bool multiple = false;                 // file dialogs: several files may be chosen
   bool must_exist = false;               // file dialogs: only existing files are taken
@@ -209,7 +210,10 @@ std::string HelpFile();
 std::string HelpTopic();
 std::string HelpText();
 
-// ---------------------------------------------------------------- images
+// ---------------------------------------------------------------- images and printing
+
+// Makes printing (the HcPrinter driver) write a PDF file instead (blank: the printer again).
+void PrintToFile(const std::string& pdf);
 
 // Renders a window or pane, as it would appear on screen, into an image (null for unknown handles).
 QImage GrabWindow(int handle);

@@ -80,6 +80,9 @@ using run_dimensions::Sf_Table_Points;
 inline constexpr int Name_Width = 512;     // file names and long lines
 inline constexpr int Further_Name_Width = 14;  // names of further parameters
 inline constexpr float Standard_Max_dst = 2.5f;  // largest distance of the bond-valence calculation
+inline constexpr int Max_Red_Ops = 48;     // operators of a reduced set of symmetry operators
+inline constexpr int Max_Mod_Waves = 6;    // modulation waves of an atom (parameter slots 19 to 60)
+inline constexpr int Max_Objects = 100;    // atoms with an oriented form-factor object
 
 // -------------------------------------------------------------------- file head
 
@@ -117,6 +120,8 @@ struct Job_Options_Type {
   bool Restraints_Present = false;  // some phase has soft restraints
   bool Dom_Present = false;         // some phase has N_Domains non-zero
   int Int_Phases = 0;               // 1 when a phase is refined from integrated intensities
+  int NFREE = 0;                    // parameters refined in the run; 0: no derivatives are formed
+  int Cycle_Number = 0;             // the current least-squares cycle
 };
 
 // Simulated-annealing settings, kept from one job to the next.
@@ -188,6 +193,10 @@ struct Pattern_Type {
   latx::barray2<float> Sf_Coef = filled(Sf_Table_Points, Max_Sf_Species, 0.0f);
   latx::barray1<float> Sf_Tab_X = filled(Sf_Table_Points - 1, 0.0f);
   latx::barray1<float> Sf_Tab_Y = filled(Sf_Table_Points - 1, 0.0f);
+  // the pattern's species list: entries 1..NSPEC of the Sf_ tables, the user's
+  // factors first; the species of atom g is ATOM_SPE(g), its magnetic species ATOM_SPE(NATS + g)
+  int NSPEC = 0;
+  latx::barray1<int> ATOM_SPE = filled(2 * NATS, 0);
   // global parameters and the background model
   latx::barray1<float> Glb_Par = filled(Glb_Slots, 0.0f);
   latx::barray1<float> Glb_Code = filled(Glb_Slots, 0.0f);
@@ -282,6 +291,15 @@ struct Phase_Type {
   float Tolerance = 0.0f;
   latx::barray1<std::string> Cation_Name = blank_texts(Max_Bvs_Ions, 4);
   latx::barray1<std::string> Anion_Name = blank_texts(Max_Bvs_Ions, 4);
+  // structure factors
+  float SFMULT = 1.0f;        // multiplier q of the structure factor: lattice points per cell times Cen
+  int F2MULT = 1;             // q squared
+  int NOATREF = 0;            // bit 0: no atom parameter of the phase is refined
+  std::string Nvk_Neg = "N";  // "Y" when Nvk was given negative: the vectors come with their opposites
+  latx::barray1<int> Kvec_Type = filled(Max_Kvectors, 0);  // type code of each propagation vector
+  int N_Vmodes = 0, N_Amodes = 0;  // polarisation vectors and mode amplitudes of a symmetry-mode phase
+  latx::barray2<int> Dep_Rot = filled(8, Max_Red_Ops, 0);  // displacement matrix j of operator n: signed standard rotation
+  latx::barray2<float> Dep_Phase = filled(8, Max_Red_Ops, 0.0f);  // its phase offset, cycles
 };
 
 // One phase in one pattern.
@@ -296,6 +314,8 @@ struct Phase_Pattern_Type {
   latx::barray1<float> Prof_Code = filled(Prof_Slots, 0.0f);
   latx::barray1<int> Prof_Lcode = filled(Prof_Slots, 0);
   latx::barray1<float> Cell_Par = filled(6, 0.0f);  // a, b, c, alpha, beta, gamma after the constraints
+  int ipow = 0;             // column ipow of the single-crystal line
+  float Lambda_Sx = 0.0f;   // wavelength of the phase's single-crystal data in the pattern
 };
 
 // ----------------------------------------------------------------------- atoms
@@ -307,6 +327,8 @@ struct Atom_Type {
   latx::barray1<float> Atom_Code = filled(Atom_Slots, 0.0f);
   latx::barray1<int> Atom_Lcode = filled(Atom_Slots, 0);
   int In = 0, Fin = 0, N_t = 0, Spc = 0, Mag = 0, Vek = 0, Nki = 0;
+  latx::barray1<int> Dep = filled(Max_Mod_Waves, 0);   // displacement representation of modulation wave m
+  latx::barray1<int> Dvek = filled(Max_Mod_Waves, 0);  // its propagation vector
   std::string Atom_Comment = std::string(80, ' ');
 };
 
@@ -328,6 +350,24 @@ struct Sash_Record_Type {
   int N_Terms = 0;
   latx::barray2<int> terms = filled(3, 12, 0);
   mat3<float> frame{};
+};
+
+// One polarisation vector of a symmetry-mode phase: atom Atm moves by
+// Coeff (Vx, Vy, Vz) times the amplitude of mode Nm.
+struct Vmode_Type {
+  int Nm = 0;
+  std::string Atm = std::string(6, ' ');
+  std::string Irrep = std::string(12, ' ');
+  float Coeff = 0.0f;
+  float Vx = 0.0f, Vy = 0.0f, Vz = 0.0f;
+};
+
+// An oriented form-factor object as set up for the current cycle.
+struct Object_Setup_Type {
+  bool Done = false;                       // set up in the cycle Object_Cycle
+  vec3<float> Angles{};                    // alpha1, alpha2, alpha3 (radians)
+  mat3<float> Orientation{};               // Rz(-alpha3) Ry(-alpha2) Rz(-alpha1)
+  latx::barray1<float> Shape = filled(13, 0.0f);  // copies of the size and density slots 19..31
 };
 
 struct Orbital_Record_Type {
@@ -355,6 +395,18 @@ struct Correction_Type {
 struct Calculation_State_Type {
   latx::barray1<float> Cell_Work = filled(6, 0.0f);  // a, b, c, alpha, beta, gamma
   mat3<float> Metric_Coefficients{};                 // upper triangle: GR11, GR22, GR33, 2 GR12, 2 GR13, 2 GR23
+  // caches of the structure factors; the cycle clears MOM_DONE and POS_DONE
+  latx::barray1<int> MOM_DONE = filled(NPHT, 0);  // the moments of the phase are in the moment cache
+  latx::barray2<float> Moment = filled(3, NATS, 0.0f);        // moment of atom g on the unit axis vectors
+  latx::barray2<float> Moment_Dphi = filled(3, NATS, 0.0f);   // d(Cartesian moment)/d(Rphi), per degree
+  latx::barray2<float> Moment_Dtheta = filled(3, NATS, 0.0f); // d(Cartesian moment)/d(Rtheta), per degree
+  latx::barray1<int> POS_DONE = filled(NPHT, 0);  // the displaced positions of the phase are built
+  latx::barray2<float> MODE_POS = filled(3, NATS, 0.0f);  // displaced position of atom g
+  latx::barray2<float> SIM_POS = filled(3, NATS, 0.0f);   // the same for the single-crystal simulation
+  latx::barray3<float> MODE_DPOS;  // d(position i)/d(amplitude m) of atom g; allocated when a mode is refined
+  latx::barray1<int> MagPh_Reduced = filled(NPHT, 0);  // the magnetic phases of the atoms were reduced
+  int Object_Cycle = -1;  // cycle of the object set-ups
+  latx::barray1<Object_Setup_Type> Objects = latx::barray1<Object_Setup_Type>(Max_Objects);
 };
 
 // The cell record of each phase, stored the first time the phase is met in a job.
@@ -380,6 +432,7 @@ inline Form_Factor_Type Form_Factors;
 inline Correction_Type Corrections;
 inline Calculation_State_Type Calc;
 inline Phase_Cells_Type Cells;
+inline latx::barray2<Vmode_Type> Vmode_Table;  // polarisation vector c of phase k: (c, k), sized by the reader
 
 // The number of atoms of the phases before phase k: atom i of phase k is Atoms(Atom_Offset(k) + i).
 inline int Atom_Offset(int k) {

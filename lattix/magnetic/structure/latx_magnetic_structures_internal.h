@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "latx_cif_values.h"
 #include "latx_magnetic_structures.h"
 
 namespace latx_magnetic_structures::detail {
@@ -15,23 +16,11 @@ namespace latx_magnetic_structures::detail {
 // 8 pi^2, converting U into B.
 inline constexpr float eight_pi2 = 78.95683f;
 
-// One value of a CIF line: a word, or the text of a quoted value.
-struct cif_word {
-  std::string text;
-  bool quoted = false;
-};
-
-// How a CIF number read: a finite number, the unknown "?" or ".", or not a number.
-enum class cif_number_kind { ok, unknown, bad };
-
-// The values of one line: words separated by blanks, quoted values ('...' or
-// "...", closed by the quote before a blank or the line's end) whole, nothing
-// from a "#" that begins a word on. False for a quote that is not closed.
-bool cif_words(std::string_view line, std::vector<cif_word>& words);
-// Reads a CIF number, "-1.234(5)", ".5", "1.2E-3", with its standard
-// deviation (0 when none is written); a value not finite in single precision,
-// or any text after the number, is bad.
-cif_number_kind cif_number(const cif_word& word, float& value, float& sigma);
+// The values of magnetic CIF lines are read as every CIF of the library.
+using cif_word = latx_cif_values::Cif_Word;
+using cif_number_kind = latx_cif_values::Cif_Number;
+using latx_cif_values::cif_number;
+using latx_cif_values::cif_words;
 // Reads a component of a propagation vector: a number or a fraction such as "-1/2".
 bool vector_component(std::string_view text, float& value);
 

@@ -41,9 +41,10 @@ class GuiOnX : public ::testing::Test {
   }
   void TearDown() override { WKitShutdown(); }
 
-  // The next message of a type within two seconds, skipping others.
+  // The next message of a type, skipping others. The wait is generous: under
+  // a loaded machine the server and a sanitised build can take seconds.
   static int Next(int type, MessageRecord& msg) {
-    for (int got = kt::WaitMessageFor(msg, 2000); got != MsgNone; got = kt::WaitMessageFor(msg, 2000))
+    for (int got = kt::WaitMessageFor(msg, 10000); got != MsgNone; got = kt::WaitMessageFor(msg, 10000))
       if (got == type) return got;
     return MsgNone;
   }
@@ -60,7 +61,7 @@ TEST_F(GuiOnX, DialogRunsOnTheXServer) {
   WDialogShow(DialogSemiModeless, PlaceCentred);
   QWidget* dialog = kt::DialogWidget(103);
   ASSERT_NE(dialog, nullptr);
-  for (int i = 0; i < 200 && !dialog->windowHandle()->isExposed(); ++i) kt::WaitMessageFor(msg, 10);
+  for (int i = 0; i < 1000 && !dialog->windowHandle()->isExposed(); ++i) kt::WaitMessageFor(msg, 10);
   ASSERT_TRUE(dialog->windowHandle()->isExposed());
 
   WMessageAccept(MsgFieldChanged, true);
@@ -74,13 +75,20 @@ TEST_F(GuiOnX, DialogRunsOnTheXServer) {
   WDialogGetRadioButton(1001, position);
   EXPECT_EQ(position, 2);
 
-  // What the X server shows of the dialog is the dialog, drawn.
-  const QImage shown = dialog->screen()->grabWindow(dialog->winId()).toImage();
+  // What the X server shows of the dialog is the dialog, drawn. Exposure comes
+  // before the first paint reaches the server, so the grab is repeated while
+  // the window is still blank, for up to ten seconds.
+  QImage shown;
+  std::set<QRgb> colours;
+  for (int attempt = 0; attempt < 200 && colours.size() <= 8u; ++attempt) {
+    if (attempt > 0) kt::WaitMessageFor(msg, 50);
+    shown = dialog->screen()->grabWindow(dialog->winId()).toImage();
+    colours.clear();
+    for (int y = 0; y < shown.height(); y += 3)
+      for (int x = 0; x < shown.width(); x += 3) colours.insert(shown.pixel(x, y));
+  }
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.size(), dialog->size() * dialog->devicePixelRatio());
-  std::set<QRgb> colours;
-  for (int y = 0; y < shown.height(); y += 3)
-    for (int x = 0; x < shown.width(); x += 3) colours.insert(shown.pixel(x, y));
   EXPECT_GT(colours.size(), 8u) << "texts, frames and buttons, not a blank window";
   WDialogUnload(103);
 }

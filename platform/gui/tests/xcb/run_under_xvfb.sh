@@ -6,11 +6,21 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   echo "Xvfb is not installed: the test on a real X server is skipped"
   exit 77
 fi
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp; }
+# Servers started at the same moment can both claim one display number (the
+# lock-file check and the socket creation are not atomic between them), and
+# one of them then serves a display another test talks to. Starting servers
+# one at a time, each until it has reported its display, avoids that. The
+# server must not reset when a test closes its last connection: a test that
+# connects again during the reset finds no server.
+exec {start_lock}>"${TMPDIR:-/tmp}/suite-xvfb-start.lock"
+flock "$start_lock"
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset {start_lock}>&-; }
 server=$XVFB_PID
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
-if ! read -r -t 20 -u "${XVFB[0]}" display; then
+if ! read -r -t 60 -u "${XVFB[0]}" display; then
   echo "Xvfb did not report its display"
   exit 1
 fi
+flock -u "$start_lock"
+exec {start_lock}>&-
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$@"

@@ -1,0 +1,173 @@
+#pragma once
+// What the graphics sources of the kit share: the drawing settings, the
+// surfaces a drawing goes to (the current target and the hard copy's page)
+// and their mapping from user units to device coordinates.
+
+#include "gui_kit.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+
+#include <array>
+#include <functional>
+#include <span>
+#include <vector>
+#include <string>
+
+class QPaintDevice;
+
+namespace gui::detail {
+
+// ---------------------------------------------------------------- settings (gui_kit_graphics.cpp)
+
+// A rectangle of two corners, (x1, y1) lower left and (x2, y2) upper right.
+struct Corners {
+  double x1 = 0.0;
+  double y1 = 0.0;
+  double x2 = 1.0;
+  double y2 = 1.0;
+};
+
+// The kit's drawing settings.
+struct GraphicsSettings {
+  Corners area;                  // fractions of the target
+  Corners units;                 // user units across the area
+  int model = ColourRgb;
+  QColor colour = Qt::black;
+  double line_width = 1.0;
+  int line_type = LineSolid;
+  int fill = FillOutline;
+  int density = 3;
+  int angle = HatchUp;
+  int mode = PlotNormal;
+  int family = FontCourier;
+  int style = 0;
+  double char_width = 0.013333;  // fractions of the area
+  double char_height = 0.04;
+  char justify = 'L';
+  double rotation = 0.0;
+  double pen_x = 0.0;
+  double pen_y = 0.0;
+  double arrow_size = 0.015;
+};
+
+GraphicsSettings& Settings();
+
+// The colour of a colour number in the current model.
+QColor KitColour(int number);
+
+// The background colour (palette entry 0).
+QColor Background();
+
+// ---------------------------------------------------------------- surfaces
+
+// One device a drawing goes to: its painter, the rectangle that stands for the whole target in
+// device coordinates, and the device's scale of pixel sizes (1 on a window, more on paper).
+class Surface {
+ public:
+  Surface(QPainter& painter, QRectF whole, double pixel, bool raster)
+      : painter_(painter), whole_(whole), pixel_(pixel), raster_(raster) {}
+
+  QPainter& Painter() const { return painter_; }
+  double Pixel() const { return pixel_; }
+  bool Raster() const { return raster_; }
+  QRectF Whole() const { return whole_; }
+
+  // A rectangle of fractions of the whole in device coordinates.
+  QRectF Fractions(const Corners& f) const;
+  // The graphics area in device coordinates.
+  QRectF Area() const { return Fractions(Settings().area); }
+  // A point of user units within a rectangle of the device that carries the units.
+  static QPointF Map(QRectF rect, const Corners& units, double x, double y);
+  // A point of the graphics units.
+  QPointF Map(double x, double y) const { return Map(Area(), Settings().units, x, y); }
+  // A length of x units in device coordinates.
+  double LengthX(double dx) const;
+
+  // The kit's font at the current family, style and character size, on this device.
+  QFont Font() const;
+  // The pen of lines in the current colour, width and type; the brush of the fill style.
+  QPen Pen() const;
+  QPen Pen(const QColor& colour, int line_type) const;
+  QBrush Brush() const;
+  QBrush Brush(const QColor& colour, int fill) const;
+  // Writes a text at a device point with the current justification and rotation.
+  void Text(QPointF anchor, const std::string& text, char justify, double rotation) const;
+  // Draws a marker centred at a device point, half as wide as size.
+  void Marker(QPointF at, int marker, double size, const QColor& colour, bool filled) const;
+
+ private:
+  QPainter& painter_;
+  QRectF whole_;
+  double pixel_;
+  bool raster_;
+};
+
+// Runs paint on every surface the drawing goes to, clipped to the graphics area (clip false: to the
+// whole target); the painter is set for the plot mode.
+void Draw(const std::function<void(const Surface&)>& paint, bool clip = true);
+
+// The picture of the current target; nullptr when there is none.
+QImage* TargetImage();
+
+// Makes the current target show what was drawn on its picture.
+void ShowTarget();
+
+// Makes a window the drawing target when the target is a window (WindowSelect).
+void FollowWindow(int handle);
+
+// The position of a fraction (fx, fy) of a window (y upward) in the graphics units it was last
+// drawn in.
+QPointF WindowUnits(int handle, double fx, double fy);
+
+// Forgets which bitmaps were drawn on during a hard copy (at its start).
+void ForgetHardcopyDrawing();
+
+// Forgets bitmaps, targets and settings (WKitShutdown).
+void ResetGraphics();
+
+// ---------------------------------------------------------------- hard copy (gui_kit_hardcopy.cpp)
+
+// The page of the running hard copy as a surface for paint; false when none runs.
+bool DrawOnHardcopy(const std::function<void(const Surface&)>& paint);
+
+// Whether a hard copy runs.
+bool HardcopyRunning();
+
+// Ends a running hard copy without writing it, and forgets the settings (WKitShutdown).
+void ResetHardcopy();
+
+// Makes printing go to a PDF file instead of a printer (for tests; blank: the printer).
+void SetPrinterFile(const std::string& filename);
+
+// ---------------------------------------------------------------- PostScript (gui_kit_postscript.cpp)
+
+// A paint device that writes PostScript pages of width by height points: device coordinates are
+// tenths of a point from the top left corner.
+class PostScriptDevice;
+PostScriptDevice* NewPostScript(double width, double height);
+QPaintDevice* PaintDevice(PostScriptDevice* device);
+// Ends the page drawn so far and starts a new one.
+void NewPage(PostScriptDevice* device);
+// The whole document; the bounding box is the rectangle whose left() and top() are the lower left
+// corner and right() and bottom() the upper right, in points from the page's lower left corner.
+std::string Document(PostScriptDevice* device, const QRectF& bounding_box, const std::string& title);
+void DeletePostScript(PostScriptDevice* device);
+
+// Tenths of a point per point of the PostScript device.
+constexpr double kPostScriptScale = 10.0;
+
+// ---------------------------------------------------------------- presentation (gui_kit_presentation.cpp)
+
+// The contour segments of a regular grid at a level, each (x1, y1, x2, y2) in the units that
+// the grid spans (marching squares with linear interpolation along the cell edges).
+std::vector<std::array<double, 4>> ContourSegments(std::span<const float> z, int nx, int ny, const Corners& units,
+                                                   double level);
+
+// Forgets the plot and its settings (WKitShutdown).
+void ResetPresentation();
+
+}  // namespace gui::detail

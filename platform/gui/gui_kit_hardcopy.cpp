@@ -1,0 +1,320 @@
+// The kit's hard copy: the page every drawing also goes to while a hard copy
+// runs, its PostScript, PDF and image files, printing and text printing.
+
+#include "gui_kit_graphics_internal.h"
+#include "gui_kit_internal.h"
+#include "runtime_system.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace gui {
+namespace {
+
+constexpr double kA4Width = 595.28;   // points
+constexpr double kA4Height = 841.89;
+constexpr double kMargin = 36.0;
+constexpr double kPointsPerPixel = 0.75;  // a window pixel at 96 per inch
+
+// The pages of one hard copy on its device.
+struct Run {
+  std::string filename;               // final name of a file driver
+  std::string temporary;
+  detail::PostScriptDevice* postscript = nullptr;
+  std::unique_ptr<QPdfWriter> pdf;
+  std::unique_ptr<QPrinter> printer;
+  QImage image;
+  QPainter painter;
+  QRectF whole;
+  QRectF box;                         // PostScript bounding box, points from the lower left
+  double pixel = 1.0;
+  bool raster = false;
+
+  ~Run() {
+    if (painter.isActive()) painter.end();
+    if (postscript) detail::DeletePostScript(postscript);
+  }
+
+  void NextPage() {
+    if (postscript) detail::NewPage(postscript);
+    else if (pdf) pdf->newPage();
+    else if (printer) printer->newPage();
+  }
+};
+
+struct Hardcopy {
+  int driver = HcPrinter;
+  std::map<int, int> options = {{HcOrientation, 1}};
+  std::string filename;           // chosen by WHardcopyOptions
+  std::string printer_file;       // tests: printing goes to this PDF file
+  std::unique_ptr<Run> run;
+};
+
+Hardcopy& State() {
+  static Hardcopy hardcopy;
+  return hardcopy;
+}
+
+int Option(int option, int fallback) {
+  const auto found = State().options.find(option);
+  return found == State().options.end() || found->second == 0 ? fallback : found->second;
+}
+
+bool Landscape() { return Option(HcOrientation, 1) != 2; }
+
+// Page size in points for the orientation.
+QSizeF PageSize() { return Landscape() ? QSizeF(kA4Height, kA4Width) : QSizeF(kA4Width, kA4Height); }
+
+QPageLayout::Orientation Orientation() { return Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait; }
+
+bool EndsWith(std::string text, const std::string& end) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A run on a device of the current driver; nullptr (with the error set) when none can be made.
+std::unique_ptr<Run> Open(const std::string& filename) {
+  Hardcopy& h = State();
+  auto run = std::make_unique<Run>();
+  const QSizeF page = PageSize();
+  const bool file = h.driver != HcPrinter;
+  if (h.driver != HcPostScript && h.driver != HcPdf && h.driver != HcBitmap && h.driver != HcPrinter) {
+    detail::SetError(ErrHardcopy);
+    return nullptr;
+  }
+  if (file) {
+    run->filename = runtime_system::native_path(detail::TrimRight(filename));
+    if (run->filename.empty()) {
+      detail::SetError(ErrNoFile);
+      return nullptr;
+    }
+    run->temporary = run->filename + ".kit-tmp";
+  }
+  const double s = detail::kPostScriptScale;
+  const QRectF drawing(kMargin * s, kMargin * s, (page.width() - 2 * kMargin) * s, (page.height() - 2 * kMargin) * s);
+  switch (h.driver) {
+    case HcPostScript:
+      run->postscript = detail::NewPostScript(page.width(), page.height());
+      run->painter.begin(detail::PaintDevice(run->postscript));
+      run->whole = drawing;
+      run->box = QRectF(kMargin, kMargin, page.width() - 2 * kMargin, page.height() - 2 * kMargin);
+      run->pixel = kPointsPerPixel * s;
+      break;
+    case HcPdf:
+      run->pdf = std::make_unique<QPdfWriter>(QString::fromStdString(run->temporary));
+      run->pdf->setResolution(static_cast<int>(72 * s));
+      run->pdf->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), Orientation(), QMarginsF(0, 0, 0, 0)));
+      run->pdf->setTitle(QString::fromStdString(run->filename));
+      if (!run->painter.begin(run->pdf.get())) break;
+      run->whole = drawing;
+      run->pixel = kPointsPerPixel * s;
+      break;
+    case HcBitmap: {
+      const int width = Option(HcWidth, 1200);
+      const int height = Option(HcHeight, Landscape() ? 800 : 1700);
+      run->image = QImage(width, height, QImage::Format_RGB32);
+      run->image.fill(Qt::white);
+      run->painter.begin(&run->image);
+      run->whole = QRectF(0, 0, width, height);
+      run->raster = true;
+      break;
+    }
+    default: {
+      run->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      run->printer->setPageOrientation(Orientation());
+      if (!h.printer_file.empty()) {
+        run->printer->setOutputFormat(QPrinter::PdfFormat);
+        run->printer->setOutputFileName(QString::fromStdString(h.printer_file));
+      }
+      if (!run->painter.begin(run->printer.get())) break;
+      run->whole = QRectF(0, 0, run->printer->width(), run->printer->height());
+      run->pixel = run->printer->resolution() / 96.0;
+      break;
+    }
+  }
+  if (!run->painter.isActive()) {
+    detail::SetError(file ? ErrNoFile : ErrHardcopy);
+    return nullptr;
+  }
+  return run;
+}
+
+// Ends a run's pages and writes its file under its final name.
+void Close(Run& run) {
+  const int driver = State().driver;
+  run.painter.end();
+  bool written = true;
+  if (driver == HcPostScript) {
+    std::ofstream out(run.temporary, std::ios::binary);
+    out << detail::Document(run.postscript, run.box, run.filename);
+    written = static_cast<bool>(out);
+  } else if (driver == HcBitmap) {
+    written = run.image.save(QString::fromStdString(run.temporary), EndsWith(run.filename, ".bmp") ? "BMP" : "PNG");
+  }
+  if (run.filename.empty()) return;
+  if (written && QFile::exists(QString::fromStdString(run.temporary)) &&
+      std::rename(run.temporary.c_str(), run.filename.c_str()) == 0)
+    return;
+  std::remove(run.temporary.c_str());
+  detail::SetError(ErrNoFile);
+}
+
+// The kit's options dialog of the file drivers: the file name (when one is asked for) and the orientation.
+bool FileOptionsDialog(std::string* filename) {
+  QDialog dialog(detail::DialogParent());
+  dialog.setObjectName("kitHardcopyOptions");
+  dialog.setWindowTitle("Hard Copy Options");
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new QFormLayout;
+  layout->addLayout(form);
+  QLineEdit* name = nullptr;
+  if (filename) {
+    name = new QLineEdit(QString::fromStdString(detail::TrimRight(*filename)));
+    name->setObjectName("kitHardcopyFile");
+    name->setMinimumWidth(320);
+    form->addRow("File name:", name);
+  }
+  auto* landscape = new QRadioButton("Landscape");
+  auto* portrait = new QRadioButton("Portrait");
+  landscape->setObjectName("kitLandscape");
+  portrait->setObjectName("kitPortrait");
+  (Landscape() ? landscape : portrait)->setChecked(true);
+  auto* turns = new QHBoxLayout;
+  turns->addWidget(landscape);
+  turns->addWidget(portrait);
+  form->addRow("Orientation:", turns);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  State().options[HcOrientation] = landscape->isChecked() ? 1 : 2;
+  if (name) *filename = name->text().toStdString();
+  return true;
+}
+
+bool PrinterOptionsDialog() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(Orientation());
+  QPrintDialog dialog(&printer, detail::DialogParent());
+  dialog.setWindowTitle("Print");
+  if (dialog.exec() != QDialog::Accepted) return false;
+  State().options[HcOrientation] = printer.pageLayout().orientation() == QPageLayout::Portrait ? 2 : 1;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared
+
+bool detail::DrawOnHardcopy(const std::function<void(const Surface&)>& paint) {
+  Run* run = State().run.get();
+  if (!run) return false;
+  paint(Surface(run->painter, run->whole, run->pixel, run->raster));
+  return true;
+}
+
+bool detail::HardcopyRunning() { return State().run != nullptr; }
+
+void detail::ResetHardcopy() {
+  Hardcopy& h = State();
+  if (h.run && !h.run->temporary.empty()) {
+    h.run->painter.end();
+    std::remove(h.run->temporary.c_str());
+  }
+  const std::string printer_file = h.printer_file;
+  h = Hardcopy{};
+  h.printer_file = printer_file;
+}
+
+void detail::SetPrinterFile(const std::string& filename) { State().printer_file = filename; }
+
+// ---------------------------------------------------------------- settings
+
+void IGrHardCopySelect(int option, int driver) {
+  if (option == 1) State().driver = driver;
+}
+
+void IGrHardCopyOptions(int option, int value) { State().options[option] = value; }
+
+void WHardcopyOptions(int, std::string* filename) {
+  WKitStart();
+  const bool confirmed = State().driver == HcPrinter ? PrinterOptionsDialog() : FileOptionsDialog(filename);
+  if (!filename) return;
+  if (!confirmed) filename->clear();
+  State().filename = *filename;
+}
+
+// ---------------------------------------------------------------- hard copies
+
+void IGrHardCopy(const std::string& option) {
+  WKitStart();
+  Hardcopy& h = State();
+  const std::string text = detail::TrimRight(option);
+  if (h.run) {
+    std::unique_ptr<Run> ended = std::move(h.run);
+    Close(*ended);
+  }
+  if (text == "S" || text == "s") return;
+  h.run = Open(text.empty() ? h.filename : text);
+  detail::ForgetHardcopyDrawing();
+}
+
+void IGrHardCopyTextFile(const std::string& filename) {
+  WKitStart();
+  QFile file(QString::fromStdString(runtime_system::native_path(detail::TrimRight(filename))));
+  if (!file.open(QIODevice::ReadOnly)) return detail::SetError(ErrNoFile);
+  std::vector<QString> lines;
+  QTextStream in(&file);
+  while (!in.atEnd()) {
+    QString line = in.readLine();
+    while (line.endsWith('\r')) line.chop(1);
+    QString expanded;
+    for (const QChar c : line) {
+      if (c == '\t') expanded += QString(8 - expanded.size() % 8, ' ');
+      else expanded += c;
+    }
+    lines.push_back(expanded);
+  }
+  Hardcopy& h = State();
+  if (h.driver == HcBitmap) return detail::SetError(ErrHardcopy);
+  if (h.run) IGrHardCopy("S");
+  std::unique_ptr<Run> run = Open(h.filename);
+  if (!run) return;
+  QFont font("Courier");
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setPixelSize(100);
+  const double advance = QFontMetricsF(font).horizontalAdvance('M');
+  const int columns = Option(HcTextColumns, 80);
+  font.setPixelSize(std::max(1, static_cast<int>(100.0 * run->whole.width() / (columns * advance))));
+  run->painter.setFont(font);
+  const QFontMetricsF metrics(font);
+  const int per_page = std::max(1, static_cast<int>(run->whole.height() / metrics.lineSpacing()));
+  run->painter.setPen(Qt::black);
+  for (std::size_t i = 0; i < lines.size() || i == 0; ++i) {
+    const int row = static_cast<int>(i % per_page);
+    if (i > 0 && row == 0) run->NextPage();
+    if (i < lines.size())
+      run->painter.drawText(QPointF(run->whole.left(), run->whole.top() + row * metrics.lineSpacing() + metrics.ascent()),
+                            lines[i]);
+  }
+  Close(*run);
+}
+
+}  // namespace gui

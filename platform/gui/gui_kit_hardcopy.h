@@ -1,0 +1,63 @@
+#pragma once
+// The kit's hard copy: a drawing written to a PostScript, PDF or image file,
+// or printed.
+//
+// A hard copy runs from IGrHardCopy with a file name (or blank) to
+// IGrHardCopy("S"). Meanwhile everything drawn on any target is drawn on its
+// page too, the whole page standing for the graphics area (0, 0)-(1, 1) of
+// the target; a bitmap put onto a target is put onto the page only when it
+// was not drawn during the hard copy (its drawing is on the page already).
+// The page is A4 in the orientation of option HcOrientation, its drawing
+// area a 36-point margin inside it. PostScript is written by the kit's own
+// writer (level 3, images compressed with zlib), PDF through Qt, printing
+// through Qt's print support. A file is written to a temporary name and
+// renamed into place when the hard copy ends.
+
+#include <string>
+
+namespace gui {
+
+// ---------------------------------------------------------------- types
+
+// Hard-copy drivers of IGrHardCopySelect; the others (SVG 3, DXF 8, CGM 9, metafiles 11) are not
+// available here: a hard copy started with one of them sets ErrHardcopy and writes nothing.
+enum HardcopyDriver : int {
+  HcPostScript = 2,
+  HcBitmap = 6,      // an image file: BMP for a name ending in ".bmp", otherwise PNG
+  HcPrinter = 10,    // the system's printing (the default driver)
+  HcPdf = 12,
+};
+
+// Options of IGrHardCopyOptions.
+enum HardcopyOption : int {
+  HcWidth = 1,          // width of an image in pixels (0: 1200)
+  HcHeight = 2,         // height of an image in pixels (0: 800 for landscape, 1700 for portrait)
+  HcOrientation = 5,    // 1 landscape (the default), 2 portrait
+  HcTextColumns = 101,  // text hard copies: characters on a line across the page (0: 80)
+};
+
+// ---------------------------------------------------------------- settings
+
+// Chooses the hard-copy driver: option 1 and a HardcopyDriver.
+void IGrHardCopySelect(int option, int driver);
+
+// Sets a HardcopyOption to a value; options not listed are kept and have no effect.
+void IGrHardCopyOptions(int option, int value);
+
+// Shows the modal hard-copy options dialog: for the printer Qt's print dialog, for the file
+// drivers the file name (starting from filename, when given) and the orientation. On OK the
+// choices are kept and filename receives the name; on Cancel filename becomes blank.
+void WHardcopyOptions(int mode = 0, std::string* filename = nullptr);
+
+// ---------------------------------------------------------------- hard copies
+
+// "S" ends the hard copy and writes its file or prints it; any other text starts one into that
+// file (a blank text: the name last chosen by WHardcopyOptions; ignored by the printer). A start
+// while one runs ends that one first. A file that cannot be written sets ErrNoFile.
+void IGrHardCopy(const std::string& option);
+
+// Prints a text file through the current driver (the printer, PostScript or PDF), in a fixed-pitch
+// font sized so that HcTextColumns characters fill a line, as many pages as it takes.
+void IGrHardCopyTextFile(const std::string& filename);
+
+}  // namespace gui

@@ -1,0 +1,241 @@
+// Tests of the kit's hard copy: the PostScript file has a valid header and
+// bounding box and renders in Ghostscript (skipped when Debian's ghostscript
+// is not installed), PDF and image files are written, printing goes through
+// Qt's print support.
+
+#include "gui_kit.h"
+#include "gui_kit_graphics_internal.h"
+#include "gui_testing.h"
+#include "runtime_system.h"
+#include "suite_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using namespace gui;
+using gui::testing::Responder;
+using gui::testing::Response;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Ghostscript's program, or empty when it is not installed.
+std::string Ghostscript() {
+  for (const char* path : {"/usr/bin/gs", "/usr/local/bin/gs"})
+    if (std::filesystem::exists(path)) return path;
+  return {};
+}
+
+// The page of a PostScript file as Ghostscript renders it at 72 dots per inch (null when it fails).
+QImage Render(const std::string& postscript) {
+  const std::string png = postscript + ".png";
+  int status = -1;
+  const bool ran = runtime_system::execute_program(
+      Ghostscript(), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72", "-sOutputFile=" + png, postscript},
+      true, &status);
+  if (!ran || status != 0) return {};
+  return QImage(QString::fromStdString(png));
+}
+
+class Hardcopy : public ::testing::Test {
+ protected:
+  void SetUp() override { WKitStart(); }
+  void TearDown() override { WKitShutdown(); }
+
+  // A red rectangle over the middle of the area, a line and a text.
+  static void DrawPicture() {
+    IGrArea(0, 0, 1, 1);
+    IGrUnits(0, 0, 1, 1);
+    IGrColour("Red");
+    IGrFillPattern(FillSolid);
+    IGrRectangle(0.25, 0.25, 0.75, 0.75);
+    IGrColour("Black");
+    IGrLineWidth(2);
+    IGrJoin(0.0, 0.1, 1.0, 0.1);
+    WGrTextFont(FontTimes, FontBold, 0.02, 0.05);
+    IGrCharOut(0.1, 0.9, "Quarvel (plot) 100%");
+    IGrLineWidth(1);
+  }
+};
+
+TEST_F(Hardcopy, PostScriptHasItsHeaderAndBoundingBoxAndRenders) {
+  const std::string file = suite_testing::scratch_file("plot.ps");
+  int bitmap = 0;
+  WBitmapCreate(bitmap, 300, 200);
+  IGrSelect(DrawBitmap, bitmap);
+  IGrHardCopySelect(1, HcPostScript);
+  IGrHardCopy(file);
+  EXPECT_EQ(WKitLastError(), ErrNone);
+  DrawPicture();
+  IGrHardCopy("S");
+  EXPECT_EQ(WKitLastError(), ErrNone);
+  // The bitmap took the drawing too.
+  IGrSelect(DrawBitmap, bitmap);
+  EXPECT_EQ(detail::TargetImage()->pixelColor(150, 100), Qt::red);
+
+  const std::string text = Read(file);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.rfind("%!PS-Adobe-3.0\n", 0), 0u);
+  std::smatch box;
+  ASSERT_TRUE(std::regex_search(text, box, std::regex(R"(%%BoundingBox: (\d+) (\d+) (\d+) (\d+)\n)")));
+  // A4 landscape, 842 by 595 points, less the 36-point margin.
+  EXPECT_EQ(box[1], "36");
+  EXPECT_EQ(box[2], "36");
+  EXPECT_EQ(box[3], "806");
+  EXPECT_EQ(box[4], "560");
+  EXPECT_NE(text.find("%%Pages: 1\n"), std::string::npos);
+  EXPECT_NE(text.find("showpage"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 6), "%%EOF\n");
+  EXPECT_FALSE(std::filesystem::exists(file + ".kit-tmp"));
+
+  if (Ghostscript().empty()) GTEST_SKIP() << "Ghostscript is not installed";
+  const QImage page = Render(file);
+  ASSERT_FALSE(page.isNull());
+  ASSERT_EQ(page.size(), QSize(842, 595));
+  // The rectangle spans 228.5..613.5 across and 163..432 down the page.
+  EXPECT_EQ(page.pixelColor(421, 297), Qt::red);
+  EXPECT_EQ(page.pixelColor(240, 180), Qt::red);
+  EXPECT_EQ(page.pixelColor(600, 420), Qt::red);
+  EXPECT_EQ(page.pixelColor(200, 297), Qt::white);
+  EXPECT_EQ(page.pixelColor(421, 150), Qt::white);
+  EXPECT_EQ(page.pixelColor(10, 10), Qt::white);
+  int dark = 0;  // the line and the text
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) dark += page.pixelColor(x, y).lightness() < 60;
+  EXPECT_GT(dark, 700);
+}
+
+TEST_F(Hardcopy, BitmapsPutDuringAHardCopyReachThePageCompressed) {
+  int picture = 0;
+  WBitmapCreate(picture, 100, 50);
+  IGrSelect(DrawBitmap, picture);
+  IGrArea(0, 0, 1, 1);
+  IGrUnits(0, 0, 1, 1);
+  IGrFillPattern(FillSolid);
+  IGrColour("Blue");
+  IGrRectangle(0, 0, 0.5, 1);
+  IGrColour("Green");
+  IGrRectangle(0.5, 0, 1, 1);
+  WindowOpen(WinSysMenu, {.width = 200, .height = 100}, 0, "Plot");
+  const std::string file = suite_testing::scratch_file("image.ps");
+  IGrHardCopySelect(1, HcPostScript);
+  IGrHardCopyOptions(HcOrientation, 2);
+  IGrHardCopy(file);
+  IGrSelect(DrawWin, 0);
+  WBitmapPut(picture);
+  IGrHardCopy("S");
+  const std::string text = Read(file);
+  EXPECT_NE(text.find("/FlateDecode filter"), std::string::npos);
+  EXPECT_NE(text.find("%%BoundingBox: 36 36 560 806"), std::string::npos);  // portrait
+  if (Ghostscript().empty()) GTEST_SKIP() << "Ghostscript is not installed";
+  const QImage page = Render(file);
+  ASSERT_EQ(page.size(), QSize(595, 842));
+  EXPECT_EQ(page.pixelColor(150, 421), Qt::blue);
+  EXPECT_EQ(page.pixelColor(450, 421), Qt::green);
+  EXPECT_EQ(page.pixelColor(10, 10), Qt::white);
+}
+
+TEST_F(Hardcopy, PdfAndImageFilesAreWritten) {
+  const std::string pdf = suite_testing::scratch_file("plot.pdf");
+  IGrHardCopySelect(1, HcPdf);
+  IGrHardCopy(pdf);
+  DrawPicture();
+  IGrHardCopy("S");
+  EXPECT_EQ(Read(pdf).rfind("%PDF", 0), 0u);
+
+  const std::string png = suite_testing::scratch_file("plot.png");
+  IGrHardCopySelect(1, HcBitmap);
+  IGrHardCopyOptions(HcWidth, 400);
+  IGrHardCopyOptions(HcHeight, 200);
+  IGrHardCopy(png);
+  DrawPicture();
+  IGrHardCopy("S");
+  const QImage image(QString::fromStdString(png));
+  ASSERT_EQ(image.size(), QSize(400, 200));
+  EXPECT_EQ(image.pixelColor(200, 100), Qt::red);
+  EXPECT_EQ(image.pixelColor(50, 100), Qt::white);
+  const std::string bmp = suite_testing::scratch_file("plot.bmp");
+  IGrHardCopy(bmp);
+  DrawPicture();
+  IGrHardCopy("S");
+  EXPECT_EQ(Read(bmp).substr(0, 2), "BM");
+}
+
+TEST_F(Hardcopy, PrintingGoesThroughQtsPrintSupport) {
+  const std::string pdf = suite_testing::scratch_file("printed.pdf");
+  gui::testing::PrintToFile(pdf);
+  IGrHardCopySelect(1, HcPrinter);
+  IGrHardCopy(" ");
+  DrawPicture();
+  IGrHardCopy("S");
+  gui::testing::PrintToFile("");
+  EXPECT_EQ(Read(pdf).rfind("%PDF", 0), 0u);
+}
+
+TEST_F(Hardcopy, UnavailableDriversWriteNothing) {
+  const std::string file = suite_testing::scratch_file("plot.emf");
+  IGrHardCopySelect(1, 11);
+  IGrHardCopy(file);
+  EXPECT_EQ(WKitLastError(), ErrHardcopy);
+  DrawPicture();
+  IGrHardCopy("S");
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(Hardcopy, OptionsDialogGivesTheFileName) {
+  IGrHardCopySelect(1, HcPostScript);
+  std::string name = "filename.ps";
+  {
+    Responder responder({{.kind = gui::testing::RespondHardcopy, .paths = {"export.ps"}}});
+    WHardcopyOptions(1, &name);
+    ASSERT_EQ(responder.seen().size(), 1u);
+    EXPECT_TRUE(responder.seen()[0].matched);
+    EXPECT_EQ(responder.seen()[0].proposed, "filename.ps");
+  }
+  EXPECT_EQ(name, "export.ps");
+  {
+    Responder responder({{.kind = gui::testing::RespondHardcopy, .confirm = false}});
+    WHardcopyOptions(1, &name);
+  }
+  EXPECT_EQ(name, "");
+}
+
+TEST_F(Hardcopy, TextFilesPrintOnAsManyPagesAsTheyNeed) {
+  const std::string listing = suite_testing::scratch_file("run.out");
+  {
+    std::ofstream out(listing);
+    for (int i = 1; i <= 150; ++i) out << " Cycle " << i << "\tChi2 = " << 1.0 / i << "\r\n";
+  }
+  const std::string file = suite_testing::scratch_file("run.ps");
+  IGrHardCopySelect(1, HcPostScript);
+  IGrHardCopyOptions(HcOrientation, 2);
+  IGrHardCopyOptions(HcTextColumns, 85);
+  std::string name = file;
+  {
+    Responder responder({Response{.kind = gui::testing::RespondHardcopy}});
+    WHardcopyOptions(1, &name);
+  }
+  IGrHardCopyTextFile(listing);
+  EXPECT_EQ(WKitLastError(), ErrNone);
+  const std::string text = Read(file);
+  std::smatch pages;
+  ASSERT_TRUE(std::regex_search(text, pages, std::regex(R"(%%Pages: (\d+)\n)")));
+  EXPECT_GE(std::stoi(pages[1]), 2);
+  EXPECT_LE(std::stoi(pages[1]), 4);
+  if (Ghostscript().empty()) GTEST_SKIP() << "Ghostscript is not installed";
+  EXPECT_FALSE(Render(file).isNull());
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// Tests of the kit's presentation graphics against independent truths: the
+// contour of a radial Gaussian is the circle its formula gives, and plotted
+// points land where the plot units put them.
+
+#include "gui_kit.h"
+#include "gui_kit_graphics_internal.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace gui;
+
+constexpr int kGrid = 101;       // grid points on each axis, over -1..1
+constexpr double kSigma = 0.3;
+constexpr double kPeak = 10.0;
+
+// z(x, y) = A exp(-r^2 / (2 sigma^2)) on the grid, x running fastest.
+std::vector<float> Gaussian() {
+  std::vector<float> z(kGrid * kGrid);
+  for (int j = 0; j < kGrid; ++j)
+    for (int i = 0; i < kGrid; ++i) {
+      const double x = -1.0 + 2.0 * i / (kGrid - 1);
+      const double y = -1.0 + 2.0 * j / (kGrid - 1);
+      z[static_cast<std::size_t>(i + kGrid * j)] = static_cast<float>(kPeak * std::exp(-(x * x + y * y) / (2 * kSigma * kSigma)));
+    }
+  return z;
+}
+
+// The radius at which the Gaussian has the value level: sigma sqrt(2 ln(A / level)).
+double RadiusAt(double level) { return kSigma * std::sqrt(2.0 * std::log(kPeak / level)); }
+
+class Presentation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WKitStart();
+    WBitmapCreate(bitmap_, 200, 200);
+    IGrSelect(DrawBitmap, bitmap_);
+    IGrArea(0, 0, 1, 1);
+    IGrUnits(0, 0, 1, 1);
+    IPgArea(0, 0, 1, 1);  // the plot fills the bitmap: plot unit (x, y) is at pixel 100 (1 + x, 1 - y)
+    IPgUnits(-1, -1, 1, 1);
+  }
+  void TearDown() override { WKitShutdown(); }
+
+  static QImage Picture() { return *detail::TargetImage(); }
+  static QPoint Pixel(double x, double y) {
+    return {static_cast<int>(std::floor(100 * (1 + x))), static_cast<int>(std::floor(100 * (1 - y)))};
+  }
+
+  int bitmap_ = 0;
+};
+
+TEST_F(Presentation, ContourOfARadialGaussianIsTheCircleOfItsFormula) {
+  const std::vector<float> z = Gaussian();
+  for (const double level : {1.0, 4.0, 8.0}) {
+    const double r = RadiusAt(level);
+    const auto segments = detail::ContourSegments(z, kGrid, kGrid, {-1, -1, 1, 1}, level);
+    ASSERT_GT(segments.size(), 20u) << level;
+    double length = 0.0;
+    for (const auto& [x1, y1, x2, y2] : segments) {
+      EXPECT_NEAR(std::hypot(x1, y1), r, 2e-3) << level;
+      EXPECT_NEAR(std::hypot(x2, y2), r, 2e-3) << level;
+      length += std::hypot(x2 - x1, y2 - y1);
+    }
+    EXPECT_NEAR(length, 2 * M_PI * r, 0.01 * 2 * M_PI * r) << level;  // one closed circle
+  }
+}
+
+TEST_F(Presentation, ContourLinesAreDrawnOnTheCircle) {
+  const std::vector<float> z = Gaussian();
+  IPgNewPlot(PgGrid, 1, kGrid);
+  IPgUnitsZ(0, kPeak);
+  IPgStyle(1, LineSolid, 0, 0, WRGB(255, 0, 0));
+  const std::vector<float> level = {4.0f};
+  IPgContour2(z, kGrid, kGrid, level);
+  const QImage image = Picture();
+  const double r = RadiusAt(4.0);
+  for (int k = 0; k < 16; ++k) {
+    const double a = 2 * M_PI * k / 16;
+    bool near = false;
+    for (int d = -1; d <= 1; ++d) {
+      const QPoint p = Pixel(r * std::cos(a), r * std::sin(a)) + QPoint(d, 0);
+      for (int e = -1; e <= 1; ++e) near |= image.pixelColor(p + QPoint(0, e)) == Qt::red;
+    }
+    EXPECT_TRUE(near) << k;
+  }
+  EXPECT_NE(image.pixelColor(Pixel(0, 0)), Qt::red);
+  EXPECT_NE(image.pixelColor(Pixel(0.5 * r, 0)), Qt::red);
+}
+
+TEST_F(Presentation, FilledBandsChangeColourAtTheLevelRadius) {
+  const std::vector<float> z = Gaussian();
+  const std::vector<float> levels = {4.0f, static_cast<float>(kPeak)};
+  IPgNewPlot(PgGrid, 2, kGrid, 8);
+  IPgUnitsZ(0, kPeak);
+  IPgStyle(1, 4, 0, 0, WRGB(0, 0, 255));
+  IPgStyle(2, 4, 0, 0, WRGB(255, 255, 0));
+  IPgConFill2(z, kGrid, kGrid, levels);
+  const QImage image = Picture();
+  const double r = RadiusAt(4.0);
+  for (int k = 0; k < 8; ++k) {
+    const double a = 2 * M_PI * k / 8 + 0.1;
+    EXPECT_EQ(image.pixelColor(Pixel((r - 0.03) * std::cos(a), (r - 0.03) * std::sin(a))), Qt::yellow) << k;
+    EXPECT_EQ(image.pixelColor(Pixel((r + 0.03) * std::cos(a), (r + 0.03) * std::sin(a))), Qt::blue) << k;
+  }
+}
+
+TEST_F(Presentation, GradedFillRunsFromTheFirstColourToTheSecond) {
+  const std::vector<float> z = Gaussian();
+  IPgNewPlot(PgGrid, 2, kGrid, PgThickLines + 16);
+  IPgUnitsZ(0, kPeak);
+  IPgStyle(1, 0, 0, 0, WRGB(0, 0, 0));
+  IPgStyle(2, 0, 0, 0, WRGB(255, 255, 255));
+  IPgConGrad2(z, kGrid, kGrid);
+  const QImage image = Picture();
+  EXPECT_GE(image.pixelColor(Pixel(0, 0)).red(), 250);
+  EXPECT_LE(image.pixelColor(Pixel(0.95, 0.95)).red(), 5);
+  const int half = image.pixelColor(Pixel(RadiusAt(kPeak / 2), 0.0)).red();
+  EXPECT_NEAR(half, 128, 12);
+}
+
+TEST_F(Presentation, XYPlotsPutPointsAtTheirPlotUnits) {
+  IGrArea(0.0, 0.0, 1.0, 1.0);
+  IPgArea(0.25, 0.25, 0.75, 0.75);  // pixels 50..150
+  IPgUnits(0, 0, 10, 10);
+  IPgNewPlot(PgXYLines, 1, 2);
+  IPgStyle(1, LineSolid, 0, 0, WRGB(255, 0, 0));
+  const std::vector<float> x = {0, 10};
+  const std::vector<float> y = {0, 10};
+  IPgXYPairs(x, y);
+  QImage image = Picture();
+  bool centre = false;
+  for (int d = -1; d <= 1; ++d) centre |= image.pixelColor(100 + d, 100) == Qt::red;
+  EXPECT_TRUE(centre);
+  EXPECT_NE(image.pixelColor(20, 180), Qt::red);  // outside the plot area: clipped
+  IPgNewPlot(PgXYMarkers, 1, 1);
+  IPgStyle(1, -1, FillSolid, 0, WRGB(0, 0, 255));
+  IPgMarker(1, MarkerSquare);
+  IGrCharSize(0.02, 0.05);
+  const std::vector<float> px = {2};
+  const std::vector<float> py = {8};
+  IPgXYPairs(px, py);
+  image = Picture();
+  EXPECT_EQ(image.pixelColor(70, 70), Qt::blue);  // (2, 8) lies at pixel (70, 70)
+  double gx = 0, gy = 0;
+  IPgUnitsToGrUnits(2, 8, gx, gy);
+  EXPECT_NEAR(gx, 0.35, 1e-12);
+  EXPECT_NEAR(gy, 0.65, 1e-12);
+  double x2 = 0, y2 = 0;
+  IPgUnitsFromGrUnits(gx, gy, x2, y2);
+  EXPECT_NEAR(x2, 2, 1e-12);
+  EXPECT_NEAR(y2, 8, 1e-12);
+}
+
+TEST_F(Presentation, ScalesTitlesAndKeysWriteOutsideThePlotArea) {
+  IPgArea(0.2, 0.2, 0.8, 0.8);
+  IPgUnits(0, 0, 100, 50);
+  IGrColour("Black");
+  WGrTextFont(FontHelvetica, 0, 0.02, 0.05);
+  IPgBorder();
+  IPgXScale("TN");
+  IPgYScale("TN");
+  IPgTitle("Title", 'C');
+  IPgXLabel("2Theta", 'R');
+  IPgYLabel("Intensity", "C9");
+  const QImage image = Picture();
+  const auto black_in = [&](QRect rect) {
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x) n += image.pixelColor(x, y) == Qt::black;
+    return n;
+  };
+  EXPECT_GT(black_in(QRect(40, 162, 120, 38)), 20);  // numbers and label under the plot
+  EXPECT_GT(black_in(QRect(0, 40, 38, 120)), 20);    // numbers and label left of it
+  EXPECT_GT(black_in(QRect(60, 0, 80, 38)), 5);      // the title above it
+  EXPECT_EQ(black_in(QRect(45, 45, 110, 110)), 0);   // nothing inside the frame
+}
+
+TEST_F(Presentation, PieSlicesStartAtNinetyDegreesCounterclockwise) {
+  IPgNewPlot(PgPieChart, 3, 1);
+  IPgStyle(1, 0, FillSolid, 0, WRGB(255, 0, 0));
+  IPgStyle(2, 0, FillSolid, 0, WRGB(0, 255, 0));
+  IPgStyle(3, 0, FillSolid, 0, WRGB(0, 0, 255));
+  const std::vector<float> values = {1, 1, 2};
+  IPgPieChart(values);
+  const QImage image = Picture();
+  EXPECT_EQ(image.pixelColor(Pixel(-0.4, 0.4)), Qt::red);    // 90..180 degrees
+  EXPECT_EQ(image.pixelColor(Pixel(-0.4, -0.4)), Qt::green); // 180..270
+  EXPECT_EQ(image.pixelColor(Pixel(0.5, 0.1)), Qt::blue);    // the right half
+  EXPECT_EQ(image.pixelColor(Pixel(0.5, -0.6)), Qt::blue);
+}
+
+TEST_F(Presentation, BarsPolarPointsSurfacesAndThreeDLinesDraw) {
+  IPgUnits(0, 0, 4, 10);
+  IPgNewPlot(PgBarChart, 1, 4, 8);
+  IPgStyle(1, 0, FillSolid, 0, WRGB(255, 0, 0));
+  const std::vector<float> bars = {2, 4, 6, 8};
+  IPgBarChart(bars);
+  QImage image = Picture();
+  EXPECT_EQ(image.pixelColor(175, 60), Qt::red);   // bar 4 reaches y = 8 (pixel 40)
+  EXPECT_NE(image.pixelColor(25, 100), Qt::red);   // bar 1 ends at y = 2 (pixel 160)
+  EXPECT_EQ(image.pixelColor(25, 170), Qt::red);
+
+  IGrColour("White");
+  IGrFillPattern(FillSolid);
+  IGrRectangle(0, 0, 1, 1);
+  IPgUnitsPolar(2.0);
+  IPgNewPlot(PgXYMarkers, 1, 1, PgPolarStyle);
+  IPgStyle(1, -1, FillSolid, 0, WRGB(0, 0, 255));
+  IPgMarker(1, MarkerSquare);
+  IGrCharSize(0.03, 0.06);
+  const std::vector<float> radius = {1.0};
+  const std::vector<float> angle = {90.0};
+  IPgXYPairs(radius, angle);
+  EXPECT_EQ(Picture().pixelColor(100, 50), Qt::blue);  // radius 1 of 2, straight up
+
+  IGrRectangle(0, 0, 1, 1);
+  const std::vector<float> z = Gaussian();
+  IPgUnits(-1, -1, 1, 1);
+  IPgNewPlot(PgGrid, 2, kGrid, PgSurfaceGraded);
+  IPgUnitsZ(0, kPeak);
+  IPgStyle(1, 0, 0, 0, WRGB(0, 0, 255));
+  IPgStyle(2, 0, 0, 0, WRGB(255, 0, 0));
+  IPgRotate(30);
+  IPgElevation(20);
+  IPgSurf3Data(z, kGrid, kGrid);
+  image = Picture();
+  int coloured = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) coloured += image.pixelColor(x, y) != Qt::white;
+  EXPECT_GT(coloured, 8000);
+
+  IGrColour("Black");
+  IPgAxes();
+  IPgNewPlot(PgXYLines, 2, 2);
+  IPgStyle(1, 0, 0, 0, WRGB(0, 255, 0));
+  const std::vector<float> a = {-1, 1, -1, 1};
+  const std::vector<float> b = {-1, 1, 1, -1};
+  const std::vector<float> c = {0, 10, 0, 10};
+  IPgXYZPairs(a, b, c, 1);
+  int green = 0;
+  image = Picture();
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) green += image.pixelColor(x, y) == Qt::green;
+  EXPECT_GT(green, 50);
+}
+
+TEST_F(Presentation, MinMaxOfNoValuesIsTheWidestRange) {
+  float low = 0, high = 0;
+  IPgMinMax({}, low, high);
+  EXPECT_GT(low, 1e38f);
+  EXPECT_LT(high, -1e38f);
+  const std::vector<float> values = {3, -2, 7};
+  IPgMinMax(values, low, high);
+  EXPECT_EQ(low, -2);
+  EXPECT_EQ(high, 7);
+}
+
+}  // namespace
