@@ -3,6 +3,7 @@
 // six methods through display lists of the drawing context, and its file.
 
 #include "gui_kit_gl_internal.h"
+#include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
 
 #include <GL/gl.h>
@@ -27,6 +28,9 @@ using Placement = std::array<double, 12>;  // the first three rows of a 4 x 4 ma
 
 constexpr Placement kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 constexpr int kGrey = 128 + 256 * 128 + 65536 * 128;
+constexpr double kFieldOfView = 15.0;  // degrees from the bottom to the top of the picture
+constexpr double kLargestPrint = 4096.0;  // pixels along the longer side of a printed picture
+constexpr double kTextThickness = 0.1;  // of the unit letters of W3dText, which are 1 wide and 1 high
 
 Vec3 operator+(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 Vec3 operator-(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -309,7 +313,7 @@ void SetUpView(int width, int height) {
   const double near_limit = std::max(distance - 1.05 * radius, far_limit * 1e-3);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(20.0, static_cast<double>(width) / std::max(1, height), near_limit, far_limit);
+  gluPerspective(kFieldOfView, static_cast<double>(width) / std::max(1, height), near_limit, far_limit);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   gluLookAt(view.eye[0], view.eye[1], view.eye[2], view.target[0], view.target[1], view.target[2], view.up[0],
@@ -400,9 +404,16 @@ std::string ModelFile() {
 
 }  // namespace
 
+void detail::ResetModel() {
+  model = {};
+  view = {};
+  compiled = {};
+}
+
 // ---------------------------------------------------------------- building the model
 
 void W3dNewModel(int vertices, int facets, int objects) {
+  detail::ResetAtShutdown();
   model = {.vertex_room = std::max(0, vertices), .facet_room = std::max(0, facets)};
   model.vertices.reserve(static_cast<std::size_t>(model.vertex_room));
   model.facets.reserve(static_cast<std::size_t>(model.facet_room));
@@ -494,13 +505,14 @@ void W3dRevolution(const std::vector<std::array<double, 2>>& profile, int segmen
   Changed();
 }
 
-void W3dText(const std::string& text, const std::array<double, 3>& scale, int justify) {
+void W3dText(const std::string& padded, const std::array<double, 3>& scale, int justify) {
+  const std::string text = detail::TrimRight(padded);
   if (text.find_first_not_of(' ') == std::string::npos) return;
   const bool solid_letters = scale[2] > 0.0;
   const detail::TextSolid& letters = detail::TextSolidOf(detail::TextFamily(), text, solid_letters ? 1.0 : 0.0);
   const double width = letters.average_width > 0.0 ? letters.average_width : 0.5;
   const double height = letters.cap_height > 0.0 ? letters.cap_height : 0.7;
-  const Vec3 stretch = {scale[0] / width, scale[1] / height, solid_letters ? scale[2] : 1.0};
+  const Vec3 stretch = {scale[0] / width, scale[1] / height, solid_letters ? kTextThickness * scale[2] : 1.0};
   const double start = justify == W3dCentre ? -0.5 * letters.advance : justify == W3dRight ? -letters.advance : 0.0;
   Text placed{.material = model.material, .justify = justify, .scale = {scale[0], scale[1], scale[2]},
               .placement = model.placement, .text = text};
@@ -562,6 +574,7 @@ void W3dEdgeColour(int colour) { view.edge = colour & 0xffffff; }
 
 void W3dRender(int method) {
   if (!detail::DrawingOnTarget()) return;
+  detail::FitSelected();  // a window or field may have changed its size since it was selected
   const int width = WglQuery(GlWidth), height = WglQuery(GlHeight);
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glMatrixMode(GL_PROJECTION);
@@ -618,6 +631,25 @@ void W3dRender(int method) {
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
   glPopAttrib();
+}
+
+void W3dHardcopy(int method) {
+  if (!detail::HardcopyRunning()) {
+    detail::SetError(ErrHardcopy);
+    return;
+  }
+  detail::DrawOnHardcopy([method](const detail::Surface& page) {
+    // At twice the resolution the picture has on a window, within what a framebuffer holds.
+    const QRectF area = page.Area();
+    const double scale = 2.0 / page.Pixel();
+    const double larger = std::max(area.width(), area.height()) * scale;
+    const double fit = larger > kLargestPrint ? kLargestPrint / larger : 1.0;
+    const int width = std::max(1, static_cast<int>(std::lround(area.width() * scale * fit)));
+    const int height = std::max(1, static_cast<int>(std::lround(area.height() * scale * fit)));
+    const QImage picture = detail::RenderOffscreen(width, height, [method] { W3dRender(method); });
+    if (picture.isNull()) return;  // no OpenGL: the error is set
+    page.Painter().drawImage(area, picture);
+  });
 }
 
 int W3dInfo(int item) {

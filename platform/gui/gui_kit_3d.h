@@ -15,7 +15,7 @@
 // it, and a solid or text takes the transformation current when it is added.
 //
 // The view looks from the eye at the target with the up direction towards the
-// top of the picture, through a perspective of 20 degrees from the bottom to
+// top of the picture, through a perspective of 15 degrees from the bottom to
 // the top of the target; near and far limits follow the model's size. At the
 // start the eye looks from +z at the origin with +y up. The lamp is a point
 // light at its position, in the model's coordinates.
@@ -97,9 +97,11 @@ void W3dTranslate(double dx, double dy, double dz);
 // along y), turned in segments about the axis; a radius of 0 at an end closes the solid there.
 void W3dRevolution(const std::vector<std::array<double, 2>>& profile, int segments);
 
-// Adds a text of solid letters: its characters scale[0] wide (the font's average character) and
-// scale[1] high (its capitals), rising scale[2] along z; on the base line along x through the
-// origin, placed there by the justification. The font is the one of WglTextFont.
+// Adds a text of solid letters (its trailing blanks dropped), facing +z: its characters scale[0]
+// wide (the font's average character) and scale[1] high (its capitals), rising 0.1 scale[2] along
+// z (the unit letters being a tenth as thick as they are high; 0: flat); on the base line along x
+// through the origin, placed there by the justification. The font family is the one of
+// WglTextFont.
 void W3dText(const std::string& text, const std::array<double, 3>& scale, int justify = W3dLeft);
 
 // ---------------------------------------------------------------- view and lamp
@@ -130,6 +132,11 @@ void W3dEdgeColour(int colour);
 // Renders the model by a W3dMethod into the whole selected OpenGL target (ErrNoGlTarget when none),
 // leaving the program's OpenGL settings as they were; WglSwapBuffers then shows it.
 void W3dRender(int method);
+
+// Renders the model by a W3dMethod onto the page of the running hard copy (gui_kit_hardcopy.h),
+// filling the graphics area, as W3dRender would on a target of the area's shape; ErrHardcopy when
+// no hard copy runs, ErrNoOpenGL without OpenGL.
+void W3dHardcopy(int method);
 
 // A count of the model: a W3dItem; 0 for others.
 int W3dInfo(int item);

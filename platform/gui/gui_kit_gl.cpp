@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -180,6 +181,7 @@ struct Target {
 struct Canvases {
   std::unique_ptr<detail::DrawingContext> context;
   bool tried = false;        // a context was sought in this application
+  bool watched = false;      // the kit's OpenGL state is reset when this application ends
   std::map<TargetKey, Target> targets;
   std::optional<TargetKey> selected;
   int next_bitmap = 1;
@@ -197,7 +199,7 @@ void ResetCanvases();
 detail::DrawingContext* Context() {
   if (!canvases.tried && QCoreApplication::instance()) {
     canvases.tried = true;
-    qAddPostRoutine(ResetCanvases);
+    detail::ResetAtShutdown();
     const QString platform = QGuiApplication::platformName();
     if (platform != "offscreen" && platform != "minimal") canvases.context = detail::MakeDesktopContext();
     if (!canvases.context) canvases.context = detail::MakeEglContext();
@@ -240,7 +242,8 @@ void Forget(const TargetKey& key) {
   Rebind();
 }
 
-// Called as the application ends: every picture and the context go with it.
+// Called as the application ends: every picture and the context go with it, and the 3-D model,
+// its view and the text font start afresh.
 void ResetCanvases() {
   if (canvases.context && canvases.context->MakeCurrent())
     for (auto& [key, target] : canvases.targets) DeletePictures(target);
@@ -248,7 +251,10 @@ void ResetCanvases() {
   canvases.selected.reset();
   canvases.context.reset();
   canvases.tried = false;
+  canvases.watched = false;
   canvases.next_bitmap = 1;
+  detail::ResetModel();
+  detail::ResetTextFont();
 }
 
 // The widget a canvas of a window or field goes into: the field, the pane, or the whole pane of a
@@ -265,7 +271,7 @@ QWidget* NewCanvas(const TargetKey& key) {
   QWidget* host = HostOf(key);
   if (!host) return nullptr;
   const bool field = key[0] == GlDialogField;
-  QWidget* canvas = detail::MakeCanvas(canvases.context->Desktop(), host, field ? key[1] : 0, field ? key[2] : 0);
+  QWidget* canvas = detail::MakeCanvas(canvases.context->Desktop(), host, key[1], field ? key[2] : 0);
   if (field) {
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -328,6 +334,35 @@ std::unique_ptr<detail::DrawingContext> detail::MakeEglContext() {
     return nullptr;
   }
   return std::make_unique<EglContext>(display, context);
+}
+
+void detail::ResetAtShutdown() {
+  if (canvases.watched || !QCoreApplication::instance()) return;
+  canvases.watched = true;
+  qAddPostRoutine(ResetCanvases);
+}
+
+void detail::FitSelected() {
+  Target* target = Selected();
+  if (!target || !target->canvas || !canvases.context || !canvases.context->MakeCurrent()) return;
+  Fit(*target);
+  glBindFramebuffer(GL_FRAMEBUFFER, target->back.framebuffer);
+}
+
+QImage detail::RenderOffscreen(int width, int height, const std::function<void()>& paint) {
+  if (width <= 0 || height <= 0 || !Context()) return {};
+  const std::optional<TargetKey> selected = canvases.selected;
+  const TargetKey key = {GlBitmap, 0, 0};  // bitmap handles start at 1
+  canvases.targets[key].back = MakePicture(width, height, true, kWhite);
+  canvases.selected = key;
+  glViewport(0, 0, width, height);
+  paint();
+  const QImage picture = ReadPicture(canvases.targets[key].back);
+  DeletePicture(canvases.targets[key].back);
+  canvases.targets.erase(key);
+  canvases.selected = selected;
+  Rebind();
+  return picture;
 }
 
 void detail::RestoreDrawing() {

@@ -15,13 +15,13 @@
 // target's size (with a depth buffer; a program leaves the draw and read
 // buffers as they are), and WglSwapBuffers makes that picture the one shown.
 // A window or field shows a canvas over its whole client area or field,
-// black until the first swap; a new bitmap is white. A window canvas lets the
-// mouse through to the window, whose messages report it as usual. A field
-// canvas reports the mouse itself, when those messages are accepted:
-// MsgMouseDown (also for the wheel), MsgMouseUp and MsgMouseMove with win =
-// the dialog, value2 = the field, value3 and value4 = the pointer in pixels
-// from the canvas's top-left corner (y downwards), and gx, gy in graphics
-// units (0..1 across the canvas, y upwards).
+// black until the first swap; a new bitmap is white. A canvas reports the
+// mouse, when those messages are accepted: MsgMouseDown (also for the wheel),
+// MsgMouseUp and MsgMouseMove with value3 and value4 = the pointer in pixels
+// from the canvas's top-left corner (y downwards); on a window win = the
+// window and gx, gy in the graphics units the window was last drawn in, as
+// without a canvas; on a field win = the dialog, value2 = the field, and gx,
+// gy = 0..1 across the canvas (y upwards).
 //
 // On a desktop the canvases are Qt OpenGL widgets; without a display (Qt's
 // offscreen platform) the context is an EGL surfaceless one and the

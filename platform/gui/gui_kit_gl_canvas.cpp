@@ -3,6 +3,7 @@
 // mouse of field canvases, and the drawing context of a desktop.
 
 #include "gui_kit_gl_internal.h"
+#include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
 
 #include <QImage>
@@ -53,10 +54,10 @@ class DesktopContext : public detail::DrawingContext {
   QOffscreenSurface surface_;
 };
 
-// Reports the mouse over a field's canvas as messages of the field's dialog.
+// Reports the mouse over a canvas as messages of the field's dialog (field > 0) or of the window.
 class CanvasMouse : public QObject {
  public:
-  CanvasMouse(QWidget* canvas, int dialog_id, int field) : QObject(canvas), dialog_id_(dialog_id), field_(field) {
+  CanvasMouse(QWidget* canvas, int win, int field) : QObject(canvas), win_(win), field_(field) {
     canvas->setMouseTracking(true);
     canvas->installEventFilter(this);
   }
@@ -102,14 +103,17 @@ class CanvasMouse : public QObject {
   void Post(int type, int button, QPointF at, const QWidget& canvas) const {
     if (!detail::Accepts(type) || (type != MsgMouseMove && button == 0)) return;
     const double ratio = canvas.devicePixelRatioF();
-    detail::PostFromWindow(type, {.win = dialog_id_, .value1 = button, .value2 = field_,
+    const double fx = at.x() / std::max(1, canvas.width()), fy = 1.0 - at.y() / std::max(1, canvas.height());
+    // A window reports the pointer in the graphics units it was last drawn in, as it does without
+    // a canvas.
+    const QPointF units = field_ > 0 ? QPointF(fx, fy) : detail::WindowUnits(win_, fx, fy);
+    detail::PostFromWindow(type, {.win = win_, .value1 = button, .value2 = field_,
                                   .value3 = static_cast<int>(std::floor(at.x() * ratio)),
                                   .value4 = static_cast<int>(std::floor(at.y() * ratio)),
-                                  .gx = at.x() / std::max(1, canvas.width()),
-                                  .gy = 1.0 - at.y() / std::max(1, canvas.height())});
+                                  .gx = units.x(), .gy = units.y()});
   }
 
-  int dialog_id_;
+  int win_;
   int field_;
 };
 
@@ -184,13 +188,10 @@ std::unique_ptr<detail::DrawingContext> detail::MakeDesktopContext() {
   return context;
 }
 
-QWidget* detail::MakeCanvas(bool desktop, QWidget* parent, int dialog_id, int field) {
+QWidget* detail::MakeCanvas(bool desktop, QWidget* parent, int win, int field) {
   QWidget* canvas = desktop ? static_cast<QWidget*>(new GlCanvas(parent)) : new PictureCanvas(parent);
   canvas->setObjectName("kitCanvas");
-  if (dialog_id != 0)
-    new CanvasMouse(canvas, dialog_id, field);
-  else
-    canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
+  new CanvasMouse(canvas, win, field);
   return canvas;
 }
 

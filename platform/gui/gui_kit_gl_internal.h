@@ -7,6 +7,7 @@
 #include "gui_kit_gl.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,18 @@ void RestoreDrawing();
 // ErrNoGlTarget) when no target is selected.
 bool DrawingOnTarget();
 
+// Makes the kit's OpenGL state (targets, context, 3-D model and view, text font) start afresh when
+// the application ends; called on first use in each application.
+void ResetAtShutdown();
+
+// Gives the selected window or field target pictures of its canvas's present size (cleared when
+// the size changed), and binds it.
+void FitSelected();
+
+// Runs paint with a hidden white picture of width by height pixels bound and its viewport set,
+// and returns what it drew; the selected target is bound again after. Null without OpenGL.
+QImage RenderOffscreen(int width, int height, const std::function<void()>& paint);
+
 // A number that changes whenever the drawing context is made anew, so that display lists kept for
 // an older one are known to be gone.
 int DrawingGeneration();
@@ -61,9 +74,9 @@ QWidget* TargetCanvas(int target, int handle, int field);
 // the platform gives no OpenGL (as Qt's offscreen platform).
 std::unique_ptr<DrawingContext> MakeDesktopContext();
 
-// A canvas widget: an OpenGL widget on a desktop, else a widget that shows pictures. A canvas of
-// a dialog field reports the mouse as the field's messages; a window's lets the mouse through.
-QWidget* MakeCanvas(bool desktop, QWidget* parent, int dialog_id, int field);
+// A canvas widget: an OpenGL widget on a desktop, else a widget that shows pictures. It reports
+// the mouse as messages of the dialog win when field > 0, else of the window win.
+QWidget* MakeCanvas(bool desktop, QWidget* parent, int win, int field);
 
 // Shows a picture on a canvas that shows pictures.
 void ShowPicture(QWidget* canvas, const QImage& picture);
@@ -93,5 +106,13 @@ const TextSolid& TextSolidOf(int family, const std::string& text, double thickne
 
 // The family chosen by WglTextFont.
 int TextFamily();
+
+// Back to the sans-serif family and flat letters (as the application ends).
+void ResetTextFont();
+
+// ---------------------------------------------------------------- the 3-D model (gui_kit_3d.cpp)
+
+// An empty model, the first view and lamp, white behind black edges (as the application ends).
+void ResetModel();
 
 }  // namespace gui::detail

@@ -202,6 +202,8 @@ const detail::TextSolid& detail::TextSolidOf(int family, const std::string& text
 
 int detail::TextFamily() { return text_font.family; }
 
+void detail::ResetTextFont() { text_font = {}; }
+
 void WglTextFont(int family, double thickness) { text_font = {family, std::max(0.0, thickness)}; }
 
 void WglTextString(const std::string& text) {

@@ -591,9 +591,15 @@ QImage GlPicture(int target, int handle, int field) { return detail::TargetPictu
 
 QWidget* GlCanvas(int target, int handle, int field) { return detail::TargetCanvas(target, handle, field); }
 
-void SendCanvasMouse(int dialog, int field, QEvent::Type type, Qt::MouseButton button, QPointF at) {
-  QWidget* canvas = detail::TargetCanvas(GlDialogField, dialog, field);
+void SendCanvasMouse(int target, int handle, int field, QEvent::Type type, Qt::MouseButton button, QPointF at) {
+  QWidget* canvas = detail::TargetCanvas(target, handle, field);
   if (!canvas) return;
+  if (type == QEvent::Wheel) {  // a step towards the user
+    QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas, &event);
+    return;
+  }
   const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
   QMouseEvent event(type, at, canvas->mapToGlobal(at), changed, held, Qt::NoModifier);

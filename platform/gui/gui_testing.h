@@ -238,8 +238,9 @@ QImage GlPicture(int target, int handle, int field = 0);
 // The canvas widget of a window or field target; nullptr when it has none.
 QWidget* GlCanvas(int target, int handle, int field = 0);
 
-// Sends a mouse press, release or move (with button held, or Qt::NoButton) to the canvas of a
-// dialog field at a pixel position inside it.
-void SendCanvasMouse(int dialog, int field, QEvent::Type type, Qt::MouseButton button, QPointF at);
+// Sends a mouse press, release or move (with button held, or Qt::NoButton), or a wheel step
+// towards the user (QEvent::Wheel), to the canvas of a window or field target at a pixel position
+// inside it.
+void SendCanvasMouse(int target, int handle, int field, QEvent::Type type, Qt::MouseButton button, QPointF at);
 
 }  // namespace gui::testing

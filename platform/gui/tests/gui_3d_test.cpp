@@ -30,10 +30,10 @@ namespace kt = gui::testing;
 constexpr int kPixels = 64;
 constexpr int kRed = 255, kGreen = 255 * 256, kBlue = 255 * 65536;
 
-// Pixels on the picture's half height per unit of length at a distance from the eye: the view
-// spans 20 degrees from bottom to top.
+// Pixels per unit of length at a distance from the eye: the view spans 15 degrees from bottom to
+// top.
 double PixelsPerUnit(double distance) {
-  return kPixels / (2.0 * distance * std::tan(10.0 * std::numbers::pi / 180.0));
+  return kPixels / (2.0 * distance * std::tan(7.5 * std::numbers::pi / 180.0));
 }
 
 struct Extent {
@@ -196,7 +196,7 @@ TEST_F(Gui3d, PerspectiveShowsASquareAtItsProjectedSize) {
   const struct {
     double distance;
     double side;
-  } cases[] = {{10.0, 1.0}, {5.0, 1.0}, {20.0, 2.0}, {8.0, 2.5}};
+  } cases[] = {{10.0, 1.0}, {5.0, 1.0}, {20.0, 2.0}, {12.0, 2.5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "distance " << c.distance << " side " << c.side);
     NewModel();
@@ -261,9 +261,9 @@ TEST_F(Gui3d, RevolutionIsPlacedByTheTransformation) {
   W3dRotate(3, -90.0);
   W3dTranslate(0.0, 0.5, 0.0);
   Cylinder();
-  W3dView({0.0, 0.0, 10.0}, {0.0, 0.0, 0.0}, std::array<double, 3>{0.0, 1.0, 0.0});
+  W3dView({0.0, 0.0, 25.0}, {0.0, 0.0, 0.0}, std::array<double, 3>{0.0, 1.0, 0.0});
   const Extent bar = ExtentOf(Rendered(W3dSolid), Reddish);
-  const double scale = PixelsPerUnit(10.0);
+  const double scale = PixelsPerUnit(25.0);
   EXPECT_NEAR(bar.width(), scale, 3.0) << "its near rim a little wider";
   EXPECT_NEAR(bar.height(), 2.0 * scale, 3.0);
   EXPECT_NEAR((bar.top + bar.bottom + 1) / 2.0, kPixels / 2.0 - 0.5 * scale, 1.0);

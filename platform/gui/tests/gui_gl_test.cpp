@@ -265,10 +265,26 @@ TEST_F(GuiGl, WindowShowsWhatWasSwapped) {
   EXPECT_EQ(shown.pixel(20, 15), qRgb(255, 0, 0));
   EXPECT_EQ(shown.pixel(60, 45), qRgb(255, 0, 0));
 
-  // The window's canvas lets the mouse through to the window itself.
+  // The window's canvas reports the mouse for the window: in pixels, and in the graphics units the
+  // window was last drawn in, as the window does without a canvas.
   QWidget* canvas = kt::GlCanvas(GlWindow, child);
   ASSERT_NE(canvas, nullptr);
-  EXPECT_TRUE(canvas->testAttribute(Qt::WA_TransparentForMouseEvents));
+  IGrSelect(DrawWin, child);
+  IGrUnits(0.0, 0.0, 1200.0, 800.0);
+  MessageRecord msg;
+  while (WMessagePoll(msg) != MsgNone) {
+  }
+  kt::SendCanvasMouse(GlWindow, child, 0, QEvent::Wheel, Qt::NoButton, {20, 45});
+  kt::SendCanvasMouse(GlWindow, child, 0, QEvent::MouseButtonPress, Qt::LeftButton, {20, 45});
+  for (const int button : {5, 1}) {
+    ASSERT_EQ(WMessagePoll(msg), MsgMouseDown);
+    EXPECT_EQ(msg.win, child);
+    EXPECT_EQ(msg.value1, button);
+    EXPECT_EQ(msg.value3, 20);
+    EXPECT_EQ(msg.value4, 45);
+    EXPECT_DOUBLE_EQ(msg.gx, 20.0 / 80.0 * 1200.0);
+    EXPECT_DOUBLE_EQ(msg.gy, (1.0 - 45.0 / 60.0) * 800.0);
+  }
 
   // Selecting again keeps the canvas; a closed window is no target any more.
   WglSelect(GlWindow, child);
@@ -299,8 +315,8 @@ TEST_F(GuiGl, DialogFieldCanvasShowsThePictureAndReportsTheMouse) {
   MessageRecord msg;
   while (WMessagePoll(msg) != MsgNone) {
   }
-  kt::SendCanvasMouse(101, 1001, QEvent::MouseButtonPress, Qt::LeftButton, {16, 12});
-  kt::SendCanvasMouse(101, 1001, QEvent::MouseMove, Qt::LeftButton, {20, 30});
+  kt::SendCanvasMouse(GlDialogField, 101, 1001, QEvent::MouseButtonPress, Qt::LeftButton, {16, 12});
+  kt::SendCanvasMouse(GlDialogField, 101, 1001, QEvent::MouseMove, Qt::LeftButton, {20, 30});
   ASSERT_EQ(WMessagePoll(msg), MsgMouseDown) << "moves are not accepted yet";
   EXPECT_EQ(msg.win, 101);
   EXPECT_EQ(msg.value1, 1);
@@ -313,8 +329,8 @@ TEST_F(GuiGl, DialogFieldCanvasShowsThePictureAndReportsTheMouse) {
 
   WMessageAccept(MsgMouseMove, true);
   WMessageAccept(MsgMouseUp, true);
-  kt::SendCanvasMouse(101, 1001, QEvent::MouseMove, Qt::LeftButton, {20, 30});
-  kt::SendCanvasMouse(101, 1001, QEvent::MouseButtonRelease, Qt::LeftButton, {21, 31});
+  kt::SendCanvasMouse(GlDialogField, 101, 1001, QEvent::MouseMove, Qt::LeftButton, {20, 30});
+  kt::SendCanvasMouse(GlDialogField, 101, 1001, QEvent::MouseButtonRelease, Qt::LeftButton, {21, 31});
   ASSERT_EQ(WMessagePoll(msg), MsgMouseMove);
   EXPECT_EQ(msg.value3, 20);
   EXPECT_EQ(msg.value4, 30);

@@ -61,10 +61,11 @@ QPoint Brightest(const QImage& image) {
 }
 
 // What the X server shows of a window once it shows a sphere lit from the quarter of the picture
-// (signs of x and y) given; a null image when it does not within two seconds.
+// (signs of x and y) given; a null image when it does not within ten seconds (a loaded machine
+// and a sanitised build can take seconds).
 QImage ShownLitFrom(QWidget* window, int sign_x, int sign_y) {
   MessageRecord msg;
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
     kt::WaitMessageFor(msg, 10);
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
     if (shown.width() < kPixels || shown.height() < kPixels) continue;
@@ -83,7 +84,7 @@ TEST(GuiGlOnX, LitSphereIsShownThroughTheDesktopBackEnd) {
   QWidget* window = kt::WindowWidget(child);
   ASSERT_NE(window, nullptr);
   MessageRecord msg;
-  for (int i = 0; i < 200 && !window->windowHandle()->isExposed(); ++i) kt::WaitMessageFor(msg, 10);
+  for (int i = 0; i < 1000 && !window->windowHandle()->isExposed(); ++i) kt::WaitMessageFor(msg, 10);
   ASSERT_TRUE(window->windowHandle()->isExposed());
 
   WglSelect(GlWindow, child);
