@@ -130,7 +130,8 @@ void W3dEdgeColour(int colour);
 // ---------------------------------------------------------------- rendering and files
 
 // Renders the model by a W3dMethod into the whole selected OpenGL target (ErrNoGlTarget when none),
-// leaving the program's OpenGL settings as they were; WglSwapBuffers then shows it.
+// at the size a window or field has now, leaving the program's OpenGL settings as they were;
+// WglSwapBuffers then shows it.
 void W3dRender(int method);
 
 // Renders the model by a W3dMethod onto the page of the running hard copy (gui_kit_hardcopy.h),

@@ -138,6 +138,14 @@ TEST_F(Gui3d, GridOfTenByFourHoldsFortyVerticesAndTwentySevenFacets) {
   Square(1.0, 1.0);
   EXPECT_EQ(W3dInfo(W3dVertexRoom), 8);
   EXPECT_EQ(W3dInfo(W3dFacetRoom), 2);
+
+  // The next run of the kit starts with an empty model and the first view.
+  W3dViewTurn(2, 30.0);
+  WKitShutdown();
+  WKitStart();
+  EXPECT_EQ(W3dInfo(W3dVertexCount), 0);
+  EXPECT_EQ(W3dInfo(W3dFacetCount), 0);
+  EXPECT_NEAR(W3dViewDirection()[2], 1.0, 1e-12);
 }
 
 // The lines of a file.
@@ -296,7 +304,7 @@ TEST_F(Gui3d, TextIsPlacedByItsJustification) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.justify);
     NewModel();
-    W3dText("88", {0.3, 0.6, 0.0}, c.justify);
+    W3dText("88      ", {0.3, 0.6, 0.0}, c.justify);  // trailing blanks do not count
     const Extent text = ExtentOf(Rendered(W3dSolid), Reddish);
     if (length == 0.0) length = text.width();
     EXPECT_NEAR(text.left, kPixels / 2.0 + c.left * length, 2.0);
@@ -305,6 +313,14 @@ TEST_F(Gui3d, TextIsPlacedByItsJustification) {
     EXPECT_EQ(text.bottom + 1, kPixels / 2) << "on the base line through the origin";
     EXPECT_NEAR(length, 2 * 0.3 * scale, 0.3 * scale) << "two characters of their width";
   }
+
+  // Seen from the side, solid letters are a tenth of their depth factor thick.
+  NewModel();
+  W3dText("88", {0.3, 0.6, 3.0});
+  W3dView({10.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, std::array<double, 3>{0.0, 1.0, 0.0});
+  const Extent side = ExtentOf(Rendered(W3dSolid), Reddish);
+  EXPECT_NEAR(side.width(), 0.3 * scale, 1.5);
+  EXPECT_NEAR(side.right + 1, kPixels / 2.0, 1.0) << "rising from z = 0 towards +z, to the left";
 }
 
 TEST_F(Gui3d, ViewTurnsAboutTheAxesOfThePicture) {
@@ -385,6 +401,50 @@ TEST_F(Gui3d, RenderingLeavesTheProgramsSettings) {
   WglRelease();
   W3dRender(W3dSolid);
   EXPECT_EQ(WKitLastError(), ErrNoGlTarget);
+}
+
+TEST_F(Gui3d, HardcopyHoldsTheModelInTheGraphicsArea) {
+  Square(1.0, 0.0);
+  W3dHardcopy(W3dSolid);
+  EXPECT_EQ(WKitLastError(), ErrHardcopy) << "no hard copy runs";
+
+  // Into the right half of a page of 300 by 200 pixels: the square at the size that the page's
+  // height gives, square on the page, in the middle of the half.
+  const std::string png = suite_testing::scratch_file("model.png");
+  IGrHardCopySelect(1, HcBitmap);
+  IGrHardCopyOptions(HcWidth, 300);
+  IGrHardCopyOptions(HcHeight, 200);
+  IGrHardCopy(png);
+  IGrArea(0.5, 0.0, 1.0, 1.0);
+  W3dHardcopy(W3dSolid);
+  EXPECT_EQ(WKitLastError(), ErrNone);
+  IGrHardCopy("S");
+  const QImage page(QString::fromStdString(png));
+  ASSERT_EQ(page.size(), QSize(300, 200));
+  const double side = 200.0 / (2.0 * 10.0 * std::tan(7.5 * std::numbers::pi / 180.0));
+  const Extent square = ExtentOf(page, [](QRgb p) { return p == qRgb(255, 0, 0); });
+  EXPECT_NEAR(square.width(), side, 2.0);
+  EXPECT_NEAR(square.height(), side, 2.0);
+  EXPECT_NEAR(square.centre_x(), 225.0, 1.0);
+  EXPECT_EQ(page.pixel(160, 5), qRgb(0, 0, 0)) << "the background fills the area";
+  EXPECT_EQ(page.pixel(140, 100), qRgb(255, 255, 255)) << "and the page outside it stays white";
+  EXPECT_EQ(kt::GlPicture(GlBitmap, bitmap_).pixel(0, 0), qRgb(255, 255, 255)) << "the target is left alone";
+  EXPECT_EQ(WglQuery(GlWidth), kPixels) << "and stays selected";
+}
+
+TEST_F(Gui3d, RenderingFollowsTheSizeOfAResizedWindow) {
+  const int child = WindowOpenChild("OpenGL 3D model", {.width = 80, .height = 60});
+  WglSelect(GlWindow, child);
+  Square(1.0, 0.0);
+  kt::WindowWidget(child)->resize(120, 90);
+  W3dRender(W3dSolid);
+  WglSwapBuffers();
+  EXPECT_EQ(WglQuery(GlWidth), 120);
+  EXPECT_EQ(WglQuery(GlHeight), 90);
+  const QImage shown = kt::GrabWindow(child);
+  const Extent square = ExtentOf(shown, [](QRgb p) { return p == qRgb(255, 0, 0); });
+  EXPECT_NEAR(square.width(), 90.0 / (2.0 * 10.0 * std::tan(7.5 * std::numbers::pi / 180.0)), 1.0);
+  EXPECT_NEAR(square.centre_x(), 60.0, 0.5);
 }
 
 }  // namespace
