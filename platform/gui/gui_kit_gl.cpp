@@ -408,6 +408,11 @@ void WglSelect(int target, int handle, int field) {
   if (found == canvases.targets.end() && (target == GlWindow || target == GlDialogField)) {
     QWidget* canvas = NewCanvas(key);
     if (canvas) found = canvases.targets.emplace(key, Target{.canvas = canvas}).first;
+    // A new OpenGL widget may have made a context of Qt's current as it started.
+    if (!canvases.context->MakeCurrent()) {
+      detail::SetError(ErrNoOpenGL);
+      return;
+    }
   }
   if (found == canvases.targets.end()) {
     detail::SetError(ErrNoGlTarget);

@@ -1,6 +1,7 @@
 // The OpenGL canvas on a real X server (Xvfb) with Qt's xcb platform: the
 // desktop back end draws through Qt's OpenGL widgets, and the X server shows
-// the lit sphere the program drew, frame after frame.
+// the lit sphere the program drew, frame after frame, on a window and on a
+// dialog field.
 
 #include "gui_kit.h"
 #include "gui_testing.h"
@@ -17,6 +18,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -60,6 +62,14 @@ QPoint Brightest(const QImage& image) {
   return best;
 }
 
+// Whether the top left square of a picture, size pixels wide, shows a sphere lit from the quarter
+// (signs of x and y) given.
+bool LitFrom(const QImage& picture, int sign_x, int sign_y, int size = kPixels) {
+  if (picture.width() < size || picture.height() < size) return false;
+  const QPoint best = Brightest(picture.copy(0, 0, size, size));
+  return qGray(picture.pixel(best)) > 200 && (best.x() - size / 2) * sign_x > 10 && (size / 2 - best.y()) * sign_y > 10;
+}
+
 // What the X server shows of a window once it shows a sphere lit from the quarter of the picture
 // (signs of x and y) given; a null image when it does not within ten seconds (a loaded machine
 // and a sanitised build can take seconds).
@@ -68,11 +78,7 @@ QImage ShownLitFrom(QWidget* window, int sign_x, int sign_y) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     kt::WaitMessageFor(msg, 10);
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
-    if (shown.width() < kPixels || shown.height() < kPixels) continue;
-    const QPoint best = Brightest(shown.copy(0, 0, kPixels, kPixels));
-    if (qGray(shown.pixel(best)) > 200 && (best.x() - kPixels / 2) * sign_x > 10 &&
-        (kPixels / 2 - best.y()) * sign_y > 10)
-      return shown;
+    if (LitFrom(shown, sign_x, sign_y)) return shown;
   }
   return {};
 }
@@ -80,6 +86,23 @@ QImage ShownLitFrom(QWidget* window, int sign_x, int sign_y) {
 TEST(GuiGlOnX, LitSphereIsShownThroughTheDesktopBackEnd) {
   WKitStart();
   ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+  // A canvas on a field of a dialog being shown: its OpenGL widget starts at once and makes a context
+  // of Qt's current, yet what the program sets and draws next goes to the drawing context.
+  WDialogRegister({.id = 101, .title = "Tridraw",
+                   .fields = {{.id = 1001, .kind = FieldPicture, .width = kPixels, .height = kPixels}}});
+  WindowOpen(WinSysMenu + WinResizable, {}, 0, "Tridraw Ver-2.0", 0, 101);
+  WglSelect(GlDialogField, 101, 1001);
+  ASSERT_EQ(WKitLastError(), ErrNone);
+  glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+  WglSelect(GlDialogField, 101, 1001);
+  float clear[4] = {};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  EXPECT_EQ(clear[0], 0.5f) << "a setting made after the selection is one of the drawing context";
+  DrawLitSphere({1.0f, -1.0f, 1.0f});
+  WglSwapBuffers();
+  const QImage field = kt::GlPicture(GlDialogField, 101, 1001);
+  EXPECT_TRUE(LitFrom(field, 1, -1, std::min(field.width(), field.height()))) << "the field's target holds it";
+
   const int child = WindowOpenChild("OpenGL 3D model", {.width = kPixels, .height = kPixels});
   QWidget* window = kt::WindowWidget(child);
   ASSERT_NE(window, nullptr);
@@ -87,16 +110,19 @@ TEST(GuiGlOnX, LitSphereIsShownThroughTheDesktopBackEnd) {
   for (int i = 0; i < 1000 && !window->windowHandle()->isExposed(); ++i) kt::WaitMessageFor(msg, 10);
   ASSERT_TRUE(window->windowHandle()->isExposed());
 
+  // On a window shown already.
   WglSelect(GlWindow, child);
   ASSERT_EQ(kt::GlBackEnd(), "desktop");
   EXPECT_EQ(WglQuery(GlWidth), kPixels);
   DrawLitSphere({1.0f, 1.0f, 1.0f});
   WglSwapBuffers();
+  EXPECT_TRUE(LitFrom(kt::GlPicture(GlWindow, child), 1, 1)) << "the target holds the sphere";
   EXPECT_FALSE(ShownLitFrom(window, 1, 1).isNull()) << "the sphere lit from the upper right is on the screen";
 
   // Qt has drawn the window with a context of its own meanwhile; the program draws on as before.
   DrawLitSphere({-1.0f, -1.0f, 1.0f});
   WglSwapBuffers();
+  EXPECT_TRUE(LitFrom(kt::GlPicture(GlWindow, child), -1, -1));
   EXPECT_FALSE(ShownLitFrom(window, -1, -1).isNull()) << "the next frame, lit from the lower left";
   WKitShutdown();
 }
