@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -251,6 +252,18 @@ void IGrHardCopySelect(int option, int driver) {
 }
 
 void IGrHardCopyOptions(int option, int value) { State().options[option] = value; }
+
+int InfoHardCopy(int item) {
+  const QSizeF page = PageSize();
+  constexpr double kPrinterPixelsPerPoint = 300.0 / 72.0;
+  switch (item) {
+    case 91: return static_cast<int>(std::lround((page.width() - 2 * kMargin) * kPrinterPixelsPerPoint));
+    case 92: return static_cast<int>(std::lround((page.height() - 2 * kMargin) * kPrinterPixelsPerPoint));
+    case 101: return Option(HcWidth, 1200);
+    case 102: return Option(HcHeight, Landscape() ? 800 : 1700);
+    default: return 0;
+  }
+}
 
 void WHardcopyOptions(int, std::string* filename) {
   WKitStart();

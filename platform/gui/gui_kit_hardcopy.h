@@ -33,6 +33,8 @@ enum HardcopyOption : int {
   HcWidth = 1,          // width of an image in pixels (0: 1200)
   HcHeight = 2,         // height of an image in pixels (0: 800 for landscape, 1700 for portrait)
   HcOrientation = 5,    // 1 landscape (the default), 2 portrait
+  HcBackground = 6,     // 2: a dark drawing background; pages take the background the drawing paints, so
+                        // the option is kept and changes nothing
   HcTextColumns = 101,  // text hard copies: characters on a line across the page (0: 80)
 };
 
@@ -43,6 +45,13 @@ void IGrHardCopySelect(int option, int driver);
 
 // Sets a HardcopyOption to a value; options not listed are kept and have no effect.
 void IGrHardCopyOptions(int option, int value);
+
+// Sizes of the hard-copy devices in their pixels, so that a program can scale a window's
+// drawing to them keeping its proportions: items 91 and 92 the width and height of the printer
+// page's drawing area at 300 per inch (A4 less the margins, in the current orientation), items
+// 101 and 102 the width and height of an image of the image driver (options HcWidth and
+// HcHeight, or their defaults); 0 for other items.
+int InfoHardCopy(int item);
 
 // Shows the modal hard-copy options dialog: for the printer Qt's print dialog, for the file
 // drivers the file name (starting from filename, when given) and the orientation. On OK the

@@ -110,6 +110,9 @@ void Reset_Phase_Defaults() {
   for (Phase_Pattern_Type& kp : Phase_Patterns) kp = Phase_Pattern_Type{};
   for (Atom_Type& a : Atoms) a = Atom_Type{};
   for (Mag_Domain_Type& s : Mag_Domains) s = Mag_Domain_Type{};
+  Irrep_Basis = Irrep_Basis_Type{};
+  Vmode_Table.deallocate();
+  Phase_MGp.fill(latx_magnetic_groups::Magnetic_Space_Group_Type{});
 }
 
 void Reset_Structure_Defaults() {

@@ -17,7 +17,8 @@ void Reset_Control_Defaults();
 void Reset_Job_Defaults();
 // Step 2: per-pattern controls and instrument values; pattern 1's wavelengths.
 void Reset_Pattern_Defaults();
-// Step 3: per-phase controls and tables, phases in patterns, atoms, magnetic domains.
+// Step 3: per-phase controls and tables, phases in patterns, atoms, magnetic domains,
+// the magnetic space groups of the phases.
 void Reset_Phase_Defaults();
 // Step 4: restraints, bond valence, the first phase's Jtyp, intensity corrections, SPEC_REF.
 void Reset_Structure_Defaults();

@@ -17,6 +17,7 @@
 //   Atoms(a)        the atoms of all phases, phase after phase: the atoms of
 //                   phase k follow those of phases 1..k-1 (Atom_Offset)
 //   Mag_Domains(s)  the three magnetic-domain sets
+//   Phase_MGp(k)    the magnetic space group of a phase given by magnetic-group lines
 //   Form_Factors, Corrections, Calc, Cells  form-factor records, intensity-
 //                   correction tables, calculation state, the phases' cells
 // Every number that the design gives (pattern p, phase k, atom a, slot s,
@@ -42,6 +43,7 @@
 #include "latx_bounded_array.h"
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
+#include "latx_magnetic_groups.h"
 #include "latx_math_3d.h"
 #include "run_arrays.h"
 #include "run_dimensions.h"
@@ -83,6 +85,20 @@ inline constexpr float Standard_Max_dst = 2.5f;  // largest distance of the bond
 inline constexpr int Max_Red_Ops = 48;     // operators of a reduced set of symmetry operators
 inline constexpr int Max_Mod_Waves = 6;    // modulation waves of an atom (parameter slots 19 to 60)
 inline constexpr int Max_Objects = 100;    // atoms with an oriented form-factor object
+inline constexpr int Max_Sym_Ops = 384;         // symmetry operators of a phase
+inline constexpr int Max_Mag_Matrices = 8;      // magnetic or displacement matrices per operator
+inline constexpr int Max_Basis_Functions = 12;  // basis functions of a representation
+inline constexpr int Max_Irreps = 9;            // representations of all phases together
+
+// ------------------------------------------------------------- shell switches
+
+// Switches of the program's shell that the reader and the writer consult, set
+// by the shell before the control file is read; kept by the reset.
+struct Shell_Switches_Type {
+  int Sequential_Mode = 0;           // 1 while a sequential series of runs is done
+  bool Multi_Pattern_Input = false;  // the data-file names come from the control file
+  friend bool operator==(const Shell_Switches_Type&, const Shell_Switches_Type&) = default;
+};
 
 // -------------------------------------------------------------------- file head
 
@@ -94,9 +110,20 @@ struct Head_Type {
   bool Single_Layout = true;                   // the file has no NPATT line
   latx::barray1<int> Patt_Flag = filled(Max_Patterns, 1);     // 1 refined, 0 excluded
   latx::barray1<float> W_PAT = filled(Max_Patterns, 1.0f);    // weight of each pattern
+  friend bool operator==(const Head_Type&, const Head_Type&) = default;
 };
 
 // ---------------------------------------------------------- job options, switches
+
+// The chemical content of the cell (CONTENT command): species symbol, count
+// and atomic number.
+struct Content_Type {
+  int N_Species = 0;
+  latx::barray1<int> Count = filled(16, 0);
+  latx::barray1<int> Z = filled(16, 0);
+  latx::barray1<std::string> Symbol = blank_texts(16, 2);
+  friend bool operator==(const Content_Type&, const Content_Type&) = default;
+};
 
 struct Job_Options_Type {
   int Nph = 1;             // phases of the job, 1..16
@@ -120,14 +147,22 @@ struct Job_Options_Type {
   bool Restraints_Present = false;  // some phase has soft restraints
   bool Dom_Present = false;         // some phase has N_Domains non-zero
   int Int_Phases = 0;               // 1 when a phase is refined from integrated intensities
+  int Max_Lcode = 0;                // largest parameter number of the last decoding of the codewords
+  bool Modes_Present = false;       // some phase is described by symmetry modes
+  Content_Type Content;             // the CONTENT command of the last phase that has one
   int NFREE = 0;                    // parameters refined in the run; 0: no derivatives are formed
   int Cycle_Number = 0;             // the current least-squares cycle
+  int Nuc_Sf_Given = 0;             // the flipping-ratio file gives the nuclear structure factors
+  friend bool operator==(const Job_Options_Type&, const Job_Options_Type&) = default;
 };
 
 // Simulated-annealing settings, kept from one job to the next.
 struct Search_Type {
   float T_ini = 0.0f, Anneal = 0.0f, Accept = 0.0f;
   int NumTemps = 0, NumThCyc = 0, InitConf = 0, Seed_Random = 0, NAlgor = 0;
+  bool Accept_Neg = false;            // Accept was given negative
+  std::array<int, 8> Seed_Table{};    // the run's random seed, Seed_Random in every entry
+  friend bool operator==(const Search_Type&, const Search_Type&) = default;
 };
 
 // Single-crystal calculation settings (line "! Lambda itypd ipow Polarp Polarm UB_mat"), kept.
@@ -136,6 +171,7 @@ struct Sxtal_Type {
   int itypd = 0, ipow = 0;
   mat3<float> UB_Matrix{};
   bool UB_Given = false;
+  friend bool operator==(const Sxtal_Type&, const Sxtal_Type&) = default;
 };
 
 // One linear restraint: value = sum of Lin_Coef(j) times parameter Lin_Par(j); kept.
@@ -145,6 +181,8 @@ struct Lin_Restraint_Type {
   float Lin_Value = 0.0f, Lin_Sigma = 0.0f;
   latx::barray1<float> Lin_Coef = filled(Max_Lin_Terms, 0.0f);
   latx::barray1<int> Lin_Par = filled(Max_Lin_Terms, 0);
+  float Lin_Calc = 0.0f;  // its current calculated value
+  friend bool operator==(const Lin_Restraint_Type&, const Lin_Restraint_Type&) = default;
 };
 
 // -------------------------------------------------------------------- patterns
@@ -173,6 +211,19 @@ struct Pattern_Type {
   // range line
   float Thmin = 1.0f, Step = 0.02f, Thmax = 150.0f, PSD = 0.0f, Sent0 = 0.0f;
   float Plot_Min = 0.0f, Plot_Max = 0.0f;  // plotted range
+  // observed data, set by the data reader
+  int NPTS = 0;            // points of the pattern
+  int ConstStep = 0;       // 1: the points lie on Step from Thmin; 0: the format gives free positions
+  float Yobs_Max = 0.0f;   // largest observed intensity
+  int Numor = 0;           // data-set number of the data file
+  float Temp = 0.0f;       // sample temperature
+  int Temp_Flag = 0;       // 1 when the data file has a TEMP line
+  // intensity-correction table of the pattern's correction file: Cor 1 the
+  // pairs (Cor_X, Cor_C), Cor 2 the coefficients Cor_C with their deviations Cor_S
+  int Ncor = 0, Cor_Kind = 0, Cor_Selector = 0;
+  latx::barray1<float> Cor_X = filled(Cor_Points, 0.0f);
+  latx::barray1<float> Cor_C = filled(Cor_Points, 0.0f);
+  latx::barray1<float> Cor_S = filled(Cor_Points, 0.0f);
   // pattern command lines
   std::string Vary_Line = std::string(Name_Width, ' ');
   std::string Fix_Line = std::string(Name_Width, ' ');
@@ -206,6 +257,7 @@ struct Pattern_Type {
   int N_Add_Back = 0;
   latx::barray1<std::string> Add_Back_Id = blank_texts(10, 9);
   float Window_Fourier = 0.0f;
+  friend bool operator==(const Pattern_Type&, const Pattern_Type&) = default;
 };
 
 // Files and Laue settings of a pattern, kept from one job to the next.
@@ -216,9 +268,28 @@ struct Pattern_Input_Type {
   float Lambda_min = 0.0f, Lambda_max = 0.0f, Lambda_norm = 0.0f;  // incident spectrum
   std::string Histogram_File = std::string(80, ' ');
   bool Laue_Multiphase = false;
+  latx::barray1<std::string> Int_File;  // the Laue reflection files, 80 characters, 1..Laue_Sets
+  friend bool operator==(const Pattern_Input_Type&, const Pattern_Input_Type&) = default;
 };
 
 // ---------------------------------------------------------------------- phases
+
+// The symmetry records of a phase compare by what the model holds of them
+// (used when whole models are compared, as in the round trips of a control file).
+inline bool operator==(const latx_crystallographic_symmetry::Space_Group_Type& a,
+                       const latx_crystallographic_symmetry::Space_Group_Type& b) {
+  if (a.SG_Num != b.SG_Num || a.HM_Symb != b.HM_Symb || a.Hall_Symb != b.Hall_Symb ||
+      a.Multiplicity != b.Multiplicity || a.Num_Latt != b.Num_Latt || a.Centre_Kind != b.Centre_Kind)
+    return false;
+  for (int i = 1; i <= a.Multiplicity; ++i)
+    if (a.SymOp(i).Rot_Mat != b.SymOp(i).Rot_Mat || a.SymOp(i).Transl != b.SymOp(i).Transl) return false;
+  return true;
+}
+inline bool operator==(const latx_magnetic_groups::Magnetic_Space_Group_Type& a,
+                       const latx_magnetic_groups::Magnetic_Space_Group_Type& b) {
+  return a.name_bns == b.name_bns && a.multiplicity == b.multiplicity && a.op_texts == b.op_texts &&
+         a.mag_op_texts == b.mag_op_texts;
+}
 
 struct Dist_Restraint_Type {
   std::string Dist_Label1 = std::string(4, ' '), Dist_Label2 = std::string(4, ' ');
@@ -226,6 +297,7 @@ struct Dist_Restraint_Type {
   vec3<float> Dist_Vec{};
   float Dist_Value = 0.0f, Dist_Sigma = 0.0f;
   int Dist_Atom1 = 0, Dist_Atom2 = 0;
+  friend bool operator==(const Dist_Restraint_Type&, const Dist_Restraint_Type&) = default;
 };
 
 struct Ang_Restraint_Type {
@@ -235,12 +307,14 @@ struct Ang_Restraint_Type {
   matrix<float, 3, 2> Ang_Vec{};  // two vectors, one per column
   float Ang_Value = 0.0f, Ang_Sigma = 0.0f;
   int Ang_Atom1 = 0, Ang_Atom2 = 0, Ang_Atom3 = 0;
+  friend bool operator==(const Ang_Restraint_Type&, const Ang_Restraint_Type&) = default;
 };
 
 struct Mom_Restraint_Type {
   std::string Mom_Key = std::string(2, ' ');
   float Mom_Value = 0.0f;  // kept by the reset
   float Mom_Sigma = 0.0f;
+  friend bool operator==(const Mom_Restraint_Type&, const Mom_Restraint_Type&) = default;
 };
 
 struct Phase_Type {
@@ -291,6 +365,35 @@ struct Phase_Type {
   float Tolerance = 0.0f;
   latx::barray1<std::string> Cation_Name = blank_texts(Max_Bvs_Ions, 4);
   latx::barray1<std::string> Anion_Name = blank_texts(Max_Bvs_Ions, 4);
+  // commands of the command block
+  bool Content_Given = false;
+  vec3<int> Map_Grid{};            // grid of the density map (NN_GRID)
+  int Layer_Type = 0;              // 1, 2, 3 for LAYER_A, LAYER_B, LAYER_C; 0 none
+  int Layer_Order = 0;
+  bool Mag_Merge = false, Eff_Moment = false, Save_Mag_Strf = false;
+  // symmetry input
+  int Hall_Flag = 0;               // 0 symbol, 1 Hall symbol, 2 explicit operators
+  int Mag_Symbol_Flag = 0;         // 1 when "Mag" follows the symbol of a magnetic phase
+  latx::barray1<int> Real_Imag = filled(Max_Basis_Functions, 0);  // 0 real, 1 imaginary basis function
+  bool Fix_Ops = false;            // the operators were given and taken as they are
+  latx::barray1<int> Sym_Rot_Index = filled(Max_Sym_Ops, 0);  // operator n: signed entry of the standard rotations
+  latx::barray2<float> Sym_Transl = filled(3, Max_Sym_Ops, 0.0f);
+  latx::barray1<std::string> Sym_Op_Text = blank_texts(Max_Sym_Ops, 80);
+  latx::barray2<int> Mag_Rot = filled(Max_Mag_Matrices, Max_Sym_Ops, 0);  // matrix j of operator n: signed entry
+  latx::barray2<float> Mag_Phase = filled(Max_Mag_Matrices, Max_Sym_Ops, 0.0f);
+  latx::barray1<int> Time_Rev = filled(Max_Sym_Ops + 1, 0);  // time-reversal sign of operator n
+  // propagation vectors in use and chirality
+  int Chir_Flag = 0;               // -1 when the phase carries a chiral fraction
+  latx::barray1<int> Kvec_Used = filled(Max_Kvectors, 0);
+  latx::barray1<int> Dep_Kvec_Used = filled(Max_Kvectors, 0);
+  // state of the codewords
+  bool Phase_Off = false;          // the phase contributes to no pattern in use
+  int Aniso_Level = 0;             // richest atom-line layout the phase needs, 0..3
+  // symmetry modes
+  bool Has_Max_Amplitude = false;
+  latx::barray1<int> Amode_Flag = filled(NATS, 0);  // selection flag of amplitude j
+  // limits of the cell constants as the control file gave them (c, 1 lower / 2 upper)
+  matrix<float, 6, 2> Cell_Lim{};
   // structure factors
   float SFMULT = 1.0f;        // multiplier q of the structure factor: lattice points per cell times Cen
   int F2MULT = 1;             // q squared
@@ -298,8 +401,12 @@ struct Phase_Type {
   std::string Nvk_Neg = "N";  // "Y" when Nvk was given negative: the vectors come with their opposites
   latx::barray1<int> Kvec_Type = filled(Max_Kvectors, 0);  // type code of each propagation vector
   int N_Vmodes = 0, N_Amodes = 0;  // polarisation vectors and mode amplitudes of a symmetry-mode phase
-  latx::barray2<int> Dep_Rot = filled(8, Max_Red_Ops, 0);  // displacement matrix j of operator n: signed standard rotation
-  latx::barray2<float> Dep_Phase = filled(8, Max_Red_Ops, 0.0f);  // its phase offset, cycles
+  latx::barray2<int> Dep_Rot = filled(Max_Mag_Matrices, Max_Sym_Ops, 0);  // displacement matrix j of operator n: signed standard rotation
+  latx::barray2<float> Dep_Phase = filled(Max_Mag_Matrices, Max_Sym_Ops, 0.0f);  // its phase offset, cycles
+  // orientation matrix of the phase's integrated data (header of its intensity file)
+  mat3<float> UB_mat{};
+  bool UB_Given = false;
+  friend bool operator==(const Phase_Type&, const Phase_Type&) = default;
 };
 
 // One phase in one pattern.
@@ -314,8 +421,24 @@ struct Phase_Pattern_Type {
   latx::barray1<float> Prof_Code = filled(Prof_Slots, 0.0f);
   latx::barray1<int> Prof_Lcode = filled(Prof_Slots, 0);
   latx::barray1<float> Cell_Par = filled(6, 0.0f);  // a, b, c, alpha, beta, gamma after the constraints
+  float Dlim = 0.0f;       // DLIM limit of the reflections of the phase in the pattern
+  float R_Bragg = 0.0f;    // current Bragg R-factor
+  latx::barray2<int> Spec_Ref_Hkl;  // (4, room): h, k, l, nvk of each special reflection
   int ipow = 0;             // column ipow of the single-crystal line
   float Lambda_Sx = 0.0f;   // wavelength of the phase's single-crystal data in the pattern
+  // reflections of the phase in the pattern
+  int Nref = 0;             // reflections in the pattern's reflection list
+  int Nref_Int = 0;         // integrated-intensity reflections, stored downward from MaxREFLX
+  int Nref_Gen = 0;         // generated reflections of the single-crystal simulation
+  int Itypdata = 0;         // integrated data: 0 F2, 1 F converted to F2, 2 flipping ratios
+  // observation sums of the integrated reflections with ICOD not 0 above the threshold Rmub
+  int Nobserv = 0;
+  float SumF2 = 0.0f, SumF = 0.0f, SumF2w = 0.0f;
+  float SumF2_Fund = 0.0f, SumF_Fund = 0.0f, SumF2w_Fund = 0.0f;  // over the fundamentals
+  float SumF2_Sat = 0.0f, SumF_Sat = 0.0f, SumF2w_Sat = 0.0f;     // over the satellites
+  float SumFlip = 0.0f, SumFlipw = 0.0f;  // flipping ratios: sum of FOBS and of (FOBS/SIGM)^2
+  float MeanVariance = 0.0f;              // mean of SIGM^2 over the observed reflections
+  friend bool operator==(const Phase_Pattern_Type&, const Phase_Pattern_Type&) = default;
 };
 
 // ----------------------------------------------------------------------- atoms
@@ -330,6 +453,8 @@ struct Atom_Type {
   latx::barray1<int> Dep = filled(Max_Mod_Waves, 0);   // displacement representation of modulation wave m
   latx::barray1<int> Dvek = filled(Max_Mod_Waves, 0);  // its propagation vector
   std::string Atom_Comment = std::string(80, ' ');
+  bool Angles_In_Radians = false;  // molecule atom: the run set-up holds its angles in radians
+  friend bool operator==(const Atom_Type&, const Atom_Type&) = default;
 };
 
 // A magnetic-domain set: domain i's population (row 1) and chiral population (row 2).
@@ -341,6 +466,7 @@ struct Mag_Domain_Type {
   latx::barray2<float> Pop = filled(2, Max_Domains, 0.0f);
   latx::barray2<float> Pop_Code = filled(2, Max_Domains, 0.0f);
   latx::barray2<float> Pop_Lcode = filled(2, Max_Domains, 0.0f);  // parameter numbers, held as reals
+  friend bool operator==(const Mag_Domain_Type&, const Mag_Domain_Type&) = default;
 };
 
 // ---------------------------------------------------------------- other tables
@@ -350,6 +476,7 @@ struct Sash_Record_Type {
   int N_Terms = 0;
   latx::barray2<int> terms = filled(3, 12, 0);
   mat3<float> frame{};
+  friend bool operator==(const Sash_Record_Type&, const Sash_Record_Type&) = default;
 };
 
 // One polarisation vector of a symmetry-mode phase: atom Atm moves by
@@ -360,6 +487,7 @@ struct Vmode_Type {
   std::string Irrep = std::string(12, ' ');
   float Coeff = 0.0f;
   float Vx = 0.0f, Vy = 0.0f, Vz = 0.0f;
+  friend bool operator==(const Vmode_Type&, const Vmode_Type&) = default;
 };
 
 // An oriented form-factor object as set up for the current cycle.
@@ -376,6 +504,7 @@ struct Orbital_Record_Type {
   std::array<int, 6> Orb_Ints{};
   float Local_Angle = 0.0f;
   vec3<float> Local_Axis{};
+  friend bool operator==(const Orbital_Record_Type&, const Orbital_Record_Type&) = default;
 };
 
 struct Form_Factor_Type {
@@ -383,18 +512,21 @@ struct Form_Factor_Type {
   latx::barray1<Sash_Record_Type> Sash = latx::barray1<Sash_Record_Type>(Max_Form_Records);
   int Orbital_Count = 0;
   latx::barray1<Orbital_Record_Type> Orbital = latx::barray1<Orbital_Record_Type>(Max_Form_Records);
+  friend bool operator==(const Form_Factor_Type&, const Form_Factor_Type&) = default;
 };
 
 // Intensity-correction tables consulted when a pattern's Cor is 1.
 struct Correction_Type {
   latx::barray1<int> Cor_Switch = filled(Cor_Rows, 1);
   latx::barray2<float> Cor_Table = filled(Cor_Points, Cor_Rows, 1.0f);
+  friend bool operator==(const Correction_Type&, const Correction_Type&) = default;
 };
 
 // Scratch of the calculations, cleared at the start of every job.
 struct Calculation_State_Type {
   latx::barray1<float> Cell_Work = filled(6, 0.0f);  // a, b, c, alpha, beta, gamma
   mat3<float> Metric_Coefficients{};                 // upper triangle: GR11, GR22, GR33, 2 GR12, 2 GR13, 2 GR23
+  float Chi2_Current = 0.0f;                         // global Bragg chi-square at the end of the run
   // caches of the structure factors; the cycle clears MOM_DONE and POS_DONE
   latx::barray1<int> MOM_DONE = filled(NPHT, 0);  // the moments of the phase are in the moment cache
   latx::barray2<float> Moment = filled(3, NATS, 0.0f);        // moment of atom g on the unit axis vectors
@@ -407,6 +539,14 @@ struct Calculation_State_Type {
   latx::barray1<int> MagPh_Reduced = filled(NPHT, 0);  // the magnetic phases of the atoms were reduced
   int Object_Cycle = -1;  // cycle of the object set-ups
   latx::barray1<Object_Setup_Type> Objects = latx::barray1<Object_Setup_Type>(Max_Objects);
+};
+
+// Basis functions of the irreducible representations (Isy -2): basis function
+// i of representation r (numbered through the run) for operator n.
+struct Irrep_Basis_Type {
+  latx::barray3<vec3<float>> Bas_Real = latx::barray3<vec3<float>>(Max_Basis_Functions, Max_Irreps, Max_Sym_Ops);
+  latx::barray3<vec3<float>> Bas_Imag = latx::barray3<vec3<float>>(Max_Basis_Functions, Max_Irreps, Max_Sym_Ops);
+  friend bool operator==(const Irrep_Basis_Type&, const Irrep_Basis_Type&) = default;
 };
 
 // The cell record of each phase, stored the first time the phase is met in a job.
@@ -432,7 +572,12 @@ inline Form_Factor_Type Form_Factors;
 inline Correction_Type Corrections;
 inline Calculation_State_Type Calc;
 inline Phase_Cells_Type Cells;
+inline Shell_Switches_Type Shell_Switches;
+inline Irrep_Basis_Type Irrep_Basis;
 inline latx::barray2<Vmode_Type> Vmode_Table;  // polarisation vector c of phase k: (c, k), sized by the reader
+// The magnetic space group of each phase whose symmetry is given by magnetic-group lines (Isy 2, Jbt 10).
+inline latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type> Phase_MGp =
+    latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type>(NPHT);
 
 // The number of atoms of the phases before phase k: atom i of phase k is Atoms(Atom_Offset(k) + i).
 inline int Atom_Offset(int k) {

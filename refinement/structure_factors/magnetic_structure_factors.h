@@ -23,19 +23,17 @@
 #ifndef MAGNETIC_STRUCTURE_FACTORS_H
 #define MAGNETIC_STRUCTURE_FACTORS_H
 
-#include "latx_bounded_array.h"
+#include "control_model.h"
 #include "latx_magnetic_groups.h"
 #include "latx_math_3d.h"
-#include "run_dimensions.h"
 
 namespace magnetic_structure_factors {
 
 using latx_math_3d::mat3;
 using latx_math_3d::vec3;
 
-// The magnetic space group of each phase with Isy = 2, set with the phase.
-inline latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type> Phase_MGp =
-    latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type>(run_dimensions::NPHT);
+// The magnetic space group of each phase with Isy = 2, filled by the control-file reader.
+using control_model::Phase_MGp;
 
 // Nuclear and magnetic intensity factors F2N and F2M of reflection Iref of
 // phase Iph in pattern Ipat. The reflection's IHKL says which parts it has:

@@ -173,6 +173,25 @@ TEST_F(Hardcopy, PdfAndImageFilesAreWritten) {
   EXPECT_EQ(Read(bmp).substr(0, 2), "BM");
 }
 
+TEST_F(Hardcopy, DeviceSizesFollowTheOrientationAndTheImageOptions) {
+  IGrHardCopyOptions(HcOrientation, 1);
+  EXPECT_EQ(InfoHardCopy(91), 3208);  // (841.89 - 72) points at 300 per inch
+  EXPECT_EQ(InfoHardCopy(92), 2180);  // (595.28 - 72) points
+  IGrHardCopyOptions(HcOrientation, 2);
+  EXPECT_EQ(InfoHardCopy(91), 2180);
+  EXPECT_EQ(InfoHardCopy(92), 3208);
+  EXPECT_EQ(InfoHardCopy(102), 1700);
+  IGrHardCopyOptions(HcWidth, 640);
+  IGrHardCopyOptions(HcHeight, 480);
+  EXPECT_EQ(InfoHardCopy(101), 640);
+  EXPECT_EQ(InfoHardCopy(102), 480);
+  EXPECT_EQ(InfoHardCopy(7), 0);
+  IGrHardCopyOptions(HcOrientation, 1);
+  IGrHardCopyOptions(HcWidth, 0);
+  IGrHardCopyOptions(HcHeight, 0);
+  EXPECT_EQ(InfoHardCopy(101), 1200);
+}
+
 TEST_F(Hardcopy, PrintingGoesThroughQtsPrintSupport) {
   const std::string pdf = suite_testing::scratch_file("printed.pdf");
   gui::testing::PrintToFile(pdf);

@@ -1,0 +1,129 @@
+// Pieces shared by the readers of the refinement-code module: the working
+// line, words and their number flags, names and labels, the bounds of an
+// item, and the numbering and removal steps common to every family.
+#ifndef LATX_REFINEMENT_CODES_INTERNAL_H
+#define LATX_REFINEMENT_CODES_INTERNAL_H
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "latx_refinement_codes.h"
+
+namespace latx_refinement_codes_internal {
+
+using latx_math_3d::vec3;
+using latx_refinement_codes::Molecule_Type;
+using latx_refinement_codes::Space_Group_Type;
+
+// Words of a directive or an equal line: at most 30 of 20 characters.
+inline constexpr int max_words = 30;
+inline constexpr int word_width = 20;
+// Directives of one fix or vary line, 132 characters each.
+inline constexpr int max_directives = 5;
+inline constexpr int line_width = 132;
+
+// The words of a text and which of them read as exactly one number.
+struct Word_List {
+  std::array<std::string, max_words> word;
+  std::array<bool, max_words> is_number{};
+  int count = 0;  // words held (at most max_words)
+};
+
+// Lower, upper bound, step and condition of an item, 0 when not given.
+struct Item_Bounds {
+  float lower = 0.0f;
+  float upper = 0.0f;
+  float step = 0.0f;
+  int condition = 0;
+};
+
+// Raises the module's error flag with the text, blank-padded to 150.
+void set_error(std::string_view text);
+// The line left-justified, its first 132 characters; empty when it is blank or
+// starts with "!"; cut before its first "!" otherwise.
+std::string instruction_line(std::string_view line);
+// The text without its first word (cutst).
+std::string without_first_word(std::string_view text);
+// The first four characters of the text, lower-cased.
+std::string keyword_of(std::string_view text, std::size_t length = 4);
+// Splits the text into at most `limit` words and marks the number words.
+Word_List split_words(std::string_view text, int limit = max_words);
+// True when getnum finds exactly one number in the word.
+bool reads_as_number(std::string_view word);
+// The value of a number word.
+float number_value(std::string_view word);
+// The integer part of a number word, as getnum reads it.
+int number_integer(std::string_view word);
+// Bounds from the number words that follow word k (up to the next name).
+Item_Bounds bounds_after(const Word_List& words, int k);
+// Bounds from a text of numbers only; false when it holds none or more than four.
+bool bounds_of_numbers(std::string_view text, Item_Bounds& bounds);
+// The label part of a name: the six characters after its first "_" (its first
+// six without one), upper-cased and blank-padded to the width.
+std::string label_part(std::string_view name, std::size_t width = 20);
+// The index of the first entry of the table (six-character slots, count
+// entries) whose trimmed upper-cased text equals the name up to and including
+// its first "_", upper-cased; 0 when none matches or the name has no "_".
+int code_name_lookup(std::string_view table, int count, std::string_view name);
+// True when the upper-cased label equals the label part (both blank-padded).
+bool label_matches(std::string_view label, std::string_view part);
+// The name of a parameter: trimmed code name and trimmed owner label, cut to 20.
+std::string parameter_name(std::string_view code_name, std::string_view owner);
+
+// Adds a parameter at the end of the list; returns its number, or 0 with the
+// error state set when the list is full.
+int add_parameter(float value, std::string_view name, const Item_Bounds& bounds, int owner);
+// Fills entry n of the list.
+void fill_entry(int n, float value, std::string_view name, const Item_Bounds& bounds, int owner);
+// True when entry n lies within the allocated list; otherwise sets the error state.
+bool entry_fits(int n, std::string_view name);
+
+// One code and its multiplier in a record.
+struct Code_Ref {
+  int* code;
+  float* mult;
+};
+// Visits every code of a record family.
+using Code_Visitor = std::function<void(const std::function<void(int&, float&)>&)>;
+// The removal steps of every family: codes equal to n become 0 (multiplier 0),
+// codes above n drop by one, and the list closes its gap when some code held n.
+// Returns whether some code held n.
+bool remove_from_codes(int n, const Code_Visitor& visit);
+
+// A refinable quantity of a record: its value, code and multiplier.
+struct Quantity {
+  float* value;
+  int* code;
+  float* mult;
+};
+// Field `index` (code-name index 1..11) of an atom record.
+Quantity atom_quantity(latx_atoms::Atom_Record_Type& a, int index);
+// Field `index` (1..3 coordinates, 4 B, 5 occupancy) of atom j of a molecule.
+Quantity molecule_atom_quantity(Molecule_Type& m, int j, int index);
+// Component i of the centre, or angle i of the orientation, of a molecule.
+Quantity centre_quantity(Molecule_Type& m, int i);
+Quantity orientation_quantity(Molecule_Type& m, int i);
+// Every code of a molecule: centre, orientation, T, L, S, then its atoms.
+void visit_molecule_codes(Molecule_Type& m, const std::function<void(int&, float&)>& f);
+// Every code of an atom record.
+void visit_atom_codes(latx_atoms::Atom_Record_Type& a, const std::function<void(int&, float&)>& f);
+// Varies coordinate i of a site through the site-symmetry constraints: the
+// entry is filled when the coordinate keeps the new number, the number is
+// given back when the site fixes or ties it.
+void vary_site_coordinate(const vec3<float>& x, vec3<int>& codes, vec3<float>& mults, int i,
+                          const Space_Group_Type& spg, std::string_view name, const Item_Bounds& bounds, int owner);
+// Multiplier 1 for anisotropic term k and 0 for the other terms without a
+// code, so that the tensor-constraint routine numbers term k alone (it
+// numbers every code-0 term with a multiplier and leaves the site's
+// multipliers behind).
+void only_term_to_number(latx_atoms::Atom_Record_Type& a, int k);
+// The same for anisotropic term k (1..6) of a free atom.
+void vary_site_tensor_term(latx_atoms::Atom_Record_Type& a, int k, std::string_view name, const Item_Bounds& bounds,
+                           int owner, const Space_Group_Type& spg);
+
+}  // namespace latx_refinement_codes_internal
+
+#endif

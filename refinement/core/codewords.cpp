@@ -1,0 +1,407 @@
+// Decoding and encoding of the codewords of the control-file model, the
+// automatic numbering of codewords, and the phases without refined atoms.
+#include "codewords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "control_model.h"
+#include "core_numbers.h"
+#include "latx_string_utilities.h"
+#include "run_dimensions.h"
+#include "runtime_format.h"
+#include "work_arrays.h"
+
+namespace codewords {
+
+namespace {
+
+using namespace control_model;
+namespace rd = run_dimensions;
+namespace wa = work_arrays;
+namespace lsu = latx_string_utilities;
+using core_numbers::iabs;
+
+constexpr float Degree = static_cast<float>(std::numbers::pi / 180.0);
+
+// The parameter number of an entry: an integer, or a real (domain populations).
+struct Number_Ref {
+  int* i = nullptr;
+  float* r = nullptr;
+  int get() const { return i ? *i : static_cast<int>(*r); }
+  void set(int n) const {
+    if (i) *i = n;
+    else *r = static_cast<float>(n);
+  }
+};
+
+bool skipped_phase(int p) {
+  const int j = iabs(Phases(p).Jbt);
+  return j == 2 || j == 3;
+}
+
+// ---------------------------------------------------------------- the walk
+
+// Visits every coded entry in the order of the automatic numbering: the
+// global parameters pattern by pattern, then phase by phase its parameters
+// pattern by pattern, propagation vectors, domain populations and atoms.
+template <class Visit>
+bool visit_all(Visit&& visit) {
+  for (int k = 1; k <= rd::NPATT; ++k) {
+    Pattern_Type& pat = Patterns(k);
+    for (int s = 1; s <= Glb_Slots; ++s)
+      if (!visit(pat.Glb_Par(s), pat.Glb_Code(s), Number_Ref{&pat.Glb_Lcode(s)})) return false;
+  }
+  int offset = 0;
+  for (int p = 1; p <= Job_Options.Nph; ++p) {
+    Phase_Type& ph = Phases(p);
+    for (int k = 1; k <= rd::NPATT; ++k) {
+      Phase_Pattern_Type& kp = Phase_Patterns(p, k);
+      for (int s = 1; s <= Prof_Slots; ++s)
+        if (!visit(kp.Prof_Par(s), kp.Prof_Code(s), Number_Ref{&kp.Prof_Lcode(s)})) return false;
+    }
+    for (int v = 1; v <= std::min(ph.Nvk, Max_Kvectors); ++v)
+      for (int c = 1; c <= 3; ++c)
+        if (!visit(ph.PVK(v, c), ph.PVK_Code(v, c), Number_Ref{&ph.PVK_Lcode(v, c)})) return false;
+    if (ph.Dom_Set >= 1 && ph.Dom_Set <= Max_Dom_Sets) {
+      Mag_Domain_Type& d = Mag_Domains(ph.Dom_Set);
+      for (int i = 1; i <= d.N_Dom; ++i)
+        for (int row = 1; row <= 2; ++row)
+          if (!visit(d.Pop(row, i), d.Pop_Code(row, i), Number_Ref{nullptr, &d.Pop_Lcode(row, i)})) return false;
+    }
+    if (!skipped_phase(p))
+      for (int a = offset + 1; a <= offset + ph.Nat; ++a) {
+        Atom_Type& atom = Atoms(a);
+        for (int s = 1; s <= Atom_Slots; ++s)
+          if (!visit(atom.Atom_Par(s), atom.Atom_Code(s), Number_Ref{&atom.Atom_Lcode(s)})) return false;
+      }
+    offset += std::max(ph.Nat, 0);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- decoding
+
+void report_code(float code) {
+  lsu::findfmt_error = 100;
+  lsu::findfmt_messages = lsu::Message_Lines_Type{};
+  lsu::findfmt_messages.nlines = 2;
+  lsu::findfmt_messages.lines[0] =
+      lsu::fit_width(runtime_format::format_line("(a,f12.2)", "                        Error in a code: ", code), 132);
+  lsu::findfmt_messages.lines[1] = lsu::fit_width(
+      runtime_format::format_line("(a,i4)", "    The maximum number of parameters is: ", rd::MaxPARAM), 132);
+}
+
+void seed_value(int n, float m, float value) {
+  if (n < 1 || !wa::VALX.allocated() || n > wa::VALX.ubound(1)) return;
+  if (std::abs(wa::VALX(n)) <= 1.0e-6f && m > 0.0f) wa::VALX(n) = value;
+}
+
+// Decodes one entry; false (with the error set) when its number is beyond MaxPARAM.
+bool decode_entry(float value, float& code, Number_Ref number, int& largest) {
+  int n = 0;
+  float m = 0.0f;
+  if (!Decode_Codeword(code, n, m) || n > rd::MaxPARAM) {
+    report_code(code);
+    return false;
+  }
+  largest = std::max(largest, n);
+  number.set(n);
+  code = m;
+  seed_value(n, m, value);
+  return true;
+}
+
+// The helical-moment condition of an atom of a phase with Hel = 1.
+void helical_condition(Atom_Type& a, int jbt, const std::array<float, 3>& cosines) {
+  latx::barray1<float>& v = a.Atom_Par;
+  const float ca = cosines[0], cb = cosines[1], cg = cosines[2];
+  if (jbt == 1 && a.Atom_Lcode(8) != 0) {
+    const float rx = v(6), ry = v(7), rz = v(8), ix = v(9), iy = v(10);
+    const float denominator = rx * cb + rz + ry * ca;
+    if (std::abs(denominator) > 1.0e-10f)
+      v(11) = -(ix * rx + iy * ry + (iy * rx + ix * ry) * cg + (ix * cb + iy * ca) * rz) / denominator;
+    a.Atom_Code(11) = 0.0f;
+    a.Atom_Lcode(11) = 0;
+  } else if (jbt == -1 && a.Atom_Lcode(7) != 0) {
+    const float rphi = v(7), rtheta = v(8), itheta = v(11);
+    if (std::abs(rtheta - itheta) > 90.0f) {
+      v(11) = rtheta + 90.0f;
+      v(10) = rphi;
+    } else {
+      const float c = std::clamp(-(1.0f / std::tan(rtheta * Degree)) * (1.0f / std::tan(itheta * Degree)), -1.0f, 1.0f);
+      v(10) = rphi + std::acos(c) / Degree;
+    }
+    a.Atom_Code(10) = 0.0f;
+    a.Atom_Lcode(10) = 0;
+  }
+}
+
+// Decodes the atoms of phase p, the helical condition applied; false after a
+// bad code (the remaining atoms of the phase are left).
+bool decode_atoms(int p, int nat, int offset, int& largest, bool off) {
+  Phase_Type& ph = Phases(p);
+  std::array<float, 3> cosines{};
+  if (ph.Hel == 1)
+    for (int i = 0; i < 3; ++i) cosines[i] = std::cos(Phase_Patterns(p, 1).Cell_Par(4 + i) * Degree);
+  ph.Aniso_Level = 0;
+  bool ok = true;
+  for (int a = offset + 1; a <= offset + nat && ok; ++a) {
+    Atom_Type& atom = Atoms(a);
+    if (atom.N_t == 2 || atom.N_t == 3) ph.Aniso_Level = std::max(ph.Aniso_Level, 1);
+    if (atom.N_t == 4 || atom.N_t == 5) ph.Aniso_Level = 3;
+    for (int s = 1; s <= Atom_Slots && ok; ++s) {
+      if (off) atom.Atom_Code(s) = 0.0f;
+      ok = decode_entry(atom.Atom_Par(s), atom.Atom_Code(s), Number_Ref{&atom.Atom_Lcode(s)}, largest);
+      if (ok && s >= 9 && s <= 11 && std::abs(atom.Atom_Par(s)) >= 1.0e-9f && ph.Jbt != 4)
+        ph.Aniso_Level = std::max(ph.Aniso_Level, 2);
+    }
+    if (ok && ph.Hel == 1) helical_condition(atom, ph.Jbt, cosines);
+  }
+  if (iabs(ph.Jbt) == 4) ph.Aniso_Level = std::max(ph.Aniso_Level, 1);
+  return ok;
+}
+
+bool decode_vectors(int p, int& largest) {
+  Phase_Type& ph = Phases(p);
+  for (int v = 1; v <= std::min(ph.Nvk, Max_Kvectors); ++v)
+    for (int c = 1; c <= 3; ++c) {
+      if (ph.Phase_Off) ph.PVK_Code(v, c) = 0.0f;
+      if (!decode_entry(ph.PVK(v, c), ph.PVK_Code(v, c), Number_Ref{&ph.PVK_Lcode(v, c)}, largest)) return false;
+    }
+  return true;
+}
+
+bool decode_domains(int p, int& largest) {
+  const int set = Phases(p).Dom_Set;
+  if (set < 1 || set > Max_Dom_Sets) return true;
+  Mag_Domain_Type& d = Mag_Domains(set);
+  const int n = d.N_Dom;
+  if (n < 1) return true;
+  if (!d.Chiral) {
+    for (int i = 1; i <= n; ++i) d.Pop_Code(2, i) = 0.0f;
+    d.Pop_Code(1, n) = 0.0f;
+  } else {
+    d.Pop_Code(2, n) = 0.0f;
+  }
+  for (int i = 1; i <= n; ++i)
+    for (int row = 1; row <= (d.Chiral ? 2 : 1); ++row)
+      if (!decode_entry(d.Pop(row, i), d.Pop_Code(row, i), Number_Ref{nullptr, &d.Pop_Lcode(row, i)}, largest))
+        return false;
+  return true;
+}
+
+bool decode_patterns(int& largest) {
+  for (int k = 1; k <= rd::NPATT; ++k) {
+    const bool out = Head.Patt_Flag(k) == 0;
+    for (int p = 1; p <= Job_Options.Nph; ++p) {
+      Phase_Pattern_Type& kp = Phase_Patterns(p, k);
+      for (int s = 1; s <= Prof_Slots; ++s) {
+        if (out) kp.Prof_Code(s) = 0.0f;
+        if (!decode_entry(kp.Prof_Par(s), kp.Prof_Code(s), Number_Ref{&kp.Prof_Lcode(s)}, largest)) return false;
+      }
+    }
+    Pattern_Type& pat = Patterns(k);
+    for (int s = 1; s <= Glb_Slots; ++s) {
+      if (out) pat.Glb_Code(s) = 0.0f;
+      if (!decode_entry(pat.Glb_Par(s), pat.Glb_Code(s), Number_Ref{&pat.Glb_Lcode(s)}, largest)) return false;
+    }
+  }
+  return true;
+}
+
+void set_phase_off() {
+  for (int p = 1; p <= Job_Options.Nph; ++p) {
+    bool on = false;
+    for (int k = 1; k <= rd::NPATT; ++k) on = on || Phase_Patterns(p, k).Cont + Head.Patt_Flag(k) == 2;
+    Phases(p).Phase_Off = !on;
+  }
+}
+
+// Steps 3 to 6 of the decoding: atoms, vectors and domains phase by phase, then patterns.
+void decode_families(int& largest) {
+  int offset = 0;
+  for (int p = 1; p <= Job_Options.Nph; ++p) {
+    const int nat = std::max(Phases(p).Nat, 0);
+    if (!skipped_phase(p)) decode_atoms(p, nat, offset, largest, Phases(p).Phase_Off);
+    offset += nat;
+    if (!decode_vectors(p, largest) || !decode_domains(p, largest)) return;
+  }
+  decode_patterns(largest);
+}
+
+bool error_set() { return lsu::findfmt_error != 0; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ routines
+
+bool Decode_Codeword(float code, int& number, float& multiplier) {
+  const float magnitude = std::abs(code);
+  const float q = std::trunc(magnitude / 10.0f);
+  if (!(q < 2.0e9f)) return false;
+  number = static_cast<int>(q);
+  const float rest = magnitude - 10.0f * q;
+  multiplier = code < 0.0f ? -rest : rest;
+  return true;
+}
+
+float Encode_Codeword(int number, float multiplier) {
+  const float c = 10.0f * static_cast<float>(number) + std::abs(multiplier);
+  return multiplier < 0.0f ? -c : c;
+}
+
+void Codes_To_Parameters() {
+  Job_Options_Type& job = Job_Options;
+  const bool one_off = !job.Aut && job.N_Refined == 0;
+  int flagged = 0;
+  for (int k = 1; k <= rd::NPATT; ++k) flagged += Head.Patt_Flag(k);
+  if (flagged < rd::NPATT) job.Aut = true;
+  set_phase_off();
+  int largest = 0;
+  decode_families(largest);
+  job.Codes_Decoded = true;
+  if (error_set()) return;
+  if (job.Aut) Auto_Number_Codes(largest);
+  job.Max_Lcode = largest;
+  if (one_off) {
+    job.N_Refined = 0;
+    job.Aut = false;
+  }
+}
+
+void Decode_All_Codes(int& largest) {
+  largest = 0;
+  set_phase_off();
+  decode_families(largest);
+}
+
+void Max_Code_Number(int& largest) {
+  largest = 0;
+  const auto take = [&](float code) {
+    int n = 0;
+    float m = 0.0f;
+    if (Decode_Codeword(code, n, m)) largest = std::max(largest, n);
+  };
+  int offset = 0;
+  for (int p = 1; p <= Job_Options.Nph; ++p) {
+    const Phase_Type& ph = Phases(p);
+    for (int a = offset + 1; a <= offset + std::max(ph.Nat, 0); ++a)
+      for (const float c : Atoms(a).Atom_Code) take(c);
+    offset += std::max(ph.Nat, 0);
+    for (int v = 1; v <= std::min(ph.Nvk, Max_Kvectors); ++v)
+      for (int c = 1; c <= 3; ++c) take(ph.PVK_Code(v, c));
+    if (ph.Dom_Set >= 1 && ph.Dom_Set <= Max_Dom_Sets) {
+      const Mag_Domain_Type& d = Mag_Domains(ph.Dom_Set);
+      for (int i = 1; i <= d.N_Dom; ++i)
+        for (int row = 1; row <= 2; ++row) take(d.Pop_Code(row, i));
+    }
+    for (int k = 1; k <= rd::NPATT; ++k)
+      for (const float c : Phase_Patterns(p, k).Prof_Code) take(c);
+  }
+  for (int k = 1; k <= rd::NPATT; ++k)
+    for (const float c : Patterns(k).Glb_Code) take(c);
+}
+
+void Decode_Atom_Codes(int phase, int nat, int offset, int& largest, bool off) {
+  decode_atoms(phase, nat, offset, largest, off);
+}
+
+void Auto_Number_Codes(int top) {
+  Job_Options_Type& job = Job_Options;
+  std::vector<int> count(static_cast<std::size_t>(std::max(top, 0)) + 1, 0);
+  visit_all([&](float&, float&, Number_Ref n) {
+    const int v = n.get();
+    if (v >= 1 && v <= top) ++count[static_cast<std::size_t>(v)];
+    return true;
+  });
+  std::vector<int> holes;
+  int used = 0;
+  for (int v = 1; v <= top; ++v) {
+    if (count[static_cast<std::size_t>(v)] == 0) holes.push_back(v);
+    else ++used;
+  }
+  std::size_t next_hole = 0;
+  int beyond = top, numbered = 0;
+  const bool complete = visit_all([&](float& value, float& m, Number_Ref n) {
+    if (std::abs(m) <= 0.001f || n.get() != 0) return true;
+    if (std::abs(m) > 1.001f) m = m < 0.0f ? m + 1.0f : m - 1.0f;
+    const int number = next_hole < holes.size() ? holes[next_hole++] : ++beyond;
+    if (number > rd::MaxPARAM) {
+      report_code(Encode_Codeword(number, m));
+      return false;
+    }
+    n.set(number);
+    ++numbered;
+    if (wa::VALX.allocated() && number <= wa::VALX.ubound(1)) wa::VALX(number) = value;
+    return true;
+  });
+  if (!complete) return;
+  job.N_Refined = beyond;
+  if (next_hole >= holes.size()) return;
+  job.N_Refined = used + numbered;
+  for (int v = top; v > job.N_Refined && next_hole < holes.size(); --v) {
+    if (count[static_cast<std::size_t>(v)] == 0) continue;
+    const int hole = holes[next_hole++];
+    visit_all([&](float& value, float& m, Number_Ref n) {
+      if (n.get() != v) return true;
+      n.set(hole);
+      if (m > 0.0f && wa::VALX.allocated() && hole <= wa::VALX.ubound(1)) wa::VALX(hole) = value;
+      return true;
+    });
+  }
+}
+
+void Parameters_To_Codes() {
+  const bool aut = Job_Options.Aut;
+  const auto encode = [&](float& code, int n) {
+    code = n == 0 && !aut ? 0.0f : Encode_Codeword(n, code);
+  };
+  int offset = 0;
+  for (int p = 1; p <= Job_Options.Nph; ++p) offset += std::max(Phases(p).Nat, 0);
+  for (int a = 1; a <= std::min(offset, NATS); ++a) {
+    Atom_Type& atom = Atoms(a);
+    for (int s = 1; s <= Atom_Slots; ++s) encode(atom.Atom_Code(s), atom.Atom_Lcode(s));
+  }
+  for (int p = 1; p <= Job_Options.Nph; ++p) {
+    Phase_Type& ph = Phases(p);
+    for (int k = 1; k <= rd::NPATT; ++k) {
+      Phase_Pattern_Type& kp = Phase_Patterns(p, k);
+      for (int s = 1; s <= Prof_Slots; ++s) encode(kp.Prof_Code(s), kp.Prof_Lcode(s));
+    }
+    for (int v = 1; v <= std::min(ph.Nvk, Max_Kvectors); ++v)
+      for (int c = 1; c <= 3; ++c) encode(ph.PVK_Code(v, c), ph.PVK_Lcode(v, c));
+    if (ph.Dom_Set >= 1 && ph.Dom_Set <= Max_Dom_Sets) {
+      Mag_Domain_Type& d = Mag_Domains(ph.Dom_Set);
+      for (int i = 1; i <= d.N_Dom; ++i)
+        for (int row = 1; row <= 2; ++row) encode(d.Pop_Code(row, i), static_cast<int>(d.Pop_Lcode(row, i)));
+    }
+  }
+  for (int k = 1; k <= rd::NPATT; ++k) {
+    Pattern_Type& pat = Patterns(k);
+    for (int s = 1; s <= Glb_Slots; ++s) encode(pat.Glb_Code(s), pat.Glb_Lcode(s));
+  }
+  Job_Options.Codes_Decoded = false;
+}
+
+void Flag_Refined_Atoms() {
+  int offset = 0;
+  for (int p = 1; p <= Job_Options.Nph; ++p) {
+    Phase_Type& ph = Phases(p);
+    const int nat = std::max(ph.Nat, 0);
+    bool refined = false;
+    for (int a = offset + 1; a <= offset + nat && !refined; ++a)
+      for (const int n : Atoms(a).Atom_Lcode) refined = refined || n != 0;
+    offset += nat;
+    const int j = iabs(ph.Jbt);
+    if (!refined && (j == 4 || j == 6) && ph.Furth > 0)
+      for (int s = 98; s <= std::min(97 + ph.Furth, Prof_Slots); ++s)
+        refined = refined || Phase_Patterns(p, 1).Prof_Lcode(s) != 0;
+    if (!refined) ph.NOATREF |= 1;
+  }
+}
+
+}  // namespace codewords

@@ -1,0 +1,56 @@
+// Codewords of the control-file model: the real beside every refinable value
+// that says whether it is refined and how, c = sign(m) (10 n + |m|) for the
+// refined-parameter number n (0: fixed) and the multiplier m (|m| < 10).
+// Values carrying the same number move together: a shift d of parameter n
+// changes each of them by m d.
+//
+// Five families carry codewords, each as values, codes and parameter numbers
+// of one shape: atoms (Atom_Par, Atom_Code, Atom_Lcode), phase parameters per
+// pattern (Prof_*), global parameters per pattern (Glb_*), propagation
+// vectors (PVK*) and magnetic-domain populations (Pop*, numbers held as
+// reals). The code arrays are encoded (codewords, as in the control file) or
+// decoded (multipliers, with the numbers in the Lcode arrays);
+// Job_Options.Codes_Decoded tells which. Decoding an encoded model, encoding
+// a decoded one, never the reverse.
+//
+// A parameter number above MaxPARAM is an error of the reader's error state
+// (code 100 and two lines: the codeword and the limit).
+#ifndef CODEWORDS_H
+#define CODEWORDS_H
+
+namespace codewords {
+
+// The parameter number and multiplier of a codeword, in single precision;
+// false (nothing set) when the number is beyond every limit (not finite).
+bool Decode_Codeword(float code, int& number, float& multiplier);
+// The codeword of a parameter number and a multiplier.
+float Encode_Codeword(int number, float multiplier);
+
+// Decodes every family into numbers and multipliers, seeds VALX with the
+// values, zeroes the codes of patterns and phases out of use, of the last
+// domain population and of a helically derived moment component, numbers
+// automatically when Aut is set (or a pattern is switched off) and sets
+// Codes_Decoded, Max_Lcode, Phase_Off and Aniso_Level.
+void Codes_To_Parameters();
+// The decoding part of Codes_To_Parameters alone (no automatic numbering,
+// no bookkeeping); largest receives the largest parameter number met.
+void Decode_All_Codes(int& largest);
+// The largest parameter number of the encoded codewords of all families.
+void Max_Code_Number(int& largest);
+// Decodes the codes of the atoms offset+1 .. offset+nat of a phase (off:
+// the phase is out of use, its codes are zeroed); largest is kept running;
+// sets the phase's Aniso_Level.
+void Decode_Atom_Codes(int phase, int nat, int offset, int& largest, bool off);
+// The automatic numbering of the codes that ask for refinement without a
+// number, with the numbers 1..top in use, closing up the holes.
+void Auto_Number_Codes(int top);
+
+// Rebuilds the codewords from numbers and multipliers; Codes_Decoded false.
+void Parameters_To_Codes();
+// Marks the phases whose atoms (and further parameters of rigid-body and
+// symmetry-mode phases) carry no refined parameter: bit 0 of NOATREF.
+void Flag_Refined_Atoms();
+
+}  // namespace codewords
+
+#endif

@@ -1,0 +1,569 @@
+// The control-file reader: its entry, the file head, the job, file-name and
+// output-flag lines, the tail, and the helpers of every reader source.
+#include "control_reader.h"
+
+#include <cmath>
+#include <string>
+
+#include "cell_constraints.h"
+#include "control_defaults.h"
+#include "control_model.h"
+#include "control_reader_internal.h"
+#include "latx_symmetry_tables.h"
+#include "resolution_file.h"
+#include "run_dimensions.h"
+#include "run_files.h"
+#include "run_messages.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+#include "symmetry_constraints.h"
+#include "work_arrays.h"
+
+namespace control_reader {
+
+// ------------------------------------------------------------------- helpers
+
+namespace detail {
+
+void set_error(std::initializer_list<std::string> lines) {
+  lsu::findfmt_error = 100;
+  lsu::findfmt_messages = lsu::Message_Lines_Type{};
+  for (const std::string& line : lines) add_error_line(line);
+}
+
+void add_error_line(std::string_view line) {
+  lsu::Message_Lines_Type& m = lsu::findfmt_messages;
+  if (m.nlines >= static_cast<int>(m.lines.size())) return;
+  m.lines[m.nlines++] = lsu::fit_width(line, Message_Width);
+}
+
+void add_line_number() {
+  add_error_line(runtime_format::format_line("(a,i6,a)", " => Please check your input file at line: ",
+                                             lsu::findfmt_line, " !"));
+}
+
+void complete_report() {
+  if (lsu::findfmt_error == -1) {
+    add_error_line(runtime_format::format_line("(a,i6)", " => The control file ends before its line: ",
+                                               lsu::findfmt_line));
+  } else if (lsu::findfmt_messages.nlines == 0) {
+    lsu::findfmt_err(Current_Line, 0);
+    add_line_number();
+  }
+}
+
+bool read_record(std::string& record) {
+  std::string raw;
+  if (runtime_units::read_line(Pcr_Unit, raw) != runtime_iostat::iostat_ok) return false;
+  lsu::assign_text(record, raw);
+  const int echo = control_model::Head.Debug_Unit;
+  if (echo > 0) runtime_units::write_line(echo, lsu::trim(raw));
+  lsu::inc_linenum(1);
+  return true;
+}
+
+bool read_data_record(std::string& record, bool adjust, bool hash) {
+  for (;;) {
+    if (!read_record(record)) return false;
+    if (adjust) record = lsu::adjustl(record);
+    if (record[0] == '!' || (hash && record[0] == '#')) continue;
+    return true;
+  }
+}
+
+void step_back() {
+  runtime_units::backspace(Pcr_Unit);
+  const int echo = control_model::Head.Debug_Unit;
+  if (echo > 0) runtime_units::backspace(echo);
+  lsu::inc_linenum(-1);
+}
+
+bool number_after(std::string_view text, std::string_view word, int& n) {
+  const std::size_t k = text.find(word);
+  if (k == std::string_view::npos) return false;
+  int value = 0;
+  if (runtime_format::read_list(text.substr(k + word.size()), value) != runtime_iostat::iostat_ok) return false;
+  n = value;
+  return true;
+}
+
+}  // namespace detail
+
+namespace {
+
+using namespace control_model;
+using namespace detail;
+namespace rf = run_files;
+namespace rd = run_dimensions;
+namespace wa = work_arrays;
+
+constexpr std::string_view Chi2_Comment = "! Current global Chi2 (Bragg contrib.) = ";
+
+// A file name of the control file exists.
+bool file_exists(std::string_view name) { return runtime_units::inquire_file(lsu::trim(name)).exists; }
+
+// Splits a file name at its first point into the name and the extension.
+void split_extension(std::string_view text, std::string& name, std::string& extension) {
+  const std::string t = lsu::trim(text);
+  const std::size_t point = t.find('.');
+  if (point == std::string::npos) {
+    lsu::assign_text(name, t);
+    lsu::assign_text(extension, "");
+  } else {
+    lsu::assign_text(name, t.substr(0, point));
+    lsu::assign_text(extension, t.substr(point));
+  }
+}
+
+// Refuses a file whose records are longer than the reader takes; the file is
+// rewound afterwards.
+bool lines_fit() {
+  std::string raw;
+  int number = 0;
+  bool fit = true;
+  while (fit && runtime_units::read_line(Pcr_Unit, raw) == runtime_iostat::iostat_ok) {
+    ++number;
+    if (lsu::len_trim(raw) > Line_Width) {
+      set_error({runtime_format::format_line("(a,i6,a,i3,a)", " => Line", number, " of the control file is longer than ",
+                                             Line_Width, " characters")});
+      fit = false;
+    }
+  }
+  runtime_units::rewind(Pcr_Unit);
+  return fit;
+}
+
+// ----------------------------------------------------------------- file head
+
+// Steps 2 to 4: title, head comments and the multi-pattern lines; the line
+// counter gets the lines consumed.
+bool read_file_head(int& counter) {
+  std::string raw;
+  const int status = runtime_units::read_line(Pcr_Unit, raw);
+  lsu::assign_text(Head.Title, raw);
+  Head.Debug_Pcr = contains(lsu::l_case(Head.Title), "print_pcr");
+  Head.Debug_Unit = 0;
+  if (Head.Debug_Pcr) {
+    runtime_units::open_options options;
+    options.status = "replace";
+    if (runtime_units::open(Debug_Pcr_Unit, "debug_PCR.lst", options) == runtime_iostat::iostat_ok) {
+      Head.Debug_Unit = Debug_Pcr_Unit;
+      runtime_units::write_line(Debug_Pcr_Unit, lsu::trim(Head.Title));
+    }
+  }
+  if (status != runtime_iostat::iostat_ok) {
+    lsu::findfmt_error = -2;
+    lsu::findfmt_messages = lsu::Message_Lines_Type{};
+    add_error_line("  Error reading the *.PCR at the first line");
+    return false;
+  }
+  std::string line(Line_Width, ' ');
+  do {
+    ++counter;
+    if (!read_record(line)) {
+      set_error({runtime_format::format_line("(a,i6)", " => The control file ends in its head, at line: ", counter)});
+      return false;
+    }
+    line = lsu::adjustl(line);
+    if (contains(line, Chi2_Comment)) {
+      float chi2 = 0.0f;
+      if (runtime_format::read_list(from_column(line, 42), chi2) == runtime_iostat::iostat_ok) Head.Chi2_Previous = chi2;
+    }
+  } while (line[0] == '!');
+  if (line.compare(0, 5, "NPATT") != 0 && line.compare(0, 5, "npatt") != 0) {
+    --counter;
+    step_back();
+    return true;
+  }
+  int n = 0;
+  if (runtime_format::read_list(line.substr(5, 10), n) != runtime_iostat::iostat_ok || n < 1 ||
+      n > rd::Max_Patterns) {
+    set_error({runtime_format::format_line("(a,i3,a)", " => The NPATT line must give a number of patterns from 1 to ",
+                                           rd::Max_Patterns, " !")});
+    return false;
+  }
+  rd::NPATT = n;
+  if (runtime_format::read_list(from_column(line, 15), std::span<int>(&Head.Patt_Flag(1), n)) !=
+      runtime_iostat::iostat_ok)
+    Head.Patt_Flag.fill(1);
+  if (!read_record(line)) {
+    set_error({runtime_format::format_line("(a,i6)", " => The control file ends before its W_PAT line: ", counter + 1)});
+    return false;
+  }
+  if (runtime_format::read_list(from_column(line, 6), std::span<float>(&Head.W_PAT(1), n)) !=
+      runtime_iostat::iostat_ok)
+    for (int p = 1; p <= n; ++p) Head.W_PAT(p) = 1.0f;
+  ++counter;
+  Head.Single_Layout = false;
+  return true;
+}
+
+// Step 5: the data file of a one-pattern file when none is named.
+void ask_data_file() {
+  std::string& name = rf::Data_File_Name(1);
+  std::string& extension = rf::Data_File_Ext(1);
+  if (!lsu::is_blank(name) || !Ask_Data_File) return;
+  run_messages::Put_Message("==> Give the name of data file (yy for yy.dat)  ");
+  run_messages::Put_Message("                           (yy.uxd, or yy.acq)  ");
+  run_messages::Put_Message("                 (<cr> =" + lsu::trim(rf::codfil) + "): ");
+  std::string answer(Line_Width, ' ');
+  run_messages::Read_Answer(answer);
+  if (lsu::is_blank(answer)) {
+    lsu::assign_text(name, lsu::trim(rf::codfil));
+    lsu::assign_text(extension, "");
+  } else {
+    split_extension(lsu::adjustl(answer), name, extension);
+  }
+}
+
+// Step 8: the weights divided by their sum over the patterns refined; left
+// as read, with a warning, when that sum is not positive.
+void normalise_pattern_weights() {
+  double sum = 0.0;
+  for (int p = 1; p <= rd::NPATT; ++p)
+    if (Head.Patt_Flag(p) != 0) sum += Head.W_PAT(p);
+  if (!(sum > 0.0) || !std::isfinite(sum)) {
+    run_messages::Put_Message(" => Warning!: the refined patterns have no positive total weight (W_PAT): "
+                              "the weights are used as read");
+    return;
+  }
+  for (int p = 1; p <= rd::NPATT; ++p) Head.W_PAT(p) = static_cast<float>(Head.W_PAT(p) / sum);
+}
+
+// ------------------------------------------------------------- job lines
+
+bool one_pattern_layout() { return Head.Single_Layout && rd::NPATT == 1; }
+
+void set_shift_form(int p) {
+  Pattern_Type& pat = Patterns(p);
+  pat.Shift_Form_Flag = pat.Job == 1 || pat.Job == 3 || pat.Ilo == 3 || pat.Ilo == -2;
+}
+
+// J4: the WGHT lines of pattern p; the first coefficient defaults to d.
+void read_weighting_lines(int p, float d) {
+  std::string line(Line_Width, ' ');
+  for (;;) {
+    if (!read_record(line)) return;
+    if (line[0] == '!') continue;
+    const std::string key = line.substr(0, 4);
+    if (key != "WGHT" && key != "Wght" && key != "wght") {
+      step_back();
+      return;
+    }
+    wa::Weighting_Record& w = wa::WGHT(p);
+    std::string word(6, ' ');
+    if (runtime_format::read_list(from_column(line, 5), std::span<float>(&w.Wght_Coef(1), 6), word) !=
+        runtime_iostat::iostat_ok) {
+      w.Wght_Coef.fill(0.0f);
+      w.Wght_Coef(1) = d;
+      w.Wght_Coef(6) = 1.0f / 3.0f;
+      w.Wght_Refine = false;
+    } else if (lsu::trim(word) == "refine") {
+      w.Wght_Refine = true;
+    }
+  }
+}
+
+bool read_job_lines() {
+  Job_Options_Type& job = Job_Options;
+  int opt = 0, aut = 0;
+  if (one_pattern_layout()) {
+    Pattern_Type& p1 = Patterns(1);
+    if (!read_line("iiiiiiiiiiiiiiiiiii", p1.Job, p1.Npr, job.Nph, p1.Nba, p1.Nex, p1.Nsc, p1.Nor, job.Dum, p1.Iwg,
+                   p1.Ilo, job.Ias, p1.Res, p1.Ste, job.Nre, job.Cry, p1.Uni, p1.Cor, opt, aut))
+      return false;
+    job.Opt = opt == 1;
+    job.Aut = aut == 1;
+    if (p1.Uni == 10 && job.Cry == 0) job.Cry = 1;
+    set_shift_form(1);
+    if (p1.Iwg == 3) read_weighting_lines(1, 0.1f);
+  } else {
+    if (!read_line("iiiiiii", job.Nph, job.Dum, job.Ias, job.Nre, job.Cry, opt, aut)) return false;
+    job.Opt = opt == 1;
+    job.Aut = aut == 1;
+    for (int p = 1; p <= rd::NPATT; ++p) {
+      Pattern_Type& pat = Patterns(p);
+      int integrated = 0;
+      if (!read_line("iiiiiiiiiiiiii", pat.Job, pat.Npr, pat.Nba, pat.Nex, pat.Nsc, pat.Nor, pat.Iwg, pat.Ilo, pat.Res,
+                     pat.Ste, pat.Uni, pat.Cor, pat.Anm, integrated))
+        return false;
+      pat.Int = integrated != 0;
+      set_shift_form(p);
+    }
+  }
+  if (job.Nph < 0 || job.Nph > rd::NPHT) {
+    set_error({runtime_format::format_line("(a,i6,a,i3)", " Number of phases:", job.Nph, " -> limited to:", rd::NPHT)});
+    return false;
+  }
+  if (job.Cry > 0) Patterns(1).Int = true;
+  if (job.Cry == 3) wa::Allocate_Sa_Profile();
+  if (!one_pattern_layout())
+    for (int p = 1; p <= rd::NPATT; ++p)
+      if (Patterns(p).Iwg == 3) read_weighting_lines(p, 0.2f);
+  return true;
+}
+
+// J5: the data file of every pattern of a multi-pattern file.
+bool read_data_file_lines() {
+  std::string line(Line_Width, ' ');
+  for (int p = 1; p <= rd::NPATT; ++p) {
+    if (!read_data_record(line)) {
+      set_error({runtime_format::format_line("(a,i3)", " Error reading the name of the data file of pattern ", p)});
+      return false;
+    }
+    std::string& name = rf::Data_File_Name(p);
+    std::string& extension = rf::Data_File_Ext(p);
+    if (Shell_Switches.Sequential_Mode == 1 && !Shell_Switches.Multi_Pattern_Input) {
+      name = rf::Data_File_Name(1);
+      extension = rf::Data_File_Ext(1);
+    } else if (contains(lsu::trim(line), ".")) {
+      split_extension(line, name, extension);
+    } else {
+      lsu::assign_text(name, lsu::trim(line));
+      lsu::assign_text(extension, file_exists(lsu::trim(name) + ".dat") ? ".dat" : ".int");
+    }
+    const std::string full = lsu::trim(name) + lsu::trim(extension);
+    if (!file_exists(full)) {
+      set_error({runtime_format::format_line("(a,a,a,i3)", " The data file: ", full, " does not exist! -> Pattern#", p)});
+      return false;
+    }
+  }
+  return true;
+}
+
+// J6: counts cleared or corrected before the file names; the number of
+// patterns whose resolution files are named.
+int prepare_patterns() {
+  Job_Options_Type& job = Job_Options;
+  for (Pattern_Type& pat : Patterns) pat.Nsc_Abs = iabs(pat.Nsc);
+  latx_symmetry_tables::set_spgr_info();
+  int count = rd::NPATT;
+  if (job.Cry != 0) {
+    rd::NPATT = 1;
+    for (Pattern_Type& pat : Patterns) pat.Npr = pat.Nba = pat.Nex = pat.Res = pat.Ste = 0;
+    job.Dum = 0;
+    count = 1;
+  } else if (job.Dum == 3) {
+    for (Pattern_Type& pat : Patterns) pat.Excl_Margin = 1.0f;
+  }
+  if (job.Nph == 0) job.Nph = 1;
+  return count;
+}
+
+// J7: the resolution-file names.
+bool read_resolution_file_names(int count) {
+  std::string line(Line_Width, ' ');
+  for (int p = 1; p <= count; ++p) {
+    if (Patterns(p).Res == 0) continue;
+    if (!read_data_record(line)) {
+      set_error({runtime_format::format_line("(a,i3)", " Error reading the name of resolution file of pattern ", p)});
+      return false;
+    }
+    lsu::assign_text(rf::Resolution_File_Name(p), lsu::trim(line));
+    if (!file_exists(line)) {
+      set_error({runtime_format::format_line("(a,a,a,i3)", " The IRF file: ", lsu::trim(line),
+                                             " does not exist! -> Pattern#", p)});
+      return false;
+    }
+  }
+  return true;
+}
+
+// What the resolution file of pattern p gave goes to the pattern: the
+// wavelengths, Cthm and Rpolarz when given; the range as given, 0 where it
+// gives none (so that the range line then decides).
+void take_resolution(int p) {
+  const resolution_file::Resolution_Type& r = resolution_file::Resolution_Data(p);
+  Pattern_Type& pat = Patterns(p);
+  if (r.Irf_Lambda_Given) {
+    pat.Lambda(1) = r.Lambda[0];
+    pat.Lambda(2) = r.Lambda[1];
+    pat.Lambda_Ratio(2) = r.Ratio;
+  }
+  if (r.Irf_Cthm_Given) pat.Cthm = r.Cthm;
+  if (r.Irf_Rpolarz_Given) pat.Rpolarz = r.Rpolarz;
+  pat.Thmin = r.Irf_Range_Given ? r.Thmin : 0.0f;
+  pat.Step = r.Irf_Range_Given ? r.Step : 0.0f;
+  pat.Thmax = r.Irf_Range_Given ? r.Thmax : 0.0f;
+  pat.PSD = r.Irf_Psd_Given ? r.PSD : 0.0f;
+  pat.Sent0 = 0.0f;
+}
+
+// J8: background and excluded-region counts checked, resolution files read.
+bool check_patterns() {
+  for (int p = 1; p <= rd::NPATT; ++p) {
+    Pattern_Type& pat = Patterns(p);
+    pat.Nba_Sign = pat.Nba < 0 ? -1 : 1;
+    pat.Nba = iabs(pat.Nba);
+    if (pat.Nba >= rd::Max_Bck_Points + 1) {
+      set_error({runtime_format::format_line("(a,i4)", "         Number of backg. points/pattern:", pat.Nba),
+                 runtime_format::format_line("(a,i4)", " Maximum Number of backg. points/pattern:", rd::Max_Bck_Points),
+                 " Too many background points "});
+      return false;
+    }
+    if (pat.Nex >= rd::Max_Excl_Regions + 1) {
+      set_error(
+          {runtime_format::format_line("(a,i4)", "          Number of excl. regions/pattern: ", pat.Nex),
+           runtime_format::format_line("(a,i4)", "  Maximum number of excl. regions/pattern: ", rd::Max_Excl_Regions),
+           " Too many excluded regions "});
+      return false;
+    }
+    if (pat.Res != 0) {
+      resolution_file::Read_Resolution_File(p, pat.Res);
+      if (rf::Run_Error_Flag != 0) return false;
+      take_resolution(p);
+    }
+  }
+  return true;
+}
+
+// J9: what follows the output flags of pattern p.
+bool after_output_flags(int p) {
+  Pattern_Type& pat = Patterns(p);
+  if (pat.Res != 0 && pat.Ioc == 0) pat.Ioc = 1;
+  std::string& spr = Pattern_Inputs(p).Spr_File;
+  if (pat.Ipr == -2) {
+    std::string line(Line_Width, ' ');
+    if (!read_data_record(line)) {
+      set_error({runtime_format::format_line("(a,i3)", " Error reading the name of *.spr file of pattern ", p)});
+      return false;
+    }
+    lsu::assign_text(spr, lsu::trim(line));
+  } else if (pat.Ipr == -1) {
+    lsu::assign_text(spr, lsu::trim(rf::codfil));
+  }
+  return true;
+}
+
+bool read_output_flags() {
+  Job_Options_Type& job = Job_Options;
+  if (one_pattern_layout()) {
+    Pattern_Type& p1 = Patterns(1);
+    if (!read_line("iiiiiiiiiiiiiiiii", p1.Ipr, p1.Ppl, p1.Ioc, job.Mat, job.Pcr, p1.Ls1, p1.Ls2, p1.Ls3, job.NLI,
+                   p1.Prf, p1.Ins, job.Rpa, job.Sym, p1.Hkl, p1.Fou, job.Sho, p1.Ana))
+      return false;
+    if (!after_output_flags(1)) return false;
+  } else {
+    if (!read_line("iiiiii", job.Mat, job.Pcr, job.NLI, job.Rpa, job.Sym, job.Sho)) return false;
+    for (int p = 1; p <= rd::NPATT; ++p) {
+      Pattern_Type& pat = Patterns(p);
+      if (!read_line("iiiiiiiiiii", pat.Ipr, pat.Ppl, pat.Ioc, pat.Ls1, pat.Ls2, pat.Ls3, pat.Prf, pat.Ins, pat.Hkl,
+                     pat.Fou, pat.Ana) ||
+          !after_output_flags(p))
+        return false;
+    }
+  }
+  return true;
+}
+
+// J10 to J12: the output flags as the run mode, the job kind and sequential mode want them.
+void settle_output_flags(std::optional<int> mode) {
+  Job_Options_Type& job = Job_Options;
+  if (mode && *mode == 1) {
+    bool plotted = false;
+    for (int p = 1; p <= rd::NPATT; ++p) plotted = plotted || Patterns(p).Ls2 == 4;
+    if (!plotted) Patterns(1).Ls2 = 4;
+  }
+  if (iabs(job.Cry) >= 2) {
+    for (Pattern_Type& pat : Patterns) {
+      pat.Ppl = pat.Ls1 = pat.Ls3 = pat.Ana = pat.Hkl = 0;
+      pat.Ioc = 1;
+    }
+    job.Mat = job.Sho = 0;
+    if (job.Cry == 4) {
+      job.Nph = 1;
+      int& j = Patterns(1).Job;
+      j = j == 0 ? 2 : j == 1 ? 3 : j == 4 ? -4 : j;
+    }
+  }
+  if (Shell_Switches.Sequential_Mode == 1) {
+    if (job.Rpa == -1 || job.Rpa == 0) job.Rpa = -2;
+    job.Sym = 0;
+    for (Pattern_Type& pat : Patterns) {
+      pat.Ipr = pat.Ppl = pat.Ls1 = pat.Ls3 = pat.Hkl = pat.Fou = pat.Ana = 0;
+      pat.Ioc = 1;
+    }
+    job.Mat = 0;
+    job.Pcr = 1;
+    job.Sho = 1;
+  }
+}
+
+bool read_job_and_files(std::optional<int> mode) {
+  if (!read_job_lines()) return false;
+  if (!one_pattern_layout() && !read_data_file_lines()) return false;
+  const int count = prepare_patterns();
+  if (!read_resolution_file_names(count) || !check_patterns() || !read_output_flags()) return false;
+  settle_output_flags(mode);
+  return true;
+}
+
+// ------------------------------------------------------------------ the tail
+
+// Steps 14 to 17: the plotted pattern and its range.
+void read_tail() {
+  Job_Options_Type& job = Job_Options;
+  job.Plot_Pattern = 1;
+  Patterns(1).Plot_Min = Patterns(1).Thmin;
+  Patterns(1).Plot_Max = Patterns(1).Thmax;
+  std::string line(Line_Width, ' ');
+  bool found = false;
+  while (!found && read_record(line)) found = contains(line, "Pattern to plot");
+  bool taken = false;
+  if (found && read_record(line)) {
+    float xmin = 0.0f, xmax = 0.0f;
+    int n = 0;
+    if (runtime_format::read_list(line, xmin, xmax, n) == runtime_iostat::iostat_ok && n >= 1 &&
+        n <= rd::Max_Patterns) {
+      job.Plot_Pattern = n;
+      Patterns(n).Plot_Min = xmin;
+      Patterns(n).Plot_Max = xmax;
+      taken = true;
+    }
+  }
+  if (rd::NPATT == 1) {
+    if (taken) job.Plot_Pattern = 1;
+    bool integrated = false;
+    for (int k = 1; k <= job.Nph; ++k) integrated = integrated || Phase_Patterns(k, 1).Irf == 4;
+    if (job.Cry == 0 && integrated) Patterns(1).Ls2 = 0;
+    if (job.Cry != 0 && Phase_Patterns(1, 1).Irf == 0) Phase_Patterns(1, 1).Irf = 4;
+  }
+  if (job.Plot_Pattern < 1 || job.Plot_Pattern > rd::NPATT) job.Plot_Pattern = 1;
+  if (Patterns(job.Plot_Pattern).Ls2 == 0) Patterns(job.Plot_Pattern).Ls2 = 4;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- the entry
+
+void Read_Control_File(std::optional<int> mode) {
+  lsu::findfmt_error = 0;
+  lsu::findfmt_messages = lsu::Message_Lines_Type{};
+  lsu::findfmt_line = 0;
+  Head.Single_Layout = true;
+  rd::NPATT = 1;
+  Head.W_PAT(1) = 1.0f;
+  Head.Patt_Flag.fill(1);
+  Head.Chi2_Previous = 1.0e8f;
+  Head.Debug_Unit = 0;
+  Cells.Phase_Cell_Set.fill(false);
+  if (!lines_fit()) return;
+  int counter = 1;
+  if (!read_file_head(counter)) return;
+  if (Head.Single_Layout) ask_data_file();
+  wa::Deallocate_Work_Arrays();
+  rd::Read_Dim_File();
+  wa::Allocate_Work_Arrays();
+  control_defaults::Reset_Control_Defaults();
+  for (Pattern_Type& pat : Patterns) pat.Excl_Margin = 0.0f;
+  normalise_pattern_weights();
+  lsu::init_findfmt(counter);
+  if (!read_job_and_files(mode) || !read_pattern_lines()) return;
+  Read_Pattern_Globals();
+  if (failed() || rf::Run_Error_Flag != 0) return;
+  symmetry_constraints::Symmetry_Constraints(false);
+  read_tail();
+  if (Head.Debug_Unit > 0) runtime_units::close(Head.Debug_Unit);
+}
+
+}  // namespace control_reader

@@ -1,0 +1,113 @@
+// The control-file reader: the control file of a refinement job, open on unit
+// 1 at its first line, read into the control-file model from its title line
+// to the plot line at its end, with the symmetry constraints applied to the
+// codewords (which the model keeps encoded, as the file holds them).
+//
+// Order of the file: file head and job lines; per pattern the instrument,
+// cycle, range, background-point, excluded-region and scattering-factor lines
+// (Laue lines in place of the wavelength line of a Laue pattern); the global
+// parameters and background of every pattern; then for each phase its header
+// and command block, space group and symmetry, atoms, the profile block of
+// every pattern it contributes to and its soft restraints; then the limits,
+// search settings and linear restraints, and the plot line.
+//
+// Every structured line is read through the library's line reader FindFMT
+// with a field-type string, one character per field: "i" an integer, "f" a
+// real, a digit n a word of up to n characters, "a" to "e" a word of up to 10
+// to 14 characters. Blank lines and lines that begin with "!" or "#" are
+// passed over; a line may end before its last fields, which then read as 0 or
+// blank; fields after those of the type string are not read.
+//
+// Error state: the line reader's (findfmt_error, findfmt_messages of
+// latx_string_utilities). A failure sets a non-zero code and the error lines,
+// with the number of the line at fault, and every reader returns at once; the
+// caller lists the lines after " Error reading the PCR file:" and stops the
+// run: a model read in part is never used. Codes: those of FindFMT (-1 end of
+// file, -(100 + status) a line that cannot be read, a positive code for a
+// field that does not fit its type), -2 for an unreadable first line, 100 for
+// an error that the reader finds itself. A resolution file that fails sets
+// the run error state (run_files) instead. Plausibility warnings are message
+// lines only.
+#ifndef CONTROL_READER_H
+#define CONTROL_READER_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "latx_crystallographic_symmetry.h"
+#include "latx_magnetic_groups.h"
+
+namespace control_reader {
+
+inline constexpr int Debug_Pcr_Unit = 111;  // the debug listing debug_PCR.lst
+inline constexpr int Cell_Check_Unit = 15;  // hkl files named by FILE_HKL
+
+// The builds of the reader: the refinement program asks for the data file of
+// a one-pattern file when none is named; the control-file editor and the
+// converters clear it.
+inline bool Ask_Data_File = true;
+
+// One group of the profile-intensity file.
+struct Spr_Group_Type {
+  float V1 = 0.0f, V2 = 0.0f, V3 = 0.0f, V4 = 0.0f, V5 = 0.0f;  // the values of its header line
+  int N_Values = 0;                 // reflections of the group
+  int Rev_Last = 0, Rev_First = 0;  // its reflection range counted from the end of the reflection table
+  std::vector<float> Values;        // one value per reflection
+};
+
+// The profile-intensity data of the run.
+inline int Spr_Count = 0;
+inline std::vector<Spr_Group_Type> Spr_Group;
+inline float Spr_Sum_V1 = 0.0f;   // sum of V1 over the groups kept
+inline float Spr_Mean_V2 = 0.0f;  // sum of V2 over the groups read divided by the count of line 2
+
+// ------------------------------------------------------------------ the reader
+
+// Reads the control file open on unit 1; mode 1 (the run mode of a single
+// job) asks for the plot of the first pattern when no pattern asks for one.
+void Read_Control_File(std::optional<int> mode = std::nullopt);
+
+// The optional VARY and FIX lines after the instrument line of pattern p.
+void Read_Pattern_Commands(int p);
+// The Laue and incident-spectrum lines of pattern p, in place of its wavelength line.
+void Read_Laue_Lines(int p);
+// The number of refined parameters, the global parameters and background of
+// every pattern, then the phases, limits, search settings and linear restraints.
+void Read_Pattern_Globals();
+// The name, command block, control lines, bond-valence lines, space group and
+// symmetry of phase k; Nat_Out receives its number of atoms.
+void Read_Phase_Header(int k, int& Nat_Out);
+// The symmetry lines of phase k after its space-group line (explicit
+// operators, magnetic and displacement matrices, basis functions).
+void Read_Phase_Symmetry(int k, std::string& Symbol);
+// The atom block of a phase of nat atoms.
+void Read_Atom_Block(int phase, int nat);
+// The profile block of a phase: its parameters in every pattern it
+// contributes to, then its propagation vectors and chirality.
+void Read_Phase_Profile(int phase);
+// The soft distance, angle and moment restraints of phase k.
+void Read_Phase_Restraints(int k);
+
+// -------------------------------------------------------------- small services
+
+// True when none of the first length characters of text (trailing blanks
+// excluded) is a digit 1 to 9.
+bool Field_Has_No_Digit(std::string_view text, int length);
+// True when the number after the one or two leading letters of text is 1.
+bool Field_Number_Is_One(std::string_view text, int length);
+// Reads the profile-intensity file of the pattern.
+void Read_Spr_File(int pattern);
+// Reads the special-reflection lines of a phase in a pattern.
+void Read_Special_Reflections(int phase, int pattern);
+// The format "(a,iK)" with K the number of decimal digits of n (9 for n
+// below 1 and for 9 or more digits); width, when given, receives K.
+std::string Int_Format(int n, int* width = nullptr);
+// Fills a space-group record from a magnetic space group.
+void Magnetic_To_Space_Group(const latx_magnetic_groups::Magnetic_Space_Group_Type& magnetic,
+                             latx_crystallographic_symmetry::Space_Group_Type& group);
+
+}  // namespace control_reader
+
+#endif

@@ -1,0 +1,194 @@
+// The control-file reader: the symmetry-mode block of a phase (polarisation
+// vectors and amplitudes) and the steps that close every atom block: the
+// cell transformation and the connectivity notes of the atom comments.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "control_model.h"
+#include "control_reader.h"
+#include "control_reader_internal.h"
+#include "run_dimensions.h"
+#include "runtime_format.h"
+
+namespace control_reader {
+
+namespace {
+
+using namespace control_model;
+using namespace detail;
+namespace rd = run_dimensions;
+
+constexpr int Max_Amplitudes = rd::Prof_Slots - (rd::First_Further_Slot - 1);  // 1703
+constexpr int Max_Vmodes = 20000;  // polarisation vectors of a phase
+constexpr int Flags_On_Line = 100;  // amplitude flags an A_MODES line gives
+
+// The allocation lines: the first phase must have the most polarisation vectors.
+void allocation_error() {
+  set_error({" Allocation problem: The first phase must have the highest number of modes! ",
+             " Change the order of phases in order to have N_vector_modes(Phase-1) > N_vector_modes(Phase-n) "});
+}
+
+// A polarisation-vector line; a value that cannot be converted leaves the rest as it was.
+bool read_vector_line(Vmode_Type& v, int c) {
+  lsu::FindFMT(Pcr_Unit, Current_Line, "i6cffff", Current_Format, Head.Debug_Unit);
+  if (failed()) {
+    complete_report();
+    add_error_line(runtime_format::format_line(
+        "(a,i6)", " Is the number of given polarisation vectors correct? Reading pol.vec. # ", c));
+    return false;
+  }
+  runtime_format::read_formatted(Current_Line, lsu::trim(Current_Format), v.Nm, v.Atm, v.Irrep, v.Vx, v.Vy,
+                                 v.Vz, v.Coeff);
+  return true;
+}
+
+// Step 7: the flags of the amplitudes from the short forms of the A_MODES line.
+void expand_flags(latx::barray1<int>& flag, int n) {
+  long long sum = 0;
+  for (const int f : flag) sum += iabs(f);
+  if (sum == 0) flag(1) = -3;
+  const int f = flag(1);
+  const int top = std::min(n, rd::NATS);
+  const auto all = [&](int value) {
+    for (int j = 1; j <= top; ++j) flag(j) = value;
+  };
+  if (iabs(f) < 3) return;
+  if (f == n) return all(1);
+  if (f == -n) return all(0);
+  if (f == -3) return all(-1);
+  std::array<int, Flags_On_Line> listed{};
+  for (int j = 2; j <= std::min(f + 1, Flags_On_Line); ++j) listed[j - 2] = flag(j);
+  all(-1);
+  for (int j = 0; j < f && j < Flags_On_Line - 1; ++j) {
+    const int k = listed[j];
+    if (k != 0 && iabs(k) <= rd::NATS) flag(iabs(k)) = k > 0 ? 1 : 0;
+  }
+}
+
+// Step 9: the optional maximum-amplitude line.
+void read_max_amplitude(Phase_Type& ph) {
+  std::string line(80, ' ');
+  if (!read_record(line)) {
+    ph.Has_Max_Amplitude = false;
+    return;
+  }
+  const std::string lower = lsu::l_case(line);
+  const std::size_t k = lower.find("max_amplitude");
+  if (k == std::string::npos) {
+    ph.Has_Max_Amplitude = false;
+    step_back();
+    return;
+  }
+  float value = 0.0f;
+  ph.Max_Amplitude =
+      runtime_format::read_list(lower.substr(k + 13), value) == runtime_iostat::iostat_ok ? value : 2.0f;
+  ph.Has_Max_Amplitude = true;
+}
+
+// The element symbols of the first two tokens after "CONN" in a comment
+// written as symbols without charges.
+void normalise_connectivity(std::string& comment) {
+  const std::string upper = lsu::u_case(comment);
+  const std::size_t k = upper.find("CONN");
+  if (k == std::string::npos) return;
+  const int last = std::min(lsu::len_trim(comment), 80);
+  const auto at = [&](int p) -> char& { return comment[static_cast<std::size_t>(p - 1)]; };
+  const auto is_sign = [&](int p) { return p <= last && (at(p) == '+' || at(p) == '-'); };
+  const auto blank = [&](int p) { return p > last || at(p) == ' '; };
+  const auto upper_at = [&](int p) { at(p) = static_cast<char>(std::toupper(static_cast<unsigned char>(at(p)))); };
+  const auto lower_at = [&](int p) { at(p) = static_cast<char>(std::tolower(static_cast<unsigned char>(at(p)))); };
+  const auto clear = [&](int p) {
+    if (p <= last) at(p) = ' ';
+  };
+  int p = static_cast<int>(k) + 5;
+  for (int tokens = 0; tokens < 2;) {
+    while (p <= last && at(p) == ' ') ++p;
+    if (p > last) return;
+    const int c = p;
+    upper_at(c);
+    if (blank(c + 1)) {
+      p = c + 1;
+    } else if (is_sign(c + 1)) {
+      clear(c + 1);
+      clear(c + 2);
+      p = c + 3;
+    } else {
+      lower_at(c + 1);
+      if (is_sign(c + 2)) {
+        clear(c + 2);
+        clear(c + 3);
+        p = c + 5;
+      } else {
+        p = c + 2;
+      }
+    }
+    ++tokens;
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+bool read_symmetry_modes(int phase) {
+  Phase_Type& ph = Phases(phase);
+  Job_Options.Modes_Present = true;
+  std::string keyword(7, ' ');
+  if (!read_line("7i", keyword, ph.N_Vmodes)) return false;
+  if (ph.N_Vmodes < 1) {
+    set_error({" Number of vector modes equal to ZERO ! "});
+    return false;
+  }
+  if (ph.N_Vmodes > Max_Vmodes) {
+    set_error({runtime_format::format_line("(a,i8,a,i6)", " Number of vector modes:", ph.N_Vmodes,
+                                           " -> limited to:", Max_Vmodes)});
+    return false;
+  }
+  if (phase == 1) {
+    Vmode_Table = latx::barray2<Vmode_Type>(ph.N_Vmodes, std::max(Job_Options.Nph, 1));
+  } else if (!Vmode_Table.allocated() || Vmode_Table.extent(1) < ph.N_Vmodes || Vmode_Table.extent(2) < phase) {
+    allocation_error();
+    return false;
+  }
+  for (int c = 1; c <= ph.N_Vmodes; ++c)
+    if (!read_vector_line(Vmode_Table(c, phase), c)) return false;
+  std::array<int, Flags_On_Line + 1> values{};
+  if (!read_line("7" + std::string(Flags_On_Line + 1, 'i'), keyword, std::span<int>(values))) return false;
+  ph.N_Amodes = values[0];
+  if (ph.N_Amodes < 0 || ph.N_Amodes > Max_Amplitudes) {
+    set_error({runtime_format::format_line("(a,i6)", " Too many amplitudes ! Maximum number: ", Max_Amplitudes)});
+    return false;
+  }
+  ph.Amode_Flag.fill(0);
+  for (int j = 1; j <= std::min(ph.N_Amodes, Flags_On_Line); ++j) ph.Amode_Flag(j) = values[j];
+  expand_flags(ph.Amode_Flag, ph.N_Amodes);
+  ph.Furth = ph.N_Amodes;
+  read_max_amplitude(ph);
+  Phase_Pattern_Type& kp = Phase_Patterns(phase, 1);
+  for (int j = 1; j <= ph.N_Amodes; ++j)
+    if (!read_line("eff", ph.Furth_Name(j), kp.Prof_Par(97 + j), kp.Prof_Code(97 + j))) {
+      add_error_line(
+          runtime_format::format_line("(a,i6)", " Is the number of given amplitudes correct? Reading amplitude # ", j));
+      return false;
+    }
+  ph.Last_Prof_Slot = ph.N_Amodes + 97;
+  return true;
+}
+
+void close_atom_block(int phase, int offset, int nat) {
+  Phase_Type& ph = Phases(phase);
+  ph.Cell_Transform = latx_math_3d::identity3<float>();
+  ph.Origin_Shift = {0.0f, 0.0f, 0.0f};
+  if (iabs(ph.Jdi) == 2)
+    for (int k = 1; k <= 3; ++k)
+      if (!read_line("ffff", ph.Cell_Transform(k, 1), ph.Cell_Transform(k, 2), ph.Cell_Transform(k, 3),
+                     ph.Origin_Shift[k - 1]))
+        return;
+  for (int i = 1; i <= nat; ++i) normalise_connectivity(Atoms(offset + i).Atom_Comment);
+}
+
+}  // namespace detail
+
+}  // namespace control_reader

@@ -1,0 +1,384 @@
+// The control-file reader: the instrument lines of every pattern (wavelength,
+// time-of-flight or Laue lines with the pattern's VARY and FIX lines), the
+// cycle and range lines, background points, excluded regions and additional
+// scattering factors.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "control_model.h"
+#include "control_reader.h"
+#include "control_reader_internal.h"
+#include "resolution_file.h"
+#include "run_dimensions.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+
+namespace control_reader {
+
+namespace {
+
+using namespace control_model;
+using namespace detail;
+namespace rd = run_dimensions;
+
+constexpr int Lambda_Ratio_Slot = 13;     // global parameter of the intensity ratio
+constexpr int First_Background_Slot = 14;  // global parameter of background point 1
+constexpr int Max_Laue_Sets = 1000;       // Laue reflection files of a pattern
+constexpr int Max_Histogram_Points = 60;  // points of an incident-spectrum histogram
+
+bool one_pattern_layout() { return Head.Single_Layout && rd::NPATT == 1; }
+
+// W1: the wavelength line of a constant-wavelength pattern.
+bool read_wavelength_line(int p) {
+  Pattern_Type& pat = Patterns(p);
+  float lambda1 = 0.0f, lambda2 = 0.0f, ratio = 0.0f, cthm = 0.0f, rpolarz = 0.0f;
+  if (!read_line("ffffffffff", lambda1, lambda2, ratio, pat.Bkpos, pat.Wdt, cthm, pat.muR(1), pat.AsyLim, rpolarz,
+                 pat.muR(2)))
+    return false;
+  const resolution_file::Resolution_Type& irf = resolution_file::Resolution_Data(p);
+  const bool from_file = pat.Res != 0;
+  if (!(from_file && irf.Irf_Lambda_Given)) {
+    pat.Lambda(1) = lambda1;
+    pat.Lambda(2) = lambda2;
+    pat.Lambda_Ratio(2) = ratio;
+  }
+  if (!(from_file && irf.Irf_Cthm_Given)) pat.Cthm = cthm;
+  if (!(from_file && irf.Irf_Rpolarz_Given)) pat.Rpolarz = rpolarz;
+  if (pat.muR(1) < 0.0f) {
+    pat.Iabscor = 4;
+    pat.muR(1) = -pat.muR(1);
+  } else if (pat.muR(1) > 1.0e-4f) {
+    pat.Iabscor = pat.Ilo == 2 ? 1 : 2;
+  }
+  pat.Ratio_Neg = pat.Lambda_Ratio(2) < 0.0f ? 1 : 0;
+  pat.Lambda_Ratio(2) = std::abs(pat.Lambda_Ratio(2));
+  pat.Lambda_Ratio(1) = 1.0f;
+  if (pat.Lambda_Ratio(2) > 0.0f && pat.Lambda_Ratio(2) < 1.0f && pat.muR(2) < 1.0e-9f) pat.muR(2) = pat.muR(1);
+  pat.Wdt = std::max(pat.Wdt, 3.0f);
+  Read_Pattern_Commands(p);
+  if (pat.Has_Vary && contains(pat.Vary_Line, "ratio")) {
+    pat.Glb_Par(Lambda_Ratio_Slot) = pat.Lambda_Ratio(2);
+    pat.Glb_Code(Lambda_Ratio_Slot) = 1.0f;
+  }
+  return true;
+}
+
+// The background-origin line of a time-of-flight or energy pattern.
+bool read_origin_line(int p) {
+  Pattern_Type& pat = Patterns(p);
+  if (!read_line("ffi", pat.Bkpos, pat.Wdt, pat.Iabscor)) return false;
+  Read_Pattern_Commands(p);
+  pat.Lambda_Ratio(1) = pat.Lambda_Ratio(2) = 1.0f;
+  pat.Lambda(1) = pat.Lambda(2) = 1.0f;
+  if (pat.Uni == 1) {
+    if (iabs(pat.Job) == 3 || pat.Prf == 1) pat.Prf = 3;
+    if (pat.Npr != 7 && pat.Npr != 9 && pat.Npr != 10 && pat.Npr != 13) pat.Npr = 9;
+  }
+  return true;
+}
+
+bool read_instrument_lines() {
+  if (Job_Options.Cry != 0 && Patterns(1).Uni != 10) {
+    for (Pattern_Type& pat : Patterns) {
+      pat.Lambda_Ratio(1) = 1.0f;
+      pat.Lambda_Ratio(2) = 0.0f;
+    }
+    return true;
+  }
+  for (int p = 1; p <= rd::NPATT; ++p) {
+    const Pattern_Type& pat = Patterns(p);
+    if (pat.Int) {
+      if (pat.Uni == 10) Read_Laue_Lines(p);
+    } else if (pat.Uni == 1 || pat.Uni == 2) {
+      read_origin_line(p);
+    } else if (pat.Uni == 10) {
+      Read_Laue_Lines(p);
+    } else {
+      read_wavelength_line(p);
+    }
+    if (failed()) return false;
+  }
+  return true;
+}
+
+// A range value read, or the resolution file's when that is larger.
+void take_range(int p, const std::array<float, 5>& range) {
+  Pattern_Type& pat = Patterns(p);
+  float* fields[] = {&pat.Thmin, &pat.Step, &pat.Thmax, &pat.PSD, &pat.Sent0};
+  for (int i = 0; i < 5; ++i) *fields[i] = pat.Res != 0 ? std::max(range[i], *fields[i]) : range[i];
+}
+
+// W3: the cycle line and the range lines.
+bool read_cycle_lines() {
+  Job_Options_Type& job = Job_Options;
+  std::array<float, 5> range{};
+  if (one_pattern_layout()) {
+    if (!read_line("iffffffffff", job.NCY, job.Eps, job.R_at, job.R_an, job.R_pr, job.R_gl, range[0], range[1],
+                   range[2], range[3], range[4]))
+      return false;
+    if (Patterns(1).Uni != 10) take_range(1, range);
+  } else {
+    if (!read_line("ifffff", job.NCY, job.Eps, job.R_at, job.R_an, job.R_pr, job.R_gl)) return false;
+    for (int p = 1; p <= rd::NPATT; ++p) {
+      if (Patterns(p).Int) continue;
+      if (!read_line("fffff", range[0], range[1], range[2], range[3], range[4])) return false;
+      take_range(p, range);
+    }
+  }
+  if (job.Eps < 0.001f) job.Eps = 0.01f;
+  if (job.NCY < 2) job.NCY = 1;
+  return true;
+}
+
+bool in_excluded_region(const Pattern_Type& pat, float x) {
+  for (int r = 1; r <= pat.Nex; ++r)
+    if (pat.Excl_Low(r) <= x && x <= pat.Excl_High(r)) return true;
+  return false;
+}
+
+// W4: background points and excluded regions of every pattern.
+bool read_background_points() {
+  if (Job_Options.Cry != 0) return true;
+  for (int p = 1; p <= rd::NPATT; ++p) {
+    Pattern_Type& pat = Patterns(p);
+    if (pat.Bkpos <= 0.0f) pat.Bkpos = (pat.Thmax - pat.Thmin) * 0.5f;
+    if (pat.Int) continue;
+    if ((pat.Nba >= 2 && pat.Nba_Sign == 1) || (pat.Nba >= 6 && pat.Nba_Sign == -1)) {
+      for (int k = 1; k <= pat.Nba; ++k) {
+        const int s = First_Background_Slot - 1 + k;
+        if (!read_line("fff", pat.Bck_Pos(k), pat.Glb_Par(s), pat.Glb_Code(s))) return false;
+        if (std::abs(pat.Glb_Code(s)) > 0.5f) pat.Bck_Refined = true;
+      }
+    }
+    for (int k = 1; k <= pat.Nex; ++k)
+      if (!read_line("ff", pat.Excl_Low(k), pat.Excl_High(k))) return false;
+    if (pat.Has_Vary && contains(pat.Vary_Line, "backgd")) {
+      for (int k = 1; k <= pat.Nba; ++k) {
+        float& code = pat.Glb_Code(First_Background_Slot - 1 + k);
+        if (!in_excluded_region(pat, pat.Bck_Pos(k)) && std::abs(code) < 0.05f) code = 1.0f;
+      }
+      pat.Bck_Refined = true;
+    }
+    if (pat.Has_Fix && contains(pat.Fix_Line, "backgd")) {
+      for (int k = 1; k <= pat.Nba; ++k) pat.Glb_Code(First_Background_Slot - 1 + k) = 0.0f;
+      pat.Bck_Refined = false;
+    }
+  }
+  return true;
+}
+
+// W5: the additional scattering factors of pattern p.
+bool read_scattering_factors(int p) {
+  Pattern_Type& pat = Patterns(p);
+  if (pat.Nsc_Abs > rd::Max_Sf_Species) {
+    set_error({runtime_format::format_line("(a,i3,a,i3)", " Too many additional scattering factors for pattern# ", p,
+                                           " -> limited to:", rd::Max_Sf_Species)});
+    return false;
+  }
+  const bool neutrons = iabs(pat.Job) == 1 || iabs(pat.Job) == 3;
+  for (int k = 1; k <= pat.Nsc_Abs; ++k) {
+    if (!read_line("4ffi", pat.Sf_Name(k), pat.Sf_Re(k), pat.Sf_Im(k), pat.Sf_Type(k))) return false;
+    if (pat.Sf_Type(k) == 0) {
+      if (neutrons) continue;
+      lsu::lcase(pat.Sf_Name(k));
+    }
+    if (pat.Sf_Type(k) == 2) continue;
+    if (pat.Nsc < 0) {
+      int rows = rd::Sf_Table_Points - 1;
+      for (int j = 1; j <= rd::Sf_Table_Points - 1; ++j) {
+        if (!read_line("ff", pat.Sf_X(j, k), pat.Sf_Coef(j, k))) return false;
+        if (std::abs(pat.Sf_X(j, k) + 100.0f) < 1.0e-4f) {
+          rows = j - 1;
+          break;
+        }
+      }
+      pat.Sf_Count(k) = rows;
+    } else {
+      for (int j = 1;; ++j) {
+        if (!read_line("fffffffff", std::span<float>(&pat.Sf_Coef(1, k), 9))) return false;
+        if (std::abs(pat.Sf_Coef(3, k)) > 1.0e-6f) break;
+        if (j >= rd::Sf_Table_Points) {
+          set_error({" Too many scattering factor entries "});
+          return false;
+        }
+        pat.Sf_Tab_X(j) = pat.Sf_Coef(1, k);
+        pat.Sf_Tab_Y(j) = pat.Sf_Coef(2, k);
+      }
+    }
+  }
+  return true;
+}
+
+// ------------------------------------------------------------- Laue lines
+
+bool read_laue_files(int p) {
+  Pattern_Input_Type& in = Pattern_Inputs(p);
+  const int sets = in.Laue_Sets;
+  if (sets < 1 || sets > Max_Laue_Sets) {
+    set_error({runtime_format::format_line("(a,i3,a,i5)", " The number of Laue reflection files of pattern ", p,
+                                           " must lie between 1 and ", Max_Laue_Sets)});
+    return false;
+  }
+  in.Int_File = run_arrays::blank_texts(sets, 80);
+  std::string line(80, ' ');
+  for (int j = 1; j <= sets; ++j) {
+    if (!read_data_record(line, true, true)) {
+      set_error({runtime_format::format_line("(a,i3)", " Error reading the names of Laue reflections files of pattern ",
+                                             p)});
+      return false;
+    }
+    lsu::assign_text(in.Int_File(j), lsu::trim(line));
+    if (!runtime_units::inquire_file(lsu::trim(line)).exists) {
+      set_error({runtime_format::format_line("(a,a,a,i3)", " The LAUE reflection file: ", lsu::trim(line),
+                                             " does not exist! -> Pattern#", p)});
+      return false;
+    }
+  }
+  return true;
+}
+
+bool read_incident_spectrum(int p) {
+  Pattern_Type& pat = Patterns(p);
+  Pattern_Input_Type& in = Pattern_Inputs(p);
+  in.Lambda_min = in.Lambda_max = 0.0f;
+  const int n = in.Inc_Spect;
+  if (n == 0) return true;
+  if (n == 1) {
+    if (!read_line("fff", in.Lambda_min, in.Lambda_max, in.Lambda_norm)) return false;
+    for (int row = 0; row < 10; ++row)
+      if (!read_line("ffffff", std::span<float>(&pat.Glb_Par(41 + 6 * row), 6))) return false;
+    return true;
+  }
+  if (n == 2) {
+    std::string line(80, ' ');
+    do {
+      if (!read_data_record(line, true, true)) {
+        set_error({runtime_format::format_line(
+            "(a,i3)", " Error reading the name of Flux vs. wavelength histogram file of pattern ", p)});
+        return false;
+      }
+    } while (!contains(line, "W_HISTOGRAM"));
+    const std::size_t k = line.find("W_HISTOGRAM") + 11;
+    lsu::assign_text(in.Histogram_File, lsu::adjustl(line.substr(k)));
+    if (!runtime_units::inquire_file(lsu::trim(in.Histogram_File)).exists) {
+      set_error({runtime_format::format_line("(a,a,a,i3)", " The F(L) histogram file: ", lsu::trim(in.Histogram_File),
+                                             " does not exist! -> Pattern#", p)});
+      return false;
+    }
+    return true;
+  }
+  if (n < 3 || n > Max_Histogram_Points) {
+    set_error({runtime_format::format_line("(a,i3,a,i3)", " The incident-spectrum histogram of pattern ", p,
+                                           " must have from 3 to points: ", Max_Histogram_Points)});
+    return false;
+  }
+  for (int k = 1; k <= n; ++k)
+    if (!read_line("fff", pat.Bck_Pos(k), pat.Glb_Par(40 + k), pat.Glb_Code(40 + k))) return false;
+  in.Lambda_min = pat.Bck_Pos(1);
+  in.Lambda_max = pat.Bck_Pos(n);
+  return true;
+}
+
+bool read_absorption_and_efficiency(int p) {
+  Pattern_Type& pat = Patterns(p);
+  const Pattern_Input_Type& in = Pattern_Inputs(p);
+  if (in.Abs_Model == 1) {
+    if (!read_line("ffff", std::span<float>(&pat.Glb_Par(13), 4)) ||
+        !read_line("ffff", std::span<float>(&pat.Glb_Code(13), 4)))
+      return false;
+    for (int row = 0; row < 4; ++row)
+      if (!read_line("ffffff", std::span<float>(&pat.Glb_Par(17 + 6 * row), 6))) return false;
+  } else if (in.Abs_Model == 2) {
+    if (!read_line("ffffff", std::span<float>(&pat.Glb_Par(13), 6)) ||
+        !read_line("ffffff", std::span<float>(&pat.Glb_Code(13), 6)))
+      return false;
+  }
+  if (in.Det_Eff == 1)
+    if (!read_line("ffffff", std::span<float>(&pat.Glb_Par(1), 6)) ||
+        !read_line("ffffff", std::span<float>(&pat.Glb_Par(7), 6)))
+      return false;
+  return true;
+}
+
+// L8 and L9: the refinement words of the pattern's VARY and FIX lines.
+bool apply_laue_words(int p) {
+  Pattern_Type& pat = Patterns(p);
+  const auto vary = [&](int first, int last, bool all) {
+    for (int s = first; s <= last; ++s)
+      if (all || std::abs(pat.Glb_Code(s)) < 0.001f) pat.Glb_Code(s) = 1.0f;
+  };
+  const auto fix = [&](int first, int last) {
+    for (int s = first; s <= last; ++s) pat.Glb_Code(s) = 0.0f;
+  };
+  int n = 0;
+  if (pat.Has_Vary) {
+    const std::string& line = pat.Vary_Line;
+    if (number_after(line, "eff_", n)) vary(1, std::min(n, 11), false);
+    if (number_after(line, "flux_", n)) vary(41, 40 + std::min(n, 260), false);
+    if (number_after(line, "abs_", n)) {
+      if (n > 12) {
+        set_error({runtime_format::format_line("(a,i3)", " At most 12 absorption coefficients (abs_) in pattern# ", p)});
+        return false;
+      }
+      vary(17, 16 + n, true);
+      vary(29, 28 + n, true);
+    }
+    if (contains(line, "multiphase")) Pattern_Inputs(p).Laue_Multiphase = true;
+  }
+  if (pat.Has_Fix) {
+    const std::string& line = pat.Fix_Line;
+    if (number_after(line, "flux_", n) && n >= 1 && n <= 260) fix(40 + n, 300);
+    if (number_after(line, "abs_", n) && n >= 1 && n <= 12) {
+      fix(16 + n, 28);
+      fix(28 + n, 40);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void Read_Pattern_Commands(int p) {
+  Pattern_Type& pat = Patterns(p);
+  std::string line(Line_Width, ' ');
+  const auto take = [&](std::string_view word, std::string& stored, bool& present) {
+    for (;;) {
+      if (!read_record(line)) return;
+      if (line[0] != '!') break;
+    }
+    if (contains(line, word)) {
+      stored = line;
+      present = true;
+    } else {
+      step_back();
+    }
+  };
+  take("VARY", pat.Vary_Line, pat.Has_Vary);
+  take("FIX", pat.Fix_Line, pat.Has_Fix);
+}
+
+void Read_Laue_Lines(int p) {
+  Pattern_Type& pat = Patterns(p);
+  Pattern_Input_Type& in = Pattern_Inputs(p);
+  if (!read_line("iiiifff", in.Laue_Sets, in.Inc_Spect, in.Abs_Model, in.Det_Eff, pat.Thmin, pat.Thmax,
+                 in.Delta_SinT_L))
+    return;
+  if (in.Delta_SinT_L <= 1.0e-6f) in.Delta_SinT_L = 0.01f;
+  if (!read_laue_files(p)) return;
+  Read_Pattern_Commands(p);
+  if (read_incident_spectrum(p) && read_absorption_and_efficiency(p)) apply_laue_words(p);
+}
+
+namespace detail {
+
+bool read_pattern_lines() {
+  if (!read_instrument_lines() || !read_cycle_lines() || !read_background_points()) return false;
+  for (int p = 1; p <= rd::NPATT; ++p)
+    if (Patterns(p).Nsc != 0 && !read_scattering_factors(p)) return false;
+  return true;
+}
+
+}  // namespace detail
+
+}  // namespace control_reader

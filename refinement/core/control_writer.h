@@ -1,0 +1,33 @@
+// The control-file writer: the control-file model written as a control file
+// in the layout that the reader takes in, every value with its codeword under
+// it and every block under the comment lines that label its fields.
+//
+// The file goes to unit 1 (rewound: the control file the run read, which the
+// caller closes) when Pcr is 1, else to CODE.new on unit 19, opened, written
+// and closed here. The run time writes a unit through a temporary file that
+// replaces the old file when the unit is closed, so a file is replaced only
+// by a complete one.
+//
+// The writer changes the model where the written layout asks for it: a
+// one-pattern file whose title does not begin with "COMM" takes the
+// multi-pattern layout; the codewords are encoded first when the model holds
+// them decoded; signs of Nba, Ratio and muR are given back; the populations
+// of magnetic domains go back into their MAGDOM commands; the angles of
+// molecule atoms kept in radians during a run are turned into degrees (once:
+// the atoms are marked when they are converted).
+//
+// Failures (the output file cannot be opened, a record cannot be written)
+// set the reader's error state: code 100 and one line.
+#ifndef CONTROL_WRITER_H
+#define CONTROL_WRITER_H
+
+namespace control_writer {
+
+inline constexpr int New_File_Unit = 19;  // CODE.new
+
+// Writes the whole model as a control file.
+void Write_Control_File();
+
+}  // namespace control_writer
+
+#endif

@@ -1,0 +1,455 @@
+// The control-file reader on small control files, each showing one part of
+// the grammar: what lands in the model, and the report of bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "control_model.h"
+#include "control_reader.h"
+#include "latx_string_utilities.h"
+#include "reader_test_support.h"
+#include "run_dimensions.h"
+#include "run_files.h"
+#include "work_arrays.h"
+
+namespace lsu = latx_string_utilities;
+namespace rd = run_dimensions;
+using namespace control_model;
+using reader_test_support::error_report;
+
+namespace {
+
+class Control_Reader : public reader_test_support::Reader_Test {};
+
+}  // namespace
+
+TEST_F(Control_Reader, NuclearPhaseWithIsotropicAndAnisotropicAtoms) {
+  ASSERT_EQ(read_fixture("nuclear.pcr"), 0) << error_report();
+  EXPECT_EQ(lsu::trim(Head.Title), "COMM Nuclear phase: isotropic and anisotropic atoms");
+  EXPECT_FLOAT_EQ(Head.Chi2_Previous, 3.21f);
+  EXPECT_TRUE(Head.Single_Layout);
+  EXPECT_EQ(rd::NPATT, 1);
+  const Pattern_Type& p = Patterns(1);
+  EXPECT_EQ(p.Job, 1);
+  EXPECT_EQ(p.Npr, 5);
+  EXPECT_EQ(p.Nba, 4);
+  EXPECT_TRUE(p.Shift_Form_Flag);
+  EXPECT_FLOAT_EQ(p.Lambda(1), 1.909f);
+  EXPECT_FLOAT_EQ(p.Wdt, 8.0f);
+  EXPECT_FLOAT_EQ(p.Thmin, 10.0f);
+  EXPECT_FLOAT_EQ(p.Thmax, 155.0f);
+  EXPECT_EQ(Job_Options.NCY, 10);
+  EXPECT_FLOAT_EQ(p.Bck_Pos(2), 60.0f);
+  EXPECT_FLOAT_EQ(p.Glb_Par(15), 210.0f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(15), 21.0f);
+  EXPECT_TRUE(p.Bck_Refined);
+  EXPECT_FLOAT_EQ(p.Excl_High(1), 10.0f);
+  EXPECT_EQ(Job_Options.N_Refined, 11);
+  EXPECT_FLOAT_EQ(p.Glb_Par(1), -0.14f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(1), 11.0f);
+  const Phase_Type& ph = Phases(1);
+  EXPECT_EQ(lsu::trim(ph.Phase_Name), "PbSO4 with an anisotropic oxygen");
+  EXPECT_EQ(ph.Nat, 3);
+  EXPECT_EQ(lsu::trim(ph.SpG_Symbol), "P n m a");
+  EXPECT_EQ(ph.Space_Group.SG_Num, 62);
+  EXPECT_EQ(ph.Laue, 3);
+  EXPECT_EQ(ph.Nsym, 4);
+  EXPECT_EQ(ph.Cen, 2);
+  EXPECT_FLOAT_EQ(ph.ATZ, 1213.524f);
+  const Atom_Type& pb = Atoms(1);
+  EXPECT_EQ(lsu::trim(pb.Atom), "Pb");
+  EXPECT_EQ(lsu::trim(pb.Typ), "PB");
+  EXPECT_FLOAT_EQ(pb.Atom_Par(1), 0.1875f);
+  EXPECT_FLOAT_EQ(pb.Atom_Code(3), 41.0f);
+  EXPECT_EQ(lsu::trim(pb.Atom_Comment), "# lead site");
+  const Atom_Type& o1 = Atoms(3);
+  EXPECT_EQ(o1.N_t, 2);
+  EXPECT_FLOAT_EQ(o1.Atom_Par(13), 0.005f);
+  EXPECT_FLOAT_EQ(o1.Atom_Par(17), 0.001f);
+  const Phase_Pattern_Type& kp = Phase_Patterns(1, 1);
+  EXPECT_EQ(kp.Cont, 1);
+  EXPECT_FLOAT_EQ(kp.Prof_Par(1), 1.5f);
+  EXPECT_FLOAT_EQ(kp.Prof_Code(1), 101.0f);
+  EXPECT_FLOAT_EQ(kp.Prof_Par(3), 0.15f);
+  EXPECT_FLOAT_EQ(kp.Cell_Par(1), 8.48f);
+  EXPECT_FLOAT_EQ(kp.Cell_Par(6), 90.0f);
+  EXPECT_NEAR(kp.Prof_Par(6), 1.0 / (8.48 * 8.48), 1e-7);  // a*^2 of the orthorhombic cell
+  EXPECT_FLOAT_EQ(kp.Prof_Par(12), 1.0f);                  // Pref1 of the single-direction model
+  EXPECT_EQ(lsu::trim(ph.Cell_Info), "#Cell PbSO4");
+  EXPECT_EQ(Job_Options.Plot_Pattern, 1);
+  EXPECT_FLOAT_EQ(p.Plot_Max, 155.0f);
+  EXPECT_EQ(p.Ls2, 4);
+}
+
+TEST_F(Control_Reader, TwoPatternsOfOnePhase) {
+  copy_fixtures({"multi_n.dat", "multi_x.xy"});
+  ASSERT_EQ(read_fixture("multi.pcr"), 0) << error_report();
+  EXPECT_FALSE(Head.Single_Layout);
+  EXPECT_EQ(rd::NPATT, 2);
+  EXPECT_FLOAT_EQ(Head.W_PAT(1), 0.25f);
+  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.75f);
+  EXPECT_EQ(lsu::trim(run_files::Data_File_Name(2)), "multi_x");
+  EXPECT_EQ(lsu::trim(run_files::Data_File_Ext(2)), ".xy");
+  const Pattern_Type& n = Patterns(1);
+  const Pattern_Type& x = Patterns(2);
+  EXPECT_EQ(n.Nba, 5);
+  EXPECT_EQ(n.Nba_Sign, -1);
+  EXPECT_FLOAT_EQ(n.Wdt, 3.0f);
+  EXPECT_FLOAT_EQ(n.Glb_Par(14), 100.0f);
+  EXPECT_FLOAT_EQ(n.Glb_Par(15), 1.0f);
+  EXPECT_TRUE(work_arrays::WGHT(2).Wght_Refine);
+  EXPECT_FLOAT_EQ(work_arrays::WGHT(2).Wght_Coef(1), 0.1f);
+  EXPECT_EQ(x.Ratio_Neg, 1);
+  EXPECT_FLOAT_EQ(x.Lambda_Ratio(2), 0.5f);
+  EXPECT_EQ(x.Iabscor, 4);
+  EXPECT_FLOAT_EQ(x.muR(1), 1.2f);
+  EXPECT_FLOAT_EQ(x.muR(2), 1.2f);
+  EXPECT_TRUE(x.Has_Vary);
+  EXPECT_FLOAT_EQ(x.Glb_Par(13), 0.5f);  // VARY ratio
+  EXPECT_FLOAT_EQ(x.Glb_Code(13), 1.0f);
+  EXPECT_FLOAT_EQ(x.Glb_Code(14), 1.0f);  // VARY backgd: the point outside the excluded region
+  EXPECT_FLOAT_EQ(x.Glb_Code(15), 0.0f);
+  EXPECT_FLOAT_EQ(Job_Options.Eps, 0.01f);
+  EXPECT_FLOAT_EQ(x.Thmin, 15.0f);
+  EXPECT_EQ(lsu::trim(x.Sf_Name(1)), "O2-");
+  EXPECT_FLOAT_EQ(x.Sf_Coef(9, 1), 0.0f);
+  EXPECT_FLOAT_EQ(x.Glb_Par(1), 0.01f);
+  EXPECT_EQ(Phase_Patterns(1, 1).Jtyp, 1);
+  EXPECT_EQ(Phase_Patterns(1, 2).Jtyp, 0);
+  EXPECT_EQ(Phase_Patterns(1, 2).Npr, 7);
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).PO_Axis(3, 1), 1.0f);
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 2).Prof_Par(43), 0.01f);  // U of the second wavelength
+  EXPECT_EQ(Phases(1).Space_Group.SG_Num, 225);
+  EXPECT_EQ(Job_Options.Plot_Pattern, 1);
+  EXPECT_EQ(x.Ls2, 4);
+}
+
+TEST_F(Control_Reader, TimeOfFlightPatternWithResolutionFile) {
+  copy_fixtures({"tof.irf"});
+  ASSERT_EQ(read_fixture("tof.pcr"), 0) << error_report();
+  const Pattern_Type& p = Patterns(1);
+  EXPECT_EQ(p.Uni, 1);
+  EXPECT_EQ(p.Res, 5);
+  EXPECT_EQ(p.Ioc, 1);  // a resolution file asks for the reflection list
+  EXPECT_EQ(p.Prf, 3);
+  EXPECT_FLOAT_EQ(p.Thmin, 3000.0f);  // the larger of the range line and the resolution file
+  EXPECT_FLOAT_EQ(p.Step, 5.0f);
+  EXPECT_FLOAT_EQ(p.Thmax, 19000.0f);
+  EXPECT_FLOAT_EQ(p.Bank_2Theta, 145.0f);
+  EXPECT_NEAR(p.Glb_Par(9), 2.0 * std::sin(72.5 * 3.14159265358979 / 180.0), 1e-5);
+  EXPECT_FLOAT_EQ(p.Dtt1_Eff, 7463.21f + 1.5f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(2), 21.0f);
+  EXPECT_FLOAT_EQ(p.Glb_Par(14), 120.0f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(14), 11.0f);
+  const Phase_Pattern_Type& kp = Phase_Patterns(1, 1);
+  EXPECT_FLOAT_EQ(kp.Prof_Par(1), 0.05f);
+  EXPECT_FLOAT_EQ(kp.Cell_Par(1), 5.431f);
+}
+
+TEST_F(Control_Reader, MagneticPhaseWithMoments) {
+  ASSERT_EQ(read_fixture("magnetic.pcr"), 0) << error_report();
+  const Phase_Type& ph = Phases(1);
+  EXPECT_EQ(ph.Jbt, 1);
+  EXPECT_EQ(ph.Mom_Restr, 1);
+  EXPECT_EQ(ph.Ang, 0);
+  const Atom_Type& mn2 = Atoms(2);
+  EXPECT_EQ(mn2.N_t, 1);
+  EXPECT_EQ(mn2.Mag, 1);
+  EXPECT_EQ(mn2.Vek, 1);
+  EXPECT_FLOAT_EQ(mn2.Atom_Par(6), -4.5f);
+  EXPECT_FLOAT_EQ(mn2.Atom_Code(6), -21.0f);
+  EXPECT_FLOAT_EQ(mn2.Atom_Par(12), 0.1f);  // MagPh, the seventh value of the second line
+  EXPECT_EQ(ph.Kvec_Used(1), 1);
+  EXPECT_FLOAT_EQ(ph.PVK(1, 3), 0.5f);
+  EXPECT_EQ(Phase_Patterns(1, 1).Irf, -1);  // a magnetic phase with vectors
+  EXPECT_EQ(lsu::trim(ph.Mom_Restraints(1).Mom_Key), "Mn");
+  EXPECT_FLOAT_EQ(ph.Mom_Restraints(1).Mom_Sigma, 0.01f);
+}
+
+TEST_F(Control_Reader, MoleculesInInternalCoordinates) {
+  ASSERT_EQ(read_fixture("molecule.pcr"), 0) << error_report();
+  const Atom_Type& c1 = Atoms(1);
+  EXPECT_EQ(c1.Vek, 1);  // DEG
+  EXPECT_EQ(c1.Mag, 0);  // KIND
+  EXPECT_FLOAT_EQ(c1.Atom_Par(12), 0.25f);
+  EXPECT_FLOAT_EQ(c1.Atom_Code(12), 31.0f);
+  EXPECT_FLOAT_EQ(c1.Atom_Par(15), 10.0f);
+  EXPECT_EQ(Atoms(3).Vek, 1);  // C1a continues the group of C1
+  EXPECT_FLOAT_EQ(Atoms(3).Atom_Par(11), 120.0f);
+  const Atom_Type& n2 = Atoms(5);
+  EXPECT_EQ(n2.Mag, 1);  // spherical coordinates turned Cartesian
+  EXPECT_FLOAT_EQ(n2.Atom_Par(9), 0.0f);  // r = 2 on the polar axis
+  EXPECT_FLOAT_EQ(n2.Atom_Par(10), 0.0f);
+  EXPECT_FLOAT_EQ(n2.Atom_Par(11), 2.0f);
+  const Atom_Type& o = Atoms(6);
+  EXPECT_EQ(o.N_t, 2);
+  EXPECT_FLOAT_EQ(o.Atom_Par(15), 0.006f);
+  EXPECT_EQ(lsu::trim(Phases(1).Furth_Name(1)), "Tls_T11");
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Par(98), 0.01f);
+  EXPECT_EQ(Phases(1).Last_Prof_Slot, 98);
+}
+
+TEST_F(Control_Reader, SymmetryGivenByOperators) {
+  ASSERT_EQ(read_fixture("operators.pcr"), 0) << error_report();
+  const Phase_Type& m = Phases(1);
+  EXPECT_EQ(m.Hall_Flag, 2);
+  EXPECT_EQ(m.Nsym, 2);
+  EXPECT_EQ(m.MagMat, 1);
+  EXPECT_EQ(m.N_Sym_Lines, 4);
+  EXPECT_EQ(lsu::trim(m.Sym_Op_Text(2)), "-x,y+1/2,-z+1/2");
+  EXPECT_FLOAT_EQ(m.Mag_Phase(1, 2), 0.5f);
+  EXPECT_NE(m.Mag_Rot(1, 2), 0);
+  EXPECT_EQ(m.Space_Group.Multiplicity, 4);  // the operators with their inversion partners
+  const Phase_Type& n = Phases(2);
+  EXPECT_EQ(n.Nsym, 2);
+  EXPECT_EQ(n.Space_Group.Multiplicity, 8);  // C centring added
+  EXPECT_EQ(n.Sym_Rot_Index(2), Phases(2).Sym_Rot_Index(2));
+  EXPECT_EQ(lsu::trim(n.Sym_Op_Text(2)), "-x,y,-z");
+}
+
+TEST_F(Control_Reader, SoftRestraintsAndLinearRestraints) {
+  ASSERT_EQ(read_fixture("restraints.pcr"), 0) << error_report();
+  const Phase_Type& ph = Phases(1);
+  EXPECT_TRUE(Job_Options.Restraints_Present);
+  EXPECT_EQ(ph.Dist_Restraints(1).Dist_Atom1, 1);
+  EXPECT_EQ(ph.Dist_Restraints(2).Dist_Atom2, 3);
+  EXPECT_FLOAT_EQ(ph.Dist_Restraints(1).Dist_Sigma, 1.0e-5f);
+  EXPECT_FLOAT_EQ(ph.Dist_Restraints(2).Dist_Sigma, 0.01f);
+  EXPECT_EQ(ph.Ang_Restraints(1).Ang_Atom3, 3);
+  EXPECT_FLOAT_EQ(ph.Ang_Restraints(1).Ang_Value, 109.47f);
+  EXPECT_EQ(lsu::trim(Lin_Restraints(1).Lin_Id), "DIST_SUM");
+  EXPECT_EQ(Lin_Restraints(1).Lin_N_Coef, 2);
+  EXPECT_EQ(Lin_Restraints(1).Lin_Par(2), 2);
+}
+
+TEST_F(Control_Reader, SpecialReflectionsShiftsAndPropagationVectors) {
+  ASSERT_EQ(read_fixture("special.pcr"), 0) << error_report();
+  const Phase_Type& ph = Phases(1);
+  const Phase_Pattern_Type& kp = Phase_Patterns(1, 1);
+  EXPECT_EQ(ph.Nvk, 2);  // the vector and its opposite
+  EXPECT_EQ(ph.Nvk_Neg, "Y");
+  EXPECT_FLOAT_EQ(ph.PVK(1, 3), 0.3333333f);
+  EXPECT_FLOAT_EQ(ph.PVK(2, 3), -0.3333333f);
+  EXPECT_EQ(kp.Nsp_Ref, 2);
+  EXPECT_EQ(kp.Spec_Ref_Hkl(4, 2), -1);
+  EXPECT_FLOAT_EQ(kp.Prof_Par(97 + 5 + 3), -0.001f);  // Shift of the second special reflection
+  EXPECT_FLOAT_EQ(kp.Prof_Par(95), 0.01f);
+  EXPECT_EQ(kp.naxes, 2);
+  EXPECT_FLOAT_EQ(kp.Prof_Par(85), 0.9f);
+  EXPECT_FLOAT_EQ(kp.Prof_Par(87), 1.0f);          // MD-r of 0 read as 1
+  EXPECT_FLOAT_EQ(kp.Prof_Code(88), 0.0f);         // the last fraction is not refined
+  EXPECT_NEAR(kp.PO_Axis(4, 2), 1.0 / 9.0, 1e-6);  // squared reciprocal length of [100]
+  EXPECT_EQ(ph.ModS, -2);
+  EXPECT_EQ(ph.Shift_Cond(5, 2), 1);
+  EXPECT_FLOAT_EQ(kp.Prof_Par(65), -0.02f);
+}
+
+namespace {
+
+// The nuclear fixture with one text replaced (the first occurrence), or cut
+// before the given text.
+std::string edited(const std::string& from, const std::string& to) {
+  std::string text = reader_test_support::read_file(reader_test_support::fixture_path("nuclear.pcr"));
+  const std::size_t k = text.find(from);
+  EXPECT_NE(k, std::string::npos) << from;
+  return text.replace(k, from.size(), to);
+}
+std::string cut_before(const std::string& at) {
+  std::string text = reader_test_support::read_file(reader_test_support::fixture_path("nuclear.pcr"));
+  return text.substr(0, text.find(at));
+}
+
+struct Bad_Input {
+  const char* what;
+  std::string text;
+  int code;              // the error code, or 0 for any non-zero code
+  const char* message;   // a part of the report
+};
+
+}  // namespace
+
+TEST_F(Control_Reader, HallSymbol) {
+  ASSERT_EQ(read_text(edited("P n m a                  <--", "HALL -P 2ac 2n           <--")), 0) << error_report();
+  EXPECT_EQ(Phases(1).Hall_Flag, 1);
+  EXPECT_EQ(lsu::trim(Phases(1).SpG_Symbol), "-P 2ac 2n");
+  EXPECT_EQ(Phases(1).Space_Group.SG_Num, 62);
+}
+
+TEST_F(Control_Reader, BadInputGivesTheErrorReport) {
+  const std::string atom_line = "S      S       0.06500  0.25000  0.68400  0.40000   0.50000   0   0   0    0\n";
+  const Bad_Input cases[] = {
+      {"empty file", "", -2, "Error reading the *.PCR at the first line"},
+      {"end of file inside the atoms", cut_before("O1     O"), -1, "ends before its line:     44"},
+      {"missing line of the cell", cut_before("   8.480000   5.398000"), -1, "ends before its line"},
+      {"wrong count of atoms", edited("   3   0   0 0.0 0.0 0.0   0", "   4   0   0 0.0 0.0 0.0   0"), 0,
+       "Please check your input file at line:"},
+      {"text in a number field", edited(" 10  0.10  1.00", " 10  0.1O  1.00"), 7, "at line:     14"},
+      {"unknown space-group symbol", edited("P n m a                  <--", "P q r s                  <--"), 100,
+       "Unknown space group of phase  1: P q r s"},
+      {"line too long", edited("PbSO4 with an anisotropic oxygen", std::string(520, 'x')), 100,
+       "longer than 512 characters"},
+      {"end of file in the command block", cut_before("!\n!Nat Dis") + "COMMANDS\nCONTENT Pb 4 S 4\n", 100,
+       "Error reading the command lines of Phase:   1"},
+      {"too many command lines",
+       edited("PbSO4 with an anisotropic oxygen\n", "PbSO4\nCOMMANDS\n" + [] {
+         std::string lines;
+         for (int i = 0; i < 21; ++i) lines += "EFF_MOMENT\n";
+         return lines;
+       }() + "END\n"),
+       100, "Too many command lines for Phase:   1 # limited to:  20"},
+      {"too many phases", edited("   1   5   1   4   1", "   1   5  17   4   1"), 100, "Number of phases:"},
+      {"too many background points", edited("   1   5   1   4   1", "   1   5   1 278   1"), 100,
+       "Too many background points"},
+      {"zero widths without a resolution file",
+       edited("   0.150000  -0.450000   0.400000", "   0.000000   0.000000   0.000000"), 100,
+       "Zero half-width parameters for phase 1 and NO resolution-file provided!"},
+      {"atom lines short of the count", edited(atom_line, ""), 0, "Please check your input file"},
+  };
+  for (const Bad_Input& c : cases) {
+    const int code = read_text(c.text);
+    if (c.code != 0)
+      EXPECT_EQ(code, c.code) << c.what << "\n" << error_report();
+    else
+      EXPECT_NE(code, 0) << c.what;
+    EXPECT_NE(error_report().find(c.message), std::string::npos) << c.what << "\n" << error_report();
+  }
+}
+
+TEST_F(Control_Reader, SymmetryModesCellTransformationAndConnectivity) {
+  ASSERT_EQ(read_fixture("modes.pcr"), 0) << error_report();
+  const Phase_Type& ph = Phases(1);
+  EXPECT_TRUE(Job_Options.Modes_Present);
+  EXPECT_EQ(ph.N_Vmodes, 2);
+  EXPECT_EQ(lsu::trim(Vmode_Table(2, 1).Atm), "O1");
+  EXPECT_FLOAT_EQ(Vmode_Table(2, 1).Vz, -1.0f);
+  EXPECT_EQ(ph.N_Amodes, 5);
+  EXPECT_EQ(ph.Furth, 5);
+  EXPECT_EQ(ph.Last_Prof_Slot, 102);
+  // the list form "3 1 -3 4": amplitude 1 refined, 3 fixed, 4 refined, the others not given
+  EXPECT_EQ(ph.Amode_Flag(1), 1);
+  EXPECT_EQ(ph.Amode_Flag(2), -1);
+  EXPECT_EQ(ph.Amode_Flag(3), 0);
+  EXPECT_EQ(ph.Amode_Flag(4), 1);
+  EXPECT_EQ(ph.Amode_Flag(5), -1);
+  EXPECT_TRUE(ph.Has_Max_Amplitude);
+  EXPECT_FLOAT_EQ(ph.Max_Amplitude, 1.5f);
+  EXPECT_EQ(lsu::trim(ph.Furth_Name(3)), "A3_GM5-");
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Code(100), 11.0f);
+  EXPECT_FLOAT_EQ(ph.Cell_Transform(3, 3), 2.0f);
+  EXPECT_FLOAT_EQ(ph.Origin_Shift[2], 0.5f);
+  EXPECT_EQ(lsu::trim(Atoms(1).Atom_Comment), "# conn Fe   O   2.1");
+  EXPECT_NE(lsu::trim(ph.Phase_Name).find("FIX xyz"), std::string::npos);  // positions through the modes
+}
+
+TEST_F(Control_Reader, MixedPhaseWithTimeReversalMultipolesAndSash) {
+  ASSERT_EQ(read_fixture("mixed.pcr"), 0) << error_report();
+  const Phase_Type& ph = Phases(1);
+  EXPECT_EQ(ph.Mag_Symbol_Flag, 1);
+  EXPECT_EQ(ph.MagMat, 1);
+  EXPECT_EQ(ph.Time_Rev(2), -1);
+  EXPECT_EQ(ph.Mag_Rot(1, 2), -std::abs(ph.Sym_Rot_Index(2)));  // the primed operator
+  const Atom_Type& fe1 = Atoms(1);
+  EXPECT_EQ(fe1.N_t, 3);
+  EXPECT_FLOAT_EQ(fe1.Atom_Par(7), 2.0f);
+  EXPECT_FLOAT_EQ(fe1.Atom_Par(17), 0.0004f);
+  const Atom_Type& fe2 = Atoms(2);
+  EXPECT_FLOAT_EQ(fe2.Atom_Par(50), 4.0f);  // Zed(4), the last value of the fifth multipole pair
+  EXPECT_EQ(fe2.Spc, 1);
+  const Orbital_Record_Type& orbital = Form_Factors.Orbital(1);
+  EXPECT_TRUE(orbital.Local_Frame_By_Atoms);
+  EXPECT_EQ(lsu::trim(orbital.Local_Frame_Text), "  1  2  Fe2   O1    Fe2   O2");
+  EXPECT_EQ(orbital.Orb_Ints[4], 4);
+  EXPECT_EQ(Form_Factors.Sash_Count, 1);
+  EXPECT_EQ(lsu::trim(Form_Factors.Sash(1).kind), "ylmp");
+  EXPECT_EQ(Form_Factors.Sash(1).terms(1, 2), 4);
+  EXPECT_FLOAT_EQ(Form_Factors.Sash(1).frame(3, 3), 1.0f);
+}
+
+TEST_F(Control_Reader, MagneticGroupLinesAndChirality) {
+  ASSERT_EQ(read_fixture("magnetic_lines.pcr"), 0) << error_report();
+  const Phase_Type& m = Phases(1);
+  EXPECT_EQ(m.N_Sym_Lines, 6);
+  EXPECT_EQ(Phase_MGp(1).multiplicity, 4);
+  EXPECT_EQ(m.Space_Group.Multiplicity, 4);
+  EXPECT_EQ(m.Cen, 2);
+  const Atom_Type& co = Atoms(1);
+  EXPECT_EQ(co.Atom_Code(7), 0.0f);  // the moment along the 2' axis is fixed
+  EXPECT_NE(co.Atom_Code(6), 0.0f);
+  EXPECT_NE(co.Atom_Code(8), 0.0f);
+  EXPECT_FLOAT_EQ(co.Atom_Par(7), 0.0f);
+  const Phase_Type& helix = Phases(2);
+  EXPECT_EQ(helix.Chir_Flag, -1);
+  EXPECT_FLOAT_EQ(Phase_Patterns(2, 1).Prof_Par(39), 0.6f);
+  EXPECT_EQ(helix.Nvk, 2);
+}
+
+TEST_F(Control_Reader, SingleVectorNotEquivalentToItsOpposite) {
+  std::string text = reader_test_support::read_file(reader_test_support::fixture_path("magnetic_lines.pcr"));
+  text.replace(text.find("0.000  -1   5   0"), 17, "0.000   1   5   0");
+  EXPECT_EQ(read_text(text), -2);
+  EXPECT_EQ(error_report(), "  K is not equivalent to -K and you have provided only a single vector: put Nvk=-1!\n");
+}
+
+TEST_F(Control_Reader, LaueLines) {
+  copy_fixtures({"laue_1.int", "laue_2.int"});
+  ASSERT_EQ(read_fixture("laue.pcr"), 0) << error_report();
+  EXPECT_EQ(Job_Options.Cry, 1);
+  const Pattern_Input_Type& in = Pattern_Inputs(1);
+  const Pattern_Type& p = Patterns(1);
+  EXPECT_EQ(in.Laue_Sets, 2);
+  EXPECT_EQ(lsu::trim(in.Int_File(2)), "laue_2.int");
+  EXPECT_FLOAT_EQ(in.Lambda_min, 0.8f);
+  EXPECT_FLOAT_EQ(in.Lambda_max, 2.4f);
+  EXPECT_FLOAT_EQ(p.Thmax, 0.6f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(1), 1.0f);   // VARY eff_3
+  EXPECT_FLOAT_EQ(p.Glb_Code(3), 1.0f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(4), 0.0f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(41), 1.0f);  // VARY flux_2
+  EXPECT_FLOAT_EQ(p.Glb_Code(42), 1.0f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(43), 11.0f);
+  EXPECT_FLOAT_EQ(p.Glb_Code(44), 0.0f);  // FIX flux_4
+  EXPECT_FLOAT_EQ(p.Glb_Par(13), 0.1f);
+  EXPECT_EQ(Phase_Patterns(1, 1).Irf, 4);
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Par(13), 0.1f);  // Ext1
+}
+
+TEST_F(Control_Reader, AnnealingSettingsAndLimits) {
+  ASSERT_EQ(read_fixture("annealing.pcr"), 0) << error_report();
+  EXPECT_EQ(Job_Options.N_Refined, 2);
+  EXPECT_EQ(work_arrays::ILI(1), 1);
+  EXPECT_FLOAT_EQ(work_arrays::DVX(1), 0.5f);
+  EXPECT_FLOAT_EQ(work_arrays::VX(1), 1.0f);
+  EXPECT_EQ(work_arrays::JPOUT(1), 1);
+  EXPECT_EQ(lsu::trim(work_arrays::NAMPAR(2)), "Y_O1");
+  EXPECT_EQ(work_arrays::NUMPAR(2), 1);
+  EXPECT_FLOAT_EQ(Search.Accept, 0.2f);
+  EXPECT_TRUE(Search.Accept_Neg);
+  EXPECT_EQ(Search.Seed_Table[7], 1234);
+  EXPECT_EQ(Job_Options.Nconfg, 30);
+}
+
+TEST_F(Control_Reader, CommandsDomainsAndDependentSets) {
+  ASSERT_EQ(read_fixture("domains.pcr"), 0) << error_report();
+  const Content_Type& content = Job_Options.Content;
+  EXPECT_EQ(content.N_Species, 2);
+  EXPECT_EQ(content.Z(1), 26);
+  EXPECT_EQ(content.Count(2), 6);
+  EXPECT_TRUE(Phases(1).Content_Given);
+  EXPECT_EQ(Phases(1).Dom_Set, 1);
+  const Mag_Domain_Type& d = Mag_Domains(1);
+  EXPECT_EQ(d.N_Dom, 2);
+  EXPECT_FALSE(d.Chiral);
+  EXPECT_EQ(d.Dom_Rot(1, 1, 1), -1);
+  EXPECT_FLOAT_EQ(d.Pop(1, 1), 0.6f);
+  EXPECT_FLOAT_EQ(d.Pop_Code(1, 1), 11.0f);
+  const Atom_Type& co = Atoms(2);
+  EXPECT_EQ(co.Nki, 1);
+  EXPECT_FLOAT_EQ(co.Atom_Par(20), 0.2f);
+  EXPECT_EQ(co.Dvek(1), 1);
+  EXPECT_EQ(Phases(2).Dep_Kvec_Used(1), 1);
+  const Phase_Pattern_Type& kp = Phase_Patterns(2, 1);
+  EXPECT_EQ(Phases(2).N_Domains, 8);
+  EXPECT_FLOAT_EQ(kp.Prof_Par(12), 0.1f);  // Dom_x5
+  EXPECT_FLOAT_EQ(kp.Prof_Par(21), 0.1f);  // Dom_x7, from the continuation line
+}

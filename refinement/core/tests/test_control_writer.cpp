@@ -1,0 +1,125 @@
+// The control-file writer: the output file, what a second write of the same
+// model gives, the layout of a one-pattern file, the A_MODES forms and the
+// molecule angles kept in radians during a run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "control_model.h"
+#include "control_reader.h"
+#include "control_writer.h"
+#include "latx_string_utilities.h"
+#include "reader_test_support.h"
+#include "run_files.h"
+#include "runtime_units.h"
+
+namespace lsu = latx_string_utilities;
+using namespace control_model;
+using reader_test_support::error_report;
+using reader_test_support::read_file;
+
+namespace {
+
+class Control_Writer : public reader_test_support::Reader_Test {
+ protected:
+  static std::string written(const std::string& name) {
+    EXPECT_EQ(runtime_units::open(1, name, {.status = "replace"}), 0);
+    control_writer::Write_Control_File();
+    runtime_units::close(1);
+    EXPECT_EQ(lsu::findfmt_error, 0) << error_report();
+    return read_file(name);
+  }
+  // The line of a text that begins with the start.
+  static std::string line_starting(const std::string& text, const std::string& start) {
+    const std::size_t k = text.find("\n" + start);
+    if (k == std::string::npos) return "";
+    return text.substr(k + 1, text.find('\n', k + 1) - k - 1);
+  }
+};
+
+}  // namespace
+
+TEST_F(Control_Writer, SecondWriteOfTheSameModelGivesTheSameFile) {
+  copy_fixtures({"multi_n.dat", "multi_x.xy"});
+  ASSERT_EQ(read_fixture("multi.pcr"), 0) << error_report();
+  const std::string first = written("a.pcr");
+  EXPECT_EQ(written("b.pcr"), first);  // signs of Nba, Ratio and muR given back once, not twice
+  EXPECT_NE(first.find("  -5"), std::string::npos);
+  EXPECT_NE(first.find(" 1.540560 1.544390 -0.50000"), std::string::npos);
+  EXPECT_NE(first.find("-1.2000"), std::string::npos);
+  EXPECT_EQ(Patterns(1).Nba, 5);
+  EXPECT_FLOAT_EQ(Patterns(2).Lambda_Ratio(2), 0.5f);
+}
+
+TEST_F(Control_Writer, NewFileBesideTheControlFile) {
+  ASSERT_EQ(read_fixture("nuclear.pcr"), 0) << error_report();
+  const std::string original = read_file("nuclear.pcr");
+  Job_Options.Pcr = 2;
+  control_writer::Write_Control_File();
+  ASSERT_EQ(lsu::findfmt_error, 0) << error_report();
+  EXPECT_EQ(read_file("nuclear.pcr"), original);
+  const std::string fresh = read_file("test.new");
+  EXPECT_EQ(fresh.substr(0, fresh.find('\n')), "COMM Nuclear phase: isotropic and anisotropic atoms");
+  EXPECT_NE(line_starting(fresh, "   0   0   1   0   2"), "");  // Pcr = 2 in the output flags
+
+  lsu::assign_text(run_files::codfil, "missing_directory/test");
+  control_writer::Write_Control_File();
+  EXPECT_EQ(lsu::findfmt_error, 100);
+  EXPECT_EQ(error_report(), "Error opening file: missing_directory/test.new\n");
+}
+
+TEST_F(Control_Writer, OnePatternFileWithoutCommTitleTakesTheMultiPatternLayout) {
+  ASSERT_EQ(read_text(reader_test_support::read_file(reader_test_support::fixture_path("nuclear.pcr"))
+                          .replace(0, 4, "comm")),
+            0)
+      << error_report();
+  const std::string text = written("out.pcr");
+  EXPECT_FALSE(Head.Single_Layout);
+  EXPECT_EQ(line_starting(text, "NPATT"), "NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)");
+  EXPECT_EQ(line_starting(text, "W_PAT"), "W_PAT   1.000");
+  EXPECT_NE(text.find("!File names of data(patterns) files\ntest.dat\n"), std::string::npos);
+  EXPECT_EQ(text.find("! Files => DAT-file"), std::string::npos);
+}
+
+TEST_F(Control_Writer, AmplitudeFlagForms) {
+  struct Case {
+    std::vector<int> flags;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{1, 1, 1, 1, 1}, "A_MODES    5        5"},
+      {{0, 0, 0, 0, 0}, "A_MODES    5       -5"},
+      {{1, 0, 1, 1, 0}, "A_MODES    5     1 0 1 1 0"},
+      {{1, -1, 0, 1, -1}, "A_MODES    5        3    1   -3    4"},
+      {{-1, -1, -1, -1, -1}, "A_MODES    5    -3"},
+      {{-2, 1, 0, 1, 0}, "A_MODES    5    -2"},
+  };
+  ASSERT_EQ(read_fixture("modes.pcr"), 0) << error_report();
+  for (const Case& c : cases) {
+    for (int i = 1; i <= 5; ++i) Phases(1).Amode_Flag(i) = c.flags[i - 1];
+    EXPECT_EQ(line_starting(written("out.pcr"), "A_MODES"), c.line);
+  }
+}
+
+TEST_F(Control_Writer, MoleculeAnglesGoBackToDegreesOnce) {
+  ASSERT_EQ(read_fixture("molecule.pcr"), 0) << error_report();
+  const std::string in_degrees = written("degrees.pcr");
+  // What the run set-up does: the angles of the atoms in degrees turned into radians, marked.
+  constexpr double to_radians = std::numbers::pi / 180.0;
+  for (int i = 1; i <= Phases(1).Nat; ++i) {
+    Atom_Type& a = Atoms(i);
+    if (a.Vek < 1) continue;
+    const bool origin = control_reader::Field_Number_Is_One(a.Atom, 6);
+    for (const int s : {7, 8, 15})
+      if (origin) a.Atom_Par(s) = static_cast<float>(a.Atom_Par(s) * to_radians);
+    for (const int s : {10, 11})
+      if (a.Mag == 0 || a.Mag == 3) a.Atom_Par(s) = static_cast<float>(a.Atom_Par(s) * to_radians);
+    a.Angles_In_Radians = true;
+  }
+  EXPECT_EQ(written("first.pcr"), in_degrees);
+  EXPECT_EQ(written("second.pcr"), in_degrees);  // a second write converts nothing again
+  EXPECT_NEAR(Atoms(2).Atom_Par(10), 109.5f, 1e-3);
+}

@@ -1,0 +1,225 @@
+// The reader of the observed data of a pattern.
+#include "observed_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "control_model.h"
+#include "latx_diffraction_patterns.h"
+#include "latx_string_utilities.h"
+#include "run_dimensions.h"
+#include "run_files.h"
+#include "run_messages.h"
+#include "runtime_format.h"
+#include "runtime_io.h"
+#include "runtime_iostat.h"
+#include "runtime_units.h"
+#include "work_arrays.h"
+
+namespace observed_data {
+
+namespace {
+
+namespace cm = control_model;
+namespace ldp = latx_diffraction_patterns;
+namespace lsu = latx_string_utilities;
+namespace rf = run_files;
+namespace wa = work_arrays;
+
+constexpr int Max_Banks = 32;              // banks of a GSAS or ISIS file
+constexpr float Step_Tolerance = 1.0e-3f;  // relative spread of the steps of equally spaced points
+
+// Stops the run after the line that names the file.
+[[noreturn]] void stop(const std::string& message) {
+  runtime_units::close(Data_Unit);
+  run_messages::Put_Message(" => Error reading the data file: " + lsu::trim(rf::Opened_File_Name));
+  run_messages::Stop_Warning(message, 1);
+  std::abort();  // Stop_Warning with a non-zero stop does not return
+}
+
+// The bank that pattern p reads of its multi-bank file: 1 + the earlier
+// patterns of the same file and format.
+int bank_of(int p) {
+  int bank = 1;
+  for (int q = 1; q < p; ++q)
+    if (cm::Patterns(q).Ins == cm::Patterns(p).Ins &&
+        lsu::trim(rf::Data_File_Name(q)) == lsu::trim(rf::Data_File_Name(p)) &&
+        lsu::trim(rf::Data_File_Ext(q)) == lsu::trim(rf::Data_File_Ext(p)))
+      ++bank;
+  return bank;
+}
+
+void clear_reader_error() {
+  ldp::Err_Pattern = false;
+  lsu::assign_text(ldp::Err_Pattern_Mess, "");
+}
+
+// BNBL: the range line, then blocks of ten intensities and their ten deviations.
+void read_bnbl(int unit, ldp::Diffraction_Pattern& pat) {
+  std::string line;
+  float first = 0.0f, step = 0.0f, last = 0.0f;
+  if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) stop(" End of file *.DAT ");
+  if (runtime_format::read_list(line, first, step, last) != runtime_iostat::iostat_ok || !(step > 0.0f) || last < first)
+    stop(" Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !");
+  const double count = std::floor((static_cast<double>(last) - first) / step + 1.5);
+  if (count > run_dimensions::MaxPOINT) {
+    run_messages::Put_Message_Values(" => Number of points:", static_cast<int>(std::min(count, 2.0e9)), 0.0f, 1);
+    stop(" Too many points ");
+  }
+  const int n = static_cast<int>(count);
+  ldp::Allocate_Diffraction_Pattern(pat, n);
+  for (int i = 1; i <= n; i += 10) {
+    const int m = std::min(10, n - i + 1);
+    std::span<float> y(&pat.y(i), static_cast<std::size_t>(m));
+    std::span<float> s(&pat.sigma(i), static_cast<std::size_t>(m));
+    if (runtime_io::read_formatted(unit, "(10f8.0)", y) != runtime_iostat::iostat_ok ||
+        runtime_io::read_formatted(unit, "(10f8.1)", s) != runtime_iostat::iostat_ok)
+      stop(" End of file *.DAT ");
+  }
+  for (int i = 1; i <= n; ++i) {
+    pat.x(i) = first + static_cast<float>(i - 1) * step;
+    pat.sigma(i) *= pat.sigma(i);
+  }
+  pat.xmin = first;
+  pat.xmax = pat.x(n);
+  pat.step = step;
+  pat.constant_step = true;
+}
+
+// Runs the library's reader of the format; false for an unknown format.
+bool read_format(int p, ldp::Diffraction_Pattern& pat) {
+  const int unit = Data_Unit;
+  const cm::Pattern_Type& pp = cm::Patterns(p);
+  switch (pp.Ins) {
+    case 0:
+    case -2:
+    case 20:
+    case -4:
+      ldp::Read_Pattern_Free(unit, pat);
+      break;
+    case 1:
+      ldp::Read_Pattern_J4P_Old(unit, pat);
+      break;
+    case 2:
+    case 3:
+    case 7:
+      ldp::Read_Pattern_J4Q(unit, pat);
+      break;
+    case 4:
+      read_bnbl(unit, pat);
+      break;
+    case 5:
+      ldp::Read_Pattern_Q84(unit, pat);
+      break;
+    case 6:
+      ldp::Read_Pattern_J4P(unit, pat);
+      break;
+    case 8:
+      ldp::Read_Pattern_Hrpt(unit, pat);
+      break;
+    case 9:
+      ldp::Read_Pattern_Socabim(unit, pat);
+      break;
+    case 10:
+      ldp::Read_Pattern_XYSigma(unit, pat);
+      break;
+    case 11:
+    case -11:
+      ldp::Read_Pattern_Time_Variable(unit, pat);
+      break;
+    case 12: {
+      clear_reader_error();  // the GSAS reader leaves this to its caller
+      const int bank = bank_of(p);
+      const std::string spec = pp.Uni == 1 ? "TOF" + std::to_string(bank) : std::string();
+      ldp::Read_Pattern_Gsas(unit, pat, pp.Uni == 1 ? std::optional<std::string_view>(spec) : std::nullopt);
+      break;
+    }
+    case 13: {
+      const std::string ext = lsu::u_case(lsu::trim(rf::Data_File_Ext(p)));
+      if (ext == ".CSV")
+        ldp::Read_Pattern_Csv(unit, pat);
+      else if (ext == ".UDF")
+        ldp::Read_Pattern_Udf(unit, pat);
+      else if (ext == ".JCP")
+        ldp::Read_Pattern_Jcp(unit, pat);
+      else
+        ldp::Read_Pattern_Xrdml(unit, pat);
+      break;
+    }
+    case 14: {
+      std::vector<ldp::Diffraction_Pattern> banks(Max_Banks);
+      int n = Max_Banks;
+      ldp::Read_Isis_Banks(unit, banks, n);
+      const int bank = bank_of(p);
+      if (!ldp::Err_Pattern && bank > n) stop(" The ISIS file has fewer banks than the patterns that read it ");
+      if (!ldp::Err_Pattern) pat = std::move(banks[static_cast<std::size_t>(bank - 1)]);
+      break;
+    }
+    default:
+      return false;
+  }
+  return true;
+}
+
+// A failure of the format reader: its message, then the stop of an unreadable data file.
+void stop_on_reader_error() {
+  if (!ldp::Err_Pattern) return;
+  run_messages::Put_Message(" => " + lsu::adjustl(lsu::trim(ldp::Err_Pattern_Mess)));
+  stop(" End of file *.DAT ");
+}
+
+}  // namespace
+
+void Read_Pattern_Data(int Ipat) {
+  cm::Pattern_Type& pp = cm::Patterns(Ipat);
+  pp.ConstStep = 1;
+  pp.NPTS = 0;
+  const int before = rf::Run_Error_Flag;
+  rf::Run_Error_Flag = 0;
+  rf::Open_File_By_Code(5, Ipat, 0);
+  if (rf::Run_Error_Flag != 0) run_messages::Stop_Warning(lsu::trim(rf::Run_Error_Text), 1);
+  rf::Run_Error_Flag = before;
+
+  ldp::Diffraction_Pattern pat;
+  clear_reader_error();
+  if (!read_format(Ipat, pat)) {
+    run_messages::Put_Message(runtime_format::format_line("(a,i3)", " => Invalid instr parameter for pattern:", Ipat));
+    stop(runtime_format::format_line("(a,i0)", " Unknown format of the data file, Ins = ", pp.Ins));
+  }
+  stop_on_reader_error();
+  runtime_units::close(Data_Unit);
+
+  const int n = pat.npts;
+  if (n < 1 || static_cast<std::size_t>(n) > pat.x.size()) stop(" No points in the data file ");
+  if (n > run_dimensions::MaxPOINT) {
+    run_messages::Put_Message_Values(" => Number of points:", n, 0.0f, 1);
+    run_messages::Put_Message_Values(" => Maximum number of points (MaxPOINT):", run_dimensions::MaxPOINT, 0.0f, 1);
+    stop(" Too many points ");
+  }
+  const bool variances = pat.sigma_is_variance;
+  float ymax = pat.y(1);
+  for (int i = 1; i <= n; ++i) {
+    wa::TXV(i, Ipat) = pat.x(i);
+    wa::Y(i, Ipat) = pat.y(i);
+    const float v = variances ? pat.sigma(i) : pat.sigma(i) * pat.sigma(i);
+    wa::VAR(i, Ipat) = v > 0.0f && std::isfinite(v) ? v : 1.0f;
+    wa::IWW(i, Ipat) = 1;
+    ymax = std::max(ymax, pat.y(i));
+  }
+  pp.NPTS = n;
+  pp.Thmin = pat.x(1);
+  pp.Thmax = pat.x(n);
+  pp.Step = n > 1 ? (pat.x(n) - pat.x(1)) / static_cast<float>(n - 1) : pat.step;
+  for (int i = 2; i <= n && pp.ConstStep == 1; ++i)
+    if (std::abs((pat.x(i) - pat.x(i - 1)) - pp.Step) > Step_Tolerance * std::abs(pp.Step)) pp.ConstStep = 0;
+  pp.Yobs_Max = ymax;
+  if (pat.t_sample != 0.0f) {
+    pp.Temp = pat.t_sample;
+    pp.Temp_Flag = 1;
+  }
+}
+
+}  // namespace observed_data

@@ -1,0 +1,100 @@
+// The lookup lists of the resolution function and the listing of what a
+// pattern's resolution file gave.
+#include "resolution_function.h"
+
+#include <algorithm>
+#include <string>
+
+#include "control_model.h"
+#include "latx_string_utilities.h"
+#include "resolution_file.h"
+#include "run_files.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+#include "work_arrays.h"
+
+namespace resolution_function {
+
+namespace {
+
+namespace lsu = latx_string_utilities;
+namespace wa = work_arrays;
+
+constexpr int Listing_Unit = 7;
+
+void put(const std::string& line) { runtime_units::write_line(Listing_Unit, line); }
+
+}  // namespace
+
+float Irf_List_Value(int p, int c, float x) {
+  const Irf_List_Type& list = Irf_Lists(p);
+  const std::size_t n = std::min(list.Pos.size(), list.Value[static_cast<std::size_t>(c)].size());
+  if (c < 0 || c >= Irf_Columns || !list.Given[static_cast<std::size_t>(c)] || n == 0) return 0.0f;
+  const std::vector<float>& v = list.Value[static_cast<std::size_t>(c)];
+  if (x <= list.Pos[0]) return v[0];
+  if (x >= list.Pos[n - 1]) return v[n - 1];
+  const std::size_t i = static_cast<std::size_t>(
+      std::upper_bound(list.Pos.begin(), list.Pos.begin() + static_cast<std::ptrdiff_t>(n), x) - list.Pos.begin());
+  const float span = list.Pos[i] - list.Pos[i - 1];
+  const float u = span > 0.0f ? (x - list.Pos[i - 1]) / span : 1.0f;
+  return v[i - 1] + u * (v[i] - v[i - 1]);
+}
+
+void Interpolate_Irf_List(int p, int n, float x) {
+  const Irf_List_Type& list = Irf_Lists(p);
+  struct Target {
+    int column;
+    latx::barray2<float>* array;
+  };
+  for (const Target& t : {Target{Irf_Gauss, &wa::GGI}, Target{Irf_Lorentz, &wa::CCI}, Target{Irf_Alpha, &wa::ALFI},
+                          Target{Irf_Beta, &wa::BETI}, Target{Irf_Shift, &wa::SL_I}, Target{Irf_DL, &wa::DL_I}})
+    if (list.Given[static_cast<std::size_t>(t.column)]) (*t.array)(n, p) = Irf_List_Value(p, t.column, x);
+}
+
+void List_Resolution_Function(int p) {
+  if (!runtime_units::unit_opened(Listing_Unit)) return;
+  const resolution_file::Resolution_Type& r = resolution_file::Resolution_Data(p);
+  const bool tof = control_model::Patterns(p).Uni != 0;
+  put(" ");
+  put(runtime_format::format_line("(a,i3,a,i3)", " => Instrumental resolution function of pattern:", p,
+                                  "   Resolution type:", r.Kind));
+  put(" => Resolution file: " + lsu::trim(run_files::Resolution_File_Name(p)));
+  put(" => Title: " + lsu::trim(r.Irf_Title));
+  if (r.Irf_Lambda_Given)
+    put(runtime_format::format_line("(a,2f10.5,a,f8.4)", " => Wavelengths:", r.Lambda[0], r.Lambda[1],
+                                    "  Ratio:", r.Ratio));
+  if (r.Irf_Cthm_Given) put(runtime_format::format_line("(a,f8.4)", " => Cos(Monochromator angle)= ", r.Cthm));
+  if (r.Irf_Rpolarz_Given) put(runtime_format::format_line("(a,f8.4)", " => Polarization= ", r.Rpolarz));
+  if (r.Irf_Range_Given)
+    put(runtime_format::format_line("(a,3f12.4)", " => Range (min, step, max):", r.Thmin, r.Step, r.Thmax));
+  if (r.Irf_Psd_Given) put(runtime_format::format_line("(a,f8.3)", " => PSD: ", r.PSD));
+  if (tof) {
+    put(runtime_format::format_line("(a,3f12.4,a,f10.4)", " => Zero, Dtt1, Dtt2:", r.Irf_Zero, r.Irf_Dtt1, r.Irf_Dtt2,
+                                    "  2theta(bank):", r.Irf_2Theta_Bank));
+    put(runtime_format::format_line("(a,5f12.4)", " => Zerot, Dtt1t, Dtt2t, Xcross, Wcross:", r.Irf_Zerot, r.Irf_Dtt1t,
+                                    r.Irf_Dtt2t, r.Irf_Xcross, r.Irf_Wcross));
+    put(runtime_format::format_line("(a,3f12.5)", " => Sig-2, Sig-1, Sig-0:", r.Sigma[0], r.Sigma[1], r.Sigma[2]));
+    put(runtime_format::format_line("(a,3f12.5)", " => Gam-2, Gam-1, Gam-0:", r.Gamma[0], r.Gamma[1], r.Gamma[2]));
+    put(runtime_format::format_line("(a,4f12.6)", " => alph0, beta0, alph1, beta1:", r.Alfbe[0], r.Alfbe[1], r.Alfbe[2],
+                                    r.Alfbe[3]));
+    put(runtime_format::format_line("(a,4f12.6)", " => alph0t, beta0t, alph1t, beta1t:", r.Alfbt[0], r.Alfbt[1],
+                                    r.Alfbt[2], r.Alfbt[3]));
+  }
+  const Irf_List_Type& list = Irf_Lists(p);
+  if (list.Pos.empty()) return;
+  put(runtime_format::format_line(
+      "(a,i5,a)", " => Lookup list of", static_cast<int>(list.Pos.size()),
+      tof ? " rows: d, sigma, gamma, alpha, beta, shift" : " rows: 2theta, HG, HL, S_L, D_L"));
+  for (std::size_t i = 0; i < list.Pos.size(); ++i) {
+    std::array<float, Irf_Columns> row{};
+    for (int c = 0; c < Irf_Columns; ++c)
+      if (list.Given[static_cast<std::size_t>(c)] && i < list.Value[static_cast<std::size_t>(c)].size())
+        row[static_cast<std::size_t>(c)] = list.Value[static_cast<std::size_t>(c)][i];
+    put(tof ? runtime_format::format_line("(f12.5,5f12.6)", list.Pos[i], row[Irf_Gauss], row[Irf_Lorentz],
+                                          row[Irf_Alpha], row[Irf_Beta], row[Irf_Shift])
+            : runtime_format::format_line("(f12.5,4f12.6)", list.Pos[i], row[Irf_Gauss], row[Irf_Lorentz],
+                                          row[Irf_Shift], row[Irf_DL]));
+  }
+}
+
+}  // namespace resolution_function

@@ -1,0 +1,375 @@
+// Packed reflection codes, the metric of a phase, and where a reflection lies
+// in a pattern: position, widths, Lorentz-polarisation factor, the
+// time-of-flight exponentials and the range of the list.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "control_model.h"
+#include "latx_crystal_metrics.h"
+#include "reflection_lists.h"
+#include "reflections_internal.h"
+#include "tof_profiles.h"
+
+namespace reflection_lists {
+
+namespace cm = control_model;
+namespace ri = reflections_internal;
+
+int Pack_Reflection(int phase, int w, const vec3<int>& h) {
+  const int q = phase <= 8 ? phase : phase - 8;
+  const int code = (q << 27) + (w << 24) + ((h[0] + 128) << 16) + ((h[1] + 128) << 8) + (h[2] + 128);
+  return phase <= 8 ? code : -code;
+}
+
+int Reflection_Phase(int code) {
+  const int m = std::abs(code);
+  return code >= 0 ? m >> 27 : (m >> 27) + 8;
+}
+
+int Reflection_Wavelength(int code) { return (std::abs(code) >> 24) & 7; }
+
+vec3<int> Reflection_Indices(int code) {
+  const int m = std::abs(code);
+  return {((m >> 16) & 255) - 128, ((m >> 8) & 255) - 128, (m & 255) - 128};
+}
+
+int First_Reflection(int k, int p) {
+  int n = 0;
+  for (int j = 1; j < k; ++j) n += cm::Phase_Patterns(j, p).Nref;
+  return n;
+}
+
+// International Tables Vol. C 6.2: the Lorentz factor of a powder ring,
+// 1 / (2 sin^2(theta) cos(theta)), times the polarisation factor of the beam:
+//   a monochromator of cos^2(2 theta_M) = Cthm (6.2.2, mosaic crystal):
+//     (1 + Cthm cos^2(2 theta)) / (1 + Cthm)
+//   Ilo 2, a monochromator of mosaic fraction f = Rpolarz, the perfect part
+//     polarising by |cos 2 theta_M|: K = f Cthm + (1 - f) sqrt(Cthm),
+//     (1 + K cos^2(2 theta)) / (1 + K)
+//   Ilo 3, a synchrotron beam of degree of linear polarisation tau = Rpolarz
+//     perpendicular to the diffraction plane (6.2.2):
+//     ((1 + tau) + (1 - tau) cos^2(2 theta)) / 2
+// Ilo 1 (flat plate, incidence fixed at omega = PSD degrees) multiplies by
+// the absorption of an infinitely thick plate in asymmetric reflection
+// relative to the symmetric one (International Tables Vol. C 6.3.3),
+// 2 / (1 + sin(omega) / sin(2 theta - omega)), 0 when the exit lies below
+// the surface. Ilo -1: 1 (the profile is corrected already). Neutrons and
+// electrons are not polarised.
+float Lorentz_Polarisation(int p, float theta, bool xrays) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  if (pat.Ilo == -1) return 1.0f;
+  const double t = theta * ri::Degree;
+  const double s = std::sin(t), c = std::cos(t), c2 = std::cos(2.0 * t);
+  double lp = 1.0 / (2.0 * s * s * c);
+  if (xrays) {
+    const double cthm = std::max(0.0f, pat.Cthm);
+    if (pat.Ilo == 3) {
+      lp *= 0.5 * ((1.0 + pat.Rpolarz) + (1.0 - pat.Rpolarz) * c2 * c2);
+    } else {
+      const double f = std::clamp(pat.Rpolarz, 0.0f, 1.0f);
+      const double k = pat.Ilo == 2 ? f * cthm + (1.0 - f) * std::sqrt(cthm) : cthm;
+      lp *= (1.0 + k * c2 * c2) / (1.0 + k);
+    }
+  }
+  if (pat.Ilo == 1 && pat.PSD > 0.0f) {
+    const double omega = pat.PSD * ri::Degree, exit = 2.0 * t - omega;
+    lp = exit <= 0.0 ? 0.0 : lp * 2.0 / (1.0 + std::sin(omega) / std::sin(exit));
+  }
+  return static_cast<float>(lp);
+}
+
+// The illuminated length exceeds the sample below 2theta = Sent0: the
+// intensity falls as sin(theta) / sin(Sent0 / 2).
+float Low_Angle_Factor(int p, float theta, bool xrays) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  if (!xrays || pat.Sent0 <= 0.0f || (pat.Ilo != 0 && pat.Ilo != 3 && pat.Ilo != -1)) return 1.0f;
+  if (2.0f * theta >= pat.Sent0) return 1.0f;
+  return static_cast<float>(std::sin(theta * ri::Degree) / std::sin(0.5 * pat.Sent0 * ri::Degree));
+}
+
+// Buras & Gerward (1975): the integrated intensity of a time-of-flight line
+// at a fixed bank goes as d^4 sin(theta), of an energy-dispersive line
+// (spectrum per unit energy) as d^2.
+float Lorentz_Factor_Tof(float d, float theta) {
+  const double s = theta > 0.0f ? std::sin(theta * ri::Degree) : 1.0;
+  return static_cast<float>(std::pow(static_cast<double>(d), 4) * s);
+}
+
+float Lorentz_Factor_Edx(float d) { return d * d; }
+
+// Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79.
+void Tch_Width(float hg, float hl, float& fwhm, float& eta) {
+  const double g = hg, l = hl;
+  const double h5 = std::pow(g, 5) + 2.69269 * std::pow(g, 4) * l + 2.42843 * std::pow(g, 3) * l * l +
+                    4.47163 * g * g * std::pow(l, 3) + 0.07842 * g * std::pow(l, 4) + std::pow(l, 5);
+  const double h = h5 > 0.0 ? std::pow(h5, 0.2) : 0.0;
+  const double q = h > 0.0 ? l / h : 0.0;
+  fwhm = static_cast<float>(h);
+  eta = static_cast<float>(1.36603 * q - 0.47719 * q * q + 0.11116 * q * q * q);
+}
+
+}  // namespace reflection_lists
+
+namespace reflections_internal {
+
+namespace cm = control_model;
+namespace rl = reflection_lists;
+
+Metric Phase_Metric(int k, int p) {
+  const auto& par = cm::Phase_Patterns(k, p).Prof_Par;
+  return {par(6), par(7), par(8), par(9), par(10), par(11)};
+}
+
+bool Cell_Of_Metric(const Metric& m, latx_crystal_metrics::Cell_Type& cell) {
+  const double g[3][3] = {{m.A, m.F / 2, m.E / 2}, {m.F / 2, m.B, m.D / 2}, {m.E / 2, m.D / 2, m.C}};
+  const double minor2 = g[0][0] * g[1][1] - g[0][1] * g[0][1];
+  const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
+                     g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
+                     g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
+  if (!(g[0][0] > 0.0 && minor2 > 0.0 && det > 0.0)) return false;
+  double G[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      G[j][i] = (g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1]) / det;
+    }
+  const vec3<float> lengths{static_cast<float>(std::sqrt(G[0][0])), static_cast<float>(std::sqrt(G[1][1])),
+                            static_cast<float>(std::sqrt(G[2][2]))};
+  auto angle = [&](int i, int j, int a, int b) {
+    return static_cast<float>(std::acos(std::clamp(G[i][j] / (lengths[a] * lengths[b]), -1.0, 1.0)) / Degree);
+  };
+  latx_crystal_metrics::set_crystal_cell(lengths, {angle(1, 2, 1, 2), angle(0, 2, 0, 2), angle(0, 1, 0, 1)}, cell);
+  return true;
+}
+
+vec3<double> Scattering_Vector(int k, const vec3<int>& h, int v) {
+  vec3<double> H{static_cast<double>(h[0]), static_cast<double>(h[1]), static_cast<double>(h[2])};
+  if (v >= 1 && v <= cm::Phases(k).Nvk)
+    for (int i = 1; i <= 3; ++i) H[i - 1] += cm::Phases(k).PVK(v, i);
+  return H;
+}
+
+namespace {
+
+// The profile function of phase k in pattern p (0 takes the pattern's).
+int profile_of(int p, int k) {
+  const int npr = cm::Phase_Patterns(k, p).Npr;
+  return npr != 0 ? npr : cm::Patterns(p).Npr;
+}
+
+// X-ray polarisation applies: the phase's radiation in the pattern is X-rays.
+bool xray_phase(int p, int k) {
+  const int jtyp = cm::Phase_Patterns(k, p).Jtyp;
+  return jtyp == 0 || jtyp == 2;
+}
+
+// The full position of a reflection: zero and Dtt2 terms added.
+double full_position(int p, const Placed& r, int npr) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const double zero = pat.Glb_Par(1);
+  switch (pat.Uni) {
+    case 1: return npr == 10 ? r.pos : zero + r.pos + pat.Dtt2_Eff * r.d * r.d;
+    case 2: return zero + r.pos + pat.Dtt2_Eff / (r.d * r.d);
+    default: return zero + r.pos;
+  }
+}
+
+// Profile slot j of phase k in pattern p.
+double slot(int p, int k, int j) { return cm::Phase_Patterns(k, p).Prof_Par(j); }
+
+// 2theta: Lambda1 or Lambda2, U V W of the wavelength, X and Y of profile 7.
+bool place_2theta(int p, int k, double inv_d2, int npr, Placed& r) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const double lambda = pat.Lambda(r.w);
+  const double sin_t = 0.5 * lambda * std::sqrt(inv_d2);
+  if (!(sin_t > 0.0 && sin_t < 1.0)) return false;
+  const double t = std::asin(sin_t), tan_t = std::tan(t), cos_t = std::cos(t);
+  const int uvw = r.w == 2 && pat.Ratio_Neg == 1 ? 43 : 3;
+  const double hg2 = tan_t * (slot(p, k, uvw) * tan_t + slot(p, k, uvw + 1)) + slot(p, k, uvw + 2);
+  r.hg = hg2 > 0.0 ? std::sqrt(hg2) : 1.0e-10;
+  r.pos = 2.0 * t / Degree;
+  if (npr == 7) {
+    r.hl = std::max(0.0, slot(p, k, 15) * tan_t + slot(p, k, 16) / cos_t);
+    float h = 0.0f, eta = 0.0f;
+    rl::Tch_Width(static_cast<float>(r.hg), static_cast<float>(r.hl), h, eta);
+    r.fwhm = h;
+    r.eta = eta;
+  } else {
+    r.fwhm = r.hg;
+  }
+  const bool xrays = xray_phase(p, k);
+  const float theta = static_cast<float>(t / Degree);
+  r.lfac = rl::Lorentz_Polarisation(p, theta, xrays) * rl::Low_Angle_Factor(p, theta, xrays);
+  return true;
+}
+
+// Time of flight: the position Dtt1 d; the crossover of the thermal
+// and epithermal spectra for profile 10 (its position is the whole time).
+void place_tof(int p, int k, int npr, Placed& r) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const double d = r.d;
+  const double sig2 = slot(p, k, 5) + d * d * (slot(p, k, 4) + slot(p, k, 3) * d * d);
+  const double gamma = slot(p, k, 48) + d * (slot(p, k, 47) + slot(p, k, 46) * d);
+  r.hg = std::max(sig2, 1.0e-10);  // the Gaussian variance of a time-of-flight reflection
+  r.hl = std::max(gamma, 0.0);
+  const double hg = Fwhm_Sigma * std::sqrt(r.hg);
+  r.fwhm = hg;
+  if (r.hl > 0.001) {
+    float h = 0.0f, eta = 0.0f;
+    rl::Tch_Width(static_cast<float>(hg), static_cast<float>(r.hl), h, eta);
+    r.fwhm = h;
+    r.eta = eta;
+  }
+  r.pos = pat.Dtt1_Eff * d;
+  const double alph0 = slot(p, k, 14), beta0 = slot(p, k, 35), alph1 = slot(p, k, 36), beta1 = slot(p, k, 37);
+  const double bank_sin = std::sin(0.5 * pat.Bank_2Theta * Degree);
+  if (npr == 9) {
+    r.alpha = alph0 + alph1 / d;
+    r.beta = beta0 + beta1 / std::pow(d, 4);
+  } else if (npr == 13) {
+    const double a = alph0 + alph1 * 2.0 * bank_sin * d;
+    r.alpha = a != 0.0 ? 1.0 / a : 0.0;
+    r.beta = beta0 != 0.0 ? 1.0 / beta0 : 0.0;
+  } else if (npr == 10) {
+    const double x = pat.Glb_Par(8) * (pat.Glb_Par(7) - 1.0 / d);
+    const double n = 0.5 * tof_profiles::derfcc(x);
+    const double te = pat.Glb_Par(1) + pat.Dtt1_Eff * d;
+    const double tt = pat.Glb_Par(4) - pat.Dtt2t_Eff / d + pat.Dtt1t_Eff * d;
+    r.pos = n * te + (1.0 - n) * tt;
+    const double a = n * (alph0 + alph1 * d) + (1.0 - n) * (slot(p, k, 60) - slot(p, k, 62) / d);
+    const double b = n * (beta0 + beta1 * d) + (1.0 - n) * (slot(p, k, 61) - slot(p, k, 63) / d);
+    r.alpha = a != 0.0 ? 1.0 / a : 0.0;
+    r.beta = b != 0.0 ? 1.0 / b : 0.0;
+  }
+  r.lfac = rl::Lorentz_Factor_Tof(static_cast<float>(d), 0.5f * pat.Bank_2Theta);
+}
+
+// Energy: E0 = Dtt1 / d, widths of the constant-wavelength names in keV.
+void place_energy(int p, int k, int npr, Placed& r) {
+  const double e0 = cm::Patterns(p).Dtt1_Eff / r.d;
+  const double hg2 = slot(p, k, 5) + slot(p, k, 34) + e0 * (slot(p, k, 4) + slot(p, k, 3) * e0);
+  r.hg = hg2 > 0.0 ? std::sqrt(hg2) : 1.0e-10;
+  r.fwhm = r.hg;
+  if (npr == 7) {
+    r.hl = std::max(0.0, slot(p, k, 15) * e0 + slot(p, k, 16));
+    float h = 0.0f, eta = 0.0f;
+    rl::Tch_Width(static_cast<float>(r.hg), static_cast<float>(r.hl), h, eta);
+    r.fwhm = h;
+    r.eta = eta;
+  }
+  r.pos = e0;
+  r.lfac = rl::Lorentz_Factor_Edx(static_cast<float>(r.d));
+}
+
+// The peak over Wdt FWHM on each side (and the exponential tails of time of
+// flight) reaches the range of the pattern.
+bool reaches_range(int p, const Placed& r, int npr) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const double x = full_position(p, r, npr);
+  double left = pat.Wdt * r.fwhm, right = left;
+  if (pat.Uni == 1) {
+    if (r.alpha > 0.0) left += pat.Wdt * 1.3862944 / r.alpha;
+    if (r.beta > 0.0) right += pat.Wdt * 1.3862944 / r.beta;
+  }
+  const double lo = std::min(pat.Thmin, pat.Thmax), hi = std::max(pat.Thmin, pat.Thmax);
+  return x + right >= lo && x - left <= hi;
+}
+
+// The d-spacing at the full position x of pattern p (0 when none).
+double d_at(int p, double x) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const double zero = pat.Glb_Par(1), c1 = pat.Dtt1_Eff, c2 = pat.Dtt2_Eff;
+  const double y = x - zero;
+  if (pat.Uni == 1) {  // c2 d^2 + c1 d = y
+    if (std::abs(c2) < 1.0e-12) return c1 != 0.0 ? y / c1 : 0.0;
+    const double disc = c1 * c1 + 4.0 * c2 * y;
+    return disc >= 0.0 ? (-c1 + std::sqrt(disc)) / (2.0 * c2) : 0.0;
+  }
+  // energy: c2 s^2 + c1 s = y with s = 1/d
+  double s = 0.0;
+  if (std::abs(c2) < 1.0e-12) {
+    s = c1 != 0.0 ? y / c1 : 0.0;
+  } else {
+    const double disc = c1 * c1 + 4.0 * c2 * y;
+    s = disc >= 0.0 ? (-c1 + std::sqrt(disc)) / (2.0 * c2) : 0.0;
+  }
+  return s > 0.0 ? 1.0 / s : 0.0;
+}
+
+}  // namespace
+
+bool Place_Reflection(int p, int k, const Metric& m, Placed& r) {
+  const vec3<double> H = Scattering_Vector(k, r.h, r.ivk);
+  const double inv_d2 = m.inverse_d2(H);
+  if (!(inv_d2 > 0.0)) return false;
+  r.d = 1.0 / std::sqrt(inv_d2);
+  const int npr = profile_of(p, k);
+  switch (cm::Patterns(p).Uni) {
+    case 1: place_tof(p, k, npr, r); break;
+    case 2: place_energy(p, k, npr, r); break;
+    default:
+      if (!place_2theta(p, k, inv_d2, npr, r)) return false;
+  }
+  return reaches_range(p, r, npr);
+}
+
+int Wavelength_Count(int p) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  return pat.Uni == 0 && pat.Lambda_Ratio(2) > 1.0e-6f && pat.Lambda(2) > 0.0f &&
+                 std::abs(pat.Lambda(2) - pat.Lambda(1)) > 1.0e-6f
+             ? 2
+             : 1;
+}
+
+void S_Range(int p, int k, double& smin, double& smax) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const double lo = std::min(pat.Thmin, pat.Thmax), hi = std::max(pat.Thmin, pat.Thmax);
+  const int npr = profile_of(p, k);
+  // the FWHM (with the exponential tails) of a reflection at the d-spacing d
+  auto width_at = [&](double d, int w) {
+    Placed r;
+    r.w = w;
+    r.d = d;
+    if (pat.Uni == 1) {
+      place_tof(p, k, npr, r);
+      return r.fwhm + (r.alpha > 0.0 ? 1.3862944 / r.alpha : 0.0) + (r.beta > 0.0 ? 1.3862944 / r.beta : 0.0);
+    }
+    if (pat.Uni == 2) {
+      place_energy(p, k, npr, r);
+      return r.fwhm;
+    }
+    const double lambda = pat.Lambda(w), s = 0.5 * lambda / d;
+    if (!(s > 0.0 && s < 1.0)) return 0.0;
+    place_2theta(p, k, 1.0 / (d * d), npr, r);
+    return r.fwhm;
+  };
+  smin = 1.0e30;
+  smax = 0.0;
+  for (int w = 1; w <= Wavelength_Count(p); ++w) {
+    if (pat.Uni == 0) {
+      const double zero = pat.Glb_Par(1), lambda = pat.Lambda(w);
+      if (!(lambda > 0.0)) continue;
+      auto s_of = [&](double two_theta) {
+        return std::sin(0.5 * std::clamp(two_theta, 0.0, 180.0) * Degree) / lambda;
+      };
+      const double t_hi = std::min(180.0, hi - zero), t_lo = std::max(0.0, lo - zero);
+      const double margin_hi = 2.0 * pat.Wdt * width_at(0.5 / std::max(s_of(t_hi), 1.0e-6), w);
+      const double margin_lo = 2.0 * pat.Wdt * width_at(0.5 / std::max(s_of(t_lo), 1.0e-6), w);
+      smax = std::max(smax, s_of(t_hi + margin_hi));
+      smin = std::min(smin, s_of(t_lo - margin_lo));
+    } else {
+      const double d_lo = d_at(p, lo), d_hi = d_at(p, hi);  // time: d grows with x; energy: falls
+      const double m_lo = d_lo > 0.0 ? 2.0 * pat.Wdt * width_at(d_lo, 1) : 0.0;
+      const double m_hi = d_hi > 0.0 ? 2.0 * pat.Wdt * width_at(d_hi, 1) : 0.0;
+      const double da = d_at(p, lo - m_lo), db = d_at(p, hi + m_hi);
+      const double dmin = std::min(da > 0.0 ? da : 1.0e30, db > 0.0 ? db : 1.0e30);
+      const double dmax = std::max(da, db);
+      if (dmin < 1.0e29) smax = std::max(smax, 0.5 / dmin);
+      smin = std::min(smin, dmax > 0.0 ? 0.5 / dmax : 0.0);
+    }
+  }
+  if (smin > smax) smin = smax = 0.0;
+}
+
+}  // namespace reflections_internal

@@ -1,0 +1,333 @@
+// The reflection list of a phase in a pattern: generated from the space group
+// (or the magnetic group, or with the satellites of the propagation vectors),
+// read from a reflection file, stored and sorted.
+#include "reflection_lists.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "control_model.h"
+#include "latx_reflections_utilities.h"
+#include "latx_string_utilities.h"
+#include "magnetic_structure_factors.h"
+#include "reflections_internal.h"
+#include "run_dimensions.h"
+#include "run_files.h"
+#include "run_messages.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_units.h"
+#include "work_arrays.h"
+
+namespace reflection_lists {
+
+namespace {
+
+namespace cm = control_model;
+namespace ri = reflections_internal;
+namespace lru = latx_reflections_utilities;
+namespace lsu = latx_string_utilities;
+namespace wa = work_arrays;
+using latx_crystal_metrics::Cell_Type;
+
+constexpr int Reflection_Unit = 15;  // unit of file code 6
+constexpr int Max_Index = 127;       // largest index the packed code holds
+
+// A reflection of the list before it is placed in the pattern.
+struct Candidate {
+  vec3<int> h{};
+  int ivk = 0;
+  int mult = 0;
+  double value = 0, value2 = 0;
+};
+
+// The unique reflections of the group with smin <= s <= smax.
+std::vector<lru::Reflect_Type> unique_reflections(const Cell_Type& cell,
+                                                  const latx_crystallographic_symmetry::Space_Group_Type& group,
+                                                  double smin, double smax) {
+  std::vector<lru::Reflect_Type> found;
+  if (!(smax > 0.0)) return found;
+  int capacity = std::max(64, lru::get_maxnumref(static_cast<float>(smax), cell.volume, static_cast<float>(smin)) + 64);
+  for (;;) {
+    latx::barray1<lru::Reflect_Type> list(capacity);
+    int num = 0;
+    lru::hkl_uni_reflect(cell, group, true, static_cast<float>(smin), static_cast<float>(smax), "s", num, list, true);
+    if (num < capacity) {
+      for (int i = 1; i <= num; ++i) found.push_back(list(i));
+      return found;
+    }
+    capacity *= 2;
+  }
+}
+
+// s = sin(theta)/lambda of the scattering vector.
+double s_of(const ri::Metric& m, const vec3<double>& H) { return 0.5 * std::sqrt(std::max(0.0, m.inverse_d2(H))); }
+
+// The reflections of phase k that can fall in the s range: the unique
+// reflections of its group and, with propagation vectors, their satellites
+// h + k_v (h = 0 included); Irf -1 keeps the satellites alone. A phase of a
+// magnetic space group takes the list of its group with the contribution codes.
+std::vector<Candidate> candidates(int p, int k, const Cell_Type& cell, const ri::Metric& m, double smin,
+                                  double smax) {
+  const cm::Phase_Type& ph = cm::Phases(k);
+  std::vector<Candidate> list;
+  if (ph.Isy == 2 && std::abs(ph.Jbt) == 10) {
+    latx::barray1<lru::Reflect_Type> shub;
+    int num = 0;
+    lru::hkl_gen_shub(cell, magnetic_structure_factors::Phase_MGp(k), static_cast<float>(smax), num, shub);
+    for (int i = 1; i <= num; ++i)
+      if (shub(i).s >= smin) list.push_back({shub(i).h, shub(i).nuc_mag, shub(i).mult});
+    return list;
+  }
+  const int nvk = std::clamp(ph.Nvk, 0, run_dimensions::Max_Kvectors);
+  if (nvk == 0 || cm::Phase_Patterns(k, p).Irf != -1)
+    for (const lru::Reflect_Type& r : unique_reflections(cell, ph.Space_Group, smin, smax))
+      list.push_back({r.h, 0, r.mult});
+  for (int v = 1; v <= nvk; ++v) {
+    const double sk = s_of(m, ri::Scattering_Vector(k, {0, 0, 0}, v));
+    std::vector<lru::Reflect_Type> base = unique_reflections(cell, ph.Space_Group, 0.0, smax + sk);
+    base.insert(base.begin(), lru::Reflect_Type{{0, 0, 0}, 1, 0.0f, 0});
+    for (const lru::Reflect_Type& r : base) {
+      const double s = s_of(m, ri::Scattering_Vector(k, r.h, v));
+      if (s > 0.0 && s >= smin && s <= smax) list.push_back({r.h, v, r.mult});
+    }
+  }
+  return list;
+}
+
+// The cell of the working metric of phase k in pattern p; a metric that is
+// not positive definite stops the run.
+Cell_Type phase_cell(int p, int k, const ri::Metric& m) {
+  Cell_Type cell;
+  if (!ri::Cell_Of_Metric(m, cell)) {
+    run_messages::Put_Message_Values(" => Cell parameters of phase:", k, 0.0f, 1);
+    run_messages::Put_Message_Values(" => in pattern:", p, 0.0f, 1);
+    run_messages::Stop_Warning(" Wrong cell parameters: no reflection can be generated ", 1);
+  }
+  return cell;
+}
+
+// Places every candidate at every wavelength of the pattern; indices beyond
+// what the packed code holds stop the run.
+std::vector<ri::Placed> place_all(int p, int k, const ri::Metric& m, const std::vector<Candidate>& list) {
+  std::vector<ri::Placed> placed;
+  for (int w = 1; w <= ri::Wavelength_Count(p); ++w)
+    for (const Candidate& c : list) {
+      ri::Placed r;
+      r.h = c.h;
+      r.ivk = c.ivk;
+      r.mult = c.mult;
+      r.w = w;
+      r.value = c.value;
+      r.value2 = c.value2;
+      if (!ri::Place_Reflection(p, k, m, r)) continue;
+      if (std::abs(r.h[0]) > Max_Index || std::abs(r.h[1]) > Max_Index || std::abs(r.h[2]) > Max_Index)
+        run_messages::Stop_Warning(" Miller indices beyond 127: reduce the range of the pattern ", 1);
+      placed.push_back(r);
+    }
+  return placed;
+}
+
+// ------------------------------------------------------------ reflection files
+
+// The numbers of a line of a reflection file: the leading integers and reals.
+struct Record {
+  std::vector<double> values;
+};
+
+// The values of the line read one after another until one is not a number.
+Record numbers_of(const std::string& line) {
+  Record r;
+  std::string word;
+  auto flush = [&]() {
+    if (word.empty()) return;
+    double x = 0.0;
+    if (r.values.size() < 16 && runtime_format::read_list(word, x) == runtime_iostat::iostat_ok)
+      r.values.push_back(x);
+    else
+      r.values.push_back(std::nan(""));
+    word.clear();
+  };
+  for (const char c : line) {
+    if (c == ' ' || c == ',' || c == '\t') flush();
+    else word += c;
+  }
+  flush();
+  return r;
+}
+
+// The value is an integer of the line.
+bool integral(double x) { return std::isfinite(x) && x == std::trunc(x); }
+
+// A record of the reflection file of phase k with Irf irf: h k l (ivk with
+// propagation vectors) mult, then the intensity or F^2 (|Irf| 2) or the
+// partial structure factor A, B (|Irf| 3). Header lines and lines of other
+// content give false.
+bool read_record(const std::string& line, int k, int irf, Candidate& c) {
+  const Record r = numbers_of(line);
+  const int ints = cm::Phases(k).Nvk > 0 ? 5 : 4;
+  const int reals = std::abs(irf) == 3 ? 2 : std::abs(irf) == 2 ? 1 : 0;
+  if (static_cast<int>(r.values.size()) < ints + reals) return false;
+  for (int i = 0; i < ints; ++i)
+    if (!integral(r.values[i])) return false;
+  for (int i = ints; i < ints + reals; ++i)
+    if (!std::isfinite(r.values[i])) return false;
+  c.h = {static_cast<int>(r.values[0]), static_cast<int>(r.values[1]), static_cast<int>(r.values[2])};
+  c.ivk = ints == 5 ? static_cast<int>(r.values[3]) : 0;
+  c.mult = static_cast<int>(r.values[ints - 1]);
+  if (reals >= 1) c.value = r.values[ints];
+  if (reals == 2) c.value2 = r.values[ints + 1];
+  return c.ivk >= 0 && c.ivk <= cm::Phases(k).Nvk && c.mult >= 1;
+}
+
+// The records of the reflection file of phase k in pattern p, opened by file code 6.
+std::vector<Candidate> read_file(int p, int k) {
+  const int before = run_files::Run_Error_Flag;
+  run_files::Run_Error_Flag = 0;
+  run_files::Open_File_By_Code(6, p, k);
+  if (run_files::Run_Error_Flag != 0) run_messages::Stop_Warning(lsu::trim(run_files::Run_Error_Text), 1);
+  run_files::Run_Error_Flag = before;
+  const int irf = cm::Phase_Patterns(k, p).Irf;
+  std::vector<Candidate> list;
+  std::string line;
+  while (runtime_units::read_line(Reflection_Unit, line) == runtime_iostat::iostat_ok) {
+    const std::string text = lsu::adjustl(line);
+    if (text.empty() || text[0] == '!' || text[0] == '#' || text[0] == '>') continue;
+    Candidate c;
+    if (read_record(text, k, irf, c)) list.push_back(c);
+  }
+  runtime_units::close(Reflection_Unit);
+  if (list.empty())
+    run_messages::Put_Message(" => No reflection read from the file: " + lsu::trim(run_files::Opened_File_Name));
+  return list;
+}
+
+// ------------------------------------------------------------------ sorting
+
+template <class T>
+void permute(latx::barray2<T>& a, int p, int lo, const std::vector<int>& order) {
+  std::vector<T> v(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) v[i] = a(lo + order[i], p);
+  for (std::size_t i = 0; i < order.size(); ++i) a(lo + static_cast<int>(i), p) = v[i];
+}
+
+}  // namespace
+
+void Generate_Reflections(int Ipat, int MaxREFLX, int Iph) {
+  (void)MaxREFLX;
+  const ri::Metric m = ri::Phase_Metric(Iph, Ipat);
+  const Cell_Type cell = phase_cell(Ipat, Iph, m);
+  double smin = 0.0, smax = 0.0;
+  ri::S_Range(Ipat, Iph, smin, smax);
+  std::vector<ri::Placed> placed = place_all(Ipat, Iph, m, candidates(Ipat, Iph, cell, m, smin, smax));
+  ri::Store_Reflections(Ipat, Iph, First_Reflection(Iph, Ipat), placed);
+}
+
+void Read_Reflection_List(int Ipat, int MaxREFLX, int Iph) {
+  (void)MaxREFLX;
+  const ri::Metric m = ri::Phase_Metric(Iph, Ipat);
+  phase_cell(Ipat, Iph, m);
+  std::vector<ri::Placed> placed = place_all(Ipat, Iph, m, read_file(Ipat, Iph));
+  const int irf = cm::Phase_Patterns(Iph, Ipat).Irf;
+  for (ri::Placed& r : placed) {
+    if (std::abs(irf) == 2) {
+      r.given = 1;
+      // intensities (Jbt 2, 3) carry the multiplicity and the L-factor of the first wavelength
+      if (cm::Phases(Iph).Jbt > 0) {
+        ri::Placed first = r;
+        first.w = 1;
+        ri::Place_Reflection(Ipat, Iph, m, first);
+        const double jl = r.mult * first.lfac;
+        r.value = jl > 0.0 ? r.value / jl : 0.0;
+      }
+    } else if (std::abs(irf) == 3) {
+      r.given = 2;
+    }
+  }
+  ri::Store_Reflections(Ipat, Iph, First_Reflection(Iph, Ipat), placed);
+}
+
+void Sort_Reflections(int Ipat, int MaxREFLX, int code) {
+  int lo = 1, hi = 0;
+  if (code == 1000) {
+    for (int k = 1; k <= run_dimensions::NPHT; ++k) hi += cm::Phase_Patterns(k, Ipat).Nref;
+  } else if (code >= 1 && code <= run_dimensions::NPHT) {
+    lo = First_Reflection(code, Ipat) + 1;
+    hi = lo - 1 + cm::Phase_Patterns(code, Ipat).Nref;
+  }
+  hi = std::min({hi, MaxREFLX, run_dimensions::MaxREFLX});
+  if (hi - lo < 1) return;
+  std::vector<int> order(static_cast<std::size_t>(hi - lo + 1));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return wa::REFS(lo + a, 2, Ipat) < wa::REFS(lo + b, 2, Ipat); });
+  permute(wa::SPEC_REF, Ipat, lo, order);
+  permute(wa::IREFS, Ipat, lo, order);
+  permute(wa::extraSXinfo, Ipat, lo, order);
+  permute(wa::MLT, Ipat, lo, order);
+  permute(wa::ICOD, Ipat, lo, order);
+  permute(wa::IHKL, Ipat, lo, order);
+  for (latx::barray2<float>* a : {&wa::FF, &wa::FHASEN, &wa::HALFL, &wa::HALFG, &wa::GAM, &wa::GGI, &wa::CCI,
+                                  &wa::ALFI, &wa::BETI, &wa::SL_I, &wa::DL_I, &wa::ASFA, &wa::BSFA, &wa::FOBS,
+                                  &wa::SIGM, &wa::CORR})
+    permute(*a, Ipat, lo, order);
+  std::vector<float> v(order.size());
+  for (int s = 1; s <= 6; ++s) {
+    for (std::size_t i = 0; i < order.size(); ++i) v[i] = wa::REFS(lo + order[i], s, Ipat);
+    for (std::size_t i = 0; i < order.size(); ++i) wa::REFS(lo + static_cast<int>(i), s, Ipat) = v[i];
+  }
+  const int tail = run_dimensions::MaxPOINT - run_dimensions::MaxREFLX;  // magnetic F2 of reflection n at tail + n
+  if (tail >= 0) {
+    for (std::size_t i = 0; i < order.size(); ++i) v[i] = wa::BK(tail + lo + order[i], Ipat);
+    for (std::size_t i = 0; i < order.size(); ++i) wa::BK(tail + lo + static_cast<int>(i), Ipat) = v[i];
+  }
+}
+
+}  // namespace reflection_lists
+
+namespace reflections_internal {
+
+namespace cm = control_model;
+namespace wa = work_arrays;
+
+void Store_Reflections(int p, int k, int first, std::vector<Placed>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const Placed& a, const Placed& b) { return a.pos < b.pos; });
+  int integrated = 0;
+  for (int j = 1; j <= run_dimensions::NPHT; ++j) integrated += cm::Phase_Patterns(j, p).Nref_Int;
+  const int room = run_dimensions::MaxREFLX - integrated;
+  const int n = static_cast<int>(list.size());
+  if (first + n > room) {
+    run_messages::Put_Message_Values(" => Reflections of the phase:", n, 0.0f, 1);
+    run_messages::Put_Message_Values(" => Room left in the reflection arrays:", std::max(0, room - first), 0.0f, 1);
+    run_messages::Stop_Warning(" Too many reflections", 1);
+  }
+  const bool profile_matching = std::abs(cm::Phases(k).Jbt) == 2 || std::abs(cm::Phases(k).Jbt) == 3;
+  for (int j = 1; j <= n; ++j) {
+    const Placed& r = list[static_cast<std::size_t>(j - 1)];
+    const int i = first + j;
+    wa::IREFS(i, p) = reflection_lists::Pack_Reflection(k, r.w, r.h);
+    wa::IHKL(i, p) = r.ivk;
+    wa::MLT(i, p) = r.mult;
+    const double refs[6] = {r.fwhm, r.pos, r.lfac, r.d, r.alpha, r.beta};
+    for (int s = 1; s <= 6; ++s) wa::REFS(i, s, p) = static_cast<float>(refs[s - 1]);
+    wa::HALFG(i, p) = static_cast<float>(r.hg);
+    wa::HALFL(i, p) = static_cast<float>(r.hl);
+    wa::GAM(i, p) = static_cast<float>(r.eta);
+    wa::SPEC_REF(i, p) = false;
+    wa::ICOD(i, p) = 0;
+    wa::CORR(i, p) = 1.0f;
+    wa::FF(i, p) = r.given == 1 ? static_cast<float>(r.value) : profile_matching ? 1.0f : 0.0f;
+    wa::ASFA(i, p) = r.given == 2 ? static_cast<float>(r.value) : 0.0f;
+    wa::BSFA(i, p) = r.given == 2 ? static_cast<float>(r.value2) : 0.0f;
+    for (latx::barray2<float>* a : {&wa::FHASEN, &wa::FOBS, &wa::SIGM, &wa::GGI, &wa::CCI, &wa::ALFI, &wa::BETI,
+                                    &wa::SL_I, &wa::DL_I})
+      (*a)(i, p) = 0.0f;
+  }
+  cm::Phase_Patterns(k, p).Nref = n;
+}
+
+}  // namespace reflections_internal

@@ -1,0 +1,9 @@
+// Modevec: irreducible representations of the little group of a propagation
+// vector and the basis functions of magnetic structures and displacement modes.
+#include "irreps_run.h"
+#include "runtime_system.h"
+
+int main(int argc, char** argv) {
+  runtime_system::set_command_line(argc, argv);
+  return irreps_run::modevec_main();
+}

@@ -1,0 +1,198 @@
+// Modevec run as a program on input files: the code of the run, the files it
+// reads and writes, the exit status of normal and failed runs.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "irreps_test_support.h"
+#include "runtime_system.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using irreps_test::read_file;
+using irreps_test::write_file;
+
+// Runs Modevec in the scratch directory with the arguments; its exit status.
+int run_modevec(const std::vector<std::string>& args) {
+  suite_testing::in_scratch_dir here;
+  int status = -1;
+  EXPECT_TRUE(runtime_system::execute_program(MODEVEC_PROGRAM, args, true, &status));
+  return status;
+}
+
+std::string scratch(const std::string& name) { return suite_testing::scratch_file(name); }
+
+// A bundled example input copied into the scratch directory, where the run
+// writes its outputs beside it.
+void copy_example(const std::string& name) {
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / name, scratch(name), fs::copy_options::overwrite_existing);
+}
+
+// The bundled example: magnetic moments of an atom on 4c of P n m a, k = 0.
+TEST(Modevec, RunsAnInputFileAndWritesTheListingAndTheBlocks) {
+  copy_example("pnma_mn_4c.cfl");
+  ASSERT_EQ(run_modevec({"pnma_mn_4c"}), 0);
+  const std::string listing = read_file(scratch("pnma_mn_4c.mvb"));
+  EXPECT_NE(listing.find(" => Title:Pnma, magnetic moments of an atom on 4c, k = 0\n"), std::string::npos);
+  EXPECT_NE(listing.find(" -> GAMMA(Magnetic):   1 Irep_k( 1) + 2 Irep_k( 2) + 2 Irep_k( 3) + 1 Irep_k( 4) + "
+                         "1 Irep_k( 5) + 2 Irep_k( 6) + 2 Irep_k( 7) + 1 Irep_k( 8)"),
+            std::string::npos);
+  EXPECT_NE(listing.find("       Sk(2): (-u,0,v)"), std::string::npos);
+  const std::string block = read_file(scratch("pnma_mn_4c.qv"));
+  EXPECT_TRUE(block.starts_with("   -------------------------------\n   Output of Modevec for Quarvel\n"));
+  EXPECT_NE(block.find(" ----- Block-of-lines for PCR start just below this line\n"
+                       "P -1                           <--Space group symbol for hkl generation\n"
+                       "! Nsym   Cen  Laue Ireps N_Bas \n"
+                       "     4     1     1    -1     2\n"),
+            std::string::npos);
+  EXPECT_NE(block.find("SYMM -x+1/2,-y,z+1/2\nBASR  -1  0  0   0  0  1\nBASI   0  0  0   0  0  0\n"),
+            std::string::npos);
+  // One complete block per irrep contained, the atoms of the site listed once, before irrep 1.
+  const auto count = [&block](const std::string& text) {
+    int n = 0;
+    for (std::size_t at = block.find(text); at != std::string::npos; at = block.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(" ----- Block-of-lines for PCR start just below this line"), 8);
+  EXPECT_EQ(count(" ----- End-of-block of lines for PCR "), 8);
+  EXPECT_EQ(count("for site:  1"), 1);
+  EXPECT_LT(block.find("for site:  1"), block.find("IRrep( 1)"));
+}
+
+// The bundled example with the irreps of P 21 21 21, k = 0, given in a
+// LITTLE_GROUP block (irrep 2 as moduli and phases) and one site given by its
+// sublattices, atom j the image of atom 1 by operator j. Worked by hand: each
+// irrep of 222 is contained 3 times in the 12-dimensional axial GAMMA of a
+// general site, once in the permutation representation, and the moment of
+// atom j is chi(g_j) R_j (u,v,w), the two-fold rotations being proper.
+TEST(Modevec, RunsTheGivenIrrepsOfABundledExample) {
+  copy_example("p212121_given.smb");
+  ASSERT_EQ(run_modevec({"p212121_given"}), 0);
+  const std::string listing = read_file(scratch("p212121_given.mvb"));
+  EXPECT_NE(listing.find("  LIST  OF  READ  LITTLE GROUP  OPERATORS AND IRREPS\n"), std::string::npos);
+  EXPECT_NE(listing.find("\nLITTLE_GROUP 4  4  1 -1  1  1\nOPER  1  x,y,z\nIRR   1  1\nIRR   2  1\nPHA   2  0\n"),
+            std::string::npos);
+  EXPECT_NE(listing.find(" -> GAMMA(Magnetic):   3 Irep_k( 1) + 3 Irep_k( 2) + 3 Irep_k( 3) + 3 Irep_k( 4)\n"),
+            std::string::npos);
+  EXPECT_NE(listing.find(" -> GAMMA(Permutation):   1 Irep_k( 1) + 1 Irep_k( 2) + 1 Irep_k( 3) + 1 Irep_k( 4)\n"),
+            std::string::npos);
+  // chi(2z), chi(2y), chi(2x) of each irrep, as the block gives them.
+  const struct {
+    const char* irrep;
+    const char* moments[4];
+  } expected[] = {
+      {"IRrep( 1)", {"(u,v,w)", "(-u,-v,w)", "(-u,v,-w)", "(u,-v,-w)"}},  // +1 +1 +1
+      {"IRrep( 2)", {"(u,v,w)", "(-u,-v,w)", "(u,-v,w)", "(-u,v,w)"}},    // +1 -1 -1
+      {"IRrep( 3)", {"(u,v,w)", "(u,v,-w)", "(-u,v,-w)", "(-u,v,w)"}},    // -1 +1 -1
+      {"IRrep( 4)", {"(u,v,w)", "(u,v,-w)", "(u,-v,w)", "(u,-v,-w)"}},    // -1 -1 +1
+  };
+  for (const auto& e : expected) {
+    std::size_t at = listing.find(std::string(" => Basis functions of Representation ") + e.irrep);
+    ASSERT_NE(at, std::string::npos) << e.irrep;
+    EXPECT_NE(listing.find("contained 3 times in GAMMA", at), std::string::npos);
+    for (int j = 1; j <= 4; ++j) {
+      const std::string line = "       Sk(" + std::to_string(j) + "): " + e.moments[j - 1] + "\n";
+      const std::size_t next = listing.find(line, at);
+      EXPECT_NE(next, std::string::npos) << e.irrep << " atom " << j;
+      if (next != std::string::npos) at = next;
+    }
+  }
+  const std::string block = read_file(scratch("p212121_given.qv"));
+  EXPECT_NE(block.find(" -> Fe_2    :   0.4000  0.8000  0.8000  : (-x+1/2,-y,z+1/2) + (0,1,0)\n"), std::string::npos);
+  EXPECT_NE(block.find("SYMM -x+1/2,-y+1,z+1/2\nBASR  -1  0  0   0 -1  0   0  0  1\nBASI   0  0  0   0  0  0   0  0  0\n"),
+            std::string::npos);
+}
+
+// The code names the input: an extension is taken as given (a "!" ends the
+// code), without one code.cfl comes before code.smb; the outputs take the
+// code without its extension, beside it.
+TEST(Modevec, TakesTheInputFileThatTheCodeNames) {
+  struct code_case {
+    std::vector<std::string> files;  // inputs written, each with its own title
+    std::string code;
+    std::string read;     // the input whose title the listing shows
+    std::string outputs;  // the listing written, without ".mvb"
+  };
+  const std::vector<code_case> cases{
+      {{"xx.smb"}, "xx.smb!a comment", "xx.smb", "xx"},
+      {{"abc.opr", "abc.cfl"}, "abc.opr", "abc.opr", "abc"},
+      {{"abc.cfl", "abc.smb"}, "abc", "abc.cfl", "abc"},
+      {{"only.smb"}, "only", "only.smb", "only"},
+      {{"run.v2/case.smb"}, "run.v2/case", "run.v2/case.smb", "run.v2/case"},
+      {{std::string(40, 'a') + ".smb"}, std::string(45, 'a'), std::string(40, 'a') + ".smb", std::string(40, 'a')},
+  };
+  for (const code_case& c : cases) {
+    fs::remove_all(suite_testing::scratch_path());
+    fs::create_directories(suite_testing::scratch_path() / "run.v2");
+    for (const std::string& f : c.files) write_file(scratch(f), "TITLE from " + f + "\nSPGR P -1\nKVEC 0 0 0 GM\n");
+    ASSERT_EQ(run_modevec({c.code}), 0) << c.code;
+    const std::string listing = read_file(scratch(c.outputs + ".mvb"));
+    EXPECT_NE(listing.find(" => Title:from " + c.read + "\n"), std::string::npos) << c.code;
+    EXPECT_TRUE(fs::exists(scratch(c.outputs + ".qv"))) << c.code;
+  }
+}
+
+TEST(Modevec, FailsWithoutWritingWhenTheInputIsMissing) {
+  EXPECT_NE(run_modevec({"nothing"}), 0);
+  EXPECT_NE(run_modevec({"nothing.cfl"}), 0);
+  EXPECT_FALSE(fs::exists(scratch("nothing.mvb")));
+  EXPECT_FALSE(fs::exists(scratch("nothing.qv")));
+}
+
+// Without KVEC the run fails after the reader's listing; without atoms it
+// ends normally after the irreps.
+TEST(Modevec, ReportsWhatTheInputLacks) {
+  write_file(scratch("nokvec.cfl"), "TITLE only a group\nSPGR P n m a\n");
+  EXPECT_NE(run_modevec({"nokvec"}), 0);
+  const std::string no_kvec = read_file(scratch("nokvec.mvb"));
+  EXPECT_NE(no_kvec.find(" => Symbol of the space group: P n m a\n"), std::string::npos);
+  EXPECT_NE(no_kvec.find(" => Calculation of IRreps omitted ... no KVEC keyword given! \n"), std::string::npos);
+
+  write_file(scratch("noatoms.cfl"), "SPGR P n m a\nKVEC 0.5 0 0 X\n");
+  EXPECT_EQ(run_modevec({"noatoms"}), 0);
+  const std::string no_atoms = read_file(scratch("noatoms.mvb"));
+  EXPECT_NE(no_atoms.find(" => Number of irreducible representations of G_k:   2\n"), std::string::npos);
+  EXPECT_NE(no_atoms.find(" => Calculation of basis functions omitted ... no ATOM keywords given! \n"),
+            std::string::npos);
+}
+
+TEST(Modevec, FailedRunExitsNonZero) {
+  write_file(scratch("bad.cfl"), "KVEC 0 0 0 GM\nSPGR P n m a\n");
+  EXPECT_NE(run_modevec({"bad"}), 0);
+  EXPECT_NE(read_file(scratch("bad.mvb"))
+                .find(" => No information on space group is given, please provide SPGR/GEN before KVEC !"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// How the moments follow from the Fourier coefficients, by the kind of k.
+TEST(Modevec, GeneralInformationFollowsThePropagationVector) {
+  const struct {
+    const char* input;
+    const char* text;
+  } cases[] = {
+      {"SPGR P -1\nKVEC 0 0 0\nATOM Fe Fe 0.1 0.2 0.3\n",
+       "       The magnetic moments are equal to the Fourier coefficients Sk(j):  m(L,j) = Sk(j) for all L  \n"},
+      {"SPGR P -1\nKVEC 0.5 0 0.5\nATOM Fe Fe 0.1 0.2 0.3\n",
+       "       In the present case k = ( 0.50000, 0.00000, 0.50000) is equivalent to -k and all Sk(j) should be real\n"
+       "       Up to a sign, the magnetic moments are identified to the Fourier coefficients Sk(j):  "
+       "m(L,j) = Sk(j)(-1)^{1 L1 + 0 L2 + 1 L3 }\n"},
+      {"SPGR P -1\nKVEC -0.5 0 0\nATOM Fe Fe 0.1 0.2 0.3\n", "m(L,j) = Sk(j)(-1)^{* L1 + 0 L2 + 0 L3 }\n"},
+      {"SPGR P 21 21 21\nKVEC 0.5 0 0.2\nBASIR AXI\nATOM Fe Fe 0.1 0.2 0.3\n",
+       "       We consider only the propagation vector pair (k,-k) with k = ( 0.50000, 0.00000, 0.20000)\n"},
+      {"SPGR P 21 21 21\nKVEC 0.5 0 0.2\nBASIR AXI\nATOM Fe Fe 0.1 0.2 0.3\n",
+       "       Sk(2): (r0-i.r1).(u,v,-w) = (u,v,-w) . exp{-2.pi.i. 0.100000"},
+  };
+  for (const auto& c : cases) {
+    write_file(scratch("info.cfl"), c.input);
+    ASSERT_EQ(run_modevec({"info"}), 0) << c.input;
+    EXPECT_NE(read_file(scratch("info.mvb")).find(c.text), std::string::npos) << c.text;
+  }
+}
+
+}  // namespace

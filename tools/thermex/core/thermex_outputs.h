@@ -1,0 +1,38 @@
+// The files and listings that show a Thermex result: observed against
+// calculated structure factors with their R factor, the VESTA file that
+// imports the run's CIF file, the 3-D viewer file rewritten at each better
+// configuration, and the calculated-profile file of a powder-profile run.
+#ifndef THERMEX_OUTPUTS_H
+#define THERMEX_OUTPUTS_H
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "latx_reflections_utilities.h"
+#include "thermex_observations.h"
+
+namespace thermex_outputs {
+
+// Single reflections: indices, multiplicity, sin(theta)/lambda, |Fobs|/scale,
+// its sigma, |Fc|, the difference and its ratio to sigma, and R in percent.
+void Write_Obs_Reflections(int unit, const latx_reflections_utilities::Reflection_List_Type& reflections,
+                           std::optional<std::string_view> radiation = std::nullopt);
+// Groups of reflections: members with |Fc|, the group's Gobs against their sum, and R.
+void Write_Obs_Groups(int unit, const thermex_observations::Obs_Group_List_Type& groups,
+                      const latx_reflections_utilities::Reflection_List_Type& reflections,
+                      std::optional<std::string_view> radiation = std::nullopt);
+// The VESTA file of the run (Run_Code + ".vesta"), with the drawing
+// instructions of the viewer sub-commands.
+void Write_Vesta();
+// The 3-D viewer file named in text (up to ".tdw"), with the sub-commands that
+// follow; the atoms first take the current parameter values. A file that
+// cannot be opened is skipped. vector and cost are not used.
+void Write_TDW(std::string_view text, std::span<const float> vector, float cost);
+// The observed and calculated profiles and the reflection positions in
+// code + ".prf"; false when the file cannot be written.
+bool Write_Prf_File(std::string_view code);
+
+}  // namespace thermex_outputs
+
+#endif

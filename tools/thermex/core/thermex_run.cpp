@@ -1,0 +1,437 @@
+// The run flow of Thermex, step by step, with what happens on every failure.
+#include "thermex_run.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "latx_atoms.h"
+#include "latx_bond_valence.h"
+#include "latx_console_messages.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_refinement_codes.h"
+#include "latx_simulated_annealing.h"
+#include "latx_string_utilities.h"
+#include "latx_structure_files.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+#include "thermex_costs.h"
+#include "thermex_observations.h"
+#include "thermex_outputs.h"
+#include "thermex_state.h"
+#include "thermex_structure_factors.h"
+
+namespace thermex_run {
+
+namespace {
+
+using latx_string_utilities::adjustl;
+using latx_string_utilities::fit_width;
+using latx_string_utilities::is_blank;
+using latx_string_utilities::trim;
+using latx_string_utilities::u_case;
+using runtime_format::format_line;
+using runtime_units::write_line;
+namespace rc = latx_refinement_codes;
+namespace sa = latx_simulated_annealing;
+namespace st = thermex_state;
+namespace obs = thermex_observations;
+namespace costs = thermex_costs;
+
+constexpr int listing_unit = 1;
+
+const std::array<std::string_view, 6> banner_lines = {
+    "                                         T H E R M E X",
+    "                     ------ Global Optimization by Simulated Annealing ------",
+    "                             ------  of Crystal Structures  ------",
+    "                              ---- Version 0.5 February-2015 ----",
+    "    ****************************************************************************************",
+    "    * Optimizes X-tal structures against combined cost functions described in a *.CFL file *"};
+constexpr std::string_view credit_line =
+    "                 ( Lattix suite: Created in December-2008, Updated in February 2015 )";
+
+void console(std::string_view text) { write_line(6, text); }
+
+// The value of the first line that begins with the keyword (upper-cased, and
+// with leading blanks removed unless in_column_1): the text from `skip`
+// characters after the keyword, cut before "!" and left-adjusted.
+std::optional<std::string> keyword_value(const latx_structure_files::File_List_Type& lines, std::string_view keyword,
+                                         std::size_t skip, bool in_column_1 = false, int last = 0) {
+  const int end = last > 0 ? last : lines.nlines;
+  for (int l = 1; l <= end; ++l) {
+    const std::string line = in_column_1 ? std::string(lines.line(l)) : adjustl(lines.line(l));
+    if (!u_case(line).starts_with(keyword)) continue;
+    std::string value = line.size() > keyword.size() + skip ? line.substr(keyword.size() + skip) : std::string{};
+    if (const std::size_t bang = value.find('!'); bang != std::string::npos) value.resize(bang);
+    return trim(adjustl(value));
+  }
+  return std::nullopt;
+}
+
+int line_of(const latx_structure_files::File_List_Type& lines, std::string_view keyword) {
+  for (int l = 1; l <= lines.nlines; ++l)
+    if (u_case(adjustl(lines.line(l))).starts_with(keyword)) return l;
+  return 0;
+}
+
+bool active(int c) { return costs::Cost_Flags(c) != 0; }
+
+void switch_off(std::initializer_list<int> list) {
+  for (int c : list) {
+    costs::Cost_Flags(c) = 0;
+    costs::Cost_Weights(c) = 0.0f;
+  }
+}
+
+// The final step of most endings: the prompt and one line of the console.
+int wait_enter_to_finish(int status) {
+  console("");
+  console(" => Press <Enter> to finish ...");
+  std::string answer;
+  runtime_units::read_line(5, answer);
+  return status;
+}
+
+int open_output(std::string_view name) {
+  int unit = -1;
+  latx_string_utilities::get_logunit(unit);
+  runtime_units::open_options options;
+  options.status = "replace";
+  options.action = "write";
+  if (unit < 0 || runtime_units::open(unit, name, options) != runtime_iostat::iostat_ok) return -1;
+  return unit;
+}
+
+bool write_solution(std::string_view name, const latx_atoms::Atom_List_Type& atoms, std::string_view title) {
+  const int unit = open_output(name);
+  if (unit < 0) {
+    console(" => Error creating the file: " + std::string(name));
+    return false;
+  }
+  latx_structure_files::Write_CFL(unit, st::Cell, st::SpG, atoms, title);
+  runtime_units::close(unit);
+  return true;
+}
+
+// Steps 16 to 20: observations, resolution limit, observed profile, structure
+// factors of the starting structure. Returns 0 to go on, 1 to end through the
+// final step, 2 to stop at once.
+int read_observations() {
+  if (!(active(0) || active(1) || active(7) || active(10) || active(11))) return 0;
+  const std::optional<std::string> hkl = keyword_value(st::Cfl_Lines, "HKL-OBS", 1);
+  if (!hkl || hkl->empty() || !runtime_system::file_exists(*hkl)) {
+    console(" => No hkl-file (or wrong name!) has been provided! ");
+    switch_off({0, 1, 7, 10, 11});
+    return 0;
+  }
+  st::Hkl_File = *hkl;
+  obs::Nref_Considered = 0;
+  st::Min_Dspacing = 0.0f;
+  if (const auto d = keyword_value(st::Cfl_Lines, "MIN-DSPACING", 1, true)) {
+    float value = 0.0f;
+    if (runtime_format::read_list(*d, value) == runtime_iostat::iostat_ok) st::Min_Dspacing = value;
+  }
+  if (active(7))
+    obs::Read_Obs_Groups(st::Hkl_File, st::Cell, st::SpG, true, obs::Obs_Groups, obs::Obs_Reflections);
+  else
+    obs::Read_Obs_Reflections(st::Hkl_File, st::Cell, st::SpG, true, obs::Obs_Reflections);
+  if (obs::Obs_Error) {
+    console(" => Error reading observations");
+    console(trim(obs::Obs_Message));
+    return 2;
+  }
+  if (active(7) || active(10) || active(11)) costs::Sf_Wavelength = obs::Obs_Wavelength;
+  if (st::Min_Dspacing > 0.001f) {
+    // Only the reflections within the resolution limit are kept.
+    const float limit = 0.5f / st::Min_Dspacing * 1.01f;
+    auto& refs = obs::Obs_Reflections;
+    for (int r = 1; r <= refs.nref; ++r)
+      if (refs.Ref(r).s > limit) {
+        refs.nref = r - 1;
+        obs::Nref_Considered = refs.nref;
+        break;
+      }
+    auto& groups = obs::Obs_Groups;
+    if (active(7))
+      for (int g = 1; g <= groups.Group_Count; ++g) {
+        const auto& group = groups.Groups(g);
+        if (group.Member_Count >= 1 && group.Member_Refs(group.Member_Count) > refs.nref) {
+          groups.Group_Count = g - 1;
+          break;
+        }
+      }
+    obs::Obs_Sum = 0.0f;
+    if (active(7))
+      for (int g = 1; g <= groups.Group_Count; ++g) obs::Obs_Sum += groups.Groups(g).Gobs;
+    else
+      for (int r = 1; r <= refs.nref; ++r) obs::Obs_Sum += std::fabs(refs.Ref(r).f_obs);
+    for (int unit : {6, listing_unit}) {
+      write_line(unit, "");
+      write_line(unit, format_line("(a,i5)", " => Number of reflections to consider: ", refs.nref));
+      write_line(unit, format_line("(a,f8.4)", "    Resolution: ", st::Min_Dspacing));
+      if (active(7)) write_line(unit, format_line("(a,i5)", " => Number of Observations to consider: ", groups.Group_Count));
+    }
+  }
+  if (active(10) || active(11)) {
+    const int profile_line = line_of(st::Cfl_Lines, "PROFILE-OBS");
+    st::Profile_Weighting = false;
+    st::Profile_Weight_Scheme = 0;
+    for (int l = 1; l < (profile_line > 0 ? profile_line : st::Cfl_Lines.nlines + 1); ++l) {
+      const std::string line = adjustl(st::Cfl_Lines.line(l));
+      if (!u_case(line).starts_with("WEIGHT")) continue;
+      st::Profile_Weighting = true;
+      int scheme = 0;
+      if (runtime_format::read_list(line.substr(6), scheme) != runtime_iostat::iostat_ok) scheme = 0;
+      st::Profile_Weight_Scheme = scheme;
+    }
+    std::optional<std::string> profile;
+    if (profile_line > 0) profile = keyword_value(st::Cfl_Lines, "PROFILE-OBS", 0);
+    std::string full = profile ? *profile : std::string{};
+    const std::size_t base = full.find_last_of("/\\");
+    if (!full.empty() && full.find('.', base == std::string::npos ? 0 : base) == std::string::npos) full += ".spr";
+    if (!profile || profile->empty() || !runtime_system::file_exists(full)) {
+      console(" => No profile-file (or wrong name!) has been provided! ");
+      switch_off({10, 11});
+    } else {
+      st::Profile_File = *profile;
+      obs::Read_Spr_File(st::Profile_File);
+      if (obs::Obs_Error) {
+        console(" => Error reading powder profile file");
+        console(trim(obs::Obs_Message));
+        return 1;
+      }
+    }
+  }
+  thermex_structure_factors::Setup_Structure_Factors(obs::Obs_Reflections, st::Atoms, st::SpG, costs::Radiation_Code,
+                                                     costs::Sf_Wavelength, listing_unit);
+  if (!thermex_structure_factors::err_sfac)
+    thermex_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, costs::Radiation_Code,
+                                                      costs::Sf_Wavelength);
+  if (thermex_structure_factors::err_sfac) {
+    console(" => Error in Structure factor calculations");
+    console(trim(thermex_structure_factors::err_sfac_mess));
+    return 1;
+  }
+  return 0;
+}
+
+void anti_bump_listing() {
+  if (costs::Anti_Bump_Count < 1) return;
+  const int u = listing_unit;
+  write_line(u, "");
+  write_line(u, format_line("(a,i5)", " =>   Anti-Bump relations: ", costs::Anti_Bump_Count));
+  write_line(u, " => Repulsion of the form: (dmin/d)**power ");
+  write_line(u, " ");
+  write_line(u, "   N.A-Bump   Minimal-Distance   Power    Species1  Species2");
+  write_line(u, " " + std::string(59, '='));
+  for (int i = 1; i <= costs::Anti_Bump_Count; ++i)
+    write_line(u, format_line("(i7,8x,f8.4,i11,9x,a2,9x,a2)", i, costs::Anti_Bump_Dmin(i), costs::Anti_Bump_Power(i),
+                              costs::Anti_Bump_Species1(i), costs::Anti_Bump_Species2(i)));
+}
+
+void cost_function(std::span<const float> v, float& cost) { costs::General_Cost_Function(v, cost); }
+
+// Steps 22 and 23: the annealing search and the solution files; false after a failure.
+bool anneal(sa::Anneal_Conditions_Type& cond) {
+  const std::string xx = trim(st::Run_Code);
+  const std::string viewer = xx + ".tdw  " + trim(st::Tdw_Command);
+  const std::optional<std::string_view> viewer_file =
+      st::Tdw_Command_Given ? std::optional<std::string_view>(viewer) : std::nullopt;
+  sa::Write_TDW = thermex_outputs::Write_TDW;
+  latx_atoms::Atom_List_Type solution;
+  const auto state_vector_failure = [] {
+    console(" => Error setting Simulated Annealing State Vector");
+    console(trim(sa::Anneal_Message));
+    return false;
+  };
+  sa::Anneal_Error = false;
+  if (cond.num_conf == 1) {
+    static sa::Anneal_State_Vector_Type vs;
+    sa::Set_Anneal_State_Vector(rc::Num_Refinable, rc::Param_Bound_Cond, rc::Param_Bounds, rc::Param_Names,
+                                rc::Param_Values, vs);
+    if (sa::Anneal_Error) return state_vector_failure();
+    sa::Write_Anneal_State_Vector(listing_unit, vs, "INITIAL STATE");
+    sa::Simanneal_Gen(cost_function, cond, vs, listing_unit, std::nullopt, viewer_file);
+    if (sa::Anneal_Error) return false;
+    sa::Write_Anneal_State_Vector(listing_unit, vs, "FINAL STATE");
+    latx_atoms::Copy_Atom_List(st::Atoms, solution);
+    return write_solution(xx + "_sol.cfl", solution,
+                          format_line("(a,f12.2)", "  Best Configuration found by Simanneal_Gen,  cost=", vs.cost));
+  }
+  if (cond.num_conf < 1 || cond.num_conf > sa::np_conf) {
+    sa::Anneal_Message = fit_width(format_line("(a,i4)", " => The number of configurations must be 1 to ", sa::np_conf), 150);
+    return state_vector_failure();
+  }
+  static sa::Anneal_Multi_State_Vector_Type mvs;
+  sa::Set_Anneal_Multi_State_Vector(rc::Num_Refinable, cond.num_conf, rc::Param_Bound_Cond, rc::Param_Bounds,
+                                    rc::Param_Names, rc::Param_Values, mvs);
+  if (sa::Anneal_Error) return state_vector_failure();
+  sa::Write_Anneal_Multi_State_Vector(listing_unit, mvs, "INITIAL STATE");
+  if (st::Local_Opt)
+    sa::SimAnneal_MultiConf_LocOpt(cost_function, cond, mvs, listing_unit, std::nullopt, viewer_file);
+  else
+    sa::SimAnneal_MultiConf(cost_function, cond, mvs, listing_unit, std::nullopt, viewer_file);
+  if (sa::Anneal_Error) return false;
+  const bool show_costs = true;
+  sa::Write_Anneal_Multi_State_Vector(listing_unit, mvs, "FINAL STATE", &show_costs);
+  latx_atoms::Copy_Atom_List(st::Atoms, solution);
+  bool written = true;
+  for (int i = 1; i <= cond.num_conf; ++i) {
+    for (int n = 1; n <= mvs.NPAR; ++n) rc::Param_Values(n) = mvs.value(n, i);
+    rc::State_Vector_To_Atom_Params(solution, "V");
+    const std::string name = xx + "_sol" + format_line("(i2.2)", i) + ".cfl";
+    written = write_solution(name, solution,
+                             format_line("(a,i2,a,f12.2)", "  Configuration #", i, " found by SimAnneal_MultiConf,  cost=",
+                                         mvs.cost(i))) &&
+              written;
+  }
+  return written;
+}
+
+}  // namespace
+
+int Thermex_Main() {
+  if (runtime_system::command_argument_count() >= 1) st::Run_Code = runtime_system::get_command_argument(1);
+  const auto cut_extension = [] {
+    if (const std::size_t p = st::Run_Code.find(".cfl"); p != std::string::npos) st::Run_Code.resize(p);
+  };
+  cut_extension();
+  console("");
+  console("");
+  for (std::string_view l : banner_lines) console(l);
+  console(banner_lines[4]);
+  console("");
+  console(credit_line);
+  console("");
+  console(std::string(80, ' '));
+  if (runtime_system::command_argument_count() < 1) {
+    runtime_units::write_no_advance(6, " => Code of the file xx.cfl (give xx): ");
+    std::string answer;
+    runtime_units::read_line(5, answer);
+    if (is_blank(answer)) return 0;
+    st::Run_Code = trim(adjustl(answer));
+    cut_extension();
+  }
+  const std::string xx = trim(st::Run_Code);
+
+  runtime_units::open_options listing_options;
+  listing_options.status = "replace";
+  listing_options.action = "write";
+  if (runtime_units::open(listing_unit, xx + ".out", listing_options) != runtime_iostat::iostat_ok) {
+    console(" => Error creating the file: " + xx + ".out");
+    return wait_enter_to_finish(1);
+  }
+  write_line(listing_unit, "");
+  write_line(listing_unit, "");
+  for (std::string_view l : banner_lines) write_line(listing_unit, l);
+  write_line(listing_unit, "");
+  write_line(listing_unit, banner_lines[4]);
+  write_line(listing_unit, credit_line);
+  write_line(listing_unit, "");
+  const auto fail = [](std::string_view message) {
+    if (!message.empty()) console(message);
+    runtime_units::close(listing_unit);
+    return wait_enter_to_finish(1);
+  };
+  if (!runtime_system::file_exists(xx + ".cfl")) return fail(" File: " + xx + ".cif (or .cfl) does'nt exist!");
+
+  latx_structure_files::Read_Structure_File(xx + ".cfl", st::Cell, st::SpG, st::Atoms, "CFL", std::nullopt, nullptr,
+                                            &st::Cfl_Lines);
+  if (latx_structure_files::err_strfiles) return fail(trim(latx_structure_files::err_strfiles_mess));
+  latx_crystal_metrics::write_crystal_cell(st::Cell, listing_unit);
+  latx_crystallographic_symmetry::write_spacegroup(st::SpG, listing_unit);
+  latx_atoms::Write_Atom_List(st::Atoms, std::nullopt, listing_unit);
+  rc::Allocate_Refinable_Params(11 * st::Atoms.natoms);
+
+  costs::Readn_Set_CostFunctPars(st::Cfl_Lines);
+  if (costs::CostFun_Error) return fail(trim(costs::CostFun_Message));
+  costs::Write_CostFunctPars(listing_unit);
+
+  if (active(2) || active(3) || active(4)) {
+    if (const auto file = keyword_value(st::Cfl_Lines, "RESTR_FILE", 1); file && !file->empty()) {
+      st::Restr_File = *file;
+      latx_structure_files::init_err_strfiles();
+      latx_structure_files::Read_File_Lines(st::Restr_File, st::Restr_Lines);
+      if (latx_structure_files::err_strfiles) return fail(trim(latx_structure_files::err_strfiles_mess));
+      st::Restr_File_Given = true;
+    }
+    rc::Allocate_Restraints_From_Lines(st::Restr_File_Given ? st::Restr_Lines : st::Cfl_Lines);
+  }
+  if (active(5)) {
+    std::vector<int> excluded(static_cast<std::size_t>(st::Atoms.natoms), 0);
+    if (const auto text = keyword_value(st::Cfl_Lines, "BVS_RESTR", 0);
+        text && runtime_format::read_list(*text, std::span<int>(excluded)) == runtime_iostat::iostat_ok)
+      for (int i = 1; i <= st::Atoms.natoms; ++i) {
+        const float value = static_cast<float>(excluded[static_cast<std::size_t>(i - 1)]);
+        st::Atoms.atoms(i).free_vars[latx_bond_valence::exclusion_slot] = value;
+        if (i <= costs::Bvs_Atoms.Num_Atoms) costs::Bvs_Atoms.Atoms(i).free_vars[latx_bond_valence::exclusion_slot] = value;
+      }
+  }
+  rc::Clear_Refinement_Codes(&st::Atoms);
+  rc::Read_Refinement_Codes(st::Cfl_Lines, 1, st::Cfl_Lines.nlines, st::Atoms, st::SpG);
+  if (rc::Refcode_Err_Flag) console(trim(rc::Refcode_Err_Text));
+  if (st::Restr_File_Given) {
+    rc::Read_Refinement_Codes(st::Restr_Lines, 1, st::Restr_Lines.nlines, st::Atoms, st::SpG);
+    if (rc::Refcode_Err_Flag) console(trim(rc::Refcode_Err_Text));
+  }
+  anti_bump_listing();
+  rc::Write_Refinable_Params(st::Atoms, st::SpG, listing_unit);
+  st::Tdw_Command.clear();
+  if (const auto tdw = keyword_value(st::Cfl_Lines, "TDW_CMD", 1)) {
+    st::Tdw_Command = *tdw;
+    st::Tdw_Command_Given = true;
+  }
+  st::Local_Opt = line_of(st::Cfl_Lines, "LOCAL_OPT") > 0;
+
+  if (const int outcome = read_observations(); outcome != 0) {
+    if (outcome == 2) {
+      runtime_units::close(listing_unit);
+      return 1;
+    }
+    return fail("");
+  }
+
+  sa::Anneal_Conditions_Type cond;
+  sa::Anneal_Error = false;
+  sa::Read_Anneal_Conditions(st::Cfl_Lines, cond);
+  if (sa::Anneal_Error) {
+    console(" => Error setting Simulated Annealing conditions");
+    return fail(trim(sa::Anneal_Message));
+  }
+  sa::Write_Anneal_Conditions(listing_unit, cond);
+  const double start = runtime_system::cpu_time();
+  if (!anneal(cond)) return fail("");
+
+  costs::Write_FinalCost(listing_unit);
+  latx_atoms::Write_Atom_List(st::Atoms, std::nullopt, listing_unit);
+  bool written = true;
+  if (active(1)) thermex_outputs::Write_Obs_Reflections(listing_unit, obs::Obs_Reflections, costs::Radiation_Code);
+  if (active(7))
+    thermex_outputs::Write_Obs_Groups(listing_unit, obs::Obs_Groups, obs::Obs_Reflections, costs::Radiation_Code);
+  if (active(2) || active(3) || active(4)) rc::Write_Restraints_ObsCalc(st::Atoms, listing_unit);
+  if (active(5) || active(6)) latx_bond_valence::Calc_BVS(costs::Bvs_Atoms, listing_unit);
+  if (active(10) || active(11)) {
+    written = thermex_outputs::Write_Prf_File(xx);
+    if (!written) console(" => Error creating the file: " + xx + ".prf");
+  }
+  latx_structure_files::Write_CIF_Structure(xx + "_gen.cif", 2, st::Cif_Title, st::Cell, st::SpG, st::Atoms);
+  thermex_outputs::Write_Vesta();
+
+  const double seconds = runtime_system::cpu_time() - start;
+  console(" Normal End of: PROGRAM FOR OPTIMIZING X-TAL STRUCTURES ");
+  console(" Results in File: " + xx + ".out");
+  const std::string seconds_line = format_line("(a,f10.2,a)", "  CPU-Time: ", seconds, " seconds");
+  console(seconds_line);
+  console(format_line("(a,f10.2,a)", "  CPU-Time: ", seconds / 60.0, " minutes"));
+  write_line(listing_unit, "");
+  write_line(listing_unit, seconds_line);
+  runtime_units::close(listing_unit);
+  return wait_enter_to_finish(written ? 0 : 1);
+}
+
+}  // namespace thermex_run
