@@ -18,9 +18,11 @@
 // - gui_kit_hardcopy.h: PostScript, PDF and image files of a drawing, printing;
 // - gui_kit_os.h: starting programs, files, folders and the environment.
 
+#include "gui_kit_3d.h"
 #include "gui_kit_dialogs.h"
 #include "gui_kit_editor.h"
 #include "gui_kit_frames.h"
+#include "gui_kit_gl.h"
 #include "gui_kit_graphics.h"
 #include "gui_kit_grids.h"
 #include "gui_kit_hardcopy.h"

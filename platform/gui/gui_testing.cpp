@@ -2,6 +2,7 @@
 
 #include "gui_testing.h"
 #include "gui_kit_dialog_internal.h"
+#include "gui_kit_gl_internal.h"
 #include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
 
@@ -580,6 +581,29 @@ QImage GrabDialog(int dialog) {
 bool GrabDialogToPng(int dialog, const std::string& path) {
   const QImage image = GrabDialog(dialog);
   return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
+}
+
+// ---------------------------------------------------------------- OpenGL canvas
+
+std::string GlBackEnd() { return detail::GlBackEnd(); }
+
+QImage GlPicture(int target, int handle, int field) { return detail::TargetPicture(target, handle, field); }
+
+QWidget* GlCanvas(int target, int handle, int field) { return detail::TargetCanvas(target, handle, field); }
+
+void SendCanvasMouse(int target, int handle, int field, QEvent::Type type, Qt::MouseButton button, QPointF at) {
+  QWidget* canvas = detail::TargetCanvas(target, handle, field);
+  if (!canvas) return;
+  if (type == QEvent::Wheel) {  // a step towards the user
+    QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas, &event);
+    return;
+  }
+  const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+  QMouseEvent event(type, at, canvas->mapToGlobal(at), changed, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(canvas, &event);
 }
 
 }  // namespace gui::testing

@@ -225,4 +225,22 @@ bool GrabWindowToPng(int handle, const std::string& path);
 QImage GrabDialog(int dialog);
 bool GrabDialogToPng(int dialog, const std::string& path);
 
+// ---------------------------------------------------------------- OpenGL canvas
+
+// Which back end draws the OpenGL targets: "desktop" (Qt's OpenGL widgets), "egl" (headless), or
+// "" before the first target.
+std::string GlBackEnd();
+
+// What has been drawn into a target so far (also before a swap), its top row first; null when
+// there is no such target.
+QImage GlPicture(int target, int handle, int field = 0);
+
+// The canvas widget of a window or field target; nullptr when it has none.
+QWidget* GlCanvas(int target, int handle, int field = 0);
+
+// Sends a mouse press, release or move (with button held, or Qt::NoButton), or a wheel step
+// towards the user (QEvent::Wheel), to the canvas of a window or field target at a pixel position
+// inside it.
+void SendCanvasMouse(int target, int handle, int field, QEvent::Type type, Qt::MouseButton button, QPointF at);
+
 }  // namespace gui::testing
