@@ -9,6 +9,14 @@
 
 namespace run_control {
 
+// ------------------------------------------------------- sequential series
+
+inline int Sequential_Run_Count = 0;          // jobs done in this series; read by the final output
+inline bool Save_Calc_Files = false;          // the final output keeps the calculated pattern of each job
+inline std::string Temperature_File;          // file from which the set-up reads each data file's temperature
+inline bool Temperature_File_Given = false;
+inline float Job_Chi2 = 0.0f;                 // the profile Chi2 of the first pattern of the last job
+
 // The date line of the last Write_Date_Line: "    Date: dd/mm/yyyy  Time: hh:mm:ss.sss",
 // blank-padded to 70 characters.
 inline std::string Run_Date_Line(70, ' ');

@@ -1,0 +1,253 @@
+#include "qvrun_front.h"
+
+#include "control_model.h"
+#include "run_control.h"
+#include "run_dimensions.h"
+#include "run_files.h"
+#include "run_messages.h"
+#include "runtime_units.h"
+#include "shell_settings.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace qvrun_front {
+
+using run_messages::Put_Message;
+
+namespace {
+
+constexpr int Log_Unit = 34;
+constexpr int Standard_Output = 6;
+
+std::string trim(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string trim_left(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+  std::string out = text.substr(0, std::min(text.size(), width));
+  out.resize(width, ' ');
+  return out;
+}
+
+void set_code(const std::string& code) { run_files::codfil = padded(code, run_files::Name_Width); }
+std::string code() { return trim(run_files::codfil); }
+
+void set_data_file(int pattern, const std::string& name, const std::string& ext) {
+  run_files::Data_File_Name(pattern) = padded(name, run_files::Name_Width);
+  run_files::Data_File_Ext(pattern) = padded(ext, run_files::Ext_Width);
+}
+
+void prompt(const std::string& text) { runtime_units::write_no_advance(Standard_Output, text); }
+
+std::string answer_line() {
+  std::string answer(256, ' ');
+  run_messages::Read_Answer(answer);
+  return answer;
+}
+
+// The text before the first blank, and the rest after it without its leading
+// blanks; with no blank the whole text is the word and nothing is left.
+std::string take_word(std::string& text) {
+  const auto blank = text.find(' ');
+  if (blank == std::string::npos) {
+    std::string word = text;
+    text.clear();
+    return word;
+  }
+  std::string word = text.substr(0, blank);
+  text = trim_left(text.substr(blank + 1));
+  return word;
+}
+
+// The text between the first pair of double quotes (leading blanks removed),
+// and the rest after the closing quote.
+std::string take_quoted(std::string& text) {
+  const auto open = text.find('"');
+  const auto close = text.find('"', open + 1);
+  if (close == std::string::npos) {
+    text.clear();
+    return {};
+  }
+  std::string word = trim_left(text.substr(open + 1, close - open - 1));
+  text = trim_left(text.substr(close + 1));
+  return word;
+}
+
+}  // namespace
+
+void Write_Banner() {
+  const std::string stars = "        **********************************************************";
+  Put_Message(stars);
+  Put_Message("        ** PROGRAM Quarvel (Version 5.80 - Zur2016-Vestrand) **");
+  Put_Message(stars);
+  Put_Message("                       M U L T I -- P A T T E R N                ");
+  Put_Message("            Rietveld, Profile Matching & Integrated Intensity");
+  Put_Message("                 Refinement of X-ray and/or Neutron Data");
+  const std::string& os = shell_settings::Os_Code;
+  if (os == "WIN")
+    Put_Message("                 (Multi_Pattern: WindowsConsole-version)");
+  else if (os == "LIN")
+    Put_Message("                     (Multi_Pattern: Linux-version)");
+  else if (os == "MAC")
+    Put_Message("                     (Multi_Pattern: MacIntosh-version)");
+  else if (os == "SOL")
+    Put_Message("                     (Multi_Pattern: Solaris-version)");
+  else
+    Put_Message("                     (Multi_Pattern: generic-version)");
+  Put_Message(" ");
+}
+
+int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run_job) {
+  std::string cmd;
+  for (const std::string& argument : arguments) {
+    std::string a = trim(argument);
+    if (a.find(' ') != std::string::npos) a = "\"" + a + "\"";
+    cmd = trim_left(trim(cmd) + " " + a);
+  }
+  if (cmd.size() > 256) cmd.resize(256);
+  cmd = trim(cmd);
+
+  run_messages::Message_Unit = run_messages::Screen_Unit;
+#if defined(__linux__)
+  shell_settings::Os_Code = "LIN";
+#elif defined(__APPLE__)
+  shell_settings::Os_Code = "MAC";
+#else
+  shell_settings::Os_Code = "WIN";
+#endif
+  const bool started_with_arguments = !cmd.empty();
+  bool wait = false;
+  bool interactive = cmd.empty();
+  bool one_run = started_with_arguments;
+
+  const auto sequential = [&](const std::string& text) {
+    control_model::Shell_Switches.Sequential_Mode = 1;
+    wait = false;
+    if (text.find("multi_pattern") != std::string::npos) control_model::Shell_Switches.Multi_Pattern_Input = true;
+    Run_Sequential_Mode(text, run_job);
+  };
+  const auto end = [&] {
+    if (wait) {
+      prompt("  ==> Please press <Enter> to finish ...  ");
+      answer_line();
+    }
+    Put_Message("END ");
+    if (run_messages::Message_Unit != run_messages::Screen_Unit) runtime_units::close(run_messages::Message_Unit);
+    run_messages::Message_Unit = run_messages::Screen_Unit;
+    return 0;
+  };
+
+  if (!interactive) {
+    if (lower(cmd.substr(0, 3)) == "cyc" || lower(cmd.substr(0, 3)) == "seq") {
+      sequential(cmd.size() > 4 ? cmd.substr(4) : std::string());
+      return end();
+    }
+    std::string name_code, data_name;
+    if (!cmd.empty() && cmd[0] == '"') {
+      name_code = take_quoted(cmd);
+      if (cmd.find('"') != std::string::npos)
+        data_name = take_quoted(cmd);
+      else
+        data_name = take_word(cmd);
+    } else if (cmd.find('"') != std::string::npos) {
+      // A later argument arrived quoted: the first word is the code, the
+      // quoted text the data-file name.
+      name_code = take_word(cmd);
+      data_name = cmd.find('"') == 0 ? take_quoted(cmd) : take_word(cmd);
+    } else {
+      name_code = take_word(cmd);
+      data_name = take_word(cmd);
+    }
+    if (const auto dot = name_code.rfind('.'); dot != std::string::npos) name_code = name_code.substr(0, dot);
+    std::string ext;
+    if (trim(data_name).empty()) {
+      data_name = name_code;
+    } else if (const auto dot = data_name.rfind('.'); dot != std::string::npos) {
+      ext = data_name.substr(dot).substr(0, 6);
+      data_name = data_name.substr(0, dot);
+    }
+    set_code(name_code);
+    set_data_file(1, data_name, ext);
+    const std::string options = trim(cmd);
+    if (!options.empty()) {
+      if (options == "lprompt") {
+        wait = true;
+      } else {
+        std::string log = options;
+        if (log.find('\n') != std::string::npos) log = trim(log.substr(0, log.size() - 1));
+        log = trim(log) + ".log";
+        Write_Banner();
+        Put_Message("                       PCR file: " + trim(name_code) + ".pcr");
+        Put_Message("                       DAT file: " + trim(data_name) + (trim(ext).empty() ? ".dat" : trim(ext)));
+        Put_Message("    Quarvel log-output in file: " + log);
+        runtime_units::open_options options_log;
+        options_log.status = "replace";
+        options_log.action = "write";
+        if (runtime_units::open(Log_Unit, log, options_log) != runtime_iostat::iostat_ok)
+          run_messages::Stop_Warning(" The log file " + log + " cannot be written", 1);
+        run_messages::Message_Unit = Log_Unit;
+        Write_Banner();
+      }
+    }
+    if (run_messages::Message_Unit == run_messages::Screen_Unit) Write_Banner();
+  }
+
+  for (;;) {
+    if (interactive) {
+      Write_Banner();
+      prompt("  ==> Give the code of the files (xx for xx.pcr): ");
+      const std::string typed = trim(answer_line());
+      if (typed.empty()) {
+        run_messages::Stop_Warning("  No input file has been provided! ", 0);
+        return end();
+      }
+      set_code(typed);
+      set_data_file(1, "", "");
+    }
+    if (lower(code().substr(0, 3)) == "cyc" || lower(code().substr(0, 3)) == "seq") {
+      sequential(interactive ? std::string() : cmd);
+      return end();
+    }
+    control_model::Shell_Switches.Sequential_Mode = 0;
+    run_control::Sequential_Run_Count = 0;
+    std::string answer = "s";
+    while (answer == "s" || answer == "S") {
+      run_job();
+      Put_Message(" ");
+      Put_Message(" => Data Files : ");
+      for (int p = 1; p <= run_dimensions::NPATT; ++p)
+        Put_Message("            - " + trim(run_files::Data_File_Name(p)) + trim(run_files::Data_File_Ext(p)));
+      Put_Message(" => PCR  File  : " + code());
+      if (one_run) {
+        answer = "q";
+      } else {
+        runtime_units::write_line(Standard_Output, " => Do you want to continue (<cr>=N)? ");
+        prompt("         (s:same, a:another problem): ");
+        const std::string line = trim(answer_line());
+        answer = line.empty() ? std::string() : line.substr(0, 1);
+      }
+    }
+    if (answer == "a" || answer == "A") {
+      interactive = true;
+      one_run = false;
+      cmd.clear();
+      continue;
+    }
+    return end();
+  }
+}
+
+}  // namespace qvrun_front
