@@ -206,6 +206,13 @@ struct Pattern_Type {
   int N_Add_Back = 0;
   latx::barray1<std::string> Add_Back_Id = blank_texts(10, 9);
   float Window_Fourier = 0.0f;
+  // --- profile calculation: what the data reader, the reader and the run set-up
+  // leave for the calculated pattern
+  int NPTS = 0;              // points of the pattern (data reader)
+  int ConstStep = 0;         // 1: the points lie on Step from Thmin (data reader)
+  bool BkPoints = false;     // the background is given by interpolated points
+  float RelContrib = 1.0f;   // relative contribution of the pattern to the refinement
+  int CalcMode = 0;          // calculation mode chosen when the run is prepared
 };
 
 // Files and Laue settings of a pattern, kept from one job to the next.
@@ -300,6 +307,10 @@ struct Phase_Type {
   int N_Vmodes = 0, N_Amodes = 0;  // polarisation vectors and mode amplitudes of a symmetry-mode phase
   latx::barray2<int> Dep_Rot = filled(8, Max_Red_Ops, 0);  // displacement matrix j of operator n: signed standard rotation
   latx::barray2<float> Dep_Phase = filled(8, Max_Red_Ops, 0.0f);  // its phase offset, cycles
+  // --- profile calculation
+  int Layer_Type = 0;        // 1, 2, 3 for LAYER_A, LAYER_B, LAYER_C; 0 none
+  latx::barray1<int> Kvec_Used = filled(Max_Kvectors, 0);  // 1: atoms of the phase refer to vector v
+  int Shift_Cond_Zero = 0;   // shift conditions whose n1, n2 and n3 are all zero
 };
 
 // One phase in one pattern.
@@ -316,6 +327,8 @@ struct Phase_Pattern_Type {
   latx::barray1<float> Cell_Par = filled(6, 0.0f);  // a, b, c, alpha, beta, gamma after the constraints
   int ipow = 0;             // column ipow of the single-crystal line
   float Lambda_Sx = 0.0f;   // wavelength of the phase's single-crystal data in the pattern
+  // --- profile calculation
+  int Nref = 0;             // reflections of the phase in the pattern's reflection list
 };
 
 // ----------------------------------------------------------------------- atoms
