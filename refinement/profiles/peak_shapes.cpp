@@ -117,6 +117,7 @@ float Peak_Shape_Value(int pattern, int code, float x, float position) {
     case 7:
     case 12: {
       float value = 0.0f;
+      if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
       latx_powderprofiles_finger::prof_val(eta1, H, cp.sl, cp.dl, cp.x_point, cp.x_peak, cp.dydt, cp.dydh, cp.dyde,
                                            cp.dydsl, cp.dyddl, value, cp.below_asylim, cp.dl_zero);
       return value;

@@ -183,7 +183,7 @@ void Reflection_Profile_Cw_Opt(int n, int p, bool& negG, bool& negL) {
   latx_math_3d::mat3<float> Q{};
   Q(1, 1) = P(6), Q(2, 2) = P(7), Q(3, 3) = P(8), Q(2, 3) = P(9), Q(1, 3) = P(10), Q(1, 2) = P(11);
   const float cos2 = 1.0f - sin2, tan_t = std::sqrt(sin2 / cos2), theta = std::atan(tan_t), tan2 = tan_t * tan_t;
-  const float tt = Two_Rad_Deg * theta;
+  const float tt = 57.29578f * (2.0f * theta);  // degrees 2theta, as the general routine has it
   wa::TANN(r) = tan_t;
   wa::REFS(n, 2, p) = tt;
   wa::REFS(n, 4, p) = std::sqrt(1.0f / M);
@@ -241,7 +241,8 @@ void Reflection_Profile_Cw_Opt(int n, int p, bool& negG, bool& negL) {
     add(num(uvw), I * tan2), add(num(uvw + 1), I * tan_t), add(num(uvw + 2), I), add(num(34), I / cos2);
     add(num(17), I), add(num(15), I * tt);
   }
-  if (below) add(num(41), I), add(num(42), I);
+  // S/L and D/L act on the axial-divergence profiles only.
+  if (below && code != 5) add(num(41), I), add(num(42), I);
   add(pi_::glbnum(1, p), I);
   add(pi_::glbnum(2, p), I * (pat.Shift_Form_Flag ? cos_2t : cos_t));
   add(pi_::glbnum(3, p), I * std::sin(tt / 57.2958f));
@@ -264,6 +265,7 @@ float Peak_Shape_Value_Opt(int p, int code, float x2) {
   }
   if (code == 7 || code == 12) {
     float value = 0.0f;
+    if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
     latx_powderprofiles_finger::prof_val(eta, cp.fwhm, cp.sl, cp.dl, cp.x_point, cp.x_peak, cp.dydt, cp.dydh, cp.dyde,
                                          cp.dydsl, cp.dyddl, value, cp.below_asylim, cp.dl_zero);
     return value;
@@ -364,6 +366,7 @@ void Point_Profile_Cw_Opt_Tch(int i, int p, float x) {
     pi_::Asymmetry a;
     if (cp.below_asylim) a = pi_::Asymmetry_Factor(phase, p, delta, H, wa::TANN(r), wa::TANN2(r));
     float v = 0.0f;
+    if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
     latx_powderprofiles_finger::prof_val(wa::GAM(n, p), H, cp.sl, cp.dl, x, pos, cp.dydt, cp.dydh, cp.dyde, cp.dydsl,
                                          cp.dyddl, v, cp.below_asylim, cp.dl_zero);
     cp.dl_zero = false;

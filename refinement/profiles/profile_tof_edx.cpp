@@ -266,6 +266,7 @@ void Point_Profile_Tof(int i, int p, float t) {
       tof_profiles::tof_moderator_profile(t - T, d, alpha, beta, H, eta, kappa, pat.Glb_Par(9), omega, &der);
     } else if (code == 7) {
       float ds = 0, dd = 0;
+      if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
       latx_powderprofiles_finger::prof_val(eta, H, 0.0f, 0.0f, t, T, der.dt, der.gamma, der.eta, ds, dd, omega, false,
                                            false);
     }
