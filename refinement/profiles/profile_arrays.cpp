@@ -16,24 +16,36 @@ namespace cm = control_model;
 namespace wa = work_arrays;
 
 // The points of a block of the normal equations: per point the weighted
-// derivatives g and the derivatives d, NFREE each.
+// derivatives g and the derivatives d, each row padded with zeros to a
+// multiple of the tile height.
 constexpr int Block_Points = 32;
+constexpr int Tile_K = 16, Tile_L = 4;
 struct Normal_Block {
-  int count = 0, width = 0;
+  int count = 0, width = 0, stride = 0;
   std::vector<float> g, d;
 };
 Normal_Block block;
 
-// RJAC(k, l) += sum over the block of g(k) d(l), l >= k, column by column.
+// RJAC(k, l) += sum over the block of g(k) d(l) for k <= l, by tiles of
+// Tile_K rows and Tile_L columns held in registers over the points.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void add_block(float* rjac, int ld, const float* g,
-                                                                               const float* d, int count, int n) {
-  for (int l = 0; l < n; ++l) {
-    float* column = rjac + static_cast<std::size_t>(ld) * l;
-    for (int b = 0; b < count; ++b) {
-      const float c = d[static_cast<std::size_t>(b) * n + l];
-      if (c == 0.0f) continue;
-      const float* gb = g + static_cast<std::size_t>(b) * n;
-      for (int k = 0; k <= l; ++k) column[k] += gb[k] * c;
+                                                                               const float* d, int count, int n,
+                                                                               int stride) {
+  for (int l0 = 0; l0 < n; l0 += Tile_L) {
+    const int lw = std::min(Tile_L, n - l0);
+    for (int k0 = 0; k0 <= l0 + lw - 1; k0 += Tile_K) {
+      float acc[Tile_L][Tile_K] = {};
+      for (int b = 0; b < count; ++b) {
+        const float* gb = g + static_cast<std::size_t>(b) * stride + k0;
+        const float* db = d + static_cast<std::size_t>(b) * stride + l0;
+        for (int j = 0; j < Tile_L; ++j)
+          for (int t = 0; t < Tile_K; ++t) acc[j][t] += gb[t] * db[j];
+      }
+      for (int j = 0; j < lw; ++j) {
+        const int l = l0 + j;
+        float* column = rjac + static_cast<std::size_t>(ld) * l;
+        for (int t = 0; t < Tile_K && k0 + t <= l; ++t) column[k0 + t] += acc[j][t];
+      }
     }
   }
 }
@@ -68,19 +80,22 @@ void Set_Background_Flags() {
 // Adds the weighted point (g = DERIV w RelContrib) to the block; called by the point routines.
 void Add_Point_To_Block(const float* g, const float* d, int n) {
   if (block.count > 0 && block.width != n) Flush_Normal_Equations();
-  if (static_cast<int>(block.g.size()) < Block_Points * n) {
-    block.g.resize(static_cast<std::size_t>(Block_Points) * n);
-    block.d.resize(static_cast<std::size_t>(Block_Points) * n);
+  const int stride = (n + Tile_K - 1) / Tile_K * Tile_K + Tile_K;
+  if (block.stride != stride) {
+    block.g.assign(static_cast<std::size_t>(Block_Points) * stride, 0.0f);
+    block.d.assign(static_cast<std::size_t>(Block_Points) * stride, 0.0f);
+    block.stride = stride;
   }
   block.width = n;
-  std::copy(g, g + n, block.g.begin() + static_cast<std::ptrdiff_t>(block.count) * n);
-  std::copy(d, d + n, block.d.begin() + static_cast<std::ptrdiff_t>(block.count) * n);
+  std::copy(g, g + n, block.g.begin() + static_cast<std::ptrdiff_t>(block.count) * stride);
+  std::copy(d, d + n, block.d.begin() + static_cast<std::ptrdiff_t>(block.count) * stride);
   if (++block.count == Block_Points) Flush_Normal_Equations();
 }
 
 void Flush_Normal_Equations() {
   if (block.count > 0 && wa::RJAC.allocated())
-    add_block(wa::RJAC.data(), wa::RJAC.extent(1), block.g.data(), block.d.data(), block.count, block.width);
+    add_block(wa::RJAC.data(), wa::RJAC.extent(1), block.g.data(), block.d.data(), block.count, block.width,
+              block.stride);
   block.count = 0;
 }
 

@@ -18,8 +18,20 @@ struct Table {
   int stamp = -1, nfree = -1;
   std::vector<std::uint8_t> cls;  // n_variants rows of NFREE entries
 };
+
+// The parameters of each table row whose class is not the intensity: the
+// point routines add every entry with factor 1, then these with the
+// difference of their factor.
+struct Exceptions {
+  std::vector<int> start;        // n_variants + 1 offsets into k
+  std::vector<int> k;
+};
+Exceptions exceptions[n_families][run_dimensions::NPHT][run_dimensions::Max_Patterns];
 Table tables[n_families][run_dimensions::NPHT][run_dimensions::Max_Patterns];
 int pass_stamp[run_dimensions::Max_Patterns + 1] = {};
+// The exceptions of the row Class_Row gave last, which Add_Classified uses with it.
+const void* last_exceptions = nullptr;
+int last_variant = 0;
 
 // The parameter tests of one phase in one pattern for parameter k.
 struct Tests {
@@ -223,15 +235,35 @@ const std::uint8_t* Class_Row(Family f, int phase, int p, int variant) {
     for (int v = 0; v < n_variants; ++v)
       for (int k = 1; k <= nfree; ++k)
         table.cls[static_cast<std::size_t>(v) * nfree + k - 1] = static_cast<std::uint8_t>(Classify(f, k, phase, p, v, 0));
+    Exceptions& ex = exceptions[f][phase - 1][p - 1];
+    ex.start.assign(n_variants + 1, 0);
+    ex.k.clear();
+    for (int v = 0; v < n_variants; ++v) {
+      ex.start[v] = static_cast<int>(ex.k.size());
+      for (int k = 0; k < nfree; ++k)
+        if (table.cls[static_cast<std::size_t>(v) * nfree + k] != profile_classes::one) ex.k.push_back(k);
+    }
+    ex.start[n_variants] = static_cast<int>(ex.k.size());
     table.stamp = pass_stamp[p];
     table.nfree = nfree;
   }
+  last_exceptions = &exceptions[f][phase - 1][p - 1];
+  last_variant = variant;
   return table.cls.data() + static_cast<std::size_t>(variant) * nfree;
 }
 
 void Add_Classified(const float* row, float w, const float* factor, const std::uint8_t* cls, int n) {
   float* d = wa::DERIV.data();
-  for (int k = 0; k < n; ++k) d[k] += row[k] * w * factor[cls[k]];
+  for (int k = 0; k < n; ++k) d[k] += row[k] * w;
+  const Exceptions* ex = static_cast<const Exceptions*>(last_exceptions);
+  if (ex == nullptr) {
+    for (int k = 0; k < n; ++k) d[k] += row[k] * w * (factor[cls[k]] - 1.0f);
+    return;
+  }
+  for (int e = ex->start[last_variant]; e < ex->start[last_variant + 1]; ++e) {
+    const int k = ex->k[e];
+    d[k] += row[k] * w * (factor[cls[k]] - 1.0f);
+  }
 }
 
 void Add_Special_Corrections(Family f, const float* row, float w, const float* factor, const std::uint8_t* cls,

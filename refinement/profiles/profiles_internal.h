@@ -60,7 +60,8 @@ int Classify(Family f, int k, int phase, int p, int variant, int g);
 // A new pass over pattern p: its class tables are rebuilt on first use.
 void New_Pass(int p);
 
-// Adds sum over k of row[k] w factor[class[k]] to DERIV(1..n).
+// Adds sum over k of row[k] w factor[class[k]] to DERIV(1..n); cls is the
+// row that Class_Row returned last (its exceptions to the intensity class are kept with it).
 void Add_Classified(const float* row, float w, const float* factor, const std::uint8_t* cls, int n);
 // For a reflection with a special block at g: the parameters of the block
 // take the factors of their own classes instead of the table's.
