@@ -184,6 +184,51 @@ TEST(ThermexProgram, SeveralConfigurationsGiveOneFileEach) {
   EXPECT_NE(read_file(dir / "multi_sol02.cfl").find("Configuration # 2 found by SimAnneal_MultiConf"), std::string::npos);
 }
 
+TEST(ThermexProgram, ObservationsAndRestraintsFromFilesOfTheirOwn) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::vector<std::pair<std::string, std::string>> short_run = {
+      {"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"}, {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  2  0  0.01"}};
+  // Reflections given in no order; with d >= 2 A (sin(theta)/lambda up to
+  // 0.2525) the four of 011, 200, 020 and 400 are kept, and 222, the first
+  // beyond the limit, is left out with those after it.
+  std::ofstream(dir / "obs.hkl") << "0 0 4 30.0 1.0\n2 2 2 40.0 1.0\n0 1 1 50.0 1.0\n4 0 0 60.0 1.0\n"
+                                    "2 0 0 70.0 1.0\n0 2 0 80.0 1.0\n4 0 2 90.0 1.0\n";
+  auto with_observations = short_run;
+  with_observations.push_back({"OPTI  bond-valence 0.2  dis-restr 1.0",
+                               "OPTI  fobs-fcal 1.0  dis-restr 1.0\nHKL-OBS  obs.hkl\nMIN-DSPACING 2.0"});
+  write_fixture("pbso4.cfl", "limit.cfl", with_observations);
+  ASSERT_EQ(run_thermex({"limit"}), 0) << console();
+  EXPECT_NE(console().find(" => Number of reflections to consider:     4\n    Resolution:   2.0000"), std::string::npos)
+      << console();
+  const std::string listing = read_file(dir / "limit.out");
+  const std::size_t table = listing.find("LIST OF REFLECTIONS AND STRUCTURE FACTORS(NEUTRONS)");
+  ASSERT_NE(table, std::string::npos);
+  const std::regex row(R"(\n +(\d) +(\d) +(\d) +\d+ +0\.(\d+))");
+  std::vector<std::string> kept;
+  for (std::sregex_iterator i(listing.begin() + static_cast<std::ptrdiff_t>(table), listing.end(), row), end; i != end; ++i)
+    kept.push_back((*i)[1].str() + (*i)[2].str() + (*i)[3].str());
+  EXPECT_EQ(kept, (std::vector<std::string>{"011", "200", "020", "400"}));
+
+  // Without the reflection file the diffraction cost is switched off and the run goes on.
+  std::vector<std::pair<std::string, std::string>> missing = short_run;
+  missing.push_back({"OPTI  bond-valence 0.2  dis-restr 1.0", "OPTI  fobs-fcal 1.0  dis-restr 1.0\nHKL-OBS  none.hkl"});
+  write_fixture("pbso4.cfl", "nohkl.cfl", missing);
+  EXPECT_EQ(run_thermex({"nohkl"}), 0) << console();
+  EXPECT_NE(console().find(" => No hkl-file (or wrong name!) has been provided! "), std::string::npos);
+  const std::string no_hkl = read_file(dir / "nohkl.out");
+  EXPECT_EQ(no_hkl.find("Cost(Fobs-Fcal)", no_hkl.find("= Final Cost")), std::string::npos);
+
+  // Restraints read from a file named in lower case.
+  std::string cfl, restraints;
+  std::istringstream in(read_file(fs::path(SUITE_TEST_DATA) / "pbso4.cfl"));
+  for (std::string line; std::getline(in, line);) (line.starts_with("DFIX") ? restraints : cfl) += line + "\n";
+  for (const auto& [from, to] : short_run) cfl.replace(cfl.find(from), from.size(), to);
+  std::ofstream(dir / "sulphate_restraints.txt") << restraints;
+  std::ofstream(dir / "restr.cfl") << "RESTR_FILE  sulphate_restraints.txt\n" << cfl;
+  ASSERT_EQ(run_thermex({"restr"}), 0) << console();
+  EXPECT_NE(read_file(dir / "restr.out").find(" => Distance Restraints relations:    10"), std::string::npos);
+}
+
 TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
   EXPECT_EQ(run_thermex({"nothere"}), 1);
   EXPECT_NE(console().find(" File: nothere.cif (or .cfl) does'nt exist!"), std::string::npos);
