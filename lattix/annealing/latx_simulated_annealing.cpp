@@ -273,8 +273,12 @@ void Init_Random_Seed(std::span<const int> seeds) {
   latx_random_deviates::put_random_seeds(state);
 }
 
-void Local_Random_Search(const Anneal_Cost_Proc& cost_proc, int npar, std::span<float> x, float& f,
-                         std::span<const float> low_lim, std::span<const float> high_lim, std::span<const int> bcond) {
+namespace {
+
+// The local search over the first npar entries of x.
+void random_direction_search(const Anneal_Cost_Proc& cost_proc, int npar, std::span<float> x, float& f,
+                             std::span<const float> low_lim, std::span<const float> high_lim,
+                             std::span<const int> bcond) {
   constexpr int n_dir = 100;
   constexpr int max_evaluations = 10000;
   const std::size_t n = static_cast<std::size_t>(std::clamp(npar, 0, np_sav));
@@ -343,6 +347,20 @@ void Local_Random_Search(const Anneal_Cost_Proc& cost_proc, int npar, std::span<
     if (evaluations > max_evaluations) return;
     h = std::fabs(h) * 0.5f;
   }
+}
+
+}  // namespace
+
+void Local_Random_Search(const Anneal_Cost_Proc& cost_proc, const Anneal_State_Vector_Type& vs, std::span<float> x,
+                         float& f, std::span<const float> low_lim, std::span<const float> high_lim,
+                         std::span<const int> bcond) {
+  random_direction_search(cost_proc, vs.NPAR, x, f, low_lim, high_lim, bcond);
+}
+
+void Local_Random_Search(const Anneal_Cost_Proc& cost_proc, const Anneal_Multi_State_Vector_Type& mvs,
+                         std::span<float> x, float& f, std::span<const float> low_lim, std::span<const float> high_lim,
+                         std::span<const int> bcond) {
+  random_direction_search(cost_proc, mvs.NPAR, x, f, low_lim, high_lim, bcond);
 }
 
 }  // namespace latx_simulated_annealing

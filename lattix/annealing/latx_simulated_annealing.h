@@ -160,10 +160,15 @@ void SimAnneal_MultiConf_LocOpt(const Anneal_Cost_Proc& cost_proc, Anneal_Condit
                                 Anneal_Multi_State_Vector_Type& mvs, int unit,
                                 std::optional<std::string_view> run_log = std::nullopt,
                                 std::optional<std::string_view> viewer_file = std::nullopt);
-// Downhill search along random unit directions from x (npar values, 80
-// entries) within the limits; x and its cost f come back improved.
-void Local_Random_Search(const Anneal_Cost_Proc& cost_proc, int npar, std::span<float> x, float& f,
-                         std::span<const float> low_lim, std::span<const float> high_lim, std::span<const int> bcond);
+// Downhill search along random unit directions from x (80 entries, the first
+// NPAR of the state vector moved) within the limits; x and its cost f come
+// back improved. Only NPAR of the state vector is read.
+void Local_Random_Search(const Anneal_Cost_Proc& cost_proc, const Anneal_State_Vector_Type& vs, std::span<float> x,
+                         float& f, std::span<const float> low_lim, std::span<const float> high_lim,
+                         std::span<const int> bcond);
+void Local_Random_Search(const Anneal_Cost_Proc& cost_proc, const Anneal_Multi_State_Vector_Type& mvs,
+                         std::span<float> x, float& f, std::span<const float> low_lim, std::span<const float> high_lim,
+                         std::span<const int> bcond);
 
 }  // namespace latx_simulated_annealing
 

@@ -196,7 +196,7 @@ struct Search {
   // The local search from the mean vector of k, which receives the result.
   float polish(int k, float start_cost) {
     float f = start_cost;
-    Local_Random_Search(cost_proc, npar(), r.mean[idx(k)], f, std::span<const float>(mvs.low_lim.data(), np_sav),
+    Local_Random_Search(cost_proc, mvs, r.mean[idx(k)], f, std::span<const float>(mvs.low_lim.data(), np_sav),
                         std::span<const float>(mvs.high_lim.data(), np_sav),
                         std::span<const int>(mvs.bcond.data(), np_sav));
     for (int i = 1; i <= np_sav; ++i) mvs.value(i, k) = r.mean[idx(k)][idx(i)];

@@ -105,7 +105,7 @@ void local_optimisation(const Anneal_Cost_Proc& cost_proc, const Anneal_Conditio
                         std::optional<std::string_view> viewer_file) {
   both(unit, format_line("(a,f8.2,a,f8.2)", " => Local Optimization of the best configuration because <Cost> = ",
                          mean_cost, " is less than threshold ", cond.threshold));
-  Local_Random_Search(cost_proc, vs.NPAR, std::span<float>(vs.best_conf.data(), np_sav), run.best_cost,
+  Local_Random_Search(cost_proc, vs, std::span<float>(vs.best_conf.data(), np_sav), run.best_cost,
                       std::span<const float>(vs.low_lim.data(), np_sav), std::span<const float>(vs.high_lim.data(), np_sav),
                       std::span<const int>(vs.bcond.data(), np_sav));
   both(unit, format_line("(a,f8.2)", " => Final configuration locally optimized. Final cost: ", run.best_cost));

@@ -199,8 +199,10 @@ TEST(LocalSearch, ReachesTheMinimumOfABowl) {
     ++calls;
     c = bowl(v, 2);
   };
+  Anneal_State_Vector_Type vs;
+  vs.NPAR = 2;
   float f = 999.0f;
-  Local_Random_Search(cost, 2, x, f, low, high, bc);
+  Local_Random_Search(cost, vs, x, f, low, high, bc);
   EXPECT_LT(f, 1.0e-4f);
   EXPECT_NEAR(x[0], 0.3f, 2.0e-3f);
   EXPECT_NEAR(x[1], 0.6f, 2.0e-3f);

@@ -89,7 +89,7 @@ void switch_off(std::initializer_list<int> list) {
 }
 
 // The final step of most endings: the prompt and one line of the console.
-int wait_enter_to_finish(int status) {
+int Wait_Enter_To_Finish(int status) {
   console("");
   console(" => Press <Enter> to finish ...");
   std::string answer;
@@ -324,7 +324,7 @@ int Thermex_Main() {
   listing_options.action = "write";
   if (runtime_units::open(listing_unit, xx + ".out", listing_options) != runtime_iostat::iostat_ok) {
     console(" => Error creating the file: " + xx + ".out");
-    return wait_enter_to_finish(1);
+    return Wait_Enter_To_Finish(1);
   }
   write_line(listing_unit, "");
   write_line(listing_unit, "");
@@ -336,7 +336,7 @@ int Thermex_Main() {
   const auto fail = [](std::string_view message) {
     if (!message.empty()) console(message);
     runtime_units::close(listing_unit);
-    return wait_enter_to_finish(1);
+    return Wait_Enter_To_Finish(1);
   };
   if (!runtime_system::file_exists(xx + ".cfl")) return fail(" File: " + xx + ".cif (or .cfl) does'nt exist!");
 
@@ -431,7 +431,7 @@ int Thermex_Main() {
   write_line(listing_unit, "");
   write_line(listing_unit, seconds_line);
   runtime_units::close(listing_unit);
-  return wait_enter_to_finish(written ? 0 : 1);
+  return Wait_Enter_To_Finish(written ? 0 : 1);
 }
 
 }  // namespace thermex_run

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -13,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "latx_geometry.h"
+#include "latx_structure_files.h"
 #include "suite_testing.h"
 
 extern char** environ;
@@ -66,6 +70,39 @@ void write_fixture(const std::string& name, const std::string& as,
   std::ofstream(suite_testing::scratch_path() / as) << text;
 }
 
+// A structure read from a CFL file.
+struct Structure {
+  latx_crystal_metrics::Cell_Type cell;
+  latx_crystallographic_symmetry::Space_Group_Type spg;
+  latx_atoms::Atom_List_Type atoms;
+};
+
+Structure read_structure(const fs::path& path) {
+  Structure s;
+  latx_structure_files::Read_Structure_File(path.string(), s.cell, s.spg, s.atoms, "CFL");
+  EXPECT_FALSE(latx_structure_files::err_strfiles) << latx_structure_files::err_strfiles_mess;
+  return s;
+}
+
+// The distance (angstrom) from x to the nearest point of the orbit of the
+// reference position under the group and the lattice translations.
+double distance_to_orbit(const Structure& s, const latx_math_3d::vec3<float>& reference,
+                         const latx_math_3d::vec3<float>& x) {
+  int mult = 0;
+  latx::barray2<float> orbit;
+  latx_crystallographic_symmetry::get_orbit(reference, s.spg, mult, orbit);
+  double nearest = 1.0e30;
+  for (int k = 1; k <= mult; ++k) {
+    latx_math_3d::vec3<float> image{};
+    for (int j = 0; j < 3; ++j) {
+      const float p = orbit(j + 1, k);
+      image[static_cast<std::size_t>(j)] = p + std::round(x[static_cast<std::size_t>(j)] - p);
+    }
+    nearest = std::min(nearest, static_cast<double>(latx_geometry::Distance_Fractional(image, x, s.cell)));
+  }
+  return nearest;
+}
+
 // The number that follows a text in a console or listing.
 double number_after(const std::string& text, const std::string& label) {
   const std::size_t p = text.find(label);
@@ -75,35 +112,45 @@ double number_after(const std::string& text, const std::string& label) {
 
 }  // namespace
 
-TEST(ThermexProgram, AnnealsLeadSulphateToTheKnownMinimum) {
-  // The cost of the known structure: the annealing starting from the given
-  // positions reports it as its initial cost.
+TEST(ThermexProgram, SeededAnnealFromRandomPositionsReturnsThePublishedLeadSulphate) {
+  // The known minimum: the cost of the published structure, which a run
+  // started from the given positions reports as its initial cost.
   write_fixture("pbso4.cfl", "known.cfl",
-                {{"INITCON   random", "INITCON"}, {"TEMPARM   3.0  0.85  16", "TEMPARM   3.0  0.85  1"},
-                 {"ALGOR_T   0  1  8  0  0.01", "ALGOR_T   0  1  2  0  0.01"}});
+                {{"INITCON   random", "INITCON"}, {"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"},
+                 {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  2  0  0.01"}});
   ASSERT_EQ(run_thermex({"known"}), 0) << console();
   const double known = number_after(console(), " => Initial configuration cost:");
-  ASSERT_LT(known, 20.0);
+  ASSERT_LT(known, 10.0);
 
   write_fixture("pbso4.cfl", "pbso4.cfl");
   ASSERT_EQ(run_thermex({"pbso4.cfl"}), 0) << console();
   const std::string out = console();
   EXPECT_NE(out.find(" Normal End of: PROGRAM FOR OPTIMIZING X-TAL STRUCTURES"), std::string::npos);
+  // The random start is far from the minimum; the anneal ends at it.
+  EXPECT_GT(number_after(out, " => Initial configuration cost:"), 100.0 * known);
   const double found = number_after(out, " -> Best Solution Cost (before eventual local optimization)=");
-  EXPECT_LE(found, known + 0.5) << "known minimum " << known;
+  EXPECT_NEAR(found, known, 0.25);
 
+  // Every atom of the solution lies on the orbit of its published position.
   const fs::path dir = suite_testing::scratch_path();
-  for (const char* file : {"pbso4.out", "pbso4_sol.cfl", "pbso4_gen.cif", "pbso4.vesta", "pbso4.tdw"})
-    EXPECT_TRUE(fs::exists(dir / file)) << file;
-  // The sulphate group keeps its S-O distances.
+  const Structure published = read_structure(fs::path(SUITE_TEST_DATA) / "pbso4.cfl");
+  const Structure solution = read_structure(dir / "pbso4_sol.cfl");
+  ASSERT_EQ(solution.atoms.natoms, 5);
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_LT(distance_to_orbit(published, published.atoms.atoms(i).x, solution.atoms.atoms(i).x), 0.01)
+        << published.atoms.atoms(i).label;
+  // The listing shows every restraint met to within 0.01 A.
   const std::string listing = read_file(dir / "pbso4.out");
-  const std::regex restraint(R"(\n +[1-4] +S +O\S* +1\.47300 +(\d\.\d+))");
+  const std::regex restraint(R"(\n +\d+ +(?:Pb|S) +O\S* +(\d\.\d+) +(\d\.\d+) +0\.0\d+ )");
   int restraints = 0;
   for (std::sregex_iterator i(listing.begin(), listing.end(), restraint), end; i != end; ++i, ++restraints)
-    EXPECT_NEAR(std::stod((*i)[1]), 1.473, 0.05);
-  EXPECT_EQ(restraints, 4);
-  const std::string solution = read_file(dir / "pbso4_sol.cfl");
-  EXPECT_NE(solution.find("Best Configuration found by Simanneal_Gen,  cost="), std::string::npos);
+    EXPECT_NEAR(std::stod((*i)[2]), std::stod((*i)[1]), 0.01) << (*i)[0];
+  EXPECT_EQ(restraints, 10);
+
+  for (const char* file : {"pbso4.out", "pbso4_sol.cfl", "pbso4_gen.cif", "pbso4.vesta", "pbso4.tdw"})
+    EXPECT_TRUE(fs::exists(dir / file)) << file;
+  EXPECT_NE(read_file(dir / "pbso4_sol.cfl").find("Best Configuration found by Simanneal_Gen,  cost="),
+            std::string::npos);
   // The viewer files carry the drawing instructions of TDW_CMD.
   const std::string vesta = read_file(dir / "pbso4.vesta");
   EXPECT_NE(vesta.find("\nBOUND\n -0.2 1.2 -0.2 1.2 -0.2 1.2\n"), std::string::npos) << vesta;
@@ -115,7 +162,7 @@ TEST(ThermexProgram, AnnealsLeadSulphateToTheKnownMinimum) {
 }
 
 TEST(ThermexProgram, SameSeedSameSolution) {
-  const std::vector<std::pair<std::string, std::string>> short_run = {{"TEMPARM   3.0  0.85  16", "TEMPARM   3.0  0.85  2"}};
+  const std::vector<std::pair<std::string, std::string>> short_run = {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  2"}};
   write_fixture("pbso4.cfl", "a.cfl", short_run);
   write_fixture("pbso4.cfl", "b.cfl", short_run);
   ASSERT_EQ(run_thermex({"a"}), 0) << console();
@@ -128,13 +175,58 @@ TEST(ThermexProgram, SameSeedSameSolution) {
 
 TEST(ThermexProgram, SeveralConfigurationsGiveOneFileEach) {
   write_fixture("pbso4.cfl", "multi.cfl",
-                {{"TEMPARM   3.0  0.85  16", "TEMPARM   3.0  0.85  2"}, {"ALGOR_T   0  1  8  0  0.01", "ALGOR_T   0  3  4  0  0.01"}});
+                {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  2"}, {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  3  4  0  0.01"}});
   ASSERT_EQ(run_thermex({"multi"}), 0) << console();
   const fs::path dir = suite_testing::scratch_path();
   for (const char* file : {"multi_sol01.cfl", "multi_sol02.cfl", "multi_sol03.cfl"})
     EXPECT_TRUE(fs::exists(dir / file)) << file;
   EXPECT_FALSE(fs::exists(dir / "multi_sol.cfl"));
   EXPECT_NE(read_file(dir / "multi_sol02.cfl").find("Configuration # 2 found by SimAnneal_MultiConf"), std::string::npos);
+}
+
+TEST(ThermexProgram, ObservationsAndRestraintsFromFilesOfTheirOwn) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::vector<std::pair<std::string, std::string>> short_run = {
+      {"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"}, {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  2  0  0.01"}};
+  // Reflections given in no order; with d >= 2 A (sin(theta)/lambda up to
+  // 0.2525) the four of 011, 200, 020 and 400 are kept, and 222, the first
+  // beyond the limit, is left out with those after it.
+  std::ofstream(dir / "obs.hkl") << "0 0 4 30.0 1.0\n2 2 2 40.0 1.0\n0 1 1 50.0 1.0\n4 0 0 60.0 1.0\n"
+                                    "2 0 0 70.0 1.0\n0 2 0 80.0 1.0\n4 0 2 90.0 1.0\n";
+  auto with_observations = short_run;
+  with_observations.push_back({"OPTI  bond-valence 0.2  dis-restr 1.0",
+                               "OPTI  fobs-fcal 1.0  dis-restr 1.0\nHKL-OBS  obs.hkl\nMIN-DSPACING 2.0"});
+  write_fixture("pbso4.cfl", "limit.cfl", with_observations);
+  ASSERT_EQ(run_thermex({"limit"}), 0) << console();
+  EXPECT_NE(console().find(" => Number of reflections to consider:     4\n    Resolution:   2.0000"), std::string::npos)
+      << console();
+  const std::string listing = read_file(dir / "limit.out");
+  const std::size_t table = listing.find("LIST OF REFLECTIONS AND STRUCTURE FACTORS(NEUTRONS)");
+  ASSERT_NE(table, std::string::npos);
+  const std::regex row(R"(\n +(\d) +(\d) +(\d) +\d+ +0\.(\d+))");
+  std::vector<std::string> kept;
+  for (std::sregex_iterator i(listing.begin() + static_cast<std::ptrdiff_t>(table), listing.end(), row), end; i != end; ++i)
+    kept.push_back((*i)[1].str() + (*i)[2].str() + (*i)[3].str());
+  EXPECT_EQ(kept, (std::vector<std::string>{"011", "200", "020", "400"}));
+
+  // Without the reflection file the diffraction cost is switched off and the run goes on.
+  std::vector<std::pair<std::string, std::string>> missing = short_run;
+  missing.push_back({"OPTI  bond-valence 0.2  dis-restr 1.0", "OPTI  fobs-fcal 1.0  dis-restr 1.0\nHKL-OBS  none.hkl"});
+  write_fixture("pbso4.cfl", "nohkl.cfl", missing);
+  EXPECT_EQ(run_thermex({"nohkl"}), 0) << console();
+  EXPECT_NE(console().find(" => No hkl-file (or wrong name!) has been provided! "), std::string::npos);
+  const std::string no_hkl = read_file(dir / "nohkl.out");
+  EXPECT_EQ(no_hkl.find("Cost(Fobs-Fcal)", no_hkl.find("= Final Cost")), std::string::npos);
+
+  // Restraints read from a file named in lower case.
+  std::string cfl, restraints;
+  std::istringstream in(read_file(fs::path(SUITE_TEST_DATA) / "pbso4.cfl"));
+  for (std::string line; std::getline(in, line);) (line.starts_with("DFIX") ? restraints : cfl) += line + "\n";
+  for (const auto& [from, to] : short_run) cfl.replace(cfl.find(from), from.size(), to);
+  std::ofstream(dir / "sulphate_restraints.txt") << restraints;
+  std::ofstream(dir / "restr.cfl") << "RESTR_FILE  sulphate_restraints.txt\n" << cfl;
+  ASSERT_EQ(run_thermex({"restr"}), 0) << console();
+  EXPECT_NE(read_file(dir / "restr.out").find(" => Distance Restraints relations:    10"), std::string::npos);
 }
 
 TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {

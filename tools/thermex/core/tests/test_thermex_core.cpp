@@ -2,9 +2,12 @@
 // observation readers, the cost set-up, the partial costs and the output files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -371,6 +374,54 @@ TEST(PartialCosts, RestraintsAndAntiBump) {
   float c9 = 0.0f;
   costs::Cost_Anti_Bump(c9);
   EXPECT_NEAR(c9, 2.0f, 1.0e-4f);
+}
+
+TEST(GeneralCost, MovesOfOneOrTwoAtomsCostWhatAFullEvaluationGives) {
+  // Lead sulphate with bond-valence, distance-restraint and anti-bump costs:
+  // after every move, accepted or taken back, the cost of the shortcut for
+  // the moved atoms equals that of a full evaluation of the same vector.
+  set_structure("P n m a", {8.48f, 5.398f, 6.958f},
+                {{"Pb", "PB+2", {0.1882f, 0.25f, 0.167f}, 1.4f, 0.5f},
+                 {"S", "S+6", {0.063f, 0.25f, 0.686f}, 0.7f, 0.5f},
+                 {"O1", "O-2", {0.905f, 0.25f, 0.6f}, 1.9f, 0.5f},
+                 {"O2", "O-2", {0.181f, 0.25f, 0.543f}, 1.6f, 0.5f},
+                 {"O3", "O-2", {0.085f, 0.026f, 0.806f}, 1.4f, 1.0f}});
+  const std::array<float, 5> charges{2.0f, 6.0f, -2.0f, -2.0f, -2.0f};
+  for (int i = 1; i <= 5; ++i) st::Atoms.atoms(i).charge = charges[static_cast<std::size_t>(i - 1)];
+  const auto lines = lines_of({"OPTI bond-valence 0.2 dis-restr 1.0 anti_bump 0.1", "DMAX 3.4", "DAMIN O  O  2.6 4",
+                               "DFIX 1.4674 0.005 S O1_1.455", "DFIX 1.4111 0.005 S O2", "DFIX 2.6169 0.01 Pb O2",
+                               "DFIX 2.7608 0.01 Pb O3_3.556", "vary xyz 0.0 1.0 0.1 1", "fix xyz O3"});
+  costs::Readn_Set_CostFunctPars(lines);
+  ASSERT_FALSE(costs::CostFun_Error) << costs::CostFun_Message;
+  rc::Num_Refinable = 0;
+  rc::Allocate_Refinable_Params(55);
+  rc::Clear_Refinement_Codes(&st::Atoms);
+  rc::Allocate_Restraints_From_Lines(lines);
+  rc::Read_Refinement_Codes(lines, 1, lines.nlines, st::Atoms, st::SpG);
+  ASSERT_FALSE(rc::Refcode_Err_Flag) << rc::Refcode_Err_Text;
+  ASSERT_EQ(rc::Num_Refinable, 8);
+  std::array<float, 80> v{};
+  for (int i = 1; i <= 8; ++i) v[static_cast<std::size_t>(i - 1)] = rc::Param_Values(i);
+  float cost = 0.0f;
+  costs::General_Cost_Function(v, cost);
+  std::mt19937 random(48);
+  std::uniform_int_distribution<int> parameter(0, 7);
+  std::uniform_real_distribution<float> shift(-0.05f, 0.05f);
+  for (int move = 1; move <= 60; ++move) {
+    const std::size_t p = static_cast<std::size_t>(parameter(random));
+    const float before = v[p];
+    v[p] = before + shift(random);
+    float moved = 0.0f;
+    costs::General_Cost_Function(v, moved);
+    const float c5 = costs::Cost_Values(5), c2 = costs::Cost_Values(2), c9 = costs::Cost_Values(9);
+    float full = 0.0f;
+    costs::General_Cost_Function(v, full);  // the same vector: nothing changed, a full evaluation
+    ASSERT_NEAR(moved, full, 1.0e-4f * std::max(1.0f, full)) << "move " << move;
+    EXPECT_NEAR(c5, costs::Cost_Values(5), 1.0e-3f) << "move " << move;
+    EXPECT_NEAR(c2, costs::Cost_Values(2), 1.0e-3f * std::max(1.0f, c2)) << "move " << move;
+    EXPECT_NEAR(c9, costs::Cost_Values(9), 1.0e-3f) << "move " << move;
+    if (move % 2 == 0) v[p] = before;  // a rejected move: the next vector differs in two parameters
+  }
 }
 
 TEST(Outputs, ListingAndProfileFile) {
