@@ -233,7 +233,7 @@ bool next_directive(std::string& directive, int& processed, bool first_directive
     const auto amp = line.find('&');
     if (amp != std::string::npos) {
       --processed;
-      directive = strings::adjustl(directive + " " + strings::trim(line.substr(0, amp)));
+      directive = strings::trim(strings::adjustl(directive + " " + strings::trim(line.substr(0, amp))));
       continue;
     }
     directive = strings::trim(strings::adjustl(directive + " " + strings::trim(line)));
@@ -353,13 +353,13 @@ int numfetch_main(const std::string& command_line, const std::string& second_arg
   screen(" => PROGRAM  Numfetc running ... ");
   screen("");
   const auto centred = [](std::string_view t) {
-    const std::size_t left = (47 - t.size()) / 2;
-    return std::string(left, ' ') + std::string(t) + std::string(47 - t.size() - left, ' ');
+    const std::size_t left = t.size() < 47 ? (47 - t.size()) / 2 : 0;
+    return strings::fit_width(std::string(left, ' ') + std::string(t), 47);
   };
   log("");
   log(" " + std::string(45, '-') + " ");
   log("               PROGRAM  Numfetch               ");
-  log(centred("Data retrieval for the institute's diffractometers"));
+  log(centred("Data retrieval for the diffractometers"));
   log(centred("Version 1.5, November 2014"));
   log(" " + std::string(45, '-') + " ");
   log("");
