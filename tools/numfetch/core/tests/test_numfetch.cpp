@@ -1,0 +1,423 @@
+// Numfetch: the options of a directive, and runs on a small tree of numors
+// written by the tests (summed counts with their monitor normalisation,
+// grouping, file names, directives files, the information table), and the
+// J5Q integration on numor records made here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "latx_string_utilities.h"
+#include "numfetch.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lid = latx_instrument_data;
+using numfetch::run_options;
+using runtime_format::format_line;
+using runtime_format::format_records;
+
+std::string read_file(const std::string& name) {
+  std::ifstream in(name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A J4Q numor in the block format: monitor, time, start angle, the three
+// temperatures, the wavelength and the counts of its cells.
+std::string j4q_numor(int numor, float monitor, float time, float t_sample, const std::vector<float>& counts) {
+  std::vector<std::string> lines;
+  const auto block = [&](char kind, std::vector<int> header) {
+    header.resize(10, 0);
+    lines.push_back(std::string(80, kind));
+    lines.push_back(format_line("(10i8)", header));
+  };
+  block('R', {numor, 0, 0});
+  const std::string a1 = "J4Q exp_name  31-Jan-24 10:00:00";
+  block('A', {static_cast<int>(a1.size()), 0});
+  lines.push_back(a1);
+  const std::string a2 = "test sample";
+  block('A', {static_cast<int>(a2.size()), 0});
+  lines.push_back(a2);
+  block('S', {1, 0, 0, 0, 0, 0});
+  std::vector<int> ints(31, 0);
+  ints[7] = 42;
+  block('I', {31, 0});
+  for (const std::string& l : format_records("(10i8)", ints)) lines.push_back(l);
+  std::vector<float> reals(50, 0.0f);
+  reals[0] = monitor;
+  reals[1] = time;
+  reals[2] = 10.0f;  // first 2theta
+  reals[14] = 300.0f;
+  reals[15] = 299.0f;
+  reals[16] = t_sample;
+  reals[17] = 2.52f;
+  block('F', {50, 0});
+  for (const std::string& l : format_records("(5e16.8)", reals)) lines.push_back(l);
+  block('F', {static_cast<int>(counts.size()), 0});
+  for (const std::string& l : format_records("(5e16.8)", counts)) lines.push_back(l);
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
+
+// The data tree: numors 101..(100 + n), counts 10 k + c (numor k, cell c),
+// monitors 1000 k, sample temperatures from the list (10 K upwards without one).
+std::string write_tree(int n, const std::vector<float>& temperatures = {}) {
+  const fs::path dir = suite_testing::scratch_path() / "data";
+  fs::create_directories(dir);
+  for (int k = 1; k <= n; ++k) {
+    std::vector<float> counts;
+    for (int c = 1; c <= 5; ++c) counts.push_back(static_cast<float>(10 * k + c));
+    const float t = temperatures.empty() ? 10.0f + k : temperatures[static_cast<std::size_t>(k - 1)];
+    std::ofstream(dir / format_line("(I6.6)", 100 + k)) << j4q_numor(100 + k, 1000.0f * k, 60.0f, t, counts);
+  }
+  return dir.string();
+}
+
+struct Run_Result {
+  int status = -1;
+  std::string screen, log;
+};
+
+// Runs the program in the scratch directory with the command line, Enter on the keyboard.
+Run_Result run_numfetch(const std::string& command_line, const std::string& second = "") {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("keys.txt") << "\n\n";
+  EXPECT_EQ(runtime_units::open(5, "keys.txt", {.status = "old", .action = "read"}), 0);
+  EXPECT_EQ(runtime_units::open(6, "screen.txt", {.status = "replace"}), 0);
+  Run_Result r;
+  r.status = numfetch::numfetch_main(command_line, second);
+  runtime_units::close(5);
+  runtime_units::close(6);
+  r.screen = read_file("screen.txt");
+  r.log = read_file("numfetch.log");
+  return r;
+}
+
+// The x, y, sigma lines of an XYDATA file.
+std::vector<std::array<float, 3>> xys_points(const std::string& file) {
+  std::vector<std::array<float, 3>> points;
+  std::istringstream in(read_file(file));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream values(line);
+    std::array<float, 3> p{};
+    std::string extra;
+    if (values >> p[0] >> p[1] >> p[2] && !(values >> extra)) points.push_back(p);
+  }
+  return points;
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Parses a directive with the screen captured; the result and the screen.
+std::pair<int, std::string> parse(const std::string& line) {
+  testing::internal::CaptureStdout();
+  const int result = numfetch::Read_Arguments(line);
+  return {result, testing::internal::GetCapturedStdout()};
+}
+
+TEST(Numfetch_Arguments, NumorBlocksAndSteps) {
+  const std::string dir = " -dir " + suite_testing::scratch_path().string() + " ";
+  auto [r, out] = parse("-ins J4Q" + dir + "-num 100 200 -3");
+  ASSERT_EQ(r, 0) << out;
+  EXPECT_EQ(run_options.n_blocks, 1);
+  EXPECT_EQ(run_options.block_first[0], 100);
+  EXPECT_EQ(run_options.block_last[0], 200);
+  EXPECT_TRUE(run_options.skip_multiples);
+  EXPECT_EQ(run_options.skip_every, 3);
+  EXPECT_EQ(run_options.code_name, "J4Q");
+  std::tie(r, out) = parse("-ins J4Q" + dir + "-num 200 100");
+  EXPECT_EQ(std::make_pair(run_options.block_first[0], run_options.block_last[0]), std::make_pair(100, 200));
+  EXPECT_FALSE(run_options.skip_multiples);
+  std::tie(r, out) = parse("-ins J4Q" + dir + "-num 10 20 30 40");
+  EXPECT_EQ(run_options.n_blocks, 2);
+  EXPECT_EQ(run_options.numor_step, 1);
+  std::tie(r, out) = parse("-ins J4Q" + dir + "-num 100 110 2");
+  EXPECT_EQ(run_options.numor_step, 2);
+
+  struct Refused {
+    std::string line;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"-ins J4Q" + dir + "-num 1 2 3 4 5", " => Message Error: The number of blocks for Numors are wrong!\n"},
+      {"-ins J4Q" + dir + "-num 0 5", " => Message Error: Numors numbers are not valid!\n"},
+      {"-ins J4Q" + dir + "-num 1 5 0", " => Message Error: The step between Numors cannot be zero!\n"},
+      {"-ins" + dir + "-num 1", " => Message Error: The instrument name is empty!\n"},
+      {"-ins J4Q -num 1", " => Message Error: Directory Data for Numors for Windows System have to be written!\n"},
+      {"-ins J4Q" + dir, " => Message Error: No numors were written!\n"},
+      {"-num 5" + dir, " => Message Error: Instrument name was not provided!\n"},
+      {"-ins J4Q" + dir + "-num 1 -add 5", " => Message Error: The correct format for 'add' is: -add T dT  or -add N n\n"},
+      {"-ins J4Q" + dir + "-num 1 -lab K", " => Message Error: At the moment the only option is -label T\n"},
+      {"-ins J4Q" + dir + "-num 1 -what", " => Message Error:  Command line: -what\n"},
+      {"-ins J4Q" + dir + "-num 1 -zer -0.5", ""},
+      {"-ins J4Q" + dir + "-num 1 -dex 7", ""},
+      {"-ins J4Q" + dir + "-num 1 -yc 2014", ""},
+      {"no options at all", " => Message Error: Not valid arguments on the command line\n"},
+  };
+  for (const Refused& c : refused) {
+    std::tie(r, out) = parse(c.line);
+    EXPECT_EQ(r, 1) << c.line;
+    EXPECT_EQ(out, c.message) << c.line;
+  }
+}
+
+TEST(Numfetch_Arguments, OptionValuesAndKeptFields) {
+  const fs::path base = suite_testing::scratch_path();
+  fs::create_directories(base / "data-files");
+  fs::create_directories(base / "data");
+  const std::string dir = " -dir " + base.string() + " ";
+  run_options = numfetch::Run_Options{};
+  auto [r, out] = parse("-INS j53" + dir + "-num 5 -add N 0 -xmin 12.5 -cod \"my code\" -dex 3 7 -cex 9 -yc 2014 5 "
+                        "-per 31.25 -lab t -tor 60.0 -fmt 2 -det 7 -zer 0.1");
+  ASSERT_EQ(r, 0) << out;
+  EXPECT_EQ(run_options.instrument, "j53 ");
+  EXPECT_TRUE(run_options.is_powder);
+  EXPECT_EQ(run_options.add_block, 1);
+  EXPECT_EQ(out, " => Minimum Twotheta output:   12.500 degrees\n");
+  EXPECT_EQ(run_options.code_name, "my code");
+  EXPECT_TRUE(run_options.excluded_tubes(3) && run_options.excluded_tubes(7) && !run_options.excluded_tubes(4));
+  EXPECT_TRUE(run_options.excluded_cells(9));
+  EXPECT_TRUE(run_options.year_cycle_valid);
+  EXPECT_EQ(run_options.norm_signed, -60.0f);
+  EXPECT_EQ(run_options.out_format, 2);
+  EXPECT_EQ(run_options.det_number, 7);
+  EXPECT_TRUE(run_options.data_dir.ends_with("\\"));
+
+  // A later directive keeps the kept fields and resets the others.
+  std::tie(r, out) = parse("-ins J1" + dir + "-num 5 -add -yc 1970 2 -add T 0.001");
+  ASSERT_EQ(r, 0) << out;
+  EXPECT_FALSE(run_options.is_powder);
+  EXPECT_EQ(run_options.add_block, 1);
+  EXPECT_TRUE(run_options.xmin_given);
+  EXPECT_TRUE(run_options.excluded_tubes(3));
+  EXPECT_FLOAT_EQ(run_options.add_dT, 0.01f);
+  EXPECT_FALSE(run_options.year_cycle_valid);
+  EXPECT_EQ(run_options.norm_value, -1.0f);
+  EXPECT_EQ(run_options.code_name, "J1");
+
+  // A directory with a "-" is cut there unless quoted.
+  std::tie(r, out) = parse("-ins J4Q -num 1 -dir " + (base / "data-files").string());
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(out, " => Message Error:  Command line: -files\n");
+  std::tie(r, out) = parse("-ins J4Q -num 1 -dir \"" + (base / "data-files").string() + "\"");
+  EXPECT_EQ(r, 0) << out;
+  EXPECT_EQ(run_options.data_dir, (base / "data-files").string() + "\\");
+
+  // The UB-matrix file: three rows and a wavelength; a missing file only says so.
+  suite_testing::in_scratch_dir here;
+  std::ofstream("ubfrom.raf") << "0.1 0 0\n0 0.2 0\n0 0 0.3\n1.54\n";
+  std::tie(r, out) = parse("-ins J1" + dir + "-num 5 -mat");
+  EXPECT_TRUE(run_options.ub_given);
+  EXPECT_FLOAT_EQ(run_options.ub_matrix(2, 2), 0.2f);
+  EXPECT_FLOAT_EQ(run_options.ub_wave, 1.54f);
+  std::tie(r, out) = parse("-ins J1" + dir + "-num 5 -mat none.raf");
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(out, "  The UB-matrix file does not exist!, Numor UB-matrix will be used ... \n");
+}
+
+TEST(Numfetch_Arguments, HelpText) {
+  testing::internal::CaptureStdout();
+  numfetch::Write_Help();
+  const std::string help = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(count(help, "\n"), 71);
+  EXPECT_TRUE(help.starts_with("  \n  NUMFETCH PROGRAM\n  ================\n"));
+  EXPECT_NE(help.find("  The content of the file 'run_j53' in the last example is formed by the four lines below:\n"
+                      " -ins J53 -dir \"C:\\Disk-D\\Data\\xxx\\yyyy\\J53\" -num 897965  897972 -add &       \n"),
+            std::string::npos);
+  EXPECT_TRUE(help.ends_with(" 2551  2552     \n  \n"));
+}
+
+TEST(Numfetch_Run, SumsTheNumorsWithMonitorNormalisation) {
+  const std::string dir = write_tree(3);
+  const Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 103 -add -nor 1000 -cod sum");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.log.find(" => All Numors have been added in a single file\n"), std::string::npos);
+  EXPECT_NE(r.screen.find(" => Writing file: sum_0001.xys\n"), std::string::npos);
+  const auto points = xys_points(suite_testing::scratch_file("sum_0001.xys"));
+  ASSERT_EQ(points.size(), 5u);
+  for (int c = 1; c <= 5; ++c) {
+    // Counts added over the three numors, normalised to a monitor of 1000
+    // from the summed monitor 6000.
+    const double added = (10 + c) + (20 + c) + (30 + c);
+    EXPECT_NEAR(points[c - 1][1], added * 1000.0 / 6000.0, 1e-3) << c;
+    EXPECT_NEAR(points[c - 1][2], std::sqrt(added) * 1000.0 / 6000.0, 1e-3) << c;
+  }
+  EXPECT_NEAR(points[0][0], 10.0f, 1e-4f);
+  EXPECT_TRUE(r.screen.ends_with(" => Press <enter> to finish "));
+}
+
+TEST(Numfetch_Run, OneFilePerNumorWithTheirList) {
+  const std::string dir = write_tree(7);
+  Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 108 -zer 0.1");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("The Numor " + dir + "\\000108 doesn't exist"), std::string::npos);
+  std::vector<std::string> names;
+  for (int k = 101; k <= 107; ++k) names.push_back(format_line("(A,I6.6,A)", "J4Q_", k, ".xys"));
+  std::string list;
+  for (const std::string& n : names) {
+    EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / n)) << n;
+    list += n + "\n";
+  }
+  EXPECT_EQ(read_file(suite_testing::scratch_file("J4Q.buf")), list);
+  // The zero shift moves the points.
+  EXPECT_NEAR(xys_points(suite_testing::scratch_file(names[0]))[0][0], 10.1f, 1e-4f);
+
+  // Blocks of 4 numors: one file, the incomplete block not written; with -lab the temperature names it.
+  r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 107 -add N 4");
+  EXPECT_NE(r.log.find(" => Number of files to be created by adding:      4 numors at a time:     1\n"),
+            std::string::npos);
+  r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 -lab T -fmt 0 -det 7");
+  EXPECT_NE(r.screen.find(" => Writing file: J4Q_000101_11p0K_Det_007.dat\n"), std::string::npos);
+}
+
+TEST(Numfetch_Run, TemperatureWindows) {
+  std::string dir = write_tree(4, {10.0f, 10.4f, 12.1f, 14.0f});
+  Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 104 -add T 1");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.log.find("      Numor: 000102  Interval:     1 Temperature(K):   10.400\n"), std::string::npos);
+  EXPECT_NE(r.log.find("      Numor: 000104  Interval:     3 Temperature(K):   14.000\n"), std::string::npos);
+  EXPECT_NE(r.screen.find(" => Writing file: J4Q_0003.xys\n"), std::string::npos);
+
+  fs::remove_all(dir);
+  dir = write_tree(2, {10.0f, 11.0f});
+  r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 102 -add T 1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(" => Message Error: Some Numors weren't selected to be added in a particular range\n"),
+            std::string::npos);
+  EXPECT_NE(r.screen.find("    Numor: 000102  Interval:     0\n"), std::string::npos);
+  EXPECT_EQ(r.screen.find(" => Writing file:"), std::string::npos);
+}
+
+TEST(Numfetch_Run, DirectivesFileAndInformationTable) {
+  const std::string dir = write_tree(3);
+  {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("run.txt") << "  -ins J4Q -dir " << dir << " &  ignored\n -num 101 -cod one\n"
+                             << "-ins J4Q -dir " << dir << " &\n -num 102 -cod two\n\n-ins J4Q -num 103 -cod three\n";
+    std::ofstream("dropped.txt") << "-ins J4Q -dir " << dir << " &\n# the directive above is dropped\n";
+    std::ofstream("empty.txt") << "";
+  }
+  Run_Result r = run_numfetch("-fil run.txt", "run.txt");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(" => Number of processed lines:  3\n => No more lines in run.txt to process\n"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "one_000101.xys"));
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "two_000102.xys"));
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "three_000103.xys"));
+  EXPECT_NE(r.log.find(" => Final command line: \n   -ins J4Q -dir " + dir + " -num 101 -cod one\n"), std::string::npos)
+      << r.log;
+
+  r = run_numfetch("-fil dropped.txt", "dropped.txt");
+  EXPECT_NE(r.screen.find(" => Number of processed lines:  0\n"), std::string::npos);
+  EXPECT_EQ(r.log.find(" => Final command line:"), std::string::npos);
+  r = run_numfetch("-fil empty.txt", "empty.txt");
+  EXPECT_NE(r.screen.find(" => Message Error:  Problems reading the instructions to run the program!\n"),
+            std::string::npos);
+  r = run_numfetch("-fil", "");
+  EXPECT_NE(r.screen.find(" => Message Error:  Need the name of the file for Instructions!!\n"), std::string::npos);
+  r = run_numfetch("-fil none.txt", "none.txt");
+  EXPECT_NE(r.screen.find(" => Message Error:  File with instructions to run the program not found!\n"),
+            std::string::npos);
+
+  // The information table; its line of each numor on the screen too.
+  r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 102 -inf > ignored -what");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string info = read_file(suite_testing::scratch_file("info_data_J4Q.inf"));
+  EXPECT_TRUE(info.starts_with("  INFORMATION ABOUT NUMORS 000101 TO 000102 FROM J4Q\n  " + std::string(62, '=') +
+                               "\n\n   Numor             Title"))
+      << info;
+  const std::string line = "     101  test sample                       exp_name     31-Jan-24 10:00:00    60.00"
+                           "      1000.0  300.00  299.00   11.00     2.52000\n";
+  EXPECT_NE(info.find(line), std::string::npos) << info;
+  EXPECT_NE(r.screen.find(line), std::string::npos);
+
+  // Without arguments: the help text and the end prompt.
+  r = run_numfetch("");
+  EXPECT_TRUE(r.screen.starts_with("  \n  NUMFETCH PROGRAM\n"));
+}
+
+// A J5Q numor record of frames at the given bank angles, every count 1.
+lid::Powder_Numor_Type j5q_record(const std::vector<float>& banks) {
+  lid::Powder_Numor_Type p;
+  const int nf = static_cast<int>(banks.size());
+  p.n_frames = nf;
+  p.n_pixels = 16384;
+  p.frame_values = latx::barray2<float>(4, nf);
+  p.counts = latx::barray2<float>(16384, nf);
+  for (int f = 1; f <= nf; ++f) {
+    p.frame_values(2, f) = 100.0f;
+    p.frame_values(4, f) = banks[static_cast<std::size_t>(f - 1)];
+    for (int i = 1; i <= 16384; ++i) p.counts(i, f) = 1.0f;
+  }
+  p.title = latx_string_utilities::fit_width("j5q test", 32);
+  return p;
+}
+
+TEST(Numfetch_J5Q, VerticalIntegration) {
+  suite_testing::in_scratch_dir here;
+  latx::barray1<bool> excluded(128);
+  const bool active[] = {true};
+  latx_diffraction_patterns::Diffraction_Pattern pattern;
+
+  std::vector<lid::Powder_Numor_Type> list{j5q_record({160.0f, 160.05f})};
+  for (const auto& [percent, line] : std::vector<std::pair<float, const char*>>{
+           {100.0f, " => Vertical Integration between cells:    1 128\n"},
+           {31.25f, " => Vertical Integration between cells:   45  84\n"},
+           {0.1f, " => Vertical Integration between cells:   64  65\n"}}) {
+    testing::internal::CaptureStdout();
+    numfetch::Vertical_Integration(list, 1, active, excluded, pattern, {}, percent);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(lid::Err_Instrm) << lid::Err_Instrm_Mess;
+    EXPECT_TRUE(out.starts_with(line)) << out;
+  }
+  // Two frames: 256 grid points, the last one not recorded; the step from the largest angle.
+  EXPECT_EQ(pattern.npts, 255);
+  EXPECT_FLOAT_EQ(pattern.x(1), 0.05f);
+  EXPECT_FLOAT_EQ(pattern.step, std::lround(1000.0 * 160.05 / 255) * 0.001f);
+  EXPECT_EQ(fs::file_size("j5q.bin"), 8u + 4u * 128u * 256u);
+  // Uniform counts normalised to their own monitor stay of the size of one cell's count.
+  int filled = 0;
+  for (int j = 1; j <= pattern.npts; ++j) {
+    EXPECT_GE(pattern.y(j), 0.0f);
+    if (pattern.y(j) > 0.0f) ++filled;
+  }
+  EXPECT_GT(filled, 100);
+
+  // 21 frames 0.05 degrees apart are accepted, 30 are not.
+  std::vector<float> banks;
+  for (int f = 0; f < 30; ++f) banks.push_back(100.0f + 0.05f * f);
+  list = {j5q_record(banks)};
+  testing::internal::CaptureStdout();
+  numfetch::Vertical_Integration(list, 1, active, excluded, pattern);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(lid::Err_Instrm);
+  EXPECT_EQ(latx_string_utilities::trim(lid::Err_Instrm_Mess),
+            " The number of frames and step for each frame are incompatible with this routine!");
+  banks.resize(21);
+  list = {j5q_record(banks)};
+  testing::internal::CaptureStdout();
+  numfetch::Vertical_Integration(list, 1, active, excluded, pattern);
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(lid::Err_Instrm) << lid::Err_Instrm_Mess;
+
+  const bool inactive[] = {false};
+  numfetch::Vertical_Integration(list, 1, inactive, excluded, pattern);
+  EXPECT_EQ(latx_string_utilities::trim(lid::Err_Instrm_Mess), " Number of active Numors in the List was zero!");
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+// The main program of Propscan and the reading of its ".sat" input.
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "latx_string_utilities.h"
+#include "propscan.h"
+#include "runtime_format.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace propscan {
+
+namespace {
+
+namespace strings = latx_string_utilities;
+using runtime_format::format_line;
+
+constexpr float to_rad = 0.017453292f;       // pi/180
+constexpr float half_to_rad = 0.008726646f;  // pi/360
+constexpr float two_pi = 6.2831855f;
+
+void screen(std::string_view text) { runtime_units::write_line(screen_unit, text); }
+void kup(std::string_view text) { runtime_units::write_line(kup_unit, text); }
+
+// Reads count values of the list-directed rest of a line.
+template <class... Items>
+bool values(std::string_view rest, Items&... items) {
+  return runtime_format::read_list(rest, items...) == runtime_iostat::iostat_ok;
+}
+
+bool failed(int& error, std::string_view message) {
+  screen(message);
+  error = 1;
+  return false;
+}
+
+// Reads the list of a list keyword from the lines after line i and converts
+// it to d* with its windows.
+bool read_list(Satellite_Input_Type& in, const std::vector<std::string>& lines, std::size_t& i, int type,
+               std::string_view keyword, std::string_view rest, int& error) {
+  int n = 0;
+  if (!values(rest, n) || n < 1)
+    return failed(error, " => Error reading the number of observation in " + std::string(keyword));
+  if (n > max_obs)
+    return failed(error, format_line("(A,I0,A,A,A,I0,A)", " => Too many observations (", n, ") in ",
+                                     std::string(keyword), ": at most ", max_obs, " can be given"));
+  if (type == 5 && in.dtt1 == 0.0f)
+    return failed(error, " => A TOF_LIST needs the dtt1 constant of a TOFTOL line before it");
+  in.list_type = type;
+  in.nobs = n;
+  for (int k = 1; k <= n; ++k) {
+    if (i + k >= lines.size())
+      return failed(error, format_line("(A,A,A,I0,A)", " => The list ", std::string(keyword), " ends before its ", n,
+                                       " values"));
+    float v = 0.0f;
+    if (!values(lines[i + k], v))
+      return failed(error, format_line("(A,I0,A,A)", " => Error reading the value of observation ", k, " in ",
+                                       std::string(keyword)));
+    in.raw(k) = v;
+  }
+  i += static_cast<std::size_t>(n);
+
+  const bool reverse = type <= 3 ? in.raw(1) > in.raw(n) : in.raw(1) < in.raw(n);
+  if (reverse)
+    for (int k = 1; k <= n / 2; ++k) std::swap(in.raw(k), in.raw(n + 1 - k));
+
+  const float lambda = in.wavelength, t = in.tolerance;
+  // A d* in constant wavelength or time of flight.
+  const auto from_dstar = [&](int k, float ds) {
+    in.dstar(k) = ds;
+    if (in.cw) {
+      in.position(k) = 2.0f * std::asin(lambda * ds / 2.0f) / to_rad;
+      in.dstar_error(k) = t * half_to_rad * std::sqrt(4.0f - (lambda * ds) * (lambda * ds)) / lambda;
+    } else {
+      in.position(k) = in.dtt1 / ds;
+      in.dstar_error(k) = t * ds * ds / in.dtt1;
+    }
+  };
+  for (int k = 1; k <= n; ++k) {
+    const float v = in.raw(k);
+    switch (type) {
+      case 1: {
+        const float theta = v / 2.0f * to_rad;
+        in.position(k) = v;
+        in.dstar(k) = 2.0f * std::sin(theta) / lambda;
+        in.dstar_error(k) = t * to_rad * std::cos(theta) / lambda;
+        break;
+      }
+      case 2: from_dstar(k, v); break;
+      case 3: from_dstar(k, v / two_pi); break;
+      case 4:
+        if (in.cw) {
+          from_dstar(k, 1.0f / v);
+        } else {
+          in.dstar(k) = 1.0f / v;
+          in.position(k) = in.dtt1 * v;
+          in.dstar_error(k) = t * in.dtt1 / (in.position(k) * in.position(k));
+        }
+        break;
+      default:
+        in.position(k) = v;
+        in.dstar(k) = in.dtt1 / v;
+        in.dstar_error(k) = t * in.dtt1 / (v * v);
+    }
+  }
+  return true;
+}
+
+void write_listing(const Satellite_Input_Type& in) {
+  kup("");
+  kup("");
+  kup("   " + std::string(45, '*'));
+  kup("   *            PROGRAM PROPSCAN               *");
+  kup("   " + std::string(45, '*'));
+  kup("   (Propagation-vector search, Quarvel suite, version 2025)");
+  kup("");
+  kup(" => Title: " + strings::fit_width(in.title, 132));
+  kup(format_line("(A,I5)", " => NO. of observations:", in.nobs));
+  if (in.cw) kup(format_line("(A,F8.4)", " => Angular tolerance (degrees 2theta):", in.tolerance));
+  if (in.tof) kup(format_line("(A,F12.4)", " => TOF tolerance (micro-seconds):", in.tolerance));
+  kup(" => Cell parameters");
+  kup(format_line("(A,F10.4,A,F10.4,A,F10.4)", "              a=", in.cell[0], "    b=", in.cell[1], "      c=",
+                  in.cell[2]));
+  kup(format_line("(A,F10.4,A,F10.4,A,F10.4)", "          alpha=", in.cell[3], " beta=", in.cell[4], "  gamma=",
+                  in.cell[5]));
+  if (in.cw) kup(format_line("(A,F8.5)", "     Wavelength=", in.wavelength));
+  if (in.tof) kup(format_line("(A,F12.3)", "     TOF = dtt1 * d,  dtt1=", in.dtt1));
+  kup("");
+  kup(format_line("(A,I2)", " => Number of solutions to be retained: ", in.nsol));
+  kup(" => Input superstructure reflections:");
+  kup("");
+  if (in.cw) {
+    kup("     2*Theta      Dstar      Error(Dstar)");
+    for (int i = 1; i <= in.nobs; ++i)
+      kup(format_line("(5X,F7.3,4X,F7.4,4X,F7.4,I5)", in.position(i), in.dstar(i), in.dstar_error(i), i));
+  } else {
+    kup("             TOF       Dstar      Error(Dstar)");
+    for (int i = 1; i <= in.nobs; ++i)
+      kup(format_line("(5X,F12.3,4X,F7.4,4X,F7.4,I5)", in.position(i), in.dstar(i), in.dstar_error(i), i));
+  }
+  kup("");
+  kup(" => The R_factor used below is defined as:");
+  kup("    R_factor= Sum[abs{Sobs-Scal(closest)}/Sobs]    S=2sin(Theta)/Lambda=1/d");
+  kup(format_line("(A,I3,A)", "    (where the sum is extended to", in.nobs, " terms)"));
+  const std::string expected = format_line("(A,F10.4)", " => The expected maximum R-factor for a solution is: ",
+                                           in.expected_r);
+  kup(expected);
+  screen(expected);
+  kup("");
+  kup(format_line("(A,I2,A,I2)", " => Lattice = ", in.lattice_code, " => Harmonic index = ", in.harmonic));
+  static const char* const lattices[] = {" => Primitive lattice",  " => Rhombohedral lattice on hexagonal indices",
+                                         " => F-Centered lattice", " => I-Centered lattice",
+                                         " => C-Centered lattice", " => A-Centered lattice",
+                                         " => B-Centered lattice"};
+  kup(lattices[in.lattice_code - 1]);
+  if (!in.commensurate_only) {
+    kup("");
+    kup(" => Propagation vector to be searched between:");
+    kup(format_line("(A,2F8.4,A)", "     (Kxmin, Kxmax) =  (", in.kmin[0], in.kmax[0], ")"));
+    kup(format_line("(A,2F8.4,A)", "     (Kymin, Kymax) =  (", in.kmin[1], in.kmax[1], ")"));
+    kup(format_line("(A,2F8.4,A)", "     (Kzmin, Kzmax) =  (", in.kmin[2], in.kmax[2], ")"));
+    kup("");
+  }
+  kup("");
+  kup(" => Writing partial results ...");
+  kup("");
+  screen("");
+  screen(" => Writing partial results ...");
+  screen("");
+}
+
+// The file names from the argument, or from the keyboard.
+bool file_names(const std::vector<std::string>& arguments) {
+  if (!arguments.empty() && !strings::is_blank(arguments[0])) {
+    const std::string name = strings::trim(arguments[0]);
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos) {
+      input_file = name;
+      output_file = name.substr(0, dot) + ".kup";
+    } else {
+      input_file = name + ".sat";
+      output_file = name + ".kup";
+    }
+    return true;
+  }
+  std::string answer;
+  runtime_units::write_no_advance(screen_unit, " => Name of the  input file: ");
+  if (runtime_units::read_line(keyboard_unit, answer) != runtime_iostat::iostat_ok) return false;
+  input_file = strings::is_blank(answer) ? "propscan.sat" : strings::trim(answer);
+  runtime_units::write_no_advance(screen_unit, " => Name of the output file: ");
+  if (runtime_units::read_line(keyboard_unit, answer) != runtime_iostat::iostat_ok) return false;
+  output_file = strings::is_blank(answer) ? "propscan.kup" : strings::trim(answer);
+  return true;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(runtime_system::native_path(a), runtime_system::native_path(b), ec)) return true;
+  return std::filesystem::absolute(runtime_system::native_path(a), ec).lexically_normal() ==
+         std::filesystem::absolute(runtime_system::native_path(b), ec).lexically_normal();
+}
+
+void cpu_times(int unit, double t) {
+  runtime_units::write_line(unit, "");
+  runtime_units::write_line(unit, "                  Total CPU-Time ");
+  runtime_units::write_line(unit, "");
+  runtime_units::write_line(unit, format_line("(A,F14.2)", "             CPU-seconds: ", static_cast<float>(t)));
+  runtime_units::write_line(unit, format_line("(A,F14.2)", "             CPU-minutes: ", static_cast<float>(t / 60.0)));
+  runtime_units::write_line(unit, format_line("(A,F14.2)", "             CPU-hours  : ", static_cast<float>(t / 3600.0)));
+}
+
+}  // namespace
+
+void read_satellite_input(int& error) {
+  error = 0;
+  Satellite_Input_Type& in = satellite_input;
+  in = Satellite_Input_Type{};
+  if (!runtime_system::file_exists(input_file)) {
+    failed(error, " => Warning! ... File: " + input_file + ", not found! ");
+    return;
+  }
+  int n = 0;
+  strings::number_lines(input_file, n);
+  if (n == 0) {
+    failed(error, " => The file " + input_file + " contains nothing");
+    return;
+  }
+  std::vector<std::string> lines(static_cast<std::size_t>(n), std::string(132, ' '));
+  strings::reading_lines(input_file, n, lines);
+
+  bool cell_given = false, list_given = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = strings::adjustl(strings::u_case(lines[i]));
+    const auto blank = line.find(' ');
+    const std::string word = line.substr(0, blank);
+    const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    if (word == "TITLE") {
+      in.title = strings::fit_width(rest, 132);
+    } else if (word == "SPGR") {
+      const std::string symbol = strings::adjustl(rest);
+      const auto code = std::string("PRFICAB").find(symbol.empty() ? ' ' : symbol[0]);
+      if (code != std::string::npos) in.lattice_code = static_cast<int>(code) + 1;
+    } else if (word == "LONG-OUTPUT") {
+      in.long_output = true;
+      in.short_output = false;
+    } else if (word == "SHORT-OUTPUT") {
+      in.short_output = true;
+      in.long_output = false;
+    } else if (word == "NO-OUTPUT") {
+      in.short_output = in.long_output = false;
+    } else if (word == "NSOL") {
+      if (!values(rest, in.nsol)) in.nsol = 10;
+      in.nsol = std::clamp(in.nsol, 1, max_solutions);
+    } else if (word == "K_COMMENSURATE") {
+      in.commensurate_only = true;
+    } else if (word == "CWTOL" || word == "TOFTOL") {
+      const bool cw = word == "CWTOL";
+      float& first = cw ? in.wavelength : in.dtt1;
+      if (!values(rest, first, in.tolerance)) {
+        if (!values(rest, first)) {
+          failed(error, " => Error reading the first value of " + word);
+          return;
+        }
+        in.tolerance = cw ? 0.3f : 20.0f;
+      }
+      in.cw = cw;
+      in.tof = !cw;
+    } else if (word == "CELL") {
+      if (!values(rest, in.cell)) {
+        failed(error, " => Error reading the cell parameters");
+        return;
+      }
+      cell_given = true;
+    } else if (word == "HARMONIC") {
+      if (!values(rest, in.harmonic)) {
+        failed(error, " => Error reading the HARMONIC value");
+        return;
+      }
+    } else if (word == "2THETA_LIST" || word == "D*_LIST" || word == "Q_LIST" || word == "D_LIST" ||
+               word == "TOF_LIST") {
+      const int type = word == "2THETA_LIST" ? 1 : word == "D*_LIST" ? 2 : word == "Q_LIST" ? 3 : word == "D_LIST" ? 4 : 5;
+      if (!read_list(in, lines, i, type, word, rest, error)) return;
+      list_given = true;
+    } else if (word == "K_RANGE") {
+      if (!values(rest, in.kmin[0], in.kmax[0], in.kmin[1], in.kmax[1], in.kmin[2], in.kmax[2])) {
+        failed(error, " => Error reading the k-vectors range values");
+        return;
+      }
+    } else if (word == "K_DIV") {
+      if (!values(rest, in.ndiv)) {
+        failed(error, " => Error reading number of divisions of k-vector ranges");
+        return;
+      }
+    }
+  }
+  if (!cell_given) {
+    failed(error, " => No unit cell parameters have been provided!");
+    return;
+  }
+  if (!list_given) {
+    failed(error, " => No list of satellite peak positions has been provided!");
+    return;
+  }
+  float sum = 0.0f;
+  for (int i = 1; i <= in.nobs; ++i) sum += in.dstar_error(i) / in.dstar(i);
+  in.expected_r = 100.0f * sum;
+  in.r_threshold = 2.0f * in.expected_r;
+  write_listing(in);
+}
+
+int propscan_main(const std::vector<std::string>& arguments) {
+  int status = 1;
+  if (file_names(arguments)) {
+    screen("");
+    screen("");
+    screen("   " + std::string(43, '*'));
+    screen("   *            PROGRAM PROPSCAN             *");
+    screen("   " + std::string(43, '*'));
+    screen("   (Propagation-vector search, Quarvel suite, version 2025)");
+    screen("");
+    const double start = runtime_system::cpu_time();
+    if (same_file(input_file, output_file)) {
+      screen(" => The output file " + output_file + " would replace the input file: choose another name");
+    } else if (runtime_units::open(kup_unit, output_file, {.status = "replace"}) != runtime_iostat::iostat_ok) {
+      screen(" => The output file " + output_file + " cannot be created");
+    } else {
+      int error = 0;
+      read_satellite_input(error);
+      if (error != 0) {
+        screen(" => Some errors have been found ");
+      } else {
+        search_propagation_vector();
+        const double t = runtime_system::cpu_time() - start;
+        cpu_times(screen_unit, t);
+        cpu_times(kup_unit, t);
+        status = 0;
+      }
+      runtime_units::close(kup_unit);
+    }
+  }
+  screen("");
+  runtime_units::write_no_advance(screen_unit, " => Press <enter> to finish ");
+  std::string ignored;
+  runtime_units::read_line(keyboard_unit, ignored);
+  return status;
+}
+
+}  // namespace propscan

@@ -1,0 +1,215 @@
+// Propscan on input files written by the tests: the propagation vector of
+// satellites generated for it is found, the input is read and converted as
+// its keywords say, and bad input is refused with its message.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "propscan.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+std::string read_file(const std::string& name) {
+  std::ifstream in(name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Run_Result {
+  int status = -1;
+  std::string screen, kup;
+};
+
+// Runs the program in the scratch directory on a ".sat" file of the given
+// text (named by the argument), with Enter on the keyboard.
+Run_Result run_propscan(const std::string& sat_text, const std::string& argument = "run",
+                 const std::string& sat_name = "run.sat") {
+  suite_testing::in_scratch_dir here;
+  if (!sat_name.empty()) std::ofstream(sat_name) << sat_text;
+  std::ofstream("keys.txt") << "\n\n\n";
+  EXPECT_EQ(runtime_units::open(5, "keys.txt", {.status = "old", .action = "read"}), 0);
+  EXPECT_EQ(runtime_units::open(6, "screen.txt", {.status = "replace"}), 0);
+  Run_Result r;
+  r.status = propscan::propscan_main(argument.empty() ? std::vector<std::string>{} : std::vector<std::string>{argument});
+  runtime_units::close(5);
+  runtime_units::close(6);
+  r.screen = read_file("screen.txt");
+  r.kup = read_file(propscan::output_file);
+  return r;
+}
+
+// 2theta of the satellites H - k of an orthorhombic cell.
+std::string satellites(const std::vector<std::array<int, 3>>& parents, const std::array<double, 3>& k,
+                       const std::array<double, 3>& cell, double lambda) {
+  std::vector<double> tth;
+  for (const auto& h : parents) {
+    const double d = std::sqrt(std::pow((h[0] - k[0]) / cell[0], 2) + std::pow((h[1] - k[1]) / cell[1], 2) +
+                               std::pow((h[2] - k[2]) / cell[2], 2));
+    tth.push_back(2.0 * std::asin(lambda * d / 2.0) * 180.0 / M_PI);
+  }
+  std::ostringstream out;
+  out << "2THETA_LIST " << tth.size() << "\n";
+  out.precision(6);
+  for (const double t : tth) out << "   " << std::fixed << t << "\n";
+  return out.str();
+}
+
+const std::vector<std::array<int, 3>> small_parents = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0},  {0, 0, 1},
+                                                       {1, 1, 0}, {0, 1, 1}, {1, 0, 1},  {1, 1, 1},
+                                                       {-1, 0, 0}, {0, 0, -1}, {-1, 0, 1}};
+
+TEST(Propscan, FindsThePropagationVectorOfGeneratedSatellites) {
+  const std::string sat = "! satellites of k = (0.12, 0, 0.34)\nTITLE  generated satellites\nSPGR P n m a\n"
+                          "CELL 5.431 7.652 5.384 90 90 90\nCWTOL 2.4526 0.05\nNSOL 5\n" +
+                          satellites(small_parents, {0.12, 0.0, 0.34}, {5.431, 7.652, 5.384}, 2.4526) +
+                          "K_RANGE 0 0.5 0 0.5 0 0.5\nK_DIV 50 50 50\n";
+  const Run_Result r = run_propscan(sat);
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.kup.find(" => Title:  GENERATED SATELLITES"), std::string::npos);
+  EXPECT_NE(r.kup.find(" => Calculated H,K,L(MAX) =  1  1  1\n"), std::string::npos);
+  EXPECT_NE(r.kup.find(" => Total number of generated parent reflections:       27\n"), std::string::npos);
+  EXPECT_NE(r.kup.find(" =>  Total number of points in the grid :      132651\n"), std::string::npos);
+  EXPECT_NE(r.kup.find(" => List of the best  5 solutions for 11 satellites\n"), std::string::npos);
+  EXPECT_NE(r.kup.find("\n    0.120000    0.000000    0.340000"), std::string::npos);
+  EXPECT_NE(r.kup.find("                                   k  = (  0.1200  0.0000  0.3400) \n"), std::string::npos);
+  const float best = propscan::search_state.solution_r[0];
+  EXPECT_LT(best, 0.05f);
+  // Each satellite is indexed by the parent it was made from.
+  EXPECT_NE(r.kup.find("    -1  0  1   1      0.2399      0.2399     34.2189"), std::string::npos);
+  EXPECT_NE(r.kup.find("                  Total CPU-Time \n"), std::string::npos);
+  EXPECT_TRUE(r.screen.ends_with(" => Press <enter> to finish "));
+}
+
+TEST(Propscan, SpecialVectorsAloneWithHarmonicLine) {
+  const std::string sat = "CELL 5.431 7.652 5.384 90 90 90\nCWTOL 2.4526 0.05\nK_COMMENSURATE\nHARMONIC 2\n" +
+                          satellites(small_parents, {0.5, 0.0, 0.5}, {5.431, 7.652, 5.384}, 2.4526);
+  const Run_Result r = run_propscan(sat);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find(" => Testing 90 internal k-vectors\n"), std::string::npos);
+  EXPECT_NE(r.kup.find(" => Special k-vector solutions found! \n"), std::string::npos);
+  EXPECT_NE(r.kup.find(" => A probable solution is the special kvector ks =(  0.5000  0.0000  0.5000)\n"),
+            std::string::npos);
+  EXPECT_NE(r.kup.find("     and its harmonic of order  2, kn = (  1.0000  0.0000  1.0000) \n"), std::string::npos);
+  EXPECT_EQ(r.kup.find("Total number of points in the grid"), std::string::npos);
+  EXPECT_EQ(r.kup.find(" => Propagation vector to be searched between:"), std::string::npos);
+
+  // No special vector fits satellites of an incommensurate k.
+  const Run_Result none = run_propscan("CELL 5.431 7.652 5.384 90 90 90\nCWTOL 2.4526 0.02\nK_COMMENSURATE\n" +
+                                satellites(small_parents, {0.137, 0.0, 0.291}, {5.431, 7.652, 5.384}, 2.4526));
+  EXPECT_NE(none.kup.find(" => No solutions found! for commensurate special k-vectors\n"
+                          "    Remove the keyword K_COMMENSURATE in the input file and give k_range & k_ndiv!\n"),
+            std::string::npos);
+  EXPECT_EQ(none.kup.find(" => List of the best"), std::string::npos);
+}
+
+TEST(Propscan, ReadsAndConvertsTheInput) {
+  // A 2theta list in decreasing order is reversed; lower-case keywords count.
+  Run_Result r = run_propscan("cell 4 4 4 90 90 90\ncwtol 1.54\nSPGR I 4/m m m\nCELLS 1 1 1 90 90 90\nNSOL 120\n"
+                       "2THETA_LIST 3\n 30\n 20\n 10\nK_RANGE 0.5 0.5 0 1 0 1\nK_DIV 2 2 2\n");
+  const propscan::Satellite_Input_Type& in = propscan::satellite_input;
+  EXPECT_EQ(in.cell[0], 4.0f);
+  EXPECT_FLOAT_EQ(in.wavelength, 1.54f);
+  EXPECT_FLOAT_EQ(in.tolerance, 0.3f);
+  EXPECT_EQ(in.lattice_code, 4);
+  EXPECT_EQ(in.raw(1), 10.0f);
+  EXPECT_EQ(in.raw(3), 30.0f);
+  EXPECT_LT(in.dstar(1), in.dstar(3));
+  EXPECT_NEAR(in.dstar(1), 2.0 * std::sin(5.0 * M_PI / 180.0) / 1.54, 1e-6);
+  EXPECT_NEAR(in.dstar_error(1), 0.3 * M_PI / 180.0 * std::cos(5.0 * M_PI / 180.0) / 1.54, 1e-6);
+  EXPECT_NE(r.kup.find(" => I-Centered lattice\n"), std::string::npos);
+  EXPECT_NE(r.kup.find(" => Number of solutions to be retained: **\n"), std::string::npos);
+  EXPECT_NE(r.kup.find("     I from    0 to        0  for (Kxmin, Kxmax) = (  0.5000  0.5000)\n"),
+            std::string::npos);
+  EXPECT_NE(r.kup.find("      10.000     0.1132     0.0034    1\n"), std::string::npos);
+
+  // A d list increasing is reversed; time of flight with one value takes the tolerance 20.
+  r = run_propscan("CELL 4 4 4 90 90 90\nTOFTOL 6000\nD_LIST 2\n 1.5\n 3.0\nK_COMMENSURATE\n");
+  EXPECT_EQ(in.raw(1), 3.0f);
+  EXPECT_NEAR(in.dstar(1), 0.3333f, 1e-4f);
+  EXPECT_NEAR(in.dstar(2), 0.6667f, 1e-4f);
+  EXPECT_EQ(in.dtt1, 6000.0f);
+  EXPECT_EQ(in.tolerance, 20.0f);
+  EXPECT_EQ(in.position(1), 18000.0f);
+  EXPECT_NEAR(in.dstar_error(1), 20.0f * 6000.0f / (18000.0f * 18000.0f), 1e-9f);
+  EXPECT_NE(r.kup.find(" => TOF tolerance (micro-seconds):     20.0000\n"), std::string::npos);
+  EXPECT_NE(r.kup.find("             TOF       Dstar      Error(Dstar)\n"), std::string::npos);
+
+  // A CWTOL after the list leaves the converted list as it was.
+  r = run_propscan("CELL 4 4 4 90 90 90\nD*_LIST 1\n 0.25\nCWTOL 2.0 0.1\nK_COMMENSURATE\n");
+  EXPECT_NEAR(in.position(1), 2.0 * std::asin(0.25 / 2.0) * 180.0 / M_PI, 1e-4);
+  EXPECT_NEAR(in.dstar_error(1), 0.3 * M_PI / 360.0 * std::sqrt(4.0 - 0.0625), 1e-6);
+  EXPECT_FLOAT_EQ(in.wavelength, 2.0f);
+}
+
+TEST(Propscan, RefusesBadInputWithItsMessage) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"2THETA_LIST 1\n 10\n", " => No unit cell parameters have been provided!"},
+      {"! nothing\n", " => No unit cell parameters have been provided!"},
+      {"CELL 4 4 4 90 90 90\n", " => No list of satellite peak positions has been provided!"},
+      {"CELL 4 4 4 90 90\n2THETA_LIST 1\n 10\n", " => Error reading the cell parameters"},
+      {"CELL 4 4 4 90 90 90\nHARMONIC two\n", " => Error reading the HARMONIC value"},
+      {"CELL 4 4 4 90 90 90\nQ_LIST many\n", " => Error reading the number of observation in Q_LIST"},
+      {"CELL 4 4 4 90 90 90\nK_RANGE 0 1 0 1\n", " => Error reading the k-vectors range values"},
+      {"CELL 4 4 4 90 90 90\nK_DIV 10 10\n", " => Error reading number of divisions of k-vector ranges"},
+      {"CELL 4 4 4 90 90 90\n2THETA_LIST 81\n", " => Too many observations (81) in 2THETA_LIST: at most 80"},
+      {"CELL 4 4 4 90 90 90\n2THETA_LIST 3\n 10\n 20\n", " => The list 2THETA_LIST ends before its 3 values"},
+      {"CELL 4 4 4 90 90 90\nTOF_LIST 1\n 5000\n", " => A TOF_LIST needs the dtt1 constant of a TOFTOL line"},
+      {"CELL 4 4 4 90 90 90\nCWTOL x\n", " => Error reading the first value of CWTOL"},
+  };
+  for (const Case& c : cases) {
+    const Run_Result r = run_propscan(c.text);
+    EXPECT_EQ(r.status, 1) << c.text;
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << c.text << r.screen;
+    EXPECT_NE(r.screen.find(" => Some errors have been found \n"), std::string::npos);
+    EXPECT_EQ(r.kup, "") << c.text;
+  }
+  const Run_Result empty = run_propscan("");
+  EXPECT_NE(empty.screen.find(" => The file run.sat contains nothing\n"), std::string::npos);
+  const Run_Result missing = run_propscan("", "other");
+  EXPECT_NE(missing.screen.find(" => Warning! ... File: other.sat, not found! \n"), std::string::npos);
+}
+
+TEST(Propscan, FileNamesFromTheArgumentOrTheKeyboard) {
+  const std::string sat = "CELL 4 4 4 90 90 90\nCWTOL 1.5 0.1\nK_COMMENSURATE\n2THETA_LIST 1\n 20\n";
+  run_propscan(sat, "run.dat", "run.dat");
+  EXPECT_EQ(propscan::input_file, "run.dat");
+  EXPECT_EQ(propscan::output_file, "run.kup");
+  {
+    suite_testing::in_scratch_dir here;
+    std::filesystem::create_directory("data.old");
+  }
+  run_propscan(sat, "data.old/run", "data.old/run");
+  EXPECT_EQ(propscan::input_file, "data.old/run");
+  EXPECT_EQ(propscan::output_file, "data.kup");
+  // The output would replace the input: refused, the input is kept.
+  const Run_Result same = run_propscan(sat, "run.kup", "run.kup");
+  EXPECT_EQ(same.status, 1);
+  EXPECT_NE(same.screen.find(" => The output file run.kup would replace the input file"), std::string::npos);
+  EXPECT_EQ(read_file(suite_testing::scratch_file("run.kup")), sat);
+
+  // Without an argument: the names come from the keyboard, empty answers the defaults.
+  suite_testing::in_scratch_dir here;
+  std::ofstream("propscan.sat") << sat;
+  std::ofstream("keys.txt") << "\n\n\n";
+  ASSERT_EQ(runtime_units::open(5, "keys.txt", {.status = "old", .action = "read"}), 0);
+  ASSERT_EQ(runtime_units::open(6, "screen.txt", {.status = "replace"}), 0);
+  EXPECT_EQ(propscan::propscan_main({}), 0);
+  runtime_units::close(5);
+  runtime_units::close(6);
+  EXPECT_EQ(propscan::output_file, "propscan.kup");
+  EXPECT_TRUE(read_file("screen.txt").starts_with(" => Name of the  input file:  => Name of the output file: \n\n"));
+}
+
+}  // namespace
