@@ -257,6 +257,10 @@ struct Pattern_Type {
   int N_Add_Back = 0;
   latx::barray1<std::string> Add_Back_Id = blank_texts(10, 9);
   float Window_Fourier = 0.0f;
+  // profile calculation: what the reader and the run set-up leave for the calculated pattern
+  bool BkPoints = false;     // the background is given by interpolated points
+  float RelContrib = 1.0f;   // relative contribution of the pattern to the refinement
+  int CalcMode = 0;          // calculation mode chosen when the run is prepared
   friend bool operator==(const Pattern_Type&, const Pattern_Type&) = default;
 };
 
@@ -406,6 +410,7 @@ struct Phase_Type {
   // orientation matrix of the phase's integrated data (header of its intensity file)
   mat3<float> UB_mat{};
   bool UB_Given = false;
+  int Shift_Cond_Zero = 0;   // shift conditions whose n1, n2 and n3 are all zero
   friend bool operator==(const Phase_Type&, const Phase_Type&) = default;
 };
 

@@ -1,0 +1,214 @@
+// The reflections contributing to each point, and the pattern passes.
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "control_model.h"
+#include "latx_math_general.h"
+#include "profile_arrays.h"
+#include "profile_background.h"
+#include "profile_calculation.h"
+#include "run_dimensions.h"
+#include "run_messages.h"
+#include "runtime_format.h"
+#include "runtime_io.h"
+#include "work_arrays.h"
+
+namespace profile_calculation {
+
+namespace {
+
+namespace cm = control_model;
+namespace wa = work_arrays;
+namespace pa = profile_arrays;
+namespace rd = run_dimensions;
+
+void listing(const std::string& line) { runtime_io::write_formatted(pa::Listing_Unit, "(a)", line); }
+
+// The point of position x: by the constant step, or by bisection in TXV.
+int point_index(int p, float x) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  if (pat.ConstStep == 1) return static_cast<int>((x - pat.Thmin) / pat.Step + 1.5f);
+  return latx_math_general::locate_r(std::span<const float>(&wa::TXV(1, p), static_cast<std::size_t>(pat.NPTS)),
+                                     pat.NPTS, x);
+}
+
+int reflection_count(int p) {
+  int n = 0;
+  for (int k = 1; k <= cm::Job_Options.Nph; ++k) n += cm::Phase_Patterns(k, p).Nref;
+  return n;
+}
+
+void reflection_listing(int p, int N) {
+  for (int n = 1; n <= N; ++n) {
+    const pa::Reflection_Code rc = pa::Decode_Reflection(wa::IREFS(n, p));
+    const bool kvec = cm::Phases(rc.phase).Nvk != 0;
+    if (n % 100 == 1)
+      listing(kvec ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
+                   : " No.  Code    H   K   L  Phase      Hw           2THETA/TOF   ");
+    std::string line = runtime_format::format_line("(i5,i5,3i4)", n, rc.wavelength, rc.hkl[0], rc.hkl[1], rc.hkl[2]);
+    if (kvec) line += runtime_format::format_line("(i5)", wa::IHKL(n, p));
+    line += runtime_format::format_line("(i6,6f12.4)", rc.phase, wa::REFS(n, 1, p), wa::REFS(n, 2, p), wa::REFS(n, 3, p),
+                                        wa::REFS(n, 4, p), wa::REFS(n, 5, p), wa::REFS(n, 6, p));
+    listing(line);
+  }
+}
+
+void point_listing(int p, const std::vector<int>& first, const std::vector<int>& last) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  static const char* labels[] = {"  2theta  ", " T.O.F. us", "Energy Kev", "  Q-value ", "  S-value "};
+  const std::string label = pat.Uni >= 0 && pat.Uni <= 4 ? labels[pat.Uni] : labels[0];
+  if (pat.ConstStep == 1)
+    listing(" Pattern from " + runtime_format::format_line("(f10.4)", pat.Thmin) + " to" +
+            runtime_format::format_line("(f10.4)", pat.Thmax) + " in steps of " +
+            runtime_format::format_line("(f10.4)", pat.Step) + " " + label);
+  else
+    listing("Pattern from " + runtime_format::format_line("(f10.4)", pat.Thmin) + " to " +
+            runtime_format::format_line("(f10.4)", pat.Thmax) + " in" + label);
+  listing("   " + label + "       Ytotal         Backg" + "         Ynet      Variance  K11  K21");
+  for (int i = 1; i <= pat.NPTS; ++i) {
+    const float b = profile_background::Background_At_Point(i, p);
+    listing(runtime_format::format_line("(f13.4,4f14.2,2i5)", wa::TXV(i, p), wa::Y(i, p), b, wa::Y(i, p) - b,
+                                        wa::VAR(i, p), first[i], last[i]));
+  }
+}
+
+template <class Point, class Reflection>
+void pattern_pass(int p, bool& flagG, bool& flagL, Reflection reflection, Point point) {
+  const int npts = cm::Patterns(p).NPTS;
+  int next = 1;
+  for (int i = 1; i <= npts; ++i) {
+    const float x = wa::TXV(i, p);
+    const int K = wa::KR(i, p);
+    if (K == rd::MaxREFLX) continue;
+    const int first = pa::Kr_First(K), last = pa::Kr_Last(K);
+    ++pa::PointsVisited(p);
+    pa::FirstRefl(p) = first, pa::LastRefl(p) = last;
+    if (first == 0 || last == 0) {
+      if (pa::AllPoints(p)) point(i, p, x);
+      continue;
+    }
+    ++pa::PointsWithPeaks(p);
+    if (next <= last) {
+      for (int n = next; n <= last; ++n) reflection(n, p, flagG, flagL);
+      next = last + 1;
+    }
+    point(i, p, x);
+  }
+  pa::Flush_Normal_Equations();
+}
+
+}  // namespace
+
+void Order_Contributing_Reflections(int p) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const int N = reflection_count(p), npts = pat.NPTS;
+  run_messages::Put_Message_Values(" Ordering reflections contributing to each point for pattern:", p, 0.0f, 1);
+  if (cm::Job_Options.Nph >= 2 && pa::Services.Sort_Reflections) pa::Services.Sort_Reflections(p, rd::MaxREFLX, 1000);
+  std::vector<int> first(static_cast<std::size_t>(npts) + 1, 0), last(static_cast<std::size_t>(npts) + 1, 0);
+  if (pat.Ls3 != 0) reflection_listing(p, N);
+  for (int n = 1; n <= N; ++n) {
+    const int iph = pa::Reflection_Phase(wa::IREFS(n, p));
+    const latx::barray1<float>& P = cm::Phase_Patterns(iph, p).Prof_Par;
+    const int code = cm::Phase_Patterns(iph, p).Npr;
+    float left = pat.Wdt * wa::REFS(n, 1, p);
+    float right = code == 11 ? pat.Wdt * wa::HALFL(n, p) : left;
+    float e = 0.0f;
+    if (pat.Uni == 0) {
+      const float T = wa::REFS(n, 2, p);
+      e = (pat.Glb_Par(2) + P(96)) * latx_math_general::cosd_sp(T / 2) + pat.Glb_Par(1) + P(95) +
+          (pat.Glb_Par(3) + P(97)) * latx_math_general::sind_sp(T);
+    } else if (pat.Uni == 1) {
+      const float d = wa::REFS(n, 4, p);
+      if (code != 7) {
+        left = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / wa::REFS(n, 5, p));
+        right = pat.Wdt * (wa::REFS(n, 1, p) + 1.3862944f / wa::REFS(n, 6, p));
+      }
+      e = pat.Dtt2_Eff * d * d + pat.Glb_Par(1) + pa::Tof_Instrument(p).Zero;
+    } else if (pat.Uni == 2) {
+      const float v = 1.0f / wa::REFS(n, 4, p);
+      e = pat.Dtt2_Eff * v * v + pat.Glb_Par(1);
+    }
+    const float lo = wa::REFS(n, 2, p) - left + e, hi = wa::REFS(n, 2, p) + right + e;
+    int ilo = std::max(point_index(p, lo), 1), ihi = std::min(point_index(p, hi), npts);
+    ilo = std::min(ilo, npts);
+    for (int i = ilo; i <= ihi; ++i) {
+      last[i] = n;
+      if (first[i] == 0) first[i] = n;
+    }
+  }
+  for (int k = 1; k <= std::min(pat.Nex, cm::Max_Excl_Regions); ++k) {
+    if (pat.Thmin >= pat.Excl_High(k)) continue;
+    const int ilo = std::max(point_index(p, pat.Excl_Low(k)), 1), ihi = std::min(point_index(p, pat.Excl_High(k)), npts);
+    for (int i = ilo; i <= ihi; ++i) first[i] = 0, last[i] = 1;
+    if (ihi >= npts) break;
+  }
+  for (int i = 1; i <= npts; ++i)
+    if (first[i] >= 2) {
+      first[i] = 1;
+      break;
+    }
+  for (int i = 1; i <= npts; ++i) wa::KR(i, p) = first[i] + rd::MaxREFLX * last[i];
+  if (pat.Ls2 == 1) point_listing(p, first, last);
+  for (int i = 1; i <= npts; ++i) {
+    const int count = last[i] - first[i] + 1;
+    if (first[i] == 0 || count <= rd::MaxOVERL) continue;
+    run_messages::Put_Message(" Excessive peak overlap! (see *.OUT)");
+    listing(" => Excessive peak overlap for pattern " + runtime_format::format_line("(i3)", p));
+    listing("    at the " + runtime_format::format_line("(i6)", i) + "th step there are " +
+            runtime_format::format_line("(i6)", count) + " reflections");
+    listing(" => Solutions: ");
+    listing("    Decrease the value of *WDT* which is now " + runtime_format::format_line("(f8.3)", pat.Wdt));
+    listing("    Perhaps the FWHM parameters give too broad peaks");
+    listing("    Change the starting values of FWHM parameters!");
+    listing("    The maximun allowed number of reflections contributing");
+    listing("    to a single point is: " + runtime_format::format_line("(i6)", rd::MaxOVERL));
+    run_messages::Stop_Warning(" Excessive peak overlap", 1);
+    return;
+  }
+  int found = 0;
+  for (int i = 1; i <= npts && found == 0; ++i)
+    if (wa::KR(i, p) != 0 && wa::KR(i, p) != rd::MaxREFLX) found = i;
+  if (found == 0) {
+    run_messages::Stop_Warning(" NO REFLECTIONS FOUND -> Check your input data", 1);
+    return;
+  }
+  const float P0 = wa::REFS(pa::Kr_First(wa::KR(found, p)), 2, p);
+  if (P0 >= pat.AsyLim && cm::Phase_Patterns(1, p).Prof_Lcode(14) != 0 && pat.Uni == 0) {
+    listing(" => Asymmetry parameters usage invalid !!");
+    run_messages::Put_Message(" Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!");
+    run_messages::Stop_Warning(" Asymmetry parameters usage invalid !!", 1);
+    return;
+  }
+  for (int k = 1; k <= cm::Job_Options.Nph; ++k) {
+    const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(k, p);
+    if (std::abs(kp.Prof_Par(12)) <= 1.0e-7f && std::abs(kp.Prof_Par(13)) <= 1.0e-7f && kp.Prof_Lcode(13) != 0) {
+      listing(" => Preferred orientation usage invalid !!");
+      run_messages::Put_Message(" Preferred orientation usage invalid !!");
+      run_messages::Stop_Warning(" Preferred orientation usage invalid !!", 1);
+      return;
+    }
+  }
+}
+
+void Cw_Pattern_Pass(int p, bool& flagG, bool& flagL) {
+  const int mode = cm::Patterns(p).CalcMode;
+  if (mode == 1 || mode == 5)
+    pattern_pass(p, flagG, flagL, Reflection_Profile_Cw_Opt, Point_Profile_Cw_Opt);
+  else if (mode >= 10)
+    pattern_pass(p, flagG, flagL, Reflection_Profile_Cw_Opt_Tch, Point_Profile_Cw_Opt_Tch);
+  else
+    pattern_pass(p, flagG, flagL, Reflection_Profile_Cw, Point_Profile_Cw);
+}
+
+void Tof_Pattern_Pass(int p, bool& flagG, bool& flagL) {
+  pattern_pass(p, flagG, flagL, Reflection_Profile_Tof, Point_Profile_Tof);
+}
+
+void Edx_Pattern_Pass(int p, bool& flagG, bool& flagL) {
+  pattern_pass(p, flagG, flagL, Reflection_Profile_Edx, Point_Profile_Edx);
+}
+
+}  // namespace profile_calculation

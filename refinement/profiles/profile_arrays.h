@@ -1,0 +1,185 @@
+// The shared records of the profile calculation: the decoding of the packed
+// reflection and contributing-reflection codes, the ring rows that carry each
+// reflection's values from its reflection routine to the point routine, the
+// per-pattern state of the least-squares cycle that the point routines read,
+// the current peak and the shape parameters, and the services of other
+// subsystems that the profile routines call through this table.
+//
+// The work arrays themselves (REFS, IREFS, HALFG, TXV, YC, KR, DERIV, DERSTO,
+// ...) are those of work_arrays.h, with the layouts given there; the profile
+// and global parameters are those of the control-file model (Prof_Par,
+// Prof_Lcode per phase and pattern; Glb_Par, Glb_Lcode per pattern).
+//
+// Cycle order (the least-squares cycle and the pattern passes): per pattern,
+// the points i = 1..NPTS in ascending order; a point with KR = MaxREFLX
+// (excluded region) is skipped; for any other point first and last are
+// decoded into FirstRefl(p), LastRefl(p); when both are non-zero every
+// reflection next..last not yet computed is computed, in ascending order, by
+// the reflection routine, then the point routine is called; when either is
+// zero the point routine is called only if AllPoints(p) is set. After the last
+// point of a pattern the cycle calls Flush_Normal_Equations. Every reflection
+// is thus computed once per cycle before the first point that it reaches, and
+// its ring slot r = (n mod MaxOVERL) + 1 stays valid while later points use
+// it (at most MaxOVERL reflections contribute to one point).
+//
+// Ring row of derivatives: DERSTO holds MaxOVERL rows of MaxPARAM reals; the
+// profile routines keep the row of slot r contiguous (Dersto_Row(r)), entry k
+// being the stored derivative factor of refined parameter k.
+#ifndef PROFILE_ARRAYS_H
+#define PROFILE_ARRAYS_H
+
+#include <array>
+
+#include "latx_bounded_array.h"
+#include "latx_math_3d.h"
+#include "run_dimensions.h"
+
+namespace profile_arrays {
+
+using latx_math_3d::mat3;
+using latx_math_3d::vec3;
+
+inline constexpr int Listing_Unit = 7;  // the run listing (.out)
+inline constexpr int N_Micro = 21;      // entries of the strain, size and shift derivative vectors
+
+// --------------------------------------------------------------- packed codes
+
+// A reflection code IREFS: l + 128 in bits 0-7, k + 128 in 8-15, h + 128 in
+// 16-23, the wavelength in 24-26, the phase in 27-30 (phases 9 to 16: the
+// negative of the code built with phase - 8).
+struct Reflection_Code {
+  int phase = 0;
+  int wavelength = 0;
+  vec3<int> hkl{};
+};
+Reflection_Code Decode_Reflection(int code);
+int Encode_Reflection(int phase, int wavelength, const vec3<int>& hkl);
+// The phase of a reflection code alone.
+inline int Reflection_Phase(int code) {
+  const int m = code < 0 ? -code : code;
+  return (m >> 27) + (code < 0 ? 8 : 0);
+}
+
+// First and last contributing reflection of a KR code (first + MaxREFLX last).
+inline int Kr_First(int kr) { return kr % run_dimensions::MaxREFLX; }
+inline int Kr_Last(int kr) { return (kr / run_dimensions::MaxREFLX) % run_dimensions::MaxREFLX; }
+
+// Ring slot of reflection n: (n mod MaxOVERL) + 1.
+inline int Ring_Slot(int n) { return n % run_dimensions::MaxOVERL + 1; }
+// The contiguous row of ring slot r in DERSTO (MaxPARAM entries, entry k at [k - 1]).
+float* Dersto_Row(int r);
+
+// ------------------------------------------------------ state of the cycle
+
+// Per pattern: the contributing reflections of the current point (set by the
+// cycle before each point call), the visited points and those with peaks.
+inline latx::barray1<int> FirstRefl = latx::barray1<int>(run_dimensions::Max_Patterns);
+inline latx::barray1<int> LastRefl = latx::barray1<int>(run_dimensions::Max_Patterns);
+inline latx::barray1<int> PointsVisited = latx::barray1<int>(run_dimensions::Max_Patterns);
+inline latx::barray1<int> PointsWithPeaks = latx::barray1<int>(run_dimensions::Max_Patterns);
+// Per pattern, set by the cycle at its start: the point routine is called at
+// every point and forms background derivatives (Nba 0, -1, -3, -4, -5 with
+// its sign, or background points); the stored background profile has a
+// refinable scale (Nba +1).
+inline latx::barray1<bool> AllPoints = latx::barray1<bool>(run_dimensions::Max_Patterns);
+inline latx::barray1<bool> BkFileScaled = latx::barray1<bool>(run_dimensions::Max_Patterns);
+// Sets AllPoints and BkFileScaled of every pattern from the background model.
+void Set_Background_Flags();
+
+// The instrumental time-of-flight values of the resolution file of a pattern,
+// added by the profile routines to the phase's refined values (0 without a file).
+struct Tof_Instrument_Type {
+  float Zero = 0, Zerot = 0, Xcross = 0, Wcross = 0;
+  vec3<float> Sigma{};                 // Sig-2, Sig-1, Sig-0
+  vec3<float> Gamma{};                 // Gam-2, Gam-1, Gam-0
+  std::array<float, 4> Alfbe{};        // alph0, beta0, alph1, beta1 (Kappa for profile 13)
+  std::array<float, 4> Alfbt{};        // alph0t, beta0t, alph1t, beta1t
+};
+inline latx::barray1<Tof_Instrument_Type> Tof_Instrument =
+    latx::barray1<Tof_Instrument_Type>(run_dimensions::Max_Patterns);
+
+// Profiles contributing to the background (MORE 2 or 3): BKPROF(i, j, p),
+// point i, profile j = 1..10; the run set-up allocates and fills it.
+inline latx::barray3<float> BKPROF;
+
+// ---------------------------------------------------------- the current peak
+
+struct Current_Peak_Type {
+  int phase = 1;
+  bool below_asylim = false;   // the peak lies at or below AsyLim
+  bool dl_zero = false;        // D/L was negligible and set to 0
+  float delta = 0;             // point position minus peak position
+  float fwhm = 1;              // H (left half for profile 11)
+  float fwhm_right = 1;        // right half for profile 11
+  float dlnf = 0;              // -d ln(Omega)/dx of the last evaluation, x = (delta/H)^2
+  float mix1 = 0, mix2 = 0, offset4 = 0;  // side peaks of profile 4
+  float sl = 0, dl = 0;        // S/L and D/L of the axial-divergence profile
+  float x_point = 0, x_peak = 0;
+  float dydt = 0, dydh = 0, dyde = 0, dydsl = 0, dyddl = 0;
+  float tof_alpha = 0, tof_beta = 0, tof_fwhm = 0, tof_eta = 0, tof_kappa = 0, tof_d = 0;
+};
+inline Current_Peak_Type Current_Peak;
+
+// Shape parameter eta (or Pearson VII m) and right-half eta of each phase and pattern.
+inline latx::barray2<float> ETA = latx::barray2<float>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
+inline latx::barray2<float> ETAR = latx::barray2<float>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
+
+// The Pearson VII constants of the current m of a phase and pattern.
+struct Pearson7_Type {
+  float root = 0, lnterm = 0, dkm = 0, km = 0, dlnc = 0, kcoef = 0, norm = 0;
+};
+inline latx::barray2<Pearson7_Type> Pearson7_Consts =
+    latx::barray2<Pearson7_Type>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
+
+// The numerical profile (profile code 8): n abscissae of delta/H, nt tables
+// each tagged with a peak position, and the unit-width values of each table.
+inline constexpr int Max_Num_Points = 150;
+inline constexpr int Max_Num_Tables = 25;
+struct Numerical_Profile_Type {
+  int n = 0, nt = 0;
+  std::array<float, Max_Num_Points> abscissa{};
+  std::array<float, Max_Num_Tables> tag{};
+  latx::barray2<float> value = latx::barray2<float>(Max_Num_Points, Max_Num_Tables);
+};
+inline Numerical_Profile_Type Numerical_Profile;
+
+// ------------------------------------------------- services of other parts
+
+// The routines of other subsystems that the reflection routines call: the
+// intensity corrections, the sort of a pattern's reflections and the structure
+// factors of the magnetic, conical and rigid-body phases. The run set-up
+// installs them; a correction that is not installed leaves the intensity
+// uncorrected (CORR 1), a structure factor that is not installed gives 0.
+using Cw_Correction = void (*)(int Ipat, int w, int Iref, int Iph, float M, float Ss, const vec3<float>& H,
+                               const mat3<float>& Q, float sin2_theta, float& F2, bool derivatives);
+using Tof_Correction = void (*)(int Ipat, int Iref, int Iph, float M, float Ss, const vec3<float>& H,
+                                const mat3<float>& Q, float& F2, bool derivatives);
+using Sort_Routine = void (*)(int Ipat, int MaxREFLX, int code);
+using Sf_Routine = void (*)(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int Cen,
+                            const vec3<float>& H, float Ss, float& F2);
+using Conical_Routine = void (*)(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int Cen,
+                                 const vec3<int>& hkl, const vec3<float>& H, float Ss, float& F2);
+struct Profile_Services_Type {
+  Cw_Correction Preferred_Orientation = nullptr;
+  Tof_Correction Preferred_Orientation_Tof = nullptr;
+  Tof_Correction Preferred_Orientation_Edx = nullptr;
+  Sort_Routine Sort_Reflections = nullptr;
+  Sf_Routine Magnetic_Structure_Factor = nullptr;
+  Sf_Routine Magnetic_Sf_Basis = nullptr;
+  Sf_Routine Magnetic_Sf_Multi_Helix = nullptr;
+  Sf_Routine Rigid_Body_Structure_Factor = nullptr;
+  Conical_Routine Conical_Structure_Factor = nullptr;
+};
+inline Profile_Services_Type Services;
+
+// ------------------------------------------------------- normal equations
+
+// The point routines add VX at every point but the terms w d d^T of the
+// upper triangle of RJAC in blocks of points: a block is added when it is
+// full and by this call, which the cycle makes after the points of every
+// pattern, before it reads RJAC.
+void Flush_Normal_Equations();
+
+}  // namespace profile_arrays
+
+#endif

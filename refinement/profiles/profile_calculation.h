@@ -1,0 +1,107 @@
+// The calculated pattern and its derivatives: per reflection the routines
+// that place and widen each peak and find its intensity with the stored
+// derivative factors, per point the routines that sum the peaks and the
+// background, weight the point and add it to the normal equations, the
+// ordering of the reflections contributing to each point, and the pattern
+// passes that walk a whole pattern.
+//
+// Routine pairs by the pattern's scattering variable Uni and its CalcMode:
+//   Uni 0, CalcMode 1 or 5   Reflection_Profile_Cw_Opt / Point_Profile_Cw_Opt
+//   Uni 0, CalcMode >= 10    Reflection_Profile_Cw_Opt_Tch / Point_Profile_Cw_Opt_Tch
+//   Uni 0, other modes       Reflection_Profile_Cw / Point_Profile_Cw
+//   Uni 1                    Reflection_Profile_Tof / Point_Profile_Tof
+//   Uni 2                    Reflection_Profile_Edx / Point_Profile_Edx
+// The cycle drives every pair in the order of profile_arrays.h. The
+// reflection routines take (n, p, negG, negL): the reflection, the pattern and
+// the caller's flags of a clamped Gaussian and Lorentzian width, set and
+// never cleared; each clears DERIV(1..MaxPARAM), writes REFS, HALFG, HALFL,
+// GAM, FF, CORR and the ring slot of the reflection (TANN, TANN2, HSS and,
+// when NFREE > 0, its row of DERSTO). The point routines take (i, p, x): the
+// point, the pattern and TXV(i, p); each writes YC(i, p) (Bragg part),
+// DERIV(1..NFREE) with the point's derivatives (Bragg and background) and,
+// when |Job(p)| < 2, adds the weighted point to VX and RJAC (upper triangle;
+// see Flush_Normal_Equations).
+//
+// Peak of reflection n at a point: Scale REFS(n,3) FF CORR Omega A, Omega the
+// normalised shape and A the Berar-Baldinozzi asymmetry factor below AsyLim.
+// Widths in degrees 2theta (constant wavelength): HG^2 = U tan^2 + V tan + W
+// + GauSiz/cos^2 + instrumental, strain and special terms; HL = (X + xi
+// sqrt|S|) tan + (Y + size)/cos + instrumental (profile 7), total width and
+// mixing after Thompson, Cox & Hastings (1987).
+#ifndef PROFILE_CALCULATION_H
+#define PROFILE_CALCULATION_H
+
+#include "latx_math_3d.h"
+
+namespace profile_calculation {
+
+using latx_math_3d::vec3;
+
+// --------------------------------------------------------- constant wavelength
+
+void Reflection_Profile_Cw(int n, int p, bool& negG, bool& negL);
+void Point_Profile_Cw(int i, int p, float x);
+
+// The optimised pair of calculation modes 1 and 5 (crystal and
+// profile-matching phases of profile codes 5, 7 and 12 without
+// microstructure, satellites or special reflections).
+void Reflection_Profile_Cw_Opt(int n, int p, bool& negG, bool& negL);
+void Point_Profile_Cw_Opt(int i, int p, float x);
+// The pseudo-Voigt of code 5, or the axial-divergence profile of codes 7 and
+// 12, for the current peak; any other code stops the run.
+float Peak_Shape_Value_Opt(int p, int code, float x2);
+
+// The optimised pair of calculation modes 10 and above (every phase of profile code 7).
+void Reflection_Profile_Cw_Opt_Tch(int n, int p, bool& negG, bool& negL);
+void Point_Profile_Cw_Opt_Tch(int i, int p, float x);
+
+// The structure factor of a crystal phase of coefficient species on the
+// optimised path, under the common contract of the structure-factor routines.
+void Crystal_Structure_Factor_Opt(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int Cen,
+                                  const vec3<float>& H, float Ss, float& F2);
+
+// The derivatives of reflection n (ring slot r, special block g, 0 for none)
+// at the current point for profile code 7 and for profile code 12: DERIV(k)
+// += DERSTO(r, k) w f_k. w is the reflection's weight at the point, y its peak
+// value, Fa, Fb, A its asymmetry terms (0, 0, 1 without asymmetry), Z the
+// asymmetry sum; skip_size leaves the size coefficients with factor 1.
+void Tch_Point_Derivatives(int p, int n, int r, int g, float w, float y, float Fa, float Fb, float A,
+                           bool skip_size);
+void Axial_Pv_Point_Derivatives(int p, int r, int g, float w, float y, float Fa, float Fb, float Z, float A);
+
+// ----------------------------------------------- time of flight and energy
+
+void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL);
+void Point_Profile_Tof(int i, int p, float t);
+// dH/dHG, dH/dgamma, deta/dH, deta/dgamma and deta/dsigma^2 of a
+// time-of-flight peak of variance sigma2, Lorentzian width gamma and total width H.
+void Tch_Width_Partials(float sigma2, float gamma, float H, float& dH_dHG, float& dH_dgamma, float& deta_dH,
+                        float& deta_dgamma, float& deta_dsigma2);
+
+void Reflection_Profile_Edx(int n, int p, bool& negG, bool& negL);
+void Point_Profile_Edx(int i, int p, float e);
+
+// ---------------------------------------------------- reflections and passes
+
+// Sorts the reflections of pattern p (two or more phases), records the first
+// and last reflection whose window covers each point in KR, prints the
+// optional listings and checks the overlap, the presence of reflections and
+// the use of the asymmetry and preferred-orientation parameters (each failure
+// stops the run).
+void Order_Contributing_Reflections(int p);
+
+// One walk over the points of pattern p with the routine pair of its family,
+// as the cycle does it; flagG and flagL go to every reflection call.
+void Cw_Pattern_Pass(int p, bool& flagG, bool& flagL);
+void Tof_Pattern_Pass(int p, bool& flagG, bool& flagL);
+void Edx_Pattern_Pass(int p, bool& flagG, bool& flagL);
+
+// The profile of reflection n at point i of pattern p without structure
+// factor and scale: REFS(n,3) Omega A CORR (constant wavelength) and REFS(n,3)
+// Omega CORR (time of flight; 0 for profile codes other than 9, 10 and 13).
+void Cw_Peak_Value_At_Point(int i, int n, int p, float& value);
+void Tof_Peak_Value_At_Point(int i, int n, int p, float& value);
+
+}  // namespace profile_calculation
+
+#endif

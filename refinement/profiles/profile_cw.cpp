@@ -1,0 +1,533 @@
+// The general constant-wavelength pair: reflection parameters, intensity and
+// stored derivative factors; the point sum with the derivative classes.
+#include <algorithm>
+#include <cmath>
+
+#include "crystal_structure_factors.h"
+#include "latx_math_general.h"
+#include "magnetic_structure_factors.h"
+#include "microstructure.h"
+#include "modulated_structure_factors.h"
+#include "peak_shapes.h"
+#include "profile_arrays.h"
+#include "profile_background.h"
+#include "profile_calculation.h"
+#include "profiles_internal.h"
+#include "run_dimensions.h"
+#include "runtime_io.h"
+
+namespace profile_calculation {
+
+namespace {
+
+namespace cm = control_model;
+namespace wa = work_arrays;
+namespace pa = profile_arrays;
+namespace pi_ = profiles_internal;
+namespace pc = profile_classes;
+namespace ms = microstructure;
+using pi_::add;
+
+constexpr float Rad_Deg = 57.29578f;
+constexpr float Two_Rad_Deg = 114.59155f;
+
+profile_background::Interval_State background_state;
+
+void clamp_line(const char* text, float position, int phase, const char* tail) {
+  runtime_io::write_formatted(pa::Listing_Unit, "(a,f8.3,a,i4,a)", text, position, " for phase no. ", phase, tail);
+}
+
+// The derivative factors of the profile codes of the generic family.
+void generic_factors(int p, int code, float y, float W, float x2, float cN, bool left_width, float H,
+                     const pi_::Asymmetry& a, float tan_theta, float N, float Hs, float* f) {
+  const pa::Current_Peak_Type& cp = pa::Current_Peak;
+  const float s = cp.dlnf, delta = cp.delta, W2 = W * W;
+  f[pc::dh] = (2.0f * s * x2 - cN) / (2.0f * W2) + (left_width ? a.dlnA_dH / (2.0f * H) : 0.0f);
+  f[pc::dz] = 2.0f * s * delta / W2 + a.dlnA_dpos;
+  f[pc::dc] = 0.5f * f[pc::dz];
+  f[pc::fa] = a.Fa / a.A;
+  f[pc::fb] = a.Fb / a.A;
+  const float eta = pa::ETA(cp.phase, p);
+  switch (code) {
+    case 5:
+      f[pc::shape] = peak_shapes::Pv_Deta(x2) / (H * y);
+      break;
+    case 11:
+      f[pc::shape] = (peak_shapes::Pv_Deta_Plain(x2) / y - 0.2531646f * Hs) / N;
+      break;
+    case 6: {
+      const pa::Pearson7_Type& c = pa::Pearson7_Consts(cp.phase, p);
+      const float q = 1.0f + c.kcoef * x2;
+      f[pc::shape] = c.dkm * x2 / q + c.dlnc - std::log(q);
+      break;
+    }
+    case 4: {
+      const float sum = y * H;
+      float t = 0.0f;
+      peak_shapes::Triple_Pv_Deriv(p, 1, t), f[pc::t4_eta] = t / sum;
+      peak_shapes::Triple_Pv_Deriv(p, 2, t), f[pc::t4_w1] = t / sum;
+      peak_shapes::Triple_Pv_Deriv(p, 3, t), f[pc::t4_w2] = t / sum;
+      peak_shapes::Triple_Pv_Deriv(p, 4, t), f[pc::t4_sl] = t * H * tan_theta * Rad_Deg / sum;
+      const float xm = (delta - cp.offset4) / H;
+      f[pc::t4_dl] = (peak_shapes::Pv_Value(eta, xm * xm) - peak_shapes::Pv_Value(eta, x2)) * tan_theta / sum;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ shared helpers
+
+}  // namespace profile_calculation
+
+namespace profiles_internal {
+
+namespace pa = profile_arrays;
+namespace pc = profile_classes;
+
+void Clear_Deriv() { std::fill(wa::DERIV.data(), wa::DERIV.data() + run_dimensions::MaxPARAM, 0.0f); }
+
+void Store_Ring_Row(int r) {
+  const int n = cm::Job_Options.NFREE;
+  std::copy(wa::DERIV.data(), wa::DERIV.data() + n, pa::Dersto_Row(r));
+}
+
+bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_factor, float* f) {
+  const pa::Current_Peak_Type& cp = pa::Current_Peak;
+  if (y * a.A <= 1.0e-10f) return false;
+  const float HG = wa::HALFG(n, p), HL = wa::HALFL(n, p), H = cp.fwhm;
+  float dHG = 0, dHL = 0, deG = 0, deL = 0;
+  peak_shapes::Tch_Fwhm_Eta_Deriv(HG, HL, H, dHG, dHL, deG, deL);
+  const float DG = HG > 0.0f ? (cp.dydh * dHG + cp.dyde * deG) / (HG * y) + a.dlnA_dH * dHG / HG : 0.0f;
+  const float DL = (cp.dydh * dHL + cp.dyde * deL) / y + a.dlnA_dH * dHL;
+  const float hss = wa::HSS(r), DS = hss > 0.0f ? DL / hss : 0.0f;
+  const float DP = cp.dydt / y + a.dlnA_dpos;
+  const float xi = cm::Phase_Patterns(cp.phase, p).Prof_Par(33), tan_theta = wa::TANN(r);
+  f[pc::dg2] = 0.5f * DG;
+  f[pc::strain7] = xi * DS + DG * tan_theta * (1.0f - xi) * (1.0f - xi);
+  f[pc::dg] = 0.5f * DG;
+  f[pc::dl_tan] = DL * tan_theta;
+  f[pc::dl] = DL;
+  f[pc::dp] = DP;
+  f[pc::dp_cell] = cell_factor * DP;
+  f[pc::xi7] = (xi - 1.0f) * hss * DG * tan_theta + DL;
+  f[pc::sl] = cp.dydsl / y;
+  f[pc::dll] = cp.dyddl / y;
+  f[pc::fa] = a.Fa / a.A;
+  f[pc::fb] = a.Fb / a.A;
+  return true;
+}
+
+bool Axial_Pv_Factors(int p, float y, const Asymmetry& a, float* f) {
+  (void)p;
+  const pa::Current_Peak_Type& cp = pa::Current_Peak;
+  if (y * a.A <= 1.0e-10f) return false;
+  f[pc::dh] = (cp.dydh / y + a.dlnA_dH) / (2.0f * cp.fwhm);
+  f[pc::de] = cp.dyde / y;
+  f[pc::dz] = cp.dydt / y + a.dlnA_dpos;
+  f[pc::dc] = 0.5f * f[pc::dz];
+  f[pc::sl] = cp.dydsl / y;
+  f[pc::dll] = cp.dyddl / y;
+  f[pc::fa] = a.Fa / a.A;
+  f[pc::fb] = a.Fb / a.A;
+  return true;
+}
+
+namespace {
+
+void store_magnetic(int n, int p, float f2m) {
+  // The magnetic part sits in the top of BK, above the points of the pattern.
+  const int at = run_dimensions::MaxPOINT - run_dimensions::MaxREFLX + n;
+  if (at > cm::Patterns(p).NPTS && at >= 1 && at <= run_dimensions::MaxPOINT) wa::BK(at, p) = f2m;
+}
+
+float magnetic_part(int n, int p, int iph, int Nsym, int Nat, int Iat0, int Cen, const latx_math_3d::vec3<float>& H,
+                    float Ss) {
+  const cm::Phase_Type& ph = cm::Phases(iph);
+  pa::Sf_Routine routine = ph.Hel == 2   ? pa::Services.Magnetic_Sf_Multi_Helix
+                           : ph.Isy == -2 ? pa::Services.Magnetic_Sf_Basis
+                                          : pa::Services.Magnetic_Structure_Factor;
+  float f2 = 0.0f;
+  if (routine) routine(p, n, iph, Nsym, Nat, Iat0, Cen, H, Ss, f2);
+  return f2;
+}
+
+}  // namespace
+
+float Phase_Structure_Factor(int n, int p, int iph, const latx_math_3d::vec3<float>& H,
+                             const latx_math_3d::vec3<int>& hkl, float Ss, Sf_Kinds kinds) {
+  const cm::Phase_Type& ph = cm::Phases(iph);
+  const int Nsym = ph.Nsym, Nat = ph.Nat, Cen = ph.Cen, Iat0 = cm::Atom_Offset(iph);
+  const int jbt = ph.Jbt, kv = wa::IHKL(n, p);
+  float f2 = 0.0f;
+  const bool energy = kinds == Sf_Kinds::energy;
+  switch (std::abs(jbt)) {
+    case 0:
+      crystal_structure_factors::Crystal_Structure_Factor(p, n, iph, Nsym, Nat, Iat0, Cen, H, Ss, f2);
+      return f2;
+    case 2:
+    case 3:
+      return wa::FF(n, p);
+    case 4:
+      if (jbt == 4 && pa::Services.Rigid_Body_Structure_Factor)
+        pa::Services.Rigid_Body_Structure_Factor(p, n, iph, Nsym, Nat, Iat0, Cen, H, Ss, f2);
+      return f2;
+    default:
+      break;
+  }
+  if (energy) return 0.0f;
+  switch (std::abs(jbt)) {
+    case 1:
+      return magnetic_part(n, p, iph, Nsym, Nat, Iat0, Cen, H, Ss);
+    case 5:
+      if (pa::Services.Conical_Structure_Factor)
+        pa::Services.Conical_Structure_Factor(p, n, iph, Nsym, Nat, Iat0, Cen, hkl, H, Ss, f2);
+      return f2;
+    case 6:
+      crystal_structure_factors::Sym_Modes_Structure_Factor(p, n, iph, Nsym, Nat, Iat0, Cen, H, Ss, f2);
+      return f2;
+    case 10: {
+      if (ph.Isy == 2) {
+        float f2n = 0.0f, f2m = 0.0f;
+        magnetic_structure_factors::Magnetic_Ff_Structure_Factor(p, n, iph, Nat, Iat0, Cen, H, Ss, f2n, f2m);
+        store_magnetic(n, p, f2m);
+        return f2n + f2m;
+      }
+      if (kv != 0) return magnetic_part(n, p, iph, Nsym, Nat, Iat0, Cen, H, Ss);
+      crystal_structure_factors::Crystal_Structure_Factor(p, n, iph, Nsym, Nat, Iat0, Cen, H, Ss, f2);
+      if (ph.MagMat >= 1 && ph.Nvk == 0) {
+        pa::Sf_Routine routine = ph.Isy == -2 ? pa::Services.Magnetic_Sf_Basis : pa::Services.Magnetic_Structure_Factor;
+        float f2m = 0.0f;
+        if (routine) routine(p, n, iph, Nsym, Nat, Iat0, Cen, H, Ss, f2m);
+        store_magnetic(n, p, f2m);
+        f2 += f2m;
+      }
+      return f2;
+    }
+    case 15: {
+      if (kinds != Sf_Kinds::constant_wavelength) return 0.0f;
+      modulated_structure_factors::Modulated_Structure_Factor(p, n, iph, Nsym, Nat, Iat0, Cen, H, Ss, f2);
+      if (kv >= 1 && kv <= cm::Max_Kvectors && ph.Kvec_Used(kv) == 1 && ph.MagMat >= 1) {
+        float f2m = 0.0f;
+        if (pa::Services.Magnetic_Structure_Factor)
+          pa::Services.Magnetic_Structure_Factor(p, n, iph, Nsym, Nat, Iat0, Cen, H, Ss, f2m);
+        store_magnetic(n, p, f2m);
+        f2 += f2m;
+      }
+      return f2;
+    }
+    default:
+      return 0.0f;
+  }
+}
+
+}  // namespace profiles_internal
+
+namespace profile_calculation {
+
+namespace {
+
+// The general reflection routine; on the optimised path of profile 7 (tch)
+// without layer broadening and without the derivatives of the phase shifts.
+void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
+  pi_::Clear_Deriv();
+  if (n == 1) pi_::New_Pass(p);
+  const pa::Reflection_Code rc = pa::Decode_Reflection(wa::IREFS(n, p));
+  const int iph = rc.phase, w = rc.wavelength;
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(iph, p);
+  if (kp.Cont == 0) return;
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const cm::Phase_Type& ph = cm::Phases(iph);
+  const latx::barray1<float>& P = kp.Prof_Par;
+  const latx::barray1<int>& num = kp.Prof_Lcode;
+  const int r = pa::Ring_Slot(n);
+  ms::mat3<float> Q{};
+  Q(1, 1) = P(6), Q(2, 2) = P(7), Q(3, 3) = P(8), Q(2, 3) = P(9), Q(1, 3) = P(10), Q(1, 2) = P(11);
+  const bool second_set = w == 2 && pat.Ratio_Neg != 0;
+  const int uvw = second_set ? 43 : 3;
+  const float Ug = P(uvw), Vg = P(uvw + 1), Wg = P(uvw + 2);
+  const int g = wa::SPEC_REF(n, p) ? wa::ICOD(n, p) : 0;
+  const float dHG2 = g ? P(g) : 0.0f, dHL = g ? P(g + 1) : 0.0f, dPos = g ? P(g + 2) : 0.0f;
+  const float dU = g ? P(g + 3) : 0.0f, dY = g ? P(g + 4) : 0.0f;
+  const int kv = wa::IHKL(n, p);
+  latx_math_3d::vec3<float> H{static_cast<float>(rc.hkl[0]), static_cast<float>(rc.hkl[1]),
+                               static_cast<float>(rc.hkl[2])};
+  if (kv != 0)
+    for (int i = 0; i < 3; ++i) H[i] += ph.PVK(kv, i + 1);
+  const float M = P(6) * H[0] * H[0] + P(7) * H[1] * H[1] + P(8) * H[2] * H[2] + P(9) * H[1] * H[2] +
+                  P(10) * H[0] * H[2] + P(11) * H[0] * H[1];
+  const float lambda = pat.Lambda(w == 2 ? 2 : 1);
+  const float sin2 = M * lambda * lambda / 4.0f;
+  if (sin2 > 1.0f) return;
+  const float Ss = M / 4.0f, cos2 = 1.0f - sin2, cos_t = std::sqrt(cos2), tan2 = sin2 / cos2, tan_t = std::sqrt(tan2);
+  wa::TANN(r) = tan_t;
+  const float tt = 2.0f * std::atan(tan_t), sin_tt = std::sin(tt), cos_tt = std::cos(tt);
+  wa::TANN2(r) = std::tan(tt);
+  float layer = 0.0f;
+  if (!tch && ph.Layer_Type >= 1 && ph.Layer_Type <= 3) {
+    const int a = ph.Layer_Type - 1;
+    const float others_1 = H[(a + 1) % 3], others_2 = H[(a + 2) % 3];
+    if (std::lround(others_1) != 0 || std::lround(others_2) != 0) {
+      const float ca = cm::Cells.Phase_Cell(iph).rec_lengths[a];
+      layer = ca * ca * H[a] / std::sqrt(M) * lambda * Two_Rad_Deg / cos_t;
+    }
+  }
+  float S = 0.0f, Z = 0.0f, shift = 0.0f;
+  ms::Micro_Derivatives es{}, zs{}, sh{};
+  ms::STRAIN(p, n, H[0], H[1], H[2], iph, S, M, Q, &es);
+  ms::Size_Broadening(p, n, w, H[0], H[1], H[2], iph, Z, M, Q, &zs);
+  const int code = tch ? 7 : kp.Npr;
+  const float xi = P(33);
+  float Ueff = Ug + S, Xeff = P(15), Yeff = P(16);
+  if (code == 7) {
+    wa::HSS(r) = std::sqrt(std::abs(S));
+    Xeff = xi * std::sqrt(std::abs(S)) + P(15);
+    Ueff = dU + Ug + (1.0f - xi) * (1.0f - xi) * S;
+    Yeff = Z + dY + P(16);
+  }
+  ms::Anisotropic_Shift(p, n, w, H[0], H[1], H[2], iph, tan_t, shift, M, Q, &sh);
+  wa::REFS(n, 2, p) = shift + dPos + Rad_Deg * tt;
+  wa::REFS(n, 4, p) = std::sqrt(1.0f / M);
+  const float pos = wa::REFS(n, 2, p);
+  const bool below = pat.AsyLim >= pos;
+  float HG2 = tan_t * (Ueff * tan_t + Vg) + layer * layer + P(34) / cos2 + Wg + wa::GGI(n, p) + dHG2;
+  const float T = pat.Glb_Par(3) * sin_tt + pat.Glb_Par(2) * (pat.Shift_Form_Flag ? cos_tt : cos_t) + pos;
+  if (code == 11 && T <= 90.0f) HG2 += P(41) / tan2;
+  if (HG2 >= 0.0f) {
+    wa::HALFG(n, p) = std::sqrt(HG2);
+  } else {
+    negG = true;
+    wa::HALFG(n, p) = 1.0e-10f;
+    clamp_line(" => Square of FWHM(G) < 0 at 2theta: ", pos, iph, " -> Fixing to HG=1.0e-10");
+  }
+  float fwhm = wa::HALFG(n, p);
+  if (code == 7) {
+    float HL = Xeff * tan_t + Yeff / cos_t + dHL + wa::CCI(n, p);
+    if (HL < 0.0f) {
+      negL = true;
+      HL = 1.0e-10f;
+      clamp_line(" => Lorentzian FWHM < 0 at 2theta: ", Rad_Deg * tt, iph, " -> Fixing to HL=1.0e-10");
+    }
+    wa::HALFL(n, p) = HL;
+    float eta = 0.0f;
+    peak_shapes::Tch_Fwhm_Eta(wa::HALFG(n, p), HL, fwhm, eta);
+    wa::GAM(n, p) = eta;
+  }
+  if (code == 11) {
+    float HR2 = P(34) / cos2 + P(48) + tan_t * (tan_t * (S + P(46)) + P(47));
+    if (T > 90.0f) HR2 += P(42) / tan2;
+    wa::HALFL(n, p) = HR2 >= 0.0f ? std::sqrt(HR2) : 1.0e-10f;
+  }
+  wa::REFS(n, 1, p) = fwhm;
+
+  // Intensity and stored derivative factors.
+  float I = pi_::Phase_Structure_Factor(n, p, iph, H, rc.hkl, Ss, pi_::Sf_Kinds::constant_wavelength);
+  wa::FF(n, p) = I;
+  const bool derivatives = cm::Job_Options.NFREE != 0;
+  if (pa::Services.Preferred_Orientation)
+    pa::Services.Preferred_Orientation(p, w, n, iph, M, Ss, H, Q, sin2, I, derivatives);
+  else
+    wa::CORR(n, p) = 1.0f;
+  if (!derivatives) return;
+  add(num(1), I / P(1));
+  if (ph.ModS != 0) {
+    add(num(38), I * sh[0]), add(num(39), I * sh[1]), add(num(40), I * sh[2]);
+    for (int e = 0; e <= 19; ++e) add(num(64 + e), I * sh[e]);
+    add(num(84), I * sh[20]);
+  }
+  const float D = Two_Rad_Deg * (lambda * lambda / 4.0f) * I / std::sqrt(sin2 * cos2);
+  add(num(6), D * H[0] * H[0]), add(num(7), D * H[1] * H[1]), add(num(8), D * H[2] * H[2]);
+  add(num(9), D * H[1] * H[2]), add(num(10), D * H[0] * H[2]), add(num(11), D * H[0] * H[1]);
+  if (kv != 0) {
+    const float G[3] = {2 * P(6) * H[0] + P(11) * H[1] + P(10) * H[2], 2 * P(7) * H[1] + P(9) * H[2] + P(11) * H[0],
+                        2 * P(8) * H[2] + P(9) * H[1] + P(10) * H[0]};
+    for (int j = 1; j <= 3; ++j)
+      add(ph.PVK_Lcode(kv, j), (ph.PVK_Code(kv, j) < 0 ? -1.0f : 1.0f) * G[j - 1] * D);
+  }
+  add(num(uvw), I * tan2), add(num(uvw + 1), I * tan_t), add(num(uvw + 2), I);
+  if (code == 7) {
+    add(num(34), I / cos2);
+    for (int i = 0; i < 15; ++i) add(num(18 + i), I * tan_t * 0.5f * es[i]);
+    add(num(33), I * tan_t * wa::HSS(r));
+    add(num(15), I);
+    add(num(16), I / cos_t);
+    if (ph.Size_Model != 0 || ph.Str == 2 || ph.Str == 3)
+      for (int i = 0; i < 9; ++i) add(num(51 + i), I * zs[i] / cos_t);
+    if (below) add(num(41), I), add(num(42), I);
+  } else {
+    if (code == 11) add(num(46), I * tan2), add(num(47), I * tan_t), add(num(48), I);
+    add(num(34), I / cos2);
+    for (int i = 0; i < 15; ++i) add(num(18 + i), I * tan2 * es[i]);
+    if (code == 4 || code == 5 || code == 6 || code == 11 || code == 12) add(num(17), I);
+    // The mixing of profile 11 is linear in 2theta through X and Xr, as for profiles 5 and 12.
+    if (code == 11) add(num(49), I), add(num(50), I * pos), add(num(15), I * pos);
+    add(num(33), I * fwhm);
+    if (code == 4) add(num(15), I), add(num(16), I);
+    if (code == 5 || code == 12) add(num(15), I * pos);
+    if (code == 6) add(num(15), I * 100.0f / pos), add(num(16), I * 1.0e4f / (pos * pos));
+    if (code == 4) add(num(41), I), add(num(42), I);
+    if (code == 11) add(num(41), I / tan2), add(num(42), I / tan2);
+    if (code == 12 && below) add(num(41), I), add(num(42), I);
+  }
+  if (g != 0) {
+    add(num(g), I), add(num(g + 1), I), add(num(g + 2), I);
+    add(num(g + 3), I * tan2), add(num(g + 4), I / cos_t);
+  }
+  const float cos_shift = pat.Shift_Form_Flag ? cos_tt : cos_t;
+  add(pi_::glbnum(1, p), I);
+  add(pi_::glbnum(2, p), I * cos_shift);
+  add(pi_::glbnum(3, p), I * sin_tt);
+  add(pi_::glbnum(9, p), I * Two_Rad_Deg * tan_t / pat.Lambda(1));
+  if (!tch && kp.Ph_Shift != 0) add(num(95), I), add(num(96), I * cos_shift), add(num(97), I * sin_tt);
+  if (below) {
+    add(num(14), -I / tan_t), add(num(35), -I / tan_t);
+    add(num(36), -I / wa::TANN2(r)), add(num(37), -I / wa::TANN2(r));
+  }
+  pi_::Store_Ring_Row(r);
+}
+
+}  // namespace
+
+void Reflection_Profile_Cw(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, false); }
+void Reflection_Profile_Cw_Opt_Tch(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, true); }
+
+void Point_Profile_Cw(int i, int p, float x) {
+  const int nfree = cm::Job_Options.NFREE;
+  std::fill(wa::DERIV.data(), wa::DERIV.data() + std::max(nfree, 0), 0.0f);
+  pa::Current_Peak_Type& cp = pa::Current_Peak;
+  cp.x_point = x;
+  float sum = 0.0f;
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const int first = pa::FirstRefl(p), last = pa::LastRefl(p);
+  const bool derivatives = std::abs(pat.Job) < 2 && nfree > 0;
+  float factor[pc::count];
+  for (int n = first; first != 0 && n <= last; ++n) {
+    const int phase = pa::Reflection_Phase(wa::IREFS(n, p));
+    cp.phase = phase;
+    const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(phase, p);
+    const latx::barray1<float>& P = kp.Prof_Par;
+    const int g = wa::SPEC_REF(n, p) ? wa::ICOD(n, p) : 0;
+    const float H = wa::REFS(n, 1, p), tt = wa::REFS(n, 2, p);
+    const int code = kp.Npr, r = pa::Ring_Slot(n);
+    float& eta = pa::ETA(phase, p);
+    if (code == 5 || code == 11 || code == 12) eta = P(17) + P(15) * tt + P(33) * H;
+    if (code == 11) pa::ETAR(phase, p) = P(50) * tt + P(49);
+    if (code == 6) {
+      eta = P(17) + 100.0f * P(15) / tt + 1.0e4f * P(16) / (tt * tt);
+      peak_shapes::Pearson_VII_Norm(p);
+    }
+    if (code == 7) eta = wa::GAM(n, p);
+    if (code == 7 || code == 12) cp.sl = wa::SL_I(n, p) + P(41), cp.dl = wa::DL_I(n, p) + P(42);
+    cp.below_asylim = tt <= pat.AsyLim;
+    cp.x_peak = pi_::Cw_Peak_Position(phase, p, tt, true);
+    cp.delta = x - cp.x_peak;
+    cp.fwhm = H;
+    float W = H, N = 0.0f, Hs = H, eta_s = eta;
+    if (code == 11) {
+      const float Hr = wa::HALFL(n, p), etar = pa::ETAR(phase, p);
+      cp.fwhm_right = Hr;
+      N = ((eta * 1.0126586f + 2.128934f) * H + (etar * 1.0126586f + 2.128934f) * Hr) * 0.25f;
+      if (cp.delta > 0.0f) W = Hr, Hs = Hr, eta_s = etar;
+    }
+    const float x2 = cp.delta * cp.delta / (W * W);
+    if (x2 > pat.Wdt * pat.Wdt) continue;
+    const float tan_t = wa::TANN(r);
+    if (code == 4) {
+      eta = P(17);
+      cp.mix1 = P(15);
+      cp.mix2 = P(42) * tan_t + P(16);
+      cp.offset4 = P(41) * tan_t * Rad_Deg;
+    }
+    pi_::Asymmetry a;
+    if (cp.below_asylim) a = pi_::Asymmetry_Factor(phase, p, cp.delta, H, tan_t, wa::TANN2(r));
+    const float y = peak_shapes::Peak_Shape_Value(p, code, x2, cp.x_peak);
+    const float w = y * wa::REFS(n, 3, p) * a.A * P(1);
+    sum += wa::FF(n, p) * wa::CORR(n, p) * w;
+    if (!derivatives) continue;
+    factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
+    pi_::Family family = pi_::cw_generic;
+    int variant = cp.below_asylim ? pi_::below_bit : 0;
+    if (code == 7) {
+      family = pi_::cw7;
+      if (!pi_::Tch_Factors(p, n, r, y, a, 0.5f, factor)) continue;
+    } else if (code == 12) {
+      family = pi_::cw12;
+      if (!pi_::Axial_Pv_Factors(p, y, a, factor)) continue;
+    } else {
+      if (code == 11) {
+        if (cp.delta >= 0.0f) variant |= pi_::right_width_bit;
+        if (cp.delta > 0.0f) variant |= pi_::right_shape_bit;
+        if (cp.x_peak > 90.0f) variant |= pi_::high_angle_bit;
+      }
+      const float cN = code == 11 ? Hs * 0.25f * (eta_s * 1.0126586f + 2.128934f) / N : 1.0f;
+      generic_factors(p, code, y, W, x2, cN, code != 11 || cp.delta <= 0.0f, H, a, tan_t, N, Hs, factor);
+    }
+    const std::uint8_t* cls = pi_::Class_Row(family, phase, p, variant);
+    const float* row = pa::Dersto_Row(r);
+    pi_::Add_Classified(row, w, factor, cls, nfree);
+    pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
+  }
+  pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
+}
+
+void Tch_Point_Derivatives(int p, int n, int r, int g, float w, float y, float Fa, float Fb, float A,
+                           bool skip_size) {
+  (void)skip_size;  // the size coefficients of the phase's class table follow the same rule
+  const pa::Current_Peak_Type& cp = pa::Current_Peak;
+  pi_::Asymmetry a;
+  a.A = A, a.Fa = Fa, a.Fb = Fb;
+  float factor[pc::count];
+  factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
+  if (!pi_::Tch_Factors(p, n, r, y, a, 0.5f, factor)) return;
+  const int variant = cp.below_asylim ? pi_::below_bit : 0;
+  const std::uint8_t* cls = pi_::Class_Row(pi_::cw7, cp.phase, p, variant);
+  const float* row = pa::Dersto_Row(r);
+  pi_::Add_Classified(row, w, factor, cls, cm::Job_Options.NFREE);
+  pi_::Add_Special_Corrections(pi_::cw7, row, w, factor, cls, cp.phase, p, variant, g);
+}
+
+void Axial_Pv_Point_Derivatives(int p, int r, int g, float w, float y, float Fa, float Fb, float Z, float A) {
+  (void)Z;
+  const pa::Current_Peak_Type& cp = pa::Current_Peak;
+  pi_::Asymmetry a;
+  a.A = A, a.Fa = Fa, a.Fb = Fb;
+  float factor[pc::count];
+  factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
+  if (!pi_::Axial_Pv_Factors(p, y, a, factor)) return;
+  const int variant = cp.below_asylim ? pi_::below_bit : 0;
+  const std::uint8_t* cls = pi_::Class_Row(pi_::cw12, cp.phase, p, variant);
+  const float* row = pa::Dersto_Row(r);
+  pi_::Add_Classified(row, w, factor, cls, cm::Job_Options.NFREE);
+  pi_::Add_Special_Corrections(pi_::cw12, row, w, factor, cls, cp.phase, p, variant, g);
+}
+
+void Cw_Peak_Value_At_Point(int i, int n, int p, float& value) {
+  pa::Current_Peak_Type& cp = pa::Current_Peak;
+  cp.x_point = wa::TXV(i, p);
+  const int phase = pa::Reflection_Phase(wa::IREFS(n, p));
+  cp.phase = phase;
+  const float tt = wa::REFS(n, 2, p), H = wa::REFS(n, 1, p);
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const latx::barray1<float>& P = cm::Phase_Patterns(phase, p).Prof_Par;
+  cp.below_asylim = tt <= pat.AsyLim;
+  cp.fwhm = H;
+  cp.x_peak = pi_::Cw_Peak_Position(phase, p, tt, true);
+  cp.delta = cp.x_point - cp.x_peak;
+  pa::ETA(phase, p) = wa::GAM(n, p);
+  cp.sl = P(41) + wa::SL_I(n, p);
+  cp.dl = P(42) + wa::DL_I(n, p);
+  const float x2 = cp.delta * cp.delta / (H * H);
+  float A = 1.0f;
+  if (cp.below_asylim) {
+    const float theta = tt / 2.0f;
+    const float t = latx_math_general::sind_sp(theta) / latx_math_general::cosd_sp(theta);
+    A = pi_::Asymmetry_Factor(phase, p, cp.delta, H, t, std::tan(2.0f * std::atan(t))).A;
+  }
+  const float y = peak_shapes::Peak_Shape_Value(p, cm::Phase_Patterns(phase, p).Npr, x2, cp.x_peak);
+  value = A * wa::REFS(n, 3, p) * y * wa::CORR(n, p);
+}
+
+}  // namespace profile_calculation

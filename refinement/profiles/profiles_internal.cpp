@@ -1,0 +1,328 @@
+// Class tables of the refined parameters, the asymmetry factor and the tail of the point routines.
+#include "profiles_internal.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "profile_arrays.h"
+#include "run_dimensions.h"
+
+namespace profiles_internal {
+
+namespace {
+
+namespace pa = profile_arrays;
+namespace pc = profile_classes;
+
+struct Table {
+  int stamp = -1, nfree = -1;
+  std::vector<std::uint8_t> cls;  // n_variants rows of NFREE entries
+};
+Table tables[n_families][run_dimensions::NPHT][run_dimensions::Max_Patterns];
+int pass_stamp[run_dimensions::Max_Patterns + 1] = {};
+
+// The parameter tests of one phase in one pattern for parameter k.
+struct Tests {
+  int k, phase, p;
+  const latx::barray1<int>& num;
+  bool is(int j) const { return j >= 1 && j <= cm::Prof_Slots && num(j) == k; }
+  bool range(int a, int b) const {
+    for (int j = a; j <= b; ++j)
+      if (num(j) == k) return true;
+    return false;
+  }
+  bool glb(int m) const { return glbnum(m, p) == k; }
+  bool pvk() const {
+    const cm::Phase_Type& ph = cm::Phases(phase);
+    for (int v = 1; v <= std::min(ph.Nvk, cm::Max_Kvectors); ++v)
+      for (int c = 1; c <= 3; ++c)
+        if (ph.PVK_Lcode(v, c) == k) return true;
+    return false;
+  }
+  bool cw_zero_types() const {
+    return glb(1) || glb(2) || glb(3) || glb(9) || range(95, 97) || range(38, 40) ||
+           (cm::Phases(phase).Sol != 0 && range(64, 84));
+  }
+};
+
+bool skip_size(int phase) { return cm::Phases(phase).Size_Model == 0 && cm::Phases(phase).Str <= 1; }
+
+int classify_cw7(const Tests& t, int variant, int g) {
+  int c = pc::one;
+  if (t.range(3, 5)) c = pc::dg2;
+  if (t.range(18, 32)) c = pc::strain7;
+  if (t.is(34)) c = pc::dg;
+  if (t.range(43, 45)) c = pc::dg2;
+  if (t.is(15)) c = pc::dl_tan;
+  if (t.is(16)) c = pc::dl;
+  if (t.range(51, 59) && !skip_size(t.phase)) c = pc::dl;
+  if (t.range(6, 11) || t.pvk()) c = pc::dp_cell;
+  if (t.is(33)) c = pc::xi7;
+  if (t.cw_zero_types()) c = pc::dp;
+  if (g != 0) {
+    if (t.is(g) || t.is(g + 3)) c = pc::dg2;
+    if (t.is(g + 1) || t.is(g + 4)) c = pc::dl;
+    if (t.is(g + 2)) c = pc::dp;
+  }
+  if (variant & below_bit) {
+    if (t.is(41)) c = pc::sl;
+    if (t.is(42)) c = pc::dll;
+    if (t.is(14) || t.is(36)) c = pc::fa;
+    if (t.is(35) || t.is(37)) c = pc::fb;
+  }
+  return c;
+}
+
+int classify_cw12(const Tests& t, int variant, int g) {
+  int c = pc::one;
+  if (t.range(3, 5) || t.range(18, 32) || t.is(34) || t.range(43, 45)) c = pc::dh;
+  if (t.range(6, 11) || t.pvk()) c = pc::dc;
+  if (t.is(17) || t.is(15) || t.is(33)) c = pc::de;
+  if (t.cw_zero_types()) c = pc::dz;
+  if (g != 0) {
+    if (t.is(g) || t.is(g + 3)) c = pc::dh;
+    if (t.is(g + 1) || t.is(g + 4)) c = pc::de;
+    if (t.is(g + 2)) c = pc::dz;
+  }
+  if (variant & below_bit) {
+    if (t.is(41)) c = pc::sl;
+    if (t.is(42)) c = pc::dll;
+    if (t.is(14) || t.is(36)) c = pc::fa;
+    if (t.is(35) || t.is(37)) c = pc::fb;
+  }
+  return c;
+}
+
+int classify_generic(const Tests& t, int variant, int g) {
+  const int code = cm::Phase_Patterns(t.phase, t.p).Npr;
+  int c = pc::one;
+  if (code == 11) {
+    const bool right = variant & right_width_bit, high = variant & high_angle_bit;
+    if (t.range(3, 5)) c = right ? pc::zero : pc::dh;
+    if (t.range(43, 48)) c = right ? pc::dh : pc::zero;
+    if (t.range(18, 32) || t.is(34)) c = pc::dh;
+    if (t.is(41)) c = high ? pc::zero : pc::dh;
+    if (t.is(42)) c = high ? pc::dh : pc::zero;
+  } else if (t.range(3, 5) || t.range(18, 32) || t.is(34) || t.range(43, 45)) {
+    c = pc::dh;
+  }
+  if (t.cw_zero_types()) c = pc::dz;
+  if (variant & below_bit) {
+    if (t.is(14) || t.is(36)) c = pc::fa;
+    if (t.is(35) || t.is(37)) c = pc::fb;
+  }
+  if (t.range(6, 11) || t.pvk()) c = pc::dc;
+  switch (code) {
+    case 5:
+      if (t.is(17) || t.is(15) || t.is(33)) c = pc::shape;
+      break;
+    case 11:
+      if ((variant & right_shape_bit) ? (t.is(49) || t.is(50)) : (t.is(17) || t.is(15))) c = pc::shape;
+      break;
+    case 6:
+      if (t.is(17) || t.is(15) || t.is(16)) c = pc::shape;
+      break;
+    case 4:
+      if (t.is(17)) c = pc::t4_eta;
+      else if (t.is(15)) c = pc::t4_w1;
+      else if (t.is(16)) c = pc::t4_w2;
+      else if (t.is(41)) c = pc::t4_sl;
+      else if (t.is(42)) c = pc::t4_dl;
+      break;
+    default:
+      break;
+  }
+  // A reflection's own block: its Gaussian width and position terms; the
+  // Lorentzian and U, Y corrections take no part in these shapes.
+  if (g != 0) {
+    if (t.is(g)) c = pc::dh;
+    if (t.is(g + 1) || t.is(g + 3) || t.is(g + 4)) c = pc::zero;
+    if (t.is(g + 2)) c = pc::dz;
+  }
+  return c;
+}
+
+int classify_tof(const Tests& t, int g) {
+  const int code = cm::Phase_Patterns(t.phase, t.p).Npr;
+  if (t.range(3, 5)) return pc::sig2;
+  if (g != 0) {
+    if (t.is(g) || t.is(g + 3)) return pc::sig2;
+    if (t.is(g + 1) || t.is(g + 4)) return pc::gam;
+    if (t.is(g + 2)) return pc::pos;
+  }
+  if (t.range(18, 32)) return pc::tstrain;
+  if (t.is(34)) return pc::sig2;
+  if (t.range(46, 49)) return pc::gam;
+  if (t.is(33)) return pc::txi;
+  if (t.range(51, 59)) return pc::gam;
+  if (t.glb(1) || t.glb(2) || t.glb(3) || t.range(38, 40)) return pc::pos;
+  if (t.is(14) || t.is(36)) return pc::alpha;
+  if (t.is(35)) return pc::beta;
+  if (t.is(37)) return code == 13 ? pc::kappa : pc::beta;
+  if (code == 10) {
+    if (t.is(60) || t.is(62)) return pc::alpha;
+    if (t.is(61) || t.is(63)) return pc::beta;
+    if (t.glb(4) || t.glb(5) || t.glb(6) || t.glb(7) || t.glb(8)) return pc::pos;
+  }
+  if (t.range(6, 11) || t.pvk() || (cm::Phases(t.phase).ModS != 0 && t.range(64, 84))) return pc::pos;
+  return pc::one;
+}
+
+int classify_edx(const Tests& t) {
+  const int code = cm::Phase_Patterns(t.phase, t.p).Npr;
+  if (t.range(3, 5) || t.range(18, 32) || t.is(34) || t.range(43, 45)) return pc::dh;
+  if (t.glb(1) || t.glb(2) || t.glb(3) || t.range(38, 40) || t.range(95, 97)) return pc::dz;
+  if (t.range(6, 11) || t.pvk()) return pc::dz;
+  if (code == 5 && (t.is(17) || t.is(15))) return pc::shape;
+  return pc::one;
+}
+
+int classify_cw_opt(const Tests& t, int variant) {
+  const int code = cm::Phase_Patterns(t.phase, t.p).Npr;
+  const bool below = variant & below_bit;
+  int c = pc::one;
+  if (t.range(3, 5)) c = pc::dh;
+  if (code == 7 && (t.is(15) || t.is(16))) c = pc::dl;
+  if (t.range(43, 45) || t.is(34)) c = pc::dh;
+  if (code == 7 && below) {
+    if (t.is(41)) c = pc::sl;
+    if (t.is(42)) c = pc::dll;
+  }
+  if (t.glb(1) || t.glb(2) || t.glb(3) || t.glb(9)) c = pc::dz;
+  if (below) {
+    if (t.is(14) || t.is(36)) c = pc::fa;
+    if (t.is(35) || t.is(37)) c = pc::fb;
+  }
+  if (t.range(6, 11)) c = pc::dc;
+  if (code == 5 && (t.is(17) || t.is(15))) c = pc::shape;
+  return c;
+}
+
+}  // namespace
+
+int Classify(Family f, int k, int phase, int p, int variant, int g) {
+  const Tests t{k, phase, p, cm::Phase_Patterns(phase, p).Prof_Lcode};
+  switch (f) {
+    case cw7: return classify_cw7(t, variant, g);
+    case cw12: return classify_cw12(t, variant, g);
+    case cw_generic: return classify_generic(t, variant, g);
+    case tof: return classify_tof(t, g);
+    case edx: return classify_edx(t);
+    case cw_opt: return classify_cw_opt(t, variant);
+    default: return pc::one;
+  }
+}
+
+void New_Pass(int p) { ++pass_stamp[p]; }
+
+const std::uint8_t* Class_Row(Family f, int phase, int p, int variant) {
+  Table& table = tables[f][phase - 1][p - 1];
+  const int nfree = cm::Job_Options.NFREE;
+  if (table.stamp != pass_stamp[p] || table.nfree != nfree) {
+    table.cls.resize(static_cast<std::size_t>(n_variants) * std::max(nfree, 1));
+    for (int v = 0; v < n_variants; ++v)
+      for (int k = 1; k <= nfree; ++k)
+        table.cls[static_cast<std::size_t>(v) * nfree + k - 1] = static_cast<std::uint8_t>(Classify(f, k, phase, p, v, 0));
+    table.stamp = pass_stamp[p];
+    table.nfree = nfree;
+  }
+  return table.cls.data() + static_cast<std::size_t>(variant) * nfree;
+}
+
+void Add_Classified(const float* row, float w, const float* factor, const std::uint8_t* cls, int n) {
+  float* d = wa::DERIV.data();
+  for (int k = 0; k < n; ++k) d[k] += row[k] * w * factor[cls[k]];
+}
+
+void Add_Special_Corrections(Family f, const float* row, float w, const float* factor, const std::uint8_t* cls,
+                             int phase, int p, int variant, int g) {
+  if (g == 0) return;
+  int done[5] = {0, 0, 0, 0, 0};
+  for (int s = 0; s < 5; ++s) {
+    const int k = phnum(phase, g + s, p);
+    if (k == 0 || std::find(done, done + s, k) != done + s) continue;
+    done[s] = k;
+    const int c = Classify(f, k, phase, p, variant, g);
+    wa::DERIV(k) += row[k - 1] * w * (factor[c] - factor[cls[k - 1]]);
+  }
+}
+
+Asymmetry Asymmetry_Factor(int phase, int p, float delta, float H, float tan_theta, float tan_2theta) {
+  const latx::barray1<float>& P = cm::Phase_Patterns(phase, p).Prof_Par;
+  Asymmetry a;
+  const float z = delta / H, e = std::exp(-z * z);
+  a.Fa = 2.0f * z * e;
+  a.Fb = (4.0f * z * z - 3.0f) * a.Fa;
+  const float c_a = P(14) / tan_theta + P(36) / tan_2theta, c_b = P(35) / tan_theta + P(37) / tan_2theta;
+  a.Z = c_a * a.Fa + c_b * a.Fb;
+  a.A = 1.0f - a.Z;
+  if (a.A <= 0.0f) {
+    a.A = 1.0e-4f;
+    return a;
+  }
+  const float dFa = 2.0f * e * (1.0f - 2.0f * z * z), dFb = 8.0f * z * a.Fa + (4.0f * z * z - 3.0f) * dFa;
+  const float dZ_dz = c_a * dFa + c_b * dFb;
+  a.dlnA_dpos = dZ_dz / (H * a.A);       // z = (x - pos)/H
+  a.dlnA_dH = dZ_dz * z / (H * a.A);
+  return a;
+}
+
+float Cw_Peak_Position(int phase, int p, float two_theta, bool with_phase) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const latx::barray1<float>& P = cm::Phase_Patterns(phase, p).Prof_Par;
+  const float t = two_theta / 57.2958f;
+  const float zero = pat.Glb_Par(1) + (with_phase ? P(95) : 0.0f);
+  const float sycos = pat.Glb_Par(2) + (with_phase ? P(96) : 0.0f);
+  const float sysin = pat.Glb_Par(3) + (with_phase ? P(97) : 0.0f);
+  const float c = pat.Shift_Form_Flag ? std::cos(t) : std::cos(0.5f * t);
+  return zero + two_theta + sysin * std::sin(t) + sycos * c;
+}
+
+void Point_Tail(int i, int p, float yc, profile_background::Variable variable,
+                profile_background::Interval_State& state) {
+  profile_background::Background_Derivatives(i, p, wa::TXV(i, p), variable, state);
+  wa::YC(i, p) = yc;
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  if (std::abs(pat.Job) >= 2) return;
+  const float b = profile_background::Background_At_Point(i, p);
+  const float d = wa::Y(i, p) - yc - b, y_c = yc + b;
+  float w = 0.0f;
+  switch (pat.Iwg) {
+    case 1: {
+      const float v = std::abs(y_c / static_cast<float>(wa::IWW(i, p))) * pat.Var_Counts_Factor;
+      wa::VAR(i, p) = v;
+      w = 1.0f / v;
+      break;
+    }
+    case 2: {
+      const float s = 0.2f * (2.0f * y_c + wa::Y(i, p)) / 3.0f;
+      w = 1.0f / (s * s + wa::VAR(i, p));
+      break;
+    }
+    case 3: {
+      // The coefficients a, b, d, f of the weighting line are entries 2, 3, 5 and 7
+      // of the record whose first entry is the refinement switch.
+      const latx::barray1<float>& c = wa::WGHT(p).Wght_Coef;
+      const float P = wa::Y(i, p) * c(6) + y_c * (1.0f - c(6));
+      w = 1.0f / ((c(1) * P) * (c(1) * P) + wa::VAR(i, p) + c(2) * P + c(4));
+      break;
+    }
+    default:
+      w = 1.0f / wa::VAR(i, p);
+      break;
+  }
+  const int n = cm::Job_Options.NFREE;
+  if (n <= 0) return;
+  static std::vector<float> g;
+  if (static_cast<int>(g.size()) < n) g.resize(static_cast<std::size_t>(n));
+  const float scale = w * pat.RelContrib;
+  const float* deriv = wa::DERIV.data();
+  float* vx = wa::VX.data();
+  for (int k = 0; k < n; ++k) {
+    g[k] = deriv[k] * scale;
+    vx[k] += d * g[k];
+  }
+  pa::Add_Point_To_Block(g.data(), deriv, n);
+}
+
+}  // namespace profiles_internal

@@ -1,0 +1,118 @@
+// What the profile routines share among themselves: the classes of the
+// refined parameters by the peak quantity each moves, kept per phase and
+// pattern in tables built once per pass; the Berar-Baldinozzi asymmetry of a
+// peak with its logarithmic derivatives; and the tail of every point routine
+// (background derivatives, weight, normal equations).
+//
+// Class tables: the point routines turn the stored factor DERSTO(r, k) of a
+// reflection into the derivative of the point by one multiplication with the
+// factor of k's class. The class of k follows from the tests of the family in
+// their order, the last matching test winning; tests that hold only below
+// AsyLim, or on one side of a split peak, give the table its variants. A pass
+// starts when reflection 1 of a pattern is computed; the tables of the
+// pattern are then rebuilt on first use.
+#ifndef PROFILES_INTERNAL_H
+#define PROFILES_INTERNAL_H
+
+#include <cstdint>
+#include <vector>
+
+#include "control_model.h"
+#include "profile_background.h"
+#include "work_arrays.h"
+
+namespace profile_arrays {
+// Adds a point's weighted derivatives g and derivatives d (n each) to the block of the normal equations.
+void Add_Point_To_Block(const float* g, const float* d, int n);
+}  // namespace profile_arrays
+
+// The classes of the refined parameters: the quantity of the peak each moves.
+namespace profile_classes {
+enum : int {
+  one,      // the intensity: factor 1
+  zero,     // no part in this peak
+  dg2, dg, strain7, dl_tan, dl, dp, dp_cell, xi7,  // profile 7
+  sl, dll, fa, fb,                                 // axial divergence, asymmetry
+  dh, de, dz, dc, shape,                           // width, mixing, position, cell, shape
+  t4_eta, t4_w1, t4_w2, t4_sl, t4_dl,              // profile 4
+  sig2, gam, pos, alpha, beta, kappa, tstrain, txi,  // time of flight
+  count
+};
+}  // namespace profile_classes
+
+namespace profiles_internal {
+
+namespace cm = control_model;
+namespace wa = work_arrays;
+
+// Families of class tables.
+enum Family : int { cw7, cw12, cw_generic, tof, edx, cw_opt, n_families };
+
+// Variant bits: below AsyLim; profile 11: right width (delta >= 0), right shape (delta > 0), peak above 90 degrees.
+inline constexpr int below_bit = 1, right_width_bit = 2, right_shape_bit = 4, high_angle_bit = 8;
+inline constexpr int n_variants = 16;
+
+// The classes of the refined parameters for family f of the phase in pattern p,
+// variant v: entry k - 1 is the class of parameter k (k = 1..NFREE).
+const std::uint8_t* Class_Row(Family f, int phase, int p, int variant);
+// The class of parameter k for a reflection with its special block at g (0 none).
+int Classify(Family f, int k, int phase, int p, int variant, int g);
+// A new pass over pattern p: its class tables are rebuilt on first use.
+void New_Pass(int p);
+
+// Adds sum over k of row[k] w factor[class[k]] to DERIV(1..n).
+void Add_Classified(const float* row, float w, const float* factor, const std::uint8_t* cls, int n);
+// For a reflection with a special block at g: the parameters of the block
+// take the factors of their own classes instead of the table's.
+void Add_Special_Corrections(Family f, const float* row, float w, const float* factor, const std::uint8_t* cls,
+                             int phase, int p, int variant, int g);
+
+// Parameter number of profile slot j of the phase in pattern p, and of global slot m.
+inline int phnum(int phase, int j, int p) { return cm::Phase_Patterns(phase, p).Prof_Lcode(j); }
+inline int glbnum(int m, int p) { return cm::Patterns(p).Glb_Lcode(m); }
+// DERIV(n) += v for a refined n.
+inline void add(int n, float v) {
+  if (n != 0) wa::DERIV(n) += v;
+}
+
+// The asymmetry factor A = 1 - Z of a peak at delta from its position, width
+// H (z = delta/H), with the logarithmic derivatives of A by the peak position
+// and by H (both 0 when A is clamped to 1e-4 or without asymmetry).
+struct Asymmetry {
+  float A = 1, Z = 0, Fa = 0, Fb = 0;
+  float dlnA_dpos = 0, dlnA_dH = 0;
+};
+Asymmetry Asymmetry_Factor(int phase, int p, float delta, float H, float tan_theta, float tan_2theta);
+
+// Peak position of a constant-wavelength reflection at 2theta (degrees) with
+// the pattern's zero and displacement terms, and the phase's when with_phase.
+float Cw_Peak_Position(int phase, int p, float two_theta, bool with_phase);
+
+// Factors of the classes of profile 7 and of profile 12 for reflection n
+// (ring slot r) at the current point (Current_Peak), with peak value y and
+// asymmetry a; cell_factor scales the cell and propagation-vector class (1/2
+// where the stored cell factors carry 360/pi, 1 where they carry the exact
+// derivative of the position). False when y A is too small for derivatives.
+bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_factor, float* factor);
+bool Axial_Pv_Factors(int p, float y, const Asymmetry& a, float* factor);
+
+// |F|^2 of reflection n of phase iph in pattern p by the phase type, with
+// its derivatives added to DERIV; the magnetic part is kept in the top of BK.
+// kinds: the phase types of the routine family (all, time of flight, energy).
+enum class Sf_Kinds { constant_wavelength, time_of_flight, energy };
+float Phase_Structure_Factor(int n, int p, int iph, const latx_math_3d::vec3<float>& H,
+                             const latx_math_3d::vec3<int>& hkl, float Ss, Sf_Kinds kinds);
+
+// Clears DERIV(1..MaxPARAM).
+void Clear_Deriv();
+// Copies DERIV(1..NFREE) into the ring row of slot r.
+void Store_Ring_Row(int r);
+
+// Background derivatives, YC, and for |Job| < 2 the weight of the point and
+// its terms of the normal equations.
+void Point_Tail(int i, int p, float yc, profile_background::Variable variable,
+                profile_background::Interval_State& state);
+
+}  // namespace profiles_internal
+
+#endif
