@@ -14,11 +14,6 @@
 
 namespace lsq_agreement {
 
-// The background of point i of pattern p as the agreement sums see it
-// (the profile calculation may replace it; BK by default).
-using Background_Function = float (*)(int i, int p);
-inline Background_Function Background_At_Point = nullptr;
-
 // True when point i of pattern p lies in one of its excluded regions.
 bool In_Excluded_Region(int p, int i);
 // The sums and the sum-only factors of both sets of pattern p; in the last
