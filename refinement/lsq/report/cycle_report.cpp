@@ -11,6 +11,7 @@
 #include "lsq_background.h"
 #include "lsq_shifts.h"
 #include "lsq_state.h"
+#include "profile_background.h"
 #include "run_dimensions.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -518,6 +519,13 @@ void Cycle_Report(int Cycle, int Conv_Code) {
   }
   if (flags.Lfinal) write_formatted(Summary, "(/,A,G10.3)", chi2_text, lsq_state::Chi2);
   run_messages::Put_Message_Values(chi2_text, 0, lsq_state::Chi2, 2);
+  if (!(Job_Options.Opt && atoms_listed)) lsq_agreement::Bragg_R_Factors(flags.Lprint, Cycle);
+  if (Job_Options.Cry != 0) return;
+  for (int g = 1; g <= npatt; ++g) {
+    const auto& pat = Patterns(g);
+    if (in_use(g) && !pat.Int && pat.Nba == 2 && pat.Nba_Sign < 0)
+      profile_background::Fourier_Filter_Background(g, 4 * (pat.NPTS + static_cast<int>(std::lround(pat.Window_Fourier))));
+  }
 }
 
 }  // namespace lsq_report
