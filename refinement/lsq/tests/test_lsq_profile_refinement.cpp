@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "latx_atomic_tables.h"
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
+#include "lsq_agreement.h"
 #include "lsq_cycles.h"
 #include "lsq_state.h"
 #include "profile_arrays.h"
@@ -205,6 +208,83 @@ TEST_F(Profile_Refinement, RecoversScaleWidthZeroAndBackgroundFromPoissonCounts)
     EXPECT_NEAR(*r.value, r.truth, 2.5f * sigma) << "parameter " << n;
     EXPECT_FLOAT_EQ(wa::VALX(n), *r.value) << "parameter " << n;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Observed net intensities (1 + e) times the calculated ones: every apportioned
+// intensity is (1 + e) Icalc, so RB = 100 e / (1 + e) and RF = 100 (1 - 1 /
+// sqrt(1 + e)) by their definitions, and a profile-matching phase takes
+// (1 + e) FF as its new squared structure factors.
+TEST_F(Profile_Refinement, BraggFactorsOfAUniformlyScaledPatternFollowTheirDefinitions) {
+  cm::Job_Options.NCY = 1;
+  int abort_flag = 0;
+  lsq_cycles::Refinement_Cycles(abort_flag, 0);
+  ASSERT_EQ(abort_flag, 0);
+  const auto& pat = cm::Patterns(1);
+  constexpr float e = 0.1f;
+  float ymax = 0.0f;
+  for (int i = 1; i <= pat.NPTS; ++i) {
+    wa::Y(i, 1) = wa::BK(i, 1) + (1.0f + e) * wa::YC(i, 1);
+    ymax = std::max(ymax, wa::Y(i, 1));
+  }
+  cm::Patterns(1).Yobs_Max = ymax;
+  lsq_agreement::Bragg_R_Factors(true, 1);
+  EXPECT_NEAR(cm::Phase_Patterns(1, 1).R_Bragg, 100.0f * e / (1.0f + e), 0.02f);
+  // a perfect fit has no disagreement at all
+  for (int i = 1; i <= pat.NPTS; ++i) wa::Y(i, 1) = wa::BK(i, 1) + wa::YC(i, 1);
+  lsq_agreement::Bragg_R_Factors(false, 2);
+  EXPECT_NEAR(cm::Phase_Patterns(1, 1).R_Bragg, 0.0f, 1.0e-3f);
+
+  for (int i = 1; i <= pat.NPTS; ++i) wa::Y(i, 1) = wa::BK(i, 1) + (1.0f + e) * wa::YC(i, 1);
+  cm::Phases(1).Jbt = 2;
+  const int nref = cm::Phase_Patterns(1, 1).Nref;
+  std::vector<float> before(static_cast<std::size_t>(nref) + 1);
+  for (int j = 1; j <= nref; ++j) before[j] = wa::FF(j, 1);
+  lsq_agreement::Bragg_R_Factors(false, 3);
+  int checked = 0;
+  for (int j = 1; j <= nref; ++j) {
+    const float tt = wa::REFS(j, 2, 1);
+    if (tt < pat.Thmin + 2.0f || tt > pat.Thmax - 2.0f || before[j] < 1.0e-3f) continue;
+    EXPECT_NEAR(wa::FF(j, 1), (1.0f + e) * before[j], 2.0e-3f * before[j]) << "reflection " << j;
+    ++checked;
+  }
+  EXPECT_GT(checked, 5);
+}
+
+TEST_F(Profile_Refinement, RfFactorAndExcludedRegionsFollowTheirDefinitions) {
+  cm::Job_Options.NCY = 1;
+  int abort_flag = 0;
+  lsq_cycles::Refinement_Cycles(abort_flag, 0);
+  auto& pat = cm::Patterns(1);
+  constexpr float e = 0.44f;
+  pat.Yobs_Max = 0.0f;
+  for (int i = 1; i <= pat.NPTS; ++i) {
+    wa::Y(i, 1) = wa::BK(i, 1) + (1.0f + e) * wa::YC(i, 1);
+    pat.Yobs_Max = std::max(pat.Yobs_Max, wa::Y(i, 1));
+  }
+  lsq_agreement::Bragg_R_Factors(true, 1);
+  EXPECT_NEAR(cm::Phase_Patterns(1, 1).R_Bragg, 100.0f * e / (1.0f + e), 0.05f);
+  runtime_units::flush(7);
+  std::ifstream in(suite_testing::scratch_file("profile.out"));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // RF = 100 (1 - 1/1.2) = 16.7
+  EXPECT_NE(text.find(" =>    RF-factor     :  16.7"), std::string::npos) << text;
+  EXPECT_NE(text.find(" => ---------> Pattern#  1"), std::string::npos);
+
+  // a wrongly scaled region excluded: with the peaks left out, the agreement is perfect again
+  for (int i = 1; i <= pat.NPTS; ++i) wa::Y(i, 1) = wa::BK(i, 1) + wa::YC(i, 1);
+  const int n1 = 1;  // the first reflection, scaled wrong, then excluded
+  const float tt = wa::REFS(n1, 2, 1);
+  for (int i = 1; i <= pat.NPTS; ++i)
+    if (std::abs(wa::TXV(i, 1) - tt) < 1.0f) wa::Y(i, 1) = wa::BK(i, 1) + 2.0f * wa::YC(i, 1);
+  lsq_agreement::Bragg_R_Factors(false, 2);
+  EXPECT_GT(cm::Phase_Patterns(1, 1).R_Bragg, 1.0f);
+  pat.Nex = 1, pat.Excl_Low(1) = tt - 0.05f, pat.Excl_High(1) = tt + 0.05f;
+  lsq_agreement::Bragg_R_Factors(false, 3);
+  EXPECT_LT(cm::Phase_Patterns(1, 1).R_Bragg, 0.05f);
 }
 
 }  // namespace
