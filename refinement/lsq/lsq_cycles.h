@@ -43,6 +43,9 @@ struct Shell_Services {
   void (*Refresh_Pattern_Plot)(int cycle) = nullptr;
   void (*Check_Stop_Request)(int& icyc) = nullptr;
   void (*Write_Viewer_File)(int phase, int atom_offset, int unit, int mode) = nullptr;
+  // The eigen-analysis of one atom's displacement tensor to the listing: its six
+  // betas times 10000, then their six standard deviations times 10000.
+  void (*Adp_Eigen_Listing)(int phase, const float* values) = nullptr;
   void (*Clear_Magnetic_Setup)() = nullptr;  // the structure-factor routines' per-cycle phase flags
 };
 

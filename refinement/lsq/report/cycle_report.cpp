@@ -9,6 +9,7 @@
 #include "control_model.h"
 #include "lsq_agreement.h"
 #include "lsq_background.h"
+#include "lsq_cycles.h"
 #include "lsq_shifts.h"
 #include "lsq_state.h"
 #include "profile_background.h"
@@ -103,7 +104,10 @@ void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear,
           values[6 + j] = w.Sigma_A[13 + j] * 10000.0f;
         }
         if (flags.Lprint) write_formatted(Listing, "(1X,A,9F10.6,/,7X,9F10.6)", atom.Atom, triples);
-        if (flags.Lfinal) write_formatted(Summary, "(1X,A,1X,6F8.1,/,8X,6F8.1)", atom.Atom, values);
+        if (flags.Lfinal) {
+          write_formatted(Summary, "(1X,A,1X,6F8.1,/,8X,6F8.1)", atom.Atom, values);
+          if (lsq_cycles::Shell.Adp_Eigen_Listing) lsq_cycles::Shell.Adp_Eigen_Listing(h, values.data());
+        }
       }
     }
     if (form && (atom.N_t >= 4 || phase.Jbt != 4)) {

@@ -396,9 +396,21 @@ TEST_F(Lsq_Numerics, SharedBetasOfAFormFactorAtomAreShiftedOnce) {
   Atoms(1).Atom_Code(13) = 1.0f;
   VX(1) = 0.002f;
   RJAC(1, 1) = 1.0e-6f;
+  // the final cycle hands the betas and their deviations (times 10000) to the eigen-analysis
+  static int eigen_phase = 0;
+  static std::vector<float> eigen_values;
+  lsq_cycles::Shell.Adp_Eigen_Listing = [](int phase, const float* values) {
+    eigen_phase = phase;
+    eigen_values.assign(values, values + 12);
+  };
   lsq_report::Cycle_Report(1, 0);
+  lsq_cycles::Shell.Adp_Eigen_Listing = nullptr;
   EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(13), 0.012f);
   EXPECT_FLOAT_EQ(work_arrays::DVX(1), 0.002f);
+  EXPECT_EQ(eigen_phase, 1);
+  ASSERT_EQ(eigen_values.size(), 12u);
+  EXPECT_FLOAT_EQ(eigen_values[0], 120.0f);
+  EXPECT_FLOAT_EQ(eigen_values[6], 10.0f);
 }
 
 }  // namespace
