@@ -257,7 +257,7 @@ struct Pattern_Type {
   int N_Add_Back = 0;
   latx::barray1<std::string> Add_Back_Id = blank_texts(10, 9);
   float Window_Fourier = 0.0f;
-  // --- profile calculation: what the run set-up leaves for the calculated pattern
+  // profile calculation: what the reader and the run set-up leave for the calculated pattern
   bool BkPoints = false;     // the background is given by interpolated points
   float RelContrib = 1.0f;   // relative contribution of the pattern to the refinement
   int CalcMode = 0;          // calculation mode chosen when the run is prepared
@@ -410,7 +410,7 @@ struct Phase_Type {
   // orientation matrix of the phase's integrated data (header of its intensity file)
   mat3<float> UB_mat{};
   bool UB_Given = false;
-  int Shift_Cond_Zero = 0;   // shift conditions whose n1, n2 and n3 are all zero (profile calculation)
+  int Shift_Cond_Zero = 0;   // shift conditions whose n1, n2 and n3 are all zero
   friend bool operator==(const Phase_Type&, const Phase_Type&) = default;
 };
 
@@ -566,21 +566,13 @@ struct Phase_Cells_Type {
 
 // Per pattern.
 struct Lsq_Pattern_Type {
-  int Opt_Class = 0;            // optimisation class of a 2theta pattern (1, 5, 10 or more, other)
   float Dtt1_i = 0.0f, Dtt2_i = 0.0f, Dtt1t_i = 0.0f, Dtt2t_i = 0.0f;  // base values of the d-spacing constants
   float Dsp_Constant = 0.0f;    // C of x = C d (time of flight) or x = C / d (energy)
-  bool Eval_Background = false;       // the background is recomputed every cycle from its coefficients
-  bool Shifted_Bkg_Profile = false;   // a background profile read from a file, scaled and shifted
-  int Point_First_Refl = 0, Point_Last_Refl = 0;  // reflections contributing to the point being calculated
-  latx::barray2<float> Bkg_Prof_Values;  // user-given background profiles: (point, profile)
 };
 
 // Per phase.
 struct Lsq_Phase_Type {
   bool Phase_Skip = false;      // every parameter of the phase is held fixed
-  int Atom_Kind_Ph = 0;         // 1 anisotropic or rigid-body atoms, 2 imaginary moments, 3 form factors
-  int Layer_Axis = 0;           // 1, 2, 3 for LAYER_A, LAYER_B, LAYER_C; 0 none
-  bool Amp_Limited = false;     // the mode amplitudes are kept within Max_Amplitude
 };
 
 // Per atom.

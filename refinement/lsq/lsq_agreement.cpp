@@ -6,6 +6,7 @@
 #include "control_model.h"
 #include "latx_math_general.h"
 #include "lsq_state.h"
+#include "profile_background.h"
 #include "run_dimensions.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -27,7 +28,7 @@ using work_arrays::YC;
 
 constexpr int Rpa_Unit = 2, Listing = 7, Summary = 8;
 
-float background(int i, int p) { return Background_At_Point ? Background_At_Point(i, p) : work_arrays::BK(i, p); }
+float background(int i, int p) { return profile_background::Background_At_Point(i, p); }
 
 bool bragg_point(int i, int p) {
   const int k = KR(i, p);

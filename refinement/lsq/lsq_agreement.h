@@ -14,11 +14,6 @@
 
 namespace lsq_agreement {
 
-// The background of point i of pattern p as the agreement sums see it
-// (the profile calculation may replace it; BK by default).
-using Background_Function = float (*)(int i, int p);
-inline Background_Function Background_At_Point = nullptr;
-
 // True when point i of pattern p lies in one of its excluded regions.
 bool In_Excluded_Region(int p, int i);
 // The sums and the sum-only factors of both sets of pattern p; in the last
@@ -28,6 +23,13 @@ void Agreement_Sums(int p, int cycle, int final_code);
 float Berar_Factor(int p);
 // The factors that need the number of points and of parameters.
 void Pattern_Statistics(int p);
+// The Bragg R-factor and RF-factor (or the magnetic R-factor) of every phase
+// of every pattern in use, from the observed integrated intensities
+// apportioned among the reflections by their calculated profiles; kept in
+// Phase_Patterns(ph, p).R_Bragg. Integrated-intensity phases go to the
+// single-crystal agreement routine. A profile-matching phase takes the
+// apportioned intensities as its new FF.
+void Bragg_R_Factors(bool Lprint, int cycle);
 // Writes the factors of pattern p to the listing, summary, messages and run-parameter file.
 void List_Agreement_Factors(int p, bool Lprint, bool Lfinal, int cycle, std::span<const std::string> Method_Tag);
 

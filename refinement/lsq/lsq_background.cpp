@@ -8,6 +8,8 @@
 
 #include "control_model.h"
 #include "latx_math_general.h"
+#include "profile_arrays.h"
+#include "run_dimensions.h"
 #include "work_arrays.h"
 
 namespace lsq_background {
@@ -131,11 +133,12 @@ void polynomial(int p, bool debye) {
 
 void user_profiles(int p) {
   const Pattern_Type& pat = Patterns(p);
-  const auto& profiles = Lsq_Patterns(p).Bkg_Prof_Values;
-  const int m = std::min(pat.N_Add_Back, profiles.size() > 0 ? profiles.extent(2) : 0);
-  const int npts = std::min(pat.NPTS, profiles.size() > 0 ? profiles.extent(1) : 0);
+  const auto& profiles = profile_arrays::BKPROF;
+  if (!profiles.allocated() || p > profiles.extent(3)) return;
+  const int m = std::min(pat.N_Add_Back, profiles.extent(2));
+  const int npts = std::min(pat.NPTS, profiles.extent(1));
   for (int i = 1; i <= npts; ++i)
-    for (int k = 1; k <= m; ++k) BK(i, p) += pat.Glb_Par(290 + k) * profiles(i, k);
+    for (int k = 1; k <= m; ++k) BK(i, p) += pat.Glb_Par(290 + k) * profiles(i, k, p);
 }
 
 }  // namespace
@@ -145,16 +148,13 @@ bool Bkg_Interp(int p) {
   return (pat.Nba >= 2 && sign_of(pat) == 1) || (pat.Nba >= 6 && sign_of(pat) == -1);
 }
 
-void Set_Background_Flags(int p) {
-  const Pattern_Type& pat = Patterns(p);
-  const int n = pat.Nba, s = sign_of(pat);
-  Lsq_Patterns(p).Eval_Background =
-      n == 0 || (s == -1 && (n == 1 || n == 3 || n == 4 || n == 5)) || Bkg_Interp(p);
-  Lsq_Patterns(p).Shifted_Bkg_Profile = n == 1 && s == 1;
+void Set_Background_Flags() {
+  for (int p = 1; p <= run_dimensions::NPATT; ++p) Patterns(p).BkPoints = Bkg_Interp(p);
+  profile_arrays::Set_Background_Flags();
 }
 
 void Compute_Background(int p) {
-  if (!Lsq_Patterns(p).Eval_Background) return;
+  if (!profile_arrays::AllPoints(p)) return;
   const Pattern_Type& pat = Patterns(p);
   const int n = pat.Nba, s = sign_of(pat);
   if (Bkg_Interp(p))

@@ -13,9 +13,13 @@ namespace lsq_background {
 
 // True when the background of pattern p is given as a list of points.
 bool Bkg_Interp(int p);
-// Sets the evaluate-background and shifted-background-profile flags of pattern p.
-void Set_Background_Flags(int p);
-// Recomputes BK of pattern p from its coefficients when its evaluate flag is set.
+// Before the first cycle: marks the patterns whose background is a list of
+// points and sets the evaluate-background and shifted-background-profile
+// flags of every pattern (profile_arrays::AllPoints and BkFileScaled), which
+// the point routines read too.
+void Set_Background_Flags();
+// Recomputes BK of pattern p from its coefficients when its evaluate flag
+// (profile_arrays::AllPoints) is set.
 void Compute_Background(int p);
 
 }  // namespace lsq_background

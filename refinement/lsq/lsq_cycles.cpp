@@ -13,6 +13,8 @@
 #include "lsq_restraints.h"
 #include "lsq_solver.h"
 #include "lsq_state.h"
+#include "profile_arrays.h"
+#include "profile_calculation.h"
 #include "run_dimensions.h"
 #include "run_files.h"
 #include "run_messages.h"
@@ -27,7 +29,6 @@ namespace {
 
 using control_model::Head;
 using control_model::Job_Options;
-using control_model::Lsq_Patterns;
 using control_model::Patterns;
 using control_model::Phases;
 using run_messages::Put_Message;
@@ -59,8 +60,8 @@ void calculate_pattern(int p, bool& negative_width_run) {
       if (k == max_reflx) continue;
       lsq_state::Pattern_Nused(p) += 1;
       const int first = k % max_reflx, last = (k / max_reflx) % max_reflx;
-      Lsq_Patterns(p).Point_First_Refl = first;
-      Lsq_Patterns(p).Point_Last_Refl = last;
+      profile_arrays::FirstRefl(p) = first;
+      profile_arrays::LastRefl(p) = last;
       if (first != 0 && last != 0) {
         lsq_state::Pattern_Nfit(p) += 1;
         if (last >= next) {
@@ -68,11 +69,13 @@ void calculate_pattern(int p, bool& negative_width_run) {
           next = std::max(next, last + 1);
         }
         routines.Point_Profile(i, p, x);
-      } else if (Lsq_Patterns(p).Eval_Background) {
+      } else if (profile_arrays::AllPoints(p)) {
         routines.Point_Profile(i, p, x);
       }
     }
+    profile_arrays::Flush_Normal_Equations();
   }
+  lsq_state::Absorb_Work_Equations();
   const char* check = " The program continue ... but check FWHM parameters next run!";
   if (neg_gaussian) {
     Put_Message_Values(" W A R N I N G: negative GAUSSIAN FWHM somewhere in pattern:", p, 0.0f, 1);
@@ -116,6 +119,7 @@ void calculate_intensities(int npar) {
     if (Intensity_Calculation.Intensities)
       Intensity_Calculation.Intensities(p, npar, Patterns(p).Uni == 10, Job_Options.Dom_Present);
   }
+  lsq_state::Absorb_Work_Equations();
 }
 
 // Structure-viewer files of every phase after a cycle.
@@ -200,6 +204,17 @@ bool solve(int cycle, int npar, float& chi2_first, std::vector<float>& shift_pre
 
 }  // namespace
 
+Profile_Routines Profile_Calculation_Routines(int p) {
+  namespace pc = profile_calculation;
+  const auto order = [](int pattern, int) { pc::Order_Contributing_Reflections(pattern); };
+  const auto& pat = Patterns(p);
+  if (pat.Uni == 1) return {order, pc::Reflection_Profile_Tof, pc::Point_Profile_Tof};
+  if (pat.Uni == 2) return {order, pc::Reflection_Profile_Edx, pc::Point_Profile_Edx};
+  if (pat.CalcMode == 1 || pat.CalcMode == 5) return {order, pc::Reflection_Profile_Cw_Opt, pc::Point_Profile_Cw_Opt};
+  if (pat.CalcMode >= 10) return {order, pc::Reflection_Profile_Cw_Opt_Tch, pc::Point_Profile_Cw_Opt_Tch};
+  return {order, pc::Reflection_Profile_Cw, pc::Point_Profile_Cw};
+}
+
 float Global_Chi2(int cycle, int conv_code, int npar, bool final_pass) {
   float chi2 = 0.0f;
   lsq_state::Chi2_Sum = 0.0f;
@@ -236,6 +251,7 @@ float Global_Chi2(int cycle, int conv_code, int npar, bool final_pass) {
 void Refinement_Cycles(int& abort_flag, int npar) {
   const std::string control_line = " Control file *.pcr: " + trimmed(run_files::codfil);
   std::vector<std::string> pattern_lines(static_cast<std::size_t>(npatt()) + 1);
+  lsq_background::Set_Background_Flags();
   for (int p = 1; p <= npatt(); ++p) {
     if (!in_use(p)) continue;
     std::string file = run_files::Data_File_Name.size() >= static_cast<std::size_t>(p)
@@ -243,7 +259,6 @@ void Refinement_Cycles(int& abort_flag, int npar) {
                            : "";
     if (file.empty()) file = " ";
     pattern_lines[p] = runtime_format::format_line("(A,I3,2X,A)", " Pattern: ", p, file);
-    lsq_background::Set_Background_Flags(p);
   }
   std::vector<float> shift_prev(static_cast<std::size_t>(std::max(npar, 0)), 0.0f);
   bool negative_width_run = false;

@@ -6,12 +6,15 @@
 // equations, damps oscillating shifts, reports the cycle (Cycle_Report, which
 // applies the shifts) and tests convergence, divergence and finish requests.
 //
-// The calculations of the other subsystems come in through the tables below,
-// which those subsystems (or a test) fill before the run: the profile routines
-// of a powder pattern, chosen per pattern, and the services of the program's
-// shell. A point routine stores YC(i, p) and, in a refinement, adds the point
-// to the normal equations through lsq_state::Add_Observation. An entry left
-// empty is a calculation that the run does not have.
+// The calculations of the other subsystems come in through the tables below:
+// the profile routines of a powder pattern, chosen per pattern (by default
+// those of the profile calculation), the integrated-intensity routines and the
+// services of the program's shell. A point routine stores YC(i, p) and, in a
+// refinement, adds the point to the normal equations, either through
+// lsq_state::Add_Observation or straight into RJAC and VX, which the driver
+// brings into its double-precision equations after each pattern. The driver
+// sets profile_arrays::FirstRefl and LastRefl of the pattern before each point
+// call. An entry left empty is a calculation that the run does not have.
 #ifndef LSQ_CYCLES_H
 #define LSQ_CYCLES_H
 
@@ -40,13 +43,22 @@ struct Shell_Services {
   void (*Refresh_Pattern_Plot)(int cycle) = nullptr;
   void (*Check_Stop_Request)(int& icyc) = nullptr;
   void (*Write_Viewer_File)(int phase, int atom_offset, int unit, int mode) = nullptr;
+  // The eigen-analysis of one atom's displacement tensor to the listing: its six
+  // betas times 10000, then their six standard deviations times 10000.
+  void (*Adp_Eigen_Listing)(int phase, const float* values) = nullptr;
   void (*Clear_Magnetic_Setup)() = nullptr;  // the structure-factor routines' per-cycle phase flags
 };
 
 // The profile routines of pattern p by its Uni and optimisation class.
 using Profile_Chooser = Profile_Routines (*)(int p);
 
-inline Profile_Chooser Choose_Profile_Routines = nullptr;
+// The routines of the profile calculation for pattern p: time of flight (Uni
+// 1), energy (Uni 2), or constant wavelength by the pattern's CalcMode (1 or
+// 5 the optimised pair, 10 and above the optimised pair of profile code 7,
+// else the general one).
+Profile_Routines Profile_Calculation_Routines(int p);
+
+inline Profile_Chooser Choose_Profile_Routines = Profile_Calculation_Routines;
 inline Intensity_Routines Intensity_Calculation;
 inline Shell_Services Shell;
 inline bool Shifts_Count = true;  // convergence by shifts; off when a phase is refined in profile matching with a fixed scale

@@ -267,7 +267,7 @@ void Linear_Restraints(float chi2) {
     float calc = 0.0f;
     for (int j = 1; j <= r.Lin_N_Coef; ++j)
       if (in_range(param(j))) calc += r.Lin_Coef(j) * work_arrays::VALX(param(j));
-    lsq_state::Lin_Calc(i) = calc;
+    control_model::Lin_Restraints(i).Lin_Calc = calc;
     const float delta = r.Lin_Value - calc;
     const float w = chi2 / (r.Lin_Sigma * r.Lin_Sigma);
     for (int j = 1; j <= r.Lin_N_Coef; ++j) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lsq_blas.h"
+#include "work_arrays.h"
 
 namespace lsq_state {
 
@@ -125,6 +126,23 @@ void Flush_Observations() {
   }
   for (int j : Touched_List) Touched[j] = 0;
   Block_Count = 0;
+}
+
+void Absorb_Work_Equations() {
+  using work_arrays::RJAC;
+  using work_arrays::VX;
+  if (!RJAC.allocated() || !VX.allocated()) return;
+  const int n = std::min({Normal_Size, RJAC.extent(1), RJAC.extent(2), VX.extent(1)});
+  for (int k = 1; k <= n; ++k) {
+    float* column = &RJAC(1, k);
+    double* target = Normal_Matrix.data() + static_cast<std::size_t>(k - 1) * Normal_Size;
+    for (int j = 0; j < k; ++j) {
+      target[j] += column[j];
+      column[j] = 0.0f;
+    }
+    Normal_Vector[k - 1] += VX(k);
+    VX(k) = 0.0f;
+  }
 }
 
 double Normal_Element(int j, int k) {

@@ -1,7 +1,9 @@
 // The least-squares state of a refinement run: the normal equations of the
 // current cycle, the global Chi2 with its companions, the per-pattern point
-// counts and agreement statistics, the restraint results, the Bragg R-factors
-// and Berar's factors, and the module's error state.
+// counts and agreement statistics, the restraint results and Berar's factors,
+// and the module's error state. (The Bragg R-factors and the calculated values
+// of the linear restraints live in the control-file model, where the writer
+// reads them.)
 //
 // The normal equations are accumulated in double precision, whatever the
 // precision of the points: every observation (a point of a pattern, an
@@ -58,7 +60,6 @@ inline latx::barray1<Point_Set_Statistics> Stats_All =   // set A: all non-exclu
 inline latx::barray1<Point_Set_Statistics> Stats_Bragg = // set B: points with Bragg contributions
     latx::barray1<Point_Set_Statistics>(Max_Patterns);
 inline latx::barray1<float> SCOR = latx::barray1<float>(Max_Patterns);       // Berar's factor
-inline latx::barray2<float> R_Bragg = latx::barray2<float>(NPHT, Max_Patterns);  // (phase, pattern)
 
 // Results of the restraints of the cycle, per phase (and restraint).
 inline latx::barray1<int> Dis_Used = latx::barray1<int>(NPHT), Ang_Used = latx::barray1<int>(NPHT),
@@ -68,7 +69,6 @@ inline latx::barray1<float> Dis_Chi2 = latx::barray1<float>(NPHT), Dis_Rms = lat
                             Mom_Chi2 = latx::barray1<float>(NPHT), Mom_Rms = latx::barray1<float>(NPHT);
 inline latx::barray2<float> Dis_Calc = latx::barray2<float>(NPHT, Max_Soft_Restraints);
 inline latx::barray2<float> Ang_Calc = latx::barray2<float>(NPHT, Max_Soft_Restraints);
-inline latx::barray1<float> Lin_Calc = latx::barray1<float>(Max_Lin_Restraints);
 inline float Lin_Chi2 = 0.0f;
 
 // The normal equations of the cycle: Normal_Matrix(j, k) for j <= k and
@@ -96,6 +96,9 @@ void Add_Matrix_Element(int j, int k, double value);
 void Add_Vector_Element(int j, double value);
 // Brings every gathered observation into the matrix and the vector.
 void Flush_Observations();
+// Brings into the normal equations the terms that a calculation added
+// straight to the run's RJAC (upper triangle) and VX, and clears those.
+void Absorb_Work_Equations();
 // Element (j, k), j <= k, of the accumulated matrix (the pending block included).
 double Normal_Element(int j, int k);
 

@@ -9,8 +9,10 @@
 #include "control_model.h"
 #include "lsq_agreement.h"
 #include "lsq_background.h"
+#include "lsq_cycles.h"
 #include "lsq_shifts.h"
 #include "lsq_state.h"
+#include "profile_background.h"
 #include "run_dimensions.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -64,7 +66,7 @@ void Shift_Atom_Par(int N, int k, float R, Atom_Work& w, Report_Flags& flags) {
 // groups share (the betas of a form-factor atom) takes its shift once.
 void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear, Report_Flags& flags) {
   const auto& phase = Phases(h);
-  const int kind = Lsq_Phases(h).Atom_Kind_Ph;
+  const int kind = phase.Aniso_Level;
   const bool waves = std::abs(phase.Jbt) == 15 && phase.DepMat != 0;
   bool some_nt3 = false;
   for (int N = offset + 1; N <= offset + phase.Nat; ++N) some_nt3 = some_nt3 || Atoms(N).N_t == 3;
@@ -102,7 +104,10 @@ void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear,
           values[6 + j] = w.Sigma_A[13 + j] * 10000.0f;
         }
         if (flags.Lprint) write_formatted(Listing, "(1X,A,9F10.6,/,7X,9F10.6)", atom.Atom, triples);
-        if (flags.Lfinal) write_formatted(Summary, "(1X,A,1X,6F8.1,/,8X,6F8.1)", atom.Atom, values);
+        if (flags.Lfinal) {
+          write_formatted(Summary, "(1X,A,1X,6F8.1,/,8X,6F8.1)", atom.Atom, values);
+          if (lsq_cycles::Shell.Adp_Eigen_Listing) lsq_cycles::Shell.Adp_Eigen_Listing(h, values.data());
+        }
       }
     }
     if (form && (atom.N_t >= 4 || phase.Jbt != 4)) {
@@ -163,7 +168,7 @@ void phase_header(int h, bool atoms_listed, Report_Flags& flags) {
     write_formatted(Rpa_Unit, "(A,I1,1X,A30)", "PHAS", h, phase.Phase_Name);
     write_formatted(Rpa_Unit, "(A,A20)", "SPGR ", phase.SpG_Symbol);
     write_formatted(Rpa_Unit, "(A,I4)", "NATM ", phase.Nat);
-    write_formatted(Rpa_Unit, "(A,4I4)", "COND ", phase.Jbt, Lsq_Phases(h).Atom_Kind_Ph, phase.Str, phase.Furth);
+    write_formatted(Rpa_Unit, "(A,4I4)", "COND ", phase.Jbt, phase.Aniso_Level, phase.Str, phase.Furth);
   }
   if (atoms_listed && rigid) {
     write_formatted(Summary, "(/,A,/)", "   ==> ATOM PARAMETERS (Rigid Body description) :");
@@ -179,7 +184,7 @@ void atom_parameters(int h, int offset, bool atoms_listed, bool nuclear, Report_
   const auto& phase = Phases(h);
   const bool rigid = std::abs(phase.Jbt) == 4;
   std::array<float, 4> layer{1.0f, 1.0f, 1.0f, 1.0f};
-  const int axis = Lsq_Phases(h).Layer_Axis;
+  const int axis = phase.Layer_Type;
   if (axis >= 1 && axis <= 3) layer[axis - 1] = control_model::Cells.Phase_Cell(h).lengths[axis - 1];
   const int count = nuclear && any_pattern_in_use() ? 8 : 5;
   constexpr double Degrees = 57.29577951308232;
@@ -301,7 +306,7 @@ void linear_restraints(const Report_Flags& flags) {
     write_formatted(Listing, "(/,/,A,/)", " ==> GENERAL LINEAR RESTRAINTS:   Val-obs  Val-calc   diff/sigm");
     for (int i = 1; i <= nli; ++i) {
       const auto& r = control_model::Lin_Restraints(i);
-      const float calc = lsq_state::Lin_Calc(i);
+      const float calc = r.Lin_Calc;
       write_formatted(Listing, "(A,A,A,2F10.5,F12.5)", "    Indentifier: ", r.Lin_Id, "      ", r.Lin_Value, calc,
                       (r.Lin_Value - calc) / r.Lin_Sigma);
       std::string format = "(a,i2,a,  (f10.5,a,f10.5,a))";
@@ -518,6 +523,13 @@ void Cycle_Report(int Cycle, int Conv_Code) {
   }
   if (flags.Lfinal) write_formatted(Summary, "(/,A,G10.3)", chi2_text, lsq_state::Chi2);
   run_messages::Put_Message_Values(chi2_text, 0, lsq_state::Chi2, 2);
+  if (!(Job_Options.Opt && atoms_listed)) lsq_agreement::Bragg_R_Factors(flags.Lprint, Cycle);
+  if (Job_Options.Cry != 0) return;
+  for (int g = 1; g <= npatt; ++g) {
+    const auto& pat = Patterns(g);
+    if (in_use(g) && !pat.Int && pat.Nba == 2 && pat.Nba_Sign < 0)
+      profile_background::Fourier_Filter_Background(g, 4 * (pat.NPTS + static_cast<int>(std::lround(pat.Window_Fourier))));
+  }
 }
 
 }  // namespace lsq_report

@@ -117,8 +117,8 @@ inline void make_pattern(int npts, const std::vector<double>& truth, const std::
   pat.Step = 100.0f / static_cast<float>(npts - 1);
   pat.Thmax = 100.0f;
   pat.ConstStep = 1;
-  pat.Nba = 2;
-  pat.Nba_Sign = -1;  // Fourier filtering: no background model evaluated here
+  pat.Nba = 1;
+  pat.Nba_Sign = 1;  // a stored background profile with zero scale and offset: no background at all
   const int n = Model.parameters();
   for (int k = 0; k < n; ++k) {
     pat.Glb_Par(Gaussian_Model::First + k) = static_cast<float>(truth[k]);

@@ -265,7 +265,7 @@ TEST_F(Lsq_Numerics, BackgroundModels) {
   pat.Bck_Pos(2) = 7.0f;
   pat.Glb_Par(14) = 10.0f;
   pat.Glb_Par(15) = 30.0f;
-  lsq_background::Set_Background_Flags(1);
+  lsq_background::Set_Background_Flags();
   lsq_background::Compute_Background(1);
   const float expected[6] = {10, 10, 15, 25, 30, 30};
   for (int i = 1; i <= 6; ++i) EXPECT_FLOAT_EQ(work_arrays::BK(i, 1), expected[i - 1]) << i;
@@ -275,7 +275,7 @@ TEST_F(Lsq_Numerics, BackgroundModels) {
   pat.Bkpos = 5.0f;
   pat.Glb_Par(14) = 100.0f;
   pat.Glb_Par(15) = 200.0f;
-  lsq_background::Set_Background_Flags(1);
+  lsq_background::Set_Background_Flags();
   lsq_background::Compute_Background(1);
   EXPECT_FLOAT_EQ(work_arrays::BK(1, 1), 100.0f + 200.0f * (0.1f / 5.0f - 1.0f));
   EXPECT_FLOAT_EQ(work_arrays::BK(6, 1), 300.0f);
@@ -389,16 +389,28 @@ TEST_F(Lsq_Numerics, SharedBetasOfAFormFactorAtomAreShiftedOnce) {
   Head.Patt_Flag(1) = 0;
   Phases(1).Nat = 1;
   Phases(1).Jbt = 0;
-  Lsq_Phases(1).Atom_Kind_Ph = 3;
+  Phases(1).Aniso_Level = 3;
   Atoms(1).N_t = 4;
   Atoms(1).Atom_Par(13) = 0.01f;
   Atoms(1).Atom_Lcode(13) = 1;
   Atoms(1).Atom_Code(13) = 1.0f;
   VX(1) = 0.002f;
   RJAC(1, 1) = 1.0e-6f;
+  // the final cycle hands the betas and their deviations (times 10000) to the eigen-analysis
+  static int eigen_phase = 0;
+  static std::vector<float> eigen_values;
+  lsq_cycles::Shell.Adp_Eigen_Listing = [](int phase, const float* values) {
+    eigen_phase = phase;
+    eigen_values.assign(values, values + 12);
+  };
   lsq_report::Cycle_Report(1, 0);
+  lsq_cycles::Shell.Adp_Eigen_Listing = nullptr;
   EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(13), 0.012f);
   EXPECT_FLOAT_EQ(work_arrays::DVX(1), 0.002f);
+  EXPECT_EQ(eigen_phase, 1);
+  ASSERT_EQ(eigen_values.size(), 12u);
+  EXPECT_FLOAT_EQ(eigen_values[0], 120.0f);
+  EXPECT_FLOAT_EQ(eigen_values[6], 10.0f);
 }
 
 }  // namespace

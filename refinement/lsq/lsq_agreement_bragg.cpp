@@ -1,0 +1,212 @@
+// Bragg and magnetic R-factors of every phase of every powder pattern from
+// the observed integrated intensities apportioned by the calculated profile.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "control_model.h"
+#include "latx_math_general.h"
+#include "lsq_agreement.h"
+#include "lsq_cycles.h"
+#include "peak_shapes.h"
+#include "profile_arrays.h"
+#include "profile_background.h"
+#include "profile_calculation.h"
+#include "run_dimensions.h"
+#include "run_messages.h"
+#include "runtime_io.h"
+#include "work_arrays.h"
+
+namespace lsq_agreement {
+
+namespace {
+
+namespace cm = control_model;
+namespace wa = work_arrays;
+using run_messages::Put_Message_Values;
+using runtime_io::write_formatted;
+
+constexpr int Listing = 7;
+constexpr float Tiny = 1.0e-8f;
+
+int point_index(int p, float x) {
+  const auto& pat = cm::Patterns(p);
+  if (pat.ConstStep == 1) return static_cast<int>((x - pat.Thmin) / pat.Step + 1.5f);
+  return latx_math_general::locate_r({&wa::TXV(1, p), static_cast<std::size_t>(pat.NPTS)}, pat.NPTS, x);
+}
+
+// The peak of reflection j for the apportioning: position, FWHM on each side
+// and the range on each side, as the profile calculation places it.
+struct Peak {
+  float pos = 0, H = 1, H_right = 1, left = 0, right = 0;
+};
+
+Peak peak_of(int j, int p, int npr) {
+  const auto& pat = cm::Patterns(p);
+  Peak k;
+  k.H = k.H_right = wa::REFS(j, 1, p);
+  if (npr == 11) k.H_right = wa::HALFL(j, p);
+  k.left = pat.Wdt * k.H;
+  k.right = pat.Wdt * k.H_right;
+  float value = 0.0f;
+  if (pat.Uni == 1) {
+    if (npr != 7) {
+      k.left = pat.Wdt * (wa::REFS(j, 1, p) + 1.3862944f / wa::REFS(j, 5, p));
+      k.right = pat.Wdt * (wa::REFS(j, 1, p) + 1.3862944f / wa::REFS(j, 6, p));
+    }
+    const float d = wa::REFS(j, 4, p);
+    k.pos = wa::REFS(j, 2, p) + pat.Dtt2_Eff * d * d + pat.Glb_Par(1) + profile_arrays::Tof_Instrument(p).Zero;
+  } else if (pat.Uni == 2) {
+    const float v = 1.0f / wa::REFS(j, 4, p);
+    k.pos = wa::REFS(j, 2, p) + pat.Dtt2_Eff * v * v + pat.Glb_Par(1);
+  } else {
+    profile_calculation::Cw_Peak_Value_At_Point(1, j, p, value);
+    k.pos = profile_arrays::Current_Peak.x_peak;
+  }
+  return k;
+}
+
+// The normalised peak value of reflection j at point i, with the asymmetry of a
+// constant-wavelength peak: the profile calculation's value without its
+// intensity factor and corrections.
+float shape_at(int i, int j, int p, int npr, const Peak& k) {
+  const auto& pat = cm::Patterns(p);
+  const float K3c = wa::REFS(j, 3, p) * wa::CORR(j, p);
+  float value = 0.0f;
+  if (pat.Uni == 0 && K3c != 0.0f) {
+    profile_calculation::Cw_Peak_Value_At_Point(i, j, p, value);
+    return std::max(value / K3c, 0.0f);
+  }
+  if (pat.Uni == 1 && K3c != 0.0f && (npr == 9 || npr == 10 || npr == 13)) {
+    profile_calculation::Tof_Peak_Value_At_Point(i, j, p, value);
+    return value / K3c;
+  }
+  const float delta = wa::TXV(i, p) - k.pos;
+  const float H = delta > 0.0f ? k.H_right : k.H;
+  return peak_shapes::Peak_Shape_Value(p, npr, delta * delta / (H * H), k.pos);
+}
+
+bool left_out(int p, const Peak& k) {
+  const auto& pat = cm::Patterns(p);
+  const float B = cm::Job_Options.Dum == 3 ? 1.0f : 0.0f;
+  for (int r = 1; r <= pat.Nex; ++r)
+    if (pat.Excl_Low(r) - B * k.left <= k.pos && k.pos <= pat.Excl_High(r) + B * k.right) return true;
+  return false;
+}
+
+// The R-factors of phase ph in powder pattern p from the apportioned sums;
+// updates FF of a profile-matching phase. False when the run has been stopped.
+bool powder_phase(int p, int ph, int nref, float& RB, float& RF) {
+  const auto& pat = cm::Patterns(p);
+  const auto& kp = cm::Phase_Patterns(ph, p);
+  const int npr = kp.Npr, npts = pat.NPTS;
+  const float scale = kp.Prof_Par(1), t = 1.0e-6f * pat.Yobs_Max;
+  const int max_reflx = run_dimensions::MaxREFLX;
+  const bool matching = std::abs(cm::Phases(ph).Jbt) == 2;
+  float SI = 0, SD = 0, SFo = 0, SFd = 0;
+  for (int j = 1; j <= nref; ++j) {
+    if (profile_arrays::Reflection_Phase(wa::IREFS(j, p)) != ph) continue;
+    if (npr == 6) {
+      const float x = wa::REFS(j, 2, p);
+      const auto& P = kp.Prof_Par;
+      const float m = P(17) + 100.0f * P(15) / x + 10000.0f * P(16) / (x * x);
+      if (m < 0.6f) {
+        write_formatted(Listing, "(/,/,A,F6.2,/,/)", " => Unacceptable M value in calculating Pearson VII function", m);
+        run_messages::Stop_Warning(" Pearson VII M-value unacceptable!", 1);
+        return false;
+      }
+    }
+    const Peak k = peak_of(j, p, npr);
+    if (left_out(p, k)) continue;
+    const int first = std::min(std::max(point_index(p, k.pos - k.left), 1), npts);
+    const int last = std::min(point_index(p, k.pos + k.right), npts);
+    float total = 0.0f, sum = 0.0f;
+    for (int i = first; i <= last; ++i) {
+      const int K = wa::KR(i, p);
+      if (K == 0 || K == max_reflx) continue;
+      const float delta = wa::TXV(i, p) - k.pos;
+      const float H = npr == 11 && delta > 0.0f ? k.H_right : k.H;
+      if ((delta / H) * (delta / H) > pat.Wdt * pat.Wdt) continue;
+      // the width of the last point is that of the point before it
+      const float width = i < npts ? wa::TXV(i + 1, p) - wa::TXV(i, p) : wa::TXV(i, p) - wa::TXV(std::max(i - 1, 1), p);
+      const float a = width * shape_at(i, j, p, npr, k);
+      total += a;
+      const float yc = wa::YC(i, p);
+      if (std::abs(yc) > t)
+        sum += a * (wa::Y(i, p) - profile_background::Background_At_Point(i, p)) / yc;
+      else
+        sum += a;
+    }
+    const float K3 = wa::REFS(j, 3, p);
+    const float Kc = scale * K3 * wa::FF(j, p) * wa::CORR(j, p);
+    float Icalc = Kc * total;
+    const float Iobs = std::max(Tiny, Kc * sum);
+    float ratio = 1.0f;
+    if (Icalc <= Tiny)
+      Icalc = Tiny;
+    else
+      ratio = Iobs / Icalc;
+    SI += Iobs;
+    SD += std::abs(Iobs - Icalc);
+    const float Fo = std::sqrt(std::abs(Iobs / K3 / scale)), Fc = std::sqrt(std::abs(Icalc / K3 / scale));
+    SFo += Fo;
+    SFd += std::abs(Fo - Fc);
+    if (!matching) continue;
+    const auto code = profile_arrays::Decode_Reflection(wa::IREFS(j, p));
+    bool copied = false;
+    if (pat.Uni == 0 && code.wavelength > 1) {
+      const int bytes = std::abs(wa::IREFS(j, p)) & 0xFFFFFF;
+      const bool has_ihkl = wa::IHKL.allocated();
+      for (int m = j - 1; m >= 1 && !copied; --m) {
+        if (profile_arrays::Reflection_Phase(wa::IREFS(m, p)) != ph) continue;
+        if ((std::abs(wa::IREFS(m, p)) & 0xFFFFFF) != bytes) continue;
+        if (has_ihkl && wa::IHKL(m, p) != wa::IHKL(j, p)) continue;
+        wa::FF(j, p) = wa::FF(m, p);
+        copied = true;
+      }
+    }
+    if (!copied) wa::FF(j, p) = ratio * wa::FF(j, p);
+  }
+  RB = 100.0f * SD / std::max(1.0f, SI);
+  RF = 100.0f * SFd / std::max(1.0f, SFo);
+  return true;
+}
+
+}  // namespace
+
+void Bragg_R_Factors(bool Lprint, int cycle) {
+  for (int p = 1; p <= run_dimensions::NPATT; ++p) {
+    if (cm::Head.Patt_Flag(p) == 0) continue;
+    if (Lprint) write_formatted(Listing, "(/,A,I3)", " => ---------> Pattern#", p);
+    Put_Message_Values(" => ---------> Pattern#", p, 0.0f, 1);
+    int nref = 0;
+    for (int ph = 1; ph <= cm::Job_Options.Nph; ++ph) nref += cm::Phase_Patterns(ph, p).Nref;
+    for (int ph = 1; ph <= cm::Job_Options.Nph; ++ph) {
+      auto& kp = cm::Phase_Patterns(ph, p);
+      if ((std::abs(kp.Irf) == 4 && kp.Cont != 0) || cm::Job_Options.Cry == 4) {
+        if (lsq_cycles::Intensity_Calculation.R_Factors)
+          lsq_cycles::Intensity_Calculation.R_Factors(p, ph, 0, cycle, cm::Patterns(p).Uni == 10);
+        continue;
+      }
+      if (kp.Cont == 0) continue;
+      float RB = 0.0f, RF = 0.0f;
+      if (!powder_phase(p, ph, nref, RB, RF)) return;
+      kp.R_Bragg = RB;
+      const int jbt = std::abs(cm::Phases(ph).Jbt);
+      if (jbt == 1 || jbt == 5) {
+        if (Lprint) write_formatted(Listing, "(A,I3,/,A,G10.3)", " => Phase:", ph, " => Magnetic R-factor:", RB);
+        Put_Message_Values(" => Phase:", ph, 0.0f, 1);
+        Put_Message_Values(" => Magnetic R-factor:", 0, RB, 2);
+      } else {
+        if (Lprint)
+          write_formatted(Listing, "(A,I3,2(/,A,G10.3))", " => Phase:", ph, " =>    Bragg R-factor:", RB,
+                          " =>    RF-factor     :", RF);
+        Put_Message_Values(" => Phase:", ph, 0.0f, 1);
+        Put_Message_Values(" =>    Bragg R-factor:", 0, RB, 2);
+        Put_Message_Values(" =>    RF-factor     :", 0, RF, 2);
+      }
+    }
+  }
+}
+
+}  // namespace lsq_agreement
