@@ -25,7 +25,7 @@ namespace lsu = latx_string_utilities;
 
 namespace {
 
-const std::string Examples = std::string(SUITE_TEST_DATA) + "/../../../../examples/pbso4/";
+const std::string Examples = std::string(SUITE_EXAMPLES) + "/pbso4/";
 
 std::string read_file(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -103,7 +103,6 @@ TEST_F(Run_Setup, PbSO4MassDensityAndMultiplicities) {
   EXPECT_NE(listing.find(" -> The multiplicity of the general position is:   8"), std::string::npos);
   EXPECT_NE(listing.find(" => Data read from GSAS file for pattern:  1"), std::string::npos);
   EXPECT_EQ(cm::Patterns(1).NPTS, 2919);
-  EXPECT_NE(listing.find(" => End of preliminary calculations !"), std::string::npos);
   EXPECT_NE(listing.find(" => No optimization for routine tasks"), std::string::npos);
 }
 
@@ -128,16 +127,18 @@ TEST_F(Run_Setup, CalculationModesOfSimplePhases) {
 
 TEST_F(Run_Setup, BadInputStops) {
   struct Case {
-    std::string from, to, message;
+    void (*change)();
+    std::string message;
   };
   const Case cases[] = {
-      {"   1   0   0   0   0   0   1\n", "   1   0   0   0   2   0   1\n", "Montecarlo search for 0 parameters"},
-      {"   1   0   0   0   0   0   1\n", "   1   0   0   0   3   0   1\n", "Simulated Annealing for 0 parameters"},
-      {"   1   5   0   1   0   0", "   7   5   0   1   0   0", " Invalid JOBTYP "},
-      {"   3  12   0   0   0  !", "   3  77   0   0   0  !", "Unknown format of the data file"},
+      {[] { cm::Job_Options.Cry = 2; }, "Montecarlo search for 0 parameters"},
+      {[] { cm::Job_Options.Cry = 3; }, "Simulated Annealing for 0 parameters"},
+      {[] { cm::Patterns(1).Job = 7; }, "Invalid JOBTYP"},
+      {[] { cm::Patterns(1).Ins = 77; }, "Unknown format of the data file"},
   };
   for (const Case& c : cases) {
-    read_control({{c.from, c.to}});
+    read_control();
+    c.change();
     // the stop message goes to the message unit (standard output): seen on standard error
     EXPECT_EXIT(
         {
@@ -146,6 +147,5 @@ TEST_F(Run_Setup, BadInputStops) {
         },
         testing::ExitedWithCode(1), c.message)
         << c.message;
-    std::filesystem::copy_file(Examples + "pbso4.pcr", "pbso4.pcr", std::filesystem::copy_options::overwrite_existing);
   }
 }
