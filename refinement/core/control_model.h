@@ -153,6 +153,7 @@ struct Job_Options_Type {
   int NFREE = 0;                    // parameters refined in the run; 0: no derivatives are formed
   int Cycle_Number = 0;             // the current least-squares cycle
   int Nuc_Sf_Given = 0;             // the flipping-ratio file gives the nuclear structure factors
+  int No_Fixed_Scale_Phase = 1;     // 0 once the run set-up met a profile-matching phase with fixed scale
   friend bool operator==(const Job_Options_Type&, const Job_Options_Type&) = default;
 };
 

@@ -1,9 +1,12 @@
 // The reader of the instrumental resolution file of a pattern.
 #include "resolution_file.h"
 
+#include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "latx_string_utilities.h"
@@ -130,6 +133,46 @@ bool take_keyword(const std::string& key, const std::vector<std::string>& words,
   return true;
 }
 
+// Reads the rows of a lookup list into list: each the position and one number
+// for every column of columns; false at a row that cannot be read or when the
+// file ends before count rows. line_number follows the lines read.
+bool read_list_rows(int count, const std::vector<int>& columns, Irf_List_Type& list, int& line_number) {
+  std::vector<std::pair<float, std::vector<float>>> rows;
+  std::string line;
+  while (static_cast<int>(rows.size()) < count) {
+    if (runtime_units::read_line(Resolution_Unit, line) != runtime_iostat::iostat_ok) return false;
+    ++line_number;
+    const std::vector<std::string> words = words_of(line);
+    if (words.empty() || words[0][0] == '!' || words[0][0] == '#') continue;
+    std::vector<float> v(columns.size() + 1);
+    if (read_numbers(words, 0, v) != static_cast<int>(v.size())) return false;
+    rows.emplace_back(v[0], std::vector<float>(v.begin() + 1, v.end()));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [pos, values] : rows) {
+    list.Pos.push_back(pos);
+    for (std::size_t c = 0; c < columns.size(); ++c) list.Value[static_cast<std::size_t>(columns[c])].push_back(values[c]);
+  }
+  for (const int c : columns) list.Given[static_cast<std::size_t>(c)] = true;
+  return true;
+}
+
+// The columns that a LIST_... keyword names, in the order of its rows.
+std::vector<int> list_columns(const std::string& key) {
+  std::vector<int> columns;
+  const std::array<std::pair<const char*, int>, 5> names = {
+      {{"SIG", Irf_Gauss}, {"GAM", Irf_Lorentz}, {"ALF", Irf_Alpha}, {"BET", Irf_Beta}, {"SHIFT", Irf_Shift}}};
+  for (const auto& [name, column] : names)
+    if (key.find(name) != std::string::npos) columns.push_back(column);
+  return columns;
+}
+
+// The count of rows given as the single number of a line; false when it is not one.
+bool row_count(const std::vector<std::string>& words, std::size_t first, int& count) {
+  if (words.size() <= first) return false;
+  return runtime_format::read_list(words[first], count) == runtime_iostat::iostat_ok && count >= 0;
+}
+
 }  // namespace
 
 void Read_Resolution_File(int p, int kind) {
@@ -140,6 +183,10 @@ void Read_Resolution_File(int p, int kind) {
   }
   Resolution_Type& r = Resolution_Data(p);
   r = Resolution_Type{};
+  Irf_List_Type& list = Irf_Lists(p);
+  list = Irf_List_Type{};
+  const bool width_table = kind == 4 || kind == 8;
+  const bool uvw_row = kind == -1 || kind == 1 || kind == 2 || kind == 3;
   r.Kind = kind;
   const std::string name = lsu::trim(rf::Resolution_File_Name(p));
   runtime_units::open_options options;
@@ -157,13 +204,45 @@ void Read_Resolution_File(int p, int kind) {
   }
   lsu::assign_text(r.Irf_Title, lsu::adjustl(line));
   r.Ireso = title_type(line);
+  const auto fail = [&](int number, const std::string& text) {
+    set_run_error(runtime_format::format_line("(a,a,a,i0,a,a)", " => Error reading the resolution file ", name,
+                                              " at line ", number, ": ", lsu::trim(text)));
+  };
+  bool table_read = false;
   for (int number = 2; runtime_units::read_line(Resolution_Unit, line) == runtime_iostat::iostat_ok; ++number) {
     const std::vector<std::string> words = words_of(line);
     if (words.empty() || words[0][0] == '!' || words[0][0] == '#') continue;
     const std::string key = lsu::u_case(words[0]);
-    if (!take_keyword(key, words, r)) {
-      set_run_error(runtime_format::format_line("(a,a,a,i0,a,a)", " => Error reading the resolution file ", name,
-                                                " at line ", number, ": ", lsu::trim(line)));
+    float first = 0.0f;
+    const bool numbers = runtime_format::read_list(words[0], first) == runtime_iostat::iostat_ok;
+    if (key.rfind("LIST_", 0) == 0) {
+      take_keyword(key, words, r);
+      int count = 0;
+      const std::string head = line;
+      const int head_number = number;
+      if (!row_count(words, 1, count) || !read_list_rows(count, list_columns(key), list, number)) {
+        fail(head_number, head);
+        break;
+      }
+    } else if (numbers && width_table && !table_read) {
+      int count = 0;
+      const std::string head = line;
+      const int head_number = number;
+      const std::vector<int> columns = kind == 8 ? std::vector<int>{Irf_Gauss, Irf_Lorentz, Irf_Shift, Irf_DL}
+                                                 : std::vector<int>{Irf_Gauss, Irf_Lorentz};
+      if (words.size() != 1 || !row_count(words, 0, count) || !read_list_rows(count, columns, list, number)) {
+        fail(head_number, head);
+        break;
+      }
+      table_read = true;
+    } else if (numbers && uvw_row && !r.Irf_Uvw_Given && words.size() == 6) {
+      if (read_numbers(words, 0, r.Uvw_Row) != 6) {
+        fail(number, line);
+        break;
+      }
+      r.Irf_Uvw_Given = true;
+    } else if (!take_keyword(key, words, r)) {
+      fail(number, line);
       break;
     }
   }

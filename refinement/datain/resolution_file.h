@@ -12,10 +12,18 @@
 //   D2TOT Dtt1t Dtt2t Xcross Wcross    ZD2TOT Zerot Dtt1t Dtt2t Xcross Wcross
 //   SIGMA Sig-2 Sig-1 Sig-0            GAMMA Gam-2 Gam-1 Gam-0
 //   ALFBE alph0 beta0 alph1 beta1      ALFBT alph0t beta0t alph1t beta1t
-//   LIST_SIG_GAM_ALF_BET... : the instrumental sigma, gamma, alpha and beta
-//   are interpolated from the list that follows.
-// Other lines (JOBT, PROF, ASYM, rows of numbers ...) describe the profile
-// and are not kept here. A keyword whose numbers cannot be read is an error.
+//   LIST_SIG_GAM_ALF_BET... n : the instrumental sigma, gamma, alpha, beta
+//   (and shift) are interpolated from the n rows that follow, each the
+//   d-spacing and one number per column the keyword names (SIG, GAM, ALF,
+//   BET, SHIFT, in this order).
+// Rows of numbers outside a keyword: in a file of resolution type 4 or 8 the
+// first gives the number n of rows of the width table that follows, each
+// 2theta, HG, HL and, for type 8, S_L and D_L; in a file of the analytic types
+// (-1, 1, 2, 3) the first row of six numbers gives the instrumental U, V, W,
+// X, Y, Z. Both lookup tables go to Irf_Lists(p), rows in ascending position.
+// Other lines (JOBT, PROF, ASYM ...) describe the profile and are not kept
+// here. A keyword whose numbers cannot be read, a table count that cannot be
+// read and a table that ends early are errors.
 //
 // Failures set the run error state (Run_Error_Flag -1, Run_Error_Text) and
 // return; the file is read on unit 13 and closed afterwards.
@@ -24,6 +32,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "latx_bounded_array.h"
 #include "latx_math_3d.h"
@@ -34,6 +43,20 @@ namespace resolution_file {
 using latx_math_3d::vec3;
 
 inline constexpr int Resolution_Unit = 13;
+
+// The columns of a lookup list.
+enum Irf_Column { Irf_Gauss = 0, Irf_Lorentz = 1, Irf_Alpha = 2, Irf_Beta = 3, Irf_Shift = 4, Irf_DL = 5 };
+inline constexpr int Irf_Columns = 6;
+
+// The lookup list of one pattern: Pos(i) the position of row i (2theta in
+// degrees, or d in angstrom for time of flight), Value[c](i) column c of the
+// row; Given[c] tells the columns the file gives. The S_L column of a type 8
+// table is held in Irf_Shift, the column of the position term.
+struct Irf_List_Type {
+  std::vector<float> Pos;
+  std::array<std::vector<float>, Irf_Columns> Value{};
+  std::array<bool, Irf_Columns> Given{};
+};
 
 // What the resolution file of one pattern gave; zero and false where it gave nothing.
 struct Resolution_Type {
@@ -61,14 +84,19 @@ struct Resolution_Type {
   std::array<float, 4> Alfbt{};                  // alph0t, beta0t, alph1t, beta1t
   bool Sig_Gam_From_List = false;                // sigma and gamma interpolated from a list
   bool Alf_Bet_From_List = false;                // alpha and beta interpolated from a list
+  bool Irf_Uvw_Given = false;                    // the file gives the instrumental U, V, W, X, Y, Z row
+  std::array<float, 6> Uvw_Row{};                // U, V, W, X, Y, Z
 };
 
 // The resolution data of each pattern.
 inline latx::barray1<Resolution_Type> Resolution_Data =
     latx::barray1<Resolution_Type>(run_dimensions::Max_Patterns);
 
+// The lookup list of each pattern's resolution file; empty when it gives none.
+inline latx::barray1<Irf_List_Type> Irf_Lists = latx::barray1<Irf_List_Type>(run_dimensions::Max_Patterns);
+
 // Reads the resolution file of pattern p (run_files::Resolution_File_Name(p)),
-// of resolution type kind, into Resolution_Data(p), cleared first.
+// of resolution type kind, into Resolution_Data(p) and Irf_Lists(p), cleared first.
 void Read_Resolution_File(int p, int kind);
 
 }  // namespace resolution_file

@@ -6,32 +6,24 @@
 // The lookup lists (the table of a resolution type 4 or 8 file: 2theta, HG,
 // HL and, for type 8, S_L and D_L; the LIST_SIG_GAM_ALF_BET... table of a
 // time-of-flight file: d, sigma, gamma, alpha, beta, shift) are held in
-// Irf_Lists(p), rows in ascending position.
+// Irf_Lists(p), rows in ascending position, filled by the resolution-file reader.
 #ifndef RESOLUTION_FUNCTION_H
 #define RESOLUTION_FUNCTION_H
 
-#include <array>
-#include <vector>
-
-#include "latx_bounded_array.h"
-#include "run_dimensions.h"
+#include "resolution_file.h"
 
 namespace resolution_function {
 
-// The columns of a lookup list.
-enum Irf_Column { Irf_Gauss = 0, Irf_Lorentz = 1, Irf_Alpha = 2, Irf_Beta = 3, Irf_Shift = 4, Irf_DL = 5 };
-inline constexpr int Irf_Columns = 6;
-
-// The lookup list of one pattern: Pos(i) the position of row i (2theta in
-// degrees, or d in angstrom for time of flight), Value[c](i) column c of the
-// row; Given[c] tells the columns the file gives.
-struct Irf_List_Type {
-  std::vector<float> Pos;
-  std::array<std::vector<float>, Irf_Columns> Value{};
-  std::array<bool, Irf_Columns> Given{};
-};
-
-inline latx::barray1<Irf_List_Type> Irf_Lists = latx::barray1<Irf_List_Type>(run_dimensions::Max_Patterns);
+using resolution_file::Irf_Alpha;
+using resolution_file::Irf_Beta;
+using resolution_file::Irf_Column;
+using resolution_file::Irf_Columns;
+using resolution_file::Irf_DL;
+using resolution_file::Irf_Gauss;
+using resolution_file::Irf_List_Type;
+using resolution_file::Irf_Lists;
+using resolution_file::Irf_Lorentz;
+using resolution_file::Irf_Shift;
 
 // The value of column c of the list of pattern p at position x: linear
 // interpolation between the rows, the first value below the first row and

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "latx_string_utilities.h"
 #include "resolution_file.h"
@@ -60,7 +61,8 @@ TEST_F(Resolution_File, ConstantWavelengthKeywords) {
 TEST_F(Resolution_File, TimeOfFlightKeywordsAndLists) {
   name_file(1, "bank 1  ireso 5\nTOFRG 3000 5 19000\nZD2TOF -5.1 7463.2 -3.1\nTWOTH 145.0\n"
                "SIGMA 0 12.5 0\nGAMMA 0 1.2 0\nALFBE 0 0.029 0.21 0.0045\nD2TOT 1 2 3 4\n"
-               "LIST_SIG_GAM_ALF_BET_SHIFT    3\n 1.0 2.0 3.0 4.0 5.0 6.0\n");
+               "LIST_SIG_GAM_ALF_BET_SHIFT    3\n 2.0 2.1 2.2 2.3 2.4 2.5\n! a comment\n 1.0 1.1 1.2 1.3 1.4 1.5\n"
+               " 3.0 3.1 3.2 3.3 3.4 3.5\nEND\n");
   Read_Resolution_File(1, 5);
   ASSERT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
   const resolution_file::Resolution_Type& r = Resolution_Data(1);
@@ -74,6 +76,51 @@ TEST_F(Resolution_File, TimeOfFlightKeywordsAndLists) {
   EXPECT_FLOAT_EQ(r.Irf_Wcross, 4.0f);
   EXPECT_TRUE(r.Sig_Gam_From_List);
   EXPECT_TRUE(r.Alf_Bet_From_List);
+  // the rows in ascending d, one column per quantity the keyword names
+  const resolution_file::Irf_List_Type& list = resolution_file::Irf_Lists(1);
+  EXPECT_EQ(list.Pos, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(list.Value[resolution_file::Irf_Gauss], (std::vector<float>{1.1f, 2.1f, 3.1f}));
+  EXPECT_EQ(list.Value[resolution_file::Irf_Beta], (std::vector<float>{1.4f, 2.4f, 3.4f}));
+  EXPECT_EQ(list.Value[resolution_file::Irf_Shift], (std::vector<float>{1.5f, 2.5f, 3.5f}));
+  EXPECT_FALSE(list.Given[resolution_file::Irf_DL]);
+}
+
+TEST_F(Resolution_File, WidthTablesAndTheUvwRow) {
+  // type 8: 2theta, HG, HL, S_L, D_L after the row count
+  name_file(1, "D1B table  ireso 8\nWAVE 1.28 1.28 0.0\n2\n 10.0 0.10 0.01 0.02 0.03\n 90.0 0.30 0.05 0.04 0.06\n");
+  Read_Resolution_File(1, 8);
+  ASSERT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
+  const resolution_file::Irf_List_Type& table = resolution_file::Irf_Lists(1);
+  EXPECT_EQ(table.Pos, (std::vector<float>{10.0f, 90.0f}));
+  EXPECT_EQ(table.Value[resolution_file::Irf_Lorentz], (std::vector<float>{0.01f, 0.05f}));
+  EXPECT_EQ(table.Value[resolution_file::Irf_Shift], (std::vector<float>{0.02f, 0.04f}));
+  EXPECT_EQ(table.Value[resolution_file::Irf_DL], (std::vector<float>{0.03f, 0.06f}));
+  EXPECT_FALSE(table.Given[resolution_file::Irf_Alpha]);
+
+  // type 4: three columns; a second read of another kind clears the list
+  name_file(1, "table  ireso 4\n1\n 20.0 0.2 0.02\n");
+  Read_Resolution_File(1, 4);
+  ASSERT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
+  EXPECT_EQ(resolution_file::Irf_Lists(1).Pos, (std::vector<float>{20.0f}));
+  EXPECT_FALSE(resolution_file::Irf_Lists(1).Given[resolution_file::Irf_Shift]);
+
+  name_file(1, "D2B resolution  ireso 1\n  0.0041 -0.0076 0.0063 0.1 0.2 0.3\n");
+  Read_Resolution_File(1, 1);
+  ASSERT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
+  EXPECT_TRUE(Resolution_Data(1).Irf_Uvw_Given);
+  EXPECT_FLOAT_EQ(Resolution_Data(1).Uvw_Row[1], -0.0076f);
+  EXPECT_FLOAT_EQ(Resolution_Data(1).Uvw_Row[5], 0.3f);
+  EXPECT_TRUE(resolution_file::Irf_Lists(1).Pos.empty());
+
+  // a table shorter than its count, and a list whose count was never filled in
+  for (const char* text : {"t  ireso 4\n3\n 10.0 0.1 0.01\n 20.0 0.2 0.02\n",
+                           "t  ireso 5\nLIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here the number\n"}) {
+    rf::Run_Error_Flag = 0;
+    name_file(1, text);
+    Read_Resolution_File(1, std::string(text).find("ireso 4") != std::string::npos ? 4 : 5);
+    EXPECT_EQ(rf::Run_Error_Flag, -1) << text;
+    EXPECT_NE(lsu::trim(rf::Run_Error_Text).find("at line 2:"), std::string::npos) << lsu::trim(rf::Run_Error_Text);
+  }
 }
 
 TEST_F(Resolution_File, FailuresSetTheRunError) {

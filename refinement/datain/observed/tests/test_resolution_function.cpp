@@ -71,7 +71,8 @@ TEST_F(Resolution_Function, InterpolatesInsideAndHoldsTheEndsOutside) {
 
 TEST_F(Resolution_Function, ListingOfTheFileAndTheList) {
   const std::string irf = suite_testing::scratch_file("d2b.irf");
-  std::ofstream(irf) << "D2B  ireso 4\nWAVE 1.5940 1.5940 0.0\nCTHM 0.8\n";
+  std::ofstream(irf) << "D2B  ireso 4\nWAVE 1.5940 1.5940 0.0\nCTHM 0.8\n3\n 10.0 0.1 0.01\n 50.0 0.3 0.05\n"
+                         " 100.0 0.8 0.02\n";
   latx_string_utilities::assign_text(run_files::Resolution_File_Name(1), irf);
   resolution_file::Read_Resolution_File(1, 4);
   ASSERT_EQ(run_files::Run_Error_Flag, 0);

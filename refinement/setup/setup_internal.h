@@ -1,0 +1,69 @@
+// Shared helpers of the run set-up: the output of listing lines and the steps
+// of Preliminary_Calculations that live in the topic sources.
+#ifndef SETUP_INTERNAL_H
+#define SETUP_INTERNAL_H
+
+#include <string>
+#include <string_view>
+
+#include "control_model.h"
+#include "latx_string_utilities.h"
+#include "run_messages.h"
+#include "run_setup.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+
+namespace run_setup::detail {
+
+namespace cm = control_model;
+namespace lsu = latx_string_utilities;
+using runtime_format::format_line;
+
+// Writes a line to an open unit; nothing when the unit is not open.
+inline void put_on(int unit, std::string_view line) {
+  if (runtime_units::unit_opened(unit)) runtime_units::write_line(unit, line);
+}
+inline void out(std::string_view line) { put_on(Listing_Unit, line); }
+inline void sum(std::string_view line) { put_on(Summary_Unit, line); }
+inline void both(std::string_view line) {
+  out(line);
+  sum(line);
+}
+// A listing line of the text followed by the number in two columns, and its
+// summary variant; a text that ends in blanks is trimmed before the number.
+inline std::string with_number(std::string_view text, int n, int width = 2) {
+  return lsu::trim(text) + format_line("(i" + std::to_string(width) + ")", n);
+}
+
+// The run title by the title rule: from the fifth character when it begins with "COMM".
+inline std::string title_text() {
+  const std::string& t = cm::Head.Title;
+  return lsu::trim(t.rfind("COMM", 0) == 0 ? t.substr(4) : t);
+}
+
+[[noreturn]] inline void stop(std::string_view text) {
+  run_messages::Stop_Warning(text, 1);
+  std::abort();  // a stop with a non-zero flag does not return
+}
+
+// Steps of Preliminary_Calculations in the topic sources.
+void List_Data_Files_And_Title();
+void List_Pattern_Conditions(int ip);
+void List_Search_Counts_And_Restraints();
+void List_Io_Options();
+void List_Cycles();
+void List_Background_Points_And_Regions();
+void Prepare_Scattering_Entries();
+void Prepare_Patterns();
+void Phase_Jobs(int ph);
+void Phase_Data(int ph);
+void Phase_Profiles(int ph);
+void Phase_Vectors_And_Constraints(int ph);
+void Phase_Reflections(int ph);
+bool Codes_And_Limits();
+void Search_Settings_And_Names();
+void Least_Squares_Checks();
+
+}  // namespace run_setup::detail
+
+#endif

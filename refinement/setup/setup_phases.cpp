@@ -1,0 +1,594 @@
+// Phase set-up: the job of every phase in every pattern, the symmetry report,
+// the atom pass (site multiplicities, occupations, covalent radii, site
+// symmetry), the atom listing, and the mass and density of the phase.
+#include <algorithm>
+#include <cmath>
+
+#include "latx_atomic_tables.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "control_reader.h"
+#include "latx_magnetic_groups.h"
+#include "latx_math_general.h"
+#include "latx_powderprofiles_finger.h"
+#include "run_dimensions.h"
+#include "setup_internal.h"
+#include "work_arrays.h"
+
+namespace run_setup {
+
+using namespace detail;
+namespace rd = run_dimensions;
+namespace sym = latx_crystallographic_symmetry;
+
+namespace {
+
+bool magnetic_type(int jbt) {
+  const int a = std::abs(jbt);
+  return a == 1 || a == 5 || a == 10 || a == 15;
+}
+
+std::string phase_line(std::string_view text, int ph) { return with_number(text, ph); }
+
+void structural_model(int ph) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const auto lines = [&](std::string_view listing, std::string_view summary) {
+    out(listing);
+    sum(phase_line(summary, ph));
+  };
+  if (p.Jbt == 0) lines(" => Crystal Structure Refinement", " => Crystal Structure Refinement for phase:");
+  if (p.Layer_Type >= 1 && p.Layer_Type <= 3) {
+    static const char* axes[] = {"a: x", "b: y", "c: z"};
+    const std::string text = std::string(" => Layered structure along ") + axes[p.Layer_Type - 1] +
+                             "-coordinates in Angstroms trasformed to fractional ";
+    lines(text, text + "for phase:");
+  }
+  if (std::abs(p.Jbt) == 4) {
+    lines(" => Structural model: Rigid-Body refinement", " => Rigid-Body refinement for phase:");
+    out("");
+    out("");
+    out(format_line("(a,i2)", " ==>  Rigid Body constraints for phase ", ph));
+    out("==>   General Rigid-Body-constraints/TLS Subroutine for Rietveld Refinements   <==");
+    out("     Rigid-body and TLS constraints written for this program by its developers");
+    out("                 See Quarvel Manual for more informations");
+    out("                 =========================================");
+    out("");
+  }
+  if (std::abs(p.Jbt) == 6)
+    lines(" => Structural model: Structure refinement in terms of amplitudes of symmetry modes",
+          " => Structure refinement in terms of amplitudes of symmetry modes for phase:");
+  if (p.Jbt == 1) lines(" => Magnetic Structure Refinement", " => Magnetic Structure Refinement for phase:");
+  if (p.Jbt == -1)
+    lines(" => Magnetic Structure Refinement (Spherical)", " => Magnetic Structure Refinement (Spherical) for phase:");
+  if (std::abs(p.Jbt) == 10 || std::abs(p.Jbt) == 15) {
+    if (std::abs(p.Jbt) == 15) out(" => Modulated structure description");
+    const std::string text = p.Jbt < 0 ? " => Crystal+Magnetic(Spherical) Structure or Magnetic Form-Factor Refinement"
+                                       : " => Crystal+Magnetic Structure or Magnetic Form-Factor Refinement";
+    lines(text, text + " for phase:");
+  }
+  if (p.Hel == 1) {
+    both(" => Fourier coefficients: S=1/2 (m1 u+ i m2 v), with u.v=0");
+    out("    ( -> M3(imag) or Phi(imag) is calculated to satisfy u.v=0 )");
+  } else if (p.Hel == 2) {
+    out(" => Multi Helical structure described in real space");
+    out("    Parameters/atom: Mr, Mi, Chi, Phi, Theta, Phase (Chi & Phase should not be refined simultaneously)");
+    out("    Fourier coefficients: Sk=1/2 (Mr u + i Mi v) exp{-2pii Phase}");
+    out("    The angles Chi,Phi,Theta correspond to the orientation of the orthonormal frame (u,v,w)");
+    out("    The moment amplitudes Mr and Mi should be equal for a circular enveloppe helix");
+    sum(" => Multi Helical structure described in real space: Mr, Mi, Chi, Phi, Theta, Phase ");
+  }
+  if (std::abs(p.Jbt) == 5) {
+    lines(" => Magnetic model provided by user", " => Magnetic model provided by user for phase:");
+    out(format_line("(a,i3)", " ==> Comments on Magnetic Refinement of phase:", ph));
+    for (const char* text :
+         {"    Magnetic structure factor calculated for a conical", "    structure following the reference:", "",
+          "    the conical model of the literature of magnetic neutron diffraction", "",
+          "  -> P6 is the magnetic moment of the atom (in Bohr magnetons)",
+          "  -> P7 is the half-angle cone of the atom (degrees)", "  -> P8 is the magnetic phase of the atom ",
+          "  -> P9    of the first atom correspond to Phi", "  -> P10   of the first atom correspond to Theta",
+          "  (Phi,Theta) are the spherical angles(degrees) of the cone axis", "",
+          "   It is recommended to generate the reflections using L-1 as ",
+          "   Space group symbol and use for conical structures the value",
+          "   IRF=0 (Generates satellites+ fundamentals). For a pure helix", "   IFR=-1 (only satellites are generated)",
+          "   L=P,A,B,C,F,I,R is the lattice type -> Primitive or Centered)", "   ", ""})
+      out(text);
+  }
+}
+
+void magnetic_domains(int ph) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  if (p.Dom_Set < 1 || p.Dom_Set > rd::Max_Dom_Sets) return;
+  const cm::Mag_Domain_Type& d = cm::Mag_Domains(p.Dom_Set);
+  both(phase_line(" => Magnetic Domains read for phase:", ph));
+  if (d.Chiral) out("    Chirality domains are included for this phase");
+  for (int k = 1; k <= std::min(d.N_Dom, rd::Max_Domains); ++k) {
+    if (d.Chiral)
+      out(format_line("(a,i2,a,2f12.4,a,2f12.4)", "      Matrix of Magnetic Domain #:", k, " -> Populations: ",
+                      d.Pop(1, k), d.Pop(2, k), "  Codes:", d.Pop_Code(1, k), d.Pop_Code(2, k)));
+    else
+      out(format_line("(a,i2,a,f12.4,a,f12.4)", "      Matrix of Magnetic Domain #:", k, " -> Population: ",
+                      d.Pop(1, k), "  Code:", d.Pop_Code(1, k)));
+    for (int i = 1; i <= 3; ++i)
+      out(format_line("(20x,3i4)", d.Dom_Rot(i, 1, k), d.Dom_Rot(i, 2, k), d.Dom_Rot(i, 3, k)));
+  }
+}
+
+// The operator lines of a phase whose symmetry is listed operator by operator.
+void operator_list(int ph, int u, bool hexagonal) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const bool magnetic = magnetic_type(p.Jbt);
+  const bool basis = magnetic && p.Isy == -2;
+  for (int i = 1; i <= std::min(p.Nsym, cm::Max_Sym_Ops); ++i) {
+    const int c = p.Sym_Rot_Index(i);
+    const int it = hexagonal ? (c > 0 ? c - 24 : std::abs(c) - 12) : (c > 0 ? c : std::abs(c) + 24);
+    if (it >= 1 && it <= (hexagonal ? 24 : 48)) {
+      const sym::Operator_Name_Type& name = hexagonal ? sym::Hexagonal_Operator_Names(it) : sym::Cubic_Operator_Names(it);
+      std::string rotation(14, ' ');
+      lsu::assign_text(rotation, name.Coordinate_Form);
+      if (!hexagonal) rotation = std::string(4, ' ') + name.Coordinate_Form.substr(0, 10);
+      put_on(u, format_line("(i4,a,i2,a,a14,a,a14,a,3f8.4,a)", i, ": (", it, ") ", name.Element_Symbol, " --> ",
+                            rotation, " + {", p.Sym_Transl(1, i), p.Sym_Transl(2, i), p.Sym_Transl(3, i), "}"));
+    }
+    if (basis || !magnetic) continue;
+    for (int k = 1; k <= std::min(p.MagMat, cm::Max_Mag_Matrices); ++k) {
+      const int m = p.Mag_Rot(k, i);
+      int entry = m > 0 ? m : std::abs(m) + 24;
+      if (hexagonal && std::abs(m) >= 24) entry = 48 + (m > 0 ? m - 24 : std::abs(m) - 12);
+      const std::string form =
+          entry >= 1 && entry <= sym::Moment_Forms.extent(1) ? sym::Moment_Forms(entry) : std::string(19, ' ');
+      put_on(u, format_line("(4x,a,i2,a,a,a,f12.4)", "  (", k, "): ", hexagonal ? form : form.substr(0, 13), " MPhas: ",
+                            p.Mag_Phase(k, i)));
+    }
+  }
+  if (magnetic) {
+    const int t = p.Time_Rev(std::min(p.Nsym + 1, cm::Max_Sym_Ops + 1));
+    if (t == -1 || t == 1) {
+      put_on(u, "");
+      put_on(u, t == -1 ? " => The magnetic structure is non-centrosymmetric" : " => The magnetic structure is centrosymmetric");
+      put_on(u, "");
+    }
+  }
+}
+
+// The site-symmetry report of atom k of phase ph to the symmetry file.
+void site_symmetry(int ph, int k) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const cm::Atom_Type& a = cm::Atoms(k);
+  const sym::Space_Group_Type& g = p.Space_Group;
+  const latx_math_3d::vec3<float> x{a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)};
+  latx_math_3d::vec3<float> xr = x;
+  for (float& c : xr) c = (c + 10.0f) - std::trunc(c + 10.0f);
+  int n = 0, s = 0;
+  latx::barray2<float> orbit, translations;
+  latx::barray1<int> generators, stabiliser;
+  sym::get_orbit(xr, g, n, orbit, &generators);
+  sym::get_stabilizer(xr, g, s, stabiliser, translations);
+  const auto put = [](std::string_view line) { put_on(Symmetry_Unit, line); };
+  put("");
+  put(format_line("(a,a6,a,3f10.5,a,i3)", "  -> Information on Atom: ", a.Atom, " at position: ", x[0], x[1], x[2],
+                  "  Multiplicity: ", Mult(k)));
+  if (s < 2) {
+    put("     The above atom is in a general position (no constraints in atom positions)");
+  } else {
+    put("     List of symmetry operators and symmetry elements of the site point group:");
+    for (int i = 2; i <= s; ++i) {
+      const sym::Sym_Oper_Type& op = g.SymOp(stabiliser(i));
+      latx_math_3d::vec3<float> t = op.Transl;
+      for (int c = 0; c < 3; ++c) t[c] += translations(c + 1, i);
+      std::string text, symbol;
+      sym::get_symsymbi(op.Rot_Mat, t, text);
+      sym::symmetry_symbol_xyz(text, symbol);
+      std::string line = format_line("(a,i2,a)", "     Operator ", i, ": ");
+      line.resize(19, ' ');
+      line += lsu::trim(text);
+      if (line.size() < 49) line.resize(49, ' ');
+      put(line + lsu::trim(symbol));
+    }
+    if (cm::Job_Options.Aut) {
+      put(format_line("(a,3f10.4)", "     Codes for atom coordinates  (Automatic Constraints):", a.Atom_Code(1),
+                      a.Atom_Code(2), a.Atom_Code(3)));
+      put(format_line("(a,6f10.4)", "     Codes for anisotropic betas (Automatic Constraints):", a.Atom_Code(13),
+                      a.Atom_Code(14), a.Atom_Code(15), a.Atom_Code(16), a.Atom_Code(17), a.Atom_Code(18)));
+    }
+  }
+  put("");
+  put("     --> Complete orbit of the atom: " + lsu::trim(a.Atom));
+  put("");
+  for (int i = 1; i <= n; ++i) {
+    std::string line = "         " + lsu::trim(a.Atom) + format_line("(a,i3,a)", "(", i, ")");
+    line.resize(std::max<std::size_t>(line.size(), 19), ' ');
+    line += format_line("(3f9.5)", orbit(1, i), orbit(2, i), orbit(3, i)) + "    ";
+    const int op = generators.allocated() && i <= generators.extent(1) ? generators(i) : 0;
+    if (op >= 1 && op <= g.Multiplicity) line += lsu::trim(g.SymopSymb(op));
+    put(lsu::trim(line));
+  }
+}
+
+void nuclear_atom_lines(int k) {
+  const cm::Atom_Type& a = cm::Atoms(k);
+  out(format_line("(1x,a6,1x,a4,12x,5f10.5,7x,4i5)", a.Atom, a.Typ, a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3),
+                  a.Atom_Par(4), a.Atom_Par(5), a.In, a.Fin, a.Spc, Mult(k)));
+  out(format_line("(17x,a,5f10.5)", "Codes: ", a.Atom_Code(1), a.Atom_Code(2), a.Atom_Code(3), a.Atom_Code(4),
+                  a.Atom_Code(5)));
+  const int nt = std::abs(a.N_t);
+  if (nt == 2 || nt == 5) {
+    out(format_line("(17x,a,6f10.5)", "Betas: ", a.Atom_Par(13), a.Atom_Par(14), a.Atom_Par(15), a.Atom_Par(16),
+                    a.Atom_Par(17), a.Atom_Par(18)));
+    out(format_line("(17x,a,6f10.5)", "Codes: ", a.Atom_Code(13), a.Atom_Code(14), a.Atom_Code(15), a.Atom_Code(16),
+                    a.Atom_Code(17), a.Atom_Code(18)));
+  } else if (nt == 4) {
+    for (int row = 0; row < 2; ++row) {
+      const int f = 19 + 7 * row;
+      out(format_line("(17x,a,7f10.5)", "Formf: ", a.Atom_Par(f), a.Atom_Par(f + 1), a.Atom_Par(f + 2),
+                      a.Atom_Par(f + 3), a.Atom_Par(f + 4), a.Atom_Par(f + 5), a.Atom_Par(f + 6)));
+      out(format_line("(17x,a,7f10.5)", "Codes: ", a.Atom_Code(f), a.Atom_Code(f + 1), a.Atom_Code(f + 2),
+                      a.Atom_Code(f + 3), a.Atom_Code(f + 4), a.Atom_Code(f + 5), a.Atom_Code(f + 6)));
+    }
+  }
+}
+
+// The eight parameters from slot first with their codes, and the seven after.
+void long_atom_lines(int k, std::string_view head, std::string_view tag) {
+  const cm::Atom_Type& a = cm::Atoms(k);
+  std::string v, c, v2, c2;
+  for (int s = 1; s <= 8; ++s) {
+    v += format_line("(f10.5)", a.Atom_Par(s));
+    c += format_line("(f10.2)", a.Atom_Code(s));
+  }
+  for (int s : {9, 10, 11, 13, 14, 15, 12}) {
+    v2 += format_line("(f10.5)", a.Atom_Par(s));
+    c2 += format_line("(f10.5)", a.Atom_Code(s));
+  }
+  out(std::string(head) + v);
+  out(std::string(17, ' ') + "Codes: " + c);
+  out(std::string(16, ' ') + std::string(tag) + v2);
+  out(std::string(17, ' ') + "Codes: " + c2);
+}
+
+void atom_listing_heading(int ph, int layout) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  out("");
+  out(" => Initial parameters ==>");
+  switch (layout) {
+    case 0:
+      out(" Atom    Ntyp                  X         Y         Z         B         occ.         in  fin  Spc  Mult");
+      out("                             B11       B22       B33       B12       B13       B23");
+      break;
+    case 1:
+      out(" Atom    Ntyp                  P1        P2        P3        P4        P5        P6        P7        P8     Spc   Mult ");
+      out("                               P9       P10       P11       P12       P13       P14       P15       P16");
+      break;
+    case 2:
+      if (std::abs(p.Jbt) == 5) {
+        out(" Atom   Ntyp   R-Mag          x         y         z         B      occ.       Mom     Theta     Phase  ");
+        out("                            THETA       PHI       P11       P13       P14       P15       P12");
+      } else {
+        out(" Atom    Ntyp   R-Mag          x         y         z         B      occ.      Mxr       Myr       Mzr");
+        out("                             Mxi       Myi       Mzi       b11       b22      b33    Magnetic Phase");
+      }
+      break;
+    case 3:
+      out(" Atom    Ntyp  Imag  Ikv      x         y         z         B         occ.     Icod  Spc  Mult");
+      break;
+    default:
+      out(" Atom    Ntyp  Imag  Ikv      x         y         z         B         occ.     Icod   Mult ");
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+void Phase_Jobs(int ph) {
+  cm::Phase_Type& p = cm::Phases(ph);
+  const cm::Job_Options_Type& jo = cm::Job_Options;
+  out(" " + std::string(80, '-'));
+  out(format_line("(a,i2)", " => Phase  No.", ph));
+  out(format_line("(a,a70)", "      ", p.Phase_Name.substr(0, 70)));
+  out(" " + std::string(80, '-'));
+  if (p.More != 0) {
+    if (p.Jvi == 1) both(phase_line(" => Schakal File (*.sch) is output for phase:", ph));
+    if (p.Jvi == 2) both(phase_line(" => STRUPLO File (*.sch) is output for phase:", ph));
+    if (std::abs(p.Jvi) == 11 || std::abs(p.Jvi) == 12)
+      both(phase_line(" => Clusters of overlapped reflections is output for phase:", ph));
+  }
+  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+    cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
+    const cm::Pattern_Type& pat = cm::Patterns(ip);
+    if (pp.Cont != 1) continue;
+    both(format_line("(a,i3)", " =>-------> Pattern#", ip));
+    if (pp.Jtyp != pat.Job) {
+      both(phase_line(" => Different job for phase:", ph));
+      if (pp.Jtyp == 0) both("    X-ray diffraction data");
+      if (pp.Jtyp == 1) both("    Neutron diffraction data");
+      if (pp.Jtyp == -1) both("    Neutron T.O.F. diffraction data");
+      if (pp.Jtyp == 4) both("    Electron diffraction data");
+    }
+    if (std::abs(pp.Irf) == 4) {
+      p.Str = 0;
+      both(phase_line(" => Integrated intensities or Flipping Ratios as observations for phase:", ph));
+      if (pp.Irf == -4) both("    Partial Structure Factors, Fp=A+iB, read from file");
+    }
+    structural_model(ph);
+    magnetic_domains(ph);
+    if (pat.Int) continue;
+    if (std::abs(p.Jbt) == 2) {
+      out(" => Profile Matching (fixed scale)");
+      sum(phase_line(" => Profile Matching (fixed scale) for phase:", ph));
+      cm::Job_Options.No_Fixed_Scale_Phase = 0;
+      out(p.Jbt == 2 ? " => Input data if irf=2: Integrated Intensities" : " => Input data if irf=2: F(H)^2");
+    }
+    if (std::abs(p.Jbt) == 3) {
+      out(" => Profile Matching (variable scale)");
+      sum(phase_line(" => Profile Matching (variable scale) for phase:", ph));
+      out(p.Jbt == 3 ? " => Input data if irf=2: Integrated Intensities" : " => Input data if irf=2: F(H)^2");
+      if (pp.Irf != 2) {
+        run_messages::Put_Message_Values("  Illegal JBT and IRF for phase:", ph, 0.0f, 1);
+        run_messages::Put_Message("  If ABS(JBT)=3 then IRF must be = 2");
+        stop(" Illegal JBT and IRF ");
+      }
+    }
+    if (pp.Irf == 3) out(" => Reflection list & partial structure factors read from file");
+    if (pp.Npr != pat.Npr && std::abs(pp.Irf) != 4 && jo.Cry != 4) {
+      both(format_line("(a,i4,a,i2)", " => The ", pp.Npr, "th profile function was selected for phase no. ", ph));
+      if ((pp.Npr == 7 || pp.Npr == 12) && !latx_powderprofiles_finger::Tables_Ready)
+        latx_powderprofiles_finger::init_prof_val();
+    }
+    out(format_line("(a,3f8.4)", " => Preferred orientation vector: ", pp.PO_Axis(1, 1), pp.PO_Axis(2, 1),
+                    pp.PO_Axis(3, 1)));
+  }
+}
+
+void Phase_Data(int ph) {
+  cm::Phase_Type& p = cm::Phases(ph);
+  out("");
+  out(format_line("(a,i2)", " =>-------> Data for PHASE:", ph));
+  if (std::abs(p.Jbt) == 1 || std::abs(p.Jbt) == 5) {
+    out(format_line("(a,i4)", " => Number of atoms: ", p.Nat));
+    out(format_line("(a,i4)", " => Number   of   distance    constraints: ", p.Dis));
+    out(format_line("(a,i4)", " => Number of magnetic moment constraints: ", p.Mom));
+  } else {
+    out(format_line("(a,i4)", " => Number of atoms: ", p.Nat));
+    out(format_line("(a,i4)", " => Number of distance  constraints: ", p.Dis));
+    out(format_line("(a,i4)", " => Number of angle     constraints: ", p.Ang));
+  }
+  for (int ip = 1; ip <= rd::NPATT && !cm::Cells.Phase_Cell_Set(ph); ++ip)
+    if (cm::Phase_Patterns(ph, ip).Cont == 1) {
+      const latx::barray1<float>& c = cm::Phase_Patterns(ph, ip).Cell_Par;
+      latx_crystal_metrics::set_crystal_cell({c(1), c(2), c(3)}, {c(4), c(5), c(6)}, cm::Cells.Phase_Cell(ph), "A");
+      cm::Cells.Phase_Cell_Set(ph) = true;
+    }
+  Write_Phase_Symmetry(ph, Listing_Unit);
+  sym::write_spacegroup(p.Space_Group, Listing_Unit);
+  const bool symmetry_file = cm::Job_Options.Sym == 1 && runtime_units::unit_opened(Symmetry_Unit);
+  if (symmetry_file) {
+    const auto put = [](std::string_view line) { put_on(Symmetry_Unit, line); };
+    put("");
+    put("            --------------------------------");
+    put(format_line("(a,i2)", "            SYMMETRY INFORMATION ON PHASE:", ph));
+    put("            --------------------------------");
+    put("");
+    Write_Phase_Symmetry(ph, Symmetry_Unit);
+    const bool full = true;
+    sym::write_spacegroup(p.Space_Group, Symmetry_Unit, &full);
+    put("");
+    put("       -------------------------------------------------");
+    put(format_line("(a,i2)", "       INFORMATION ON SITE SYMMETRY OF ATOMS IN PHASE:", ph));
+    put("       -------------------------------------------------");
+    put("");
+  }
+  const int jbt = std::abs(p.Jbt);
+  if (jbt == 3 || (jbt == 2 && p.Nat == 0)) return;
+  const int offset = cm::Atom_Offset(ph);
+  const int nat = std::min(p.Nat, rd::NATS - offset);
+  if (p.Jbt == 0 || jbt == 4 || jbt == 10 || (jbt == 6 && (p.Jdi == 3 || p.Jdi == 4)))
+    for (int j = 1; j <= nat; ++j) {
+      const cm::Atom_Type& a = cm::Atoms(offset + j);
+      const int nt = a.N_t;
+      latx_atomic_tables::Get_Covalent_Radius(nt == 1 || nt == 4 || nt == 5 ? a.Atom.substr(0, 6) : a.Typ,
+                                              Covalent_Radius(offset + j));
+    }
+  latx_math_general::set_epsg(0.001f);
+  // the listing layout: 0 nuclear, 1 rigid body, 2 magnetic, 3 nuclear and magnetic, 4 modulated
+  int layout = 4;
+  if (p.Jbt == 0 || jbt == 2 || jbt == 6 || p.Isy == 2) layout = 0;
+  else if (jbt == 4) layout = 1;
+  else if (jbt != 10 && jbt != 15) layout = 2;
+  else if (jbt == 10) layout = 3;
+  atom_listing_heading(ph, layout);
+  const int G = std::max(p.Space_Group.Multiplicity, 1);
+  for (int j = 1; j <= nat; ++j) {
+    const int k = offset + j;
+    cm::Atom_Type& a = cm::Atoms(k);
+    if (layout != 2) {
+      Mult(k) = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, p.Space_Group);
+      Site_Occupation(j) = Mult(k) > 0 ? a.Atom_Par(5) / (float(Mult(k)) / float(G)) : 0.0f;
+      if ((layout == 0 || layout == 3) && symmetry_file) site_symmetry(ph, k);
+    }
+    switch (layout) {
+      case 0: nuclear_atom_lines(k); break;
+      case 1: {
+        long_atom_lines(k, format_line("(1x,a6,1x,a4,12x)", a.Atom, a.Typ), " P9--> ");
+        if (a.Vek >= 1) {
+          constexpr float to_radians = 0.017453292519943295f;
+          if (control_reader::Field_Number_Is_One(a.Atom, 6))
+            for (int s : {7, 8, 15}) a.Atom_Par(s) *= to_radians;
+          a.Angles_In_Radians = true;
+        }
+        break;
+      }
+      case 2: {
+        if (a.Mag != 0 && a.Vek >= 1 && a.Vek <= rd::Max_Kvectors) p.Kvec_Used(a.Vek) = 1;
+        const bool blank_tag = p.Isy == -2 || p.Hel == 2;
+        long_atom_lines(k, format_line("(1x,a6,1x,a4,3x,i4,2x,i2,1x)", a.Atom, a.Typ, a.Mag, a.Vek),
+                        std::abs(p.Jbt) == 5 ? "P9-15->" : blank_tag ? "       " : " Imm-> ");
+        break;
+      }
+      default:
+        out(format_line("(1x,a6,1x,a4,i4,i2,5f10.5,i8,2i5)", a.Atom, a.Typ, a.Mag, a.Vek, a.Atom_Par(1), a.Atom_Par(2),
+                        a.Atom_Par(3), a.Atom_Par(4), a.Atom_Par(5), a.N_t, a.Spc, Mult(k)));
+        out(format_line("(17x,a,5f10.2)", "Codes: ", a.Atom_Code(1), a.Atom_Code(2), a.Atom_Code(3), a.Atom_Code(4),
+                        a.Atom_Code(5)));
+    }
+  }
+  if (p.Jbt == 0 || jbt == 4 || jbt == 6 || jbt == 10) {
+    // first-site factor and the mean occupation on the scale of the first site
+    float Q = Site_Occupation(1);
+    if (nat >= 2) {
+      const cm::Atom_Type& a1 = cm::Atoms(offset + 1);
+      const cm::Atom_Type& a2 = cm::Atoms(offset + 2);
+      const float d = std::abs(a1.Atom_Par(1) - a2.Atom_Par(1)) + std::abs(a1.Atom_Par(2) - a2.Atom_Par(2)) +
+                      std::abs(a1.Atom_Par(3) - a2.Atom_Par(3));
+      if (d < 0.001f) Q += Site_Occupation(2);
+    }
+    First_Site_Occupation(ph) = Q;
+    float mean = 0.0f;
+    for (int j = 1; j <= nat; ++j) mean += Site_Occupation(j);
+    mean = nat > 0 ? mean / float(nat) : 0.0f;
+    out("");
+    out(" => IT IS ASSUMED THAT THE FIRST GIVEN SITE IS FULLY OCCUPIED ");
+    out("    OR THE FIRST AND SECOND ATOMS ARE IN THE SAME SITE WITH TOTAL FULL OCCUPATION");
+    out("  (If this is not the case, change the order of atoms to obtain correct values for the content of the unit cell)");
+    if (mean < 0.9999999f) out("    The phase contains sites partially occupied");
+    else if (mean >= 1.0f)
+      out(format_line("(a,f8.4)", "    The given occupation factors have been obtained mutiplying m/M by ", Q));
+    if (p.Layer_Type >= 1 && p.Layer_Type <= 3 && cm::Cells.Phase_Cell_Set(ph)) {
+      const float length = cm::Cells.Phase_Cell(ph).lengths[p.Layer_Type - 1];
+      for (int j = 1; j <= nat && length > 0.0f; ++j) {
+        cm::Atom_Type& a = cm::Atoms(offset + j);
+        if (jbt == 4 && !control_reader::Field_Number_Is_One(a.Atom, 6)) continue;
+        a.Atom_Par(jbt == 4 ? 11 + p.Layer_Type : p.Layer_Type) /= length;
+      }
+    }
+    float mass = 0.0f, atz = 0.0f;
+    Calc_Phase_Mass(ph, mass, atz, true);
+    if (p.ATZ >= 2.0f && cm::Shell_Switches.Sequential_Mode != 1) {
+      out(format_line("(a,f14.2,a,f14.2)", " => The given value of ATZ is", p.ATZ, " the program has calculated: ", atz));
+      out("    The value of ATZ given in the input PCR file will be used for quantitative analysis");
+    } else {
+      p.ATZ = atz;
+      out(format_line("(a,f10.2)", " => The suggested value of ATZ is", atz));
+      out("    This value will be used for quantitative analysis and ouput to the PCR/NEW file");
+    }
+    const auto ten_per_line = [&](std::string_view head, auto item) {
+      out(head);
+      std::string line = "     ";
+      for (int j = 1; j <= nat; ++j) {
+        line += item(j, j == nat);
+        if (j % 10 == 0 || j == nat) {
+          out(line);
+          line = "     ";
+        }
+      }
+    };
+    ten_per_line(" => The chemical content of the unit cell is: ", [&](int j, bool last) {
+      const cm::Atom_Type& a = cm::Atoms(offset + j);
+      return format_line("(f8.4,1x,a4)", float(Mult(offset + j)) * Site_Occupation(j), a.Typ) + (last ? "   " : " + ");
+    });
+    ten_per_line(" => The normalized site occupation numbers in % are: ", [&](int j, bool last) {
+      const cm::Atom_Type& a = cm::Atoms(offset + j);
+      return format_line("(5x,f8.4,1x,a6)", 100.0f * Site_Occupation(j), a.Atom) + (last ? "   " : " : ");
+    });
+    const float volume = cm::Cells.Phase_Cell_Set(ph) ? cm::Cells.Phase_Cell(ph).volume : 0.0f;
+    const float density = volume > 0.0f ? mass * 1.66058f / volume : 0.0f;
+    out(format_line("(a,f8.3,a)", " => The density (volumic mass) of the compound is: ", density, " g/cm3"));
+    sum(format_line("(a,i2,a,f8.3,a)", " => The density (volumic mass) of phase", ph, " is: ", density, " g/cm3"));
+  }
+  latx_math_general::set_epsg_default();
+}
+
+}  // namespace detail
+
+void Write_Phase_Symmetry(int ph, int u) {
+  cm::Phase_Type& p = cm::Phases(ph);
+  const auto put = [u](std::string_view line) { put_on(u, line); };
+  std::string symbol(20, ' ');
+  lsu::assign_text(symbol, p.SpG_Symbol);
+  bool hexagonal = false;
+  if (p.Isy == 0) {
+    const sym::Space_Group_Type& g = p.Space_Group;
+    p.Laue = sym::get_laue_num(g.Laue_Symb);
+    p.Cen = std::max(g.Centre_Kind, 1);
+    const std::string centre = g.Centre_Info.substr(0, 25);
+    put("");
+    put(" => Symmetry information on space group: " + symbol);
+    if (g.SG_Num == 0) stop(" Space Group Symbol " + lsu::trim(symbol) + " is illegal: reflections cannot be generated!");
+    sym::latsym(symbol);
+    put(format_line("(a,i4)", " -> The multiplicity of the general position is:", g.Multiplicity));
+    put(" -> The space group is " + centre);
+    put(" -> Lattice type" + g.Centring_Text);
+    put(" -> Reduced set of symmetry operators:");
+    put("");
+    put("  No.  IT   Symmetry symbol    Rotation part     Associated Translation");
+    hexagonal = g.Hexa_Axes;
+    operator_list(ph, u, hexagonal);
+    return;
+  }
+  if (p.Isy == 2) {
+    put("");
+    put(" => Symmetry operators read from file as a Shubnikov group");
+    put("");
+    for (int i = 1; i <= std::min(p.N_Sym_Lines, cm::Max_Sym_Lines); ++i) put("      " + lsu::trim(p.Sym_Lines(i)));
+    put("      ");
+    if (std::abs(p.Jbt) == 10) {
+      const bool full = true;
+      latx_magnetic_groups::write_magnetic_space_group(cm::Phase_MGp(ph), u, &full);
+      return;
+    }
+    hexagonal = p.Laue >= 8 && p.Laue <= 12;
+  } else {
+    put("");
+    put(" => Symmetry operators read from file");
+    put("");
+    put(format_line("(a,i3,a,i3)", "  => NUMSPG:", p.Laue, " NMAGR:", p.MagMat));
+    put("");
+    put(format_line("(a,i4)", " -> The multiplicity of the general position is:", p.Nsym));
+    put(std::string(" -> The structure is treated as") + (p.Cen == 1 ? " non-centrosymmetric" : " centrosymmetric"));
+    put("");
+    put("  No.  IT   Symmetry symbol    Rotation part     Associated Translation");
+    hexagonal = p.Laue >= 8 && p.Laue <= 12;
+  }
+  operator_list(ph, u, hexagonal);
+}
+
+void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const int offset = cm::Atom_Offset(ph);
+  const int nat = std::min(p.Nat, rd::NATS - offset);
+  const sym::Space_Group_Type& g = p.Space_Group;
+  const float G = float(std::max(g.Multiplicity, 1));
+  mass = 0.0f;
+  atz = 0.0f;
+  if (nat < 1) return;
+  const cm::Atom_Type& a1 = cm::Atoms(offset + 1);
+  float o = a1.Atom_Par(5);
+  if (nat >= 2) {
+    const cm::Atom_Type& a2 = cm::Atoms(offset + 2);
+    const float d = std::abs(a1.Atom_Par(1) - a2.Atom_Par(1)) + std::abs(a1.Atom_Par(2) - a2.Atom_Par(2)) +
+                    std::abs(a1.Atom_Par(3) - a2.Atom_Par(3));
+    if (d < 0.001f) o += a2.Atom_Par(5);
+  }
+  const int m1 = sym::get_multip_pos({a1.Atom_Par(1), a1.Atom_Par(2), a1.Atom_Par(3)}, g);
+  First_Site_Occupation(ph) = m1 > 0 ? G * o / float(m1) : 0.0f;
+  for (int j = 1; j <= nat; ++j) {
+    const int k = offset + j;
+    const cm::Atom_Type& a = cm::Atoms(k);
+    Mult(k) = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, g);
+    Site_Occupation(j) = Mult(k) > 0 ? a.Atom_Par(5) / (float(Mult(k)) / G) : 0.0f;
+    std::string symbol = lsu::u_case(a.N_t == 1 ? a.Typ.substr(1, 2) : a.N_t == 4 ? a.Atom.substr(0, 2) : a.Typ.substr(0, 2));
+    symbol.resize(2, ' ');
+    if (symbol[1] < 'A' || symbol[1] > 'Z') symbol[1] = ' ';
+    float e = 1.0f;
+    if (a.N_t == 4 && lsu::trim(a.Typ) != "MULT") e = a.Atom_Par(20);
+    if (First_Site_Occupation(ph) != 0.0f) Site_Occupation(j) /= First_Site_Occupation(ph);
+    float w = 0.0f;
+    latx_atomic_tables::Get_Atomic_Mass(symbol, w);
+    w *= e;
+    mass += float(Mult(k)) * Site_Occupation(j) * w;
+    if (list)
+      out(format_line("(a,a4,a,a2,a,f10.4)", "      -> Atom: ", a.Typ, ",  Chemical element: ", symbol, "  Atomic Mass: ", w));
+  }
+  atz = First_Site_Occupation(ph) * First_Site_Occupation(ph) * mass;
+}
+
+}  // namespace run_setup
