@@ -444,6 +444,9 @@ struct Phase_Pattern_Type {
   float SumF2_Sat = 0.0f, SumF_Sat = 0.0f, SumF2w_Sat = 0.0f;     // over the satellites
   float SumFlip = 0.0f, SumFlipw = 0.0f;  // flipping ratios: sum of FOBS and of (FOBS/SIGM)^2
   float MeanVariance = 0.0f;              // mean of SIGM^2 over the observed reflections
+  // shape values of the reflection in hand in the final reflection step
+  float ETA = 0.0f;                       // mixing value or Pearson VII exponent
+  float ETAR = 0.0f;                      // right-side mixing value of the split profile
   friend bool operator==(const Phase_Pattern_Type&, const Phase_Pattern_Type&) = default;
 };
 

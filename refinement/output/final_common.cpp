@@ -1,0 +1,80 @@
+// Helpers shared by the writers of the final output.
+#include <cmath>
+
+#include "control_model.h"
+#include "core_numbers.h"
+#include "final_output.h"
+#include "final_output_internal.h"
+#include "latx_string_utilities.h"
+#include "lsq_agreement.h"
+#include "resolution_file.h"
+#include "run_files.h"
+#include "run_messages.h"
+#include "runtime_units.h"
+#include "work_arrays.h"
+
+namespace final_output {
+
+using namespace control_model;
+
+std::string Code_Name() { return latx_string_utilities::trim(run_files::codfil); }
+
+std::string Pattern_Suffix(int p) { return run_dimensions::NPATT >= 2 ? "_" + std::to_string(p) : std::string(); }
+
+float Background(int i, int p) {
+  if (lsq_agreement::Background_At_Point) return lsq_agreement::Background_At_Point(i, p);
+  return work_arrays::BK(i, p);
+}
+
+std::string Title_Text() {
+  const std::string& t = Head.Title;
+  const std::string text = t.starts_with("COMM") ? t.substr(4) : t;
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+float Instrumental_Zero(int p) { return resolution_file::Resolution_Data(p).Irf_Zero; }
+
+float Shifted_Position(int p, int r, bool phase_shifts) {
+  const Pattern_Type& pat = Patterns(p);
+  const float p0 = work_arrays::REFS(r, 2, p);
+  const float d = work_arrays::REFS(r, 4, p);
+  const float zero = pat.Glb_Par(1);
+  if (pat.Uni == 1) return pat.Npr == 10 ? p0 : p0 + zero + Instrumental_Zero(p) + pat.Dtt2_Eff * d * d;
+  if (pat.Uni == 2) return p0 + zero + pat.Dtt2_Eff / (d * d);
+  float zph = 0.0f, cph = 0.0f, sph = 0.0f;
+  if (phase_shifts) {
+    const int code = work_arrays::IREFS(r, p);
+    const int u = code / (1 << 27);
+    const int q = u >= 0 ? u : 8 - u;
+    if (q >= 1 && q <= NPHT) {
+      const auto& par = Phase_Patterns(q, p).Prof_Par;
+      zph = par(Slot_Zero_ph);
+      cph = par(Slot_SyCos_ph);
+      sph = par(Slot_SySin_ph);
+    }
+  }
+  const float two_theta = p0 / Deg_Per_Rad;
+  const float c = pat.Shift_Form_Flag ? std::cos(two_theta) : std::cos(0.5f * two_theta);
+  return p0 + zero + zph + (pat.Glb_Par(2) + cph) * c + (pat.Glb_Par(3) + sph) * std::sin(two_theta);
+}
+
+bool In_Excluded(int p, float x) {
+  const Pattern_Type& pat = Patterns(p);
+  for (int m = 1; m <= std::min(pat.Nex, run_dimensions::Max_Excl_Regions); ++m)
+    if (pat.Excl_Low(m) <= x && x <= pat.Excl_High(m)) return true;
+  return false;
+}
+
+bool Open_Replace(int unit, const std::string& name) {
+  runtime_units::open_options options;
+  options.status = "replace";
+  options.action = "write";
+  std::string iomsg;
+  if (runtime_units::open(unit, name, options, &iomsg) == 0) return true;
+  run_messages::Put_Message(" => Error opening the file: " + name + " " + iomsg);
+  return false;
+}
+
+int nint(double x) { return core_numbers::nint(x); }
+
+}  // namespace final_output

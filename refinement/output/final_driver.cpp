@@ -1,0 +1,281 @@
+// The final-output driver: the ordered steps after the last cycle of a run.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "control_model.h"
+#include "control_writer.h"
+#include "final_output.h"
+#include "final_output_internal.h"
+#include "latx_string_utilities.h"
+#include "lsq_state.h"
+#include "run_files.h"
+#include "run_messages.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+#include "work_arrays.h"
+
+namespace final_output {
+
+namespace {
+
+using namespace control_model;
+using run_dimensions::NPATT;
+using run_messages::Put_Message;
+
+bool active(int i) { return Head.Patt_Flag(i) == 1; }
+
+// A pattern of calculated intensities: its "observed" profile is the calculated one.
+bool calculated_pattern(int i) { return std::abs(Patterns(i).Job) >= 2 && Patterns(i).Job != 4; }
+
+// The number of reflections of pattern i over the phases not excluded.
+int reflection_count(int i) {
+  int n = 0;
+  for (int k = 1; k <= Job_Options.Nph; ++k)
+    if (!Phases(k).Phase_Off) n += Phase_Patterns(k, i).Nref;
+  return n;
+}
+
+// Step 5: the refined control file, diverted to CODE.new when the run got worse.
+void save_control_file(bool all_refinement) {
+  auto& jo = Job_Options;
+  if (jo.Pcr != 0) {
+    const bool worse = std::abs(jo.Cry) < 2 && all_refinement && jo.Pcr != 2 &&
+                       !(1.2f * Chi2_First_Cycle > lsq_state::Chi2) && Shell_Switches.Sequential_Mode == 0;
+    if (worse) jo.Pcr = 2;
+    Calc.Chi2_Current = lsq_state::Chi2;
+    control_writer::Write_Control_File();
+    if (worse) {
+      Put_Message(" W A R N I N G! ");
+      Put_Message(" Current parameters not saved to the current PCR file: final(Chi2) > 1.2*initial(Chi2) ");
+      Put_Message(" Current parameters are saved in a file of extension NEW ");
+    }
+  }
+  runtime_units::close(1);
+}
+
+// Step 10.3.4: the structure-viewer file of a plain phase k.
+void write_viewer_file(int k, int atoms_before) {
+  const int m = std::abs(Phases(k).Jbt);
+  if (!Service.Write_Viewer_File) return;
+  if (m == 1 || m == 5) {
+    const std::string mark = "magph" + (k < 10 ? std::to_string(k) + " " : std::to_string(k));
+    for (int j = 1; j < k; ++j) {
+      if (Phases(j).Phase_Name.find(mark) != std::string::npos) {
+        Service.Write_Viewer_File(k, atoms_before, Viewer_Unit_Base + j, j);
+        return;
+      }
+    }
+  }
+  const int mode = (m == 1 || m == 5) ? -1 : m == 10 ? -10 : 0;
+  const std::string name = Code_Name() + std::to_string(k) + ".tdw";
+  if (Open_Replace(Viewer_Unit_Base + k, name)) Service.Write_Viewer_File(k, atoms_before, Viewer_Unit_Base + k, mode);
+}
+
+// Step 10.3: the structure exports of every phase for pattern i.
+void structure_exports() {
+  for (int k = 1; k <= Job_Options.Nph; ++k) {
+    const Phase_Type& ph = Phases(k);
+    const int before = Atom_Offset(k);
+    const int m = std::abs(ph.Jbt);
+    const bool plain = !(m == 10 && ph.Isy == 2);
+    if ((m == 1 || m == 10) && ph.Nvk < 3 && plain) Write_P1_Mcif_File(k, before);
+    if (!plain) {
+      if (Service.Write_Vesta_File) Service.Write_Vesta_File("p", k);
+      if (Service.Write_Mcif_File) Service.Write_Mcif_File(Code_Name() + std::to_string(k) + ".mcif", k, 1);
+      continue;
+    }
+    if (ph.Jvi == 1 || ph.Jvi == 2) {
+      if (Service.Write_Sch_File) Service.Write_Sch_File(k);
+    } else if (m != 2 && m != 3) {
+      write_viewer_file(k, before);
+    }
+  }
+  for (int k = 1; k <= Job_Options.Nph; ++k)
+    if (runtime_units::unit_opened(Viewer_Unit_Base + k)) runtime_units::close(Viewer_Unit_Base + k);
+}
+
+// Opens a run file by code; a failure stops the run with the opener's message.
+void open_by_code(int code, int i, int k) {
+  run_files::Open_File_By_Code(code, i, k);
+  if (run_files::Run_Error_Flag != 0) run_messages::Stop_Warning(run_files::Run_Error_Text, 1);
+}
+
+// Step 10.15: the calculated-profile output of pattern i chosen by Prf.
+void profile_files(int i) {
+  const Pattern_Type& pat = Patterns(i);
+  if (pat.Prf == 0 || pat.Int) return;
+  if (pat.Ins == -11) Renormalise_Profile(i);
+  const int nref = reflection_count(i);
+  if (pat.Prf == 7) {
+    Write_Grace_File(i, nref, Ymax(i), pat.NPTS);
+    return;
+  }
+  if (pat.Prf >= 4 && pat.Prf <= 6) return;  // plot-file pairs: written by their own writers
+  if (pat.Prf == 2) return;                  // IGOR waves: written by their own writer
+  int nvk_total = 0;
+  for (int k = 1; k <= Job_Options.Nph; ++k) nvk_total += Phases(k).Nvk;
+  open_by_code(11, i, 1);
+  if (pat.Prf == 1)
+    Write_Prf1_File(i, nvk_total, nref, pat.Glb_Par(1), Ymax(i));
+  else
+    Write_Prf_File(i, nref, nvk_total, Bmin(i), Ymax(i));
+  runtime_units::close(Prf_Unit);
+}
+
+// Step 15 with Rpa -1: the .vesta file of the run and its CIF files.
+void cif_files() {
+  if (Service.Write_Vesta_File) Service.Write_Vesta_File("", 0);
+  const std::string code = Code_Name();
+  const auto base = [](int m) { return latx_string_utilities::trim(run_files::Data_File_Name(m)); };
+  if (Job_Options.Cry != 0 || NPATT == 1) {
+    if (Service.Write_Cif_Report) Service.Write_Cif_Report(code + ".cif", Job_Options.Nph, 1);
+    if (Job_Options.Cry == 0 && !Patterns(1).Int && Service.Write_Cif_Instrument)
+      Service.Write_Cif_Instrument(base(1) + "_prof.cif", 1);
+    return;
+  }
+  for (int m = 1; m <= NPATT; ++m) {
+    if (!Patterns(m).Int && Service.Write_Cif_Instrument) Service.Write_Cif_Instrument(base(m) + "_prof.cif", m);
+    if (Service.Write_Cif_Report) Service.Write_Cif_Report(code + "_" + std::to_string(m) + ".cif", Job_Options.Nph, m);
+  }
+}
+
+}  // namespace
+
+void Final_Calculations(int max_phases) {
+  auto& jo = Job_Options;
+  const int nph = std::min(jo.Nph, std::min(max_phases, NPHT));
+  R_Bragg_Final.fill(0.0f);
+  Chi2_Int.fill(0.0f);
+  Sum_Iobs.fill(0.0f);
+  RF_Final.fill(0.0f);
+  Wfrac.fill(0.0f);
+  Wfrac_Sigma.fill(0.0f);
+
+  // First pattern pass: total zero, background and difference files.
+  bool all_refinement = true;
+  for (int i = 1; i <= NPATT; ++i) {
+    Tof_Export(i) = Patterns(i).Res == 0 && Patterns(i).Uni == 1;
+    if (!active(i)) continue;
+    if (calculated_pattern(i)) all_refinement = false;
+    Total_Zero(i) = Patterns(i).Glb_Par(1) + Instrumental_Zero(i);
+    if (Patterns(i).Ppl >= 2 && Patterns(i).Ppl <= 4) Write_Background_File(i);
+  }
+
+  // Cell masses of the phases that take part in the weight fractions.
+  for (int k = 1; k <= nph; ++k) {
+    const int m = std::abs(Phases(k).Jbt);
+    if ((Phases(k).Jbt == 0 || m == 4 || m == 6 || m == 10) && Service.Calc_Phase_Mass) {
+      float mass = 0.0f;
+      Service.Calc_Phase_Mass(k, mass, Phases(k).ATZ, 0);
+    }
+  }
+
+  save_control_file(all_refinement);
+
+  for (int k = 1; k <= nph; ++k)
+    if (std::abs(Phases(k).Jbt) == 6 && Service.Write_Mode_Structures) Service.Write_Mode_Structures(k, Phases(k).Nat);
+  for (int k = 1; k <= nph; ++k)
+    if (Phases(k).N_Domains != 0 && Service.Write_Domain_Viewer_Files) Service.Write_Domain_Viewer_Files(k);
+
+  Correlation_Listing();
+
+  // Second pattern pass: the background joins the calculated profile.
+  for (int i = 1; i <= NPATT; ++i) {
+    if (!active(i)) continue;
+    Ymax(i) = 0.0f;
+    Bmin(i) = 1.0e20f;
+    for (int p = 1; p <= Patterns(i).NPTS; ++p) {
+      const float b = Background(p, i);
+      const float y = work_arrays::YC(p, i) + b;
+      Ymax(i) = std::max({Ymax(i), y, work_arrays::Y(p, i)});
+      Bmin(i) = std::min(Bmin(i), b);
+      if (calculated_pattern(i)) work_arrays::Y(p, i) = y;
+      work_arrays::YC(p, i) = y;
+    }
+  }
+
+  bool any_tof = false;
+  for (int i = 1; i <= NPATT; ++i) any_tof = any_tof || Tof_Export(i);
+  if (any_tof) Tof_Export_Start();
+
+  // Main pattern pass.
+  bool any_fou = false, any_hkl = false;
+  for (int i = 1; i <= NPATT; ++i) {
+    if (!active(i)) continue;
+    const Pattern_Type& pat = Patterns(i);
+    if (Tof_Export(i)) Tof_Export_Bank(i);
+    Weight_Fractions(i);
+    structure_exports();
+    if (pat.Fou != 0) {
+      open_by_code(7, i, 1);
+      any_fou = true;
+    }
+    if (pat.Hkl != 0 && pat.Hkl != 10) {
+      open_by_code(8, i, 1);
+      any_hkl = true;
+    }
+    if (jo.Rpa == 2) open_by_code(9, i, 1);
+    const int fou = std::abs(pat.Fou);
+    if (fou == 2 && Service.Write_Ins_File) Service.Write_Ins_File(i);
+    if (fou == 7) {
+      if (Service.Write_Superflip_File) Service.Write_Superflip_File(i);
+      if (Service.Write_Edma_File) Service.Write_Edma_File(i);
+    } else if (fou >= 3 && Service.Write_Fourier_Template) {
+      Service.Write_Fourier_Template(i);
+    }
+    if (jo.Rpa == 2) Sav_Block_Header(i);
+    for (int k = 1; k <= nph; ++k)
+      if (!Phases(k).Phase_Off && Phase_Patterns(k, i).Cont != 0) Reflection_Step(i, k);
+    if (jo.Cry == 0 && !pat.Int) R_Factor_Table(i);
+    if (jo.Rpa == 2) Sav_Block_End();
+    if (std::abs(pat.Job) >= 2 && jo.Dum != 0) Write_Sim_File(i);
+    for (int k = 1; k <= nph; ++k)
+      if (i == 1 && Phases(k).Jdi != 0 && Service.Write_Atm_File) Service.Write_Atm_File(k, Atom_Offset(k));
+    if (jo.Cry != 0) break;
+    profile_files(i);
+    for (int k = 1; k <= nph; ++k) {
+      const Phase_Type& ph = Phases(k);
+      const int irf = Phase_Patterns(k, i).Irf;
+      if (ph.Isy != 0 && irf < 1 && irf != -4 && !(ph.Isy == 2 && std::abs(ph.Jbt) == 10) && Service.Write_Mstf_File)
+        Service.Write_Mstf_File(i, reflection_count(i), k);
+    }
+    if (Tof_Export(i)) Tof_Export_End();
+  }
+  if (any_tof) Tof_Export_Close();
+  if (any_fou) runtime_units::close(Fou_Unit);
+  if (any_hkl) runtime_units::close(Hkl_Unit);
+
+  if (jo.Cry == 0 && Service.Refinement_Analysis)
+    for (int i = 1; i <= NPATT; ++i)
+      if (!Patterns(i).Int && std::abs(Patterns(i).Job) < 2 && jo.N_Refined != 0 && Patterns(i).Ana != 0)
+        Service.Refinement_Analysis(i, jo.Nph, jo.N_Refined);
+
+  Final_Parameter_Table();
+
+  for (int i = 1; i <= NPATT; ++i)
+    for (int p = 1; p <= Patterns(i).NPTS; ++p) work_arrays::BK(p, i) = Background(p, i);
+
+  if (jo.Rpa == -1) {
+    cif_files();
+  } else if (jo.Rpa == -2 || jo.Rpa == -3) {
+    Write_Seq_Block();
+  } else if (jo.Rpa >= 1 && runtime_units::unit_opened(Rpa_Unit)) {
+    runtime_format::init_err_format();
+    runtime_units::write_line(Rpa_Unit, std::string(80, '-'));
+  }
+  runtime_units::close(Rpa_Unit);
+  runtime_units::close(29);
+
+  for (int i = 1; i <= NPATT; ++i) {
+    if (Patterns(i).Ipr < 2) continue;
+    for (int k = 1; k <= nph; ++k)
+      if (Phase_Patterns(k, i).Cont != 0)
+        Write_Sub_File(i, k, std::abs(Phases(k).Jbt) == 10 && Phases(k).Isy == 2 ? -1 : 0);
+  }
+
+  List_Dimensions(Listing_Unit);
+}
+
+}  // namespace final_output

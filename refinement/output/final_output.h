@@ -1,0 +1,216 @@
+// The final output of a refinement run: what the run leaves behind after its
+// last cycle. Final_Calculations walks the active patterns and phases in a
+// fixed order and writes the final sections of the listing (correlations,
+// reflections, Bragg R-factors and weight fractions, final parameters, array
+// dimensions), the refined control file and the per-run result files:
+// background and difference files, the noisy simulated pattern, reflection and
+// Fourier files, the calculated-profile file, the Grace project, the phase
+// contribution files, the time-of-flight resolution export, the sequential
+// summary and the magnetic CIF in P1 of commensurate magnetic phases.
+//
+// File names: CODE is run_files::codfil without trailing blanks; per-pattern
+// files carry "_n" before the extension in a run of two or more patterns.
+// Every file goes through the run time's units, which write to a temporary
+// and rename it into place on close: a run that stops midway leaves the
+// previous file of that name intact.
+//
+// Positions of reflections in the files: the stored position REFS(r, 2, p)
+// plus the pattern's shifts; for 2theta Zero + SyCos C + SySin sin(2theta)
+// with C = cos(2theta) when the pattern's Shift_Form_Flag is on and cos(theta)
+// otherwise; for time of flight Zero + Zero_i + Dtt2 d^2 (nothing for profile
+// function 10); for energy Zero + Dtt2 / d^2. Zero_i is the instrumental zero
+// of the pattern's resolution file.
+//
+// The calculations of other subsystems come in through the table Service,
+// which those subsystems (or a test) fill before the run; an entry left empty
+// is a step the run does not have. The peak shapes are the profile
+// calculation's: the reflection step and the contribution files set the shape
+// of each reflection through Set_Peak_Shape before asking Peak_Shape_Value.
+#ifndef FINAL_OUTPUT_H
+#define FINAL_OUTPUT_H
+
+#include <string>
+#include <string_view>
+
+#include "latx_bounded_array.h"
+#include "run_dimensions.h"
+
+namespace final_output {
+
+using run_dimensions::Max_Patterns;
+using run_dimensions::NPHT;
+
+// Units of the run's files that the final output writes on.
+inline constexpr int Listing_Unit = 7;     // CODE.out
+inline constexpr int Summary_Unit = 8;     // CODE.sum
+inline constexpr int Rpa_Unit = 2;         // CODE.rpa
+inline constexpr int Bac_Unit = 12;        // CODE[_n].bac
+inline constexpr int Sim_Unit = 14;        // CODE.sim
+inline constexpr int Fou_Unit = 9;         // CODE[_n].fou
+inline constexpr int Hkl_Unit = 10;        // CODE[_n].hkl
+inline constexpr int Sav_Unit = 11;        // CODE.sav
+inline constexpr int Phase_Hkl_Unit = 16;  // CODE<k>[_n].hkl of a profile-matching phase
+inline constexpr int Prf_Unit = 17;        // CODE[_n].prf
+inline constexpr int Sub_Unit = 23;        // CODE<k>[_n].sub
+inline constexpr int Data_Unit = 4;        // the data file re-read for Ins = -11
+inline constexpr int Seq_Unit = 35;        // CODE.seq
+inline constexpr int Viewer_Unit_Base = 130;  // CODE<k>.tdw on unit 130 + k
+
+// The shape of the reflection in hand, as the profile calculation's peak
+// shapes read it: the phase, the peak position and width, the mixing values
+// (eta, or the Pearson VII exponent), the right side of the split function,
+// the axial-divergence pair and the time-of-flight coefficients.
+struct Peak_Shape_State {
+  int pattern = 0, phase = 0, reflection = 0;
+  float position = 0.0f, fwhm = 0.0f;
+  float eta = 0.0f, eta_right = 0.0f, fwhm_right = 0.0f;
+  bool asymmetry = false;
+  float s_l = 0.0f, d_l = 0.0f;
+  float alpha = 0.0f, beta = 0.0f, kappa = 0.0f;
+};
+
+// The routines of other subsystems that the final output calls.
+struct Services {
+  // Profile calculation.
+  void (*Set_Peak_Shape)(const Peak_Shape_State& state) = nullptr;
+  float (*Peak_Shape_Value)(int pattern, int code, float q, float position) = nullptr;
+  void (*Pearson_VII_Norm)(int pattern) = nullptr;
+  // Run set-up: the mass of the cell contents of the phase; rewrites its ATZ.
+  void (*Calc_Phase_Mass)(int phase, float& mass, float& atz, int listing) = nullptr;
+  // Least-squares analysis of a pattern.
+  void (*Refinement_Analysis)(int pattern, int nph, int npar) = nullptr;
+  // Agreement factors of integrated intensities.
+  void (*Laue_R_Factors)(int pattern, int phase, int flag1, int flag2) = nullptr;
+  void (*Sxtal_R_Factors)(int pattern, int phase, int flag1, int flag2) = nullptr;
+  // Magnetic structure factors of a phase (.mstf).
+  void (*Write_Mstf_File)(int pattern, int nref, int phase) = nullptr;
+  // Structure exports.
+  void (*Write_Mode_Structures)(int phase, int nat) = nullptr;
+  void (*Write_Domain_Viewer_Files)(int phase) = nullptr;
+  void (*Write_Viewer_File)(int phase, int atoms_before, int unit, int mode) = nullptr;
+  void (*Write_Sch_File)(int phase) = nullptr;
+  void (*Write_Atm_File)(int phase, int atoms_before) = nullptr;
+  // The .vesta file of one phase (mode "p"), or of the run when phase is 0.
+  void (*Write_Vesta_File)(std::string_view mode, int phase) = nullptr;
+  void (*Write_Mcif_File)(const std::string& name, int phase, int pattern) = nullptr;
+  void (*Write_Cif_Report)(const std::string& name, int nph, int pattern) = nullptr;
+  void (*Write_Cif_Instrument)(const std::string& name, int pattern) = nullptr;
+  void (*Write_Ins_File)(int pattern) = nullptr;
+  void (*Write_Fourier_Template)(int pattern) = nullptr;
+  void (*Write_Superflip_File)(int pattern) = nullptr;
+  void (*Write_Edma_File)(int pattern) = nullptr;
+};
+
+inline Services Service;
+
+// ------------------------------------------------------------- inputs of the run
+
+// Set by the run driver before the call, from the cycles and the shell.
+inline float Chi2_First_Cycle = 0.0f;  // global Chi2 of the first cycle (the last is lsq_state::Chi2)
+inline int Seq_Files_Done = 0;         // data files of a sequential series processed so far
+inline bool Save_Calc_Files = false;   // the sequential series asked for .calc files
+
+// ------------------------------------------------------------- results of the call
+
+// Agreement of phase k in pattern p, zeroed at the start and filled by the
+// reflection step: Bragg R-factor, chi-square of the intensities, sum of Iobs, RF-factor.
+inline latx::barray2<float> R_Bragg_Final = latx::barray2<float>(NPHT, Max_Patterns);
+inline latx::barray2<float> Chi2_Int = latx::barray2<float>(NPHT, Max_Patterns);
+inline latx::barray2<float> Sum_Iobs = latx::barray2<float>(NPHT, Max_Patterns);
+inline latx::barray2<float> RF_Final = latx::barray2<float>(NPHT, Max_Patterns);
+// Weight fraction (%) and its standard deviation of each phase in the pattern last visited.
+inline latx::barray1<float> Wfrac = latx::barray1<float>(NPHT);
+inline latx::barray1<float> Wfrac_Sigma = latx::barray1<float>(NPHT);
+// Per pattern: total zero, largest of Yobs and Ycalc, smallest background, TOF export flag.
+inline latx::barray1<float> Total_Zero = latx::barray1<float>(Max_Patterns);
+inline latx::barray1<float> Ymax = latx::barray1<float>(Max_Patterns);
+inline latx::barray1<float> Bmin = latx::barray1<float>(Max_Patterns);
+inline latx::barray1<bool> Tof_Export = latx::barray1<bool>(Max_Patterns);
+
+// ------------------------------------------------------------------ the driver
+
+// Runs every step of the final output once, after the cycles of a run that
+// was not aborted; max_phases is the number of phase slots (16).
+void Final_Calculations(int max_phases);
+
+// ------------------------------------------------------------- pattern files
+
+// The background (Ppl 2), difference (3) or XYDATA difference-plus-background
+// (4) file of pattern p, from YC without background.
+void Write_Background_File(int p);
+// Replaces Yobs of pattern p by Poisson deviates and writes CODE.sim.
+void Write_Sim_File(int p);
+// The calculated-profile file of pattern p on unit 17 in the tab-separated
+// layouts (Prf 3, -3); Prf -3 with more reflections than points becomes 3.
+void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax);
+// The same in the column-block layout of Prf 1.
+void Write_Prf1_File(int p, int nvk_total, int nref, float zero, float ymax);
+// The Grace project CODE[_n].agr of pattern p.
+void Write_Grace_File(int p, int nref, float ymax, int npts);
+// The contribution of phase n to every point of pattern p (CODE<n>[_n].sub);
+// flag -1 takes the intensities of a magnetic-group phase from BK.
+void Write_Sub_File(int p, int n, int flag);
+// Rescales YC of pattern p by the monitor column of its .dat file (Ins -11).
+// False, with a message, when the file cannot be opened or read, or its
+// points do not match the pattern's: YC is then left as it was.
+bool Renormalise_Profile(int p);
+
+// ------------------------------------------------------------- reflections
+
+// The reflection step of phase o in pattern p: integrated intensities, the
+// reflection listing, the reflection files and the agreement of the phase.
+void Reflection_Step(int p, int o);
+// Header of the .sav block of pattern p; its end line, closing the file.
+void Sav_Block_Header(int p);
+void Sav_Block_End();
+
+// ------------------------------------------------------------- listings and tables
+
+// The weight fractions of the phases in pattern p into Wfrac and Wfrac_Sigma.
+void Weight_Fractions(int p);
+// The table of Bragg R-factors and weight fractions of pattern p (units 7, 8, 2).
+void R_Factor_Table(int p);
+// Correlations above 50 % and, with Mat 3, the inverse matrix (unit 7).
+void Correlation_Listing();
+// The final parameter values with their standard deviations (unit 7).
+void Final_Parameter_Table();
+// One block of the sequential summary CODE.seq (Rpa -3 starts it, -2 appends).
+void Write_Seq_Block();
+// The dynamic and fixed array limits and the array memory.
+void List_Dimensions(int unit);
+
+// ------------------------------------------------------------- time-of-flight export
+
+// Start, bank header, table line and bank end of TOF_irf_file.irf.
+void Tof_Export_Start();
+void Tof_Export_Bank(int p);
+void Tof_Export_Line(int p, int o, int r, float sigma2, float gamma, float alpha, float beta);
+void Tof_Export_End();
+void Tof_Export_Close();
+
+// ------------------------------------------------------------- magnetic CIF
+
+// The magnetic CIF in P1 of the magnetic cell of phase n (CODE<n>.mcif).
+void Write_P1_Mcif_File(int n, int atoms_before);
+
+// ------------------------------------------------------------- helpers shared by the writers
+
+// CODE without trailing blanks.
+std::string Code_Name();
+// "_n" in a run of two or more patterns, else empty.
+std::string Pattern_Suffix(int p);
+// The background of point i of pattern p as the profile calculation gives it.
+float Background(int i, int p);
+// The title of the run, from its fifth character when it begins with "COMM", without trailing blanks.
+std::string Title_Text();
+// The position of reflection r of pattern p with the pattern's shifts (and,
+// with phase_shifts, the phase's own 2theta shifts).
+float Shifted_Position(int p, int r, bool phase_shifts);
+// True when x lies in one of the excluded regions of pattern p (limits included).
+bool In_Excluded(int p, float x);
+// Opens the file on the unit for writing with status "replace"; false, with a message, when it cannot.
+bool Open_Replace(int unit, const std::string& name);
+
+}  // namespace final_output
+
+#endif

@@ -1,0 +1,47 @@
+// Shared pieces of the final-output writers: the profile-parameter slots they
+// read, the shifts of a pattern, and formatted writing on a unit.
+#ifndef FINAL_OUTPUT_INTERNAL_H
+#define FINAL_OUTPUT_INTERNAL_H
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "runtime_io.h"
+
+namespace final_output {
+
+// Slots of the profile parameters of a phase in a pattern (Prof_Par).
+inline constexpr int Slot_Scale = 1;
+inline constexpr int Slot_X = 15, Slot_Y = 16, Slot_Shape1 = 17;
+inline constexpr int Slot_Asy1 = 14, Slot_Asy2 = 35, Slot_Asy3 = 36, Slot_Asy4 = 37;
+inline constexpr int Slot_S_L = 41, Slot_D_L = 42;
+inline constexpr int Slot_Etar0 = 49, Slot_Xr = 50;
+inline constexpr int Slot_Zero_ph = 95, Slot_SyCos_ph = 96, Slot_SySin_ph = 97;
+
+inline constexpr float Deg_Per_Rad = 57.2958f;
+
+// The instrumental zero of pattern p from its resolution file (0 when none).
+float Instrumental_Zero(int p);
+
+struct Peak_Shape_State;
+
+// The Berar-Baldinozzi asymmetry factor of phase n in pattern p at 2theta tth
+// (degrees) and offset delta from a peak of width fwhm; at least 1e-4.
+float Asymmetry_Factor(int p, int n, float tth, float delta, float fwhm);
+// The normalised peak shape of the code at q = delta^2 / H^2 for the state, from
+// the profile calculation (0 when the run has none).
+float Shape_Value(const Peak_Shape_State& state, int code, float q);
+
+// Writes items by a format text on a unit, one line per record.
+template <class... Items>
+void put(int unit, std::string_view format, const Items&... items) {
+  runtime_io::write_formatted(unit, format, items...);
+}
+
+// The nearest integer, halves away from zero, bounded to the int range.
+int nint(double x);
+
+}  // namespace final_output
+
+#endif

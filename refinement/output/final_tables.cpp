@@ -1,0 +1,306 @@
+// Listing sections and tables of the final output: weight fractions and the
+// Bragg R-factor table, correlations, final parameters, the sequential
+// summary, the dimension listing and the time-of-flight resolution export.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "control_model.h"
+#include "final_output.h"
+#include "final_output_internal.h"
+#include "latx_string_utilities.h"
+#include "lsq_state.h"
+#include "reflection_lists.h"
+#include "run_files.h"
+#include "run_messages.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+#include "work_arrays.h"
+
+namespace final_output {
+
+namespace {
+
+using namespace control_model;
+
+int tof_unit = -1;                 // unit of TOF_irf_file.irf while it is open
+int tof_count = 0;                 // table lines of the current bank
+float tof_last_d = 0.0f;           // d-spacing of the last line written
+
+bool magnetic_only(int j) { return std::abs(Phases(j).Jbt) == 1 || std::abs(Phases(j).Jbt) == 5; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- weight fractions
+
+// Hill & Howard (1987): W_j = S_j Z_j M_j V_j / sum over the phases of S Z M V,
+// with ZM the cell-content mass ATZ and the Brindley factor dividing each term.
+void Weight_Fractions(int p) {
+  double sum = 0.0, q = 0.0;
+  std::vector<double> x(NPHT + 1, 0.0), w(NPHT + 1, 0.0);
+  const int nph = Job_Options.Nph;
+  for (int j = 1; j <= nph; ++j) {
+    if (magnetic_only(j)) continue;
+    Phase_Pattern_Type& pp = Phase_Patterns(j, p);
+    if (pp.Brind < 1.0e-4f) pp.Brind = 1.0f;
+    const int m = std::abs(Phases(j).Jbt);
+    if (pp.Cont == 1 && (Phases(j).Jbt == 0 || m == 3 || m == 4 || m == 6 || m == 10)) {
+      const auto& vol = Lsq_Phase_Patterns(j, p).Vol_Pat;
+      const double s = pp.Prof_Par(Slot_Scale);
+      x[j] = s * vol(1) * Phases(j).ATZ / pp.Brind;
+      w[j] = (s != 0.0 ? vol(3) / (s * s) : 0.0) + (vol(1) != 0.0f ? vol(2) / (double(vol(1)) * vol(1)) : 0.0);
+    }
+    sum += x[j];
+    q += w[j] * x[j] * x[j];
+  }
+  if (sum < 1.0e-11) sum = 1.0;
+  for (int j = 1; j <= nph; ++j) {
+    Wfrac(j) = static_cast<float>(100.0 * x[j] / sum);
+    Wfrac_Sigma(j) = static_cast<float>(Wfrac(j) * std::sqrt(std::abs(w[j] + q / (sum * sum))));
+  }
+}
+
+void R_Factor_Table(int p) {
+  const std::string bar = "     -----------------------------------------------------";
+  const auto both = [&](std::string_view format, const auto&... items) {
+    put(Listing_Unit, format, items...);
+    put(Summary_Unit, format, items...);
+  };
+  both("(/,A)", bar);
+  both("(A,I3)", "     BRAGG R-Factors and weight fractions for Pattern #", p);
+  both("(A)", bar);
+  const bool rpa = Job_Options.Rpa >= 1 && runtime_units::unit_opened(Rpa_Unit);
+  for (int j = 1; j <= Job_Options.Nph; ++j) {
+    const Phase_Pattern_Type& pp = Phase_Patterns(j, p);
+    if (std::abs(pp.Irf) == 4) continue;
+    const std::string name = latx_string_utilities::trim(Phases(j).Phase_Name);
+    const float vol = Lsq_Phase_Patterns(j, p).Vol_Pat(1);
+    if (magnetic_only(j)) {
+      both("(/,' => Phase:',I3,5X,A,/,' => Magnetic R-factor: ',G10.3)", j, name, R_Bragg_Final(j, p));
+    } else {
+      both("(/,' => Phase:',I3,5X,A,/,' => Bragg R-factor: ',G10.3,'   Vol:',F9.3,'(',F6.3,')  Fract(%): ',F7.2,"
+           "'(',F5.2,')',/,' => Rf-factor=',G10.3,'         ATZ:',F16.3,'   Brindley: ',F7.4)",
+           j, name, R_Bragg_Final(j, p), vol, std::sqrt(std::abs(Lsq_Phase_Patterns(j, p).Vol_Pat(2))), Wfrac(j),
+           Wfrac_Sigma(j), RF_Final(j, p), Phases(j).ATZ, pp.Brind);
+    }
+    if (rpa)
+      put(Rpa_Unit, "('BRAG',I1,2F9.3,4F12.3)", j, R_Bragg_Final(j, p), RF_Final(j, p), vol, Wfrac(j), Phases(j).ATZ,
+          pp.Brind);
+  }
+}
+
+// ---------------------------------------------------------------- correlations
+
+void Correlation_Listing() {
+  const int n = Job_Options.N_Refined;
+  if (n < 2 || Job_Options.Mat == 0) return;
+  const auto& A = work_arrays::RJAC;
+  if (Job_Options.Mat == 3) {
+    put(Listing_Unit, "(/,A,/)", " ==> Inverse of the LSQ matrix and final list of shifts:");
+    std::vector<int> numbers(static_cast<std::size_t>(n));
+    for (int k = 1; k <= n; ++k) numbers[k - 1] = k;
+    put(Listing_Unit, "(4X,50I11)", numbers);
+    std::string row = "(i4,   g11.3,g14.3)";
+    row.replace(4, 3, runtime_format::format_line("(I3)", n));
+    for (int k = 1; k <= n; ++k) {
+      std::vector<float> values(static_cast<std::size_t>(n));
+      for (int j = 1; j <= n; ++j) values[j - 1] = A(k, j);
+      put(Listing_Unit, row, k, values, work_arrays::VX(k));
+    }
+  }
+  put(Listing_Unit, "(/,/,A)", " => Parameters with Correlation greater that 50% ==>");
+  for (int j = 1; j <= n - 1; ++j) {
+    for (int i = j + 1; i <= n; ++i) {
+      const double q = double(A(i, i)) * A(j, j);
+      if (q == 0.0) continue;
+      double c = 100.0 * A(j, i) / std::sqrt(std::abs(q));
+      if (q < 0.0) c = -c;
+      const int r = static_cast<int>(c < 0.0 ? c - 0.5 : c + 0.5);
+      if (r > 50)
+        put(Listing_Unit, "(A,A,A,A,I4,A)", " -> Correlation of parameter: ", work_arrays::NAMPAR(j), "      with: ",
+            work_arrays::NAMPAR(i) + "  -> ", r, "%");
+    }
+  }
+}
+
+// ---------------------------------------------------------------- final parameters
+
+void Final_Parameter_Table() {
+  if (Job_Options.Cry == 3) {
+    put(Listing_Unit, "(/,5X,A)", std::string(87, '-'));
+    put(Listing_Unit, "(5X,A)", " SYMBOLIC NAMES AND AVERAGE VALUES AND SIGMA OF PARAMETERS USED IN SIMULATED ANNEALING:");
+    put(Listing_Unit, "(5X,A,/)", std::string(87, '-'));
+  } else {
+    put(Listing_Unit, "(/,5X,A)", std::string(65, '-'));
+    put(Listing_Unit, "(5X,A)", " SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS:");
+    put(Listing_Unit, "(5X,A,/)", std::string(65, '-'));
+  }
+  for (int j = 1; j <= Job_Options.N_Refined; ++j)
+    put(Listing_Unit, "(5X,A,I4,A,A,G18.8,A,G18.8,A)", " ->  Parameter number ", j, " : ", work_arrays::NAMPAR(j),
+        work_arrays::VALX(j), "( +/-", work_arrays::SVALX(j), " )");
+}
+
+void Write_Seq_Block() {
+  auto& jo = Job_Options;
+  runtime_units::open_options options;
+  if (jo.Rpa == -3) {
+    options.status = "replace";
+    options.position = "rewind";
+  } else {
+    options.status = "unknown";
+    options.position = "append";
+  }
+  options.action = "write";
+  if (runtime_units::open(Seq_Unit, Code_Name() + ".seq", options) != 0) {
+    run_messages::Put_Message(" => Error opening the file: " + Code_Name() + ".seq");
+    return;
+  }
+  if (jo.Rpa == -3) jo.Rpa = -2;
+  const int n = jo.N_Refined;
+  runtime_units::write_line(Seq_Unit, "NEW_REFINEMENT       " + latx_string_utilities::trim(run_files::Data_File_Name(1)));
+  put(Seq_Unit, "(A,I5)", "NUMPAR ", n);
+  put(Seq_Unit, "(A,I5)", "N_PATT ", run_dimensions::NPATT);
+  put(Seq_Unit, "(A,I5)", "NPHASE ", jo.Nph);
+  {
+    std::vector<float> temps;
+    std::vector<int> flags;
+    for (int i = 1; i <= run_dimensions::NPATT; ++i) {
+      temps.push_back(Patterns(i).Temp);
+      flags.push_back(Patterns(i).Temp_Flag);
+    }
+    std::string line = runtime_format::format_line("(A,I5,2X)", "PARVAL ", Seq_Files_Done);
+    for (std::size_t i = 0; i < temps.size(); ++i) {
+      if (i > 0 && i % 25 == 0) {
+        runtime_units::write_line(Seq_Unit, line);
+        line.clear();
+      }
+      line += runtime_format::format_line("(F10.4,I9)", temps[i], flags[i]);
+    }
+    runtime_units::write_line(Seq_Unit, line);
+  }
+  put(Seq_Unit, "(A,G17.6)", "GLOBAL_CHI_2 ", lsq_state::Chi2);
+  for (int k = 1; k <= jo.Nph; ++k) {
+    const auto& vol = Lsq_Phase_Patterns(k, 1).Vol_Pat;
+    put(Seq_Unit, "(I6,A,2G18.8)", k, "         R_Bragg(%):", R_Bragg_Final(k, 1), RF_Final(k, 1));
+    put(Seq_Unit, "(I6,A,2G18.8)", k, "   Unit_Cell_Volume:", vol(1), std::sqrt(std::abs(vol(2))));
+    put(Seq_Unit, "(I6,A,2G18.8)", k, "    Weight_Fraction:", Wfrac(k), Wfrac_Sigma(k));
+  }
+  for (int j = 1; j <= n; ++j) {
+    const float v = work_arrays::VALX(j), s = work_arrays::SVALX(j);
+    if (s > 2.0f * std::abs(v))
+      put(Seq_Unit, "(I6,A,2G18.8)", j, work_arrays::NAMPAR(j), 0.0f, std::abs(v));
+    else
+      put(Seq_Unit, "(I6,A,2G18.8)", j, work_arrays::NAMPAR(j), v, s);
+  }
+  runtime_units::close(Seq_Unit);
+}
+
+// ---------------------------------------------------------------- dimensions
+
+void List_Dimensions(int unit) {
+  const auto line = [&](std::string_view name, long long value, std::string_view text) {
+    std::string label = std::string(name);
+    label.resize(8, ' ');
+    put(unit, "(A,I8,A)", "    " + label + "= ", value, text);
+  };
+  const std::string bar66 = " " + std::string(66, '-'), bar58 = " " + std::string(58, '-');
+  put(unit, "(/,A)", bar66);
+  put(unit, "(A,I2)", " => Number of bytes for floating point variables:", 4);
+  put(unit, "(A)", " => Dimensions of dynamic allocated arrays in this run of Quarvel:");
+  put(unit, "(A,/)", bar66);
+  put(unit, "(A,I9,A,/)", " => Total approximate array memory (dynamic + static): ",
+      static_cast<long long>(static_cast<std::uint32_t>(work_arrays::Memory_Estimate)), " bytes");
+  line("MaxPOINT", run_dimensions::MaxPOINT, " Max.num. of points(+int. Inten.)/diffraction pattern       ");
+  line("MaxREFLT", run_dimensions::MaxREFLX, " Max.num. of reflections/diffraction pattern               ");
+  line("MaxPARAM", run_dimensions::MaxPARAM, " Max.num. of refinable parameters                          ");
+  line("MaxOVERL", run_dimensions::MaxOVERL, " Max.num. of overlapping reflections                       ");
+  put(unit, "(/,A)", bar58);
+  put(unit, "(A,I2)", " => Number of bytes for floating point arrays:", 4);
+  put(unit, "(A)", " => Dimensions of fixed arrays in this release of Quarvel:");
+  put(unit, "(A,/)", bar58);
+  struct Fixed {
+    const char* name;
+    int value;
+    const char* text;
+  };
+  static const Fixed fixed[] = {
+      {"NPATT", 80, " Max.num. of powder diffraction patterns                    "},
+      {"NATS", 830, " Max.num. of atoms (all kind) in asymmetric unit            "},
+      {"MPAR", 1800, " Max.num. of non atomic parameters/phase                    "},
+      {"IEXCL", 30, " Max.num. of excluded regions                               "},
+      {"IBACP", 277, " Max.num. of background points for interpolation            "},
+      {"NPHT", 16, " Max.num. of phases                                         "},
+      {"NMAGM", 8, " Max.num. of rotation-matrices sets for magnetic structure  "},
+      {"NBASIS", 12, " Max.num. of basis functions associated to a single atom    "},
+      {"NIREPS", 9, " Max.num. of irreducible representations to be combined     "},
+      {"N_EQ", 384, " Max.num. of user-supplied symmetry operators/propagation vectors"},
+      {"NGL", 300, " Max.num. of global parameters/diffraction pattern          "},
+      {"N_LINC", 30, " Max.num. of global linear restraints                        "},
+      {"NAT_P", 64, " Max.num. of atomic parameters per atom                     "},
+      {"NCONST", 500, " Max.num. of slack constraints per phase                    "},
+      {"N_SPE", 16, " Max.num. of different chemical species                     "},
+      {"N_FORM", 60, " Max.num. of scattering factor values in a table            "},
+      {"NPR", 150, " Max.num. of points defining a numerical profile            "},
+      {"INPR", 25, " Max.num. of different numerical peak shapes                "},
+      {"NPRC", 150, " Max.num. of terms in the table for correcting intensities  "},
+      {"NSOL", 10, " Max.num. of solutions to be stored in Montecarlo searchs   "}};
+  for (const Fixed& f : fixed) line(f.name, f.value, f.text);
+}
+
+// ---------------------------------------------------------------- time-of-flight export
+
+void Tof_Export_Start() {
+  latx_string_utilities::get_logunit(tof_unit);
+  if (tof_unit < 1 || !Open_Replace(tof_unit, "TOF_irf_file.irf")) {
+    tof_unit = -1;
+    return;
+  }
+  put(tof_unit, "(A)", "  Instrumental Resolution Parameters for TOF (numerical look-up table)");
+  put(tof_unit, "(A)", "! To be used with function NPROF=9 in Quarvel (Res=5)");
+}
+
+void Tof_Export_Bank(int p) {
+  tof_count = 0;
+  tof_last_d = 0.0f;
+  if (tof_unit < 1) return;
+  const Pattern_Type& pat = Patterns(p);
+  put(tof_unit, "(A,I2)", "! ----------------------------------------------------  Bank", p);
+  put(tof_unit, "(A)", "!  Type of profile function: back-to-back expon * pseudo-Voigt");
+  put(tof_unit, "(A)", "NPROF   9");
+  put(tof_unit, "(A)", "!       Tof-min(us)       step      Tof-max(us)");
+  put(tof_unit, "(A,3F14.5)", "TOFRG", pat.Thmin, pat.Step, pat.Thmax);
+  put(tof_unit, "(A)", "!             Zero        Dtt1              Dtt2");
+  put(tof_unit, "(A,3F14.5)", "ZD2TOF", pat.Glb_Par(1), pat.Dtt1_Eff, pat.Dtt2_Eff);
+  put(tof_unit, "(A)", "!     TOF-TWOTH of the bank");
+  put(tof_unit, "(A,F12.3)", "TWOTH", pat.Glb_Par(9));
+  put(tof_unit, "(A,I2)",
+      "!  d-spacing       Sigma^2         Gamma         Alpha          Beta        Shift    for pattern #", p);
+  put(tof_unit, "(A)", "LIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here the number of points by editing NPOINTS below");
+}
+
+void Tof_Export_Line(int p, int o, int r, float sigma2, float gamma, float alpha, float beta) {
+  if (tof_unit < 1) return;
+  const float d = work_arrays::REFS(r, 4, p);
+  float shift = 0.0f;
+  if (Phase_Patterns(o, p).Npr == 10) shift = work_arrays::REFS(r, 2, p) - Patterns(p).Dtt1_Eff * d;
+  if (d - tof_last_d > 0.001f) {
+    put(tof_unit, "(F12.5,5F14.5)", d, sigma2, gamma, alpha, beta, shift);
+    tof_last_d = d;
+    ++tof_count;
+  }
+}
+
+void Tof_Export_End() {
+  if (tof_unit < 1) return;
+  put(tof_unit, "(A,I6,A)", "NPOINTS", tof_count, "   <- Remove this line and put NPOINTS in the item LIST_SIG_GAM_ALF_BET");
+  put(tof_unit, "(A)", "END");
+}
+
+void Tof_Export_Close() {
+  if (tof_unit >= 1) runtime_units::close(tof_unit);
+  tof_unit = -1;
+}
+
+}  // namespace final_output

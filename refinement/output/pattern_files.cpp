@@ -1,0 +1,303 @@
+// Pattern files of the final output: background and difference files, the
+// noisy simulated pattern, the calculated-profile files and the
+// renormalisation of Ins = -11.
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "control_model.h"
+#include "final_output.h"
+#include "final_output_internal.h"
+#include "latx_random_deviates.h"
+#include "latx_string_utilities.h"
+#include "reflection_lists.h"
+#include "resolution_file.h"
+#include "run_files.h"
+#include "run_messages.h"
+#include "runtime_io.h"
+#include "runtime_units.h"
+#include "work_arrays.h"
+
+namespace final_output {
+
+namespace {
+
+using namespace control_model;
+using work_arrays::REFS;
+using work_arrays::TXV;
+using work_arrays::VAR;
+using work_arrays::Y;
+using work_arrays::YC;
+
+// The values rounded to integers, halves away from zero.
+std::vector<int> rounded(const std::vector<float>& v) {
+  std::vector<int> n(v.size());
+  std::transform(v.begin(), v.end(), n.begin(), [](float x) { return nint(x); });
+  return n;
+}
+
+// Opens a run file by code; a failure stops the run with the opener's message.
+void open_by_code(int code, int p, int k) {
+  run_files::Open_File_By_Code(code, p, k);
+  if (run_files::Run_Error_Flag != 0) run_messages::Stop_Warning(run_files::Run_Error_Text, 1);
+}
+
+// The decimals of intensity fields for the largest value m.
+int intensity_decimals(float m) {
+  if (m < 100.0f) return 4;
+  if (m < 1000.0f) return 3;
+  if (m < 10000.0f) return 2;
+  if (m < 100000.0f) return 1;
+  return 0;
+}
+
+// Nref of the phases of pattern p, then their Nvk, then (when given) Nex, as
+// Iw fields; phases 9 and above on a second line.
+void reflection_count_lines(int p, int w, bool with_nex) {
+  const int nph = Job_Options.Nph;
+  const std::string iw = "(I" + std::to_string(w) + ")";
+  const auto fields = [&](int from, int to) {
+    std::string line;
+    for (int j = from; j <= to; ++j) line += runtime_format::format_line(iw, Phase_Patterns(j, p).Nref);
+    for (int j = from; j <= to; ++j) line += runtime_format::format_line(iw, Phases(j).Nvk);
+    return line;
+  };
+  const std::string nex = with_nex ? runtime_format::format_line(iw, Patterns(p).Nex) : std::string();
+  if (nph <= 8) {
+    runtime_units::write_line(Prf_Unit, fields(1, nph) + nex);
+  } else {
+    runtime_units::write_line(Prf_Unit, fields(1, 8));
+    runtime_units::write_line(Prf_Unit, fields(9, nph) + nex);
+  }
+}
+
+// Title, counts and reflection-count lines, vectors and regions common to the
+// tab-separated layouts and the column-block layout.
+std::string title_line() {
+  const Phase_Type& ph = Phases(1);
+  const auto& cell = Phase_Patterns(1, 1).Cell_Par;
+  std::string cell_text = runtime_format::format_line("(A,3F10.5,3F10.4,A,A20,A,F8.2)", "  CELL: ", cell(1), cell(2),
+                                                      cell(3), cell(4), cell(5), cell(6), "   SPGR: ", ph.SpG_Symbol,
+                                                      "   TEMP:  ", Patterns(1).Temp);
+  if (cell_text.size() > 200) cell_text.resize(200);
+  return Title_Text() + "  " + latx_string_utilities::trim(cell_text);
+}
+
+// Lambda1, Lambda2 and the three shift values of the counts line.
+std::vector<float> shift_values(int p) {
+  const Pattern_Type& pat = Patterns(p);
+  if (pat.Uni == 0) return {pat.Lambda(1), pat.Lambda(2), pat.Glb_Par(1), pat.Glb_Par(2), pat.Glb_Par(3)};
+  return {pat.Lambda(1), pat.Lambda(2), pat.Glb_Par(1) + Instrumental_Zero(p), pat.Dtt1_Eff, pat.Dtt2_Eff};
+}
+
+void propagation_vector_lines() {
+  for (int j = 1; j <= Job_Options.Nph; ++j)
+    for (int v = 1; v <= Phases(j).Nvk; ++v)
+      put(Prf_Unit, "(3F10.5)", Phases(j).PVK(v, 1), Phases(j).PVK(v, 2), Phases(j).PVK(v, 3));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- background and difference
+
+void Write_Background_File(int p) {
+  const Pattern_Type& pat = Patterns(p);
+  const int n = pat.NPTS;
+  const float z = Total_Zero(p);
+  std::vector<float> v(static_cast<std::size_t>(std::max(n, 0)));
+  for (int i = 1; i <= n; ++i) {
+    const float b = Background(i, p);
+    v[i - 1] = pat.Ppl == 2 ? b : pat.Ppl == 3 ? Y(i, p) - b - YC(i, p) : Y(i, p) - YC(i, p);
+  }
+  open_by_code(-12, p, 1);
+  const std::string& data_name = run_files::Data_File_Name(p);
+  const std::string& code = run_files::codfil;
+  const bool step = pat.ConstStep == 1;
+  if (pat.Ppl == 4) {
+    put(Bac_Unit, "(A)", "XYDATA");
+    put(Bac_Unit, "(A,A)", "Zero-corrected difference pattern + background of:", code);
+    put(Bac_Unit, "(A,F14.6)", "INTER   1.0  1.0  0", pat.Step);
+    put(Bac_Unit, "(A,F12.4)", "TEMP  ", pat.Temp);
+    put(Bac_Unit, "(A)", "2Theta/TOF/E(KeV)     Intensity         Sigma");
+    put(Bac_Unit, "(A)", std::string(45, '-'));
+    for (int i = 1; i <= n; ++i) put(Bac_Unit, "(F17.4,2F14.2)", TXV(i, p) - z, v[i - 1], std::sqrt(VAR(i, p)));
+  } else if (step) {
+    const char* what = pat.Ppl == 2 ? "  Background of: " : "  Difference of: ";
+    put(Bac_Unit, "(3F16.6,A,A)", pat.Thmin - z, pat.Step, pat.Thmax - z, what, pat.Ppl == 2 ? data_name : code);
+    if (n > 0) put(Bac_Unit, "(10I8)", rounded(v));
+  } else {
+    if (pat.Ppl == 2)
+      put(Bac_Unit, "(A,A)", "!  Background of: ", data_name);
+    else
+      put(Bac_Unit, "(A,A)", "!  Difference pattern for : ", code);
+    for (int i = 1; i <= n; ++i) put(Bac_Unit, "(2F14.4)", TXV(i, p) - z, v[i - 1]);
+  }
+  runtime_units::close(Bac_Unit);
+}
+
+// ---------------------------------------------------------------- simulated pattern
+
+void Write_Sim_File(int p) {
+  const Pattern_Type& pat = Patterns(p);
+  // An all-zero seed keeps the generator's own seeding.
+  std::vector<float> counts(static_cast<std::size_t>(std::max(pat.NPTS, 0)));
+  for (int i = 1; i <= pat.NPTS; ++i) {
+    Y(i, p) = static_cast<float>(latx_random_deviates::random_Poisson(Y(i, p)));
+    counts[i - 1] = Y(i, p);
+  }
+  open_by_code(14, p, 1);
+  put(Sim_Unit, "(3F16.6,2X,A)", pat.Thmin, pat.Step, pat.Thmax, Title_Text());
+  if (pat.NPTS > 0) put(Sim_Unit, "(8I10)", rounded(counts));
+  runtime_units::close(Sim_Unit);
+}
+
+// ---------------------------------------------------------------- calculated-profile file
+
+void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
+  Pattern_Type& pat = Patterns(p);
+  const int npts = pat.NPTS;
+  int total = 0;
+  for (int j = 1; j <= NPHT; ++j) total += Phase_Patterns(j, p).Nref;
+  if (total > npts && pat.Prf == -3) pat.Prf = 3;
+  if (pat.Prf != 3 && pat.Prf != -3) return;
+  const bool merged = pat.Prf == -3;
+
+  float s = 1.0f, m = ymax;
+  while (m >= 1.0e6f) {
+    s *= 0.1f;
+    m *= s;
+  }
+  const int d = intensity_decimals(m);
+  const int t = static_cast<int>(m / 16.0f);
+  const std::string fy = "F8." + std::to_string(d);
+  const std::string point_format = "(F12.4,4(A," + fy + "))";
+
+  put(Prf_Unit, "(A)", title_line());
+  const std::vector<float> shifts = shift_values(p);
+  put(Prf_Unit, "(I3,I7,5F12.5,I5)", Job_Options.Nph, npts, shifts, pat.Uni);
+  reflection_count_lines(p, merged ? 5 : 6, true);
+  if (nvk_total != 0) propagation_vector_lines();
+  for (int e = 1; e <= pat.Nex; ++e) put(Prf_Unit, "(2F14.5)", pat.Excl_Low(e), pat.Excl_High(e));
+  const char* first = pat.Uni == 0 ? " 2Theta" : pat.Uni == 1 ? " T.O.F." : pat.Uni == 2 ? " Energy" : nullptr;
+  if (first) {
+    const std::string tab(1, '\t');
+    std::string head = std::string(first) + tab + "Yobs" + tab + "Ycal" + tab + "Yobs-Ycal" + tab + "Backg" + tab;
+    head += merged ? "Bragg" + tab + "Posr" : std::string("Posr");
+    runtime_units::write_line(Prf_Unit, head + tab + "(hkl)" + tab + "K");
+  }
+
+  const auto point = [&](int i) {
+    float diff = In_Excluded(p, TXV(i, p)) ? 0.0f : (Y(i, p) - YC(i, p)) * s;
+    diff -= m / 4.0f;
+    const float back = Background(i, p) * s - s * bmin / 4.0f;
+    return runtime_format::format_line(point_format, TXV(i, p), "\t", Y(i, p) * s, "\t", YC(i, p) * s, "\t", diff,
+                                       "\t", back);
+  };
+  const auto reflection = [&](int r) {
+    const int code = work_arrays::IREFS(r, p);
+    const int q = reflection_lists::Reflection_Phase(code);
+    const auto h = reflection_lists::Reflection_Indices(code);
+    return runtime_format::format_line("(A,I8,A,3I3,A,A,2I3)", "\t", t * (1 - q), "\t(", h[0], h[1], h[2], ")", "\t",
+                                       work_arrays::IHKL(r, p), reflection_lists::Reflection_Wavelength(code));
+  };
+  const auto position = [&](int r) { return runtime_format::format_line("(F12.4)", Shifted_Position(p, r, true)); };
+
+  if (merged) {
+    for (int r = 1; r <= nref; ++r) runtime_units::write_line(Prf_Unit, point(r) + "\t" + position(r) + reflection(r));
+    for (int i = nref + 1; i <= npts; ++i) runtime_units::write_line(Prf_Unit, point(i));
+  } else {
+    for (int i = 1; i <= npts; ++i) runtime_units::write_line(Prf_Unit, point(i));
+    const std::string blanks = "\t        \t        \t        \t        ";
+    for (int r = 1; r <= nref; ++r) runtime_units::write_line(Prf_Unit, position(r) + blanks + reflection(r));
+  }
+}
+
+void Write_Prf1_File(int p, int nvk_total, int nref, float zero, float ymax) {
+  const Pattern_Type& pat = Patterns(p);
+  const int npts = pat.NPTS;
+  const std::string fy = "(8(F7." + std::to_string(intensity_decimals(ymax)) + ",1X))";
+  put(Prf_Unit, "(A)", title_line());
+  put(Prf_Unit, "(A,F9.4)", "3111   1.0000", zero);
+  put(Prf_Unit, "(2F8.3,F8.5,2I8)", pat.Thmax, pat.Thmin, pat.Step, 8, pat.Uni);
+  const std::vector<float> shifts = shift_values(p);
+  put(Prf_Unit, "(I3,I7,5F10.5)", Job_Options.Nph, npts, shifts);
+  reflection_count_lines(p, 5, false);
+  std::vector<float> yo, yc, pos;
+  std::vector<int> codes, vk;
+  for (int i = 1; i <= npts; ++i) {
+    yo.push_back(Y(i, p));
+    yc.push_back(YC(i, p));
+  }
+  for (int r = 1; r <= nref; ++r) {
+    codes.push_back(work_arrays::IREFS(r, p));
+    pos.push_back(REFS(r, 2, p));
+    vk.push_back(work_arrays::IHKL(r, p));
+  }
+  if (npts > 0) {
+    put(Prf_Unit, fy, yo);
+    put(Prf_Unit, fy, yc);
+  }
+  if (nref > 0) {
+    put(Prf_Unit, "(8I10)", codes);
+    put(Prf_Unit, "(10F8.3)", pos);
+  }
+  put(Prf_Unit, "(I8)", pat.Nex);
+  for (int e = 1; e <= pat.Nex; ++e) put(Prf_Unit, "(2F8.2)", pat.Excl_Low(e), pat.Excl_High(e));
+  if (nvk_total != 0) {
+    propagation_vector_lines();
+    if (nref > 0) put(Prf_Unit, "(24I3)", vk);
+  }
+}
+
+// ---------------------------------------------------------------- renormalisation
+
+bool Renormalise_Profile(int p) {
+  const Pattern_Type& pat = Patterns(p);
+  const std::string name = latx_string_utilities::trim(run_files::Data_File_Name(p)) + ".dat";
+  const auto refuse = [&](const std::string& why) {
+    run_messages::Put_Message(" => Ins=-11: " + why + " in " + name + "; the calculated profile is not renormalised");
+    runtime_units::close(Data_Unit);
+    return false;
+  };
+  runtime_units::open_options old;
+  old.status = "old";
+  old.action = "read";
+  if (runtime_units::open(Data_Unit, name, old) != 0) {
+    run_messages::Put_Message(" => Ins=-11: the data file " + name +
+                              " cannot be opened; the calculated profile is not renormalised");
+    return false;
+  }
+  std::string line;
+  for (int skip = 0; skip < 4; ++skip)
+    if (runtime_units::read_line(Data_Unit, line) != 0) return refuse("the header ends early");
+  float first = 0.0f, step = 0.0f, last = 0.0f;
+  if (runtime_io::read_list(Data_Unit, static_cast<std::string*>(nullptr), first, step, last) != 0 || step == 0.0f)
+    return refuse("no range line (first, step, last)");
+  const double w_real = (static_cast<double>(last) - first) / step + 1.5;
+  const int w = w_real >= 1.0 && w_real < 1.0e9 ? static_cast<int>(w_real) : 0;
+  if (w != pat.NPTS || (pat.NPTS >= 1 && std::abs(first - TXV(1, p)) > 0.5f * std::abs(step)))
+    return refuse("the range gives " + std::to_string(w) + " points from " + runtime_format::free_form(first) +
+                  ", the pattern has " + std::to_string(pat.NPTS) + " points");
+  std::vector<float> pairs(2 * static_cast<std::size_t>(w));
+  if (runtime_io::read_formatted(Data_Unit, "(5(F6.0,F10.0))", std::span<float>(pairs)) != 0)
+    return refuse("fewer than " + std::to_string(w) + " readable points");
+  runtime_units::close(Data_Unit);
+  double mean = 0.0;
+  for (int i = 0; i < w; ++i) mean += pairs[2 * i];
+  mean /= std::max(w, 1);
+  if (mean == 0.0) {
+    run_messages::Put_Message(" => Ins=-11: the monitor column of " + name +
+                              " is zero; the calculated profile is not renormalised");
+    return false;
+  }
+  for (int i = 1; i <= w; ++i) {
+    VAR(i, p) = pairs[2 * (i - 1)];
+    Y(i, p) = pairs[2 * (i - 1) + 1];
+    YC(i, p) *= static_cast<float>(pairs[2 * (i - 1)] / mean);
+  }
+  return true;
+}
+
+}  // namespace final_output

@@ -1,0 +1,590 @@
+// The reflection step of the final output: the observed integrated
+// intensities by the Rietveld partition of the observed profile, the
+// agreement of each phase, the reflection listing and the records of the
+// reflection, Fourier, profile-matching and saved-intensity files.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "control_model.h"
+#include "final_output.h"
+#include "final_output_internal.h"
+#include "integrated_intensities.h"
+#include "latx_math_general.h"
+#include "latx_string_utilities.h"
+#include "reflection_lists.h"
+#include "run_files.h"
+#include "run_messages.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+#include "work_arrays.h"
+
+namespace final_output {
+
+namespace {
+
+using namespace control_model;
+using work_arrays::REFS;
+
+bool observed_data(int p) { return std::abs(Patterns(p).Job) < 2 || Patterns(p).Job == 4; }
+
+// The values of one reflection that the records and the listing write.
+struct Reflection_Values {
+  int r = 0, code = 0, h = 0, k = 0, l = 0, ivk = 0, mult = 0;
+  float x0 = 0, H = 0, Hr = 0, d = 0, L = 0, H1 = 0, H2 = 0, H3 = 0;
+  float Icalc = 0, Iobs = 0, Imag = 0, Sigma = 0, Fc = 0, Fo = 0, sFo = 0, sF = 0, ar = 1, Ifull = 0;
+  float F2 = 0, C = 1, Ilb = 0, sLB = 0;
+};
+
+// The shape values of the phase pass, kept from one reflection to the next.
+struct Shape_Values {
+  float HwG = 0, HwL = 0, sg2 = 0, alpha = 0, beta = 0;
+};
+
+// ------------------------------------------------------------------ headers
+
+void profile_matching_header(int p, int o) {
+  const Phase_Type& ph = Phases(o);
+  const auto& cell = Phase_Patterns(o, p).Cell_Par;
+  const Pattern_Type& pat = Patterns(p);
+  put(Phase_Hkl_Unit, "(2(A,I3),1X,A20,A,F9.6,A,6F10.4)", " Pattern#", p, " Phase No: ", o, ph.Phase_Name, " Lambda: ",
+      pat.Lambda(1), " CELL: ", cell(1), cell(2), cell(3), cell(4), cell(5), cell(6));
+  put(Phase_Hkl_Unit, "(2I8,F8.2,A,A,A)", Phase_Patterns(o, p).Nref, pat.Numor, pat.Temp, "  SPGr: ",
+      latx_string_utilities::trim(ph.SpG_Symbol), "  <-- The number of effective reflections may be lower");
+  if (ph.Nvk != 0) {
+    put(Phase_Hkl_Unit, "(A,I3)", " Number of propagation vectors:", ph.Nvk);
+    for (int v = 1; v <= ph.Nvk; ++v) put(Phase_Hkl_Unit, "(I3,2X,3F10.5)", v, ph.PVK(v, 1), ph.PVK(v, 2), ph.PVK(v, 3));
+  }
+}
+
+void vectors(int unit, const char* format, int o) {
+  const Phase_Type& ph = Phases(o);
+  for (int v = 1; v <= ph.Nvk; ++v) put(unit, format, v, ph.PVK(v, 1), ph.PVK(v, 2), ph.PVK(v, 3));
+}
+
+void hkl_header(int p, int o) {
+  const Pattern_Type& pat = Patterns(p);
+  const Phase_Type& ph = Phases(o);
+  const int u = Hkl_Unit;
+  const auto& cell = Phase_Patterns(o, p).Cell_Par;
+  if (pat.Hkl != -2) {
+    put(u, "(A,I3,1X,A15,1X,I6,A,I8,F8.2,A)", ">Phase no.: ", o, ph.Phase_Name, Phase_Patterns(o, p).Nref,
+        " reflections, N&T: ", pat.Numor, pat.Temp, "    (The # of eff. reflections may be lower)");
+    put(u, "(A,6F12.5)", "!  SPGR: " + latx_string_utilities::trim(ph.SpG_Symbol) + ";  CELL: ", cell(1), cell(2),
+        cell(3), cell(4), cell(5), cell(6));
+  }
+  const bool kv = ph.Nvk != 0;
+  switch (pat.Hkl) {
+    case 1:
+      put(u, "(A)", observed_data(p)
+                        ? " Code h   k   l  Mult     D(A)      2T         HW       Iobs    Icalc   io-ic"
+                        : "   h   k   l Mult    Intensity    S.Factor      2T         D(A)    Q(A-1 )");
+      break;
+    case 2: put(u, "(A)", "   h   k   l    Mult  sinT/lamb    2T       Fwhm         F2      sf2"); break;
+    case -2: put(u, "(A)", ">  h   k   l          Fwhm         F2 "); break;
+    case 3: case -3:
+      put(u, "(A)", "   h   k   l    Mult    Freal       Fimag        2T            Intensity  Code");
+      break;
+    case 4:
+      put(u, "(A)", kv ? "(4i4,2f12.4,i4,3f8.0)" : "(3i4,2f12.4,i4,3f8.4)");
+      put(u, "(F8.4,A)", pat.Lambda(1), "   0   0");
+      if (kv) {
+        put(u, "(I4)", ph.Nvk);
+        vectors(u, "(I3,3F10.5)", o);
+      }
+      break;
+    case 5:
+      if (kv) {
+        put(u, "(A)", "   h   k   l ivk Mult     S.Factor        2T             D(A)        Q(A-1)         F^2");
+        put(u, "(A,I3)", " Number of propagation vectors:", ph.Nvk);
+        vectors(u, "(I3,2X,3F10.5)", o);
+      } else {
+        put(u, "(A,F15.4)",
+            "   h   k   l  Mult     S.Factor        2T             D(A)        Q(A-1)         F^2    ATZ:", ph.ATZ);
+      }
+      break;
+    default: break;
+  }
+}
+
+// ------------------------------------------------------------------ records
+
+void hkl_record(int p, int o, const Reflection_Values& v) {
+  const Pattern_Type& pat = Patterns(p);
+  const bool kv = Phases(o).Nvk != 0;
+  const int u = Hkl_Unit;
+  const float Q = 6.2831855f / v.d, absF = std::sqrt(std::abs(v.F2));
+  const float sF2 = v.Sigma / (v.L * Phase_Patterns(o, p).Prof_Par(Slot_Scale) * v.C);
+  if (pat.Hkl == 1 && observed_data(p)) {
+    if (kv)
+      put(u, pat.Uni == 1 ? "(I3,3F8.4,I8,F9.5,2F10.3,2F9.2)" : "(I3,3F8.4,I8,F9.5,F10.3,F10.6,2F9.2)", v.ivk, v.H1,
+          v.H2, v.H3, v.mult, v.d, v.x0, v.H, v.Iobs, v.Icalc);
+    else
+      put(u, pat.Uni == 1 ? "(I3,3I4,I6,F10.6,2F10.3,3F9.1)" : "(I3,3I4,I6,F10.6,F10.3,F10.6,3F9.1)", v.code, v.h, v.k,
+          v.l, v.mult, v.d, v.x0, v.H, v.Iobs, v.Icalc, v.Iobs - v.Icalc);
+    return;
+  }
+  if (v.code != 1) return;
+  switch (pat.Hkl) {
+    case 1: put(u, "(3I4,I5,F13.2,F12.4,F12.4,2F10.6)", v.h, v.k, v.l, v.mult, v.Icalc, absF, v.x0, v.d, Q); break;
+    case 2: put(u, "(3I4,I8,F10.5,F10.4,F10.5,F12.3,F12.3)", v.h, v.k, v.l, v.mult, 0.5f / v.d, v.x0, v.H, v.F2, sF2); break;
+    case -2: put(u, "(3I4,F15.6,F15.4)", v.h, v.k, v.l, v.H, v.F2); break;
+    case 3: case -3:
+      put(u, "(3I4,I8,3F12.4,F16.4,I5)", v.h, v.k, v.l, v.mult, work_arrays::ASFA(v.r, p), work_arrays::BSFA(v.r, p),
+          v.x0, v.Icalc, work_arrays::ICOD(v.r, p));
+      break;
+    case 4:
+      if (kv)
+        put(u, "(4I4,2F14.4,A)", v.h, v.k, v.l, v.ivk, v.F2, sF2, "   1");
+      else
+        put(u, "(3I4,2F14.4,A)", v.h, v.k, v.l, v.F2, sF2, "   1");
+      break;
+    case 5:
+      if (kv)
+        put(u, "(4I4,I5,F14.5,F14.4,2F14.5,F14.5)", v.h, v.k, v.l, v.ivk, v.mult, absF, v.x0, v.d, Q, v.F2);
+      else
+        put(u, "(3I4,I5,F14.5,F14.4,2F14.6,F14.5)", v.h, v.k, v.l, v.mult, absF, v.x0, v.d, Q, v.F2);
+      break;
+    default: break;
+  }
+}
+
+void fourier_record(int p, int o, const Reflection_Values& v) {
+  const int r = v.r, u = Fou_Unit;
+  const int jbt = std::abs(Phases(o).Jbt);
+  float absF = 0, fobs = 0, s = 0;
+  if (jbt == 2 || jbt == 3) {
+    absF = std::sqrt(work_arrays::FF(r, p) / v.ar);
+    fobs = absF;
+  } else {
+    absF = std::hypot(work_arrays::ASFA(r, p), work_arrays::BSFA(r, p));
+    fobs = absF / v.ar;
+    s = v.sF * absF;
+  }
+  if (s < 0.01f && fobs < 0.01f) s = 1.0f;
+  const float phi = work_arrays::FHASEN(r, p);
+  switch (Patterns(p).Fou) {
+    case 1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, v.Fc, phi, v.Fo, v.sFo); break;
+    case -1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, absF, phi, fobs, s); break;
+    case 2: case 7: put(u, "(3I4,2F8.2)", v.h, v.k, v.l, v.Fo, v.sFo); break;
+    case -2: put(u, "(3I4,2F8.2)", v.h, v.k, v.l, fobs, s); break;
+    case 3: case -3:
+      put(u, "(3I4,3F12.4,F8.5)", v.h, v.k, v.l, work_arrays::ASFA(r, p), work_arrays::BSFA(r, p), fobs, 0.5f / v.d);
+      break;
+    case 4: case -4: put(u, "(3I4,3F12.4)", v.h, v.k, v.l, fobs, absF, phi * 57.29578f); break;
+    case 6: put(u, "(3I4,3F12.4)", v.h, v.k, v.l, fobs * std::cos(phi), fobs * std::sin(phi), s); break;
+    case -6: put(u, "(3I4,3F12.4)", v.h, v.k, v.l, work_arrays::ASFA(r, p), work_arrays::BSFA(r, p), s); break;
+    default: break;
+  }
+}
+
+// The record of a profile-matching phase and, within the plot range, the .sav record.
+void profile_matching_records(int p, int o, const Reflection_Values& v) {
+  const float ilb = v.Ilb > 0.001f ? v.Ilb : 0.001f;
+  const float slb = v.sLB > 0.002f ? v.sLB : 0.002f;
+  if (Phases(o).Nvk != 0)
+    put(Phase_Hkl_Unit, "(4I4,I5,2F15.3,2(1X,F12.4))", v.h, v.k, v.l, v.ivk, v.mult, ilb, slb, v.x0, v.H);
+  else
+    put(Phase_Hkl_Unit, "(3I4,I5,2F15.3,2(1X,F12.4))", v.h, v.k, v.l, v.mult, ilb, slb, v.x0, v.H);
+  const Pattern_Type& pat = Patterns(p);
+  if (Job_Options.Rpa == 2 && v.x0 >= pat.Plot_Min && v.x0 <= pat.Plot_Max)
+    put(Sav_Unit, "(4I4,F14.3,F12.4,F12.6)", v.h, v.k, v.l, v.mult, v.Iobs > 0.001f ? v.Iobs : 0.001f, v.x0, v.d);
+}
+
+// ------------------------------------------------------------------ listing
+
+// The listing group: A (Npr 7, 9, 10, 13), B (11) or C, and the variant 1, 2 or 3.
+struct Listing_Layout {
+  std::string head, rest;
+};
+
+Listing_Layout listing_layout(int p, int o) {
+  const int npr = Phase_Patterns(o, p).Npr;
+  const bool tof = Patterns(p).Uni == 1;
+  const int variant = Phases(o).Nvk != 0 ? 1 : std::abs(Phases(o).Jbt) == 10 ? 2 : 3;
+  const std::string a = "   No.  Code     H   K   L";
+  if (npr == 7 || npr == 9 || npr == 10 || npr == 13) {
+    if (variant == 1)
+      return {a + "  IVK  Mult    Hw    2theta/TOF      Icalc       Iobs      Sigma     HwG       HwL       ETA  "
+                  "     H1        H2        H3        d-hkl     CORR",
+              tof ? "I5,I6,F8.3,F12.3,2F11.1,F11.3,3F8.3,3F8.4,F10.6,F14.6"
+                  : "I5,I6,F10.6,F12.3,2F11.1,F11.3,3F10.6,3F10.4,F10.6,F14.6"};
+    if (variant == 2)
+      return {a + "  Mult     Hw     2theta/TOF      Icalc       Imag       Iobs      Sigma     HwG       HwL     "
+                  " ETA        d-hkl    CORR",
+              tof ? "I6,F10.3,F12.3,3F11.1,F11.3,3F8.3,F10.6,F14.6" : "I6,F10.6,F12.3,3F11.1,F11.3,4F10.6,F14.6"};
+    if (tof)
+      return {a + "  Mult     Hw     2theta/TOF      Icalc       Iobs      Sigma    HwG     HwL     ETA     d-hkl  "
+                  "TOF_alpha  TOF_beta     CORR",
+              "I6,F10.3,F12.3,2F11.1,F11.3,3F8.3,3F10.6"};
+    return {a + "  Mult     Hw         2theta      Icalc       Iobs      Sigma      HwG     HwL       ETA       d-hkl"
+                "        CORR",
+            "I6,F10.6,F12.3,2F11.1,F11.3,3F10.6,F10.6,F14.6"};
+  }
+  if (npr == 11) {
+    if (variant == 1)
+      return {a + "  IVK  Mult    Hw    2theta/TOF      Icalc       Iobs      Sigma    HwL     HwR     ETAL     ETAR"
+                  "     H1      H2      H3      d-hkl     CORR",
+              "I5,I6,F8.4,F12.3,2F11.1,F11.3,4F8.4,3F8.4,F10.6,F14.6"};
+    if (variant == 2)
+      return {a + "  Mult    Hw    2theta/TOF      Icalc       Imag       Iobs      Sigma    HwL     HwR     ETAL     "
+                  "ETAR      d-hkl     CORR",
+              "I6,F8.3,F12.3,3F11.1,F11.3,4F8.3,F10.6,F14.6"};
+    return {a + "  Mult    Hw    2theta/TOF      Icalc       Iobs      Sigma    HwL     HwR     ETAL    ETAR       d-hkl"
+                "     CORR",
+            "I6,F8.3,F12.3,2F11.1,F11.3,4F8.3,F10.6,F14.6"};
+  }
+  if (variant == 1)
+    return {a + "  IVK  Mult      Hw      ETA/M    2theta/TOF     Icalc       Iobs      Sigma      H1     H2    H3      "
+                "d-hkl     CORR",
+            "I5,I6,2F10.6,F12.3,2F11.1,F11.3,3F8.4,F10.6,F14.6"};
+  if (variant == 2)
+    return {a + "  Mult      Hw      ETA/M    2theta/TOF     Icalc       Imag       Iobs      Sigma      d-hkl     CORR",
+            "I6,2F10.6,F12.3,3F11.1,F11.3,F10.6,F14.6"};
+  return {a + "  Mult      Hw      ETA/M    2theta/TOF     Icalc       Iobs      Sigma     StrFactor^2    d-hkl       CORR",
+          "I6,2F10.6,F12.3,2F11.1,F11.3,F16.4,F10.6,F14.6"};
+}
+
+void listing_line(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const Listing_Layout& lay) {
+  const Phase_Pattern_Type& pp = Phase_Patterns(o, p);
+  const int npr = pp.Npr;
+  const bool tof = Patterns(p).Uni == 1;
+  const int variant = Phases(o).Nvk != 0 ? 1 : std::abs(Phases(o).Jbt) == 10 ? 2 : 3;
+  const float eta = pp.ETA, etar = pp.ETAR;
+  const std::string fmt = "(1X,I6,I4,3X,3I4," + lay.rest + ")";
+  const int code_column = npr != 11 && (npr == 7 || npr == 9 || npr == 10 || npr == 13) && variant == 2 ? v.ivk : v.code;
+  const int u = Listing_Unit;
+  if (npr == 7 || npr == 9 || npr == 10 || npr == 13) {
+    if (variant == 1)
+      put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, v.x0, v.Icalc, v.Iobs, v.Sigma, sv.HwG, sv.HwL, eta,
+          v.H1, v.H2, v.H3, v.d, v.C);
+    else if (variant == 2)
+      put(u, fmt, n, code_column, v.h, v.k, v.l, v.mult, v.H, v.x0, v.Icalc, v.Imag, v.Iobs, v.Sigma, sv.HwG, sv.HwL,
+          eta, v.d, v.C);
+    else if (tof)
+      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, v.Icalc, v.Iobs, v.Sigma, sv.HwG, sv.HwL, eta, v.d,
+          sv.alpha, sv.beta);
+    else
+      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, v.Icalc, v.Iobs, v.Sigma, sv.HwG, sv.HwL, eta, v.d,
+          v.C * v.L);
+  } else if (npr == 11) {
+    const float hw = 0.5f * (v.H + v.Hr);
+    if (variant == 1)
+      put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, hw, v.x0, v.Icalc, v.Iobs, v.Sigma, v.H, v.Hr, eta, etar,
+          v.H1, v.H2, v.H3, v.d, v.C);
+    else if (variant == 2)
+      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, v.Icalc, v.Imag, v.Iobs, v.Sigma, v.H, v.Hr, eta, etar,
+          v.d, v.C);
+    else
+      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, v.Icalc, v.Iobs, v.Sigma, v.H, v.Hr, eta, etar, v.d, v.C);
+  } else if (variant == 1) {
+    put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, eta, v.x0, v.Icalc, v.Iobs, v.Sigma, v.H1, v.H2, v.H3,
+        v.d, v.C);
+  } else if (variant == 2) {
+    put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, v.Icalc, v.Imag, v.Iobs, v.Sigma, v.d, v.C);
+  } else {
+    put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, v.Icalc, v.Iobs, v.Sigma, v.F2, v.d, v.C);
+  }
+}
+
+// ------------------------------------------------------------------ partition
+
+// The first and last point of the window [xl, xr] of pattern p.
+void window_points(int p, float xl, float xr, int& i1, int& i2) {
+  const Pattern_Type& pat = Patterns(p);
+  const int npts = pat.NPTS;
+  if (pat.ConstStep == 1 && pat.Step != 0.0f) {
+    i1 = static_cast<int>(std::clamp((xl - pat.Thmin) / pat.Step + 1.5f, -1.0e9f, 1.0e9f));
+    i2 = static_cast<int>(std::clamp((xr - pat.Thmin) / pat.Step + 1.5f, -1.0e9f, 1.0e9f));
+  } else {
+    const std::span<const float> x(&work_arrays::TXV(1, p), static_cast<std::size_t>(npts));
+    i1 = latx_math_general::locate_r(x, npts, xl);
+    i2 = latx_math_general::locate_r(x, npts, xr);
+  }
+  if (i1 < 2) i1 = 1;
+  i1 = std::min(i1, npts);
+  i2 = std::min(i2, npts);
+}
+
+}  // namespace
+
+void Reflection_Step(int p, int o) {
+  const Pattern_Type& pat = Patterns(p);
+  Phase_Type& ph = Phases(o);
+  Phase_Pattern_Type& pp = Phase_Patterns(o, p);
+  const auto& par = pp.Prof_Par;
+  const int jbt = std::abs(ph.Jbt);
+  const int maxr = run_dimensions::MaxREFLX;
+
+  if (jbt == 2) {
+    run_files::Open_File_By_Code(10, p, o);
+    if (run_files::Run_Error_Flag != 0) run_messages::Stop_Warning(run_files::Run_Error_Text, 1);
+    profile_matching_header(p, o);
+  }
+  const std::string bar = " " + std::string(110, '-');
+  put(Listing_Unit, "(/,A)", bar);
+  put(Listing_Unit, "(A,I3,A,I3,A,A30)", " Pattern#", p, " Phase No: ", o, " Phase name: ", ph.Phase_Name);
+  put(Listing_Unit, "(A)", bar);
+  if (std::abs(pp.Irf) == 4 || Job_Options.Cry == 4) {
+    auto* r_factors = pat.Uni == 10 ? Service.Laue_R_Factors : Service.Sxtal_R_Factors;
+    if (r_factors) r_factors(p, o, 1, 1);
+    return;
+  }
+  if (pat.Fou != 0 && pat.Fou != 7) put(Fou_Unit, "(A,I3,1X,A30)", " Phase no.: ", o, ph.Phase_Name);
+  if (pat.Hkl != 0 && pat.Hkl != 10) hkl_header(p, o);
+
+  pp.ETA = par(Slot_Shape1);
+  double sum_iobs = 0, sum_di = 0, sum_fo = 0, sum_df = 0, chi2 = 0;
+  int n = 0, clusters = 0;
+  Shape_Values sv;
+  const Listing_Layout lay = listing_layout(p, o);
+  const float scale = par(Slot_Scale);
+  const float z0 = pat.Glb_Par(1);
+  const float eps = 1.0e-6f * pat.Yobs_Max;
+  const int nref_all = [&] {
+    int t = 0;
+    for (int j = 1; j <= NPHT; ++j) t += Phase_Patterns(j, p).Nref;
+    return t;
+  }();
+
+  for (int r = 1; r <= nref_all; ++r) {
+    const int packed = work_arrays::IREFS(r, p);
+    if (reflection_lists::Reflection_Phase(packed) != o) continue;
+    Reflection_Values v;
+    v.r = r;
+    v.code = reflection_lists::Reflection_Wavelength(packed);
+    const auto hkl = reflection_lists::Reflection_Indices(packed);
+    v.h = hkl[0];
+    v.k = hkl[1];
+    v.l = hkl[2];
+    v.ivk = work_arrays::IHKL(r, p);
+    v.mult = work_arrays::MLT(r, p);
+    v.H = REFS(r, 1, p);
+    v.x0 = REFS(r, 2, p);
+    v.L = REFS(r, 3, p);
+    v.d = REFS(r, 4, p);
+    v.F2 = work_arrays::FF(r, p);
+    v.C = work_arrays::CORR(r, p);
+
+    Peak_Shape_State st;
+    st.pattern = p;
+    st.phase = o;
+    st.reflection = r;
+    st.fwhm = v.H;
+    st.asymmetry = pat.Uni == 0 && v.x0 <= pat.AsyLim;
+    if (pp.Npr == 11) {
+      pp.ETAR = par(Slot_Etar0) + par(Slot_Xr) * v.x0;
+      v.Hr = work_arrays::HALFL(r, p);
+      st.eta_right = pp.ETAR;
+      st.fwhm_right = v.Hr;
+    }
+    if (pp.Npr == 12 || (pp.Npr == 7 && pat.Uni == 0)) {
+      st.s_l = par(Slot_S_L) + work_arrays::SL_I(r, p);
+      st.d_l = par(Slot_D_L) + work_arrays::DL_I(r, p);
+    }
+    // Peak shift and window.
+    float shift = 0, wl = pat.Wdt * v.H, wr = wl;
+    if (pat.Uni == 0) {
+      const float cs = pat.Shift_Form_Flag ? std::cos(v.x0 / Deg_Per_Rad) : std::cos(0.5f * v.x0 / Deg_Per_Rad);
+      shift = (pat.Glb_Par(3) + par(Slot_SySin_ph)) * std::sin(v.x0 / Deg_Per_Rad) + par(Slot_Zero_ph) +
+              (pat.Glb_Par(2) + par(Slot_SyCos_ph)) * cs;
+      if (pp.Npr == 11) wr = pat.Wdt * v.Hr;
+    } else if (pat.Uni == 1) {
+      shift = pp.Npr == 10 ? -z0 : pat.Dtt2_Eff * v.d * v.d;
+      if (pp.Npr != 7) {
+        st.alpha = sv.alpha = REFS(r, 5, p);
+        st.beta = sv.beta = REFS(r, 6, p);
+        if (st.alpha != 0.0f && st.beta != 0.0f) {
+          wr = pat.Wdt * (v.H + 1.3862944f / st.beta);
+          wl = pp.Npr == 13 ? wr : pat.Wdt * (v.H + 1.3862944f / st.alpha);
+        }
+        st.kappa = par(Slot_Asy4);
+      }
+      st.eta = work_arrays::GAM(r, p);
+    } else if (pat.Uni == 2) {
+      shift = pat.Dtt2_Eff / (v.d * v.d);
+    }
+    const float xk = v.x0 + shift + z0;
+    st.position = xk;
+    if (xk > pat.Thmax) continue;
+    bool excluded = false;
+    for (int m = 1; m <= std::min(pat.Nex, run_dimensions::Max_Excl_Regions) && !excluded; ++m)
+      excluded = pat.Excl_Low(m) - pat.Excl_Margin * wl <= xk && xk <= pat.Excl_High(m) + pat.Excl_Margin * wr;
+    if (excluded) continue;
+    if (ph.Nvk != 0 && v.ivk >= 1 && v.ivk <= run_dimensions::Max_Kvectors) {
+      v.H1 = v.h + ph.PVK(v.ivk, 1);
+      v.H2 = v.k + ph.PVK(v.ivk, 2);
+      v.H3 = v.l + ph.PVK(v.ivk, 3);
+    } else {
+      v.H1 = static_cast<float>(v.h);
+      v.H2 = static_cast<float>(v.k);
+      v.H3 = static_cast<float>(v.l);
+    }
+    int i1 = 0, i2 = 0;
+    window_points(p, xk - wl, xk + wr, i1, i2);
+    switch (pp.Npr) {
+      case 5: case 11: case 12: pp.ETA = par(Slot_Shape1) + par(Slot_X) * v.x0; break;
+      case 6: pp.ETA = par(Slot_Shape1) + 100.0f * par(Slot_X) / v.x0 + 1.0e4f * par(Slot_Y) / (v.x0 * v.x0); break;
+      case 7: case 9: case 10:
+        pp.ETA = work_arrays::GAM(r, p);
+        sv.HwG = work_arrays::HALFG(r, p);
+        sv.HwL = work_arrays::HALFL(r, p);
+        break;
+      default: break;
+    }
+    if (pat.Uni != 1) st.eta = pp.ETA;
+    const float bk_slot = work_arrays::BK(run_dimensions::MaxPOINT - maxr + r, p);
+
+    if (observed_data(p)) {
+      float t1 = 1, t2 = 1;
+      if (pat.Uni == 1) {
+        sv.sg2 = sv.HwG;
+        sv.HwG = std::sqrt(5.5451775f * sv.sg2);
+      } else if (pat.Uni == 0) {
+        t1 = std::tan(0.5f * v.x0 / Deg_Per_Rad);
+        t2 = std::tan(v.x0 / Deg_Per_Rad);
+        if (pp.Npr == 4) pp.ETA = st.eta = par(Slot_Shape1);
+      }
+      double sc = 0, sr = 0, svar = 0;
+      for (int i = i1; i <= i2; ++i) {
+        const int kr = work_arrays::KR(i, p);
+        if (kr == 0 || kr == maxr) continue;
+        const float x = work_arrays::TXV(i, p);
+        const float delta = x - xk;
+        // The step beyond the last point repeats the last step.
+        const int inext = i < pat.NPTS ? i + 1 : i;
+        const int iprev = i < pat.NPTS ? i : std::max(i - 1, 1);
+        const float dx = work_arrays::TXV(inext, p) - work_arrays::TXV(iprev, p);
+        const float w = pp.Npr == 11 && delta > 0.0f ? v.Hr : v.H;
+        const float q = delta * delta / (w * w);
+        if (q > pat.Wdt * pat.Wdt) continue;
+        float om = Shape_Value(st, pp.Npr, q);
+        if (st.asymmetry) {
+          const float z = delta / v.H;
+          const float fa = 2.0f * z * std::exp(-z * z), fb = fa * (4.0f * z * z - 3.0f);
+          float a = 1.0f - (par(Slot_Asy1) * fa + par(Slot_Asy2) * fb) / t1 -
+                    (par(Slot_Asy3) * fa + par(Slot_Asy4) * fb) / t2;
+          if (a <= 0.0f) a = 1.0e-4f;
+          om *= a;
+        }
+        const double c = om * dx;
+        sc += c;
+        const float b = Background(i, p);
+        const float e = work_arrays::YC(i, p) - b;
+        double ri = 1, gi = 0;
+        if (std::abs(e) >= eps) {
+          ri = (work_arrays::Y(i, p) - b) / e;
+          gi = c / e;
+        }
+        sr += ri * c;
+        svar += gi * gi * work_arrays::VAR(i, p);
+      }
+      const double scp = std::max(1.0e-8, sc);
+      double sF = 0;
+      if (sr > 1.0e-8) {
+        v.ar = static_cast<float>(std::sqrt(scp / sr));
+        sF = 0.5 * std::sqrt(std::abs(svar)) / (sr * v.ar);
+      } else {
+        sr = 1.0e-8;
+        v.ar = 1.0f;
+        sF = std::sqrt(std::abs(svar));
+      }
+      v.sF = static_cast<float>(sF);
+      v.Ifull = std::abs(scale * v.L * v.F2 * v.C);
+      v.Icalc = static_cast<float>(scp * v.Ifull);
+      v.Iobs = static_cast<float>(sr * v.Ifull);
+      v.Imag = static_cast<float>(scp * scale * bk_slot * v.L * v.C);
+      v.Fc = std::sqrt(std::abs(v.Icalc / v.L / scale));
+      v.Fo = std::sqrt(std::abs(v.Iobs / v.L / scale));
+      v.sFo = static_cast<float>(std::sqrt(std::abs(v.Fc * v.Fc + std::abs(svar) / v.L / scale)) - v.Fc);
+      v.Sigma = static_cast<float>(std::sqrt(sr * sr * (v.Iobs - v.Icalc) * (v.Iobs - v.Icalc) +
+                                             std::abs(svar) * v.Icalc * v.Icalc));
+      sum_iobs += v.Iobs;
+      if (v.Sigma > 1.0e-6f) chi2 += std::pow((v.Iobs - v.Icalc) / v.Sigma, 2);
+      sum_di += std::abs(v.Iobs - v.Icalc);
+      sum_fo += v.Fo;
+      sum_df += std::abs(v.Fo - v.Fc);
+      const float cg = 0.5f - 0.25f * ph.Jbt, ch = 0.5f + 0.25f * ph.Jbt;
+      v.Ilb = cg * std::sqrt(std::abs(v.F2 / v.ar)) + ch * std::max(v.Ifull / v.ar, 1.0e-6f);
+      v.sLB = cg * v.sFo + ch * v.Sigma;
+    } else {
+      v.Icalc = v.Iobs = v.F2 * scale * v.L * v.C;
+      v.Imag = v.L * scale * bk_slot * v.C;
+      v.Fo = v.Fc = v.F2;
+      v.sFo = 0.5f * std::sqrt(std::abs(v.F2));
+      v.sF = 0.5f * std::sqrt(std::abs(v.Icalc));
+      v.ar = 1.0f;
+      v.Ifull = std::abs(v.Icalc);
+      sum_iobs = 1.0;
+      sum_di = 0.0;
+      sum_fo = 1.0;
+      sum_df = 0.0;
+      const float cg = 0.5f - 0.25f * ph.Jbt, ch = 0.5f + 0.25f * ph.Jbt;
+      v.Ilb = cg * std::sqrt(std::abs(v.F2)) + ch * std::max(v.Ifull, 1.0e-6f);
+      v.sLB = cg * v.sFo;
+    }
+
+    if (v.code == 1 && pat.Fou != 0) fourier_record(p, o, v);
+    if (pat.Hkl != 0 && pat.Hkl != 10) hkl_record(p, o, v);
+    if (ph.Isy != 0 && pp.Irf < 1 && pp.Irf != -4) work_arrays::BSFA(r, p) = v.Iobs / v.L / scale / v.C;
+    if (jbt == 2 && v.code == 1) {
+      if (std::abs(ph.Jvi) == 11 || std::abs(ph.Jvi) == 12) {
+        ++clusters;
+        const float si = v.Sigma / (v.L * scale * v.C);
+        const float f2 = std::max(v.F2 / v.ar, 1.0e-4f);
+        work_arrays::FHASEN(clusters, p) = static_cast<float>(r);
+        if (pp.Jtyp == -1) {
+          work_arrays::FOBS(clusters, p) = f2;
+          work_arrays::SIGM(clusters, p) = std::max(si, 2.0e-4f);
+        } else if (ph.Jvi == -11) {
+          work_arrays::FOBS(clusters, p) = std::sqrt(f2);
+          work_arrays::SIGM(clusters, p) = std::max(si, 2.0e-4f) * 0.5f / std::sqrt(f2);
+        } else if (std::abs(ph.Jvi) == 12) {
+          work_arrays::FOBS(clusters, p) = f2 * v.mult;
+          work_arrays::SIGM(clusters, p) = v.mult * std::max(si, 2.0e-4f);
+        } else {
+          work_arrays::FOBS(clusters, p) = std::max(v.Ifull / v.ar, 1.0e-4f);
+          work_arrays::SIGM(clusters, p) = v.Sigma > 2.0e-4f ? v.Sigma : 2.0e-4f;
+        }
+      }
+      profile_matching_records(p, o, v);
+    }
+    if (v.code == 2 && pat.Ioc < 2) continue;
+    ++n;
+    if (pat.Ioc == 0) continue;
+    if ((n - 1) % 60 == 0) put(Listing_Unit, "(/,A,/)", lay.head);
+    listing_line(p, o, n, v, sv, lay);
+    const bool tof_form = pp.Npr == 7 || pp.Npr == 9 || pp.Npr == 10 || pp.Npr == 13;
+    if (tof_form && pat.Uni == 1 && ph.Nvk == 0 && jbt != 10 && Tof_Export(p))
+      Tof_Export_Line(p, o, r, sv.sg2, work_arrays::HALFL(r, p), REFS(r, 5, p), REFS(r, 6, p));
+    if (jbt != 2) work_arrays::FOBS(r, p) = v.F2 / v.ar;
+  }
+
+  if (pat.Hkl == 1) runtime_units::write_line(Hkl_Unit, std::string(8, ' '));
+  if (std::abs(sum_iobs) < 1.0e-6) {
+    run_messages::Put_Message_Values("Sum(Iobs)=0 for one of the phases: have you really reflections?", 0, 0.0f, 0);
+    sum_iobs = 1.0;
+  }
+  R_Bragg_Final(o, p) = static_cast<float>(100.0 * sum_di / std::max(1.0, sum_iobs));
+  pp.R_Bragg = R_Bragg_Final(o, p);
+  Chi2_Int(o, p) = static_cast<float>(chi2);
+  Sum_Iobs(o, p) = static_cast<float>(sum_iobs);
+  RF_Final(o, p) = static_cast<float>(100.0 * sum_df / std::max(1.0, sum_fo));
+  if (jbt == 2) {
+    runtime_units::close(Phase_Hkl_Unit);
+    if (std::abs(ph.Jvi) == 11 || std::abs(ph.Jvi) == 12) integrated_intensities::Write_Clusters_File(clusters, o, p);
+  }
+}
+
+void Sav_Block_Header(int p) {
+  const std::string& t = Head.Title;
+  put(Sav_Unit, "(A)", t.starts_with("COMM") ? t.substr(4) : t);
+  put(Sav_Unit, "(2I8,F8.2)", Job_Options.Nph, Patterns(p).Numor, Patterns(p).Temp);
+}
+
+void Sav_Block_End() {
+  put(Sav_Unit, "(I4)", -100);
+  runtime_units::close(Sav_Unit);
+}
+
+}  // namespace final_output
