@@ -1,0 +1,320 @@
+// Bodyfix: the molecules of a keyword file (MOLE and MOLEX blocks, each with
+// an XYZ_Frame instruction of three fractional points, and a CELL line)
+// converted into every description in the frame of their three points and
+// written as the rigid-body atom lines (.tpcr) that a user pastes into a
+// control file.
+//
+// Usage: Bodyfix [input[.cfl] [output]]
+#include <array>
+#include <string>
+
+#include "latx_crystal_metrics.h"
+#include "latx_geometry.h"
+#include "latx_molecular_crystals.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace {
+
+namespace lsu = latx_string_utilities;
+namespace lmc = latx_molecular_crystals;
+namespace lcm = latx_crystal_metrics;
+using latx_math_3d::mat3;
+using latx_math_3d::vec3;
+
+constexpr int Max_Molecules = 10;
+constexpr int In_Unit = 21, Out_Unit = 22;
+
+std::string Cfl_File, Tpcr_File;
+bool Input_Missing = false;
+std::array<lmc::Molecule_Type, Max_Molecules + 1> Molecules;  // 1..N_Molecules
+int N_Molecules = 0;
+std::array<bool, Max_Molecules + 1> XYZ_Frame_Given{};
+std::array<vec3<float>, Max_Molecules + 1> P1{}, P2{}, P3{};
+lcm::Cell_Type Cell;
+bool Cell_Given = false;
+lmc::Molecule_Type Mol_Frac, Mol_Sph, Mol_Cart, Mol_Zmat;
+int Conversion_Error = 0;
+
+void say(std::string_view line) { runtime_units::write_line(6, line); }
+void tpcr(std::string_view line) { runtime_units::write_line(Out_Unit, line); }
+
+std::string left_adjusted(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
+}
+
+void get_file_names() {
+  const int n = runtime_system::command_argument_count();
+  if (n > 2) {
+    Input_Missing = true;
+    return;
+  }
+  if (n == 0) {
+    runtime_units::write_no_advance(6, " =>  Input Data File (.cfl ): ");
+    runtime_units::read_line(5, Cfl_File);
+    runtime_units::write_no_advance(6, " => Output Data File (.tpcr): ");
+    runtime_units::read_line(5, Tpcr_File);
+  } else {
+    Cfl_File = runtime_system::get_command_argument(1);
+    if (n == 2) Tpcr_File = runtime_system::get_command_argument(2);
+  }
+  Cfl_File = lsu::trim(Cfl_File.substr(0, std::min<std::size_t>(Cfl_File.size(), 150)));
+  Tpcr_File = lsu::trim(Tpcr_File.substr(0, std::min<std::size_t>(Tpcr_File.size(), 150)));
+  if (lsu::is_blank(Cfl_File)) {
+    Input_Missing = true;
+    return;
+  }
+  if (Cfl_File.find('.') == std::string::npos) Cfl_File += ".cfl";
+  if (lsu::is_blank(Tpcr_File)) Tpcr_File = Cfl_File;
+  const std::size_t k = Tpcr_File.find('.');
+  Tpcr_File = k == std::string::npos ? Tpcr_File + ".tpcr" : Tpcr_File.substr(0, k + 1) + "tpcr";
+}
+
+[[noreturn]] void open_failure(std::string_view file, const std::string& message) {
+  say(" => Error opening the file " + std::string(file) + ": " + lsu::trim(message));
+  runtime_units::close_all_units();
+  std::exit(1);
+}
+
+void read_input() {
+  runtime_units::open_options in;
+  in.status = "old";
+  in.action = "read";
+  std::string message;
+  if (runtime_units::open(In_Unit, Cfl_File, in, &message) != runtime_iostat::iostat_ok) open_failure(Cfl_File, message);
+  runtime_units::open_options out;
+  out.status = "replace";
+  out.action = "write";
+  if (runtime_units::open(Out_Unit, Tpcr_File, out, &message) != runtime_iostat::iostat_ok)
+    open_failure(Tpcr_File, message);
+  std::string line;
+  while (N_Molecules < Max_Molecules) {
+    const int i = ++N_Molecules;
+    lmc::Read_Molecule_From_Unit(In_Unit, Molecules[static_cast<std::size_t>(i)]);
+    if (lmc::Err_Molecule) {
+      if (i == 1) say("  Error in read_molecule: " + lsu::trim(lmc::Err_Molecule_Mess));
+      --N_Molecules;
+      break;
+    }
+    while (runtime_units::read_line(In_Unit, line) == runtime_iostat::iostat_ok) {
+      const std::string adjusted = left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 132)));
+      const std::string lower = lsu::l_case(adjusted);
+      if (lower.starts_with("xyz_frame")) {
+        std::array<float, 9> p{};
+        if (runtime_format::read_list(adjusted.substr(9), std::span<float>(p)) == runtime_iostat::iostat_ok) {
+          P1[static_cast<std::size_t>(i)] = {p[0], p[1], p[2]};
+          P2[static_cast<std::size_t>(i)] = {p[3], p[4], p[5]};
+          P3[static_cast<std::size_t>(i)] = {p[6], p[7], p[8]};
+          XYZ_Frame_Given[static_cast<std::size_t>(i)] = true;
+          break;
+        }
+      } else if (lower.starts_with("mole")) {
+        runtime_units::backspace(In_Unit);
+        break;
+      }
+    }
+  }
+  lmc::Init_Err_Molecule();
+  runtime_units::rewind(In_Unit);
+  while (runtime_units::read_line(In_Unit, line) == runtime_iostat::iostat_ok) {
+    const std::string adjusted = left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 132)));
+    if (!lsu::l_case(adjusted).starts_with("cel")) continue;
+    std::array<float, 6> c{};
+    if (adjusted.size() < 5 ||
+        runtime_format::read_list(adjusted.substr(4), std::span<float>(c)) != runtime_iostat::iostat_ok)
+      continue;
+    lcm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, Cell, "A");
+    if (lcm::crys_error_flag) break;
+    Cell_Given = true;
+  }
+  runtime_units::close(In_Unit);
+}
+
+// ------------------------------------------------------------ rigid-body lines
+
+void write_section(const lmc::Molecule_Type& R, std::string_view title, float p6, int kind, bool zmatrix) {
+  const int n = std::min(R.N_Atoms, Mol_Frac.N_Atoms);
+  tpcr("");
+  tpcr(title);
+  tpcr("");
+  tpcr("!Atom Typ       x        y        z         B      Occ       P6     THETA     PHI  Spc");
+  tpcr(zmatrix ? "!   dist   Bond-ang  Torsion-ang  X0       Y0       Z0      CHI    Connectiv DEG  KIND"
+               : "!  r/xc/rho the/yc/phi phi/zc/z   X0       Y0       Z0      CHI    P16:SAT   DEG  KIND");
+  if (n < 1) return;  // a record without atoms has no lines
+  const auto frac = [&](int i) { return vec3<float>{Mol_Frac.Coord(1, i), Mol_Frac.Coord(2, i), Mol_Frac.Coord(3, i)}; };
+  tpcr(runtime_format::format_line("(A4,1X,A4,2X,3F9.5,F9.5,F9.5,F9.5,F9.3,F9.3,I3)", R.Atom_Label(1), R.Atom_Type(1),
+                                   frac(1), Mol_Frac.Biso(1), Mol_Frac.Occ(1), p6, R.Orient_Angles[1],
+                                   R.Orient_Angles[0], 0));
+  tpcr(runtime_format::format_line("(11X,8F9.2)", std::array<float, 8>{}));
+  tpcr(runtime_format::format_line("(2X,F9.5,2F9.3,3F9.5,F9.3,F9.3,I6,I6)", R.Coord(1, 1), R.Coord(2, 1), R.Coord(3, 1),
+                                   R.Centre, R.Orient_Angles[2], 0.0f, 1, kind));
+  tpcr(runtime_format::format_line("(2X,7F9.2)", std::array<float, 7>{}));
+  for (int i = 2; i <= n; ++i) {
+    const std::string columns =
+        zmatrix ? runtime_format::format_line("(8X,3I4,7X)", R.Connect(1, i), R.Connect(2, i), R.Connect(3, i))
+                : std::string(20, ' ') + " 0 0 0 ";
+    tpcr(runtime_format::format_line("(A4,1X,A4,2X,3F9.5,F9.5,F9.5,A,I3)", R.Atom_Label(i), R.Atom_Type(i), frac(i),
+                                     R.Biso(i), R.Occ(i), columns, 0));
+    tpcr(runtime_format::format_line("(11X,5F9.2)", std::array<float, 5>{}));
+    tpcr(runtime_format::format_line("(2X,F9.5,2F9.3)", R.Coord(1, i), R.Coord(2, i), R.Coord(3, i)));
+    tpcr(runtime_format::format_line("(2X,3F9.2)", std::array<float, 3>{}));
+  }
+}
+
+void write_rigid_body_lines(int error_code) {
+  if (error_code != 2) write_section(Mol_Sph, " => Spherical internal coordinates r,the,phi", 1.0f, 0, false);
+  if (error_code != 3) write_section(Mol_Cart, " => Cartesian internal coordinates xc,yc,zc", 1.0f, 1, false);
+  if (error_code != 4)
+    write_section(Mol_Zmat, " => Z-matrix type: distance - bond angle - torsion angle", 4.0f, 3, true);
+}
+
+// ------------------------------------------------------------ conversion
+
+void copy_into(lmc::Molecule_Type& target, const lmc::Molecule_Type& m) {
+  lmc::Allocate_Molecule(target, m.N_Atoms);
+  target = m;
+}
+
+void note(int code) {
+  if (lmc::Err_Molecule) Conversion_Error = code;
+}
+
+void convert_with_frame(int i) {
+  lmc::Molecule_Type& m = Molecules[static_cast<std::size_t>(i)];
+  const std::size_t k = static_cast<std::size_t>(i);
+  mat3<float> frame{};
+  float phi = 0.0f, theta = 0.0f, chi = 0.0f;
+  latx_geometry::Euler_Frame_From_Atoms(P1[k], P2[k], P3[k], Cell.Cr_Orth_cel, phi, theta, chi, &frame, "D");
+  tpcr("");
+  tpcr(runtime_format::format_line("(A,I2)", " => INPUT MOLECULE #", i));
+  tpcr("  Conversion of Fractional coordinates to internal coordinates given P1,P2,P3");
+  tpcr("  z//P1-P3, x within the plane (P1-P3,P2-P3), y completes the direct frame ");
+  tpcr("");
+  tpcr(" => Euler Matrix (get_euler_from_fract)                      Input Points                      "
+       "Fractional to Cartesian");
+  const std::array<const vec3<float>*, 3> points{&P1[k], &P2[k], &P3[k]};
+  for (int r = 1; r <= 3; ++r)
+    tpcr(runtime_format::format_line("(10X,3F10.5,10X,3F10.5,10X,3F10.5)", frame(r, 1), frame(r, 2), frame(r, 3),
+                                     *points[static_cast<std::size_t>(r - 1)], Cell.Cr_Orth_cel(r, 1),
+                                     Cell.Cr_Orth_cel(r, 2), Cell.Cr_Orth_cel(r, 3)));
+  m.Centre = P3[k];
+  m.Orient_Angles = {phi, theta, chi};
+  lmc::Orientation_Matrix_From_Angles(m.Orient_Type, phi, theta, chi, frame);
+  m.Euler_Matrix = frame;
+  m.Orient_Matrix_Set = true;
+  // The frame places the molecule: its internal coordinates are taken in the
+  // frame of P1, P2, P3, as the listing announces, also for a MOLE block.
+  m.In_Crystal = true;
+  lmc::Write_Molecule_Info(m, Out_Unit);
+
+  Conversion_Error = 0;
+  const std::string type = m.Coordinates_Type;
+  if (type == "F") {
+    copy_into(Mol_Frac, m);
+    lmc::Fractional_to_Spherical(m, Cell, &Mol_Sph), note(2);
+    lmc::Spherical_to_Cartesian(Mol_Sph, &Mol_Cart), note(3);
+    lmc::Fractional_to_Zmatrix(m, Cell, &Mol_Zmat), note(4);
+  } else if (type == "C") {
+    copy_into(Mol_Cart, m);
+    lmc::Cartesian_to_Spherical(m, &Mol_Sph), note(2);
+    lmc::Cartesian_to_Fractional(m, Cell, &Mol_Frac), note(1);
+    lmc::Cartesian_to_Zmatrix(m, &Mol_Zmat), note(4);
+  } else if (type == "S") {
+    copy_into(Mol_Sph, m);
+    lmc::Spherical_to_Fractional(m, Cell, &Mol_Frac), note(1);
+    lmc::Spherical_to_Cartesian(m, &Mol_Cart), note(3);
+    lmc::Spherical_to_ZMatrix(m, &Mol_Zmat), note(4);
+  } else if (type == "Z") {
+    copy_into(Mol_Zmat, m);
+    lmc::Zmatrix_to_Spherical(m, &Mol_Sph), note(2);
+    lmc::Zmatrix_to_Fractional(m, Cell, &Mol_Frac), note(1);
+    lmc::Zmatrix_to_Cartesian(m, &Mol_Cart), note(3);
+  }
+  if (lmc::Err_Molecule) {
+    const std::string error = lsu::trim(lmc::Err_Molecule_Mess);
+    using writer = void (*)(std::string_view);
+    const std::array<std::pair<writer, std::string>, 2> channels{{{tpcr, "   "}, {say, "    "}}};
+    for (const auto& [write, indent] : channels) {
+      write("");
+      write(runtime_format::format_line("(A,I2)", " => ERROR for Molecule #", i));
+      write(indent + error);
+      write("");
+    }
+  }
+  tpcr("");
+  tpcr(runtime_format::format_line("(A,I2)", " => OUTPUT MOLECULE #", i));
+  const std::array<std::pair<const lmc::Molecule_Type*, int>, 4> outputs{
+      {{&Mol_Sph, 2}, {&Mol_Frac, 1}, {&Mol_Cart, 3}, {&Mol_Zmat, 4}}};
+  for (const auto& [record, code] : outputs)
+    if (code != Conversion_Error) lmc::Write_Molecule_Info(*record, Out_Unit);
+  write_rigid_body_lines(Conversion_Error);
+}
+
+void convert_without_frame(int i) {
+  lmc::Molecule_Type& m = Molecules[static_cast<std::size_t>(i)];
+  say(runtime_format::list_directed(std::string(" => No XYZ_Frame instruction has been given for molecule #"), i));
+  if (Cell_Given) {
+    say(runtime_format::list_directed(std::string(" => Transformation to Z-matrix of molecule #"), i));
+    lmc::Fractional_to_Cartesian(m, Cell, &Mol_Cart);
+    lmc::Fractional_to_Zmatrix(m, Cell, &Mol_Zmat);
+    copy_into(Mol_Frac, m);
+    for (const lmc::Molecule_Type* r : {&Mol_Frac, &Mol_Cart, &Mol_Zmat}) lmc::Write_Molecule_Info(*r, Out_Unit);
+  } else {
+    say(runtime_format::list_directed(std::string(" => Transformation from Z-matrix to cartesian of molecule #"), i));
+    copy_into(Mol_Zmat, m);
+    lmc::Zmatrix_to_Spherical(m, &Mol_Sph);
+    lmc::Zmatrix_to_Cartesian(m, &Mol_Cart);
+    for (const lmc::Molecule_Type* r : {&m, &Mol_Sph, &Mol_Cart}) lmc::Write_Molecule_Info(*r, Out_Unit);
+  }
+}
+
+void convert_molecules() {
+  if (Cell_Given) lcm::write_crystal_cell(Cell, Out_Unit);
+  for (int i = 1; i <= N_Molecules; ++i) {
+    lmc::Init_Err_Molecule();
+    if (XYZ_Frame_Given[static_cast<std::size_t>(i)])
+      convert_with_frame(i);
+    else
+      convert_without_frame(i);
+  }
+}
+
+void close_files() {
+  for (const int unit : {In_Unit, Out_Unit})
+    if (runtime_units::unit_opened(unit)) runtime_units::close(unit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  runtime_system::set_command_line(argc, argv);
+  get_file_names();
+  if (!Input_Missing) read_input();
+  if (N_Molecules == 0) {
+    say(" => No molecule is loaded!... program interrupted!");
+    close_files();
+    return 1;
+  }
+  if (!Cell_Given) say(" => No cell given! ... program interrupted!");
+  const std::string hyphens = "  " + std::string(70, '-');
+  const std::array<std::string, 5> banner{hyphens, "  PROGRAM BODYFIX: Conversion of molecules to rigid bodies for Quarvel",
+                                          hyphens, std::string(18, ' ') + "(Rigid-body lines of the suite, 2014)",
+                                          std::string(18, ' ')};
+  for (const std::string& line : banner) tpcr(line);
+  tpcr("  Information about the unit cell and reference frames: ");
+  for (const std::string& line : banner) say(line);
+  say(runtime_format::format_line("(A,I2)", " => Number of molecules read: ", N_Molecules));
+  for (int i = 1; i <= N_Molecules; ++i) {
+    say(runtime_format::format_line("(A,I2,A,A)", "        Name of molecule #", i, ": ",
+                                    lsu::trim(Molecules[static_cast<std::size_t>(i)].Molecule_Name)));
+    say("        Type of coordinates : " + Molecules[static_cast<std::size_t>(i)].Coordinates_Type);
+  }
+  convert_molecules();
+  say(" => Program finished ... see output file: " + Tpcr_File);
+  close_files();
+  return 0;
+}

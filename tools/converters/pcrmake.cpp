@@ -1,0 +1,243 @@
+// pcrmake: a new control file with one pattern and one phase per structure,
+// from a CIF file or from a buffer file (.buf) that lists up to 16 structure
+// files (CFL, CIF, control-file or SHELX). The control-file model is reset to
+// its defaults, given the starting values of a new job, filled with the cell,
+// space-group symbol and atoms of every structure and written by the
+// control-file writer to the input's base name followed by ".pcr".
+//
+// Usage: pcrmake FILE [IRF [RESFILE]]
+#include <array>
+#include <string>
+
+#include "control_defaults.h"
+#include "control_model.h"
+#include "control_reader.h"
+#include "control_writer.h"
+#include "latx_atoms.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
+#include "latx_structure_files.h"
+#include "run_dimensions.h"
+#include "run_files.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace {
+
+namespace lsu = latx_string_utilities;
+namespace lsf = latx_structure_files;
+namespace cm = control_model;
+
+constexpr int Max_Phases = 16;
+constexpr int Pcr_Unit = 1;
+constexpr int Buffer_Unit = 2;
+
+std::array<std::string, Max_Phases + 1> File_Table;  // 0: the argument; 1..Nph: the structure files
+bool Phase_Error = false;
+std::string Error_Text(180, ' ');
+latx_crystal_metrics::Cell_Type Work_Cell;
+
+void say(std::string_view line) { runtime_units::write_line(6, line); }
+
+[[noreturn]] void stop(std::string_view line, int status) {
+  say(line);
+  runtime_units::close_all_units();
+  std::exit(status);
+}
+
+// The atom name of mode "F": the label without the first occurrence of each digit 1 to 9.
+std::string name_without_digits(std::string label) {
+  for (char d = '1'; d <= '9'; ++d)
+    if (const std::size_t p = label.find(d); p != std::string::npos) label.erase(p, 1);
+  return lsu::trim(label).substr(0, 6);
+}
+
+// Fills phase slot i from the structure file; the naming mode "N" takes the
+// first six characters of each label, "F" the label without its digits 1 to 9.
+void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
+  Phase_Error = false;
+  Error_Text = std::string(180, ' ');
+  latx_atoms::Atom_List_Type atoms;
+  latx_crystallographic_symmetry::Space_Group_Type spg;
+  const std::string file = lsu::trim(name);
+  const std::size_t dot = file.rfind('.');
+  if (dot == std::string::npos) {
+    Phase_Error = true;
+    lsu::assign_text(Error_Text, "Impossible to detect the type of atoms data");
+    return;
+  }
+  const std::string ext = lsu::fit_width(file.substr(dot + 1, 3), 3);
+  const std::string lower = lsu::l_case(ext);
+  bool read = false;
+  if (lower == "cfl" || lower == "cif" || lower == "pcr") {
+    lsf::Read_Structure_File(file, Work_Cell, spg, atoms, ext);
+    read = true;
+  } else if (lower == "ins" || lower == "res") {
+    lsf::Read_Structure_File(file, Work_Cell, spg, atoms, "shx");
+    read = true;
+  }
+  if (read && lsf::err_strfiles) {
+    Phase_Error = true;
+    lsu::assign_text(Error_Text, lsf::err_strfiles_mess);
+    return;
+  }
+  cm::Phase_Type& phase = cm::Phases(i);
+  lsu::assign_text(phase.Phase_Name, file);
+  if (!read) return;
+  phase.Nat = atoms.natoms;
+  const int offset = cm::Atom_Offset(i);
+  if (offset + atoms.natoms > run_dimensions::NATS) {
+    Phase_Error = true;
+    lsu::assign_text(Error_Text, "Too many atoms in the structures: the control file holds " +
+                                     std::to_string(run_dimensions::NATS));
+    phase.Nat = 0;
+    return;
+  }
+  for (int k = 1; k <= atoms.natoms; ++k) {
+    const latx_atoms::Atom_Record_Type& a = atoms.atoms(k);
+    cm::Atom_Type& slot = cm::Atoms(offset + k);
+    if (mode == 'N') lsu::assign_text(slot.Atom, a.label.substr(0, 6));
+    if (mode == 'F') lsu::assign_text(slot.Atom, name_without_digits(a.label));
+    lsu::assign_text(slot.Typ, a.chem_symbol);
+    for (int c = 1; c <= 3; ++c) slot.Atom_Par(c) = a.x[static_cast<std::size_t>(c - 1)];
+    slot.Atom_Par(5) = a.occ;
+    if (a.thermal_kind == "aniso") {
+      slot.N_t = 2;
+      const latx_crystal_metrics::tensor6 betas = latx_crystal_metrics::convert_b_betas(a.u, Work_Cell);
+      for (int e = 0; e < 6; ++e) slot.Atom_Par(13 + e) = betas[static_cast<std::size_t>(e)];
+      slot.Atom_Par(4) = 0.0f;
+    } else {
+      slot.N_t = 0;
+      slot.Atom_Par(4) = a.biso < 0.005f ? 1.0f : a.biso;
+    }
+  }
+  cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(i, 1);
+  const float cell[6] = {Work_Cell.lengths[0], Work_Cell.lengths[1], Work_Cell.lengths[2],
+                         Work_Cell.angles[0],  Work_Cell.angles[1],  Work_Cell.angles[2]};
+  for (int e = 1; e <= 6; ++e) kp.Cell_Par(e) = kp.Prof_Par(5 + e) = cell[e - 1];
+  lsu::assign_text(phase.SpG_Symbol, spg.HM_Symb);
+}
+
+void set_starting_values(int nph, int irf) {
+  cm::Head.Single_Layout = true;
+  cm::Job_Options_Type& job = cm::Job_Options;
+  job.Nph = nph;
+  job.Dum = job.NLI = job.Rpa = job.Sym = job.Sho = 0;
+  job.Pcr = 1;
+  job.Opt = false;
+  job.Aut = true;
+  cm::Calc.Chi2_Current = 99999.0f;
+  for (cm::Pattern_Type& pat : cm::Patterns) {
+    pat.Job = pat.Nsc = pat.Iwg = pat.Ls1 = pat.Ls2 = pat.Ls3 = pat.Hkl = pat.Fou = pat.Ana = 0;
+    pat.Npr = 7;
+    pat.Nba = -5;
+    pat.Nex = 2;
+    pat.Nor = 1;
+    pat.Prf = 3;
+    pat.Ins = 10;
+    pat.Res = irf;
+  }
+  cm::Pattern_Type& p1 = cm::Patterns(1);
+  p1.Thmin = 4.0f;
+  p1.Step = 0.02f;
+  p1.Thmax = 120.0f;
+  p1.Wdt = 15.0f;
+  p1.Cthm = 0.0f;
+  p1.muR(1) = p1.muR(2) = 0.0f;
+  p1.AsyLim = 180.0f;
+  p1.Rpolarz = 0.0f;
+  p1.Glb_Par(14) = 100.0f;
+  for (int k = 1; k <= Max_Phases; ++k) {
+    cm::Phases(k).Nat = 0;
+    cm::Phases(k).Jbt = 0;
+    for (int p = 1; p <= run_dimensions::Max_Patterns; ++p) {
+      cm::Phase_Patterns(k, p).Npr = 7;
+      cm::Phase_Patterns(k, p).Irf = 0;
+    }
+    cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(k, 1);
+    kp.Cont = 1;
+    kp.Prof_Par(1) = 0.001f;
+    kp.Prof_Par(12) = 1.0f;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  runtime_system::set_command_line(argc, argv);
+  const char* usage = " => The program should be invoked with the name of a CIF file or a buffer file!";
+  const int nargs = runtime_system::command_argument_count();
+  if (nargs == 0) stop(usage, 1);
+  File_Table[0] = runtime_system::get_command_argument(1);
+  int nph = 0;
+  std::size_t p = File_Table[0].find(".buf");
+  if (p != std::string::npos) {
+    runtime_units::open_options options;
+    options.status = "old";
+    options.action = "read";
+    std::string message;
+    if (runtime_units::open(Buffer_Unit, File_Table[0], options, &message) != runtime_iostat::iostat_ok)
+      stop(" => Error opening the buffer file " + File_Table[0] + ": " + lsu::trim(message), 1);
+    std::string line;
+    while (nph < Max_Phases && runtime_units::read_line(Buffer_Unit, line) == runtime_iostat::iostat_ok) {
+      File_Table[static_cast<std::size_t>(++nph)] = lsu::trim(line.substr(0, std::min<std::size_t>(line.size(), 256)));
+      say(runtime_format::format_line("(A,I3,A,A)", " => Phase #", nph, "  file: ",
+                                      File_Table[static_cast<std::size_t>(nph)]));
+    }
+    say(runtime_format::format_line("(A,I3)", " => TOTAL number of phases: ", nph));
+    runtime_units::close(Buffer_Unit);
+  } else if ((p = File_Table[0].find(".cif")) != std::string::npos) {
+    File_Table[1] = File_Table[0];
+    File_Table[0] = File_Table[0].substr(0, p);
+    nph = 1;
+  } else {
+    stop(usage, 1);
+  }
+  const std::string title_source = File_Table[0];
+  const std::string base = File_Table[0].substr(0, std::min(p, File_Table[0].size()));
+  int irf = 0;
+  std::string resolution_file;
+  if (nargs >= 2) {
+    resolution_file = runtime_system::get_command_argument(3);
+    if (runtime_format::read_list(runtime_system::get_command_argument(2), irf) != runtime_iostat::iostat_ok)
+      stop(" => Bad number for the IRF file !", 1);
+  }
+
+  control_reader::Ask_Data_File = false;
+  control_defaults::Reset_Control_Defaults();
+  run_dimensions::NPATT = 1;
+  lsu::assign_text(run_files::Resolution_File_Name(1), resolution_file);
+  lsu::assign_text(cm::Head.Title, "COMM  Phases extracted from file: " + lsu::trim(title_source));
+  const std::string control_file = base + ".pcr";
+  lsu::assign_text(run_files::codfil, control_file);
+  lsu::assign_text(run_files::Data_File_Name(1), base);
+  lsu::assign_text(run_files::Data_File_Ext(1), ".dat");
+  runtime_units::open_options options;
+  options.status = "replace";
+  options.action = "write";
+  std::string message;
+  if (runtime_units::open(Pcr_Unit, control_file, options, &message) != runtime_iostat::iostat_ok)
+    stop(" => Error opening the control file " + control_file + ": " + lsu::trim(message), 1);
+
+  set_starting_values(nph, irf);
+  for (int i = 1; i <= nph; ++i) {
+    Set_Phase_From_Structure_File(i, File_Table[static_cast<std::size_t>(i)], 'N');
+    if (Phase_Error) say(" => ERROR: " + lsu::trim(Error_Text));
+  }
+  const bool no_irf = cm::Patterns(1).Res == 0;
+  for (int k = 1; k <= Max_Phases; ++k) {
+    cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(k, 1);
+    kp.Prof_Par(3) = no_irf ? 0.004133f : 0.0f;
+    kp.Prof_Par(4) = no_irf ? -0.007618f : 0.0f;
+    kp.Prof_Par(5) = no_irf ? 0.006255f : 0.0f;
+    kp.Prof_Par(15) = no_irf ? 0.018961f : 0.0f;
+  }
+  control_writer::Write_Control_File();
+  runtime_units::close(Pcr_Unit);
+  if (lsu::findfmt_error != 0) stop(" => Error writing the control file " + control_file, 1);
+  runtime_units::close_all_units();
+  return 0;
+}

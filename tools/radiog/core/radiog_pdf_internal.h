@@ -1,0 +1,38 @@
+// Helpers shared by the sources of the pair distribution function module.
+#ifndef RADIOG_PDF_INTERNAL_H
+#define RADIOG_PDF_INTERNAL_H
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "radiog_pdf.h"
+
+namespace radiog_pdf::detail {
+
+// One line on the console (unit 6).
+void console(std::string_view line);
+// One line on the listing (unit lun).
+void listing(std::string_view line);
+// Raises the structure-file module's error state with the message.
+void fail_reading(std::string_view message);
+// Steps A and B of the preparation of phase j: U displacement parameters and site fractions.
+void prepare_displacements(int j);
+// Steps C to J: super-cell atoms, listing, formula, mean weights, species
+// check, number density, pair kinds; false when the species check fails.
+bool prepare_phase(int j);
+// The CPU-time line: message, span times factor as F10.2 and the unit text.
+std::string cpu_time_line(std::string_view message, double span);
+
+// The termination filter of a finite Q range on gcalc of the pattern.
+void apply_termination(radiog_pdf::PDF_Pattern& pattern);
+
+// Nearest integer, halves away from zero.
+inline int nint(double x) { return static_cast<int>(std::lround(x)); }
+
+// The unit-area Gaussian of full width at half maximum h.
+inline float unit_gaussian(float x, float h) { return (0.93943727f / h) * std::exp(-(2.7725887f / (h * h)) * x * x); }
+
+}  // namespace radiog_pdf::detail
+
+#endif

@@ -1,0 +1,272 @@
+// The job file of the pair distribution function program: its pattern and
+// phase blocks, their keywords, and the structure of every phase read through
+// the library's structure-file reader from the lines held in memory.
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "latx_string_utilities.h"
+#include "radiog_pdf.h"
+#include "radiog_pdf_internal.h"
+#include "radiog_text.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace radiog_pdf {
+
+namespace {
+
+namespace lsu = latx_string_utilities;
+namespace lsf = latx_structure_files;
+using detail::console;
+using detail::fail_reading;
+using detail::listing;
+
+// A job-file line split as the keyword tables read it.
+struct Keyword_Line {
+  std::string keyword;  // the first word, or the prefix PATTERN_ / PHASE_
+  std::string numbers;  // the upper-cased line after the first word (140 columns)
+  std::string text;     // the rest of the line as read after the first word, left-adjusted
+};
+
+std::string left_adjusted(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
+}
+
+Keyword_Line split_keyword_line(std::string_view line) {
+  Keyword_Line k;
+  const std::string adjusted = left_adjusted(line);
+  const std::string upper = lsu::u_case(adjusted.substr(0, std::min<std::size_t>(adjusted.size(), 140)));
+  const std::size_t blank = upper.find(' ');
+  const std::string first = upper.substr(0, blank);
+  if (first.starts_with("PATTERN_"))
+    k.keyword = "PATTERN_";
+  else if (first.starts_with("PHASE_"))
+    k.keyword = "PHASE_";
+  else
+    k.keyword = first;
+  if (blank != std::string::npos) k.numbers = upper.substr(blank);
+  const std::size_t raw_blank = adjusted.find(' ');
+  if (raw_blank != std::string::npos) k.text = lsu::trim(left_adjusted(adjusted.substr(raw_blank)));
+  return k;
+}
+
+// Reads the numbers of a keyword line; false when any of them is missing or not a number.
+template <class... T>
+bool read_numbers(const Keyword_Line& k, T&... values) {
+  return runtime_format::read_list(k.numbers, values...) == runtime_iostat::iostat_ok;
+}
+
+float number_or(const Keyword_Line& k, float fallback) {
+  float v = 0.0f;
+  return read_numbers(k, v) ? v : fallback;
+}
+
+std::string text_value(const Keyword_Line& k, std::size_t width) { return lsu::fit_width(k.text, width); }
+
+bool read_pattern_keyword(PDF_Pattern& pat, const Keyword_Line& k) {
+  const std::string& key = k.keyword;
+  if (key == "PATTERN_") {
+    pat.weight = number_or(k, 1.0f);
+  } else if (key == "TITLE") {
+    pat.title = text_value(k, 180);
+  } else if (key == "JOBTYPE" || key == "RADIATION") {
+    const char c = k.text.empty() ? ' ' : k.text[0];
+    if (c == 'N' || c == 'n') {
+      pat.radiation = 1;
+      console(" => Neutrons Job ....");
+    } else if (c == 'X' || c == 'x') {
+      pat.radiation = 0;
+      console(" => X-rays Job ....");
+    } else {
+      fail_reading("Don't understand the radiation type");
+      return false;
+    }
+  } else if (key == "PDFGETFILE") {
+    pat.pdf_file = text_value(k, 140);
+    if (k.text.empty()) pat.pdf_file = lsu::fit_width("pdf_pattern.dat", 140);
+    listing(" => Observed PDF patterns are taken from '" + lsu::trim(pat.pdf_file) + "' file");
+  } else if (key == "PDFFORMAT") {
+    pat.pdf_format = text_value(k, 140);
+    if (k.text.empty()) pat.pdf_format = lsu::fit_width("pdfgui", 140);
+    listing(" => PDF pattern format is '" + lsu::trim(pat.pdf_format) + "'");
+  } else if (key == "PDF_RANGE") {
+    if (!read_numbers(k, pat.rmin, pat.dr, pat.rmax)) {
+      pat.rmin = 0.1f;
+      pat.dr = 0.01f;
+      pat.rmax = 20.0f;
+    }
+    console(runtime_format::format_line("(A,F8.2,A,F8.2,A)", " => PDF pattern calculated in range: ", pat.rmin,
+                                        "  --> ", pat.rmax, " angstroms"));
+    pat.npoints = static_cast<int>((pat.rmax - pat.rmin) / pat.dr + 1.02f);
+  } else if (key == "SCALE_FACTOR") {
+    pat.scalef = number_or(k, 1.0f);
+  } else if (key == "DAMP") {
+    pat.qdamp = number_or(k, 0.0f);
+  } else if (key == "BROAD") {
+    pat.qbroad = number_or(k, 0.0f);
+  } else if (key == "QMAX") {
+    pat.qmax = number_or(k, 0.0f);
+    if (pat.qmax > 3.0f) pat.termination = true;
+  } else if (key == "MODIF") {
+    pat.modif_on = true;
+    if (!read_numbers(k, pat.modif[0], pat.modif[1], pat.modif[2])) pat.modif = {0.95f, 10.0f, 0.0f};
+  }
+  return true;
+}
+
+bool read_phase_keyword(int j, const Keyword_Line& k) {
+  PDF_Phase& ph = phases(j);
+  const std::string& key = k.keyword;
+  if (key == "PHASE_") {
+    ph.xfract = number_or(k, 1.0f);
+  } else if (key == "TITLE") {
+    ph.title = text_value(k, 140);
+  } else if (key == "SUPCEL") {
+    int na = 0, nb = 0, nc = 0;
+    std::string answer;
+    if (read_numbers(k, na, nb, nc, answer)) {
+      ph.supcel = {na, nb, nc};
+      Cell_Type& cell = cells(j);
+      latx_crystal_metrics::set_crystal_cell({na * cell.lengths[0], nb * cell.lengths[1], nc * cell.lengths[2]},
+                                             cell.angles, cell);
+      if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) {
+        list_sc_atoms = true;
+        console(" => The generated atoms will be written in output file");
+      }
+    }
+  } else if (key == "CHEM_FORM") {
+    ph.chem_form = text_value(k, 140);
+  } else if (key == "DNS") {
+    ph.dns = number_or(k, -1.0f);
+  } else if (key == "RCUT") {
+    ph.rcut = number_or(k, 0.0f);
+  } else if (key == "SRATIO") {
+    ph.sratio = number_or(k, 1.0f);
+  } else if (key == "DELTAS") {
+    if (!read_numbers(k, ph.delta1, ph.delta2)) ph.delta1 = ph.delta2 = 0.0f;
+  } else if (key == "PAIRFILE") {
+    ph.write_pairs = true;
+    ph.pairs_file = text_value(k, 140);
+    if (k.text.empty()) ph.pairs_file = lsu::fit_width("pdf_pairs.dat", 140);
+    console(" => Information on calculated pairs is in '" + lsu::trim(ph.pairs_file) + "' file");
+  } else if (key == "RESTR_FILE") {
+    const std::string name = lsu::trim(k.text.substr(0, std::min<std::size_t>(k.text.size(), 512)));
+    if (!name.empty()) {
+      console(" => Information on distance and angle restraints is in '" + name + "' file");
+      if (runtime_system::file_exists(name)) {
+        File_List_Type restraints;
+        lsf::init_err_strfiles();
+        lsf::Read_File_Lines(name, restraints);
+        if (lsf::err_strfiles) {
+          console(lsu::trim(lsf::err_strfiles_mess));
+          return false;
+        }
+      }
+    }
+  } else if (key == "DEBUG") {
+    ph.debug = true;
+  }
+  return true;
+}
+
+// The block boundaries; false when there are too many blocks.
+bool count_blocks() {
+  const int n = cfl_lines.nlines;
+  phase_line.fill(n + 1);
+  pattern_line.fill(n + 1);
+  phase_line[1] = 1;
+  pattern_line[1] = 1;
+  for (int h = 1; h <= n; ++h) {
+    const std::string upper = lsu::u_case(left_adjusted(cfl_lines.line(h)));
+    if (upper.starts_with("PHASE_")) {
+      if (nphases == MAX_PHASES) {
+        fail_reading(" => Too many phases in this file ");
+        return false;
+      }
+      phase_line[static_cast<std::size_t>(++nphases)] = h;
+    } else if (upper.starts_with("PATTERN_")) {
+      if (npatterns == MAX_PATTERNS) {
+        fail_reading(" => Too many patterns in this file ");
+        return false;
+      }
+      pattern_line[static_cast<std::size_t>(++npatterns)] = h;
+    }
+  }
+  npatterns = std::max(npatterns, 1);
+  nphases = std::max(nphases, 1);
+  if (phase_line[1] >= 2) pattern_line[static_cast<std::size_t>(npatterns + 1)] = phase_line[1];
+  return true;
+}
+
+// The fractions and weights divided by their sums; a zero sum is an error.
+bool normalise_fractions() {
+  float xsum = 0.0f, wsum = 0.0f;
+  for (const PDF_Phase& ph : phases) xsum += ph.xfract;
+  for (const PDF_Pattern& pat : patterns) wsum += pat.weight;
+  const char* zero = xsum == 0.0f   ? "The phase fractions of the PHASE_ lines add up to zero"
+                     : wsum == 0.0f ? "The pattern weights of the PATTERN_ lines add up to zero"
+                                    : nullptr;
+  if (zero) {
+    fail_reading(zero);
+    console(" => " + std::string(zero));
+    return false;
+  }
+  for (PDF_Phase& ph : phases) ph.xfract /= xsum;
+  for (PDF_Pattern& pat : patterns) pat.weight /= wsum;
+  return true;
+}
+
+}  // namespace
+
+bool read_pdf_job(std::string_view code, std::string_view mode) {
+  npatterns = nphases = 0;
+  const std::string file = lsu::trim(code) + ".cfl";
+  lsf::init_err_strfiles();
+  lsf::Read_File_Lines(file, cfl_lines);
+  if (lsf::err_strfiles) {
+    console(lsu::trim(lsf::err_strfiles_mess));
+    return false;
+  }
+  if (!count_blocks()) return false;
+  listing(" => Initial information taken from '" + lsu::trim(code) + "." + radiog_text::lower_case_unquoted(mode) +
+          "' file");
+  const std::string counts[2] = {
+      runtime_format::format_line("(A,I2)", " => The number of patterns found in the file: ", npatterns),
+      runtime_format::format_line("(A,I2)", " => The number of phases found in the file: ", nphases)};
+  for (const std::string& line : counts) {
+    listing(line);
+    console(line);
+  }
+
+  patterns = latx::barray1<PDF_Pattern>(npatterns);
+  for (int i = 1; i <= npatterns; ++i) {
+    for (int h = pattern_line[static_cast<std::size_t>(i)]; h < pattern_line[static_cast<std::size_t>(i + 1)]; ++h)
+      if (!read_pattern_keyword(patterns(i), split_keyword_line(cfl_lines.line(h)))) return false;
+    runtime_units::flush(lun);
+  }
+  for (const PDF_Pattern& pat : patterns) rmax_all = std::max(rmax_all, pat.rmax);
+
+  cells = latx::barray1<Cell_Type>(nphases);
+  spgs = latx::barray1<Space_Group_Type>(nphases);
+  atoms = latx::barray1<Atom_List_Type>(nphases);
+  sc_atoms = latx::barray1<Atom_List_Type>(nphases);
+  phases = latx::barray1<PDF_Phase>(nphases);
+  for (int j = 1; j <= nphases; ++j) {
+    lsf::Read_Structure_File(file, cells(j), spgs(j), atoms(j), mode, j, nullptr, &cfl_lines);
+    detail::prepare_displacements(j);
+    phases(j).supcel = {1, 1, 1};
+    for (int h = phase_line[static_cast<std::size_t>(j)]; h < phase_line[static_cast<std::size_t>(j + 1)]; ++h) {
+      const std::string adjusted = left_adjusted(cfl_lines.line(h));
+      if (!adjusted.empty() && adjusted[0] == '!') continue;
+      if (!read_phase_keyword(j, split_keyword_line(cfl_lines.line(h)))) return false;
+    }
+    if (!detail::prepare_phase(j)) return false;
+  }
+  return normalise_fractions();
+}
+
+}  // namespace radiog_pdf
