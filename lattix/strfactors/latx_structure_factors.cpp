@@ -36,17 +36,6 @@ std::string radiation_code(std::optional<std::string_view> code) {
   return lsu::u_case(lsu::fit_width(*code, 3));
 }
 
-float phase_angle(float cycles) { return static_cast<float>(2.0 * pi * static_cast<double>(cycles)); }
-
-float anisotropic_factor(const latx_atoms::Atom_Record_Type& atom, const vec3<int>& h) {
-  if (atom.thermal_kind != "aniso") return 1.0f;
-  const std::array<float, 6>& b = atom.u;
-  const float h1 = static_cast<float>(h[0]), h2 = static_cast<float>(h[1]), h3 = static_cast<float>(h[2]);
-  const float q = b[0] * h1 * h1 + b[1] * h2 * h2 + b[2] * h3 * h3 + 2.0f * b[3] * h1 * h2 + 2.0f * b[4] * h1 * h3 +
-                  2.0f * b[5] * h2 * h3;
-  return std::exp(-q);
-}
-
 }  // namespace detail
 
 namespace {

@@ -26,22 +26,20 @@ void accumulate_ab(int n, const Atom_List_Type& atoms, const Space_Group_Type& g
     for (int k = 1; k <= count; ++k) {
       const int j = only_atoms ? (*only_atoms)[k - 1] : k;
       const latx_atoms::Atom_Record_Type& atom = atoms.atoms(j);
-      float a = 0.0f, b = 0.0f;
+      double a = 0.0, b = 0.0;
       for (int q = 1; q <= group.Num_Red_Ops; ++q) {
         const vec3<int>& h = HR(q, i);
-        const float cycles = static_cast<float>(h[0]) * atom.x[0] + static_cast<float>(h[1]) * atom.x[1] +
-                             static_cast<float>(h[2]) * atom.x[2] + HTR(q, i);
-        const float phi = phase_angle(cycles);
-        const float t = anisotropic ? anisotropic_factor(atom, h) : 1.0f;
+        const double phi = phase_angle(h, atom.x, HTR(q, i));
+        const double t = anisotropic ? anisotropic_factor(atom, h) : 1.0;
         a += std::cos(phi) * t;
         if (!centric) b += std::sin(phi) * t;
       }
       if (only_atoms) {
-        Ajh(j, i) = a;
-        if (!centric) Bjh(j, i) = b;
+        Ajh(j, i) = static_cast<float>(a);
+        if (!centric) Bjh(j, i) = static_cast<float>(b);
       } else {
-        Ajh(j, i) += a;
-        if (!centric) Bjh(j, i) += b;
+        Ajh(j, i) += static_cast<float>(a);
+        if (!centric) Bjh(j, i) += static_cast<float>(b);
       }
     }
   }
@@ -52,13 +50,13 @@ void accumulate_ab(int n, const Atom_List_Type& atoms, const Space_Group_Type& g
 namespace {
 
 // Stores F = (A, B) in the four structure-factor fields of the record.
-void store(latx_reflections_utilities::Reflection_Record_Type& r, float a, float b) {
-  r.f_calc = std::sqrt(a * a + b * b);
-  float phase = latx_math_general::atan2d_sp(b, a);
+void store(latx_reflections_utilities::Reflection_Record_Type& r, double a, double b) {
+  r.f_calc = static_cast<float>(std::sqrt(a * a + b * b));
+  float phase = latx_math_general::atan2d_sp(static_cast<float>(b), static_cast<float>(a));
   if (phase < 0.0f) phase += 360.0f;
   r.phase = phase;
-  r.a = a;
-  r.b = b;
+  r.a = static_cast<float>(a);
+  r.b = static_cast<float>(b);
 }
 
 // Runs the sum that the radiation code selects: whole text, case significant.
@@ -108,14 +106,14 @@ void Structure_Factors_By_Mode(Reflection_List_Type& reflections, const Atom_Lis
 
 void Sum_Xray_Structure_Factors(Reflection_List_Type& reflections, const Atom_List_Type& atoms, int centre) {
   for (int i = 1; i <= reflections.nref; ++i) {
-    float a = 0.0f, b = 0.0f;
+    double a = 0.0, b = 0.0;
     for (int j = 1; j <= atoms.natoms; ++j) {
       if (centre == 2) {
-        a += DWT(j, i) * AF0(j, i) * Ajh(j, i);
-        b += DWT(j, i) * AFPP(j) * Ajh(j, i);
+        a += double(DWT(j, i)) * AF0(j, i) * Ajh(j, i);
+        b += double(DWT(j, i)) * AFPP(j) * Ajh(j, i);
       } else {
-        a += DWT(j, i) * (AF0(j, i) * Ajh(j, i) - AFPP(j) * Bjh(j, i));
-        b += DWT(j, i) * (AF0(j, i) * Bjh(j, i) + AFPP(j) * Ajh(j, i));
+        a += double(DWT(j, i)) * (double(AF0(j, i)) * Ajh(j, i) - double(AFPP(j)) * Bjh(j, i));
+        b += double(DWT(j, i)) * (double(AF0(j, i)) * Bjh(j, i) + double(AFPP(j)) * Ajh(j, i));
       }
     }
     store(reflections.Ref(i), a, b);
@@ -124,16 +122,16 @@ void Sum_Xray_Structure_Factors(Reflection_List_Type& reflections, const Atom_Li
 
 void Sum_Neutron_Structure_Factors(Reflection_List_Type& reflections, const Atom_List_Type& atoms, int centre) {
   for (int i = 1; i <= reflections.nref; ++i) {
-    float a = 0.0f, b = 0.0f;
+    double a = 0.0, b = 0.0;
     for (int j = 1; j <= atoms.natoms; ++j) {
-      a += AFP(j) * DWT(j, i) * Ajh(j, i);
-      if (centre != 2) b += AFP(j) * DWT(j, i) * Bjh(j, i);
+      a += double(AFP(j)) * DWT(j, i) * Ajh(j, i);
+      if (centre != 2) b += double(AFP(j)) * DWT(j, i) * Bjh(j, i);
     }
     latx_reflections_utilities::Reflection_Record_Type& r = reflections.Ref(i);
     if (centre == 2) {
-      r.f_calc = std::abs(a);
-      r.phase = a < 0.0f ? 180.0f : 0.0f;
-      r.a = a;
+      r.f_calc = static_cast<float>(std::abs(a));
+      r.phase = a < 0.0 ? 180.0f : 0.0f;
+      r.a = static_cast<float>(a);
       r.b = 0.0f;
     } else {
       store(r, a, b);
@@ -148,7 +146,7 @@ namespace {
 // Where the terms of one atom and operator come from.
 struct Terms {
   std::function<vec3<int>(int q)> rotated;    // h'_q
-  std::function<float(int q)> shift;          // t_q . h
+  std::function<double(int q)> shift;         // t_q . h
   std::function<float(int j)> weight;         // w_j
   std::function<float(int j)> amplitude;      // amp_j
   std::function<float(int j)> anomalous;      // fpp_j
@@ -166,27 +164,27 @@ void structure_factor(std::string_view mode, const Atom_List_Type& atoms, const 
   const int nat = atoms.natoms;
   const bool deriv = derivatives != nullptr;
   struct Atom_Sums {
-    float a = 0, b = 0, f = 0, p = 0;
-    std::array<float, 3> sx{}, cx{};
-    std::array<float, 6> cq{}, sq{};
+    double a = 0, b = 0, f = 0, p = 0;
+    std::array<double, 3> sx{}, cx{};
+    std::array<double, 6> cq{}, sq{};
   };
   std::vector<Atom_Sums> sums(static_cast<std::size_t>(nat));
-  float SC = 0, SS = 0, DC = 0, DS = 0;
+  double SC = 0, SS = 0, DC = 0, DS = 0;
   for (int j = 1; j <= nat; ++j) {
     const latx_atoms::Atom_Record_Type& atom = atoms.atoms(j);
     Atom_Sums& s = sums[static_cast<std::size_t>(j - 1)];
     for (int q = 1; q <= group.Num_Red_Ops; ++q) {
       const vec3<int> h = terms.rotated(q);
-      const float h1 = static_cast<float>(h[0]), h2 = static_cast<float>(h[1]), h3 = static_cast<float>(h[2]);
-      const float phi = phase_angle(h1 * atom.x[0] + h2 * atom.x[1] + h3 * atom.x[2] + terms.shift(q));
-      const float t = anisotropic_factor(atom, h);
-      const float tc = t * std::cos(phi);
-      const float ts = (centric && !deriv) ? 0.0f : t * std::sin(phi);
+      const double h1 = h[0], h2 = h[1], h3 = h[2];
+      const double phi = phase_angle(h, atom.x, terms.shift(q));
+      const double t = anisotropic_factor(atom, h);
+      const double tc = t * std::cos(phi);
+      const double ts = (centric && !deriv) ? 0.0 : t * std::sin(phi);
       s.a += tc;
       if (!centric) s.b += ts;
       if (deriv) {
-        const std::array<float, 3> hh{h1, h2, h3};
-        const std::array<float, 6> P{h1 * h1, h2 * h2, h3 * h3, h1 * h2, h1 * h3, h2 * h3};
+        const std::array<double, 3> hh{h1, h2, h3};
+        const std::array<double, 6> P{h1 * h1, h2 * h2, h3 * h3, h1 * h2, h1 * h3, h2 * h3};
         for (int m = 0; m < 3; ++m) {
           s.sx[m] += hh[m] * ts;
           if (!centric) s.cx[m] += hh[m] * tc;
@@ -197,7 +195,7 @@ void structure_factor(std::string_view mode, const Atom_List_Type& atoms, const 
         }
       }
     }
-    const float w = terms.weight(j);
+    const double w = terms.weight(j);
     s.f = w * terms.amplitude(j);
     s.p = w * terms.anomalous(j);
     SC += s.f * s.a;
@@ -205,30 +203,30 @@ void structure_factor(std::string_view mode, const Atom_List_Type& atoms, const 
     DS += s.p * s.b;
     DC += s.p * s.a;
   }
-  const float A = SC - DS, B = SS + DC;
-  value = powder ? SC * SC + SS * SS + DC * DC + DS * DS : A * A + B * B;
-  if (F) *F = {A, B};
+  const double A = SC - DS, B = SS + DC;
+  value = static_cast<float>(powder ? SC * SC + SS * SS + DC * DC + DS * DS : A * A + B * B);
+  if (F) *F = {static_cast<float>(A), static_cast<float>(B)};
   if (!deriv) return;
   for (int j = 1; j <= nat; ++j) {
     const latx_atoms::Atom_Record_Type& atom = atoms.atoms(j);
     const Atom_Sums& s = sums[static_cast<std::size_t>(j - 1)];
     for (int m = 0; m < 3; ++m) {
-      const float bracket =
+      const double bracket =
           powder ? (SS * s.cx[m] - SC * s.sx[m]) * s.f + (DS * s.cx[m] - DC * s.sx[m]) * s.p
                  : -A * (s.f * s.sx[m] + s.p * s.cx[m]) + B * (s.f * s.cx[m] - s.p * s.sx[m]);
       sign_add(*derivatives, atom.x_code[m], atom.x_mult[m],
-               static_cast<float>(2.0 * static_cast<double>(bracket) * 2.0 * detail::pi));
+               static_cast<float>(2.0 * bracket * 2.0 * detail::pi));
     }
-    const float core = powder ? (SC * s.a + SS * s.b) * s.f + (DC * s.a + DS * s.b) * s.p
+    const double core = powder ? (SC * s.a + SS * s.b) * s.f + (DC * s.a + DS * s.b) * s.p
                               : A * (s.f * s.a - s.p * s.b) + B * (s.f * s.b + s.p * s.a);
-    sign_add(*derivatives, atom.biso_code, atom.biso_mult, -2.0f * s2 * core);
+    sign_add(*derivatives, atom.biso_code, atom.biso_mult, static_cast<float>(-2.0 * s2 * core));
     // An atom of occupancy 0 has no finite occupancy derivative by this form: it gets none.
-    if (atom.occ != 0.0f) sign_add(*derivatives, atom.occ_code, atom.occ_mult, 2.0f * core / atom.occ);
+    if (atom.occ != 0.0f) sign_add(*derivatives, atom.occ_code, atom.occ_mult, static_cast<float>(2.0 * core / atom.occ));
     for (int n = 0; n < 6; ++n) {
-      const float k = n < 3 ? 1.0f : 2.0f;
-      const float bracket = powder ? (SC * s.cq[n] + SS * s.sq[n]) * s.f + (DC * s.cq[n] + DS * s.sq[n]) * s.p
+      const double k = n < 3 ? 1.0 : 2.0;
+      const double bracket = powder ? (SC * s.cq[n] + SS * s.sq[n]) * s.f + (DC * s.cq[n] + DS * s.sq[n]) * s.p
                                    : A * (s.f * s.cq[n] - s.p * s.sq[n]) + B * (s.f * s.sq[n] + s.p * s.cq[n]);
-      sign_add(*derivatives, atom.u_code[n], atom.u_mult[n], -2.0f * k * bracket);
+      sign_add(*derivatives, atom.u_code[n], atom.u_mult[n], static_cast<float>(-2.0 * k * bracket));
     }
   }
 }
@@ -291,19 +289,12 @@ void Calc_SF_Species(const vec3<float>& hkl, float s2, const Atom_List_Type& ato
   std::complex<float> fn{}, fx{}, fe{};
   for (int j = 1; j <= atoms.natoms; ++j) {
     const latx_atoms::Atom_Record_Type& atom = atoms.atoms(j);
-    float a = 0.0f, b = 0.0f;
+    double a = 0.0, b = 0.0;
     for (int q = 1; q <= group.Num_Red_Ops; ++q) {
       const vec3<float> h = latx_reflections_utilities::hr_r(hkl, group.SymOp(q).Rot_Mat);
       const auto& t = group.SymOp(q).Transl;
-      const float cycles =
-          h[0] * atom.x[0] + h[1] * atom.x[1] + h[2] * atom.x[2] + t[0] * hkl[0] + t[1] * hkl[1] + t[2] * hkl[2];
-      const float phi = phase_angle(cycles);
-      float tf = 1.0f;
-      if (atom.thermal_kind == "aniso") {
-        const std::array<float, 6>& be = atom.u;
-        tf = std::exp(-(be[0] * h[0] * h[0] + be[1] * h[1] * h[1] + be[2] * h[2] * h[2] + 2.0f * be[3] * h[0] * h[1] +
-                        2.0f * be[4] * h[0] * h[2] + 2.0f * be[5] * h[1] * h[2]));
-      }
+      const double phi = phase_angle(h, atom.x, double(t[0]) * hkl[0] + double(t[1]) * hkl[1] + double(t[2]) * hkl[2]);
+      const double tf = anisotropic_factor(atom, h);
       a += tf * std::cos(phi);
       if (!centric) b += tf * std::sin(phi);
     }
@@ -312,7 +303,7 @@ void Calc_SF_Species(const vec3<float>& hkl, float s2, const Atom_List_Type& ato
     const latx_atomic_tables::Xray_FF_Type& row = species.Xcoef(r);
     float f0 = row.c;
     for (int m = 1; m <= 4; ++m) f0 += row.a(m) * std::exp(-row.b(m) * s2);
-    const std::complex<float> phase_sum{a, b};
+    const std::complex<float> phase_sum{static_cast<float>(a), static_cast<float>(b)};
     fn += w * std::complex<float>{species.Br(r), species.Bi(r)} * phase_sum;
     fx += w * std::complex<float>{f0 + species.Dfp(r), species.Dfpp(r)} * phase_sum;
     fe += w * (static_cast<float>(row.Z) - f0) * phase_sum;
