@@ -255,7 +255,8 @@ void READ_CFL_INPUT_FILE(int unit) {
   ru::close(unit);
 }
 
-void IDENTIFICATION_CFL_KEYWORDS(std::string_view line) {
+void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
+  const std::string line(line_view);  // the caller may pass the parser's own input_line
   if (cs::debug_state.level_2) write_debug_trace(2, "IDENTIFICATION_CFL_KEYWORDS");
   const std::string text = lsu::adjustl(line);
   const std::size_t end = text.find_first_of(" ,/");

@@ -879,7 +879,8 @@ void read_input_file_KEYWORDS() {
   }
 }
 
-void identification_keywords(std::string_view line) {
+void identification_keywords(std::string_view line_view) {
+  const std::string line(line_view);  // the caller may pass the parser's own input_line
   if (cs::debug_state.level_2) write_debug_trace(2, "identification_keywords (" + lsu::trim(line) + ")");
   for (int i = 1; i <= 20; ++i) cs::arg_string(i).clear();
   cs::arg_real.fill(0.0f);
