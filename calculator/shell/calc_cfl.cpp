@@ -1,0 +1,377 @@
+// The reader of .cfl files and the parser of the structure and experiment
+// keywords: cell, size, wavelength, beam, space group, Z, content, atoms,
+// reflections, vectors, supercell and symmetry operators.
+#include <cmath>
+#include <sstream>
+
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+
+namespace calc_shell {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+namespace ru = runtime_units;
+
+namespace {
+
+std::string carg(int i) { return lsu::trim(cs::cfl_arg_string(i)); }
+
+// A word as a number; a standard deviation in parentheses is dropped.
+bool number(const std::string& word, float& value, bool* esd = nullptr) {
+  const std::size_t open = word.find('(');
+  if (open != std::string::npos && word.find(')') != std::string::npos) {
+    if (esd) *esd = true;
+    return read_real(word.substr(0, open), value);
+  }
+  return read_real(word, value);
+}
+
+bool minimum(int n, const char* count, const char* name) {
+  if (cs::cfl_nb_arg >= n) return true;
+  warn_keyword_arguments(count, name);
+  return false;
+}
+
+void cell_keyword() {
+  cs::cell_esd_known = cs::ub_matrix_known = false;
+  std::array<std::string, 7> a;
+  for (int i = 0; i < 7; ++i) a[std::size_t(i)] = carg(i + 1);
+  switch (cs::cfl_nb_arg) {
+    case 1: a[1] = a[2] = a[0], a[3] = a[4] = a[5] = "90.0"; break;
+    case 2: a[2] = a[1], a[1] = a[0], a[3] = a[4] = a[5] = "90.0"; break;
+    case 3: a[3] = a[4] = a[5] = "90.0"; break;
+    case 4: a[4] = a[3], a[3] = a[5] = "90.0"; break;
+    case 0:
+    case 5: return warn_keyword_arguments("6", "CELL");
+    default: break;
+  }
+  if (cs::cfl_nb_arg == 1 && a[0].find('.') != std::string::npos) {
+    const std::string ext = a[0].substr(a[0].find('.'));
+    for (const char* e : {".P4P", ".M50", ".CIF", ".CIF_OD", ".INS", ".RES", ".X", ".RMAT", ".RED"})
+      if (ext == e) return not_available("reading the cell from a file");
+  }
+  std::array<float, 7> v{};
+  const int count = cs::cfl_nb_arg == 7 ? 7 : 6;
+  for (int i = 0; i < count; ++i)
+    if (!number(a[std::size_t(i)], v[std::size_t(i)], &cs::cell_esd_known)) return write_read_error_line("CELL");
+  int first = 0;
+  if (count == 7) {
+    cs::current_wavelength = v[0];
+    write_screen_and_log(" ");
+    write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", v[0]));
+    flag("WAVE") = true;
+    first = 1;
+  }
+  for (int i = 0; i < 6; ++i) cs::current_cell.par[std::size_t(i)] = v[std::size_t(i + first)];
+  write_screen_and_log("");
+  const auto& p = cs::current_cell.par;
+  write_screen_and_log(rf::format_line("(A,6F12.5)", "  > CELL PARAMETERS: ", p[0], p[1], p[2], p[3], p[4], p[5]));
+  const auto& e = cs::current_cell.esd;
+  write_screen_and_log(rf::format_line("(21X,6F12.5)", e[0], e[1], e[2], e[3], e[4], e[5]));
+  flag("CELL") = true;
+}
+
+void set_anode_wavelength(const std::string& text) {
+  for (cs::Anode& a : cs::anode_table) {
+    const std::string s = lsu::u_case(a.symbol);
+    if (text == "X" + s || text == "X_" + s) {
+      for (cs::Anode& b : cs::anode_table) b.selected = false;
+      a.selected = true;
+      cs::current_wavelength = a.ka1;
+      flag("WAVE") = cs::anode_known = true;
+      return;
+    }
+  }
+  for (cs::Anode& b : cs::anode_table) b.selected = false;
+  flag("WAVE") = cs::anode_known = false;
+}
+
+void wave_keyword() {
+  if (!minimum(1, "0", "WAVE")) return;
+  if (lsu::trim(cs::current_beam.beam_type) == "x-rays") set_anode_wavelength(carg(1));
+  else cs::anode_known = false;
+  if (!cs::anode_known && !number(carg(1), cs::current_wavelength)) return write_read_error_line("WAVE");
+  write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", cs::current_wavelength));
+  flag("WAVE") = true;
+  if (!cs::anode_known) INCIDENT_BEAM();
+}
+
+void beam_keyword() {
+  if (!minimum(1, "0", "BEAM")) return;
+  const std::string w = carg(1);
+  cs::Beam_Record& b = cs::current_beam;
+  if (w[0] == 'X') {
+    b = {};
+    set_anode_wavelength(w);
+    flag("WAVE") = true;
+  } else if (w.compare(0, 4, "NEUT") == 0 || w.compare(0, 4, "ELEC") == 0) {
+    const bool neutrons = w[0] == 'N';
+    b.beam_xrays = false, b.beam_neutrons = neutrons, b.beam_electrons = !neutrons;
+    b.beam_type = neutrons ? "neutrons" : "electrons";
+    float v = 0.0f;
+    if (cs::cfl_nb_arg == 2 && number(carg(2), v)) cs::current_wavelength = v, flag("WAVE") = true;
+  }
+  flag("BEAM") = true;
+  write_screen_and_log("    . beam_type: " + lsu::trim(b.beam_type));
+}
+
+void atom_keyword() {
+  if (!minimum(5, "5", "ATOM")) return;
+  // Atoms beyond the list are refused.
+  if (cs::nb_atoms >= 1000) return write_read_error_line("ATOM");
+  const int n = ++cs::nb_atoms;
+  cs::Atom_Entry& atom = cs::current_atoms(n);
+  atom = {};
+  std::istringstream in(cs::cfl_arg_line);
+  std::string label, type, rest;
+  in >> label >> type;
+  std::getline(in, rest);
+  atom.label = lsu::fit_width(carg(1), 8);
+  atom.type = lsu::fit_width(carg(2), 4);
+  for (int i = 3; i <= cs::cfl_nb_arg && i <= 24; ++i) {
+    std::string w = carg(i);
+    if (w.find('(') != std::string::npos && w.find(')') != std::string::npos)
+      cs::cfl_arg_string(i) = w.substr(0, w.find('('));
+  }
+  int f = 0;
+  count_fields(rest, f);
+  if (rest.find('/') != std::string::npos) {
+    GET_ATOM_COORD(rest);
+    f = 5;
+  } else {
+    for (int i = 0; i < 3; ++i)
+      if (!read_real(carg(3 + i), atom.x[std::size_t(i)])) return write_read_error_line("ATOM");
+    if (f > 3 && !read_real(carg(6), atom.biso)) return write_read_error_line("ATOM");
+    if (f > 4 && !read_real(carg(7), atom.occ)) return write_read_error_line("ATOM");
+  }
+  std::string echo = "  > ATOM: " + lsu::fit_width(carg(1), 6) + "  " + atom.type;
+  const float values[5] = {atom.x[0], atom.x[1], atom.x[2], atom.biso, atom.occ};
+  for (int i = 0; i < std::min(f, 5); ++i) echo += rf::format_line("(1X,F9.6)", values[i]);
+  write_screen_and_log(" ");
+  write_screen_and_log(echo);
+}
+
+void hkl_keyword(bool structure_factor) {
+  const char* name = structure_factor ? "SFAC_HKL" : "HKL";
+  if (!minimum(3, "3", name)) return;
+  int& count = structure_factor ? cs::nb_sf_hkl : cs::nb_hkl;
+  if (!cs::keyboard_input && count >= 500) return write_read_error_line(name);
+  count = cs::keyboard_input ? 1 : count + 1;
+  calc_state::vec3<float> h{};
+  for (int i = 0; i < 3; ++i)
+    if (!read_real(carg(i + 1), h[std::size_t(i)])) return write_read_error_line(name);
+  cs::hkl_list(count) = h;
+  write_screen_and_log(rf::format_line("(A,3F6.2)", structure_factor ? "  > Structure factor calculation for : " : "  > HKL: ",
+                                       h[0], h[1], h[2]));
+  if (!flag("CELL")) {
+    write_screen_and_log("");
+    write_screen_and_log(structure_factor ? "   CELL parameters have to be known for structure factor calculation ..."
+                                          : "   CELL parameters have to be known for d_hkl calculation ...");
+    write_screen_and_log("");
+  }
+  if (structure_factor) flag("SF_HKL") = true;
+}
+
+void sfac_keyword() {
+  if (!minimum(1, "0", "SFAC")) return;
+  cs::Formula_Record& f = cs::current_formula;
+  f.formula_n_elements = std::min(cs::cfl_nb_arg, 24);
+  for (int i = 1; i <= f.formula_n_elements; ++i) f.formula_element(i) = carg(i).substr(0, 6);
+  write_screen_and_log("");
+  write_screen_and_log("  > " + lsu::trim(cs::input_line));
+  std::string unit_line;
+  if (cs::keyboard_input) {
+    write_screen_and_log("");
+    write_screen_and_log("  > Enter UNIT values:  ");
+    read_keyboard_line(unit_line);
+    unit_line = "UNIT " + unit_line;
+  } else if (cs::cfl_reading_unit == 0 || ru::read_line(cs::cfl_reading_unit, unit_line) != 0 ||
+             unit_line.compare(0, 4, "UNIT") != 0) {
+    write_screen_and_log("  ! UNIT string is missing ! ");
+    stop_program(1);
+  }
+  std::istringstream in(unit_line.substr(4));
+  for (int i = 1; i <= f.formula_n_elements; ++i) {
+    std::string w;
+    if (!(in >> w) || !read_real(w, f.cell_content(i))) return write_read_error_line("SFAC");
+  }
+  if (!cs::keyboard_input) write_screen_and_log("  > " + lsu::trim(unit_line));
+  write_screen_and_log("");
+  flag("SFAC") = true;
+  flag("CHEM") = flag("CONT") = false;
+  build_formula_string();
+}
+
+void symm_keyword() {
+  if (!minimum(1, "0", "SYMM")) return;
+  if (cs::nb_symm_op >= 200) return write_read_error_line("SYMM");
+  cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
+  std::string text = lsu::adjustl(lsu::l_case(cs::cfl_arg_line));
+  if (text.find('x') == std::string::npos) {
+    std::istringstream in(text);
+    for (int r = 1; r <= 3; ++r) {
+      float v[4] = {};
+      for (float& x : v) {
+        std::string w;
+        if (!(in >> w) || !read_real(w, x)) return write_read_error_line("SYMM");
+      }
+      for (int c = 1; c <= 3; ++c) op.rot(r, c) = static_cast<int>(v[c - 1]);
+      op.transl[std::size_t(r - 1)] = v[3];
+    }
+    flag("SYMM") = cs::symm_op_as_matrix = true;
+    cs::symm_op_as_text = false;
+    return;
+  }
+  std::string packed;
+  for (char c : text)
+    if (c != ' ') packed += c == ',' ? ' ' : c;
+  const std::size_t first = packed.find(' '), last = packed.rfind(' ');
+  op.text[0] = lsu::fit_width(packed.substr(0, first), 12);
+  op.text[1] = lsu::fit_width(first == last ? "" : packed.substr(first + 1, last - first - 1), 12);
+  op.text[2] = lsu::fit_width(last == std::string::npos ? "" : packed.substr(last + 1), 12);
+  flag("SYMM") = cs::symm_op_as_text = true;
+  cs::symm_op_as_matrix = false;
+}
+
+}  // namespace
+
+void READ_CFL_INPUT_FILE(int unit) {
+  if (cs::debug_state.level_2) write_debug_trace(2, "READ_CFL_INPUT_FILE");
+  cs::cfl_reading_unit = unit;
+  std::string line;
+  while (ru::read_line(unit, line) == 0) {
+    line = lsu::u_case(lsu::adjustl(lsu::fit_width(line, 256)));
+    if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
+    if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
+    cs::input_line = lsu::trim(line);
+    IDENTIFICATION_CFL_KEYWORDS(cs::input_line);
+    identification_keywords(cs::input_line);
+  }
+  cs::cfl_reading_unit = 0;
+  ru::close(unit);
+}
+
+void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
+  const std::string line(line_view);  // the caller may pass the parser's own input_line
+  if (cs::debug_state.level_2) write_debug_trace(2, "IDENTIFICATION_CFL_KEYWORDS");
+  const std::string text = lsu::adjustl(line);
+  const std::size_t end = text.find_first_of(" ,/");
+  std::string word = text.substr(0, end);
+  const std::size_t n = word.size();
+  if (!word.empty() && word.back() == '=') word.pop_back();
+  cs::cfl_keyword = word;
+  std::string rest = n < text.size() ? lsu::adjustl(text.substr(n)) : std::string();
+  if (!rest.empty() && rest[0] == '=') rest = lsu::adjustl(rest.substr(1));
+  cs::cfl_arg_line = lsu::trim(rest);
+  count_fields(cs::cfl_arg_line, cs::cfl_nb_arg);
+  // Words beyond the 24 held are not kept.
+  std::istringstream in(cs::cfl_arg_line);
+  std::string w;
+  for (int i = 1; i <= std::min(cs::cfl_nb_arg, 24) && in >> w; ++i) cs::cfl_arg_string(i) = lsu::u_case(w);
+  cs::cfl_nb_arg = std::min(cs::cfl_nb_arg, 24);
+  if (cs::keyboard_input && ru::unit_opened(cs::typed_cfl_unit)) ru::write_line(cs::typed_cfl_unit, lsu::trim(line));
+  cs::input_line = std::string(line);
+
+  const std::string k = word;
+  auto is = [&](std::initializer_list<const char*> aliases) {
+    for (const char* a : aliases)
+      if (k == a) return true;
+    return false;
+  };
+  if (is({"ACTA", "CIF", "CREATE_CIF"})) {
+    flag("CREATE_CIF") = true;
+  } else if (is({"CREATE_ACE", "CREATE_CEL", "CREATE_CFL", "CREATE_TDW", "CREATE_INS"})) {
+    flag(k) = true;
+  } else if (is({"TITL", "TITLE"})) {
+    cs::current_title = cs::cfl_arg_line.substr(0, std::min<std::size_t>(80, cs::cfl_arg_line.size()));
+    write_screen_and_log(" ");
+    write_screen_and_log("  . TITL: " + lsu::trim(cs::current_title));
+  } else if (is({"CELL", "CELL_PARAMETERS"})) {
+    cell_keyword();
+  } else if (is({"SIZE", "CRYSTAL_SIZE"})) {
+    if (!minimum(3, "3", "SIZE")) return;
+    for (int i = 0; i < 3; ++i)
+      if (!read_real(carg(i + 1), cs::current_crystal_size[std::size_t(i)])) return write_read_error_line("SIZE");
+    flag("SIZE") = true;
+  } else if (is({"WAVE", "WAVELENGTH", "WL", "LAMBDA"})) {
+    wave_keyword();
+  } else if (is({"BEAM", "JOBTYPE", "JOBTYP"})) {
+    beam_keyword();
+  } else if (is({"SPGR", "SG", "SPACE_GROUP"})) {
+    if (!minimum(1, "0", "SPGR")) return;
+    cs::current_space_group_symbol = cs::cfl_arg_line.substr(0, std::min<std::size_t>(20, cs::cfl_arg_line.size()));
+    write_screen_and_log("");
+    write_screen_and_log("  > SPACE GROUP : " + lsu::trim(cs::current_space_group_symbol));
+    flag("SPGR") = true;
+    flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = false;
+  } else if (is({"Z", "ZUNIT", "Z_UNIT"})) {
+    if (!minimum(1, "0", "ZUNIT")) return;
+    if (!read_real(carg(1), cs::current_z_unit)) return write_read_error_line("Zunit");
+    write_screen_and_log("");
+    write_screen_and_log(rf::format_line("(A,F5.1)", "  > Z (num. of molecular unit): ", cs::current_z_unit));
+    write_screen_and_log("");
+    flag("ZUNIT") = true;
+    if (flag("CHEM"))
+      for (int i = 1; i <= cs::current_formula.formula_n_elements; ++i)
+        cs::current_formula.cell_content(i) = cs::current_z_unit * cs::current_formula.formula_count(i);
+    cs::z_unit_integer = static_cast<int>(cs::current_z_unit);
+  } else if (is({"SFAC"})) {
+    sfac_keyword();
+  } else if (is({"CONT"})) {
+    if (!minimum(1, "0", "CONT")) return;
+    cs::Formula_Record& f = cs::current_formula;
+    f.formula_n_elements = cs::cfl_nb_arg / 2;
+    for (int i = 1; i <= f.formula_n_elements; ++i) {
+      f.formula_element(i) = carg(2 * i - 1);
+      if (!read_real(carg(2 * i), f.cell_content(i))) return write_read_error_line("CONT");
+    }
+    write_screen_and_log("");
+    write_screen_and_log("  > " + lsu::trim(cs::input_line));
+    flag("CONT") = true;
+    flag("CHEM") = flag("SFAC") = false;
+    build_formula_string();
+  } else if (is({"CHEM", "CHEM_FORM", "CHEMICAL_FORMULA"})) {
+    if (!minimum(1, "0", "CHEM")) return;
+    std::string formula = cs::cfl_arg_line;
+    int words = cs::cfl_nb_arg;
+    DECODE_CHEM_STRING(formula, words);
+  } else if (is({"MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION"})) {
+    flag("MU") = true;
+  } else if (is({"ATOM", "ATM"})) {
+    atom_keyword();
+  } else if (is({"HKL"})) {
+    hkl_keyword(false);
+  } else if (is({"SF_HKL", "SFAC_HKL"})) {
+    hkl_keyword(true);
+  } else if (is({"QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC", "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR"})) {
+    if (!minimum(3, "3", "QVEC")) return;
+    if (cs::cfl_arg_line.find('/') != std::string::npos) {
+      GET_QVEC_COORD(cs::cfl_arg_line);
+    } else {
+      for (int i = 0; i < 3; ++i)
+        if (!read_real(carg(i + 1), cs::current_qvec[std::size_t(i)])) return write_read_error_line("QVEC");
+    }
+    flag("QVEC") = true;
+    write_screen_and_log(rf::format_line("(A,3F6.2)", "  > QVEC: ", cs::current_qvec[0], cs::current_qvec[1], cs::current_qvec[2]));
+  } else if (is({"SUPERCELL"})) {
+    if (!minimum(3, "3", "SUPERCELL")) return;
+    for (int i = 0; i < 3; ++i) {
+      float v = 0.0f;
+      if (!read_real(carg(i + 1), v)) return write_read_error_line("SUPERCELL");
+      const int m = static_cast<int>(v);
+      cs::supercell_multipliers[std::size_t(i)] = m == 0 ? 1 : m;
+    }
+    flag("SUPERCELL") = true;
+    if (cs::cfl_nb_arg >= 4 && carg(4) == "PCR") cs::supercell_pcr = true;
+  } else if (is({"SYMM", "SYM", "SYMMETRY_OPERATOR"})) {
+    symm_keyword();
+  } else {
+    cs::unknown_CFL_keyword = true;
+  }
+}
+
+}  // namespace calc_shell

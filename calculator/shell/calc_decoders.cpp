@@ -1,0 +1,346 @@
+// The input decoders (beam lock, atom and vector components with fractions,
+// chemical formulas, matrix check) and the argument helpers of the parsers.
+#include <cmath>
+#include <sstream>
+
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+
+namespace calc_shell {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+
+bool read_real(std::string_view word, float& value) {
+  const std::string w = lsu::trim(lsu::adjustl(word));
+  if (w.empty() || w.find('/') != std::string::npos) return false;
+  // A free-format read of one value: it must be a number and the whole word.
+  char* end = nullptr;
+  const std::string d = w;
+  const double v = std::strtod(d.c_str(), &end);
+  if (end == d.c_str() || (*end != '\0' && *end != ',')) return false;
+  if (!std::isfinite(v)) return false;
+  value = static_cast<float>(v);
+  return true;
+}
+
+bool read_int(std::string_view word, int& value) {
+  float v = 0.0f;
+  if (!read_real(word, v) || v != std::trunc(v)) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+namespace {
+
+void trace(std::string_view name) {
+  if (cs::debug_state.level_2) write_debug_trace(2, name);
+}
+
+// The next word of a text (up to its first blank, at most 32 characters); the text loses it.
+std::string take_word(std::string& text) {
+  text = lsu::adjustl(text);
+  const std::size_t b = text.find(' ');
+  std::string word = text.substr(0, std::min<std::size_t>(b == std::string::npos ? text.size() : b, 32));
+  text = b == std::string::npos ? std::string() : text.substr(b + 1);
+  return lsu::trim(lsu::adjustl(word));
+}
+
+// The value of a word by a fraction table (positive texts on 3, negative on 4
+// characters), else as a number; false when it is neither.
+bool fraction_or_number(const std::string& word, const std::vector<std::pair<std::string, double>>& table,
+                        float& value) {
+  for (const auto& [text, v] : table) {
+    if (lsu::fit_width(word, 3) == lsu::fit_width(text, 3) || lsu::fit_width(word, 4) == lsu::fit_width("-" + text, 4)) {
+      value = static_cast<float>(word.size() >= 1 && word[0] == '-' && lsu::fit_width(word, 4) == lsu::fit_width("-" + text, 4) ? -v : v);
+      return true;
+    }
+  }
+  return read_real(word, value);
+}
+
+std::vector<std::pair<std::string, double>> fractions(std::initializer_list<std::pair<int, int>> list) {
+  std::vector<std::pair<std::string, double>> t;
+  for (const auto& [p, q] : list) t.emplace_back(std::to_string(p) + "/" + std::to_string(q), double(p) / q);
+  return t;
+}
+
+const std::vector<std::pair<std::string, double>>& atom_fractions() {
+  static const auto t = fractions({{1, 2}, {1, 3}, {2, 3}, {1, 4}, {3, 4}, {1, 6}, {5, 6}, {1, 8}, {3, 8}, {5, 8}, {7, 8}});
+  return t;
+}
+
+const std::vector<std::pair<std::string, double>>& fraction_texts() {
+  static const auto t = fractions({{1, 2}, {1, 3}, {2, 3}, {4, 3}, {5, 3}, {1, 4}, {3, 4}, {5, 4}, {1, 5},
+                                   {2, 5}, {3, 5}, {4, 5}, {6, 5}, {1, 6}, {5, 6}, {7, 6}, {1, 7}, {2, 7},
+                                   {3, 7}, {4, 7}, {5, 7}, {6, 7}, {8, 7}, {1, 8}, {3, 8}, {5, 8}, {7, 8},
+                                   {9, 8}, {1, 9}, {2, 9}, {4, 9}, {5, 9}, {7, 9}, {8, 9}, {10, 9}});
+  return t;
+}
+
+}  // namespace
+
+// --------------------------------------------------------------- decoders
+
+void INCIDENT_BEAM() {
+  trace("INCIDENT_BEAM");
+  cs::current_beam.beam_xrays = true;
+  cs::current_beam.beam_neutrons = false;
+  for (cs::Anode& a : cs::anode_table) a.selected = false;
+  for (cs::Anode& a : cs::anode_table) {
+    if (std::abs(a.ka1 - cs::current_wavelength) < cs::LOCK_wave_value) {
+      cs::current_wavelength = a.ka1;
+      a.selected = true;
+      cs::anode_known = true;
+      return;
+    }
+  }
+  cs::anode_known = false;
+}
+
+void GET_ATOM_COORD(std::string text) {
+  trace("GET_ATOM_COORD");
+  cs::Atom_Entry& atom = cs::current_atoms(cs::nb_atoms);
+  for (int i = 0; i < 3; ++i) {
+    const std::string word = take_word(text);
+    if (!fraction_or_number(word, atom_fractions(), atom.x[static_cast<std::size_t>(i)])) {
+      write_read_error_line("ATOM");
+      return;
+    }
+  }
+  std::istringstream rest(lsu::fit_width(lsu::adjustl(text), 32));
+  std::vector<std::string> words;
+  for (std::string w; rest >> w;) words.push_back(w);
+  if (words.size() == 1 || words.size() == 2) {
+    bool ok = read_real(words[0], atom.biso);
+    if (words.size() == 2) ok = read_real(words[1], atom.occ) && ok;
+    if (!ok) write_read_error_line("ATOM");
+  }
+}
+
+void GET_QVEC_COORD(std::string text) {
+  trace("GET_QVEC_COORD");
+  for (int i = 0; i < 3; ++i) {
+    std::string word = take_word(text);
+    if (!word.empty() && word[0] == '+') word.erase(0, 1);
+    if (!fraction_or_number(word, fraction_texts(), cs::current_qvec[static_cast<std::size_t>(i)])) {
+      write_read_error_line("QVEC");
+      return;
+    }
+  }
+}
+
+void INSERT_BLANK(std::string& text, int& nb_words) {
+  trace("INSERT_BLANK");
+  const std::string entry = lsu::trim(text);
+  std::string work = entry;
+  int inserted = 0, digits = 0;
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    bool alpha = false, numeric = false;
+    init_alphabet_tables(entry[i], alpha, numeric);
+    if (numeric) {
+      ++digits;
+      if (i == 0) {
+        write_screen_and_log("   ... WRONG CHEMICAL FORMULA ...");
+        write_screen_and_log("");
+        return;
+      }
+    }
+    if (alpha && digits > 0) {
+      work = work.substr(0, i + static_cast<std::size_t>(inserted)) + " " + entry.substr(i);
+      ++inserted;
+      digits = 0;
+    }
+  }
+  text = work;
+  nb_words = inserted + 1;
+}
+
+void DECODE_CHEM_STRING(std::string& text, int& nb_words) {
+  trace("DECODE_CHEM_STRING");
+  if (nb_words == 1) INSERT_BLANK(text, nb_words);
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; static_cast<int>(words.size()) < nb_words && in >> w;) words.push_back(w);
+  // Elements beyond the table are refused rather than stored outside it.
+  const int n = std::min(static_cast<int>(words.size()), 1000);
+  cs::Formula_Record& f = cs::current_formula;
+  f.formula_n_elements = n;
+  for (int i = 1; i <= n; ++i) {
+    const std::string& w = words[static_cast<std::size_t>(i - 1)];
+    std::size_t j = 0;
+    bool alpha = false, numeric = false;
+    while (j < w.size() && (init_alphabet_tables(w[j], alpha, numeric), !numeric)) ++j;
+    if (j == 0) {
+      write_screen_and_log("   ... WRONG CHEMICAL FORMULA ...");
+      write_screen_and_log("");
+      ++cs::input_errors;
+      return;
+    }
+    f.formula_element(i) = w.substr(0, j);
+    f.formula_count(i) = 1.0f;
+    if (j < w.size() && !read_real(w.substr(j), f.formula_count(i))) {
+      write_read_error_line("CHEM");
+      return;
+    }
+  }
+  if (!flag("ZUNIT")) {
+    cs::current_z_unit = 1.0f;
+    flag("ZUNIT") = true;
+  }
+  for (int i = 1; i <= n; ++i) f.cell_content(i) = cs::current_z_unit * f.formula_count(i);
+  build_formula_string();
+  flag("CHEM") = true;
+  flag("SFAC") = flag("CONT") = false;
+}
+
+void build_formula_string() {
+  cs::Formula_Record& f = cs::current_formula;
+  std::string text;
+  for (int i = 1; i <= f.formula_n_elements; ++i)
+    text += " " + lsu::trim(f.formula_element(i)) + " " + rf::format_line("(F6.2)", f.cell_content(i));
+  f.formula_text = lsu::fit_width(text, 256);
+}
+
+void CHECK_MATRICE(const calc_state::mat3<float>& M) {
+  if (cs::debug_state.on && runtime_units::unit_opened(cs::debug_unit))
+    runtime_units::write_line(cs::debug_unit, " . routine : CHECK_MATRICE");
+  bool integral = true;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) integral = integral && std::abs(M(i, j) - std::floor(M(i, j) + 0.5f)) < 0.001f;
+  cs::matrix_integral = integral;
+  cs::matrix_determinant = M(1, 1) * (M(2, 2) * M(3, 3) - M(2, 3) * M(3, 2)) -
+                           M(1, 2) * (M(2, 1) * M(3, 3) - M(2, 3) * M(3, 1)) +
+                           M(1, 3) * (M(2, 1) * M(3, 2) - M(2, 2) * M(3, 1));
+}
+
+// ------------------------------------------------------- parser helpers
+
+void warn_keyword_arguments(std::string_view count, std::string_view name) {
+  const std::string c = lsu::trim(count);
+  std::string message;
+  if (c == "0")
+    message = "  Warning: Argument(s) is(are) mandatory for " + std::string(name) + " keyword ...";
+  else if (c == "-1")
+    message = "  Warning: At least one argument is mandatory for " + std::string(name) + " keyword ...";
+  else if (c == "9")
+    message = "  Warning: Arguments (components of the 3*3 matrix) are mandatory for MATRIX keyword ...";
+  else if (c == "unknown")
+    message = " Warning: Unknown argument for " + std::string(name) + " ...";
+  else
+    message = "  Warning: " + std::string(count) + " arguments are mandatory for " + std::string(name) + " keyword ...";
+  write_screen_and_log("");
+  write_screen_and_log(message);
+  write_screen_and_log("");
+  ++cs::input_errors;
+}
+
+void read_labels_and_value(const std::string& w1, const std::string& w2, const std::string& w3, float& value,
+                           std::string& label_1, std::string& label_2, bool& ok) {
+  ok = false;
+  label_1 = w1;
+  label_2 = w2;
+  float v = 0.0f;
+  if (read_real(w3, v)) {
+    if (std::abs(v) > 1.0e-7f) value = v;
+    ok = true;
+    return;
+  }
+  if (!read_real(w1, v)) return;
+  if (std::abs(v) > 1.0e-7f) value = v;
+  label_1 = w2;
+  label_2 = w3;
+  ok = true;
+}
+
+void take_option_argument(std::string_view option, int& nb, bool& found) {
+  const std::string N = lsu::trim(option);
+  int index = 0;
+  for (int i = 1; i <= nb; ++i) {
+    const std::string a = lsu::trim(cs::arg_string(i));
+    const std::size_t u = a.find('_');
+    if (u == std::string::npos) {
+      if (a == N) {
+        found = true;
+        index = i;
+        break;
+      }
+    } else {
+      if (a.substr(0, u) == N) {
+        found = true;
+        index = i;
+      }
+    }
+  }
+  if (!found || index == 0) return;
+  for (int i = index; i < 20; ++i) cs::arg_string(i) = cs::arg_string(i + 1);
+  cs::arg_string(20).clear();
+  --nb;
+}
+
+void read_matrix_text(std::string_view text) {
+  std::string t(text);
+  for (int k = 0; k < 9; ++k) {
+    std::string word = take_word(t);
+    if (!word.empty() && word[0] == '+') word.erase(0, 1);
+    float v = 0.0f;
+    if (!fraction_or_number(word, fraction_texts(), v)) {
+      write_read_error_line("MATRIX");
+      return;
+    }
+    cs::current_matrix(k / 3 + 1, k % 3 + 1) = v;
+  }
+}
+
+void set_crystal_system(std::string_view word) {
+  const std::string w = lsu::trim(lsu::l_case(word));
+  const std::string letter = "?";
+  std::string symbol = "P 1";
+  if (w == "mono" || w == "monocl" || w == "monoclinic" || w == "monoclinique")
+    symbol = "P 2";
+  else if (w == "trig" || w == "trigonal")
+    symbol = "P 3";
+  else if (w == "hexa" || w == "hexagonal")
+    symbol = "P 6";
+  else if (w == "ortho" || w == "orthorhombic" || w == "orthorhombique")
+    symbol = "P 2 2 2";
+  else if (w == "tetra" || w == "tetrag" || w == "tetragonal")
+    symbol = "P 4";
+  else if (w == "cub" || w == "cubic" || w == "cubique")
+    symbol = "P 2 3";
+  cs::current_space_group_symbol = symbol;
+  latx_crystallographic_symmetry::Set_SpaceGroup(symbol, cs::current_space_group);
+}
+
+bool expand_label_range(int& generated) {
+  const std::string a1 = lsu::trim(cs::arg_string(1)), a3 = lsu::trim(cs::arg_string(3));
+  std::size_t p = 0;
+  bool alpha = false, numeric = false;
+  while (p < a1.size() && (init_alphabet_tables(a1[p], alpha, numeric), !numeric)) ++p;
+  const std::string prefix = a1.substr(0, p);
+  int first = 0, last = 0;
+  if (a3.compare(0, prefix.size(), prefix) != 0 || !read_int(a1.substr(p), first) ||
+      !read_int(a3.substr(prefix.size()), last) || first >= last || last - first + 1 > 500) {
+    write_screen_and_log("! Wrong atomic labels !");
+    return false;
+  }
+  generated = last - first + 1;
+  return true;
+}
+
+void make_format_text(std::string& text) { text = remove_quotes(text); }
+
+void split_argument_words(std::string_view text, int n) {
+  std::string work = lsu::fit_width(text, 256);
+  for (int i = 1; i <= std::min(n, 20); ++i) {
+    work = lsu::adjustl(work);
+    const std::size_t b = work.find(' ');
+    cs::arg_string(i) = lsu::trim(work.substr(0, std::min<std::size_t>(b, 64)));
+    work = b == std::string::npos ? std::string() : work.substr(b);
+  }
+}
+
+}  // namespace calc_shell

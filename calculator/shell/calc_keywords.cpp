@@ -1,0 +1,929 @@
+// The keyword parser of the commands (everything but the structure keywords):
+// the loop over a keyword file, the splitting of a line, and the alias groups
+// in their fixed test order, each recording its request in the current state.
+#include <functional>
+#include <vector>
+
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+
+namespace calc_shell {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+
+bool& flag(const std::string& k) { return cs::keyword[k]; }
+
+namespace {
+
+std::string arg(int i) { return lsu::trim(cs::arg_string(i)); }
+bool begins(const std::string& word, std::string_view prefix) { return word.compare(0, prefix.size(), prefix) == 0; }
+
+void unknown_expert() {
+  write_screen_and_log("");
+  write_screen_and_log(" > Unknown " + lsu::trim(cs::current_keyword) + " keyword !");
+  write_screen_and_log("");
+}
+
+// A file argument: the name with its default extension, tested; blank when missing.
+bool file_argument(std::string& name, const std::string& word, const std::string& extension) {
+  name = word.find('.') != std::string::npos ? word : word + extension;
+  bool exists = false;
+  check_file_exist(name, exists, "out");
+  if (!exists) name.clear();
+  return exists;
+}
+
+void reset_reflection_file(bool merge) {
+  const bool free = cs::hkl_file.free_format, shelx = cs::hkl_file.shelx_format, stat = cs::hkl_file.statistics;
+  const std::string format = cs::hkl_file.format_text;
+  const bool merged = cs::hkl_file.merge_done;
+  cs::hkl_file = {};
+  cs::hkl_file.free_format = free;
+  cs::hkl_file.shelx_format = shelx;
+  cs::hkl_file.statistics = stat;
+  cs::hkl_file.format_text = format;
+  cs::hkl_file.merge_done = merge ? false : merged;
+  cs::list_every_n_on = false;
+  cs::shell_count = cs::sort_count = 0;
+}
+
+void debug_level(int level) {
+  if (level == 0) {
+    cs::debug_state = {};
+    ru::close(cs::debug_unit);
+    return;
+  }
+  if (!cs::debug_state.on) open_debug_file();
+  cs::debug_state.on = true;
+  if (level == 1) cs::debug_state.level_1 = true, cs::debug_state.level_3 = false;
+  if (level == 2) cs::debug_state.level_2 = true, cs::debug_state.level_3 = false;
+  if (level == 3) cs::debug_state.level_2 = cs::debug_state.level_3 = true;
+}
+
+void file_keyword() {
+  reset_reflection_file(true);
+  if (cs::nb_arg == 0) return warn_keyword_arguments("0", "FILE");
+  std::string name = arg(1);
+  if (name.find('.') != std::string::npos) {
+    const std::string ext = name.size() >= 3 ? name.substr(name.size() - 3) : name;
+    cs::hkl_file.hkl = ext == "HKL", cs::hkl_file.cif = ext == "CIF", cs::hkl_file.raw = ext == "RAW";
+    cs::hkl_file.m91 = ext == "M91", cs::hkl_file.m95 = ext == "M95", cs::hkl_file.int_ = ext == "INT";
+    cs::hkl_file.col = ext == "COL";
+  } else {
+    name += ".hkl";
+    cs::hkl_file.hkl = true;
+  }
+  bool exists = false;
+  check_file_exist(name, exists, "out");
+  if (!exists) return;
+  cs::hkl_file.name = name;
+  flag("FILE") = true;
+  for (int i = 2; i <= cs::nb_arg; ++i) {
+    const std::string w = arg(i);
+    if (begins(w, "PLOT")) cs::hkl_file.plot = true;
+    else if (begins(w, "NEG")) cs::hkl_file.keep_negative = false;
+    else if (begins(w, "OUT_")) cs::list_every_n_on = true, read_int(w.substr(4), cs::list_every_n);
+    else if (begins(w, "STAT")) cs::hkl_file.statistics = true;
+    else if (begins(w, "NO_STAT")) cs::hkl_file.statistics = false;
+    else if (begins(w, "FREE")) cs::hkl_file.free_format = true;
+    else if (begins(w, "SHELX")) cs::hkl_file.shelx_format = true, cs::hkl_file.format_text = cs::hkl_file.shelx_format_text;
+    else if (begins(w, "FMT=")) {
+      std::string f = lsu::fit_width(w.substr(4), 32);
+      make_format_text(f);
+      cs::hkl_file.format_text = lsu::trim(f);
+      if (begins(cs::hkl_file.format_text, "(FREE")) cs::hkl_file.free_format = true;
+    }
+  }
+}
+
+void expert_file(const char* name, bool cif) {
+  reset_reflection_file(false);
+  std::string file = name;
+  cs::hkl_file.cif = cif, cs::hkl_file.hkl = !cif;
+  bool exists = false;
+  check_file_exist(file, exists, "out");
+  if (!exists) return;
+  cs::hkl_file.name = file;
+  flag("FILE") = true;
+}
+
+void matrix_keyword() {
+  flag("MAT") = false;
+  int n = 0;
+  if (cs::nb_arg == 1) {
+    const std::string w = arg(1);
+    if (begins(w, "I") || begins(w, "+I")) n = 1;
+    else if (begins(w, "-I")) n = 2;
+    else if (begins(w, "#")) {
+      if (!read_int(w.substr(1), n)) {
+        write_screen_and_log("");
+        write_screen_and_log(" ... Incorrect way to input the matric. Please enter \"MAN MAT\" keyword for more details.");
+        write_screen_and_log("");
+        ++cs::input_errors;
+        return;
+      }
+    } else {
+      cs::matrix_number = 0;
+      return warn_keyword_arguments("9", "MATRIX");
+    }
+  } else if (cs::nb_arg == 2) {
+    static const std::vector<std::pair<std::pair<std::string, std::string>, int>> pairs = {
+        {{"P", "R"}, 8}, {{"R", "P"}, 9}, {{"P", "A"}, 12}, {{"A", "P"}, 13}, {{"P", "B"}, 14}, {{"B", "P"}, 15},
+        {{"P", "C"}, 16}, {{"C", "P"}, 17}, {{"P", "F"}, 18}, {{"F", "P"}, 19}, {{"P", "I"}, 20}, {{"I", "P"}, 21}};
+    const std::string a = arg(1), b = arg(2);
+    if (a.substr(0, 5) == "R_REV" && b.substr(0, 5) == "R_OBV") n = 10;
+    else if (a.substr(0, 5) == "R_OBV" && b.substr(0, 5) == "R_REV") n = 11;
+    for (const auto& [p, entry] : pairs)
+      if (n == 0 && a.substr(0, 1) == p.first && b.substr(0, 1) == p.second) n = entry;
+    if (n == 0) {
+      cs::matrix_number = 0;
+      write_screen_and_log("  > Unknown matrix !! ");
+      ++cs::input_errors;
+      return;
+    }
+  } else if (cs::nb_arg == 3) {
+    cs::matrix_number = 0;
+    for (int i = 1; i <= 3; ++i) {
+      const std::string t = arg(i);
+      for (int c = 0; c < 3; ++c) {
+        const char letter = "ABC"[c];
+        const std::size_t p = t.find(letter);
+        float v = 0.0f;
+        if (p != std::string::npos) {
+          v = 1.0f;
+          if (p >= 1 && std::isdigit(static_cast<unsigned char>(t[p - 1]))) {
+            v = static_cast<float>(t[p - 1] - '0');
+            if (p >= 2 && t[p - 2] == '-') v = -v;
+          } else if (p >= 1 && t[p - 1] == '-') {
+            v = -1.0f;
+          }
+        }
+        cs::current_matrix(i, c + 1) = v;
+      }
+    }
+  } else if (cs::nb_arg >= 9) {
+    cs::matrix_number = 0;
+    if (cs::arg_line.find('/') != std::string::npos) {
+      read_matrix_text(cs::arg_line);
+    } else {
+      for (int k = 0; k < 9; ++k)
+        if (!read_real(arg(k + 1), cs::current_matrix(k / 3 + 1, k % 3 + 1))) return write_read_error_line("MATRIX");
+    }
+  } else {
+    cs::matrix_number = 0;
+    return warn_keyword_arguments("9", "MATRIX");
+  }
+  if (cs::nb_arg <= 2) {
+    cs::matrix_number = n;
+    if (n < 1 || n > 39) {
+      write_screen_and_log("");
+      write_screen_and_log(" ... Numor of matrix has to be in the 1-39 range...");
+      write_screen_and_log("");
+      ++cs::input_errors;
+      return;
+    }
+    cs::current_matrix = cs::matrix_list(n);
+  }
+  flag("MAT") = true;
+  CHECK_MATRICE(cs::current_matrix);
+  write_screen_and_log("  > Matrix determinant: " + runtime_format::format_line("(F8.3)", cs::matrix_determinant));
+  write_screen_and_log("");
+  for (int i = 1; i <= cs::nb_arg; ++i) {
+    const std::string w = arg(i);
+    if (w.size() >= 6 && begins(w, "UPDATE")) { cs::update_parameters = true; break; }
+    if (w.size() >= 9 && begins(w, "NO_UPDATE")) { cs::update_parameters = false; break; }
+  }
+}
+
+void request_kind(cs::Shell_Request& r, const std::string& w, bool& ok) {
+  ok = true;
+  if (begins(w, "D")) r.kind = "d";
+  else if (begins(w, "STL")) r.kind = "stl";
+  else if (begins(w, "THETA")) r.kind = "theta";
+  else if (begins(w, "INT")) r.kind = "int";
+  else if (begins(w, "ISIG")) r.kind = "isig";
+  else ok = false;
+}
+
+void shell_keyword() {
+  if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SHELL");
+  // Requests beyond the list are refused.
+  if (!cs::keyboard_input && cs::shell_count >= 100) return warn_keyword_arguments("unknown", "SHELL");
+  const int n = cs::keyboard_input ? 1 : cs::shell_count + 1;
+  cs::shell_count = n;
+  cs::Shell_Request& r = cs::shell_requests(n);
+  r.plot = false;
+  bool ok = false;
+  request_kind(r, arg(1), ok);
+  if (!ok) return warn_keyword_arguments("unknown", "SHELL");
+  if (cs::nb_arg >= 3 && (!read_real(arg(2), r.x_min) || !read_real(arg(3), r.x_max))) return write_read_error_line("SHELL");
+  for (int i = 1; cs::nb_arg >= 2 && i <= cs::nb_arg; ++i) {
+    if (begins(arg(i), "PLOT")) r.plot = true;
+    if (begins(arg(i), "OUT")) r.out = true;
+  }
+}
+
+void sort_keyword() {
+  if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SORT");
+  if (!cs::keyboard_input && cs::sort_count >= 100) return warn_keyword_arguments("unknown", "SORT");
+  const int n = cs::keyboard_input ? 1 : cs::sort_count + 1;
+  cs::sort_count = n;
+  for (int k = 1; k <= 100; ++k) cs::sort_requests(k).plot = cs::sort_requests(k).out = false;
+  cs::Shell_Request& r = cs::sort_requests(n);
+  for (int i = 2; i <= cs::nb_arg; ++i) {
+    const std::string w = arg(i);
+    if (begins(w, "PLOT")) r.plot = true;
+    else if (begins(w, "OUT")) {
+      r.out = true;
+      if (w.size() > 4 && w[3] == '_') read_int(w.substr(4), r.out_n);
+    }
+  }
+  bool ok = false;
+  request_kind(r, arg(1), ok);
+  if (!ok) warn_keyword_arguments("unknown", "SORT");
+}
+
+void gen_hkl_keyword() {
+  const std::string line = cs::input_line;
+  if (line.find('=') == std::string::npos) return warn_keyword_arguments("", "GEN_HKL");
+  cs::Hkl_Generation& g = cs::hkl_generation;
+  const std::string a1 = arg(1);
+  if (begins(a1, "2TH")) g.range_2theta = true;
+  else if (begins(a1, "TH")) g.range_theta = true;
+  else if (begins(a1, "STL")) g.range_stl = true;
+  else if (begins(a1, "D")) g.range_d = true;
+  else if (begins(a1, "Q")) g.range_q = true;
+  std::string after = line.substr(line.find('=') + 1);
+  if (!read_real(after.substr(0, after.find(' ')), g.x_min)) return write_read_error_line("GEN_HKL");
+  const std::size_t m = line.rfind("MAX=");
+  if (m == std::string::npos) return;
+  std::istringstream rest(line.substr(m + 4));
+  std::vector<std::string> words;
+  for (std::string w; rest >> w;) words.push_back(w);
+  g.out = g.pattern = false;
+  if (words.empty() || !read_real(words[0], g.x_max)) return write_read_error_line("GEN_HKL");
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (begins(w, "OUT")) g.out = true;
+    else if (begins(w, "PAT") || begins(w, "PROF") || begins(w, "PRF")) g.pattern = true;
+    else if (begins(w, "PM2K")) g.pm2k = true;
+  }
+  flag("GEN_HKL") = true;
+  write_screen_and_log("");
+  write_screen_and_log("  > GEN_HKL ");
+  write_screen_and_log("");
+}
+
+void pair_request(cs::Label_Pair_List& list, bool first_slot) {
+  // Requests beyond the list are refused.
+  const int slot = first_slot ? 1 : list.count + 1;
+  if (slot > 500) return warn_keyword_arguments("unknown", cs::current_keyword);
+  list.count = slot;
+  list.label_1(slot) = lsu::fit_width(arg(1), 8);
+  list.label_2(slot) = lsu::fit_width(arg(2), 8);
+}
+
+void vector_angle(cs::Vector_Pair_List& list, const char* name) {
+  if (cs::nb_arg < 6) warn_keyword_arguments("6", name);
+  for (int i = 1; i <= 6 && i <= cs::nb_arg; ++i)
+    if (!read_real(arg(i), cs::arg_real(i))) {
+      warn_keyword_arguments("uncorrect", name);
+      break;
+    }
+  const int slot = cs::keyboard_input ? 1 : std::min(list.count + 1, 50);
+  list.count = slot;
+  list.u(slot) = {cs::arg_real(1), cs::arg_real(2), cs::arg_real(3)};
+  list.v(slot) = {cs::arg_real(4), cs::arg_real(5), cs::arg_real(6)};
+  flag(name) = true;
+}
+
+void value_list(const char* key, const char* warn_name) {
+  if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
+  cs::Value_List& list = cs::hkl_value_lists[key];
+  list.count = cs::nb_arg;
+  for (int i = 1; i <= cs::nb_arg; ++i)
+    if (!read_real(arg(i), list.values(i))) return write_read_error_line(key);
+  flag(key) = true;
+}
+
+void help_selection(bool keys) {
+  if (keys) flag("KEY") = true; else flag("HELP") = true;
+  const std::string a1 = arg(1);
+  const std::size_t star = a1.find('*');
+  if (cs::nb_arg == 0) {
+    if (keys) cs::keyword_selected.fill(true); else cs::help_topics_count = 151;
+    return;
+  }
+  if (star == std::string::npos) {
+    if (keys) {
+      for (int k = 0; k < 151; ++k) {
+        bool hit = false;
+        for (int i = 1; i <= cs::nb_arg; ++i) hit = hit || lsu::trim(cs::keyword_names[std::size_t(k)]) == arg(i);
+        cs::keyword_selected[std::size_t(k)] = hit;
+      }
+    } else {
+      cs::help_topics_count = cs::nb_arg;
+      for (int i = 1; i <= cs::nb_arg; ++i) cs::help_topics[std::size_t(i - 1)] = lsu::fit_width(arg(i), 19);
+    }
+    return;
+  }
+  const std::string search = star == 0 ? a1.substr(1) : a1.substr(0, star);
+  if (!keys) cs::help_topics_count = 0;
+  for (int k = 0; k < 151; ++k) {
+    const std::string head = cs::keyword_names[std::size_t(k)].substr(0, 12);
+    const bool hit = head.find(search) != std::string::npos;
+    if (keys) cs::keyword_selected[std::size_t(k)] = hit;
+    else if (hit) cs::help_topics[std::size_t(cs::help_topics_count++)] = lsu::fit_width(head, 19);
+  }
+}
+
+void write_request(const char* key, bool known, const char* message) {
+  if (!known) {
+    write_screen_and_log("");
+    write_screen_and_log(message);
+    write_screen_and_log("");
+    ++cs::input_errors;
+    return;
+  }
+  flag(key) = true;
+}
+
+void read_file_keyword(const char* key, std::string& name, const char* extension, const char* warn_name) {
+  if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
+  if (file_argument(name, arg(1), extension)) {
+    flag(key) = true;
+    if (std::string(key) == "READ_INS") flag("CELL") = true;
+  } else if (std::string(key) == "READ_CIF") {
+    flag(key) = false;
+  }
+  if (cs::nb_arg >= 2) {
+    cs::create_CIF_PYMOL = false;
+    for (int i = 2; i <= cs::nb_arg; ++i)
+      cs::create_CIF_PYMOL = cs::create_CIF_PYMOL || (std::string(key) == "READ_INS" ? arg(i) == "PYMOL" : begins(arg(i), "PYMOL"));
+  } else {
+    cs::create_CIF_PYMOL = false;
+  }
+}
+
+// One alias group: its aliases (the first names the flag) and its branch.
+struct Group {
+  std::vector<std::string> aliases;
+  std::function<void()> branch;
+};
+
+std::function<void()> set_flag(const char* k) {
+  return [k] { flag(k) = true; };
+}
+std::function<void()> expert_flag(const char* k, std::function<void()> then = {}) {
+  return [k, then] {
+    if (!cs::expert_mode && cs::current_keyword[0] != '&') return unknown_expert();
+    if (then) then(); else flag(k) = true;
+  };
+}
+
+const std::vector<Group>& groups() {
+  static const std::vector<Group> table = {
+      // Modes, debug and output files.
+      {{"EXPERT_MODE", "EXPERT", "EXPERT_ON"}, [] { cs::expert_mode = true; }},
+      {{"USER_MODE", "USER", "EXPERT_OFF"}, [] { cs::expert_mode = false; }},
+      {{"DEBUG", "DEBUG_ON", "DEBUG ON"}, [] { if (cs::expert_mode) debug_level(1); }},
+      {{"&DEBUG", "&DEBUG_ON", "&DEBUG ON"}, [] { debug_level(1); }},
+      {{"DEBUG_2", "DEBUG_2_ON", "DEBUG_2 ON", "DEBUG 2 ON"}, [] { if (cs::expert_mode) debug_level(2); }},
+      {{"&DEBUG_2", "&DEBUG_2_ON", "&DEBUG_2 ON", "&DEBUG 2 ON"}, [] { debug_level(2); }},
+      {{"DEBUG_3", "DEBUG_3_ON", "DEBUG_3 ON", "DEBUG 3 ON"}, [] { if (cs::expert_mode) debug_level(3); }},
+      {{"&DEBUG_3", "&DEBUG_3_ON", "&DEBUG_3 ON", "&DEBUG 3 ON"}, [] { debug_level(3); }},
+      {{"DEBUG_OFF", "DEBUG OFF"}, [] { if (cs::expert_mode) debug_level(0); }},
+      {{"&DEBUG_OFF", "&DEBUG OFF"}, [] { debug_level(0); }},
+      {{"ACTA", "CIF", "CREATE_CIF"}, [] { flag("CREATE_CIF") = true; }},
+      {{"ACTA_OFF", "CIF_OFF"}, [] { flag("CREATE_CIF") = false; }},
+      {{"CREATE_ACE"}, set_flag("CREATE_ACE")},
+      {{"CREATE_CEL"}, set_flag("CREATE_CEL")},
+      {{"CREATE_CFL"}, set_flag("CREATE_CFL")},
+      {{"CREATE_TDW"}, set_flag("CREATE_TDW")},
+      {{"CREATE_INS"}, set_flag("CREATE_INS")},
+      {{"CREATE_PCR"}, set_flag("CREATE_PCR")},
+      {{"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE"}, set_flag("CREATE_SOLVE")},
+      {{"CREATE_TIDY", "CREATE_TIDY_FILE", "CREATE_TIDY_INPUT_FILE"}, set_flag("CREATE_TIDY")},
+      {{"LST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "LIST_ATOMS", "WRITE_ATOMS", "WRITE_ATMS"},
+       [] { flag("LST_ATOMS") = true, flag("WRITE_ADP") = false; }},
+      {{"WRITE_ADP"}, [] { flag("WRITE_ADP") = true, flag("LST_ATOMS") = false; }},
+      {{"EDIT"}, [] {
+         if (cs::nb_arg == 0) return warn_keyword_arguments("0", "EDIT");
+         std::string name = arg(1);
+         bool exists = false;
+         check_file_exist(name, exists, "out");
+         cs::edit_file_name = exists ? name : "";
+         if (exists) flag("EDIT") = true;
+       }},
+      // Reflection files.
+      {{"FILE", "READ_HKL"}, file_keyword},
+      {{"FCF_FILE", "FILE_FCF", "READ_FCF"}, [] {
+         cs::fcf_file_name.clear();
+         if (cs::nb_arg == 0) return warn_keyword_arguments("0", "FILE_FCF");
+         if (file_argument(cs::fcf_file_name, arg(1), ".fcf")) flag("FCF_FILE") = true;
+       }},
+      {{"HKL_DIFF", "DIFF_HKL"}, [] {
+         if (cs::nb_arg != 2) return warn_keyword_arguments("0", "HKL_DIFF");
+         for (int i = 0; i < 2; ++i) {
+           cs::hkl_diff_files[std::size_t(i)] = arg(i + 1);
+           bool exists = false;
+           check_file_exist(cs::hkl_diff_files[std::size_t(i)], exists, "out");
+           if (!exists) return;
+         }
+         flag("HKL_DIFF") = true;
+       }},
+      {{"FIC"}, expert_flag("FILE", [] { expert_file("import.cif", true); })},
+      {{"&FIC"}, [] { expert_file("import.cif", true); }},
+      {{"FST"}, expert_flag("FILE", [] { expert_file("import_shell_theta.hkl", false); })},
+      {{"&FST"}, [] { expert_file("import_shell_theta.hkl", false); }},
+      {{"FSD"}, expert_flag("FILE", [] { expert_file("import_shell_d.hkl", false); })},
+      {{"&FSD"}, [] { expert_file("import_shell_d.hkl", false); }},
+      {{"FIT"}, expert_flag("FILE", [] { expert_file("import_trans.hkl", false); })},
+      {{"&FIT"}, [] { expert_file("import_trans.hkl", false); }},
+      {{"P4P", "READ_P4P"}, [] {
+         flag("P4P") = true;
+         cs::P4P_file_name = cs::nb_arg == 0 ? "" : arg(1).find('.') != std::string::npos ? arg(1) : arg(1) + ".P4P";
+       }},
+      // Reflection searches and statistics.
+      {{"SEARCH_EXTI", "FIND_EXTI"}, [] {
+         cs::exti_threshold = 0.03f;
+         cs::exti_all = false;
+         for (int i = 1; i <= cs::nb_arg; ++i) cs::exti_all = cs::exti_all || begins(arg(i), "ALL");
+         if (!cs::exti_all && cs::nb_arg > 0) read_real(arg(1), cs::i_sig);
+         if (!cs::exti_all && cs::nb_arg >= 2) read_real(arg(2), cs::exti_threshold);
+         flag("SEARCH_EXTI") = true;
+       }},
+      {{"SEARCH_SPGR", "SEARCH_SPACE_GROUP", "SEARCH_GROUP", "CHECK_SPGR", "CHECK_SPACE_GROUP", "SGPICK"}, [] {
+         bool system_word = false;
+         for (int i = 1; i <= cs::nb_arg && !system_word; ++i) {
+           const std::string w = arg(i);
+           const char* s = begins(w, "TRIC") ? "TRIC" : (begins(w, "MONO") || w == "M") ? "MONO"
+                         : (begins(w, "ORTHO") || w == "O") ? "ORTHO" : (begins(w, "TETRA") || w == "T") ? "TETRA"
+                         : (begins(w, "TRIG") || begins(w, "RHOMB") || w == "R") ? "TRIG"
+                         : (begins(w, "HEXA") || w == "H") ? "HEXA" : (begins(w, "CUB") || w == "C") ? "CUB" : nullptr;
+           if (s) cs::crystal_system_text = s, system_word = true;
+         }
+         for (int i = 1; i <= cs::nb_arg; ++i) {
+           float v = 0.0f;
+           if (read_real(arg(i), v)) {
+             cs::i_sig = v;
+             if (i < cs::nb_arg) read_real(arg(i + 1), cs::threshold);
+             break;
+           }
+         }
+         flag("SEARCH_SPGR") = true;
+       }},
+      {{"GSG", "SSG", "SGG"}, expert_flag("SEARCH_SPGR")},
+      {{"&GSG", "&SSG", "&SGG"}, set_flag("SEARCH_SPGR")},
+      {{"SEARCH_MONO", "SEARCH_MONOCLINIC", "SEARCH_MONO_ANGLE", "SEARCH_MONOCLINIC_ANGLE", "GET_MONO",
+        "GET_MONOCLINIC", "GET_MONO_ANGLE", "GET_MONOCLINIC_ANGLE"}, set_flag("SEARCH_MONO")},
+      {{"SEARCH_TETRA", "SEARCH_TETRAGONAL", "GET_TETRA", "GET_TETRAGONAL"}, set_flag("SEARCH_TETRA")},
+      {{"FIND_HKL", "SEARCH_HKL"}, [] {
+         if (cs::nb_arg < 3) {
+           flag("FIND_HKL") = false;
+           return warn_keyword_arguments("3", "FIND_HKL");
+         }
+         const bool letters = begins(arg(1), "H") || begins(arg(2), "K") || begins(arg(3), "L");
+         int h = 0;
+         for (int i = 1; !letters && i <= 3; ++i)
+           if (!read_int(arg(i), h)) return warn_keyword_arguments("3", "FIND_HKL");
+         flag("FIND_HKL") = true;
+       }},
+      {{"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"}, [] {
+         if (cs::nb_arg < 3) return warn_keyword_arguments("3", "EQUIV");
+         int h = 0;
+         for (int i = 1; i <= 3; ++i)
+           if (!read_int(arg(i), h)) return warn_keyword_arguments("3", "EQUIV");
+         flag("EQUIV") = true;
+       }},
+      {{"ABSENT_HKL", "HKL_ABSENT"}, set_flag("ABSENT_HKL")},
+      {{"HKL_NEG", "HKL_NEGATIVE", "NEG_HKL", "NEGATIVE_HKL"}, set_flag("HKL_NEG")},
+      {{"HKL_POS", "HKL_POSITIVE", "POS_HKL", "POSITIVE_HKL"}, set_flag("HKL_POS")},
+      {{"STRUCT", "STRUCTURE_FACTOR", "FSTR"}, [] {
+         flag("STRUCT") = true;
+         if (cs::nb_arg == 0) warn_keyword_arguments("0", "STRUCTURE_FACTOR");
+       }},
+      {{"RINT", "R_INT"}, [] { flag("RINT") = true; if (cs::nb_arg > 0) set_crystal_system(arg(1)); }},
+      {{"MERGE"}, [] {
+         flag("MERGE") = true;
+         if (cs::nb_arg == 0) return;
+         const std::string w = arg(1);
+         const char* s = begins(w, "TRIC") ? "P 1" : begins(w, "MONO") ? "P 2" : begins(w, "ORTHO") ? "P 2 2 2"
+                       : begins(w, "TETRA") ? "P 4" : begins(w, "TRIG") ? "P 3" : begins(w, "HEXA") ? "P 6"
+                       : begins(w, "CUB") ? "P 2 3" : nullptr;
+         if (!s) return;
+         cs::current_space_group_symbol = s;
+         latx_crystallographic_symmetry::Set_SpaceGroup(s, cs::current_space_group);
+       }},
+      {{"FRIEDEL", "FRIEDEL_PAIRS"}, [] { flag("FRIEDEL") = true; if (cs::nb_arg > 0) set_crystal_system(arg(1)); }},
+      {{"FIND_HKL_LIST", "FIND_HKL_LST", "EXTRACT_HKL_LIST", "EXTRACT_HKL_LST"}, [] {
+         if (cs::nb_arg == 0) {
+           cs::exti_rule = 0;
+           return warn_keyword_arguments("0", "FIND_HKL_LIST");
+         }
+         const std::string w = arg(1);
+         const std::string lattices = "ABCIF";
+         if (const std::size_t l = lattices.find(w[0]); l != std::string::npos) {
+           cs::exti_rule = 16 + static_cast<int>(l);
+         } else {
+           float x = 0.0f;
+           if (!read_real(w[0] == '#' ? w.substr(1) : w, x) || std::abs(x) < 1.0f || std::abs(x) > 33.0f) {
+             write_screen_and_log("... Wrong selection rule number ...");
+             ++cs::input_errors;
+             return;
+           }
+           cs::exti_rule = static_cast<int>(x);
+         }
+         flag("FIND_HKL_LIST") = true;
+       }},
+      {{"LIST_EXTI", "LIST_EXTI_RULE", "LST_EXTI", "LST_EXTI_RULE"}, set_flag("LIST_EXTI")},
+      // Transformation matrices.
+      {{"MATMUL"}, set_flag("MATMUL")},
+      {{"MAT", "MATR", "MATRIX"}, matrix_keyword},
+      {{"USER_MAT", "USER_MATR", "USER_MATRIX"}, [] {
+         if (cs::user_matrix_count == 0) {
+           write_screen_and_log("");
+           write_screen_and_log(" ... No matrix provided by user in the setting.ini file !");
+           write_screen_and_log("");
+           ++cs::input_errors;
+         }
+       }},
+      {{"UB_MAT", "UB_MATRIX"}, [] {
+         flag("UB_MAT") = false;
+         if (cs::nb_arg < 9) return warn_keyword_arguments("9", "UB_MATRIX");
+         const bool rows = cs::nb_arg == 10 && (arg(10) == "111213212223313233" || arg(10) == "P4P");
+         if (cs::nb_arg > 10 || (cs::nb_arg == 10 && !rows && arg(10) != "112131122232132333")) return;
+         for (int k = 0; k < 9; ++k) {
+           float& e = rows ? cs::ub_matrix(k / 3 + 1, k % 3 + 1) : cs::ub_matrix(k % 3 + 1, k / 3 + 1);
+           if (!read_real(arg(k + 1), e)) return write_read_error_line("UB_MATRIX");
+         }
+         flag("UB_MAT") = true;
+       }},
+      {{"LST_MAT", "LST_MATR", "LST_MATRIX", "LIST_MAT", "LIST_MATR", "LIST_MATRIX", "LIST_TRANSFORMATION_MATRIX",
+        "MAT_LST", "MAT_LIST", "MATR_LST", "MATR_LIST"}, set_flag("LST_MAT")},
+      {{"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}, [] {
+         flag("DIAG") = false;
+         if (cs::nb_arg != 9) return warn_keyword_arguments("9", "DIAG_MATRIX");
+         if (cs::arg_line.find('/') != std::string::npos) read_matrix_text(cs::arg_line);
+         else
+           for (int k = 0; k < 9; ++k)
+             if (!read_real(arg(k + 1), cs::current_matrix(k / 3 + 1, k % 3 + 1))) return write_read_error_line("DIAG");
+         flag("DIAG") = true;
+         CHECK_MATRICE(cs::current_matrix);
+         write_screen_and_log("  > Matrix determinant: " + runtime_format::format_line("(F8.3)", cs::matrix_determinant));
+         write_screen_and_log("");
+       }},
+      {{"TRANSLATION", "TRANS", "TRANSLATE", "MOVE"}, [] {
+         if (cs::nb_arg < 3) return warn_keyword_arguments("3", "TRANSLATION");
+         for (int i = 0; i < 3; ++i)
+           if (!read_real(arg(i + 1), cs::translation_vector[std::size_t(i)])) return write_read_error_line("TRANSLATION");
+         cs::translation_sign = 1.0f;
+         float s = 0.0f;
+         if (cs::nb_arg >= 4) {
+           if (!read_real(arg(4), s)) return write_read_error_line("TRANSLATION");
+           cs::translation_sign = s > 0.0f ? 1.0f : -1.0f;
+         }
+         flag("TRANSLATION") = true;
+       }},
+      // Settings, report, shell and sort.
+      {{"SET"}, [] {
+         if (cs::nb_arg != 2) return warn_keyword_arguments("2", "SET");
+         if (!begins(arg(1), "BROWSER") && !begins(arg(1), "EDITOR") && !begins(arg(1), "PDFLATEX"))
+           return warn_keyword_arguments("unknown", "SET");
+         flag("SET") = true;
+       }},
+      {{"REPORT", "CREATE_REPORT"}, set_flag("REPORT")},
+      {{"SETTING", "SETTINGS"}, set_flag("SETTING")},
+      {{"SHELL"}, shell_keyword},
+      {{"SD7"}, expert_flag("SHELL", [] { cs::shell_count = 1, cs::shell_requests(1).kind = "d", cs::shell_requests(1).x_min = 0.77f, cs::shell_requests(1).x_max = 7.0f; })},
+      {{"&SD7"}, [] { cs::shell_count = 1, cs::shell_requests(1).kind = "d", cs::shell_requests(1).x_min = 0.77f, cs::shell_requests(1).x_max = 7.0f; }},
+      {{"ST25"}, expert_flag("SHELL", [] { cs::shell_count = 1, cs::shell_requests(1).kind = "theta", cs::shell_requests(1).x_min = 0.25f, cs::shell_requests(1).x_max = 25.0f; })},
+      {{"&ST25"}, [] { cs::shell_count = 1, cs::shell_requests(1).kind = "theta", cs::shell_requests(1).x_min = 0.25f, cs::shell_requests(1).x_max = 25.0f; }},
+      {{"SORT"}, sort_keyword},
+      // Reflection generation and atom geometry.
+      {{"GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST"}, gen_hkl_keyword},
+      {{"PDP", "PATTERN", "PAT", "PDP_CU"}, [] {
+         if (!cs::expert_mode) return;
+         cs::hkl_generation.range_2theta = cs::hkl_generation.pattern = cs::hkl_generation.out = true;
+         cs::hkl_generation.x_min = 0.0f, cs::hkl_generation.x_max = 120.0f;
+         flag("GEN_HKL") = true;
+       }},
+      {{"&PDP", "&PATTERN", "&PAT", "&PDP_CU"}, [] {
+         cs::hkl_generation.range_2theta = cs::hkl_generation.pattern = cs::hkl_generation.out = true;
+         cs::hkl_generation.x_min = 0.0f, cs::hkl_generation.x_max = 120.0f;
+         flag("GEN_HKL") = true;
+       }},
+      {{"GEN_SAT"}, set_flag("GEN_SAT")},
+      {{"INSIDE"}, set_flag("INSIDE")},
+      {{"DIFF", "DIFFERENCE", "DIFF_CALC", "DIFFERENCE_CALCULATION"}, [] {
+         if (cs::nb_arg < 2) {
+           flag("DIFF") = false;
+           return warn_keyword_arguments("2", "DIFF");
+         }
+         pair_request(cs::difference_requests, cs::input_file_given);
+         flag("DIFF") = true;
+       }},
+      {{"DIST", "DISTANCE", "ATOMIC_DISTANCE"}, [] {
+         if (cs::nb_arg < 2) return warn_keyword_arguments("2", "DIST");
+         if (!flag("CELL")) return write_request("DIST", false, "  CELL keyword is mandatory for interatomic distance calculations");
+         pair_request(cs::distance_requests, cs::input_file_given);
+       }},
+      {{"CONN", "CONNECT", "CONNECTIVITY"}, [] {
+         if (!flag("CELL")) return write_request("CONN", false, " CELL keyword is mandatory for connectivity calculations");
+         if (!flag("SPGR")) return write_request("CONN", false, " SPGR keyword is mandatory for connectivity calculations");
+         if (cs::nb_atoms == 0) return write_request("CONN", false, " ATOM keyword is mandatory for connectivity calculations");
+         flag("CONN") = true;
+       }},
+      {{"DIST_", "DIST_X", "DIST_MULT"}, [] {
+         flag("DIST_") = false;
+         if (cs::nb_arg < 3) return warn_keyword_arguments("3", "DIST_X");
+         if (!flag("CELL")) return write_request("DIST_", false, "  CELL keyword is mandatory for interatomic distance calculations");
+         float factor = 0.0f;
+         bool ok = false;
+         cs::distance_requests.count = 1;
+         read_labels_and_value(arg(1), arg(2), arg(3), factor, cs::distance_requests.label_1(1), cs::distance_requests.label_2(1), ok);
+         flag("DIST_") = true;
+       }},
+      {{"DIST_PLUS", "DIST_+"}, [] {
+         flag("DIST_PLUS") = false;
+         if (cs::nb_arg < 3) return warn_keyword_arguments("3", "DIST_+");
+         if (!flag("CELL")) return write_request("DIST_PLUS", false, "  CELL keyword is mandatory for interatomic distance calculations");
+         float term = 0.0f;
+         bool ok = false;
+         cs::distance_requests.count = 1;
+         read_labels_and_value(arg(1), arg(2), arg(3), term, cs::distance_requests.label_1(1), cs::distance_requests.label_2(1), ok);
+         if (!ok) return write_request("DIST_PLUS", false, " ! Wrong arguments for DIST_plus keyword !");
+         flag("DIST_PLUS") = true;
+       }},
+      {{"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"}, [] {
+         flag("DIST_DHA") = false;
+         if (cs::nb_arg < 2) return warn_keyword_arguments("2", "DHA");
+         if (!flag("CELL")) return write_request("DIST_DHA", false, "  CELL keyword is mandatory for interatomic distance calculations");
+         pair_request(cs::distance_requests, true);
+         flag("DIST_DHA") = true;
+       }},
+      {{"ANG", "ANGLE"}, [] {
+         if (cs::nb_arg < 3) return warn_keyword_arguments("", "ANG");
+         if (!flag("CELL")) return write_request("ANG", false, "  CELL keyword is mandatory for interatomic angle calculation");
+         cs::angle_count = 1;
+         if (cs::nb_arg > 4) {
+           cs::angle_count = 0;
+           return write_request("ANG", false, "    ... uncorrect list of atoms ...");
+         }
+         for (int i = 0; i < 4; ++i) cs::angle_labels[std::size_t(i)] = i < cs::nb_arg ? arg(i + 1) : "ZZZ";
+       }},
+      {{"DIR_ANG", "DIRANG", "DIRECT_ANGLE"}, [] { vector_angle(cs::direct_angle_requests, "DIR_ANG"); }},
+      {{"REC_ANG", "RECANG", "RECIPROCAL_ANGLE"}, [] { vector_angle(cs::reciprocal_angle_requests, "REC_ANG"); }},
+      {{"PLANE", "PLAN"}, [] {
+         if (cs::nb_arg != 3) return warn_keyword_arguments("3", "PLANE");
+         cs::plane_count = cs::keyboard_input ? 1 : std::min(cs::plane_count + 1, 500);
+         flag("PLANE") = true;
+       }},
+      {{"BARY", "CENTROID"}, [] {
+         flag("BARY") = false;
+         if (cs::nb_arg == 1 && arg(1) == "ALL") {
+           if (cs::nb_atoms == 0) return write_screen_and_log("! No input atoms !");
+         } else if (cs::nb_arg < 2) {
+           return warn_keyword_arguments("at least 2", "BARY");
+         } else if (cs::nb_arg >= 3 && begins(arg(2), ">")) {
+           int generated = 0;
+           if (!expand_label_range(generated)) return;
+         }
+         if (cs::centroid_count >= 100) return warn_keyword_arguments("unknown", "BARY");
+         ++cs::centroid_count;
+         flag("BARY") = true;
+       }},
+      // Reflection values, commands, ADP and symmetry.
+      {{"STL", "STL_HKL", "SINTHETA/WAVE", "SINTHETA/LAMBDA"}, [] { value_list("STL", "STL"); }},
+      {{"D_HKL", "DHKL"}, [] { value_list("D_HKL", "D_HKL"); }},
+      {{"D_STAR", "D_STAR_HKL", "DSTAR", "DSTARHKL", "DSTAR_HKL"}, [] { value_list("D_STAR", "D_STAR"); }},
+      {{"Q_HKL", "QHKL"}, [] { value_list("Q_HKL", "Q_HKL"); }},
+      {{"THETA", "TH", "TH_HKL", "THETAHKL", "THETA_HKL"}, [] { value_list("THETA", "THETA_HKL"); }},
+      {{"2THETA", "2TH", "2TH_HKL", "2THETA_HKL", "TWO_THETA", "TWO_THETA_HKL"}, [] { value_list("2THETA", "2THETA_HKL"); }},
+      {{"RESET", "RAZ", "INITIALIZE", "INIT"}, set_flag("RESET")},
+      {{"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND"}, [] {
+         if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SYST");
+         cs::system_command = lsu::trim(cs::arg_line);
+         if (!cs::system_command.empty()) flag("SYST") = true;
+       }},
+      {{"DIR"}, [] {
+         cs::system_command = cs::nb_arg > 0 ? "dir " + lsu::trim(cs::arg_line) : "dir";
+         flag("SYST") = true;
+       }},
+      {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
+        "ADP_SHELXL"}, [] {
+         flag("THERM") = false;
+         if (cs::nb_arg < 2) return warn_keyword_arguments("at least 2", "THERM");
+         const std::string t = arg(1);
+         const bool aniso = begins(t, "U_IJ") || begins(t, "UIJ") || begins(t, "B_IJ") || begins(t, "BIJ") || begins(t, "BETA");
+         if (aniso && !flag("CELL"))
+           return write_request("THERM", false, "  Cell parameters have to be known for anisotropic ADP calculations");
+         if (aniso && cs::nb_arg - 1 < 6) return warn_keyword_arguments("6", "THERM");
+         float v = 0.0f;
+         for (int i = 2; i <= cs::nb_arg; ++i)
+           if (!read_real(arg(i), v)) return write_read_error_line("THERM");
+         flag("THERM") = true;
+       }},
+      {{"TRANSMISSION"}, [] {
+         if (cs::nb_arg == 0) return warn_keyword_arguments("0", "TRANSMISSION");
+         flag("TRANSMISSION") = true;
+       }},
+      {{"SG_ALL", "SP_ALL"}, [] { flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = flag("SG_SUB") = true; }},
+      {{"SG_INFO", "SP_INFO", "SPACE_GROUP_INFO", "LIST_SPACE_GROUP_INFO"}, [] {
+         flag("SG_INFO") = true;
+         flag("SG_ALL") = flag("SG_EXTI") = flag("SG_SUB") = false;
+         for (int i = 1; i <= cs::nb_arg; ++i)
+           if (begins(arg(i), "ALL")) flag("SG_ALL") = flag("SG_EXTI") = true;
+       }},
+      {{"SG_EXTI", "SP_EXTI", "SG_EXTINCTIONS", "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS"},
+       [] { flag("SG_EXTI") = true, flag("SG_INFO") = false; }},
+      {{"SG_SUB", "SG_SUBGROUP"}, [] { flag("SG_SUB") = true, flag("SG_INFO") = flag("SG_ALL") = false; }},
+      {{"WRITE_SYM_OP", "WRITE_SYMM_OP", "WRITE_SYM", "WRITE_SYMM", "WRITE_SYMMETRY_OPERATORS", "WRITE_SYMOP"},
+       set_flag("WRITE_SYM_OP")},
+      {{"APPLY_OP", "APPLY_SYMMETRY_OPERATOR", "APPLY_SYM_OP", "APPLY_SYMOP"}, set_flag("APPLY_OP")},
+      {{"STAR_K"}, set_flag("STAR_K")},
+      {{"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS"}, set_flag("SITE_INFO")},
+      {{"SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT", "2THETA_SHIFT"}, [] {
+         if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SHIFT_2TH");
+         flag("SHIFT_2TH") = true;
+         for (int i = 1; i <= std::min(cs::nb_arg, 3); ++i)
+           if (!read_real(arg(i), cs::arg_real(i))) return write_read_error_line("SHIFT_2TH");
+       }},
+      // Help, keyword list and space-group list.
+      {{"HELP", "MAN"}, [] { help_selection(false); }},
+      {{"MAN_HTML", "HTML_MAN", "HTML"}, set_flag("MAN_HTML")},
+      {{"MAN_EXPERT", "HELP_EXPERT"}, [] { if (!cs::expert_mode) unknown_expert(); }},
+      {{"&MAN_EXPERT", "&HELP_EXPERT"}, [] {}},
+      {{"NEWS"}, set_flag("NEWS")},
+      {{"HEADER", "HEAD"}, set_flag("HEADER")},
+      {{"KEY", "KEYS", "LST_KEYS", "LIST_KEYS", "LST_KEYWORDS", "LIST_KEYWORDS"}, [] { help_selection(true); }},
+      {{"LIST_SG", "LST_SG", "LIST_SPACE_GROUPS"}, set_flag("LIST_SG")},
+      {{"LST_LAUE", "LIST_LAUE", "LST_LAUE_CLASS", "LIST_LAUE_CLASS"}, set_flag("LST_LAUE")},
+      {{"PAUSE"}, set_flag("PAUSE")},
+      // Cell transformations, twinning and atomic data.
+      {{"PERMUT", "PERMUTATION", "PERMUT_ABC", "PERMUTATION_ABC"}, set_flag("PERMUT")},
+      {{"TRICLINIC", "TRICL"}, set_flag("TRICLINIC")},
+      {{"MONOCLINIC", "MONOC", "MONOCL"}, set_flag("MONOCLINIC")},
+      {{"HEXA_TWIN", "HEXA_TWINNING", "HEXAGONAL_TWIN", "HEXAGONAL_TWINNING", "TWIN_HEXA", "TWIN_HEXAGONAL",
+        "TWINNING_HEXA", "TWINNING_HEXAGONAL"}, set_flag("HEXA_TWIN")},
+      {{"TWIN_PSEUDO_HEXA"}, set_flag("TWIN_PSEUDO_HEXA")},
+      {{"OBV_REV", "OBVERSE_REVERSE", "TWIN_OBVERSE_REVERSE", "TWIN_OBV_REV", "TWINNING_OBVERSE_REVERSE",
+        "TWINNING_OBV_REV"}, set_flag("OBV_REV")},
+      {{"RHOMB_HEX", "RHOMB_HEXA", "RHOMB_TO_HEX", "RHOMB_TO_HEXA"}, set_flag("RHOMB_HEX")},
+      {{"HEX_RHOMB", "HEXA_RHOMB", "HEX_TO_RHOMB", "HEXA_TO_RHOMB"}, set_flag("HEX_RHOMB")},
+      {{"SHAN", "SHANNON"}, set_flag("SHAN")},
+      {{"MAG", "MAGNETISM", "MAGNETIC"}, set_flag("MAG")},
+      {{"MENDEL"}, [] {
+         cs::mendel_count = 0;
+         if (cs::nb_arg == 0 || arg(1) == "PLOT") return warn_keyword_arguments("0", "MENDEL");
+         cs::mendel_count = arg(cs::nb_arg) == "PLOT" ? cs::nb_arg - 1 : cs::nb_arg;
+         for (int i = 1; i <= cs::nb_arg; ++i) cs::mendel_elements[std::size_t(i - 1)] = lsu::fit_width(arg(i), 4);
+         flag("MENDEL") = true;
+       }},
+      {{"DATA_NEUTRONS", "DATA_NEUTRON", "NEUTRON_DATA", "NEUTRONS_DATA"}, set_flag("DATA_NEUTRONS")},
+      {{"DATA_XRAYS", "DATA_XRAY", "XRAYS_DATA", "XRAY_DATA"}, set_flag("DATA_XRAYS")},
+      {{"DATA_DENSITY", "DENSITY_DATA", "DATA_ATOMIC_DENSITY", "ATOMIC_DENSITY"}, set_flag("DATA_DENSITY")},
+      {{"DATA_RADIUS", "RADIUS_DATA", "DATA_ATOMIC_RADIUS", "ATOMIC_RADIUS"}, set_flag("DATA_RADIUS")},
+      {{"DATA_WEIGHT", "WEIGHT_DATA", "DATA_ATOMIC_WEIGHT", "ATOMIC_WEIGHT"}, set_flag("DATA_WEIGHT")},
+      // Web, output requests and references.
+      {{"UPDATE", "DOWNLOAD"}, set_flag("UPDATE")},
+      {{"WEB", "INTERNET"}, [] {
+         if (cs::nb_arg == 0) return warn_keyword_arguments("0", "WEB");
+         cs::web_address = arg(1);
+         flag("WEB") = true;
+       }},
+      {{"WRITE_CELL", "OUTPUT_CELL", "&WC"}, set_flag("WRITE_CELL")},
+      {{"WC"}, expert_flag("WRITE_CELL")},
+      {{"WRITE_CHEM", "WRITE_CHEMICAL_FORMULA", "WRITE_MOLECULE", "OUTPUT_CHEM", "OUTPUT_CHEMICAL_FORMULA",
+        "OUTPUT_MOLECULE"}, [] { write_request("WRITE_CHEM", !lsu::is_blank(cs::current_formula.formula_text), "  Chemical formula not known !"); }},
+      {{"WRITE_QVEC", "OUTPUT_QVEC"}, [] { write_request("WRITE_QVEC", flag("QVEC"), "  QVEC has to be known for WRITE_QVEC keyword"); }},
+      {{"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"}, [] { write_request("WRITE_SUPERCELL", flag("SUPERCELL"), "  SUPERCELL has to be known for WRITE_SUPERCELL keyword"); }},
+      {{"WRITE_SG", "WRITE_SPACE_GROUP"}, [] { write_request("WRITE_SG", flag("SPGR"), "  SPGR keyword is mandatory for WRITE_SG keyword"); }},
+      {{"WRITE_WAVE", "OUTPUT_WAVE"}, [] { write_request("WRITE_WAVE", flag("WAVE"), "  Wave has to be known for WRITE_WAVE keyword"); }},
+      {{"WRITE_Z", "WRITE_ZUNIT"}, [] { write_request("WRITE_Z", flag("ZUNIT"), "  ZUNIT has to be known for WRITE_ZUNIT keyword"); }},
+      {{"WRITE_DEVICE", "OUTPUT_DEVICE", "DEVICE", "WRITE_DIFFRACTO", "OUTPUT_DIFFRACTO", "DIFFRACTO",
+        "WRITE_DIFFRACTOMETER", "OUTPUT_DIFFRACTOMETER", "DIFFRACTOMETER"}, set_flag("WRITE_DEVICE")},
+      {{"WRITE_BEAM", "WRITE_INCIDENT_BEAM"}, set_flag("WRITE_BEAM")},
+      {{"NIGGLI", "NIGGLI_CELL"}, [] { write_request("NIGGLI", flag("CELL"), " CELL paramters has to be known"); }},
+      {{"REF_KCCD", "KCCD"}, set_flag("REF_KCCD")},
+      {{"REF_APEX", "REF_APEXII", "WRITE_APEX", "WRITE_APEXII", "APEX", "APEXII"}, set_flag("REF_APEX")},
+      {{"REF_D8V_CU"}, set_flag("REF_D8V_CU")},
+      {{"REF_D8V_MO"}, set_flag("REF_D8V_MO")},
+      {{"REF_X2S", "REF_SMART_X2S"}, set_flag("REF_X2S")},
+      {{"REF_SUPERNOVA"}, set_flag("REF_SUPERNOVA")},
+      {{"REF_XCALIBUR"}, set_flag("REF_XCALIBUR")},
+      {{"REF_EVAL", "REF_EVALCCD", "WRITE_EVAL", "WRITE_EVALCCD", "EVAL", "EVALCCD"}, set_flag("REF_EVAL")},
+      {{"REF_DENZO", "WRITE_DENZO", "DENZO"}, set_flag("REF_DENZO")},
+      {{"REF_SADABS", "REF_SAD", "SADABS"}, set_flag("REF_SADABS")},
+      {{"REF_ABS_CRYSALIS"}, set_flag("REF_ABS_CRYSALIS")},
+      // File reading and the end words.
+      {{"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT"}, set_flag("READ_NREPORT")},
+      {{"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}, [] { read_file_keyword("READ_CEL", cs::CEL_file_name, ".CEL", "READ_CEL"); }},
+      {{"READ_CIF", "READ_CIF_FILE", "CIF_FILE"}, [] { read_file_keyword("READ_CIF", cs::CIF_file_name, ".CIF", "READ_CIF"); }},
+      {{"READ_FACES", "FACES"}, [] { if (file_argument(cs::faces_file_name, cs::nb_arg ? arg(1) : "absorb.ins", ".INS")) flag("READ_FACES") = true; }},
+      {{"READ_INS", "READ_INS_FILE", "INS_FILE"}, [] { read_file_keyword("READ_INS", cs::INS_file_name, ".INS", "READ_INS"); }},
+      {{"READ_PCR", "READ_PCR_FILE", "PCR_FILE"}, [] {
+         if (cs::nb_arg == 0) return warn_keyword_arguments("0", "READ_PCR");
+         cs::PCR_file_name = arg(1).find(".PCR") != std::string::npos ? arg(1) : arg(1) + ".PCR";
+         bool exists = false;
+         check_file_exist(cs::PCR_file_name, exists, "out");
+         if (exists) flag("READ_PCR") = true; else cs::PCR_file_name.clear();
+       }},
+      {{"READ_TIDY_OUT"}, [] { if (file_argument(cs::TIDY_out_file_name, cs::nb_arg ? arg(1) : "stidy.out", "")) flag("READ_TIDY_OUT") = true; }},
+      {{"SIR", "SIR97"}, set_flag("SIR")},
+      {{"XRAYS_WAVELENGTH", "X_WAVE"}, [] {
+         flag("XRAYS_WAVELENGTH") = true;
+         for (cs::Anode& a : cs::anode_table) {
+           a.selected = cs::nb_arg == 0;
+           for (int i = 1; i <= cs::nb_arg; ++i) a.selected = a.selected || arg(i).substr(0, 2) == lsu::u_case(a.symbol);
+         }
+       }},
+      {{"VER", "VERSION"}, set_flag("VER")},
+      {{"END", "EXIT", "QUIT"}, [] {}},
+  };
+  return table;
+}
+
+}  // namespace
+
+void read_input_file_KEYWORDS() {
+  if (cs::debug_state.level_2) write_debug_trace(2, "read_input_file_KEYWORDS");
+  if (ru::unit_opened(cs::keyword_unit)) {
+    ru::rewind(cs::keyword_unit);
+    std::string line;
+    for (;;) {
+      const int status = ru::read_line(cs::keyword_unit, line);
+      if (status < 0) break;
+      if (status > 0) {
+        write_screen_and_log("");
+        write_screen_and_log("Error reading file");
+        write_screen_and_log("");
+        ++cs::input_errors;
+        return;
+      }
+      cs::input_line = lsu::u_case(lsu::trim(lsu::adjustl(lsu::fit_width(line, 256))));
+      if (cs::input_line.empty() || cs::input_line[0] == '!' || cs::input_line[0] == '#') continue;
+      identification_keywords(cs::input_line);
+    }
+  }
+  if (!flag("BEAM") && (flag("SFAC") || flag("CONT") || flag("CHEM"))) INCIDENT_BEAM();
+  if (flag("CHEM") && !flag("ZUNIT")) {
+    write_screen_and_log("");
+    write_screen_and_log("  >> ZUNIT keyword is missing ! ");
+    write_screen_and_log("");
+    stop_program(1);
+  }
+}
+
+void identification_keywords(std::string_view line_view) {
+  const std::string line(line_view);  // the caller may pass the parser's own input_line
+  if (cs::debug_state.level_2) write_debug_trace(2, "identification_keywords (" + lsu::trim(line) + ")");
+  for (int i = 1; i <= 20; ++i) cs::arg_string(i).clear();
+  cs::arg_real.fill(0.0f);
+  cs::input_line = std::string(line);
+  // The keyword word: a quoted item whole, else up to a blank, comma or slash.
+  const std::string text = lsu::adjustl(line);
+  std::string word;
+  std::size_t used = 0;
+  if (!text.empty() && (text[0] == '\'' || text[0] == '"')) {
+    const std::size_t close = text.find(text[0], 1);
+    word = text.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    used = close == std::string::npos ? text.size() : close + 1;
+  } else {
+    const std::size_t end = text.find_first_of(" ,/");
+    word = text.substr(0, end);
+    used = word.size();
+  }
+  word = lsu::trim(word);
+  if (!word.empty() && word.back() == '=') {
+    word.pop_back();
+    used = text.find('=') + 1;
+  }
+  cs::current_keyword = lsu::fit_width(word, 32);
+  std::string rest = used < text.size() ? lsu::adjustl(text.substr(used)) : std::string();
+  rest = remove_substring(rest, "'");
+  if (!rest.empty() && rest[0] == '=') rest = lsu::adjustl(rest.substr(1));
+  cs::arg_line = lsu::trim(rest);
+  count_fields(cs::arg_line, cs::nb_arg);
+  if (cs::nb_arg > 0) {
+    split_argument_words(cs::arg_line, cs::nb_arg);
+    for (int i = 1; i <= 20; ++i) cs::arg_string(i) = lsu::u_case(cs::arg_string(i));
+  }
+  cs::nb_arg = std::min(cs::nb_arg, 20);
+  const std::string key = lsu::trim(cs::current_keyword);
+  for (const Group& g : groups()) {
+    for (const std::string& alias : g.aliases) {
+      if (alias == key) {
+        g.branch();
+        return;
+      }
+    }
+  }
+  cs::unknown_keyword = true;
+}
+
+}  // namespace calc_shell

@@ -1,0 +1,389 @@
+// The main program and its command line, the start menu, batch mode with its
+// fixed order of handlers, interactive mode and the interactive dispatcher.
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace calc_shell {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+
+namespace {
+
+// Runs a command text as a program and its arguments, never through a shell.
+void run_system_command(const std::string& command) {
+  std::istringstream in(command);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  if (words.empty()) return;
+  int status = 0;
+  const std::string program = words.front();
+  words.erase(words.begin());
+  if (!runtime_system::execute_program(program, words, true, &status)) {
+    write_screen_and_log("");
+    write_screen_and_log("  !! The command " + program + " could not be started !!");
+    write_screen_and_log("");
+  }
+}
+
+bool atoms_present() { return cs::nb_atoms > 0; }
+
+void message(std::string_view text) {
+  write_screen_and_log("");
+  write_screen_and_log(text);
+  write_screen_and_log("");
+}
+
+void reset_state() {
+  const bool keyboard = cs::keyboard_input;
+  init_global_defaults();
+  cs::keyboard_input = keyboard;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ batch mode
+
+void keys_on_line() {
+  if (cs::debug_state.level_2) write_debug_trace(2, "keys_on_line");
+  bool first = true;
+  for (int k = 0; k < 151; ++k) {
+    if (!cs::keyword_selected[std::size_t(k)]) continue;
+    if (first) {
+      write_screen_and_log("");
+      write_screen_and_log("   > TABULON keywords list:");
+      write_screen_and_log("");
+      first = false;
+    }
+    write_screen_and_log("     . " + lsu::trim(cs::keyword_names[std::size_t(k)]));
+  }
+  if (first) message("  ... unknown argument for keyword KEYS ...");
+}
+
+void read_keywords_from_file(std::string name) {
+  if (cs::debug_state.level_2) write_debug_trace(2, "read_keywords_from_file");
+  cs::input_file_given = false;
+  if (lsu::is_blank(name)) {
+    for (;;) {
+      write_screen_and_log(" ");
+      write_screen_and_log(" >> Enter input file (.CFL): ");
+      std::string answer;
+      read_keyboard_line(answer);
+      const std::string typed = lsu::trim(lsu::adjustl(answer));
+      const std::string upper = lsu::u_case(typed);
+      if (upper.compare(0, 4, "HELP") == 0 || upper.compare(0, 3, "MAN") == 0) return not_available("write_keyword_help");
+      if (upper.compare(0, 3, "KEY") == 0) {
+        keys_on_line();
+        stop_program(0);
+      }
+      if (upper.compare(0, 4, "QUIT") == 0 || upper.compare(0, 4, "EXIT") == 0) stop_program(0);
+      cs::input_file_name = typed.find('.') == std::string::npos ? typed + ".cfl" : typed;
+      bool exists = false;
+      check_file_exist(cs::input_file_name, exists, "out");
+      if (exists) break;
+    }
+  } else {
+    cs::input_file_name = name;
+    cs::input_file_given = true;
+  }
+  // The name as found on disk: its extension decides the kind of input.
+  const std::string lower = lsu::l_case(cs::input_file_name);
+  const std::size_t dot = lower.find('.');
+  const std::string extension = dot == std::string::npos ? "" : lower.substr(dot + 1, 3);
+  write_screen_and_log(" ");
+  write_screen_and_log("  Input TABULON file: " + lsu::trim(cs::input_file_name));
+  write_screen_and_log(" ");
+  if (extension == "ins" || extension == "res" || extension == "pcr" || extension == "cif") {
+    return not_available("reading a structure file");
+  }
+  if (ru::open(cs::keyword_unit, cs::input_file_name, {.status = "old", .action = "read"}) != 0) {
+    message(" >>> " + lsu::trim(cs::input_file_name) + " does not exist !");
+    ++cs::input_errors;
+    return;
+  }
+  if (extension == "cfl") cs::input_is_cfl = true;
+  if (extension == "cfl" && cs::input_file_given) return interactive_mode("file");
+  READ_CFL_INPUT_FILE(cs::keyword_unit);
+  read_input_file_KEYWORDS();
+}
+
+void run_keywords() {
+  if (cs::debug_state.level_2) write_debug_trace(2, "run_keywords");
+  if (cs::results_output) {
+    write_screen_and_log("");
+    write_screen_and_log(std::string(68, '%'));
+  }
+  auto f = [](const char* k) { return flag(k); };
+  struct Step {
+    bool run;
+    const char* handler;
+  };
+  const Step steps[] = {
+      {f("READ_INS"), "read_INS_input_file"},
+      {f("READ_CIF"), "READ_CIF_INPUT_FILE"},
+      {f("SETTING"), "write_settings_list"},
+      {f("HELP"), "write_keyword_help"},
+      {f("HEADER"), "write_program_presentation"},
+      {f("KEY"), nullptr},
+      {f("MAN_HTML"), "create_TABULON_HTML"},
+      {f("CELL"), "volume_calculation"},
+      {f("NIGGLI"), "Niggli_cell_LATX"},
+      {f("WRITE_CELL"), "volume_calculation"},
+      {f("WRITE_QVEC"), "write_QVEC"},
+      {f("WRITE_WAVE") && f("WAVE"), "write_wave_features"},
+      {f("WRITE_BEAM") && f("BEAM"), "write_beam_features"},
+      {f("WRITE_DEVICE"), "write_device_features"},
+      {f("WRITE_SG") && f("SPGR"), "SPACE_GROUP_INFO"},
+      {f("WRITE_Z") && f("ZUNIT"), "write_Zunit_features"},
+      {f("SIZE"), "crystal_volume_calculation"},
+      {f("SFAC") || f("CONT") || f("CHEM"), "atomic_identification"},
+      {f("LIST_SG"), "list_space_groups"},
+      {cs::nb_hkl > 0 && f("CELL"), "calcul_dhkl"},
+      {cs::nb_sf_hkl > 0 && f("SF_HKL"), "calcul_SFAC_hkl"},
+      {f("MAT"), "write_matrice"},
+      {f("LST_MAT"), "write_list_matrice"},
+      {f("TRANSLATION") && atoms_present(), "transl_coord"},
+      {f("INSIDE") && atoms_present(), "inside_unit_cell"},
+      {f("LST_ATOMS") && atoms_present(), "write_atoms_list"},
+      {f("WRITE_ADP") && atoms_present(), "write_atoms_list"},
+      {f("SPGR"), "SPACE_GROUP_INFO"},
+      {f("SYMM"), "decode_sym_op"},
+      {f("THERM"), "calc_therm_iso"},
+      {f("GEN_HKL"), "generate_HKL"},
+      {cs::distance_requests.count > 0 && f("CELL"), "calcul_distances"},
+      {cs::angle_count > 0 && f("CELL"), "calcul_angles"},
+      {cs::centroid_count > 0, "barycentre"},
+      {f("CONN") && f("CELL") && f("SPGR"), "calcul_connectivity_atom"},
+      {f("STL"), "X_space_calculation"},
+      {f("D_HKL"), "X_space_calculation"},
+      {f("D_STAR"), "X_space_calculation"},
+      {f("Q_HKL"), "X_space_calculation"},
+      {f("THETA"), "X_space_calculation"},
+      {f("2THETA"), "X_space_calculation"},
+      {cs::direct_angle_requests.count > 0, "calcul_vector_angle"},
+      {cs::reciprocal_angle_requests.count > 0, "calcul_vector_angle"},
+      {f("FILE"), "READ_AND_SORT_HKL"},
+      {f("TRICLINIC"), "transf_triclinic"},
+      {f("MONOCLINIC"), "transf_monoclinic"},
+      {f("RHOMB_HEX"), "trasnf_rhomb_to_hex"},
+      {f("HEX_RHOMB"), "transf_hex_to_rhomb"},
+      {f("PERMUT"), "permutation_abc"},
+      {f("HEXA_TWIN"), "twin_hexa"},
+      {f("TWIN_PSEUDO_HEXA"), "twin_pseudo_hexa"},
+      {f("SYST"), nullptr},
+      {f("MENDEL") && cs::mendel_count > 0, "write_atomic_features"},
+      {f("DATA_NEUTRONS"), "write_data"},
+      {f("DATA_XRAYS"), "write_data"},
+      {f("DATA_DENSITY"), "write_data"},
+      {f("DATA_RADIUS"), "write_data"},
+      {f("DATA_WEIGHT"), "write_data"},
+      {f("XRAYS_WAVELENGTH"), "write_xrays_wavelength"},
+      {false, "READ_SQUEEZE_FILE"},
+      {f("CREATE_CIF"), "write_ref"},
+      {f("PAUSE"), nullptr},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    if (!steps[i].run) continue;
+    if (steps[i].handler) {
+      not_available(steps[i].handler);
+    } else if (i == 5) {
+      keys_on_line();
+    } else if (std::string_view(steps[i].handler ? steps[i].handler : "") == "" && f("SYST") && i == 51) {
+      run_system_command(cs::system_command);
+    } else {
+      write_screen_and_log(" Press <Enter> key to continue.");
+      std::string line;
+      read_keyboard_line(line);
+    }
+  }
+}
+
+// ------------------------------------------------------ interactive mode
+
+void interactive_mode(std::string_view source) {
+  if (cs::debug_state.level_2) write_debug_trace(2, "interactive_mode (" + std::string(source) + ")");
+  const bool keyboard = source == "keyboard";
+  if (keyboard) {
+    ru::close(cs::typed_cfl_unit);
+    ru::open(cs::typed_cfl_unit, "tabulon.cfl", {.status = "replace"});
+  } else {
+    cs::cfl_reading_unit = cs::keyword_unit;
+  }
+  for (;;) {
+    cs::current_keyword.clear();
+    std::string line;
+    if (keyboard) {
+      write_screen_and_log(" ");
+      write_screen_and_log(" > Enter keyword: ");
+      read_keyboard_line(line);
+    } else if (ru::read_line(cs::keyword_unit, line) != 0) {
+      break;
+    }
+    if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
+    if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
+    line = lsu::u_case(lsu::trim(lsu::adjustl(line)));
+    if ((line.size() > 3 && (line.compare(0, 4, "EXIT") == 0 || line.compare(0, 4, "QUIT") == 0 ||
+                             line.compare(0, 4, "STOP") == 0)) ||
+        line == "0" || line == "Q" || line == "X") {
+      ru::close(cs::keyword_unit);
+      cs::cfl_reading_unit = 0;
+      return;
+    }
+    if (line == "END") break;
+    if (line == "00" || line == "QQ" || line == "XX") write_end_messages_and_stop();
+    cs::current_keyword = lsu::fit_width(line.substr(0, line.find_first_of(" ,")), 32);
+    cs::unknown_keyword = cs::unknown_CFL_keyword = false;
+    write_screen_and_log("");
+    write_screen_and_log("    >> Input command: " + line);
+    write_screen_and_log("");
+    IDENTIFICATION_CFL_KEYWORDS(line);
+    identification_keywords(line);
+    if (cs::unknown_keyword && cs::unknown_CFL_keyword) {
+      message("  > Unknown " + lsu::trim(cs::current_keyword) + " keyword !");
+      ++cs::input_errors;
+    } else {
+      run_keyword_interactive(cs::current_keyword);
+    }
+  }
+  ru::close(cs::keyword_unit);
+  cs::cfl_reading_unit = 0;
+}
+
+// ---------------------------------------------------------- dispatcher
+
+void run_keyword_interactive(std::string_view keyword_word) {
+  const std::string k = lsu::trim(keyword_word);
+  if (cs::debug_state.level_2) write_debug_trace(2, "run_keyword_interactive (" + k + ")");
+  auto is = [&](std::initializer_list<const char*> aliases) {
+    for (const char* a : aliases)
+      if (k == a) return true;
+    return false;
+  };
+  if (is({"EXPERT_MODE", "EXPERT"}))
+    write_screen_and_log(cs::expert_mode ? " > Expert mode activated." : " > Expert mode ON.");
+  else if (is({"USER_MODE", "USER"}))
+    write_screen_and_log(cs::expert_mode ? " > Expert mode OFF." : " > User mode ON.");
+  else if (is({"DEBUG", "DEBUG_ON", "DEBUG ON", "&DEBUG", "&DEBUG_ON", "&DEBUG ON"})) {
+    if (cs::expert_mode || k[0] == '&') message(" > Debug mode activated.");
+  } else if (is({"DEBUG_OFF", "DEBUG OFF", "&DEBUG_OFF", "&DEBUG OFF"})) {
+    if (cs::expert_mode || k[0] == '&') message(" > Debug mode OFF.");
+  } else if (is({"KEY", "KEYS", "LST_KEYS", "LIST_KEYS", "LST_KEYWORDS", "LIST_KEYWORDS"}))
+    keys_on_line();
+  else if (is({"PAUSE"})) {
+    write_screen_and_log(" Press <Enter> key to continue.");
+    std::string line;
+    read_keyboard_line(line);
+  } else if (is({"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND", "DIR"})) {
+    if (!lsu::is_blank(cs::system_command)) run_system_command(cs::system_command);
+  } else if (is({"RESET", "RAZ", "INITIALIZE", "INIT"})) {
+    if (flag("RESET")) reset_state();
+  } else if (is({"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS", "WRITE_ATMS",
+                 "WRITE_ADP", "WRITE_UIJ"})) {
+    if (!atoms_present()) message(" > No input atoms !");
+    else not_available("write_atoms_list");
+  } else if (is({"WRITE_CELL", "OUTPUT_CELL", "WC", "&WC"})) {
+    if (!flag("CELL")) message("  Cell parameters has to be known for WRITE_CELL keyword");
+    else not_available("volume_calculation");
+  } else if (is({"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS"})) {
+    if (!flag("SPGR")) message("  ! No input space group !");
+    else if (!atoms_present()) message("  ! No input atoms !");
+    else not_available("GET_SITE_INFO");
+  } else if (is({"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE"})) {
+    if (!flag("CHEM")) message("  !! Chemical formula is missing !!");
+    else not_available("create_solve_files");
+  } else if (is({"ATOM", "ATM", "TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "WAVE", "WAVELENGTH", "WL", "LAMBDA",
+                 "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "SUPERCELL", "END", "EXIT", "QUIT",
+                 "MATMUL", "ACTA", "CIF", "CREATE_CIF", "ACTA_OFF", "CIF_OFF", "GEN_SAT", "HKL", "SF_HKL",
+                 "SFAC_HKL"}) &&
+             !is({"SPGR", "SG", "SPACE_GROUP", "HKL", "SF_HKL", "SFAC_HKL", "MATMUL"})) {
+    // Keywords that only record state: nothing more to run.
+  } else {
+    not_available(k);
+  }
+}
+
+// ---------------------------------------------------------- main program
+
+int tabulon_main() {
+  init_global_defaults();
+  const int count = runtime_system::command_argument_count();
+  if (count > 10) {
+    std::cout << "\n Number of arguments in the command line too large (max. = 10) !\n Program will be stopped.\n\n";
+    return 1;
+  }
+  std::vector<std::string> args;
+  for (int i = 1; i <= count; ++i) {
+    const std::string a = runtime_system::get_command_argument(i);
+    const std::string u = lsu::u_case(a);
+    if (u.compare(0, 5, "DEBUG") == 0 || u == "LOG") {
+      cs::debug_state.on = cs::debug_state.level_1 = true;
+      if (u == "DEBUG_2") cs::debug_state.level_2 = true;
+      if (u == "DEBUG_3") cs::debug_state.level_2 = cs::debug_state.level_3 = true;
+    } else if (u == "NO_OUT") {
+      cs::results_output = false;
+    } else if (u == "NO_HKL" || u == "INCLUDE_HKL" || u == "CIFDEP" || u == "ACTA" || u == "NO_SQUEEZE" || u == "NO_SQZ") {
+    } else if (u == "PYMOL") {
+      cs::create_CIF_PYMOL = true;
+    } else {
+      args.push_back(a);
+    }
+  }
+  if (cs::debug_state.on) open_debug_file();
+  const std::string first = args.empty() ? "" : lsu::u_case(args.front());
+  if (first == "KEY" || first == "KEYS") {
+    keys_on_line();
+    return 0;
+  }
+  open_log(false);
+  write_program_header();
+  if (!args.empty()) {
+    std::string name = args.front();
+    if (name.find('.') == std::string::npos) name += ".cfl";
+    bool exists = false;
+    check_file_exist(name, exists, "out");
+    read_keywords_from_file(exists ? name : "");
+    if (!cs::input_file_given || !cs::input_is_cfl) run_keywords();
+    write_end_messages_and_stop();
+  }
+  for (;;) {
+    std::string choice = "1";
+    if (cs::skip_start_menu) {
+      cs::skip_start_menu = false;
+    } else {
+      for (const char* line : {"  ", "  ****           TABULON main menu          ****", "  ", "     1. Interactive mode",
+                               "     2. Read keywords list from input file", "     3. User's guide",
+                               "     4. List of keywords", "     5. List of command line arguments",
+                               "     6. What's new in Tabulon ?", "     7. Tabulon web site", "     0. Stop", "  ",
+                               "    Enter your choice [def=1] : "})
+        write_screen_and_log(line);
+      std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
+      std::string answer;
+      if (!std::getline(in, answer)) stop_program(0);
+      answer = lsu::trim(lsu::adjustl(answer.substr(0, std::min<std::size_t>(4, answer.size()))));
+      choice = answer.empty() ? "1" : answer;
+    }
+    const std::string c = lsu::u_case(choice);
+    if (c == "0" || c == "X" || c == "XX") stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
+    if (c == "1") {
+      cs::keyboard_input = true;
+      interactive_mode("keyboard");
+    } else if (c == "2") {
+      cs::keyboard_input = false;
+      read_keywords_from_file("");
+      run_keywords();
+    } else if (c == "4") {
+      keys_on_line();
+    } else if (c == "3" || c == "5" || c == "6" || c == "7") {
+      not_available("the documents of the start menu");
+    }
+  }
+}
+
+}  // namespace calc_shell

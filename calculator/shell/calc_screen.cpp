@@ -1,0 +1,362 @@
+// Screen, log and keyboard routines, the text, answer and file utilities, the
+// start-up defaults with the keyword-name table, and the stand-in for the
+// handlers that later subsystems provide.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace calc_shell {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+
+// ------------------------------------------------ screen, log and keyboard
+
+void write_screen_and_log(std::string_view text) {
+  const std::string line = lsu::is_blank(text) ? std::string(" ") : std::string(text);
+  std::cout << "  " << line << '\n';
+  if (ru::unit_opened(cs::log_unit) && ru::write_line(cs::log_unit, "  " + line) != 0) {
+    std::cout << " Unable to write in tabulon.log file. Please check permissions in the current folder !\n"
+              << " Program will be stopped !\n";
+    stop_program(1);
+  }
+}
+
+int read_keyboard_line(std::string& text) {
+  std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
+  std::string line;
+  do {
+    // At the end of the keyboard input nothing more can be asked: the run ends.
+    if (!std::getline(in, line)) stop_program(0);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  } while (lsu::is_blank(line));
+  text = lsu::fit_width(line, 256);
+  return lsu::len_trim(text);
+}
+
+void count_fields(std::string_view text, int& count) {
+  if (lsu::is_blank(text)) {
+    count = 0;
+    return;
+  }
+  std::string work = lsu::adjustl(text);
+  count = 1;
+  std::size_t start = 0;
+  if (const std::size_t q = work.find('"'); q != std::string::npos) {
+    work = work.substr(q + 1);
+    const std::size_t next = work.find('"');
+    start = next == std::string::npos ? 0 : next + 1;
+  }
+  const int last = lsu::len_trim(work);
+  for (int i = static_cast<int>(start); i < last; ++i)
+    if (work[static_cast<std::size_t>(i)] != ' ' && i > 0 && work[static_cast<std::size_t>(i - 1)] == ' ') ++count;
+}
+
+void write_alloc_error(std::string_view name) {
+  write_screen_and_log("! Problem to allocate memory for " + lsu::trim(name) + " array. Program will be stopped!");
+  stop_program(1);
+}
+
+void write_end_messages_and_stop() {
+  write_screen_and_log(" ");
+  write_screen_and_log(" ");
+  write_screen_and_log("   All TABULON results are stored in TABULON.log file. ");
+  write_screen_and_log(" ");
+  if (flag("CREATE_CIF")) {
+    write_screen_and_log(" ");
+    write_screen_and_log(" ");
+    write_screen_and_log("   Results in CIF format are stored in TABULON.CIF file. ");
+    write_screen_and_log(" ");
+  }
+  stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
+}
+
+void stop_program(int status) {
+  ru::close_all_units();
+  std::cout.flush();
+  std::exit(status);
+}
+
+void open_log(bool append) {
+  ru::close(cs::log_unit);
+  ru::open_options options;
+  options.status = append ? "unknown" : "replace";
+  if (append) options.position = "append";
+  if (ru::open(cs::log_unit, "tabulon.log", options) != 0) stop_on_log_open_error();
+}
+
+// ------------------------------------------------------------- utilities
+
+std::string remove_substring(std::string_view text, std::string_view sub) {
+  std::string result(text);
+  const std::size_t L = std::max<std::size_t>(1, static_cast<std::size_t>(lsu::len_trim(sub)));
+  if (sub.empty()) return result;
+  for (;;) {
+    const std::size_t p = result.find(sub);
+    const int last = lsu::len_trim(result);
+    if (p == std::string::npos || static_cast<int>(p) >= last) return result;
+    result = result.substr(0, p) + result.substr(std::min(result.size(), p + L));
+  }
+}
+
+std::string clear_if_contains(std::string_view text, std::string_view sub) {
+  return text.find(sub) != std::string_view::npos ? std::string(text.size(), ' ') : std::string(text);
+}
+
+std::string replace_string(std::string_view text, std::string_view old_text, std::string_view new_text) {
+  std::string result(text);
+  const std::size_t L = static_cast<std::size_t>(lsu::len_trim(old_text));
+  if (L == 0 || new_text.find(old_text.substr(0, L)) != std::string_view::npos) return result;
+  for (;;) {
+    const std::size_t p = result.find(old_text);
+    if (p == std::string::npos || static_cast<int>(p) >= lsu::len_trim(result)) return result;
+    result = (result.substr(0, p) + std::string(new_text) + result.substr(p + L)).substr(0, text.size());
+  }
+}
+
+namespace {
+
+std::string replace_plain(std::string result, std::string_view search, std::string_view replacement,
+                          std::size_t width) {
+  const std::size_t E = std::max<std::size_t>(1, static_cast<std::size_t>(lsu::len_trim(search)));
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t p = result.find(search, from);
+    if (p == std::string::npos || static_cast<int>(p) >= lsu::len_trim(result)) return result;
+    result = (result.substr(0, p) + std::string(replacement) + result.substr(std::min(result.size(), p + E)))
+                 .substr(0, width);
+    from = p + replacement.size();
+  }
+}
+
+}  // namespace
+
+std::string replace_char_by_string(std::string_view text, std::string_view search, std::string_view replacement) {
+  const std::string trimmed = lsu::trim(replacement);
+  bool overlap = false;
+  for (char c : trimmed) overlap = overlap || search.find(c) != std::string_view::npos;
+  if (!overlap) return replace_plain(std::string(text), search, replacement, text.size());
+  const char marker = text.find('/') == std::string_view::npos ? '/' : '!';
+  std::string marked = replace_plain(std::string(text), search.substr(0, 1), std::string(1, marker), text.size());
+  return replace_plain(marked, std::string(1, marker), replacement, text.size());
+}
+
+std::string remove_quotes(std::string_view text) {
+  std::string t(text);
+  for (const char* c : {"'", "\"", "(", ")"}) t = remove_substring(t, c);
+  return lsu::fit_width("(" + lsu::trim(lsu::adjustl(t)) + ")", 32);
+}
+
+bool is_yes_answer(std::string_view text) { return !text.empty() && (text[0] == '1' || text[0] == 'y' || text[0] == 'Y'); }
+bool is_no_answer(std::string_view text) { return !text.empty() && (text[0] == '0' || text[0] == 'n' || text[0] == 'N'); }
+bool is_multiple(int n, int m) { return n % m == 0; }
+float sign_of(float x) { return x < 0.0f ? -1.0f : 1.0f; }
+
+void init_alphabet_tables(char c, bool& alpha, bool& numeric) {
+  alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || std::string_view(",!?#;_()/\\").find(c) != std::string_view::npos;
+  numeric = !alpha && std::string_view(".-0123456789").find(c) != std::string_view::npos;
+}
+
+void check_file_exist(std::string& name, bool& exists, std::string_view mode) {
+  namespace fs = std::filesystem;
+  const std::string trimmed = lsu::trim(name);
+  std::error_code ec;
+  const fs::path path(runtime_system::native_path(trimmed));
+  exists = !trimmed.empty() && fs::is_regular_file(path, ec);
+  if (!exists && !trimmed.empty()) {
+    // Keyword arguments reach the parser in upper case: accept the file in any case.
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      if (entry.is_regular_file(ec) &&
+          lsu::u_case(entry.path().filename().string()) == lsu::u_case(path.filename().string())) {
+        name = (path.has_parent_path() ? (folder / entry.path().filename()) : entry.path().filename()).string();
+        exists = true;
+        break;
+      }
+    }
+  }
+  if (!exists && lsu::trim(mode) == "out") {
+    write_screen_and_log("");
+    write_screen_and_log(" >>> " + trimmed + " does not exist !");
+    write_screen_and_log("");
+    ++cs::input_errors;
+  }
+}
+
+void get_job_from_folder_name(std::string_view path, std::string& job) {
+  job = "job";
+  const std::size_t s = path.rfind('\\');
+  if (s == std::string_view::npos) return;
+  const std::size_t u = path.find('_', s + 1);
+  if (u == std::string_view::npos) return;
+  job = std::string(path.substr(s + 1, u - s - 1));
+}
+
+void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b) {
+  folder_a = folder_b = "?";
+  std::string w = lsu::trim(path);
+  for (int step = 1; step <= 3; ++step) {
+    const std::size_t s = w.rfind('\\');
+    if (s == std::string::npos) {
+      folder_a = folder_b = "?";
+      return;
+    }
+    w = w.substr(0, s);
+    const std::size_t t = w.rfind('\\');
+    if (t != std::string::npos) {
+      if (step == 2) folder_a = w.substr(t + 1);
+      if (step == 3) folder_b = w.substr(t + 1);
+    }
+  }
+}
+
+void write_read_error_line(std::string_view text) {
+  write_screen_and_log(" ");
+  write_screen_and_log("   >> Error reading file at line: " + lsu::trim(text) + " !");
+  write_screen_and_log(" ");
+  ++cs::input_errors;
+}
+
+void stop_on_log_open_error() {
+  std::cout << "  \n  !! Problem opening tabulon.log file. Please exit other instances of TABULON. !!\n"
+            << "  !! Program will be stopped. !!\n  \n";
+  stop_program(1);
+}
+
+// ------------------------------------------ start-up defaults (settings part)
+
+namespace {
+
+const char* const Keyword_Names[151] = {
+    "ABSENT_HKL", "ABSORPTION", "ACTA", "ANG", "APPLY_OP", "ATOM", "ATOM_LIST", "BARY", "BEAM", "CELL", "CHEM", "CONN",
+    "CONT", "CREATE_ACE", "CREATE_CEL", "CREATE_CFL", "CREATE_TDW", "CREATE_INS", "CREATE_REPORT", "CREATE_SOLVE",
+    "CREATE_TIDY", "D_HKL", "D_STAR", "DATA_ATOMIC_DENSITY", "DATA_ATOMIC_RADIUS", "DATA_ATOMIC_WEIGHT",
+    "DATA_NEUTRONS", "DATA_XRAYS", "DIAG_MAT", "DIFF", "DIR_ANG", "DIST", "DIST_DHA", "EDIT", "EQUIV_HKL", "EXIT",
+    "FCF_FILE", "FILE", "FIND_HKL", "FIND_HKL_LIST", "FRIEDEL", "GEN_HKL", "HEADER", "HEX_RHOMB", "HKL", "HKL_DIFF",
+    "HKL_NEG", "HKL_POS", "INSIDE", "LIST_EXTI", "LST_EXTI", "LIST_KEYS", "LST_KEYS", "LIST_LAUE", "LST_LAUE",
+    "LIST_MATR", "LST_MATR", "LIST_SG", "LST_SG", "MAG", "MAN", "MAN_HTML", "MATMUL", "MATR", "OBV_REV", "MENDEL",
+    "MERGE", "MONOCLINIC", "NEWS", "NIGGLI", "P4P", "PAUSE", "PERMUT", "PLANE", "Q_HKL", "QVEC", "READ_CEL",
+    "READ_CIF", "READ_FACES", "READ_INS", "READ_NREPORT", "READ_PCR", "READ_TIDY_OUT", "REC_ANG", "REF_ABS_CRYSALIS",
+    "REF_D8V_CU", "REF_D8V_MO", "REF_APEX", "REF_DENZO", "REF_EVAL", "REF_KCCD", "REF_SADABS", "REF_SUPERNOVA",
+    "REF_X2S", "REF_XCALIBUR", "RESET", "RINT", "RHOMB_HEX", "SEARCH_EXTI", "SEARCH_MONO", "SEARCH_SPGR",
+    "SEARCH_TETRA", "SET", "SETTING", "SFAC", "SF_HKL", "SG", "SG_ALL", "SG_EXTI", "SG_INFO", "SG_SUB", "SHANNON",
+    "SHELL", "SHIFT_2TH", "SITE_INFO", "SIZE", "SORT", "STAR_K", "STL", "SUPERCELL", "SYMM", "SYST", "THERM",
+    "THERM_SHELX", "THETA", "TITL", "TRANSLATION", "TRANSMISSION", "UB_MATRIX", "UPDATE", "USER_MAT", "TRICLINIC",
+    "TWIN_HEXA", "TWIN_PSEUDO_HEXA", "TWO_THETA", "UNIT", "WAVE", "WEB", "WRITE_ADP", "WRITE_BEAM", "WRITE_CELL",
+    "WRITE_CHEM", "WRITE_DEVICE", "WRITE_QVEC", "WRITE_SUPERCELL", "WRITE_SYM_OP", "WRITE_WAVE", "WRITE_ZUNIT",
+    "X_WAVE", "ZUNIT", "WRITE_SG"};
+
+}  // namespace
+
+void init_global_defaults() {
+  // Every record of the state back to its start value.
+  cs::keyword.clear();
+  cs::expert_mode = false;
+  cs::keyboard_input = false;
+  cs::debug_state = {};
+  cs::results_output = true;
+  cs::skip_start_menu = true;
+  cs::current_cell = {};
+  cs::cell_esd_known = cs::ub_matrix_known = false;
+  cs::current_crystal_size = {};
+  cs::current_wavelength = 0.0f;
+  cs::anode_known = false;
+  cs::current_beam = {};
+  cs::anode_table = {{{"Ag", true, 0.55942f, 0.5638f, 0.4971f},
+                      {"Mo", true, 0.70932f, 0.71361f, 0.6323f},
+                      {"Cu", true, 1.5406f, 1.5444f, 1.3922f},
+                      {"Ni", true, 1.65794f, 1.66178f, 1.50016f},
+                      {"Co", true, 1.789f, 1.79289f, 1.62082f},
+                      {"Fe", true, 1.93608f, 1.94002f, 1.75664f},
+                      {"Cr", true, 2.28975f, 2.29365f, 2.08491f}}};
+  cs::LOCK_wave_value = 0.02f;
+  cs::current_space_group_symbol = "ZZZ";
+  cs::current_space_group = {};
+  cs::current_z_unit = 1.0f;
+  cs::z_unit_integer = 1;
+  cs::current_formula = {};
+  cs::nb_atoms = 0;
+  cs::current_atoms.fill({});
+  cs::nb_hkl = cs::nb_sf_hkl = 0;
+  cs::current_qvec = {};
+  cs::supercell_multipliers = {1, 1, 1};
+  cs::supercell_pcr = false;
+  cs::nb_symm_op = 0;
+  cs::symm_op_as_text = cs::symm_op_as_matrix = false;
+  cs::current_title.clear();
+  cs::current_matrix = {};
+  cs::matrix_number = 0;
+  cs::user_matrix_count = 0;
+  cs::update_parameters = false;
+  cs::hkl_file = {};
+  cs::list_every_n_on = false;
+  cs::list_every_n = 1;
+  cs::i_sig = 3.0f;
+  cs::threshold = 0.03f;
+  cs::crystal_system_text = "?";
+  cs::shell_count = cs::sort_count = 0;
+  cs::hkl_generation = {};
+  cs::distance_requests.count = cs::difference_requests.count = 0;
+  cs::angle_count = cs::plane_count = cs::centroid_count = 0;
+  cs::direct_angle_requests.count = cs::reciprocal_angle_requests.count = 0;
+  cs::hkl_value_lists.clear();
+  cs::system_command.clear();
+  cs::mendel_count = 0;
+  for (std::string* name : {&cs::CIF_file_name, &cs::INS_file_name, &cs::PCR_file_name, &cs::CEL_file_name,
+                            &cs::faces_file_name, &cs::TIDY_out_file_name, &cs::P4P_file_name, &cs::edit_file_name,
+                            &cs::web_address})
+    name->clear();
+  cs::create_CIF_PYMOL = false;
+  // The keyword-name table, the listing flags and the whole help list.
+  for (int i = 0; i < 151; ++i) {
+    cs::keyword_names[static_cast<std::size_t>(i)] = lsu::fit_width(Keyword_Names[i], 19);
+    cs::help_topics[static_cast<std::size_t>(i)] = cs::keyword_names[static_cast<std::size_t>(i)];
+  }
+  cs::help_topics_count = 151;
+  cs::keyword_selected.fill(true);
+  // The built-in matrix list is the transformation subsystem's; until it is
+  // there, entry 1 is the identity, entry 2 the inversion, the user entries the identity.
+  calc_state::mat3<float> identity{};
+  identity(1, 1) = identity(2, 2) = identity(3, 3) = 1.0f;
+  cs::matrix_list.fill(identity);
+  for (int i = 1; i <= 3; ++i) cs::matrix_list(2)(i, i) = -1.0f;
+}
+
+void write_program_header() {
+  write_screen_and_log("");
+  write_screen_and_log("  ***********************************************************");
+  write_screen_and_log("  *                                                         *");
+  write_screen_and_log("  *       TABULON : a crystallographic calculator           *");
+  write_screen_and_log("  *                                                         *");
+  write_screen_and_log("  ***********************************************************");
+  write_screen_and_log("");
+}
+
+void open_debug_file() {
+  if (ru::open(cs::debug_unit, "tabulon_debug.txt", {.status = "replace"}) != 0) return;
+  ru::write_line(cs::debug_unit, " TABULON debug file");
+  ru::write_line(cs::debug_unit, runtime_format::format_line("(A,3L2)", " debug levels 1, 2, 3:", cs::debug_state.level_1,
+                                                             cs::debug_state.level_2, cs::debug_state.level_3));
+}
+
+void write_debug_trace(int level, std::string_view text) {
+  if (lsu::is_blank(text) || !ru::unit_opened(cs::debug_unit)) return;
+  if (level == 2) ru::write_line(cs::debug_unit, ". debug_level 2 :  routine = " + std::string(text));
+  if (level == 3) ru::write_line(cs::debug_unit, "        level 3 :  " + std::string(text));
+}
+
+void not_available(std::string_view routine) {
+  write_screen_and_log("");
+  write_screen_and_log("  !! " + std::string(routine) + ": this calculation is not available yet !!");
+  write_screen_and_log("");
+  ++cs::unavailable_calls;
+}
+
+}  // namespace calc_shell

@@ -1,0 +1,108 @@
+// The command shell of the calculator tabulon: the main program, batch and
+// interactive modes, the dispatcher, the two keyword parsers, the .cfl reader,
+// the input decoders and the screen, log and text utilities.
+#ifndef CALC_SHELL_H
+#define CALC_SHELL_H
+
+#include <string>
+#include <string_view>
+
+#include "calc_state.h"
+
+namespace calc_shell {
+
+// ------------------------------------------------ screen, log and keyboard
+
+// One line to the screen and to the log channel, both as two blanks and the line.
+void write_screen_and_log(std::string_view text);
+// A line read from the keyboard, repeated until it is not blank; its trimmed length.
+// At the end of the keyboard input the program ends.
+int read_keyboard_line(std::string& text);
+// The number of fields of an argument text (a leading quoted text counts as one).
+void count_fields(std::string_view text, int& count);
+// Reports a failed allocation and ends the program.
+[[noreturn]] void write_alloc_error(std::string_view name);
+// Says where the results are and ends the program.
+[[noreturn]] void write_end_messages_and_stop();
+// Ends the program with the exit status; open units are closed.
+[[noreturn]] void stop_program(int status = 0);
+// Opens the log channel on tabulon.log, replacing or appending; stops on failure.
+void open_log(bool append);
+
+// ------------------------------------------------------------- utilities
+
+std::string remove_substring(std::string_view text, std::string_view sub);
+std::string clear_if_contains(std::string_view text, std::string_view sub);
+std::string replace_string(std::string_view text, std::string_view old_text, std::string_view new_text);
+std::string replace_char_by_string(std::string_view text, std::string_view search, std::string_view replacement);
+std::string remove_quotes(std::string_view text);
+bool is_yes_answer(std::string_view text);
+bool is_no_answer(std::string_view text);
+bool is_multiple(int n, int m);
+float sign_of(float x);
+void init_alphabet_tables(char c, bool& alpha, bool& numeric);
+// Whether the file exists; a missing file is reported in mode "out". A name
+// that exists only in another letter case is replaced by the existing one.
+void check_file_exist(std::string& name, bool& exists, std::string_view mode);
+void get_job_from_folder_name(std::string_view path, std::string& job);
+void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
+void write_read_error_line(std::string_view text);
+[[noreturn]] void stop_on_log_open_error();
+
+// ----------------------------------------------- parser checks and helpers
+
+void warn_keyword_arguments(std::string_view count, std::string_view name);
+void read_labels_and_value(const std::string& w1, const std::string& w2, const std::string& w3, float& value,
+                           std::string& label_1, std::string& label_2, bool& ok);
+void take_option_argument(std::string_view option, int& nb, bool& found);
+void read_matrix_text(std::string_view text);
+void set_crystal_system(std::string_view word);
+bool expand_label_range(int& generated);
+void make_format_text(std::string& text);
+void split_argument_words(std::string_view text, int n);
+
+// ---------------------------------------------------------------- decoders
+
+void INCIDENT_BEAM();
+void GET_ATOM_COORD(std::string text);
+void GET_QVEC_COORD(std::string text);
+void DECODE_CHEM_STRING(std::string& text, int& nb_words);
+void INSERT_BLANK(std::string& text, int& nb_words);
+void build_formula_string();
+void CHECK_MATRICE(const calc_state::mat3<float>& M);
+// A number read from a word in free format; false when the word is not one.
+bool read_real(std::string_view word, float& value);
+bool read_int(std::string_view word, int& value);
+
+// --------------------------------------------------------- keyword parsers
+
+void read_input_file_KEYWORDS();
+void identification_keywords(std::string_view line);
+void READ_CFL_INPUT_FILE(int unit);
+void IDENTIFICATION_CFL_KEYWORDS(std::string_view line);
+// The flag of keyword group K (its first alias).
+bool& flag(const std::string& k);
+
+// ---------------------------------------------------- modes and dispatcher
+
+void read_keywords_from_file(std::string name);
+void run_keywords();
+void keys_on_line();
+void interactive_mode(std::string_view source);
+void run_keyword_interactive(std::string_view keyword_word);
+// The main program; returns the exit status.
+int tabulon_main();
+
+// ------------------------------------- services of the later subsystems
+
+// Start values of the whole state, and the keyword-name table.
+void init_global_defaults();
+void write_program_header();
+void open_debug_file();
+void write_debug_trace(int level, std::string_view text);
+// A handler of the calculator that is not available yet: says so plainly.
+void not_available(std::string_view routine);
+
+}  // namespace calc_shell
+
+#endif

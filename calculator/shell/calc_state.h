@@ -1,0 +1,220 @@
+// The current state of the calculator: everything the shell, the keyword
+// parsers, the readers and the handlers share. Texts are blank-padded to their
+// lengths where a width is given; comparisons ignore trailing blanks.
+#ifndef CALC_STATE_H
+#define CALC_STATE_H
+
+#include <array>
+#include <iosfwd>
+#include <map>
+#include <string>
+
+#include "latx_bounded_array.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_math_3d.h"
+
+namespace calc_state {
+
+using latx_math_3d::mat3;
+using latx_math_3d::vec3;
+
+// ------------------------------------------------------------------- units
+
+inline constexpr int debug_unit = 10;
+inline constexpr int keyword_unit = 11;     // keyword-input and .cfl channel
+inline constexpr int typed_cfl_unit = 12;   // tabulon.cfl of keyboard input
+inline constexpr int cif_unit = 13;         // CIF results
+inline constexpr int log_unit = 20;         // the log channel
+inline constexpr int selection_unit = 31;
+inline constexpr int suppress_unit = 32;
+
+// ------------------------------------------------------------------ records
+
+struct Debug_State {
+  bool on = false, level_1 = false, level_2 = false, level_3 = false;
+};
+
+struct Cell_Record {
+  std::array<float, 6> par{};  // a b c alpha beta gamma
+  std::array<float, 6> esd{};
+};
+
+struct Beam_Record {
+  std::string beam_type = "x-rays";
+  bool beam_xrays = true, beam_neutrons = false, beam_electrons = false;
+};
+
+struct Anode {
+  std::string symbol;
+  bool selected = true;
+  float ka1 = 0, ka2 = 0, kb = 0;
+};
+
+struct Atom_Entry {
+  std::string label = std::string(8, ' ');
+  std::string type = std::string(4, ' ');
+  vec3<float> x{};
+  float biso = 0.0f, occ = 1.0f, atom_occ_file = 1.0f;
+};
+
+struct Formula_Record {
+  int formula_n_elements = 0;
+  latx::barray1<std::string> formula_element = latx::barray1<std::string>(1000);
+  latx::barray1<float> formula_count = latx::barray1<float>(1000);
+  latx::barray1<float> cell_content = latx::barray1<float>(1000);
+  std::string formula_text = std::string(256, ' ');
+};
+
+struct Symm_Op_Entry {
+  std::array<std::string, 3> text{std::string(12, ' '), std::string(12, ' '), std::string(12, ' ')};
+  mat3<int> rot{};
+  vec3<float> transl{};
+};
+
+struct Hkl_File_Record {
+  std::string name;
+  bool cif = false, hkl = false, raw = false, m91 = false, m95 = false, int_ = false, col = false;
+  bool plot = false, keep_negative = true, read_done = false, merge_done = false, statistics = false;
+  bool free_format = false, shelx_format = true;
+  std::string format_text = "(3I4,2F8.2,I4,6F8.5)";
+  std::string shelx_format_text = "(3I4,2F8.2,I4,6F8.5)";
+};
+
+struct Shell_Request {
+  std::string kind;
+  float x_min = 0, x_max = 0;
+  bool plot = false, out = false;
+  int out_n = 0;
+};
+
+struct Hkl_Generation {
+  bool range_2theta = false, range_theta = false, range_stl = false, range_d = false, range_q = false;
+  float x_min = 0, x_max = 0;
+  bool out = false, pattern = false, pm2k = false;
+};
+
+struct Label_Pair_List {
+  int count = 0;
+  latx::barray1<std::string> label_1 = latx::barray1<std::string>(500);
+  latx::barray1<std::string> label_2 = latx::barray1<std::string>(500);
+};
+
+struct Vector_Pair_List {
+  int count = 0;
+  latx::barray1<vec3<float>> u = latx::barray1<vec3<float>>(50);
+  latx::barray1<vec3<float>> v = latx::barray1<vec3<float>>(50);
+};
+
+struct Value_List {
+  int count = 0;
+  latx::barray1<float> values = latx::barray1<float>(100);
+};
+
+// ------------------------------------------------------------ module state
+
+inline std::istream* keyboard = nullptr;     // standard input unless a test scripts it
+
+// Parser scratch of identification_keywords.
+inline std::string input_line, current_keyword, arg_line;
+inline int nb_arg = 0;
+inline latx::barray1<std::string> arg_string = latx::barray1<std::string>(20);
+inline latx::barray1<float> arg_real = latx::barray1<float>(10);
+inline bool unknown_keyword = false, unknown_CFL_keyword = false;
+
+// Parser scratch of IDENTIFICATION_CFL_KEYWORDS.
+inline std::string cfl_keyword, cfl_arg_line;
+inline int cfl_nb_arg = 0;
+inline latx::barray1<std::string> cfl_arg_string = latx::barray1<std::string>(24);
+inline int cfl_reading_unit = 0;             // the .cfl file being read line by line, 0 for none
+
+// The keyword flags, by the group's first alias.
+inline std::map<std::string, bool> keyword;
+
+// Modes.
+inline bool expert_mode = false, keyboard_input = false, saved_keyboard_input = false;
+inline Debug_State debug_state;
+inline bool results_output = true, skip_start_menu = true;
+
+// The crystal and experiment.
+inline Cell_Record current_cell;
+inline bool cell_esd_known = false, ub_matrix_known = false;
+inline std::array<float, 3> current_crystal_size{};
+inline float current_wavelength = 0.0f;
+inline bool anode_known = false;
+inline Beam_Record current_beam;
+inline std::array<Anode, 7> anode_table;
+inline float LOCK_wave_value = 0.02f;
+inline std::string current_space_group_symbol = "ZZZ";
+inline latx_crystallographic_symmetry::Space_Group_Type current_space_group;
+inline float current_z_unit = 1.0f;
+inline int z_unit_integer = 1;
+inline Formula_Record current_formula;
+inline int nb_atoms = 0;
+inline latx::barray1<Atom_Entry> current_atoms = latx::barray1<Atom_Entry>(1000);
+inline int nb_hkl = 0, nb_sf_hkl = 0;
+inline latx::barray1<vec3<float>> hkl_list = latx::barray1<vec3<float>>(500);
+inline vec3<float> current_qvec{};
+inline vec3<int> supercell_multipliers{1, 1, 1};
+inline bool supercell_pcr = false;
+inline int nb_symm_op = 0;
+inline latx::barray1<Symm_Op_Entry> symm_op_list = latx::barray1<Symm_Op_Entry>(200);
+inline bool symm_op_as_text = false, symm_op_as_matrix = false;
+inline std::string current_title;
+
+// Transformations.
+inline mat3<float> current_matrix{};
+inline int matrix_number = 0;
+inline latx::barray1<mat3<float>> matrix_list = latx::barray1<mat3<float>>(39);
+inline int user_matrix_count = 0;
+inline std::array<std::string, 5> user_matrix_names;
+inline bool matrix_integral = false, update_parameters = false;
+inline float matrix_determinant = 0.0f;
+inline mat3<float> ub_matrix{};
+inline vec3<float> translation_vector{};
+inline float translation_sign = 1.0f;
+
+// Reflection file and searches.
+inline Hkl_File_Record hkl_file;
+inline bool list_every_n_on = false;
+inline int list_every_n = 1;
+inline std::string fcf_file_name;
+inline std::array<std::string, 2> hkl_diff_files;
+inline float i_sig = 3.0f, threshold = 0.03f, exti_threshold = 0.03f;
+inline bool exti_all = false;
+inline std::string crystal_system_text = "?";
+inline int exti_rule = 0;
+inline int shell_count = 0, sort_count = 0;
+inline latx::barray1<Shell_Request> shell_requests = latx::barray1<Shell_Request>(100);
+inline latx::barray1<Shell_Request> sort_requests = latx::barray1<Shell_Request>(100);
+inline bool hkl_theta_computed = false;
+
+// Requests of the calculation keywords.
+inline Hkl_Generation hkl_generation;
+inline Label_Pair_List distance_requests, difference_requests;
+inline int angle_count = 0;
+inline std::array<std::string, 4> angle_labels;
+inline Vector_Pair_List direct_angle_requests, reciprocal_angle_requests;
+inline int plane_count = 0, centroid_count = 0;
+inline std::map<std::string, Value_List> hkl_value_lists;  // STL, D_HKL, D_STAR, Q_HKL, THETA, 2THETA
+inline std::string system_command;
+inline int mendel_count = 0;
+inline std::array<std::string, 20> mendel_elements;
+inline int help_topics_count = 151;
+inline std::array<std::string, 151> help_topics;
+inline std::array<bool, 151> keyword_selected{};
+inline std::array<std::string, 151> keyword_names;
+
+// Files named by the keywords and the command line.
+inline std::string CIF_file_name, INS_file_name, PCR_file_name, CEL_file_name, faces_file_name,
+    TIDY_out_file_name, P4P_file_name, edit_file_name, web_address, input_file_name;
+inline bool input_file_given = false, input_is_ins = false, input_is_pcr = false, input_is_cfl = false,
+            input_is_cif = false;
+inline bool create_CIF_PYMOL = false;
+
+// Failures a batch run ends with: input errors and calculations not available yet.
+inline int input_errors = 0;
+inline int unavailable_calls = 0;
+
+}  // namespace calc_state
+
+#endif

@@ -1,0 +1,212 @@
+// The shell's keyword parsers and decoders: batch and scripted interactive
+// input give one state, the aliases are known, formulas, fractions and
+// matrices decode as tabulated, and bad input is reported without a crash.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace cs = calc_state;
+namespace sh = calc_shell;
+
+const char* const Keyword_File =
+    "CELL 5.1 6.2 7.3 90 95 90\nSPGR P 21/c\nATOM FE1 FE 1/2 0 1/4 0.8\nATOM O1 O 0.1234(5) 0.25 0.5\n"
+    "WAVE XMO\nCHEM C6 H6\nZ 4\nQVEC 0 0 1/2\n";
+
+struct State {
+  std::array<float, 6> cell;
+  std::string group;
+  int atoms;
+  std::vector<std::array<float, 5>> atom_values;
+  float wavelength, z, content_c;
+  std::array<float, 3> qvec;
+};
+
+State snapshot() {
+  State s{cs::current_cell.par, latx_string_utilities::trim(cs::current_space_group_symbol), cs::nb_atoms, {},
+          cs::current_wavelength, cs::current_z_unit, cs::current_formula.cell_content(1), cs::current_qvec};
+  for (int j = 1; j <= cs::nb_atoms; ++j) {
+    const cs::Atom_Entry& a = cs::current_atoms(j);
+    s.atom_values.push_back({a.x[0], a.x[1], a.x[2], a.biso, a.occ});
+  }
+  return s;
+}
+
+void fresh() {
+  sh::init_global_defaults();
+  cs::input_errors = cs::unavailable_calls = 0;
+}
+
+TEST(Shell, BatchFileAndTypedKeywordsGiveTheSameState) {
+  fresh();
+  const std::string file = suite_testing::scratch_file("batch.cfl");
+  std::ofstream(file) << Keyword_File;
+  runtime_units::open(cs::keyword_unit, file, {.status = "old"});
+  sh::READ_CFL_INPUT_FILE(cs::keyword_unit);
+  const State batch = snapshot();
+  EXPECT_EQ(batch.group, "P 21/C");
+  EXPECT_EQ(batch.atoms, 2);
+  EXPECT_FLOAT_EQ(batch.atom_values[0][2], 0.25f);
+  EXPECT_FLOAT_EQ(batch.atom_values[1][0], 0.1234f);
+  EXPECT_FLOAT_EQ(batch.wavelength, 0.70932f);
+  EXPECT_FLOAT_EQ(batch.content_c, 24.0f);
+  EXPECT_FLOAT_EQ(batch.qvec[2], 0.5f);
+
+  fresh();
+  {
+    suite_testing::in_scratch_dir here;
+    std::istringstream typed(std::string(Keyword_File) + "exit\n");
+    cs::keyboard = &typed;
+    cs::keyboard_input = true;
+    sh::interactive_mode("keyboard");
+    cs::keyboard = nullptr;
+  }
+  const State typed = snapshot();
+  EXPECT_EQ(typed.cell, batch.cell);
+  EXPECT_EQ(typed.group, batch.group);
+  EXPECT_EQ(typed.atom_values, batch.atom_values);
+  EXPECT_EQ(typed.wavelength, batch.wavelength);
+  EXPECT_EQ(typed.content_c, batch.content_c);
+  EXPECT_EQ(typed.qvec, batch.qvec);
+}
+
+TEST(Shell, EveryAliasOfTheParsersIsKnown) {
+  const char* const aliases[] = {
+      "EXPERT_MODE", "EXPERT", "EXPERT_ON", "USER_MODE", "USER", "EXPERT_OFF", "DEBUG", "DEBUG_ON", "&DEBUG",
+      "DEBUG_2", "&DEBUG_3", "DEBUG_OFF", "&DEBUG_OFF", "ACTA", "CIF", "CREATE_CIF", "ACTA_OFF", "CIF_OFF",
+      "CREATE_ACE", "CREATE_CEL", "CREATE_CFL", "CREATE_TDW", "CREATE_INS", "CREATE_PCR", "CREATE_SOLVE", "SOLVE",
+      "CREATE_TIDY", "LST_ATOMS", "ATOM_LST", "LIST_ATOMS", "WRITE_ATOMS", "WRITE_ATMS", "WRITE_ADP", "FCF_FILE",
+      "FILE_FCF", "READ_FCF", "P4P", "READ_P4P", "SEARCH_EXTI", "FIND_EXTI", "SEARCH_SPGR", "SGPICK", "&GSG",
+      "SEARCH_MONO", "GET_MONOCLINIC_ANGLE", "SEARCH_TETRA", "GET_TETRAGONAL", "ABSENT_HKL", "HKL_ABSENT", "HKL_NEG",
+      "NEGATIVE_HKL", "HKL_POS", "POSITIVE_HKL", "STRUCT", "FSTR", "RINT", "R_INT", "MERGE", "FRIEDEL",
+      "FRIEDEL_PAIRS", "LIST_EXTI", "LST_EXTI_RULE", "MATMUL", "LST_MAT", "MATR_LIST", "SETTING", "SETTINGS",
+      "REPORT", "CREATE_REPORT", "GEN_SAT", "INSIDE", "RESET", "RAZ", "INITIALIZE", "INIT", "DIR", "SG_ALL",
+      "SP_ALL", "SG_INFO", "SG_EXTI", "SG_SUB", "WRITE_SYM_OP", "WRITE_SYMOP", "APPLY_OP", "APPLY_SYMOP", "STAR_K",
+      "SITE_INFO", "GEN_EQUIV_ATOMS", "HELP", "MAN", "MAN_HTML", "HTML", "&MAN_EXPERT", "NEWS", "HEADER", "HEAD",
+      "KEY", "KEYS", "LIST_KEYWORDS", "LIST_SG", "LST_LAUE", "LIST_LAUE_CLASS", "PAUSE", "PERMUT",
+      "PERMUTATION_ABC", "TRICLINIC", "TRICL", "MONOCLINIC", "MONOCL", "HEXA_TWIN", "TWINNING_HEXAGONAL",
+      "TWIN_PSEUDO_HEXA", "OBV_REV", "TWINNING_OBV_REV", "RHOMB_HEX", "RHOMB_TO_HEXA", "HEX_RHOMB", "HEXA_TO_RHOMB",
+      "SHAN", "SHANNON", "MAG", "MAGNETIC", "DATA_NEUTRONS", "NEUTRONS_DATA", "DATA_XRAYS", "XRAY_DATA",
+      "DATA_DENSITY", "ATOMIC_DENSITY", "DATA_RADIUS", "ATOMIC_RADIUS", "DATA_WEIGHT", "ATOMIC_WEIGHT", "UPDATE",
+      "DOWNLOAD", "WRITE_CELL", "OUTPUT_CELL", "&WC", "WRITE_DEVICE", "DIFFRACTOMETER", "WRITE_BEAM",
+      "WRITE_INCIDENT_BEAM", "REF_KCCD", "KCCD", "REF_APEX", "APEXII", "REF_D8V_CU", "REF_D8V_MO", "REF_X2S",
+      "REF_SMART_X2S", "REF_SUPERNOVA", "REF_XCALIBUR", "REF_EVAL", "EVALCCD", "REF_DENZO", "DENZO", "REF_SADABS",
+      "SADABS", "REF_ABS_CRYSALIS", "READ_NREPORT", "READ_HTMLREPORT", "SIR", "SIR97", "XRAYS_WAVELENGTH", "X_WAVE",
+      "VER", "VERSION", "END", "EXIT", "QUIT", "CELL", "CELL_PARAMETERS", "SIZE", "WAVE", "WL", "LAMBDA", "BEAM",
+      "JOBTYP", "SPGR", "SG", "SPACE_GROUP", "Z", "ZUNIT", "Z_UNIT", "SFAC", "CONT", "CHEM", "CHEMICAL_FORMULA",
+      "MU", "CALC_ABSORPTION", "ATOM", "ATM", "HKL", "SF_HKL", "SFAC_HKL", "QVEC", "K_VECTOR", "MODULATION_VECTOR",
+      "SUPERCELL", "SYMM", "SYM", "SYMMETRY_OPERATOR", "TITL", "TITLE"};
+  std::vector<std::string> unknown;
+  testing::internal::CaptureStdout();
+  for (const char* alias : aliases) {
+    fresh();
+    cs::unknown_keyword = cs::unknown_CFL_keyword = false;
+    sh::IDENTIFICATION_CFL_KEYWORDS(alias);
+    sh::identification_keywords(alias);
+    if (cs::unknown_keyword && cs::unknown_CFL_keyword) unknown.push_back(alias);
+  }
+  cs::unknown_keyword = cs::unknown_CFL_keyword = false;
+  sh::IDENTIFICATION_CFL_KEYWORDS("CELLPARAM 5 5 5");
+  sh::identification_keywords("CELLPARAM 5 5 5");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(unknown, std::vector<std::string>{});
+  EXPECT_TRUE(cs::unknown_keyword && cs::unknown_CFL_keyword);
+}
+
+TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
+  testing::internal::CaptureStdout();
+  struct Formula {
+    const char* text;
+    int words;
+    std::vector<std::pair<std::string, float>> elements;
+  };
+  const Formula formulas[] = {{"C12H10N2", 1, {{"C", 12}, {"H", 10}, {"N", 2}}},
+                              {"C6 H6", 2, {{"C", 6}, {"H", 6}}},
+                              {"CH4", 1, {{"CH", 4}}}};
+  for (const Formula& f : formulas) {
+    fresh();
+    std::string text = f.text;
+    int words = f.words;
+    sh::DECODE_CHEM_STRING(text, words);
+    ASSERT_EQ(cs::current_formula.formula_n_elements, static_cast<int>(f.elements.size())) << f.text;
+    for (std::size_t i = 0; i < f.elements.size(); ++i) {
+      EXPECT_EQ(cs::current_formula.formula_element(int(i) + 1), f.elements[i].first) << f.text;
+      EXPECT_EQ(cs::current_formula.formula_count(int(i) + 1), f.elements[i].second) << f.text;
+    }
+    EXPECT_TRUE(sh::flag("CHEM"));
+  }
+  fresh();
+  std::string bad = "2H2O";
+  int words = 1;
+  sh::DECODE_CHEM_STRING(bad, words);
+  EXPECT_FALSE(sh::flag("CHEM"));
+
+  fresh();
+  cs::nb_atoms = 1;
+  sh::GET_ATOM_COORD("-1/4 1/2 0.125 1.2 0.5");
+  EXPECT_FLOAT_EQ(cs::current_atoms(1).x[0], -0.25f);
+  EXPECT_FLOAT_EQ(cs::current_atoms(1).x[1], 0.5f);
+  EXPECT_FLOAT_EQ(cs::current_atoms(1).occ, 0.5f);
+  sh::GET_QVEC_COORD("+1/2 0 -1/3");
+  EXPECT_FLOAT_EQ(cs::current_qvec[2], -1.0f / 3.0f);
+  sh::read_matrix_text("1/2 -1/2 0 +1 1 0 0 0 1");
+  EXPECT_FLOAT_EQ(cs::current_matrix(1, 2), -0.5f);
+  EXPECT_FLOAT_EQ(cs::current_matrix(2, 1), 1.0f);
+  sh::identification_keywords("MAT -C B A");
+  EXPECT_EQ(cs::current_matrix(1, 3), -1.0f);
+  EXPECT_EQ(cs::current_matrix(3, 1), 1.0f);
+  EXPECT_FLOAT_EQ(cs::matrix_determinant, 1.0f);
+  cs::current_matrix(3, 3) = 0.9995f;
+  cs::current_matrix(1, 1) = 1, cs::current_matrix(1, 3) = 0, cs::current_matrix(3, 1) = 0, cs::current_matrix(2, 2) = 1;
+  sh::CHECK_MATRICE(cs::current_matrix);
+  EXPECT_TRUE(cs::matrix_integral);
+  cs::current_wavelength = 1.53f;
+  sh::INCIDENT_BEAM();
+  EXPECT_FLOAT_EQ(cs::current_wavelength, 1.5406f);
+  testing::internal::GetCapturedStdout();
+}
+
+TEST(Shell, BadInputIsReportedAndTheRunGoesOn) {
+  fresh();
+  testing::internal::CaptureStdout();
+  sh::IDENTIFICATION_CFL_KEYWORDS("ATOM C1 C 0.1 0.2");
+  sh::IDENTIFICATION_CFL_KEYWORDS("CELL 5.0 X 6");
+  sh::identification_keywords("FILE missing.hkl");
+  sh::identification_keywords("EDIT");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Warning: 5 arguments are mandatory for ATOM keyword ..."), std::string::npos);
+  EXPECT_NE(out.find(">> Error reading file at line: CELL !"), std::string::npos);
+  EXPECT_NE(out.find(">>> MISSING.HKL does not exist !"), std::string::npos);
+  EXPECT_NE(out.find("Warning: Argument(s) is(are) mandatory for EDIT keyword ..."), std::string::npos);
+  EXPECT_EQ(cs::nb_atoms, 0);
+  EXPECT_FALSE(sh::flag("CELL"));
+  EXPECT_FALSE(sh::flag("FILE"));
+  EXPECT_EQ(cs::input_errors, 4);
+}
+
+// The program runs a keyword file from its command line; calculations not
+// available yet and bad lines end it with a failure status.
+TEST(Shell, TabulonRunsAKeywordFileFromItsCommandLine) {
+  {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("job.cfl") << "CELL 5.43\nSPGR F d -3 m\nATOM SI1 SI 0 0 0\n";
+    const std::string command = std::string(TABULON_PROGRAM) + " job > out.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_NE(status, 0);
+    std::ifstream log("tabulon.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("> CELL PARAMETERS:      5.43000     5.43000     5.43000    90.00000"), std::string::npos);
+    EXPECT_NE(text.str().find("this calculation is not available yet"), std::string::npos);
+  }
+}
+
+}  // namespace

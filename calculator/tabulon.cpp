@@ -1,0 +1,8 @@
+// tabulon: the console crystallographic calculator.
+#include "calc_shell.h"
+#include "runtime_system.h"
+
+int main(int argc, char** argv) {
+  runtime_system::set_command_line(argc, argv);
+  return calc_shell::tabulon_main();
+}

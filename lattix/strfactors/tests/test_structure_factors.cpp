@@ -1,0 +1,368 @@
+// The structure-factor module against an independent computation (cctbx, the
+// committed fixture of PbSO4), the agreement of its list and single-reflection
+// routines, the update by mode, and its table, species and listing rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "latx_crystal_metrics.h"
+#include "latx_string_utilities.h"
+#include "latx_structure_factors.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace sf = latx_structure_factors;
+namespace lcs = latx_crystallographic_symmetry;
+namespace lru = latx_reflections_utilities;
+using latx_math_3d::vec3;
+
+constexpr double pi = 3.14159265358979323846;
+const float Biso = static_cast<float>(8.0 * pi * pi * 0.010);
+
+struct Fixture_Reflection {
+  vec3<int> h;
+  double f2;
+};
+
+// The cctbx fixture: inputs beyond the starting model and the |F|^2 of each case.
+struct Fixture {
+  std::map<std::string, std::pair<float, float>> anomalous;
+  std::map<std::string, std::array<float, 6>> beta;
+  std::map<std::string, vec3<float>> acentric_site;
+  std::map<std::string, std::vector<Fixture_Reflection>> cases;
+
+  Fixture() {
+    std::ifstream in(std::string(SUITE_TEST_DATA) + "/pbso4_structure_factors.txt");
+    std::string line, current;
+    while (std::getline(in, line)) {
+      std::istringstream s(line);
+      std::string key;
+      s >> key;
+      if (key == "anomalous") {
+        std::string e;
+        s >> e >> anomalous[e].first >> anomalous[e].second;
+      } else if (key == "beta") {
+        std::string l;
+        s >> l;
+        for (float& b : beta[l]) s >> b;
+      } else if (key == "acentric_site") {
+        std::string l;
+        s >> l;
+        for (float& x : acentric_site[l]) s >> x;
+      } else if (key == "case") {
+        s >> current;
+      } else if (!key.empty() && key[0] != '#' && key != "length") {
+        Fixture_Reflection r{};
+        r.h[0] = std::stoi(key);
+        s >> r.h[1] >> r.h[2] >> r.f2;
+        cases[current].push_back(r);
+      }
+    }
+  }
+};
+
+const Fixture& fixture() {
+  static const Fixture f;
+  return f;
+}
+
+// Occupancies are site multiplicities over that of the general position.
+struct Site {
+  const char* label;
+  const char* element;
+  vec3<float> x;
+  float occupancy;
+};
+const Site PbSO4[] = {{"Pb", "Pb", {0.1882f, 0.25f, 0.167f}, 0.5f},
+                      {"S", "S", {0.063f, 0.25f, 0.686f}, 0.5f},
+                      {"O1", "O", {-0.095f, 0.25f, 0.600f}, 0.5f},
+                      {"O2", "O", {0.181f, 0.25f, 0.543f}, 0.5f},
+                      {"O3", "O", {0.085f, 0.026f, 0.806f}, 1.0f}};
+
+class Structure_Factors : public testing::Test {
+ protected:
+  void build(const char* symbol = "P n m a", bool acentric_sites = false) {
+    lcs::Set_SpaceGroup(symbol, group);
+    ASSERT_FALSE(lcs::err_symm);
+    latx_crystal_metrics::set_crystal_cell({8.48f, 5.398f, 6.958f}, {90.0f, 90.0f, 90.0f}, cell);
+    atoms.natoms = 5;
+    atoms.atoms.allocate(latx::bounds{1, 5});
+    for (int j = 1; j <= 5; ++j) {
+      const Site& s = PbSO4[j - 1];
+      latx_atoms::Atom_Record_Type& a = atoms.atoms(j);
+      a.label = s.label;
+      a.chem_symbol = latx_string_utilities::fit_width(s.element, 2);
+      a.scat_symbol = latx_string_utilities::fit_width(s.element, 4);
+      a.x = acentric_sites ? fixture().acentric_site.at(s.label) : s.x;
+      a.occ = acentric_sites ? 1.0f : s.occupancy;
+      a.biso = Biso;
+    }
+  }
+  void reflections_of(const std::string& name) {
+    const std::vector<Fixture_Reflection>& list = fixture().cases.at(name);
+    lru::init_reflist(refs, static_cast<int>(list.size()));
+    for (int i = 1; i <= refs.nref; ++i) {
+      refs.Ref(i).h = list[static_cast<std::size_t>(i - 1)].h;
+      refs.Ref(i).s = lru::hs_i(refs.Ref(i).h, cell);
+    }
+  }
+  float s2_of(const vec3<int>& h) const {
+    const float s = lru::hs_i(h, cell);
+    return s * s;
+  }
+  // |F|^2 agrees with cctbx to 1e-4 relative (1e-9 of the strongest for the weakest).
+  static void expect_close(double value, double truth, double strongest, const vec3<int>& h) {
+    EXPECT_NEAR(value, truth, 1e-4 * std::max(truth, 1e-5 * strongest)) << h[0] << " " << h[1] << " " << h[2];
+  }
+  static double strongest(const std::string& name) {
+    double m = 0.0;
+    for (const Fixture_Reflection& r : fixture().cases.at(name)) m = std::max(m, r.f2);
+    return m;
+  }
+  void expect_list_case(const std::string& name) {
+    const std::vector<Fixture_Reflection>& list = fixture().cases.at(name);
+    const double top = strongest(name);
+    for (int i = 1; i <= refs.nref; ++i) {
+      const double f = refs.Ref(i).f_calc;
+      expect_close(f * f, list[static_cast<std::size_t>(i - 1)].f2, top, refs.Ref(i).h);
+    }
+  }
+
+  lcs::Space_Group_Type group;
+  latx_crystal_metrics::Cell_Type cell;
+  latx_atoms::Atom_List_Type atoms;
+  lru::Reflection_List_Type refs;
+};
+
+TEST_F(Structure_Factors, NeutronAndXrayListsOfPbSO4AgreeWithCctbx) {
+  build();
+  ASSERT_EQ(group.Centre_Kind, 2);
+  reflections_of("neutron_iso");
+  sf::Setup_Structure_Factors(refs, atoms, group, "NUC");
+  ASSERT_FALSE(sf::sf_error) << sf::sf_error_text;
+  sf::Calc_Structure_Factors(atoms, group, refs, "NUC");
+  expect_list_case("neutron_iso");
+
+  reflections_of("xray_iso");
+  sf::Setup_Structure_Factors(refs, atoms, group);
+  ASSERT_FALSE(sf::sf_error) << sf::sf_error_text;
+  sf::Calc_Structure_Factors(atoms, group, refs);
+  expect_list_case("xray_iso");
+}
+
+TEST_F(Structure_Factors, AnisotropicDisplacementsAgreeWithCctbx) {
+  build();
+  for (int j = 1; j <= 5; ++j) {
+    latx_atoms::Atom_Record_Type& a = atoms.atoms(j);
+    a.biso = 0.0f;
+    a.thermal_kind = "aniso";
+    a.u = fixture().beta.at(latx_string_utilities::trim(a.label));
+  }
+  reflections_of("neutron_aniso");
+  sf::Setup_Structure_Factors(refs, atoms, group, "neutrons");
+  sf::Calc_Structure_Factors(atoms, group, refs, "NUC");
+  expect_list_case("neutron_aniso");
+}
+
+// Single reflections with the fixture's f', f'': centric structure, then the
+// acentric one, whose single-crystal value is |F(h)|^2 and powder value the Friedel mean.
+TEST_F(Structure_Factors, SingleReflectionsWithAnomalousTermsAgreeWithCctbx) {
+  auto set_anomalous = [&] {
+    sf::Setup_Form_Factors(atoms, "XRA");
+    ASSERT_FALSE(sf::sf_error) << sf::sf_error_text;
+    for (int j = 1; j <= 5; ++j) {
+      const auto& t = fixture().anomalous.at(latx_string_utilities::trim(atoms.atoms(j).chem_symbol));
+      sf::AFP(j) = t.first;
+      sf::AFPP(j) = t.second;
+    }
+  };
+  build();
+  set_anomalous();
+  const double top = strongest("xray_anom_iso");
+  for (const Fixture_Reflection& r : fixture().cases.at("xray_anom_iso")) {
+    float value = 0.0f;
+    sf::Calc_SF_Hkl("S", "X", r.h, s2_of(r.h), atoms, group, value);
+    expect_close(value, r.f2, top, r.h);
+  }
+
+  build("P 21 21 21", true);
+  ASSERT_EQ(group.Centre_Kind, 1);
+  set_anomalous();
+  const std::vector<Fixture_Reflection>& list = fixture().cases.at("acentric_anom");
+  const double top_acentric = strongest("acentric_anom");
+  for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
+    const Fixture_Reflection &h = list[i], &minus_h = list[i + 1];
+    float single = 0.0f, powder = 0.0f;
+    std::complex<float> F;
+    sf::Calc_SF_Hkl("s", "X", h.h, s2_of(h.h), atoms, group, single, nullptr, &F);
+    sf::Calc_SF_Hkl("p", "X", h.h, s2_of(h.h), atoms, group, powder);
+    expect_close(single, h.f2, top_acentric, h.h);
+    expect_close(std::norm(F), h.f2, top_acentric, h.h);
+    expect_close(powder, 0.5 * (h.f2 + minus_h.f2), top_acentric, h.h);
+  }
+}
+
+// The list, the table-driven single reflection and the species record give one F.
+TEST_F(Structure_Factors, ListSingleReflectionAndSpeciesRoutesAgree) {
+  build("P 21 21 21", true);
+  reflections_of("acentric_anom");
+  sf::Setup_Structure_Factors(refs, atoms, group, "XRA", 1.5406f);
+  sf::Calc_Structure_Factors(atoms, group, refs, "XRA");
+  sf::Scattering_Species_Type species;
+  bool ok = false;
+  std::string message(80, ' ');
+  sf::Set_Scattering_Species(atoms, species, ok, message, 1.5406f);
+  ASSERT_TRUE(ok) << message;
+  ASSERT_EQ(species.Num_Spec, 3);  // Pb, S, O in order of first appearance
+  EXPECT_EQ(species.Symb(1), "Pb    ");
+  for (int i = 1; i <= refs.nref; ++i) {
+    const lru::Reflection_Record_Type& r = refs.Ref(i);
+    float value = 0.0f;
+    std::complex<float> F;
+    sf::Calc_SF_Reflection("S", "X", i, r.s * r.s, atoms, group, value, nullptr, &F);
+    EXPECT_NEAR(F.real(), r.a, 1e-4f * (1.0f + r.f_calc));
+    EXPECT_NEAR(F.imag(), r.b, 1e-4f * (1.0f + r.f_calc));
+    std::complex<float> fn, fx, fe;
+    const vec3<float> hr{float(r.h[0]), float(r.h[1]), float(r.h[2])};
+    sf::Calc_SF_Species(hr, r.s * r.s, atoms, group, species, fn, fx, fe);
+    EXPECT_NEAR(fx.real(), r.a, 1e-3f * (1.0f + r.f_calc));
+    EXPECT_NEAR(fx.imag(), r.b, 1e-3f * (1.0f + r.f_calc));
+    EXPECT_GE(r.phase, 0.0f);
+    EXPECT_LT(r.phase, 360.0f);
+  }
+}
+
+// Moving one atom and updating by mode "CO" gives what a full computation gives
+// (isotropic atoms); mode "TH" follows a change of B; unknown codes run no sum.
+TEST_F(Structure_Factors, UpdateByModeMatchesAFullComputation) {
+  build();
+  reflections_of("xray_iso");
+  sf::Setup_Structure_Factors(refs, atoms, group);
+  sf::Calc_Structure_Factors(atoms, group, refs);
+  atoms.atoms(5).x = {0.1f, 0.03f, 0.8f};
+  atoms.atoms(2).biso = 2.0f;
+  const int moved[] = {5, 2};
+  sf::Structure_Factors_By_Mode(refs, atoms, group, moved, 1, "coordinates");
+  sf::Structure_Factors_By_Mode(refs, atoms, group, std::span<const int>(moved).subspan(1), 1, "TH");
+  lru::Reflection_List_Type full = refs;
+  sf::Calc_Structure_Factors(atoms, group, full);
+  for (int i = 1; i <= refs.nref; ++i) EXPECT_NEAR(refs.Ref(i).a, full.Ref(i).a, 1e-4f * (1 + full.Ref(i).f_calc));
+
+  const float before = refs.Ref(3).a;
+  atoms.atoms(1).x = {0.3f, 0.25f, 0.1f};
+  for (const char* code : {"NEU", "xra", "XRAYS"}) {
+    sf::Calc_Structure_Factors(atoms, group, refs, code);
+    EXPECT_EQ(refs.Ref(3).a, before) << code;
+  }
+}
+
+TEST_F(Structure_Factors, CentringFactorsAndRadiationCodesOfTheSetUp) {
+  build();
+  lru::init_reflist(refs, 1);
+  refs.Ref(1).h = {1, 1, 1};
+  refs.Ref(1).s = lru::hs_i(refs.Ref(1).h, cell);
+  sf::Setup_Structure_Factors(refs, atoms, group, "X-rays");  // "X-R" selects no radiation
+  EXPECT_EQ(sf::AF0(1, 1), 0.0f);
+  EXPECT_EQ(sf::HR(1, 1), (vec3<int>{1, 1, 1}));
+  sf::Setup_Structure_Factors(refs, atoms, group, "xra");
+  const float pnma = sf::AF0(1, 1);
+  lcs::Space_Group_Type ccmm;
+  lcs::Set_SpaceGroup("C m c m", ccmm);
+  ASSERT_EQ(ccmm.Centre_Kind, 2);
+  sf::Setup_Structure_Factors(refs, atoms, ccmm, "XRA");
+  EXPECT_NEAR(sf::AF0(1, 1), 2.0f * pnma, 1e-5f * pnma);  // 4 against 2
+  sf::Setup_Structure_Factors(refs, atoms, group, "electrons");
+  EXPECT_EQ(sf::AFPP(1), 0.0f);
+  EXPECT_GT(sf::AF0(1, 1), 0.0f);
+  atoms.atoms(3).scat_symbol = "O-9 ";
+  sf::Setup_Structure_Factors(refs, atoms, group);
+  EXPECT_TRUE(sf::sf_error);
+  EXPECT_EQ(latx_string_utilities::trim(sf::sf_error_text), "The Species o-9  was not found");
+}
+
+// Nearest tube wavelength (ties to the earlier anode) picks the anomalous column.
+TEST_F(Structure_Factors, AnomalousColumnOfTheNearestTubeWavelength) {
+  build();
+  latx_atomic_tables::Fill_Anomalous_Table();
+  const latx_atomic_tables::Anomalous_Data_Type pb = latx_atomic_tables::Anomalous_Table(82);
+  latx_atomic_tables::Free_Anomalous_Table();
+  ASSERT_EQ(pb.Symbol, "pb");
+  const std::pair<float, int> cases[] = {{1.5406f, 3}, {1.7f, 3}, {1.79f, 2}, {0.71073f, 4},
+                                         {0.63f, 5},   {3.0f, 1}, {0.1f, 5}};
+  for (const auto& [lambda, column] : cases) {
+    sf::Setup_Form_Factors(atoms, "XRA", lambda);
+    EXPECT_EQ(sf::AFP(1), pb.Delta_Fp(column)) << lambda;
+    EXPECT_EQ(sf::AFPP(1), pb.Delta_Fpp(column)) << lambda;
+  }
+}
+
+TEST(Structure_Factor_Tables, AdditionalScatteringFactorLines) {
+  latx_structure_files::File_List_Type lines;
+  const std::vector<std::string> text = {"b_Fe 0.945 0.01", "DELT_Fe -1.2 3.4", "  B_X 1 2", "XCOEFF_O 1 2 3 4 10 20 30 40 0.5",
+                                         "XCOEFF_Fe3+x 1 1 1 1 1 1 1 1 1"};
+  lines.nlines = static_cast<int>(text.size());
+  lines.line.allocate(latx::bounds{1, lines.nlines});
+  for (int i = 1; i <= lines.nlines; ++i) lines.line(i) = latx_string_utilities::fit_width(text[i - 1], 256);
+  sf::Scattering_Species_Type record;
+  bool ok = false;
+  std::string message(100, ' ');
+  sf::Read_Additional_Scattering_Factors(lines, record, ok, message);
+  ASSERT_TRUE(ok) << message;
+  ASSERT_EQ(record.Num_Spec, 4);
+  EXPECT_EQ(record.Symb(1), "Fe    ");
+  EXPECT_FLOAT_EQ(record.Br(1), 0.945f);
+  EXPECT_EQ(record.Dfp(1), 0.0f);
+  EXPECT_FLOAT_EQ(record.Dfpp(2), 3.4f);
+  EXPECT_EQ(record.Br(2), 0.0f);
+  EXPECT_EQ(record.Xcoef(3).a(2), 2.0f);
+  EXPECT_EQ(record.Xcoef(3).b(1), 10.0f);
+  EXPECT_EQ(record.Xcoef(3).c, 0.5f);
+  EXPECT_EQ(record.Symb(4), "Fe3+  ");
+  const float a[4] = {1, 2, 3, 4}, b[4] = {10, 20, 30, 40};
+  EXPECT_FLOAT_EQ(sf::Xray_Form_Factor(0.0f, a, b, 0.5f), 10.5f);
+
+  lines.line(1) = latx_string_utilities::fit_width("DELT_Fe 1.0", 256);
+  sf::Read_Additional_Scattering_Factors(lines, record, ok, message);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(record.Num_Spec, 0);
+  EXPECT_EQ(latx_string_utilities::trim(message),
+            "Error reading anomalous scattering terms on line containing: DELT_Fe 1.0");
+
+  lines.nlines = 21;
+  lines.line.allocate(latx::bounds{1, 21});
+  for (int i = 1; i <= 21; ++i) lines.line(i) = latx_string_utilities::fit_width("B_O 0.58 0", 256);
+  sf::Read_Additional_Scattering_Factors(lines, record, ok, message);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(latx_string_utilities::trim(message), "The number of additional scattering factors is limited to  20 !!!");
+}
+
+TEST(Structure_Factor_Tables, ListingOfAReflectionList) {
+  lru::Reflection_List_Type refs;
+  lru::init_reflist(refs, 1);
+  refs.Ref(1).h = {1, 0, 2};
+  refs.Ref(1).mult = 4;
+  refs.Ref(1).s = 0.25f;
+  refs.Ref(1).f_calc = 12.5f;
+  const std::string file = suite_testing::scratch_file("sf_listing.txt");
+  runtime_units::open(21, file, {.status = "replace"});
+  sf::Write_Structure_Factors(21, refs, "Nuc");
+  runtime_units::close(21);
+  std::ifstream in(file);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  ASSERT_EQ(out.size(), 8u);
+  EXPECT_EQ(out[2], "    LIST OF REFLECTIONS AND STRUCTURE FACTORS(X-RAYS)");
+  EXPECT_EQ(out[3], "    " + std::string(49, '='));
+  EXPECT_EQ(out[7],
+            "   1   0   2    4       0.25000       2.00000      12.50000       0.00000       0.00000       0.00000"
+            "       156.250       1");
+}
+
+}  // namespace
