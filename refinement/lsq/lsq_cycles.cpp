@@ -161,6 +161,7 @@ bool solve(int cycle, int npar, float& chi2_first, std::vector<float>& shift_pre
   if (cycle == 1) {
     if (Head.Chi2_Previous < 1.0e-4f) Head.Chi2_Previous = Chi2;
     chi2_first = Chi2;
+    lsq_state::Chi2_First_Cycle = Chi2;
   } else if (Chi2 > 5000.0f * chi2_first) {
     write_formatted(Listing, "(A,I3,/,A,/,A)", " ==> Strong DIVERGENCE!!, at cycle no.:", cycle,
                     "  -> Please, fix some parameters in order to determine the origin of divergence",

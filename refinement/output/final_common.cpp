@@ -6,7 +6,7 @@
 #include "final_output.h"
 #include "final_output_internal.h"
 #include "latx_string_utilities.h"
-#include "lsq_agreement.h"
+#include "profile_background.h"
 #include "resolution_file.h"
 #include "run_files.h"
 #include "run_messages.h"
@@ -21,10 +21,7 @@ std::string Code_Name() { return latx_string_utilities::trim(run_files::codfil);
 
 std::string Pattern_Suffix(int p) { return run_dimensions::NPATT >= 2 ? "_" + std::to_string(p) : std::string(); }
 
-float Background(int i, int p) {
-  if (lsq_agreement::Background_At_Point) return lsq_agreement::Background_At_Point(i, p);
-  return work_arrays::BK(i, p);
-}
+float Background(int i, int p) { return profile_background::Background_At_Point(i, p); }
 
 std::string Title_Text() {
   const std::string& t = Head.Title;

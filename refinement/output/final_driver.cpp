@@ -42,7 +42,7 @@ void save_control_file(bool all_refinement) {
   auto& jo = Job_Options;
   if (jo.Pcr != 0) {
     const bool worse = std::abs(jo.Cry) < 2 && all_refinement && jo.Pcr != 2 &&
-                       !(1.2f * Chi2_First_Cycle > lsq_state::Chi2) && Shell_Switches.Sequential_Mode == 0;
+                       !(1.2f * lsq_state::Chi2_First_Cycle > lsq_state::Chi2) && Shell_Switches.Sequential_Mode == 0;
     if (worse) jo.Pcr = 2;
     Calc.Chi2_Current = lsq_state::Chi2;
     control_writer::Write_Control_File();

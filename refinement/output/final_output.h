@@ -105,10 +105,6 @@ inline Services Service;
 
 // ------------------------------------------------------------- inputs of the run
 
-// Set by the run driver before the call, from the cycles and the shell.
-inline float Chi2_First_Cycle = 0.0f;  // global Chi2 of the first cycle (the last is lsq_state::Chi2)
-inline int Seq_Files_Done = 0;         // data files of a sequential series processed so far
-inline bool Save_Calc_Files = false;   // the sequential series asked for .calc files
 
 // ------------------------------------------------------------- results of the call
 

@@ -13,6 +13,7 @@
 #include "latx_string_utilities.h"
 #include "lsq_state.h"
 #include "reflection_lists.h"
+#include "run_control.h"
 #include "run_files.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -170,7 +171,7 @@ void Write_Seq_Block() {
       temps.push_back(Patterns(i).Temp);
       flags.push_back(Patterns(i).Temp_Flag);
     }
-    std::string line = runtime_format::format_line("(A,I5,2X)", "PARVAL ", Seq_Files_Done);
+    std::string line = runtime_format::format_line("(A,I5,2X)", "PARVAL ", run_control::Sequential_Run_Count);
     for (std::size_t i = 0; i < temps.size(); ++i) {
       if (i > 0 && i % 25 == 0) {
         runtime_units::write_line(Seq_Unit, line);

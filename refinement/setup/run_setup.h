@@ -109,7 +109,7 @@ void List_Phase_Codewords(int ph, int ip);
 // parameters; converted is true when some limit was converted.
 void Convert_Cell_Limits(bool& converted);
 
-// Classifies and lists the calculation mode of every pattern (Lsq_Patterns(n).Opt_Class).
+// Classifies and lists the calculation mode of every pattern (Patterns(n).CalcMode).
 void Set_Calculation_Modes();
 
 }  // namespace run_setup

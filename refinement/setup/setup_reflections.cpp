@@ -313,7 +313,7 @@ void Set_Calculation_Modes() {
   const cm::Job_Options_Type& jo = cm::Job_Options;
   out(" ");
   latx::barray1<int> phase_mode = run_arrays::filled(rd::NPHT, 0);
-  for (int ip = 1; ip <= rd::Max_Patterns; ++ip) cm::Lsq_Patterns(ip).Opt_Class = 0;
+  for (int ip = 1; ip <= rd::Max_Patterns; ++ip) cm::Patterns(ip).CalcMode = 0;
   for (int ip = 1; ip <= rd::NPATT; ++ip) {
     if (!jo.Opt) continue;
     const cm::Pattern_Type& pat = cm::Patterns(ip);
@@ -341,7 +341,7 @@ void Set_Calculation_Modes() {
       all5 = (any ? all5 : true) && mode == 5;
       any = true;
     }
-    cm::Lsq_Patterns(ip).Opt_Class = any && all1 ? c + 1 : any && all5 ? c + 5 : c;
+    cm::Patterns(ip).CalcMode = any && all1 ? c + 1 : any && all5 ? c + 5 : c;
   }
   if (!jo.Opt) {
     out(" => No optimization for routine tasks");
@@ -350,7 +350,7 @@ void Set_Calculation_Modes() {
   out(" => Optimizations for routine tasks applied:");
   for (int ip = 1; ip <= rd::NPATT; ++ip)
     out(format_line("(a,i3,2x,a)", " => Calculation mode for patter#: ", ip,
-                    Calc_Mode_Names(std::clamp(cm::Lsq_Patterns(ip).Opt_Class, 0, 18))));
+                    Calc_Mode_Names(std::clamp(cm::Patterns(ip).CalcMode, 0, 18))));
 }
 
 }  // namespace run_setup

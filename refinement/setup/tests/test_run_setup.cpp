@@ -113,16 +113,16 @@ TEST_F(Run_Setup, CalculationModesOfSimplePhases) {
   read_control({{"   1   0   0   0   0   0   1\n", "   1   0   0   0   0   1   1\n"}});
   ASSERT_TRUE(cm::Job_Options.Opt);
   const std::string listing = set_up();
-  EXPECT_EQ(cm::Lsq_Patterns(1).Opt_Class, 1);
+  EXPECT_EQ(cm::Patterns(1).CalcMode, 1);
   EXPECT_NE(listing.find(" => Calculation mode for patter#:   1  CM_NEUTRONS_N"), std::string::npos) << listing;
   // the same phase seen as X-rays is in mode 5
   cm::Phase_Patterns(1, 1).Jtyp = 0;
   run_setup::Set_Calculation_Modes();
-  EXPECT_EQ(cm::Lsq_Patterns(1).Opt_Class, 5);
+  EXPECT_EQ(cm::Patterns(1).CalcMode, 5);
   // a size model makes the phase general
   cm::Phases(1).Size_Model = 1;
   run_setup::Set_Calculation_Modes();
-  EXPECT_EQ(cm::Lsq_Patterns(1).Opt_Class, 0);
+  EXPECT_EQ(cm::Patterns(1).CalcMode, 0);
 }
 
 TEST_F(Run_Setup, BadInputStops) {

@@ -1,0 +1,12 @@
+// qvrun: the console refinement program.
+
+#include "qvrun_front.h"
+#include "run_job.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return qvrun_front::Qvrun_Main(arguments, [] { run_driver::Run_Job(0); });
+}

@@ -1,0 +1,135 @@
+#include "run_job.h"
+
+#include "control_model.h"
+#include "control_reader.h"
+#include "extinction.h"
+#include "final_output.h"
+#include "latx_string_utilities.h"
+#include "lsq_cycles.h"
+#include "lsq_state.h"
+#include "run_control.h"
+#include "run_dimensions.h"
+#include "run_files.h"
+#include "run_messages.h"
+#include "run_setup.h"
+#include "runtime_units.h"
+
+#include <string>
+
+namespace run_driver {
+
+namespace {
+
+using run_messages::Put_Message;
+
+constexpr int Listing_Unit = 7;
+constexpr int Summary_Unit = 8;
+constexpr const char* Program_Name = "Quarvel.2k";
+constexpr const char* Version_Text = "(Version 5.80 - Zur2016-Vestrand)";
+
+std::string trim(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void both(const std::string& line) {
+  runtime_units::write_line(Listing_Unit, line);
+  runtime_units::write_line(Summary_Unit, line);
+}
+
+void stop_on_run_error() {
+  if (run_files::Run_Error_Flag != 0) run_messages::Stop_Warning(run_files::Run_Error_Text, 1);
+}
+
+void stop_with_reader_lines(const char* heading) {
+  Put_Message(heading);
+  const auto& messages = latx_string_utilities::findfmt_messages;
+  for (int i = 0; i < messages.nlines; ++i) Put_Message(messages.lines[i]);
+  run_messages::Stop_Warning(" Program interrupted", 1);
+}
+
+void write_banner(int unit) {
+  const std::string stars = "        " + std::string(58, '*');
+  runtime_units::write_line(unit, "");
+  runtime_units::write_line(unit, "");
+  runtime_units::write_line(unit, stars);
+  runtime_units::write_line(unit, Program_Line());
+  runtime_units::write_line(unit, stars);
+  runtime_units::write_line(unit, "                       M U L T I -- P A T T E R N                 ");
+  runtime_units::write_line(unit, "            Rietveld, Profile Matching & Integrated Intensity     ");
+  runtime_units::write_line(unit, "                 Refinement of X-ray and/or Neutron Data");
+  runtime_units::write_line(unit, "");
+  runtime_units::write_line(unit, "");
+}
+
+std::string stamp_line(const char* text, const std::string& date, const std::string& time) {
+  std::string line = std::string(text) + run_control::Date_Text(date) + "  Time => " + run_control::Time_Text(time);
+  line.resize(80, ' ');
+  return line;
+}
+
+}  // namespace
+
+std::string Program_Line() {
+  std::string middle = std::string(Program_Name) + " " + Version_Text;
+  std::string line = "        ** PROGRAM " + middle;
+  const std::size_t width = 66;
+  if (line.size() + 3 < width) line.resize(width - 3, ' ');
+  return line + " **";
+}
+
+void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
+  run_messages::Write_Cpu_Time(1);
+  run_files::Open_File_By_Code(1, 1, 1);
+  stop_on_run_error();
+  run_files::Open_File_By_Code(2, 1, 1);
+  stop_on_run_error();
+  write_banner(Listing_Unit);
+  write_banner(Summary_Unit);
+
+  std::string date, time;
+  run_control::Write_Date_Line(date, time);
+  for (const int unit : {Listing_Unit, Summary_Unit}) {
+    runtime_units::write_line(unit, run_control::Run_Date_Line);
+    runtime_units::write_line(unit, "");
+  }
+  Put_Message(" ");
+  Put_Message(stamp_line(" => START Date:", date, time));
+  both(" => PCR file code: " + trim(run_files::codfil));
+
+  int abort_flag = 0;
+  Put_Message(" => Reading control file *.PCR ...");
+  control_reader::Read_Control_File(plot_request);
+  stop_on_run_error();
+  if (latx_string_utilities::findfmt_error != 0) stop_with_reader_lines(" Error reading the PCR file:");
+  if (run_dimensions::NPATT > 1) run_files::Open_File_By_Code(1000, 1, 1);
+
+  run_setup::Preliminary_Calculations();
+  stop_on_run_error();
+  if (latx_string_utilities::findfmt_error > 0) stop_with_reader_lines(" Error during treating the content of the PCR file:");
+
+  const int cry = std::abs(control_model::Job_Options.Cry);
+  if (cry == 3 || cry == 2) {
+    // The global searches are not part of this build yet: the job says so and fails.
+    run_messages::Stop_Warning(" The simulated-annealing and Monte Carlo searches are not available in this build", 1);
+  } else {
+    lsq_cycles::Refinement_Cycles(abort_flag, control_model::Job_Options.N_Refined);
+  }
+  run_control::Job_Chi2 = lsq_state::Stats_All(1).Pattern_Chi2;
+  if (abort_flag == 0) final_output::Final_Calculations(16);
+  if (extinction::Extinction_Warning) Put_Message(extinction::Extinction_Warning_Text);
+  run_messages::Write_Cpu_Time(2);
+
+  run_control::Write_Date_Line(date, time);
+  for (const int unit : {Listing_Unit, Summary_Unit}) {
+    runtime_units::write_line(unit, "");
+    runtime_units::write_line(unit, " => Run finished at: " + run_control::Run_Date_Line);
+  }
+  Put_Message(" ");
+  Put_Message(stamp_line(" => END   Date:", date, time));
+  runtime_units::close(Listing_Unit);
+  runtime_units::close(Summary_Unit);
+}
+
+}  // namespace run_driver

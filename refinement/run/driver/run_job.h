@@ -1,0 +1,23 @@
+// The run driver: one refinement job on the control file whose code is
+// run_files::codfil, from the opening of its files to the closing date line.
+#ifndef RUN_JOB_H
+#define RUN_JOB_H
+
+#include <optional>
+#include <string>
+
+namespace run_driver {
+
+// Reads code.pcr, sets the run up, runs the least-squares cycles (or the
+// simulated-annealing or Monte Carlo search chosen by Cry) and writes the
+// final output unless the cycles were aborted. plot_request 1 asks the reader
+// to plot the first pattern after every cycle. A failure ends the program
+// from within (Stop_Warning), what was written before staying in the listing.
+void Run_Job(int control_choice = 0, std::optional<int> plot_request = std::nullopt);
+
+// The two banner lines that frame the program name, 66 characters.
+std::string Program_Line();
+
+}  // namespace run_driver
+
+#endif
