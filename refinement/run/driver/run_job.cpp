@@ -114,6 +114,8 @@ void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
     // The global searches are not part of this build yet: the job says so and fails.
     run_messages::Stop_Warning(" The simulated-annealing and Monte Carlo searches are not available in this build", 1);
   } else {
+    // The profile and structure-factor routines form derivatives for the refined parameters only.
+    control_model::Job_Options.NFREE = control_model::Job_Options.N_Refined;
     lsq_cycles::Refinement_Cycles(abort_flag, control_model::Job_Options.N_Refined);
   }
   run_control::Job_Chi2 = lsq_state::Stats_All(1).Pattern_Chi2;
