@@ -19,7 +19,7 @@
 #include "runtime_units.h"
 #include "thermex_observations.h"
 #include "thermex_state.h"
-#include "thermex_structure_factors.h"
+#include "latx_structure_factors.h"
 
 namespace thermex_costs {
 
@@ -290,9 +290,9 @@ void General_Cost_Function(std::span<const float> v, float& cost) {
   const auto& spg = thermex_state::SpG;
   const auto structure_factors = [&](float lambda) {
     if (incremental)
-      thermex_structure_factors::Structure_Factors_By_Mode(refs, atoms, spg, moved_atoms, n_moved, "CO", Radiation_Code);
+      latx_structure_factors::Structure_Factors_By_Mode(refs, atoms, spg, moved_atoms, n_moved, "CO", Radiation_Code);
     else
-      thermex_structure_factors::Calc_Structure_Factors(atoms, spg, refs, Radiation_Code, lambda);
+      latx_structure_factors::Calc_Structure_Factors(atoms, spg, refs, Radiation_Code, lambda);
   };
   bool coordination_done = false;
   const auto coordination = [&] {

@@ -24,7 +24,7 @@
 #include "thermex_observations.h"
 #include "thermex_outputs.h"
 #include "thermex_state.h"
-#include "thermex_structure_factors.h"
+#include "latx_structure_factors.h"
 
 namespace thermex_run {
 
@@ -207,14 +207,14 @@ int read_observations() {
       }
     }
   }
-  thermex_structure_factors::Setup_Structure_Factors(obs::Obs_Reflections, st::Atoms, st::SpG, costs::Radiation_Code,
+  latx_structure_factors::Setup_Structure_Factors(obs::Obs_Reflections, st::Atoms, st::SpG, costs::Radiation_Code,
                                                      costs::Sf_Wavelength, listing_unit);
-  if (!thermex_structure_factors::err_sfac)
-    thermex_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, costs::Radiation_Code,
+  if (!latx_structure_factors::sf_error)
+    latx_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, costs::Radiation_Code,
                                                       costs::Sf_Wavelength);
-  if (thermex_structure_factors::err_sfac) {
+  if (latx_structure_factors::sf_error) {
     console(" => Error in Structure factor calculations");
-    console(trim(thermex_structure_factors::err_sfac_mess));
+    console(trim(latx_structure_factors::sf_error_text));
     return 1;
   }
   return 0;

@@ -24,7 +24,7 @@
 #include "thermex_observations.h"
 #include "thermex_outputs.h"
 #include "thermex_state.h"
-#include "thermex_structure_factors.h"
+#include "latx_structure_factors.h"
 
 namespace obs = thermex_observations;
 namespace costs = thermex_costs;
@@ -103,17 +103,17 @@ TEST(StructureFactors, BodyCentredIronByHand) {
   float b = 0.0f;
   latx_atomic_tables::Get_Fermi_Length("FE", b);
   ASSERT_GT(b, 0.9f);
-  thermex_structure_factors::Setup_Structure_Factors(obs::Obs_Reflections, st::Atoms, st::SpG, "NUC", 0.0f);
-  thermex_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, "NUC", 0.0f);
-  ASSERT_FALSE(thermex_structure_factors::err_sfac);
+  latx_structure_factors::Setup_Structure_Factors(obs::Obs_Reflections, st::Atoms, st::SpG, "NUC", 0.0f);
+  latx_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, "NUC", 0.0f);
+  ASSERT_FALSE(latx_structure_factors::sf_error);
   for (int r = 1; r <= 4; ++r) {
     const auto& ref = obs::Obs_Reflections.Ref(r);
     const bool even = (ref.h[0] + ref.h[1] + ref.h[2]) % 2 == 0;
     EXPECT_NEAR(ref.f_calc, even ? 2.0f * b * std::exp(-0.4f * ref.s * ref.s) : 0.0f, 1.0e-4f) << r;
   }
   // X-rays: the form factor at s of 110, against the table's coefficients summed by hand.
-  thermex_structure_factors::Setup_Structure_Factors(obs::Obs_Reflections, st::Atoms, st::SpG, "XRA", 1.54f);
-  thermex_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, "XRA", 1.54f);
+  latx_structure_factors::Setup_Structure_Factors(obs::Obs_Reflections, st::Atoms, st::SpG, "XRA", 1.54f);
+  latx_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, "XRA", 1.54f);
   const float s = obs::Obs_Reflections.Ref(1).s;
   latx_atomic_tables::Fill_Xray_FF_Table();
   float f = 0.0f;
@@ -129,13 +129,13 @@ TEST(StructureFactors, OneMovedAtomUpdatesLikeAFullCalculation) {
   set_structure("P 21 21 21", {5.0f, 6.0f, 7.0f},
                 {{"C1", "C", {0.1f, 0.2f, 0.3f}, 1.0f, 1.0f}, {"O1", "O", {0.35f, 0.15f, 0.05f}, 1.2f, 1.0f}});
   reflections_of({{1, 0, 0}, {1, 1, 1}, {2, 1, 3}, {0, 3, 2}});
-  thermex_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, "NUC");
+  latx_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, "NUC");
   st::Atoms.atoms(2).x = {0.4f, 0.12f, 0.11f};
-  thermex_structure_factors::Structure_Factors_By_Mode(obs::Obs_Reflections, st::Atoms, st::SpG, std::array<int, 1>{2}, 1,
+  latx_structure_factors::Structure_Factors_By_Mode(obs::Obs_Reflections, st::Atoms, st::SpG, std::array<int, 1>{2}, 1,
                                                        "CO", "NUC");
   std::vector<float> by_mode;
   for (int r = 1; r <= 4; ++r) by_mode.push_back(obs::Obs_Reflections.Ref(r).f_calc);
-  thermex_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, "NUC");
+  latx_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, "NUC");
   for (int r = 1; r <= 4; ++r) EXPECT_NEAR(by_mode[static_cast<std::size_t>(r - 1)], obs::Obs_Reflections.Ref(r).f_calc, 1.0e-5f);
 }
 
