@@ -1,0 +1,95 @@
+#include "structure_factor_value.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "control_model.h"
+#include "scattering_species.h"
+#include "work_arrays.h"
+
+namespace structure_factor_value {
+
+namespace cm = control_model;
+namespace wa = work_arrays;
+namespace ss = scattering_species;
+
+namespace {
+
+constexpr double twopi = 6.2831853071795865;
+
+// The scattering vector turned by the operators of the reduced set.
+struct Operator_Terms {
+  int n = 0;
+  double H[cm::Max_Sym_Ops][3];
+  double ht[cm::Max_Sym_Ops];
+  double hh[cm::Max_Sym_Ops][6];
+};
+
+void turn_vector(const vec3<float>& h, const latx_crystallographic_symmetry::Space_Group_Type& SpG, int Nsym,
+                 Operator_Terms& ops) {
+  ops.n = std::clamp(std::min(Nsym, SpG.Multiplicity), 0, cm::Max_Sym_Ops);
+  for (int m = 0; m < ops.n; ++m) {
+    const auto& op = SpG.SymOp(m + 1);
+    double* H = ops.H[m];
+    for (int i = 1; i <= 3; ++i) H[i - 1] = h[0] * op.Rot_Mat(1, i) + h[1] * op.Rot_Mat(2, i) + h[2] * op.Rot_Mat(3, i);
+    ops.ht[m] = h[0] * op.Transl[0] + h[1] * op.Transl[1] + h[2] * op.Transl[2];
+    ops.hh[m][0] = H[0] * H[0], ops.hh[m][1] = H[1] * H[1], ops.hh[m][2] = H[2] * H[2];
+    ops.hh[m][3] = 2 * H[0] * H[1], ops.hh[m][4] = 2 * H[0] * H[2], ops.hh[m][5] = 2 * H[1] * H[2];
+  }
+}
+
+}  // namespace
+
+void Crystal_Structure_Factor_Value(int Ipat, int Ilast, int Iref, int Iph, int Nsym, int Nat, int Iat0, int Cen,
+                                    const vec3<float>& H, float Ss, float& result) {
+  static Operator_Terms ops;
+  const cm::Phase_Type& phase = cm::Phases(Iph);
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(Iph, Ipat);
+  turn_vector(H, phase.Space_Group, Nsym, ops);
+  const bool acentric = Cen == 1;
+  double A1 = 0.0, A2 = 0.0, B1 = 0.0, B2 = 0.0;
+  const int table_base = (Ilast - Iref) * Nat;
+  for (int j = 1; j <= Nat; ++j) {
+    const int g = Iat0 + j;
+    const latx::barray1<float>& P = cm::Atoms(g).Atom_Par;
+    const double x = P(1), y = P(2), z = P(3);
+    const double beta[6] = {P(13), P(14), P(15), P(16), P(17), P(18)};
+    const bool anisotropic = beta[0] != 0 || beta[1] != 0 || beta[2] != 0 || beta[3] != 0 || beta[4] != 0 ||
+                             beta[5] != 0;
+    double a = 0.0, b = 0.0;
+    for (int m = 0; m < ops.n; ++m) {
+      const double* Hm = ops.H[m];
+      const double* hh = ops.hh[m];
+      const double T = anisotropic ? std::exp(-(beta[0] * hh[0] + beta[1] * hh[1] + beta[2] * hh[2] +
+                                                beta[3] * hh[3] + beta[4] * hh[4] + beta[5] * hh[5]))
+                                   : 1.0;
+      const double phi = twopi * (Hm[0] * x + Hm[1] * y + Hm[2] * z + ops.ht[m]);
+      a += T * std::cos(phi);
+      if (acentric) b += T * std::sin(phi);
+    }
+    const double w = P(5) * std::exp(-P(4) * static_cast<double>(Ss));
+    const double f = wa::VAR(table_base + j, 1);
+    const int sp = std::abs(ss::ATOM_SPE(g, Ipat));
+    const double fpp = sp >= 1 && sp <= ss::N_SPE ? ss::SPE_DFPP(sp, Ipat) : 0.0;
+    const double F1 = f * w, F2 = fpp * w;
+    A1 += F1 * a;
+    A2 += F2 * a;
+    if (acentric) {
+      B1 += F1 * b;
+      B2 += F2 * b;
+    }
+  }
+  if (kp.Irf == 3 || kp.Irf == -4) {
+    A1 += wa::ASFA(Iref, Ipat);
+    B1 += wa::BSFA(Iref, Ipat);
+  } else {
+    wa::ASFA(Iref, Ipat) = static_cast<float>(A1 - B2);
+    wa::BSFA(Iref, Ipat) = static_cast<float>(A2 + B1);
+  }
+  double J = A1 * A1 + B1 * B1 + A2 * A2 + B2 * B2;
+  if (std::abs(kp.Irf) == 4 && std::abs(kp.ipow) < 2) J += 2.0 * (A2 * B1 - B2 * A1);
+  result = static_cast<float>(phase.F2MULT * J);
+}
+
+}  // namespace structure_factor_value
