@@ -30,9 +30,10 @@ void turn_vector(const vec3<float>& h, const latx_crystallographic_symmetry::Spa
                  Operator_Terms& ops) {
   ops.n = std::clamp(std::min(Nsym, SpG.Multiplicity), 0, cm::Max_Sym_Ops);
   for (int m = 0; m < ops.n; ++m) {
-    const auto& op = SpG.SymOp(m + 1);
+    const auto& op = (&SpG.SymOp(1))[m];
+    const latx_math_3d::mat3<int> R = op.Rot_Mat;
     double* H = ops.H[m];
-    for (int i = 1; i <= 3; ++i) H[i - 1] = h[0] * op.Rot_Mat(1, i) + h[1] * op.Rot_Mat(2, i) + h[2] * op.Rot_Mat(3, i);
+    for (int i = 1; i <= 3; ++i) H[i - 1] = h[0] * R(1, i) + h[1] * R(2, i) + h[2] * R(3, i);
     ops.ht[m] = h[0] * op.Transl[0] + h[1] * op.Transl[1] + h[2] * op.Transl[2];
     ops.hh[m][0] = H[0] * H[0], ops.hh[m][1] = H[1] * H[1], ops.hh[m][2] = H[2] * H[2];
     ops.hh[m][3] = 2 * H[0] * H[1], ops.hh[m][4] = 2 * H[0] * H[2], ops.hh[m][5] = 2 * H[1] * H[2];
@@ -50,11 +51,14 @@ void Crystal_Structure_Factor_Value(int Ipat, int Ilast, int Iref, int Iph, int 
   const bool acentric = Cen == 1;
   double A1 = 0.0, A2 = 0.0, B1 = 0.0, B2 = 0.0;
   const int table_base = (Ilast - Iref) * Nat;
+  const float* f_table = Nat > 0 ? &wa::VAR(table_base + 1, 1) : nullptr;
+  const cm::Atom_Type* atoms = Nat > 0 ? &cm::Atoms(Iat0 + 1) : nullptr;
+  const int* species = Nat > 0 ? &ss::ATOM_SPE(Iat0 + 1, Ipat) : nullptr;
+  const float* fpp_table = &ss::SPE_DFPP(1, Ipat);
   for (int j = 1; j <= Nat; ++j) {
-    const int g = Iat0 + j;
-    const latx::barray1<float>& P = cm::Atoms(g).Atom_Par;
-    const double x = P(1), y = P(2), z = P(3);
-    const double beta[6] = {P(13), P(14), P(15), P(16), P(17), P(18)};
+    const float* P = &atoms[j - 1].Atom_Par(1);  // P[s - 1]: slot s
+    const double x = P[0], y = P[1], z = P[2];
+    const double beta[6] = {P[12], P[13], P[14], P[15], P[16], P[17]};
     const bool anisotropic = beta[0] != 0 || beta[1] != 0 || beta[2] != 0 || beta[3] != 0 || beta[4] != 0 ||
                              beta[5] != 0;
     double a = 0.0, b = 0.0;
@@ -68,10 +72,10 @@ void Crystal_Structure_Factor_Value(int Ipat, int Ilast, int Iref, int Iph, int 
       a += T * std::cos(phi);
       if (acentric) b += T * std::sin(phi);
     }
-    const double w = P(5) * std::exp(-P(4) * static_cast<double>(Ss));
-    const double f = wa::VAR(table_base + j, 1);
-    const int sp = std::abs(ss::ATOM_SPE(g, Ipat));
-    const double fpp = sp >= 1 && sp <= ss::N_SPE ? ss::SPE_DFPP(sp, Ipat) : 0.0;
+    const double w = P[4] * std::exp(-P[3] * static_cast<double>(Ss));
+    const double f = f_table[j - 1];
+    const int sp = std::abs(species[j - 1]);
+    const double fpp = sp >= 1 && sp <= ss::N_SPE ? fpp_table[sp - 1] : 0.0;
     const double F1 = f * w, F2 = fpp * w;
     A1 += F1 * a;
     A2 += F2 * a;

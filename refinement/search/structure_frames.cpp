@@ -83,8 +83,8 @@ vec3<float> into_cell(vec3<float> x, vec3<float>& t) {
   t = {0.0f, 0.0f, 0.0f};
   for (int i = 0; i < 3; ++i) {
     for (int guard = 0; guard < 1000; ++guard) {
-      if (x[i] < 0.0f) x[i] += 1.0f, t[i] -= 1.0f;
-      else if (x[i] >= 0.99999f) x[i] -= 1.0f, t[i] += 1.0f;
+      if (x[i] < 0.0f) x[i] += 1.0f, t[i] += 1.0f;
+      else if (x[i] >= 0.99999f) x[i] -= 1.0f, t[i] -= 1.0f;
       else break;
     }
   }
