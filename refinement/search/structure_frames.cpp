@@ -72,7 +72,8 @@ std::string instruction_part(const std::string& text) {
     const std::string padded = lsu::fit_width(Colours[c].name, 9);
     const std::size_t at = (part_up + std::string(9, ' ')).find(padded);
     if (at == std::string::npos || at >= part.size()) continue;
-    return part.substr(0, at) + " " +
+    const std::size_t from = at > 0 && part[at - 1] == ' ' ? at - 1 : at;  // the blank before the name
+    return part.substr(0, from) + " " +
            runtime_format::format_line("(4f5.2)", Colours[c].r, Colours[c].g, Colours[c].b, 1.0f);
   }
   return part;

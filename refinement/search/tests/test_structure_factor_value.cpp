@@ -76,7 +76,10 @@ TEST_F(Value_Test, AgreesWithTheLeastSquaresStructureFactor) {
 TEST_F(Value_Test, CentricGroupHasNoSineSumsAndStoredPartsAreAdded) {
   build("P -1");
   const int i = block.last - 2;
-  const auto [value, lsq] = both(i);
+  const vec3<float> H = sc::Reflection_Vector(1, 1, i);
+  const float s = wa::REFS(i, 4, 1);
+  float value = 0.0f;
+  Crystal_Structure_Factor_Value(1, block.last, i, 1, cm::Phases(1).Nsym, 3, 0, 2, H, s * s, value);
   const float A = wa::ASFA(i, 1), B = wa::BSFA(i, 1);  // A1 and A2: B1 = B2 = 0
   EXPECT_NEAR(value, cm::Phases(1).F2MULT * (A * A + B * B), 1e-4 * value);
 
@@ -84,7 +87,6 @@ TEST_F(Value_Test, CentricGroupHasNoSineSumsAndStoredPartsAreAdded) {
   cm::Phase_Patterns(1, 1).Irf = -4;
   wa::ASFA(i, 1) = 3.0f, wa::BSFA(i, 1) = 4.0f;
   float first = 0.0f, second = 0.0f;
-  const vec3<float> H = sc::Reflection_Vector(1, 1, i);
   Crystal_Structure_Factor_Value(1, block.last, i, 1, cm::Phases(1).Nsym, 0, 0, 2, H, 0.01f, first);
   Crystal_Structure_Factor_Value(1, block.last, i, 1, cm::Phases(1).Nsym, 0, 0, 2, H, 0.01f, second);
   EXPECT_FLOAT_EQ(first, cm::Phases(1).F2MULT * 25.0f);

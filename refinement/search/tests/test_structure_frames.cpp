@@ -37,10 +37,13 @@ TEST_F(Frames_Test, CurrentStructureWithModeDisplacementsAndColours) {
   cm::Phase_Patterns(1, 1).Prof_Par(98) = 0.5f;  // amplitude of mode 1
   const std::string text = frame_of(1);
   EXPECT_EQ(text.substr(0, text.find('\n')), "!Title: Current Structure output by Simulated Annealing");
-  EXPECT_NE(text.find("Atom Ti1    TI  0.5         0.5         0.55  COLOR  1.00 0.84 0.00 1.00\n"), std::string::npos)
+  // coordinates from columns 17, 29 and 41, Ti1 moved by its mode; COLOR GOLD by its R G B, COLOR RED
+  // followed by further words left as it is
+  EXPECT_NE(text.find("Atom Ti1    TI   0.50000     0.50000     0.55000   COLOR  1.00 0.84 0.00 1.00\n"),
+            std::string::npos)
       << text;
-  EXPECT_NE(text.find("Atom O1     O   0.0         0.5         0.5  COLOR RED sphere\n"), std::string::npos) << text;
-  const std::size_t bond = text.find("BOND Ti1 O1 0 2.1 POLY Ti1\n"), poly = text.find("\nPOLY Ti1\n");
+  EXPECT_NE(text.find("Atom O1     O    0.00000     0.50000     0.50000   COLOR RED sphere\n"), std::string::npos);
+  const std::size_t bond = text.find("\nBOND Ti1 O1 0 2.1 POLY Ti1 "), poly = text.find("\nPOLY Ti1 ");
   EXPECT_NE(bond, std::string::npos);
   EXPECT_NE(poly, std::string::npos);
   EXPECT_LT(bond, poly);
