@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "control_model.h"
 #include "scattering_species.h"
+#include "structure_factors_internal.h"
 #include "work_arrays.h"
 
 namespace structure_factor_value {
@@ -15,8 +17,6 @@ namespace wa = work_arrays;
 namespace ss = scattering_species;
 
 namespace {
-
-constexpr double twopi = 6.2831853071795865;
 
 // The scattering vector turned by the operators of the reduced set.
 struct Operator_Terms {
@@ -55,22 +55,31 @@ void Crystal_Structure_Factor_Value(int Ipat, int Ilast, int Iref, int Iph, int 
   const cm::Atom_Type* atoms = Nat > 0 ? &cm::Atoms(Iat0 + 1) : nullptr;
   const int* species = Nat > 0 ? &ss::ATOM_SPE(Iat0 + 1, Ipat) : nullptr;
   const float* fpp_table = &ss::SPE_DFPP(1, Ipat);
+  // the phases of every atom and operator, their sines and cosines in one pass
+  static std::vector<double> t, sine, cosine;
+  const std::size_t terms = static_cast<std::size_t>(std::max(Nat, 0)) * static_cast<std::size_t>(ops.n);
+  if (t.size() < terms) t.resize(terms), sine.resize(terms), cosine.resize(terms);
+  for (int j = 0; j < Nat; ++j) {
+    const float* P = &atoms[j].Atom_Par(1);
+    for (int m = 0; m < ops.n; ++m)
+      t[static_cast<std::size_t>(j * ops.n + m)] = ops.H[m][0] * P[0] + ops.H[m][1] * P[1] + ops.H[m][2] * P[2] + ops.ht[m];
+  }
+  if (terms > 0) structure_factors_internal::sincos_cycles(t.data(), sine.data(), cosine.data(), static_cast<int>(terms));
   for (int j = 1; j <= Nat; ++j) {
     const float* P = &atoms[j - 1].Atom_Par(1);  // P[s - 1]: slot s
-    const double x = P[0], y = P[1], z = P[2];
     const double beta[6] = {P[12], P[13], P[14], P[15], P[16], P[17]};
     const bool anisotropic = beta[0] != 0 || beta[1] != 0 || beta[2] != 0 || beta[3] != 0 || beta[4] != 0 ||
                              beta[5] != 0;
+    const double* c = &cosine[static_cast<std::size_t>((j - 1) * ops.n)];
+    const double* sn = &sine[static_cast<std::size_t>((j - 1) * ops.n)];
     double a = 0.0, b = 0.0;
     for (int m = 0; m < ops.n; ++m) {
-      const double* Hm = ops.H[m];
       const double* hh = ops.hh[m];
       const double T = anisotropic ? std::exp(-(beta[0] * hh[0] + beta[1] * hh[1] + beta[2] * hh[2] +
                                                 beta[3] * hh[3] + beta[4] * hh[4] + beta[5] * hh[5]))
                                    : 1.0;
-      const double phi = twopi * (Hm[0] * x + Hm[1] * y + Hm[2] * z + ops.ht[m]);
-      a += T * std::cos(phi);
-      if (acentric) b += T * std::sin(phi);
+      a += T * c[m];
+      if (acentric) b += T * sn[m];
     }
     const double w = P[4] * std::exp(-P[3] * static_cast<double>(Ss));
     const double f = f_table[j - 1];
