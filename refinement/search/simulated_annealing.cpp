@@ -172,10 +172,13 @@ void cycle_structures(const Work& w) {
   runtime_units::close(Tdw_Unit);
 }
 
-float cost_of(Work& w, int first) {
+// The cost over the search range, or with all the phase's reflections over first_all..last.
+float cost_of(Work& w, bool all_reflections = false) {
   float cost = 0.0f;
-  annealing_cost::Annealing_Cost(w.p, w.n, w.offset, w.last, first,
-                                 first == w.first ? w.sum_obs : cm::Phase_Patterns(w.n, w.p).SumF2, cost);
+  if (all_reflections)
+    annealing_cost::Annealing_Cost(w.p, w.n, w.offset, w.last, w.first_all, cm::Phase_Patterns(w.n, w.p).SumF2, cost);
+  else
+    annealing_cost::Annealing_Cost(w.p, w.n, w.offset, w.last, w.first, w.sum_obs, cost);
   ++Cost_Evaluations;
   return cost;
 }
@@ -271,7 +274,7 @@ void cycle_of_moves(Work& w, int l, Temperature_Sums& t) {
     float d = trial - w.x[k - 1];
     if (sp::Apply_Parameter_Shift(w.p, w.n, k, d)) w.y[k - 1] = w.x[k - 1] + d;
     ++cm::Job_Options.Cycle_Number;
-    const float E1 = cost_of(w, w.first);
+    const float E1 = cost_of(w);
     ++w.configuration;
     const float dE = E1 - w.E;
     t.last_dE = dE;
@@ -300,7 +303,7 @@ void switch_moves(Work& w, int l, Temperature_Sums& t) {
     const int kept = ph.Real_Imag(m);
     ph.Real_Imag(m) = uniform() < 0.5f ? 0 : 1;
     ++cm::Job_Options.Cycle_Number;
-    const float E1 = cost_of(w, w.first);
+    const float E1 = cost_of(w);
     ++w.configuration;
     const float dE = E1 - w.E;
     t.last_dE = dE;
@@ -458,7 +461,7 @@ void search_phase(int p, int n, int nre, std::vector<float>& steps) {
   w.y = w.x;
   sp::Build_Occurrence_Lists(p, n, w.offset);
   job.Cycle_Number = 1;
-  w.E = cost_of(w, w.first);
+  w.E = cost_of(w);
   w.E_best = w.E;
   sp::Store_Solution(p, 1, 1, n, w.offset, cm::Phases(n).Nat, w.E, 0);
   initial_messages(w);
@@ -487,7 +490,7 @@ void search_phase(int p, int n, int nre, std::vector<float>& steps) {
 
   sp::Apply_Best_Solution(p, n, w.offset, cm::Phases(n).Nat);
   ++job.Cycle_Number;
-  const float E_final = cost_of(w, w.first_all);
+  const float E_final = cost_of(w, true);
   kp.R_Bragg = E_final;
   best_listing(w);
   if (cm::Phases(n).Jbt < 0 && sc::Services.List_Fourier_Components)
@@ -522,6 +525,7 @@ void Simulated_Annealing(int pattern, int Nre) {
   Cost_Evaluations = 0;
   run_control::Set_Random_Seed(cm::Search.Seed_Table);
   switch_off = false;
+  structure_frames::Reset_Moment_Frames();
   label = cm::Patterns(p).Ipr == -1 || cm::Patterns(p).Ipr == -2 ? "<Rp-Factor(y)> " : "<R-factor(F2)> ";
   open_files(p);
   std::vector<float> steps;

@@ -91,4 +91,11 @@ TEST_F(Annealing_Test, StartFromTheControlFileValues) {
   EXPECT_LT(sc::BEST_RF(1), 0.01f);
 }
 
+TEST_F(Annealing_Test, SettingsWithoutACountedCycleStopTheRun) {
+  // NCyclM 2 with NumThCyc 2 leaves no cycle for the statistics: refused, the run ends as failed
+  set_up_job([](std::string& t) { t.replace(t.find("      20       3       0       1       0"), 40, "       2      12       0       1       0"); });
+  EXPECT_EQ(Job_Options.Nsolu, 12);
+  EXPECT_EXIT(sa::Simulated_Annealing(1, Job_Options.Nre), testing::ExitedWithCode(1), "");
+}
+
 }  // namespace
