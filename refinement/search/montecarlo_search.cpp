@@ -185,6 +185,27 @@ void list_solutions(const Phase_Search& f) {
   }
 }
 
+// True when the search has a structure-factor routine for the kind of phase n.
+bool routine_available(int n) {
+  const cm::Phase_Type& ph = cm::Phases(n);
+  const sc::Search_Services_Type& s = sc::Services;
+  const bool magnetic = ph.Hel == 2   ? s.Magnetic_Sf_Multi_Helix_Value != nullptr
+                        : ph.Isy == -2 ? s.Magnetic_Sf_Basis != nullptr
+                                       : s.Magnetic_Structure_Factor != nullptr &&
+                                             (ph.Chir_Flag != -1 || s.Magnetic_Structure_Factor_Opposite != nullptr);
+  switch (ph.Jbt) {
+    case 0: return true;
+    case 4: return s.Rigid_Body_Structure_Factor != nullptr;
+    case 1:
+    case -1:
+    case 10:
+    case -10: return magnetic;
+    case 5:
+    case -5: return s.Conical_Structure_Factor != nullptr;
+    default: return false;
+  }
+}
+
 void search_phase(int p, int n, const std::string& heading) {
   cm::Job_Options_Type& job = cm::Job_Options;
   cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(n, p);
@@ -244,6 +265,11 @@ void Montecarlo_Search(int pattern) {
   }
   if (job.Nconfg < 1 || job.Nsolu < 1)
     rm::Stop_Warning(" => Montecarlo search: Nconfg and Nsolu must be at least 1", 1);
+  for (int n = 1; n <= job.Nph; ++n)
+    if (std::abs(cm::Phase_Patterns(n, pattern).Irf) == 4 && !routine_available(n))
+      rm::Stop_Warning(" => No structure-factor routine for the search of phase " + std::to_string(n) +
+                           " (Jbt = " + std::to_string(cm::Phases(n).Jbt) + ")",
+                       1);
   run_control::Set_Random_Seed(cm::Search.Seed_Table);
   const std::string heading = job.Cry == -2 ? " **** GRID SEARCH FOR STARTING CONFIGURATION ****"
                                             : " **** MONTECARLO SEARCH FOR STARTING CONFIGURATION ****";
