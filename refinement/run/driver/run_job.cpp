@@ -7,12 +7,14 @@
 #include "latx_string_utilities.h"
 #include "lsq_cycles.h"
 #include "lsq_state.h"
+#include "montecarlo_search.h"
 #include "run_control.h"
 #include "run_dimensions.h"
 #include "run_files.h"
 #include "run_messages.h"
 #include "run_setup.h"
 #include "runtime_units.h"
+#include "simulated_annealing.h"
 
 #include <string>
 
@@ -110,9 +112,10 @@ void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   if (latx_string_utilities::findfmt_error > 0) stop_with_reader_lines(" Error during treating the content of the PCR file:");
 
   const int cry = std::abs(control_model::Job_Options.Cry);
-  if (cry == 3 || cry == 2) {
-    // The global searches are not part of this build yet: the job says so and fails.
-    run_messages::Stop_Warning(" The simulated-annealing and Monte Carlo searches are not available in this build", 1);
+  if (cry == 3) {
+    simulated_annealing::Simulated_Annealing(1, control_model::Job_Options.Nre);
+  } else if (cry == 2) {
+    montecarlo_search::Montecarlo_Search(1);
   } else {
     // The profile and structure-factor routines form derivatives for the refined parameters only.
     control_model::Job_Options.NFREE = control_model::Job_Options.N_Refined;
