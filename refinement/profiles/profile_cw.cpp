@@ -77,6 +77,15 @@ void generic_factors(int p, int code, float y, float W, float x2, float cN, bool
   }
 }
 
+// Profile 11: the factors of the half of the split peak the point is not on,
+// whose width Hf and mixing eta_f enter the value through the area N only;
+// the asymmetry always follows the left width H.
+void split_far_factors(float N, float Hf, float eta_f, bool right, float H, const pi_::Asymmetry& a, float* f) {
+  f[pc::far_dh] = -0.25f * (eta_f * 1.0126586f + 2.128934f) / (2.0f * Hf * N) + (right ? a.dlnA_dH / (2.0f * H) : 0.0f);
+  f[pc::far_shape] = -0.2531646f * Hf / N;
+  f[pc::dh_both] = f[pc::dh] + f[pc::far_dh];
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ shared helpers
@@ -425,12 +434,13 @@ void Point_Profile_Cw(int i, int p, float x) {
     cp.x_peak = pi_::Cw_Peak_Position(phase, p, tt, true);
     cp.delta = x - cp.x_peak;
     cp.fwhm = H;
-    float W = H, N = 0.0f, Hs = H, eta_s = eta;
+    float W = H, N = 0.0f, Hs = H, eta_s = eta, Hf = 0.0f, eta_f = 0.0f;
     if (code == 11) {
       const float Hr = wa::HALFL(n, p), etar = pa::ETAR(phase, p);
       cp.fwhm_right = Hr;
       N = ((eta * 1.0126586f + 2.128934f) * H + (etar * 1.0126586f + 2.128934f) * Hr) * 0.25f;
-      if (cp.delta > 0.0f) W = Hr, Hs = Hr, eta_s = etar;
+      Hf = Hr, eta_f = etar;
+      if (cp.delta > 0.0f) W = Hr, Hs = Hr, eta_s = etar, Hf = H, eta_f = eta;
     }
     const float x2 = cp.delta * cp.delta / (W * W);
     if (x2 > pat.Wdt * pat.Wdt) continue;
@@ -457,13 +467,14 @@ void Point_Profile_Cw(int i, int p, float x) {
       family = pi_::cw12;
       if (!pi_::Axial_Pv_Factors(p, y, a, factor)) continue;
     } else {
+      const bool right = code == 11 && cp.delta > 0.0f;
       if (code == 11) {
-        if (cp.delta >= 0.0f) variant |= pi_::right_width_bit;
-        if (cp.delta > 0.0f) variant |= pi_::right_shape_bit;
+        if (right) variant |= pi_::right_bit;
         if (cp.x_peak > 90.0f) variant |= pi_::high_angle_bit;
       }
       const float cN = code == 11 ? Hs * 0.25f * (eta_s * 1.0126586f + 2.128934f) / N : 1.0f;
-      generic_factors(p, code, y, W, x2, cN, code != 11 || cp.delta <= 0.0f, H, a, tan_t, N, Hs, factor);
+      generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, factor);
+      if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
     }
     const std::uint8_t* cls = pi_::Class_Row(family, phase, p, variant);
     const float* row = pa::Dersto_Row(r);

@@ -34,6 +34,7 @@ enum : int {
   dg2, dg, strain7, dl_tan, dl, dp, dp_cell, xi7,  // profile 7
   sl, dll, fa, fb,                                 // axial divergence, asymmetry
   dh, de, dz, dc, shape,                           // width, mixing, position, cell, shape
+  far_dh, far_shape, dh_both,                      // profile 11: the other half's width and mixing, both widths
   t4_eta, t4_w1, t4_w2, t4_sl, t4_dl,              // profile 4
   sig2, gam, pos, alpha, beta, kappa, tstrain, txi,  // time of flight
   count
@@ -48,9 +49,9 @@ namespace wa = work_arrays;
 // Families of class tables.
 enum Family : int { cw7, cw12, cw_generic, tof, edx, cw_opt, n_families };
 
-// Variant bits: below AsyLim; profile 11: right width (delta >= 0), right shape (delta > 0), peak above 90 degrees.
-inline constexpr int below_bit = 1, right_width_bit = 2, right_shape_bit = 4, high_angle_bit = 8;
-inline constexpr int n_variants = 16;
+// Variant bits: below AsyLim; profile 11: point right of the peak (delta > 0), peak above 90 degrees.
+inline constexpr int below_bit = 1, right_bit = 2, high_angle_bit = 4;
+inline constexpr int n_variants = 8;
 
 // The classes of the refined parameters for family f of the phase in pattern p,
 // variant v: entry k - 1 is the class of parameter k (k = 1..NFREE).
