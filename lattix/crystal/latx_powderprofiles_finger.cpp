@@ -141,7 +141,9 @@ void add_node(float wj, float twophi) {
 // The angles of the selected rule, both halves of each abscissa, the upper one first.
 void fill_nodes(float twoth0) {
   const Setup_Cache_Type& c = setup_cache;
-  nodes = Node_Table{};
+  Node_Table& t = nodes;
+  t.count = 0;
+  t.C = t.Cs = t.Cd = 0.0f;
   const float mid = (twoth0 + c.two_phi_min) / 2.0f;
   const float half = (twoth0 - c.two_phi_min) / 2.0f;
   for (int j = 1; j <= c.rule_half; ++j) {
@@ -150,7 +152,7 @@ void fill_nodes(float twoth0) {
     add_node(wj, mid + half * xj);
     add_node(wj, mid - half * xj);
   }
-  if (std::abs(nodes.C) <= 1.0e-6f) nodes.C = 1.0f;
+  if (std::abs(t.C) <= 1.0e-6f) t.C = 1.0f;
 }
 
 void setup(float twoth0, float a1, float a2, bool sum_and_difference) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "control_model.h"
+#include "profile_arrays.h"
 #include "profile_background.h"
 #include "work_arrays.h"
 
@@ -95,7 +96,15 @@ float Cw_Peak_Position(int phase, int p, float two_theta, bool with_phase);
 // asymmetry a; cell_factor scales the cell and propagation-vector class (1/2
 // where the stored cell factors carry 360/pi, 1 where they carry the exact
 // derivative of the position). False when y A is too small for derivatives.
-bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_factor, float* factor);
+// Profile 7 takes the derivatives of H and eta by H_G and H_L from t.
+bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_factor,
+                 const profile_arrays::Peak_Ring_Type& t, float* factor);
+// The derivatives of H and eta by H_G and H_L of reflection n (profile 7), from HALFG, HALFL and H.
+profile_arrays::Peak_Ring_Type Tch_Width_Derivatives(int n, int p);
+// Keeps the peak of reflection n of the phase in ring slot r for the point
+// routine: its position from REFS(n, 2) with the phase's own zero and
+// displacement terms when with_phase, and for profile 7 (tch) the width derivatives.
+void Store_Peak_Ring(int n, int p, int phase, int r, bool with_phase, bool tch);
 bool Axial_Pv_Factors(int p, float y, const Asymmetry& a, float* factor);
 
 // |F|^2 of reflection n of phase iph in pattern p by the phase type, with
