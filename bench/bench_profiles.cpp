@@ -127,17 +127,24 @@ void build(const Case& c, int npr) {
   pf::Order_Contributing_Reflections(1);
 }
 
+// The mean cycle of the fastest of several batches: the machine is shared,
+// and the fastest batch is the one least disturbed by other work.
 double seconds_per_cycle(int mode) {
   cm::Patterns(1).CalcMode = mode;
   bool g = false, l = false;
   pf::Cw_Pattern_Pass(1, g, l);  // warm
-  const int repeats = cm::Patterns(1).NPTS > 10000 ? 3 : 200;
-  const auto start = std::chrono::steady_clock::now();
-  for (int r = 0; r < repeats; ++r) {
-    wa::RJAC.fill(0.0f), wa::VX.fill(0.0f);
-    pf::Cw_Pattern_Pass(1, g, l);
+  const bool large = cm::Patterns(1).NPTS > 10000;
+  const int batches = large ? 3 : 10, repeats = large ? 1 : 40;
+  double best = 1e30;
+  for (int b = 0; b < batches; ++b) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < repeats; ++r) {
+      wa::RJAC.fill(0.0f), wa::VX.fill(0.0f);
+      pf::Cw_Pattern_Pass(1, g, l);
+    }
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats);
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+  return best;
 }
 
 }  // namespace

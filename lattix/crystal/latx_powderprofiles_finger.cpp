@@ -99,6 +99,62 @@ void select_rule(float twoth0) {
   c.rule_start = Rule_Offset[k - 1];
 }
 
+// The quadrature angles of the last set-up with the weighted terms of the
+// weight function W there, and their sums: everything of the quadrature that
+// does not depend on the point. Per angle j with rule weight w_j: W_j = w_j W
+// and Ws_j, Wd_j = w_j dW/ds, w_j dW/dd.
+struct Node_Table {
+  int count = 0;
+  std::array<float, 1000> two_phi{}, W{}, Ws{}, Wd{};
+  float C = 0, Cs = 0, Cd = 0;  // sums of W_j, Ws_j and Wd_j
+};
+Node_Table nodes;
+
+// Adds the quadrature angle twophi (degrees) of rule weight wj.
+void add_node(float wj, float twophi) {
+  const Setup_Cache_Type& c = setup_cache;
+  const double rad = static_cast<double>(twophi) * pi_dp / 180.0;
+  float cs = static_cast<float>(std::cos(rad));
+  if (std::abs(cs) < 1.0e-15f) cs = 1.0e-15f;
+  const float c0 = c.cos_two_theta0;
+  const float qq = cs * cs - c0 * c0;
+  const float g = qq > 0.0f ? std::abs(c0) / std::sqrt(qq) : 0.0f;
+  const float abs_c = std::abs(cs);
+  const bool beyond = std::abs(twophi - c.two_phi_min) > std::abs(c.two_phi_infl - c.two_phi_min);
+  const float w = beyond ? 2.0f * std::min(c.s_l, c.d_l) * g / abs_c : (c.s_plus_d * g - 1.0f) / abs_c;
+  // dW/ds and dW/dd: g/|c| each up to the inflection point, beyond it 2 g/|c|
+  // for the smaller of s and d, which alone sets the overlap there.
+  const float dw_sd = wj * g / abs_c;
+  float ws = dw_sd, wd = dw_sd;
+  if (beyond) {
+    ws = c.d_l > c.s_l ? 2.0f * dw_sd : 0.0f;
+    wd = c.d_l > c.s_l ? 0.0f : 2.0f * dw_sd;
+  }
+  Node_Table& t = nodes;
+  const int j = t.count++;
+  t.two_phi[j] = twophi;
+  t.W[j] = wj * w;
+  t.Ws[j] = ws, t.Wd[j] = wd;
+  t.C += t.W[j], t.Cs += ws, t.Cd += wd;
+}
+
+// The angles of the selected rule, both halves of each abscissa, the upper one first.
+void fill_nodes(float twoth0) {
+  const Setup_Cache_Type& c = setup_cache;
+  Node_Table& t = nodes;
+  t.count = 0;
+  t.C = t.Cs = t.Cd = 0.0f;
+  const float mid = (twoth0 + c.two_phi_min) / 2.0f;
+  const float half = (twoth0 - c.two_phi_min) / 2.0f;
+  for (int j = 1; j <= c.rule_half; ++j) {
+    const float xj = Gauss_Legendre_Nodes(c.rule_start + j);
+    const float wj = Gauss_Legendre_Weights(c.rule_start + j);
+    add_node(wj, mid + half * xj);
+    add_node(wj, mid - half * xj);
+  }
+  if (std::abs(t.C) <= 1.0e-6f) t.C = 1.0f;
+}
+
 void setup(float twoth0, float a1, float a2, bool sum_and_difference) {
   Setup_Cache_Type& c = setup_cache;
   c.cache_a2 = a2;
@@ -116,53 +172,31 @@ void setup(float twoth0, float a1, float a2, bool sum_and_difference) {
   const float phi_m = lower_end(c0, s, d);
   normalisation(phi_m, phi_i, t0, s, d);
   select_rule(twoth0);
+  fill_nodes(twoth0);
 }
 
-// Weighted sums of the quadrature over the weight function.
+// Sums over the quadrature angles at the point 2theta: Q of W pV; T, R, E of
+// W times the pseudo-Voigt's derivatives; S2, S3 of dW/ds pV, dW/dd pV.
 struct quadrature_sums {
-  float C = 0, Q = 0, T = 0, R = 0, E = 0, S2 = 0, S3 = 0;
+  float Q = 0, T = 0, R = 0, E = 0, S2 = 0, S3 = 0;
 };
 
-// Adds the contribution of the quadrature angle twophi with weight wj.
-void add_angle(quadrature_sums& q, float wj, float twophi, float twoth, float eta, float gamma) {
-  const Setup_Cache_Type& c = setup_cache;
-  float cs = static_cast<float>(std::cos(static_cast<double>(twophi) * pi_dp / 180.0));
-  if (std::abs(cs) < 1.0e-15f) cs = 1.0e-15f;
-  const float qq = cs * cs - c.cos_two_theta0 * c.cos_two_theta0;
-  const float g = qq > 0.0f ? std::abs(c.cos_two_theta0) / std::sqrt(qq) : 0.0f;
-  const float abs_c = std::abs(cs);
-  const bool beyond = std::abs(twophi - c.two_phi_min) > std::abs(c.two_phi_infl - c.two_phi_min);
-  const float w = beyond ? 2.0f * std::min(c.s_l, c.d_l) * g / abs_c : (c.s_plus_d * g - 1.0f) / abs_c;
-  float dp0 = 0, dpg = 0, dpe = 0, pv = 0;
-  psvoigtian(twoth, twophi, eta, gamma, dp0, dpg, dpe, pv);
-  q.C += wj * w;
-  q.Q += wj * w * pv;
-  q.T += wj * w * dp0;
-  q.R += wj * w * dpg;
-  q.E += wj * w * dpe;
-  const float u = wj * g * pv / abs_c;
-  if (std::abs(c.cos_two_phi_infl) < abs_c) {
-    q.S2 += u;
-    q.S3 += u;
-  } else if (c.d_l > c.s_l) {
-    q.S2 += 2.0f * u;
-  } else {
-    q.S3 += 2.0f * u;
-  }
-}
-
-quadrature_sums integrate(float twoth, float twoth0, float eta, float gamma) {
-  const Setup_Cache_Type& c = setup_cache;
-  const float mid = (twoth0 + c.two_phi_min) / 2.0f;
-  const float half = (twoth0 - c.two_phi_min) / 2.0f;
+template <bool derivatives>
+quadrature_sums integrate(float twoth, float eta, float gamma) {
+  const Node_Table& t = nodes;
   quadrature_sums q;
-  for (int j = 1; j <= c.rule_half; ++j) {
-    const float xj = Gauss_Legendre_Nodes(c.rule_start + j);
-    const float wj = Gauss_Legendre_Weights(c.rule_start + j);
-    add_angle(q, wj, mid + half * xj, twoth, eta, gamma);
-    add_angle(q, wj, mid - half * xj, twoth, eta, gamma);
+  for (int j = 0; j < t.count; ++j) {
+    float dp0 = 0, dpg = 0, dpe = 0, pv = 0;
+    psvoigtian(twoth, t.two_phi[j], eta, gamma, dp0, dpg, dpe, pv);
+    q.Q += t.W[j] * pv;
+    if constexpr (derivatives) {
+      q.T += t.W[j] * dp0;
+      q.R += t.W[j] * dpg;
+      q.E += t.W[j] * dpe;
+      q.S2 += t.Ws[j] * pv;
+      q.S3 += t.Wd[j] * pv;
+    }
   }
-  if (std::abs(q.C) <= 1.0e-6f) q.C = 1.0f;
   return q;
 }
 
@@ -200,6 +234,7 @@ void fill_rule(int n, int offset) {
 void init_prof_val() {
   for (std::size_t k = 0; k < Rule_Points.size(); ++k) fill_rule(Rule_Points[k], Rule_Offset[k]);
   Tables_Ready = true;
+  fill_nodes(setup_cache.cache_two_theta0);  // a set-up made before the tables takes their weights
 }
 
 void gaussian(float pos, float pos0, float gamma, float& dgdt, float& dgdg, float& gauss) {
@@ -256,15 +291,19 @@ void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, flo
   }
   const bool sum_and_difference = use_hps || asym2 < 1.0e-6f;
   if (key_changed(twoth0, asym1, asym2)) setup(twoth0, asym1, asym2, sum_and_difference);
-  const quadrature_sums q = integrate(twoth, twoth0, eta, gamma);
-  profval = q.Q / q.C;
-  dprdt = q.T / q.C;
-  dprdg = q.R / q.C;
-  dprde = q.E / q.C;
+  const quadrature_sums q = integrate<true>(twoth, eta, gamma);
+  const Node_Table& t = nodes;
+  profval = q.Q / t.C;
+  dprdt = q.T / t.C;
+  dprdg = q.R / t.C;
+  dprde = q.E / t.C;
   guard_norm_integral();
-  const Setup_Cache_Type& c = setup_cache;
-  const float f = q.S2 / q.C - profval * c.dnorm_s / c.norm_integral;
-  const float h = q.S3 / q.C - profval / c.d_l - profval * c.dnorm_d / c.norm_integral;
+  // The s and d derivatives of P = Q/C with both sums over the same
+  // quadrature, so that the two terms cancel where pV is flat over the tail.
+  // The angles follow the lower end as s + d changes; that move is left out
+  // (it changes these derivatives by about a thousandth).
+  const float f = (q.S2 - profval * t.Cs) / t.C;
+  const float h = (q.S3 - profval * t.Cd) / t.C;
   dprds = sum_and_difference ? (f + h) / 2.0f : f;
   dprdd = sum_and_difference ? (h - f) / 2.0f : h;
 }
@@ -279,8 +318,7 @@ void calc_pseudo_voigt(std::span<const float> x, std::span<float> y, float twoth
     }
     if (key_changed(twoth0, asym1, asym2))
       setup(twoth0, asym1, asym2, std::abs(asym2) < 1.0e-5f || asym2 < 1.0e-6f);
-    const quadrature_sums q = integrate(x[i], twoth0, eta, gamma);
-    y[i] = q.Q / q.C;
+    y[i] = integrate<false>(x[i], eta, gamma).Q / nodes.C;
     guard_norm_integral();
   }
 }

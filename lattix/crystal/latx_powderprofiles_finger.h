@@ -6,7 +6,12 @@
 // a routine says radians; all values are single precision.
 //
 // Module state: the quadrature tables (filled once by init_prof_val) and the
-// set-up of the last peak, shared by prof_val and calc_pseudo_voigt.
+// set-up of the last peak, shared by prof_val and calc_pseudo_voigt; with the
+// set-up the quadrature angles and their weight-function terms are kept, so
+// that a point of the peak costs only the pseudo-Voigt at each angle. The
+// S_L and D_L derivatives are those of the profile as the quadrature gives it
+// (its own sums of the weight function's derivatives normalise them); the
+// closed-form normalisation N and its terms A_S, A_D stay in the set-up.
 #ifndef LATX_POWDERPROFILES_FINGER_H
 #define LATX_POWDERPROFILES_FINGER_H
 

@@ -69,6 +69,13 @@ int Encode_Reflection(int phase, int wavelength, const vec3<int>& hkl) {
 
 float* Dersto_Row(int r) { return wa::DERSTO.data() + static_cast<std::size_t>(r - 1) * run_dimensions::MaxPARAM; }
 
+Peak_Ring_Type& Peak_Ring(int r) {
+  static std::vector<Peak_Ring_Type> ring;
+  if (static_cast<std::size_t>(r) >= ring.size())
+    ring.resize(static_cast<std::size_t>(std::max(r, run_dimensions::MaxOVERL)) + 1);
+  return ring[static_cast<std::size_t>(r)];
+}
+
 void Set_Background_Flags() {
   for (int p = 1; p <= run_dimensions::NPATT; ++p) {
     const int nba = profile_background::Signed_Nba(p);

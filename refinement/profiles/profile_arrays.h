@@ -69,6 +69,18 @@ inline int Ring_Slot(int n) { return n % run_dimensions::MaxOVERL + 1; }
 // The contiguous row of ring slot r in DERSTO (MaxPARAM entries, entry k at [k - 1]).
 float* Dersto_Row(int r);
 
+// Ring row of each reflection's peak, written by the constant-wavelength
+// reflection routines for their point routines, which would otherwise form
+// these at every point: the peak position with the zero and displacement
+// terms of the point routine, and for profile 7 the derivatives of the
+// Thompson-Cox-Hastings H and eta by H_G and H_L.
+struct Peak_Ring_Type {
+  float x_peak = 0;
+  float dH_dHG = 0, dH_dHL = 0, deta_dHG = 0, deta_dHL = 0;
+};
+// Ring slot r (1..MaxOVERL) of the peak row.
+Peak_Ring_Type& Peak_Ring(int r);
+
 // ------------------------------------------------------ state of the cycle
 
 // Per pattern: the contributing reflections of the current point (set by the

@@ -77,6 +77,15 @@ void generic_factors(int p, int code, float y, float W, float x2, float cN, bool
   }
 }
 
+// Profile 11: the factors of the half of the split peak the point is not on,
+// whose width Hf and mixing eta_f enter the value through the area N only;
+// the asymmetry always follows the left width H.
+void split_far_factors(float N, float Hf, float eta_f, bool right, float H, const pi_::Asymmetry& a, float* f) {
+  f[pc::far_dh] = -0.25f * (eta_f * 1.0126586f + 2.128934f) / (2.0f * Hf * N) + (right ? a.dlnA_dH / (2.0f * H) : 0.0f);
+  f[pc::far_shape] = -0.2531646f * Hf / N;
+  f[pc::dh_both] = f[pc::dh] + f[pc::far_dh];
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ shared helpers
@@ -95,12 +104,25 @@ void Store_Ring_Row(int r) {
   std::copy(wa::DERIV.data(), wa::DERIV.data() + n, pa::Dersto_Row(r));
 }
 
-bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_factor, float* f) {
+pa::Peak_Ring_Type Tch_Width_Derivatives(int n, int p) {
+  pa::Peak_Ring_Type t;
+  peak_shapes::Tch_Fwhm_Eta_Deriv(wa::HALFG(n, p), wa::HALFL(n, p), wa::REFS(n, 1, p), t.dH_dHG, t.dH_dHL, t.deta_dHG,
+                                  t.deta_dHL);
+  return t;
+}
+
+void Store_Peak_Ring(int n, int p, int phase, int r, bool with_phase, bool tch) {
+  pa::Peak_Ring_Type& ring = pa::Peak_Ring(r);
+  if (tch) ring = Tch_Width_Derivatives(n, p);
+  ring.x_peak = Cw_Peak_Position(phase, p, wa::REFS(n, 2, p), with_phase);
+}
+
+bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_factor, const pa::Peak_Ring_Type& t,
+                 float* f) {
   const pa::Current_Peak_Type& cp = pa::Current_Peak;
   if (y * a.A <= 1.0e-10f) return false;
-  const float HG = wa::HALFG(n, p), HL = wa::HALFL(n, p), H = cp.fwhm;
-  float dHG = 0, dHL = 0, deG = 0, deL = 0;
-  peak_shapes::Tch_Fwhm_Eta_Deriv(HG, HL, H, dHG, dHL, deG, deL);
+  const float HG = wa::HALFG(n, p);
+  const float dHG = t.dH_dHG, dHL = t.dH_dHL, deG = t.deta_dHG, deL = t.deta_dHL;
   const float DG = HG > 0.0f ? (cp.dydh * dHG + cp.dyde * deG) / (HG * y) + a.dlnA_dH * dHG / HG : 0.0f;
   const float DL = (cp.dydh * dHL + cp.dyde * deL) / y + a.dlnA_dH * dHL;
   const float hss = wa::HSS(r), DS = hss > 0.0f ? DL / hss : 0.0f;
@@ -232,18 +254,18 @@ namespace {
 
 // The general reflection routine; on the optimised path of profile 7 (tch)
 // without layer broadening and without the derivatives of the phase shifts.
-void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
+void cw_reflection_values(int n, int p, bool& negG, bool& negL, bool tch) {
   pi_::Clear_Deriv();
   if (n == 1) pi_::New_Pass(p);
   const pa::Reflection_Code rc = pa::Decode_Reflection(wa::IREFS(n, p));
   const int iph = rc.phase, w = rc.wavelength;
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(iph, p);
+  const int r = pa::Ring_Slot(n), code = tch ? 7 : kp.Npr;
   if (kp.Cont == 0) return;
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const cm::Phase_Type& ph = cm::Phases(iph);
   const latx::barray1<float>& P = kp.Prof_Par;
   const latx::barray1<int>& num = kp.Prof_Lcode;
-  const int r = pa::Ring_Slot(n);
   ms::mat3<float> Q{};
   Q(1, 1) = P(6), Q(2, 2) = P(7), Q(3, 3) = P(8), Q(2, 3) = P(9), Q(1, 3) = P(10), Q(1, 2) = P(11);
   const bool second_set = w == 2 && pat.Ratio_Neg != 0;
@@ -279,7 +301,6 @@ void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
   ms::Micro_Derivatives es{}, zs{}, sh{};
   ms::STRAIN(p, n, H[0], H[1], H[2], iph, S, M, Q, &es);
   ms::Size_Broadening(p, n, w, H[0], H[1], H[2], iph, Z, M, Q, &zs);
-  const int code = tch ? 7 : kp.Npr;
   const float xi = P(33);
   float Ueff = Ug + S, Xeff = P(15), Yeff = P(16);
   if (code == 7) {
@@ -389,6 +410,15 @@ void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
   pi_::Store_Ring_Row(r);
 }
 
+// The reflection's values, then its peak in the ring for the point routine
+// (also when the routine returned early: the point routine reads the ring as
+// it would read the reflection's arrays).
+void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
+  cw_reflection_values(n, p, negG, negL, tch);
+  const int iph = pa::Reflection_Phase(wa::IREFS(n, p));
+  pi_::Store_Peak_Ring(n, p, iph, pa::Ring_Slot(n), !tch, tch || cm::Phase_Patterns(iph, p).Npr == 7);
+}
+
 }  // namespace
 
 void Reflection_Profile_Cw(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, false); }
@@ -422,15 +452,17 @@ void Point_Profile_Cw(int i, int p, float x) {
     if (code == 7) eta = wa::GAM(n, p);
     if (code == 7 || code == 12) cp.sl = wa::SL_I(n, p) + P(41), cp.dl = wa::DL_I(n, p) + P(42);
     cp.below_asylim = tt <= pat.AsyLim;
-    cp.x_peak = pi_::Cw_Peak_Position(phase, p, tt, true);
+    const pa::Peak_Ring_Type& peak = pa::Peak_Ring(r);
+    cp.x_peak = peak.x_peak;
     cp.delta = x - cp.x_peak;
     cp.fwhm = H;
-    float W = H, N = 0.0f, Hs = H, eta_s = eta;
+    float W = H, N = 0.0f, Hs = H, eta_s = eta, Hf = 0.0f, eta_f = 0.0f;
     if (code == 11) {
       const float Hr = wa::HALFL(n, p), etar = pa::ETAR(phase, p);
       cp.fwhm_right = Hr;
       N = ((eta * 1.0126586f + 2.128934f) * H + (etar * 1.0126586f + 2.128934f) * Hr) * 0.25f;
-      if (cp.delta > 0.0f) W = Hr, Hs = Hr, eta_s = etar;
+      Hf = Hr, eta_f = etar;
+      if (cp.delta > 0.0f) W = Hr, Hs = Hr, eta_s = etar, Hf = H, eta_f = eta;
     }
     const float x2 = cp.delta * cp.delta / (W * W);
     if (x2 > pat.Wdt * pat.Wdt) continue;
@@ -452,18 +484,19 @@ void Point_Profile_Cw(int i, int p, float x) {
     int variant = cp.below_asylim ? pi_::below_bit : 0;
     if (code == 7) {
       family = pi_::cw7;
-      if (!pi_::Tch_Factors(p, n, r, y, a, 0.5f, factor)) continue;
+      if (!pi_::Tch_Factors(p, n, r, y, a, 0.5f, peak, factor)) continue;
     } else if (code == 12) {
       family = pi_::cw12;
       if (!pi_::Axial_Pv_Factors(p, y, a, factor)) continue;
     } else {
+      const bool right = code == 11 && cp.delta > 0.0f;
       if (code == 11) {
-        if (cp.delta >= 0.0f) variant |= pi_::right_width_bit;
-        if (cp.delta > 0.0f) variant |= pi_::right_shape_bit;
+        if (right) variant |= pi_::right_bit;
         if (cp.x_peak > 90.0f) variant |= pi_::high_angle_bit;
       }
       const float cN = code == 11 ? Hs * 0.25f * (eta_s * 1.0126586f + 2.128934f) / N : 1.0f;
-      generic_factors(p, code, y, W, x2, cN, code != 11 || cp.delta <= 0.0f, H, a, tan_t, N, Hs, factor);
+      generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, factor);
+      if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
     }
     const std::uint8_t* cls = pi_::Class_Row(family, phase, p, variant);
     const float* row = pa::Dersto_Row(r);
@@ -481,7 +514,7 @@ void Tch_Point_Derivatives(int p, int n, int r, int g, float w, float y, float F
   a.A = A, a.Fa = Fa, a.Fb = Fb;
   float factor[pc::count];
   factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
-  if (!pi_::Tch_Factors(p, n, r, y, a, 0.5f, factor)) return;
+  if (!pi_::Tch_Factors(p, n, r, y, a, 0.5f, pi_::Tch_Width_Derivatives(n, p), factor)) return;
   const int variant = cp.below_asylim ? pi_::below_bit : 0;
   const std::uint8_t* cls = pi_::Class_Row(pi_::cw7, cp.phase, p, variant);
   const float* row = pa::Dersto_Row(r);

@@ -162,7 +162,9 @@ void Crystal_Structure_Factor_Opt(int Ipat, int Iref, int Iph, int Nsym, int Nat
   }
 }
 
-void Reflection_Profile_Cw_Opt(int n, int p, bool& negG, bool& negL) {
+namespace {
+
+void opt_reflection_values(int n, int p, bool& negG, bool& negL) {
   pi_::Clear_Deriv();
   if (n == 1) pi_::New_Pass(p);
   const pa::Reflection_Code rc = pa::Decode_Reflection(wa::IREFS(n, p));
@@ -254,6 +256,14 @@ void Reflection_Profile_Cw_Opt(int n, int p, bool& negG, bool& negL) {
   pi_::Store_Ring_Row(r);
 }
 
+}  // namespace
+
+void Reflection_Profile_Cw_Opt(int n, int p, bool& negG, bool& negL) {
+  opt_reflection_values(n, p, negG, negL);
+  const int iph = pa::Reflection_Phase(wa::IREFS(n, p));
+  pi_::Store_Peak_Ring(n, p, iph, pa::Ring_Slot(n), false, cm::Phase_Patterns(iph, p).Npr == 7);
+}
+
 float Peak_Shape_Value_Opt(int p, int code, float x2) {
   pa::Current_Peak_Type& cp = pa::Current_Peak;
   const float eta = pa::ETA(cp.phase, p);
@@ -292,7 +302,8 @@ void Point_Profile_Cw_Opt(int i, int p, float x) {
     const latx::barray1<float>& P = kp.Prof_Par;
     const int r = pa::Ring_Slot(n), code = kp.Npr;
     const float T = wa::REFS(n, 2, p), H = wa::REFS(n, 1, p);
-    const float pos = pi_::Cw_Peak_Position(phase, p, T, false), delta = x - pos;
+    const pa::Peak_Ring_Type& peak = pa::Peak_Ring(r);
+    const float pos = peak.x_peak, delta = x - pos;
     const float x2 = delta * delta / (H * H);
     if (x2 > wdt2) continue;
     cp.phase = phase;
@@ -316,9 +327,8 @@ void Point_Profile_Cw_Opt(int i, int p, float x) {
       continue;
     }
     if (code == 7) {
-      const float HG = wa::HALFG(n, p), HL = wa::HALFL(n, p);
-      float dHG = 0, dHL = 0, deG = 0, deL = 0;
-      peak_shapes::Tch_Fwhm_Eta_Deriv(HG, HL, H, dHG, dHL, deG, deL);
+      const float HG = wa::HALFG(n, p);
+      const float dHG = peak.dH_dHG, dHL = peak.dH_dHL, deG = peak.deta_dHG, deL = peak.deta_dHL;
       const float dlnH = cp.dydh / v + a.dlnA_dH, dlneta = cp.dyde / v;
       f[pc::dh] = (dlnH + dlneta * deG / dHG) / (2.0f * HG);
       f[pc::dl] = 0.5f * (dlnH + dlneta * deL / dHL);
@@ -354,7 +364,8 @@ void Point_Profile_Cw_Opt_Tch(int i, int p, float x) {
     const latx::barray1<float>& P = kp.Prof_Par;
     const int r = pa::Ring_Slot(n), g = wa::SPEC_REF(n, p) ? wa::ICOD(n, p) : 0;
     const float T = wa::REFS(n, 2, p), H = wa::REFS(n, 1, p);
-    const float pos = pi_::Cw_Peak_Position(phase, p, T, false), delta = x - pos;
+    const pa::Peak_Ring_Type& peak = pa::Peak_Ring(r);
+    const float pos = peak.x_peak, delta = x - pos;
     if (delta * delta / (H * H) > wdt2) continue;
     cp.phase = phase;
     cp.below_asylim = pat.AsyLim >= T;
@@ -374,7 +385,7 @@ void Point_Profile_Cw_Opt_Tch(int i, int p, float x) {
     sum += w * wa::FF(n, p) * wa::CORR(n, p);
     if (!derivatives) continue;
     f[pc::one] = 1.0f, f[pc::zero] = 0.0f;
-    if (!pi_::Tch_Factors(p, n, r, v, a, 0.5f, f)) continue;
+    if (!pi_::Tch_Factors(p, n, r, v, a, 0.5f, peak, f)) continue;
     const int variant = cp.below_asylim ? pi_::below_bit : 0;
     const std::uint8_t* cls = pi_::Class_Row(pi_::cw7, phase, p, variant);
     const float* row = pa::Dersto_Row(r);

@@ -430,7 +430,7 @@ void Point_Profile_Edx(int i, int p, float e) {
     const float* row = pa::Dersto_Row(r);
     if (code == 7) {
       const pi_::Asymmetry none;
-      if (!pi_::Tch_Factors(p, n, r, omega, none, 1.0f, f)) continue;
+      if (!pi_::Tch_Factors(p, n, r, omega, none, 1.0f, pi_::Tch_Width_Derivatives(n, p), f)) continue;
       pi_::Add_Classified(row, c, f, pi_::Class_Row(pi_::cw7, phase, p, 0), nfree);
       continue;
     }

@@ -109,12 +109,15 @@ int classify_generic(const Tests& t, int variant, int g) {
   const int code = cm::Phase_Patterns(t.phase, t.p).Npr;
   int c = pc::one;
   if (code == 11) {
-    const bool right = variant & right_width_bit, high = variant & high_angle_bit;
-    if (t.range(3, 5)) c = right ? pc::zero : pc::dh;
-    if (t.range(43, 48)) c = right ? pc::dh : pc::zero;
-    if (t.range(18, 32) || t.is(34)) c = pc::dh;
-    if (t.is(41)) c = high ? pc::zero : pc::dh;
-    if (t.is(42)) c = high ? pc::dh : pc::zero;
+    // The area of the split peak holds both halves: a width or mixing of one
+    // half moves the value on the other side through the normalisation.
+    const bool right = variant & right_bit, high = variant & high_angle_bit;
+    const int left_width = right ? pc::far_dh : pc::dh, right_width = right ? pc::dh : pc::far_dh;
+    if (t.range(3, 5) || t.range(43, 45)) c = left_width;
+    if (t.range(46, 48)) c = right_width;
+    if (t.range(18, 32) || t.is(34)) c = pc::dh_both;
+    if (t.is(41)) c = high ? pc::zero : left_width;
+    if (t.is(42)) c = high ? right_width : pc::zero;
   } else if (t.range(3, 5) || t.range(18, 32) || t.is(34) || t.range(43, 45)) {
     c = pc::dh;
   }
@@ -128,9 +131,12 @@ int classify_generic(const Tests& t, int variant, int g) {
     case 5:
       if (t.is(17) || t.is(15) || t.is(33)) c = pc::shape;
       break;
-    case 11:
-      if ((variant & right_shape_bit) ? (t.is(49) || t.is(50)) : (t.is(17) || t.is(15))) c = pc::shape;
+    case 11: {
+      const bool right = variant & right_bit;
+      if (t.is(17) || t.is(15)) c = right ? pc::far_shape : pc::shape;
+      if (t.is(49) || t.is(50)) c = right ? pc::shape : pc::far_shape;
       break;
+    }
     case 6:
       if (t.is(17) || t.is(15) || t.is(16)) c = pc::shape;
       break;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "control_model.h"
+#include "profile_arrays.h"
 #include "profile_background.h"
 #include "work_arrays.h"
 
@@ -34,6 +35,7 @@ enum : int {
   dg2, dg, strain7, dl_tan, dl, dp, dp_cell, xi7,  // profile 7
   sl, dll, fa, fb,                                 // axial divergence, asymmetry
   dh, de, dz, dc, shape,                           // width, mixing, position, cell, shape
+  far_dh, far_shape, dh_both,                      // profile 11: the other half's width and mixing, both widths
   t4_eta, t4_w1, t4_w2, t4_sl, t4_dl,              // profile 4
   sig2, gam, pos, alpha, beta, kappa, tstrain, txi,  // time of flight
   count
@@ -48,9 +50,9 @@ namespace wa = work_arrays;
 // Families of class tables.
 enum Family : int { cw7, cw12, cw_generic, tof, edx, cw_opt, n_families };
 
-// Variant bits: below AsyLim; profile 11: right width (delta >= 0), right shape (delta > 0), peak above 90 degrees.
-inline constexpr int below_bit = 1, right_width_bit = 2, right_shape_bit = 4, high_angle_bit = 8;
-inline constexpr int n_variants = 16;
+// Variant bits: below AsyLim; profile 11: point right of the peak (delta > 0), peak above 90 degrees.
+inline constexpr int below_bit = 1, right_bit = 2, high_angle_bit = 4;
+inline constexpr int n_variants = 8;
 
 // The classes of the refined parameters for family f of the phase in pattern p,
 // variant v: entry k - 1 is the class of parameter k (k = 1..NFREE).
@@ -94,7 +96,15 @@ float Cw_Peak_Position(int phase, int p, float two_theta, bool with_phase);
 // asymmetry a; cell_factor scales the cell and propagation-vector class (1/2
 // where the stored cell factors carry 360/pi, 1 where they carry the exact
 // derivative of the position). False when y A is too small for derivatives.
-bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_factor, float* factor);
+// Profile 7 takes the derivatives of H and eta by H_G and H_L from t.
+bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_factor,
+                 const profile_arrays::Peak_Ring_Type& t, float* factor);
+// The derivatives of H and eta by H_G and H_L of reflection n (profile 7), from HALFG, HALFL and H.
+profile_arrays::Peak_Ring_Type Tch_Width_Derivatives(int n, int p);
+// Keeps the peak of reflection n of the phase in ring slot r for the point
+// routine: its position from REFS(n, 2) with the phase's own zero and
+// displacement terms when with_phase, and for profile 7 (tch) the width derivatives.
+void Store_Peak_Ring(int n, int p, int phase, int r, bool with_phase, bool tch);
 bool Axial_Pv_Factors(int p, float y, const Asymmetry& a, float* factor);
 
 // |F|^2 of reflection n of phase iph in pattern p by the phase type, with

@@ -119,6 +119,30 @@ TEST_F(FingerProfile, DerivativesAgainstFiniteDifferences) {
   }
 }
 
+// The S_L and D_L derivatives against central differences of the profile:
+// along a long tail, and beyond the end of a short one, where the
+// normalisation terms must cancel the weight-function terms almost exactly
+// (a closed-form normalisation in place of the quadrature's own misses there
+// by factors, and in sign on the high-angle side).
+TEST_F(FingerProfile, AsymmetryDerivativesAgainstCentralDifferences) {
+  struct Case {
+    float gamma, s, d, tt, tt0, tolerance;
+  };
+  const Case cases[] = {{0.3f, 0.06f, 0.04f, 9.0f, 10.0f, 0.02f},     {0.3f, 0.06f, 0.04f, 9.8f, 10.0f, 0.02f},
+                        {0.3f, 0.04f, 0.06f, 8.6f, 10.0f, 0.02f},     {0.15f, 0.02f, 0.01f, 31.9f, 33.14f, 0.15f},
+                        {0.15f, 0.02f, 0.01f, 32.6f, 33.14f, 0.15f},  {0.15f, 0.01f, 0.02f, 34.0f, 33.14f, 0.15f}};
+  const float h = 1e-3f;
+  for (const Case& c : cases) {
+    const fcj_result r = fcj_at(0.4f, c.gamma, c.s, c.d, c.tt, c.tt0);
+    const double ds = (fcj_at(0.4f, c.gamma, c.s + h, c.d, c.tt, c.tt0).p -
+                       fcj_at(0.4f, c.gamma, c.s - h, c.d, c.tt, c.tt0).p) / (2.0 * h);
+    const double dd = (fcj_at(0.4f, c.gamma, c.s, c.d + h, c.tt, c.tt0).p -
+                       fcj_at(0.4f, c.gamma, c.s, c.d - h, c.tt, c.tt0).p) / (2.0 * h);
+    EXPECT_NEAR(r.ds, ds, c.tolerance * std::abs(ds)) << c.tt << " of the peak at " << c.tt0;
+    EXPECT_NEAR(r.dd, dd, c.tolerance * std::abs(dd)) << c.tt << " of the peak at " << c.tt0;
+  }
+}
+
 TEST_F(FingerProfile, CalcPseudoVoigtMatchesProfVal) {
   const std::array<float, 3> x = {19.8f, 20.0f, 20.1f};
   std::array<float, 3> y{};

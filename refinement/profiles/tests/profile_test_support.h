@@ -127,7 +127,10 @@ class Profile_Test : public testing::Test {
         }
     std::sort(list.begin(), list.end(), [](const R& a, const R& b) { return a.tt < b.tt; });
     set_reflections(list.size(), [&](int n, int& h, int& k, int& l) { h = list[n].h, k = list[n].k, l = list[n].l; });
-    for (std::size_t n = 0; n < list.size(); ++n) wa::REFS(n + 1, 1, 1) = 0.3f, wa::REFS(n + 1, 2, 1) = list[n].tt;
+    // Starting widths as the list builder gives them: the first ordering lays
+    // its windows by these, the right half of a split peak by HALFL.
+    for (std::size_t n = 0; n < list.size(); ++n)
+      wa::REFS(n + 1, 1, 1) = wa::HALFL(n + 1, 1) = 0.3f, wa::REFS(n + 1, 2, 1) = list[n].tt;
   }
 
   void set_reflections(std::size_t count, const std::function<void(int, int&, int&, int&)>& hkl) {

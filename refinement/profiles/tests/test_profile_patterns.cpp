@@ -42,7 +42,10 @@ TEST_P(Cw_Derivatives, EveryClassAgreesWithCentralDifferences) {
   cm::Phases(1).Str = 1, cm::Phases(1).Strain_Model = 14;
   if (code != 7) P(15) = 0.002f;  // mixing Shape1 + X 2theta stays inside [0, 1]
   if (code == 6) P(17) = 1.4f;
-  if (code == 11) P(46) = 0.03f, P(47) = -0.01f, P(48) = 0.02f, P(49) = 0.5f, P(50) = 0.002f;
+  if (code == 11) {  // right-half U, V, W and mixing; slots 41, 42 are the low-angle width terms here
+    P(46) = 0.03f, P(47) = -0.01f, P(48) = 0.02f, P(49) = 0.5f, P(50) = 0.002f;
+    P(41) = 0.002f, P(42) = 0.001f;
+  }
   std::vector<Parameter> params = {{"Scale", 0, 1, 0.01f},   {"Cell_A", 0, 6, 4e-6f}, {"U", 0, 3, 0.008f},
                                    {"W", 0, 5, 0.002f},      {"Zero", 1, 1, 0.005f},  {"SySin", 1, 3, 0.005f},
                                    {"Asy1", 0, 14, 0.005f},  {"Asy3", 0, 36, 0.005f}, {"GauSiz", 0, 34, 0.001f},
@@ -51,6 +54,8 @@ TEST_P(Cw_Derivatives, EveryClassAgreesWithCentralDifferences) {
   if (code == 5 || code == 12 || code == 6 || code == 11) params.push_back({"Shape1", 0, 17, 0.02f});
   if (code == 5 || code == 12 || code == 11) params.push_back({"X", 0, 15, 0.002f});
   if (code == 11) params.push_back({"Wr", 0, 48, 0.002f}), params.push_back({"Etar0", 0, 49, 0.02f});
+  if (code == 7 || code == 11 || code == 12) params.push_back({"S_L", 0, 41, code == 11 ? 0.0002f : 0.0005f});
+  if (code == 7 || code == 12) params.push_back({"D_L", 0, 42, 0.0005f});
   for (std::size_t q = 0; q < params.size(); ++q) {
     const int k = static_cast<int>(q) + 1;
     if (params[q].kind == 0) refine(params[q].slot, k);
@@ -62,7 +67,7 @@ TEST_P(Cw_Derivatives, EveryClassAgreesWithCentralDifferences) {
         << "profile " << code << " parameter " << params[q].name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Profile_Codes, Cw_Derivatives, testing::Values(0, 5, 6, 7, 12));
+INSTANTIATE_TEST_SUITE_P(Profile_Codes, Cw_Derivatives, testing::Values(0, 5, 6, 7, 11, 12));
 
 TEST_F(Profile_Test, AsymmetryKeepsTheIntegratedIntensity) {
   build(5, 10.0f, 40.0f, 0.01f);
