@@ -1,24 +1,20 @@
 #include "run_control.h"
 
 #include "latx_random_deviates.h"
+#include "latx_string_utilities.h"
 #include "run_messages.h"
+#include "runtime_format.h"
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 
 namespace run_control {
 
 void Write_Date_Line(std::string& date, std::string& time) {
   const run_messages::Date_Time_Stamp now = run_messages::Read_Date_Time();
   run_messages::Date_Time_Values = now;
-  char d[16], t[16];
-  std::snprintf(d, sizeof d, "%04d%02d%02d", now[0], now[1], now[2]);
-  std::snprintf(t, sizeof t, "%02d%02d%02d.%03d", now[4], now[5], now[6], now[7]);
-  date = std::string(d);
-  date.resize(10, ' ');
-  time = std::string(t);
-  time.resize(10, ' ');
+  date = latx_string_utilities::fit_width(runtime_format::format_line("(I4.4,2I2.2)", now[0], now[1], now[2]), 10);
+  time = runtime_format::format_line("(3I2.2,A,I3.3)", now[4], now[5], now[6], ".", now[7]);
   std::string line = "    Date: " + Date_Text(date) + "  Time: " + Time_Text(time);
   line.resize(70, ' ');
   Run_Date_Line = line;

@@ -1,6 +1,7 @@
 #include "qvrun_front.h"
 
 #include "control_model.h"
+#include "latx_string_utilities.h"
 #include "run_control.h"
 #include "run_dimensions.h"
 #include "run_files.h"
@@ -17,37 +18,22 @@ using run_messages::Put_Message;
 
 namespace {
 
+namespace lsu = latx_string_utilities;
+
 constexpr int Log_Unit = 34;
 constexpr int Standard_Output = 6;
 
-std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+std::string trim(const std::string& text) { return lsu::trim(lsu::adjustl(text)); }
 
-std::string trim_left(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
-std::string padded(const std::string& text, std::size_t width) {
-  std::string out = text.substr(0, std::min(text.size(), width));
-  out.resize(width, ' ');
-  return out;
-}
 
-void set_code(const std::string& code) { run_files::codfil = padded(code, run_files::Name_Width); }
+void set_code(const std::string& code) { run_files::codfil = lsu::fit_width(code, run_files::Name_Width); }
 std::string code() { return trim(run_files::codfil); }
 
 void set_data_file(int pattern, const std::string& name, const std::string& ext) {
-  run_files::Data_File_Name(pattern) = padded(name, run_files::Name_Width);
-  run_files::Data_File_Ext(pattern) = padded(ext, run_files::Ext_Width);
+  run_files::Data_File_Name(pattern) = lsu::fit_width(name, run_files::Name_Width);
+  run_files::Data_File_Ext(pattern) = lsu::fit_width(ext, run_files::Ext_Width);
 }
 
 void prompt(const std::string& text) { runtime_units::write_no_advance(Standard_Output, text); }
@@ -68,7 +54,7 @@ std::string take_word(std::string& text) {
     return word;
   }
   std::string word = text.substr(0, blank);
-  text = trim_left(text.substr(blank + 1));
+  text = trim(text.substr(blank + 1));
   return word;
 }
 
@@ -81,8 +67,8 @@ std::string take_quoted(std::string& text) {
     text.clear();
     return {};
   }
-  std::string word = trim_left(text.substr(open + 1, close - open - 1));
-  text = trim_left(text.substr(close + 1));
+  std::string word = trim(text.substr(open + 1, close - open - 1));
+  text = trim(text.substr(close + 1));
   return word;
 }
 
@@ -115,7 +101,7 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
   for (const std::string& argument : arguments) {
     std::string a = trim(argument);
     if (a.find(' ') != std::string::npos) a = "\"" + a + "\"";
-    cmd = trim_left(trim(cmd) + " " + a);
+    cmd = trim(trim(cmd) + " " + a);
   }
   if (cmd.size() > 256) cmd.resize(256);
   cmd = trim(cmd);
@@ -151,7 +137,7 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
   };
 
   if (!interactive) {
-    if (lower(cmd.substr(0, 3)) == "cyc" || lower(cmd.substr(0, 3)) == "seq") {
+    if (lsu::l_case(cmd.substr(0, 3)) == "cyc" || lsu::l_case(cmd.substr(0, 3)) == "seq") {
       sequential(cmd.size() > 4 ? cmd.substr(4) : std::string());
       return end();
     }
@@ -217,7 +203,7 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
       set_code(typed);
       set_data_file(1, "", "");
     }
-    if (lower(code().substr(0, 3)) == "cyc" || lower(code().substr(0, 3)) == "seq") {
+    if (lsu::l_case(code().substr(0, 3)) == "cyc" || lsu::l_case(code().substr(0, 3)) == "seq") {
       sequential(interactive ? std::string() : cmd);
       return end();
     }

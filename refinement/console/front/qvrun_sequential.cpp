@@ -3,6 +3,7 @@
 // job in the log file code.log, one line per file on the screen.
 
 #include "control_model.h"
+#include "latx_string_utilities.h"
 #include "qvrun_front.h"
 #include "run_control.h"
 #include "run_dimensions.h"
@@ -22,25 +23,14 @@ using runtime_format::format_line;
 
 namespace {
 
+namespace lsu = latx_string_utilities;
+
 constexpr int Log_Unit = 34;
 constexpr int Standard_Output = 6;
 
-std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+std::string trim(const std::string& text) { return lsu::trim(lsu::adjustl(text)); }
 
-std::string trim_left(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
 
-std::string padded(const std::string& text, std::size_t width) {
-  std::string out = text.substr(0, std::min(text.size(), width));
-  out.resize(width, ' ');
-  return out;
-}
 
 bool file_exists(const std::string& name) { return runtime_units::inquire_file(name).exists; }
 
@@ -118,7 +108,7 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
   bool wait = true;
 
   if (!trim(text).empty()) {
-    std::string rest = trim_left(text);
+    std::string rest = trim(text);
     const auto fail = [&](const std::string& at) {
       screen("  ==> Error in command line! cmd_line=" + trim(at));
       run_messages::Message_Unit = run_messages::Screen_Unit;
@@ -126,11 +116,11 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
     auto blank = rest.find(' ');
     if (blank == std::string::npos) return fail(rest);
     code = rest.substr(0, blank);
-    rest = trim_left(rest.substr(blank + 1));
+    rest = trim(rest.substr(blank + 1));
     blank = rest.find(' ');
     if (blank == std::string::npos) return fail(rest);
     const std::string data_name = rest.substr(0, blank);
-    rest = trim_left(rest.substr(blank + 1));
+    rest = trim(rest.substr(blank + 1));
     if (runtime_format::read_list(rest, first, last) != runtime_iostat::iostat_ok) return fail(rest);
     if (const auto dot = data_name.find('.'); dot != std::string::npos) {
       data_code = data_name.substr(0, dot);
@@ -141,7 +131,7 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
     }
     for (int word = 0; word < 2; ++word) {
       blank = rest.find(' ');
-      rest = blank == std::string::npos ? std::string() : trim_left(rest.substr(blank + 1));
+      rest = blank == std::string::npos ? std::string() : trim(rest.substr(blank + 1));
     }
     bool* flags[4] = {&save_prf, &save_hkl, &save_mic, &save_dis};
     for (int place = 0; place < 5 && !rest.empty(); ++place) {
@@ -150,11 +140,11 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
         *flags[place] = yes;
       else
         run_control::Save_Calc_Files = run_control::Save_Calc_Files || yes;
-      rest = trim_left(rest.substr(1));
+      rest = trim(rest.substr(1));
     }
     if (!rest.empty() && (rest[0] == 'n' || rest[0] == 'N')) {
       wait = false;
-      rest = trim_left(rest.substr(1));
+      rest = trim(rest.substr(1));
     }
     if (!rest.empty()) {
       int count = 0;
@@ -183,8 +173,8 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
     save_mic = yes("  ==> Do you want to save MIC/STR/SIZ files of each phase (<cr>=n)?: ");
     save_dis = yes("  ==> Do you want to save DIS files of each phase (<cr>=n)?: ");
   }
-  run_files::codfil = padded(code, run_files::Name_Width);
-  run_files::Data_File_Ext(1) = padded(ext, run_files::Ext_Width);
+  run_files::codfil = lsu::fit_width(code, run_files::Name_Width);
+  run_files::Data_File_Ext(1) = lsu::fit_width(ext, run_files::Ext_Width);
 
   runtime_units::open_options log_options;
   log_options.status = "replace";
@@ -233,7 +223,7 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
   const int step = last < first ? -1 : 1;
   for (int n = first;; n += step) {
     const std::string name = numbered(data_code, n, width);
-    run_files::Data_File_Name(1) = padded(name, run_files::Name_Width);
+    run_files::Data_File_Name(1) = lsu::fit_width(name, run_files::Name_Width);
     if (shell.Multi_Pattern_Input || file_exists(name + extension)) {
       run_job();
       ++run_control::Sequential_Run_Count;

@@ -22,6 +22,8 @@ namespace run_driver {
 
 namespace {
 
+namespace lsu = latx_string_utilities;
+
 using run_messages::Put_Message;
 
 constexpr int Listing_Unit = 7;
@@ -29,11 +31,7 @@ constexpr int Summary_Unit = 8;
 constexpr const char* Program_Name = "Quarvel.2k";
 constexpr const char* Version_Text = "(Version 5.80 - Zur2016-Vestrand)";
 
-std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+std::string trim(const std::string& text) { return lsu::trim(lsu::adjustl(text)); }
 
 void both(const std::string& line) {
   runtime_units::write_line(Listing_Unit, line);

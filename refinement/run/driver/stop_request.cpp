@@ -1,6 +1,7 @@
 #include "stop_request.h"
 
 #include "control_model.h"
+#include "latx_string_utilities.h"
 #include "run_messages.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
@@ -9,13 +10,11 @@ namespace run_driver {
 
 namespace {
 
+namespace lsu = latx_string_utilities;
+
 constexpr int Request_Unit = 66;
 
-std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+std::string trim(const std::string& text) { return lsu::trim(lsu::adjustl(text)); }
 
 }  // namespace
 

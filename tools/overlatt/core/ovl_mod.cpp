@@ -1,3 +1,4 @@
+#include "latx_string_utilities.h"
 #include "ovl_mod.h"
 
 #include "second_kit.h"
@@ -9,10 +10,6 @@ std::string message_line;
 
 namespace {
 
-std::string trim_right(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
-}
 
 }  // namespace
 
@@ -26,7 +23,7 @@ void open_main_window() {
 }
 
 void mess(std::string_view text) {
-  const std::string line = trim_right(text);
+  const std::string line = latx_string_utilities::trim(text);
   second_kit::write_scroll_line(main_window, line.empty() ? std::string("  ") : line);
 }
 
@@ -41,7 +38,7 @@ void get_name_directory(const std::string& path, std::string& name, std::string&
   const auto last = full.find_last_of("\\/");
   const std::size_t i = last == std::string::npos ? 0 : last + 1;
   folder = full.substr(0, i);
-  name = trim_right(std::string_view(full).substr(i));
+  name = latx_string_utilities::trim(std::string_view(full).substr(i));
 }
 
 }  // namespace window_module

@@ -1,6 +1,7 @@
 // The main program of the superstructure search: window, file names, input,
 // one search, the CPU time and the wait for Enter.
 
+#include "latx_string_utilities.h"
 #include "ovl_mod.h"
 #include "runtime_format.h"
 #include "runtime_system.h"
@@ -18,15 +19,7 @@ namespace {
 
 constexpr int settings_unit = 3;
 
-std::string trim_right(const std::string& text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
 
-std::string trim_left(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
 
 bool ends_with_separator(const std::string& text) {
   return !text.empty() && (text.back() == '\\' || text.back() == '/');
@@ -35,8 +28,8 @@ bool ends_with_separator(const std::string& text) {
 // The folder the open-file dialog starts in: the LastDirectory entry of the
 // toolbar settings file in the suite folder, when there is one.
 std::string last_directory() {
-  std::string suite = trim_right(runtime_system::get_environment_variable("QUARVEL").value_or(""));
-  if (trim_left(suite).empty()) return {};
+  std::string suite = latx_string_utilities::trim(runtime_system::get_environment_variable("QUARVEL").value_or(""));
+  if (suite.empty()) return {};
   if (!ends_with_separator(suite)) suite += '/';
   const std::string settings = suite + "tqv.set";
   runtime_units::open_options options;
@@ -48,7 +41,7 @@ std::string last_directory() {
   for (int n = 1; n <= 40 && runtime_units::read_line(settings_unit, line) == runtime_iostat::iostat_ok; ++n) {
     if (line.size() > 80) line.resize(80);
     if (line.find("LastDirectory=") == std::string::npos) continue;
-    directory = trim_right(trim_left(line.substr(line.find('=') + 1)));
+    directory = latx_string_utilities::trim(latx_string_utilities::adjustl(line.substr(line.find('=') + 1)));
     if (directory.size() > 3 && !ends_with_separator(directory)) directory += '/';
     break;
   }
@@ -74,7 +67,7 @@ void finish(double start) {
   mess(format_line("(A,F14.2)", "             CPU-minutes: ", minutes));
   mess(format_line("(A,F14.2)", "             CPU-hours  : ", hours));
   mess("");
-  mess(" ==> Results stored in the " + trim_right(state().listing_file) + " file ... press <enter> to close");
+  mess(" ==> Results stored in the " + latx_string_utilities::trim(state().listing_file) + " file ... press <enter> to close");
   window_module::wait_enter();
 }
 
@@ -92,7 +85,7 @@ int overlatt_main(const std::vector<std::string>& arguments) {
   std::string command_line;
   for (const std::string& argument : arguments) command_line += (command_line.empty() ? "" : " ") + argument;
   if (command_line.size() > 80) command_line.resize(80);
-  command_line = trim_right(command_line);
+  command_line = latx_string_utilities::trim(command_line);
 
   window_module::open_main_window();
   write_window_banner();
@@ -129,7 +122,7 @@ int overlatt_main(const std::vector<std::string>& arguments) {
       runtime_units::open(input_unit, st.input_file, input_options) != runtime_iostat::iostat_ok) {
     std::string shown = st.input_file;
     if (!folder.empty() && shown.rfind(folder, 0) == 0) shown = shown.substr(folder.size());
-    mess(" => Warning! ... File: " + trim_right(shown) + " not found! ... press <enter> to close");
+    mess(" => Warning! ... File: " + latx_string_utilities::trim(shown) + " not found! ... press <enter> to close");
     window_module::wait_enter();
     return 1;
   }
@@ -137,7 +130,7 @@ int overlatt_main(const std::vector<std::string>& arguments) {
   listing_options.status = "replace";
   listing_options.action = "write";
   if (runtime_units::open(listing_unit, st.listing_file, listing_options) != runtime_iostat::iostat_ok) {
-    mess(" => The listing file " + trim_right(st.listing_file) + " cannot be written ... press <enter> to close");
+    mess(" => The listing file " + latx_string_utilities::trim(st.listing_file) + " cannot be written ... press <enter> to close");
     window_module::wait_enter();
     runtime_units::close(input_unit);
     return 1;
