@@ -52,7 +52,7 @@ void cell_keyword() {
   if (cs::cfl_nb_arg == 1 && a[0].find('.') != std::string::npos) {
     const std::string ext = a[0].substr(a[0].find('.'));
     for (const char* e : {".P4P", ".M50", ".CIF", ".CIF_OD", ".INS", ".RES", ".X", ".RMAT", ".RED"})
-      if (ext == e) return not_available("reading the cell from a file");
+      if (ext == e) return run_handler("reading the cell from a file");
   }
   std::array<float, 7> v{};
   const int count = cs::cfl_nb_arg == 7 ? 7 : 6;

@@ -78,7 +78,7 @@ void read_keywords_from_file(std::string name) {
       read_keyboard_line(answer);
       const std::string typed = lsu::trim(lsu::adjustl(answer));
       const std::string upper = lsu::u_case(typed);
-      if (upper.compare(0, 4, "HELP") == 0 || upper.compare(0, 3, "MAN") == 0) return not_available("write_keyword_help");
+      if (upper.compare(0, 4, "HELP") == 0 || upper.compare(0, 3, "MAN") == 0) return run_handler("write_keyword_help");
       if (upper.compare(0, 3, "KEY") == 0) {
         keys_on_line();
         stop_program(0);
@@ -101,7 +101,7 @@ void read_keywords_from_file(std::string name) {
   write_screen_and_log("  Input TABULON file: " + lsu::trim(cs::input_file_name));
   write_screen_and_log(" ");
   if (extension == "ins" || extension == "res" || extension == "pcr" || extension == "cif") {
-    return not_available("reading a structure file");
+    return run_handler("reading a structure file");
   }
   if (ru::open(cs::keyword_unit, cs::input_file_name, {.status = "old", .action = "read"}) != 0) {
     message(" >>> " + lsu::trim(cs::input_file_name) + " does not exist !");
@@ -192,7 +192,7 @@ void run_keywords() {
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     if (!steps[i].run) continue;
     if (steps[i].handler) {
-      not_available(steps[i].handler);
+      run_handler(steps[i].handler);
     } else if (i == 5) {
       keys_on_line();
     } else if (std::string_view(steps[i].handler ? steps[i].handler : "") == "" && f("SYST") && i == 51) {
@@ -287,17 +287,17 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS", "WRITE_ATMS",
                  "WRITE_ADP", "WRITE_UIJ"})) {
     if (!atoms_present()) message(" > No input atoms !");
-    else not_available("write_atoms_list");
+    else run_handler("write_atoms_list");
   } else if (is({"WRITE_CELL", "OUTPUT_CELL", "WC", "&WC"})) {
     if (!flag("CELL")) message("  Cell parameters has to be known for WRITE_CELL keyword");
-    else not_available("volume_calculation");
+    else run_handler("volume_calculation");
   } else if (is({"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS"})) {
     if (!flag("SPGR")) message("  ! No input space group !");
     else if (!atoms_present()) message("  ! No input atoms !");
-    else not_available("GET_SITE_INFO");
+    else run_handler("GET_SITE_INFO");
   } else if (is({"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE"})) {
     if (!flag("CHEM")) message("  !! Chemical formula is missing !!");
-    else not_available("create_solve_files");
+    else run_handler("create_solve_files");
   } else if (is({"ATOM", "ATM", "TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "WAVE", "WAVELENGTH", "WL", "LAMBDA",
                  "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "SUPERCELL", "END", "EXIT", "QUIT",
                  "MATMUL", "ACTA", "CIF", "CREATE_CIF", "ACTA_OFF", "CIF_OFF", "GEN_SAT", "HKL", "SF_HKL",
@@ -305,7 +305,7 @@ void run_keyword_interactive(std::string_view keyword_word) {
              !is({"SPGR", "SG", "SPACE_GROUP", "HKL", "SF_HKL", "SFAC_HKL", "MATMUL"})) {
     // Keywords that only record state: nothing more to run.
   } else {
-    not_available(k);
+    run_handler(k);
   }
 }
 
@@ -381,7 +381,7 @@ int tabulon_main() {
     } else if (c == "4") {
       keys_on_line();
     } else if (c == "3" || c == "5" || c == "6" || c == "7") {
-      not_available("the documents of the start menu");
+      run_handler("the documents of the start menu");
     }
   }
 }

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 #include "calc_shell.h"
+
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_system.h"
@@ -357,6 +359,25 @@ void not_available(std::string_view routine) {
   write_screen_and_log("  !! " + std::string(routine) + ": this calculation is not available yet !!");
   write_screen_and_log("");
   ++cs::unavailable_calls;
+}
+
+namespace {
+std::map<std::string, Calc_Handler, std::less<>>& handler_table() {
+  static std::map<std::string, Calc_Handler, std::less<>> table;
+  return table;
+}
+}  // namespace
+
+void register_handler(std::string_view name, Calc_Handler handler) {
+  if (handler) handler_table()[std::string(name)] = handler;
+}
+
+bool handler_registered(std::string_view name) { return handler_table().find(name) != handler_table().end(); }
+
+void run_handler(std::string_view name) {
+  const auto it = handler_table().find(name);
+  if (it == handler_table().end()) return not_available(name);
+  it->second();
 }
 
 }  // namespace calc_shell

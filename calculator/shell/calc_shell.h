@@ -103,6 +103,14 @@ void write_debug_trace(int level, std::string_view text);
 // A handler of the calculator that is not available yet: says so plainly.
 void not_available(std::string_view routine);
 
+// The calculations are registered by the modules that build them, under the
+// handler names the dispatchers use; run_handler runs the registered one or
+// says plainly that it is not available yet.
+using Calc_Handler = void (*)();
+void register_handler(std::string_view name, Calc_Handler handler);
+bool handler_registered(std::string_view name);
+void run_handler(std::string_view name);
+
 }  // namespace calc_shell
 
 #endif
