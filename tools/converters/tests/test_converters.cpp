@@ -130,6 +130,86 @@ TEST(Pcrmake, RejectsArgumentsItCannotUse) {
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "a.pcr"));
 }
 
+// The edits a user makes to pcrmake's X-ray template to refine the neutron
+// pattern of the same compound: each replaces one whole line of the template.
+struct Line_Edit {
+  const char* heading;  // the comment line above the line to replace ("" = match the line itself)
+  int below;            // which line under the heading (1 = the next one)
+  const char* old_line; // the line as pcrmake writes it, checked before it is replaced ("" = not checked)
+  const char* new_line;
+};
+
+TEST(Pcrmake, EditedTemplateRefinesTheNeutronPatternWithQvrun) {
+  copy_fixture("pbso4-start.cif");
+  ASSERT_EQ(run(PCRMAKE_PROGRAM, {"pbso4-start.cif"}), 0);
+  const fs::path pcr_path = suite_testing::scratch_path() / "pbso4-start.pcr";
+  std::vector<std::string> lines;
+  {
+    std::istringstream text(read_file(pcr_path));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+  }
+  const Line_Edit edits[] = {
+      // neutrons, pseudo-Voigt, the data file's format
+      {"!Job Npr Nph", 1, "   0   7   1  -5   2   0   1   0   0   0   0   0   0   0   0   0   0   0   1",
+       "   1   5   1  -5   2   0   1   0   0   0   0   0   0   0   0   0   0   0   1"},
+      {"!Ipr Ppl Ioc", 1, "   0   0   1   0   1   0   0   0   0   3  10   0   0   0   0   0   0",
+       "   0   0   1   0   1   0   0   0   0   3  12   0   0   0   0   0   0"},
+      {"! Lambda1", 1, "", " 1.909000 1.909000  0.00000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000"},
+      {"!NCY  Eps", 1, "", " 15  0.10  1.00  1.00  1.00  1.00     10.0000   0.050000   155.9000   0.000   0.000"},
+      {"! Excluded regions", 1, "", "        0.00       10.00"},
+      {"! Excluded regions", 2, "", "      155.90      180.00"},
+      {"!  Zero    Code", 1, "", "  0.00000   41.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0"},
+      {"!   Background coefficients", 1, "", "     210.000       0.000       0.000       0.000       0.000       0.000"},
+      {"!   Background coefficients", 2, "", "       11.00       21.00       31.00        0.00        0.00        0.00"},
+      {"!Nat Dis Ang", 1, "   5   0   0 0.0 0.0 0.0   0   0   0   0   0          0.000   0   7   0",
+       "   5   0   0 0.0 0.0 0.0   0   0   0   0   0          0.000   0   5   0"},
+      {"Pb     Pb", 1, "", "                 131.00     0.00   141.00   151.00      0.00"},
+      {"S      S ", 1, "", "                 161.00     0.00   171.00   181.00      0.00"},
+      {"O1     O ", 1, "", "                 191.00     0.00   201.00   211.00      0.00"},
+      {"O2     O ", 1, "", "                 221.00     0.00   231.00   241.00      0.00"},
+      {"O3     O ", 1, "", "                 251.00   261.00   271.00   281.00      0.00"},
+      {"!  Scale ", 1, "", "  1.00000      0.10000   0.00000   0.00000   0.00000   0.00000       0"},
+      {"!  Scale ", 2, "", "    51.00000     0.000     0.000     0.000     0.000     0.000"},
+      {"!       U ", 1, "", "   0.035400  -0.076000   0.065200   0.000000   0.000000   0.000000   0.000000    0"},
+      {"!       U ", 2, "", "     71.000     81.000     91.000      0.000      0.000      0.000      0.000"},
+      {"!     a ", 2, "", "  101.00000  111.00000  121.00000    0.00000    0.00000    0.00000"},
+  };
+  for (const Line_Edit& edit : edits) {
+    std::size_t at = lines.size();
+    for (std::size_t i = 0; i < lines.size() && at == lines.size(); ++i)
+      if (lines[i].rfind(edit.heading, 0) == 0) at = i;
+    ASSERT_LT(at + edit.below, lines.size()) << edit.heading;
+    std::string& target = lines[at + edit.below];
+    if (*edit.old_line) {
+      ASSERT_EQ(target, edit.old_line) << "pcrmake's line under " << edit.heading;
+    }
+    target = edit.new_line;
+  }
+  {
+    std::ofstream out(pcr_path);
+    for (const std::string& line : lines) out << line << '\n';
+  }
+  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", suite_testing::scratch_path() / "pbso4-start.dat");
+
+  std::string console;
+  ASSERT_EQ(run(QVRUN_PROGRAM, {"pbso4-start"}, &console), 0) << console;
+  EXPECT_NE(console.find("Convergence reached at this CYCLE"), std::string::npos) << console;
+  // Rp and Rwp of the last cycle, not corrected for background: the published
+  // structure fits the round-robin pattern to about 5%.
+  const std::size_t r_at = console.rfind("=> R-Factors:");
+  ASSERT_NE(r_at, std::string::npos) << console;
+  std::istringstream r_line(console.substr(r_at + 13));
+  double rp = 0, rwp = 0;
+  r_line >> rp >> rwp;
+  EXPECT_LT(rp, 6.0);
+  EXPECT_LT(rwp, 6.0);
+  // The rewritten control file holds the refined lead position.
+  ASSERT_TRUE(read_control_file(pcr_path.string()));
+  EXPECT_NEAR(cm::Atoms(1).Atom_Par(1), 0.1874, 0.002);
+  EXPECT_NEAR(cm::Atoms(1).Atom_Par(3), 0.1671, 0.002);
+  EXPECT_NEAR(cm::Phase_Patterns(1, 1).Cell_Par(1), 8.465, 0.01);
+}
+
 // A water-like molecule of three atoms given in fractional coordinates of a
 // cubic cell, with the frame of its three atoms.
 constexpr const char* Molecule_File =
