@@ -1,14 +1,22 @@
 // qvrun refines the bundled PbSO4 neutron pattern from its starting model to
 // the published structure, writes its result files, and fails cleanly on
-// input it cannot read.
+// input it cannot read, and a run killed during a cycle leaves the control
+// file as it was.
 
 #include "runtime_system.h"
 #include "suite_testing.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -120,6 +128,49 @@ TEST_F(QvrunPbso4, UnreadableInputEndsWithItsMessageAndAFailure) {
   const std::string before = Scratch("pbso4.pcr");
   EXPECT_NE(Run({"pbso4"}), 0);
   EXPECT_EQ(Scratch("pbso4.pcr"), before) << "a failed run leaves the control file as it was";
+}
+
+TEST_F(QvrunPbso4, KilledDuringACycleLeavesTheControlFileIntact) {
+  // Many cycles with a convergence limit it never reaches, so the run is
+  // still cycling when it is killed.
+  {
+    const suite_testing::in_scratch_dir here;
+    std::string pcr = read_file("pbso4.pcr");
+    const std::string cycles = " 15  0.10  1.00  1.00  1.00  1.00";
+    const auto at = pcr.find(cycles);
+    ASSERT_NE(at, std::string::npos);
+    pcr.replace(at, cycles.size(), "500  0.00  1.00  1.00  1.00  1.00");
+    std::ofstream("pbso4.pcr") << pcr;
+    std::ofstream("pbso4.out") << "listing of the previous run\n";
+  }
+  const std::string before = Scratch("pbso4.pcr");
+  const std::string directory = suite_testing::scratch_path().string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    const int log = open("screen.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (log < 0) _exit(126);
+    dup2(log, 1);
+    dup2(log, 2);
+    execl(QVRUN_PROGRAM, QVRUN_PROGRAM, "pbso4", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Wait until the second cycle has begun, then kill the run outright.
+  bool cycling = false;
+  for (int i = 0; i < 6000 && !cycling; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    cycling = Scratch("screen.log").find("CYCLE:       2") != std::string::npos;
+  }
+  int status = 0;
+  const bool still_running = waitpid(child, &status, WNOHANG) == 0;
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(cycling) << Scratch("screen.log");
+  ASSERT_TRUE(still_running) << "the run ended before it could be killed";
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(Scratch("pbso4.pcr"), before) << "the control file is as it was before the run";
+  EXPECT_EQ(Scratch("pbso4.out"), "listing of the previous run\n") << "no half-written listing in its place";
 }
 
 }  // namespace
