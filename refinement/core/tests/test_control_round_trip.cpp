@@ -185,7 +185,7 @@ TEST_F(Control_Round_Trip, ExampleOfTheMainJob) {
     if (n != 0) numbers.insert(n);
   for (const int n : Patterns(1).Glb_Lcode)
     if (n != 0) numbers.insert(n);
-  EXPECT_EQ(Job_Options.N_Refined, 27);
+  EXPECT_EQ(Job_Options.N_Refined, 5);  // the first stage: scale, zero point and three background terms
   EXPECT_EQ(static_cast<int>(numbers.size()), Job_Options.N_Refined);
   EXPECT_EQ(*numbers.rbegin(), Job_Options.N_Refined);
 }

@@ -67,9 +67,22 @@ class QvrunPbso4 : public ::testing::Test {
   static std::string Scratch(const std::string& name) { return read_file(suite_testing::scratch_file(name)); }
 };
 
-TEST_F(QvrunPbso4, NeutronPatternRefinesToThePublishedStructure) {
+// The staged refinement of the main job: the bundled control file refines the
+// scale, zero point and background; the stage files then turn on the cell and
+// profile, then the atoms, each stage starting from the values the last one
+// wrote, through the same script the example runs.
+TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
   const std::string before = Scratch("pbso4.pcr");
   ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  for (const char* stage : {"stage2.codes", "stage3.codes"}) {
+    const suite_testing::in_scratch_dir here;
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(
+        "awk", {"-f", APPLY_CODES_SCRIPT, std::string(PBSO4_EXAMPLE) + "/" + stage, "pbso4.pcr"}, "next.pcr", &status));
+    ASSERT_EQ(status, 0) << stage;
+    fs::rename("next.pcr", "pbso4.pcr");
+    ASSERT_EQ(Run({"pbso4"}), 0) << stage << "\n" << Scratch("screen.log");
+  }
   const std::string screen = Scratch("screen.log");
   EXPECT_NE(screen.find("Convergence reached at this CYCLE"), std::string::npos) << screen;
   EXPECT_NE(screen.find(" => END"), std::string::npos);
