@@ -8,18 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <regex>
-#include <sstream>
-#include <string>
 
 namespace {
 
@@ -52,6 +54,19 @@ double refined(const std::string& listing, const std::string& name) {
   return std::stod(listing.substr(at + name.size() + 2));
 }
 
+// The coordinates of the atom line with the label in a control file.
+std::array<double, 3> atom_position(const std::string& control_file, const std::string& label) {
+  std::istringstream lines(control_file);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string name, type;
+    double x, y, z;
+    if (words >> name >> type >> x >> y >> z && name == label) return std::array<double, 3>{x, y, z};
+  }
+  return std::array<double, 3>{1e30, 1e30, 1e30};
+}
+
 class QvrunPbso4 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,18 +86,24 @@ class QvrunPbso4 : public ::testing::Test {
 // scale, zero point and background; the stage files then turn on the cell and
 // profile, then the atoms, each stage starting from the values the last one
 // wrote, through the same script the example runs.
-TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
-  const std::string before = Scratch("pbso4.pcr");
-  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+void refine_in_stages(const std::string& code, const std::function<int(const std::vector<std::string>&)>& run) {
+  ASSERT_EQ(run({code}), 0);
   for (const char* stage : {"stage2.codes", "stage3.codes"}) {
     const suite_testing::in_scratch_dir here;
     int status = -1;
     ASSERT_TRUE(runtime_system::execute_program_to_file(
-        "awk", {"-f", APPLY_CODES_SCRIPT, std::string(PBSO4_EXAMPLE) + "/" + stage, "pbso4.pcr"}, "next.pcr", &status));
+        "awk", {"-f", APPLY_CODES_SCRIPT, std::string(PBSO4_EXAMPLE) + "/" + stage, code + ".pcr"}, "next.pcr",
+        &status));
     ASSERT_EQ(status, 0) << stage;
-    fs::rename("next.pcr", "pbso4.pcr");
-    ASSERT_EQ(Run({"pbso4"}), 0) << stage << "\n" << Scratch("screen.log");
+    fs::rename("next.pcr", code + ".pcr");
+    ASSERT_EQ(run({code}), 0) << stage;
   }
+}
+
+TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
+  const std::string before = Scratch("pbso4.pcr");
+  refine_in_stages("pbso4", [&](const std::vector<std::string>& args) { return Run(args); });
+  if (HasFatalFailure()) FAIL() << Scratch("screen.log");
   const std::string screen = Scratch("screen.log");
   EXPECT_NE(screen.find("Convergence reached at this CYCLE"), std::string::npos) << screen;
   EXPECT_NE(screen.find(" => END"), std::string::npos);
@@ -101,18 +122,7 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
   // The refined control file holds the atoms where the published structure has them.
   const std::string after = Scratch("pbso4.pcr");
   EXPECT_NE(after, before) << "the control file is rewritten with the refined values";
-  const auto atom = [&](const std::string& label) {
-    std::istringstream lines(after);
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream words(line);
-      std::string name, type;
-      double x, y, z;
-      if (words >> name >> type >> x >> y >> z && name == label) return std::array<double, 3>{x, y, z};
-    }
-    return std::array<double, 3>{1e30, 1e30, 1e30};
-  };
-  const auto pb = atom("Pb"), s = atom("S");
+  const auto pb = atom_position(after, "Pb"), s = atom_position(after, "S");
   EXPECT_NEAR(pb[0], 0.188, 0.003);
   EXPECT_NEAR(pb[1], 0.25, 1e-6);
   EXPECT_NEAR(pb[2], 0.167, 0.003);
@@ -123,6 +133,30 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
   const std::string prf = Scratch("pbso4.prf");
   EXPECT_FALSE(prf.empty());
   EXPECT_FALSE(Scratch("pbso4.sum").empty());
+}
+
+// The X-ray pattern of the same sample, Cu K-alpha 1 and 2, refined the same
+// way with the same stage files: the published structure again, with the
+// cell of the X-ray data set.
+TEST_F(QvrunPbso4, XrayPatternRefinesInStagesToTheSameStructure) {
+  for (const char* file : {"pbso4x.pcr", "PBSO4.XRA"})
+    fs::copy_file(fs::path(PBSO4_EXAMPLE) / file, fs::path(suite_testing::scratch_path()) / file);
+  refine_in_stages("pbso4x", [&](const std::vector<std::string>& args) { return Run(args); });
+  const std::string screen = Scratch("screen.log");
+  if (HasFatalFailure()) FAIL() << screen;
+  EXPECT_NE(screen.find("Convergence reached at this CYCLE"), std::string::npos) << screen;
+  const std::vector<double> r = last_line_numbers(screen, "=> R-Factors:");
+  ASSERT_GE(r.size(), 2u);
+  EXPECT_LT(r[1], 14.0) << "Rwp";
+  const std::string listing = Scratch("pbso4x.out");
+  EXPECT_NEAR(refined(listing, "Cell_A_ph1_pat1"), 8.48, 0.02);
+  EXPECT_NEAR(refined(listing, "Cell_B_ph1_pat1"), 5.40, 0.02);
+  EXPECT_NEAR(refined(listing, "Cell_C_ph1_pat1"), 6.96, 0.02);
+  const auto pb = atom_position(Scratch("pbso4x.pcr"), "Pb"), s = atom_position(Scratch("pbso4x.pcr"), "S");
+  EXPECT_NEAR(pb[0], 0.188, 0.003);
+  EXPECT_NEAR(pb[2], 0.167, 0.003);
+  EXPECT_NEAR(s[0], 0.065, 0.005);
+  EXPECT_NEAR(s[2], 0.684, 0.005);
 }
 
 TEST_F(QvrunPbso4, UnreadableInputEndsWithItsMessageAndAFailure) {
