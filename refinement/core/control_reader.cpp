@@ -296,7 +296,7 @@ bool read_job_lines() {
     return false;
   }
   if (job.Cry > 0) Patterns(1).Int = true;
-  if (job.Cry == 3) wa::Allocate_Sa_Profile();
+  if (iabs(job.Cry) == 3) wa::Allocate_Sa_Profile();
   if (!one_pattern_layout())
     for (int p = 1; p <= rd::NPATT; ++p)
       if (Patterns(p).Iwg == 3) read_weighting_lines(p, 0.2f);

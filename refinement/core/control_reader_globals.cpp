@@ -255,7 +255,8 @@ bool read_annealing() {
 
 bool read_search_settings() {
   Job_Options_Type& job = Job_Options;
-  switch (job.Cry) {
+  // Cry -2 and -3 run the searches exactly as 2 and 3, with the same settings lines.
+  switch (job.Cry == -2 || job.Cry == -3 ? -job.Cry : job.Cry) {
     case 2:
       job.N_Refined = largest_limited();
       return read_line("iiii", job.Nconfg, job.Nsolu, job.Num_Ref, job.Nscalef);

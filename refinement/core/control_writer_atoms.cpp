@@ -293,7 +293,7 @@ void write_dependent_atoms(int k, int offset) {
 
 // The limits of angle parameters that the run set-up keeps in radians, back in degrees.
 void limits_to_degrees() {
-  if (Job_Options.Cry != 3) return;
+  if (iabs(Job_Options.Cry) != 3) return;
   for (int i = 1; i <= Job_Options.Nre; ++i) {
     if (i > wa::NAMPAR.ubound(1) || !wa::VL_Ch.allocated()) return;
     const std::string& name = wa::NAMPAR(i);

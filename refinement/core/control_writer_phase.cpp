@@ -216,10 +216,10 @@ void write_limits() {
 void write_search_settings() {
   const Job_Options_Type& job = Job_Options;
   const Search_Type& sa = Search;
-  if (job.Cry == 2) {
+  if (iabs(job.Cry) == 2) {
     line("! Nconfg   Nsolu  Num_Ref  Nscalef");
     put("(4I8)", job.Nconfg, job.Nsolu, job.Num_Ref, job.Nscalef);
-  } else if (job.Cry == 3) {
+  } else if (iabs(job.Cry) == 3) {
     const float accept = sa.Accept_Neg ? -sa.Accept : sa.Accept;
     if (sa.Seed_Random != 0) {
       line("!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf  Seed_Random");

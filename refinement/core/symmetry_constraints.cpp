@@ -392,7 +392,7 @@ void Symmetry_Constraints(bool) {
     Phase_Type& ph = Phases(p);
     add_opposite_vectors(p, max_lcode);
     apply_dlim(p, ph.Phase_Name);
-    if (!Job_Options.Aut || Job_Options.Cry == 3) continue;
+    if (!Job_Options.Aut || iabs(Job_Options.Cry) == 3) continue;
     Instructions in;
     read_name_instructions(ph.Phase_Name, in);
     read_command_instructions(p, in, max_lcode);

@@ -129,7 +129,7 @@ void Correlation_Listing() {
 // ---------------------------------------------------------------- final parameters
 
 void Final_Parameter_Table() {
-  if (Job_Options.Cry == 3) {
+  if (std::abs(Job_Options.Cry) == 3) {
     put(Listing_Unit, "(/,5X,A)", std::string(87, '-'));
     put(Listing_Unit, "(5X,A)", " SYMBOLIC NAMES AND AVERAGE VALUES AND SIGMA OF PARAMETERS USED IN SIMULATED ANNEALING:");
     put(Listing_Unit, "(5X,A,/)", std::string(87, '-'));

@@ -387,12 +387,12 @@ void List_Pattern_Conditions(int ip) {
 
 void List_Search_Counts_And_Restraints() {
   const cm::Job_Options_Type& jo = cm::Job_Options;
-  if (jo.Cry == 2) {
+  if (std::abs(jo.Cry) == 2) {
     both(format_line("(a,i3,a)", " => Montecarlo search for a number of ", jo.Nre, " parameters"));
     if (jo.Nre == 0) stop("Montecarlo search for 0 parameters???");
   }
   if (jo.NLI >= 1) list_restraints();
-  if (jo.Cry == 3) {
+  if (std::abs(jo.Cry) == 3) {
     both(format_line("(a,i3,a)", " => Simulated Annealing for a number of ", jo.Nre, " parameters"));
     if (jo.Nre == 0) stop("Simulated Annealing for 0 parameters???");
   }

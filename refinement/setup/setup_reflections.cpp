@@ -150,12 +150,12 @@ bool Codes_And_Limits() {
 void Search_Settings_And_Names() {
   const cm::Job_Options_Type& jo = cm::Job_Options;
   const cm::Search_Type& s = cm::Search;
-  if (jo.Cry == 2) {
+  if (std::abs(jo.Cry) == 2) {
     out(format_line("(a,i6,a,i6,a)", "  => A number of ", jo.Nconfg, " random configurations will be tested on ", jo.Num_Ref,
                     " observations"));
     out(format_line("(a,i4,a)", "     The best ", jo.Nsolu, " solutions will be printed"));
     if (jo.Nscalef != 0) out("     The scale factor will be calculated automatically");
-  } else if (jo.Cry == 3) {
+  } else if (std::abs(jo.Cry) == 3) {
     out("  => SIMULATED ANNELING PARAMETERS    ");
     out(format_line("(a,f10.3)", "  => The Initial temperature for SA is    :", s.T_ini));
     out(format_line("(a,f10.3)", "  => The annealing parameter        is    :", s.Anneal));

@@ -151,6 +151,23 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Fixture_Round_Trip,
                            return name.substr(0, name.find('.'));
                          });
 
+// Cry -3 runs the annealing search as 3 does: its settings lines are read
+// (they were taken for the next block), kept and written back.
+TEST_F(Control_Round_Trip, NegativeSearchCodeReadsTheSearchSettings) {
+  std::string text = read_file(reader_test_support::fixture_path("annealing.pcr"));
+  const std::string job = "   0   5   1   0   0   0   0   0   0   0   0   0   0   2   3   0   0   0   0";
+  ASSERT_NE(text.find(job), std::string::npos);
+  text.replace(text.find(job), job.size(), "   0   5   1   0   0   0   0   0   0   0   0   0   0   2  -3   0   0   0   0");
+  reader_test_support::write_file("negative.pcr", text);
+  round_trip_in_place("negative.pcr");
+  EXPECT_EQ(Job_Options.Cry, -3);
+  EXPECT_FLOAT_EQ(Search.Accept, 0.2f);
+  EXPECT_TRUE(Search.Accept_Neg);
+  EXPECT_EQ(Search.Seed_Table[7], 1234);
+  EXPECT_EQ(Job_Options.Nconfg, 30);
+  EXPECT_EQ(Job_Options.N_Refined, 2);
+}
+
 TEST_F(Control_Round_Trip, SphericalMomentsOfAMagneticGroup) {
   std::string text = read_file(reader_test_support::fixture_path("magnetic_lines.pcr"));
   text.replace(text.find("  10   0   2   0   0"), 20, " -10   0   2   0   0");
