@@ -3,7 +3,10 @@
 #include "phase_arrays.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "array_slots.h"
 #include "control_model.h"
@@ -77,6 +80,84 @@ void widen_vmode_table(int n) {
   t = std::move(wider);
 }
 
+// ------------------------------------------------------- form-factor records
+
+// The form-factor records (SASH and orbital) follow the atoms that own them:
+// the reader numbers them in atom order and gives each owner its record
+// number as Spc, and the writer writes them back in atom order. A deletion
+// drops the records of the deleted atoms and a copy appends copies of the
+// copied atoms' records, the owners' Spc following their records.
+
+bool is_orbital_type(std::string_view typ) {
+  return typ == "MULT" || typ == "DIPO" || typ == "QUAD" || typ == "HXAP" || typ == "DISP";
+}
+
+// The atom slot of the owner of each record 1 .. count of one table, over the
+// atoms in use.
+template <class Owns>
+std::vector<int> record_owners(int atoms, int count, Owns owns) {
+  std::vector<int> owner;
+  for (int g = 1; g <= atoms && int(owner.size()) < count; ++g)
+    if (owns(cm::Atoms(g)) && cm::Atoms(g).Spc == int(owner.size()) + 1) owner.push_back(g);
+  return owner;
+}
+
+struct Record_Table {
+  std::vector<int> owner;  // atom slot of the owner of record r, entry r - 1
+  int& count;
+  std::function<void(int, int)> copy;  // record to <- record from
+  std::function<void(int)> clear;
+};
+
+int owned_between(const std::vector<int>& owner, int a, int b) {
+  return int(std::count_if(owner.begin(), owner.end(), [&](int g) { return g > a && g <= b; }));
+}
+
+template <class F>
+void for_each_record_table(int atoms, F&& f) {
+  cm::Form_Factor_Type& ff = cm::Form_Factors;
+  f(Record_Table{record_owners(atoms, ff.Sash_Count, [](const cm::Atom_Type& a) { return a.Typ == "SASH"; }),
+                 ff.Sash_Count, [&ff](int to, int from) { ff.Sash(to) = ff.Sash(from); },
+                 [&ff](int r) { ff.Sash(r) = cm::Sash_Record_Type{}; }});
+  f(Record_Table{record_owners(atoms, ff.Orbital_Count, [](const cm::Atom_Type& a) { return is_orbital_type(a.Typ); }),
+                 ff.Orbital_Count, [&ff](int to, int from) { ff.Orbital(to) = ff.Orbital(from); },
+                 [&ff](int r) { ff.Orbital(r) = cm::Orbital_Record_Type{}; }});
+}
+
+// Drops the records of the atoms before+1 .. through, renumbering the owners behind them.
+void drop_records(int atoms, int before, int through) {
+  for_each_record_table(atoms, [&](Record_Table t) {
+    const int first = owned_between(t.owner, 0, before), n = owned_between(t.owner, before, through);
+    if (n == 0) return;
+    for (int r = first + 1; r + n <= t.count; ++r) t.copy(r, r + n);
+    for (int r = t.count - n + 1; r <= t.count; ++r) t.clear(r);
+    for (const int g : t.owner)
+      if (g > through) cm::Atoms(g).Spc -= n;
+    t.count -= n;
+  });
+}
+
+// True when the records of the atoms before+1 .. before+n fit a second time.
+bool records_fit(int atoms, int before, int n) {
+  bool fit = true;
+  for_each_record_table(atoms, [&](Record_Table t) {
+    fit = fit && t.count + owned_between(t.owner, before, before + n) <= cm::Max_Form_Records;
+  });
+  return fit;
+}
+
+// Appends copies of the records of the atoms before+1 .. before+n, owned by
+// their copies in the atom slots from total+1.
+void append_records(int atoms, int before, int n, int total) {
+  for_each_record_table(atoms, [&](Record_Table t) {
+    for (const int g : t.owner) {
+      if (g <= before || g > before + n) continue;
+      t.copy(++t.count, cm::Atoms(g).Spc);
+      cm::Atoms(total + g - before).Spc = t.count;
+    }
+  });
+}
+
 }  // namespace
 
 bool Delete_Phase(int i) {
@@ -94,6 +175,7 @@ bool Delete_Phase(int i) {
   const int before = std::min(atoms_before(i), NATS);
   const int through = std::min(before + atoms_of(i), NATS);
 
+  drop_records(atoms_before(last + 1), before, through);
   for_each_phase_array([&](auto slot) { array_slots::shift_down(i, last, slot); });
   if (cm::Vmode_Table.allocated()) {
     const int columns = std::min(last, cm::Vmode_Table.extent(2));
@@ -119,6 +201,10 @@ bool Copy_Phase(int i) {
     refuse(" => Error copying the Phase. The maximum number of atoms allowed was superada!");
     return false;
   }
+  if (!records_fit(total, before, n)) {
+    refuse(" => Error copying the Phase. Its atoms' form-factor records pass the limit of the SASH or orbital records");
+    return false;
+  }
   const int to = nph + 1;
   for_each_phase_array([&](auto slot) { slot(to) = slot(i); });
   if (cm::Vmode_Table.allocated() && i <= cm::Vmode_Table.extent(2)) {
@@ -128,6 +214,7 @@ bool Copy_Phase(int i) {
   for_each_atom_array([&](auto slot) {
     for (int k = 1; k <= n; ++k) slot(total + k) = slot(before + k);
   });
+  append_records(total, before, n, total);
   return true;
 }
 

@@ -138,7 +138,8 @@ TEST_P(Phase_Files, CopyingEachPhaseAndDeletingTheOriginalGivesBackTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Phase_Files,
                          testing::Values("broadening.pcr", "operators.pcr", "magnetic_lines.pcr", "domains.pcr",
-                                         "restraints.pcr", "modes.pcr", "molecule.pcr"),
+                                         "restraints.pcr", "modes.pcr", "molecule.pcr", "mixed.pcr", "special.pcr",
+                                         "magnetic.pcr", "nuclear.pcr"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            const std::string name = info.param;
                            return name.substr(0, name.find('.'));
@@ -174,4 +175,37 @@ TEST_F(Phase_Arrays, CopiesAndDeletionsReadBackFromTheWrittenFile) {
   }
   codewords::Codes_To_Parameters();
   EXPECT_EQ(lsu::findfmt_error, 0) << reader_test_support::error_report();
+}
+
+// The SASH and multipole records of a copied phase are its own, written and
+// read back with it; deleting the original leaves one record of each again.
+TEST_F(Phase_Arrays, FormFactorRecordsFollowTheirAtoms) {
+  ASSERT_EQ(read_fixture("mixed.pcr"), 0) << reader_test_support::error_report();
+  const Form_Factor_Type records = Form_Factors;
+  ASSERT_EQ(records.Sash_Count, 1);
+  ASSERT_EQ(records.Orbital_Count, 1);
+  const int nat = Phases(1).Nat;
+  ASSERT_TRUE(ph::Copy_Phase(1));
+  ++Job_Options.Nph;
+  written("copied.pcr");
+  ASSERT_EQ(read_control("copied.pcr"), 0) << reader_test_support::error_report();
+  EXPECT_EQ(Form_Factors.Sash_Count, 2);
+  EXPECT_EQ(Form_Factors.Orbital_Count, 2);
+  EXPECT_EQ(Form_Factors.Sash(2), records.Sash(1));
+  EXPECT_EQ(Form_Factors.Orbital(2), records.Orbital(1));
+  for (int a = 1; a <= nat; ++a) EXPECT_EQ(Atoms(nat + a).Typ, Atoms(a).Typ);
+
+  ASSERT_TRUE(ph::Delete_Phase(1));
+  --Job_Options.Nph;
+  EXPECT_EQ(Form_Factors.Sash_Count, 1);
+  EXPECT_EQ(Form_Factors.Orbital_Count, 1);
+  EXPECT_EQ(Form_Factors.Sash(1), records.Sash(1));
+  EXPECT_EQ(Form_Factors.Sash(2), Sash_Record_Type{});
+  ASSERT_EQ(read_fixture("mixed.pcr"), 0);
+  const latx::barray1<Atom_Type> original = Atoms;
+  ASSERT_TRUE(ph::Copy_Phase(1));
+  ++Job_Options.Nph;
+  ASSERT_TRUE(ph::Delete_Phase(1));
+  --Job_Options.Nph;
+  for (int a = 1; a <= nat; ++a) EXPECT_EQ(Atoms(a).Spc, original(a).Spc) << a;
 }
