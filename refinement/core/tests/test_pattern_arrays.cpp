@@ -139,6 +139,15 @@ TEST_F(Pattern_Arrays, IncreaseAddsABlankLastColumn) {
   EXPECT_EQ(wa::extraSXinfo(1, 3), std::string(wa::Sx_Info_Width, ' '));
   EXPECT_EQ(wa::Memory_Estimate - before, column + 4 * Points);
 
+  // Limits raised since the allocation: the rebuilt arrays take them, the old rows kept.
+  allocate_marked(2);
+  rd::MaxREFLX = Rows + 2;
+  EXPECT_TRUE(pa::Increase_Patterns());
+  EXPECT_EQ(wa::REFS.extent(1), Rows + 2);
+  EXPECT_EQ(wa::REFS(Rows, 6, 2), float(200 + 60 + Rows));
+  EXPECT_EQ(wa::REFS(Rows + 2, 6, 2), 0.0f);
+  EXPECT_EQ(wa::extraSXinfo(Rows + 1, 1), std::string(wa::Sx_Info_Width, ' '));
+
   // From one pattern: Y already has its two columns and keeps both.
   allocate_marked(1);
   wa::Allocate_Sa_Profile();
