@@ -240,7 +240,10 @@ void set_shift_form(int p) {
 }
 
 // J4: the WGHT lines of pattern p; the first coefficient defaults to d.
-void read_weighting_lines(int p, float d) {
+// Several lines may follow one another and the last one counts; when later
+// patterns weight by WGHT lines too, pattern p takes just the next line, so
+// that each pattern gets its own (the writer writes one line per pattern).
+void read_weighting_lines(int p, float d, bool just_one = false) {
   std::string line(Line_Width, ' ');
   for (;;) {
     if (!read_record(line)) return;
@@ -261,6 +264,7 @@ void read_weighting_lines(int p, float d) {
     } else if (lsu::trim(word) == "refine") {
       w.Wght_Refine = true;
     }
+    if (just_one) return;
   }
 }
 
@@ -297,9 +301,13 @@ bool read_job_lines() {
   }
   if (job.Cry > 0) Patterns(1).Int = true;
   if (iabs(job.Cry) == 3) wa::Allocate_Sa_Profile();
-  if (!one_pattern_layout())
+  if (!one_pattern_layout()) {
+    int last = 0;
     for (int p = 1; p <= rd::NPATT; ++p)
-      if (Patterns(p).Iwg == 3) read_weighting_lines(p, 0.2f);
+      if (Patterns(p).Iwg == 3) last = p;
+    for (int p = 1; p <= rd::NPATT; ++p)
+      if (Patterns(p).Iwg == 3) read_weighting_lines(p, 0.2f, p != last);
+  }
   return true;
 }
 

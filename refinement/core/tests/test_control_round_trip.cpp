@@ -168,6 +168,27 @@ TEST_F(Control_Round_Trip, NegativeSearchCodeReadsTheSearchSettings) {
   EXPECT_EQ(Job_Options.N_Refined, 2);
 }
 
+// Two patterns weighted by WGHT lines: each keeps its own line, read back
+// from the file the writer wrote.
+TEST_F(Control_Round_Trip, EachWeightedPatternKeepsItsOwnWeightingLine) {
+  copy_fixtures({"multi_n.dat", "multi_x.xy"});
+  std::string text = read_file(reader_test_support::fixture_path("multi.pcr"));
+  const std::string first = "   1   5  -5   0   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1";
+  const std::string wght = "WGHT  0.1000   0.0000   0.0000   0.0000   0.0000   0.3333 refine";
+  ASSERT_NE(text.find(first), std::string::npos);
+  ASSERT_NE(text.find(wght), std::string::npos);
+  text.replace(text.find(first), first.size(), "   1   5  -5   0   0   0   3   0   0   0   0   0   0   0  !-> Patt#: 1");
+  text.replace(text.find(wght), wght.size(),
+               "WGHT  0.5000   0.0000   0.0000   0.0000   0.0000   0.2500 fixed\n" + wght);
+  reader_test_support::write_file("two_weights.pcr", text);
+  round_trip_in_place("two_weights.pcr");
+  EXPECT_FLOAT_EQ(wa::WGHT(1).Wght_Coef(1), 0.5f);
+  EXPECT_FLOAT_EQ(wa::WGHT(1).Wght_Coef(6), 0.25f);
+  EXPECT_FALSE(wa::WGHT(1).Wght_Refine);
+  EXPECT_FLOAT_EQ(wa::WGHT(2).Wght_Coef(1), 0.1f);
+  EXPECT_TRUE(wa::WGHT(2).Wght_Refine);
+}
+
 TEST_F(Control_Round_Trip, SphericalMomentsOfAMagneticGroup) {
   std::string text = read_file(reader_test_support::fixture_path("magnetic_lines.pcr"));
   text.replace(text.find("  10   0   2   0   0"), 20, " -10   0   2   0   0");
