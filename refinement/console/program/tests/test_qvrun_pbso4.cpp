@@ -159,6 +159,36 @@ TEST_F(QvrunPbso4, XrayPatternRefinesInStagesToTheSameStructure) {
   EXPECT_NEAR(s[2], 0.684, 0.005);
 }
 
+// Sequential mode: one control file refined against a numbered series of
+// data files, each run starting from the last one's values; the summary file
+// holds a record per file and the calculated profiles are kept per file.
+TEST_F(QvrunPbso4, SequentialModeRefinesEachFileOfTheSeries) {
+  for (const char* copy : {"pb1.CWN", "pb2.CWN"})
+    fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", fs::path(suite_testing::scratch_path()) / copy);
+  ASSERT_EQ(Run({"seq", "pbso4", "pb.CWN", "1", "2", "y", "n", "n", "n", "n", "n"}), 0) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log");
+  EXPECT_NE(screen.find("## Quarvel processing pb1.CWN"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("## Quarvel processing pb2.CWN"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" => Number of processed files:     2"), std::string::npos) << screen;
+  for (const char* file : {"pb1.prf", "pb2.prf", "pbso4.log"})
+    EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / file)) << file;
+  // A record per file in the series summary, both with the refined scale.
+  const std::string seq = Scratch("pbso4.seq");
+  std::vector<double> scales;
+  std::istringstream lines(seq);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("NEW_REFINEMENT") == 0) {
+      EXPECT_NE(line.find("pb" + std::to_string(scales.size() + 1)), std::string::npos) << line;
+    }
+    if (const auto at = line.find("Scale_ph1_pat1"); at != std::string::npos)
+      scales.push_back(std::stod(line.substr(at + 14)));
+  }
+  ASSERT_EQ(scales.size(), 2u) << seq;
+  // The same pattern twice: the second run starts converged and stays there.
+  EXPECT_NEAR(scales[1], scales[0], 1e-3 * scales[0]);
+  EXPECT_GT(scales[0], 0.1);
+}
+
 TEST_F(QvrunPbso4, UnreadableInputEndsWithItsMessageAndAFailure) {
   {
     const suite_testing::in_scratch_dir here;
