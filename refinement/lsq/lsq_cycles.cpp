@@ -279,6 +279,7 @@ void Refinement_Cycles(int& abort_flag, int npar) {
     for (int p = 1; p <= npatt(); ++p)
       if (in_use(p)) Put_Message(pattern_lines[p]);
     lsq_state::Begin_Normal_Equations(npar);
+    profile_arrays::Clear_Normal_Equations();
     for (int n = 1; n <= npar; ++n) {
       work_arrays::VX(n) = 0.0f;
       for (int m = 1; m <= npar; ++m) work_arrays::RJAC(m, n) = 0.0f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lsq_blas.h"
+#include "profile_arrays.h"
 #include "work_arrays.h"
 
 namespace lsq_state {
@@ -131,6 +132,7 @@ void Flush_Observations() {
 void Absorb_Work_Equations() {
   using work_arrays::RJAC;
   using work_arrays::VX;
+  if (Normal_Size > 0) profile_arrays::Absorb_Normal_Equations(Normal_Matrix.data(), Normal_Size, Normal_Vector.data());
   if (!RJAC.allocated() || !VX.allocated()) return;
   const int n = std::min({Normal_Size, RJAC.extent(1), RJAC.extent(2), VX.extent(1)});
   for (int k = 1; k <= n; ++k) {

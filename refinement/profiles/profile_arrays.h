@@ -186,11 +186,22 @@ inline Profile_Services_Type Services;
 
 // ------------------------------------------------------- normal equations
 
-// The point routines add VX at every point but the terms w d d^T of the
-// upper triangle of RJAC in blocks of points: a block is added when it is
-// full and by this call, which the cycle makes after the points of every
-// pattern, before it reads RJAC.
+// The point routines add the gradient at every point and the terms w d d^T
+// of the upper triangle in blocks of points, both in double precision
+// whatever the precision of the points, so that a cycle does not depend on
+// the order of its points beyond rounding. A block is added when it is full
+// and by Flush_Normal_Equations, which the cycle makes after the points of
+// every pattern; Absorb_Normal_Equations adds what was gathered to the
+// caller's matrix (column-major with leading dimension size, upper triangle)
+// and vector, and clears it.
 void Flush_Normal_Equations();
+// The gradient the point routines add to, at least n entries.
+double* Gradient_Work(int n);
+// Element (k, l) of what was gathered and flushed so far (1-based).
+double Normal_Work_Element(int k, int l);
+void Absorb_Normal_Equations(double* matrix, int size, double* vector);
+// Drops what was gathered (the start of a cycle).
+void Clear_Normal_Equations();
 
 }  // namespace profile_arrays
 

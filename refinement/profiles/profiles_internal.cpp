@@ -355,10 +355,10 @@ void Point_Tail(int i, int p, float yc, profile_background::Variable variable,
   if (static_cast<int>(g.size()) < n) g.resize(static_cast<std::size_t>(n));
   const float scale = w * pat.RelContrib;
   const float* deriv = wa::DERIV.data();
-  float* vx = wa::VX.data();
+  double* gradient = pa::Gradient_Work(n);
   for (int k = 0; k < n; ++k) {
     g[k] = deriv[k] * scale;
-    vx[k] += d * g[k];
+    gradient[k] += static_cast<double>(d) * g[k];
   }
   pa::Add_Point_To_Block(g.data(), deriv, n);
 }

@@ -8,6 +8,7 @@
 
 #include "crystal_structure_factors.h"
 #include "profile_test_support.h"
+#include "profiles_internal.h"
 
 namespace {
 
@@ -243,20 +244,55 @@ TEST_F(Profile_Test, NegativeWidthIsClampedWithItsFlag) {
   EXPECT_FLOAT_EQ(wa::HALFG(1, 1), 1.0e-10f);
 }
 
-TEST_F(Profile_Test, NormalEquationsAreTheSumsOfThePoints) {
+TEST_F(Profile_Test, NormalEquationsAreTheSumsOfThePointsInDoublePrecision) {
   build(5, 20.0f, 40.0f);
   refine(1, 1), refine(3, 2), refine_global(1, 3);
-  wa::VX.fill(0.0f), wa::RJAC.fill(0.0f);
+  pa::Clear_Normal_Equations();
   const Pattern_Result r = general();
   for (int k = 1; k <= 3; ++k)
     for (int l = k; l <= 3; ++l) {
       double sum = 0.0, size = 0.0;  // terms of both signs: the rounding goes with their sizes
       for (std::size_t i = 1; i < r.yc.size(); ++i) {
-        sum += r.deriv[i][k] * r.deriv[i][l] / 100.0;
-        size += std::abs(r.deriv[i][k] * r.deriv[i][l] / 100.0);
+        const double term = static_cast<double>(r.deriv[i][k] * (1.0f / 100.0f)) * r.deriv[i][l];
+        sum += term;
+        size += std::abs(term);
       }
-      EXPECT_NEAR(wa::RJAC(k, l), sum, 1e-5 * size) << k << " " << l;
+      // Single-precision sums would miss by about 1e-6 of the size.
+      EXPECT_NEAR(pa::Normal_Work_Element(k, l), sum, 1e-12 * size) << k << " " << l;
     }
+  pa::Clear_Normal_Equations();
+}
+
+// The same points added forwards and backwards give the same matrix to
+// double rounding, and absorbing it into the engine's matrix clears it.
+TEST(Normal_Equations, SumsDoNotDependOnTheOrderOfThePoints) {
+  constexpr int n = 7, points = 1000;
+  std::vector<std::vector<float>> g(points, std::vector<float>(n)), d = g;
+  for (int i = 0; i < points; ++i)
+    for (int k = 0; k < n; ++k) {
+      d[i][k] = std::sin(0.37f * static_cast<float>(i * (k + 1))) * std::pow(10.0f, static_cast<float>(k % 4));
+      g[i][k] = d[i][k] * (1.0f + 0.001f * static_cast<float>(i % 17));
+    }
+  const auto gather = [&](bool forwards, std::vector<double>& matrix, std::vector<double>& vector) {
+    pa::Clear_Normal_Equations();
+    for (int j = 0; j < points; ++j) {
+      const int i = forwards ? j : points - 1 - j;
+      pa::Add_Point_To_Block(g[i].data(), d[i].data(), n);
+    }
+    matrix.assign(n * n, 0.0);
+    vector.assign(n, 0.0);
+    pa::Absorb_Normal_Equations(matrix.data(), n, vector.data());
+  };
+  std::vector<double> a, b, va, vb;
+  gather(true, a, va);
+  gather(false, b, vb);
+  for (int l = 0; l < n; ++l)
+    for (int k = 0; k <= l; ++k) {
+      double size = 0.0;
+      for (int i = 0; i < points; ++i) size += std::abs(static_cast<double>(g[i][k]) * d[i][l]);
+      EXPECT_NEAR(a[l * n + k], b[l * n + k], 1e-13 * size) << k << " " << l;
+    }
+  for (int l = 0; l < n; ++l) EXPECT_DOUBLE_EQ(pa::Normal_Work_Element(l + 1, l + 1), 0.0);
 }
 
 }  // namespace
