@@ -261,3 +261,32 @@ TEST_F(Sxtal_Agreement, SimulatedIntensitiesFileReadsBackAsObservations) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sxtal_test;
+
+class Starting_Scales : public Sxtal_Pass {};
+
+TEST_F(Starting_Scales, OnlyARatioBeyondFiftyPercentRescalesTheRefinedScales) {
+  struct Case {
+    float ratio, expected_scale;
+  };
+  for (const Case c : {Case{1.4f, 2.0f}, Case{1.6f, 3.2f}}) {
+    control_defaults::Reset_Control_Defaults();
+    cm::Job_Options.Nph = 1;
+    build();
+    cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(1, 1);
+    pp.Prof_Par(1) = 2.0f;
+    pp.Prof_Lcode(1) = 1;
+    pp.Prof_Par(2) = 5.0f;  // Sc2, fixed: kept
+    cm::Job_Options.N_Refined = 1;
+    const vec3<int> hkl[] = {{1, 1, 1}, {2, 0, 0}, {2, 2, 0}};
+    for (const auto& h : hkl) add_reflection(1, h, c.ratio * 2.0f * f2(h), 1.0f);
+    si::Rescale_Starting_Scales();
+    EXPECT_NEAR(pp.Prof_Par(1), c.expected_scale, 1e-4f) << c.ratio;
+    EXPECT_EQ(pp.Prof_Par(2), 5.0f);
+  }
+}
+
+}  // namespace
