@@ -15,6 +15,7 @@
 #include "run_setup.h"
 #include "runtime_units.h"
 #include "simulated_annealing.h"
+#include "sxtal_intensities.h"
 
 #include <string>
 
@@ -63,6 +64,26 @@ void write_banner(int unit) {
   runtime_units::write_line(unit, "");
 }
 
+// The integrated-intensity routines in the cycles and the final output.
+void install_intensity_routines() {
+  namespace si = sxtal_intensities;
+  lsq_cycles::Intensity_Calculation.Intensities = [](int p, int npar, bool laue, bool domains) {
+    control_model::Job_Options.Cycle_Number = lsq_state::Icyc;
+    si::Intensity_Pass(p, npar, laue, domains);
+  };
+  lsq_cycles::Intensity_Calculation.Simulate = [](int p, bool flipping) {
+    control_model::Job_Options.Cycle_Number = lsq_state::Icyc;
+    si::Simulation_Pass(p, flipping);
+  };
+  lsq_cycles::Intensity_Calculation.R_Factors = si::Agreement_Factors;
+  final_output::Service.Sxtal_R_Factors = [](int p, int k, int mode, int redraw) {
+    si::Agreement_Factors(p, k, mode, redraw, false);
+  };
+  final_output::Service.Laue_R_Factors = [](int p, int k, int mode, int redraw) {
+    si::Agreement_Factors(p, k, mode, redraw, true);
+  };
+}
+
 std::string stamp_line(const char* text, const std::string& date, const std::string& time) {
   std::string line = std::string(text) + run_control::Date_Text(date) + "  Time => " + run_control::Time_Text(time);
   line.resize(80, ' ');
@@ -108,6 +129,9 @@ void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   run_setup::Preliminary_Calculations();
   stop_on_run_error();
   if (latx_string_utilities::findfmt_error > 0) stop_with_reader_lines(" Error during treating the content of the PCR file:");
+
+  install_intensity_routines();
+  sxtal_intensities::Prepare_Integrated_Run();
 
   const int cry = std::abs(control_model::Job_Options.Cry);
   if (cry == 3) {

@@ -1,0 +1,233 @@
+// Helpers of the integrated-intensity tests: a fresh control-file model and
+// small work arrays per test with the scattering tables filled and the run
+// files in the test's scratch directory; phases from a space group and a
+// cell, atoms, integrated reflections stored in a phase's block, and the
+// normal equations of a pass solved in double precision.
+#ifndef SXTAL_TEST_SUPPORT_H
+#define SXTAL_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control_defaults.h"
+#include "control_model.h"
+#include "latx_atomic_tables.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_reflections_utilities.h"
+#include "latx_string_utilities.h"
+#include "reflection_lists.h"
+#include "run_dimensions.h"
+#include "run_files.h"
+#include "runtime_units.h"
+#include "scattering_species.h"
+#include "suite_testing.h"
+#include "sxtal_intensities.h"
+#include "work_arrays.h"
+
+namespace sxtal_test {
+
+namespace cm = control_model;
+namespace wa = work_arrays;
+namespace si = sxtal_intensities;
+using latx_math_3d::vec3;
+
+inline std::string read_file(const std::string& name) {
+  std::ifstream in(name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class Sxtal_Test : public testing::Test {
+ protected:
+  void SetUp() override {
+    control_defaults::Reset_Control_Defaults();
+    run_dimensions::MaxPOINT = 4000;
+    run_dimensions::MaxREFLX = 1500;
+    run_dimensions::MaxPARAM = 30;
+    run_dimensions::MaxOVERL = 10;
+    run_dimensions::NPATT = 1;
+    wa::Deallocate_Work_Arrays();
+    wa::Allocate_Work_Arrays();
+    latx_atomic_tables::Fill_Periodic_Table();
+    latx_atomic_tables::Fill_Xray_FF_Table();
+    latx_atomic_tables::Fill_Anomalous_Table();
+    latx_atomic_tables::Fill_Magnetic_FF_Tables();
+    run_files::Run_Error_Flag = 0;
+    code_ = suite_testing::scratch_file("run");
+    latx_string_utilities::assign_text(run_files::codfil, code_);
+    runtime_units::open(7, code_ + ".out", {.status = "replace"});
+    runtime_units::open(8, code_ + ".sum", {.status = "replace"});
+    cm::Job_Options.Nph = 1;
+    cm::Job_Options.Int_Phases = 1;
+    for (int k = 1; k <= run_dimensions::NPHT; ++k)
+      for (int p = 1; p <= run_dimensions::Max_Patterns; ++p) si::Chi2_Phase(k, p) = 0.0f;
+  }
+  void TearDown() override {
+    runtime_units::close_all_units();
+    wa::Deallocate_Work_Arrays();
+    si::Routines = {};
+  }
+
+  // Text of a run file, with its unit closed first when open.
+  std::string run_file(const std::string& suffix, int unit = -1) {
+    if (unit >= 0 && runtime_units::unit_opened(unit)) runtime_units::close(unit);
+    return read_file(code_ + suffix);
+  }
+
+  // Phase k of the group and cell, integrated (Irf 4) in pattern 1 with neutrons
+  // of wavelength lambda; the quadratic form of 1/d^2 in slots 6 to 11.
+  void set_phase(int k, const char* group, const vec3<float>& lengths, const vec3<float>& angles = {90, 90, 90},
+                 int jbt = 0, float lambda = 1.0f) {
+    cm::Phase_Type& phase = cm::Phases(k);
+    latx_crystallographic_symmetry::Set_SpaceGroup(group, phase.Space_Group);
+    ASSERT_FALSE(latx_crystallographic_symmetry::err_symm) << group;
+    phase.Jbt = jbt;
+    phase.Nsym = phase.Space_Group.Num_Red_Ops;
+    phase.Cen = phase.Space_Group.Centre_Kind == 2 ? 2 : 1;
+    phase.SFMULT = static_cast<float>(phase.Space_Group.Num_Latt * phase.Cen);
+    phase.F2MULT = static_cast<int>(phase.SFMULT * phase.SFMULT);
+    latx_crystal_metrics::set_crystal_cell(lengths, angles, cm::Cells.Phase_Cell(k));
+    cm::Cells.Phase_Cell_Set(k) = true;
+    cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(k, 1);
+    const auto& g = cm::Cells.Phase_Cell(k).GR;
+    pp.Prof_Par(6) = g(1, 1);
+    pp.Prof_Par(7) = g(2, 2);
+    pp.Prof_Par(8) = g(3, 3);
+    pp.Prof_Par(9) = 2.0f * g(2, 3);
+    pp.Prof_Par(10) = 2.0f * g(1, 3);
+    pp.Prof_Par(11) = 2.0f * g(1, 2);
+    pp.Prof_Par(1) = 1.0f;
+    pp.Cont = 1;
+    pp.Irf = 4;
+    pp.Jtyp = 1;
+    pp.RMua = 1.0f;
+    pp.Lambda_Sx = lambda;
+    for (int i = 1; i <= 3; ++i) {
+      pp.Cell_Par(i) = lengths[i - 1];
+      pp.Cell_Par(3 + i) = angles[i - 1];
+    }
+    cm::Patterns(1).Int = true;
+  }
+
+  int add_atom(int k, const std::string& label, const std::string& typ, const vec3<float>& x, float biso = 0.0f,
+               float occ = 1.0f) {
+    cm::Phase_Type& phase = cm::Phases(k);
+    const int g = cm::Atom_Offset(k) + ++phase.Nat;
+    cm::Atom_Type& atom = cm::Atoms(g);
+    latx_string_utilities::assign_text(atom.Atom, label);
+    latx_string_utilities::assign_text(atom.Typ, typ);
+    for (int i = 1; i <= 3; ++i) atom.Atom_Par(i) = x[i - 1];
+    atom.Atom_Par(4) = biso;
+    atom.Atom_Par(5) = occ;
+    return g;
+  }
+
+  // Neutron scattering lengths of the phase's species in pattern 1.
+  static void neutron_species(int k) { scattering_species::Set_Scattering_Factors(1, k, cm::Phases(k).Nat, 0, 0, 1); }
+
+  // Appends reflection (h, k, l) of phase k to its block in pattern 1 (the next row down).
+  int add_reflection(int k, const vec3<int>& h, float fobs, float sigma, int code = 1, int ivk = 0) {
+    cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(k, 1);
+    const int f = si::Block_Top(k, 1) - pp.Nref_Int;
+    ++pp.Nref_Int;
+    wa::IREFS(f, 1) = reflection_lists::Pack_Reflection(k, 1, h);
+    wa::FOBS(f, 1) = fobs;
+    wa::SIGM(f, 1) = sigma;
+    wa::ICOD(f, 1) = code;
+    wa::IHKL(f, 1) = ivk;
+    wa::IWW(f, 1) = 0;
+    wa::MLT(f, 1) = 1;
+    const vec3<float> H{float(h[0]), float(h[1]), float(h[2])};
+    wa::REFS(f, 4, 1) = std::sqrt(si::Ss_Of(k, 1, H));
+    wa::REFS(f, 5, 1) = pp.Lambda_Sx;
+    latx_string_utilities::assign_text(wa::extraSXinfo(f, 1), "");
+    return f;
+  }
+
+  // The observation sums of the block as the reader leaves them (1/sigma^2 weights).
+  static void observation_sums(int k) {
+    cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(k, 1);
+    pp.Nobserv = 0;
+    pp.SumF2 = pp.SumF = pp.SumF2w = pp.SumF2_Fund = pp.SumF_Fund = pp.SumF2w_Fund = 0.0f;
+    pp.SumF2_Sat = pp.SumF_Sat = pp.SumF2w_Sat = 0.0f;
+    float var = 0.0f;
+    for (int f = si::Block_Top(k, 1); f >= si::Block_Bottom(k, 1); --f) {
+      const float o = wa::FOBS(f, 1), s = wa::SIGM(f, 1);
+      if (wa::ICOD(f, 1) == 0 || o < pp.RMub * s) continue;
+      ++pp.Nobserv;
+      pp.SumF2 += o;
+      pp.SumF += std::sqrt(o);
+      pp.SumF2w += (o / s) * (o / s);
+      var += s * s;
+      if (wa::IHKL(f, 1) == 0) {
+        pp.SumF2_Fund += o;
+        pp.SumF_Fund += std::sqrt(o);
+        pp.SumF2w_Fund += (o / s) * (o / s);
+      } else {
+        pp.SumF2_Sat += o;
+        pp.SumF_Sat += std::sqrt(o);
+        pp.SumF2w_Sat += (o / s) * (o / s);
+      }
+    }
+    pp.MeanVariance = pp.Nobserv > 0 ? var / float(pp.Nobserv) : 0.0f;
+  }
+
+  // Clears the normal equations of npar parameters.
+  static void clear_equations(int npar) {
+    for (int n = 1; n <= npar; ++n) {
+      wa::VX(n) = 0.0f;
+      for (int m = 1; m <= npar; ++m) wa::RJAC(m, n) = 0.0f;
+    }
+  }
+
+  // The solution of the normal equations (upper triangle of RJAC) and the
+  // diagonal of the inverse matrix, in double precision.
+  static std::vector<double> solve(int npar, std::vector<double>* inverse_diagonal = nullptr) {
+    std::vector<std::vector<double>> a(npar, std::vector<double>(2 * npar + 1, 0.0));
+    for (int m = 1; m <= npar; ++m) {
+      for (int n = 1; n <= npar; ++n) a[m - 1][n - 1] = m <= n ? wa::RJAC(m, n) : wa::RJAC(n, m);
+      a[m - 1][npar + m - 1] = 1.0;
+      a[m - 1][2 * npar] = wa::VX(m);
+    }
+    for (int c = 0; c < npar; ++c) {
+      int pivot = c;
+      for (int r = c + 1; r < npar; ++r)
+        if (std::abs(a[r][c]) > std::abs(a[pivot][c])) pivot = r;
+      std::swap(a[c], a[pivot]);
+      const double d = a[c][c];
+      for (double& x : a[c]) x /= d;
+      for (int r = 0; r < npar; ++r) {
+        if (r == c) continue;
+        const double factor = a[r][c];
+        for (int j = 0; j <= 2 * npar; ++j) a[r][j] -= factor * a[c][j];
+      }
+    }
+    std::vector<double> shift(npar);
+    for (int m = 0; m < npar; ++m) shift[m] = a[m][2 * npar];
+    if (inverse_diagonal) {
+      inverse_diagonal->resize(npar);
+      for (int m = 0; m < npar; ++m) (*inverse_diagonal)[m] = a[m][npar + m];
+    }
+    return shift;
+  }
+
+  std::string code_;
+};
+
+}  // namespace sxtal_test
+
+#endif
