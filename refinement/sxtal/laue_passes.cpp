@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "control_model.h"
 #include "extinction.h"
 #include "latx_math_general.h"
 #include "laue_intensities.h"
+#include "lsq_state.h"
 #include "reflection_lists.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -200,12 +202,8 @@ bool observation(int p, int k, int f, int npar, std::vector<float>& D, float& g,
     if (pp.RMuc > 0.9f) variance *= si::Chi2_Phase(k, p);
     if (variance < 1.0e-10f) variance = 1.0e-10f;
     const float w = q * (pattern_weight ? cm::Head.W_PAT(p) : 1.0f) * pp.RMua / variance;
-    for (int m = 1; m <= npar; ++m) {
-      if (D[static_cast<std::size_t>(m)] == 0.0f) continue;
-      wa::VX(m) += w * D[static_cast<std::size_t>(m)] * (obs - g);
-      const float wd = w * D[static_cast<std::size_t>(m)];
-      for (int n = m; n <= npar; ++n) wa::RJAC(m, n) += wd * D[static_cast<std::size_t>(n)];
-    }
+    // The engine gathers the normal equations in double precision.
+    lsq_state::Add_Observation(w, obs - g, std::span<const float>(D.data() + 1, static_cast<std::size_t>(npar)));
   }
   std::fill(D.begin(), D.end(), 0.0f);
   g = 0.0f;

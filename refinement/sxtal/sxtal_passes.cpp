@@ -3,11 +3,13 @@
 // contributions to the normal equations; and the value-only simulation passes.
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "control_model.h"
 #include "crystal_structure_factors.h"
 #include "extinction.h"
+#include "lsq_state.h"
 #include "reflection_lists.h"
 #include "run_files.h"
 #include "run_messages.h"
@@ -209,12 +211,8 @@ void intensity_pass(int p, int npar, bool domains) {
         if (variance < 1.0e-10f) variance = 1.0e-10f;
         const float w = q * (domains ? 1.0f : cm::Head.W_PAT(p)) * pp.RMua / variance;
         const float delta = obs - g;
-        for (int m = 1; m <= npar; ++m) {
-          if (D[m] == 0.0f) continue;
-          wa::VX(m) += w * D[m] * delta;
-          const float wd = w * D[m];
-          for (int n = m; n <= npar; ++n) wa::RJAC(m, n) += wd * D[n];
-        }
+        // The engine gathers the normal equations in double precision.
+        lsq_state::Add_Observation(w, delta, std::span<const float>(D.data() + 1, static_cast<std::size_t>(npar)));
       }
       std::fill(D.begin(), D.end(), 0.0f);
       g = 0.0f;

@@ -17,6 +17,7 @@
 #include "control_defaults.h"
 #include "control_model.h"
 #include "latx_atomic_tables.h"
+#include "lsq_state.h"
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_reflections_utilities.h"
@@ -187,21 +188,22 @@ class Sxtal_Test : public testing::Test {
   }
 
   // Clears the normal equations of npar parameters.
-  static void clear_equations(int npar) {
-    for (int n = 1; n <= npar; ++n) {
-      wa::VX(n) = 0.0f;
-      for (int m = 1; m <= npar; ++m) wa::RJAC(m, n) = 0.0f;
-    }
+  static void clear_equations(int npar) { lsq_state::Begin_Normal_Equations(npar); }
+  // What the passes added to the engine's normal equations.
+  static double vx(int m) {
+    lsq_state::Flush_Observations();
+    return lsq_state::Normal_Vector[static_cast<std::size_t>(m - 1)];
   }
+  static double rjac(int m, int n) { return lsq_state::Normal_Element(m, n); }
 
-  // The solution of the normal equations (upper triangle of RJAC) and the
+  // The solution of the normal equations the passes gathered and the
   // diagonal of the inverse matrix, in double precision.
   static std::vector<double> solve(int npar, std::vector<double>* inverse_diagonal = nullptr) {
     std::vector<std::vector<double>> a(npar, std::vector<double>(2 * npar + 1, 0.0));
     for (int m = 1; m <= npar; ++m) {
-      for (int n = 1; n <= npar; ++n) a[m - 1][n - 1] = m <= n ? wa::RJAC(m, n) : wa::RJAC(n, m);
+      for (int n = 1; n <= npar; ++n) a[m - 1][n - 1] = rjac(m, n);
       a[m - 1][npar + m - 1] = 1.0;
-      a[m - 1][2 * npar] = wa::VX(m);
+      a[m - 1][2 * npar] = vx(m);
     }
     for (int c = 0; c < npar; ++c) {
       int pivot = c;

@@ -155,12 +155,12 @@ TEST_F(Laue, TwoObservationsOfOneUniqueReflectionShareF2ButNotTheirCorrection) {
   EXPECT_EQ(wa::CORR(top - 3, 1), 1.0f);
   EXPECT_EQ(li::N_Corr, 3);
   // the scale derivative of every observation is I / G: VX(1) = sum w I/G (Iobs - I)
-  double vx = 0.0;
+  double expected = 0.0;
   for (int f : {top, top - 2, top - 4}) {
     const double I = 0.01 * wa::FF(f, 1) * wa::CORR(f, 1), w = 1.0 / (wa::SIGM(f, 1) * wa::SIGM(f, 1));
-    vx += w * (I / 0.01) * (wa::FOBS(f, 1) - I);
+    expected += w * (I / 0.01) * (wa::FOBS(f, 1) - I);
   }
-  EXPECT_NEAR(wa::VX(1), vx, 1e-4 * std::abs(vx));
+  EXPECT_NEAR(vx(1), expected, 1e-4 * std::abs(expected));
   // the final agreement pass lists the corrections sorted by wavelength
   cm::Patterns(1).Prf = 0;
   li::Laue_R_Factors(1, 1, 1, 1);

@@ -50,9 +50,9 @@ TEST_F(Sxtal_Pass, OverlapGroupsExcludedReflectionsAndDroppedObservations) {
   // one comparison for the group of two, one for the last; the dropped reflection adds nothing
   const double D1 = f2({1, 1, 1}) + f2({2, 0, 0}), D2 = f2({2, 2, 2});
   const double w1 = 1.0 / 4.0, w2 = 1.0 / 16.0;
-  const double vx = w1 * D1 * (50.0 - 2.0 * D1) + w2 * D2 * (40.0 - 2.0 * D2);
-  EXPECT_NEAR(wa::VX(1), vx, 1e-4 * std::abs(vx) + 1e-3);
-  EXPECT_NEAR(wa::RJAC(1, 1), w1 * D1 * D1 + w2 * D2 * D2, 1e-4 * (w1 * D1 * D1 + w2 * D2 * D2));
+  const double expected = w1 * D1 * (50.0 - 2.0 * D1) + w2 * D2 * (40.0 - 2.0 * D2);
+  EXPECT_NEAR(vx(1), expected, 1e-4 * std::abs(expected) + 1e-3);
+  EXPECT_NEAR(rjac(1, 1), w1 * D1 * D1 + w2 * D2 * D2, 1e-4 * (w1 * D1 * D1 + w2 * D2 * D2));
   EXPECT_GT(wa::FF(member, 1), 0.0f);
   EXPECT_GT(wa::FF(dropped, 1), 0.0f);
   EXPECT_GT(wa::FF(carrier, 1), 0.0f);
@@ -77,8 +77,8 @@ TEST_F(Sxtal_Pass, LambdaHalfCompanionFitsAnExcludedReflectionWithoutScaleDeriva
   EXPECT_EQ(wa::FF(f, 1), 0.0f);
   const double g = 3.0 * 0.1 * f2({2, 0, 0});
   // no scale derivative (code 0); the derivative by x is G F2(2H)
-  EXPECT_EQ(wa::VX(1), 0.0f);
-  EXPECT_NEAR(wa::VX(2), 3.0 * f2({2, 0, 0}) * (20.0 - g), 1e-4 * std::abs(3.0 * f2({2, 0, 0}) * (20.0 - g)));
+  EXPECT_EQ(vx(1), 0.0);
+  EXPECT_NEAR(vx(2), 3.0 * f2({2, 0, 0}) * (20.0 - g), 1e-4 * std::abs(3.0 * f2({2, 0, 0}) * (20.0 - g)));
   // with x fixed at 0 the companion is never computed
   pp.Prof_Lcode(35) = 0;
   pp.Prof_Par(35) = 0.0f;
@@ -103,9 +103,9 @@ TEST_F(Sxtal_Pass, TheLastDomainFractionDependsOnTheOthers) {
   si::Sxtal_Intensities_Domains(1, 3);
   const double F2 = f2({2, 0, 0}), g = 2.0 * 0.2 * F2;
   // d/dfrac(1) = d/dfrac(2) = -Sc1 F2, d/dSc1 = frac(3) F2, with unit weight (no pattern weight)
-  EXPECT_NEAR(wa::VX(1), -2.0 * F2 * (10.0 - g), 1e-4 * std::abs(2.0 * F2 * (10.0 - g)));
-  EXPECT_NEAR(wa::VX(2), wa::VX(1), 1e-5 * std::abs(wa::VX(1)));
-  EXPECT_NEAR(wa::VX(3), 0.2 * F2 * (10.0 - g), 1e-4 * std::abs(0.2 * F2 * (10.0 - g)));
+  EXPECT_NEAR(vx(1), -2.0 * F2 * (10.0 - g), 1e-4 * std::abs(2.0 * F2 * (10.0 - g)));
+  EXPECT_NEAR(vx(2), vx(1), 1e-5 * std::abs(vx(1)));
+  EXPECT_NEAR(vx(3), 0.2 * F2 * (10.0 - g), 1e-4 * std::abs(0.2 * F2 * (10.0 - g)));
   // the agreement factors scale the reflection by Sc1 x frac(3) = 0.4
   wa::FF(si::Block_Top(1, 1), 1) = 10.0f;
   wa::CORR(si::Block_Top(1, 1), 1) = 1.0f;
@@ -159,8 +159,8 @@ TEST_F(Sxtal_Pass, FlippingRatiosComeFromTheOrbitalRoutineUnscaledAndUncorrected
   si::Sxtal_Intensities(1, 2);
   EXPECT_FLOAT_EQ(wa::FF(f, 1), 1.2f);
   EXPECT_EQ(wa::CORR(f, 1), 1.0f);
-  EXPECT_EQ(wa::VX(1), 0.0f);  // no scale derivative
-  EXPECT_NEAR(wa::VX(2), 100.0 * 0.5 * (1.3 - 1.2), 1e-3);
+  EXPECT_EQ(vx(1), 0.0);  // no scale derivative
+  EXPECT_NEAR(vx(2), 100.0 * 0.5 * (1.3 - 1.2), 1e-3);
   // a simulation takes the calculated ratios as observations
   cm::Job_Options.Cry = 4;
   latx::barray1<float> ratio(16);
