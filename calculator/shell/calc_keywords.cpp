@@ -220,7 +220,9 @@ void shell_keyword() {
   bool ok = false;
   request_kind(r, arg(1), ok);
   if (!ok) return warn_keyword_arguments("unknown", "SHELL");
+  r.limits_given = false;
   if (cs::nb_arg >= 3 && (!read_real(arg(2), r.x_min) || !read_real(arg(3), r.x_max))) return write_read_error_line("SHELL");
+  r.limits_given = cs::nb_arg >= 3;
   for (int i = 1; cs::nb_arg >= 2 && i <= cs::nb_arg; ++i) {
     if (begins(arg(i), "PLOT")) r.plot = true;
     if (begins(arg(i), "OUT")) r.out = true;
@@ -423,8 +425,16 @@ const std::vector<Group>& groups() {
       {{"FILE", "READ_HKL"}, file_keyword},
       {{"FCF_FILE", "FILE_FCF", "READ_FCF"}, [] {
          cs::fcf_file_name.clear();
+         cs::fcf_plot = cs::fcf_plot_stl = false;
+         flag("FCF_FILE") = false;
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "FILE_FCF");
-         if (file_argument(cs::fcf_file_name, arg(1), ".fcf")) flag("FCF_FILE") = true;
+         if (!file_argument(cs::fcf_file_name, arg(1), ".fcf")) return;
+         flag("FCF_FILE") = true;
+         for (int i = 2; i <= cs::nb_arg; ++i) {
+           const std::string w = arg(i);
+           if (w.size() >= 4 && begins(w, "PLOT")) cs::fcf_plot = true, cs::fcf_plot_stl = cs::fcf_plot_stl || w == "PLOT_STL";
+           else if (begins(w, "OUT_")) cs::list_every_n_on = true, read_int(w.substr(4), cs::list_every_n);
+         }
        }},
       {{"HKL_DIFF", "DIFF_HKL"}, [] {
          if (cs::nb_arg != 2) return warn_keyword_arguments("0", "HKL_DIFF");
@@ -458,6 +468,18 @@ const std::vector<Group>& groups() {
          flag("SEARCH_EXTI") = true;
        }},
       {{"SEARCH_SPGR", "SEARCH_SPACE_GROUP", "SEARCH_GROUP", "CHECK_SPGR", "CHECK_SPACE_GROUP", "SGPICK"}, [] {
+         cs::SG_search_all = cs::SG_search_non_P = true;
+         cs::SG_search_get = false;
+         const char lattice = lsu::adjustl(cs::data_SG_symbol + " ")[0];
+         if (lattice == '?') cs::SG_search_centred_only = false;
+         else if (lattice != 'P') cs::SG_search_centred_only = true;
+         for (int i = 1; i <= cs::nb_arg; ++i) {
+           const std::string w = arg(i);
+           if (w == "GET") cs::SG_search_get = true;
+           else if (w == "ALL") cs::SG_search_all = true, cs::SG_search_centred_only = false;
+           else if (w == "P") cs::SG_search_non_P = false, cs::SG_search_centred_only = false;
+           else if (w == "CENTERED" || w == "NOT_P" || w == "NO_P") cs::SG_search_centred_only = true, cs::SG_search_all = false;
+         }
          bool system_word = false;
          for (int i = 1; i <= cs::nb_arg && !system_word; ++i) {
            const std::string w = arg(i);
@@ -599,10 +621,10 @@ const std::vector<Group>& groups() {
       {{"REPORT", "CREATE_REPORT"}, set_flag("REPORT")},
       {{"SETTING", "SETTINGS"}, set_flag("SETTING")},
       {{"SHELL"}, shell_keyword},
-      {{"SD7"}, expert_flag("SHELL", [] { cs::shell_count = 1, cs::shell_requests(1).kind = "d", cs::shell_requests(1).x_min = 0.77f, cs::shell_requests(1).x_max = 7.0f; })},
-      {{"&SD7"}, [] { cs::shell_count = 1, cs::shell_requests(1).kind = "d", cs::shell_requests(1).x_min = 0.77f, cs::shell_requests(1).x_max = 7.0f; }},
-      {{"ST25"}, expert_flag("SHELL", [] { cs::shell_count = 1, cs::shell_requests(1).kind = "theta", cs::shell_requests(1).x_min = 0.25f, cs::shell_requests(1).x_max = 25.0f; })},
-      {{"&ST25"}, [] { cs::shell_count = 1, cs::shell_requests(1).kind = "theta", cs::shell_requests(1).x_min = 0.25f, cs::shell_requests(1).x_max = 25.0f; }},
+      {{"SD7"}, expert_flag("SHELL", [] { cs::shell_count = 1, cs::shell_requests(1).kind = "d", cs::shell_requests(1).x_min = 0.77f, cs::shell_requests(1).x_max = 7.0f, cs::shell_requests(1).limits_given = true; })},
+      {{"&SD7"}, [] { cs::shell_count = 1, cs::shell_requests(1).kind = "d", cs::shell_requests(1).x_min = 0.77f, cs::shell_requests(1).x_max = 7.0f, cs::shell_requests(1).limits_given = true; }},
+      {{"ST25"}, expert_flag("SHELL", [] { cs::shell_count = 1, cs::shell_requests(1).kind = "theta", cs::shell_requests(1).x_min = 0.25f, cs::shell_requests(1).x_max = 25.0f, cs::shell_requests(1).limits_given = true; })},
+      {{"&ST25"}, [] { cs::shell_count = 1, cs::shell_requests(1).kind = "theta", cs::shell_requests(1).x_min = 0.25f, cs::shell_requests(1).x_max = 25.0f, cs::shell_requests(1).limits_given = true; }},
       {{"SORT"}, sort_keyword},
       // Reflection generation and atom geometry.
       {{"GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST"}, gen_hkl_keyword},
@@ -646,6 +668,7 @@ const std::vector<Group>& groups() {
          bool ok = false;
          cs::distance_requests.count = 1;
          read_labels_and_value(arg(1), arg(2), arg(3), factor, cs::distance_requests.label_1(1), cs::distance_requests.label_2(1), ok);
+         cs::dist_x_factor = factor;
          flag("DIST_") = true;
        }},
       {{"DIST_PLUS", "DIST_+"}, [] {
@@ -657,6 +680,7 @@ const std::vector<Group>& groups() {
          cs::distance_requests.count = 1;
          read_labels_and_value(arg(1), arg(2), arg(3), term, cs::distance_requests.label_1(1), cs::distance_requests.label_2(1), ok);
          if (!ok) return write_request("DIST_PLUS", false, " ! Wrong arguments for DIST_plus keyword !");
+         cs::dist_plus_value = term;
          flag("DIST_PLUS") = true;
        }},
       {{"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"}, [] {
@@ -664,6 +688,8 @@ const std::vector<Group>& groups() {
          if (cs::nb_arg < 2) return warn_keyword_arguments("2", "DHA");
          if (!flag("CELL")) return write_request("DIST_DHA", false, "  CELL keyword is mandatory for interatomic distance calculations");
          pair_request(cs::distance_requests, true);
+         cs::dist_dha_value = 0.9f;
+         if (cs::nb_arg >= 3) read_real(arg(3), cs::dist_dha_value);
          flag("DIST_DHA") = true;
        }},
       {{"ANG", "ANGLE"}, [] {
@@ -681,6 +707,7 @@ const std::vector<Group>& groups() {
       {{"PLANE", "PLAN"}, [] {
          if (cs::nb_arg != 3) return warn_keyword_arguments("3", "PLANE");
          cs::plane_count = cs::keyboard_input ? 1 : std::min(cs::plane_count + 1, 500);
+         for (int i = 1; i <= 3; ++i) cs::plane_labels(cs::plane_count)[std::size_t(i - 1)] = lsu::fit_width(arg(i), 8);
          flag("PLANE") = true;
        }},
       {{"BARY", "CENTROID"}, [] {
@@ -694,7 +721,21 @@ const std::vector<Group>& groups() {
            if (!expand_label_range(generated)) return;
          }
          if (cs::centroid_count >= 100) return warn_keyword_arguments("unknown", "BARY");
+         std::vector<std::string> labels;
+         if (cs::nb_arg == 1 && arg(1) == "ALL") {
+           for (int j = 1; j <= cs::nb_atoms; ++j) labels.push_back(lsu::fit_width(cs::current_atoms(j).label, 8));
+         } else if (cs::nb_arg >= 3 && begins(arg(2), ">")) {
+           const std::string a1 = lsu::trim(arg(1)), a3 = lsu::trim(arg(3));
+           const std::size_t p = a1.find_first_of("0123456789");
+           int first = 0, last = 0;
+           read_int(a1.substr(p), first);
+           read_int(a3.substr(p), last);
+           for (int n = first; n <= last; ++n) labels.push_back(lsu::fit_width(a1.substr(0, p) + std::to_string(n), 8));
+         } else {
+           for (int i = 1; i <= cs::nb_arg; ++i) labels.push_back(lsu::fit_width(arg(i), 8));
+         }
          ++cs::centroid_count;
+         cs::centroid_labels(cs::centroid_count) = labels;
          flag("BARY") = true;
        }},
       // Reflection values, commands, ADP and symmetry.
@@ -752,6 +793,7 @@ const std::vector<Group>& groups() {
          flag("SHIFT_2TH") = true;
          for (int i = 1; i <= std::min(cs::nb_arg, 3); ++i)
            if (!read_real(arg(i), cs::arg_real(i))) return write_read_error_line("SHIFT_2TH");
+         for (int i = 1; i <= 3; ++i) cs::shift_2th[std::size_t(i - 1)] = i <= cs::nb_arg ? cs::arg_real(i) : 0.0f;
        }},
       // Help, keyword list and space-group list.
       {{"HELP", "MAN"}, [] { help_selection(false); }},

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "latx_bounded_array.h"
 #include "latx_crystallographic_symmetry.h"
@@ -83,7 +84,7 @@ struct Hkl_File_Record {
 struct Shell_Request {
   std::string kind;
   float x_min = 0, x_max = 0;
-  bool plot = false, out = false;
+  bool plot = false, out = false, limits_given = false;
   int out_n = 0;
 };
 
@@ -178,10 +179,15 @@ inline Hkl_File_Record hkl_file;
 inline bool list_every_n_on = false;
 inline int list_every_n = 1;
 inline std::string fcf_file_name;
+inline bool fcf_plot = false, fcf_plot_stl = false;
 inline std::array<std::string, 2> hkl_diff_files;
 inline float i_sig = 3.0f, threshold = 0.03f, exti_threshold = 0.03f;
 inline bool exti_all = false;
 inline std::string crystal_system_text = "?";
+// The space-group symbol found in data-collection files ("?" while unknown) and
+// the options of the space-group check.
+inline std::string data_SG_symbol = "?";
+inline bool SG_search_get = false, SG_search_non_P = true, SG_search_all = false, SG_search_centred_only = false;
 inline int exti_rule = 0;
 inline int shell_count = 0, sort_count = 0;
 inline latx::barray1<Shell_Request> shell_requests = latx::barray1<Shell_Request>(100);
@@ -195,6 +201,10 @@ inline int angle_count = 0;
 inline std::array<std::string, 4> angle_labels;
 inline Vector_Pair_List direct_angle_requests, reciprocal_angle_requests;
 inline int plane_count = 0, centroid_count = 0;
+inline latx::barray1<std::array<std::string, 3>> plane_labels = latx::barray1<std::array<std::string, 3>>(500);
+inline latx::barray1<std::vector<std::string>> centroid_labels = latx::barray1<std::vector<std::string>>(100);
+inline float dist_x_factor = 0.0f, dist_plus_value = 0.0f, dist_dha_value = 0.9f;
+inline std::array<float, 3> shift_2th{};
 inline std::map<std::string, Value_List> hkl_value_lists;  // STL, D_HKL, D_STAR, Q_HKL, THETA, 2THETA
 inline std::string system_command;
 inline int mendel_count = 0;
