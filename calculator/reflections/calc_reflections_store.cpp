@@ -189,7 +189,9 @@ void CHECK_HKL(int hi, int ki, int li, float& f2, float& sigma, int code_i, cons
   } else {
     sig_F2(n) = sigma;
   }
-  I_sigma(n) = f2 / sigma;
+  // A sigma of 0 would give an infinite ratio (a NaN for F2 = 0, which no
+  // ordering can place): the floored sigma stands in for it.
+  I_sigma(n) = f2 / (sigma > 0.0f ? sigma : sig_F2(n));
   code(n) = code_i;
   I_(n) = f2;
   for (int j = 1; j <= 6; ++j) cos_dir(n, j) = cosines[std::size_t(j - 1)];
