@@ -36,8 +36,10 @@ inline std::string HKL_SHELX_file;
 inline bool cos_dir_available = false, theta_computed = false, hkl_sorted_by_theta = false;
 inline std::array<std::string, 10> import_report;
 inline int import_report_count = 0;
-// The last internal agreement factor in percent.
+// The last internal agreement factor in percent, and the mean values of the
+// reflections of the last search.
 inline float search_Rint = 0.0f;
+inline float search_mean_F2 = 0.0f, search_wmean_F2 = 0.0f, search_mean_sig = 0.0f, search_mean_F2_sig = 0.0f;
 
 // Plot arrays (1..n).
 inline latx::barray1<float> PGF_data_X, PGF_data_Y;
@@ -85,6 +87,14 @@ void stat_repartition_d_hkl();
 void READ_FCF_FILE();
 // The HKL_DIFF command: differences of two reflection files into HKL_diff.hkl.
 void calcul_HKL_diff();
+
+// Searches of given reflections and of reflection classes.
+void search_hkl();
+void calcul_Rint();
+void search_HKL_equiv();
+// mode "POS", "NEG" or "ABSENT".
+void search_hkl_F2(std::string_view mode);
+void search_HKL_list();
 
 // The 33 reflection rules and their search.
 void set_exti_rules_table();

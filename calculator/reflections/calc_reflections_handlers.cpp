@@ -26,6 +26,11 @@ void batch_reflection_file() {
   if (flag("RINT")) calcul_global_Rint("", "out");
   if (flag("SEARCH_EXTI")) search_exti();
   if (flag("SEARCH_SPGR")) search_SPGR("out");
+  if (flag("FIND_HKL")) search_hkl();
+  if (flag("FIND_HKL_LIST") && cs::exti_rule != 0) search_HKL_list();
+  if (flag("HKL_POS")) search_hkl_F2("POS");
+  if (flag("HKL_NEG")) search_hkl_F2("NEG");
+  if (flag("ABSENT_HKL")) search_hkl_F2("ABSENT");
   if (flag("SPGR")) get_numref_SPG();
 }
 
@@ -65,6 +70,15 @@ void typed_search_spgr() {
 void typed_search_exti() {
   if (arrays_ready()) search_exti();
 }
+void typed_find_hkl() {
+  if (flag("FIND_HKL") && arrays_ready()) search_hkl();
+}
+void typed_hkl_list() {
+  if (flag("FIND_HKL_LIST") && cs::exti_rule != 0 && arrays_ready()) search_HKL_list();
+}
+void typed_class(const char* keyword, const char* mode) {
+  if (flag(keyword) && arrays_ready()) search_hkl_F2(mode);
+}
 void typed_fcf() {
   if (!flag("FCF_FILE")) return;
   allocate_HKL_arrays();
@@ -90,6 +104,18 @@ void register_reflection_handlers() {
     register_handler(k, typed_search_spgr);
   for (const char* k : {"SEARCH_EXTI", "FIND_EXTI"}) register_handler(k, typed_search_exti);
   for (const char* k : {"LIST_EXTI", "LIST_EXTI_RULE", "LST_EXTI", "LST_EXTI_RULE"}) register_handler(k, list_exti_rule);
+  for (const char* k : {"FIND_HKL", "SEARCH_HKL"}) register_handler(k, typed_find_hkl);
+  for (const char* k : {"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"})
+    register_handler(k, [] {
+      if (flag("EQUIV")) search_HKL_equiv();
+    });
+  for (const char* k : {"FIND_HKL_LIST", "FIND_HKL_LST", "EXTRACT_HKL_LIST", "EXTRACT_HKL_LST"})
+    register_handler(k, typed_hkl_list);
+  for (const char* k : {"HKL_POS", "POS_HKL", "HKL_POSITIVE", "POSITIVE_HKL"})
+    register_handler(k, [] { typed_class("HKL_POS", "POS"); });
+  for (const char* k : {"HKL_NEG", "NEG_HKL", "HKL_NEGATIVE", "NEGATIVE_HKL"})
+    register_handler(k, [] { typed_class("HKL_NEG", "NEG"); });
+  for (const char* k : {"ABSENT_HKL", "HKL_ABSENT"}) register_handler(k, [] { typed_class("ABSENT_HKL", "ABSENT"); });
   for (const char* k : {"FCF_FILE", "FILE_FCF", "READ_FCF"}) register_handler(k, typed_fcf);
   for (const char* k : {"HKL_DIFF", "DIFF_HKL"}) register_handler(k, typed_hkl_diff);
 }

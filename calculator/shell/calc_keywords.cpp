@@ -209,6 +209,24 @@ void request_kind(cs::Shell_Request& r, const std::string& w, bool& ok) {
   else ok = false;
 }
 
+// HKL_POS, HKL_NEG and ABSENT_HKL: their OUT, WRITE and ALL options, a number
+// for i_sig, and the name of the reflection file WRITE creates.
+void class_list(const std::string& mode, bool& out, bool& write, const std::string& suffix) {
+  out = write = false;
+  if (mode == "ABSENT") cs::ABSENT_HKL_ALL = false;
+  for (int i = 1; i <= cs::nb_arg; ++i) {
+    const std::string a = arg(i);
+    if (begins(a, "ALL") && mode == "ABSENT") cs::ABSENT_HKL_ALL = true;
+    else if (begins(a, "OUT")) out = true;
+    else if (begins(a, "WRITE")) write = true;
+    else if (read_real(a, cs::i_sig) && mode == "ABSENT") cs::ABSENT_HKL_ALL = false;
+  }
+  const std::string name = lsu::trim(cs::hkl_file.name);
+  const std::size_t dot = name.find('.');
+  if (write) cs::search_out_file = (dot == std::string::npos ? "" : name.substr(0, dot)) + suffix;
+  flag(mode == "POS" ? "HKL_POS" : mode == "NEG" ? "HKL_NEG" : "ABSENT_HKL") = true;
+}
+
 void shell_keyword() {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SHELL");
   // Requests beyond the list are refused.
@@ -510,21 +528,30 @@ const std::vector<Group>& groups() {
            return warn_keyword_arguments("3", "FIND_HKL");
          }
          const bool letters = begins(arg(1), "H") || begins(arg(2), "K") || begins(arg(3), "L");
-         int h = 0;
+         for (int i = 1; i <= 3; ++i) cs::hkl_search_text[std::size_t(i - 1)] = lsu::fit_width(arg(i).substr(0, 4), 4);
+         cs::hkl_search_pattern = letters;
          for (int i = 1; !letters && i <= 3; ++i)
-           if (!read_int(arg(i), h)) return warn_keyword_arguments("3", "FIND_HKL");
+           if (!read_int(arg(i), cs::hkl_search_target[std::size_t(i - 1)])) return warn_keyword_arguments("3", "FIND_HKL");
+         cs::hkl_search_EQUIV = cs::hkl_search_FRIEDEL = false;
+         for (int i = 4; i <= cs::nb_arg; ++i) {
+           if (begins(arg(i), "EQUIV")) cs::hkl_search_EQUIV = true;
+           if (begins(arg(i), "FRIEDEL")) cs::hkl_search_FRIEDEL = true;
+         }
          flag("FIND_HKL") = true;
        }},
       {{"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"}, [] {
+         flag("EQUIV") = false;
          if (cs::nb_arg < 3) return warn_keyword_arguments("3", "EQUIV");
-         int h = 0;
          for (int i = 1; i <= 3; ++i)
-           if (!read_int(arg(i), h)) return warn_keyword_arguments("3", "EQUIV");
+           if (!read_int(arg(i), cs::hkl_search_target[std::size_t(i - 1)])) return warn_keyword_arguments("3", "EQUIV");
+         cs::hkl_search_FRIEDEL = false;
+         for (int i = 4; i <= cs::nb_arg; ++i)
+           if (begins(arg(i), "FRIEDEL")) cs::hkl_search_FRIEDEL = true;
          flag("EQUIV") = true;
        }},
-      {{"ABSENT_HKL", "HKL_ABSENT"}, set_flag("ABSENT_HKL")},
-      {{"HKL_NEG", "HKL_NEGATIVE", "NEG_HKL", "NEGATIVE_HKL"}, set_flag("HKL_NEG")},
-      {{"HKL_POS", "HKL_POSITIVE", "POS_HKL", "POSITIVE_HKL"}, set_flag("HKL_POS")},
+      {{"ABSENT_HKL", "HKL_ABSENT"}, [] { class_list("ABSENT", cs::ABSENT_HKL_OUT, cs::ABSENT_HKL_WRITE, "_ABSENT.hkl"); }},
+      {{"HKL_NEG", "HKL_NEGATIVE", "NEG_HKL", "NEGATIVE_HKL"}, [] { class_list("NEG", cs::HKL_NEG_OUT, cs::HKL_NEG_WRITE, "_NEG.hkl"); }},
+      {{"HKL_POS", "HKL_POSITIVE", "POS_HKL", "POSITIVE_HKL"}, [] { class_list("POS", cs::HKL_POS_OUT, cs::HKL_POS_WRITE, "_POS.hkl"); }},
       {{"STRUCT", "STRUCTURE_FACTOR", "FSTR"}, [] {
          flag("STRUCT") = true;
          if (cs::nb_arg == 0) warn_keyword_arguments("0", "STRUCTURE_FACTOR");
@@ -560,6 +587,25 @@ const std::vector<Group>& groups() {
            }
            cs::exti_rule = static_cast<int>(x);
          }
+         cs::hkl_list_OUT = cs::exti_all = cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = false;
+         for (int i = 2; i <= cs::nb_arg; ++i) {
+           const std::string a = arg(i);
+           if (begins(a, "OUT")) {
+             cs::hkl_list_OUT = true;
+             if (begins(a, "OUT_")) read_int(a.substr(4), cs::list_every_n);
+           } else if (begins(a, "ALL")) cs::exti_all = true;
+           else if (begins(a, "WRITE")) cs::hkl_list_WRITE = true;
+           else if (begins(a, "SUPPRESS") || begins(a, "REMOVE")) cs::hkl_list_SUPPRESS = true;
+           else read_real(a, cs::i_sig);
+         }
+         // The output files take their names from the reflection file's.
+         const std::string name = lsu::trim(cs::hkl_file.name);
+         const std::size_t dot = name.find('.');
+         const int r = cs::exti_rule;
+         const std::string rule = (r < 0 ? "m" : "") + std::to_string(std::abs(r)) + ".hkl";
+         cs::search_out_file = dot == std::string::npos ? "" : name.substr(0, dot) + "_exti_" + rule;
+         cs::suppress_out_file = dot == std::string::npos ? "" : name.substr(0, dot) + "_suppress_exti_" + rule;
+         if (dot == std::string::npos) cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = false;
          flag("FIND_HKL_LIST") = true;
        }},
       {{"LIST_EXTI", "LIST_EXTI_RULE", "LST_EXTI", "LST_EXTI_RULE"}, set_flag("LIST_EXTI")},

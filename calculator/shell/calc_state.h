@@ -180,6 +180,15 @@ inline bool list_every_n_on = false;
 inline int list_every_n = 1;
 inline std::string fcf_file_name;
 inline bool fcf_plot = false, fcf_plot_stl = false;
+// Reflection searches: the target or pattern of FIND_HKL and EQUIV, the options
+// of the class lists and the names of their output reflection files.
+inline vec3<int> hkl_search_target{};
+inline std::array<std::string, 3> hkl_search_text;
+inline bool hkl_search_pattern = false, hkl_search_EQUIV = false, hkl_search_FRIEDEL = false;
+inline bool HKL_POS_OUT = false, HKL_POS_WRITE = false, HKL_NEG_OUT = false, HKL_NEG_WRITE = false;
+inline bool ABSENT_HKL_ALL = false, ABSENT_HKL_OUT = false, ABSENT_HKL_WRITE = false;
+inline bool hkl_list_OUT = false, hkl_list_WRITE = false, hkl_list_SUPPRESS = false;
+inline std::string search_out_file, suppress_out_file;
 inline std::array<std::string, 2> hkl_diff_files;
 inline float i_sig = 3.0f, threshold = 0.03f, exti_threshold = 0.03f;
 inline bool exti_all = false;

@@ -367,6 +367,102 @@ TEST(Absences, SpaceGroupCheckFindsP21cFromItsAbsences) {
   EXPECT_NE(listing([] { cr::search_SPGR("out"); }).find("triclinic case"), std::string::npos);
 }
 
+// ------------------------------------------------------------ searches
+
+TEST(Searches, GivenReflectionsEquivalentsAndPatterns) {
+  suite_testing::in_scratch_dir here;
+  fresh({5, 6, 7, 90, 90, 90}, "P 21 21 21");
+  read("find.hkl", {{0, 0, 4, 100, 10}, {1, 2, 3, 50, 5}, {0, 0, 4, 110, 10}, {-1, -2, -3, 52, 5},
+                    {1, 2, -3, 54, 5}, {0, 0, 4, 90, 10}, {3, 0, 0, 20, 2}, {0, 0, 3, 40, 4}});
+  auto found = [] {
+    int n = 0;
+    for (int i = 1; i <= cr::n_ref; ++i) n += cr::HKL_search_ok(i);
+    return n;
+  };
+  cs::hkl_search_pattern = cs::hkl_search_EQUIV = cs::hkl_search_FRIEDEL = false;
+  cs::hkl_search_target = {0, 0, 4};
+  std::string out = listing(cr::search_hkl);
+  EXPECT_EQ(found(), 3);
+  EXPECT_NEAR(cr::search_Rint, 100.0f * 20.0f / 300.0f, 1e-4);  // |F2 - <F2>| = 0, 10, 10 over 300
+  EXPECT_NE(out.find("    . Rint     =     6.67"), std::string::npos) << out;
+  cs::hkl_search_target = {1, 2, 3};
+  cs::hkl_search_FRIEDEL = true;
+  listing(cr::search_hkl);
+  EXPECT_EQ(found(), 2);  // 1 2 3 and -1 -2 -3, not 1 2 -3
+  cs::hkl_search_EQUIV = true;
+  listing(cr::search_hkl);
+  EXPECT_EQ(found(), 3);
+  cs::hkl_search_target = {0, 0, 3};
+  cs::hkl_search_EQUIV = cs::hkl_search_FRIEDEL = false;
+  EXPECT_NE(listing(cr::search_hkl).find("   0   0   3 (forbidden reflection)"), std::string::npos);
+  // Patterns: H 0 0 takes every h00 (h = 0 included), H K L matches nothing.
+  cs::hkl_search_pattern = true;
+  cs::hkl_search_text = {"H   ", "0   ", "0   "};
+  listing(cr::search_hkl);
+  EXPECT_EQ(found(), 1);
+  cs::hkl_search_text = {"H   ", "K   ", "L   "};
+  EXPECT_NE(listing(cr::search_hkl).find("   >> No reflection founded !"), std::string::npos);
+  // The equivalents of 1 0 0 in a cubic group, each once, the target first.
+  set_group("P m -3 m");
+  cs::hkl_search_target = {1, 0, 0};
+  out = listing(cr::search_HKL_equiv);
+  EXPECT_NE(out.find("     1     1   0   0"), std::string::npos) << out;
+  EXPECT_NE(out.find("     6  "), std::string::npos) << out;
+  EXPECT_EQ(out.find("     7  "), std::string::npos) << out;
+}
+
+TEST(Searches, ClassListsAndRuleFilesTogetherHoldEveryReflection) {
+  suite_testing::in_scratch_dir here;
+  fresh({5.1f, 6.2f, 7.3f, 90, 90, 90}, "P 21 21 21");
+  std::vector<Reflection> list = generated(0.5f, true, [](int, int, int) { return true; });
+  list.push_back({2, 2, 2, 30.0f, 10.0f});
+  list.push_back({2, 2, 3, 29.9f, 10.0f});
+  list.push_back({2, 3, 3, 0.0f, 1.0f});
+  list.push_back({0, 0, 5, -2.0f, 1.0f});
+  read("class.hkl", list);
+  cs::i_sig = 3.0f;
+  cs::HKL_POS_OUT = true;
+  std::string out = listing([] { cr::search_hkl_F2("POS"); });
+  EXPECT_NE(out.find("   2   2   2   30.00   10.00"), std::string::npos);
+  EXPECT_EQ(out.find("   2   2   3   29.90"), std::string::npos);
+  cs::HKL_NEG_OUT = true;
+  out = listing([] { cr::search_hkl_F2("NEG"); });
+  EXPECT_NEAR(number_after(out, "   . Number of negative intensity reflections: "), 2.0f, 0.1f) << out;
+  // The generated absences (F2 = 1, sigma 0.1) are observed; with ALL the negative 0 0 5 too.
+  int absent = 0;
+  for (const Reflection& r : list) absent += latx_reflections_utilities::hkl_absenti({r.h, r.k, r.l}, cs::current_space_group);
+  cs::ABSENT_HKL_ALL = true;
+  out = listing([] { cr::search_hkl_F2("ABSENT"); });
+  EXPECT_NEAR(number_after(out, "   . Number of systematic absence violations: "), float(absent), 0.1f) << out;
+  cs::ABSENT_HKL_ALL = false;
+  out = listing([] { cr::search_hkl_F2("ABSENT"); });
+  EXPECT_NEAR(number_after(out, "   . Number of systematic absence violations: "), float(absent - 1), 0.1f) << out;
+  // Rule 3 (00l, l odd): the selected reflections to one file, all others to the other.
+  cs::exti_rule = 3;
+  cs::exti_all = false;
+  cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = true;
+  cs::search_out_file = "class_exti_3.hkl", cs::suppress_out_file = "class_suppress_exti_3.hkl";
+  out = listing(cr::search_HKL_list);
+  auto lines = [](const std::string& name) {
+    std::ifstream in(name);
+    std::vector<std::string> v;
+    for (std::string t; std::getline(in, t);) v.push_back(t);
+    return v;
+  };
+  const auto selected = lines("class_exti_3.hkl"), others = lines("class_suppress_exti_3.hkl");
+  EXPECT_EQ(selected.size() + others.size(), list.size());
+  ASSERT_FALSE(selected.empty());
+  for (const std::string& t : selected) {
+    EXPECT_EQ(std::stoi(t.substr(0, 4)), 0) << t;
+    EXPECT_EQ(std::stoi(t.substr(4, 4)), 0) << t;
+    EXPECT_NE(std::stoi(t.substr(8, 4)) % 2, 0) << t;
+  }
+  EXPECT_NE(out.find("  >>>> reflections :   00l     l=2n+1  .  . 21"), std::string::npos) << out;
+  cs::exti_rule = -3;
+  cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = false;
+  EXPECT_NE(listing(cr::search_HKL_list).find("  ... Search for reflections:   00l     l=2n"), std::string::npos);
+}
+
 // -------------------------------------------------- FCF and file comparison
 
 TEST(Files, FcfAgreementFactorsAndFileDifferences) {
