@@ -41,6 +41,7 @@ int main() {
   cs::current_cell.par = {20.0f, 25.0f, 30.0f, 90.0f, 90.0f, 90.0f};
   cs::current_wavelength = 0.71073f;
   calc_shell::flag("CELL") = calc_shell::flag("WAVE") = calc_shell::flag("SPGR") = true;
+  cs::current_space_group_symbol = "P 21 21 21";
   latx_crystallographic_symmetry::Set_SpaceGroup("P 21 21 21", cs::current_space_group);
   calc_geometry::volume_calculation("no_out");
 

@@ -130,6 +130,10 @@ void set_cell_content_for_solve();
 float find_root_brent(const std::function<float(float)>& f, float x1, float x2, float tol);
 void set_build_info();
 
+// The current space-group record built from the symbol of the SPGR keyword
+// when that symbol changed since the record was last built.
+void update_space_group();
+
 // Registers the handlers of this module with the shell.
 void register_geometry_handlers();
 

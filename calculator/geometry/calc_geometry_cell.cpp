@@ -6,6 +6,7 @@
 #include "calc_geometry.h"
 #include "calc_geometry_internal.h"
 #include "calc_shell.h"
+#include "latx_crystallographic_symmetry.h"
 #include "latx_math_general.h"
 #include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
@@ -227,6 +228,7 @@ void write_UB_matrix() {
 
 void calcul_dhkl() {
   trace(2, "calcul_dhkl");
+  update_space_group();
   if (cell_volume < 0.1f) volume_calculation("out");
   const bool wave = calc_shell::flag("WAVE"), qvec = calc_shell::flag("QVEC"), spgr = calc_shell::flag("SPGR");
   empty_line();
@@ -312,6 +314,16 @@ void crystal_volume_calculation(std::string_view mode) {
   line(rf::format_line("(A,F8.5)", "      . Crystal volume (mm3)             : ", crystal_volume));
   line(rf::format_line("(A,F8.5)", "      . Crystal equiv. radius <Req> (mm) : ", crystal_Req));
   empty_line();
+}
+
+// ------------------------------------------------------------ space group
+
+void update_space_group() {
+  static std::string built;
+  const std::string symbol = lsu::trim(cs::current_space_group_symbol);
+  if (!calc_shell::flag("SPGR") || symbol == built) return;
+  latx_crystallographic_symmetry::Set_SpaceGroup(symbol, cs::current_space_group);
+  built = symbol;
 }
 
 // ------------------------------------------------------------ small commands

@@ -149,6 +149,7 @@ std::string group_symbol() { return lsu::trim(cs::current_space_group.HM_Symb); 
 
 void calcul_global_Rint(std::string_view mode, std::string_view output) {
   trace(2, "calcul_global_Rint (" + lsu::trim(mode) + ")");
+  calc_geometry::update_space_group();
   if (!preconditions("Rint calculation")) return;
   const bool merge = mode == "merge", mono = mode == "mono", out = output == "out";
   std::string merged_file;
@@ -258,6 +259,7 @@ void count_independent_reflections(int& n_groups, int& n_groups_2sig, bool fried
 
 void get_Friedel_pairs_number() {
   trace(2, "get_Friedel_pairs_number");
+  calc_geometry::update_space_group();
   if (!preconditions("Rint calculation")) return;
   if (cs::current_space_group.Centre_Kind != 1)
     return message("  !! Number of Friedel pairs can be calculated only for acentric space groups !!");

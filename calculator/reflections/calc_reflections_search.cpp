@@ -4,6 +4,7 @@
 // absent-but-observed reflections and of the reflections of one rule.
 #include <cmath>
 
+#include "calc_geometry.h"
 #include "calc_reflections.h"
 #include "calc_reflections_internal.h"
 #include "calc_shell.h"
@@ -104,6 +105,7 @@ void calcul_Rint() {
 
 void search_hkl() {
   trace(2, "search_hkl");
+  calc_geometry::update_space_group();
   if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the search reflections procedure !!");
   if (cs::hkl_search_EQUIV && no_group())
     return message("  !! SPGR keyword mandatory for the search equivalent reflections procedure !!");
@@ -147,6 +149,7 @@ void search_hkl() {
 
 void search_HKL_equiv() {
   trace(2, "search_HKL_equiv");
+  calc_geometry::update_space_group();
   if (no_group()) return message("  !! SPGR keyword mandatory for the search equivalent reflections procedure !!");
   clear_search_flags();
   const vec3<int>& t = cs::hkl_search_target;
@@ -168,6 +171,7 @@ void search_HKL_equiv() {
 void search_hkl_F2(std::string_view mode_text) {
   const std::string mode = lsu::trim(mode_text);
   trace(2, "search_hkl_F2 (" + mode + ")");
+  calc_geometry::update_space_group();
   if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the search extinctions procedure !!");
   const bool pos = mode == "POS", neg = mode == "NEG", absent = mode == "ABSENT";
   if (absent && no_group()) return message("  !! SPGR keyword mandatory for the search absent reflections procedure !!");

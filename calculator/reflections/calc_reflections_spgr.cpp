@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "calc_geometry.h"
 #include "calc_reflections.h"
 #include "calc_reflections_internal.h"
 #include "calc_shell.h"
@@ -55,6 +56,7 @@ std::string lower_after_first(const std::string& symbol) {
 
 void search_SPGR(std::string_view output) {
   trace(2, "search_SPGR");
+  calc_geometry::update_space_group();
   const bool out = output.substr(0, 3) == "out";
   if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the search group procedure !!");
   lst::set_spgr_info();
@@ -177,6 +179,7 @@ void search_SPGR(std::string_view output) {
 
 void get_numref_SPG() {
   trace(2, "get_numref_SPG");
+  calc_geometry::update_space_group();
   n_ref_2sig = n_ref_3sig = 0;
   int agreeing = 0;
   for (int i = 1; i <= n_ref; ++i) {

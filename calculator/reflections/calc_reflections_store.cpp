@@ -1,6 +1,8 @@
 // The reflection and plot arrays, the store of one reflection and the angles
 // of every reflection held; the listing helpers of the module.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <type_traits>
 
@@ -159,6 +161,28 @@ void reflection_angles(int n, bool wave) {
 
 }  // namespace
 
+namespace {
+
+// The label "(" h k l ")   F2= " F2 of (A,3I4,A,F15.5), built directly for the
+// usual values: a float times 1e5 is exact in double precision, so rounding
+// it to an integer rounds the decimal value as the formatter does. Values
+// outside that range go through the formatter.
+std::string hkl_label(int hi, int ki, int li, float f2) {
+  const double scaled = double(f2) * 100000.0;
+  if (std::abs(hi) > 999 || std::abs(ki) > 999 || std::abs(li) > 999 || !(std::fabs(scaled) < 1.0e13))
+    return lsu::fit_width(rf::format_line("(A,3I4,A,F15.5)", "(", hi, ki, li, ")   F2= ", f2), 42);
+  char text[64];
+  const long long n = std::llrint(scaled);
+  const long long whole = std::llabs(n) / 100000, fraction = std::llabs(n) % 100000;
+  const char* sign = f2 < 0.0f ? "-" : "";
+  char number[32];
+  std::snprintf(number, sizeof number, "%s%lld.%05lld", sign, whole, fraction);
+  std::snprintf(text, sizeof text, "(%4d%4d%4d)   F2= %15s", hi, ki, li, number);
+  return lsu::fit_width(text, 42);
+}
+
+}  // namespace
+
 void CHECK_HKL(int hi, int ki, int li, float& f2, float& sigma, int code_i, const std::array<float, 6>& cosines) {
   const int n = ++n_ref;
   if (n > hkl_reflections || n > h.extent(1)) {
@@ -195,7 +219,7 @@ void CHECK_HKL(int hi, int ki, int li, float& f2, float& sigma, int code_i, cons
   code(n) = code_i;
   I_(n) = f2;
   for (int j = 1; j <= 6; ++j) cos_dir(n, j) = cosines[std::size_t(j - 1)];
-  HKL_string(n) = lsu::fit_width(rf::format_line("(A,3I4,A,F15.5)", "(", hi, ki, li, ")   F2= ", F2(n)), 42);
+  HKL_string(n) = hkl_label(hi, ki, li, F2(n));
   if (cs::list_every_n_on && cs::list_every_n > 0 && calc_shell::is_multiple(n, cs::list_every_n)) {
     line(cs::hkl_file.free_format ? rf::format_line("(I8,2X,3I4,2F15.2)", n, hi, ki, li, f2, sigma)
                                   : rf::format_line("(I8,2X,3I4,2F15.5,I4)", n, hi, ki, li, f2, sigma, code_i));

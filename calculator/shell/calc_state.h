@@ -75,7 +75,7 @@ struct Symm_Op_Entry {
 struct Hkl_File_Record {
   std::string name;
   bool cif = false, hkl = false, raw = false, m91 = false, m95 = false, int_ = false, col = false;
-  bool plot = false, keep_negative = true, read_done = false, merge_done = false, statistics = false;
+  bool plot = false, keep_negative = true, read_done = false, merge_done = false, statistics = true;
   bool free_format = false, shelx_format = true;
   std::string format_text = "(3I4,2F8.2,I4,6F8.5)";
   std::string shelx_format_text = "(3I4,2F8.2,I4,6F8.5)";

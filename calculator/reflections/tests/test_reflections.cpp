@@ -144,6 +144,20 @@ TEST(Store, CountsNegOptionAndSigmaFloor) {
   EXPECT_EQ(neg.find("strange"), std::string::npos);
 }
 
+TEST(Store, LabelsAreThoseOfTheFormatter) {
+  fresh({10, 10, 10, 90, 90, 90}, "");
+  const float values[] = {0.0f, -0.000001f, 0.000005f, 0.000015f, 2.5f, -3.25f, 12345.678f, 99999999.0f, -99999999.0f,
+                          123456789.0f, 1.0e20f};
+  int hi = -1000;
+  for (float v : values) {
+    float f2 = v, sigma = 1.0f;
+    cr::CHECK_HKL(hi, 7, -999, f2, sigma, 0, {});
+    const std::string expected = runtime_format::format_line("(A,3I4,A,F15.5)", "(", hi, 7, -999, ")   F2= ", v);
+    EXPECT_EQ(lsu_trim(cr::HKL_string(cr::n_ref)), lsu_trim(expected)) << v;
+    hi = hi == -1000 ? 12 : -hi;
+  }
+}
+
 TEST(Store, CapacityOverflowStopsTheProgram) {
   fresh({10, 10, 10, 90, 90, 90}, "", 2);
   float f2 = 1.0f, sigma = 1.0f;
