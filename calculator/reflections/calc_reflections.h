@@ -109,6 +109,10 @@ void calcul_completude(int n, int n_found, std::string_view output);
 void get_Friedel_pairs_number();
 void count_independent_reflections(int& n_groups, int& n_groups_2sig, bool friedel);
 
+// The setting searches: the monoclinic angle and the tetragonal axis.
+void search_monoclinic_cell();
+void search_tetragonal_cell();
+
 // The space-group check from the absences and the agreement count.
 void search_SPGR(std::string_view output);
 void get_numref_SPG();

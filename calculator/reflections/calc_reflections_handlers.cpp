@@ -116,6 +116,15 @@ void register_reflection_handlers() {
   for (const char* k : {"HKL_NEG", "NEG_HKL", "HKL_NEGATIVE", "NEGATIVE_HKL"})
     register_handler(k, [] { typed_class("HKL_NEG", "NEG"); });
   for (const char* k : {"ABSENT_HKL", "HKL_ABSENT"}) register_handler(k, [] { typed_class("ABSENT_HKL", "ABSENT"); });
+  for (const char* k : {"SEARCH_MONO", "SEARCH_MONOCLINIC", "SEARCH_MONO_ANGLE", "SEARCH_MONOCLINIC_ANGLE", "GET_MONO",
+                        "GET_MONOCLINIC", "GET_MONO_ANGLE", "GET_MONOCLINIC_ANGLE"})
+    register_handler(k, [] {
+      if (arrays_ready()) search_monoclinic_cell();
+    });
+  for (const char* k : {"SEARCH_TETRA", "SEARCH_TETRAGONAL", "GET_TETRA", "GET_TETRAGONAL"})
+    register_handler(k, [] {
+      if (arrays_ready()) search_tetragonal_cell();
+    });
   for (const char* k : {"FCF_FILE", "FILE_FCF", "READ_FCF"}) register_handler(k, typed_fcf);
   for (const char* k : {"HKL_DIFF", "DIFF_HKL"}) register_handler(k, typed_hkl_diff);
 }

@@ -520,8 +520,18 @@ const std::vector<Group>& groups() {
       {{"GSG", "SSG", "SGG"}, expert_flag("SEARCH_SPGR")},
       {{"&GSG", "&SSG", "&SGG"}, set_flag("SEARCH_SPGR")},
       {{"SEARCH_MONO", "SEARCH_MONOCLINIC", "SEARCH_MONO_ANGLE", "SEARCH_MONOCLINIC_ANGLE", "GET_MONO",
-        "GET_MONOCLINIC", "GET_MONO_ANGLE", "GET_MONOCLINIC_ANGLE"}, set_flag("SEARCH_MONO")},
-      {{"SEARCH_TETRA", "SEARCH_TETRAGONAL", "GET_TETRA", "GET_TETRAGONAL"}, set_flag("SEARCH_TETRA")},
+        "GET_MONOCLINIC", "GET_MONO_ANGLE", "GET_MONOCLINIC_ANGLE"}, [] {
+         if (cs::nb_arg >= 1) read_real(arg(1), cs::mono_delta_max);
+         if (cs::nb_arg >= 2) read_real(arg(2), cs::mono_ratio_Rint);
+         flag("SEARCH_MONO") = true;
+       }},
+      {{"SEARCH_TETRA", "SEARCH_TETRAGONAL", "GET_TETRA", "GET_TETRAGONAL"}, [] {
+         if (cs::nb_arg >= 1) read_real(arg(1), cs::tetra_delta_max_parameters);
+         if (cs::nb_arg >= 2) read_real(arg(2), cs::tetra_delta_max_angles);
+         if (cs::nb_arg >= 3 && read_real(arg(3), cs::tetra_ratio_Rint) && cs::tetra_ratio_Rint > 1.0f)
+           cs::tetra_ratio_Rint /= 100.0f;
+         flag("SEARCH_TETRA") = true;
+       }},
       {{"FIND_HKL", "SEARCH_HKL"}, [] {
          if (cs::nb_arg < 3) {
            flag("FIND_HKL") = false;

@@ -189,6 +189,9 @@ inline bool HKL_POS_OUT = false, HKL_POS_WRITE = false, HKL_NEG_OUT = false, HKL
 inline bool ABSENT_HKL_ALL = false, ABSENT_HKL_OUT = false, ABSENT_HKL_WRITE = false;
 inline bool hkl_list_OUT = false, hkl_list_WRITE = false, hkl_list_SUPPRESS = false;
 inline std::string search_out_file, suppress_out_file;
+// Criteria of the monoclinic and tetragonal setting searches.
+inline float mono_delta_max = 2.5f, mono_ratio_Rint = 0.2f;
+inline float tetra_delta_max_parameters = 0.5f, tetra_delta_max_angles = 2.5f, tetra_ratio_Rint = 0.2f;
 inline std::array<std::string, 2> hkl_diff_files;
 inline float i_sig = 3.0f, threshold = 0.03f, exti_threshold = 0.03f;
 inline bool exti_all = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -475,6 +476,47 @@ TEST(Searches, ClassListsAndRuleFilesTogetherHoldEveryReflection) {
   cs::exti_rule = -3;
   cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = false;
   EXPECT_NE(listing(cr::search_HKL_list).find("  ... Search for reflections:   00l     l=2n"), std::string::npos);
+}
+
+// ---------------------------------------------------------- setting searches
+
+TEST(Settings, MonoclinicAngleAndTetragonalAxisFromTheAgreement) {
+  suite_testing::in_scratch_dir here;
+  // Intensities with the symmetry 2/m about b only.
+  auto mono_data = [] {
+    std::vector<Reflection> list = generated(0.45f, false, [](int, int, int) { return true; });
+    for (Reflection& r : list) r.f2 += r.h * r.l > 0 ? 300.0f : 0.0f, r.sigma = std::sqrt(r.f2);
+    return list;
+  };
+  fresh({5.2f, 6.1f, 7.3f, 90.0f, 90.2f, 90.0f}, "P 1 2/m 1");
+  read("mono.hkl", mono_data());
+  std::string out = listing(cr::search_monoclinic_cell);
+  EXPECT_NE(out.find("   >> Probable monoclinic angle : beta (no transformation)"), std::string::npos) << out;
+  // The same crystal with b and c exchanged: the monoclinic angle is then gamma.
+  fresh({5.2f, 7.3f, 6.1f, 90.0f, 90.0f, 90.2f}, "P 1 1 2/m");
+  std::vector<Reflection> swapped = mono_data();
+  for (Reflection& r : swapped) std::swap(r.k, r.l);
+  read("mono_c.hkl", swapped);
+  out = listing(cr::search_monoclinic_cell);
+  EXPECT_NE(out.find("   >> Probable monoclinic angle : gamma   =  90.20000 deg."), std::string::npos) << out;
+  EXPECT_NE(out.find("      > Transformation matrix to get beta monoclinic angle : b c a"), std::string::npos);
+  fresh({5.2f, 6.1f, 7.3f, 95.0f, 91.0f, 85.0f}, "P 1");
+  out = listing(cr::search_monoclinic_cell);
+  EXPECT_NE(out.find("    => Angle alfa  (  95.00000) too far from 90.0 deg. !! [delta_max = 2.50]"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Check if"), std::string::npos);
+  // A fourfold axis along c of a nearly cubic cell.
+  fresh({10.0f, 10.0f, 10.2f, 90, 90, 90}, "P 1");
+  std::vector<Reflection> tetra = generated(0.35f, false, [](int, int, int) { return true; });
+  for (Reflection& r : tetra) {
+    r.f2 = 500.0f + float((r.h * r.h + r.k * r.k + 3 * std::abs(r.l)) % 53) * 20.0f;
+    r.sigma = std::sqrt(r.f2);
+  }
+  read("cube.hkl", tetra);
+  cs::data_SG_symbol = "P";
+  cs::update_parameters = true;
+  out = listing(cr::search_tetragonal_cell);
+  EXPECT_NE(out.find("     >> Probable tetragonal axis : c (setting = abc)"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists("cube_abc.hkl"));
 }
 
 // -------------------------------------------------- FCF and file comparison
