@@ -122,6 +122,19 @@ void plane();
 // space "direct" or "reciprocal".
 void calcul_vector_angle(std::string_view space);
 
+// ------------------------------------------------------------ connectivity
+
+// The CONN command: distances (and angles) around the selected atoms.
+void calcul_connectivity_atom();
+// The element symbol of a species text (Fe3+, O-2 give Fe, O).
+std::string remove_ion_charge(std::string_view species);
+// The charge of a species text (O2- gives -2, Fe3+ gives 3, Na+ gives 0).
+int ion_charge(std::string_view species);
+// A row of the CIF bond or angle loop from a line of the distance listing,
+// written to the CIF results file while it is open.
+void write_geom_bond_row(const std::string& line);
+void write_geom_angle_row(const std::string& line);
+
 // ------------------------------------------------------------ small commands
 
 void calcul_2theta(float stl, float& two_theta);

@@ -16,9 +16,6 @@ namespace lsu = latx_string_utilities;
 namespace rf = runtime_format;
 using calc_shell::write_screen_and_log;
 
-// Distance window of the connectivity command, also used by the _* search.
-inline float CONN_dmin = 0.5f, CONN_dmax = 3.0f;
-
 namespace {
 
 // The reference text at (entry, column) of a command's table.
@@ -87,7 +84,7 @@ void search_equivalent_positions(const std::string& label_1, const std::string& 
           if (mode == "dist") {
             float d = 0.0f;
             distance_calculation(p1, q, d);
-            if (!(d > CONN_dmin && d < CONN_dmax)) continue;
+            if (!(d > cs::CONN_dmin && d < cs::CONN_dmax)) continue;
             atom_row(label_1, p1);
             line(row);
             line(rf::format_line("(10x,5a,f10.5,a)", "    . d(", w6(label_1), " - ", w6(label_2), ") = ", d, " A"));

@@ -49,6 +49,9 @@ void reciprocal_angles() {
 void content() {
   if (flag("SFAC") || flag("CONT") || flag("CHEM")) cell_content_chain();
 }
+void connectivity() {
+  if (flag("CONN") && flag("CELL") && flag("SPGR")) calcul_connectivity_atom();
+}
 void ub() {
   if (flag("UB_MAT")) write_UB_matrix();
 }
@@ -67,6 +70,8 @@ void register_geometry_handlers() {
   register_handler("calcul_vector_angle reciprocal", reciprocal_angles);
   register_handler("atomic_identification", cell_content_chain);
   register_handler("write_UB_matrix", write_UB_matrix);
+  register_handler("calcul_connectivity_atom", connectivity);
+  for (const char* k : {"CONN", "CONNECT", "CONNECTIVITY"}) register_handler(k, connectivity);
   // Keywords at the prompt.
   for (const char* k : {"CELL", "CELL_PARAMETERS"}) register_handler(k, cell_out);
   for (const char* k : {"UB_MATRIX", "UB_MAT"}) register_handler(k, ub);

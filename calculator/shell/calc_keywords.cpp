@@ -227,6 +227,60 @@ void class_list(const std::string& mode, bool& out, bool& write, const std::stri
   flag(mode == "POS" ? "HKL_POS" : mode == "NEG" ? "HKL_NEG" : "ABSENT_HKL") = true;
 }
 
+void write_request(const char* key, bool known, const char* message);
+
+// CONN: the options, the distance window, the excluded ligands and the atom,
+// species or ALL.
+void conn_keyword() {
+  cs::CONN_ALL = cs::CONN_ALL_species = cs::CONN_SELF = cs::CONN_ANG = cs::CONN_CONDENSED = cs::CONN_NO_X = false;
+  cs::CONN_BVS = cs::CONN_SHAPE = cs::CONN_VOL = false;
+  if (!flag("CELL")) return write_request("CONN", false, " CELL keyword is mandatory for connectivity calculations");
+  if (!flag("SPGR")) return write_request("CONN", false, " SPGR keyword is mandatory for connectivity calculations");
+  if (cs::nb_atoms == 0) return write_request("CONN", false, " ATOM keyword is mandatory for connectivity calculations");
+  std::vector<std::string> args;
+  for (int i = 1; i <= cs::nb_arg; ++i) args.push_back(arg(i));
+  auto take = [&](std::initializer_list<const char*> words, bool& option) {
+    for (const char* w : words)
+      for (std::size_t i = 0; i < args.size(); ++i)
+        if (args[i] == w || args[i].substr(0, args[i].find('_')) == w) {
+          option = true;
+          if (args[i] == "SHAPE_A") cs::cartesian_frame_text = "Aa // x";
+          if (args[i] == "SHAPE_C") cs::cartesian_frame_text = "Cc // x";
+          args.erase(args.begin() + std::ptrdiff_t(i));
+          return;
+        }
+  };
+  take({"BVS"}, cs::CONN_BVS), take({"SHAPE"}, cs::CONN_SHAPE), take({"VOL"}, cs::CONN_VOL), take({"ANG"}, cs::CONN_ANG);
+  take({"CONDENSED", "SHORT"}, cs::CONN_CONDENSED), take({"SELF", "AUTO"}, cs::CONN_SELF);
+  if (cs::CONN_SELF) cs::CONN_BVS = cs::CONN_SHAPE = cs::CONN_VOL = cs::CONN_ANG = cs::CONN_CONDENSED = false;
+  auto limit = [&](const char* prefix, std::size_t min_size, float& value, float low, float high, float fallback) {
+    for (std::size_t i = args.size(); i-- > 0;)
+      if (args[i].size() >= min_size && begins(args[i], prefix)) {
+        if (!read_real(args[i].substr(4), value) || value < low || value > high) value = fallback;
+        args.erase(args.begin() + std::ptrdiff_t(i));
+        return;
+      }
+  };
+  limit("MIN=", 4, cs::CONN_dmin, 0.05f, 1.0e30f, cs::CONN_dmin_default);
+  limit("MAX=", 5, cs::CONN_dmax, -1.0e30f, 25.0f, cs::CONN_dmax_default);
+  for (const std::string& a : args)
+    if (a.size() >= 4 && begins(a, "NO_")) cs::CONN_NO_X = true, cs::CONN_excluded = lsu::fit_width(a.substr(3), 8);
+  if (args.empty()) {
+    cs::CONN_ALL = true;
+  } else if (args[0] == "ALL") {
+    cs::CONN_ALL = true;
+  } else if (args[0].size() >= 5 && begins(args[0], "ALL_")) {
+    cs::CONN_ALL_species = true;
+    cs::CONN_type = lsu::fit_width(args[0].substr(4), 8);
+  } else {
+    cs::CONN_label = lsu::fit_width(args[0], 8);
+  }
+  if (args.size() >= 2 && (!read_real(args.back(), cs::CONN_dmax) || cs::CONN_dmax < 0.1f || cs::CONN_dmax > 25.0f))
+    cs::CONN_dmax = cs::CONN_dmax_default;
+  if (cs::CONN_dmax < cs::CONN_dmin) cs::CONN_dmin = cs::CONN_dmin_default, cs::CONN_dmax = cs::CONN_dmax_default;
+  flag("CONN") = true;
+}
+
 void shell_keyword() {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SHELL");
   // Requests beyond the list are refused.
@@ -710,12 +764,7 @@ const std::vector<Group>& groups() {
          if (!flag("CELL")) return write_request("DIST", false, "  CELL keyword is mandatory for interatomic distance calculations");
          pair_request(cs::distance_requests, cs::input_file_given);
        }},
-      {{"CONN", "CONNECT", "CONNECTIVITY"}, [] {
-         if (!flag("CELL")) return write_request("CONN", false, " CELL keyword is mandatory for connectivity calculations");
-         if (!flag("SPGR")) return write_request("CONN", false, " SPGR keyword is mandatory for connectivity calculations");
-         if (cs::nb_atoms == 0) return write_request("CONN", false, " ATOM keyword is mandatory for connectivity calculations");
-         flag("CONN") = true;
-       }},
+      {{"CONN", "CONNECT", "CONNECTIVITY"}, conn_keyword},
       {{"DIST_", "DIST_X", "DIST_MULT"}, [] {
          flag("DIST_") = false;
          if (cs::nb_arg < 3) return warn_keyword_arguments("3", "DIST_X");

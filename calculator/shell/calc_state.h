@@ -189,6 +189,14 @@ inline bool HKL_POS_OUT = false, HKL_POS_WRITE = false, HKL_NEG_OUT = false, HKL
 inline bool ABSENT_HKL_ALL = false, ABSENT_HKL_OUT = false, ABSENT_HKL_WRITE = false;
 inline bool hkl_list_OUT = false, hkl_list_WRITE = false, hkl_list_SUPPRESS = false;
 inline std::string search_out_file, suppress_out_file;
+// The connectivity command: its atom or species, excluded ligands, distance
+// window and options.
+inline std::string CONN_label, CONN_species, CONN_excluded, CONN_type;
+inline float CONN_dmin_default = 0.5f, CONN_dmax_default = 3.0f, CONN_dmin = 0.5f, CONN_dmax = 3.0f;
+inline bool CONN_ALL = false, CONN_ALL_species = false, CONN_SELF = false, CONN_ANG = false, CONN_CONDENSED = false,
+            CONN_NO_X = false, CONN_BVS = false, CONN_SHAPE = false, CONN_VOL = false;
+// The Cartesian frame of the cell record: its first letter chooses it.
+inline std::string cartesian_frame_text = "Ax // a";
 // Criteria of the monoclinic and tetragonal setting searches.
 inline float mono_delta_max = 2.5f, mono_ratio_Rint = 0.2f;
 inline float tetra_delta_max_parameters = 0.5f, tetra_delta_max_angles = 2.5f, tetra_ratio_Rint = 0.2f;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "calc_geometry.h"
@@ -12,6 +13,7 @@
 #include "latx_crystal_metrics.h"
 #include "latx_geometry.h"
 #include "latx_string_utilities.h"
+#include "suite_testing.h"
 
 namespace {
 
@@ -43,6 +45,11 @@ void add_operator(const std::array<int, 9>& rot, const std::array<std::string, 3
   cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
   for (int i = 0; i < 9; ++i) op.rot(i / 3 + 1, i % 3 + 1) = rot[std::size_t(i)];
   op.text = text;
+}
+
+float number_after(const std::string& text, const std::string& label) {
+  const std::size_t p = text.find(label);
+  return p == std::string::npos ? -1.0f : std::stof(text.substr(p + label.size()));
 }
 
 // The screen listing of a call.
@@ -305,6 +312,37 @@ TEST(SmallCommands, SpacingTableWithWavelengthAndSatellites) {
   out = listing(cg::calcul_dhkl);
   EXPECT_NE(out.find("    -   1.00   1.00  -0.50"), std::string::npos) << out;
   EXPECT_NE(out.find("    +   1.00   1.00   0.50"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Connectivity, RutileOctahedronAndSpeciesTexts) {
+  suite_testing::in_scratch_dir here;
+  fresh();
+  set_cell(4.5937f, 4.5937f, 2.9587f, 90, 90, 90);
+  cs::current_space_group_symbol = "P 42/m n m";
+  sh::flag("SPGR") = true;
+  add_atom("Ti", {0, 0, 0});
+  add_atom("O", {0.3048f, 0.3048f, 0});
+  cs::current_atoms(1).type = "Ti4+";
+  cs::current_atoms(2).type = "O2-";
+  cs::CONN_label = "TI";
+  cs::CONN_ALL = cs::CONN_ALL_species = cs::CONN_NO_X = cs::CONN_SHAPE = cs::CONN_VOL = cs::CONN_SELF = false;
+  cs::CONN_dmin = 0.5f, cs::CONN_dmax = 2.5f;
+  const std::string out = listing(cg::calcul_connectivity_atom);
+  // Four equatorial bonds of 1.949 A and two apical ones of 1.980 A.
+  EXPECT_NE(out.find(" Number of ligands    =   6"), std::string::npos) << out;
+  EXPECT_NEAR(number_after(out, " Mean distance        = "), (4 * 1.9486f + 2 * 1.9801f) / 6, 0.001f) << out;
+  EXPECT_FALSE(std::filesystem::exists("nexdist.out"));
+  cs::CONN_label = "O9";
+  EXPECT_NE(listing(cg::calcul_connectivity_atom).find(" Wrong atom for connectivity calculations !"), std::string::npos);
+  const std::pair<const char*, int> charges[] = {{"O2-", -2}, {"Fe3+", 3}, {"O-2", -2}, {"Cl1-", -1}, {"Na+", 0}, {"C", 0}};
+  for (const auto& [text, charge] : charges) EXPECT_EQ(cg::ion_charge(text), charge) << text;
+  EXPECT_EQ(cg::remove_ion_charge("Fe3+"), "Fe");
+  EXPECT_EQ(cg::remove_ion_charge("Fe+3"), "Fe");
+  EXPECT_EQ(cg::remove_ion_charge("O2-"), "O");
 }
 
 }  // namespace
