@@ -10,13 +10,16 @@
 #include "latx_math_general.h"
 #include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
+#include "latx_sxtal_geometry.h"
 #include "runtime_format.h"
+#include "runtime_units.h"
 
 namespace calc_geometry {
 
 namespace cs = calc_state;
 namespace lsu = latx_string_utilities;
 namespace rf = runtime_format;
+namespace ru = runtime_units;
 using calc_shell::write_screen_and_log;
 
 void line(const std::string& text) { write_screen_and_log(lsu::trim(text)); }
@@ -222,6 +225,26 @@ void write_UB_matrix() {
     const std::string label = "  UB_matrix " + std::to_string(i) + "1 " + std::to_string(i) + "2 " + std::to_string(i) + "3: ";
     line(rf::format_line("(A,3(1X,F10.5))", label, cs::ub_matrix(i, 1), cs::ub_matrix(i, 2), cs::ub_matrix(i, 3)));
   }
+  // The cell deduced from the matrix, through the library's report in a work file.
+  constexpr int work_unit = 46;
+  const char* work_file = "tmp_ub.txt";
+  ru::close(work_unit);
+  if (ru::open(work_unit, work_file, {.status = "replace"}) != 0) return;
+  latx_sxtal_geometry::Write_Cell_From_UB(cs::ub_matrix, work_unit);
+  ru::close(work_unit);
+  ru::open(work_unit, work_file, {.status = "old", .action = "read"});
+  for (int n = 1; n <= 5; ++n) {
+    std::string text;
+    if (ru::read_line(work_unit, text) != 0) continue;
+    write_screen_and_log(lsu::trim(text));
+    if (n != 3 || text.find(':') == std::string::npos || text.size() < 32) continue;
+    std::array<float, 6> cell{};
+    if (rf::read_list(text.substr(31), cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]) == 0) {
+      cs::current_cell.par = cell;
+      calc_shell::flag("CELL") = true;
+    }
+  }
+  ru::close(work_unit, "delete");
 }
 
 // ------------------------------------------------------- d-spacings and size

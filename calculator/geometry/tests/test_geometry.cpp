@@ -293,6 +293,20 @@ TEST(SmallCommands, SizeAnglesRootsAndTheZEstimate) {
   EXPECT_FLOAT_EQ(cs::current_formula.cell_content(1), 36.0f);
 }
 
+TEST(SmallCommands, CellDeducedFromTheUBMatrix) {
+  suite_testing::in_scratch_dir here;
+  fresh();
+  // The orientation matrix of a cubic cell of 10 A in the diffractometer frame.
+  cs::ub_matrix = {};
+  for (int i = 1; i <= 3; ++i) cs::ub_matrix(i, i) = 0.1f;
+  const std::string out = listing(cg::write_UB_matrix);
+  EXPECT_NE(out.find("  UB_matrix 11 12 13:     0.10000    0.00000    0.00000"), std::string::npos) << out;
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(cs::current_cell.par[std::size_t(i)], 10.0f, 1e-3) << out;
+  for (int i = 3; i < 6; ++i) EXPECT_NEAR(cs::current_cell.par[std::size_t(i)], 90.0f, 1e-3) << out;
+  EXPECT_TRUE(sh::flag("CELL"));
+  EXPECT_FALSE(std::filesystem::exists("tmp_ub.txt"));
+}
+
 TEST(SmallCommands, SpacingTableWithWavelengthAndSatellites) {
   fresh();
   set_cell(10, 10, 10, 90, 90, 90);
