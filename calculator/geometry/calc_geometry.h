@@ -126,6 +126,9 @@ void calcul_vector_angle(std::string_view space);
 
 // The CONN command: distances (and angles) around the selected atoms.
 void calcul_connectivity_atom();
+// The coordination polyhedron of CONN_label: its ligands, the SHAPE input
+// file and the polyhedron volume.
+void calcul_connect();
 // The element symbol of a species text (Fe3+, O-2 give Fe, O).
 std::string remove_ion_charge(std::string_view species);
 // The charge of a species text (O2- gives -2, Fe3+ gives 3, Na+ gives 0).

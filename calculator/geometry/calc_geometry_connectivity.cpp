@@ -3,6 +3,7 @@
 // the selected atoms within the distance window, without the excluded
 // ligands, with the mean distance and distortion; the CIF bond and angle rows
 // of its lines, and the element and charge of a species text.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_geometry.h"
+#include "latx_math_3d.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -210,6 +212,62 @@ void angle_table(const std::string& header) {
   }
 }
 
+// The bond distributions of the central atom's species, from the listing.
+void bond_distribution_part() {
+  ru::rewind(scratch_unit);
+  std::string text;
+  bool found = false;
+  while (!found && ru::read_line(scratch_unit, text) == 0) found = text.find("{--- BONDS DISTRIBUTIONS") != std::string::npos;
+  if (!found) return;
+  trace(3, "bond distributions");
+  empty_line();
+  write_screen_and_log(lsu::trim(text));
+  empty_line();
+  bool have = ru::read_line(scratch_unit, text) == 0;
+  while (have) {
+    if (text.find("Bond type:") == std::string::npos) {
+      have = ru::read_line(scratch_unit, text) == 0;
+      continue;
+    }
+    const std::string first = header_label(text);
+    const std::string second = lsu::trim(lsu::adjustl(column(text, 18, 20)));
+    bool skip = (cs::CONN_NO_X && starts(second, lsu::trim(cs::CONN_excluded))) ||
+                lsu::u_case(first) != lsu::u_case(lsu::trim(cs::CONN_species)) ||
+                (cs::CONN_SELF && column(text, 13, 14) != column(text, 18, 19));
+    if (skip) {
+      have = ru::read_line(scratch_unit, text) == 0;
+      continue;
+    }
+    write_screen_and_log(lsu::trim(text));
+    if (ru::read_line(scratch_unit, text) == 0) write_screen_and_log(lsu::trim(text));
+    std::vector<float> kept;
+    have = false;
+    while (ru::read_line(scratch_unit, text) == 0) {
+      if (lsu::is_blank(text)) {
+        have = ru::read_line(scratch_unit, text) == 0;
+        break;
+      }
+      int count = 0;
+      float d = 0.0f;
+      if (rf::read_list(text, count, d) == 0 && d > cs::CONN_dmin) {
+        write_screen_and_log(lsu::trim(text));
+        kept.push_back(d);
+      }
+    }
+    if (!kept.empty()) {
+      float inverse_cubes = 0.0f, sum = 0.0f;
+      for (float d : kept) inverse_cubes += 1.0f / (d * d * d), sum += d;
+      const float m = float(kept.size());
+      line(rf::format_line("(a,i4)", "  >> n_eff = ", int(kept.size())));
+      line(rf::format_line("(a,f15.5)", "  >> r_eff = ", std::cbrt(m / inverse_cubes)));
+      line(rf::format_line("(a,f15.5)", "  >> <r>   = ", sum / m));
+    } else {
+      line(rf::format_line("(a,f6.2,a,f6.2,a)", "  >> No atomic distance between ", cs::CONN_dmin, " and ", cs::CONN_dmax, " A !"));
+    }
+    empty_line();
+  }
+}
+
 void list_all_atoms() {
   std::string text;
   bool blank_before = false;
@@ -313,14 +371,207 @@ void write_geom_angle_row(const std::string& line_text) {
                                                ".       .       ?"));
 }
 
+// ------------------------------------------------- bond distributions
+
+void calc_PDB(const latx_atoms::Atom_List_Type& atoms, float dmax, int unit) {
+  trace(3, "calc_PDB");
+  if (atoms.natoms < 1) return;
+  ru::write_line(unit, "");
+  const std::string hyphens = "  " + std::string(45, '-');
+  ru::write_line(unit, hyphens);
+  ru::write_line(unit, rf::format_line("(a,f6.3,a)", "  {--- BONDS DISTRIBUTIONS (UP TO ", dmax, " ) ---}"));
+  ru::write_line(unit, hyphens);
+  std::vector<std::string> species;
+  std::vector<int> species_of(std::size_t(atoms.natoms) + 1, 0);
+  for (int i = 1; i <= atoms.natoms; ++i) {
+    const std::string symbol = lsu::u_case(lsu::fit_width(atoms.atoms(i).chem_symbol, 2));
+    auto it = std::find(species.begin(), species.end(), symbol);
+    if (it == species.end()) {
+      if (species.size() == 20) {
+        ru::write_line(unit, "");
+        ru::write_line(unit, "Overflow the number of different species the program can use");
+        return;
+      }
+      species.push_back(symbol);
+      it = species.end() - 1;
+    }
+    species_of[std::size_t(i)] = int(it - species.begin());
+  }
+  const auto& c = latx_geometry::Coordination_Info;
+  const int n_species = int(species.size());
+  std::vector<int> bond_spec(std::size_t(n_species * n_species), 0);
+  const int n_atoms = std::min(atoms.natoms, c.Num_Atoms);
+  for (int i = 1; i <= n_atoms; ++i)
+    for (int j = 1; j <= c.Neighbour_Count(i); ++j) {
+      const int a = species_of[std::size_t(i)], b = species_of[std::size_t(c.Neighbour_Index(j, i))];
+      ++bond_spec[std::size_t(a * n_species + b)];
+      ++bond_spec[std::size_t(b * n_species + a)];
+    }
+  for (int a = 0; a < n_species; ++a)
+    for (int b = 0; b < n_species; ++b) {
+      if (bond_spec[std::size_t(a * n_species + b)] == 0) continue;
+      std::vector<float> d;
+      for (int i = 1; i <= n_atoms; ++i) {
+        if (species_of[std::size_t(i)] != a) continue;
+        for (int j = 1; j <= c.Neighbour_Count(i); ++j) {
+          if (species_of[std::size_t(c.Neighbour_Index(j, i))] != b) continue;
+          if (d.size() == 8000) {
+            ru::write_line(unit, rf::format_line("(a,i6)", "Overflow the number of distances the program can handle: ", 8000));
+            ru::write_line(unit, "");
+            return;
+          }
+          d.push_back(c.Neighbour_Distance(j, i));
+        }
+      }
+      std::sort(d.begin(), d.end());
+      ru::write_line(unit, "");
+      ru::write_line(unit, rf::format_line("(a,i4)", " Bond type: " + lsu::trim(species[std::size_t(a)]) + " - " +
+                                                       lsu::trim(species[std::size_t(b)]) + "      Num: ", int(d.size())));
+      ru::write_line(unit, "  Num. Bonds         Distance");
+      for (std::size_t first = 0; first < d.size();) {
+        std::size_t next = first + 1;
+        while (next < d.size() && d[next] - d[first] <= 0.001f) ++next;
+        ru::write_line(unit, rf::format_line("(3x,i3,12x,f12.4)", int(next - first), d[first]));
+        first = next;
+      }
+    }
+}
+
+// ------------------------------------------------------ polyhedra
+
+void calcul_connect() {
+  trace(2, cs::CONN_SHAPE ? "calcul_connect and create shape.dat file" : "calcul_connect");
+  const std::string central = lsu::trim(cs::CONN_label);
+  auto& dist = cs::distance_requests;
+  if (dist.count < 1) dist.count = 1;
+  dist.label_1(1) = lsu::fit_width(central, 8);
+  bool ok = false;
+  int index = 0;
+  get_label_atom_coord("dist", 1, 1, index, ok);
+  if (!ok) return;
+  const vec3<float> p0 = label_atom_coord;
+  const auto& par = cs::current_cell.par;
+  const auto& esd = cs::current_cell.esd;
+  latx_crystal_metrics::Cell_Type cell;
+  latx_crystal_metrics::set_crystal_cell({par[0], par[1], par[2]}, {par[3], par[4], par[5]}, cell, std::string("A"),
+                                         vec3<float>{esd[0], esd[1], esd[2]}, vec3<float>{esd[3], esd[4], esd[5]});
+  const vec3<float> c0 = latx_crystal_metrics::cart_vector("D", p0, cell);
+  empty_line();
+  line(rf::format_line("(2a,5x,3f10.5,5x,a,3f10.5,a)", "  >> Connectivity around : ", central, p0[0], p0[1], p0[2],
+                       "{cart. coord. = ", c0[0], c0[1], c0[2], "}"));
+  line(rf::format_line("(a,f6.2,a)", "     d_max : ", cs::CONN_dmax, " A"));
+  empty_line();
+  std::vector<vec3<float>> poly{p0};
+  std::vector<std::string> poly_label{lsu::fit_width(central, 8)};
+  const int na = int(par[0] / cs::CONN_dmax + 1.5f), nb = int(par[1] / cs::CONN_dmax + 1.5f), nc = int(par[2] / cs::CONN_dmax + 1.5f);
+  if (cif_on()) cif_header("DIST");
+  const auto& spg = cs::current_space_group;
+  int K = 0;
+  for (int v = 1; v <= cs::nb_atoms; ++v) {
+    const std::string ligand = lsu::trim(cs::current_atoms(v).label);
+    if (excluded(ligand)) continue;
+    int atom = 0;
+    bool found = false;
+    decode_atom_reference(ligand, atom, found);
+    if (!found) continue;
+    const vec3<float> p = label_atom_coord;
+    std::vector<vec3<float>> images{p0};
+    for (int g = 1; g <= spg.Multiplicity; ++g) {
+      const vec3<float> q = latx_crystallographic_symmetry::applyso(spg.SymOp(g), p);
+      label_atom_coord = q;
+      for (int i = -na; i <= na; ++i)
+        for (int j = -nb; j <= nb; ++j)
+          for (int l = -nc; l <= nc; ++l) {
+            const vec3<float> x{q[0] + float(i), q[1] + float(j), q[2] + float(l)};
+            bool known = false;
+            for (const vec3<float>& y : images)
+              known = known || std::fabs(x[0] - y[0]) + std::fabs(x[1] - y[1]) + std::fabs(x[2] - y[2]) < 0.01f;
+            if (known) continue;
+            float d = 0.0f;
+            distance_calculation(p0, x, d);
+            if (d < 0.1f || d > cs::CONN_dmax) continue;
+            images.push_back(x);
+            const vec3<float> c = latx_crystal_metrics::cart_vector("D", x, cell);
+            ++K;
+            const std::string op = lsu::trim(spg.SymopSymb(g));
+            const int pad = std::max(22 - int(op.size()), 1);
+            const std::string format = "(2x,i3,5a,F10.5, a, 5x,3f10.5,2x,a,3I3,3a," + std::to_string(pad) + "x,a,3F10.5,a )";
+            line(rf::format_line(format, K, ". d(", lsu::fit_width(central, 4), " - ", lsu::fit_width(ligand, 4), ") = ", d, " A",
+                                 x[0], x[1], x[2], "  T=[", i, j, l, "]  (", op, ")", "{cart. coord. = ", c[0], c[1], c[2], "}"));
+            if (poly.size() < 32) poly.push_back(x), poly_label.push_back(lsu::fit_width(lsu::fit_width(ligand, 4), 8));
+            if (!cif_on()) continue;
+            const std::string l1 = lsu::fit_width(central, 4), l2 = lsu::fit_width(ligand, 4);
+            ru::write_line(cs::cif_unit, i == 0 && j == 0 && l == 0 && g == 1
+                                             ? rf::format_line("(a,2x,a,2x,f10.5,a)", l1, l2, d, "  .  ?")
+                                             : rf::format_line("(a,2x,a,2x,f10.5,a,i3,a,3i1,a)", l1, l2, d, " ", g, "_", i + 5,
+                                                               j + 5, l + 5, " ?"));
+          }
+    }
+  }
+  if (K == 0)
+    line(rf::format_line("(3a,f6.2,a)", "   >>> No atom connected to ", central, " until dmax = ", cs::CONN_dmax,
+                         " A. Try increase dmax !"));
+  // The shape file in the Cartesian frame chosen by SHAPE_A or SHAPE_C.
+  latx_crystal_metrics::set_crystal_cell({par[0], par[1], par[2]}, {par[3], par[4], par[5]}, cell,
+                                         cs::cartesian_frame_text.substr(0, 1), vec3<float>{esd[0], esd[1], esd[2]},
+                                         vec3<float>{esd[3], esd[4], esd[5]});
+  constexpr int shape_unit = 47;
+  const std::string shape_file = "shape_" + central + ".dat";
+  bool shape = cs::CONN_SHAPE && ru::open(shape_unit, shape_file, {.status = "replace"}) == 0;
+  if (shape) {
+    ru::write_line(shape_unit, "! Input file for SHAPE, created by TABULON");
+    ru::write_line(shape_unit, "$ " + lsu::trim(cs::current_title));
+    ru::write_line(shape_unit, "! Ligands    central atom (line 1 in the atoms list)");
+    ru::write_line(shape_unit, lsu::trim(lsu::adjustl(rf::format_line("(2(1x,i3))", int(poly.size()) - 1, 1))));
+    ru::write_line(shape_unit, "! Polyedron will be compared to any kind of polyedra");
+    ru::write_line(shape_unit, "1 2 3 4 5 6 7 8 9 10 11 12 13");
+    ru::write_line(shape_unit, "! Label for the polyedron");
+    ru::write_line(shape_unit, "POLY_" + central);
+    ru::write_line(shape_unit, "! List of cartesian atomic coordinates");
+    empty_line();
+  }
+  latx::barray2<float> vertices(3, std::max(int(poly.size()) - 1, 1));
+  vec3<float> centre{};
+  for (std::size_t u = 0; u < poly.size(); ++u) {
+    const vec3<float> c = latx_crystal_metrics::cart_vector("D", poly[u], cell);
+    if (u == 0) centre = c;
+    else
+      for (int r = 1; r <= 3; ++r) vertices(r, int(u)) = c[std::size_t(r - 1)];
+    if (shape) ru::write_line(shape_unit, rf::format_line("(a4,2x,3f12.6)", poly_label[u], c[0], c[1], c[2]));
+  }
+  if (cs::CONN_VOL) {
+    const float volume = latx_math_3d::polyhedron_volume(int(poly.size()) - 1, vertices, centre);
+    empty_line();
+    // With fewer than four ligands there is no polyhedron: the library says why.
+    if (latx_math_3d::err_math3d) line("      " + lsu::trim(latx_math_3d::err_math3d_mess));
+    else line(rf::format_line("(5x,a,f15.5,a)", " >> Polyedron volume = ", volume, " A3"));
+    empty_line();
+  }
+  if (shape) {
+    ru::close(shape_unit);
+    empty_line();
+    write_screen_and_log("   > " + shape_file + " for SHAPE has been created (cartesian frame type: " +
+                         lsu::trim(cs::cartesian_frame_text.substr(1)) + ").");
+    empty_line();
+  }
+}
+
 // ---------------------------------------------------------- connectivity
 
 void calcul_connectivity_atom() {
   trace(2, "calcul_connectivity_atom");
   if (cs::CONN_SHAPE || cs::CONN_VOL) {
-    empty_line();
-    write_screen_and_log("  !! SHAPE and VOL polyhedra are not available in this connectivity command !!");
-    empty_line();
+    update_space_group();
+    if (cs::CONN_ALL || cs::CONN_ALL_species) {
+      for (int i = 1; i <= cs::nb_atoms; ++i) {
+        const cs::Atom_Entry& a = cs::current_atoms(i);
+        if (cs::CONN_ALL_species && lsu::trim(a.type) != lsu::trim(cs::CONN_type)) continue;
+        cs::CONN_label = lsu::fit_width(lsu::trim(a.label), 8);
+        calcul_connect();
+      }
+    } else {
+      calcul_connect();
+    }
     return;
   }
   std::vector<bool> marked(std::size_t(cs::nb_atoms) + 1, false);
@@ -360,6 +611,7 @@ void calcul_connectivity_atom() {
     return write_screen_and_log("   >>> Error opening the nexdist.out file <<<");
   latx_geometry::Calc_Distances_Angles_Sigma(cs::CONN_dmax, cs::CONN_ANG ? cs::CONN_dmax : 0.0f, cell, cs::current_space_group,
                                              atoms, scratch_unit);
+  calc_PDB(atoms, cs::CONN_dmax, scratch_unit);
   ru::close(scratch_unit);
   empty_line();
   empty_line();
@@ -391,6 +643,7 @@ void calcul_connectivity_atom() {
         if (selected(header_label(text))) angle_table(text);
       }
     }
+    if (!stop && !cs::CONN_CONDENSED) bond_distribution_part();
   }
   ru::close(scratch_unit);
   // The scratch listing is removed directly, never through a command interpreter.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "calc_geometry.h"
@@ -350,6 +351,21 @@ TEST(Connectivity, RutileOctahedronAndSpeciesTexts) {
   EXPECT_NE(out.find(" Number of ligands    =   6"), std::string::npos) << out;
   EXPECT_NEAR(number_after(out, " Mean distance        = "), (4 * 1.9486f + 2 * 1.9801f) / 6, 0.001f) << out;
   EXPECT_FALSE(std::filesystem::exists("nexdist.out"));
+  // The distribution of the Ti-O bonds: 4 and 2, the effective radius between them.
+  EXPECT_NE(out.find(" Bond type: TI - O"), std::string::npos) << out;
+  EXPECT_NE(out.find("  >> n_eff =    2"), std::string::npos) << out;
+  // The octahedron itself: six ligands, the SHAPE file and its volume, that of
+  // an octahedron of vertices +-u, +-v, +-w: 4/3 |u.(v x w)| = 9.9058 A3.
+  cs::CONN_SHAPE = cs::CONN_VOL = true;
+  const std::string poly = listing(cg::calcul_connectivity_atom);
+  std::ifstream shape("shape_TI.dat");
+  std::vector<std::string> rows;
+  for (std::string t; std::getline(shape, t);) rows.push_back(t);
+  ASSERT_EQ(rows.size(), 16u) << poly;
+  EXPECT_EQ(rows[3], "6   1");
+  EXPECT_EQ(rows[7], "POLY_TI");
+  EXPECT_NEAR(number_after(poly, " >> Polyedron volume = "), 9.9058f, 0.002f) << poly;
+  cs::CONN_SHAPE = cs::CONN_VOL = false;
   cs::CONN_label = "O9";
   EXPECT_NE(listing(cg::calcul_connectivity_atom).find(" Wrong atom for connectivity calculations !"), std::string::npos);
   const std::pair<const char*, int> charges[] = {{"O2-", -2}, {"Fe3+", 3}, {"O-2", -2}, {"Cl1-", -1}, {"Na+", 0}, {"C", 0}};
