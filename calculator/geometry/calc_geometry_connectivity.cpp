@@ -14,6 +14,7 @@
 #include "calc_geometry_internal.h"
 #include "calc_shell.h"
 #include "latx_atoms.h"
+#include "latx_bond_valence.h"
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_geometry.h"
@@ -265,6 +266,51 @@ void bond_distribution_part() {
       line(rf::format_line("(a,f6.2,a,f6.2,a)", "  >> No atomic distance between ", cs::CONN_dmin, " and ", cs::CONN_dmax, " A !"));
     }
     empty_line();
+  }
+}
+
+// The bond-valence section of the listing; false after the library's failure message.
+bool bond_valences(const latx_atoms::Atom_List_Type& atoms) {
+  namespace bv = latx_bond_valence;
+  trace(3, "calcul BVS (LATX)");
+  bv::BVS_Atom_List_Type list;
+  bv::Allocate_BVS_Atom_List(atoms.natoms, list);
+  for (int i = 1; i <= atoms.natoms; ++i) list.Atoms(i) = atoms.atoms(i);
+  bv::Set_Species_List(list, cs::current_space_group.Multiplicity, 20.0f);
+  if (!bv::err_bondval) bv::Set_BVS_Tables(list);
+  if (bv::err_bondval) {
+    write_screen_and_log(" ");
+    write_screen_and_log("   Species on list: " + lsu::trim(bv::err_bondval_mess));
+    write_screen_and_log("    ==> PROGRAM NEXDIST finished in error!");
+    empty_line();
+    return false;
+  }
+  // The report's summary file is not wanted here: removed unless it was there before.
+  const bool summary_existed = std::filesystem::exists("summary.bvs");
+  bv::Calc_BVS(list, scratch_unit);
+  std::error_code ignored;
+  if (!summary_existed) std::filesystem::remove("summary.bvs", ignored);
+  return true;
+}
+
+// The bond-valence block of the central atom, from the listing.
+void bond_valence_part() {
+  ru::rewind(scratch_unit);
+  std::string text;
+  bool found = false;
+  while (!found && ru::read_line(scratch_unit, text) == 0) found = text.find("{--- BOND-VALENCE") != std::string::npos;
+  if (!found) return;
+  trace(3, "bond valence");
+  write_screen_and_log(lsu::trim(text));
+  empty_line();
+  bool block = false;
+  while (ru::read_line(scratch_unit, text) == 0) {
+    if (!block && text.find("=> Bond-valence and coordination of atom:") != std::string::npos &&
+        lsu::u_case(header_label(text)) == lsu::u_case(lsu::trim(cs::CONN_label)))
+      block = true;
+    if (!block) continue;
+    write_screen_and_log(lsu::trim(text));
+    if (text.find("{r2=<sij-<sij>>rms}") != std::string::npos) break;
   }
 }
 
@@ -612,6 +658,10 @@ void calcul_connectivity_atom() {
   latx_geometry::Calc_Distances_Angles_Sigma(cs::CONN_dmax, cs::CONN_ANG ? cs::CONN_dmax : 0.0f, cell, cs::current_space_group,
                                              atoms, scratch_unit);
   calc_PDB(atoms, cs::CONN_dmax, scratch_unit);
+  if (cs::CONN_BVS && !bond_valences(atoms)) {
+    ru::close(scratch_unit);
+    return;
+  }
   ru::close(scratch_unit);
   empty_line();
   empty_line();
@@ -643,7 +693,10 @@ void calcul_connectivity_atom() {
         if (selected(header_label(text))) angle_table(text);
       }
     }
-    if (!stop && !cs::CONN_CONDENSED) bond_distribution_part();
+    if (!stop && !cs::CONN_CONDENSED) {
+      bond_distribution_part();
+      bond_valence_part();
+    }
   }
   ru::close(scratch_unit);
   // The scratch listing is removed directly, never through a command interpreter.

@@ -366,6 +366,13 @@ TEST(Connectivity, RutileOctahedronAndSpeciesTexts) {
   EXPECT_EQ(rows[7], "POLY_TI");
   EXPECT_NEAR(number_after(poly, " >> Polyedron volume = "), 9.9058f, 0.002f) << poly;
   cs::CONN_SHAPE = cs::CONN_VOL = false;
+  // Bond-valence sums: about 4 for Ti4+ in rutile.
+  cs::CONN_BVS = true;
+  const std::string bvs = listing(cg::calcul_connectivity_atom);
+  EXPECT_NE(bvs.find("=> Bond-valence and coordination of atom: Ti"), std::string::npos) << bvs;
+  EXPECT_NEAR(number_after(bvs, "Sums:"), 4.0f, 0.1f) << bvs;
+  EXPECT_NE(bvs.find("{r2=<sij-<sij>>rms}"), std::string::npos) << bvs;
+  cs::CONN_BVS = false;
   cs::CONN_label = "O9";
   EXPECT_NE(listing(cg::calcul_connectivity_atom).find(" Wrong atom for connectivity calculations !"), std::string::npos);
   const std::pair<const char*, int> charges[] = {{"O2-", -2}, {"Fe3+", 3}, {"O-2", -2}, {"Cl1-", -1}, {"Na+", 0}, {"C", 0}};
