@@ -314,7 +314,44 @@ void bond_valence_part() {
   }
 }
 
+// All atoms in the short form: first every distance, then the first angle of every entry.
+void list_all_atoms_short() {
+  std::string text;
+  int tables = 0;
+  while (ru::read_line(scratch_unit, text) == 0) {
+    const std::string adjusted = lsu::adjustl(text);
+    if (starts(adjusted, "{--- BONDS DISTRIBUTIONS")) break;
+    if (starts(adjusted, "Distances less than") && tables++ == 0) {
+      empty_line();
+      write_screen_and_log("    ..... Interatomic distances .....");
+      empty_line();
+      cif_header("DIST");
+    }
+    if (column(text, 32, 33) != "):" || excluded(column(text, 26, 31))) continue;
+    write_screen_and_log("    " + lsu::trim(column(text, 16, 45)));
+    write_geom_bond_row(text);
+  }
+  ru::rewind(scratch_unit);
+  int angle_tables = 0, in_entry = 0;
+  while (ru::read_line(scratch_unit, text) == 0) {
+    const std::string adjusted = lsu::adjustl(text);
+    if (starts(adjusted, "-  Angles around atom:") && angle_tables++ == 0) {
+      empty_line();
+      write_screen_and_log("    ..... Interatomic angles .....");
+      empty_line();
+      cif_header("ANG");
+    }
+    if (starts(adjusted, "Atm-1")) in_entry = 0;
+    const bool angle_line = text.size() > 22 && text[4] == '(' && text[13] == '(' && text[22] == '(';
+    if (angle_line && in_entry++ == 0) {
+      write_screen_and_log(lsu::trim(text));
+      write_geom_angle_row(text);
+    }
+  }
+}
+
 void list_all_atoms() {
+  if (cs::CONN_CONDENSED) return list_all_atoms_short();
   std::string text;
   bool blank_before = false;
   while (ru::read_line(scratch_unit, text) == 0) {

@@ -14,6 +14,7 @@
 #include "latx_crystal_metrics.h"
 #include "latx_geometry.h"
 #include "latx_string_utilities.h"
+#include "runtime_units.h"
 #include "suite_testing.h"
 
 namespace {
@@ -373,6 +374,25 @@ TEST(Connectivity, RutileOctahedronAndSpeciesTexts) {
   EXPECT_NEAR(number_after(bvs, "Sums:"), 4.0f, 0.1f) << bvs;
   EXPECT_NE(bvs.find("{r2=<sij-<sij>>rms}"), std::string::npos) << bvs;
   cs::CONN_BVS = false;
+  // All atoms in the short form, and with CIF output one bond row per distance.
+  const std::string cif = suite_testing::scratch_file("rows.cif");
+  runtime_units::open(cs::cif_unit, cif, {.status = "replace"});
+  cs::CONN_ALL = cs::CONN_CONDENSED = true;
+  const std::string all = listing(cg::calcul_connectivity_atom);
+  runtime_units::close(cs::cif_unit);
+  cs::CONN_ALL = cs::CONN_CONDENSED = false;
+  EXPECT_NE(all.find("    ..... Interatomic distances ....."), std::string::npos) << all;
+  std::ifstream rows_file(cif);
+  std::vector<std::string> cif_rows;
+  for (std::string t; std::getline(rows_file, t);) cif_rows.push_back(t);
+  // Ti has six oxygen neighbours, O three titanium ones: a loop header of 6 lines and 9 rows.
+  ASSERT_EQ(cif_rows.size(), 15u) << all;
+  EXPECT_EQ(cif_rows[6], "Ti    O        1.98012       . ?");
+  // The second neighbour comes from -y+1/2,x+1/2,z+1/2 shifted by (0,-1,-1): code n_544.
+  int op = 0;
+  for (int i = 1; i <= cs::current_space_group.Multiplicity; ++i)
+    if (latx_string_utilities::trim(cs::current_space_group.SymopSymb(i)) == "-y+1/2,x+1/2,z+1/2") op = i;
+  EXPECT_NE(cif_rows[7].find(" " + std::to_string(op) + "_544 ?"), std::string::npos) << cif_rows[7];
   cs::CONN_label = "O9";
   EXPECT_NE(listing(cg::calcul_connectivity_atom).find(" Wrong atom for connectivity calculations !"), std::string::npos);
   const std::pair<const char*, int> charges[] = {{"O2-", -2}, {"Fe3+", 3}, {"O-2", -2}, {"Cl1-", -1}, {"Na+", 0}, {"C", 0}};
