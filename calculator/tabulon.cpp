@@ -1,8 +1,12 @@
 // tabulon: the console crystallographic calculator.
+#include "calc_geometry.h"
+#include "calc_reflections.h"
 #include "calc_shell.h"
 #include "runtime_system.h"
 
 int main(int argc, char** argv) {
   runtime_system::set_command_line(argc, argv);
+  calc_geometry::register_geometry_handlers();
+  calc_reflections::register_reflection_handlers();
   return calc_shell::tabulon_main();
 }

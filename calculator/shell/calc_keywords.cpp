@@ -209,6 +209,78 @@ void request_kind(cs::Shell_Request& r, const std::string& w, bool& ok) {
   else ok = false;
 }
 
+// HKL_POS, HKL_NEG and ABSENT_HKL: their OUT, WRITE and ALL options, a number
+// for i_sig, and the name of the reflection file WRITE creates.
+void class_list(const std::string& mode, bool& out, bool& write, const std::string& suffix) {
+  out = write = false;
+  if (mode == "ABSENT") cs::ABSENT_HKL_ALL = false;
+  for (int i = 1; i <= cs::nb_arg; ++i) {
+    const std::string a = arg(i);
+    if (begins(a, "ALL") && mode == "ABSENT") cs::ABSENT_HKL_ALL = true;
+    else if (begins(a, "OUT")) out = true;
+    else if (begins(a, "WRITE")) write = true;
+    else if (read_real(a, cs::i_sig) && mode == "ABSENT") cs::ABSENT_HKL_ALL = false;
+  }
+  const std::string name = lsu::trim(cs::hkl_file.name);
+  const std::size_t dot = name.find('.');
+  if (write) cs::search_out_file = (dot == std::string::npos ? "" : name.substr(0, dot)) + suffix;
+  flag(mode == "POS" ? "HKL_POS" : mode == "NEG" ? "HKL_NEG" : "ABSENT_HKL") = true;
+}
+
+void write_request(const char* key, bool known, const char* message);
+
+// CONN: the options, the distance window, the excluded ligands and the atom,
+// species or ALL.
+void conn_keyword() {
+  cs::CONN_ALL = cs::CONN_ALL_species = cs::CONN_SELF = cs::CONN_ANG = cs::CONN_CONDENSED = cs::CONN_NO_X = false;
+  cs::CONN_BVS = cs::CONN_SHAPE = cs::CONN_VOL = false;
+  if (!flag("CELL")) return write_request("CONN", false, " CELL keyword is mandatory for connectivity calculations");
+  if (!flag("SPGR")) return write_request("CONN", false, " SPGR keyword is mandatory for connectivity calculations");
+  if (cs::nb_atoms == 0) return write_request("CONN", false, " ATOM keyword is mandatory for connectivity calculations");
+  std::vector<std::string> args;
+  for (int i = 1; i <= cs::nb_arg; ++i) args.push_back(arg(i));
+  auto take = [&](std::initializer_list<const char*> words, bool& option) {
+    for (const char* w : words)
+      for (std::size_t i = 0; i < args.size(); ++i)
+        if (args[i] == w || args[i].substr(0, args[i].find('_')) == w) {
+          option = true;
+          if (args[i] == "SHAPE_A") cs::cartesian_frame_text = "Aa // x";
+          if (args[i] == "SHAPE_C") cs::cartesian_frame_text = "Cc // x";
+          args.erase(args.begin() + std::ptrdiff_t(i));
+          return;
+        }
+  };
+  take({"BVS"}, cs::CONN_BVS), take({"SHAPE"}, cs::CONN_SHAPE), take({"VOL"}, cs::CONN_VOL), take({"ANG"}, cs::CONN_ANG);
+  take({"CONDENSED", "SHORT"}, cs::CONN_CONDENSED), take({"SELF", "AUTO"}, cs::CONN_SELF);
+  if (cs::CONN_SELF) cs::CONN_BVS = cs::CONN_SHAPE = cs::CONN_VOL = cs::CONN_ANG = cs::CONN_CONDENSED = false;
+  auto limit = [&](const char* prefix, std::size_t min_size, float& value, float low, float high, float fallback) {
+    for (std::size_t i = args.size(); i-- > 0;)
+      if (args[i].size() >= min_size && begins(args[i], prefix)) {
+        if (!read_real(args[i].substr(4), value) || value < low || value > high) value = fallback;
+        args.erase(args.begin() + std::ptrdiff_t(i));
+        return;
+      }
+  };
+  limit("MIN=", 4, cs::CONN_dmin, 0.05f, 1.0e30f, cs::CONN_dmin_default);
+  limit("MAX=", 5, cs::CONN_dmax, -1.0e30f, 25.0f, cs::CONN_dmax_default);
+  for (const std::string& a : args)
+    if (a.size() >= 4 && begins(a, "NO_")) cs::CONN_NO_X = true, cs::CONN_excluded = lsu::fit_width(a.substr(3), 8);
+  if (args.empty()) {
+    cs::CONN_ALL = true;
+  } else if (args[0] == "ALL") {
+    cs::CONN_ALL = true;
+  } else if (args[0].size() >= 5 && begins(args[0], "ALL_")) {
+    cs::CONN_ALL_species = true;
+    cs::CONN_type = lsu::fit_width(args[0].substr(4), 8);
+  } else {
+    cs::CONN_label = lsu::fit_width(args[0], 8);
+  }
+  if (args.size() >= 2 && (!read_real(args.back(), cs::CONN_dmax) || cs::CONN_dmax < 0.1f || cs::CONN_dmax > 25.0f))
+    cs::CONN_dmax = cs::CONN_dmax_default;
+  if (cs::CONN_dmax < cs::CONN_dmin) cs::CONN_dmin = cs::CONN_dmin_default, cs::CONN_dmax = cs::CONN_dmax_default;
+  flag("CONN") = true;
+}
+
 void shell_keyword() {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SHELL");
   // Requests beyond the list are refused.
@@ -220,7 +292,9 @@ void shell_keyword() {
   bool ok = false;
   request_kind(r, arg(1), ok);
   if (!ok) return warn_keyword_arguments("unknown", "SHELL");
+  r.limits_given = false;
   if (cs::nb_arg >= 3 && (!read_real(arg(2), r.x_min) || !read_real(arg(3), r.x_max))) return write_read_error_line("SHELL");
+  r.limits_given = cs::nb_arg >= 3;
   for (int i = 1; cs::nb_arg >= 2 && i <= cs::nb_arg; ++i) {
     if (begins(arg(i), "PLOT")) r.plot = true;
     if (begins(arg(i), "OUT")) r.out = true;
@@ -423,8 +497,16 @@ const std::vector<Group>& groups() {
       {{"FILE", "READ_HKL"}, file_keyword},
       {{"FCF_FILE", "FILE_FCF", "READ_FCF"}, [] {
          cs::fcf_file_name.clear();
+         cs::fcf_plot = cs::fcf_plot_stl = false;
+         flag("FCF_FILE") = false;
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "FILE_FCF");
-         if (file_argument(cs::fcf_file_name, arg(1), ".fcf")) flag("FCF_FILE") = true;
+         if (!file_argument(cs::fcf_file_name, arg(1), ".fcf")) return;
+         flag("FCF_FILE") = true;
+         for (int i = 2; i <= cs::nb_arg; ++i) {
+           const std::string w = arg(i);
+           if (w.size() >= 4 && begins(w, "PLOT")) cs::fcf_plot = true, cs::fcf_plot_stl = cs::fcf_plot_stl || w == "PLOT_STL";
+           else if (begins(w, "OUT_")) cs::list_every_n_on = true, read_int(w.substr(4), cs::list_every_n);
+         }
        }},
       {{"HKL_DIFF", "DIFF_HKL"}, [] {
          if (cs::nb_arg != 2) return warn_keyword_arguments("0", "HKL_DIFF");
@@ -458,6 +540,18 @@ const std::vector<Group>& groups() {
          flag("SEARCH_EXTI") = true;
        }},
       {{"SEARCH_SPGR", "SEARCH_SPACE_GROUP", "SEARCH_GROUP", "CHECK_SPGR", "CHECK_SPACE_GROUP", "SGPICK"}, [] {
+         cs::SG_search_all = cs::SG_search_non_P = true;
+         cs::SG_search_get = false;
+         const char lattice = lsu::adjustl(cs::data_SG_symbol + " ")[0];
+         if (lattice == '?') cs::SG_search_centred_only = false;
+         else if (lattice != 'P') cs::SG_search_centred_only = true;
+         for (int i = 1; i <= cs::nb_arg; ++i) {
+           const std::string w = arg(i);
+           if (w == "GET") cs::SG_search_get = true;
+           else if (w == "ALL") cs::SG_search_all = true, cs::SG_search_centred_only = false;
+           else if (w == "P") cs::SG_search_non_P = false, cs::SG_search_centred_only = false;
+           else if (w == "CENTERED" || w == "NOT_P" || w == "NO_P") cs::SG_search_centred_only = true, cs::SG_search_all = false;
+         }
          bool system_word = false;
          for (int i = 1; i <= cs::nb_arg && !system_word; ++i) {
            const std::string w = arg(i);
@@ -480,29 +574,48 @@ const std::vector<Group>& groups() {
       {{"GSG", "SSG", "SGG"}, expert_flag("SEARCH_SPGR")},
       {{"&GSG", "&SSG", "&SGG"}, set_flag("SEARCH_SPGR")},
       {{"SEARCH_MONO", "SEARCH_MONOCLINIC", "SEARCH_MONO_ANGLE", "SEARCH_MONOCLINIC_ANGLE", "GET_MONO",
-        "GET_MONOCLINIC", "GET_MONO_ANGLE", "GET_MONOCLINIC_ANGLE"}, set_flag("SEARCH_MONO")},
-      {{"SEARCH_TETRA", "SEARCH_TETRAGONAL", "GET_TETRA", "GET_TETRAGONAL"}, set_flag("SEARCH_TETRA")},
+        "GET_MONOCLINIC", "GET_MONO_ANGLE", "GET_MONOCLINIC_ANGLE"}, [] {
+         if (cs::nb_arg >= 1) read_real(arg(1), cs::mono_delta_max);
+         if (cs::nb_arg >= 2) read_real(arg(2), cs::mono_ratio_Rint);
+         flag("SEARCH_MONO") = true;
+       }},
+      {{"SEARCH_TETRA", "SEARCH_TETRAGONAL", "GET_TETRA", "GET_TETRAGONAL"}, [] {
+         if (cs::nb_arg >= 1) read_real(arg(1), cs::tetra_delta_max_parameters);
+         if (cs::nb_arg >= 2) read_real(arg(2), cs::tetra_delta_max_angles);
+         if (cs::nb_arg >= 3 && read_real(arg(3), cs::tetra_ratio_Rint) && cs::tetra_ratio_Rint > 1.0f)
+           cs::tetra_ratio_Rint /= 100.0f;
+         flag("SEARCH_TETRA") = true;
+       }},
       {{"FIND_HKL", "SEARCH_HKL"}, [] {
          if (cs::nb_arg < 3) {
            flag("FIND_HKL") = false;
            return warn_keyword_arguments("3", "FIND_HKL");
          }
          const bool letters = begins(arg(1), "H") || begins(arg(2), "K") || begins(arg(3), "L");
-         int h = 0;
+         for (int i = 1; i <= 3; ++i) cs::hkl_search_text[std::size_t(i - 1)] = lsu::fit_width(arg(i).substr(0, 4), 4);
+         cs::hkl_search_pattern = letters;
          for (int i = 1; !letters && i <= 3; ++i)
-           if (!read_int(arg(i), h)) return warn_keyword_arguments("3", "FIND_HKL");
+           if (!read_int(arg(i), cs::hkl_search_target[std::size_t(i - 1)])) return warn_keyword_arguments("3", "FIND_HKL");
+         cs::hkl_search_EQUIV = cs::hkl_search_FRIEDEL = false;
+         for (int i = 4; i <= cs::nb_arg; ++i) {
+           if (begins(arg(i), "EQUIV")) cs::hkl_search_EQUIV = true;
+           if (begins(arg(i), "FRIEDEL")) cs::hkl_search_FRIEDEL = true;
+         }
          flag("FIND_HKL") = true;
        }},
       {{"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"}, [] {
+         flag("EQUIV") = false;
          if (cs::nb_arg < 3) return warn_keyword_arguments("3", "EQUIV");
-         int h = 0;
          for (int i = 1; i <= 3; ++i)
-           if (!read_int(arg(i), h)) return warn_keyword_arguments("3", "EQUIV");
+           if (!read_int(arg(i), cs::hkl_search_target[std::size_t(i - 1)])) return warn_keyword_arguments("3", "EQUIV");
+         cs::hkl_search_FRIEDEL = false;
+         for (int i = 4; i <= cs::nb_arg; ++i)
+           if (begins(arg(i), "FRIEDEL")) cs::hkl_search_FRIEDEL = true;
          flag("EQUIV") = true;
        }},
-      {{"ABSENT_HKL", "HKL_ABSENT"}, set_flag("ABSENT_HKL")},
-      {{"HKL_NEG", "HKL_NEGATIVE", "NEG_HKL", "NEGATIVE_HKL"}, set_flag("HKL_NEG")},
-      {{"HKL_POS", "HKL_POSITIVE", "POS_HKL", "POSITIVE_HKL"}, set_flag("HKL_POS")},
+      {{"ABSENT_HKL", "HKL_ABSENT"}, [] { class_list("ABSENT", cs::ABSENT_HKL_OUT, cs::ABSENT_HKL_WRITE, "_ABSENT.hkl"); }},
+      {{"HKL_NEG", "HKL_NEGATIVE", "NEG_HKL", "NEGATIVE_HKL"}, [] { class_list("NEG", cs::HKL_NEG_OUT, cs::HKL_NEG_WRITE, "_NEG.hkl"); }},
+      {{"HKL_POS", "HKL_POSITIVE", "POS_HKL", "POSITIVE_HKL"}, [] { class_list("POS", cs::HKL_POS_OUT, cs::HKL_POS_WRITE, "_POS.hkl"); }},
       {{"STRUCT", "STRUCTURE_FACTOR", "FSTR"}, [] {
          flag("STRUCT") = true;
          if (cs::nb_arg == 0) warn_keyword_arguments("0", "STRUCTURE_FACTOR");
@@ -538,6 +651,25 @@ const std::vector<Group>& groups() {
            }
            cs::exti_rule = static_cast<int>(x);
          }
+         cs::hkl_list_OUT = cs::exti_all = cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = false;
+         for (int i = 2; i <= cs::nb_arg; ++i) {
+           const std::string a = arg(i);
+           if (begins(a, "OUT")) {
+             cs::hkl_list_OUT = true;
+             if (begins(a, "OUT_")) read_int(a.substr(4), cs::list_every_n);
+           } else if (begins(a, "ALL")) cs::exti_all = true;
+           else if (begins(a, "WRITE")) cs::hkl_list_WRITE = true;
+           else if (begins(a, "SUPPRESS") || begins(a, "REMOVE")) cs::hkl_list_SUPPRESS = true;
+           else read_real(a, cs::i_sig);
+         }
+         // The output files take their names from the reflection file's.
+         const std::string name = lsu::trim(cs::hkl_file.name);
+         const std::size_t dot = name.find('.');
+         const int r = cs::exti_rule;
+         const std::string rule = (r < 0 ? "m" : "") + std::to_string(std::abs(r)) + ".hkl";
+         cs::search_out_file = dot == std::string::npos ? "" : name.substr(0, dot) + "_exti_" + rule;
+         cs::suppress_out_file = dot == std::string::npos ? "" : name.substr(0, dot) + "_suppress_exti_" + rule;
+         if (dot == std::string::npos) cs::hkl_list_WRITE = cs::hkl_list_SUPPRESS = false;
          flag("FIND_HKL_LIST") = true;
        }},
       {{"LIST_EXTI", "LIST_EXTI_RULE", "LST_EXTI", "LST_EXTI_RULE"}, set_flag("LIST_EXTI")},
@@ -599,10 +731,10 @@ const std::vector<Group>& groups() {
       {{"REPORT", "CREATE_REPORT"}, set_flag("REPORT")},
       {{"SETTING", "SETTINGS"}, set_flag("SETTING")},
       {{"SHELL"}, shell_keyword},
-      {{"SD7"}, expert_flag("SHELL", [] { cs::shell_count = 1, cs::shell_requests(1).kind = "d", cs::shell_requests(1).x_min = 0.77f, cs::shell_requests(1).x_max = 7.0f; })},
-      {{"&SD7"}, [] { cs::shell_count = 1, cs::shell_requests(1).kind = "d", cs::shell_requests(1).x_min = 0.77f, cs::shell_requests(1).x_max = 7.0f; }},
-      {{"ST25"}, expert_flag("SHELL", [] { cs::shell_count = 1, cs::shell_requests(1).kind = "theta", cs::shell_requests(1).x_min = 0.25f, cs::shell_requests(1).x_max = 25.0f; })},
-      {{"&ST25"}, [] { cs::shell_count = 1, cs::shell_requests(1).kind = "theta", cs::shell_requests(1).x_min = 0.25f, cs::shell_requests(1).x_max = 25.0f; }},
+      {{"SD7"}, expert_flag("SHELL", [] { cs::shell_count = 1, cs::shell_requests(1).kind = "d", cs::shell_requests(1).x_min = 0.77f, cs::shell_requests(1).x_max = 7.0f, cs::shell_requests(1).limits_given = true; })},
+      {{"&SD7"}, [] { cs::shell_count = 1, cs::shell_requests(1).kind = "d", cs::shell_requests(1).x_min = 0.77f, cs::shell_requests(1).x_max = 7.0f, cs::shell_requests(1).limits_given = true; }},
+      {{"ST25"}, expert_flag("SHELL", [] { cs::shell_count = 1, cs::shell_requests(1).kind = "theta", cs::shell_requests(1).x_min = 0.25f, cs::shell_requests(1).x_max = 25.0f, cs::shell_requests(1).limits_given = true; })},
+      {{"&ST25"}, [] { cs::shell_count = 1, cs::shell_requests(1).kind = "theta", cs::shell_requests(1).x_min = 0.25f, cs::shell_requests(1).x_max = 25.0f, cs::shell_requests(1).limits_given = true; }},
       {{"SORT"}, sort_keyword},
       // Reflection generation and atom geometry.
       {{"GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST"}, gen_hkl_keyword},
@@ -632,12 +764,7 @@ const std::vector<Group>& groups() {
          if (!flag("CELL")) return write_request("DIST", false, "  CELL keyword is mandatory for interatomic distance calculations");
          pair_request(cs::distance_requests, cs::input_file_given);
        }},
-      {{"CONN", "CONNECT", "CONNECTIVITY"}, [] {
-         if (!flag("CELL")) return write_request("CONN", false, " CELL keyword is mandatory for connectivity calculations");
-         if (!flag("SPGR")) return write_request("CONN", false, " SPGR keyword is mandatory for connectivity calculations");
-         if (cs::nb_atoms == 0) return write_request("CONN", false, " ATOM keyword is mandatory for connectivity calculations");
-         flag("CONN") = true;
-       }},
+      {{"CONN", "CONNECT", "CONNECTIVITY"}, conn_keyword},
       {{"DIST_", "DIST_X", "DIST_MULT"}, [] {
          flag("DIST_") = false;
          if (cs::nb_arg < 3) return warn_keyword_arguments("3", "DIST_X");
@@ -646,6 +773,7 @@ const std::vector<Group>& groups() {
          bool ok = false;
          cs::distance_requests.count = 1;
          read_labels_and_value(arg(1), arg(2), arg(3), factor, cs::distance_requests.label_1(1), cs::distance_requests.label_2(1), ok);
+         cs::dist_x_factor = factor;
          flag("DIST_") = true;
        }},
       {{"DIST_PLUS", "DIST_+"}, [] {
@@ -657,6 +785,7 @@ const std::vector<Group>& groups() {
          cs::distance_requests.count = 1;
          read_labels_and_value(arg(1), arg(2), arg(3), term, cs::distance_requests.label_1(1), cs::distance_requests.label_2(1), ok);
          if (!ok) return write_request("DIST_PLUS", false, " ! Wrong arguments for DIST_plus keyword !");
+         cs::dist_plus_value = term;
          flag("DIST_PLUS") = true;
        }},
       {{"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"}, [] {
@@ -664,6 +793,8 @@ const std::vector<Group>& groups() {
          if (cs::nb_arg < 2) return warn_keyword_arguments("2", "DHA");
          if (!flag("CELL")) return write_request("DIST_DHA", false, "  CELL keyword is mandatory for interatomic distance calculations");
          pair_request(cs::distance_requests, true);
+         cs::dist_dha_value = 0.9f;
+         if (cs::nb_arg >= 3) read_real(arg(3), cs::dist_dha_value);
          flag("DIST_DHA") = true;
        }},
       {{"ANG", "ANGLE"}, [] {
@@ -681,6 +812,7 @@ const std::vector<Group>& groups() {
       {{"PLANE", "PLAN"}, [] {
          if (cs::nb_arg != 3) return warn_keyword_arguments("3", "PLANE");
          cs::plane_count = cs::keyboard_input ? 1 : std::min(cs::plane_count + 1, 500);
+         for (int i = 1; i <= 3; ++i) cs::plane_labels(cs::plane_count)[std::size_t(i - 1)] = lsu::fit_width(arg(i), 8);
          flag("PLANE") = true;
        }},
       {{"BARY", "CENTROID"}, [] {
@@ -694,7 +826,21 @@ const std::vector<Group>& groups() {
            if (!expand_label_range(generated)) return;
          }
          if (cs::centroid_count >= 100) return warn_keyword_arguments("unknown", "BARY");
+         std::vector<std::string> labels;
+         if (cs::nb_arg == 1 && arg(1) == "ALL") {
+           for (int j = 1; j <= cs::nb_atoms; ++j) labels.push_back(lsu::fit_width(cs::current_atoms(j).label, 8));
+         } else if (cs::nb_arg >= 3 && begins(arg(2), ">")) {
+           const std::string a1 = lsu::trim(arg(1)), a3 = lsu::trim(arg(3));
+           const std::size_t p = a1.find_first_of("0123456789");
+           int first = 0, last = 0;
+           read_int(a1.substr(p), first);
+           read_int(a3.substr(p), last);
+           for (int n = first; n <= last; ++n) labels.push_back(lsu::fit_width(a1.substr(0, p) + std::to_string(n), 8));
+         } else {
+           for (int i = 1; i <= cs::nb_arg; ++i) labels.push_back(lsu::fit_width(arg(i), 8));
+         }
          ++cs::centroid_count;
+         cs::centroid_labels(cs::centroid_count) = labels;
          flag("BARY") = true;
        }},
       // Reflection values, commands, ADP and symmetry.
@@ -752,6 +898,7 @@ const std::vector<Group>& groups() {
          flag("SHIFT_2TH") = true;
          for (int i = 1; i <= std::min(cs::nb_arg, 3); ++i)
            if (!read_real(arg(i), cs::arg_real(i))) return write_read_error_line("SHIFT_2TH");
+         for (int i = 1; i <= 3; ++i) cs::shift_2th[std::size_t(i - 1)] = i <= cs::nb_arg ? cs::arg_real(i) : 0.0f;
        }},
       // Help, keyword list and space-group list.
       {{"HELP", "MAN"}, [] { help_selection(false); }},

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "latx_bounded_array.h"
 #include "latx_crystallographic_symmetry.h"
@@ -74,7 +75,7 @@ struct Symm_Op_Entry {
 struct Hkl_File_Record {
   std::string name;
   bool cif = false, hkl = false, raw = false, m91 = false, m95 = false, int_ = false, col = false;
-  bool plot = false, keep_negative = true, read_done = false, merge_done = false, statistics = false;
+  bool plot = false, keep_negative = true, read_done = false, merge_done = false, statistics = true;
   bool free_format = false, shelx_format = true;
   std::string format_text = "(3I4,2F8.2,I4,6F8.5)";
   std::string shelx_format_text = "(3I4,2F8.2,I4,6F8.5)";
@@ -83,7 +84,7 @@ struct Hkl_File_Record {
 struct Shell_Request {
   std::string kind;
   float x_min = 0, x_max = 0;
-  bool plot = false, out = false;
+  bool plot = false, out = false, limits_given = false;
   int out_n = 0;
 };
 
@@ -178,10 +179,35 @@ inline Hkl_File_Record hkl_file;
 inline bool list_every_n_on = false;
 inline int list_every_n = 1;
 inline std::string fcf_file_name;
+inline bool fcf_plot = false, fcf_plot_stl = false;
+// Reflection searches: the target or pattern of FIND_HKL and EQUIV, the options
+// of the class lists and the names of their output reflection files.
+inline vec3<int> hkl_search_target{};
+inline std::array<std::string, 3> hkl_search_text;
+inline bool hkl_search_pattern = false, hkl_search_EQUIV = false, hkl_search_FRIEDEL = false;
+inline bool HKL_POS_OUT = false, HKL_POS_WRITE = false, HKL_NEG_OUT = false, HKL_NEG_WRITE = false;
+inline bool ABSENT_HKL_ALL = false, ABSENT_HKL_OUT = false, ABSENT_HKL_WRITE = false;
+inline bool hkl_list_OUT = false, hkl_list_WRITE = false, hkl_list_SUPPRESS = false;
+inline std::string search_out_file, suppress_out_file;
+// The connectivity command: its atom or species, excluded ligands, distance
+// window and options.
+inline std::string CONN_label, CONN_species, CONN_excluded, CONN_type;
+inline float CONN_dmin_default = 0.5f, CONN_dmax_default = 3.0f, CONN_dmin = 0.5f, CONN_dmax = 3.0f;
+inline bool CONN_ALL = false, CONN_ALL_species = false, CONN_SELF = false, CONN_ANG = false, CONN_CONDENSED = false,
+            CONN_NO_X = false, CONN_BVS = false, CONN_SHAPE = false, CONN_VOL = false;
+// The Cartesian frame of the cell record: its first letter chooses it.
+inline std::string cartesian_frame_text = "Ax // a";
+// Criteria of the monoclinic and tetragonal setting searches.
+inline float mono_delta_max = 2.5f, mono_ratio_Rint = 0.2f;
+inline float tetra_delta_max_parameters = 0.5f, tetra_delta_max_angles = 2.5f, tetra_ratio_Rint = 0.2f;
 inline std::array<std::string, 2> hkl_diff_files;
 inline float i_sig = 3.0f, threshold = 0.03f, exti_threshold = 0.03f;
 inline bool exti_all = false;
 inline std::string crystal_system_text = "?";
+// The space-group symbol found in data-collection files ("?" while unknown) and
+// the options of the space-group check.
+inline std::string data_SG_symbol = "?";
+inline bool SG_search_get = false, SG_search_non_P = true, SG_search_all = false, SG_search_centred_only = false;
 inline int exti_rule = 0;
 inline int shell_count = 0, sort_count = 0;
 inline latx::barray1<Shell_Request> shell_requests = latx::barray1<Shell_Request>(100);
@@ -195,6 +221,10 @@ inline int angle_count = 0;
 inline std::array<std::string, 4> angle_labels;
 inline Vector_Pair_List direct_angle_requests, reciprocal_angle_requests;
 inline int plane_count = 0, centroid_count = 0;
+inline latx::barray1<std::array<std::string, 3>> plane_labels = latx::barray1<std::array<std::string, 3>>(500);
+inline latx::barray1<std::vector<std::string>> centroid_labels = latx::barray1<std::vector<std::string>>(100);
+inline float dist_x_factor = 0.0f, dist_plus_value = 0.0f, dist_dha_value = 0.9f;
+inline std::array<float, 3> shift_2th{};
 inline std::map<std::string, Value_List> hkl_value_lists;  // STL, D_HKL, D_STAR, Q_HKL, THETA, 2THETA
 inline std::string system_command;
 inline int mendel_count = 0;

@@ -1,0 +1,464 @@
+// The metric kernels, the cell with its derived quantities, the UB matrix
+// listing, the d-spacing table, the crystal size and the small commands.
+#include <cmath>
+#include <sstream>
+
+#include "calc_geometry.h"
+#include "calc_geometry_internal.h"
+#include "calc_shell.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_math_general.h"
+#include "latx_reflections_utilities.h"
+#include "latx_string_utilities.h"
+#include "latx_sxtal_geometry.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+
+namespace calc_geometry {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+namespace ru = runtime_units;
+using calc_shell::write_screen_and_log;
+
+void line(const std::string& text) { write_screen_and_log(lsu::trim(text)); }
+void empty_line() { write_screen_and_log(""); }
+void trace(int level, std::string_view text) {
+  if ((level == 2 && cs::debug_state.level_2) || (level == 3 && cs::debug_state.level_3))
+    calc_shell::write_debug_trace(level, text);
+}
+
+// ------------------------------------------------------------ metric kernels
+
+void calcul_cart_matrix(const vec3<float>& l, const vec3<float>& ang, mat3<float>& m) {
+  const float ca = std::cos(ang[0] * deg_to_rad), cb = std::cos(ang[1] * deg_to_rad), cg = std::cos(ang[2] * deg_to_rad);
+  const float sa = std::sin(ang[0] * deg_to_rad), sb = std::sin(ang[1] * deg_to_rad);
+  const float cgp = (ca * cb - cg) / (sa * sb);
+  const float sgp = std::sqrt(std::max(0.0f, 1.0f - cgp * cgp));
+  m = {};
+  m(1, 1) = l[0] * sb * sgp;
+  m(2, 1) = -l[0] * sb * cgp;
+  m(3, 1) = l[0] * cb;
+  m(2, 2) = l[1] * sa;
+  m(3, 2) = l[1] * ca;
+  m(3, 3) = l[2];
+}
+
+void calcul_metric_tensor(const vec3<float>& l, const vec3<float>& ang, mat3<float>& g) {
+  g(1, 1) = l[0] * l[0];
+  g(2, 2) = l[1] * l[1];
+  g(3, 3) = l[2] * l[2];
+  g(1, 2) = g(2, 1) = l[0] * l[1] * std::cos(ang[2] * deg_to_rad);
+  g(1, 3) = g(3, 1) = l[0] * l[2] * std::cos(ang[1] * deg_to_rad);
+  g(2, 3) = g(3, 2) = l[1] * l[2] * std::cos(ang[0] * deg_to_rad);
+}
+
+void inverse_matrix_3x3(const mat3<float>& m, mat3<float>& inv, int& flag) {
+  const float det = m(1, 1) * (m(2, 2) * m(3, 3) - m(2, 3) * m(3, 2)) -
+                    m(1, 2) * (m(2, 1) * m(3, 3) - m(2, 3) * m(3, 1)) +
+                    m(1, 3) * (m(2, 1) * m(3, 2) - m(2, 2) * m(3, 1));
+  if (std::fabs(det) < 1e-8f) {
+    flag = 1;
+    return;
+  }
+  flag = 0;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      const int i1 = j % 3 + 1, i2 = (j + 1) % 3 + 1, j1 = i % 3 + 1, j2 = (i + 1) % 3 + 1;
+      inv(i, j) = (m(i1, j1) * m(i2, j2) - m(i1, j2) * m(i2, j1)) / det;
+    }
+}
+
+namespace {
+
+// The six cell parameters with the angles in radians' cosines.
+struct Metric {
+  float a, b, c, ca, cb, cg;
+};
+Metric current_metric() {
+  const auto& p = cs::current_cell.par;
+  return {p[0], p[1], p[2], std::cos(p[3] * deg_to_rad), std::cos(p[4] * deg_to_rad), std::cos(p[5] * deg_to_rad)};
+}
+
+}  // namespace
+
+void distance_calculation(const vec3<float>& A, const vec3<float>& B, float& d) {
+  const Metric m = current_metric();
+  const vec3<float> u = B - A;
+  const float d2 = m.a * m.a * u[0] * u[0] + m.b * m.b * u[1] * u[1] + m.c * m.c * u[2] * u[2] +
+                   2.0f * m.a * m.b * m.cg * u[0] * u[1] + 2.0f * m.a * m.c * m.cb * u[0] * u[2] +
+                   2.0f * m.b * m.c * m.ca * u[1] * u[2];
+  d = std::sqrt(std::max(0.0f, d2));
+}
+
+float scalar_product_calculation(const vec3<float>& A, const vec3<float>& B, const vec3<float>& C,
+                                 const vec3<float>& D) {
+  const Metric m = current_metric();
+  const vec3<float> u = B - A, v = D - C;
+  return m.a * m.a * u[0] * v[0] + m.b * m.b * u[1] * v[1] + m.c * m.c * u[2] * v[2] +
+         m.a * m.b * m.cg * (u[0] * v[1] + u[1] * v[0]) + m.a * m.c * m.cb * (u[0] * v[2] + u[2] * v[0]) +
+         m.b * m.c * m.ca * (u[1] * v[2] + u[2] * v[1]);
+}
+
+void angle_calculation(const vec3<float>& A, const vec3<float>& B, const vec3<float>& C, const vec3<float>& D,
+                       float& angle) {
+  trace(3, "angle_calculation");
+  const bool three = D[0] < -98.0f && D[1] < -98.0f && D[2] < -98.0f;
+  float d1 = 0.0f, d2 = 0.0f;
+  distance_calculation(A, B, d1);
+  float s = 0.0f;
+  if (three) {
+    distance_calculation(B, C, d2);
+    s = scalar_product_calculation(B, A, B, C);
+  } else {
+    distance_calculation(C, D, d2);
+    s = scalar_product_calculation(B, A, C, D);
+  }
+  // Coincident points define no angle: reported as 0 rather than a NaN.
+  if (d1 <= 0.0f || d2 <= 0.0f) {
+    angle = 0.0f;
+    return;
+  }
+  float c = s / (d1 * d2);
+  if (1.0f - std::fabs(c) < 0.00001f) c = c < 0.0f ? -1.0f : 1.0f;
+  angle = latx_math_general::acosd_sp(c);
+}
+
+// ------------------------------------------------------------------ the cell
+
+namespace {
+
+void list_cell() {
+  const auto& p = cs::current_cell.par;
+  line("            >>> Direct cell parameters:  ");
+  const char* labels[6] = {"                 .     a = ", "                 .     b = ", "                 .     c = ",
+                           "                 .  alfa = ", "                 .  beta = ", "                 . gamma = "};
+  for (int i = 0; i < 6; ++i) line(rf::format_line("(A,F12.5,A)", labels[i], p[std::size_t(i)], i < 3 ? " A" : " deg."));
+  empty_line();
+  line(rf::format_line("(A,F15.2,A)", "                 . unit cell volume : ", cell_volume, " A3"));
+  empty_line();
+  line("            >>> Reciprocal cell parameters:  ");
+  const char* rlabels[6] = {"                 .     a* = ", "                 .     b* = ", "                 .     c* = ",
+                            "                 .  alfa* = ", "                 .  beta* = ", "                 . gamma* = "};
+  for (int i = 0; i < 6; ++i)
+    line(rf::format_line("(A,F10.5,A)", rlabels[i], reciprocal_cell[std::size_t(i)], i < 3 ? " (A-1)" : " (deg-1)"));
+  empty_line();
+  line(rf::format_line("(A,F10.5,A)", "                 . reciprocal volume = ", reciprocal_cell_volume, " A-3"));
+  empty_line();
+}
+
+}  // namespace
+
+void volume_calculation(std::string_view mode) {
+  trace(2, "volume_calculation (" + std::string(mode) + ")");
+  auto& p = cs::current_cell.par;
+  const bool out = mode == "out";
+  if (cs::results_output && out) {
+    empty_line();
+    line("          Crystallographic unit cell ");
+    line("          --------------------------");
+    empty_line();
+  }
+  auto cosd = [](float x) { return std::cos(x * deg_to_rad); };
+  float ca = cosd(p[3]), cb = cosd(p[4]), cg = cosd(p[5]);
+  if (2.0f * ca * cb * cg - ca * ca - cb * cb - cg * cg < -1.0f) {
+    for (int i = 3; i < 6; ++i) p[std::size_t(i)] = 180.0f - p[std::size_t(i)];
+    ca = cosd(p[3]), cb = cosd(p[4]), cg = cosd(p[5]);
+  }
+  trace(3, "volume (direct space)");
+  cell_volume = p[0] * p[1] * p[2] * std::sqrt(std::max(0.0f, 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg));
+  trace(3, "reciprocal parameters");
+  const float sa = std::sin(p[3] * deg_to_rad), sb = std::sin(p[4] * deg_to_rad), sg = std::sin(p[5] * deg_to_rad);
+  reciprocal_cell[0] = p[1] * p[2] * sa / cell_volume;
+  reciprocal_cell[1] = p[0] * p[2] * sb / cell_volume;
+  reciprocal_cell[2] = p[0] * p[1] * sg / cell_volume;
+  reciprocal_cell[3] = latx_math_general::acosd_sp((cb * cg - ca) / (sb * sg));
+  reciprocal_cell[4] = latx_math_general::acosd_sp((ca * cg - cb) / (sa * sg));
+  reciprocal_cell[5] = latx_math_general::acosd_sp((ca * cb - cg) / (sa * sb));
+  trace(3, "volume (reciprocal space)");
+  reciprocal_cell_volume = 1.0f / cell_volume;
+  const vec3<float> dl{p[0], p[1], p[2]}, da{p[3], p[4], p[5]};
+  const vec3<float> rl{reciprocal_cell[0], reciprocal_cell[1], reciprocal_cell[2]};
+  const vec3<float> ra{reciprocal_cell[3], reciprocal_cell[4], reciprocal_cell[5]};
+  calcul_cart_matrix(dl, da, direct_cart_matrix);
+  calcul_cart_matrix(rl, ra, reciprocal_cart_matrix);
+  calcul_metric_tensor(dl, da, direct_metric);
+  calcul_metric_tensor(rl, ra, reciprocal_metric);
+  mat3<float> inverse{};
+  int flag = 0;
+  inverse_matrix_3x3(direct_cart_matrix, inverse, flag);
+  inverse_matrix_3x3(reciprocal_cart_matrix, inverse, flag);
+  // A cell of no volume is refused as well: its quantities would be infinite.
+  if (flag == 1 || !(cell_volume > 0.0f) || !std::isfinite(cell_volume)) {
+    write_screen_and_log(" => Bad cell parameters!");
+    calc_shell::flag("CELL") = false;
+    return;
+  }
+  if (out && cs::results_output) list_cell();
+  for (int i = 0; i < 6; ++i) CIF_cell_text[std::size_t(i)] = lsu::trim(lsu::adjustl(rf::list_directed(p[std::size_t(i)])));
+  if (out && cs::ub_matrix_known) write_UB_matrix();
+}
+
+void calcul_reciprocal_cell() {
+  const auto& p = cs::current_cell.par;
+  const float ca = std::cos(p[3] * deg_to_rad), cb = std::cos(p[4] * deg_to_rad), cg = std::cos(p[5] * deg_to_rad);
+  const float sa = std::sin(p[3] * deg_to_rad), sb = std::sin(p[4] * deg_to_rad), sg = std::sin(p[5] * deg_to_rad);
+  const float v = cell_volume;
+  reciprocal_cell_cos = {p[1] * p[2] * sa / v, p[2] * p[0] * sb / v, p[0] * p[1] * sg / v,
+                         (cb * cg - ca) / (sb * sg), (cg * ca - cb) / (sg * sa), (ca * cb - cg) / (sa * sb)};
+}
+
+void calcul_dstar_hkl(const vec3<float>& hkl, float& Q, float& d, float& stl) {
+  const auto& r = reciprocal_cell_cos;
+  const float h = hkl[0], k = hkl[1], l = hkl[2];
+  const float ds2 = h * h * r[0] * r[0] + k * k * r[1] * r[1] + l * l * r[2] * r[2] +
+                    2.0f * (h * k * r[0] * r[1] * r[5] + h * l * r[0] * r[2] * r[4] + k * l * r[1] * r[2] * r[3]);
+  d = 1.0f / std::sqrt(ds2);
+  stl = 1.0f / (2.0f * d);
+  Q = 12.566371f * stl;
+}
+
+void write_UB_matrix() {
+  trace(2, "write_UB_matrix");
+  for (int i = 1; i <= 3; ++i) {
+    const std::string label = "  UB_matrix " + std::to_string(i) + "1 " + std::to_string(i) + "2 " + std::to_string(i) + "3: ";
+    line(rf::format_line("(A,3(1X,F10.5))", label, cs::ub_matrix(i, 1), cs::ub_matrix(i, 2), cs::ub_matrix(i, 3)));
+  }
+  // The cell deduced from the matrix, through the library's report in a work file.
+  constexpr int work_unit = 46;
+  const char* work_file = "tmp_ub.txt";
+  ru::close(work_unit);
+  if (ru::open(work_unit, work_file, {.status = "replace"}) != 0) return;
+  latx_sxtal_geometry::Write_Cell_From_UB(cs::ub_matrix, work_unit);
+  ru::close(work_unit);
+  ru::open(work_unit, work_file, {.status = "old", .action = "read"});
+  for (int n = 1; n <= 5; ++n) {
+    std::string text;
+    if (ru::read_line(work_unit, text) != 0) continue;
+    write_screen_and_log(lsu::trim(text));
+    if (n != 3 || text.find(':') == std::string::npos || text.size() < 32) continue;
+    std::array<float, 6> cell{};
+    if (rf::read_list(text.substr(31), cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]) == 0) {
+      cs::current_cell.par = cell;
+      calc_shell::flag("CELL") = true;
+    }
+  }
+  ru::close(work_unit, "delete");
+}
+
+// ------------------------------------------------------- d-spacings and size
+
+void calcul_dhkl() {
+  trace(2, "calcul_dhkl");
+  update_space_group();
+  if (cell_volume < 0.1f) volume_calculation("out");
+  const bool wave = calc_shell::flag("WAVE"), qvec = calc_shell::flag("QVEC"), spgr = calc_shell::flag("SPGR");
+  empty_line();
+  line("    . d_hkl CALCULATIONS");
+  line("      ------------------");
+  empty_line();
+  if (wave) {
+    line(rf::format_line("(5X,A,F10.5,A)", "Wave = ", cs::current_wavelength, " A"));
+    empty_line();
+    line("        h      k      l               d_hkl(A)   stl_hkl(A-1)     Q_hkl(A-1)   theta(deg.)    2theta(deg.)");
+  } else {
+    line("        h      k      l               d_hkl(A)   stl_hkl(A-1)     Q_hkl(A-1)");
+  }
+  write_screen_and_log(" ");
+  calcul_reciprocal_cell();
+  auto one = [&](const vec3<float>& hkl, const char* marker) {
+    const std::string lead = qvec ? std::string("(4X,A1,") : std::string("(5X,");
+    if (spgr && latx_reflections_utilities::hkl_absentr(hkl, cs::current_space_group)) {
+      const std::string fmt = lead + "3(1X,F6.2),5X,A)";
+      line(qvec ? rf::format_line(fmt, marker, hkl[0], hkl[1], hkl[2], " <<< not allowed !")
+                : rf::format_line(fmt, hkl[0], hkl[1], hkl[2], " <<< not allowed !"));
+      return;
+    }
+    float Q = 0.0f, d = 0.0f, stl = 0.0f;
+    calcul_dstar_hkl(hkl, Q, d, stl);
+    if (!wave) {
+      const std::string fmt = lead + "3(1X,F6.2),5X,3(5X,F10.4))";
+      line(qvec ? rf::format_line(fmt, marker, hkl[0], hkl[1], hkl[2], d, stl, Q)
+                : rf::format_line(fmt, hkl[0], hkl[1], hkl[2], d, stl, Q));
+      return;
+    }
+    const float x = cs::current_wavelength * stl;
+    float two_theta = x * x < 1.0f ? 2.0f * std::asin(x) / deg_to_rad : 180.0f;
+    const auto& s = cs::shift_2th;
+    two_theta = two_theta + s[0] + s[1] * std::cos(two_theta * deg_to_rad) + s[2] * std::sin(two_theta * deg_to_rad);
+    const std::string fmt = lead + "3(1X,F6.2),5X,5(5X,F10.4))";
+    line(qvec ? rf::format_line(fmt, marker, hkl[0], hkl[1], hkl[2], d, stl, Q, two_theta / 2.0f, two_theta)
+              : rf::format_line(fmt, hkl[0], hkl[1], hkl[2], d, stl, Q, two_theta / 2.0f, two_theta));
+  };
+  for (int i = 1; i <= cs::nb_hkl; ++i) {
+    if (i > 1) write_screen_and_log(" ");
+    const vec3<float> h = cs::hkl_list(i);
+    one(h, " ");
+    if (qvec) {
+      one(h - cs::current_qvec, "-");
+      one(h + cs::current_qvec, "+");
+    }
+  }
+  empty_line();
+}
+
+void get_crystal_size_min_max() {
+  trace(2, "get_crystal_size_min_max");
+  const auto& s = cs::current_crystal_size;
+  int imax = 0, imin = 0;
+  for (int i = 1; i < 3; ++i) {
+    if (s[std::size_t(i)] > s[std::size_t(imax)]) imax = i;
+    if (s[std::size_t(i)] < s[std::size_t(imin)]) imin = i;
+  }
+  int imid = 3 - imax - imin;
+  if (imax == imin) imid = 2;
+  crystal_size_max = s[std::size_t(imax)];
+  crystal_size_min = s[std::size_t(imin)];
+  crystal_size_mid = s[std::size_t(imid)];
+}
+
+void crystal_volume_calculation(std::string_view mode) {
+  trace(2, "crystal_volume_calculation");
+  const bool out = lsu::l_case(mode) == "out";
+  const auto& s = cs::current_crystal_size;
+  if (out) {
+    write_screen_and_log(" ");
+    line("          Crystal dimensions ");
+    line("          ------------------");
+    write_screen_and_log(" ");
+  }
+  crystal_volume = s[0] * s[1] * s[2];
+  crystal_Req = std::pow(3.0f * crystal_volume / 12.566371f, 1.0f / 3.0f);
+  if (!out) return;
+  empty_line();
+  line(rf::format_line("(10X,A,3(1X,F6.3))", "  > Crystal size (mm)   : ", s[0], s[1], s[2]));
+  empty_line();
+  line(rf::format_line("(A,F8.5)", "      . Crystal volume (mm3)             : ", crystal_volume));
+  line(rf::format_line("(A,F8.5)", "      . Crystal equiv. radius <Req> (mm) : ", crystal_Req));
+  empty_line();
+}
+
+// ------------------------------------------------------------ space group
+
+void update_space_group() {
+  static std::string built;
+  const std::string symbol = lsu::trim(cs::current_space_group_symbol);
+  if (!calc_shell::flag("SPGR") || symbol == built) return;
+  latx_crystallographic_symmetry::Set_SpaceGroup(symbol, cs::current_space_group);
+  built = symbol;
+}
+
+// ------------------------------------------------------------ small commands
+
+void calcul_2theta(float stl, float& two_theta) {
+  trace(2, "calcul_2theta");
+  const float x = stl * cs::current_wavelength;
+  two_theta = x * x < 1.0f ? 2.0f * std::atan(x / std::sqrt(1.0f - x * x)) / deg_to_rad : 180.0f;
+}
+
+void multi_matrix() {
+  trace(2, "multi_matrix");
+  mat3<float> m[2]{};
+  for (int n = 0; n < 2; ++n) {
+    const std::string number = std::to_string(n + 1);
+    for (;;) {
+      empty_line();
+      write_screen_and_log("  > Enter matrix #" + number + " components (m11 m12 m13 ... m33):  ");
+      std::string text;
+      calc_shell::read_keyboard_line(text);
+      std::array<float, 9> v{};
+      std::istringstream in(text);
+      bool ok = true;
+      for (float& x : v) {
+        std::string w;
+        if (!(in >> w) || !calc_shell::read_real(w, x)) ok = false;
+      }
+      if (ok) {
+        for (int k = 0; k < 9; ++k) m[n](k / 3 + 1, k % 3 + 1) = v[std::size_t(k)];
+        break;
+      }
+      empty_line();
+      write_screen_and_log("  ... bad input for matrix #" + number + " !!! ");
+    }
+  }
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      matmul_product(i, j) = 0.0f;
+      for (int k = 1; k <= 3; ++k) matmul_product(i, j) += m[0](i, k) * m[1](k, j);
+    }
+  auto rows = [](const char* title, const mat3<float>& a) {
+    empty_line();
+    write_screen_and_log(title);
+    for (int i = 1; i <= 3; ++i) line(rf::format_line("(10x,3f9.4)", a(i, 1), a(i, 2), a(i, 3)));
+  };
+  rows("  . matrix 1:", m[0]);
+  rows("  . matrix 2:", m[1]);
+  rows("  . matrix 1 * matrix 2:", matmul_product);
+  empty_line();
+}
+
+void set_cell_content_for_solve() {
+  // No formula weight yet: no estimate of the formula units can be made.
+  if (!(mol_weight > 0.0f)) return;
+  const float x = 0.90345f * cell_volume / mol_weight + 0.5f;
+  cs::current_z_unit = std::round(x);
+  auto& f = cs::current_formula;
+  for (int i = 1; i <= f.formula_n_elements; ++i) f.cell_content(i) = f.formula_count(i) * cs::current_z_unit;
+  calc_shell::build_formula_string();
+  calc_shell::flag("ZUNIT") = true;
+}
+
+float find_root_brent(const std::function<float(float)>& f, float x1, float x2, float tol) {
+  float a = x1, b = x2, fa = f(a), fb = f(b);
+  float c = b, fc = fb, d = 0.0f, e = 0.0f;
+  for (int iter = 1; iter <= 100; ++iter) {
+    if ((fb > 0.0f && fc > 0.0f) || (fb < 0.0f && fc < 0.0f)) {
+      c = a, fc = fa;
+      d = e = b - a;
+    }
+    if (std::fabs(fc) < std::fabs(fb)) {
+      a = b, b = c, c = a;
+      fa = fb, fb = fc, fc = fa;
+    }
+    const float tol1 = 6e-8f * std::fabs(b) + 0.5f * tol;
+    const float xm = 0.5f * (c - b);
+    if (tol1 > std::fabs(xm) || std::fabs(fb) < 3e-8f) return b;
+    if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
+      const float s = fb / fa;
+      float p = 0.0f, q = 0.0f;
+      if (std::fabs(a - c) < 3e-8f) {
+        p = 2.0f * xm * s;
+        q = 1.0f - s;
+      } else {
+        q = fa / fc;
+        const float r = fb / fc;
+        p = s * (2.0f * xm * q * (q - r) - (b - a) * (r - 1.0f));
+        q = (q - 1.0f) * (r - 1.0f) * (s - 1.0f);
+      }
+      if (p > 0.0f) q = -q;
+      p = std::fabs(p);
+      if (2.0f * p < std::min(3.0f * xm * q - std::fabs(tol1 * q), std::fabs(e * q))) {
+        e = d;
+        d = p / q;
+      } else {
+        d = xm;
+        e = d;
+      }
+    } else {
+      d = xm;
+      e = d;
+    }
+    a = b, fa = fb;
+    b = std::fabs(d) > tol1 ? b + d : b + std::copysign(tol1, xm);
+    fb = f(b);
+  }
+  return b;
+}
+
+void set_build_info() {
+  compilation_date = lsu::fit_width("31-05-2016  at 17:45:51", 256);
+  library_version = lsu::fit_width("5.0", 256);
+}
+
+}  // namespace calc_geometry

@@ -1,0 +1,158 @@
+// The cell content as chemistry: species found in the element table, atomic
+// densities, molecular formula and weight, electrons and crystal density.
+#include <cmath>
+
+#include "calc_geometry.h"
+#include "calc_geometry_internal.h"
+#include "calc_shell.h"
+#include "latx_atomic_tables.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+
+namespace calc_geometry {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+namespace lat = latx_atomic_tables;
+using calc_shell::write_screen_and_log;
+
+namespace {
+
+// The element at position j of the table, 0 when unknown.
+const lat::Element_Data_Type* element(int j) {
+  if (j < 1 || j > lat::Periodic_Table.extent(1)) return nullptr;
+  return &lat::Periodic_Table(j);
+}
+
+// A formula piece: the symbol and its count, whole or with two decimals.
+std::string formula_piece(const std::string& symbol, float count) {
+  const int n = static_cast<int>(count);
+  const bool whole = std::fabs(float(n) - count) < 0.01f;
+  const char* digits = n < 10 ? "1" : n < 100 ? "2" : n < 1000 ? "3" : nullptr;
+  if (!digits || n < 0) return "?";
+  const std::string width = std::to_string(std::atoi(digits) + 4);
+  return whole ? rf::format_line(std::string("(a,i") + digits + ")", symbol, n)
+               : rf::format_line("(a,f" + width + ".2)", symbol, count);
+}
+
+}  // namespace
+
+void atomic_identification() {
+  trace(3, "atomic_identification");
+  if (!lat::Periodic_Table.allocated()) lat::Fill_Periodic_Table();
+  auto& f = cs::current_formula;
+  for (int i = 1; i <= f.formula_n_elements; ++i) {
+    f.formula_element(i) = lsu::adjustl(f.formula_element(i));
+    const std::string wanted = lsu::u_case(lsu::trim(f.formula_element(i)));
+    int found = 0;
+    for (int j = 1; j <= lat::Periodic_Table.extent(1) && found == 0; ++j)
+      if (lsu::trim(lat::Periodic_Table(j).Symbol) == wanted) found = j;
+    if (found == 0) {
+      empty_line();
+      write_screen_and_log("   !!! " + lsu::trim(f.formula_element(i)) + ": incorrect atomic symbol !!");
+      return;
+    }
+    atom_type_index[std::size_t(i)] = found;
+  }
+}
+
+void atomic_density_calculation() {
+  trace(2, "atomic_density_calculation");
+  const bool show = cs::results_output;
+  if (show) {
+    write_screen_and_log(" ");
+    line("          Atomic density ");
+    line("          --------------");
+    write_screen_and_log(" ");
+    line("    Atom     nb atoms/cm3 E22");
+    write_screen_and_log(" ");
+  }
+  const auto& f = cs::current_formula;
+  float total = 0.0f;
+  for (int i = 1; i <= f.formula_n_elements; ++i) {
+    atomic_density[std::size_t(i)] = f.cell_content(i) / cell_volume * 1.0e24f;
+    total += atomic_density[std::size_t(i)];
+    if (show) line(rf::format_line("(a8,10x,f9.2)", lsu::trim(f.formula_element(i)), atomic_density[std::size_t(i)] / 1.0e22f));
+  }
+  if (show) {
+    empty_line();
+    line(rf::format_line("(5x,a,f9.2,a)", "           => Atomic density = ", total / 1.0e22f, " E22 atoms/cm3"));
+    empty_line();
+  }
+}
+
+void molecular_weight() {
+  trace(2, "molecular_weight");
+  const bool show = cs::results_output;
+  if (show) {
+    write_screen_and_log(" ");
+    line("          Molecular features ");
+    line("          ------------------");
+  }
+  auto& f = cs::current_formula;
+  const int n = f.formula_n_elements;
+  std::vector<std::string> pieces(std::size_t(n + 1), "?");
+  for (int i = 1; i <= n; ++i) {
+    std::string symbol = lsu::trim(f.formula_element(i));
+    if (symbol.size() == 2) symbol[1] = char(std::tolower(static_cast<unsigned char>(symbol[1])));
+    f.formula_element(i) = symbol;
+    if (!calc_shell::flag("CHEM")) f.formula_count(i) = f.cell_content(i) / cs::current_z_unit;
+    pieces[std::size_t(i)] = lsu::trim(formula_piece(symbol, f.formula_count(i)));
+  }
+  mol_weight = 0.0f;
+  nb_electrons = 0;
+  float total_atoms = 0.0f;
+  for (int i = 1; i <= n; ++i) {
+    const lat::Element_Data_Type* e = element(atom_type_index[std::size_t(i)]);
+    if (!e) continue;
+    mol_weight += e->Atomic_Weight * f.formula_count(i);
+    total_atoms += f.formula_count(i);
+    nb_electrons = static_cast<int>(float(nb_electrons) + float(e->Z) * f.formula_count(i));
+  }
+  if (n > 0) {
+    molecular_formula.clear();
+    for (int i = 1; i <= n; ++i) molecular_formula += " " + pieces[std::size_t(i)];
+  }
+  if (!show) return;
+  empty_line();
+  line("   >> Molecular formula: " + lsu::trim(molecular_formula));
+  empty_line();
+  line(rf::format_line("(a,f8.2)", "   >> Molecular weight: ", mol_weight));
+  empty_line();
+  line(rf::format_line("(a,i6)", "   >> Total number of electrons in the molecule: ", nb_electrons));
+  write_screen_and_log(" ");
+  line("    Atom       Z      Atomic weight    Stoechiometry        % atomic        % weight");
+  write_screen_and_log(" ");
+  for (int i = 1; i <= n; ++i) {
+    const lat::Element_Data_Type* e = element(atom_type_index[std::size_t(i)]);
+    if (!e) continue;
+    const float sto = f.formula_count(i);
+    const float weight_pc = e->Atomic_Weight * 100.0f * sto / mol_weight;
+    const float atomic_pc = sto / total_atoms * 100.0f;
+    line(rf::format_line("(a8,4x,i4,11x,f8.4,11x,f6.2,2(10x,f6.2))", lsu::trim(f.formula_element(i)), e->Z, e->Atomic_Weight,
+                         sto, atomic_pc, weight_pc));
+  }
+}
+
+void density_calculation() {
+  trace(2, "density_calculation");
+  crystal_density = cs::current_z_unit * mol_weight / (0.6022f * cell_volume);
+  if (!cs::results_output) return;
+  empty_line();
+  line(rf::format_line("(1x,a,f9.3)", "   >> Density (g/cm3)    = ", crystal_density));
+  empty_line();
+}
+
+void cell_content_chain() {
+  atomic_identification();
+  const bool cell = calc_shell::flag("CELL"), z = calc_shell::flag("ZUNIT");
+  if (cell) {
+    if (cell_volume < 0.1f) volume_calculation("no_out");
+    atomic_density_calculation();
+  }
+  if (z) molecular_weight();
+  if (cell && z) density_calculation();
+}
+
+}  // namespace calc_geometry

@@ -1,0 +1,744 @@
+// The atomic connectivity: the library's distance (and angle) listing of the
+// structure written to a scratch listing and read back, showing what concerns
+// the selected atoms within the distance window, without the excluded
+// ligands, with the mean distance and distortion; the CIF bond and angle rows
+// of its lines, and the element and charge of a species text.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "calc_geometry.h"
+#include "calc_geometry_internal.h"
+#include "calc_shell.h"
+#include "latx_atoms.h"
+#include "latx_bond_valence.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_geometry.h"
+#include "latx_math_3d.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+
+namespace calc_geometry {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+namespace ru = runtime_units;
+using calc_shell::write_screen_and_log;
+
+namespace {
+
+constexpr int scratch_unit = 45;
+const char* const scratch_name = "nexdist.out";
+
+std::string column(const std::string& line, int from, int to) {
+  if (int(line.size()) < from) return "";
+  return line.substr(std::size_t(from - 1), std::size_t(std::min<int>(to, int(line.size())) - from + 1));
+}
+
+bool starts(const std::string& text, std::string_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+// The label after the first ":" of a table header.
+std::string header_label(const std::string& line) {
+  const std::size_t p = line.find(':');
+  if (p == std::string::npos) return "";
+  const std::string rest = lsu::adjustl(line.substr(p + 1));
+  return rest.substr(0, rest.find(' '));
+}
+
+bool excluded(const std::string& ligand) {
+  const std::string x = lsu::trim(cs::CONN_excluded);
+  return cs::CONN_NO_X && !x.empty() && starts(lsu::adjustl(ligand), x);
+}
+
+bool cif_on() { return ru::unit_opened(cs::cif_unit); }
+
+void cif_header(std::string_view block) {
+  if (!cif_on()) return;
+  ru::write_line(cs::cif_unit, "loop_");
+  if (block == "DIST") {
+    for (const char* item : {"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
+                             "_geom_bond_site_symmetry_2", "_geom_bond_publ_flag"})
+      ru::write_line(cs::cif_unit, item);
+  } else {
+    for (const char* item : {"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2", "_geom_angle_atom_site_label_3",
+                             "_geom_angle", "_geom_angle_site_symmetry_1", "_geom_angle_site_symmetry_3", "_geom_angle_publ_flag"})
+      ru::write_line(cs::cif_unit, item);
+  }
+}
+
+// The atoms of the calculator as a library atom list.
+latx_atoms::Atom_List_Type atom_list() {
+  latx_atoms::Atom_List_Type list;
+  latx_atoms::Allocate_Atom_List(cs::nb_atoms, list);
+  const auto& spg = cs::current_space_group;
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const cs::Atom_Entry& a = cs::current_atoms(i);
+    latx_atoms::Atom_Record_Type& r = list.atoms(i);
+    r.label = lsu::fit_width(lsu::trim(a.label), 20);
+    r.chem_symbol = lsu::fit_width(remove_ion_charge(a.type), 2);
+    r.x = a.x;
+    r.site_mult = latx_crystallographic_symmetry::get_multip_pos(a.x, spg);
+    r.occ = spg.Multiplicity > 0 ? float(r.site_mult) / float(spg.Multiplicity) : 1.0f;
+    r.biso = a.biso;
+    r.charge = float(ion_charge(a.type));
+  }
+  return list;
+}
+
+// The distance table of one selected central atom, from the line after its header.
+bool distance_table(const std::string& header, bool& stop) {
+  write_screen_and_log(lsu::trim(header));
+  std::string text;
+  if (ru::read_line(scratch_unit, text) == 0) write_screen_and_log(lsu::trim(text));
+  if (cs::CONN_CONDENSED) empty_line();
+  std::vector<float> kept;
+  int self_lines = 0, cif_lines = 0;
+  while (ru::read_line(scratch_unit, text) == 0) {
+    const std::string adjusted = lsu::adjustl(text);
+    if (starts(adjusted, "----------")) break;
+    const bool distance_line = text.size() > 16 && text[15] == '(';
+    if (distance_line) {
+      const std::size_t colon = text.find(':');
+      float d = 0.0f;
+      std::string number = colon == std::string::npos ? "" : text.substr(colon + 1, 45 - colon - 1);
+      if (const std::size_t paren = number.find('('); paren != std::string::npos) number = number.substr(0, paren);
+      if (!calc_shell::read_real(lsu::trim(lsu::adjustl(number)), d) || d < cs::CONN_dmin || excluded(column(text, 26, 31)))
+        continue;
+      if (kept.size() >= 1000) {
+        empty_line();
+        write_screen_and_log(" !! Number of calculated distances too large (max=1000).");
+        write_screen_and_log("    Try remove H atoms in the distances calculation (\"no_H\" argument) ?");
+        empty_line();
+        stop = true;
+        return false;
+      }
+      kept.push_back(d);
+      if (cs::CONN_CONDENSED) {
+        std::string shown = text.substr(0, std::min<std::size_t>(text.size(), 46));
+        write_screen_and_log("    " + lsu::trim(lsu::adjustl(shown)));
+        if (cif_on()) write_geom_bond_row(text);
+        continue;
+      }
+    } else if (cs::CONN_CONDENSED) {
+      continue;
+    }
+    if (cs::CONN_SELF) {
+      if (text.find("Orig. extr. p.equiv.") != std::string::npos) {
+        empty_line();
+        write_screen_and_log(lsu::trim(text));
+      } else if (distance_line && column(text, 17, 21) == column(text, 26, 30)) {
+        write_screen_and_log(lsu::trim(text));
+        ++self_lines;
+      }
+      continue;
+    }
+    if (lsu::is_blank(text)) continue;
+    if (text.find("Orig. extr. p.equiv.") != std::string::npos) {
+      empty_line();
+      write_screen_and_log(lsu::trim(text));
+      empty_line();
+    } else {
+      write_screen_and_log(lsu::trim(text));
+    }
+    if (cif_on() && distance_line) {
+      if (cif_lines++ == 0) cif_header("DIST");
+      write_geom_bond_row(text);
+    }
+  }
+  if (kept.size() >= 2 && self_lines == 0) {
+    float sum = 0.0f;
+    for (float d : kept) sum += d;
+    const float mean = sum / float(kept.size());
+    float distortion = 0.0f;
+    for (float d : kept) distortion += ((d - mean) / mean) * ((d - mean) / mean);
+    distortion /= float(kept.size());
+    empty_line();
+    line(rf::format_line("(3x,a,f8.4)", " Mean distance        = ", mean));
+    line(rf::format_line("(3x,a,i3)", " Number of ligands    = ", int(kept.size())));
+    line(rf::format_line("(3x,a,f8.4)", " Polyedron distorsion = ", distortion));
+  }
+  return true;
+}
+
+// The angle table of one selected central atom.
+void angle_table(const std::string& header) {
+  empty_line();
+  write_screen_and_log(lsu::trim(header));
+  std::string text;
+  if (ru::read_line(scratch_unit, text) == 0) write_screen_and_log(lsu::trim(text));
+  if (cs::CONN_CONDENSED) {
+    empty_line();
+    cif_header("ANG");
+  }
+  int number = 0, in_entry = 0, cif_lines = 0;
+  const std::string centre = lsu::u_case(lsu::trim(header_label(header)));
+  while (ru::read_line(scratch_unit, text) == 0) {
+    const std::string adjusted = lsu::adjustl(text);
+    if (cs::CONN_CONDENSED) {
+      if (lsu::is_blank(text)) continue;
+      if (starts(adjusted, "Atm")) {
+        in_entry = 0;
+        continue;
+      }
+      if (starts(adjusted, "(")) {
+        if (in_entry++ == 0) {
+          line(rf::format_line("(5x,i3,2a)", ++number, ". ", lsu::trim(text)));
+          if (cif_on()) write_geom_angle_row(text);
+        }
+        continue;
+      }
+    }
+    if (starts(adjusted, "----------")) break;
+    if (text.find("d12 =") != std::string::npos) {
+      float d = 0.0f;
+      if (!calc_shell::read_real(lsu::trim(lsu::adjustl(column(text, 44, 50))), d) || d < cs::CONN_dmin) continue;
+    }
+    if (cs::CONN_SELF) {
+      if (text.find("Atm-1   Atm-2   Atm-3") != std::string::npos ||
+          (text.size() > 28 && column(text, 6, 10) == column(text, 24, 28)))
+        write_screen_and_log(lsu::trim(text));
+    } else {
+      write_screen_and_log(lsu::trim(text));
+    }
+    if (cif_on()) {
+      if (cif_lines++ == 0) cif_header("ANG");
+      if (lsu::u_case(lsu::trim(lsu::adjustl(column(text, 15, 20)))) == centre) write_geom_angle_row(text);
+    }
+  }
+}
+
+// The bond distributions of the central atom's species, from the listing.
+void bond_distribution_part() {
+  ru::rewind(scratch_unit);
+  std::string text;
+  bool found = false;
+  while (!found && ru::read_line(scratch_unit, text) == 0) found = text.find("{--- BONDS DISTRIBUTIONS") != std::string::npos;
+  if (!found) return;
+  trace(3, "bond distributions");
+  empty_line();
+  write_screen_and_log(lsu::trim(text));
+  empty_line();
+  bool have = ru::read_line(scratch_unit, text) == 0;
+  while (have) {
+    if (text.find("Bond type:") == std::string::npos) {
+      have = ru::read_line(scratch_unit, text) == 0;
+      continue;
+    }
+    const std::string first = header_label(text);
+    const std::string second = lsu::trim(lsu::adjustl(column(text, 18, 20)));
+    bool skip = (cs::CONN_NO_X && starts(second, lsu::trim(cs::CONN_excluded))) ||
+                lsu::u_case(first) != lsu::u_case(lsu::trim(cs::CONN_species)) ||
+                (cs::CONN_SELF && column(text, 13, 14) != column(text, 18, 19));
+    if (skip) {
+      have = ru::read_line(scratch_unit, text) == 0;
+      continue;
+    }
+    write_screen_and_log(lsu::trim(text));
+    if (ru::read_line(scratch_unit, text) == 0) write_screen_and_log(lsu::trim(text));
+    std::vector<float> kept;
+    have = false;
+    while (ru::read_line(scratch_unit, text) == 0) {
+      if (lsu::is_blank(text)) {
+        have = ru::read_line(scratch_unit, text) == 0;
+        break;
+      }
+      int count = 0;
+      float d = 0.0f;
+      if (rf::read_list(text, count, d) == 0 && d > cs::CONN_dmin) {
+        write_screen_and_log(lsu::trim(text));
+        kept.push_back(d);
+      }
+    }
+    if (!kept.empty()) {
+      float inverse_cubes = 0.0f, sum = 0.0f;
+      for (float d : kept) inverse_cubes += 1.0f / (d * d * d), sum += d;
+      const float m = float(kept.size());
+      line(rf::format_line("(a,i4)", "  >> n_eff = ", int(kept.size())));
+      line(rf::format_line("(a,f15.5)", "  >> r_eff = ", std::cbrt(m / inverse_cubes)));
+      line(rf::format_line("(a,f15.5)", "  >> <r>   = ", sum / m));
+    } else {
+      line(rf::format_line("(a,f6.2,a,f6.2,a)", "  >> No atomic distance between ", cs::CONN_dmin, " and ", cs::CONN_dmax, " A !"));
+    }
+    empty_line();
+  }
+}
+
+// The bond-valence section of the listing; false after the library's failure message.
+bool bond_valences(const latx_atoms::Atom_List_Type& atoms) {
+  namespace bv = latx_bond_valence;
+  trace(3, "calcul BVS (LATX)");
+  bv::BVS_Atom_List_Type list;
+  bv::Allocate_BVS_Atom_List(atoms.natoms, list);
+  for (int i = 1; i <= atoms.natoms; ++i) list.Atoms(i) = atoms.atoms(i);
+  bv::Set_Species_List(list, cs::current_space_group.Multiplicity, 20.0f);
+  if (!bv::err_bondval) bv::Set_BVS_Tables(list);
+  if (bv::err_bondval) {
+    write_screen_and_log(" ");
+    write_screen_and_log("   Species on list: " + lsu::trim(bv::err_bondval_mess));
+    write_screen_and_log("    ==> PROGRAM NEXDIST finished in error!");
+    empty_line();
+    return false;
+  }
+  // The report's summary file is not wanted here: removed unless it was there before.
+  const bool summary_existed = std::filesystem::exists("summary.bvs");
+  bv::Calc_BVS(list, scratch_unit);
+  std::error_code ignored;
+  if (!summary_existed) std::filesystem::remove("summary.bvs", ignored);
+  return true;
+}
+
+// The bond-valence block of the central atom, from the listing.
+void bond_valence_part() {
+  ru::rewind(scratch_unit);
+  std::string text;
+  bool found = false;
+  while (!found && ru::read_line(scratch_unit, text) == 0) found = text.find("{--- BOND-VALENCE") != std::string::npos;
+  if (!found) return;
+  trace(3, "bond valence");
+  write_screen_and_log(lsu::trim(text));
+  empty_line();
+  bool block = false;
+  while (ru::read_line(scratch_unit, text) == 0) {
+    if (!block && text.find("=> Bond-valence and coordination of atom:") != std::string::npos &&
+        lsu::u_case(header_label(text)) == lsu::u_case(lsu::trim(cs::CONN_label)))
+      block = true;
+    if (!block) continue;
+    write_screen_and_log(lsu::trim(text));
+    if (text.find("{r2=<sij-<sij>>rms}") != std::string::npos) break;
+  }
+}
+
+// All atoms in the short form: first every distance, then the first angle of every entry.
+void list_all_atoms_short() {
+  std::string text;
+  int tables = 0;
+  while (ru::read_line(scratch_unit, text) == 0) {
+    const std::string adjusted = lsu::adjustl(text);
+    if (starts(adjusted, "{--- BONDS DISTRIBUTIONS")) break;
+    if (starts(adjusted, "Distances less than") && tables++ == 0) {
+      empty_line();
+      write_screen_and_log("    ..... Interatomic distances .....");
+      empty_line();
+      cif_header("DIST");
+    }
+    if (column(text, 32, 33) != "):" || excluded(column(text, 26, 31))) continue;
+    write_screen_and_log("    " + lsu::trim(column(text, 16, 45)));
+    write_geom_bond_row(text);
+  }
+  ru::rewind(scratch_unit);
+  int angle_tables = 0, in_entry = 0;
+  while (ru::read_line(scratch_unit, text) == 0) {
+    const std::string adjusted = lsu::adjustl(text);
+    if (starts(adjusted, "-  Angles around atom:") && angle_tables++ == 0) {
+      empty_line();
+      write_screen_and_log("    ..... Interatomic angles .....");
+      empty_line();
+      cif_header("ANG");
+    }
+    if (starts(adjusted, "Atm-1")) in_entry = 0;
+    const bool angle_line = text.size() > 22 && text[4] == '(' && text[13] == '(' && text[22] == '(';
+    if (angle_line && in_entry++ == 0) {
+      write_screen_and_log(lsu::trim(text));
+      write_geom_angle_row(text);
+    }
+  }
+}
+
+void list_all_atoms() {
+  if (cs::CONN_CONDENSED) return list_all_atoms_short();
+  std::string text;
+  bool blank_before = false;
+  while (ru::read_line(scratch_unit, text) == 0) {
+    if (lsu::is_blank(text)) {
+      blank_before = true;
+      continue;
+    }
+    if (text.find("Orig. extr. p.equiv.") != std::string::npos) {
+      empty_line();
+      write_screen_and_log(lsu::trim(text));
+      empty_line();
+    } else {
+      if ((blank_before && text.find("---------------") != std::string::npos) || text.find("Bond type:") != std::string::npos)
+        empty_line();
+      write_screen_and_log(lsu::trim(text));
+    }
+    blank_before = false;
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ species texts
+
+std::string remove_ion_charge(std::string_view species) {
+  const std::string text = lsu::trim(species);
+  std::size_t p = text.find('+');
+  if (p == std::string::npos) p = text.find('-');
+  if (p == std::string::npos) return text;
+  if (p + 1 == text.size()) return text.size() < 3 ? "" : text.substr(0, text.size() - 2);
+  return text.substr(0, p);
+}
+
+int ion_charge(std::string_view species) {
+  const std::string text = lsu::fit_width(species, 4);
+  int sign = 1;
+  std::size_t p = text.find('+');
+  if (p == std::string::npos) p = text.find('-'), sign = -1;
+  if (p == std::string::npos || p == 0) return 0;
+  auto digit = [&](std::size_t i) { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0' : 0; };
+  int value = 0;
+  if (p == 1) value = digit(2);
+  else if (p == 2) value = std::isdigit(static_cast<unsigned char>(text[1])) ? digit(1) : digit(3);
+  else if (p == 3) value = digit(2);
+  return sign * value;
+}
+
+// ------------------------------------------------------------ CIF rows
+
+void write_geom_bond_row(const std::string& line_text) {
+  if (!cif_on()) return;
+  auto pair = [](const std::string& text, std::string& inside, std::string& rest) {
+    const std::size_t open = text.find('('), close = text.find(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return false;
+    inside = lsu::trim(lsu::adjustl(text.substr(open + 1, close - open - 1)));
+    rest = text.substr(close + 1);
+    return true;
+  };
+  std::string label_1, label_2, rest, after;
+  if (!pair(line_text, label_1, rest) || !pair(rest, label_2, after)) return;
+  float d = 0.0f;
+  std::string number = lsu::adjustl(after.size() > 1 ? after.substr(1) : "");
+  if (!calc_shell::read_real(number.substr(0, number.find(' ')), d)) return;
+  const std::size_t open = after.find('('), comma = after.find(',', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || comma == std::string::npos) return;
+  const std::size_t comma_2 = after.find(',', comma + 1), close = after.find(')', comma_2 == std::string::npos ? comma : comma_2);
+  if (comma_2 == std::string::npos || close == std::string::npos) return;
+  int t[3]{};
+  if (!calc_shell::read_int(lsu::trim(lsu::adjustl(after.substr(open + 1, comma - open - 1))), t[0]) ||
+      !calc_shell::read_int(lsu::trim(lsu::adjustl(after.substr(comma + 1, comma_2 - comma - 1))), t[1]) ||
+      !calc_shell::read_int(lsu::trim(lsu::adjustl(after.substr(comma_2 + 1, close - comma_2 - 1))), t[2]))
+    return;
+  const std::string op_text = lsu::trim(lsu::adjustl(after.substr(after.rfind(')') + 1)));
+  int op = 0;
+  if (starts(op_text, "x,y,z")) op = 1;
+  for (int i = 1; op == 0 && i <= cs::current_space_group.Multiplicity; ++i)
+    if (lsu::trim(cs::current_space_group.SymopSymb(i)) == op_text) op = i;
+  const std::string l1 = lsu::fit_width(label_1, 4), l2 = lsu::fit_width(label_2, 4);
+  if (t[0] == 0 && t[1] == 0 && t[2] == 0 && op == 1)
+    ru::write_line(cs::cif_unit, rf::format_line("(a,2x,a,2x,f10.5,5x,a)", l1, l2, d, "  . ?"));
+  else
+    ru::write_line(cs::cif_unit, rf::format_line("(a,2x,a,2x,f10.5,a,i3,a,3i1,a)", l1, l2, d, " ", op, "_", t[0] + 5, t[1] + 5,
+                                                 t[2] + 5, " ?"));
+}
+
+void write_geom_angle_row(const std::string& line_text) {
+  if (!cif_on()) return;
+  std::string rest = line_text;
+  std::array<std::string, 3> labels;
+  for (std::string& label : labels) {
+    const std::size_t open = rest.find('('), close = rest.find(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return;
+    label = lsu::fit_width(lsu::adjustl(rest.substr(open + 1, close - open - 1)), 4);
+    rest = rest.substr(close + 1);
+  }
+  const std::size_t colon = rest.find(':');
+  if (colon == std::string::npos) return;
+  const std::string angle = lsu::fit_width(lsu::adjustl(rest.substr(colon + 1)), 16).substr(0, 12);
+  ru::write_line(cs::cif_unit, rf::format_line("(a,2x,a,2x,a,2x,a,2x,a)", labels[0], labels[1], labels[2], angle,
+                                               ".       .       ?"));
+}
+
+// ------------------------------------------------- bond distributions
+
+void calc_PDB(const latx_atoms::Atom_List_Type& atoms, float dmax, int unit) {
+  trace(3, "calc_PDB");
+  if (atoms.natoms < 1) return;
+  ru::write_line(unit, "");
+  const std::string hyphens = "  " + std::string(45, '-');
+  ru::write_line(unit, hyphens);
+  ru::write_line(unit, rf::format_line("(a,f6.3,a)", "  {--- BONDS DISTRIBUTIONS (UP TO ", dmax, " ) ---}"));
+  ru::write_line(unit, hyphens);
+  std::vector<std::string> species;
+  std::vector<int> species_of(std::size_t(atoms.natoms) + 1, 0);
+  for (int i = 1; i <= atoms.natoms; ++i) {
+    const std::string symbol = lsu::u_case(lsu::fit_width(atoms.atoms(i).chem_symbol, 2));
+    auto it = std::find(species.begin(), species.end(), symbol);
+    if (it == species.end()) {
+      if (species.size() == 20) {
+        ru::write_line(unit, "");
+        ru::write_line(unit, "Overflow the number of different species the program can use");
+        return;
+      }
+      species.push_back(symbol);
+      it = species.end() - 1;
+    }
+    species_of[std::size_t(i)] = int(it - species.begin());
+  }
+  const auto& c = latx_geometry::Coordination_Info;
+  const int n_species = int(species.size());
+  std::vector<int> bond_spec(std::size_t(n_species * n_species), 0);
+  const int n_atoms = std::min(atoms.natoms, c.Num_Atoms);
+  for (int i = 1; i <= n_atoms; ++i)
+    for (int j = 1; j <= c.Neighbour_Count(i); ++j) {
+      const int a = species_of[std::size_t(i)], b = species_of[std::size_t(c.Neighbour_Index(j, i))];
+      ++bond_spec[std::size_t(a * n_species + b)];
+      ++bond_spec[std::size_t(b * n_species + a)];
+    }
+  for (int a = 0; a < n_species; ++a)
+    for (int b = 0; b < n_species; ++b) {
+      if (bond_spec[std::size_t(a * n_species + b)] == 0) continue;
+      std::vector<float> d;
+      for (int i = 1; i <= n_atoms; ++i) {
+        if (species_of[std::size_t(i)] != a) continue;
+        for (int j = 1; j <= c.Neighbour_Count(i); ++j) {
+          if (species_of[std::size_t(c.Neighbour_Index(j, i))] != b) continue;
+          if (d.size() == 8000) {
+            ru::write_line(unit, rf::format_line("(a,i6)", "Overflow the number of distances the program can handle: ", 8000));
+            ru::write_line(unit, "");
+            return;
+          }
+          d.push_back(c.Neighbour_Distance(j, i));
+        }
+      }
+      std::sort(d.begin(), d.end());
+      ru::write_line(unit, "");
+      ru::write_line(unit, rf::format_line("(a,i4)", " Bond type: " + lsu::trim(species[std::size_t(a)]) + " - " +
+                                                       lsu::trim(species[std::size_t(b)]) + "      Num: ", int(d.size())));
+      ru::write_line(unit, "  Num. Bonds         Distance");
+      for (std::size_t first = 0; first < d.size();) {
+        std::size_t next = first + 1;
+        while (next < d.size() && d[next] - d[first] <= 0.001f) ++next;
+        ru::write_line(unit, rf::format_line("(3x,i3,12x,f12.4)", int(next - first), d[first]));
+        first = next;
+      }
+    }
+}
+
+// ------------------------------------------------------ polyhedra
+
+void calcul_connect() {
+  trace(2, cs::CONN_SHAPE ? "calcul_connect and create shape.dat file" : "calcul_connect");
+  const std::string central = lsu::trim(cs::CONN_label);
+  auto& dist = cs::distance_requests;
+  if (dist.count < 1) dist.count = 1;
+  dist.label_1(1) = lsu::fit_width(central, 8);
+  bool ok = false;
+  int index = 0;
+  get_label_atom_coord("dist", 1, 1, index, ok);
+  if (!ok) return;
+  const vec3<float> p0 = label_atom_coord;
+  const auto& par = cs::current_cell.par;
+  const auto& esd = cs::current_cell.esd;
+  latx_crystal_metrics::Cell_Type cell;
+  latx_crystal_metrics::set_crystal_cell({par[0], par[1], par[2]}, {par[3], par[4], par[5]}, cell, std::string("A"),
+                                         vec3<float>{esd[0], esd[1], esd[2]}, vec3<float>{esd[3], esd[4], esd[5]});
+  const vec3<float> c0 = latx_crystal_metrics::cart_vector("D", p0, cell);
+  empty_line();
+  line(rf::format_line("(2a,5x,3f10.5,5x,a,3f10.5,a)", "  >> Connectivity around : ", central, p0[0], p0[1], p0[2],
+                       "{cart. coord. = ", c0[0], c0[1], c0[2], "}"));
+  line(rf::format_line("(a,f6.2,a)", "     d_max : ", cs::CONN_dmax, " A"));
+  empty_line();
+  std::vector<vec3<float>> poly{p0};
+  std::vector<std::string> poly_label{lsu::fit_width(central, 8)};
+  const int na = int(par[0] / cs::CONN_dmax + 1.5f), nb = int(par[1] / cs::CONN_dmax + 1.5f), nc = int(par[2] / cs::CONN_dmax + 1.5f);
+  if (cif_on()) cif_header("DIST");
+  const auto& spg = cs::current_space_group;
+  int K = 0;
+  for (int v = 1; v <= cs::nb_atoms; ++v) {
+    const std::string ligand = lsu::trim(cs::current_atoms(v).label);
+    if (excluded(ligand)) continue;
+    int atom = 0;
+    bool found = false;
+    decode_atom_reference(ligand, atom, found);
+    if (!found) continue;
+    const vec3<float> p = label_atom_coord;
+    std::vector<vec3<float>> images{p0};
+    for (int g = 1; g <= spg.Multiplicity; ++g) {
+      const vec3<float> q = latx_crystallographic_symmetry::applyso(spg.SymOp(g), p);
+      label_atom_coord = q;
+      for (int i = -na; i <= na; ++i)
+        for (int j = -nb; j <= nb; ++j)
+          for (int l = -nc; l <= nc; ++l) {
+            const vec3<float> x{q[0] + float(i), q[1] + float(j), q[2] + float(l)};
+            bool known = false;
+            for (const vec3<float>& y : images)
+              known = known || std::fabs(x[0] - y[0]) + std::fabs(x[1] - y[1]) + std::fabs(x[2] - y[2]) < 0.01f;
+            if (known) continue;
+            float d = 0.0f;
+            distance_calculation(p0, x, d);
+            if (d < 0.1f || d > cs::CONN_dmax) continue;
+            images.push_back(x);
+            const vec3<float> c = latx_crystal_metrics::cart_vector("D", x, cell);
+            ++K;
+            const std::string op = lsu::trim(spg.SymopSymb(g));
+            const int pad = std::max(22 - int(op.size()), 1);
+            const std::string format = "(2x,i3,5a,F10.5, a, 5x,3f10.5,2x,a,3I3,3a," + std::to_string(pad) + "x,a,3F10.5,a )";
+            line(rf::format_line(format, K, ". d(", lsu::fit_width(central, 4), " - ", lsu::fit_width(ligand, 4), ") = ", d, " A",
+                                 x[0], x[1], x[2], "  T=[", i, j, l, "]  (", op, ")", "{cart. coord. = ", c[0], c[1], c[2], "}"));
+            if (poly.size() < 32) poly.push_back(x), poly_label.push_back(lsu::fit_width(lsu::fit_width(ligand, 4), 8));
+            if (!cif_on()) continue;
+            const std::string l1 = lsu::fit_width(central, 4), l2 = lsu::fit_width(ligand, 4);
+            ru::write_line(cs::cif_unit, i == 0 && j == 0 && l == 0 && g == 1
+                                             ? rf::format_line("(a,2x,a,2x,f10.5,a)", l1, l2, d, "  .  ?")
+                                             : rf::format_line("(a,2x,a,2x,f10.5,a,i3,a,3i1,a)", l1, l2, d, " ", g, "_", i + 5,
+                                                               j + 5, l + 5, " ?"));
+          }
+    }
+  }
+  if (K == 0)
+    line(rf::format_line("(3a,f6.2,a)", "   >>> No atom connected to ", central, " until dmax = ", cs::CONN_dmax,
+                         " A. Try increase dmax !"));
+  // The shape file in the Cartesian frame chosen by SHAPE_A or SHAPE_C.
+  latx_crystal_metrics::set_crystal_cell({par[0], par[1], par[2]}, {par[3], par[4], par[5]}, cell,
+                                         cs::cartesian_frame_text.substr(0, 1), vec3<float>{esd[0], esd[1], esd[2]},
+                                         vec3<float>{esd[3], esd[4], esd[5]});
+  constexpr int shape_unit = 47;
+  const std::string shape_file = "shape_" + central + ".dat";
+  bool shape = cs::CONN_SHAPE && ru::open(shape_unit, shape_file, {.status = "replace"}) == 0;
+  if (shape) {
+    ru::write_line(shape_unit, "! Input file for SHAPE, created by TABULON");
+    ru::write_line(shape_unit, "$ " + lsu::trim(cs::current_title));
+    ru::write_line(shape_unit, "! Ligands    central atom (line 1 in the atoms list)");
+    ru::write_line(shape_unit, lsu::trim(lsu::adjustl(rf::format_line("(2(1x,i3))", int(poly.size()) - 1, 1))));
+    ru::write_line(shape_unit, "! Polyedron will be compared to any kind of polyedra");
+    ru::write_line(shape_unit, "1 2 3 4 5 6 7 8 9 10 11 12 13");
+    ru::write_line(shape_unit, "! Label for the polyedron");
+    ru::write_line(shape_unit, "POLY_" + central);
+    ru::write_line(shape_unit, "! List of cartesian atomic coordinates");
+    empty_line();
+  }
+  latx::barray2<float> vertices(3, std::max(int(poly.size()) - 1, 1));
+  vec3<float> centre{};
+  for (std::size_t u = 0; u < poly.size(); ++u) {
+    const vec3<float> c = latx_crystal_metrics::cart_vector("D", poly[u], cell);
+    if (u == 0) centre = c;
+    else
+      for (int r = 1; r <= 3; ++r) vertices(r, int(u)) = c[std::size_t(r - 1)];
+    if (shape) ru::write_line(shape_unit, rf::format_line("(a4,2x,3f12.6)", poly_label[u], c[0], c[1], c[2]));
+  }
+  if (cs::CONN_VOL) {
+    const float volume = latx_math_3d::polyhedron_volume(int(poly.size()) - 1, vertices, centre);
+    empty_line();
+    // With fewer than four ligands there is no polyhedron: the library says why.
+    if (latx_math_3d::err_math3d) line("      " + lsu::trim(latx_math_3d::err_math3d_mess));
+    else line(rf::format_line("(5x,a,f15.5,a)", " >> Polyedron volume = ", volume, " A3"));
+    empty_line();
+  }
+  if (shape) {
+    ru::close(shape_unit);
+    empty_line();
+    write_screen_and_log("   > " + shape_file + " for SHAPE has been created (cartesian frame type: " +
+                         lsu::trim(cs::cartesian_frame_text.substr(1)) + ").");
+    empty_line();
+  }
+}
+
+// ---------------------------------------------------------- connectivity
+
+void calcul_connectivity_atom() {
+  trace(2, "calcul_connectivity_atom");
+  if (cs::CONN_SHAPE || cs::CONN_VOL) {
+    update_space_group();
+    if (cs::CONN_ALL || cs::CONN_ALL_species) {
+      for (int i = 1; i <= cs::nb_atoms; ++i) {
+        const cs::Atom_Entry& a = cs::current_atoms(i);
+        if (cs::CONN_ALL_species && lsu::trim(a.type) != lsu::trim(cs::CONN_type)) continue;
+        cs::CONN_label = lsu::fit_width(lsu::trim(a.label), 8);
+        calcul_connect();
+      }
+    } else {
+      calcul_connect();
+    }
+    return;
+  }
+  std::vector<bool> marked(std::size_t(cs::nb_atoms) + 1, false);
+  if (!cs::CONN_ALL) {
+    bool found = false;
+    for (int i = 1; i <= cs::nb_atoms; ++i) {
+      const cs::Atom_Entry& a = cs::current_atoms(i);
+      if (cs::CONN_ALL_species) {
+        if (lsu::u_case(lsu::trim(a.type)) != lsu::u_case(lsu::trim(cs::CONN_type))) continue;
+        cs::CONN_label = lsu::fit_width(lsu::trim(a.label), 8);
+        marked[std::size_t(i)] = true;
+      }
+      if (lsu::u_case(lsu::trim(a.label)) == lsu::u_case(lsu::trim(cs::CONN_label))) {
+        cs::CONN_species = lsu::fit_width(remove_ion_charge(a.type), 8);
+        found = true;
+        if (!cs::CONN_ALL_species) break;
+      }
+    }
+    if (!found) {
+      empty_line();
+      write_screen_and_log(" Wrong atom for connectivity calculations !");
+      empty_line();
+      return;
+    }
+  }
+  trace(3, "construct SPG");
+  update_space_group();
+  const auto& p = cs::current_cell.par;
+  const auto& e = cs::current_cell.esd;
+  latx_crystal_metrics::Cell_Type cell;
+  latx_crystal_metrics::set_crystal_cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, cell, cs::cartesian_frame_text.substr(0, 1),
+                                         vec3<float>{e[0], e[1], e[2]}, vec3<float>{e[3], e[4], e[5]});
+  trace(3, "construct Atm_list");
+  const latx_atoms::Atom_List_Type atoms = atom_list();
+  ru::close(scratch_unit);
+  if (ru::open(scratch_unit, scratch_name, {.status = "replace"}) != 0)
+    return write_screen_and_log("   >>> Error opening the nexdist.out file <<<");
+  latx_geometry::Calc_Distances_Angles_Sigma(cs::CONN_dmax, cs::CONN_ANG ? cs::CONN_dmax : 0.0f, cell, cs::current_space_group,
+                                             atoms, scratch_unit);
+  calc_PDB(atoms, cs::CONN_dmax, scratch_unit);
+  if (cs::CONN_BVS && !bond_valences(atoms)) {
+    ru::close(scratch_unit);
+    return;
+  }
+  ru::close(scratch_unit);
+  empty_line();
+  empty_line();
+  write_screen_and_log("   >> Atomic connectivity calculation (Nexdist routine) : ");
+  empty_line();
+  if (cs::CONN_NO_X) {
+    write_screen_and_log("    !! " + lsu::trim(cs::CONN_excluded) + " atoms are excluded from listing !!");
+    empty_line();
+  }
+  trace(3, "Atom connectivity");
+  ru::open(scratch_unit, scratch_name, {.status = "old", .action = "read"});
+  std::string text;
+  bool started = false;
+  while (!started && ru::read_line(scratch_unit, text) == 0) started = starts(lsu::adjustl(text), "----------");
+  if (started && cs::CONN_ALL) {
+    list_all_atoms();
+  } else if (started) {
+    int atom = 0;
+    bool stop = false;
+    while (!stop && ru::read_line(scratch_unit, text) == 0) {
+      auto selected = [&](const std::string& label) {
+        return lsu::u_case(lsu::trim(label)) == lsu::u_case(lsu::trim(cs::CONN_label)) ||
+               (cs::CONN_ALL_species && atom >= 1 && atom <= cs::nb_atoms && marked[std::size_t(atom)]);
+      };
+      if (text.find("Distances less than") != std::string::npos && text.find("to atom:") != std::string::npos) {
+        ++atom;
+        if (selected(header_label(text))) distance_table(text, stop);
+      } else if (cs::CONN_ANG && text.find("Angles around atom") != std::string::npos) {
+        if (selected(header_label(text))) angle_table(text);
+      }
+    }
+    if (!stop && !cs::CONN_CONDENSED) {
+      bond_distribution_part();
+      bond_valence_part();
+    }
+  }
+  ru::close(scratch_unit);
+  // The scratch listing is removed directly, never through a command interpreter.
+  std::error_code ignored;
+  std::filesystem::remove(scratch_name, ignored);
+}
+
+}  // namespace calc_geometry

@@ -1,0 +1,157 @@
+// Agreement factors R1 and wR2 of a refinement's .fcf reflection list, and
+// the intensity differences of two reflection files of one crystal.
+#include <cmath>
+
+#include "calc_geometry.h"
+#include "calc_reflections.h"
+#include "calc_reflections_internal.h"
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_units.h"
+
+namespace calc_reflections {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+namespace ru = runtime_units;
+using calc_shell::write_screen_and_log;
+
+void READ_FCF_FILE() {
+  trace(2, "READ_FCF_FILE");
+  const std::string name = lsu::trim(cs::fcf_file_name);
+  empty_line();
+  write_screen_and_log("  >> FCF file name: " + name);
+  empty_line();
+  ru::close(hkl_input_unit);
+  if (ru::open(hkl_input_unit, name, {.status = "old", .action = "read"}) != 0)
+    return message("   >>> Error opening the " + name + " file <<<");
+  std::string text;
+  bool marker = false;
+  while (!marker && ru::read_line(hkl_input_unit, text) == 0)
+    marker = lsu::adjustl(text).compare(0, 22, "_refln_observed_status") == 0;
+  file_read_ok = marker;
+  if (!marker) {
+    ru::close(hkl_input_unit);
+    return message("  >> No reflection loop (_refln_observed_status) in " + name + " !");
+  }
+  n_ref = n_ref_selected = 0;
+  double S1 = 0.0, S2 = 0.0, S3 = 0.0, S4 = 0.0;
+  const bool out_n = cs::list_every_n_on && cs::list_every_n > 0;
+  while (ru::read_line(hkl_input_unit, text) == 0 && !lsu::is_blank(text)) {
+    int hi = 0, ki = 0, li = 0;
+    float fc2 = 0.0f, fo2 = 0.0f, s = 0.0f;
+    std::string status;
+    // A line whose values cannot all be read ends the list.
+    if (rf::read_list(text, hi, ki, li, fc2, fo2, s) != 0) break;
+    if (n_ref + 1 > h.extent(1)) {
+      message("  >> Number of reflections larger than arrays dimensions: the list is read up to there.");
+      break;
+    }
+    const int n = ++n_ref;
+    h(n) = hi, k(n) = ki, l(n) = li, F2c(n) = fc2, F2(n) = fo2, sig_F2(n) = s;
+    if (out_n && calc_shell::is_multiple(n, cs::list_every_n))
+      line(rf::format_line("(2X,I8,2X,3I4,3F15.2)", n, hi, ki, li, fc2, fo2, s));
+    const double fo = fo2 > 0.0f ? std::sqrt(double(fo2)) : 0.0, fc = std::sqrt(std::max(0.0, double(fc2)));
+    S1 += std::fabs(fo - fc);
+    S2 += fo;
+    // A reflection without sigma carries no weight rather than an infinite one.
+    const double w = s > 0.0f ? 1.0 / (double(s) * s) : 0.0;
+    S3 += w * (double(fo2) - fc2) * (double(fo2) - fc2);
+    S4 += w * double(fo2) * fo2;
+    if (cs::fcf_plot_stl) {
+      if (n == 1) calc_geometry::calcul_reciprocal_cell();
+      float Q = 0.0f, d = 0.0f, stl = 0.0f;
+      calc_geometry::calcul_dstar_hkl({float(hi), float(ki), float(li)}, Q, d, stl);
+      sinTheta_lambda(n) = stl;
+    }
+  }
+  ru::close(hkl_input_unit);
+  if (out_n) empty_line();
+  line(rf::format_line("(5X,A,F10.4)", " R1 = ", S2 > 0.0 ? float(S1 / S2) : 0.0f));
+  line(rf::format_line("(5X,A,F10.4)", "wR2 = ", S4 > 0.0 ? float(std::sqrt(S3 / S4)) : 0.0f));
+  if (!cs::fcf_plot) return;
+  const std::size_t p = name.find('.');
+  const std::string stem = p == std::string::npos ? name : name.substr(0, p);
+  allocate_PGF_arrays(n_ref);
+  for (int i = 1; i <= n_ref; ++i) {
+    PGF_data_X(i) = cs::fcf_plot_stl ? sinTheta_lambda(i) : F2(i);
+    PGF_data_Y(i) = cs::fcf_plot_stl ? F2c(i) - F2(i) : F2c(i);
+    PGF_data_string(i) = rf::format_line("(A,3I4,A)", "(", h(i), k(i), l(i), ")");
+  }
+  write_plot(stem + (cs::fcf_plot_stl ? "_FCF_stl.pgf" : "_FCF.pgf"), n_ref, cs::fcf_plot_stl ? "fcf_stl" : "fcf");
+  deallocate_PGF_arrays();
+}
+
+namespace {
+
+struct Diff_Input {
+  int unit;
+  std::string name, format;
+  bool integrated = false;
+};
+
+// The header of an integrated-intensity file holds the format of its data lines.
+bool prepare(Diff_Input& f) {
+  f.format = lsu::trim(cs::hkl_file.format_text);
+  f.integrated = lsu::l_case(f.name).find(".int") != std::string::npos;
+  if (!f.integrated) return true;
+  std::string text[3];
+  for (std::string& t : text)
+    if (ru::read_line(f.unit, t) != 0) return false;
+  if (lsu::is_blank(text[1])) {
+    message("  >> No format of data lines on the second line of " + lsu::trim(f.name) + " !");
+    return false;
+  }
+  f.format = lsu::trim(lsu::adjustl(text[1]).substr(0, 32));
+  return true;
+}
+
+// The next reflection of a file; false at its end, an empty line or 0 0 0.
+bool next_reflection(const Diff_Input& f, int& hi, int& ki, int& li, float& f2, float& s) {
+  std::string text;
+  if (ru::read_line(f.unit, text) != 0 || lsu::is_blank(text)) return false;
+  hi = ki = li = 0;
+  if (rf::read_formatted(text, f.format, nullptr, hi, ki, li, f2, s) > 0) return false;
+  return !(hi == 0 && ki == 0 && li == 0);
+}
+
+}  // namespace
+
+void calcul_HKL_diff() {
+  Diff_Input first{hkl_input_unit, lsu::trim(cs::hkl_diff_files[0]), ""};
+  Diff_Input second{hkl_second_unit, lsu::trim(cs::hkl_diff_files[1]), ""};
+  for (Diff_Input* f : {&first, &second}) {
+    ru::close(f->unit);
+    if (ru::open(f->unit, f->name, {.status = "old", .action = "read"}) != 0) {
+      ru::close(first.unit);
+      return message("   >>> Error opening the " + f->name + " file <<<");
+    }
+  }
+  bool ready = prepare(first) && prepare(second);
+  if (ready) ready = create_output(hkl_output_unit, "HKL_diff.hkl");
+  int h1 = 0, k1 = 0, l1 = 0, h2 = 0, k2 = 0, l2 = 0;
+  float f1 = 0.0f, s1 = 0.0f, f2 = 0.0f, s2 = 0.0f;
+  while (ready && next_reflection(first, h1, k1, l1, f1, s1)) {
+    ru::rewind(second.unit);
+    if (second.integrated) {
+      std::string skip;
+      for (int i = 0; i < 3 && ru::read_line(second.unit, skip) == 0 && !lsu::is_blank(skip); ++i) {
+      }
+    }
+    while (next_reflection(second, h2, k2, l2, f2, s2)) {
+      if (h1 == h2 && k1 == k2 && l1 == l2) {
+        ru::write_line(hkl_output_unit, rf::format_line("(3I4,2F8.2)", h1, k1, l1, f1 - f2, std::sqrt(s1 * s1 + s2 * s2)));
+        break;
+      }
+    }
+  }
+  ru::close(first.unit);
+  ru::close(second.unit);
+  ru::close(hkl_output_unit);
+  if (ready) message("  >> HKL_diff.hkl file has been created.");
+}
+
+}  // namespace calc_reflections

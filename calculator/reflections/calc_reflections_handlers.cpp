@@ -1,0 +1,132 @@
+// The reflection handlers under the names the shell's dispatchers use: the
+// batch step of a reflection file, which reads it and runs the analyses asked
+// for in their fixed order, and the keywords typed at the prompt.
+#include "calc_reflections.h"
+#include "calc_shell.h"
+
+namespace calc_reflections {
+
+namespace cs = calc_state;
+using calc_shell::flag;
+using calc_shell::register_handler;
+
+namespace {
+
+// A reflection file taken up: fresh arrays, the rule table, the reading.
+void take_up_file(std::string_view run_word) {
+  allocate_HKL_arrays();
+  set_exti_rules_table();
+  READ_AND_SORT_HKL(run_word, "out");
+}
+
+void batch_reflection_file() {
+  if (!flag("FILE")) return;
+  take_up_file(cs::shell_count > 0 ? "shell" : "sort");
+  if (!cs::hkl_file.read_done) return;
+  if (flag("RINT")) calcul_global_Rint("", "out");
+  if (flag("SEARCH_EXTI")) search_exti();
+  if (flag("SEARCH_SPGR")) search_SPGR("out");
+  if (flag("FIND_HKL")) search_hkl();
+  if (flag("FIND_HKL_LIST") && cs::exti_rule != 0) search_HKL_list();
+  if (flag("HKL_POS")) search_hkl_F2("POS");
+  if (flag("HKL_NEG")) search_hkl_F2("NEG");
+  if (flag("ABSENT_HKL")) search_hkl_F2("ABSENT");
+  if (flag("SPGR")) get_numref_SPG();
+}
+
+void typed_file() {
+  if (!flag("FILE")) return;
+  deallocate_HKL_arrays();
+  take_up_file("sort");
+  if (flag("SPGR") && cs::hkl_file.read_done) get_numref_SPG();
+}
+
+// A command on the reflections held needs a file taken up first.
+bool arrays_ready() {
+  if (h.allocated()) return true;
+  if (!flag("FILE")) return true;
+  take_up_file("sort");
+  return cs::hkl_file.read_done;
+}
+
+void typed_sort() {
+  if (cs::sort_count > 0 && arrays_ready()) READ_AND_SORT_HKL("sort", "out");
+}
+void typed_shell() {
+  if (cs::shell_count > 0 && arrays_ready()) READ_AND_SORT_HKL("shell", "out");
+}
+void typed_rint() {
+  if (arrays_ready()) calcul_global_Rint("", "out");
+}
+void typed_merge() {
+  if (arrays_ready()) calcul_global_Rint("merge", "out");
+}
+void typed_friedel() {
+  if (arrays_ready()) get_Friedel_pairs_number();
+}
+void typed_search_spgr() {
+  if (arrays_ready()) search_SPGR("out");
+}
+void typed_search_exti() {
+  if (arrays_ready()) search_exti();
+}
+void typed_find_hkl() {
+  if (flag("FIND_HKL") && arrays_ready()) search_hkl();
+}
+void typed_hkl_list() {
+  if (flag("FIND_HKL_LIST") && cs::exti_rule != 0 && arrays_ready()) search_HKL_list();
+}
+void typed_class(const char* keyword, const char* mode) {
+  if (flag(keyword) && arrays_ready()) search_hkl_F2(mode);
+}
+void typed_fcf() {
+  if (!flag("FCF_FILE")) return;
+  allocate_HKL_arrays();
+  READ_FCF_FILE();
+}
+void typed_hkl_diff() {
+  if (flag("HKL_DIFF")) calcul_HKL_diff();
+}
+
+}  // namespace
+
+void register_reflection_handlers() {
+  register_handler("READ_AND_SORT_HKL", batch_reflection_file);
+  for (const char* k : {"FILE", "READ_HKL", "FIC", "&FIC", "FST", "&FST", "FSD", "&FSD", "FIT", "&FIT"})
+    register_handler(k, typed_file);
+  register_handler("SORT", typed_sort);
+  for (const char* k : {"SHELL", "SD7", "&SD7", "ST25", "&ST25"}) register_handler(k, typed_shell);
+  for (const char* k : {"RINT", "R_INT"}) register_handler(k, typed_rint);
+  register_handler("MERGE", typed_merge);
+  for (const char* k : {"FRIEDEL", "FRIEDEL_PAIRS"}) register_handler(k, typed_friedel);
+  for (const char* k : {"SEARCH_SPGR", "SEARCH_SPACE_GROUP", "SEARCH_GROUP", "CHECK_SPGR", "CHECK_SPACE_GROUP", "SGPICK",
+                        "S_G", "&S_G", "GSG", "&GSG", "SSG", "&SSG"})
+    register_handler(k, typed_search_spgr);
+  for (const char* k : {"SEARCH_EXTI", "FIND_EXTI"}) register_handler(k, typed_search_exti);
+  for (const char* k : {"LIST_EXTI", "LIST_EXTI_RULE", "LST_EXTI", "LST_EXTI_RULE"}) register_handler(k, list_exti_rule);
+  for (const char* k : {"FIND_HKL", "SEARCH_HKL"}) register_handler(k, typed_find_hkl);
+  for (const char* k : {"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"})
+    register_handler(k, [] {
+      if (flag("EQUIV")) search_HKL_equiv();
+    });
+  for (const char* k : {"FIND_HKL_LIST", "FIND_HKL_LST", "EXTRACT_HKL_LIST", "EXTRACT_HKL_LST"})
+    register_handler(k, typed_hkl_list);
+  for (const char* k : {"HKL_POS", "POS_HKL", "HKL_POSITIVE", "POSITIVE_HKL"})
+    register_handler(k, [] { typed_class("HKL_POS", "POS"); });
+  for (const char* k : {"HKL_NEG", "NEG_HKL", "HKL_NEGATIVE", "NEGATIVE_HKL"})
+    register_handler(k, [] { typed_class("HKL_NEG", "NEG"); });
+  for (const char* k : {"ABSENT_HKL", "HKL_ABSENT"}) register_handler(k, [] { typed_class("ABSENT_HKL", "ABSENT"); });
+  for (const char* k : {"SEARCH_MONO", "SEARCH_MONOCLINIC", "SEARCH_MONO_ANGLE", "SEARCH_MONOCLINIC_ANGLE", "GET_MONO",
+                        "GET_MONOCLINIC", "GET_MONO_ANGLE", "GET_MONOCLINIC_ANGLE"})
+    register_handler(k, [] {
+      if (arrays_ready()) search_monoclinic_cell();
+    });
+  for (const char* k : {"SEARCH_TETRA", "SEARCH_TETRAGONAL", "GET_TETRA", "GET_TETRAGONAL"})
+    register_handler(k, [] {
+      if (arrays_ready()) search_tetragonal_cell();
+    });
+  for (const char* k : {"FCF_FILE", "FILE_FCF", "READ_FCF"}) register_handler(k, typed_fcf);
+  for (const char* k : {"HKL_DIFF", "DIFF_HKL"}) register_handler(k, typed_hkl_diff);
+}
+
+}  // namespace calc_reflections

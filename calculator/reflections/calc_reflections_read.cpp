@@ -1,0 +1,412 @@
+// The reflection-file reader: SHELX .hkl (fixed or free format), CIF with a
+// reflection loop, .RAW, .M91, .M95, .INT and .COL files, each stored through
+// CHECK_HKL; every type but SHELX also gets a SHELX-format copy.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "calc_geometry.h"
+#include "calc_reflections.h"
+#include "calc_reflections_internal.h"
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_units.h"
+
+namespace calc_reflections {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+namespace ru = runtime_units;
+using calc_shell::write_screen_and_log;
+
+namespace {
+
+using Cosines = std::array<float, 6>;
+
+// The next line of the reflection file, cut to 256 characters.
+bool next_line(std::string& text) {
+  if (ru::read_line(hkl_input_unit, text) != 0) return false;
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (text.size() > 256) text.resize(256);
+  return true;
+}
+const rf::record_source source = next_line;
+
+void write_copy(const std::string& text) { ru::write_line(hkl_output_unit, text); }
+
+// -------------------------------------------------------------- A. SHELX
+
+bool read_shelx() {
+  std::string first;
+  if (!next_line(first)) {
+    message(" > Problem reading HKL file in free format !");
+    return false;
+  }
+  int nf = 0;
+  calc_shell::count_fields(first, nf);
+  const bool free = cs::hkl_file.free_format;
+  if (free && nf < 5) {
+    message(" > Problem reading HKL file in free format : at least 5 columns have to be present !");
+    return false;
+  }
+  std::string& format = cs::hkl_file.format_text;
+  if (lsu::u_case(format.substr(0, 11)) == "(3I4,2F8.2)") {
+    if (nf == 6) format = "(3I4,2F8.4,I4)";
+    if (nf == 12) format = cs::hkl_file.shelx_format_text;
+  }
+  ru::rewind(hkl_input_unit);
+  trace(3, free ? "READ (in free format) and CHECK HKL" : "READ (format=" + lsu::trim(format) + ") and CHECK HKL !!");
+  const rf::parsed_format& fmt = rf::cached_format(lsu::trim(format));
+  int hi = 0, ki = 0, li = 0, c = 0;
+  float f2 = 0.0f, s = 0.0f;
+  Cosines cosines{};
+  bool first_stored = true;
+  for (;;) {
+    int status = 0;
+    if (free) {
+      status = rf::read_list(source, hi, ki, li, f2, s);
+      c = 0;
+    } else if (nf == 5) {
+      status = rf::read_formatted(source, fmt, nullptr, hi, ki, li, f2, s);
+      c = 0;
+    } else if (nf == 6) {
+      status = rf::read_formatted(source, fmt, nullptr, hi, ki, li, f2, s, c);
+    } else {
+      status = rf::read_formatted(source, fmt, nullptr, hi, ki, li, f2, s, c, cosines[0], cosines[1], cosines[2],
+                                  cosines[3], cosines[4], cosines[5]);
+    }
+    if (status == runtime_iostat::iostat_end) break;
+    if (hi == 0 && ki == 0 && li == 0) break;
+    CHECK_HKL(hi, ki, li, f2, s, c, cosines);
+    if (first_stored) {
+      cos_dir_available = std::any_of(cosines.begin(), cosines.end(), [](float x) { return !(x < 0.000001f); });
+      first_stored = false;
+    }
+  }
+  HKL_SHELX_file = cs::hkl_file.name;
+  return true;
+}
+
+// ---------------------------------------------------------------- B. CIF
+
+// The value of a CIF item of the file and its esd; false when absent or unreadable.
+bool cif_value(const std::string& item, float& value, float* esd = nullptr) {
+  ru::rewind(hkl_input_unit);
+  std::string text;
+  while (next_line(text)) {
+    std::istringstream in(text);
+    std::string name, v;
+    if (!(in >> name) || lsu::l_case(name) != lsu::l_case(item) || !(in >> v)) continue;
+    const std::size_t p = v.find('(');
+    if (!calc_shell::read_real(v.substr(0, p), value)) return false;
+    if (esd) {
+      *esd = 0.0f;
+      if (p != std::string::npos) {
+        const std::string digits = v.substr(p + 1, v.find(')') - p - 1);
+        const std::size_t dot = v.find('.');
+        const int decimals = dot == std::string::npos || dot > p ? 0 : int(p - dot - 1);
+        float e = 0.0f;
+        if (calc_shell::read_real(digits, e)) *esd = e * std::pow(10.0f, -float(decimals));
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+bool read_cif() {
+  float w = 0.0f;
+  if (cif_value("_diffrn_radiation_wavelength", w) || cif_value("_cell_measurement_wavelength", w)) {
+    cs::current_wavelength = w;
+    calc_shell::flag("WAVE") = true;
+  }
+  const char* items[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
+                          "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+  bool cell = true;
+  for (int i = 0; i < 6; ++i)
+    cell = cif_value(items[i], cs::current_cell.par[std::size_t(i)], &cs::current_cell.esd[std::size_t(i)]) && cell;
+  if (cell) {
+    calc_geometry::volume_calculation("no_out");
+    calc_shell::flag("CELL") = true;
+  }
+  // The reflection loop: its header ends with the items after _refln_F_squared_sigma.
+  ru::rewind(hkl_input_unit);
+  std::string text;
+  bool header = false;
+  cos_dir_available = false;
+  while (next_line(text)) {
+    const std::string t = lsu::adjustl(text);
+    if (!header) {
+      header = t.compare(0, 22, "_refln_F_squared_sigma") == 0;
+      continue;
+    }
+    if (t.empty() || t[0] != '_') {
+      ru::backspace(hkl_input_unit);
+      break;
+    }
+    if (t.compare(0, 34, "_refln_nonius_diffracted_cos_cstar") == 0 ||
+        t.compare(0, 34, "_nonius_refln_diffracted_cos_cstar") == 0)
+      cos_dir_available = true;
+  }
+  HKL_SHELX_file = cos_dir_available ? "import_cos.hkl" : "import.hkl";
+  if (!create_output(hkl_output_unit, HKL_SHELX_file)) return false;
+  trace(3, cos_dir_available ? "READ (with dir. cos.) and CHECK HKL" : "READ (without dir. cos.) and CHECK HKL");
+  int hi = 0, ki = 0, li = 0, c = 0;
+  float f2 = 0.0f, s = 0.0f;
+  Cosines cosines{};
+  while (header && next_line(text)) {
+    const int status = rf::read_formatted(text, "(I4,2I5,2F9.2,I5)", nullptr, hi, ki, li, f2, s, c);
+    if (cos_dir_available) {
+      std::string second;
+      if (status != 0 || !next_line(second) ||
+          rf::read_formatted(second, "(F8.5,5F9.5)", nullptr, cosines[0], cosines[1], cosines[2], cosines[3],
+                             cosines[4], cosines[5]) != 0)
+        break;
+    }
+    if (hi == 0 && ki == 0 && li == 0) break;
+    write_copy(cos_dir_available ? rf::format_line("(3I4,2F8.2,I4,6F8.5)", hi, ki, li, f2, s, c, cosines)
+                                 : rf::format_line("(3I4,2F8.2,I4)", hi, ki, li, f2, s, c));
+    CHECK_HKL(hi, ki, li, f2, s, c, cosines);
+  }
+  return true;
+}
+
+// -------------------------------------------------------------- C. RAW
+
+bool read_raw(int& divisions) {
+  HKL_SHELX_file = file_stem(cs::hkl_file.name) + "_raw.hkl";
+  if (!create_output(hkl_output_unit, HKL_SHELX_file)) return false;
+  trace(3, "READ .RAW file (with dir. cos.) and CHECK HKL");
+  std::string text;
+  while (next_line(text)) {
+    int hi = 0, ki = 0, li = 0, c = 0;
+    float f2 = 0.0f, s = 0.0f;
+    Cosines cosines{};
+    // A line whose columns cannot be read is skipped.
+    if (rf::read_formatted(text, "(3I4)", nullptr, hi, ki, li) != 0) continue;
+    if (text.size() <= 12 || rf::read_list(text.substr(12), f2, s) != 0) continue;
+    if (text.size() > 28)
+      rf::read_formatted(text.substr(28), "(I4,6F8.5)", nullptr, c, cosines[0], cosines[1], cosines[2], cosines[3],
+                         cosines[4], cosines[5]);
+    CHECK_HKL(hi, ki, li, f2, s, c, cosines);
+  }
+  divisions = 0;
+  float m = -std::numeric_limits<float>::max();
+  for (int i = 1; i <= n_ref; ++i) m = std::max(m, F2(i));
+  while (m > 99999.99f) {
+    for (int i = 1; i <= n_ref; ++i) F2(i) /= 10.0f, sig_F2(i) /= 10.0f;
+    m /= 10.0f;
+    ++divisions;
+  }
+  for (int i = 1; i <= n_ref; ++i)
+    write_copy(rf::format_line("(3I4,2F8.2,I4,6F8.5)", h(i), k(i), l(i), F2(i), sig_F2(i), code(i), cos_dir(i, 1),
+                               cos_dir(i, 2), cos_dir(i, 3), cos_dir(i, 4), cos_dir(i, 5), cos_dir(i, 6)));
+  return true;
+}
+
+// ------------------------------------------------------- D. M91, E. M95
+
+void write_divided_copy() {
+  for (int i = 1; i <= n_ref; ++i)
+    write_copy(rf::format_line("(3I4,2F8.2)", h(i), k(i), l(i), F2(i) / 10.0f, sig_F2(i) / 10.0f));
+}
+
+bool read_m91() {
+  HKL_SHELX_file = file_stem(cs::hkl_file.name) + "_m91.hkl";
+  if (!create_output(hkl_output_unit, HKL_SHELX_file)) return false;
+  trace(3, "READ .M91 and CHECK HKL");
+  std::string text;
+  const Cosines zero{};
+  while (next_line(text)) {
+    int hi = 0, ki = 0, li = 0;
+    float f2 = 0.0f, s = 0.0f;
+    std::string rest;
+    if (rf::read_formatted(text, "(3I4,2F9.1,A)", nullptr, hi, ki, li, f2, s, rest) != 0) break;
+    if (hi == 999) break;
+    CHECK_HKL(hi, ki, li, f2, s, 0, zero);
+    HKL_line(n_ref) = text;
+  }
+  write_divided_copy();
+  return true;
+}
+
+bool read_m95() {
+  HKL_SHELX_file = file_stem(cs::hkl_file.name) + "_m95.hkl";
+  if (!create_output(hkl_output_unit, HKL_SHELX_file)) return false;
+  std::string text;
+  if (!next_line(text)) return false;
+  import_report_count = 0;
+  if (text.compare(0, 19, "import_report_begin") == 0) {
+    for (int i = 1; i <= 8; ++i)
+      if (!next_line(import_report[std::size_t(i)])) return false;
+    import_report_count = 9;
+  } else {
+    ru::backspace(hkl_input_unit);
+  }
+  trace(3, "READ .M95 and CHECK HKL");
+  const Cosines zero{};
+  while (next_line(text)) {
+    int p1 = 0, hi = 0, ki = 0, li = 0, p2 = 0, p3 = 0;
+    float r[5]{}, f2 = 0.0f, s = 0.0f;
+    if (rf::read_formatted(text, "(I6,3I4,4F7.2,2E15.6,F10.3,2I2)", nullptr, p1, hi, ki, li, r[0], r[1], r[2], r[3],
+                           f2, s, r[4], p2, p3) != 0)
+      break;
+    std::string second;
+    if (!next_line(second)) break;
+    CHECK_HKL(hi, ki, li, f2, s, 0, zero);
+    HKL_line(n_ref) = second;
+    for (int j = 1; j <= 5; ++j) cos_dir(n_ref, j) = r[j - 1];
+    HKL_flag(n_ref, 1) = p1, HKL_flag(n_ref, 2) = p2, HKL_flag(n_ref, 3) = p3;
+  }
+  write_divided_copy();
+  return true;
+}
+
+// ------------------------------------------------------- F. INT, G. COL
+
+void write_plain_copy() {
+  for (int i = 1; i <= n_ref; ++i) write_copy(rf::format_line("(3I4,2F8.2)", h(i), k(i), l(i), F2(i), sig_F2(i)));
+}
+
+bool read_int() {
+  HKL_SHELX_file = file_stem(cs::hkl_file.name) + "_int.hkl";
+  if (!create_output(hkl_output_unit, HKL_SHELX_file)) return false;
+  std::string title, format, third;
+  if (!next_line(title) || !next_line(format) || !next_line(third)) {
+    message(" > Problem reading the header lines of the .INT file !");
+    return false;
+  }
+  float w = 0.0f;
+  if (rf::read_list(third, w) == 0) cs::current_wavelength = w;
+  trace(3, "READ and CHECK HKL");
+  const rf::parsed_format& fmt = rf::parse_format(lsu::trim(lsu::adjustl(format)));
+  if (fmt.iostat != runtime_iostat::iostat_ok) {
+    message(" > Wrong format of data lines in the .INT file: " + lsu::trim(format));
+    return false;
+  }
+  std::string text;
+  const Cosines zero{};
+  while (next_line(text)) {
+    int hi = 0, ki = 0, li = 0, c = 0;
+    float f2 = 0.0f, s = 0.0f, x[4]{};
+    if (rf::read_formatted(text, fmt, nullptr, hi, ki, li, f2, s, c, x[0], x[1], x[2], x[3]) > 0) break;
+    CHECK_HKL(hi, ki, li, f2, s, c, zero);
+  }
+  write_plain_copy();
+  return true;
+}
+
+bool read_col() {
+  HKL_SHELX_file = file_stem(cs::hkl_file.name) + "_col.hkl";
+  if (!create_output(hkl_output_unit, HKL_SHELX_file)) return false;
+  trace(3, "READ .COL and CHECK HKL");
+  std::string text;
+  const Cosines zero{};
+  while (next_line(text)) {
+    int n = 0, hi = 0, ki = 0, li = 0;
+    float f2 = 0.0f, s = 0.0f, x[4]{};
+    if (rf::read_formatted(text, "(I6,3I4,2F10.2,4F8.2)", nullptr, n, hi, ki, li, f2, s, x[0], x[1], x[2], x[3]) != 0)
+      break;
+    CHECK_HKL(hi, ki, li, f2, s, 0, zero);
+  }
+  write_plain_copy();
+  return true;
+}
+
+// ------------------------------------------------------------ the summary
+
+void summary() {
+  empty_line();
+  line(rf::format_line("(A,I8)", "  >> Total number of reflections:          ", n_ref));
+  if (n_ref == 0) return;
+  line(rf::format_line("(A,I8)", "  >> Number of reflections with I > 2sig.: ", n_ref_2sig));
+  line(rf::format_line("(A,I8)", "  >> Number of reflections with I > 3sig.: ", n_ref_3sig));
+  line(rf::format_line("(A,I8)", "  >> Number of reflections with I < 0.   : ", n_ref_neg));
+  empty_line();
+  auto range = [](const latx::barray1<int>& a, int& lo, int& hi) {
+    lo = a(1), hi = a(1);
+    for (int i = 2; i <= n_ref; ++i) lo = std::min(lo, a(i)), hi = std::max(hi, a(i));
+  };
+  int lo = 0, hi = 0;
+  range(h, lo, hi);
+  line(rf::format_line("(A,I4,2X,I4)", "                           . h_min, h_max: ", lo, hi));
+  range(k, lo, hi);
+  line(rf::format_line("(A,I4,2X,I4)", "                           . k_min, k_max: ", lo, hi));
+  range(l, lo, hi);
+  line(rf::format_line("(A,I4,2X,I4)", "                           . l_min, l_max: ", lo, hi));
+  range(code, lo, hi);
+  if (hi != 0) line(rf::format_line("(A,I3)", "                           . number of scans: ", hi));
+  empty_line();
+  float f_max = F2(1), f_min = F2(1), sum_f = 0.0f, sum_s = 0.0f, sum_r = 0.0f;
+  for (int i = 1; i <= n_ref; ++i) {
+    f_max = std::max(f_max, F2(i)), f_min = std::min(f_min, F2(i));
+    sum_f += F2(i), sum_s += sig_F2(i), sum_r += F2(i) / sig_F2(i);
+  }
+  const float n = float(n_ref);
+  line(rf::format_line("(A,F15.2)", "                           . Max. of intensity: ", f_max));
+  line(rf::format_line("(A,F15.2)", "                           . Min. of intensity: ", f_min));
+  line(rf::format_line("(A,F15.2)", "                           . <F2>             : ", sum_f / n));
+  line(rf::format_line("(A,F15.2)", "                           . <sig>            : ", sum_s / n));
+  line(rf::format_line("(A,F15.2)", "                           . <F2/sig>         : ", sum_r / n));
+  line(rf::format_line("(A,F15.2)", "                           . <F2>/<sig>       : ", sum_f / sum_s));
+  empty_line();
+  if (!keyword_CELL()) return;
+  auto extremes = [](const latx::barray1<float>& a, float& lo_v, float& hi_v) {
+    lo_v = a(1), hi_v = a(1);
+    for (int i = 2; i <= n_ref; ++i) lo_v = std::min(lo_v, a(i)), hi_v = std::max(hi_v, a(i));
+  };
+  float a = 0.0f, b = 0.0f;
+  extremes(sinTheta_lambda, a, b);
+  line(rf::format_line("(A,F6.3,2X,F6.3)", "                           . STL_min, STL_max (A-1)     :  ", a, b));
+  extremes(d_hkl, a, b);
+  line(rf::format_line("(A,F6.3,2X,F6.3)", "                           . d_min, d_max (A)           :  ", a, b));
+  if (!keyword_WAVE()) return;
+  extremes(Theta_hkl, a, b);
+  line(rf::format_line("(A,F6.2,2X,F6.2)", "                           . theta_min, theta_max (deg.):  ", a, b));
+  empty_line();
+}
+
+}  // namespace
+
+void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
+  trace(2, "READ_DATA_FILE");
+  write_screen_and_log(" ");
+  write_screen_and_log("  ... Reading data ...");
+  write_screen_and_log(" ");
+  read_ok = false;
+  for (int i = 1; i <= code.extent(1); ++i) code(i) = 0;
+  n_ref = n_ref_2sig = n_ref_3sig = n_ref_neg = 0;
+  HKL_SHELX_file.clear();
+  hkl_sorted_by_theta = false;
+  theta_computed = false;
+  const auto& f = cs::hkl_file;
+  int divisions = 0;
+  bool done = false;
+  if (f.hkl) done = read_shelx();
+  else if (f.cif) done = read_cif();
+  else if (f.raw) done = read_raw(divisions);
+  else if (f.m91) done = read_m91();
+  else if (f.m95) done = read_m95();
+  else if (f.int_) done = read_int();
+  else if (f.col) done = read_col();
+  else message("  >>>> Unknown data file format <<<<");
+  ru::close(hkl_input_unit);
+  ru::close(hkl_output_unit);
+  if (!done) return;
+  read_ok = true;
+  hkl_file_read() = true;
+  if (mode != "no_out") summary();
+  if (mode != "no_out" && n_ref == 0) return;
+  if (!f.hkl) {
+    write_screen_and_log(" ");
+    write_screen_and_log("   ==> " + lsu::trim(HKL_SHELX_file) + " FILE has been created (SHELX format)");
+    if (divisions > 0) line(rf::format_line("(A,I2)", " >> F2 and sigmas have been divided by 10**", divisions));
+    write_screen_and_log(" ");
+  }
+}
+
+}  // namespace calc_reflections

@@ -1,0 +1,209 @@
+// The setting searches: which angle of a nearly orthogonal cell is the
+// monoclinic one, and which axis of a nearly cubic cell is the tetragonal one,
+// both from the internal agreement of the reflections in trial groups.
+#include <array>
+#include <cmath>
+#include <filesystem>
+
+#include "calc_geometry.h"
+#include "calc_reflections.h"
+#include "calc_reflections_internal.h"
+#include "calc_shell.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+
+namespace calc_reflections {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+namespace ru = runtime_units;
+using calc_shell::write_screen_and_log;
+
+namespace {
+
+const std::array<const char*, 3> length_labels{"cell_a", "cell_b", "cell_c"};
+const std::array<const char*, 3> angle_names{"alfa", "beta", "gamma"};
+
+std::string left(const std::string& text, std::size_t width) { return lsu::fit_width(text, width); }
+
+bool deviates(float angle, float limit) { return std::fabs(90.0f - angle) > limit; }
+
+// The winner (smallest value, the earlier on a tie) and the number of others
+// exceeding it by more than the ratio.
+void decide(const std::array<float, 3>& r, float ratio, int& best, int& exceeding) {
+  best = 0;
+  for (int i = 1; i < 3; ++i)
+    if (r[std::size_t(i)] < r[std::size_t(best)]) best = i;
+  exceeding = 0;
+  const float rw = r[std::size_t(best)];
+  for (int i = 0; i < 3; ++i) {
+    if (i == best) continue;
+    // With a perfect winner any larger value is a clear excess.
+    const float excess = rw > 0.0f ? (r[std::size_t(i)] - rw) / rw : (r[std::size_t(i)] > 0.0f ? 1.0e30f : 0.0f);
+    if (excess > ratio) ++exceeding;
+  }
+}
+
+void cell_line(const char* label, float value, const char* unit, int indent = 5) {
+  line(std::string(std::size_t(indent), ' ') + ". " + left(label, 6) + " = " + rf::format_line("(F5.2)", value) + unit);
+}
+
+}  // namespace
+
+void search_monoclinic_cell() {
+  trace(2, "search_monoclinic_cell");
+  // The trial groups replace the record, not the symbol: the record is brought
+  // up to date with the symbol first so that no later command rebuilds it.
+  calc_geometry::update_space_group();
+  const auto& p = cs::current_cell.par;
+  for (int i = 0; i < 3; ++i) cell_line(length_labels[std::size_t(i)], p[std::size_t(i)], " A");
+  for (int i = 0; i < 3; ++i) cell_line(angle_names[std::size_t(i)], p[std::size_t(i + 3)], " deg.");
+  line(rf::format_line("(5X,A,F0.2,A)", ". delta_max  = ", cs::mono_delta_max, " deg."));
+  line(rf::format_line("(5X,A,F6.2,A)", ". ratio_Rint = ", 100.0f * cs::mono_ratio_Rint, " %"));
+  empty_line();
+  const float limit = cs::mono_delta_max;
+  auto too_far = [&](int i, std::size_t width, const char* lead) {
+    line(std::string(lead) + left(angle_names[std::size_t(i)], width) + rf::format_line("(A,F10.5,A,F0.2,A)", " (", p[std::size_t(i + 3)],
+                                                                                  ") too far from 90.0 deg. !! [delta_max = ", limit, "]"));
+  };
+  int deviating = 0;
+  for (int i = 0; i < 3; ++i) deviating += deviates(p[std::size_t(i + 3)], limit);
+  if (deviating >= 2) {
+    for (int i = 0; i < 3; ++i)
+      if (deviates(p[std::size_t(i + 3)], limit)) too_far(i, 5, "    => Angle ");
+    return;
+  }
+  if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the Rint calculation procedure !!");
+  const std::array<const char*, 3> groups{"P 2 1 1", "P 1 2 1", "P 1 1 2"};
+  std::array<float, 3> r{100.0f, 100.0f, 100.0f};
+  bool others_deviate_for_gamma = false;
+  for (int c = 0; c < 3; ++c) {
+    line("    ..... Check if monoclinic angle is " + left(angle_names[std::size_t(c)], 5));
+    bool other_deviates = false;
+    for (int o = 0; o < 3; ++o) {
+      if (o == c || !deviates(p[std::size_t(o + 3)], limit)) continue;
+      other_deviates = true;
+      too_far(o, 6, "     => Angle ");
+      empty_line();
+    }
+    if (c == 2) others_deviate_for_gamma = other_deviates;
+    if (other_deviates) continue;
+    latx_crystallographic_symmetry::Set_SpaceGroup(groups[std::size_t(c)], cs::current_space_group);
+    calcul_global_Rint("mono", "out");
+    r[std::size_t(c)] = search_Rint;
+    line(rf::format_line("(8X,A,F6.2)", " Rint : ", r[std::size_t(c)]));
+    empty_line();
+  }
+  int w = 0, exceeding = 0;
+  decide(r, cs::mono_ratio_Rint, w, exceeding);
+  if (exceeding != 2 && !others_deviate_for_gamma) {
+    line(rf::format_line("(A,F5.2,A)", "   >> No obvious monoclinic angle !! [criteria : ", cs::mono_ratio_Rint, "]"));
+    return;
+  }
+  if (w == 1) {
+    write_screen_and_log("   >> Probable monoclinic angle : beta (no transformation)");
+    line(rf::format_line("(A,F6.2)", "      Rint : ", r[1]));
+  } else {
+    line("   >> Probable monoclinic angle : " + left(angle_names[std::size_t(w)], 8) + "=" +
+         rf::format_line("(F10.5,A)", p[std::size_t(w + 3)], " deg."));
+    line(rf::format_line("(A,F6.2)", "      Rint : ", r[std::size_t(w)]));
+    write_screen_and_log(std::string("      > Transformation matrix to get beta monoclinic angle : ") + (w == 0 ? "c a b" : "b c a"));
+    const std::array<int, 6> order = w == 0 ? std::array<int, 6>{2, 0, 1, 5, 3, 4} : std::array<int, 6>{1, 2, 0, 4, 5, 3};
+    for (int i = 0; i < 6; ++i)
+      cell_line(i < 3 ? length_labels[std::size_t(i)] : angle_names[std::size_t(i - 3)], p[std::size_t(order[std::size_t(i)])],
+                i < 3 ? " A" : " deg.", 8);
+  }
+  empty_line();
+}
+
+void search_tetragonal_cell() {
+  trace(2, "search_tetragonal_cell");
+  const std::string shelx = lsu::trim(HKL_SHELX_file.empty() ? cs::hkl_file.name : HKL_SHELX_file);
+  const std::size_t cut = shelx.find(".hkl");
+  const std::string base = cut == std::string::npos ? "" : shelx.substr(0, cut);
+  const std::array<std::string, 3> files{base + ".hkl", base + "_trans.hkl", base + "_trans_trans.hkl"};
+  const std::array<std::string, 3> results{base + "_abc.hkl", base + "_cab.hkl", base + "_bca.hkl"};
+  const std::array<const char*, 3> labels{"abc", "cab", "bca"};
+  auto& p = cs::current_cell.par;
+  const char* letters[3] = {"a", "b", "c"};
+  for (int i = 0; i < 3; ++i) line(rf::format_line("(5X,3A,F10.5,A)", ". ", letters[i], " = ", p[std::size_t(i)], " A"));
+  for (int i = 0; i < 3; ++i)
+    line(rf::format_line("(5X,3A,F6.2,A)", ". ", left(angle_names[std::size_t(i)], 5), " = ", p[std::size_t(i + 3)], " deg."));
+  line(rf::format_line("(5X,A,F0.2,A)", ". delta_max_parameters  = ", cs::tetra_delta_max_parameters, " A"));
+  line(rf::format_line("(5X,A,F0.2,A)", ". delta_max_angles      = ", cs::tetra_delta_max_angles, " deg."));
+  line(rf::format_line("(5X,A,F6.2,A)", ". ratio_Rint            = ", 100.0f * cs::tetra_ratio_Rint, " %"));
+  empty_line();
+  const float mean = (p[0] + p[1] + p[2]) / 3.0f;
+  bool stop = false;
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(mean - p[std::size_t(i)]) > cs::tetra_delta_max_parameters) {
+      line(rf::format_line("(3A,F10.5,A,F0.2,A)", "    => Cell parameter ", letters[i], " (", p[std::size_t(i)],
+                           ") too far from the others !! [delta_max = ", cs::tetra_delta_max_parameters, " A]"));
+      stop = true;
+    }
+  if (stop) return;
+  for (int i = 0; i < 3; ++i)
+    if (deviates(p[std::size_t(i + 3)], cs::tetra_delta_max_angles)) {
+      line("    => Angle " + left(angle_names[std::size_t(i)], 5) +
+           rf::format_line("(A,F10.5,A,F0.2,A)", " (", p[std::size_t(i + 3)], ") too far from 90.0 deg. !! [delta_max = ",
+                           cs::tetra_delta_max_angles, "]"));
+      stop = true;
+    }
+  if (stop) return;
+  if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the Rint calculation procedure !!");
+  std::array<float, 3> r{};
+  std::array<std::string, 3> symbols;
+  for (int s = 0; s < 3; ++s) {
+    if (s > 0) {
+      // The cell and the reflections in the setting c a b of the previous one.
+      write_screen_and_log("    >>> Matrix transformation : c a b");
+      const std::array<float, 6> next{p[2], p[0], p[1], p[5], p[3], p[4]};
+      line("  New cell parameters:" + rf::format_line("(3F10.4,3F9.3)", next[0], next[1], next[2], next[3], next[4], next[5]));
+      line(rf::format_line("(A,F10.3,A)", "  New cell volume : ", calc_geometry::cell_volume, " A3"));
+      if (cs::update_parameters) {
+        p = next;
+        calc_geometry::volume_calculation("no_out");
+      }
+      if (!create_output(hkl_output_unit, files[std::size_t(s)])) return;
+      for (int i = 1; i <= n_ref; ++i)
+        ru::write_line(hkl_output_unit, rf::format_line("(3I4,2F8.2,I4)", l(i), h(i), k(i), F2(i), sig_F2(i), code(i)));
+      ru::close(hkl_output_unit);
+      cs::hkl_file.name = files[std::size_t(s)];
+      cs::hkl_file.read_done = false;
+      cs::hkl_file.hkl = true;
+      cs::hkl_file.cif = false;
+      hkl_sorted_by_theta = false;
+      READ_AND_SORT_HKL("sort", "no_out");
+    }
+    cs::SG_search_get = true;
+    cs::crystal_system_text = "TETRA";
+    search_SPGR("no_out");
+    symbols[std::size_t(s)] = lsu::trim(cs::current_space_group.HM_Symb);
+    calcul_global_Rint("", "no_out");
+    r[std::size_t(s)] = search_Rint;
+  }
+  for (int s = 0; s < 3; ++s)
+    line(rf::format_line("(8X,2A,F6.2,3A)", labels[std::size_t(s)], " setting : Rint = ", r[std::size_t(s)], "   [",
+                         symbols[std::size_t(s)], "]"));
+  empty_line();
+  int w = 0, exceeding = 0;
+  decide(r, cs::tetra_ratio_Rint, w, exceeding);
+  if (exceeding == 0) {
+    line(rf::format_line("(A,F5.2,A)", "   >> No obvious preferential tetragonal axis !! [criteria : ", cs::tetra_ratio_Rint, "]"));
+    return;
+  }
+  // The fourfold axis lies along c of the setting tried: c, b and a of the cell as read.
+  const char* axis[3] = {"c", "b", "a"};
+  write_screen_and_log(std::string("     >> Probable tetragonal axis : ") + axis[w] + " (setting = " + labels[std::size_t(w)] + ")");
+  write_screen_and_log("     >> HKL file : " + results[std::size_t(w)]);
+  empty_line();
+  // The copy is made directly, never through a command interpreter.
+  std::error_code ignored;
+  std::filesystem::copy_file(files[std::size_t(w)], results[std::size_t(w)], std::filesystem::copy_options::overwrite_existing,
+                             ignored);
+}
+
+}  // namespace calc_reflections

@@ -1,0 +1,238 @@
+// The reflection and plot arrays, the store of one reflection and the angles
+// of every reflection held; the listing helpers of the module.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <type_traits>
+
+#include "calc_reflections.h"
+#include "calc_reflections_internal.h"
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace calc_reflections {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+namespace ru = runtime_units;
+using calc_shell::write_screen_and_log;
+
+namespace {
+constexpr float pi_sp = 3.1415927f;
+}
+
+// ------------------------------------------------------------ helpers
+
+void line(const std::string& text) { write_screen_and_log(lsu::trim(text)); }
+void empty_line() { write_screen_and_log(""); }
+void message(std::string_view text) {
+  empty_line();
+  write_screen_and_log(text);
+  empty_line();
+}
+void trace(int level, std::string_view text) {
+  if ((level == 2 && cs::debug_state.level_2) || (level == 3 && cs::debug_state.level_3))
+    calc_shell::write_debug_trace(level, text);
+}
+bool keyword_CELL() { return calc_shell::flag("CELL"); }
+bool keyword_WAVE() { return calc_shell::flag("WAVE"); }
+bool& hkl_file_read() { return cs::hkl_file.read_done; }
+
+bool create_output(int unit, const std::string& name) {
+  ru::close(unit);
+  if (ru::open(unit, name, {.status = "replace"}) == 0) return true;
+  message("   >>> Error opening the " + lsu::trim(name) + " file <<<");
+  return false;
+}
+
+std::string file_stem(const std::string& name) {
+  const std::string t = lsu::trim(name);
+  const std::size_t dot = t.find('.');
+  return dot == std::string::npos ? t : t.substr(0, dot);
+}
+
+void write_plot(const std::string& file, int n, std::string_view kind) {
+  std::string title = "F2 = f(sinTheta/lambda)", x_legend = "sin(Theta)/lambda (A-1)", y_legend = "F2";
+  if (kind == "d_hkl") title = "F2 = f(d_hkl)", x_legend = "d_hkl(A)";
+  if (kind == "theta") title = "F2 = f(Theta)", x_legend = "Theta(deg)";
+  if (kind == "fcf") title = "F2c = f(F2o)", x_legend = "F2_obs", y_legend = "F2_calc";
+  if (kind == "fcf_stl") title = "F2c - F2o = f(sinTheta/lambda)", x_legend = "sinTheta/lambda", y_legend = "F2_calc - F2_obs";
+  if (!create_output(hkl_output_unit, file)) return;
+  ru::write_line(hkl_output_unit, "# .PGF (Plot Graphic File) for the plotter, written by TABULON");
+  ru::write_line(hkl_output_unit, "# MAIN LEGEND TEXT: " + title);
+  ru::write_line(hkl_output_unit, "# X LEGEND TEXT   : " + x_legend);
+  ru::write_line(hkl_output_unit, "# Y LEGEND TEXT   : " + y_legend);
+  ru::write_line(hkl_output_unit, "# NUMBER OF POINTS: " + std::to_string(n));
+  ru::write_line(hkl_output_unit, "# DATA: X  Y  label");
+  for (int i = 1; i <= n; ++i)
+    ru::write_line(hkl_output_unit, lsu::trim(rf::format_line("(2(1x,F15.6),2x,a)", PGF_data_X(i), PGF_data_Y(i),
+                                                              lsu::trim(PGF_data_string(i)))));
+  ru::close(hkl_output_unit);
+  // The plotter is started directly, never through a command interpreter.
+  const auto folder = runtime_system::get_environment_variable("LUMEO");
+  if (!folder || lsu::is_blank(*folder)) return message(" Warning: Lumeo is not installed ");
+  int status = 0;
+  runtime_system::execute_program(lsu::trim(*folder) + "/lumeo", {file}, true, &status);
+}
+
+// ------------------------------------------------------------- the arrays
+
+void allocate_HKL_arrays() {
+  const int n = std::max(hkl_reflections, 0);
+  auto one = [n](auto& array, const char* name) {
+    array.deallocate();
+    try {
+      array = std::decay_t<decltype(array)>(n);
+    } catch (const std::bad_alloc&) {
+      calc_shell::write_alloc_error(name);
+    }
+  };
+  auto two = [n](auto& array, int columns, const char* name) {
+    array.deallocate();
+    try {
+      array = std::decay_t<decltype(array)>(n, columns);
+    } catch (const std::bad_alloc&) {
+      calc_shell::write_alloc_error(name);
+    }
+  };
+  one(h, "h"), one(k, "k"), one(l, "l"), one(code, "code"), one(F2, "F2"), one(F2c, "F2c"), one(sig_F2, "sig_F2");
+  one(sinTheta_lambda, "sinTheta_lambda"), one(d_hkl, "d_hkl"), one(Theta_hkl, "Theta_hkl");
+  one(HKL_string, "HKL_string"), one(HKL_line, "HKL_line"), two(HKL_flag, 3, "HKL_flag"), one(HKL_good, "HKL_good");
+  two(cos_dir, 6, "cos_dir"), one(I_sigma, "I_sigma"), one(I_, "I_"), one(HKL_search_ok, "HKL_search_ok");
+}
+
+void deallocate_HKL_arrays() {
+  h.deallocate(), k.deallocate(), l.deallocate(), code.deallocate(), F2.deallocate(), F2c.deallocate();
+  sig_F2.deallocate(), sinTheta_lambda.deallocate(), d_hkl.deallocate(), Theta_hkl.deallocate();
+  HKL_string.deallocate(), HKL_line.deallocate(), HKL_flag.deallocate(), HKL_good.deallocate();
+  cos_dir.deallocate(), I_sigma.deallocate(), I_.deallocate(), HKL_search_ok.deallocate();
+}
+
+void allocate_PGF_arrays(int n) {
+  const int m = std::max(n, 0);
+  PGF_data_X.deallocate(), PGF_data_Y.deallocate(), PGF_data_h.deallocate(), PGF_data_k.deallocate();
+  PGF_data_l.deallocate(), PGF_data_string.deallocate();
+  try {
+    PGF_data_X = latx::barray1<float>(m), PGF_data_Y = latx::barray1<float>(m);
+    PGF_data_h = latx::barray1<int>(m), PGF_data_k = latx::barray1<int>(m), PGF_data_l = latx::barray1<int>(m);
+    PGF_data_string = latx::barray1<std::string>(m);
+  } catch (const std::bad_alloc&) {
+    calc_shell::write_alloc_error("PGF_data");
+  }
+}
+
+void deallocate_PGF_arrays() {
+  PGF_data_X.deallocate(), PGF_data_Y.deallocate(), PGF_data_h.deallocate(), PGF_data_k.deallocate();
+  PGF_data_l.deallocate(), PGF_data_string.deallocate();
+}
+
+// -------------------------------------------------------------- the store
+
+float calcul_stl_from_cell(float hr, float kr, float lr, const std::array<float, 6>& cell) {
+  const float a = cell[0], b = cell[1], c = cell[2];
+  const float al = cell[3] * pi_sp / 180.0f, be = cell[4] * pi_sp / 180.0f, ga = cell[5] * pi_sp / 180.0f;
+  const float ca = std::cos(al), cb = std::cos(be), cg = std::cos(ga);
+  const float sa = std::sin(al), sb = std::sin(be), sg = std::sin(ga);
+  const float v = a * b * c * std::sqrt(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg);
+  const float as = b * c * sa / v, bs = c * a * sb / v, cs_ = a * b * sg / v;
+  const float cas = (cb * cg - ca) / (sb * sg), cbs = (cg * ca - cb) / (sg * sa), cgs = (ca * cb - cg) / (sa * sb);
+  return hr * hr * as * as + kr * kr * bs * bs + lr * lr * cs_ * cs_ +
+         2.0f * (hr * kr * as * bs * cgs + kr * lr * bs * cs_ * cas + lr * hr * cs_ * as * cbs);
+}
+
+namespace {
+
+// d, sin(theta)/lambda and theta of reflection n from the current cell.
+void reflection_angles(int n, bool wave) {
+  const float Q = calcul_stl_from_cell(float(h(n)), float(k(n)), float(l(n)), cs::current_cell.par);
+  sinTheta_lambda(n) = std::sqrt(Q) / 2.0f;
+  d_hkl(n) = 1.0f / (2.0f * sinTheta_lambda(n));
+  // A degenerate cell gives no d: the angle is left as it was.
+  if (!wave || !(d_hkl(n) > 0.000001f)) return;
+  const float x = cs::current_wavelength / (2.0f * d_hkl(n));
+  Theta_hkl(n) = x * x < 1.0f ? std::asin(x) * 180.0f / pi_sp : 90.0f;
+  theta_computed = true;
+}
+
+}  // namespace
+
+namespace {
+
+// The label "(" h k l ")   F2= " F2 of (A,3I4,A,F15.5), built directly for the
+// usual values: a float times 1e5 is exact in double precision, so rounding
+// it to an integer rounds the decimal value as the formatter does. Values
+// outside that range go through the formatter.
+std::string hkl_label(int hi, int ki, int li, float f2) {
+  const double scaled = double(f2) * 100000.0;
+  if (std::abs(hi) > 999 || std::abs(ki) > 999 || std::abs(li) > 999 || !(std::fabs(scaled) < 1.0e13))
+    return lsu::fit_width(rf::format_line("(A,3I4,A,F15.5)", "(", hi, ki, li, ")   F2= ", f2), 42);
+  char text[64];
+  const long long n = std::llrint(scaled);
+  const long long whole = std::llabs(n) / 100000, fraction = std::llabs(n) % 100000;
+  const char* sign = f2 < 0.0f ? "-" : "";
+  char number[32];
+  std::snprintf(number, sizeof number, "%s%lld.%05lld", sign, whole, fraction);
+  std::snprintf(text, sizeof text, "(%4d%4d%4d)   F2= %15s", hi, ki, li, number);
+  return lsu::fit_width(text, 42);
+}
+
+}  // namespace
+
+void CHECK_HKL(int hi, int ki, int li, float& f2, float& sigma, int code_i, const std::array<float, 6>& cosines) {
+  const int n = ++n_ref;
+  if (n > hkl_reflections || n > h.extent(1)) {
+    n_ref = n - 1;
+    empty_line();
+    write_screen_and_log("  >> Number of reflections larger than arrays dimensions.");
+    write_screen_and_log("     Change the hkl array in the tabulon.ini setting file");
+    write_screen_and_log("     if lower than 500000 or contact the author of TABULON");
+    write_screen_and_log("     (the developers of the suite, through its issue tracker)");
+    write_screen_and_log("     giving the size of the reflection file.");
+    write_screen_and_log("     Program will be stopped.");
+    write_screen_and_log(" ");
+    calc_shell::stop_program(1);
+  }
+  if (f2 < 0.00001f) ++n_ref_neg;
+  if (!cs::hkl_file.keep_negative) {
+    f2 = std::max(f2, 0.0001f);
+    if (sigma < 0.00001f) sigma = std::sqrt(std::fabs(f2));
+  }
+  if (f2 >= 3.0f * sigma) ++n_ref_3sig;
+  if (f2 >= 2.0f * sigma) ++n_ref_2sig;
+  h(n) = hi, k(n) = ki, l(n) = li;
+  if (keyword_CELL()) reflection_angles(n, keyword_WAVE());
+  F2(n) = f2;
+  if (sigma < 0.01f) {
+    sig_F2(n) = 0.01f;
+    line(rf::format_line("(5X,A,3I4,A)", "!! (", hi, ki, li, ") : strange sigma (fixed to 0.01) !!"));
+  } else {
+    sig_F2(n) = sigma;
+  }
+  // A sigma of 0 would give an infinite ratio (a NaN for F2 = 0, which no
+  // ordering can place): the floored sigma stands in for it.
+  I_sigma(n) = f2 / (sigma > 0.0f ? sigma : sig_F2(n));
+  code(n) = code_i;
+  I_(n) = f2;
+  for (int j = 1; j <= 6; ++j) cos_dir(n, j) = cosines[std::size_t(j - 1)];
+  HKL_string(n) = hkl_label(hi, ki, li, F2(n));
+  if (cs::list_every_n_on && cs::list_every_n > 0 && calc_shell::is_multiple(n, cs::list_every_n)) {
+    line(cs::hkl_file.free_format ? rf::format_line("(I8,2X,3I4,2F15.2)", n, hi, ki, li, f2, sigma)
+                                  : rf::format_line("(I8,2X,3I4,2F15.5,I4)", n, hi, ki, li, f2, sigma, code_i));
+  }
+}
+
+void calcul_theta() {
+  if (!keyword_CELL()) return message("  !! CELL keyword mandatory for the Rint calculation procedure !!");
+  if (!keyword_WAVE()) return message("  !! WAVE keyword mandatory for the Rint calculation procedure !!");
+  trace(2, "calcul_theta");
+  trace(3, "CALCUL_Q for all reflections");
+  for (int i = 1; i <= n_ref; ++i) reflection_angles(i, true);
+  theta_computed = true;
+}
+
+}  // namespace calc_reflections
