@@ -10,6 +10,7 @@
 #include "final_output_internal.h"
 #include "latx_string_utilities.h"
 #include "lsq_state.h"
+#include "run_control.h"
 #include "run_files.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -112,13 +113,17 @@ void profile_files(int i) {
     Write_Grace_File(i, nref, Ymax(i), pat.NPTS);
     return;
   }
-  if (pat.Prf >= 4 && pat.Prf <= 6) return;  // plot-file pairs: written by their own writers
-  if (pat.Prf == 2) return;                  // IGOR waves: written by their own writer
+  if (pat.Prf == 4) Write_Plot_Files_Free(i, nref, Bmin(i), Ymax(i));
+  if (pat.Prf == 5) Write_Plot_Files_Integer(i, nref, Bmin(i), Ymax(i));
+  if (pat.Prf == 6) Write_Plot_Files_Real(i, nref, Bmin(i), Ymax(i));
+  if (pat.Prf >= 4 && pat.Prf <= 6) return;
   int nvk_total = 0;
   for (int k = 1; k <= Job_Options.Nph; ++k) nvk_total += Phases(k).Nvk;
   open_by_code(11, i, 1);
   if (pat.Prf == 1)
     Write_Prf1_File(i, nvk_total, nref, pat.Glb_Par(1), Ymax(i));
+  else if (pat.Prf == 2)
+    Write_Igor_File(i, nref, Job_Options.Nph, pat.NPTS);
   else
     Write_Prf_File(i, nref, nvk_total, Bmin(i), Ymax(i));
   runtime_units::close(Prf_Unit);
@@ -184,6 +189,7 @@ void Final_Calculations(int max_phases) {
   // Second pattern pass: the background joins the calculated profile.
   for (int i = 1; i <= NPATT; ++i) {
     if (!active(i)) continue;
+    if (Patterns(i).Ipr == -1 && jo.Cry == 0) Write_Spr_File(i, Patterns(i).NPTS);
     Ymax(i) = 0.0f;
     Bmin(i) = 1.0e20f;
     for (int p = 1; p <= Patterns(i).NPTS; ++p) {
@@ -234,7 +240,9 @@ void Final_Calculations(int max_phases) {
     for (int k = 1; k <= nph; ++k)
       if (i == 1 && Phases(k).Jdi != 0 && Service.Write_Atm_File) Service.Write_Atm_File(k, Atom_Offset(k));
     if (jo.Cry != 0) break;
+    if (Shell_Switches.Sequential_Mode != 0 && run_control::Save_Calc_Files) Write_Calc_File(i, Ymax(i));
     profile_files(i);
+    if (pat.Ipr == 1) Write_Profile_Listing(i);
     for (int k = 1; k <= nph; ++k) {
       const Phase_Type& ph = Phases(k);
       const int irf = Phase_Patterns(k, i).Irf;

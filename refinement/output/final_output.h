@@ -54,6 +54,7 @@ inline constexpr int Prf_Unit = 17;        // CODE[_n].prf
 inline constexpr int Sub_Unit = 23;        // CODE<k>[_n].sub
 inline constexpr int Data_Unit = 4;        // the data file re-read for Ins = -11
 inline constexpr int Seq_Unit = 35;        // CODE.seq
+inline constexpr int Mic_Unit = 29;        // CODE<k>[_n].mic, then the .siz and .str files
 inline constexpr int Viewer_Unit_Base = 130;  // CODE<k>.tdw on unit 130 + k
 
 // The shape of the reflection in hand, as the profile calculation's peak
@@ -117,6 +118,13 @@ inline latx::barray2<float> RF_Final = latx::barray2<float>(NPHT, Max_Patterns);
 // Weight fraction (%) and its standard deviation of each phase in the pattern last visited.
 inline latx::barray1<float> Wfrac = latx::barray1<float>(NPHT);
 inline latx::barray1<float> Wfrac_Sigma = latx::barray1<float>(NPHT);
+// The microstructure sums of the phase whose .mic file is open: sizes and
+// maximum strains of the counted reflections, their squares and counts.
+struct Micro_Sums {
+  float size_sum = 0.0f, strain_sum = 0.0f, size_sq_sum = 0.0f, strain_sq_sum = 0.0f;
+  int size_count = 0, strain_count = 0;
+};
+inline Micro_Sums Micro;
 // Per pattern: total zero, largest of Yobs and Ycalc, smallest background, TOF export flag.
 inline latx::barray1<float> Total_Zero = latx::barray1<float>(Max_Patterns);
 inline latx::barray1<float> Ymax = latx::barray1<float>(Max_Patterns);
@@ -146,6 +154,21 @@ void Write_Grace_File(int p, int nref, float ymax, int npts);
 // The contribution of phase n to every point of pattern p (CODE<n>[_n].sub);
 // flag -1 takes the intensities of a magnetic-group phase from BK.
 void Write_Sub_File(int p, int n, int flag);
+// The calculated pattern of pattern i with its background, DATA.calc, for a
+// sequential series (ymax chooses the decimals of the constant-step layout).
+void Write_Calc_File(int i, float ymax);
+// Pattern i as IGOR text waves on unit 17 (opened by the caller), which it closes.
+void Write_Igor_File(int i, int nref, int nph, int npts);
+// The column pairs CODE[_n].pl1 (points) and .pl2 (reflections) of Prf 4, 5 and 6.
+// Prf 4 leaves Yobs and Ycalc of excluded points at 0 for the rest of the run.
+void Write_Plot_Files_Free(int i, int nref, float bmin, float ymax);
+void Write_Plot_Files_Integer(int i, int nref, float bmin, float ymax);
+void Write_Plot_Files_Real(int i, int nref, float bmin, float ymax);
+// The profile table of pattern i in the listing, 240 points to a page.
+void Write_Profile_Listing(int i);
+// The profile-intensity file of pattern p for the last phase of Jbt 2: the
+// points at the peaks with the share of each reflection of that phase.
+void Write_Spr_File(int p, int npts);
 // Rescales YC of pattern p by the monitor column of its .dat file (Ins -11).
 // False, with a message, when the file cannot be opened or read, or its
 // points do not match the pattern's: YC is then left as it was.
@@ -174,6 +197,25 @@ void Final_Parameter_Table();
 void Write_Seq_Block();
 // The dynamic and fixed array limits and the array memory.
 void List_Dimensions(int unit);
+
+// ------------------------------------------------------------- microstructure
+
+// The header of the .mic file of phase n in pattern p (open on Mic_Unit).
+void Write_Mic_Header(int n, int p);
+// The record of reflection r (apparent size and maximum strain) with its
+// sums; no_size and no_strain come back 1 when it does not count for them.
+void Reflection_Microstructure(int p, int r, float Icalc, float Iobs, Micro_Sums& sums, int& no_size,
+                               int& no_strain);
+// The averages of the phase (profile function 7), closing the .mic file; then
+// with |Jvi| 5 the size and strain files.
+void Mic_Summary(int n, int p);
+// Size and maximum strain of the phase's model along every whole-degree
+// direction of a half sphere (CODE_size_n.siz, CODE_strain_n.str), with the diagrams.
+void Write_Siz_File(int n, int p);
+void Write_Str_File(int n, int p);
+// The solid r <= table(theta, phi) as base.bin, base.vts and base.ggrid; kind "size" or "strain".
+void Write_Size_Strain_Diagram(int n, const latx::barray2<float>& table, const std::string& base_name,
+                               const std::string& kind);
 
 // ------------------------------------------------------------- time-of-flight export
 
