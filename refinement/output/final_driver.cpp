@@ -92,6 +92,7 @@ void structure_exports() {
     } else if (m != 2 && m != 3) {
       write_viewer_file(k, before);
     }
+    if (ph.Jdi == 3 || ph.Jdi == 4) Distances_And_Bvs(k);
   }
   for (int k = 1; k <= Job_Options.Nph; ++k)
     if (runtime_units::unit_opened(Viewer_Unit_Base + k)) runtime_units::close(Viewer_Unit_Base + k);

@@ -217,6 +217,13 @@ void Write_Str_File(int n, int p);
 void Write_Size_Strain_Diagram(int n, const latx::barray2<float>& table, const std::string& base_name,
                                const std::string& kind);
 
+// ------------------------------------------------------------- distances and bond valence
+
+// The distances, angles and bond-valence sums of phase n: writes CODE_n.cfl
+// (unless |Jbt| is 6), reads it back and fills CODE_n.dis, with Jdi 3 the
+// restraints file, with Rpa -1 CODE_n_dis.cif and with "BVS" CODE_n_sum.bvs.
+void Distances_And_Bvs(int n);
+
 // ------------------------------------------------------------- time-of-flight export
 
 // Start, bank header, table line and bank end of TOF_irf_file.irf.

@@ -73,7 +73,9 @@ void Write_Spr_File(int p, int npts) {
   const Pattern_Type& pat = Patterns(p);
   const int maxr = run_dimensions::MaxREFLX;
   std::string name = latx_string_utilities::trim(Pattern_Inputs(p).Spr_File);
-  if (name.find('.') == std::string::npos) name += ".spr";
+  // A name with an extension is complete; a full stop in a folder name is no extension.
+  const std::size_t folder_end = name.find_last_of("/\\");
+  if (name.find('.', folder_end == std::string::npos ? 0 : folder_end + 1) == std::string::npos) name += ".spr";
   int u = -1;
   latx_string_utilities::get_logunit(u);
   if (u < 1 || !Open_Replace(u, name)) return;
