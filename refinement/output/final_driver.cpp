@@ -161,12 +161,28 @@ void Final_Calculations(int max_phases) {
 
   // First pattern pass: total zero, background and difference files.
   bool all_refinement = true;
+  int anomalous_reference = 0;
   for (int i = 1; i <= NPATT; ++i) {
     Tof_Export(i) = Patterns(i).Res == 0 && Patterns(i).Uni == 1;
     if (!active(i)) continue;
     if (calculated_pattern(i)) all_refinement = false;
     Total_Zero(i) = Patterns(i).Glb_Par(1) + Instrumental_Zero(i);
     if (Patterns(i).Ppl >= 2 && Patterns(i).Ppl <= 4) Write_Background_File(i);
+    if (Patterns(i).Anm == -1) anomalous_reference = i;
+  }
+
+  // Anomalous-dispersion patterns against the run's reference pattern.
+  if (anomalous_reference != 0) {
+    const int r = anomalous_reference;
+    for (int j = 1; j <= NPATT; ++j) {
+      if (Patterns(j).Anm == 1) {
+        Anomalous_Difference_Patterns(j, r, Patterns(j).NPTS, Patterns(r).NPTS);
+        Put_Message(" Calculating Anomalous_Difference_Patterns ");
+      } else if (Patterns(j).Anm == 2) {
+        Anomalous_Simulated_Difference_Patterns(j, r, Patterns(j).NPTS, Patterns(1).NPTS);
+        Put_Message(" Calculating Anomalous_Simulated_Difference_Patterns ");
+      }
+    }
   }
 
   // Cell masses of the phases that take part in the weight fractions.

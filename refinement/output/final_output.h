@@ -31,6 +31,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_bounded_array.h"
 #include "run_dimensions.h"
@@ -216,6 +217,18 @@ void Write_Str_File(int n, int p);
 // The solid r <= table(theta, phi) as base.bin, base.vts and base.ggrid; kind "size" or "strain".
 void Write_Size_Strain_Diagram(int n, const latx::barray2<float>& table, const std::string& base_name,
                                const std::string& kind);
+
+// ------------------------------------------------------------- anomalous dispersion
+
+// Resamples the curve (x, y) of n points at x0 + (k - 1) h, k = 1..m, into y;
+// grid points beyond the curve's last interval get 0.
+void Interpolate_To_Grid(int n, const std::vector<float>& x, std::vector<float>& y, float x0, float h, int m);
+// The observed and calculated differences of the resonant pattern i and the
+// reference r on a common grid of 2 sin(theta)/lambda (CODE_ir.pgf).
+void Anomalous_Difference_Patterns(int i, int r, int n_i, int n_r);
+// The non-resonant counterpart of pattern i from the structure factors of r,
+// with counting noise, and its differences (CODE_ir.prf and CODE_ir.pgf).
+void Anomalous_Simulated_Difference_Patterns(int i, int r, int n, int points_of_pattern_1);
 
 // ------------------------------------------------------------- distances and bond valence
 
