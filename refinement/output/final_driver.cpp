@@ -254,8 +254,13 @@ void Final_Calculations(int max_phases) {
     if (jo.Cry == 0 && !pat.Int) R_Factor_Table(i);
     if (jo.Rpa == 2) Sav_Block_End();
     if (std::abs(pat.Job) >= 2 && jo.Dum != 0) Write_Sim_File(i);
-    for (int k = 1; k <= nph; ++k)
-      if (i == 1 && Phases(k).Jdi != 0 && Service.Write_Atm_File) Service.Write_Atm_File(k, Atom_Offset(k));
+    for (int k = 1; k <= nph && i == 1; ++k) {
+      if (pat.Fou == 4 && Phase_Patterns(k, 1).Itypdata == 2) {
+        Put_Message(" => Generating binary file with calculated spin density ...");
+        Write_Spin_Density_File(1, k, Atom_Offset(k), Phases(k).Nat);
+      }
+      if (Phases(k).Jdi != 0 && Service.Write_Atm_File) Service.Write_Atm_File(k, Atom_Offset(k));
+    }
     if (jo.Cry != 0) break;
     if (Shell_Switches.Sequential_Mode != 0 && run_control::Save_Calc_Files) Write_Calc_File(i, Ymax(i));
     profile_files(i);

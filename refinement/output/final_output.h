@@ -77,6 +77,10 @@ struct Services {
   void (*Set_Peak_Shape)(const Peak_Shape_State& state) = nullptr;
   float (*Peak_Shape_Value)(int pattern, int code, float q, float position) = nullptr;
   void (*Pearson_VII_Norm)(int pattern) = nullptr;
+  // Magnetic form factors: the spin-density Fourier coefficient A + iB of
+  // reflection h of the phase, from its atoms (offset in the run's atom table).
+  void (*Spin_Density_Coefficient)(int pattern, int phase, int nsym, int nat, int offset, int cen, const float h[3],
+                                   float sin2_lambda, float& A, float& B) = nullptr;
   // Run set-up: the mass of the cell contents of the phase; rewrites its ATZ.
   void (*Calc_Phase_Mass)(int phase, float& mass, float& atz, int listing) = nullptr;
   // Least-squares analysis of a pattern.
@@ -229,6 +233,12 @@ void Anomalous_Difference_Patterns(int i, int r, int n_i, int n_r);
 // The non-resonant counterpart of pattern i from the structure factors of r,
 // with counting noise, and its differences (CODE_ir.prf and CODE_ir.pgf).
 void Anomalous_Simulated_Difference_Patterns(int i, int r, int n, int points_of_pattern_1);
+
+// ------------------------------------------------------------- spin density
+
+// The spin density of phase n (atoms offset + 1 .. offset + nat) from its
+// magnetic Fourier coefficients up to sin(theta)/lambda = 1: CODE_dens.pgrid.
+void Write_Spin_Density_File(int p, int n, int offset, int nat);
 
 // ------------------------------------------------------------- distances and bond valence
 

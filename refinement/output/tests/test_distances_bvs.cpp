@@ -1,12 +1,15 @@
-// The distance and bond-valence step on the published structure of anglesite,
+// The spin-density grid of a point moment, and the distance and bond-valence step on the published structure of anglesite,
 // PbSO4 (Pnma; J. K. Nimmo, Acta Cryst. B37 (1981) 431, positions as refined
 // in the IUCr Rietveld round robin, R. J. Hill, J. Appl. Cryst. 25 (1992) 589):
 // distances checked against the metric of the cell, bond-valence sums against
 // the values of the bond-valence model for this structure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -15,6 +18,7 @@
 #include "control_model.h"
 #include "final_output.h"
 #include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
 #include "latx_geometry.h"
 #include "latx_math_general.h"
 #include "run_files.h"
@@ -199,6 +203,56 @@ TEST_F(Distances_Bvs_Test, FailuresCloseFilesAndRestoreTheTolerance) {
   EXPECT_FLOAT_EQ(latx_math_general::epsg, 1.0e-5f);
   for (int u = 1; u < 100; ++u)
     if (u < 5 || u > 8) EXPECT_FALSE(runtime_units::unit_opened(u)) << u;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ spin density
+
+namespace {
+
+// The coefficients of a unit point moment at (1/4, 0, 0): F(h) = exp(2 pi i h x0).
+void point_coefficient(int, int, int, int, int, int, const float h[3], float, float& A, float& B) {
+  const float angle = 6.2831853f * 0.25f * h[0];
+  A = std::cos(angle);
+  B = std::sin(angle);
+}
+
+TEST(Spin_Density_Test, PointMomentGivesARealPeakOnAPowerOfTwoGrid) {
+  suite_testing::scratch_path();
+  run_files::codfil = suite_testing::scratch_file("spin");
+  run_files::codfil.resize(run_files::Name_Width, ' ');
+  run_dimensions::MaxREFLX = 20000;
+  auto& ph = cm::Phases(1);
+  ph = {};
+  latx_crystallographic_symmetry::Set_SpaceGroup("P 1", ph.Space_Group);
+  latx_crystal_metrics::set_crystal_cell({10, 10, 10}, {90, 90, 90}, cm::Cells.Phase_Cell(1));
+  fo::Service = {};
+  fo::Service.Spin_Density_Coefficient = point_coefficient;
+  fo::Write_Spin_Density_File(1, 1, 0, 1);
+  fo::Service = {};
+  std::ifstream in(suite_testing::scratch_file("spin_dens.pgrid"), std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // 10 / 0.2 = 50 points per axis (2 x 20 indices fit), raised to 64.
+  constexpr int n = 64, n3 = n * n * n;
+  ASSERT_EQ(bytes.size(), 152u + 4u * n3);
+  int sizes[4];
+  std::memcpy(sizes, bytes.data() + 112, sizeof sizes);
+  EXPECT_EQ(sizes[0], n);
+  EXPECT_EQ(sizes[1], n);
+  EXPECT_EQ(sizes[2], n);
+  EXPECT_EQ(sizes[3], n3);
+  std::vector<float> rho(n3);
+  std::memcpy(rho.data(), bytes.data() + 152, 4u * n3);
+  const auto top = std::max_element(rho.begin(), rho.end()) - rho.begin();
+  const int i = static_cast<int>(top % n), j = static_cast<int>(top / n % n), k = static_cast<int>(top / (n * n));
+  // rho(x) = (1/V) sum F(h) exp(-2 pi i h.x): the peak sits at the moment's
+  // site, x = 1/4 being grid point 16.
+  EXPECT_EQ(i, 16);
+  EXPECT_EQ(j, 0);
+  EXPECT_EQ(k, 0);
+  // A point density: the peak stands far above everything away from it.
+  EXPECT_GT(rho[top], 50.0f * std::abs(rho[(i + n / 2) % n + n * (n / 2)]));
 }
 
 }  // namespace
