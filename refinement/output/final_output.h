@@ -4,9 +4,13 @@
 // reflections, Bragg R-factors and weight fractions, final parameters, array
 // dimensions), the refined control file and the per-run result files:
 // background and difference files, the noisy simulated pattern, reflection and
-// Fourier files, the calculated-profile file, the Grace project, the phase
-// contribution files, the time-of-flight resolution export, the sequential
-// summary and the magnetic CIF in P1 of commensurate magnetic phases.
+// Fourier files, the calculated-profile file and its IGOR form, the .calc,
+// .pl1/.pl2 and Grace files, the profile-intensity file, the microstructure,
+// size and strain files with their diagrams, the anomalous-dispersion
+// patterns, the distance and bond-valence files of each phase, the spin
+// density, the phase contribution files, the time-of-flight resolution
+// export, the sequential summary and the magnetic CIF in P1 of commensurate
+// magnetic phases.
 //
 // File names: CODE is run_files::codfil without trailing blanks; per-pattern
 // files carry "_n" before the extension in a run of two or more patterns.

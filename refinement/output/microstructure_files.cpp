@@ -170,7 +170,7 @@ void Reflection_Microstructure(int p, int r, float Icalc, float Iobs, Micro_Sums
   const float G2 = HGo * HGo - HGi * HGi, L = HLo - HLi;
   const float betaVo0 = breadth(H, eta);
   float Hs = 0.0f, etas = 0.0f;
-  peak_shapes::Tch_Fwhm_Eta(std::sqrt(std::abs(G2)), L, Hs, etas);
+  tch(std::sqrt(std::abs(G2)), L, Hs, etas);
   const float beta_tch0 = breadth(Hs, etas);
   if (G2 < 0.0f || L < 0.0f) {
     put(Mic_Unit, "(7F8.4,4I6,A)", s, HGo, HGi, HLo, HLi, G2, L, hkl[0], hkl[1], hkl[2], ivk,

@@ -94,9 +94,6 @@ void date_and_time(std::string& date, std::string& time) {
   time = runtime_format::format_line("(I2.2,A,I2.2,A,I2.2,A,I1)", t[4], ":", t[5], ":", t[6], ".", t[7] / 100);
 }
 
-// A region number as I1 below 10, I2 from 10.
-std::string region_number(int r) { return std::to_string(r); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- calculated pattern
@@ -147,8 +144,9 @@ void Write_Igor_File(int i, int nref, int nph, int npts) {
   const bool tof = pat.Job < 0;
   std::string date, time;
   date_and_time(date, time);
-  // Wave labels of the phases: "Phase" and the number (I1; asterisk from 10).
-  const auto digit = [](int j) { return runtime_format::format_line("(I1)", j); };
+  // Wave labels of the phases: "Phase" and the number, in full from phase 10
+  // so that the waves of phases 10 to 16 keep names of their own.
+  const auto digit = [](int j) { return std::to_string(j); };
   std::string names;
   for (int j = 1; j <= nph; ++j) {
     std::string n = trim(Phases(j).Phase_Name);
@@ -193,7 +191,7 @@ void Write_Igor_File(int i, int nref, int nph, int npts) {
     w("END");
   }
   for (int r = 1; r <= pat.Nex; ++r) {
-    const std::string n = region_number(r);
+    const std::string n = std::to_string(r);
     w("WAVES Excrg" + n + ", excl" + n);
     w("BEGIN");
     put(u, "(F12.2,1X,I10)", std::max(pat.Thmin, pat.Excl_Low(r)), excl_height);
@@ -215,7 +213,7 @@ void Write_Igor_File(int i, int nref, int nph, int npts) {
   w("X Modify mirror(left)=2, mirror(bottom)=2");
   w("X Modify gfSize=12");
   for (int r = 1; r <= pat.Nex; ++r) {
-    const std::string n = region_number(r);
+    const std::string n = std::to_string(r);
     w("X Append excl" + n + " vs Excrg" + n);
     w("X Modify mode(excl" + n + ")=7, hbFill(excl" + n + ")=4");
     w("X Modify rgb(excl" + n + ")=(6421,62320,64794)");

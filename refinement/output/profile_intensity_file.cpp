@@ -127,11 +127,12 @@ void Write_Spr_File(int p, int npts) {
       const float b = Background(i, p);
       const float net = std::max(0.0f, work_arrays::Y(i, p) - b);
       const int kr = work_arrays::KR(i, p);
-      const int first = kr % maxr, last = (kr / maxr) % maxr;
+      const bool reached = kr != 0 && kr != maxr;  // KR 0 or MaxREFLX: no reflection reaches the point
+      const int first = reached ? kr % maxr : 0, last = reached ? (kr / maxr) % maxr : 0;
       c.clear();
       int nref1 = 0;
       float sum = 0.0f;
-      for (int j = std::max(first, 1); selected && j <= last; ++j) {
+      for (int j = first; selected && first >= 1 && j <= last; ++j) {
         const int code = work_arrays::IREFS(j, p);
         if (reflection_lists::Reflection_Phase(code) != selected || reflection_lists::Reflection_Wavelength(code) != 1)
           continue;

@@ -202,7 +202,9 @@ TEST_F(Distances_Bvs_Test, FailuresCloseFilesAndRestoreTheTolerance) {
   EXPECT_FALSE(std::ifstream(suite_testing::scratch_file("pbso4_1.dis")).good());
   EXPECT_FLOAT_EQ(latx_math_general::epsg, 1.0e-5f);
   for (int u = 1; u < 100; ++u)
-    if (u < 5 || u > 8) EXPECT_FALSE(runtime_units::unit_opened(u)) << u;
+    if (u < 5 || u > 8) {
+      EXPECT_FALSE(runtime_units::unit_opened(u)) << u;
+    }
 }
 
 }  // namespace

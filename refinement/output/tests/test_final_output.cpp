@@ -537,7 +537,9 @@ TEST_F(Final_Output_Test, ProfileListingFillsColumnsOfSixtyLines) {
     std::istringstream(l) >> x;
     EXPECT_NEAR(x, TXV(r, 1), 1e-3f);
     std::istringstream(l.substr(96, 8)) >> x;
-    if (r <= 20) EXPECT_NEAR(x, TXV(180 + r, 1), 1e-3f);
+    if (r <= 20) {
+      EXPECT_NEAR(x, TXV(180 + r, 1), 1e-3f);
+    }
   }
 }
 
@@ -604,6 +606,32 @@ TEST_F(Final_Output_Test, MicrostructureGivesBackTheSizeOfTheBroadening) {
   EXPECT_EQ(values[30 + 61 * 30 + 61 * 61 * 30], 20.0f);  // the centre
   EXPECT_TRUE(std::ifstream(suite_testing::scratch_file("run_size_1.bin")).good());
   EXPECT_TRUE(std::ifstream(suite_testing::scratch_file("run_size_1.vts")).good());
+}
+
+TEST_F(Final_Output_Test, DriverWritesTheNewFilesAtTheirPlaces) {
+  // Prf 2: IGOR waves with the background in Icalc; Ipr -1: the .spr file,
+  // written before the background joins the profile; then Ipr 1 is a second run.
+  auto& pat = cm::Patterns(1);
+  pat.Prf = 2;
+  pat.Ipr = -1;
+  cm::Head.Patt_Flag(1) = 1;
+  cm::Job_Options.Pcr = 0;
+  cm::Phases(2).Jbt = 2;
+  cm::Pattern_Inputs(1).Spr_File = run_files::codfil;
+  const std::vector<float> bragg(&YC(1, 1), &YC(1, 1) + Npts);
+  fo::Final_Calculations(16);
+  runtime_units::close_all_units();
+  const auto spr = lines_of(suite_testing::scratch_file("run.spr"));
+  ASSERT_GT(spr.size(), 5u);
+  float n, i, r1, r2, yobs;
+  std::istringstream(spr[4]) >> n >> i >> r1 >> r2 >> yobs;
+  EXPECT_NEAR(yobs, phase_part(2, 41, nref), 2e-3f * yobs);
+  const auto igor = lines_of(suite_testing::scratch_file("run.prf"));
+  ASSERT_GT(igor.size(), std::size_t(Npts + 2));
+  EXPECT_EQ(igor[0], "IGOR");
+  float x, yo, yc;
+  std::istringstream(igor[2 + 41]) >> x >> yo >> yc;
+  EXPECT_NEAR(yc, bragg[40] + 10.0f, 0.006f);
 }
 
 }  // namespace
