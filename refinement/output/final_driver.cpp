@@ -10,6 +10,7 @@
 #include "final_output_internal.h"
 #include "latx_string_utilities.h"
 #include "lsq_state.h"
+#include "run_control.h"
 #include "run_files.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -91,6 +92,7 @@ void structure_exports() {
     } else if (m != 2 && m != 3) {
       write_viewer_file(k, before);
     }
+    if (ph.Jdi == 3 || ph.Jdi == 4) Distances_And_Bvs(k);
   }
   for (int k = 1; k <= Job_Options.Nph; ++k)
     if (runtime_units::unit_opened(Viewer_Unit_Base + k)) runtime_units::close(Viewer_Unit_Base + k);
@@ -112,13 +114,17 @@ void profile_files(int i) {
     Write_Grace_File(i, nref, Ymax(i), pat.NPTS);
     return;
   }
-  if (pat.Prf >= 4 && pat.Prf <= 6) return;  // plot-file pairs: written by their own writers
-  if (pat.Prf == 2) return;                  // IGOR waves: written by their own writer
+  if (pat.Prf == 4) Write_Plot_Files_Free(i, nref, Bmin(i), Ymax(i));
+  if (pat.Prf == 5) Write_Plot_Files_Integer(i, nref, Bmin(i), Ymax(i));
+  if (pat.Prf == 6) Write_Plot_Files_Real(i, nref, Bmin(i), Ymax(i));
+  if (pat.Prf >= 4 && pat.Prf <= 6) return;
   int nvk_total = 0;
   for (int k = 1; k <= Job_Options.Nph; ++k) nvk_total += Phases(k).Nvk;
   open_by_code(11, i, 1);
   if (pat.Prf == 1)
     Write_Prf1_File(i, nvk_total, nref, pat.Glb_Par(1), Ymax(i));
+  else if (pat.Prf == 2)
+    Write_Igor_File(i, nref, Job_Options.Nph, pat.NPTS);
   else
     Write_Prf_File(i, nref, nvk_total, Bmin(i), Ymax(i));
   runtime_units::close(Prf_Unit);
@@ -155,12 +161,28 @@ void Final_Calculations(int max_phases) {
 
   // First pattern pass: total zero, background and difference files.
   bool all_refinement = true;
+  int anomalous_reference = 0;
   for (int i = 1; i <= NPATT; ++i) {
     Tof_Export(i) = Patterns(i).Res == 0 && Patterns(i).Uni == 1;
     if (!active(i)) continue;
     if (calculated_pattern(i)) all_refinement = false;
     Total_Zero(i) = Patterns(i).Glb_Par(1) + Instrumental_Zero(i);
     if (Patterns(i).Ppl >= 2 && Patterns(i).Ppl <= 4) Write_Background_File(i);
+    if (Patterns(i).Anm == -1) anomalous_reference = i;
+  }
+
+  // Anomalous-dispersion patterns against the run's reference pattern.
+  if (anomalous_reference != 0) {
+    const int r = anomalous_reference;
+    for (int j = 1; j <= NPATT; ++j) {
+      if (Patterns(j).Anm == 1) {
+        Anomalous_Difference_Patterns(j, r, Patterns(j).NPTS, Patterns(r).NPTS);
+        Put_Message(" Calculating Anomalous_Difference_Patterns ");
+      } else if (Patterns(j).Anm == 2) {
+        Anomalous_Simulated_Difference_Patterns(j, r, Patterns(j).NPTS, Patterns(1).NPTS);
+        Put_Message(" Calculating Anomalous_Simulated_Difference_Patterns ");
+      }
+    }
   }
 
   // Cell masses of the phases that take part in the weight fractions.
@@ -184,6 +206,7 @@ void Final_Calculations(int max_phases) {
   // Second pattern pass: the background joins the calculated profile.
   for (int i = 1; i <= NPATT; ++i) {
     if (!active(i)) continue;
+    if (Patterns(i).Ipr == -1 && jo.Cry == 0) Write_Spr_File(i, Patterns(i).NPTS);
     Ymax(i) = 0.0f;
     Bmin(i) = 1.0e20f;
     for (int p = 1; p <= Patterns(i).NPTS; ++p) {
@@ -231,10 +254,17 @@ void Final_Calculations(int max_phases) {
     if (jo.Cry == 0 && !pat.Int) R_Factor_Table(i);
     if (jo.Rpa == 2) Sav_Block_End();
     if (std::abs(pat.Job) >= 2 && jo.Dum != 0) Write_Sim_File(i);
-    for (int k = 1; k <= nph; ++k)
-      if (i == 1 && Phases(k).Jdi != 0 && Service.Write_Atm_File) Service.Write_Atm_File(k, Atom_Offset(k));
+    for (int k = 1; k <= nph && i == 1; ++k) {
+      if (pat.Fou == 4 && Phase_Patterns(k, 1).Itypdata == 2) {
+        Put_Message(" => Generating binary file with calculated spin density ...");
+        Write_Spin_Density_File(1, k, Atom_Offset(k), Phases(k).Nat);
+      }
+      if (Phases(k).Jdi != 0 && Service.Write_Atm_File) Service.Write_Atm_File(k, Atom_Offset(k));
+    }
     if (jo.Cry != 0) break;
+    if (Shell_Switches.Sequential_Mode != 0 && run_control::Save_Calc_Files) Write_Calc_File(i, Ymax(i));
     profile_files(i);
+    if (pat.Ipr == 1) Write_Profile_Listing(i);
     for (int k = 1; k <= nph; ++k) {
       const Phase_Type& ph = Phases(k);
       const int irf = Phase_Patterns(k, i).Irf;

@@ -4,9 +4,13 @@
 // reflections, Bragg R-factors and weight fractions, final parameters, array
 // dimensions), the refined control file and the per-run result files:
 // background and difference files, the noisy simulated pattern, reflection and
-// Fourier files, the calculated-profile file, the Grace project, the phase
-// contribution files, the time-of-flight resolution export, the sequential
-// summary and the magnetic CIF in P1 of commensurate magnetic phases.
+// Fourier files, the calculated-profile file and its IGOR form, the .calc,
+// .pl1/.pl2 and Grace files, the profile-intensity file, the microstructure,
+// size and strain files with their diagrams, the anomalous-dispersion
+// patterns, the distance and bond-valence files of each phase, the spin
+// density, the phase contribution files, the time-of-flight resolution
+// export, the sequential summary and the magnetic CIF in P1 of commensurate
+// magnetic phases.
 //
 // File names: CODE is run_files::codfil without trailing blanks; per-pattern
 // files carry "_n" before the extension in a run of two or more patterns.
@@ -31,6 +35,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_bounded_array.h"
 #include "run_dimensions.h"
@@ -54,6 +59,7 @@ inline constexpr int Prf_Unit = 17;        // CODE[_n].prf
 inline constexpr int Sub_Unit = 23;        // CODE<k>[_n].sub
 inline constexpr int Data_Unit = 4;        // the data file re-read for Ins = -11
 inline constexpr int Seq_Unit = 35;        // CODE.seq
+inline constexpr int Mic_Unit = 29;        // CODE<k>[_n].mic, then the .siz and .str files
 inline constexpr int Viewer_Unit_Base = 130;  // CODE<k>.tdw on unit 130 + k
 
 // The shape of the reflection in hand, as the profile calculation's peak
@@ -75,6 +81,10 @@ struct Services {
   void (*Set_Peak_Shape)(const Peak_Shape_State& state) = nullptr;
   float (*Peak_Shape_Value)(int pattern, int code, float q, float position) = nullptr;
   void (*Pearson_VII_Norm)(int pattern) = nullptr;
+  // Magnetic form factors: the spin-density Fourier coefficient A + iB of
+  // reflection h of the phase, from its atoms (offset in the run's atom table).
+  void (*Spin_Density_Coefficient)(int pattern, int phase, int nsym, int nat, int offset, int cen, const float h[3],
+                                   float sin2_lambda, float& A, float& B) = nullptr;
   // Run set-up: the mass of the cell contents of the phase; rewrites its ATZ.
   void (*Calc_Phase_Mass)(int phase, float& mass, float& atz, int listing) = nullptr;
   // Least-squares analysis of a pattern.
@@ -117,6 +127,13 @@ inline latx::barray2<float> RF_Final = latx::barray2<float>(NPHT, Max_Patterns);
 // Weight fraction (%) and its standard deviation of each phase in the pattern last visited.
 inline latx::barray1<float> Wfrac = latx::barray1<float>(NPHT);
 inline latx::barray1<float> Wfrac_Sigma = latx::barray1<float>(NPHT);
+// The microstructure sums of the phase whose .mic file is open: sizes and
+// maximum strains of the counted reflections, their squares and counts.
+struct Micro_Sums {
+  float size_sum = 0.0f, strain_sum = 0.0f, size_sq_sum = 0.0f, strain_sq_sum = 0.0f;
+  int size_count = 0, strain_count = 0;
+};
+inline Micro_Sums Micro;
 // Per pattern: total zero, largest of Yobs and Ycalc, smallest background, TOF export flag.
 inline latx::barray1<float> Total_Zero = latx::barray1<float>(Max_Patterns);
 inline latx::barray1<float> Ymax = latx::barray1<float>(Max_Patterns);
@@ -146,6 +163,21 @@ void Write_Grace_File(int p, int nref, float ymax, int npts);
 // The contribution of phase n to every point of pattern p (CODE<n>[_n].sub);
 // flag -1 takes the intensities of a magnetic-group phase from BK.
 void Write_Sub_File(int p, int n, int flag);
+// The calculated pattern of pattern i with its background, DATA.calc, for a
+// sequential series (ymax chooses the decimals of the constant-step layout).
+void Write_Calc_File(int i, float ymax);
+// Pattern i as IGOR text waves on unit 17 (opened by the caller), which it closes.
+void Write_Igor_File(int i, int nref, int nph, int npts);
+// The column pairs CODE[_n].pl1 (points) and .pl2 (reflections) of Prf 4, 5 and 6.
+// Prf 4 leaves Yobs and Ycalc of excluded points at 0 for the rest of the run.
+void Write_Plot_Files_Free(int i, int nref, float bmin, float ymax);
+void Write_Plot_Files_Integer(int i, int nref, float bmin, float ymax);
+void Write_Plot_Files_Real(int i, int nref, float bmin, float ymax);
+// The profile table of pattern i in the listing, 240 points to a page.
+void Write_Profile_Listing(int i);
+// The profile-intensity file of pattern p for the last phase of Jbt 2: the
+// points at the peaks with the share of each reflection of that phase.
+void Write_Spr_File(int p, int npts);
 // Rescales YC of pattern p by the monitor column of its .dat file (Ins -11).
 // False, with a message, when the file cannot be opened or read, or its
 // points do not match the pattern's: YC is then left as it was.
@@ -174,6 +206,50 @@ void Final_Parameter_Table();
 void Write_Seq_Block();
 // The dynamic and fixed array limits and the array memory.
 void List_Dimensions(int unit);
+
+// ------------------------------------------------------------- microstructure
+
+// The header of the .mic file of phase n in pattern p (open on Mic_Unit).
+void Write_Mic_Header(int n, int p);
+// The record of reflection r (apparent size and maximum strain) with its
+// sums; no_size and no_strain come back 1 when it does not count for them.
+void Reflection_Microstructure(int p, int r, float Icalc, float Iobs, Micro_Sums& sums, int& no_size,
+                               int& no_strain);
+// The averages of the phase (profile function 7), closing the .mic file; then
+// with |Jvi| 5 the size and strain files.
+void Mic_Summary(int n, int p);
+// Size and maximum strain of the phase's model along every whole-degree
+// direction of a half sphere (CODE_size_n.siz, CODE_strain_n.str), with the diagrams.
+void Write_Siz_File(int n, int p);
+void Write_Str_File(int n, int p);
+// The solid r <= table(theta, phi) as base.bin, base.vts and base.ggrid; kind "size" or "strain".
+void Write_Size_Strain_Diagram(int n, const latx::barray2<float>& table, const std::string& base_name,
+                               const std::string& kind);
+
+// ------------------------------------------------------------- anomalous dispersion
+
+// Resamples the curve (x, y) of n points at x0 + (k - 1) h, k = 1..m, into y;
+// grid points beyond the curve's last interval get 0.
+void Interpolate_To_Grid(int n, const std::vector<float>& x, std::vector<float>& y, float x0, float h, int m);
+// The observed and calculated differences of the resonant pattern i and the
+// reference r on a common grid of 2 sin(theta)/lambda (CODE_ir.pgf).
+void Anomalous_Difference_Patterns(int i, int r, int n_i, int n_r);
+// The non-resonant counterpart of pattern i from the structure factors of r,
+// with counting noise, and its differences (CODE_ir.prf and CODE_ir.pgf).
+void Anomalous_Simulated_Difference_Patterns(int i, int r, int n, int points_of_pattern_1);
+
+// ------------------------------------------------------------- spin density
+
+// The spin density of phase n (atoms offset + 1 .. offset + nat) from its
+// magnetic Fourier coefficients up to sin(theta)/lambda = 1: CODE_dens.pgrid.
+void Write_Spin_Density_File(int p, int n, int offset, int nat);
+
+// ------------------------------------------------------------- distances and bond valence
+
+// The distances, angles and bond-valence sums of phase n: writes CODE_n.cfl
+// (unless |Jbt| is 6), reads it back and fills CODE_n.dis, with Jdi 3 the
+// restraints file, with Rpa -1 CODE_n_dis.cif and with "BVS" CODE_n_sum.bvs.
+void Distances_And_Bvs(int n);
 
 // ------------------------------------------------------------- time-of-flight export
 

@@ -29,6 +29,9 @@ struct Peak_Shape_State;
 // The Berar-Baldinozzi asymmetry factor of phase n in pattern p at 2theta tth
 // (degrees) and offset delta from a peak of width fwhm; at least 1e-4.
 float Asymmetry_Factor(int p, int n, float tth, float delta, float fwhm);
+// The shape of reflection h of phase n in pattern p at the given peak
+// position, as the profile calculation sets it for the phase's code.
+Peak_Shape_State Reflection_Shape(int p, int n, int h, float position);
 // The normalised peak shape of the code at q = delta^2 / H^2 for the state, from
 // the profile calculation (0 when the run has none).
 float Shape_Value(const Peak_Shape_State& state, int code, float q);

@@ -21,8 +21,17 @@ namespace {
 using namespace control_model;
 using work_arrays::REFS;
 
-// The shape of reflection h of phase n in pattern p, as the profile calculation sets it.
-Peak_Shape_State shape_of(int p, int n, int h, float position) {
+// The peak position of reflection h with the pattern's and the phase's shifts.
+float sub_position(int p, int h) {
+  const Pattern_Type& pat = Patterns(p);
+  if (pat.Uni == 0) return Shifted_Position(p, h, true);
+  if (pat.Uni == 1 || pat.Uni == 2) return Shifted_Position(p, h, false);
+  return REFS(h, 2, p) + pat.Glb_Par(1);
+}
+
+}  // namespace
+
+Peak_Shape_State Reflection_Shape(int p, int n, int h, float position) {
   const Pattern_Type& pat = Patterns(p);
   const Phase_Pattern_Type& pp = Phase_Patterns(n, p);
   const auto& par = pp.Prof_Par;
@@ -56,16 +65,6 @@ Peak_Shape_State shape_of(int p, int n, int h, float position) {
   s.asymmetry = pat.Uni == 0 && tth <= pat.AsyLim;
   return s;
 }
-
-// The peak position of reflection h with the pattern's and the phase's shifts.
-float sub_position(int p, int h) {
-  const Pattern_Type& pat = Patterns(p);
-  if (pat.Uni == 0) return Shifted_Position(p, h, true);
-  if (pat.Uni == 1 || pat.Uni == 2) return Shifted_Position(p, h, false);
-  return REFS(h, 2, p) + pat.Glb_Par(1);
-}
-
-}  // namespace
 
 float Asymmetry_Factor(int p, int n, float tth, float delta, float fwhm) {
   const auto& par = Phase_Patterns(n, p).Prof_Par;
@@ -119,7 +118,7 @@ void Write_Sub_File(int p, int n, int flag) {
       const float w = pp.Npr == 11 && delta > 0.0f ? work_arrays::HALFL(h, p) : fwhm;
       const float q = delta * delta / (w * w);
       if (q > wdt2) continue;
-      const Peak_Shape_State state = shape_of(p, n, h, xh);
+      const Peak_Shape_State state = Reflection_Shape(p, n, h, xh);
       const float omega = Shape_Value(state, pp.Npr, q);
       const float tth = REFS(h, 2, p);
       const float a = pat.Uni == 0 && tth <= pat.AsyLim ? Asymmetry_Factor(p, n, tth, delta, fwhm) : 1.0f;

@@ -330,6 +330,12 @@ void Reflection_Step(int p, int o) {
     if (r_factors) r_factors(p, o, 1, 1);
     return;
   }
+  if (pat.Res != 0) {
+    run_files::Open_File_By_Code(24, p, o);
+    if (run_files::Run_Error_Flag != 0) run_messages::Stop_Warning(run_files::Run_Error_Text, 1);
+    Write_Mic_Header(o, p);
+    Micro = {};
+  }
   if (pat.Fou != 0 && pat.Fou != 7) put(Fou_Unit, "(A,I3,1X,A30)", " Phase no.: ", o, ph.Phase_Name);
   if (pat.Hkl != 0 && pat.Hkl != 10) hkl_header(p, o);
 
@@ -557,6 +563,12 @@ void Reflection_Step(int p, int o) {
     const bool tof_form = pp.Npr == 7 || pp.Npr == 9 || pp.Npr == 10 || pp.Npr == 13;
     if (tof_form && pat.Uni == 1 && ph.Nvk == 0 && jbt != 10 && Tof_Export(p))
       Tof_Export_Line(p, o, r, sv.sg2, work_arrays::HALFL(r, p), REFS(r, 5, p), REFS(r, 6, p));
+    if (tof_form && pat.Res != 0) {
+      int no_size = 0, no_strain = 0;
+      Reflection_Microstructure(p, r, v.Icalc, v.Iobs, Micro, no_size, no_strain);
+      if (no_size != 1) ++Micro.size_count;
+      if (no_strain != 1) ++Micro.strain_count;
+    }
     if (jbt != 2) work_arrays::FOBS(r, p) = v.F2 / v.ar;
   }
 
@@ -574,6 +586,7 @@ void Reflection_Step(int p, int o) {
     runtime_units::close(Phase_Hkl_Unit);
     if (std::abs(ph.Jvi) == 11 || std::abs(ph.Jvi) == 12) integrated_intensities::Write_Clusters_File(clusters, o, p);
   }
+  if (pat.Res != 0) Mic_Summary(o, p);
 }
 
 void Sav_Block_Header(int p) {
