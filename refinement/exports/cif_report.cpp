@@ -168,9 +168,9 @@ void chemical_and_crystal_data(Report& r, int p) {
   }
   const char* tags[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
                          "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
-  for (int e = 0; e < 6; ++e) r.put(padded(tags[e], 37) + lsu::trim(cell[e]));
+  for (int e = 0; e < 6; ++e) r.put(padded(tags[e], 37) + lsu::trim(lsu::adjustl(cell[e])));
   const auto& vol = Lsq_Phase_Patterns(p, n).Vol_Pat;
-  r.put(padded("_cell_volume", 37) + lsu::trim(Value_Text(vol(1), std::sqrt(std::abs(vol(2))))));
+  r.put(padded("_cell_volume", 37) + lsu::trim(lsu::adjustl(Value_Text(vol(1), std::sqrt(std::abs(vol(2)))))));
   r.put({"_cell_formula_units_Z                ?", "_cell_measurement_temperature        ?", "_cell_special_details",
          "; ?", ";"});
   if (r.crystal) {

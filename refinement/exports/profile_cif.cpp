@@ -37,7 +37,9 @@ const char* const Instrument_Template[] = {
     "_pd_instr_location", "; ?", ";", "_pd_calibration_special_details           # description of the method used",
     "                                          # to calibrate the instrument", "; ?", ";", "",
     "_diffrn_ambient_temperature    ?", "_diffrn_source                 ?", "_diffrn_source_target          ?",
-    "_diffrn_source_type            ?", "_diffrn_measurement_device_type?", "_diffrn_detector               ?",
+    "_diffrn_source_type            ?",
+    // The tag and its value are kept apart by a blank: joined they are one word and the file no CIF.
+    "_diffrn_measurement_device_type ?", "_diffrn_detector               ?",
     "_diffrn_detector_type          ?  # make or model of detector", "",
     "_pd_meas_scan_method           ?  # options are 'step', 'cont',", "                                  # 'tof', 'fixed' or",
     "                                  # 'disp' (= dispersive)", "_pd_meas_special_details", ";  ?", ";", "",
