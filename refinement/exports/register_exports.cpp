@@ -11,6 +11,8 @@ namespace structure_exports {
 
 void Register_Structure_Exports() {
   auto& s = final_output::Service;
+  s.Write_Mode_Structures = Write_Mode_Structures;
+  s.Write_Domain_Viewer_Files = Write_Domain_Viewer_Files;
   s.Write_Viewer_File = Write_Viewer_File;
   s.Write_Sch_File = Write_Sch_File;
   s.Write_Atm_File = Write_Atm_File;

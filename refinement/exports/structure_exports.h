@@ -62,6 +62,12 @@ void Replace_Substring(std::string& text, const std::string& old_text, const std
 // alone, appended to the file of an earlier phase.
 void Write_Viewer_File(int phase, int atom_offset, int unit, int mode);
 
+// The listing sections, viewer files and CFL file of a phase described by
+// symmetry modes; stores the final positions in the model's atom table.
+void Write_Mode_Structures(int phase, int nat);
+// One viewer file per domain of a magnetic phase with a set of magnetic domains.
+void Write_Domain_Viewer_Files(int phase);
+
 // ------------------------------------------------------------- CIF files
 
 // The CIF structure report of pattern n with one data block per phase.

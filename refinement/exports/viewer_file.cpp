@@ -13,6 +13,7 @@
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
+#include "runtime_units.h"
 #include "structure_exports.h"
 #include "viewer_internal.h"
 
@@ -63,7 +64,24 @@ struct Viewer_State {
   vec3<float> lengths{};
   mat3<float> orth_cr{};
   std::string envelope;
+  const Domain_Operator* domain = nullptr;  // the operator of a domain file, else none
 };
+
+vec3<float> rotated(const mat3<float>& r, const vec3<float>& v) { return latx_math_3d::matmul(r, v); }
+
+// A stored position as the domain file shows it: moved by the domain operator of a set with translations.
+vec3<float> domain_position(const Viewer_State& s, const vec3<float>& r) {
+  if (!s.domain || !s.domain->translations) return r;
+  const vec3<float> q = rotated(s.domain->rotation, r);
+  return {q[0] + s.domain->translation[0], q[1] + s.domain->translation[1], q[2] + s.domain->translation[2]};
+}
+
+// The Fourier component rotated by the domain operator, in every set.
+void domain_moment(const Viewer_State& s, vec3<float>& r1, vec3<float>& r2) {
+  if (!s.domain) return;
+  r1 = rotated(s.domain->rotation, r1);
+  r2 = rotated(s.domain->rotation, r2);
+}
 
 // Cartesian vector of the orthonormal frame on the unit vectors along a, b, c.
 vec3<float> conv(const Viewer_State& s, const vec3<float>& v) {
@@ -251,7 +269,7 @@ void symmetry_lines(const Viewer_State& s, int phase, int mode) {
     return;
   }
   for (int l = 1; l <= ph.N_Sym_Lines; ++l) Put(s.unit, lsu::trim(ph.Sym_Lines(l)));
-  if (ph.Cen != 2) return;
+  if (ph.Cen != 2 || s.domain) return;
   for (int l = 1; l <= ph.N_Sym_Lines; ++l) {
     std::string line = lsu::adjustl(ph.Sym_Lines(l));
     if (lsu::u_case(at_most(line, 4)) == "SYMM") {
@@ -272,7 +290,8 @@ void standard_sites(Viewer_State& s, int phase, int offset, int mode) {
   s.envelope.clear();
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
-    const std::string display = magnetic_display(s, a, mode >= 1 || mode < -10 || (mode < -1 && mode > -10));
+    const bool appended = mode >= 1 || mode < -10 || (mode < -1 && mode > -10);
+    const std::string display = magnetic_display(s, a, appended && !s.domain);
     const auto P = [&](int k) { return a.Atom_Par(k); };
     vec3<float> r1{P(6), P(7), P(8)}, r2{P(9), P(10), P(11)};
     if (ph.Hel == 2) {
@@ -289,12 +308,13 @@ void standard_sites(Viewer_State& s, int phase, int offset, int mode) {
       Spherical_To_Crystal_Moment(P(6), P(7), P(8), s.orth_cr, s.lengths, r1);
       Spherical_To_Crystal_Moment(P(9), P(10), P(11), s.orth_cr, s.lengths, r2);
     }
+    domain_moment(s, r1, r2);
     bool repeated = false;
-    for (int j = 1; j < i && !repeated; ++j) {
+    for (int j = 1; j < i && !repeated && !s.domain; ++j) {
       const Atom_Type& b = Atoms(offset + j);
       repeated = std::abs(P(1) - b.Atom_Par(1)) + std::abs(P(2) - b.Atom_Par(2)) + std::abs(P(3) - b.Atom_Par(3)) < 0.001f;
     }
-    if (!repeated) matom_line(s, padded(a.Atom, 6), a, {P(1), P(2), P(3)});
+    if (!repeated) matom_line(s, padded(a.Atom, 6), a, domain_position(s, {P(1), P(2), P(3)}));
     Put(s.unit, skp_line(std::max(1, std::abs(a.Vek)), a.Mag, r1, r2, P(12)) + "  " + lsu::trim(display));
   }
 }
@@ -308,11 +328,11 @@ void basis_function_sites(Viewer_State& s, int phase, int offset, int mode) {
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
     if (a.N_t == 0 || a.N_t == 2) continue;
-    const std::string display = magnetic_display(s, a, mode != -1);
+    const std::string display = magnetic_display(s, a, mode != -1 && !s.domain);
     std::array<float, 12> coef{};
     const int slots[9] = {6, 7, 8, 9, 10, 11, 13, 14, 15};
     for (int n = 0; n < 9; ++n) coef[n] = a.Atom_Par(slots[n]);
-    const vec3<float> r{a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)};
+    const vec3<float> r = domain_position(s, {a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)});
     const int set = s0 + a.Mag;
     for (int o = 1; o <= std::min(ph.Nsym, g.Multiplicity); ++o) {
       vec3<float> rp{};
@@ -332,6 +352,7 @@ void basis_function_sites(Viewer_State& s, int phase, int offset, int mode) {
           im[j] += cr * bi[j] + ci * br[j];
         }
       }
+      domain_moment(s, re, im);
       matom_line(s, label, a, rp);
       Put(s.unit, skp_line(std::max(1, std::abs(a.Vek)), 1, re, im, a.Atom_Par(12)) + "  " + lsu::trim(display));
     }
@@ -340,9 +361,16 @@ void basis_function_sites(Viewer_State& s, int phase, int offset, int mode) {
 
 }  // namespace
 
-void Write_Magnetic_Block(int phase, int offset, int unit, int mode) {
+void Write_Cell_And_Box(int unit, int phase, bool trimmed) {
   Viewer_State s;
   s.unit = unit;
+  cell_and_box(s, phase, trimmed);
+}
+
+void Write_Magnetic_Block(int phase, int offset, int unit, int mode, const Domain_Operator* domain) {
+  Viewer_State s;
+  s.unit = unit;
+  s.domain = domain;
   const auto& cell = Cells.Phase_Cell(phase);
   s.lengths = cell.lengths;
   s.orth_cr = cell.Orth_Cr_cel;
@@ -350,7 +378,7 @@ void Write_Magnetic_Block(int phase, int offset, int unit, int mode) {
   Put(unit, " ");
   Put(unit, "{");
   Put(unit, "LATTICE " + at_most(ph.SpG_Symbol, 1));
-  if (std::abs(ph.Jbt) == 5 && mode != -10) {
+  if (std::abs(ph.Jbt) == 5 && mode != -10 && !domain) {
     conical_block(s, phase, offset, mode);
   } else {
     if (ph.Nvk == 0) {
@@ -371,6 +399,8 @@ void Write_Magnetic_Block(int phase, int offset, int unit, int mode) {
 
 void Write_Viewer_File(int phase, int atom_offset, int unit, int mode) {
   const Phase_Type& ph = Phases(phase);
+  // A block to append to the file of a phase that got none (a drawing-file or Patterson phase) is skipped.
+  if (mode != 0 && mode != -1 && mode != -10 && !runtime_units::unit_opened(unit)) return;
   Viewer_State s;
   s.unit = unit;
   // Viewer commands and background from the phase title.

@@ -18,8 +18,19 @@ std::string Viewer_Species(const std::string& typ);
 std::string Viewer_Display_Text(const std::string& atom_text, std::initializer_list<const char*> stops);
 // The spin part of an operator in u, v, w: sign times the rotation, negated for an improper one.
 std::string Magnetic_Operator_Text(const latx_math_3d::mat3<int>& rot, int sign);
-// The magnetic block of a phase ("{" ... "}") in the given mode.
-void Write_Magnetic_Block(int phase, int offset, int unit, int mode);
+// The operator of a magnetic domain: it rotates every moment and, in a set
+// with translations, moves every position.
+struct Domain_Operator {
+  latx_math_3d::mat3<float> rotation{};
+  latx_math_3d::vec3<float> translation{};
+  bool translations = false;
+};
+
+// The magnetic block of a phase ("{" ... "}") in the given mode; a domain file
+// passes its operator and gets the block of its standalone form.
+void Write_Magnetic_Block(int phase, int offset, int unit, int mode, const Domain_Operator* domain = nullptr);
+// The CELL and BOX lines of a phase, text pieces trimmed or kept whole.
+void Write_Cell_And_Box(int unit, int phase, bool trimmed);
 
 }  // namespace structure_exports
 
