@@ -206,7 +206,9 @@ void Write_Atm_File(int phase, int atom_offset) {
       if (!conical) Apply_Sym_Op(Real_Rotation(op.Rot_Mat), p, q, op.Transl, 1);
       vec3<float> s{};
       reduce(q, s);
-      if (j > 1 && (primitive || magnetic) && known(kept, q)) continue;
+      // Images that repeat a kept position are dropped in every lattice: a special position of a
+      // centred group would otherwise list the same point once per operator.
+      if (j > 1 && known(kept, q)) continue;
       if (static_cast<int>(kept.size()) >= Max_Positions) break;
       kept.push_back(q);
       const int number = static_cast<int>(kept.size());

@@ -439,8 +439,8 @@ void atom_sites_and_geometry(const Report& r, int p) {
     std::string adp;
     if (Atom_U_Iso(a, cell, u, su, adp)) Append_Text(record, Value_Text(u, su));
     Append_Text(record, Value_Text(occ, socc));
-    record = padded(rtrim(record) + " " + adp + " " + symbol, 132);
-    r.put(rtrim(record));
+    record = rtrim(record) + " " + adp + " " + symbol;
+    r.put(record.substr(0, std::min<std::size_t>(record.size(), 132)));
   }
   if (ph.Aniso_Level != 0) {
     r.put({" ", "loop_", "    _atom_site_aniso_label ", "    _atom_site_aniso_U_11  ", "    _atom_site_aniso_U_22  ",
@@ -453,7 +453,8 @@ void atom_sites_and_geometry(const Report& r, int p) {
       Atom_U_Values(a, cell, u, su);
       std::string record = " " + padded(a.Atom, 6);
       for (int j = 0; j < 6; ++j) Append_Text(record, Value_Text(u[j], su[j]));
-      r.put(padded(rtrim(record) + "  " + type_of(a), 132).substr(0, 132));
+      record = rtrim(record) + "  " + type_of(a);
+      r.put(record.substr(0, std::min<std::size_t>(record.size(), 132)));
     }
   }
   r.put({" ", "# Note: if the displacement parameters were refined anisotropically",
@@ -492,7 +493,12 @@ void Write_Cif_Report(const std::string& file_name, int nph, int pattern) {
   for (int p = last >= 1 ? 1 : 0; p <= std::max(last, 0); ++p) {
     const int q = std::max(p, 1);  // a run without phases writes one block of empty items
     r.put(" ");
-    r.put("data_" + padded(Phases(q).Phase_Name, 30));
+    // A blank inside the block name would end the name: the CIF reader would see a value without a tag.
+    std::string name = padded(Phases(q).Phase_Name, 30);
+    const std::size_t last = name.find_last_not_of(' ');
+    for (std::size_t c = 0; last != std::string::npos && c < last; ++c)
+      if (name[c] == ' ') name[c] = '_';
+    r.put("data_" + name);
     chemical_and_crystal_data(r, p >= 1 ? p : 0);
     experimental_and_refinement_data(r, q);
     atom_sites_and_geometry(r, q);
