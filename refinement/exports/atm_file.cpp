@@ -166,7 +166,10 @@ void Write_Atm_File(int phase, int atom_offset) {
     if (g.SymOp.size() >= 1) g.SymOp(1).Transl = {0.0f, 0.0f, 0.0f};
   }
   count = std::min(count, g.Multiplicity >= 1 ? g.Multiplicity : 1);
-  if (g.SymOp.size() == 0) return;
+  if (g.SymOp.size() == 0) {
+    runtime_units::close(Atm_Unit);
+    return;
+  }
 
   const mat3<float>& G = cell.Orth_Cr_cel;
   vec3<float> e1{}, e2{}, e3{};

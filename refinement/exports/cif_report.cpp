@@ -105,7 +105,7 @@ void global_block(const Report& r) {
 
 void atom_type_loop(Report& r, int p) {
   const int n = r.pattern;
-  const int jtyp = Phase_Patterns(p, n).Jtyp;
+  const int jtyp = Phase_Patterns(std::max(p, 1), n).Jtyp;
   const bool xrays = jtyp == 0 || jtyp == 2 || jtyp == 4;
   if (xrays)
     r.put({"    _atom_type_scat_Cromer_Mann_a1 ", "    _atom_type_scat_Cromer_Mann_b1 ",
@@ -117,7 +117,7 @@ void atom_type_loop(Report& r, int p) {
   else
     r.put({"    _atom_type_scat_length_neutron      ", "    _atom_type_scat_source          "});
   const int offset = Atom_Offset(p);
-  for (int i = 1; i <= Phases(p).Nat; ++i) {
+  for (int i = 1; p >= 1 && i <= Phases(p).Nat; ++i) {
     const int m = scattering_species::ATOM_SPE(offset + i, n);
     if (m < 1 || m > scattering_species::N_SPE || r.listed[m]) continue;
     r.listed[m] = true;
@@ -147,9 +147,11 @@ void chemical_and_crystal_data(Report& r, int p) {
   atom_type_loop(r, p);
   r.put({" ", Separator, " ", r.crystal ? "# 6. CRYSTAL DATA" : "# 6. POWDER SPECIMEN AND CRYSTAL DATA", " "});
 
+  // A run without phases writes the block of phase slot 1 with the symmetry items unknown.
+  const bool real_phase = p >= 1;
+  p = std::max(p, 1);
   const Phase_Type& ph = Phases(p);
   const auto& g = ph.Space_Group;
-  const bool real_phase = p >= 1;
   r.put("_symmetry_cell_setting                " + (real_phase ? lsu::trim(g.Cryst_Sys) : std::string("?")));
   r.put("_symmetry_space_group_name_H-M       '" + (real_phase ? lsu::trim(g.HM_Symb) : std::string("?")) + "'");
   r.put("_symmetry_space_group_name_Hall      '" + (real_phase ? lsu::trim(g.Hall_Symb) : std::string("?")) + "'");

@@ -91,15 +91,15 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
   if (runtime_units::open(profile_unit, file_name, options) != 0) return;
   const int u = profile_unit;
   const auto put = [u](std::string_view text) { Put(u, text); };
-  const int n = pattern;
-  const Pattern_Type& pat = Patterns(std::max(n, 1));
+  const int n = std::max(pattern, 1);  // the data of pattern 1 serve a call for pattern 0
+  const Pattern_Type& pat = Patterns(n);
   const std::string rule = "#" + std::string(46, '=');
-  const std::string name = n >= 1 ? rtrim(run_files::Data_File_Name(n)) : std::string();
-  const bool named = n != 0 && !name.empty();
+  const std::string name = rtrim(run_files::Data_File_Name(n));
+  const bool named = pattern != 0 && !name.empty();
 
   put(" ");
   put(rule);
-  put("# Powder diffraction pattern number " + format_line("(I3)", n));
+  put("# Powder diffraction pattern number " + format_line("(I3)", pattern));
   put(rule);
   put(" ");
   put(named ? "data_" + name : std::string("data_profile"));
@@ -217,7 +217,7 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
                           "_refln_phase_calc", "_refln_d_spacing"})
     put(padded(std::string(6, ' ') + tag, 31));
   int total = 0;
-  for (int k = 1; k <= run_dimensions::NPHT; ++k) total += Phase_Patterns(k, std::max(n, 1)).Nref;
+  for (int k = 1; k <= run_dimensions::NPHT; ++k) total += Phase_Patterns(k, n).Nref;
   for (int r = 1; r <= total; ++r) {
     const int code = work_arrays::IREFS(r, n);
     const int m = std::abs(code);

@@ -148,17 +148,17 @@ void cell_and_box(const Viewer_State& s, int phase, bool trimmed) {
   const std::size_t h = upper.find('#');
   const std::string cell = "CELL " + format_line("(3F12.6,3F9.4)", c(1), c(2), c(3), c(4), c(5), c(6)) + "  ";
   const std::string default_box = "BOX   -0.15  1.15   -0.15  1.15    -0.15  1.15 ";
-  const auto piece = [&](std::string t) { return trimmed ? rtrim(t) : t; };
+  const auto part = [&](std::string t) { return trimmed ? rtrim(t) : t; };
   if (b == std::string::npos && h == std::string::npos) {
     Put(s.unit, "CELL " + format_line("(3F12.6,3F9.4)", c(1), c(2), c(3), c(4), c(5), c(6)) + " DISPLAY MULTIPLE");
     Put(s.unit, default_box);
   } else if (b == std::string::npos) {
-    Put(s.unit, cell + piece(note.substr(h + 1)));
+    Put(s.unit, cell + part(note.substr(h + 1)));
     Put(s.unit, default_box);
   } else {
     const std::size_t from = h == std::string::npos ? 0 : h + 1;
-    Put(s.unit, cell + piece(b > from ? note.substr(from, b - from) : std::string()));
-    Put(s.unit, piece(note.substr(b)));
+    Put(s.unit, cell + part(b > from ? note.substr(from, b - from) : std::string()));
+    Put(s.unit, part(note.substr(b)));
   }
 }
 

@@ -29,7 +29,7 @@ struct Domain_Operator {
 // The magnetic block of a phase ("{" ... "}") in the given mode; a domain file
 // passes its operator and gets the block of its standalone form.
 void Write_Magnetic_Block(int phase, int offset, int unit, int mode, const Domain_Operator* domain = nullptr);
-// The CELL and BOX lines of a phase, text pieces trimmed or kept whole.
+// The CELL and BOX lines of a phase, the annotation texts trimmed or kept whole.
 void Write_Cell_And_Box(int unit, int phase, bool trimmed);
 
 }  // namespace structure_exports

@@ -18,6 +18,7 @@
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_structure_files.h"
+#include "resolution_file.h"
 #include "run_files.h"
 #include "run_setup.h"
 #include "runtime_units.h"
@@ -464,6 +465,46 @@ TEST_F(Exports, CifTypeSymbols) {
   } cases[] = {{"O1", "O", false, "O     "},   {"Fe2", "FE3+", false, "Fe3+  "}, {"C1a", "QUAD", false, "C     "},
                {"Fe1", "MFE3", true, "Fe    "}, {"Mn1", "MMN2", true, "Mn    "}, {"O2", "O-2", false, "O-2   "}};
   for (const auto& c : cases) EXPECT_EQ(se::Cif_Type_Symbol(text(c.label, 6), text(c.typ, 4), c.magnetic), c.symbol) << c.typ;
+}
+
+TEST_F(Exports, TimeOfFlightProfileCifGivesDSpacingsAndLeavesOutTheExcludedLimits) {
+  auto& pat = cm::Patterns(1);
+  pat.Uni = 1;
+  pat.Job = -1;  // no radiation probe
+  pat.NPTS = 4;
+  pat.Nex = 1;
+  pat.Excl_Low(1) = 2000.0f;
+  pat.Excl_High(1) = 3000.0f;  // the point at 3000 lies on the limit: left out
+  pat.Glb_Par(1) = 5.0f;
+  pat.Dtt1_Eff = 5000.0f;
+  resolution_file::Resolution_Data(1).Irf_Zero = 5.0f;
+  const float tof[4] = {1010.0f, 3000.0f, 4010.0f, 5010.0f};
+  for (int i = 1; i <= 4; ++i) {
+    work_arrays::TXV(i, 1) = tof[i - 1];
+    work_arrays::Y(i, 1) = 100.0f * i;
+    work_arrays::VAR(i, 1) = 100.0f * i;
+    work_arrays::YC(i, 1) = 90.0f * i;
+    work_arrays::BK(i, 1) = 10.0f;
+  }
+  const std::string name = code("_prof.cif");
+  se::Write_Profile_Cif(name, 0);
+  runtime_units::close_all_units();
+  const auto lines = lines_of(name);
+  EXPECT_TRUE(contains(lines, "data_profile"));
+  EXPECT_TRUE(contains(lines, "_pd_block_id      ?"));
+  EXPECT_EQ(count_prefix(lines, "_diffrn_radiation_probe"), 0);
+  EXPECT_EQ(count_prefix(lines, "_diffrn_radiation_wavelength"), 0);
+  EXPECT_TRUE(contains(lines, "_pd_proc_number_of_points      3"));
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string check =
+      "import gemmi, sys\n"
+      "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+      "assert b.name == 'profile'\n"
+      "assert list(b.find_loop('_pd_proc_point_id')) == ['1', '3', '4']\n"
+      "d = [gemmi.cif.as_number(v) for v in b.find_loop('_pd_proc_d_spacing')]\n"
+      "assert d == [0.2, 0.8, 1.0], d\n"
+      "assert list(b.find_loop('_pd_proc_intensity_total')) == ['100(10)', '300(17)', '400(20)']\n";
+  EXPECT_TRUE(python_check(check, name));
 }
 
 // ------------------------------------------------------------- viewer files
