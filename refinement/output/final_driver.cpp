@@ -199,7 +199,7 @@ void Final_Calculations(int max_phases) {
   for (int k = 1; k <= nph; ++k)
     if (std::abs(Phases(k).Jbt) == 6 && Service.Write_Mode_Structures) Service.Write_Mode_Structures(k, Phases(k).Nat);
   for (int k = 1; k <= nph; ++k)
-    if (Phases(k).N_Domains != 0 && Service.Write_Domain_Viewer_Files) Service.Write_Domain_Viewer_Files(k);
+    if (Phases(k).Dom_Set != 0 && Service.Write_Domain_Viewer_Files) Service.Write_Domain_Viewer_Files(k);
 
   Correlation_Listing();
 

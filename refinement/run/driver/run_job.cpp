@@ -15,6 +15,7 @@
 #include "run_setup.h"
 #include "runtime_units.h"
 #include "simulated_annealing.h"
+#include "structure_exports.h"
 #include "sxtal_intensities.h"
 
 #include <string>
@@ -101,6 +102,7 @@ std::string Program_Line() {
 }
 
 void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
+  structure_exports::Register_Structure_Exports();
   run_messages::Write_Cpu_Time(1);
   run_files::Open_File_By_Code(1, 1, 1);
   stop_on_run_error();

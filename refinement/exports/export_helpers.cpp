@@ -1,0 +1,150 @@
+// The small numerical routines shared by the structure exporters, and the
+// text helpers of the writers.
+#include <cmath>
+
+#include "control_model.h"
+#include "exports_internal.h"
+#include "latx_math_general.h"
+#include "latx_string_utilities.h"
+#include "run_files.h"
+#include "run_messages.h"
+#include "runtime_units.h"
+#include "structure_exports.h"
+#include "work_arrays.h"
+
+namespace structure_exports {
+
+namespace lsu = latx_string_utilities;
+using latx_math_general::cosd_sp;
+using latx_math_general::sind_sp;
+
+bool In_Interval(float x, float low, float high) { return low <= x && x <= high; }
+
+void Spherical_To_Cell_Moment(float m, float phi, float theta, float gamma, vec3<float>& out) {
+  const float t = (sind_sp(phi) * m) * sind_sp(theta);
+  out[0] = (cosd_sp(phi) * m) * sind_sp(theta) - (cosd_sp(gamma) / sind_sp(gamma)) * t;
+  out[1] = t / sind_sp(gamma);
+  out[2] = m * cosd_sp(theta);
+}
+
+void Spherical_To_Crystal_Moment(float m, float phi, float theta, const mat3<float>& orth_to_crystal,
+                                 const vec3<float>& cell_lengths, vec3<float>& out) {
+  const vec3<float> mc{m * cosd_sp(phi) * sind_sp(theta), m * sind_sp(phi) * sind_sp(theta), m * cosd_sp(theta)};
+  for (int i = 1; i <= 3; ++i)
+    out[i - 1] = cell_lengths[i - 1] * (orth_to_crystal(i, 1) * mc[0] + orth_to_crystal(i, 2) * mc[1] +
+                                        orth_to_crystal(i, 3) * mc[2]);
+}
+
+void Apply_Sym_Op(const mat3<float>& rot, const vec3<float>& v, vec3<float>& out, const vec3<float>& trans, int n) {
+  const float fn = static_cast<float>(n);
+  vec3<float> r{};
+  for (int i = 1; i <= 3; ++i)
+    r[i - 1] = fn * trans[i - 1] + rot(i, 1) * v[0] + rot(i, 2) * v[1] + rot(i, 3) * v[2];
+  out = r;
+}
+
+void Change_Cell_Coordinates(const mat3<float>& a, const vec3<float>& origin, vec3<float>& x) {
+  const vec3<float> d{x[0] - origin[0], x[1] - origin[1], x[2] - origin[2]};
+  for (int j = 1; j <= 3; ++j) x[j - 1] = a(1, j) * d[0] + a(2, j) * d[1] + a(3, j) * d[2];
+}
+
+void Replace_Substring(std::string& text, const std::string& old_text, const std::string& new_text) {
+  const std::size_t length = text.size();
+  const std::size_t c = rtrim(old_text).size();
+  std::size_t from = 0;
+  while (!old_text.empty()) {
+    const std::size_t p = text.find(old_text, from);
+    const std::size_t last = text.find_last_not_of(' ');
+    if (p == std::string::npos || last == std::string::npos || p > last) break;
+    text = text.substr(0, p) + new_text + text.substr(std::min(p + c, text.size()));
+    text.resize(length, ' ');
+    from = p + new_text.size();
+    if (from >= length) break;
+  }
+}
+
+// ------------------------------------------------------------- text helpers
+
+std::string Code_Name() { return rtrim(run_files::codfil); }
+
+std::string rtrim(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+std::string padded(std::string_view text, std::size_t width) {
+  std::string t(text.substr(0, std::min(text.size(), width)));
+  t.resize(width, ' ');
+  return t;
+}
+
+float Refined_Sigma(int n) {
+  const auto& s = work_arrays::SVALX;
+  if (n < 1 || s.empty() || n < s.lbound(1) || n > s.ubound(1)) return 0.0f;
+  return s(n);
+}
+
+std::string Value_Text(float value, float sigma, int width) {
+  std::string text(width, ' ');
+  lsu::setnum_std(value, sigma, text);
+  return rtrim(text);
+}
+
+std::string Refined_Text(float value, int n) { return Value_Text(value, n != 0 ? Refined_Sigma(n) : 0.0f); }
+
+void Append_Text(std::string& record, std::string_view t) { record = rtrim(record) + " " + rtrim(t); }
+
+std::string Cif_Type_Symbol(const std::string& label, const std::string& typ, bool magnetic_species) {
+  const std::string t = padded(typ, 4);
+  std::string symbol = padded(t, 6);
+  bool two = false;
+  for (const char* key : {"DIPO", "QUAD", "HXAP", "OCTU", "DISP", "MULT", "MPOL"})
+    if (t == key) {
+      symbol = padded(padded(label, 2), 6);
+      two = true;
+    }
+  if (magnetic_species) {
+    symbol = padded(t.substr(1, 2), 6);
+    two = true;
+  }
+  if (two && symbol[1] >= '0' && symbol[1] <= '9') symbol[1] = ' ';
+  symbol = lsu::u_case(symbol.substr(0, 1)) + lsu::l_case(symbol.substr(1, 1)) + symbol.substr(2);
+  return symbol;
+}
+
+int Open_Cif_Unit(const std::string& file_name, int unit) {
+  const auto known = runtime_units::inquire_file(file_name);
+  int u = unit;
+  if (known.opened && known.unit > 0) {
+    u = known.unit;
+    runtime_units::close(u);
+  }
+  return Open_Replace(u, file_name) ? u : 0;
+}
+
+bool Open_Replace(int unit, const std::string& name) {
+  runtime_units::open_options options;
+  options.status = "replace";
+  options.action = "write";
+  std::string iomsg;
+  if (runtime_units::open(unit, name, options, &iomsg) == 0) return true;
+  run_messages::Put_Message(" => Error opening the file: " + name + " " + iomsg);
+  return false;
+}
+
+bool Open_By_Code(int code, int pattern, int number) {
+  run_files::Open_File_By_Code(code, pattern, number);
+  if (run_files::Run_Error_Flag == 0) return true;
+  run_messages::Stop_Warning(run_files::Run_Error_Text, 1);
+  return false;
+}
+
+void Put(int unit, std::string_view text) { runtime_units::write_line(unit, text); }
+
+latx_math_3d::mat3<float> Real_Rotation(const latx_math_3d::mat3<int>& r) {
+  latx_math_3d::mat3<float> a{};
+  for (int k = 0; k < 9; ++k) a.e[k] = static_cast<float>(r.e[k]);
+  return a;
+}
+
+}  // namespace structure_exports

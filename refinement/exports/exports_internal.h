@@ -1,0 +1,53 @@
+// Helpers shared by the writers of the structure exports.
+#ifndef EXPORTS_INTERNAL_H
+#define EXPORTS_INTERNAL_H
+
+#include <string>
+#include <string_view>
+
+#include "control_model.h"
+#include "latx_crystal_metrics.h"
+#include "latx_math_3d.h"
+
+namespace structure_exports {
+
+// CODE: the run's base name without trailing blanks.
+std::string Code_Name();
+// The text without trailing blanks.
+std::string rtrim(std::string_view text);
+// The text blank-padded (or cut) to width characters.
+std::string padded(std::string_view text, std::size_t width);
+// The standard deviation of refined parameter number n; 0 for n = 0 or a number out of the table.
+float Refined_Sigma(int n);
+// setnum_std of value and sigma in a field of width characters, trailing blanks removed.
+std::string Value_Text(float value, float sigma, int width = 40);
+// The value with the deviation of its refinement number.
+std::string Refined_Text(float value, int n);
+// The record without trailing blanks, one blank and t without trailing blanks.
+void Append_Text(std::string& record, std::string_view t);
+// The CIF atom type symbol of an atom: pseudo-atoms take the label's first two
+// characters, a moment-bearing atom of a nuclear and magnetic phase characters
+// 2 and 3 of its species; upper then lower case, a digit in the second place blanked.
+std::string Cif_Type_Symbol(const std::string& label, const std::string& typ, bool magnetic_species);
+// Opens a CIF file with status "replace" on the unit that holds it already,
+// else on the given unit; the unit used, or 0 when the file cannot be created.
+int Open_Cif_Unit(const std::string& file_name, int unit);
+// Opens a file for writing with status "replace" on the unit; false when it cannot.
+bool Open_Replace(int unit, const std::string& name);
+// Opens a run file by code; a failure stops the run with the opener's message.
+bool Open_By_Code(int code, int pattern, int number);
+// Writes one line on the unit.
+void Put(int unit, std::string_view text);
+// A real matrix from an integer rotation.
+latx_math_3d::mat3<float> Real_Rotation(const latx_math_3d::mat3<int>& r);
+// U11..U23 of an atom's betas and the deviations of its refined betas through the same conversion.
+void Atom_U_Values(const control_model::Atom_Type& atom, const latx_crystal_metrics::Cell_Type& cell,
+                   latx_crystal_metrics::tensor6& u, latx_crystal_metrics::tensor6& su);
+// Uiso (N_t 0, 1, 4) or Ueq (2, 3, 5) of an atom with its deviation and adp
+// type; false, with adp type ".", for any other kind.
+bool Atom_U_Iso(const control_model::Atom_Type& atom, const latx_crystal_metrics::Cell_Type& cell, float& u,
+                float& su, std::string& adp_type);
+
+}  // namespace structure_exports
+
+#endif

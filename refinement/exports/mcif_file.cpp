@@ -1,0 +1,143 @@
+// The magnetic CIF of a nuclear and magnetic phase described by a magnetic
+// space group: the group with its operators and time-reversal signs, the
+// refined cell, the atom sites and the moments along the crystal axes.
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "control_model.h"
+#include "exports_internal.h"
+#include "latx_math_3d.h"
+#include "latx_string_utilities.h"
+#include "run_setup.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+#include "structure_exports.h"
+
+namespace structure_exports {
+
+namespace {
+
+using namespace control_model;
+namespace lsu = latx_string_utilities;
+
+// The operator record "   i  x,y,z,+1" of operator k with the given sign.
+std::string operator_record(int i, const std::string& text, bool plus) {
+  return runtime_format::format_line("(I4)", i) + "  " + lsu::trim(text) + "," + (plus ? "+1" : "-1");
+}
+
+}  // namespace
+
+void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
+  const int u = Open_Cif_Unit(file_name, Cif_Unit);
+  if (u == 0) return;
+  const auto put = [u](std::string_view text) { Put(u, text); };
+  const auto lines = [&](std::initializer_list<std::string_view> list) {
+    for (const auto line : list) put(line);
+  };
+  const Phase_Type& ph = Phases(phase);
+  const auto& mg = Phase_MGp(phase);
+  const auto& cell = Cells.Phase_Cell(phase);
+  const std::string rule = "#" + std::string(77, '=');
+  lines({std::string(78, '#'), "###      Quarvel-generated mCIF output file  (version: May 2016)          ###",
+         std::string(78, '#'), " ", "# Please notify any error or suggestion to: ",
+         "#           the maintainers of the suite (see the README of the distribution)",
+         "# Improvements will be progressively added as needed.", " ", rule, " data_global", rule, " ", "data_",
+         "_citation_journal_abbrev ?", "_citation_journal_volume ?", "_citation_page_first     ?",
+         "_citation_page_last      ?", "_citation_article_id     ?", "_citation_year           ?", "loop_",
+         "_citation_author_name", "?", "", "_atomic_positions_source_database_code_ICSD  ?",
+         "_atomic_positions_source_other    .  ", "", "_Neel_temperature  ?", "_magn_diffrn_temperature  ?",
+         "_exptl_crystal_magnetic_properties_details", ";", ";", "_active_magnetic_irreps_details", ";", ";", " ",
+         "_magnetic_space_group_standard_setting  'no'"});
+  put("_parent_space_group_name_H-M  \"" + rtrim(ph.SpG_Symbol) + "\"");
+  put("_magnetic_space_group.transform_from_parent_Pp_abc  '" + lsu::trim(mg.transform_from_parent) + "'");
+  put("_magnetic_space_group.transform_to_standard_Pp_abc  '" + lsu::trim(mg.transform_to_standard) + "'");
+  put("");
+  put("_space_group.magn_number_BNS " + lsu::trim(mg.number_bns));
+  put("_space_group.magn_name_BNS   " + lsu::trim(mg.name_bns));
+  lines({"_space_group.magn_number_OG  ?", "_space_group.magn_name_OG    ?", "", "loop_", "    _irrep_id",
+         "    _irrep_dimension", "    _small_irrep_dimension", "    _irrep_direction_type", "    _irrep_action",
+         "    _irrep_modes_number", " ?  ?  ?  ?  ?  ?", ""});
+
+  const Phase_Pattern_Type& pp = Phase_Patterns(phase, pattern);
+  std::array<std::string, 6> text;
+  for (int e = 1; e <= 6; ++e) text[e - 1] = Refined_Text(pp.Cell_Par(e), pp.Prof_Lcode(5 + e));
+  if (ph.Laue >= 8 && ph.Laue <= 12) {
+    text[1] = text[0];
+    for (int e = 4; e <= 6; ++e) text[e - 1] = Value_Text(pp.Cell_Par(e), 0.0f);
+  }
+  const char* tags[6] = {"_cell_length_a    ", "_cell_length_b    ", "_cell_length_c    ",
+                         "_cell_angle_alpha ", "_cell_angle_beta  ", "_cell_angle_gamma "};
+  for (int e = 0; e < 6; ++e) put(tags[e] + text[e]);
+  put("");
+  put("");
+
+  lines({"loop_", "    _space_group_symop.magn_id", "    _space_group_symop.magn_operation_xyz"});
+  const int nops = std::min(mg.centre_code == 2 ? 2 * mg.reduced_op_count : mg.reduced_op_count, mg.multiplicity);
+  const auto time_reversal = [&](int k) { return mg.mag_ops(k).phase; };
+  for (int k = 1; k <= nops; ++k) put(operator_record(k, mg.op_texts(k), time_reversal(k) > 0.0f));
+  if (mg.lattice_point_count > 1 || mg.anti_translation_count > 0) {
+    lines({"", "loop_", "    _space_group_symop.magn_centering_id", "    _space_group_symop.magn_centering_xyz"});
+    int id = 1;
+    if (mg.multiplicity >= 1) put(operator_record(id, mg.op_texts(1), true));
+    const auto identity = latx_math_3d::identity3<int>();
+    for (int k = nops + 1; k <= mg.multiplicity; ++k)
+      if (mg.ops(k).Rot_Mat == identity) put(operator_record(++id, mg.op_texts(k), time_reversal(k) > 0.0f));
+  }
+
+  lines({"", "loop_", "    _atom_site_label", "    _atom_site_type_symbol", "    _atom_site_fract_x",
+         "    _atom_site_fract_y", "    _atom_site_fract_z", "    _atom_site_U_iso_or_equiv", "    _atom_site_occupancy",
+         "    _atom_site_adp_type              # Not in version 2.0.1"});
+  const int offset = Atom_Offset(phase);
+  const float general = float(std::max(mg.multiplicity, 1));
+  const float scale = run_setup::First_Site_Occupation(phase);
+  const auto type_of = [&](const Atom_Type& a) {
+    return Cif_Type_Symbol(a.Atom, a.Typ, std::abs(ph.Jbt) == 10 && (a.N_t == 1 || a.N_t == 3));
+  };
+  for (int i = 1; i <= ph.Nat; ++i) {
+    const Atom_Type& a = Atoms(offset + i);
+    std::string row = " " + rtrim(a.Atom);
+    Append_Text(row, type_of(a));
+    for (int k = 1; k <= 3; ++k) Append_Text(row, Refined_Text(a.Atom_Par(k), a.Atom_Lcode(k)));
+    float uiso = 0.0f, su = 0.0f;
+    std::string adp;
+    if (Atom_U_Iso(a, cell, uiso, su, adp)) Append_Text(row, Value_Text(uiso, su));
+    // Occupancy on the chemical scale; with an empty first site (scale 0) the stored value is written.
+    const float r = float(run_setup::Mult(offset + i)) / general;
+    const bool scaled = r != 0.0f && scale != 0.0f;
+    float occ = scaled ? a.Atom_Par(5) / r / scale : a.Atom_Par(5);
+    const float socc = a.Atom_Lcode(5) != 0 ? (scaled ? Refined_Sigma(a.Atom_Lcode(5)) / r / scale : Refined_Sigma(a.Atom_Lcode(5))) : 0.0f;
+    if (std::abs(occ - 1.0f) <= 0.001f) occ = 1.0f;
+    Append_Text(row, Value_Text(occ, socc));
+    Append_Text(row, adp);
+    put(row);
+  }
+  if (ph.Aniso_Level != 0) {
+    lines({" ", "loop_", "    _atom_site_aniso_label ", "    _atom_site_aniso_U_11  ", "    _atom_site_aniso_U_22  ",
+           "    _atom_site_aniso_U_33  ", "    _atom_site_aniso_U_12  ", "    _atom_site_aniso_U_13  ",
+           "    _atom_site_aniso_U_23  ", "    _atom_site_aniso_type_symbol"});
+    for (int i = 1; i <= ph.Nat; ++i) {
+      const Atom_Type& a = Atoms(offset + i);
+      if (a.N_t != 2 && a.N_t != 3) continue;
+      latx_crystal_metrics::tensor6 uu{}, s{};
+      Atom_U_Values(a, cell, uu, s);
+      std::string row = " " + rtrim(a.Atom);
+      for (int j = 0; j < 6; ++j) Append_Text(row, Value_Text(uu[j], s[j]));
+      put(row + "  " + type_of(a));
+    }
+  }
+  lines({" ", "", "loop_", "    _atom_site_moment_label", "    _atom_site_moment_crystalaxis_x",
+         "    _atom_site_moment_crystalaxis_y", "    _atom_site_moment_crystalaxis_z"});
+  for (int i = 1; i <= ph.Nat; ++i) {
+    const Atom_Type& a = Atoms(offset + i);
+    if (a.N_t != 1 && a.N_t != 3) continue;
+    std::string row = " " + rtrim(a.Atom);
+    for (int k = 6; k <= 8; ++k) Append_Text(row, Refined_Text(a.Atom_Par(k), a.Atom_Lcode(k)));
+    put(row);
+  }
+  put("");
+  runtime_units::close(u);
+}
+
+}  // namespace structure_exports

@@ -1,0 +1,114 @@
+// The SHELX instruction file of phase 1: cell with the pattern's wavelength,
+// lattice, symmetry, species and cell contents, a fixed block of refinement
+// and Fourier instructions, and the atoms.
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "control_model.h"
+#include "exports_internal.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "run_setup.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+#include "scattering_species.h"
+#include "structure_exports.h"
+
+namespace structure_exports {
+
+namespace {
+
+using namespace control_model;
+namespace sym = latx_crystallographic_symmetry;
+using runtime_format::format_line;
+
+constexpr int Ins_Unit = 21;
+
+// The SHELX lattice number of a lattice letter (0 for a letter the table has not).
+int lattice_number(char letter) {
+  switch (letter) {
+    case 'P': return 1;
+    case 'A': return 5;
+    case 'B': return 6;
+    case 'C': return 7;
+    case 'I': return 2;
+    case 'R': return 3;
+    case 'F': return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void Write_Ins_File(int pattern) {
+  const Phase_Type& ph = Phases(1);
+  const Pattern_Type& pat = Patterns(pattern);
+  const auto& cell = Cells.Phase_Cell(1);
+  const auto& g = ph.Space_Group;
+  if (!Open_By_Code(17, 0, 1)) return;
+  const auto put = [](std::string_view text) { Put(Ins_Unit, text); };
+
+  const std::string& title = Head.Title;
+  put("TITL " + rtrim(title.substr(0, 4) == "COMM" ? title.substr(4) : title));
+  const bool sxtal = std::abs(Phase_Patterns(1, pattern).Irf) == 4 || Job_Options.Cry == 4;
+  const float lambda = sxtal ? Phase_Patterns(1, pattern).Lambda_Sx : pat.Lambda(1);
+  put("CELL " + format_line("(F8.4,6F10.4)", lambda, cell.lengths[0], cell.lengths[1], cell.lengths[2],
+                            cell.angles[0], cell.angles[1], cell.angles[2]));
+  put("ZERR " + format_line("(I4,6F10.4)", 1, 0.001f, 0.001f, 0.001f, 0.0f, 0.0f, 0.0f));
+  sym::latsym(ph.SpG_Symbol);
+  const char letter = sym::Latt_Letter.empty() ? 'P' : sym::Latt_Letter[0];
+  // An unknown or user-defined lattice is written as primitive: its centrings are not in the table.
+  int latt = lattice_number(letter);
+  if (latt == 0) latt = 1;
+  if (ph.Cen == 1) latt = -latt;
+  put("LATT " + format_line("(I3)", latt));
+  for (int k = 2; k <= ph.Nsym && k <= g.Multiplicity; ++k) put("SYMM " + padded(g.SymopSymb(k), 50));
+
+  const int lattice_points = std::max(sym::Num_Latt_Pts, 1);
+  std::array<float, 17> total{};
+  std::array<bool, 17> seen{};
+  std::string sfac = "SFAC";
+  int nspecies = 0;
+  for (int j = 1; j <= ph.Nat; ++j) {
+    const int u = std::abs(scattering_species::ATOM_SPE(j, pattern));
+    if (u < 1 || u > 16) continue;
+    total[u] += float(ph.Cen) * float(lattice_points) * float(ph.Nsym) * Atoms(j).Atom_Par(5);
+    if (seen[u]) continue;
+    seen[u] = true;
+    ++nspecies;
+    sfac = padded(rtrim(sfac) + "  " + scattering_species::SPE_SYMB(u, pattern), 80);
+  }
+  put(rtrim(sfac));
+  std::string unit = "UNIT ";
+  for (int u = 1; u <= nspecies; ++u) unit += format_line("(I4)", static_cast<int>(std::trunc(total[u])));
+  put(unit);
+  for (const char* line : {"HKLF 3", "OMIT  ", "L.S.  3 ", "WGHT  0.000 ", "FMAP  2  -3  28  60  0 ",
+                           "GRID -2  -2  -2   2   2   2", "FVAR  1.0"})
+    put(line);
+
+  // Site occupation factors 10 + occupancy on the scale of atom 1, whose site fraction is m1 / M.
+  const float general = float(std::max(g.Multiplicity, 1));
+  const float o1 = ph.Nat >= 1 ? Atoms(1).Atom_Par(5) : 0.0f;
+  const float m1 = ph.Nat >= 1 ? float(run_setup::Mult(1)) : 0.0f;
+  for (int j = 1; j <= ph.Nat; ++j) {
+    const Atom_Type& a = Atoms(j);
+    // An empty first site leaves no scale: the occupancy is then written as stored.
+    const float sof = o1 != 0.0f && m1 != 0.0f ? 10.0f + a.Atom_Par(5) * m1 / (general * o1) : 10.0f + a.Atom_Par(5);
+    const std::string common = padded(a.Atom, 6) + " " + format_line("(I2)", scattering_species::ATOM_SPE(j, pattern)) +
+                               " " + format_line("(4F12.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), sof);
+    if (a.N_t == 2 && std::abs(ph.Jbt) != 4) {
+      latx_crystal_metrics::tensor6 beta{};
+      for (int k = 0; k < 6; ++k) beta[k] = a.Atom_Par(13 + k);
+      const auto u = latx_crystal_metrics::convert_betas_u(beta, cell);
+      put(common + format_line("(2F12.5)", u[0], u[1]) + " = ");
+      put(std::string(10, ' ') + format_line("(4F12.5)", u[2], u[5], u[4], u[3]));
+    } else {
+      put(common + format_line("(F12.5)", a.Atom_Par(4) / 78.95683f));
+    }
+  }
+  put("END  ");
+  runtime_units::close(Ins_Unit);
+}
+
+}  // namespace structure_exports

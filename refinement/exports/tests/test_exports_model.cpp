@@ -1,0 +1,721 @@
+// Writers of the structure exports on small models built in the test,
+// checked against independent truths: International Tables multiplicities,
+// an eigen decomposition known by construction, an independent CIF reader
+// (python3-gemmi), the library's CFL reader, and the file layouts that the
+// viewer and the outside programs read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control_model.h"
+#include "exports_internal.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_structure_files.h"
+#include "resolution_file.h"
+#include "run_files.h"
+#include "run_setup.h"
+#include "runtime_units.h"
+#include "scattering_species.h"
+#include "structure_exports.h"
+#include "suite_testing.h"
+#include "viewer_internal.h"
+#include "work_arrays.h"
+
+namespace {
+
+namespace cm = control_model;
+namespace se = structure_exports;
+namespace fs = std::filesystem;
+using latx_math_3d::mat3;
+using latx_math_3d::vec3;
+
+std::vector<std::string> lines_of(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+int count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  int n = 0;
+  for (const auto& l : lines) n += l.rfind(prefix, 0) == 0;
+  return n;
+}
+
+bool have_gemmi() { return std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") == 0; }
+
+bool python_check(const std::string& program, const std::string& file) {
+  const std::string script = suite_testing::scratch_file("check.py");
+  std::ofstream(script) << program;
+  return std::system(("/usr/bin/python3 " + script + " " + file).c_str()) == 0;
+}
+
+std::string text(const std::string& t, std::size_t width) {
+  std::string s = t;
+  s.resize(width, ' ');
+  return s;
+}
+
+class Exports : public testing::Test {
+ protected:
+  void SetUp() override {
+    suite_testing::scratch_path();
+    cm::Job_Options = {};
+    cm::Head = {};
+    cm::Head.Title = text("A model", 150);
+    cm::Patterns(1) = {};
+    for (int k = 1; k <= 2; ++k) {
+      cm::Phases(k) = {};
+      cm::Phase_Patterns(k, 1) = {};
+      cm::Lsq_Phase_Patterns(k, 1) = {};
+      run_setup::First_Site_Occupation(k) = 1.0f;
+    }
+    for (int a = 1; a <= 8; ++a) cm::Atoms(a) = {};
+    run_dimensions::NPATT = 1;
+    run_dimensions::MaxPOINT = 10;
+    run_dimensions::MaxREFLX = 10;
+    run_dimensions::MaxPARAM = 20;
+    run_dimensions::MaxOVERL = 10;
+    work_arrays::Deallocate_Work_Arrays();
+    work_arrays::Allocate_Work_Arrays();
+    run_files::codfil = text(suite_testing::scratch_file("run"), run_files::Name_Width);
+    run_files::Run_Error_Flag = 0;
+  }
+  void TearDown() override {
+    runtime_units::close_all_units();
+  }
+
+  // Phase k with its group, cell and cell parameters of pattern 1.
+  static void set_phase(int k, const std::string& symbol, vec3<float> lengths, vec3<float> angles) {
+    auto& ph = cm::Phases(k);
+    ph.SpG_Symbol = text(symbol, 20);
+    ph.Phase_Name = text("Phase " + std::to_string(k), 164);
+    latx_crystallographic_symmetry::Set_SpaceGroup(symbol, ph.Space_Group);
+    ASSERT_FALSE(latx_crystallographic_symmetry::err_symm) << symbol;
+    ph.Nsym = ph.Space_Group.Num_Red_Ops;
+    ph.Cen = ph.Space_Group.Centre_Kind == 2 ? 2 : 1;
+    latx_crystal_metrics::set_crystal_cell(lengths, angles, cm::Cells.Phase_Cell(k), "A");
+    for (int e = 1; e <= 3; ++e) {
+      cm::Phase_Patterns(k, 1).Cell_Par(e) = lengths[e - 1];
+      cm::Phase_Patterns(k, 1).Cell_Par(e + 3) = angles[e - 1];
+    }
+  }
+  // Atom a with label, species and position.
+  static cm::Atom_Type& set_atom(int a, const std::string& label, const std::string& typ, vec3<float> x) {
+    auto& at = cm::Atoms(a);
+    at.Atom = text(label, 6);
+    at.Typ = text(typ, 4);
+    for (int j = 0; j < 3; ++j) at.Atom_Par(j + 1) = x[j];
+    at.Atom_Par(4) = 0.5f;
+    at.Atom_Par(5) = 1.0f;
+    return at;
+  }
+  static std::string code(const std::string& tail) { return suite_testing::scratch_file("run" + tail); }
+};
+
+// ------------------------------------------------------------- export helpers
+
+TEST_F(Exports, HelpersOfMomentsOperatorsAndSettings) {
+  EXPECT_TRUE(se::In_Interval(2.0f, 2.0f, 2.0f));
+  EXPECT_TRUE(se::In_Interval(1.0f, 1.0f, 3.0f));
+  EXPECT_TRUE(se::In_Interval(3.0f, 1.0f, 3.0f));
+  EXPECT_FALSE(se::In_Interval(2.0f, 3.0f, 1.0f));
+  EXPECT_FALSE(se::In_Interval(std::nanf(""), 0.0f, 1.0f));
+
+  // A cubic cell: crystal components of a unit-length-axis frame are the Cartesian ones.
+  latx_crystal_metrics::Cell_Type cubic, mono;
+  latx_crystal_metrics::set_crystal_cell({4, 4, 4}, {90, 90, 90}, cubic, "A");
+  latx_crystal_metrics::set_crystal_cell({5, 6, 7}, {90, 100, 90}, mono, "A");
+  vec3<float> out{};
+  se::Spherical_To_Crystal_Moment(2.0f, 30.0f, 60.0f, cubic.Orth_Cr_cel, cubic.lengths, out);
+  const float s60 = std::sin(60 * M_PI / 180), c60 = 0.5f;
+  EXPECT_NEAR(out[0], 2 * s60 * std::cos(30 * M_PI / 180), 1e-5);
+  EXPECT_NEAR(out[1], 2 * s60 * 0.5, 1e-5);
+  EXPECT_NEAR(out[2], 2 * c60, 1e-5);
+  // theta = 0 in a monoclinic cell: the moment along c*, whose components on the unit axes are m (c/|c|) . c* ...
+  se::Spherical_To_Crystal_Moment(3.0f, 45.0f, 0.0f, mono.Orth_Cr_cel, mono.lengths, out);
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(out[i - 1], 3.0f * mono.Orth_Cr_cel(i, 3) * mono.lengths[i - 1], 1e-5);
+  // ... and re-assembled from the axis unit vectors it is (0, 0, 3) in the orthonormal frame.
+  vec3<float> back{};
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 3; ++i) back[i - 1] += out[j - 1] * mono.Cr_Orth_cel(i, j) / mono.lengths[j - 1];
+  EXPECT_NEAR(back[0], 0, 1e-5);
+  EXPECT_NEAR(back[1], 0, 1e-5);
+  EXPECT_NEAR(back[2], 3, 1e-5);
+  se::Spherical_To_Crystal_Moment(0.0f, 12.0f, 34.0f, mono.Orth_Cr_cel, mono.lengths, out);
+  EXPECT_EQ(out, (vec3<float>{0, 0, 0}));
+  se::Spherical_To_Cell_Moment(2.0f, 30.0f, 60.0f, 90.0f, out);
+  EXPECT_NEAR(out[0], 2 * s60 * std::cos(30 * M_PI / 180), 1e-5);
+  EXPECT_NEAR(out[1], 2 * s60 * 0.5, 1e-5);
+  EXPECT_NEAR(out[2], 1.0, 1e-5);
+
+  const mat3<float> two_fold{{-1, 0, 0, 0, 1, 0, 0, 0, -1}};
+  se::Apply_Sym_Op(two_fold, {0.1f, 0.2f, 0.3f}, out, {0.5f, 0.5f, 0.5f}, 0);
+  EXPECT_EQ(out, (vec3<float>{-0.1f, 0.2f, -0.3f}));
+  se::Apply_Sym_Op(two_fold, {0.1f, 0.2f, 0.3f}, out, {0.5f, 0.5f, 0.5f}, 1);
+  EXPECT_NEAR(out[0], 0.4f, 1e-6);
+  EXPECT_NEAR(out[1], 0.7f, 1e-6);
+  vec3<float> x{0.5f, 0.25f, 0.75f};
+  se::Change_Cell_Coordinates(latx_math_3d::identity3<float>(), {0, 0, 0}, x);
+  EXPECT_EQ(x, (vec3<float>{0.5f, 0.25f, 0.75f}));
+  se::Change_Cell_Coordinates(latx_math_3d::identity3<float>(), {0.5f, 0, 0.25f}, x);
+  EXPECT_EQ(x, (vec3<float>{0.0f, 0.25f, 0.5f}));
+  // x := transpose(a) (x - origin): a doubled a axis halves x.
+  const mat3<float> half{{0.5f, 0, 0, 0, 1, 0, 0, 0, 1}};
+  x = {0.5f, 0.5f, 0.5f};
+  se::Change_Cell_Coordinates(half, {0, 0, 0}, x);
+  EXPECT_EQ(x, (vec3<float>{0.25f, 0.5f, 0.5f}));
+
+  std::string t = text("a-b-c", 12);
+  se::Replace_Substring(t, "-", "--");
+  EXPECT_EQ(t, text("a--b--c", 12)) << "a new text holding the old one ends";
+  t = text("Fe1 Fe2", 10);
+  se::Replace_Substring(t, "Fe", "Cobalt");
+  EXPECT_EQ(t, "Cobalt1 Co") << "cut to the length of the text";
+}
+
+// ------------------------------------------------------------- eigen listing
+
+TEST_F(Exports, EigenListingRecoversTheTensorOfKnownPrincipalAxes) {
+  set_phase(1, "P 1 2/c 1", {5, 6, 7}, {90, 100, 90});
+  const auto& cell = cm::Cells.Phase_Cell(1);
+  // U = R diag(0.01, 0.02, 0.03) R^t in the orthonormal frame, R a rotation of 30 degrees about z.
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  const double R[3][3] = {{c, -s, 0}, {s, c, 0}, {0, 0, 1}};
+  const double lambda[3] = {0.01, 0.02, 0.03};
+  double U[3][3] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) U[i][j] += R[i][k] * lambda[k] * R[j][k];
+  // betas x 10^4 = 2 pi^2 10^4 C^-1 U C^-t, C the crystal-to-orthonormal matrix.
+  const auto& Ci = cell.Orth_Cr_cel;
+  double T[3][3] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k)
+        for (int l = 0; l < 3; ++l) T[i][j] += Ci(i + 1, k + 1) * U[k][l] * Ci(j + 1, l + 1);
+  const double f = 2 * M_PI * M_PI * 1e4;
+  const float values[12] = {float(f * T[0][0]), float(f * T[1][1]), float(f * T[2][2]),
+                            float(f * T[0][1]), float(f * T[0][2]), float(f * T[1][2])};
+  const std::string listing = suite_testing::scratch_file("eigen.out");
+  runtime_units::open(7, listing);
+  se::Adp_Eigen_Listing(1, values);
+  // A tensor with one negative eigenvalue: the message, the equivalents, no r.m.s. block.
+  const float negative[12] = {float(f * 0.01 / 25), float(-f * 0.005 / 36), float(f * 0.01 / 49), 0, 0, 0};
+  latx_crystal_metrics::set_crystal_cell({5, 6, 7}, {90, 90, 90}, cm::Cells.Phase_Cell(1), "A");
+  se::Adp_Eigen_Listing(1, negative);
+  runtime_units::close(7);
+  const auto lines = lines_of(listing);
+  ASSERT_GE(lines.size(), 12u);
+  EXPECT_EQ(lines[1], "    U-Eigen Value (A**2) ----      Eigen vector(Orth. syst.)");
+  std::vector<double> found;
+  double product = 1;
+  for (int k = 0; k < 3; ++k) {
+    std::istringstream in(lines[2 + k]);
+    double v = 0, e[3];
+    std::string dash;
+    in >> v >> dash >> e[0] >> e[1] >> e[2];
+    found.push_back(v);
+    product *= v;
+    // The eigenvector of eigenvalue v is column k of R with that eigenvalue.
+    const int col = int(std::lround(v * 100)) - 1;
+    ASSERT_TRUE(col >= 0 && col < 3) << lines[2 + k];
+    const double dot = e[0] * R[0][col] + e[1] * R[1][col] + e[2] * R[2][col];
+    EXPECT_NEAR(std::abs(dot), 1.0, 1e-4) << lines[2 + k];
+  }
+  std::sort(found.begin(), found.end());
+  EXPECT_NEAR(found[0], 0.01, 2e-5);
+  EXPECT_NEAR(found[1], 0.02, 2e-5);
+  EXPECT_NEAR(found[2], 0.03, 2e-5);
+  const double det = U[0][0] * (U[1][1] * U[2][2] - U[1][2] * U[2][1]) - U[0][1] * (U[1][0] * U[2][2] - U[1][2] * U[2][0]) +
+                     U[0][2] * (U[1][0] * U[2][1] - U[1][1] * U[2][0]);
+  EXPECT_NEAR(product, det, 1e-3 * det);
+  EXPECT_EQ(lines[6], "    Isotropic temperature factor Uequiv(A**2):   0.0200");
+  EXPECT_EQ(lines[7], "    Isotropic temperature factor Bequiv(A**2):   1.5791");
+  EXPECT_EQ(lines[9], "     R.M.S. in ANGSTROMS ------       Angles with A, B, C");
+  // The axis of 0.03 is c (z along c* and c here at 10 degrees from it): its angle with b is 90.
+  for (int k = 10; k < 13; ++k) {
+    std::istringstream in(lines[k]);
+    double rms = 0, ga = 0, gb = 0, gc = 0;
+    std::string dash;
+    in >> rms >> dash >> ga >> gb >> gc;
+    EXPECT_TRUE(std::abs(rms - 0.1) < 1e-4 || std::abs(rms - std::sqrt(0.02)) < 1e-4 || std::abs(rms - std::sqrt(0.03)) < 1e-4);
+    if (std::abs(rms - std::sqrt(0.03)) < 1e-4) {
+      EXPECT_NEAR(gb, 90.0, 1e-3);
+      EXPECT_NEAR(gc, 10.0, 1e-2);
+    }
+  }
+  int messages = 0;
+  for (const auto& l : lines) messages += l == "   -> Matrix U non-positive definite! ";
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(count_prefix(lines, "     R.M.S. in ANGSTROMS"), 1) << "no r.m.s. block for the second tensor";
+  EXPECT_EQ(lines.back(), "") << "the second block ends after its equivalents";
+}
+
+// ------------------------------------------------------------- atom coordinates
+
+TEST_F(Exports, AtomCoordinatesFileHoldsTheOrbitsOfInternationalTables) {
+  // P n m a: general position 8d, mirror site 4c; I m -3 m: general position 96l, site 2a.
+  set_phase(1, "P n m a", {8.48f, 5.40f, 6.96f}, {90, 90, 90});
+  auto& ph = cm::Phases(1);
+  ph.Nat = 2;
+  ph.Jdi = 2;  // the operator images completed by the inversion
+  set_atom(1, "O3", "O", {0.085f, 0.026f, 0.806f});
+  set_atom(2, "Pb", "PB", {0.188f, 0.25f, 0.167f});
+  se::Write_Atm_File(1, 0);
+  auto lines = lines_of(code("1.atm"));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "TITLE  Atom coordinates of phase no:  1");
+  EXPECT_EQ(lines[2], "SPGR P n m a             ");
+  EXPECT_EQ(count_prefix(lines, "O3_"), 8);
+  EXPECT_EQ(count_prefix(lines, "Pb_"), 4);
+  EXPECT_TRUE(contains(lines, "Pb_2      0.68800 0.25000 0.33300")) << "x+1/2,-y+1/2,-z+1/2 of Pb brought into the cell";
+
+  set_phase(2, "I m -3 m", {4, 4, 4}, {90, 90, 90});
+  auto& cubic = cm::Phases(2);
+  cubic.Nat = 2;
+  cubic.Jdi = 2;
+  set_atom(3, "Fe", "FE", {0.0f, 0.0f, 0.0f});
+  set_atom(4, "X", "O", {0.1f, 0.2f, 0.3f});
+  se::Write_Atm_File(2, 2);
+  lines = lines_of(code("2.atm"));
+  EXPECT_EQ(count_prefix(lines, "Fe_"), 2);
+  EXPECT_EQ(count_prefix(lines, "X_"), 96);
+  EXPECT_TRUE(contains(lines, "Fe_2      0.50000 0.50000 0.50000"));
+  // Every image of the general position is a distinct point of the cell.
+  std::vector<std::array<double, 3>> points;
+  for (const auto& l : lines)
+    if (l.rfind("X_", 0) == 0) {
+      std::istringstream in(l.substr(9));
+      std::array<double, 3> p{};
+      in >> p[0] >> p[1] >> p[2];
+      for (double v : p) EXPECT_TRUE(v >= 0 && v < 1) << l;
+      for (const auto& q : points)
+        EXPECT_GT(std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]), 1e-3) << l;
+      points.push_back(p);
+    }
+}
+
+// ------------------------------------------------------------- magnetic CIF
+
+TEST_F(Exports, MagneticCifParsesWithAnIndependentReader) {
+  set_phase(1, "P 1 2/m 1", {5, 6, 7}, {90, 100, 90});
+  auto& ph = cm::Phases(1);
+  ph.Jbt = 10;
+  ph.Isy = 2;
+  ph.Nat = 2;
+  ph.Aniso_Level = 1;
+  auto& mg = cm::Phase_MGp(1);
+  mg = {};
+  mg.number_bns = text("10.44", 15);
+  mg.name_bns = text("P2'/m'", 34);
+  mg.transform_from_parent = text("a,b,c;0,0,0", 40);
+  mg.transform_to_standard = text("a,b,c;0,0,0", 40);
+  mg.centre_code = 2;
+  mg.reduced_op_count = 2;
+  mg.multiplicity = 4;
+  mg.lattice_point_count = 1;
+  mg.anti_translation_count = 1;
+  mg.op_texts = latx::barray1<std::string>(8);
+  mg.ops = latx::barray1<latx_crystallographic_symmetry::Sym_Oper_Type>(8);
+  mg.mag_ops = latx::barray1<latx_magnetic_groups::Mag_Sym_Oper_Type>(8);
+  const char* ops[8] = {"x,y,z", "-x,y,-z", "-x,-y,-z", "x,-y,z", "x+1/2,y,z", "-x+1/2,y,-z", "-x+1/2,-y,-z", "x+1/2,-y,z"};
+  const float signs[8] = {1, -1, 1, 0, -1, 1, -1, 1};
+  mg.multiplicity = 8;
+  for (int k = 1; k <= 8; ++k) {
+    mg.op_texts(k) = text(ops[k - 1], 40);
+    latx_crystallographic_symmetry::read_xsym(ops[k - 1], 1, mg.ops(k).Rot_Mat, &mg.ops(k).Transl);
+    mg.mag_ops(k).phase = signs[k - 1];
+  }
+  auto& pp = cm::Phase_Patterns(1, 1);
+  pp.Prof_Lcode(6) = 1;
+  work_arrays::SVALX(1) = 0.0012f;
+  auto& fe = set_atom(1, "Fe1", "MFE3", {0.1f, 0.25f, 0.3f});
+  fe.N_t = 1;
+  fe.Atom_Par(5) = 0.5f;  // site multiplicity 4 of 8 operators, fully occupied
+  fe.Atom_Par(4) = 0.7896f;
+  fe.Atom_Par(6) = 1.5f;
+  fe.Atom_Par(8) = -2.0f;
+  fe.Atom_Lcode(6) = 2;
+  work_arrays::SVALX(2) = 0.05f;
+  auto& o = set_atom(2, "O1", "O", {0.0f, 0.0f, 0.5f});
+  o.N_t = 2;
+  o.Atom_Par(13) = 0.004f;
+  o.Atom_Par(14) = 0.003f;
+  o.Atom_Par(15) = 0.002f;
+  run_setup::Mult(1) = 4;
+  run_setup::Mult(2) = 2;
+  o.Atom_Par(5) = 0.2499f;  // within 0.001 of full occupancy
+  const std::string name = code("1.mcif");
+  se::Write_Mcif_File(name, 1, 1);
+  const auto lines = lines_of(name);
+  EXPECT_TRUE(contains(lines, "_cell_length_a     5.0000(12)"));
+  EXPECT_TRUE(contains(lines, "   3  -x,-y,-z,+1"));
+  EXPECT_TRUE(contains(lines, "   4  x,-y,z,-1")) << "a time-reversal value of 0 is -1";
+  EXPECT_TRUE(contains(lines, "   2  x+1/2,y,z,-1")) << "the anti-translation in the centring loop";
+  EXPECT_TRUE(contains(lines, " Fe1  1.50(5)  0.00000 -2.00000"));
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string check =
+      "import gemmi, sys\n"
+      "b = gemmi.cif.read_file(sys.argv[1])[-1]\n"
+      "n = gemmi.cif.as_number\n"
+      "assert abs(n(b.find_value('_cell_length_a')) - 5) < 1e-6\n"
+      "assert abs(n(b.find_value('_cell_angle_beta')) - 100) < 1e-4\n"
+      "assert list(b.find_loop('_space_group_symop.magn_operation_xyz')) == ['x,y,z,+1', '-x,y,-z,-1', '-x,-y,-z,+1', 'x,-y,z,-1']\n"
+      "assert list(b.find_loop('_space_group_symop.magn_centering_xyz')) == ['x,y,z,+1', 'x+1/2,y,z,-1']\n"
+      "assert list(b.find_loop('_atom_site_label')) == ['Fe1', 'O1']\n"
+      "assert list(b.find_loop('_atom_site_type_symbol')) == ['Fe', 'O']\n"
+      "u = [n(v) for v in b.find_loop('_atom_site_U_iso_or_equiv')]\n"
+      "assert abs(u[0] - 0.01) < 1e-5, u\n"
+      "assert [n(v) for v in b.find_loop('_atom_site_occupancy')] == [1.0, 1.0]\n"
+      "assert list(b.find_loop('_atom_site_adp_type')) == ['Uiso', 'Uani']\n"
+      "assert list(b.find_loop('_atom_site_aniso_label')) == ['O1']\n"
+      "assert list(b.find_loop('_atom_site_moment_label')) == ['Fe1']\n"
+      "m = [n(v) for v in b.find_loop('_atom_site_moment_crystalaxis_x')]\n"
+      "assert m == [1.5], m\n";
+  EXPECT_TRUE(python_check(check, name));
+}
+
+// ------------------------------------------------------------- CIF report
+
+TEST_F(Exports, CifReportOfTwoPhasesListsEachSpeciesOnceAndTheHexagonalCellByItsA) {
+  set_phase(1, "P 63/m m c", {3.0f, 3.0f, 5.0f}, {90, 90, 120});
+  set_phase(2, "F m -3 m", {4.0f, 4.0f, 4.0f}, {90, 90, 90});
+  cm::Job_Options.Nph = 2;
+  auto& hex = cm::Phases(1);
+  hex.Nat = 1;
+  hex.Laue = 12;
+  hex.Aniso_Level = 1;
+  cm::Phases(2).Nat = 2;
+  auto& pp = cm::Phase_Patterns(1, 1);
+  pp.Prof_Lcode(6) = 1;
+  pp.Prof_Lcode(7) = 2;  // b refined on its own and gamma too: both still follow a and the stored 120
+  pp.Prof_Lcode(11) = 3;
+  work_arrays::SVALX(1) = 0.0012f;
+  work_arrays::SVALX(2) = 0.5f;
+  work_arrays::SVALX(3) = 0.5f;
+  cm::Phase_Patterns(1, 1).Jtyp = 1;
+  cm::Phase_Patterns(2, 1).Jtyp = 1;
+  auto& fe = set_atom(1, "Fe2", "FE3+", {1.0f / 3, 2.0f / 3, 0.25f});
+  fe.Atom_Par(5) = 2.0f / 24;  // occupancies as the control file holds them: site multiplicity over 24 or 192
+  fe.N_t = 2;
+  fe.Atom_Par(13) = 0.01f;
+  fe.Atom_Par(14) = 0.01f;
+  fe.Atom_Par(15) = 0.004f;
+  fe.Atom_Par(16) = 0.005f;
+  set_atom(2, "Fe1", "FE3+", {0, 0, 0}).Atom_Par(5) = 4.0f / 192;
+  auto& o = set_atom(3, "O1", "O", {0.25f, 0.25f, 0.25f});
+  o.Atom_Par(4) = 0.7896f;
+  o.Atom_Par(5) = 8.0f / 192;
+  run_setup::Mult(1) = 2;
+  run_setup::Mult(2) = 4;
+  run_setup::Mult(3) = 8;
+  auto& pat = cm::Patterns(1);
+  pat.NSPEC = 2;
+  pat.Sf_Name(1) = "FE3+";
+  pat.Sf_Name(2) = "O   ";
+  pat.Sf_Re(1) = 0.945f;
+  pat.Sf_Re(2) = 0.5803f;
+  for (int a = 1; a <= 3; ++a) scattering_species::ATOM_SPE(a, 1) = a == 3 ? 2 : 1;
+  const std::string name = code(".cif");
+  se::Write_Cif_Report(name, 2, 1);
+  const auto lines = lines_of(name);
+  EXPECT_TRUE(contains(lines, "_cell_length_a                       3.0000(12)"));
+  EXPECT_TRUE(contains(lines, "_cell_length_b                       3.0000(12)"));
+  EXPECT_TRUE(contains(lines, "_cell_angle_gamma                    120.00000"));
+  EXPECT_EQ(count_prefix(lines, "FE3+   0.94500"), 1) << "a species is listed in the first phase only";
+  EXPECT_EQ(count_prefix(lines, "O      0.58030"), 1);
+  EXPECT_TRUE(contains(lines, " O1  0.25000  0.25000  0.25000  0.01000  1.00000 Uiso O     "));
+  EXPECT_EQ(lines.back(), "# !@#$%^&*()_+{}:\"~<>?|\\-=[];'`,./ ");
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string check =
+      "import gemmi, sys\n"
+      "d = gemmi.cif.read_file(sys.argv[1])\n"
+      "assert [b.name for b in d] == ['global', 'Phase_1', 'Phase_2'], [b.name for b in d]\n"
+      "h = gemmi.make_small_structure_from_block(d['Phase_1'])\n"
+      "assert h.spacegroup_hm.replace(' ', '') == 'P63/mmc', h.spacegroup_hm\n"
+      "assert abs(h.cell.gamma - 120) < 1e-6 and abs(h.cell.b - 3) < 1e-6\n"
+      "fe = h.sites[0]\n"
+      "assert fe.type_symbol == 'Fe3+', fe.type_symbol\n"
+      "assert abs(fe.occ - 1) < 1e-6, fe.occ\n"
+      "assert fe.aniso.nonzero(), 'Uani of Fe2'\n"
+      "c = gemmi.make_small_structure_from_block(d['Phase_2'])\n"
+      "assert len(d['Phase_2'].find_loop('_symmetry_equiv_pos_as_xyz')) == 192\n"
+      "assert [s.label for s in c.sites] == ['Fe1', 'O1']\n"
+      "assert list(d['Phase_2'].find_loop('_atom_type_symbol')) == ['O'], 'Fe was listed in phase 1'\n";
+  EXPECT_TRUE(python_check(check, name));
+}
+
+TEST_F(Exports, CifTypeSymbols) {
+  const struct {
+    const char *label, *typ;
+    bool magnetic;
+    const char* symbol;
+  } cases[] = {{"O1", "O", false, "O     "},   {"Fe2", "FE3+", false, "Fe3+  "}, {"C1a", "QUAD", false, "C     "},
+               {"Fe1", "MFE3", true, "Fe    "}, {"Mn1", "MMN2", true, "Mn    "}, {"O2", "O-2", false, "O-2   "}};
+  for (const auto& c : cases) EXPECT_EQ(se::Cif_Type_Symbol(text(c.label, 6), text(c.typ, 4), c.magnetic), c.symbol) << c.typ;
+}
+
+TEST_F(Exports, TimeOfFlightProfileCifGivesDSpacingsAndLeavesOutTheExcludedLimits) {
+  auto& pat = cm::Patterns(1);
+  pat.Uni = 1;
+  pat.Job = -1;  // no radiation probe
+  pat.NPTS = 4;
+  pat.Nex = 1;
+  pat.Excl_Low(1) = 2000.0f;
+  pat.Excl_High(1) = 3000.0f;  // the point at 3000 lies on the limit: left out
+  pat.Glb_Par(1) = 5.0f;
+  pat.Dtt1_Eff = 5000.0f;
+  resolution_file::Resolution_Data(1).Irf_Zero = 5.0f;
+  const float tof[4] = {1010.0f, 3000.0f, 4010.0f, 5010.0f};
+  for (int i = 1; i <= 4; ++i) {
+    work_arrays::TXV(i, 1) = tof[i - 1];
+    work_arrays::Y(i, 1) = 100.0f * i;
+    work_arrays::VAR(i, 1) = 100.0f * i;
+    work_arrays::YC(i, 1) = 90.0f * i;
+    work_arrays::BK(i, 1) = 10.0f;
+  }
+  const std::string name = code("_prof.cif");
+  se::Write_Profile_Cif(name, 0);
+  runtime_units::close_all_units();
+  const auto lines = lines_of(name);
+  EXPECT_TRUE(contains(lines, "data_profile"));
+  EXPECT_TRUE(contains(lines, "_pd_block_id      ?"));
+  EXPECT_EQ(count_prefix(lines, "_diffrn_radiation_probe"), 0);
+  EXPECT_EQ(count_prefix(lines, "_diffrn_radiation_wavelength"), 0);
+  EXPECT_TRUE(contains(lines, "_pd_proc_number_of_points      3"));
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string check =
+      "import gemmi, sys\n"
+      "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+      "assert b.name == 'profile'\n"
+      "assert list(b.find_loop('_pd_proc_point_id')) == ['1', '3', '4']\n"
+      "d = [gemmi.cif.as_number(v) for v in b.find_loop('_pd_proc_d_spacing')]\n"
+      "assert d == [0.2, 0.8, 1.0], d\n"
+      "assert list(b.find_loop('_pd_proc_intensity_total')) == ['100(10)', '300(17)', '400(20)']\n";
+  EXPECT_TRUE(python_check(check, name));
+}
+
+// ------------------------------------------------------------- viewer files
+
+TEST_F(Exports, ViewerFileCommandsColoursSpeciesAndInstructions) {
+  set_phase(1, "P n m a", {8, 5, 7}, {90, 90, 90});
+  auto& ph = cm::Phases(1);
+  ph.Phase_Name = text("PbSO4 VIEW 0 0 1 BKG WHITE", 164);
+  ph.Cell_Info = text("#BOX -0.5 1.5 0 1 0 1", 80);
+  ph.Nat = 2;
+  set_atom(1, "Fe1", "FE+3", {0.1f, 0.2f, 0.3f}).Atom_Comment = text("# color deeppink     BOND Fe O 0 2.2 CONN Fe O", 80);
+  set_atom(2, "O-", "O-2", {0.5f, 0.5f, 0.5f}).Atom_Comment = text("# COLOR RED Ball", 80);
+  const std::string name = code("1.tdw");
+  ASSERT_TRUE(se::Open_Replace(131, name));
+  se::Write_Viewer_File(1, 0, 131, 0);
+  se::Write_Viewer_File(1, 0, 140, 1);  // a block for a file that was not opened: nothing happens
+  runtime_units::close(131);
+  const auto lines = lines_of(name);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[3], "CELL     8.000000    5.000000    7.000000  90.0000  90.0000  90.0000  ");
+  EXPECT_EQ(lines[4], text("BOX -0.5 1.5 0 1 0 1", 79));
+  EXPECT_EQ(lines[5], "VIEW 0 0 1");
+  EXPECT_EQ(lines[6], "BKG  1.00 1.00 1.00 1.00");
+  EXPECT_EQ(lines[7], "ATOM Fe1     Fe      0.10000  0.20000  0.30000   color  1.00 0.08 0.57 1.00");
+  EXPECT_EQ(lines[8], "ATOM O-      O-      0.50000  0.50000  0.50000   COLOR RED Ball") << "RED not at the end";
+  EXPECT_EQ(lines[9], text("BOND Fe O 0 2.2 CONN Fe O", 59)) << "the BOND line keeps the CONN part";
+  EXPECT_EQ(lines[10], text("CONN Fe O", 43));
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_file("fort.140")));
+
+  const struct {
+    const char* typ;
+    const char* species;
+  } species[] = {{"FE+3", "Fe  "}, {"C4+", "C   "}, {"O-2", "O-  "}, {"Mn", "Mn  "}};
+  for (const auto& s : species) EXPECT_EQ(se::Viewer_Species(text(s.typ, 4)), s.species);
+}
+
+TEST_F(Exports, MagneticBlockAndSpinParts) {
+  const mat3<int> identity = latx_math_3d::identity3<int>();
+  const mat3<int> two_b{{-1, 0, 0, 0, 1, 0, 0, 0, -1}};
+  const mat3<int> inversion{{-1, 0, 0, 0, -1, 0, 0, 0, -1}};
+  EXPECT_EQ(se::Magnetic_Operator_Text(identity, 1), "u,v,w");
+  EXPECT_EQ(se::Magnetic_Operator_Text(two_b, 1), "-u,v,-w");
+  EXPECT_EQ(se::Magnetic_Operator_Text(two_b, -1), "u,-v,w");
+  EXPECT_EQ(se::Magnetic_Operator_Text(inversion, 1), "u,v,w");
+  EXPECT_EQ(se::Magnetic_Operator_Text(inversion, -1), "-u,-v,-w");
+
+  set_phase(1, "C 1 c 1", {5, 5, 5}, {90, 90, 90});
+  auto& ph = cm::Phases(1);
+  ph.Jbt = 1;
+  ph.Nat = 2;
+  ph.Nvk = 4;
+  ph.Nvk_Neg = "Y";
+  ph.PVK(1, 1) = 0.5f;
+  ph.PVK(2, 3) = 0.5f;
+  auto& a1 = set_atom(1, "Fe1", "MFE3", {0.1f, 0.2f, 0.3f});
+  a1.Atom_Par(6) = 1.0f;
+  a1.Atom_Par(7) = 2.0f;
+  a1.Atom_Par(8) = 3.0f;
+  a1.Vek = 1;
+  a1.Mag = 1;
+  set_atom(2, "Fe1b", "MFE3", {0.1f, 0.2f, 0.3009f}).Vek = -2;
+  const std::string name = code("1.tdw");
+  ASSERT_TRUE(se::Open_Replace(131, name));
+  se::Write_Viewer_File(1, 0, 131, -1);
+  runtime_units::close(131);
+  const auto lines = lines_of(name);
+  EXPECT_EQ(lines[2], "SPACEG C 1") << "a magnetic file of a group whose centre is not stored";
+  EXPECT_EQ(count_prefix(lines, "K  "), 2) << "Nvk -4: the vectors come with their opposites";
+  EXPECT_TRUE(contains(lines, "LATTICE C"));
+  EXPECT_TRUE(contains(lines, "SYMM  x,y,z"));
+  EXPECT_EQ(count_prefix(lines, "MATOM "), 1) << "two atoms on one site";
+  EXPECT_TRUE(contains(lines, "SKP           1  1  1.00000  2.00000  3.00000    0.00000  0.00000  0.00000    0.00000  "));
+  EXPECT_EQ(count_prefix(lines, "SKP           2  0"), 1);
+  EXPECT_EQ(lines.back(), "}");
+
+  // Domain files: a MAGDOM operator diag(-1, 1, -1) turns the moments, a MAGDOMT x+1/2 moves the atoms.
+  ph.Nat = 1;
+  ph.Dom_Set = 1;
+  auto& set = cm::Mag_Domains(1);
+  set = {};
+  set.N_Dom = 2;
+  for (int i = 1; i <= 3; ++i) {
+    set.Dom_Rot(i, i, 1) = 1;
+    set.Dom_Rot(i, i, 2) = i == 2 ? 1 : -1;
+  }
+  se::Write_Domain_Viewer_Files(1);
+  const auto dom2 = lines_of(code("_ph1_dom2.tdw"));
+  EXPECT_EQ(dom2[0], "!   FILE for Tridraw: Magnetic Domain # 2");
+  EXPECT_EQ(dom2[2], "SPACEG C 1 c 1             ") << "domain files name the whole group";
+  EXPECT_TRUE(contains(dom2, "SKP           1  1 -1.00000  2.00000 -3.00000    0.00000  0.00000  0.00000    0.00000  "));
+  set.Full_Op = true;
+  set.Dom_Tr(1, 1) = 0.5f;
+  a1.Atom_Par(1) = 0.75f;
+  se::Write_Domain_Viewer_Files(1);
+  const auto dom1 = lines_of(code("_ph1_dom1.tdw"));
+  EXPECT_EQ(count_prefix(dom1, "MATOM Fe1     Mf      1.25000  0.20000  0.30000"), 1) << "positions are not brought back";
+  set.Twin = true;
+  fs::remove(code("_ph1_dom1.tdw"));
+  se::Write_Domain_Viewer_Files(1);
+  EXPECT_FALSE(fs::exists(code("_ph1_dom1.tdw"))) << "twins get no file";
+}
+
+// ------------------------------------------------------------- symmetry modes
+
+TEST_F(Exports, ModeStructuresMoveTheAtomsAndWriteACflFileTheLibraryReads) {
+  set_phase(1, "P 1 2/m 1", {4, 5, 6}, {90, 95, 90});
+  auto& ph = cm::Phases(1);
+  ph.Jbt = 6;
+  ph.Nat = 2;
+  ph.N_Vmodes = 3;
+  ph.N_Amodes = 2;
+  ph.Jdi = 0;
+  ph.Amode_Flag(1) = 1;
+  ph.Amode_Flag(2) = -1;
+  ph.Furth_Name(1) = text("A1", 14);
+  ph.Furth_Name(2) = text("A2", 14);
+  auto& pp = cm::Phase_Patterns(1, 1);
+  pp.Prof_Par(98) = 0.5f;
+  pp.Prof_Par(99) = 0.1f;
+  pp.Prof_Lcode(98) = 1;
+  work_arrays::SVALX(1) = 0.02f;
+  set_atom(1, "Ti1", "TI", {0.0f, 0.0f, 0.0f});
+  set_atom(2, "O1", "O", {0.5f, 0.0f, 0.5f});
+  cm::Vmode_Table = latx::barray2<cm::Vmode_Type>(3, 1);
+  const auto vmode = [](int c, int m, const char* atm, float coeff, vec3<float> v) {
+    auto& e = cm::Vmode_Table(c, 1);
+    e.Nm = m;
+    e.Atm = text(atm, 6);
+    e.Irrep = text("GM1+", 12);
+    e.Coeff = coeff;
+    e.Vx = v[0];
+    e.Vy = v[1];
+    e.Vz = v[2];
+  };
+  vmode(1, 1, "Ti1", 0.1f, {1, 0, 0});
+  vmode(2, 1, "Ti1", 0.1f, {0, 0, 1});  // two entries of one mode on one atom add up
+  vmode(3, 2, "O1", 0.2f, {0, 1, 0});
+  runtime_units::open(7, suite_testing::scratch_file("modes.out"));
+  runtime_units::open(8, suite_testing::scratch_file("modes.sum"));
+  se::Write_Mode_Structures(1, 2);
+  runtime_units::close(7);
+  runtime_units::close(8);
+  EXPECT_NEAR(cm::Atoms(1).Atom_Par(1), 0.05f, 1e-6);
+  EXPECT_NEAR(cm::Atoms(1).Atom_Par(3), 0.05f, 1e-6);
+  EXPECT_NEAR(cm::Atoms(2).Atom_Par(2), 0.02f, 1e-6);
+  EXPECT_TRUE(fs::exists(code("_1_mode_1.tdw")));
+  EXPECT_FALSE(fs::exists(code("_1_mode_2.tdw"))) << "flag -1: no viewer file";
+  const auto arrows = lines_of(code("_1_mode_1.tdw"));
+  EXPECT_TRUE(contains(arrows, "arrow_disp"));
+  EXPECT_EQ(count_prefix(arrows, "MATOM "), 1) << "only the moved atom gets an arrow";
+  EXPECT_TRUE(contains(arrows, text("MSYM -u,v,-w, 0.0", 80)));
+
+  latx_structure_files::Cell_Type cell;
+  latx_structure_files::Space_Group_Type spg;
+  latx_structure_files::Atom_List_Type atoms;
+  latx_structure_files::Read_Structure_File(code("_1.cfl"), cell, spg, atoms);
+  ASSERT_FALSE(latx_structure_files::err_strfiles) << latx_structure_files::err_strfiles_mess;
+  EXPECT_NEAR(cell.angles[1], 95.0f, 1e-4);
+  EXPECT_EQ(spg.SG_Num, 10);
+  ASSERT_EQ(atoms.natoms, 2);
+  EXPECT_NEAR(atoms.atoms(1).x[0], 0.05f, 1e-5);
+  EXPECT_NEAR(atoms.atoms(1).x_std[0], 0.002f, 1e-5) << "0.1 x 0.02, the deviation of the refined amplitude";
+  EXPECT_NEAR(atoms.atoms(2).x[1], 0.02f, 1e-5);
+  EXPECT_NEAR(atoms.atoms(2).x_std[1], 0.0f, 1e-7) << "an amplitude not refined";
+}
+
+// ------------------------------------------------------------- other programs
+
+TEST_F(Exports, InputsOfTheDrawingAndChargeFlippingPrograms) {
+  set_phase(1, "F m -3 m", {4, 4, 4}, {90, 90, 90});
+  auto& ph = cm::Phases(1);
+  ph.Nat = 3;
+  ph.Jvi = 2;
+  set_atom(1, "Fe", "FE", {0, 0, 0}).Atom_Par(5) = 0.5f;
+  set_atom(2, "O1", "O", {0.5f, 0.5f, 0.5f});
+  set_atom(3, "Cu1a", "O", {0.25f, 0.25f, 0.25f});
+  auto& pat = cm::Patterns(1);
+  pat.Sf_Name(1) = "FE  ";
+  pat.Sf_Name(2) = "O   ";
+  scattering_species::ATOM_SPE(1, 1) = 1;
+  scattering_species::ATOM_SPE(2, 1) = 2;
+  scattering_species::ATOM_SPE(3, 1) = 2;
+  se::Write_Sch_File(1);
+  auto lines = lines_of(code("1.sch"));
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[0].substr(75), "   F");
+  EXPECT_EQ(lines[12], "Fe  1   0.00000   0.00000   0.00000");
+  EXPECT_EQ(lines[13], "O 1     0.50000   0.50000   0.50000");
+  EXPECT_EQ(lines[14], "Cu 1a   0.25000   0.25000   0.25000");
+  ph.Jvi = 1;
+  se::Write_Sch_File(1);
+  lines = lines_of(code("1.sch"));
+  const std::vector<std::string> tail(lines.end() - 7, lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"DUPL  1-X,1-Y,1-Z", "DUPL X, 1/2+Y, 1/2+Z    ", "DUPL 1/2+X, Y, 1/2+Z    ",
+                                            "DUPL 1/2+X, 1/2+Y, Z    ", "BOX    0.05  0.05  0.05", "ADD", "END"}));
+  EXPECT_EQ(count_prefix(lines, "SYMM "), 24);
+
+  // m-3m with F: 192 general positions; Fe at half occupancy, two O sites: Fe96 O384.
+  se::Write_Superflip_File(1);
+  {
+    const suite_testing::in_scratch_dir here;  // edma.input goes to the working directory
+    se::Write_Edma_File(1);
+  }
+  const auto spf = lines_of(code(".spf"));
+  const auto edma = lines_of(suite_testing::scratch_file("edma.input"));
+  EXPECT_TRUE(contains(spf, "composition   Fe96  O384"));
+  EXPECT_TRUE(contains(spf, text("x  y  z", 48)));
+  EXPECT_TRUE(contains(spf, "fbegin  " + code(".fou")));
+  EXPECT_EQ(count_prefix(spf, "-x  -y  -z"), 1);
+  EXPECT_TRUE(contains(edma, "composition   Fe96  O384")) << "the same composition in both files";
+  EXPECT_EQ(edma.back(), "endsymmetry");
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The structure exports of a refined run: qvrun refines the bundled PbSO4
+// neutron pattern and writes its CIF report, profile CIF, SHELX and viewer
+// files, which independent readers (python3-gemmi, the library's SHELX
+// reader) read back with the refined cell, group and atoms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "latx_structure_files.h"
+#include "runtime_system.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines_of(const fs::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+bool have_gemmi() { return std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") == 0; }
+
+// Runs a python check on a file; true when every assertion holds.
+bool python_check(const std::string& program, const fs::path& file) {
+  const fs::path script = fs::path(suite_testing::scratch_path()) / "check.py";
+  std::ofstream(script) << program;
+  return std::system(("/usr/bin/python3 " + script.string() + " " + file.string()).c_str()) == 0;
+}
+
+// The refined value and its deviation of a parameter in the listing's final table.
+std::pair<double, double> refined(const std::string& listing, const std::string& name) {
+  const auto at = listing.rfind(": " + name);
+  if (at == std::string::npos) return {1e30, 0};
+  std::istringstream in(listing.substr(at + name.size() + 2));
+  double v = 0, s = 0;
+  std::string open, plus_minus;
+  in >> v >> open >> plus_minus >> s;
+  return {v, s};
+}
+
+class ExportsPbso4 : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = fs::path(suite_testing::scratch_path()) / "pbso4";
+    fs::create_directories(dir);
+    for (const char* file : {"pbso4.pcr", "PBSO4.CWN"})
+      fs::copy_file(fs::path(SUITE_TEST_DATA) / file, dir / file, fs::copy_options::overwrite_existing);
+    const auto cwd = fs::current_path();
+    fs::current_path(dir);
+    int status = -1;
+    ran = runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"pbso4"}, "screen.log", &status) && status == 0;
+    fs::current_path(cwd);
+    std::ifstream in(dir / "pbso4.out");
+    std::stringstream text;
+    text << in.rdbuf();
+    listing = text.str();
+  }
+  static inline fs::path dir;
+  static inline bool ran = false;
+  static inline std::string listing;
+};
+
+TEST_F(ExportsPbso4, CifReportCarriesTheRefinedStructureForAnIndependentReader) {
+  ASSERT_TRUE(ran);
+  const auto a = refined(listing, "Cell_A_ph1_pat1");
+  const auto x = refined(listing, "X_Pb_ph1");
+  ASSERT_LT(a.first, 1e29) << "refined cell in the listing";
+  ASSERT_GT(a.second, 0.0);
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  std::ostringstream check;
+  check.precision(7);
+  check << "import gemmi, re, sys\n"
+           "d = gemmi.cif.read_file(sys.argv[1])\n"
+           "assert [b.name for b in d] == ['global', 'PbSO4'], [b.name for b in d]\n"
+           "b = d['PbSO4']\n"
+           "s = gemmi.make_small_structure_from_block(b)\n"
+           "assert s.spacegroup_hm.replace(' ', '') == 'Pnma', s.spacegroup_hm\n"
+           "assert len(b.find_loop('_symmetry_equiv_pos_as_xyz')) == 8\n"
+           "assert abs(s.cell.a - " << a.first << ") < 2e-4, s.cell.a\n"
+           "m = re.match(r'([-0-9.]+)\\((\\d+)\\)$', b.find_value('_cell_length_a'))\n"
+           "assert m, b.find_value('_cell_length_a')\n"
+           "su = int(m.group(2)) * 10 ** -len(m.group(1).split('.')[1])\n"
+           "assert abs(su - " << a.second << ") <= 0.6 * 10 ** -len(m.group(1).split('.')[1]), su\n"
+           "assert [site.label for site in s.sites] == ['Pb', 'S', 'O1', 'O2', 'O3']\n"
+           "pb = s.sites[0]\n"
+           "assert abs(pb.fract.x - " << x.first << ") < 2e-4, pb.fract.x\n"
+           "assert abs(pb.fract.y - 0.25) < 1e-9\n"
+           "xs = list(b.find_loop('_atom_site_fract_x'))\n"
+           "assert all('(' in v for v in xs), xs\n"
+           "assert '(' not in list(b.find_loop('_atom_site_fract_y'))[0]\n"
+           "assert all(abs(site.occ - 1) < 1e-6 for site in s.sites)\n"
+           "assert all(0.001 < site.u_iso < 0.05 for site in s.sites)\n"
+           "assert gemmi.cif.as_number(b.find_value('_refine_ls_number_parameters')) > 10\n"
+           "assert b.find_value('_diffrn_radiation_wavelength').strip() == '1.90900'\n";
+  EXPECT_TRUE(python_check(check.str(), dir / "pbso4.cif"));
+}
+
+TEST_F(ExportsPbso4, ProfileCifHoldsEveryPointOutsideTheExcludedRegion) {
+  ASSERT_TRUE(ran);
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string check =
+      "import gemmi, sys\n"
+      "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+      "assert b.name == 'PBSO4', b.name\n"
+      "ids = [int(v) for v in b.find_loop('_pd_proc_point_id')]\n"
+      "n = int(b.find_value('_pd_proc_number_of_points'))\n"
+      "assert len(ids) == n, (len(ids), n)\n"
+      "assert ids[0] == 2 and ids[-1] == 2919, (ids[0], ids[-1])\n"  // the point at 10 deg lies in the excluded region 0 to 10
+      "tth = [gemmi.cif.as_number(v) for v in b.find_loop('_pd_proc_2theta_corrected')]\n"
+      "assert all(t2 > t1 for t1, t2 in zip(tth, tth[1:]))\n"
+      "yo = list(b.find_loop('_pd_proc_intensity_total'))\n"
+      "assert all('(' in v for v in yo)\n"
+      "yc = [gemmi.cif.as_number(v) for v in b.find_loop('_pd_calc_intensity_total')]\n"
+      "bk = [gemmi.cif.as_number(v) for v in b.find_loop('_pd_proc_intensity_bkg_calc')]\n"
+      "assert all(c >= k - 1e-3 for c, k in zip(yc, bk)) and max(c - k for c, k in zip(yc, bk)) > 100\n"
+      "h = b.find_loop('_refln_index_h')\n"
+      "assert len(h) > 100 and all(p == '1' for p in b.find_loop('_pd_refln_phase_id'))\n"
+      "d = [gemmi.cif.as_number(v) for v in b.find_loop('_refln_d_spacing')]\n"
+      "assert abs(d[0] - 5.37) < 0.01, d[0]\n";
+  EXPECT_TRUE(python_check(check, dir / "PBSO4_prof.cif"));
+}
+
+TEST_F(ExportsPbso4, ShelxFileReadsBackIntoTheSameStructure) {
+  ASSERT_TRUE(ran);
+  const auto lines = lines_of(dir / "pbso4.ins");
+  ASSERT_FALSE(lines.empty());
+  std::vector<std::string> padded;
+  for (const auto& l : lines) padded.push_back(l + std::string(256 - std::min<std::size_t>(l.size(), 256), ' '));
+  latx_structure_files::Cell_Type cell;
+  latx_structure_files::Space_Group_Type spg;
+  latx_structure_files::Atom_List_Type atoms;
+  latx_structure_files::Read_SHELX_Structure(padded, static_cast<int>(padded.size()), cell, spg, atoms);
+  ASSERT_FALSE(latx_structure_files::err_strfiles) << latx_structure_files::err_strfiles_mess;
+  EXPECT_EQ(spg.SG_Num, 62) << spg.HM_Symb;
+  EXPECT_EQ(spg.Multiplicity, 8);
+  EXPECT_NEAR(cell.lengths[0], refined(listing, "Cell_A_ph1_pat1").first, 1e-4);
+  EXPECT_NEAR(cell.lengths[1], refined(listing, "Cell_B_ph1_pat1").first, 1e-4);
+  EXPECT_NEAR(cell.lengths[2], refined(listing, "Cell_C_ph1_pat1").first, 1e-4);
+  ASSERT_EQ(atoms.natoms, 5);
+  const std::map<std::string, std::string> species{{"Pb", "PB"}, {"S", "S"}, {"O1", "O"}, {"O2", "O"}, {"O3", "O"}};
+  for (int i = 1; i <= atoms.natoms; ++i) {
+    const auto& at = atoms.atoms(i);
+    const std::string label = at.label.substr(0, at.label.find(' '));
+    ASSERT_TRUE(species.count(label)) << label;
+    EXPECT_NEAR(at.x[0], refined(listing, "X_" + label + "_ph1").first, 2e-5) << label;
+    EXPECT_NEAR(at.x[2], refined(listing, "Z_" + label + "_ph1").first, 2e-5) << label;
+    // Occupancies of the site on the scale of the first atom: the mirror sites half the general one.
+    EXPECT_NEAR(at.occ, label == "O3" ? 1.0 : 0.5, 1e-5) << label;
+    EXPECT_NEAR(at.biso, refined(listing, "Biso_" + label + "_ph1").first, 1e-3) << label;
+  }
+}
+
+TEST_F(ExportsPbso4, ViewerFileListsTheRefinedAtoms) {
+  ASSERT_TRUE(ran);
+  const auto lines = lines_of(dir / "pbso41.tdw");
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[2], "SPACEG P n m a             ");
+  EXPECT_EQ(lines[3].substr(0, 5), "CELL ");
+  EXPECT_NE(lines[3].find("DISPLAY MULTIPLE"), std::string::npos);
+  int atoms = 0;
+  for (const auto& l : lines)
+    if (l.rfind("ATOM ", 0) == 0) {
+      ++atoms;
+      std::istringstream in(l.substr(5));
+      std::string label, species;
+      double x = 0;
+      in >> label >> species >> x;
+      EXPECT_NEAR(x, refined(listing, "X_" + label + "_ph1").first, 1e-5) << l;
+    }
+  EXPECT_EQ(atoms, 5);
+}
+
+}  // namespace
