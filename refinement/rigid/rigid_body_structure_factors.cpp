@@ -301,6 +301,8 @@ void structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, 
         atom_code(grp.First_Atom, 15, dot(m3::matmul(grp.dR_dChi, at.Local), gc));
       } else {
         satellite_orientation(grp, at, gc, Iph);
+        // The satellite's own CHI turns it about its axis.
+        atom_code(grp.First_Atom, 15, dot(m3::matmul(grp.dR_dChi, at.Local), gc));
       }
       std::array<m3::vec3<double>, 3> J{};
       if (internal_jacobian(atom.Mag, atom.Atom_Par, at.Spherical, J))
