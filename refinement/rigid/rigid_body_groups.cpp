@@ -76,7 +76,7 @@ static_assert(Mass_Symbols.size() == 2 * Masses.size());
 struct Setup {
   int pattern, phase, Nat, Iat0;
   bool listing;  // the refinement set-up (false: the value twin)
-  mat3<float> C, O;
+  mat3<float> C{}, O{};
   int count = 0;      // the group count
   int tls_groups = 0; // TLS groups of the phase so far
   int zmat_position = 0;
