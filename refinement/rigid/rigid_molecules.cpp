@@ -47,7 +47,9 @@ vec3<float> zmatrix_position(const vec3<float>& v, const vec3<float>& a, const v
   const vec3<float> mu = m3::cross_product(nu, e1);
   const float s = T < 0.0f ? -1.0f : 1.0f;
   const float cA = mg::cosd_sp(A), sA = mg::sind_sp(A), cT = mg::cosd_sp(T);
-  const float w = s * d * std::sqrt(std::abs(1.0f - cA * cA - cT * cT * sA * sA));
+  // s d sqrt|1 - cos^2 A - cos^2 T sin^2 A| = s d |sin A sin T|, formed as
+  // the product so that a torsion of 0 or 180 leaves the atom in the plane.
+  const float w = s * d * std::abs(sA * mg::sind_sp(T));
   vec3<float> x{};
   for (int i = 0; i < 3; ++i) x[i] = a[i] + d * cA * e1[i] + d * sA * cT * mu[i] + w * nu[i];
   return x;
