@@ -322,7 +322,7 @@ void run_setup(Setup& s) {
     if (at.Number == 0) {
       at.Group = 0;
       at.Cartesian = mul(s.C, to_double(position(row)));
-      if (s.listing) convert_free_atom(s, row);
+      convert_free_atom(s, row);
       continue;
     }
     if (at.Number == 1 || current == 0) {
@@ -423,7 +423,7 @@ void Ensure_Rigid_Body_Setup(int pattern, int phase, int Nat, int Iat0, bool val
     Set_Rigid_Body_Groups_Value(phase, Nat, Iat0);
   else
     Set_Rigid_Body_Groups(pattern, phase, Nat, Iat0);
-  if (Rbg_Zmat_Groups(phase) != 0) rigid_molecules::Set_Rigid_Molecules(phase);
+  if (Rbg_Zmat_Groups(phase) != 0) rigid_molecules::Zmatrix_Group_Positions(phase);
 }
 
 void Split_Atom_Label(std::string_view label, std::string& prefix, int& number) {

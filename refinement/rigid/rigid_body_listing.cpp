@@ -133,7 +133,11 @@ void Write_Banner() {
 
 void Open_Ort_File(int phase) {
   const std::string name = lsu::trim(run_files::codfil) + std::to_string(phase) + ".ort";
-  if (runtime_units::open(rbg::Ort_Unit_Base + phase, name, {.status = "replace"}) == 0) rbg::Rbg_Ort_Phase = phase;
+  // A file that cannot be opened is not tried again for later phases.
+  if (runtime_units::open(rbg::Ort_Unit_Base + phase, name, {.status = "replace"}) == 0)
+    rbg::Rbg_Ort_Phase = phase;
+  else
+    rbg::Rbg_Ort_Done = true;
 }
 
 void Write_Ort_Atom(int row, int number, const std::array<double, 6>& beta) {

@@ -377,3 +377,27 @@ TEST_F(Rigid_Body_Phase, Listing_And_Ort_File) {
 }
 
 }  // namespace
+
+namespace {
+
+// Groups of a second rigid-body phase are numbered after those of the first.
+TEST_F(Rigid_Body_Phase, Groups_Are_Numbered_Through_The_Phases) {
+  build();
+  set_phase(2, "P 1", {5.0f, 6.0f, 7.0f}, {90.0f, 90.0f, 90.0f}, 4);
+  const int a = add_atom(2, "K1", "K", {0, 0, 0});
+  add_atom(2, "K2", "K", {0, 0, 0});
+  cm::Atoms(a).Atom_Par(6) = 1.0f;
+  cm::Atoms(a + 1).Atom_Par(9) = 2.0f;
+  cm::Phase_Patterns(2, 1).Jtyp = 1;
+  ss::Set_Scattering_Factors(1, 2, 2, 0, 3, 1);
+  f2(1, {1, 0, 0});
+  float F2 = 0.0f;
+  rbs::Rigid_Body_Structure_Factor(1, 2, 2, cm::Phases(2).Nsym, 2, cm::Atom_Offset(2), cm::Phases(2).Cen, {1, 0, 0},
+                                   ss_of(2, {1, 0, 0}), F2);
+  EXPECT_EQ(rbg::Rbg_First_Group(2), 2);
+  EXPECT_EQ(rbg::Rbg_Atoms(a).Group, 3);
+  EXPECT_EQ(rbg::Rbg_Count, 3);
+  EXPECT_NEAR(cm::Atoms(a + 1).Atom_Par(3), 2.0f / 7.0f, 1e-6);  // r = 2 along z (theta = 0)
+}
+
+}  // namespace
