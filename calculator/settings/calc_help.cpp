@@ -115,8 +115,10 @@ void set_presentation_lines() {
       "     . give a keyword name after MAN for the help of one keyword:",
       "           > Enter keyword: MAN CELL",
       "           > tabulon MAN CELL",
+      "     . or read the user's guide tabulon.html (tabulon HTML)",
       "",
   };
+  static_assert(std::size(lines) == 60);
   for (int i = 1; i <= 60; ++i) presentation_lines[std::size_t(i)] = line128(lines[i - 1]);
 }
 

@@ -251,6 +251,12 @@ void create_TABULON_HTML() {
     const std::string title = lsu::trim(keyword_manual(k, 2));
     const std::string anchor = title.substr(2, title.size() - 3);  // the word between "> " and ":"
     w("<A NAME=\"" + anchor + "\"></A>");
+    // Keyword-table names whose entry has another title (DIAG_MAT, LST_EXTI, ...)
+    // get their own anchor, so that every link of the keyword list resolves.
+    for (const std::string& name : cs::keyword_names) {
+      const std::string n = lsu::trim(name);
+      if (n != anchor && manual_entry_of(n) == k) w("<A NAME=\"" + n + "\"></A>");
+    }
     w("<p class='title_3'>" + lsu::trim(keyword_manual(k, 2)) + "</p> <pre style='font-size:14' class='color_grey1'>");
     for (int j = 4; j <= keyword_manual_count(k); ++j) w(lsu::trim(keyword_manual(k, j)));
     w("<A HREF=\"#kw_list\">[return to keywords list]</a>");
