@@ -359,6 +359,11 @@ int tabulon_main() {
   }
   open_log(false);
   write_program_header();
+  // Jobs named by the first argument (archive, report, documents) end the run.
+  if (handler_registered("command_line_" + first)) {
+    run_handler("command_line_" + first);
+    write_end_messages_and_stop();
+  }
   if (!args.empty()) {
     std::string name = args.front();
     if (name.find('.') == std::string::npos) name += ".cfl";
