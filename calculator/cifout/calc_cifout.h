@@ -80,6 +80,16 @@ std::string create_archive_CIF(std::vector<std::string> inputs);
 // The structural report of a CIF in the chosen forms; the files written.
 std::vector<std::string> create_report(std::string_view cif, bool html, bool txt, bool latex);
 
+// ---------------------------------------------------------------- listings
+
+// The data-collection references of a device code ("KCCD", "APEX", "D8V_CU",
+// "EVAL", "SADABS", ...): to tabulon.cif while CIF output is on, else the screen.
+void write_ref(std::string_view code);
+void write_wave_features();
+void write_beam_features();
+void write_device_features();
+void write_xrays_wavelength();
+
 // Registers the handlers of this module with the shell.
 void register_cifout_handlers();
 

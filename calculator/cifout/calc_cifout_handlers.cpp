@@ -1,5 +1,7 @@
 // The handlers of the CIF output: the results file of CREATE_CIF, the
 // command-line archive and report jobs, and the REPORT keyword.
+#include <map>
+
 #include "calc_cifout.h"
 
 #include "calc_settings.h"
@@ -59,6 +61,27 @@ void report_keyword() {
   create_report(cif, form.empty() || form == "HTML", form == "TXT" || form == "TEXT", form == "TEX" || form == "LATEX");
 }
 
+std::map<std::string, const char*>& ref_keywords() {
+  static std::map<std::string, const char*> table;
+  return table;
+}
+
+// The REF keyword just typed, by its device code.
+void ref_keyword() {
+  const auto it = ref_keywords().find(lsu::trim(cs::current_keyword));
+  if (it != ref_keywords().end()) write_ref(it->second);
+}
+
+// XRAYS_WAVELENGTH with symbols lists those anodes, without arguments all seven.
+void xrays_keyword() {
+  for (cs::Anode& a : cs::anode_table) {
+    a.selected = cs::nb_arg == 0;
+    for (int i = 1; i <= cs::nb_arg; ++i)
+      a.selected = a.selected || lsu::u_case(lsu::trim(cs::arg_string(i))).substr(0, 2) == lsu::u_case(a.symbol);
+  }
+  write_xrays_wavelength();
+}
+
 }  // namespace
 
 void register_cifout_handlers() {
@@ -71,6 +94,28 @@ void register_cifout_handlers() {
   register_handler("command_line_REPORT_TEXT", [] { report_job(false, true, false); });
   register_handler("command_line_REPORT_TEX", [] { report_job(false, false, true); });
   register_handler("command_line_REPORT_LATEX", [] { report_job(false, false, true); });
+  static const std::pair<const char*, const char*> references[] = {
+      {"REF_KCCD", "KCCD"},       {"KCCD", "KCCD"},           {"REF_APEX", "APEX"},       {"REF_APEXII", "APEX"},
+      {"WRITE_APEX", "APEX"},     {"WRITE_APEXII", "APEX"},   {"APEX", "APEX"},           {"APEXII", "APEX"},
+      {"REF_D8V_CU", "D8V_CU"},   {"REF_D8V_MO", "D8V_MO"},   {"REF_EVAL", "EVAL"},       {"REF_EVALCCD", "EVAL"},
+      {"WRITE_EVAL", "EVAL"},     {"WRITE_EVALCCD", "EVAL"},  {"EVAL", "EVAL"},           {"EVALCCD", "EVAL"},
+      {"REF_DENZO", "DENZO"},     {"WRITE_DENZO", "DENZO"},   {"DENZO", "DENZO"},         {"REF_SADABS", "SADABS"},
+      {"REF_SAD", "SADABS"},      {"SADABS", "SADABS"},       {"REF_ABS_CRYSALIS", "ABS_CRYSALIS"},
+      {"REF_X2S", "X2S"},         {"REF_SMART_X2S", "X2S"},   {"REF_SUPERNOVA", "SUPERNOVA"},
+      {"REF_XCALIBUR", "XCALIBUR"}};
+  for (const auto& [keyword, code] : references) ref_keywords()[keyword] = code;
+  for (const auto& [k, code] : ref_keywords()) register_handler(k, ref_keyword);
+  register_handler("write_wave_features", write_wave_features);
+  register_handler("write_beam_features", write_beam_features);
+  register_handler("write_device_features", write_device_features);
+  register_handler("write_xrays_wavelength", write_xrays_wavelength);
+  for (const char* k : {"WRITE_WAVE", "OUTPUT_WAVE"}) register_handler(k, write_wave_features);
+  for (const char* k : {"WRITE_BEAM", "WRITE_INCIDENT_BEAM", "OUTPUT_BEAM", "OUTPUT_INCIDENT_BEAM"})
+    register_handler(k, write_beam_features);
+  for (const char* k : {"WRITE_DEVICE", "OUTPUT_DEVICE", "DEVICE", "WRITE_DIFFRACTO", "OUTPUT_DIFFRACTO", "DIFFRACTO",
+                        "WRITE_DIFFRACTOMETER", "OUTPUT_DIFFRACTOMETER", "DIFFRACTOMETER"})
+    register_handler(k, write_device_features);
+  for (const char* k : {"XRAYS_WAVELENGTH", "X_WAVE"}) register_handler(k, xrays_keyword);
   register_handler("REPORT", report_keyword);
   register_handler("CREATE_REPORT", report_keyword);
 }

@@ -262,3 +262,60 @@ TEST_F(Archive, ReportFilesAreWellFormed) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string captured(void (*run)()) {
+  testing::internal::CaptureStdout();
+  run();
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST(Listings, WavelengthQuantitiesAndAnodeTable) {
+  fresh();
+  cs::current_wavelength = 1.54056f;
+  sh::flag("BEAM") = true;
+  cs::current_beam.beam_neutrons = true;
+  cs::current_beam.beam_type = "neutrons";
+  const std::string neutrons = captured(co::write_beam_features);
+  EXPECT_NE(neutrons.find(" > Incident radiation beam : neutrons"), std::string::npos);
+  for (const char* v : {"   2.56790 Km/s", "  34.47148 meV", " 399.96881 K", "   4.07851 A-1"})
+    EXPECT_NE(neutrons.find(v), std::string::npos) << v;
+  EXPECT_EQ(neutrons.find("KeV"), std::string::npos);
+  cs::current_wavelength = 0.71073f;
+  cs::current_beam.beam_neutrons = false;
+  const std::string xrays = captured(co::write_wave_features);
+  EXPECT_NE(xrays.find(". X-rays energy      [12.398/lambda]      :   17.44404 KeV"), std::string::npos);
+  EXPECT_NE(xrays.find(". X-rays wave vector [2pi/lambda]         :    8.84047 A-1"), std::string::npos);
+  EXPECT_EQ(xrays.find("neutron"), std::string::npos);
+  cs::current_wavelength = 0.0f;
+  EXPECT_EQ(captured(co::write_wave_features).find("inf"), std::string::npos);
+  for (cs::Anode& a : cs::anode_table) a.selected = a.symbol == "Cu";
+  const std::string table = captured(co::write_xrays_wavelength);
+  EXPECT_NE(table.find("    Cu     1.54060     1.54440     1.54187     1.39220\n"), std::string::npos);
+  EXPECT_EQ(table.find("Mo "), std::string::npos);
+  cs::results_output = false;
+  EXPECT_EQ(captured(co::write_wave_features), "");
+  EXPECT_NE(captured(co::write_xrays_wavelength), "");
+}
+
+TEST(Listings, DeviceReferences) {
+  fresh();
+  auto ref = [](const char* code) {
+    testing::internal::CaptureStdout();
+    co::write_ref(code);
+    return testing::internal::GetCapturedStdout();
+  };
+  const std::string cu = ref("D8V_CU");
+  EXPECT_NE(cu.find("_diffrn_radiation_wavelength      1.54178"), std::string::npos);
+  EXPECT_NE(cu.find("_diffrn_radiation_type            CuK\\a"), std::string::npos);
+  EXPECT_NE(cu.find("'D8 VENTURE Bruker AXS'"), std::string::npos);
+  EXPECT_NE(ref("SUPERNOVA").find("  _diffrn_radiation_wavelength\n"), std::string::npos);
+  const std::string kccd = ref("KCCD   ");
+  EXPECT_NE(kccd.find("_diffrn_measurement_device              '95mm CCD camera on \\k-goniostat'"), std::string::npos);
+  EXPECT_EQ(ref("kccd"), "");
+  EXPECT_EQ(ref("D8V"), "");
+  EXPECT_NE(ref("SADABS").find("multi-scan"), std::string::npos);
+}
+
+}  // namespace
