@@ -1,11 +1,14 @@
 // The handlers of the settings and of the documentation, under the names the
 // shell's dispatchers run.
+#include <vector>
+
 #include "calc_help.h"
 #include "calc_settings.h"
 
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
+#include "runtime_system.h"
 #include "runtime_units.h"
 
 namespace calc_settings {
@@ -90,6 +93,52 @@ void news_document() {
   calc_help::write_program_header();
 }
 
+// The first word of a typed line replaced by its shortcut's command.
+void expand_user_shortcut() {
+  const std::string line = lsu::trim(lsu::adjustl(cs::input_line));
+  const std::string word = lsu::u_case(line.substr(0, std::min(line.find(' '), std::size_t(32))));
+  for (int k = 0; k < user_shortcut_table.count; ++k) {
+    if (lsu::u_case(lsu::trim(user_shortcut_table.name[std::size_t(k)])) != word) continue;
+    cs::input_line = lsu::u_case(lsu::trim(user_shortcut_table.command[std::size_t(k)]));
+    return;
+  }
+}
+
+// The command-line arguments after the first, upper-cased.
+std::vector<std::string> later_arguments() {
+  std::vector<std::string> args;
+  for (int i = 2; i <= runtime_system::command_argument_count(); ++i) {
+    const std::string u = lsu::u_case(runtime_system::get_command_argument(i));
+    if (!u.starts_with("DEBUG") && u != "LOG" && u != "NO_OUT") args.push_back(u);
+  }
+  return args;
+}
+
+void command_line_manual() {
+  const std::vector<std::string> names = later_arguments();
+  if (!names.empty()) {
+    cs::help_topics_count = std::min<int>(151, int(names.size()));
+    for (int i = 0; i < cs::help_topics_count; ++i) cs::help_topics[std::size_t(i)] = lsu::fit_width(names[std::size_t(i)].substr(0, 19), 19);
+  }
+  manual_document();
+}
+
+void command_line_news() {
+  const std::vector<std::string> a = later_arguments();
+  news_year = a.empty() ? "all" : a[0].substr(0, std::min<std::size_t>(4, a[0].size()));
+  write_document("TABULON_news.txt", [] {
+    calc_help::write_tabulon_news("text");
+    calc_shell::write_screen_and_log("");
+    calc_shell::write_screen_and_log("TABULON news are stored in the TABULON_news.txt file.");
+    calc_shell::write_screen_and_log("");
+  });
+}
+
+void command_line_html(bool browse) {
+  browse_request = browse;
+  calc_help::create_TABULON_HTML();
+}
+
 void expert_help() {
   if (cs::expert_mode) calc_help::write_expert_help();
 }
@@ -138,6 +187,13 @@ void register_help_handlers() {
   register_handler("create_TABULON_HTML", create_TABULON_HTML);
   for (const char* k : {"MAN_HTML", "HTML_MAN", "HTML"}) register_handler(k, calc_settings::html_request);
   register_handler("NEWS", calc_settings::news_request);
+  register_handler("expand_user_shortcut", calc_settings::expand_user_shortcut);
+  register_handler("command_line_MAN", calc_settings::command_line_manual);
+  register_handler("command_line_HELP", calc_settings::command_line_manual);
+  register_handler("command_line_CLA", calc_settings::cla_document);
+  register_handler("command_line_NEWS", calc_settings::command_line_news);
+  register_handler("command_line_HTML", [] { calc_settings::command_line_html(false); });
+  register_handler("command_line_HTML_BROWSE", [] { calc_settings::command_line_html(true); });
   register_handler("start_menu_3", calc_settings::manual_document);
   register_handler("start_menu_5", calc_settings::cla_document);
   register_handler("start_menu_6", calc_settings::news_document);

@@ -224,6 +224,9 @@ void interactive_mode(std::string_view source) {
       write_screen_and_log(" ");
       write_screen_and_log(" > Enter keyword: ");
       read_keyboard_line(line);
+      // A typed line may be a shortcut of the settings file.
+      cs::input_line = line;
+      if (run_if_registered("expand_user_shortcut")) line = cs::input_line;
     } else if (ru::read_line(cs::keyword_unit, line) != 0) {
       break;
     }
