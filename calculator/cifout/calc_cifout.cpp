@@ -269,6 +269,35 @@ void space_group_block() {
   ru::write_line(CIF_unit, "");
 }
 
+void space_group_pymol_block() {
+  const auto& g = cs::current_space_group;
+  if (g.SG_Num != 0) {
+    item("_symmetry_cell_setting", 41, lsu::trim(g.Cryst_Sys));
+    item("_symmetry_space_group_name_H-M", 40, quoted(g.HM_Symb));
+    item("_symmetry_space_group_name_Hall", 40, "'" + lsu::trim(g.Hall_Symb) + "'");
+    item("_symmetry_Int_Tables_number", 41, rf::format_line("(I3)", g.SG_Num));
+  } else {
+    for (const char* tag : {"_symmetry_cell_setting", "_symmetry_space_group_name_H-M", "_symmetry_space_group_name_Hall",
+                            "_symmetry_Int_Tables_number"})
+      item(tag, 41, "'?'");
+  }
+  line("loop_");
+  line("_symmetry_equiv_pos_site_id");
+  line("_symmetry_equiv_pos_as_xyz");
+  // The operators read from the input file, else those of the space group.
+  const int n = cs::nb_symm_op > 0 ? cs::nb_symm_op : g.Multiplicity;
+  for (int k = 1; k <= n; ++k) {
+    std::string op;
+    if (cs::nb_symm_op > 0) {
+      const auto& t = cs::symm_op_list(k).text;
+      op = lsu::trim(t[0]) + ", " + lsu::trim(t[1]) + ", " + lsu::trim(t[2]);
+    } else {
+      op = lsu::trim(g.SymopSymb(k));
+    }
+    line(std::to_string(k) + " '" + op + "'");
+  }
+}
+
 void cell_param_esd_block() {
   for (int i = 1; i <= 7; ++i) {
     const std::string read = CIF_item(Cell_Labels[i]);
@@ -389,6 +418,8 @@ void write_CIF_file(std::string_view code_text) {
       item(tags[i], 39, known ? rf::format_line("(F6.3)", size[std::size_t(i)]) : read);
     }
     if (!create_archive_mode) ru::write_line(CIF_unit, "");
+  } else if (code == "F000") {
+    item("_exptl_crystal_F_000", 46, lsu::trim(CIF_item("_exptl_crystal_F_000")));
   } else if (code == "CHEMICAL_INFORMATION") {
     write_CIF_banner("CHEMICAL_INFORMATION");
   } else if (code == "CHEMICAL_2") {
@@ -406,12 +437,25 @@ void write_CIF_file(std::string_view code_text) {
     line(";");
   } else if (code == "WAVE") {
     item("_diffrn_radiation_wavelength", 40, rf::format_line("(F10.5)", cs::current_wavelength));
+  } else if (code == "CELL_WAVE") {
+    const std::string w = CIF_item("_cell_measurement_wavelength");
+    item("_cell_measurement_wavelength", 40, w[0] != '?' ? w : rf::format_line("(F10.5)", cs::current_wavelength));
   } else if (code == "ZUNIT") {
     item("_cell_formula_units_Z", 41, rf::format_line("(F4.1)", cs::current_z_unit));
   } else if (code == "UNIT_CELL_INFO") {
     write_CIF_banner("UNIT CELL INFORMATION");
   } else if (code == "SPACE_GROUP") {
     space_group_block();
+  } else if (code == "SPACE_GROUP_PYMOL") {
+    space_group_pymol_block();
+  } else if (code == "CRYSTAL_SYSTEM") {
+    const std::string system = CIF_plain("_symmetry_cell_setting"), hm = CIF_plain("_symmetry_space_group_name_H-M");
+    if (system[0] != '?') {
+      ru::write_line(CIF_unit, "");
+      item("_symmetry_cell_setting", 40, quoted(system));
+    }
+    if (hm[0] != '?') item("_symmetry_space_group_name_H-M", 40, quoted(hm));
+    ru::write_line(CIF_unit, "");
   } else if (code == "CELL_PARAM") {
     ru::write_line(CIF_unit, "");
     for (int i = 1; i <= 6; ++i)
@@ -436,6 +480,27 @@ void write_CIF_file(std::string_view code_text) {
       line("   " + std::string(tag));
   } else if (code == "ATOM") {
     atoms_block();
+  } else if (code == "ATOMS_PYMOL") {
+    for (const char* tag : {"loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
+                            "_atom_site_fract_y", "_atom_site_fract_z"})
+      line(tag);
+    for (int j = 1; j <= cs::nb_atoms; ++j) {
+      const cs::Atom_Entry& a = cs::current_atoms(j);
+      line(lsu::fit_width(lsu::trim(a.label).substr(0, 4), 4) + " " + lsu::fit_width(lsu::trim(a.type), 4) + " " +
+           rf::format_line("(3F9.5)", a.x[0], a.x[1], a.x[2]));
+    }
+  } else if (code == "DIST" || code == "ANG") {
+    ru::write_line(CIF_unit, "");
+    line("loop_");
+    if (code == "DIST")
+      for (const char* tag : {"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
+                              "_geom_bond_site_symmetry_2", "_geom_bond_publ_flag"})
+        line(tag);
+    else
+      for (const char* tag : {"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2",
+                              "_geom_angle_atom_site_label_3", "_geom_angle", "_geom_angle_site_symmetry_1",
+                              "_geom_angle_site_symmetry_3", "_geom_angle_publ_flag"})
+        line(tag);
   } else if (code == "REFINEMENT_INFO") {
     write_CIF_banner("REFINEMENT INFORMATION");
     line("_refine_special_details");

@@ -80,6 +80,21 @@ std::string create_archive_CIF(std::vector<std::string> inputs);
 // The structural report of a CIF in the chosen forms; the files written.
 std::vector<std::string> create_report(std::string_view cif, bool html, bool txt, bool latex);
 
+// ------------------------------------------------- deposition and programs
+
+// The author block (data_global) of a deposition CIF on the unit.
+void write_CIF_author(int unit);
+// A postal address as a CIF text field, one comma-separated part a line.
+void write_CIF_address(int unit, std::string_view text);
+// The publication text sections, pre-filled with the refinement sentences.
+void write_CIF_text(int unit, bool squeeze_read = false);
+// Whether the text is one of the laboratory's team codes.
+bool is_team_code(std::string_view text);
+// The CIF of the current structure for PyMOL: <name>_<extension>_pml.CIF; the name written.
+std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view extension);
+// The sample identifier from the first "data_" line of the CIF open on the unit.
+void get_sample_ID(int unit);
+
 // ---------------------------------------------------------------- listings
 
 // The data-collection references of a device code ("KCCD", "APEX", "D8V_CU",

@@ -423,6 +423,10 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   line(frame_line());
   line("#");
   ru::write_line(CIF_unit, "");
+  if (CIFDEP) {
+    write_CIF_author(CIF_unit);
+    write_CIF_text(CIF_unit);
+  }
   std::string job;
   calc_shell::get_job_from_folder_name(folder, job);
   job = lsu::u_case(job);

@@ -87,6 +87,11 @@ void xrays_keyword() {
 void register_cifout_handlers() {
   using calc_shell::register_handler;
   register_handler("write_ref", [] { write_results_CIF(); });
+  register_handler("write_CIF_PYMOL_file", [] {
+    const std::string name = lsu::trim(cs::input_file_name);
+    const std::size_t dot = name.rfind('.');
+    write_CIF_PYMOL_file(name, dot == std::string::npos ? "" : lsu::l_case(name.substr(dot + 1, 3)));
+  });
   register_handler("command_line_CREATE_ARCHIVE", archive_job);
   register_handler("command_line_REPORT", [] { report_job(true, false, false); });
   register_handler("command_line_REPORT_LONG", [] { report_job(true, false, false); });

@@ -168,15 +168,6 @@ void add_field(std::vector<std::string>& lines, std::string_view label, std::str
   lines.push_back(line);
 }
 
-std::string meaning_of(std::string_view type) {
-  if (type.starts_with("INPUT/OUTPUT")) return "sets and writes data of the current structure";
-  if (type.starts_with("INPUT")) return "sets input data of the current job";
-  if (type.starts_with("OUTPUT")) return "writes or lists data on the screen and in tabulon.log";
-  if (type.starts_with("CALCULATION")) return "computes from the current data; results on the screen and in tabulon.log";
-  if (type.starts_with("EXTERNAL")) return "runs an outside command";
-  return "acts on the current job";
-}
-
 void add_block(std::vector<std::string>& lines, std::string_view title, std::string_view type, std::string_view identical,
                std::string_view meaning) {
   lines.push_back(" ");
@@ -196,7 +187,7 @@ void fill_keyword_manual() {
     std::vector<std::string> lines;
     const std::string title = e.title;
     if (title == "DIST_DHA" || title == "DIST") {
-      if (title == "DIST") add_block(lines, "DIST", e.type, e.identical, "distances between the atoms given by their labels");
+      if (title == "DIST") add_block(lines, "DIST", e.type, e.identical, e.meaning);
       if (title == "DIST") {
         std::vector<std::string> sub;
         add_block(sub, "DIST_MULT", e.type, "DIST_MULT, DIST_X", "distances shorter than a multiple of the sum of the radii");
@@ -208,7 +199,7 @@ void fill_keyword_manual() {
                 "positions of hydrogen atoms from donor-hydrogen-acceptor distances");
       lines.insert(lines.end(), dha.begin() + (title == "DIST" ? 1 : 0), dha.end());
     } else {
-      add_block(lines, title, e.type, e.identical, meaning_of(e.type));
+      add_block(lines, title, e.type, e.identical, e.meaning);
     }
     const int n = std::min<int>(100, int(lines.size()));
     for (int j = 1; j <= n; ++j) keyword_manual(k, j) = line128(lines[std::size_t(j - 1)]);

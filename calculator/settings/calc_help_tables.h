@@ -6,12 +6,13 @@
 
 namespace calc_help {
 
-// What heads a manual entry: its title keyword, its kind ("" for none) and the
-// names its identical-keywords field shows ("" for none).
+// What a manual entry holds: its title keyword, its kind ("" for none), the
+// names its identical-keywords field shows ("" for none) and its meaning.
 struct Manual_Entry_Head {
   const char* title;
   const char* type;
   const char* identical;
+  const char* meaning;
 };
 
 // A group of the keyword help: the manual entry and its names, blank-separated.

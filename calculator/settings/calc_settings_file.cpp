@@ -153,7 +153,8 @@ void experimenter_pass(const std::vector<std::string>& lines) {
   for_each_section(
       lines,
       [](const std::string& raw) {
-        return begins(raw, "[EXPERIMENTER]") || begins(raw, "[AUTHOR") || begins(raw, "[USER]");
+        const std::string a = lsu::adjustl(raw);
+        return begins(a, "[EXPERIMENTER]") || begins(a, "[AUTHOR") || begins(a, "[USER]");
       },
       [&](const Section_Line& s) {
         const std::string v = cut(value_of(s.text), 256);

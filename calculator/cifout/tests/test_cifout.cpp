@@ -319,3 +319,60 @@ TEST(Listings, DeviceReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Deposition, AuthorAddressAndTextBlocks) {
+  fresh();
+  suite_testing::in_scratch_dir here;
+  calc_settings::experimenter.name = "Tabor";
+  calc_settings::experimenter.first_name = "Zoe";
+  calc_settings::experimenter.email = "zoe@zolta.example.org";
+  calc_settings::experimenter.address = "ZOLTA laboratory,,  1 rue du Cristal , Rennes";
+  co::CIF_item_texts["_refine_ls_hydrogen_treatment"] = "mixed";
+  ru::open(co::CIF_unit, "deposit.cif", {.status = "replace"});
+  co::write_CIF_author(co::CIF_unit);
+  co::write_CIF_text(co::CIF_unit);
+  ru::close(co::CIF_unit);
+  const std::string text = read_file("deposit.cif");
+  EXPECT_NE(text.find("_publ_contact_author_name          'Tabor, Zoe'\n"), std::string::npos);
+  EXPECT_NE(text.find(";\n     ZOLTA laboratory\n\n     1 rue du Cristal\n     Rennes\n;\n"), std::string::npos);
+  EXPECT_NE(text.find("#" + std::string(31, ' ') + " AUTHORS DETAILS"), std::string::npos);
+  EXPECT_NE(text.find("Except XXX linked atoms"), std::string::npos);
+  for (const auto& [code, team] : {std::pair{"dar", true}, std::pair{" DAR", false}, std::pair{"ZOLTAX", false},
+                                   std::pair{"YEBR", true}, std::pair{"tirke", true}})
+    EXPECT_EQ(co::is_team_code(code), team) << code;
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).find_block('global')\n"
+                         "assert gemmi.cif.as_string(b.find_value('_publ_contact_author_name')) == 'Tabor, Zoe'\n"
+                         "assert list(b.find_loop('_publ_author_name')) == [\"'Tabor, Zoe'\"]\n",
+                         "deposit.cif"),
+            "");
+}
+
+TEST(Deposition, PymolFileOfTheCurrentStructure) {
+  fresh();
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  suite_testing::in_scratch_dir here;
+  cs::current_cell.par = {4.9134f, 4.9134f, 5.4052f, 90.0f, 90.0f, 120.0f};
+  latx_crystallographic_symmetry::Set_SpaceGroup("P 32 2 1", cs::current_space_group);
+  cs::nb_atoms = 1;
+  cs::current_atoms(1) = {"Si1", "Si", {0.4697f, 0.0f, 0.0f}, 0.5f, 0.5f, 0.5f};
+  co::sample_ID = "quartz";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(co::write_CIF_PYMOL_file("quartz.cif", "cif"), "quartz_cif_pml.CIF");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "assert b.name == 'quartz'\n"
+                         "s = gemmi.make_small_structure_from_block(b)\n"
+                         "assert abs(s.cell.gamma - 120) < 1e-4 and abs(s.cell.c - 5.4052) < 1e-4\n"
+                         "assert len(list(b.find_loop('_symmetry_equiv_pos_as_xyz'))) == 6\n"
+                         "assert s.sites[0].label == 'Si1' and abs(s.sites[0].fract.x - 0.4697) < 1e-5\n"
+                         "assert b.find_value('_symmetry_Int_Tables_number') == '154'\n",
+                         "quartz_cif_pml.CIF"),
+            "");
+}
+
+}  // namespace
