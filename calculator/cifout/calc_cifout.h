@@ -104,6 +104,8 @@ void write_wave_features();
 void write_beam_features();
 void write_device_features();
 void write_xrays_wavelength();
+// The version block of the VER keyword.
+void write_version_info();
 
 // Registers the handlers of this module with the shell.
 void register_cifout_handlers();

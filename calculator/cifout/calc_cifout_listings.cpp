@@ -167,4 +167,25 @@ void write_xrays_wavelength() {
   say("");
 }
 
+void write_version_info() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_version_info");
+  // The build's date and time, "31-05-2016  at 17:45:51", from the compiler's "May 31 2016" and "17:45:51".
+  static const char* const months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const std::string date = __DATE__;
+  const int month = int(std::string_view(months).find(date.substr(0, 3)) / 3) + 1;
+  const std::string day = lsu::trim(lsu::adjustl(date.substr(4, 2)));
+  st::identity.compilation = (day.size() == 1 ? "0" + day : day) + "-" + (month < 10 ? "0" : "") +
+                             std::to_string(month) + "-" + date.substr(7, 4) + "  at " + __TIME__;
+  auto label = [](const char* name, std::string_view value) {
+    say("   > " + lsu::fit_width(name, 22) + ": " + lsu::trim(value));
+  };
+  say("");
+  label("TABULON version", st::identity.version);
+  label("Author", st::identity.author + " (" + st::identity.laboratory + ")");
+  if (st::identity.compilation[0] != '?') label("Compilation date", st::identity.compilation);
+  label("Compiler", std::string("g++ ") + __VERSION__);
+  label("LATX version", "5.0 (Lattix authors)");
+  say("");
+}
+
 }  // namespace calc_cifout

@@ -376,3 +376,27 @@ TEST(Deposition, PymolFileOfTheCurrentStructure) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program itself: the settings file read at start, the keywords reaching
+// the handlers, and the command-line archive job.
+TEST_F(Archive, TheProgramRunsTheSettingsKeywordsAndTheArchiveJob) {
+  std::ofstream("tabulon.ini") << "[DEVICE]\nradiation = X_Cu\n[OPTIONS]\ninclude_res_file = 1\n";
+  std::ofstream("typed.txt") << "SETTING\nWRITE_WAVE\nVER\nREF_D8V_MO\nexit\n";
+  const std::string program = TABULON_PROGRAM;
+  ASSERT_EQ(std::system((program + " < typed.txt > screen.txt 2>&1").c_str()), 0) << read_file("screen.txt");
+  const std::string screen = read_file("screen.txt");
+  EXPECT_NE(screen.find("   > radiation      = X_Cu"), std::string::npos);
+  EXPECT_NE(screen.find("  > WAVELENGTH (A):   1.54060"), std::string::npos);
+  EXPECT_NE(screen.find("   > TABULON version       : May 2016"), std::string::npos);
+  EXPECT_NE(screen.find("'(CMOS) PHOTON 100'"), std::string::npos);
+  EXPECT_EQ(screen.find("not available yet"), std::string::npos);
+  ASSERT_EQ(std::system((program + " CREATE_ARCHIVE job INCLUDE_HKL > archive.txt 2>&1").c_str()), 0)
+      << read_file("archive.txt");
+  EXPECT_NE(read_file("archive.txt").find("        - include hkl file   : Y"), std::string::npos);
+  EXPECT_NE(read_file("tabulon_archive_hkl.cif").find("_shelx_hkl_file\n;\n" + read_file("job.hkl") + ";\n"),
+            std::string::npos);
+}
+
+}  // namespace
