@@ -104,6 +104,8 @@ void write_wave_features();
 void write_beam_features();
 void write_device_features();
 void write_xrays_wavelength();
+// The list of the current atoms with their site multiplicities (LST_ATOMS).
+void write_atoms_list();
 // The version block of the VER keyword.
 void write_version_info();
 

@@ -121,6 +121,7 @@ void register_cifout_handlers() {
                         "WRITE_DIFFRACTOMETER", "OUTPUT_DIFFRACTOMETER", "DIFFRACTOMETER"})
     register_handler(k, write_device_features);
   for (const char* k : {"XRAYS_WAVELENGTH", "X_WAVE"}) register_handler(k, xrays_keyword);
+  register_handler("write_atoms_list", write_atoms_list);
   register_handler("VER", write_version_info);
   register_handler("VERSION", write_version_info);
   register_handler("REPORT", report_keyword);

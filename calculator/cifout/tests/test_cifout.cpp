@@ -400,3 +400,26 @@ TEST_F(Archive, TheProgramRunsTheSettingsKeywordsAndTheArchiveJob) {
 }
 
 }  // namespace
+
+namespace {
+
+// Occupancies from the site symmetry: in P-1 a general position and an atom
+// on an inversion centre (International Tables: multiplicities 2 and 1).
+TEST(Listings, AtomsListWithSiteMultiplicities) {
+  fresh();
+  latx_crystallographic_symmetry::Set_SpaceGroup("P -1", cs::current_space_group);
+  sh::flag("SPGR") = true;
+  cs::nb_atoms = 2;
+  cs::current_atoms(1) = {"O1ABC", "O", {0.1f, 0.2f, 0.3f}, 1.0f, 1.0f, 1.0f};
+  cs::current_atoms(2) = {"FE1", "FE", {0.5f, 0.5f, 0.5f}, 0.8f, 1.0f, 1.0f};
+  testing::internal::CaptureStdout();
+  co::write_atoms_list();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("     1   O1AB     O        0.10000   0.20000   0.30000   1.00000   1.00000   1.00000      2"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("     2   FE1      FE       0.50000   0.50000   0.50000   0.80000   0.50000   1.00000      1"),
+            std::string::npos) << out;
+  EXPECT_FLOAT_EQ(cs::current_atoms(2).atom_occ_file, 0.5f);
+}
+
+}  // namespace
