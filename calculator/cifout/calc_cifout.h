@@ -106,6 +106,11 @@ void write_device_features();
 void write_xrays_wavelength();
 // The list of the current atoms with their site multiplicities (LST_ATOMS).
 void write_atoms_list();
+// The formula units, modulation vector, supercell and current space group.
+void write_Zunit_features();
+void write_QVEC();
+void write_SUPERCELL();
+void write_current_space_group(std::string_view symbol);
 // The version block of the VER keyword.
 void write_version_info();
 

@@ -123,6 +123,16 @@ void register_cifout_handlers() {
   for (const char* k : {"XRAYS_WAVELENGTH", "X_WAVE"}) register_handler(k, xrays_keyword);
   register_handler("write_atoms_list", write_atoms_list);
   register_handler("VER", write_version_info);
+  register_handler("write_Zunit_features", write_Zunit_features);
+  register_handler("write_QVEC", write_QVEC);
+  for (const char* k : {"WRITE_Z", "WRITE_ZUNIT"})
+    register_handler(k, [] { if (calc_shell::flag("ZUNIT")) write_Zunit_features(); });
+  for (const char* k : {"WRITE_QVEC", "OUTPUT_QVEC"})
+    register_handler(k, [] { if (calc_shell::flag("QVEC")) write_QVEC(); });
+  for (const char* k : {"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"})
+    register_handler(k, [] { if (calc_shell::flag("SUPERCELL")) write_SUPERCELL(); });
+  for (const char* k : {"WRITE_SG", "WRITE_SPACE_GROUP"})
+    register_handler(k, [] { if (calc_shell::flag("SPGR")) write_current_space_group(cs::current_space_group_symbol); });
   register_handler("VERSION", write_version_info);
   register_handler("REPORT", report_keyword);
   register_handler("CREATE_REPORT", report_keyword);

@@ -237,4 +237,60 @@ void write_atoms_list() {
     for (const char* code : {"ATOMS_HEADER", "ATOMS_HEADER_LOOP", "ATOM"}) write_CIF_file(code);
 }
 
+void write_Zunit_features() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_Zunit_features");
+  if (!cs::results_output) return;
+  say("");
+  say("  > Z unit number of molecular unit) = " + rf::format_line("(I3)", int(std::lround(cs::current_z_unit))));
+  say("");
+}
+
+void write_QVEC() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_QVEC");
+  const auto& q = cs::current_qvec;
+  say("");
+  say("  > Modulation wave vector Qvec = " + rf::format_line("(3F6.2)", q[0], q[1], q[2]));
+  say("");
+}
+
+void write_SUPERCELL() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_SUPERCELL");
+  const auto& n = cs::supercell_multipliers;
+  const auto& c = cs::current_cell.par;
+  double volume = 0.0, esd = 0.0;
+  cell_volume(volume, esd);
+  say("");
+  say(rf::format_line("(A,3(I2,A))", "  > SUPERCELL: ", n[0], "a * ", n[1], "b * ", n[2], "c"));
+  say("");
+  say(rf::format_line("(A,F10.5,A)", "           a = ", float(n[0]) * c[0], " A"));
+  say(rf::format_line("(A,F10.5,A)", "           b = ", float(n[1]) * c[1], " A"));
+  say(rf::format_line("(A,F10.5,A)", "           c = ", float(n[2]) * c[2], " A"));
+  say(rf::format_line("(A,F10.5,A)", "        alfa = ", c[3], " deg."));
+  say(rf::format_line("(A,F10.5,A)", "        beta = ", c[4], " deg."));
+  say(rf::format_line("(A,F10.5,A)", "       gamma = ", c[5], " deg."));
+  say(rf::format_line("(A,F10.5,A)", "      Volume = ", float(n[0] * n[1] * n[2]) * float(volume), " A3 "));
+}
+
+void write_current_space_group(std::string_view symbol) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_current_space_group");
+  auto& g = cs::current_space_group;
+  if (g.SG_Num == 0) {
+    say("  !! Unknown space group !!");
+    say("");
+    return;
+  }
+  latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(symbol), g);
+  say("");
+  say("  > Space group:");
+  say("");
+  say("   .  Number of space group: " + rf::format_line("(I3)", g.SG_Num));
+  say("   . Hermann-Mauguin symbol: " + lsu::fit_width(g.HM_Symb, 20));
+  say("   .       Crystal symmetry: " + lsu::fit_width(g.Cryst_Sys, 12));
+  say("   .             Laue class: " + lsu::fit_width(g.Laue_Symb, 5));
+  say("   .           Lattice type: " + lsu::fit_width(g.Centring_Text, 51));
+  say("   .   General multiplicity: " + rf::format_line("(I3)", g.Multiplicity));
+  say("   .         Centrosymmetry: " + lsu::fit_width(g.Centre_Info, 80));
+  if (CIF_output_on) write_CIF_file("SPACE_GROUP");
+}
+
 }  // namespace calc_cifout

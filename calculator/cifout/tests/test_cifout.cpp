@@ -423,3 +423,24 @@ TEST(Listings, AtomsListWithSiteMultiplicities) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Listings, SupercellAndSpaceGroup) {
+  fresh();
+  cs::current_cell.par = {2, 3, 4, 90, 90, 90};
+  cs::supercell_multipliers = {2, 1, 3};
+  testing::internal::CaptureStdout();
+  co::write_SUPERCELL();
+  co::write_current_space_group("P 21/c");  // no group yet
+  latx_crystallographic_symmetry::Set_SpaceGroup("P 21/c", cs::current_space_group);
+  co::write_current_space_group("P 21/c");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("  > SUPERCELL:  2a *  1b *  3c\n"), std::string::npos);
+  EXPECT_NE(out.find("      Volume =  144.00000 A3\n"), std::string::npos);
+  EXPECT_NE(out.find("  !! Unknown space group !!"), std::string::npos);
+  EXPECT_NE(out.find("   .  Number of space group:  14"), std::string::npos);
+  EXPECT_NE(out.find("   .   General multiplicity:   4"), std::string::npos);  // International Tables: 4e
+}
+
+}  // namespace
