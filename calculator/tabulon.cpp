@@ -1,6 +1,8 @@
 // tabulon: the console crystallographic calculator.
+#include "calc_cifout.h"
 #include "calc_geometry.h"
 #include "calc_reflections.h"
+#include "calc_settings.h"
 #include "calc_shell.h"
 #include "runtime_system.h"
 
@@ -8,5 +10,7 @@ int main(int argc, char** argv) {
   runtime_system::set_command_line(argc, argv);
   calc_geometry::register_geometry_handlers();
   calc_reflections::register_reflection_handlers();
+  calc_settings::register_settings_handlers();
+  calc_cifout::register_cifout_handlers();
   return calc_shell::tabulon_main();
 }

@@ -57,7 +57,10 @@ void debug_level(int level) {
     ru::close(cs::debug_unit);
     return;
   }
-  if (!cs::debug_state.on) open_debug_file();
+  if (!cs::debug_state.on) {
+    open_debug_file();
+    if (!ru::unit_opened(cs::debug_unit)) return;
+  }
   cs::debug_state.on = true;
   if (level == 1) cs::debug_state.level_1 = true, cs::debug_state.level_3 = false;
   if (level == 2) cs::debug_state.level_2 = true, cs::debug_state.level_3 = false;

@@ -44,6 +44,7 @@ void message(std::string_view text) {
 void reset_state() {
   const bool keyboard = cs::keyboard_input;
   init_global_defaults();
+  run_if_registered("read_ini_settings_file");
   cs::keyboard_input = keyboard;
 }
 
@@ -223,6 +224,9 @@ void interactive_mode(std::string_view source) {
       write_screen_and_log(" ");
       write_screen_and_log(" > Enter keyword: ");
       read_keyboard_line(line);
+      // A typed line may be a shortcut of the settings file.
+      cs::input_line = line;
+      if (run_if_registered("expand_user_shortcut")) line = cs::input_line;
     } else if (ru::read_line(cs::keyword_unit, line) != 0) {
       break;
     }
@@ -271,7 +275,10 @@ void run_keyword_interactive(std::string_view keyword_word) {
   else if (is({"USER_MODE", "USER"}))
     write_screen_and_log(cs::expert_mode ? " > Expert mode OFF." : " > User mode ON.");
   else if (is({"DEBUG", "DEBUG_ON", "DEBUG ON", "&DEBUG", "&DEBUG_ON", "&DEBUG ON"})) {
-    if (cs::expert_mode || k[0] == '&') message(" > Debug mode activated.");
+    if (cs::expert_mode || k[0] == '&') {
+      message(" > Debug mode activated.");
+      if (cs::debug_state.on) run_if_registered("write_debug_settings");
+    }
   } else if (is({"DEBUG_OFF", "DEBUG OFF", "&DEBUG_OFF", "&DEBUG OFF"})) {
     if (cs::expert_mode || k[0] == '&') message(" > Debug mode OFF.");
   } else if (is({"KEY", "KEYS", "LST_KEYS", "LIST_KEYS", "LST_KEYWORDS", "LIST_KEYWORDS"}))
@@ -335,7 +342,19 @@ int tabulon_main() {
       args.push_back(a);
     }
   }
-  if (cs::debug_state.on) open_debug_file();
+  if (cs::debug_state.on) {
+    open_debug_file();
+    if (cs::debug_state.on) {
+      std::string rest;
+      for (const std::string& a : args) rest += (rest.empty() ? "" : " ") + a;
+      ru::write_line(cs::debug_unit, " COMMAND LINE : " + runtime_system::get_command());
+      for (int i = 1; i <= count; ++i)
+        ru::write_line(cs::debug_unit, "   . arg_" + std::to_string(i) + " : " + runtime_system::get_command_argument(i));
+      ru::write_line(cs::debug_unit, " ");
+      ru::write_line(cs::debug_unit, " NEW COMMAND LINE : " + rest);
+    }
+  }
+  run_if_registered("read_ini_settings_file");
   const std::string first = args.empty() ? "" : lsu::u_case(args.front());
   if (first == "KEY" || first == "KEYS") {
     keys_on_line();
@@ -343,6 +362,11 @@ int tabulon_main() {
   }
   open_log(false);
   write_program_header();
+  // Jobs named by the first argument (archive, report, documents) end the run.
+  if (handler_registered("command_line_" + first)) {
+    run_handler("command_line_" + first);
+    write_end_messages_and_stop();
+  }
   if (!args.empty()) {
     std::string name = args.front();
     if (name.find('.') == std::string::npos) name += ".cfl";
@@ -381,7 +405,7 @@ int tabulon_main() {
     } else if (c == "4") {
       keys_on_line();
     } else if (c == "3" || c == "5" || c == "6" || c == "7") {
-      run_handler("the documents of the start menu");
+      run_handler("start_menu_" + c);
     }
   }
 }

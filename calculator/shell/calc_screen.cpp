@@ -329,29 +329,42 @@ void init_global_defaults() {
   identity(1, 1) = identity(2, 2) = identity(3, 3) = 1.0f;
   cs::matrix_list.fill(identity);
   for (int i = 1; i <= 3; ++i) cs::matrix_list(2)(i, i) = -1.0f;
+  // The settings module gives the start values of the settings it owns.
+  run_if_registered("init_settings_defaults");
 }
 
 void write_program_header() {
+  if (run_if_registered("write_program_header")) return;
   write_screen_and_log("");
-  write_screen_and_log("  ***********************************************************");
-  write_screen_and_log("  *                                                         *");
-  write_screen_and_log("  *       TABULON : a crystallographic calculator           *");
-  write_screen_and_log("  *                                                         *");
-  write_screen_and_log("  ***********************************************************");
+  write_screen_and_log("  TABULON : a crystallographic calculator");
   write_screen_and_log("");
 }
 
 void open_debug_file() {
-  if (ru::open(cs::debug_unit, "tabulon_debug.txt", {.status = "replace"}) != 0) return;
-  ru::write_line(cs::debug_unit, " TABULON debug file");
-  ru::write_line(cs::debug_unit, runtime_format::format_line("(A,3L2)", " debug levels 1, 2, 3:", cs::debug_state.level_1,
-                                                             cs::debug_state.level_2, cs::debug_state.level_3));
+  ru::close(cs::debug_unit);
+  if (ru::open(cs::debug_unit, "tabulon_debug.txt", {.status = "replace"}) != 0) {
+    write_screen_and_log("");
+    write_screen_and_log("  !! Problem opening tabulon_debug.txt file !!");
+    write_screen_and_log("");
+    cs::debug_state = {};
+    ru::close(cs::debug_unit);
+    return;
+  }
+  const std::string stars = " " + std::string(75, '*');
+  ru::write_line(cs::debug_unit, " ");
+  ru::write_line(cs::debug_unit, stars);
+  ru::write_line(cs::debug_unit, "      TABULON_debug.txt file (TABULON version : May 2016)");
+  const cs::Debug_State& d = cs::debug_state;
+  if (d.level_3 || d.level_2 || d.level_1)
+    ru::write_line(cs::debug_unit, std::string("           . debug level : ") + (d.level_3 ? "3" : d.level_2 ? "2" : "1"));
+  ru::write_line(cs::debug_unit, stars);
+  ru::write_line(cs::debug_unit, " ");
 }
 
 void write_debug_trace(int level, std::string_view text) {
   if (lsu::is_blank(text) || !ru::unit_opened(cs::debug_unit)) return;
-  if (level == 2) ru::write_line(cs::debug_unit, ". debug_level 2 :  routine = " + std::string(text));
-  if (level == 3) ru::write_line(cs::debug_unit, "        level 3 :  " + std::string(text));
+  if (level == 2) ru::write_line(cs::debug_unit, " . debug_level 2 :  routine = " + lsu::trim(lsu::u_case(text)));
+  if (level == 3) ru::write_line(cs::debug_unit, "         level 3 :  ..." + lsu::trim(lsu::l_case(text)));
 }
 
 void not_available(std::string_view routine) {
@@ -373,6 +386,13 @@ void register_handler(std::string_view name, Calc_Handler handler) {
 }
 
 bool handler_registered(std::string_view name) { return handler_table().find(name) != handler_table().end(); }
+
+bool run_if_registered(std::string_view name) {
+  const auto it = handler_table().find(name);
+  if (it == handler_table().end()) return false;
+  it->second();
+  return true;
+}
 
 void run_handler(std::string_view name) {
   const auto it = handler_table().find(name);

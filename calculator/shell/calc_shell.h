@@ -110,6 +110,8 @@ using Calc_Handler = void (*)();
 void register_handler(std::string_view name, Calc_Handler handler);
 bool handler_registered(std::string_view name);
 void run_handler(std::string_view name);
+// Runs the registered handler of that name, if any; whether one ran.
+bool run_if_registered(std::string_view name);
 
 }  // namespace calc_shell
 

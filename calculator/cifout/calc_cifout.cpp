@@ -1,0 +1,573 @@
+// The CIF text helpers, the reader of input CIF items, the CIF item writer
+// with its block codes and the results file tabulon.cif.
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "calc_cifout.h"
+
+#include "calc_help.h"
+#include "calc_settings.h"
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_cif_values.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+
+namespace calc_cifout {
+
+namespace cs = calc_state;
+namespace st = calc_settings;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+namespace rf = runtime_format;
+
+// ---------------------------------------------------------------- helpers
+
+std::string CIF_item(std::string_view tag) {
+  const auto it = CIF_item_texts.find(lsu::l_case(tag));
+  return it == CIF_item_texts.end() ? std::string("?") : it->second;
+}
+
+namespace {
+
+// A value as it stands in the file: a quoted value keeps its quotes.
+std::string as_written(const latx_cif_values::Cif_Word& w) {
+  if (!w.quoted) return w.text;
+  const char q = w.text.find("' ") == std::string::npos && !w.text.ends_with('\'') ? '\'' : '"';
+  return q + w.text + q;
+}
+
+}  // namespace
+
+std::string CIF_plain(std::string_view tag) {
+  std::string v = CIF_item(tag);
+  if (v.starts_with('\n')) return lsu::trim(v.substr(1));
+  if (v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  return v;
+}
+
+bool read_CIF_items(std::string_view file) {
+  if (ru::open(input_unit, file, {.status = "old", .action = "read"}) != 0) return false;
+  std::vector<std::string> lines;
+  for (std::string line; ru::read_line(input_unit, line) == 0;) lines.push_back(line);
+  ru::close(input_unit);
+  std::string pending;  // a tag whose value is on a later line
+  bool in_loop_header = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (!line.empty() && line[0] == ';') {
+      // A text field: its lines up to the closing ";" are the value.
+      std::string text = line.substr(1);
+      for (++i; i < lines.size() && !(lines[i].size() >= 1 && lines[i][0] == ';'); ++i) text += "\n" + lines[i];
+      if (!pending.empty()) CIF_item_texts.try_emplace(pending, "\n" + text);
+      pending.clear();
+      continue;
+    }
+    std::vector<latx_cif_values::Cif_Word> words;
+    latx_cif_values::cif_words(line, words);
+    if (words.empty()) continue;
+    const std::string first = words[0].text;
+    if (lsu::l_case(first) == "loop_") {
+      in_loop_header = true;
+      pending.clear();
+      continue;
+    }
+    if (!words[0].quoted && first[0] == '_') {
+      if (in_loop_header) continue;
+      const std::string tag = lsu::l_case(first);
+      if (words.size() >= 2) CIF_item_texts.try_emplace(tag, as_written(words[1]));
+      else pending = tag;
+      continue;
+    }
+    in_loop_header = false;
+    if (!pending.empty()) CIF_item_texts.try_emplace(pending, as_written(words[0]));
+    pending.clear();
+  }
+  return true;
+}
+
+std::string CIF_value_esd(double value, double esd) {
+  if (!(esd > 0.0) || !std::isfinite(esd)) return lsu::trim(lsu::adjustl(rf::format_line("(F16.5)", value)));
+  int d = 0;
+  while (std::round(esd * std::pow(10.0, d)) < 2.0 && d < 12) ++d;
+  const long long digits = std::llround(esd * std::pow(10.0, d));
+  std::string text = lsu::trim(lsu::adjustl(rf::format_line("(F0." + std::to_string(d) + ")", value)));
+  if (text.ends_with('.')) text.pop_back();
+  if (text.starts_with('.')) text = "0" + text;
+  if (text.starts_with("-.")) text = "-0" + text.substr(1);
+  return text + "(" + std::to_string(digits) + ")";
+}
+
+void write_line_to_unit(int unit, std::string_view text) { ru::write_line(unit, lsu::trim(text)); }
+
+namespace {
+
+std::string border_line() { return "#" + std::string(76, '-') + "#"; }
+
+void line(std::string_view text) { write_line_to_unit(CIF_unit, text); }
+}  // namespace
+
+void write_CIF_item(std::string_view tag, std::size_t n, std::string_view value) {
+  if (value.starts_with('\n')) {
+    // A text field read from an input CIF.
+    line(tag);
+    std::istringstream text{std::string(value.substr(1))};
+    std::string l;
+    std::getline(text, l);
+    line(";" + l);
+    while (std::getline(text, l)) line(l);
+    line(";");
+    return;
+  }
+  line(lsu::fit_width(tag, std::max(n, tag.size() + 1)) + std::string(value));
+}
+
+namespace {
+
+void item(std::string_view tag, std::size_t n, std::string_view value) { write_CIF_item(tag, n, value); }
+std::string quoted(std::string_view text) { return "'" + lsu::trim(lsu::adjustl(text)) + "'"; }
+
+}  // namespace
+
+void write_CIF_box_centred_line(std::string_view text) {
+  const int L = lsu::len_trim(text);
+  const int n = std::max(0, (78 - L) / 2);
+  const std::string centred = std::string(std::size_t(n), ' ') + lsu::trim(text);
+  const int m = lsu::len_trim(centred);
+  line("# " + centred.substr(0, std::size_t(m)) + std::string(std::size_t(std::max(0, 75 - m)), ' ') + "#");
+}
+
+void write_CIF_box_line(std::string_view text) {
+  const int m = lsu::len_trim(text);
+  ru::write_line(CIF_unit, "# " + lsu::trim(text) + std::string(std::size_t(std::max(0, 75 - m)), ' ') + "#");
+}
+
+void write_CIF_banner(std::string_view title) {
+  ru::write_line(CIF_unit, "");
+  line(border_line());
+  if (lsu::is_blank(title)) ru::write_line(CIF_unit, "#" + std::string(76, ' ') + "#");
+  else write_CIF_box_centred_line(title);
+  line(border_line());
+  ru::write_line(CIF_unit, " ");
+}
+
+void verif_CIF_character(std::string& text) {
+  if (cs::debug_state.level_3) calc_shell::write_debug_trace(3, "verif_CIF_character (" + lsu::trim(text) + ")");
+  // The accented letters and their CIF codes (accent sign after a backslash, then the letter).
+  static const std::pair<const char*, const char*> table[] = {
+      {"\xC3\xA9", "\\'e"}, {"\xC3\xA8", "\\`e"}, {"\xC3\xAA", "\\^e"}, {"\xC3\xAB", "\\\"e"}, {"\xC3\xA0", "\\`a"},
+      {"\xC3\xA2", "\\^a"}, {"\xC3\xA7", "\\,c"}, {"\xC3\xAE", "\\^i"}, {"\xC3\xAF", "\\\"i"}, {"\xC3\xB4", "\\^o"},
+      {"\xC3\xB6", "\\\"o"}, {"\xC3\xB9", "\\`u"}, {"\xC3\xBB", "\\^u"}, {"\xC3\xBC", "\\\"u"}};
+  for (const auto& [letter, code] : table) {
+    for (std::size_t p = text.find(letter); p != std::string::npos; p = text.find(letter, p + std::strlen(code)))
+      text.replace(p, std::strlen(letter), code);
+    // The same letter as one Latin-1 byte.
+    const unsigned char latin = static_cast<unsigned char>(letter[1]) + 0x40;
+    for (std::size_t p = text.find(char(latin)); p != std::string::npos; p = text.find(char(latin), p + std::strlen(code)))
+      text.replace(p, 1, code);
+  }
+}
+
+// ---------------------------------------------------------- the cell with esd
+
+void cell_volume(double& volume, double& esd) {
+  const auto& p = cs::current_cell.par;
+  const auto& e = cs::current_cell.esd;
+  auto V = [](std::array<double, 6> c) {
+    const double r = std::numbers::pi / 180.0;
+    const double ca = std::cos(c[3] * r), cb = std::cos(c[4] * r), cg = std::cos(c[5] * r);
+    const double s = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+    return c[0] * c[1] * c[2] * std::sqrt(std::max(0.0, s));
+  };
+  std::array<double, 6> c{};
+  for (int i = 0; i < 6; ++i) c[std::size_t(i)] = p[std::size_t(i)];
+  volume = V(c);
+  // Propagated from the six esds, the parameters taken as uncorrelated.
+  double var = 0.0;
+  for (int i = 0; i < 6; ++i) {
+    if (e[std::size_t(i)] <= 0.0f) continue;
+    std::array<double, 6> up = c;
+    const double h = 1e-4 * std::max(1.0, std::abs(c[std::size_t(i)]));
+    up[std::size_t(i)] += h;
+    const double dv = (V(up) - volume) / h;
+    var += dv * dv * double(e[std::size_t(i)]) * double(e[std::size_t(i)]);
+  }
+  esd = std::sqrt(var);
+}
+
+namespace {
+
+const char* const Cell_Labels[8] = {"",           "_cell_length_a",   "_cell_length_b",    "_cell_length_c",
+                                    "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma", "_cell_volume"};
+
+}  // namespace
+
+void write_cell_parameter_esd(int index, std::string& esd_text, std::string& with_esd, std::string& without_esd) {
+  double v = 0.0, e = 0.0;
+  if (index == 7) {
+    cell_volume(v, e);
+  } else {
+    v = cs::current_cell.par[std::size_t(index - 1)];
+    e = cs::current_cell.esd[std::size_t(index - 1)];
+  }
+  const int d = index <= 3 ? 4 : index <= 6 ? ((SHELX_input || structure_file_option) ? 3 : 4) : 3;
+  esd_text = "?";
+  const long long k = static_cast<long long>(e * std::pow(10.0, d) + 0.5);
+  if (k != 0) {
+    if (e < 1.0) esd_text = std::to_string(k);
+    else if (e < 10.0) esd_text = lsu::trim(lsu::adjustl(rf::format_line("(F" + std::to_string(d + 2) + "." + std::to_string(d) + ")", e)));
+    else if (e < 100.0) esd_text = lsu::trim(lsu::adjustl(rf::format_line("(F" + std::to_string(d + 3) + "." + std::to_string(d) + ")", e)));
+  }
+  const std::string value = rf::format_line("(F10." + std::to_string(d) + ")", v);
+  without_esd = lsu::fit_width(Cell_Labels[index], 36) + value;
+  with_esd = esd_text == "?" ? without_esd : without_esd + "(" + esd_text + ")";
+}
+
+void write_CIF_cell_parameter(int index) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_cell_parameter");
+  std::string with_esd, without_esd;
+  write_cell_parameter_esd(index, CIF_esd_text, with_esd, without_esd);
+  line(with_esd);
+}
+
+// --------------------------------------------------------- the item writer
+
+namespace {
+
+float u_iso(const cs::Atom_Entry& a) { return a.biso / float(8.0 * std::numbers::pi * std::numbers::pi); }
+
+void space_group_block() {
+  const auto& g = cs::current_space_group;
+  ru::write_line(CIF_unit, "");
+  if (g.SG_Num != 0) {
+    item("_space_group_crystal_system", 41, lsu::trim(g.Cryst_Sys));
+    item("_space_group_name_H-M_alt", 41, quoted(g.HM_Symb));
+    item("_space_group_name_Hall", 41, quoted(g.Hall_Symb));
+    item("_space_group_IT_number", 41, rf::format_line("(I3)", g.SG_Num));
+  } else {
+    for (const char* tag : {"_space_group_crystal_system", "_space_group_name_H-M_alt", "_space_group_name_Hall",
+                            "_space_group_IT_number"})
+      item(tag, 41, "'?'");
+  }
+  line("loop_");
+  line("  _space_group_symop_operation_xyz");
+  if (create_archive_mode) {
+    for (int k = 1; k <= g.Multiplicity; ++k) {
+      const std::string& read = k <= 96 ? CIF_symop_line[std::size_t(k)] : std::string("?");
+      line(read.empty() || read[0] == '?' ? quoted(g.SymopSymb(k)) : lsu::trim(read));
+    }
+  } else if (g.SG_Num != 0 || g.Multiplicity > 0) {
+    for (int k = 1; k <= g.Multiplicity; ++k) line(quoted(g.SymopSymb(k)));
+  } else {
+    for (int k = 1; k <= cs::nb_symm_op; ++k) {
+      const auto& t = cs::symm_op_list(k).text;
+      line(quoted(lsu::trim(t[0]) + ", " + lsu::trim(t[1]) + ", " + lsu::trim(t[2])));
+    }
+  }
+  ru::write_line(CIF_unit, "");
+}
+
+void space_group_pymol_block() {
+  const auto& g = cs::current_space_group;
+  if (g.SG_Num != 0) {
+    item("_symmetry_cell_setting", 41, lsu::trim(g.Cryst_Sys));
+    item("_symmetry_space_group_name_H-M", 40, quoted(g.HM_Symb));
+    item("_symmetry_space_group_name_Hall", 40, "'" + lsu::trim(g.Hall_Symb) + "'");
+    item("_symmetry_Int_Tables_number", 41, rf::format_line("(I3)", g.SG_Num));
+  } else {
+    for (const char* tag : {"_symmetry_cell_setting", "_symmetry_space_group_name_H-M", "_symmetry_space_group_name_Hall",
+                            "_symmetry_Int_Tables_number"})
+      item(tag, 41, "'?'");
+  }
+  line("loop_");
+  line("_symmetry_equiv_pos_site_id");
+  line("_symmetry_equiv_pos_as_xyz");
+  // The operators read from the input file, else those of the space group.
+  const int n = cs::nb_symm_op > 0 ? cs::nb_symm_op : g.Multiplicity;
+  for (int k = 1; k <= n; ++k) {
+    std::string op;
+    if (cs::nb_symm_op > 0) {
+      const auto& t = cs::symm_op_list(k).text;
+      op = lsu::trim(t[0]) + ", " + lsu::trim(t[1]) + ", " + lsu::trim(t[2]);
+    } else {
+      op = lsu::trim(g.SymopSymb(k));
+    }
+    line(std::to_string(k) + " '" + op + "'");
+  }
+}
+
+void cell_param_esd_block() {
+  for (int i = 1; i <= 7; ++i) {
+    const std::string read = CIF_item(Cell_Labels[i]);
+    if (read[0] == '?') write_CIF_cell_parameter(i);
+    else item(Cell_Labels[i], 39, lsu::trim(read));
+  }
+  const std::string z = CIF_item("_cell_formula_units_Z");
+  item("_cell_formula_units_Z", 38,
+       z[0] == '?' ? std::to_string(static_cast<int>(std::lround(cs::current_z_unit))) : z);
+  const std::string t = CIF_item("_cell_measurement_temperature");
+  item("_cell_measurement_temperature", 38, t[0] != '?' ? t : lsu::trim(st::device.measurement_temperature));
+}
+
+void atoms_block() {
+  for (int j = 1; j <= cs::nb_atoms; ++j) {
+    const cs::Atom_Entry& a = cs::current_atoms(j);
+    line(lsu::fit_width(lsu::trim(a.label).substr(0, 4), 4) + " " + lsu::fit_width(lsu::trim(a.type), 4) + " " +
+         rf::format_line("(4F9.5,A,F8.5)", a.x[0], a.x[1], a.x[2], u_iso(a), " Uiso ", a.occ));
+  }
+}
+
+void device_block(const char* banner, std::initializer_list<std::pair<const char*, int>> items, std::size_t width) {
+  write_CIF_banner(banner);
+  for (const auto& [tag, k] : items) item(tag, width, lsu::trim(st::current_CIF_texts[std::size_t(k)]));
+}
+
+void programs_block(bool next_line = false) {
+  write_CIF_banner("COMPUTER PROGRAMS USED");
+  const std::pair<const char*, int> programs[] = {
+      {"_computing_data_collection", 21},     {"_computing_cell_refinement", 22},
+      {"_computing_data_reduction", 23},      {"_computing_structure_solution", 24},
+      {"_computing_structure_refinement", 25}, {"_computing_molecular_graphics", 26}};
+  for (const auto& [tag, k] : programs) {
+    if (next_line) {
+      line(tag);
+      line(" " + lsu::trim(st::current_CIF_texts[std::size_t(k)]));
+    } else {
+      item(tag, 40, lsu::trim(st::current_CIF_texts[std::size_t(k)]));
+    }
+  }
+  line("_computing_publication_material");
+  line(";");
+  line("  " + lsu::trim(st::current_CIF_texts[27]));
+  line("  " + lsu::trim(st::current_CIF_texts[28]));
+  line(";");
+}
+
+const std::initializer_list<std::pair<const char*, int>> Datacol_Items = {
+    {"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}, {"_diffrn_detector", 17},
+    {"_diffrn_radiation_wavelength", 9},     {"_diffrn_radiation_type", 10},     {"_diffrn_radiation_source", 11},
+    {"_diffrn_radiation_monochromator", 12}, {"_diffrn_radiation_probe", 13}};
+
+}  // namespace
+
+void write_CIF_file(std::string_view code_text) {
+  const std::string code = lsu::trim(code_text);
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_file (" + code + ")");
+  const auto& texts = st::current_CIF_texts;
+  if (code == "ABSORPTION") {
+    write_CIF_banner("ABSORPTION CORRECTION");
+    item("_exptl_absorpt_coefficient_mu", 40, lsu::trim(CIF_item("_exptl_absorpt_coefficient_mu")));
+  } else if (code == "TMIN") {
+    item("_exptl_absorpt_correction_T_min", 40, lsu::trim(CIF_item("_exptl_absorpt_correction_T_min")));
+  } else if (code == "TMAX") {
+    item("_exptl_absorpt_correction_T_max", 40, lsu::trim(CIF_item("_exptl_absorpt_correction_T_max")));
+  } else if (code == "SADABS") {
+    for (const std::string& l : st::SADABS_absorption_block) line(l);
+  } else if (code == "ABS_CRYSALIS") {
+    for (const std::string& l : st::CRYSALIS_absorption_block) line(l);
+  } else if (code == "DATACOL") {
+    write_CIF_banner("DATA COLLECTION");
+    for (const auto& [tag, k] : {std::pair{"_diffrn_measurement_device_type", 15}, std::pair{"_diffrn_measurement_method", 16},
+                                 std::pair{"_diffrn_detector", 17}})
+      item(tag, 40, lsu::trim(texts[std::size_t(k)]));
+  } else if (code == "COMPUTER_PROGRAMS") {
+    programs_block();
+  } else if (code == "X2S") {
+    device_block("DATA COLLECTION",
+                 {{"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}, {"_diffrn_detector", 17},
+                  {"_diffrn_radiation_source", 11}},
+                 40);
+  } else if (code == "APEX" || code == "D8V") {
+    device_block("DATA COLLECTION", Datacol_Items, 40);
+    write_CIF_banner("COMPUTER PROGRAMS USED");
+    for (const auto& [tag, k] : {std::pair{"_computing_data_collection", 21}, std::pair{"_computing_cell_refinement", 22},
+                                 std::pair{"_computing_data_reduction", 23}})
+      item(tag, 40, lsu::trim(texts[std::size_t(k)]));
+  } else if (code == "KCCD") {
+    device_block("DATA COLLECTION",
+                 {{"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16},
+                  {"_diffrn_measurement_device", 14}, {"_diffrn_source", 8}, {"_diffrn_detector", 17},
+                  {"_diffrn_detector_area_resol_mean", 18}, {"_diffrn_radiation_wavelength", 9},
+                  {"_diffrn_radiation_type", 10}, {"_diffrn_radiation_source", 11},
+                  {"_diffrn_radiation_monochromator", 12}, {"_diffrn_radiation_probe", 13}},
+                 40);
+  } else if (code == "SAPHIRE" || code == "XCALIBUR" || code == "SUPERNOVA") {
+    write_CIF_banner("DATA COLLECTION");
+    for (const auto& [tag, k] : Datacol_Items) {
+      line(tag);
+      line(" " + lsu::trim(texts[std::size_t(k)]));
+    }
+    programs_block(true);
+  } else if (code == "EVAL_PROGRAMS" || code == "DENZO_PROGRAMS" || code == "CRYSALIS_PROGRAMS") {
+    const std::size_t family = code == "EVAL_PROGRAMS" ? 1 : code == "DENZO_PROGRAMS" ? 0 : 6;
+    write_CIF_banner("COMPUTER PROGRAMS USED");
+    item("_computing_data_collection", 40, st::computing_triples[family][0]);
+    item("_computing_cell_refinement", 40, st::computing_triples[family][1]);
+    item("_computing_data_reduction", 40, st::computing_triples[family][2]);
+  } else if (code == "CRYSTAL_INFORMATION") {
+    write_CIF_banner("CRYSTAL INFORMATION");
+    item("_exptl_crystal_description", 39, lsu::trim(CIF_item("_exptl_crystal_description")));
+    item("_exptl_crystal_colour", 39, lsu::trim(CIF_item("_exptl_crystal_colour")));
+    const auto& size = cs::current_crystal_size;
+    const bool known = size[0] > 0.0f;
+    const char* tags[] = {"_exptl_crystal_size_max", "_exptl_crystal_size_mid", "_exptl_crystal_size_min"};
+    for (int i = 0; i < 3; ++i) {
+      const std::string read = CIF_item(tags[i]);
+      item(tags[i], 39, known ? rf::format_line("(F6.3)", size[std::size_t(i)]) : read);
+    }
+    if (!create_archive_mode) ru::write_line(CIF_unit, "");
+  } else if (code == "F000") {
+    item("_exptl_crystal_F_000", 46, lsu::trim(CIF_item("_exptl_crystal_F_000")));
+  } else if (code == "CHEMICAL_INFORMATION") {
+    write_CIF_banner("CHEMICAL_INFORMATION");
+  } else if (code == "CHEMICAL_2") {
+    const std::string formula = lsu::trim(cs::current_formula.formula_text);
+    item("_chemical_formula_sum", 39, formula.empty() ? "'?'" : quoted(formula));
+    item("_chemical_formula_weight", 40, "?");
+    ru::write_line(CIF_unit, " ");
+  } else if (code == "CRYSTAL_DENSITY") {
+    for (const char* tag : {"_exptl_crystal_density_meas", "_exptl_crystal_density_diffrn", "_exptl_crystal_density_method",
+                            "_exptl_crystal_F_000"})
+      item(tag, 38, lsu::trim(CIF_item(tag)));
+    line("_exptl_special_details");
+    line(";");
+    line(" ?");
+    line(";");
+  } else if (code == "WAVE") {
+    item("_diffrn_radiation_wavelength", 40, rf::format_line("(F10.5)", cs::current_wavelength));
+  } else if (code == "CELL_WAVE") {
+    const std::string w = CIF_item("_cell_measurement_wavelength");
+    item("_cell_measurement_wavelength", 40, w[0] != '?' ? w : rf::format_line("(F10.5)", cs::current_wavelength));
+  } else if (code == "ZUNIT") {
+    item("_cell_formula_units_Z", 41, rf::format_line("(F4.1)", cs::current_z_unit));
+  } else if (code == "UNIT_CELL_INFO") {
+    write_CIF_banner("UNIT CELL INFORMATION");
+  } else if (code == "SPACE_GROUP") {
+    space_group_block();
+  } else if (code == "SPACE_GROUP_PYMOL") {
+    space_group_pymol_block();
+  } else if (code == "CRYSTAL_SYSTEM") {
+    const std::string system = CIF_plain("_symmetry_cell_setting"), hm = CIF_plain("_symmetry_space_group_name_H-M");
+    if (system[0] != '?') {
+      ru::write_line(CIF_unit, "");
+      item("_symmetry_cell_setting", 40, quoted(system));
+    }
+    if (hm[0] != '?') item("_symmetry_space_group_name_H-M", 40, quoted(hm));
+    ru::write_line(CIF_unit, "");
+  } else if (code == "CELL_PARAM") {
+    ru::write_line(CIF_unit, "");
+    for (int i = 1; i <= 6; ++i)
+      line(lsu::fit_width(Cell_Labels[i], 36) + rf::format_line("(F10.5)", cs::current_cell.par[std::size_t(i - 1)]));
+    double v = 0, e = 0;
+    cell_volume(v, e);
+    line(lsu::fit_width("_cell_volume", 36) + rf::format_line("(F14.5)", v));
+    item("_cell_measurement_temperature", 40, lsu::trim(st::device.measurement_temperature));
+  } else if (code == "CELL_PARAM_ESD") {
+    cell_param_esd_block();
+  } else if (code == "CIF_THMIN,THMAX") {
+    item("_cell_measurement_reflns_used", 39, lsu::trim(CIF_item("_cell_measurement_reflns_used")));
+    item("_cell_measurement_theta_min", 39, lsu::trim(CIF_item("_cell_measurement_theta_min")));
+    item("_cell_measurement_theta_max", 39, lsu::trim(CIF_item("_cell_measurement_theta_max")));
+  } else if (code == "ATOMS_HEADER") {
+    write_CIF_banner("ATOMIC TYPES, COORDINATES AND THERMAL PARAMETERS");
+  } else if (code == "ATOMS_HEADER_LOOP") {
+    line("loop_");
+    for (const char* tag : {"_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
+                            "_atom_site_fract_z", "_atom_site_U_iso_or_equiv", "_atom_site_adp_type",
+                            "_atom_site_occupancy"})
+      line("   " + std::string(tag));
+  } else if (code == "ATOM") {
+    atoms_block();
+  } else if (code == "ATOMS_PYMOL") {
+    for (const char* tag : {"loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
+                            "_atom_site_fract_y", "_atom_site_fract_z"})
+      line(tag);
+    for (int j = 1; j <= cs::nb_atoms; ++j) {
+      const cs::Atom_Entry& a = cs::current_atoms(j);
+      line(lsu::fit_width(lsu::trim(a.label).substr(0, 4), 4) + " " + lsu::fit_width(lsu::trim(a.type), 4) + " " +
+           rf::format_line("(3F9.5)", a.x[0], a.x[1], a.x[2]));
+    }
+  } else if (code == "DIST" || code == "ANG") {
+    ru::write_line(CIF_unit, "");
+    line("loop_");
+    if (code == "DIST")
+      for (const char* tag : {"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
+                              "_geom_bond_site_symmetry_2", "_geom_bond_publ_flag"})
+        line(tag);
+    else
+      for (const char* tag : {"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2",
+                              "_geom_angle_atom_site_label_3", "_geom_angle", "_geom_angle_site_symmetry_1",
+                              "_geom_angle_site_symmetry_3", "_geom_angle_publ_flag"})
+        line(tag);
+  } else if (code == "REFINEMENT_INFO") {
+    write_CIF_banner("REFINEMENT INFORMATION");
+    line("_refine_special_details");
+    line(";");
+    for (const char* l : {"Refinement of F^2^ against ALL reflections.  The weighted R-factor wR and",
+                          "goodness of fit S are based on F^2^, conventional R-factors R are based",
+                          "on F, with F set to zero for negative F^2^. The threshold expression of",
+                          "F^2^ > 2sigma(F^2^) is used only for calculating R-factors(gt) etc. and is",
+                          "not relevant to the choice of reflections for refinement.  R-factors based",
+                          "on F^2^ are statistically about twice as large as those based on F, and R-",
+                          "factors based on ALL data will be even larger."})
+      line(l);
+    line(";");
+    line("_refine_ls_structure_factor_coef        Fsqd");
+    line("_refine_ls_matrix_type                  full");
+    line("_refine_ls_weighting_scheme             calc");
+  } else if (code == "MOLECULAR_GEOMETRY") {
+    write_CIF_banner("MOLECULAR GEOMETRY");
+    line("_geom_special_details");
+    line(";");
+    for (const char* l : {" All esds (except the esd in the dihedral angle between two l.s. planes)",
+                          " are estimated using the full covariance matrix.  The cell esds are taken",
+                          " into account individually in the estimation of esds in distances, angles",
+                          " and torsion angles; correlations between esds in cell parameters are only",
+                          " used when they are defined by crystal symmetry.  An approximate (isotropic)",
+                          " treatment of cell esds is used for estimating esds involving l.s. planes."})
+      line(l);
+    line(";");
+  } else {
+    ru::write_line(CIF_unit, "");
+  }
+}
+
+// ---------------------------------------------------------- tabulon.cif
+
+bool write_results_CIF() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_results_CIF");
+  if (ru::open(CIF_unit, "tabulon.cif", {.status = "replace"}) != 0) {
+    calc_shell::write_screen_and_log("");
+    calc_shell::write_screen_and_log("  !! Problem opening tabulon.cif file !!");
+    calc_shell::write_screen_and_log("");
+    return false;
+  }
+  CIF_output_on = true;
+  calc_help::set_CIF_header_lines();
+  for (int i = 1; i <= 10; ++i) line(calc_help::CIF_header_lines[std::size_t(i)]);
+  line("data_" + sample_ID);
+  if (calc_shell::flag("CELL")) {
+    write_CIF_file("UNIT_CELL_INFO");
+    write_CIF_file("CELL_PARAM_ESD");
+  }
+  // The cell block carries Z already: a second Z item would make the file invalid.
+  if (calc_shell::flag("ZUNIT") && !calc_shell::flag("CELL")) write_CIF_file("ZUNIT");
+  if (calc_shell::flag("SPGR")) write_CIF_file("SPACE_GROUP");
+  if (calc_shell::flag("WAVE")) write_CIF_file("WAVE");
+  if (calc_shell::flag("CHEM")) {
+    write_CIF_file("CHEMICAL_INFORMATION");
+    write_CIF_file("CHEMICAL_2");
+  }
+  if (cs::nb_atoms > 0) {
+    write_CIF_file("ATOMS_HEADER");
+    write_CIF_file("ATOMS_HEADER_LOOP");
+    write_CIF_file("ATOM");
+  }
+  const bool ok = ru::close(CIF_unit) == 0;
+  CIF_output_on = false;
+  return ok;
+}
+
+}  // namespace calc_cifout

@@ -1,0 +1,536 @@
+// The archive CIF of a structure determination: the space group of the main
+// CIF, the SHELXL result and reflection files embedded as text fields, the
+// atom and geometry loops in fixed columns, and the builder that assembles it.
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "calc_cifout.h"
+
+#include "calc_settings.h"
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_cif_values.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
+#include "latx_structure_files.h"
+#include "runtime_format.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace calc_cifout {
+
+namespace cs = calc_state;
+namespace st = calc_settings;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+namespace rf = runtime_format;
+namespace sym = latx_crystallographic_symmetry;
+
+namespace {
+
+void line(std::string_view text) { write_line_to_unit(CIF_unit, text); }
+void say(std::string_view text) { calc_shell::write_screen_and_log(text); }
+std::string frame_line() { return "#" + std::string(76, '-') + "#"; }
+
+std::vector<std::string> file_lines(std::string_view file) {
+  std::vector<std::string> lines;
+  if (ru::open(input_unit, file, {.status = "old", .action = "read"}) != 0) return lines;
+  for (std::string l; ru::read_line(input_unit, l) == 0;) lines.push_back(l.substr(0, std::min<std::size_t>(256, l.size())));
+  ru::close(input_unit);
+  return lines;
+}
+
+// The "#"-closed line: the text padded so that "#" stands in column 78.
+std::string closed_line(std::string_view text) {
+  return std::string(text) + std::string(std::size_t(std::max<int>(1, 77 - int(text.size()))), ' ') + "#";
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ space group
+
+void get_space_group_from_CIF(std::string_view file) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "get_space_group_from_CIF");
+  namespace sf = latx_structure_files;
+  const std::vector<std::string> lines = file_lines(lsu::trim(file));
+  if (lines.empty()) {
+    say(" > No lines could be read. Program will be stopped");
+    return;
+  }
+  int first = 1;
+  std::string symbol;
+  sf::Read_CIF_HM(lines, first, int(lines.size()), symbol);
+  symbol = lsu::trim(symbol);
+  if (const std::size_t p = symbol.find("::R"); p != std::string::npos) symbol.replace(p, 3, ":R");
+  if (const std::size_t p = symbol.find(":H"); p != std::string::npos) symbol = lsu::trim(symbol.substr(0, p));
+  if (symbol.empty()) {
+    first = 1;
+    sf::Read_CIF_Hall(lines, first, int(lines.size()), symbol);
+    symbol = lsu::trim(symbol);
+  }
+  if (!symbol.empty()) {
+    sym::Set_SpaceGroup(symbol, cs::current_space_group);
+    return;
+  }
+  std::vector<std::string> ops(48, std::string(64, ' '));
+  int n = 0;
+  first = 1;
+  sf::Read_CIF_Symm(lines, first, int(lines.size()), n, ops);
+  sym::Set_SpaceGroup("  ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n)), n, "GEN");
+  if (cs::results_output) {
+    say("");
+    say(cs::current_space_group.SG_Num != 0 ? "     >> Space group deduced from symmetry operators list !!"
+                                            : "     >> Space group can not be deduced from symmetry operators list !!");
+  }
+}
+
+// ------------------------------------------------------- SHELXL files
+
+void embed_SHELX_files(std::string_view main_cif, bool include_hkl) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "embed_SHELX_files");
+  const std::string name = lsu::trim(main_cif);
+  const std::size_t dot = name.find('.');
+  if (dot == std::string::npos) return;
+  std::string res = name.substr(0, dot + 1) + "res", hkl = name.substr(0, dot + 1) + "hkl";
+  bool exists = false;
+  calc_shell::check_file_exist(res, exists, "out");
+  if (!exists) return;
+  say("");
+  say("   ... Include " + res + " SHELXL file.");
+  say("");
+  const std::string dots = "#" + std::string(79, '.');
+  if (include_hkl) {
+    line(dots);
+    line("# .RES SHELXL file: " + res);
+    line("# .HKL SHELXL file: " + hkl);
+    line(dots);
+    ru::write_line(CIF_unit, "");
+  }
+  line("_shelx_res_file");
+  line(";");
+  if (!include_hkl) {
+    line(" .res SHELXL file: " + res);
+    line("#" + std::string(68, '-'));
+  }
+  for (const std::string& l : file_lines(res)) line(l);
+  line(";");
+  if (const std::string sum = CIF_item("_shelx_res_checksum"); sum[0] != '?') {
+    ru::write_line(CIF_unit, "");
+    line(lsu::fit_width("_shelx_res_checksum", 33) + sum);
+    ru::write_line(CIF_unit, "");
+  }
+  line("# ............... End of .RES file " + std::string(45, '.'));
+  calc_shell::check_file_exist(hkl, exists, "out");
+  if (!exists) return;
+  if (!include_hkl) {
+    ru::write_line(CIF_unit, "");
+    line("#");
+    line("# .HKL SHELXL file: " + hkl);
+    line("#");
+    return;
+  }
+  say("");
+  say("   ... Include " + hkl + " SHELXL file.");
+  say("");
+  ru::write_line(CIF_unit, "");
+  line("_shelx_hkl_file");
+  line(";");
+  for (const std::string& l : file_lines(hkl)) line(l);
+  line(";");
+  if (const std::string sum = CIF_item("_shelx_hkl_checksum"); sum[0] != '?') {
+    ru::write_line(CIF_unit, "");
+    line(lsu::fit_width("_shelx_hkl_checksum", 33) + sum);
+    ru::write_line(CIF_unit, "");
+  }
+  line("# ............... End of .HKL file " + std::string(45, '.'));
+}
+
+// ------------------------------------------------------------ the loops
+
+namespace {
+
+// The fields of a row: blank-separated, quoted values whole and unquoted, 16 characters at most.
+std::vector<std::string> row_fields(std::string_view row) {
+  std::vector<latx_cif_values::Cif_Word> words;
+  latx_cif_values::cif_words(row, words);
+  std::vector<std::string> fields;
+  for (const auto& w : words) fields.push_back(w.text.substr(0, std::min<std::size_t>(16, w.text.size())));
+  return fields;
+}
+
+std::string column(const std::vector<std::string>& f, std::size_t i, std::size_t width) {
+  return lsu::fit_width(i < f.size() ? f[i] : std::string(), width);
+}
+
+// A number column of 13 characters laid out by the mode (0, 100 or -100).
+std::string number_column(const std::string& text, int mode) {
+  const double v = std::strtod(text.substr(0, text.find('(')).c_str(), nullptr);
+  auto take = [&](int blanks) { return lsu::fit_width(std::string(std::size_t(blanks), ' ') + text, 13); };
+  if (mode == 0) return text.starts_with('-') ? take(0) : take(1);
+  if (mode == 100) return v > 99.99 ? take(0) : take(1);
+  if (v < -99.99) return take(0);
+  if (v < -9.99) return take(1);
+  if (text.starts_with('-')) return take(2);
+  if (v < 9.99) return take(3);
+  if (v < 99.99) return take(2);
+  return take(1);
+}
+
+std::string numbers(const std::vector<std::string>& f, std::size_t from, std::size_t n, int mode) {
+  std::string out;
+  for (std::size_t i = from; i < from + n; ++i) out += number_column(i < f.size() ? f[i] : std::string("?"), mode);
+  return out;
+}
+
+struct Loop_Marker {
+  const char* marker;
+  const char* message;
+};
+
+const Loop_Marker Markers[] = {
+    {"_atom_type_scat_source", "  > _atom_type_                            features extracted from "},
+    {"_atom_site_disorder_group", "  > _atom_site_                            features extracted from "},
+    {"_atom_site_aniso_U_12", "  > _atom_type_aniso_                      features extracted from "},
+    {"_geom_bond_publ_flag", "  > _geom_bond_                            features extracted from "},
+    {"_geom_angle_publ_flag", "  > _geom_angle_                           features extracted from "},
+    {"_geom_torsion_publ_flag", "  > _geom_torsion_                         features extracted from "},
+    {"_geom_hbond_site_symmetry_A", "  > _geom_hbond_                           features extracted from "},
+};
+
+// The columns of the _atom_site_ loop header that the layout needs.
+struct Atom_Site_Columns {
+  int count = 0, flags = 0, flags_occupancy = 0, occupancy = 0, symmetry = 0;
+};
+
+Atom_Site_Columns atom_site_columns(const std::vector<std::string>& lines) {
+  Atom_Site_Columns c;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lsu::trim(lsu::adjustl(lines[i])) != "_atom_site_label") continue;
+    int symmetry_order = 0;
+    for (std::size_t j = i; j < lines.size() && lsu::adjustl(lines[j]).starts_with("_atom_site_"); ++j) {
+      const std::string name = lsu::trim(lsu::adjustl(lines[j]));
+      const int k = ++c.count;
+      if (!c.flags && name.find("_atom_site_refinement_flags") != std::string::npos) c.flags = k;
+      if (!c.flags_occupancy && name.find("_atom_site_refinement_flags_occupancy") != std::string::npos) c.flags_occupancy = k;
+      if (!c.occupancy && name.find("_atom_site_occupancy") != std::string::npos) c.occupancy = k;
+      if (!c.symmetry && name.find("_atom_site_symmetry_multiplicity") != std::string::npos) c.symmetry = k;
+      if (!symmetry_order && name.find("_atom_site_site_symmetry_order") != std::string::npos) symmetry_order = k;
+    }
+    if (!c.symmetry) c.symmetry = symmetry_order;
+    break;
+  }
+  return c;
+}
+
+std::string field_at(const std::vector<std::string>& f, int k) { return k > 0 && std::size_t(k) <= f.size() ? f[std::size_t(k - 1)] : ""; }
+
+std::string atom_site_row(const std::vector<std::string>& f, const Atom_Site_Columns& c) {
+  std::string out = column(f, 0, 5) + column(f, 1, 3) + numbers(f, 2, 4, 0);
+  const bool partial = field_at(f, c.flags).find('P') != std::string::npos ||
+                       (field_at(f, c.flags_occupancy).find('P') != std::string::npos && field_at(f, c.occupancy).size() != 1);
+  const bool short_symmetry = c.symmetry > 0 && field_at(f, c.symmetry).size() == 1;
+  std::vector<int> widths;
+  if (partial && short_symmetry) widths = {5, 10, -1, 2, 5, 3, 2, 4, 2, 2};
+  else if (partial) widths = {5, 12, -1, 3, 5, 3, 2, 4, 2, 2};
+  else if (short_symmetry) widths = {5, 2, -1, 2, 5, 3, 2, 3, 2, 2};
+  else if (c.symmetry > 0) widths = {5, 12, -1, 3, 5, 3, 2, 3, 2, 2};
+  else widths = {5, 2, -1, 3, 5, 3, 2, 3, 2, 2};
+  std::size_t i = 6;
+  for (int w : widths) {
+    if (w < 0) {
+      out += ' ';
+      continue;
+    }
+    if (i >= f.size()) break;
+    out += column(f, i++, std::size_t(w));
+  }
+  return out;
+}
+
+}  // namespace
+
+void copy_archive_loops(std::string_view main_cif, bool format80) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "copy_archive_loops");
+  const std::vector<std::string> lines = file_lines(lsu::trim(main_cif));
+  const Atom_Site_Columns columns = atom_site_columns(lines);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int loop = -1;
+    for (int m = 0; m < 7 && loop < 0; ++m)
+      if (lines[i].find(Markers[m].marker) != std::string::npos) loop = m;
+    if (loop < 0) continue;
+    if (archive_messages) say(Markers[loop].message + lsu::trim(main_cif));
+    auto header = [](std::initializer_list<const char*> names) {
+      line("loop_");
+      for (const char* n : names) line(std::string("    ") + n);
+    };
+    switch (loop) {
+      case 0: header({"_atom_type_symbol", "_atom_type_description", "_atom_type_scat_dispersion_real",
+                      "_atom_type_scat_dispersion_imag", "_atom_type_scat_source"}); break;
+      case 1:
+        line("loop_");
+        if (columns.count == 15)
+          for (const char* n : {"_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
+                                "_atom_site_fract_z", "_atom_site_U_iso_or_equiv", "_atom_site_adp_type",
+                                "_atom_site_occupancy", "_atom_site_site_symmetry_order", "_atom_site_calc_flag",
+                                "_atom_site_refinement_flags_posn", "_atom_site_refinement_flags_adp",
+                                "_atom_site_refinement_flags_occupancy", "_atom_site_disorder_assembly",
+                                "_atom_site_disorder_group"})
+            line(std::string("    ") + n);
+        else
+          for (const char* n : {"_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
+                                "_atom_site_fract_z", "_atom_site_U_iso_or_equiv", "_atom_site_adp_type",
+                                "_atom_site_occupancy", "_atom_site_symmetry_multiplicity", "_atom_site_calc_flag",
+                                "_atom_site_refinement_flags", "_atom_site_disorder_assembly", "_atom_site_disorder_group"})
+            line(std::string("    ") + n);
+        break;
+      case 2: header({"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
+                      "_atom_site_aniso_U_23", "_atom_site_aniso_U_13", "_atom_site_aniso_U_12"}); break;
+      case 3:
+        write_CIF_file("MOLECULAR_GEOMETRY");
+        header({"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
+                "_geom_bond_site_symmetry_2", "_geom_bond_publ_flag"});
+        break;
+      case 4: header({"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2", "_geom_angle_atom_site_label_3",
+                      "_geom_angle", "_geom_angle_site_symmetry_1", "_geom_angle_site_symmetry_3",
+                      "_geom_angle_publ_flag"}); break;
+      case 5: header({"_geom_torsion_atom_site_label_1", "_geom_torsion_atom_site_label_2",
+                      "_geom_torsion_atom_site_label_3", "_geom_torsion_atom_site_label_4", "_geom_torsion",
+                      "_geom_torsion_site_symmetry_1", "_geom_torsion_site_symmetry_2", "_geom_torsion_site_symmetry_3",
+                      "_geom_torsion_site_symmetry_4", "_geom_torsion_publ_flag"}); break;
+      default: header({"_geom_hbond_atom_site_label_D", "_geom_hbond_atom_site_label_H", "_geom_hbond_atom_site_label_A",
+                       "_geom_hbond_distance_DH", "_geom_hbond_distance_HA", "_geom_hbond_distance_DA",
+                       "_geom_hbond_angle_DHA", "_geom_hbond_site_symmetry_A"});
+    }
+    for (++i; i < lines.size() && !lsu::is_blank(lines[i]); ++i) {
+      const std::string& row = lines[i];
+      const std::vector<std::string> f = row_fields(row);
+      switch (loop) {
+        case 0: {
+          if (i + 1 >= lines.size()) break;
+          const std::string source = lsu::trim(lsu::adjustl(lines[++i]));
+          const std::string real = f.size() > 2 ? f[2] : "?";
+          std::string out = column(f, 0, 4) + column(f, 1, 4);
+          out += real.starts_with('-') ? lsu::fit_width(real, 8) + " " + column(f, 3, 8)
+                                       : " " + lsu::fit_width(real, 8) + column(f, 3, 8);
+          line(out + source);
+          break;
+        }
+        case 1: line(format80 ? atom_site_row(f, columns) : row); break;
+        case 2: line(format80 ? column(f, 0, 4) + numbers(f, 1, 6, 0) : row); break;
+        case 3: line(column(f, 0, 5) + column(f, 1, 5) + column(f, 2, 12) + column(f, 3, 12) + column(f, 4, 12)); break;
+        case 4:
+          line(column(f, 0, 5) + column(f, 1, 5) + column(f, 2, 5) + numbers(f, 3, 1, 100) + column(f, 4, 8) +
+               column(f, 5, 8) + column(f, 6, 8));
+          break;
+        case 5:
+          line(column(f, 0, 5) + column(f, 1, 5) + column(f, 2, 5) + column(f, 3, 5) + numbers(f, 4, 1, -100) + " " +
+               column(f, 5, 8) + column(f, 6, 8) + column(f, 7, 8) + column(f, 8, 8) + column(f, 9, 8));
+          break;
+        default:
+          line(column(f, 0, 5) + column(f, 1, 5) + column(f, 2, 5) + column(f, 3, 12) + column(f, 4, 12) +
+               column(f, 5, 12) + column(f, 6, 12) + column(f, 7, 6));
+      }
+    }
+    ru::write_line(CIF_unit, "");
+  }
+}
+
+// ------------------------------------------------------------ the archive
+
+namespace {
+
+// The name of an input: up to its first "." followed by ".cif".
+std::string cif_name(std::string_view name) {
+  const std::string n = lsu::trim(name);
+  const std::size_t dot = n.find('.');
+  return (dot == std::string::npos ? n : n.substr(0, dot)) + ".cif";
+}
+
+std::string rebuilt_formula(std::string_view formula) {
+  std::istringstream in{lsu::u_case(formula)};
+  std::string out;
+  int fields = 0;
+  for (std::string f; in >> f && fields < 16; ++fields) out += " " + f.substr(0, 1) + lsu::l_case(f.substr(1));
+  return lsu::trim(lsu::adjustl(out));
+}
+
+void item40(std::string_view tag, std::string_view value) { write_CIF_item(tag, 40, lsu::trim(value)); }
+
+}  // namespace
+
+std::string create_archive_CIF(std::vector<std::string> inputs) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_archive_CIF");
+  if (inputs.empty()) inputs = {"job.cif", "import.cif"};
+  else if (inputs.size() == 1) inputs = {cif_name(inputs[0]), "import.cif"};
+  else
+    for (std::string& n : inputs) n = cif_name(n);
+  std::vector<bool> exists(inputs.size(), false);
+  bool any = false;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    bool e = false;
+    calc_shell::check_file_exist(inputs[i], e, "out");
+    exists[i] = e;
+    any = any || e;
+  }
+  if (!any) {
+    say("");
+    say("CIF files does not exist. Program will be stopped !");
+    say("");
+    return "";
+  }
+  if (!exists[0]) {
+    say("");
+    say(" >>> The main CIF file " + inputs[0] + " is missing: its loops and space group cannot be archived !");
+    say("");
+    return "";
+  }
+  const bool include_hkl = st::options.include_hkl_file;
+  const std::string archive = include_hkl ? "tabulon_archive_hkl.cif" : "tabulon_archive.cif";
+  if (ru::open(CIF_unit, archive, {.status = "replace"}) != 0) {
+    say("");
+    say("  !! Problem opening " + archive + " file !!");
+    say("");
+    return "";
+  }
+  create_archive_mode = true;
+  line("#");
+  line("#");
+  line(frame_line());
+  write_CIF_box_centred_line("CIF file created and formatted by TABULON (" + lsu::trim(st::identity.version) + ")");
+  line(frame_line());
+  write_CIF_box_line("Input CIF files:");
+  say("   Input CIF files:");
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (!exists[i]) continue;
+    const std::string text = rf::format_line("(I2)", int(i + 1)) + ". " + inputs[i];
+    write_CIF_box_line(text);
+    say("     " + text);
+  }
+  if (archive_messages) say("");
+  // The folder of the determination: "<job>_<date>" in the conventions of the laboratory.
+  std::string folder = runtime_system::current_directory();
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+  if (const std::size_t u = folder.rfind('_'); u != std::string::npos) {
+    std::string date = folder.substr(u + 1);
+    date = date.substr(0, date.find('\\'));
+    if (!date.empty()) write_CIF_box_line("Date of diffraction experiment : " + date);
+  }
+  const st::Experimenter& e = st::experimenter;
+  if (st::options.include_experimenter && e.first_name[0] != '?' && e.name[0] != '?' && e.team[0] != '?')
+    line(closed_line("# Experimenter : " + lsu::trim(e.first_name) + " " + lsu::trim(e.name) + " [" + lsu::trim(e.team) + "]"));
+  line(frame_line());
+  line("#");
+  ru::write_line(CIF_unit, "");
+  if (CIFDEP) {
+    write_CIF_author(CIF_unit);
+    write_CIF_text(CIF_unit);
+  }
+  std::string job;
+  calc_shell::get_job_from_folder_name(folder, job);
+  job = lsu::u_case(job);
+  line("data_" + job);
+  ru::write_line(CIF_unit, "");
+  write_CIF_file("CHEMICAL_INFORMATION");
+  ru::write_line(CIF_unit, "");
+  for (const char* l : {"_chemical_name_systematic", ";", " ?", ";"}) line(l);
+  CIF_item_texts.clear();
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    if (exists[i]) read_CIF_items(inputs[i]);
+  const std::string formula = rebuilt_formula(CIF_plain("_chemical_formula_sum"));
+  line("_chemical_formula_moiety              '" + formula + "'");
+  line("_chemical_formula_sum                 '" + formula + "'");
+  line("_chemical_formula_weight               " + lsu::trim(CIF_item("_chemical_formula_weight")));
+  line("_chemical_compound_source             'synthesis as described'");
+  const std::string flack = CIF_item("_refine_ls_abs_structure_Flack");
+  if (flack[0] != '?') line("_chemical_absolute_configuration      'rm/ad/rmad/syn/unk/.'");
+  write_CIF_file("UNIT_CELL_INFO");
+  get_space_group_from_CIF(inputs[0]);
+  // The operator lines of the main CIF as written there.
+  CIF_symop_line.fill("?");
+  {
+    const std::vector<std::string> lines = file_lines(inputs[0]);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string t = lsu::trim(lsu::adjustl(lines[i]));
+      if (t != "_space_group_symop_operation_xyz" && t != "_symmetry_equiv_pos_as_xyz") continue;
+      for (int k = 1; k <= std::min(96, cs::current_space_group.Multiplicity) && i + std::size_t(k) < lines.size(); ++k) {
+        if (lsu::is_blank(lines[i + std::size_t(k)])) break;
+        CIF_symop_line[std::size_t(k)] = lsu::trim(lsu::adjustl(lines[i + std::size_t(k)]));
+      }
+      break;
+    }
+  }
+  write_CIF_file("SPACE_GROUP");
+  write_CIF_file("CELL_PARAM_ESD");
+  write_CIF_file("CIF_THMIN,THMAX");
+  line(lsu::fit_width("_cell_measurement_wavelength", 36) + lsu::trim(CIF_item("_diffrn_radiation_wavelength")));
+  write_CIF_file("CRYSTAL_INFORMATION");
+  write_CIF_file("CRYSTAL_DENSITY");
+  write_CIF_file("ABSORPTION");
+  write_CIF_file("SADABS");
+  write_CIF_file("TMIN");
+  write_CIF_file("TMAX");
+  write_CIF_file("DATACOL");
+  const char* table_A[] = {"_diffrn_ambient_temperature", "_diffrn_radiation_wavelength", "_diffrn_radiation_type",
+                           "_diffrn_radiation_probe", "_diffrn_radiation_source", "_diffrn_radiation_monochromator",
+                           "_diffrn_reflns_av_R_equivalents", "_diffrn_reflns_av_unetI/netI", "_diffrn_reflns_number",
+                           "_diffrn_reflns_limit_h_min", "_diffrn_reflns_limit_h_max", "_diffrn_reflns_limit_k_min",
+                           "_diffrn_reflns_limit_k_max", "_diffrn_reflns_limit_l_min", "_diffrn_reflns_limit_l_max",
+                           "_diffrn_reflns_theta_min", "_diffrn_reflns_theta_max", "_diffrn_reflns_theta_full",
+                           "_diffrn_measured_fraction_theta_full", "_diffrn_measured_fraction_theta_max",
+                           "_reflns_number_total", "_reflns_number_gt"};
+  for (const char* tag : table_A) {
+    std::string value = CIF_item(tag);
+    if (std::string_view(tag) == "_diffrn_ambient_temperature" && value[0] == '?') value = CIF_item("_cell_measurement_temperature");
+    if (std::string_view(tag) == "_diffrn_reflns_av_unetI/netI" && value[0] == '?') value = CIF_item("_diffrn_reflns_av_sigmaI/netI");
+    item40(tag, value);
+  }
+  item40("_reflns_threshold_expression", ">2sigma(I)");
+  write_CIF_file("COMPUTER_PROGRAMS");
+  write_CIF_file("REFINEMENT_INFO");
+  item40("_refine_ls_weighting_details", CIF_item("_refine_ls_weighting_details"));
+  for (const char* tag : {"_atom_sites_solution_primary", "_atom_sites_solution_secondary", "_atom_sites_solution_hydrogens",
+                          "_refine_ls_hydrogen_treatment", "_refine_ls_extinction_method", "_refine_ls_extinction_coef",
+                          "_refine_ls_number_reflns", "_refine_ls_number_parameters", "_refine_ls_number_restraints",
+                          "_refine_ls_R_factor_all", "_refine_ls_R_factor_gt", "_refine_ls_wR_factor_ref",
+                          "_refine_ls_wR_factor_gt", "_refine_ls_goodness_of_fit_ref", "_refine_ls_restrained_S_all",
+                          "_refine_ls_shift/su_max", "_refine_ls_shift/su_mean", "_refine_diff_density_max",
+                          "_refine_diff_density_min", "_refine_diff_density_rms"}) {
+    std::string value = CIF_item(tag);
+    if (std::string_view(tag) == "_refine_ls_hydrogen_treatment" && value[0] == '?') value = "constr";
+    item40(tag, value);
+  }
+  if (flack[0] != '?') {
+    item40("_refine_ls_abs_structure_details", CIF_item("_refine_ls_abs_structure_details"));
+    item40("_refine_ls_abs_structure_Flack", flack);
+  }
+  if (st::options.include_res_file) {
+    ru::write_line(CIF_unit, "");
+    embed_SHELX_files(inputs[0], include_hkl);
+    line(frame_line());
+  }
+  if (archive_messages) {
+    say("  > _chemical_formula_sum                           extracted from " + inputs[0] + " [" + formula + "]");
+    say("  > _space group                           features extracted from " + inputs[0] + " [" +
+        lsu::trim(cs::current_space_group.HM_Symb) + "]");
+  }
+  write_CIF_file("ATOMS_HEADER");
+  copy_archive_loops(inputs[0], st::options.cif_format80);
+  line(frame_line());
+  line(closed_line("#===END OF CIF FILE FOR " + job));
+  line(frame_line());
+  ru::close(CIF_unit);
+  create_archive_mode = false;
+  if (archive_messages) say("");
+  say(include_hkl ? "   >>> TABULON_ARCHIVE_hkl.cif file has been created." : "   >>> TABULON_ARCHIVE.cif file has been created.");
+  say("");
+  if (flack[0] != '?') {
+    say("");
+    say("  !!! Please adjust the _chemical_absolute_configuration      'rm/ad/rmad/syn/unk/.' line.");
+    say("");
+  }
+  return archive;
+}
+
+}  // namespace calc_cifout

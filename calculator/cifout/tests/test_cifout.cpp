@@ -1,0 +1,446 @@
+// CIF output: the cell items with their esds, the block codes, the results
+// file and the archive CIF read back by an independent CIF reader (gemmi),
+// the SHELXL files embedded byte for byte, and the report files well formed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "calc_cifout.h"
+#include "calc_settings.h"
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace cs = calc_state;
+namespace co = calc_cifout;
+namespace sh = calc_shell;
+namespace ru = runtime_units;
+
+void fresh() {
+  static const bool registered = [] {
+    calc_settings::register_settings_handlers();
+    co::register_cifout_handlers();
+    return true;
+  }();
+  (void)registered;
+  ::unsetenv("TABULON");
+  ::unsetenv("LUMEO");
+  sh::init_global_defaults();
+  co::CIF_item_texts.clear();
+}
+
+std::string read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool have_gemmi() { return std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") == 0; }
+
+// Runs a Python check on a file; its output on failure.
+std::string python_check(const std::string& script, const std::string& file) {
+  std::ofstream("check.py") << script;
+  const int status = std::system(("/usr/bin/python3 check.py " + file + " > check.out 2>&1").c_str());
+  return status == 0 ? std::string() : "python check failed:\n" + read_file("check.out");
+}
+
+// The lines that the block codes write, through the CIF unit.
+std::vector<std::string> block_lines(std::initializer_list<const char*> codes) {
+  ru::open(co::CIF_unit, "blocks.cif", {.status = "replace"});
+  for (const char* c : codes) co::write_CIF_file(c);
+  ru::close(co::CIF_unit);
+  std::istringstream in(read_file("blocks.cif"));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+TEST(CifText, CellParametersWithTheirEsds) {
+  fresh();
+  struct Case {
+    int index;
+    float value, esd;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, 12.34567f, 0.00071f, "   12.3457(7)"}, {4, 90.0f, 0.0f, "   90.0000"}, {4, 90.0f, 0.02f, "   90.0000(200)"},
+      {2, 7.0f, 1.5f, "    7.0000(1.5000)"},     {3, 9.0f, 150.0f, "    9.0000"},
+  };
+  for (const Case& c : cases) {
+    cs::current_cell.par[std::size_t(c.index - 1)] = c.value;
+    cs::current_cell.esd[std::size_t(c.index - 1)] = c.esd;
+    std::string esd, with, without;
+    co::write_cell_parameter_esd(c.index, esd, with, without);
+    EXPECT_EQ(with.substr(36), c.expected) << c.index << " " << c.value;
+    EXPECT_EQ(with.substr(0, 36).find_first_not_of("_cell_lengthanglebcalphgm "), std::string::npos);
+  }
+  // The volume takes three decimals: a cube of 10 with sigma(a) = 0.05 has V = 1000(5).
+  cs::current_cell.par = {10, 10, 10, 90, 90, 90};
+  cs::current_cell.esd = {0.05f, 0, 0, 0, 0, 0};
+  std::string esd, with, without;
+  co::write_cell_parameter_esd(7, esd, with, without);
+  EXPECT_EQ(with, "_cell_volume" + std::string(24, ' ') + "  1000.000(5.000)");
+  // The CIF convention of the listings.
+  EXPECT_EQ(co::CIF_value_esd(0.1234, 0.0005), "0.1234(5)");
+  EXPECT_EQ(co::CIF_value_esd(101.234, 0.003), "101.234(3)");
+  EXPECT_EQ(co::CIF_value_esd(-0.0123, 0.0012), "-0.0123(12)");
+  EXPECT_EQ(co::CIF_value_esd(1234.0, 12.0), "1234(12)");
+  EXPECT_EQ(co::CIF_value_esd(2.5, 0.0), "2.50000");
+}
+
+TEST(CifText, BlockCodesAndBanners) {
+  fresh();
+  suite_testing::in_scratch_dir here;
+  cs::current_z_unit = 4.0f;
+  const std::vector<std::string> lines = block_lines({"ZUNIT   ", "zunit", "CELL_PARAM_ESDX", "DATACOL"});
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "_cell_formula_units_Z" + std::string(20, ' ') + " 4.0");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[4], "#" + std::string(76, '-') + "#");
+  EXPECT_EQ(lines[5].size(), 78u);
+  EXPECT_EQ(lines[5].find("DATA COLLECTION"), 33u);
+  EXPECT_EQ(lines[7], " ");
+  // Accented letters become CIF codes wherever they stand.
+  std::string name = "Universit\xC3\xA9 de Bret\xC3\xA9 \xC3\xA8";
+  co::verif_CIF_character(name);
+  EXPECT_EQ(name, "Universit\\'e de Bret\\'e \\`e");
+}
+
+TEST(ResultsCif, HoldsTheCalculatorsValues) {
+  fresh();
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  suite_testing::in_scratch_dir here;
+  cs::current_cell.par = {5.4321f, 7.6543f, 10.9876f, 90.0f, 101.234f, 90.0f};
+  cs::current_cell.esd = {0.0005f, 0.0007f, 0.0009f, 0.0f, 0.003f, 0.0f};
+  sh::flag("CELL") = sh::flag("SPGR") = sh::flag("WAVE") = sh::flag("ZUNIT") = true;
+  latx_crystallographic_symmetry::Set_SpaceGroup("P 21/c", cs::current_space_group);
+  cs::current_wavelength = 0.71073f;
+  cs::current_z_unit = 4.0f;
+  cs::nb_atoms = 2;
+  cs::current_atoms(1) = {"O1", "O", {0.1235f, 0.2346f, 0.3457f}, 1.5f, 1.0f, 1.0f};
+  cs::current_atoms(2) = {"C101B", "C", {-0.25f, 0.5f, 0.75f}, 2.0f, 0.5f, 0.5f};
+  ASSERT_TRUE(co::write_results_CIF());
+  const std::string failure = python_check(
+      "import gemmi, sys, math\n"
+      "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+      "assert b.find_value('_cell_length_a') == '5.4321(5)', b.find_value('_cell_length_a')\n"
+      "assert b.find_value('_cell_angle_beta') == '101.2340(30)', b.find_value('_cell_angle_beta')\n"
+      "assert b.find_value('_cell_angle_alpha') == '90.0000'\n"
+      "assert gemmi.cif.as_string(b.find_value('_space_group_name_H-M_alt')) == 'P 21/c'\n"
+      "assert b.find_value('_space_group_IT_number') == '14'\n"
+      "ops = list(b.find_loop('_space_group_symop_operation_xyz'))\n"
+      "assert len(ops) == 4, ops\n"
+      "g = gemmi.find_spacegroup_by_ops(gemmi.GroupOps([gemmi.Op(gemmi.cif.as_string(o)) for o in ops]))\n"
+      "assert g.number == 14, g\n"
+      "assert abs(float(b.find_value('_diffrn_radiation_wavelength')) - 0.71073) < 1e-5\n"
+      "assert float(b.find_value('_cell_formula_units_Z')) == 4\n"
+      "s = gemmi.make_small_structure_from_block(b)\n"
+      "assert [x.label for x in s.sites] == ['O1', 'C101'], [x.label for x in s.sites]\n"
+      "assert abs(s.sites[0].fract.x - 0.1235) < 1e-5 and abs(s.sites[1].fract.x + 0.25) < 1e-5\n"
+      "assert abs(s.sites[0].u_iso - 1.5 / (8 * math.pi ** 2)) < 1e-5\n"
+      "assert abs(s.sites[1].occ - 0.5) < 1e-6\n"
+      "assert abs(s.cell.b - 7.6543) < 1e-4 and abs(s.cell.beta - 101.234) < 1e-4\n",
+      "tabulon.cif");
+  EXPECT_EQ(failure, "");
+}
+
+class Archive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fresh();
+    // A folder named as the laboratory names its determinations: <job>_<date>.
+    folder = suite_testing::scratch_path() / "tr123_0312";
+    std::filesystem::create_directories(folder);
+    for (const char* f : {"job.cif", "job.res", "job.hkl", "job.fcf", "import.cif"})
+      std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/" + f, folder / f);
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+  }
+  void TearDown() override { std::filesystem::current_path(previous); }
+  std::filesystem::path folder, previous;
+};
+
+TEST_F(Archive, CarriesCellGroupAtomsAndTheEmbeddedFiles) {
+  calc_settings::options.include_res_file = calc_settings::options.include_hkl_file = true;
+  testing::internal::CaptureStdout();
+  const std::string name = co::create_archive_CIF({"job"});
+  const std::string screen = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(name, "tabulon_archive_hkl.cif") << screen;
+  EXPECT_NE(screen.find("TABULON_ARCHIVE_hkl.cif file has been created."), std::string::npos);
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);
+  const std::string archive = read_file(name);
+  EXPECT_NE(archive.find("\ndata_TR123\n"), std::string::npos);
+  EXPECT_NE(archive.find("# Date of diffraction experiment : 0312"), std::string::npos);
+  EXPECT_NE(archive.find("#===END OF CIF FILE FOR TR123" + std::string(48, ' ') + "#\n"), std::string::npos);
+  // The atom rows in fixed columns: the partial atom gets the wide occupancy column.
+  EXPECT_NE(archive.find("O1   O   0.12346(12)  0.23457(9)   0.34568(6)   0.0246(3)   Uani 1  1 d    .  . .\n"),
+            std::string::npos);
+  EXPECT_NE(archive.find("C1   C   0.23457(15)  0.34568(11)  0.45679(8)   0.0210(3)   Uiso 0.5        1 d    P  . .\n"),
+            std::string::npos);
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string failure = python_check(
+      "import gemmi, sys\n"
+      "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+      "assert b.name == 'TR123', b.name\n"
+      "assert b.find_value('_cell_length_a') == '5.4321(5)'\n"
+      "assert b.find_value('_cell_angle_beta') == '101.234(3)'\n"
+      "assert b.find_value('_cell_volume') == '448.12(7)'\n"
+      "assert gemmi.cif.as_string(b.find_value('_space_group_name_H-M_alt')) == 'P 21/c'\n"
+      "assert len(list(b.find_loop('_space_group_symop_operation_xyz'))) == 4\n"
+      "t = b.find('_atom_site_', ['label', 'fract_x', 'fract_y', 'fract_z', 'U_iso_or_equiv', 'occupancy'])\n"
+      "rows = [list(r) for r in t]\n"
+      "assert rows[0] == ['O1', '0.12346(12)', '0.23457(9)', '0.34568(6)', '0.0246(3)', '1'], rows\n"
+      "assert rows[1][0] == 'C1' and rows[1][5] == '0.5', rows\n"
+      "assert list(b.find_loop('_atom_site_aniso_U_23')) == ['0.0035(3)']\n"
+      "assert list(b.find_loop('_geom_bond_distance')) == ['1.2345(17)']\n"
+      "assert b.find_value('_exptl_absorpt_correction_T_min') == '0.6543'\n"
+      "assert b.find_value('_shelx_res_checksum') == '12345'\n"
+      "res = gemmi.cif.as_string(b.find_value('_shelx_res_file'))\n"
+      "hkl = gemmi.cif.as_string(b.find_value('_shelx_hkl_file'))\n"
+      "assert res.strip('\\n') == open('job.res').read().strip('\\n')\n"
+      "assert hkl.strip('\\n') == open('job.hkl').read().strip('\\n')\n"
+      "s = gemmi.make_small_structure_from_block(b)\n"
+      "assert abs(s.cell.a - 5.4321) < 1e-4 and len(s.sites) == 2\n"
+      "assert s.find_spacegroup().number == 14\n",
+      name);
+  EXPECT_EQ(failure, "");
+  // Byte for byte: the reflection file stands whole between the field's delimiters.
+  EXPECT_NE(archive.find("_shelx_hkl_file\n;\n" + read_file("job.hkl") + ";\n"), std::string::npos);
+  EXPECT_NE(archive.find("_shelx_res_file\n;\n" + read_file("job.res") + ";\n"), std::string::npos);
+}
+
+TEST_F(Archive, WithoutReflectionsAndWithMissingInputs) {
+  calc_settings::options.include_res_file = true;
+  calc_settings::options.include_hkl_file = false;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(co::create_archive_CIF({}), "tabulon_archive.cif");
+  EXPECT_EQ(co::create_archive_CIF({"nothing.cif", "neither.cif"}), "");
+  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_NE(screen.find("CIF files does not exist. Program will be stopped !"), std::string::npos);
+  const std::string archive = read_file("tabulon_archive.cif");
+  EXPECT_NE(archive.find("_shelx_res_file\n;\n .res SHELXL file: job.res\n#" + std::string(68, '-') + "\n"), std::string::npos);
+  EXPECT_EQ(archive.find("_shelx_hkl_file"), std::string::npos);
+  EXPECT_NE(archive.find("# .HKL SHELXL file: job.hkl"), std::string::npos);
+}
+
+TEST_F(Archive, ReportFilesAreWellFormed) {
+  testing::internal::CaptureStdout();
+  const std::vector<std::string> files = co::create_report("job.cif", true, true, true);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0], "job_structural_report.html");
+  const std::string text = read_file("job_structural_report.txt");
+  EXPECT_NE(text.find("5.4321(5) \xC5"), std::string::npos);  // Latin-1 angstrom
+  EXPECT_NE(text.find("O1            O             0.12346(12)"), std::string::npos);
+  if (std::system("/usr/bin/python3 -c 'import xml.dom.minidom' >/dev/null 2>&1") == 0) {
+    const std::string failure = python_check(
+        "import sys, xml.dom.minidom\n"
+        "d = xml.dom.minidom.parse(sys.argv[1])\n"
+        "cells = [c.firstChild.data for c in d.getElementsByTagName('td') if c.firstChild]\n"
+        "assert 'P 21/c' in cells, cells\n"
+        "assert 'C2 H4 O2' in cells\n"
+        "assert '0.12346(12)' in cells\n"
+        "assert len(d.getElementsByTagName('table')) == 2\n",
+        files[0]);
+    EXPECT_EQ(failure, "");
+  }
+  const std::string ltx = read_file("job_structural_report.ltx");
+  EXPECT_NE(ltx.find("5.4321(5) \\AA"), std::string::npos);
+  if (std::system("pdflatex --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no LaTeX processor";
+  EXPECT_EQ(std::system("pdflatex -interaction=nonstopmode job_structural_report.ltx >/dev/null 2>&1"), 0);
+  EXPECT_TRUE(std::filesystem::exists("job_structural_report.pdf"));
+}
+
+}  // namespace
+
+namespace {
+
+std::string captured(void (*run)()) {
+  testing::internal::CaptureStdout();
+  run();
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST(Listings, WavelengthQuantitiesAndAnodeTable) {
+  fresh();
+  cs::current_wavelength = 1.54056f;
+  sh::flag("BEAM") = true;
+  cs::current_beam.beam_neutrons = true;
+  cs::current_beam.beam_type = "neutrons";
+  const std::string neutrons = captured(co::write_beam_features);
+  EXPECT_NE(neutrons.find(" > Incident radiation beam : neutrons"), std::string::npos);
+  for (const char* v : {"   2.56790 Km/s", "  34.47148 meV", " 399.96881 K", "   4.07851 A-1"})
+    EXPECT_NE(neutrons.find(v), std::string::npos) << v;
+  EXPECT_EQ(neutrons.find("KeV"), std::string::npos);
+  cs::current_wavelength = 0.71073f;
+  cs::current_beam.beam_neutrons = false;
+  const std::string xrays = captured(co::write_wave_features);
+  EXPECT_NE(xrays.find(". X-rays energy      [12.398/lambda]      :   17.44404 KeV"), std::string::npos);
+  EXPECT_NE(xrays.find(". X-rays wave vector [2pi/lambda]         :    8.84047 A-1"), std::string::npos);
+  EXPECT_EQ(xrays.find("neutron"), std::string::npos);
+  cs::current_wavelength = 0.0f;
+  EXPECT_EQ(captured(co::write_wave_features).find("inf"), std::string::npos);
+  for (cs::Anode& a : cs::anode_table) a.selected = a.symbol == "Cu";
+  const std::string table = captured(co::write_xrays_wavelength);
+  EXPECT_NE(table.find("    Cu     1.54060     1.54440     1.54187     1.39220\n"), std::string::npos);
+  EXPECT_EQ(table.find("Mo "), std::string::npos);
+  cs::results_output = false;
+  EXPECT_EQ(captured(co::write_wave_features), "");
+  EXPECT_NE(captured(co::write_xrays_wavelength), "");
+}
+
+TEST(Listings, DeviceReferences) {
+  fresh();
+  auto ref = [](const char* code) {
+    testing::internal::CaptureStdout();
+    co::write_ref(code);
+    return testing::internal::GetCapturedStdout();
+  };
+  const std::string cu = ref("D8V_CU");
+  EXPECT_NE(cu.find("_diffrn_radiation_wavelength      1.54178"), std::string::npos);
+  EXPECT_NE(cu.find("_diffrn_radiation_type            CuK\\a"), std::string::npos);
+  EXPECT_NE(cu.find("'D8 VENTURE Bruker AXS'"), std::string::npos);
+  EXPECT_NE(ref("SUPERNOVA").find("  _diffrn_radiation_wavelength\n"), std::string::npos);
+  const std::string kccd = ref("KCCD   ");
+  EXPECT_NE(kccd.find("_diffrn_measurement_device              '95mm CCD camera on \\k-goniostat'"), std::string::npos);
+  EXPECT_EQ(ref("kccd"), "");
+  EXPECT_EQ(ref("D8V"), "");
+  EXPECT_NE(ref("SADABS").find("multi-scan"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Deposition, AuthorAddressAndTextBlocks) {
+  fresh();
+  suite_testing::in_scratch_dir here;
+  calc_settings::experimenter.name = "Tabor";
+  calc_settings::experimenter.first_name = "Zoe";
+  calc_settings::experimenter.email = "zoe@zolta.example.org";
+  calc_settings::experimenter.address = "ZOLTA laboratory,,  1 rue du Cristal , Rennes";
+  co::CIF_item_texts["_refine_ls_hydrogen_treatment"] = "mixed";
+  ru::open(co::CIF_unit, "deposit.cif", {.status = "replace"});
+  co::write_CIF_author(co::CIF_unit);
+  co::write_CIF_text(co::CIF_unit);
+  ru::close(co::CIF_unit);
+  const std::string text = read_file("deposit.cif");
+  EXPECT_NE(text.find("_publ_contact_author_name          'Tabor, Zoe'\n"), std::string::npos);
+  EXPECT_NE(text.find(";\n     ZOLTA laboratory\n\n     1 rue du Cristal\n     Rennes\n;\n"), std::string::npos);
+  EXPECT_NE(text.find("#" + std::string(31, ' ') + " AUTHORS DETAILS"), std::string::npos);
+  EXPECT_NE(text.find("Except XXX linked atoms"), std::string::npos);
+  for (const auto& [code, team] : {std::pair{"dar", true}, std::pair{" DAR", false}, std::pair{"ZOLTAX", false},
+                                   std::pair{"YEBR", true}, std::pair{"tirke", true}})
+    EXPECT_EQ(co::is_team_code(code), team) << code;
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).find_block('global')\n"
+                         "assert gemmi.cif.as_string(b.find_value('_publ_contact_author_name')) == 'Tabor, Zoe'\n"
+                         "assert list(b.find_loop('_publ_author_name')) == [\"'Tabor, Zoe'\"]\n",
+                         "deposit.cif"),
+            "");
+}
+
+TEST(Deposition, PymolFileOfTheCurrentStructure) {
+  fresh();
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  suite_testing::in_scratch_dir here;
+  cs::current_cell.par = {4.9134f, 4.9134f, 5.4052f, 90.0f, 90.0f, 120.0f};
+  latx_crystallographic_symmetry::Set_SpaceGroup("P 32 2 1", cs::current_space_group);
+  cs::nb_atoms = 1;
+  cs::current_atoms(1) = {"Si1", "Si", {0.4697f, 0.0f, 0.0f}, 0.5f, 0.5f, 0.5f};
+  co::sample_ID = "quartz";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(co::write_CIF_PYMOL_file("quartz.cif", "cif"), "quartz_cif_pml.CIF");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "assert b.name == 'quartz'\n"
+                         "s = gemmi.make_small_structure_from_block(b)\n"
+                         "assert abs(s.cell.gamma - 120) < 1e-4 and abs(s.cell.c - 5.4052) < 1e-4\n"
+                         "assert len(list(b.find_loop('_symmetry_equiv_pos_as_xyz'))) == 6\n"
+                         "assert s.sites[0].label == 'Si1' and abs(s.sites[0].fract.x - 0.4697) < 1e-5\n"
+                         "assert b.find_value('_symmetry_Int_Tables_number') == '154'\n",
+                         "quartz_cif_pml.CIF"),
+            "");
+}
+
+}  // namespace
+
+namespace {
+
+// The program itself: the settings file read at start, the keywords reaching
+// the handlers, and the command-line archive job.
+TEST_F(Archive, TheProgramRunsTheSettingsKeywordsAndTheArchiveJob) {
+  std::ofstream("tabulon.ini") << "[DEVICE]\nradiation = X_Cu\n[OPTIONS]\ninclude_res_file = 1\n";
+  std::ofstream("typed.txt") << "SETTING\nWRITE_WAVE\nVER\nREF_D8V_MO\nexit\n";
+  const std::string program = TABULON_PROGRAM;
+  ASSERT_EQ(std::system((program + " < typed.txt > screen.txt 2>&1").c_str()), 0) << read_file("screen.txt");
+  const std::string screen = read_file("screen.txt");
+  EXPECT_NE(screen.find("   > radiation      = X_Cu"), std::string::npos);
+  EXPECT_NE(screen.find("  > WAVELENGTH (A):   1.54060"), std::string::npos);
+  EXPECT_NE(screen.find("   > TABULON version       : May 2016"), std::string::npos);
+  EXPECT_NE(screen.find("'(CMOS) PHOTON 100'"), std::string::npos);
+  EXPECT_EQ(screen.find("not available yet"), std::string::npos);
+  ASSERT_EQ(std::system((program + " CREATE_ARCHIVE job INCLUDE_HKL > archive.txt 2>&1").c_str()), 0)
+      << read_file("archive.txt");
+  EXPECT_NE(read_file("archive.txt").find("        - include hkl file   : Y"), std::string::npos);
+  EXPECT_NE(read_file("tabulon_archive_hkl.cif").find("_shelx_hkl_file\n;\n" + read_file("job.hkl") + ";\n"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Occupancies from the site symmetry: in P-1 a general position and an atom
+// on an inversion centre (International Tables: multiplicities 2 and 1).
+TEST(Listings, AtomsListWithSiteMultiplicities) {
+  fresh();
+  latx_crystallographic_symmetry::Set_SpaceGroup("P -1", cs::current_space_group);
+  sh::flag("SPGR") = true;
+  cs::nb_atoms = 2;
+  cs::current_atoms(1) = {"O1ABC", "O", {0.1f, 0.2f, 0.3f}, 1.0f, 1.0f, 1.0f};
+  cs::current_atoms(2) = {"FE1", "FE", {0.5f, 0.5f, 0.5f}, 0.8f, 1.0f, 1.0f};
+  testing::internal::CaptureStdout();
+  co::write_atoms_list();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("     1   O1AB     O        0.10000   0.20000   0.30000   1.00000   1.00000   1.00000      2"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("     2   FE1      FE       0.50000   0.50000   0.50000   0.80000   0.50000   1.00000      1"),
+            std::string::npos) << out;
+  EXPECT_FLOAT_EQ(cs::current_atoms(2).atom_occ_file, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Listings, SupercellAndSpaceGroup) {
+  fresh();
+  cs::current_cell.par = {2, 3, 4, 90, 90, 90};
+  cs::supercell_multipliers = {2, 1, 3};
+  testing::internal::CaptureStdout();
+  co::write_SUPERCELL();
+  co::write_current_space_group("P 21/c");  // no group yet
+  latx_crystallographic_symmetry::Set_SpaceGroup("P 21/c", cs::current_space_group);
+  co::write_current_space_group("P 21/c");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("  > SUPERCELL:  2a *  1b *  3c\n"), std::string::npos);
+  EXPECT_NE(out.find("      Volume =  144.00000 A3\n"), std::string::npos);
+  EXPECT_NE(out.find("  !! Unknown space group !!"), std::string::npos);
+  EXPECT_NE(out.find("   .  Number of space group:  14"), std::string::npos);
+  EXPECT_NE(out.find("   .   General multiplicity:   4"), std::string::npos);  // International Tables: 4e
+}
+
+}  // namespace

@@ -1,0 +1,403 @@
+// Banners, the keyword manual and help, command-line and expert help, news.
+#include <sstream>
+
+#include "calc_help.h"
+#include "calc_help_tables.h"
+
+#include "calc_settings.h"
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_string_utilities.h"
+#include "runtime_units.h"
+
+namespace calc_help {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+namespace st = calc_settings;
+
+namespace {
+
+void out(std::string_view text) { calc_shell::write_screen_and_log(lsu::trim(text)); }
+std::string line128(std::string_view text) { return lsu::fit_width(text, 128); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- banners
+
+void set_header_lines() {
+  const std::string stars(76, '*');
+  const std::string version = st::identity.version.substr(0, std::min<std::size_t>(16, st::identity.version.size()));
+  const char* lines[19] = {"", stars.c_str(), "", "CRYSTALLOGRAPHIC CALCULATIONS", "", "", nullptr, nullptr, nullptr, "",
+                           "[ crystallographic library: the Lattix authors ]", "", "", nullptr, nullptr, "",
+                           stars.c_str(), " ", nullptr};
+  for (int i = 1; i <= 18; ++i) header_lines[std::size_t(i)] = lines[i] ? line128(lines[i]) : std::string();
+  header_lines[6] = line128(st::identity.author);
+  header_lines[7] = line128("(" + st::identity.laboratory + ")");
+  header_lines[8] = line128(version);
+  header_lines[13] = line128("contact  : " + lsu::trim(st::identity.email));
+  header_lines[14] = line128("Web site : " + lsu::trim(st::identity.web_site));
+  header_lines[18] = line128("    " + std::string(65, '*'));
+}
+
+void set_CIF_header_lines() {
+  const std::string hashes(59, '#');
+  auto boxed = [](int column, std::string_view text) {
+    std::string line = "#" + std::string(std::size_t(column - 2), ' ') + std::string(text);
+    return lsu::fit_width(line, 58) + "#";
+  };
+  CIF_header_lines[1] = hashes;
+  CIF_header_lines[2] = boxed(21, "CIF file created by Tabulon");
+  CIF_header_lines[3] = boxed(20, "ZT, ZOLTA laboratory, 2007-15");
+  CIF_header_lines[4] = "#" + std::string(16, ' ') + lsu::trim(st::identity.web_site) + "       #";
+  CIF_header_lines[5] = hashes;
+  for (int i = 6; i <= 10; ++i) CIF_header_lines[std::size_t(i)].clear();
+}
+
+void set_presentation_lines() {
+  const char* lines[] = {
+      " ",
+      " ",
+      "    TABULON is a program for basic crystallographic calculations and for",
+      "    crystallographic information (space groups, reflections, atomic data).",
+      "    It uses the facilities of the Lattix crystallographic library, written",
+      "    by the Lattix authors and contributors at their laboratories and",
+      "    institutes; the library is used here for the space groups, the cell,",
+      "    the atoms, the reflections and the structure factors.",
+      "",
+      "",
+      "    Facilities implemented in Tabulon:",
+      "     . unit cell volume calculation",
+      "     . space group information: features, Wyckoff positions, symmetry",
+      "       operators, extinction rules",
+      "     . d, Q and 2theta of reflections, with a propagation vector",
+      "     . generation of hkl lists for a given space group",
+      "     . structure factor calculation for X-rays, neutrons and electrons",
+      "     . simulation of X-ray and neutron powder diffraction patterns",
+      "     . geometry: interatomic distances and angles, connectivity,",
+      "       bond valence sums, centroids, angles between vectors of the",
+      "       direct and the reciprocal space",
+      "     . atomic data: weight, density, electronic configuration, ionic and",
+      "       Shannon radii, neutron and X-ray scattering data",
+      "     . transformations of the cell and of the atomic coordinates",
+      "     . analysis of hkl files: merging, Rint, systematic extinctions,",
+      "       space group search, shells and sorts",
+      "     . absorption coefficient and transmission of a crystal",
+      "     . CIF files and structural reports in HTML, text and LaTeX",
+      "     . files for other programs: .INS, .PCR, .CEL, .ACE, .TDW, .CFL",
+      "     . archive CIF of a structure determination",
+      "     . lists of the keywords and of the command line arguments",
+      "     . the user's guide in HTML",
+      "     ... ",
+      "",
+      "    TABULON can be run in two ways:",
+      "     . with an input file that lists keywords (.CFL file)",
+      "     . in the interactive mode, keywords typed at the prompt",
+      "",
+      "    TABULON reads the structure input files:",
+      "                                               .CFL (TABULON)",
+      "                                               .INS/.RES (SHELXL)",
+      "                                               .CIF",
+      "                                               .PCR (Quarvel)",
+      "                                               .CEL (PowderCELL)",
+      "",
+      "    Special jobs are selected by command line arguments: they are",
+      "    described in the list of the command line arguments",
+      "    (tabulon CLA).",
+      "",
+      "    How to get help:",
+      "     . type MAN or HELP at the input file prompt, or at the keyword",
+      "       prompt of the interactive mode:",
+      "           > Enter keyword: MAN",
+      "     . give MAN or HELP as the command line argument:",
+      "           > tabulon MAN",
+      "     . give a keyword name after MAN for the help of one keyword:",
+      "           > Enter keyword: MAN CELL",
+      "           > tabulon MAN CELL",
+      "     . or read the user's guide tabulon.html (tabulon HTML)",
+      "",
+  };
+  static_assert(std::size(lines) == 60);
+  for (int i = 1; i <= 60; ++i) presentation_lines[std::size_t(i)] = line128(lines[i - 1]);
+}
+
+void write_centred_box_line(std::string_view text) {
+  const int L = lsu::len_trim(text);
+  const std::string centred = std::string(std::size_t(std::max(0, (65 - L) / 2)), ' ') + lsu::trim(text);
+  const int C = L == 0 ? 0 : lsu::len_trim(centred);
+  calc_shell::write_screen_and_log("    *" + centred.substr(0, std::size_t(C)) + std::string(std::size_t(std::max(0, 63 - C)), ' ') + "*");
+}
+
+void write_program_header() {
+  set_header_lines();
+  set_CIF_header_lines();
+  out("");
+  out(header_lines[18]);
+  for (int i = 2; i <= 15; ++i) write_centred_box_line(header_lines[std::size_t(i)]);
+  out(header_lines[18]);
+  out("");
+}
+
+void write_program_presentation() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_program_presentation");
+  set_presentation_lines();
+  for (int i = 1; i <= 60; ++i) out(presentation_lines[std::size_t(i)]);
+}
+
+// ------------------------------------------------------------------ manual
+
+namespace {
+
+// Field lines: the label padded so that the value begins in column 28, then
+// continuation lines of 27 blanks; values are cut into lines of at most 90.
+void add_field(std::vector<std::string>& lines, std::string_view label, std::string_view value) {
+  std::string head = lsu::fit_width("    . " + std::string(label) + ":", 27);
+  std::istringstream words{std::string(value)};
+  std::string line = head;
+  bool empty = true;
+  for (std::string w; words >> w;) {
+    if (!empty && line.size() + 1 + w.size() > 90) {
+      lines.push_back(line);
+      line = std::string(27, ' ');
+      empty = true;
+    }
+    line += (empty ? "" : " ") + w;
+    empty = false;
+  }
+  lines.push_back(line);
+}
+
+void add_block(std::vector<std::string>& lines, std::string_view title, std::string_view type, std::string_view identical,
+               std::string_view meaning) {
+  lines.push_back(" ");
+  lines.push_back("  > " + std::string(title) + ":");
+  lines.push_back(" ");
+  if (!type.empty()) add_field(lines, "type", type);
+  add_field(lines, "meaning", meaning);
+  if (!identical.empty()) add_field(lines, "identical keywords", identical);
+  lines.push_back(" ");
+}
+
+}  // namespace
+
+void fill_keyword_manual() {
+  for (int k = 1; k <= 147; ++k) {
+    const Manual_Entry_Head& e = Manual_Entries[std::size_t(k - 1)];
+    std::vector<std::string> lines;
+    const std::string title = e.title;
+    if (title == "DIST_DHA" || title == "DIST") {
+      if (title == "DIST") add_block(lines, "DIST", e.type, e.identical, e.meaning);
+      if (title == "DIST") {
+        std::vector<std::string> sub;
+        add_block(sub, "DIST_MULT", e.type, "DIST_MULT, DIST_X", "distances shorter than a multiple of the sum of the radii");
+        add_block(sub, "DIST_PLUS", e.type, "DIST_PLUS, DIST_+", "distances shorter than the sum of the radii plus a value");
+        lines.insert(lines.end(), sub.begin() + 1, sub.end());
+      }
+      std::vector<std::string> dha;
+      add_block(dha, "DIST_DHA", "CALCULATION keyword", "DIST_DHA, DHA, POS_H, CALC_POS_H",
+                "positions of hydrogen atoms from donor-hydrogen-acceptor distances");
+      lines.insert(lines.end(), dha.begin() + (title == "DIST" ? 1 : 0), dha.end());
+    } else {
+      add_block(lines, title, e.type, e.identical, e.meaning);
+    }
+    const int n = std::min<int>(100, int(lines.size()));
+    for (int j = 1; j <= n; ++j) keyword_manual(k, j) = line128(lines[std::size_t(j - 1)]);
+    keyword_manual_count(k) = n;
+  }
+}
+
+void write_manual_entry(int entry) {
+  if (entry < 1 || entry > 151) return;
+  for (int j = 1; j <= keyword_manual_count(entry); ++j) out(keyword_manual(entry, j));
+}
+
+int manual_entry_of(std::string_view name) {
+  const std::string wanted = lsu::trim(name);
+  for (const Help_Group& g : Help_Groups) {
+    std::istringstream names(g.names);
+    for (std::string n; names >> n;)
+      if (n == wanted) return g.entry;
+  }
+  return 0;
+}
+
+void write_keyword_help() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_keyword_help");
+  const int n = cs::help_topics_count;
+  if (n <= 0) return;
+  if (n == 151) {
+    out("");
+    out("  >>> LIST OF TABULON KEYWORDS:");
+    out("      -------------------------");
+    out("");
+  }
+  fill_keyword_manual();
+  for (int i = 1; i <= std::min(n, 151); ++i) {
+    const std::string name = lsu::trim(cs::help_topics[std::size_t(i - 1)]);
+    if (const int entry = manual_entry_of(name); entry > 0) {
+      write_manual_entry(entry);
+    } else {
+      out("");
+      out(" ... unknown " + name + " keyword ...");
+      out("");
+    }
+  }
+}
+
+// ------------------------------------------------------ command-line help
+
+void fill_command_line_arguments_help() {
+  const std::vector<std::vector<const char*>> groups = {
+      {"   > MAN  : ", "       creates the text user's guide 'tabulon.txt'", "       ex : > tabulon man"},
+      {"   > HTML  : ", "       creates the HTML user's guide 'tabulon.html'", "       ex : > tabulon html"},
+      {"   > HTML_BROWSE  : ", "       creates the HTML user's guide 'tabulon.html' and opens it in the browser",
+       "       named in the setting file 'tabulon.ini'", "       ex : > tabulon html_browse"},
+      {"   > KEY/KEYS : ", "       creates 'tabulon_keys.txt' holding the list of keywords", "       ex : > tabulon keys"},
+      {"   > P4P  : ", "       lists the .P4P files of the current folder and lets the user select one,",
+       "       looks for the matching .HKL file and the SADABS output file", "       and creates an 'import.cif' file",
+       "       ", "       ex : > tabulon p4p"},
+      {"   > filename.P4P : ", "       the same for the named .P4P file; a RAW file can be added as",
+       "       RAW= followed by its name", "       ", "       ex : > tabulon data.p4p",
+       "       ex : > tabulon data.p4p raw=data.raw"},
+      {"   > filename.RAW : ", "       reads a .RAW file made by SAINT and writes a .HKL file in SHELX format",
+       "       (3I4,2F8.2)", "       ex : > tabulon data.raw"},
+      {"   > REPORT/REPORT_LONG : ", "       creates an HTML structural report from 'archive.cif'",
+       "       or from the CIF file given as second argument", "       ex : > tabulon report",
+       "       ex : > tabulon report my_struct.cif"},
+      {"   > REPORT_TXT : ", "       creates a text structural report from 'archive.cif'",
+       "       or from the CIF file given as second argument", "       ex : > tabulon report_txt",
+       "       ex : > tabulon report_txt my_struct.cif"},
+      {"   > ARCHIVE.CIF : ", "       reads 'archive.cif' and completes it with CIF items on the absorption",
+       "       correction, the squeeze procedure, the hydrogen treatment, the diffractometer",
+       "       and the structure solution program; writes 'tabulon_archive.cif'", "       ex : > tabulon archive.cif",
+       "       remark : the diffractometer and the structure solution program",
+       "                are read from the [DEVICE] and [PROGRAMS] sections",
+       "                of the 'tabulon.ini' setting file", "       "},
+      {"   > CREATE_ARCHIVE : ", "       builds one 'tabulon_archive.cif' from the CIF files given as arguments,",
+       "       the first one being the structural parameter file of the refinement program",
+       "       ex : > tabulon create_archive struct.cif import.cif", "       Example : TABULON ambi struct"},
+      {"   > CIFDEP : ", "       together with ARCHIVE.CIF, adds to 'tabulon_archive.cif' the items",
+       "       on the author of the deposition (name, address) taken from", "       the 'tabulon.ini' setting file",
+       "       ex : > tabulon archive.cif cifdep"},
+      {"   > SOLVE_TO_INS/CREATE_INS : ", "       reads STRUCT.CIF for the cell with its standard deviations,",
+       "       reads the import.RES written by the solution program and writes job.INS",
+       "       for SHELXL with standard deviations and useful SHELXL instructions",
+       "       ex : > tabulon solve_to_ins"},
+      {"   > DEBUG: ", "       together with any other argument, creates 'tabulon_debug.txt'",
+       "       holding the values of variables during the run,", "       useful to trace a crash",
+       "       ex : > tabulon debug", "       ex : > tabulon my_job.cfl debug"},
+      {"   > NO_OUT : ", "       together with any other argument, suppresses the result lines",
+       "       on the screen and in 'tabulon.log'", "       ex : > tabulon my_job.cfl no_out"},
+  };
+  for (int g = 1; g <= 15; ++g) {
+    const auto& lines = groups[std::size_t(g - 1)];
+    command_line_help_count(g) = int(lines.size());
+    for (int j = 1; j <= int(lines.size()); ++j) command_line_help(g, j) = line128(lines[std::size_t(j - 1)]);
+  }
+}
+
+void write_command_line_arguments_help() {
+  fill_command_line_arguments_help();
+  for (int g = 1; g <= 15; ++g) {
+    for (int j = 1; j <= command_line_help_count(g); ++j) out(command_line_help(g, j));
+    out("");
+  }
+}
+
+void write_expert_help() {
+  out("");
+  out(" > List of specific keywords (for experts only) :");
+  out("");
+  const std::pair<const char*, const char*> keywords[] = {
+      {"DEBUG", "access to debug mode (tabulon_debug.txt)"},
+      {"DEBUG_2", "access to debug mode (level #2)"},
+      {"DEBUG_3", "access to debug mode (level #3)"},
+      {"FIC", "FILE import.cif"},
+      {"FIT", "FILE import_trans.hkl"},
+      {"FSD", "FILE import_shell_d.hkl"},
+      {"TDW", "FILE import_shell_theta.hkl"},
+      {"PDP", "GEN_HKL theta_min=0. theta_max=120 pat"},
+      {"PDP_Cu", "GEN_HKL theta_min=0. theta_max=120 pat (Ka Cu radiation)"},
+      {"SD7", "SHELL d 0.77 7"},
+      {"ST25", "SHELL theta 2.5 25."},
+      {"GSG, SSG, SGG", "SEARCH_GROUP get"},
+      {"WC", "WRITE_CELL"},
+  };
+  for (const auto& [key, meaning] : keywords) {
+    const bool debug = std::string_view(key).starts_with("DEBUG");
+    out("  . " + lsu::fit_width(key, 19) + (debug ? ":" : "=") + std::string(10, ' ') + meaning);
+  }
+  out("");
+  out(" > List of expert options in tabulon.ini");
+  out("");
+  for (const char* key : {"nexdist.out", "debug_level_2", "debug_level_3"})
+    out("  . " + lsu::fit_width(key, 14) + "=" + std::string(15, ' ') + "1/0");
+  out("");
+}
+
+// -------------------------------------------------------------------- news
+
+namespace {
+
+inline constexpr int guide_unit = 47;
+
+struct News_Entry {
+  int year;
+  const char* heading;
+  const char* item;
+  bool expert_only;
+};
+
+const News_Entry News[] = {
+    {2016, ". May 16 :", "settings file tabulon.ini: [USER SHORTCUTS] and [USER TRANSFORMATION MATRICES]", false},
+    {2016, ". April 16 :", "HTML user's guide written with the MAN_HTML keyword", false},
+    {2015, ". Dec. 15 :", "structural report in LaTeX format (REPORT_LATEX)", false},
+    {2015, ". June 15 :", "archive CIF with the SHELXL .res and .hkl files embedded", false},
+    {2014, ". Nov. 14 :", "REF_APEX, REF_KCCD and the other diffractometer references", false},
+    {2014, ". March 14 :", "debug levels 2 and 3", true},
+    {2013, ". Oct. 13 :", "search of the space group from the extinctions", false},
+    {2012, ". May 12 :", "simulation of powder diffraction patterns", false},
+    {2011, ". Sept. 11 :", "connectivity calculations (CONN keyword)", false},
+    {2010, ". June 10 :", "transformations of the cell (MATR, LST_MAT)", false},
+    {2009, ". Feb. 09:", "reading of .PCR files", false},
+    {2008, ". april 08:", "X-ray and neutron data (DATA_XRAYS, DATA_NEUTRONS)", true},
+    {2007, ". jan. 07:", "reading of CIF files", false},
+    {2006, ". nov. 06:", "first keyword files (.CFL)", true},
+    {2006, ". oct. 06:", "space group information (SG_INFO)", false},
+};
+
+}  // namespace
+
+void write_news_line(std::string_view mode, std::string_view text) {
+  const std::string m = lsu::l_case(lsu::trim(mode));
+  const std::string line = "   " + lsu::trim(text);
+  if (m == "screen") calc_shell::write_screen_and_log(line);
+  else if (m == "html") ru::write_line(guide_unit, line);
+  else if (m == "text") ru::write_line(cs::log_unit, line);
+}
+
+void write_tabulon_news(std::string_view mode) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_tabulon_news (" + lsu::trim(mode) + ")");
+  const std::string m = lsu::l_case(lsu::trim(mode));
+  if (m != "screen" && m != "html" && m != "text") return;
+  for (const char* line : {"", "  TABULON news", "  ------------", "", "   by Z. Tabor (ZOLTA laboratory)", ""})
+    write_news_line(mode, line);
+  const std::string year = lsu::fit_width(st::news_year, 4);
+  const bool all = year.substr(0, 3) == "all";
+  for (int y = 2016; y >= 2006; --y) {
+    const std::string two = std::to_string(y).substr(2), four = std::to_string(y);
+    if (!all && year.substr(0, 2) != two && year != four) continue;
+    write_news_line(mode, "");
+    write_news_line(mode, " > " + four + ":");
+    for (const News_Entry& e : News) {
+      if (e.year != y || (e.expert_only && !cs::expert_mode)) continue;
+      write_news_line(mode, "");
+      write_news_line(mode, e.heading);
+      write_news_line(mode, "    - " + std::string(e.item));
+      if (e.expert_only) write_news_line(mode, "    [only in EXPERT mode]");
+    }
+  }
+}
+
+}  // namespace calc_help

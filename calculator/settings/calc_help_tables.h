@@ -1,0 +1,31 @@
+// The constant tables of the keyword manual and of the keyword help.
+#ifndef CALC_HELP_TABLES_H
+#define CALC_HELP_TABLES_H
+
+#include <array>
+
+namespace calc_help {
+
+// What a manual entry holds: its title keyword, its kind ("" for none), the
+// names its identical-keywords field shows ("" for none) and its meaning.
+struct Manual_Entry_Head {
+  const char* title;
+  const char* type;
+  const char* identical;
+  const char* meaning;
+};
+
+// A group of the keyword help: the manual entry and its names, blank-separated.
+struct Help_Group {
+  int entry;
+  const char* names;
+};
+
+// Entries 1 to 147 at indices 0 to 146.
+extern const std::array<Manual_Entry_Head, 147> Manual_Entries;
+// The groups in the order the keyword help tries them.
+extern const std::array<Help_Group, 147> Help_Groups;
+
+}  // namespace calc_help
+
+#endif

@@ -1,0 +1,184 @@
+// Settings of the calculator tabulon: the start values of the settings, the
+// settings file tabulon.ini with its device presets and user tables, the
+// anode wavelengths, the debug value lines and settings listings, and the
+// launchers of the outside applications named in the settings.
+#ifndef CALC_SETTINGS_H
+#define CALC_SETTINGS_H
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace calc_settings {
+
+// ------------------------------------------------------------------ records
+
+// Identity texts of the program.
+struct Program_Identity {
+  std::string version = "May 2016";
+  std::string compilation = "?";
+  std::string author = "Z. Tabor";
+  std::string laboratory = "ZOLTA laboratory";
+  std::string email = "tabulon@zolta.example.org";
+  std::string web_site = "https://zolta.example.org/progs/tabulon";
+  std::string download_address = "https://zolta.example.org/progs/tabulon/tabulon_linux";
+};
+
+// Paths derived from the environment and the file found.
+struct Settings_Paths {
+  std::string tabulon_folder, ini_file_path, css_file_path, report_css_file_path, lumeo_folder, lumeo_exe_path;
+};
+
+// The four outside programs and whether their program files exist.
+struct External_Applications {
+  std::string browser, editor, word, pdflatex;
+  bool BROWSER_found = false, EDITOR_found = false, WORD_found = false, PDFLATEX_found = false;
+};
+
+struct Web_Address_Table {
+  int count = 0;
+  std::array<std::string, 10> name, address;  // names of 16 characters, upper case
+};
+
+struct Experimenter {
+  std::string name = "?", first_name = "?", address = "?", email = "?", web = "?", team = "?";
+  std::string experimenter_initials = "?";
+};
+
+struct Device_Settings {
+  std::string diffracto = "?", lab = "?", radiation = "?", wave = "?";
+  std::string measurement_temperature = "?";  // 64 characters
+  float measurement_wavelength = -1.0f;
+  bool device_APEX = false, device_D8_VENTURE = false, device_D8_VENTURE_Mo = false, device_D8_VENTURE_Cu = false,
+       device_KCCD = false, device_X2S = false, device_SAPHIRE = false, device_SUPERNOVA = false;
+  bool anode_selected = false;
+  std::array<bool, 7> anode_current{};  // the current-anode marks, in the order of the anode table
+};
+
+struct Search_Parameters {
+  float i_sig = 3.0f, threshold = 0.03f, d_min_a = 0.5f, d_max_a = 3.0f;
+};
+
+struct Create_Ins_Options {
+  bool get_sample_id = false;
+  float temperature = -999.0f, u_threshold = -999.0f;
+};
+
+// File kinds written from a structure named on the command line.
+enum File_Kind { ACE = 0, CEL, CFL, TDW, CIF_PYMOL, INS, PCR, PAT_PRF };
+inline constexpr int file_kind_count = 8;
+
+struct Command_Line_Files {
+  std::array<bool, file_kind_count> create{};         // first switch of each kind
+  std::array<bool, file_kind_count> create_listed{};  // second switch, the one the listing shows
+  bool keep_prf_run_output = false;
+  bool hkl_inclusion_fixed = false;
+};
+
+struct Options {
+  bool cif_format80 = true, include_res_file = false, include_hkl_file = false, include_experimenter = false;
+  bool update_parameters = true, report_header = true, keep_nexdist = false, hkl_statistics = true;
+  std::string report_logo_1 = "ZOLTA_logo.jpg", report_logo_2 = "OVLA_logo.jpg";
+  std::string hkl_format = "(3I4,2F8.2,I4,6F8.5)";
+  bool pdp_cu = true;
+  std::string pdp_beam = "x-rays";
+  float pdp_wave = 1.5406f;
+  char cartesian_frame_letter = 'A';
+  std::string cartesian_frame_type = "x // a";
+  float CIF_torsion_limit = 170.0f;
+};
+
+// One profile and pattern set of the powder-pattern simulation.
+struct Pattern_Set {
+  float u, v, w, eta0, eta1, step, xmin, xmax, background, scale;
+  float extra_real = 20.0f;
+  int extra_int;
+};
+
+struct User_Matrix_Table {
+  int count = 0;
+  std::array<std::array<float, 9>, 5> matrix{};  // the nine numbers in the order of the settings line
+  std::array<std::string, 5> label;
+};
+
+struct User_Shortcut_Table {
+  int count = 0;
+  std::array<std::string, 10> name, command;
+};
+
+struct Structure_Programs {
+  std::string structure_solution_name, structure_solution_reference, structure_solution_cif_ref;
+  std::string structure_refinement_name, structure_refinement_reference, structure_refinement_cif_ref;
+  std::string absorption_correction_name = "?", absorption_correction_reference = "?",
+              absorption_correction_cif_ref = "?";
+};
+
+using CIF_Text_Block = std::array<std::string, 29>;  // items 1 to 28; index 0 unused
+
+// ------------------------------------------------------------ module state
+
+inline Program_Identity identity;
+inline Settings_Paths paths;
+inline External_Applications applications;
+inline Web_Address_Table web_address_table;
+inline Experimenter experimenter;
+inline Device_Settings device;
+inline Search_Parameters parameters;
+inline int hkl_reflections = 500000;
+inline Create_Ins_Options create_ins;
+inline Command_Line_Files command_line_files;
+inline Options options;
+inline Pattern_Set x_pattern, n_pattern;
+inline User_Matrix_Table user_matrix_table;
+inline User_Shortcut_Table user_shortcut_table;
+inline Structure_Programs structure_programs;
+inline CIF_Text_Block current_CIF_texts;
+inline std::array<CIF_Text_Block, 8> CIF_text_presets;
+inline std::array<std::string, 3> SAPHIRE_computing_texts, SUPERNOVA_computing_texts;
+// The eight program triples, in the order KappaCCD with Denzo, KappaCCD with
+// EvalCCD, APEX, SMART X2S, D8 VENTURE Cu, D8 VENTURE Mo, Xcalibur, SuperNova.
+inline std::array<std::array<std::string, 3>, 8> computing_triples;
+inline std::array<std::string, 5> SADABS_absorption_block;
+inline std::array<std::string, 7> CRYSALIS_absorption_block;
+inline std::string news_year = "all";
+inline bool browse_request = false;
+
+// ---------------------------------------------------------------- routines
+
+// The start values of the structure-program references.
+Structure_Programs default_structure_programs();
+// Start values of every setting of this module (part of the start-up defaults).
+void init_settings_defaults();
+// Finds tabulon.ini (current folder, TABULON, LUMEO, then the user's
+// configuration folder) and applies it over the start values.
+void read_ini_settings_file();
+// Writes the settings held now as a settings file, complete or not at all;
+// false when it cannot be written.
+bool write_ini_settings_file(std::string_view path);
+// Sets the current wavelength from an anode code ("XCU", "X_MO", ...).
+void set_anode_wavelength(std::string_view text);
+
+// One line of the debug file: empty, comment ("!..."), rule ("-") or value line.
+void write_debug_value_line(std::string_view name, std::string_view value);
+// The full settings listing in the debug file (the DEBUG keyword).
+void write_debug_settings();
+// Copies the first CIF-text preset over the current texts; lists them in debug mode.
+void set_default_cif_texts();
+// The option and number settings that stand in for a missing settings file.
+void write_debug_default_settings();
+// The SETTING listing on the screen and in the log.
+void write_settings_list();
+
+// The outside applications: each runs the configured program on the target,
+// without a shell, and waits for it.
+void launch_browser(std::string_view target);
+void laucnh_pdflatex(std::string_view target);
+void launch_editor();
+void launch_WORD(std::string_view document);
+
+// Registers the handlers of this module with the shell.
+void register_settings_handlers();
+
+}  // namespace calc_settings
+
+#endif

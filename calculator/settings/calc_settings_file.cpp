@@ -1,0 +1,908 @@
+// The settings file tabulon.ini: finding it, its sixteen passes, the device
+// presets applied after the [DEVICE] pass, and writing the settings held as a
+// settings file.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "calc_settings.h"
+
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace calc_settings {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+namespace rf = runtime_format;
+
+namespace {
+
+constexpr int ini_unit = 23;
+
+bool debug_on() { return cs::debug_state.on; }
+
+void debug_line(std::string_view name, std::string_view value) {
+  if (debug_on()) write_debug_value_line(name, lsu::trim(value));
+}
+
+std::string switch_text(bool on) { return on ? "1     ! " : "0     ! "; }
+
+bool begins(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+std::string trim_env(std::string_view name) { return lsu::trim(runtime_system::get_environment_variable(name).value_or("")); }
+
+// The first number of a value in free format; false when it is not one.
+bool first_real(std::string_view value, float& x) {
+  const std::string text = lsu::adjustl(value);
+  const std::size_t end = text.find_first_of(" ,/");
+  const std::string word = text.substr(0, end);
+  if (word.empty()) return false;
+  char* stop = nullptr;
+  const double v = std::strtod(word.c_str(), &stop);
+  if (stop != word.c_str() + word.size() || !std::isfinite(v)) return false;
+  x = static_cast<float>(v);
+  return true;
+}
+
+std::string cut(std::string_view text, std::size_t width) { return lsu::trim(text.substr(0, std::min(width, text.size()))); }
+
+// The value after the first "=", left-justified, without trailing blanks.
+std::string value_of(std::string_view line) {
+  const std::size_t eq = line.find('=');
+  return eq == std::string_view::npos ? std::string() : lsu::trim(lsu::adjustl(line.substr(eq + 1)));
+}
+
+// One line of a section as the common rules see it: cut at its comment and left-justified.
+struct Section_Line {
+  std::string text;   // the line after the comment rules, left-justified
+  std::string lower;  // its lower-case form
+  bool skip = false;  // a comment line beginning in column 1
+};
+
+Section_Line prepare(const std::string& raw) {
+  Section_Line s;
+  const std::size_t bang = raw.find('!');
+  if (bang == 0) {
+    s.skip = true;
+    return s;
+  }
+  s.text = lsu::trim(lsu::adjustl(bang == std::string::npos ? raw : raw.substr(0, bang)));
+  s.lower = lsu::l_case(s.text);
+  return s;
+}
+
+bool ends_section(const Section_Line& s) { return lsu::is_blank(s.text) || s.text.find('=') == std::string::npos; }
+
+using Header_Test = bool (*)(const std::string& raw);
+
+// Runs a pass over the lines: for each section that the header test finds,
+// hands its lines to take until the section ends or take returns false.
+template <typename Take>
+void for_each_section(const std::vector<std::string>& lines, Header_Test header, Take take) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!header(lines[i])) continue;
+    for (std::size_t j = i + 1; j < lines.size(); ++j) {
+      const Section_Line s = prepare(lines[j]);
+      if (s.skip) continue;
+      if (ends_section(s) || !take(s)) {
+        i = j - 1;
+        break;
+      }
+      i = j;
+    }
+  }
+}
+
+void yes_switch(bool& setting, std::string_view value) {
+  if (calc_shell::is_yes_answer(value)) setting = true;
+}
+void no_switch(bool& setting, std::string_view value) {
+  if (calc_shell::is_no_answer(value)) setting = false;
+}
+
+// ------------------------------------------------------------- the passes
+
+void external_application(const std::vector<std::string>& lines, const char* key, std::string& command, bool& found) {
+  for (const std::string& raw : lines) {
+    const std::size_t bang = raw.find('!');
+    const std::string line = lsu::trim(lsu::adjustl(bang == std::string::npos ? raw : raw.substr(0, bang)));
+    // The key in any case; the program path keeps its case, as file names do here.
+    if (lsu::u_case(line).find(key) != std::string::npos && line.find('=') != std::string::npos) command = value_of(line);
+  }
+  if (!lsu::is_blank(command)) {
+    std::string name = lsu::trim(command);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    found = runtime_system::file_exists(name);
+  }
+  debug_line(key, command);
+}
+
+void web_address_pass(const std::vector<std::string>& lines) {
+  web_address_table.count = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lsu::u_case(lines[i].substr(0, std::min<std::size_t>(4, lines[i].size()))) != "[WEB") continue;
+    for (++i; i < lines.size(); ++i) {
+      std::string line = lines[i];
+      if (lsu::is_blank(line) || line[0] == '[') break;
+      if (line[0] == '!') continue;
+      if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
+      if (web_address_table.count == 10) break;
+      const std::size_t k = std::size_t(web_address_table.count++);
+      web_address_table.name[k].clear();
+      web_address_table.address[k].clear();
+      const std::size_t eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      web_address_table.name[k] = lsu::u_case(cut(line.substr(0, eq), 16));
+      web_address_table.address[k] = cut(lsu::adjustl(line.substr(eq + 1)), 256);
+      debug_line("WEB_name", web_address_table.name[k]);
+      debug_line("WEB_address", web_address_table.address[k]);
+    }
+    --i;
+  }
+}
+
+void experimenter_pass(const std::vector<std::string>& lines) {
+  Experimenter& e = experimenter;
+  for_each_section(
+      lines,
+      [](const std::string& raw) {
+        const std::string a = lsu::adjustl(raw);
+        return begins(a, "[EXPERIMENTER]") || begins(a, "[AUTHOR") || begins(a, "[USER]");
+      },
+      [&](const Section_Line& s) {
+        const std::string v = cut(value_of(s.text), 256);
+        if (begins(s.lower, "name")) e.name = v;
+        else if (begins(s.lower, "first_name")) {
+          e.first_name = v;
+          if (!begins(e.first_name, "?") && !begins(e.name, "?") && !e.first_name.empty() && !e.name.empty())
+            e.experimenter_initials = lsu::u_case(e.first_name.substr(0, 1)) + "." + lsu::u_case(e.name.substr(0, 1)) + ".";
+        } else if (begins(s.lower, "address")) e.address = v;
+        else if (begins(s.lower, "email")) e.email = v;
+        else if (begins(s.lower, "web")) e.web = v;
+        else if (begins(s.lower, "team")) e.team = v;
+        return true;
+      });
+  debug_line("USER_name", e.name);
+  debug_line("USER_first_name", e.first_name);
+  debug_line("USER_address", e.address);
+  debug_line("USER_web", e.web);
+  debug_line("USER_team", e.team);
+}
+
+void device_pass(const std::vector<std::string>& lines) {
+  Device_Settings& d = device;
+  for_each_section(
+      lines,
+      [](const std::string& raw) { return lsu::u_case(raw.substr(0, std::min<std::size_t>(7, raw.size()))) == "[DEVICE"; },
+      [&](const Section_Line& s) {
+        const std::string v = cut(value_of(s.text), 256);
+        if (begins(s.lower, "diffracto")) d.diffracto = v;
+        else if (begins(s.lower, "lab")) d.lab = v;
+        else if (begins(s.lower, "radiation")) d.radiation = v;
+        else if (begins(s.lower, "wave")) {
+          d.wave = v;
+          float w = 0.0f;
+          if (first_real(v, w)) {
+            cs::current_wavelength = w;
+            d.measurement_wavelength = w;
+            calc_shell::flag("WAVE") = true;
+          }
+        } else if (begins(s.lower, "temperature")) {
+          // The first word of the value; a quoted value may hold blanks.
+          std::string t = v;
+          if (!t.empty() && (t[0] == '"' || t[0] == '\'')) {
+            const std::size_t close = t.find(t[0], 1);
+            t = t.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+          } else {
+            t = t.substr(0, t.find(' '));
+          }
+          if (!t.empty()) d.measurement_temperature = cut(t, 64);
+        }
+        return true;
+      });
+}
+
+void copy_preset(int block) { current_CIF_texts = CIF_text_presets[std::size_t(block)]; }
+
+void device_debug_lines() {
+  if (!debug_on()) return;
+  const Device_Settings& d = device;
+  debug_line("DEVICE_diffractometer", d.diffracto);
+  debug_line("DEVICE_lab", d.lab);
+  debug_line("DEVICE_radiation", d.radiation);
+  debug_line("DEVICE_wave", d.wave);
+  auto item = [](const char* label, int i) { debug_line(label, current_CIF_texts[std::size_t(i)]); };
+  auto radiation = [&] {
+    item("RADIATION_wavelength", 9);
+    item("RADIATION_type", 10);
+    item("RADIATION_source", 11);
+    item("RADIATION_monochromator", 12);
+    item("RADIATION_probe", 13);
+  };
+  if (d.device_APEX || d.device_D8_VENTURE) {
+    item("MEASUREMENT_device_type", 15);
+    item("MEASUREMENT_method", 16);
+    item("MEASUREMENT_detector", 17);
+    radiation();
+  } else if (d.device_KCCD) {
+    item("MEASUREMENT_device_type", 15);
+    item("MEASUREMENT_method", 16);
+    item("MEASUREMENT_device", 14);
+    item("DIFFRACTION_source", 8);
+    item("DIFFRACTION_detector", 17);
+    item("DIFFRACTION_detector_area", 18);
+    radiation();
+  } else if (d.device_SAPHIRE || d.device_SUPERNOVA) {
+    item("MEASUREMENT_device_type", 15);
+    item("MEASUREMENT_method", 16);
+    item("DIFFRACTION_detector", 17);
+    item("DIFFRACTION_detector_area", 18);
+    radiation();
+  } else if (d.device_X2S) {
+    item("MEASUREMENT_device_type", 15);
+    item("MEASUREMENT_method", 16);
+    item("MEASUREMENT_detector", 17);
+    radiation();
+  }
+  item("COMPUTING_data_collection", 21);
+  item("COMPUTING_cell_refinement", 22);
+  item("COMPUTING_data_reduction", 23);
+}
+
+}  // namespace
+
+// The step after the [DEVICE] pass: beam, radiation type and the diffractometer's CIF texts.
+void apply_device_presets() {
+  Device_Settings& d = device;
+  d.anode_selected = false;
+  const std::string radiation = lsu::u_case(lsu::trim(d.radiation));
+  const bool no_wave = lsu::trim(d.wave) == "?";
+  if (!radiation.empty() && radiation[0] == 'X') {
+    cs::current_beam.beam_neutrons = false;
+    cs::current_beam.beam_xrays = true;
+    if (no_wave) set_anode_wavelength(radiation);
+    calc_shell::flag("BEAM") = true;
+  } else if (radiation == "NEUT") {
+    cs::current_beam.beam_neutrons = true;
+    cs::current_beam.beam_xrays = false;
+    calc_shell::flag("BEAM") = true;
+  }
+  if (begins(radiation, "X_MO")) current_CIF_texts[2] = "MoK\\a";
+  else if (begins(radiation, "X_CU")) current_CIF_texts[2] = "CuK\\a";
+  current_CIF_texts[4] = lsu::trim(d.wave);
+
+  const std::string name = lsu::u_case(lsu::trim(d.diffracto));
+  auto any = [&](std::initializer_list<const char*> heads) {
+    for (const char* h : heads)
+      if (begins(name, h)) return true;
+    return false;
+  };
+  if (any({"APEX"})) {
+    d.device_APEX = true;
+    copy_preset(0);
+  } else if (any({"D8_VENTURE_CU", "D8V_CU", "D8 VENTURE CU", "D8V CU"})) {
+    d.device_D8_VENTURE = d.device_D8_VENTURE_Cu = true;
+    d.radiation = "X_Cu";
+    if (no_wave) set_anode_wavelength("X_CU");
+    copy_preset(5);
+  } else if (any({"D8_VENTURE_MO", "D8V_MO", "D8 VENTURE MO", "D8V MO"})) {
+    d.device_D8_VENTURE = d.device_D8_VENTURE_Mo = true;
+    d.radiation = "X_Mo";
+    if (no_wave) set_anode_wavelength("X_MO");
+    copy_preset(6);
+  } else if (name == "D8_VENTURE" || name == "D8 VENTURE" || name == "D8V") {
+    d.device_D8_VENTURE = true;
+    copy_preset(7);
+  } else if (any({"KCCD"})) {
+    d.device_KCCD = true;
+    copy_preset(1);
+  } else if (any({"SAPHIRE", "EXCALIBUR"})) {
+    d.device_SAPHIRE = true;
+    copy_preset(4);
+    for (int i = 0; i < 3; ++i) current_CIF_texts[std::size_t(21 + i)] = cut(SAPHIRE_computing_texts[std::size_t(i)], 80);
+  } else if (any({"SUPERNOVA"})) {
+    d.device_SUPERNOVA = true;
+    copy_preset(2);
+    for (int i = 0; i < 3; ++i) current_CIF_texts[std::size_t(21 + i)] = cut(SUPERNOVA_computing_texts[std::size_t(i)], 80);
+  } else if (any({"X2S"})) {
+    d.device_X2S = true;
+    copy_preset(3);
+  }
+  device_debug_lines();
+}
+
+namespace {
+
+void parameters_pass(const std::vector<std::string>& lines) {
+  for_each_section(
+      lines, [](const std::string& raw) { return begins(lsu::adjustl(raw), "[PARAMETERS]"); },
+      [](const Section_Line& s) {
+        float* target = nullptr;
+        float* copy = nullptr;
+        if (begins(s.lower, "i_sig")) target = &parameters.i_sig;
+        else if (begins(s.lower, "threshold")) target = &parameters.threshold;
+        else if (begins(s.lower, "d_min_a")) target = &parameters.d_min_a;
+        else if (begins(s.lower, "d_max_a")) target = &parameters.d_max_a;
+        if (!target) return true;
+        float x = 0.0f;
+        if (!first_real(value_of(s.text), x)) return false;
+        *target = x;
+        if (copy) *copy = x;
+        return true;
+      });
+  if (!debug_on()) return;
+  write_debug_value_line("SEARCH_I_sig", rf::format_line("(F5.2,A)", parameters.i_sig,
+                                                         "    ! sigma_I (used in the SEARCH_GROUP routine)"));
+  write_debug_value_line("SEARCH_threshold",
+                         rf::format_line("(F6.3,A)", parameters.threshold,
+                                         "   ! I > threshold * I_max (used in the SEARCH_GROUP routine)"));
+  write_debug_value_line("CONNECTIVITY_dmax", rf::format_line("(F6.2,A)", parameters.d_max_a,
+                                                              "    ! (in A) for connectivity calculations "));
+}
+
+void arrays_pass(const std::vector<std::string>& lines) {
+  for_each_section(
+      lines, [](const std::string& raw) { return begins(raw, "[ARRAYS DIMENSIONS]"); },
+      [](const Section_Line& s) {
+        if (!begins(s.lower, "hkl_reflections")) return true;
+        float x = 0.0f;
+        if (!first_real(value_of(s.text), x)) return false;
+        if (x < 500000.0f) hkl_reflections = static_cast<int>(x);
+        return true;
+      });
+  if (debug_on())
+    write_debug_value_line("Max_ref",
+                           rf::format_line("(I10,A)", hkl_reflections, "    ! Max. number of hkl reflections in a file"));
+}
+
+void create_ins_pass(const std::vector<std::string>& lines) {
+  for_each_section(
+      lines, [](const std::string& raw) { return begins(raw, "[CREATE INS]"); },
+      [](const Section_Line& s) {
+        const std::string v = value_of(s.text);
+        if (begins(s.lower, "get_sample_id")) {
+          yes_switch(create_ins.get_sample_id, v);
+        } else if (begins(s.lower, "temperature")) {
+          const bool kelvin = !v.empty() && (v.back() == 'K' || v.back() == 'k');
+          float t = 0.0f;
+          if (!first_real(kelvin ? v.substr(0, v.size() - 1) : v, t)) return false;
+          create_ins.temperature = kelvin ? t - 273.0f : t;
+        } else if (begins(s.lower, "u_threshold")) {
+          float u = 0.0f;
+          if (!first_real(v, u)) return false;
+          create_ins.u_threshold = u;
+        }
+        return true;
+      });
+  if (!debug_on()) return;
+  write_debug_value_line("get sample_ID", create_ins.get_sample_id ? "             1     ! get sample_ID"
+                                                                   : "             0     ! sample_ID = job");
+  write_debug_value_line("temperature", rf::format_line("(F8.2,A)", create_ins.temperature, "  ! experimental temperature"));
+  write_debug_value_line("U_threshold", rf::format_line("(F8.2,A)", create_ins.u_threshold,
+                                                        "    ! atoms with Uiso > u_threshold are excluded"));
+}
+
+struct File_Key {
+  const char* key;
+  File_Kind kind;
+  const char* label;
+  const char* comment;
+};
+
+const File_Key File_Keys[] = {
+    {"create_ace", ACE, "create_ACE", ".ACE file for Carine"},
+    {"create_cel", CEL, "create_CEL", ".CEL file for PowderCELL"},
+    {"create_cfl", CFL, "create_CFL", ".CFL file for TABULON"},
+    {"create_tdw", TDW, "create_TDW", ".TDW file for Tridraw"},
+    {"create_cif_pymol", CIF_PYMOL, "create_CIF_PYMOL", ".CIF file for PYMOL"},
+    {"create_ins", INS, "create_INS", ".INS file for SHELXL"},
+    {"create_pcr", PCR, "create_PCR", ".PCR file for Quarvel"},
+    {"create_pat_prf", PAT_PRF, "create_PAT_PRF", ".PRF file for Quarvel"},
+};
+
+void command_line_pass(const std::vector<std::string>& lines) {
+  for_each_section(
+      lines, [](const std::string& raw) { return begins(lsu::adjustl(raw), "[COMMAND LINE ARGUMENTS]"); },
+      [](const Section_Line& s) {
+        const std::string v = value_of(s.text);
+        for (const File_Key& k : File_Keys) {
+          if (!begins(s.lower, k.key)) continue;
+          if (calc_shell::is_yes_answer(v)) {
+            command_line_files.create[k.kind] = command_line_files.create_listed[k.kind] = true;
+            if (k.kind == PAT_PRF && (begins(s.lower, "create_pat_prf_1") || begins(s.lower, "create_pat_prf_out")))
+              command_line_files.keep_prf_run_output = true;
+          }
+          break;
+        }
+        return true;
+      });
+  if (!debug_on()) return;
+  for (const File_Key& k : File_Keys)
+    write_debug_value_line(k.label, switch_text(command_line_files.create[k.kind]) + k.comment);
+}
+
+void turn_debug_on(bool level_2, bool level_3) {
+  const bool was_on = cs::debug_state.on;
+  cs::debug_state.on = true;
+  if (level_2) cs::debug_state.level_2 = true;
+  if (level_3) cs::debug_state.level_3 = true;
+  if (!was_on) calc_shell::open_debug_file();
+}
+
+void options_pass(const std::vector<std::string>& lines) {
+  Options& o = options;
+  for_each_section(
+      lines, [](const std::string& raw) { return begins(lsu::adjustl(raw), "[OPTIONS]"); },
+      [&](const Section_Line& s) {
+        const std::string v = value_of(s.text);
+        const std::string& k = s.lower;
+        float x = 0.0f;
+        if (begins(k, "lock_wave_value")) {
+          if (first_real(v, x)) cs::LOCK_wave_value = x;
+        } else if (begins(k, "cif_format80")) no_switch(o.cif_format80, v);
+        else if (begins(k, "include_res_file")) yes_switch(o.include_res_file, v);
+        else if (begins(k, "include_hkl_file")) {
+          if (!command_line_files.hkl_inclusion_fixed) yes_switch(o.include_hkl_file, v);
+        } else if (begins(k, "include_experimenter")) yes_switch(o.include_experimenter, v);
+        else if (begins(k, "update_parameters")) {
+          no_switch(o.update_parameters, v);
+          cs::update_parameters = o.update_parameters;
+        } else if (begins(k, "html_report_header") || begins(k, "report_header")) no_switch(o.report_header, v);
+        else if (begins(k, "report_logo_1")) o.report_logo_1 = cut(v, 256);
+        else if (begins(k, "report_logo_2")) o.report_logo_2 = cut(v, 256);
+        else if (begins(k, "expert_mode")) yes_switch(cs::expert_mode, v);
+        else if (begins(k, "nexdist.out")) {
+          if (cs::expert_mode) yes_switch(o.keep_nexdist, v);
+        } else if (begins(k, "debug_level_3")) {
+          if (calc_shell::is_yes_answer(v)) turn_debug_on(true, true);
+        } else if (begins(k, "debug_level_2")) {
+          if (calc_shell::is_yes_answer(v)) turn_debug_on(true, false);
+        } else if (begins(k, "debug")) {
+          if (calc_shell::is_yes_answer(v)) turn_debug_on(false, false);
+        } else if (begins(k, "hkl_statistics")) no_switch(o.hkl_statistics, v);
+        else if (begins(k, "hkl_format")) {
+          o.hkl_format = lsu::trim(calc_shell::remove_quotes(v));
+          cs::hkl_file.format_text = o.hkl_format;
+        } else if (begins(k, "skip_start_menu")) no_switch(cs::skip_start_menu, v);
+        else if (begins(k, "pdp_cu")) no_switch(o.pdp_cu, v);
+        else if (begins(k, "pdp_beam")) {
+          if (!v.empty() && (v[0] == 'n' || v[0] == 'N')) o.pdp_beam = "neutrons";
+        } else if (begins(k, "pdp_wave")) {
+          if (!first_real(v, x)) return false;
+          o.pdp_wave = x;
+        } else if (begins(k, "cartesian_frame_type")) {
+          if (!v.empty() && (v[0] == 'c' || v[0] == 'C')) o.cartesian_frame_letter = 'C', o.cartesian_frame_type = "x // c";
+        } else if (begins(k, "cif_torsion_limit")) {
+          if (!first_real(v, x)) return false;
+          if (std::fabs(x) < 180.0f) o.CIF_torsion_limit = x;
+        }
+        return true;
+      });
+  if (!debug_on()) return;
+  write_debug_value_line("LOCK_wave_value", rf::format_line("(F6.3,A)", cs::LOCK_wave_value, "   ! "));
+  write_debug_value_line("CIF_format80", switch_text(o.cif_format80));
+  write_debug_value_line("CIF_torsion_limit", rf::format_line("(F6.2,A)", o.CIF_torsion_limit, "   ! "));
+  write_debug_value_line("Include_RES_file", switch_text(o.include_res_file));
+  write_debug_value_line("Include_HKL_file", switch_text(o.include_hkl_file));
+  write_debug_value_line("Update_parameters", switch_text(o.update_parameters));
+  write_debug_value_line("Report_header", switch_text(o.report_header));
+  write_debug_value_line("Report_logo_1", o.report_logo_1 + "   ! ");
+  write_debug_value_line("Report_logo_2", o.report_logo_2 + "   ! ");
+  write_debug_value_line("Expert_mode", switch_text(cs::expert_mode));
+  if (cs::expert_mode) write_debug_value_line("Keep nexdist.out", switch_text(o.keep_nexdist));
+  if (cs::debug_state.level_3) write_debug_value_line("Debug_mod_level_3", switch_text(true));
+  else if (cs::debug_state.level_2) write_debug_value_line("Debug_mod_level_2", switch_text(true));
+  write_debug_value_line("Skip_start_menu", switch_text(cs::skip_start_menu));
+  write_debug_value_line("hkl_statistics", switch_text(o.hkl_statistics));
+  write_debug_value_line("hkl_format", o.hkl_format + "   ! ");
+  write_debug_value_line("cartesian_frame_type", std::string(1, o.cartesian_frame_letter) + "   ! ");
+  if (cs::expert_mode) {
+    write_debug_value_line("Ka1 Cu for pdp simulation", switch_text(o.pdp_cu));
+    write_debug_value_line("Pattern simulation", o.pdp_beam == "neutrons" ? "N  ! Neutrons" : "X  ! X-rays");
+    write_debug_value_line("Pattern simulation", rf::format_line("(F10.5,A)", o.pdp_wave, "   ! wavelength"));
+  }
+}
+
+struct Pattern_Key {
+  const char* key;
+  float Pattern_Set::*member;
+};
+
+const Pattern_Key Pattern_Keys[] = {
+    {"profile_u", &Pattern_Set::u},           {"profile_v", &Pattern_Set::v},
+    {"profile_w", &Pattern_Set::w},           {"profile_eta0", &Pattern_Set::eta0},
+    {"profile_eta1", &Pattern_Set::eta1},     {"pattern_step", &Pattern_Set::step},
+    {"pattern_xmin", &Pattern_Set::xmin},     {"pattern_xmax", &Pattern_Set::xmax},
+    {"pattern_background", &Pattern_Set::background}, {"pattern_scale", &Pattern_Set::scale},
+};
+
+void pattern_pass(const std::vector<std::string>& lines) {
+  for_each_section(
+      lines, [](const std::string& raw) { return begins(lsu::adjustl(raw), "[PATTERN SIMULATION"); },
+      [](const Section_Line& s) {
+        for (const char beam : {'x', 'n'}) {
+          Pattern_Set& set = beam == 'x' ? x_pattern : n_pattern;
+          for (const Pattern_Key& k : Pattern_Keys) {
+            if (!begins(s.lower, std::string(1, beam) + "_" + k.key)) continue;
+            float x = 0.0f;
+            if (first_real(value_of(s.text), x)) set.*(k.member) = x;
+            return true;
+          }
+        }
+        return true;
+      });
+  if (!debug_on()) return;
+  const char* x_labels[] = {"X_profile_U", "X_profile_V", "X_profile_W", "X_profile_eta0", "X_profile_eta1",
+                            "Pattern step", "Pattern Xmin", "Pattern Xmax", "X_pattern background", "X_pattern scale"};
+  const char* n_labels[] = {"N_profile_U", "N_profile_V", "N_profile_W", "N_profile_eta0", "N_profile_eta1",
+                            "Pattern step", "Pattern Xmin", "Pattern Xmax", "Neutron pattern background",
+                            "Neutron pattern scale"};
+  for (int i = 0; i < 10; ++i) write_debug_value_line(x_labels[i], rf::format_line("(F10.5)", x_pattern.*(Pattern_Keys[i].member)));
+  for (int i = 0; i < 10; ++i) write_debug_value_line(n_labels[i], rf::format_line("(F10.5)", n_pattern.*(Pattern_Keys[i].member)));
+}
+
+void user_matrices_pass(const std::vector<std::string>& lines) {
+  User_Matrix_Table& t = user_matrix_table;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!begins(lsu::adjustl(lines[i]), "[USER TRANSFORMATION MATRICES]")) continue;
+    t.count = 0;
+    for (++i; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (lsu::is_blank(line) || line.find('=') == std::string::npos) break;
+      const std::string head = lsu::l_case(line.substr(0, std::min<std::size_t>(5, line.size())));
+      if (head.size() < 5 || !begins(head, "mat_") || head[4] < '1' || head[4] > '5') continue;
+      if (t.count == 5) break;
+      const int m = head[4] - '1';
+      std::array<float, 9> values{};
+      std::string numbers = line.substr(line.find('=') + 1);
+      numbers = numbers.substr(0, numbers.find('!'));
+      int n = 0;
+      for (std::size_t p = 0; n < 9;) {
+        const std::size_t start = numbers.find_first_not_of(" ,\t", p);
+        if (start == std::string::npos) break;
+        const std::size_t end = numbers.find_first_of(" ,\t", start);
+        if (!first_real(numbers.substr(start, end - start), values[std::size_t(n)])) break;
+        ++n;
+        p = end;
+      }
+      if (n == 9) t.matrix[std::size_t(m)] = values;
+      const std::size_t k = std::size_t(t.count++);
+      const std::size_t bang = line.find('!');
+      t.label[k] = "?";
+      if (bang == std::string::npos) t.label[k] = cut(lsu::adjustl(line), 256);
+      else if (bang + 1 < lsu::trim(line).size()) t.label[k] = cut(lsu::adjustl(line.substr(bang + 1)), 256);
+    }
+    --i;
+  }
+  // The user matrices as entries 35 to 39 of the transformation list.
+  cs::user_matrix_count = t.count;
+  for (int k = 0; k < t.count; ++k) {
+    cs::user_matrix_names[std::size_t(k)] = t.label[std::size_t(k)];
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 3; ++c) cs::matrix_list(35 + k)(r, c) = t.matrix[std::size_t(k)][std::size_t(3 * (r - 1) + c - 1)];
+  }
+  if (!debug_on()) return;
+  for (int k = 0; k < t.count; ++k) {
+    const auto& a = t.matrix[std::size_t(k)];
+    write_debug_value_line("User matrix #" + rf::format_line("(I2)", k + 1),
+                           rf::format_line("(3(2X,3F4.0),A)", a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8],
+                                           "   ! " + lsu::trim(t.label[std::size_t(k)])));
+  }
+}
+
+void user_shortcuts_pass(const std::vector<std::string>& lines) {
+  User_Shortcut_Table& t = user_shortcut_table;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!begins(lsu::adjustl(lines[i]), "[USER SHORTCUTS]")) continue;
+    t.count = 0;
+    for (++i; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      const std::size_t eq = line.find('=');
+      if (lsu::is_blank(line) || eq == std::string::npos || t.count == 10) break;
+      const std::size_t bang = line.find('!');
+      const std::string command = bang != std::string::npos && bang > eq ? line.substr(eq + 1, bang - eq - 1) : line.substr(eq + 1);
+      const std::size_t k = std::size_t(t.count++);
+      t.name[k] = lsu::trim(line.substr(0, std::min<std::size_t>(eq, 32)));
+      t.command[k] = cut(lsu::adjustl(command), 32);
+    }
+    --i;
+  }
+  if (!debug_on()) return;
+  for (int k = 0; k < t.count; ++k)
+    write_debug_value_line("User shortcut #" + rf::format_line("(I2)", k + 1),
+                           t.name[std::size_t(k)] + " = " + t.command[std::size_t(k)]);
+}
+
+void programs_pass(const std::vector<std::string>& lines) {
+  Structure_Programs& p = structure_programs;
+  struct Key {
+    const char* key;
+    std::string* value;
+    const char* label;
+  };
+  const Key keys[] = {
+      {"structure_solution_name", &p.structure_solution_name, "Structure_solution_name"},
+      {"structure_solution_reference", &p.structure_solution_reference, "Structure_solution_reference"},
+      {"structure_solution_cif_ref", &p.structure_solution_cif_ref, "Structure_solution_cif_ref"},
+      {"structure_refinement_name", &p.structure_refinement_name, "Structure_refinement_name"},
+      {"structure_refinement_reference", &p.structure_refinement_reference, "Structure_refinement_reference"},
+      {"structure_refinement_cif_ref", &p.structure_refinement_cif_ref, "Structure_refinement_cif_ref"},
+      {"absorption_correction_name", &p.absorption_correction_name, "Absorption_correction_name"},
+      {"absorption_correction_reference", &p.absorption_correction_reference, "Absorption_correction_reference"},
+      {"absorption_correction_cif_ref", &p.absorption_correction_cif_ref, "Absorption_correction_cif_ref"},
+  };
+  for_each_section(
+      lines,
+      [](const std::string& raw) {
+        const std::string a = lsu::adjustl(raw);
+        return begins(a, "[STRUCTURE PROGRAMS]") || begins(a, "[PROGRAMS]");
+      },
+      [&](const Section_Line& s) {
+        for (const Key& k : keys) {
+          if (!begins(s.lower, k.key)) continue;
+          *k.value = cut(value_of(s.text), 256);
+          if (k.value == &p.structure_solution_cif_ref) current_CIF_texts[24] = *k.value;
+          if (k.value == &p.structure_refinement_cif_ref) current_CIF_texts[25] = *k.value;
+          break;
+        }
+        return true;
+      });
+  if (!debug_on()) return;
+  for (const Key& k : keys) debug_line(k.label, *k.value);
+  write_debug_value_line("", "");
+  write_debug_value_line("", "");
+}
+
+// Where the settings file is looked for after the environment variables: the
+// user's configuration folder.
+std::string configuration_folder_file() {
+  std::string folder = trim_env("XDG_CONFIG_HOME");
+  if (folder.empty()) {
+    const std::string home = trim_env("HOME");
+    if (home.empty()) return "";
+    folder = home + "/.config";
+  }
+  return folder + "/tabulon/tabulon.ini";
+}
+
+bool quoted_with(std::string_view t, char q) { return t.size() >= 2 && t.front() == q && t.back() == q; }
+
+}  // namespace
+
+void read_ini_settings_file() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "read_ini_settings_file");
+  Settings_Paths& p = paths;
+  // 1. The calculator's folder and its style sheets.
+  p.tabulon_folder = trim_env("TABULON");
+  if (!p.tabulon_folder.empty()) {
+    if (quoted_with(p.tabulon_folder, '"')) p.tabulon_folder = p.tabulon_folder.substr(1, p.tabulon_folder.size() - 2);
+    if (!p.tabulon_folder.empty() && p.tabulon_folder.back() == '\\') p.tabulon_folder.pop_back();
+    p.tabulon_folder = lsu::trim(p.tabulon_folder);
+    p.css_file_path = p.tabulon_folder + "\\tabulon.css";
+    p.report_css_file_path = p.tabulon_folder + "\\tabulon_report.css";
+  }
+  auto lumeo = [&] {
+    p.lumeo_folder = trim_env("LUMEO");
+    if (!p.lumeo_folder.empty()) {
+      if (p.lumeo_folder.back() == '\\') p.lumeo_folder.pop_back();
+      p.lumeo_exe_path = lsu::trim(p.lumeo_folder) + "\\lumeo.exe";
+    }
+  };
+  if (runtime_system::file_exists("tabulon.ini")) {
+    p.ini_file_path = "tabulon.ini";
+    lumeo();
+  } else {
+    if (!p.tabulon_folder.empty()) {
+      const std::string& f = p.tabulon_folder;
+      for (const char q : {'"', '\''}) {
+        if (!quoted_with(f, q)) continue;
+        const std::string open = f.substr(0, f.size() - 1);
+        p.ini_file_path = open + "\\tabulon.ini" + q;
+        p.css_file_path = open + "\\tabulon.css" + q;
+        p.report_css_file_path = open + "\\tabulon_report.css" + q;
+      }
+      if (p.ini_file_path.empty()) p.ini_file_path = f + "\\tabulon.ini";
+    }
+    lumeo();
+    if (p.ini_file_path.empty() && !p.lumeo_folder.empty()) p.ini_file_path = lsu::trim(p.lumeo_folder) + "\\tabulon.ini";
+    if (p.ini_file_path.empty()) {
+      const std::string own = configuration_folder_file();
+      if (!own.empty() && runtime_system::file_exists(own)) p.ini_file_path = own;
+    }
+    if (p.ini_file_path.empty() && p.lumeo_exe_path.empty()) {
+      if (debug_on()) {
+        write_debug_value_line("", "");
+        write_debug_value_line("No environment variable defined for TABULON.", "");
+        write_debug_value_line("", "");
+      }
+      return;
+    }
+    if (p.lumeo_exe_path.empty() && debug_on()) {
+      write_debug_value_line("", "");
+      write_debug_value_line("Lumeo not installed or wrong Lumeo environment variable.", "");
+      write_debug_value_line("", "");
+    }
+  }
+  if (debug_on()) {
+    write_debug_value_line("", "");
+    write_debug_value_line("TABULON_ini", p.ini_file_path);
+    write_debug_value_line("TABULON_css", p.css_file_path);
+    write_debug_value_line("TABULON_report_css", p.report_css_file_path);
+    write_debug_value_line("", "");
+    write_debug_value_line("Lumeo_path", p.lumeo_folder);
+    write_debug_value_line("Lumeo_exe", p.lumeo_exe_path);
+    write_debug_value_line("", "");
+  }
+  if (quoted_with(p.ini_file_path, '"')) p.ini_file_path = p.ini_file_path.substr(1, p.ini_file_path.size() - 2);
+  std::vector<std::string> lines;
+  const bool opened = !p.ini_file_path.empty() && runtime_system::file_exists(p.ini_file_path) &&
+                      ru::open(ini_unit, p.ini_file_path, {.status = "old", .action = "read"}) == 0;
+  if (!opened) {
+    const std::string message = "!! " + lsu::trim(p.ini_file_path) + " does not exist. Default values will be used.";
+    calc_shell::write_screen_and_log("");
+    calc_shell::write_screen_and_log(message);
+    calc_shell::write_screen_and_log("");
+    set_default_cif_texts();
+    if (debug_on()) {
+      write_debug_value_line("", "");
+      write_debug_value_line(message, "");
+      write_debug_value_line("", "");
+      write_debug_default_settings();
+    }
+    p.ini_file_path.clear();
+    return;
+  }
+  // A read error ends the reading as the end of the file does.
+  for (std::string line; ru::read_line(ini_unit, line) == 0;) lines.push_back(line.substr(0, std::min<std::size_t>(256, line.size())));
+  ru::close(ini_unit);
+
+  External_Applications& a = applications;
+  external_application(lines, "BROWSER", a.browser, a.BROWSER_found);
+  external_application(lines, "EDITOR", a.editor, a.EDITOR_found);
+  external_application(lines, "WORD", a.word, a.WORD_found);
+  external_application(lines, "PDFLATEX", a.pdflatex, a.PDFLATEX_found);
+  web_address_pass(lines);
+  experimenter_pass(lines);
+  device_pass(lines);
+  apply_device_presets();
+  parameters_pass(lines);
+  arrays_pass(lines);
+  create_ins_pass(lines);
+  command_line_pass(lines);
+  options_pass(lines);
+  pattern_pass(lines);
+  user_matrices_pass(lines);
+  user_shortcuts_pass(lines);
+  programs_pass(lines);
+}
+
+// ------------------------------------------------------- saving the settings
+
+bool write_ini_settings_file(std::string_view path) {
+  const int unit = ini_unit;
+  // Written beside the target and renamed over it once complete.
+  const std::string target = runtime_system::native_path(lsu::trim(path));
+  const std::string fresh = target + ".new";
+  if (ru::open(unit, fresh, {.status = "replace", .action = "write"}) != 0) return false;
+  std::vector<std::string> out;
+  auto key = [&](std::string_view k, std::string_view v) { out.push_back(std::string(k) + " = " + lsu::trim(v)); };
+  auto real = [&](std::string_view k, float v) { key(k, rf::free_form(v)); };
+  auto yes = [&](std::string_view k, bool v) { key(k, v ? "1" : "0"); };
+  const External_Applications& a = applications;
+  out.push_back("[EXTERNAL APPLICATIONS]");
+  if (!a.browser.empty()) key("browser", a.browser);
+  if (!a.editor.empty()) key("editor", a.editor);
+  if (!a.word.empty()) key("word", a.word);
+  if (!a.pdflatex.empty()) key("pdflatex", a.pdflatex);
+  out.push_back("");
+  out.push_back("[WEB ADDRESS]");
+  for (int i = 0; i < web_address_table.count; ++i)
+    if (!web_address_table.name[std::size_t(i)].empty())
+      out.push_back(web_address_table.name[std::size_t(i)] + "= " + web_address_table.address[std::size_t(i)]);
+  out.push_back("");
+  const Experimenter& e = experimenter;
+  out.push_back("[EXPERIMENTER]");
+  key("name", e.name);
+  key("first_name", e.first_name);
+  key("address", e.address);
+  key("email", e.email);
+  key("web", e.web);
+  key("team", e.team);
+  out.push_back("");
+  out.push_back("[DEVICE]");
+  key("diffractometer", device.diffracto);
+  key("lab", device.lab);
+  key("radiation", device.radiation);
+  if (lsu::trim(device.wave) != "?") key("wave", device.wave);
+  key("temperature", device.measurement_temperature);
+  out.push_back("");
+  out.push_back("[PARAMETERS]");
+  real("i_sig", parameters.i_sig);
+  real("threshold", parameters.threshold);
+  real("d_min_a", parameters.d_min_a);
+  real("d_max_a", parameters.d_max_a);
+  out.push_back("");
+  out.push_back("[ARRAYS DIMENSIONS]");
+  key("hkl_reflections", std::to_string(hkl_reflections));
+  out.push_back("");
+  out.push_back("[CREATE INS]");
+  yes("get_sample_id", create_ins.get_sample_id);
+  real("temperature", create_ins.temperature);
+  real("u_threshold", create_ins.u_threshold);
+  out.push_back("");
+  out.push_back("[COMMAND LINE ARGUMENTS]");
+  for (const File_Key& k : File_Keys) yes(k.key, command_line_files.create[k.kind]);
+  if (command_line_files.keep_prf_run_output) yes("create_pat_prf_out", true);
+  out.push_back("");
+  const Options& o = options;
+  out.push_back("[OPTIONS]");
+  real("lock_wave_value", cs::LOCK_wave_value);
+  yes("cif_format80", o.cif_format80);
+  yes("include_res_file", o.include_res_file);
+  yes("include_hkl_file", o.include_hkl_file);
+  yes("include_experimenter", o.include_experimenter);
+  yes("update_parameters", o.update_parameters);
+  yes("report_header", o.report_header);
+  key("report_logo_1", o.report_logo_1);
+  key("report_logo_2", o.report_logo_2);
+  yes("expert_mode", cs::expert_mode);
+  yes("nexdist.out", o.keep_nexdist);
+  yes("hkl_statistics", o.hkl_statistics);
+  key("hkl_format", o.hkl_format);
+  yes("skip_start_menu", cs::skip_start_menu);
+  yes("pdp_cu", o.pdp_cu);
+  key("pdp_beam", o.pdp_beam);
+  real("pdp_wave", o.pdp_wave);
+  key("cartesian_frame_type", std::string(1, o.cartesian_frame_letter));
+  real("CIF_torsion_limit", o.CIF_torsion_limit);
+  out.push_back("");
+  out.push_back("[PATTERN SIMULATION (Pseudo-Voigt profile)]");
+  for (const char beam : {'x', 'n'})
+    for (const Pattern_Key& k : Pattern_Keys)
+      real(std::string(1, beam) + "_" + k.key, (beam == 'x' ? x_pattern : n_pattern).*(k.member));
+  out.push_back("");
+  out.push_back("[USER TRANSFORMATION MATRICES]");
+  for (int k = 0; k < user_matrix_table.count; ++k) {
+    std::string line = "mat_" + std::to_string(k + 1) + " =";
+    for (float v : user_matrix_table.matrix[std::size_t(k)]) line += " " + lsu::trim(rf::free_form(v));
+    out.push_back(line + " ! " + user_matrix_table.label[std::size_t(k)]);
+  }
+  out.push_back("");
+  out.push_back("[USER SHORTCUTS]");
+  for (int k = 0; k < user_shortcut_table.count; ++k)
+    out.push_back(user_shortcut_table.name[std::size_t(k)] + " = " + user_shortcut_table.command[std::size_t(k)]);
+  out.push_back("");
+  // Only the references the user changed: a CIF reference read from the file
+  // also replaces its CIF text.
+  const Structure_Programs& s = structure_programs;
+  const Structure_Programs start = default_structure_programs();
+  out.push_back("[PROGRAMS]");
+  auto program = [&](const char* k, const std::string Structure_Programs::*m) {
+    if (s.*m != start.*m) key(k, s.*m);
+  };
+  program("structure_solution_name", &Structure_Programs::structure_solution_name);
+  program("structure_solution_reference", &Structure_Programs::structure_solution_reference);
+  program("structure_solution_cif_ref", &Structure_Programs::structure_solution_cif_ref);
+  program("structure_refinement_name", &Structure_Programs::structure_refinement_name);
+  program("structure_refinement_reference", &Structure_Programs::structure_refinement_reference);
+  program("structure_refinement_cif_ref", &Structure_Programs::structure_refinement_cif_ref);
+  program("absorption_correction_name", &Structure_Programs::absorption_correction_name);
+  program("absorption_correction_reference", &Structure_Programs::absorption_correction_reference);
+  program("absorption_correction_cif_ref", &Structure_Programs::absorption_correction_cif_ref);
+  bool ok = true;
+  for (const std::string& line : out) ok = ok && ru::write_line(unit, line) == 0;
+  // A failed write removes the new file and leaves the old settings in place.
+  if (ru::close(unit, ok ? "keep" : "delete") != 0 || !ok) return false;
+  std::error_code ec;
+  std::filesystem::rename(fresh, target, ec);
+  return !ec;
+}
+
+}  // namespace calc_settings

@@ -1,0 +1,203 @@
+// The handlers of the settings and of the documentation, under the names the
+// shell's dispatchers run.
+#include <vector>
+
+#include "calc_help.h"
+#include "calc_settings.h"
+
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_string_utilities.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace calc_settings {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+
+namespace {
+
+// The first argument of the keyword just parsed, without trailing blanks.
+std::string first_argument() { return cs::nb_arg > 0 ? lsu::trim(cs::arg_string(1)) : std::string(); }
+
+void web_request() {
+  const std::string wanted = lsu::trim(cs::web_address);
+  std::string address = wanted;
+  if (lsu::u_case(wanted) == "ZOLTA" || lsu::u_case(wanted) == "TABULON") {
+    address = identity.web_site;
+  } else {
+    for (int i = 0; i < web_address_table.count; ++i)
+      if (lsu::trim(web_address_table.name[std::size_t(i)]) == lsu::u_case(wanted)) {
+        address = web_address_table.address[std::size_t(i)];
+        break;
+      }
+  }
+  launch_browser(address);
+}
+
+void news_request() {
+  const std::string a = first_argument();
+  news_year = a.empty() ? "all" : a.substr(0, std::min<std::size_t>(4, a.size()));
+  calc_help::write_tabulon_news("screen");
+}
+
+void html_request() {
+  browse_request = lsu::u_case(first_argument()).starts_with("BROWSE");
+  calc_help::create_TABULON_HTML();
+}
+
+// Points the log channel at a document's file for the time of the writing.
+void write_document(const char* file, void (*body)()) {
+  namespace ru = runtime_units;
+  ru::close(cs::log_unit);
+  if (ru::open(cs::log_unit, file, {.status = "replace"}) != 0) calc_shell::stop_on_log_open_error();
+  calc_help::write_program_header();
+  body();
+  ru::close(cs::log_unit);
+  calc_shell::open_log(true);
+}
+
+void manual_document() {
+  write_document("TABULON_manual.txt", [] {
+    if (cs::help_topics_count == 151) calc_help::write_program_presentation();
+    calc_help::write_keyword_help();
+    calc_shell::write_screen_and_log(" >>> List of TABULON commands line arguments :");
+    calc_shell::write_screen_and_log("     ----------------------------------------");
+    calc_shell::write_screen_and_log("");
+    calc_help::write_command_line_arguments_help();
+  });
+  calc_shell::write_screen_and_log("   TABULON manual stored in TABULON_manual.txt file. ");
+  calc_help::write_program_header();
+}
+
+void cla_document() {
+  write_document("TABULON_cla.txt", [] {
+    calc_shell::write_screen_and_log("");
+    calc_shell::write_screen_and_log(" >>> List of TABULON commands line arguments :");
+    calc_shell::write_screen_and_log("     ----------------------------------------");
+    calc_shell::write_screen_and_log("");
+    calc_help::write_command_line_arguments_help();
+  });
+  calc_help::write_program_header();
+}
+
+void news_document() {
+  write_document("TABULON_news.txt", [] {
+    calc_shell::write_screen_and_log("");
+    calc_help::write_tabulon_news("screen");
+  });
+  calc_shell::write_screen_and_log(" ");
+  calc_shell::write_screen_and_log("   TABULON news in TABULON_news.txt file. ");
+  calc_shell::write_screen_and_log(" ");
+  calc_help::write_program_header();
+}
+
+// The first word of a typed line replaced by its shortcut's command.
+void expand_user_shortcut() {
+  const std::string line = lsu::trim(lsu::adjustl(cs::input_line));
+  const std::string word = lsu::u_case(line.substr(0, std::min(line.find(' '), std::size_t(32))));
+  for (int k = 0; k < user_shortcut_table.count; ++k) {
+    if (lsu::u_case(lsu::trim(user_shortcut_table.name[std::size_t(k)])) != word) continue;
+    cs::input_line = lsu::u_case(lsu::trim(user_shortcut_table.command[std::size_t(k)]));
+    return;
+  }
+}
+
+// The command-line arguments after the first, upper-cased.
+std::vector<std::string> later_arguments() {
+  std::vector<std::string> args;
+  for (int i = 2; i <= runtime_system::command_argument_count(); ++i) {
+    const std::string u = lsu::u_case(runtime_system::get_command_argument(i));
+    if (!u.starts_with("DEBUG") && u != "LOG" && u != "NO_OUT") args.push_back(u);
+  }
+  return args;
+}
+
+void command_line_manual() {
+  const std::vector<std::string> names = later_arguments();
+  if (!names.empty()) {
+    cs::help_topics_count = std::min<int>(151, int(names.size()));
+    for (int i = 0; i < cs::help_topics_count; ++i) cs::help_topics[std::size_t(i)] = lsu::fit_width(names[std::size_t(i)].substr(0, 19), 19);
+  }
+  manual_document();
+}
+
+void command_line_news() {
+  const std::vector<std::string> a = later_arguments();
+  news_year = a.empty() ? "all" : a[0].substr(0, std::min<std::size_t>(4, a[0].size()));
+  write_document("TABULON_news.txt", [] {
+    calc_help::write_tabulon_news("text");
+    calc_shell::write_screen_and_log("");
+    calc_shell::write_screen_and_log("TABULON news are stored in the TABULON_news.txt file.");
+    calc_shell::write_screen_and_log("");
+  });
+}
+
+void command_line_html(bool browse) {
+  browse_request = browse;
+  calc_help::create_TABULON_HTML();
+}
+
+void expert_help() {
+  if (cs::expert_mode) calc_help::write_expert_help();
+}
+
+}  // namespace
+
+void register_settings_handlers() {
+  using calc_shell::register_handler;
+  register_handler("init_settings_defaults", init_settings_defaults);
+  register_handler("read_ini_settings_file", read_ini_settings_file);
+  register_handler("write_debug_settings", write_debug_settings);
+  register_handler("write_settings_list", write_settings_list);
+  register_handler("SETTING", write_settings_list);
+  register_handler("SETTINGS", write_settings_list);
+  register_handler("EDIT", [] {
+    if (calc_shell::flag("EDIT")) launch_editor();
+  });
+  register_handler("WEB", web_request);
+  register_handler("INTERNET", web_request);
+  for (const char* k : {"UPDATE", "DOWNLOAD"})
+    register_handler(k, [] {
+      launch_browser(identity.download_address);
+      calc_shell::stop_program(0);
+    });
+  calc_help::register_help_handlers();
+}
+
+}  // namespace calc_settings
+
+namespace calc_help {
+
+void register_help_handlers() {
+  using calc_shell::register_handler;
+  register_handler("write_program_header", write_program_header);
+  register_handler("write_keyword_help", write_keyword_help);
+  register_handler("HELP", write_keyword_help);
+  register_handler("MAN", write_keyword_help);
+  register_handler("HELP_EXPERT", calc_settings::expert_help);
+  register_handler("MAN_EXPERT", calc_settings::expert_help);
+  register_handler("&HELP_EXPERT", write_expert_help);
+  register_handler("&MAN_EXPERT", write_expert_help);
+  register_handler("write_command_line_arguments_help", write_command_line_arguments_help);
+  register_handler("write_program_presentation", write_program_presentation);
+  register_handler("HEADER", write_program_presentation);
+  register_handler("HEAD", write_program_presentation);
+  register_handler("create_TABULON_HTML", create_TABULON_HTML);
+  for (const char* k : {"MAN_HTML", "HTML_MAN", "HTML"}) register_handler(k, calc_settings::html_request);
+  register_handler("NEWS", calc_settings::news_request);
+  register_handler("expand_user_shortcut", calc_settings::expand_user_shortcut);
+  register_handler("command_line_MAN", calc_settings::command_line_manual);
+  register_handler("command_line_HELP", calc_settings::command_line_manual);
+  register_handler("command_line_CLA", calc_settings::cla_document);
+  register_handler("command_line_NEWS", calc_settings::command_line_news);
+  register_handler("command_line_HTML", [] { calc_settings::command_line_html(false); });
+  register_handler("command_line_HTML_BROWSE", [] { calc_settings::command_line_html(true); });
+  register_handler("start_menu_3", calc_settings::manual_document);
+  register_handler("start_menu_5", calc_settings::cla_document);
+  register_handler("start_menu_6", calc_settings::news_document);
+  register_handler("start_menu_7", [] { calc_settings::launch_browser(calc_settings::identity.web_site); });
+}
+
+}  // namespace calc_help

@@ -1,0 +1,185 @@
+// The built-in documentation: every keyword of the keyword table reaches a
+// manual entry, the manual keeps its layout, the HTML guide read back has an
+// entry for every keyword and no dangling internal link, the banner is framed
+// and the news selects its years.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "calc_help.h"
+#include "calc_settings.h"
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_string_utilities.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace cs = calc_state;
+namespace hp = calc_help;
+namespace lsu = latx_string_utilities;
+
+void fresh() {
+  static const bool registered = [] {
+    calc_settings::register_settings_handlers();
+    return true;
+  }();
+  (void)registered;
+  calc_shell::init_global_defaults();
+}
+
+std::vector<std::string> screen_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+TEST(Manual, EveryKeywordReachesAnEntryAndEntriesKeepTheirLayout) {
+  fresh();
+  std::set<int> entries;
+  for (const std::string& name : cs::keyword_names) {
+    const int entry = hp::manual_entry_of(name);
+    EXPECT_GT(entry, 0) << name;
+    entries.insert(entry);
+  }
+  EXPECT_EQ(entries.count(19), 0u);  // CREATE_PCR has an entry but no place in the table
+  EXPECT_EQ(hp::manual_entry_of("MU"), 2);
+  EXPECT_EQ(hp::manual_entry_of("DHA"), 34);
+  EXPECT_EQ(hp::manual_entry_of("LAMBDA"), 0);  // shown by entry 133, not accepted by the help
+  EXPECT_EQ(hp::manual_entry_of("mu"), 0);
+
+  hp::fill_keyword_manual();
+  const auto first = hp::keyword_manual;
+  hp::fill_keyword_manual();
+  for (int k = 1; k <= 151; ++k) {
+    const int n = hp::keyword_manual_count(k);
+    if (k > 147) {
+      EXPECT_EQ(n, 0);
+      continue;
+    }
+    ASSERT_GE(n, 4) << k;
+    ASSERT_LE(n, 100) << k;
+    EXPECT_TRUE(lsu::is_blank(hp::keyword_manual(k, 1)) && lsu::is_blank(hp::keyword_manual(k, 3))) << k;
+    EXPECT_TRUE(lsu::trim(hp::keyword_manual(k, 2)).starts_with("  > ")) << k;
+    for (int j = 1; j <= n; ++j) {
+      EXPECT_EQ(hp::keyword_manual(k, j).size(), 128u);
+      EXPECT_EQ(hp::keyword_manual(k, j), first(k, j));
+    }
+  }
+  EXPECT_EQ(lsu::trim(hp::keyword_manual(2, 2)), "  > ABSORPTION:");
+  EXPECT_EQ(lsu::trim(hp::keyword_manual(2, 4)), "    . type:                CALCULATION keyword");
+}
+
+TEST(Manual, HelpRequests) {
+  fresh();
+  struct Case {
+    std::vector<std::string> names;
+    std::string expected_first, expected_absent;
+  };
+  cs::help_topics_count = 0;
+  testing::internal::CaptureStdout();
+  hp::write_keyword_help();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  cs::help_topics[0] = lsu::fit_width("MU", 19);
+  cs::help_topics[1] = lsu::fit_width("ABS", 19);
+  cs::help_topics[2] = lsu::fit_width("DIST", 19);
+  cs::help_topics_count = 3;
+  testing::internal::CaptureStdout();
+  hp::write_keyword_help();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("LIST OF TABULON KEYWORDS"), std::string::npos);
+  EXPECT_NE(out.find("  > ABSORPTION:"), std::string::npos);
+  EXPECT_NE(out.find("   ... unknown ABS keyword ..."), std::string::npos);
+  for (const char* block : {"  > DIST:", "  > DIST_MULT:", "  > DIST_PLUS:", "  > DIST_DHA:"})
+    EXPECT_NE(out.find(block), std::string::npos) << block;
+
+  fresh();  // the whole list: the header and the 151 entries in table order
+  testing::internal::CaptureStdout();
+  hp::write_keyword_help();
+  const std::vector<std::string> lines = screen_lines(testing::internal::GetCapturedStdout());
+  EXPECT_EQ(lines[1], "    >>> LIST OF TABULON KEYWORDS:");
+  int titles = 0;
+  for (const std::string& l : lines) titles += std::regex_match(l, std::regex("    > [A-Za-z0-9_]+:"));
+  EXPECT_EQ(titles, 151 + 3);  // DIST carries the three blocks of its family
+}
+
+TEST(Guide, EveryKeywordHasItsEntryAndEveryLinkResolves) {
+  fresh();
+  suite_testing::in_scratch_dir here;
+  testing::internal::CaptureStdout();
+  hp::create_TABULON_HTML();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("(tabulon.html) in HTML format has been created."),
+            std::string::npos);
+  std::ifstream in("tabulon.html");
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string page = s.str();
+  std::set<std::string> anchors;
+  const std::regex anchor("<A NAME=[\"']([^\"']+)[\"']>", std::regex::icase);
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), anchor); it != std::sregex_iterator(); ++it)
+    anchors.insert((*it)[1]);
+  const std::regex link("HREF=[\"']#([^\"']+)[\"']", std::regex::icase);
+  int links = 0;
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator(); ++it, ++links)
+    EXPECT_EQ(anchors.count((*it)[1]), 1u) << "dangling link #" << (*it)[1];
+  EXPECT_GT(links, 151);
+  for (const std::string& name : cs::keyword_names) {
+    const std::string n = lsu::trim(name);
+    // The keyword list links it, and an entry of the details stands for it.
+    EXPECT_NE(page.find("<A HREF=\"#" + n + "\">" + n + "</A>"), std::string::npos) << n;
+    EXPECT_EQ(anchors.count(n), 1u) << n;
+  }
+  EXPECT_NE(page.find("<style TYPE='text/css'>"), std::string::npos);
+  EXPECT_LT(page.find("<A NAME=\"REF_EVAL\">"), page.find("<A NAME=\"REF_DENZO\">"));
+  EXPECT_TRUE(page.ends_with("</HTML>\n"));
+
+  // A user's style file replaces the built-in block, its comment lines dropped.
+  std::ofstream("mine.css") << "/* comment\n * more\n */\n<style>\n  body { color: red; }   \n\n</style>\n";
+  calc_settings::paths.css_file_path = "mine.css";
+  hp::create_TABULON_HTML();
+  std::ifstream again("tabulon.html");
+  std::stringstream t;
+  t << again.rdbuf();
+  EXPECT_NE(t.str().find("<HEAD>\n<style>\n  body { color: red; }\n</style>\n<A NAME"), std::string::npos);
+  EXPECT_EQ(t.str().find("comment"), std::string::npos);
+}
+
+TEST(Banners, FramedLinesAndCentring) {
+  fresh();
+  testing::internal::CaptureStdout();
+  hp::write_program_header();
+  const std::vector<std::string> lines = screen_lines(testing::internal::GetCapturedStdout());
+  ASSERT_EQ(lines.size(), 18u);
+  for (std::size_t i = 1; i <= 16; ++i) EXPECT_EQ(lines[i].size(), 2u + 69u) << lines[i];
+  EXPECT_EQ(lines[3], "      *" + std::string(18, ' ') + "CRYSTALLOGRAPHIC CALCULATIONS" + std::string(16, ' ') + "*");
+  EXPECT_EQ(hp::CIF_header_lines[2].substr(20, 27), "CIF file created by Tabulon");
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(hp::CIF_header_lines[std::size_t(i)][0], '#');
+}
+
+TEST(News, YearSelection) {
+  fresh();
+  auto news = [](const char* year) {
+    calc_settings::news_year = year;
+    testing::internal::CaptureStdout();
+    hp::write_tabulon_news("screen");
+    return testing::internal::GetCapturedStdout();
+  };
+  const std::string all = news("all");
+  for (int y = 2006; y <= 2016; ++y) EXPECT_NE(all.find(" > " + std::to_string(y) + ":"), std::string::npos);
+  EXPECT_EQ(all.find("[only in EXPERT mode]"), std::string::npos);
+  EXPECT_EQ(news("15"), news("2015"));
+  EXPECT_EQ(news("2015").find(" > 2014:"), std::string::npos);
+  EXPECT_EQ(news("2005").find(" > 20"), std::string::npos);
+  cs::expert_mode = true;
+  EXPECT_NE(news("06").find("[only in EXPERT mode]"), std::string::npos);
+  testing::internal::CaptureStdout();
+  hp::write_tabulon_news("paper");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace
