@@ -14,6 +14,9 @@
 #include "run_messages.h"
 #include "run_setup.h"
 #include "runtime_units.h"
+#include "rigid_body_groups.h"
+#include "rigid_body_structure_factors.h"
+#include "flipping_ratios.h"
 #include "simulated_annealing.h"
 #include "structure_exports.h"
 #include "sxtal_intensities.h"
@@ -101,8 +104,28 @@ std::string Program_Line() {
   return line + " **";
 }
 
+namespace {
+
+// Rigid-body phases and orbital flipping ratios in the routine tables of the
+// profile calculation, the searches and the integrated intensities.
+void Install_Rigid_Body_Routines() {
+  rigid_body_structure_factors::Install_Rigid_Body_Services();
+  flipping_ratios::Install_Flipping_Ratio_Services();
+  sxtal_intensities::Routines_Type& table = sxtal_intensities::Routines;
+  table.Rigid_Body_Structure_Factor = rigid_body_structure_factors::Rigid_Body_Structure_Factor;
+  table.Rigid_Body_Structure_Factor_Value = [](int p, int r, int k, int nsym, int nat, int iat0, int cen,
+                                               const latx_math_3d::vec3<float>& h, float ss, float& f2) {
+    rigid_body_structure_factors::Rigid_Body_Structure_Factor_Value(p, 0, r, k, nsym, nat, iat0, cen, h, ss, f2);
+  };
+  table.Orbital_Ff_Structure_Factor = flipping_ratios::Orbital_Ff_Structure_Factor;
+  rigid_body_groups::Reset_Rigid_Body_Groups();
+}
+
+}  // namespace
+
 void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   structure_exports::Register_Structure_Exports();
+  Install_Rigid_Body_Routines();
   run_messages::Write_Cpu_Time(1);
   run_files::Open_File_By_Code(1, 1, 1);
   stop_on_run_error();
