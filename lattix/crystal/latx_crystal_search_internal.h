@@ -5,6 +5,7 @@
 #ifndef LATX_CRYSTAL_SEARCH_INTERNAL_H
 #define LATX_CRYSTAL_SEARCH_INTERNAL_H
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
@@ -107,20 +108,69 @@ struct found_neighbour {
   float d = 0.0f;
 };
 
+// The translations t along one axis, within [-n, n], that can bring a
+// coordinate y + t + v (v each centring component) within reach of x0: the
+// box test |y + t + v - x0| * spacing <= dmax holds only there. The reach is
+// widened by 1e-4 cells, far beyond the rounding of the single-precision
+// test, which stays exact within the range.
+struct translation_range {
+  int lo = 0;
+  int hi = -1;
+};
+
+inline translation_range reachable_translations(double x0, double y, double v_min, double v_max, double reach,
+                                                int n) {
+  const double lo = std::ceil(x0 - y - v_max - reach);
+  const double hi = std::floor(x0 - y - v_min + reach);
+  translation_range r;
+  // A coordinate that is not finite leaves the whole width to the exact test.
+  r.lo = lo >= -n ? (lo > n ? n + 1 : static_cast<int>(lo)) : -n;
+  r.hi = hi <= n ? (hi < -n ? -n - 1 : static_cast<int>(hi)) : n;
+  return r;
+}
+
+// The buffer of positions accepted around one atom, kept between calls so
+// that a search allocates nothing per partner (the library is called from one
+// thread at a time; each thread has its own).
+inline std::vector<vec3<float>>& accepted_buffer() {
+  thread_local std::vector<vec3<float>> accepted;
+  return accepted;
+}
+
 // Walks the images of one partner atom around x0: for each image, each cell
 // translation (first axis outermost) and each centring vector, keeps the
 // positions inside the box, not identical (0.001) to an accepted one and at a
 // distance from 0.001 to dmax; accept(found) is called for each and returns
-// false to stop the walk. Returns false when stopped.
+// false to stop the walk. Returns false when stopped. Only the translations
+// that can reach the box along each axis are walked, in the same order.
 template <class Accept>
 bool search_partner(const search_box& box, const vec3<float>& x0, std::span<const partner_image> images,
                     std::span<const vec3<float>> centrings, Accept&& accept) {
-  std::vector<vec3<float>> accepted{x0};
+  std::vector<vec3<float>>& accepted = accepted_buffer();
+  accepted.assign(1, x0);
   const vec3<int>& n = box.half_width;
-  for (const partner_image& im : images)
-    for (int t1 = -n[0]; t1 <= n[0]; ++t1)
-      for (int t2 = -n[1]; t2 <= n[1]; ++t2)
-        for (int t3 = -n[2]; t3 <= n[2]; ++t3)
+  vec3<double> v_min{}, v_max{}, reach{};
+  for (int l = 0; l < 3; ++l) {
+    v_min[l] = v_max[l] = centrings.empty() ? 0.0 : centrings[0][l];
+    for (const vec3<float>& v : centrings) {
+      v_min[l] = std::min(v_min[l], static_cast<double>(v[l]));
+      v_max[l] = std::max(v_max[l], static_cast<double>(v[l]));
+    }
+    reach[l] = static_cast<double>(box.dmax) / static_cast<double>(box.spacing[l]) + 1.0e-4;
+    if (!(reach[l] < 1.0e6)) reach[l] = 1.0e6;  // a degenerate box walks every translation
+  }
+  auto range = [&](const partner_image& im, int l) {
+    return reachable_translations(x0[l], im.y[l], v_min[l], v_max[l], reach[l], n[l]);
+  };
+  for (const partner_image& im : images) {
+    const translation_range r1 = range(im, 0);
+    if (r1.lo > r1.hi) continue;
+    const translation_range r2 = range(im, 1);
+    if (r2.lo > r2.hi) continue;
+    const translation_range r3 = range(im, 2);
+    for (int t1 = r1.lo; t1 <= r1.hi; ++t1)
+      for (int t2 = r2.lo; t2 <= r2.hi; ++t2)
+        for (int t3 = r3.lo; t3 <= r3.hi; ++t3)
           for (const vec3<float>& v : centrings) {
             const vec3<float> t = as_real(vec3<int>{t1, t2, t3}) + v;
             const vec3<float> z = im.y + t;
@@ -139,6 +189,7 @@ bool search_partner(const search_box& box, const vec3<float>& x0, std::span<cons
             accepted.push_back(z);
             if (!accept(found_neighbour{z, t, im.op, d})) return false;
           }
+  }
   return true;
 }
 
@@ -146,6 +197,15 @@ bool search_partner(const search_box& box, const vec3<float>& x0, std::span<cons
 inline std::vector<partner_image> images_of(const Space_Group_Type& spg, int m, const vec3<float>& x) {
   std::vector<partner_image> images;
   for (int j = 1; j <= m; ++j) images.push_back({j, latx_crystallographic_symmetry::applyso(spg.SymOp(j), x)});
+  return images;
+}
+
+// The images under operators 1..m of every atom of a list, atom k at k - 1.
+template <class Atoms>
+std::vector<std::vector<partner_image>> images_of_atoms(const Space_Group_Type& spg, int m, const Atoms& atoms) {
+  std::vector<std::vector<partner_image>> images;
+  images.reserve(static_cast<std::size_t>(std::max(atoms.natoms, 0)));
+  for (int k = 1; k <= atoms.natoms; ++k) images.push_back(images_of(spg, m, atoms.atoms(k).x));
   return images;
 }
 

@@ -92,6 +92,7 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
   const int m = search::reduced_operator_count(spg);
   if (spg.Centre_Kind == 2 && listing) write_operator_listing(*unit, spg, true);
   const std::vector<vec3<float>> centrings = search::centring_vectors(spg);
+  const std::vector<std::vector<search::partner_image>> all_images = search::images_of_atoms(spg, m, atoms);
   for (int i = 1; i <= atoms.natoms; ++i) {
     const vec3<float> x0 = atoms.atoms(i).x;
     const std::string li = short_label(atoms, i);
@@ -101,7 +102,7 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
     ci.Neighbour_Count(i) = 0;
     std::vector<vec3<float>> positions;
     for (int k = 1; k <= atoms.natoms; ++k) {
-      const std::vector<search::partner_image> images = search::images_of(spg, m, atoms.atoms(k).x);
+      const std::vector<search::partner_image>& images = all_images[static_cast<std::size_t>(k - 1)];
       const bool complete = search::search_partner(box, x0, images, centrings, [&](const search::found_neighbour& f) {
         const int c = static_cast<int>(positions.size()) + 1;
         if (c > ci.Max_Neighbours) {
@@ -135,14 +136,14 @@ void List_Distances(int unit, float dmax, const Cell_Type& cell, const Space_Gro
   const int m = search::reduced_operator_count(spg);
   if (spg.Centre_Kind == 2) write_operator_listing(unit, spg, false);
   const std::vector<vec3<float>> centrings = search::centring_vectors(spg);
+  const std::vector<std::vector<search::partner_image>> all_images = search::images_of_atoms(spg, m, atoms);
   for (int i = 1; i <= atoms.natoms; ++i) {
     const vec3<float> x0 = atoms.atoms(i).x;
     const std::string li = short_label(atoms, i);
     search::write_distance_header(unit, dmax, li, x0,
                           " Orig. extr. p.equiv.           Distance     tx   ty   tz       x_ext   y_ext   z_ext");
     for (int k = 1; k <= atoms.natoms; ++k) {
-      const std::vector<search::partner_image> images = search::images_of(spg, m, atoms.atoms(k).x);
-      search::search_partner(box, x0, images, centrings, [&](const search::found_neighbour& f) {
+      search::search_partner(box, x0, all_images[static_cast<std::size_t>(k - 1)], centrings, [&](const search::found_neighbour& f) {
         write_formatted(unit, "(a,3i4,a,a,a,a,a,f10.4,a,t66,3F8.4)", " ", i, k, f.op, "   (", li, ")-(",
                         short_label(atoms, k), "):", f.d, "  " + search::translation_text(f.t), f.z);
         return true;
