@@ -6,7 +6,10 @@
 #define LATX_CRYSTAL_SEARCH_INTERNAL_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,6 +79,7 @@ struct search_box {
   vec3<int> half_width{};
   vec3<float> spacing{};
   mat3<float> orth{};
+  vec3<double> reach{};  // dmax / spacing per axis, widened by 1e-4 cells (at most 1e6)
 };
 
 // The box for a cell, with half widths given per axis.
@@ -83,7 +87,11 @@ inline search_box make_box(const Cell_Type& cell, float dmax, const vec3<int>& h
   search_box b;
   b.dmax = dmax;
   b.half_width = half_width;
-  for (int l = 0; l < 3; ++l) b.spacing[l] = 1.0f / cell.rec_lengths[l];
+  for (int l = 0; l < 3; ++l) {
+    b.spacing[l] = 1.0f / cell.rec_lengths[l];
+    b.reach[l] = static_cast<double>(dmax) / static_cast<double>(b.spacing[l]) + 1.0e-4;
+    if (!(b.reach[l] < 1.0e6)) b.reach[l] = 1.0e6;  // a degenerate box walks every translation
+  }
   b.orth = cell.Cr_Orth_cel;
   return b;
 }
@@ -120,12 +128,19 @@ struct translation_range {
 
 inline translation_range reachable_translations(double x0, double y, double v_min, double v_max, double reach,
                                                 int n) {
-  const double lo = std::ceil(x0 - y - v_max - reach);
-  const double hi = std::floor(x0 - y - v_min + reach);
+  const double lo = x0 - y - v_max - reach;
+  const double hi = x0 - y - v_min + reach;
+  // A coordinate that is not a moderate number leaves the whole width to the exact test.
+  if (!(std::fabs(lo) < 1.0e9 && std::fabs(hi) < 1.0e9)) return {-n, n};
+  auto floor_of = [](double x) {
+    const long long t = static_cast<long long>(x);
+    return static_cast<double>(t) > x ? t - 1 : t;
+  };
+  const long long first = -floor_of(-lo);
+  const long long last = floor_of(hi);
   translation_range r;
-  // A coordinate that is not finite leaves the whole width to the exact test.
-  r.lo = lo >= -n ? (lo > n ? n + 1 : static_cast<int>(lo)) : -n;
-  r.hi = hi <= n ? (hi < -n ? -n - 1 : static_cast<int>(hi)) : n;
+  r.lo = static_cast<int>(std::max<long long>(first, -n));
+  r.hi = static_cast<int>(std::min<long long>(last, n));
   return r;
 }
 
@@ -149,18 +164,16 @@ bool search_partner(const search_box& box, const vec3<float>& x0, std::span<cons
   std::vector<vec3<float>>& accepted = accepted_buffer();
   accepted.assign(1, x0);
   const vec3<int>& n = box.half_width;
-  vec3<double> v_min{}, v_max{}, reach{};
+  vec3<double> v_min{}, v_max{};
   for (int l = 0; l < 3; ++l) {
     v_min[l] = v_max[l] = centrings.empty() ? 0.0 : centrings[0][l];
     for (const vec3<float>& v : centrings) {
       v_min[l] = std::min(v_min[l], static_cast<double>(v[l]));
       v_max[l] = std::max(v_max[l], static_cast<double>(v[l]));
     }
-    reach[l] = static_cast<double>(box.dmax) / static_cast<double>(box.spacing[l]) + 1.0e-4;
-    if (!(reach[l] < 1.0e6)) reach[l] = 1.0e6;  // a degenerate box walks every translation
   }
   auto range = [&](const partner_image& im, int l) {
-    return reachable_translations(x0[l], im.y[l], v_min[l], v_max[l], reach[l], n[l]);
+    return reachable_translations(x0[l], im.y[l], v_min[l], v_max[l], box.reach[l], n[l]);
   };
   for (const partner_image& im : images) {
     const translation_range r1 = range(im, 0);
@@ -208,6 +221,111 @@ std::vector<std::vector<partner_image>> images_of_atoms(const Space_Group_Type& 
   for (int k = 1; k <= atoms.natoms; ++k) images.push_back(images_of(spg, m, atoms.atoms(k).x));
   return images;
 }
+
+// The images of a list of atoms sorted into a grid of cells of the unit
+// cell, by their fractional coordinates (each centring translate apart), so
+// that a search around x0 walks only the atoms with an image in the grid
+// cells near that of x0: along an axis span grid cells are at least as wide
+// as the reach of the box, so that an image farther than span grid cells lies
+// outside the box for every cell translation and centring vector. Partners
+// are walked in the order of the list, and the images of each in their
+// order, so that the search finds what the walk over every atom finds, in
+// the same order.
+class image_grid {
+ public:
+  image_grid(const search_box& box, const std::vector<std::vector<partner_image>>& images,
+             std::span<const vec3<float>> centrings)
+      : images_(images) {
+    for (const std::vector<partner_image>& list : images) per_atom_ = std::max(per_atom_, list.size());
+    for (int l = 0; l < 3; ++l) {
+      const double reach = box.reach[l];
+      const double cells = reach > 0.0 ? std::floor(span / reach) : 1.0;
+      cells_[l] = cells >= 1.0 ? static_cast<int>(std::min(cells, 80.0)) : 1;
+    }
+    grid_.resize(static_cast<std::size_t>(cells_[0] * cells_[1] * cells_[2]));
+    marks_.assign(images.size() * per_atom_, 0);
+    for (std::size_t k = 0; k < images.size(); ++k)
+      for (std::size_t j = 0; j < images[k].size(); ++j) {
+        const std::uint32_t entry = static_cast<std::uint32_t>(k * per_atom_ + j);
+        for (const vec3<float>& v : centrings) {
+          const vec3<float> z = images[k][j].y + v;
+          if (const std::optional<vec3<int>> c = cell_of(z)) {
+            std::vector<std::uint32_t>& in = grid_[index(*c)];
+            if (in.empty() || in.back() != entry) in.push_back(entry);
+          } else if (everywhere_.empty() || everywhere_.back() != entry) {
+            everywhere_.push_back(entry);
+          }
+        }
+      }
+  }
+
+  // Calls visit(k, images) for each atom k (from 1) with images that may
+  // reach x0, images being those of its images, in order; stops when visit
+  // returns false and then returns false.
+  template <class Visit>
+  bool for_each_partner(const vec3<float>& x0, Visit&& visit) {
+    auto mark = [&](const std::vector<std::uint32_t>& entries) {
+      for (std::uint32_t e : entries) marks_[e] = 1;
+    };
+    mark(everywhere_);
+    if (const std::optional<vec3<int>> c = cell_of(x0)) {
+      // The grid cells along each axis: all, or the 2 span + 1 around that of x0.
+      vec3<int> first{}, count{};
+      for (int l = 0; l < 3; ++l) {
+        const bool all = cells_[l] < 2 * span + 1;
+        first[l] = all ? 0 : (*c)[l] - span + cells_[l];
+        count[l] = all ? cells_[l] : 2 * span + 1;
+      }
+      for (int d0 = 0; d0 < count[0]; ++d0)
+        for (int d1 = 0; d1 < count[1]; ++d1)
+          for (int d2 = 0; d2 < count[2]; ++d2)
+            mark(grid_[index({(first[0] + d0) % cells_[0], (first[1] + d1) % cells_[1], (first[2] + d2) % cells_[2]})]);
+    } else {
+      std::fill(marks_.begin(), marks_.end(), 1);
+    }
+    bool complete = true;
+    for (std::size_t k = 0; k < images_.size() && complete; ++k) {
+      chosen_.clear();
+      for (std::size_t j = 0; j < images_[k].size(); ++j) {
+        char& m = marks_[k * per_atom_ + j];
+        if (m) chosen_.push_back(images_[k][j]);
+        m = 0;
+      }
+      if (!chosen_.empty()) complete = visit(static_cast<int>(k) + 1, std::span<const partner_image>(chosen_));
+    }
+    std::fill(marks_.begin(), marks_.end(), 0);
+    return complete;
+  }
+
+ private:
+  // The grid cell of a position; none when a coordinate is not a moderate number.
+  std::optional<vec3<int>> cell_of(const vec3<float>& z) const {
+    vec3<int> c{};
+    for (int l = 0; l < 3; ++l) {
+      const double x = static_cast<double>(z[l]);
+      if (!(std::fabs(x) < 1.0e6)) return std::nullopt;
+      const double f = x - std::floor(x);
+      c[l] = std::min(static_cast<int>(f * cells_[l]), cells_[l] - 1);
+    }
+    return c;
+  }
+
+  std::size_t index(const vec3<int>& c) const {
+    return static_cast<std::size_t>((c[0] * cells_[1] + c[1]) * cells_[2] + c[2]);
+  }
+
+  // Grid cells per reach along an axis: an image within reach of x0 lies at
+  // most span grid cells from that of x0.
+  static constexpr int span = 2;
+
+  const std::vector<std::vector<partner_image>>& images_;
+  std::size_t per_atom_ = 0;
+  vec3<int> cells_{1, 1, 1};
+  std::vector<std::vector<std::uint32_t>> grid_;
+  std::vector<std::uint32_t> everywhere_;
+  std::vector<char> marks_;
+  std::vector<partner_image> chosen_;
+};
 
 // The centring vectors of the group, the null vector first.
 inline std::vector<vec3<float>> centring_vectors(const Space_Group_Type& spg) {
