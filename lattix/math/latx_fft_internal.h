@@ -1,0 +1,27 @@
+// The line engine shared by the sources of the transforms (not part of the
+// module's contract).
+#ifndef LATX_FFT_INTERNAL_H
+#define LATX_FFT_INTERNAL_H
+
+#include <cstddef>
+
+#include "latx_fft.h"
+
+namespace latx_fft::internal {
+
+// Whether the engine takes lines of length n: n >= 2 with no prime factor
+// above 31.
+bool line_length_supported(int n);
+
+// Transforms in place every line of length n along one dimension of a flat
+// array in column order: inner is the product of the extents before that
+// dimension, outer of those after it. The kernel is exp(sign 2 pi i jk/n)
+// (sign +1 or -1), unscaled, and every value is then multiplied by scale.
+// Returns false, the array unchanged, when the length is not taken or the
+// work storage cannot be had.
+bool transform_lines(cmpl_sp* data, std::ptrdiff_t inner, int n, std::ptrdiff_t outer, int sign,
+                     float scale) noexcept;
+
+}  // namespace latx_fft::internal
+
+#endif
