@@ -9,6 +9,11 @@
 
 namespace latx_fft::internal {
 
+// Whether the engine may use its wide kernel (eight lanes) on a processor
+// that has the vectors for it; the tests turn it off to check the baseline
+// kernel (four lanes) on such a processor too.
+inline bool allow_wide_kernel = true;
+
 // Whether the engine takes lines of length n: n >= 2 with no prime factor
 // above 31.
 bool line_length_supported(int n);

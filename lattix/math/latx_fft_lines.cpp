@@ -51,7 +51,7 @@ bool transform_lines(cmpl_sp* data, std::ptrdiff_t inner, int n, std::ptrdiff_t 
   if (n < 2 || inner < 1 || outer < 1 || !line_length_supported(n)) return false;
 #ifdef LATX_FFT_HAS_WIDE
   static const bool wide_vectors = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  if (wide_vectors) return wide::transform(data, inner, n, outer, sign, scale);
+  if (wide_vectors && allow_wide_kernel) return wide::transform(data, inner, n, outer, sign, scale);
 #endif
   return baseline::transform(data, inner, n, outer, sign, scale);
 }

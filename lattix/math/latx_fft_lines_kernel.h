@@ -355,6 +355,37 @@ inline void store_lanes(cmpl_sp* z, const lane_vector& re, const lane_vector& im
   std::memcpy(static_cast<void*>(z + lanes / 2), &hi, sizeof hi);
 }
 
+// Row l of r becomes lane l of the vectors r: the square of lanes x lanes
+// values transposed in registers.
+inline void transpose(lane_vector* r) {
+#if LATX_FFT_LANES == 8
+  lane_vector a[8], b[8];
+  for (int k = 0; k < 4; ++k) {
+    a[2 * k] = __builtin_shuffle(r[2 * k], r[2 * k + 1], lane_index{0, 8, 1, 9, 4, 12, 5, 13});
+    a[2 * k + 1] = __builtin_shuffle(r[2 * k], r[2 * k + 1], lane_index{2, 10, 3, 11, 6, 14, 7, 15});
+  }
+  for (int m = 0; m < 2; ++m) {
+    b[4 * m] = __builtin_shuffle(a[4 * m], a[4 * m + 2], lane_index{0, 1, 8, 9, 4, 5, 12, 13});
+    b[4 * m + 1] = __builtin_shuffle(a[4 * m], a[4 * m + 2], lane_index{2, 3, 10, 11, 6, 7, 14, 15});
+    b[4 * m + 2] = __builtin_shuffle(a[4 * m + 1], a[4 * m + 3], lane_index{0, 1, 8, 9, 4, 5, 12, 13});
+    b[4 * m + 3] = __builtin_shuffle(a[4 * m + 1], a[4 * m + 3], lane_index{2, 3, 10, 11, 6, 7, 14, 15});
+  }
+  for (int k = 0; k < 4; ++k) {
+    r[k] = __builtin_shuffle(b[k], b[k + 4], lane_index{0, 1, 2, 3, 8, 9, 10, 11});
+    r[k + 4] = __builtin_shuffle(b[k], b[k + 4], lane_index{4, 5, 6, 7, 12, 13, 14, 15});
+  }
+#else
+  const lane_vector t0 = __builtin_shuffle(r[0], r[1], lane_index{0, 4, 1, 5});
+  const lane_vector t1 = __builtin_shuffle(r[0], r[1], lane_index{2, 6, 3, 7});
+  const lane_vector t2 = __builtin_shuffle(r[2], r[3], lane_index{0, 4, 1, 5});
+  const lane_vector t3 = __builtin_shuffle(r[2], r[3], lane_index{2, 6, 3, 7});
+  r[0] = __builtin_shuffle(t0, t2, lane_index{0, 1, 4, 5});
+  r[1] = __builtin_shuffle(t0, t2, lane_index{2, 3, 6, 7});
+  r[2] = __builtin_shuffle(t1, t3, lane_index{0, 1, 4, 5});
+  r[3] = __builtin_shuffle(t1, t3, lane_index{2, 3, 6, 7});
+#endif
+}
+
 // Transforms the lines as transform_lines does, the length taken.
 bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, float scale) {
   try {
@@ -373,15 +404,44 @@ bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, flo
         im *= scale;
       }
     };
-    if (inner % lanes == 0) {
+    if (inner == 1 && n % lanes == 0 && outer % lanes == 0) {
+      // Whole lines one after the other: squares of lanes points of lanes lines
+      // read along the lines and turned so that each line takes a lane.
+      for (index_t o = 0; o < outer; o += lanes) {
+        cmpl_sp* p = data + o * n;
+        for (int j = 0; j < n; j += lanes) {
+          lane_vector re[lanes], im[lanes];
+          for (int l = 0; l < lanes; ++l) load_lanes(p + l * n + j, re[l], im[l]);
+          transpose(re);
+          transpose(im);
+          for (int m = 0; m < lanes; ++m) {
+            c.re[j + m] = re[m];
+            c.im[j + m] = im[m];
+          }
+        }
+        transform_lanes(plan, buffer_load{c}, buffer_store{d}, a, b, direction);
+        for (int j = 0; j < n; j += lanes) {
+          lane_vector re[lanes], im[lanes];
+          for (int m = 0; m < lanes; ++m) {
+            re[m] = d.re[j + m];
+            im[m] = d.im[j + m];
+            finish(re[m], im[m]);
+          }
+          transpose(re);
+          transpose(im);
+          for (int l = 0; l < lanes; ++l) store_lanes(p + l * n + j, re[l], im[l]);
+        }
+      }
+    } else if (inner % lanes == 0) {
       // Neighbouring lines, one per lane: point j of each lies in consecutive values.
       for (index_t o = 0; o < outer; ++o)
         for (index_t i0 = 0; i0 < inner; i0 += lanes) {
           cmpl_sp* p = data + o * line_stride + i0;
-          // The values of the next lines are asked for while these are transformed.
-          const bool prefetch = i0 + lanes < inner;
+          // The values of the lines some groups ahead are asked for while these are transformed.
+          constexpr index_t ahead = 4;
+          const bool prefetch = i0 + ahead * lanes < inner;
           for (int j = 0; j < n; ++j) {
-            if (prefetch) __builtin_prefetch(p + lanes + j * inner);
+            if (prefetch) __builtin_prefetch(p + ahead * lanes + j * inner);
             load_lanes(p + j * inner, c.re[j], c.im[j]);
           }
           transform_lanes(plan, buffer_load{c}, buffer_store{d}, a, b, direction);
