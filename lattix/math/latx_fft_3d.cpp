@@ -1,6 +1,7 @@
 // Three-dimensional transform of a power-of-two grid: the lines of each
-// dimension in turn through the line engine, in place, the division by the
-// number of points of the inverse folded into the last dimension.
+// dimension in turn through the line engine, in place, the first two
+// dimensions together slab by slab when a slab fits the cache, the division
+// by the number of points of the inverse folded into the last dimension.
 #include <cstddef>
 #include <cstdlib>
 
@@ -32,11 +33,13 @@ void Fft_3D(latx::barray3<cmpl_sp>& array, int direction, int& status) noexcept 
   const std::ptrdiff_t n12 = std::ptrdiff_t{n1} * n2;
   const float scale = direction < 0 ? 1.0f / static_cast<float>(n12 * n3) : 1.0f;
   cmpl_sp* data = array.data();
-  // Work storage that cannot be had stops the program.
-  if (!internal::transform_lines(data, 1, n1, std::ptrdiff_t{n2} * n3, sign, 1.0f) ||
-      !internal::transform_lines(data, n1, n2, n3, sign, 1.0f) ||
-      !internal::transform_lines(data, n12, n3, 1, sign, scale))
-    std::abort();
+  // The first two dimensions slab by slab when a slab fits the cache. Work
+  // storage that cannot be had stops the program.
+  const bool first_two = n12 <= internal::pair_slab_values
+                             ? internal::transform_line_pairs(data, 1, n1, n2, n3, sign, 1.0f)
+                             : internal::transform_lines(data, 1, n1, std::ptrdiff_t{n2} * n3, sign, 1.0f) &&
+                                   internal::transform_lines(data, n1, n2, n3, sign, 1.0f);
+  if (!first_two || !internal::transform_lines(data, n12, n3, 1, sign, scale)) std::abort();
 }
 
 }  // namespace latx_fft

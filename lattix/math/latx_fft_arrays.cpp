@@ -75,9 +75,21 @@ void Fft_Flat_Array(std::span<cmpl_sp> array, std::span<const int> shape,
   // way a failed dimension ends the transform.
   int& report = status ? *status : fft_status;
   if (!status) fft_status = 0;
-  for (const int d : list) {
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    const int d = list[k];
     const auto nspan = static_cast<int>(extent_product(shape, static_cast<std::size_t>(d)));
     const int n = shape[d - 1];
+    // A dimension listed just before the next one goes with it slab by slab
+    // when their slab fits the cache.
+    if (k + 1 < list.size() && list[k + 1] == d + 1 && n >= 2 && shape[d] >= 2 &&
+        static_cast<std::int64_t>(nspan) * shape[d] <= internal::pair_slab_values &&
+        internal::transform_line_pairs(array.data(), nspan / n, n, shape[d], ntotal / (nspan * shape[d]),
+                                       inv ? 1 : -1, scale)) {
+      scale = 1.0f;
+      report = 0;
+      ++k;
+      continue;
+    }
     if (n >= 2 && internal::transform_lines(array.data(), nspan / n, n, ntotal / nspan, inv ? 1 : -1, scale)) {
       scale = 1.0f;
       report = 0;

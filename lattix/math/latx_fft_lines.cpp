@@ -44,16 +44,37 @@
 
 namespace latx_fft::internal {
 
+#ifdef LATX_FFT_HAS_WIDE
+namespace {
+
+// Whether the processor has the vectors and fused multiply-adds of the wide kernel.
+bool wide_vectors() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+
+}  // namespace
+#endif
+
 bool line_length_supported(int n) { return n >= 2 && !baseline::radices(n).empty(); }
 
 bool transform_lines(cmpl_sp* data, std::ptrdiff_t inner, int n, std::ptrdiff_t outer, int sign,
                      float scale) noexcept {
   if (n < 2 || inner < 1 || outer < 1 || !line_length_supported(n)) return false;
 #ifdef LATX_FFT_HAS_WIDE
-  static const bool wide_vectors = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  if (wide_vectors && allow_wide_kernel) return wide::transform(data, inner, n, outer, sign, scale);
+  if (wide_vectors() && allow_wide_kernel) return wide::transform(data, inner, n, outer, sign, scale);
 #endif
   return baseline::transform(data, inner, n, outer, sign, scale);
+}
+
+bool transform_line_pairs(cmpl_sp* data, std::ptrdiff_t inner, int n_a, int n_b, std::ptrdiff_t outer, int sign,
+                          float scale) noexcept {
+  if (n_a < 2 || n_b < 2 || inner < 1 || outer < 1 || !line_length_supported(n_a) || !line_length_supported(n_b))
+    return false;
+#ifdef LATX_FFT_HAS_WIDE
+  if (wide_vectors() && allow_wide_kernel) return wide::transform_pairs(data, inner, n_a, n_b, outer, sign, scale);
+#endif
+  return baseline::transform_pairs(data, inner, n_a, n_b, outer, sign, scale);
 }
 
 }  // namespace latx_fft::internal

@@ -387,11 +387,15 @@ inline void transpose(lane_vector* r) {
 }
 
 // Transforms the lines as transform_lines does, the length taken.
-bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, float scale) {
-  try {
-    const line_plan& plan = plan_of(n, sign >= 0 ? 1 : -1);
-    const lane_store store(8 * static_cast<std::size_t>(n));
-    lane_vector* v = store.data();
+// The work vectors of lines of length n.
+inline std::size_t work_size(int n) { return 8 * static_cast<std::size_t>(n); }
+
+// Transforms the lines with the plan of their length and sign and work
+// vectors of work_size(n); allocates nothing.
+void transform_with(const line_plan& plan, lane_vector* v, cmpl_sp* data, index_t inner, index_t outer, int sign,
+                    float scale) {
+  const int n = plan.n;
+  {
     const lane_lines a{v, v + n};  // the passes' buffers
     const lane_lines b{v + 2 * n, v + 3 * n};
     const lane_lines c{v + 4 * n, v + 5 * n};  // lines gathered value by value, and their transforms
@@ -475,6 +479,33 @@ bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, flo
         for (int l = 0; l < count; ++l)
           for (int j = 0; j < n; ++j) data[base[l] + j * inner] = {rre[j * lanes + l], rim[j * lanes + l]};
       }
+    }
+  }
+}
+
+bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, float scale) {
+  try {
+    const lane_store store(work_size(n));
+    transform_with(plan_of(n, sign >= 0 ? 1 : -1), store.data(), data, inner, outer, sign, scale);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// The lines of two successive dimensions, one slab at a time (see
+// transform_line_pairs); plans and work storage are had before any slab is
+// touched.
+bool transform_pairs(cmpl_sp* data, index_t inner, int n_a, int n_b, index_t outer, int sign, float scale) {
+  try {
+    const int direction = sign >= 0 ? 1 : -1;
+    const line_plan& plan_a = plan_of(n_a, direction);
+    const line_plan& plan_b = plan_of(n_b, direction);
+    const lane_store store(std::max(work_size(n_a), work_size(n_b)));
+    const index_t slab = inner * n_a * n_b;
+    for (index_t o = 0; o < outer; ++o) {
+      transform_with(plan_a, store.data(), data + o * slab, inner, n_b, direction, scale);
+      transform_with(plan_b, store.data(), data + o * slab, inner * n_a, 1, direction, 1.0f);
     }
   } catch (const std::bad_alloc&) {
     return false;
