@@ -7,7 +7,6 @@ namespace latx_fft::internal::LATX_FFT_KERNEL {
 
 using index_t = std::ptrdiff_t;
 
-
 constexpr int lanes = LATX_FFT_LANES;  // lines transformed together: one vector
 typedef float lane_vector __attribute__((vector_size(lanes * sizeof(float))));
 typedef int lane_index __attribute__((vector_size(lanes * sizeof(int))));
