@@ -224,18 +224,19 @@ std::vector<std::vector<partner_image>> images_of_atoms(const Space_Group_Type& 
 
 // The images of a list of atoms sorted into a grid of cells of the unit
 // cell, by their fractional coordinates (each centring translate apart), so
-// that a search around x0 walks only the atoms with an image in the grid
-// cells near that of x0: along an axis span grid cells are at least as wide
-// as the reach of the box, so that an image farther than span grid cells lies
-// outside the box for every cell translation and centring vector. Partners
-// are walked in the order of the list, and the images of each in their
-// order, so that the search finds what the walk over every atom finds, in
-// the same order.
+// that a search around x0 walks only the atoms with an image near x0: those
+// in the grid cells near that of x0 (along an axis span grid cells are at
+// least as wide as the reach of the box) whose coordinates, reduced into the
+// cell, come within the reach of those of x0 on every axis. An image that
+// does not lies outside the box for every cell translation and centring
+// vector. Partners are walked in the order of the list, and the images of
+// each in their order, so that the search finds what the walk over every atom
+// finds, in the same order.
 class image_grid {
  public:
   image_grid(const search_box& box, const std::vector<std::vector<partner_image>>& images,
              std::span<const vec3<float>> centrings)
-      : images_(images) {
+      : images_(images), reach_(box.reach) {
     for (const std::vector<partner_image>& list : images) per_atom_ = std::max(per_atom_, list.size());
     for (int l = 0; l < 3; ++l) {
       const double reach = box.reach[l];
@@ -243,18 +244,14 @@ class image_grid {
       cells_[l] = cells >= 1.0 ? static_cast<int>(std::min(cells, 80.0)) : 1;
     }
     grid_.resize(static_cast<std::size_t>(cells_[0] * cells_[1] * cells_[2]));
-    marks_.assign(images.size() * per_atom_, 0);
     for (std::size_t k = 0; k < images.size(); ++k)
       for (std::size_t j = 0; j < images[k].size(); ++j) {
         const std::uint32_t entry = static_cast<std::uint32_t>(k * per_atom_ + j);
         for (const vec3<float>& v : centrings) {
           const vec3<float> z = images[k][j].y + v;
-          if (const std::optional<vec3<int>> c = cell_of(z)) {
-            std::vector<std::uint32_t>& in = grid_[index(*c)];
-            if (in.empty() || in.back() != entry) in.push_back(entry);
-          } else if (everywhere_.empty() || everywhere_.back() != entry) {
-            everywhere_.push_back(entry);
-          }
+          vec3<double> f{};
+          if (const std::optional<vec3<int>> c = cell_of(z, f)) grid_[index(*c)].push_back({entry, f});
+          else everywhere_.push_back(entry);
         }
       }
   }
@@ -264,11 +261,9 @@ class image_grid {
   // returns false and then returns false.
   template <class Visit>
   bool for_each_partner(const vec3<float>& x0, Visit&& visit) {
-    auto mark = [&](const std::vector<std::uint32_t>& entries) {
-      for (std::uint32_t e : entries) marks_[e] = 1;
-    };
-    mark(everywhere_);
-    if (const std::optional<vec3<int>> c = cell_of(x0)) {
+    near_ = everywhere_;
+    vec3<double> f0{};
+    if (const std::optional<vec3<int>> c = cell_of(x0, f0)) {
       // The grid cells along each axis: all, or the 2 span + 1 around that of x0.
       vec3<int> first{}, count{};
       for (int l = 0; l < 3; ++l) {
@@ -276,36 +271,57 @@ class image_grid {
         first[l] = all ? 0 : (*c)[l] - span + cells_[l];
         count[l] = all ? cells_[l] : 2 * span + 1;
       }
+      auto within = [&](const vec3<double>& f) {
+        for (int l = 0; l < 3; ++l) {
+          const double d = std::fabs(f[l] - f0[l]);
+          if (std::min(d, 1.0 - d) > reach_[l] + 1.0e-6) return false;
+        }
+        return true;
+      };
       for (int d0 = 0; d0 < count[0]; ++d0)
         for (int d1 = 0; d1 < count[1]; ++d1)
           for (int d2 = 0; d2 < count[2]; ++d2)
-            mark(grid_[index({(first[0] + d0) % cells_[0], (first[1] + d1) % cells_[1], (first[2] + d2) % cells_[2]})]);
+            for (const placed& p :
+                 grid_[index({(first[0] + d0) % cells_[0], (first[1] + d1) % cells_[1], (first[2] + d2) % cells_[2]})])
+              if (within(p.f)) near_.push_back(p.entry);
     } else {
-      std::fill(marks_.begin(), marks_.end(), 1);
+      for (std::size_t e = 0; e < images_.size() * per_atom_; ++e) near_.push_back(static_cast<std::uint32_t>(e));
     }
-    bool complete = true;
-    for (std::size_t k = 0; k < images_.size() && complete; ++k) {
+    std::sort(near_.begin(), near_.end());
+    near_.erase(std::unique(near_.begin(), near_.end()), near_.end());
+    for (std::size_t i = 0; i < near_.size();) {
+      const std::size_t k = near_[i] / per_atom_;
       chosen_.clear();
-      for (std::size_t j = 0; j < images_[k].size(); ++j) {
-        char& m = marks_[k * per_atom_ + j];
-        if (m) chosen_.push_back(images_[k][j]);
-        m = 0;
+      for (; i < near_.size() && near_[i] / per_atom_ == k; ++i) {
+        const std::size_t j = near_[i] % per_atom_;
+        if (j < images_[k].size()) chosen_.push_back(images_[k][j]);
       }
-      if (!chosen_.empty()) complete = visit(static_cast<int>(k) + 1, std::span<const partner_image>(chosen_));
+      if (!chosen_.empty() && !visit(static_cast<int>(k) + 1, std::span<const partner_image>(chosen_))) return false;
     }
-    std::fill(marks_.begin(), marks_.end(), 0);
-    return complete;
+    return true;
   }
 
  private:
-  // The grid cell of a position; none when a coordinate is not a moderate number.
-  std::optional<vec3<int>> cell_of(const vec3<float>& z) const {
+  // Grid cells per reach along an axis: an image within reach of x0 lies at
+  // most span grid cells from that of x0.
+  static constexpr int span = 2;
+
+  // An image in a grid cell: its entry (atom times images per atom plus
+  // image) and its coordinates reduced into the cell.
+  struct placed {
+    std::uint32_t entry;
+    vec3<double> f;
+  };
+
+  // The grid cell of a position and its coordinates reduced into the cell;
+  // none when a coordinate is not a moderate number.
+  std::optional<vec3<int>> cell_of(const vec3<float>& z, vec3<double>& f) const {
     vec3<int> c{};
     for (int l = 0; l < 3; ++l) {
       const double x = static_cast<double>(z[l]);
       if (!(std::fabs(x) < 1.0e6)) return std::nullopt;
-      const double f = x - std::floor(x);
-      c[l] = std::min(static_cast<int>(f * cells_[l]), cells_[l] - 1);
+      f[l] = x - std::floor(x);
+      c[l] = std::min(static_cast<int>(f[l] * cells_[l]), cells_[l] - 1);
     }
     return c;
   }
@@ -314,16 +330,13 @@ class image_grid {
     return static_cast<std::size_t>((c[0] * cells_[1] + c[1]) * cells_[2] + c[2]);
   }
 
-  // Grid cells per reach along an axis: an image within reach of x0 lies at
-  // most span grid cells from that of x0.
-  static constexpr int span = 2;
-
   const std::vector<std::vector<partner_image>>& images_;
+  vec3<double> reach_;
   std::size_t per_atom_ = 0;
   vec3<int> cells_{1, 1, 1};
-  std::vector<std::vector<std::uint32_t>> grid_;
+  std::vector<std::vector<placed>> grid_;
   std::vector<std::uint32_t> everywhere_;
-  std::vector<char> marks_;
+  std::vector<std::uint32_t> near_;
   std::vector<partner_image> chosen_;
 };
 
