@@ -253,7 +253,12 @@ void niggli_cell_abc(std::array<float, 6>& params, niggli_point* point, Cell_Typ
 void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta, float& gamma,
                         niggli_point* point, Cell_Type* cell, mat3<float>* trans) {
   init_err_crys();
-  if (alpha + 1.0f > beta + gamma || beta + 1.0f > alpha + gamma || gamma + 1.0f > alpha + beta) {
+  // Angles that define no cell: one at or above the sum of the other two, or
+  // a sum at or above 360 degrees. A metric that is not positive definite is
+  // refused by the reduction with the same message.
+  const bool no_cell = !(alpha < beta + gamma && beta < alpha + gamma && gamma < alpha + beta &&
+                         alpha + beta + gamma < 360.0f);
+  if (no_cell) {
     latx::raise_error(crys_error_flag, crys_error_message, " The provided angles cannot set a unit cell!");
     return;
   }

@@ -6,9 +6,24 @@
 
 namespace latx_geometry {
 
+namespace {
+
+// The array given the bounds and zero elements: zeroed in place when it has
+// them already (a search repeated on one structure allocates nothing).
+template <class Array, class... Bounds>
+void zeroed(Array& a, const Bounds&... b) {
+  const latx::bounds dims[] = {b...};
+  bool same = a.allocated();
+  for (int d = 1; same && d <= static_cast<int>(sizeof...(b)); ++d)
+    same = a.lbound(d) == dims[d - 1].lo && a.extent(d) == dims[d - 1].extent();
+  if (same) a.fill({});
+  else a.allocate(b...);
+}
+
+}  // namespace
+
 void Allocate_Coordination_Info(int n_atoms, int n_ops, float dmax, int& n_slots) {
   Coordination_Info_Type& c = Coordination_Info;
-  Deallocate_Coordination_Info();
   // Single-precision steps, as the slot count depends on their rounding.
   const float r = dmax / 0.4f;
   const float volume = r * r * r;
@@ -18,12 +33,12 @@ void Allocate_Coordination_Info(int n_atoms, int n_ops, float dmax, int& n_slots
   c.Num_Atoms = n_atoms;
   n_slots = c.Max_Neighbours;
   const latx::bounds atoms{1, n_atoms}, slots{1, c.Max_Neighbours};
-  c.Neighbour_Count.allocate(atoms);
-  c.Neighbour_Index.allocate(slots, atoms);
-  c.Neighbour_Symop.allocate(slots, atoms);
-  c.Neighbour_Distance.allocate(slots, atoms);
-  c.Neighbour_Sigma.allocate(slots, atoms);
-  c.Neighbour_Translation.allocate(latx::bounds{1, 3}, slots, atoms);
+  zeroed(c.Neighbour_Count, atoms);
+  zeroed(c.Neighbour_Index, slots, atoms);
+  zeroed(c.Neighbour_Symop, slots, atoms);
+  zeroed(c.Neighbour_Distance, slots, atoms);
+  zeroed(c.Neighbour_Sigma, slots, atoms);
+  zeroed(c.Neighbour_Translation, latx::bounds{1, 3}, slots, atoms);
 }
 
 void Deallocate_Coordination_Info() {

@@ -1,5 +1,6 @@
 // Silent coordination calculations: the coordination record filled for all
 // atoms, or brought up to date after one atom moved.
+#include <span>
 #include <vector>
 
 #include "latx_crystal_search_internal.h"
@@ -24,15 +25,14 @@ vec3<int> truncated_half_widths(const Cell_Type& cell, float dmax) {
 // Rewrites the neighbour list of atom i from slot 1, under all operators of the
 // group; translations are stored only when asked. A list that would overflow
 // the record keeps its first Max_Neighbours entries and raises the error state.
-void search_neighbours(int i, const search::search_box& box, const Space_Group_Type& spg, const Atom_List_Type& atoms,
+void search_neighbours(int i, const search::search_box& box, search::image_grid& grid, const Atom_List_Type& atoms,
                        bool store_translations) {
   Coordination_Info_Type& ci = Coordination_Info;
   const vec3<float> x0 = atoms.atoms(i).x;
   const std::vector<vec3<float>> centring = search::no_centring();
   int c = 0;
-  for (int k = 1; k <= atoms.natoms; ++k) {
-    const std::vector<search::partner_image> images = search::images_of(spg, spg.Multiplicity, atoms.atoms(k).x);
-    const bool complete = search::search_partner(box, x0, images, centring, [&](const search::found_neighbour& f) {
+  grid.for_each_partner(x0, [&](int k, std::span<const search::partner_image> images) {
+    return search::search_partner(box, x0, images, centring, [&](const search::found_neighbour& f) {
       if (c == ci.Max_Neighbours) {
         latx::raise_error(geom_error_flag, geom_error_message, " => Too many distances around atom: " +
                                                                search::first_chars(atoms.atoms(i).label, 5));
@@ -46,8 +46,7 @@ void search_neighbours(int i, const search::search_box& box, const Space_Group_T
         for (int l = 1; l <= 3; ++l) ci.Neighbour_Translation(l, c, i) = f.t[l - 1];
       return true;
     });
-    if (!complete) break;
-  }
+  });
   ci.Neighbour_Count(i) = c;
 }
 
@@ -62,7 +61,9 @@ void mark_neighbours(int n, std::vector<bool>& mark) {
 void Calc_Coordination_All(int, float dmax, const Cell_Type& cell, const Space_Group_Type& spg,
                            const Atom_List_Type& atoms) {
   const search::search_box box = search::make_box(cell, dmax, truncated_half_widths(cell, dmax));
-  for (int i = 1; i <= atoms.natoms; ++i) search_neighbours(i, box, spg, atoms, true);
+  const auto images = search::images_of_atoms(spg, spg.Multiplicity, atoms);
+  search::image_grid grid(box, images, search::no_centring());
+  for (int i = 1; i <= atoms.natoms; ++i) search_neighbours(i, box, grid, atoms, true);
 }
 
 void Calc_Coordination_Atom(int n, int, float dmax, const Cell_Type& cell, const Space_Group_Type& spg,
@@ -72,12 +73,14 @@ void Calc_Coordination_Atom(int n, int, float dmax, const Cell_Type& cell, const
   old_mark[static_cast<std::size_t>(n)] = true;
   mark_neighbours(n, old_mark);
   const search::search_box box = search::make_box(cell, dmax, truncated_half_widths(cell, dmax));
-  search_neighbours(n, box, spg, atoms, false);
+  const auto images = search::images_of_atoms(spg, spg.Multiplicity, atoms);
+  search::image_grid grid(box, images, search::no_centring());
+  search_neighbours(n, box, grid, atoms, false);
   old_mark[static_cast<std::size_t>(n)] = false;
   mark_neighbours(n, new_mark);
   for (int k = 1; k <= atoms.natoms; ++k)
     if (old_mark[static_cast<std::size_t>(k)] || new_mark[static_cast<std::size_t>(k)])
-      search_neighbours(k, box, spg, atoms, false);
+      search_neighbours(k, box, grid, atoms, false);
 }
 
 }  // namespace latx_geometry

@@ -1,6 +1,7 @@
 // Distances and angles around every atom of a list, with the operator and
 // translation of each neighbour: stored in the coordination record and
 // listed, or only listed.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
   const int m = search::reduced_operator_count(spg);
   if (spg.Centre_Kind == 2 && listing) write_operator_listing(*unit, spg, true);
   const std::vector<vec3<float>> centrings = search::centring_vectors(spg);
+  const std::vector<std::vector<search::partner_image>> all_images = search::images_of_atoms(spg, m, atoms);
+  search::image_grid grid(box, all_images, centrings);
   for (int i = 1; i <= atoms.natoms; ++i) {
     const vec3<float> x0 = atoms.atoms(i).x;
     const std::string li = short_label(atoms, i);
@@ -100,9 +103,8 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
                             " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
     ci.Neighbour_Count(i) = 0;
     std::vector<vec3<float>> positions;
-    for (int k = 1; k <= atoms.natoms; ++k) {
-      const std::vector<search::partner_image> images = search::images_of(spg, m, atoms.atoms(k).x);
-      const bool complete = search::search_partner(box, x0, images, centrings, [&](const search::found_neighbour& f) {
+    const bool complete = grid.for_each_partner(x0, [&](int k, std::span<const search::partner_image> images) {
+      return search::search_partner(box, x0, images, centrings, [&](const search::found_neighbour& f) {
         const int c = static_cast<int>(positions.size()) + 1;
         if (c > ci.Max_Neighbours) {
           latx::raise_error(geom_error_flag, geom_error_message, " => Too many distances around atom: " + li);
@@ -118,8 +120,8 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
                           search::trim(spg.SymopSymb(f.op)));
         return true;
       });
-      if (!complete) return;
-    }
+    });
+    if (!complete) return;
     ci.Neighbour_Count(i) = static_cast<int>(positions.size());
     if (dangl <= 0.001f) continue;
     if (listing) {
@@ -135,19 +137,20 @@ void List_Distances(int unit, float dmax, const Cell_Type& cell, const Space_Gro
   const int m = search::reduced_operator_count(spg);
   if (spg.Centre_Kind == 2) write_operator_listing(unit, spg, false);
   const std::vector<vec3<float>> centrings = search::centring_vectors(spg);
+  const std::vector<std::vector<search::partner_image>> all_images = search::images_of_atoms(spg, m, atoms);
+  search::image_grid grid(box, all_images, centrings);
   for (int i = 1; i <= atoms.natoms; ++i) {
     const vec3<float> x0 = atoms.atoms(i).x;
     const std::string li = short_label(atoms, i);
     search::write_distance_header(unit, dmax, li, x0,
                           " Orig. extr. p.equiv.           Distance     tx   ty   tz       x_ext   y_ext   z_ext");
-    for (int k = 1; k <= atoms.natoms; ++k) {
-      const std::vector<search::partner_image> images = search::images_of(spg, m, atoms.atoms(k).x);
-      search::search_partner(box, x0, images, centrings, [&](const search::found_neighbour& f) {
+    grid.for_each_partner(x0, [&](int k, std::span<const search::partner_image> images) {
+      return search::search_partner(box, x0, images, centrings, [&](const search::found_neighbour& f) {
         write_formatted(unit, "(a,3i4,a,a,a,a,a,f10.4,a,t66,3F8.4)", " ", i, k, f.op, "   (", li, ")-(",
                         short_label(atoms, k), "):", f.d, "  " + search::translation_text(f.t), f.z);
         return true;
       });
-    }
+    });
   }
 }
 

@@ -12,7 +12,7 @@ namespace latx_reflections_utilities {
 
 namespace {
 
-using region = bool (*)(int h, int k, int l);
+using region = internal::region_test;
 
 // h when h lies in the region, -h when -h does, else (0, 0, 0).
 vec3<int> in_region(const vec3<int>& v, region inside) {
@@ -179,6 +179,66 @@ vec3<int> asu_hkl(const vec3<int>& h, const Space_Group_Type& group) {
   if (r == vec3<int>{}) return r;
   return r == hexagonal ? h : vec3<int>{-h[0], -h[1], -h[2]};
 }
+
+namespace internal {
+
+namespace {
+
+// The region of a stored Laue class, as by_stored_laue chooses it.
+region_test stored_laue_region(const std::string& laue) {
+  static constexpr std::pair<std::string_view, region_test> classes[] = {
+      {"-1", triclinic},      {"2/m", monoclinic_b}, {"mmm", orthorhombic}, {"4/m", four_over_m},
+      {"4/mmm", four_over_mmm}, {"-3", bar3},        {"-3m", bar3m1},       {"6/m", four_over_m},
+      {"6/mmm", four_over_mmm}, {"m-3", m_bar3},     {"m-3m", m_bar3m},
+  };
+  const std::string text = padded(laue, 5);
+  for (const auto& [name, inside] : classes)
+    if (text == padded(name, 5)) return inside;
+  return nullptr;
+}
+
+// The region that tabulated_region applies for the group.
+region_test tabulated_region_test(const Space_Group_Type& group) {
+  const int n = group.SG_Num;
+  if (n < 1 || n > 231) return stored_laue_region(group.Laue_Symb);
+  if (n <= 2) return triclinic;
+  if (n <= 15) {
+    const char axis = setting_axis(group);
+    return axis == 'c' ? monoclinic_c : axis == 'a' ? monoclinic_a : monoclinic_b;
+  }
+  if (n <= 74) return orthorhombic;
+  if (n <= 88) return four_over_m;
+  if (n <= 142) return four_over_mmm;
+  if (n <= 148) return bar3;
+  if (n <= 167) return listed(n, {149, 151, 153, 157, 159, 162, 163}) ? bar31m : bar3m1;
+  if (n <= 194) return n <= 176 ? four_over_m : four_over_mmm;
+  if (n <= 206) return m_bar3;
+  if (n <= 230) return m_bar3m;
+  return nullptr;
+}
+
+}  // namespace
+
+asu_region resolved_asu(const Space_Group_Type& group) {
+  return {tabulated_region_test(group), rhombohedral_axes(group)};
+}
+
+vec3<int> asu_hkl(const vec3<int>& h, const asu_region& r) {
+  auto null = [](const vec3<int>& v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; };
+  auto inside = [&](const vec3<int>& v) -> vec3<int> {
+    if (!r.inside || null(v)) return {};
+    if (r.inside(v[0], v[1], v[2])) return v;
+    if (r.inside(-v[0], -v[1], -v[2])) return {-v[0], -v[1], -v[2]};
+    return {};
+  };
+  if (!r.rhombohedral) return inside(h);
+  const vec3<int> hexagonal = hexagonal_indices(h);
+  const vec3<int> x = inside(hexagonal);
+  if (null(x)) return x;
+  return x[0] == hexagonal[0] && x[1] == hexagonal[1] && x[2] == hexagonal[2] ? h : vec3<int>{-h[0], -h[1], -h[2]};
+}
+
+}  // namespace internal
 
 vec3<int> get_hequiv_asu(const vec3<int>& h, const Space_Group_Type& group) {
   if (group.Num_Red_Ops <= 0) return h;

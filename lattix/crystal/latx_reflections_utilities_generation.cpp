@@ -90,48 +90,176 @@ vec3<int> hexagonal_box(const vec3<int>& top) {
   return {top[0] + top[1], top[1] + top[2], top[0] + top[1] + top[2]};
 }
 
-// v lies in the group's asymmetric unit and within the lowest bounds of the
-// powder loops, which a group on rhombohedral axes applies to the hexagonal
-// indices of v.
-bool region_member(const vec3<int>& v, const Space_Group_Type& group, const vec3<int>& low) {
-  if (asu_hkl(v, group) != v) return false;
-  const vec3<int> x = internal::rhombohedral_axes(group) ? internal::hexagonal_indices(v) : v;
-  return x[0] >= low[0] && x[1] >= low[1] && x[2] >= low[2];
+// The values of index f, the other two indices (at a and b) fixed, for which
+// s may reach no more than smax: the roots of the quadratic s(x) = smax in
+// double precision, widened by a relative 1e-4 in s^2 and one index on each
+// side, so that every index the single-precision s test would keep lies
+// within them. Whole when the metric has no positive g(f, f).
+struct index_range {
+  int lo;
+  int hi;
+};
+
+index_range sphere_range(const Cell_Type& cell, float smax, const vec3<int>& h, int f, index_range whole) {
+  const int a = (f + 1) % 3;
+  const int b = (f + 2) % 3;
+  auto g = [&](int i, int j) { return static_cast<double>(cell.GR(i + 1, j + 1)); };
+  const double gff = g(f, f);
+  if (!(gff > 0.0)) return whole;
+  const double ha = h[a];
+  const double hb = h[b];
+  const double linear = g(f, a) * ha + g(f, b) * hb;
+  const double constant = g(a, a) * ha * ha + g(b, b) * hb * hb + 2.0 * g(a, b) * ha * hb;
+  const double limit = 4.0 * static_cast<double>(smax) * static_cast<double>(smax) * (1.0 + 1.0e-4) + 1.0e-9;
+  const double centre = -linear / gff;
+  const double discriminant = linear * linear - gff * (constant - limit);
+  const double half = discriminant > 0.0 ? std::sqrt(discriminant) / gff : 0.0;
+  if (!std::isfinite(centre) || !std::isfinite(half)) return whole;
+  const double lo = std::floor(centre - half) - 1.0;
+  const double hi = std::ceil(centre + half) + 1.0;
+  return {lo > whole.lo ? static_cast<int>(lo) : whole.lo, hi < whole.hi ? static_cast<int>(hi) : whole.hi};
 }
 
-// Whether a reflection of the powder loops is kept: a member of the region;
-// with mates also the Friedel mate of a member, unless symmetry makes it an
-// equivalent of that member.
-bool powder_keeps(const vec3<int>& h, const Space_Group_Type& group, const vec3<int>& low, bool mates) {
-  if (region_member(h, group, low)) return true;
-  const vec3<int> mate{-h[0], -h[1], -h[2]};
-  return mates && region_member(mate, group, low) && !hkl_equivi(h, mate, group);
+// Index j of the image h R of a reflection under a rotation (stored by
+// columns: column j holds r(1..3, j)).
+inline int image_index(const vec3<int>& h, const mat3<int>& r, int j) {
+  const int* c = r.e.data() + 3 * j;
+  return h[0] * c[0] + h[1] * c[1] + h[2] * c[2];
 }
+
+inline vec3<int> image_of(const vec3<int>& h, const mat3<int>& r) {
+  return {image_index(h, r, 0), image_index(h, r, 1), image_index(h, r, 2)};
+}
+
+// h R = h, index by index.
+inline bool keeps(const mat3<int>& r, const vec3<int>& h) {
+  return image_index(h, r, 0) == h[0] && image_index(h, r, 1) == h[1] && image_index(h, r, 2) == h[2];
+}
+
+inline bool same_indices(const vec3<int>& a, const vec3<int>& b) {
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+// What the generators test of a group, prepared once per call: the operators
+// grouped by rotation (each rotation with the translations of every operator
+// that has it, so that a reflection meets every operator as hkl_absenti
+// tests it, the rotation once), the rotations of the reduced set for the
+// multiplicities, and the asymmetric unit.
+class group_tests {
+ public:
+  explicit group_tests(const Space_Group_Type& group)
+      : region_(internal::resolved_asu(group)),
+        centric_(group.Centre_Kind == 0 || group.Centre_Kind == 2) {
+    for (int i = 1; i <= group.Multiplicity; ++i) {
+      const Sym_Oper_Type& op = group.SymOp(i);
+      const auto at = std::find(rotations_.begin(), rotations_.end(), op.Rot_Mat);
+      if (at == rotations_.end()) {
+        rotations_.push_back(op.Rot_Mat);
+        translations_.emplace_back(1, op.Transl);
+      } else {
+        translations_[static_cast<std::size_t>(at - rotations_.begin())].push_back(op.Transl);
+      }
+    }
+    for (int j = 1; j <= group.Num_Red_Ops; ++j) reduced_.push_back(group.SymOp(j).Rot_Mat);
+  }
+
+  // hkl_absenti(h, group): an operator keeps h and shifts its phase by other
+  // than whole cycles.
+  bool absent(const vec3<int>& h) const {
+    for (std::size_t r = 0; r < rotations_.size(); ++r) {
+      if (!keeps(rotations_[r], h)) continue;
+      for (const vec3<float>& t : translations_[r]) {
+        const float x = t[0] * static_cast<float>(h[0]) + t[1] * static_cast<float>(h[1]) +
+                        t[2] * static_cast<float>(h[2]);
+        if (std::abs(x - std::round(x)) > refl_tolerance) return true;
+      }
+    }
+    return false;
+  }
+
+  // hkl_multi(h, group, friedel): the distinct images under the reduced set,
+  // an image whose negative is listed merged with it and the count doubled
+  // when the equivalents include the negatives.
+  int multiplicity(const vec3<int>& h, bool friedel) const {
+    const bool doubled = friedel || centric_;
+    images_.assign(1, h);
+    for (std::size_t j = 1; j < reduced_.size(); ++j) {
+      const vec3<int> k = image_of(h, reduced_[j]);
+      const vec3<int> minus_k{-k[0], -k[1], -k[2]};
+      const bool known = std::any_of(images_.begin(), images_.end(), [&](const vec3<int>& listed) {
+        return same_indices(k, listed) || (doubled && same_indices(minus_k, listed));
+      });
+      if (!known) images_.push_back(k);
+    }
+    const int m = static_cast<int>(images_.size());
+    return doubled ? 2 * m : m;
+  }
+
+  // v lies in the group's asymmetric unit and within the lowest bounds of the
+  // powder loops, which a group on rhombohedral axes applies to the hexagonal
+  // indices of v.
+  bool region_member(const vec3<int>& v, const vec3<int>& low) const {
+    if (!same_indices(internal::asu_hkl(v, region_), v)) return false;
+    const vec3<int> x = region_.rhombohedral ? internal::hexagonal_indices(v) : v;
+    return x[0] >= low[0] && x[1] >= low[1] && x[2] >= low[2];
+  }
+
+  // Whether a reflection of the powder loops is kept: a member of the region;
+  // with mates also the Friedel mate of a member, unless symmetry makes it an
+  // equivalent of that member.
+  bool powder_keeps(const vec3<int>& h, const vec3<int>& low, bool mates) const {
+    if (region_member(h, low)) return true;
+    const vec3<int> mate{-h[0], -h[1], -h[2]};
+    return mates && region_member(mate, low) && !equivalent(h, mate);
+  }
+
+  // hkl_equivi(h1, h2, group): h2 is an image of h1 under the reduced set or,
+  // in a centric group, the negative of one.
+  bool equivalent(const vec3<int>& h1, const vec3<int>& h2) const {
+    for (const mat3<int>& r : reduced_) {
+      const vec3<int> k = image_of(h1, r);
+      if (same_indices(h2, k) || (centric_ && same_indices(h2, {-k[0], -k[1], -k[2]}))) return true;
+    }
+    return false;
+  }
+
+  bool rhombohedral() const { return region_.rhombohedral; }
+
+ private:
+  internal::asu_region region_;
+  bool centric_;
+  std::vector<mat3<int>> rotations_;
+  std::vector<std::vector<vec3<float>>> translations_;
+  std::vector<mat3<int>> reduced_;
+  mutable std::vector<vec3<int>> images_;
+};
 
 // The unique reflections of smin <= s <= smax in loop order, at most capacity.
 // The loops start from the lowest bounds, or run over the whole index box
 // when the hkl_uni_ routines without Friedel's law list the mates of the
 // members too, and on rhombohedral axes, where the bounds hold for the
-// hexagonal indices.
+// hexagonal indices. The asymmetric unit is tested before the absences.
 std::vector<generated> powder_reflections(const Cell_Type& cell, const Space_Group_Type& group, bool friedel,
                                           float smin, float smax, bool uni, std::size_t capacity) {
+  const group_tests tests(group);
   const vec3<int> top = index_box(cell, smax);
-  const bool rhombohedral = internal::rhombohedral_axes(group);
+  const bool rhombohedral = tests.rhombohedral();
   const bool mates = uni && !friedel;
   const vec3<int> low = lowest_bounds(group, rhombohedral ? hexagonal_box(top) : top, uni);
   const vec3<int> start = mates || rhombohedral ? vec3<int>{-top[0], -top[1], -top[2]} : low;
   std::vector<generated> found;
   for (int h = start[0]; h <= top[0]; ++h)
-    for (int k = start[1]; k <= top[1]; ++k)
-      for (int l = start[2]; l <= top[2]; ++l) {
+    for (int k = start[1]; k <= top[1]; ++k) {
+      const index_range l_range = sphere_range(cell, smax, {h, k, 0}, 2, {start[2], top[2]});
+      for (int l = l_range.lo; l <= l_range.hi; ++l) {
         const vec3<int> hkl{h, k, l};
-        if (hkl == vec3<int>{}) continue;
+        if (h == 0 && k == 0 && l == 0) continue;
         const float s = hs_i(hkl, cell);
-        if (s < smin || s > smax || hkl_absenti(hkl, group) || !powder_keeps(hkl, group, low, mates))
-          continue;
+        if (s < smin || s > smax || !tests.powder_keeps(hkl, low, mates) || tests.absent(hkl)) continue;
         if (found.size() + 1 > capacity) return found;
-        found.push_back({hkl, hkl_multi(hkl, group, friedel), s});
+        found.push_back({hkl, tests.multiplicity(hkl, friedel), s});
       }
+    }
   return found;
 }
 
@@ -180,20 +308,23 @@ std::vector<generated> sxtal_reflections(const Cell_Type& cell, const Space_Grou
   const int slow = order[2];
   const int middle = order[1];
   const int fast = order[0];
+  const group_tests tests(group);
   std::vector<generated> found;
   vec3<int> h{};
   int& hs = h[slow - 1];
   int& hm = h[middle - 1];
   int& hf = h[fast - 1];
   for (hs = range(slow, 1); hs <= range(slow, 2); ++hs)
-    for (hm = range(middle, 1); hm <= range(middle, 2); ++hm)
-      for (hf = range(fast, 1); hf <= range(fast, 2); ++hf) {
+    for (hm = range(middle, 1); hm <= range(middle, 2); ++hm) {
+      const index_range f_range = sphere_range(cell, smax, h, fast - 1, {range(fast, 1), range(fast, 2)});
+      for (hf = f_range.lo; hf <= f_range.hi; ++hf) {
         if (h == vec3<int>{}) continue;
         const float s = hs_i(h, cell);
-        if (s < smin || s > smax || hkl_absenti(h, group)) continue;
+        if (s < smin || s > smax || tests.absent(h)) continue;
         if (found.size() + 1 > capacity) return found;
-        found.push_back({h, hkl_multi(h, group, false), s});
+        found.push_back({h, tests.multiplicity(h, false), s});
       }
+    }
   return found;
 }
 

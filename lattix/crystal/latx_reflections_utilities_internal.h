@@ -29,6 +29,20 @@ inline vec3<int> hexagonal_indices(const vec3<int>& h) {
   return {h[0] - h[1], h[1] - h[2], h[0] + h[1] + h[2]};
 }
 
+// A reciprocal asymmetric unit resolved once for a group: the test of its
+// region of index space (null when the group has none) and whether the group
+// is on rhombohedral axes, whose region is that of the hexagonal indices.
+using region_test = bool (*)(int h, int k, int l);
+struct asu_region {
+  region_test inside = nullptr;
+  bool rhombohedral = false;
+};
+
+// The region asu_hkl applies for the group.
+asu_region resolved_asu(const Space_Group_Type& group);
+// asu_hkl(h, group) for the region of the group.
+vec3<int> asu_hkl(const vec3<int>& h, const asu_region& region);
+
 }  // namespace latx_reflections_utilities::internal
 
 #endif

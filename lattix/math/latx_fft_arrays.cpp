@@ -1,5 +1,7 @@
-// Front ends of the mixed-radix core for arrays of rank 1 to 7: scaling by
-// 1/sqrt(N) first, then one core call per listed dimension on the flat data.
+// Front ends of the transforms for arrays of rank 1 to 7: the lines of each
+// listed dimension through the line engine, the scaling by 1/sqrt(N) folded
+// into the first of them; a length the engine does not take goes to the
+// mixed-radix core, the scaling done first.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "latx_fft.h"
+#include "latx_fft_internal.h"
 
 namespace latx_fft {
 
@@ -61,17 +64,42 @@ void Fft_Flat_Array(std::span<cmpl_sp> array, std::span<const int> shape,
   const std::int64_t ntotal = extent_product(shape, shape.size());
   if (ntotal == 0 || ntotal > INT_MAX || static_cast<std::size_t>(ntotal) > array.size()) return;
   const std::vector<int> list = listed_dimensions(dim, static_cast<int>(shape.size()));
-  const float scale = symmetric_scale(shape, list);
-  for (cmpl_sp& z : array.first(static_cast<std::size_t>(ntotal))) z *= scale;
+  float scale = symmetric_scale(shape, list);  // 1 once applied
+  auto scale_all = [&] {
+    if (scale != 1.0f)
+      for (cmpl_sp& z : array.first(static_cast<std::size_t>(ntotal))) z *= scale;
+    scale = 1.0f;
+  };
+  if (list.empty()) scale_all();
   // Without a status argument the call reports through fft_status; either
   // way a failed dimension ends the transform.
   int& report = status ? *status : fft_status;
   if (!status) fft_status = 0;
-  for (const int d : list) {
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    const int d = list[k];
     const auto nspan = static_cast<int>(extent_product(shape, static_cast<std::size_t>(d)));
-    Fft_Mixed_Radix(array, static_cast<int>(ntotal), shape[d - 1], nspan, inv, &report);
+    const int n = shape[d - 1];
+    // A dimension listed just before the next one goes with it slab by slab
+    // when their slab fits the cache.
+    if (k + 1 < list.size() && list[k + 1] == d + 1 && n >= 2 && shape[d] >= 2 &&
+        static_cast<std::int64_t>(nspan) * shape[d] <= internal::pair_slab_values &&
+        internal::transform_line_pairs(array.data(), nspan / n, n, shape[d], ntotal / (nspan * shape[d]),
+                                       inv ? 1 : -1, scale)) {
+      scale = 1.0f;
+      report = 0;
+      ++k;
+      continue;
+    }
+    if (n >= 2 && internal::transform_lines(array.data(), nspan / n, n, ntotal / nspan, inv ? 1 : -1, scale)) {
+      scale = 1.0f;
+      report = 0;
+      continue;
+    }
+    scale_all();
+    Fft_Mixed_Radix(array, static_cast<int>(ntotal), n, nspan, inv, &report);
     if (report != 0) return;
   }
+  scale_all();
 }
 
 fft_array<1> Fft_Array1(const fft_array<1>& array, std::optional<std::span<const int>> dim,

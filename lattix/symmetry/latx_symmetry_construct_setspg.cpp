@@ -6,11 +6,14 @@
 // group is refused.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
@@ -76,10 +79,20 @@ const char* table_text(int index, const auto& table) {
 
 // -------------------------------------------------------- settings-table lookups
 
+// The text without its trailing blanks.
+std::string_view right_trimmed(std::string_view text) {
+  return text.substr(0, static_cast<std::size_t>(strings::len_trim(text)));
+}
+
+// The first row of the settings table whose symbol equals the key, ignoring
+// trailing blanks; 0 when none. The table's symbols are indexed once.
 int first_hm_row(const std::string& key) {
-  for (int h = 1; h <= tables::num_spgr_settings; ++h)
-    if (strings::equal_text(tables::Spgr_Info(h).Spg_HM, key)) return h;
-  return 0;
+  static std::unordered_map<std::string, int> first_rows;
+  if (first_rows.empty())
+    for (int h = tables::num_spgr_settings; h >= 1; --h)
+      first_rows[std::string(right_trimmed(tables::Spgr_Info(h).Spg_HM))] = h;
+  const auto found = first_rows.find(std::string(right_trimmed(key)));
+  return found == first_rows.end() ? 0 : found->second;
 }
 
 // The symbol (upper case) in the table's form: no blanks around ":", and
@@ -426,6 +439,51 @@ void name_failure(std::string_view SG_Text, bool given_mode, const build_state& 
   }
 }
 
+// ------------------------------------------------------------- text memos
+
+// The texts of operators and positions are pure functions of their matrix and
+// translation, and the groups share most of them: each text is written once
+// and kept, keyed by the exact bits of its numbers. A memo that grows past
+// its bound starts again.
+using text_key = std::array<std::uint32_t, 12>;
+
+struct text_key_hash {
+  std::size_t operator()(const text_key& k) const {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint32_t v : k) h = (h ^ v) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
+};
+
+using text_memo = std::unordered_map<text_key, std::string, text_key_hash>;
+constexpr std::size_t memo_bound = 1 << 16;
+
+template <class T>
+text_key key_of(const latx_math_3d::mat3<T>& R, const vec3<float>& t) {
+  text_key k{};
+  for (int i = 0; i < 9; ++i) k[i] = std::bit_cast<std::uint32_t>(R.e[i]);
+  for (int i = 0; i < 3; ++i) k[9 + i] = std::bit_cast<std::uint32_t>(t[i]);
+  return k;
+}
+
+template <class T, class Write>
+const std::string& memo_text(text_memo& memo, const latx_math_3d::mat3<T>& R, const vec3<float>& t, Write&& write) {
+  const text_key k = key_of(R, t);
+  if (const auto found = memo.find(k); found != memo.end()) return found->second;
+  if (memo.size() >= memo_bound) memo.clear();
+  std::string text;
+  write(R, t, text);
+  return memo.emplace(k, std::move(text)).first->second;
+}
+
+// The text get_symsymbi writes for an operator.
+const std::string& operator_text(const mat3<int>& R, const vec3<float>& t) {
+  static text_memo memo;
+  return memo_text(memo, R, t, [](const mat3<int>& r, const vec3<float>& v, std::string& text) {
+    get_symsymbi(r, v, text);
+  });
+}
+
 // ------------------------------------------------------------ the group built
 
 // The reduced set and, for a centric group, its inversion partners: the
@@ -504,11 +562,8 @@ void complete_operators(Space_Group_Type& G, const std::vector<Sym_Oper_Type>& o
   G.SymOp.allocate(latx::bounds{1, G.Multiplicity});
   G.SymopSymb = blank_texts(G.Multiplicity, 50);
   expand_operators(G, ops, fixed);
-  std::string text;
-  for (int i = 1; i <= G.Multiplicity; ++i) {
-    get_symsymbi(G.SymOp(i).Rot_Mat, G.SymOp(i).Transl, text);
-    assign_text(G.SymopSymb(i), text);
-  }
+  for (int i = 1; i <= G.Multiplicity; ++i)
+    assign_text(G.SymopSymb(i), operator_text(G.SymOp(i).Rot_Mat, G.SymOp(i).Transl));
 }
 
 // The text of the inversion that gives the centre: operator n + 1, or in a
@@ -523,10 +578,25 @@ std::string inversion_text(const Space_Group_Type& G, bool fixed) {
 
 // ------------------------------------------------------------- Wyckoff orbits
 
-std::string position_text(const mat3<float>& R, const vec3<float>& w) {
-  std::string text;
-  get_symsymbr(R, w, text);
-  return strings::fit_width(text, 40);
+// The text get_symsymbr writes for a position, in 40 characters.
+const std::string& position_text(const mat3<float>& R, const vec3<float>& w) {
+  static text_memo memo;
+  return memo_text(memo, R, w, [](const mat3<float>& r, const vec3<float>& v, std::string& text) {
+    get_symsymbr(r, v, text);
+    text = strings::fit_width(text, 40);
+  });
+}
+
+// The matrix and translation read from the coordinate text of a table orbit,
+// kept for the next construction; a reading error is not reported.
+const Sym_Oper_Type& read_position(const std::string& c) {
+  static std::unordered_map<std::string, Sym_Oper_Type> memo;
+  if (const auto found = memo.find(c); found != memo.end()) return found->second;
+  if (memo.size() >= memo_bound) memo.clear();
+  Sym_Oper_Type read{};
+  read_xsym(c, 1, read.Rot_Mat, &read.Transl, false);
+  init_err_symm();
+  return memo.emplace(c, read).first->second;
 }
 
 // A representative position: the matrix and the reduced translation of its text.
@@ -534,6 +604,50 @@ struct position {
   mat3<float> R;
   vec3<float> w;
 };
+
+// A position as one integer: its matrix and the translation in 24ths brought
+// to the least of its centring translates, so that two positions are the same
+// up to centring when their codes are equal. Empty when an entry of the
+// matrix or a translation is not of that form (a whole number below 8 in
+// size, a multiple of 1/24 within 1e-5), which the positions of the table do
+// not meet.
+std::optional<std::uint64_t> position_code(const position& p, std::span<const vec3<int>> centring_24) {
+  auto nearest = [](float x) { return static_cast<int>(x >= 0.0f ? x + 0.5f : x - 0.5f); };
+  std::uint64_t code = 0;
+  for (float r : p.R.e) {
+    const int n = nearest(r);
+    if (static_cast<float>(n) != r || n < -7 || n > 7) return std::nullopt;
+    code = code << 4 | static_cast<std::uint64_t>(n + 8);
+  }
+  vec3<int> w24{};
+  for (int i = 0; i < 3; ++i) {
+    const float x = p.w[i] * 24.0f;
+    w24[i] = nearest(x);
+    if (std::fabs(x - static_cast<float>(w24[i])) > 2.4e-4f) return std::nullopt;
+  }
+  int least = 1 << 30;
+  for (const vec3<int>& L : centring_24) {
+    int t = 0;
+    for (int i = 0; i < 3; ++i) t = t * 24 + ((w24[i] + L[i]) % 24 + 24) % 24;
+    least = std::min(least, t);
+  }
+  return code << 14 | static_cast<std::uint64_t>(least);
+}
+
+// The centring vectors in 24ths; empty when one is not of that form.
+std::vector<vec3<int>> centring_in_24ths(const Space_Group_Type& G) {
+  std::vector<vec3<int>> v;
+  for (int j = 1; j <= G.Num_Latt; ++j) {
+    vec3<int> L{};
+    for (int i = 1; i <= 3; ++i) {
+      const float x = G.Latt_trans(i, j) * 24.0f;
+      if (std::fabs(x - std::round(x)) > 2.4e-4f) return {};
+      L[i - 1] = static_cast<int>(std::lround(x));
+    }
+    v.push_back(L);
+  }
+  return v;
+}
 
 // Two positions have one text, or texts that differ by a centring translation.
 bool same_position(const position& a, const position& b, const Space_Group_Type& G) {
@@ -548,26 +662,57 @@ bool same_position(const position& a, const position& b, const Space_Group_Type&
   return false;
 }
 
+// The positions kept for one orbit, compared by their integer codes while
+// every position has one and by their numbers otherwise.
+class kept_positions {
+ public:
+  kept_positions(const Space_Group_Type& G, std::span<const vec3<int>> centring_24)
+      : G_(G), centring_24_(centring_24), coded_(!centring_24.empty()) {}
+
+  bool holds(const position& p, std::optional<std::uint64_t>& code) const {
+    code = coded_ ? position_code(p, centring_24_) : std::nullopt;
+    if (code && coded_) return std::find(codes_.begin(), codes_.end(), *code) != codes_.end();
+    return std::any_of(kept_.begin(), kept_.end(), [&](const position& k) { return same_position(p, k, G_); });
+  }
+
+  void add(const position& p, std::optional<std::uint64_t> code) {
+    coded_ = coded_ && code.has_value();
+    kept_.push_back(p);
+    if (coded_) codes_.push_back(*code);
+  }
+
+ private:
+  const Space_Group_Type& G_;
+  std::span<const vec3<int>> centring_24_;
+  bool coded_;
+  std::vector<position> kept_;
+  std::vector<std::uint64_t> codes_;
+};
+
 // The representatives of one special orbit from its coordinate text c: the
 // images of c under the operators of one centring coset, each new one written
 // with get_symsymbr. An image is new when neither its text nor the text of a
 // centring translate of it is one of the texts kept; the texts are compared
 // through the positions they write. The orbit's texts are blank since the reset.
-void fill_orbit(const Space_Group_Type& G, const std::string& c, Wyckoff_Orbit_Type& o) {
+void fill_orbit(const Space_Group_Type& G, std::span<const vec3<int>> centring_24, const std::string& c,
+                Wyckoff_Orbit_Type& o) {
   o.Num_Coords = 0;
   if (!strings::is_blank(c)) {
     o.Num_Coords = 1;
     assign_text(o.Coords(1), c);
-    mat3<int> M{};
-    vec3<float> w{};
-    read_xsym(c, 1, M, &w, false);
-    init_err_symm();
-    std::vector<position> kept;
+    const Sym_Oper_Type& given = read_position(c);
+    const mat3<int>& M = given.Rot_Mat;
+    const vec3<float>& w = given.Transl;
+    kept_positions kept(G, centring_24);
     position first{};
     for (int k = 0; k < 9; ++k) first.R.e[k] = static_cast<float>(M.e[k]);
     first.w = internal::cell_reduced({w[0], w[1], w[2]});
+    std::optional<std::uint64_t> code;
     // The table's text stands for its position when it is the text written for it.
-    if (strings::equal_text(position_text(first.R, first.w), c)) kept.push_back(first);
+    if (strings::equal_text(position_text(first.R, first.w), c)) {
+      kept.holds(first, code);
+      kept.add(first, code);
+    }
     for (int i = 2; i <= G.Multiplicity / std::max(G.Num_Latt, 1) && o.Num_Coords < 48; ++i) {
       const Sym_Oper_Type& op = G.SymOp(i);
       position image{};
@@ -578,9 +723,8 @@ void fill_orbit(const Space_Group_Type& G, const std::string& c, Wyckoff_Orbit_T
           t[r - 1] += static_cast<float>(op.Rot_Mat(r, q)) * w[q - 1];
         }
       image.w = internal::cell_reduced({t[0], t[1], t[2]});
-      if (std::any_of(kept.begin(), kept.end(), [&](const position& p) { return same_position(image, p, G); }))
-        continue;
-      kept.push_back(image);
+      if (kept.holds(image, code)) continue;
+      kept.add(image, code);
       assign_text(o.Coords(++o.Num_Coords), position_text(image.R, image.w));
     }
   }
@@ -593,7 +737,8 @@ void fill_wyckoff(Space_Group_Type& G, int h) {
   if (w == 0) return;
   const tables::Wyckoff_Row_Type& row = tables::Wyckoff_Info(w);
   G.Wyckoff_Sites.Num_Orbits = row.num_orbits;
-  for (int k = 1; k <= row.num_orbits; ++k) fill_orbit(G, row.orbit_texts(k), G.Wyckoff_Sites.Orbit(k));
+  const std::vector<vec3<int>> centring_24 = centring_in_24ths(G);
+  for (int k = 1; k <= row.num_orbits; ++k) fill_orbit(G, centring_24, row.orbit_texts(k), G.Wyckoff_Sites.Orbit(k));
 }
 
 // ------------------------------------------------------------------ reset
@@ -601,6 +746,7 @@ void fill_wyckoff(Space_Group_Type& G, int h) {
 // The Wyckoff part at its defaults: its 26 x 48 texts are blanked in place,
 // keeping their storage, unless they lack the default shape.
 void reset_wyckoff(Wyckoff_Sites_Type& sites) {
+  static const std::string blank_coordinate(40, ' ');
   auto shaped = [](const Wyckoff_Sites_Type& w) {
     if (!w.Orbit.allocated() || w.Orbit.size() != 26 || w.Orbit.lbound(1) != 1) return false;
     return std::all_of(w.Orbit.begin(), w.Orbit.end(), [](const Wyckoff_Orbit_Type& o) {
@@ -617,7 +763,8 @@ void reset_wyckoff(Wyckoff_Sites_Type& sites) {
     o.Num_Coords = 0;
     o.Site_Text.assign(8, ' ');
     o.Orig_Coord.assign(40, ' ');
-    for (std::string& c : o.Coords) c.assign(40, ' ');
+    for (std::string& c : o.Coords)
+      if (c != blank_coordinate) c = blank_coordinate;
   }
 }
 

@@ -1,8 +1,11 @@
 // Niggli reduction and its transformation matrix.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,14 +181,63 @@ TEST(Niggli, ParamsFormOverwritesWithoutCell) {
   EXPECT_NEAR(alpha, 90.0f, 1e-3);
 }
 
+// Angles that define no cell: one at or above the sum of the other two, a
+// sum at or above 360 degrees, a metric that is not positive definite.
 TEST(Niggli, ImpossibleAnglesAreRefused) {
-  for (const std::array<float, 3> ang : {std::array<float, 3>{100, 50, 50.5f}, std::array<float, 3>{30, 30, 90}}) {
+  for (const std::array<float, 3> ang : {std::array<float, 3>{30, 30, 90}, std::array<float, 3>{100, 50, 49},
+                                         std::array<float, 3>{120, 120, 120}, std::array<float, 3>{170, 100, 100},
+                                         std::array<float, 3>{0, 60, 60}, std::array<float, 3>{std::nanf(""), 90, 90}}) {
+    SCOPED_TRACE(std::to_string(ang[0]) + " " + std::to_string(ang[1]) + " " + std::to_string(ang[2]));
     float a = 5, b = 6, c = 7, alpha = ang[0], beta = ang[1], gamma = ang[2];
     niggli_cell_params(a, b, c, alpha, beta, gamma);
     EXPECT_TRUE(crys_error_flag);
     EXPECT_EQ(trimmed(crys_error_message), " The provided angles cannot set a unit cell!");
     EXPECT_EQ(a, 5.0f);
   }
+}
+
+namespace {
+
+// The volume of a cell from its six parameters, in double precision.
+double cell_volume(double a, double b, double c, double alpha, double beta, double gamma) {
+  const double d = std::numbers::pi / 180.0;
+  const double ca = std::cos(alpha * d), cb = std::cos(beta * d), cg = std::cos(gamma * d);
+  return a * b * c * std::sqrt(1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg);
+}
+
+}  // namespace
+
+// Skewed cells whose largest angle comes within a degree of the sum of the
+// other two (or whose sum comes near 360 degrees) are cells all the same: each
+// of 10,000 such cells is reduced to one of the same volume, as
+// niggli_cell_abc reduces it.
+TEST(Niggli, SkewedValidCellsAreReduced) {
+  std::mt19937 random(20261219);
+  std::uniform_real_distribution<float> length(3.0f, 12.0f), angle(20.0f, 160.0f), gap(0.05f, 1.0f);
+  int reduced_count = 0;
+  for (int n = 0; n < 10000; ++n) {
+    float a = length(random), b = length(random), c = length(random);
+    std::array<float, 3> ang{angle(random), angle(random), 0.0f};
+    // The third angle just below the sum of the other two, or just below their difference's bound.
+    ang[2] = n % 2 == 0 ? ang[0] + ang[1] - gap(random) : std::abs(ang[0] - ang[1]) + gap(random);
+    if (ang[0] + ang[1] + ang[2] >= 359.0f || ang[2] <= 0.5f || ang[2] >= 179.0f) continue;
+    std::rotate(ang.begin(), ang.begin() + n % 3, ang.end());
+    const double volume = cell_volume(a, b, c, ang[0], ang[1], ang[2]);
+    if (!(volume > 1e-3 * a * b * c)) continue;  // flatter than single precision can hold
+    float alpha = ang[0], beta = ang[1], gamma = ang[2];
+    Cell_Type reduced;
+    niggli_cell_params(a, b, c, alpha, beta, gamma, nullptr, &reduced);
+    ASSERT_FALSE(crys_error_flag) << a << " " << b << " " << c << " " << alpha << " " << beta << " " << gamma;
+    const double v = cell_volume(reduced.lengths[0], reduced.lengths[1], reduced.lengths[2], reduced.angles[0],
+                                 reduced.angles[1], reduced.angles[2]);
+    EXPECT_NEAR(v / volume, 1.0, 2e-3) << a << " " << b << " " << c << " " << alpha << " " << beta << " " << gamma;
+    std::array<float, 6> params{a, b, c, alpha, beta, gamma};
+    Cell_Type by_abc;
+    niggli_cell_abc(params, nullptr, &by_abc);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(by_abc.lengths[i], reduced.lengths[i], 1e-4f);
+    ++reduced_count;
+  }
+  EXPECT_GT(reduced_count, 7000);
 }
 
 TEST(Niggli, TypeFormOverwritesTheRecord) {

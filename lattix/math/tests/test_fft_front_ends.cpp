@@ -1,12 +1,16 @@
 // Scaled transforms of arrays of rank 1 to 7 over the mixed-radix core.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "latx_fft.h"
+#include "latx_fft_internal.h"
 #include "math_test_support.h"
 
 using latx_fft::cmpl_sp;
@@ -161,4 +165,42 @@ TEST(FftFlatArray, UsesOnlyTheValuesOfTheShape) {
   const auto before = short_array;
   latx_fft::Fft_Flat_Array(short_array, shape);
   EXPECT_EQ(short_array, before);
+}
+
+// Both kernels of the line engine against direct sums, every way of taking
+// the lines in: whole lines in a row (first dimension, lengths a multiple of
+// the lanes or not, line counts too), neighbouring lines (an inner extent a
+// multiple of eight), lines gathered value by value (an inner extent of 3 or
+// 12), lengths of radix 8, 4, 2, 3, 5 and of the primes 7, 11 and 31, and a
+// length with a prime above 31 (37, left to the mixed-radix core).
+TEST(FftFlatArray, LineEngineKernelsMatchDirectSums) {
+  const std::vector<std::array<int, 3>> shapes = {{64, 8, 16}, {16, 24, 5}, {30, 8, 3},   {3, 40, 8},
+                                                  {12, 7, 11}, {31, 4, 6},  {8, 37, 2},   {2, 2, 128}};
+  for (const bool wide : {true, false}) {
+    latx_fft::internal::allow_wide_kernel = wide;
+    for (const std::array<int, 3>& shape : shapes) {
+      const int total = shape[0] * shape[1] * shape[2];
+      std::mt19937 gen(static_cast<unsigned>(total));
+      std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+      std::vector<cmpl_sp> values(static_cast<std::size_t>(total));
+      for (cmpl_sp& z : values) z = {u(gen), u(gen)};
+      for (const bool inv : {false, true}) {
+        std::vector<cmpl_sp> a = values;
+        int status = -1;
+        latx_fft::Fft_Flat_Array(a, shape, std::nullopt, inv, &status);
+        EXPECT_EQ(status, 0);
+        std::vector<std::complex<double>> expected(values.begin(), values.end());
+        for (int d = 1; d <= 3; ++d) expected = math_test::direct_along(expected, shape, d, inv ? 1 : -1);
+        const double scale = 1.0 / std::sqrt(static_cast<double>(total));
+        double worst = 0.0, largest = 0.0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+          worst = std::max(worst, std::abs(std::complex<double>(a[i]) - scale * expected[i]));
+          largest = std::max(largest, scale * std::abs(expected[i]));
+        }
+        EXPECT_LT(worst, 1e-6 * largest) << shape[0] << "x" << shape[1] << "x" << shape[2] << (wide ? " wide" : " baseline")
+                                         << (inv ? " inverse" : " forward");
+      }
+    }
+  }
+  latx_fft::internal::allow_wide_kernel = true;
 }

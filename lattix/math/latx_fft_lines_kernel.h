@@ -1,0 +1,515 @@
+// The kernel of the line engine (latx_fft_lines.cpp), included there once per
+// vector width: LATX_FFT_LANES lines transformed together, in the namespace
+// LATX_FFT_KERNEL. Not part of the module's contract.
+// No include guard: each inclusion makes one width.
+
+namespace latx_fft::internal::LATX_FFT_KERNEL {
+
+using index_t = std::ptrdiff_t;
+
+constexpr int lanes = LATX_FFT_LANES;  // lines transformed together: one vector
+typedef float lane_vector __attribute__((vector_size(lanes * sizeof(float))));
+typedef int lane_index __attribute__((vector_size(lanes * sizeof(int))));
+typedef float lane_float __attribute__((may_alias));  // a lane of a vector, read or written alone
+
+// Vectors held in floats, from the first vector boundary of the floats (a
+// standard container of vectors wider than the baseline ones would not be
+// aligned for them). Moved, never copied.
+class lane_store {
+ public:
+  lane_store() = default;
+  explicit lane_store(std::size_t n) { resize(n); }
+  lane_store(const lane_store&) = delete;
+  lane_store& operator=(const lane_store&) = delete;
+  lane_store(lane_store&&) noexcept = default;
+  lane_store& operator=(lane_store&&) noexcept = default;
+
+  void resize(std::size_t n) {
+    raw_.assign((n + 1) * lanes, 0.0f);
+    const auto address = reinterpret_cast<std::uintptr_t>(raw_.data());
+    const std::uintptr_t size = sizeof(lane_vector);
+    first_ = reinterpret_cast<lane_vector*>((address + size - 1) / size * size);
+  }
+  lane_vector* data() const { return first_; }
+  lane_vector& operator[](std::size_t i) const { return first_[i]; }
+
+ private:
+  std::vector<float> raw_;
+  lane_vector* first_ = nullptr;
+};
+
+// x in every lane.
+inline lane_vector broadcast(float x) {
+  lane_vector v;
+  for (int l = 0; l < lanes; ++l) v[l] = x;
+  return v;
+}
+
+// The largest radix taken as a prime factor; longer primes go to the core.
+constexpr int largest_prime = 31;
+
+// One pass: radix p applied to sub-transforms of length span (the product of
+// the radices before it); factor (k, r) = exp(sign 2 pi i r k / (span p)) at
+// (k * (p - 1) + r - 1) for k < span, 1 <= r < p.
+struct pass_plan {
+  int p = 0;
+  int span = 1;
+  lane_store cos_w, sin_w;  // each factor in every lane
+};
+
+// The passes of one length and sign, and the roots of unity of each odd
+// prime radix above 5 (exp(sign 2 pi i q / p), q < p).
+struct line_plan {
+  int n = 0;
+  std::vector<pass_plan> passes;
+  std::map<int, std::pair<lane_store, lane_store>> roots;
+};
+
+// The radices of n, 8 first, then 4, 2, 3, 5 and the odd primes; empty when a
+// prime factor exceeds largest_prime.
+std::vector<int> radices(int n) {
+  std::vector<int> r;
+  while (n % 8 == 0) {
+    r.push_back(8);
+    n /= 8;
+  }
+  while (n % 4 == 0) {
+    r.push_back(4);
+    n /= 4;
+  }
+  if (n % 2 == 0) {
+    r.push_back(2);
+    n /= 2;
+  }
+  for (int p = 3; p <= largest_prime && n > 1; p += 2)
+    while (n % p == 0) {
+      r.push_back(p);
+      n /= p;
+    }
+  if (n != 1) r.clear();
+  return r;
+}
+
+line_plan make_plan(int n, int sign) {
+  line_plan plan;
+  plan.n = n;
+  int span = 1;
+  for (const int p : radices(n)) {
+    pass_plan pass;
+    pass.p = p;
+    pass.span = span;
+    pass.cos_w.resize(static_cast<std::size_t>(span) * (p - 1));
+    pass.sin_w.resize(static_cast<std::size_t>(span) * (p - 1));
+    for (int k = 0; k < span; ++k)
+      for (int r = 1; r < p; ++r) {
+        const double angle = sign * 2.0 * std::numbers::pi * r * k / (static_cast<double>(span) * p);
+        pass.cos_w[static_cast<std::size_t>(k) * (p - 1) + r - 1] = broadcast(static_cast<float>(std::cos(angle)));
+        pass.sin_w[static_cast<std::size_t>(k) * (p - 1) + r - 1] = broadcast(static_cast<float>(std::sin(angle)));
+      }
+    if (p > 5 && !plan.roots.count(p)) {
+      lane_store c(static_cast<std::size_t>(p)), s(static_cast<std::size_t>(p));
+      for (int q = 0; q < p; ++q) {
+        c[q] = broadcast(static_cast<float>(std::cos(sign * 2.0 * std::numbers::pi * q / p)));
+        s[q] = broadcast(static_cast<float>(std::sin(sign * 2.0 * std::numbers::pi * q / p)));
+      }
+      plan.roots[p] = {std::move(c), std::move(s)};
+    }
+    plan.passes.push_back(std::move(pass));
+    span *= p;
+  }
+  return plan;
+}
+
+// The plan of (n, sign), made once.
+const line_plan& plan_of(int n, int sign) {
+  static std::map<std::pair<int, int>, line_plan> plans;
+  const auto key = std::make_pair(n, sign);
+  auto found = plans.find(key);
+  if (found == plans.end()) found = plans.emplace(key, make_plan(n, sign)).first;
+  return found->second;
+}
+
+// Four lines of n points: point j of line b is lane b of re[j], im[j].
+struct lane_lines {
+  lane_vector* re;
+  lane_vector* im;
+};
+
+// (a + i b) (c + i d) for the lanes.
+inline void rotate(lane_vector& re, lane_vector& im, const lane_vector& c, const lane_vector& s) {
+  const lane_vector r = re * c - im * s;
+  im = re * s + im * c;
+  re = r;
+}
+
+// The four-point transform of (x0, x1, x2, x3), sg the sign of the kernel in every lane.
+inline void dft4(const lane_vector* xr, const lane_vector* xi, lane_vector* yr, lane_vector* yi,
+                 const lane_vector& sg) {
+  const lane_vector t0r = xr[0] + xr[2], t0i = xi[0] + xi[2];
+  const lane_vector t1r = xr[0] - xr[2], t1i = xi[0] - xi[2];
+  const lane_vector t2r = xr[1] + xr[3], t2i = xi[1] + xi[3];
+  // (x1 - x3) times sign i
+  const lane_vector t3r = (xi[3] - xi[1]) * sg, t3i = (xr[1] - xr[3]) * sg;
+  yr[0] = t0r + t2r;
+  yi[0] = t0i + t2i;
+  yr[2] = t0r - t2r;
+  yi[2] = t0i - t2i;
+  yr[1] = t1r + t3r;
+  yi[1] = t1i + t3i;
+  yr[3] = t1r - t3r;
+  yi[3] = t1i - t3i;
+}
+
+// One pass of radix p from in to out.
+template <int P, class Load, class Store>
+void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int sign) {
+  const int span = pass.span;
+  const int stride = n / P;
+  const lane_vector sg = broadcast(static_cast<float>(sign));
+  [[maybe_unused]] const lane_vector half = broadcast(0.5f);
+  [[maybe_unused]] const lane_vector root_half = broadcast(0.707106781186547524f);
+  [[maybe_unused]] const lane_vector sg_half_root3 = broadcast(sign * 0.866025403784438647f);
+  [[maybe_unused]] const lane_vector c1 = broadcast(static_cast<float>(std::cos(2.0 * std::numbers::pi / 5.0)));
+  [[maybe_unused]] const lane_vector c2 = broadcast(static_cast<float>(std::cos(4.0 * std::numbers::pi / 5.0)));
+  [[maybe_unused]] const lane_vector s1 = broadcast(sign * static_cast<float>(std::sin(2.0 * std::numbers::pi / 5.0)));
+  [[maybe_unused]] const lane_vector s2 = broadcast(sign * static_cast<float>(std::sin(4.0 * std::numbers::pi / 5.0)));
+  for (int g = 0; g < stride / span; ++g)
+    for (int k = 0; k < span; ++k) {
+      const int j = g * span + k;
+      lane_vector ar[P], ai[P];
+      for (int r = 0; r < P; ++r) {
+        load(j + r * stride, ar[r], ai[r]);
+      }
+      if (k > 0) {
+        const lane_vector* c = &pass.cos_w[static_cast<std::size_t>(k) * (P - 1)];
+        const lane_vector* s = &pass.sin_w[static_cast<std::size_t>(k) * (P - 1)];
+        for (int r = 1; r < P; ++r) rotate(ar[r], ai[r], c[r - 1], s[r - 1]);
+      }
+      lane_vector br[P], bi[P];
+      if constexpr (P == 2) {
+        br[0] = ar[0] + ar[1];
+        bi[0] = ai[0] + ai[1];
+        br[1] = ar[0] - ar[1];
+        bi[1] = ai[0] - ai[1];
+      } else if constexpr (P == 4) {
+        dft4(ar, ai, br, bi, sg);
+      } else if constexpr (P == 8) {
+        // Even and odd points apart, the odd ones turned by exp(sign 2 pi i q / 8).
+        const lane_vector er_in[4] = {ar[0], ar[2], ar[4], ar[6]}, ei_in[4] = {ai[0], ai[2], ai[4], ai[6]};
+        const lane_vector or_in[4] = {ar[1], ar[3], ar[5], ar[7]}, oi_in[4] = {ai[1], ai[3], ai[5], ai[7]};
+        lane_vector er[4], ei[4], odr[4], odi[4];
+        dft4(er_in, ei_in, er, ei, sg);
+        dft4(or_in, oi_in, odr, odi, sg);
+        const lane_vector x1 = odr[1], y1 = odi[1];
+        odr[1] = (x1 - y1 * sg) * root_half;
+        odi[1] = (y1 + x1 * sg) * root_half;
+        const lane_vector x2 = odr[2];
+        odr[2] = -(odi[2] * sg);
+        odi[2] = x2 * sg;
+        const lane_vector x3 = odr[3], y3 = odi[3];
+        odr[3] = -(x3 + y3 * sg) * root_half;
+        odi[3] = (x3 * sg - y3) * root_half;
+        for (int q = 0; q < 4; ++q) {
+          br[q] = er[q] + odr[q];
+          bi[q] = ei[q] + odi[q];
+          br[q + 4] = er[q] - odr[q];
+          bi[q + 4] = ei[q] - odi[q];
+        }
+      } else if constexpr (P == 3) {
+        const lane_vector sr = ar[1] + ar[2], si = ai[1] + ai[2];
+        const lane_vector tr = ar[0] - sr * half, ti = ai[0] - si * half;
+        // sign i (sqrt 3 / 2) (a1 - a2)
+        const lane_vector ur = (ai[2] - ai[1]) * sg_half_root3, ui = (ar[1] - ar[2]) * sg_half_root3;
+        br[0] = ar[0] + sr;
+        bi[0] = ai[0] + si;
+        br[1] = tr + ur;
+        bi[1] = ti + ui;
+        br[2] = tr - ur;
+        bi[2] = ti - ui;
+      } else if constexpr (P == 5) {
+        const lane_vector p1r = ar[1] + ar[4], p1i = ai[1] + ai[4], m1r = ar[1] - ar[4], m1i = ai[1] - ai[4];
+        const lane_vector p2r = ar[2] + ar[3], p2i = ai[2] + ai[3], m2r = ar[2] - ar[3], m2i = ai[2] - ai[3];
+        const lane_vector e1r = ar[0] + p1r * c1 + p2r * c2, e1i = ai[0] + p1i * c1 + p2i * c2;
+        const lane_vector e2r = ar[0] + p1r * c2 + p2r * c1, e2i = ai[0] + p1i * c2 + p2i * c1;
+        // i (s1 m1 + s2 m2) and i (s2 m1 - s1 m2)
+        const lane_vector o1r = -(m1i * s1 + m2i * s2), o1i = m1r * s1 + m2r * s2;
+        const lane_vector o2r = -(m1i * s2 - m2i * s1), o2i = m1r * s2 - m2r * s1;
+        br[0] = ar[0] + p1r + p2r;
+        bi[0] = ai[0] + p1i + p2i;
+        br[1] = e1r + o1r;
+        bi[1] = e1i + o1i;
+        br[4] = e1r - o1r;
+        bi[4] = e1i - o1i;
+        br[2] = e2r + o2r;
+        bi[2] = e2i + o2i;
+        br[3] = e2r - o2r;
+        bi[3] = e2i - o2i;
+      }
+      const int base = g * span * P + k;
+      for (int q = 0; q < P; ++q) {
+        store(base + q * span, br[q], bi[q]);
+      }
+    }
+}
+
+// One pass of an odd prime radix p by its direct sums.
+template <class Load, class Store>
+void prime_pass(const pass_plan& pass, const line_plan& plan, int n, Load&& load, Store&& store) {
+  const int p = pass.p;
+  const int span = pass.span;
+  const int stride = n / p;
+  const auto& [root_c, root_s] = plan.roots.at(p);
+  lane_store ar(static_cast<std::size_t>(p)), ai(static_cast<std::size_t>(p));
+  for (int g = 0; g < stride / span; ++g)
+    for (int k = 0; k < span; ++k) {
+      const int j = g * span + k;
+      for (int r = 0; r < p; ++r) {
+        load(j + r * stride, ar[r], ai[r]);
+        if (k > 0 && r > 0)
+          rotate(ar[r], ai[r], pass.cos_w[static_cast<std::size_t>(k) * (p - 1) + r - 1],
+                 pass.sin_w[static_cast<std::size_t>(k) * (p - 1) + r - 1]);
+      }
+      const int base = g * span * p + k;
+      for (int q = 0; q < p; ++q) {
+        lane_vector sr = ar[0], si = ai[0];
+        for (int r = 1; r < p; ++r) {
+          const int e = (r * q) % p;
+          sr += ar[r] * root_c[e] - ai[r] * root_s[e];
+          si += ar[r] * root_s[e] + ai[r] * root_c[e];
+        }
+        store(base + q * span, sr, si);
+      }
+    }
+}
+
+// One pass of its radix.
+template <class Load, class Store>
+void run_pass(const pass_plan& pass, const line_plan& plan, Load&& load, Store&& store, int sign) {
+  switch (pass.p) {
+    case 2: fixed_pass<2>(pass, plan.n, load, store, sign); break;
+    case 3: fixed_pass<3>(pass, plan.n, load, store, sign); break;
+    case 4: fixed_pass<4>(pass, plan.n, load, store, sign); break;
+    case 5: fixed_pass<5>(pass, plan.n, load, store, sign); break;
+    case 8: fixed_pass<8>(pass, plan.n, load, store, sign); break;
+    default: prime_pass(pass, plan, plan.n, load, store); break;
+  }
+}
+
+// Point j of the lines held in a buffer, read and written.
+struct buffer_load {
+  lane_lines in;
+  void operator()(int j, lane_vector& re, lane_vector& im) const {
+    re = in.re[j];
+    im = in.im[j];
+  }
+};
+
+struct buffer_store {
+  lane_lines out;
+  void operator()(int j, const lane_vector& re, const lane_vector& im) const {
+    out.re[j] = re;
+    out.im[j] = im;
+  }
+};
+
+// Transforms the lines: the first pass reads its points through first, the
+// last writes them through last, the passes between go from buffer a to b and
+// back.
+template <class First, class Last>
+void transform_lanes(const line_plan& plan, First&& first, Last&& last, lane_lines a, lane_lines b, int sign) {
+  const std::size_t count = plan.passes.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const pass_plan& pass = plan.passes[k];
+    if (count == 1) run_pass(pass, plan, first, last, sign);
+    else if (k == 0) run_pass(pass, plan, first, buffer_store{a}, sign);
+    else if (k + 1 == count) run_pass(pass, plan, buffer_load{a}, last, sign);
+    else run_pass(pass, plan, buffer_load{a}, buffer_store{b}, sign);
+    if (k > 0) std::swap(a, b);
+  }
+}
+
+// lanes consecutive values (real, imaginary) read apart into two vectors.
+inline void load_lanes(const cmpl_sp* z, lane_vector& re, lane_vector& im) {
+  lane_vector lo, hi;
+  std::memcpy(&lo, z, sizeof lo);
+  std::memcpy(&hi, z + lanes / 2, sizeof hi);
+#if LATX_FFT_LANES == 8
+  re = __builtin_shuffle(lo, hi, lane_index{0, 2, 4, 6, 8, 10, 12, 14});
+  im = __builtin_shuffle(lo, hi, lane_index{1, 3, 5, 7, 9, 11, 13, 15});
+#else
+  re = __builtin_shuffle(lo, hi, lane_index{0, 2, 4, 6});
+  im = __builtin_shuffle(lo, hi, lane_index{1, 3, 5, 7});
+#endif
+}
+
+inline void store_lanes(cmpl_sp* z, const lane_vector& re, const lane_vector& im) {
+#if LATX_FFT_LANES == 8
+  const lane_vector lo = __builtin_shuffle(re, im, lane_index{0, 8, 1, 9, 2, 10, 3, 11});
+  const lane_vector hi = __builtin_shuffle(re, im, lane_index{4, 12, 5, 13, 6, 14, 7, 15});
+#else
+  const lane_vector lo = __builtin_shuffle(re, im, lane_index{0, 4, 1, 5});
+  const lane_vector hi = __builtin_shuffle(re, im, lane_index{2, 6, 3, 7});
+#endif
+  std::memcpy(static_cast<void*>(z), &lo, sizeof lo);
+  std::memcpy(static_cast<void*>(z + lanes / 2), &hi, sizeof hi);
+}
+
+// Row l of r becomes lane l of the vectors r: the square of lanes x lanes
+// values transposed in registers.
+inline void transpose(lane_vector* r) {
+#if LATX_FFT_LANES == 8
+  lane_vector a[8], b[8];
+  for (int k = 0; k < 4; ++k) {
+    a[2 * k] = __builtin_shuffle(r[2 * k], r[2 * k + 1], lane_index{0, 8, 1, 9, 4, 12, 5, 13});
+    a[2 * k + 1] = __builtin_shuffle(r[2 * k], r[2 * k + 1], lane_index{2, 10, 3, 11, 6, 14, 7, 15});
+  }
+  for (int m = 0; m < 2; ++m) {
+    b[4 * m] = __builtin_shuffle(a[4 * m], a[4 * m + 2], lane_index{0, 1, 8, 9, 4, 5, 12, 13});
+    b[4 * m + 1] = __builtin_shuffle(a[4 * m], a[4 * m + 2], lane_index{2, 3, 10, 11, 6, 7, 14, 15});
+    b[4 * m + 2] = __builtin_shuffle(a[4 * m + 1], a[4 * m + 3], lane_index{0, 1, 8, 9, 4, 5, 12, 13});
+    b[4 * m + 3] = __builtin_shuffle(a[4 * m + 1], a[4 * m + 3], lane_index{2, 3, 10, 11, 6, 7, 14, 15});
+  }
+  for (int k = 0; k < 4; ++k) {
+    r[k] = __builtin_shuffle(b[k], b[k + 4], lane_index{0, 1, 2, 3, 8, 9, 10, 11});
+    r[k + 4] = __builtin_shuffle(b[k], b[k + 4], lane_index{4, 5, 6, 7, 12, 13, 14, 15});
+  }
+#else
+  const lane_vector t0 = __builtin_shuffle(r[0], r[1], lane_index{0, 4, 1, 5});
+  const lane_vector t1 = __builtin_shuffle(r[0], r[1], lane_index{2, 6, 3, 7});
+  const lane_vector t2 = __builtin_shuffle(r[2], r[3], lane_index{0, 4, 1, 5});
+  const lane_vector t3 = __builtin_shuffle(r[2], r[3], lane_index{2, 6, 3, 7});
+  r[0] = __builtin_shuffle(t0, t2, lane_index{0, 1, 4, 5});
+  r[1] = __builtin_shuffle(t0, t2, lane_index{2, 3, 6, 7});
+  r[2] = __builtin_shuffle(t1, t3, lane_index{0, 1, 4, 5});
+  r[3] = __builtin_shuffle(t1, t3, lane_index{2, 3, 6, 7});
+#endif
+}
+
+// Transforms the lines as transform_lines does, the length taken.
+// The work vectors of lines of length n.
+inline std::size_t work_size(int n) { return 8 * static_cast<std::size_t>(n); }
+
+// Transforms the lines with the plan of their length and sign and work
+// vectors of work_size(n); allocates nothing.
+void transform_with(const line_plan& plan, lane_vector* v, cmpl_sp* data, index_t inner, index_t outer, int sign,
+                    float scale) {
+  const int n = plan.n;
+  {
+    const lane_lines a{v, v + n};  // the passes' buffers
+    const lane_lines b{v + 2 * n, v + 3 * n};
+    const lane_lines c{v + 4 * n, v + 5 * n};  // lines gathered value by value, and their transforms
+    const lane_lines d{v + 6 * n, v + 7 * n};
+    const index_t line_stride = inner * n;  // distance between successive outer lines
+    const int direction = sign >= 0 ? 1 : -1;
+    auto finish = [&](lane_vector& re, lane_vector& im) {
+      if (scale != 1.0f) {
+        re *= scale;
+        im *= scale;
+      }
+    };
+    if (inner == 1 && n % lanes == 0 && outer % lanes == 0) {
+      // Whole lines one after the other: squares of lanes points of lanes lines
+      // read along the lines and turned so that each line takes a lane.
+      for (index_t o = 0; o < outer; o += lanes) {
+        cmpl_sp* p = data + o * n;
+        for (int j = 0; j < n; j += lanes) {
+          lane_vector re[lanes], im[lanes];
+          for (int l = 0; l < lanes; ++l) load_lanes(p + l * n + j, re[l], im[l]);
+          transpose(re);
+          transpose(im);
+          for (int m = 0; m < lanes; ++m) {
+            c.re[j + m] = re[m];
+            c.im[j + m] = im[m];
+          }
+        }
+        transform_lanes(plan, buffer_load{c}, buffer_store{d}, a, b, direction);
+        for (int j = 0; j < n; j += lanes) {
+          lane_vector re[lanes], im[lanes];
+          for (int m = 0; m < lanes; ++m) {
+            re[m] = d.re[j + m];
+            im[m] = d.im[j + m];
+            finish(re[m], im[m]);
+          }
+          transpose(re);
+          transpose(im);
+          for (int l = 0; l < lanes; ++l) store_lanes(p + l * n + j, re[l], im[l]);
+        }
+      }
+    } else if (inner % lanes == 0) {
+      // Neighbouring lines, one per lane: point j of each lies in consecutive values.
+      for (index_t o = 0; o < outer; ++o)
+        for (index_t i0 = 0; i0 < inner; i0 += lanes) {
+          cmpl_sp* p = data + o * line_stride + i0;
+          // The values of the lines some groups ahead are asked for while these are transformed.
+          constexpr index_t ahead = 4;
+          const bool prefetch = i0 + ahead * lanes < inner;
+          for (int j = 0; j < n; ++j) {
+            if (prefetch) __builtin_prefetch(p + ahead * lanes + j * inner);
+            load_lanes(p + j * inner, c.re[j], c.im[j]);
+          }
+          transform_lanes(plan, buffer_load{c}, buffer_store{d}, a, b, direction);
+          for (int j = 0; j < n; ++j) {
+            finish(d.re[j], d.im[j]);
+            store_lanes(p + j * inner, d.re[j], d.im[j]);
+          }
+        }
+    } else {
+      // Any successive lines, one per lane, the inner index fastest, gathered value by value.
+      const index_t lines = inner * outer;
+      index_t base[lanes];
+      for (index_t l0 = 0; l0 < lines; l0 += lanes) {
+        const int count = static_cast<int>(std::min<index_t>(lanes, lines - l0));
+        for (int l = 0; l < count; ++l) base[l] = (l0 + l) % inner + (l0 + l) / inner * line_stride;
+        // Written and read as floats, line by line, well before or after the vector passes.
+        lane_float* are = reinterpret_cast<lane_float*>(c.re);
+        lane_float* aim = reinterpret_cast<lane_float*>(c.im);
+        if (count < lanes) std::fill(are, are + 2 * static_cast<std::size_t>(n) * lanes, 0.0f);
+        for (int l = 0; l < count; ++l)
+          for (int j = 0; j < n; ++j) {
+            const cmpl_sp z = data[base[l] + j * inner];
+            are[j * lanes + l] = z.real();
+            aim[j * lanes + l] = z.imag();
+          }
+        // The gathered lines (in c) through the passes, the result in d.
+        transform_lanes(plan, buffer_load{c}, buffer_store{d}, a, b, direction);
+        for (int j = 0; j < n; ++j) finish(d.re[j], d.im[j]);
+        const lane_float* rre = reinterpret_cast<const lane_float*>(d.re);
+        const lane_float* rim = reinterpret_cast<const lane_float*>(d.im);
+        for (int l = 0; l < count; ++l)
+          for (int j = 0; j < n; ++j) data[base[l] + j * inner] = {rre[j * lanes + l], rim[j * lanes + l]};
+      }
+    }
+  }
+}
+
+bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, float scale) {
+  try {
+    const lane_store store(work_size(n));
+    transform_with(plan_of(n, sign >= 0 ? 1 : -1), store.data(), data, inner, outer, sign, scale);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// The lines of two successive dimensions, one slab at a time (see
+// transform_line_pairs); plans and work storage are had before any slab is
+// touched.
+bool transform_pairs(cmpl_sp* data, index_t inner, int n_a, int n_b, index_t outer, int sign, float scale) {
+  try {
+    const int direction = sign >= 0 ? 1 : -1;
+    const line_plan& plan_a = plan_of(n_a, direction);
+    const line_plan& plan_b = plan_of(n_b, direction);
+    const lane_store store(std::max(work_size(n_a), work_size(n_b)));
+    const index_t slab = inner * n_a * n_b;
+    for (index_t o = 0; o < outer; ++o) {
+      transform_with(plan_a, store.data(), data + o * slab, inner, n_b, direction, scale);
+      transform_with(plan_b, store.data(), data + o * slab, inner * n_a, 1, direction, 1.0f);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace latx_fft::internal::LATX_FFT_KERNEL
