@@ -69,7 +69,7 @@ TEST(Anodes, WavelengthsAreThePublishedOnes) {
     EXPECT_NEAR(a.ka2, published[i].ka2, 6e-5) << a.symbol;
     EXPECT_NEAR(a.kb, published[i].kb1, 6e-5) << a.symbol;
     // Both codes of the tube select it and set its K-alpha1 wavelength.
-    for (const std::string code : {"X" + lsu::u_case(a.symbol), "X_" + lsu::u_case(a.symbol) + "  "}) {
+    for (const std::string& code : {"X" + lsu::u_case(a.symbol), "X_" + lsu::u_case(a.symbol) + "  "}) {
       cs::current_wavelength = 0.0f;
       st::set_anode_wavelength(code);
       EXPECT_FLOAT_EQ(cs::current_wavelength, a.ka1) << code;

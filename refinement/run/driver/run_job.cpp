@@ -21,6 +21,7 @@
 #include "structure_exports.h"
 #include "sxtal_intensities.h"
 
+#include <array>
 #include <string>
 
 namespace run_driver {
@@ -118,6 +119,14 @@ void Install_Rigid_Body_Routines() {
     rigid_body_structure_factors::Rigid_Body_Structure_Factor_Value(p, 0, r, k, nsym, nat, iat0, cen, h, ss, f2);
   };
   table.Orbital_Ff_Structure_Factor = flipping_ratios::Orbital_Ff_Structure_Factor;
+  // The Fourier coefficients of the spin-density file.
+  final_output::Service.Spin_Density_Coefficient = [](int p, int k, int nsym, int nat, int offset, int cen,
+                                                      const float h[3], float s2, float& a, float& b) {
+    std::array<float, 2> amp_phase{}, f{};
+    flipping_ratios::Spin_Density_Grid(p, k, nsym, nat, offset, cen, {h[0], h[1], h[2]}, s2, amp_phase, &f);
+    a = f[0];
+    b = f[1];
+  };
   rigid_body_groups::Reset_Rigid_Body_Groups();
 }
 
