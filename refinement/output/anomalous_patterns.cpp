@@ -334,7 +334,7 @@ void Anomalous_Simulated_Difference_Patterns(int i, int r, int n, int /*points_o
         Peak_Shape_State st = Reflection_Shape(i, j, l, P);
         const bool asym = pat.Uni != 1 && tth <= pat.AsyLim;
         const float A = asym ? Asymmetry_Factor(i, j, tth, delta, H) : 1.0f;
-        const float omega = Shape_Value(st, pp.Npr, q);
+        const float omega = Shape_Value(st, pp.Npr, q, delta);
         S += scale * REFS(l, 3, i) * work_arrays::CORR(l, i) * work_arrays::FF(M[l], r) * omega * A;
       }
       Cnr[k - 1] = S + Cnr[k - 1];

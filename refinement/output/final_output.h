@@ -73,6 +73,7 @@ struct Peak_Shape_State {
   bool asymmetry = false;
   float s_l = 0.0f, d_l = 0.0f;
   float alpha = 0.0f, beta = 0.0f, kappa = 0.0f;
+  float delta = 0.0f;  // the point's distance from the peak position
 };
 
 // The routines of other subsystems that the final output calls.

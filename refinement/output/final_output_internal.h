@@ -32,9 +32,10 @@ float Asymmetry_Factor(int p, int n, float tth, float delta, float fwhm);
 // The shape of reflection h of phase n in pattern p at the given peak
 // position, as the profile calculation sets it for the phase's code.
 Peak_Shape_State Reflection_Shape(int p, int n, int h, float position);
-// The normalised peak shape of the code at q = delta^2 / H^2 for the state, from
-// the profile calculation (0 when the run has none).
-float Shape_Value(const Peak_Shape_State& state, int code, float q);
+// The normalised peak shape of the code at q = delta^2 / H^2 for the state and
+// the point at delta from the peak, from the profile calculation (0 when the
+// run has none).
+float Shape_Value(const Peak_Shape_State& state, int code, float q, float delta);
 
 // Writes items by a format text on a unit, one line per record.
 template <class... Items>

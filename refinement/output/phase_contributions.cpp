@@ -77,9 +77,11 @@ float Asymmetry_Factor(int p, int n, float tth, float delta, float fwhm) {
   return a <= 0.0f ? 1.0e-4f : a;
 }
 
-float Shape_Value(const Peak_Shape_State& state, int code, float q) {
+float Shape_Value(const Peak_Shape_State& state, int code, float q, float delta) {
   if (!Service.Peak_Shape_Value) return 0.0f;
-  if (Service.Set_Peak_Shape) Service.Set_Peak_Shape(state);
+  Peak_Shape_State at_point = state;
+  at_point.delta = delta;
+  if (Service.Set_Peak_Shape) Service.Set_Peak_Shape(at_point);
   if (code == 6 && Service.Pearson_VII_Norm) Service.Pearson_VII_Norm(state.pattern);
   return Service.Peak_Shape_Value(state.pattern, code, q, state.position);
 }
@@ -119,7 +121,7 @@ void Write_Sub_File(int p, int n, int flag) {
       const float q = delta * delta / (w * w);
       if (q > wdt2) continue;
       const Peak_Shape_State state = Reflection_Shape(p, n, h, xh);
-      const float omega = Shape_Value(state, pp.Npr, q);
+      const float omega = Shape_Value(state, pp.Npr, q, delta);
       const float tth = REFS(h, 2, p);
       const float a = pat.Uni == 0 && tth <= pat.AsyLim ? Asymmetry_Factor(p, n, tth, delta, fwhm) : 1.0f;
       const float ih = flag == -1 ? work_arrays::BK(run_dimensions::MaxPOINT - maxr + h, p) : work_arrays::FF(h, p);

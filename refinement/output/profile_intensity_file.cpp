@@ -50,7 +50,7 @@ float contribution(int p, int n, int j, int i) {
     const float delta = x - T, H = REFS(j, 1, p), tth = REFS(j, 2, p);
     const Peak_Shape_State s = Reflection_Shape(p, n, j, T);
     const float a = s.asymmetry ? Asymmetry_Factor(p, n, tth, delta, H) : 1.0f;
-    return Shape_Value(s, pp.Npr, delta * delta / (H * H)) * a * factor;
+    return Shape_Value(s, pp.Npr, delta * delta / (H * H), delta) * a * factor;
   }
   const float d = REFS(j, 4, p);
   const float delta = pp.Npr == 10 ? x - REFS(j, 2, p)

@@ -464,7 +464,7 @@ void Reflection_Step(int p, int o) {
         const float w = pp.Npr == 11 && delta > 0.0f ? v.Hr : v.H;
         const float q = delta * delta / (w * w);
         if (q > pat.Wdt * pat.Wdt) continue;
-        float om = Shape_Value(st, pp.Npr, q);
+        float om = Shape_Value(st, pp.Npr, q, delta);
         if (st.asymmetry) {
           const float z = delta / v.H;
           const float fa = 2.0f * z * std::exp(-z * z), fb = fa * (4.0f * z * z - 3.0f);

@@ -4,19 +4,21 @@
 #include "control_reader.h"
 #include "extinction.h"
 #include "final_output.h"
+#include "flipping_ratios.h"
 #include "latx_string_utilities.h"
 #include "lsq_cycles.h"
 #include "lsq_state.h"
 #include "montecarlo_search.h"
+#include "peak_shapes.h"
+#include "profile_arrays.h"
+#include "rigid_body_groups.h"
+#include "rigid_body_structure_factors.h"
 #include "run_control.h"
 #include "run_dimensions.h"
 #include "run_files.h"
 #include "run_messages.h"
 #include "run_setup.h"
 #include "runtime_units.h"
-#include "rigid_body_groups.h"
-#include "rigid_body_structure_factors.h"
-#include "flipping_ratios.h"
 #include "simulated_annealing.h"
 #include "structure_exports.h"
 #include "sxtal_intensities.h"
@@ -130,11 +132,39 @@ void Install_Rigid_Body_Routines() {
   rigid_body_groups::Reset_Rigid_Body_Groups();
 }
 
+// The final output's reflection step and the files of contributions evaluate
+// the peak shapes of the profile calculation at one point of a reflection.
+void Install_Final_Output_Shapes() {
+  final_output::Service.Set_Peak_Shape = [](const final_output::Peak_Shape_State& s) {
+    profile_arrays::Current_Peak_Type& cp = profile_arrays::Current_Peak;
+    cp.phase = s.phase;
+    cp.fwhm = s.fwhm;
+    cp.fwhm_right = s.fwhm_right > 0.0f ? s.fwhm_right : s.fwhm;
+    cp.delta = s.delta;
+    cp.x_peak = s.position;
+    cp.x_point = s.position + s.delta;
+    cp.below_asylim = s.asymmetry;
+    cp.dl_zero = false;
+    cp.sl = s.s_l;
+    cp.dl = s.d_l;
+    cp.tof_alpha = s.alpha;
+    cp.tof_beta = s.beta;
+    cp.tof_fwhm = s.fwhm;
+    cp.tof_eta = s.eta;
+    cp.tof_kappa = s.kappa;
+    profile_arrays::ETA(s.phase, s.pattern) = s.eta;
+    profile_arrays::ETAR(s.phase, s.pattern) = s.eta_right;
+  };
+  final_output::Service.Peak_Shape_Value = peak_shapes::Peak_Shape_Value;
+  final_output::Service.Pearson_VII_Norm = peak_shapes::Pearson_VII_Norm;
+}
+
 }  // namespace
 
 void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   structure_exports::Register_Structure_Exports();
   Install_Rigid_Body_Routines();
+  Install_Final_Output_Shapes();
   run_messages::Write_Cpu_Time(1);
   run_files::Open_File_By_Code(1, 1, 1);
   stop_on_run_error();

@@ -129,6 +129,13 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
   EXPECT_NEAR(s[0], 0.065, 0.003);
   EXPECT_NEAR(s[2], 0.684, 0.003);
 
+  // The final reflection listing: the Bragg R-factor of the phase from the
+  // observed and calculated intensities of its reflections.
+  const std::vector<double> bragg = last_line_numbers(listing, " => Bragg R-factor:");
+  ASSERT_FALSE(bragg.empty());
+  EXPECT_GT(bragg[0], 1.0);
+  EXPECT_LT(bragg[0], 10.0);
+
   // The calculated profile: one line per point with observed and calculated counts.
   const std::string prf = Scratch("pbso4.prf");
   EXPECT_FALSE(prf.empty());
