@@ -1,8 +1,10 @@
 // tabulon: the console crystallographic calculator.
+#include "calc_io.h"
 #include "calc_shell.h"
 #include "runtime_system.h"
 
 int main(int argc, char** argv) {
   runtime_system::set_command_line(argc, argv);
+  calc_io::register_io_handlers();
   return calc_shell::tabulon_main();
 }
