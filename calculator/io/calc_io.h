@@ -9,8 +9,10 @@
 #define CALC_IO_H
 
 #include <array>
+#include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc_state.h"
 #include "latx_bounded_array.h"
@@ -50,6 +52,11 @@ inline float pdp_wave = 1.5406f;
 
 // The temperature of the SHELX solution input (degrees Celsius; -999 unset).
 inline float create_ins_temperature = -999.0f;
+
+// The options of the CREATE_TDW keyword, set afresh by each one.
+inline bool TDW_POLY = false, TDW_MOLE = false, TDW_NO_H = false, TDW_RUN = false;
+// The atom of the CONN keyword and its species without charge ("?" until found).
+inline std::string CONN_atom_label = "?", CONN_atom_species = "?";
 
 // Set by the Q_PEAKS argument of READ_INS: the peaks after END are read too.
 inline bool read_Q_peaks = false;
@@ -95,6 +102,18 @@ void create_SIR_file();
 void create_SHELXS_file();
 void create_SUPERFLIP_file();
 void create_solve_files();
+
+// The species text without its charge ("Fe3+" and "Fe+3" give "Fe").
+std::string remove_ion_charge(std::string_view species);
+// The element key of a species: without charge, trimmed, in capitals.
+std::string element_key(std::string_view species);
+// The bond lines of the viewer file for the elements present.
+void write_tdw_bonds(std::ostream& out, const std::vector<std::string>& keys, bool no_h, std::string_view heavy_radius,
+                     std::string_view h_radius);
+void create_tdw_file(std::string_view input_file, std::string_view input_type);
+// Converts one line of the diffractometer's HTML report to text.
+std::string HTML_TO_TEXT(std::string_view line);
+void READ_NREPORT_HTML();
 
 // Registers the handlers of this module with the command shell.
 void register_io_handlers();

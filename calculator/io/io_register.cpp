@@ -30,6 +30,24 @@ void run_requested_writers(const std::string& name, const std::string& kind) {
   if (flag("CREATE_PCR")) create_PCR_file(name, kind);
   if (flag("CREATE_CEL")) CREATE_CEL_FROM_CIF();
   if (flag("CREATE_ACE")) CREATE_ACE_FROM_CIF();
+  if (flag("CREATE_TDW")) create_tdw_file(name, kind);
+}
+
+// CREATE_TDW: its option words, then the file of the first structure source.
+void create_tdw() {
+  TDW_POLY = TDW_MOLE = TDW_NO_H = TDW_RUN = false;
+  for (int i = 1; i <= cs::cfl_nb_arg; ++i) {
+    const std::string w = lsu::trim(cs::cfl_arg_string(i));
+    if (w == "POLY") TDW_POLY = true;
+    if (w == "MOLE") TDW_MOLE = true;
+    if (w == "NO_H") TDW_NO_H = true;
+    if (w == "RUN") TDW_RUN = true;
+  }
+  std::string name, kind;
+  if (!lsu::is_blank(cs::CIF_file_name)) name = lsu::trim(cs::CIF_file_name), kind = "CIF";
+  else if (!lsu::is_blank(cs::INS_file_name)) name = lsu::trim(cs::INS_file_name), kind = "INS";
+  else if (!lsu::is_blank(cs::PCR_file_name)) name = lsu::trim(cs::PCR_file_name), kind = "PCR";
+  create_tdw_file(name, kind);
 }
 
 void read_cif_keyword() {
@@ -132,6 +150,8 @@ void register_io_handlers() {
   register_handler("CREATE_ACE", CREATE_ACE_FROM_CIF);
   for (const char* k : {"SIR", "SIR97"}) register_handler(k, create_SIR_file);
   register_handler("create_solve_files", create_solve_files);
+  register_handler("CREATE_TDW", create_tdw);
+  for (const char* k : {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT"}) register_handler(k, READ_NREPORT_HTML);
 }
 
 }  // namespace calc_io

@@ -286,3 +286,50 @@ TEST_F(Io_Test, TidyShiftsCoordinatesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Io_Test, ViewerFileLinesAndBonds) {
+  latx_crystallographic_symmetry::Set_SpaceGroup("P 21/c", cs::current_space_group);
+  cs::current_space_group_symbol = "P 21/c";
+  flag("SPGR") = true;
+  cs::current_cell.par = {10.234f, 5.678f, 12.0f, 90.0f, 105.3f, 90.0f};
+  const std::pair<const char*, const char*> atoms[] = {{"ni1", "Ni2+"}, {"C1A_B2X", "C"}, {"O1", "O"}, {"H1", "H"},
+                                                     {"Q12", "O"}};
+  cs::nb_atoms = 5;
+  for (int i = 1; i <= 5; ++i) {
+    cs::current_atoms(i).label = lsu::fit_width(atoms[i - 1].first, 8);
+    cs::current_atoms(i).type = lsu::fit_width(atoms[i - 1].second, 4);
+    cs::current_atoms(i).x = {0.0f, 0.5f, 0.25f};
+  }
+  io::TDW_NO_H = false;
+  io::create_tdw_file("x.cif", "CIF");
+  auto lines = file_lines("x_CIF.TDW");
+  EXPECT_EQ(lines[2], "SPACEG  P 21/c");
+  EXPECT_EQ(lines[3], "CELL    10.2340   5.6780  12.0000   90.000  105.300   90.000   DISPLAY MULTIPLE");
+  EXPECT_EQ(lines[5], "ATOM NI1   NI    0.00000  0.50000  0.25000  RADIUS 1.");
+  EXPECT_EQ(lines[6].substr(0, 15), "ATOM C1A_B2C   ");
+  EXPECT_EQ(lines[8].substr(lines[8].size() - 10), "RADIUS 0.3");
+  const std::vector<std::string> bonds(lines.begin() + 9, lines.end() - 1);
+  EXPECT_EQ(bonds, (std::vector<std::string>{"CONN C   C   0.   1.7 RADIUS 1.", "CONN C   O   0.   1.7 RADIUS 1.",
+                                             "CONN C   H   0.   1.4 RADIUS 0.5", "CONN NI  C   0.   2.6 RADIUS 1.",
+                                             "CONN NI  O   0.   2.6 RADIUS 1.", "CONN O   H   0.   1.4 RADIUS 0.5"}));
+  io::TDW_NO_H = io::TDW_POLY = true;
+  io::create_tdw_file("", "");
+  lines = file_lines("tabulon.TDW");
+  EXPECT_EQ(lines.size(), 5u + 3u + 4u + 1u);  // head, three atoms (no Q, no H), four heavy bonds, polyhedron
+  EXPECT_EQ(lines.back(), "POLY ??? COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0");
+  io::TDW_NO_H = io::TDW_POLY = false;
+}
+
+TEST(Io_Text, ChargesAndReportLines) {
+  const std::pair<const char*, const char*> charges[] = {{"Fe3+", "Fe"}, {"Fe+3", "Fe"}, {"O2-", "O"}, {"+", ""},
+                                                       {"3+", ""},     {"Cl", "Cl"}};
+  for (const auto& [in, out] : charges) EXPECT_EQ(io::remove_ion_charge(in), out) << in;
+  EXPECT_EQ(lsu::trim(io::HTML_TO_TEXT("<H2>Refinement</H2>")), "*** Refinement ***");
+  EXPECT_EQ(io::HTML_TO_TEXT("<TD>12.5&deg;</TD>"), "  12.5 deg.");
+  EXPECT_EQ(io::HTML_TO_TEXT("<td>x</td>"), "<td>x</td>");
+  EXPECT_TRUE(lsu::is_blank(io::HTML_TO_TEXT("a <ADDRESS> b")));
+}
+
+}  // namespace
