@@ -81,6 +81,13 @@ void get_sfac_index(std::string_view symbol, int& index);
 // The site multiplicity of a point in the current group (tolerance 0.0011).
 int site_multiplicity(const calc_state::vec3<float>& x);
 
+// The cell (and wavelength, deviations or group where the file holds them) of
+// a .m50, .red, .x or .rmat file; ok tells that a cell record was read.
+void READ_M50_FILE(std::string_view file_name, bool& ok);
+void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok);
+void READ_X_INPUT_FILE(std::string_view file_name, bool& ok);
+void READ_RMAT_INPUT_FILE(std::string_view file_name, bool& ok);
+
 // ------------------------------------------------------------------ writers
 
 // The report of a file written, between two blank lines.

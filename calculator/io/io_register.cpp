@@ -105,7 +105,23 @@ void read_cell_from_file() {
   const std::string ext = upper.substr(upper.find('.'));
   if (ext == ".CIF" || ext == ".CIF_OD") READ_CIF_INPUT_FILE(name, "CELL");
   else if (ext == ".INS" || ext == ".RES") read_INS_input_file(name, "CELL");
-  else calc_shell::not_available("reading the cell of a " + ext.substr(1) + " file");
+  else if (ext == ".M50" || ext == ".RED" || ext == ".X" || ext == ".RMAT") {
+    bool ok = false;
+    const char* problem = nullptr;
+    if (ext == ".M50") READ_M50_FILE(name, ok), problem = "   >>> Problem reading M50 file <<<";
+    if (ext == ".RED") READ_RED_INPUT_FILE(name, ok), problem = "   >>> Problem reading CORRINTA .red file";
+    if (ext == ".X") READ_X_INPUT_FILE(name, ok), problem = "   >>> Problem reading DENZO .x file";
+    if (ext == ".RMAT") READ_RMAT_INPUT_FILE(name, ok), problem = "   >>> Problem reading DIRAX .rmat file";
+    if (ok) {
+      flag("CELL") = true;
+    } else {
+      write_screen_and_log("");
+      write_screen_and_log(problem);
+      write_screen_and_log("");
+    }
+  } else {
+    calc_shell::not_available("reading the cell of a " + ext.substr(1) + " file");
+  }
 }
 
 void create_cfl() {

@@ -333,3 +333,35 @@ TEST(Io_Text, ChargesAndReportLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Io_Test, CellsOfOtherProgramsFiles) {
+  std::ofstream("a.m50") << "cell 5.1 6.2 7.3 90 100 90\nCELL 1 1 1 90 90 90\nesdcell 0.001 0.002 0.003 0 0.01 0\n"
+                            "lambda 0.7107\n";
+  bool ok = false;
+  io::READ_M50_FILE("a.m50", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[1], 6.2f);
+  EXPECT_FLOAT_EQ(cs::current_cell.esd[2], 0.003f);
+  EXPECT_FALSE(flag("WAVE"));  // after esdcell nothing more is read
+
+  std::ofstream("a.red") << "Cell 4 4 4 90 90 90\nWAVE 1.5406\nSPGR 'P 21/c'\nCELL 3 4 5 90 91 90\n";
+  io::READ_RED_INPUT_FILE("a.red", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[4], 91.0f);  // the last CELL record wins
+  EXPECT_FLOAT_EQ(cs::current_wavelength, 1.5406f);
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);
+
+  std::ofstream("a.x") << "unit cell 10 11 12 90 90 120\nwavelength 0.9\n";
+  io::READ_X_INPUT_FILE("a.x", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[5], 120.0f);
+  EXPECT_FLOAT_EQ(cs::current_wavelength, 0.9f);
+
+  std::ofstream("a.rmat") << "cell 1 2 3 90 90 90\n";
+  io::READ_RMAT_INPUT_FILE("a.rmat", ok);
+  EXPECT_FALSE(ok);  // the keyword is upper case there
+}
+
+}  // namespace
