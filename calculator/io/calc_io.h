@@ -58,6 +58,11 @@ inline bool TDW_POLY = false, TDW_MOLE = false, TDW_NO_H = false, TDW_RUN = fals
 // The atom of the CONN keyword and its species without charge ("?" until found).
 inline std::string CONN_atom_label = "?", CONN_atom_species = "?";
 
+// The faces that bound the crystal: Miller indices and distances.
+inline int nb_faces = 0;
+inline std::array<std::array<int, 3>, 100> face_hkl{};
+inline std::array<float, 100> face_dist{};
+
 // Set by the Q_PEAKS argument of READ_INS: the peaks after END are read too.
 inline bool read_Q_peaks = false;
 
@@ -87,6 +92,11 @@ void READ_M50_FILE(std::string_view file_name, bool& ok);
 void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok);
 void READ_X_INPUT_FILE(std::string_view file_name, bool& ok);
 void READ_RMAT_INPUT_FILE(std::string_view file_name, bool& ok);
+
+// The standardised structure printed by TIDY (group, cell, atoms).
+void read_TIDY_out_input_file(std::string_view file_name);
+// The faces (and the cell, when given) of a faces file.
+void read_faces_file(std::string_view file_name);
 
 // ------------------------------------------------------------------ writers
 

@@ -148,6 +148,17 @@ void create_tidy() {
   create_TIDY_file(name, kind);
 }
 
+void read_tidy_out() {
+  if (!flag("READ_TIDY_OUT") || lsu::is_blank(cs::TIDY_out_file_name)) return;
+  write_screen_and_log("  . TIDY output file: " + lsu::trim(cs::TIDY_out_file_name));
+  read_TIDY_out_input_file(cs::TIDY_out_file_name);
+}
+
+void read_faces() {
+  if (!flag("READ_FACES") || lsu::is_blank(cs::faces_file_name)) return;
+  read_faces_file(cs::faces_file_name);
+}
+
 }  // namespace
 
 void register_io_handlers() {
@@ -167,6 +178,8 @@ void register_io_handlers() {
   for (const char* k : {"SIR", "SIR97"}) register_handler(k, create_SIR_file);
   register_handler("create_solve_files", create_solve_files);
   register_handler("CREATE_TDW", create_tdw);
+  register_handler("READ_TIDY_OUT", read_tidy_out);
+  for (const char* k : {"READ_FACES", "FACES"}) register_handler(k, read_faces);
   for (const char* k : {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT"}) register_handler(k, READ_NREPORT_HTML);
 }
 

@@ -365,3 +365,33 @@ TEST_F(Io_Test, CellsOfOtherProgramsFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Io_Test, TidyOutputAndFacesFiles) {
+  struct Case {
+    const char* group;
+    const char* cell;
+    std::array<float, 6> expected;
+  };
+  const Case cases[] = {{"(  14)  P 21/c   - monoclinic", "CELL 5.1 6.2 7.3 98.5", {5.1f, 6.2f, 7.3f, 90, 98.5f, 90}},
+                        {"(  194)  P 63/m m c  - hexagonal", "CELL 4.9 5.4", {4.9f, 4.9f, 5.4f, 90, 90, 120}}};
+  for (const Case& c : cases) {
+    std::ofstream("stidy.out") << c.group << "\n" << c.cell << "\nATOM  Na1    4(e)   0.1 0.2 0.3  xxxx\nTRANS\nATOM X 1(a) 0 0 0 zzzz\n";
+    io::read_TIDY_out_input_file("stidy.out");
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(cs::current_cell.par[k], c.expected[k]) << c.group;
+    ASSERT_EQ(cs::nb_atoms, 1);  // reading ends at TRANS
+    EXPECT_EQ(lsu::trim(cs::current_atoms(1).label), "NA1");
+    EXPECT_EQ(io::atom_extra(1).mult, 4);
+    EXPECT_FLOAT_EQ(cs::current_atoms(1).x[2], 0.3f);
+  }
+  std::ofstream("faces.def") << "# habit\nFACE 1 0 0 0.1\nFACE -1 0 0 0.1\nface 0 1 0 0.2\nFACE 0 0 1 0.05\n"
+                                "CELL 1 2 3 90 90 90\n";
+  io::read_faces_file("faces.def");
+  EXPECT_EQ(io::nb_faces, 3);
+  EXPECT_EQ(io::face_hkl[1], (std::array<int, 3>{-1, 0, 0}));
+  EXPECT_FLOAT_EQ(io::face_dist[2], 0.05f);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[2], 3.0f);
+}
+
+}  // namespace
