@@ -49,6 +49,7 @@ inline Pattern_Set x_pattern{0.0055f, -0.0015f, 0.0036f, 0.3f, 0.0f, 0.0f, 120.0
 inline Pattern_Set n_pattern{0.0146f, -0.0375f, 0.0475f, 0.01f, 0.0f, 0.0f, 140.0f, 0.025f, 50.0f, 100.0f, 3};
 inline Pattern_Set current_pattern = x_pattern;
 inline float pdp_wave = 1.5406f;
+inline std::string pdp_beam = "x-rays";
 
 // The temperature of the SHELX solution input (degrees Celsius; -999 unset).
 inline float create_ins_temperature = -999.0f;
@@ -131,6 +132,10 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type);
 // Converts one line of the diffractometer's HTML report to text.
 std::string HTML_TO_TEXT(std::string_view line);
 void READ_NREPORT_HTML();
+
+// The powder pattern of the structure read: a GEN_HKL request over the
+// simulation range of the beam, run by the reflection generator.
+void create_PAT_PRF_file();
 
 // Registers the handlers of this module with the command shell.
 void register_io_handlers();

@@ -31,6 +31,11 @@ void run_requested_writers(const std::string& name, const std::string& kind) {
   if (flag("CREATE_CEL")) CREATE_CEL_FROM_CIF();
   if (flag("CREATE_ACE")) CREATE_ACE_FROM_CIF();
   if (flag("CREATE_TDW")) create_tdw_file(name, kind);
+  if (flag("CREATE_PAT_PRF")) {
+    if (flag("PAT_N")) pdp_beam = "neutrons";
+    if (flag("PAT_X")) pdp_beam = "x-rays";
+    create_PAT_PRF_file();
+  }
 }
 
 // CREATE_TDW: its option words, then the file of the first structure source.

@@ -40,4 +40,19 @@ void READ_NREPORT_HTML() {
   }
 }
 
+void create_PAT_PRF_file() {
+  if (calc_state::debug_state.on) calc_shell::write_debug_trace(2, "create_PAT_PRF_file");
+  auto& g = calc_state::hkl_generation;
+  g.range_2theta = g.pattern = g.out = true;
+  calc_shell::flag("GEN_HKL") = true;
+  calc_state::current_wavelength = pdp_wave;
+  calc_state::current_beam.beam_type = lsu::fit_width(pdp_beam, 16);
+  const bool neutrons = pdp_beam.compare(0, 8, "neutrons") == 0;
+  calc_state::current_beam.beam_neutrons = neutrons;
+  calc_state::current_beam.beam_xrays = !neutrons;
+  g.x_min = neutrons ? n_pattern.xmin : x_pattern.xmin;
+  g.x_max = neutrons ? n_pattern.xmax : x_pattern.xmax;
+  calc_shell::run_handler("generate_HKL");
+}
+
 }  // namespace calc_io

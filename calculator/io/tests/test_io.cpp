@@ -7,6 +7,7 @@
 // multiplicity.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -392,6 +393,40 @@ TEST_F(Io_Test, TidyOutputAndFacesFiles) {
   EXPECT_EQ(io::face_hkl[1], (std::array<int, 3>{-1, 0, 0}));
   EXPECT_FLOAT_EQ(io::face_dist[2], 0.05f);
   EXPECT_FLOAT_EQ(cs::current_cell.par[2], 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+float generated_max = 0.0f;
+std::string generated_beam;
+
+TEST_F(Io_Test, PatternAfterStructureInputTakesTheBeamRange) {
+  calc_shell::register_handler("generate_HKL", [] {
+    generated_max = cs::hkl_generation.x_max;
+    generated_beam = lsu::trim(cs::current_beam.beam_type);
+  });
+  for (const auto& [beam, xmax] : {std::pair<const char*, float>{"neutrons", 140.0f}, {"x-rays", 120.0f}}) {
+    io::pdp_beam = beam;
+    io::create_PAT_PRF_file();
+    EXPECT_FLOAT_EQ(generated_max, xmax);
+    EXPECT_EQ(generated_beam, beam);
+    EXPECT_TRUE(cs::hkl_generation.range_2theta && cs::hkl_generation.pattern && cs::hkl_generation.out);
+  }
+  EXPECT_FLOAT_EQ(cs::current_wavelength, io::pdp_wave);
+}
+
+// The calculator run on a keyword file that reads a CIF and asks for the
+// writers: every file is made and the run ends without failure.
+TEST_F(Io_Test, TabulonRunWritesTheRequestedFiles) {
+  std::ofstream("job.cfl") << "READ_CIF pbso4.cif\nCREATE_INS\nCREATE_CFL\nCREATE_PCR\nCREATE_TDW\nCREATE_CEL\n"
+                              "CREATE_ACE\nCREATE_TIDY\n";
+  const int status = std::system((std::string(TABULON_PROGRAM) + " job.cfl > run.txt 2>&1").c_str());
+  EXPECT_EQ(status, 0);
+  for (const char* f : {"pbso4_CIF.INS", "pbso4_CIF.CFL", "pbso4_CIF.PCR", "pbso4_CIF.TDW", "pbso4_cif.CEL",
+                        "pbso4_cif.ACE", "pbso4_CIF_tidy.dat"})
+    EXPECT_TRUE(std::filesystem::exists(f)) << f;
 }
 
 }  // namespace
