@@ -37,6 +37,8 @@ struct Shelx_Block {
   std::array<float, 15> unit{};
   int nb_fvar = 1;
   std::array<float, 10> fvar{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  int nb_lines = 0;                  // instruction lines kept for a rewritten file
+  std::array<std::string, 100> lines;
 };
 inline Shelx_Block shelx;
 
@@ -79,6 +81,9 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode);
 // The structure of a SHELX .ins or .res file: mode "CELL" title, cell,
 // wavelength and Z; "NO_OUT" all without listing; any other all, listed.
 void read_INS_input_file(std::string_view file_name, std::string_view mode);
+// Keeps the instruction lines of a SHELX file before FVAR, other than TITL,
+// CELL, LATT, SYMM, SFAC and UNIT, for a file written in a new setting.
+void read_INS_SHELX_lines(std::string_view file_name);
 // Title, wavelength, space group, cell and atoms of the first phase of a
 // refinement control file.
 void read_PCR_input_file(std::string_view file_name);

@@ -390,6 +390,25 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   }
 }
 
+void read_INS_SHELX_lines(std::string_view file_name) {
+  trace("read_INS_SHELX_lines");
+  shelx.nb_lines = 0;
+  shelx.lines.fill(std::string(80, ' '));
+  std::ifstream in{std::string(lsu::trim(file_name))};
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string t = lsu::u_case(lsu::adjustl(line.substr(0, std::min<std::size_t>(256, line.size()))));
+    const std::string key = t.substr(0, std::min<std::size_t>(4, t.size()));
+    if (key == "FVAR") break;
+    if (key == "TITL" || key == "CELL" || key == "LATT" || key == "SYMM" || key == "SFAC" || key == "UNIT") continue;
+    if (shelx.nb_lines >= 100) {
+      write_screen_and_log("  > Only the first 100 instruction lines are kept.");
+      break;
+    }
+    shelx.lines[std::size_t(shelx.nb_lines++)] = lsu::fit_width(t, 80);
+  }
+}
+
 // ----------------------------------------------------------- control file
 
 void read_PCR_input_file(std::string_view file_name) {

@@ -63,6 +63,7 @@ void read_cif_keyword() {
 void read_ins_keyword() {
   if (!flag("READ_INS") || lsu::is_blank(cs::INS_file_name)) return;
   read_INS_input_file(cs::INS_file_name, "ALL");
+  read_INS_SHELX_lines(cs::INS_file_name);
 }
 
 void read_pcr_keyword() {
