@@ -1,6 +1,7 @@
 // tabulon: the console crystallographic calculator.
 #include "calc_cifout.h"
 #include "calc_geometry.h"
+#include "calc_io.h"
 #include "calc_reflections.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   calc_reflections::register_reflection_handlers();
   calc_settings::register_settings_handlers();
   calc_cifout::register_cifout_handlers();
+  calc_io::register_io_handlers();
   return calc_shell::tabulon_main();
 }

@@ -338,6 +338,8 @@ int tabulon_main() {
     } else if (u == "NO_HKL" || u == "INCLUDE_HKL" || u == "CIFDEP" || u == "ACTA" || u == "NO_SQUEEZE" || u == "NO_SQZ") {
     } else if (u == "PYMOL") {
       cs::create_CIF_PYMOL = true;
+    } else if (u == "PAT" || u == "PAT_X" || u == "PAT_N") {
+      flag("CREATE_PAT_PRF") = true, flag(u) = true;
     } else {
       args.push_back(a);
     }

@@ -481,7 +481,7 @@ void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end,
   for (std::string& s : species) lsu::set_text(s, "");
   std::fill(counts.begin(), counts.end(), 0.0f);
   std::string value = lsu::adjustl(item_value(lines, n_ini, n_end, "_chemical_formula_sum", true));
-  if (value.starts_with('?') || !between_quotes(value, '\'')) return;
+  if (value.starts_with('?') || !unquote(value)) return;
   std::array<std::string, 15> words;
   words.fill(blanks(10));
   int nw = 0;

@@ -1,0 +1,340 @@
+// PowderCELL and CaRIne cell files, and the inputs of the structure-solution
+// programs (SIR97, SHELXS/T, SUPERFLIP).
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "calc_io.h"
+#include "calc_shell.h"
+#include "latx_atomic_tables.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+
+namespace calc_io {
+
+namespace cs = calc_state;
+namespace lat = latx_atomic_tables;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+using calc_shell::flag;
+using calc_shell::write_screen_and_log;
+
+namespace {
+
+void trace(const char* name) {
+  if (cs::debug_state.on) calc_shell::write_debug_trace(2, name);
+}
+
+void framed(const std::string& text) {
+  write_screen_and_log("");
+  write_screen_and_log(text);
+  write_screen_and_log("");
+}
+
+void fill_table() {
+  if (lat::Periodic_Table.size() == 0) lat::Fill_Periodic_Table();
+}
+
+// The output name of the PowderCELL and CaRIne writers: the source name up to
+// its last "." and the suffix of its kind; empty when no structure was read.
+std::string cell_file_name(const std::string& extension) {
+  struct Source {
+    const std::string* name;
+    const char* key;
+    const char* suffix;
+  };
+  const Source sources[] = {{&cs::CIF_file_name, "READ_CIF", "_cif"},
+                            {&cs::INS_file_name, "READ_INS", "_ins"},
+                            {&cs::PCR_file_name, "READ_PCR", "_pcr"}};
+  for (const Source& s : sources) {
+    if (!flag(s.key)) continue;
+    const std::string name = lsu::trim(*s.name);
+    const std::size_t dot = name.rfind('.');
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + s.suffix + extension;
+  }
+  framed(" ! A CIF file has to be read first !");
+  return "";
+}
+
+std::string stripped(const std::string& text) { return lsu::trim(lsu::adjustl(text)); }
+
+bool open_output(std::ofstream& out, const std::string& name, std::ios::openmode mode = std::ios::out) {
+  out.open(name, mode | std::ios::trunc);
+  if (out) return true;
+  framed("  > The file " + name + " can not be created !");
+  ++cs::input_errors;
+  return false;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- PowderCELL
+
+void CREATE_CEL_FROM_CIF() {
+  if (cs::debug_state.on) calc_shell::write_debug_trace(2, " . routine : CREATE_CEL_FROM_CIF");
+  cs::CEL_file_name = cell_file_name(".CEL");
+  if (cs::CEL_file_name.empty()) return;
+  fill_table();
+  std::ofstream out;
+  if (!open_output(out, cs::CEL_file_name)) return;
+  const auto& p = cs::current_cell.par;
+  out << "CELL " << rf::format_line("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
+  if (cs::nb_atoms > 1) out << "natom " << rf::format_line("(I4)", cs::nb_atoms) << "\n";
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const cs::Atom_Entry& a = cs::current_atoms(i);
+    const std::string species = lsu::fit_width(lsu::u_case(lsu::trim(a.type)), 2);
+    int z = 0;
+    for (int k = 1; k <= lat::num_periodic_rows; ++k)
+      if (lat::Periodic_Table(k).Symbol == species && lsu::trim(a.type).size() <= 2) {
+        z = lat::Periodic_Table(k).Z;
+        break;
+      }
+    out << lsu::fit_width(lsu::adjustl(a.type), 2) << "  " << rf::format_line("(I3,4F10.5)", z, a.x[0], a.x[1], a.x[2], a.atom_occ_file)
+        << "\n";
+  }
+  out << "rgnr " << rf::format_line("(I3)", cs::current_space_group.SG_Num) << "\n";
+  out.close();
+  report_created(cs::CEL_file_name);
+}
+
+void read_CEL_input_file(std::string_view file_name) {
+  trace("read_CEL_input_file");
+  const std::string name = lsu::trim(file_name);
+  std::ifstream in(name);
+  fill_table();
+  auto next = [&](std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = lsu::adjustl(line.substr(0, std::min<std::size_t>(256, line.size())));
+    return true;
+  };
+  std::string line;
+  if (!next(line) || lsu::u_case(line).compare(0, 4, "CELL") != 0) return framed(" Error reading " + name + " at line 1 (CELL).");
+  {
+    std::istringstream w(line.size() > 5 ? line.substr(5) : "");
+    std::string t;
+    for (int i = 0; i < 6 && w >> t; ++i) calc_shell::read_real(t, cs::current_cell.par[std::size_t(i)]);
+  }
+  flag("CELL") = true;
+  if (!next(line)) return framed(" Error reading " + name + " at line 2 (natom).");
+  bool pending = false;
+  int count = 1;
+  if (lsu::u_case(line).compare(0, 5, "NATOM") == 0) {
+    std::istringstream w(line.size() > 6 ? line.substr(6) : "");
+    std::string t;
+    if (w >> t) calc_shell::read_int(t, count);
+  } else {
+    pending = true;
+  }
+  if (count > 1000) {
+    write_screen_and_log("  > Only the first 1000 atoms are kept.");
+    count = 1000;
+  }
+  cs::nb_atoms = count;
+  for (int i = 1; i <= count; ++i) {
+    if (!pending && !next(line)) break;
+    pending = false;
+    int fields = 0;
+    calc_shell::count_fields(line, fields);
+    if (fields < 5) return framed("  > Problem reading " + name + " file. Wrong format ?");
+    std::istringstream w(line);
+    std::vector<std::string> f(static_cast<std::size_t>(fields));
+    for (auto& t : f) w >> t;
+    cs::Atom_Entry& a = cs::current_atoms(i);
+    a.label = lsu::fit_width(f[0], 8);
+    int z = 0;
+    calc_shell::read_int(f[1], z);
+    for (int k = 0; k < 3; ++k) calc_shell::read_real(f[std::size_t(2 + k)], a.x[std::size_t(k)]);
+    a.atom_occ_file = 1.0f;
+    if (fields == 6 || fields == 7) calc_shell::read_real(f[5], a.atom_occ_file);
+    if (fields == 7) calc_shell::read_real(f[6], a.biso);
+    a.occ = a.atom_occ_file;
+    for (int k = 1; k <= lat::num_periodic_rows; ++k)
+      if (lat::Periodic_Table(k).Z == z) {
+        a.type = lsu::fit_width(lat::Periodic_Table(k).Symbol, 4);
+        break;
+      }
+  }
+  if (!next(line)) return framed(" Error reading " + name + " (rgnr).");
+  if (lsu::u_case(line).compare(0, 4, "RGNR") == 0) {
+    cs::current_space_group_symbol = lsu::fit_width(lsu::trim(line.size() > 5 ? line.substr(5) : ""), 20);
+    calc_shell::run_handler("SPACE_GROUP_INFO");
+    if (cs::current_space_group.SG_Num == 0) {
+      latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), cs::current_space_group);
+    }
+    if (cs::current_space_group.SG_Num != 0) flag("SPGR") = true;
+  }
+}
+
+// ---------------------------------------------------------------- CaRIne
+
+void CREATE_ACE_FROM_CIF() {
+  trace("CREATE_ACE_FROM_CIF");
+  ACE_file_name = cell_file_name(".ACE");
+  if (ACE_file_name.empty()) return;
+  std::ofstream out;
+  if (!open_output(out, ACE_file_name, std::ios::out | std::ios::binary)) return;
+  const auto& p = cs::current_cell.par;
+  auto num = [](float v, const char* fmt) { return stripped(rf::format_line(fmt, v)); };
+  const char tab = '\t';
+  out << "CaRIne Crystallography 3.0\n"
+      << "Cell Standard ASCII File=" << ACE_file_name << "\n"
+      << "File Version Number=1\n\n"
+      << "Colors Refered to: Mendele\xEF" "ev Table\n\n"
+      << "----------------------\nCell Definition\n----------------------\n\n"
+      << "Cell Parameters(\xC5 and \xB0)\n"
+      << "a=" << num(p[0], "(F15.5)") << tab << "b=" << num(p[1], "(F15.5)") << tab << "c=" << num(p[2], "(F15.5)") << "\n"
+      << "alpha=" << num(p[3], "(F15.5)") << tab << "beta=" << num(p[4], "(F15.5)") << tab << "gamma="
+      << num(p[5], "(F15.5)") << "\n\n"
+      << "System=CEL\n"
+      << "Space Group Number=" << cs::current_space_group.SG_Num << "\n";
+  const int ng = cs::current_space_group.SG_Num;
+  if (ng == 146 || ng == 148 || ng == 155 || ng == 160 || ng == 161 || ng == 166 || ng == 167) {
+    const bool hexagonal = std::fabs(p[3] - 90.0f) < 0.00001f && std::fabs(p[5] - 120.0f) < 0.00001f;
+    out << (hexagonal ? "Hexagonal description" : "Trigonal description") << "\n";
+  }
+  out << "Only Non Equivalent Positions are listed\n"
+      << "Number of positions in Cell=" << cs::nb_atoms << "\n\n"
+      << "Atom" << tab << "Oxi." << tab << "X" << tab << "Y" << tab << "Z" << tab << "R(\xC5)" << tab << "Occ.\n";
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const cs::Atom_Entry& a = cs::current_atoms(i);
+    out << stripped(a.type) << tab << "0+" << tab << num(a.x[0], "(F8.5)") << tab << num(a.x[1], "(F8.5)") << tab
+        << num(a.x[2], "(F8.5)") << tab << "1" << tab << num(a.atom_occ_file, "(F5.2)") << "\n";
+  }
+  out.close();
+  report_created(ACE_file_name);
+}
+
+// ------------------------------------------------------ structure solution
+
+namespace {
+
+bool check_mandatory_keyword(const std::string& keyword, const std::string& program) {
+  bool present = false;
+  std::string message;
+  if (keyword == "CELL") present = flag("CELL");
+  else if (keyword == "SPGR") present = cs::current_space_group.SG_Num != 0;
+  else if (keyword == "FILE") present = flag("FILE");
+  else present = flag("CONT") || flag("SFAC") || (flag("CHEM") && flag("ZUNIT"));
+  if (present) return true;
+  if (keyword == "CHEM")
+    message = "  >>> Atom content (keywords: CONT, SFAC/UNIT, CHEM/ZUNIT) is mandatory to create an input file " +
+              program + " <<<";
+  else
+    message = "  >>> " + keyword + " keyword is mandatory to create an input file for " + program + " <<<";
+  framed(message);
+  return false;
+}
+
+bool checks_pass(const std::string& program) {
+  for (const char* k : {"CELL", "SPGR", "FILE", "CHEM"})
+    if (!check_mandatory_keyword(k, program)) return false;
+  return true;
+}
+
+std::string hkl_name() { return lsu::trim(cs::hkl_file.name); }
+
+}  // namespace
+
+void create_SIR_file() {
+  trace("create_SIR_file");
+  if (!checks_pass("SIR97")) return;
+  std::ofstream out;
+  if (!open_output(out, "tabulon_SIR97.in")) return;
+  const std::string file = hkl_name();
+  const std::size_t dot = file.find('.');
+  const std::string structure = dot == std::string::npos ? "" : file.substr(0, dot);
+  const std::string hm = lsu::trim(cs::current_space_group.HM_Symb);
+  const auto& p = cs::current_cell.par;
+  out << "%window\n%structure " << structure << "\n%init\n%job " << structure << "   in " << hm << "\n%data\n"
+      << "      Cell         " << rf::format_line("(6F12.5)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
+      << "      Space        " << hm << "\n"
+      << "      Content      " << lsu::fit_width(cs::current_formula.formula_text, 256) << "\n"
+      << "      Reflections  " << file << "\n"
+      << "      Format (3i4,2F8.2)\n      Fosquare\n%normal\n%invariants\n%phase\n%fourier\n%menu\n"
+      << "      shelx  " << structure << ".res\n%end\n";
+  out.close();
+  framed("   >> tabulon_SIR97.in input file for SIR97 has been created");
+}
+
+void create_SHELXS_file() {
+  trace("create_SHELXS_file");
+  if (!checks_pass("SHELXS")) return;
+  std::ofstream out;
+  if (!open_output(out, "tabulon_SHELXS.ins")) return;
+  const auto& p = cs::current_cell.par;
+  const auto& e = cs::current_cell.esd;
+  const float lambda = cs::current_wavelength < 0.01f ? 0.71073f : cs::current_wavelength;
+  out << "TITL " << lsu::trim(cs::current_title) << "\n"
+      << "CELL " << rf::format_line("(F8.5,3(1X,F8.4),3(1X,F8.3))", lambda, p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
+      << "ZERR " << rf::format_line("(F8.2,3(1X,F8.4),3(1X,F8.3))", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5])
+      << "\n"
+      << "LATT " << rf::format_line("(I6)", get_SHELX_nlatt()) << "\n";
+  const auto& g = cs::current_space_group;
+  for (int k = 2; k <= g.Num_Red_Ops && k <= g.Multiplicity; ++k) out << "SYMM " << lsu::fit_width(g.SymopSymb(k), 50) << "\n";
+  const int n = std::min(cs::current_formula.formula_n_elements, 99);
+  if (n == 0) {
+    out << "SFAC ?\nUNIT ?\n";
+  } else {
+    std::string sfac = "SFAC ", unit = "UNIT ";
+    for (int i = 1; i <= n; ++i) {
+      sfac += " " + lsu::fit_width(cs::current_formula.formula_element(i), 6);
+      unit += " " + rf::format_line("(F6.1)", cs::current_formula.cell_content(i));
+    }
+    out << sfac << "\n" << unit << "\n";
+  }
+  out << "TEMP " << rf::format_line("(F8.0)", create_ins_temperature) << "\n";
+  if (flag("SIZE")) {
+    const auto& s = cs::current_crystal_size;
+    out << "SIZE  " << rf::format_line("(3(1X,F6.3))", s[0], s[1], s[2]) << "\n";
+  }
+  out << "PATT\nHKLF  4\nEND\n";
+  out.close();
+  framed("   >> tabulon_SHELXS.ins input file for SHELXS/T has been created");
+}
+
+void create_SUPERFLIP_file() {
+  if (!checks_pass("SUPERFLIP")) return;
+  std::ofstream out;
+  if (!open_output(out, "tabulon_SUPERFLIP.in")) return;
+  const auto& p = cs::current_cell.par;
+  const auto& g = cs::current_space_group;
+  out << "# Superflip input file from Tabulon\n\ntitle " << lsu::trim(cs::current_title) << "\nperform CF\nterminal yes\n\n"
+      << "# keywords describing the file output\n\noutputfile superflip.xplor\noutputformat xplor\n\n"
+      << "# keywords describing crystallographic data\n\ndimension 3\nrealdimension 3\nvoxel  AUTO\n"
+      << "cell " << rf::format_line("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
+      << "lambda " << rf::format_line("(F10.5)", cs::current_wavelength) << "\n\n"
+      << "# Space group  " << lsu::trim(g.HM_Symb) << "\n\nsymmetry\n";
+  for (int k = 1; k <= g.Multiplicity; ++k) {
+    std::string op;
+    for (char c : lsu::trim(g.SymopSymb(k))) {
+      if (c == ',') op += "  ";
+      else if (c == 'x' || c == 'X') op += "x1";
+      else if (c == 'y' || c == 'Y') op += "x2";
+      else if (c == 'z' || c == 'Z') op += "x3";
+      else op += c;
+    }
+    out << lsu::fit_width(op, 48) << "\n";
+  }
+  const std::string formula = lsu::trim(cs::current_formula.formula_text);
+  out << "endsymmetry\ncenters\n 0.00000 0.00000 0.00000\nendcenters\n\n# keywords influencing the algorithm\n\n"
+      << "derivesymmetry yes\nsearchsymmetry average\ndelta AUTO\nweakratio   0.00\nbiso        2.500\n"
+      << "randomseed  AUTO\nmaxcycles 10000\nnormalize no\n"
+      << (formula.empty() ? std::string("#composition C62 H46 N14 (cell content !)") : "composition " + formula) << "\n"
+      << "polish yes\ncoverage yes\nconvergencemode normal       0.80\nexpandedlog no\nbestdensities 1\nrepeatmode  1\n\n"
+      << "# Reflection list, as intensities (F**2)\n\ndataformat shelx\nfbegin  " << hkl_name() << "\nendf\n";
+  out.close();
+  framed("   >> tabulon_SUPERFLIP.in input file for SUPERFLIP has been created");
+}
+
+void create_solve_files() {
+  trace("create_SIR_file");
+  create_SIR_file();
+  create_SHELXS_file();
+  create_SUPERFLIP_file();
+}
+
+}  // namespace calc_io

@@ -1,0 +1,474 @@
+// Structure readers: CIF, SHELX and control files into the current structure.
+// Each file is read whole into lines by the library, whose item and crystal
+// readers pick the values; here they are stored in the calculator's state
+// and listed.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <span>
+#include <sstream>
+#include <vector>
+
+#include "calc_io.h"
+#include "calc_shell.h"
+#include "latx_atoms.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
+#include "latx_structure_files.h"
+#include "runtime_format.h"
+
+namespace calc_io {
+
+namespace cs = calc_state;
+namespace lsf = latx_structure_files;
+namespace lsu = latx_string_utilities;
+namespace sym = latx_crystallographic_symmetry;
+namespace rf = runtime_format;
+using calc_shell::flag;
+using calc_shell::write_screen_and_log;
+
+namespace {
+
+constexpr float eight_pi2 = 78.95684f;
+
+std::span<const std::string> lines_of(const lsf::File_List_Type& fl) {
+  return {fl.line.data(), static_cast<std::size_t>(fl.nlines)};
+}
+
+// The whole file in lines, or the program stops when none can be read.
+void read_lines_or_stop(std::string_view file_name, lsf::File_List_Type& fl) {
+  lsf::init_err_strfiles();
+  lsf::Read_File_Lines(lsu::trim(file_name), fl);
+  if (fl.nlines <= 0) {
+    write_screen_and_log(" > No lines could be read. Program will be stopped");
+    calc_shell::stop_program(1);
+  }
+}
+
+void trace(const std::string& text) {
+  if (cs::debug_state.on) calc_shell::write_debug_trace(2, text);
+}
+
+// The space-group symbol and flag from the group record.
+void take_group_symbol(bool listing) {
+  cs::current_space_group_symbol = lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20);
+  if (cs::current_space_group.SG_Num != 0) {
+    flag("SPGR") = true;
+    if (listing) {
+      write_screen_and_log(" ");
+      write_screen_and_log("  . SPACE GROUP: " + lsu::trim(cs::current_space_group_symbol));
+    }
+  } else {
+    flag("SPGR") = false;
+    if (listing) {
+      write_screen_and_log(" ");
+      write_screen_and_log("     >> Unknown space group !!");
+    }
+  }
+}
+
+// The atom label and species right-aligned in six columns.
+std::string a6(std::string_view text) {
+  std::string t = lsu::trim(text);
+  if (t.size() > 6) t = t.substr(0, 6);
+  return std::string(6 - t.size(), ' ') + t;
+}
+
+int general_multiplicity() { return std::max(cs::current_space_group.Multiplicity, 1); }
+
+}  // namespace
+
+int site_multiplicity(const cs::vec3<float>& x) {
+  if (cs::current_space_group.Multiplicity == 0) return 0;
+  return sym::get_multip_pos(x, cs::current_space_group);
+}
+
+void get_sfac_index(std::string_view symbol, int& index) {
+  const std::string s = lsu::trim(symbol);
+  for (int i = 1; i <= cs::current_formula.formula_n_elements; ++i) {
+    const bool shelx_match = i <= shelx.nb_sfac && lsu::trim(shelx.sfac[std::size_t(i - 1)]) == s;
+    if (shelx_match || lsu::trim(cs::current_formula.formula_element(i)) == s) {
+      index = i;
+      return;
+    }
+  }
+}
+
+// Stores the atoms of a library list as the current atoms; the chemical
+// occupancy from the site occupation factor or the reverse, by the source.
+void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::Cell_Type& cell, bool occ_is_chemical) {
+  const int n = std::min(atoms.natoms, 1000);
+  if (atoms.natoms > 1000) write_screen_and_log("  > Only the first 1000 atoms are kept.");
+  cs::nb_atoms = n;
+  const int M = cs::current_space_group.Multiplicity;
+  for (int i = 1; i <= n; ++i) {
+    const lsf::Atom_Record_Type& a = atoms.atoms(i);
+    cs::Atom_Entry& e = cs::current_atoms(i);
+    Atom_Extra& x = atom_extra(i);
+    e.label = lsu::fit_width(lsu::trim(a.label), 8);
+    e.type = lsu::fit_width(lsu::trim(a.chem_symbol), 4);
+    e.x = a.x;
+    x.mult = site_multiplicity(a.x);
+    if (occ_is_chemical) {
+      e.atom_occ_file = a.occ;
+      e.occ = M > 0 ? a.occ * float(x.mult) / float(M) : a.occ;
+    } else {
+      e.occ = a.occ;
+      e.atom_occ_file = x.mult > 0 ? a.occ * float(general_multiplicity() / x.mult) : a.occ;
+    }
+    x.aniso = lsu::trim(a.thermal_kind) == "aniso";
+    float b;
+    if (x.aniso) {
+      x.u = a.u;
+      b = eight_pi2 * latx_crystal_metrics::u_equiv(cell, a.u);
+    } else {
+      b = a.biso > 0.0f && a.u_eq == 0.0f ? a.biso : eight_pi2 * a.u_eq;
+    }
+    e.biso = x.beq = b;
+  }
+}
+
+void list_atoms() {
+  write_screen_and_log(" ");
+  write_screen_and_log("  . ATOM LIST: ");
+  write_screen_and_log(" ");
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const cs::Atom_Entry& e = cs::current_atoms(i);
+    const Atom_Extra& x = atom_extra(i);
+    std::string line = "  " + std::string(" ") + a6(e.label) + " " + a6(e.type) + "  " +
+                       rf::format_line("(4F10.5,I4)", e.x[0], e.x[1], e.x[2], e.atom_occ_file, x.mult);
+    if (x.aniso) line += rf::format_line("(6F10.5)", x.u[0], x.u[1], x.u[2], x.u[3], x.u[4], x.u[5]);
+    else line += rf::format_line("(F10.5)", x.beq / eight_pi2);
+    write_screen_and_log(line);
+  }
+}
+
+// ------------------------------------------------------------------- CIF
+
+void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
+  const std::string m = lsu::trim(mode);
+  trace("READ_CIF_INPUT_FILE (" + m + ")");
+  const bool no_out = m == "NO_OUT", cell_only = m == "CELL";
+  const bool listing = !no_out;
+  lsf::File_List_Type fl;
+  read_lines_or_stop(file_name, fl);
+  const auto lines = lines_of(fl);
+  const int n = fl.nlines;
+
+  int nl = 1;
+  std::string title;
+  lsf::Read_CIF_Title(lines, nl, n, title);
+  cs::current_title = lsu::fit_width(title, 80);
+  if (listing) {
+    write_screen_and_log(" ");
+    write_screen_and_log("  . TITL: " + lsu::trim(cs::current_title));
+  }
+  nl = 1;
+  std::array<float, 6> cell{}, esd{};
+  lsf::Read_CIF_Cell(lines, nl, n, cell, &esd);
+  cs::current_cell.par = cell;
+  cs::current_cell.esd = esd;
+  cs::cell_esd_known = true;
+  if (no_out) return;
+  flag("CELL") = true;
+  write_screen_and_log(" ");
+  write_screen_and_log(rf::format_line("(A,6F10.4)", "  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));
+  write_screen_and_log(rf::format_line("(A,6F10.4)", std::string(10, ' '), esd[0], esd[1], esd[2], esd[3], esd[4], esd[5]));
+  if (cell_only) return;
+
+  // Space group: the Hermann-Mauguin item, else the Hall item, else the operators.
+  std::string symbol;
+  nl = 1;
+  lsf::Read_CIF_HM(lines, nl, n, symbol);
+  symbol = calc_shell::replace_string(symbol, "::R", ":R");
+  if (auto p = symbol.find(":H"); p != std::string::npos) symbol = symbol.substr(0, p);
+  if (auto p = symbol.find(" H"); p != std::string::npos) symbol = symbol.substr(0, p);
+  symbol = lsu::trim(symbol);
+  if (symbol.size() > 1 && symbol[1] != ' ') symbol.insert(1, " ");
+  cs::current_space_group = {};
+  if (!lsu::is_blank(symbol)) {
+    sym::Set_SpaceGroup(symbol, cs::current_space_group);
+    write_screen_and_log(" ");
+    write_screen_and_log("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
+  } else {
+    nl = 1;
+    lsf::Read_CIF_Hall(lines, nl, n, symbol);
+    if (!lsu::is_blank(symbol)) {
+      sym::Set_SpaceGroup(symbol, cs::current_space_group);
+      write_screen_and_log(" ");
+      write_screen_and_log("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
+    } else {
+      std::vector<std::string> ops(192, std::string(60, ' '));
+      int n_ops = 0;
+      nl = 1;
+      lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
+      cs::nb_symm_op = std::min(n_ops, 192);
+      if (n_ops > 0) sym::Set_SpaceGroup(" ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n_ops)), n_ops, "GEN");
+      write_screen_and_log("");
+      write_screen_and_log(cs::current_space_group.SG_Num != 0
+                               ? "     >> Space group deduced from symmetry operators list !!"
+                               : "     >> Space group can not be deduced from symmetry operators list !!");
+    }
+  }
+  if (sym::err_symm && cs::current_space_group.SG_Num == 0) cs::current_space_group = {};
+  take_group_symbol(true);
+
+  std::array<std::string, 15> species;
+  int n_species = 0;
+  nl = 1;
+  lsf::Read_CIF_Formula(lines, nl, n, n_species, species);
+  n_species = std::min(n_species, 15);
+
+  lsf::Atom_List_Type atoms;
+  int natoms = 0;
+  nl = 1;
+  lsf::init_err_strfiles();
+  lsf::Read_CIF_Atoms(lines, nl, n, natoms, atoms);
+  if (lsf::err_strfiles) natoms = 0;
+  atoms.natoms = natoms;
+  if (natoms == 0) {
+    cs::nb_atoms = 0;
+    write_screen_and_log("");
+    write_screen_and_log("  > No atoms founded in the CIF file !");
+    write_screen_and_log("");
+  } else {
+    latx_crystal_metrics::Cell_Type record;
+    latx_crystal_metrics::set_crystal_cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, record, "A");
+    store_atoms(atoms, record, true);
+    list_atoms();
+  }
+  if (n_species > 0) {
+    cs::current_formula.formula_n_elements = n_species;
+    for (int j = 1; j <= n_species; ++j)
+      cs::current_formula.formula_element(j) = lsu::fit_width(species[std::size_t(j - 1)], 6);
+  }
+}
+
+// ----------------------------------------------------------------- SHELX
+
+void read_INS_input_file(std::string_view file_name, std::string_view mode) {
+  const std::string m = lsu::u_case(lsu::trim(mode));
+  trace("read_INS_input_file (" + lsu::trim(file_name) + ")");
+  const bool listing = m != "NO_OUT";
+  lsf::File_List_Type fl;
+  read_lines_or_stop(file_name, fl);
+  int n = fl.nlines;
+  if (!read_Q_peaks) {
+    for (int i = 1; i <= fl.nlines; ++i)
+      if (lsu::u_case(lsu::adjustl(fl.line(i))).compare(0, 3, "END") == 0) {
+        n = i - 1;
+        break;
+      }
+  }
+  if (n == 0) {
+    write_screen_and_log(" > No lines could be read. Program will be stopped");
+    calc_shell::stop_program(1);
+  }
+  const auto lines = lines_of(fl).first(std::size_t(n));
+  int nl = 1;
+  std::string title;
+  lsf::Read_SHELX_Titl(lines, nl, n, title);
+  cs::current_title = lsu::fit_width(title, 80);
+  nl = 1;
+  std::array<float, 6> cell{}, esd{};
+  float lambda = 0.0f;
+  int z = 0;
+  lsf::Read_SHELX_Cell(lines, nl, n, cell, &esd, &lambda, &z);
+  if (z == 0) z = 1;
+  cs::current_cell.par = cell;
+  cs::current_cell.esd = esd;
+  cs::cell_esd_known = true;
+  cs::current_wavelength = lambda;
+  cs::current_z_unit = float(z);
+  cs::z_unit_integer = z;
+  flag("CELL") = flag("WAVE") = flag("ZUNIT") = true;
+  if (listing) {
+    write_screen_and_log(" ");
+    write_screen_and_log("  . TITL: " + lsu::trim(cs::current_title));
+    write_screen_and_log(" ");
+    write_screen_and_log(rf::format_line("(A,6F10.4)", "  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));
+    write_screen_and_log(rf::format_line("(A,6F10.4)", std::string(10, ' '), esd[0], esd[1], esd[2], esd[3], esd[4], esd[5]));
+    write_screen_and_log(rf::format_line("(A,F10.5)", "  . WAVE: ", lambda));
+    write_screen_and_log(rf::format_line("(A,I3)", "  . Z:    ", z));
+  }
+  if (m == "CELL") return;
+
+  nl = 1;
+  lsf::Read_SHELX_Latt(lines, nl, n, shelx.latt);
+  if (listing) {
+    write_screen_and_log(" ");
+    write_screen_and_log(rf::format_line("(A,I2,A)", "  . LATT: ", shelx.latt,
+                                         shelx.latt > 0 ? " (centric )" : " (acentric )"));
+  }
+  latx_crystal_metrics::Cell_Type record;
+  lsf::Atom_List_Type atoms;
+  lsf::Read_SHELX_Structure(lines, n, record, cs::current_space_group, atoms);
+  if (lsf::err_strfiles && listing) write_screen_and_log("  > " + lsu::trim(lsf::err_strfiles_mess));
+  cs::nb_symm_op = cs::current_space_group.Multiplicity;
+  const std::string previous_symbol = cs::current_space_group_symbol;
+  const bool previous_flag = flag("SPGR");
+  if (listing) {
+    cs::current_space_group_symbol = lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20);
+    const bool known = cs::current_space_group.SG_Num != 0;
+    flag("SPGR") = known;
+    write_screen_and_log(" ");
+    write_screen_and_log(known ? "     >> SPACE GROUP : " + lsu::trim(cs::current_space_group_symbol)
+                               : std::string("     >> Unknown space group !!"));
+  } else {
+    cs::current_space_group_symbol = cs::current_space_group.SG_Num != 0
+                                         ? lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20)
+                                         : previous_symbol;
+    flag("SPGR") = previous_flag || cs::current_space_group.SG_Num != 0;
+  }
+
+  nl = 1;
+  std::array<std::string, 15> elements;
+  std::array<float, 15> units{};
+  lsf::Read_SHELX_Cont(lines, nl, n, shelx.nb_sfac, elements, units);
+  shelx.nb_sfac = std::min(shelx.nb_sfac, 15);
+  for (int i = 0; i < shelx.nb_sfac; ++i) shelx.sfac[std::size_t(i)] = elements[std::size_t(i)], shelx.unit[std::size_t(i)] = units[std::size_t(i)];
+  nl = 1;
+  lsf::Read_SHELX_FVAR(lines, nl, n, shelx.nb_fvar, shelx.fvar);
+  flag("SFAC") = true;
+  if (listing) {
+    write_screen_and_log("");
+    std::string s = "  . SFAC: ", u = "  . UNIT: ";
+    for (int i = 0; i < shelx.nb_sfac; ++i) {
+      s += "  " + lsu::trim(shelx.sfac[std::size_t(i)]);
+      u += rf::format_line("(F6.1)", shelx.unit[std::size_t(i)]);
+    }
+    write_screen_and_log(s);
+    write_screen_and_log(u);
+  }
+
+  // Atoms: the library's completed atoms carry the decoded site occupation factor.
+  if (!listing) {
+    // Repeated labels made unique for the callers that address atoms by label.
+    for (int i = 1; i <= atoms.natoms; ++i) {
+      int k = 0;
+      const std::string base = lsu::trim(atoms.atoms(i).label);
+      for (int j = i + 1; j <= atoms.natoms; ++j)
+        if (lsu::trim(atoms.atoms(j).label) == base && k < 9)
+          atoms.atoms(j).label = lsu::fit_width(base + std::to_string(++k), 20);
+      if (k > 0) atoms.atoms(i).label = lsu::fit_width(base + "0", 20);
+    }
+  }
+  store_atoms(atoms, record, false);
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const float ueq = atoms.atoms(i).u_eq;
+    float b = eight_pi2 * ueq;
+    if (b < 0.0f) b = 1.0f;
+    if (!atom_extra(i).aniso) cs::current_atoms(i).biso = atom_extra(i).beq = b;
+  }
+  write_screen_and_log("");
+  if (listing) list_atoms();
+
+  cs::current_formula.formula_n_elements = shelx.nb_sfac;
+  for (int i = 1; i <= shelx.nb_sfac; ++i) {
+    cs::current_formula.formula_element(i) = lsu::fit_width(shelx.sfac[std::size_t(i - 1)], 6);
+    cs::current_formula.cell_content(i) = shelx.unit[std::size_t(i - 1)];
+  }
+  flag("CONT") = true;
+
+  // The calculator's own SIZE keyword may stand in a SHELX file.
+  std::ifstream in{std::string(lsu::trim(file_name))};
+  for (std::string line; std::getline(in, line);) {
+    const std::string t = lsu::u_case(lsu::adjustl(line));
+    if (t.compare(0, 4, "SIZE") != 0) continue;
+    std::array<float, 3> size{};
+    std::istringstream words(t.substr(4));
+    std::string w;
+    bool ok = true;
+    for (float& v : size) ok = ok && (words >> w) && calc_shell::read_real(w, v);
+    if (!ok) {
+      calc_shell::write_read_error_line("SIZE");
+      break;
+    }
+    cs::current_crystal_size = size;
+    flag("SIZE") = true;
+  }
+}
+
+void read_INS_SHELX_lines(std::string_view file_name) {
+  trace("read_INS_SHELX_lines");
+  shelx.nb_lines = 0;
+  shelx.lines.fill(std::string(80, ' '));
+  std::ifstream in{std::string(lsu::trim(file_name))};
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string t = lsu::u_case(lsu::adjustl(line.substr(0, std::min<std::size_t>(256, line.size()))));
+    const std::string key = t.substr(0, std::min<std::size_t>(4, t.size()));
+    if (key == "FVAR") break;
+    if (key == "TITL" || key == "CELL" || key == "LATT" || key == "SYMM" || key == "SFAC" || key == "UNIT") continue;
+    if (shelx.nb_lines >= 100) {
+      write_screen_and_log("  > Only the first 100 instruction lines are kept.");
+      break;
+    }
+    shelx.lines[std::size_t(shelx.nb_lines++)] = lsu::fit_width(t, 80);
+  }
+}
+
+// ----------------------------------------------------------- control file
+
+void read_PCR_input_file(std::string_view file_name) {
+  trace("read_PCR_input_file");
+  lsf::File_List_Type fl;
+  lsf::init_err_strfiles();
+  lsf::Read_File_Lines(lsu::trim(file_name), fl);
+  if (fl.nlines <= 0) return;
+  const auto lines = lines_of(fl);
+  const std::string first = lsu::u_case(lsu::adjustl(fl.line(1)));
+  if (first.compare(0, 4, "COMM") == 0) {
+    cs::current_title = lsu::fit_width(first.size() > 4 ? first.substr(4) : "", 80);
+    write_screen_and_log("");
+    write_screen_and_log("  . TITL: " + lsu::trim(cs::current_title));
+  } else {
+    cs::current_title = std::string(80, ' ');
+  }
+  for (int i = 1; i < fl.nlines; ++i) {
+    if (lsu::l_case(fl.line(i)).find("! lambda1") == std::string::npos) continue;
+    std::istringstream in(fl.line(i + 1));
+    std::string w;
+    float v = 0.0f;
+    if (in >> w && calc_shell::read_real(w, v)) cs::current_wavelength = v;
+    flag("WAVE") = true;
+    write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVE: ", cs::current_wavelength));
+    break;
+  }
+  latx_crystal_metrics::Cell_Type record;
+  sym::Space_Group_Type spg;
+  lsf::Atom_List_Type atoms;
+  lsf::Read_PCR_Phase(lines, fl.nlines, record, spg, atoms);
+  if (lsf::err_strfiles) {
+    write_screen_and_log("  > " + lsu::trim(lsf::err_strfiles_mess));
+    return;
+  }
+  cs::current_space_group = spg;
+  cs::current_space_group_symbol = lsu::fit_width(lsu::trim(spg.HM_Symb), 20);
+  write_screen_and_log("  > Space group : " + cs::current_space_group_symbol);
+  flag("SPGR") = spg.SG_Num != 0;
+  for (int i = 0; i < 3; ++i) {
+    cs::current_cell.par[std::size_t(i)] = record.lengths[i];
+    cs::current_cell.par[std::size_t(i + 3)] = record.angles[i];
+  }
+  flag("CELL") = true;
+  store_atoms(atoms, record, false);
+  // The first atom is taken as filling its site: it sets the scale of the
+  // chemical occupancies.
+  if (cs::nb_atoms > 0 && cs::current_atoms(1).occ != 0.0f && atom_extra(1).mult > 0) {
+    const int M = general_multiplicity();
+    const float scale = 1.0f / (float(M) * cs::current_atoms(1).occ / float(atom_extra(1).mult));
+    for (int i = 1; i <= cs::nb_atoms; ++i)
+      if (atom_extra(i).mult > 0) cs::current_atoms(i).atom_occ_file = cs::current_atoms(i).occ * scale * float(M / atom_extra(i).mult);
+  }
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const cs::Atom_Entry& e = cs::current_atoms(i);
+    write_screen_and_log("  > ATOM: " + a6(e.label) + a6(e.type) +
+                         rf::format_line("(5(1X,F8.5))", e.x[0], e.x[1], e.x[2], e.biso, e.occ));
+  }
+  const auto& p = cs::current_cell.par;
+  write_screen_and_log(rf::format_line("(A,6F10.4)", "  > CELL PARAMETERS: ", p[0], p[1], p[2], p[3], p[4], p[5]));
+}
+
+}  // namespace calc_io

@@ -1,0 +1,192 @@
+// The handlers of file import and export, registered with the command shell
+// under the names its dispatchers use.
+#include "calc_io.h"
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+
+namespace calc_io {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+using calc_shell::flag;
+using calc_shell::write_screen_and_log;
+
+namespace {
+
+bool known(const std::string& name, const char* key) { return flag(key) && !lsu::is_blank(name); }
+
+// The first structure source known: its name and kind, or two empty texts.
+std::pair<std::string, std::string> first_source() {
+  if (known(cs::CIF_file_name, "READ_CIF")) return {lsu::trim(cs::CIF_file_name), "CIF"};
+  if (known(cs::INS_file_name, "READ_INS")) return {lsu::trim(cs::INS_file_name), "INS"};
+  if (known(cs::PCR_file_name, "READ_PCR")) return {lsu::trim(cs::PCR_file_name), "PCR"};
+  return {"", ""};
+}
+
+// The writers a batch run asked for, after a structure file has been read.
+void run_requested_writers(const std::string& name, const std::string& kind) {
+  if (flag("CREATE_CFL")) create_CFL_file(name, kind);
+  if (flag("CREATE_INS")) create_INS_file(name, kind);
+  if (flag("CREATE_PCR")) create_PCR_file(name, kind);
+  if (flag("CREATE_CEL")) CREATE_CEL_FROM_CIF();
+  if (flag("CREATE_ACE")) CREATE_ACE_FROM_CIF();
+  if (flag("CREATE_TDW")) create_tdw_file(name, kind);
+  if (flag("CREATE_PAT_PRF")) {
+    if (flag("PAT_N")) pdp_beam = "neutrons";
+    if (flag("PAT_X")) pdp_beam = "x-rays";
+    create_PAT_PRF_file();
+  }
+}
+
+// CREATE_TDW: its option words, then the file of the first structure source.
+void create_tdw() {
+  TDW_POLY = TDW_MOLE = TDW_NO_H = TDW_RUN = false;
+  for (int i = 1; i <= cs::cfl_nb_arg; ++i) {
+    const std::string w = lsu::trim(cs::cfl_arg_string(i));
+    if (w == "POLY") TDW_POLY = true;
+    if (w == "MOLE") TDW_MOLE = true;
+    if (w == "NO_H") TDW_NO_H = true;
+    if (w == "RUN") TDW_RUN = true;
+  }
+  std::string name, kind;
+  if (!lsu::is_blank(cs::CIF_file_name)) name = lsu::trim(cs::CIF_file_name), kind = "CIF";
+  else if (!lsu::is_blank(cs::INS_file_name)) name = lsu::trim(cs::INS_file_name), kind = "INS";
+  else if (!lsu::is_blank(cs::PCR_file_name)) name = lsu::trim(cs::PCR_file_name), kind = "PCR";
+  create_tdw_file(name, kind);
+}
+
+void read_cif_keyword() {
+  if (!flag("READ_CIF") || lsu::is_blank(cs::CIF_file_name)) return;
+  READ_CIF_INPUT_FILE(cs::CIF_file_name, "?");
+}
+
+void read_ins_keyword() {
+  if (!flag("READ_INS") || lsu::is_blank(cs::INS_file_name)) return;
+  read_INS_input_file(cs::INS_file_name, "ALL");
+  read_INS_SHELX_lines(cs::INS_file_name);
+}
+
+void read_pcr_keyword() {
+  if (!flag("READ_PCR") || lsu::is_blank(cs::PCR_file_name)) return;
+  read_PCR_input_file(cs::PCR_file_name);
+  if (flag("SPGR")) calc_shell::run_handler("SPACE_GROUP_INFO");
+}
+
+void read_cel_keyword() {
+  if (!flag("READ_CEL") || lsu::is_blank(cs::CEL_file_name)) return;
+  read_CEL_input_file(cs::CEL_file_name);
+}
+
+// A structure file named as the input file of a run, then the writers asked for.
+void read_structure_file() {
+  const std::string name = lsu::trim(cs::input_file_name);
+  const std::string lower = lsu::l_case(name);
+  const std::size_t dot = lower.find('.');
+  const std::string ext = dot == std::string::npos ? "" : lower.substr(dot + 1, 3);
+  if (ext == "cif") {
+    cs::CIF_file_name = name;
+    flag("READ_CIF") = cs::input_is_cif = true;
+    READ_CIF_INPUT_FILE(name, "?");
+  } else if (ext == "ins" || ext == "res") {
+    cs::INS_file_name = name;
+    flag("READ_INS") = cs::input_is_ins = true;
+    read_INS_input_file(name, "ALL");
+  } else if (ext == "pcr") {
+    cs::PCR_file_name = name;
+    flag("READ_PCR") = cs::input_is_pcr = true;
+    read_PCR_input_file(name);
+  } else {
+    return;
+  }
+  run_requested_writers(lower, ext);
+}
+
+// The CELL keyword naming a file: the cell of that file.
+void read_cell_from_file() {
+  std::string name = lsu::trim(cs::cfl_arg_string(1));
+  bool exists = false;
+  calc_shell::check_file_exist(name, exists, "out");
+  if (!exists) return;
+  const std::string upper = lsu::u_case(name);
+  const std::string ext = upper.substr(upper.find('.'));
+  if (ext == ".CIF" || ext == ".CIF_OD") READ_CIF_INPUT_FILE(name, "CELL");
+  else if (ext == ".INS" || ext == ".RES") read_INS_input_file(name, "CELL");
+  else if (ext == ".M50" || ext == ".RED" || ext == ".X" || ext == ".RMAT") {
+    bool ok = false;
+    const char* problem = nullptr;
+    if (ext == ".M50") READ_M50_FILE(name, ok), problem = "   >>> Problem reading M50 file <<<";
+    if (ext == ".RED") READ_RED_INPUT_FILE(name, ok), problem = "   >>> Problem reading CORRINTA .red file";
+    if (ext == ".X") READ_X_INPUT_FILE(name, ok), problem = "   >>> Problem reading DENZO .x file";
+    if (ext == ".RMAT") READ_RMAT_INPUT_FILE(name, ok), problem = "   >>> Problem reading DIRAX .rmat file";
+    if (ok) {
+      flag("CELL") = true;
+    } else {
+      write_screen_and_log("");
+      write_screen_and_log(problem);
+      write_screen_and_log("");
+    }
+  } else {
+    calc_shell::not_available("reading the cell of a " + ext.substr(1) + " file");
+  }
+}
+
+void create_cfl() {
+  const auto [name, kind] = first_source();
+  create_CFL_file(name, kind);
+}
+
+void create_ins() {
+  bool any = false;
+  if (known(cs::CIF_file_name, "READ_CIF")) create_INS_file(cs::CIF_file_name, "CIF"), any = true;
+  if (known(cs::PCR_file_name, "READ_PCR")) create_INS_file(cs::PCR_file_name, "PCR"), any = true;
+  if (!any) create_INS_file("tabulon.ins", "");
+}
+
+void create_pcr() {
+  bool any = false;
+  if (known(cs::CIF_file_name, "READ_CIF")) create_PCR_file(cs::CIF_file_name, "CIF"), any = true;
+  if (known(cs::INS_file_name, "READ_INS")) create_PCR_file(cs::INS_file_name, "INS"), any = true;
+  if (!any) create_PCR_file("tabulon.pcr", "");
+}
+
+void create_tidy() {
+  const auto [name, kind] = first_source();
+  create_TIDY_file(name, kind);
+}
+
+void read_tidy_out() {
+  if (!flag("READ_TIDY_OUT") || lsu::is_blank(cs::TIDY_out_file_name)) return;
+  write_screen_and_log("  . TIDY output file: " + lsu::trim(cs::TIDY_out_file_name));
+  read_TIDY_out_input_file(cs::TIDY_out_file_name);
+}
+
+void read_faces() {
+  if (!flag("READ_FACES") || lsu::is_blank(cs::faces_file_name)) return;
+  read_faces_file(cs::faces_file_name);
+}
+
+}  // namespace
+
+void register_io_handlers() {
+  using calc_shell::register_handler;
+  register_handler("reading a structure file", read_structure_file);
+  register_handler("reading the cell from a file", read_cell_from_file);
+  for (const char* k : {"READ_CIF_INPUT_FILE", "READ_CIF", "READ_CIF_FILE", "CIF_FILE"}) register_handler(k, read_cif_keyword);
+  for (const char* k : {"read_INS_input_file", "READ_INS", "READ_INS_FILE", "INS_FILE"}) register_handler(k, read_ins_keyword);
+  for (const char* k : {"READ_PCR", "READ_PCR_FILE", "PCR_FILE"}) register_handler(k, read_pcr_keyword);
+  for (const char* k : {"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}) register_handler(k, read_cel_keyword);
+  register_handler("CREATE_CFL", create_cfl);
+  register_handler("CREATE_INS", create_ins);
+  register_handler("CREATE_PCR", create_pcr);
+  for (const char* k : {"CREATE_TIDY", "CREATE_TIDY_FILE", "CREATE_TIDY_INPUT_FILE"}) register_handler(k, create_tidy);
+  register_handler("CREATE_CEL", CREATE_CEL_FROM_CIF);
+  register_handler("CREATE_ACE", CREATE_ACE_FROM_CIF);
+  for (const char* k : {"SIR", "SIR97"}) register_handler(k, create_SIR_file);
+  register_handler("create_solve_files", create_solve_files);
+  register_handler("CREATE_TDW", create_tdw);
+  register_handler("READ_TIDY_OUT", read_tidy_out);
+  for (const char* k : {"READ_FACES", "FACES"}) register_handler(k, read_faces);
+  for (const char* k : {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT"}) register_handler(k, READ_NREPORT_HTML);
+}
+
+}  // namespace calc_io

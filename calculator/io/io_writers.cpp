@@ -1,0 +1,270 @@
+// Writers of the current structure as other programs' input files: CFL
+// keyword files, SHELXL instruction files and refinement control-file
+// templates. Each creates its file in the current folder, replacing one of
+// that name, and reports it.
+#include <algorithm>
+#include <fstream>
+
+#include "calc_io.h"
+#include "calc_shell.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+
+namespace calc_io {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+using calc_shell::flag;
+using calc_shell::write_screen_and_log;
+
+namespace {
+
+constexpr float eight_pi2 = 78.95684f;
+
+void trace(const char* name) {
+  if (cs::debug_state.on) calc_shell::write_debug_trace(2, name);
+}
+
+// A text right-aligned in six columns (a longer one keeps its first six).
+std::string a6(std::string_view text) {
+  std::string t = lsu::trim(text);
+  if (t.size() > 6) t = t.substr(0, 6);
+  return std::string(6 - t.size(), ' ') + t;
+}
+
+std::string stem_to_first_dot(std::string_view name) {
+  const std::size_t p = name.find('.');
+  return p == std::string_view::npos ? std::string() : std::string(name.substr(0, p));
+}
+
+bool open_output(std::ofstream& out, const std::string& name) {
+  out.open(name, std::ios::out | std::ios::trunc);
+  if (out) return true;
+  write_screen_and_log("");
+  write_screen_and_log("  > The file " + name + " can not be created !");
+  write_screen_and_log("");
+  ++cs::input_errors;
+  return false;
+}
+
+}  // namespace
+
+void report_created(const std::string& name) {
+  write_screen_and_log("");
+  write_screen_and_log("   >> " + lsu::trim(name) + " file has been created.");
+  write_screen_and_log("");
+}
+
+std::string output_name(std::string_view input, std::string_view kind, std::string_view ending, std::string_view fixed) {
+  const std::string in = lsu::trim(input);
+  if (in.find('.') == std::string::npos) return std::string(fixed);
+  return stem_to_first_dot(in) + "_" + lsu::trim(kind) + std::string(ending);
+}
+
+// -------------------------------------------------------------------- CFL
+
+void create_CFL_file(std::string_view input_file_name, std::string_view file_kind) {
+  trace("create_CFL_file");
+  CFL_file_name = output_name(input_file_name, file_kind, ".CFL", "tabulon_.CFL");
+  std::ofstream out;
+  if (!open_output(out, CFL_file_name)) return;
+  const auto& p = cs::current_cell.par;
+  out << "TITL  " << lsu::trim(cs::current_title) << "\n";
+  out << "CELL  " << rf::format_line("(3(1X,F8.4),3(1X,F8.3))", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
+  if (flag("WAVE")) out << "WAVE  " << rf::format_line("(F8.5)", cs::current_wavelength) << "\n";
+  if (flag("ZUNIT")) out << "ZUNIT " << rf::format_line("(F4.1)", cs::current_z_unit) << "\n";
+  if (flag("SIZE")) {
+    const auto& s = cs::current_crystal_size;
+    out << "SIZE  " << rf::format_line("(3(1X,F6.3))", s[0], s[1], s[2]) << "\n";
+  }
+  if (flag("SFAC")) {
+    const int n = std::min(cs::current_formula.formula_n_elements, 99);
+    std::string sfac = "SFAC ", unit = "UNIT ";
+    for (int i = 1; i <= n; ++i) {
+      sfac += " " + lsu::fit_width(cs::current_formula.formula_element(i), 6);
+      unit += " " + rf::format_line("(F6.1)", cs::current_formula.cell_content(i));
+    }
+    out << sfac << "\n" << unit << "\n";
+  }
+  if (flag("SPGR")) out << "SPGR " << lsu::trim(cs::current_space_group_symbol) << "\n";
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const cs::Atom_Entry& a = cs::current_atoms(i);
+    std::string line = "ATOM " + a6(a.label) + a6(a.type) + rf::format_line("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]);
+    if (a.atom_occ_file - 1.0f < 0.0001f) line += rf::format_line("(1X,F8.5)", a.atom_occ_file);
+    out << line << "\n";
+  }
+  out.close();
+  report_created(CFL_file_name);
+}
+
+// ------------------------------------------------------------------ SHELX
+
+int get_SHELX_nlatt() {
+  trace("get_SHELX_nlatt");
+  int n = cs::current_space_group.Centre_Kind == 1 ? -1 : 1;
+  static const std::string letters = "PIRFABC";
+  const std::string l = lsu::trim(cs::current_space_group.Latt_Symb);
+  if (l.size() == 1)
+    if (const std::size_t k = letters.find(l[0]); k != std::string::npos) n *= int(k) + 1;
+  shelx.latt = n;
+  return n;
+}
+
+namespace {
+
+// The CELL, SFAC and UNIT lines of the SHELX writers.
+std::string shelx_cell_line() {
+  const auto& p = cs::current_cell.par;
+  const float lambda = cs::current_wavelength < 0.01f ? 0.71073f : cs::current_wavelength;
+  return "CELL " + rf::format_line("(F8.5,3(1X,F8.4),3(1X,F8.3))", lambda, p[0], p[1], p[2], p[3], p[4], p[5]);
+}
+
+std::string shelx_zerr_line() {
+  const auto& e = cs::current_cell.esd;
+  return "ZERR " + rf::format_line("(F8.2,3(1X,F8.4),3(1X,F8.3))", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5]);
+}
+
+void write_sfac_unit(std::ofstream& out) {
+  const int n = std::min(cs::current_formula.formula_n_elements, 99);
+  if (n == 0) {
+    out << "SFAC ?\nUNIT ?\n";
+    return;
+  }
+  std::string sfac = "SFAC ", unit = "UNIT ";
+  for (int i = 1; i <= n; ++i) {
+    sfac += " " + lsu::fit_width(cs::current_formula.formula_element(i), 6);
+    unit += " " + rf::format_line("(F6.1)", cs::current_formula.cell_content(i));
+  }
+  out << sfac << "\n" << unit << "\n";
+}
+
+void write_symm_lines(std::ofstream& out) {
+  const auto& g = cs::current_space_group;
+  for (int k = 2; k <= g.Num_Red_Ops && k <= g.Multiplicity; ++k)
+    out << "SYMM " << lsu::fit_width(g.SymopSymb(k), 50) << "\n";
+}
+
+}  // namespace
+
+void create_INS_file(std::string_view input_name, std::string_view input_type) {
+  trace("create_INS_file");
+  const std::string in = lsu::trim(input_name);
+  INS_output_file = in == "tabulon.ins" ? in : stem_to_first_dot(in) + "_" + lsu::trim(input_type) + ".INS";
+  std::ofstream out;
+  if (!open_output(out, INS_output_file)) return;
+  out << "TITL " << lsu::trim(cs::current_title) << "\n";
+  out << shelx_cell_line() << "\n";
+  if (flag("ZUNIT")) out << shelx_zerr_line() << "\n";
+  if (flag("SPGR")) out << "LATT " << rf::format_line("(I6)", get_SHELX_nlatt()) << "\n";
+  write_symm_lines(out);
+  write_sfac_unit(out);
+  for (const char* line : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) out << line << "\n";
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    cs::Atom_Entry& a = cs::current_atoms(i);
+    Atom_Extra& x = atom_extra(i);
+    if (x.beq < 1e-5f) x.beq = 2.3687053f;
+    int index = 0;
+    get_sfac_index(a.type, index);
+    const std::string number = index == 0 ? std::string("   ?") : rf::format_line("(I4)", index);
+    out << lsu::fit_width(a.label, 8) << " " << number
+        << rf::format_line("(5F10.5)", a.x[0], a.x[1], a.x[2], 10.0f + a.occ, x.beq / eight_pi2) << "\n";
+  }
+  out << "HKLF  4\nEND\n";
+  out.close();
+  report_created(INS_output_file);
+}
+
+// ------------------------------------------------------- control template
+
+void create_PCR_file(std::string_view input_name, std::string_view input_type) {
+  trace("create_PCR_file");
+  const std::string in = lsu::trim(input_name);
+  PCR_output_file = in == "tabulon.pcr" ? in : stem_to_first_dot(in) + "_" + lsu::trim(input_type) + ".PCR";
+  current_pattern = cs::current_beam.beam_xrays ? x_pattern : n_pattern;
+  const Pattern_Set& s = current_pattern;
+  std::ofstream out;
+  if (!open_output(out, PCR_output_file)) return;
+  const std::string dashes = "!" + std::string(79, '-');
+  const auto& p = cs::current_cell.par;
+  out << "COMM PCR file created by TABULON\n"
+      << "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
+      << rf::format_line("(I4)", s.job) << "   5   1   0   0   0   0   1   0   0   0   0   0   0   0   0   0   1   1\n"
+      << "!\n"
+      << "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana\n"
+      << "   0   0   1   0   1   0   4   0   0   1   6   1   1   0   0   1   1\n"
+      << "!\n"
+      << "! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1\n"
+      << rf::format_line("(2F9.6)", pdp_wave, pdp_wave)
+      << "  1.00000   70.000  6.0000  0.7899  0.0000  160.00    0.0000  0.0000\n"
+      << "!\n"
+      << "!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0\n"
+      << "  1  0.10  1.00  1.00  1.00  1.00" << rf::format_line("(3F10.4)", s.xmin, s.step, s.xmax)
+      << "   0.000   0.000\n"
+      << "!\n!\n"
+      << "   0    !Number of refined parameters\n"
+      << "!\n"
+      << "!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 1\n"
+      << " 0.00000   00.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n"
+      << "!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)\n"
+      << rf::format_line("(F12.3)", s.background) << "    0.000       0.000       0.000       0.000       0.000\n"
+      << "       00.00       00.00       00.00       00.00       00.00       00.00\n"
+      << dashes << "\n"
+      << "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n"
+      << dashes << "\n"
+      << (lsu::is_blank(cs::current_title) ? std::string("Phase #1:") : lsu::trim(cs::current_title)) << "\n"
+      << "!\n"
+      << "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
+      << rf::format_line("(I4)", cs::nb_atoms)
+      << "   0   0 0.0 0.0 1.0   0   0   0   0   0          0.000   0   5   0\n"
+      << lsu::trim(cs::current_space_group.HM_Symb) << "             <--Space group symbol\n"
+      << "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const cs::Atom_Entry& a = cs::current_atoms(i);
+    out << lsu::fit_width(a.label, 8) << lsu::fit_width(a.type, 4)
+        << rf::format_line("(5(1X,F8.5))", a.x[0], a.x[1], a.x[2], a.biso, a.occ) << "   0   0   0    0\n"
+        << "                 0.00     0.00     0.00     0.00     0.00\n";
+  }
+  out << "!-------> Profile Parameters for Pattern #  1\n"
+      << "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n"
+      << rf::format_line("(F10.6,F10.5)", s.scale, s.eta0) << "   0.00000   0.00000   0.00000   0.00000       0\n"
+      << "     0.000     0.000     0.000     0.000     0.000     0.000\n"
+      << "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n"
+      << rf::format_line("(4(1X,F10.6))", s.u, s.v, s.w, s.eta1) << "   0.000000   0.000000   0.000000    0\n"
+      << "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
+      << "!     a          b         c        alpha      beta       gamma\n"
+      << rf::format_line("(6(1X,F10.6))", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
+      << "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"
+      << "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L\n"
+      << "0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
+      << "   0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n";
+  out.close();
+  report_created(PCR_output_file);
+}
+
+// ------------------------------------------------------------------- TIDY
+
+void create_TIDY_file(std::string_view input_name, std::string_view input_type) {
+  trace("create_TIDY_file");
+  TIDY_output_file = output_name(input_name, input_type, "_tidy.dat", "tabulon_tidy.dat");
+  std::ofstream out;
+  if (!open_output(out, TIDY_output_file)) return;
+  const auto& p = cs::current_cell.par;
+  out << " " << lsu::u_case(lsu::trim(cs::current_space_group.HM_Symb)) << "\n"
+      << rf::format_line("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n\n";
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const cs::Atom_Entry& a = cs::current_atoms(i);
+    cs::vec3<float> x = a.x;
+    for (float& c : x) {
+      if (c < 0.0f) c += 1.0f;
+      else if (c > 1.0f) c -= 1.0f;
+    }
+    out << lsu::fit_width(a.label, 4) << rf::format_line("(4F10.5)", x[0], x[1], x[2], a.occ) << "\n";
+  }
+  out << "END\n";
+  out.close();
+  report_created(TIDY_output_file);
+}
+
+}  // namespace calc_io

@@ -1,0 +1,435 @@
+// File import and export of the calculator: a CIF read into the current
+// structure, written as SHELX, CFL and control-file template and read back
+// gives the same crystal; the template passes the refinement program's
+// control-file reader; the writers' line layouts and names.
+// Fixture: pbso4-start.cif, the PbSO4 starting structure of the converter
+// tests (tools/converters/tests/data), whose atom loop lists each site's
+// multiplicity.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "calc_io.h"
+#include "calc_shell.h"
+#include "control_model.h"
+#include "control_reader.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
+#include "run_files.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace cs = calc_state;
+namespace io = calc_io;
+namespace lsu = latx_string_utilities;
+using calc_shell::flag;
+
+std::string fixture(const char* name) { return std::string(SUITE_TEST_DATA) + "/" + name; }
+
+std::vector<std::string> file_lines(const std::string& name) {
+  std::ifstream in(name);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+struct Crystal {
+  std::array<float, 6> cell;
+  int group;
+  std::vector<std::string> labels;
+  std::vector<std::array<float, 3>> x;
+  std::vector<int> mult;
+  std::vector<float> occ;
+};
+
+Crystal snapshot() {
+  Crystal c{cs::current_cell.par, cs::current_space_group.SG_Num, {}, {}, {}, {}};
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    c.labels.push_back(lsu::trim(cs::current_atoms(i).label));
+    c.x.push_back({cs::current_atoms(i).x[0], cs::current_atoms(i).x[1], cs::current_atoms(i).x[2]});
+    c.mult.push_back(io::atom_extra(i).mult);
+    c.occ.push_back(cs::current_atoms(i).atom_occ_file);
+  }
+  return c;
+}
+
+void expect_same(const Crystal& a, const Crystal& b, const char* what) {
+  SCOPED_TRACE(what);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(a.cell[std::size_t(i)], b.cell[std::size_t(i)], 1e-3);
+  EXPECT_EQ(a.group, b.group);
+  ASSERT_EQ(a.labels.size(), b.labels.size());
+  for (std::size_t i = 0; i < a.labels.size(); ++i) {
+    EXPECT_EQ(lsu::u_case(a.labels[i]), lsu::u_case(b.labels[i]));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a.x[i][std::size_t(k)], b.x[i][std::size_t(k)], 1e-4);
+    EXPECT_EQ(a.mult[i], b.mult[i]);
+    EXPECT_NEAR(a.occ[i], b.occ[i], 1e-4);
+  }
+}
+
+class Io_Test : public testing::Test {
+ protected:
+  void SetUp() override {
+    calc_shell::init_global_defaults();
+    io::register_io_handlers();
+    cs::input_errors = 0;
+    std::filesystem::copy_file(fixture("pbso4-start.cif"), "pbso4.cif",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  void TearDown() override { runtime_units::close_all_units(); }
+  suite_testing::in_scratch_dir scratch_;
+
+  void read_pbso4() {
+    cs::CIF_file_name = "pbso4.cif";
+    flag("READ_CIF") = true;
+    io::READ_CIF_INPUT_FILE("pbso4.cif", "?");
+  }
+};
+
+TEST_F(Io_Test, CifGivesCellGroupAtomsAndTheFileMultiplicities) {
+  read_pbso4();
+  const Crystal c = snapshot();
+  EXPECT_FLOAT_EQ(c.cell[0], 8.48f);
+  EXPECT_FLOAT_EQ(c.cell[2], 6.958f);
+  EXPECT_EQ(c.group, 62);  // P n m a
+  EXPECT_TRUE(flag("SPGR") && flag("CELL"));
+  EXPECT_EQ(cs::current_space_group.Multiplicity, 8);
+  EXPECT_EQ(c.labels, (std::vector<std::string>{"Pb", "S", "O1", "O2", "O3"}));
+  // The file's own _atom_site_symmetry_multiplicity column.
+  EXPECT_EQ(c.mult, (std::vector<int>{4, 4, 4, 4, 8}));
+  EXPECT_NEAR(cs::current_atoms(1).occ, 0.5f, 1e-6);  // site occupation factor m / M
+  EXPECT_NEAR(cs::current_atoms(5).occ, 1.0f, 1e-6);
+  EXPECT_NEAR(cs::current_atoms(1).biso, 0.010f * 78.95684f, 1e-4);
+  ASSERT_EQ(cs::current_formula.formula_n_elements, 3);
+  EXPECT_EQ(lsu::trim(cs::current_formula.formula_element(2)), "Pb");
+}
+
+TEST_F(Io_Test, CifWrittenAsShelxCflAndTemplateReadsBackTheSame) {
+  read_pbso4();
+  const Crystal original = snapshot();
+  io::create_INS_file("pbso4.cif", "CIF");
+  io::create_CFL_file("pbso4.cif", "CIF");
+  io::create_PCR_file("pbso4.cif", "CIF");
+  for (const char* f : {"pbso4_CIF.INS", "pbso4_CIF.CFL", "pbso4_CIF.PCR"}) ASSERT_TRUE(std::filesystem::exists(f)) << f;
+
+  calc_shell::init_global_defaults();
+  io::read_INS_input_file("pbso4_CIF.INS", "ALL");
+  expect_same(original, snapshot(), "SHELX");
+
+  calc_shell::init_global_defaults();
+  io::read_PCR_input_file("pbso4_CIF.PCR");
+  expect_same(original, snapshot(), "control file");
+
+  calc_shell::init_global_defaults();
+  runtime_units::open(cs::keyword_unit, "pbso4_CIF.CFL", {.status = "old"});
+  calc_shell::READ_CFL_INPUT_FILE(cs::keyword_unit);
+  runtime_units::close(cs::keyword_unit);
+  Crystal cfl = snapshot();
+  // The keyword reader keeps the occupancy column as written (chemical occupancy).
+  for (int i = 1; i <= cs::nb_atoms; ++i) cfl.occ[std::size_t(i - 1)] = cs::current_atoms(i).occ;
+  latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), cs::current_space_group);
+  cfl.group = cs::current_space_group.SG_Num;
+  cfl.mult.clear();
+  for (int i = 1; i <= cs::nb_atoms; ++i) cfl.mult.push_back(io::site_multiplicity(cs::current_atoms(i).x));
+  expect_same(original, cfl, "CFL");
+}
+
+TEST_F(Io_Test, TemplateIsReadByTheRefinementControlReader) {
+  read_pbso4();
+  io::create_PCR_file("pbso4.cif", "CIF");
+  control_reader::Ask_Data_File = false;
+  lsu::findfmt_error = 0;
+  lsu::assign_text(run_files::codfil, "pbso4_CIF");
+  lsu::assign_text(run_files::Data_File_Name(1), "pbso4_CIF");
+  lsu::assign_text(run_files::Data_File_Ext(1), ".dat");
+  runtime_units::open(1, "pbso4_CIF.PCR", {.status = "old", .action = "read"});
+  control_reader::Read_Control_File();
+  runtime_units::close(1);
+  EXPECT_EQ(lsu::findfmt_error, 0);
+  EXPECT_EQ(control_model::Phases(1).Nat, 5);
+}
+
+TEST_F(Io_Test, TemplateLinesFollowTheBeam) {
+  read_pbso4();
+  for (bool xrays : {true, false}) {
+    cs::current_beam.beam_xrays = xrays;
+    io::create_PCR_file("tabulon.pcr", "");
+    const auto lines = file_lines("tabulon.pcr");
+    ASSERT_GT(lines.size(), 40u);
+    EXPECT_EQ(lines[2].substr(0, 4), xrays ? "   2" : "   3");
+    EXPECT_EQ(lines[11].substr(33, 30), xrays ? "    0.0000    0.0100  120.0000" : "    0.0000    0.0250  140.0000");
+    EXPECT_EQ(lines[28], "P n m a             <--Space group symbol");
+    EXPECT_EQ(io::current_pattern.job, xrays ? 2 : 3);
+  }
+}
+
+TEST_F(Io_Test, InsLayoutAndDefaults) {
+  read_pbso4();
+  io::atom_extra(1).beq = 0.0f;
+  cs::current_atoms(2).type = "Zz  ";
+  io::create_INS_file("pbso4.cif", "CIF");
+  const auto lines = file_lines("pbso4_CIF.INS");
+  EXPECT_EQ(lines[1].substr(0, 14), "CELL  0.71073 ");
+  EXPECT_EQ(lines[2], "LATT      1");  // Pnma is centric, primitive; no ZUNIT given
+  int symm = 0;
+  for (const auto& l : lines) symm += l.compare(0, 4, "SYMM") == 0;
+  EXPECT_EQ(symm, 3);  // the reduced set of Pnma less the identity
+  const auto pb = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.compare(0, 2, "Pb") == 0; });
+  ASSERT_NE(pb, lines.end());
+  EXPECT_EQ(*pb, "Pb          2   0.18820   0.25000   0.16700  10.50000   0.03000");
+  EXPECT_FLOAT_EQ(io::atom_extra(1).beq, 2.3687053f);
+  const auto s = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.compare(0, 2, "S ") == 0; });
+  EXPECT_EQ(s->substr(9, 4), "   ?");
+  EXPECT_EQ(lines.back(), "END");
+}
+
+TEST_F(Io_Test, LattNumbersOfTheGroups) {
+  const std::pair<const char*, int> table[] = {{"P 21/c", 1}, {"P 21 21 21", -1}, {"C 2/c", 7}, {"F d d 2", -4},
+                                               {"I 41", -2},  {"P 1", -1},        {"R -3", 3}};
+  for (const auto& [symbol, latt] : table) {
+    latx_crystallographic_symmetry::Set_SpaceGroup(symbol, cs::current_space_group);
+    EXPECT_EQ(io::get_SHELX_nlatt(), latt) << symbol;
+  }
+}
+
+TEST_F(Io_Test, OutputNames) {
+  EXPECT_EQ(io::output_name("a.b.cif", "CIF", ".CFL", "tabulon_.CFL"), "a_CIF.CFL");
+  EXPECT_EQ(io::output_name("", "", ".CFL", "tabulon_.CFL"), "tabulon_.CFL");
+  EXPECT_EQ(io::output_name(".cif", "CIF", ".CFL", "tabulon_.CFL"), "_CIF.CFL");
+  EXPECT_EQ(io::output_name("x", "CIF", "_tidy.dat", "tabulon_tidy.dat"), "tabulon_tidy.dat");
+  io::create_INS_file("noext", "CIF");
+  EXPECT_EQ(io::INS_output_file, "_CIF.INS");
+}
+
+TEST_F(Io_Test, CflLines) {
+  cs::current_title = "Test";
+  cs::nb_atoms = 3;
+  cs::current_atoms(1).label = "O1      ", cs::current_atoms(1).type = "O   ";
+  cs::current_atoms(1).x = {0.1f, 0.25f, 0.5f}, cs::current_atoms(1).atom_occ_file = 1.0f;
+  cs::current_atoms(2).label = "C10A_b12", cs::current_atoms(2).type = "C   ", cs::current_atoms(2).atom_occ_file = 1.5f;
+  cs::current_atoms(3).label = "Fe1     ", cs::current_atoms(3).type = "Fe  ", cs::current_atoms(3).atom_occ_file = 0.5f;
+  cs::current_cell.par = {1000.0f, 5, 6, 90, 100, 90};
+  io::create_CFL_file("", "");
+  const auto lines = file_lines("tabulon_.CFL");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "CELL   ********   5.0000   6.0000   90.000  100.000   90.000");
+  EXPECT_EQ(lines[2], "ATOM     O1     O  0.10000  0.25000  0.50000  1.00000");
+  EXPECT_EQ(lines[3], "ATOM C10A_b     C  0.00000  0.00000  0.00000");
+  EXPECT_EQ(lines[4].substr(lines[4].size() - 9), "  0.50000");
+}
+
+TEST_F(Io_Test, ShelxResStopsAtEndAndRepeatedLabelsBecomeUnique) {
+  std::ofstream("x.res") << "TITL x\nCELL 0.71073 5 5 5 90 90 90\nZERR 2 0.001 0.001 0.001 0 0 0\nLATT -1\nSFAC C\n"
+                            "UNIT 2\nFVAR 1.0\nC1 1 0.1 0.2 0.3 11.0 0.02\nC1 1 0.3 0.2 0.1 11.0 0.02\nHKLF 4\nEND\n"
+                            "Q1 1 0.5 0.5 0.5 11.0 0.05 1.2\n";
+  io::read_INS_input_file("x.res", "ALL");
+  EXPECT_EQ(cs::nb_atoms, 2);
+  EXPECT_EQ(cs::current_space_group.SG_Num, 1);
+  EXPECT_FLOAT_EQ(cs::current_z_unit, 2.0f);
+  EXPECT_EQ(lsu::trim(cs::current_atoms(2).label), "C1");
+  io::read_INS_SHELX_lines("x.res");
+  ASSERT_EQ(io::shelx.nb_lines, 1);  // ZERR: the only other instruction before FVAR
+  EXPECT_EQ(io::shelx.lines[0].substr(0, 4), "ZERR");
+  io::read_INS_input_file("x.res", "NO_OUT");
+  EXPECT_EQ(lsu::trim(cs::current_atoms(1).label), "C10");
+  EXPECT_EQ(lsu::trim(cs::current_atoms(2).label), "C11");
+}
+
+TEST_F(Io_Test, PowderCellRoundTripAndWrongFormat) {
+  read_pbso4();
+  cs::current_atoms(1).type = "Fe  ";
+  io::CREATE_CEL_FROM_CIF();
+  ASSERT_EQ(cs::CEL_file_name, "pbso4_cif.CEL");
+  const Crystal written = snapshot();
+  calc_shell::init_global_defaults();
+  io::read_CEL_input_file("pbso4_cif.CEL");
+  EXPECT_EQ(cs::nb_atoms, 5);
+  EXPECT_EQ(lsu::trim(cs::current_atoms(1).type), "FE");
+  EXPECT_EQ(lsu::trim(cs::current_atoms(2).type), "S");
+  EXPECT_EQ(cs::current_space_group.SG_Num, 62);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(cs::current_atoms(5).x[std::size_t(k)], written.x[4][std::size_t(k)], 1e-5);
+
+  // No atoms: the rgnr line read as the one atom line has too few fields.
+  flag("READ_CIF") = true;
+  cs::CIF_file_name = "pbso4.cif";
+  cs::nb_atoms = 0;
+  io::CREATE_CEL_FROM_CIF();
+  EXPECT_EQ(file_lines("pbso4_cif.CEL").size(), 2u);
+  io::read_CEL_input_file("pbso4_cif.CEL");
+  EXPECT_EQ(cs::nb_atoms, 1);
+}
+
+TEST_F(Io_Test, CarineFileLines) {
+  read_pbso4();
+  cs::current_atoms(1).atom_occ_file = 0.333f;
+  cs::current_atoms(1).x[0] = -0.1f;
+  io::CREATE_ACE_FROM_CIF();
+  const auto lines = file_lines("pbso4_cif.ACE");
+  EXPECT_EQ(lines[4], "Colors Refered to: Mendele\xEF" "ev Table");
+  EXPECT_EQ(lines[11], "a=8.48000\tb=5.39800\tc=6.95800");
+  EXPECT_EQ(lines[15], "Space Group Number=62");
+  EXPECT_EQ(lines[20], "Pb\t0+\t-0.10000\t0.25000\t0.16700\t1\t0.33");
+}
+
+TEST_F(Io_Test, TidyShiftsCoordinatesOnce) {
+  cs::nb_atoms = 1;
+  cs::current_atoms(1).label = "C1011   ";
+  cs::current_atoms(1).x = {-0.25f, 1.3f, -1.5f};
+  cs::current_atoms(1).occ = 1.0f;
+  latx_crystallographic_symmetry::Set_SpaceGroup("P 21/c", cs::current_space_group);
+  io::create_TIDY_file("x.cif", "CIF");
+  const auto lines = file_lines("x_CIF_tidy.dat");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], " P 21/C");
+  EXPECT_EQ(lines[3], "C101   0.75000   0.30000  -0.50000   1.00000");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Io_Test, ViewerFileLinesAndBonds) {
+  latx_crystallographic_symmetry::Set_SpaceGroup("P 21/c", cs::current_space_group);
+  cs::current_space_group_symbol = "P 21/c";
+  flag("SPGR") = true;
+  cs::current_cell.par = {10.234f, 5.678f, 12.0f, 90.0f, 105.3f, 90.0f};
+  const std::pair<const char*, const char*> atoms[] = {{"ni1", "Ni2+"}, {"C1A_B2X", "C"}, {"O1", "O"}, {"H1", "H"},
+                                                     {"Q12", "O"}};
+  cs::nb_atoms = 5;
+  for (int i = 1; i <= 5; ++i) {
+    cs::current_atoms(i).label = lsu::fit_width(atoms[i - 1].first, 8);
+    cs::current_atoms(i).type = lsu::fit_width(atoms[i - 1].second, 4);
+    cs::current_atoms(i).x = {0.0f, 0.5f, 0.25f};
+  }
+  io::TDW_NO_H = false;
+  io::create_tdw_file("x.cif", "CIF");
+  auto lines = file_lines("x_CIF.TDW");
+  EXPECT_EQ(lines[2], "SPACEG  P 21/c");
+  EXPECT_EQ(lines[3], "CELL    10.2340   5.6780  12.0000   90.000  105.300   90.000   DISPLAY MULTIPLE");
+  EXPECT_EQ(lines[5], "ATOM NI1   NI    0.00000  0.50000  0.25000  RADIUS 1.");
+  EXPECT_EQ(lines[6].substr(0, 15), "ATOM C1A_B2C   ");
+  EXPECT_EQ(lines[8].substr(lines[8].size() - 10), "RADIUS 0.3");
+  const std::vector<std::string> bonds(lines.begin() + 9, lines.end() - 1);
+  EXPECT_EQ(bonds, (std::vector<std::string>{"CONN C   C   0.   1.7 RADIUS 1.", "CONN C   O   0.   1.7 RADIUS 1.",
+                                             "CONN C   H   0.   1.4 RADIUS 0.5", "CONN NI  C   0.   2.6 RADIUS 1.",
+                                             "CONN NI  O   0.   2.6 RADIUS 1.", "CONN O   H   0.   1.4 RADIUS 0.5"}));
+  io::TDW_NO_H = io::TDW_POLY = true;
+  io::create_tdw_file("", "");
+  lines = file_lines("tabulon.TDW");
+  EXPECT_EQ(lines.size(), 5u + 3u + 4u + 1u);  // head, three atoms (no Q, no H), four heavy bonds, polyhedron
+  EXPECT_EQ(lines.back(), "POLY ??? COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0");
+  io::TDW_NO_H = io::TDW_POLY = false;
+}
+
+TEST(Io_Text, ChargesAndReportLines) {
+  const std::pair<const char*, const char*> charges[] = {{"Fe3+", "Fe"}, {"Fe+3", "Fe"}, {"O2-", "O"}, {"+", ""},
+                                                       {"3+", ""},     {"Cl", "Cl"}};
+  for (const auto& [in, out] : charges) EXPECT_EQ(io::remove_ion_charge(in), out) << in;
+  EXPECT_EQ(lsu::trim(io::HTML_TO_TEXT("<H2>Refinement</H2>")), "*** Refinement ***");
+  EXPECT_EQ(io::HTML_TO_TEXT("<TD>12.5&deg;</TD>"), "  12.5 deg.");
+  EXPECT_EQ(io::HTML_TO_TEXT("<td>x</td>"), "<td>x</td>");
+  EXPECT_TRUE(lsu::is_blank(io::HTML_TO_TEXT("a <ADDRESS> b")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Io_Test, CellsOfOtherProgramsFiles) {
+  std::ofstream("a.m50") << "cell 5.1 6.2 7.3 90 100 90\nCELL 1 1 1 90 90 90\nesdcell 0.001 0.002 0.003 0 0.01 0\n"
+                            "lambda 0.7107\n";
+  bool ok = false;
+  io::READ_M50_FILE("a.m50", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[1], 6.2f);
+  EXPECT_FLOAT_EQ(cs::current_cell.esd[2], 0.003f);
+  EXPECT_FALSE(flag("WAVE"));  // after esdcell nothing more is read
+
+  std::ofstream("a.red") << "Cell 4 4 4 90 90 90\nWAVE 1.5406\nSPGR 'P 21/c'\nCELL 3 4 5 90 91 90\n";
+  io::READ_RED_INPUT_FILE("a.red", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[4], 91.0f);  // the last CELL record wins
+  EXPECT_FLOAT_EQ(cs::current_wavelength, 1.5406f);
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);
+
+  std::ofstream("a.x") << "unit cell 10 11 12 90 90 120\nwavelength 0.9\n";
+  io::READ_X_INPUT_FILE("a.x", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[5], 120.0f);
+  EXPECT_FLOAT_EQ(cs::current_wavelength, 0.9f);
+
+  std::ofstream("a.rmat") << "cell 1 2 3 90 90 90\n";
+  io::READ_RMAT_INPUT_FILE("a.rmat", ok);
+  EXPECT_FALSE(ok);  // the keyword is upper case there
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Io_Test, TidyOutputAndFacesFiles) {
+  struct Case {
+    const char* group;
+    const char* cell;
+    std::array<float, 6> expected;
+  };
+  const Case cases[] = {{"(  14)  P 21/c   - monoclinic", "CELL 5.1 6.2 7.3 98.5", {5.1f, 6.2f, 7.3f, 90, 98.5f, 90}},
+                        {"(  194)  P 63/m m c  - hexagonal", "CELL 4.9 5.4", {4.9f, 4.9f, 5.4f, 90, 90, 120}}};
+  for (const Case& c : cases) {
+    std::ofstream("stidy.out") << c.group << "\n" << c.cell << "\nATOM  Na1    4(e)   0.1 0.2 0.3  xxxx\nTRANS\nATOM X 1(a) 0 0 0 zzzz\n";
+    io::read_TIDY_out_input_file("stidy.out");
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(cs::current_cell.par[k], c.expected[k]) << c.group;
+    ASSERT_EQ(cs::nb_atoms, 1);  // reading ends at TRANS
+    EXPECT_EQ(lsu::trim(cs::current_atoms(1).label), "NA1");
+    EXPECT_EQ(io::atom_extra(1).mult, 4);
+    EXPECT_FLOAT_EQ(cs::current_atoms(1).x[2], 0.3f);
+  }
+  std::ofstream("faces.def") << "# habit\nFACE 1 0 0 0.1\nFACE -1 0 0 0.1\nface 0 1 0 0.2\nFACE 0 0 1 0.05\n"
+                                "CELL 1 2 3 90 90 90\n";
+  io::read_faces_file("faces.def");
+  EXPECT_EQ(io::nb_faces, 3);
+  EXPECT_EQ(io::face_hkl[1], (std::array<int, 3>{-1, 0, 0}));
+  EXPECT_FLOAT_EQ(io::face_dist[2], 0.05f);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[2], 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+float generated_max = 0.0f;
+std::string generated_beam;
+
+TEST_F(Io_Test, PatternAfterStructureInputTakesTheBeamRange) {
+  calc_shell::register_handler("generate_HKL", [] {
+    generated_max = cs::hkl_generation.x_max;
+    generated_beam = lsu::trim(cs::current_beam.beam_type);
+  });
+  for (const auto& [beam, xmax] : {std::pair<const char*, float>{"neutrons", 140.0f}, {"x-rays", 120.0f}}) {
+    io::pdp_beam = beam;
+    io::create_PAT_PRF_file();
+    EXPECT_FLOAT_EQ(generated_max, xmax);
+    EXPECT_EQ(generated_beam, beam);
+    EXPECT_TRUE(cs::hkl_generation.range_2theta && cs::hkl_generation.pattern && cs::hkl_generation.out);
+  }
+  EXPECT_FLOAT_EQ(cs::current_wavelength, io::pdp_wave);
+}
+
+// The calculator run on a keyword file that reads a CIF and asks for the
+// writers: every file is made and the run ends without failure.
+TEST_F(Io_Test, TabulonRunWritesTheRequestedFiles) {
+  std::ofstream("job.cfl") << "READ_CIF pbso4.cif\nCREATE_INS\nCREATE_CFL\nCREATE_PCR\nCREATE_TDW\nCREATE_CEL\n"
+                              "CREATE_ACE\nCREATE_TIDY\n";
+  const int status = std::system((std::string(TABULON_PROGRAM) + " job.cfl > run.txt 2>&1").c_str());
+  EXPECT_EQ(status, 0);
+  for (const char* f : {"pbso4_CIF.INS", "pbso4_CIF.CFL", "pbso4_CIF.PCR", "pbso4_CIF.TDW", "pbso4_cif.CEL",
+                        "pbso4_cif.ACE", "pbso4_CIF_tidy.dat"})
+    EXPECT_TRUE(std::filesystem::exists(f)) << f;
+}
+
+}  // namespace
