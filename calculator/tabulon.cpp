@@ -1,4 +1,6 @@
 // tabulon: the console crystallographic calculator.
+#include "calc_atomdata.h"
+#include "calc_calcs.h"
 #include "calc_geometry.h"
 #include "calc_reflections.h"
 #include "calc_shell.h"
@@ -8,5 +10,7 @@ int main(int argc, char** argv) {
   runtime_system::set_command_line(argc, argv);
   calc_geometry::register_geometry_handlers();
   calc_reflections::register_reflection_handlers();
+  calc_calcs::register_calcs_handlers();
+  calc_atomdata::register_atomdata_handlers();
   return calc_shell::tabulon_main();
 }

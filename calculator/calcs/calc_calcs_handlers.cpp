@@ -1,0 +1,44 @@
+// The handlers of the crystallographic calculations, registered with the shell
+// under the names its dispatchers call.
+#include "calc_calcs.h"
+#include "calc_shell.h"
+
+namespace calc_calcs {
+
+using calc_shell::register_handler;
+
+void register_calcs_handlers() {
+  // Reciprocal-space conversions: one handler per input quantity, under the
+  // batch name and under every keyword alias of the interactive loop.
+  struct Xspace {
+    const char* code;
+    std::initializer_list<const char*> aliases;
+  };
+  static const Xspace xspace[] = {
+      {"STL", {"STL", "STL_HKL", "SINTHETA/WAVE", "SINTHETA/LAMBDA"}},
+      {"DHKL", {"D_HKL", "DHKL"}},
+      {"DSTAR", {"D_STAR", "D_STAR_HKL", "DSTAR", "DSTARHKL", "DSTAR_HKL"}},
+      {"QHKL", {"Q_HKL", "QHKL"}},
+      {"THETA", {"THETA", "TH", "TH_HKL", "THETAHKL", "THETA_HKL"}},
+      {"2THETA", {"2THETA", "2TH", "2TH_HKL", "2THETA_HKL", "TWO_THETA", "TWO_THETA_HKL"}},
+  };
+  register_handler("X_space_calculation STL", [] { X_space_calculation("STL"); });
+  register_handler("X_space_calculation DHKL", [] { X_space_calculation("DHKL"); });
+  register_handler("X_space_calculation DSTAR", [] { X_space_calculation("DSTAR"); });
+  register_handler("X_space_calculation QHKL", [] { X_space_calculation("QHKL"); });
+  register_handler("X_space_calculation THETA", [] { X_space_calculation("THETA"); });
+  register_handler("X_space_calculation 2THETA", [] { X_space_calculation("2THETA"); });
+  for (const Xspace& x : xspace)
+    for (const char* a : x.aliases) {
+      // The handler of an alias runs the batch name of its code.
+      const std::string code = x.code;
+      if (code == "STL") register_handler(a, [] { X_space_calculation("STL"); });
+      else if (code == "DHKL") register_handler(a, [] { X_space_calculation("DHKL"); });
+      else if (code == "DSTAR") register_handler(a, [] { X_space_calculation("DSTAR"); });
+      else if (code == "QHKL") register_handler(a, [] { X_space_calculation("QHKL"); });
+      else if (code == "THETA") register_handler(a, [] { X_space_calculation("THETA"); });
+      else register_handler(a, [] { X_space_calculation("2THETA"); });
+    }
+}
+
+}  // namespace calc_calcs
