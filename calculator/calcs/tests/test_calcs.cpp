@@ -1,0 +1,171 @@
+// The operator texts against hand-read operators and the write-then-read round
+// trip over a whole space group of the library; the reciprocal-space
+// conversions against Bragg's law.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "calc_calcs.h"
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
+
+namespace {
+
+namespace cs = calc_state;
+namespace cc = calc_calcs;
+namespace sh = calc_shell;
+namespace lsu = latx_string_utilities;
+using latx_math_3d::mat3;
+using latx_math_3d::vec3;
+
+template <class F>
+std::string listing(F&& f) {
+  testing::internal::CaptureStdout();
+  f();
+  return testing::internal::GetCapturedStdout();
+}
+
+struct Component {
+  const char* text;
+  float x, y, z, t;
+};
+
+TEST(OperatorTexts, ComponentsReadAsHandRead) {
+  const Component cases[] = {
+      {"x+1/2", 1, 0, 0, 0.5f},      {"-y+1/2", 0, -1, 0, 0.5f},     {"X-Y", 1, -1, 0, 0},
+      {"1/4-x", -1, 0, 0, 0.25f},    {"z", 0, 0, 1, 0},              {"+2x-y", 2, -1, 0, 0},
+      {"-2x+y", -2, 1, 0, 0},        {"2x-y", 2, -1, 0, 0},          {"x+3/2", 1, 0, 0, 1.5f},
+      {"x-3/2", 1, 0, 0, -1.5f},     {"x+0.125", 1, 0, 0, 0.125f},   {"-y-5/6", 0, -1, 0, -5.0f / 6.0f},
+      {"x + 1 / 2", 1, 0, 0, 0.5f},  {"1/2", 0, 0, 0, 0.5f},         {"-x+y+1/3", -1, 1, 0, 1.0f / 3.0f},
+  };
+  for (const Component& c : cases) {
+    std::array<std::string, 3> texts{c.text, "y", "z"};
+    mat3<float> R{};
+    vec3<float> t{9, 9, 9};
+    cc::read_symm_op_components(texts, R, t);
+    EXPECT_EQ(R(1, 1), c.x) << c.text;
+    EXPECT_EQ(R(1, 2), c.y) << c.text;
+    EXPECT_EQ(R(1, 3), c.z) << c.text;
+    EXPECT_NEAR(t[0], c.t, 1e-6) << c.text;
+    // The caller gets the texts back normalised.
+    EXPECT_EQ(texts[0].find(' '), lsu::trim(texts[0]).size()) << c.text;
+    EXPECT_EQ(R(2, 2), 1.0f);
+    EXPECT_EQ(t[1], 0.0f);
+  }
+}
+
+TEST(OperatorTexts, WritingGivesTheShortForms) {
+  mat3<float> R{};
+  R(1, 1) = 1; R(2, 2) = 1; R(3, 3) = 1;
+  std::array<std::string, 3> texts;
+  cc::decode_symm_op_string(R, {0.0005f, 0, 0}, texts);
+  EXPECT_EQ(texts[0], lsu::fit_width("+x", 12));  // translation below the threshold
+  EXPECT_EQ(texts[2], lsu::fit_width("+z", 12));
+  mat3<float> S{};
+  S(1, 2) = -1; S(2, 1) = 1; S(2, 2) = -1; S(3, 3) = -2; S(3, 1) = 3;
+  cc::decode_symm_op_string(S, {0.5f, 0.0f, -1.0f / 3.0f}, texts);
+  EXPECT_EQ(lsu::trim(texts[0]), "-y+1/2");
+  EXPECT_EQ(lsu::trim(texts[1]), "+x-y");
+  EXPECT_EQ(lsu::trim(texts[2]), "-2z-1/3");  // the element 3 has no term
+  cc::decode_symm_op_string(R, {0.1f, 1.5f, -0.1f}, texts);
+  EXPECT_EQ(lsu::trim(texts[0]), "+x+ 0.100");
+  EXPECT_EQ(lsu::trim(texts[1]), "+y+ 1.500");
+  EXPECT_EQ(lsu::trim(texts[2]), "+z-0.100");
+}
+
+// Every operator of a few space groups of the library, written and read back.
+TEST(OperatorTexts, RoundTripOverLibraryGroups) {
+  namespace lcs = latx_crystallographic_symmetry;
+  for (const char* symbol : {"P 63/m m c", "I a -3 d", "R -3 c", "F d d d"}) {
+    lcs::Space_Group_Type g;
+    lcs::Set_SpaceGroup(symbol, g);
+    ASSERT_GT(g.Multiplicity, 0) << symbol;
+    for (int k = 1; k <= g.Multiplicity; ++k) {
+      mat3<float> R{};
+      vec3<float> t{};
+      for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 3; ++j) R(i, j) = static_cast<float>(g.SymOp(k).Rot_Mat(i, j));
+        t[std::size_t(i - 1)] = static_cast<float>(g.SymOp(k).Transl[std::size_t(i - 1)]);
+      }
+      std::array<std::string, 3> texts;
+      cc::decode_symm_op_string(R, t, texts);
+      mat3<float> R2{};
+      vec3<float> t2{};
+      cc::read_symm_op_components(texts, R2, t2);
+      EXPECT_EQ(R, R2) << symbol << " op " << k;
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(t[std::size_t(i)], t2[std::size_t(i)], 1e-5) << symbol << " op " << k;
+    }
+  }
+}
+
+TEST(OperatorTexts, WholeListBothWays) {
+  sh::init_global_defaults();
+  cs::nb_symm_op = 2;
+  cs::symm_op_list(1).text = {lsu::fit_width("-x", 12), lsu::fit_width("y+1/2", 12), lsu::fit_width("-z", 12)};
+  cs::symm_op_list(2).text = {lsu::fit_width("x", 12), lsu::fit_width("y", 12), lsu::fit_width("z", 12)};
+  cc::get_op_mat();
+  EXPECT_EQ(cs::symm_op_list(1).rot(1, 1), -1);
+  EXPECT_EQ(cs::symm_op_list(1).rot(2, 2), 1);
+  EXPECT_FLOAT_EQ(cs::symm_op_list(1).transl[1], 0.5f);
+  EXPECT_EQ(lsu::trim(cs::symm_op_list(1).text[1]), "y+1/2");  // texts left as typed
+  cc::get_op_text();
+  EXPECT_EQ(lsu::trim(cs::symm_op_list(1).text[1]), "+y+1/2");
+  EXPECT_EQ(lsu::trim(cs::symm_op_list(2).text[0]), "+x");
+}
+
+// The numbers of the first row of a listing.
+std::vector<float> first_row(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream row(line);
+    std::vector<float> v;
+    float x;
+    while (row >> x) v.push_back(x);
+    if (!v.empty() && row.eof()) return v;
+  }
+  return {};
+}
+
+TEST(ReciprocalSpace, ConversionsFollowBraggsLaw) {
+  sh::init_global_defaults();
+  cs::hkl_value_lists["STL"].count = 1;
+  cs::hkl_value_lists["STL"].values(1) = 0.25f;
+  std::vector<float> r = first_row(listing([] { cc::X_space_calculation("STL"); }));
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_NEAR(r[1], 3.14159f, 1e-5);
+  EXPECT_NEAR(r[2], 2.0f, 1e-5);
+  EXPECT_NEAR(r[3], 0.5f, 1e-5);
+
+  sh::flag("WAVE") = true;
+  cs::current_wavelength = 1.5406f;
+  cs::hkl_value_lists["D_HKL"].count = 3;
+  cs::hkl_value_lists["D_HKL"].values(1) = 0.0f;  // skipped
+  cs::hkl_value_lists["D_HKL"].values(2) = 1.0f;
+  cs::hkl_value_lists["D_HKL"].values(3) = 0.5f;  // beyond the Bragg limit
+  const std::string text = listing([] { cc::X_space_calculation("DHKL"); });
+  r = first_row(text);
+  ASSERT_EQ(r.size(), 6u);
+  const double theta = std::asin(1.5406 / 2.0) * 180.0 / M_PI;  // lambda = 2 d sin(theta)
+  EXPECT_NEAR(r[4], theta, 1e-4);
+  EXPECT_NEAR(r[5], 2 * theta, 2e-4);
+  EXPECT_NEAR(r[3], 6.28319f, 1e-5);
+  EXPECT_NE(text.find("180.00000      360.00000"), std::string::npos);
+
+  // 2θ back to d, and the threshold on half the angle.
+  cs::hkl_value_lists["2THETA"].count = 2;
+  cs::hkl_value_lists["2THETA"].values(1) = 0.0015f;
+  cs::hkl_value_lists["2THETA"].values(2) = static_cast<float>(2 * theta);
+  r = first_row(listing([] { cc::X_space_calculation("2THETA"); }));
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_NEAR(r[1], 1.0f, 1e-4);
+
+  sh::flag("WAVE") = false;
+  EXPECT_NE(listing([] { cc::X_space_calculation("THETA"); }).find("!! WAVE keyword is a mandatory keyword !!"),
+            std::string::npos);
+}
+
+}  // namespace
