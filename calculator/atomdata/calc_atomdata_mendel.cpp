@@ -175,6 +175,7 @@ void write_atomic_features() {
 void register_atomdata_handlers() {
   calc_shell::register_handler("write_atomic_features", write_atomic_features);
   calc_shell::register_handler("MENDEL", write_atomic_features);
+  calc_shell::register_handler("reset_atomic_data_flags", reset_atomic_data_flags);
 }
 
 }  // namespace calc_atomdata

@@ -42,6 +42,38 @@ void get_op_text();
 // quantities; θ and 2θ need the wavelength.
 void X_space_calculation(std::string_view code);
 
+// ------------------------------------------------ transformation matrices
+// Row i of the current matrix M gives new axis i in the old axes; indices
+// transform as h' = M h, fractional coordinates as x' = Q x with Q = (M^-1)^T.
+
+// Labels of the 39 list entries (34 built in, 5 user slots).
+inline std::array<std::string, 39> matrix_labels;
+// M^-1 and Q of the last successful inversion of M.
+inline mat3<float> matrix_inverse{}, matrix_inverse_transposed{};
+// The cell after the last transformation: a b c alpha beta gamma, and esds of a b c.
+inline std::array<float, 6> new_cell{};
+inline std::array<float, 3> new_cell_esd{};
+// Whether new cells are printed (MONOCLINIC NO_OUT clears it).
+inline bool cell_output = true;
+// The atoms' coordinates after the last transformation.
+inline std::array<vec3<float>, 1000> transformed_coords{};
+
+float determinant_3x3(const mat3<float>& A);
+mat3<float> cofactor_matrix_3x3(const mat3<float>& A);
+mat3<float> transpose_3x3(const mat3<float>& A);
+vec3<float> matrix_times_vector_3x3(const mat3<float>& A, const vec3<float>& v);
+mat3<float> matrix_product_3x3(const mat3<float>& A, const mat3<float>& B);
+// Fills the 34 built-in entries and resets the 5 user slots to the identity.
+void set_transformation_matrices_list();
+// det, M^-1 and Q of the current matrix; false (with a message) when singular.
+bool get_matrice_inverse_transposee();
+void write_matrice();
+void write_list_matrice();
+// The current cell, reflections and atoms under the current matrix.
+void transf_cell_parameters();
+void transf_hkl();
+void transf_coord();
+
 // Registers the handlers of this module with the shell.
 void register_calcs_handlers();
 

@@ -2,12 +2,33 @@
 // under the names its dispatchers call.
 #include "calc_calcs.h"
 #include "calc_shell.h"
+#include "calc_state.h"
 
 namespace calc_calcs {
 
 using calc_shell::register_handler;
 
+namespace {
+
+// MATR: the matrix, then the cell, the HKL reflections and the atoms under it.
+void apply_current_matrix() {
+  write_matrice();
+  if (calc_shell::flag("CELL")) transf_cell_parameters();
+  if (calc_state::nb_hkl > 0) transf_hkl();
+  transf_coord();
+}
+
+}  // namespace
+
 void register_calcs_handlers() {
+  set_transformation_matrices_list();
+  register_handler("set_transformation_matrices_list", set_transformation_matrices_list);
+  register_handler("write_matrice", apply_current_matrix);
+  for (const char* k : {"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}) register_handler(k, apply_current_matrix);
+  register_handler("write_list_matrice", write_list_matrice);
+  for (const char* k : {"LST_MAT", "LST_MATR", "LST_MATRIX", "LIST_MAT", "LIST_MATR", "LIST_MATRIX",
+                        "LIST_TRANSFORMATION_MATRIX", "MAT_LST", "MAT_LIST", "MATR_LST", "MATR_LIST"})
+    register_handler(k, write_list_matrice);
   // Reciprocal-space conversions: one handler per input quantity, under the
   // batch name and under every keyword alias of the interactive loop.
   struct Xspace {

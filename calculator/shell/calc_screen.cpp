@@ -329,6 +329,9 @@ void init_global_defaults() {
   identity(1, 1) = identity(2, 2) = identity(3, 3) = 1.0f;
   cs::matrix_list.fill(identity);
   for (int i = 1; i <= 3; ++i) cs::matrix_list(2)(i, i) = -1.0f;
+  // The modules of the calculations refill their lists and clear their filled tables.
+  for (const char* h : {"set_transformation_matrices_list", "reset_atomic_data_flags"})
+    if (handler_registered(h)) run_handler(h);
 }
 
 void write_program_header() {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "calc_calcs.h"
+#include "calc_geometry.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_crystallographic_symmetry.h"
@@ -26,6 +27,11 @@ std::string listing(F&& f) {
   testing::internal::CaptureStdout();
   f();
   return testing::internal::GetCapturedStdout();
+}
+
+float number_after(const std::string& text, const std::string& label) {
+  const std::size_t p = text.find(label);
+  return p == std::string::npos ? -1.0f : std::stof(text.substr(p + label.size()));
 }
 
 struct Component {
@@ -166,6 +172,126 @@ TEST(ReciprocalSpace, ConversionsFollowBraggsLaw) {
   sh::flag("WAVE") = false;
   EXPECT_NE(listing([] { cc::X_space_calculation("THETA"); }).find("!! WAVE keyword is a mandatory keyword !!"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+namespace cg = calc_geometry;
+
+void set_cell(std::array<float, 6> p) {
+  cs::current_cell.par = p;
+  sh::flag("CELL") = true;
+  cg::volume_calculation("no_out");
+}
+
+void set_matrix(std::array<float, 9> rows) {
+  for (int e = 0; e < 9; ++e) cs::current_matrix(e / 3 + 1, e % 3 + 1) = rows[std::size_t(e)];
+  cs::matrix_number = 0;
+  cs::matrix_determinant = cc::determinant_3x3(cs::current_matrix);
+}
+
+TEST(Transformations, SwappedAxesGiveTheKnownCell) {
+  cc::register_calcs_handlers();  // the built-in matrix list comes with the module
+  sh::init_global_defaults();
+  cs::update_parameters = true;
+  set_cell({5, 6, 7, 90, 100, 90});
+  cs::current_matrix = cs::matrix_list(4);  // b a -c
+  cs::matrix_determinant = cc::determinant_3x3(cs::current_matrix);
+  const std::string text = listing(cc::transf_cell_parameters);
+  const std::array<float, 6> expected{6, 5, 7, 80, 90, 90};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(cs::current_cell.par[std::size_t(i)], expected[std::size_t(i)], 1e-3) << i;
+  EXPECT_NEAR(number_after(text, "New cell volume :"), cg::cell_volume, 0.01f);
+}
+
+// A general matrix and its inverse: cell, coordinates and indices come back.
+TEST(Transformations, ThereAndBackIsTheIdentity) {
+  cc::register_calcs_handlers();  // the built-in matrix list comes with the module
+  sh::init_global_defaults();
+  cs::update_parameters = true;
+  const std::array<float, 6> cell{5.1f, 6.3f, 7.7f, 84.0f, 101.5f, 93.0f};
+  set_cell(cell);
+  cs::nb_atoms = 1;
+  cs::current_atoms(1).label = lsu::fit_width("O1", 8);
+  cs::current_atoms(1).x = {0.13f, 0.27f, 0.61f};
+  set_matrix({1, 1, 0, -1, 1, 0, 0, 1, 2});
+  const mat3<float> M = cs::current_matrix;
+  const float v0 = cg::cell_volume;
+  std::string text = listing([] {
+    cc::transf_cell_parameters();
+    cc::transf_coord();
+  });
+  EXPECT_NEAR(number_after(text, "New cell volume :"), 4.0f * v0, 0.05f);
+  // The new coordinates describe the same point: x . a = x' . a'.
+  const vec3<float> h{1, -2, 3};
+  const vec3<float> h2 = cc::matrix_times_vector_3x3(M, h);
+  const vec3<float> x2 = cs::current_atoms(1).x;
+  EXPECT_NEAR(h2[0] * x2[0] + h2[1] * x2[1] + h2[2] * x2[2], 0.13f * 1 - 0.27f * 2 + 0.61f * 3, 1e-5);
+  set_matrix({0, 0, 0, 0, 0, 0, 0, 0, 0});
+  cs::current_matrix = cc::matrix_inverse;
+  cs::matrix_determinant = cc::determinant_3x3(cs::current_matrix);
+  text = listing([] {
+    cc::transf_cell_parameters();
+    cc::transf_coord();
+  });
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(cs::current_cell.par[std::size_t(i)], cell[std::size_t(i)], 2e-3) << i;
+  EXPECT_NEAR(cs::current_atoms(1).x[0], 0.13f, 1e-5);
+  EXPECT_NEAR(cs::current_atoms(1).x[2], 0.61f, 1e-5);
+  EXPECT_NE(text.find("  ATOM     O1"), std::string::npos);
+  // Indices: M then M^-1 returns h.
+  const vec3<float> back = cc::matrix_times_vector_3x3(cs::current_matrix, h2);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[std::size_t(i)], h[std::size_t(i)], 1e-5);
+}
+
+TEST(Transformations, NoUpdateAndSingularMatrix) {
+  cc::register_calcs_handlers();  // the built-in matrix list comes with the module
+  sh::init_global_defaults();
+  cs::update_parameters = false;
+  set_cell({5, 6, 7, 90, 90, 90});
+  cs::nb_atoms = 1;
+  cs::current_atoms(1).x = {0.1f, 0.2f, 0.3f};
+  set_matrix({2, 0, 0, 0, 1, 0, 0, 0, 1});
+  listing([] {
+    cc::transf_cell_parameters();
+    cc::transf_coord();
+  });
+  EXPECT_FLOAT_EQ(cs::current_cell.par[0], 5.0f);
+  EXPECT_FLOAT_EQ(cs::current_atoms(1).x[0], 0.1f);
+  EXPECT_NEAR(cc::new_cell[0], 10.0f, 1e-4);
+  EXPECT_NEAR(cc::transformed_coords[0][0], 0.05f, 1e-6);
+  set_matrix({1, 0, 0, 1, 0, 0, 0, 0, 1});
+  cs::update_parameters = true;
+  EXPECT_NE(listing(cc::transf_coord).find("  !!! matrix determinant equal to zero !!!"), std::string::npos);
+  EXPECT_FLOAT_EQ(cs::current_atoms(1).x[0], 0.1f);
+}
+
+TEST(Transformations, MatrixListing) {
+  cc::register_calcs_handlers();  // the built-in matrix list comes with the module
+  sh::init_global_defaults();
+  cs::user_matrix_count = 0;
+  const std::string text = listing(cc::write_list_matrice);
+  std::size_t blocks = 0;
+  for (std::size_t p = text.find("> det ="); p != std::string::npos; p = text.find("> det =", p + 1)) ++blocks;
+  EXPECT_EQ(blocks, 34u);
+  EXPECT_NE(text.find("#12: R_reverse  ==>  O_obverse"), std::string::npos);
+  EXPECT_LT(text.find("#12: R_reverse"), text.find("#10: P      ==>  A"));
+  // Entry 9 is the inverse of entry 8 and every built-in entry with its inverse is the identity.
+  for (int k = 1; k <= 34; ++k) {
+    cs::current_matrix = cs::matrix_list(k);
+    ASSERT_TRUE(cc::get_matrice_inverse_transposee()) << k;
+    const mat3<float> I = cc::matrix_product_3x3(cs::matrix_list(k), cc::matrix_inverse);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) EXPECT_NEAR(I(i, j), i == j ? 1.0f : 0.0f, 1e-5) << k;
+  }
+  cs::current_matrix = cs::matrix_list(9);
+  cc::get_matrice_inverse_transposee();
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(cc::matrix_inverse(i, j), cs::matrix_list(8)(i, j), 1e-5);
+  EXPECT_NEAR(cs::matrix_determinant, 1.0f / 3.0f, 1e-6);
+  // The listing leaves the last entry as the current matrix.
+  listing(cc::write_list_matrice);
+  EXPECT_EQ(cs::current_matrix, cs::matrix_list(34));
 }
 
 }  // namespace
