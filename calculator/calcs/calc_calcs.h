@@ -74,6 +74,29 @@ void transf_cell_parameters();
 void transf_hkl();
 void transf_coord();
 
+// ------------------------------------------------------------ Niggli cell
+
+// The reduced cell of the last NIGGLI and the matrix from the current cell to it.
+inline std::array<float, 6> niggli_cell{};
+inline mat3<float> niggli_matrix{};
+// Reports the Niggli cell of the current cell, which it leaves unchanged.
+void Niggli_cell_LATX();
+
+// ------------------------------------------------- displacement parameters
+
+// Whether the full principal-axes listing is printed (WRITE_ADP DETAILS; THERM sets it).
+inline bool adp_details = false;
+// Whether the THERM values are anisotropic (U_ij, B_ij or beta_ij).
+bool therm_is_anisotropic();
+void calc_therm_iso();
+void calc_therm_aniso();
+// Eigenvalues (A2) of the tensor given as the THERM kind in the THERM order,
+// the non-positive-definite message, and with print the full listing. The
+// THERM kind counts as beta_ij afterwards.
+void write_ADP_principal_axes(std::array<float, 6> values, vec3<float>& eigen, std::string& message, bool print);
+// Eigenvalues and eigenvectors of the current matrix.
+void diag_matrice();
+
 // Registers the handlers of this module with the shell.
 void register_calcs_handlers();
 

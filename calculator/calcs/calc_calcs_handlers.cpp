@@ -10,6 +10,12 @@ using calc_shell::register_handler;
 
 namespace {
 
+// THERM: the isotropic or the anisotropic conversion, by the kind given.
+void therm() {
+  if (therm_is_anisotropic()) calc_therm_aniso();
+  else calc_therm_iso();
+}
+
 // MATR: the matrix, then the cell, the HKL reflections and the atoms under it.
 void apply_current_matrix() {
   write_matrice();
@@ -26,6 +32,12 @@ void register_calcs_handlers() {
   register_handler("write_matrice", apply_current_matrix);
   for (const char* k : {"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}) register_handler(k, apply_current_matrix);
   register_handler("write_list_matrice", write_list_matrice);
+  register_handler("calc_therm_iso", therm);
+  for (const char* k : {"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL",
+                        "THERMAL_SHELXL", "ADP_SHELXL"})
+    register_handler(k, therm);
+  for (const char* k : {"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}) register_handler(k, diag_matrice);
+  for (const char* k : {"Niggli_cell_LATX", "NIGGLI", "NIGGLI_CELL"}) register_handler(k, Niggli_cell_LATX);
   for (const char* k : {"LST_MAT", "LST_MATR", "LST_MATRIX", "LIST_MAT", "LIST_MATR", "LIST_MATRIX",
                         "LIST_TRANSFORMATION_MATRIX", "MAT_LST", "MAT_LIST", "MATR_LST", "MATR_LIST"})
     register_handler(k, write_list_matrice);

@@ -10,6 +10,7 @@
 #include "calc_geometry.h"
 #include "calc_shell.h"
 #include "calc_state.h"
+#include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 
@@ -292,6 +293,86 @@ TEST(Transformations, MatrixListing) {
   // The listing leaves the last entry as the current matrix.
   listing(cc::write_list_matrice);
   EXPECT_EQ(cs::current_matrix, cs::matrix_list(34));
+}
+
+}  // namespace
+
+namespace {
+
+// A C-centred cell given on its primitive basis needs reduction; the reduced
+// cell must be the library's and the matrix must carry the metric across.
+TEST(Niggli, ReducedCellAndMatrixAgreeWithTheMetric) {
+  sh::init_global_defaults();
+  const std::array<float, 6> cell{5.0f, 7.0f, 9.0f, 90.0f, 90.0f, 90.0f};
+  set_cell(cell);
+  std::string text = listing(cc::Niggli_cell_LATX);
+  EXPECT_NE(text.find("    >> Original cell WAS the Niggli one !"), std::string::npos);
+  EXPECT_EQ(text.find("Niggli matrix"), std::string::npos);
+
+  const std::array<float, 6> skew{5.0f, 7.0f, 12.0f, 80.0f, 95.0f, 60.0f};
+  set_matrix({1, 0, 0, 0, 1, 0, 1, 2, 1});  // c' = a + 2b + c: same lattice, longer basis
+  set_cell(skew);
+  cs::update_parameters = true;
+  listing(cc::transf_cell_parameters);
+  const std::array<float, 6> given = cs::current_cell.par;
+  text = listing(cc::Niggli_cell_LATX);
+  EXPECT_EQ(cs::current_cell.par, given);  // the current cell is left as it was
+  EXPECT_NE(text.find("    >> Original cell WAS NOT the Niggli one !"), std::string::npos);
+  EXPECT_NE(text.find("         Niggli matrix:  "), std::string::npos);
+  // The reduced cell has the volume of the given one and no longer edges than the original basis.
+  std::array<float, 6> lib = given;
+  latx_crystal_metrics::niggli_cell_abc(lib);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(cc::niggli_cell[std::size_t(i)], lib[std::size_t(i)], 1e-4);
+  EXPECT_NEAR(std::fabs(cc::determinant_3x3(cc::niggli_matrix)), 1.0f, 1e-5);
+  cs::current_matrix = cc::niggli_matrix;
+  cs::matrix_determinant = cc::determinant_3x3(cs::current_matrix);
+  listing(cc::transf_cell_parameters);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(cc::new_cell[std::size_t(i)], lib[std::size_t(i)], 2e-3) << i;
+  EXPECT_LE(lib[2], 12.0f + 1e-3f);
+}
+
+TEST(Displacements, IsotropicAndAnisotropicConversions) {
+  sh::init_global_defaults();
+  cs::therm_kind = "BISO";
+  cs::therm_count = 3;
+  cs::therm_values = {0.52f, 0.76f, 0.35f};
+  std::string text = listing(cc::calc_therm_iso);
+  for (const char* row : {"0.5200       0.0066", "0.7600       0.0096", "0.3500       0.0044"})
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+
+  // Cubic: three eigenvalues 0.01, B 0.78957, Ueq 0.01.
+  set_cell({6, 6, 6, 90, 90, 90});
+  cs::therm_kind = "U_IJ";
+  cs::therm_count = 6;
+  cs::therm_values = {0.01f, 0.01f, 0.01f, 0, 0, 0};
+  text = listing(cc::calc_therm_aniso);
+  EXPECT_NEAR(number_after(text, ">> Ueq  (A2):"), 0.01f, 1e-5);
+  EXPECT_NEAR(number_after(text, ">> Beq  (A2):"), 0.78957f, 1e-5);
+  EXPECT_NEAR(number_after(text, ">> B_ij (A2):"), 0.78957f, 1e-5);
+
+  // Monoclinic, SHELX order: Ueq against the trace formula
+  // Ueq = 1/3 sum_ij U_ij a*_i a*_j (a_i . a_j).
+  const std::array<float, 6> p{7.0f, 9.0f, 11.0f, 90.0f, 104.0f, 90.0f};
+  set_cell(p);
+  const std::array<float, 6> u{0.021f, 0.034f, 0.027f, 0.0f, 0.006f, 0.0f};  // 11 22 33 23 13 12
+  cs::therm_kind = "UIJ";
+  cs::therm_shelx_order = true;
+  cs::therm_values = {u[0], u[1], u[2], u[3], u[4], u[5]};
+  text = listing(cc::calc_therm_aniso);
+  const double beta = p[4] * M_PI / 180.0, s2 = std::sin(beta) * std::sin(beta);
+  // The monoclinic form of the trace: 1/3 [U22 + (U11 + U33 + 2 U13 cos beta) / sin^2 beta].
+  const double ueq = (u[1] + (u[0] + u[2] + 2 * u[4] * std::cos(beta)) / s2) / 3.0;
+  EXPECT_NEAR(number_after(text, ">> Ueq  (A2):"), ueq, 2e-5);
+  EXPECT_EQ(cs::therm_kind, "BETA");
+
+  // A tensor with a negative eigenvalue stops after the eigenvalues.
+  cs::therm_kind = "U_IJ";
+  cs::therm_shelx_order = false;
+  set_cell({6, 6, 6, 90, 90, 90});
+  cs::therm_values = {0.01f, 0.01f, -0.01f, 0, 0, 0};
+  text = listing(cc::calc_therm_aniso);
+  EXPECT_NE(text.find("   -> Matrix U non-positive definite!"), std::string::npos);
+  EXPECT_EQ(text.find("Ueq"), std::string::npos);
 }
 
 }  // namespace
