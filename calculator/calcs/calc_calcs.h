@@ -97,6 +97,20 @@ void write_ADP_principal_axes(std::array<float, 6> values, vec3<float>& eigen, s
 // Eigenvalues and eigenvectors of the current matrix.
 void diag_matrice();
 
+// ------------------------------------------------ space-group information
+
+// Rebuilds the current space group from its symbol, reports on it by the
+// SG_INFO, SG_ALL and SG_EXTI flags and installs its general positions as the
+// current operator list.
+void SPACE_GROUP_INFO();
+bool check_enantiomorphic_space_group(int number);
+// The 65 Sohncke groups.
+bool check_chiral_space_group(int number);
+bool check_polar_point_group(std::string_view point_group);
+void check_hkl_permutability(int number);
+// The SHELXL instruction that inverts a structure in the group (29 characters).
+std::string get_MOVE_string(int number, std::string_view setting);
+
 // Registers the handlers of this module with the shell.
 void register_calcs_handlers();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "calc_calcs.h"
@@ -373,6 +374,81 @@ TEST(Displacements, IsotropicAndAnisotropicConversions) {
   text = listing(cc::calc_therm_aniso);
   EXPECT_NE(text.find("   -> Matrix U non-positive definite!"), std::string::npos);
   EXPECT_EQ(text.find("Ueq"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string space_group_info(const char* symbol, bool info) {
+  sh::init_global_defaults();
+  cs::current_space_group_symbol = symbol;
+  sh::flag("SG_INFO") = info;
+  return listing(cc::SPACE_GROUP_INFO);
+}
+
+TEST(SpaceGroupInfo, SummaryInstallsTheGeneralPositions) {
+  std::string text = space_group_info("P 21 21 21", false);
+  EXPECT_NE(text.find("              centric : no"), std::string::npos);
+  EXPECT_NE(text.find("               chiral : yes"), std::string::npos);
+  EXPECT_NE(text.find(" general multiplicity :   4"), std::string::npos);
+  ASSERT_EQ(cs::nb_symm_op, 4);
+  // The installed operators form a group: every product is in the list
+  // modulo lattice translations (International Tables order 4).
+  auto find = [](const mat3<int>& r, const vec3<float>& t) {
+    for (int k = 1; k <= cs::nb_symm_op; ++k) {
+      if (!(cs::symm_op_list(k).rot == r)) continue;
+      bool same = true;
+      for (int i = 0; i < 3; ++i) {
+        const float d = t[std::size_t(i)] - cs::symm_op_list(k).transl[std::size_t(i)];
+        if (std::fabs(d - std::round(d)) > 1e-4f) same = false;
+      }
+      if (same) return true;
+    }
+    return false;
+  };
+  for (int a = 1; a <= 4; ++a)
+    for (int b = 1; b <= 4; ++b) {
+      const auto& A = cs::symm_op_list(a);
+      const auto& B = cs::symm_op_list(b);
+      mat3<int> r{};
+      vec3<float> t = A.transl;
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+          for (int k = 1; k <= 3; ++k) r(i, j) += A.rot(i, k) * B.rot(k, j);
+          t[std::size_t(i - 1)] += float(A.rot(i, j)) * B.transl[std::size_t(j - 1)];
+        }
+      EXPECT_TRUE(find(r, t)) << a << " x " << b;
+    }
+  text = space_group_info("P -1", false);
+  EXPECT_EQ(text.find("chiral"), std::string::npos);
+  EXPECT_EQ(cs::nb_symm_op, 2);
+  text = space_group_info("X 99 q", false);
+  EXPECT_NE(text.find(" >>> Erroneous space group !!!"), std::string::npos);
+}
+
+TEST(SpaceGroupInfo, ChiralityAndInversionInstructions) {
+  std::string text = space_group_info("P 41", true);
+  EXPECT_NE(text.find(" => Enantiomorphic space group:  yes"), std::string::npos);
+  EXPECT_NE(text.find("MOVE 1 1 1 -1 and invert translation parts of the s.o."), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("sg.out"));
+  text = space_group_info("I 41", true);
+  EXPECT_NE(text.find(" => Inverse structure in SHELXL: MOVE     1.00  0.50  1.00  -1"), std::string::npos);
+  text = space_group_info("P m m 2", true);
+  EXPECT_NE(text.find(" => Polar space group:           yes"), std::string::npos);
+  EXPECT_NE(text.find(" => Chiral space group:          no"), std::string::npos);
+  // The International Tables multiplicities of a few groups.
+  for (const auto& [symbol, order] : {std::pair{"F m -3 m", 192}, {"I a -3 d", 96}, {"P 63/m m c", 24}, {"R -3 c", 36}}) {
+    space_group_info(symbol, false);
+    EXPECT_EQ(cs::nb_symm_op, order) << symbol;
+  }
+  sh::init_global_defaults();
+  cs::current_space_group_symbol = "P m -3 m";
+  sh::flag("SG_EXTI") = true;
+  text = listing(cc::SPACE_GROUP_INFO);
+  EXPECT_NE(text.find("   > h,k,l permutable."), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("sg.out"));
+  EXPECT_EQ(cc::get_MOVE_string(43, "abc"), "MOVE     0.25  0.25  1.00  -1");
 }
 
 }  // namespace
