@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_math_3d.h"
 
@@ -110,6 +111,18 @@ bool check_polar_point_group(std::string_view point_group);
 void check_hkl_permutability(int number);
 // The SHELXL instruction that inverts a structure in the group (29 characters).
 std::string get_MOVE_string(int number, std::string_view setting);
+
+// ----------------------------------------------------- reflection lists
+
+struct Generated_Reflection {
+  vec3<int> h{};
+  int mult = 0;
+  float s = 0.0f;  // sinθ/λ
+};
+// The reflections of the last GEN_HKL, by increasing sinθ/λ.
+inline std::vector<Generated_Reflection> generated_reflections;
+// Lists the reflections of the current group in the GEN_HKL range.
+void generate_HKL();
 
 // Registers the handlers of this module with the shell.
 void register_calcs_handlers();

@@ -452,3 +452,64 @@ TEST(SpaceGroupInfo, ChiralityAndInversionInstructions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rock salt on F m -3 m: the listed sets, with their multiplicities, cover
+// exactly the reciprocal-lattice points of the F lattice in the shell, and
+// each line's angle is Bragg's.
+TEST(ReflectionList, CoversTheAllowedLatticePoints) {
+  cc::register_calcs_handlers();
+  sh::init_global_defaults();
+  set_cell({5.64f, 5.64f, 5.64f, 90, 90, 90});
+  sh::flag("SPGR") = true;
+  latx_crystallographic_symmetry::Set_SpaceGroup("F m -3 m", cs::current_space_group);
+  sh::flag("WAVE") = true;
+  cs::current_wavelength = 1.5406f;
+  cs::hkl_generation = {};
+  cs::hkl_generation.range_stl = true;
+  cs::hkl_generation.x_min = 0.05f;
+  cs::hkl_generation.x_max = 0.5f;
+  cs::hkl_generation.out = true;
+  const std::string text = listing(cc::generate_HKL);
+  int points = 0;
+  for (int h = -6; h <= 6; ++h)
+    for (int k = -6; k <= 6; ++k)
+      for (int l = -6; l <= 6; ++l) {
+        const bool even = (h % 2 == 0) == (k % 2 == 0) && (k % 2 == 0) == (l % 2 == 0);
+        const double s = std::sqrt(double(h * h + k * k + l * l)) / (2 * 5.64);
+        if (even && s >= 0.05 && s <= 0.5) ++points;
+      }
+  int total = 0;
+  for (const auto& r : cc::generated_reflections) total += r.mult;
+  EXPECT_EQ(total, points);
+  ASSERT_FALSE(cc::generated_reflections.empty());
+  const auto& first = cc::generated_reflections.front();
+  EXPECT_EQ(first.mult, 8);  // {111}
+  EXPECT_EQ(std::abs(first.h[0]) + std::abs(first.h[1]) + std::abs(first.h[2]), 3);
+  for (std::size_t i = 1; i < cc::generated_reflections.size(); ++i)
+    EXPECT_LE(cc::generated_reflections[i - 1].s, cc::generated_reflections[i].s);
+  // The first listed line: 2 theta from lambda = 2 d sin(theta).
+  const double d111 = 5.64 / std::sqrt(3.0);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%7.3f", 2 * std::asin(1.5406 / (2 * d111)) * 180 / M_PI);
+  const std::size_t row = text.find("     1 ");
+  ASSERT_NE(row, std::string::npos);
+  EXPECT_NE(text.substr(row, text.find('\n', row) - row).find(expected), std::string::npos) << expected;
+
+  // A d range, and the missing wavelength of an angle range.
+  cs::hkl_generation = {};
+  cs::hkl_generation.range_d = true;
+  cs::hkl_generation.x_min = 0.5f;
+  cs::hkl_generation.x_max = 5.0f;
+  EXPECT_NE(listing(cc::generate_HKL).find("   Nb of reflections in the  0.50000 -  5.00000 d_hkl(A) range: "),
+            std::string::npos);
+  sh::flag("WAVE") = false;
+  cs::hkl_generation = {};
+  cs::hkl_generation.range_2theta = true;
+  cs::hkl_generation.x_max = 120.0f;
+  EXPECT_NE(listing(cc::generate_HKL).find(" WAVE parameter (wavelength in A) is a mandatory parameter"),
+            std::string::npos);
+}
+
+}  // namespace
