@@ -121,8 +121,25 @@ struct Generated_Reflection {
 };
 // The reflections of the last GEN_HKL, by increasing sinθ/λ.
 inline std::vector<Generated_Reflection> generated_reflections;
-// Lists the reflections of the current group in the GEN_HKL range.
+// Lists the reflections of the current group in the GEN_HKL range; with
+// atoms and a wavelength, their structure factors and intensities.
 void generate_HKL();
+
+// One reflection of the structure-factor stage.
+struct Structure_Factor_Line {
+  vec3<int> h{};
+  int mult = 0;
+  float s = 0.0f, f = 0.0f, phase = 0.0f, a = 0.0f, b = 0.0f;
+  float two_theta = 0.0f, lp = 0.0f, intensity = 0.0f, relative = 0.0f;  // 2θ range only
+};
+inline std::vector<Structure_Factor_Line> sf_reflections;
+// The diffractometer shift of 2θ: constant, cosine and sine coefficients.
+inline std::array<float, 3> shift_2theta{};
+void calcul_LP_Xrays(float two_theta, float& lp);
+void calcul_LP_neutrons(float two_theta, float& lp);
+// Structure factors of the reflections in s_min..s_max (Friedel's law applied),
+// with 2θ, LP and m |F|^2 LP for a 2θ range.
+void structure_factor_stage(float s_min, float s_max, int max_reflections);
 
 // Registers the handlers of this module with the shell.
 void register_calcs_handlers();

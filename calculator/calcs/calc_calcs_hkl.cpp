@@ -138,7 +138,8 @@ void generate_HKL() {
   if (!(listing && g.out))
     out("     ... calculation of (" + lsu::trim(cs::current_beam.beam_type.substr(0, 16)) + ") structure factors for the " +
         i(m, 6) + " reflections ...");
-  // The plain list (the structure factors of the atoms are not computed here).
+  if (cs::nb_atoms > 0 && wave) return structure_factor_stage(s_min, s_max, m);
+  // The plain list: no atoms or no wavelength.
   const bool angle = wave || g.range_2theta || g.range_theta;
   const char* head = "   num    h   k   l     m           STL      Q(A-1)        d(A)";
   std::string header = head;

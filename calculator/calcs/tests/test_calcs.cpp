@@ -513,3 +513,75 @@ TEST(ReflectionList, CoversTheAllowedLatticePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Intensities, LorentzPolarisationFactors) {
+  float lp = 0;
+  cc::calcul_LP_Xrays(90.0f, lp);
+  EXPECT_NEAR(lp, 1.41421f, 1e-5);
+  cc::calcul_LP_neutrons(90.0f, lp);
+  EXPECT_NEAR(lp, 1.41421f, 1e-5);
+  cc::calcul_LP_Xrays(60.0f, lp);
+  EXPECT_NEAR(lp, 2.76551f, 1e-5);
+  cc::calcul_LP_neutrons(60.0f, lp);
+  EXPECT_NEAR(lp, 2.30940f, 1e-5);
+}
+
+void add_atom(const char* label, const char* type, vec3<float> x, float b) {
+  cs::Atom_Entry& a = cs::current_atoms(++cs::nb_atoms);
+  a.label = lsu::fit_width(label, 8);
+  a.type = lsu::fit_width(type, 4);
+  a.x = x;
+  a.biso = b;
+  a.occ = 1.0f;
+}
+
+// Anglesite PbSO4 (P n m a) with Cu K-alpha1: each reflection at the 2θ of
+// Bragg's law for the library's reflection list, its intensity m |F|^2 LP,
+// the strongest at 100, and the absent reflections of the n and a glides missing.
+TEST(Intensities, AnglesiteWithXrays) {
+  cc::register_calcs_handlers();
+  sh::init_global_defaults();
+  set_cell({8.482f, 5.398f, 6.959f, 90, 90, 90});
+  sh::flag("SPGR") = true;
+  latx_crystallographic_symmetry::Set_SpaceGroup("P n m a", cs::current_space_group);
+  sh::flag("WAVE") = true;
+  cs::current_wavelength = 1.5406f;
+  cs::nb_atoms = 0;
+  add_atom("Pb", "PB", {0.1879f, 0.25f, 0.1673f}, 1.5f);
+  add_atom("S", "S", {0.0654f, 0.25f, 0.6841f}, 0.6f);
+  add_atom("O1", "O", {0.9076f, 0.25f, 0.5953f}, 1.3f);
+  add_atom("O2", "O", {0.1935f, 0.25f, 0.5433f}, 1.3f);
+  add_atom("O3", "O", {0.0812f, 0.0274f, 0.8089f}, 1.2f);
+  cs::hkl_generation = {};
+  cs::hkl_generation.range_2theta = true;
+  cs::hkl_generation.x_min = 10.0f;
+  cs::hkl_generation.x_max = 80.0f;
+  cs::hkl_generation.out = true;
+  listing(cc::generate_HKL);
+  ASSERT_GT(cc::sf_reflections.size(), 50u);
+  float top = 0;
+  for (const auto& r : cc::sf_reflections) {
+    const int h = r.h[0], k = r.h[1], l = r.h[2];
+    const double d = 1.0 / std::sqrt(h * h / (8.482 * 8.482) + k * k / (5.398 * 5.398) + l * l / (6.959 * 6.959));
+    const double tt = 2 * std::asin(1.5406 / (2 * d)) * 180 / M_PI;
+    EXPECT_NEAR(r.two_theta, tt, 2e-3) << h << k << l;
+    const double t = tt / 2 * M_PI / 180;
+    const double lp = (1 + 0.79 * std::cos(2 * t) * std::cos(2 * t)) / (2 * std::sin(t) * std::sin(t) * std::cos(t));
+    EXPECT_NEAR(r.intensity, r.mult * r.f * r.f * lp, 1e-3 * r.intensity + 1e-3) << h << k << l;
+    // P n m a: 0kl with k + l odd and hk0 with h odd are absent.
+    EXPECT_FALSE(h == 0 && (k + l) % 2 != 0) << h << k << l;
+    EXPECT_FALSE(l == 0 && h % 2 != 0) << h << k << l;
+    top = std::max(top, r.relative);
+  }
+  EXPECT_FLOAT_EQ(top, 100.0f);
+  // A constant shift of 2θ moves every reflection by exactly that amount.
+  const float first = cc::sf_reflections.front().two_theta;
+  cc::shift_2theta = {0.1f, 0.0f, 0.0f};
+  listing(cc::generate_HKL);
+  EXPECT_NEAR(cc::sf_reflections.front().two_theta, first + 0.1f, 1e-4);
+  cc::shift_2theta = {};
+}
+
+}  // namespace
