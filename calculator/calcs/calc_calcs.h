@@ -141,6 +141,25 @@ void calcul_LP_neutrons(float two_theta, float& lp);
 // with 2θ, LP and m |F|^2 LP for a 2θ range.
 void structure_factor_stage(float s_min, float s_max, int max_reflections);
 
+// ------------------------------------------------------ powder patterns
+
+struct Pattern_Settings {
+  float u, v, w, eta0, eta1, step, background, scale;
+};
+inline Pattern_Settings xray_pattern{0.0055f, -0.0015f, 0.0036f, 0.3f, 0.0f, 0.01f, 50.0f, 0.01f};
+inline Pattern_Settings neutron_pattern{0.0146f, -0.0375f, 0.0475f, 0.01f, 0.0f, 0.025f, 50.0f, 100.0f};
+// Particle size in A (SIZE= of GEN_HKL); 0 when not given.
+inline float pattern_particle_size = 0.0f;
+// The files and points of the last simulation.
+inline std::string pattern_xy_name, pattern_prf_name;
+inline std::vector<float> pattern_y;
+// Pseudo-Voigt width and Lorentzian fraction from the Gaussian and Lorentzian widths.
+void calcul_TCH_profile(float hg, float hl, float& h, float& eta);
+// Simulates the pattern of the reflections (2θ and intensities) on the grid
+// tt_min, tt_min + step, ... below tt_max; "x" for X-rays, else neutrons.
+void create_diffraction_pattern(std::string_view letter, float lambda, float tt_min, float tt_max,
+                                const std::vector<Structure_Factor_Line>& reflections);
+
 // Registers the handlers of this module with the shell.
 void register_calcs_handlers();
 

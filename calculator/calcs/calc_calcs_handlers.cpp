@@ -33,7 +33,9 @@ void register_calcs_handlers() {
   for (const char* k : {"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}) register_handler(k, apply_current_matrix);
   register_handler("write_list_matrice", write_list_matrice);
   register_handler("SPACE_GROUP_INFO", SPACE_GROUP_INFO);
-  for (const char* k : {"generate_HKL", "GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST"}) register_handler(k, generate_HKL);
+  for (const char* k : {"generate_HKL", "GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST", "PDP", "PATTERN", "PAT", "PDP_CU",
+                        "PATTERN_CU", "&PDP", "&PATTERN", "&PAT", "&PDP_CU", "&PATTERN_CU"})
+    register_handler(k, generate_HKL);
   for (const char* k : {"SPGR", "SG", "SPACE_GROUP", "SG_INFO", "SP_INFO", "LIST_SPACE_GROUP_INFO", "SG_EXTI",
                         "SP_EXTI", "SG_EXTINCTIONS", "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS", "LIST_EXTINCTIONS",
                         "LIST_SPACE_GROUP_EXINCTIONS", "SG_ALL", "SP_ALL", "SG_INFO_EXTI", "SP_INFO_EXTI",

@@ -143,6 +143,10 @@ void structure_factor_stage(float s_min, float s_max, int max_reflections) {
     else line += f(r.f * r.f, 14, 3);
     sh::write_screen_and_log(lsu::trim(line));
   }
+  if (two_theta_range && g.pattern) {
+    if (!table) sh::write_screen_and_log("     ... calculation of powder diffraction profiles ...");
+    create_diffraction_pattern(neutrons ? "n" : "x", lambda, g.x_min, g.x_max, sf_reflections);
+  }
 }
 
 }  // namespace calc_calcs

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "calc_calcs.h"
@@ -582,6 +583,58 @@ TEST(Intensities, AnglesiteWithXrays) {
   listing(cc::generate_HKL);
   EXPECT_NEAR(cc::sf_reflections.front().two_theta, first + 0.1f, 1e-4);
   cc::shift_2theta = {};
+}
+
+}  // namespace
+
+namespace {
+
+// The simulated pattern of one reflection: a single peak centred at its 2θ,
+// its area the scaled intensity, on the background; the grid ends below 2θ_max.
+TEST(PowderPattern, PeakAreaPositionAndGrid) {
+  sh::init_global_defaults();
+  const auto dir = std::filesystem::temp_directory_path() / "tab43_pattern";
+  std::filesystem::create_directories(dir);
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  cs::CIF_file_name = "phase.cif";
+  cs::INS_file_name.clear();
+  cc::Structure_Factor_Line r;
+  r.h = {1, 1, 1};
+  r.two_theta = 40.0f;
+  r.intensity = 1000.0f;
+  cc::pattern_particle_size = 0.0f;
+  listing([&] { cc::create_diffraction_pattern("x", 1.5406f, 20.0f, 60.0f, {r}); });
+  const auto& p = cc::xray_pattern;
+  ASSERT_EQ(cc::pattern_y.size(), 4000u);
+  double area = 0;
+  std::size_t peak = 0;
+  for (std::size_t j = 0; j < cc::pattern_y.size(); ++j) {
+    area += (cc::pattern_y[j] - p.background) * p.step;
+    if (cc::pattern_y[j] > cc::pattern_y[peak]) peak = j;
+  }
+  EXPECT_NEAR(area, p.scale * 1000.0, 0.02 * p.scale * 1000.0);  // unit-area shapes, tails cut at 40 widths
+  EXPECT_NEAR(20.0 + peak * p.step, 40.0, 1e-3);
+  EXPECT_NEAR(cc::pattern_y.front(), p.background, 0.05f);
+  EXPECT_TRUE(std::filesystem::exists("phase_tabulon.PRF"));
+  std::ifstream xy("phase_pat.XY");
+  std::string line, last;
+  int header = 0;
+  while (std::getline(xy, line)) {
+    if (line[0] == '!') ++header;
+    else last = line;
+  }
+  EXPECT_EQ(header, 14);  // no particle-size line
+  EXPECT_NE(last.find("59.99000"), std::string::npos);
+  // A particle size broadens the peak: a lower maximum for the same area.
+  const float top = cc::pattern_y[peak];
+  cc::pattern_particle_size = 200.0f;
+  listing([&] { cc::create_diffraction_pattern("x", 1.5406f, 20.0f, 60.0f, {r}); });
+  EXPECT_LT(cc::pattern_y[peak], top);
+  cc::pattern_particle_size = 0.0f;
+  cs::CIF_file_name.clear();
+  std::filesystem::current_path(cwd);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
