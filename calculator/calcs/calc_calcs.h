@@ -160,6 +160,15 @@ void calcul_TCH_profile(float hg, float hl, float& h, float& eta);
 void create_diffraction_pattern(std::string_view letter, float lambda, float tt_min, float tt_max,
                                 const std::vector<Structure_Factor_Line>& reflections);
 
+// ------------------------------------------------------ atom translation
+
+// Brings each coordinate into [0, 1] by whole cell shifts (0 and 1 stay).
+void reduce_coord_to_cell(vec3<float>& x);
+// x' = t + s x for every atom (TRANSLATION t1 t2 t3 [s]).
+void transl_coord();
+// Brings every atom into the unit cell and lists the atoms.
+void inside_unit_cell();
+
 // Registers the handlers of this module with the shell.
 void register_calcs_handlers();
 
