@@ -169,6 +169,21 @@ void transl_coord();
 // Brings every atom into the unit cell and lists the atoms.
 void inside_unit_cell();
 
+// --------------------------------------------------- cell metric helpers
+
+// Columns: Cartesian components of a, b, c (z along c, y in the b-c plane).
+void orthogonalisation_matrix(const vec3<float>& lengths, const vec3<float>& angles, mat3<float>& A);
+void metric_tensor(const vec3<float>& lengths, const vec3<float>& angles, mat3<float>& G);
+// Ainv = A^-1 with flag 0; flag 1 (Ainv untouched) when |det A| < 1e-8.
+void inverse_3x3_with_flag(const mat3<float>& A, mat3<float>& Ainv, int& flag);
+// The last Cartesian vector A v of cartesian_vector_length.
+inline vec3<float> last_cartesian_vector{};
+void cartesian_vector_length(const mat3<float>& A, const vec3<float>& v, float& length);
+void matrix_times_vector(const mat3<float>& A, const vec3<float>& v, vec3<float>& w);
+float dot_product_3(const vec3<float>& u, const vec3<float>& w);
+// exp(-mu t) of a plate of thickness t.
+float transmission_factor(float mu, float t);
+
 // Registers the handlers of this module with the shell.
 void register_calcs_handlers();
 

@@ -664,3 +664,41 @@ TEST(AtomTranslation, TranslateReverseAndBringInside) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CellMetric, OrthogonalisationMetricAndInverse) {
+  mat3<float> A{}, G{};
+  cc::orthogonalisation_matrix({3, 4, 5}, {90, 90, 120}, A);
+  EXPECT_NEAR(A(1, 1), 2.598076f, 1e-5);
+  EXPECT_NEAR(A(2, 1), -1.5f, 1e-5);
+  EXPECT_NEAR(A(2, 2), 4.0f, 1e-5);
+  // A^T A is the metric tensor, and the angle of a and b is gamma.
+  cc::metric_tensor({3, 4, 5}, {90, 90, 120}, G);
+  const mat3<float> AtA = cc::matrix_product_3x3(cc::transpose_3x3(A), A);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(AtA(i, j), G(i, j), 1e-4) << i << j;
+  float la = 0, lb = 0;
+  cc::cartesian_vector_length(A, {1, 0, 0}, la);
+  cc::cartesian_vector_length(A, {0, 1, 0}, lb);
+  EXPECT_NEAR(std::acos(cc::dot_product_3({1, 0, 0}, cc::matrix_times_vector_3x3(G, {0, 1, 0})) / (la * lb)) * 180 / M_PI,
+              120.0, 1e-3);
+  mat3<float> inv{}, sentinel{};
+  sentinel(1, 1) = 7;
+  int flag = -1;
+  cc::inverse_3x3_with_flag(A, inv, flag);
+  EXPECT_EQ(flag, 0);
+  const mat3<float> I = cc::matrix_product_3x3(A, inv);
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(I(i, i), 1.0f, 1e-5);
+  mat3<float> twin{};
+  twin(1, 1) = twin(2, 1) = 1;
+  twin(1, 2) = twin(2, 2) = 2;
+  twin(3, 3) = 1;
+  inv = sentinel;
+  cc::inverse_3x3_with_flag(twin, inv, flag);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(inv, sentinel);
+  EXPECT_FLOAT_EQ(cc::transmission_factor(0.0f, 2.0f), 1.0f);
+}
+
+}  // namespace
