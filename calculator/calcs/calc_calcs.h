@@ -184,6 +184,15 @@ float dot_product_3(const vec3<float>& u, const vec3<float>& w);
 // exp(-mu t) of a plate of thickness t.
 float transmission_factor(float mu, float t);
 
+// ------------------------------------------------------ SYMM and APPLY_OP
+
+// R x + t of the atom under the operator (both numbered from 1).
+vec3<float> transform_atom_position(int atom, int op);
+// Every operator applied to every atom, listed (no reduction into the cell).
+void apply_symm();
+// Completes the other form of every operator and applies them when asked.
+void decode_sym_op();
+
 // Registers the handlers of this module with the shell.
 void register_calcs_handlers();
 

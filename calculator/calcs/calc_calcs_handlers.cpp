@@ -33,6 +33,11 @@ void register_calcs_handlers() {
   for (const char* k : {"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}) register_handler(k, apply_current_matrix);
   register_handler("write_list_matrice", write_list_matrice);
   register_handler("SPACE_GROUP_INFO", SPACE_GROUP_INFO);
+  for (const char* k : {"decode_sym_op", "SYMM", "SYM", "SYMMETRY_OPERATOR"}) register_handler(k, decode_sym_op);
+  for (const char* k : {"APPLY_OP", "APPLY_SYMMETRY_OPERATOR", "APPLY_SYM_OP", "APPLY_SYMOP"})
+    register_handler(k, [] {
+      if (calc_state::nb_atoms > 0) apply_symm();
+    });
   for (const char* k : {"transl_coord", "TRANSLATION", "TRANS", "TRANSLATE", "MOVE"}) register_handler(k, transl_coord);
   for (const char* k : {"inside_unit_cell", "INSIDE"}) register_handler(k, inside_unit_cell);
   for (const char* k : {"generate_HKL", "GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST", "PDP", "PATTERN", "PAT", "PDP_CU",

@@ -702,3 +702,34 @@ TEST(CellMetric, OrthogonalisationMetricAndInverse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Symm, TypedOperatorsAppliedToAtoms) {
+  sh::init_global_defaults();
+  cs::nb_symm_op = 1;
+  cs::symm_op_list(1).text = {lsu::fit_width("x+1/2", 12), lsu::fit_width("-y+1/2", 12), lsu::fit_width("-z", 12)};
+  cs::symm_op_as_matrix = false;
+  cs::nb_atoms = 1;
+  cs::current_atoms(1).label = lsu::fit_width("Fe1", 8);
+  cs::current_atoms(1).type = lsu::fit_width("FE", 4);
+  cs::current_atoms(1).x = {0.1f, 0.2f, 0.3f};
+  sh::flag("APPLY_OP") = true;
+  const std::string text = listing(cc::decode_sym_op);
+  EXPECT_NE(text.find("ATOM:    Fe1_1    FE  0.60000  0.30000 -0.30000"), std::string::npos) << text;
+  // Twelve numbers give the texts.
+  cs::symm_op_list(1) = {};
+  const std::array<float, 12> v{1, 0, 0, 0.5f, 0, -1, 0, 0.5f, 0, 0, -1, 0};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) cs::symm_op_list(1).rot(r + 1, c + 1) = int(v[std::size_t(4 * r + c)]);
+    cs::symm_op_list(1).transl[std::size_t(r)] = v[std::size_t(4 * r + 3)];
+  }
+  cs::symm_op_as_matrix = true;
+  sh::flag("APPLY_OP") = false;
+  cc::decode_sym_op();
+  EXPECT_EQ(lsu::trim(cs::symm_op_list(1).text[0]), "+x+1/2");
+  EXPECT_EQ(lsu::trim(cs::symm_op_list(1).text[1]), "-y+1/2");
+  EXPECT_EQ(lsu::trim(cs::symm_op_list(1).text[2]), "-z");
+}
+
+}  // namespace
