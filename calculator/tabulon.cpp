@@ -1,4 +1,6 @@
 // tabulon: the console crystallographic calculator.
+#include "calc_atomdata.h"
+#include "calc_calcs.h"
 #include "calc_cifout.h"
 #include "calc_geometry.h"
 #include "calc_io.h"
@@ -14,5 +16,7 @@ int main(int argc, char** argv) {
   calc_settings::register_settings_handlers();
   calc_cifout::register_cifout_handlers();
   calc_io::register_io_handlers();
+  calc_calcs::register_calcs_handlers();
+  calc_atomdata::register_atomdata_handlers();
   return calc_shell::tabulon_main();
 }

@@ -873,8 +873,13 @@ const std::vector<Group>& groups() {
            return write_request("THERM", false, "  Cell parameters have to be known for anisotropic ADP calculations");
          if (aniso && cs::nb_arg - 1 < 6) return warn_keyword_arguments("6", "THERM");
          float v = 0.0f;
-         for (int i = 2; i <= cs::nb_arg; ++i)
+         cs::therm_count = 0;
+         for (int i = 2; i <= cs::nb_arg; ++i) {
            if (!read_real(arg(i), v)) return write_read_error_line("THERM");
+           if (cs::therm_count < static_cast<int>(cs::therm_values.size())) cs::therm_values[std::size_t(cs::therm_count++)] = v;
+         }
+         cs::therm_kind = t;
+         cs::therm_shelx_order = cs::current_keyword.find("SHELX") != std::string::npos;
          flag("THERM") = true;
        }},
       {{"TRANSMISSION"}, [] {

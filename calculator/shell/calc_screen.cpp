@@ -331,6 +331,9 @@ void init_global_defaults() {
   for (int i = 1; i <= 3; ++i) cs::matrix_list(2)(i, i) = -1.0f;
   // The settings module gives the start values of the settings it owns.
   run_if_registered("init_settings_defaults");
+  // The modules of the calculations refill their lists and clear their filled tables.
+  for (const char* h : {"set_transformation_matrices_list", "reset_atomic_data_flags"})
+    run_if_registered(h);
 }
 
 void write_program_header() {

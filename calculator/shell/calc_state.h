@@ -227,6 +227,12 @@ inline float dist_x_factor = 0.0f, dist_plus_value = 0.0f, dist_dha_value = 0.9f
 inline std::array<float, 3> shift_2th{};
 inline std::map<std::string, Value_List> hkl_value_lists;  // STL, D_HKL, D_STAR, Q_HKL, THETA, 2THETA
 inline std::string system_command;
+// The THERM keyword: its kind word (BISO, UISO, U_IJ, B_IJ, BETA ...), its
+// values and whether they are in the SHELX order 11 22 33 23 13 12.
+inline std::string therm_kind;
+inline int therm_count = 0;
+inline std::array<float, 20> therm_values{};
+inline bool therm_shelx_order = false;
 inline int mendel_count = 0;
 inline std::array<std::string, 20> mendel_elements;
 inline int help_topics_count = 151;

@@ -192,20 +192,21 @@ TEST(Shell, BadInputIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(cs::input_errors, 4);
 }
 
-// The program runs a keyword file from its command line; calculations not
-// available yet and bad lines end it with a failure status.
+// The program runs a keyword file from its command line, through the
+// calculations its modules register, and ends with a success status.
 TEST(Shell, TabulonRunsAKeywordFileFromItsCommandLine) {
   {
     suite_testing::in_scratch_dir here;
     std::ofstream("job.cfl") << "CELL 5.43\nSPGR F d -3 m\nATOM SI1 SI 0 0 0\n";
     const std::string command = std::string(TABULON_PROGRAM) + " job > out.txt";
     const int status = std::system(command.c_str());
-    EXPECT_NE(status, 0);
+    EXPECT_EQ(status, 0);
     std::ifstream log("tabulon.log");
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("> CELL PARAMETERS:      5.43000     5.43000     5.43000    90.00000"), std::string::npos);
-    EXPECT_NE(text.str().find("this calculation is not available yet"), std::string::npos);
+    EXPECT_NE(text.str().find("> HM symbol : F d -3 m"), std::string::npos);
+    EXPECT_EQ(text.str().find("not available yet"), std::string::npos);
   }
 }
 

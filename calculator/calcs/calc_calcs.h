@@ -1,0 +1,201 @@
+// Crystallographic calculations of the calculator tabulon on the current
+// operators, cell and reflections: the two forms of a symmetry operator (texts
+// and matrices) and the conversions between reciprocal-space quantities.
+#ifndef CALC_CALCS_H
+#define CALC_CALCS_H
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "latx_math_3d.h"
+
+namespace calc_calcs {
+
+using latx_math_3d::mat3;
+using latx_math_3d::vec3;
+
+// ------------------------------------------------------ operator texts
+
+// Reads the texts of every operator of the current operator list into its
+// rotation and translation (the texts themselves are left unchanged).
+void get_op_mat();
+// Reads one operator: each of the three texts is normalised in place (blanks
+// removed, lower case) and read into row i of R and t(i).
+void read_symm_op_components(std::array<std::string, 3>& texts, mat3<float>& R, vec3<float>& t, int length = 12);
+// R(row, j) = coefficient of the letter ("x", "y" or "z") in the text.
+void read_symm_op_coefficient(std::string_view text, int row, char letter, mat3<float>& R, int length = 12);
+// t(row) = translation of the component text, once its letter terms are removed.
+// False when the rest is not a number (t(row) is then 0).
+bool read_symm_op_translation(std::string_view text, int row, vec3<float>& t, int length = 12);
+// Removes from the text the term whose letter stands at position (1-based; 0: none).
+void remove_symm_op_term(std::string& text, int position, int length = 12);
+// The three texts (12 characters each, blank-padded) of the operator (R, t).
+void decode_symm_op_string(const mat3<float>& R, const vec3<float>& t, std::array<std::string, 3>& texts);
+// Writes the texts of every operator of the current operator list from its matrices.
+void get_op_text();
+
+// ------------------------------------------- reciprocal-space values
+
+// Prints, for every value of the list of the code ("STL", "DHKL", "DSTAR",
+// "QHKL", "THETA" or "2THETA"), the corresponding values of the other
+// quantities; θ and 2θ need the wavelength.
+void X_space_calculation(std::string_view code);
+
+// ------------------------------------------------ transformation matrices
+// Row i of the current matrix M gives new axis i in the old axes; indices
+// transform as h' = M h, fractional coordinates as x' = Q x with Q = (M^-1)^T.
+
+// Labels of the 39 list entries (34 built in, 5 user slots).
+inline std::array<std::string, 39> matrix_labels;
+// M^-1 and Q of the last successful inversion of M.
+inline mat3<float> matrix_inverse{}, matrix_inverse_transposed{};
+// The cell after the last transformation: a b c alpha beta gamma, and esds of a b c.
+inline std::array<float, 6> new_cell{};
+inline std::array<float, 3> new_cell_esd{};
+// Whether new cells are printed (MONOCLINIC NO_OUT clears it).
+inline bool cell_output = true;
+// The atoms' coordinates after the last transformation.
+inline std::array<vec3<float>, 1000> transformed_coords{};
+
+float determinant_3x3(const mat3<float>& A);
+mat3<float> cofactor_matrix_3x3(const mat3<float>& A);
+mat3<float> transpose_3x3(const mat3<float>& A);
+vec3<float> matrix_times_vector_3x3(const mat3<float>& A, const vec3<float>& v);
+mat3<float> matrix_product_3x3(const mat3<float>& A, const mat3<float>& B);
+// Fills the 34 built-in entries and resets the 5 user slots to the identity.
+void set_transformation_matrices_list();
+// det, M^-1 and Q of the current matrix; false (with a message) when singular.
+bool get_matrice_inverse_transposee();
+void write_matrice();
+void write_list_matrice();
+// The current cell, reflections and atoms under the current matrix.
+void transf_cell_parameters();
+void transf_hkl();
+void transf_coord();
+
+// ------------------------------------------------------------ Niggli cell
+
+// The reduced cell of the last NIGGLI and the matrix from the current cell to it.
+inline std::array<float, 6> niggli_cell{};
+inline mat3<float> niggli_matrix{};
+// Reports the Niggli cell of the current cell, which it leaves unchanged.
+void Niggli_cell_LATX();
+
+// ------------------------------------------------- displacement parameters
+
+// Whether the full principal-axes listing is printed (WRITE_ADP DETAILS; THERM sets it).
+inline bool adp_details = false;
+// Whether the THERM values are anisotropic (U_ij, B_ij or beta_ij).
+bool therm_is_anisotropic();
+void calc_therm_iso();
+void calc_therm_aniso();
+// Eigenvalues (A2) of the tensor given as the THERM kind in the THERM order,
+// the non-positive-definite message, and with print the full listing. The
+// THERM kind counts as beta_ij afterwards.
+void write_ADP_principal_axes(std::array<float, 6> values, vec3<float>& eigen, std::string& message, bool print);
+// Eigenvalues and eigenvectors of the current matrix.
+void diag_matrice();
+
+// ------------------------------------------------ space-group information
+
+// Rebuilds the current space group from its symbol, reports on it by the
+// SG_INFO, SG_ALL and SG_EXTI flags and installs its general positions as the
+// current operator list.
+void SPACE_GROUP_INFO();
+bool check_enantiomorphic_space_group(int number);
+// The 65 Sohncke groups.
+bool check_chiral_space_group(int number);
+bool check_polar_point_group(std::string_view point_group);
+void check_hkl_permutability(int number);
+// The SHELXL instruction that inverts a structure in the group (29 characters).
+std::string get_MOVE_string(int number, std::string_view setting);
+
+// ----------------------------------------------------- reflection lists
+
+struct Generated_Reflection {
+  vec3<int> h{};
+  int mult = 0;
+  float s = 0.0f;  // sinθ/λ
+};
+// The reflections of the last GEN_HKL, by increasing sinθ/λ.
+inline std::vector<Generated_Reflection> generated_reflections;
+// Lists the reflections of the current group in the GEN_HKL range; with
+// atoms and a wavelength, their structure factors and intensities.
+void generate_HKL();
+
+// One reflection of the structure-factor stage.
+struct Structure_Factor_Line {
+  vec3<int> h{};
+  int mult = 0;
+  float s = 0.0f, f = 0.0f, phase = 0.0f, a = 0.0f, b = 0.0f;
+  float two_theta = 0.0f, lp = 0.0f, intensity = 0.0f, relative = 0.0f;  // 2θ range only
+};
+inline std::vector<Structure_Factor_Line> sf_reflections;
+// The diffractometer shift of 2θ: constant, cosine and sine coefficients.
+inline std::array<float, 3> shift_2theta{};
+void calcul_LP_Xrays(float two_theta, float& lp);
+void calcul_LP_neutrons(float two_theta, float& lp);
+// Structure factors of the reflections in s_min..s_max (Friedel's law applied),
+// with 2θ, LP and m |F|^2 LP for a 2θ range.
+void structure_factor_stage(float s_min, float s_max, int max_reflections);
+
+// ------------------------------------------------------ powder patterns
+
+struct Pattern_Settings {
+  float u, v, w, eta0, eta1, step, background, scale;
+};
+inline Pattern_Settings xray_pattern{0.0055f, -0.0015f, 0.0036f, 0.3f, 0.0f, 0.01f, 50.0f, 0.01f};
+inline Pattern_Settings neutron_pattern{0.0146f, -0.0375f, 0.0475f, 0.01f, 0.0f, 0.025f, 50.0f, 100.0f};
+// Particle size in A (SIZE= of GEN_HKL); 0 when not given.
+inline float pattern_particle_size = 0.0f;
+// The files and points of the last simulation.
+inline std::string pattern_xy_name, pattern_prf_name;
+inline std::vector<float> pattern_y;
+// Pseudo-Voigt width and Lorentzian fraction from the Gaussian and Lorentzian widths.
+void calcul_TCH_profile(float hg, float hl, float& h, float& eta);
+// Simulates the pattern of the reflections (2θ and intensities) on the grid
+// tt_min, tt_min + step, ... below tt_max; "x" for X-rays, else neutrons.
+void create_diffraction_pattern(std::string_view letter, float lambda, float tt_min, float tt_max,
+                                const std::vector<Structure_Factor_Line>& reflections);
+
+// ------------------------------------------------------ atom translation
+
+// Brings each coordinate into [0, 1] by whole cell shifts (0 and 1 stay).
+void reduce_coord_to_cell(vec3<float>& x);
+// x' = t + s x for every atom (TRANSLATION t1 t2 t3 [s]).
+void transl_coord();
+// Brings every atom into the unit cell and lists the atoms.
+void inside_unit_cell();
+
+// --------------------------------------------------- cell metric helpers
+
+// Columns: Cartesian components of a, b, c (z along c, y in the b-c plane).
+void orthogonalisation_matrix(const vec3<float>& lengths, const vec3<float>& angles, mat3<float>& A);
+void metric_tensor(const vec3<float>& lengths, const vec3<float>& angles, mat3<float>& G);
+// Ainv = A^-1 with flag 0; flag 1 (Ainv untouched) when |det A| < 1e-8.
+void inverse_3x3_with_flag(const mat3<float>& A, mat3<float>& Ainv, int& flag);
+// The last Cartesian vector A v of cartesian_vector_length.
+inline vec3<float> last_cartesian_vector{};
+void cartesian_vector_length(const mat3<float>& A, const vec3<float>& v, float& length);
+void matrix_times_vector(const mat3<float>& A, const vec3<float>& v, vec3<float>& w);
+float dot_product_3(const vec3<float>& u, const vec3<float>& w);
+// exp(-mu t) of a plate of thickness t.
+float transmission_factor(float mu, float t);
+
+// ------------------------------------------------------ SYMM and APPLY_OP
+
+// R x + t of the atom under the operator (both numbered from 1).
+vec3<float> transform_atom_position(int atom, int op);
+// Every operator applied to every atom, listed (no reduction into the cell).
+void apply_symm();
+// Completes the other form of every operator and applies them when asked.
+void decode_sym_op();
+
+// Registers the handlers of this module with the shell.
+void register_calcs_handlers();
+
+}  // namespace calc_calcs
+
+#endif

@@ -1,0 +1,84 @@
+// The SYMM keyword: both forms of every typed operator, and the operators
+// applied to the atoms (APPLY_OP).
+#include <cstdio>
+
+#include "calc_calcs.h"
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_string_utilities.h"
+
+namespace calc_calcs {
+
+namespace cs = calc_state;
+namespace sh = calc_shell;
+namespace lsu = latx_string_utilities;
+
+namespace {
+
+std::string f(float v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%8.5f", static_cast<double>(v));
+  return b;
+}
+
+std::string right6(std::string_view text) {
+  std::string t = lsu::trim(text);
+  if (t.size() > 6) t.resize(6);
+  return std::string(6 - t.size(), ' ') + t;
+}
+
+}  // namespace
+
+vec3<float> transform_atom_position(int atom, int op) {
+  const cs::Symm_Op_Entry& s = cs::symm_op_list(op);
+  const vec3<float>& x = cs::current_atoms(atom).x;
+  vec3<float> y{};
+  for (int i = 1; i <= 3; ++i)
+    y[std::size_t(i - 1)] = float(s.rot(i, 1)) * x[0] + float(s.rot(i, 2)) * x[1] + float(s.rot(i, 3)) * x[2] +
+                            s.transl[std::size_t(i - 1)];
+  return y;
+}
+
+void apply_symm() {
+  if (cs::debug_state.level_3) sh::write_debug_trace(3, "apply_symm");
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const cs::Atom_Entry& a = cs::current_atoms(i);
+    char num[16];
+    std::snprintf(num, sizeof num, "%3d", i);
+    std::string label6 = lsu::trim(a.label);
+    if (label6.size() > 6) label6.resize(6);
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log(" * ATOM #" + std::string(num) + ": " + label6 + ": " + "  " + f(a.x[0]) + "  " +
+                             f(a.x[1]) + "  " + f(a.x[2]));
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log("  > New coordinates:");
+    sh::write_screen_and_log("");
+    for (int j = 1; j <= cs::nb_symm_op; ++j) {
+      const cs::Symm_Op_Entry& s = cs::symm_op_list(j);
+      const vec3<float> y = transform_atom_position(i, j);
+      std::snprintf(num, sizeof num, "%3d", j);
+      sh::write_screen_and_log("   . SYMM #" + std::string(num) + ":    " + lsu::trim(s.text[0]) + "," +
+                               lsu::trim(s.text[1]) + "," + lsu::trim(s.text[2]));
+      sh::write_screen_and_log(lsu::trim(std::string(10, ' ') + "  ATOM: " + right6(a.label) + "_" +
+                                         std::to_string(j) + right6(a.type) + " " + f(y[0]) + " " + f(y[1]) + " " +
+                                         f(y[2])));
+      sh::write_screen_and_log("");
+    }
+  }
+  sh::write_screen_and_log("");
+}
+
+void decode_sym_op() {
+  if (cs::debug_state.level_3) sh::write_debug_trace(3, "decode_sym_op");
+  if (cs::symm_op_as_matrix) get_op_text();
+  else get_op_mat();
+  if (sh::flag("WRITE_SYM_OP")) sh::run_handler("write_symm_op_mat");
+  if (cs::nb_atoms <= 0) return;
+  if (sh::flag("SPGR")) {
+    if (sh::flag("SITE_INFO")) sh::run_handler("GET_SITE_INFO");
+    return;
+  }
+  if (sh::flag("APPLY_OP")) apply_symm();
+}
+
+}  // namespace calc_calcs

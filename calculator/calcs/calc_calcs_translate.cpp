@@ -1,0 +1,78 @@
+// Atom translation by a vector (optionally after reversing the coordinates)
+// and the reduction of coordinates into the unit cell.
+#include <cmath>
+#include <cstdio>
+
+#include "calc_calcs.h"
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_string_utilities.h"
+
+namespace calc_calcs {
+
+namespace cs = calc_state;
+namespace sh = calc_shell;
+namespace lsu = latx_string_utilities;
+
+namespace {
+
+std::string f(float v, int w, int d) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%*.*f", w, d, static_cast<double>(v));
+  return b;
+}
+
+std::string right6(std::string_view text) {
+  std::string t = lsu::trim(text);
+  if (t.size() > 6) t.resize(6);
+  return std::string(6 - t.size(), ' ') + t;
+}
+
+}  // namespace
+
+void reduce_coord_to_cell(vec3<float>& x) {
+  // Whole cell shifts until the value lies in [0, 1]; 0 and 1 stay as they are.
+  for (float& c : x) {
+    if (!std::isfinite(c)) continue;
+    if (c < 0.0f) c += std::ceil(-c);
+    else if (c > 1.0f) c -= std::ceil(c - 1.0f);
+  }
+}
+
+void transl_coord() {
+  if (cs::debug_state.on) sh::write_debug_trace(1, "transl_coord");
+  const vec3<float> t = cs::translation_vector;
+  const float s = cs::translation_sign >= 0.0f ? 1.0f : -1.0f;
+  char sign[16];
+  std::snprintf(sign, sizeof sign, "%3d", static_cast<int>(s));
+  sh::write_screen_and_log("");
+  sh::write_screen_and_log("  Unit cell translation: " + f(t[0], 10, 6) + " " + f(t[1], 10, 6) + " " + f(t[2], 10, 6) +
+                           "     " + sign);
+  sh::write_screen_and_log(" ");
+  sh::write_screen_and_log("  ... new coordinates :");
+  sh::write_screen_and_log(" ");
+  for (int n = 1; n <= cs::nb_atoms; ++n) {
+    cs::Atom_Entry& a = cs::current_atoms(n);
+    const vec3<float> x{t[0] + s * a.x[0], t[1] + s * a.x[1], t[2] + s * a.x[2]};
+    sh::write_screen_and_log(lsu::trim("  ATOM " + right6(a.label) + right6(a.type) + " " + f(x[0], 10, 6) + " " +
+                                       f(x[1], 10, 6) + " " + f(x[2], 10, 6)));
+    if (cs::update_parameters) a.x = x;
+  }
+  sh::write_screen_and_log("");
+}
+
+void inside_unit_cell() {
+  if (cs::debug_state.on) sh::write_debug_trace(1, "inside_unit_cell");
+  sh::write_screen_and_log("");
+  sh::write_screen_and_log(" > List of atoms with atomic coordinates inside the unit cell");
+  sh::write_screen_and_log(" " + std::string(61, '-'));
+  sh::write_screen_and_log("");
+  for (int n = 1; n <= cs::nb_atoms; ++n) {
+    cs::Atom_Entry& a = cs::current_atoms(n);
+    reduce_coord_to_cell(a.x);
+    sh::write_screen_and_log(lsu::trim("  ATOM " + right6(a.label) + right6(a.type) + " " + f(a.x[0], 9, 6) + " " +
+                                       f(a.x[1], 9, 6) + " " + f(a.x[2], 9, 6)));
+  }
+}
+
+}  // namespace calc_calcs
