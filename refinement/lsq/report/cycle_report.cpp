@@ -510,6 +510,7 @@ void Cycle_Report(int Cycle, int Conv_Code) {
     further_atom_parameters(h, offset, atoms_listed, nuclear, flags);
     if (flags.Lprint) restraint_listing(h, Listing);
     if (flags.Lfinal) restraint_listing(h, Summary);
+    if (!nuclear) Magnetic_Report(phase.Nat, h, offset, phase.Jbt < 0 ? 1 : 0, flags);
     for (int p = 1; p <= npatt; ++p)
       if (in_use(p) && Phase_Patterns(h, p).Cont != 0) Phase_Profile_Report(p, h, flags);
   }

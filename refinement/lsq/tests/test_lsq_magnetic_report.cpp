@@ -1,0 +1,248 @@
+// The magnetic section of the cycle report: the magnetic slots of the atoms
+// and the domain populations take their shift once, the conventions of each
+// moment description hold, and the listed moments and standard deviations are
+// those of the model (read back from the listing text), checked against the
+// geometry of the cell and the variance-covariance matrix.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cycle_report.h"
+#include "latx_crystal_metrics.h"
+#include "lsq_test_support.h"
+
+namespace {
+
+using namespace control_model;
+using work_arrays::RJAC;
+using work_arrays::VX;
+
+// The numbers of a text line, parentheses taken as blanks.
+std::vector<double> numbers_of(std::string line) {
+  std::replace(line.begin(), line.end(), '(', ' ');
+  std::replace(line.begin(), line.end(), ')', ' ');
+  std::istringstream in(line);
+  std::vector<double> out;
+  std::string word;
+  while (in >> word) {
+    try {
+      std::size_t used = 0;
+      const double x = std::stod(word, &used);
+      if (used == word.size()) out.push_back(x);
+    } catch (...) {
+    }
+  }
+  return out;
+}
+
+// The first line of text that starts with prefix, after the first line that contains after.
+std::string line_starting(const std::string& text, const std::string& prefix, const std::string& after = "") {
+  std::istringstream in(text);
+  std::string line;
+  bool seen = after.empty();
+  while (std::getline(in, line)) {
+    if (seen && line.rfind(prefix, 0) == 0) return line;
+    if (!seen && line.find(after) != std::string::npos) seen = true;
+  }
+  return {};
+}
+
+class Magnetic_Report_Test : public lsq_test_support::Lsq_Test {
+ protected:
+  void SetUp() override {
+    Lsq_Test::SetUp();
+    Mag_Domains(1) = {};
+    for (int k = 1; k <= 2; ++k) Cells.Phase_Cell(k) = {};
+    for (int n = 1; n <= 40; ++n) {
+      VX(n) = 0.0f;
+      for (int m = 1; m <= 40; ++m) RJAC(n, m) = 0.0f;
+    }
+    Job_Options.N_Refined = 10;
+    flags.Lprint = flags.Lfinal = true;
+    flags.Par_Done.assign(1801, 0);
+  }
+  // Phase 1 of one or two magnetic atoms in the cell a, b, c, alpha, beta, gamma.
+  void magnetic_phase(int jbt, int nat, vec3<float> lengths, vec3<float> angles) {
+    auto& ph = Phases(1);
+    ph.Jbt = jbt;
+    ph.Nat = nat;
+    ph.Hel = 1;
+    Job_Options.Nph = 1;
+    latx_crystal_metrics::set_crystal_cell(lengths, angles, Cells.Phase_Cell(1));
+    for (int a = 1; a <= nat; ++a) {
+      Atoms(a).N_t = 1;
+      Atoms(a).Atom = a == 1 ? "Fe1   " : "Fe2   ";
+    }
+  }
+  static void refine(int atom, int slot, int n, float mult, float value) {
+    Atoms(atom).Atom_Par(slot) = value;
+    Atoms(atom).Atom_Lcode(slot) = n;
+    Atoms(atom).Atom_Code(slot) = mult;
+  }
+  lsq_report::Report_Flags flags;
+};
+
+// A Cartesian moment in a hexagonal cell through the whole cycle report: the
+// moment slots take their shift once, VALX/SVALX/DVX hold value, sigma and
+// shift, the listed total moment is the length of the vector in the cell
+// (|a + b| = a for gamma 120) and its sigma the propagated one; a second atom
+// sharing the parameter with a negative multiplier is moved but not recorded.
+TEST_F(Magnetic_Report_Test, CartesianMomentShiftedOnceAndListedWithItsSigma) {
+  magnetic_phase(1, 2, {4.0f, 4.0f, 6.0f}, {90.0f, 90.0f, 120.0f});
+  Job_Options.NCY = 1;
+  Job_Options.Cry = 1;  // no pattern statistics: the phase alone
+  Job_Options.Rpa = 1;
+  runtime_units::open_options replace;
+  replace.status = "replace";
+  runtime_units::open(2, suite_testing::scratch_file("run.rpa"), replace);
+  Phase_Patterns(1, 1).Cont = 0;
+  Patterns(1).Int = true;  // no pattern-global section
+  refine(1, 6, 1, 1.0f, 0.5f);
+  refine(1, 7, 2, 1.0f, 0.5f);
+  refine(1, 12, 3, 1.0f, 1.2f);
+  refine(2, 6, 1, -1.0f, 0.0f);
+  VX(1) = VX(2) = 0.5f;
+  VX(3) = 0.1f;
+  RJAC(1, 1) = RJAC(2, 2) = 1.0f / 1024.0f;
+  RJAC(3, 3) = 0.0625f;
+  lsq_report::Cycle_Report(1, 0);
+
+  const auto& P = Atoms(1).Atom_Par;
+  EXPECT_FLOAT_EQ(P(6), 1.0f);
+  EXPECT_FLOAT_EQ(P(7), 1.0f);
+  EXPECT_NEAR(P(12), 0.3f, 1e-6);  // 1.3 turns: the fraction
+  EXPECT_FLOAT_EQ(Atoms(2).Atom_Par(6), -0.5f);
+  EXPECT_FLOAT_EQ(work_arrays::VALX(1), 1.0f);
+  EXPECT_FLOAT_EQ(work_arrays::SVALX(1), 0.03125f);
+  EXPECT_FLOAT_EQ(work_arrays::DVX(1), 0.5f);
+  EXPECT_NEAR(work_arrays::VALX(3), 0.3f, 1e-6);
+
+  // summary: Mx(sMx) My(sMy) Mz(sMz) M(sM) MPhas(sMPhas), deviations as integers
+  const auto sum = numbers_of(line_starting(written(8), " Fe1 ", "MAGNETIC MOMENT PARAMETERS"));
+  ASSERT_EQ(sum.size(), 10u);
+  EXPECT_DOUBLE_EQ(sum[0], 1.0);
+  EXPECT_DOUBLE_EQ(sum[1], 31.0);  // INT(1000 x 0.03125)
+  EXPECT_DOUBLE_EQ(sum[6], 1.0);   // |a + b| / a
+  EXPECT_DOUBLE_EQ(sum[7], 220.0);  // 10000 sqrt(0.25/1024 + 0.25/1024)
+  EXPECT_DOUBLE_EQ(sum[8], 0.3);
+  EXPECT_DOUBLE_EQ(sum[9], 2500.0);
+  // listing: value, shift, sigma triples, then M, sM, MPhas triple
+  const auto list = numbers_of(line_starting(written(7), " Fe1 ", "Magnetic moment parameters"));
+  ASSERT_EQ(list.size(), 14u);
+  EXPECT_DOUBLE_EQ(list[1], 0.5);
+  EXPECT_NEAR(list[10], 0.0221, 1e-4);
+  // run-parameter records read back
+  runtime_units::flush(2);
+  std::ifstream rpa(suite_testing::scratch_file("run.rpa"));
+  std::stringstream text;
+  text << rpa.rdbuf();
+  const auto momr = numbers_of(line_starting(text.str(), "MOMR Fe1"));
+  ASSERT_EQ(momr.size(), 5u);  // Mx, My, Mz, M, MPhas
+  EXPECT_DOUBLE_EQ(momr[0], 1.0);
+  EXPECT_DOUBLE_EQ(momr[3], 1.0);
+  EXPECT_DOUBLE_EQ(momr[4], 0.3);
+  EXPECT_NE(text.str().find("SIGM        0.03125   0.03125   0.00000   0.02210   0.25000"), std::string::npos);
+  runtime_units::close(2);
+}
+
+// The conventions of the descriptions, one refined slot started at 0 and
+// shifted to the value.
+TEST_F(Magnetic_Report_Test, ConventionsOfTheMomentDescriptions) {
+  struct Case {
+    int jbt, hel, lspher, slot;
+    float value, expected;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 12, 1.3f, 0.3f},      {1, 1, 0, 12, -1.3f, -0.3f},   {1, 1, 0, 12, 0.999f, 0.999f},
+      {-1, 1, 1, 7, 370.0f, 10.0f},   {-1, 1, 1, 8, -370.0f, -10.0f}, {-1, 1, 1, 9, 370.0f, 370.0f},
+      {-1, 1, 1, 6, -0.0004f, 0.001f}, {1, 2, 0, 6, -0.00005f, 0.0001f}, {1, 2, 0, 9, 400.0f, 40.0f},
+      {5, 1, 0, 14, 370.0f, 10.0f},   {5, 1, 0, 12, 1.3f, 1.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "Jbt " << c.jbt << " Hel " << c.hel << " slot " << c.slot);
+    Atoms(1) = {};
+    magnetic_phase(c.jbt, 1, {5.0f, 5.0f, 5.0f}, {90.0f, 90.0f, 90.0f});
+    Phases(1).Hel = c.hel;
+    if (c.hel == 2) Atoms(1).Atom_Par(7) = 1.0f;
+    refine(1, c.slot, 1, 1.0f, 0.0f);
+    VX(1) = c.value;
+    RJAC(1, 1) = 0.01f;
+    flags.Par_Done.assign(1801, 0);
+    lsq_report::Magnetic_Report(1, 1, 0, c.lspher, flags);
+    EXPECT_NEAR(Atoms(1).Atom_Par(c.slot), c.expected, 1e-4);
+    EXPECT_NEAR(work_arrays::VALX(1), c.expected, 1e-4);
+  }
+}
+
+// Domain populations: the refined ones move, the last is normalised, and
+// VALX keeps the refined last population before normalisation.
+TEST_F(Magnetic_Report_Test, DomainPopulationsNormalised) {
+  magnetic_phase(1, 0, {5.0f, 5.0f, 5.0f}, {90.0f, 90.0f, 90.0f});
+  Phases(1).Dom_Set = 1;
+  auto& dom = Mag_Domains(1);
+  dom.N_Dom = 2;
+  dom.Chiral = true;
+  dom.Pop(1, 1) = 0.3f;
+  dom.Pop(1, 2) = 0.2f;
+  dom.Pop(2, 1) = 0.1f;
+  dom.Pop(2, 2) = 0.4f;
+  dom.Pop_Lcode(1, 1) = 1.0f;
+  dom.Pop_Code(1, 1) = 1.0f;
+  dom.Pop_Lcode(2, 2) = 2.0f;
+  dom.Pop_Code(2, 2) = 1.0f;
+  VX(1) = 0.1f;
+  VX(2) = 0.05f;
+  RJAC(1, 1) = 0.0004f;
+  lsq_report::Magnetic_Report(0, 1, 0, 0, flags);
+  EXPECT_NEAR(dom.Pop(1, 1), 0.4f, 1e-6);
+  EXPECT_NEAR(dom.Pop(2, 2), 1.0f - 0.4f - 0.2f - 0.1f, 1e-6);
+  EXPECT_NEAR(work_arrays::VALX(2), 0.45f, 1e-6);
+  // four lines per unit in the order domain, chirality domain
+  std::istringstream in(written(8));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (line.find("Domain #") != std::string::npos) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].substr(0, 16), "      Domain # 1");
+  EXPECT_EQ(lines[1].substr(0, 16), " Chir-Domain # 1");
+  EXPECT_EQ(lines[3].substr(0, 16), " Chir-Domain # 2");
+  EXPECT_NEAR(numbers_of(lines[0])[1], 0.4, 1e-5);
+  EXPECT_NEAR(numbers_of(lines[0])[2], 0.02, 1e-5);
+
+  // one domain without chirality ends with population 1 whatever its shift
+  dom = {};
+  dom.N_Dom = 1;
+  dom.Pop(1, 1) = 0.7f;
+  dom.Pop_Lcode(1, 1) = 1.0f;
+  dom.Pop_Code(1, 1) = 1.0f;
+  flags.Par_Done.assign(1801, 0);
+  lsq_report::Magnetic_Report(0, 1, 0, 0, flags);
+  EXPECT_FLOAT_EQ(dom.Pop(1, 1), 1.0f);
+}
+
+// A spherical moment along x in a cubic cell: its components along the cell
+// axes and their deviations, from the sigma of the modulus and of theta.
+TEST_F(Magnetic_Report_Test, SphericalMomentComponentsAlongTheCellAxes) {
+  magnetic_phase(-1, 1, {5.0f, 5.0f, 5.0f}, {90.0f, 90.0f, 90.0f});
+  refine(1, 6, 1, 1.0f, 2.0f);
+  Atoms(1).Atom_Par(7) = 0.0f;
+  refine(1, 8, 2, 1.0f, 90.0f);
+  RJAC(1, 1) = 0.015625f;  // sigma(m) 0.125
+  RJAC(2, 2) = 1.0f;       // sigma(theta) one degree
+  lsq_report::Magnetic_Report(1, 1, 0, 1, flags);
+  std::istringstream in(written(8));
+  std::string line, components;
+  while (std::getline(in, line))
+    if (line.rfind(" Fe1 ", 0) == 0 && std::getline(in, components)) break;
+  const auto m = numbers_of(components);
+  ASSERT_EQ(m.size(), 6u);
+  EXPECT_NEAR(m[0], 2.0, 1e-3);
+  EXPECT_NEAR(m[1], 0.125, 1e-3);
+  EXPECT_NEAR(m[2], 0.0, 1e-3);
+  EXPECT_NEAR(m[4], 0.0, 1e-3);
+  EXPECT_NEAR(m[5], 2.0 * 0.017453292, 1e-3);  // m sin(theta) d(theta)
+}
+
+}  // namespace
