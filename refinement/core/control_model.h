@@ -572,6 +572,7 @@ struct Phase_Cells_Type {
 struct Lsq_Pattern_Type {
   float Dtt1_i = 0.0f, Dtt2_i = 0.0f, Dtt1t_i = 0.0f, Dtt2t_i = 0.0f;  // base values of the d-spacing constants
   float Dsp_Constant = 0.0f;    // C of x = C d (time of flight) or x = C / d (energy)
+  int N_Bkg_Prof = 0;           // user-given background profiles (More bit 1), coefficients in slots 291..
 };
 
 // Per phase.

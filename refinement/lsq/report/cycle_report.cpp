@@ -329,6 +329,125 @@ void linear_restraints(const Report_Flags& flags) {
   if (flags.Lfinal) linear_restraint_sums(Summary);
 }
 
+// The background coefficients of pattern g by its model, after their shifts:
+// s and sigma per slot; the third and fourth transforming coefficients of a
+// stored background profile are reset when they run away.
+void background_listing(int g, std::array<float, 301>& s, std::array<float, 301>& sigma, const Report_Flags& flags) {
+  auto& pat = Patterns(g);
+  auto& P = pat.Glb_Par;
+  const int model = (pat.Nba_Sign < 0 ? -1 : 1) * pat.Nba;
+  const bool rpa = flags.Lfinal && Job_Options.Rpa >= 1;
+  auto triples = [&](int unit, const char* fmt, int first, int last) {
+    for (int l = first; l <= last; ++l) write_formatted(unit, fmt, P(l), s[l], sigma[l]);
+  };
+  auto pairs = [&](int unit, const char* fmt, int first, int last) {
+    for (int l = first; l <= last; ++l) write_formatted(unit, fmt, P(l), sigma[l]);
+  };
+  auto records = [&](const char* key, int first) {
+    write_formatted(Rpa_Unit, "(A,6G12.4)", key, std::span<const float>(&P(first), 6));
+    write_formatted(Rpa_Unit, "(A,6G12.4)", "SIGM ", std::span<const float>(&sigma[first], 6));
+  };
+  if (lsq_background::Bkg_Interp(g)) {
+    const char* head = " => Background Parameters (linear interpolation)  ==>";
+    if (flags.Lprint) {
+      write_formatted(Listing, "(A)", head);
+      triples(Listing, "(5X,3G15.6)", 14, 13 + pat.Nba);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", head);
+      pairs(Summary, "(29X,2G15.6)", 14, 13 + pat.Nba);
+    }
+  } else if (model == 0 || model == -1 || model == -3) {
+    const int last = model == -3 ? 25 : 19;
+    if (flags.Lprint) {
+      write_formatted(Listing, "(A)", " => Background Polynomial Parameters ==>");
+      triples(Listing, "(5X,3G12.5)", 14, last);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", " => Background Polynomial Parameters ==>");
+      pairs(Summary, "(29X,2G12.5)", 14, last);
+      write_formatted(Summary, "(A)", " ");
+    }
+    if (rpa)
+      for (int first = 14; first <= last; first += 6) records("BACK ", first);
+    if (model == -1) {
+      if (flags.Lprint) {
+        write_formatted(Listing, "(/,A,/,/,A,/)", " => Background Debye-Parameters ==>",
+                        "     Bc       DBc       SBc           d       Dd        Sd");
+        for (int k = 0; k < 6; ++k)
+          write_formatted(Listing, "(3F10.4,2X,3F10.4)", P(26 + k), s[26 + k], sigma[26 + k], P(32 + k), s[32 + k],
+                          sigma[32 + k]);
+      }
+      if (flags.Lfinal) {
+        write_formatted(Summary, "(/,A,/,/,A,/)", " => Background Debye-Parameters ==>",
+                        "      Bc        SBc            d       Sd");
+        for (int k = 0; k < 6; ++k)
+          write_formatted(Summary, "(2F10.4,2X,2F10.4)", P(26 + k), sigma[26 + k], P(32 + k), sigma[32 + k]);
+        write_formatted(Summary, "(A)", " ");
+      }
+      if (rpa) {
+        records("BACQ ", 26);
+        records("BACD ", 32);
+      }
+    }
+  } else if (model == -4 || model == -5) {
+    const int last = model == -4 ? 31 : 37;
+    const char* head7 = model == -4 ? " =>  Cosine Fourier Background Parameters ==>"
+                                    : " =>  Chebychev Polynomials Background Parameters ==>";
+    const char* head8 = model == -4 ? " => Cosine Fourier Background Parameters ==>"
+                                    : " => Chebychev Polynomials Background Parameters ==>";
+    if (flags.Lprint) {
+      write_formatted(Listing, "(A)", head7);
+      triples(Listing, "(5X,3G12.5)", 14, last);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", head8);
+      pairs(Summary, "(29X,2G12.5)", 14, last);
+      write_formatted(Summary, "(A)", " ");
+    }
+    if (rpa) {
+      records("BACK ", 14);
+      records("BACK ", 20);
+    }
+  }
+  if (pat.Patt_More == 2 || pat.Patt_More == 3) {
+    const int last = 290 + std::clamp(control_model::Lsq_Patterns(g).N_Bkg_Prof, 0, 10);
+    const char* head = " => Additional background coefficients (linear combination of user-given profiles)";
+    if (flags.Lprint) {
+      write_formatted(Listing, "(A)", head);
+      triples(Listing, "(5X,3F15.6)", 291, last);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", head);
+      pairs(Summary, "(29X,2F15.6)", 291, last);
+    }
+  }
+  if (model == 1 && !lsq_background::Bkg_Interp(g)) {
+    if (pat.Glb_Code(16) != 0.0f && std::abs(P(16)) > 0.1f) {
+      P(16) = 0.0f;
+      sigma[16] = 0.9999f;
+    }
+    if (pat.Glb_Code(17) != 0.0f && std::abs(P(17)) > 3.0f) {
+      P(17) = 0.0f;
+      sigma[17] = 0.9999f;
+    }
+    if (flags.Lprint) {
+      write_formatted(Listing, "(/,A)", " => Background transforming coefficients ==>");
+      triples(Listing, "(10X,3F16.6)", 14, 17);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(/,A,/,/,A,/,/,4(F14.5),/,4(F14.5))", " => Background transforming coefficients  ==>",
+                      "         a/Sa          b/Sb          c/Sc          d/Sd ", std::span<const float>(&P(14), 4),
+                      std::span<const float>(&sigma[14], 4));
+      write_formatted(Summary, "(A)", " ");
+    }
+    if (rpa) {
+      write_formatted(Rpa_Unit, "(A,6G12.4)", "BACT ", std::span<const float>(&P(14), 4));
+      write_formatted(Rpa_Unit, "(A,6G12.4)", "SIGM ", std::span<const float>(&sigma[14], 4));
+    }
+  }
+}
+
 // Shifts of the global slots of pattern g; s and sigma per slot.
 void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const std::string> tags) {
   auto& pat = Patterns(g);
@@ -389,34 +508,7 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
     if (micro)
       write_formatted(Rpa_Unit, "(A,6F10.5)", "MICR ", P(10), sigma[10], P(11), sigma[11], P(12), sigma[12]);
   }
-  // background coefficients: the polynomial and point models
-  const int model = (pat.Nba_Sign < 0 ? -1 : 1) * pat.Nba;
-  if (lsq_background::Bkg_Interp(g)) {
-    if (flags.Lprint) {
-      write_formatted(Listing, "(A)", " => Background Parameters (linear interpolation)  ==>");
-      for (int l = 14; l <= 13 + pat.Nba; ++l) write_formatted(Listing, "(5X,3G15.6)", P(l), s[l], sigma[l]);
-    }
-    if (flags.Lfinal) {
-      write_formatted(Summary, "(A)", " => Background Parameters (linear interpolation)  ==>");
-      for (int l = 14; l <= 13 + pat.Nba; ++l) write_formatted(Summary, "(29X,2G15.6)", P(l), sigma[l]);
-    }
-  } else if (model == 0 || model == -1 || model == -3) {
-    const int last = model == -3 ? 25 : 19;
-    if (flags.Lprint) {
-      write_formatted(Listing, "(A)", " => Background Polynomial Parameters ==>");
-      for (int l = 14; l <= last; ++l) write_formatted(Listing, "(5X,3G12.5)", P(l), s[l], sigma[l]);
-    }
-    if (flags.Lfinal) {
-      write_formatted(Summary, "(A)", " => Background Polynomial Parameters ==>");
-      for (int l = 14; l <= last; ++l) write_formatted(Summary, "(29X,2G12.5)", P(l), sigma[l]);
-      write_formatted(Summary, "(A)", " ");
-    }
-    if (rpa)
-      for (int first = 14; first <= last; first += 6) {
-        write_formatted(Rpa_Unit, "(A,6G12.4)", "BACK ", std::span<const float>(&P(first), 6));
-        write_formatted(Rpa_Unit, "(A,6G12.4)", "SIGM ", std::span<const float>(&sigma[first], 6));
-      }
-  }
+  background_listing(g, s, sigma, flags);
   // instrument constants
   if (pat.Uni == 1 || pat.Uni == 2) {
     auto& lsq = control_model::Lsq_Patterns(g);

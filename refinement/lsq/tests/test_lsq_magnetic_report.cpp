@@ -246,3 +246,70 @@ TEST_F(Magnetic_Report_Test, SphericalMomentComponentsAlongTheCellAxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The background block of the cycle report by model: the run-parameter
+// records each model writes, and the reset of a runaway transforming coefficient.
+class Background_Listing_Test : public lsq_test_support::Lsq_Test {};
+
+TEST_F(Background_Listing_Test, RecordsByModelAndTransformReset) {
+  struct Case {
+    int nba, sign;
+    int back, bacq, bact;  // records expected
+    const char* header;
+  };
+  const Case cases[] = {
+      {0, 1, 1, 0, 0, " => Background Polynomial Parameters ==>"},
+      {3, -1, 2, 0, 0, " => Background Polynomial Parameters ==>"},
+      {1, -1, 1, 1, 0, " => Background Debye-Parameters ==>"},
+      {4, -1, 2, 0, 0, " => Cosine Fourier Background Parameters ==>"},
+      {5, -1, 2, 0, 0, " => Chebychev Polynomials Background Parameters ==>"},
+      {1, 1, 0, 0, 1, " => Background transforming coefficients  ==>"},
+      {2, -1, 0, 0, 0, nullptr},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "Nba " << c.sign * c.nba);
+    Patterns(1) = {};
+    auto& pat = Patterns(1);
+    pat.Nba = c.nba;
+    pat.Nba_Sign = c.sign;
+    pat.Glb_Par(16) = 0.5f;  // beyond 0.1: reset when refined in the transformed-profile model
+    pat.Glb_Lcode(16) = 1;
+    pat.Glb_Code(16) = 1.0f;
+    Job_Options.N_Refined = 1;
+    Job_Options.NCY = 1;
+    Job_Options.Cry = 1;
+    Job_Options.Rpa = 1;
+    work_arrays::RJAC(1, 1) = 1.0e-4f;
+    work_arrays::VX(1) = 0.0f;
+    runtime_units::open_options replace;
+    replace.status = "replace";
+    const std::string rpa_name = "bkg" + std::to_string(run++) + ".rpa";
+    runtime_units::open(2, suite_testing::scratch_file(rpa_name), replace);
+    const std::size_t before = written(8).size();
+    lsq_report::Cycle_Report(1, 0);
+    runtime_units::close(2);
+    std::ifstream in(suite_testing::scratch_file(rpa_name));
+    int back = 0, bacq = 0, bact = 0;
+    for (std::string line; std::getline(in, line);) {
+      back += line.rfind("BACK ", 0) == 0;
+      bacq += line.rfind("BACQ ", 0) == 0;
+      bact += line.rfind("BACT ", 0) == 0;
+    }
+    EXPECT_EQ(back, c.back);
+    EXPECT_EQ(bacq, c.bacq);
+    EXPECT_EQ(bact, c.bact);
+    const std::string text = written(8).substr(before);
+    if (c.header) EXPECT_NE(text.find(c.header), std::string::npos) << text;
+    if (c.bact) {
+      EXPECT_EQ(pat.Glb_Par(16), 0.0f);
+      EXPECT_NE(text.find("       0.99990"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(pat.Glb_Par(16), 0.5f);
+    }
+  }
+}
+
+}  // namespace
