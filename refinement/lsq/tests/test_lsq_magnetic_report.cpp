@@ -313,3 +313,53 @@ TEST_F(Background_Listing_Test, RecordsByModelAndTransformReset) {
 }
 
 }  // namespace
+
+namespace {
+
+class Propagation_Vector_Test : public lsq_test_support::Lsq_Test {};
+
+// Four vectors, all equivalent to their opposites: the listing shows the
+// first half, the summary and the run-parameter file all four; a refined
+// component takes its shift once and is listed with its sigma.
+TEST_F(Propagation_Vector_Test, ListedHalfSummarisedWhole) {
+  auto& ph = Phases(1);
+  ph.Nvk = 4;
+  ph.Jbt = 1;
+  ph.Laue = 1;
+  Job_Options.Nph = 1;
+  Job_Options.Rpa = 1;
+  Job_Options.N_Refined = 1;
+  auto& pp = Phase_Patterns(1, 1);
+  pp.Cont = 1;
+  for (int l = 6; l <= 8; ++l) pp.Prof_Par(l) = 0.04f;  // a = b = c = 5
+  for (int v = 1; v <= 4; ++v) {
+    Lsq_Phases(1).Kvec_Equiv(v) = 1;
+    ph.PVK(v, 3) = 0.5f;
+  }
+  ph.PVK(1, 1) = 0.1f;
+  ph.PVK_Lcode(1, 1) = 1;
+  ph.PVK_Code(1, 1) = 1.0f;
+  work_arrays::VX(1) = 0.025f;
+  work_arrays::RJAC(1, 1) = 0.0001f;
+  runtime_units::open_options replace;
+  replace.status = "replace";
+  runtime_units::open(2, suite_testing::scratch_file("kvec.rpa"), replace);
+  lsq_report::Report_Flags flags;
+  flags.Lprint = flags.Lfinal = true;
+  flags.Par_Done.assign(1801, 0);
+  lsq_report::Phase_Profile_Report(1, 1, flags);
+  runtime_units::close(2);
+  EXPECT_FLOAT_EQ(ph.PVK(1, 1), 0.125f);
+  EXPECT_FLOAT_EQ(work_arrays::VALX(1), 0.125f);
+  const std::string listing = written(7), summary = written(8);
+  EXPECT_NE(listing.find(" => Propagation Vector  1 [K]=  0.1250  0.0250  0.0100"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" => Propagation Vector  2 [K]="), std::string::npos);
+  EXPECT_EQ(listing.find(" => Propagation Vector  3 [K]="), std::string::npos);
+  EXPECT_NE(summary.find("    4   0.00000   0.00000   0.50000 -> K equivalent to -K"), std::string::npos) << summary;
+  std::ifstream in(suite_testing::scratch_file("kvec.rpa"));
+  int veck = 0;
+  for (std::string line; std::getline(in, line);) veck += line.rfind("VECK", 0) == 0;
+  EXPECT_EQ(veck, 4);
+}
+
+}  // namespace
