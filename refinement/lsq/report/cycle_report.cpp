@@ -448,6 +448,80 @@ void background_listing(int g, std::array<float, 301>& s, std::array<float, 301>
   }
 }
 
+// The global parameters of a Laue pattern: incident spectrum, absorption and
+// detector efficiency (the last two to the listing only).
+void laue_parameters(int g, const std::array<float, 301>& s, const std::array<float, 301>& sigma,
+                     const Report_Flags& flags) {
+  const auto& pat = Patterns(g);
+  const auto& laue = control_model::Pattern_Inputs(g);
+  const auto& P = pat.Glb_Par;
+  if (laue.Inc_Spect == 0 && laue.Abs_Model == 0 && laue.Det_Eff == 0) {
+    const char* none = " => Information about Monochromatic multiphasic single crystals: NO GLOBAL PARAMETERS";
+    if (flags.Lprint) write_formatted(Listing, "(A)", none);
+    if (flags.Lfinal) write_formatted(Summary, "(A)", none);
+    return;
+  }
+  if (flags.Lprint) write_formatted(Listing, "(A,/)", " => Global parameters of Laue pattern");
+  if (flags.Lfinal) write_formatted(Summary, "(A,/)", " => Global parameters of Laue pattern");
+  if (!flags.Lprint) return;
+  if (laue.Inc_Spect == 1) {
+    const char* head = " => Chebychev coefficients for modelling the incident spectrum (up to 60 values) ";
+    std::vector<float> t, u;
+    for (int k = 1; k <= 60; ++k) {
+      t.insert(t.end(), {P(40 + k), s[40 + k], sigma[40 + k]});
+      u.insert(u.end(), {P(40 + k), sigma[40 + k]});
+    }
+    write_formatted(Listing, "(A)", head);
+    write_formatted(Listing, "((1X,3F12.5,/))", t);
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", head);
+      write_formatted(Summary, "((1X,2F12.5,/))", u);
+    }
+  } else if (laue.Inc_Spect != 0 && laue.Inc_Spect != 2) {
+    const int n = std::clamp(laue.Inc_Spect, 0, 260);
+    const char* head = " =>  Histogram coefficients for interpolating the incident spectrum ";
+    write_formatted(Listing, "(A)", head);
+    write_formatted(Listing, "(A)", "    Wavelength       Flux          Shift          Sigma ");
+    for (int k = 1; k <= n; ++k)
+      write_formatted(Listing, "(4F15.5)", pat.Bck_Pos(k), P(40 + k), s[40 + k], sigma[40 + k]);
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", head);
+      std::vector<float> u;
+      for (int k = 1; k <= n; ++k) u.insert(u.end(), {pat.Bck_Pos(k), P(40 + k), sigma[40 + k]});
+      write_formatted(Summary, "(3F15.5,/)", u);
+    }
+  }
+  auto group = [&](int first, bool blank_before) {
+    write_formatted(Listing, blank_before ? "(/,A,6F12.5)" : "(A,6F12.5)", " Values: ", std::span<const float>(&P(first), 6));
+    write_formatted(Listing, "(A,6F12.5)", " Shifts: ", std::span<const float>(&s[first], 6));
+    write_formatted(Listing, "(A,6F12.5)", " Sigmas: ", std::span<const float>(&sigma[first], 6));
+  };
+  if (laue.Abs_Model == 1) {
+    write_formatted(Listing, "(A)", " => Coefficients for modelling the absorption correction");
+    write_formatted(Listing, "(A)", " ->  A, B, C, D coefficients (exponential) ");
+    write_formatted(Listing, "(4F12.5)", P(13), P(14), P(15), P(16));
+    write_formatted(Listing, "(A)", " -> Absorption Chebychev coefficients for horizontal variable ");
+    group(17, true);
+    group(23, true);
+    write_formatted(Listing, "(A)", " -> Absorption Chebychev coefficients for vertical variable ");
+    group(29, true);
+    group(35, true);
+    write_formatted(Listing, "(A)", " ");
+  } else if (laue.Abs_Model == 2) {
+    write_formatted(Listing, "(A)", " ");
+    write_formatted(Listing, "(A)", " -> Absorption Coefficients for pseudo-spherical correction ");
+    group(13, false);
+  }
+  if (laue.Det_Eff == 1) {
+    write_formatted(Listing, "(A)", " ");
+    write_formatted(Listing, "(A)", " -> Detector Efficiency correction coefficients ");
+    if (pat.Job == 0 || pat.Job == 2)
+      write_formatted(Listing, "(A)", "    The First coefficient is the synchrotron polarisation: rho ");
+    group(1, true);
+    group(7, true);
+  }
+}
+
 // Shifts of the global slots of pattern g; s and sigma per slot.
 void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const std::string> tags) {
   auto& pat = Patterns(g);
@@ -459,7 +533,10 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
   }
   if (flags.Lprint) write_formatted(Listing, "(/,A,I3,/)", " ==> GLOBAL PARAMETERS FOR PATTERN#", g);
   if (flags.Lfinal) write_formatted(Summary, "(/,A,I3,/)", " ==> GLOBAL PARAMETERS FOR PATTERN#", g);
-  if (pat.Uni == 10) return;
+  if (pat.Uni == 10) {
+    laue_parameters(g, s, sigma, flags);
+    return;
+  }
   auto& P = pat.Glb_Par;
   if (pat.Glb_Lcode(9) != 0 && P(9) > 0.0f) pat.Lambda(1) = pat.Lambda(2) = P(9);
   if (pat.Glb_Lcode(13) != 0 && P(13) > 0.0f) pat.Lambda_Ratio(2) = P(13);

@@ -363,3 +363,55 @@ TEST_F(Propagation_Vector_Test, ListedHalfSummarisedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+class Laue_Listing_Test : public lsq_test_support::Lsq_Test {
+ protected:
+  // One cycle report of Laue pattern 1; the text added to unit (7 or 8).
+  std::pair<std::string, std::string> report() {
+    Patterns(1).Uni = 10;
+    Patterns(1).Int = true;
+    Job_Options.NCY = 1;
+    Job_Options.Cry = 1;
+    const std::size_t before7 = written(7).size(), before8 = written(8).size();
+    lsq_report::Cycle_Report(1, 0);
+    return {written(7).substr(before7), written(8).substr(before8)};
+  }
+  static int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(Laue_Listing_Test, HistogramSpectrumAndDetectorEfficiency) {
+  auto& in = Pattern_Inputs(1);
+  in = {};
+  in.Inc_Spect = 3;
+  in.Det_Eff = 1;
+  for (int k = 1; k <= 3; ++k) {
+    Patterns(1).Bck_Pos(k) = 0.5f * static_cast<float>(k);
+    Patterns(1).Glb_Par(40 + k) = 100.0f * static_cast<float>(k);
+  }
+  Patterns(1).Glb_Par(41) = 100.0f;
+  Patterns(1).Job = 1;
+  const auto [listing, summary] = report();
+  EXPECT_EQ(count(listing, "        0.50000      100.00000        0.00000        0.00000"), 1) << listing;
+  EXPECT_EQ(count(listing, "      300.00000"), 1);
+  EXPECT_NE(summary.find("        1.50000      300.00000        0.00000\n\n"), std::string::npos) << summary;
+  EXPECT_NE(listing.find(" -> Detector Efficiency correction coefficients "), std::string::npos);
+  EXPECT_EQ(listing.find("synchrotron polarisation"), std::string::npos);  // Job 1
+  EXPECT_EQ(summary.find("Detector Efficiency"), std::string::npos);      // listing only
+}
+
+TEST_F(Laue_Listing_Test, NoModelsNoParameters) {
+  Pattern_Inputs(1) = {};
+  const auto [listing, summary] = report();
+  const char* none = " => Information about Monochromatic multiphasic single crystals: NO GLOBAL PARAMETERS";
+  EXPECT_EQ(count(listing, none), 1);
+  EXPECT_EQ(count(summary, none), 1);
+  EXPECT_EQ(listing.find("Global parameters of Laue pattern"), std::string::npos);
+}
+
+}  // namespace
