@@ -580,7 +580,6 @@ struct Lsq_Phase_Type {
   bool Phase_Skip = false;      // every parameter of the phase is held fixed
   // per propagation vector: 1 when it is equivalent to its opposite (set at run set-up)
   latx::barray1<int> Kvec_Equiv = filled(run_dimensions::Max_Kvectors, 0);
-  int Atom_Kind_Ph = 0;         // 2: the magnetic atoms carry imaginary components
 };
 
 // Per atom.

@@ -464,7 +464,7 @@ void Magnetic_Report(int N_Atoms, int Iph, int Atom_Offset, int Lspher, Report_F
         index = phase.Nvk_Neg == "Y" ? std::abs(atom.Vek) + std::abs(phase.Nvk) / 2 : std::abs(atom.Vek) + 1;
       equivalent = index >= 1 && index <= run_dimensions::Max_Kvectors && lsq_phase.Kvec_Equiv(index) == 1;
     }
-    const bool imag_listed = !equivalent && lsq_phase.Atom_Kind_Ph == 2;
+    const bool imag_listed = !equivalent && phase.Aniso_Level == 2;
     Slot_Work w;
     auto& P = atom.Atom_Par;
     for (int j = 6; j <= o; ++j) {

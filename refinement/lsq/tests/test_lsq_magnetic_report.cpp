@@ -415,3 +415,79 @@ TEST_F(Laue_Listing_Test, NoModelsNoParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+class Further_Atom_Test : public lsq_test_support::Lsq_Test {
+ protected:
+  void SetUp() override {
+    Lsq_Test::SetUp();
+    Lsq_Atoms(1) = {};
+    for (int n = 1; n <= 40; ++n) {
+      VX(n) = 0.0f;
+      RJAC(n, n) = 0.0f;
+    }
+    Job_Options.Nph = 1;
+    Job_Options.NCY = 1;
+    Job_Options.Cry = 1;
+    Job_Options.N_Refined = 5;
+    Patterns(1).Int = true;
+    Phases(1).Nat = 1;
+    Atoms(1).Atom = "Ni1   ";
+    Atoms(1).N_t = 4;
+  }
+  static void refine(int slot, int n, float value, float vx, float var) {
+    Atoms(1).Atom_Par(slot) = value;
+    Atoms(1).Atom_Lcode(slot) = n;
+    Atoms(1).Atom_Code(slot) = 1.0f;
+    VX(n) = vx;
+    RJAC(n, n) = var;
+  }
+};
+
+// A form-factor atom of the multipole model: a beta shared by the anisotropic
+// and the form-factor sections takes its shift once; a shift beyond 10 is
+// refused; the moment is f1 + f3 with the sum of their sigmas.
+TEST_F(Further_Atom_Test, FormFactorAtomShiftedOnceWithItsMoment) {
+  Phases(1).Jbt = 0;
+  Phases(1).Aniso_Level = 3;
+  Atoms(1).Typ = "MULT";
+  refine(13, 1, 0.01f, 0.002f, 1.0e-6f);
+  refine(19, 2, 2.0f, 0.5f, 0.0625f);   // f1: sigma 0.25
+  refine(21, 3, 1.0f, 0.25f, 0.015625f);  // f3: sigma 0.125
+  refine(20, 4, 3.0f, 10.5f, 0.01f);    // f2: a wild shift
+  lsq_report::Cycle_Report(1, 0);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(13), 0.012f);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(20), 3.0f);
+  EXPECT_FLOAT_EQ(work_arrays::SVALX(4), 0.0f);
+  const std::string listing = written(7), summary = written(8);
+  const char* moment = "        Magnetic Moment:     3.7500 (+/-     0.3750) Bohr magnetons";
+  EXPECT_NE(listing.find(moment), std::string::npos) << listing;
+  EXPECT_NE(summary.find(moment), std::string::npos) << summary;
+  EXPECT_NE(listing.find("crazy variation"), std::string::npos);
+  // both sections list the shared beta, value and shift of one application
+  EXPECT_NE(listing.find(" Ni1     0.012000  0.002000  0.001000"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" Ni1       0.012000    0.002000    0.001000"), std::string::npos) << listing;
+}
+
+// An atom with two displacement waves lists two lines per wave in each file,
+// the second wave indented by nine blanks in the listing.
+TEST_F(Further_Atom_Test, TwoDisplacementWaves) {
+  Phases(1).Jbt = 15;
+  Phases(1).DepMat = 1;
+  Lsq_Atoms(1).Wave_Count = 2;
+  refine(19, 1, 0.01f, 0.001f, 1.0e-8f);
+  refine(26, 2, 0.02f, 0.0f, 0.0f);
+  lsq_report::Cycle_Report(1, 0);
+  const std::string listing = written(7), summary = written(8);
+  EXPECT_NE(listing.find(" Ni1      0.01100 0.00100 0.00010"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\n          0.02000 0.00000 0.00000"), std::string::npos) << listing;
+  int imaginary = 0;
+  for (std::size_t at = listing.find("<-- imaginary component+phase"); at != std::string::npos;
+       at = listing.find("<-- imaginary component+phase", at + 1))
+    ++imaginary;
+  EXPECT_EQ(imaginary, 2);
+  EXPECT_NE(summary.find(" Ni1      0.01100(  10)  0.00000(   0)"), std::string::npos) << summary;
+}
+
+}  // namespace
