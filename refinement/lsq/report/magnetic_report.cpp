@@ -2,10 +2,12 @@
 // populations and of the magnetic slots (6 and up) of the atoms of a magnetic
 // phase, the conventions of each moment description, the derived moments with
 // their standard deviations, and their listings.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "control_model.h"
 #include "cycle_report.h"
@@ -443,6 +445,52 @@ void moment_restraints(int Iph, const Report_Flags& flags) {
   }
 }
 
+// The atoms of the symmetry-mode phase linked to magnetic phase Iph: an
+// earlier phase of |Jbt| 6 whose name contains "magph" and the phase number
+// (one digit and a blank, or two digits). Their labels and positions
+// displaced by the mode amplitudes.
+struct Mode_Link {
+  std::vector<std::string> labels;
+  std::vector<std::array<float, 3>> positions;
+};
+
+Mode_Link linked_mode_positions(int Iph) {
+  Mode_Link link;
+  bool present = false;
+  for (int i = 1; i <= Job_Options.Nph; ++i) present = present || Phases(i).N_Vmodes > 0;
+  if (!present) return link;
+  const std::string text = Iph < 10 ? "magph" + std::to_string(Iph) + " " : "magph" + std::to_string(Iph);
+  int linked = 0;
+  for (int i = 1; i < Iph && linked == 0; ++i) {
+    std::string name = Phases(i).Phase_Name;
+    name.resize(164, ' ');
+    if (std::abs(Phases(i).Jbt) == 6 && name.find(text) != std::string::npos) linked = i;
+  }
+  if (linked == 0) return link;
+  const auto& mode_phase = Phases(linked);
+  const int offset = control_model::Atom_Offset(linked);
+  const auto& amplitudes = control_model::Phase_Patterns(linked, 1).Prof_Par;
+  const auto& table = control_model::Vmode_Table;
+  const int vmodes = table.size() == 0 || linked > table.ubound(2) ? 0 : std::min(mode_phase.N_Vmodes, table.ubound(1));
+  for (int a = offset + 1; a <= offset + mode_phase.Nat; ++a) {
+    const auto& atom = Atoms(a);
+    std::array<float, 3> x = {atom.Atom_Par(1), atom.Atom_Par(2), atom.Atom_Par(3)};
+    for (int c = 1; c <= vmodes; ++c) {
+      const auto& m = table(c, linked);
+      if (m.Atm != atom.Atom) continue;
+      const int slot = run_dimensions::First_Further_Slot - 1 + m.Nm;  // slot 97 + mode index
+      if (m.Nm < 1 || slot > run_dimensions::Prof_Slots) continue;
+      const float amplitude = amplitudes(slot);
+      x[0] += m.Coeff * m.Vx * amplitude;
+      x[1] += m.Coeff * m.Vy * amplitude;
+      x[2] += m.Coeff * m.Vz * amplitude;
+    }
+    link.labels.push_back(atom.Atom);
+    link.positions.push_back(x);
+  }
+  return link;
+}
+
 }  // namespace
 
 void Magnetic_Report(int N_Atoms, int Iph, int Atom_Offset, int Lspher, Report_Flags& flags) {
@@ -453,6 +501,7 @@ void Magnetic_Report(int N_Atoms, int Iph, int Atom_Offset, int Lspher, Report_F
   const int o = std::abs(jbt) == 5 ? 15 : Lspher != 0 ? 12 : phase.Isy == -2 ? 15 : 12;
   const auto& lsq_phase = control_model::Lsq_Phases(Iph);
   const auto c = cell_cosines(Iph);
+  const Mode_Link link = linked_mode_positions(Iph);
   for (int v = Atom_Offset + 1; v <= Atom_Offset + N_Atoms; ++v) {
     auto& atom = Atoms(v);
     if (atom.N_t == 0 || atom.N_t == 2) continue;
@@ -467,6 +516,11 @@ void Magnetic_Report(int N_Atoms, int Iph, int Atom_Offset, int Lspher, Report_F
     const bool imag_listed = !equivalent && phase.Aniso_Level == 2;
     Slot_Work w;
     auto& P = atom.Atom_Par;
+    for (std::size_t m = 0; m < link.labels.size(); ++m)
+      if (link.labels[m] == atom.Atom) {
+        for (int i = 0; i < 3; ++i) P(i + 1) = link.positions[m][i];
+        break;
+      }
     for (int j = 6; j <= o; ++j) {
       const int k = atom.Atom_Lcode(j);
       const float mu = atom.Atom_Code(j);

@@ -491,3 +491,44 @@ TEST_F(Further_Atom_Test, TwoDisplacementWaves) {
 }
 
 }  // namespace
+
+namespace {
+
+// The atoms of a magnetic phase take the displaced positions of the
+// symmetry-mode phase whose name carries the link "magph" + phase number.
+TEST_F(Magnetic_Report_Test, SymmetryModePositionsOfTheLinkedPhase) {
+  struct Case {
+    const char* name;
+    int jbt;
+    bool linked;
+  };
+  const Case cases[] = {{"magph2", 6, true}, {"magph21", 6, false}, {"magph2", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int k = 1; k <= 2; ++k) Phases(k) = {};
+    for (int a = 1; a <= 2; ++a) Atoms(a) = {};
+    auto& modes = Phases(1);
+    modes.Jbt = c.jbt;
+    modes.Nat = 1;
+    modes.N_Vmodes = 1;
+    modes.Phase_Name.replace(0, std::string(c.name).size(), c.name);
+    Atoms(1).Atom = "Fe1   ";
+    Atoms(1).Atom_Par(1) = 0.25f;
+    Vmode_Table = latx::barray2<Vmode_Type>(2, 2);
+    Vmode_Table(1, 1).Nm = 1;
+    Vmode_Table(1, 1).Atm = "Fe1   ";
+    Vmode_Table(1, 1).Coeff = 0.5f;
+    Vmode_Table(1, 1).Vx = 1.0f;
+    Phase_Patterns(1, 1).Prof_Par(98) = 0.1f;  // amplitude of mode 1
+    Job_Options.Nph = 2;
+    Phases(2).Jbt = 1;
+    Phases(2).Nat = 1;
+    latx_crystal_metrics::set_crystal_cell({5.0f, 5.0f, 5.0f}, {90.0f, 90.0f, 90.0f}, Cells.Phase_Cell(2));
+    Atoms(2).Atom = "Fe1   ";
+    Atoms(2).N_t = 1;
+    lsq_report::Magnetic_Report(1, 2, 1, 0, flags);
+    EXPECT_NEAR(Atoms(2).Atom_Par(1), c.linked ? 0.3f : 0.0f, 1e-6);
+  }
+}
+
+}  // namespace
