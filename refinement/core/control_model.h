@@ -572,11 +572,14 @@ struct Phase_Cells_Type {
 struct Lsq_Pattern_Type {
   float Dtt1_i = 0.0f, Dtt2_i = 0.0f, Dtt1t_i = 0.0f, Dtt2t_i = 0.0f;  // base values of the d-spacing constants
   float Dsp_Constant = 0.0f;    // C of x = C d (time of flight) or x = C / d (energy)
+  int N_Bkg_Prof = 0;           // user-given background profiles (More bit 1), coefficients in slots 291..
 };
 
 // Per phase.
 struct Lsq_Phase_Type {
   bool Phase_Skip = false;      // every parameter of the phase is held fixed
+  // per propagation vector: 1 when it is equivalent to its opposite (set at run set-up)
+  latx::barray1<int> Kvec_Equiv = filled(run_dimensions::Max_Kvectors, 0);
 };
 
 // Per atom.

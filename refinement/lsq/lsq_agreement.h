@@ -30,6 +30,9 @@ void Pattern_Statistics(int p);
 // single-crystal agreement routine. A profile-matching phase takes the
 // apportioned intensities as its new FF.
 void Bragg_R_Factors(bool Lprint, int cycle);
+// Position of reflection j of pattern p as the profile calculation places its
+// peak: the calculated position with the zero and geometric shifts.
+float Reflection_Position(int j, int p);
 // Writes the factors of pattern p to the listing, summary, messages and run-parameter file.
 void List_Agreement_Factors(int p, bool Lprint, bool Lfinal, int cycle, std::span<const std::string> Method_Tag);
 

@@ -174,6 +174,11 @@ bool powder_phase(int p, int ph, int nref, float& RB, float& RF) {
 
 }  // namespace
 
+float Reflection_Position(int j, int p) {
+  const int ph = profile_arrays::Reflection_Phase(wa::IREFS(j, p));
+  return peak_of(j, p, cm::Phase_Patterns(std::max(ph, 1), p).Npr).pos;
+}
+
 void Bragg_R_Factors(bool Lprint, int cycle) {
   for (int p = 1; p <= run_dimensions::NPATT; ++p) {
     if (cm::Head.Patt_Flag(p) == 0) continue;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "control_model.h"
 #include "lsq_agreement.h"
@@ -63,8 +64,10 @@ void Shift_Atom_Par(int N, int k, float R, Atom_Work& w, Report_Flags& flags) {
 
 // The further parameters of the atoms of a phase: displacement waves,
 // anisotropic or rigid-body parameters, form-factor parameters. A slot that two
-// groups share (the betas of a form-factor atom) takes its shift once.
-void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear, Report_Flags& flags) {
+// groups share (the betas of a form-factor atom) takes its shift once and is
+// listed in both.
+void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear, const std::array<float, 4>& layer,
+                             Report_Flags& flags) {
   const auto& phase = Phases(h);
   const int kind = phase.Aniso_Level;
   const bool waves = std::abs(phase.Jbt) == 15 && phase.DepMat != 0;
@@ -73,27 +76,125 @@ void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear,
   const bool aniso = kind == 1 || kind == 3 || kind == 4 || (!nuclear && some_nt3);
   const bool form = kind == 3 || kind == 4;
   const bool rigid = std::abs(phase.Jbt) == 4;
+  constexpr double Degrees = 57.29577951308232;
   if (!atoms_listed) return;
-  if (aniso && any_pattern_in_use() && !rigid) {
+  std::vector<Atom_Work> work(static_cast<std::size_t>(phase.Nat) + 1);
+  auto shift_once = [&](int N, int k, float R, Atom_Work& w) {
+    if (!w.Shifted[k]) Shift_Atom_Par(N, k, R, w, flags);
+  };
+  // A. displacement waves
+  if (waves) {
     if (flags.Lprint)
-      write_formatted(Listing, "(/,2A,/,2A)", " Atom         B11      DB11      SB11       B22      DB22",
-                      "      SB22       B33      DB33      SB33", "              B12      DB12      ",
-                      "SB12       B13      DB13      SB13       B23      DB23      SB23");
+      write_formatted(Listing, "(/,/,A,/,/,A)", " => Atomic Displacement parameters, shifts, and standard deviations",
+                      " Atom      Dx     dDx    sDx     Dy     dDy    sDy     Dz     dDz    sDz         DPhas  dDPhas sDPhas");
     if (flags.Lfinal)
-      write_formatted(Summary, "(/,A,/,/,A,/,A,/)", " =>   Anisotropic Betas*1E04",
-                      " Name        B11     B22     B33     B12     B13     B23  ",
-                      "            sB11    sB22    sB33    sB12    sB13    sB23  ");
-  }
-  for (int N = offset + 1; N <= offset + phase.Nat; ++N) {
-    Atom_Work w;
-    const auto& atom = Atoms(N);
-    if (waves)
+      write_formatted(Summary, "(/,A,/,/,A,/)", " ==> Atomic Displacement parameters:",
+                      "  Name     Dx    sDx    Dy    sDy    Dz    sDz    sD     DPhas   sDPhas");
+    for (int N = offset + 1; N <= offset + phase.Nat; ++N) {
+      auto& w = work[N - offset];
+      const auto& atom = Atoms(N);
+      const int count = std::max(Lsq_Atoms(N).Wave_Count, 1);  // an atom without waves lists its stored wave 1
       for (int wave = 1; wave <= Lsq_Atoms(N).Wave_Count; ++wave)
-        for (int k = 7 * wave + 12; k <= 7 * wave + 18; ++k) Shift_Atom_Par(N, k, Job_Options.R_at, w, flags);
-    if (aniso) {
-      const int first = rigid ? 9 : 13, last = rigid ? 15 : 18;
-      for (int k = first; k <= last; ++k) Shift_Atom_Par(N, k, Job_Options.R_an, w, flags);
-      if (!rigid) {
+        for (int k = 7 * wave + 12; k <= 7 * wave + 18; ++k) {
+          Shift_Atom_Par(N, k, Job_Options.R_at, w, flags);
+          if (w.Sigma_A[k] >= 1.0f) w.Sigma_A[k] = Listing_Cap;
+        }
+      for (int wave = 1; wave <= count; ++wave) {
+        const int b = 7 * wave + 12;
+        std::array<float, 9> re{};
+        std::array<float, 12> im{};
+        for (int j = 0; j < 3; ++j) re[3 * j] = atom.Atom_Par(b + j), re[3 * j + 1] = w.Shift_A[b + j], re[3 * j + 2] = w.Sigma_A[b + j];
+        for (int j = 0; j < 4; ++j)
+          im[3 * j] = atom.Atom_Par(b + 3 + j), im[3 * j + 1] = w.Shift_A[b + 3 + j], im[3 * j + 2] = w.Sigma_A[b + 3 + j];
+        auto isig = [&](int k) { return static_cast<int>(w.Sigma_A[k] * 100000.0f); };
+        if (flags.Lprint) {
+          if (wave == 1) {
+            write_formatted(Listing, "(1X,A,2X,3(3F8.5,1X))", atom.Atom, re);
+            write_formatted(Listing, "(1X,A,2X,4(3F8.5,1X),A)", "    ", im, "  <-- imaginary component+phase");
+          } else {
+            write_formatted(Listing, "(A,3(3F8.5,1X))", "         ", re);
+            write_formatted(Listing, "(A,4(3F8.5,1X),A)", "         ", im, "  <-- imaginary component+phase");
+          }
+        }
+        if (flags.Lfinal) {
+          write_formatted(Summary, "(1X,A,2X,3(F8.5,'(',I4,') '))", atom.Atom, atom.Atom_Par(b), isig(b),
+                          atom.Atom_Par(b + 1), isig(b + 1), atom.Atom_Par(b + 2), isig(b + 2));
+          write_formatted(Summary, "(1X,A,2X,4(F8.5,'(',I4,') '),A)", wave == 1 ? "      " : "    ", atom.Atom_Par(b + 3),
+                          isig(b + 3), atom.Atom_Par(b + 4), isig(b + 4), atom.Atom_Par(b + 5), isig(b + 5),
+                          atom.Atom_Par(b + 6), isig(b + 6), " <-- imaginary components");
+        }
+      }
+    }
+  }
+  // B. anisotropic or rigid-body parameters
+  if (aniso) {
+    if (any_pattern_in_use()) {
+      if (rigid) {
+        if (flags.Lprint)
+          write_formatted(Listing, "(/,2A,/,2A,/,A,/)", " Atom        r9       dr9       sr9",
+                          "     the10      dt10      st10     phi11      dP11      sP11",
+                          "           Xo12      dX12      sX12      Yo13      dY13      sY13", "      Zo14      dZ14      sZ14",
+                          "          Chi15      dC15      sC15");
+        if (flags.Lfinal)
+          write_formatted(Summary, "(/,A,/,/,A,/,A,/)",
+                          " =>  Rigid Body parameters (internal coordinates, Xo,Yo,Zo and CHI_RGB):",
+                          " Name     r9     the10     phi11      Xo12      Yo13      Zo14     Chi15",
+                          "         sr9      sr10      sp11      sX12      sY13      sZ14      sC15");
+      } else {
+        if (flags.Lprint)
+          write_formatted(Listing, "(/,2A,/,2A)", " Atom         B11      DB11      SB11       B22      DB22",
+                          "      SB22       B33      DB33      SB33", "              B12      DB12      ",
+                          "SB12       B13      DB13      SB13       B23      DB23      SB23");
+        if (flags.Lfinal)
+          write_formatted(Summary, "(/,A,/,/,A,/,A,/)", " =>   Anisotropic Betas*1E04",
+                          " Name        B11     B22     B33     B12     B13     B23  ",
+                          "            sB11    sB22    sB33    sB12    sB13    sB23  ");
+      }
+    }
+    const int first = rigid ? 9 : 13, last = rigid ? 15 : 18;
+    for (int N = offset + 1; N <= offset + phase.Nat; ++N) {
+      auto& w = work[N - offset];
+      const auto& atom = Atoms(N);
+      for (int k = first; k <= last; ++k) shift_once(N, k, Job_Options.R_an, w);
+      if (rigid) {
+        // the factor of each of the seven parameters and whether it is an angle in radians
+        std::array<float, 7> f{1, 1, 1, layer[0], layer[1], layer[2], 1};
+        std::array<bool, 7> angle{};
+        const int rb = Lsq_Atoms(N).Rb_Coord;
+        if (atom.Vek > 0) {
+          if (rb != 0 && rb != 1 && rb != 2 && rb != 3) continue;
+          angle = {false, rb != 1, rb == 0 || rb == 3, false, false, false, true};
+        }
+        std::array<float, 21> t{};
+        std::array<float, 7> value{}, sig{};
+        for (int j = 0; j < 7; ++j) {
+          const int k = 9 + j;
+          const double c = angle[j] ? Degrees : f[j];
+          t[3 * j] = static_cast<float>(atom.Atom_Par(k) * c);
+          t[3 * j + 1] = static_cast<float>(w.Shift_A[k] * c);
+          t[3 * j + 2] = static_cast<float>(w.Sigma_A[k] * c);
+          value[j] = t[3 * j];
+          sig[j] = t[3 * j + 2];
+        }
+        if (atom.Vek <= 0) {
+          std::array<float, 21> stored{};  // the listing shows the parameters as stored
+          for (int j = 0; j < 7; ++j) {
+            stored[3 * j] = atom.Atom_Par(9 + j);
+            stored[3 * j + 1] = w.Shift_A[9 + j];
+            stored[3 * j + 2] = w.Sigma_A[9 + j];
+          }
+          if (flags.Lprint)
+            write_formatted(Listing, "(1X,A,9F10.6,/,7X,9F10.6,/,7X,9F10.6,/,7X,9F10.6)", atom.Atom, stored);
+          if (flags.Lfinal) write_formatted(Summary, "(1X,A,6(1X,F9.5),/,7X,8(1X,F9.5))", atom.Atom, value, sig);
+        } else {
+          if (flags.Lprint)
+            write_formatted(Listing, "(1X,A,3F10.6,6F10.3,/,7X,9F10.6,/,7X,3F10.3,6F10.6,/,7X,9F10.6)", atom.Atom, t);
+          if (flags.Lfinal)
+            write_formatted(Summary, "(1X,A,2(1X,F9.5),4(1X,F9.3),/,7X,6(1X,F9.5),2(1X,F9.3))", atom.Atom, value[0],
+                            sig[0], value[1], sig[1], value[2], sig[2], value[3], sig[3], value[4], sig[4], value[5],
+                            sig[5], value[6], sig[6]);
+        }
+      } else {
         std::array<float, 18> triples{};
         std::array<float, 12> values{};
         for (int j = 0; j < 6; ++j) {
@@ -110,29 +211,93 @@ void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear,
         }
       }
     }
-    if (form && (atom.N_t >= 4 || phase.Jbt != 4)) {
-      for (int k = 13; k <= 64; ++k) {
-        if (w.Shifted[k]) continue;
-        const int n = atom.Atom_Lcode(k);
-        if (n == 0) continue;
-        // a wild shift is refused: the value keeps its previous value for this cycle
-        const float shift = Job_Options.R_an * atom.Atom_Code(k) * work_arrays::VX(n);
-        if (std::abs(shift) > 10.0f) {
-          Put_Message(" Warning! A form-factor parameter is undergoing a crazy variation!");
-          Put_Message(" Program is fixing such parameter to its previous value! ");
-          write_formatted(Listing, "(/,A,/,A)",
-                          " ----> Warning! Some form-factor parameter is undergoing a crazy variation!",
-                          "       Program is fixing such parameter to its previous value (s.d. unreliable)");
-          if (!flags.Par_Done[n] && atom.Atom_Code(k) > 0.0f) {
-            work_arrays::VALX(n) = atom.Atom_Par(k);
-            work_arrays::SVALX(n) = 0.0f;
-            work_arrays::DVX(n) = 0.0f;
-            flags.Par_Done[n] = 1;
-          }
-          continue;
+  }
+  // C. form-factor parameters
+  if (!form) return;
+  if (flags.Lprint) {
+    write_formatted(Listing, "(/,1X,A,/)", "=>", "Form-Factor Parameters and ADPs:");
+    write_formatted(Listing, "(/,1X,A)", "Atom      f1,3..     df1,3..     sf1,3..      f2,4..     df2,4..     sf2,4..");
+    write_formatted(Listing, "(/,1X,A,/)", "Atom      beta11    dbeta11    sbeta11   .... beta23    dbeta23      sbeta23");
+  }
+  if (flags.Lfinal) {
+    write_formatted(Summary, "(/,1X,A,A,/)", "=>", "Form-Factor Parameters and ADPs:");
+    for (const char* line : {"Atom        f1        f2        f3        f4        f5        f6        f7",
+                             "           sf1       sf2       sf3       sf4       sf5       sf6       sf7",
+                             "            f8        f9       f10       f11       f12       f13       f14",
+                             "           sf8       sf9      sf10      sf11      sf12      sf13      sf14",
+                             "         bet11     bet22     bet33     bet12     bet13     bet23",
+                             "        sbet11    sbet22    sbet33    sbet12    sbet13    sbet23"})
+      write_formatted(Summary, "(A)", line);
+  }
+  for (int N = offset + 1; N <= offset + phase.Nat; ++N) {
+    auto& w = work[N - offset];
+    const auto& atom = Atoms(N);
+    if (!(atom.N_t >= 4 || phase.Jbt != 4)) continue;
+    for (int k = 13; k <= 64; ++k) {
+      if (w.Shifted[k]) continue;
+      const int n = atom.Atom_Lcode(k);
+      if (n == 0) continue;
+      // a wild shift is refused: the value keeps its previous value for this cycle
+      const float shift = Job_Options.R_an * atom.Atom_Code(k) * work_arrays::VX(n);
+      if (std::abs(shift) > 10.0f) {
+        Put_Message(" Warning! A form-factor parameter is undergoing a crazy variation!");
+        Put_Message(" Program is fixing such parameter to its previous value! ");
+        write_formatted(Listing, "(/,A,/,A)",
+                        " ----> Warning! Some form-factor parameter is undergoing a crazy variation!",
+                        "       Program is fixing such parameter to its previous value (s.d. unreliable)");
+        w.Shift_A[k] = w.Sigma_A[k] = 0.0f;
+        w.Shifted[k] = true;
+        if (!flags.Par_Done[n] && atom.Atom_Code(k) > 0.0f) {
+          work_arrays::VALX(n) = atom.Atom_Par(k);
+          work_arrays::SVALX(n) = 0.0f;
+          work_arrays::DVX(n) = 0.0f;
+          flags.Par_Done[n] = 1;
         }
-        Shift_Atom_Par(N, k, Job_Options.R_an, w, flags);
+        continue;
       }
+      Shift_Atom_Par(N, k, Job_Options.R_an, w, flags);
+    }
+    auto triples = [&](int first, int last) {
+      std::vector<float> t;
+      for (int k = first; k <= last; ++k) t.insert(t.end(), {atom.Atom_Par(k), w.Shift_A[k], w.Sigma_A[k]});
+      return t;
+    };
+    auto values = [&](int first, int last) {
+      return std::span<const float>(&atom.Atom_Par(first), static_cast<std::size_t>(last - first + 1));
+    };
+    auto sigmas = [&](int first, int last) {
+      return std::span<const float>(&w.Sigma_A[first], static_cast<std::size_t>(last - first + 1));
+    };
+    if (flags.Lprint) write_formatted(Listing, "(1X,A,6F12.6,/,6(7X,6F12.6,/))", atom.Atom, triples(13, 32));
+    if (flags.Lfinal)
+      write_formatted(Summary, "(1X,A,7(1X,F9.5),/,3(7X,7(1X,F9.5),/))", atom.Atom, values(19, 25), sigmas(19, 25),
+                      values(26, 32), sigmas(26, 32));
+    bool moment = false;
+    float M = 0.0f, sM = 0.0f;
+    const std::string key = atom.Typ.substr(0, 4);
+    if (key == "MULT") {
+      moment = true;
+      M = atom.Atom_Par(19) + atom.Atom_Par(21);
+      sM = w.Sigma_A[19] + w.Sigma_A[21];
+      if (flags.Lprint) write_formatted(Listing, "(9(5X,6F12.6,/))", triples(33, 50));
+      if (flags.Lfinal)
+        write_formatted(Summary, "(4(5X,7(1X,F9.5),/),2(5X,4(1X,F9.5),/))", values(33, 39), sigmas(33, 39),
+                        values(40, 46), sigmas(40, 46), values(47, 50), sigmas(47, 50));
+    } else if (key == "DIPO" || key == "DISP" || key == "QUAD" || key == "HXAP") {
+      moment = true;
+      M = atom.Atom_Par(19);
+      sM = w.Sigma_A[19];
+    }
+    if (atom.N_t == 5) {
+      if (flags.Lprint) write_formatted(Listing, "(1X,A,6F12.6,/,6(7X,6F12.6,/))", atom.Atom, triples(13, 18));
+      if (flags.Lfinal)
+        write_formatted(Summary, "(1X,A,6(1X,F9.5),/,3(5X,6(1X,F9.5),/))", atom.Atom, values(13, 18), sigmas(13, 18));
+    }
+    if (moment) {
+      if (flags.Lprint)
+        write_formatted(Listing, "(8X,A,F10.4,A,F10.4,A,/)", "Magnetic Moment: ", M, " (+/- ", sM, ") Bohr magnetons");
+      if (flags.Lfinal)
+        write_formatted(Summary, "(8X,A,F10.4,A,F10.4,A,/)", "Magnetic Moment: ", M, " (+/- ", sM, ") Bohr magnetons");
     }
   }
 }
@@ -329,6 +494,199 @@ void linear_restraints(const Report_Flags& flags) {
   if (flags.Lfinal) linear_restraint_sums(Summary);
 }
 
+// The background coefficients of pattern g by its model, after their shifts:
+// s and sigma per slot; the third and fourth transforming coefficients of a
+// stored background profile are reset when they run away.
+void background_listing(int g, std::array<float, 301>& s, std::array<float, 301>& sigma, const Report_Flags& flags) {
+  auto& pat = Patterns(g);
+  auto& P = pat.Glb_Par;
+  const int model = (pat.Nba_Sign < 0 ? -1 : 1) * pat.Nba;
+  const bool rpa = flags.Lfinal && Job_Options.Rpa >= 1;
+  auto triples = [&](int unit, const char* fmt, int first, int last) {
+    for (int l = first; l <= last; ++l) write_formatted(unit, fmt, P(l), s[l], sigma[l]);
+  };
+  auto pairs = [&](int unit, const char* fmt, int first, int last) {
+    for (int l = first; l <= last; ++l) write_formatted(unit, fmt, P(l), sigma[l]);
+  };
+  auto records = [&](const char* key, int first) {
+    write_formatted(Rpa_Unit, "(A,6G12.4)", key, std::span<const float>(&P(first), 6));
+    write_formatted(Rpa_Unit, "(A,6G12.4)", "SIGM ", std::span<const float>(&sigma[first], 6));
+  };
+  if (lsq_background::Bkg_Interp(g)) {
+    const char* head = " => Background Parameters (linear interpolation)  ==>";
+    if (flags.Lprint) {
+      write_formatted(Listing, "(A)", head);
+      triples(Listing, "(5X,3G15.6)", 14, 13 + pat.Nba);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", head);
+      pairs(Summary, "(29X,2G15.6)", 14, 13 + pat.Nba);
+    }
+  } else if (model == 0 || model == -1 || model == -3) {
+    const int last = model == -3 ? 25 : 19;
+    if (flags.Lprint) {
+      write_formatted(Listing, "(A)", " => Background Polynomial Parameters ==>");
+      triples(Listing, "(5X,3G12.5)", 14, last);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", " => Background Polynomial Parameters ==>");
+      pairs(Summary, "(29X,2G12.5)", 14, last);
+      write_formatted(Summary, "(A)", " ");
+    }
+    if (rpa)
+      for (int first = 14; first <= last; first += 6) records("BACK ", first);
+    if (model == -1) {
+      if (flags.Lprint) {
+        write_formatted(Listing, "(/,A,/,/,A,/)", " => Background Debye-Parameters ==>",
+                        "     Bc       DBc       SBc           d       Dd        Sd");
+        for (int k = 0; k < 6; ++k)
+          write_formatted(Listing, "(3F10.4,2X,3F10.4)", P(26 + k), s[26 + k], sigma[26 + k], P(32 + k), s[32 + k],
+                          sigma[32 + k]);
+      }
+      if (flags.Lfinal) {
+        write_formatted(Summary, "(/,A,/,/,A,/)", " => Background Debye-Parameters ==>",
+                        "      Bc        SBc            d       Sd");
+        for (int k = 0; k < 6; ++k)
+          write_formatted(Summary, "(2F10.4,2X,2F10.4)", P(26 + k), sigma[26 + k], P(32 + k), sigma[32 + k]);
+        write_formatted(Summary, "(A)", " ");
+      }
+      if (rpa) {
+        records("BACQ ", 26);
+        records("BACD ", 32);
+      }
+    }
+  } else if (model == -4 || model == -5) {
+    const int last = model == -4 ? 31 : 37;
+    const char* head7 = model == -4 ? " =>  Cosine Fourier Background Parameters ==>"
+                                    : " =>  Chebychev Polynomials Background Parameters ==>";
+    const char* head8 = model == -4 ? " => Cosine Fourier Background Parameters ==>"
+                                    : " => Chebychev Polynomials Background Parameters ==>";
+    if (flags.Lprint) {
+      write_formatted(Listing, "(A)", head7);
+      triples(Listing, "(5X,3G12.5)", 14, last);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", head8);
+      pairs(Summary, "(29X,2G12.5)", 14, last);
+      write_formatted(Summary, "(A)", " ");
+    }
+    if (rpa) {
+      records("BACK ", 14);
+      records("BACK ", 20);
+    }
+  }
+  if (pat.Patt_More == 2 || pat.Patt_More == 3) {
+    const int last = 290 + std::clamp(control_model::Lsq_Patterns(g).N_Bkg_Prof, 0, 10);
+    const char* head = " => Additional background coefficients (linear combination of user-given profiles)";
+    if (flags.Lprint) {
+      write_formatted(Listing, "(A)", head);
+      triples(Listing, "(5X,3F15.6)", 291, last);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", head);
+      pairs(Summary, "(29X,2F15.6)", 291, last);
+    }
+  }
+  if (model == 1 && !lsq_background::Bkg_Interp(g)) {
+    if (pat.Glb_Code(16) != 0.0f && std::abs(P(16)) > 0.1f) {
+      P(16) = 0.0f;
+      sigma[16] = 0.9999f;
+    }
+    if (pat.Glb_Code(17) != 0.0f && std::abs(P(17)) > 3.0f) {
+      P(17) = 0.0f;
+      sigma[17] = 0.9999f;
+    }
+    if (flags.Lprint) {
+      write_formatted(Listing, "(/,A)", " => Background transforming coefficients ==>");
+      triples(Listing, "(10X,3F16.6)", 14, 17);
+    }
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(/,A,/,/,A,/,/,4(F14.5),/,4(F14.5))", " => Background transforming coefficients  ==>",
+                      "         a/Sa          b/Sb          c/Sc          d/Sd ", std::span<const float>(&P(14), 4),
+                      std::span<const float>(&sigma[14], 4));
+      write_formatted(Summary, "(A)", " ");
+    }
+    if (rpa) {
+      write_formatted(Rpa_Unit, "(A,6G12.4)", "BACT ", std::span<const float>(&P(14), 4));
+      write_formatted(Rpa_Unit, "(A,6G12.4)", "SIGM ", std::span<const float>(&sigma[14], 4));
+    }
+  }
+}
+
+// The global parameters of a Laue pattern: incident spectrum, absorption and
+// detector efficiency (the last two to the listing only).
+void laue_parameters(int g, const std::array<float, 301>& s, const std::array<float, 301>& sigma,
+                     const Report_Flags& flags) {
+  const auto& pat = Patterns(g);
+  const auto& laue = control_model::Pattern_Inputs(g);
+  const auto& P = pat.Glb_Par;
+  if (laue.Inc_Spect == 0 && laue.Abs_Model == 0 && laue.Det_Eff == 0) {
+    const char* none = " => Information about Monochromatic multiphasic single crystals: NO GLOBAL PARAMETERS";
+    if (flags.Lprint) write_formatted(Listing, "(A)", none);
+    if (flags.Lfinal) write_formatted(Summary, "(A)", none);
+    return;
+  }
+  if (flags.Lprint) write_formatted(Listing, "(A,/)", " => Global parameters of Laue pattern");
+  if (flags.Lfinal) write_formatted(Summary, "(A,/)", " => Global parameters of Laue pattern");
+  if (!flags.Lprint) return;
+  if (laue.Inc_Spect == 1) {
+    const char* head = " => Chebychev coefficients for modelling the incident spectrum (up to 60 values) ";
+    std::vector<float> t, u;
+    for (int k = 1; k <= 60; ++k) {
+      t.insert(t.end(), {P(40 + k), s[40 + k], sigma[40 + k]});
+      u.insert(u.end(), {P(40 + k), sigma[40 + k]});
+    }
+    write_formatted(Listing, "(A)", head);
+    write_formatted(Listing, "((1X,3F12.5,/))", t);
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", head);
+      write_formatted(Summary, "((1X,2F12.5,/))", u);
+    }
+  } else if (laue.Inc_Spect != 0 && laue.Inc_Spect != 2) {
+    const int n = std::clamp(laue.Inc_Spect, 0, 260);
+    const char* head = " =>  Histogram coefficients for interpolating the incident spectrum ";
+    write_formatted(Listing, "(A)", head);
+    write_formatted(Listing, "(A)", "    Wavelength       Flux          Shift          Sigma ");
+    for (int k = 1; k <= n; ++k)
+      write_formatted(Listing, "(4F15.5)", pat.Bck_Pos(k), P(40 + k), s[40 + k], sigma[40 + k]);
+    if (flags.Lfinal) {
+      write_formatted(Summary, "(A)", head);
+      std::vector<float> u;
+      for (int k = 1; k <= n; ++k) u.insert(u.end(), {pat.Bck_Pos(k), P(40 + k), sigma[40 + k]});
+      write_formatted(Summary, "(3F15.5,/)", u);
+    }
+  }
+  auto group = [&](int first, bool blank_before) {
+    write_formatted(Listing, blank_before ? "(/,A,6F12.5)" : "(A,6F12.5)", " Values: ", std::span<const float>(&P(first), 6));
+    write_formatted(Listing, "(A,6F12.5)", " Shifts: ", std::span<const float>(&s[first], 6));
+    write_formatted(Listing, "(A,6F12.5)", " Sigmas: ", std::span<const float>(&sigma[first], 6));
+  };
+  if (laue.Abs_Model == 1) {
+    write_formatted(Listing, "(A)", " => Coefficients for modelling the absorption correction");
+    write_formatted(Listing, "(A)", " ->  A, B, C, D coefficients (exponential) ");
+    write_formatted(Listing, "(4F12.5)", P(13), P(14), P(15), P(16));
+    write_formatted(Listing, "(A)", " -> Absorption Chebychev coefficients for horizontal variable ");
+    group(17, true);
+    group(23, true);
+    write_formatted(Listing, "(A)", " -> Absorption Chebychev coefficients for vertical variable ");
+    group(29, true);
+    group(35, true);
+    write_formatted(Listing, "(A)", " ");
+  } else if (laue.Abs_Model == 2) {
+    write_formatted(Listing, "(A)", " ");
+    write_formatted(Listing, "(A)", " -> Absorption Coefficients for pseudo-spherical correction ");
+    group(13, false);
+  }
+  if (laue.Det_Eff == 1) {
+    write_formatted(Listing, "(A)", " ");
+    write_formatted(Listing, "(A)", " -> Detector Efficiency correction coefficients ");
+    if (pat.Job == 0 || pat.Job == 2)
+      write_formatted(Listing, "(A)", "    The First coefficient is the synchrotron polarisation: rho ");
+    group(1, true);
+    group(7, true);
+  }
+}
+
 // Shifts of the global slots of pattern g; s and sigma per slot.
 void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const std::string> tags) {
   auto& pat = Patterns(g);
@@ -340,7 +698,10 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
   }
   if (flags.Lprint) write_formatted(Listing, "(/,A,I3,/)", " ==> GLOBAL PARAMETERS FOR PATTERN#", g);
   if (flags.Lfinal) write_formatted(Summary, "(/,A,I3,/)", " ==> GLOBAL PARAMETERS FOR PATTERN#", g);
-  if (pat.Uni == 10) return;
+  if (pat.Uni == 10) {
+    laue_parameters(g, s, sigma, flags);
+    return;
+  }
   auto& P = pat.Glb_Par;
   if (pat.Glb_Lcode(9) != 0 && P(9) > 0.0f) pat.Lambda(1) = pat.Lambda(2) = P(9);
   if (pat.Glb_Lcode(13) != 0 && P(13) > 0.0f) pat.Lambda_Ratio(2) = P(13);
@@ -389,34 +750,7 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
     if (micro)
       write_formatted(Rpa_Unit, "(A,6F10.5)", "MICR ", P(10), sigma[10], P(11), sigma[11], P(12), sigma[12]);
   }
-  // background coefficients: the polynomial and point models
-  const int model = (pat.Nba_Sign < 0 ? -1 : 1) * pat.Nba;
-  if (lsq_background::Bkg_Interp(g)) {
-    if (flags.Lprint) {
-      write_formatted(Listing, "(A)", " => Background Parameters (linear interpolation)  ==>");
-      for (int l = 14; l <= 13 + pat.Nba; ++l) write_formatted(Listing, "(5X,3G15.6)", P(l), s[l], sigma[l]);
-    }
-    if (flags.Lfinal) {
-      write_formatted(Summary, "(A)", " => Background Parameters (linear interpolation)  ==>");
-      for (int l = 14; l <= 13 + pat.Nba; ++l) write_formatted(Summary, "(29X,2G15.6)", P(l), sigma[l]);
-    }
-  } else if (model == 0 || model == -1 || model == -3) {
-    const int last = model == -3 ? 25 : 19;
-    if (flags.Lprint) {
-      write_formatted(Listing, "(A)", " => Background Polynomial Parameters ==>");
-      for (int l = 14; l <= last; ++l) write_formatted(Listing, "(5X,3G12.5)", P(l), s[l], sigma[l]);
-    }
-    if (flags.Lfinal) {
-      write_formatted(Summary, "(A)", " => Background Polynomial Parameters ==>");
-      for (int l = 14; l <= last; ++l) write_formatted(Summary, "(29X,2G12.5)", P(l), sigma[l]);
-      write_formatted(Summary, "(A)", " ");
-    }
-    if (rpa)
-      for (int first = 14; first <= last; first += 6) {
-        write_formatted(Rpa_Unit, "(A,6G12.4)", "BACK ", std::span<const float>(&P(first), 6));
-        write_formatted(Rpa_Unit, "(A,6G12.4)", "SIGM ", std::span<const float>(&sigma[first], 6));
-      }
-  }
+  background_listing(g, s, sigma, flags);
   // instrument constants
   if (pat.Uni == 1 || pat.Uni == 2) {
     auto& lsq = control_model::Lsq_Patterns(g);
@@ -507,9 +841,13 @@ void Cycle_Report(int Cycle, int Conv_Code) {
     const int offset = control_model::Atom_Offset(h);
     phase_header(h, atoms_listed, flags);
     atom_parameters(h, offset, atoms_listed, nuclear, flags);
-    further_atom_parameters(h, offset, atoms_listed, nuclear, flags);
+    std::array<float, 4> layer{1.0f, 1.0f, 1.0f, 1.0f};
+    if (phase.Layer_Type >= 1 && phase.Layer_Type <= 3)
+      layer[phase.Layer_Type - 1] = control_model::Cells.Phase_Cell(h).lengths[phase.Layer_Type - 1];
+    further_atom_parameters(h, offset, atoms_listed, nuclear, layer, flags);
     if (flags.Lprint) restraint_listing(h, Listing);
     if (flags.Lfinal) restraint_listing(h, Summary);
+    if (!nuclear) Magnetic_Report(phase.Nat, h, offset, phase.Jbt < 0 ? 1 : 0, flags);
     for (int p = 1; p <= npatt; ++p)
       if (in_use(p) && Phase_Patterns(h, p).Cont != 0) Phase_Profile_Report(p, h, flags);
   }

@@ -29,6 +29,11 @@ void Cycle_Report(int Cycle, int Conv_Code);
 // factor R; returns the shift and sets sigma. Records the parameter when it is
 // the first value met with m > 0.
 float Shift_Refined_Value(float& value, int n, float m, float R, float& sigma, Report_Flags& flags);
+// The magnetic report of phase Iph (atoms Atom_Offset+1 .. Atom_Offset+N_Atoms):
+// shifts of the domain populations and of the magnetic slots 6 and up of its
+// atoms under the conventions of their moment description, derived moments,
+// and their listing. Lspher 1: the moments are given in spherical components.
+void Magnetic_Report(int N_Atoms, int Iph, int Atom_Offset, int Lspher, Report_Flags& flags);
 // The phase-and-profile report of phase Iph in pattern Ipat.
 void Phase_Profile_Report(int Ipat, int Iph, Report_Flags& flags);
 

@@ -1,9 +1,12 @@
 // The profile and phase parameters of one phase in one pattern: the shifts of
 // its 1800 profile slots with the physical bounds, its propagation vectors, and
 // the direct cell from the refined metric coefficients.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "control_model.h"
 #include "cycle_report.h"
@@ -142,15 +145,25 @@ void after_shift_fixes(int Ipat, int Iph) {
     bound_fix(v(12), m(12), 1.0f, " WARNING, M-D Pref. Or. parameter < 0, fixed to 1.0: Multiplier divided by 2");
 }
 
-void propagation_vectors(int Iph, Report_Flags& flags) {
+// Shift and standard deviation of each propagation-vector component in this call.
+struct Kvec_Work {
+  std::vector<std::array<float, 3>> Shift_K, Sigma_K;
+};
+
+void propagation_vectors(int Iph, Kvec_Work& k, Report_Flags& flags) {
   auto& phase = Phases(Iph);
-  for (int v = 1; v <= std::min(phase.Nvk, run_dimensions::Max_Kvectors); ++v)
+  const int nvk = std::clamp(phase.Nvk, 0, run_dimensions::Max_Kvectors);
+  k.Shift_K.assign(static_cast<std::size_t>(nvk) + 1, {});
+  k.Sigma_K.assign(static_cast<std::size_t>(nvk) + 1, {});
+  for (int v = 1; v <= nvk; ++v)
     for (int c = 1; c <= 3; ++c) {
       const int n = phase.PVK_Lcode(v, c);
       if (n == 0) continue;
       const float f = phase.PVK_Code(v, c);
       const float sigma = std::sqrt(std::abs(work_arrays::RJAC(n, n)));
       const float shift = Job_Options.R_pr * f * work_arrays::VX(n);
+      k.Shift_K[v][c - 1] = shift;
+      k.Sigma_K[v][c - 1] = sigma;
       lsq_shifts::Shift_Value(phase.PVK(v, c), shift, f, n, flags.Nout);
       if (!flags.Par_Done[n] && f > 0.0f) {
         flags.Par_Done[n] = 1;
@@ -159,6 +172,47 @@ void propagation_vectors(int Iph, Report_Flags& flags) {
         work_arrays::DVX(n) = shift;
       }
     }
+}
+
+// The propagation vectors in the listing (a vector of the appended opposite
+// half equivalent to its opposite is left out) and, in the final cycle, in the
+// summary and the run-parameter file.
+void list_propagation_vectors(int Ipat, int Iph, const Kvec_Work& k, const Report_Flags& flags) {
+  const auto& phase = Phases(Iph);
+  const int nvk = static_cast<int>(k.Shift_K.size()) - 1;
+  const bool user = std::abs(phase.Jbt) == 5;
+  auto padded = [](std::string t) {
+    t.resize(50, ' ');
+    return t;
+  };
+  auto equivalent = [&](int v) { return control_model::Lsq_Phases(Iph).Kvec_Equiv(v) != 0; };
+  if (flags.Lprint) {
+    bool heading = false;
+    for (int v = 1; v <= nvk; ++v) {
+      if (v > phase.Nvk / 2 && control_model::Lsq_Phases(Iph).Kvec_Equiv(v) == 1) continue;
+      if (!heading) {
+        write_formatted(Listing, "(/,35x,a)", "Kx     dKx     sKx       Ky     dKy     sKy       Kz     dKz     sKz");
+        heading = true;
+      }
+      const std::string text = padded(user ? " " : equivalent(v) ? " -> K equivalent to -K "
+                                                                 : " -> K non-equivalent to -K (1/2 * Fourier_C)");
+      write_formatted(Listing, "(a,i3,a,3(3f8.4,1x),a)", " => Propagation Vector", v, " [K]=", phase.PVK(v, 1),
+                      k.Shift_K[v][0], k.Sigma_K[v][0], phase.PVK(v, 2), k.Shift_K[v][1], k.Sigma_K[v][1],
+                      phase.PVK(v, 3), k.Shift_K[v][2], k.Sigma_K[v][2], text);
+    }
+  }
+  if (!flags.Lfinal || std::abs(Phase_Patterns(Iph, Ipat).Irf) == 4 || nvk == 0) return;
+  write_formatted(Summary, "(/,a,/)", " => Propagation vectors [K]:");
+  for (int v = 1; v <= nvk; ++v) {
+    const std::string text =
+        padded(user ? " " : equivalent(v) ? " K equivalent to -K " : "K non-equivalent to -K (1/2 * Fourier_C)");
+    write_formatted(Summary, "(i5,3f10.5,' ->',a,/,5x,3f10.5)", v, phase.PVK(v, 1), phase.PVK(v, 2), phase.PVK(v, 3),
+                    text, k.Sigma_K[v][0], k.Sigma_K[v][1], k.Sigma_K[v][2]);
+    if (Job_Options.Rpa > 0)
+      write_formatted(Rpa_Unit, "(a,i2,3f10.5,/,a,3f10.5)", "VECK", v, phase.PVK(v, 1), phase.PVK(v, 2),
+                      phase.PVK(v, 3), "SIGM ", k.Sigma_K[v][0], k.Sigma_K[v][1], k.Sigma_K[v][2]);
+  }
+  write_formatted(Summary, "(a)", " ");
 }
 
 void cell(int Ipat, int Iph, Slot_Work& w, const Report_Flags& flags) {
@@ -223,7 +277,8 @@ void Phase_Profile_Report(int Ipat, int Iph, Report_Flags& flags) {
   if (flags.Lprint) write_formatted(Listing, "(/,a,i3)", heading, Ipat);
   if (flags.Lfinal) write_formatted(Summary, "(/,a,i3)", heading, Ipat);
   after_shift_fixes(Ipat, Iph);
-  propagation_vectors(Iph, flags);
+  Kvec_Work kvec;
+  propagation_vectors(Iph, kvec, flags);
   if (flags.Lprint) {
     const auto& v = Phase_Patterns(Iph, Ipat).Prof_Par;
     write_formatted(Listing, "(/' => Overall scale factor: ',3F16.9)", v(1), w.Shift_P[1], w.Sigma_P[1]);
@@ -233,6 +288,7 @@ void Phase_Profile_Report(int Ipat, int Iph, Report_Flags& flags) {
     write_formatted(Listing, "(' => Cell parameters: ')");
   }
   cell(Ipat, Iph, w, flags);
+  list_propagation_vectors(Ipat, Iph, kvec, flags);
   if (flags.Lfinal && std::abs(Phase_Patterns(Iph, Ipat).Irf) != 4) {
     const auto& v = Phase_Patterns(Iph, Ipat).Prof_Par;
     write_formatted(Summary, "(' => overall scale factor : ',2F16.9)", v(1), w.Sigma_P[1]);
