@@ -302,7 +302,9 @@ TEST_F(Background_Listing_Test, RecordsByModelAndTransformReset) {
     EXPECT_EQ(bacq, c.bacq);
     EXPECT_EQ(bact, c.bact);
     const std::string text = written(8).substr(before);
-    if (c.header) EXPECT_NE(text.find(c.header), std::string::npos) << text;
+    if (c.header) {
+      EXPECT_NE(text.find(c.header), std::string::npos) << text;
+    }
     if (c.bact) {
       EXPECT_EQ(pat.Glb_Par(16), 0.0f);
       EXPECT_NE(text.find("       0.99990"), std::string::npos) << text;
