@@ -1,5 +1,6 @@
 #include "run_job.h"
 
+#include "analysis_report.h"
 #include "control_model.h"
 #include "control_reader.h"
 #include "extinction.h"
@@ -23,8 +24,10 @@
 #include "structure_exports.h"
 #include "sxtal_intensities.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 namespace run_driver {
 
@@ -157,6 +160,19 @@ void Install_Final_Output_Shapes() {
   };
   final_output::Service.Peak_Shape_Value = peak_shapes::Peak_Shape_Value;
   final_output::Service.Pearson_VII_Norm = peak_shapes::Pearson_VII_Norm;
+  // The analysis of a finished refinement, from the phases' final agreement.
+  final_output::Service.Refinement_Analysis = [](int p, int nph, int npar) {
+    const std::size_t n = static_cast<std::size_t>(std::max(nph, 0));
+    std::vector<float> chi2(n), rb(n), rf(n), si(n);
+    for (int k = 1; k <= nph; ++k) {
+      const std::size_t j = static_cast<std::size_t>(k - 1);
+      chi2[j] = final_output::Chi2_Int(k, p);
+      rb[j] = final_output::R_Bragg_Final(k, p);
+      rf[j] = final_output::RF_Final(k, p);
+      si[j] = final_output::Sum_Iobs(k, p);
+    }
+    lsq_report::Refinement_Analysis(p, nph, npar, chi2, rb, rf, si);
+  };
 }
 
 }  // namespace

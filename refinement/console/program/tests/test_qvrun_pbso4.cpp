@@ -196,6 +196,23 @@ TEST_F(QvrunPbso4, SequentialModeRefinesEachFileOfTheSeries) {
   EXPECT_GT(scales[0], 0.1);
 }
 
+// With Ana = 1 the summary file carries the analysis of the finished
+// refinement, made from the phases' final agreement factors.
+TEST_F(QvrunPbso4, AnalysisOfTheRefinementGoesToTheSummary) {
+  {
+    const suite_testing::in_scratch_dir here;
+    std::string pcr = read_file("pbso4.pcr");
+    const std::string flags = "   0   0   1   0   4   0   3  12   0   0   0  !-> Patt#: 1";
+    const auto at = pcr.find(flags);
+    ASSERT_NE(at, std::string::npos);
+    pcr.replace(at, flags.size(), "   0   0   1   0   4   0   3  12   0   0   1  !-> Patt#: 1");
+    std::ofstream("pbso4.pcr") << pcr;
+  }
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  const std::string summary = Scratch("pbso4.sum");
+  EXPECT_NE(summary.find("ANALYSIS OF THE REFINEMENT FOR PATTERN #  1"), std::string::npos) << summary;
+}
+
 TEST_F(QvrunPbso4, UnreadableInputEndsWithItsMessageAndAFailure) {
   {
     const suite_testing::in_scratch_dir here;
