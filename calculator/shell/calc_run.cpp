@@ -359,7 +359,15 @@ int tabulon_main() {
   run_if_registered("read_ini_settings_file");
   const std::string first = args.empty() ? "" : lsu::u_case(args.front());
   if (first == "KEY" || first == "KEYS") {
+    // The keyword list, shown and kept in its document file through the log channel.
+    ru::close(cs::log_unit);
+    if (ru::open(cs::log_unit, "TABULON_KEYS.txt", {.status = "replace"}) != 0) stop_on_log_open_error();
     keys_on_line();
+    write_screen_and_log(" ");
+    write_screen_and_log(" ");
+    write_screen_and_log("   TABULON keys stored in TABULON_KEYS.txt file. ");
+    write_screen_and_log(" ");
+    ru::close(cs::log_unit);
     return 0;
   }
   open_log(false);
