@@ -93,7 +93,7 @@ vec3<float> one_step(vec3<float> y) {
 }
 
 std::string numbered_label(const std::string& label, int n) {
-  return padded(padded(rtrim(label) + "_" + std::to_string(n), 10), 8);
+  return latx_string_utilities::fit_width(latx_string_utilities::fit_width(trim(label) + "_" + std::to_string(n), 10), 8);
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ void Write_Atm_File(int phase, int atom_offset) {
   put("TITLE  Atom coordinates of phase no:" + format_line("(I3)", phase));
   put("CELL " + format_line("(6F11.6)", cell.lengths[0], cell.lengths[1], cell.lengths[2], cell.angles[0],
                             cell.angles[1], cell.angles[2]));
-  put("SPGR " + padded(ph.SpG_Symbol, 20));
+  put("SPGR " + latx_string_utilities::fit_width(ph.SpG_Symbol, 20));
   const int n = nvk_neg ? ph.Nvk / 2 : ph.Nvk;
   const auto vk = [](int j, float x, float y, float z) {
     return "Vk_" + (j < 10 ? std::to_string(j) : std::string("*")) + " " + format_line("(3F9.5)", x, y, z);
@@ -147,8 +147,8 @@ void Write_Atm_File(int phase, int atom_offset) {
   if (magnetic && ph.Cen == 2) {
     const int nred = g.Num_Red_Ops;
     std::vector<std::string> generators;
-    for (int j = 1; j <= nred; ++j) generators.push_back(padded(g.SymopSymb(j), 80));
-    generators.push_back(padded("-x,-y,-z", 80));
+    for (int j = 1; j <= nred; ++j) generators.push_back(latx_string_utilities::fit_width(g.SymopSymb(j), 80));
+    generators.push_back(latx_string_utilities::fit_width("-x,-y,-z", 80));
     sym::Set_SpaceGroup(ph.SpG_Symbol, g, std::span<const std::string>(generators), static_cast<int>(generators.size()),
                         "GEN");
     for (int j = 1; j <= nred && j + nred <= Max_Sym_Ops; ++j)
@@ -235,7 +235,7 @@ void Write_Atm_File(int phase, int atom_offset) {
       }
       if (!magnetic) Rp = Ip = {0.0f, 0.0f, 0.0f};
       if (ph.Jdi == -1) {
-        const std::string atom_line = "ATOM " + padded(a.Atom, 6) + " " +
+        const std::string atom_line = "ATOM " + latx_string_utilities::fit_width(a.Atom, 6) + " " +
                                       format_line("(5F9.5)", q[0], q[1], q[2], P(4), 1.0f) + "     " + a.Typ;
         const auto mk = [&](int vector, const vec3<float>& r1, const vec3<float>& r2, float ph_value) {
           put("MK_P " + format_line("(I3)", vector) + " " +
@@ -256,7 +256,7 @@ void Write_Atm_File(int phase, int atom_offset) {
           mk(std::abs(a.Vek), Rp, Ip, magnetic ? phase_value : 0.0f);
         }
       } else if (magnetic) {
-        put(padded(a.Atom, 6) + " " + padded(a.Typ, 4) + format_line("(I3)", a.Mag) + " " + format_line("(I2)", a.Vek) +
+        put(latx_string_utilities::fit_width(a.Atom, 6) + " " + latx_string_utilities::fit_width(a.Typ, 4) + format_line("(I3)", a.Mag) + " " + format_line("(I2)", a.Vek) +
             " " + format_line("(5F8.5,3F8.3)", q[0], q[1], q[2], P(4), 1.0f, Rp[0], Rp[1], Rp[2]));
         put(std::string(16, ' ') + format_line("(8F8.2)", a.Atom_Code(1), a.Atom_Code(2), a.Atom_Code(3),
                                                a.Atom_Code(4), a.Atom_Code(5), a.Atom_Code(6), a.Atom_Code(7),

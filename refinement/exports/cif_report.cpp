@@ -84,7 +84,7 @@ void global_block(const Report& r) {
          "# 3. TITLE AND AUTHOR LIST", " ", "_publ_section_title"});
   const std::string& title = Head.Title;
   const bool whole = run_dimensions::NPATT == 1 && title.substr(0, 4) != "COMM";
-  r.put("; '" + rtrim(whole ? title : title.substr(std::min<std::size_t>(4, title.size()))) + "'");
+  r.put("; '" + trim(whole ? title : title.substr(std::min<std::size_t>(4, title.size()))) + "'");
   r.put({";", "_publ_section_title_footnote", ";", ";", " ",
          "# The loop structure below should contain the names and addresses of all ",
          "# authors, in the required order of publication. Repeat as necessary.", " ", "loop_",
@@ -121,7 +121,7 @@ void atom_type_loop(Report& r, int p) {
     const int m = scattering_species::ATOM_SPE(offset + i, n);
     if (m < 1 || m > scattering_species::N_SPE || r.listed[m]) continue;
     r.listed[m] = true;
-    const std::string name = padded(scattering_species::SPE_SYMB(m, n), 4);
+    const std::string name = latx_string_utilities::fit_width(scattering_species::SPE_SYMB(m, n), 4);
     const auto ff = [&](int k) { return scattering_species::SPE_FF(k, m, n); };
     if (xrays) {
       r.put(name + format_line("(6F10.5)", ff(1), ff(2), ff(3), ff(4), ff(5), ff(6)));
@@ -129,7 +129,7 @@ void atom_type_loop(Report& r, int p) {
                                  scattering_species::SPE_DFPP(m, n)));
       r.put(" International_Tables_for_Crystallography_Vol.C(1991)_Tables_6.1.1.4_and_6.1.1.5");
     } else {
-      r.put(name + format_line("(F10.5)", scattering_species::SPE_DFP(m, n)) + padded(" V.F._Sears_Neutron_News_3_26_(1992)", 36));
+      r.put(name + format_line("(F10.5)", scattering_species::SPE_DFP(m, n)) + latx_string_utilities::fit_width(" V.F._Sears_Neutron_News_3_26_(1992)", 36));
     }
   }
 }
@@ -170,9 +170,9 @@ void chemical_and_crystal_data(Report& r, int p) {
   }
   const char* tags[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
                          "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
-  for (int e = 0; e < 6; ++e) r.put(padded(tags[e], 37) + lsu::trim(lsu::adjustl(cell[e])));
+  for (int e = 0; e < 6; ++e) r.put(latx_string_utilities::fit_width(tags[e], 37) + lsu::trim(lsu::adjustl(cell[e])));
   const auto& vol = Lsq_Phase_Patterns(p, n).Vol_Pat;
-  r.put(padded("_cell_volume", 37) + lsu::trim(lsu::adjustl(Value_Text(vol(1), std::sqrt(std::abs(vol(2)))))));
+  r.put(latx_string_utilities::fit_width("_cell_volume", 37) + lsu::trim(lsu::adjustl(Value_Text(vol(1), std::sqrt(std::abs(vol(2)))))));
   r.put({"_cell_formula_units_Z                ?", "_cell_measurement_temperature        ?", "_cell_special_details",
          "; ?", ";"});
   if (r.crystal) {
@@ -418,7 +418,7 @@ void atom_sites_and_geometry(const Report& r, int p) {
     const float div = rr * scale;
     const float occ = div != 0.0f ? a.Atom_Par(5) / rr / scale : a.Atom_Par(5);
     const float socc = div != 0.0f && a.Atom_Lcode(5) != 0 ? Refined_Sigma(a.Atom_Lcode(5)) / rr / scale : 0.0f;
-    std::string record = " " + padded(a.Atom, 6);
+    std::string record = " " + latx_string_utilities::fit_width(a.Atom, 6);
     const std::string symbol = type_of(a);
     for (int k = 1; k <= 3; ++k) {
       float sigma = Refined_Sigma(a.Atom_Lcode(k));
@@ -427,7 +427,7 @@ void atom_sites_and_geometry(const Report& r, int p) {
         double sum = 0.0;
         for (int c = 1; c <= ph.N_Vmodes && !Vmode_Table.empty() && c <= Vmode_Table.ubound(1); ++c) {
           const Vmode_Type& v = Vmode_Table(c, p);
-          if (v.Atm != padded(a.Atom, 6) || v.Nm < 1 || v.Nm > ph.N_Amodes) continue;
+          if (v.Atm != latx_string_utilities::fit_width(a.Atom, 6) || v.Nm < 1 || v.Nm > ph.N_Amodes) continue;
           const int number = Phase_Patterns(p, 1).Prof_Lcode(97 + v.Nm);
           if (number == 0) continue;
           const float component = k == 1 ? v.Vx : k == 2 ? v.Vy : v.Vz;
@@ -441,7 +441,7 @@ void atom_sites_and_geometry(const Report& r, int p) {
     std::string adp;
     if (Atom_U_Iso(a, cell, u, su, adp)) Append_Text(record, Value_Text(u, su));
     Append_Text(record, Value_Text(occ, socc));
-    record = rtrim(record) + " " + adp + " " + symbol;
+    record = trim(record) + " " + adp + " " + symbol;
     r.put(record.substr(0, std::min<std::size_t>(record.size(), 132)));
   }
   if (ph.Aniso_Level != 0) {
@@ -453,9 +453,9 @@ void atom_sites_and_geometry(const Report& r, int p) {
       if (a.N_t != 2 && a.N_t != 3) continue;
       latx_crystal_metrics::tensor6 u{}, su{};
       Atom_U_Values(a, cell, u, su);
-      std::string record = " " + padded(a.Atom, 6);
+      std::string record = " " + latx_string_utilities::fit_width(a.Atom, 6);
       for (int j = 0; j < 6; ++j) Append_Text(record, Value_Text(u[j], su[j]));
-      record = rtrim(record) + "  " + type_of(a);
+      record = trim(record) + "  " + type_of(a);
       r.put(record.substr(0, std::min<std::size_t>(record.size(), 132)));
     }
   }
@@ -496,7 +496,7 @@ void Write_Cif_Report(const std::string& file_name, int nph, int pattern) {
     const int q = std::max(p, 1);  // a run without phases writes one block of empty items
     r.put(" ");
     // A blank inside the block name would end the name: the CIF reader would see a value without a tag.
-    std::string name = padded(Phases(q).Phase_Name, 30);
+    std::string name = latx_string_utilities::fit_width(Phases(q).Phase_Name, 30);
     const std::size_t last = name.find_last_not_of(' ');
     for (std::size_t c = 0; last != std::string::npos && c < last; ++c)
       if (name[c] == ' ') name[c] = '_';

@@ -35,8 +35,8 @@ void Write_Domain_Viewer_Files(int n) {
     latx_string_utilities::get_logunit(u);
     if (u < 1 || !Open_Replace(u, name)) return;
     Put(u, "!   FILE for Tridraw: Magnetic Domain #" + runtime_format::format_line("(I2)", d));
-    Put(u, "!Title: " + padded(ph.Phase_Name, 164));
-    Put(u, "SPACEG " + padded(ph.SpG_Symbol, 20));
+    Put(u, "!Title: " + latx_string_utilities::fit_width(ph.Phase_Name, 164));
+    Put(u, "SPACEG " + latx_string_utilities::fit_width(ph.SpG_Symbol, 20));
     Write_Cell_And_Box(u, n, false);
     Write_Magnetic_Block(n, offset, u, -1, &op);
     runtime_units::close(u);

@@ -50,7 +50,7 @@ void Change_Cell_Coordinates(const mat3<float>& a, const vec3<float>& origin, ve
 
 void Replace_Substring(std::string& text, const std::string& old_text, const std::string& new_text) {
   const std::size_t length = text.size();
-  const std::size_t c = rtrim(old_text).size();
+  const std::size_t c = trim(old_text).size();
   std::size_t from = 0;
   while (!old_text.empty()) {
     const std::size_t p = text.find(old_text, from);
@@ -65,19 +65,6 @@ void Replace_Substring(std::string& text, const std::string& old_text, const std
 
 // ------------------------------------------------------------- text helpers
 
-std::string Code_Name() { return rtrim(run_files::codfil); }
-
-std::string rtrim(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
-}
-
-std::string padded(std::string_view text, std::size_t width) {
-  std::string t(text.substr(0, std::min(text.size(), width)));
-  t.resize(width, ' ');
-  return t;
-}
-
 float Refined_Sigma(int n) {
   const auto& s = work_arrays::SVALX;
   if (n < 1 || s.empty() || n < s.lbound(1) || n > s.ubound(1)) return 0.0f;
@@ -87,24 +74,24 @@ float Refined_Sigma(int n) {
 std::string Value_Text(float value, float sigma, int width) {
   std::string text(width, ' ');
   lsu::setnum_std(value, sigma, text);
-  return rtrim(text);
+  return trim(text);
 }
 
 std::string Refined_Text(float value, int n) { return Value_Text(value, n != 0 ? Refined_Sigma(n) : 0.0f); }
 
-void Append_Text(std::string& record, std::string_view t) { record = rtrim(record) + " " + rtrim(t); }
+void Append_Text(std::string& record, std::string_view t) { record = trim(record) + " " + trim(t); }
 
 std::string Cif_Type_Symbol(const std::string& label, const std::string& typ, bool magnetic_species) {
-  const std::string t = padded(typ, 4);
-  std::string symbol = padded(t, 6);
+  const std::string t = latx_string_utilities::fit_width(typ, 4);
+  std::string symbol = latx_string_utilities::fit_width(t, 6);
   bool two = false;
   for (const char* key : {"DIPO", "QUAD", "HXAP", "OCTU", "DISP", "MULT", "MPOL"})
     if (t == key) {
-      symbol = padded(padded(label, 2), 6);
+      symbol = latx_string_utilities::fit_width(latx_string_utilities::fit_width(label, 2), 6);
       two = true;
     }
   if (magnetic_species) {
-    symbol = padded(t.substr(1, 2), 6);
+    symbol = latx_string_utilities::fit_width(t.substr(1, 2), 6);
     two = true;
   }
   if (two && symbol[1] >= '0' && symbol[1] <= '9') symbol[1] = ' ';
@@ -120,16 +107,6 @@ int Open_Cif_Unit(const std::string& file_name, int unit) {
     runtime_units::close(u);
   }
   return Open_Replace(u, file_name) ? u : 0;
-}
-
-bool Open_Replace(int unit, const std::string& name) {
-  runtime_units::open_options options;
-  options.status = "replace";
-  options.action = "write";
-  std::string iomsg;
-  if (runtime_units::open(unit, name, options, &iomsg) == 0) return true;
-  run_messages::Put_Message(" => Error opening the file: " + name + " " + iomsg);
-  return false;
 }
 
 bool Open_By_Code(int code, int pattern, int number) {

@@ -6,17 +6,17 @@
 #include <string_view>
 
 #include "control_model.h"
+#include "final_output.h"
 #include "latx_crystal_metrics.h"
 #include "latx_math_3d.h"
+#include "latx_string_utilities.h"
 
 namespace structure_exports {
 
 // CODE: the run's base name without trailing blanks.
-std::string Code_Name();
+using final_output::Code_Name;
 // The text without trailing blanks.
-std::string rtrim(std::string_view text);
-// The text blank-padded (or cut) to width characters.
-std::string padded(std::string_view text, std::size_t width);
+using latx_string_utilities::trim;
 // The standard deviation of refined parameter number n; 0 for n = 0 or a number out of the table.
 float Refined_Sigma(int n);
 // setnum_std of value and sigma in a field of width characters, trailing blanks removed.
@@ -33,7 +33,7 @@ std::string Cif_Type_Symbol(const std::string& label, const std::string& typ, bo
 // else on the given unit; the unit used, or 0 when the file cannot be created.
 int Open_Cif_Unit(const std::string& file_name, int unit);
 // Opens a file for writing with status "replace" on the unit; false when it cannot.
-bool Open_Replace(int unit, const std::string& name);
+using final_output::Open_Replace;
 // Opens a run file by code; a failure stops the run with the opener's message.
 bool Open_By_Code(int code, int pattern, int number);
 // Writes one line on the unit.

@@ -29,7 +29,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The element and number parts of a label for the second drawing layout (five columns).
 std::string element_and_number(const std::string& label) {
-  std::string l = padded(label, 4);
+  std::string l = latx_string_utilities::fit_width(label, 4);
   if (is_digit(l[1])) return l.substr(0, 1) + " " + l.substr(1, 3);
   if (is_digit(l[2])) return l.substr(0, 2) + " " + l.substr(2, 2);
   l[2] = ' ';
@@ -49,15 +49,15 @@ void Write_Sch_File(int phase) {
   sym::latsym(ph.SpG_Symbol);
   const char letter = sym::Latt_Letter.empty() ? ' ' : sym::Latt_Letter[0];
   const bool known_lattice = !sym::err_symm;
-  const std::string title = padded(ph.Phase_Name, 70);
+  const std::string title = latx_string_utilities::fit_width(ph.Phase_Name, 70);
   if (ph.Jvi == 1) {
     put("TITL " + title);
-    put("Remark: " + padded(ph.SpG_Symbol, 20));
+    put("Remark: " + latx_string_utilities::fit_width(ph.SpG_Symbol, 20));
     put(cell);
     if (ph.Nat < 1) put("");
     for (int i = 1; i <= ph.Nat; ++i) {
       const Atom_Type& a = Atoms(offset + i);
-      put("ATOM " + padded(a.Atom, 6) + " " + format_line("(3F10.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)));
+      put("ATOM " + latx_string_utilities::fit_width(a.Atom, 6) + " " + format_line("(3F10.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)));
     }
     const auto& g = ph.Space_Group;
     for (int o = 1; o <= std::min(ph.Nsym, g.Multiplicity); ++o) {
@@ -93,7 +93,7 @@ void Write_Sch_File(int phase) {
     // A lattice letter that cannot be read is written as "P".
     put("TITL " + title + "   " + std::string(1, known_lattice ? letter : 'P'));
     put(cell);
-    put("SPGR " + padded(ph.SpG_Symbol, 20));
+    put("SPGR " + latx_string_utilities::fit_width(ph.SpG_Symbol, 20));
     for (const char* line : {"FORM 4", "VIEW 1 0 0", "XYZR  -0.2 1.2 -0.2 1.2 -0.20 1.20", "OCTA 90 10 2.1 0.1",
                              "TETR 109 10 1.7 0.36", "SHAD -1 ", "BZRR 3.25 !Put here the correct information",
                              "PARA 1 1 1 1 1 1 1 3.3", "END"})
@@ -113,7 +113,7 @@ void Write_Fourier_Template(int pattern) {
   const std::string& title = Head.Title;
   put("  ! Template file to be used with the program FOURIER");
   put("  ! Title of the job");
-  put("Titl  " + rtrim(title.substr(0, 4) == "COMM" ? title.substr(4) : title));
+  put("Titl  " + trim(title.substr(0, 4) == "COMM" ? title.substr(4) : title));
   put("");
   put("  ! Cell parameters");
   const auto& c = Phase_Patterns(1, 1).Cell_Par;
@@ -141,12 +141,12 @@ void Write_Fourier_Template(int pattern) {
     if (s == 0.0f) s = 1.0f;
     for (int j = 1; j <= ph.Nat; ++j) {
       const Atom_Type& a = Atoms(j);
-      put("Atom  " + padded(a.Atom, 6) + format_line("(4F10.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), o[j] / s));
+      put("Atom  " + latx_string_utilities::fit_width(a.Atom, 6) + format_line("(4F10.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), o[j] / s));
     }
   }
   put("");
   put("  ! Space group symbol");
-  put("Spgr " + padded(ph.SpG_Symbol, 20));
+  put("Spgr " + latx_string_utilities::fit_width(ph.SpG_Symbol, 20));
   put("");
   put("  ! Type of Fourier synthesis ");
   const int fou = Patterns(pattern).Fou;

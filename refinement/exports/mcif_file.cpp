@@ -50,7 +50,7 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
          "_atomic_positions_source_other    .  ", "", "_Neel_temperature  ?", "_magn_diffrn_temperature  ?",
          "_exptl_crystal_magnetic_properties_details", ";", ";", "_active_magnetic_irreps_details", ";", ";", " ",
          "_magnetic_space_group_standard_setting  'no'"});
-  put("_parent_space_group_name_H-M  \"" + rtrim(ph.SpG_Symbol) + "\"");
+  put("_parent_space_group_name_H-M  \"" + trim(ph.SpG_Symbol) + "\"");
   put("_magnetic_space_group.transform_from_parent_Pp_abc  '" + lsu::trim(mg.transform_from_parent) + "'");
   put("_magnetic_space_group.transform_to_standard_Pp_abc  '" + lsu::trim(mg.transform_to_standard) + "'");
   put("");
@@ -97,7 +97,7 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
   };
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
-    std::string row = " " + rtrim(a.Atom);
+    std::string row = " " + trim(a.Atom);
     Append_Text(row, type_of(a));
     for (int k = 1; k <= 3; ++k) Append_Text(row, Refined_Text(a.Atom_Par(k), a.Atom_Lcode(k)));
     float uiso = 0.0f, su = 0.0f;
@@ -122,7 +122,7 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
       if (a.N_t != 2 && a.N_t != 3) continue;
       latx_crystal_metrics::tensor6 uu{}, s{};
       Atom_U_Values(a, cell, uu, s);
-      std::string row = " " + rtrim(a.Atom);
+      std::string row = " " + trim(a.Atom);
       for (int j = 0; j < 6; ++j) Append_Text(row, Value_Text(uu[j], s[j]));
       put(row + "  " + type_of(a));
     }
@@ -132,7 +132,7 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
     if (a.N_t != 1 && a.N_t != 3) continue;
-    std::string row = " " + rtrim(a.Atom);
+    std::string row = " " + trim(a.Atom);
     for (int k = 6; k <= 8; ++k) Append_Text(row, Refined_Text(a.Atom_Par(k), a.Atom_Lcode(k)));
     put(row);
   }

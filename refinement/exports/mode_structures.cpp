@@ -86,7 +86,7 @@ template <class Select>
 Displacement displacement(const Mode_Phase& mp, const Atom_Type& a, Select select) {
   Displacement r;
   for (const Vmode_Type* v : mp.entries) {
-    if (v->Atm != padded(a.Atom, 6) || !select(*v)) continue;
+    if (v->Atm != latx_string_utilities::fit_width(a.Atom, 6) || !select(*v)) continue;
     const float f = v->Coeff * amplitude(mp, v->Nm);
     r.d[0] += f * v->Vx;
     r.d[1] += f * v->Vy;
@@ -102,7 +102,7 @@ Displacement displacement(const Mode_Phase& mp, const Atom_Type& a, Select selec
 }
 
 std::string atom_line(const Atom_Type& a, const vec3<float>& s) {
-  std::string line = "Atom " + padded(a.Atom, 6) + " " + padded(a.Typ, 4);
+  std::string line = "Atom " + latx_string_utilities::fit_width(a.Atom, 6) + " " + latx_string_utilities::fit_width(a.Typ, 4);
   place_from(line, 17, Value_Text(s[0], 0.0f));
   place_from(line, 29, Value_Text(s[1], 0.0f));
   place_from(line, 41, Value_Text(s[2], 0.0f));
@@ -112,7 +112,7 @@ std::string atom_line(const Atom_Type& a, const vec3<float>& s) {
 std::string listing_line(const std::string& line, const Displacement& d) {
   std::string l = line;
   place_from(l, 52, format_line("(3F10.5,F12.5)", d.d[0], d.d[1], d.d[2], d.length));
-  return "     " + rtrim(l);
+  return "     " + trim(l);
 }
 
 const char* Column_Header =
@@ -120,8 +120,8 @@ const char* Column_Header =
 
 void keyword_lines(int unit, const Mode_Phase& mp) {
   for (int i = 1; i <= mp.nat; ++i) {
-    const std::string t = padded(Atoms(mp.offset + i).Atom_Comment, 80);
-    if (rtrim(t).empty()) continue;
+    const std::string t = latx_string_utilities::fit_width(Atoms(mp.offset + i).Atom_Comment, 80);
+    if (trim(t).empty()) continue;
     const std::string u = lsu::u_case(t);
     for (const char* key : {"BOND", "CONN", "POLY"}) {
       const std::size_t q = u.find(key);
@@ -136,8 +136,8 @@ void arrow_block(int unit, const Mode_Phase& mp, const std::vector<Displacement>
   Put(unit, std::string("LATTICE ") + mp.lattice);
   Put(unit, "K   0.0   0.0   0.0");
   for (std::size_t i = 0; i < mp.symm.size(); ++i) {
-    Put(unit, padded(mp.symm[i], 80));
-    Put(unit, padded(mp.msym[i], 80));
+    Put(unit, latx_string_utilities::fit_width(mp.symm[i], 80));
+    Put(unit, latx_string_utilities::fit_width(mp.msym[i], 80));
   }
   float smax = -std::numeric_limits<float>::max();
   for (const auto& d : disp)
@@ -147,9 +147,9 @@ void arrow_block(int unit, const Mode_Phase& mp, const std::vector<Displacement>
     const Displacement& d = disp[i - 1];
     if (std::abs(d.e[0]) + std::abs(d.e[1]) + std::abs(d.e[2]) < 1e-5f) continue;
     const Atom_Type& a = Atoms(mp.offset + i);
-    std::string line = "MATOM " + padded(a.Atom, 6) + " " + padded(a.Typ, 4);
+    std::string line = "MATOM " + latx_string_utilities::fit_width(a.Atom, 6) + " " + latx_string_utilities::fit_width(a.Typ, 4);
     place_from(line, 18, format_line("(3F10.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)));
-    Put(unit, rtrim(line) + "   Scale " + format_line("(F8.4)", scale));
+    Put(unit, trim(line) + "   Scale " + format_line("(F8.4)", scale));
     Put(unit, "SKP    1   1  " + format_line("(3F10.5)", d.e[0], d.e[1], d.e[2]) + "  0.00000  0.00000  0.00000    0.00000");
   }
   Put(unit, "}");
@@ -176,7 +176,7 @@ void selection_output(const Mode_Phase& mp, const std::string& file_name, const 
     const std::string line = atom_line(a, arrows ? x : p);
     if (unit != 0) {
       const std::string display = Viewer_Colour_Text(Viewer_Display_Text(a.Atom_Comment, {"BOND", "CONN", "POLY"}));
-      Put(unit, rtrim(line) + "  " + lsu::trim(display));
+      Put(unit, trim(line) + "  " + lsu::trim(display));
     }
     Put(Listing_Unit, listing_line(line, d));
   }
@@ -235,7 +235,7 @@ void Write_Mode_Structures(int n, int nat) {
     if (cfl != 0) Put(cfl, text);
   };
   to_cfl("!");
-  to_cfl("Title  CFL-file generated from Quarvel for phase: " + rtrim(ph.Phase_Name));
+  to_cfl("Title  CFL-file generated from Quarvel for phase: " + trim(ph.Phase_Name));
   std::string cell_cfl = "CELL";
   for (int j = 0; j < 3; ++j) cell_cfl += " " + lsu::trim(Value_Text(cell.lengths[j], cell.lengths_std[j]));
   for (int j = 0; j < 3; ++j) cell_cfl += " " + lsu::trim(Value_Text(cell.angles[j], cell.angles_std[j]));
@@ -246,12 +246,12 @@ void Write_Mode_Structures(int n, int nat) {
 
   mp.cell_line = "CELL " + format_line("(3F11.5,3F11.4)", cell.lengths[0], cell.lengths[1], cell.lengths[2],
                                        cell.angles[0], cell.angles[1], cell.angles[2]);
-  mp.spaceg = "SPACEG " + padded(g.HM_Symb, 20);
-  mp.lattice = padded(g.Latt_Symb, 1)[0];
+  mp.spaceg = "SPACEG " + latx_string_utilities::fit_width(g.HM_Symb, 20);
+  mp.lattice = latx_string_utilities::fit_width(g.Latt_Symb, 1)[0];
   const int nop = std::min(g.Centre_Kind == 0 ? 2 * g.Num_Red_Ops : g.Num_Red_Ops * g.Centre_Kind, g.Multiplicity);
   for (int i = 1; i <= nop; ++i) {
-    mp.symm.push_back("SYMM " + padded(g.SymopSymb(i), 50));
-    mp.msym.push_back("MSYM " + arrow_spin_text(padded(g.SymopSymb(i), 50)) + ", 0.0");
+    mp.symm.push_back("SYMM " + latx_string_utilities::fit_width(g.SymopSymb(i), 50));
+    mp.msym.push_back("MSYM " + arrow_spin_text(latx_string_utilities::fit_width(g.SymopSymb(i), 50)) + ", 0.0");
   }
 
   if (nat >= 1) {
@@ -275,14 +275,14 @@ void Write_Mode_Structures(int n, int nat) {
         }
         const double G = std::sqrt(sum);
         const double sG = G > 1e-6 ? std::sqrt(sum_sd) / G : sum_sd;
-        const std::string t = rtrim(label);
+        const std::string t = trim(label);
         Put(Listing_Unit, "");
         Put(Listing_Unit, " => Structure corresponding to the single Irreducible representation:" + t);
         Put(Listing_Unit, Column_Header);
         selection_output(mp, base + "_Irrep_" + t + ".tdw",
                          "!Title: Structure corresponding to the single Irreducible representation:" + t, true, f1 == 2,
                          [&](const Vmode_Type& v) { return v.Irrep == label; });
-        const std::string global = "   => Global Amplitude of Representation " + padded(label, 12) + " : " +
+        const std::string global = "   => Global Amplitude of Representation " + latx_string_utilities::fit_width(label, 12) + " : " +
                                    lsu::trim(lsu::adjustl(Value_Text(float(G), float(sG))));
         Put(Listing_Unit, "");
         Put(Listing_Unit, global);
@@ -292,7 +292,7 @@ void Write_Mode_Structures(int n, int nat) {
       Put(Summary_Unit, " ");
     } else {
       for (int m = 1; m <= na; ++m) {
-        const std::string head = " with amplitude " + rtrim(mp.name[m]) + " :" + format_line("(F10.5)", mp.amplitude[m]);
+        const std::string head = " with amplitude " + trim(mp.name[m]) + " :" + format_line("(F10.5)", mp.amplitude[m]);
         Put(Listing_Unit, "");
         Put(Listing_Unit, " => Structure corresponding to the single mode #" + format_line("(I3)", m) + head);
         Put(Listing_Unit, Column_Header);
@@ -311,21 +311,21 @@ void Write_Mode_Structures(int n, int nat) {
       "                           X             Y             Z           Biso           Occ             dx        dy        dz"
       "       Dist(A)");
   Put(Summary_Unit, "");
-  Put(Summary_Unit, padded("                           X             Y             Z           Biso           Occ     ", 90));
+  Put(Summary_Unit, latx_string_utilities::fit_width("                           X             Y             Z           Biso           Occ     ", 90));
   to_cfl("!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
   for (int i = 1; i <= nat; ++i) {
     Atom_Type& a = Atoms(mp.offset + i);
-    std::string species = padded(a.Typ, 4);
+    std::string species = latx_string_utilities::fit_width(a.Typ, 4);
     if (lsu::trim(ph.BVS_Key) == "BVS") {
       const int s = a.Spc;
-      if (s >= 1 && s <= ph.N_cations && s <= Max_Bvs_Ions) species = padded(ph.Cation_Name(s), 4);
-      else if (s - ph.N_cations >= 1 && s - ph.N_cations <= Max_Bvs_Ions) species = padded(ph.Anion_Name(s - ph.N_cations), 4);
+      if (s >= 1 && s <= ph.N_cations && s <= Max_Bvs_Ions) species = latx_string_utilities::fit_width(ph.Cation_Name(s), 4);
+      else if (s - ph.N_cations >= 1 && s - ph.N_cations <= Max_Bvs_Ions) species = latx_string_utilities::fit_width(ph.Anion_Name(s - ph.N_cations), 4);
     }
     vec3<float> p{a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, sigma{};
     for (int j = 0; j < 3; ++j) {
       double s2 = 0.0;
       for (const Vmode_Type* v : mp.entries) {
-        if (v->Atm != padded(a.Atom, 6)) continue;
+        if (v->Atm != latx_string_utilities::fit_width(a.Atom, 6)) continue;
         const float vj = j == 0 ? v->Vx : j == 1 ? v->Vy : v->Vz;
         p[j] += v->Coeff * vj * amplitude(mp, v->Nm);
         const int r = v->Nm >= 1 && v->Nm <= na ? mp.number[v->Nm] : 0;
@@ -333,14 +333,14 @@ void Write_Mode_Structures(int n, int nat) {
       }
       sigma[j] = static_cast<float>(std::sqrt(s2));
     }
-    std::string line = "Atom " + padded(a.Atom, 6) + " " + species;
+    std::string line = "Atom " + latx_string_utilities::fit_width(a.Atom, 6) + " " + species;
     place_from(line, 19, Value_Text(p[0], sigma[0]).substr(0, 14));
     place_from(line, 33, Value_Text(p[1], sigma[1]).substr(0, 14));
     place_from(line, 47, Value_Text(p[2], sigma[2]).substr(0, 14));
     place_from(line, 61, Value_Text(a.Atom_Par(4), sd(a.Atom_Lcode(4))).substr(0, 14));
     place_from(line, 75, Value_Text(a.Atom_Par(5), sd(a.Atom_Lcode(5))));
-    to_cfl(rtrim(line));
-    Put(Summary_Unit, "     " + rtrim(line));
+    to_cfl(trim(line));
+    Put(Summary_Unit, "     " + trim(line));
     Displacement d;
     d.d = {p[0] - a.Atom_Par(1), p[1] - a.Atom_Par(2), p[2] - a.Atom_Par(3)};
     double dd = 0.0;
@@ -348,7 +348,7 @@ void Write_Mode_Structures(int n, int nat) {
       for (int c = 1; c <= 3; ++c) dd += double(d.d[r - 1]) * cell.GD(r, c) * d.d[c - 1];
     d.length = static_cast<float>(std::sqrt(std::max(dd, 0.0)));
     place_from(line, 88, format_line("(3F10.5,F12.5)", d.d[0], d.d[1], d.d[2], d.length));
-    Put(Listing_Unit, "     " + rtrim(line));
+    Put(Listing_Unit, "     " + trim(line));
     for (int j = 0; j < 3; ++j) a.Atom_Par(1 + j) = p[j];
   }
   to_cfl("!");

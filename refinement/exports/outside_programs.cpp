@@ -33,12 +33,12 @@ std::string after(const std::string& text, std::size_t from) { return from < tex
 // The title from its fifth character when it begins with "COMM", without trailing blanks.
 std::string run_title() {
   const std::string& t = Head.Title;
-  return rtrim(t.substr(0, 4) == "COMM" ? after(t, 4) : t);
+  return trim(t.substr(0, 4) == "COMM" ? after(t, 4) : t);
 }
 
 // An operator text with every comma replaced by two blanks, in 48 columns.
 std::string operator_line(const std::string& text) {
-  std::string line = padded(rtrim(text), 48);
+  std::string line = latx_string_utilities::fit_width(trim(text), 48);
   for (std::size_t c = line.find(','); c != std::string::npos; c = line.find(',')) {
     line.replace(c, 1, "  ");
     line.resize(48);
@@ -62,12 +62,12 @@ std::string composition(int pattern) {
     for (const int o : order) seen = seen || o == t;
     if (seen) continue;
     order.push_back(t);
-    const std::string name = rtrim(lsu::adjustl(scattering_species::SPE_SYMB(t, pattern)));
+    const std::string name = trim(lsu::adjustl(scattering_species::SPE_SYMB(t, pattern)));
     symbol[t] = name.size() <= 1 ? lsu::u_case(name) : lsu::u_case(name.substr(0, 1)) + lsu::l_case(name.substr(1, 3));
   }
   std::string text;
   for (const int t : order)
-    text = rtrim(text) + "  " + rtrim(symbol[t]) + lsu::trim(lsu::adjustl(format_line("(I4)", static_cast<int>(std::trunc(c[t])))));
+    text = trim(text) + "  " + trim(symbol[t]) + lsu::trim(lsu::adjustl(format_line("(I4)", static_cast<int>(std::trunc(c[t])))));
   return text;
 }
 
@@ -79,7 +79,7 @@ std::string cell_line() {
 
 void symmetry_block(int unit) {
   const auto& g = Phases(1).Space_Group;
-  Put(unit, "# Space group  " + rtrim(g.HM_Symb));
+  Put(unit, "# Space group  " + trim(g.HM_Symb));
   Put(unit, "");
   Put(unit, "symmetry");
   for (int k = 1; k <= g.Multiplicity; ++k) Put(unit, operator_line(g.SymopSymb(k)));
@@ -88,7 +88,7 @@ void symmetry_block(int unit) {
 
 std::string composition_line(int pattern) {
   const std::string text = composition(pattern);
-  return rtrim(text).empty() ? std::string("#composition C62 H46 N14 (cell content !)") : "composition " + rtrim(text);
+  return trim(text).empty() ? std::string("#composition C62 H46 N14 (cell content !)") : "composition " + trim(text);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ void Write_Vesta_File(std::string_view mode, int phase) {
   put("+1.000000E+000 " + density);
   put(" ");
   put("BOUND");
-  const std::string note = padded(Phases(1).Cell_Info, 80);
+  const std::string note = latx_string_utilities::fit_width(Phases(1).Cell_Info, 80);
   const std::size_t box = lsu::u_case(note).find("BOX");
   put(box == std::string::npos ? std::string("    -0.1      1.1      -0.1      1.1      -0.1     1.1 ")
                                : note.substr(box + 3));
@@ -125,32 +125,32 @@ void Write_Vesta_File(std::string_view mode, int phase) {
   std::vector<std::string> centres(std::max(nat, 0) + 1);
   int poly = 0;
   for (int k = 1; k <= nat; ++k) {
-    const std::string text = padded(Atoms(k).Atom_Comment, 80);
-    if (rtrim(text).empty()) continue;
+    const std::string text = latx_string_utilities::fit_width(Atoms(k).Atom_Comment, 80);
+    if (trim(text).empty()) continue;
     const std::string upper = lsu::u_case(text);
     const std::size_t i = upper.find("CONN");
     if (i != std::string::npos) {
       const std::string w = lsu::adjustl(after(text, i + 4));
       const std::size_t b = w.find(' ');
-      const std::string s1 = padded(w.substr(0, b), 2);
+      const std::string s1 = latx_string_utilities::fit_width(w.substr(0, b), 2);
       const std::string r = lsu::adjustl(b == std::string::npos ? std::string() : w.substr(b));
       const std::size_t q = r.find(' ');
       const std::string first = q == std::string::npos ? r : r.substr(0, q + 1);
       const std::string rest = q == std::string::npos ? std::string() : r.substr(q + 1);
-      bonds.push_back(padded(s1 + "  " + first + "  " + rest, 80));
+      bonds.push_back(latx_string_utilities::fit_width(s1 + "  " + first + "  " + rest, 80));
     }
     const std::size_t j = upper.find("POLY");
     if (j != std::string::npos) {
       poly = 1;
-      centres[k] = padded(lsu::adjustl(after(text, j + 4)), 2);
+      centres[k] = latx_string_utilities::fit_width(lsu::adjustl(after(text, j + 4)), 2);
     }
   }
   for (std::size_t m = 0; m < bonds.size(); ++m) {
-    const std::string s = rtrim(bonds[m].substr(0, std::min<std::size_t>(bonds[m].find(' '), 2)));
+    const std::string s = trim(bonds[m].substr(0, std::min<std::size_t>(bonds[m].find(' '), 2)));
     int found = 0;
     for (int k = 1; k <= nat; ++k)
-      if (!s.empty() && rtrim(centres[k]) == s) found = 1;
-    put(format_line("(I3)", static_cast<int>(m + 1)) + "  " + rtrim(bonds[m]) + format_line("(5I3)", 0, 1, found, 0, 1));
+      if (!s.empty() && trim(centres[k]) == s) found = 1;
+    put(format_line("(I3)", static_cast<int>(m + 1)) + "  " + trim(bonds[m]) + format_line("(5I3)", 0, 1, found, 0, 1));
   }
   for (const char* line : {"  0 0 0 0", " ", "STYLE", "MODEL   2  1  0", "SURFS   0  1  1", "SECTS  96  0"}) put(line);
   put("POLYS  " + std::to_string(poly));

@@ -94,7 +94,7 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
   const int n = std::max(pattern, 1);  // the data of pattern 1 serve a call for pattern 0
   const Pattern_Type& pat = Patterns(n);
   const std::string rule = "#" + std::string(46, '=');
-  const std::string name = rtrim(run_files::Data_File_Name(n));
+  const std::string name = trim(run_files::Data_File_Name(n));
   const bool named = pattern != 0 && !name.empty();
 
   put(" ");
@@ -105,7 +105,7 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
   put(named ? "data_" + name : std::string("data_profile"));
   put(" ");
   put(named ? "_pd_block_id    " + name : std::string("_pd_block_id      ?"));
-  for (const char* line : Instrument_Template) put(padded(line, 92));
+  for (const char* line : Instrument_Template) put(latx_string_utilities::fit_width(line, 92));
 
   put("     ");
   switch (pat.Job) {
@@ -119,7 +119,7 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
 
   const auto& a = lsq_state::Stats_All(n);
   const auto& b = lsq_state::Stats_Bragg(n);
-  const auto item = [&](const char* tag, int width, float value) { put(padded(tag, width) + format_line("(F12.4)", value)); };
+  const auto item = [&](const char* tag, int width, float value) { put(latx_string_utilities::fit_width(tag, width) + format_line("(F12.4)", value)); };
   put("#  The following profile R-factors are NOT CORRECTED for background");
   put("#  The sum is extended to all non-excluded points.");
   put("#  These are the current CIF standard");
@@ -142,19 +142,19 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
   item("_pd_proc_ls_prof_echi2", 32, b.Pattern_Chi2);
   put("  ");
 
-  put(padded("_pd_proc_ls_background_function", 34));
+  put(latx_string_utilities::fit_width("_pd_proc_ls_background_function", 34));
   put(";   Quarvel Background function number  ");
-  put(padded(";", 79));
+  put(latx_string_utilities::fit_width(";", 79));
   put(std::string(79, ' '));
-  put(padded("_exptl_absorpt_process_details", 79));
+  put(latx_string_utilities::fit_width("_exptl_absorpt_process_details", 79));
   put(";   Quarvel Absorption/surface roughness correction    ");
-  put(padded(" No correction is applied ?.", 79));
-  put(padded(";", 79));
+  put(latx_string_utilities::fit_width(" No correction is applied ?.", 79));
+  put(latx_string_utilities::fit_width(";", 79));
   put(std::string(79, ' '));
-  put(padded("_pd_proc_ls_profile_function", 79));
-  put(padded(";", 79));
-  put(padded(";", 79));
-  put(padded("_pd_proc_ls_peak_cutoff 0.00500", 79));
+  put(latx_string_utilities::fit_width("_pd_proc_ls_profile_function", 79));
+  put(latx_string_utilities::fit_width(";", 79));
+  put(latx_string_utilities::fit_width(";", 79));
+  put(latx_string_utilities::fit_width("_pd_proc_ls_peak_cutoff 0.00500", 79));
   put("_pd_calc_method  \"   Rietveld Refinement\" ");
   put(std::string(79, ' '));
   put("#---- raw/calc data loop -----   ");
@@ -206,16 +206,16 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
     }
     const std::string y = Value_Text(work_arrays::Y(i, n), std::sqrt(std::abs(work_arrays::VAR(i, n))), 30);
     place(row, from, y + " " + format_line("(2F18.4)", work_arrays::YC(i, n), work_arrays::BK(i, n)));
-    put(padded(row, std::max<std::size_t>(132, row.size())));
+    put(latx_string_utilities::fit_width(row, std::max<std::size_t>(132, row.size())));
   }
   put("_pd_proc_number_of_points" + format_line("(I7)", rows));
   put(" ");
 
-  put(padded("loop_", 31));
+  put(latx_string_utilities::fit_width("loop_", 31));
   for (const char* tag : {"_refln_index_h", "_refln_index_k", "_refln_index_l", "_refln_mult", "_pd_refln_phase_id",
                           "_refln_observed_status", "_refln_F_squared_meas", "_refln_F_squared_calc",
                           "_refln_phase_calc", "_refln_d_spacing"})
-    put(padded(std::string(6, ' ') + tag, 31));
+    put(latx_string_utilities::fit_width(std::string(6, ' ') + tag, 31));
   int total = 0;
   for (int k = 1; k <= run_dimensions::NPHT; ++k) total += Phase_Patterns(k, n).Nref;
   for (int r = 1; r <= total; ++r) {
@@ -242,9 +242,9 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
   }
 
   put(" ");
-  put(padded("# The following lines are used to test the character set of files sent by", 78));
-  put(padded("# network email or other means. They are not part of the CIF data set.", 78));
-  put(padded("# abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 78));
+  put(latx_string_utilities::fit_width("# The following lines are used to test the character set of files sent by", 78));
+  put(latx_string_utilities::fit_width("# network email or other means. They are not part of the CIF data set.", 78));
+  put(latx_string_utilities::fit_width("# abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 78));
   put("# !@#$%^&*()_+{}:\"~<>?|\\-=[];'`,./ ");
 }
 

@@ -50,7 +50,7 @@ void Write_Ins_File(int pattern) {
   const auto put = [](std::string_view text) { Put(Ins_Unit, text); };
 
   const std::string& title = Head.Title;
-  put("TITL " + rtrim(title.substr(0, 4) == "COMM" ? title.substr(4) : title));
+  put("TITL " + trim(title.substr(0, 4) == "COMM" ? title.substr(4) : title));
   const bool sxtal = std::abs(Phase_Patterns(1, pattern).Irf) == 4 || Job_Options.Cry == 4;
   const float lambda = sxtal ? Phase_Patterns(1, pattern).Lambda_Sx : pat.Lambda(1);
   put("CELL " + format_line("(F8.4,6F10.4)", lambda, cell.lengths[0], cell.lengths[1], cell.lengths[2],
@@ -63,7 +63,7 @@ void Write_Ins_File(int pattern) {
   if (latt == 0) latt = 1;
   if (ph.Cen == 1) latt = -latt;
   put("LATT " + format_line("(I3)", latt));
-  for (int k = 2; k <= ph.Nsym && k <= g.Multiplicity; ++k) put("SYMM " + padded(g.SymopSymb(k), 50));
+  for (int k = 2; k <= ph.Nsym && k <= g.Multiplicity; ++k) put("SYMM " + latx_string_utilities::fit_width(g.SymopSymb(k), 50));
 
   const int lattice_points = std::max(sym::Num_Latt_Pts, 1);
   std::array<float, 17> total{};
@@ -77,9 +77,9 @@ void Write_Ins_File(int pattern) {
     if (seen[u]) continue;
     seen[u] = true;
     ++nspecies;
-    sfac = padded(rtrim(sfac) + "  " + scattering_species::SPE_SYMB(u, pattern), 80);
+    sfac = latx_string_utilities::fit_width(trim(sfac) + "  " + scattering_species::SPE_SYMB(u, pattern), 80);
   }
-  put(rtrim(sfac));
+  put(trim(sfac));
   std::string unit = "UNIT ";
   for (int u = 1; u <= nspecies; ++u) unit += format_line("(I4)", static_cast<int>(std::trunc(total[u])));
   put(unit);
@@ -95,7 +95,7 @@ void Write_Ins_File(int pattern) {
     const Atom_Type& a = Atoms(j);
     // An empty first site leaves no scale: the occupancy is then written as stored.
     const float sof = o1 != 0.0f && m1 != 0.0f ? 10.0f + a.Atom_Par(5) * m1 / (general * o1) : 10.0f + a.Atom_Par(5);
-    const std::string common = padded(a.Atom, 6) + " " + format_line("(I2)", scattering_species::ATOM_SPE(j, pattern)) +
+    const std::string common = latx_string_utilities::fit_width(a.Atom, 6) + " " + format_line("(I2)", scattering_species::ATOM_SPE(j, pattern)) +
                                " " + format_line("(4F12.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), sof);
     if (a.N_t == 2 && std::abs(ph.Jbt) != 4) {
       latx_crystal_metrics::tensor6 beta{};

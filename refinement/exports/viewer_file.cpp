@@ -50,7 +50,7 @@ std::string colour_numbers(const Colour& c) { return format_line("(4F5.2)", c.re
 // Position (from 0) of the first colour name, its field of 9 characters, tried from number 19 down.
 const Colour* find_colour(const std::string& text, std::size_t& at) {
   for (int k = 18; k >= 0; --k) {
-    at = text.find(padded(Colours[k].name, 9));
+    at = text.find(latx_string_utilities::fit_width(Colours[k].name, 9));
     if (at != std::string::npos) return &Colours[k];
   }
   return nullptr;
@@ -103,14 +103,14 @@ std::string Viewer_Colour_Text(const std::string& work) {
 }
 
 std::string Viewer_Species(const std::string& typ) {
-  const std::string t = padded(typ, 2);
+  const std::string t = latx_string_utilities::fit_width(typ, 2);
   std::string s = lsu::u_case(t.substr(0, 1)) + lsu::l_case(t.substr(1, 1));
   if (s[1] >= '0' && s[1] <= '9') s[1] = ' ';
   return s + "  ";
 }
 
 std::string Viewer_Display_Text(const std::string& atom_text, std::initializer_list<const char*> stops) {
-  const std::string text = padded(atom_text, 80);
+  const std::string text = latx_string_utilities::fit_width(atom_text, 80);
   const std::string upper = lsu::u_case(text);
   const std::size_t hash = upper.find('#');
   const std::size_t start = hash == std::string::npos ? 0 : hash + 1;
@@ -142,13 +142,13 @@ namespace {
 // The CELL and BOX lines from the phase's cell and the cell-line annotation.
 void cell_and_box(const Viewer_State& s, int phase, bool trimmed) {
   const auto& c = Phase_Patterns(phase, 1).Cell_Par;
-  const std::string note = padded(Phases(phase).Cell_Info, 80);
+  const std::string note = latx_string_utilities::fit_width(Phases(phase).Cell_Info, 80);
   const std::string upper = lsu::u_case(note);
   const std::size_t b = upper.find("BOX");
   const std::size_t h = upper.find('#');
   const std::string cell = "CELL " + format_line("(3F12.6,3F9.4)", c(1), c(2), c(3), c(4), c(5), c(6)) + "  ";
   const std::string default_box = "BOX   -0.15  1.15   -0.15  1.15    -0.15  1.15 ";
-  const auto part = [&](std::string t) { return trimmed ? rtrim(t) : t; };
+  const auto part = [&](std::string t) { return trimmed ? trim(t) : t; };
   if (b == std::string::npos && h == std::string::npos) {
     Put(s.unit, "CELL " + format_line("(3F12.6,3F9.4)", c(1), c(2), c(3), c(4), c(5), c(6)) + " DISPLAY MULTIPLE");
     Put(s.unit, default_box);
@@ -167,11 +167,11 @@ void nuclear_atoms(const Viewer_State& s, int nat, int offset) {
   for (int i = 1; i <= nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
     const std::string display = Viewer_Colour_Text(Viewer_Display_Text(a.Atom_Comment, {"BOND", "CONN", "POLY"}));
-    Put(s.unit, "ATOM " + padded(a.Atom, 6) + "  " + Viewer_Species(a.Typ) + "  " +
+    Put(s.unit, "ATOM " + latx_string_utilities::fit_width(a.Atom, 6) + "  " + Viewer_Species(a.Typ) + "  " +
                     format_line("(3F9.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)) + "  " + lsu::trim(display));
   }
   for (int i = 1; i <= nat; ++i) {
-    const std::string text = padded(Atoms(offset + i).Atom_Comment, 80);
+    const std::string text = latx_string_utilities::fit_width(Atoms(offset + i).Atom_Comment, 80);
     if (lsu::trim(text).empty()) continue;
     const std::string upper = lsu::u_case(text);
     for (const char* key : {"BOND", "CONN", "POLY"}) {
@@ -183,7 +183,7 @@ void nuclear_atoms(const Viewer_State& s, int nat, int offset) {
 
 // Display text of a magnetic atom, or the envelope text it sets.
 std::string magnetic_display(Viewer_State& s, const Atom_Type& a, bool with_poly) {
-  const std::string text = padded(a.Atom_Comment, 80);
+  const std::string text = latx_string_utilities::fit_width(a.Atom_Comment, 80);
   const std::size_t e = lsu::u_case(text).find("ENVELOP");
   if (e != std::string::npos) {
     s.envelope = text.substr(e);
@@ -235,7 +235,7 @@ void conical_block(Viewer_State& s, int phase, int offset, int mode) {
     const vec3<float> r3 = conv(s, scaled(e3, m * cosd_sp(alpha)));
     const vec3<float> r{a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)};
     const float p = k[0] * r[0] + k[1] * r[1] + k[2] * r[2] + a.Atom_Par(8) + a.Atom_Par(12);
-    matom_line(s, padded(a.Atom, 6), a, r);
+    matom_line(s, latx_string_utilities::fit_width(a.Atom, 6), a, r);
     const std::string tail = "  " + lsu::trim(display);
     if (irf0) {
       Put(s.unit, skp_line(1, 1, r3, {0, 0, 0}, 0.0f) + tail);
@@ -253,12 +253,12 @@ void symmetry_lines(const Viewer_State& s, int phase, int mode) {
     if (mode == -10 && ph.Time_Rev(1) == 1) {
       const int count = std::min(ph.Nsym, g.Multiplicity);
       for (int o = 1; o <= count; ++o) {
-        Put(s.unit, "SYMM " + padded(g.SymopSymb(o), 50));
+        Put(s.unit, "SYMM " + latx_string_utilities::fit_width(g.SymopSymb(o), 50));
         Put(s.unit, "MSYM " + Magnetic_Operator_Text(g.SymOp(o).Rot_Mat, ph.Time_Rev(o)) + ",0.0");
       }
       if (ph.Cen == 2)
         for (int o = 1; o <= count && count + o <= g.Multiplicity; ++o) {
-          Put(s.unit, "SYMM " + padded(g.SymopSymb(count + o), 50));
+          Put(s.unit, "SYMM " + latx_string_utilities::fit_width(g.SymopSymb(count + o), 50));
           Put(s.unit, "MSYM " +
                           Magnetic_Operator_Text(g.SymOp(count + o).Rot_Mat, ph.Time_Rev(count + 1) * ph.Time_Rev(o)) +
                           ",0.0");
@@ -314,7 +314,7 @@ void standard_sites(Viewer_State& s, int phase, int offset, int mode) {
       const Atom_Type& b = Atoms(offset + j);
       repeated = std::abs(P(1) - b.Atom_Par(1)) + std::abs(P(2) - b.Atom_Par(2)) + std::abs(P(3) - b.Atom_Par(3)) < 0.001f;
     }
-    if (!repeated) matom_line(s, padded(a.Atom, 6), a, domain_position(s, {P(1), P(2), P(3)}));
+    if (!repeated) matom_line(s, latx_string_utilities::fit_width(a.Atom, 6), a, domain_position(s, {P(1), P(2), P(3)}));
     Put(s.unit, skp_line(std::max(1, std::abs(a.Vek)), a.Mag, r1, r2, P(12)) + "  " + lsu::trim(display));
   }
 }
@@ -337,7 +337,7 @@ void basis_function_sites(Viewer_State& s, int phase, int offset, int mode) {
     for (int o = 1; o <= std::min(ph.Nsym, g.Multiplicity); ++o) {
       vec3<float> rp{};
       Apply_Sym_Op(Real_Rotation(g.SymOp(o).Rot_Mat), r, rp, g.SymOp(o).Transl, 1);
-      const std::string label = padded(lsu::pack_string(rtrim(a.Atom) + "_" + format_line("(I3)", o)), 10);
+      const std::string label = latx_string_utilities::fit_width(lsu::pack_string(trim(a.Atom) + "_" + format_line("(I3)", o)), 10);
       vec3<float> re{}, im{};
       const bool set_ok = set >= 1 && set <= Max_Irreps && o <= Max_Sym_Ops;
       for (int n = 1; set_ok && n <= std::min(ph.N_Bas, Max_Basis_Functions); ++n) {
@@ -404,14 +404,14 @@ void Write_Viewer_File(int phase, int atom_offset, int unit, int mode) {
   Viewer_State s;
   s.unit = unit;
   // Viewer commands and background from the phase title.
-  const std::string title = padded(ph.Phase_Name, 164);
+  const std::string title = latx_string_utilities::fit_width(ph.Phase_Name, 164);
   const std::string upper = at_most(lsu::u_case(title), 132);
   std::string command, background;
   for (const char* key : {"ROTAX", "VIEW", "SVIEW", "ROTXYZ"}) {
     const std::size_t p = upper.find(key);
     if (p != std::string::npos) command = at_most(title.substr(p), 132);
   }
-  if (!rtrim(command).empty()) {
+  if (!trim(command).empty()) {
     const std::size_t p = command.find("BKG");
     if (p != std::string::npos) {
       background = command.substr(p + 3);
@@ -422,8 +422,8 @@ void Write_Viewer_File(int phase, int atom_offset, int unit, int mode) {
     if (p != std::string::npos) background = upper.substr(p + 3);
   }
   const auto commands = [&] {
-    if (!rtrim(command).empty()) Put(unit, lsu::trim(command));
-    if (!rtrim(background).empty()) {
+    if (!trim(command).empty()) Put(unit, lsu::trim(command));
+    if (!trim(background).empty()) {
       std::size_t at = 0;
       const Colour* c = find_colour(background, at);
       if (c) background = colour_numbers(*c);
@@ -435,7 +435,7 @@ void Write_Viewer_File(int phase, int atom_offset, int unit, int mode) {
     Put(unit, "!   FILE for Tridraw: generated automatically by Quarvel ");
     Put(unit, "!Title: " + title);
     if (mode == 0 || ph.Cen == 2)
-      Put(unit, "SPACEG " + padded(ph.SpG_Symbol, 20));
+      Put(unit, "SPACEG " + latx_string_utilities::fit_width(ph.SpG_Symbol, 20));
     else
       Put(unit, "SPACEG " + at_most(ph.SpG_Symbol, 1) + " 1");
     cell_and_box(s, phase, false);
@@ -477,7 +477,7 @@ void Write_Viewer_File(int phase, int atom_offset, int unit, int mode) {
       default: break;
     }
   } else {
-    Put(unit, "SPACEG " + padded(ph.SpG_Symbol, 20));
+    Put(unit, "SPACEG " + latx_string_utilities::fit_width(ph.SpG_Symbol, 20));
   }
   cell_and_box(s, phase, true);
   commands();
