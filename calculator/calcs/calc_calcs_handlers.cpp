@@ -1,8 +1,13 @@
 // The handlers of the crystallographic calculations, registered with the shell
 // under the names its dispatchers call.
+#include <cmath>
+
 #include "calc_calcs.h"
+#include "calc_io.h"
+#include "calc_reflections.h"
 #include "calc_shell.h"
 #include "calc_state.h"
+#include "latx_string_utilities.h"
 
 namespace calc_calcs {
 
@@ -21,7 +26,73 @@ void apply_current_matrix() {
   write_matrice();
   if (calc_shell::flag("CELL")) transf_cell_parameters();
   if (calc_state::nb_hkl > 0) transf_hkl();
+  if (calc_state::hkl_file.read_done || calc_reflections::file_read_ok) transf_HKl_file();
   transf_coord();
+}
+
+// MATR typed at the keyboard: the matrix applied to everything held, then
+// the new group of a volume-keeping matrix and the faces.
+void apply_current_matrix_interactive() {
+  write_matrice();
+  if (calc_shell::flag("CELL")) transf_cell_parameters();
+  if (calc_state::nb_hkl > 0) transf_hkl();
+  transf_coord();
+  if (calc_state::hkl_file.read_done || calc_reflections::file_read_ok) {
+    transf_HKl_file();
+    // The transformed file becomes the current reflection file.
+    calc_state::hkl_file.name = last_transformed_hkl_file;
+    calc_reflections::HKL_SHELX_file = last_transformed_hkl_file;
+    calc_shell::run_if_registered("READ_AND_SORT_HKL");
+  }
+  if (std::fabs(std::fabs(calc_state::matrix_determinant) - 1.0f) < 0.001f && calc_shell::flag("SPGR")) find_new_group();
+  if (calc_io::nb_faces > 0) transf_faces();
+}
+
+// The arguments of the keyword line being run, when it is one of the aliases.
+bool current_keyword_is(std::initializer_list<const char*> aliases) {
+  const std::string k = latx_string_utilities::trim(calc_state::current_keyword);
+  for (const char* a : aliases)
+    if (k == a) return true;
+  return false;
+}
+
+// SITE_INFO: the atoms and the mode named on its line; every atom otherwise.
+void site_info() {
+  namespace cs = calc_state;
+  std::string mode;
+  site_info_count = 0;
+  if (current_keyword_is({"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS", "SYMM", "SYM", "SYMMETRY_OPERATOR"}) &&
+      !current_keyword_is({"SYMM", "SYM", "SYMMETRY_OPERATOR"})) {
+    for (int i = 1; i <= cs::nb_arg; ++i) {
+      const std::string a = latx_string_utilities::u_case(latx_string_utilities::trim(cs::arg_string(i)));
+      if (a == "PCR") mode = "pcr";
+      else if (a == "PCR_MAG" || a == "MAG") mode = "pcr_mag";
+      else if (a != "ALL" && site_info_count < int(site_info_labels.size()))
+        site_info_labels[std::size_t(site_info_count++)] = a;
+    }
+  }
+  GET_SITE_INFO(mode);
+}
+
+// OBV_REV [1|2]: law 2 when the argument is 2, 1 for any other argument.
+void obverse_reverse() {
+  namespace cs = calc_state;
+  if (current_keyword_is({"OBV_REV", "OBVERSE_REVERSE", "TWIN_OBVERSE_REVERSE", "TWIN_OBV_REV",
+                          "TWINNING_OBVERSE_REVERSE", "TWINNING_OBV_REV"}) &&
+      cs::nb_arg >= 1)
+    obverse_reverse_twin_law = latx_string_utilities::trim(cs::arg_string(1)) == "2" ? 2 : 1;
+  twin_obverse_reverse();
+}
+
+// WRITE_SYM_OP [SHELX|ONE_LINE] typed at the keyboard.
+void write_sym_op() {
+  namespace cs = calc_state;
+  for (int i = 1; i <= cs::nb_arg; ++i) {
+    const std::string a = latx_string_utilities::u_case(latx_string_utilities::trim(cs::arg_string(i)));
+    if (a == "SHELX") return write_SHELX_symm_card();
+    if (a == "ONE_LINE") return write_symm_on_one_line();
+  }
+  write_symm_op_mat();
 }
 
 }  // namespace
@@ -30,7 +101,8 @@ void register_calcs_handlers() {
   set_transformation_matrices_list();
   register_handler("set_transformation_matrices_list", set_transformation_matrices_list);
   register_handler("write_matrice", apply_current_matrix);
-  for (const char* k : {"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}) register_handler(k, apply_current_matrix);
+  for (const char* k : {"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"})
+    register_handler(k, apply_current_matrix_interactive);
   register_handler("write_list_matrice", write_list_matrice);
   register_handler("SPACE_GROUP_INFO", SPACE_GROUP_INFO);
   for (const char* k : {"decode_sym_op", "SYMM", "SYM", "SYMMETRY_OPERATOR"}) register_handler(k, decode_sym_op);
@@ -46,8 +118,40 @@ void register_calcs_handlers() {
   for (const char* k : {"SPGR", "SG", "SPACE_GROUP", "SG_INFO", "SP_INFO", "LIST_SPACE_GROUP_INFO", "SG_EXTI",
                         "SP_EXTI", "SG_EXTINCTIONS", "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS", "LIST_EXTINCTIONS",
                         "LIST_SPACE_GROUP_EXINCTIONS", "SG_ALL", "SP_ALL", "SG_INFO_EXTI", "SP_INFO_EXTI",
-                        "SG_EXTI_INFO", "SP_EXTI_INFO"})
+                        "SG_EXTI_INFO", "SP_EXTI_INFO", "SG_SUB", "SG_SUBGROUP"})
     register_handler(k, SPACE_GROUP_INFO);
+  register_handler("write_symm_op_mat", write_symm_op_mat);
+  for (const char* k : {"WRITE_SYM_OP", "WRITE_SYMM_OP", "WRITE_SYM", "WRITE_SYMM", "WRITE_SYMMETRY_OPERATORS", "WRITE_SYMOP"})
+    register_handler(k, write_sym_op);
+  register_handler("star_K", star_K);
+  register_handler("STAR_K", [] {
+    if (calc_shell::flag("QVEC") && calc_shell::flag("SPGR")) star_K();
+  });
+  for (const char* k : {"GET_SITE_INFO", "SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS"}) register_handler(k, site_info);
+  register_handler("calcul_SFAC_hkl", calcul_SFAC_hkl);
+  for (const char* k : {"SF_HKL", "SFAC_HKL"})
+    register_handler(k, [] {
+      if (calc_state::nb_sf_hkl > 0 && calc_shell::flag("CELL") && calc_shell::flag("SPGR")) calcul_SFAC_hkl();
+    });
+  for (const char* k : {"transf_triclinic", "TRICLINIC", "TRICL"}) register_handler(k, transf_triclinic);
+  for (const char* k : {"transf_monoclinic", "MONOCLINIC", "MONOC", "MONOCL"}) register_handler(k, transf_monoclinic);
+  for (const char* k : {"twin_hexa", "HEXA_TWIN", "HEXA_TWINNING", "HEXAGONAL_TWIN", "HEXAGONAL_TWINNING", "TWIN_HEXA",
+                        "TWIN_HEXAGONAL", "TWINNING_HEXA", "TWINNING_HEXAGONAL"})
+    register_handler(k, twin_hexa);
+  for (const char* k : {"twin_pseudo_hexa", "TWIN_PSEUDO_HEXA"}) register_handler(k, twin_pseudo_hexa);
+  for (const char* k : {"permutation_abc", "PERMUT", "PERMUTATION", "PERMUT_ABC", "PERMUTATION_ABC"})
+    register_handler(k, permutation_abc);
+  for (const char* k : {"trasnf_rhomb_to_hex", "RHOMB_HEX", "RHOMB_HEXA", "RHOMB_TO_HEX", "RHOMB_TO_HEXA"})
+    register_handler(k, trasnf_rhomb_to_hex);
+  for (const char* k : {"transf_hex_to_rhomb", "HEX_RHOMB", "HEXA_RHOMB", "HEX_TO_RHOMB", "HEXA_TO_RHOMB"})
+    register_handler(k, transf_hex_to_rhomb);
+  for (const char* k : {"twin_obverse_reverse", "OBV_REV", "OBVERSE_REVERSE", "TWIN_OBVERSE_REVERSE", "TWIN_OBV_REV",
+                        "TWINNING_OBVERSE_REVERSE", "TWINNING_OBV_REV"})
+    register_handler(k, obverse_reverse);
+  register_handler("transf_HKl_file", transf_HKl_file);
+  register_handler("transf_faces", transf_faces);
+  register_handler("find_new_group", find_new_group);
+  register_handler("transf_cell_parameters", transf_cell_parameters);
   register_handler("calc_therm_iso", therm);
   for (const char* k : {"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL",
                         "THERMAL_SHELXL", "ADP_SHELXL"})

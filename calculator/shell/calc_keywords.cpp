@@ -341,14 +341,25 @@ void gen_hkl_keyword() {
   std::istringstream rest(line.substr(m + 4));
   std::vector<std::string> words;
   for (std::string w; rest >> w;) words.push_back(w);
-  g.out = g.pattern = false;
+  g.out = g.pattern = g.pm2k = g.size_given = false;
   if (words.empty() || !read_real(words[0], g.x_max)) return write_read_error_line("GEN_HKL");
+  float size = 0.0f;
+  bool size_read = false;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string& w = words[i];
     if (begins(w, "OUT")) g.out = true;
     else if (begins(w, "PAT") || begins(w, "PROF") || begins(w, "PRF")) g.pattern = true;
     else if (begins(w, "PM2K")) g.pm2k = true;
+    else if (begins(w, "SIZE=")) {
+      // The size follows the sign, in the same word or the next one.
+      const std::string value = w.size() > 5 ? w.substr(5) : i + 1 < words.size() ? words[++i] : "";
+      size_read = read_real(value, size) && size > 0.0f;
+      if (!size_read) return write_read_error_line("GEN_HKL");
+    }
   }
+  // The particle size broadens the simulated pattern only.
+  g.size_given = size_read && g.pattern;
+  g.particle_size = g.size_given ? size : 0.0f;
   flag("GEN_HKL") = true;
   write_screen_and_log("");
   write_screen_and_log("  > GEN_HKL ");

@@ -92,6 +92,8 @@ struct Hkl_Generation {
   bool range_2theta = false, range_theta = false, range_stl = false, range_d = false, range_q = false;
   float x_min = 0, x_max = 0;
   bool out = false, pattern = false, pm2k = false;
+  bool size_given = false;     // SIZE= with PAT: the particle size of the simulated pattern
+  float particle_size = 0.0f;  // A
 };
 
 struct Label_Pair_List {
