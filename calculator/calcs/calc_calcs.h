@@ -145,6 +145,21 @@ void find_new_group();
 // The operator texts of the last find_new_group.
 inline std::vector<std::string> new_group_op_texts;
 
+// ------------------------------------------- space-group and Laue lists
+
+// The Laue class table of the last LST_LAUE (48 characters a row).
+inline std::array<std::string, 14> laue_class_table;
+// True when the lattice letter (first character of the symbol) is selected.
+bool match_lattice_letter(std::string_view symbol);
+// True when the text names a selected Laue class.
+bool set_Laue_class_flag(std::string_view laue_class);
+// One line per group first..last that passes the LIST_SG filters; the
+// counters count the enantiomorphic, chiral and polar groups met. Leaves the
+// last group tried in the current space-group record.
+void write_space_group(int first, int last, int& n_enantio, int& n_chiral, int& n_polar);
+void list_space_groups();
+void list_Laue_classes();
+
 // ----------------------------------------------------- reflection lists
 
 struct Generated_Reflection {

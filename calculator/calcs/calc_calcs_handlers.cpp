@@ -120,6 +120,13 @@ void register_calcs_handlers() {
                         "LIST_SPACE_GROUP_EXINCTIONS", "SG_ALL", "SP_ALL", "SG_INFO_EXTI", "SP_INFO_EXTI",
                         "SG_EXTI_INFO", "SP_EXTI_INFO", "SG_SUB", "SG_SUBGROUP"})
     register_handler(k, SPACE_GROUP_INFO);
+  for (const char* k : {"list_space_groups", "LIST_SG", "LST_SG", "LSPGR", "LIST_SPACE_GROUPS"})
+    register_handler(k, [] {
+      list_space_groups();
+      calc_state::current_space_group.Hexa_Axes = false;
+    });
+  for (const char* k : {"list_Laue_classes", "LST_LAUE", "LIST_LAUE", "LST_LAUE_CLASS", "LIST_LAUE_CLASS"})
+    register_handler(k, list_Laue_classes);
   register_handler("write_symm_op_mat", write_symm_op_mat);
   for (const char* k : {"WRITE_SYM_OP", "WRITE_SYMM_OP", "WRITE_SYM", "WRITE_SYMM", "WRITE_SYMMETRY_OPERATORS", "WRITE_SYMOP"})
     register_handler(k, write_sym_op);

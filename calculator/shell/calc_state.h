@@ -96,6 +96,16 @@ struct Hkl_Generation {
   float particle_size = 0.0f;  // A
 };
 
+// The filters of LIST_SG: crystal systems (triclinic ... cubic), centring,
+// lattice letters P A B C I F R, Laue classes 1..14 and the properties.
+struct Space_Group_List_Options {
+  std::array<bool, 7> system{};
+  bool centric = false, acentric = false;
+  std::array<bool, 7> lattice{true, true, true, true, true, true, true};
+  std::array<bool, 14> laue{true, true, true, true, true, true, true, true, true, true, true, true, true, true};
+  bool multiplicity = false, enantiomorphic = false, chiral = false, polar = false;
+};
+
 struct Label_Pair_List {
   int count = 0;
   latx::barray1<std::string> label_1 = latx::barray1<std::string>(500);
@@ -218,6 +228,7 @@ inline bool hkl_theta_computed = false;
 
 // Requests of the calculation keywords.
 inline Hkl_Generation hkl_generation;
+inline Space_Group_List_Options sg_list_options;
 inline Label_Pair_List distance_requests, difference_requests;
 inline int angle_count = 0;
 inline std::array<std::string, 4> angle_labels;

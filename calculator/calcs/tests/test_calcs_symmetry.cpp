@@ -484,3 +484,55 @@ TEST(ObverseReverse, ClassesAndTwinRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------------------ space-group lists
+
+TEST(SpaceGroupLists, AllGroupsFiltersAndLaueClasses) {
+  sh::init_global_defaults();
+  cs::sg_list_options = {};
+  cs::sg_list_options.system.fill(true);
+  std::string text = listing(cc::list_space_groups);
+  EXPECT_EQ(count_of(text, "IT# "), 230);  // International Tables
+  for (int n : {1, 14, 62, 142, 167, 194, 230})
+    EXPECT_NE(text.find("IT# " + std::string(n < 10 ? "  " : n < 100 ? " " : "") + std::to_string(n) + "."),
+              std::string::npos) << n;
+  EXPECT_NE(text.find("     (* enantiomorphic space group)"), std::string::npos);
+  EXPECT_NE(text.find("     (+ chiral space group)"), std::string::npos);
+  // Cubic chiral: 195-199 and 207-214, no chiral footnote and no "+" mark.
+  cs::sg_list_options.system.fill(false);
+  cs::sg_list_options.system[6] = true;
+  cs::sg_list_options.chiral = true;
+  text = listing(cc::list_space_groups);
+  EXPECT_EQ(count_of(text, "IT# "), 13);
+  EXPECT_EQ(text.find("(+ chiral"), std::string::npos);
+  EXPECT_EQ(text.find("+"), std::string::npos);
+  // Trigonal enantiomorphic: 144, 145, 151 to 154.
+  cs::sg_list_options = {};
+  cs::sg_list_options.system[4] = true;
+  cs::sg_list_options.enantiomorphic = true;
+  text = listing(cc::list_space_groups);
+  EXPECT_EQ(count_of(text, "IT# "), 6);
+  for (int n : {144, 145, 151, 152, 153, 154}) EXPECT_NE(text.find("IT# " + std::to_string(n)), std::string::npos);
+  // Centric I-lattice tetragonal groups with their multiplicity.
+  cs::sg_list_options = {};
+  cs::sg_list_options.system[3] = true;
+  cs::sg_list_options.centric = true;
+  cs::sg_list_options.multiplicity = true;
+  cs::sg_list_options.lattice.fill(false);
+  cs::sg_list_options.lattice[4] = true;
+  text = listing(cc::list_space_groups);
+  for (const char* n : {"IT#  87.", "IT#  88.", "IT# 139.", "IT# 140.", "IT# 141.", "IT# 142."})
+    EXPECT_NE(text.find(n), std::string::npos) << n;
+  EXPECT_EQ(count_of(text, "IT# "), 6) << text;
+  // International Tables orders: I 4/m and I 41/a 16, the I 4/mmm groups 32.
+  EXPECT_EQ(count_of(text, "mult.= 16"), 2);
+  EXPECT_EQ(count_of(text, "mult.= 32"), 4);
+  cs::sg_list_options = {};
+  text = listing(cc::list_Laue_classes);
+  EXPECT_EQ(count_of(text, "   ["), 14);
+  EXPECT_NE(text.find("   [10]   trigonal                  -3m1 (hex. axes)"), std::string::npos);
+}
+
+}  // namespace
