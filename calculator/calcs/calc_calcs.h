@@ -89,8 +89,6 @@ void transf_hex_to_rhomb();
 
 // ------------------------------------------- reflection files and faces
 
-// The name of the last transformed reflection file.
-inline std::string last_transformed_hkl_file;
 // The current reflection file under the current matrix: base_trans.HKL, and
 // with a fractional matrix the files of whole and fractional new indices.
 void transf_HKl_file();

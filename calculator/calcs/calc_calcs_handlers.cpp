@@ -40,8 +40,8 @@ void apply_current_matrix_interactive() {
   if (calc_state::hkl_file.read_done || calc_reflections::file_read_ok) {
     transf_HKl_file();
     // The transformed file becomes the current reflection file.
-    calc_state::hkl_file.name = last_transformed_hkl_file;
-    calc_reflections::HKL_SHELX_file = last_transformed_hkl_file;
+    calc_state::hkl_file.name = calc_state::last_transformed_hkl_file;
+    calc_reflections::HKL_SHELX_file = calc_state::last_transformed_hkl_file;
     calc_shell::run_if_registered("READ_AND_SORT_HKL");
   }
   if (std::fabs(std::fabs(calc_state::matrix_determinant) - 1.0f) < 0.001f && calc_shell::flag("SPGR")) find_new_group();
@@ -119,7 +119,11 @@ void register_calcs_handlers() {
                         "SP_EXTI", "SG_EXTINCTIONS", "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS", "LIST_EXTINCTIONS",
                         "LIST_SPACE_GROUP_EXINCTIONS", "SG_ALL", "SP_ALL", "SG_INFO_EXTI", "SP_INFO_EXTI",
                         "SG_EXTI_INFO", "SP_EXTI_INFO", "SG_SUB", "SG_SUBGROUP"})
-    register_handler(k, SPACE_GROUP_INFO);
+    register_handler(k, [] {
+      // Typed at the keyboard, the group is also checked against the reflections held.
+      SPACE_GROUP_INFO();
+      if (calc_state::hkl_file.read_done && calc_reflections::n_ref > 0) calc_reflections::get_numref_SPG();
+    });
   for (const char* k : {"list_space_groups", "LIST_SG", "LST_SG", "LSPGR", "LIST_SPACE_GROUPS"})
     register_handler(k, [] {
       list_space_groups();

@@ -95,7 +95,7 @@ void transf_HKl_file() {
   }
   ru::close(hkl_in_unit);
   for (int u : {hkl_trans_unit, hkl_ini1_unit, hkl_new2_unit, hkl_ini2_unit}) ru::close(u);
-  last_transformed_hkl_file = trans;
+  calc_state::last_transformed_hkl_file = trans;
   sh::write_screen_and_log(" ");
   out("  >> HKL file after matrix transformation: " + trans);
   sh::write_screen_and_log(" ");

@@ -188,6 +188,8 @@ inline float translation_sign = 1.0f;
 
 // Reflection file and searches.
 inline Hkl_File_Record hkl_file;
+// The reflection file last written under the current matrix.
+inline std::string last_transformed_hkl_file;
 inline bool list_every_n_on = false;
 inline int list_every_n = 1;
 inline std::string fcf_file_name;

@@ -536,3 +536,42 @@ TEST(SpaceGroupLists, AllGroupsFiltersAndLaueClasses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reduced set with the rows of the International Tables numbering of
+// m-3m and 6/mmm; the translationengleiche subgroups of P 2/m (point groups
+// 2/m, 2, m, -1 and 1) with index x subgroup order = group order.
+TEST(SpaceGroupInfo, ReducedSetAndSubgroups) {
+  Scratch scratch("tab43_sg");
+  sh::init_global_defaults();
+  sh::flag("SG_INFO") = true;
+  cs::current_space_group_symbol = "P m m 2";
+  std::string text = listing(cc::SPACE_GROUP_INFO);
+  EXPECT_NE(text.find("  -> Reduced set of symmetry operators:"), std::string::npos);
+  EXPECT_NE(text.find(": (27)   m ( x, 0, z) -->     ( x,-y, z) + {  0.0000  0.0000  0.0000}"), std::string::npos)
+      << text;
+  cs::current_space_group_symbol = "P -6";
+  text = listing(cc::SPACE_GROUP_INFO);
+  EXPECT_NE(text.find("(16)   m ( x, y, 0) --> ( x  ,   y,-z)"), std::string::npos) << text;
+  sh::flag("SG_INFO") = false;
+  sh::flag("SG_SUB") = true;
+  cs::current_space_group_symbol = "P 1 2/m 1";
+  text = listing(cc::SPACE_GROUP_INFO);
+  sh::flag("SG_SUB") = false;
+  EXPECT_NE(text.find("   => LIST of Translationengleische Subgroups:"), std::string::npos);
+  int subgroups = 0;
+  for (const std::string& l : lines_of(text)) {
+    const std::size_t p = l.find(" Index: [");
+    if (p == std::string::npos) continue;
+    ++subgroups;
+    const int index = std::stoi(l.substr(p + 9, 2));
+    const int ops = count_of(l, " : ") + 1;  // reduced operators listed
+    EXPECT_TRUE(index == 1 || index == 2 || index == 4) << l;
+    EXPECT_LE(ops * index, 4) << l;
+  }
+  EXPECT_GE(subgroups, 3);
+  EXPECT_FALSE(fs::exists("sg.out"));
+}
+
+}  // namespace
