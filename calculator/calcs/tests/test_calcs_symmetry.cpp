@@ -575,3 +575,47 @@ TEST(SpaceGroupInfo, ReducedSetAndSubgroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keyword lines typed at the keyboard reach the handlers with their arguments.
+std::string typed(const std::string& line) {
+  return listing([&] {
+    const std::string upper = lsu::u_case(line);
+    cs::current_keyword = lsu::fit_width(upper.substr(0, upper.find(' ')), 32);
+    cs::keyboard_input = true;
+    sh::IDENTIFICATION_CFL_KEYWORDS(upper);
+    sh::identification_keywords(upper);
+    sh::run_keyword_interactive(cs::current_keyword);
+    cs::keyboard_input = false;
+  });
+}
+
+TEST(TypedKeywords, ArgumentsReachTheHandlers) {
+  Scratch scratch("tab43_typed");
+  cc::register_calcs_handlers();
+  sh::init_global_defaults();
+  typed("CELL 5 6 7 90 100 90");
+  typed("SPGR P 1 21/n 1");
+  typed("ATOM Fe1 FE 0.1 0.2 0.3 0.5");
+  typed("ATOM O1 O 0 0 0 0.5");
+  std::string text = typed("SITE_INFO O1 PCR");
+  EXPECT_NE(text.find("     ATOM #:    2    O1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Fe1"), std::string::npos);
+  EXPECT_NE(text.find("!Atom Typ       X        Y        Z     Biso"), std::string::npos);
+  text = typed("WRITE_SYM_OP SHELX");
+  EXPECT_NE(text.find("   LATT      1"), std::string::npos) << text;
+  typed("QVEC 0.5 0 0");
+  text = typed("STAR_K");
+  EXPECT_EQ(count_of(text, " = ["), 2) << text;
+  // A volume-keeping matrix also gives the group in the new axes.
+  text = typed("MATR -1 0 0 0 -1 0 1 0 1");
+  EXPECT_NE(text.find("  > New Space group: P 1 21/c 1"), std::string::npos) << text;
+  text = typed("SF_HKL 1 0 1");
+  EXPECT_NE(text.find("Structure factor calculation (X-rays)"), std::string::npos) << text;
+  text = typed("LST_SG cubic polar");
+  EXPECT_NE(text.find("  >> No space group founded with the required conditions."), std::string::npos) << text;
+  EXPECT_EQ(text.find("not available"), std::string::npos);
+}
+
+}  // namespace
