@@ -38,11 +38,18 @@ void apply_current_matrix_interactive() {
   if (calc_state::nb_hkl > 0) transf_hkl();
   transf_coord();
   if (calc_state::hkl_file.read_done || calc_reflections::file_read_ok) {
+    calc_state::last_transformed_hkl_file.clear();
     transf_HKl_file();
     // The transformed file becomes the current reflection file.
-    calc_state::hkl_file.name = calc_state::last_transformed_hkl_file;
-    calc_reflections::HKL_SHELX_file = calc_state::last_transformed_hkl_file;
-    calc_shell::run_if_registered("READ_AND_SORT_HKL");
+    if (!calc_state::last_transformed_hkl_file.empty()) {
+      calc_state::hkl_file.name = calc_state::last_transformed_hkl_file;
+      calc_reflections::HKL_SHELX_file = calc_state::last_transformed_hkl_file;
+      calc_state::hkl_file.read_done = false;
+      calc_state::hkl_file.hkl = true;
+      calc_state::hkl_file.cif = false;
+      calc_reflections::hkl_sorted_by_theta = false;
+      calc_reflections::READ_AND_SORT_HKL("sort", "out");
+    }
   }
   if (std::fabs(std::fabs(calc_state::matrix_determinant) - 1.0f) < 0.001f && calc_shell::flag("SPGR")) find_new_group();
   if (calc_io::nb_faces > 0) transf_faces();

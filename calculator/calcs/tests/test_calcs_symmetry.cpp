@@ -15,6 +15,7 @@
 #include "calc_geometry.h"
 #include "calc_io.h"
 #include "calc_reflections.h"
+#include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_crystallographic_symmetry.h"
@@ -595,6 +596,7 @@ TEST(TypedKeywords, ArgumentsReachTheHandlers) {
   Scratch scratch("tab43_typed");
   cc::register_calcs_handlers();
   sh::init_global_defaults();
+  calc_settings::init_settings_defaults();
   typed("CELL 5 6 7 90 100 90");
   typed("SPGR P 1 21/n 1");
   typed("ATOM Fe1 FE 0.1 0.2 0.3 0.5");
@@ -613,6 +615,16 @@ TEST(TypedKeywords, ArgumentsReachTheHandlers) {
   EXPECT_NE(text.find("  > New Space group: P 1 21/c 1"), std::string::npos) << text;
   text = typed("SF_HKL 1 0 1");
   EXPECT_NE(text.find("Structure factor calculation (X-rays)"), std::string::npos) << text;
+  // SIZE= broadens the simulated pattern only.
+  typed("WAVE 1.5406");
+  typed("GEN_HKL 2THETA_MIN=10 2THETA_MAX=40 OUT SIZE=300");
+  EXPECT_FALSE(cs::hkl_generation.size_given);
+  text = typed("GEN_HKL 2THETA_MIN=10 2THETA_MAX=40 PAT SIZE= 300");
+  EXPECT_TRUE(cs::hkl_generation.size_given);
+  EXPECT_FLOAT_EQ(cs::hkl_generation.particle_size, 300.0f);
+  const auto xy = file_lines("tabulon_pat.xy");
+  ASSERT_GT(xy.size(), 12u) << text;
+  EXPECT_EQ(xy[11], "! Particle size =   300.00 A");
   text = typed("LST_SG cubic polar");
   EXPECT_NE(text.find("  >> No space group founded with the required conditions."), std::string::npos) << text;
   EXPECT_EQ(text.find("not available"), std::string::npos);
