@@ -156,7 +156,11 @@ void twin_obverse_reverse() {
   struct Sums {
     int n = 0;
     float i = 0.0f, i_sig = 0.0f;
-    void add(float intensity, float sigma) { ++n, i += intensity, i_sig += intensity / sigma; }
+    // A reflection without a positive sigma adds its intensity but no I/sigma.
+    void add(float intensity, float sigma) {
+      ++n, i += intensity;
+      if (sigma > 0.0f) i_sig += intensity / sigma;
+    }
     float mean_i() const { return n ? i / float(n) : i; }
     float mean_i_sig() const { return n ? i_sig / float(n) : i_sig; }
   } obv, rev, both, none;
@@ -203,10 +207,12 @@ void twin_obverse_reverse() {
   out("");
   out("");
   out("  >> Estimated fractionnal contribution of reverse component: ");
+  // With neither class present there is no reverse fraction to estimate: 0.
+  auto fraction = [](float part, float total) { return total != 0.0f ? part / total : 0.0f; };
   out("       . from mean intensities:            " +
-      rf::format_line("(F6.3)", rev.mean_i() / (obv.mean_i() + rev.mean_i())));
+      rf::format_line("(F6.3)", fraction(rev.mean_i(), obv.mean_i() + rev.mean_i())));
   out("       . from mean intensity/sigma values: " +
-      rf::format_line("(F6.3)", rev.mean_i_sig() / (obv.mean_i_sig() + rev.mean_i_sig())));
+      rf::format_line("(F6.3)", fraction(rev.mean_i_sig(), obv.mean_i_sig() + rev.mean_i_sig())));
   out("");
   out("");
   if (written) out("   >>>>> " + name + " file has been created (HKLF5 format)");

@@ -201,6 +201,10 @@ void calcul_SFAC_hkl() {
       framed(" Reflection (" + i(h[0], 3) + i(h[1], 3) + i(h[2], 3) + ") is absent in the current space group !");
       continue;
     }
+    if (h[0] == 0 && h[1] == 0 && h[2] == 0) {
+      framed(" Reflection (  0  0  0) has no Bragg angle: it is skipped !");
+      continue;
+    }
     float q = 0.0f, d = 0.0f, s = 0.0f;
     calc_geometry::calcul_dstar_hkl(hr, q, d, s);
     float tt = 0.0f;

@@ -245,11 +245,13 @@ TEST(GivenReflections, RockSaltNeutronStructureFactors) {
   cs::nb_atoms = 0;
   add_atom("Na", "NA", {0, 0, 0});
   add_atom("Cl", "CL", {0.5f, 0.5f, 0.5f});
-  cs::nb_sf_hkl = 3;
+  cs::nb_sf_hkl = 4;
   cs::hkl_list(1) = {1, 0, 0};
   cs::hkl_list(2) = {1, 1, 1};
   cs::hkl_list(3) = {2, 0, 0};
+  cs::hkl_list(4) = {0, 0, 0};
   std::string text = listing(cc::calcul_SFAC_hkl);
+  EXPECT_NE(text.find(" Reflection (  0  0  0) has no Bragg angle: it is skipped !"), std::string::npos);
   EXPECT_NE(text.find(" Reflection (  1  0  0) is absent in the current space group !"), std::string::npos);
   ASSERT_EQ(cc::sf_hkl_reflections.size(), 2u) << text;
   const float b_na = 0.363f, b_cl = 0.9577f;
@@ -477,6 +479,15 @@ TEST(ObverseReverse, ClassesAndTwinRecords) {
   listing(cc::twin_obverse_reverse);
   records = file_lines("x_hklf5.hkl");
   EXPECT_EQ(records[0].substr(0, 12), "  -1  -4  -3");
+  // A zero sigma adds nothing to I/sigma; with no obverse or reverse
+  // reflection the fractions are 0, not a division by zero.
+  cr::n_ref = 1;
+  cr::h(1) = 1, cr::k(1) = 0, cr::l(1) = 0;
+  cr::sig_F2(1) = 0.0f;
+  text = listing(cc::twin_obverse_reverse);
+  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  EXPECT_NE(text.find("       . from mean intensities:             0.000"), std::string::npos) << text;
   cc::obverse_reverse_twin_law = 1;
   cr::file_read_ok = false;
   cs::hkl_file.read_done = false;
