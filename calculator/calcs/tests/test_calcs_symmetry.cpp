@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc_calcs.h"
+#include "calc_cifout.h"
 #include "calc_geometry.h"
 #include "calc_io.h"
 #include "calc_reflections.h"
@@ -20,6 +21,7 @@
 #include "calc_state.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
+#include "runtime_units.h"
 
 namespace {
 
@@ -639,6 +641,32 @@ TEST(TypedKeywords, ArgumentsReachTheHandlers) {
   text = typed("LST_SG cubic polar");
   EXPECT_NE(text.find("  >> No space group founded with the required conditions."), std::string::npos) << text;
   EXPECT_EQ(text.find("not available"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// APPLY_OP in archive mode: the new atoms as an atom-site loop, labels whole.
+TEST(ApplyOperators, ArchiveLoopRows) {
+  Scratch scratch("tab43_apply");
+  sh::init_global_defaults();
+  cs::nb_symm_op = 2;
+  cs::symm_op_list(1).text = {lsu::fit_width("x", 12), lsu::fit_width("y", 12), lsu::fit_width("z", 12)};
+  cs::symm_op_list(2).text = {lsu::fit_width("-x+1/2", 12), lsu::fit_width("y", 12), lsu::fit_width("-z", 12)};
+  cs::symm_op_as_matrix = false;
+  cc::get_op_mat();
+  cs::nb_atoms = 0;
+  add_atom("Fe1long", "FE", {0.1f, 0.2f, 0.3f});
+  calc_cifout::create_archive_mode = true;
+  ASSERT_EQ(runtime_units::open(cs::cif_unit, "archive.cif", {.status = "replace"}), 0);
+  listing(cc::apply_symm);
+  runtime_units::close(cs::cif_unit);
+  calc_cifout::create_archive_mode = false;
+  const auto lines = file_lines("archive.cif");
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "loop_");
+  EXPECT_EQ(lines[11], "Fe1long_2    FE  0.40000  0.20000 -0.30000  0.05   Uiso  1  1");
 }
 
 }  // namespace
