@@ -638,6 +638,16 @@ TEST(TypedKeywords, ArgumentsReachTheHandlers) {
   const auto xy = file_lines("tabulon_pat.xy");
   ASSERT_GT(xy.size(), 12u) << text;
   EXPECT_EQ(xy[11], "! Particle size =   300.00 A");
+  // A group typed with a reflection file held counts its absence violations:
+  // 0 1 0 breaks the 21 axis, 1 0 1 the c glide.
+  std::ofstream("typed.hkl") << "   0   1   0   10.00    1.00   1\n   0   2   0   50.00    1.00   1\n"
+                                "   1   0   1   10.00    1.00   1\n   1   1   1   80.00    2.00   1\n"
+                                "   0   0   0    0.00    0.00   0\n";
+  calc_reflections::register_reflection_handlers();
+  typed("FILE typed.hkl");
+  text = typed("SPGR P 1 21/c 1");
+  EXPECT_NE(text.find("  Reflections in agreement with P 1 21/c 1 space group:"), std::string::npos) << text;
+  EXPECT_NE(text.find("  >> Systematic absence violations:               2"), std::string::npos) << text;
   text = typed("LST_SG cubic polar");
   EXPECT_NE(text.find("  >> No space group founded with the required conditions."), std::string::npos) << text;
   EXPECT_EQ(text.find("not available"), std::string::npos);
