@@ -154,7 +154,18 @@ void register_calcs_handlers() {
       if (calc_state::nb_sf_hkl > 0 && calc_shell::flag("CELL") && calc_shell::flag("SPGR")) calcul_SFAC_hkl();
     });
   for (const char* k : {"transf_triclinic", "TRICLINIC", "TRICL"}) register_handler(k, transf_triclinic);
-  for (const char* k : {"transf_monoclinic", "MONOCLINIC", "MONOC", "MONOCL"}) register_handler(k, transf_monoclinic);
+  for (const char* k : {"transf_monoclinic", "MONOCLINIC", "MONOC", "MONOCL"})
+    register_handler(k, [] {
+      // NO_OUT on the MONOCLINIC line stops the new-cell listings until a
+      // MONOCLINIC without it.
+      if (current_keyword_is({"MONOCLINIC", "MONOC", "MONOCL"})) {
+        bool no_out = false;
+        for (int i = 1; i <= calc_state::nb_arg; ++i)
+          no_out = no_out || latx_string_utilities::u_case(latx_string_utilities::trim(calc_state::arg_string(i))) == "NO_OUT";
+        cell_output = !no_out;
+      }
+      transf_monoclinic();
+    });
   for (const char* k : {"twin_hexa", "HEXA_TWIN", "HEXA_TWINNING", "HEXAGONAL_TWIN", "HEXAGONAL_TWINNING", "TWIN_HEXA",
                         "TWIN_HEXAGONAL", "TWINNING_HEXA", "TWINNING_HEXAGONAL"})
     register_handler(k, twin_hexa);

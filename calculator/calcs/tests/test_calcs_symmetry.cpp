@@ -648,6 +648,14 @@ TEST(TypedKeywords, ArgumentsReachTheHandlers) {
   text = typed("SPGR P 1 21/c 1");
   EXPECT_NE(text.find("  Reflections in agreement with P 1 21/c 1 space group:"), std::string::npos) << text;
   EXPECT_NE(text.find("  >> Systematic absence violations:               2"), std::string::npos) << text;
+  typed("CELL 5 6 7 90 100 90");
+  text = typed("MONOCLINIC NO_OUT");
+  EXPECT_EQ(text.find("Monoclinic transformations"), std::string::npos);
+  EXPECT_NE(text.find("     Summary of monoclinic settings:"), std::string::npos);
+  EXPECT_FALSE(cc::cell_output);
+  text = typed("MONOCLINIC");
+  EXPECT_NE(text.find("Monoclinic transformations"), std::string::npos);
+  EXPECT_TRUE(cc::cell_output);
   text = typed("LST_SG cubic polar");
   EXPECT_NE(text.find("  >> No space group founded with the required conditions."), std::string::npos) << text;
   EXPECT_EQ(text.find("not available"), std::string::npos);
