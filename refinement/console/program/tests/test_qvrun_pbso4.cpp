@@ -135,6 +135,11 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
   ASSERT_FALSE(bragg.empty());
   EXPECT_GT(bragg[0], 1.0);
   EXPECT_LT(bragg[0], 10.0);
+  // The cycles apportion the observed profile with the same peak shapes, so
+  // the converged last cycle reports the same Bragg R-factor.
+  const std::vector<double> cycle_bragg = last_line_numbers(listing, " =>    Bragg R-factor:");
+  ASSERT_FALSE(cycle_bragg.empty());
+  EXPECT_NEAR(cycle_bragg[0], bragg[0], 0.05);
 
   // The calculated profile: one line per point with observed and calculated counts.
   const std::string prf = Scratch("pbso4.prf");
