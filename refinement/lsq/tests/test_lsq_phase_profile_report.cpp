@@ -449,3 +449,65 @@ TEST_F(Phase_Profile_Test, SpecialReflectionsOfTheSecondPhase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run-parameter records of a final cycle report, in their order: the phase
+// block (header, atom, further parameter, cell, vectors, profile block, strain),
+// then the pattern block (zero point, microabsorption, background, agreement).
+class Run_Parameter_Records_Test : public lsq_test_support::Lsq_Test {};
+
+TEST_F(Run_Parameter_Records_Test, FinalCycleWritesEveryRecordInOrder) {
+  lsq_test_support::make_pattern(200, {5000.0, 50.0, 2.0, 10.0}, {5000.0, 50.0, 2.0, 10.0}, 7);
+  Head.Patt_Flag(1) = 1;
+  Job_Options.N_Refined = 0;
+  Job_Options.NCY = 1;
+  Job_Options.Rpa = 1;
+  Job_Options.Nph = 1;
+  auto& pat = Patterns(1);
+  pat.Patt_More = 1;  // microabsorption
+  pat.Nba = 0;
+  auto& ph = Phases(1);
+  ph.Phase_Name = std::string("Test phase").append(154, ' ');  // as the model pads it
+  ph.SpG_Symbol = "P m -3 m            ";
+  ph.Nat = 1;
+  ph.Jbt = 0;
+  ph.Str = 1;
+  ph.Furth = 1;
+  ph.Furth_Name(1) = "T11           ";
+  ph.Nvk = 1;
+  ph.PVK(1, 3) = 0.5f;
+  ph.Laue = 14;
+  Atoms(1).Atom = "Cu    ";
+  Atoms(1).Atom_Par(5) = 1.0f;
+  auto& pp = Phase_Patterns(1, 1);
+  pp.Cont = 1;
+  pp.Npr = 7;
+  for (int l = 6; l <= 8; ++l) pp.Prof_Par(l) = 1.0f / 16.0f;  // a = 4
+  pp.Prof_Par(1) = 0.5f;
+  runtime_units::open_options replace;
+  replace.status = "replace";
+  runtime_units::open(2, suite_testing::scratch_file("run.rpa"), replace);
+  lsq_report::Cycle_Report(1, 0);
+  runtime_units::close(2);
+
+  std::ifstream in(suite_testing::scratch_file("run.rpa"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> keys = {"PHAS", "SPGR ", "NATM ", "COND ", "ATOM ", "SIGM     ", "T11 ", "CELL ",
+                                         "SIGM ", "NNVK ", "VECK", "SIGM ", "SCAL ", "SHAP ", "BOVE ", "HUVW ",
+                                         "PREF ", "ASYM ", "XYPA ", "STRA", "GSTR ", "SIGM ", "GSTR ", "SIGM ",
+                                         "ZERO ", "MICR ", "BACK ", "SIGM ", "RFAR ", "RFAC ", "DEVA ", "RFBR ",
+                                         "RFBC ", "DEVB "};
+  ASSERT_EQ(lines.size(), keys.size()) << lines.front();
+  for (std::size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(lines[k].rfind(keys[k], 0), 0u) << k << ": " << lines[k];
+  EXPECT_EQ(lines[0], "PHAS1 Test phase                    ");
+  EXPECT_EQ(lines[4], "ATOM Cu       0.00000   0.00000   0.00000   0.00000   1.00000  0  0    0");
+  EXPECT_EQ(lines[5].substr(0, 19), "SIGM        0.00000");  // the atoms' nine-character key
+  EXPECT_EQ(lines[7], "CELL    4.00000   4.00000   4.00000  90.00000  90.00000  90.00000");
+  EXPECT_EQ(lines[8].substr(0, 15), "SIGM    0.00000");     // the cell's five-character key
+  EXPECT_EQ(lines[10], "VECK 1   0.00000   0.00000   0.50000");
+  EXPECT_EQ(lines[19], "STRA ");
+}
+
+}  // namespace
