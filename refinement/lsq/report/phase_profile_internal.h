@@ -16,8 +16,8 @@ inline constexpr int Rpa_Unit = 2, Listing = 7, Summary = 8;
 
 struct Slot_Work {
   std::array<float, run_dimensions::Prof_Slots + 1> Shift_P{}, Sigma_P{};  // slot l at index l
-  std::array<float, 6> Cell_New{};    // a, b, c, alpha, beta, gamma
-  std::array<float, 6> Cell_Sigma{};  // their standard deviations
+  std::array<float, 6> Cell_New{};                                         // a, b, c, alpha, beta, gamma
+  std::array<float, 6> Cell_Sigma{};                                       // their standard deviations
 };
 
 // The value, shift and standard deviation of slot l appended to items.

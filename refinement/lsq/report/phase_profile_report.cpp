@@ -153,13 +153,13 @@ void after_shift_fixes(int Ipat, int Iph) {
       runtime_units::write_line(Listing, " WARNING, Absorption <0, fixed to 0.0001: Multiplier divided by 2");
     }
   }
-  if (v(13) < 0.0f) bound_fix(v(13), m(13), 0.0f, " WARNING, Pref. Or. parameter < 0, fixed to 0.0: Multiplier divided by 2");
+  if (v(13) < 0.0f)
+    bound_fix(v(13), m(13), 0.0f, " WARNING, Pref. Or. parameter < 0, fixed to 0.0: Multiplier divided by 2");
   if (v(13) > 1.0f)
     bound_fix(v(13), m(13), 1.0f, " WARNING, Fraction Pref. Or. parameter > 1, fixed to 1.0: Multiplier divided by 2");
   if (pat.Nor == 1 && v(12) < 0.0f)
     bound_fix(v(12), m(12), 1.0f, " WARNING, M-D Pref. Or. parameter < 0, fixed to 1.0: Multiplier divided by 2");
 }
-
 
 // The further parameters of the phase (TLS parameters or amplitudes of
 // symmetry modes) in slots 98 onward, clamped to the amplitude limit when the
@@ -170,9 +170,11 @@ void further_parameters(int Iph, const Slot_Work& w, const Report_Flags& flags) 
   const int jbt = std::abs(phase.Jbt);
   if (jbt == 4) {
     if (flags.Lprint)
-      write_formatted(Listing, "(/,/,a,/,a)", " => TLS parameters ==>", "     Name            Value         Shift         Sigma");
+      write_formatted(Listing, "(/,/,a,/,a)", " => TLS parameters ==>",
+                      "     Name            Value         Shift         Sigma");
     if (flags.Lfinal)
-      write_formatted(Summary, "(/,a,/,a)", " => TLS parameters  ==>", "        Name               Value         Sigma");
+      write_formatted(Summary, "(/,a,/,a)", " => TLS parameters  ==>",
+                      "        Name               Value         Sigma");
   } else if (jbt == 6) {
     if (flags.Lprint)
       write_formatted(Listing, "(/,/,a,/,a)", " => Amplitudes of symmetry modes ==>",
@@ -245,7 +247,7 @@ void list_propagation_vectors(int Iph, const Kvec_Work& k) {
       write_formatted(Listing, "(/,35x,a)", "Kx     dKx     sKx       Ky     dKy     sKy       Kz     dKz     sKz");
       heading = true;
     }
-    const std::string text = padded(user           ? " "
+    const std::string text = padded(user            ? " "
                                     : equiv(v) != 0 ? " -> K equivalent to -K "
                                                     : " -> K non-equivalent to -K (1/2 * Fourier_C)");
     write_formatted(Listing, "(a,i3,a,3(3f8.4,1x),a)", " => Propagation Vector", v, " [K]=", phase.PVK(v, 1),
@@ -271,7 +273,7 @@ void summarise_cell_and_vectors(int Iph, const Slot_Work& w, const Kvec_Work& k)
   write_formatted(Summary, "(/,a,/)", " => Propagation vectors [K]:");
   const bool user = std::abs(phase.Jbt) == 5;
   for (int v = 1; v <= nvk; ++v) {
-    const std::string text = padded(user           ? " "
+    const std::string text = padded(user            ? " "
                                     : equiv(v) != 0 ? " K equivalent to -K "
                                                     : "K non-equivalent to -K (1/2 * Fourier_C)");
     write_formatted(Summary, "(i5,3f10.5,' ->',a,/,5x,3f10.5)", v, phase.PVK(v, 1), phase.PVK(v, 2), phase.PVK(v, 3),
@@ -358,8 +360,8 @@ Domain_Fractions domain_fractions(int Ipat, int Iph, const Slot_Work& w, int d) 
 
 // A group of single-crystal slots: a heading, then one line per slot of five
 // blanks and its value, shift and deviation (with_shift) or value and deviation.
-void slot_group(int unit, const char* heading, std::initializer_list<int> slots, int Ipat, int Iph,
-                const Slot_Work& w, bool with_shift) {
+void slot_group(int unit, const char* heading, std::initializer_list<int> slots, int Ipat, int Iph, const Slot_Work& w,
+                bool with_shift) {
   std::vector<float> numbers;
   for (int l : slots) with_shift ? add_triple(numbers, Ipat, Iph, w, l) : add_pair(numbers, Ipat, Iph, w, l);
   // Five blanks stand for the blank text item of each line.
@@ -387,7 +389,8 @@ void single_crystal_scales(int unit, int Ipat, int Iph, const Slot_Work& w, bool
         }
       }
       const int last = std::min(d, 23);
-      write_formatted(unit, "(a,i2,a,2f16.6,/)", " => Domain Fraction  ( ", d, "): ", f.Dom_Frac[last], f.Dom_Sig[last]);
+      write_formatted(unit, "(a,i2,a,2f16.6,/)", " => Domain Fraction  ( ", d, "): ", f.Dom_Frac[last],
+                      f.Dom_Sig[last]);
     } else {
       write_formatted(unit, "(/,a,2f16.6,/)", " => Scale factor           : ", v(1), w.Sigma_P[1]);
       for (int m = 1; m <= std::min(d, 23); ++m)
@@ -400,13 +403,13 @@ void single_crystal_scales(int unit, int Ipat, int Iph, const Slot_Work& w, bool
       slot_group(unit, " => Scale factors ( 7:12): ", {20, 21, 22, 23, 24, 25}, Ipat, Iph, w, with_shift);
       if (s > 12) {
         slot_group(unit, " => Scale factors (13:18): ", {26, 27, 28, 29, 30, 31}, Ipat, Iph, w, with_shift);
-        if (s > 18)
-          slot_group(unit, " => Scale factors (19:24): ", {32, 33, 34, 36, 37, 38}, Ipat, Iph, w, with_shift);
+        if (s > 18) slot_group(unit, " => Scale factors (19:24): ", {32, 33, 34, 36, 37, 38}, Ipat, Iph, w, with_shift);
       }
     }
   }
-  slot_group(unit, with_shift ? " => Extinction Parameters: " : " => Extinction parameters: ",
-             {13, 14, 15, 16, 17, 18, 19}, Ipat, Iph, w, with_shift);
+  slot_group(unit,
+             with_shift ? " => Extinction Parameters: " : " => Extinction parameters: ", {13, 14, 15, 16, 17, 18, 19},
+             Ipat, Iph, w, with_shift);
 }
 
 // The profile slots listed with the cell, in the order of the listing: slot
@@ -435,10 +438,12 @@ void list_profile(int Ipat, int Iph, const Slot_Work& w) {
     else
       f = "(/' => Overall scale factor: ',3F16.9/' => Eta(p-Voigt) or m(Pearson VII): ',3F10.6/";
     f += "' => Overall tem. factor: ',3f12.6/";
-    f += tof ? "' => T.O.F. FWHM: sig2,sig1,sig0: ',/,3(5X,3F12.6,/)," : "' => Halfwidth parameters: ',/,3(5X,3F12.6,/),";
+    f += tof ? "' => T.O.F. FWHM: sig2,sig1,sig0: ',/,3(5X,3F12.6,/),"
+             : "' => Halfwidth parameters: ',/,3(5X,3F12.6,/),";
     f += "' => Cell parameters: ',/,6(4x,3F12.6,/),";
     f += "' => Preferred orientation: ',/,2(5X,3F12.6,/),";
-    f += tof ? "' => T.O.F. shape a0,b0,a1,b1/kappa: ',/,4(5X,3F12.6,/)," : "' => Asymmetry parameters: ',/,4(5X,3F12.6,/),";
+    f += tof ? "' => T.O.F. shape a0,b0,a1,b1/kappa: ',/,4(5X,3F12.6,/),"
+             : "' => Asymmetry parameters: ',/,4(5X,3F12.6,/),";
     f += tof ? "' => Xtof and Ytof parameters: ',/,2(5X,3F12.6,/)," : "' => X and Y parameters: ',/,2(5X,3F12.6,/),";
     if (str0)
       f += tof ? "' => Strain parameters s2,s1,s0: ',/,3(5X,3F12.6,/)," : "' => Strain parameters: ',/,3(5x,3F12.6,/),";
@@ -481,7 +486,7 @@ void list_profile(int Ipat, int Iph, const Slot_Work& w) {
     write_formatted(Listing, "(a,3(/,5x,3f8.5))", " => U,V,W for Lambda(2): ", items);
   }
   if (pp.Npr == 4 || pp.Npr >= 7) {
-    const char* heading = tof ? " => Absorption parameters: "
+    const char* heading = tof           ? " => Absorption parameters: "
                           : pp.Npr == 7 ? " => Further shape parameters (S_L and D_L): "
                                         : " => Further shape parameters : ";
     items.clear();
@@ -506,12 +511,15 @@ void summarise_profile(int Ipat, int Iph, const Slot_Work& w) {
   std::string f = tof ? "(' => Overall scale factor : ',2F16.9/,' => T.O.F. extinction    : ',2F10.5/,"
                       : "(' => overall scale factor : ',2F16.9/,' => Eta(p-v) or m(p-vii) : ',2F10.5/,";
   f += "' => Overall tem. factor  : ',2F10.5/,";
-  f += tof ? "' => T.O.F. FWHM sig-2,1,0: ',2F10.5/2(27X,2F10.5,/)," : "' => Halfwidth parameters : ',2F10.5/2(27X,2F10.5,/),";
+  f += tof ? "' => T.O.F. FWHM sig-2,1,0: ',2F10.5/2(27X,2F10.5,/),"
+           : "' => Halfwidth parameters : ',2F10.5/2(27X,2F10.5,/),";
   f += "' => Preferred orientation: ',2F10.5/27X,2F10.5/,";
-  f += tof ? "' => T.O.F.   a0,b0,a1,b1 : ',2F10.5/3(27X,2F10.5,/)," : "' => Asymmetry parameters : ',2F10.5/3(27X,2F10.5,/),";
+  f += tof ? "' => T.O.F.   a0,b0,a1,b1 : ',2F10.5/3(27X,2F10.5,/),"
+           : "' => Asymmetry parameters : ',2F10.5/3(27X,2F10.5,/),";
   f += tof ? "' => Xtof and ytof params : ',2F10.5/27X,2F10.5/," : "' => X and y parameters   : ',2F10.5/27X,2F10.5/,";
   if (str0)
-    f += tof ? "' => Strain par. s2,s1,s0 : ',2F10.5/2(27X,2F10.5/)," : "' => Strain parameters    : ',2F10.5/2(27X,2F10.5,/),";
+    f += tof ? "' => Strain par. s2,s1,s0 : ',2F10.5/2(27X,2F10.5/),"
+             : "' => Strain parameters    : ',2F10.5/2(27X,2F10.5,/),";
   f += tof ? "' => Size parameters z1,z0: ',2F10.5/27X,2F10.5)" : "' => Size parameters (G,L): ',2F10.5/27X,2F10.5)";
   std::vector<float> items;
   for (int l : profile_slots(str0))
@@ -559,7 +567,7 @@ void Phase_Profile_Report(int Ipat, int Iph, Report_Flags& flags) {
   shift_slots(Ipat, Iph, w, flags);
   if (Ipat == 1 && Phases(Iph).Furth > 0) further_parameters(Iph, w, flags);
   const char* heading = Phase_Patterns(Iph, Ipat).Irf == 4 ? " ==> SCALE, EXTINCTION, CELL PARAMETERS FOR PATTERN#"
-                                                             : " ==> PROFILE PARAMETERS FOR PATTERN#";
+                                                           : " ==> PROFILE PARAMETERS FOR PATTERN#";
   if (flags.Lprint) write_formatted(Listing, "(/,a,i3)", heading, Ipat);
   if (flags.Lfinal) write_formatted(Summary, "(/,a,i3)", heading, Ipat);
   after_shift_fixes(Ipat, Iph);

@@ -129,7 +129,7 @@ TEST_F(Phase_Profile_Test, ProfileBlockListedSummarisedAndRecorded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Str);
-        fresh();
+    fresh();
     Phases(1).Str = c.Str;
     Phase_Patterns(1, 1).Npr = c.Npr;
     auto& v = Phase_Patterns(1, 1).Prof_Par;
@@ -241,7 +241,7 @@ TEST_F(Phase_Profile_Test, SingleCrystalScalesAndDomains) {
   EXPECT_EQ(find_line(summary, " => Cell parameters"), -1);
   EXPECT_EQ(find_line(rec, "CELL "), -1);
 
-    fresh();
+  fresh();
   Phase_Patterns(1, 1).Irf = -4;
   Phase_Patterns(1, 1).Num_ScaleFact = 7;
   Patterns(1).Uni = 10;
@@ -267,7 +267,7 @@ TEST_F(Phase_Profile_Test, FurtherParametersClampedAndFlagged) {
   ph.Furth_Name(2) = "A2            ";
   ph.Furth_Name(3) = "A3            ";
   refine(98, 1, 2.5f, 0.0f, 0.0f);
-  refine(99, 2, 0.05f, 0.0f, 0.0009f);  // ratio 1.2: a candidate
+  refine(99, 2, 0.05f, 0.0f, 0.0009f);    // ratio 1.2: a candidate
   refine(100, 3, -0.05f, 0.0f, 0.0004f);  // ratio 0.8
   report();
   EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Par(98), 2.0f);
@@ -303,7 +303,7 @@ TEST_F(Phase_Profile_Test, MultiAxialFractionsObeyTheirSum) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.f1);
-        fresh();
+    fresh();
     Patterns(1).Nor = 3;
     auto& pp = Phase_Patterns(1, 1);
     pp.naxes = 2;
@@ -347,7 +347,7 @@ TEST_F(Phase_Profile_Test, AdditionalShiftModels) {
   EXPECT_EQ(numbers_of(listing[i + 1])[9], 0.04);
   EXPECT_EQ(find_line(listing, " =>        D4_022                   D4_121"), i + 4);
 
-    fresh();
+  fresh();
   Phases(1).Sol = 1;
   Phases(1).ModS = -2;
   Phases(1).Shift_Cond(1, 2) = 1, Phases(1).Shift_Cond(4, 2) = 2;
@@ -361,7 +361,7 @@ TEST_F(Phase_Profile_Test, AdditionalShiftModels) {
   i = find_line(summary, " => Additional Shift Parameters");
   EXPECT_EQ(summary[i + 3], "     1H +   0K +   0L =   2n +/-   0   Shift-param:     0.12500     0.01000");
 
-    fresh();
+  fresh();
   Phases(1).Sol = 1;
   Phases(1).ModS = 3;
   report();
@@ -403,7 +403,7 @@ TEST_F(Phase_Profile_Test, SizeAndStrainSectionsInOrder) {
   EXPECT_EQ(numbers_of(records[i + 3].substr(5))[0], 0.1);
   EXPECT_EQ(find_line(records, "GSTR ", i + 6), -1);
 
-    fresh();
+  fresh();
   Phases(1).Str = 1;
   Phases(1).Strain_Model = 0;
   Phase_Patterns(1, 1).Prof_Par(27) = 3.25f;
@@ -414,7 +414,7 @@ TEST_F(Phase_Profile_Test, SizeAndStrainSectionsInOrder) {
   EXPECT_EQ(records[i + 2], "GSTR    0.00000   0.00000   0.00000   0.00000   3.25000");
   EXPECT_EQ(find_line(out, " =>   Lorentzian"), -1);
 
-    fresh();
+  fresh();
   Phases(1).Str = 4;
   Phases(1).Size_Model = 30;
   Phase_Patterns(1, 1).Prof_Par(59) = 0.5f;
@@ -494,18 +494,17 @@ TEST_F(Run_Parameter_Records_Test, FinalCycleWritesEveryRecordInOrder) {
   std::ifstream in(suite_testing::scratch_file("run.rpa"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  const std::vector<std::string> keys = {"PHAS", "SPGR ", "NATM ", "COND ", "ATOM ", "SIGM     ", "T11 ", "CELL ",
-                                         "SIGM ", "NNVK ", "VECK", "SIGM ", "SCAL ", "SHAP ", "BOVE ", "HUVW ",
-                                         "PREF ", "ASYM ", "XYPA ", "STRA", "GSTR ", "SIGM ", "GSTR ", "SIGM ",
-                                         "ZERO ", "MICR ", "BACK ", "SIGM ", "RFAR ", "RFAC ", "DEVA ", "RFBR ",
-                                         "RFBC ", "DEVB "};
+  const std::vector<std::string> keys = {
+      "PHAS",  "SPGR ", "NATM ", "COND ", "ATOM ", "SIGM     ", "T11 ",  "CELL ", "SIGM ", "NNVK ", "VECK",  "SIGM ",
+      "SCAL ", "SHAP ", "BOVE ", "HUVW ", "PREF ", "ASYM ",     "XYPA ", "STRA",  "GSTR ", "SIGM ", "GSTR ", "SIGM ",
+      "ZERO ", "MICR ", "BACK ", "SIGM ", "RFAR ", "RFAC ",     "DEVA ", "RFBR ", "RFBC ", "DEVB "};
   ASSERT_EQ(lines.size(), keys.size()) << lines.front();
   for (std::size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(lines[k].rfind(keys[k], 0), 0u) << k << ": " << lines[k];
   EXPECT_EQ(lines[0], "PHAS1 Test phase                    ");
   EXPECT_EQ(lines[4], "ATOM Cu       0.00000   0.00000   0.00000   0.00000   1.00000  0  0    0");
   EXPECT_EQ(lines[5].substr(0, 19), "SIGM        0.00000");  // the atoms' nine-character key
   EXPECT_EQ(lines[7], "CELL    4.00000   4.00000   4.00000  90.00000  90.00000  90.00000");
-  EXPECT_EQ(lines[8].substr(0, 15), "SIGM    0.00000");     // the cell's five-character key
+  EXPECT_EQ(lines[8].substr(0, 15), "SIGM    0.00000");  // the cell's five-character key
   EXPECT_EQ(lines[10], "VECK 1   0.00000   0.00000   0.50000");
   EXPECT_EQ(lines[19], "STRA ");
 }
