@@ -93,8 +93,13 @@ void set_neutron_data_table() {
     r.b_coherent = r.xs_incoherent = r.xs_absorption = 0.0f;
   }
   for (int z = 1; z <= 96; ++z) copy(atomic_data_table(z), lat::Periodic_Table(z));
+  Element_Record& d = atomic_data_table(deuterium_slot);
   for (int i = 1; i <= lat::num_periodic_rows; ++i)
-    if (lsu::trim(lat::Periodic_Table(i).Symbol) == "D") copy(atomic_data_table(deuterium_slot), lat::Periodic_Table(i));
+    if (lsu::trim(lat::Periodic_Table(i).Symbol) == "D") copy(d, lat::Periodic_Table(i));
+  // The library's deuterium row carries no cross sections: those of the same
+  // compilation (Sears 1992) complete it.
+  if (d.xs_incoherent <= 0.0f) d.xs_incoherent = 2.05f;
+  if (d.xs_absorption <= 0.0f) d.xs_absorption = 0.00052f;
 }
 
 void set_rare_earth_scattering_tables() {
