@@ -310,6 +310,8 @@ void register_atomdata_handlers() {
   for (const char* k : {"MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION"})
     register_handler(k, absorption_routine);
   register_handler("absorption_calculation", absorption_calculation);
+  // TRANSMISSION only records its distances, which every later absorption report tabulates.
+  register_handler("TRANSMISSION", [] {});
 }
 
 }  // namespace calc_atomdata

@@ -411,3 +411,31 @@ TEST(ScatteringFactors, IonBlockAndAnomalousTerms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keywords typed at the prompt reach their handlers with their arguments.
+TEST(Prompt, KeywordsReachTheirHandlers) {
+  suite_testing::in_scratch_dir here;
+  sh::init_global_defaults();
+  ca::register_atomdata_handlers();
+  cg::register_geometry_handlers();
+  std::istringstream typed(
+      "MAGNETIC fe\nSHAN cu+2\nDATA_NEUTRONS Yb_174 Sm_nat\nCELL 5.431 5.431 5.431 90 90 90\nWAVE XCU\n"
+      "CONT Si 8\nTRANSMISSION 0.1 0.5\nCALC_MU\nexit\n");
+  cs::keyboard = &typed;
+  cs::keyboard_input = true;
+  const std::string out = listing([] { sh::interactive_mode("keyboard"); });
+  cs::keyboard = nullptr;
+  EXPECT_EQ(out.find("not available"), std::string::npos) << out;
+  EXPECT_NE(out.find("Fe3+   3d5   6S5/2"), std::string::npos);
+  EXPECT_EQ(count_of(out, "   CU+2   3d9"), 4);
+  // The first isotope in table order is listed, not the first typed.
+  EXPECT_NE(out.find("     Element : Sm_nat"), std::string::npos);
+  EXPECT_EQ(out.find("Yb_174"), std::string::npos);
+  // The content keyword ends with the absorption step, and MU repeats it with the transmission table.
+  EXPECT_EQ(count_of(out, "   > mu:    148."), 2) << out;
+  EXPECT_EQ(count_of(out, "      dimension (mm)             transmission coefficient"), 1);
+}
+
+}  // namespace
