@@ -1,18 +1,19 @@
 // The atomic data table of the calculator: its fills, the symbol match and
 // the display form of a symbol.
 #include <cctype>
-#include <cstdio>
 
 #include "calc_atomdata.h"
 #include "calc_atomdata_internal.h"
 #include "calc_shell.h"
 #include "latx_atomic_tables.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
 
 namespace calc_atomdata {
 
 namespace lsu = latx_string_utilities;
 namespace lat = latx_atomic_tables;
+namespace rf = runtime_format;
 
 namespace {
 
@@ -28,20 +29,10 @@ std::string upper(std::string_view text) {
 namespace detail {
 
 std::string real_field(float v, int w, int d) {
-  char f[96];
-  std::snprintf(f, sizeof f, "%*.*f", w, d, static_cast<double>(v));
-  std::string s(f);
-  if (static_cast<int>(s.size()) > w) return std::string(std::size_t(w), '*');
-  return s;
+  return rf::format_line("(F" + std::to_string(w) + "." + std::to_string(d) + ")", v);
 }
 
-std::string int_field(int v, int w) {
-  char f[32];
-  std::snprintf(f, sizeof f, "%*d", w, v);
-  std::string s(f);
-  if (static_cast<int>(s.size()) > w) return std::string(std::size_t(w), '*');
-  return s;
-}
+std::string int_field(int v, int w) { return rf::format_line("(I" + std::to_string(w) + ")", v); }
 
 void out(std::string_view line) { calc_shell::write_screen_and_log(lsu::trim(line)); }
 
