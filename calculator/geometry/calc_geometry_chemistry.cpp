@@ -153,6 +153,8 @@ void cell_content_chain() {
   }
   if (z) molecular_weight();
   if (cell && z) density_calculation();
+  // The absorption coefficient of the content closes the chain (atomic data module).
+  if (cell) calc_shell::run_if_registered("absorption_calculation");
 }
 
 }  // namespace calc_geometry

@@ -91,6 +91,17 @@ void typed_hkl_diff() {
 }  // namespace
 
 void register_reflection_handlers() {
+  // After CELL or WAVE: reflections read without both get their theta once both are known.
+  register_handler("calcul_theta_if_needed", [] {
+    if (cs::hkl_file.read_done && !theta_computed && flag("CELL") && flag("WAVE")) calcul_theta();
+  });
+  // RESET frees the reflection and plot arrays before the state is reset.
+  register_handler("deallocate_reflection_arrays", [] {
+    deallocate_HKL_arrays();
+    deallocate_PGF_arrays();
+    n_ref = 0;
+    theta_computed = hkl_sorted_by_theta = false;
+  });
   register_handler("READ_AND_SORT_HKL", batch_reflection_file);
   for (const char* k : {"FILE", "READ_HKL", "FIC", "&FIC", "FST", "&FST", "FSD", "&FSD", "FIT", "&FIT"})
     register_handler(k, typed_file);

@@ -6,12 +6,12 @@
 #include <limits>
 #include <type_traits>
 
+#include "calc_atomdata.h"
 #include "calc_reflections.h"
 #include "calc_reflections_internal.h"
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
-#include "runtime_system.h"
 #include "runtime_units.h"
 
 namespace calc_reflections {
@@ -57,27 +57,18 @@ std::string file_stem(const std::string& name) {
 }
 
 void write_plot(const std::string& file, int n, std::string_view kind) {
-  std::string title = "F2 = f(sinTheta/lambda)", x_legend = "sin(Theta)/lambda (A-1)", y_legend = "F2";
-  if (kind == "d_hkl") title = "F2 = f(d_hkl)", x_legend = "d_hkl(A)";
-  if (kind == "theta") title = "F2 = f(Theta)", x_legend = "Theta(deg)";
-  if (kind == "fcf") title = "F2c = f(F2o)", x_legend = "F2_obs", y_legend = "F2_calc";
-  if (kind == "fcf_stl") title = "F2c - F2o = f(sinTheta/lambda)", x_legend = "sinTheta/lambda", y_legend = "F2_calc - F2_obs";
-  if (!create_output(hkl_output_unit, file)) return;
-  ru::write_line(hkl_output_unit, "# .PGF (Plot Graphic File) for the plotter, written by TABULON");
-  ru::write_line(hkl_output_unit, "# MAIN LEGEND TEXT: " + title);
-  ru::write_line(hkl_output_unit, "# X LEGEND TEXT   : " + x_legend);
-  ru::write_line(hkl_output_unit, "# Y LEGEND TEXT   : " + y_legend);
-  ru::write_line(hkl_output_unit, "# NUMBER OF POINTS: " + std::to_string(n));
-  ru::write_line(hkl_output_unit, "# DATA: X  Y  label");
-  for (int i = 1; i <= n; ++i)
-    ru::write_line(hkl_output_unit, lsu::trim(rf::format_line("(2(1x,F15.6),2x,a)", PGF_data_X(i), PGF_data_Y(i),
-                                                              lsu::trim(PGF_data_string(i)))));
-  ru::close(hkl_output_unit);
-  // The plotter is started directly, never through a command interpreter.
-  const auto folder = runtime_system::get_environment_variable("LUMEO");
-  if (!folder || lsu::is_blank(*folder)) return message(" Warning: Lumeo is not installed ");
-  int status = 0;
-  runtime_system::execute_program(lsu::trim(*folder) + "/lumeo", {file}, true, &status);
+  // The calculator's .pgf writer, then the plotter on the file.
+  const int count = std::max(0, std::min(n, PGF_data_X.allocated() ? PGF_data_X.extent(1) : 0));
+  std::vector<float> x(static_cast<std::size_t>(count)), y(static_cast<std::size_t>(count));
+  std::vector<std::string> comments(static_cast<std::size_t>(count));
+  for (int i = 1; i <= count; ++i) {
+    x[std::size_t(i - 1)] = PGF_data_X(i);
+    y[std::size_t(i - 1)] = PGF_data_Y(i);
+    comments[std::size_t(i - 1)] = lsu::fit_width(PGF_data_string(i), 64);
+  }
+  calc_atomdata::current_plot_file = file;
+  calc_atomdata::write_PGF_file(file, x, y, comments, count, kind);
+  calc_atomdata::start_plotter(file, true);
 }
 
 // ------------------------------------------------------------- the arrays

@@ -73,6 +73,8 @@ void cell_keyword() {
   const auto& e = cs::current_cell.esd;
   write_screen_and_log(rf::format_line("(21X,6F12.5)", e[0], e[1], e[2], e[3], e[4], e[5]));
   flag("CELL") = true;
+  // Reflections read before the cell and wavelength were both known get their theta now.
+  if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
 
 void set_anode_wavelength(const std::string& text) {
@@ -98,6 +100,8 @@ void wave_keyword() {
   write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", cs::current_wavelength));
   flag("WAVE") = true;
   if (!cs::anode_known) INCIDENT_BEAM();
+  // Reflections read before the cell and wavelength were both known get their theta now.
+  if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
 
 void beam_keyword() {

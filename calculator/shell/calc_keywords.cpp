@@ -522,6 +522,13 @@ struct Group {
 std::function<void()> set_flag(const char* k) {
   return [k] { flag(k) = true; };
 }
+// An element-data listing: its plot is asked for when the first argument is PLOT.
+std::function<void()> data_keyword(const char* k) {
+  return [k] {
+    flag(k) = true;
+    flag(std::string(k) + "_PLOT") = cs::nb_arg > 0 && arg(1) == "PLOT";
+  };
+}
 std::function<void()> expert_flag(const char* k, std::function<void()> then = {}) {
   return [k, then] {
     if (!cs::expert_mode && cs::current_keyword[0] != '&') return unknown_expert();
@@ -951,6 +958,12 @@ const std::vector<Group>& groups() {
        }},
       {{"TRANSMISSION"}, [] {
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "TRANSMISSION");
+         cs::transmission_distances.clear();
+         for (int i = 1; i <= cs::nb_arg; ++i) {
+           float x = 0.0f;
+           if (!read_real(arg(i), x)) return write_read_error_line("TRANSMISSION");
+           cs::transmission_distances.push_back(x);
+         }
          flag("TRANSMISSION") = true;
        }},
       {{"SG_ALL", "SP_ALL"}, [] { flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = flag("SG_SUB") = true; }},
@@ -1004,13 +1017,18 @@ const std::vector<Group>& groups() {
          if (cs::nb_arg == 0 || arg(1) == "PLOT") return warn_keyword_arguments("0", "MENDEL");
          cs::mendel_count = arg(cs::nb_arg) == "PLOT" ? cs::nb_arg - 1 : cs::nb_arg;
          for (int i = 1; i <= cs::nb_arg; ++i) cs::mendel_elements[std::size_t(i - 1)] = lsu::fit_width(arg(i), 4);
+         flag("MENDEL_PLOT") = cs::mendel_count < cs::nb_arg;
          flag("MENDEL") = true;
        }},
-      {{"DATA_NEUTRONS", "DATA_NEUTRON", "NEUTRON_DATA", "NEUTRONS_DATA"}, set_flag("DATA_NEUTRONS")},
-      {{"DATA_XRAYS", "DATA_XRAY", "XRAYS_DATA", "XRAY_DATA"}, set_flag("DATA_XRAYS")},
-      {{"DATA_DENSITY", "DENSITY_DATA", "DATA_ATOMIC_DENSITY", "ATOMIC_DENSITY"}, set_flag("DATA_DENSITY")},
-      {{"DATA_RADIUS", "RADIUS_DATA", "DATA_ATOMIC_RADIUS", "ATOMIC_RADIUS"}, set_flag("DATA_RADIUS")},
-      {{"DATA_WEIGHT", "WEIGHT_DATA", "DATA_ATOMIC_WEIGHT", "ATOMIC_WEIGHT"}, set_flag("DATA_WEIGHT")},
+      {{"DATA_NEUTRONS", "DATA_NEUTRON", "NEUTRON_DATA", "NEUTRONS_DATA"}, [] {
+         cs::data_neutrons_arguments.clear();
+         for (int i = 1; i <= cs::nb_arg; ++i) cs::data_neutrons_arguments.push_back(arg(i));
+         flag("DATA_NEUTRONS") = true;
+       }},
+      {{"DATA_XRAYS", "DATA_XRAY", "XRAYS_DATA", "XRAY_DATA"}, data_keyword("DATA_XRAYS")},
+      {{"DATA_DENSITY", "DENSITY_DATA", "DATA_ATOMIC_DENSITY", "ATOMIC_DENSITY"}, data_keyword("DATA_DENSITY")},
+      {{"DATA_RADIUS", "RADIUS_DATA", "DATA_ATOMIC_RADIUS", "ATOMIC_RADIUS"}, data_keyword("DATA_RADIUS")},
+      {{"DATA_WEIGHT", "WEIGHT_DATA", "DATA_ATOMIC_WEIGHT", "ATOMIC_WEIGHT"}, data_keyword("DATA_WEIGHT")},
       // Web, output requests and references.
       {{"UPDATE", "DOWNLOAD"}, set_flag("UPDATE")},
       {{"WEB", "INTERNET"}, [] {

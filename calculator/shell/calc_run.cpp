@@ -43,6 +43,8 @@ void message(std::string_view text) {
 
 void reset_state() {
   const bool keyboard = cs::keyboard_input;
+  // The reflection and plot arrays are freed before the rest of the state is reset.
+  run_if_registered("deallocate_reflection_arrays");
   init_global_defaults();
   run_if_registered("read_ini_settings_file");
   cs::keyboard_input = keyboard;
@@ -180,11 +182,11 @@ void run_keywords() {
       {f("TWIN_PSEUDO_HEXA"), "twin_pseudo_hexa"},
       {f("SYST"), nullptr},
       {f("MENDEL") && cs::mendel_count > 0, "write_atomic_features"},
-      {f("DATA_NEUTRONS"), "write_data"},
-      {f("DATA_XRAYS"), "write_data"},
-      {f("DATA_DENSITY"), "write_data"},
-      {f("DATA_RADIUS"), "write_data"},
-      {f("DATA_WEIGHT"), "write_data"},
+      {f("DATA_NEUTRONS"), "write_data neutrons"},
+      {f("DATA_XRAYS"), "write_data xrays"},
+      {f("DATA_DENSITY"), "write_data density"},
+      {f("DATA_RADIUS"), "write_data radius"},
+      {f("DATA_WEIGHT"), "write_data weight"},
       {f("XRAYS_WAVELENGTH"), "write_xrays_wavelength"},
       {false, "READ_SQUEEZE_FILE"},
       {f("CREATE_CIF"), "write_ref"},

@@ -248,6 +248,11 @@ inline std::string therm_kind;
 inline int therm_count = 0;
 inline std::array<float, 20> therm_values{};
 inline bool therm_shelx_order = false;
+// Arguments the element-data handlers read after the keyword file: the
+// DATA_NEUTRONS words (isotope labels, PLOT, PLOT_ALL) and the TRANSMISSION
+// distances (mm).
+inline std::vector<std::string> data_neutrons_arguments;
+inline std::vector<float> transmission_distances;
 inline int mendel_count = 0;
 inline std::array<std::string, 20> mendel_elements;
 inline int help_topics_count = 151;

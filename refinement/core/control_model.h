@@ -255,7 +255,7 @@ struct Pattern_Type {
   latx::barray1<int> Glb_Lcode = filled(Glb_Slots, 0);
   int Patt_More = 0;
   float Dtt1_Eff = 0.0f, Dtt2_Eff = 0.0f, Bank_2Theta = 0.0f, Dtt1t_Eff = 0.0f, Dtt2t_Eff = 0.0f;
-  int N_Add_Back = 0;
+  int N_Add_Back = 0;  // user-given background profiles (MORE 2 or 3), coefficients in slots 291..
   latx::barray1<std::string> Add_Back_Id = blank_texts(10, 9);
   float Window_Fourier = 0.0f;
   // profile calculation: what the reader and the run set-up leave for the calculated pattern
@@ -572,7 +572,6 @@ struct Phase_Cells_Type {
 struct Lsq_Pattern_Type {
   float Dtt1_i = 0.0f, Dtt2_i = 0.0f, Dtt1t_i = 0.0f, Dtt2t_i = 0.0f;  // base values of the d-spacing constants
   float Dsp_Constant = 0.0f;    // C of x = C d (time of flight) or x = C / d (energy)
-  int N_Bkg_Prof = 0;           // user-given background profiles (More bit 1), coefficients in slots 291..
 };
 
 // Per phase.

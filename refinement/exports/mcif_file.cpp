@@ -1,6 +1,7 @@
 // The magnetic CIF of a nuclear and magnetic phase described by a magnetic
 // space group: the group with its operators and time-reversal signs, the
 // refined cell, the atom sites and the moments along the crystal axes.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -21,10 +22,37 @@ namespace {
 
 using namespace control_model;
 namespace lsu = latx_string_utilities;
+using latx_math_3d::vec3;
 
 // The operator record "   i  x,y,z,+1" of operator k with the given sign.
 std::string operator_record(int i, const std::string& text, bool plus) {
   return runtime_format::format_line("(I4)", i) + "  " + lsu::trim(text) + "," + (plus ? "+1" : "-1");
+}
+
+// The components along the crystal axes of a moment held as modulus, phi and
+// theta (slots 6 to 8), with deviations propagated from the refined ones
+// (their correlations left out).
+void Spherical_Moment_Components(const Atom_Type& a, const latx_crystal_metrics::Cell_Type& cell, vec3<float>& m,
+                                 vec3<float>& sm) {
+  const auto components = [&](float mod, float phi, float theta) {
+    vec3<float> out{};
+    Spherical_To_Crystal_Moment(mod, phi, theta, cell.Orth_Cr_cel, cell.lengths, out);
+    return out;
+  };
+  const float p[3] = {a.Atom_Par(6), a.Atom_Par(7), a.Atom_Par(8)};
+  m = components(p[0], p[1], p[2]);
+  double var[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    const float sigma = a.Atom_Lcode(6 + k) != 0 ? Refined_Sigma(a.Atom_Lcode(6 + k)) : 0.0f;
+    if (sigma == 0.0f) continue;
+    const float h = k == 0 ? 1.0e-3f * std::max(1.0f, std::abs(p[0])) : 0.01f;
+    float up[3] = {p[0], p[1], p[2]}, down[3] = {p[0], p[1], p[2]};
+    up[k] += h;
+    down[k] -= h;
+    const vec3<float> u = components(up[0], up[1], up[2]), d = components(down[0], down[1], down[2]);
+    for (int i = 0; i < 3; ++i) var[i] += std::pow((u[i] - d[i]) / (2.0 * h) * sigma, 2);
+  }
+  for (int i = 0; i < 3; ++i) sm[i] = static_cast<float>(std::sqrt(var[i]));
 }
 
 }  // namespace
@@ -133,7 +161,15 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
     const Atom_Type& a = Atoms(offset + i);
     if (a.N_t != 1 && a.N_t != 3) continue;
     std::string row = " " + trim(a.Atom);
-    for (int k = 6; k <= 8; ++k) Append_Text(row, Refined_Text(a.Atom_Par(k), a.Atom_Lcode(k)));
+    if (ph.Jbt == -10) {
+      // Moments held as modulus and two angles go under the crystal-axis items
+      // as their components along a, b and c.
+      vec3<float> m{}, sm{};
+      Spherical_Moment_Components(a, cell, m, sm);
+      for (int k = 0; k < 3; ++k) Append_Text(row, Value_Text(m[k], sm[k]));
+    } else {
+      for (int k = 6; k <= 8; ++k) Append_Text(row, Refined_Text(a.Atom_Par(k), a.Atom_Lcode(k)));
+    }
     put(row);
   }
   put("");

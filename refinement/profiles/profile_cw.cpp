@@ -549,7 +549,20 @@ void Cw_Peak_Value_At_Point(int i, int n, int p, float& value) {
   cp.fwhm = H;
   cp.x_peak = pi_::Cw_Peak_Position(phase, p, tt, true);
   cp.delta = cp.x_point - cp.x_peak;
-  pa::ETA(phase, p) = wa::GAM(n, p);
+  // The mixing of the shape as the point profile takes it: GAM holds it only
+  // for the Thompson-Cox-Hastings shape; the other shapes take it from their
+  // profile parameters (a pseudo-Voigt read from GAM would be a pure Gaussian).
+  const int code = cm::Phase_Patterns(phase, p).Npr;
+  float& eta = pa::ETA(phase, p);
+  if (code == 5 || code == 11 || code == 12) {
+    eta = P(17) + P(15) * tt + P(33) * H;
+  } else if (code == 6) {
+    eta = P(17) + 100.0f * P(15) / tt + 1.0e4f * P(16) / (tt * tt);
+    peak_shapes::Pearson_VII_Norm(p);
+  } else {
+    eta = wa::GAM(n, p);
+  }
+  if (code == 11) pa::ETAR(phase, p) = P(50) * tt + P(49);
   cp.sl = P(41) + wa::SL_I(n, p);
   cp.dl = P(42) + wa::DL_I(n, p);
   const float x2 = cp.delta * cp.delta / (H * H);
@@ -559,7 +572,7 @@ void Cw_Peak_Value_At_Point(int i, int n, int p, float& value) {
     const float t = latx_math_general::sind_sp(theta) / latx_math_general::cosd_sp(theta);
     A = pi_::Asymmetry_Factor(phase, p, cp.delta, H, t, std::tan(2.0f * std::atan(t))).A;
   }
-  const float y = peak_shapes::Peak_Shape_Value(p, cm::Phase_Patterns(phase, p).Npr, x2, cp.x_peak);
+  const float y = peak_shapes::Peak_Shape_Value(p, code, x2, cp.x_peak);
   value = A * wa::REFS(n, 3, p) * y * wa::CORR(n, p);
 }
 

@@ -34,6 +34,7 @@
 #define RIGID_BODY_GROUPS_H
 
 #include <array>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,12 @@ struct Rbg_Atom {
   bool TLS = false;                     // its displacements follow a TLS group
   vec3<double> TLS_Position{};          // position from the TLS origin
   std::array<double, 6> Beta{};         // beta11 beta22 beta33 beta12 beta13 beta23 of the TLS model
+  // Atom of a Z-matrix group with a refined distance, angle or torsion: the
+  // change of every group atom's Cartesian position (from the group's first
+  // atom, row Zmatrix_First) per unit of its slots 9, 10, 11 (Angstrom,
+  // radian); empty for a slot that is not refined.
+  int Zmatrix_First = 0;
+  std::array<std::vector<vec3<double>>, 3> Zmatrix_Derivative{};
 };
 
 // ----------------------------------------------------------- module state

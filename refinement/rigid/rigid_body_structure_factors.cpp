@@ -154,6 +154,21 @@ bool internal_jacobian(int kind, const latx::barray1<float>& P, const m3::vec3<f
   }
 }
 
+// The share of atom row, with Cartesian gradient gc, in the derivatives of the
+// refined distances, angles and torsions of the atoms of its Z-matrix group
+// (rows up to last): each moves the atom by its stored position derivative.
+void zmatrix_internal_codes(int row, int last, const m3::vec3<double>& gc) {
+  const int first = rbg::Rbg_Atoms(row).Zmatrix_First;
+  if (first < 1) return;
+  const int group = rbg::Rbg_Atoms(row).Group;
+  const auto a = static_cast<std::size_t>(row - first);
+  for (int p = first; p <= last && rbg::Rbg_Atoms(p).Group == group; ++p)
+    for (int k = 0; k < 3; ++k) {
+      const auto& d = rbg::Rbg_Atoms(p).Zmatrix_Derivative[static_cast<std::size_t>(k)];
+      if (a < d.size()) atom_code(p, 9 + k, dot(d[a], gc));
+    }
+}
+
 void structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int Cen, const vec3<float>& H,
                       float Ss, float& F2, bool refine) {
   rbg::Ensure_Rigid_Body_Setup(Ipat, Iph, Nat, Iat0, !refine);
@@ -294,6 +309,7 @@ void structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, 
       atom_code(grp.First_Atom, 7, dot(m3::matmul(grp.dR_dTheta, u), gc));
       atom_code(grp.First_Atom, 8, dot(m3::matmul(grp.dR_dPhi, u), gc));
       atom_code(grp.First_Atom, 15, dot(m3::matmul(grp.dR_dChi, u), gc));
+      zmatrix_internal_codes(row, Iat0 + Nat, gc);
     } else {
       if (option != 2) {
         atom_code(grp.First_Atom, 7, dot(m3::matmul(grp.dR_dTheta, at.Local), gc));

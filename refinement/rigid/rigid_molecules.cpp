@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "control_model.h"
 #include "latx_geometry.h"
@@ -53,6 +54,39 @@ vec3<float> zmatrix_position(const vec3<float>& v, const vec3<float>& a, const v
   vec3<float> x{};
   for (int i = 0; i < 3; ++i) x[i] = a[i] + d * cA * e1[i] + d * sA * cT * mu[i] + w * nu[i];
   return x;
+}
+
+// The derivatives of the group atoms' Cartesian positions E r with respect to
+// every refined distance, bond angle and torsion of a Z-matrix molecule of n
+// atoms from row o: central differences of the placement, which moves the
+// atom and every atom placed from it. The steps (0.01 A, 0.1 degree) keep the
+// single-precision rounding of the placement far below the result.
+void zmatrix_derivatives(const Rigid_Molecule& mol, int o, int n) {
+  constexpr double Steps[3] = {0.01, 0.1, 0.1};
+  constexpr double Per_Radian = 180.0 / 3.14159265358979323846;
+  for (int p = 0; p < n; ++p) {
+    rbg::Rbg_Atom& at = rbg::Rbg_Atoms(o + p);
+    at.Zmatrix_First = o;
+    for (int k = 0; k < 3; ++k) {
+      std::vector<vec3<double>>& d = at.Zmatrix_Derivative[static_cast<std::size_t>(k)];
+      d.clear();
+      if (cm::Atoms(o + p).Atom_Lcode(9 + k) == 0) continue;
+      const float h = static_cast<float>(Steps[k]);
+      Rigid_Molecule up = mol, down = mol;
+      up.I_Coor[p][k] += h;
+      down.I_Coor[p][k] -= h;
+      // the step as single precision takes it
+      const double step = double(up.I_Coor[p][k]) - double(down.I_Coor[p][k]);
+      Rigid_Zmatrix_to_Cartesian(up);
+      Rigid_Zmatrix_to_Cartesian(down);
+      const double scale = (k == 0 ? 1.0 : Per_Radian) / step;
+      d.resize(static_cast<std::size_t>(n));
+      for (int a = 0; a < n; ++a) {
+        const vec3<float> eu = m3::matmul(mol.Euler, up.I_Coor[a]), ed = m3::matmul(mol.Euler, down.I_Coor[a]);
+        for (int i = 0; i < 3; ++i) d[a][i] = (double(eu[i]) - double(ed[i])) * scale;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -355,6 +389,7 @@ void Set_Rigid_Molecules(int phase) {
       m3::get_spheric_coord_sp(r, at.Spherical[0], at.Spherical[1], at.Spherical[2]);
       at.Local = {r[0], r[1], r[2]};
     }
+    zmatrix_derivatives(mol, o, n);
     Rigid_Cartesian_to_Fractional(W, cell);
     for (int p = 0; p < n; ++p)
       for (int c = 1; c <= 3; ++c) cm::Atoms(o + p).Atom_Par(c) = W.I_Coor[p][c - 1];

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "control_model.h"
 #include "crystal_structure_factors.h"
@@ -182,6 +183,47 @@ float satellite_value(const Call& c) {
   return evaluate(routine, c, false, nullptr, nullptr, 'N');
 }
 
+// Nuclear and magnetic parts of a magnetic space-group phase with a domain
+// set: the nuclear part once, the magnetic part summed over the domains with
+// their first populations. The routine adds the derivatives of every part it
+// computes, so each call computes one part only (the reflection kind in IHKL,
+// restored afterwards) and the derivatives of a domain are weighted by its
+// population like its value.
+void magnetic_group_domains(const Call& c, float& nuclear, float& magnetic) {
+  const cm::Mag_Domain_Type& set = cm::Mag_Domains(cm::Phases(c.k).Dom_Set);
+  const char mode = set.Twin ? 'T' : 'N';
+  int& kind = wa::IHKL(c.f, c.p);
+  const int given = kind;
+  float unused = 0.0f;
+  if (given == 0 || given == 2) {
+    kind = 0;
+    magnetic_structure_factors::Magnetic_Ff_Structure_Factor(c.p, c.f, c.k, c.nat, c.iat0, c.cen, c.H, c.ss, nuclear,
+                                                             unused);
+  }
+  if (given != 0) {
+    kind = 1;
+    const int n = wa::DERIV.extent(1);
+    std::vector<float> before(static_cast<std::size_t>(n));
+    for (int j = 1; j <= set.N_Dom; ++j) {
+      mat3<int> rot{};
+      for (int a = 1; a <= 3; ++a)
+        for (int b = 1; b <= 3; ++b) rot(a, b) = set.Dom_Rot(a, b, j);
+      const vec3<float> tr{set.Dom_Tr(1, j), set.Dom_Tr(2, j), set.Dom_Tr(3, j)};
+      for (int i = 1; i <= n; ++i) before[static_cast<std::size_t>(i - 1)] = wa::DERIV(i);
+      float m2 = 0.0f;
+      magnetic_structure_factors::Magnetic_Ff_Structure_Factor(c.p, c.f, c.k, c.nat, c.iat0, c.cen, c.H, c.ss, unused,
+                                                               m2, &rot, set.Full_Op ? &tr : nullptr, &mode);
+      const float pop = set.Pop(1, j);
+      for (int i = 1; i <= n; ++i) {
+        const float b = before[static_cast<std::size_t>(i - 1)];
+        wa::DERIV(i) = b + pop * (wa::DERIV(i) - b);
+      }
+      magnetic += pop * m2;
+    }
+  }
+  kind = given;
+}
+
 }  // namespace
 
 // The dispatch itself, shared with the Laue dispatcher: v is the reflection's
@@ -245,23 +287,10 @@ void Dispatch(int p, int f, int k, int nsym, int nat, int iat0, int cen, const v
   }
   if (!laue && ph.Isy == 2) {
     float nuclear = 0.0f, magnetic = 0.0f;
-    if (ph.Dom_Set > 0) {
-      const cm::Mag_Domain_Type& set = cm::Mag_Domains(ph.Dom_Set);
-      const char mode = set.Twin ? 'T' : 'N';
-      for (int j = 1; j <= set.N_Dom; ++j) {
-        mat3<int> rot{};
-        for (int a = 1; a <= 3; ++a)
-          for (int b = 1; b <= 3; ++b) rot(a, b) = set.Dom_Rot(a, b, j);
-        const vec3<float> tr{set.Dom_Tr(1, j), set.Dom_Tr(2, j), set.Dom_Tr(3, j)};
-        float n2 = 0.0f, m2 = 0.0f;
-        magnetic_structure_factors::Magnetic_Ff_Structure_Factor(p, f, k, nat, iat0, cen, H, ss, n2, m2, &rot,
-                                                                 set.Full_Op ? &tr : nullptr, &mode);
-        nuclear = n2;
-        magnetic += set.Pop(1, j) * m2;
-      }
-    } else {
+    if (ph.Dom_Set > 0)
+      magnetic_group_domains(c, nuclear, magnetic);
+    else
       magnetic_structure_factors::Magnetic_Ff_Structure_Factor(p, f, k, nat, iat0, cen, H, ss, nuclear, magnetic);
-    }
     store(magnetic);
     F2 = nuclear + magnetic;
     return;

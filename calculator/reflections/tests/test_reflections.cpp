@@ -553,3 +553,30 @@ TEST(Files, FcfAgreementFactorsAndFileDifferences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Shell, ThetaAfterALateWavelengthAndArraysFreedOnReset) {
+  suite_testing::in_scratch_dir here;
+  cr::register_reflection_handlers();
+  fresh(monoclinic, "P 21/c");
+  sh::flag("WAVE") = false;
+  cs::current_wavelength = 0.0f;
+  read("late.hkl", {{1, 0, 0, 100.0f, 2.0f}, {0, 2, 1, 50.0f, 1.0f}});
+  ASSERT_EQ(cr::n_ref, 2);
+  ASSERT_FALSE(cr::theta_computed);
+  listing([] { sh::IDENTIFICATION_CFL_KEYWORDS("WAVE 0.71073"); });
+  ASSERT_TRUE(cr::theta_computed);
+  // Bragg's law with the wavelength taken (the Mo line the typed value locks to).
+  for (int i = 1; i <= 2; ++i)
+    EXPECT_NEAR(cr::Theta_hkl(i), std::asin(cs::current_wavelength * cr::sinTheta_lambda(i)) * 180.0f / 3.1415927f, 1e-3f);
+  listing([] {
+    sh::identification_keywords("RESET");
+    sh::run_keyword_interactive("RESET");
+  });
+  EXPECT_FALSE(cr::h.allocated());
+  EXPECT_FALSE(cr::Theta_hkl.allocated());
+  EXPECT_EQ(cr::n_ref, 0);
+}
+
+}  // namespace

@@ -5,10 +5,13 @@
 // viewer and the outside programs read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -385,6 +388,64 @@ TEST_F(Exports, MagneticCifParsesWithAnIndependentReader) {
       "m = [n(v) for v in b.find_loop('_atom_site_moment_crystalaxis_x')]\n"
       "assert m == [1.5], m\n";
   EXPECT_TRUE(python_check(check, name));
+}
+
+// A phase of type -10 holds its moments as modulus, phi and theta: the
+// magnetic CIF carries their components m_i along the unit crystal axes e_i
+// (m = sum m_i e_i). In a monoclinic cell (beta 100, Cartesian x along a, y
+// along b, z along c*) a moment of 2 along z has the components
+// (-2 cot(beta), 0, 2 / sin(beta)).
+TEST_F(Exports, MagneticCifWritesSphericalMomentsAlongTheCrystalAxes) {
+  set_phase(1, "P 1 2/m 1", {5, 6, 7}, {90, 100, 90});
+  auto& ph = cm::Phases(1);
+  ph.Jbt = -10;
+  ph.Isy = 2;
+  ph.Nat = 1;
+  auto& mg = cm::Phase_MGp(1);
+  mg = {};
+  mg.reduced_op_count = 1;
+  mg.multiplicity = 1;
+  mg.lattice_point_count = 1;
+  mg.op_texts = latx::barray1<std::string>(1);
+  mg.ops = latx::barray1<latx_crystallographic_symmetry::Sym_Oper_Type>(1);
+  mg.mag_ops = latx::barray1<latx_magnetic_groups::Mag_Sym_Oper_Type>(1);
+  mg.op_texts(1) = text("x,y,z", 40);
+  latx_crystallographic_symmetry::read_xsym("x,y,z", 1, mg.ops(1).Rot_Mat, &mg.ops(1).Transl);
+  mg.mag_ops(1).phase = 1;
+  const double beta = 100.0 * M_PI / 180.0;
+  struct Case {
+    float mod, phi, theta;
+    std::array<double, 3> expected;  // components along the unit crystal axes
+  };
+  const Case cases[] = {
+      {2.0f, 0.0f, 90.0f, {2.0, 0.0, 0.0}},                                    // along a
+      {2.0f, 90.0f, 90.0f, {0.0, 2.0, 0.0}},                                   // along b
+      {2.0f, 0.0f, 0.0f, {-2.0 * std::cos(beta) / std::sin(beta), 0.0, 2.0 / std::sin(beta)}},  // along c*
+  };
+  for (const Case& c : cases) {
+    auto& fe = set_atom(1, "Fe1", "MFE3", {0.1f, 0.25f, 0.3f});
+    fe.N_t = 1;
+    fe.Atom_Par(5) = 1.0f;
+    run_setup::Mult(1) = 1;
+    fe.Atom_Par(6) = c.mod;
+    fe.Atom_Par(7) = c.phi;
+    fe.Atom_Par(8) = c.theta;
+    fe.Atom_Lcode(6) = 1;
+    work_arrays::SVALX(1) = 0.1f;
+    const std::string name = code("1.mcif");
+    se::Write_Mcif_File(name, 1, 1);
+    const auto lines = lines_of(name);
+    const auto row = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) { return l.starts_with(" Fe1 "); });
+    ASSERT_NE(row, lines.rend());
+    // the moment row is the last Fe1 row: label and three components
+    std::string values = std::regex_replace(row->substr(5), std::regex(R"(\(\d+\))"), "");
+    std::istringstream in(values);
+    std::array<double, 3> m{};
+    in >> m[0] >> m[1] >> m[2];
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[k], c.expected[k], 2e-3) << *row;
+    // the modulus's deviation scales the components it builds
+    EXPECT_NE(row->find('('), std::string::npos) << *row;
+  }
 }
 
 // ------------------------------------------------------------- CIF report

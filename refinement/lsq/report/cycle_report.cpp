@@ -576,7 +576,7 @@ void background_listing(int g, std::array<float, 301>& s, std::array<float, 301>
     }
   }
   if (pat.Patt_More == 2 || pat.Patt_More == 3) {
-    const int last = 290 + std::clamp(control_model::Lsq_Patterns(g).N_Bkg_Prof, 0, 10);
+    const int last = 290 + std::clamp(pat.N_Add_Back, 0, 10);  // the user-given profiles read with the pattern
     const char* head = " => Additional background coefficients (linear combination of user-given profiles)";
     if (flags.Lprint) {
       write_formatted(Listing, "(A)", head);

@@ -314,6 +314,34 @@ TEST_F(Background_Listing_Test, RecordsByModelAndTransformReset) {
   }
 }
 
+// The coefficients of the user-given background profiles are as many as the
+// control-file reader counted on the pattern's profile line (N_Add_Back, 2 here
+// as in the reader's multi-pattern fixture), each listed with its value.
+TEST_F(Background_Listing_Test, UserProfileCoefficientsByTheReadersCount) {
+  auto& pat = Patterns(1);
+  pat.Nba = 0;
+  pat.Nba_Sign = 1;
+  pat.Patt_More = 2;
+  pat.N_Add_Back = 2;
+  pat.Glb_Par(291) = 1.5f;
+  pat.Glb_Par(292) = 0.75f;
+  pat.Glb_Par(293) = 9.0f;  // beyond the count: not listed
+  Job_Options.NCY = 1;
+  Job_Options.Cry = 1;
+  lsq_report::Cycle_Report(1, 0);
+  std::istringstream listing(written(7));
+  std::vector<std::string> after;
+  bool seen = false;
+  for (std::string line; std::getline(listing, line);) {
+    if (seen) after.push_back(line);
+    seen = seen || line.find("linear combination of user-given profiles") != std::string::npos;
+  }
+  ASSERT_GE(after.size(), 3u);
+  EXPECT_EQ(after[0], "            1.500000       0.000000       0.000000");
+  EXPECT_EQ(after[1], "            0.750000       0.000000       0.000000");
+  EXPECT_EQ(after[2].find("9.000000"), std::string::npos);
+}
+
 }  // namespace
 
 namespace {

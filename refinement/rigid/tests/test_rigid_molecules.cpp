@@ -5,9 +5,11 @@
 // the orientation).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "latx_geometry.h"
 #include "rigid_body_structure_factors.h"
@@ -153,7 +155,8 @@ TEST_F(Molecule_Listing, Layout_By_Description_Type) {
 
 // A Z-matrix group (option 4) of a rigid-body phase keeps its distances,
 // angles and torsions, puts its first atom on the centre, and passes
-// derivatives to its origin and orientation.
+// derivatives to its origin, its orientation and its atoms' distances, bond
+// angles and torsions.
 TEST_F(Molecule_Listing, Z_Matrix_Group_Of_A_Rigid_Body_Phase) {
   set_phase(1, "P 21 21 21", {7.0f, 8.0f, 9.0f}, {90, 90, 90}, 4);
   const float deg = 0.017453292f;
@@ -172,6 +175,8 @@ TEST_F(Molecule_Listing, Z_Matrix_Group_Of_A_Rigid_Body_Phase) {
   cm::Phase_Patterns(1, 1).Jtyp = 1;
   ss::Set_Scattering_Factors(1, 1, 5, 0, 3, 1);
   refine(1, 12, 1), refine(1, 7, 2), refine(1, 8, 3), refine(1, 15, 4);
+  // internal coordinates: a distance that moves the atoms placed from it, a bond angle, a torsion
+  refine(3, 9, 5), refine(4, 10, 6), refine(5, 11, 7), refine(4, 9, 8);
   const vec3<float> h{2, 1, -3};
   const auto f2 = [&] {
     ++cm::Job_Options.Cycle_Number;
@@ -192,8 +197,11 @@ TEST_F(Molecule_Listing, Z_Matrix_Group_Of_A_Rigid_Body_Phase) {
   for (int k = 1; k <= 3; ++k) EXPECT_FLOAT_EQ(cm::Atoms(1).Atom_Par(k), P(11 + k));
   for (int i = 1; i < 5; ++i) EXPECT_NEAR(distance(cart(i + 1), cart(conn[i][0])), z[i][0], 1e-4);
   EXPECT_NEAR(latx_geometry::Dihedral_Angle(cart(5), cart(3), cart(1), cart(2)), -130.0f, 1e-2);
-  for (int n = 1; n <= 4; ++n) {
-    float& x = cm::Atoms(1).Atom_Par(n == 1 ? 12 : n == 2 ? 7 : n == 3 ? 8 : 15);
+  const std::array<std::pair<int, int>, 8> refined = {
+      {{1, 12}, {1, 7}, {1, 8}, {1, 15}, {3, 9}, {4, 10}, {5, 11}, {4, 9}}};
+  for (int n = 1; n <= 8; ++n) {
+    const auto [atom, slot] = refined[n - 1];
+    float& x = cm::Atoms(atom).Atom_Par(slot);
     const double fd = central_difference(x, n == 1 ? 1e-4f : 1e-3f, f2);
     EXPECT_NEAR(d(n), fd, 3e-3 * std::abs(fd) + 2e-4 * value + 1e-4) << "parameter " << n;
   }

@@ -2,12 +2,14 @@
 // structure factor of the same model (an independent sum), with anomalous
 // scattering: the exact |F(h)|^2 of single-crystal data, the Friedel average
 // of peak clusters, a centric group, stored known parts; and the annealing
-// cost over clusters of integrated intensities.
+// cost over clusters of integrated intensities and over the points of a
+// profile-intensity file.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "annealing_cost.h"
+#include "control_reader.h"
 #include "crystal_structure_factors.h"
 #include "search_common.h"
 #include "search_test_support.h"
@@ -18,6 +20,7 @@ namespace {
 namespace sc = search_common;
 namespace wa = work_arrays;
 namespace cm = search_test::cm;
+namespace lsu = latx_string_utilities;
 using latx_math_3d::vec3;
 using search_test::Model_Test;
 using structure_factor_value::Crystal_Structure_Factor_Value;
@@ -155,6 +158,66 @@ TEST_F(Cost_Test, AutomaticScaleMakesTheTotalsAgree) {
   float empty = -1.0f;  // first above last: nothing evaluated
   annealing_cost::Annealing_Cost(1, 1, 0, b.first_all, b.last, 40.0f, empty);
   EXPECT_FLOAT_EQ(empty, 0.0f);
+}
+
+// The profile branch over the points of a profile-intensity file read by the
+// control-file reader: three groups of which the last one reaches beyond the
+// reflections of the search and is dropped by the reader.
+TEST_F(Cost_Test, ProfilePointsSumTheirReflectionsWithTheProfileValues) {
+  for (const vec3<int>& h : {vec3<int>{1, 0, 0}, {0, 1, 1}, {1, 1, 1}, {2, 0, 1}}) add_reflection(1, h, 10.0f);
+  search_test::write_file("points.spr",
+                          "profile points\n    3    4\n\n\n"
+                          "    1    1    1    2   30.0   0.0   0.5   4.0   10.0\n"
+                          "                              0.6000      0.3000\n"
+                          "    1    1    2    4   50.0   0.0   0.5   9.0   12.0\n"
+                          "                              0.2000      0.5000      0.7000\n"
+                          "    1    1    3    6 1000.0   0.0   0.5   1.0   14.0\n"
+                          "                              1.0000      1.0000      1.0000      1.0000\n");
+  lsu::assign_text(cm::Pattern_Inputs(1).Spr_File, "points");
+  cm::Job_Options.Num_Ref = 4;
+  control_reader::Read_Spr_File(1);
+  ASSERT_EQ(control_reader::Spr_Count, 2);
+  cm::Patterns(1).Ipr = -1;
+  cm::Phase_Patterns(1, 1).Prof_Par(1) = 2.0f;
+  cm::Phase_Patterns(1, 1).Prof_Par(2) = 3.0f;
+  const auto FF = [](int file_row) { return double(wa::FF(run_dimensions::MaxREFLX - file_row + 1, 1)); };
+  const auto ycalc = [&](double S) {
+    return std::pair{S * (0.6 * FF(1) + 0.3 * FF(2)), S * (0.2 * FF(2) + 0.5 * FF(3) + 0.7 * FF(4))};
+  };
+
+  const float R = cost(0.0f);
+  auto [y1, y2] = ycalc(2.0);
+  EXPECT_NEAR(R, 100.0 * (std::abs(30.0 - y1) + std::abs(50.0 - y2)) / 80.0, 1e-4 * R);
+  ASSERT_EQ(annealing_cost::Profile_Ycalc.size(), 2u);
+  EXPECT_NEAR(annealing_cost::Profile_Ycalc[1], y2, 1e-5 * y2);
+
+  // reduced chi-squared over Np - Nre points; Iwg 2 adds 0.04 P^2, Iwg 1 takes the mean variance
+  cm::Search.Accept_Neg = true;
+  cm::Job_Options.Nre = 1;
+  cm::Patterns(1).Iwg = 2;
+  const auto term = [](double yo, double yc, double v) {
+    const double P = (yo + 2 * yc) / 3;
+    return (yo - yc) * (yo - yc) / (v + 0.04 * P * P);
+  };
+  const float chi2 = cost(0.0f);
+  EXPECT_NEAR(chi2, term(30, y1, 4) + term(50, y2, 9), 1e-4 * chi2);
+  cm::Patterns(1).Iwg = 1;
+  const float chi2_mean = cost(0.0f);
+  EXPECT_NEAR(chi2_mean, ((30 - y1) * (30 - y1) + (50 - y2) * (50 - y2)) / 6.5, 1e-4 * chi2_mean);
+
+  // automatic scale: only slot 1 changes and the calculated points add up to the observed ones
+  cm::Job_Options.Nscalef = 1;
+  float plotted = 0.0f;
+  const sc::Reflection_Block b = sc::Phase_Reflection_Block(1, 1);
+  annealing_cost::Annealing_Cost(1, 1, 0, b.last, b.first_all, 0.0f, plotted, "plot");
+  const float S = cm::Phase_Patterns(1, 1).Prof_Par(1);
+  std::tie(y1, y2) = ycalc(S);
+  EXPECT_NEAR(y1 + y2, 80.0, 1e-3);
+  EXPECT_FLOAT_EQ(cm::Phase_Patterns(1, 1).Prof_Par(2), 3.0f);
+  EXPECT_EQ(cm::Patterns(1).NPTS, 2);
+  EXPECT_FLOAT_EQ(wa::Y(2, 1), 50.0f);
+  EXPECT_NEAR(wa::YC(1, 1), y1, 1e-4 * y1);
+  EXPECT_FLOAT_EQ(wa::TXV(2, 1), 12.0f);
 }
 
 }  // namespace

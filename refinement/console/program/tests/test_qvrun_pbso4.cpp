@@ -10,10 +10,12 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -32,6 +34,15 @@ std::string read_file(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The last line of a text that holds the given text (empty when none does).
+std::string last_line(const std::string& text, const std::string& start) {
+  std::istringstream lines(text);
+  std::string line, found;
+  while (std::getline(lines, line))
+    if (line.find(start) != std::string::npos) found = line;
+  return found;
 }
 
 // The numbers of the last line of a listing that begins with the text.
@@ -135,6 +146,11 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
   ASSERT_FALSE(bragg.empty());
   EXPECT_GT(bragg[0], 1.0);
   EXPECT_LT(bragg[0], 10.0);
+  // The cycles apportion the observed profile with the same peak shapes, so
+  // the converged last cycle reports the same Bragg R-factor.
+  const std::vector<double> cycle_bragg = last_line_numbers(listing, " =>    Bragg R-factor:");
+  ASSERT_FALSE(cycle_bragg.empty());
+  EXPECT_NEAR(cycle_bragg[0], bragg[0], 0.05);
 
   // The calculated profile: one line per point with observed and calculated counts.
   const std::string prf = Scratch("pbso4.prf");
@@ -211,6 +227,90 @@ TEST_F(QvrunPbso4, AnalysisOfTheRefinementGoesToTheSummary) {
   ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
   const std::string summary = Scratch("pbso4.sum");
   EXPECT_NE(summary.find("ANALYSIS OF THE REFINEMENT FOR PATTERN #  1"), std::string::npos) << summary;
+}
+
+// The numbers of a line with the parenthesised standard deviations removed.
+std::vector<double> plain_numbers(std::string line) {
+  line = std::regex_replace(line, std::regex(R"(\(\s*\d+\))"), "");
+  std::vector<double> values;
+  static const std::regex number(R"([-+]?\d+\.\d+)");
+  for (std::sregex_iterator it(line.begin(), line.end(), number), end; it != end; ++it)
+    values.push_back(std::stod(it->str()));
+  return values;
+}
+
+// With the distance and bond-valence step switched on for the phase (Jdi 4,
+// BVS ions and a species number on every atom line), the run writes the
+// phase's distance file: the S-O bonds have the lengths the cell and the
+// coordinates give, and the sulphate group is a tetrahedron whose valence sum
+// is near 6.
+TEST_F(QvrunPbso4, DistanceAndBondValenceStepWritesThePhaseFile) {
+  {
+    const suite_testing::in_scratch_dir here;
+    std::string pcr = read_file("pbso4.pcr");
+    const auto replace = [&pcr](const std::string& from, const std::string& to) {
+      const auto at = pcr.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      pcr.replace(at, from.size(), to);
+    };
+    replace("   5   0   0   0   0   0   0       1213.0400   0   0\n",
+            "   5   0   0   0   0   0   0       1213.0400   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n"
+            "   0   4   0   0   0   0       0\n");
+    replace("  0.000  0.000  1.000  1.000  0.000  0.000  0.000\n",
+            "  0.000  0.000  1.000  1.000  0.000  0.000  0.000\n!  Dis_max  Ang_max  BVS\n   3.2000  0.0000  BVS\n"
+            "   2   1  0.0\nPB+2 S+6\nO-2\n");
+    // the species number closes each atom line: Pb 1, S 2, the oxygens 3
+    std::istringstream lines(pcr);
+    std::string line, edited;
+    while (std::getline(lines, line)) {
+      const std::string label = line.substr(0, line.find(' '));
+      const int species = label == "Pb" ? 1 : label == "S" ? 2 : label.starts_with("O") && label.size() == 2 ? 3 : 0;
+      if (species != 0 && line.find_last_not_of(' ') != std::string::npos) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line.back() == '0') line.back() = static_cast<char>('0' + species);
+      }
+      edited += line + "\n";
+    }
+    std::ofstream("pbso4.pcr") << edited;
+  }
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  const std::string dis = Scratch("pbso4_1.dis");
+  ASSERT_FALSE(dis.empty());
+  EXPECT_EQ(dis.find("finished in error"), std::string::npos) << dis;
+
+  // cell and coordinates as the distance step took them
+  std::map<std::string, std::vector<double>> atoms;
+  std::vector<double> cell;
+  std::istringstream lines(dis);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string key, label;
+    words >> key >> label;
+    if (key == "Cell") cell = plain_numbers(line);
+    if (key == "Atom" && !atoms.contains(label)) atoms[label] = plain_numbers(line.substr(line.find(label) + 12));
+  }
+  ASSERT_EQ(cell.size(), 6u);
+  ASSERT_TRUE(atoms.contains("S") && atoms.contains("O1") && atoms.contains("O2"));
+  const auto length = [&cell](const std::vector<double>& u, const std::vector<double>& v) {
+    double sum = 0;
+    for (int k = 0; k < 3; ++k) sum += std::pow((u[k] - v[k]) * cell[k], 2);
+    return std::sqrt(sum);
+  };
+  const std::vector<double> s_o1 = plain_numbers(last_line(dis, " (S   )-(O1  ) :"));
+  const std::vector<double> s_o2 = plain_numbers(last_line(dis, " (S   )-(O2  ) :"));
+  ASSERT_GE(s_o1.size(), 1u);
+  ASSERT_GE(s_o2.size(), 1u);
+  EXPECT_NEAR(s_o1[0], length(atoms["S"], atoms["O1"]), 2e-4);
+  EXPECT_NEAR(s_o2[0], length(atoms["S"], atoms["O2"]), 2e-4);
+
+  const auto s_block = dis.find("coordination of atom: S ");
+  ASSERT_NE(s_block, std::string::npos) << dis;
+  const std::string s_part = dis.substr(s_block);
+  EXPECT_NE(s_part.find("Coordination number:     4"), std::string::npos) << s_part;
+  const std::vector<double> sums = plain_numbers(last_line(s_part.substr(0, s_part.find("Deviation")), " Sums:"));
+  ASSERT_FALSE(sums.empty());
+  EXPECT_NEAR(sums[0], 6.0, 0.25);
 }
 
 TEST_F(QvrunPbso4, UnreadableInputEndsWithItsMessageAndAFailure) {
