@@ -75,6 +75,30 @@ void transf_cell_parameters();
 void transf_hkl();
 void transf_coord();
 
+// --------------------------------------------- settings and twin listings
+
+// The new cells of list entries 27 and 28 of the last MONOCLINIC.
+inline std::array<std::array<float, 6>, 8> monoclinic_cells{};
+void transf_triclinic();
+void transf_monoclinic();
+void twin_hexa();
+void twin_pseudo_hexa();
+void permutation_abc();
+void trasnf_rhomb_to_hex();
+void transf_hex_to_rhomb();
+
+// ------------------------------------------- reflection files and faces
+
+// The current reflection file under the current matrix: base_trans.HKL, and
+// with a fractional matrix the files of whole and fractional new indices.
+void transf_HKl_file();
+// The crystal faces under the current matrix, in a new faces file.
+void transf_faces();
+// Twin law of OBV_REV: 1 twofold axis along c, 2 along a - b.
+inline int obverse_reverse_twin_law = 1;
+// Obverse and reverse classes of the reflection file, and its HKLF 5 twin file.
+void twin_obverse_reverse();
+
 // ------------------------------------------------------------ Niggli cell
 
 // The reduced cell of the last NIGGLI and the matrix from the current cell to it.
@@ -111,6 +135,28 @@ bool check_polar_point_group(std::string_view point_group);
 void check_hkl_permutability(int number);
 // The SHELXL instruction that inverts a structure in the group (29 characters).
 std::string get_MOVE_string(int number, std::string_view setting);
+// The reduced operators of the current group with their symbols and translations.
+void WRITE_SYMM_OP_REDUCED_SET();
+// The current group's operators rewritten in the axes of the current matrix,
+// and the group they generate made current when the library identifies it.
+void find_new_group();
+// The operator texts of the last find_new_group.
+inline std::vector<std::string> new_group_op_texts;
+
+// ------------------------------------------- space-group and Laue lists
+
+// The Laue class table of the last LST_LAUE (48 characters a row).
+inline std::array<std::string, 14> laue_class_table;
+// True when the lattice letter (first character of the symbol) is selected.
+bool match_lattice_letter(std::string_view symbol);
+// True when the text names a selected Laue class.
+bool set_Laue_class_flag(std::string_view laue_class);
+// One line per group first..last that passes the LIST_SG filters; the
+// counters count the enantiomorphic, chiral and polar groups met. Leaves the
+// last group tried in the current space-group record.
+void write_space_group(int first, int last, int& n_enantio, int& n_chiral, int& n_polar);
+void list_space_groups();
+void list_Laue_classes();
 
 // ----------------------------------------------------- reflection lists
 
@@ -133,23 +179,49 @@ struct Structure_Factor_Line {
   float two_theta = 0.0f, lp = 0.0f, intensity = 0.0f, relative = 0.0f;  // 2θ range only
 };
 inline std::vector<Structure_Factor_Line> sf_reflections;
-// The diffractometer shift of 2θ: constant, cosine and sine coefficients.
-inline std::array<float, 3> shift_2theta{};
 void calcul_LP_Xrays(float two_theta, float& lp);
 void calcul_LP_neutrons(float two_theta, float& lp);
 // Structure factors of the reflections in s_min..s_max (Friedel's law applied),
 // with 2θ, LP and m |F|^2 LP for a 2θ range.
 void structure_factor_stage(float s_min, float s_max, int max_reflections);
 
+// ------------------------------------------------------ operator listings
+
+// Geometric kind of the operator (64 characters): "Identity", "Inversion",
+// "Pure rotation", "Rotoinversion", "Pure translation", "Screw axis",
+// "Glide plane" or "No valid symmetry operation" (determinant neither 1 nor -1).
+void classify_symm_op(std::string& kind, const mat3<float>& R, const vec3<float>& t);
+// Every operator of the current list with its kind, matrix and formulas.
+void write_symm_op_mat();
+// The LATT and SYMM cards of the current group.
+void write_SHELX_symm_card();
+// The reduced operators of the current group on one line, separated by ";".
+void write_symm_on_one_line();
+// The distinct vectors R k of the propagation vector under the current operators.
+void star_K();
+
+// ------------------------------------------------------------ PM2K file
+
+inline constexpr int pm2k_unit = 42;
+// Creates PM2K_hkl.inp with the wavelength and the cell block of the current phase.
+bool open_PM2K_file();
+// The addPeak call of reflection n; r is I/Imax, negative for no intensity.
+std::string PM2K_addPeak_line(int n, const vec3<int>& h, float r);
+// Writes it when the file is open.
+void write_PM2K_addPeak(int n, const vec3<int>& h, float r);
+// Ends and closes the file, when open, and says so.
+void close_PM2K_file();
+
+// --------------------------------------------- structure factors of SF_HKL
+
+// The printed lines of the last SF_HKL (2θ only with a wavelength).
+inline std::vector<Structure_Factor_Line> sf_hkl_reflections;
+// Structure factors of the SF_HKL reflections, each from a band of generated
+// reflections around its sinθ/λ.
+void calcul_SFAC_hkl();
+
 // ------------------------------------------------------ powder patterns
 
-struct Pattern_Settings {
-  float u, v, w, eta0, eta1, step, background, scale;
-};
-inline Pattern_Settings xray_pattern{0.0055f, -0.0015f, 0.0036f, 0.3f, 0.0f, 0.01f, 50.0f, 0.01f};
-inline Pattern_Settings neutron_pattern{0.0146f, -0.0375f, 0.0475f, 0.01f, 0.0f, 0.025f, 50.0f, 100.0f};
-// Particle size in A (SIZE= of GEN_HKL); 0 when not given.
-inline float pattern_particle_size = 0.0f;
 // The files and points of the last simulation.
 inline std::string pattern_xy_name, pattern_prf_name;
 inline std::vector<float> pattern_y;
@@ -183,6 +255,28 @@ void matrix_times_vector(const mat3<float>& A, const vec3<float>& v, vec3<float>
 float dot_product_3(const vec3<float>& u, const vec3<float>& w);
 // exp(-mu t) of a plate of thickness t.
 float transmission_factor(float mu, float t);
+
+// ------------------------------------------------------- site symmetry
+
+struct Generated_Atom {
+  vec3<float> x{};
+  std::string label = std::string(8, ' ');
+  std::string type = std::string(4, ' ');
+};
+// The orbit positions listed by SITE_INFO, appended at each call (at most
+// max_generated_atoms; the rest are not kept).
+inline constexpr std::size_t max_generated_atoms = 192000;
+inline std::vector<Generated_Atom> generated_atoms;
+// The site multiplicity of each atom, by atom number, from its last SITE_INFO.
+inline std::vector<int> site_multiplicities;
+// The labels SITE_INFO asks for (6 characters; none: every atom).
+inline int site_info_count = 0;
+inline std::array<std::string, 100> site_info_labels;
+// Site multiplicity and occupancy, site operators, orbit, control-file lines
+// ("pcr", "pcr_mag") and ADP constraints of the selected atoms.
+void GET_SITE_INFO(std::string_view mode);
+// The site multiplicity of a position in the current space group.
+int GET_SITE_MULTIPLICITY(const vec3<float>& x);
 
 // ------------------------------------------------------ SYMM and APPLY_OP
 

@@ -135,6 +135,7 @@ void generate_HKL() {
     sh::write_screen_and_log("");
   }
   if (!g.out && !g.pattern) return;
+  if (g.pm2k) open_PM2K_file();
   if (!(listing && g.out))
     out("     ... calculation of (" + lsu::trim(cs::current_beam.beam_type.substr(0, 16)) + ") structure factors for the " +
         i(m, 6) + " reflections ...");
@@ -157,7 +158,9 @@ void generate_HKL() {
       line += "        " + f(g.range_theta ? 0.5f * two_theta : two_theta, 7, 3);
     }
     out(line);
+    write_PM2K_addPeak(k + 1, r.h, -999.0f);
   }
+  close_PM2K_file();
 }
 
 }  // namespace calc_calcs

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "calc_calcs.h"
+#include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
@@ -65,9 +66,16 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
                                 const std::vector<Structure_Factor_Line>& reflections) {
   if (cs::debug_state.on) sh::write_debug_trace(1, "create_diffraction_pattern (" + std::string(letter) + ")");
   const bool xrays = letter == "x" || letter == "X";
-  const Pattern_Settings& p = xrays ? xray_pattern : neutron_pattern;
+  const calc_settings::Pattern_Set& p = xrays ? calc_settings::x_pattern : calc_settings::n_pattern;
+  if (!(p.step > 0.0f)) {
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log(" !! The pattern step of the settings must be positive: no pattern is simulated !!");
+    sh::write_screen_and_log("");
+    return;
+  }
   const int points = static_cast<int>((tt_max - tt_min) / p.step);
-  const bool size_given = pattern_particle_size > 0.0f;
+  const bool size_given = cs::hkl_generation.size_given && cs::hkl_generation.particle_size > 0.0f;
+  const float particle_size = cs::hkl_generation.particle_size;
   std::string base;
   if (!lsu::trim(cs::CIF_file_name).empty()) base = base_of(lsu::trim(cs::CIF_file_name));
   else if (!lsu::trim(cs::INS_file_name).empty()) base = base_of(lsu::trim(cs::INS_file_name));
@@ -95,12 +103,12 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
   xy << "!                                  eta = eta0 + 2Theta*eta1\n";
   xy << "! Pseudo-Voigt profile : eta = " << f(p.eta0, 8, 3) << f(p.eta1, 8, 3) << "\n";
   xy << "! Resolution UVW parameters  = " << f(p.u, 8, 4) << f(p.v, 8, 4) << f(p.w, 8, 4) << "\n";
-  if (size_given) xy << "! Particle size = " << f(pattern_particle_size, 8, 2) << " A\n";
+  if (size_given) xy << "! Particle size = " << f(particle_size, 8, 2) << " A\n";
   xy << "! Constant background value  = " << f(p.background, 6, 0) << "\n";
   xy << "!" << std::string(80, '-') << "\n";
 
   std::string title = std::string("Simulation of ") + kind + " diffraction pattern. PRF file created by TABULON";
-  if (size_given) title += " (particle size=" + f(pattern_particle_size, xrays ? 8 : 6, 2) + " A)";
+  if (size_given) title += " (particle size=" + f(particle_size, xrays ? 8 : 6, 2) + " A)";
   else if (xrays && !lsu::trim(cs::CIF_file_name).empty())
     title += " (input CIF file :" + lsu::trim(cs::CIF_file_name) + ")";
   else if (xrays && !lsu::trim(cs::INS_file_name).empty())
@@ -124,7 +132,7 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
       const float q = root([&](float x) { return eta_of_ratio(x) - target; }, 0.0f, 1.0f);
       float hl = q * H;
       const float hg = root([&](float x) { return tch_width(x, hl) - H; }, 0.0f, H);
-      hl += (2.0f * lambda / (pattern_particle_size * pi_sp * std::cos(th))) * 180.0f / pi_sp;
+      hl += (2.0f * lambda / (particle_size * pi_sp * std::cos(th))) * 180.0f / pi_sp;
       calcul_TCH_profile(hg, hl, H, eta);
     }
     double sum = 0.0;

@@ -43,6 +43,34 @@ std::string i(int v, int w) {
 float sind(float x) { return std::sin(x * pi_sp / 180.0f); }
 float cosd(float x) { return std::cos(x * pi_sp / 180.0f); }
 
+// The library atom list of the current atoms; occupancies scaled by the site
+// multiplicity over the general one.
+void build_library_atoms(latx_atoms::Atom_List_Type& atoms) {
+  const auto& sg = cs::current_space_group;
+  latx_atoms::Allocate_Atom_List(cs::nb_atoms, atoms);
+  for (int n = 1; n <= cs::nb_atoms; ++n) {
+    const cs::Atom_Entry& a = cs::current_atoms(n);
+    latx_atoms::Atom_Record_Type& r = atoms.atoms(n);
+    r.label = lsu::fit_width(lsu::trim(a.label), 20);
+    r.chem_symbol = lsu::fit_width(a.type.substr(0, 2), 2);
+    r.scat_symbol = lsu::fit_width(a.type, 4);
+    r.x = a.x;
+    r.biso = a.biso;
+    r.site_mult = latx_crystallographic_symmetry::get_multip_pos(a.x, sg);
+    r.occ = float(r.site_mult) * a.occ / float(std::max(1, sg.Multiplicity));
+  }
+}
+
+// One line of the structure-factor table; the 2θ column only for a 2θ range.
+void write_structure_factor_line(int n, const Structure_Factor_Line& r, bool two_theta_range, bool electrons) {
+  std::string line = i(n, 5) + "   " + i(r.h[0], 4) + i(r.h[1], 4) + i(r.h[2], 4) + "  " + i(r.mult, 5);
+  if (two_theta_range) line += f(r.two_theta, 14, 5);
+  line += f(r.s, 14, 5) + f(0.5f / r.s, 14, 5) + f(r.f, 14, 5) + f(r.phase, 14, 5) + f(r.a, 14, 5) + f(r.b, 14, 5);
+  if (two_theta_range && !electrons) line += f(r.lp, 14, 3) + f(r.f * r.f, 14, 3) + "   " + f(r.relative, 10, 3);
+  else line += f(r.f * r.f, 14, 3);
+  sh::write_screen_and_log(lsu::trim(line));
+}
+
 }  // namespace
 
 void calcul_LP_Xrays(float two_theta, float& lp) {
@@ -58,20 +86,8 @@ void calcul_LP_neutrons(float two_theta, float& lp) {
 void structure_factor_stage(float s_min, float s_max, int max_reflections) {
   cs::Hkl_Generation& g = cs::hkl_generation;
   const auto& sg = cs::current_space_group;
-  // The library atom list of the current atoms.
   latx_atoms::Atom_List_Type atoms;
-  latx_atoms::Allocate_Atom_List(cs::nb_atoms, atoms);
-  for (int n = 1; n <= cs::nb_atoms; ++n) {
-    const cs::Atom_Entry& a = cs::current_atoms(n);
-    latx_atoms::Atom_Record_Type& r = atoms.atoms(n);
-    r.label = lsu::fit_width(lsu::trim(a.label), 20);
-    r.chem_symbol = lsu::fit_width(a.type.substr(0, 2), 2);
-    r.scat_symbol = lsu::fit_width(a.type, 4);
-    r.x = a.x;
-    r.biso = a.biso;
-    r.site_mult = latx_crystallographic_symmetry::get_multip_pos(a.x, sg);
-    r.occ = float(r.site_mult) * a.occ / float(sg.Multiplicity);
-  }
+  build_library_atoms(atoms);
   latx_crystal_metrics::Cell_Type cell;
   const auto& p = cs::current_cell.par;
   latx_crystal_metrics::set_crystal_cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, cell);
@@ -122,7 +138,7 @@ void structure_factor_stage(float s_min, float s_max, int max_reflections) {
     if (two_theta_range) {
       const float x = lambda * r.s;
       float tt = x * x < 1.0f ? 2.0f * std::atan(x / std::sqrt(1.0f - x * x)) * 180.0f / pi_sp : 180.0f;
-      tt += shift_2theta[0] + shift_2theta[1] * cosd(tt) + shift_2theta[2] * sind(tt);
+      tt += cs::shift_2th[0] + cs::shift_2th[1] * cosd(tt) + cs::shift_2th[2] * sind(tt);
       out.two_theta = tt;
       if (!electrons) {
         if (neutrons) calcul_LP_neutrons(tt, out.lp);
@@ -135,18 +151,112 @@ void structure_factor_stage(float s_min, float s_max, int max_reflections) {
   for (std::size_t n = 0; n < sf_reflections.size(); ++n) {
     Structure_Factor_Line& r = sf_reflections[n];
     r.relative = imax > 0.0f ? 100.0f * r.intensity / imax : 0.0f;
-    if (!table) continue;
-    std::string line = i(int(n) + 1, 5) + "   " + i(r.h[0], 4) + i(r.h[1], 4) + i(r.h[2], 4) + "  " + i(r.mult, 5);
-    if (two_theta_range) line += f(r.two_theta, 14, 5);
-    line += f(r.s, 14, 5) + f(0.5f / r.s, 14, 5) + f(r.f, 14, 5) + f(r.phase, 14, 5) + f(r.a, 14, 5) + f(r.b, 14, 5);
-    if (two_theta_range && !electrons) line += f(r.lp, 14, 3) + f(r.f * r.f, 14, 3) + "   " + f(r.relative, 10, 3);
-    else line += f(r.f * r.f, 14, 3);
-    sh::write_screen_and_log(lsu::trim(line));
+    if (table) write_structure_factor_line(int(n) + 1, r, two_theta_range, electrons);
+    write_PM2K_addPeak(int(n) + 1, r.h, two_theta_range && !electrons ? r.relative / 100.0f : -999.0f);
   }
   if (two_theta_range && g.pattern) {
     if (!table) sh::write_screen_and_log("     ... calculation of powder diffraction profiles ...");
     create_diffraction_pattern(neutrons ? "n" : "x", lambda, g.x_min, g.x_max, sf_reflections);
   }
+  close_PM2K_file();
+}
+
+void calcul_SFAC_hkl() {
+  if (cs::debug_state.on) sh::write_debug_trace(1, "calcul_SFAC_hkl");
+  auto framed = [](const std::string& m) {
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log(m);
+    sh::write_screen_and_log("");
+  };
+  sf_hkl_reflections.clear();
+  if (cs::nb_atoms <= 0) return framed("  !! No input atoms !!");
+  latx_crystallographic_symmetry::Space_Group_Type sg;
+  latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), sg);
+  // Without a group or a cell there is nothing to compute the factors in.
+  if (sg.Multiplicity <= 0) return framed("  !! No defined space group !!");
+  if (!sh::flag("CELL")) return framed(" CELL parameters (in A) are mandatory parameters for this calculation !");
+  cs::current_space_group = sg;
+  if (calc_geometry::cell_volume < 0.1f) calc_geometry::volume_calculation("out");
+  latx_crystal_metrics::Cell_Type cell;
+  const auto& p = cs::current_cell.par;
+  latx_crystal_metrics::set_crystal_cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, cell);
+  calc_geometry::calcul_reciprocal_cell();
+  const bool neutrons = cs::current_beam.beam_neutrons, electrons = cs::current_beam.beam_electrons;
+  const bool wave = sh::flag("WAVE") && cs::current_wavelength > 0.0f;
+  const float lambda = cs::current_wavelength;
+  sh::write_screen_and_log("");
+  sh::write_screen_and_log(neutrons ? "    . Structure factor calculation (neutrons)"
+                           : electrons ? "    . Structure factor calculation (electrons)"
+                                       : "    . Structure factor calculation (X-rays)");
+  sh::write_screen_and_log("      ----------------------------------------");
+  sh::write_screen_and_log("");
+  if (wave) sh::write_screen_and_log("     . Wavelength : " + f(lambda, 10, 5));
+  latx_atoms::Atom_List_Type atoms;
+  build_library_atoms(atoms);
+  for (int n = 1; n <= cs::nb_sf_hkl; ++n) {
+    const vec3<float>& given = cs::hkl_list(n);
+    const vec3<int> h{int(given[0]), int(given[1]), int(given[2])};
+    const vec3<float> hr{float(h[0]), float(h[1]), float(h[2])};
+    if (lru::hkl_absentr(hr, sg)) {
+      framed(" Reflection (" + i(h[0], 3) + i(h[1], 3) + i(h[2], 3) + ") is absent in the current space group !");
+      continue;
+    }
+    if (h[0] == 0 && h[1] == 0 && h[2] == 0) {
+      framed(" Reflection (  0  0  0) has no Bragg angle: it is skipped !");
+      continue;
+    }
+    float q = 0.0f, d = 0.0f, s = 0.0f;
+    calc_geometry::calcul_dstar_hkl(hr, q, d, s);
+    float tt = 0.0f;
+    if (wave) {
+      const float x = lambda / (2.0f * d);
+      tt = x * x < 1.0f ? 2.0f * std::atan(x / std::sqrt(1.0f - x * x)) * 180.0f / pi_sp : 180.0f;
+      tt += cs::shift_2th[0] + cs::shift_2th[1] * cosd(tt) + cs::shift_2th[2] * sind(tt);
+    }
+    // The band of reflections around s; the requested one is its member of
+    // the same set of equivalents.
+    const float s_lo = 0.99f * s, s_hi = 1.01f * s;
+    const int capacity = std::max(1, lru::get_maxnumref(s_hi, calc_geometry::cell_volume, s_lo));
+    lru::Reflection_List_Type band;
+    lru::hkl_uni_refllist(cell, sg, true, s_lo, s_hi, "s", capacity, band);
+    if (neutrons || electrons) {
+      const char* mode = neutrons ? "NUC" : "ELE";
+      lsf::Setup_Structure_Factors(band, atoms, sg, mode);
+      lsf::Calc_Structure_Factors(atoms, sg, band, mode);
+    } else {
+      lsf::Setup_Structure_Factors(band, atoms, sg);
+      lsf::Calc_Structure_Factors(atoms, sg, band);
+    }
+    if (n == 1) {
+      sh::write_screen_and_log("");
+      sh::write_screen_and_log(
+          wave ? "           H   K   L   Mult      2Theta     SinTh/Lda         dspc         |Fc|"
+                 "         Phase          F-Real        F-Imag       |Fc|^2"
+               : "           H   K   L   Mult   SinTh/Lda          dspc         |Fc|         Phase"
+                 "          F-Real        F-Imag       |Fc|^2");
+      sh::write_screen_and_log("");
+    }
+    for (int e = 1; e <= band.nref; ++e) {
+      const lru::Reflection_Record_Type& r = band.Ref(e);
+      if (!lru::hkl_equivi(r.h, h, sg, true)) continue;
+      Structure_Factor_Line line;
+      line.h = r.h;
+      line.mult = r.mult;
+      line.s = r.s;
+      line.f = r.f_calc;
+      line.phase = r.phase;
+      line.a = r.a;
+      line.b = r.b;
+      line.two_theta = tt;
+      sf_hkl_reflections.push_back(line);
+      std::string text = i(n, 5) + "   " + i(r.h[0], 4) + i(r.h[1], 4) + i(r.h[2], 4) + i(r.mult, 5);
+      if (wave) text += f(tt, 14, 5);
+      text += f(r.s, 14, 5) + f(0.5f / r.s, 14, 5) + f(r.f_calc, 14, 5) + f(r.phase, 14, 5) + f(r.a, 14, 5) +
+              f(r.b, 14, 5) + f(r.f_calc * r.f_calc, 14, 3);
+      sh::write_screen_and_log(lsu::trim(text));
+    }
+  }
+  sh::write_screen_and_log("");
 }
 
 }  // namespace calc_calcs

@@ -2,15 +2,21 @@
 // symbol, the short summary or the library's report, its reflection
 // conditions, the chirality, polarity and enantiomorphism tests, and the
 // general positions installed as the current operator list.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "calc_calcs.h"
+#include "calc_cifout.h"
+#include "calc_geometry.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
 #include "runtime_units.h"
 
 namespace calc_calcs {
@@ -20,6 +26,7 @@ namespace sh = calc_shell;
 namespace lsu = latx_string_utilities;
 namespace lcs = latx_crystallographic_symmetry;
 namespace ru = runtime_units;
+namespace rf = runtime_format;
 
 namespace {
 
@@ -113,22 +120,21 @@ void install_group_operators(const lcs::Space_Group_Type& g) {
   get_op_mat();
 }
 
-void SPACE_GROUP_INFO() {
-  if (cs::debug_state.level_2) sh::write_debug_trace(2, "SPACE_GROUP_INFO");
-  lcs::Space_Group_Type g;
-  lcs::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), g);
-  if (g.SG_Num == 0 && g.Multiplicity == 0) {
-    sh::write_screen_and_log("");
-    sh::write_screen_and_log(" >>> Erroneous space group !!!");
-    sh::write_screen_and_log("");
-    return;
-  }
-  cs::current_space_group = g;
-  const bool show = cs::results_output;
-  const bool info = sh::flag("SG_INFO"), all = sh::flag("SG_ALL");
+// Symbol and rotation text of row n of the library's operation tables.
+std::string operation_symbol(bool hexagonal, int n) {
+  return (hexagonal ? lcs::Hexagonal_Operator_Names : lcs::Cubic_Operator_Names)(n).Element_Symbol;
+}
+std::string operation_rotation(bool hexagonal, int n) {
+  return lsu::trim((hexagonal ? lcs::Hexagonal_Operator_Names : lcs::Cubic_Operator_Names)(n).Coordinate_Form);
+}
+
+// Steps of the report without subgroups: the library report or the short
+// summary, the reduced set, the reflection conditions, the operators
+// installed and the CIF items.
+void report_on_group(const lcs::Space_Group_Type& g, bool info, bool all, bool show) {
   if (info) {
     echo_report([&](int unit) { lcs::write_spacegroup(g, unit, all ? &all : nullptr); }, show);
-  } else {
+  } else if (!cs::input_is_pcr) {
     sh::write_screen_and_log("");
     sh::write_screen_and_log("          > HM symbol : " + lsu::trim(g.HM_Symb));
     sh::write_screen_and_log("                 IT # : " + i3(g.SG_Num));
@@ -143,11 +149,63 @@ void SPACE_GROUP_INFO() {
     sh::write_screen_and_log("    Enter SG_INFO [ALL] keyword for more details about selected space group.");
     sh::write_screen_and_log("");
   }
+  if (info) WRITE_SYMM_OP_REDUCED_SET();
   if (sh::flag("SG_EXTI")) {
     check_hkl_permutability(g.SG_Num);
     echo_report([&](int unit) { latx_reflections_utilities::search_extinctions_iunit(g, unit); }, show);
   }
   install_group_operators(g);
+  if (calc_cifout::CIF_output_on) {
+    calc_cifout::write_CIF_file("UNIT_CELL_INFO");
+    calc_cifout::write_CIF_file("SPACE_GROUP");
+    calc_cifout::write_CIF_file("");
+    if (sh::flag("CELL")) {
+      if (calc_geometry::cell_volume < 0.1f) calc_geometry::volume_calculation("out");
+      calc_cifout::write_CIF_file("CIF_THMIN,THMAX");
+      if (cs::nb_atoms > 0 && show) calc_cifout::write_atoms_list();
+    }
+  }
+}
+
+// The full report of the group and its translationengleiche subgroups.
+void write_subgroups(const lcs::Space_Group_Type& g) {
+  lcs::Space_Group_Type copy;
+  mat3<float> identity{};
+  for (int i = 1; i <= 3; ++i) identity(i, i) = 1.0f;
+  lcs::similar_transf_sg(identity, {0.0f, 0.0f, 0.0f}, g, copy);
+  const bool full = true;
+  echo_report([&](int unit) { lcs::write_spacegroup(copy, unit, &full); }, true);
+  latx::barray1<lcs::Space_Group_Type> sub(48);
+  int count = 0;
+  lcs::get_t_subgroups(copy, sub, count);
+  sh::write_screen_and_log("");
+  sh::write_screen_and_log("   => LIST of Translationengleische Subgroups: ");
+  sh::write_screen_and_log("");
+  for (int n = 1; n <= std::min(count, 48); ++n) {
+    const lcs::Space_Group_Type& s = sub(n);
+    std::string line = "   => " + lsu::fit_width(s.HM_Symb, 20) + lsu::fit_width(s.Hall_Symb, 16) + " Index: [" +
+                       rf::format_line("(I2)", s.Multiplicity > 0 ? copy.Multiplicity / s.Multiplicity : 0) +
+                       "]   ->  { ";
+    for (int k = 1; k <= s.Num_Red_Ops; ++k) line += (k > 1 ? " : " : "") + lsu::trim(s.SymopSymb(k));
+    sh::write_screen_and_log(lsu::trim(line + " }    " + lsu::trim(s.Centre_Info)));
+  }
+}
+
+void SPACE_GROUP_INFO() {
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "SPACE_GROUP_INFO");
+  lcs::Space_Group_Type g;
+  lcs::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), g);
+  if (g.SG_Num == 0 && g.Multiplicity == 0) {
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log(" >>> Erroneous space group !!!");
+    sh::write_screen_and_log("");
+    return;
+  }
+  cs::current_space_group = g;
+  const bool show = cs::results_output;
+  const bool info = sh::flag("SG_INFO"), all = sh::flag("SG_ALL");
+  if (sh::flag("SG_SUB")) write_subgroups(g);
+  else report_on_group(g, info, all, show);
   if (info && g.Centre_Kind == 1 && show) {
     sh::write_screen_and_log("");
     sh::write_screen_and_log(check_chiral_space_group(g.SG_Num) ? " => Chiral space group:          yes"
@@ -162,6 +220,112 @@ void SPACE_GROUP_INFO() {
       sh::write_screen_and_log(" => Inverse structure in SHELXL: " + lsu::trim(get_MOVE_string(g.SG_Num, g.Setting_Choice)));
     }
   }
+}
+
+void WRITE_SYMM_OP_REDUCED_SET() {
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "WRITE_SYMM_OP_REDUCED_SET");
+  const lcs::Space_Group_Type& g = cs::current_space_group;
+  const bool show = cs::results_output;
+  if (show) {
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log("  -> Reduced set of symmetry operators:");
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log("  No.  IT   Symmetry symbol    Rotation part     Associated Translation");
+  }
+  const bool hexagonal = g.Hexa_Axes;
+  for (int i = 1; i <= g.Num_Red_Ops; ++i) {
+    const lcs::Sym_Oper_Type& op = g.SymOp(i);
+    int k = 0;
+    lcs::searchop(op.Rot_Mat, hexagonal ? 25 : 1, hexagonal ? 36 : 24, k);
+    // Rows of the symbol tables: proper operations first, then their negatives.
+    int row = 0;
+    if (hexagonal) row = k > 0 ? k - 24 : k < 0 ? -k - 12 : 0;
+    else row = k > 0 ? k : k < 0 ? -k + 24 : 0;
+    if (!show) continue;
+    std::string symbol = row > 0 ? operation_symbol(hexagonal, row) : std::string(14, '?');
+    std::string rotation = row > 0 ? operation_rotation(hexagonal, row) : "?";
+    sh::write_screen_and_log(lsu::trim(rf::format_line("(I4)", i) + ": (" + rf::format_line("(I2)", row) + ") " +
+                                       lsu::fit_width(symbol, 14) + " --> " +
+                                       std::string(14 - std::min<std::size_t>(14, rotation.size()), ' ') + rotation +
+                                       " + {" + rf::format_line("(3F8.4)", op.Transl[0], op.Transl[1], op.Transl[2]) +
+                                       "}"));
+  }
+  if (show) sh::write_screen_and_log("");
+}
+
+void find_new_group() {
+  if (cs::debug_state.on) sh::write_debug_trace(1, "find_new_group");
+  lcs::Space_Group_Type& g = cs::current_space_group;
+  g.Bravais_Symb = lsu::fit_width(lsu::adjustl(g.Bravais_Symb), int(g.Bravais_Symb.size()));
+  const std::string system = lsu::trim(g.Cryst_Sys);
+  g.Hexa_Axes = system == "Trigonal" || system == "Hexagonal";
+  const bool trigonal = system == "Trigonal";
+  const bool renaming = system != "Trigonal" && system != "Hexagonal" && system != "Tetragonal" && system != "Cubic";
+  new_group_op_texts.assign(std::size_t(std::max(g.Multiplicity, 0)), std::string());
+  for (int v = 1; v <= g.Multiplicity; ++v) {
+    std::string t = lsu::trim(g.SymopSymb(v));
+    std::erase(t, ' ');
+    std::replace(t.begin(), t.end(), ',', ' ');
+    const std::size_t first = t.find(' '), last = t.rfind(' ');
+    std::array<std::string, 3> c{lsu::fit_width(t.substr(0, first), 12),
+                                 lsu::fit_width(first == std::string::npos || last <= first ? "" : t.substr(first + 1, last - first - 1), 12),
+                                 lsu::fit_width(last == std::string::npos ? "" : t.substr(last + 1), 12)};
+    mat3<float> R{};
+    vec3<float> tr{};
+    read_symm_op_components(c, R, tr);
+    if (!get_matrice_inverse_transposee()) return;
+    const mat3<float>& Q = matrix_inverse_transposed;
+    mat3<float> absQ{};
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) absQ(i, j) = std::fabs(Q(i, j));
+    const mat3<float> R2 = matrix_product_3x3(absQ, R);
+    const vec3<float> t2 = matrix_times_vector_3x3(Q, tr);
+    decode_symm_op_string(R2, t2, c);
+    for (std::string& x : c) x = lsu::trim(lsu::adjustl(x));
+    if (renaming) {
+      c[0] = sh::replace_string(sh::replace_string(c[0], "y", "x"), "z", "x");
+      c[1] = sh::replace_string(sh::replace_string(c[1], "x", "y"), "z", "y");
+      c[2] = sh::replace_string(sh::replace_string(c[2], "x", "z"), "y", "z");
+    }
+    auto drop_plus = [](std::string& x) {
+      if (!x.empty() && x[0] == '+') x.erase(0, 1);
+    };
+    for (std::string& x : c) {
+      if (trigonal) {
+        x = sh::replace_string(x, "-1/3", "+2/3");
+        drop_plus(x);
+        x = sh::replace_string(x, "-2/3", "+1/3");
+        drop_plus(x);
+      } else {
+        x = sh::replace_string(x, "-1/2", "+1/2");
+        x = sh::replace_string(x, "-1/4", "+3/4");
+        x = sh::replace_string(x, "-3/4", "+1/4");
+        drop_plus(x);
+        for (const auto& [from, to] : {std::pair{"-x-x", "-x"}, {"x+x", "x"}, {"-y-y", "-y"}, {"y+y", "y"},
+                                       {"-z-z", "-z"}, {"z+z", "z"}})
+          x = sh::replace_string(x, from, to);
+      }
+    }
+    std::string op = c[0] + "," + c[1] + "," + c[2];
+    std::erase(op, ' ');
+    new_group_op_texts[std::size_t(v - 1)] = op;
+  }
+  cs::nb_symm_op = g.Multiplicity;
+  sh::write_screen_and_log("  > New symmetry operators list: ");
+  for (int v = 1; v <= g.Multiplicity; ++v)
+    sh::write_screen_and_log("     " + rf::format_line("(I3)", v) + "  " + new_group_op_texts[std::size_t(v - 1)]);
+  lcs::Space_Group_Type found;
+  const std::span<const std::string> generators(new_group_op_texts);
+  lcs::Set_SpaceGroup(" ", found, generators, int(generators.size()), "GEN");
+  const bool ok = found.SG_Num != 0;
+  sh::write_screen_and_log("");
+  sh::write_screen_and_log(ok ? "  > New Space group: " + lsu::trim(found.HM_Symb.substr(0, 20))
+                              : "  > New Space group: can not be deduced from symmetry operators list");
+  if (!ok) return;
+  g = found;
+  cs::current_space_group_symbol = lsu::fit_width(lsu::trim(found.HM_Symb), 20);
+  lcs::Set_SpaceGroup(lsu::trim(found.HM_Symb), g);
+  WRITE_SYMM_OP_REDUCED_SET();
 }
 
 }  // namespace calc_calcs

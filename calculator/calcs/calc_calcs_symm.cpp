@@ -3,9 +3,12 @@
 #include <cstdio>
 
 #include "calc_calcs.h"
+#include "calc_cifout.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
 
 namespace calc_calcs {
 
@@ -41,6 +44,13 @@ vec3<float> transform_atom_position(int atom, int op) {
 
 void apply_symm() {
   if (cs::debug_state.level_3) sh::write_debug_trace(3, "apply_symm");
+  // In archive mode the new atoms also become an atom-site loop of the CIF.
+  const bool archive = calc_cifout::create_archive_mode && runtime_units::unit_opened(cs::cif_unit);
+  if (archive)
+    for (const char* item : {"loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
+                             "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_U_iso_or_equiv",
+                             "_atom_site_adp_type", "_atom_site_occupancy", "_atom_site_symmetry_multiplicity"})
+      runtime_units::write_line(cs::cif_unit, item);
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     char num[16];
@@ -63,6 +73,13 @@ void apply_symm() {
                                          std::to_string(j) + right6(a.type) + " " + f(y[0]) + " " + f(y[1]) + " " +
                                          f(y[2])));
       sh::write_screen_and_log("");
+      if (archive) {
+        const std::string type = lsu::trim(a.type);
+        runtime_units::write_line(cs::cif_unit, lsu::trim(a.label) + "_" + std::to_string(j) +
+                                                    std::string(6 - std::min<std::size_t>(6, type.size()), ' ') + type +
+                                                    runtime_format::format_line("(3(1X,F8.5))", y[0], y[1], y[2]) +
+                                                    "  0.05   Uiso  1  1");
+      }
     }
   }
   sh::write_screen_and_log("");

@@ -124,7 +124,6 @@ void search_tetragonal_cell() {
   const std::string shelx = lsu::trim(HKL_SHELX_file.empty() ? cs::hkl_file.name : HKL_SHELX_file);
   const std::size_t cut = shelx.find(".hkl");
   const std::string base = cut == std::string::npos ? "" : shelx.substr(0, cut);
-  const std::array<std::string, 3> files{base + ".hkl", base + "_trans.hkl", base + "_trans_trans.hkl"};
   const std::array<std::string, 3> results{base + "_abc.hkl", base + "_cab.hkl", base + "_bca.hkl"};
   const std::array<const char*, 3> labels{"abc", "cab", "bca"};
   auto& p = cs::current_cell.par;
@@ -156,22 +155,35 @@ void search_tetragonal_cell() {
   if (!calc_shell::flag("FILE")) return message("  !! FILE keyword mandatory for the Rint calculation procedure !!");
   std::array<float, 3> r{};
   std::array<std::string, 3> symbols;
+  // Each further setting is c a b of the previous one, written by the
+  // transformation routines: the cell, and the reflection file read again.
+  const cs::mat3<float> saved_matrix = cs::current_matrix;
+  const int saved_number = cs::matrix_number;
+  const bool saved_integral = cs::matrix_integral;
+  const float saved_determinant = cs::matrix_determinant;
+  std::array<std::string, 3> files{shelx, "", ""};
   for (int s = 0; s < 3; ++s) {
     if (s > 0) {
-      // The cell and the reflections in the setting c a b of the previous one.
       write_screen_and_log("    >>> Matrix transformation : c a b");
-      const std::array<float, 6> next{p[2], p[0], p[1], p[5], p[3], p[4]};
-      line("  New cell parameters:" + rf::format_line("(3F10.4,3F9.3)", next[0], next[1], next[2], next[3], next[4], next[5]));
-      line(rf::format_line("(A,F10.3,A)", "  New cell volume : ", calc_geometry::cell_volume, " A3"));
-      if (cs::update_parameters) {
-        p = next;
-        calc_geometry::volume_calculation("no_out");
+      cs::current_matrix = {};
+      cs::current_matrix(1, 3) = cs::current_matrix(2, 1) = cs::current_matrix(3, 2) = 1.0f;
+      cs::matrix_number = 0;
+      cs::matrix_determinant = 1.0f;
+      cs::matrix_integral = true;
+      calc_shell::run_handler("transf_cell_parameters");
+      calc_geometry::volume_calculation("no_out");
+      cs::last_transformed_hkl_file.clear();
+      calc_shell::run_handler("transf_HKl_file");
+      if (cs::last_transformed_hkl_file.empty()) {
+        cs::current_matrix = saved_matrix;
+        cs::matrix_number = saved_number;
+        cs::matrix_integral = saved_integral;
+        cs::matrix_determinant = saved_determinant;
+        return;
       }
-      if (!create_output(hkl_output_unit, files[std::size_t(s)])) return;
-      for (int i = 1; i <= n_ref; ++i)
-        ru::write_line(hkl_output_unit, rf::format_line("(3I4,2F8.2,I4)", l(i), h(i), k(i), F2(i), sig_F2(i), code(i)));
-      ru::close(hkl_output_unit);
+      files[std::size_t(s)] = cs::last_transformed_hkl_file;
       cs::hkl_file.name = files[std::size_t(s)];
+      HKL_SHELX_file = files[std::size_t(s)];
       cs::hkl_file.read_done = false;
       cs::hkl_file.hkl = true;
       cs::hkl_file.cif = false;
@@ -185,6 +197,10 @@ void search_tetragonal_cell() {
     calcul_global_Rint("", "no_out");
     r[std::size_t(s)] = search_Rint;
   }
+  cs::current_matrix = saved_matrix;
+  cs::matrix_number = saved_number;
+  cs::matrix_integral = saved_integral;
+  cs::matrix_determinant = saved_determinant;
   for (int s = 0; s < 3; ++s)
     line(rf::format_line("(8X,2A,F6.2,3A)", labels[std::size_t(s)], " setting : Rint = ", r[std::size_t(s)], "   [",
                          symbols[std::size_t(s)], "]"));

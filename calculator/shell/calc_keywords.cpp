@@ -324,6 +324,62 @@ void sort_keyword() {
   if (!ok) warn_keyword_arguments("unknown", "SORT");
 }
 
+void sg_list_filter() {
+  cs::Space_Group_List_Options& o = cs::sg_list_options;
+  o = {};
+  flag("LIST_SG") = true;
+  if (cs::nb_arg == 0) {
+    o.system.fill(true);
+    return;
+  }
+  auto one_of = [](const std::string& w, std::initializer_list<const char*> words) {
+    for (const char* x : words)
+      if (w == x) return true;
+    return false;
+  };
+  // The system of each Laue class of the LST_LAUE table.
+  constexpr int laue_system[14] = {0, 1, 2, 3, 3, 4, 4, 4, 4, 4, 5, 5, 6, 6};
+  const bool alone = cs::nb_arg == 1;
+  for (int i = 1; i <= cs::nb_arg; ++i) {
+    const std::string w = lsu::l_case(lsu::trim(arg(i)));
+    if (w == "all") o.system.fill(true);
+    else if (one_of(w, {"tri", "tric", "tricl", "tricli", "triclini", "triclinic"})) o.system[0] = true;
+    else if (one_of(w, {"mono", "monoc", "monocl", "monocli", "monoclini", "monoclinic"})) o.system[1] = true;
+    else if (one_of(w, {"ortho", "orthor", "orthorh", "orthorho", "orthorhom", "orthorhomb", "orthorhombi",
+                        "orthorhombic"}))
+      o.system[2] = true;
+    else if (one_of(w, {"tetra", "tetrag", "tetrago", "tetragon", "tetragona", "tetragonal", "quadra", "quadrat",
+                        "quadrati", "quadratiq", "quadratiqu", "quadratique"}))
+      o.system[3] = true;
+    else if (one_of(w, {"trig", "trigo", "trigon", "trigona", "trigonal"})) o.system[4] = true;
+    else if (one_of(w, {"hex", "hexa", "hexag", "hexago", "hexagon", "hexagona", "hexagonal"})) o.system[5] = true;
+    else if (one_of(w, {"cub", "cubi", "cubic"})) o.system[6] = true;
+    else if (one_of(w, {"centric", "centro"})) o.centric = true, o.acentric = false;
+    else if (one_of(w, {"acentric", "non-centro"})) o.acentric = true, o.centric = false;
+    else if (one_of(w, {"enantio", "enantiomorphic"})) o.enantiomorphic = true;
+    else if (w == "chiral") o.chiral = true;
+    else if (w == "polar") o.polar = true;
+    else if (one_of(w, {"mult", "multip", "multipl", "multiplicity"})) o.multiplicity = true;
+    else if (w.size() == 1 && std::string("pabcifr").find(w[0]) != std::string::npos) {
+      o.lattice.fill(false);
+      o.lattice[std::string("pabcifr").find(w[0])] = true;
+    } else if (w.rfind("laue_", 0) == 0) {
+      int k = 0;
+      if (read_int(w.substr(5), k) && k >= 1 && k <= 14) {
+        o.laue.fill(false);
+        o.laue[std::size_t(k - 1)] = true;
+        o.system[std::size_t(laue_system[k - 1])] = true;
+      }
+      continue;
+    } else {
+      continue;
+    }
+    const bool property = one_of(w, {"centric", "centro", "acentric", "non-centro", "enantio", "enantiomorphic",
+                                     "chiral", "polar", "mult", "multip", "multipl", "multiplicity"});
+    if (property && alone) o.system.fill(true);
+  }
+}
+
 void gen_hkl_keyword() {
   const std::string line = cs::input_line;
   if (line.find('=') == std::string::npos) return warn_keyword_arguments("", "GEN_HKL");
@@ -341,14 +397,25 @@ void gen_hkl_keyword() {
   std::istringstream rest(line.substr(m + 4));
   std::vector<std::string> words;
   for (std::string w; rest >> w;) words.push_back(w);
-  g.out = g.pattern = false;
+  g.out = g.pattern = g.pm2k = g.size_given = false;
   if (words.empty() || !read_real(words[0], g.x_max)) return write_read_error_line("GEN_HKL");
+  float size = 0.0f;
+  bool size_read = false;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string& w = words[i];
     if (begins(w, "OUT")) g.out = true;
     else if (begins(w, "PAT") || begins(w, "PROF") || begins(w, "PRF")) g.pattern = true;
     else if (begins(w, "PM2K")) g.pm2k = true;
+    else if (begins(w, "SIZE=")) {
+      // The size follows the sign, in the same word or the next one.
+      const std::string value = w.size() > 5 ? w.substr(5) : i + 1 < words.size() ? words[++i] : "";
+      size_read = read_real(value, size) && size > 0.0f;
+      if (!size_read) return write_read_error_line("GEN_HKL");
+    }
   }
+  // The particle size broadens the simulated pattern only.
+  g.size_given = size_read && g.pattern;
+  g.particle_size = g.size_given ? size : 0.0f;
   flag("GEN_HKL") = true;
   write_screen_and_log("");
   write_screen_and_log("  > GEN_HKL ");
@@ -929,7 +996,7 @@ const std::vector<Group>& groups() {
       {{"NEWS"}, set_flag("NEWS")},
       {{"HEADER", "HEAD"}, set_flag("HEADER")},
       {{"KEY", "KEYS", "LST_KEYS", "LIST_KEYS", "LST_KEYWORDS", "LIST_KEYWORDS"}, [] { help_selection(true); }},
-      {{"LIST_SG", "LST_SG", "LIST_SPACE_GROUPS"}, set_flag("LIST_SG")},
+      {{"LIST_SG", "LST_SG", "LSPGR", "LIST_SPACE_GROUPS"}, sg_list_filter},
       {{"LST_LAUE", "LIST_LAUE", "LST_LAUE_CLASS", "LIST_LAUE_CLASS"}, set_flag("LST_LAUE")},
       {{"PAUSE"}, set_flag("PAUSE")},
       // Cell transformations, twinning and atomic data.

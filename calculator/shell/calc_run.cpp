@@ -310,7 +310,7 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"ATOM", "ATM", "TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "WAVE", "WAVELENGTH", "WL", "LAMBDA",
                  "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "SUPERCELL", "END", "EXIT", "QUIT",
                  "MATMUL", "ACTA", "CIF", "CREATE_CIF", "ACTA_OFF", "CIF_OFF", "GEN_SAT", "HKL", "SF_HKL",
-                 "SFAC_HKL"}) &&
+                 "SFAC_HKL", "SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT", "2THETA_SHIFT"}) &&
              !is({"SPGR", "SG", "SPACE_GROUP", "HKL", "SF_HKL", "SFAC_HKL", "MATMUL"})) {
     // Keywords that only record state: nothing more to run.
   } else {

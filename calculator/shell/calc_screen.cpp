@@ -332,7 +332,7 @@ void init_global_defaults() {
   // The settings module gives the start values of the settings it owns.
   run_if_registered("init_settings_defaults");
   // The modules of the calculations refill their lists and clear their filled tables.
-  for (const char* h : {"set_transformation_matrices_list", "reset_atomic_data_flags"})
+  for (const char* h : {"set_transformation_matrices_list", "reset_atomic_data_flags", "clear_generated_atoms"})
     run_if_registered(h);
 }
 

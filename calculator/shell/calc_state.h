@@ -92,6 +92,18 @@ struct Hkl_Generation {
   bool range_2theta = false, range_theta = false, range_stl = false, range_d = false, range_q = false;
   float x_min = 0, x_max = 0;
   bool out = false, pattern = false, pm2k = false;
+  bool size_given = false;     // SIZE= with PAT: the particle size of the simulated pattern
+  float particle_size = 0.0f;  // A
+};
+
+// The filters of LIST_SG: crystal systems (triclinic ... cubic), centring,
+// lattice letters P A B C I F R, Laue classes 1..14 and the properties.
+struct Space_Group_List_Options {
+  std::array<bool, 7> system{};
+  bool centric = false, acentric = false;
+  std::array<bool, 7> lattice{true, true, true, true, true, true, true};
+  std::array<bool, 14> laue{true, true, true, true, true, true, true, true, true, true, true, true, true, true};
+  bool multiplicity = false, enantiomorphic = false, chiral = false, polar = false;
 };
 
 struct Label_Pair_List {
@@ -176,6 +188,8 @@ inline float translation_sign = 1.0f;
 
 // Reflection file and searches.
 inline Hkl_File_Record hkl_file;
+// The reflection file last written under the current matrix.
+inline std::string last_transformed_hkl_file;
 inline bool list_every_n_on = false;
 inline int list_every_n = 1;
 inline std::string fcf_file_name;
@@ -216,6 +230,7 @@ inline bool hkl_theta_computed = false;
 
 // Requests of the calculation keywords.
 inline Hkl_Generation hkl_generation;
+inline Space_Group_List_Options sg_list_options;
 inline Label_Pair_List distance_requests, difference_requests;
 inline int angle_count = 0;
 inline std::array<std::string, 4> angle_labels;

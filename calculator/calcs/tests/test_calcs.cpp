@@ -10,6 +10,7 @@
 
 #include "calc_calcs.h"
 #include "calc_geometry.h"
+#include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_crystal_metrics.h"
@@ -579,10 +580,10 @@ TEST(Intensities, AnglesiteWithXrays) {
   EXPECT_FLOAT_EQ(top, 100.0f);
   // A constant shift of 2θ moves every reflection by exactly that amount.
   const float first = cc::sf_reflections.front().two_theta;
-  cc::shift_2theta = {0.1f, 0.0f, 0.0f};
+  cs::shift_2th = {0.1f, 0.0f, 0.0f};
   listing(cc::generate_HKL);
   EXPECT_NEAR(cc::sf_reflections.front().two_theta, first + 0.1f, 1e-4);
-  cc::shift_2theta = {};
+  cs::shift_2th = {};
 }
 
 }  // namespace
@@ -603,9 +604,10 @@ TEST(PowderPattern, PeakAreaPositionAndGrid) {
   r.h = {1, 1, 1};
   r.two_theta = 40.0f;
   r.intensity = 1000.0f;
-  cc::pattern_particle_size = 0.0f;
+  calc_settings::init_settings_defaults();
+  cs::hkl_generation = {};
   listing([&] { cc::create_diffraction_pattern("x", 1.5406f, 20.0f, 60.0f, {r}); });
-  const auto& p = cc::xray_pattern;
+  const auto& p = calc_settings::x_pattern;
   ASSERT_EQ(cc::pattern_y.size(), 4000u);
   double area = 0;
   std::size_t peak = 0;
@@ -628,10 +630,11 @@ TEST(PowderPattern, PeakAreaPositionAndGrid) {
   EXPECT_NE(last.find("59.99000"), std::string::npos);
   // A particle size broadens the peak: a lower maximum for the same area.
   const float top = cc::pattern_y[peak];
-  cc::pattern_particle_size = 200.0f;
+  cs::hkl_generation.size_given = true;
+  cs::hkl_generation.particle_size = 200.0f;
   listing([&] { cc::create_diffraction_pattern("x", 1.5406f, 20.0f, 60.0f, {r}); });
   EXPECT_LT(cc::pattern_y[peak], top);
-  cc::pattern_particle_size = 0.0f;
+  cs::hkl_generation = {};
   cs::CIF_file_name.clear();
   std::filesystem::current_path(cwd);
   std::filesystem::remove_all(dir);

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "calc_calcs.h"
 #include "calc_geometry.h"
 #include "calc_reflections.h"
 #include "calc_shell.h"
@@ -514,9 +515,16 @@ TEST(Settings, MonoclinicAngleAndTetragonalAxisFromTheAgreement) {
   read("cube.hkl", tetra);
   cs::data_SG_symbol = "P";
   cs::update_parameters = true;
+  // The settings c a b and b c a are written by the transformation routines.
+  calc_calcs::register_calcs_handlers();
   out = listing(cr::search_tetragonal_cell);
   EXPECT_NE(out.find("     >> Probable tetragonal axis : c (setting = abc)"), std::string::npos) << out;
   EXPECT_TRUE(std::filesystem::exists("cube_abc.hkl"));
+  EXPECT_TRUE(std::filesystem::exists("cube_trans.HKL"));
+  EXPECT_TRUE(std::filesystem::exists("cube_trans_trans.HKL"));
+  // Twice c a b is b c a: the long axis of the cell read is now b.
+  EXPECT_NEAR(cs::current_cell.par[0], 10.0f, 1e-4);
+  EXPECT_NEAR(cs::current_cell.par[1], 10.2f, 1e-4) << out;
 }
 
 // -------------------------------------------------- FCF and file comparison

@@ -1,0 +1,222 @@
+// The current matrix applied to the reflection file and to the crystal faces,
+// and the obverse/reverse twin analysis of a rhombohedral reflection file
+// written as an HKLF 5 file.
+#include <cmath>
+
+#include "calc_calcs.h"
+#include "calc_io.h"
+#include "calc_reflections.h"
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+
+namespace calc_calcs {
+
+namespace cs = calc_state;
+namespace sh = calc_shell;
+namespace cr = calc_reflections;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+namespace ru = runtime_units;
+
+namespace {
+
+constexpr int hkl_in_unit = 43, hkl_trans_unit = 44, hkl_ini1_unit = 45, hkl_new2_unit = 46, hkl_ini2_unit = 47;
+constexpr int faces_unit = 48, hklf5_unit = 49;
+
+void out(std::string_view line) { sh::write_screen_and_log(lsu::trim(line)); }
+
+void open_failure(const std::string& name) {
+  out("");
+  out("   >>> Error opening the " + lsu::trim(name) + " file <<<");
+  out("");
+}
+
+std::string before_last_dot(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string integer_record(int h, int k, int l, float f2, float sigma, int batch) {
+  return rf::format_line("(3I4,2F8.2,I4)", h, k, l, f2, sigma, batch);
+}
+
+}  // namespace
+
+void transf_HKl_file() {
+  if (cs::debug_state.on) sh::write_debug_trace(1, "transf_HKl_file");
+  const std::string path = lsu::trim(cr::HKL_SHELX_file.empty() ? cs::hkl_file.name : cr::HKL_SHELX_file);
+  if (ru::open(hkl_in_unit, path, {.status = "old", .action = "read"}) != 0) return open_failure(path);
+  const std::string base = before_last_dot(lsu::trim(cs::hkl_file.name));
+  const std::string trans = base + "_trans.HKL";
+  if (ru::open(hkl_trans_unit, trans, {.status = "replace"}) != 0) {
+    ru::close(hkl_in_unit);
+    return open_failure(trans);
+  }
+  // A matrix with fractions also sorts the reflections by whether their new
+  // indices are whole numbers.
+  const bool split = !cs::matrix_integral;
+  if (split) {
+    ru::open(hkl_ini1_unit, base + "_ini_1.HKL", {.status = "replace"});
+    ru::open(hkl_new2_unit, base + "_new_2.HKL", {.status = "replace"});
+    ru::open(hkl_ini2_unit, base + "_ini_2.HKL", {.status = "replace"});
+  }
+  int unreadable = 0;
+  std::string record;
+  while (ru::read_line(hkl_in_unit, record) == 0) {
+    record.resize(std::max<std::size_t>(record.size(), 80), ' ');
+    int h = 0, k = 0, l = 0, batch = 0;
+    float f2 = 0.0f, sigma = 0.0f;
+    if (rf::read_formatted(record, "(3I4,2F8.2,I4)", h, k, l, f2, sigma, batch) != 0) {
+      ++unreadable;
+      continue;
+    }
+    const vec3<float> h2 = matrix_times_vector_3x3(cs::current_matrix, {float(h), float(k), float(l)});
+    bool integral = true;
+    vec3<int> n{};
+    for (int c = 0; c < 3; ++c) {
+      n[std::size_t(c)] = int(std::floor(h2[std::size_t(c)] + 0.5f));
+      if (std::fabs(h2[std::size_t(c)] - float(n[std::size_t(c)])) >= 0.001f) integral = false;
+    }
+    if (integral) {
+      ru::write_line(hkl_trans_unit, integer_record(n[0], n[1], n[2], f2, sigma, batch));
+      if (split) ru::write_line(hkl_ini1_unit, integer_record(h, k, l, f2, sigma, batch));
+    } else if (split) {
+      ru::write_line(hkl_new2_unit,
+                     rf::format_line("(3(1X,F7.3),1X,2F8.2,I4)", h2[0], h2[1], h2[2], f2, sigma, batch));
+      ru::write_line(hkl_ini2_unit, integer_record(h, k, l, f2, sigma, batch));
+    } else {
+      // An integral matrix whose element misses a whole number: the
+      // reflection cannot be written with integer indices and is counted.
+      ++unreadable;
+    }
+  }
+  ru::close(hkl_in_unit);
+  for (int u : {hkl_trans_unit, hkl_ini1_unit, hkl_new2_unit, hkl_ini2_unit}) ru::close(u);
+  calc_state::last_transformed_hkl_file = trans;
+  sh::write_screen_and_log(" ");
+  out("  >> HKL file after matrix transformation: " + trans);
+  sh::write_screen_and_log(" ");
+  if (split) {
+    out("  >> HKL file after matrix transformation (reals indices): " + base + "_new_2.HKL");
+    sh::write_screen_and_log(" ");
+    out("  >> Initial HKL file with \"even\" indices: " + base + "_ini_1.HKL");
+    sh::write_screen_and_log(" ");
+    out("  >> Initial HKL file with \"odd\" indices : " + base + "_ini_2.HKL");
+    sh::write_screen_and_log(" ");
+  }
+  if (unreadable > 0) {
+    out("  !! " + std::to_string(unreadable) + " record(s) of " + path + " could not be transformed and were skipped !!");
+    sh::write_screen_and_log(" ");
+  }
+}
+
+void transf_faces() {
+  if (cs::debug_state.on) sh::write_debug_trace(1, "transf_faces");
+  const std::string name = lsu::trim(cs::faces_file_name);
+  const std::size_t dot = name.rfind('.');
+  const std::string out_name = dot == std::string::npos ? "absorb_new.ins" : name.substr(0, dot) + "_new" + name.substr(dot);
+  if (ru::open(faces_unit, out_name, {.status = "replace"}) != 0) return open_failure(out_name);
+  if (sh::flag("CELL")) {
+    ru::write_line(faces_unit, "# The unit cell upon which faces are based:");
+    std::string cell = "# CELL ";
+    for (float v : new_cell) cell += rf::format_line("(F10.4)", v);
+    ru::write_line(faces_unit, cell);
+  }
+  for (int n = 0; n < calc_io::nb_faces && n < int(calc_io::face_hkl.size()); ++n) {
+    const auto& f = calc_io::face_hkl[std::size_t(n)];
+    const vec3<float> h{float(f[0]), float(f[1]), float(f[2])};
+    const vec3<float> h2 = matrix_times_vector_3x3(cs::current_matrix, h);
+    out("  h1 k1 l1 : " + rf::format_line("(3F6.2)", h[0], h[1], h[2]) + "          " + "  h2 k2 l2 : " +
+        rf::format_line("(3F6.2)", h2[0], h2[1], h2[2]));
+    // The new indices are truncated toward zero, as the faces file holds integers.
+    ru::write_line(faces_unit, "FACE " + rf::format_line("(3(1X,I5),1X,F9.4)", int(h2[0]), int(h2[1]), int(h2[2]),
+                                                        calc_io::face_dist[std::size_t(n)]));
+  }
+  ru::close(faces_unit);
+  out("");
+  out(out_name + " has been created.");
+  out("");
+}
+
+void twin_obverse_reverse() {
+  if (cs::debug_state.on) sh::write_debug_trace(1, "twin_obverse_reverse");
+  if (!cr::file_read_ok && !cs::hkl_file.read_done) {
+    out("");
+    out(" Please input hkl file !");
+    out("");
+    return;
+  }
+  const std::string file = lsu::trim(cs::hkl_file.name);
+  const std::size_t dot = file.find('.');
+  const std::string name = (dot == std::string::npos || dot == 0 ? "" : file.substr(0, dot)) + "_hklf5.hkl";
+  const bool written = ru::open(hklf5_unit, name, {.status = "replace"}) == 0;
+  struct Sums {
+    int n = 0;
+    float i = 0.0f, i_sig = 0.0f;
+    // A reflection without a positive sigma adds its intensity but no I/sigma.
+    void add(float intensity, float sigma) {
+      ++n, i += intensity;
+      if (sigma > 0.0f) i_sig += intensity / sigma;
+    }
+    float mean_i() const { return n ? i / float(n) : i; }
+    float mean_i_sig() const { return n ? i_sig / float(n) : i_sig; }
+  } obv, rev, both, none;
+  auto multiple_of_3 = [](int v) { return v % 3 == 0; };
+  auto record = [&](int h, int k, int l, int i, int batch) {
+    std::string line = rf::format_line("(3I4,2F8.2,I4)", h, k, l, cr::F2(i), cr::sig_F2(i), batch);
+    for (int c = 1; c <= 6; ++c) line += rf::format_line("(F8.5)", cr::cos_dir_available ? cr::cos_dir(i, c) : 0.0f);
+    if (written) ru::write_line(hklf5_unit, line);
+  };
+  for (int i = 1; i <= cr::n_ref; ++i) {
+    const int h = cr::h(i), k = cr::k(i), l = cr::l(i);
+    const float f2 = cr::F2(i), sigma = cr::sig_F2(i);
+    const bool o = multiple_of_3(-h + k + l), r = multiple_of_3(h - k + l);
+    if (o) obv.add(f2, sigma);
+    if (r) rev.add(f2, sigma);
+    if (o && r) {
+      both.add(f2, sigma);
+      if (obverse_reverse_twin_law == 2) record(-k, -h, -l, i, -2);
+      else record(-h, -k, l, i, -2);
+      record(h, k, l, i, 1);
+    } else if (o || r) {
+      record(h, k, l, i, o ? 1 : 2);
+    } else {
+      none.add(f2, sigma);
+    }
+  }
+  if (written) ru::close(hklf5_unit);
+  out("");
+  out("   ANALYSIS OF THE " + rf::format_line("(I8)", cr::n_ref) + " reflections:");
+  const std::pair<const char*, const Sums*> classes[] = {
+      {"  >> Obverse reflections (-h +k +l = 3n) :  ", &obv},
+      {"  >> Reverse reflections (+h -k +l = 3n) :  ", &rev},
+      {"  >> Obverse and reverse reflections :  ", &both},
+      {"  >> Neither obverse nor reverse reflections :  ", &none},
+  };
+  for (const auto& [heading, s] : classes) {
+    out("");
+    out("");
+    out(heading);
+    out("       . number of reflections : " + rf::format_line("(I8)", s->n));
+    out("       . mean intensity       : " + rf::format_line("(F8.2)", s->mean_i()));
+    out("       . mean intensity/sigma : " + rf::format_line("(F8.2)", s->mean_i_sig()));
+  }
+  out("");
+  out("");
+  out("  >> Estimated fractionnal contribution of reverse component: ");
+  // With neither class present there is no reverse fraction to estimate: 0.
+  auto fraction = [](float part, float total) { return total != 0.0f ? part / total : 0.0f; };
+  out("       . from mean intensities:            " +
+      rf::format_line("(F6.3)", fraction(rev.mean_i(), obv.mean_i() + rev.mean_i())));
+  out("       . from mean intensity/sigma values: " +
+      rf::format_line("(F6.3)", fraction(rev.mean_i_sig(), obv.mean_i_sig() + rev.mean_i_sig())));
+  out("");
+  out("");
+  if (written) out("   >>>>> " + name + " file has been created (HKLF5 format)");
+  else open_failure(name);
+}
+
+}  // namespace calc_calcs

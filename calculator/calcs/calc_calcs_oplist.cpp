@@ -1,0 +1,158 @@
+// Listings of the current operators: the detailed matrices with the geometric
+// kind of each operator, the SHELX LATT and SYMM cards and the one-line form
+// of the current group; and the star of the propagation vector.
+#include <cmath>
+#include <vector>
+
+#include "calc_calcs.h"
+#include "calc_cifout.h"
+#include "calc_io.h"
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+
+namespace calc_calcs {
+
+namespace cs = calc_state;
+namespace sh = calc_shell;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+
+namespace {
+
+void out(std::string_view line) { sh::write_screen_and_log(lsu::trim(line)); }
+
+mat3<float> real_rotation(const mat3<int>& r) {
+  mat3<float> R{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) R(i, j) = float(r(i, j));
+  return R;
+}
+
+}  // namespace
+
+void classify_symm_op(std::string& kind, const mat3<float>& R, const vec3<float>& t) {
+  constexpr float eps = 0.0001f;
+  const float d = determinant_3x3(R);
+  if (std::fabs(d - 1.0f) > eps && std::fabs(d + 1.0f) > eps) {
+    out("  Mat_det: " + rf::format_line("(F5.2)", d));
+    kind = lsu::fit_width("No valid symmetry operation", 64);
+    return;
+  }
+  bool unit = true, minus = true;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      const float e = i == j ? 1.0f : 0.0f;
+      if (std::fabs(R(i, j) - e) >= eps) unit = false;
+      if (std::fabs(R(i, j) + e) >= eps) minus = false;
+    }
+  // Only positive translations along a kept axis count as a shift.
+  const bool shift = (R(1, 1) > 0 && t[0] > 0) || (R(2, 2) > 0 && t[1] > 0) || (R(3, 3) > 0 && t[2] > 0);
+  const char* k;
+  if (shift) k = unit ? "Pure translation" : std::fabs(d - 1.0f) < eps ? "Screw axis" : "Glide plane";
+  else if (unit) k = "Identity";
+  else if (minus && t[0] + t[1] + t[2] < eps) k = "Inversion";
+  else k = std::fabs(d - 1.0f) < eps ? "Pure rotation" : "Rotoinversion";
+  kind = lsu::fit_width(k, 64);
+}
+
+void write_symm_op_mat() {
+  if (cs::debug_state.level_2) sh::write_debug_trace(2, "write_symm_op_mat");
+  out("");
+  out("");
+  if (sh::flag("SPGR")) {
+    out("  >>> SYMMETRY OPERATORS FOR: " + lsu::trim(cs::current_space_group_symbol) + " <<<");
+    out("      --------------------------------------------");
+  } else {
+    out("  >>> SYMMETRY OPERATORS: <<<");
+    out("      ------------------");
+  }
+  out("");
+  for (int k = 1; k <= cs::nb_symm_op; ++k) {
+    const cs::Symm_Op_Entry& op = cs::symm_op_list(k);
+    const mat3<float> R = real_rotation(op.rot);
+    const vec3<float>& t = op.transl;
+    std::string kind;
+    classify_symm_op(kind, R, t);
+    const float d = determinant_3x3(R);
+    out("");
+    out("   . SYMM #" + rf::format_line("(I3)", k) + ":    " + lsu::fit_width(op.text[0], 12) +
+        lsu::fit_width(op.text[1], 12) + lsu::fit_width(op.text[2], 12) + "       ==> " + lsu::trim(kind));
+    out("     _det = " + rf::format_line("(F5.2)", d));
+    out("");
+    if (cs::symm_op_as_text) {
+      std::string line = "      * Matrix (r+t): ";
+      for (int i = 1; i <= 3; ++i)
+        line += "  " + rf::format_line("(3F4.0,2X,F6.3)", R(i, 1), R(i, 2), R(i, 3), t[std::size_t(i - 1)]);
+      out(line);
+    }
+    out("        > rotational part:");
+    for (int i = 1; i <= 3; ++i)
+      out(std::string(10, ' ') + "|" + rf::format_line("(3F9.4)", R(i, 1), R(i, 2), R(i, 3)) + " |");
+    out("");
+    out("       > translational part:");
+    out(std::string(10, ' ') + rf::format_line("(3F9.4)", t[0], t[1], t[2]));
+    out("");
+    const char* labels[3] = {" new_x = ", " new_y = ", " new_z = "};
+    for (int i = 1; i <= 3; ++i)
+      out("     " + std::string(labels[i - 1]) +
+          rf::format_line("(F9.4,A,F9.4,A,F9.4,A,F9.4)", R(i, 1), " * x  + ", R(i, 2), " * y  + ", R(i, 3),
+                          " * z  + ", t[std::size_t(i - 1)]));
+    out("");
+  }
+  if (calc_cifout::create_archive_mode) calc_cifout::write_CIF_file("SPACE_GROUP");
+}
+
+void write_SHELX_symm_card() {
+  if (cs::debug_state.level_3) sh::write_debug_trace(3, "write_SHELX_symm_card");
+  const auto& g = cs::current_space_group;
+  const int nlatt = calc_io::get_SHELX_nlatt();
+  out("   LATT " + rf::format_line("(I6)", nlatt) + "     ! Bravais " + g.Latt_Symb.substr(0, 1) + " " +
+      (g.Centre_Kind == 2 ? "(centric)" : "(acentric)"));
+  for (int k = 2; k <= g.Num_Red_Ops; ++k) out("   SYMM " + lsu::trim(g.SymopSymb(k)));
+}
+
+void write_symm_on_one_line() {
+  if (cs::debug_state.level_3) sh::write_debug_trace(3, "write_symm_on_one_line\t ");
+  const auto& g = cs::current_space_group;
+  out("");
+  out("   Symmetry operators (for Symmetry Calculator [Tabulo]):");
+  out("");
+  std::string text;
+  for (int k = 2; k <= g.Num_Red_Ops; ++k) text += lsu::trim(g.SymopSymb(k)) + ";";
+  if (!text.empty()) text.pop_back();
+  if (text.size() > 512) text.resize(512);
+  out("   " + text);
+}
+
+void star_K() {
+  if (cs::debug_state.level_3) sh::write_debug_trace(3, "star_K");
+  const vec3<float>& k = cs::current_qvec;
+  out("");
+  out(" * Qvect : " + rf::format_line("(3F8.4)", k[0], k[1], k[2]));
+  out("");
+  out("  > K star:");
+  out("");
+  std::vector<vec3<float>> star(std::size_t(std::max(cs::nb_symm_op, 0)));
+  for (int i = 1; i <= cs::nb_symm_op; ++i) {
+    const mat3<int>& R = cs::symm_op_list(i).rot;
+    for (int r = 1; r <= 3; ++r)
+      star[std::size_t(i - 1)][std::size_t(r - 1)] = float(R(r, 1)) * k[0] + float(R(r, 2)) * k[1] + float(R(r, 3)) * k[2];
+  }
+  for (int i = 1; i <= cs::nb_symm_op; ++i) {
+    const vec3<float>& ki = star[std::size_t(i - 1)];
+    bool repeat = false;
+    for (int j = 1; j < i && !repeat; ++j) {
+      const vec3<float>& kj = star[std::size_t(j - 1)];
+      repeat = std::fabs(kj[0] - ki[0]) < 1e-4f && std::fabs(kj[1] - ki[1]) < 1e-4f && std::fabs(kj[2] - ki[2]) < 1e-4f;
+    }
+    if (repeat) continue;
+    const std::string n = std::to_string(i);
+    out(std::string(10, ' ') + "K" + n + std::string(3 - std::min<std::size_t>(3, n.size()), ' ') + " = [" +
+        rf::format_line("(3(1X,F8.5))", ki[0], ki[1], ki[2]) + "]");
+  }
+  out("");
+}
+
+}  // namespace calc_calcs
