@@ -2,6 +2,7 @@
 // with its block codes and the results file tabulon.cif.
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <sstream>
 
 #include "calc_cifout.h"
@@ -155,18 +156,15 @@ void write_CIF_banner(std::string_view title) {
 
 void verif_CIF_character(std::string& text) {
   if (cs::debug_state.level_3) calc_shell::write_debug_trace(3, "verif_CIF_character (" + lsu::trim(text) + ")");
-  // The accented letters and their CIF codes (accent sign after a backslash, then the letter).
-  static const std::pair<const char*, const char*> table[] = {
-      {"\xC3\xA9", "\\'e"}, {"\xC3\xA8", "\\`e"}, {"\xC3\xAA", "\\^e"}, {"\xC3\xAB", "\\\"e"}, {"\xC3\xA0", "\\`a"},
-      {"\xC3\xA2", "\\^a"}, {"\xC3\xA7", "\\,c"}, {"\xC3\xAE", "\\^i"}, {"\xC3\xAF", "\\\"i"}, {"\xC3\xB4", "\\^o"},
-      {"\xC3\xB6", "\\\"o"}, {"\xC3\xB9", "\\`u"}, {"\xC3\xBB", "\\^u"}, {"\xC3\xBC", "\\\"u"}};
-  for (const auto& [letter, code] : table) {
-    for (std::size_t p = text.find(letter); p != std::string::npos; p = text.find(letter, p + std::strlen(code)))
-      text.replace(p, std::strlen(letter), code);
-    // The same letter as one Latin-1 byte.
-    const unsigned char latin = static_cast<unsigned char>(letter[1]) + 0x40;
-    for (std::size_t p = text.find(char(latin)); p != std::string::npos; p = text.find(char(latin), p + std::strlen(code)))
-      text.replace(p, 1, code);
+  if (nb_accented_characters == 0) set_accented_characters_table();
+  for (int r = 0; r < nb_accented_characters; ++r) {
+    const Accented_Character& a = accented_characters_table[std::size_t(r)];
+    // The letter as one Latin-1 byte and as its two-byte UTF-8 form.
+    const unsigned char byte = static_cast<unsigned char>(a.letter);
+    const std::string utf8{char(0xC0 | (byte >> 6)), char(0x80 | (byte & 0x3F))};
+    for (const std::string& letter : {utf8, std::string(1, a.letter)})
+      for (std::size_t p = text.find(letter); p != std::string::npos; p = text.find(letter, p + a.CIF_code.size()))
+        text.replace(p, letter.size(), a.CIF_code);
   }
 }
 
@@ -315,7 +313,8 @@ void atoms_block() {
   for (int j = 1; j <= cs::nb_atoms; ++j) {
     const cs::Atom_Entry& a = cs::current_atoms(j);
     line(lsu::fit_width(lsu::trim(a.label).substr(0, 4), 4) + " " + lsu::fit_width(lsu::trim(a.type), 4) + " " +
-         rf::format_line("(4F9.5,A,F8.5)", a.x[0], a.x[1], a.x[2], u_iso(a), " Uiso ", a.occ));
+         rf::format_line("(4F9.5,A,F8.5)", a.x[0], a.x[1], a.x[2], u_iso(a),
+                         lsu::trim(a.adp_type) == "aniso" ? " Uani " : " Uiso ", a.occ));
   }
 }
 
@@ -352,9 +351,26 @@ const std::initializer_list<std::pair<const char*, int>> Datacol_Items = {
 
 }  // namespace
 
+namespace {
+
+// The blocks already in the open results file: a block written twice would
+// repeat its items, which a CIF may not do; the wavelength of a device block
+// stands for the WAVE block.
+std::set<std::string> results_blocks;
+
+bool already_in_results_file(const std::string& code) {
+  if (!CIF_output_on || code.empty() || code == "DIST_values") return false;
+  if (code == "WAVE" && (results_blocks.contains("APEX") || results_blocks.contains("D8V") || results_blocks.contains("KCCD")))
+    return true;
+  return !results_blocks.insert(code).second;
+}
+
+}  // namespace
+
 void write_CIF_file(std::string_view code_text) {
   const std::string code = lsu::trim(code_text);
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_file (" + code + ")");
+  if (already_in_results_file(code)) return;
   const auto& texts = st::current_CIF_texts;
   if (code == "ABSORPTION") {
     write_CIF_banner("ABSORPTION CORRECTION");
@@ -529,25 +545,49 @@ void write_CIF_file(std::string_view code_text) {
                           " treatment of cell esds is used for estimating esds involving l.s. planes."})
       line(l);
     line(";");
-  } else {
+  } else if (!write_CIF_data_block(code)) {
     ru::write_line(CIF_unit, "");
   }
 }
 
 // ---------------------------------------------------------- tabulon.cif
 
-bool write_results_CIF() {
-  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_results_CIF");
+namespace {
+// Whether tabulon.cif has been started in this run: another file that takes
+// the CIF unit ends its connection, and the next opening continues it.
+bool results_file_started = false;
+}  // namespace
+
+void suspend_results_CIF() {
+  if (!CIF_output_on) return;
+  ru::close(CIF_unit);
+  CIF_output_on = false;
+}
+
+bool open_results_CIF() {
+  if (CIF_output_on) return true;
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "open_results_CIF");
+  if (results_file_started) {
+    CIF_output_on = ru::open(CIF_unit, "tabulon.cif", {.status = "old", .position = "append"}) == 0;
+    return CIF_output_on;
+  }
   if (ru::open(CIF_unit, "tabulon.cif", {.status = "replace"}) != 0) {
     calc_shell::write_screen_and_log("");
     calc_shell::write_screen_and_log("  !! Problem opening tabulon.cif file !!");
     calc_shell::write_screen_and_log("");
     return false;
   }
-  CIF_output_on = true;
+  results_blocks.clear();
+  results_file_started = CIF_output_on = true;
   calc_help::set_CIF_header_lines();
   for (int i = 1; i <= 10; ++i) line(calc_help::CIF_header_lines[std::size_t(i)]);
   line("data_" + sample_ID);
+  return true;
+}
+
+bool write_results_CIF() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_results_CIF");
+  if (!open_results_CIF()) return false;
   if (calc_shell::flag("CELL")) {
     write_CIF_file("UNIT_CELL_INFO");
     write_CIF_file("CELL_PARAM_ESD");
@@ -566,7 +606,7 @@ bool write_results_CIF() {
     write_CIF_file("ATOM");
   }
   const bool ok = ru::close(CIF_unit) == 0;
-  CIF_output_on = false;
+  CIF_output_on = results_file_started = false;
   return ok;
 }
 

@@ -390,6 +390,11 @@ void register_handler(std::string_view name, Calc_Handler handler) {
 
 bool handler_registered(std::string_view name) { return handler_table().find(name) != handler_table().end(); }
 
+Calc_Handler registered_handler(std::string_view name) {
+  const auto it = handler_table().find(name);
+  return it == handler_table().end() ? nullptr : it->second;
+}
+
 bool run_if_registered(std::string_view name) {
   const auto it = handler_table().find(name);
   if (it == handler_table().end()) return false;

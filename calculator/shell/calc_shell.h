@@ -109,6 +109,9 @@ void not_available(std::string_view routine);
 using Calc_Handler = void (*)();
 void register_handler(std::string_view name, Calc_Handler handler);
 bool handler_registered(std::string_view name);
+// The handler registered under the name, nullptr when none is: a module may
+// run it inside a handler of its own.
+Calc_Handler registered_handler(std::string_view name);
 void run_handler(std::string_view name);
 // Runs the registered handler of that name, if any; whether one ran.
 bool run_if_registered(std::string_view name);

@@ -56,6 +56,9 @@ struct Atom_Entry {
   std::string type = std::string(4, ' ');
   vec3<float> x{};
   float biso = 0.0f, occ = 1.0f, atom_occ_file = 1.0f;
+  // Displacement kind ("isotr" or "aniso") and U11, U22, U33, U12, U13, U23.
+  std::string adp_type = "isotr";
+  std::array<float, 6> u_ij{};
 };
 
 struct Formula_Record {
