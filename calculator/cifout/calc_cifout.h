@@ -143,6 +143,41 @@ std::string create_archive_CIF(std::vector<std::string> inputs);
 // The structural report of a CIF in the chosen forms; the files written.
 std::vector<std::string> create_report(std::string_view cif, bool html, bool txt, bool latex);
 
+// The name of the data block of the report's input CIF.
+inline std::string CIF_block_name;
+enum class Report_Form { HTML, TXT, LATEX };
+
+// One loop of a CIF: its item names (lower case) and rows of values.
+struct Cif_Loop {
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> rows;
+  // The column of an item name, -1 when the loop has none.
+  int column(std::string_view name) const;
+};
+// The rows of every loop of the CIF lines whose first item is the name.
+Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_view name);
+
+// Screw axes as subscripts (HTML and LaTeX) and rotoinversions overlined (LaTeX).
+void space_group_subscripts(std::string& symbol, bool html, bool latex);
+// The cell sentence of the report ("HTML" or "LATEX"): the free cell
+// parameters of the crystal system, then the volume piece that the caller's
+// text continues; nothing for another format.
+std::vector<std::string> report_cell_parameters(std::string_view format);
+// The fixed crystal-study paragraph of the benchtop diffractometer (code "X2S").
+void report_crystal_study(int unit, Report_Form form, std::string_view code);
+// A text for LaTeX: backslashes as \bs, the special characters escaped.
+std::string latex_escape(std::string_view text);
+// Tables 2 and 3 (atoms, anisotropic displacement parameters) of the CIF lines.
+void write_report_atom_tables(int unit, Report_Form form, const std::vector<std::string>& lines);
+// Tables 4 to 7 (bonds, angles, torsions, hydrogen bonds) with their symmetry notes.
+void write_report_geometry_tables(int unit, Report_Form form, const std::vector<std::string>& lines);
+// The first structure picture found in the working folder, empty when none.
+std::string report_picture(bool announce_missing);
+void write_report_picture(int unit, Report_Form form, std::string_view picture);
+// The LaTeX preamble with the logos; which logos were copied.
+std::array<bool, 2> latex_preambule(int unit, std::string_view input_cif);
+void latex_end(int unit);
+
 // Fills the 14 records of the accented-character table.
 void set_accented_characters_table();
 

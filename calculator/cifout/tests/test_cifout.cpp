@@ -241,16 +241,17 @@ TEST_F(Archive, ReportFilesAreWellFormed) {
   EXPECT_EQ(files[0], "job_structural_report.html");
   const std::string text = read_file("job_structural_report.txt");
   EXPECT_NE(text.find("5.4321(5) \xC5"), std::string::npos);  // Latin-1 angstrom
-  EXPECT_NE(text.find("O1            O             0.12346(12)"), std::string::npos);
-  if (std::system("/usr/bin/python3 -c 'import xml.dom.minidom' >/dev/null 2>&1") == 0) {
+  EXPECT_NE(text.find("          O1             0.12346(12)    0.23457(9)"), std::string::npos) << text;
+  if (std::system("/usr/bin/python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") == 0) {
     const std::string failure = python_check(
-        "import sys, xml.dom.minidom\n"
-        "d = xml.dom.minidom.parse(sys.argv[1])\n"
-        "cells = [c.firstChild.data for c in d.getElementsByTagName('td') if c.firstChild]\n"
+        "import sys, xml.etree.ElementTree as ET\n"
+        "root = ET.parse(sys.argv[1]).getroot()\n"
+        "cells = [''.join(c.itertext()) for c in root.iter('td')]\n"
         "assert 'P 21/c' in cells, cells\n"
         "assert 'C2 H4 O2' in cells\n"
-        "assert '0.12346(12)' in cells\n"
-        "assert len(d.getElementsByTagName('table')) == 2\n",
+        "pre = ''.join(''.join(p.itertext()) for p in root.iter('pre'))\n"
+        "assert '0.12346(12)' in pre and '1.2345(17)' in pre, pre\n"
+        "assert len(list(root.iter('table'))) == 1\n",
         files[0]);
     EXPECT_EQ(failure, "");
   }

@@ -165,7 +165,9 @@ TEST(ImportCif, ExperimentRecordFromTheFrameHeader) {
   const std::string text = read_file("import.cif");
   std::filesystem::current_path(top);
   for (const std::string& l : lines_of(text))
-    if (!l.empty() && l[0] == '#') EXPECT_EQ(l.size(), 78u) << l;
+    if (!l.empty() && l[0] == '#') {
+      EXPECT_EQ(l.size(), 78u) << l;
+    }
   EXPECT_NE(text.find("# Date of experiment    : 19/12/2026 13:"), std::string::npos) << text;
   EXPECT_NE(text.find("# Experiment temperature: 296.00K"), std::string::npos);
   EXPECT_NE(text.find("# Crystal to detector distance (mm) : 40.00"), std::string::npos);
@@ -448,6 +450,100 @@ TEST(CharacterTable, AccentedLettersAndTheirCodes) {
   std::string text = "Mu\xF1oz Fran\xE7ois";
   co::verif_CIF_character(text);
   EXPECT_EQ(text, "Mu\\~noz Fran\\,cois");
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ report
+
+TEST(ReportText, SpaceGroupSubscriptsAndCellSentence) {
+  struct Case {
+    const char* symbol;
+    bool html, latex;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"P 21 21 21", true, false, "P 2<sub>1</sub> 2<sub>1</sub> 2<sub>1</sub>"},
+      {"P 41 21 2", false, true, "P 4\\sb{1} 2\\sb{1} 2"},
+      {"R -3 c", false, true, "R \\overline{3} c"},
+      {"R -3 c", true, false, "R -3 c"},
+      {"P -6 m 2", false, true, "P -6 m 2"},
+      {"P3121", true, false, "P3<sub>1</sub>2<sub>1</sub>"},
+      {"P 21 -1", true, true, "P 2<sub>1</sub> \\overline{1}"},
+      {"P 21/c", false, false, "P 21/c"},
+  };
+  for (const Case& c : cases) {
+    std::string s = c.symbol;
+    co::space_group_subscripts(s, c.html, c.latex);
+    EXPECT_EQ(s, c.expected) << c.symbol;
+  }
+  co::CIF_item_texts.clear();
+  co::CIF_item_texts["_space_group_crystal_system"] = "Monoclinic";
+  co::CIF_item_texts["_cell_length_a"] = "10.123(2)";
+  co::CIF_item_texts["_cell_angle_beta"] = "98.76(2)";
+  co::CIF_item_texts["_cell_volume"] = "851.2(3)";
+  const std::vector<std::string> html = co::report_cell_parameters("HTML");
+  ASSERT_EQ(html.size(), 5u);
+  EXPECT_EQ(html[0], "a = 10.123(2), ");
+  EXPECT_EQ(html[1], "b = ?, ");
+  EXPECT_EQ(html[3], "&#946; = 98.76(2) \xB0, ");
+  EXPECT_EQ(html[4], "<i>V</i> = 851.2(3) \xC5<sup>3</sup>.");
+  co::CIF_item_texts["_space_group_crystal_system"] = "?";
+  EXPECT_EQ(co::report_cell_parameters("LATEX"), std::vector<std::string>{"$V = 851.2(3)$ \\AA$^3$, "});
+  EXPECT_TRUE(co::report_cell_parameters("html").empty());
+  co::CIF_item_texts.clear();
+}
+
+// The report of a CIF with geometry loops: the rows, the symmetry notes, the
+// torsion limit, the fixed benchtop paragraph and well-formed HTML.
+TEST(ReportText, GeometryTablesAndTheirSymmetryNotes) {
+  fresh();
+  suite_testing::in_scratch_dir here;
+  std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/report.cif", "report.cif");
+  testing::internal::CaptureStdout();
+  const std::vector<std::string> files = co::create_report("report.cif", true, true, true);
+  const std::string screen = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(files.size(), 3u) << screen;
+  EXPECT_EQ(screen.find("does not exist"), std::string::npos);  // no picture looked for with the text report
+  const std::string text = read_file("report_structural_report.txt");
+  const std::string ten(10, ' ');
+  for (const std::string& row :
+       {ten + "C1   - C2       = 1.523(3)", ten + "C1   - O1_#1    = 1.401(2)", ten + "C2   - O1_#1    = 1.402(2)",
+        ten + "O1   - O2_#2    = 2.801(2)", ten + " #1   -x+1, -y, -z              T = [ 1,  0,  0]",
+        ten + " #2   -x, y+1/2, -z+1/2         T = [ 0, -1,  0]",
+        ten + "C1       - C2       - C3       - O1_#1    = -179.2(3)", ten + "O1       - C2       - C3       - C4       = 65.4(2)",
+        ten + "O1             0.1            0.2            0.3            ?              ?",
+        ten + "H1             -0.123456(1"})
+    EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
+  EXPECT_EQ(text.find("179.2(3)\n"), text.find("-179.2(3)\n") + 1);  // only the negative one is listed
+  EXPECT_EQ(text.find("Table 3."), std::string::npos);
+  const std::string ltx = read_file("report_structural_report.ltx");
+  EXPECT_NE(ltx.find("\\SousTitre{Anisotropic displacement parameters (\\AA$^2$)}"), std::string::npos);
+  EXPECT_NE(ltx.find("$P 2\\sb{1}/c$"), std::string::npos);
+  EXPECT_NE(ltx.find("transmission is  87.5 :100"), std::string::npos);
+  EXPECT_NE(ltx.find("\\end{document}"), std::string::npos);
+  const std::string html = read_file("report_structural_report.html");
+  EXPECT_NE(html.find("<i>V</i> = 851.2(3) \xC5<sup>3</sup>. They are based"), std::string::npos);
+  EXPECT_LT(html.find("<span class=\"ligne_2\">"), html.find("<span class=\"ligne_1\">"));
+  EXPECT_EQ(python_check("import sys, xml.etree.ElementTree as ET\n"
+                         "root = ET.parse(sys.argv[1]).getroot()\n"
+                         "spans = [''.join(s.itertext()) for s in root.iter('span')]\n"
+                         "assert len(spans) == 6, spans\n"
+                         "assert [s.get('class') for s in root.iter('span')][:2] == ['ligne_2', 'ligne_1']\n"
+                         "assert any('O1_#1' in s for s in spans)\n"
+                         "assert any('SMART X2S' in ''.join(p.itertext()) for p in root.iter('p'))\n",
+                         "report_structural_report.html"),
+            "");
+  // HTML alone looks for the picture: the first candidates are announced missing.
+  std::ofstream("ortep.gif") << "GIF89a";
+  testing::internal::CaptureStdout();
+  co::create_report("report.cif", true, false, false);
+  const std::string second = testing::internal::GetCapturedStdout();
+  EXPECT_NE(second.find(" >>> mo_x_0m_293K_ortep.gif does not exist !"), std::string::npos) << second;
+  EXPECT_NE(second.find(" >>> platon_ortep.gif does not exist !"), std::string::npos);
+  EXPECT_NE(read_file("report_structural_report.html").find("<img width='600' src=\"ortep.gif\"/>"), std::string::npos);
 }
 
 }  // namespace
