@@ -318,9 +318,18 @@ void atoms_block() {
   }
 }
 
+// The device text of an item; an unknown wavelength of the device is the
+// calculator's own when it has one, since the block stands for the WAVE item.
+std::string device_text(int k) {
+  const std::string text = lsu::trim(st::current_CIF_texts[std::size_t(k)]);
+  if (k == 9 && (text.empty() || text[0] == '?') && cs::current_wavelength > 0.0f)
+    return lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", cs::current_wavelength)));
+  return text;
+}
+
 void device_block(const char* banner, std::initializer_list<std::pair<const char*, int>> items, std::size_t width) {
   write_CIF_banner(banner);
-  for (const auto& [tag, k] : items) item(tag, width, lsu::trim(st::current_CIF_texts[std::size_t(k)]));
+  for (const auto& [tag, k] : items) item(tag, width, device_text(k));
 }
 
 void programs_block(bool next_line = false) {
@@ -358,10 +367,13 @@ namespace {
 // stands for the WAVE block.
 std::set<std::string> results_blocks;
 
+bool open_results_CIF_again();
+
 bool already_in_results_file(const std::string& code) {
   if (!CIF_output_on || code.empty() || code == "DIST_values") return false;
-  if (code == "WAVE" && (results_blocks.contains("APEX") || results_blocks.contains("D8V") || results_blocks.contains("KCCD")))
-    return true;
+  if (code == "WAVE")
+    for (const char* device : {"APEX", "D8V", "KCCD", "SAPHIRE", "XCALIBUR", "SUPERNOVA"})
+      if (results_blocks.contains(device)) return true;
   return !results_blocks.insert(code).second;
 }
 
@@ -371,6 +383,9 @@ void write_CIF_file(std::string_view code_text) {
   const std::string code = lsu::trim(code_text);
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_file (" + code + ")");
   if (already_in_results_file(code)) return;
+  // Another module may have taken the CIF unit for a file of its own while
+  // the results file was open: the results file goes on where it stopped.
+  if (CIF_output_on && !ru::unit_opened(CIF_unit) && !open_results_CIF_again()) return;
   const auto& texts = st::current_CIF_texts;
   if (code == "ABSORPTION") {
     write_CIF_banner("ABSORPTION CORRECTION");
@@ -556,6 +571,12 @@ namespace {
 // Whether tabulon.cif has been started in this run: another file that takes
 // the CIF unit ends its connection, and the next opening continues it.
 bool results_file_started = false;
+
+bool open_results_CIF_again() {
+  if (!results_file_started) return false;
+  return ru::open(CIF_unit, "tabulon.cif", {.status = "old", .position = "append"}) == 0;
+}
+
 }  // namespace
 
 void suspend_results_CIF() {

@@ -233,6 +233,31 @@ TEST_F(Archive, WithoutReflectionsAndWithMissingInputs) {
   EXPECT_NE(archive.find("# .HKL SHELXL file: job.hkl"), std::string::npos);
 }
 
+// A SQUEEZE result file of the folder goes into the archive after the
+// absorption items, its title line left out; NO_SQUEEZE keeps it out.
+TEST_F(Archive, SqueezeResultsAreEmbedded) {
+  std::ofstream("platon.sqf") << "# SQUEEZE RESULTS (APPEND TO CIF)\n"
+                                 "_platon_squeeze_void_probe_radius 1.20\n"
+                                 "_platon_squeeze_details\n;\n 2 DMF removed\n;\n";
+  for (const bool include : {true, false}) {
+    co::include_squeeze = include;
+    testing::internal::CaptureStdout();
+    const std::string name = co::create_archive_CIF({"job"});
+    testing::internal::GetCapturedStdout();
+    const std::string archive = read_file(name);
+    EXPECT_EQ(archive.find("SQUEEZE RESULTS") != std::string::npos, include);
+    EXPECT_EQ(archive.find("APPEND TO CIF"), std::string::npos);
+    if (!include || !have_gemmi()) continue;
+    EXPECT_EQ(python_check("import gemmi, sys\n"
+                           "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                           "assert b.find_value('_platon_squeeze_void_probe_radius') == '1.20'\n"
+                           "assert 'DMF' in b.find_value('_platon_squeeze_details')\n",
+                           name),
+              "");
+  }
+  co::include_squeeze = true;
+}
+
 TEST_F(Archive, ReportFilesAreWellFormed) {
   testing::internal::CaptureStdout();
   const std::vector<std::string> files = co::create_report("job.cif", true, true, true);
@@ -398,6 +423,31 @@ TEST_F(Archive, TheProgramRunsTheSettingsKeywordsAndTheArchiveJob) {
   EXPECT_NE(read_file("archive.txt").find("        - include hkl file   : Y"), std::string::npos);
   EXPECT_NE(read_file("tabulon_archive_hkl.cif").find("_shelx_hkl_file\n;\n" + read_file("job.hkl") + ";\n"),
             std::string::npos);
+}
+
+// A batch run with ACTA: tabulon.cif stays open while the keywords run, so
+// the reflection file read adds its limits and reflections, the REF keyword
+// its device block, and the end adds the cell, group and atoms.
+TEST_F(Archive, BatchRunKeepsTheResultsFileOpen) {
+  std::ofstream("job.txt") << "CELL 5.4321 7.6543 10.9876 90 101.234 90\nWAVE 1.2345\nSPGR P 21/c\nACTA\n"
+                              "REF_APEX\nFILE job.hkl\nATOM O1 O 0.1 0.2 0.3\n";
+  const std::string program = TABULON_PROGRAM;
+  ASSERT_EQ(std::system((program + " job.txt > screen.txt 2>&1").c_str()), 0) << read_file("screen.txt");
+  const std::string cif = read_file("tabulon.cif");
+  EXPECT_NE(cif.find("\n   2    0   -2     8.90     0.77    1\n"), std::string::npos) << cif;
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "v = b.find_value\n"
+                         "assert v('_diffrn_reflns_number') == '4'\n"
+                         "assert (v('_diffrn_reflns_limit_l_min'), v('_diffrn_reflns_limit_l_max')) == ('-2', '2')\n"
+                         "assert len(b.find_values('_refln_index_h')) == 4\n"
+                         "assert v('_space_group_IT_number') == '14'\n"
+                         "assert v('_diffrn_radiation_wavelength') == '1.23450'\n"
+                         "assert v('_cell_length_a') == '5.4321'\n"
+                         "assert list(b.find_values('_atom_site_label')) == ['O1']\n",
+                         "tabulon.cif"),
+            "");
 }
 
 }  // namespace
