@@ -70,6 +70,8 @@ void DECODE_CHEM_STRING(std::string& text, int& nb_words);
 void INSERT_BLANK(std::string& text, int& nb_words);
 void build_formula_string();
 void CHECK_MATRICE(const calc_state::mat3<float>& M);
+// Fills the fraction table (35 fractions, their negatives and values).
+void set_fractions_table();
 // A number read from a word in free format; false when the word is not one.
 bool read_real(std::string_view word, float& value);
 bool read_int(std::string_view word, int& value);
