@@ -81,6 +81,12 @@ void write_end_messages_and_stop() {
 }
 
 void stop_program(int status) {
+  // The CIF results file, open since ACTA, is completed before the units close.
+  static bool stopping = false;
+  if (!stopping) {
+    stopping = true;
+    run_if_registered("close_results_CIF");
+  }
   ru::close_all_units();
   std::cout.flush();
   std::exit(status);

@@ -425,6 +425,24 @@ TEST_F(Archive, TheProgramRunsTheSettingsKeywordsAndTheArchiveJob) {
             std::string::npos);
 }
 
+// Typed keywords after ACTA add to tabulon.cif, and the end of the program
+// completes it with the cell and the space group.
+TEST_F(Archive, TypedKeywordsAfterActaReachTheResultsFile) {
+  std::ofstream("typed.txt") << "CELL 5.4321 7.6543 10.9876 90 101.234 90\nSPGR P 21/c\nACTA\nREF_APEX\nexit\n";
+  const std::string program = TABULON_PROGRAM;
+  ASSERT_EQ(std::system((program + " < typed.txt > screen.txt 2>&1").c_str()), 0) << read_file("screen.txt");
+  const std::string cif = read_file("tabulon.cif");
+  EXPECT_NE(cif.find("DATA COLLECTION"), std::string::npos) << cif;
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "assert b.find_value('_space_group_IT_number') == '14'\n"
+                         "assert b.find_value('_cell_length_b') == '7.6543'\n"
+                         "assert len(b.find_values('_space_group_symop_operation_xyz')) == 4\n",
+                         "tabulon.cif"),
+            "");
+}
+
 // A batch run with ACTA: tabulon.cif stays open while the keywords run, so
 // the reflection file read adds its limits and reflections, the REF keyword
 // its device block, and the end adds the cell, group and atoms.
