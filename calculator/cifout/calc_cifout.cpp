@@ -296,6 +296,15 @@ void space_group_pymol_block() {
   }
 }
 
+// The cell-measurement temperature: read from an input CIF, else from the
+// first frame of the data set, else the setting.
+std::string measurement_temperature() {
+  const std::string t = CIF_item("_cell_measurement_temperature");
+  if (t[0] != '?') return t;
+  if (cell_measurement_temperature[0] != '?') return lsu::trim(lsu::adjustl(cell_measurement_temperature));
+  return lsu::trim(st::device.measurement_temperature);
+}
+
 void cell_param_esd_block() {
   for (int i = 1; i <= 7; ++i) {
     const std::string read = CIF_item(Cell_Labels[i]);
@@ -305,8 +314,7 @@ void cell_param_esd_block() {
   const std::string z = CIF_item("_cell_formula_units_Z");
   item("_cell_formula_units_Z", 38,
        z[0] == '?' ? std::to_string(static_cast<int>(std::lround(cs::current_z_unit))) : z);
-  const std::string t = CIF_item("_cell_measurement_temperature");
-  item("_cell_measurement_temperature", 38, t[0] != '?' ? t : lsu::trim(st::device.measurement_temperature));
+  item("_cell_measurement_temperature", 38, measurement_temperature());
 }
 
 void atoms_block() {
@@ -494,7 +502,7 @@ void write_CIF_file(std::string_view code_text) {
     double v = 0, e = 0;
     cell_volume(v, e);
     line(lsu::fit_width("_cell_volume", 36) + rf::format_line("(F14.5)", v));
-    item("_cell_measurement_temperature", 40, lsu::trim(st::device.measurement_temperature));
+    item("_cell_measurement_temperature", 40, measurement_temperature());
   } else if (code == "CELL_PARAM_ESD") {
     cell_param_esd_block();
   } else if (code == "CIF_THMIN,THMAX") {

@@ -199,7 +199,14 @@ void register_cifout_handlers() {
                         "OUTPUT_CHEMICAL_FORMULA", "OUTPUT_MOLECULE"})
     register_handler(k, [] { if (calc_shell::flag("WRITE_CHEM")) write_molecular_features(); });
   register_handler("list_space_groups", space_group_list);
-  register_handler("write_cell_listing", write_cell_listing);
+  // WRITE_CELL CART_A and CART_C choose the Cartesian frame of the listing.
+  register_handler("write_cell_listing", [] {
+    for (const std::string& w : argument_words()) {
+      if (w == "CART_A") cs::cartesian_frame_text = "Aa // x";
+      if (w == "CART_C") cs::cartesian_frame_text = "Cc // x";
+    }
+    write_cell_listing();
+  });
   register_handler("Generate_atoms_in_SUPERCELL", Generate_atoms_in_SUPERCELL);
   register_handler("create_struct_CIF_for_solve", create_struct_CIF_for_solve);
   register_handler("READ_SQUEEZE_FILE", [] { READ_SQUEEZE_FILE(sample_ID); });

@@ -163,9 +163,11 @@ TEST(ImportCif, ExperimentRecordFromTheFrameHeader) {
   d.mosaic = {0.45f, 0.52f};
   for (int i = 1; i <= 12; ++i) d.scans.push_back({10.0f, 0.5f, 100 + i});
   co::write_import_CIF_header();
+  co::write_CIF_file("CELL_PARAM");  // the frame's temperature is the cell-measurement one
   ru::close(co::CIF_unit);
   const std::string text = read_file("import.cif");
   std::filesystem::current_path(top);
+  EXPECT_NE(text.find("\n_cell_measurement_temperature" + std::string(11, ' ') + "296.00\n"), std::string::npos);
   for (const std::string& l : lines_of(text))
     if (!l.empty() && l[0] == '#') {
       EXPECT_EQ(l.size(), 78u) << l;
