@@ -39,6 +39,8 @@ void fresh() {
   co::CIF_item_texts.clear();
   co::list_atoms_in_A = co::write_ADP_details = false;
   cs::CONN_SHAPE = cs::supercell_pcr = false;
+  co::cell_measurement_temperature = "?";
+  co::frame_header = {};
 }
 
 std::string read_file(const std::string& name) {
