@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calc_atomdata.h"
+#include "calc_reflections.h"
 #include "calc_atomdata_internal.h"
 #include "calc_shell.h"
 #include "calc_state.h"
@@ -282,6 +283,13 @@ void typed_data_neutrons() {
 }  // namespace
 
 void register_atomdata_handlers() {
+  calc_reflections::Plot_File_Writer = [](const std::string& file, const std::vector<float>& x,
+                                          const std::vector<float>& y, const std::vector<std::string>& comments, int n,
+                                          std::string_view kind) {
+    current_plot_file = file;
+    write_PGF_file(file, x, y, comments, n, kind);
+    start_plotter(file, true);
+  };
   using calc_shell::register_handler;
   register_handler("write_atomic_features", write_atomic_features);
   register_handler("MENDEL", write_atomic_features);

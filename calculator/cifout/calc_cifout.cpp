@@ -2,6 +2,7 @@
 // with its block codes and the results file tabulon.cif.
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <sstream>
 
 #include "calc_cifout.h"
@@ -155,18 +156,15 @@ void write_CIF_banner(std::string_view title) {
 
 void verif_CIF_character(std::string& text) {
   if (cs::debug_state.level_3) calc_shell::write_debug_trace(3, "verif_CIF_character (" + lsu::trim(text) + ")");
-  // The accented letters and their CIF codes (accent sign after a backslash, then the letter).
-  static const std::pair<const char*, const char*> table[] = {
-      {"\xC3\xA9", "\\'e"}, {"\xC3\xA8", "\\`e"}, {"\xC3\xAA", "\\^e"}, {"\xC3\xAB", "\\\"e"}, {"\xC3\xA0", "\\`a"},
-      {"\xC3\xA2", "\\^a"}, {"\xC3\xA7", "\\,c"}, {"\xC3\xAE", "\\^i"}, {"\xC3\xAF", "\\\"i"}, {"\xC3\xB4", "\\^o"},
-      {"\xC3\xB6", "\\\"o"}, {"\xC3\xB9", "\\`u"}, {"\xC3\xBB", "\\^u"}, {"\xC3\xBC", "\\\"u"}};
-  for (const auto& [letter, code] : table) {
-    for (std::size_t p = text.find(letter); p != std::string::npos; p = text.find(letter, p + std::strlen(code)))
-      text.replace(p, std::strlen(letter), code);
-    // The same letter as one Latin-1 byte.
-    const unsigned char latin = static_cast<unsigned char>(letter[1]) + 0x40;
-    for (std::size_t p = text.find(char(latin)); p != std::string::npos; p = text.find(char(latin), p + std::strlen(code)))
-      text.replace(p, 1, code);
+  if (nb_accented_characters == 0) set_accented_characters_table();
+  for (int r = 0; r < nb_accented_characters; ++r) {
+    const Accented_Character& a = accented_characters_table[std::size_t(r)];
+    // The letter as one Latin-1 byte and as its two-byte UTF-8 form.
+    const unsigned char byte = static_cast<unsigned char>(a.letter);
+    const std::string utf8{char(0xC0 | (byte >> 6)), char(0x80 | (byte & 0x3F))};
+    for (const std::string& letter : {utf8, std::string(1, a.letter)})
+      for (std::size_t p = text.find(letter); p != std::string::npos; p = text.find(letter, p + a.CIF_code.size()))
+        text.replace(p, letter.size(), a.CIF_code);
   }
 }
 
@@ -298,6 +296,15 @@ void space_group_pymol_block() {
   }
 }
 
+// The cell-measurement temperature: read from an input CIF, else from the
+// first frame of the data set, else the setting.
+std::string measurement_temperature() {
+  const std::string t = CIF_item("_cell_measurement_temperature");
+  if (t[0] != '?') return t;
+  if (cell_measurement_temperature[0] != '?') return lsu::trim(lsu::adjustl(cell_measurement_temperature));
+  return lsu::trim(st::device.measurement_temperature);
+}
+
 void cell_param_esd_block() {
   for (int i = 1; i <= 7; ++i) {
     const std::string read = CIF_item(Cell_Labels[i]);
@@ -307,21 +314,30 @@ void cell_param_esd_block() {
   const std::string z = CIF_item("_cell_formula_units_Z");
   item("_cell_formula_units_Z", 38,
        z[0] == '?' ? std::to_string(static_cast<int>(std::lround(cs::current_z_unit))) : z);
-  const std::string t = CIF_item("_cell_measurement_temperature");
-  item("_cell_measurement_temperature", 38, t[0] != '?' ? t : lsu::trim(st::device.measurement_temperature));
+  item("_cell_measurement_temperature", 38, measurement_temperature());
 }
 
 void atoms_block() {
   for (int j = 1; j <= cs::nb_atoms; ++j) {
     const cs::Atom_Entry& a = cs::current_atoms(j);
     line(lsu::fit_width(lsu::trim(a.label).substr(0, 4), 4) + " " + lsu::fit_width(lsu::trim(a.type), 4) + " " +
-         rf::format_line("(4F9.5,A,F8.5)", a.x[0], a.x[1], a.x[2], u_iso(a), " Uiso ", a.occ));
+         rf::format_line("(4F9.5,A,F8.5)", a.x[0], a.x[1], a.x[2], u_iso(a),
+                         lsu::trim(a.adp_type) == "aniso" ? " Uani " : " Uiso ", a.occ));
   }
+}
+
+// The device text of an item; an unknown wavelength of the device is the
+// calculator's own when it has one, since the block stands for the WAVE item.
+std::string device_text(int k) {
+  const std::string text = lsu::trim(st::current_CIF_texts[std::size_t(k)]);
+  if (k == 9 && (text.empty() || text[0] == '?') && cs::current_wavelength > 0.0f)
+    return lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", cs::current_wavelength)));
+  return text;
 }
 
 void device_block(const char* banner, std::initializer_list<std::pair<const char*, int>> items, std::size_t width) {
   write_CIF_banner(banner);
-  for (const auto& [tag, k] : items) item(tag, width, lsu::trim(st::current_CIF_texts[std::size_t(k)]));
+  for (const auto& [tag, k] : items) item(tag, width, device_text(k));
 }
 
 void programs_block(bool next_line = false) {
@@ -352,9 +368,32 @@ const std::initializer_list<std::pair<const char*, int>> Datacol_Items = {
 
 }  // namespace
 
+namespace {
+
+// The blocks already in the open results file: a block written twice would
+// repeat its items, which a CIF may not do; the wavelength of a device block
+// stands for the WAVE block.
+std::set<std::string> results_blocks;
+
+bool open_results_CIF_again();
+
+bool already_in_results_file(const std::string& code) {
+  if (!CIF_output_on || code.empty() || code == "DIST_values") return false;
+  if (code == "WAVE")
+    for (const char* device : {"APEX", "D8V", "KCCD", "SAPHIRE", "XCALIBUR", "SUPERNOVA"})
+      if (results_blocks.contains(device)) return true;
+  return !results_blocks.insert(code).second;
+}
+
+}  // namespace
+
 void write_CIF_file(std::string_view code_text) {
   const std::string code = lsu::trim(code_text);
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_file (" + code + ")");
+  if (already_in_results_file(code)) return;
+  // Another module may have taken the CIF unit for a file of its own while
+  // the results file was open: the results file goes on where it stopped.
+  if (CIF_output_on && !ru::unit_opened(CIF_unit) && !open_results_CIF_again()) return;
   const auto& texts = st::current_CIF_texts;
   if (code == "ABSORPTION") {
     write_CIF_banner("ABSORPTION CORRECTION");
@@ -463,7 +502,7 @@ void write_CIF_file(std::string_view code_text) {
     double v = 0, e = 0;
     cell_volume(v, e);
     line(lsu::fit_width("_cell_volume", 36) + rf::format_line("(F14.5)", v));
-    item("_cell_measurement_temperature", 40, lsu::trim(st::device.measurement_temperature));
+    item("_cell_measurement_temperature", 40, measurement_temperature());
   } else if (code == "CELL_PARAM_ESD") {
     cell_param_esd_block();
   } else if (code == "CIF_THMIN,THMAX") {
@@ -529,25 +568,55 @@ void write_CIF_file(std::string_view code_text) {
                           " treatment of cell esds is used for estimating esds involving l.s. planes."})
       line(l);
     line(";");
-  } else {
+  } else if (!write_CIF_data_block(code)) {
     ru::write_line(CIF_unit, "");
   }
 }
 
 // ---------------------------------------------------------- tabulon.cif
 
-bool write_results_CIF() {
-  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_results_CIF");
+namespace {
+// Whether tabulon.cif has been started in this run: another file that takes
+// the CIF unit ends its connection, and the next opening continues it.
+bool results_file_started = false;
+
+bool open_results_CIF_again() {
+  if (!results_file_started) return false;
+  return ru::open(CIF_unit, "tabulon.cif", {.status = "old", .position = "append"}) == 0;
+}
+
+}  // namespace
+
+void suspend_results_CIF() {
+  if (!CIF_output_on) return;
+  ru::close(CIF_unit);
+  CIF_output_on = false;
+}
+
+bool open_results_CIF() {
+  if (CIF_output_on) return true;
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "open_results_CIF");
+  if (results_file_started) {
+    CIF_output_on = ru::open(CIF_unit, "tabulon.cif", {.status = "old", .position = "append"}) == 0;
+    return CIF_output_on;
+  }
   if (ru::open(CIF_unit, "tabulon.cif", {.status = "replace"}) != 0) {
     calc_shell::write_screen_and_log("");
     calc_shell::write_screen_and_log("  !! Problem opening tabulon.cif file !!");
     calc_shell::write_screen_and_log("");
     return false;
   }
-  CIF_output_on = true;
+  results_blocks.clear();
+  results_file_started = CIF_output_on = true;
   calc_help::set_CIF_header_lines();
   for (int i = 1; i <= 10; ++i) line(calc_help::CIF_header_lines[std::size_t(i)]);
   line("data_" + sample_ID);
+  return true;
+}
+
+bool write_results_CIF() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_results_CIF");
+  if (!open_results_CIF()) return false;
   if (calc_shell::flag("CELL")) {
     write_CIF_file("UNIT_CELL_INFO");
     write_CIF_file("CELL_PARAM_ESD");
@@ -566,7 +635,7 @@ bool write_results_CIF() {
     write_CIF_file("ATOM");
   }
   const bool ok = ru::close(CIF_unit) == 0;
-  CIF_output_on = false;
+  CIF_output_on = results_file_started = false;
   return ok;
 }
 

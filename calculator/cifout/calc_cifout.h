@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "latx_math_3d.h"
+
 namespace calc_cifout {
 
 // ------------------------------------------------------------------ units
@@ -33,6 +35,57 @@ inline bool CIF_output_on = false;
 inline bool CIFDEP = false, include_squeeze = true, archive_messages = true;
 // The sample identifier written behind "data_".
 inline std::string sample_ID = "job";
+// The command line named ARCHIVE.CIF (completion of an existing archive).
+inline bool archive_file_mode = false;
+
+// An imported Bruker data set, as the P4P, SAINT and SADABS readers leave it.
+struct Scan_Entry {
+  float time_per_frame = 0.0f, frame_width = 0.0f;
+  int frames = 0;
+};
+struct Bruker_Data_Set {
+  std::string sample_name = "?", P4P_source, reduction_date, SAINT_version;
+  std::array<float, 2> mosaic{};
+  std::string P4P_file, HKL_file, RAW_file, ABS_file, absorption_program, absorption_version;
+  std::string merge_point_group = "?";
+  bool TWINABS_listing = false, direction_cosines_read = false, shutterless_mode = false;
+  int corrected_reflections = 0;
+  std::vector<Scan_Entry> scans;
+};
+inline Bruker_Data_Set Bruker_data_set;
+
+// The header of the first frame file of a data set; "?" until read.
+struct Frame_Header {
+  std::string date = "?", temperature = "?", distance = "?", target = "?", voltage = "?", current = "?",
+              detector = "?", program = "?";
+};
+inline Frame_Header frame_header;
+// The cell-measurement temperature text of the frame file, "?" until read.
+inline std::string cell_measurement_temperature = "?";
+
+// SQUEEZE result lines read from a SQUEEZE file (line 1 is its title).
+inline std::vector<std::string> SQUEEZE_lines;
+inline bool SQUEEZE_results_read = false;
+
+// Options of the atom listings: coordinates also in angstrom (in_A), the
+// principal-axes details of WRITE_ADP (DETAILS).
+inline bool list_atoms_in_A = false, write_ADP_details = false;
+// The content text of the chemistry, "?" when not set.
+inline std::string chem_content = "?";
+// The principal axes of a displacement tensor (values U11 U22 U33 U23 U13 U12
+// as the calculations module reads them): the calculations module fills it when
+// it registers its handlers, so that the atom listing needs no link to it.
+inline void (*ADP_Principal_Axes)(std::array<float, 6> values, latx_math_3d::vec3<float>& eigen,
+                                  std::string& message, bool print) = nullptr;
+
+// The accented letters that CIF texts escape: the Latin-1 byte, the CIF code,
+// the HTML entity and the numeric character reference.
+struct Accented_Character {
+  char letter;
+  std::string CIF_code, HTML_entity, numeric_reference;
+};
+inline std::array<Accented_Character, 14> accented_characters_table;
+inline int nb_accented_characters = 0;
 
 // --------------------------------------------------------------- helpers
 
@@ -65,7 +118,14 @@ void cell_volume(double& volume, double& esd);
 
 // Appends the items of a block code to the CIF unit; an unknown code writes an empty line.
 void write_CIF_file(std::string_view code);
-// Writes "tabulon.cif" from the calculator's current data; false when it cannot be opened.
+// Opens "tabulon.cif" with its header for the keywords that follow (ACTA);
+// true when it is open.
+bool open_results_CIF();
+// Ends the connection of "tabulon.cif" for a file that needs the CIF unit;
+// open_results_CIF continues it afterwards.
+void suspend_results_CIF();
+// Completes "tabulon.cif" with the calculator's current data and closes it;
+// false when it cannot be opened. A block already written is not repeated.
 bool write_results_CIF();
 
 // The current space group from a CIF: its H-M symbol, else Hall, else operators.
@@ -79,6 +139,55 @@ std::string create_archive_CIF(std::vector<std::string> inputs);
 
 // The structural report of a CIF in the chosen forms; the files written.
 std::vector<std::string> create_report(std::string_view cif, bool html, bool txt, bool latex);
+
+// The name of the data block of the report's input CIF.
+inline std::string CIF_block_name;
+enum class Report_Form { HTML, TXT, LATEX };
+
+// One loop of a CIF: its item names (lower case) and rows of values.
+struct Cif_Loop {
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> rows;
+  // The column of an item name, -1 when the loop has none.
+  int column(std::string_view name) const;
+};
+// The rows of every loop of the CIF lines whose first item is the name.
+Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_view name);
+
+// Screw axes as subscripts (HTML and LaTeX) and rotoinversions overlined (LaTeX).
+void space_group_subscripts(std::string& symbol, bool html, bool latex);
+// The cell sentence of the report ("HTML" or "LATEX"): the free cell
+// parameters of the crystal system, then the volume piece that the caller's
+// text continues; nothing for another format.
+std::vector<std::string> report_cell_parameters(std::string_view format);
+// The fixed crystal-study paragraph of the benchtop diffractometer (code "X2S").
+void report_crystal_study(int unit, Report_Form form, std::string_view code);
+// A text for LaTeX: backslashes as \bs, the special characters escaped.
+std::string latex_escape(std::string_view text);
+// Tables 2 and 3 (atoms, anisotropic displacement parameters) of the CIF lines.
+void write_report_atom_tables(int unit, Report_Form form, const std::vector<std::string>& lines);
+// Tables 4 to 7 (bonds, angles, torsions, hydrogen bonds) with their symmetry notes.
+void write_report_geometry_tables(int unit, Report_Form form, const std::vector<std::string>& lines);
+// The first structure picture found in the working folder, empty when none.
+std::string report_picture(bool announce_missing);
+void write_report_picture(int unit, Report_Form form, std::string_view picture);
+// The LaTeX preamble with the logos; which logos were copied.
+std::array<bool, 2> latex_preambule(int unit, std::string_view input_cif);
+void latex_end(int unit);
+
+// Fills the 14 records of the accented-character table.
+void set_accented_characters_table();
+
+// The blocks of the data set and of the reflection file (P4P, IMPORT,
+// MATRIX_SAINT, DATA_LIMITS, HKL_DATA, SQUEEZE, the anisotropic loops); false
+// for a code that is none of them.
+bool write_CIF_data_block(std::string_view code);
+// Opens import.cif on the CIF unit and writes its framed experiment record.
+void write_import_CIF_header();
+// Reads the header of the first frame file of the data set into frame_header.
+void read_SFRM_header();
+// Reads the first SQUEEZE result file found; writes its block when asked.
+void READ_SQUEEZE_FILE(std::string_view job);
 
 // ------------------------------------------------- deposition and programs
 
@@ -94,6 +203,8 @@ bool is_team_code(std::string_view text);
 std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view extension);
 // The sample identifier from the first "data_" line of the CIF open on the unit.
 void get_sample_ID(int unit);
+// struct.cif for the structure-solution programs (keyword CREATE_SOLVE).
+void create_struct_CIF_for_solve();
 
 // ---------------------------------------------------------------- listings
 
@@ -111,6 +222,14 @@ void write_Zunit_features();
 void write_QVEC();
 void write_SUPERCELL();
 void write_current_space_group(std::string_view symbol);
+// The chemical features of the CHEM keyword (WRITE_CHEM).
+void write_molecular_features();
+// The library's listing of the cell in the current Cartesian frame (WRITE_CELL CART).
+void write_cell_listing();
+// Cartesian coordinates of the atoms, and the SHAPE input with CONN SHAPE.
+void write_atoms_list_cart();
+// Every atom of the supercell of the SUPERCELL multipliers.
+void Generate_atoms_in_SUPERCELL();
 // The version block of the VER keyword.
 void write_version_info();
 

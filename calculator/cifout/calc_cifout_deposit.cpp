@@ -138,10 +138,14 @@ std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view ex
   const std::string name = (dot == std::string::npos ? std::string() : file.substr(0, dot)) + "_" +
                            lsu::trim(extension) + "_pml.CIF";
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_CIF_file_for_PYMOL");
+  // The results file gives the CIF unit up while this file is written.
+  const bool results_open = CIF_output_on;
+  suspend_results_CIF();
   if (ru::open(CIF_unit, name, {.status = "replace", .action = "write"}) != 0) {
     calc_shell::write_screen_and_log("");
     calc_shell::write_screen_and_log("  !! Problem opening " + name + " file !!");
     calc_shell::write_screen_and_log("");
+    if (results_open) open_results_CIF();
     return "";
   }
   put(CIF_unit, std::string(55, '#'));
@@ -153,6 +157,7 @@ std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view ex
   put(CIF_unit, "#END");
   put(CIF_unit, std::string(55, '#'));
   ru::close(CIF_unit);
+  if (results_open) open_results_CIF();
   calc_shell::write_screen_and_log("");
   calc_shell::write_screen_and_log("   >> " + name + " CIF file for Pymol has been created.");
   calc_shell::write_screen_and_log("");

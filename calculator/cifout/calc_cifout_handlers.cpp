@@ -1,9 +1,12 @@
 // The handlers of the CIF output: the results file of CREATE_CIF, the
 // command-line archive and report jobs, and the REPORT keyword.
-#include <map>
+#include <algorithm>
+#include <array>
+#include <utility>
 
 #include "calc_cifout.h"
 
+#include "calc_reflections.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
@@ -61,15 +64,71 @@ void report_keyword() {
   create_report(cif, form.empty() || form == "HTML", form == "TXT" || form == "TEXT", form == "TEX" || form == "LATEX");
 }
 
-std::map<std::string, const char*>& ref_keywords() {
-  static std::map<std::string, const char*> table;
-  return table;
+// The device codes of the REF keywords, one handler each: the batch runner
+// calls them by name without a current keyword.
+constexpr const char* Ref_Codes[] = {"KCCD", "APEX",   "D8V_CU",       "D8V_MO", "EVAL",     "DENZO",
+                                     "SADABS", "ABS_CRYSALIS", "X2S", "SUPERNOVA", "XCALIBUR"};
+template <std::size_t N>
+void ref_device() {
+  write_ref(Ref_Codes[N]);
+}
+template <std::size_t... N>
+constexpr std::array<calc_shell::Calc_Handler, sizeof...(N)> ref_handlers(std::index_sequence<N...>) {
+  return {ref_device<N>...};
 }
 
-// The REF keyword just typed, by its device code.
-void ref_keyword() {
-  const auto it = ref_keywords().find(lsu::trim(cs::current_keyword));
-  if (it != ref_keywords().end()) write_ref(it->second);
+// The words of the current keyword's arguments, in upper case.
+std::vector<std::string> argument_words() {
+  std::vector<std::string> words;
+  for (int i = 1; i <= cs::nb_arg; ++i) words.push_back(lsu::u_case(lsu::trim(cs::arg_string(i))));
+  return words;
+}
+bool interactive_keyword(std::initializer_list<const char*> names) {
+  const std::string k = lsu::trim(cs::current_keyword);
+  for (const char* n : names)
+    if (k == n) return true;
+  return false;
+}
+
+// LST_ATOMS and WRITE_ADP with their options: CART lists Cartesian
+// coordinates, IN_A adds the coordinates in angstrom, DETAILS the ADP axes.
+void atoms_listing() {
+  list_atoms_in_A = write_ADP_details = false;
+  bool cart = false;
+  if (interactive_keyword({"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS",
+                           "WRITE_ATMS", "WRITE_ADP", "WRITE_UIJ"})) {
+    for (const std::string& w : argument_words()) {
+      if (w == "IN_A") list_atoms_in_A = true;
+      else if (w == "DETAILS") write_ADP_details = true;
+      else if (w.starts_with("CART")) {
+        cart = true;
+        if (w == "CART_A") cs::cartesian_frame_text = "Ax // a";
+        if (w == "CART_C") cs::cartesian_frame_text = "Cx // c";
+      }
+    }
+  }
+  if (cart) write_atoms_list_cart();
+  else write_atoms_list();
+}
+
+// The reflection-file readers, each followed by the CIF items of the file
+// read while the results file is open.
+constexpr const char* Reflection_Readers[] = {"READ_AND_SORT_HKL", "FILE", "READ_HKL", "FIC", "&FIC", "FST",
+                                              "&FST", "FSD", "&FSD", "FIT", "&FIT"};
+std::array<calc_shell::Calc_Handler, std::size(Reflection_Readers)> reflection_readers{};
+template <std::size_t N>
+void read_reflections_with_CIF() {
+  reflection_readers[N]();
+  if (CIF_output_on && calc_reflections::file_read_ok && calc_reflections::n_ref > 0) {
+    write_CIF_file("DATA_LIMITS");
+    write_CIF_file("HKL_DATA");
+  }
+}
+template <std::size_t... N>
+void wrap_reflection_readers(std::index_sequence<N...>) {
+  ((reflection_readers[N] = calc_shell::registered_handler(Reflection_Readers[N]),
+    reflection_readers[N] ? calc_shell::register_handler(Reflection_Readers[N], read_reflections_with_CIF<N>) : void()),
+   ...);
 }
 
 // XRAYS_WAVELENGTH with symbols lists those anodes, without arguments all seven.
@@ -99,17 +158,34 @@ void register_cifout_handlers() {
   register_handler("command_line_REPORT_TEXT", [] { report_job(false, true, false); });
   register_handler("command_line_REPORT_TEX", [] { report_job(false, false, true); });
   register_handler("command_line_REPORT_LATEX", [] { report_job(false, false, true); });
-  static const std::pair<const char*, const char*> references[] = {
-      {"REF_KCCD", "KCCD"},       {"KCCD", "KCCD"},           {"REF_APEX", "APEX"},       {"REF_APEXII", "APEX"},
-      {"WRITE_APEX", "APEX"},     {"WRITE_APEXII", "APEX"},   {"APEX", "APEX"},           {"APEXII", "APEX"},
-      {"REF_D8V_CU", "D8V_CU"},   {"REF_D8V_MO", "D8V_MO"},   {"REF_EVAL", "EVAL"},       {"REF_EVALCCD", "EVAL"},
-      {"WRITE_EVAL", "EVAL"},     {"WRITE_EVALCCD", "EVAL"},  {"EVAL", "EVAL"},           {"EVALCCD", "EVAL"},
-      {"REF_DENZO", "DENZO"},     {"WRITE_DENZO", "DENZO"},   {"DENZO", "DENZO"},         {"REF_SADABS", "SADABS"},
-      {"REF_SAD", "SADABS"},      {"SADABS", "SADABS"},       {"REF_ABS_CRYSALIS", "ABS_CRYSALIS"},
-      {"REF_X2S", "X2S"},         {"REF_SMART_X2S", "X2S"},   {"REF_SUPERNOVA", "SUPERNOVA"},
-      {"REF_XCALIBUR", "XCALIBUR"}};
-  for (const auto& [keyword, code] : references) ref_keywords()[keyword] = code;
-  for (const auto& [k, code] : ref_keywords()) register_handler(k, ref_keyword);
+  static const std::pair<const char*, std::size_t> references[] = {
+      {"REF_KCCD", 0},      {"KCCD", 0},          {"REF_APEX", 1},        {"REF_APEXII", 1},    {"WRITE_APEX", 1},
+      {"WRITE_APEXII", 1},  {"APEX", 1},          {"APEXII", 1},          {"REF_D8V_CU", 2},    {"REF_D8V_MO", 3},
+      {"REF_EVAL", 4},      {"REF_EVALCCD", 4},   {"WRITE_EVAL", 4},      {"WRITE_EVALCCD", 4}, {"EVAL", 4},
+      {"EVALCCD", 4},       {"REF_DENZO", 5},     {"WRITE_DENZO", 5},     {"DENZO", 5},         {"REF_SADABS", 6},
+      {"REF_SAD", 6},       {"SADABS", 6},        {"REF_ABS_CRYSALIS", 7}, {"REF_X2S", 8},      {"REF_SMART_X2S", 8},
+      {"REF_SUPERNOVA", 9}, {"REF_XCALIBUR", 10}};
+  static constexpr auto ref = ref_handlers(std::make_index_sequence<std::size(Ref_Codes)>());
+  for (const auto& [keyword, n] : references) register_handler(keyword, ref[n]);
+  register_handler("open_results_CIF", [] { open_results_CIF(); });
+  // ACTA_OFF and the end of the program complete the results file when it is open.
+  register_handler("close_results_CIF", [] { if (CIF_output_on) write_results_CIF(); });
+  register_handler("write_molecular_features", write_molecular_features);
+  for (const char* k : {"WRITE_CHEM", "WRITE_CHEMICAL_FORMULA", "WRITE_MOLECULE", "OUTPUT_CHEM",
+                        "OUTPUT_CHEMICAL_FORMULA", "OUTPUT_MOLECULE"})
+    register_handler(k, [] { if (calc_shell::flag("WRITE_CHEM")) write_molecular_features(); });
+  // WRITE_CELL CART_A and CART_C choose the Cartesian frame of the listing.
+  register_handler("write_cell_listing", [] {
+    for (const std::string& w : argument_words()) {
+      if (w == "CART_A") cs::cartesian_frame_text = "Aa // x";
+      if (w == "CART_C") cs::cartesian_frame_text = "Cc // x";
+    }
+    write_cell_listing();
+  });
+  register_handler("Generate_atoms_in_SUPERCELL", Generate_atoms_in_SUPERCELL);
+  register_handler("create_struct_CIF_for_solve", create_struct_CIF_for_solve);
+  register_handler("READ_SQUEEZE_FILE", [] { READ_SQUEEZE_FILE(sample_ID); });
+  wrap_reflection_readers(std::make_index_sequence<std::size(Reflection_Readers)>());
   register_handler("write_wave_features", write_wave_features);
   register_handler("write_beam_features", write_beam_features);
   register_handler("write_device_features", write_device_features);
@@ -121,7 +197,7 @@ void register_cifout_handlers() {
                         "WRITE_DIFFRACTOMETER", "OUTPUT_DIFFRACTOMETER", "DIFFRACTOMETER"})
     register_handler(k, write_device_features);
   for (const char* k : {"XRAYS_WAVELENGTH", "X_WAVE"}) register_handler(k, xrays_keyword);
-  register_handler("write_atoms_list", write_atoms_list);
+  register_handler("write_atoms_list", atoms_listing);
   register_handler("VER", write_version_info);
   register_handler("write_Zunit_features", write_Zunit_features);
   register_handler("write_QVEC", write_QVEC);

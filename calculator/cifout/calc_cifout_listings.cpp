@@ -189,54 +189,6 @@ void write_version_info() {
   say("");
 }
 
-void write_atoms_list() {
-  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_atoms_list");
-  say("");
-  say("  > ATOMS LIST:");
-  say("");
-  const bool adp = calc_shell::flag("WRITE_ADP");
-  const bool group = calc_shell::flag("SPGR") && cs::current_space_group.Multiplicity > 0;
-  const bool control_file = cs::input_is_pcr || calc_shell::flag("READ_PCR");
-  const auto& g = cs::current_space_group;
-  if (adp) {
-    say("   NAME     LABEL    U_11      U_22      U_33      U_23      U_13      U_12     rms_U1   rms_U2   rms_U3");
-  } else if (group && control_file) {
-    say("         NAME     LABEL          x         y         z      Biso       Occ    Occ(%)   Mult");
-  } else if (group) {
-    say("         NAME     LABEL          x         y         z       Beq      Occ     Occ(%)   Mult");
-  } else {
-    say("   NAME     LABEL          x         y         z       Beq       Occ");
-  }
-  say("");
-  // The occupancy scale of a control file: atom 1 stands for a full site.
-  float scale = 0.0f;
-  if (group && control_file) {
-    const int m1 = latx_crystallographic_symmetry::get_multip_pos(cs::current_atoms(1).x, g);
-    const float occ1 = cs::current_atoms(1).atom_occ_file;
-    if (m1 > 0 && occ1 != 0.0f) scale = 1.0f / (float(g.Multiplicity) * occ1 / float(m1));
-  }
-  for (int i = 1; i <= cs::nb_atoms; ++i) {
-    cs::Atom_Entry& a = cs::current_atoms(i);
-    const std::string label = lsu::fit_width(a.label, 4), type = lsu::fit_width(a.type, 4);
-    // The calculator keeps no anisotropic parameters: every atom is isotropic here.
-    if (adp) continue;
-    if (group) {
-      const int mult = latx_crystallographic_symmetry::get_multip_pos(a.x, g);
-      if (control_file) {
-        a.occ = mult > 0 ? scale * a.atom_occ_file * float(g.Multiplicity / mult) : 0.0f;
-      } else {
-        a.atom_occ_file = float(mult) / float(g.Multiplicity);
-      }
-      say(rf::format_line("(3X,I3,3X,A4,5X,A4,2X,6F10.5,3X,I4)", i, label, type, a.x[0], a.x[1], a.x[2], a.biso,
-                          a.atom_occ_file, a.occ, mult));
-    } else {
-      say(rf::format_line("(3X,A4,5X,A4,2X,5F10.5)", label, type, a.x[0], a.x[1], a.x[2], a.biso, a.occ));
-    }
-  }
-  if (CIF_output_on && !adp)
-    for (const char* code : {"ATOMS_HEADER", "ATOMS_HEADER_LOOP", "ATOM"}) write_CIF_file(code);
-}
-
 void write_Zunit_features() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_Zunit_features");
   if (!cs::results_output) return;

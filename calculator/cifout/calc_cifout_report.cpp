@@ -1,5 +1,11 @@
-// The structural report of a CIF: the crystallographic-study section, Table 1
-// of the structural data and Table 2 of the atoms, in HTML, text and LaTeX.
+// The structural report of a CIF in HTML, text and LaTeX: the
+// crystallographic-study section (or the fixed paragraph of the benchtop
+// diffractometer), Table 1 of the structural data, the atom Tables 2 and 3,
+// the geometry Tables 4 to 7 with their symmetry transformations, the
+// structure picture and the end of the report. The HTML report is kept
+// well-formed XML: empty elements are closed and named entities are written
+// as numeric character references.
+#include <filesystem>
 #include <sstream>
 
 #include "calc_cifout.h"
@@ -10,6 +16,8 @@
 #include "calc_state.h"
 #include "latx_cif_values.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_system.h"
 #include "runtime_units.h"
 
 namespace calc_cifout {
@@ -18,50 +26,12 @@ namespace cs = calc_state;
 namespace st = calc_settings;
 namespace lsu = latx_string_utilities;
 namespace ru = runtime_units;
+namespace rf = runtime_format;
 
 namespace {
 
 const std::string Angstrom_Latin1 = "\xC5";
 const std::string Degree_Latin1 = "\xB0";
-
-// One loop of the CIF: its item names and rows of values.
-struct Cif_Loop {
-  std::vector<std::string> names;
-  std::vector<std::vector<std::string>> rows;
-  int column(std::string_view name) const {
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name) return int(i);
-    return -1;
-  }
-};
-
-// The loop whose header holds the name, read from the CIF lines.
-Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_view name) {
-  Cif_Loop loop;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lsu::l_case(lsu::trim(lsu::adjustl(lines[i]))) != "loop_") continue;
-    std::vector<std::string> names;
-    std::size_t j = i + 1;
-    for (; j < lines.size() && lsu::adjustl(lines[j]).starts_with("_"); ++j) names.push_back(lsu::l_case(lsu::trim(lsu::adjustl(lines[j]))));
-    if (std::find(names.begin(), names.end(), lsu::l_case(name)) == names.end()) continue;
-    loop.names = names;
-    std::vector<std::string> values;
-    for (; j < lines.size(); ++j) {
-      const std::string t = lsu::trim(lsu::adjustl(lines[j]));
-      if (t.empty() || t.starts_with("_") || lsu::l_case(t).starts_with("loop_") || t.starts_with("data_")) break;
-      if (t.starts_with("#")) continue;
-      std::vector<latx_cif_values::Cif_Word> words;
-      latx_cif_values::cif_words(lines[j], words);
-      for (const auto& w : words) values.push_back(w.text);
-      while (values.size() >= names.size()) {
-        loop.rows.emplace_back(values.begin(), values.begin() + std::ptrdiff_t(names.size()));
-        values.erase(values.begin(), values.begin() + std::ptrdiff_t(names.size()));
-      }
-    }
-    break;
-  }
-  return loop;
-}
 
 // A value for a document: "?" for an unknown one, the space group compacted.
 std::string v(std::string_view tag) { return lsu::trim(CIF_plain(tag)); }
@@ -107,16 +77,38 @@ std::vector<Report_Row> table_1(const std::string& A, const std::string& deg) {
   };
 }
 
-std::string study_paragraph(const std::string& A, const std::string& deg) {
-  return "The data were collected at " + v("_diffrn_ambient_temperature") + " K with the " +
-         lsu::trim(CIF_plain("_diffrn_measurement_device_type")) + " diffractometer, wavelength " +
-         v("_diffrn_radiation_wavelength") + " " + A + ". The structure is " + v("_space_group_crystal_system") +
-         ", space group " + v("_space_group_name_H-M_alt") + ", with a = " + v("_cell_length_a") + " " + A + ", b = " +
-         v("_cell_length_b") + " " + A + ", c = " + v("_cell_length_c") + " " + A + ", beta = " + v("_cell_angle_beta") +
-         deg + ", V = " + v("_cell_volume") + " " + A + "3 and Z = " + v("_cell_formula_units_Z") +
-         ". The structure was solved with " + lsu::trim(st::structure_programs.structure_solution_name) +
-         " and refined with " + lsu::trim(st::structure_programs.structure_refinement_name) +
-         " by full-matrix least-squares on F2.";
+// The space group of the input CIF as typeset for the form.
+std::string space_group_text(Report_Form form) {
+  std::string g = v("_space_group_name_H-M_alt") != "?" ? v("_space_group_name_H-M_alt") : v("_symmetry_space_group_name_H-M");
+  if (form == Report_Form::LATEX) g = "$" + g + "$";
+  space_group_subscripts(g, form == Report_Form::HTML, form == Report_Form::LATEX);
+  return g;
+}
+
+// The paragraph of the crystallographic study; the cell sentence lists the
+// parameters that the crystal system leaves free.
+std::vector<std::string> study_paragraph(Report_Form form, const std::string& A, const std::string& deg) {
+  const std::string system = v("_space_group_crystal_system") != "?" ? v("_space_group_crystal_system") : v("_symmetry_cell_setting");
+  std::vector<std::string> lines = {
+      "The data were collected at " + v("_diffrn_ambient_temperature") + " K with the " +
+          lsu::trim(CIF_plain("_diffrn_measurement_device_type")) + " diffractometer, wavelength " +
+          v("_diffrn_radiation_wavelength") + " " + A + ". The structure is " + system + ", space group " +
+          space_group_text(form) + ", with "};
+  const std::string tail = " Z = " + v("_cell_formula_units_Z") + ". The structure was solved with " +
+                           lsu::trim(st::structure_programs.structure_solution_name) + " and refined with " +
+                           lsu::trim(st::structure_programs.structure_refinement_name) +
+                           " by full-matrix least-squares on F2.";
+  if (form == Report_Form::TXT) {
+    lines.back() += "a = " + v("_cell_length_a") + " " + A + ", b = " + v("_cell_length_b") + " " + A + ", c = " +
+                    v("_cell_length_c") + " " + A + ", alpha = " + v("_cell_angle_alpha") + deg + ", beta = " +
+                    v("_cell_angle_beta") + deg + ", gamma = " + v("_cell_angle_gamma") + deg + ", V = " +
+                    v("_cell_volume") + " " + A + "3 and" + tail;
+    return lines;
+  }
+  std::vector<std::string> cell = report_cell_parameters(form == Report_Form::HTML ? "HTML" : "LATEX");
+  cell.back() += tail;
+  lines.insert(lines.end(), cell.begin(), cell.end());
+  return lines;
 }
 
 // Text for HTML: the markup characters as entities, the rest as it stands.
@@ -144,6 +136,9 @@ std::string latex(std::string_view text) {
 
 void w(int unit, std::string_view text) { ru::write_line(unit, text); }
 
+// The logos that the LaTeX preamble copied into the working folder.
+std::vector<std::string> report_logo_copies;
+
 }  // namespace
 
 std::vector<std::string> create_report(std::string_view cif_name, bool want_html, bool want_txt, bool want_latex) {
@@ -160,17 +155,26 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     for (std::string l; ru::read_line(input_unit, l) == 0;) lines.push_back(l);
     ru::close(input_unit);
   }
-  const Cif_Loop atoms = scan_archive_loop(lines, "_atom_site_label");
+  CIF_block_name.clear();
+  for (const std::string& l : lines)
+    if (const std::size_t p = l.find("data_"); p != std::string::npos) {
+      CIF_block_name = lsu::trim(l.substr(p + 5));
+      break;
+    }
   const std::size_t dot = cif.rfind('.');
-  const std::string base = (dot == std::string::npos ? cif : cif.substr(0, dot)) + "_structural_report";
+  const std::string base = (dot == std::string::npos || dot == 0 ? std::string() : cif.substr(0, dot)) + "_structural_report";
   const std::string title = "X-ray crystallographic study of " + lsu::trim(CIF_plain("_chemical_formula_sum"));
-  const char* atom_columns[] = {"_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
-                                "_atom_site_fract_z", "_atom_site_u_iso_or_equiv"};
-  const char* atom_heads[] = {"Atom", "Type", "x", "y", "z", "U(eq)"};
+  // The fixed paragraph of the benchtop diffractometer replaces the general one.
+  const bool benchtop = CIF_plain("_diffrn_measurement_device_type").find("X2S") != std::string::npos;
+  // No picture section goes with the text report.
+  const std::string picture = want_txt ? std::string() : report_picture(true);
 
   if (want_html && ru::open(report_html_unit, base + ".html", {.status = "replace"}) == 0) {
     const int u = report_html_unit;
     w(u, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    w(u, "<!-- Structural report (HTML file) created by TABULON.exe");
+    w(u, "      Starting CIF file : " + html(cif));
+    w(u, "     Version : " + html(lsu::trim(st::identity.version) + " [" + lsu::trim(st::identity.author) + "]") + " -->");
     w(u, "<html>");
     w(u, "<head>");
     w(u, "<title>" + html(title) + "</title>");
@@ -179,29 +183,30 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     w(u, "<body>");
     if (st::options.report_header) w(u, "<p class='header'>" + html(lsu::trim(st::experimenter.first_name) + " " + lsu::trim(st::experimenter.name) + " - " + lsu::trim(st::device.lab)) + "</p>");
     w(u, "<p class='title_main'>" + html(title) + "</p>");
-    w(u, "<p class='retrait_1'>" + html(study_paragraph(Angstrom_Latin1, Degree_Latin1)) + "</p>");
+    if (benchtop) {
+      report_crystal_study(u, Report_Form::HTML, "X2S");
+    } else {
+      w(u, "<p class='retrait_1'>");
+      for (const std::string& l : study_paragraph(Report_Form::HTML, Angstrom_Latin1, Degree_Latin1)) w(u, l);
+      w(u, "</p>");
+    }
     w(u, "<p class='title_2'>Table 1. Crystal data and structure refinement</p>");
     w(u, "<table class='cadre'>");
-    for (const Report_Row& r : table_1(Angstrom_Latin1, Degree_Latin1))
-      w(u, "<tr><td>" + html(r.label) + "</td><td>" + html(r.value) + "</td></tr>");
-    w(u, "</table>");
-    w(u, "<p class='title_2'>Table 2. Atomic coordinates and equivalent displacement parameters (" + Angstrom_Latin1 +
-             "2)</p>");
-    w(u, "<table class='cadre'>");
-    std::string head = "<tr>";
-    for (const char* h : atom_heads) head += "<th>" + std::string(h) + "</th>";
-    w(u, head + "</tr>");
-    for (const auto& row : atoms.rows) {
-      std::string tr = "<tr>";
-      for (const char* c : atom_columns) {
-        const int k = atoms.column(c);
-        tr += "<td>" + html(k >= 0 ? row[std::size_t(k)] : "?") + "</td>";
-      }
-      w(u, tr + "</tr>");
+    for (const Report_Row& r : table_1(Angstrom_Latin1, Degree_Latin1)) {
+      std::string value = html(r.value);
+      if (r.label == "Space group") space_group_subscripts(value, true, false);
+      w(u, "<tr><td>" + html(r.label) + "</td><td>" + value + "</td></tr>");
     }
     w(u, "</table>");
+    write_report_atom_tables(u, Report_Form::HTML, lines);
+    write_report_geometry_tables(u, Report_Form::HTML, lines);
+    write_report_picture(u, Report_Form::HTML, picture);
     w(u, "<hr/>");
-    w(u, "<p class='retrait_2'>Report written by TABULON (" + html(lsu::trim(st::identity.version)) + ")</p>");
+    w(u, "<p class='retrait_1'>");
+    w(u, "<i>This HTML report has been created through <a href='" + html(lsu::trim(st::identity.web_site)) +
+             "'>TABULON</a> (" + html(lsu::trim(st::identity.version)) + ").</i>");
+    w(u, "Please report bugs and problems to <a href='mailto:" + html(lsu::trim(st::identity.email)) + "'>" +
+             html(lsu::trim(st::identity.email)) + "</a></p>");
     w(u, "</body>");
     w(u, "</html>");
     ru::close(u);
@@ -211,7 +216,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     const int u = report_txt_unit;
     w(u, "  " + title);
     w(u, "");
-    std::istringstream words(study_paragraph(Angstrom_Latin1, Degree_Latin1));
+    std::istringstream words(study_paragraph(Report_Form::TXT, Angstrom_Latin1, Degree_Latin1).front());
     std::string line = " ";
     for (std::string word; words >> word;) {
       if (line.size() + word.size() > 78) w(u, line), line = " ";
@@ -222,55 +227,73 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     w(u, "  Table 1. Crystal data and structure refinement");
     w(u, "");
     for (const Report_Row& r : table_1(Angstrom_Latin1, Degree_Latin1)) w(u, "    " + lsu::fit_width(r.label, 34) + r.value);
-    w(u, "");
-    w(u, "  Table 2. Atomic coordinates and equivalent displacement parameters (" + Angstrom_Latin1 + "2)");
-    w(u, "");
-    std::string head = "   ";
-    for (const char* h : atom_heads) head += lsu::fit_width(h, 14);
-    w(u, lsu::trim(head));
-    for (const auto& row : atoms.rows) {
-      std::string text = "   ";
-      for (const char* c : atom_columns) {
-        const int k = atoms.column(c);
-        text += lsu::fit_width(k >= 0 ? row[std::size_t(k)] : "?", 14);
-      }
-      w(u, lsu::trim(text));
-    }
+    write_report_atom_tables(u, Report_Form::TXT, lines);
+    write_report_geometry_tables(u, Report_Form::TXT, lines);
     ru::close(u);
     written.push_back(base + ".txt");
   }
   if (want_latex && ru::open(report_latex_unit, base + ".ltx", {.status = "replace"}) == 0) {
     const int u = report_latex_unit;
-    for (const char* l : {"\\documentclass[a4paper,11pt]{article}", "\\usepackage[latin1]{inputenc}",
-                          "\\usepackage[T1]{fontenc}", "\\newcommand{\\degre}{\\ensuremath{^\\circ}}", "\\begin{document}"})
-      w(u, l);
-    w(u, "\\section*{" + latex(title) + "}");
-    w(u, latex(study_paragraph("\\AA", "\\degre{}")));
+    const std::array<bool, 2> logos = latex_preambule(u, cif);
+    w(u, "\\titre{" + latex(title) + "}");
+    if (benchtop) {
+      report_crystal_study(u, Report_Form::LATEX, "X2S");
+    } else {
+      for (const std::string& l : study_paragraph(Report_Form::LATEX, "\\AA", "\\degre{}")) w(u, l);
+    }
     w(u, "");
     w(u, "\\noindent\\textbf{Table 1. Crystal data and structure refinement}\\\\[1ex]");
     w(u, "\\begin{tabular}{ll}");
-    for (const Report_Row& r : table_1("\\AA", "\\degre{}")) w(u, latex(r.label) + " & " + latex(r.value) + " \\\\");
+    for (const Report_Row& r : table_1("\\AA", "\\degre{}"))
+      w(u, latex(r.label) + " & " + (r.label == "Space group" ? space_group_text(Report_Form::LATEX) : latex(r.value)) + " \\\\");
     w(u, "\\end{tabular}");
     w(u, "");
-    w(u, "\\bigskip\\noindent\\textbf{Table 2. Atomic coordinates and equivalent displacement parameters (\\AA$^2$)}\\\\[1ex]");
-    w(u, "\\begin{tabular}{llllll}");
-    w(u, "Atom & Type & x & y & z & U(eq) \\\\");
-    for (const auto& row : atoms.rows) {
-      std::string tr;
-      for (std::size_t i = 0; i < std::size(atom_columns); ++i) {
-        const int k = atoms.column(atom_columns[i]);
-        tr += (i ? " & " : "") + latex(k >= 0 ? row[std::size_t(k)] : "?");
-      }
-      w(u, tr + " \\\\");
-    }
-    w(u, "\\end{tabular}");
-    w(u, "\\end{document}");
+    write_report_atom_tables(u, Report_Form::LATEX, lines);
+    write_report_geometry_tables(u, Report_Form::LATEX, lines);
+    write_report_picture(u, Report_Form::LATEX, picture);
+    latex_end(u);
     ru::close(u);
     written.push_back(base + ".ltx");
+    for (int i = 0; i < 2; ++i)
+      if (logos[std::size_t(i)]) report_logo_copies.push_back(i == 0 ? st::options.report_logo_1 : st::options.report_logo_2);
   }
-  for (const std::string& f : written) calc_shell::write_screen_and_log("   >>> " + f + " file has been created.");
-  if (want_html && st::applications.BROWSER_found) st::launch_browser(base + ".html");
-  if (want_latex && st::applications.PDFLATEX_found) st::laucnh_pdflatex(base + ".ltx");
+  for (const std::string& f : written) {
+    calc_shell::write_screen_and_log("");
+    calc_shell::write_screen_and_log("    >>> " + f + " file has been created.");
+    calc_shell::write_screen_and_log("");
+  }
+  if (want_html) {
+    if (st::applications.BROWSER_found) {
+      st::launch_browser(base + ".html");
+      calc_shell::write_screen_and_log("");
+      calc_shell::write_screen_and_log("  Please wait. Your browser will be launched to display the HTML report.");
+      calc_shell::write_screen_and_log("");
+    } else {
+      calc_shell::write_screen_and_log("");
+      calc_shell::write_screen_and_log("  No browser defined in the " + lsu::trim(st::paths.ini_file_path) + " setting file !!");
+      calc_shell::write_screen_and_log("");
+    }
+  }
+  if (want_latex) {
+    if (st::applications.PDFLATEX_found) {
+      st::laucnh_pdflatex(base + ".ltx");
+      calc_shell::write_screen_and_log("");
+      calc_shell::write_screen_and_log("  Please wait. Your LATEX to PDF convertor will be launched.");
+      calc_shell::write_screen_and_log("");
+      calc_shell::write_screen_and_log(" LATEX pdf : " + base + ".pdf");
+      // The logo copies served the converter only.
+      for (const std::string& logo : report_logo_copies) {
+        std::error_code ec;
+        std::filesystem::remove(lsu::trim(logo), ec);
+      }
+    } else {
+      calc_shell::write_screen_and_log("");
+      calc_shell::write_screen_and_log("  No LATEX to PDF convertor defined in the " + lsu::trim(st::paths.ini_file_path) +
+                                       " setting file !!");
+      calc_shell::write_screen_and_log("");
+    }
+    report_logo_copies.clear();
+  }
   return written;
 }
 

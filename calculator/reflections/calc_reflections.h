@@ -8,10 +8,17 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_bounded_array.h"
 
 namespace calc_reflections {
+
+// Writes a one-pattern plot file of the kind and starts the plotter on it: the
+// atomic-data module, which owns the plot-file writer, fills it when it
+// registers its handlers (no plot is written while it is empty).
+inline void (*Plot_File_Writer)(const std::string& file, const std::vector<float>& x, const std::vector<float>& y,
+                                const std::vector<std::string>& comments, int n, std::string_view kind) = nullptr;
 
 // ------------------------------------------------------ reflection arrays
 

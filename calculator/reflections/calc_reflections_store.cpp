@@ -6,7 +6,6 @@
 #include <limits>
 #include <type_traits>
 
-#include "calc_atomdata.h"
 #include "calc_reflections.h"
 #include "calc_reflections_internal.h"
 #include "calc_shell.h"
@@ -66,9 +65,7 @@ void write_plot(const std::string& file, int n, std::string_view kind) {
     y[std::size_t(i - 1)] = PGF_data_Y(i);
     comments[std::size_t(i - 1)] = lsu::fit_width(PGF_data_string(i), 64);
   }
-  calc_atomdata::current_plot_file = file;
-  calc_atomdata::write_PGF_file(file, x, y, comments, count, kind);
-  calc_atomdata::start_plotter(file, true);
+  if (Plot_File_Writer) Plot_File_Writer(file, x, y, comments, count, kind);
 }
 
 // ------------------------------------------------------------- the arrays

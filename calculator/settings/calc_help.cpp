@@ -149,17 +149,16 @@ void write_program_presentation() {
 
 namespace {
 
-// Field lines: the label padded so that the value begins in column 28, then
-// continuation lines of 27 blanks; values are cut into lines of at most 90.
-void add_field(std::vector<std::string>& lines, std::string_view label, std::string_view value) {
-  std::string head = lsu::fit_width("    . " + std::string(label) + ":", 27);
+// Words of a value laid out from a head, in lines of at most 90 characters,
+// the continuation lines indented to the given column.
+void add_wrapped(std::vector<std::string>& lines, const std::string& head, std::string_view value, std::size_t indent) {
   std::istringstream words{std::string(value)};
   std::string line = head;
   bool empty = true;
   for (std::string w; words >> w;) {
     if (!empty && line.size() + 1 + w.size() > 90) {
       lines.push_back(line);
-      line = std::string(27, ' ');
+      line = std::string(indent, ' ');
       empty = true;
     }
     line += (empty ? "" : " ") + w;
@@ -168,13 +167,56 @@ void add_field(std::vector<std::string>& lines, std::string_view label, std::str
   lines.push_back(line);
 }
 
+// Field lines: the label padded so that the value begins in column 28, then
+// continuation lines of 27 blanks.
+void add_field(std::vector<std::string>& lines, std::string_view label, std::string_view value) {
+  add_wrapped(lines, lsu::fit_width("    . " + std::string(label) + ":", 27), value, 27);
+}
+
+std::vector<std::string> split(std::string_view text, std::string_view separator) {
+  std::vector<std::string> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = text.find(separator, from);
+    parts.emplace_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    if (at == std::string_view::npos) return parts;
+    from = at + separator.size();
+  }
+}
+
+// A field whose value holds items: the first on the field line, each other
+// on a continuation line beginning with ". ".
+void add_items_field(std::vector<std::string>& lines, std::string_view label, std::string_view value) {
+  const std::vector<std::string> items = split(value, " ;; ");
+  add_field(lines, label, items.front());
+  for (std::size_t i = 1; i < items.size(); ++i) add_wrapped(lines, std::string(27, ' ') + ". ", items[i], 29);
+}
+
 void add_block(std::vector<std::string>& lines, std::string_view title, std::string_view type, std::string_view identical,
-               std::string_view meaning) {
+               std::string_view meaning, const Manual_Entry_Usage& usage) {
   lines.push_back(" ");
   lines.push_back("  > " + std::string(title) + ":");
   lines.push_back(" ");
   if (!type.empty()) add_field(lines, "type", type);
-  add_field(lines, "meaning", meaning);
+  const std::vector<std::string> forms = split(usage.arguments, " || ");
+  const std::vector<std::string> examples = std::string_view(usage.example).empty() ? std::vector<std::string>{}
+                                                                                     : split(usage.example, " || ");
+  if (forms.size() > 1) {
+    // One group of arguments, meaning and example per form of the keyword.
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+      if (i > 0) lines.push_back("  or");
+      add_items_field(lines, "arguments", forms[i]);
+      if (i == 0) add_field(lines, "meaning", meaning);
+      if (i < examples.size()) add_field(lines, "example", examples[i]);
+    }
+  } else {
+    if (!forms.front().empty()) add_items_field(lines, "arguments", forms.front());
+    add_field(lines, "meaning", meaning);
+    if (examples.size() == 1) add_field(lines, "example", examples.front());
+    if (examples.size() > 1) {
+      add_field(lines, "examples", examples.front());
+      for (std::size_t i = 1; i < examples.size(); ++i) lines.push_back(std::string(27, ' ') + examples[i]);
+    }
+  }
   if (!identical.empty()) add_field(lines, "identical keywords", identical);
   lines.push_back(" ");
 }
@@ -184,22 +226,25 @@ void add_block(std::vector<std::string>& lines, std::string_view title, std::str
 void fill_keyword_manual() {
   for (int k = 1; k <= 147; ++k) {
     const Manual_Entry_Head& e = Manual_Entries[std::size_t(k - 1)];
+    const Manual_Entry_Usage& usage = Manual_Usages[std::size_t(k - 1)];
     std::vector<std::string> lines;
     const std::string title = e.title;
     if (title == "DIST_DHA" || title == "DIST") {
-      if (title == "DIST") add_block(lines, "DIST", e.type, e.identical, e.meaning);
       if (title == "DIST") {
+        add_block(lines, "DIST", e.type, e.identical, e.meaning, usage);
         std::vector<std::string> sub;
-        add_block(sub, "DIST_MULT", e.type, "DIST_MULT, DIST_X", "distances shorter than a multiple of the sum of the radii");
-        add_block(sub, "DIST_PLUS", e.type, "DIST_PLUS, DIST_+", "distances shorter than the sum of the radii plus a value");
+        add_block(sub, "DIST_MULT", e.type, "DIST_MULT, DIST_X", "distances shorter than a multiple of the sum of the radii",
+                  {"the factor applied to the sum of the atomic radii", "DIST_MULT 1.2"});
+        add_block(sub, "DIST_PLUS", e.type, "DIST_PLUS, DIST_+", "distances shorter than the sum of the radii plus a value",
+                  {"the value (A) added to the sum of the atomic radii", "DIST_PLUS 0.3"});
         lines.insert(lines.end(), sub.begin() + 1, sub.end());
       }
       std::vector<std::string> dha;
       add_block(dha, "DIST_DHA", "CALCULATION keyword", "DIST_DHA, DHA, POS_H, CALC_POS_H",
-                "positions of hydrogen atoms from donor-hydrogen-acceptor distances");
+                "positions of hydrogen atoms from donor-hydrogen-acceptor distances", Manual_Usages[33]);
       lines.insert(lines.end(), dha.begin() + (title == "DIST" ? 1 : 0), dha.end());
     } else {
-      add_block(lines, title, e.type, e.identical, e.meaning);
+      add_block(lines, title, e.type, e.identical, e.meaning, usage);
     }
     const int n = std::min<int>(100, int(lines.size()));
     for (int j = 1; j <= n; ++j) keyword_manual(k, j) = line128(lines[std::size_t(j - 1)]);

@@ -15,6 +15,12 @@ struct Manual_Entry_Head {
   const char* meaning;
 };
 
+// The arguments field and the example field of an entry ("" for none).
+struct Manual_Entry_Usage {
+  const char* arguments;
+  const char* example;
+};
+
 // A group of the keyword help: the manual entry and its names, blank-separated.
 struct Help_Group {
   int entry;
@@ -23,6 +29,8 @@ struct Help_Group {
 
 // Entries 1 to 147 at indices 0 to 146.
 extern const std::array<Manual_Entry_Head, 147> Manual_Entries;
+// The arguments and examples of entries 1 to 147 at indices 0 to 146.
+extern const std::array<Manual_Entry_Usage, 147> Manual_Usages;
 // The groups in the order the keyword help tries them.
 extern const std::array<Help_Group, 147> Help_Groups;
 

@@ -73,17 +73,36 @@ const std::vector<std::pair<std::string, double>>& atom_fractions() {
   return t;
 }
 
+// The 35 fractions of the fraction table, as texts with their values.
 const std::vector<std::pair<std::string, double>>& fraction_texts() {
-  static const auto t = fractions({{1, 2}, {1, 3}, {2, 3}, {4, 3}, {5, 3}, {1, 4}, {3, 4}, {5, 4}, {1, 5},
-                                   {2, 5}, {3, 5}, {4, 5}, {6, 5}, {1, 6}, {5, 6}, {7, 6}, {1, 7}, {2, 7},
-                                   {3, 7}, {4, 7}, {5, 7}, {6, 7}, {8, 7}, {1, 8}, {3, 8}, {5, 8}, {7, 8},
-                                   {9, 8}, {1, 9}, {2, 9}, {4, 9}, {5, 9}, {7, 9}, {8, 9}, {10, 9}});
+  static const auto t = [] {
+    set_fractions_table();
+    std::vector<std::pair<std::string, double>> list;
+    for (int i = 1; i <= 35; ++i)
+      list.emplace_back(lsu::trim(cs::fraction_text[std::size_t(i)]), double(cs::fraction_value[std::size_t(i)]));
+    return list;
+  }();
   return t;
 }
 
 }  // namespace
 
 // --------------------------------------------------------------- decoders
+
+void set_fractions_table() {
+  static const std::pair<int, int> fractions[35] = {
+      {1, 2}, {1, 3}, {2, 3}, {4, 3}, {5, 3}, {1, 4}, {3, 4}, {5, 4}, {1, 5}, {2, 5}, {3, 5}, {4, 5},
+      {6, 5}, {1, 6}, {5, 6}, {7, 6}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {8, 7}, {1, 8},
+      {3, 8}, {5, 8}, {7, 8}, {9, 8}, {1, 9}, {2, 9}, {4, 9}, {5, 9}, {7, 9}, {8, 9}, {10, 9}};
+  for (int i = 1; i <= 35; ++i) {
+    const auto [p, q] = fractions[i - 1];
+    const std::string text = std::to_string(p) + "/" + std::to_string(q);
+    cs::fraction_text[std::size_t(i)] = lsu::fit_width(text, 12);
+    cs::fraction_text_neg[std::size_t(i)] = lsu::fit_width("-" + text, 12);
+    cs::fraction_value[std::size_t(i)] = float(p) / float(q);
+    cs::fraction_value_neg[std::size_t(i)] = -cs::fraction_value[std::size_t(i)];
+  }
+}
 
 void INCIDENT_BEAM() {
   trace("INCIDENT_BEAM");

@@ -124,6 +124,9 @@ void run_keywords() {
     write_screen_and_log(std::string(68, '%'));
   }
   auto f = [](const char* k) { return flag(k); };
+  // The CIF results file stays open while the keywords run, so that each
+  // calculation can add its items.
+  if (f("CREATE_CIF")) run_if_registered("open_results_CIF");
   struct Step {
     bool run;
     const char* handler;
@@ -189,6 +192,15 @@ void run_keywords() {
       {f("DATA_WEIGHT"), "write_data weight"},
       {f("XRAYS_WAVELENGTH"), "write_xrays_wavelength"},
       {false, "READ_SQUEEZE_FILE"},
+      {f("WRITE_CHEM"), "write_molecular_features"},
+      {f("CREATE_CIF") && f("REF_APEX"), "REF_APEX"},
+      {f("CREATE_CIF") && f("REF_X2S"), "REF_X2S"},
+      {f("CREATE_CIF") && f("REF_D8V_CU"), "REF_D8V_CU"},
+      {f("CREATE_CIF") && f("REF_D8V_MO"), "REF_D8V_MO"},
+      {f("CREATE_CIF") && f("REF_KCCD"), "REF_KCCD"},
+      {f("CREATE_CIF") && f("REF_EVAL"), "REF_EVAL"},
+      {f("CREATE_CIF") && f("REF_DENZO"), "REF_DENZO"},
+      {f("CREATE_CIF") && f("REF_SADABS"), "REF_SADABS"},
       {f("CREATE_CIF"), "write_ref"},
       {f("PAUSE"), nullptr},
   };
@@ -300,17 +312,32 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"WRITE_CELL", "OUTPUT_CELL", "WC", "&WC"})) {
     if (!flag("CELL")) message("  Cell parameters has to be known for WRITE_CELL keyword");
     else run_handler("volume_calculation");
+    // With a CART argument the cell is also listed in that Cartesian frame.
+    for (int i = 1; i <= cs::nb_arg && flag("CELL"); ++i)
+      if (lsu::u_case(lsu::trim(cs::arg_string(i))).starts_with("CART")) {
+        run_if_registered("write_cell_listing");
+        break;
+      }
+  } else if (is({"ACTA", "CIF", "CREATE_CIF"})) {
+    run_if_registered("open_results_CIF");
+  } else if (is({"ACTA_OFF", "CIF_OFF"})) {
+    run_if_registered("close_results_CIF");
+  } else if (is({"SUPERCELL"})) {
+    if (atoms_present()) run_if_registered("Generate_atoms_in_SUPERCELL");
   } else if (is({"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS"})) {
     if (!flag("SPGR")) message("  ! No input space group !");
     else if (!atoms_present()) message("  ! No input atoms !");
     else run_handler("GET_SITE_INFO");
   } else if (is({"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE"})) {
     if (!flag("CHEM")) message("  !! Chemical formula is missing !!");
-    else run_handler("create_solve_files");
+    else {
+      run_handler("create_solve_files");
+      run_if_registered("create_struct_CIF_for_solve");
+    }
   } else if (is({"ATOM", "ATM", "TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "WAVE", "WAVELENGTH", "WL", "LAMBDA",
-                 "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "SUPERCELL", "END", "EXIT", "QUIT",
-                 "MATMUL", "ACTA", "CIF", "CREATE_CIF", "ACTA_OFF", "CIF_OFF", "GEN_SAT", "HKL", "SF_HKL",
-                 "SFAC_HKL", "SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT", "2THETA_SHIFT"}) &&
+                 "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "END", "EXIT", "QUIT",
+                 "MATMUL", "GEN_SAT", "HKL", "SF_HKL", "SFAC_HKL", "SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT",
+                 "2THETA_SHIFT"}) &&
              !is({"SPGR", "SG", "SPACE_GROUP", "HKL", "SF_HKL", "SFAC_HKL", "MATMUL"})) {
     // Keywords that only record state: nothing more to run.
   } else {

@@ -81,6 +81,12 @@ void write_end_messages_and_stop() {
 }
 
 void stop_program(int status) {
+  // The CIF results file, open since ACTA, is completed before the units close.
+  static bool stopping = false;
+  if (!stopping) {
+    stopping = true;
+    run_if_registered("close_results_CIF");
+  }
   ru::close_all_units();
   std::cout.flush();
   std::exit(status);
@@ -389,6 +395,11 @@ void register_handler(std::string_view name, Calc_Handler handler) {
 }
 
 bool handler_registered(std::string_view name) { return handler_table().find(name) != handler_table().end(); }
+
+Calc_Handler registered_handler(std::string_view name) {
+  const auto it = handler_table().find(name);
+  return it == handler_table().end() ? nullptr : it->second;
+}
 
 bool run_if_registered(std::string_view name) {
   const auto it = handler_table().find(name);

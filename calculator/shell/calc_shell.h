@@ -70,6 +70,8 @@ void DECODE_CHEM_STRING(std::string& text, int& nb_words);
 void INSERT_BLANK(std::string& text, int& nb_words);
 void build_formula_string();
 void CHECK_MATRICE(const calc_state::mat3<float>& M);
+// Fills the fraction table (35 fractions, their negatives and values).
+void set_fractions_table();
 // A number read from a word in free format; false when the word is not one.
 bool read_real(std::string_view word, float& value);
 bool read_int(std::string_view word, int& value);
@@ -109,6 +111,9 @@ void not_available(std::string_view routine);
 using Calc_Handler = void (*)();
 void register_handler(std::string_view name, Calc_Handler handler);
 bool handler_registered(std::string_view name);
+// The handler registered under the name, nullptr when none is: a module may
+// run it inside a handler of its own.
+Calc_Handler registered_handler(std::string_view name);
 void run_handler(std::string_view name);
 // Runs the registered handler of that name, if any; whether one ran.
 bool run_if_registered(std::string_view name);

@@ -56,6 +56,9 @@ struct Atom_Entry {
   std::string type = std::string(4, ' ');
   vec3<float> x{};
   float biso = 0.0f, occ = 1.0f, atom_occ_file = 1.0f;
+  // Displacement kind ("isotr" or "aniso") and U11, U22, U33, U12, U13, U23.
+  std::string adp_type = "isotr";
+  std::array<float, 6> u_ij{};
 };
 
 struct Formula_Record {
@@ -173,6 +176,10 @@ inline int nb_symm_op = 0;
 inline latx::barray1<Symm_Op_Entry> symm_op_list = latx::barray1<Symm_Op_Entry>(200);
 inline bool symm_op_as_text = false, symm_op_as_matrix = false;
 inline std::string current_title;
+// The fraction table of the readers, entries 1 to 35: "1/2" ... "10/9", their
+// negatives and their single-precision values.
+inline std::array<std::string, 36> fraction_text, fraction_text_neg;
+inline std::array<float, 36> fraction_value{}, fraction_value_neg{};
 
 // Transformations.
 inline mat3<float> current_matrix{};

@@ -324,6 +324,7 @@ TEST(Pm2kFile, PeakLinesHeaderAndReflections) {
 
 std::string new_group_after(const char* symbol, int entry) {
   sh::init_global_defaults();
+  cc::set_transformation_matrices_list();
   set_group(symbol);
   take_list_matrix(entry);
   const std::string text = listing(cc::find_new_group);
@@ -509,6 +510,15 @@ TEST(SpaceGroupLists, AllGroupsFiltersAndLaueClasses) {
   cs::sg_list_options.system.fill(true);
   std::string text = listing(cc::list_space_groups);
   EXPECT_EQ(count_of(text, "IT# "), 230);  // International Tables
+  // 65 groups compatible with a chiral structure, 22 forming the 11 enantiomorphic pairs
+  int chiral = 0, enantio = 0;
+  for (std::size_t at = text.find("IT# "); at != std::string::npos; at = text.find("IT# ", at + 1)) {
+    const std::size_t marks = at + 4 + 3 + 1 + 5;
+    chiral += text[marks] == '+';
+    enantio += text[marks + 1] == '*';
+  }
+  EXPECT_EQ(chiral, 65);
+  EXPECT_EQ(enantio, 22);
   for (int n : {1, 14, 62, 142, 167, 194, 230})
     EXPECT_NE(text.find("IT# " + std::string(n < 10 ? "  " : n < 100 ? " " : "") + std::to_string(n) + "."),
               std::string::npos) << n;

@@ -233,6 +233,31 @@ TEST_F(Archive, WithoutReflectionsAndWithMissingInputs) {
   EXPECT_NE(archive.find("# .HKL SHELXL file: job.hkl"), std::string::npos);
 }
 
+// A SQUEEZE result file of the folder goes into the archive after the
+// absorption items, its title line left out; NO_SQUEEZE keeps it out.
+TEST_F(Archive, SqueezeResultsAreEmbedded) {
+  std::ofstream("platon.sqf") << "# SQUEEZE RESULTS (APPEND TO CIF)\n"
+                                 "_platon_squeeze_void_probe_radius 1.20\n"
+                                 "_platon_squeeze_details\n;\n 2 DMF removed\n;\n";
+  for (const bool include : {true, false}) {
+    co::include_squeeze = include;
+    testing::internal::CaptureStdout();
+    const std::string name = co::create_archive_CIF({"job"});
+    testing::internal::GetCapturedStdout();
+    const std::string archive = read_file(name);
+    EXPECT_EQ(archive.find("SQUEEZE RESULTS") != std::string::npos, include);
+    EXPECT_EQ(archive.find("APPEND TO CIF"), std::string::npos);
+    if (!include || !have_gemmi()) continue;
+    EXPECT_EQ(python_check("import gemmi, sys\n"
+                           "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                           "assert b.find_value('_platon_squeeze_void_probe_radius') == '1.20'\n"
+                           "assert 'DMF' in b.find_value('_platon_squeeze_details')\n",
+                           name),
+              "");
+  }
+  co::include_squeeze = true;
+}
+
 TEST_F(Archive, ReportFilesAreWellFormed) {
   testing::internal::CaptureStdout();
   const std::vector<std::string> files = co::create_report("job.cif", true, true, true);
@@ -241,16 +266,17 @@ TEST_F(Archive, ReportFilesAreWellFormed) {
   EXPECT_EQ(files[0], "job_structural_report.html");
   const std::string text = read_file("job_structural_report.txt");
   EXPECT_NE(text.find("5.4321(5) \xC5"), std::string::npos);  // Latin-1 angstrom
-  EXPECT_NE(text.find("O1            O             0.12346(12)"), std::string::npos);
-  if (std::system("/usr/bin/python3 -c 'import xml.dom.minidom' >/dev/null 2>&1") == 0) {
+  EXPECT_NE(text.find("          O1             0.12346(12)    0.23457(9)"), std::string::npos) << text;
+  if (std::system("/usr/bin/python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") == 0) {
     const std::string failure = python_check(
-        "import sys, xml.dom.minidom\n"
-        "d = xml.dom.minidom.parse(sys.argv[1])\n"
-        "cells = [c.firstChild.data for c in d.getElementsByTagName('td') if c.firstChild]\n"
+        "import sys, xml.etree.ElementTree as ET\n"
+        "root = ET.parse(sys.argv[1]).getroot()\n"
+        "cells = [''.join(c.itertext()) for c in root.iter('td')]\n"
         "assert 'P 21/c' in cells, cells\n"
         "assert 'C2 H4 O2' in cells\n"
-        "assert '0.12346(12)' in cells\n"
-        "assert len(d.getElementsByTagName('table')) == 2\n",
+        "pre = ''.join(''.join(p.itertext()) for p in root.iter('pre'))\n"
+        "assert '0.12346(12)' in pre and '1.2345(17)' in pre, pre\n"
+        "assert len(list(root.iter('table'))) == 1\n",
         files[0]);
     EXPECT_EQ(failure, "");
   }
@@ -397,6 +423,49 @@ TEST_F(Archive, TheProgramRunsTheSettingsKeywordsAndTheArchiveJob) {
   EXPECT_NE(read_file("archive.txt").find("        - include hkl file   : Y"), std::string::npos);
   EXPECT_NE(read_file("tabulon_archive_hkl.cif").find("_shelx_hkl_file\n;\n" + read_file("job.hkl") + ";\n"),
             std::string::npos);
+}
+
+// Typed keywords after ACTA add to tabulon.cif, and the end of the program
+// completes it with the cell and the space group.
+TEST_F(Archive, TypedKeywordsAfterActaReachTheResultsFile) {
+  std::ofstream("typed.txt") << "CELL 5.4321 7.6543 10.9876 90 101.234 90\nSPGR P 21/c\nACTA\nREF_APEX\nexit\n";
+  const std::string program = TABULON_PROGRAM;
+  ASSERT_EQ(std::system((program + " < typed.txt > screen.txt 2>&1").c_str()), 0) << read_file("screen.txt");
+  const std::string cif = read_file("tabulon.cif");
+  EXPECT_NE(cif.find("DATA COLLECTION"), std::string::npos) << cif;
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "assert b.find_value('_space_group_IT_number') == '14'\n"
+                         "assert b.find_value('_cell_length_b') == '7.6543'\n"
+                         "assert len(b.find_values('_space_group_symop_operation_xyz')) == 4\n",
+                         "tabulon.cif"),
+            "");
+}
+
+// A batch run with ACTA: tabulon.cif stays open while the keywords run, so
+// the reflection file read adds its limits and reflections, the REF keyword
+// its device block, and the end adds the cell, group and atoms.
+TEST_F(Archive, BatchRunKeepsTheResultsFileOpen) {
+  std::ofstream("job.txt") << "CELL 5.4321 7.6543 10.9876 90 101.234 90\nWAVE 1.2345\nSPGR P 21/c\nACTA\n"
+                              "REF_APEX\nFILE job.hkl\nATOM O1 O 0.1 0.2 0.3\n";
+  const std::string program = TABULON_PROGRAM;
+  ASSERT_EQ(std::system((program + " job.txt > screen.txt 2>&1").c_str()), 0) << read_file("screen.txt");
+  const std::string cif = read_file("tabulon.cif");
+  EXPECT_NE(cif.find("\n   2    0   -2     8.90     0.77    1\n"), std::string::npos) << cif;
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "v = b.find_value\n"
+                         "assert v('_diffrn_reflns_number') == '4'\n"
+                         "assert (v('_diffrn_reflns_limit_l_min'), v('_diffrn_reflns_limit_l_max')) == ('-2', '2')\n"
+                         "assert len(b.find_values('_refln_index_h')) == 4\n"
+                         "assert v('_space_group_IT_number') == '14'\n"
+                         "assert v('_diffrn_radiation_wavelength') == '1.23450'\n"
+                         "assert v('_cell_length_a') == '5.4321'\n"
+                         "assert list(b.find_values('_atom_site_label')) == ['O1']\n",
+                         "tabulon.cif"),
+            "");
 }
 
 }  // namespace

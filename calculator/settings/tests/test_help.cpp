@@ -4,6 +4,8 @@
 // and the news selects its years.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <regex>
 #include <set>
@@ -72,6 +74,52 @@ TEST(Manual, EveryKeywordReachesAnEntryAndEntriesKeepTheirLayout) {
   }
   EXPECT_EQ(lsu::trim(hp::keyword_manual(2, 2)), "  > ABSORPTION:");
   EXPECT_EQ(lsu::trim(hp::keyword_manual(2, 4)), "    . type:                CALCULATION keyword");
+}
+
+// Every entry states its arguments; an entry whose keyword takes arguments
+// shows an example, and every example is typed with a name of that keyword.
+TEST(Manual, ArgumentsAndExamplesOfEveryEntry) {
+  fresh();
+  hp::fill_keyword_manual();
+  for (int k = 1; k <= 147; ++k) {
+    std::vector<std::string> lines;
+    for (int j = 1; j <= hp::keyword_manual_count(k); ++j) lines.push_back(lsu::trim(hp::keyword_manual(k, j)));
+    const std::string title = lines[1].substr(4, lines[1].size() - 5);
+    std::string identical, arguments;
+    std::vector<std::string> examples;
+    bool in_examples = false;
+    for (const std::string& l : lines) {
+      EXPECT_LE(l.size(), 90u) << l;
+      if (l.starts_with("    . arguments:") && arguments.empty()) arguments = l.substr(27);
+      if (l.starts_with("    . identical keywords:")) identical = l.substr(27);
+      if (l.starts_with("    . identical keywords:") || l.starts_with("  > ")) in_examples = false;
+      const bool example = l.starts_with("    . example");
+      if (example || (in_examples && l.starts_with(std::string(27, ' ')))) examples.push_back(l.substr(27));
+      in_examples = example || (in_examples && l.starts_with(std::string(27, ' ')));
+    }
+    if (title.starts_with("DIST")) continue;  // the family blocks are checked below
+    ASSERT_FALSE(arguments.empty()) << title;
+    if (!arguments.starts_with("no argument")) {
+      EXPECT_FALSE(examples.empty()) << title;
+    }
+    for (const std::string& e : examples) {
+      const std::string word = e.substr(0, e.find(' '));
+      EXPECT_TRUE(word == title || (", " + identical + ",").find(", " + word + ",") != std::string::npos)
+          << title << ": " << e;
+    }
+  }
+  // Two argument forms, each with its example, separated by "or".
+  std::vector<std::string> ang;
+  for (int j = 1; j <= hp::keyword_manual_count(4); ++j) ang.push_back(lsu::trim(hp::keyword_manual(4, j)));
+  const auto or_line = std::find(ang.begin(), ang.end(), "  or");
+  ASSERT_NE(or_line, ang.end());
+  EXPECT_NE(std::find(ang.begin(), or_line, "    . example:             ANG C8 C10 C9"), or_line);
+  EXPECT_NE(std::find(or_line, ang.end(), "    . example:             ANG C1 C2 C3 C4"), ang.end());
+  // The DIST family: every block has its arguments and example.
+  int dist_examples = 0;
+  for (int j = 1; j <= hp::keyword_manual_count(33); ++j)
+    dist_examples += lsu::trim(hp::keyword_manual(33, j)).starts_with("    . example:");
+  EXPECT_EQ(dist_examples, 4);
 }
 
 TEST(Manual, HelpRequests) {

@@ -1,0 +1,681 @@
+// The sections of the structural report after Table 1: the atom Tables 2
+// and 3, the geometry Tables 4 to 7 with their symmetry footnotes, the
+// structure picture, and the pieces of running text (space-group subscripts,
+// the cell sentence, the fixed paragraph of the benchtop diffractometer),
+// with the LaTeX preamble and end.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "calc_cifout.h"
+
+#include "calc_settings.h"
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "latx_cif_values.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace calc_cifout {
+
+namespace cs = calc_state;
+namespace st = calc_settings;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+namespace rf = runtime_format;
+
+namespace {
+
+const std::string A_sign = "\xC5";
+const std::string Deg_sign = "\xB0";
+
+void w(int unit, std::string_view text) { ru::write_line(unit, text); }
+std::string t(std::string_view text) { return lsu::trim(text); }
+std::string f12(std::string_view text) { return lsu::fit_width(text, 12); }
+
+// Text for HTML: the markup characters as entities.
+std::string esc(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else out += c;
+  }
+  return out;
+}
+
+// The field of a row under its item name, else at its place in the fixed order.
+std::string field(const Cif_Loop& loop, const std::vector<std::string>& row, std::string_view name, std::size_t place) {
+  const int k = loop.column(lsu::l_case(name));
+  if (k >= 0 && std::size_t(k) < row.size()) return row[std::size_t(k)];
+  return place < row.size() ? row[place] : std::string("?");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------- the loop scan
+
+int Cif_Loop::column(std::string_view name) const {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return int(i);
+  return -1;
+}
+
+Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_view name) {
+  Cif_Loop loop;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lsu::l_case(lsu::trim(lsu::adjustl(lines[i]))) != "loop_") continue;
+    std::vector<std::string> names;
+    std::size_t j = i + 1;
+    for (; j < lines.size() && lsu::adjustl(lines[j]).starts_with("_"); ++j)
+      names.push_back(lsu::l_case(lsu::trim(lsu::adjustl(lines[j]))));
+    if (names.empty() || names.front() != lsu::l_case(name)) continue;
+    // Rows of a second loop of the same kind (another data block) follow on.
+    if (loop.names.empty()) loop.names = names;
+    std::vector<std::string> values;
+    for (; j < lines.size(); ++j) {
+      const std::string row = lsu::trim(lsu::adjustl(lines[j]));
+      if (row.empty() || row.starts_with("_") || lsu::l_case(row).starts_with("loop_") || row.starts_with("data_") ||
+          row.starts_with(";") || row.starts_with("#"))
+        break;
+      std::vector<latx_cif_values::Cif_Word> words;
+      latx_cif_values::cif_words(lines[j], words);
+      for (const auto& word : words) values.push_back(word.text);
+      while (values.size() >= names.size()) {
+        loop.rows.emplace_back(values.begin(), values.begin() + std::ptrdiff_t(names.size()));
+        values.erase(values.begin(), values.begin() + std::ptrdiff_t(names.size()));
+      }
+    }
+    // A last row cut short keeps what it has; its missing fields read "?".
+    if (!values.empty()) {
+      values.resize(names.size(), "?");
+      loop.rows.push_back(values);
+    }
+    i = j;
+  }
+  return loop;
+}
+
+// ------------------------------------------------------ running-text pieces
+
+void space_group_subscripts(std::string& symbol, bool html, bool latex) {
+  static const char* const screw[11] = {"21", "31", "32", "41", "42", "43", "61", "62", "63", "64", "65"};
+  auto replace_all = [&](const std::string& pair, const std::string& form) {
+    for (std::size_t p = symbol.find(pair); p != std::string::npos; p = symbol.find(pair, p + form.size()))
+      symbol.replace(p, 2, form);
+  };
+  if (html)
+    for (const char* s : screw) replace_all(s, std::string(1, s[0]) + "<sub>" + s[1] + "</sub>");
+  if (latex) {
+    for (const char* s : screw) replace_all(s, std::string(1, s[0]) + "\\sb{" + s[1] + "}");
+    for (const char* s : {"-1", "-3", "-4"}) replace_all(s, std::string("\\overline{") + s[1] + "}");
+  }
+}
+
+std::vector<std::string> report_cell_parameters(std::string_view format) {
+  if (cs::debug_state.level_3) calc_shell::write_debug_trace(3, "report_cell_parameters");
+  const std::string form = t(format);
+  if (form != "HTML" && form != "LATEX") return {};
+  const bool html = form == "HTML";
+  const std::string system = lsu::l_case(t(CIF_plain("_space_group_crystal_system")) != "?"
+                                             ? t(CIF_plain("_space_group_crystal_system"))
+                                             : t(CIF_plain("_symmetry_cell_setting")));
+  auto v = [](const char* tag) { return t(CIF_plain(tag)); };
+  const std::string a = v("_cell_length_a"), b = v("_cell_length_b"), c = v("_cell_length_c");
+  const std::string alpha = v("_cell_angle_alpha"), beta = v("_cell_angle_beta"), gamma = v("_cell_angle_gamma");
+  const std::string A = html ? " " + A_sign + ", " : "$ \\AA, ";
+  const std::string D = html ? " " + Deg_sign + ", " : "$ \\degre, ";
+  const std::string m = html ? "" : "$";
+  const std::string al = html ? "&#945; = " : "\\alpha = ", be = html ? "&#946; = " : "\\beta = ",
+                    ga = html ? "&#947; = " : "\\gamma = ";
+  std::vector<std::string> lines;
+  auto begins = [&](const char* name) { return system.starts_with(name); };
+  if (begins("triclinic")) {
+    lines = {m + "a = " + a + ", ", "b = " + b + ", ", "c = " + c + A, m + al + alpha + ", ", be + beta + ", ",
+             ga + gamma + D};
+  } else if (begins("monoclinic")) {
+    lines = {m + "a = " + a + ", ", "b = " + b + ", ", "c = " + c + A,
+             html ? be + beta + D : "$\\beta = " + beta + " $\\degre, "};
+  } else if (begins("orthorhombic")) {
+    lines = {m + "a = " + a + ", ", "b = " + b + ", ", "c = " + c + A};
+  } else if (begins("tetragonal") || begins("hexagonal") || begins("trigonal")) {
+    lines = {m + "a = " + a + ", ", "c = " + c + A};
+  } else if (begins("rhomboedral")) {
+    lines = {m + "a = " + a + A, m + al + alpha + D};
+  } else if (begins("cubic")) {
+    lines = {m + "a = " + a + A};
+  }
+  const std::string V = v("_cell_volume");
+  lines.push_back(html ? "<i>V</i> = " + V + " " + A_sign + "<sup>3</sup>." : "$V = " + V + "$ \\AA$^3$, ");
+  return lines;
+}
+
+void report_crystal_study(int unit, Report_Form form, std::string_view code) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "report_crystal_study");
+  if (t(code) != "X2S" || form == Report_Form::TXT) return;
+  const bool html = form == Report_Form::HTML;
+  auto v = [](const char* tag) { return t(CIF_plain(tag)); };
+  const std::string tmin = v("_exptl_absorpt_correction_T_min"), tmax = v("_exptl_absorpt_correction_T_max");
+  float lo = 1.0f, hi = 1.0f;
+  if (tmin != "?" && tmax != "?" && !(calc_shell::read_real(tmin, lo) && calc_shell::read_real(tmax, hi))) lo = hi = 1.0f;
+  const std::string ratio = rf::format_line("(F5.1)", hi != 0.0f ? lo * 100.0f / hi : 100.0f);
+  const std::string block = t(CIF_block_name);
+  const std::string author = "G. M. Sheldrick", surname = "Sheldrick";
+  const std::string A = html ? A_sign : "\\AA";
+  const std::string e3 = html ? " e<sup>-</sup>." + A_sign + "<sup>-3</sup>" : " $e^-.\\AA^{-3}$";
+  const std::string size = v("_exptl_crystal_size_max") + " mm x " + v("_exptl_crystal_size_mid") + " mm x " +
+                           v("_exptl_crystal_size_min");
+  const std::string runs[3] = {"    1           -20.       160.       0.0        360",
+                               "    2           -20.       100.     120.0        240",
+                               "    3           -20.        40.     240.0        120"};
+  std::string group = v("_space_group_name_H-M_alt") != "?" ? v("_space_group_name_H-M_alt") : v("_symmetry_space_group_name_H-M");
+  const std::string moiety = v("_chemical_formula_moiety");
+  const std::string refinement =
+      "The structure was solved with XS [5] and subsequent structure refinements were performed with XL [6]. The final "
+      "anisotropic full-matrix least-squares refinements on " +
+      std::string(html ? "F<sup>2</sup>" : "$F^2$") + " with " + v("_refine_ls_number_parameters") +
+      " variables converged at " + (html ? "R<sub>1</sub>" : "$R_1$") + " = " + v("_refine_ls_R_factor_gt") +
+      " for the observed data and " + (html ? "wR<sub>2</sub>" : "$\\omega R_2$") + " = " +
+      v("_refine_ls_wR_factor_ref") + " for all data. The goodness-of-fit was " + v("_refine_ls_goodness_of_fit_ref") +
+      ". The largest peak on the final difference electron density synthesis was " + v("_refine_diff_density_max") +
+      e3 + " and the deepest hole was " + v("_refine_diff_density_min") + e3 + " with an RMS deviation of " +
+      v("_refine_diff_density_rms") + e3 + ".";
+  const std::string references[6] = {"APEX2 version 2009.9 (Bruker AXS Inc.)",
+                                     "SAINT version 7.68 A (Bruker AXS Inc., 2009)",
+                                     "SADABS version 2008/1 (" + surname + ", Bruker AXS Inc.)",
+                                     "XPREP version 2008/2 (" + surname + ", Bruker AXS Inc.)",
+                                     "XS version 2008/1 (" + author + ", Acta Cryst. (2008), A64,112-122)",
+                                     "XL version 2008/4 (" + author + ", Acta Cryst. (2008), A64,112-122)"};
+  const std::vector<std::string> cell = report_cell_parameters(html ? "HTML" : "LATEX");
+  if (html) {
+    w(unit, "<p class='retrait_1'>");
+    w(unit, "");
+    w(unit, "A " + esc(v("_exptl_crystal_colour")) + " crystal of " + esc(block) + " with the dimensions of ");
+    w(unit, size + " mm mounted on a Mitegen Micromount was automatically centered on a Bruker SMART X2S benchtop "
+                   "crystallographic system. Intensity measurements were performed using monochromated (doubly curved "
+                   "silicon crystal) Mo-K&#945; radiation (&#955;=0.71073 " + A_sign + ") from a sealed microfocus tube. "
+                   "Generator settings were 50 kV, 1 mA. Data collection temperature was 21" + Deg_sign +
+                   "C. Data were acquired using three sets of &#937; scans at different &#966; settings.");
+    w(unit, "");
+    w(unit, "The detailed data collection stategy was as follows:<br/>");
+    w(unit, "&#160;&#160;  Detector distance : 40 mm<br/>");
+    w(unit, "&#160;&#160;  Detector swing angle (fixed 2&#952;) : -20" + Deg_sign);
+    w(unit, "</p>");
+    w(unit, "<pre>");
+    w(unit, std::string(10, ' ') + "  Run       &#937;(start)     &#937;(end)         &#934;     Frames");
+    for (const std::string& r : runs) w(unit, std::string(10, ' ') + r);
+    w(unit, std::string(10, ' ') + "</pre>");
+    w(unit, "");
+    w(unit, "<p class='retrait_1'>");
+    w(unit, "APEX2 [1] software was used for preliminary determination of the unit cell. Determination of integrated "
+            "intensities and unit cell refinement were performed using SAINT [2]. The integration of the data yielded a "
+            "total of " + v("_diffrn_reflns_number") + " reflections to a maximum &#952; angle of " +
+                v("_diffrn_reflns_theta_max") + " " + Deg_sign + ".");
+    w(unit, "The constants for the " + esc(v("_space_group_crystal_system")) + " unit cell are ");
+    for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(unit, cell[i]);
+    w(unit, cell.back() + " They are based upon the refinement of the XYZ-centroid of " + v("_cell_measurement_reflns_used"));
+    w(unit, " reflections above 20.0 I/&#963;(I) with " + v("_cell_measurement_theta_min") + " &lt;= " +
+                v("_cell_measurement_theta_max") + ".");
+    w(unit, "Data were corrected for absorption effects with SADABS [3] using the multiscan technique. The ratio of "
+            "minimum apparent transmission is " + ratio + " :100. The average residual for symmetry equivalent "
+            "reflections is R<sub>int</sub> = " + v("_diffrn_reflns_av_R_equivalents") + " and R&#963; = " +
+                v("_diffrn_reflns_av_sigmaI") + ".");
+    w(unit, "XPREP [4] determined the space goup to be " + esc(group) + " with Z = " + v("_cell_formula_units_Z") +
+                " for the fomula unit " + esc(moiety) + ".");
+    w(unit, refinement);
+    w(unit, "</p>");
+    w(unit, "<p class='retrait_1'>");
+    for (int i = 0; i < 6; ++i) w(unit, "[" + std::to_string(i + 1) + "] " + esc(references[i]) + "<br/>");
+    w(unit, "</p>");
+    w(unit, "");
+    return;
+  }
+  w(unit, "");
+  w(unit, "A " + latex_escape(v("_exptl_crystal_colour")) + " crystal of " + latex_escape(block) + " with the dimensions of ");
+  w(unit, size + " mm mounted on a Mitegen Micromount was automatically centered on a Bruker SMART X2S benchtop "
+                 "crystallographic system. Intensity measurements were performed using monochromated (doubly curved "
+                 "silicon crystal) $Mo-K_{\\alpha}$ radiation ($\\lambda$ =0.71073 \\AA) from a sealed microfocus tube. "
+                 "Generator settings were 50 kV, 1 mA. Data collection temperature was 21\\degre C. Data were acquired "
+                 "using three sets of $\\Omega$ scans at different $\\phi$ settings.");
+  w(unit, "");
+  w(unit, "The detailed data collection stategy was as follows:\\\\");
+  w(unit, "\\hspace*{1.cm} Detector distance : 40 mm\\\\");
+  w(unit, "\\hspace*{1.cm} Detector swing angle (fixed $2\\theta$) : -20\\degre");
+  w(unit, "\\begin{alltt}");
+  w(unit, std::string(10, ' ') + "  Run      \\(\\Omega\\)(start)     \\(\\Omega\\)(end)         \\(\\phi\\)     Frames");
+  for (const std::string& r : runs) w(unit, std::string(10, ' ') + r);
+  w(unit, std::string(10, ' ') + "\\end{alltt}");
+  w(unit, "APEX2 [1] software was used for preliminary determination of the unit cell. Determination of integrated "
+          "intensities and unit cell refinement were performed using SAINT [2]. The integration of the data yielded a "
+          "total of " + v("_diffrn_reflns_number") + " reflections to a maximum $\\theta$ angle of " +
+              v("_diffrn_reflns_theta_max") + " " + Deg_sign + ".\\\\");
+  w(unit, "The constants for the " + v("_space_group_crystal_system") + " unit cell are ");
+  for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(unit, cell[i]);
+  w(unit, cell.back() + "They are based upon the refinement of the XYZ-centroid of " + v("_cell_measurement_reflns_used"));
+  w(unit, " reflections above 20.0 $I/\\sigma(I)$ with " + v("_cell_measurement_theta_min") + " $\\le$ " +
+              v("_cell_measurement_theta_max") + ".\\\\");
+  w(unit, "Data were corrected for absorption effects with SADABS [3] using the multiscan technique. The ratio of minimum "
+          "apparent transmission is " + ratio + " :100. The average residual for symmetry equivalent reflections is "
+          "$R_{int}$ = " + v("_diffrn_reflns_av_R_equivalents") + " and $R_{\\sigma}$ = " + v("_diffrn_reflns_av_sigmaI") + ".");
+  space_group_subscripts(group, false, true);
+  w(unit, "XPREP [4] determined the space goup to be $" + group + "$ with $Z = ");
+  w(unit, v("_cell_formula_units_Z") + "$ for the fomula unit $" + latex_escape(moiety) + "$.\\\\");
+  w(unit, refinement);
+  w(unit, "\\vspace{0.5cm}");
+  w(unit, "\\begin{enumerate}");
+  for (const std::string& r : references) w(unit, "\\item " + r);
+  w(unit, "\\end{enumerate}");
+}
+
+std::string latex_escape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\bs ";
+    else if (c == '_' || c == '&' || c == '%' || c == '#' || c == '$') out += std::string("\\") + c;
+    else if (c == '<') out += "$<$";
+    else if (c == '>') out += "$>$";
+    else out += c;
+  }
+  return out;
+}
+
+// --------------------------------------------------------- Tables 2 and 3
+
+void write_report_atom_tables(int unit, Report_Form form, const std::vector<std::string>& lines) {
+  const bool html = form == Report_Form::HTML, txt = form == Report_Form::TXT;
+  const std::string indent(html || txt ? 10 : 5, ' ');
+  const std::string rule = "     " + std::string(100, '-');
+  const std::string block = t(CIF_block_name);
+  const std::string H2 = "Atom           x              y              z              occ.               U(eq)";
+  if (html) {
+    w(unit, "<br/>");
+    w(unit, "<p class='title_2'>&#160;&#160;Atomic coordinates, site occupancy (%) and equivalent isotropic displacement "
+            " parameters (" + A_sign + "<sup>2</sup>). U(eq) is defined as one third of the trace of the orthogonalized "
+            "U<sub>ij</sub> tensor.</p>");
+    w(unit, "<pre style='font-size:14' class='color_grey1'>");
+  } else if (txt) {
+    w(unit, "");
+    w(unit, "");
+    w(unit, "  Table 2. Atomic coordinates, site occupancy (%) and equivalent isotropic displacement ");
+    w(unit, "           parameters (" + A_sign + "^2) for " + block + ".");
+    w(unit, "           U(eq) is defined as one third of the trace of the orthogonalized Uij tensor.");
+    w(unit, "");
+  } else {
+    w(unit, "\\newpage");
+    w(unit, "\\SousTitre{Atomic coordinates, site occupancy (\\%) and equivalent isotropic displacement parameters "
+            "($\\AA^2$). U(eq) is defined as one third of the trace of the orthogonalized $U_{ij}$ tensor.}");
+    w(unit, "");
+    w(unit, "\\begin{verbatim}");
+  }
+  const Cif_Loop atoms = scan_archive_loop(lines, "_atom_site_label");
+  if (!atoms.names.empty()) {
+    if (txt) w(unit, rule);
+    w(unit, indent + H2);
+    if (txt) w(unit, rule);
+    w(unit, "");
+  }
+  for (const auto& row : atoms.rows) {
+    // Fields named in the loop head are taken by name, so that a loop whose
+    // columns come in another order is read right.
+    const std::string cells[6] = {field(atoms, row, "_atom_site_label", 0),
+                                  field(atoms, row, "_atom_site_fract_x", 2),
+                                  field(atoms, row, "_atom_site_fract_y", 3),
+                                  field(atoms, row, "_atom_site_fract_z", 4),
+                                  field(atoms, row, "_atom_site_occupancy", 7),
+                                  field(atoms, row, "_atom_site_u_iso_or_equiv", 5)};
+    std::string text = indent;
+    for (const std::string& c : cells) text += f12(c) + "   ";
+    w(unit, html ? esc(text) : text);
+  }
+  if (html) {
+    w(unit, "</pre>");
+    w(unit, "<br/>");
+  } else if (txt) {
+    w(unit, rule);
+  } else {
+    w(unit, "\\end{verbatim}");
+    w(unit, "");
+  }
+  // Table 3, written only when the CIF has anisotropic rows.
+  if (form == Report_Form::LATEX) {
+    w(unit, "\\newpage");
+    w(unit, "\\noindent");
+    w(unit, "\\SousTitre{Anisotropic displacement parameters (\\AA$^2$)}");
+    w(unit, "");
+  }
+  const Cif_Loop aniso = scan_archive_loop(lines, "_atom_site_aniso_label");
+  if (aniso.rows.empty()) return;
+  const std::string H3 = "Atom           U11            U22            U33            U23            U13            U12";
+  if (html) {
+    w(unit, "<p class='title_2'>&#160;&#160;Anisotropic displacement parameters (" + A_sign + "<sup>2</sup>)</p>");
+    w(unit, "<p class='retrait_1'>The anisotropic displacement factor exponent takes the form: -2&#960;<sup>2</sup> [ "
+            "h<sup>2</sup> a*<sup>2</sup> U<sub>11</sub> + ... + 2 h k a* b* U<sub>12</sub> ]. </p>");
+    w(unit, "<pre style='font-size:14' class='color_grey1'>");
+    w(unit, indent + H3);
+    w(unit, "");
+  } else if (txt) {
+    w(unit, "");
+    w(unit, "");
+    w(unit, "  Table 3. Anisotropic displacement parameters (" + A_sign + "^2) for " + block + ".");
+    w(unit, "           The anisotropic displacement factor exponent takes the form:");
+    w(unit, "           -2pi^2 [ h^2 a*^2 U11> + ...  + 2 h k a* b* U12 ].");
+    w(unit, "");
+    w(unit, "     " + std::string(110, '-'));
+    w(unit, indent + H3);
+    w(unit, "     " + std::string(110, '-'));
+    w(unit, "");
+  } else {
+    w(unit, "The anisotropic displacement factor exponent takes the form:$-2\\pi^2 [h^2 a^{*2} U_{11} + ... + "
+            "2hka^*b^*U_{12}]$");
+    w(unit, "");
+    w(unit, "\\begin{verbatim}");
+    w(unit, indent + H3);
+    w(unit, "");
+  }
+  const char* names[7] = {"_atom_site_aniso_label", "_atom_site_aniso_u_11", "_atom_site_aniso_u_22",
+                          "_atom_site_aniso_u_33",  "_atom_site_aniso_u_23", "_atom_site_aniso_u_13",
+                          "_atom_site_aniso_u_12"};
+  for (const auto& row : aniso.rows) {
+    std::string text = indent;
+    for (std::size_t i = 0; i < 7; ++i) text += f12(field(aniso, row, names[i], i)) + "   ";
+    w(unit, html ? esc(text) : text);
+  }
+  if (html) w(unit, "</pre>");
+  else if (txt) w(unit, rule);
+  else w(unit, "\\end{verbatim}");
+}
+
+// ------------------------------------------------------- Tables 4 to 7
+
+namespace {
+
+// The footnotes of one table: each new symmetry code gets the next number.
+struct Symmetry_Footnotes {
+  std::vector<std::string> codes;
+  std::map<std::string, int> number;
+  // The marked label of an atom, and its mark alone.
+  std::string mark(const std::string& code_text) {
+    const std::string code = lsu::trim(lsu::adjustl(code_text));
+    if (code == "." || code == "?" || code.empty()) return "";
+    auto [it, added] = number.try_emplace(code, int(codes.size()) + 1);
+    if (added) codes.push_back(code);
+    return "_#" + std::to_string(it->second);
+  }
+};
+
+// Operator number and translation of a code n_klm, or of a bare number n.
+bool parse_symmetry_code(const std::string& code, int& op, std::array<int, 3>& T) {
+  T = {0, 0, 0};
+  const std::size_t u = code.find('_');
+  if (!calc_shell::read_int(code.substr(0, u), op)) return false;
+  if (u == std::string::npos) return true;
+  if (code.size() < u + 4) return false;
+  for (int i = 0; i < 3; ++i) {
+    const char c = code[u + 1 + std::size_t(i)];
+    if (c < '0' || c > '9') return false;
+    T[std::size_t(i)] = c - '0' - 5;
+  }
+  return true;
+}
+
+void write_symmetry_transformations(int unit, Report_Form form, const Symmetry_Footnotes& notes,
+                                    const std::vector<std::string>& operators) {
+  const std::string indent(form == Report_Form::LATEX ? 5 : 10, ' ');
+  if (form == Report_Form::LATEX) w(unit, "\\begin{verbatim}");
+  for (std::size_t d = 1; d <= notes.codes.size(); ++d) {
+    int op = 0;
+    std::array<int, 3> T{};
+    const bool ok = parse_symmetry_code(notes.codes[d - 1], op, T);
+    const std::string text = ok && op >= 1 && std::size_t(op) <= operators.size() ? operators[std::size_t(op - 1)] : "?";
+    const std::string number = std::to_string(d) + (d < 10 ? "   " : "  ");
+    const std::string line = indent + " #" + number + lsu::fit_width(text, 24) + "  T = [" +
+                             rf::format_line("(I2,A,I2,A,I2)", T[0], ", ", T[1], ", ", T[2]) + "]";
+    w(unit, form == Report_Form::HTML ? esc(line) : line);
+  }
+  if (form == Report_Form::LATEX) w(unit, "\\end{verbatim}");
+}
+
+// The symmetry operators of the input CIF, in their file order.
+std::vector<std::string> CIF_symmetry_operators(const std::vector<std::string>& lines) {
+  for (const char* first : {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz", "_space_group_symop_id",
+                            "_symmetry_equiv_pos_site_id"}) {
+    const Cif_Loop loop = scan_archive_loop(lines, first);
+    if (loop.rows.empty()) continue;
+    int k = loop.column("_space_group_symop_operation_xyz");
+    if (k < 0) k = loop.column("_symmetry_equiv_pos_as_xyz");
+    if (k < 0) continue;
+    std::vector<std::string> ops;
+    for (const auto& row : loop.rows) ops.push_back(row[std::size_t(k)]);
+    return ops;
+  }
+  return {};
+}
+
+}  // namespace
+
+void write_report_geometry_tables(int unit, Report_Form form, const std::vector<std::string>& lines) {
+  const bool html = form == Report_Form::HTML, txt = form == Report_Form::TXT, latex = form == Report_Form::LATEX;
+  const std::string indent(latex ? 5 : 10, ' ');
+  const std::string block = t(CIF_block_name);
+  const std::vector<std::string> operators = CIF_symmetry_operators(lines);
+  const std::string pre = "<pre style='font-size:14' class='color_grey1'>";
+  for (int table = 4; table <= 7; ++table) {
+    static const char* const first_item[4] = {"_geom_bond_atom_site_label_1", "_geom_angle_atom_site_label_1",
+                                              "_geom_torsion_atom_site_label_1", "_geom_hbond_atom_site_label_D"};
+    const Cif_Loop loop = scan_archive_loop(lines, first_item[table - 4]);
+    Symmetry_Footnotes notes;
+    int rows = 0;
+    for (const auto& row : loop.rows) {
+      auto at = [&](const char* name, std::size_t place) { return field(loop, row, name, place); };
+      auto marked = [&](const std::string& label, const char* code_name, std::size_t place, std::size_t width) {
+        return lsu::fit_width(lsu::trim(label) + notes.mark(at(code_name, place)), width);
+      };
+      std::string items;
+      if (table == 6) {
+        std::string angle = at("_geom_torsion", 4);
+        const std::size_t open = angle.find('('), close = angle.find(')', open == std::string::npos ? 0 : open);
+        if (open != std::string::npos && close != std::string::npos) angle = angle.substr(0, open);
+        float value = 0.0f;
+        if (calc_shell::read_real(angle, value) && value > st::options.CIF_torsion_limit) continue;
+      }
+      if (++rows == 1) {
+        if (table == 4) {
+          if (html) w(unit, "<p class='title_2'>&#160;&#160;Bond lengths [" + A_sign + "]</p>"), w(unit, pre);
+          if (txt) w(unit, ""), w(unit, ""), w(unit, "  Table 4. Bond lengths [" + A_sign + "] for " + block + "."), w(unit, "");
+          if (latex) w(unit, ""), w(unit, "\\newpage"), w(unit, "\\SousTitre{Bond length [\\AA]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
+        } else if (table == 5) {
+          if (html) w(unit, "<p class='title_2'>&#160;&#160;Angles [" + Deg_sign + "]</p>"), w(unit, pre);
+          if (txt) w(unit, ""), w(unit, "  Table 5. Angles [deg] for " + block + "."), w(unit, "");
+          if (latex) w(unit, ""), w(unit, "\\newpage"), w(unit, "\\SousTitre{Angles [\\degre]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
+        } else if (table == 6) {
+          if (html) w(unit, "<p class='title_2'>&#160;&#160;Torsion angles [" + Deg_sign + "]</p>"), w(unit, pre);
+          if (txt) w(unit, ""), w(unit, "  Table 6. Torsion angles [deg] for " + block + "."), w(unit, "");
+          if (latex) w(unit, ""), w(unit, "\\newpage"), w(unit, "\\SousTitre{Torsion angles [\\degre]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
+        } else {
+          if (html) w(unit, "<br/>"), w(unit, "<p class='title_2'>&#160;&#160;Hydrogen bonds [" + A_sign + " and deg.] </p>"), w(unit, pre);
+          if (txt) w(unit, ""), w(unit, ""), w(unit, "  Table 7. Hydrogen bonds [A and deg.] for " + block + "."), w(unit, "");
+          if (latex) w(unit, "\\newpage"), w(unit, "\\SousTitre{Hydrogen bonds [\\AA~ and \\degre]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
+        }
+      }
+      if (table == 4) {
+        items = lsu::fit_width(at("_geom_bond_atom_site_label_1", 0), 4) + " - " +
+                marked(at("_geom_bond_atom_site_label_2", 1), "_geom_bond_site_symmetry_2", 3, 8) + " = " +
+                t(at("_geom_bond_distance", 2));
+      } else if (table == 5) {
+        const std::string m1 = marked(at("_geom_angle_atom_site_label_1", 0), "_geom_angle_site_symmetry_1", 4, 8);
+        const std::string m3 = marked(at("_geom_angle_atom_site_label_3", 2), "_geom_angle_site_symmetry_3", 5, 8);
+        items = m1 + " - " + lsu::fit_width(at("_geom_angle_atom_site_label_2", 1), 8) + " - " + m3 + " = " +
+                t(at("_geom_angle", 3));
+      } else if (table == 6) {
+        std::string m[4];
+        for (int i = 0; i < 4; ++i)
+          m[i] = marked(at(("_geom_torsion_atom_site_label_" + std::to_string(i + 1)).c_str(), std::size_t(i)),
+                        ("_geom_torsion_site_symmetry_" + std::to_string(i + 1)).c_str(), std::size_t(5 + i), 8);
+        items = m[0] + " - " + m[1] + " - " + m[2] + " - " + m[3] + " = " + t(at("_geom_torsion", 4));
+      } else {
+        items = lsu::fit_width(at("_geom_hbond_atom_site_label_D", 0), 4) + " - " +
+                lsu::fit_width(at("_geom_hbond_atom_site_label_H", 1), 4) + ".... " +
+                lsu::fit_width(at("_geom_hbond_atom_site_label_A", 2), 4) +
+                lsu::fit_width(notes.mark(at("_geom_hbond_site_symmetry_A", 7)), 8) +
+                f12(at("_geom_hbond_distance_DH", 3)) + f12(at("_geom_hbond_distance_HA", 4)) +
+                f12(at("_geom_hbond_distance_DA", 5)) + f12(at("_geom_hbond_angle_DHA", 6));
+      }
+      const std::string text = indent + items;
+      if (html)
+        w(unit, std::string("<span class=\"") + (rows % 2 == 0 ? "ligne_1" : "ligne_2") + "\">" +
+                    esc(lsu::fit_width(text, table == 7 ? 92 : 70)) + "</span>");
+      else w(unit, text);
+    }
+    if (rows > 0) {
+      if (html) w(unit, "</pre>"), (table <= 5 ? w(unit, "<br/>") : void());
+      if (latex) w(unit, table == 4 ? "\\end{verbatim} " : "\\end{verbatim}");
+    }
+    if (!notes.codes.empty()) {
+      if (html) {
+        w(unit, "");
+        w(unit, "<p class='retrait_1'>Symmetry transformations used to generate equivalent atoms:</p>");
+        w(unit, pre);
+      } else if (txt) {
+        w(unit, "");
+        w(unit, "   Symmetry transformations used to generate equivalent atoms:");
+        w(unit, "");
+      } else {
+        w(unit, "");
+        w(unit, std::string(table == 4 ? "" : " ") + "Symmetry transformations used to generate equivalent atoms:");
+        w(unit, "");
+      }
+      write_symmetry_transformations(unit, form, notes, operators);
+      if (html) w(unit, "</pre>");
+    }
+  }
+}
+
+// ------------------------------------------------ picture and LaTeX frame
+
+std::string report_picture(bool announce_missing) {
+  std::string temperature = t(CIF_plain("_diffrn_ambient_temperature"));
+  if (const std::size_t p = temperature.find('('); p != std::string::npos) temperature = temperature.substr(0, p);
+  const std::string candidates[5] = {t(CIF_block_name) + "_" + temperature + "K_ortep.gif", "platon_ortep.gif",
+                                     "ortep.gif", "platon_jobte.gif", "platon_Ite.gif"};
+  for (std::string name : candidates) {
+    bool exists = false;
+    calc_shell::check_file_exist(name, exists, announce_missing ? "out" : "no_out");
+    if (exists) return name;
+  }
+  return "";
+}
+
+void write_report_picture(int unit, Report_Form form, std::string_view picture) {
+  if (picture.empty() || form == Report_Form::TXT) return;
+  const std::string name = t(picture);
+  if (form == Report_Form::HTML) {
+    w(unit, "");
+    w(unit, "<br/>");
+    w(unit, "<p class='title_2'>&#160;&#160;Structure visualisation</p>");
+    w(unit, "<center><img width='600' src=\"" + esc(name) + "\"/></center>");
+    return;
+  }
+  const std::size_t dot = name.rfind('.');
+  const std::string png = (dot == std::string::npos ? name + "." : name.substr(0, dot + 1)) + "png";
+  // A PNG copy with a white border of one pixel, made by the image converter.
+  int status = 0;
+  if (!runtime_system::execute_program("convert", {"-bordercolor", "rgb(255,255,255)", "-border", "1", name, png}, true,
+                                       &status))
+    calc_shell::write_screen_and_log(" > The image converter convert could not be started.");
+  w(unit, "");
+  w(unit, "\\newpage");
+  w(unit, "\\SousTitre{Structure visualisation}");
+  w(unit, "");
+  w(unit, "\\begin{figure}[h]");
+  w(unit, " \\centering");
+  w(unit, " \\includegraphics[width=350.pt]{" + png + "}");
+  w(unit, "\\end{figure}");
+}
+
+std::array<bool, 2> latex_preambule(int unit, std::string_view input_cif) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "latex_preambule");
+  const std::string version = t(st::identity.version) + " [" + t(st::identity.author) + "]";
+  for (const std::string& l : {std::string("% Structural report (LATEX file) created by TABULON.exe"),
+                               "%      Starting CIF file : " + t(input_cif), std::string("%"),
+                               "%     Web site : " + t(st::identity.web_site), "%     Version : " + version,
+                               std::string("%")})
+    w(unit, l);
+  static const char* const lines[] = {
+      "\\documentclass[11pt , a4paper]{article}",
+      "%% ///////   PREAMBULE  ////// %%",
+      "\\usepackage[francais,english]{babel} % adaptation de LaTeX \xE0 la langue fran\xE7" "aise",
+      "% geometrie de la page",
+      "\\usepackage[dvips,lmargin=2.5cm,rmargin=2.5cm,tmargin=2.5cm,bmargin=2.5cm]{geometry}",
+      "\\usepackage{color}               % utilisation des couleurs",
+      "\\usepackage{graphicx}            % insertion d'images",
+      "\\usepackage{fancybox}            % fonctions encadrement",
+      "\\renewcommand{\\thefootnote}{\\*}  % supprime le numero de la footnote",
+      "\\usepackage[flushmargin]{footmisc} % supprime l'indentation de la footnote",
+      "\\usepackage[pdftex,colorlinks=true,urlcolor=gris50,pdfstartview=FitH]{hyperref}   % hyperliens",
+      "",
+      "\\usepackage{alltt}  % permet l'ecriture mathematique a l'interieur de l'environnement verbatim",
+      "\\usepackage[latin1]{inputenc}",
+      "%%%%%%%%%% defintion de couleurs %%%%",
+      "\\definecolor{gris50}{gray}{0.50}",
+      "\\definecolor{gris75}{gray}{0.75}",
+      "\\definecolor{gris_clair} {rgb}{0.96078, 0.96078, 0.96078}    % rgb(245,245,245)  #f5f5f5",
+      "\\definecolor{violet}     {rgb}{0.5,     0,       0.5}        % rgb{128,0,128)    #800080",
+      "\\definecolor{red_25b}    {rgb}{0.5,     0,       0.1}        % rgb{127,0,25)     #7F0019",
+      "\\definecolor{vert_titre} {rgb}{0.95294, 0.98039, 0.90196}    % rgb(243,250,230)  #F3FAE6",
+      "\\definecolor{fonce_titre}{rgb}{0.28125, 0.22266, 0.38672}    % rgb(72, 57,99)    #483963",
+      "%%%%%%%%%%%%% macros %%%%%%%%%%%%%%%%",
+      "\\newcommand{\\bs}   {$\\backslash$}",
+      "\\newcommand{\\header} [1]{", "\\tiny", "\\noindent", "\\textcolor{gris75}{#1}", "}", "",
+      "% titre",
+      "\\newcommand{\\titre}  [1] {", " \\begin{center}", "\\fcolorbox{black}{vert_titre}", "{", "\\parbox{8cm}{",
+      "\\begin{center}", "\\textcolor{fonce_titre}{\\textit{#1}}", "\\end{center}", "}", "}", "\\vspace{0.5cm}",
+      "\\end{center}", "}", "%",
+      "% sous-titre",
+      "\\newcommand{\\SousTitre}  [1] {", "\\vspace{0.5cm}", "\\noindent", "\\fcolorbox{gris_clair}{gris_clair}", "{",
+      "\\parbox{14.5cm}{", "\\textcolor{violet}{\\hspace{0.0cm}#1}", "}", "}", "\\vspace{0.5cm}", "}", "%",
+      "%% ///////   FIN DU PREAMBULE  ////// %%",
+      "",
+      "\\begin{document}",
+      "\\renewcommand*\\familydefault{\\sfdefault} %% Only if the base font of the document is to be sans serif",
+      "\\normalfont",
+      ""};
+  for (const char* l : lines) w(unit, l);
+  // The logos of the program folder, copied where the LaTeX processor looks.
+  std::array<bool, 2> copied{false, false};
+  const std::string folder = t(st::paths.tabulon_folder);
+  const std::string logos[2] = {t(st::options.report_logo_1), t(st::options.report_logo_2)};
+  if (!folder.empty()) {
+    for (int i = 0; i < 2; ++i) {
+      const std::filesystem::path source = std::filesystem::path(folder) / "img" / logos[i];
+      std::error_code ec;
+      if (!std::filesystem::exists(source, ec)) continue;
+      std::filesystem::copy_file(source, logos[i], std::filesystem::copy_options::overwrite_existing, ec);
+      copied[std::size_t(i)] = !ec;
+    }
+  }
+  if (copied[0] || copied[1]) {
+    w(unit, "");
+    w(unit, "\\begin{figure}[h]");
+    if (copied[0] && copied[1])
+      w(unit, " \\includegraphics[height=30.pt]{" + logos[0] + "}  \\includegraphics[height=30.pt]{" + logos[1] + "}");
+    else w(unit, " \\includegraphics[height=30.pt]{" + logos[copied[0] ? 0 : 1] + "}");
+    w(unit, "\\end{figure}");
+    w(unit, "");
+  }
+  return copied;
+}
+
+void latex_end(int unit) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "latex_end");
+  w(unit, "");
+  w(unit, "\\footnote{\\noindent \\textcolor{gris50}{This structural report has been created through \\href{" +
+              t(st::identity.web_site) + "}{TABULON} (" + t(st::identity.version) + ").");
+  w(unit, "Please report bugs and problems to \\href{mailto:" + t(st::identity.email) + "}{" + t(st::identity.email) +
+              "}.}}");
+  w(unit, "\\end{document}");
+}
+
+}  // namespace calc_cifout
