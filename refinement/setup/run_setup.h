@@ -76,8 +76,11 @@ inline latx::barray2<float> Cell_Volume = run_arrays::filled(run_dimensions::NPH
 inline latx::barray2<float> Cell_Limit_Cells = run_arrays::filled(6, 2 * run_dimensions::NPHT, 0.0f);
 // Additional background profiles: (point, profile, pattern).
 inline latx::barray3<float> BKPROF;
-// Wavelengths of a fixed incident-spectrum histogram: (point, pattern).
+// Wavelengths of a fixed incident-spectrum histogram: (point, pattern); the
+// fluxes stand in the pattern's BK column.
 inline latx::barray2<float> SpectrumLambda;
+// Per pattern: the number of points of its fixed incident-spectrum histogram.
+inline latx::barray1<int> Spectrum_Points = run_arrays::filled(run_dimensions::Max_Patterns, 0);
 
 // ------------------------------------------------------------------ routines
 
