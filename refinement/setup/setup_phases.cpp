@@ -620,22 +620,22 @@ void Phase_Data(int ph) {
       out(format_line("(a,f10.2)", " => The suggested value of ATZ is", atz));
       out("    This value will be used for quantitative analysis and ouput to the PCR/NEW file");
     }
-    const auto ten_per_line = [&](std::string_view head, auto item) {
+    const auto ten_per_line = [&](std::string_view head, std::string_view indent, auto item) {
       out(head);
-      std::string line = "     ";
+      std::string line(indent);
       for (int j = 1; j <= nat; ++j) {
         line += item(j, j == nat);
         if (j % 10 == 0 || j == nat) {
           out(line);
-          line = "     ";
+          line = indent;
         }
       }
     };
-    ten_per_line(" => The chemical content of the unit cell is: ", [&](int j, bool last) {
+    ten_per_line(" => The chemical content of the unit cell is: ", "     ", [&](int j, bool last) {
       const cm::Atom_Type& a = cm::Atoms(offset + j);
       return format_line("(f8.4,1x,a4)", float(Mult(offset + j)) * Site_Occupation(j), a.Typ) + (last ? "   " : " + ");
     });
-    ten_per_line(" => The normalized site occupation numbers in % are: ", [&](int j, bool last) {
+    ten_per_line(" => The normalized site occupation numbers in % are: ", "", [&](int j, bool last) {
       const cm::Atom_Type& a = cm::Atoms(offset + j);
       return format_line("(5x,f8.4,1x,a6)", 100.0f * Site_Occupation(j), a.Atom) + (last ? "   " : " : ");
     });

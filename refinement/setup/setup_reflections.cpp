@@ -203,9 +203,9 @@ void Search_Settings_And_Names() {
         wa::VALX(n) = pp.Cell_Par(c);
       }
     }
-  out(" " + std::string(62, '-'));
+  out(std::string(62, '-'));
   out(" SYMBOLIC NAMES AND INITIAL VALUES OF PARAMETERS TO BE VARIED:");
-  out(" " + std::string(62, '-'));
+  out(std::string(62, '-'));
   for (int i = 1; i <= nref && i <= wa::NAMPAR.extent(1); ++i) {
     std::string name = lsu::trim(wa::NAMPAR(i));
     name = std::string(name.size() < 20 ? 20 - name.size() : 0, ' ') + name;

@@ -149,3 +149,30 @@ TEST_F(Run_Setup, BadInputStops) {
         << c.message;
   }
 }
+
+// The lines of a text without the date-and-time line of a parameter-summary file.
+std::string without_date(const std::string& text) {
+  std::istringstream lines(text);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("DATE & TIME", 0) != 0) kept += line + "\n";
+  return kept;
+}
+
+// The listing, symmetry file and parameter-summary header of the PbSO4
+// example (with Rpa and Sym on), compared with the reviewed copies in
+// tests/data; a difference leaves the new file in the temporary directory.
+TEST_F(Run_Setup, ListingOfTheExampleIsStable) {
+  read_control({{"!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0   0   0\n", "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   1   1   0\n"}});
+  set_up();
+  runtime_units::close(2);
+  for (const char* name : {"pbso4.out", "pbso4.sym", "pbso4.rpa"}) {
+    const std::string made = without_date(read_file(name));
+    const std::string golden = without_date(read_file(std::string(SETUP_TEST_DATA) + "/golden_" + name));
+    if (made != golden) {
+      const auto actual = std::filesystem::temp_directory_path() / (std::string("golden_") + name);
+      std::ofstream(actual, std::ios::binary) << read_file(name);
+      ADD_FAILURE() << name << " differs from tests/data/golden_" << name << "; the new file is " << actual;
+    }
+  }
+}
