@@ -3,11 +3,14 @@
 // bad input and the calculation modes of the patterns.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -174,5 +177,104 @@ TEST_F(Run_Setup, ListingOfTheExampleIsStable) {
       std::ofstream(actual, std::ios::binary) << read_file(name);
       ADD_FAILURE() << name << " differs from tests/data/golden_" << name << "; the new file is " << actual;
     }
+  }
+}
+
+namespace {
+
+// The integer matrix of a rotation text such as "( x,-y, z)" or "(  -y, x-y, z)".
+std::array<std::array<int, 3>, 3> rotation_of(const std::string& text) {
+  std::array<std::array<int, 3>, 3> m{};
+  const std::string inner = text.substr(text.find('(') + 1, text.rfind(')') - text.find('(') - 1);
+  std::istringstream rows(inner);
+  std::string row;
+  for (int r = 0; r < 3 && std::getline(rows, row, ','); ++r) {
+    int sign = 1;
+    for (const char c : row) {
+      if (c == '-') sign = -1;
+      if (c == '+') sign = 1;
+      if (c >= 'x' && c <= 'z') {
+        m[r][c - 'x'] = sign;
+        sign = 1;
+      }
+    }
+  }
+  return m;
+}
+
+// The number after the text on the first line of the report that holds it.
+int count_after(const std::string& report, const std::string& text) {
+  const std::size_t at = report.find(text);
+  return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + text.size());
+}
+
+}  // namespace
+
+// The symmetry report of a phase against the library's space-group report and
+// the orders of the general positions of International Tables: the same
+// multiplicity, centre and lattice type, and a reduced set of operators of the
+// library's group that with the inversion and the centring gives the whole group.
+TEST_F(Run_Setup, SymmetryListingAgreesWithTheLibrary) {
+  const struct {
+    const char* symbol;
+    int order, lattice_points;
+    bool centric;
+    char lattice;
+  } groups[] = {{"P -1", 2, 1, true, 'P'},        {"P 21/c", 4, 1, true, 'P'},     {"P n m a", 8, 1, true, 'P'},
+                {"P 21 21 21", 4, 1, false, 'P'}, {"I 4/m m m", 32, 2, true, 'I'}, {"R -3 m", 36, 3, true, 'R'},
+                {"P 63/m m c", 24, 1, true, 'P'}, {"F d -3 m", 192, 4, true, 'F'}, {"I a -3 d", 96, 2, true, 'I'}};
+  for (const auto& group : groups) {
+    SCOPED_TRACE(group.symbol);
+    std::string symbol = group.symbol;
+    symbol.resize(25, ' ');
+    std::filesystem::copy_file(Examples + "pbso4.pcr", "pbso4.pcr", std::filesystem::copy_options::overwrite_existing);
+    read_control({{"P n m a                  <--Space group symbol", symbol + "<--Space group symbol"}});
+    runtime_units::open(40, "phase.sym", {.status = "replace", .action = "write"});
+    run_setup::Write_Phase_Symmetry(1, 40);
+    runtime_units::close(40);
+    runtime_units::open(41, "library.sym", {.status = "replace", .action = "write"});
+    latx_crystallographic_symmetry::write_spacegroup(cm::Phases(1).Space_Group, 41);
+    runtime_units::close(41);
+    const std::string listing = read_file("phase.sym"), report = read_file("library.sym");
+    const auto& g = cm::Phases(1).Space_Group;
+
+    EXPECT_EQ(count_after(report, "General multiplicity:"), group.order);
+    EXPECT_EQ(count_after(listing, " -> The multiplicity of the general position is:"), group.order);
+    EXPECT_NE(listing.find(" -> Lattice type  " + std::string(1, group.lattice) + ":"), std::string::npos) << listing;
+    const std::size_t from = report.find("Centrosymmetry: ") + 16;
+    const std::string centre = report.substr(from, report.find('\n', from) - from);
+    EXPECT_NE(listing.find(" -> The space group is " + centre), std::string::npos) << listing;
+
+    // the operator lines "   i: (IT) symbol --> (rotation) + { t1 t2 t3}": each
+    // an operator of the library's group, no two of the same rotation up to its sign
+    std::istringstream lines(listing);
+    std::vector<std::array<std::array<int, 3>, 3>> rotations;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(" --> ") == std::string::npos) continue;
+      ASSERT_EQ(std::atoi(line.c_str()), int(rotations.size()) + 1) << line;
+      const std::size_t arrow = line.find(" --> ") + 5, brace = line.find('{');
+      const auto m = rotation_of(line.substr(arrow, brace - arrow));
+      std::array<float, 3> t{};
+      std::istringstream(line.substr(brace + 1)) >> t[0] >> t[1] >> t[2];
+      bool in_group = false;
+      for (int n = 1; n <= g.Multiplicity && !in_group; ++n) {
+        bool same = true;
+        for (int r = 1; r <= 3; ++r)
+          for (int c = 1; c <= 3; ++c) same = same && m[r - 1][c - 1] == g.SymOp(n).Rot_Mat(r, c);
+        for (int c = 0; c < 3; ++c) same = same && std::abs(t[c] - g.SymOp(n).Transl[c]) < 1.0e-4f;
+        in_group = same;
+      }
+      EXPECT_TRUE(in_group) << line;
+      for (const auto& earlier : rotations) {
+        auto minus = earlier;
+        for (auto& row : minus)
+          for (int& e : row) e = -e;
+        EXPECT_TRUE(m != earlier && m != minus) << line;
+      }
+      rotations.push_back(m);
+    }
+    const int reduced = int(rotations.size());
+    EXPECT_EQ(reduced, count_after(report, "Reduced Number of S.O.:"));
+    EXPECT_EQ(reduced * (group.centric ? 2 : 1) * group.lattice_points, group.order);
   }
 }
