@@ -20,8 +20,10 @@
 #include "latx_string_utilities.h"
 #include "run_files.h"
 #include "run_setup.h"
+#include "setup_internal.h"
 #include "runtime_units.h"
 #include "suite_testing.h"
+#include "work_arrays.h"
 
 namespace cm = control_model;
 namespace lsu = latx_string_utilities;
@@ -276,5 +278,77 @@ TEST_F(Run_Setup, SymmetryListingAgreesWithTheLibrary) {
     const int reduced = int(rotations.size());
     EXPECT_EQ(reduced, count_after(report, "Reduced Number of S.O.:"));
     EXPECT_EQ(reduced * (group.centric ? 2 : 1) * group.lattice_points, group.order);
+  }
+}
+
+// A Laue pattern: the incident spectrum from a histogram file (comment, "XY"
+// and "TIT" lines skipped) or from the control file's points, and the
+// absorption and detector-efficiency blocks of the listing.
+TEST_F(Run_Setup, LaueSpectrumAbsorptionAndEfficiency) {
+  std::ofstream("flux.hist") << "TITLE of the histogram\n! lambda  flux\nXY data\n0.8 10.0\n1.6 30.0\n2.4 20.0\n";
+  for (const int spectrum : {2, 5}) {
+    SCOPED_TRACE(spectrum);
+    read_control();
+    cm::Pattern_Type& pat = cm::Patterns(1);
+    cm::Pattern_Input_Type& in = cm::Pattern_Inputs(1);
+    pat.Uni = 10;
+    pat.Int = true;
+    pat.Job = 0;
+    in.Inc_Spect = spectrum;
+    in.Abs_Model = 2;
+    in.Det_Eff = 1;
+    lsu::assign_text(in.Histogram_File, "flux.hist");
+    for (int k = 1; k <= 5; ++k) pat.Bck_Pos(k) = 0.5f * float(k);
+    runtime_units::open(7, "laue.out", {.status = "replace", .action = "write"});
+    run_setup::detail::Prepare_Patterns();
+    runtime_units::close(7);
+    const std::string listing = read_file("laue.out");
+    if (spectrum == 2) {
+      EXPECT_EQ(run_setup::Spectrum_Points(1), 3);
+      EXPECT_FLOAT_EQ(run_setup::SpectrumLambda(2, 1), 1.6f);
+      EXPECT_FLOAT_EQ(work_arrays::BK(2, 1), 30.0f);
+      EXPECT_FLOAT_EQ(in.Lambda_min, 0.8f);
+      EXPECT_FLOAT_EQ(in.Lambda_max, 2.4f);
+      EXPECT_NE(listing.find("    It contains     3 points between Lambda_min =   0.80000 and lambda_max =   2.40000 angstroms"),
+                std::string::npos) << listing;
+    } else {
+      EXPECT_FLOAT_EQ(in.Lambda_min, 0.5f);
+      EXPECT_FLOAT_EQ(in.Lambda_max, 2.5f);
+      EXPECT_NE(listing.find("    Wavelength       Flux             Code "), std::string::npos) << listing;
+    }
+    EXPECT_FLOAT_EQ(in.Lambda_norm, 0.5f * (in.Lambda_min + in.Lambda_max));
+    EXPECT_NE(listing.find(" =>  Absorption Coefficients for pseudo-spherical correction "), std::string::npos);
+    EXPECT_NE(listing.find(" -> The First coefficient is the synchrotron polarisation: rho "), std::string::npos);
+  }
+}
+
+// The equivalence of k and -k, kept for the cycle reports: (1/2, 1/2, 1/2) is
+// equivalent to its opposite in a primitive lattice, not in a body-centred
+// one, where (1, 0, 0) is; of an augmented list the second half is not used
+// where k and -k are equivalent.
+TEST_F(Run_Setup, PropagationVectorsEquivalentToTheirOpposite) {
+  read_control();
+  cm::Phase_Type& p = cm::Phases(1);
+  const float vectors[4][3] = {{0.5f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.0f}, {-0.5f, -0.5f, -0.5f}, {-1.0f, 0.0f, 0.0f}};
+  for (int v = 1; v <= 4; ++v)
+    for (int c = 1; c <= 3; ++c) p.PVK(v, c) = vectors[v - 1][c - 1];
+  p.Nvk = 4;
+  p.Nvk_Neg = "Y";
+  const struct {
+    const char* lattice;
+    int equivalent[4], used[4];
+  } cases[] = {{"P", {1, 1, 1, 1}, {1, 1, 0, 0}}, {"I", {0, 1, 0, 1}, {1, 1, 1, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lattice);
+    p.Space_Group.Latt_Symb = c.lattice;
+    runtime_units::open(7, "vectors.out", {.status = "replace", .action = "write"});
+    run_setup::detail::Phase_Vectors_And_Constraints(1);
+    runtime_units::close(7);
+    for (int v = 1; v <= 4; ++v) {
+      EXPECT_EQ(cm::Lsq_Phases(1).Kvec_Equiv(v), c.equivalent[v - 1]) << v;
+      EXPECT_EQ(p.Kvec_Used(v), c.used[v - 1]) << v;
+    }
+    const std::string listing = read_file("vectors.out");
+    EXPECT_NE(listing.find(" => Number of propagation vectors [K]+[-K] =    4"), std::string::npos) << listing;
   }
 }
