@@ -352,3 +352,170 @@ TEST_F(Run_Setup, PropagationVectorsEquivalentToTheirOpposite) {
     EXPECT_NE(listing.find(" => Number of propagation vectors [K]+[-K] =    4"), std::string::npos) << listing;
   }
 }
+
+namespace {
+
+// The lines that a writer of listing lines gives, with the listing open.
+std::vector<std::string> listed(void (*write)(int), int model) {
+  runtime_units::open(7, "model.out", {.status = "replace", .action = "write"});
+  write(model);
+  runtime_units::close(7);
+  std::istringstream text(read_file("model.out"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+// The descriptions of the microstructure models have the number of lines the
+// listing gives each model, and the first line of the model.
+TEST(Microstructure_Models, DescriptionLines) {
+  const struct {
+    void (*write)(int);
+    int model;
+    std::size_t lines;
+    const char* first;
+  } cases[] = {
+      {run_setup::Describe_Size_Model, -3, 7, " =>  Broadening of Bragg reflections according to the expressions: "},
+      {run_setup::Describe_Size_Model, 14, 2, " => Only (HKL) with h=2n+1 or k=2m+1 and l=2n+1 "},
+      {run_setup::Describe_Size_Model, 15, 4, " => Lorentzian broadening for Monoclinic with b-axis up to"},
+      {run_setup::Describe_Size_Model, 17, 6, " => Cubic Anisotropic Broadening using Cubic Harmonics up"},
+      {run_setup::Describe_Size_Model, 19, 6, " => Hexagonal Anisotropic Broadening using Spherical Harmonics up"},
+      {run_setup::Describe_Size_Model, 20, 4, " => Trigonal Anisotropic Broadening using Spherical Harmonics up to 4-th order"},
+      {run_setup::Describe_Size_Model, 21, 6, " => Tetragonal Anisotropic Broadening using Spherical Harmonics up"},
+      {run_setup::Describe_Size_Model, 30, 0, ""},
+      {run_setup::Describe_Strain_Model, 1, 3, " => Orth. strain in a tetragonal lattice "},
+      {run_setup::Describe_Strain_Model, 4, 5, " => Strain along [1,1,0] and [1,-1,0] in a P112/m lattice "},
+      {run_setup::Describe_Strain_Model, 6, 6, " => Strain along a, b and c in an orthorrombic lattice "},
+      {run_setup::Describe_Strain_Model, 7, 4, " => Uniaxial strain along a direction [S1,S2,S3] "},
+      {run_setup::Describe_Strain_Model, 9, 7, " => Strain adapted for compounds LaNi5-like. Formula by:  "},
+      {run_setup::Describe_Strain_Model, 10, 9, " => Strain adapted for Orthogonal lattices   "},
+      {run_setup::Describe_Strain_Model, 11, 10, " => Strain in Monoclinic lattices (001-> 2-fold axis)"},
+      {run_setup::Describe_Strain_Model, 12, 0, ""},
+      {run_setup::Describe_Shift_Model, 1, 5, " => Uniaxial shifts along a direction [S1,S2,S3] "},
+      {run_setup::Describe_Shift_Model, -1, 5, " => Uniaxial shifts along a direction [S1,S2,S3] "},
+      {run_setup::Describe_Shift_Model, 7, 1, " ==> Sorry, no shift model available! "},
+  };
+  suite_testing::in_scratch_dir scratch;
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = listed(c.write, c.model);
+    EXPECT_EQ(lines.size(), c.lines) << c.model << ": " << c.first;
+    if (!lines.empty()) {
+      EXPECT_EQ(lines[0], c.first) << c.model;
+    }
+  }
+}
+
+// The size conditions, the harmonic coefficients and the shift conditions of
+// a phase in its profile block.
+TEST_F(Run_Setup, MicrostructureParametersListed) {
+  read_control();
+  cm::Phase_Type& p = cm::Phases(1);
+  cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(1, 1);
+  const auto profile_block = [] {
+    runtime_units::open(7, "profile.out", {.status = "replace", .action = "write"});
+    run_setup::detail::Phase_Profiles(1);
+    runtime_units::close(7);
+    return read_file("profile.out");
+  };
+  p.Size_Model = -2;
+  for (int k = 1; k <= 2; ++k) {
+    for (int i = 1; i <= 5; ++i) p.Size_Cond_N(i, k) = float(i == 4 ? 2 : i == k ? 1 : 0);
+    pp.Prof_Par(50 + k) = 0.25f * float(k);
+    pp.Prof_Code(50 + k) = 31.0f + 10.0f * float(k);
+  }
+  p.ModS = -2;
+  p.Shift_Cond(1, 1) = 1;
+  p.Shift_Cond(4, 1) = 2;
+  std::string listing = profile_block();
+  EXPECT_NE(listing.find(" => Size-Broadening hkl-conditions and corresponding size parameter (p=1000/D): "), std::string::npos);
+  EXPECT_NE(listing.find("  1 H +   0 K +   0 L =   2 n +/-   0 ;    Size-param:   0.25000  Code:    41.00  Additional condition:000"),
+            std::string::npos) << listing;
+  EXPECT_NE(listing.find("  0 H +   1 K +   0 L =   2 n +/-   0 ;    Size-param:   0.50000"), std::string::npos);
+  EXPECT_NE(listing.find(" => Shift conditions and shift parameters\n  1H +   0K +   0L =   2n +/-   0 ;    Shift-param:"),
+            std::string::npos) << listing;
+
+  p.Size_Model = 21;
+  p.ModS = 0;
+  for (int s = 51; s <= 58; ++s) pp.Prof_Par(s) = 0.01f * float(s - 50);
+  listing = profile_block();
+  const std::size_t at = listing.find(" => Coefficients of Spherical Harmonics for anisotropic size \n"
+                                      "    broadening for a tetragonal lattice \n");
+  ASSERT_NE(at, std::string::npos) << listing;
+  EXPECT_NE(listing.find("    Y64+       Y64-\n    0.07000    0.08000\n", at), std::string::npos) << listing;
+}
+
+// The basis functions of a magnetic phase given by irreducible
+// representations: six vectors to a line and a continuation line indented by
+// 26 blanks, the imaginary parts of complex functions, and the indicator line
+// separated by commas on cubic axes and by two blanks on hexagonal ones.
+TEST_F(Run_Setup, BasisFunctionsListed) {
+  for (const bool hexagonal : {false, true}) {
+    SCOPED_TRACE(hexagonal);
+    read_control();
+    cm::Phase_Type& p = cm::Phases(1);
+    p.Jbt = 1;
+    p.Isy = -2;
+    p.Laue = hexagonal ? 9 : 3;
+    p.Nsym = 1;
+    p.Sym_Rot_Index(1) = hexagonal ? 25 : 1;
+    p.Ireps = -1;
+    p.N_Bas = 7;
+    for (int j = 1; j <= 7; ++j) {
+      cm::Irrep_Basis.Bas_Real(j, 1, 1) = {float(j), 0.0f, 0.0f};
+      cm::Irrep_Basis.Bas_Imag(j, 1, 1) = {0.0f, 0.0f, -float(j)};
+      p.Real_Imag(j) = j % 2;
+    }
+    runtime_units::open(40, "basis.sym", {.status = "replace", .action = "write"});
+    run_setup::Write_Phase_Symmetry(1, 40);
+    runtime_units::close(40);
+    const std::string listing = read_file("basis.sym");
+    const std::string vector6 = "(  6.0000  0.0000  0.0000) ";
+    const std::size_t real = listing.find("   Basis Vectors (Real) : (  1.0000  0.0000  0.0000) ");
+    ASSERT_NE(real, std::string::npos) << listing;
+    EXPECT_NE(listing.find(vector6 + "\n" + std::string(26, ' ') + "(  7.0000  0.0000  0.0000) \n", real), std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("   Basis Vectors (Imag) : (  0.0000  0.0000 -1.0000) "), std::string::npos) << listing;
+    const std::string separator = hexagonal ? "  " : ",";
+    EXPECT_NE(listing.find(" => Real(0)-Imaginary(1) indicators of basis functions coefficients\n    "
+                           "  C1:1" + separator + "  C2:0" + separator),
+              std::string::npos) << listing;
+  }
+}
+
+// The magnetic domains of a phase in a pattern with Hkl 10: the listing, and
+// the contribution file with the translations of the domains and the labels
+// of the domains and chirality domains.
+TEST_F(Run_Setup, MagneticDomainContributionFile) {
+  read_control();
+  cm::Phases(1).Dom_Set = 1;
+  cm::Patterns(1).Hkl = 10;
+  cm::Mag_Domain_Type& d = cm::Mag_Domains(1);
+  d.N_Dom = 2;
+  d.Chiral = true;
+  d.Full_Op = true;
+  for (int k = 1; k <= 2; ++k)
+    for (int i = 1; i <= 3; ++i) {
+      for (int j = 1; j <= 3; ++j) d.Dom_Rot(i, j, k) = i == j ? (k == 1 ? 1 : -1) : 0;
+      d.Dom_Tr(i, k) = k == 2 && i == 1 ? 0.5f : 0.0f;
+    }
+  d.Pop(1, 2) = 0.4f;
+  d.Pop(2, 2) = 0.6f;
+  runtime_units::open(7, "domains.out", {.status = "replace", .action = "write"});
+  runtime_units::open(8, "domains.sum", {.status = "replace", .action = "write"});
+  run_setup::detail::Phase_Jobs(1);
+  runtime_units::close_all_units();
+  const std::string listing = read_file("domains.out");
+  EXPECT_NE(listing.find(" => Magnetic Domains read for phase: 1\n    Chirality domains are included for this phase\n"),
+            std::string::npos) << listing;
+  EXPECT_NE(listing.find("      Matrix of Magnetic Domain #: 2 -> Populations:       0.4000      0.6000  Codes:"),
+            std::string::npos) << listing;
+  const std::string file = read_file(lsu::trim(run_files::Data_File_Name(1)) + "_mdom.hkl");
+  EXPECT_EQ(file.rfind(" => Contributions to the square of Magnetic interaction vector of Magnetic Domains for phase: 1\n", 0),
+            0u) << file;
+  EXPECT_NE(file.find(std::string(20, ' ') + "  -1   0   0  0.5000\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("  = h      k      l      F2mag      F2-for each domain + F2-for each chirality domain =\n"),
+            std::string::npos);
+  EXPECT_NE(file.find("\n" + std::string(31, ' ') + "      D: 1      D: 2     Ch: 1     Ch: 2\n"), std::string::npos) << file;
+}
