@@ -351,6 +351,14 @@ void List_Phase_Codewords(int ph, int ip) {
   }
   out(format_line("(a,i3)", " ==> CODEWORDS FOR PROFILE PARAMETERS of PATTERN#", ip));
   powder_lines(ph, ip, true);
+  const cm::Phase_Type& p = cm::Phases(ph);
+  if (std::abs(p.Jbt) == 6) {
+    if (p.Has_Max_Amplitude)
+      out(format_line("(a,2f10.4,a)", " => Amplitudes of symmetry modes limited to interval: (", -p.Max_Amplitude,
+                      p.Max_Amplitude, " )"));
+    else
+      out(" => Amplitudes of symmetry modes not constrained ");
+  }
 }
 
 void Describe_Size_Model(int model) {

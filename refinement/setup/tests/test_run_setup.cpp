@@ -519,3 +519,39 @@ TEST_F(Run_Setup, MagneticDomainContributionFile) {
             std::string::npos);
   EXPECT_NE(file.find("\n" + std::string(31, ' ') + "      D: 1      D: 2     Ch: 1     Ch: 2\n"), std::string::npos) << file;
 }
+
+// A symmetry-mode phase lists its polarisation vectors and amplitudes, warns
+// of a vector whose atom is not in the asymmetric unit, and with Jdi 2 lists
+// the matrix of its multiple cell.
+TEST_F(Run_Setup, SymmetryModesListed) {
+  read_control();
+  cm::Phase_Type& p = cm::Phases(1);
+  p.Jbt = 6;
+  p.Jdi = 2;
+  p.N_Vmodes = 2;
+  cm::Vmode_Table = latx::barray2<cm::Vmode_Type>(2, 1);
+  cm::Vmode_Table(1, 1) = {1, "Pb    ", "GM1+        ", 1.0f, 0.0f, 0.0f, 0.5f};
+  cm::Vmode_Table(2, 1) = {1, "Xx    ", "GM1+        ", 1.0f, 0.1f, 0.0f, 0.0f};
+  p.N_Amodes = 1;
+  lsu::assign_text(p.Furth_Name(1), "A_GM1+");
+  cm::Phase_Patterns(1, 1).Prof_Par(98) = 0.125f;
+  p.Cell_Transform = latx_math_3d::identity3<float>();
+  p.Cell_Transform(1, 1) = 2.0f;
+  runtime_units::open(7, "modes.out", {.status = "replace", .action = "write"});
+  run_setup::detail::Phase_Data(1);
+  runtime_units::close(7);
+  const std::string listing = read_file("modes.out");
+  // mode number (8), 8 blanks, atom label (6), 8 blanks, mode label (14), 2 blanks, vector
+  const std::string pb = "       1        Pb            GM1+" + std::string(14, ' ') + "0.000000  0.000000  0.500000";
+  const std::string xx = "       1        Xx            GM1+" + std::string(14, ' ') + "0.100000  0.000000  0.000000";
+  EXPECT_NE(listing.find(pb + "    1.000000\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("  W A R N I N G! The following polarisation vector contribution not applied \n" + xx +
+                         "\n  The atom label Xx     is not in the asymmetric unit! "),
+            std::string::npos) << listing;
+  EXPECT_EQ(listing.find("contribution not applied \n       1        Pb"), std::string::npos);
+  EXPECT_NE(listing.find("      A_GM1+" + std::string(17, ' ') + "0.125000"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("    International Tables convention :   (a',b',c') = (a, b, c) . M \n   2.0   0.0   0.0 0.00000\n"),
+            std::string::npos) << listing;
+  // the mass of a symmetry-mode phase is that of its parent structure
+  EXPECT_NE(listing.find(" => The density (volumic mass) of the compound is:    6.325 g/cm3"), std::string::npos);
+}
