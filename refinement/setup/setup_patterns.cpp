@@ -10,6 +10,7 @@
 
 #include "latx_math_general.h"
 #include "observed_data.h"
+#include "run_control.h"
 #include "run_dimensions.h"
 #include "run_files.h"
 #include "runtime_iostat.h"
@@ -223,9 +224,42 @@ void point_limits(int ip) {
   }
 }
 
+// The sample temperature of pattern ip in a sequential run: from the line of
+// the temperature file that names the pattern's data file and holds "TSAMP".
+void sample_temperature(int ip) {
+  cm::Pattern_Type& pp = cm::Patterns(ip);
+  const std::string file = lsu::trim(run_control::Temperature_File);
+  out(" => Trying to read temperature in the external file: " + file);
+  const std::string key = lsu::trim(rf::Data_File_Name(ip)) + lsu::trim(rf::Data_File_Ext(ip));
+  constexpr int unit = 53;
+  runtime_units::open_options options;
+  options.status = "old";
+  options.action = "read";
+  bool found = false;
+  if (runtime_units::open(unit, file, options) == runtime_iostat::iostat_ok) {
+    for (std::string line; !found && runtime_units::read_line(unit, line) == runtime_iostat::iostat_ok;) {
+      line = line.substr(0, 132);
+      const std::size_t t = line.find("TSAMP");
+      if (key.empty() || line.find(key) == std::string::npos || t == std::string::npos) continue;
+      float temp = 0.0f;
+      if (runtime_format::read_list(line.substr(t + 5), temp) == runtime_iostat::iostat_ok) {
+        pp.Temp = temp;
+        found = true;
+      }
+      break;
+    }
+    runtime_units::close(unit);
+  }
+  if (found)
+    out(format_line("(a,i3,a,f8.2)", " => The temperature of pattern ", ip, " is ", pp.Temp));
+  else
+    out(format_line("(a,i3,a)", " => Unable to read the temperature of pattern ", ip, ":  ") + file);
+}
+
 void pattern_points(int ip) {
   cm::Pattern_Type& pp = cm::Patterns(ip);
-  if (pp.Job == -1 || pp.Job == 0 || pp.Job == 1 || pp.Job == 4) {
+  const bool observed = pp.Job == -1 || pp.Job == 0 || pp.Job == 1 || pp.Job == 4;
+  if (observed) {
     std::string message = format_line("(a,i2)", " => Reading intensity file of pattern ", ip) + "  " +
                           lsu::trim(rf::Data_File_Name(ip)) + lsu::trim(rf::Data_File_Ext(ip));
     run_messages::Put_Message(message);
@@ -237,13 +271,14 @@ void pattern_points(int ip) {
     if (pp.Iwg == 3) Modify_Variances(ip, pp.NPTS);
     if (pp.Ste >= 2) out(format_line("(a,i2)", " => The number of data points has been reduced by a factor of ", pp.Ste));
     range_listing(ip);
-    point_limits(ip);
   } else {
     pp.NPTS = int((pp.Thmax - pp.Thmin) / pp.Step + 1.5f);
     pp.ConstStep = 1;
-    point_limits(ip);
-    for (int j = 1; j <= pp.NPTS; ++j) wa::TXV(j, ip) = float(j - 1) * pp.Step + pp.Thmin;
   }
+  if (run_control::Temperature_File_Given) sample_temperature(ip);
+  point_limits(ip);
+  if (!observed)
+    for (int j = 1; j <= pp.NPTS; ++j) wa::TXV(j, ip) = float(j - 1) * pp.Step + pp.Thmin;
 }
 
 void additional_backgrounds(int ip) {

@@ -18,6 +18,7 @@
 #include "control_reader.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
+#include "run_control.h"
 #include "run_files.h"
 #include "run_setup.h"
 #include "setup_internal.h"
@@ -554,4 +555,34 @@ TEST_F(Run_Setup, SymmetryModesListed) {
             std::string::npos) << listing;
   // the mass of a symmetry-mode phase is that of its parent structure
   EXPECT_NE(listing.find(" => The density (volumic mass) of the compound is:    6.325 g/cm3"), std::string::npos);
+}
+
+// The sample temperature of a sequential run, read from the line of the
+// temperature file that names the data file and holds "TSAMP".
+TEST_F(Run_Setup, SampleTemperatureOfASequentialRun) {
+  const struct {
+    const char* lines;
+    const char* listed;
+    float temp;
+  } cases[] = {
+      {"PBSO4.CWN without a temperature\nother.dat TSAMP 10.0\nPBSO4.CWN  TSAMP 295.5\nPBSO4.CWN TSAMP 7\n",
+       " => The temperature of pattern   1 is   295.50", 295.5f},
+      {"PBSO4.CWN TSAMP unknown\nPBSO4.CWN TSAMP 7\n", " => Unable to read the temperature of pattern   1:  temps.txt", 0.0f},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("temps.txt") << c.lines;
+    read_control();
+    cm::Patterns(1).Temp = 0.0f;
+    run_control::Temperature_File = "temps.txt";
+    run_control::Temperature_File_Given = true;
+    runtime_units::open(7, "temp.out", {.status = "replace", .action = "write"});
+    runtime_units::open(8, "temp.sum", {.status = "replace", .action = "write"});
+    run_setup::detail::Prepare_Patterns();
+    runtime_units::close_all_units();
+    const std::string listing = read_file("temp.out");
+    EXPECT_NE(listing.find(" => Trying to read temperature in the external file: temps.txt\n"), std::string::npos);
+    EXPECT_NE(listing.find(c.listed), std::string::npos) << listing;
+    EXPECT_FLOAT_EQ(cm::Patterns(1).Temp, c.temp);
+  }
+  run_control::Temperature_File_Given = false;
 }
