@@ -108,6 +108,12 @@ void Describe_Shift_Model(int model);
 // Lists the codewords of the profile parameters of phase ph in pattern ip.
 void List_Phase_Codewords(int ph, int ip);
 
+// The rotation to the local Cartesian axes of an orbital atom of phase ph
+// (its atoms after offset) from the frame text "c d P1 P2 P3 P4": axis c along
+// P2 - P1, axis d in the plane of P4 - P3; the unit matrix, with a warning in
+// the listing, when the text cannot give a frame.
+void Local_Axes_From_Atoms(int offset, int ph, const std::string& text, latx_math_3d::mat3<float>& rotation);
+
 // Converts limits given on cell constants into limits of the internal cell
 // parameters; converted is true when some limit was converted.
 void Convert_Cell_Limits(bool& converted);

@@ -2,12 +2,15 @@
 // profile parameters with their codewords, the microstructure models, and
 // after the pass the propagation vectors and geometric constraints.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "intensity_corrections.h"
 #include "latx_crystal_metrics.h"
 #include "latx_kvector_groups.h"
+#include "orbital_form_factors.h"
 #include "run_dimensions.h"
 #include "setup_internal.h"
 
@@ -227,6 +230,35 @@ void microstructure(int ph, int ip) {
   }
 }
 
+bool orbital_key(const std::string& typ) {
+  const std::string key = typ.substr(0, 4);
+  return key == "MULT" || key == "DIPO" || key == "QUAD" || key == "HXAP" || key == "DISP";
+}
+
+// The rotation to the local Cartesian axes of every orbital atom of phase ph,
+// from the atoms that define it or from its axis and angle, and its listing.
+void local_axes(int ph) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const int offset = cm::Atom_Offset(ph);
+  namespace off = orbital_form_factors;
+  for (int j = 1; j <= std::min(p.Nat, rd::NATS - offset); ++j) {
+    const cm::Atom_Type& a = cm::Atoms(offset + j);
+    std::string key(4, ' ');
+    lsu::assign_text(key, a.Typ);
+    if (!orbital_key(key)) continue;
+    const int record = a.Spc;
+    if (record < 1 || record > std::min(off::Max_Orbital_Records, cm::Form_Factors.Orbital.extent(1))) continue;
+    const cm::Orbital_Record_Type& r = cm::Form_Factors.Orbital(record);
+    if (r.Local_Frame_By_Atoms)
+      Local_Axes_From_Atoms(offset, ph, r.Local_Frame_Text, off::Local_Rotation(record));
+    else
+      off::Build_Local_Rotation(record, ph);
+    const latx_math_3d::mat3<float>& m = off::Local_Rotation(record);
+    out(format_line("(a,a6,2x,a4)", " => Rotation matrix to local cartesian axis for atom: ", a.Atom, key));
+    out(format_line("(9f9.5)", m(1, 1), m(1, 2), m(1, 3), m(2, 1), m(2, 2), m(2, 3), m(3, 1), m(3, 2), m(3, 3)));
+  }
+}
+
 }  // namespace
 
 namespace detail {
@@ -276,6 +308,7 @@ void Phase_Profiles(int ph) {
     out(" => Cell constraints according to Laue symmetry: ");
     if (first_pass && cm::Cells.Phase_Cell_Set(ph)) latx_crystal_metrics::write_crystal_cell(cm::Cells.Phase_Cell(ph), Listing_Unit);
     first_pass = false;
+    if (cm::Cells.Phase_Cell_Set(ph)) local_axes(ph);
   }
 }
 
@@ -497,6 +530,53 @@ void Describe_Shift_Model(int model) {
     out("     Shift 0.5 Dtt1/d 1.E-02 (energy)");
   } else {
     out(" ==> Sorry, no shift model available! ");
+  }
+}
+
+void Local_Axes_From_Atoms(int offset, int ph, const std::string& text, latx_math_3d::mat3<float>& rotation) {
+  using latx_math_3d::vec3;
+  using namespace latx_math_3d::vector_arithmetic;
+  rotation = latx_math_3d::identity3<float>();
+  const cm::Phase_Type& p = cm::Phases(ph);
+  std::istringstream words(text);
+  int c = 0, d = 0;
+  std::array<std::string, 4> labels;
+  const bool read = static_cast<bool>(words >> c >> d >> labels[0] >> labels[1] >> labels[2] >> labels[3]);
+  const auto fail = [&] {
+    rotation = latx_math_3d::identity3<float>();
+    out("  => WARNING! The given atom information cannot be used for calculating the rotation matrix");
+    out("     The input line is:" + lsu::trim(text) + " -> The rotation matrix is fixed to be the unit matrix");
+  };
+  if (!read || c < 1 || c > 3 || d < 1 || d > 3 || c == d) return fail();
+  const int f = c + d == 3 ? 3 : c + d == 4 ? 2 : 1;
+  std::array<vec3<float>, 4> x{};
+  for (int i = 0; i < 4; ++i) {
+    std::string label(6, ' ');
+    lsu::assign_text(label, labels[static_cast<std::size_t>(i)]);
+    bool found = false;
+    for (int j = 1; j <= std::min(p.Nat, rd::NATS - offset) && !found; ++j) {
+      const cm::Atom_Type& a = cm::Atoms(offset + j);
+      if (a.Atom.substr(0, 6) != label) continue;
+      x[static_cast<std::size_t>(i)] = {a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)};
+      found = true;
+    }
+    // a label of no atom of the phase leaves the frame undefined
+    if (!found) return fail();
+  }
+  const latx_math_3d::mat3<float>& M = cm::Cells.Phase_Cell(ph).Cr_Orth_cel;
+  const auto length = [](const vec3<float>& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+  vec3<float> u = latx_math_3d::matmul(M, x[1] - x[0]);
+  const vec3<float> v = latx_math_3d::matmul(M, x[3] - x[2]);
+  if (length(u) < 1.0e-7f) return fail();
+  u = u / length(u);
+  vec3<float> w = latx_math_3d::cross_product_sp(u, v);
+  if (length(w) < 1.0e-7f) return fail();
+  w = w / length(w);
+  const vec3<float> t = latx_math_3d::cross_product_sp(w, u);
+  for (int i = 1; i <= 3; ++i) {
+    rotation(i, c) = u[i - 1];
+    rotation(i, d) = t[i - 1];
+    rotation(i, f) = w[i - 1];
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "control_model.h"
 #include "control_reader.h"
+#include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "run_control.h"
@@ -585,4 +587,55 @@ TEST_F(Run_Setup, SampleTemperatureOfASequentialRun) {
     EXPECT_FLOAT_EQ(cm::Patterns(1).Temp, c.temp);
   }
   run_control::Temperature_File_Given = false;
+}
+
+// The local frame of an orbital atom from the atoms that define it, against
+// the Cartesian bond directions of the orthorhombic cell: axis c along
+// P2 - P1, axis d in the plane of P4 - P3, the third their product (left-handed
+// when c, d are not in cyclic order); unusable texts give the unit matrix.
+TEST_F(Run_Setup, LocalAxesFromAtoms) {
+  read_control();
+  latx_crystal_metrics::set_crystal_cell({8.48f, 5.398f, 6.958f}, {90.0f, 90.0f, 90.0f}, cm::Cells.Phase_Cell(1), "A");
+  const auto cartesian = [](int from, int to) {
+    const float cell[3] = {8.48f, 5.398f, 6.958f};
+    std::array<double, 3> v{};
+    for (int i = 0; i < 3; ++i) v[i] = (cm::Atoms(to).Atom_Par(i + 1) - cm::Atoms(from).Atom_Par(i + 1)) * cell[i];
+    return v;
+  };
+  const struct {
+    const char* text;
+    int c, d;
+    double determinant;
+  } cases[] = {{"1 2 Pb S O1 O2", 1, 2, 1.0}, {"3 1 Pb S O1 O2", 3, 1, 1.0}, {"2 1 Pb S O1 O2", 2, 1, -1.0},
+               {"1 1 Pb S O1 O2", 0, 0, 1.0}, {"1 2 Pb S O1 Zz", 0, 0, 1.0}, {"1 2 Pb Pb O1 O2", 0, 0, 1.0}};
+  const auto u = cartesian(1, 2);  // Pb -> S
+  const auto v = cartesian(3, 4);  // O1 -> O2
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    latx_math_3d::mat3<float> m{};
+    runtime_units::open(7, "axes.out", {.status = "replace", .action = "write"});
+    run_setup::Local_Axes_From_Atoms(0, 1, c.text, m);
+    runtime_units::close(7);
+    const std::string listing = read_file("axes.out");
+    double det = 0.0;
+    for (int i = 0; i < 3; ++i)
+      det += m(1, i + 1) * (m(2, (i + 1) % 3 + 1) * m(3, (i + 2) % 3 + 1) - m(2, (i + 2) % 3 + 1) * m(3, (i + 1) % 3 + 1));
+    EXPECT_NEAR(det, c.determinant, 1.0e-5);
+    if (c.c == 0) {
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) EXPECT_EQ(m(i, j), i == j ? 1.0f : 0.0f);
+      EXPECT_NE(listing.find("  => WARNING! The given atom information cannot be used for calculating the rotation matrix\n"
+                             "     The input line is:" + std::string(c.text) + " -> The rotation matrix is fixed to be the unit matrix"),
+                std::string::npos) << listing;
+      continue;
+    }
+    const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    double dot_v = 0.0;
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_NEAR(m(i, c.c), u[i - 1] / lu, 1.0e-5) << i;  // axis c along the first bond
+      dot_v += m(i, 6 - c.c - c.d) * v[i - 1];            // the third axis normal to the second bond
+    }
+    EXPECT_NEAR(dot_v, 0.0, 1.0e-4);
+    EXPECT_TRUE(listing.empty()) << listing;
+  }
 }
