@@ -349,10 +349,10 @@ void additional_backgrounds(int ip) {
 }
 
 // Global parameters first..first+count-1 of a pattern on one line, and their codes on the next.
-void parameter_rows(int ip, int first, int count, std::string_view value_format = "(f12.5)") {
+void parameter_rows(int ip, int first, int count) {
   std::string values, codes;
   for (int s = first; s < first + count; ++s) {
-    values += format_line(value_format, glb(ip, s));
+    values += format_line("(f12.5)", glb(ip, s));
     codes += format_line("(f12.2)", code(ip, s));
   }
   out(values);
