@@ -12,8 +12,8 @@
 #include "latx_math_general.h"
 #include "latx_powderprofiles_finger.h"
 #include "run_dimensions.h"
-#include "runtime_iostat.h"
 #include "run_files.h"
+#include "runtime_iostat.h"
 #include "setup_internal.h"
 #include "work_arrays.h"
 
@@ -385,6 +385,7 @@ void symmetry_modes(int ph) {
 // The matrix and origin of a multiple cell (|Jdi| = 2).
 void multiple_cell(int ph) {
   const cm::Phase_Type& p = cm::Phases(ph);
+  out("");
   out(" => Transformation Matrix for Multiple Cell coordinate calculations: ");
   out(p.Jdi == 2 ? "    International Tables convention :   (a',b',c') = (a, b, c) . M "
                  : "    Transpose of International Tables convention :   (a',b',c')t = M . (a, b, c)t  ");
@@ -690,7 +691,8 @@ void Write_Phase_Symmetry(int ph, int u) {
     put("");
     put(" => Symmetry operators read from file");
     put("");
-    put(format_line("(a,i3,a,i3)", "  => NUMSPG:", p.Laue, " NMAGR:", p.MagMat));
+    // the slot of the magnetic matrices counts the representations of a basis-function phase
+    put(format_line("(a,i3,a,i3)", "  => NUMSPG:", p.Laue, " NMAGR:", p.Isy == -2 ? p.Ireps : p.MagMat));
     put("");
     put(format_line("(a,i4)", " -> The multiplicity of the general position is:", p.Nsym));
     put(std::string(" -> The structure is treated as") + (p.Cen == 1 ? " non-centrosymmetric" : " centrosymmetric"));

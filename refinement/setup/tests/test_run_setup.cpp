@@ -133,20 +133,25 @@ TEST_F(Run_Setup, CalculationModesOfSimplePhases) {
   EXPECT_EQ(cm::Patterns(1).CalcMode, 0);
 }
 
+// Bad input stops the run with its message; the stops of the global part come
+// before the symmetry file is opened.
 TEST_F(Run_Setup, BadInputStops) {
   struct Case {
     void (*change)();
     std::string message;
+    bool before_files;
   };
   const Case cases[] = {
-      {[] { cm::Job_Options.Cry = 2; }, "Montecarlo search for 0 parameters"},
-      {[] { cm::Job_Options.Cry = 3; }, "Simulated Annealing for 0 parameters"},
-      {[] { cm::Patterns(1).Job = 7; }, "Invalid JOBTYP"},
-      {[] { cm::Patterns(1).Ins = 77; }, "Unknown format of the data file"},
+      {[] { cm::Job_Options.Cry = 2; }, "Montecarlo search for 0 parameters", true},
+      {[] { cm::Job_Options.Cry = 3; }, "Simulated Annealing for 0 parameters", true},
+      {[] { cm::Patterns(1).Job = 7; }, "Invalid JOBTYP", true},
+      {[] { cm::Patterns(1).Ins = 77; }, "Unknown format of the data file", false},
   };
   for (const Case& c : cases) {
     read_control();
     c.change();
+    cm::Job_Options.Sym = 1;
+    std::filesystem::remove("pbso4.sym");
     // the stop message goes to the message unit (standard output): seen on standard error
     EXPECT_EXIT(
         {
@@ -155,6 +160,7 @@ TEST_F(Run_Setup, BadInputStops) {
         },
         testing::ExitedWithCode(1), c.message)
         << c.message;
+    EXPECT_EQ(std::filesystem::exists("pbso4.sym"), !c.before_files) << c.message;
   }
 }
 
