@@ -385,6 +385,25 @@ void List_Phase_Codewords(int ph, int ip) {
   out(format_line("(a,i3)", " ==> CODEWORDS FOR PROFILE PARAMETERS of PATTERN#", ip));
   powder_lines(ph, ip, true);
   const cm::Phase_Type& p = cm::Phases(ph);
+  const cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
+  // the further microstructure parameters that the phase's options read, values and codewords
+  const auto rows = [&](std::string_view head, int first, int count) {
+    out(head);
+    for (int r = first; r < first + count; r += 6) {
+      std::string v, c;
+      for (int s = r; s < std::min(r + 6, first + count); ++s) {
+        v += format_line("(f12.5)", pp.Prof_Par(s));
+        c += format_line("(f12.2)", pp.Prof_Code(s));
+      }
+      out(v);
+      out(c);
+    }
+  };
+  if (p.Str == 0 && p.Strain_Model >= 9) rows(" => Additional strain parameters and codes: ", 21, 5);
+  if ((std::abs(p.Str) == 1 || p.Str == 4) && p.Strain_Model == 0)
+    rows(" => Generalized Strain parameters and codes", 21, 12);
+  if (p.Str == 2 || p.Size_Model == 30) rows(" => Generalized Size parameters and codes", 51, 6);
+  if (p.Strain_Model != 0 && pp.Npr >= 7) rows(" =>  Lorentzian strain coeff.+ code ", 33, 1);
   if (std::abs(p.Jbt) == 6) {
     if (p.Has_Max_Amplitude)
       out(format_line("(a,2f10.4,a)", " => Amplitudes of symmetry modes limited to interval: (", -p.Max_Amplitude,

@@ -453,6 +453,14 @@ TEST_F(Run_Setup, MicrostructureParametersListed) {
                                       "    broadening for a tetragonal lattice \n");
   ASSERT_NE(at, std::string::npos) << listing;
   EXPECT_NE(listing.find("    Y64+       Y64-\n    0.07000    0.08000\n", at), std::string::npos) << listing;
+
+  // with Str 2 the size model is generalized: its six parameters, no size section
+  p.Str = 2;
+  listing = profile_block();
+  EXPECT_EQ(listing.find("th model for size is used"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("Harmonics"), std::string::npos);
+  EXPECT_NE(listing.find(" => Generalized Size parameters and codes\n     0.01000     0.02000     0.03000     0.04000"),
+            std::string::npos) << listing;
 }
 
 // The basis functions of a magnetic phase given by irreducible
