@@ -11,6 +11,7 @@
 #include "latx_powderprofiles_finger.h"
 #include "latx_string_utilities.h"
 #include "resolution_function.h"
+#include "run_control.h"
 #include "run_dimensions.h"
 #include "run_files.h"
 #include "scattering_species.h"
@@ -233,10 +234,12 @@ void rpa_header() {
     }
   }
   put(files);
-  const run_messages::Date_Time_Stamp t = run_messages::Read_Date_Time();
-  std::string date(70, ' ');
-  lsu::assign_text(date, format_line("(a,i2.2,a,i2.2,a,i4,a,i2.2,a,i2.2,a,i2.2,a,i3.3)", "Date: ", t[2], "/", t[1], "/",
-                                     t[0], "  Time: ", t[4], ":", t[5], ":", t[6], ".", t[7]));
+  // the date line of the run, as the run driver stamped it at the start
+  if (lsu::trim(run_control::Run_Date_Line).empty()) {
+    std::string date, time;
+    run_control::Write_Date_Line(date, time);
+  }
+  const std::string& date = run_control::Run_Date_Line;
   put("DATE & TIME " + date);
   put("REM   NPHASE    IDUM   IASG    NRELL   ICRYG ");
   put(ints("GLB1 ", {jo.Nph, jo.Dum, jo.Ias, jo.Nre, jo.Cry}, 5, 3));

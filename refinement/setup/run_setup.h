@@ -76,8 +76,11 @@ inline latx::barray2<float> Cell_Volume = run_arrays::filled(run_dimensions::NPH
 inline latx::barray2<float> Cell_Limit_Cells = run_arrays::filled(6, 2 * run_dimensions::NPHT, 0.0f);
 // Additional background profiles: (point, profile, pattern).
 inline latx::barray3<float> BKPROF;
-// Wavelengths of a fixed incident-spectrum histogram: (point, pattern).
+// Wavelengths of a fixed incident-spectrum histogram: (point, pattern); the
+// fluxes stand in the pattern's BK column.
 inline latx::barray2<float> SpectrumLambda;
+// Per pattern: the number of points of its fixed incident-spectrum histogram.
+inline latx::barray1<int> Spectrum_Points = run_arrays::filled(run_dimensions::Max_Patterns, 0);
 
 // ------------------------------------------------------------------ routines
 
@@ -104,6 +107,12 @@ void Describe_Strain_Model(int model);
 void Describe_Shift_Model(int model);
 // Lists the codewords of the profile parameters of phase ph in pattern ip.
 void List_Phase_Codewords(int ph, int ip);
+
+// The rotation to the local Cartesian axes of an orbital atom of phase ph
+// (its atoms after offset) from the frame text "c d P1 P2 P3 P4": axis c along
+// P2 - P1, axis d in the plane of P4 - P3; the unit matrix, with a warning in
+// the listing, when the text cannot give a frame.
+void Local_Axes_From_Atoms(int offset, int ph, const std::string& text, latx_math_3d::mat3<float>& rotation);
 
 // Converts limits given on cell constants into limits of the internal cell
 // parameters; converted is true when some limit was converted.

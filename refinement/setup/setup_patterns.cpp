@@ -10,6 +10,7 @@
 
 #include "latx_math_general.h"
 #include "observed_data.h"
+#include "run_control.h"
 #include "run_dimensions.h"
 #include "run_files.h"
 #include "runtime_iostat.h"
@@ -223,9 +224,42 @@ void point_limits(int ip) {
   }
 }
 
+// The sample temperature of pattern ip in a sequential run: from the line of
+// the temperature file that names the pattern's data file and holds "TSAMP".
+void sample_temperature(int ip) {
+  cm::Pattern_Type& pp = cm::Patterns(ip);
+  const std::string file = lsu::trim(run_control::Temperature_File);
+  out(" => Trying to read temperature in the external file: " + file);
+  const std::string key = lsu::trim(rf::Data_File_Name(ip)) + lsu::trim(rf::Data_File_Ext(ip));
+  constexpr int unit = 53;
+  runtime_units::open_options options;
+  options.status = "old";
+  options.action = "read";
+  bool found = false;
+  if (runtime_units::open(unit, file, options) == runtime_iostat::iostat_ok) {
+    for (std::string line; !found && runtime_units::read_line(unit, line) == runtime_iostat::iostat_ok;) {
+      line = line.substr(0, 132);
+      const std::size_t t = line.find("TSAMP");
+      if (key.empty() || line.find(key) == std::string::npos || t == std::string::npos) continue;
+      float temp = 0.0f;
+      if (runtime_format::read_list(line.substr(t + 5), temp) == runtime_iostat::iostat_ok) {
+        pp.Temp = temp;
+        found = true;
+      }
+      break;
+    }
+    runtime_units::close(unit);
+  }
+  if (found)
+    out(format_line("(a,i3,a,f8.2)", " => The temperature of pattern ", ip, " is ", pp.Temp));
+  else
+    out(format_line("(a,i3,a)", " => Unable to read the temperature of pattern ", ip, ":  ") + file);
+}
+
 void pattern_points(int ip) {
   cm::Pattern_Type& pp = cm::Patterns(ip);
-  if (pp.Job == -1 || pp.Job == 0 || pp.Job == 1 || pp.Job == 4) {
+  const bool observed = pp.Job == -1 || pp.Job == 0 || pp.Job == 1 || pp.Job == 4;
+  if (observed) {
     std::string message = format_line("(a,i2)", " => Reading intensity file of pattern ", ip) + "  " +
                           lsu::trim(rf::Data_File_Name(ip)) + lsu::trim(rf::Data_File_Ext(ip));
     run_messages::Put_Message(message);
@@ -237,13 +271,14 @@ void pattern_points(int ip) {
     if (pp.Iwg == 3) Modify_Variances(ip, pp.NPTS);
     if (pp.Ste >= 2) out(format_line("(a,i2)", " => The number of data points has been reduced by a factor of ", pp.Ste));
     range_listing(ip);
-    point_limits(ip);
   } else {
     pp.NPTS = int((pp.Thmax - pp.Thmin) / pp.Step + 1.5f);
     pp.ConstStep = 1;
-    point_limits(ip);
-    for (int j = 1; j <= pp.NPTS; ++j) wa::TXV(j, ip) = float(j - 1) * pp.Step + pp.Thmin;
   }
+  if (run_control::Temperature_File_Given) sample_temperature(ip);
+  point_limits(ip);
+  if (!observed)
+    for (int j = 1; j <= pp.NPTS; ++j) wa::TXV(j, ip) = float(j - 1) * pp.Step + pp.Thmin;
 }
 
 void additional_backgrounds(int ip) {
@@ -313,6 +348,120 @@ void additional_backgrounds(int ip) {
   out(" ");
 }
 
+// Global parameters first..first+count-1 of a pattern on one line, and their codes on the next.
+void parameter_rows(int ip, int first, int count) {
+  std::string values, codes;
+  for (int s = first; s < first + count; ++s) {
+    values += format_line("(f12.5)", glb(ip, s));
+    codes += format_line("(f12.2)", code(ip, s));
+  }
+  out(values);
+  out(codes);
+}
+
+// The fixed histogram of the incident spectrum (Inc_Spect 2): wavelengths to
+// SpectrumLambda and fluxes to BK of pattern ip, read from the spectrum file.
+void read_spectrum_histogram(int ip) {
+  cm::Pattern_Input_Type& in = cm::Pattern_Inputs(ip);
+  const std::string name = lsu::trim(in.Histogram_File);
+  runtime_units::open_options options;
+  options.status = "old";
+  options.action = "read";
+  if (runtime_units::open(Bac_Unit, name, options) != runtime_iostat::iostat_ok)
+    stop(" => Error opening the incident-spectrum histogram file: " + name);
+  int lines = 0;
+  for (std::string line; runtime_units::read_line(Bac_Unit, line) == runtime_iostat::iostat_ok;) ++lines;
+  runtime_units::rewind(Bac_Unit);
+  if (!SpectrumLambda.allocated()) {
+    SpectrumLambda.allocate(latx::bounds{1, std::max(lines, 1)}, latx::bounds{1, rd::NPATT});
+    SpectrumLambda.fill(0.0f);
+  }
+  // a later file longer than the array was made for gives its first points only
+  const int capacity = std::min(SpectrumLambda.extent(1), wa::BK.allocated() ? wa::BK.extent(1) : 0);
+  int n = 0;
+  for (std::string line; runtime_units::read_line(Bac_Unit, line) == runtime_iostat::iostat_ok && n < capacity;) {
+    const std::string head = lsu::adjustl(line);
+    if (head.rfind("!", 0) == 0 || head.rfind("XY", 0) == 0 || head.rfind("TIT", 0) == 0) continue;
+    ++n;
+    float lambda = 0.0f, flux = 0.0f;
+    if (runtime_format::read_list(line, lambda) != runtime_iostat::iostat_ok) continue;
+    SpectrumLambda(n, ip) = lambda;
+    if (runtime_format::read_list(line, lambda, flux) == runtime_iostat::iostat_ok) wa::BK(n, ip) = flux;
+  }
+  runtime_units::close(Bac_Unit);
+  Spectrum_Points(ip) = n;
+  if (n >= 1) {
+    in.Lambda_min = SpectrumLambda(1, ip);
+    in.Lambda_max = SpectrumLambda(n, ip);
+    in.Lambda_norm = 0.5f * (in.Lambda_min + in.Lambda_max);
+  }
+  out(" => Modelling of incident spectrum with FIXED Histogram");
+  out("    The histogram is stored in file: " + name);
+  out(format_line("(a,i5,a,f10.5,a,f10.5,a)", "    It contains ", n, " points between Lambda_min =", in.Lambda_min,
+                  " and lambda_max =", in.Lambda_max, " angstroms"));
+}
+
+// The listing and set-up of a Laue or single-crystal set (Uni 10): files,
+// range, incident spectrum, absorption and detector efficiency.
+void laue_pattern(int ip) {
+  cm::Pattern_Type& pp = cm::Patterns(ip);
+  cm::Pattern_Input_Type& in = cm::Pattern_Inputs(ip);
+  out("");
+  out(format_line("(a,i3)", " => Number of Integrated intensity files to be read: ", in.Laue_Sets));
+  for (int k = 1; k <= in.Laue_Sets && k <= in.Int_File.extent(1); ++k)
+    out(format_line("(a,i4,a)", "      -> File #", k, ":") + lsu::trim(in.Int_File(k)));
+  out(format_line("(a,2f9.5,a)", " => Calculated intensities to be generated in the sinTheta/Lambda range: ", pp.Thmin,
+                  pp.Thmax, " reciprocal angstroms"));
+  out(format_line("(a,f9.5,a)", " => The width for indexing is Delta(sinTheta/Lambda): ", in.Delta_SinT_L,
+                  " reciprocal angstroms"));
+  // incident spectrum; the coefficients and fluxes stand from global parameter 41 on
+  if (in.Inc_Spect == 0) {
+    out(" => Incident spectrum assumed to be constant and equal to 1.0 for all wavelegths");
+  } else if (in.Inc_Spect == 1) {
+    out(" => Modelling of incident spectrum with exponential of Chebychev polynomials");
+    out("           Lambda_min          Lambda_max         Lambda_norm  (in angstroms)");
+    out(format_line("(3f20.5)", in.Lambda_min, in.Lambda_max, in.Lambda_norm));
+    out(" -> Chebychev coefficients and refinement codes:  ");
+    for (int r = 0; r < 10; ++r) parameter_rows(ip, 41 + 6 * r, 6);
+  } else if (in.Inc_Spect == 2) {
+    read_spectrum_histogram(ip);
+  } else if (in.Inc_Spect >= 3) {
+    const int n = std::min(in.Inc_Spect, rd::Max_Bck_Points);
+    out("=> Histogram coefficients for interpolating the incident spectrum ");
+    out("    Wavelength       Flux             Code ");
+    for (int k = 1; k <= n; ++k) out(format_line("(2f15.5,f15.2)", pp.Bck_Pos(k), glb(ip, 40 + k), code(ip, 40 + k)));
+    in.Lambda_min = pp.Bck_Pos(1);
+    in.Lambda_max = pp.Bck_Pos(n);
+    in.Lambda_norm = 0.5f * (in.Lambda_min + in.Lambda_max);
+  }
+  if (in.Abs_Model == 0) {
+    out(" => No absorption correction (Transmission factor A=1)");
+  } else if (in.Abs_Model == 1) {
+    out("!");
+    out(" => Coefficients for modelling the absorption correction");
+    out(" -> A, B, C, D coefficients (exponential) and codes");
+    parameter_rows(ip, 13, 4);
+    out(" -> Absorption Chebychev coefficients for horizontal variable ");
+    parameter_rows(ip, 17, 6);
+    parameter_rows(ip, 23, 6);
+    out(" -> Absorption Chebychev coefficients for vertical variable ");
+    parameter_rows(ip, 29, 6);
+    parameter_rows(ip, 35, 6);
+    out(" ");
+  } else if (in.Abs_Model == 2) {
+    out(" =>  Absorption Coefficients for pseudo-spherical correction ");
+    parameter_rows(ip, 13, 6);
+  }
+  if (in.Det_Eff == 0) {
+    out(" => No Efficiency correction (just use 1/cos(Nu))");
+  } else if (in.Det_Eff == 1) {
+    out(" => Detector Efficiency correction coefficients and codes");
+    if (pp.Job == 0 || pp.Job == 2) out(" -> The First coefficient is the synchrotron polarisation: rho ");
+    parameter_rows(ip, 1, 6);
+    parameter_rows(ip, 7, 6);
+  }
+}
+
 // The tube of the K-alpha1 line at or below the wavelength: 1 Cr, 2 Fe, 3 Cu, 4 Mo, 5 Ag.
 int tube_of(float lambda) {
   const float e = lambda + 0.1f;
@@ -336,15 +485,7 @@ void Prepare_Patterns() {
     out(format_line("(a,i3)", " =>------->  PATTERN number:", ip));
     out(" =>--------------------------->");
     if (pp.Uni == 10) {
-      const cm::Pattern_Input_Type& pin = cm::Pattern_Inputs(ip);
-      out("");
-      out(format_line("(a,i3)", " => Number of Integrated intensity files to be read: ", pin.Laue_Sets));
-      for (int k = 1; k <= pin.Laue_Sets && k <= pin.Int_File.extent(1); ++k)
-        out(format_line("(a,i4,a)", "      -> File #", k, ":") + lsu::trim(pin.Int_File(k)));
-      out(format_line("(a,2f9.5,a)", " => Calculated intensities to be generated in the sinTheta/Lambda range: ",
-                      pp.Thmin, pp.Thmax, " reciprocal angstroms"));
-      out(format_line("(a,f9.5,a)", " => The width for indexing is Delta(sinTheta/Lambda): ", pin.Delta_SinT_L,
-                      " reciprocal angstroms"));
+      laue_pattern(ip);
       continue;
     }
     global_parameters(ip);

@@ -12,6 +12,8 @@
 #include "latx_math_general.h"
 #include "latx_powderprofiles_finger.h"
 #include "run_dimensions.h"
+#include "run_files.h"
+#include "runtime_iostat.h"
 #include "setup_internal.h"
 #include "work_arrays.h"
 
@@ -95,21 +97,94 @@ void structural_model(int ph) {
   }
 }
 
-void magnetic_domains(int ph) {
+// The domain list of a phase's magnetic-domain set; with translations each
+// matrix row carries the matching component of the domain's translation.
+void domain_list(const cm::Mag_Domain_Type& d, int u, bool translations) {
+  for (int k = 1; k <= std::min(d.N_Dom, rd::Max_Domains); ++k) {
+    if (d.Chiral)
+      put_on(u, format_line("(a,i2,a,2f12.4,a,2f12.4)", "      Matrix of Magnetic Domain #:", k, " -> Populations: ",
+                            d.Pop(1, k), d.Pop(2, k), "  Codes:", d.Pop_Code(1, k), d.Pop_Code(2, k)));
+    else
+      put_on(u, format_line("(a,i2,a,f12.4,a,f12.4)", "      Matrix of Magnetic Domain #:", k, " -> Population: ",
+                            d.Pop(1, k), "  Code:", d.Pop_Code(1, k)));
+    for (int i = 1; i <= 3; ++i) {
+      std::string row = format_line("(20x,3i4)", d.Dom_Rot(i, 1, k), d.Dom_Rot(i, 2, k), d.Dom_Rot(i, 3, k));
+      if (translations) row += format_line("(f8.4)", d.Dom_Tr(i, k));
+      put_on(u, row);
+    }
+  }
+}
+
+// The magnetic domains of phase ph in pattern ip; for Hkl 10 the file of the
+// domain contributions is created on its unit, left open for the first cycle.
+void magnetic_domains(int ph, int ip) {
   const cm::Phase_Type& p = cm::Phases(ph);
   if (p.Dom_Set < 1 || p.Dom_Set > rd::Max_Dom_Sets) return;
   const cm::Mag_Domain_Type& d = cm::Mag_Domains(p.Dom_Set);
   both(phase_line(" => Magnetic Domains read for phase:", ph));
   if (d.Chiral) out("    Chirality domains are included for this phase");
-  for (int k = 1; k <= std::min(d.N_Dom, rd::Max_Domains); ++k) {
-    if (d.Chiral)
-      out(format_line("(a,i2,a,2f12.4,a,2f12.4)", "      Matrix of Magnetic Domain #:", k, " -> Populations: ",
-                      d.Pop(1, k), d.Pop(2, k), "  Codes:", d.Pop_Code(1, k), d.Pop_Code(2, k)));
-    else
-      out(format_line("(a,i2,a,f12.4,a,f12.4)", "      Matrix of Magnetic Domain #:", k, " -> Population: ",
-                      d.Pop(1, k), "  Code:", d.Pop_Code(1, k)));
-    for (int i = 1; i <= 3; ++i)
-      out(format_line("(20x,3i4)", d.Dom_Rot(i, 1, k), d.Dom_Rot(i, 2, k), d.Dom_Rot(i, 3, k)));
+  domain_list(d, Listing_Unit, false);
+  if (cm::Patterns(ip).Hkl != 10) return;
+  const std::string name = lsu::trim(run_files::Data_File_Name(ip)) + "_mdom.hkl";
+  runtime_units::close(Domain_Unit);
+  runtime_units::open_options options;
+  options.status = "replace";
+  options.action = "readwrite";
+  if (runtime_units::open(Domain_Unit, name, options) != runtime_iostat::iostat_ok)
+    stop(" => Error opening the file of magnetic-domain contributions: " + name);
+  const auto put = [](std::string_view line) { put_on(Domain_Unit, line); };
+  put(phase_line(" => Contributions to the square of Magnetic interaction vector of Magnetic Domains for phase:", ph));
+  put(" => Calculations displayed only for the first cycle");
+  if (d.Chiral) put("  => Chirality domains are included for this phase");
+  domain_list(d, Domain_Unit, d.Full_Op);
+  put("   ");
+  const std::string rule = "  =====================================================================================";
+  put(rule);
+  put(d.Chiral ? "  = h      k      l      F2mag      F2-for each domain + F2-for each chirality domain ="
+               : "  = h      k      l      F2mag                  F2-for each domain                    =");
+  put(rule);
+  std::string labels(31, ' ');
+  const int n = std::min(d.N_Dom, rd::Max_Domains);
+  for (int k = 1; k <= n; ++k) labels += format_line("(a,i2)", "      D:", k);
+  if (d.Chiral)
+    for (int k = 1; k <= n; ++k) labels += format_line("(a,i2)", "     Ch:", k);
+  put(lsu::trim(labels));
+}
+
+// The moment form of a magnetic matrix code, or with D for its displacement
+// form: 13 significant columns in cubic numbering, 19 in hexagonal.
+std::string matrix_form(int m, bool hexagonal, char symbol) {
+  int entry = m > 0 ? m : std::abs(m) + 24;
+  if (hexagonal && std::abs(m) >= 24) entry = 48 + (m > 0 ? m - 24 : std::abs(m) - 12);
+  std::string form =
+      entry >= 1 && entry <= sym::Moment_Forms.extent(1) ? sym::Moment_Forms(entry) : std::string(19, ' ');
+  std::replace(form.begin(), form.end(), 'M', symbol);
+  return hexagonal ? form : form.substr(0, 13);
+}
+
+// The basis vectors of operator i for each representation of the phase, six to a line.
+void basis_vectors(int ph, int u, int i, bool complex) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  int first = 0;
+  for (int q = 1; q < ph; ++q) first += std::abs(cm::Phases(q).Ireps);
+  const int nbas = std::min(p.N_Bas, cm::Max_Basis_Functions);
+  for (int r = 1; r <= std::abs(p.Ireps); ++r) {
+    const int irrep = first + r;
+    if (irrep > cm::Max_Irreps) break;
+    for (const bool imaginary : {false, true}) {
+      if (imaginary && !complex) break;
+      std::string line = imaginary ? "   Basis Vectors (Imag) : " : "   Basis Vectors (Real) : ";
+      for (int j = 1; j <= nbas; ++j) {
+        if (j > 1 && (j - 1) % 6 == 0) {
+          put_on(u, line);
+          line = std::string(26, ' ');
+        }
+        const latx_math_3d::vec3<float>& b =
+            imaginary ? cm::Irrep_Basis.Bas_Imag(j, irrep, i) : cm::Irrep_Basis.Bas_Real(j, irrep, i);
+        line += format_line("(a,3f8.4,a)", "(", b[0], b[1], b[2], ") ");
+      }
+      put_on(u, line);
+    }
   }
 }
 
@@ -118,6 +193,7 @@ void operator_list(int ph, int u, bool hexagonal) {
   const cm::Phase_Type& p = cm::Phases(ph);
   const bool magnetic = magnetic_type(p.Jbt);
   const bool basis = magnetic && p.Isy == -2;
+  const bool complex = basis && p.Ireps < 0;
   for (int i = 1; i <= std::min(p.Nsym, cm::Max_Sym_Ops); ++i) {
     const int c = p.Sym_Rot_Index(i);
     const int it = hexagonal ? (c > 0 ? c - 24 : std::abs(c) - 12) : (c > 0 ? c : std::abs(c) + 24);
@@ -129,16 +205,32 @@ void operator_list(int ph, int u, bool hexagonal) {
       put_on(u, format_line("(i4,a,i2,a,a14,a,a14,a,3f8.4,a)", i, ": (", it, ") ", name.Element_Symbol, " --> ",
                             rotation, " + {", p.Sym_Transl(1, i), p.Sym_Transl(2, i), p.Sym_Transl(3, i), "}"));
     }
-    if (basis || !magnetic) continue;
-    for (int k = 1; k <= std::min(p.MagMat, cm::Max_Mag_Matrices); ++k) {
-      const int m = p.Mag_Rot(k, i);
-      int entry = m > 0 ? m : std::abs(m) + 24;
-      if (hexagonal && std::abs(m) >= 24) entry = 48 + (m > 0 ? m - 24 : std::abs(m) - 12);
-      const std::string form =
-          entry >= 1 && entry <= sym::Moment_Forms.extent(1) ? sym::Moment_Forms(entry) : std::string(19, ' ');
-      put_on(u, format_line("(4x,a,i2,a,a,a,f12.4)", "  (", k, "): ", hexagonal ? form : form.substr(0, 13), " MPhas: ",
-                            p.Mag_Phase(k, i)));
+    if (basis) {
+      basis_vectors(ph, u, i, complex);
+      continue;
     }
+    if (!magnetic) continue;
+    if (std::abs(p.Jbt) == 15)
+      for (int k = 1; k <= std::min(p.DepMat, cm::Max_Mag_Matrices); ++k)
+        put_on(u, format_line("(4x,a,i2,a,a,a,f12.4)", "  (", k, "): ", matrix_form(p.Dep_Rot(k, i), hexagonal, 'D'),
+                              " DPhas: ", p.Dep_Phase(k, i)));
+    for (int k = 1; k <= std::min(p.MagMat, cm::Max_Mag_Matrices); ++k)
+      put_on(u, format_line("(4x,a,i2,a,a,a,f12.4)", "  (", k, "): ", matrix_form(p.Mag_Rot(k, i), hexagonal, 'M'),
+                            " MPhas: ", p.Mag_Phase(k, i)));
+  }
+  if (basis) {
+    put_on(u, "");
+    put_on(u, " => Real(0)-Imaginary(1) indicators of basis functions coefficients");
+    std::string line = "    ";
+    const int nbas = std::min(p.N_Bas, cm::Max_Basis_Functions);
+    for (int j = 1; j <= nbas; ++j) {
+      line += format_line("(a,i1,a,i1,a)", "  C", j, ":", p.Real_Imag(j), hexagonal ? "  " : ",");
+      if (j % 9 == 0 && j < nbas) {
+        put_on(u, line);
+        line.clear();
+      }
+    }
+    put_on(u, line);
   }
   if (magnetic) {
     const int t = p.Time_Rev(std::min(p.Nsym + 1, cm::Max_Sym_Ops + 1));
@@ -245,6 +337,63 @@ void long_atom_lines(int k, std::string_view head, std::string_view tag) {
   out(std::string(17, ' ') + "Codes: " + c2);
 }
 
+// The polarisation vectors and amplitudes of a symmetry-mode phase, with the
+// check that every vector names an atom of the phase.
+void symmetry_modes(int ph) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const int offset = cm::Atom_Offset(ph);
+  const int nvec = cm::Vmode_Table.allocated() && ph <= cm::Vmode_Table.extent(2)
+                       ? std::min(p.N_Vmodes, cm::Vmode_Table.extent(1)) : 0;
+  const auto row = [](const cm::Vmode_Type& v) {
+    std::string label(14, ' ');
+    lsu::assign_text(label, v.Irrep);
+    return format_line("(i8,8x,a6,8x,a14,2x,3f10.6)", v.Nm, v.Atm, label, v.Vx, v.Vy, v.Vz);
+  };
+  out("");
+  out(" ==>  Polarisation Vectors of Symmetry Modes for each atom ");
+  out(format_line("(a,i4)", "      Number of vector modes: ", p.N_Vmodes));
+  out("");
+  out(" NumMode    Atom_Label    Mode_label              Vx        Vy        Vz       Coeff");
+  for (int c = 1; c <= nvec; ++c) {
+    const cm::Vmode_Type& v = cm::Vmode_Table(c, ph);
+    out(row(v) + format_line("(f12.6)", v.Coeff));
+  }
+  for (int c = 1; c <= nvec; ++c) {
+    const cm::Vmode_Type& v = cm::Vmode_Table(c, ph);
+    bool found = false;
+    for (int j = 1; j <= p.Nat && !found; ++j) found = cm::Atoms(offset + j).Atom.substr(0, 6) == v.Atm.substr(0, 6);
+    if (found) continue;
+    out("");
+    out("  W A R N I N G! The following polarisation vector contribution not applied ");
+    out(row(v));
+    out("  The atom label " + v.Atm + " is not in the asymmetric unit! ");
+    run_messages::Put_Message("  W A R N I N G! The atom label " + v.Atm + " is not in the asymmetric unit! ");
+  }
+  out("");
+  out(" ==>   Amplitudes of Symmetry Modes  ");
+  out(format_line("(a,i4)", "       Number of independent modes: ", p.N_Amodes));
+  out("");
+  out("   Amplitude_Name         Amplitude_value      Refinement_code     ");
+  const cm::Phase_Pattern_Type& first = cm::Phase_Patterns(ph, 1);
+  for (int j = 1; j <= std::min(p.N_Amodes, p.Furth_Name.extent(1)); ++j) {
+    std::string name(14, ' ');
+    lsu::assign_text(name, p.Furth_Name(j));
+    out(format_line("(6x,a14,3x,f14.6,10x,f10.4)", name, first.Prof_Par(97 + j), first.Prof_Code(97 + j)));
+  }
+}
+
+// The matrix and origin of a multiple cell (|Jdi| = 2).
+void multiple_cell(int ph) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  out("");
+  out(" => Transformation Matrix for Multiple Cell coordinate calculations: ");
+  out(p.Jdi == 2 ? "    International Tables convention :   (a',b',c') = (a, b, c) . M "
+                 : "    Transpose of International Tables convention :   (a',b',c')t = M . (a, b, c)t  ");
+  for (int i = 1; i <= 3; ++i)
+    out(format_line("(3f6.1,f8.5)", p.Cell_Transform(i, 1), p.Cell_Transform(i, 2), p.Cell_Transform(i, 3),
+                    p.Origin_Shift[i - 1]));
+}
+
 void atom_listing_heading(int ph, int layout) {
   const cm::Phase_Type& p = cm::Phases(ph);
   out("");
@@ -310,7 +459,7 @@ void Phase_Jobs(int ph) {
       if (pp.Irf == -4) both("    Partial Structure Factors, Fp=A+iB, read from file");
     }
     structural_model(ph);
-    magnetic_domains(ph);
+    magnetic_domains(ph, ip);
     if (pat.Int) continue;
     if (std::abs(p.Jbt) == 2) {
       out(" => Profile Matching (fixed scale)");
@@ -431,6 +580,8 @@ void Phase_Data(int ph) {
                         a.Atom_Code(5)));
     }
   }
+  if (jbt == 6) symmetry_modes(ph);
+  if (std::abs(p.Jdi) == 2) multiple_cell(ph);
   if (p.Jbt == 0 || jbt == 4 || jbt == 6 || jbt == 10) {
     // first-site factor and the mean occupation on the scale of the first site
     float Q = Site_Occupation(1);
@@ -470,22 +621,22 @@ void Phase_Data(int ph) {
       out(format_line("(a,f10.2)", " => The suggested value of ATZ is", atz));
       out("    This value will be used for quantitative analysis and ouput to the PCR/NEW file");
     }
-    const auto ten_per_line = [&](std::string_view head, auto item) {
+    const auto ten_per_line = [&](std::string_view head, std::string_view indent, auto item) {
       out(head);
-      std::string line = "     ";
+      std::string line(indent);
       for (int j = 1; j <= nat; ++j) {
         line += item(j, j == nat);
         if (j % 10 == 0 || j == nat) {
           out(line);
-          line = "     ";
+          line = indent;
         }
       }
     };
-    ten_per_line(" => The chemical content of the unit cell is: ", [&](int j, bool last) {
+    ten_per_line(" => The chemical content of the unit cell is: ", "     ", [&](int j, bool last) {
       const cm::Atom_Type& a = cm::Atoms(offset + j);
       return format_line("(f8.4,1x,a4)", float(Mult(offset + j)) * Site_Occupation(j), a.Typ) + (last ? "   " : " + ");
     });
-    ten_per_line(" => The normalized site occupation numbers in % are: ", [&](int j, bool last) {
+    ten_per_line(" => The normalized site occupation numbers in % are: ", "", [&](int j, bool last) {
       const cm::Atom_Type& a = cm::Atoms(offset + j);
       return format_line("(5x,f8.4,1x,a6)", 100.0f * Site_Occupation(j), a.Atom) + (last ? "   " : " : ");
     });
@@ -540,7 +691,8 @@ void Write_Phase_Symmetry(int ph, int u) {
     put("");
     put(" => Symmetry operators read from file");
     put("");
-    put(format_line("(a,i3,a,i3)", "  => NUMSPG:", p.Laue, " NMAGR:", p.MagMat));
+    // the slot of the magnetic matrices counts the representations of a basis-function phase
+    put(format_line("(a,i3,a,i3)", "  => NUMSPG:", p.Laue, " NMAGR:", p.Isy == -2 ? p.Ireps : p.MagMat));
     put("");
     put(format_line("(a,i4)", " -> The multiplicity of the general position is:", p.Nsym));
     put(std::string(" -> The structure is treated as") + (p.Cen == 1 ? " non-centrosymmetric" : " centrosymmetric"));

@@ -2,11 +2,15 @@
 // profile parameters with their codewords, the microstructure models, and
 // after the pass the propagation vectors and geometric constraints.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <sstream>
+#include <vector>
 
 #include "intensity_corrections.h"
 #include "latx_crystal_metrics.h"
 #include "latx_kvector_groups.h"
+#include "orbital_form_factors.h"
 #include "run_dimensions.h"
 #include "setup_internal.h"
 
@@ -16,6 +20,9 @@ using namespace detail;
 namespace rd = run_dimensions;
 
 namespace {
+
+const char* const Harmonics_Reference =
+    "    Symmetrised harmonics after M. Jarvinen, J. Appl. Cryst. 26, 525 (1993)";
 
 // Profile slots by their role.
 enum Slot {
@@ -132,14 +139,73 @@ bool single_crystal(int ph, int ip) {
   return std::abs(cm::Phase_Patterns(ph, ip).Irf) == 4 || cm::Job_Options.Cry == 4;
 }
 
+// The harmonic coefficients of an anisotropic size model: lattice line and the
+// coefficient names, each header line followed by the values and codewords.
+struct Harmonic_Table {
+  const char* lattice;
+  std::vector<std::pair<const char*, int>> headers;  // names, number of coefficients
+};
+
+const Harmonic_Table* harmonic_table(int model) {
+  static const Harmonic_Table tables[] = {
+      {"    broadening for a monoclinic lattice (b-unique)",
+       {{"    Y00        Y22+        Y22-       Y20         Y44+      Y44-", 6}, {"    Y42+       Y42-        Y40", 3}}},
+      {"    broadening for a trigonal lattice (hexagonal setting)",
+       {{"    Y00        Y20         Y40        Y43-        Y60       Y63", 6}, {"       Y66+", 1}}},
+      {"    broadening for a cubic lattice", {{"    K00        K41         K61        K62         K81 ", 5}}},
+      {"    broadening for an orthorhombic lattice ", {{"    Y00        Y20         Y22+       Y40         Y42+      Y44+", 6}}},
+      {"    broadening for a hexagonal lattice ", {{"    Y00        Y20         Y40        Y60         Y66+      Y66-", 6}}},
+      {"    broadening for a trigonal lattice (hexagonal setting)",
+       {{"    Y00        Y20         Y40        Y43+        Y43- ", 5}}},
+      {"    broadening for a tetragonal lattice ",
+       {{"    Y00        Y20         Y40        Y44+        Y44-      Y60", 6}, {"    Y64+       Y64-", 2}}},
+      {"    broadening for a triclinic lattice ", {{"    Y00        Y20         Y21+       Y21-        Y22+      Y22-", 6}}},
+  };
+  return model >= 15 && model <= 22 ? &tables[model - 15] : nullptr;
+}
+
+void harmonic_coefficients(int ph, int ip) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
+  const Harmonic_Table* table = harmonic_table(std::abs(p.Size_Model));
+  if (!table) return;
+  out(std::abs(p.Size_Model) == 17 ? " => Coefficients of Cubic Harmonics for anisotropic size "
+                                   : " => Coefficients of Spherical Harmonics for anisotropic size ");
+  out(table->lattice);
+  int slot = GSize + 17;  // the coefficients stand from slot 51 on
+  for (const auto& [names, count] : table->headers) {
+    std::string v, c;
+    for (int i = 0; i < count; ++i, ++slot) {
+      v += format_line("(f11.5)", pp.Prof_Par(slot));
+      c += format_line("(f11.2)", pp.Prof_Code(slot));
+    }
+    out(names);
+    out(v);
+    out(c);
+  }
+}
+
 void microstructure(int ph, int ip) {
   const cm::Phase_Type& p = cm::Phases(ph);
   const cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
-  if (p.Str < 2 && p.Size_Model != 0) {
-    out(format_line("(a,i4,a)", " => The ", p.Size_Model, "th model for size is used"));
-    Describe_Size_Model(p.Size_Model);
+  if (p.Str < 2) {
+    if (p.Size_Model != 0) {
+      out(format_line("(a,i4,a)", " => The ", p.Size_Model, "th model for size is used"));
+      Describe_Size_Model(p.Size_Model);
+    }
     if (std::abs(p.Size_Model) == 1)
       out(format_line("(a,3f8.4)", " => Platelet(1) or Needle(-1) axis: ", p.Size_Axis(1), p.Size_Axis(2), p.Size_Axis(3)));
+    if (p.Size_Model >= -9 && p.Size_Model <= -2) {
+      out(" => Size-Broadening hkl-conditions and corresponding size parameter (p=1000/D): ");
+      for (int k = 1; k <= -p.Size_Model; ++k) {
+        const auto n = [&](int i) { return int(std::lround(p.Size_Cond_N(i, k))); };
+        out(format_line("(i3,a,i3,a,i3,a,i3,a,i3,a,a,f10.5,a,f8.2,a,3i1)", n(1), " H + ", n(2), " K + ", n(3), " L = ",
+                        n(4), " n +/- ", n(5), " ; ", "   Size-param:", pp.Prof_Par(50 + k), "  Code: ",
+                        pp.Prof_Code(50 + k), "  Additional condition:", p.Size_Cond_Hkl(1, k), p.Size_Cond_Hkl(2, k),
+                        p.Size_Cond_Hkl(3, k)));
+      }
+    }
+    harmonic_coefficients(ph, ip);
   }
   if (p.Str == 0 && p.Strain_Model != 0) {
     out(format_line("(a,i4,a)", " => The ", p.Strain_Model, "th model for strain is used"));
@@ -154,6 +220,42 @@ void microstructure(int ph, int ip) {
     out("              Codes : " + values(pp, {38, 39, 40}, true, "(f10.2)"));
     if (std::abs(p.ModS) == 1)
       out(format_line("(a,3f8.4)", " => Shift-cos(1) or Shift-sin(-1) axis: ", p.Shift_Axis(1), p.Shift_Axis(2), p.Shift_Axis(3)));
+    if (p.ModS < -1) {
+      out(" => Shift conditions and shift parameters");
+      for (int k = 1; k <= std::min(-p.ModS, 10); ++k)
+        out(format_line("(i3,a,i3,a,i3,a,i3,a,i3,a,a,f10.5,a,f8.2)", p.Shift_Cond(1, k), "H + ", p.Shift_Cond(2, k), "K + ",
+                        p.Shift_Cond(3, k), "L = ", p.Shift_Cond(4, k), "n +/- ", p.Shift_Cond(5, k), " ; ",
+                        "   Shift-param:", pp.Prof_Par(63 + k), "  Code: ", pp.Prof_Code(63 + k)));
+    }
+  }
+}
+
+bool orbital_key(const std::string& typ) {
+  const std::string key = typ.substr(0, 4);
+  return key == "MULT" || key == "DIPO" || key == "QUAD" || key == "HXAP" || key == "DISP";
+}
+
+// The rotation to the local Cartesian axes of every orbital atom of phase ph,
+// from the atoms that define it or from its axis and angle, and its listing.
+void local_axes(int ph) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const int offset = cm::Atom_Offset(ph);
+  namespace off = orbital_form_factors;
+  for (int j = 1; j <= std::min(p.Nat, rd::NATS - offset); ++j) {
+    const cm::Atom_Type& a = cm::Atoms(offset + j);
+    std::string key(4, ' ');
+    lsu::assign_text(key, a.Typ);
+    if (!orbital_key(key)) continue;
+    const int record = a.Spc;
+    if (record < 1 || record > std::min(off::Max_Orbital_Records, cm::Form_Factors.Orbital.extent(1))) continue;
+    const cm::Orbital_Record_Type& r = cm::Form_Factors.Orbital(record);
+    if (r.Local_Frame_By_Atoms)
+      Local_Axes_From_Atoms(offset, ph, r.Local_Frame_Text, off::Local_Rotation(record));
+    else
+      off::Build_Local_Rotation(record, ph);
+    const latx_math_3d::mat3<float>& m = off::Local_Rotation(record);
+    out(format_line("(a,a6,2x,a4)", " => Rotation matrix to local cartesian axis for atom: ", a.Atom, key));
+    out(format_line("(9f9.5)", m(1, 1), m(1, 2), m(1, 3), m(2, 1), m(2, 2), m(2, 3), m(3, 1), m(3, 2), m(3, 3)));
   }
 }
 
@@ -206,23 +308,26 @@ void Phase_Profiles(int ph) {
     out(" => Cell constraints according to Laue symmetry: ");
     if (first_pass && cm::Cells.Phase_Cell_Set(ph)) latx_crystal_metrics::write_crystal_cell(cm::Cells.Phase_Cell(ph), Listing_Unit);
     first_pass = false;
+    if (cm::Cells.Phase_Cell_Set(ph)) local_axes(ph);
   }
 }
 
 void Phase_Vectors_And_Constraints(int ph) {
   cm::Phase_Type& p = cm::Phases(ph);
+  cm::Lsq_Phases(ph).Kvec_Equiv.fill(0);
   if (p.Nvk != 0) {
     const int n = std::min(std::abs(p.Nvk), rd::Max_Kvectors);
     const bool augmented = p.Nvk_Neg == "Y";
-    std::vector<int> equivalent(static_cast<std::size_t>(n) + 1, 0);
+    // which vectors are equivalent to their opposite: kept for the cycle reports
+    latx::barray1<int>& equivalent = cm::Lsq_Phases(ph).Kvec_Equiv;
     for (int i = 1; i <= n; ++i) {
       p.Kvec_Used(i) = 1;
-      equivalent[static_cast<std::size_t>(i)] =
+      equivalent(i) =
           latx_kvector_groups::K_Equiv_Minus_K({p.PVK(i, 1), p.PVK(i, 2), p.PVK(i, 3)}, p.Space_Group.Latt_Symb) ? 1 : 0;
     }
     if (augmented)
       for (int i = n / 2 + 1; i <= n; ++i)
-        if (equivalent[static_cast<std::size_t>(i)] == 1) p.Kvec_Used(i) = 0;
+        if (equivalent(i) == 1) p.Kvec_Used(i) = 0;
     if (augmented) {
       out(" => The list of [K] vectors has been augmented with [-K]");
       out(format_line("(a,i4)", " => Number of propagation vectors [K]+[-K] = ", n));
@@ -279,6 +384,33 @@ void List_Phase_Codewords(int ph, int ip) {
   }
   out(format_line("(a,i3)", " ==> CODEWORDS FOR PROFILE PARAMETERS of PATTERN#", ip));
   powder_lines(ph, ip, true);
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
+  // the further microstructure parameters that the phase's options read, values and codewords
+  const auto rows = [&](std::string_view head, int first, int count) {
+    out(head);
+    for (int r = first; r < first + count; r += 6) {
+      std::string v, c;
+      for (int s = r; s < std::min(r + 6, first + count); ++s) {
+        v += format_line("(f12.5)", pp.Prof_Par(s));
+        c += format_line("(f12.2)", pp.Prof_Code(s));
+      }
+      out(v);
+      out(c);
+    }
+  };
+  if (p.Str == 0 && p.Strain_Model >= 9) rows(" => Additional strain parameters and codes: ", 21, 5);
+  if ((std::abs(p.Str) == 1 || p.Str == 4) && p.Strain_Model == 0)
+    rows(" => Generalized Strain parameters and codes", 21, 12);
+  if (p.Str == 2 || p.Size_Model == 30) rows(" => Generalized Size parameters and codes", 51, 6);
+  if (p.Strain_Model != 0 && pp.Npr >= 7) rows(" =>  Lorentzian strain coeff.+ code ", 33, 1);
+  if (std::abs(p.Jbt) == 6) {
+    if (p.Has_Max_Amplitude)
+      out(format_line("(a,2f10.4,a)", " => Amplitudes of symmetry modes limited to interval: (", -p.Max_Amplitude,
+                      p.Max_Amplitude, " )"));
+    else
+      out(" => Amplitudes of symmetry modes not constrained ");
+  }
 }
 
 void Describe_Size_Model(int model) {
@@ -322,30 +454,85 @@ void Describe_Size_Model(int model) {
       out(" => Only (HKL) of the same parity are free ");
       out("from broadening effects (Cu3Au-Antiphase Domains) ");
       break;
-    default:
-      if (model >= 15 && model <= 22) out(" => Anisotropic Broadening using Spherical (or Cubic) Harmonics");
+    default: {
+      static const std::vector<std::vector<const char*>> harmonics = {
+          {" => Lorentzian broadening for Monoclinic with b-axis up to",
+           "    4th order, Laue class 2/m: only Lorentzian size broadening is modelled",
+           "    Ylm: Y00, Y22+, Y22-, Y20, Y44+, Y44-, Y42+, Y42-, Y40", Harmonics_Reference},
+          {" => Trigonal Anisotropic Broadening using Spherical Harmonics up",
+           "    to 6th order, Laue class -3 m, hexagonal setting",
+           "    Ylm: Y00, Y20, Y40, Y43-, Y60, Y63, Y66+", Harmonics_Reference},
+          {" => Cubic Anisotropic Broadening using Cubic Harmonics up",
+           "    to 8th order", "    Klm: K00, K41, K61, K62, K81",
+           "    K62 = 0 for the Laue class m -3 m (groups 207-230)",
+           "    no restriction for the Laue class m -3 (groups 195-206)", Harmonics_Reference},
+          {" => Orthorhombic Anisotropic Broadening using Spherical Harmonics up",
+           "    to 4th order, Laue class mmm (groups 16-74)",
+           "    Ylm: Y00, Y20, Y22+, Y40, Y42+, Y44+", Harmonics_Reference},
+          {" => Hexagonal Anisotropic Broadening using Spherical Harmonics up",
+           "    to 6th order", "    Ylm: Y00, Y20, Y40, Y60, Y66+, Y66-",
+           "    Y66- = 0 for the Laue class 6/mmm (groups 177-194)",
+           "    no restriction for the Laue class 6/m (groups 168-176)", Harmonics_Reference},
+          {" => Trigonal Anisotropic Broadening using Spherical Harmonics up to 4-th order",
+           "    Laue class -3 (groups 143-148), hexagonal setting",
+           "    Ylm: Y00, Y20, Y40, Y43+, Y43-", Harmonics_Reference},
+          {" => Tetragonal Anisotropic Broadening using Spherical Harmonics up",
+           "    to 6th order", "    Ylm: Y00, Y20, Y40, Y44+, Y44-, Y60, Y64+, Y64-",
+           "    Y44- = 0 and Y64 = 0 for the Laue class 4/mmm (groups 89-142)",
+           "    no restriction for the Laue class 4/m (groups 75-88)", Harmonics_Reference},
+          {" => Triclinic Anisotropic Broadening using Spherical Harmonics up",
+           "    to 2nd order", "    Ylm: Y00, Y20, Y21+, Y21-, Y22+, Y22-", Harmonics_Reference},
+      };
+      if (model >= 15 && model <= 22)
+        for (const char* line : harmonics[static_cast<std::size_t>(model - 15)]) out(line);
+    }
   }
 }
 
 void Describe_Strain_Model(int model) {
-  static const char* first[] = {" => Orth. strain in a tetragonal lattice ",
-                                " => Strain along a-axis ",
-                                " => Strain along [110] in a monoclinic P112/m lattice ",
-                                " => Strain along [1,1,0] and [1,-1,0] in a P112/m lattice ",
-                                " => Strain along a and/or b in an orthorrombic lattice ",
-                                " => Strain along a, b and c in an orthorrombic lattice ",
-                                " => Uniaxial strain along a direction [S1,S2,S3] ",
-                                " => Strain adapted for hexagonal lattices   ",
-                                " => Strain adapted for compounds LaNi5-like. Formula by:  ",
-                                " => Strain adapted for Orthogonal lattices   ",
-                                " => Strain in Monoclinic lattices (001-> 2-fold axis)"};
+  static const char* const P_Line = "    P = 180/pi sqrt(8 Ln2) 1.E-03 tan(theta)";
+  static const std::vector<std::vector<const char*>> models = {
+      {" => Orth. strain in a tetragonal lattice ", "    Gaussian FWHM = 2.0 P e abs(H*H-K*K)/(a*a)/SQ", P_Line},
+      {" => Strain along a-axis ", "    Gaussian FWHM = 2.0 P e H*H/(a*a)/SQ", P_Line},
+      {" => Strain along [110] in a monoclinic P112/m lattice ",
+       "    Gaussian FWHM = P e {(H+K)/(a cos(gam/2))}^2/(2 SQ)", P_Line},
+      {" => Strain along [1,1,0] and [1,-1,0] in a P112/m lattice ", "    FWHM^2 = D1^2 + D2^2, with",
+       "    D1 = P e1 {(H+K)/(a cos(gam/2))}^2/(2 SQ)", "    D2 = P e2 {(H-K)/(a sin(gam/2))}^2/(2 SQ)", P_Line},
+      {" => Strain along a and/or b in an orthorrombic lattice ",
+       "    FWHM^2 = 4 P^2 {sx^2 (h/a)^4 + sy^2 (k/b)^4 + 2 corr(ab) sx sy (h/a)^2 (k/b)^2}/SQ^2",
+       "    refined parameters: sx, sy and corr(ab)", "    (corr(ab) is the correlation of the strains along a and b)",
+       P_Line},
+      {" => Strain along a, b and c in an orthorrombic lattice ", "    with corr(a,b) = corr(a,c) = -1 and corr(b,c) = 0:",
+       "    FWHM^2 = 4 P^2 {sx^2 (h/a)^4 + sy^2 (k/b)^4 + sz^2 (l/c)^4",
+       "             - 2 sx sy (h/a)^2 (k/b)^2 - 2 sx sz (h/a)^2 (l/c)^2}/SQ^2",
+       "    refined parameters: sx, sy and sz", P_Line},
+      {" => Uniaxial strain along a direction [S1,S2,S3] ", "    Gaussian FWHM = P E cos(Phi)",
+       "    Phi is the angle between [hkl] and [S1,S2,S3]", P_Line},
+      {" => Strain adapted for hexagonal lattices   ", "    Three parameters: Saa, Scc, Cac",
+       "    SQ = A m^2 + C l^2, with m^2 = h^2+k^2+hk",
+       "    Var(SQ) = Saa m^4 + Scc l^4 + 2 Cac m^2 l^2", "    FW^2 = Var(SQ) (P/SQ)^2", P_Line},
+      {" => Strain adapted for compounds LaNi5-like. Formula by:  ",
+       "    a formula published for the anisotropic strain of LaNi5-type hydrides",
+       "    Four parameters: Gaussian FWHM = sqrt(S(1)+S(2)+S(3)+S(4)) tan(theta), with",
+       "    S(1) = Par(1)", "    S(2) = l^4/(h^2+k^2+l^2) Par(2)", "    S(3) = (h^2 k^2 + k^2 l^2)/(h^2+k^2+l^2) Par(3)",
+       "    S(4) = h^2 k^2/(h^2+k^2+l^2) Par(4)"},
+      {" => Strain adapted for Orthogonal lattices   ", "    Six parameters: Saa, Sbb, Scc, Cab, Cac, Cbc",
+       "    SQ = A h^2 + B k^2 + C l^2", "    Var(SQ) = Saa h^4 + Sbb k^4 + Scc l^4",
+       "            + 2 Cab h^2 k^2", "            + 2 Cac h^2 l^2 + 2 Cbc k^2 l^2", "    FW^2 = Var(SQ) (P/SQ)^2",
+       "    (A, B, C are the metric coefficients of the lattice)", P_Line},
+      {" => Strain in Monoclinic lattices (001-> 2-fold axis)",
+       "    Eight parameters: Saa, Sbb, Scc, Sdd, Cab, Cac, Cbc, Ccd", "    SQ = A h^2 + B k^2 + C l^2 + D hk",
+       "    Var(SQ) = Saa h^4 + Sbb k^4 + Scc l^4 + Sdd h^2 k^2", "            + 2 Cab h^2 k^2 + 2 Cac h^2 l^2",
+       "            + 2 Cbc k^2 l^2", "            + 2 Ccd l^2 hk", "    FW^2 = Var(SQ) (P/SQ)^2",
+       "    (A, B, C, D are the metric coefficients of the lattice)", P_Line},
+  };
   if (model < 1 || model > 11) return;
-  out(first[model - 1]);
-  out("    Gaussian FWHM of the strain broadening, with P = 180/pi sqrt(8 Ln2) 1.E-03 tan(theta)");
+  for (const char* line : models[static_cast<std::size_t>(model - 1)]) out(line);
 }
 
 void Describe_Shift_Model(int model) {
-  if (model == 1) {
+  // 1 and -1 are the cosine and sine forms of the same model
+  if (std::abs(model) == 1) {
     out(" => Uniaxial shifts along a direction [S1,S2,S3] ");
     out("     Shift of Bragg reflections of the form: ");
     out("             Shv = Shift1 * cos(Phi)    (Ishif= 1)");
@@ -362,6 +549,53 @@ void Describe_Shift_Model(int model) {
     out("     Shift 0.5 Dtt1/d 1.E-02 (energy)");
   } else {
     out(" ==> Sorry, no shift model available! ");
+  }
+}
+
+void Local_Axes_From_Atoms(int offset, int ph, const std::string& text, latx_math_3d::mat3<float>& rotation) {
+  using latx_math_3d::vec3;
+  using namespace latx_math_3d::vector_arithmetic;
+  rotation = latx_math_3d::identity3<float>();
+  const cm::Phase_Type& p = cm::Phases(ph);
+  std::istringstream words(text);
+  int c = 0, d = 0;
+  std::array<std::string, 4> labels;
+  const bool read = static_cast<bool>(words >> c >> d >> labels[0] >> labels[1] >> labels[2] >> labels[3]);
+  const auto fail = [&] {
+    rotation = latx_math_3d::identity3<float>();
+    out("  => WARNING! The given atom information cannot be used for calculating the rotation matrix");
+    out("     The input line is:" + lsu::trim(text) + " -> The rotation matrix is fixed to be the unit matrix");
+  };
+  if (!read || c < 1 || c > 3 || d < 1 || d > 3 || c == d) return fail();
+  const int f = c + d == 3 ? 3 : c + d == 4 ? 2 : 1;
+  std::array<vec3<float>, 4> x{};
+  for (int i = 0; i < 4; ++i) {
+    std::string label(6, ' ');
+    lsu::assign_text(label, labels[static_cast<std::size_t>(i)]);
+    bool found = false;
+    for (int j = 1; j <= std::min(p.Nat, rd::NATS - offset) && !found; ++j) {
+      const cm::Atom_Type& a = cm::Atoms(offset + j);
+      if (a.Atom.substr(0, 6) != label) continue;
+      x[static_cast<std::size_t>(i)] = {a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)};
+      found = true;
+    }
+    // a label of no atom of the phase leaves the frame undefined
+    if (!found) return fail();
+  }
+  const latx_math_3d::mat3<float>& M = cm::Cells.Phase_Cell(ph).Cr_Orth_cel;
+  const auto length = [](const vec3<float>& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+  vec3<float> u = latx_math_3d::matmul(M, x[1] - x[0]);
+  const vec3<float> v = latx_math_3d::matmul(M, x[3] - x[2]);
+  if (length(u) < 1.0e-7f) return fail();
+  u = u / length(u);
+  vec3<float> w = latx_math_3d::cross_product_sp(u, v);
+  if (length(w) < 1.0e-7f) return fail();
+  w = w / length(w);
+  const vec3<float> t = latx_math_3d::cross_product_sp(w, u);
+  for (int i = 1; i <= 3; ++i) {
+    rotation(i, c) = u[i - 1];
+    rotation(i, d) = t[i - 1];
+    rotation(i, f) = w[i - 1];
   }
 }
 

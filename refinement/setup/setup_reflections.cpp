@@ -45,23 +45,32 @@ int wavelength_tube(float lambda) {
   return 6;
 }
 
+// The reflections first..last of phase ph in pattern ip, with a header before
+// every sixtieth reflection of the pattern; for the T-C-H pseudo-Voigt function
+// the Lorentzian and Gaussian widths and the mixing in place of the last columns.
 void reflection_listing(int ph, int ip, int first, int last) {
   const cm::Phase_Type& p = cm::Phases(ph);
-  const cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
+  const bool tch = cm::Phase_Patterns(ph, ip).Npr == 7;
   const bool vectors = p.Nvk > 0;
+  const char* header =
+      tch ? (vectors ? "1No.  Code    H   K   L  IVK    Mult     Hw     2theta/TOF       L-factor       HwL       HwG     ETA "
+                     : "1No.  Code    H   K   L   Mult      Hw    2theta/TOF       L-factor       HWL       HWG     ETA ")
+          : (vectors ? "(1No.  Code    H   K   L  IVK    Mult      Hw      2theta/TOF       L-factor    d-spacing      TOF_alpha      TOF_Beta"
+                     : "1No.  Code    H   K   L   Mult       Hw     2theta/TOF       L-factor    d-spacing      TOF_alpha      TOF_Beta");
   for (int i = first; i <= last; ++i) {
-    if ((i - 1) % 60 == 0)
-      out(vectors ? "1No.  Code    H   K   L  IVK    Mult      Hw      2theta/TOF       L-factor    d-spacing      TOF_alpha      TOF_Beta"
-                  : "1No.  Code    H   K   L   Mult       Hw     2theta/TOF       L-factor    d-spacing      TOF_alpha      TOF_Beta");
+    if ((i - 1) % 60 == 0) out(header);
     const int a = std::abs(wa::IREFS(i, ip));
     const int l = a % 256 - 128, k = (a / 256) % 256 - 128, h = (a / 65536) % 256 - 128, code = (a / (1 << 24)) % 8;
     std::string line = format_line("(i5,i5,3i4)", i, code, h, k, l);
     if (vectors) line += format_line("(i5)", wa::IHKL(i, ip));
-    line += format_line("(i7,6f14.5)", wa::MLT(i, ip), wa::REFS(i, 1, ip), wa::REFS(i, 2, ip), wa::REFS(i, 3, ip),
-                        wa::REFS(i, 4, ip), wa::REFS(i, 5, ip), wa::REFS(i, 6, ip));
+    if (tch)
+      line += format_line("(i7,3f14.5,3f10.5)", wa::MLT(i, ip), wa::REFS(i, 1, ip), wa::REFS(i, 2, ip),
+                          wa::REFS(i, 3, ip), wa::HALFL(i, ip), wa::HALFG(i, ip), wa::GAM(i, ip));
+    else
+      line += format_line("(i7,6f14.5)", wa::MLT(i, ip), wa::REFS(i, 1, ip), wa::REFS(i, 2, ip), wa::REFS(i, 3, ip),
+                          wa::REFS(i, 4, ip), wa::REFS(i, 5, ip), wa::REFS(i, 6, ip));
     out(line);
   }
-  (void)pp;
 }
 
 }  // namespace
@@ -203,9 +212,9 @@ void Search_Settings_And_Names() {
         wa::VALX(n) = pp.Cell_Par(c);
       }
     }
-  out(" " + std::string(62, '-'));
+  out(std::string(62, '-'));
   out(" SYMBOLIC NAMES AND INITIAL VALUES OF PARAMETERS TO BE VARIED:");
-  out(" " + std::string(62, '-'));
+  out(std::string(62, '-'));
   for (int i = 1; i <= nref && i <= wa::NAMPAR.extent(1); ++i) {
     std::string name = lsu::trim(wa::NAMPAR(i));
     name = std::string(name.size() < 20 ? 20 - name.size() : 0, ' ') + name;
