@@ -10,6 +10,7 @@
 
 #include <array>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,102 @@ inline bool read_Q_peaks = false;
 // The names of the files last written.
 inline std::string CFL_file_name, INS_output_file, PCR_output_file, TIDY_output_file, ACE_file_name,
     tdw_file_name;
+
+// ------------------------------------------------------- CIF item values
+
+// The CIF item texts of the current structure, by item name without its
+// leading underscore and with "/" as "_" (cell_length_a,
+// refine_ls_shift_su_max ...); an item not set reads "?".
+struct CIF_Parameter_Record {
+  std::map<std::string, std::string, std::less<>> item;
+  std::string refine_ls_hydrogen_treatment = "?";
+  std::array<std::string, 5> refine_ls_abs_structure_details{"?", "?", "?", "?", "?"};
+  int nb_abs_structure_details = 0;
+  // The text of an item, "?" when unset (and then created as "?").
+  std::string& operator[](std::string_view name);
+  // The text of an item, "?" when unset.
+  std::string get(std::string_view name) const;
+};
+inline CIF_Parameter_Record CIF_parameter;
+
+// Crystal and measurement values taken from CIF, P4P and listing files
+// ("?" texts and negative numbers while unset).
+inline std::string crystal_description = "?", crystal_colour = "?", crystal_density_meas = "?",
+                   crystal_density_diffrn = "?", crystal_density_method = "?", crystal_F000 = "?";
+inline float crystal_size_max = -1, crystal_size_mid = -1, crystal_size_min = -1;
+inline float cell_measurement_theta_min = -1, cell_measurement_theta_max = -1, diffrn_theta_min = -1,
+             diffrn_theta_max = -1, cell_measurement_wavelength = -1;
+inline int cell_measurement_reflns_used = -1;
+inline std::string cell_measurement_temperature = "?";
+inline std::string chem_formula = "?", absorption_mu_text = "?";
+inline float cell_volume = -1, cell_volume_esd = 0;
+inline std::string RADIATION_probe = "?";
+inline std::string CIF_space_group_HM = "?";
+inline std::string crystal_system = "?";
+// Set by the CIF readers: the treatment of the hydrogen atoms ("constr" or "mixed").
+inline std::string hydrogen_treatment = "constr";
+// Each item taken by READ_CIF_INPUT_FILE_ZEK is reported when set.
+inline bool CIF_extract_messages = false;
+
+// The atom-loop column numbers of the last CIF searched (0: not in the file).
+struct Atom_Site_Fields {
+  int type_symbol = 0, fract_x = 0, fract_y = 0, fract_z = 0, U_iso_or_equiv = 0, adp_type = 0, calc_flag = 0,
+      refinement_flags = 0, refinement_flags_posn = 0, refinement_flags_adp = 0, refinement_flags_occupancy = 0,
+      occupancy = 0, symmetry_multiplicity = 0, disorder_assembly = 0, disorder_group = 0;
+};
+inline Atom_Site_Fields atom_site_field;
+inline int nb_atom_site_fields = 0, atom_loop_start_line = 0, nb_atom_site_aniso_fields = 0,
+           aniso_loop_start_line = 0;
+
+// The SQUEEZE results of the last files read, and the SADABS transmission ratio.
+inline std::string squeeze_file_name = "platon.sqf";
+inline int squeeze_unit = 61;
+inline std::vector<std::string> squeeze_lines;  // at most 500
+inline int nb_squeeze_lines = 0;
+inline bool SQUEEZE_read = false;
+inline float sadabs_ratio = -999, sadabs_Tmin_estimated = 0, sadabs_Tmax_estimated = 0;
+
+// ------------------------------------------------------ CIF item readers
+
+// The value of the first line of the CIF open on the unit that begins with
+// the item (compared in lower case): the rest of that line, or the next line
+// when the name stands alone. found is false for a blank or "?" value; the
+// value is left unchanged when no line begins so.
+void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& value, bool& found);
+// The experimental and refinement items of a CIF whose structure has just
+// been read, into CIF_parameter and the crystal values; the file is opened on
+// the unit (when not open yet) and left open.
+void READ_CIF_INPUT_FILE_ZEK(int unit, std::string_view file_name);
+// The position of an item in the header of its loop; 0 when not in the file.
+void GET_CIF_CHAMP_NUMOR(int unit, std::string_view item, int& column);
+// The number of "_atom_site_" items of the loop holding the item and the line
+// number of its "loop_" line; count 0 (and loop_line the line count) when absent.
+void GET_CIF_CHAMP_NB(int unit, std::string_view item, int& count, int& loop_line);
+// The fifteen atom-loop column numbers of atom_site_field.
+void get_atom_site_field_numbers(int unit);
+// The column specs ("1x,a12", "a13" ...) of n value fields, so that decimal
+// points line up: mode 0 numbers, 100 bond angles, -100 torsion angles.
+std::string format_CIF_value_esd(const std::vector<std::string>& fields, int mode);
+// The items of a CIF loop row: separated by blanks or commas, quoted items
+// whole without their quotes, each cut to width characters; at most max_items.
+std::vector<std::string> split_CIF_row(std::string_view line, std::size_t width = 16, std::size_t max_items = 64);
+
+// The SQUEEZE results file of a job (or of the fixed names) into the store.
+void READ_SQUEEZE_FILE(std::string_view name);
+// The SADABS transmission ratio from the remarks of import.cif.
+void GET_SADABS_RATIO();
+// Positions the reflection CIF open on the unit at its first data row;
+// whether the rows carry direction cosines.
+void READ_LINES_BEFORE_HKL(int unit, bool& direction_cosines);
+
+// The readers of the CIF import file of a diffractometer, open on the unit.
+void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength);
+void GET_CELL_PARAM(std::string_view text, float& value, float& esd, std::string_view label);
+void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std::array<float, 6>& cell_esd);
+void GET_UB_MATRIX_FROM_CIF_FILE(int unit, calc_state::mat3<float>& UB);
+void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& system);
+void GET_CIF_PARAMETERS_FROM_CIF_FILE(int unit);
+void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol);
 
 // ------------------------------------------------------------------ readers
 
