@@ -104,7 +104,6 @@ inline std::string chem_formula = "?", absorption_mu_text = "?";
 inline float cell_volume = -1, cell_volume_esd = 0;
 inline std::string RADIATION_probe = "?";
 inline std::string CIF_space_group_HM = "?";
-inline std::string crystal_system = "?";
 // Set by the CIF readers: the treatment of the hydrogen atoms ("constr" or "mixed").
 inline std::string hydrogen_treatment = "constr";
 // Each item taken by READ_CIF_INPUT_FILE_ZEK is reported when set.

@@ -3,6 +3,7 @@
 #include "calc_io.h"
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
+#include "runtime_units.h"
 
 namespace calc_io {
 
@@ -55,9 +56,16 @@ void create_tdw() {
   create_tdw_file(name, kind);
 }
 
+// The structure of a CIF, then its experimental items on the unit given.
+void read_cif_with_items(const std::string& name, int unit) {
+  READ_CIF_INPUT_FILE(name, "?");
+  READ_CIF_INPUT_FILE_ZEK(unit, name);
+  runtime_units::close(unit);
+}
+
 void read_cif_keyword() {
   if (!flag("READ_CIF") || lsu::is_blank(cs::CIF_file_name)) return;
-  READ_CIF_INPUT_FILE(cs::CIF_file_name, "?");
+  read_cif_with_items(lsu::trim(cs::CIF_file_name), 55);
 }
 
 void read_ins_keyword() {
@@ -86,7 +94,7 @@ void read_structure_file() {
   if (ext == "cif") {
     cs::CIF_file_name = name;
     flag("READ_CIF") = cs::input_is_cif = true;
-    READ_CIF_INPUT_FILE(name, "?");
+    read_cif_with_items(name, 11);
   } else if (ext == "ins" || ext == "res") {
     cs::INS_file_name = name;
     flag("READ_INS") = cs::input_is_ins = true;
@@ -175,6 +183,7 @@ void register_io_handlers() {
   for (const char* k : {"read_INS_input_file", "READ_INS", "READ_INS_FILE", "INS_FILE"}) register_handler(k, read_ins_keyword);
   for (const char* k : {"READ_PCR", "READ_PCR_FILE", "PCR_FILE"}) register_handler(k, read_pcr_keyword);
   for (const char* k : {"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}) register_handler(k, read_cel_keyword);
+  register_handler("READ_SQUEEZE_FILE", [] { READ_SQUEEZE_FILE(""); });
   register_handler("CREATE_CFL", create_cfl);
   register_handler("CREATE_INS", create_ins);
   register_handler("CREATE_PCR", create_pcr);
