@@ -40,6 +40,9 @@ struct Shelx_Block {
   std::array<float, 10> fvar{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   int nb_lines = 0;                  // instruction lines kept for a rewritten file
   std::array<std::string, 100> lines;
+  // The SYMM texts of the file, then the inversion and centring texts of LATT.
+  std::vector<std::string> symm_op;
+  std::string centric_text = "acentric", lattice_text;
 };
 inline Shelx_Block shelx;
 
@@ -201,6 +204,12 @@ void read_TIDY_out_input_file(std::string_view file_name);
 void read_faces_file(std::string_view file_name);
 
 // ------------------------------------------------------------------ writers
+
+// The SHELX file of the structure after a cell transformation: the new
+// group's reduced operators (TABULO_transf.ins), or the operators of the
+// file read carried into the new setting (TABULO_new.ins).
+void create_TRANSF_INS();
+void create_NEW_ins();
 
 // The report of a file written, between two blank lines.
 void report_created(const std::string& name);

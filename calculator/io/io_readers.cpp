@@ -75,6 +75,30 @@ std::string a6(std::string_view text) {
   return std::string(6 - t.size(), ' ') + t;
 }
 
+// The SYMM texts of a SHELX file, completed by the inversion and the centring
+// translations of its LATT number.
+void take_shelx_operators(std::span<const std::string> lines, int n) {
+  int nl = 1, count = 0;
+  std::array<std::string, 48> texts;
+  lsf::Read_SHELX_Symm(lines, nl, n, count, texts);
+  shelx.symm_op.assign(texts.begin(), texts.begin() + std::min(count, 48));
+  for (std::string& t : shelx.symm_op) t = lsu::trim(t);
+  shelx.centric_text = shelx.latt > 0 ? "centric" : "acentric";
+  if (shelx.latt > 0) shelx.symm_op.push_back("-X,-Y,-Z");
+  static const std::vector<std::string> centrings[8] = {
+      {}, {}, {"x+1/2,y+1/2,z+1/2"}, {"x+2/3,y+1/3,z+1/3", "x+1/3,y+2/3,z+2/3"},
+      {"x,y+1/2,z+1/2", "x+1/2,y,z+1/2", "x+1/2,y+1/2,z"}, {"x,y+1/2,z+1/2"}, {"x+1/2,y,z+1/2"}, {"x+1/2,y+1/2,z"}};
+  static const char* const labels[8] = {"", "", "I centred)", "Rhomb. Hex)", "F centred)", "A centred)", "B centred)",
+                                        "C centred)"};
+  const int kind = std::abs(shelx.latt);
+  shelx.lattice_text.clear();
+  if (kind >= 2 && kind <= 7) {
+    for (const std::string& t : centrings[kind]) shelx.symm_op.push_back(t);
+    shelx.lattice_text = labels[kind];
+  }
+  if (shelx.symm_op.size() > 48) shelx.symm_op.resize(48);
+}
+
 int general_multiplicity() { return std::max(cs::current_space_group.Multiplicity, 1); }
 
 }  // namespace
@@ -296,6 +320,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
 
   nl = 1;
   lsf::Read_SHELX_Latt(lines, nl, n, shelx.latt);
+  take_shelx_operators(lines, n);
   if (listing) {
     write_screen_and_log(" ");
     write_screen_and_log(rf::format_line("(A,I2,A)", "  . LATT: ", shelx.latt,

@@ -183,6 +183,8 @@ void register_io_handlers() {
   for (const char* k : {"read_INS_input_file", "READ_INS", "READ_INS_FILE", "INS_FILE"}) register_handler(k, read_ins_keyword);
   for (const char* k : {"READ_PCR", "READ_PCR_FILE", "PCR_FILE"}) register_handler(k, read_pcr_keyword);
   for (const char* k : {"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}) register_handler(k, read_cel_keyword);
+  register_handler("create_TRANSF_INS", create_TRANSF_INS);
+  register_handler("create_NEW_ins", create_NEW_ins);
   register_handler("READ_SQUEEZE_FILE", [] { READ_SQUEEZE_FILE(""); });
   register_handler("CREATE_CFL", create_cfl);
   register_handler("CREATE_INS", create_ins);

@@ -204,6 +204,8 @@ void run_keywords() {
       read_keyboard_line(line);
     }
   }
+  // A SHELX input file transformed by the run is written in its new setting.
+  if (f("MAT") && cs::input_is_ins) run_if_registered("create_NEW_ins");
 }
 
 // ------------------------------------------------------ interactive mode
@@ -313,6 +315,9 @@ void run_keyword_interactive(std::string_view keyword_word) {
     // Keywords that only record state: nothing more to run.
   } else {
     run_handler(k);
+    // A SHELX file read and then transformed is written in its new setting.
+    if (is({"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}) && flag("READ_INS"))
+      run_if_registered("create_TRANSF_INS");
   }
 }
 

@@ -1,0 +1,77 @@
+// SHELX files written in a new setting: a structure transformed by a matrix
+// and back gives the cell, group and atoms it started from.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "calc_calcs.h"
+#include "calc_io.h"
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace cs = calc_state;
+namespace io = calc_io;
+namespace lsu = latx_string_utilities;
+
+const char* p21c_ins =
+    "TITL test in P 21/c\n"
+    "CELL 0.71073 5.0 6.0 7.0 90 100 90\n"
+    "ZERR 4 0.001 0.002 0.003 0 0.01 0\n"
+    "LATT 1\n"
+    "SYMM -X, 1/2+Y, 1/2-Z\n"
+    "SFAC C O\n"
+    "UNIT 8 4\n"
+    "FVAR 1.0\n"
+    "C1 1 0.1 0.2 0.3 11.0 0.025\n"
+    "O1 2 0.4 0.15 0.35 11.0 0.03\n"
+    "HKLF 4\n"
+    "END\n";
+
+// Transforms the current structure by the matrix and reads the new file back.
+void transform_and_reread(const cs::mat3<float>& M) {
+  cs::current_matrix = M;
+  calc_calcs::transf_cell_parameters();
+  calc_calcs::transf_coord();
+  io::create_NEW_ins();
+  ASSERT_TRUE(std::ifstream("TABULO_new.ins").good());
+  io::read_INS_input_file("TABULO_new.ins", "ALL");
+}
+
+TEST(Transformed_Shelx, SwappingAAndCAndBackGivesTheStartingStructure) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  std::ofstream("p21c.ins") << p21c_ins;
+  io::read_INS_input_file("p21c.ins", "ALL");
+  ASSERT_EQ(cs::current_space_group.SG_Num, 14);
+  cs::mat3<float> swap{};
+  swap(1, 3) = swap(2, 2) = swap(3, 1) = 1.0f;
+
+  transform_and_reread(swap);
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);  // P 1 21/a 1
+  EXPECT_NEAR(cs::current_cell.par[0], 7.0f, 1e-4);
+  EXPECT_NEAR(cs::current_cell.par[2], 5.0f, 1e-4);
+  EXPECT_NEAR(cs::current_cell.par[4], 100.0f, 1e-3);
+  EXPECT_NEAR(cs::current_atoms(1).x[0], 0.3f, 1e-5);
+  EXPECT_NEAR(cs::current_atoms(1).x[2], 0.1f, 1e-5);
+  // The atom line: label in 8 columns, SFAC number in 4, then 5F10.5.
+  std::ifstream in("TABULO_new.ins");
+  std::string line, atom;
+  while (std::getline(in, line))
+    if (line.rfind("C1 ", 0) == 0) atom = line;
+  EXPECT_EQ(atom, "C1          1   0.30000   0.20000   0.10000  11.00000   0.02500");
+
+  transform_and_reread(swap);
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);
+  EXPECT_EQ(lsu::trim(cs::current_space_group.HM_Symb), "P 1 21/c 1");
+  for (int i = 0; i < 6; ++i)
+    EXPECT_NEAR(cs::current_cell.par[std::size_t(i)], (std::array<float, 6>{5, 6, 7, 90, 100, 90})[std::size_t(i)], 1e-3);
+  EXPECT_NEAR(cs::current_atoms(2).x[0], 0.4f, 1e-5);
+  EXPECT_NEAR(cs::current_atoms(2).x[2], 0.35f, 1e-5);
+  runtime_units::close_all_units();
+}
+
+}  // namespace
