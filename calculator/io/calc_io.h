@@ -172,6 +172,16 @@ void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& system);
 void GET_CIF_PARAMETERS_FROM_CIF_FILE(int unit);
 void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol);
 
+// The archive completion: the ACTA option of the command line adds the text
+// block after the author block of a deposition (CIFDEP).
+inline bool ACTA_mode = false;
+// Copies the archive CIF open on the unit into archive_tabulon.cif, completed
+// with the calculator's values and with its main loops re-aligned.
+void READ_AND_MODIF_ARCHIVE(int unit);
+// The command-line mode ARCHIVE.CIF: the archive is read, its SQUEEZE file and
+// the results file are made, and the archive is completed.
+void complete_archive_CIF();
+
 // ------------------------------------------------------------------ readers
 
 // The structure of a CIF file: mode "NO_OUT" title and cell, silently; "CELL"

@@ -185,6 +185,7 @@ void register_io_handlers() {
   for (const char* k : {"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}) register_handler(k, read_cel_keyword);
   register_handler("create_TRANSF_INS", create_TRANSF_INS);
   register_handler("create_NEW_ins", create_NEW_ins);
+  register_handler("command_line_ARCHIVE.CIF", complete_archive_CIF);
   register_handler("READ_SQUEEZE_FILE", [] { READ_SQUEEZE_FILE(""); });
   register_handler("CREATE_CFL", create_cfl);
   register_handler("CREATE_INS", create_ins);
