@@ -182,6 +182,49 @@ void READ_AND_MODIF_ARCHIVE(int unit);
 // the results file are made, and the archive is completed.
 void complete_archive_CIF();
 
+// --------------------------------------------------- diffractometer import
+
+// The values of a P4P file, its absorption listing and its scan listings.
+inline bool file_read_ok = false;
+inline std::string SAINT_version = "?", data_reduction_date = "?", anode_element = "?";
+inline std::string DEVICE_radiation = "?", RADIATION_wavelength = "?", RADIATION_type = "?";
+inline std::array<float, 2> crystal_mosaicity{};
+inline std::string chemical_name_common = "?", CIF_crystal_system = "?", CIF_lattice = "?";
+inline std::string ABS_file_name, HKL_file_name, RAW_file_name;
+inline bool TWINABS_data = false, HKL_with_dir_cos = false;
+inline std::string absorption_version = "?", absorption_point_group = "?", absorption_ratio_line = "?",
+                   absorption_transmission_line = "?";
+inline int absorption_nb_reflections = 0;
+inline int nb_scans = 0;
+inline std::array<float, 50> scan_time{}, scan_width{};
+inline std::array<int, 50> scan_frames{};
+inline bool shutterless_data = false;
+inline std::string LS_file_name;
+// The run-time layout of a SHELX reflection line and its default.
+inline const std::string hkl_format_default = "(3I4,2F8.2,I4,6F8.5)";
+
+// Finds the P4P file (the name given, or one chosen from the folder's) and reads it.
+void read_P4P(std::string_view file_name);
+// The records of a P4P file into the current structure; file_read_ok tells success.
+void READ_P4P_FILE(std::string_view file_name);
+// Writes P4P.cif (mode "P4P") or the header blocks of import.cif ("IMPORT").
+void create_CIF_P4P_import(std::string_view mode);
+// The SADABS or TWINABS listing of the import: version, mu, point group, counts
+// and transmission lines.
+void READ_SADABS_FILE();
+// The scan listings of the import: time, width and frames of every scan.
+void READ_LS_FILES();
+// The SHELX reflection file of the import: mode "cos" tells whether it carries
+// direction cosines; any other appends its reflections to import.cif.
+void READ_SHELX_HKL(std::string_view mode);
+// A raw integration file: as a SHELX reflection file (mode "1") or appended to
+// import.cif (mode "2"), F2 brought below 100000 by powers of ten.
+void READ_RAW_FILE(std::string_view mode);
+// The missing-file message, then the program stops.
+[[noreturn]] void report_missing_file_and_stop(std::string_view file_name);
+// The command-line import of a data collection (P4P, HKL=, RAW=, ABS=).
+void import_data_collection();
+
 // ------------------------------------------------------------------ readers
 
 // The structure of a CIF file: mode "NO_OUT" title and cell, silently; "CELL"

@@ -118,6 +118,16 @@ void read_cell_from_file() {
   const std::string upper = lsu::u_case(name);
   const std::string ext = upper.substr(upper.find('.'));
   if (ext == ".CIF" || ext == ".CIF_OD") READ_CIF_INPUT_FILE(name, "CELL");
+  else if (ext == ".P4P") {
+    READ_P4P_FILE(name);
+    if (file_read_ok) {
+      flag("CELL") = true;
+    } else {
+      write_screen_and_log("");
+      write_screen_and_log("   >>> Problem reading P4P file <<<");
+      write_screen_and_log("");
+    }
+  }
   else if (ext == ".INS" || ext == ".RES") read_INS_input_file(name, "CELL");
   else if (ext == ".M50" || ext == ".RED" || ext == ".X" || ext == ".RMAT") {
     bool ok = false;
@@ -186,6 +196,12 @@ void register_io_handlers() {
   register_handler("create_TRANSF_INS", create_TRANSF_INS);
   register_handler("create_NEW_ins", create_NEW_ins);
   register_handler("command_line_ARCHIVE.CIF", complete_archive_CIF);
+  for (const char* k : {"command_line_P4P", "command_line_RAW"}) register_handler(k, import_data_collection);
+  for (const char* k : {"P4P", "READ_P4P"})
+    register_handler(k, [] {
+      read_P4P(lsu::trim(cs::P4P_file_name));
+      create_CIF_P4P_import("P4P");
+    });
   register_handler("READ_SQUEEZE_FILE", [] { READ_SQUEEZE_FILE(""); });
   register_handler("CREATE_CFL", create_cfl);
   register_handler("CREATE_INS", create_ins);

@@ -378,8 +378,15 @@ int tabulon_main() {
   open_log(false);
   write_program_header();
   // Jobs named by the first argument (archive, report, documents) end the run.
-  if (handler_registered("command_line_" + first)) {
-    run_handler("command_line_" + first);
+  // A data-collection import is named by its P4P or RAW file.
+  auto ends_with = [&](std::string_view e) {
+    return first.size() >= e.size() && first.compare(first.size() - e.size(), e.size(), e) == 0;
+  };
+  const std::string job = first.rfind("P4P=", 0) == 0 || ends_with(".P4P")   ? "P4P"
+                          : first.rfind("RAW=", 0) == 0 || ends_with(".RAW") ? "RAW"
+                                                                             : first;
+  if (handler_registered("command_line_" + job)) {
+    run_handler("command_line_" + job);
     write_end_messages_and_stop();
   }
   if (!args.empty()) {
