@@ -163,4 +163,34 @@ TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
   EXPECT_EQ(std::system("/usr/bin/python3 check.py import.cif"), 0);
 }
 
+TEST_F(P4p_Test, RawFileBecomesShelxFileWithF2BelowOneHundredThousand) {
+  struct Case {
+    const char* name;
+    const char* F2;
+    const char* output;
+    const char* first_line;
+  } cases[] = {
+      {"big.raw", "250000.0", "big_raw.HKL", "   1   2   3250000.00  120.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000"},
+      {"edge.raw", "99999.99", "edge_raw.HKL", "   1   2   399999.99 1200.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000"},
+      {"nodot", "10.0", "_raw.HKL", "   1   2   3   10.00 1200.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000"},
+  };
+  for (const Case& c : cases) {
+    const std::string fields = std::string(c.F2) + " 1200.0";
+    std::ofstream(c.name) << "   1   2   3" << fields << std::string(16 - fields.size(), ' ')
+                          << "   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"
+                          << "end of frames\n";  // not a reflection: left out
+    io::RAW_file_name = c.name;
+    io::READ_RAW_FILE("1");
+    std::ifstream in(c.output);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line)) << c.output;
+    // 250000 is divided by ten once, with the sigma; 99999.99 stays.
+    if (std::string(c.name) == "big.raw")
+      EXPECT_EQ(line, "   1   2   325000.00  120.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000");
+    else
+      EXPECT_EQ(line, c.first_line) << c.name;
+    EXPECT_FALSE(std::getline(in, line)) << c.name;
+  }
+}
+
 }  // namespace
