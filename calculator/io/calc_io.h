@@ -57,8 +57,9 @@ inline Pattern_Set current_pattern = x_pattern;
 inline float pdp_wave = 1.5406f;
 inline std::string pdp_beam = "x-rays";
 
-// The temperature of the SHELX solution input (degrees Celsius; -999 unset).
-inline float create_ins_temperature = -999.0f;
+// Set by the ANIS argument of SOLVE_TO_INS: the refinement input asks for
+// anisotropic displacement parameters.
+inline bool create_ins_anis = false;
 
 // The options of the CREATE_TDW keyword, set afresh by each one.
 inline bool TDW_POLY = false, TDW_MOLE = false, TDW_NO_H = false, TDW_RUN = false;
@@ -224,6 +225,13 @@ void READ_RAW_FILE(std::string_view mode);
 [[noreturn]] void report_missing_file_and_stop(std::string_view file_name);
 // The command-line import of a data collection (P4P, HKL=, RAW=, ABS=).
 void import_data_collection();
+
+// The SHELXL input job.ins from a structure solution's .res file and the
+// cell of struct.cif (command line SOLVE_TO_INS or CREATE_INS, with ANIS).
+void create_INS_file_from_solve();
+void solve_to_ins_job();
+// The temperature in degrees Celsius of an answer to its prompt.
+float solve_temperature(std::string_view answer);
 
 // ------------------------------------------------------------------ readers
 

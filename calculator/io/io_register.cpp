@@ -202,6 +202,7 @@ void register_io_handlers() {
       read_P4P(lsu::trim(cs::P4P_file_name));
       create_CIF_P4P_import("P4P");
     });
+  for (const char* k : {"command_line_SOLVE_TO_INS", "command_line_CREATE_INS"}) register_handler(k, solve_to_ins_job);
   register_handler("READ_SQUEEZE_FILE", [] { READ_SQUEEZE_FILE(""); });
   register_handler("CREATE_CFL", create_cfl);
   register_handler("CREATE_INS", create_ins);
