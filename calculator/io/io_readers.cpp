@@ -99,6 +99,32 @@ void take_shelx_operators(std::span<const std::string> lines, int n) {
   if (shelx.symm_op.size() > 48) shelx.symm_op.resize(48);
 }
 
+// The species of the current structure (from its atoms when none are listed)
+// and the number of atoms of each in the cell: the sum over the sites of each
+// species of multiplicity times chemical occupancy, or, without atoms, the
+// formula counts times Z.
+void set_cell_content() {
+  cs::Formula_Record& f = cs::current_formula;
+  if (f.formula_n_elements == 0) {
+    for (int i = 1; i <= cs::nb_atoms; ++i) {
+      const std::string key = element_key(cs::current_atoms(i).type);
+      bool listed = false;
+      for (int j = 1; j <= f.formula_n_elements; ++j) listed = listed || lsu::u_case(lsu::trim(f.formula_element(j))) == key;
+      if (listed || key.empty() || f.formula_n_elements >= 15) continue;
+      ++f.formula_n_elements;
+      f.formula_element(f.formula_n_elements) = lsu::fit_width(lsu::trim(remove_ion_charge(cs::current_atoms(i).type)), 6);
+      f.formula_count(f.formula_n_elements) = 0.0f;
+    }
+  }
+  for (int j = 1; j <= f.formula_n_elements; ++j) {
+    const std::string key = lsu::u_case(lsu::trim(f.formula_element(j)));
+    float n = 0.0f;
+    for (int i = 1; i <= cs::nb_atoms; ++i)
+      if (element_key(cs::current_atoms(i).type) == key) n += float(atom_extra(i).mult) * cs::current_atoms(i).atom_occ_file;
+    f.cell_content(j) = cs::nb_atoms > 0 ? n : f.formula_count(j) * cs::current_z_unit;
+  }
+}
+
 int general_multiplicity() { return std::max(cs::current_space_group.Multiplicity, 1); }
 
 }  // namespace
@@ -267,6 +293,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     for (int j = 1; j <= n_species; ++j)
       cs::current_formula.formula_element(j) = lsu::fit_width(species[std::size_t(j - 1)], 6);
   }
+  set_cell_content();
 }
 
 // ----------------------------------------------------------------- SHELX
@@ -487,6 +514,8 @@ void read_PCR_input_file(std::string_view file_name) {
     for (int i = 1; i <= cs::nb_atoms; ++i)
       if (atom_extra(i).mult > 0) cs::current_atoms(i).atom_occ_file = cs::current_atoms(i).occ * scale * float(M / atom_extra(i).mult);
   }
+  cs::current_formula.formula_n_elements = 0;
+  set_cell_content();
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& e = cs::current_atoms(i);
     write_screen_and_log("  > ATOM: " + a6(e.label) + a6(e.type) +

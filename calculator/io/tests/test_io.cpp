@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -107,6 +108,34 @@ TEST_F(Io_Test, CifGivesCellGroupAtomsAndTheFileMultiplicities) {
   EXPECT_NEAR(cs::current_atoms(1).biso, 0.010f * 78.95684f, 1e-4);
   ASSERT_EQ(cs::current_formula.formula_n_elements, 3);
   EXPECT_EQ(lsu::trim(cs::current_formula.formula_element(2)), "Pb");
+}
+
+// The cell contents of PbSO4 (Z = 4): 4 Pb, 4 S and 16 O, from the sites'
+// multiplicities and occupancies, whether the species come from the CIF's
+// formula or, in a control file, from the atoms alone.
+TEST_F(Io_Test, CellContentsFromTheSitesOfCifAndControlFile) {
+  read_pbso4();
+  auto contents = [] {
+    std::map<std::string, float> n;
+    for (int j = 1; j <= cs::current_formula.formula_n_elements; ++j)
+      n[lsu::trim(cs::current_formula.formula_element(j))] = cs::current_formula.cell_content(j);
+    return n;
+  };
+  const std::map<std::string, float> expected{{"O", 16.0f}, {"Pb", 4.0f}, {"S", 4.0f}};
+  EXPECT_EQ(contents(), expected);
+  io::create_INS_file("pbso4.cif", "CIF");
+  bool unit_line = false;
+  for (const std::string& l : file_lines("pbso4_CIF.INS"))
+    if (l.rfind("UNIT", 0) == 0) {
+      unit_line = true;
+      EXPECT_EQ(l, "UNIT    16.0    4.0    4.0");
+    }
+  EXPECT_TRUE(unit_line);
+
+  io::create_PCR_file("pbso4.cif", "CIF");
+  calc_shell::init_global_defaults();
+  io::read_PCR_input_file("pbso4_CIF.PCR");
+  EXPECT_EQ(contents(), expected);
 }
 
 TEST_F(Io_Test, CifWrittenAsShelxCflAndTemplateReadsBackTheSame) {
