@@ -300,6 +300,8 @@ std::string element_key(std::string_view species);
 void write_tdw_bonds(std::ostream& out, const std::vector<std::string>& keys, bool no_h, std::string_view heavy_radius,
                      std::string_view h_radius);
 void create_tdw_file(std::string_view input_file, std::string_view input_type);
+// Set by the BROWSE argument of READ_NREPORT: the report opens in the browser.
+inline bool NREPORT_BROWSE = false;
 // Converts one line of the diffractometer's HTML report to text.
 std::string HTML_TO_TEXT(std::string_view line);
 void READ_NREPORT_HTML();

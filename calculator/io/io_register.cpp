@@ -215,7 +215,14 @@ void register_io_handlers() {
   register_handler("CREATE_TDW", create_tdw);
   register_handler("READ_TIDY_OUT", read_tidy_out);
   for (const char* k : {"READ_FACES", "FACES"}) register_handler(k, read_faces);
-  for (const char* k : {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT"}) register_handler(k, READ_NREPORT_HTML);
+  for (const char* k : {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT"})
+    register_handler(k, [] {
+      auto browse = [](int n, const latx::barray1<std::string>& args) {
+        return n > 0 && lsu::u_case(lsu::trim(args(1))) == "BROWSE";
+      };
+      NREPORT_BROWSE = browse(cs::nb_arg, cs::arg_string) || browse(cs::cfl_nb_arg, cs::cfl_arg_string);
+      READ_NREPORT_HTML();
+    });
 }
 
 }  // namespace calc_io

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "calc_io.h"
+#include "calc_settings.h"
 #include "calc_shell.h"
 #include "control_model.h"
 #include "control_reader.h"
@@ -459,6 +460,37 @@ TEST_F(Io_Test, TabulonRunWritesTheRequestedFiles) {
   for (const char* f : {"pbso4_CIF.INS", "pbso4_CIF.CFL", "pbso4_CIF.PCR", "pbso4_CIF.TDW", "pbso4_cif.CEL",
                         "pbso4_cif.ACE", "pbso4_CIF_tidy.dat"})
     EXPECT_TRUE(std::filesystem::exists(f)) << f;
+}
+
+}  // namespace
+
+namespace {
+
+// READ_NREPORT BROWSE opens the report in the settings' browser when it
+// exists; otherwise the report is listed as text.
+TEST(Nreport, BrowseOpensTheBrowserElseTheTextIsListed) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  std::ofstream("nreport.html") << "<HTML><B>Unit cell</B></HTML>\n";
+  std::ofstream("browser.sh") << "#!/bin/sh\necho \"$1\" > opened.txt\n";
+  std::filesystem::permissions("browser.sh", std::filesystem::perms::owner_all);
+  calc_settings::applications.browser = (std::filesystem::current_path() / "browser.sh").string();
+  calc_settings::applications.BROWSER_found = true;
+  calc_io::NREPORT_BROWSE = true;
+  calc_io::READ_NREPORT_HTML();
+  std::ifstream opened("opened.txt");
+  std::string target;
+  ASSERT_TRUE(std::getline(opened, target));
+  EXPECT_EQ(target, "nreport.html");
+
+  std::filesystem::remove("opened.txt");
+  calc_settings::applications.BROWSER_found = false;
+  testing::internal::CaptureStdout();
+  calc_io::READ_NREPORT_HTML();
+  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(std::filesystem::exists("opened.txt"));
+  EXPECT_NE(screen.find("Unit cell"), std::string::npos) << screen;
+  calc_io::NREPORT_BROWSE = false;
 }
 
 }  // namespace
