@@ -125,6 +125,38 @@ void set_cell_content() {
   }
 }
 
+// The difference-density peaks after the END line of a result file (Q1 ...),
+// read by the library's atom reader as isotropic atoms and appended to the
+// atoms. The reader passes peaks over, so their labels are masked while it
+// reads them and restored afterwards.
+void append_Q_peaks(std::span<const std::string> lines, const latx_crystal_metrics::Cell_Type& cell,
+                    lsf::Atom_List_Type& atoms) {
+  std::size_t end = 0;
+  while (end < lines.size() && lsu::u_case(lsu::adjustl(lines[end])).compare(0, 3, "END") != 0) ++end;
+  std::vector<std::string> peaks;
+  std::vector<std::string> labels;
+  for (std::size_t i = end + 1; i < lines.size(); ++i) {
+    std::string line = lsu::adjustl(lines[i]);
+    if (line.size() < 2 || (line[0] != 'Q' && line[0] != 'q') || line[1] < '0' || line[1] > '9') continue;
+    labels.push_back(line.substr(0, line.find(' ')));
+    line[0] = 'Z';
+    peaks.push_back(line);
+  }
+  if (peaks.empty()) return;
+  std::vector<std::string> elements(shelx.sfac.begin(), shelx.sfac.begin() + shelx.nb_sfac);
+  lsf::Atom_List_Type read;
+  lsf::Read_SHELX_Atoms(peaks, 1, int(peaks.size()), shelx.nb_fvar, shelx.fvar, elements, cell, read);
+  if (lsf::err_strfiles || read.natoms != int(labels.size())) return;
+  lsf::Atom_List_Type all;
+  latx_atoms::Allocate_Atom_List(atoms.natoms + read.natoms, all);
+  for (int i = 1; i <= atoms.natoms; ++i) all.atoms(i) = atoms.atoms(i);
+  for (int i = 1; i <= read.natoms; ++i) {
+    all.atoms(atoms.natoms + i) = read.atoms(i);
+    all.atoms(atoms.natoms + i).label = lsu::fit_width(labels[std::size_t(i - 1)], 20);
+  }
+  atoms = all;
+}
+
 int general_multiplicity() { return std::max(cs::current_space_group.Multiplicity, 1); }
 
 }  // namespace
@@ -393,6 +425,8 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     write_screen_and_log(s);
     write_screen_and_log(u);
   }
+
+  if (read_Q_peaks) append_Q_peaks(lines_of(fl), record, atoms);
 
   // Atoms: the library's completed atoms carry the decoded site occupation factor.
   if (!listing) {

@@ -68,8 +68,18 @@ void read_cif_keyword() {
   read_cif_with_items(lsu::trim(cs::CIF_file_name), 55);
 }
 
+// Whether one of the keyword's arguments is the word.
+bool argument_given(const char* word) {
+  for (int i = 1; i <= cs::nb_arg; ++i)
+    if (lsu::u_case(lsu::trim(cs::arg_string(i))) == word) return true;
+  for (int i = 1; i <= cs::cfl_nb_arg; ++i)
+    if (lsu::u_case(lsu::trim(cs::cfl_arg_string(i))) == word) return true;
+  return false;
+}
+
 void read_ins_keyword() {
   if (!flag("READ_INS") || lsu::is_blank(cs::INS_file_name)) return;
+  read_Q_peaks = argument_given("Q_PEAKS");
   read_INS_input_file(cs::INS_file_name, "ALL");
   read_INS_SHELX_lines(cs::INS_file_name);
 }

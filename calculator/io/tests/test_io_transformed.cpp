@@ -75,3 +75,27 @@ TEST(Transformed_Shelx, SwappingAAndCAndBackGivesTheStartingStructure) {
 }
 
 }  // namespace
+
+namespace {
+
+// A result file's difference peaks after END become atoms only with Q_PEAKS.
+TEST(Shelx_Peaks, PeaksAfterEndAreReadOnlyWhenAsked) {
+  suite_testing::in_scratch_dir scratch;
+  std::string res = p21c_ins;
+  res += "Q1   1   0.5000  0.2500  0.1250  11.00000  0.05    1.23\nQ2   1   0.6 0.7 0.8 11.0 0.05 0.98\n";
+  std::ofstream("p21c.res") << res;
+  for (bool peaks : {false, true}) {
+    calc_shell::init_global_defaults();
+    io::read_Q_peaks = peaks;
+    io::read_INS_input_file("p21c.res", "ALL");
+    ASSERT_EQ(cs::nb_atoms, peaks ? 4 : 2);
+    if (!peaks) continue;
+    EXPECT_EQ(lsu::trim(cs::current_atoms(3).label), "Q1");
+    EXPECT_NEAR(cs::current_atoms(3).x[2], 0.125f, 1e-6);
+    EXPECT_NEAR(cs::current_atoms(3).occ, 1.0f, 1e-6);
+    EXPECT_EQ(lsu::trim(cs::current_atoms(4).label), "Q2");
+  }
+  io::read_Q_peaks = false;
+}
+
+}  // namespace
