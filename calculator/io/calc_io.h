@@ -271,6 +271,9 @@ void read_faces_file(std::string_view file_name);
 // file read carried into the new setting (TABULO_new.ins).
 void create_TRANSF_INS();
 void create_NEW_ins();
+// Replaces the current space group by the group its operators, carried into
+// the setting of the current transformation matrix, generate.
+void find_group_in_new_setting();
 
 // The report of a file written, between two blank lines.
 void report_created(const std::string& name);

@@ -95,7 +95,41 @@ void carry_operator(const calc_state::mat3<float>& R, const calc_state::vec3<flo
   }
 }
 
+// The operator texts carried into the new setting.
+std::vector<std::string> operators_in_new_setting(const std::vector<std::string>& texts) {
+  std::vector<std::string> carried;
+  for (const std::string& op : texts) {
+    std::string text = lsu::l_case(calc_shell::remove_substring(op, " "));
+    for (char& c : text)
+      if (c == ',') c = ' ';
+    std::istringstream in(text);
+    std::array<std::string, 3> parts;
+    in >> parts[0] >> parts[1] >> parts[2];
+    for (std::string& p : parts) p = lsu::fit_width(p, 12);
+    calc_state::mat3<float> R{}, R2{};
+    calc_state::vec3<float> t{}, t2{};
+    calc_calcs::read_symm_op_components(parts, R, t);
+    carry_operator(R, t, R2, t2);
+    calc_calcs::decode_symm_op_string(R2, t2, parts);
+    carried.push_back(calc_shell::remove_substring(parts[0] + "," + parts[1] + "," + parts[2], " "));
+  }
+  return carried;
+}
+
 }  // namespace
+
+void find_group_in_new_setting() {
+  sym::Space_Group_Type& g = cs::current_space_group;
+  if (g.Multiplicity <= 0) return;
+  std::vector<std::string> texts;
+  for (int i = 1; i <= g.Multiplicity; ++i) texts.push_back(lsu::trim(g.SymopSymb(i)));
+  const std::vector<std::string> carried = operators_in_new_setting(texts);
+  sym::Space_Group_Type new_group;
+  sym::Set_SpaceGroup("", new_group, std::span<const std::string>(carried), int(carried.size()), "GEN");
+  if (sym::err_symm) return;
+  g = new_group;
+  cs::current_space_group_symbol = lsu::fit_width(lsu::trim(g.HM_Symb), 20);
+}
 
 void create_TRANSF_INS() {
   trace("create_TRANSF_INS");
@@ -134,32 +168,20 @@ void create_NEW_ins() {
   ru::write_line(ins_unit, title);
   write_cell_lines();
   ru::write_line(ins_unit, rf::format_line("(A,I4)", "LATT ", shelx.latt));
-  std::vector<std::string> new_texts;
-  for (std::size_t i = 0; i < shelx.symm_op.size(); ++i) {
-    std::string text = lsu::l_case(calc_shell::remove_substring(shelx.symm_op[i], " "));
-    for (char& c : text)
-      if (c == ',') c = ' ';
-    std::istringstream in(text);
-    std::array<std::string, 3> parts;
-    in >> parts[0] >> parts[1] >> parts[2];
-    for (std::string& p : parts) p = lsu::fit_width(p, 12);
-    calc_state::mat3<float> R{}, R2{};
-    calc_state::vec3<float> t{}, t2{};
-    calc_calcs::read_symm_op_components(parts, R, t);
-    carry_operator(R, t, R2, t2);
-    calc_calcs::decode_symm_op_string(R2, t2, parts);
+  const std::vector<std::string> new_texts = operators_in_new_setting(shelx.symm_op);
+  for (std::size_t i = 0; i < new_texts.size(); ++i) {
     if (i == 0) {
       write_screen_and_log(std::abs(shelx.latt) == 1
                                ? rf::format_line("(A,I2,3A)", "  LATT: ", shelx.latt, " (", shelx.centric_text, " )")
                                : rf::format_line("(A,I2,4A)", "  LATT: ", shelx.latt, " (", shelx.centric_text, " / ",
                                                  shelx.lattice_text));
     }
-    const std::string joined = calc_shell::remove_substring(parts[0] + "," + parts[1] + "," + parts[2], " ");
-    shelx.symm_op[i] = joined;
-    new_texts.push_back(joined);
-    write_screen_and_log(rf::format_line("(A,I2,A)", "  SYMM# ", int(i + 1), " : ") + lsu::trim(parts[0]) + ",  " +
-                         lsu::trim(parts[1]) + ",  " + lsu::trim(parts[2]));
-    ru::write_line(ins_unit, "SYMM " + joined);
+    shelx.symm_op[i] = new_texts[i];
+    const std::string& t = new_texts[i];
+    const std::size_t c1 = t.find(','), c2 = t.find(',', c1 + 1);
+    write_screen_and_log(rf::format_line("(A,I2,A)", "  SYMM# ", int(i + 1), " : ") + t.substr(0, c1) + ",  " +
+                         t.substr(c1 + 1, c2 - c1 - 1) + ",  " + t.substr(c2 + 1));
+    ru::write_line(ins_unit, "SYMM " + t);
   }
   for (std::size_t i = 0; i < new_texts.size(); ++i)
     write_screen_and_log("   " + std::to_string(i + 1) + "  " + new_texts[i]);

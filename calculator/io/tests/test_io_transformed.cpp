@@ -74,6 +74,39 @@ TEST(Transformed_Shelx, SwappingAAndCAndBackGivesTheStartingStructure) {
   runtime_units::close_all_units();
 }
 
+// TABULO_transf.ins: the group found in the new setting, its reduced
+// operators, and the file's kept instruction lines.
+TEST(Transformed_Shelx, TransfFileHoldsTheNewGroupAndReadsBack) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  std::string ins = p21c_ins;
+  ins.insert(ins.find("FVAR"), "OMIT -3 50\nL.S. 10\n");
+  std::ofstream("p21c.ins") << ins;
+  io::read_INS_input_file("p21c.ins", "ALL");
+  io::read_INS_SHELX_lines("p21c.ins");
+  cs::mat3<float> swap{};
+  swap(1, 3) = swap(2, 2) = swap(3, 1) = 1.0f;
+  cs::current_matrix = swap;
+  calc_calcs::transf_cell_parameters();
+  calc_calcs::transf_coord();
+  io::find_group_in_new_setting();
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);
+  io::create_TRANSF_INS();
+  std::ifstream in("TABULO_transf.ins");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "TITL new space group: " + lsu::trim(cs::current_space_group.HM_Symb));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\nL.S. 10\n"), std::string::npos) << text;
+  calc_shell::init_global_defaults();
+  io::read_INS_input_file("TABULO_transf.ins", "ALL");
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);
+  EXPECT_NEAR(cs::current_cell.par[0], 7.0f, 1e-4);
+  EXPECT_NEAR(cs::current_atoms(2).x[0], 0.35f, 1e-5);
+  EXPECT_NEAR(cs::current_atoms(2).x[2], 0.4f, 1e-5);
+  runtime_units::close_all_units();
+}
+
 }  // namespace
 
 namespace {
