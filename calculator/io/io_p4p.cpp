@@ -398,9 +398,9 @@ void READ_SADABS_FILE() {
     line = lsu::adjustl(line);
     if (!tw && starts_with(line, "SADABS-")) {
       const std::size_t last = line.rfind('-');
-      absorption_version = last > 7 ? lsu::trim(line.substr(7, last - 7).substr(0, 16)) : "";
+      absorption_version = last > 7 ? lsu::trim(lsu::adjustl(line.substr(7, last - 7)).substr(0, 16)) : "";
     } else if (tw && starts_with(line, "TWINABS") && line.find('-') != std::string::npos) {
-      absorption_version = lsu::trim(line.substr(line.rfind('-') + 1).substr(0, 16));
+      absorption_version = lsu::trim(lsu::adjustl(line.substr(line.rfind('-') + 1)).substr(0, 16));
     }
     const std::string mu = "Linear absorption coefficient set to", pg = "Equivalent reflections defined by point group";
     if (!tw && starts_with(line, mu) && line.find("mm-1") != std::string::npos)

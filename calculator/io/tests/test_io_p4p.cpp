@@ -194,3 +194,38 @@ TEST_F(P4p_Test, RawFileBecomesShelxFileWithF2BelowOneHundredThousand) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ten scan listings (the tenth named _10._ls) and a TWINABS listing, whose
+// own phrases replace those of SADABS.
+TEST(Import_Listings, TenScansAndTwinabsPhrases) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  cs::P4P_file_name = "twin_0M.P4P";
+  for (int k = 1; k <= 10; ++k)
+    std::ofstream("twin" + std::string(k < 10 ? "_0" : "_") + std::to_string(k) + "._ls")
+        << "Nominal time per frame (s): " << k << ".0\nNominal frame width in degrees: 0.300\n";
+  io::READ_LS_FILES();
+  EXPECT_EQ(io::nb_scans, 10);
+  EXPECT_FLOAT_EQ(io::scan_time[9], 10.0f);
+  EXPECT_FLOAT_EQ(io::scan_width[9], 0.3f);
+
+  std::ofstream("twinm.abs") << "TWINABS - Bruker scaling - 2012/1\n"
+                                "Linear absorption coefficient set to 0.095 mm-1\n"
+                                "Equivalent reflections defined according to point group 2/m\n"
+                                "    987 Corrected reflections written to file twin_4.hkl\n"
+                                "Minimum and maximum apparent transmission: 0.70 0.80\n";
+  io::TWINABS_data = true;
+  io::ABS_file_name.clear();
+  io::READ_SADABS_FILE();
+  io::TWINABS_data = false;
+  EXPECT_EQ(io::absorption_version, "2012/1");
+  EXPECT_EQ(io::absorption_mu_text, "?");  // a SADABS phrase
+  EXPECT_EQ(io::absorption_point_group, "2/m");
+  EXPECT_EQ(io::absorption_nb_reflections, 987);
+  EXPECT_EQ(io::absorption_transmission_line, "Minimum and maximum apparent transmission: 0.70 0.80");
+  runtime_units::close_all_units();
+}
+
+}  // namespace
