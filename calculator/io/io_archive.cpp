@@ -4,6 +4,7 @@
 // diffractometer, SHELXL files, end line) are inserted, and the main loops
 // are re-aligned in fixed columns with their decimal points lined up.
 #include <filesystem>
+#include <map>
 
 #include "calc_cifout.h"
 #include "calc_io.h"
@@ -261,6 +262,27 @@ void rewrite_formula_item(int unit, const std::string& line, std::string_view it
   if (next_line(unit, next) && !value_line(next)) ru::backspace(unit);
 }
 
+// A diffractometer or program text of the archive items: the value read from
+// a CIF when one gave it, else the text of the settings.
+std::string device_text(const std::string& name) {
+  const std::string v = CIF_parameter.get(name);
+  if (v != "?") return v;
+  static const std::map<std::string, std::size_t> setting{
+      {"diffrn_source", 8},
+      {"diffrn_radiation_source", 11},
+      {"diffrn_radiation_monochromator", 12},
+      {"diffrn_measurement_device", 14},
+      {"diffrn_measurement_device_type", 15},
+      {"diffrn_measurement_method", 16},
+      {"diffrn_detector", 17},
+      {"diffrn_detector_area_resol_mean", 18},
+      {"computing_structure_solution", 24},
+      {"computing_publication_material_1", 27},
+      {"computing_publication_material_2", 28}};
+  const auto it = setting.find(name);
+  return it == setting.end() ? v : st::current_CIF_texts[it->second];
+}
+
 }  // namespace
 
 void READ_AND_MODIF_ARCHIVE(int unit) {
@@ -399,8 +421,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       continue;
     }
     if (contains(line, "_diffrn_ambient_temperature") && !device_type_present) {
-      const CIF_Parameter_Record& p = CIF_parameter;
-      auto put = [&](const char* item) { item_line(std::string("_") + item, p.get(item)); };
+      auto put = [&](const char* item) { item_line(std::string("_") + item, device_text(item)); };
       if (d.device_APEX || d.device_X2S) {
         for (const char* i : {"diffrn_measurement_device_type", "diffrn_measurement_method", "diffrn_detector"}) put(i);
       } else if (d.device_KCCD) {
@@ -417,14 +438,14 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
     }
     if (contains(line, "_diffrn_radiation_monochromator") && D8V) continue;
     if (contains(line, "_computing_structure_solution")) {
-      item_line("_computing_structure_solution", CIF_parameter.get("computing_structure_solution"));
+      item_line("_computing_structure_solution", device_text("computing_structure_solution"));
       continue;
     }
     if (contains(line, "_computing_publication_material")) {
       out("_computing_publication_material          ");
       out(";");
-      out(std::string(10, ' ') + lsu::trim(CIF_parameter.get("computing_publication_material_1")));
-      out(std::string(10, ' ') + lsu::trim(CIF_parameter.get("computing_publication_material_2")));
+      out(std::string(10, ' ') + lsu::trim(device_text("computing_publication_material_1")));
+      out(std::string(10, ' ') + lsu::trim(device_text("computing_publication_material_2")));
       out(";");
       if (lsu::trim(lsu::adjustl(line)) == "_computing_publication_material" && !next_line(unit, line)) break;
       continue;
