@@ -13,6 +13,10 @@
 
 namespace calc_calcs {
 
+// The SHELX LATT number of the current group: the file-export module, which
+// owns it, fills this when it registers its handlers.
+inline int (*SHELX_Lattice_Number)() = nullptr;
+
 using latx_math_3d::mat3;
 using latx_math_3d::vec3;
 

@@ -4,7 +4,6 @@
 
 #include "calc_calcs.h"
 #include "calc_cifout.h"
-#include "calc_io.h"
 #include "calc_reflections.h"
 #include "calc_shell.h"
 #include "calc_state.h"
@@ -53,7 +52,7 @@ void apply_current_matrix_interactive() {
     }
   }
   if (std::fabs(std::fabs(calc_state::matrix_determinant) - 1.0f) < 0.001f && calc_shell::flag("SPGR")) find_new_group();
-  if (calc_io::nb_faces > 0) transf_faces();
+  if (calc_state::nb_faces > 0) transf_faces();
 }
 
 // The arguments of the keyword line being run, when it is one of the aliases.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "calc_calcs.h"
-#include "calc_io.h"
 #include "calc_reflections.h"
 #include "calc_shell.h"
 #include "calc_state.h"
@@ -125,15 +124,15 @@ void transf_faces() {
     for (float v : new_cell) cell += rf::format_line("(F10.4)", v);
     ru::write_line(faces_unit, cell);
   }
-  for (int n = 0; n < calc_io::nb_faces && n < int(calc_io::face_hkl.size()); ++n) {
-    const auto& f = calc_io::face_hkl[std::size_t(n)];
+  for (int n = 0; n < calc_state::nb_faces && n < int(calc_state::face_hkl.size()); ++n) {
+    const auto& f = calc_state::face_hkl[std::size_t(n)];
     const vec3<float> h{float(f[0]), float(f[1]), float(f[2])};
     const vec3<float> h2 = matrix_times_vector_3x3(cs::current_matrix, h);
     out("  h1 k1 l1 : " + rf::format_line("(3F6.2)", h[0], h[1], h[2]) + "          " + "  h2 k2 l2 : " +
         rf::format_line("(3F6.2)", h2[0], h2[1], h2[2]));
     // The new indices are truncated toward zero, as the faces file holds integers.
     ru::write_line(faces_unit, "FACE " + rf::format_line("(3(1X,I5),1X,F9.4)", int(h2[0]), int(h2[1]), int(h2[2]),
-                                                        calc_io::face_dist[std::size_t(n)]));
+                                                        calc_state::face_dist[std::size_t(n)]));
   }
   ru::close(faces_unit);
   out("");

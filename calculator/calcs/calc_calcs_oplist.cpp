@@ -6,7 +6,6 @@
 
 #include "calc_calcs.h"
 #include "calc_cifout.h"
-#include "calc_io.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
@@ -107,7 +106,7 @@ void write_symm_op_mat() {
 void write_SHELX_symm_card() {
   if (cs::debug_state.level_3) sh::write_debug_trace(3, "write_SHELX_symm_card");
   const auto& g = cs::current_space_group;
-  const int nlatt = calc_io::get_SHELX_nlatt();
+  const int nlatt = SHELX_Lattice_Number ? SHELX_Lattice_Number() : 0;
   out("   LATT " + rf::format_line("(I6)", nlatt) + "     ! Bravais " + g.Latt_Symb.substr(0, 1) + " " +
       (g.Centre_Kind == 2 ? "(centric)" : "(acentric)"));
   for (int k = 2; k <= g.Num_Red_Ops; ++k) out("   SYMM " + lsu::trim(g.SymopSymb(k)));

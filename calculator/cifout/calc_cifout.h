@@ -187,7 +187,10 @@ void write_import_CIF_header();
 // Reads the header of the first frame file of the data set into frame_header.
 void read_SFRM_header();
 // Reads the first SQUEEZE result file found; writes its block when asked.
-void READ_SQUEEZE_FILE(std::string_view job);
+// Reads the SQUEEZE result file of the job and writes its block: the
+// file-import module, which owns the reader, fills it when it registers its
+// handlers.
+inline void (*Squeeze_File_Reader)(std::string_view job) = nullptr;
 
 // ------------------------------------------------- deposition and programs
 

@@ -472,7 +472,7 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   write_CIF_file("TMIN");
   write_CIF_file("TMAX");
   // The SQUEEZE results of the determination, when a result file is there.
-  READ_SQUEEZE_FILE(inputs[0].substr(0, inputs[0].rfind('.')));
+  if (Squeeze_File_Reader) Squeeze_File_Reader(inputs[0].substr(0, inputs[0].rfind('.')));
   write_CIF_file("DATACOL");
   const char* table_A[] = {"_diffrn_ambient_temperature", "_diffrn_radiation_wavelength", "_diffrn_radiation_type",
                            "_diffrn_radiation_probe", "_diffrn_radiation_source", "_diffrn_radiation_monochromator",

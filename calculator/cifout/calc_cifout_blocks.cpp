@@ -345,24 +345,6 @@ void write_import_CIF_header() {
   empty();
 }
 
-// ---------------------------------------------------------------- SQUEEZE
-
-void READ_SQUEEZE_FILE(std::string_view job) {
-  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "READ_SQUEEZE_FILE");
-  SQUEEZE_results_read = false;
-  for (const std::string& name : {std::string("platon.sqf"), std::string("platon_sqr.sqf"), t(job) + ".sqz"}) {
-    std::error_code ec;
-    if (!std::filesystem::exists(name, ec)) continue;
-    if (ru::open(frame_unit, name, {.status = "old", .action = "read"}) != 0) continue;
-    SQUEEZE_lines.clear();
-    for (std::string l; ru::read_line(frame_unit, l) == 0;) SQUEEZE_lines.push_back(l);
-    ru::close(frame_unit);
-    SQUEEZE_results_read = true;
-    if (include_squeeze) write_CIF_file("SQUEEZE");
-    return;
-  }
-}
-
 // ------------------------------------------------------------- struct.cif
 
 void create_struct_CIF_for_solve() {

@@ -184,7 +184,6 @@ void register_cifout_handlers() {
   });
   register_handler("Generate_atoms_in_SUPERCELL", Generate_atoms_in_SUPERCELL);
   register_handler("create_struct_CIF_for_solve", create_struct_CIF_for_solve);
-  register_handler("READ_SQUEEZE_FILE", [] { READ_SQUEEZE_FILE(sample_ID); });
   wrap_reflection_readers(std::make_index_sequence<std::size(Reflection_Readers)>());
   register_handler("write_wave_features", write_wave_features);
   register_handler("write_beam_features", write_beam_features);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ struct Shelx_Block {
   std::array<float, 10> fvar{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   int nb_lines = 0;                  // instruction lines kept for a rewritten file
   std::array<std::string, 100> lines;
+  // The SYMM texts of the file, then the inversion and centring texts of LATT.
+  std::vector<std::string> symm_op;
+  std::string centric_text = "acentric", lattice_text;
 };
 inline Shelx_Block shelx;
 
@@ -53,8 +57,9 @@ inline Pattern_Set current_pattern = x_pattern;
 inline float pdp_wave = 1.5406f;
 inline std::string pdp_beam = "x-rays";
 
-// The temperature of the SHELX solution input (degrees Celsius; -999 unset).
-inline float create_ins_temperature = -999.0f;
+// Set by the ANIS argument of SOLVE_TO_INS: the refinement input asks for
+// anisotropic displacement parameters.
+inline bool create_ins_anis = false;
 
 // The options of the CREATE_TDW keyword, set afresh by each one.
 inline bool TDW_POLY = false, TDW_MOLE = false, TDW_NO_H = false, TDW_RUN = false;
@@ -62,9 +67,9 @@ inline bool TDW_POLY = false, TDW_MOLE = false, TDW_NO_H = false, TDW_RUN = fals
 inline std::string CONN_atom_label = "?", CONN_atom_species = "?";
 
 // The faces that bound the crystal: Miller indices and distances.
-inline int nb_faces = 0;
-inline std::array<std::array<int, 3>, 100> face_hkl{};
-inline std::array<float, 100> face_dist{};
+using calc_state::face_dist;
+using calc_state::face_hkl;
+using calc_state::nb_faces;
 
 // Set by the Q_PEAKS argument of READ_INS: the peaks after END are read too.
 inline bool read_Q_peaks = false;
@@ -72,6 +77,161 @@ inline bool read_Q_peaks = false;
 // The names of the files last written.
 inline std::string CFL_file_name, INS_output_file, PCR_output_file, TIDY_output_file, ACE_file_name,
     tdw_file_name;
+
+// ------------------------------------------------------- CIF item values
+
+// The CIF item texts of the current structure, by item name without its
+// leading underscore and with "/" as "_" (cell_length_a,
+// refine_ls_shift_su_max ...); an item not set reads "?".
+struct CIF_Parameter_Record {
+  std::map<std::string, std::string, std::less<>> item;
+  std::string refine_ls_hydrogen_treatment = "?";
+  std::array<std::string, 5> refine_ls_abs_structure_details{"?", "?", "?", "?", "?"};
+  int nb_abs_structure_details = 0;
+  // The text of an item, "?" when unset (and then created as "?").
+  std::string& operator[](std::string_view name);
+  // The text of an item, "?" when unset.
+  std::string get(std::string_view name) const;
+};
+inline CIF_Parameter_Record CIF_parameter;
+
+// Crystal and measurement values taken from CIF, P4P and listing files
+// ("?" texts and negative numbers while unset).
+inline std::string crystal_description = "?", crystal_colour = "?", crystal_density_meas = "?",
+                   crystal_density_diffrn = "?", crystal_density_method = "?", crystal_F000 = "?";
+inline float crystal_size_max = -1, crystal_size_mid = -1, crystal_size_min = -1;
+inline float cell_measurement_theta_min = -1, cell_measurement_theta_max = -1, diffrn_theta_min = -1,
+             diffrn_theta_max = -1, cell_measurement_wavelength = -1;
+inline int cell_measurement_reflns_used = -1;
+inline std::string cell_measurement_temperature = "?";
+inline std::string chem_formula = "?", absorption_mu_text = "?";
+inline float cell_volume = -1, cell_volume_esd = 0;
+inline std::string RADIATION_probe = "?";
+inline std::string CIF_space_group_HM = "?";
+// Set by the CIF readers: the treatment of the hydrogen atoms ("constr" or "mixed").
+inline std::string hydrogen_treatment = "constr";
+// Each item taken by READ_CIF_INPUT_FILE_ZEK is reported when set.
+inline bool CIF_extract_messages = false;
+
+// The atom-loop column numbers of the last CIF searched (0: not in the file).
+struct Atom_Site_Fields {
+  int type_symbol = 0, fract_x = 0, fract_y = 0, fract_z = 0, U_iso_or_equiv = 0, adp_type = 0, calc_flag = 0,
+      refinement_flags = 0, refinement_flags_posn = 0, refinement_flags_adp = 0, refinement_flags_occupancy = 0,
+      occupancy = 0, symmetry_multiplicity = 0, disorder_assembly = 0, disorder_group = 0;
+};
+inline Atom_Site_Fields atom_site_field;
+inline int nb_atom_site_fields = 0, atom_loop_start_line = 0, nb_atom_site_aniso_fields = 0,
+           aniso_loop_start_line = 0;
+
+// The SQUEEZE results of the last files read, and the SADABS transmission ratio.
+inline std::string squeeze_file_name = "platon.sqf";
+inline int squeeze_unit = 61;
+inline std::vector<std::string> squeeze_lines;  // at most 500
+inline int nb_squeeze_lines = 0;
+inline bool SQUEEZE_read = false;
+inline float sadabs_ratio = -999, sadabs_Tmin_estimated = 0, sadabs_Tmax_estimated = 0;
+
+// ------------------------------------------------------ CIF item readers
+
+// The value of the first line of the CIF open on the unit that begins with
+// the item (compared in lower case): the rest of that line, or the next line
+// when the name stands alone. found is false for a blank or "?" value; the
+// value is left unchanged when no line begins so.
+void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& value, bool& found);
+// The experimental and refinement items of a CIF whose structure has just
+// been read, into CIF_parameter and the crystal values; the file is opened on
+// the unit (when not open yet) and left open.
+void READ_CIF_INPUT_FILE_ZEK(int unit, std::string_view file_name);
+// The position of an item in the header of its loop; 0 when not in the file.
+void GET_CIF_CHAMP_NUMOR(int unit, std::string_view item, int& column);
+// The number of "_atom_site_" items of the loop holding the item and the line
+// number of its "loop_" line; count 0 (and loop_line the line count) when absent.
+void GET_CIF_CHAMP_NB(int unit, std::string_view item, int& count, int& loop_line);
+// The fifteen atom-loop column numbers of atom_site_field.
+void get_atom_site_field_numbers(int unit);
+// The column specs ("1x,a12", "a13" ...) of n value fields, so that decimal
+// points line up: mode 0 numbers, 100 bond angles, -100 torsion angles.
+std::string format_CIF_value_esd(const std::vector<std::string>& fields, int mode);
+// The items of a CIF loop row: separated by blanks or commas, quoted items
+// whole without their quotes, each cut to width characters; at most max_items.
+std::vector<std::string> split_CIF_row(std::string_view line, std::size_t width = 16, std::size_t max_items = 64);
+
+// The SQUEEZE results file of a job (or of the fixed names) into the store.
+void READ_SQUEEZE_FILE(std::string_view name);
+// The SADABS transmission ratio from the remarks of import.cif.
+void GET_SADABS_RATIO();
+// Positions the reflection CIF open on the unit at its first data row;
+// whether the rows carry direction cosines.
+void READ_LINES_BEFORE_HKL(int unit, bool& direction_cosines);
+
+// The readers of the CIF import file of a diffractometer, open on the unit.
+void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength);
+void GET_CELL_PARAM(std::string_view text, float& value, float& esd, std::string_view label);
+void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std::array<float, 6>& cell_esd);
+void GET_UB_MATRIX_FROM_CIF_FILE(int unit, calc_state::mat3<float>& UB);
+void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& system);
+void GET_CIF_PARAMETERS_FROM_CIF_FILE(int unit);
+void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol);
+
+// The archive completion: the ACTA option of the command line adds the text
+// block after the author block of a deposition (CIFDEP).
+inline bool ACTA_mode = false;
+// Copies the archive CIF open on the unit into archive_tabulon.cif, completed
+// with the calculator's values and with its main loops re-aligned.
+void READ_AND_MODIF_ARCHIVE(int unit);
+// The command-line mode ARCHIVE.CIF: the archive is read, its SQUEEZE file and
+// the results file are made, and the archive is completed.
+void complete_archive_CIF();
+
+// --------------------------------------------------- diffractometer import
+
+// The values of a P4P file, its absorption listing and its scan listings.
+inline bool file_read_ok = false;
+inline std::string SAINT_version = "?", data_reduction_date = "?", anode_element = "?";
+inline std::string DEVICE_radiation = "?", RADIATION_wavelength = "?", RADIATION_type = "?";
+inline std::array<float, 2> crystal_mosaicity{};
+inline std::string chemical_name_common = "?", CIF_crystal_system = "?", CIF_lattice = "?";
+inline std::string ABS_file_name, HKL_file_name, RAW_file_name;
+inline bool TWINABS_data = false, HKL_with_dir_cos = false;
+inline std::string absorption_version = "?", absorption_point_group = "?", absorption_ratio_line = "?",
+                   absorption_transmission_line = "?";
+inline int absorption_nb_reflections = 0;
+inline int nb_scans = 0;
+inline std::array<float, 50> scan_time{}, scan_width{};
+inline std::array<int, 50> scan_frames{};
+inline bool shutterless_data = false;
+inline std::string LS_file_name;
+// The run-time layout of a SHELX reflection line and its default.
+inline const std::string hkl_format_default = "(3I4,2F8.2,I4,6F8.5)";
+
+// Finds the P4P file (the name given, or one chosen from the folder's) and reads it.
+void read_P4P(std::string_view file_name);
+// The records of a P4P file into the current structure; file_read_ok tells success.
+void READ_P4P_FILE(std::string_view file_name);
+// Writes P4P.cif (mode "P4P") or the header blocks of import.cif ("IMPORT").
+void create_CIF_P4P_import(std::string_view mode);
+// The SADABS or TWINABS listing of the import: version, mu, point group, counts
+// and transmission lines.
+void READ_SADABS_FILE();
+// The scan listings of the import: time, width and frames of every scan.
+void READ_LS_FILES();
+// The SHELX reflection file of the import: mode "cos" tells whether it carries
+// direction cosines; any other appends its reflections to import.cif.
+void READ_SHELX_HKL(std::string_view mode);
+// A raw integration file: as a SHELX reflection file (mode "1") or appended to
+// import.cif (mode "2"), F2 brought below 100000 by powers of ten.
+void READ_RAW_FILE(std::string_view mode);
+// The missing-file message, then the program stops.
+[[noreturn]] void report_missing_file_and_stop(std::string_view file_name);
+// The command-line import of a data collection (P4P, HKL=, RAW=, ABS=).
+void import_data_collection();
+
+// The SHELXL input job.ins from a structure solution's .res file and the
+// cell of struct.cif (command line SOLVE_TO_INS or CREATE_INS, with ANIS).
+void create_INS_file_from_solve();
+void solve_to_ins_job();
+// The temperature in degrees Celsius of an answer to its prompt.
+float solve_temperature(std::string_view answer);
 
 // ------------------------------------------------------------------ readers
 
@@ -106,6 +266,15 @@ void read_faces_file(std::string_view file_name);
 
 // ------------------------------------------------------------------ writers
 
+// The SHELX file of the structure after a cell transformation: the new
+// group's reduced operators (TABULO_transf.ins), or the operators of the
+// file read carried into the new setting (TABULO_new.ins).
+void create_TRANSF_INS();
+void create_NEW_ins();
+// Replaces the current space group by the group its operators, carried into
+// the setting of the current transformation matrix, generate.
+void find_group_in_new_setting();
+
 // The report of a file written, between two blank lines.
 void report_created(const std::string& name);
 // The stem of an output name: the input up to its first ".", then "_" and the
@@ -134,6 +303,8 @@ std::string element_key(std::string_view species);
 void write_tdw_bonds(std::ostream& out, const std::vector<std::string>& keys, bool no_h, std::string_view heavy_radius,
                      std::string_view h_radius);
 void create_tdw_file(std::string_view input_file, std::string_view input_type);
+// Set by the BROWSE argument of READ_NREPORT: the report opens in the browser.
+inline bool NREPORT_BROWSE = false;
 // Converts one line of the diffractometer's HTML report to text.
 std::string HTML_TO_TEXT(std::string_view line);
 void READ_NREPORT_HTML();

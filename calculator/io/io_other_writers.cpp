@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc_io.h"
+#include "calc_settings.h"
 #include "calc_shell.h"
 #include "latx_atomic_tables.h"
 #include "latx_crystallographic_symmetry.h"
@@ -286,7 +287,7 @@ void create_SHELXS_file() {
     }
     out << sfac << "\n" << unit << "\n";
   }
-  out << "TEMP " << rf::format_line("(F8.0)", create_ins_temperature) << "\n";
+  out << "TEMP " << rf::format_line("(F8.0)", calc_settings::create_ins.temperature) << "\n";
   if (flag("SIZE")) {
     const auto& s = cs::current_crystal_size;
     out << "SIZE  " << rf::format_line("(3(1X,F6.3))", s[0], s[1], s[2]) << "\n";

@@ -75,6 +75,88 @@ std::string a6(std::string_view text) {
   return std::string(6 - t.size(), ' ') + t;
 }
 
+// The SYMM texts of a SHELX file, completed by the inversion and the centring
+// translations of its LATT number.
+void take_shelx_operators(std::span<const std::string> lines, int n) {
+  int nl = 1, count = 0;
+  std::array<std::string, 48> texts;
+  lsf::Read_SHELX_Symm(lines, nl, n, count, texts);
+  shelx.symm_op.assign(texts.begin(), texts.begin() + std::min(count, 48));
+  for (std::string& t : shelx.symm_op) t = lsu::trim(t);
+  shelx.centric_text = shelx.latt > 0 ? "centric" : "acentric";
+  if (shelx.latt > 0) shelx.symm_op.push_back("-X,-Y,-Z");
+  static const std::vector<std::string> centrings[8] = {
+      {}, {}, {"x+1/2,y+1/2,z+1/2"}, {"x+2/3,y+1/3,z+1/3", "x+1/3,y+2/3,z+2/3"},
+      {"x,y+1/2,z+1/2", "x+1/2,y,z+1/2", "x+1/2,y+1/2,z"}, {"x,y+1/2,z+1/2"}, {"x+1/2,y,z+1/2"}, {"x+1/2,y+1/2,z"}};
+  static const char* const labels[8] = {"", "", "I centred)", "Rhomb. Hex)", "F centred)", "A centred)", "B centred)",
+                                        "C centred)"};
+  const int kind = std::abs(shelx.latt);
+  shelx.lattice_text.clear();
+  if (kind >= 2 && kind <= 7) {
+    for (const std::string& t : centrings[kind]) shelx.symm_op.push_back(t);
+    shelx.lattice_text = labels[kind];
+  }
+  if (shelx.symm_op.size() > 48) shelx.symm_op.resize(48);
+}
+
+// The species of the current structure (from its atoms when none are listed)
+// and the number of atoms of each in the cell: the sum over the sites of each
+// species of multiplicity times chemical occupancy, or, without atoms, the
+// formula counts times Z.
+void set_cell_content() {
+  cs::Formula_Record& f = cs::current_formula;
+  if (f.formula_n_elements == 0) {
+    for (int i = 1; i <= cs::nb_atoms; ++i) {
+      const std::string key = element_key(cs::current_atoms(i).type);
+      bool listed = false;
+      for (int j = 1; j <= f.formula_n_elements; ++j) listed = listed || lsu::u_case(lsu::trim(f.formula_element(j))) == key;
+      if (listed || key.empty() || f.formula_n_elements >= 15) continue;
+      ++f.formula_n_elements;
+      f.formula_element(f.formula_n_elements) = lsu::fit_width(lsu::trim(remove_ion_charge(cs::current_atoms(i).type)), 6);
+      f.formula_count(f.formula_n_elements) = 0.0f;
+    }
+  }
+  for (int j = 1; j <= f.formula_n_elements; ++j) {
+    const std::string key = lsu::u_case(lsu::trim(f.formula_element(j)));
+    float n = 0.0f;
+    for (int i = 1; i <= cs::nb_atoms; ++i)
+      if (element_key(cs::current_atoms(i).type) == key) n += float(atom_extra(i).mult) * cs::current_atoms(i).atom_occ_file;
+    f.cell_content(j) = cs::nb_atoms > 0 ? n : f.formula_count(j) * cs::current_z_unit;
+  }
+}
+
+// The difference-density peaks after the END line of a result file (Q1 ...),
+// read by the library's atom reader as isotropic atoms and appended to the
+// atoms. The reader passes peaks over, so their labels are masked while it
+// reads them and restored afterwards.
+void append_Q_peaks(std::span<const std::string> lines, const latx_crystal_metrics::Cell_Type& cell,
+                    lsf::Atom_List_Type& atoms) {
+  std::size_t end = 0;
+  while (end < lines.size() && lsu::u_case(lsu::adjustl(lines[end])).compare(0, 3, "END") != 0) ++end;
+  std::vector<std::string> peaks;
+  std::vector<std::string> labels;
+  for (std::size_t i = end + 1; i < lines.size(); ++i) {
+    std::string line = lsu::adjustl(lines[i]);
+    if (line.size() < 2 || (line[0] != 'Q' && line[0] != 'q') || line[1] < '0' || line[1] > '9') continue;
+    labels.push_back(line.substr(0, line.find(' ')));
+    line[0] = 'Z';
+    peaks.push_back(line);
+  }
+  if (peaks.empty()) return;
+  std::vector<std::string> elements(shelx.sfac.begin(), shelx.sfac.begin() + shelx.nb_sfac);
+  lsf::Atom_List_Type read;
+  lsf::Read_SHELX_Atoms(peaks, 1, int(peaks.size()), shelx.nb_fvar, shelx.fvar, elements, cell, read);
+  if (lsf::err_strfiles || read.natoms != int(labels.size())) return;
+  lsf::Atom_List_Type all;
+  latx_atoms::Allocate_Atom_List(atoms.natoms + read.natoms, all);
+  for (int i = 1; i <= atoms.natoms; ++i) all.atoms(i) = atoms.atoms(i);
+  for (int i = 1; i <= read.natoms; ++i) {
+    all.atoms(atoms.natoms + i) = read.atoms(i);
+    all.atoms(atoms.natoms + i).label = lsu::fit_width(labels[std::size_t(i - 1)], 20);
+  }
+  atoms = all;
+}
+
 int general_multiplicity() { return std::max(cs::current_space_group.Multiplicity, 1); }
 
 }  // namespace
@@ -243,6 +325,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     for (int j = 1; j <= n_species; ++j)
       cs::current_formula.formula_element(j) = lsu::fit_width(species[std::size_t(j - 1)], 6);
   }
+  set_cell_content();
 }
 
 // ----------------------------------------------------------------- SHELX
@@ -296,6 +379,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
 
   nl = 1;
   lsf::Read_SHELX_Latt(lines, nl, n, shelx.latt);
+  take_shelx_operators(lines, n);
   if (listing) {
     write_screen_and_log(" ");
     write_screen_and_log(rf::format_line("(A,I2,A)", "  . LATT: ", shelx.latt,
@@ -341,6 +425,8 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     write_screen_and_log(s);
     write_screen_and_log(u);
   }
+
+  if (read_Q_peaks) append_Q_peaks(lines_of(fl), record, atoms);
 
   // Atoms: the library's completed atoms carry the decoded site occupation factor.
   if (!listing) {
@@ -462,6 +548,8 @@ void read_PCR_input_file(std::string_view file_name) {
     for (int i = 1; i <= cs::nb_atoms; ++i)
       if (atom_extra(i).mult > 0) cs::current_atoms(i).atom_occ_file = cs::current_atoms(i).occ * scale * float(M / atom_extra(i).mult);
   }
+  cs::current_formula.formula_n_elements = 0;
+  set_cell_content();
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& e = cs::current_atoms(i);
     write_screen_and_log("  > ATOM: " + a6(e.label) + a6(e.type) +

@@ -1,8 +1,14 @@
 // The handlers of file import and export, registered with the command shell
 // under the names its dispatchers use.
+#include "calc_calcs.h"
+#include "calc_cifout.h"
+#include "calc_geometry.h"
 #include "calc_io.h"
+#include "calc_reflections.h"
 #include "calc_shell.h"
+#include "calc_state.h"
 #include "latx_string_utilities.h"
+#include "runtime_units.h"
 
 namespace calc_io {
 
@@ -55,13 +61,30 @@ void create_tdw() {
   create_tdw_file(name, kind);
 }
 
+// The structure of a CIF, then its experimental items on the unit given.
+void read_cif_with_items(const std::string& name, int unit) {
+  READ_CIF_INPUT_FILE(name, "?");
+  READ_CIF_INPUT_FILE_ZEK(unit, name);
+  runtime_units::close(unit);
+}
+
 void read_cif_keyword() {
   if (!flag("READ_CIF") || lsu::is_blank(cs::CIF_file_name)) return;
-  READ_CIF_INPUT_FILE(cs::CIF_file_name, "?");
+  read_cif_with_items(lsu::trim(cs::CIF_file_name), 55);
+}
+
+// Whether one of the keyword's arguments is the word.
+bool argument_given(const char* word) {
+  for (int i = 1; i <= cs::nb_arg; ++i)
+    if (lsu::u_case(lsu::trim(cs::arg_string(i))) == word) return true;
+  for (int i = 1; i <= cs::cfl_nb_arg; ++i)
+    if (lsu::u_case(lsu::trim(cs::cfl_arg_string(i))) == word) return true;
+  return false;
 }
 
 void read_ins_keyword() {
   if (!flag("READ_INS") || lsu::is_blank(cs::INS_file_name)) return;
+  read_Q_peaks = argument_given("Q_PEAKS");
   read_INS_input_file(cs::INS_file_name, "ALL");
   read_INS_SHELX_lines(cs::INS_file_name);
 }
@@ -86,7 +109,7 @@ void read_structure_file() {
   if (ext == "cif") {
     cs::CIF_file_name = name;
     flag("READ_CIF") = cs::input_is_cif = true;
-    READ_CIF_INPUT_FILE(name, "?");
+    read_cif_with_items(name, 11);
   } else if (ext == "ins" || ext == "res") {
     cs::INS_file_name = name;
     flag("READ_INS") = cs::input_is_ins = true;
@@ -110,6 +133,16 @@ void read_cell_from_file() {
   const std::string upper = lsu::u_case(name);
   const std::string ext = upper.substr(upper.find('.'));
   if (ext == ".CIF" || ext == ".CIF_OD") READ_CIF_INPUT_FILE(name, "CELL");
+  else if (ext == ".P4P") {
+    READ_P4P_FILE(name);
+    if (file_read_ok) {
+      flag("CELL") = true;
+    } else {
+      write_screen_and_log("");
+      write_screen_and_log("   >>> Problem reading P4P file <<<");
+      write_screen_and_log("");
+    }
+  }
   else if (ext == ".INS" || ext == ".RES") read_INS_input_file(name, "CELL");
   else if (ext == ".M50" || ext == ".RED" || ext == ".X" || ext == ".RMAT") {
     bool ok = false;
@@ -168,6 +201,24 @@ void read_faces() {
 }  // namespace
 
 void register_io_handlers() {
+  calc_calcs::SHELX_Lattice_Number = get_SHELX_nlatt;
+  calc_cifout::Squeeze_File_Reader = READ_SQUEEZE_FILE;
+  calc_reflections::Cif_Import_Header_Reader = [](int unit, bool& cosines) {
+    namespace cs = calc_state;
+    GET_WAVELENGTH_FROM_CIF_FILE(unit, cs::current_wavelength);
+    calc_shell::flag("WAVE") = true;
+    GET_CELL_PARAMETERS_FROM_CIF_FILE(unit, cs::current_cell.par, cs::current_cell.esd);
+    GET_UB_MATRIX_FROM_CIF_FILE(unit, cs::ub_matrix);
+    calc_geometry::volume_calculation("no_out");
+    GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(unit, cs::crystal_system_text);
+    calc_shell::flag("CELL") = true;
+    GET_CIF_PARAMETERS_FROM_CIF_FILE(unit);
+    GET_H_M_FROM_CIF_FILE(unit, CIF_space_group_HM);
+    if (latx_string_utilities::trim(CIF_space_group_HM) != "?")
+      cs::data_SG_symbol = latx_string_utilities::trim(CIF_space_group_HM);
+    READ_LINES_BEFORE_HKL(unit, cosines);
+    return true;
+  };
   using calc_shell::register_handler;
   register_handler("reading a structure file", read_structure_file);
   register_handler("reading the cell from a file", read_cell_from_file);
@@ -175,6 +226,20 @@ void register_io_handlers() {
   for (const char* k : {"read_INS_input_file", "READ_INS", "READ_INS_FILE", "INS_FILE"}) register_handler(k, read_ins_keyword);
   for (const char* k : {"READ_PCR", "READ_PCR_FILE", "PCR_FILE"}) register_handler(k, read_pcr_keyword);
   for (const char* k : {"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}) register_handler(k, read_cel_keyword);
+  register_handler("create_TRANSF_INS", [] {
+    if (flag("SPGR") && !calc_shell::run_if_registered("find_new_group")) find_group_in_new_setting();
+    create_TRANSF_INS();
+  });
+  register_handler("create_NEW_ins", create_NEW_ins);
+  register_handler("command_line_ARCHIVE.CIF", complete_archive_CIF);
+  for (const char* k : {"command_line_P4P", "command_line_RAW"}) register_handler(k, import_data_collection);
+  for (const char* k : {"P4P", "READ_P4P"})
+    register_handler(k, [] {
+      read_P4P(lsu::trim(cs::P4P_file_name));
+      create_CIF_P4P_import("P4P");
+    });
+  for (const char* k : {"command_line_SOLVE_TO_INS", "command_line_CREATE_INS"}) register_handler(k, solve_to_ins_job);
+  register_handler("READ_SQUEEZE_FILE", [] { READ_SQUEEZE_FILE(""); });
   register_handler("CREATE_CFL", create_cfl);
   register_handler("CREATE_INS", create_ins);
   register_handler("CREATE_PCR", create_pcr);
@@ -186,7 +251,14 @@ void register_io_handlers() {
   register_handler("CREATE_TDW", create_tdw);
   register_handler("READ_TIDY_OUT", read_tidy_out);
   for (const char* k : {"READ_FACES", "FACES"}) register_handler(k, read_faces);
-  for (const char* k : {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT"}) register_handler(k, READ_NREPORT_HTML);
+  for (const char* k : {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT"})
+    register_handler(k, [] {
+      auto browse = [](int n, const latx::barray1<std::string>& args) {
+        return n > 0 && lsu::u_case(lsu::trim(args(1))) == "BROWSE";
+      };
+      NREPORT_BROWSE = browse(cs::nb_arg, cs::arg_string) || browse(cs::cfl_nb_arg, cs::cfl_arg_string);
+      READ_NREPORT_HTML();
+    });
 }
 
 }  // namespace calc_io

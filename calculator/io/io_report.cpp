@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "calc_io.h"
+#include "calc_settings.h"
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
 
@@ -32,6 +33,7 @@ void READ_NREPORT_HTML() {
   bool exists = false;
   calc_shell::check_file_exist(name, exists, "out");
   if (!exists) return;
+  if (NREPORT_BROWSE && calc_settings::applications.BROWSER_found) return calc_settings::launch_browser(name);
   std::ifstream in(name);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -14,6 +14,13 @@
 
 namespace calc_reflections {
 
+// Reads the header items of a CIF import file on the unit (wavelength, cell,
+// orientation matrix, crystal system, measurement values, group symbol) and
+// positions it at its first reflection row, telling whether the rows carry
+// direction cosines: the file-import module, which owns the CIF item readers,
+// fills it when it registers its handlers.
+inline bool (*Cif_Import_Header_Reader)(int unit, bool& cosines) = nullptr;
+
 // Writes a one-pattern plot file of the kind and starts the plotter on it: the
 // atomic-data module, which owns the plot-file writer, fills it when it
 // registers its handlers (no plot is written while it is empty).

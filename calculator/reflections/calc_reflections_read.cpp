@@ -93,72 +93,18 @@ bool read_shelx() {
 
 // ---------------------------------------------------------------- B. CIF
 
-// The value of a CIF item of the file and its esd; false when absent or unreadable.
-bool cif_value(const std::string& item, float& value, float* esd = nullptr) {
-  ru::rewind(hkl_input_unit);
-  std::string text;
-  while (next_line(text)) {
-    std::istringstream in(text);
-    std::string name, v;
-    if (!(in >> name) || lsu::l_case(name) != lsu::l_case(item) || !(in >> v)) continue;
-    const std::size_t p = v.find('(');
-    if (!calc_shell::read_real(v.substr(0, p), value)) return false;
-    if (esd) {
-      *esd = 0.0f;
-      if (p != std::string::npos) {
-        const std::string digits = v.substr(p + 1, v.find(')') - p - 1);
-        const std::size_t dot = v.find('.');
-        const int decimals = dot == std::string::npos || dot > p ? 0 : int(p - dot - 1);
-        float e = 0.0f;
-        if (calc_shell::read_real(digits, e)) *esd = e * std::pow(10.0f, -float(decimals));
-      }
-    }
-    return true;
-  }
-  return false;
-}
-
+// The wavelength, cell, orientation matrix, crystal system, measurement values
+// and space-group symbol of a CIF import file, by the import-file readers,
+// then the file positioned at its first reflection row.
 bool read_cif() {
-  float w = 0.0f;
-  if (cif_value("_diffrn_radiation_wavelength", w) || cif_value("_cell_measurement_wavelength", w)) {
-    cs::current_wavelength = w;
-    calc_shell::flag("WAVE") = true;
-  }
-  const char* items[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
-                          "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
-  bool cell = true;
-  for (int i = 0; i < 6; ++i)
-    cell = cif_value(items[i], cs::current_cell.par[std::size_t(i)], &cs::current_cell.esd[std::size_t(i)]) && cell;
-  if (cell) {
-    calc_geometry::volume_calculation("no_out");
-    calc_shell::flag("CELL") = true;
-  }
-  // The reflection loop: its header ends with the items after _refln_F_squared_sigma.
-  ru::rewind(hkl_input_unit);
-  std::string text;
-  bool header = false;
-  cos_dir_available = false;
-  while (next_line(text)) {
-    const std::string t = lsu::adjustl(text);
-    if (!header) {
-      header = t.compare(0, 22, "_refln_F_squared_sigma") == 0;
-      continue;
-    }
-    if (t.empty() || t[0] != '_') {
-      ru::backspace(hkl_input_unit);
-      break;
-    }
-    if (t.compare(0, 34, "_refln_nonius_diffracted_cos_cstar") == 0 ||
-        t.compare(0, 34, "_nonius_refln_diffracted_cos_cstar") == 0)
-      cos_dir_available = true;
-  }
+  if (!Cif_Import_Header_Reader || !Cif_Import_Header_Reader(hkl_input_unit, cos_dir_available)) return false;
   HKL_SHELX_file = cos_dir_available ? "import_cos.hkl" : "import.hkl";
   if (!create_output(hkl_output_unit, HKL_SHELX_file)) return false;
   trace(3, cos_dir_available ? "READ (with dir. cos.) and CHECK HKL" : "READ (without dir. cos.) and CHECK HKL");
   int hi = 0, ki = 0, li = 0, c = 0;
   float f2 = 0.0f, s = 0.0f;
   Cosines cosines{};
-  while (header && next_line(text)) {
+  for (std::string text; next_line(text);) {
     const int status = rf::read_formatted(text, "(I4,2I5,2F9.2,I5)", nullptr, hi, ki, li, f2, s, c);
     if (cos_dir_available) {
       std::string second;

@@ -218,6 +218,8 @@ void run_keywords() {
       read_keyboard_line(line);
     }
   }
+  // A SHELX input file transformed by the run is written in its new setting.
+  if (f("MAT") && cs::input_is_ins) run_if_registered("create_NEW_ins");
 }
 
 // ------------------------------------------------------ interactive mode
@@ -342,6 +344,9 @@ void run_keyword_interactive(std::string_view keyword_word) {
     // Keywords that only record state: nothing more to run.
   } else {
     run_handler(k);
+    // A SHELX file read and then transformed is written in its new setting.
+    if (is({"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}) && flag("READ_INS"))
+      run_if_registered("create_TRANSF_INS");
   }
 }
 
@@ -402,8 +407,15 @@ int tabulon_main() {
   open_log(false);
   write_program_header();
   // Jobs named by the first argument (archive, report, documents) end the run.
-  if (handler_registered("command_line_" + first)) {
-    run_handler("command_line_" + first);
+  // A data-collection import is named by its P4P or RAW file.
+  auto ends_with = [&](std::string_view e) {
+    return first.size() >= e.size() && first.compare(first.size() - e.size(), e.size(), e) == 0;
+  };
+  const std::string job = first.rfind("P4P=", 0) == 0 || ends_with(".P4P")   ? "P4P"
+                          : first.rfind("RAW=", 0) == 0 || ends_with(".RAW") ? "RAW"
+                                                                             : first;
+  if (handler_registered("command_line_" + job)) {
+    run_handler("command_line_" + job);
     write_end_messages_and_stop();
   }
   if (!args.empty()) {

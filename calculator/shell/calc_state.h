@@ -278,6 +278,12 @@ inline bool create_CIF_PYMOL = false;
 inline int input_errors = 0;
 inline int unavailable_calls = 0;
 
+// The faces that bound the crystal: Miller indices and distances (read by the
+// file importers, used by the transformations).
+inline int nb_faces = 0;
+inline std::array<std::array<int, 3>, 100> face_hkl{};
+inline std::array<float, 100> face_dist{};
+
 }  // namespace calc_state
 
 #endif

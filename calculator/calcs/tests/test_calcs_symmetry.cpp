@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "calc_calcs.h"
+#include "calc_io.h"
 #include "calc_cifout.h"
 #include "calc_geometry.h"
-#include "calc_io.h"
 #include "calc_reflections.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
@@ -135,6 +135,7 @@ TEST(OperatorListings, KindsOfHandReadOperators) {
 
 TEST(OperatorListings, MatrixShelxAndOneLineForms) {
   sh::init_global_defaults();
+  cc::SHELX_Lattice_Number = calc_io::get_SHELX_nlatt;  // as the export module installs it
   set_group("P 21/c");
   std::string text = listing(cc::write_symm_op_mat);
   EXPECT_NE(text.find(">>> SYMMETRY OPERATORS FOR: P 21/c <<<"), std::string::npos);
@@ -438,16 +439,16 @@ TEST(TransformedFiles, ReflectionFileThereAndBackAndFaces) {
   EXPECT_EQ(file_lines("crystal_ini_2.HKL")[0], "   1   2   3  100.00    2.00   1");
   EXPECT_EQ(file_lines("crystal_new_2.HKL")[0], "   1.500   0.500   3.000   100.00    2.00   1");
   // Faces: the new indices truncated toward zero, the new file named after the old.
-  calc_io::nb_faces = 1;
-  calc_io::face_hkl[0] = {1, 1, 1};
-  calc_io::face_dist[0] = 0.125f;
+  calc_state::nb_faces = 1;
+  calc_state::face_hkl[0] = {1, 1, 1};
+  calc_state::face_dist[0] = 0.125f;
   cs::faces_file_name = "absorb.ins";
   sh::flag("CELL") = false;
   listing(cc::transf_faces);
   const auto faces = file_lines("absorb_new.ins");
   ASSERT_EQ(faces.size(), 1u);
   EXPECT_EQ(faces[0], "FACE      1     0     1    0.1250");
-  calc_io::nb_faces = 0;
+  calc_state::nb_faces = 0;
 }
 
 // ----------------------------------------------------- obverse/reverse twins
@@ -618,6 +619,7 @@ std::string typed(const std::string& line) {
 TEST(TypedKeywords, ArgumentsReachTheHandlers) {
   Scratch scratch("tab43_typed");
   cc::register_calcs_handlers();
+  calc_io::register_io_handlers();  // the SHELX lattice number comes with the export module
   sh::init_global_defaults();
   calc_settings::init_settings_defaults();
   typed("CELL 5 6 7 90 100 90");

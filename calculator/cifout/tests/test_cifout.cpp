@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "calc_cifout.h"
+#include "calc_io.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
@@ -239,6 +240,7 @@ TEST_F(Archive, SqueezeResultsAreEmbedded) {
   std::ofstream("platon.sqf") << "# SQUEEZE RESULTS (APPEND TO CIF)\n"
                                  "_platon_squeeze_void_probe_radius 1.20\n"
                                  "_platon_squeeze_details\n;\n 2 DMF removed\n;\n";
+  co::Squeeze_File_Reader = calc_io::READ_SQUEEZE_FILE;  // as the import module installs it
   for (const bool include : {true, false}) {
     co::include_squeeze = include;
     testing::internal::CaptureStdout();

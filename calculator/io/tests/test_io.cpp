@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
 #include "calc_io.h"
+#include "calc_settings.h"
 #include "calc_shell.h"
 #include "control_model.h"
 #include "control_reader.h"
@@ -107,6 +109,34 @@ TEST_F(Io_Test, CifGivesCellGroupAtomsAndTheFileMultiplicities) {
   EXPECT_NEAR(cs::current_atoms(1).biso, 0.010f * 78.95684f, 1e-4);
   ASSERT_EQ(cs::current_formula.formula_n_elements, 3);
   EXPECT_EQ(lsu::trim(cs::current_formula.formula_element(2)), "Pb");
+}
+
+// The cell contents of PbSO4 (Z = 4): 4 Pb, 4 S and 16 O, from the sites'
+// multiplicities and occupancies, whether the species come from the CIF's
+// formula or, in a control file, from the atoms alone.
+TEST_F(Io_Test, CellContentsFromTheSitesOfCifAndControlFile) {
+  read_pbso4();
+  auto contents = [] {
+    std::map<std::string, float> n;
+    for (int j = 1; j <= cs::current_formula.formula_n_elements; ++j)
+      n[lsu::trim(cs::current_formula.formula_element(j))] = cs::current_formula.cell_content(j);
+    return n;
+  };
+  const std::map<std::string, float> expected{{"O", 16.0f}, {"Pb", 4.0f}, {"S", 4.0f}};
+  EXPECT_EQ(contents(), expected);
+  io::create_INS_file("pbso4.cif", "CIF");
+  bool unit_line = false;
+  for (const std::string& l : file_lines("pbso4_CIF.INS"))
+    if (l.rfind("UNIT", 0) == 0) {
+      unit_line = true;
+      EXPECT_EQ(l, "UNIT    16.0    4.0    4.0");
+    }
+  EXPECT_TRUE(unit_line);
+
+  io::create_PCR_file("pbso4.cif", "CIF");
+  calc_shell::init_global_defaults();
+  io::read_PCR_input_file("pbso4_CIF.PCR");
+  EXPECT_EQ(contents(), expected);
 }
 
 TEST_F(Io_Test, CifWrittenAsShelxCflAndTemplateReadsBackTheSame) {
@@ -430,6 +460,37 @@ TEST_F(Io_Test, TabulonRunWritesTheRequestedFiles) {
   for (const char* f : {"pbso4_CIF.INS", "pbso4_CIF.CFL", "pbso4_CIF.PCR", "pbso4_CIF.TDW", "pbso4_cif.CEL",
                         "pbso4_cif.ACE", "pbso4_CIF_tidy.dat"})
     EXPECT_TRUE(std::filesystem::exists(f)) << f;
+}
+
+}  // namespace
+
+namespace {
+
+// READ_NREPORT BROWSE opens the report in the settings' browser when it
+// exists; otherwise the report is listed as text.
+TEST(Nreport, BrowseOpensTheBrowserElseTheTextIsListed) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  std::ofstream("nreport.html") << "<HTML><B>Unit cell</B></HTML>\n";
+  std::ofstream("browser.sh") << "#!/bin/sh\necho \"$1\" > opened.txt\n";
+  std::filesystem::permissions("browser.sh", std::filesystem::perms::owner_all);
+  calc_settings::applications.browser = (std::filesystem::current_path() / "browser.sh").string();
+  calc_settings::applications.BROWSER_found = true;
+  calc_io::NREPORT_BROWSE = true;
+  calc_io::READ_NREPORT_HTML();
+  std::ifstream opened("opened.txt");
+  std::string target;
+  ASSERT_TRUE(std::getline(opened, target));
+  EXPECT_EQ(target, "nreport.html");
+
+  std::filesystem::remove("opened.txt");
+  calc_settings::applications.BROWSER_found = false;
+  testing::internal::CaptureStdout();
+  calc_io::READ_NREPORT_HTML();
+  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(std::filesystem::exists("opened.txt"));
+  EXPECT_NE(screen.find("Unit cell"), std::string::npos) << screen;
+  calc_io::NREPORT_BROWSE = false;
 }
 
 }  // namespace

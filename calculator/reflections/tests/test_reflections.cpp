@@ -16,6 +16,7 @@
 
 #include "calc_calcs.h"
 #include "calc_geometry.h"
+#include "calc_io.h"
 #include "calc_reflections.h"
 #include "calc_shell.h"
 #include "latx_crystallographic_symmetry.h"
@@ -205,6 +206,36 @@ TEST(Reader, FormatsOfTheFirstLineAndOtherFileTypes) {
   cs::hkl_file.read_done = false;
   EXPECT_NE(listing([] { cr::READ_AND_SORT_HKL("sort", "out"); }).find("  >>>> Unknown data file format <<<<"),
             std::string::npos);
+}
+
+// A CIF import file: its cell, orientation, wavelength, crystal system and
+// group symbol come through the import-file readers, then its reflections.
+TEST(Reader, CifImportFileGivesTheMeasurementAndTheReflections) {
+  suite_testing::in_scratch_dir here;
+  fresh({10, 10, 10, 90, 90, 90}, "");
+  std::ofstream("import.cif") << "data_x\n_cell_length_a 5.4321(3)\n_cell_length_b 6.0(1)\n_cell_length_c 7.0(1)\n"
+                                 "_cell_angle_alpha 90\n_cell_angle_beta 103.451(7)\n_cell_angle_gamma 90\n"
+                                 "_diffrn_orient_matrix_UB_11 0.1\n_diffrn_orient_matrix_UB_33 0.3\n"
+                                 "_symmetry_cell_setting monoclinic\n_symmetry_space_group_name_H-M 'P 21/c'\n"
+                                 "loop_\n_diffrn_radiation_wavelength\n_diffrn_radiation_wavelength_id\n1.54184 1\n"
+                                 "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                                 "_refln_F_squared_sigma\n_refln_scale_group_code\n"
+                                 "   1    0    0   123.45     1.23    1\n   0    2    0    45.60     0.80    1\n";
+  calc_io::register_io_handlers();  // the CIF item readers come with the import module
+  cs::hkl_file.name = "import.cif";
+  cs::hkl_file.hkl = false, cs::hkl_file.cif = true;
+  cs::hkl_file.read_done = false;
+  sh::flag("FILE") = true;
+  listing([] { cr::READ_AND_SORT_HKL("sort", "no_out"); });
+  cs::hkl_file.cif = false;
+  EXPECT_EQ(cr::n_ref, 2);
+  EXPECT_FLOAT_EQ(cs::current_wavelength, 1.54184f);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[0], 5.4321f);
+  EXPECT_NEAR(cs::current_cell.esd[4], 0.007f, 1e-6);
+  EXPECT_TRUE(cs::ub_matrix_known);
+  EXPECT_FLOAT_EQ(cs::ub_matrix(3, 3), 0.3f);
+  EXPECT_EQ(lsu_trim(cs::crystal_system_text), "MONO");
+  EXPECT_EQ(cs::data_SG_symbol, "P 21/c");
 }
 
 // ------------------------------------------------------- sorting and shells

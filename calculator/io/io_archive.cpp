@@ -1,0 +1,501 @@
+// Completion of an archive CIF: the archive is copied line by line into
+// archive_tabulon.cif, some items are replaced by the calculator's values,
+// missing blocks (header box, authors, operators, absorption, SQUEEZE,
+// diffractometer, SHELXL files, end line) are inserted, and the main loops
+// are re-aligned in fixed columns with their decimal points lined up.
+#include <filesystem>
+#include <map>
+
+#include "calc_cifout.h"
+#include "calc_io.h"
+#include "calc_settings.h"
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace calc_io {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+namespace st = calc_settings;
+using calc_shell::write_screen_and_log;
+
+namespace {
+
+constexpr int results_unit = 41, output_unit = 42, shelx_unit = 22;
+
+bool contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
+
+void out(std::string_view text) { ru::write_line(output_unit, lsu::trim(text)); }
+
+bool next_line(int unit, std::string& line) {
+  if (ru::read_line(unit, line) != 0) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > 256) line.resize(256);
+  return true;
+}
+
+// An item line: the name padded to 40 characters and the trimmed value.
+void item_line(std::string_view name, std::string_view value) { out(lsu::fit_width(name, 40) + lsu::trim(value)); }
+
+// A text followed by blanks so that a "#" stands in column 78 (at least one blank before it).
+std::string boxed(const std::string& text) {
+  return text.size() >= 77 ? text + " #" : text + std::string(77 - text.size(), ' ') + "#";
+}
+
+// The items laid out by a layout text ("a5,a3,1x,a12,..."): aW writes the item
+// cut or padded to W, nX n blanks; writing stops after the last item. Empty
+// when the items do not all find a column.
+std::string lay_out(const std::vector<std::string>& items, const std::string& layout) {
+  std::string row;
+  std::size_t next = 0;
+  std::size_t start = 0;
+  while (start <= layout.size() && next < items.size()) {
+    const std::size_t comma = layout.find(',', start);
+    const std::string token = layout.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    start = comma == std::string::npos ? layout.size() + 1 : comma + 1;
+    if (token.empty()) continue;
+    if (token[0] == 'a') {
+      row += lsu::fit_width(items[next++], std::size_t(std::stoi(token.substr(1))));
+    } else {
+      const std::string n = token.substr(0, token.size() - 1);
+      row += std::string(n.empty() ? 1 : std::size_t(std::stoi(n)), ' ');
+    }
+  }
+  return next < items.size() ? std::string() : row;
+}
+
+// Replaces "V" in a layout by the column specs.
+std::string with_specs(std::string layout, const std::string& specs) {
+  const std::size_t v = layout.find('V');
+  return v == std::string::npos ? layout : layout.replace(v, 1, specs);
+}
+
+// The layout of an atomic-site row, empty when none fits it.
+std::string atom_site_layout(const std::vector<std::string>& items) {
+  const Atom_Site_Fields& f = atom_site_field;
+  const int n = nb_atom_site_fields, t = f.type_symbol;
+  const bool t2 = t == 2, tn = t == n;
+  if (!t2 && !tn) return "";
+  auto one_char = [&](int column) {
+    return column > 0 && column <= int(items.size()) && lsu::trim(items[std::size_t(column - 1)]).size() == 1;
+  };
+  const bool occ1 = one_char(f.occupancy), mult1 = one_char(f.symmetry_multiplicity);
+  if (f.refinement_flags == 0) {
+    if (n != 11) return "";
+    if (t2) return occ1 ? "a5,a3,V,a5,a2,a5,a3,a2" : "a5,a3,V,a5,a10,a5,a3,a2";
+    return occ1 ? "a5,V,a5,a2,a5,a3,a2,a3" : "a5,V,a5,a7,a5,a3,a2,a3";
+  }
+  if (f.refinement_flags > int(items.size())) return "";
+  const bool p = contains(items[std::size_t(f.refinement_flags - 1)], "P");
+  const std::string occ = p ? "a10" : "a2", flags = p ? "a4" : "a3";
+  const std::string head = t2 ? "a5,a3,V,a5," + occ : "a5,V,a5," + occ, tail = t2 ? "" : ",a3";
+  if (n == 12) return head + ",a5," + flags + ",a2,a2" + tail;
+  return head + (mult1 ? ",a2" : ",a3") + ",a5," + flags + ",a2,a2" + tail;
+}
+
+// The items of rows from..from+count-1 (1-based) of a row, for the column specs.
+std::vector<std::string> items_from(const std::vector<std::string>& items, int from, int count) {
+  std::vector<std::string> part;
+  for (int i = from; i < from + count && i >= 1 && i <= int(items.size()); ++i) part.push_back(items[std::size_t(i - 1)]);
+  return part;
+}
+
+enum class Loop { atom_type, atom_site, aniso, bond, angle, torsion, hbond };
+
+// The laid-out row of a loop, or the row itself when it cannot be laid out.
+std::string loop_row(Loop kind, const std::string& line) {
+  const std::string row = kind == Loop::aniso ? lsu::adjustl(line) : line;
+  std::vector<std::string> items = split_CIF_row(row);
+  auto fixed = [&](std::size_t count, const std::string& layout) {
+    if (items.size() < count) return line;
+    items.resize(count);
+    return lay_out(items, layout);
+  };
+  auto rule80 = [&](const std::string& laid, const std::string& original) {
+    if (laid.empty()) return original;
+    return lsu::trim(laid).size() <= 80 || st::options.cif_format80 ? laid : original;
+  };
+  switch (kind) {
+    case Loop::atom_type: {
+      if (items.size() < 4) return line;
+      const std::size_t q = line.find('\'');
+      const std::string reference = q == std::string::npos ? "" : lsu::trim(line.substr(q));
+      items.resize(4);
+      const bool minus = !items[2].empty() && items[2][0] == '-';
+      return lay_out(items, minus ? "a4,a4,a8,x,a8" : "a4,a4,x,a8,a8") + reference;
+    }
+    case Loop::atom_site: {
+      if (int(items.size()) < nb_atom_site_fields || items.size() > 13) return line;
+      const std::string layout = atom_site_layout(items);
+      if (layout.empty()) return line;
+      const std::string specs = format_CIF_value_esd(items_from(items, atom_site_field.fract_x, 4), 0);
+      return rule80(lay_out(items, with_specs(layout, specs)), line);
+    }
+    case Loop::aniso: {
+      if (items.size() < 7) return line;
+      items.resize(7);
+      const std::string specs = format_CIF_value_esd(items_from(items, 2, 6), 0);
+      return rule80(lay_out(items, "a4," + specs), row);
+    }
+    case Loop::bond: return fixed(5, "a5,a5,a12,a12,a12");
+    case Loop::angle:
+      if (items.size() < 7) return line;
+      return fixed(7, "a5,a5,a5," + format_CIF_value_esd({items[3]}, 100) + ",a8,a8,a8");
+    case Loop::torsion:
+      if (items.size() < 10) return line;
+      return fixed(10, "a5,a5,a5,a5," + format_CIF_value_esd({items[4]}, -100) + ",x,a8,a8,a8,a8,a8");
+    case Loop::hbond: return fixed(8, "a5,a5,a5,a12,a12,a12,a12,a6");
+  }
+  return line;
+}
+
+// The loop handler whose header this line is, if any.
+std::optional<Loop> loop_header(const std::string& line) {
+  if (contains(line, "_atom_type_scat_source")) return Loop::atom_type;
+  if (lsu::trim(lsu::adjustl(line)) == "_atom_site_label") return Loop::atom_site;
+  if (contains(line, "_atom_site_aniso_label")) return Loop::aniso;
+  if (contains(line, "_geom_bond_publ_flag")) return Loop::bond;
+  if (contains(line, "_geom_angle_publ_flag")) return Loop::angle;
+  if (contains(line, "_geom_torsion_publ_flag")) return Loop::torsion;
+  if (contains(line, "_geom_hbond_site_symmetry_A")) return Loop::hbond;
+  return std::nullopt;
+}
+
+// Rewrites one loop from its header line; false when the archive ended in it
+// (nothing more is then written but the end lines).
+bool realign_loop(int unit, Loop kind, std::string& line) {
+  out(line);
+  const int header = kind == Loop::atom_site ? nb_atom_site_fields - 1 : kind == Loop::aniso ? nb_atom_site_aniso_fields - 1 : 0;
+  for (int i = 0; i < header; ++i) {
+    if (!next_line(unit, line)) return false;
+    out(line);
+  }
+  bool more = false;
+  while ((more = next_line(unit, line)) && !lsu::is_blank(line)) out(loop_row(kind, line));
+  out("");
+  return more;
+}
+
+// The name and folder of the last WinGX project, from wingx.ini; "?" when unknown.
+void get_WinGX_structure_name(std::string& name, std::string& folder) {
+  name = "?";
+  const std::optional<std::string> dir = runtime_system::get_environment_variable("WINGXDIR");
+  if (!dir) return write_screen_and_log("  !! WinGX not installed !!");
+  const std::string file = *dir + "/wingx.ini";
+  constexpr int unit = 23;
+  if (ru::open(unit, file, {.status = "old", .action = "read"}) != 0)
+    return write_screen_and_log("Error opening the " + file + " WinGX setting file !!");
+  for (std::string line; next_line(unit, line);) {
+    if (line.rfind("StructureDirectory=", 0) == 0) folder = lsu::trim(line.substr(19));
+    if (line.rfind("StructureName=", 0) == 0) name = lsu::trim(line.substr(14));
+  }
+  ru::close(unit);
+}
+
+// Embeds one SHELXL file as a CIF text field; false when it does not exist.
+bool embed_file(const std::string& file, const char* item, const char* kind, const std::string& name) {
+  std::string path = file;
+  bool exists = false;
+  calc_shell::check_file_exist(path, exists, "out");
+  if (!exists) return false;
+  write_screen_and_log("");
+  write_screen_and_log("   ... Include " + path + " SHELXL file.");
+  write_screen_and_log("");
+  out(item);
+  out(";");
+  out(std::string(" .") + kind + " SHELXL file: " + name + "." + kind);
+  out(std::string(65, '.'));
+  if (ru::open(shelx_unit, path, {.status = "old", .action = "read"}) == 0) {
+    for (std::string line; next_line(shelx_unit, line);) out(line);
+    ru::close(shelx_unit);
+  }
+  out(";");
+  out(std::string("# End of ") + kind + " file");
+  return true;
+}
+
+void embed_SHELXL_files(const std::string& separator) {
+  std::string name, folder;
+  get_WinGX_structure_name(name, folder);
+  if (name.empty() || name[0] == '?') return;
+  if (!embed_file(folder + "\\" + name + ".res", "_iucr_refine_instructions_details", "res", name)) return;
+  if (st::options.include_hkl_file) {
+    std::string hkl = folder + "\\" + name + ".hkl";
+    bool exists = false;
+    calc_shell::check_file_exist(hkl, exists, "no_out");
+    if (exists) {
+      out("");
+      embed_file(hkl, "_iucr_refine_reflections_details", "hkl", name);
+    } else {
+      calc_shell::check_file_exist(hkl, exists, "out");
+    }
+  }
+  out(separator);
+}
+
+// Whether a line holds a value rather than an item, a loop or a comment.
+bool value_line(const std::string& line) {
+  const std::string t = lsu::adjustl(line);
+  return !lsu::is_blank(t) && t[0] != '_' && t[0] != '#' && t.compare(0, 5, "loop_") != 0 &&
+         t.compare(0, 5, "data_") != 0;
+}
+
+// The value of a formula item of the archive, quotes dropped: after the item
+// name, or on the next line when the name stands alone.
+std::string formula_value(const std::vector<std::string>& lines, std::size_t i, std::string_view item) {
+  const std::string& line = lines[i];
+  std::string v = lsu::trim(lsu::adjustl(line.substr(std::min(line.find(item) + item.size(), line.size()))));
+  if (v.empty() && i + 1 < lines.size() && value_line(lines[i + 1])) v = lsu::trim(lsu::adjustl(lines[i + 1]));
+  if (!v.empty() && v.front() == '\'') v.erase(0, 1);
+  if (!v.empty() && v.back() == '\'') v.pop_back();
+  return v;
+}
+
+// A formula item rewritten on one line; its value line, when it stood alone, is dropped.
+void rewrite_formula_item(int unit, const std::string& line, std::string_view item, const std::string& value) {
+  out(lsu::fit_width(item, 40) + "'" + value + "'");
+  if (lsu::trim(lsu::adjustl(line)) != item) return;
+  std::string next;
+  if (next_line(unit, next) && !value_line(next)) ru::backspace(unit);
+}
+
+// A diffractometer or program text of the archive items: the value read from
+// a CIF when one gave it, else the text of the settings.
+std::string device_text(const std::string& name) {
+  const std::string v = CIF_parameter.get(name);
+  if (v != "?") return v;
+  static const std::map<std::string, std::size_t> setting{
+      {"diffrn_source", 8},
+      {"diffrn_radiation_source", 11},
+      {"diffrn_radiation_monochromator", 12},
+      {"diffrn_measurement_device", 14},
+      {"diffrn_measurement_device_type", 15},
+      {"diffrn_measurement_method", 16},
+      {"diffrn_detector", 17},
+      {"diffrn_detector_area_resol_mean", 18},
+      {"computing_structure_solution", 24},
+      {"computing_publication_material_1", 27},
+      {"computing_publication_material_2", 28}};
+  const auto it = setting.find(name);
+  return it == setting.end() ? v : st::current_CIF_texts[it->second];
+}
+
+}  // namespace
+
+void READ_AND_MODIF_ARCHIVE(int unit) {
+  if (cs::debug_state.on) calc_shell::write_debug_trace(2, "READ_AND_MODIF_ARCHIVE");
+  const std::string separator = "#" + std::string(76, '-') + "#";
+  std::string structure_name = "?";
+  ru::close(results_unit);
+  const bool results = ru::open(results_unit, "tabulon.cif", {.status = "old", .action = "read"}) == 0;
+  ru::close(output_unit);
+  const std::string output = st::options.include_hkl_file ? "archive_tabulon_hkl.cif" : "archive_tabulon.cif";
+  if (ru::open(output_unit, output, {.status = "replace"}) != 0) {
+    write_screen_and_log("  > " + output + " cannot be created.");
+    ++cs::input_errors;
+    return;
+  }
+
+  // Facts of the archive, each from its own scan.
+  int count = 0, loop_line = 0;
+  GET_CIF_CHAMP_NB(unit, "_atom_site_label", count, loop_line);
+  nb_atom_site_fields = count, atom_loop_start_line = loop_line;
+  get_atom_site_field_numbers(unit);
+  GET_CIF_CHAMP_NB(unit, "_atom_site_aniso_label", nb_atom_site_aniso_fields, aniso_loop_start_line);
+  const std::vector<std::string> lines = [&] {
+    ru::rewind(unit);
+    std::vector<std::string> all;
+    for (std::string l; next_line(unit, l);) all.push_back(l);
+    return all;
+  }();
+  auto any = [&](std::string_view text) {
+    for (const std::string& l : lines)
+      if (contains(l, text)) return true;
+    return false;
+  };
+  const bool symop_loop_present = any("_space_group_symop_operation_xyz") || any("_symmetry_equiv_pos_as_xyz");
+  std::string moiety_text, sum_text;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (contains(lines[i], "_chemical_formula_moiety")) {
+      moiety_text = formula_value(lines, i, "_chemical_formula_moiety");
+      break;
+    }
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (contains(lines[i], "_chemical_formula_sum")) {
+      sum_text = formula_value(lines, i, "_chemical_formula_sum");
+      break;
+    }
+  bool hydrogen_present = false;
+  if (count > 0 && atom_site_field.type_symbol > 0) {
+    for (std::size_t i = std::size_t(loop_line + count); i < lines.size() && !lsu::is_blank(lines[i]); ++i) {
+      const std::vector<std::string> items = split_CIF_row(lines[i]);
+      const int t = atom_site_field.type_symbol, c = atom_site_field.calc_flag;
+      if (t > int(items.size()) || items[std::size_t(t - 1)] != "H") continue;
+      hydrogen_present = true;
+      if (c == 0 || c > int(items.size()) || items[std::size_t(c - 1)][0] != 'c') hydrogen_treatment = "mixed";
+    }
+  }
+  const bool device_type_present = any("_diffrn_measurement_device_type");
+  const bool process_details_present = any("_exptl_absorpt_process_details");
+  const bool SQUEEZE_results_present = any("SQUEEZE RESULTS");
+  const bool authors_present = any("AUTHORS DETAILS");
+  const st::Device_Settings& d = st::device;
+  const bool D8V = d.device_D8_VENTURE || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo;
+
+  ru::rewind(unit);
+  std::string line;
+  while (next_line(unit, line)) {
+    if (!authors_present && contains(line, "#  CIF files read  :")) {
+      out(line);
+      if (calc_cifout::CIFDEP) {
+        calc_cifout::write_CIF_author(output_unit);
+        if (ACTA_mode) calc_cifout::write_CIF_text(output_unit, SQUEEZE_read);
+      }
+      continue;
+    }
+    if (structure_name == "?" && contains(line, "data_")) {
+      std::string folder = std::filesystem::current_path().string();
+      for (char& c : folder)
+        if (c == '/') c = '\\';
+      calc_shell::get_job_from_folder_name(folder, structure_name);
+      const std::size_t u = folder.rfind('_');
+      const std::string experiment_date = u == std::string::npos ? "" : folder.substr(u + 1);
+      out(separator);
+      out(boxed("#  CIF file completed and formatted by TABULON (" + lsu::trim(st::identity.version) + ")"));
+      if (!experiment_date.empty()) out(boxed("#  Date of diffraction experiment : " + experiment_date));
+      out(separator);
+      out("");
+      out(separator);
+      out(separator);
+      out("");
+      out("data_" + lsu::u_case(structure_name));
+      calc_cifout::sample_ID = structure_name;
+      continue;
+    }
+    if (contains(line, "_chemical_formula_moiety")) {
+      rewrite_formula_item(unit, line, "_chemical_formula_moiety", moiety_text);
+      continue;
+    }
+    if (contains(line, "_chemical_formula_sum")) {
+      rewrite_formula_item(unit, line, "_chemical_formula_sum", sum_text);
+      continue;
+    }
+    if (contains(line, "_cell_length_a") && !symop_loop_present) {
+      out("loop_");
+      out("_space_group_symop_operation_xyz");
+      const auto& g = cs::current_space_group;
+      for (int i = 1; i <= g.Multiplicity; ++i) out("'" + lsu::trim(g.SymopSymb(i).substr(0, 50)) + "'");
+      ru::write_line(output_unit, " ");
+    }
+    if (contains(line, "_exptl_absorpt_coefficient_mu") && !process_details_present) {
+      std::string r;
+      bool found = false;
+      while (results && next_line(results_unit, r))
+        if (contains(r, "_exptl_absorpt_coefficient_mu")) {
+          found = true;
+          break;
+        }
+      if (found) {
+        out(r);
+        while (next_line(results_unit, r) && r.compare(0, 11, "#----------") != 0) out(r);
+      }
+      continue;
+    }
+    if (contains(line, "_exptl_absorpt_correction_type")) {
+      if (!SQUEEZE_results_present && SQUEEZE_read) {
+        out("");
+        out(separator);
+        out("#                   SQUEEZE RESULTS                                          #");
+        out(separator);
+        out("");
+        for (std::size_t i = 1; i < squeeze_lines.size(); ++i) out(squeeze_lines[i]);
+      }
+      continue;
+    }
+    if (contains(line, "_atom_sites_solution_hydrogens") && !hydrogen_present) continue;
+    if (contains(line, "_refine_ls_hydrogen_treatment")) {
+      if (hydrogen_present) item_line("_refine_ls_hydrogen_treatment", hydrogen_treatment);
+      continue;
+    }
+    if (contains(line, "_diffrn_ambient_temperature") && !device_type_present) {
+      auto put = [&](const char* item) { item_line(std::string("_") + item, device_text(item)); };
+      if (d.device_APEX || d.device_X2S) {
+        for (const char* i : {"diffrn_measurement_device_type", "diffrn_measurement_method", "diffrn_detector"}) put(i);
+      } else if (d.device_KCCD) {
+        for (const char* i : {"diffrn_source", "diffrn_detector", "diffrn_detector_area_resol_mean",
+                              "diffrn_measurement_device", "diffrn_measurement_device_type", "diffrn_measurement_method"})
+          put(i);
+      } else if (D8V) {
+        for (const char* i : {"diffrn_measurement_device_type", "diffrn_measurement_method", "diffrn_detector",
+                              "diffrn_radiation_source", "diffrn_radiation_monochromator"})
+          put(i);
+      }
+      out(line);
+      continue;
+    }
+    if (contains(line, "_diffrn_radiation_monochromator") && D8V) continue;
+    if (contains(line, "_computing_structure_solution")) {
+      item_line("_computing_structure_solution", device_text("computing_structure_solution"));
+      continue;
+    }
+    if (contains(line, "_computing_publication_material")) {
+      out("_computing_publication_material          ");
+      out(";");
+      out(std::string(10, ' ') + lsu::trim(device_text("computing_publication_material_1")));
+      out(std::string(10, ' ') + lsu::trim(device_text("computing_publication_material_2")));
+      out(";");
+      if (lsu::trim(lsu::adjustl(line)) == "_computing_publication_material" && !next_line(unit, line)) break;
+      continue;
+    }
+    if (contains(line, "_refine_diff_density_rms")) {
+      out(line);
+      out("");
+      if (st::options.include_res_file) embed_SHELXL_files(separator);
+      continue;
+    }
+    if (const std::optional<Loop> kind = loop_header(line); kind && !realign_loop(unit, *kind, line)) break;
+    out(line);
+  }
+  if (structure_name != "?") {
+    out(separator);
+    out(boxed("#===END OF CIF FILE FOR " + lsu::u_case(structure_name)));
+  }
+  out(separator);
+  ru::close(results_unit);
+  ru::close(output_unit);
+  write_screen_and_log("");
+  write_screen_and_log("   >> " + output + " file has been created.");
+  write_screen_and_log("");
+}
+
+}  // namespace calc_io
+
+namespace calc_io {
+
+void complete_archive_CIF() {
+  for (int i = 2; i <= runtime_system::command_argument_count(); ++i) {
+    const std::string u = lsu::u_case(runtime_system::get_command_argument(i));
+    if (u == "CIFDEP") calc_cifout::CIFDEP = true;
+    if (u == "ACTA") ACTA_mode = true;
+    if (u == "INCLUDE_HKL" || u == "NO_HKL") st::options.include_hkl_file = u == "INCLUDE_HKL";
+    if (u == "NO_SQUEEZE" || u == "NO_SQZ") calc_cifout::include_squeeze = false;
+  }
+  std::string name = runtime_system::get_command_argument(1);
+  bool exists = false;
+  calc_shell::check_file_exist(name, exists, "out");
+  if (!exists) {
+    ++cs::input_errors;
+    return;
+  }
+  READ_CIF_INPUT_FILE(name, "?");
+  READ_CIF_INPUT_FILE_ZEK(cs::keyword_unit, name);
+  READ_SQUEEZE_FILE("");
+  calc_cifout::write_results_CIF();
+  READ_AND_MODIF_ARCHIVE(cs::keyword_unit);
+  ru::close(cs::keyword_unit);
+}
+
+}  // namespace calc_io

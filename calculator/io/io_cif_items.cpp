@@ -1,0 +1,722 @@
+// CIF item readers: single items looked up by name, the columns of the atom
+// loop, the experimental and refinement items of a structure CIF, the CIF
+// import file of a diffractometer, and the SQUEEZE and SADABS remarks. These
+// readers work line by line on a file open on a unit, by the plain rules of
+// the files they meet (an item at the start of a line, its value after it),
+// not by a CIF grammar: the structure itself is read by the library.
+#include <cmath>
+#include <sstream>
+#include <type_traits>
+
+#include "calc_cifout.h"
+#include "calc_geometry.h"
+#include "calc_io.h"
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_units.h"
+
+namespace calc_io {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+using calc_shell::flag;
+using calc_shell::write_screen_and_log;
+
+std::string& CIF_Parameter_Record::operator[](std::string_view name) {
+  auto it = item.find(name);
+  if (it == item.end()) it = item.emplace(std::string(name), "?").first;
+  return it->second;
+}
+
+std::string CIF_Parameter_Record::get(std::string_view name) const {
+  const auto it = item.find(name);
+  return it == item.end() ? "?" : it->second;
+}
+
+namespace {
+
+void trace(int level, const std::string& text) {
+  if ((level == 2 && cs::debug_state.on) || (level == 3 && cs::debug_state.level_3))
+    calc_shell::write_debug_trace(level, text);
+}
+
+// The next line of the unit, cut to width characters; false at the end or on an error.
+bool next_line(int unit, std::string& line, std::size_t width = 256) {
+  if (ru::read_line(unit, line) != 0) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > width) line.resize(width);
+  return true;
+}
+
+// Every line of the unit from its start.
+std::vector<std::string> all_lines(int unit) {
+  ru::rewind(unit);
+  std::vector<std::string> lines;
+  for (std::string line; next_line(unit, line);) lines.push_back(line);
+  return lines;
+}
+
+void between_blank_lines(const std::string& text) {
+  write_screen_and_log("");
+  write_screen_and_log(text);
+  write_screen_and_log("");
+}
+
+bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+// The items of a line as a list-directed read of texts sees them: separated
+// by blanks or commas, quoted texts whole without their quotes; a slash ends them.
+std::vector<std::string> list_items(std::string_view line) {
+  std::vector<std::string> items;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == ',' || line[i] == '\t')) ++i;
+    if (i >= line.size() || line[i] == '/') break;
+    if (line[i] == '\'' || line[i] == '"') {
+      const char q = line[i];
+      const std::size_t end = line.find(q, i + 1);
+      items.emplace_back(line.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
+      i = end == std::string_view::npos ? line.size() : end + 1;
+    } else {
+      const std::size_t end = line.find_first_of(" ,\t/", i);
+      items.emplace_back(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+      i = end == std::string_view::npos ? line.size() : end;
+    }
+  }
+  return items;
+}
+
+// The first blank-separated token of a value; a quoted token without its quotes.
+std::string first_token(std::string_view value) {
+  const std::string v = lsu::trim(lsu::adjustl(value));
+  if (v.empty()) return "";
+  if (v[0] == '\'' || v[0] == '"') {
+    const std::size_t end = v.find(v[0], 1);
+    return v.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+  }
+  return v.substr(0, v.find(' '));
+}
+
+bool first_real(std::string_view text, float& x) {
+  const std::string t = first_token(text);
+  return !t.empty() && calc_shell::read_real(t, x);
+}
+
+bool first_int(std::string_view text, int& n) {
+  const std::string t = first_token(text);
+  return !t.empty() && calc_shell::read_int(t, n);
+}
+
+// The name of the CIF_parameter text of an item: no leading "_", "/" as "_".
+std::string parameter_name(std::string_view item) {
+  std::string name(item.substr(item.empty() || item[0] != '_' ? 0 : 1));
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return name;
+}
+
+// The element count and species of a formula into the current formula.
+void decode_formula(std::string text) {
+  int fields = 0;
+  calc_shell::count_fields(text, fields);
+  calc_shell::DECODE_CHEM_STRING(text, fields);
+}
+
+}  // namespace
+
+// ------------------------------------------------------- item lookup
+
+void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& value, bool& found) {
+  const std::string name = lsu::l_case(lsu::trim(item));
+  trace(3, "GET_CHAMP_VALUE (" + lsu::trim(item) + ")");
+  ru::rewind(unit);
+  found = false;
+  for (std::string line; next_line(unit, line);) {
+    line = lsu::adjustl(line);
+    if (lsu::is_blank(line) || lsu::l_case(line.substr(0, name.size())) != name) continue;
+    std::string rest = line.substr(std::min(name.size(), line.size()));
+    if (lsu::is_blank(rest) && !next_line(unit, rest)) return;
+    value = lsu::fit_width(lsu::adjustl(rest), 256);
+    found = !lsu::is_blank(value) && value[0] != '?';
+    return;
+  }
+}
+
+// ------------------------------------------------------- loop columns
+
+void GET_CIF_CHAMP_NUMOR(int unit, std::string_view item, int& column) {
+  const std::string name = lsu::trim(item);
+  trace(3, "GET_CIF_CHAMP_NUMOR (" + name + ")");
+  column = 0;
+  const std::vector<std::string> lines = all_lines(unit);
+  std::size_t at = 0;
+  while (at < lines.size() && lines[at].find(name) == std::string::npos) ++at;
+  if (at >= lines.size()) return;
+  std::size_t loop = at;
+  while (loop > 0 && !starts_with(lsu::adjustl(lines[loop - 1]), "loop_")) --loop;
+  if (loop == 0) return;  // the item is not in a loop
+  for (std::size_t i = loop; i < lines.size(); ++i) {
+    ++column;
+    if (lines[i].find(name) != std::string::npos) return;
+  }
+}
+
+void GET_CIF_CHAMP_NB(int unit, std::string_view item, int& count, int& loop_line) {
+  const std::string name = lsu::trim(item);
+  trace(3, "GET_CIF_CHAMP_NB (" + name + ")");
+  count = loop_line = 0;
+  const std::vector<std::string> lines = all_lines(unit);
+  std::size_t at = 0;
+  while (at < lines.size() && lines[at].find(name) == std::string::npos) ++at;
+  if (at >= lines.size()) {
+    loop_line = static_cast<int>(lines.size());
+    return;
+  }
+  std::size_t loop = at + 1;  // 1-based number of the line being looked at
+  while (loop > 1 && !starts_with(lsu::adjustl(lines[loop - 1]), "loop_")) --loop;
+  if (!starts_with(lsu::adjustl(lines[loop - 1]), "loop_")) return;
+  loop_line = static_cast<int>(loop);
+  for (std::size_t i = loop; i < lines.size() && starts_with(lsu::adjustl(lines[i]), "_atom_site_"); ++i) ++count;
+}
+
+void get_atom_site_field_numbers(int unit) {
+  Atom_Site_Fields& f = atom_site_field;
+  const std::pair<const char*, int*> table[] = {
+      {"_atom_site_type_symbol", &f.type_symbol},
+      {"_atom_site_fract_x", &f.fract_x},
+      {"_atom_site_fract_y", &f.fract_y},
+      {"_atom_site_fract_z", &f.fract_z},
+      {"_atom_site_U_iso_or_equiv", &f.U_iso_or_equiv},
+      {"_atom_site_adp_type", &f.adp_type},
+      {"_atom_site_calc_flag", &f.calc_flag},
+      {"_atom_site_refinement_flags", &f.refinement_flags},
+      {"_atom_site_refinement_flags_posn", &f.refinement_flags_posn},
+      {"_atom_site_refinement_flags_adp", &f.refinement_flags_adp},
+      {"_atom_site_refinement_flags_occupancy", &f.refinement_flags_occupancy},
+      {"_atom_site_occupancy", &f.occupancy},
+      {"_atom_site_symmetry_multiplicity", &f.symmetry_multiplicity},
+      {"_atom_site_disorder_assembly", &f.disorder_assembly},
+      {"_atom_site_disorder_group", &f.disorder_group},
+  };
+  for (const auto& [item, column] : table) {
+    GET_CIF_CHAMP_NUMOR(unit, item, *column);
+    if (column == &f.symmetry_multiplicity && *column == 0)
+      GET_CIF_CHAMP_NUMOR(unit, "_atom_site_site_symmetry_order", *column);
+  }
+}
+
+std::string format_CIF_value_esd(const std::vector<std::string>& fields, int mode) {
+  std::string specs;
+  for (const std::string& field : fields) {
+    float x = 0.0f;  // a field that holds no number counts as 0
+    calc_shell::read_real(lsu::trim(field.substr(0, field.find('('))), x);
+    const bool negative = !field.empty() && field[0] == '-';
+    int blanks = -1;
+    if (mode == 0) blanks = negative ? 0 : 1;
+    else if (mode == 100) blanks = x > 99.99f ? 0 : 1;
+    else if (mode == -100)
+      blanks = x < -99.99f ? 0 : x < -9.99f ? 1 : negative ? 2 : x < 9.99f ? 3 : x < 99.99f ? 2 : 1;
+    if (blanks < 0) continue;
+    if (!specs.empty()) specs += ",";
+    specs += (blanks > 0 ? std::to_string(blanks) + "x," : "") + "a" + std::to_string(13 - blanks);
+  }
+  return specs;
+}
+
+std::vector<std::string> split_CIF_row(std::string_view line, std::size_t width, std::size_t max_items) {
+  std::vector<std::string> items = list_items(line);
+  if (items.size() > max_items) items.resize(max_items);
+  for (std::string& it : items)
+    if (it.size() > width) it.resize(width);
+  return items;
+}
+
+// ------------------------------------------------ experimental items
+
+namespace {
+
+// The lookups of READ_CIF_INPUT_FILE_ZEK on one file, with its report lines.
+struct Item_Reader {
+  int unit;
+  std::string file;
+  std::string value;
+
+  bool take(std::string_view item) {
+    bool found = false;
+    GET_CHAMP_VALUE(unit, item, value, found);
+    if (found && CIF_extract_messages)
+      write_screen_and_log("  > " + lsu::fit_width(item, 48) + "extracted from " + lsu::trim(file) + " [" +
+                           lsu::trim(value) + "]");
+    return found;
+  }
+  std::string text(std::size_t width) const { return lsu::trim(value.substr(0, width)); }
+  // A text target that takes the value while it is unset.
+  void text_if_unset(std::string_view item, std::string& target, std::size_t width = 256) {
+    if (lsu::trim(target) == "?" && take(item)) target = text(width);
+  }
+  void number_if_unset(std::string_view item, float& target) {
+    float x = 0.0f;
+    if (target < 0.0f && take(item) && first_real(value, x)) target = x;
+  }
+};
+
+// The hydrogen treatment from the atom loop: "mixed" when a hydrogen atom is
+// not flagged as calculated (a loop without a calc-flag column counts so).
+void hydrogen_treatment_from_atom_loop(int unit) {
+  int count = 0, loop_line = 0;
+  GET_CIF_CHAMP_NB(unit, "_atom_site_label", count, loop_line);
+  nb_atom_site_fields = count, atom_loop_start_line = loop_line;
+  if (count <= 0) return;
+  GET_CIF_CHAMP_NUMOR(unit, "_atom_site_type_symbol", atom_site_field.type_symbol);
+  GET_CIF_CHAMP_NUMOR(unit, "_atom_site_calc_flag", atom_site_field.calc_flag);
+  ru::rewind(unit);
+  std::string line;
+  for (int i = 0; i < loop_line + count; ++i)
+    if (!next_line(unit, line)) break;
+  CIF_parameter.refine_ls_hydrogen_treatment = "constr";
+  const int t = atom_site_field.type_symbol, c = atom_site_field.calc_flag;
+  if (t == 0) return;  // without a type column no atom is known as hydrogen
+  while (next_line(unit, line) && !lsu::is_blank(line)) {
+    line = lsu::adjustl(line);
+    if (line[0] == '#') continue;
+    const std::vector<std::string> items = list_items(line);
+    if (static_cast<int>(items.size()) < count) break;
+    if (items[std::size_t(t - 1)] == "H" && (c == 0 || items[std::size_t(c - 1)][0] != 'c')) {
+      CIF_parameter.refine_ls_hydrogen_treatment = "mixed";
+      return;
+    }
+  }
+}
+
+// The absolute-structure details: one value, or the lines of a text field
+// (its two ";" lines included). Of a longer text the first three lines of
+// text are kept and the closing ";" stays the last line.
+void abs_structure_details(Item_Reader& r) {
+  auto& d = CIF_parameter.refine_ls_abs_structure_details;
+  if (d[0] != "?" || !r.take("_refine_ls_abs_structure_details")) return;
+  CIF_parameter.nb_abs_structure_details = 1;
+  d[0] = lsu::trim(r.value);
+  if (d[0][0] != ';') return;
+  d[0] = ";";
+  int& n = CIF_parameter.nb_abs_structure_details;
+  for (std::string line; next_line(r.unit, line);) {
+    line = lsu::trim(lsu::adjustl(line));
+    const bool closing = !line.empty() && line[0] == ';';
+    if (closing && n == static_cast<int>(d.size())) n = static_cast<int>(d.size()) - 1;
+    if (n < static_cast<int>(d.size()) - 1 || closing) d[std::size_t(n++)] = line;
+    if (closing) break;
+  }
+}
+
+}  // namespace
+
+void READ_CIF_INPUT_FILE_ZEK(int unit, std::string_view file_name) {
+  trace(2, "READ_CIF_INPUT_FILE_ZEK");
+  if (!ru::unit_opened(unit)) ru::open(unit, lsu::trim(file_name), {.status = "old", .action = "read"});
+  calc_cifout::get_sample_ID(unit);
+  Item_Reader r{unit, std::string(file_name), std::string(256, ' ')};
+  float x = 0.0f;
+
+  if (r.take("_diffrn_radiation_wavelength") && first_real(r.value, x)) {
+    flag("WAVE") = true;
+    cs::current_wavelength = cell_measurement_wavelength = x;
+    calc_shell::INCIDENT_BEAM();
+  }
+
+  r.text_if_unset("_exptl_crystal_description", crystal_description, 32);
+  r.text_if_unset("_exptl_crystal_colour", crystal_colour, 32);
+  auto& size = cs::current_crystal_size;
+  if (r.take("_exptl_crystal_size_max") && first_real(r.value, x)) {
+    size[0] = crystal_size_max = x;
+    if (r.take("_exptl_crystal_size_mid") && first_real(r.value, x)) {
+      size[1] = crystal_size_mid = x;
+      if (r.take("_exptl_crystal_size_min") && first_real(r.value, x)) {
+        size[2] = crystal_size_min = x;
+        flag("SIZE") = true;
+      }
+    }
+    if (flag("SIZE")) calc_geometry::crystal_volume_calculation("no_out");
+  }
+  if (size[0] < 1e-6f && size[1] < 1e-6f && size[2] < 1e-6f) flag("SIZE") = false;
+
+  if (r.take("_cell_formula_units_Z") && first_real(r.value, x)) {
+    flag("ZUNIT") = true;
+    cs::current_z_unit = x;
+    CIF_parameter["cell_formula_units_Z"] = r.text(256);
+  }
+  cs::z_unit_integer = static_cast<int>(cs::current_z_unit);
+
+  if (r.take("_chemical_formula_sum")) {
+    std::string f = lsu::trim(lsu::adjustl(calc_shell::remove_substring(r.value, "'")));
+    if (!f.empty() && f[0] != '?') {
+      chem_formula = f.substr(0, 64);
+      decode_formula(f);
+    }
+  }
+  r.text_if_unset("_chemical_formula_weight", CIF_parameter["chemical_formula_weight"]);
+  if (r.take("_cell_measurement_wavelength") && first_real(r.value, x)) cell_measurement_wavelength = x;
+  for (const char* item : {"_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha",
+                           "_cell_angle_beta", "_cell_angle_gamma", "_cell_volume"})
+    r.text_if_unset(item, CIF_parameter[parameter_name(item)]);
+  const std::string volume = CIF_parameter["cell_volume"];
+  const std::size_t i = volume.find('('), j = volume.find(')');
+  float v = 0.0f, e = 0.0f;
+  if (volume != "?" && i != std::string::npos && j != std::string::npos && i < j &&
+      calc_shell::read_real(volume.substr(0, i), v) && calc_shell::read_real(volume.substr(i + 1, j - i - 1), e))
+    cell_volume = v, cell_volume_esd = e;
+
+  if (!calc_cifout::create_archive_mode) return;
+  r.text_if_unset("_exptl_crystal_density_meas", crystal_density_meas, 32);
+  r.text_if_unset("_exptl_crystal_density_diffrn", crystal_density_diffrn, 32);
+  r.text_if_unset("_exptl_crystal_density_method", crystal_density_method, 32);
+  r.text_if_unset("_exptl_crystal_F_000", crystal_F000, 32);
+  int n = 0;
+  if (cell_measurement_reflns_used < 0 && r.take("_cell_measurement_reflns_used") && first_int(r.value, n))
+    cell_measurement_reflns_used = n;
+  r.number_if_unset("_cell_measurement_theta_min", cell_measurement_theta_min);
+  r.number_if_unset("_cell_measurement_theta_max", cell_measurement_theta_max);
+  r.number_if_unset("_diffrn_reflns_theta_min", diffrn_theta_min);
+  r.number_if_unset("_diffrn_reflns_theta_max", diffrn_theta_max);
+  r.text_if_unset("_cell_measurement_temperature", cell_measurement_temperature, 64);
+  if (absorption_mu_text == "?" && r.take("_exptl_absorpt_coefficient_mu"))
+    absorption_mu_text = CIF_parameter["exptl_absorpt_coefficient_mu"] = r.text(256);
+
+  // Kinds of step: text if unset, token if unset, text whenever found.
+  enum Kind { text, token, always };
+  auto take = [&](Kind kind, std::string_view item, std::string_view target = {}) {
+    std::string& t = CIF_parameter[parameter_name(target.empty() ? item : target)];
+    if (kind != always && t != "?") return;
+    if (r.take(item)) t = kind == token ? first_token(r.value) : r.text(256);
+  };
+  take(text, "_diffrn_reflns_av_R_equivalents");
+  take(text, "_diffrn_reflns_av_sigmai/neti");
+  take(text, "_diffrn_reflns_av_uneti/neti", "_diffrn_reflns_av_sigmai/neti");
+  take(text, "_diffrn_reflns_number");
+  for (const char* item : {"_diffrn_reflns_limit_h_min", "_diffrn_reflns_limit_h_max", "_diffrn_reflns_limit_k_min",
+                           "_diffrn_reflns_limit_k_max", "_diffrn_reflns_limit_l_min", "_diffrn_reflns_limit_l_max",
+                           "_diffrn_reflns_theta_min", "_diffrn_reflns_theta_max", "_diffrn_reflns_theta_full"})
+    take(token, item);
+  take(always, "_diffrn_measured_fraction_theta_full");
+  take(always, "_diffrn_measured_fraction_theta_max");
+  for (const char* item : {"_reflns_number_total", "_reflns_number_gt", "_refine_ls_weighting_details"})
+    take(text, item);
+  take(always, "_computing_structure_refinement");
+  for (const char* item :
+       {"_atom_sites_solution_primary", "_atom_sites_solution_secondary", "_atom_sites_solution_hydrogens"})
+    take(text, item);
+
+  hydrogen_treatment_from_atom_loop(unit);
+
+  for (const char* item :
+       {"_refine_ls_extinction_method", "_refine_ls_extinction_coef", "_refine_ls_number_reflns",
+        "_refine_ls_number_parameters", "_refine_ls_number_restraints", "_refine_ls_R_factor_all",
+        "_refine_ls_R_factor_gt", "_refine_ls_wR_factor_ref", "_refine_ls_wR_factor_gt",
+        "_refine_ls_goodness_of_fit_ref", "_refine_ls_restrained_S_all", "_refine_ls_shift/su_max",
+        "_refine_ls_shift/su_mean", "_refine_ls_abs_structure_flack"})
+    take(text, item);
+  abs_structure_details(r);
+  for (const char* item : {"_refine_diff_density_max", "_refine_diff_density_min", "_refine_diff_density_rms",
+                           "_shelx_res_checksum", "_shelx_hkl_checksum"})
+    take(text, item);
+}
+
+// ------------------------------------------- SQUEEZE and SADABS remarks
+
+void READ_SQUEEZE_FILE(std::string_view name) {
+  const std::string candidates[] = {lsu::trim(squeeze_file_name), "platon_sqr.sqf", lsu::trim(name) + ".sqz"};
+  trace(2, "READ_SQUEEZE_FILE");
+  SQUEEZE_read = false;
+  std::string found;
+  for (std::string c : candidates) {
+    bool exists = false;
+    calc_shell::check_file_exist(c, exists, "no_out");
+    if (exists) {
+      found = c;
+      break;
+    }
+  }
+  if (found.empty() || !calc_cifout::include_squeeze) return;
+  squeeze_file_name = found;
+  ru::close(squeeze_unit);
+  if (ru::open(squeeze_unit, found, {.status = "old", .action = "read"}) != 0) return;
+  bool cut = false;
+  for (std::string line; next_line(squeeze_unit, line);) {
+    if (squeeze_lines.size() >= 500) {
+      cut = true;
+      continue;
+    }
+    squeeze_lines.push_back(line);
+    ++nb_squeeze_lines;
+  }
+  ru::close(squeeze_unit);
+  if (cut) between_blank_lines("  > Only the first 500 lines of " + found + " are kept.");
+  SQUEEZE_read = true;
+  calc_cifout::SQUEEZE_lines.assign(squeeze_lines.begin(), squeeze_lines.end());
+  calc_cifout::SQUEEZE_results_read = true;
+  if (!ru::unit_opened(calc_cifout::CIF_unit)) return;
+  calc_cifout::write_CIF_file("SQUEEZE");
+}
+
+void GET_SADABS_RATIO() {
+  trace(2, "GET_SADABS_RATIO");
+  constexpr int unit = 43;
+  auto scan = [&](std::string_view phrase, auto take) {
+    ru::close(unit);
+    std::string name = "import.cif";
+    bool exists = false;
+    calc_shell::check_file_exist(name, exists, "out");
+    if (!exists || ru::open(unit, name, {.status = "old", .action = "read"}) != 0) return;
+    for (std::string line; next_line(unit, line);) {
+      line = lsu::adjustl(line);
+      if (line.find(phrase) != std::string::npos) take(line.substr(line.find(':') + 1));
+    }
+    ru::close(unit);
+  };
+  scan("# Ratio of minimum to maximum apparent transmission:", [](const std::string& rest) {
+    float r = 0.0f;
+    if (first_real(rest, r)) sadabs_ratio = r < 0.0f || r > 1.0f ? -999.0f : r;
+  });
+  if (sadabs_ratio >= 0.0f) return;
+  scan("# Estimated minimum and maximum transmission:", [](const std::string& rest) {
+    const std::vector<std::string> items = list_items(rest);
+    float tmin = 0.0f, tmax = 0.0f;
+    if (items.size() < 2 || !calc_shell::read_real(items[0], tmin) || !calc_shell::read_real(items[1], tmax)) return;
+    sadabs_Tmin_estimated = tmin, sadabs_Tmax_estimated = tmax;
+    if (tmax > 0.0f) sadabs_ratio = tmin / tmax;  // no ratio of a zero maximum
+  });
+}
+
+void READ_LINES_BEFORE_HKL(int unit, bool& direction_cosines) {
+  trace(2, "READ_LINES_BEFORE_HKL");
+  ru::rewind(unit);
+  direction_cosines = false;
+  int count = 0;
+  std::string line;
+  bool header = false;
+  while (next_line(unit, line, 128)) {
+    ++count;
+    if (starts_with(line, "_refln_F_squared_sigma")) {
+      header = true;
+      break;
+    }
+  }
+  while (header && next_line(unit, line, 128) && starts_with(line, "_")) {
+    ++count;
+    const std::string item = lsu::trim(line);
+    if (item == "_refln_nonius_diffracted_cos_cstar" || item == "_nonius_refln_diffracted_cos_cstar")
+      direction_cosines = true;
+  }
+  ru::rewind(unit);
+  for (int i = 0; i < count; ++i) next_line(unit, line, 128);
+}
+
+// ----------------------------------------------- the CIF import file
+
+namespace {
+
+[[noreturn]] void stop_with(const std::string& text) {
+  between_blank_lines(text);
+  calc_shell::stop_program(1);
+}
+
+// A number of an item of the import file; the program stops on a value that is none.
+template <class T>
+void number(const std::string& value, std::string_view item, T& target) {
+  bool ok = false;
+  if constexpr (std::is_same_v<T, int>) {
+    int n = 0;
+    if ((ok = first_int(value, n))) target = n;
+  } else {
+    float x = 0.0f;
+    if ((ok = first_real(value, x))) target = x;
+  }
+  if (ok) return;
+  write_screen_and_log(" Error reading '" + std::string(item) + "' string value !");
+  calc_shell::stop_program(1);
+}
+
+}  // namespace
+
+void GET_CELL_PARAM(std::string_view text64, float& value, float& esd, std::string_view label) {
+  trace(2, "GET_CELL_PARAM (" + std::string(label) + ")");
+  const std::string text(text64.substr(0, 64));
+  const std::size_t dot = text.find('.'), open = text.find('('), close = text.find(')');
+  float x = 0.0f;
+  if (open == std::string::npos) {
+    if (first_real(text, x)) value = x;
+    return;
+  }
+  if (calc_shell::read_real(lsu::trim(text.substr(0, open)), x)) value = x;
+  const std::size_t end = close == std::string::npos || close < open ? text.size() : close;
+  float s = 0.0f;
+  if (!calc_shell::read_real(lsu::trim(text.substr(open + 1, end - open - 1)), s)) return;
+  if (dot != std::string::npos && dot < open)
+    s *= std::pow(10.0f, static_cast<float>(static_cast<int>(dot) - static_cast<int>(open) + 1));
+  esd = s;
+}
+
+void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std::array<float, 6>& cell_esd) {
+  trace(2, "GET_CELL_PARAMETERS_FROM_CIF_FILE");
+  static const char* const items[6] = {"_cell_length_a",   "_cell_length_b",  "_cell_length_c",
+                                       "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+  static const char* const labels[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  std::array<bool, 6> cell_item_found{};
+  ru::rewind(unit);
+  std::string line;
+  while (!(cell_item_found[0] && cell_item_found[1] && cell_item_found[2] && cell_item_found[3] &&
+           cell_item_found[4] && cell_item_found[5])) {
+    if (!next_line(unit, line)) stop_with(" ... No cell parameters in the import.cif file !!");
+    for (std::size_t i = 0; i < 6; ++i) {
+      const std::string_view item = items[i];
+      if (!starts_with(line, item)) continue;
+      const std::string value = lsu::adjustl(line.size() > item.size() + 1 ? line.substr(item.size() + 1, 64) : "");
+      GET_CELL_PARAM(value, cell[i], cell_esd[i], labels[i]);
+      CIF_parameter[parameter_name(item)] = lsu::trim(value);
+      cell_item_found[i] = true;
+      break;
+    }
+  }
+}
+
+void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
+  trace(2, "GET_WAVELENGTH_FROM_CIF_FILE");
+  for (std::string line; next_line(unit, line);) {
+    line = lsu::adjustl(line);
+    if (!starts_with(line, "_diffrn_radiation_wavelength") && !starts_with(line, "_cell_measurement_wavelength"))
+      continue;
+    const std::vector<std::string> items = list_items(line);
+    float x = 0.0f;
+    if (items.size() >= 2 && calc_shell::read_real(items[1], x)) {
+      if (x > 0.01f) {
+        wavelength = x;
+        return;
+      }
+      continue;
+    }
+    // The item heads a loop: the wavelength is the first value of the first row.
+    if (!next_line(unit, line)) stop_with(" ... Problem reading wavelength !!");
+    if (starts_with(line, "_diffrn_radiation_wavelength_id") && !next_line(unit, line))
+      stop_with(" ... Problem reading import.cif file !!");
+    if (first_real(line, x)) wavelength = x;
+    else between_blank_lines(" ... Problem reading wavelength !!");
+    return;
+  }
+  between_blank_lines("  ... No wavelength in the import.cif file !!");
+}
+
+void GET_UB_MATRIX_FROM_CIF_FILE(int unit, calc_state::mat3<float>& UB) {
+  trace(2, "GET_UB_MATRIX_FROM_CIF_FILE");
+  cs::ub_matrix_known = false;
+  ru::rewind(unit);
+  for (std::string line; next_line(unit, line);) {
+    for (int j = 1; j <= 3; ++j)
+      for (int i = 1; i <= 3; ++i) {
+        const std::string item = "_diffrn_orient_matrix_UB_" + std::to_string(i) + std::to_string(j);
+        if (!starts_with(line, item)) continue;
+        float x = 0.0f;
+        if (!first_real(line.substr(item.size()), x)) return;
+        UB(i, j) = x;
+        if (i == 3 && j == 3) {
+          cs::ub_matrix_known = true;
+          return;
+        }
+      }
+  }
+}
+
+void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& system) {
+  trace(2, "GET_CRYSTAL_SYSTEM_FROM_CIF_FILE");
+  static const std::pair<const char*, const char*> table[] = {
+      {"triclinic", "TRIC"},  {"monoclinic", "MONO"}, {"orthorhombic", "ORTHO"}, {"tetragonal", "TETRA"},
+      {"trigonal", "TRIG"},   {"hexagonal", "HEXA"},  {"cubic", "CUB"}};
+  ru::rewind(unit);
+  for (std::string line; next_line(unit, line);) {
+    line = lsu::adjustl(line);
+    if (!starts_with(line, "_symmetry_cell_setting")) continue;
+    const std::vector<std::string> items = list_items(line);
+    if (items.size() < 2) return between_blank_lines(" ... Problem reading crystal_system !!");
+    const std::string value = lsu::l_case(items[1]);
+    for (const auto& [name, code] : table)
+      if (starts_with(value, name)) {
+        system = lsu::fit_width(code, 16);
+        return;
+      }
+    return;
+  }
+  between_blank_lines(" ... No crystal system in the import.cif file !!");
+}
+
+void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol) {
+  trace(2, "GET_H_M_FROM_CIF_FILE");
+  symbol = lsu::fit_width("?", 32);
+  ru::rewind(unit);
+  for (std::string line; next_line(unit, line);) {
+    line = lsu::adjustl(line);
+    if (!starts_with(line, "_symmetry_space_group_name_H-M")) continue;
+    const std::vector<std::string> items = list_items(line);
+    if (items.size() < 2) return between_blank_lines(" ... Problem reading import.cif file !!");
+    symbol = lsu::fit_width(lsu::adjustl(items[1]), 32);
+    return;
+  }
+  between_blank_lines(" ... No Hermann Mauguin space group in the import.cif file !!");
+}
+
+void GET_CIF_PARAMETERS_FROM_CIF_FILE(int unit) {
+  trace(2, "GET_CIF_PARAMETERS_FROM_CIF_FILE");
+  auto& size = cs::current_crystal_size;
+  ru::rewind(unit);
+  for (std::string line; next_line(unit, line);) {
+    auto value_of = [&](std::string_view item, std::size_t width) {
+      return line.size() > item.size() ? lsu::trim(lsu::adjustl(line.substr(item.size(), width))) : std::string();
+    };
+    auto is = [&](std::string_view item) { return starts_with(line, item); };
+    if (is("_chemical_formula_sum")) {
+      std::string f = value_of("_chemical_formula_sum", 64);
+      if (!f.empty() && f[0] == '\'') f.erase(0, 1);
+      if (!f.empty() && f.back() == '\'') f.pop_back();
+      f = lsu::trim(f);
+      chem_formula = f.empty() ? chem_formula : f;
+      if (f.empty() || f[0] == '?') continue;
+      decode_formula(f);
+      calc_geometry::atomic_identification();
+      calc_geometry::molecular_weight();
+      cs::Formula_Record& fr = cs::current_formula;
+      for (int i = 1; i <= fr.formula_n_elements; ++i) fr.cell_content(i) = fr.formula_count(i) * cs::current_z_unit;
+    } else if (is("_cell_measurement_temperature")) {
+      cell_measurement_temperature = value_of("_cell_measurement_temperature", 64);
+    } else if (is("_cell_measurement_reflns_used")) {
+      const std::string v = value_of("_cell_measurement_reflns_used", 256);
+      if (v.empty() || v[0] != '?') number(v, "_cell_measurement_reflns_used", cell_measurement_reflns_used);
+    } else if (is("_cell_measurement_theta_min") || is("_cell_measurement_theta_max")) {
+      const bool min = is("_cell_measurement_theta_min");
+      const char* item = min ? "_cell_measurement_theta_min" : "_cell_measurement_theta_max";
+      const std::string v = value_of(item, 256);
+      if (v.empty() || v[0] != '?') number(v, item, min ? cell_measurement_theta_min : cell_measurement_theta_max);
+    } else if (is("_diffrn_radiation_probe")) {
+      RADIATION_probe = value_of("_diffrn_radiation_probe", 256);
+    } else if (is("_diffrn_radiation_monochromator")) {
+      CIF_parameter["diffrn_radiation_monochromator"] = value_of("_diffrn_radiation_monochromator", 256);
+    } else if (is("_diffrn_radiation_source")) {
+      CIF_parameter["diffrn_radiation_source"] = value_of("_diffrn_radiation_source", 256);
+    } else if (is("_exptl_crystal_description")) {
+      crystal_description = value_of("_exptl_crystal_description", 32);
+    } else if (is("_exptl_crystal_colour")) {
+      crystal_colour = value_of("_exptl_crystal_colour", 32);
+    } else if (is("_exptl_crystal_size_max") || is("_exptl_crystal_size_mid") || is("_exptl_crystal_size_min")) {
+      const std::string item = line.substr(0, 23);
+      const std::size_t k = item == "_exptl_crystal_size_max" ? 2 : item == "_exptl_crystal_size_mid" ? 1 : 0;
+      const std::string v = value_of(item, 256);
+      const bool unknown = !v.empty() && v[0] == '?';
+      if (!unknown) number(v, item, size[k]);
+      if (k == 2 && !unknown) crystal_size_max = size[2];
+      if (k == 1 && !unknown) crystal_size_mid = size[1];
+      if (k == 0) {
+        crystal_size_min = size[0];
+        flag("SIZE") = true;
+      }
+    }
+  }
+}
+
+}  // namespace calc_io

@@ -1,0 +1,723 @@
+// Import of a single-crystal data collection: the P4P file of the
+// integration (cell, orientation, crystal, source), the absorption and scan
+// listings beside it, and its reflections, gathered into the CIF import file
+// import.cif (or P4P.cif for the P4P keyword).
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "calc_cifout.h"
+#include "calc_geometry.h"
+#include "calc_io.h"
+#include "calc_settings.h"
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace calc_io {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+namespace rf = runtime_format;
+namespace st = calc_settings;
+using calc_shell::flag;
+using calc_shell::write_screen_and_log;
+
+namespace {
+
+constexpr int p4p_unit = 22, listing_unit = 23, hkl_unit = 24, output_unit = 25;
+
+void trace(const std::string& text) {
+  if (cs::debug_state.on) calc_shell::write_debug_trace(2, text);
+}
+
+void between_blank_lines(const std::string& text) {
+  write_screen_and_log("");
+  write_screen_and_log(text);
+  write_screen_and_log("");
+}
+
+bool next_line(int unit, std::string& line) {
+  if (ru::read_line(unit, line) != 0) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > 256) line.resize(256);
+  return true;
+}
+
+bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+// The fields of a record: separated by blanks or commas, a double-quoted text
+// as one field, a slash ending them.
+std::vector<std::string> fields_of(std::string_view line) {
+  std::vector<std::string> items;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == ',' || line[i] == '\t')) ++i;
+    if (i >= line.size() || line[i] == '/') break;
+    if (line[i] == '"') {
+      const std::size_t end = line.find('"', i + 1);
+      items.emplace_back(line.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
+      i = end == std::string_view::npos ? line.size() : end + 1;
+    } else {
+      const std::size_t end = line.find_first_of(" ,\t/", i);
+      items.emplace_back(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+      i = end == std::string_view::npos ? line.size() : end;
+    }
+  }
+  return items;
+}
+
+// The text of a line from a 1-based column on.
+std::string from_column(const std::string& line, std::size_t column) {
+  return line.size() >= column ? line.substr(column - 1) : std::string();
+}
+
+// Up to n numbers read from the text; the count read (stopping at the first that is none).
+template <class T>
+int numbers(const std::string& text, T* values, int n) {
+  const std::vector<std::string> items = fields_of(text);
+  int k = 0;
+  for (; k < n && k < int(items.size()); ++k) {
+    float x = 0.0f;
+    if (!calc_shell::read_real(items[std::size_t(k)], x)) break;
+    values[k] = static_cast<T>(x);
+  }
+  return k;
+}
+
+std::string first_item(const std::string& text) {
+  const std::vector<std::string> items = fields_of(text);
+  return items.empty() ? std::string() : items.front();
+}
+
+void set_item(const char* tag, const std::string& value) { calc_cifout::CIF_item_texts[tag] = value; }
+
+// The lowest-symmetry space-group symbol of a crystal system and lattice.
+void symbol_from_bravais() {
+  const std::string lattice = lsu::trim(CIF_lattice), system = CIF_crystal_system;
+  std::string suffix;
+  bool first_letter_only = false;
+  if (system == "cubic") suffix = "23";
+  else if (system == "tetragonal") suffix = "4";
+  else if (system == "trigonal" || system == "rhomboedral") suffix = "3", first_letter_only = true;
+  else if (system == "hexagonal") suffix = "6";
+  else if (system == "orthorhombic") suffix = "222";
+  else if (system == "monoclinic") suffix = "2";
+  else if (system == "triclinic") suffix = "1";
+  else return;
+  CIF_space_group_HM = (first_letter_only ? lattice.substr(0, 1) : lattice) + suffix;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------- P4P file
+
+void READ_P4P_FILE(std::string_view file_name) {
+  trace("READ_P4P_FILE");
+  std::array<std::string, 12> field;
+  field.fill("?");
+  file_read_ok = false;
+  cs::ub_matrix_known = false;
+  std::array<bool, 3> ort{};
+  std::string name(file_name);
+  bool exists = false;
+  calc_shell::check_file_exist(name, exists, "out");
+  if (!exists || ru::open(p4p_unit, name, {.status = "old", .action = "read"}) != 0) return;
+  for (std::string line; next_line(p4p_unit, line);) {
+    if (starts_with(line, "REF05") || starts_with(line, "REF1K") || starts_with(line, "SAINMC")) break;
+    const std::vector<std::string> items = fields_of(line);
+    if (items.empty()) continue;
+    for (std::size_t i = 0; i < items.size() && i < field.size(); ++i) field[i] = lsu::adjustl(items[i]);
+    const std::string key = lsu::trim(field[0]);
+    if (key == "REF05" || key == "DATA" || key == "REF1K" || key == "SAINMC") break;
+    if (key == "FILEID") {
+      const std::size_t c = line.rfind(':');
+      if (c != std::string::npos) calc_cifout::sample_ID = lsu::adjustl(first_item(from_column(line, c + 4)));
+      if (field[1].compare(0, 5, "SAINT") == 0) {
+        SAINT_version = first_item(field[2]);
+        const std::string t = from_column(line, 47);
+        const std::size_t g = t.find('/'), h = t.rfind('/');
+        if (g != std::string::npos && g >= 2 && h > g)
+          data_reduction_date = t.substr(g + 1, h - g - 1) + "/" + t.substr(g - 2, 2) + "/20" + t.substr(h + 1, 2);
+      }
+    } else if (key == "CELL") {
+      float v[7] = {};
+      const int n = numbers(from_column(line, 5), v, 7);
+      for (int i = 0; i < std::min(n, 6); ++i) cs::current_cell.par[std::size_t(i)] = v[i];
+      if (n == 7) cell_volume = v[6];
+    } else if (key == "CELLSD") {
+      float v[7] = {};
+      const int n = numbers(from_column(line, 7), v, 7);
+      for (int i = 0; i < std::min(n, 6); ++i) cs::current_cell.esd[std::size_t(i)] = v[i];
+      if (n == 7) cell_volume_esd = v[6];
+      cs::cell_esd_known = true;
+    } else if (key == "CSIZE") {
+      if (lsu::trim(field[1]) == "?") continue;
+      auto& size = cs::current_crystal_size;
+      if (numbers(from_column(line, 6), size.data(), 3) == 3) {
+        flag("SIZE") = true;
+        std::array<float, 3> sorted = size;
+        std::sort(sorted.begin(), sorted.end());
+        crystal_size_min = sorted[0], crystal_size_mid = sorted[1], crystal_size_max = sorted[2];
+      }
+    } else if (key == "MOSAIC") {
+      numbers(from_column(line, 7), crystal_mosaicity.data(), 2);
+    } else if (key == "FACE") {
+      float v[4] = {};
+      if (nb_faces < 100 && numbers(from_column(line, 6), v, 4) == 4) {
+        face_hkl[std::size_t(nb_faces)] = {int(std::lround(v[0])), int(std::lround(v[1])), int(std::lround(v[2]))};
+        face_dist[std::size_t(nb_faces)] = v[3];
+        ++nb_faces;
+      }
+    } else if (key == "SAINGL") {
+      const std::vector<std::string> v = fields_of(from_column(line, 7));
+      float x = 0.0f;
+      int n = 0;
+      if (v.size() > 0 && calc_shell::read_int(v[0], n)) cell_measurement_reflns_used = n;
+      if (v.size() > 1 && calc_shell::read_real(v[1], x)) cell_measurement_theta_min = x;
+      if (v.size() > 2 && calc_shell::read_real(v[2], x)) cell_measurement_theta_max = x;
+    } else if (key == "SOURCE") {
+      anode_element = first_item(field[1]);
+      const std::string anode = lsu::u_case(anode_element.substr(0, 2));
+      if (anode == "MO") DEVICE_radiation = "X_Mo", RADIATION_type = "MoK\\a";
+      if (anode == "CU") DEVICE_radiation = "X_Cu", RADIATION_type = "CuK\\a";
+      cs::current_beam.beam_xrays = true, cs::current_beam.beam_neutrons = cs::current_beam.beam_electrons = false;
+      st::set_anode_wavelength(lsu::u_case(DEVICE_radiation));
+      flag("BEAM") = true;
+      RADIATION_probe = "x-ray";
+      float w = 0.0f;
+      if (calc_shell::read_real(field[2], w)) {
+        cs::current_wavelength = cell_measurement_wavelength = w;
+        RADIATION_wavelength = rf::format_line("(F8.5)", w);
+        flag("WAVE") = true;
+      }
+    } else if (key == "ORT1" || key == "ORT2" || key == "ORT3") {
+      const int row = key[3] - '0';
+      float v[3] = {};
+      ort[std::size_t(row - 1)] = numbers(from_column(line, 5), v, 3) == 3;
+      for (int j = 1; j <= 3; ++j) cs::ub_matrix(row, j) = v[j - 1];
+      if (row == 3 && ort[0] && ort[1] && ort[2]) cs::ub_matrix_known = true;
+    } else if (key == "MORPH") {
+      crystal_description = first_item(from_column(line, 6)).substr(0, 32);
+    } else if (key == "CCOLOR") {
+      crystal_colour = first_item(from_column(line, 7)).substr(0, 32);
+    } else if (key == "CHEM") {
+      chem_formula = lsu::trim(lsu::adjustl(from_column(line, 5).substr(0, 64)));
+    } else if (key == "BRAVAIS") {
+      const std::size_t p = line.find('(');
+      CIF_crystal_system = p != std::string::npos && p > 7 ? first_item(line.substr(7, p - 7)) : field[1];
+      CIF_lattice = lsu::u_case(lsu::adjustl(field[2]).substr(0, 2));
+      CIF_crystal_system = lsu::trim(lsu::l_case(lsu::adjustl(CIF_crystal_system)));
+      if (lsu::trim(CIF_lattice) == "RO") CIF_crystal_system = "trigonal";
+      symbol_from_bravais();
+    } else if (key == "TITLE") {
+      const std::string title = lsu::adjustl(from_column(line, 6));
+      if (starts_with(title, "Integration of")) {
+        chemical_name_common = lsu::adjustl(first_item(title.substr(14)));
+        if (lsu::trim(chemical_name_common).size() != lsu::trim(calc_cifout::sample_ID).size())
+          calc_cifout::sample_ID = chemical_name_common;
+      }
+    }
+  }
+  ru::close(p4p_unit);
+  file_read_ok = true;
+  // The values for the CIF blocks of the import file.
+  auto number = [](float x, const char* format) { return x < 0.0f ? std::string("?") : lsu::trim(rf::format_line(format, x)); };
+  set_item("_cell_measurement_reflns_used",
+           cell_measurement_reflns_used < 0 ? "?" : std::to_string(cell_measurement_reflns_used));
+  set_item("_cell_measurement_theta_min", number(cell_measurement_theta_min, "(F8.3)"));
+  set_item("_cell_measurement_theta_max", number(cell_measurement_theta_max, "(F8.3)"));
+  set_item("_cell_measurement_wavelength", number(cell_measurement_wavelength, "(F10.5)"));
+  set_item("_exptl_crystal_description", crystal_description);
+  set_item("_exptl_crystal_colour", crystal_colour);
+  set_item("_symmetry_cell_setting", CIF_crystal_system);
+  set_item("_symmetry_space_group_name_H-M", CIF_space_group_HM);
+}
+
+void read_P4P(std::string_view file_name) {
+  trace("read_P4P");
+  if (lsu::is_blank(file_name)) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::current_path()))
+      if (e.is_regular_file() && lsu::u_case(e.path().extension().string()) == ".P4P")
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    if (names.empty()) return between_blank_lines("  !! No .P4P file in the current folder !!");
+    if (names.size() > 100) return between_blank_lines("  !! Number of .P4P file in the current folder is too large !!");
+    std::size_t choice = 1;
+    if (names.size() == 1) {
+      write_screen_and_log("");
+      write_screen_and_log("  . P4P file: " + names[0]);
+    } else {
+      write_screen_and_log("");
+      for (std::size_t i = 0; i < names.size(); ++i)
+        write_screen_and_log(rf::format_line("(A,I3,A)", "  ", int(i + 1), ": ") + names[i]);
+      write_screen_and_log("");
+      for (int n = 0;;) {
+        write_screen_and_log(" >> Select .P4P file: ");
+        std::string answer;
+        calc_shell::read_keyboard_line(answer);
+        if (calc_shell::read_int(lsu::trim(lsu::adjustl(answer)), n) && n >= 1 && n <= int(names.size())) {
+          choice = std::size_t(n);
+          break;
+        }
+      }
+    }
+    cs::P4P_file_name = names[choice - 1];
+  } else {
+    cs::P4P_file_name = std::string(file_name);
+  }
+  file_read_ok = false;
+  READ_P4P_FILE(lsu::trim(cs::P4P_file_name));
+  if (!file_read_ok) between_blank_lines(" !! Problem reading .P4P file !!");
+  flag("CELL") = true;
+}
+
+void create_CIF_P4P_import(std::string_view mode) {
+  trace("create_CIF_P4P_import (" + lsu::trim(mode) + ")");
+  const int unit = calc_cifout::CIF_unit;
+  const bool import = lsu::trim(mode) == "IMPORT";
+  const std::string name = import ? "import.cif" : "P4P.cif";
+  ru::close(unit);
+  if (ru::open(unit, name, {.status = "replace"}) != 0) {
+    between_blank_lines("  > " + name + " cannot be created.");
+    ++cs::input_errors;
+    return;
+  }
+  auto line = [&](const std::string& text) { ru::write_line(unit, text); };
+  const std::string version = lsu::trim(st::identity.version);
+  if (!import) {
+    line("#" + std::string(76, '-') + "#");
+    line("#  CIF file created by TABULON (" + version + ") from " + lsu::trim(cs::P4P_file_name));
+    line("#" + std::string(76, '-') + "#");
+    line("");
+    line("data_P4P");
+  } else {
+    line("#" + std::string(76, '-') + "#");
+    line("#  CIF file created by TABULON (" + version + ")");
+    line("#  Experimenter: " + lsu::trim(st::experimenter.name) + "   Instrument: " + lsu::trim(st::device.diffracto) +
+         "   Laboratory: " + lsu::trim(st::device.lab));
+    line("#  Date of data reduction: " + lsu::trim(data_reduction_date));
+    line("#  Sample ID             : " + lsu::trim(calc_cifout::sample_ID));
+    line("#  Sample mosaic         : " + rf::format_line("(2F8.3)", crystal_mosaicity[0], crystal_mosaicity[1]));
+    line("#  X-ray target          : " + lsu::trim(anode_element));
+    line("#  Data collection:");
+    if (nb_scans == 0) {
+      line("#   Number of scans: ?");
+    } else {
+      line("#   Number of scans : " + std::to_string(nb_scans));
+      if (shutterless_data) line("#   Option          : shutterless mode");
+      for (int i = 0; i < nb_scans; ++i)
+        line("#   " + rf::format_line("(A,I2,A,F6.1,A,F6.3,A,I4)", "scan ", i + 1, ": time(s) ", scan_time[std::size_t(i)],
+                                      "  width(deg) ", scan_width[std::size_t(i)], "  frames ", scan_frames[std::size_t(i)]));
+    }
+    line("#  Data reduction:");
+    line("#   . P4P file (SAINT " + lsu::trim(SAINT_version) + ") : " + lsu::trim(cs::P4P_file_name));
+    line("#   . " + std::string(RAW_file_name.empty() ? "HKL file: " + HKL_file_name : "RAW file: " + RAW_file_name));
+    line("#   . ABS file (" + lsu::trim(absorption_version) + ") : " + lsu::trim(ABS_file_name));
+    line("#   . Point group : " + lsu::trim(absorption_point_group));
+    line("#   . Number of corrected reflections : " + std::to_string(absorption_nb_reflections));
+    line("#" + std::string(76, '-') + "#");
+    line("");
+    line("data_" + lsu::trim(calc_cifout::sample_ID));
+    if (cs::ub_matrix_known) {
+      calc_cifout::write_CIF_banner("ORIENTATION MATRIX");
+      line("_diffrn_orient_matrix_type   'by SAINT Bruker-AXS'");
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+          line("_diffrn_orient_matrix_UB_" + std::to_string(i) + std::to_string(j) + "   " +
+               lsu::trim(rf::format_line("(F12.8)", cs::ub_matrix(i, j))));
+    }
+    calc_cifout::write_CIF_file("CHEMICAL_INFORMATION");
+    calc_cifout::write_CIF_file("CHEMICAL_2");
+  }
+  calc_cifout::write_CIF_file("UNIT_CELL_INFO");
+  calc_cifout::write_CIF_file("CRYSTAL_SYSTEM");
+  calc_cifout::write_CIF_file(cs::cell_esd_known ? "CELL_PARAM_ESD" : "CELL_PARAM");
+  calc_cifout::write_CIF_file("CIF_THMIN,THMAX");
+  if (flag("WAVE")) calc_cifout::write_CIF_file("CELL_WAVE");
+  calc_cifout::write_CIF_file("CRYSTAL_INFORMATION");
+  set_item("_exptl_absorpt_coefficient_mu", lsu::trim(absorption_mu_text));
+  calc_cifout::write_CIF_file("ABSORPTION");
+  calc_cifout::write_CIF_file("SADABS");
+  calc_cifout::write_CIF_file("TMIN");
+  calc_cifout::write_CIF_file("TMAX");
+  // The listing's transmission remark, from which the ratio is read back.
+  if (lsu::trim(absorption_ratio_line) != "?") line("# " + lsu::trim(absorption_ratio_line));
+  else if (lsu::trim(absorption_transmission_line) != "?") line("# " + lsu::trim(absorption_transmission_line));
+  const st::Device_Settings& d = st::device;
+  if (d.device_APEX || d.device_X2S) calc_cifout::write_CIF_file("APEX");
+  else if (d.device_D8_VENTURE || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo) calc_cifout::write_CIF_file("D8V");
+  ru::close(unit);
+}
+
+// --------------------------------------------- absorption and scan listings
+
+void READ_SADABS_FILE() {
+  trace("READ_SADABS_FILE");
+  absorption_ratio_line = absorption_transmission_line = absorption_mu_text = absorption_point_group = "?";
+  const std::string p4p = lsu::trim(cs::P4P_file_name);
+  const std::size_t at = p4p.find("_0M.P4P");
+  const std::string prefix = at == std::string::npos ? std::string() : p4p.substr(0, at);
+  bool exists = false;
+  if (lsu::is_blank(ABS_file_name)) {
+    if (at == std::string::npos) return;
+    ABS_file_name = prefix + "m.abs";
+  }
+  std::string name = lsu::trim(ABS_file_name);
+  calc_shell::check_file_exist(name, exists, "no_out");
+  if (exists) {
+    if (ru::open(listing_unit, name, {.status = "old", .action = "read"}) == 0) {
+      for (std::string line; next_line(listing_unit, line);) {
+        line = lsu::adjustl(line);
+        if (starts_with(line, "Ratio of minimum to maximum apparent transmission:")) {
+          absorption_ratio_line = lsu::trim(line);
+          break;
+        }
+      }
+      ru::close(listing_unit);
+    }
+  } else {
+    // The other names need the prefix of a "_0M.P4P" name; without one nothing is read.
+    if (at == std::string::npos) return;
+    name = prefix + ".abs";
+    calc_shell::check_file_exist(name, exists, "no_out");
+    if (!exists) {
+      name = prefix + "_0m.abs";
+      calc_shell::check_file_exist(name, exists, "out");
+    }
+    if (!exists) return;
+  }
+  ABS_file_name = name;
+  if (ru::open(listing_unit, name, {.status = "old", .action = "read"}) != 0) return;
+  const bool tw = TWINABS_data;
+  for (std::string line; next_line(listing_unit, line);) {
+    line = lsu::adjustl(line);
+    if (!tw && starts_with(line, "SADABS-")) {
+      const std::size_t last = line.rfind('-');
+      absorption_version = last > 7 ? lsu::trim(lsu::adjustl(line.substr(7, last - 7)).substr(0, 16)) : "";
+    } else if (tw && starts_with(line, "TWINABS") && line.find('-') != std::string::npos) {
+      absorption_version = lsu::trim(lsu::adjustl(line.substr(line.rfind('-') + 1)).substr(0, 16));
+    }
+    const std::string mu = "Linear absorption coefficient set to", pg = "Equivalent reflections defined by point group";
+    if (!tw && starts_with(line, mu) && line.find("mm-1") != std::string::npos)
+      absorption_mu_text = lsu::trim(lsu::adjustl(line.substr(mu.size(), line.find("mm-1") - mu.size())));
+    if (!tw && starts_with(line, pg) && line.find("for scaling") != std::string::npos)
+      absorption_point_group = lsu::trim(lsu::adjustl(line.substr(pg.size(), line.find("for scaling") - pg.size())));
+    const std::string pg_tw = "Equivalent reflections defined according to point group";
+    if (tw && starts_with(line, pg_tw)) absorption_point_group = lsu::trim(lsu::adjustl(line.substr(pg_tw.size())));
+    const std::size_t corrected = line.find("Corrected reflections written to file");
+    if (corrected != std::string::npos) {
+      int n = 0;
+      if (calc_shell::read_int(first_item(line.substr(0, corrected)), n)) absorption_nb_reflections = n;
+    }
+    if (starts_with(line, tw ? "Minimum and maximum apparent transmission:" : "Estimated minimum and maximum transmission:")) {
+      absorption_transmission_line = lsu::trim(line);
+      break;
+    }
+  }
+  ru::close(listing_unit);
+  write_screen_and_log(" ");
+  write_screen_and_log(std::string(tw ? "  . TWINABS output file: " : "  . SADABS output file: ") + name);
+  write_screen_and_log("     . Point group           : " + lsu::trim(absorption_point_group));
+  write_screen_and_log("     . Number of reflections : " + rf::format_line("(I8)", absorption_nb_reflections));
+}
+
+void READ_LS_FILES() {
+  trace("READ_LS_FILES");
+  nb_scans = 0;
+  scan_time.fill(0), scan_width.fill(0), scan_frames.fill(0);
+  shutterless_data = false;
+  const std::string p4p = lsu::trim(cs::P4P_file_name), upper = lsu::u_case(p4p);
+  std::size_t at = upper.find("_0M.P4P");
+  if (at == std::string::npos) at = upper.find(".P4P");
+  if (at == std::string::npos) return;
+  const std::string prefix = p4p.substr(0, at);
+  int k = 1;
+  for (; k <= 50; ++k) {
+    LS_file_name = prefix + (k < 10 ? "_0" + std::to_string(k) : "_" + std::to_string(k)) + "._ls";
+    std::string name = LS_file_name;
+    bool exists = false;
+    calc_shell::check_file_exist(name, exists, "no_out");
+    if (!exists || ru::open(listing_unit, name, {.status = "old", .action = "read"}) != 0) break;
+    const std::size_t s = std::size_t(k - 1);
+    for (std::string line; next_line(listing_unit, line);) {
+      line = lsu::adjustl(line);
+      if (k == 1 && line.find("/NFRAMES=\"") != std::string::npos) {
+        const std::size_t q1 = line.find('"'), q2 = line.rfind('"');
+        const std::string list = calc_shell::replace_char_by_string(line.substr(q1 + 1, q2 - q1 - 1), ",", " ");
+        const std::vector<std::string> counts = fields_of(list);
+        for (std::size_t i = 0; i < counts.size() && i < scan_frames.size(); ++i)
+          calc_shell::read_int(counts[i], scan_frames[i]);
+      } else if (k == 1 && line.find("/NFRAMES") != std::string::npos) {
+        const std::string cut = line.substr(line.find("/NFRAMES") + 1);
+        const std::size_t eq = cut.find('='), slash = cut.find('/', eq == std::string::npos ? 0 : eq);
+        if (eq != std::string::npos)
+          calc_shell::read_int(lsu::trim(cut.substr(eq + 1, slash == std::string::npos ? std::string::npos : slash - eq - 1)),
+                               scan_frames[0]);
+      }
+      if (starts_with(line, "Shutterless data:")) shutterless_data = true;
+      float x = 0.0f;
+      if (starts_with(line, "Nominal time per frame (s):") && calc_shell::read_real(first_item(line.substr(27)), x))
+        scan_time[s] = x;
+      if (starts_with(line, "Nominal frame width in degrees:")) {
+        if (calc_shell::read_real(first_item(line.substr(31)), x)) scan_width[s] = x;
+        break;
+      }
+    }
+    ru::close(listing_unit);
+  }
+  nb_scans = k - 1;
+  write_screen_and_log(" ");
+  if (nb_scans == 0) return;
+  write_screen_and_log(rf::format_line("(A,I2)", "  . Number of scans: ", nb_scans) +
+                       (shutterless_data ? " (Shutterless data)" : ""));
+  write_screen_and_log("        Scan         Time(s)   Width(deg)    Frames");
+  for (int i = 0; i < nb_scans; ++i)
+    write_screen_and_log(rf::format_line("(10X,I2,10X,F6.1,7X,F6.3,6X,I4)", i + 1, scan_time[std::size_t(i)],
+                                         scan_width[std::size_t(i)], scan_frames[std::size_t(i)]));
+  write_screen_and_log(" ");
+}
+
+// ------------------------------------------------------------ reflections
+
+void report_missing_file_and_stop(std::string_view file_name) {
+  write_screen_and_log("");
+  write_screen_and_log(lsu::trim("  !! " + std::string(file_name) + " does not exist. ") + " Program is stopped !!");
+  write_screen_and_log("");
+  calc_shell::stop_program(1);
+}
+
+namespace {
+
+std::string hkl_input_file;
+
+// Whether the file exists; the name becomes that of the file found (in its own letter case).
+bool file_exists(std::string& name) {
+  bool exists = false;
+  calc_shell::check_file_exist(name, exists, "no_out");
+  return exists;
+}
+
+void find_hkl_file() {
+  if (!lsu::is_blank(HKL_file_name)) {
+    hkl_input_file = lsu::trim(HKL_file_name);
+    return;
+  }
+  const std::string p4p = lsu::trim(cs::P4P_file_name), upper = lsu::u_case(p4p);
+  std::string first, second;
+  if (const std::size_t at = upper.find("_0M.P4P"); at != std::string::npos) {
+    first = p4p.substr(0, p4p.find('.') + 1) + "HKL";
+    second = p4p.substr(0, at) + ".HKL";
+  } else {
+    const std::size_t p = upper.find(".P4P");
+    const std::string stem = p4p.substr(0, p == std::string::npos ? p4p.size() : p);
+    first = stem + ".HKL";
+    second = stem + "_0M.HKL";
+  }
+  if (file_exists(first)) hkl_input_file = first;
+  else if (file_exists(second)) hkl_input_file = second;
+  else report_missing_file_and_stop(second);
+}
+
+struct Reflection {
+  int h = 0, k = 0, l = 0, batch = 0;
+  float F2 = 0, sigma = 0;
+  std::array<float, 6> cos{};
+};
+
+void loop_header(int unit, bool cosines) {
+  for (const char* item : {"loop_", "_refln_index_h", "_refln_index_k", "_refln_index_l", "_refln_F_squared_meas",
+                           "_refln_F_squared_sigma", "_refln_scale_group_code"})
+    ru::write_line(unit, item);
+  if (cosines)
+    for (const char* item : {"_refln_nonius_incident_cos_astar", "_refln_nonius_incident_cos_bstar",
+                             "_refln_nonius_incident_cos_cstar", "_refln_nonius_diffracted_cos_astar",
+                             "_refln_nonius_diffracted_cos_bstar", "_refln_nonius_diffracted_cos_cstar"})
+      ru::write_line(unit, item);
+}
+
+void loop_rows(int unit, const Reflection& r, bool cosines) {
+  ru::write_line(unit, rf::format_line("(I4,2I5,2F9.2,I5)", r.h, r.k, r.l, r.F2, r.sigma, r.batch));
+  if (cosines)
+    ru::write_line(unit, rf::format_line("(F8.5,5(1X,F8.5))", r.cos[0], r.cos[1], r.cos[2], r.cos[3], r.cos[4], r.cos[5]));
+}
+
+// A reflection line read with the run-time layout; a short line reads as if
+// padded with blanks (a file without cosines has 32 columns).
+bool read_shelx_line(const std::string& line, Reflection& r) {
+  return rf::read_formatted(lsu::fit_width(line, 128), st::options.hkl_format, nullptr, r.h, r.k, r.l, r.F2, r.sigma, r.batch, r.cos[0],
+                            r.cos[1], r.cos[2], r.cos[3], r.cos[4], r.cos[5]) == 0;
+}
+
+bool open_import_for_append() {
+  ru::close(calc_cifout::CIF_unit);
+  return ru::open(calc_cifout::CIF_unit, "import.cif", {.position = "append"}) == 0;
+}
+
+}  // namespace
+
+void READ_SHELX_HKL(std::string_view mode) {
+  trace("READ_SHELX_HKL (" + std::string(mode) + ")");
+  find_hkl_file();
+  if (mode.substr(0, 3) == "cos") {
+    write_screen_and_log("");
+    write_screen_and_log("  . HKL file: " + hkl_input_file);
+    HKL_with_dir_cos = false;
+    if (st::options.hkl_format.compare(0, 11, "(3I4,2F8.2)") == 0) st::options.hkl_format = hkl_format_default;
+    Reflection r;
+    std::string line;
+    const bool ok = ru::open(hkl_unit, hkl_input_file, {.status = "old", .action = "read"}) == 0 &&
+                    next_line(hkl_unit, line) && read_shelx_line(line, r);
+    ru::close(hkl_unit);
+    if (!ok) {
+      write_screen_and_log("");
+      write_screen_and_log("  ! Error reading .hkl file. Wrong format " + lsu::trim(st::options.hkl_format) + " ?");
+      write_screen_and_log("");
+      calc_shell::stop_program(1);
+    }
+    HKL_with_dir_cos = std::any_of(r.cos.begin(), r.cos.end(), [](float c) { return !(c < 0.000001f); });
+    return;
+  }
+  if (ru::open(hkl_unit, hkl_input_file, {.status = "old", .action = "read"}) != 0) return;
+  if (!open_import_for_append()) return ru::close(hkl_unit), void();
+  const int unit = calc_cifout::CIF_unit;
+  calc_cifout::write_CIF_banner(HKL_with_dir_cos ? "HKL DATA from SAINT" : "HKL DATA from SADABS");
+  loop_header(unit, HKL_with_dir_cos);
+  int skipped = 0;
+  for (std::string line; next_line(hkl_unit, line) && !lsu::is_blank(line);) {
+    Reflection r;
+    if (!read_shelx_line(line, r)) {
+      ++skipped;
+      continue;
+    }
+    loop_rows(unit, r, HKL_with_dir_cos);
+  }
+  if (skipped > 0) between_blank_lines("  > " + std::to_string(skipped) + " lines of " + hkl_input_file + " are not reflections and are left out.");
+  calc_cifout::write_CIF_banner("END OF CIF FILE");
+  ru::close(hkl_unit);
+  ru::close(unit);
+}
+
+void READ_RAW_FILE(std::string_view mode) {
+  trace("READ_RAW_FILE (" + std::string(mode) + ")");
+  std::string raw = lsu::trim(RAW_file_name);
+  bool exists = false;
+  calc_shell::check_file_exist(raw, exists, "out");
+  if (!exists) return;
+  const bool shelx_output = !mode.empty() && mode[0] == '1';
+  std::vector<Reflection> refl;
+  if (ru::open(hkl_unit, raw, {.status = "old", .action = "read"}) != 0) return;
+  int skipped = 0;
+  for (std::string line; next_line(hkl_unit, line);) {
+    Reflection r;
+    const std::string padded = lsu::fit_width(line, 80);
+    const std::vector<std::string> values = fields_of(padded.substr(12));
+    const bool ok = rf::read_formatted(padded.substr(0, 12), "(3I4)", nullptr, r.h, r.k, r.l) == 0 && values.size() >= 2 &&
+                    calc_shell::read_real(values[0], r.F2) && calc_shell::read_real(values[1], r.sigma) &&
+                    rf::read_formatted(padded.substr(28), "(I4,6F8.5)", nullptr, r.batch, r.cos[0], r.cos[1], r.cos[2],
+                                       r.cos[3], r.cos[4], r.cos[5]) == 0;
+    if (!ok) {
+      ++skipped;
+      continue;
+    }
+    if (int(refl.size()) >= st::hkl_reflections) {
+      between_blank_lines("  > More reflections than the arrays hold (" + std::to_string(st::hkl_reflections) +
+                          "): the rest of " + raw + " is left out.");
+      break;
+    }
+    refl.push_back(r);
+  }
+  ru::close(hkl_unit);
+  if (skipped > 0) between_blank_lines("  > " + std::to_string(skipped) + " lines of " + raw + " are not reflections and are left out.");
+  int power = 0;
+  auto largest = [&] {
+    float m = 0.0f;
+    for (const Reflection& r : refl) m = std::max(m, r.F2);
+    return m;
+  };
+  while (!refl.empty() && largest() > 99999.99f) {
+    for (Reflection& r : refl) r.F2 /= 10.0f, r.sigma /= 10.0f;
+    ++power;
+  }
+  if (shelx_output) {
+    const std::size_t dot = raw.find('.');
+    const std::string out = (dot == std::string::npos || dot == 0 ? std::string() : raw.substr(0, dot)) + "_raw.HKL";
+    if (ru::open(output_unit, out, {.status = "replace"}) != 0) {
+      between_blank_lines("  > " + out + " cannot be created.");
+      ++cs::input_errors;
+      return;
+    }
+    for (const Reflection& r : refl)
+      ru::write_line(output_unit, rf::format_line("(3I4,2F8.2,I4,6F8.5)", r.h, r.k, r.l, r.F2, r.sigma, r.batch, r.cos[0],
+                                                  r.cos[1], r.cos[2], r.cos[3], r.cos[4], r.cos[5]));
+    ru::close(output_unit);
+    write_screen_and_log("");
+    write_screen_and_log(" >> " + out + " file (SHELX format) has been created.");
+    if (power > 0) write_screen_and_log(rf::format_line("(A,I2)", " >> F2 and sigmas have been divided by 10**", power));
+    write_screen_and_log("");
+    return;
+  }
+  if (!open_import_for_append()) return;
+  const int unit = calc_cifout::CIF_unit;
+  ru::write_line(unit, "");
+  ru::write_line(unit, "#----------------------------------------------------------------------------#");
+  ru::write_line(unit, "#                   HKL DATA from SAINT                                      #");
+  ru::write_line(unit, "#----------------------------------------------------------------------------#");
+  ru::write_line(unit, "");
+  loop_header(unit, true);
+  for (const Reflection& r : refl) loop_rows(unit, r, true);
+  calc_cifout::write_CIF_banner("END OF CIF FILE");
+  ru::close(unit);
+}
+
+// ------------------------------------------------- command-line import
+
+void import_data_collection() {
+  bool p4p_mode = false;
+  for (int i = 1; i <= runtime_system::command_argument_count(); ++i) {
+    const std::string a = runtime_system::get_command_argument(i), u = lsu::u_case(a);
+    auto ends_with = [&](std::string_view e) { return u.size() >= e.size() && u.compare(u.size() - e.size(), e.size(), e) == 0; };
+    if (u == "P4P") p4p_mode = true, cs::P4P_file_name.clear();
+    else if (starts_with(u, "P4P=")) p4p_mode = true, cs::P4P_file_name = a.substr(4);
+    else if (starts_with(u, "HKL=")) HKL_file_name = a.substr(4), TWINABS_data = u.find("_4.HKL") != std::string::npos;
+    else if (starts_with(u, "RAW=")) RAW_file_name = a.substr(4);
+    else if (starts_with(u, "ABS=")) ABS_file_name = a.substr(4);
+    else if (ends_with(".P4P")) p4p_mode = true, cs::P4P_file_name = a;
+    else if (ends_with(".RAW")) RAW_file_name = a;
+  }
+  if (!p4p_mode) {
+    if (RAW_file_name.empty()) return;
+    READ_RAW_FILE("1");
+    return;
+  }
+  read_P4P(cs::P4P_file_name);
+  if (!file_read_ok) {
+    ++cs::input_errors;
+    return;
+  }
+  if (chem_formula != "?" && !chem_formula.empty()) {
+    std::string f = chem_formula;
+    int n = 0;
+    calc_shell::count_fields(f, n);
+    calc_shell::DECODE_CHEM_STRING(f, n);
+    calc_geometry::atomic_identification();
+    calc_geometry::molecular_weight();
+  }
+  if (RAW_file_name.empty()) {
+    READ_SHELX_HKL("cos");
+    if (!HKL_with_dir_cos) READ_SADABS_FILE();
+  } else {
+    HKL_with_dir_cos = true;
+  }
+  READ_LS_FILES();
+  create_CIF_P4P_import("IMPORT");
+  if (!RAW_file_name.empty()) READ_RAW_FILE("2");
+  else READ_SHELX_HKL("data");
+  between_blank_lines("    >>> import.cif file has been created.");
+}
+
+}  // namespace calc_io

@@ -1,0 +1,246 @@
+// A first SHELXL refinement input from a structure solution: the atoms of the
+// solution's .res file, the cell and its deviations of struct.cif, the other
+// instructions of the .res file and a block of useful refinement instructions.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+
+#include "calc_io.h"
+#include "calc_settings.h"
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace calc_io {
+
+namespace cs = calc_state;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+namespace rf = runtime_format;
+namespace st = calc_settings;
+using calc_shell::write_screen_and_log;
+
+namespace {
+
+constexpr int cif_unit = 22, res_unit = 23, ins_unit = 24;
+constexpr float eight_pi2 = 78.95684f;
+
+// A console line, possibly empty; empty at the end of the input.
+std::string console_answer(const std::string& prompt) {
+  std::cout << prompt << std::flush;
+  std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
+  std::string line;
+  if (!std::getline(in, line)) line.clear();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return lsu::trim(lsu::adjustl(line));
+}
+
+bool exists(std::string& name) {
+  bool found = false;
+  calc_shell::check_file_exist(name, found, "no_out");
+  return found;
+}
+
+// The solution text and R1 of a SHELXT .res file ("?" when not given).
+void solution_summary(const std::string& file, std::string& solution, std::string& r1) {
+  solution = r1 = "?";
+  if (ru::open(res_unit, file, {.status = "old", .action = "read"}) != 0) return;
+  for (std::string line; ru::read_line(res_unit, line) == 0;) {
+    if (line.rfind("REM SHELXT solution in", 0) == 0) solution = lsu::trim(line.substr(std::min<std::size_t>(23, line.size())));
+    if (line.rfind("REM R1", 0) == 0) {
+      const std::string rest = line.substr(6);
+      r1 = lsu::trim(rest.substr(0, rest.find(',')));
+      break;
+    }
+  }
+  ru::close(res_unit);
+}
+
+// The .res file of the solution: import.res, else one of the folder's .res files.
+std::string choose_res_file() {
+  std::string import = "import.res";
+  if (exists(import)) return import;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::current_path()))
+    if (e.is_regular_file() && lsu::l_case(e.path().extension().string()) == ".res") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  if (names.size() > 26) names.resize(26);
+  if (names.size() < 2) return names.empty() ? "import.res" : names.front();
+  std::cout << " \n";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string solution = "?", r1 = "?";
+    if (i < 25) solution_summary(names[i], solution, r1);
+    std::cout << "     " << rf::format_line("(I2)", int(i + 1)) << ". " << names[i] << " [" << solution << " / R1 = " << r1
+              << "]\n";
+  }
+  for (;;) {
+    std::cout << "\n";
+    const std::string answer = console_answer("  > Select the .RES file to extract atomic positions: ");
+    int n = 0;
+    if (calc_shell::read_int(answer, n) && n >= 1 && n <= int(names.size())) return names[std::size_t(n - 1)];
+    if (answer.empty() && !(cs::keyboard ? *cs::keyboard : std::cin)) calc_shell::stop_program(1);
+  }
+}
+
+// The temperature answer in degrees Celsius: RT and ambient 20, LT and BT -173,
+// a value in K converted; a value that is none, or below 0.1 in size, gives 20.
+float temperature_from_answer(std::string answer) {
+  answer = lsu::u_case(answer);
+  if (answer.empty() || answer.rfind("AMB", 0) == 0 || answer.rfind("RT", 0) == 0) return 20.0f;
+  if (answer.rfind("LT", 0) == 0 || answer.rfind("BT", 0) == 0) return -173.0f;
+  float t = 0.0f;
+  const bool kelvin = answer.back() == 'K';
+  if (!calc_shell::read_real(lsu::trim(kelvin ? answer.substr(0, answer.size() - 1) : answer), t)) return 20.0f;
+  if (kelvin) t -= 273.0f;
+  return std::fabs(t) < 0.1f ? 20.0f : t;
+}
+
+}  // namespace
+
+float solve_temperature(std::string_view answer) { return temperature_from_answer(std::string(answer)); }
+
+void create_INS_file_from_solve() {
+  if (cs::debug_state.on) calc_shell::write_debug_trace(2, "create_INS_file_from_solve");
+  std::string output = "job.ins";
+  if (st::create_ins.get_sample_id) {
+    std::string folder = std::filesystem::current_path().string(), job;
+    for (char& c : folder)
+      if (c == '/') c = '\\';
+    calc_shell::get_job_from_folder_name(folder, job);
+    output = job.rfind("job", 0) == 0 ? "job.ins" : lsu::trim(job) + ".ins";
+  }
+  const std::string stars(65, '*');
+  for (const char* line : {" ", "*", " ", "    . read STRUCT.CIF file and get cell parameters with esd's    ",
+                           "    . read import.RES file created by SIRxx or SHELXS            ", "",
+                           "    >> create .INS file for SHELXL with correct esd's            ",
+                           "       and different useful SHELXL keywords (ACTA, BOND$H...)    ", " ", "*", " "})
+    write_screen_and_log(std::string(line) == "*" ? stars : line);
+  std::string cif = "struct.cif";
+  bool found = false;
+  calc_shell::check_file_exist(cif, found, "out");
+  if (!found) return;
+  write_screen_and_log("");
+  write_screen_and_log("  . CIF file : " + cif);
+
+  const std::string res = choose_res_file();
+  write_screen_and_log("  . RES file : " + res);
+
+  float& temperature = st::create_ins.temperature;
+  if (temperature < -900.0f) {
+    std::cout << "\n";
+    temperature = temperature_from_answer(console_answer(" > Enter temperature (in Celsius) : "));
+  }
+  write_screen_and_log("");
+  write_screen_and_log(rf::format_line("(A,F8.2)", "  . Temperature (C): ", temperature));
+
+  float& threshold = st::create_ins.u_threshold;
+  bool skipping = false;
+  if (threshold < -900.0f) {
+    std::cout << " \n";
+    const std::string answer = lsu::u_case(console_answer(" > Skip atoms with large Uiso (y/n) ? "));
+    if (!answer.empty() && answer[0] == 'Y') {
+      skipping = true;
+      const std::string level = console_answer(" > Enter skip level (def.=0.1) : ");
+      float v = 0.1f;
+      threshold = level.empty() || !calc_shell::read_real(level, v) ? 0.1f : v;
+    }
+  } else {
+    skipping = true;
+  }
+  if (skipping) {
+    if (threshold < 0.0f) threshold = 0.1f;
+    write_screen_and_log(rf::format_line("(A,F5.2)", "  . U_threshold: ", threshold));
+  }
+
+  read_INS_input_file(res, "NO_OUT");
+  const int shelx_Z = cs::z_unit_integer;
+  READ_CIF_INPUT_FILE(cif, "NO_OUT");
+  if (ru::open(res_unit, res, {.status = "old", .action = "read"}) != 0) return;
+  if (ru::open(ins_unit, output, {.status = "replace"}) != 0) {
+    ru::close(res_unit);
+    write_screen_and_log("  > " + output + " cannot be created.");
+    ++cs::input_errors;
+    return;
+  }
+  auto out = [](const std::string& text) { ru::write_line(ins_unit, text); };
+  const auto& p = cs::current_cell.par;
+  const auto& e = cs::current_cell.esd;
+  bool blank_met = false, keep_cell = false, atoms = true;
+  std::string line;
+  while (ru::read_line(res_unit, line) == 0) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = lsu::adjustl(line);
+    const std::string key = line.substr(0, std::min<std::size_t>(4, line.size()));
+    if (lsu::is_blank(line)) {
+      out(line);
+      blank_met = true;
+    } else if (key == "TITL") {
+      out(line);
+      keep_cell = lsu::adjustl(line.substr(4)).rfind("import_a.res", 0) == 0;
+    } else if (key == "CELL" && !keep_cell) {
+      out(rf::format_line("(A,6F10.4)", "CELL    0.71073", p[0], p[1], p[2], p[3], p[4], p[5]));
+    } else if (key == "ZERR" && !keep_cell) {
+      out(rf::format_line("(A6,I8,6F10.4)", "ZERR  ", shelx_Z, e[0], e[1], e[2], e[3], e[4], e[5]));
+    } else if (key == "OMIT") {
+    } else if (key == "LIST") {
+      out("LIST 4");
+    } else if (key == "L.S.") {
+      out("L.S. 4");
+    } else if (key == "PLAN") {
+      for (const char* l : {"REM  PLAN -20  : Fourier peak list", "PLAN -20", "REM  ACTA      : create .CIF file", "ACTA",
+                            "REM  BOND $H   : include H in bond lengths / angles table", "BOND $H",
+                            "REM  HTAB      : analyse all hydrogen bonds", "HTAB",
+                            "REM  CONF      : all torsion angles except involving hydrogen", "CONF", "WPDB -2     !"})
+        out(l);
+      if (create_ins_anis) out("ANIS        !");
+      out("REM  TEMP      : temperature in celcius");
+      out(rf::format_line("(A6,F8.0,A)", "TEMP  ", temperature, "    ! temperature in celcius"));
+      if (blank_met) out("FVAR 1.0");
+    } else if (key == "FVAR" || key == "MOLE") {
+      out(lsu::trim(line));
+      break;
+    } else if (line.rfind("END ", 0) == 0 || lsu::trim(line) == "END") {
+      out(lsu::trim(line));
+      atoms = false;
+      break;
+    } else {
+      out(lsu::trim(line));
+    }
+  }
+  int skipped = 0;
+  if (atoms) {
+    for (int i = 1; i <= cs::nb_atoms; ++i) {
+      const cs::Atom_Entry& a = cs::current_atoms(i);
+      const float ueq = a.biso / eight_pi2;
+      if (skipping && (ueq > threshold || ueq < 0.00002f)) {
+        ++skipped;
+        continue;
+      }
+      int index = 1;
+      get_sfac_index(a.type, index);
+      out(rf::format_line("(A4,1X,I4,5F10.5)", lsu::fit_width(a.label, 4), index, a.x[0], a.x[1], a.x[2], a.occ + 10.0f, ueq));
+    }
+    out(" ");
+    out("HKLF    4");
+    out("END");
+  }
+  ru::close(res_unit);
+  ru::close(ins_unit);
+  if (skipped > 0) write_screen_and_log(rf::format_line("(A,I3,A)", "   ", skipped, " atoms have been skipped (too large Uiso)."));
+  else write_screen_and_log("  >> No skipped atoms due to large Uiso.");
+  write_screen_and_log("");
+  write_screen_and_log("");
+  write_screen_and_log("   >>> " + output + " file for SHELXL has been created.");
+  write_screen_and_log("");
+}
+
+void solve_to_ins_job() {
+  for (int i = 2; i <= runtime_system::command_argument_count(); ++i)
+    if (lsu::u_case(runtime_system::get_command_argument(i)) == "ANIS") create_ins_anis = true;
+  create_INS_file_from_solve();
+}
+
+}  // namespace calc_io

@@ -1,0 +1,114 @@
+// The archive completion run by tabulon on a small hand-written archive in
+// P 21/c: the completed file is read by an independent CIF reader
+// (python3-gemmi) and its re-aligned rows are checked column by column.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* archive_cif =
+    "#  CIF files read  : job.cif\n"
+    "data_global\n"
+    "_chemical_formula_moiety 'C6 H6'\n"
+    "_chemical_formula_sum\n"
+    "'C6 H6'\n"
+    "_symmetry_space_group_name_H-M 'P 1 21/c 1'\n"
+    "_cell_length_a 5.0(1)\n_cell_length_b 6.0(1)\n_cell_length_c 7.0(1)\n"
+    "_cell_angle_alpha 90\n_cell_angle_beta 100.0(1)\n_cell_angle_gamma 90\n"
+    "_exptl_absorpt_correction_type multi-scan\n"
+    "_refine_ls_hydrogen_treatment constr\n"
+    "_atom_sites_solution_hydrogens geom\n"
+    "\n"
+    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+    "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n_atom_site_occupancy\n"
+    "_atom_site_symmetry_multiplicity\n_atom_site_calc_flag\n_atom_site_refinement_flags_posn\n"
+    "_atom_site_disorder_assembly\n_atom_site_disorder_group\n"
+    "C1 C 0.1234(5) -0.0567(4) 0.2345(3) 0.0234(6) Uani 1 1 d . . .\n"
+    "H1 H 0.2000 0.1000 0.3000 0.030 Uiso 1 1 d . . .\n"
+    "\n"
+    "loop_\n_geom_torsion_atom_site_label_1\n_geom_torsion_atom_site_label_2\n_geom_torsion_atom_site_label_3\n"
+    "_geom_torsion_atom_site_label_4\n_geom_torsion\n_geom_torsion_site_symmetry_1\n"
+    "_geom_torsion_site_symmetry_2\n_geom_torsion_site_symmetry_3\n_geom_torsion_site_symmetry_4\n"
+    "_geom_torsion_publ_flag\n"
+    "C1 C1 C1 H1 -179.9(2) . . . . ?\n"
+    "C1 C1 C1 H1 5.3(2) . . . . ?\n"
+    "\n"
+    "_refine_diff_density_rms 0.05\n";
+
+std::vector<std::string> lines_of(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+const std::string* line_starting(const std::vector<std::string>& lines, const std::string& head) {
+  for (const std::string& l : lines)
+    if (l.rfind(head, 0) == 0) return &l;
+  return nullptr;
+}
+
+TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
+  suite_testing::in_scratch_dir scratch;
+  const fs::path folder = fs::current_path() / "mysample_20261219";
+  fs::create_directory(folder);
+  std::ofstream(folder / "archive.cif") << archive_cif;
+  const std::string command =
+      "cd '" + folder.string() + "' && " + std::string(TABULON_PROGRAM) + " archive.cif > run.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const fs::path out = folder / "archive_tabulon.cif";
+  ASSERT_TRUE(fs::exists(out));
+  const std::vector<std::string> lines = lines_of(out);
+
+  // The re-aligned atom rows: 80 characters, the minus sign of y in place of a
+  // blank, so that the decimal points of both rows stand in the same columns.
+  const std::string* c1 = line_starting(lines, "C1   C");
+  const std::string* h1 = line_starting(lines, "H1   H");
+  ASSERT_TRUE(c1 && h1);
+  EXPECT_EQ(*c1, "C1   C   0.1234(5)   -0.0567(4)    0.2345(3)    0.0234(6)   Uani 1 1 d    .  . .");
+  auto dots = [](const std::string& row) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = row.find('.'); i != std::string::npos && at.size() < 4; i = row.find('.', i + 1)) at.push_back(i);
+    return at;
+  };
+  EXPECT_EQ(dots(*c1), dots(*h1));
+  // Torsion rows: the decimal points of -179.9 and 5.3 in one column.
+  const std::string* t1 = line_starting(lines, "C1   C1   C1   H1   -179.9");
+  const std::string* t2 = line_starting(lines, "C1   C1   C1   H1      5.3");
+  ASSERT_TRUE(t1 && t2);
+  EXPECT_EQ(t1->find('.'), t2->find('.'));
+  EXPECT_EQ(lines.back(), "#" + std::string(76, '-') + "#");
+  const std::string end = "#===END OF CIF FILE FOR MYSAMPLE";
+  EXPECT_EQ(lines[lines.size() - 2], end + std::string(77 - end.size(), ' ') + "#");
+  EXPECT_NE(line_starting(lines, "#  Date of diffraction experiment : 20261219"), nullptr);
+  EXPECT_EQ(line_starting(lines, "_exptl_absorpt_correction_type"), nullptr);
+
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream(folder / "check.py")
+      << "import gemmi, sys\n"
+         "d = gemmi.cif.read_file(sys.argv[1])\n"
+         "assert [b.name for b in d] == ['MYSAMPLE'], [b.name for b in d]\n"
+         "b = d.sole_block()\n"
+         "ops = list(b.find_loop('_space_group_symop_operation_xyz'))\n"
+         "assert len(ops) == 4, ops\n"
+         "g = gemmi.find_spacegroup_by_ops(gemmi.GroupOps([gemmi.Op(gemmi.cif.as_string(o)) for o in ops]))\n"
+         "assert g.number == 14, g\n"
+         "assert b.find_value('_refine_ls_hydrogen_treatment') == 'mixed'\n"
+         "assert gemmi.cif.as_string(b.find_value('_chemical_formula_sum')) == 'C6 H6'\n"
+         "assert gemmi.cif.as_string(b.find_value('_chemical_formula_moiety')) == 'C6 H6'\n"
+         "x = list(b.find_loop('_atom_site_fract_y'))\n"
+         "assert x == ['-0.0567(4)', '0.1000'], x\n"
+         "assert len(b.find_loop('_geom_torsion')) == 2\n";
+  EXPECT_EQ(std::system(("/usr/bin/python3 '" + (folder / "check.py").string() + "' '" + out.string() + "'").c_str()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Import of a data collection from hand-written P4P, absorption, scan and
+// reflection files: the P4P records into the cell, wavelength, orientation
+// and crystal; a command-line import writes import.cif, which the import-file
+// readers and an independent CIF reader (python3-gemmi) read back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "calc_cifout.h"
+#include "calc_io.h"
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace cs = calc_state;
+namespace io = calc_io;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+using calc_shell::flag;
+
+const std::string p4p_text =
+    std::string("FILEID SAINT  V8.38A") + std::string(26, ' ') + "12/19/26 sample file:  sample42\n" +
+    "TITLE   Integration of abc\n"
+    "CELL   10.1234  11.2345  12.3456  90.000 103.451  90.000  1371.5\n"
+    "CELLSD  0.0012  0.0013  0.0014   0.000   0.007   0.000     0.3\n"
+    "ORT1   0.01 0.02 0.03\n"
+    "ORT2   0.04 0.05 0.06\n"
+    "ORT3   0.07 0.08 0.09\n"
+    "SOURCE  MO  0.71073  0.70930 0.71359 0.63229 50.0 30.0\n"
+    "BRAVAIS Monoclinic     P\n"
+    "CSIZE  0.10 0.30 0.20\n"
+    "MORPH  block\n"
+    "CCOLOR colourless\n"
+    "CHEM   C12 H8\n"
+    "SAINGL  4321  2.5  27.5\n"
+    "REF05  1 0 0\n"
+    "CELL   1 1 1 90 90 90 1\n";
+
+class P4p_Test : public testing::Test {
+ protected:
+  void SetUp() override {
+    calc_shell::init_global_defaults();
+    cs::ub_matrix = {};
+    io::CIF_space_group_HM = io::CIF_crystal_system = "?";
+  }
+  void TearDown() override { ru::close_all_units(); }
+  suite_testing::in_scratch_dir scratch_;
+};
+
+TEST_F(P4p_Test, RecordsGiveCellWavelengthOrientationAndCrystal) {
+  std::ofstream("a.p4p") << p4p_text;
+  io::read_P4P("a.p4p");
+  ASSERT_TRUE(io::file_read_ok);
+  EXPECT_TRUE(flag("CELL") && flag("WAVE"));
+  EXPECT_FLOAT_EQ(cs::current_cell.par[0], 10.1234f);  // the CELL record after REF05 is not read
+  EXPECT_FLOAT_EQ(cs::current_cell.par[4], 103.451f);
+  EXPECT_FLOAT_EQ(cs::current_cell.esd[4], 0.007f);
+  EXPECT_TRUE(cs::cell_esd_known);
+  EXPECT_FLOAT_EQ(cs::current_wavelength, 0.71073f);  // the file's wavelength, not the anode's
+  EXPECT_EQ(io::DEVICE_radiation, "X_Mo");
+  EXPECT_EQ(io::RADIATION_wavelength, " 0.71073");
+  EXPECT_TRUE(cs::ub_matrix_known);
+  EXPECT_FLOAT_EQ(cs::ub_matrix(2, 3), 0.06f);
+  EXPECT_EQ(io::SAINT_version, "V8.38A");
+  EXPECT_EQ(io::data_reduction_date, "19/12/2026");
+  EXPECT_EQ(io::chemical_name_common, "abc");
+  EXPECT_EQ(calc_cifout::sample_ID, "abc");  // a name of another length replaces the identifier
+  EXPECT_EQ(io::CIF_crystal_system, "monoclinic");
+  EXPECT_EQ(io::CIF_space_group_HM, "P2");
+  EXPECT_FLOAT_EQ(io::crystal_size_max, 0.30f);
+  EXPECT_FLOAT_EQ(io::crystal_size_min, 0.10f);
+  EXPECT_EQ(io::crystal_colour, "colourless");
+  EXPECT_EQ(io::chem_formula, "C12 H8");
+  EXPECT_EQ(io::cell_measurement_reflns_used, 4321);
+  EXPECT_FLOAT_EQ(io::cell_measurement_theta_max, 27.5f);
+}
+
+TEST_F(P4p_Test, BravaisOrientationOrderAndUnknownSize) {
+  struct Case {
+    const char* text;
+    const char* system;
+    const char* symbol;
+    bool ub;
+  } cases[] = {
+      {"BRAVAIS Trigonal RO\n", "trigonal", "R3", false},
+      {"BRAVAIS Orthorhombic C\nORT3 1 0 0\nORT1 1 0 0\nORT2 0 1 0\n", "orthorhombic", "C222", false},
+      {"BRAVAIS Cubic\nCSIZE ? ? ?\n", "cubic", "?23", false},  // the lattice field of no line is "?"
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    std::ofstream("b.p4p") << c.text;
+    io::READ_P4P_FILE("b.p4p");
+    EXPECT_TRUE(io::file_read_ok) << c.text;
+    EXPECT_EQ(io::CIF_crystal_system, c.system) << c.text;
+    EXPECT_EQ(io::CIF_space_group_HM, c.symbol) << c.text;
+    EXPECT_EQ(cs::ub_matrix_known, c.ub) << c.text;
+    EXPECT_FALSE(flag("SIZE")) << c.text;
+  }
+  io::READ_P4P_FILE("missing.p4p");
+  EXPECT_FALSE(io::file_read_ok);
+}
+
+TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
+  std::ofstream("sample_0M.P4P") << p4p_text;
+  std::ofstream("sample_0M.hkl") << "   1   0   0  123.45    1.23   1\n   0   2   0   45.60    0.80   1\n\n";
+  std::ofstream("samplem.abs") << "SADABS-2016/2 - area detector scaling and absorption correction\n"
+                                  "Linear absorption coefficient set to 0.095 mm-1\n"
+                                  "Equivalent reflections defined by point group 2/m for scaling\n"
+                                  "Ratio of minimum to maximum apparent transmission: 0.812300\n"
+                                  "     2345 Corrected reflections written to file sample_0m.hkl\n"
+                                  "Estimated minimum and maximum transmission: 0.6012 0.7456\n"
+                                  "not read after the stop line\n";
+  std::ofstream("sample_01._ls") << "Command: /NFRAMES=\"100,200,300\"/\nNominal time per frame (s): 10.0\n"
+                                    "Nominal frame width in degrees: 0.500\n";
+  std::ofstream("sample_02._ls") << "Shutterless data: yes\nNominal time per frame (s): 20.0\n";
+  const std::string command = std::string(TABULON_PROGRAM) + " P4P=sample_0M.P4P > run.txt 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream run("run.txt");
+  const std::string screen((std::istreambuf_iterator<char>(run)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(status, 0) << command << "\n" << screen;
+  ASSERT_TRUE(std::filesystem::exists("import.cif"));
+  EXPECT_NE(screen.find("  . Number of scans:  2 (Shutterless data)"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("     . Point group           : 2/m"), std::string::npos) << screen;
+
+  // The import-file readers give back what the P4P file and listings held.
+  ASSERT_EQ(ru::open(12, "import.cif", {.status = "old"}), 0);
+  std::array<float, 6> cell{}, esd{};
+  io::GET_CELL_PARAMETERS_FROM_CIF_FILE(12, cell, esd);
+  EXPECT_NEAR(cell[0], 10.1234f, 1e-4);
+  EXPECT_NEAR(cell[4], 103.451f, 1e-3);
+  EXPECT_NEAR(esd[4], 0.007f, 1e-4);
+  cs::mat3<float> ub{};
+  io::GET_UB_MATRIX_FROM_CIF_FILE(12, ub);
+  EXPECT_TRUE(cs::ub_matrix_known);
+  EXPECT_NEAR(ub(3, 1), 0.07f, 1e-6);
+  ru::rewind(12);
+  float w = 0.0f;
+  io::GET_WAVELENGTH_FROM_CIF_FILE(12, w);
+  EXPECT_NEAR(w, 0.71073f, 1e-5);
+  bool cosines = true;
+  io::READ_LINES_BEFORE_HKL(12, cosines);
+  EXPECT_FALSE(cosines);  // a SADABS reflection file carries none
+  std::string row;
+  ASSERT_EQ(ru::read_line(12, row), 0);
+  EXPECT_EQ(row, "   1    0    0   123.45     1.23    1");
+  ru::close(12);
+  io::sadabs_ratio = -999;
+  io::GET_SADABS_RATIO();
+  EXPECT_NEAR(io::sadabs_ratio, 0.8123f, 1e-5);
+
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream("check.py") << "import gemmi, sys\n"
+                               "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                               "assert b.name == 'abc', b.name\n"
+                               "assert list(b.find_loop('_refln_F_squared_meas')) == ['123.45', '45.60']\n"
+                               "assert b.find_value('_cell_length_b').startswith('11.23')\n";
+  EXPECT_EQ(std::system("/usr/bin/python3 check.py import.cif"), 0);
+}
+
+TEST_F(P4p_Test, RawFileBecomesShelxFileWithF2BelowOneHundredThousand) {
+  struct Case {
+    const char* name;
+    const char* F2;
+    const char* output;
+    const char* first_line;
+  } cases[] = {
+      {"big.raw", "250000.0", "big_raw.HKL", "   1   2   3250000.00  120.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000"},
+      {"edge.raw", "99999.99", "edge_raw.HKL", "   1   2   399999.99 1200.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000"},
+      {"nodot", "10.0", "_raw.HKL", "   1   2   3   10.00 1200.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000"},
+  };
+  for (const Case& c : cases) {
+    const std::string fields = std::string(c.F2) + " 1200.0";
+    std::ofstream(c.name) << "   1   2   3" << fields << std::string(16 - fields.size(), ' ')
+                          << "   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"
+                          << "end of frames\n";  // not a reflection: left out
+    io::RAW_file_name = c.name;
+    io::READ_RAW_FILE("1");
+    std::ifstream in(c.output);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line)) << c.output;
+    // 250000 is divided by ten once, with the sigma; 99999.99 stays.
+    if (std::string(c.name) == "big.raw")
+      EXPECT_EQ(line, "   1   2   325000.00  120.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000");
+    else
+      EXPECT_EQ(line, c.first_line) << c.name;
+    EXPECT_FALSE(std::getline(in, line)) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Ten scan listings (the tenth named _10._ls) and a TWINABS listing, whose
+// own phrases replace those of SADABS.
+TEST(Import_Listings, TenScansAndTwinabsPhrases) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  cs::P4P_file_name = "twin_0M.P4P";
+  for (int k = 1; k <= 10; ++k)
+    std::ofstream("twin" + std::string(k < 10 ? "_0" : "_") + std::to_string(k) + "._ls")
+        << "Nominal time per frame (s): " << k << ".0\nNominal frame width in degrees: 0.300\n";
+  io::READ_LS_FILES();
+  EXPECT_EQ(io::nb_scans, 10);
+  EXPECT_FLOAT_EQ(io::scan_time[9], 10.0f);
+  EXPECT_FLOAT_EQ(io::scan_width[9], 0.3f);
+
+  std::ofstream("twinm.abs") << "TWINABS - Bruker scaling - 2012/1\n"
+                                "Linear absorption coefficient set to 0.095 mm-1\n"
+                                "Equivalent reflections defined according to point group 2/m\n"
+                                "    987 Corrected reflections written to file twin_4.hkl\n"
+                                "Minimum and maximum apparent transmission: 0.70 0.80\n";
+  io::TWINABS_data = true;
+  io::ABS_file_name.clear();
+  io::READ_SADABS_FILE();
+  io::TWINABS_data = false;
+  EXPECT_EQ(io::absorption_version, "2012/1");
+  EXPECT_EQ(io::absorption_mu_text, "?");  // a SADABS phrase
+  EXPECT_EQ(io::absorption_point_group, "2/m");
+  EXPECT_EQ(io::absorption_nb_reflections, 987);
+  EXPECT_EQ(io::absorption_transmission_line, "Minimum and maximum apparent transmission: 0.70 0.80");
+  runtime_units::close_all_units();
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The SHELXL input from a structure solution: cell and deviations from
+// struct.cif, the .res file's instructions with the refinement block, atoms
+// with too large a Uiso left out, repeated labels made unique.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "calc_io.h"
+#include "calc_settings.h"
+#include "calc_shell.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace cs = calc_state;
+namespace io = calc_io;
+
+TEST(Solve_To_Ins, TemperatureAnswers) {
+  struct Case {
+    const char* answer;
+    float celsius;
+  } cases[] = {{"", 20}, {"rt", 20}, {"ambient", 20}, {"LT", -173}, {"150K", -123}, {"0", 20}, {"-150", -150}, {"warm", 20}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(io::solve_temperature(c.answer), c.celsius) << c.answer;
+}
+
+std::vector<std::string> lines_of(const char* name) {
+  std::ifstream in(name);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+TEST(Solve_To_Ins, ResFileAndStructCifGiveTheRefinementInput) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  calc_settings::create_ins = {};
+  std::ofstream("struct.cif") << "data_struct\n_cell_length_a 10.1234(5)\n_cell_length_b 11.2345(6)\n"
+                                 "_cell_length_c 12.3456(7)\n_cell_angle_alpha 90\n_cell_angle_beta 103.451(7)\n"
+                                 "_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 21/c'\n";
+  std::ofstream("import.res") << "TITL import in P2(1)/c\nCELL 0.71073 10.12 11.23 12.35 90 103.5 90\n"
+                                 "ZERR 4 0.01 0.01 0.01 0 0.01 0\nLATT 1\nSYMM -X, 1/2+Y, 1/2-Z\nSFAC C N\n"
+                                 "UNIT 48 8\nOMIT -3 50\nL.S. 10\n\nPLAN 20\nFVAR 1.00\n"
+                                 "C1  1 0.1 0.2 0.3 11.0 0.03\nC1  1 0.2 0.3 0.4 11.0 0.04\n"
+                                 "N1  2 0.3 0.4 0.5 11.0 0.12\nHKLF 4\nEND\n";
+  std::istringstream answers("150K\ny\n\n");
+  cs::keyboard = &answers;
+  io::create_INS_file_from_solve();
+  cs::keyboard = nullptr;
+  runtime_units::close_all_units();
+  const std::vector<std::string> ins = lines_of("job.ins");
+  const std::vector<std::string> expected = {
+      "TITL import in P2(1)/c",
+      "CELL    0.71073   10.1234   11.2345   12.3456   90.0000  103.4510   90.0000",
+      "ZERR         4    0.0005    0.0006    0.0007    0.0000    0.0070    0.0000",
+      "LATT 1",
+      "SYMM -X, 1/2+Y, 1/2-Z",
+      "SFAC C N",
+      "UNIT 48 8",
+      "L.S. 4",
+      "",
+      "REM  PLAN -20  : Fourier peak list",
+      "PLAN -20",
+      "REM  ACTA      : create .CIF file",
+      "ACTA",
+      "REM  BOND $H   : include H in bond lengths / angles table",
+      "BOND $H",
+      "REM  HTAB      : analyse all hydrogen bonds",
+      "HTAB",
+      "REM  CONF      : all torsion angles except involving hydrogen",
+      "CONF",
+      "WPDB -2     !",
+      "REM  TEMP      : temperature in celcius",
+      "TEMP     -123.    ! temperature in celcius",
+      "FVAR 1.0",
+      "FVAR 1.00",
+      "C10     1   0.10000   0.20000   0.30000  11.00000   0.03000",
+      "C11     1   0.20000   0.30000   0.40000  11.00000   0.04000",
+      " ",
+      "HKLF    4",
+      "END",
+  };
+  EXPECT_EQ(ins, expected);
+  EXPECT_FLOAT_EQ(calc_settings::create_ins.u_threshold, 0.1f);  // kept for the rest of the run
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// SHELX files written in a new setting: a structure transformed by a matrix
+// and back gives the cell, group and atoms it started from.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "calc_calcs.h"
+#include "calc_io.h"
+#include "calc_shell.h"
+#include "latx_string_utilities.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace cs = calc_state;
+namespace io = calc_io;
+namespace lsu = latx_string_utilities;
+
+const char* p21c_ins =
+    "TITL test in P 21/c\n"
+    "CELL 0.71073 5.0 6.0 7.0 90 100 90\n"
+    "ZERR 4 0.001 0.002 0.003 0 0.01 0\n"
+    "LATT 1\n"
+    "SYMM -X, 1/2+Y, 1/2-Z\n"
+    "SFAC C O\n"
+    "UNIT 8 4\n"
+    "FVAR 1.0\n"
+    "C1 1 0.1 0.2 0.3 11.0 0.025\n"
+    "O1 2 0.4 0.15 0.35 11.0 0.03\n"
+    "HKLF 4\n"
+    "END\n";
+
+// Transforms the current structure by the matrix and reads the new file back.
+void transform_and_reread(const cs::mat3<float>& M) {
+  cs::current_matrix = M;
+  calc_calcs::transf_cell_parameters();
+  calc_calcs::transf_coord();
+  io::create_NEW_ins();
+  ASSERT_TRUE(std::ifstream("TABULO_new.ins").good());
+  io::read_INS_input_file("TABULO_new.ins", "ALL");
+}
+
+TEST(Transformed_Shelx, SwappingAAndCAndBackGivesTheStartingStructure) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  std::ofstream("p21c.ins") << p21c_ins;
+  io::read_INS_input_file("p21c.ins", "ALL");
+  ASSERT_EQ(cs::current_space_group.SG_Num, 14);
+  cs::mat3<float> swap{};
+  swap(1, 3) = swap(2, 2) = swap(3, 1) = 1.0f;
+
+  transform_and_reread(swap);
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);  // P 1 21/a 1
+  EXPECT_NEAR(cs::current_cell.par[0], 7.0f, 1e-4);
+  EXPECT_NEAR(cs::current_cell.par[2], 5.0f, 1e-4);
+  EXPECT_NEAR(cs::current_cell.par[4], 100.0f, 1e-3);
+  EXPECT_NEAR(cs::current_atoms(1).x[0], 0.3f, 1e-5);
+  EXPECT_NEAR(cs::current_atoms(1).x[2], 0.1f, 1e-5);
+  // The atom line: label in 8 columns, SFAC number in 4, then 5F10.5.
+  std::ifstream in("TABULO_new.ins");
+  std::string line, atom;
+  while (std::getline(in, line))
+    if (line.rfind("C1 ", 0) == 0) atom = line;
+  EXPECT_EQ(atom, "C1          1   0.30000   0.20000   0.10000  11.00000   0.02500");
+
+  transform_and_reread(swap);
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);
+  EXPECT_EQ(lsu::trim(cs::current_space_group.HM_Symb), "P 1 21/c 1");
+  for (int i = 0; i < 6; ++i)
+    EXPECT_NEAR(cs::current_cell.par[std::size_t(i)], (std::array<float, 6>{5, 6, 7, 90, 100, 90})[std::size_t(i)], 1e-3);
+  EXPECT_NEAR(cs::current_atoms(2).x[0], 0.4f, 1e-5);
+  EXPECT_NEAR(cs::current_atoms(2).x[2], 0.35f, 1e-5);
+  runtime_units::close_all_units();
+}
+
+// TABULO_transf.ins: the group found in the new setting, its reduced
+// operators, and the file's kept instruction lines.
+TEST(Transformed_Shelx, TransfFileHoldsTheNewGroupAndReadsBack) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  std::string ins = p21c_ins;
+  ins.insert(ins.find("FVAR"), "OMIT -3 50\nL.S. 10\n");
+  std::ofstream("p21c.ins") << ins;
+  io::read_INS_input_file("p21c.ins", "ALL");
+  io::read_INS_SHELX_lines("p21c.ins");
+  cs::mat3<float> swap{};
+  swap(1, 3) = swap(2, 2) = swap(3, 1) = 1.0f;
+  cs::current_matrix = swap;
+  calc_calcs::transf_cell_parameters();
+  calc_calcs::transf_coord();
+  io::find_group_in_new_setting();
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);
+  io::create_TRANSF_INS();
+  std::ifstream in("TABULO_transf.ins");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "TITL new space group: " + lsu::trim(cs::current_space_group.HM_Symb));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\nL.S. 10\n"), std::string::npos) << text;
+  calc_shell::init_global_defaults();
+  io::read_INS_input_file("TABULO_transf.ins", "ALL");
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);
+  EXPECT_NEAR(cs::current_cell.par[0], 7.0f, 1e-4);
+  EXPECT_NEAR(cs::current_atoms(2).x[0], 0.35f, 1e-5);
+  EXPECT_NEAR(cs::current_atoms(2).x[2], 0.4f, 1e-5);
+  runtime_units::close_all_units();
+}
+
+}  // namespace
+
+namespace {
+
+// A result file's difference peaks after END become atoms only with Q_PEAKS.
+TEST(Shelx_Peaks, PeaksAfterEndAreReadOnlyWhenAsked) {
+  suite_testing::in_scratch_dir scratch;
+  std::string res = p21c_ins;
+  res += "Q1   1   0.5000  0.2500  0.1250  11.00000  0.05    1.23\nQ2   1   0.6 0.7 0.8 11.0 0.05 0.98\n";
+  std::ofstream("p21c.res") << res;
+  for (bool peaks : {false, true}) {
+    calc_shell::init_global_defaults();
+    io::read_Q_peaks = peaks;
+    io::read_INS_input_file("p21c.res", "ALL");
+    ASSERT_EQ(cs::nb_atoms, peaks ? 4 : 2);
+    if (!peaks) continue;
+    EXPECT_EQ(lsu::trim(cs::current_atoms(3).label), "Q1");
+    EXPECT_NEAR(cs::current_atoms(3).x[2], 0.125f, 1e-6);
+    EXPECT_NEAR(cs::current_atoms(3).occ, 1.0f, 1e-6);
+    EXPECT_EQ(lsu::trim(cs::current_atoms(4).label), "Q2");
+  }
+  io::read_Q_peaks = false;
+}
+
+}  // namespace
