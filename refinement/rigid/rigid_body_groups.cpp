@@ -241,7 +241,13 @@ void internal_coordinates(Setup& s, const Rbg_Record& g, int row) {
       m3::get_spheric_coord_sp(c, at.Spherical[0], at.Spherical[1], at.Spherical[2]);
       break;
     }
-    default: break;
+    default: {
+      // KIND 3 belongs to Z-matrix groups; any other value names no coordinate
+      // type, and the atom would sit at stale (or zero) coordinates.
+      run_messages::Put_Message(format_line("(a,a,a,i3,a,i4,a)", " => Atom ", lsu::trim(a.Atom), " of group No",
+                                            at.Group, ": KIND", a.Mag, " is not 0, 1 or 2"));
+      stop(" KIND must be 0, 1 or 2 outside Z-matrix groups");
+    }
   }
 }
 
@@ -318,6 +324,7 @@ void run_setup(Setup& s) {
     const int row = s.Iat0 + i;
     Rbg_Atom& at = Rbg_Atoms(row);
     at.TLS = false;
+    at.Mass = 0;
     Split_Atom_Label(cm::Atoms(row).Atom, at.Prefix, at.Number);
     if (at.Number == 0) {
       at.Group = 0;
@@ -351,7 +358,8 @@ void run_setup(Setup& s) {
       vec3<double> p = at.Cartesian;
       if (satellite)
         for (int k = 0; k < 3; ++k) p[k] += Rbg_Atoms(g.Ref_Atom1).Cartesian[k];
-      add_to_centre(target, p, atom_mass(row));
+      at.Mass = atom_mass(row);
+      add_to_centre(target, p, at.Mass);
     }
   }
   Rbg_Phase_Groups(s.phase) = s.count - Rbg_First_Group(s.phase);
@@ -542,6 +550,21 @@ void TLS_Exponent_Derivatives(const vec3<double>& h, const mat3<float>& O, const
   out[12] -= d22;
   out[14] -= d22;
   out[13] = 0.0;
+}
+
+// E = -2 pi^2 (k^T T k + v^T L v + 2 v^T S k) with k = O^T h' and v = A^T k =
+// r x k; v changes by dr x k, so dE/dr = -4 pi^2 k x (L v + S k).
+void TLS_Exponent_Position_Derivatives(const vec3<double>& h, const mat3<float>& O, const Rbg_Record& g,
+                                       const vec3<double>& r, vec3<double>& out) {
+  vec3<double> k{};
+  for (int j = 1; j <= 3; ++j) k[j - 1] = O(1, j) * h[0] + O(2, j) * h[1] + O(3, j) * h[2];
+  const vec3<double> v = mul(m3::transpose(tls_a(r)), k);
+  mat3<double> S{};
+  for (int n = 0; n < 9; ++n) S(S_Place[n][0], S_Place[n][1]) = g.S[n];
+  const vec3<double> Lv = mul(symmetric(g.L), v), Sk = mul(S, k);
+  const vec3<double> w{Lv[0] + Sk[0], Lv[1] + Sk[1], Lv[2] + Sk[2]};
+  const double f = -4.0 * pi * pi;
+  out = {f * (k[1] * w[2] - k[2] * w[1]), f * (k[2] * w[0] - k[0] * w[2]), f * (k[0] * w[1] - k[1] * w[0])};
 }
 
 }  // namespace rigid_body_groups

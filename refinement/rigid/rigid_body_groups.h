@@ -91,6 +91,7 @@ struct Rbg_Atom {
   bool TLS = false;                     // its displacements follow a TLS group
   vec3<double> TLS_Position{};          // position from the TLS origin
   std::array<double, 6> Beta{};         // beta11 beta22 beta33 beta12 beta13 beta23 of the TLS model
+  double Mass = 0;                      // its share in its group's centre of mass (0: none)
   // Atom of a Z-matrix group with a refined distance, angle or torsion: the
   // change of every group atom's Cartesian position (from the group's first
   // atom, row Zmatrix_First) per unit of its slots 9, 10, 11 (Angstrom,
@@ -158,6 +159,11 @@ std::array<double, 6> TLS_U(const Rbg_Record& g, const vec3<double>& r);
 // and S22 itself has none.
 void TLS_Exponent_Derivatives(const vec3<double>& h, const mat3<float>& O, const vec3<double>& r,
                               std::array<double, 21>& out);
+// dE/dr of the same exponent by the Cartesian position r from the TLS origin
+// (the tensors are fixed in the Cartesian frame of the cell, so an atom that
+// moves, or turns with its group, changes its displacements).
+void TLS_Exponent_Position_Derivatives(const vec3<double>& h, const mat3<float>& O, const Rbg_Record& g,
+                                       const vec3<double>& r, vec3<double>& out);
 
 }  // namespace rigid_body_groups
 

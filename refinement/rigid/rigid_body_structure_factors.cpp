@@ -45,6 +45,7 @@ struct atom_work {
   std::array<sum_terms, 3> position{};
   std::array<sum_terms, 6> beta{};
   std::array<sum_terms, 21> tls{};
+  std::array<sum_terms, 3> tls_position{};  // through the TLS displacements, by the Cartesian position
   std::array<sum_terms, Form_Slots> form{};
 };
 
@@ -83,6 +84,47 @@ const rbg::Rbg_Record& tls_group(const rbg::Rbg_Atom& at) {
   return std::abs(g.Option) == 2 ? rbg::Rbg(g.Qualifier) : g;
 }
 
+// The axis of a satellite (the Cartesian vector d from a2 to a1) and the turn
+// of one of its atoms with the axis.
+struct satellite_axis {
+  bool axis = false;        // a2 given: THETA, PHI follow d
+  m3::vec3<double> d{};
+  m3::vec3<double> ct{}, cp{};  // d(atom position)/d(satellite THETA), /d(PHI)
+
+  // The move of the atom when d changes by dd.
+  m3::vec3<double> turn(const m3::vec3<double>& dd) const {
+    const double dl = std::sqrt(dot(d, d)), rho2 = d[0] * d[0] + d[1] * d[1];
+    if (!axis || dl <= 1e-6) return {};
+    const double nd = dot(d, dd) / dl;
+    const double dnz = (dd[2] - d[2] / dl * nd) / dl;  // change of cos THETA
+    const double sint = std::sqrt(rho2) / dl;
+    const double dtheta = sint > 1e-6 ? -dnz / sint : 0.0;
+    const double dphi = rho2 > 1e-12 ? (d[0] * dd[1] - d[1] * dd[0]) / rho2 : 0.0;
+    m3::vec3<double> m{};
+    for (int i = 0; i < 3; ++i) m[i] = ct[i] * dtheta + cp[i] * dphi;
+    return m;
+  }
+};
+
+m3::vec3<double> cartesian(const mat3<float>& C, const m3::vec3<double>& x) {
+  m3::vec3<double> c{};
+  for (int i = 1; i <= 3; ++i) c[i - 1] = C(i, 1) * x[0] + C(i, 2) * x[1] + C(i, 3) * x[2];
+  return c;
+}
+
+satellite_axis axis_of(const rbg::Rbg_Record& g, const rbg::Rbg_Atom& at, int Iph) {
+  satellite_axis s;
+  s.axis = g.Ref_Atom2 != 0;
+  if (s.axis) {
+    m3::vec3<double> df{};
+    for (int i = 0; i < 3; ++i) df[i] = g.Ref_Point1[i] - g.Ref_Point2[i];
+    s.d = cartesian(cm::Cells.Phase_Cell(Iph).Cr_Orth_cel, df);
+  }
+  s.ct = m3::matmul(g.dR_dTheta, at.Local);
+  s.cp = m3::matmul(g.dR_dPhi, at.Local);
+  return s;
+}
+
 // d(position from the reference origin)/d(reference angle) of a satellite atom.
 void satellite_orientation(const rbg::Rbg_Record& g, const rbg::Rbg_Atom& at, const m3::vec3<double>& gc, int Iph) {
   const int ref = g.Qualifier;
@@ -91,42 +133,23 @@ void satellite_orientation(const rbg::Rbg_Record& g, const rbg::Rbg_Atom& at, co
   if (a1.Group != ref) return;
   const std::array<const mat3<double>*, 3> dR = {&r.dR_dTheta, &r.dR_dPhi, &r.dR_dChi};
   const std::array<int, 3> slots = {7, 8, 15};
+  const satellite_axis ax = axis_of(g, at, Iph);
   const m3::vec3<double> w1 = m3::matmul(m3::transpose(r.R), a1.Cartesian);
-  m3::vec3<double> d{};
-  const bool axis = g.Ref_Atom2 != 0;
-  bool a2_member = false;
-  m3::vec3<double> w2{};
-  if (axis) {
-    const rbg::Rbg_Atom& a2 = rbg::Rbg_Atoms(g.Ref_Atom2);
-    a2_member = a2.Group == ref;
-    const latx_crystal_metrics::Cell_Type& cell = cm::Cells.Phase_Cell(Iph);
-    m3::vec3<double> df{};
-    for (int i = 0; i < 3; ++i) df[i] = g.Ref_Point1[i] - g.Ref_Point2[i];
-    for (int i = 1; i <= 3; ++i)
-      d[i - 1] = cell.Cr_Orth_cel(i, 1) * df[0] + cell.Cr_Orth_cel(i, 2) * df[1] + cell.Cr_Orth_cel(i, 3) * df[2];
-    if (a2_member) w2 = m3::matmul(m3::transpose(r.R), a2.Cartesian);
-  }
-  const m3::vec3<double> ct = m3::matmul(g.dR_dTheta, at.Local), cp = m3::matmul(g.dR_dPhi, at.Local);
-  const double dl = std::sqrt(dot(d, d)), rho2 = d[0] * d[0] + d[1] * d[1];
+  const bool a2_member = ax.axis && rbg::Rbg_Atoms(g.Ref_Atom2).Group == ref;
+  const m3::vec3<double> w2 =
+      a2_member ? m3::matmul(m3::transpose(r.R), rbg::Rbg_Atoms(g.Ref_Atom2).Cartesian) : m3::vec3<double>{};
   for (int k = 0; k < 3; ++k) {
     m3::vec3<double> dP = m3::matmul(*dR[k], w1);
-    double dtheta = 0, dphi = 0;
-    if (!axis) {
-      dtheta = k == 0 ? 1.0 : 0.0;
-      dphi = k == 1 ? 1.0 : 0.0;
-    } else if (dl > 1e-6) {
-      m3::vec3<double> dd = m3::matmul(*dR[k], w1);
-      if (a2_member) {
-        const m3::vec3<double> d2 = m3::matmul(*dR[k], w2);
-        for (int i = 0; i < 3; ++i) dd[i] -= d2[i];
-      }
-      const double nd = dot(d, dd) / dl;
-      const double dnz = (dd[2] - d[2] / dl * nd) / dl;
-      const double sint = std::sqrt(rho2) / dl;
-      if (sint > 1e-6) dtheta = -dnz / sint;
-      if (rho2 > 1e-12) dphi = (d[0] * dd[1] - d[1] * dd[0]) / rho2;
+    if (!ax.axis) {
+      // THETA and PHI copied from the reference group
+      for (int i = 0; i < 3; ++i) dP[i] += (k == 0 ? ax.ct[i] : 0.0) + (k == 1 ? ax.cp[i] : 0.0);
+    } else {
+      m3::vec3<double> dd = dP;
+      const m3::vec3<double> d2 = m3::matmul(*dR[k], w2);
+      for (int i = 0; i < 3; ++i) dd[i] -= d2[i];
+      const m3::vec3<double> t = ax.turn(dd);
+      for (int i = 0; i < 3; ++i) dP[i] += t[i];
     }
-    for (int i = 0; i < 3; ++i) dP[i] += ct[i] * dtheta + cp[i] * dphi;
     atom_code(r.First_Atom, slots[k], dot(dP, gc));
   }
 }
@@ -151,6 +174,56 @@ bool internal_jacobian(int kind, const latx::barray1<float>& P, const m3::vec3<f
       return true;
     }
     default: return false;
+  }
+}
+
+// How the refined slots of a satellite's reference atom move it (Cartesian,
+// per unit of the slot): slots 9-11 of an atom of a group of option 1, 3 or 5,
+// slots 1-3 of a free atom of the phase. False when nothing is passed on.
+bool reference_moves(int row, int Iat0, int Nat, int Iph, int& first_slot, std::array<m3::vec3<double>, 3>& moves) {
+  if (row <= Iat0 || row > Iat0 + Nat) return false;
+  const rbg::Rbg_Atom& ra = rbg::Rbg_Atoms(row);
+  const cm::Atom_Type& atom = cm::Atoms(row);
+  if (ra.Group == 0) {
+    const mat3<float>& C = cm::Cells.Phase_Cell(Iph).Cr_Orth_cel;
+    for (int k = 0; k < 3; ++k) moves[k] = {C(1, k + 1), C(2, k + 1), C(3, k + 1)};
+    first_slot = 1;
+    return true;
+  }
+  const rbg::Rbg_Record& g = rbg::Rbg(ra.Group);
+  const int option = std::abs(g.Option);
+  std::array<m3::vec3<double>, 3> J{};
+  if (option == 2 || option == 4 || !internal_jacobian(atom.Mag, atom.Atom_Par, ra.Spherical, J)) return false;
+  for (int k = 0; k < 3; ++k) moves[k] = m3::matmul(g.R, J[k]);
+  first_slot = 9;
+  return true;
+}
+
+// The share of satellite atom at, with Cartesian gradient gc, in the
+// derivatives of its reference atoms: a1 carries the satellite's origin, and
+// a1 and a2 together its axis.
+void reference_atom_codes(const rbg::Rbg_Record& g, const rbg::Rbg_Atom& at, const m3::vec3<double>& gc, int Iat0,
+                          int Nat, int Iph) {
+  const satellite_axis ax = axis_of(g, at, Iph);
+  for (int which = 0; which < 2; ++which) {
+    const int row = which == 0 ? g.Ref_Atom1 : g.Ref_Atom2;
+    if (row < 1 || (which == 1 && !ax.axis)) continue;
+    int first_slot = 0;
+    std::array<m3::vec3<double>, 3> moves{};
+    if (!reference_moves(row, Iat0, Nat, Iph, first_slot, moves)) continue;
+    for (int k = 0; k < 3; ++k) {
+      if (cm::Atoms(row).Atom_Lcode(first_slot + k) == 0) continue;
+      m3::vec3<double> dd = moves[k];
+      m3::vec3<double> dP{};
+      if (which == 0) {
+        dP = moves[k];
+      } else {
+        for (double& x : dd) x = -x;
+      }
+      const m3::vec3<double> t = ax.turn(dd);
+      for (int i = 0; i < 3; ++i) dP[i] += t[i];
+      atom_code(row, first_slot + k, dot(dP, gc));
+    }
   }
 }
 
@@ -210,6 +283,7 @@ void structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, 
     const bool beta_slots = derivatives && free_atom && atom.N_t >= 2;
     const bool form_slots = derivatives && object && atom.N_t >= 2;
     const bool tls_slots = derivatives && at.TLS && tls_codes;
+    const bool tls_motion = derivatives && at.TLS;
     if (ort) rigid_body_listing::Write_Ort_Atom(g, j, free_atom || at.TLS ? beta : std::array<double, 6>{});
     for (int k = 0; k < ops.n; ++k) {
       const m3::vec3<double>& hr = ops.hr[k];
@@ -247,6 +321,11 @@ void structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, 
             f[0] += Tc * dgr(s), f[1] += Tc * dgi(s);
             if (acentric) f[2] += Ts * dgr(s), f[3] += Ts * dgi(s);
           }
+      if (tls_motion) {
+        m3::vec3<double> dEr{};
+        rbg::TLS_Exponent_Position_Derivatives(hr, O, tls_group(at), at.TLS_Position, dEr);
+        for (int m = 0; m < 3; ++m) add(aw.tls_position[m], gr, gi, Tc, Ts, dEr[m], acentric);
+      }
       if (tls_slots) {
         std::array<double, 21> dE{};
         rbg::TLS_Exponent_Derivatives(hr, O, at.TLS_Position, dE);
@@ -280,6 +359,34 @@ void structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, 
   const int first_group = rbg::Rbg_First_Group(Iph) + 1;
   const int last_group = first_group + rbg::Rbg_Phase_Groups(Iph) - 1;
   for (int g = first_group; g <= last_group; ++g) rbg::Rbg(g).Translation_Derivative = {};
+
+  // Gradient of F2 by the Cartesian position of each TLS atom through its
+  // displacements. The TLS origin of a centre-of-mass group moves with its
+  // atoms: atom i of mass m_i shifts it by m_i / M of its own move, so each
+  // atom's gradient loses m_i / M of the group's sum.
+  std::vector<m3::vec3<double>> tls_gradient(static_cast<std::size_t>(Nat));
+  std::vector<m3::vec3<double>> tls_sum(static_cast<std::size_t>(rbg::Max_Groups + 1));
+  const auto tls_number = [](const rbg::Rbg_Atom& at) {
+    const rbg::Rbg_Record& g = rbg::Rbg(at.Group);
+    return std::abs(g.Option) == 2 ? g.Qualifier : at.Group;
+  };
+  for (int j = 1; j <= Nat; ++j) {
+    const rbg::Rbg_Atom& at = rbg::Rbg_Atoms(Iat0 + j);
+    if (at.Group == 0 || !at.TLS) continue;
+    const atom_work& aw = work[static_cast<std::size_t>(j - 1)];
+    m3::vec3<double>& e = tls_gradient[static_cast<std::size_t>(j - 1)];
+    for (int m = 0; m < 3; ++m) e[m] = dF2(aw.sums, aw.tls_position[m]);
+    m3::vec3<double>& sum = tls_sum[static_cast<std::size_t>(tls_number(at))];
+    for (int m = 0; m < 3; ++m) sum[m] += e[m];
+  }
+  for (int j = 1; j <= Nat; ++j) {
+    const rbg::Rbg_Atom& at = rbg::Rbg_Atoms(Iat0 + j);
+    if (at.Group == 0 || !at.TLS || at.Mass <= 0.0) continue;
+    const rbg::Rbg_Record& t = tls_group(at);
+    if (t.Mass_Sum <= 0.0) continue;
+    const m3::vec3<double>& sum = tls_sum[static_cast<std::size_t>(tls_number(at))];
+    for (int m = 0; m < 3; ++m) tls_gradient[static_cast<std::size_t>(j - 1)][m] -= at.Mass / t.Mass_Sum * sum[m];
+  }
   for (int j = 1; j <= Nat; ++j) {
     const int row = Iat0 + j;
     const cm::Atom_Type& atom = cm::Atoms(row);
@@ -304,6 +411,9 @@ void structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, 
     for (int i = 0; i < 3; ++i) carrier.Translation_Derivative[i] += gf[i];
     m3::vec3<double> gc{};
     for (int i = 1; i <= 3; ++i) gc[i - 1] = O(1, i) * gf[0] + O(2, i) * gf[1] + O(3, i) * gf[2];
+    // Turns and internal moves of a TLS atom also change its displacements
+    // (a translation of the whole group does not).
+    for (int i = 0; i < 3; ++i) gc[i] += tls_gradient[static_cast<std::size_t>(j - 1)][i];
     if (option == 4) {
       const m3::vec3<double> u = m3::matmul(m3::transpose(grp.R), at.Cartesian);
       atom_code(grp.First_Atom, 7, dot(m3::matmul(grp.dR_dTheta, u), gc));
@@ -319,6 +429,7 @@ void structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, 
         satellite_orientation(grp, at, gc, Iph);
         // The satellite's own CHI turns it about its axis.
         atom_code(grp.First_Atom, 15, dot(m3::matmul(grp.dR_dChi, at.Local), gc));
+        reference_atom_codes(grp, at, gc, Iat0, Nat, Iph);
       }
       std::array<m3::vec3<double>, 3> J{};
       if (internal_jacobian(atom.Mag, atom.Atom_Par, at.Spherical, J))

@@ -15,7 +15,13 @@
 // derivatives of F2 by every refined atom slot (positions, B, Occ; betas and
 // form-factor slots 19-64 of free atoms), by the group origins (slots 12-14),
 // orientations (7, 8, 15) and internal coordinates (9-11) through the chain
-// rule, and by the refined TLS slots of the phase in the pattern.
+// rule, and by the refined TLS slots of the phase in the pattern. The TLS
+// tensors are fixed in the cell's Cartesian frame, so a turn of a TLS group or
+// a move of one of its atoms (and of the centre of mass that may serve as TLS
+// origin) also changes the displacements; that term enters the orientation and
+// internal-coordinate derivatives. A satellite passes its atoms' share to the
+// refined internal coordinates of its reference atoms a1 and a2 (or to x, y, z
+// of a free atom a2).
 #ifndef RIGID_BODY_STRUCTURE_FACTORS_H
 #define RIGID_BODY_STRUCTURE_FACTORS_H
 

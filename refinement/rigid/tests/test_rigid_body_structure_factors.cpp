@@ -168,6 +168,40 @@ TEST_F(Rigid_Body_Phase, Derivatives_Agree_With_Central_Differences) {
   }
 }
 
+// The reference atoms carry the satellite: a1 its origin, a1 and a2 its
+// axis. Their refined internal coordinates (or the free atom's x, y, z when
+// a2 is a free atom) receive the satellite atoms' share; with a2 = 0 only the
+// origin moves.
+TEST_F(Rigid_Body_Phase, Satellite_Follows_Its_Reference_Atoms) {
+  struct Code {
+    int *row;
+    int slot;
+  };
+  const std::vector<Code> codes = {{&c1, 9}, {&c1, 10}, {&c1, 11}, {&c2, 9}, {&c2, 10}, {&c2, 11},
+                                   {&fe, 1}, {&fe, 2},  {&fe, 3},  {&c1, 7}, {&c1, 8},  {&s1, 15}};
+  for (int variant = 0; variant < 3; ++variant) {
+    SetUp();
+    build();
+    const float a2 = variant == 0 ? static_cast<float>(c2) : variant == 1 ? static_cast<float>(fe) : 0.0f;
+    cm::Atoms(s1).Atom_Par(16) = static_cast<float>(c1) + a2 / 100.0f;
+    for (std::size_t n = 0; n < codes.size(); ++n) refine(*codes[n].row, codes[n].slot, static_cast<int>(n) + 1);
+    for (int irf : {0, 4}) {
+      cm::Phase_Patterns(1, 2).Irf = irf;
+      for (const vec3<float>& h : {vec3<float>{2, -1, 3}, vec3<float>{1, 4, -2}}) {
+        wa::DERIV.fill(0.0f);
+        const double value = f2(2, h);
+        const latx::barray1<float> deriv = wa::DERIV;
+        for (std::size_t n = 0; n < codes.size(); ++n) {
+          float& x = cm::Atoms(*codes[n].row).Atom_Par(codes[n].slot);
+          const double fd = central_difference(x, codes[n].slot <= 3 ? 2e-4f : 1e-3f, [&] { return f2(2, h); });
+          EXPECT_NEAR(deriv(static_cast<int>(n) + 1), fd, 3e-3 * std::abs(fd) + 2e-4 * value + 1e-4)
+              << "a2 variant " << variant << " code " << n << " Irf " << irf;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Rigid_Body_Phase, Zero_Radius_Group_Has_No_Orientation_Derivatives) {
   build();
   for (int g : {c1, c2, c3, c4}) internal(g, 0, {0.0f, 0.0f, 0.0f});
@@ -283,6 +317,51 @@ TEST_F(TLS_Group, Derivatives_Agree_With_Central_Differences) {
   }
 }
 
+// The tensors are fixed in the cell's Cartesian frame: turning the group, or
+// moving one atom, changes the atoms' displacements (and, with the centre of
+// mass as TLS origin, those of every atom). Origin, orientation and internal
+// coordinates of the group and of a satellite atom against central
+// differences, with and without the centre of mass.
+TEST_F(TLS_Group, Orientation_And_Internal_Derivatives_Include_The_Displacements) {
+  const float start[21] = {0.01f, 0.012f, 0.009f, 0.001f, -0.002f, 0.0015f, 0.03f, 0.02f, 0.04f, 0.005f, 0.0f,
+                           -0.007f, 0.02f, 0.0f, -0.01f, 0.015f, 0.01f, -0.02f, 0.007f, 0.01f, -0.012f};
+  for (float p6 : {5.0f, 5.01f}) {
+    SetUp();
+    build(p6);
+    const int sat = add_atom(1, "S1", "S", {0, 0, 0}, 0.6f);
+    latx::barray1<float>& S = cm::Atoms(sat).Atom_Par;
+    S(6) = 2.01f, S(15) = 0.4f, S(16) = static_cast<float>(o2) + static_cast<float>(o3) / 100.0f;
+    S(9) = 1.3f, S(10) = 0.9f, S(11) = 0.5f;
+    cm::Atoms(o3).Mag = 1;  // Cartesian internal coordinates
+    ss::Set_Scattering_Factors(1, 1, 4, 0, 3, 1);
+    for (int s = 1; s <= 21; ++s) slot(s) = start[s - 1];
+    struct Code {
+      int row;
+      int slot;
+    };
+    const std::vector<Code> codes = {{o1, 7},  {o1, 8}, {o1, 15}, {o1, 12}, {o2, 9},  {o2, 10},
+                                     {o2, 11}, {o3, 9}, {o3, 11}, {sat, 9}, {sat, 10}, {sat, 15}};
+    for (std::size_t n = 0; n < codes.size(); ++n) refine(codes[n].row, codes[n].slot, static_cast<int>(n) + 1);
+    const auto value = [&](const vec3<float>& h) {
+      ++cm::Job_Options.Cycle_Number;
+      float F2 = 0.0f;
+      rbs::Rigid_Body_Structure_Factor(1, 1, 1, cm::Phases(1).Nsym, 4, 0, cm::Phases(1).Cen, h, ss_of(1, h), F2);
+      return static_cast<double>(F2);
+    };
+    for (const vec3<float>& h : {vec3<float>{2, -1, 3}, vec3<float>{4, 1, -2}, vec3<float>{3, 3, 1}}) {
+      wa::DERIV.fill(0.0f);
+      const double F2 = value(h);
+      const latx::barray1<float> deriv = wa::DERIV;
+      for (std::size_t n = 0; n < codes.size(); ++n) {
+        float& x = cm::Atoms(codes[n].row).Atom_Par(codes[n].slot);
+        const double fd = central_difference(x, codes[n].slot == 12 ? 1e-4f : 1e-3f, [&] { return value(h); });
+        EXPECT_NEAR(deriv(static_cast<int>(n) + 1), fd, 3e-3 * std::abs(fd) + 2e-4 * F2 + 1e-4)
+            << "P6 " << p6 << " code " << n << " h " << h[0] << h[1] << h[2];
+      }
+    }
+  }
+}
+
 // ------------------------------------------------------------ the set-up
 
 TEST(Rigid_Body_Labels, Split_Atom_Label) {
@@ -359,6 +438,14 @@ TEST_F(Rigid_Body_Phase, Invalid_Groups_Stop_The_Run) {
   build();
   cm::Atoms(c1).Atom_Par(6) = 7.0f;
   EXPECT_EXIT(f2(1, {1, 0, 0}), testing::ExitedWithCode(1), "");
+  // KIND 3 (Z-matrix) or an unknown KIND outside a Z-matrix group
+  for (int kind : {3, 7}) {
+    SetUp();
+    build();
+    cm::Atoms(s2).Mag = kind;
+    EXPECT_EXIT(f2(1, {1, 0, 0}), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(f2(1, {1, 0, 0}, true), testing::ExitedWithCode(1), "");
+  }
 }
 
 TEST_F(Rigid_Body_Phase, Listing_And_Ort_File) {
