@@ -12,6 +12,7 @@
 
 #include "control_model.h"
 #include "latx_crystallographic_symmetry.h"
+#include "latx_kvector_groups.h"
 #include "run_dimensions.h"
 #include "scattering_species.h"
 #include "structure_factors_internal.h"
@@ -30,6 +31,8 @@ using run_dimensions::NATS;
 constexpr double bohr_length = 0.269542;  // magnetic scattering length of one Bohr magneton, 10^-12 cm
 constexpr double degree = 0.017453292519943295;
 constexpr double twopi = sfi::twopi;
+
+bool opposites_listed(const cm::Phase_Type& phase) { return !phase.Nvk_Neg.empty() && phase.Nvk_Neg[0] == 'Y'; }
 
 using cplx = std::complex<double>;
 using dvec = std::array<double, 3>;
@@ -62,18 +65,26 @@ dmat rotation_of_code(int code) {
 int atom_vector(const cm::Phase_Type& phase, const cm::Atom_Type& atom) {
   if (atom.Vek > 0) return atom.Vek;
   if (atom.Vek == 0) return phase.Nvk > 0 ? 1 : 0;
-  const bool opposites_listed = !phase.Nvk_Neg.empty() && phase.Nvk_Neg[0] == 'Y';
-  return opposites_listed ? -atom.Vek + phase.Nvk / 2 : -atom.Vek + 1;
+  return opposites_listed(phase) ? -atom.Vek + phase.Nvk / 2 : -atom.Vek + 1;
 }
 
-// True when 2k is a reciprocal-lattice vector: the components at k and -k meet on one reflection.
+// How an atom scatters on the satellites of vector v: +1 with its Fourier
+// component, -1 with its conjugate (v is the opposite of the atom's vector in
+// a list that holds the opposites), 0 not at all.
+int component_sign(const cm::Phase_Type& phase, const cm::Atom_Type& atom, int v) {
+  if (v == 0) return 1;
+  const int a = atom_vector(phase, atom);
+  if (a == v) return 1;
+  if (!opposites_listed(phase)) return 0;
+  const int half = phase.Nvk / 2;
+  return a >= 1 && (a > half ? a - half : a + half) == v ? -1 : 0;
+}
+
+// True when k is equivalent to -k in the phase's lattice: the components at k and -k meet on one reflection.
 bool equivalent_to_opposite(const cm::Phase_Type& phase, int v) {
   if (v == 0) return true;
-  for (int i = 1; i <= 3; ++i) {
-    const double twice = 2.0 * phase.PVK(v, i);
-    if (std::abs(twice - std::round(twice)) > 1.0e-4) return false;
-  }
-  return true;
+  return latx_kvector_groups::K_Equiv_Minus_K({phase.PVK(v, 1), phase.PVK(v, 2), phase.PVK(v, 3)},
+                                              phase.Space_Group.Latt_Symb);
 }
 
 // The two parts of an atom's moment divided by the cell edges (components along a, b, c),
@@ -117,6 +128,7 @@ moment_parts atom_moment(const cm::Atom_Type& atom, bool spherical, const latx_m
 // with g_s the position factor of operator s, and their derivatives by the positions and the betas.
 struct atom_terms {
   bool scatters = false;
+  double eta = 0.0;          // sign of the imaginary part of its component
   double p = 0.0, pu = 0.0;  // magnetic amplitude, and per unit occupancy
   moment_parts moment;
   cmat Xc{}, Xs{};
@@ -128,10 +140,10 @@ std::vector<atom_terms> terms;
 sfi::operator_terms ops;
 
 struct evaluation {
-  double w = 1.0, eta = 0.0;  // weight of the component and sign of its imaginary part
+  double w = 1.0;  // weight of the component
   dvec L{};
   // L (w [X_c R + X_s I + i eta (X_c I - X_s R)]): the structure-factor vector of the sums.
-  cvec vector(const cmat& Xc, const cmat& Xs, const dvec& R, const dvec& I) const {
+  cvec vector(const cmat& Xc, const cmat& Xs, const dvec& R, const dvec& I, double eta) const {
     const cvec a = times(Xc, R), b = times(Xs, I), c = times(Xc, I), d = times(Xs, R);
     cvec r{};
     for (int i = 0; i < 3; ++i) r[i] = L[i] * w * (a[i] + b[i] + cplx(0.0, eta) * (c[i] - d[i]));
@@ -162,7 +174,6 @@ void magnetic_sum(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int 
   evaluation ev;
   const bool folded = equivalent_to_opposite(phase, v);
   ev.w = folded ? 1.0 : 0.5;
-  ev.eta = folded ? 0.0 : (opposite ? -1.0 : 1.0);
   ev.L = {kp.Cell_Par(1), kp.Cell_Par(2), kp.Cell_Par(3)};
   const bool centric = Cen == 2;
   const double eps = centric && phase.Time_Rev(1) == 1 && Nsym + 1 <= phase.Time_Rev.ubound(1) &&
@@ -179,10 +190,11 @@ void magnetic_sum(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int 
     const cm::Atom_Type& atom = cm::Atoms(g);
     atom_terms& a = terms[j - 1];
     if (atom.N_t != 1 && atom.N_t != 3) continue;
-    if (v != 0 && atom_vector(phase, atom) != v) continue;
+    const int sign = component_sign(phase, atom, v);
     const int set = atom.Mag >= 1 ? atom.Mag : 1;
-    if (set > cm::Max_Mag_Matrices) continue;
+    if (sign == 0 || set > cm::Max_Mag_Matrices) continue;
     a.scatters = true;
+    a.eta = folded ? 0.0 : (opposite ? -sign : sign);
     const latx::barray1<float>& P = atom.Atom_Par;
     double fm = 1.0;
     const int sm = ss::ATOM_SPE(NATS + g, Ipat);
@@ -227,7 +239,7 @@ void magnetic_sum(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int 
         add_scaled(a.dXsb[b], -ops.hh[k][b] * gs * spsi, Ms);
       }
     }
-    const cvec Mj = ev.vector(a.Xc, a.Xs, a.moment.R, a.moment.I);
+    const cvec Mj = ev.vector(a.Xc, a.Xs, a.moment.R, a.moment.I, a.eta);
     for (int i = 0; i < 3; ++i) M[i] += a.p * Mj[i];
   }
 
@@ -270,24 +282,24 @@ void magnetic_sum(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int 
       if (n != 0) sfi::add_derivative(n, sfi::sign_of(atom.Atom_Code(slot)) * G);
     };
     std::array<double, 3> Gx{};
-    for (int i = 0; i < 3; ++i) Gx[i] = G_of(ev.vector(a.dXc[i], a.dXs[i], R, I), a.p);
+    for (int i = 0; i < 3; ++i) Gx[i] = G_of(ev.vector(a.dXc[i], a.dXs[i], R, I, a.eta), a.p);
     for (int i = 1; i <= 3; ++i) {
       double G = Gx[i - 1];
       if (Dshift) G = D(1, i) * Gx[0] + D(2, i) * Gx[1] + D(3, i) * Gx[2];
       deposit(i, G);
     }
-    const cvec Mj = ev.vector(a.Xc, a.Xs, R, I);
+    const cvec Mj = ev.vector(a.Xc, a.Xs, R, I, a.eta);
     deposit(4, G_of(Mj, -Ss * a.p));
     deposit(5, G_of(Mj, a.pu));
     const dvec zero{};
     for (int c = 0; c < 3; ++c) {
-      deposit(6 + c, G_of(ev.vector(a.Xc, a.Xs, a.moment.d[c], zero), a.p));
-      deposit(9 + c, G_of(ev.vector(a.Xc, a.Xs, zero, a.moment.d[3 + c]), a.p));
+      deposit(6 + c, G_of(ev.vector(a.Xc, a.Xs, a.moment.d[c], zero, a.eta), a.p));
+      deposit(9 + c, G_of(ev.vector(a.Xc, a.Xs, zero, a.moment.d[3 + c], a.eta), a.p));
     }
     cmat dXc_psi{}, dXs_psi{};  // d/dMagPh of cos and sin 2 pi psi
     for (int i = 0; i < 9; ++i) dXc_psi[i] = -twopi * a.Xs[i], dXs_psi[i] = twopi * a.Xc[i];
-    deposit(12, G_of(ev.vector(dXc_psi, dXs_psi, R, I), a.p));
-    for (int b = 0; b < 6; ++b) deposit(13 + b, G_of(ev.vector(a.dXcb[b], a.dXsb[b], R, I), a.p));
+    deposit(12, G_of(ev.vector(dXc_psi, dXs_psi, R, I, a.eta), a.p));
+    for (int b = 0; b < 6; ++b) deposit(13 + b, G_of(ev.vector(a.dXcb[b], a.dXsb[b], R, I, a.eta), a.p));
   }
 }
 

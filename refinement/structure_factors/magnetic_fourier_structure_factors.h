@@ -16,8 +16,8 @@
 // image x_s = R_s x + t_s in the cell at lattice vector L is
 //   m(L) = M_s R cos 2pi(psi + k.L) + M_s I sin 2pi(psi + k.L),
 // whose Fourier component at k is S = 1/2 M_s (R + i I) exp(-2 pi i psi); when
-// 2k is a reciprocal-lattice vector (k = 0 included) the components at k and
-// -k fall on one reflection and S = M_s (R cos 2pi psi + I sin 2pi psi). For
+// k is equivalent to -k in the phase's lattice (k = 0 included) the components
+// at k and -k fall on one reflection and S = M_s (R cos 2pi psi + I sin 2pi psi). For
 // Cen = 2 the image -x_s carries eps m(L): eps = -1 when the time-reversal
 // sign of operator 1 is +1 and that of operator Nsym + 1 (the inversion) is
 // -1, else +1. The "opposite" evaluation takes the structure of the opposite
@@ -25,8 +25,10 @@
 //
 // An atom scatters on the satellites of its own vector: number Vek (1 when
 // Vek is 0 and the phase has vectors; for a negative Vek, |Vek| + Nvk/2 when
-// the phase lists the opposite vectors, Nvk_Neg = "Y", else |Vek| + 1); on a
-// fundamental reflection (v = 0) every magnetic atom scatters.
+// the phase lists the opposite vectors, Nvk_Neg = "Y", else |Vek| + 1), and,
+// when the list holds the opposites (vector j + Nvk/2 opposite to j), on those
+// of the opposite vector with the conjugate of S; on a fundamental reflection
+// (v = 0) every magnetic atom scatters.
 //
 // The magnetic structure-factor vector of the reflection, per lattice point,
 //   M(H) = sum_j p_j sum_s T_s S_js (exp(2 pi i H.x_s) + eps exp(-2 pi i H.x_s)),

@@ -211,6 +211,27 @@ TEST_F(Fourier, AtomsScatterOnTheirOwnVector) {
   EXPECT_EQ(f2(1, H, 2), 0.0);
 }
 
+// A list that holds the opposite vectors (Nvk given negative): an atom of
+// vector 1 scatters on the satellites h - k of vector 2 with the conjugate of
+// its component, so that M(-H) of vector 2 is the conjugate of M(H) of vector 1.
+TEST_F(Fourier, OppositeVectorsOfTheListTakeTheConjugate) {
+  phase(1, "P 1", {4.0f, 4.5f, 5.0f});
+  propagation_vector(1, 1, {0.1f, 0.0f, 0.3f});
+  propagation_vector(1, 2, {-0.1f, 0.0f, -0.3f});
+  cm::Phases(1).Nvk_Neg = "Y";
+  magnetic_atom(1, {0.1f, 0.2f, 0.3f}, {{1.0f, 0.5f, -0.4f}, {0.2f, -0.3f, 0.6f}, 0.1f}, 1, 1);
+  magnetic_atom(1, {0.4f, 0.9f, 0.6f}, {{-0.3f, 1.4f, 0.4f}, {0.5f, 0.1f, 0.0f}, 0.3f}, 1, 1);
+  const vec3<float> H{1.1f, 2.0f, 0.3f}, minus{-H[0], -H[1], -H[2]};
+  const double direct = f2(1, H, 1);
+  std::array<std::complex<float>, 3> M{};
+  for (int i = 1; i <= 3; ++i) M[i - 1] = wa::Mhv(i, 1);
+  EXPECT_GT(direct, 1e-3);
+  EXPECT_NEAR(f2(1, minus, 2), direct, 1e-6);
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(std::abs(wa::Mhv(i, 1) - std::conj(M[i - 1])), 0.0, 1e-6);
+  cm::Phases(1).Nvk_Neg = "N";  // two vectors of their own: the atoms of vector 1 are not seen on 2
+  EXPECT_EQ(f2(1, minus, 2), 0.0);
+}
+
 // An atom described through the operators of its group, with their magnetic
 // matrices, phases and the inversion with or without time reversal, scatters
 // as the images of the operators listed atom by atom in P 1 with the moments
