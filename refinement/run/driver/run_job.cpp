@@ -9,6 +9,7 @@
 #include "latx_string_utilities.h"
 #include "lsq_cycles.h"
 #include "lsq_state.h"
+#include "magnetic_fourier_structure_factors.h"
 #include "montecarlo_search.h"
 #include "peak_shapes.h"
 #include "profile_arrays.h"
@@ -19,13 +20,16 @@
 #include "run_files.h"
 #include "run_messages.h"
 #include "run_setup.h"
+#include "runtime_format.h"
 #include "runtime_units.h"
+#include "search_common.h"
 #include "simulated_annealing.h"
 #include "structure_exports.h"
 #include "sxtal_intensities.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -135,6 +139,22 @@ void Install_Rigid_Body_Routines() {
   rigid_body_groups::Reset_Rigid_Body_Groups();
 }
 
+// Stops the run before the cycles when a phase in use needs a magnetic
+// structure factor that this build does not have.
+void refuse_unavailable_magnetic_phases() {
+  for (int k = 1; k <= control_model::Job_Options.Nph; ++k) {
+    bool in_use = false;
+    for (int p = 1; p <= run_dimensions::NPATT; ++p) in_use = in_use || control_model::Phase_Patterns(k, p).Cont != 0;
+    const std::string description = in_use ? Unavailable_Magnetic_Description(k) : std::string();
+    if (description.empty()) continue;
+    const std::string text = runtime_format::format_line("(A,I3,A)", " => Phase", k, ": ") + description +
+                             ": the magnetic structure factor of this description is not available in this version";
+    runtime_units::write_line(Listing_Unit, text);
+    Put_Message(text);
+    run_messages::Stop_Warning(" Magnetic structure factor not available in this version ", 1);
+  }
+}
+
 // The final output's reflection step and the files of contributions evaluate
 // the peak shapes of the profile calculation at one point of a reflection.
 void Install_Final_Output_Shapes() {
@@ -177,9 +197,51 @@ void Install_Final_Output_Shapes() {
 
 }  // namespace
 
+void Install_Magnetic_Fourier_Routines() {
+  namespace mff = magnetic_fourier_structure_factors;
+  using latx_math_3d::mat3;
+  using latx_math_3d::vec3;
+  const auto plain = [](int p, int r, int k, int nsym, int nat, int iat0, int cen, const vec3<float>& h, float ss,
+                        float& f2) { mff::Magnetic_Structure_Factor(p, r, k, nsym, nat, iat0, cen, h, ss, f2); };
+  profile_arrays::Services.Magnetic_Structure_Factor = plain;
+  search_common::Search_Services_Type& search = search_common::Services;
+  search.Magnetic_Structure_Factor = plain;
+  search.Magnetic_Structure_Factor_Opposite = [](int p, int r, int k, int nsym, int nat, int iat0, int cen,
+                                                 const vec3<float>& h, float ss, float& f2) {
+    mff::Magnetic_Structure_Factor(p, r, k, nsym, nat, iat0, cen, h, ss, f2, true);
+  };
+  search.Magnetic_Sf_Fourier_Value = [](int p, int last, int r, int k, int nsym, int nat, int iat0, int cen,
+                                        const vec3<float>& h, float ss, float& f2, bool opposite,
+                                        const mat3<int>* rot, const vec3<float>* tr, char mode) {
+    mff::Magnetic_Sf_Fourier_Value(p, last, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, tr, mode);
+  };
+  sxtal_intensities::Routines.Magnetic_Structure_Factor = [](int p, int r, int k, int nsym, int nat, int iat0, int cen,
+                                                             const vec3<float>& h, float ss, float& f2, bool opposite,
+                                                             const mat3<int>* rot, const vec3<float>* tr, char mode,
+                                                             int v) {
+    mff::Magnetic_Structure_Factor(p, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, tr, mode, v);
+  };
+}
+
+std::string Unavailable_Magnetic_Description(int k) {
+  const control_model::Phase_Type& ph = control_model::Phases(k);
+  const profile_arrays::Profile_Services_Type& s = profile_arrays::Services;
+  const int jbt = std::abs(ph.Jbt);
+  if (jbt == 5) return s.Conical_Structure_Factor ? "" : "conical magnetic structure";
+  const bool satellites = jbt == 1 || (jbt == 10 && ph.Nvk > 0);
+  const bool magnetic = jbt == 1 || (jbt == 10 && ph.Isy != 2 && (ph.Nvk > 0 || ph.MagMat >= 1 || ph.Mag_Symbol_Flag == 1));
+  if (jbt == 15 && ph.MagMat >= 1)
+    return s.Magnetic_Structure_Factor ? "" : "moments given by their Fourier components";
+  if (!magnetic) return "";
+  if (ph.Hel == 2 && satellites) return s.Magnetic_Sf_Multi_Helix ? "" : "multi-helix description of the moments (Hel = 2)";
+  if (ph.Isy == -2) return s.Magnetic_Sf_Basis ? "" : "moments given by basis functions (Isy = -2)";
+  return s.Magnetic_Structure_Factor ? "" : "moments given by their Fourier components";
+}
+
 void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   structure_exports::Register_Structure_Exports();
   Install_Rigid_Body_Routines();
+  Install_Magnetic_Fourier_Routines();
   Install_Final_Output_Shapes();
   run_messages::Write_Cpu_Time(1);
   run_files::Open_File_By_Code(1, 1, 1);
@@ -210,6 +272,7 @@ void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   stop_on_run_error();
   if (latx_string_utilities::findfmt_error > 0) stop_with_reader_lines(" Error during treating the content of the PCR file:");
 
+  refuse_unavailable_magnetic_phases();
   install_intensity_routines();
   sxtal_intensities::Prepare_Integrated_Run();
 

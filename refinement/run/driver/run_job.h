@@ -15,6 +15,17 @@ namespace run_driver {
 // from within (Stop_Warning), what was written before staying in the listing.
 void Run_Job(int control_choice = 0, std::optional<int> plot_request = std::nullopt);
 
+// Installs the magnetic structure factor of Fourier-component phases in the
+// routine tables of the profile calculation, the searches and the integrated
+// intensities (the run does so before it reads the control file).
+void Install_Magnetic_Fourier_Routines();
+
+// The description of the moments of phase k when the run has no magnetic
+// structure factor for it installed (the profile calculation's table decides),
+// else empty: a conical phase, a multi-helix or basis-function description, or
+// Fourier components while their routine is not installed.
+std::string Unavailable_Magnetic_Description(int k);
+
 // The two banner lines that frame the program name, 66 characters.
 std::string Program_Line();
 
