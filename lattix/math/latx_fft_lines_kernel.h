@@ -177,12 +177,14 @@ void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int si
     for (int k = 0; k < span; ++k) {
       const int j = g * span + k;
       lane_vector ar[P], ai[P];
+      #pragma GCC unroll 16
       for (int r = 0; r < P; ++r) {
         load(j + r * stride, ar[r], ai[r]);
       }
       if (k > 0) {
         const lane_vector* c = &pass.cos_w[static_cast<std::size_t>(k) * (P - 1)];
         const lane_vector* s = &pass.sin_w[static_cast<std::size_t>(k) * (P - 1)];
+        #pragma GCC unroll 16
         for (int r = 1; r < P; ++r) rotate(ar[r], ai[r], c[r - 1], s[r - 1]);
       }
       lane_vector br[P], bi[P];
@@ -209,6 +211,7 @@ void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int si
         const lane_vector x3 = odr[3], y3 = odi[3];
         odr[3] = -(x3 + y3 * sg) * root_half;
         odi[3] = (x3 * sg - y3) * root_half;
+        #pragma GCC unroll 16
         for (int q = 0; q < 4; ++q) {
           br[q] = er[q] + odr[q];
           bi[q] = ei[q] + odi[q];
@@ -246,6 +249,7 @@ void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int si
         bi[3] = e2i - o2i;
       }
       const int base = g * span * P + k;
+      #pragma GCC unroll 16
       for (int q = 0; q < P; ++q) {
         store(base + q * span, br[q], bi[q]);
       }
@@ -359,16 +363,19 @@ inline void store_lanes(cmpl_sp* z, const lane_vector& re, const lane_vector& im
 inline void transpose(lane_vector* r) {
 #if LATX_FFT_LANES == 8
   lane_vector a[8], b[8];
+  #pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) {
     a[2 * k] = __builtin_shuffle(r[2 * k], r[2 * k + 1], lane_index{0, 8, 1, 9, 4, 12, 5, 13});
     a[2 * k + 1] = __builtin_shuffle(r[2 * k], r[2 * k + 1], lane_index{2, 10, 3, 11, 6, 14, 7, 15});
   }
+  #pragma GCC unroll 16
   for (int m = 0; m < 2; ++m) {
     b[4 * m] = __builtin_shuffle(a[4 * m], a[4 * m + 2], lane_index{0, 1, 8, 9, 4, 5, 12, 13});
     b[4 * m + 1] = __builtin_shuffle(a[4 * m], a[4 * m + 2], lane_index{2, 3, 10, 11, 6, 7, 14, 15});
     b[4 * m + 2] = __builtin_shuffle(a[4 * m + 1], a[4 * m + 3], lane_index{0, 1, 8, 9, 4, 5, 12, 13});
     b[4 * m + 3] = __builtin_shuffle(a[4 * m + 1], a[4 * m + 3], lane_index{2, 3, 10, 11, 6, 7, 14, 15});
   }
+  #pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) {
     r[k] = __builtin_shuffle(b[k], b[k + 4], lane_index{0, 1, 2, 3, 8, 9, 10, 11});
     r[k + 4] = __builtin_shuffle(b[k], b[k + 4], lane_index{4, 5, 6, 7, 12, 13, 14, 15});
@@ -414,9 +421,11 @@ void transform_with(const line_plan& plan, lane_vector* v, cmpl_sp* data, index_
         cmpl_sp* p = data + o * n;
         for (int j = 0; j < n; j += lanes) {
           lane_vector re[lanes], im[lanes];
+          #pragma GCC unroll 16
           for (int l = 0; l < lanes; ++l) load_lanes(p + l * n + j, re[l], im[l]);
           transpose(re);
           transpose(im);
+          #pragma GCC unroll 16
           for (int m = 0; m < lanes; ++m) {
             c.re[j + m] = re[m];
             c.im[j + m] = im[m];
@@ -425,6 +434,7 @@ void transform_with(const line_plan& plan, lane_vector* v, cmpl_sp* data, index_
         transform_lanes(plan, buffer_load{c}, buffer_store{d}, a, b, direction);
         for (int j = 0; j < n; j += lanes) {
           lane_vector re[lanes], im[lanes];
+          #pragma GCC unroll 16
           for (int m = 0; m < lanes; ++m) {
             re[m] = d.re[j + m];
             im[m] = d.im[j + m];
@@ -432,6 +442,7 @@ void transform_with(const line_plan& plan, lane_vector* v, cmpl_sp* data, index_
           }
           transpose(re);
           transpose(im);
+          #pragma GCC unroll 16
           for (int l = 0; l < lanes; ++l) store_lanes(p + l * n + j, re[l], im[l]);
         }
       }
