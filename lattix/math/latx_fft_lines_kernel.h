@@ -358,6 +358,27 @@ inline void store_lanes(cmpl_sp* z, const lane_vector& re, const lane_vector& im
   std::memcpy(static_cast<void*>(z + lanes / 2), &hi, sizeof hi);
 }
 
+// Point j of lanes neighbouring lines held at p, point j of each at
+// p + j stride: read, and written scaled.
+struct memory_load {
+  const cmpl_sp* p;
+  index_t stride;
+  void operator()(int j, lane_vector& re, lane_vector& im) const { load_lanes(p + j * stride, re, im); }
+};
+
+struct memory_store {
+  cmpl_sp* p;
+  index_t stride;
+  float scale;
+  void operator()(int j, lane_vector re, lane_vector im) const {
+    if (scale != 1.0f) {
+      re *= scale;
+      im *= scale;
+    }
+    store_lanes(p + j * stride, re, im);
+  }
+};
+
 // Row l of r becomes lane l of the vectors r: the square of lanes x lanes
 // values transposed in registers.
 inline void transpose(lane_vector* r) {
@@ -493,10 +514,55 @@ void transform_with(const line_plan& plan, lane_vector* v, cmpl_sp* data, index_
   }
 }
 
+// Lines whose points lie this many values apart or more are transformed
+// block by block (see blocked_transform): at such distances the points of
+// one group of lines fall into the same few cache sets and evict each other
+// before the group is written back.
+constexpr index_t far_stride = 4096;
+// The lines of one block, and the distance between the rows of the block's
+// copy (a few values more than the lines, so that its rows do not share
+// cache sets).
+constexpr index_t block_lines = 64;
+constexpr index_t block_row = block_lines + lanes;
+
+// Transforms lines of length n whose inner index runs over inner (a multiple
+// of lanes, at least far_stride): blocks of block_lines neighbouring lines
+// are copied row by row (whole cache lines, read in order) into a compact
+// buffer, transformed there group by group, and copied back.
+void blocked_transform(const line_plan& plan, lane_vector* v, cmpl_sp* buffer, cmpl_sp* data, index_t inner,
+                       index_t outer, int direction, float scale) {
+  const int n = plan.n;
+  const lane_lines a{v, v + n};
+  const lane_lines b{v + 2 * n, v + 3 * n};
+  for (index_t o = 0; o < outer; ++o)
+    for (index_t i0 = 0; i0 < inner; i0 += block_lines) {
+      const index_t width = std::min(block_lines, inner - i0);
+      cmpl_sp* src = data + o * inner * n + i0;
+      const bool ahead = i0 + block_lines < inner;
+      const auto bytes = static_cast<std::size_t>(width) * sizeof(cmpl_sp);
+      for (int j = 0; j < n; ++j) {
+        if (ahead)
+          for (index_t e = 0; e < block_lines; e += 8) __builtin_prefetch(src + block_lines + j * inner + e);
+        std::memcpy(static_cast<void*>(buffer + j * block_row), src + j * inner, bytes);
+      }
+      for (index_t g = 0; g < width; g += lanes)
+        transform_lanes(plan, memory_load{buffer + g, block_row}, memory_store{buffer + g, block_row, scale}, a, b,
+                        direction);
+      for (int j = 0; j < n; ++j)
+        std::memcpy(static_cast<void*>(src + j * inner), buffer + j * block_row, bytes);
+    }
+}
+
 bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, float scale) {
   try {
     const lane_store store(work_size(n));
-    transform_with(plan_of(n, sign >= 0 ? 1 : -1), store.data(), data, inner, outer, sign, scale);
+    const line_plan& plan = plan_of(n, sign >= 0 ? 1 : -1);
+    if (inner % lanes == 0 && inner >= far_stride) {
+      std::vector<cmpl_sp> buffer(static_cast<std::size_t>(n) * block_row);
+      blocked_transform(plan, store.data(), buffer.data(), data, inner, outer, sign >= 0 ? 1 : -1, scale);
+    } else {
+      transform_with(plan, store.data(), data, inner, outer, sign, scale);
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
