@@ -89,6 +89,7 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
   int slots = 0;
   Allocate_Coordination_Info(atoms.natoms, spg.Multiplicity, dmax, slots);
   Coordination_Info_Type& ci = Coordination_Info;
+  search::track_coordination_writes();
   const search::search_box box = search::make_box(cell, dmax, search::rounded_half_widths(cell, dmax, 2.5f));
   const int m = search::reduced_operator_count(spg);
   if (spg.Centre_Kind == 2 && listing) write_operator_listing(*unit, spg, true);
@@ -111,6 +112,7 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
           return false;
         }
         positions.push_back(f.z);
+        search::note_coordination_slot(i, c);
         ci.Neighbour_Distance(c, i) = f.d;
         ci.Neighbour_Index(c, i) = k;
         for (int l = 1; l <= 3; ++l) ci.Neighbour_Translation(l, c, i) = f.t[l - 1];

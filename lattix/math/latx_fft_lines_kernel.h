@@ -177,12 +177,14 @@ void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int si
     for (int k = 0; k < span; ++k) {
       const int j = g * span + k;
       lane_vector ar[P], ai[P];
+      #pragma GCC unroll 16
       for (int r = 0; r < P; ++r) {
         load(j + r * stride, ar[r], ai[r]);
       }
       if (k > 0) {
         const lane_vector* c = &pass.cos_w[static_cast<std::size_t>(k) * (P - 1)];
         const lane_vector* s = &pass.sin_w[static_cast<std::size_t>(k) * (P - 1)];
+        #pragma GCC unroll 16
         for (int r = 1; r < P; ++r) rotate(ar[r], ai[r], c[r - 1], s[r - 1]);
       }
       lane_vector br[P], bi[P];
@@ -209,6 +211,7 @@ void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int si
         const lane_vector x3 = odr[3], y3 = odi[3];
         odr[3] = -(x3 + y3 * sg) * root_half;
         odi[3] = (x3 * sg - y3) * root_half;
+        #pragma GCC unroll 16
         for (int q = 0; q < 4; ++q) {
           br[q] = er[q] + odr[q];
           bi[q] = ei[q] + odi[q];
@@ -246,6 +249,7 @@ void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int si
         bi[3] = e2i - o2i;
       }
       const int base = g * span * P + k;
+      #pragma GCC unroll 16
       for (int q = 0; q < P; ++q) {
         store(base + q * span, br[q], bi[q]);
       }
@@ -354,21 +358,45 @@ inline void store_lanes(cmpl_sp* z, const lane_vector& re, const lane_vector& im
   std::memcpy(static_cast<void*>(z + lanes / 2), &hi, sizeof hi);
 }
 
+// Point j of lanes neighbouring lines held at p, point j of each at
+// p + j stride: read, and written scaled.
+struct memory_load {
+  const cmpl_sp* p;
+  index_t stride;
+  void operator()(int j, lane_vector& re, lane_vector& im) const { load_lanes(p + j * stride, re, im); }
+};
+
+struct memory_store {
+  cmpl_sp* p;
+  index_t stride;
+  float scale;
+  void operator()(int j, lane_vector re, lane_vector im) const {
+    if (scale != 1.0f) {
+      re *= scale;
+      im *= scale;
+    }
+    store_lanes(p + j * stride, re, im);
+  }
+};
+
 // Row l of r becomes lane l of the vectors r: the square of lanes x lanes
 // values transposed in registers.
 inline void transpose(lane_vector* r) {
 #if LATX_FFT_LANES == 8
   lane_vector a[8], b[8];
+  #pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) {
     a[2 * k] = __builtin_shuffle(r[2 * k], r[2 * k + 1], lane_index{0, 8, 1, 9, 4, 12, 5, 13});
     a[2 * k + 1] = __builtin_shuffle(r[2 * k], r[2 * k + 1], lane_index{2, 10, 3, 11, 6, 14, 7, 15});
   }
+  #pragma GCC unroll 16
   for (int m = 0; m < 2; ++m) {
     b[4 * m] = __builtin_shuffle(a[4 * m], a[4 * m + 2], lane_index{0, 1, 8, 9, 4, 5, 12, 13});
     b[4 * m + 1] = __builtin_shuffle(a[4 * m], a[4 * m + 2], lane_index{2, 3, 10, 11, 6, 7, 14, 15});
     b[4 * m + 2] = __builtin_shuffle(a[4 * m + 1], a[4 * m + 3], lane_index{0, 1, 8, 9, 4, 5, 12, 13});
     b[4 * m + 3] = __builtin_shuffle(a[4 * m + 1], a[4 * m + 3], lane_index{2, 3, 10, 11, 6, 7, 14, 15});
   }
+  #pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) {
     r[k] = __builtin_shuffle(b[k], b[k + 4], lane_index{0, 1, 2, 3, 8, 9, 10, 11});
     r[k + 4] = __builtin_shuffle(b[k], b[k + 4], lane_index{4, 5, 6, 7, 12, 13, 14, 15});
@@ -414,9 +442,11 @@ void transform_with(const line_plan& plan, lane_vector* v, cmpl_sp* data, index_
         cmpl_sp* p = data + o * n;
         for (int j = 0; j < n; j += lanes) {
           lane_vector re[lanes], im[lanes];
+          #pragma GCC unroll 16
           for (int l = 0; l < lanes; ++l) load_lanes(p + l * n + j, re[l], im[l]);
           transpose(re);
           transpose(im);
+          #pragma GCC unroll 16
           for (int m = 0; m < lanes; ++m) {
             c.re[j + m] = re[m];
             c.im[j + m] = im[m];
@@ -425,6 +455,7 @@ void transform_with(const line_plan& plan, lane_vector* v, cmpl_sp* data, index_
         transform_lanes(plan, buffer_load{c}, buffer_store{d}, a, b, direction);
         for (int j = 0; j < n; j += lanes) {
           lane_vector re[lanes], im[lanes];
+          #pragma GCC unroll 16
           for (int m = 0; m < lanes; ++m) {
             re[m] = d.re[j + m];
             im[m] = d.im[j + m];
@@ -432,6 +463,7 @@ void transform_with(const line_plan& plan, lane_vector* v, cmpl_sp* data, index_
           }
           transpose(re);
           transpose(im);
+          #pragma GCC unroll 16
           for (int l = 0; l < lanes; ++l) store_lanes(p + l * n + j, re[l], im[l]);
         }
       }
@@ -482,10 +514,55 @@ void transform_with(const line_plan& plan, lane_vector* v, cmpl_sp* data, index_
   }
 }
 
+// Lines whose points lie this many values apart or more are transformed
+// block by block (see blocked_transform): at such distances the points of
+// one group of lines fall into the same few cache sets and evict each other
+// before the group is written back.
+constexpr index_t far_stride = 4096;
+// The lines of one block, and the distance between the rows of the block's
+// copy (a few values more than the lines, so that its rows do not share
+// cache sets).
+constexpr index_t block_lines = 64;
+constexpr index_t block_row = block_lines + lanes;
+
+// Transforms lines of length n whose inner index runs over inner (a multiple
+// of lanes, at least far_stride): blocks of block_lines neighbouring lines
+// are copied row by row (whole cache lines, read in order) into a compact
+// buffer, transformed there group by group, and copied back.
+void blocked_transform(const line_plan& plan, lane_vector* v, cmpl_sp* buffer, cmpl_sp* data, index_t inner,
+                       index_t outer, int direction, float scale) {
+  const int n = plan.n;
+  const lane_lines a{v, v + n};
+  const lane_lines b{v + 2 * n, v + 3 * n};
+  for (index_t o = 0; o < outer; ++o)
+    for (index_t i0 = 0; i0 < inner; i0 += block_lines) {
+      const index_t width = std::min(block_lines, inner - i0);
+      cmpl_sp* src = data + o * inner * n + i0;
+      const bool ahead = i0 + block_lines < inner;
+      const auto bytes = static_cast<std::size_t>(width) * sizeof(cmpl_sp);
+      for (int j = 0; j < n; ++j) {
+        if (ahead)
+          for (index_t e = 0; e < block_lines; e += 8) __builtin_prefetch(src + block_lines + j * inner + e);
+        std::memcpy(static_cast<void*>(buffer + j * block_row), src + j * inner, bytes);
+      }
+      for (index_t g = 0; g < width; g += lanes)
+        transform_lanes(plan, memory_load{buffer + g, block_row}, memory_store{buffer + g, block_row, scale}, a, b,
+                        direction);
+      for (int j = 0; j < n; ++j)
+        std::memcpy(static_cast<void*>(src + j * inner), buffer + j * block_row, bytes);
+    }
+}
+
 bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, float scale) {
   try {
     const lane_store store(work_size(n));
-    transform_with(plan_of(n, sign >= 0 ? 1 : -1), store.data(), data, inner, outer, sign, scale);
+    const line_plan& plan = plan_of(n, sign >= 0 ? 1 : -1);
+    if (inner % lanes == 0 && inner >= far_stride) {
+      std::vector<cmpl_sp> buffer(static_cast<std::size_t>(n) * block_row);
+      blocked_transform(plan, store.data(), buffer.data(), data, inner, outer, sign >= 0 ? 1 : -1, scale);
+    } else {
+      transform_with(plan, store.data(), data, inner, outer, sign, scale);
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -1,6 +1,8 @@
 // Distances and angles around atoms: listed, stored, silent and in P1.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "geom_test_support.h"
 #include "latx_geometry.h"
@@ -175,4 +177,85 @@ TEST(P1Distances, TooManyConnectedAtoms) {
   EXPECT_TRUE(geom_error_flag);
   EXPECT_EQ(crystal_test::trimmed(geom_error_message), "Too many connected atoms! in sub. P1_dist");
   EXPECT_EQ(ac.neighbour_count(1), -7);
+}
+
+namespace {
+
+// Every array of the coordination record, whole.
+struct record_copy {
+  std::vector<int> count, index, symop;
+  std::vector<float> distance, sigma, translation;
+  bool operator==(const record_copy&) const = default;
+};
+
+record_copy copy_of_record() {
+  const Coordination_Info_Type& c = Coordination_Info;
+  return {{c.Neighbour_Count.begin(), c.Neighbour_Count.end()},
+          {c.Neighbour_Index.begin(), c.Neighbour_Index.end()},
+          {c.Neighbour_Symop.begin(), c.Neighbour_Symop.end()},
+          {c.Neighbour_Distance.begin(), c.Neighbour_Distance.end()},
+          {c.Neighbour_Sigma.begin(), c.Neighbour_Sigma.end()},
+          {c.Neighbour_Translation.begin(), c.Neighbour_Translation.end()}};
+}
+
+// Eight atoms in P 1, on a grid of half the cell edge.
+Atom_List_Type grid_atoms() {
+  return atom_list({{"A1", {0, 0, 0}}, {"A2", {0.5f, 0, 0}}, {"A3", {0, 0.5f, 0}}, {"A4", {0, 0, 0.5f}},
+                    {"A5", {0.5f, 0.5f, 0}}, {"A6", {0.5f, 0, 0.5f}}, {"A7", {0, 0.5f, 0.5f}},
+                    {"A8", {0.5f, 0.5f, 0.5f}}});
+}
+
+}  // namespace
+
+// A search into a record left by earlier calls (same sizes, so it is cleared
+// in place) leaves it exactly as the same search into a new record does:
+// after a longer list, after a search stopped part-way by the overflow, after
+// writes of the silent search, and after the caller's own writes.
+TEST(SilentCoordination, ReusedRecordEqualsNewOne) {
+  const cs::Space_Group_Type p1 = group("P 1");
+  const Atom_List_Type atoms = grid_atoms();
+  const Cell_Type dense = make_cell(1, 1, 1, 90, 90, 90);     // more neighbours than slots
+  const Cell_Type middle = make_cell(2.2f, 2.2f, 2.2f, 90, 90, 90);  // six at 1.1 A each
+  const Cell_Type sparse = make_cell(4, 4, 4, 90, 90, 90);    // none
+  const float dmax = 1.2f;
+  auto fresh = [&](const Cell_Type& cell) {
+    Deallocate_Coordination_Info();
+    Calc_Distances_Angles(dmax, 0.0f, cell, p1, atoms);
+    return copy_of_record();
+  };
+  const record_copy want_middle = fresh(middle), want_sparse = fresh(sparse);
+  ASSERT_EQ(want_middle.count[0], 6);
+  fresh(dense);
+  ASSERT_TRUE(geom_error_flag);  // stopped at the first atom, its slots all written
+
+  const struct {
+    const char* what;
+    std::function<void()> before;
+    const Cell_Type* cell;
+    const record_copy* want;
+  } cases[] = {
+      {"after a longer list", [&] { Calc_Distances_Angles(dmax, 0.0f, middle, p1, atoms); }, &sparse, &want_sparse},
+      {"after an overflow", [&] { Calc_Distances_Angles(dmax, 0.0f, dense, p1, atoms); }, &middle, &want_middle},
+      {"after the silent search",
+       [&] {
+         Calc_Distances_Angles(dmax, 0.0f, sparse, p1, atoms);
+         Calc_Coordination_All(Coordination_Info.Max_Neighbours, dmax, dense, p1, atoms);
+       },
+       &sparse, &want_sparse},
+      {"after the caller's writes",
+       [&] {
+         int slots = 0;
+         Allocate_Coordination_Info(atoms.natoms, p1.Multiplicity, dmax, slots);
+         Coordination_Info.Neighbour_Distance(slots, 8) = 9.0f;
+         Coordination_Info.Neighbour_Translation(2, slots, 3) = 1.0f;
+       },
+       &sparse, &want_sparse},
+  };
+  for (const auto& c : cases) {
+    Deallocate_Coordination_Info();
+    c.before();
+    Calc_Distances_Angles(dmax, 0.0f, *c.cell, p1, atoms);
+    EXPECT_TRUE(copy_of_record() == *c.want) << c.what;
+  }
+  Deallocate_Coordination_Info();
 }

@@ -171,11 +171,14 @@ TEST(FftFlatArray, UsesOnlyTheValuesOfTheShape) {
 // the lines in: whole lines in a row (first dimension, lengths a multiple of
 // the lanes or not, line counts too), neighbouring lines (an inner extent a
 // multiple of eight), lines gathered value by value (an inner extent of 3 or
-// 12), lengths of radix 8, 4, 2, 3, 5 and of the primes 7, 11 and 31, and a
-// length with a prime above 31 (37, left to the mixed-radix core).
+// 12), lines so far apart that they go block by block (an inner extent of
+// 4104 for the last dimension: 64 blocks of 64 lines and one of 8), lengths
+// of radix 8, 4, 2, 3, 5 and of the primes 7, 11, 19 and 31, and a length
+// with a prime above 31 (37, left to the mixed-radix core).
 TEST(FftFlatArray, LineEngineKernelsMatchDirectSums) {
   const std::vector<std::array<int, 3>> shapes = {{64, 8, 16}, {16, 24, 5}, {30, 8, 3},   {3, 40, 8},
-                                                  {12, 7, 11}, {31, 4, 6},  {8, 37, 2},   {2, 2, 128}};
+                                                  {12, 7, 11}, {31, 4, 6},  {8, 37, 2},   {2, 2, 128},
+                                                  {24, 171, 6}};
   for (const bool wide : {true, false}) {
     latx_fft::internal::allow_wide_kernel = wide;
     for (const std::array<int, 3>& shape : shapes) {
