@@ -8,7 +8,9 @@
 namespace calc_reflections {
 
 inline constexpr int hkl_input_unit = 40;   // the reflection file read
-inline constexpr int hkl_output_unit = 41;  // converted copies and sorted files
+// Converted copies and sorted files: a unit of their own, since the results
+// CIF stays open on the CIF unit while the keywords run.
+inline constexpr int hkl_output_unit = 57;
 inline constexpr int hkl_second_unit = 42;  // the second file of a comparison
 
 // One listing line with its trailing blanks removed; an empty line.

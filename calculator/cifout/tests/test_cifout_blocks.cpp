@@ -12,6 +12,7 @@
 #include "calc_calcs.h"
 #include "calc_cifout.h"
 #include "calc_geometry.h"
+#include "calc_io.h"
 #include "calc_reflections.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
@@ -264,6 +265,26 @@ TEST(ResultsCif, StaysOpenWhileKeywordsRun) {
   co::write_atoms_list();
   co::write_CIF_PYMOL_file("job.cif", "cif");
   ASSERT_TRUE(co::CIF_output_on);
+  // A reflection file read meanwhile writes its converted copy on a unit of its own.
+  calc_io::register_io_handlers();
+  std::ofstream("import.cif") << "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                                 "_cell_angle_alpha 90\n_cell_angle_beta 95\n_cell_angle_gamma 90\n"
+                                 "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                                 "_refln_F_squared_sigma\n_refln_scale_group_code\n"
+                                 "   1    0    0   123.45     1.23    1\n   0    2    0    45.60     0.80    1\n";
+  calc_reflections::hkl_reflections = 100;
+  calc_reflections::n_ref = 0;
+  calc_reflections::allocate_HKL_arrays();
+  cs::hkl_file.name = "import.cif";
+  cs::hkl_file.hkl = false, cs::hkl_file.cif = true;
+  cs::hkl_file.read_done = false;
+  sh::flag("FILE") = true;
+  calc_reflections::READ_AND_SORT_HKL("sort", "no_out");
+  EXPECT_EQ(calc_reflections::n_ref, 2);
+  cs::hkl_file.cif = false;
+  const runtime_units::unit_inquiry cif_unit = runtime_units::inquire_unit(co::CIF_unit);
+  EXPECT_TRUE(cif_unit.opened);
+  EXPECT_NE(cif_unit.name.find("tabulon.cif"), std::string::npos) << cif_unit.name;
   sh::run_handler("close_results_CIF");
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(co::CIF_output_on);
