@@ -179,7 +179,9 @@ double one_cycle() {
 
 }  // namespace
 
-int main() {
+// Without an argument both cases; "small" or "large" runs one of them.
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
   const auto dir = std::filesystem::temp_directory_path() / ("bench_lsq_cycle." + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   runtime_units::open_options replace;
@@ -192,6 +194,7 @@ int main() {
   const Case cases[] = {{"PbSO4-sized", 8.48f, 5.40f, 6.96f, 0, 10.0f, 155.0f, 0.05408f, 1.909f},
                         {"large", 25.0f, 15.0f, 20.0f, 108, 5.0f, 125.0f, 0.0008f, 1.5f}};
   for (const Case& c : cases) {
+    if (!only.empty() && only != (c.general_atoms > 0 ? "large" : "small")) continue;
     double best = 1e30;
     int npts = 0;
     for (int r = 0; r < 3; ++r) {

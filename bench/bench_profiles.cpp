@@ -149,10 +149,13 @@ double seconds_per_cycle(int mode) {
 
 }  // namespace
 
-int main() {
+// Without an argument both cases; "small" or "large" runs one of them.
+int main(int argc, char** argv) {
   const Case cases[] = {{"PbSO4-sized", 2681, 200, 5, 27, 19.0f, 153.0f},
                         {"large", 150000, 8000, 108, 460, 10.0f, 150.0f}};
+  const std::string only = argc > 1 ? argv[1] : "";
   for (const Case& c : cases) {
+    if (!only.empty() && only != (c.reflections > 1000 ? "large" : "small")) continue;
     build(c, 7);
     int contributions = 0;
     for (int i = 1; i <= c.points; ++i) {

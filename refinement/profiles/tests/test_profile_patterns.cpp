@@ -253,7 +253,7 @@ TEST_F(Profile_Test, NormalEquationsAreTheSumsOfThePointsInDoublePrecision) {
     for (int l = k; l <= 3; ++l) {
       double sum = 0.0, size = 0.0;  // terms of both signs: the rounding goes with their sizes
       for (std::size_t i = 1; i < r.yc.size(); ++i) {
-        const double term = static_cast<double>(r.deriv[i][k] * (1.0f / 100.0f)) * r.deriv[i][l];
+        const double term = static_cast<double>(r.deriv[i][k]) * r.deriv[i][l] * static_cast<double>(1.0f / 100.0f);
         sum += term;
         size += std::abs(term);
       }
@@ -264,20 +264,22 @@ TEST_F(Profile_Test, NormalEquationsAreTheSumsOfThePointsInDoublePrecision) {
 }
 
 // The same points added forwards and backwards give the same matrix to
-// double rounding, and absorbing it into the engine's matrix clears it.
+// double rounding, a point of negative weight subtracts its terms, and
+// absorbing the sums into the engine's matrix clears them.
 TEST(Normal_Equations, SumsDoNotDependOnTheOrderOfThePoints) {
   constexpr int n = 7, points = 1000;
-  std::vector<std::vector<float>> g(points, std::vector<float>(n)), d = g;
-  for (int i = 0; i < points; ++i)
-    for (int k = 0; k < n; ++k) {
+  std::vector<std::vector<float>> d(points, std::vector<float>(n));
+  std::vector<double> w(points);
+  for (int i = 0; i < points; ++i) {
+    for (int k = 0; k < n; ++k)
       d[i][k] = std::sin(0.37f * static_cast<float>(i * (k + 1))) * std::pow(10.0f, static_cast<float>(k % 4));
-      g[i][k] = d[i][k] * (1.0f + 0.001f * static_cast<float>(i % 17));
-    }
+    w[i] = (i % 50 == 7 ? -0.5 : 1.0) * (1.0 + 0.001 * (i % 17));
+  }
   const auto gather = [&](bool forwards, std::vector<double>& matrix, std::vector<double>& vector) {
     pa::Clear_Normal_Equations();
     for (int j = 0; j < points; ++j) {
       const int i = forwards ? j : points - 1 - j;
-      pa::Add_Point_To_Block(g[i].data(), d[i].data(), n);
+      pa::Add_Point_To_Block(d[i].data(), w[i], n);
     }
     matrix.assign(n * n, 0.0);
     vector.assign(n, 0.0);
@@ -288,8 +290,13 @@ TEST(Normal_Equations, SumsDoNotDependOnTheOrderOfThePoints) {
   gather(false, b, vb);
   for (int l = 0; l < n; ++l)
     for (int k = 0; k <= l; ++k) {
-      double size = 0.0;
-      for (int i = 0; i < points; ++i) size += std::abs(static_cast<double>(g[i][k]) * d[i][l]);
+      double sum = 0.0, size = 0.0;
+      for (int i = 0; i < points; ++i) {
+        const double term = w[i] * d[i][k] * d[i][l];
+        sum += term;
+        size += std::abs(term);
+      }
+      EXPECT_NEAR(a[l * n + k], sum, 1e-13 * size) << k << " " << l;
       EXPECT_NEAR(a[l * n + k], b[l * n + k], 1e-13 * size) << k << " " << l;
     }
   for (int l = 0; l < n; ++l) EXPECT_DOUBLE_EQ(pa::Normal_Work_Element(l + 1, l + 1), 0.0);
