@@ -3,8 +3,10 @@
 // asymmetry's conservation of intensity, and the contributing reflections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 #include "crystal_structure_factors.h"
 #include "profile_test_support.h"
@@ -232,6 +234,51 @@ TEST_F(Profile_Test, ContributingReflectionsCoverTheirWindows) {
   cm::Patterns(1).Wdt = 60.0f;
   EXPECT_EXIT(pf::Order_Contributing_Reflections(1), testing::ExitedWithCode(1), "");
 }
+
+// The peak values that apportion the observed intensities among the
+// reflections (Bragg R-factors, profile matching) rebuild the calculated
+// pattern: at every point, the sum over its reflections inside their windows
+// of value FF Scale is YC, with the shape of each profile code; the values of
+// a window at once are those of its points one by one.
+class Cw_Peak_Values : public Profile_Test, public testing::WithParamInterface<int> {};
+
+TEST_P(Cw_Peak_Values, RebuildTheCalculatedPattern) {
+  const int code = GetParam();
+  build(code, 20.0f, 60.0f);
+  cm::Patterns(1).AsyLim = 45.0f;
+  latx::barray1<float>& P = cm::Phase_Patterns(1, 1).Prof_Par;
+  P(14) = 0.04f, P(15) = 0.002f;
+  if (code == 6) P(17) = 1.4f;
+  if (code == 11) P(46) = 0.03f, P(47) = -0.01f, P(48) = 0.02f, P(49) = 0.5f, P(50) = 0.002f;
+  const Pattern_Result r = general();
+  const cm::Pattern_Type& pat = cm::Patterns(1);
+  const float peak = *std::max_element(r.yc.begin(), r.yc.end());
+  for (int i = 1; i <= pat.NPTS; ++i) {
+    const int K = wa::KR(i, 1), first = pa::Kr_First(K), last = pa::Kr_Last(K);
+    if (first == 0 || last == 0) continue;
+    float sum = 0.0f;
+    for (int n = first; n <= last; ++n) {
+      float value = 0.0f;
+      pf::Cw_Peak_Value_At_Point(i, n, 1, value);
+      const float delta = pa::Current_Peak.delta;
+      const float W = code == 11 && delta > 0.0f ? wa::HALFL(n, 1) : wa::REFS(n, 1, 1);
+      if (delta * delta > pat.Wdt * pat.Wdt * W * W) continue;
+      sum += value * wa::FF(n, 1) * P(1);
+    }
+    ASSERT_NEAR(sum, r.yc[i], 2e-6f * peak) << "profile " << code << " point " << i;
+  }
+  for (int n = 1; n <= cm::Phase_Patterns(1, 1).Nref; n += 5) {
+    std::vector<float> window(41);
+    pf::Cw_Peak_Values(n, 1, 100, 140, window.data());
+    for (int i = 100; i <= 140; ++i) {
+      float value = 0.0f;
+      pf::Cw_Peak_Value_At_Point(i, n, 1, value);
+      EXPECT_EQ(window[i - 100], value) << "profile " << code << " reflection " << n << " point " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile_Codes, Cw_Peak_Values, testing::Values(5, 6, 7, 11));
 
 TEST_F(Profile_Test, NegativeWidthIsClampedWithItsFlag) {
   build(5);
