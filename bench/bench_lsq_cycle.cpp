@@ -7,7 +7,7 @@
 // points, 460 parameters: 108 more atoms in general positions with x, y, z, B,
 // and the profile and global parameters). Run by hand in a Release build.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -169,12 +169,19 @@ int build(const Case& c) {
   return npts;
 }
 
+// Milliseconds of CPU of this thread for one cycle: on a shared machine the
+// wall time also counts the other work.
+double cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
 double one_cycle() {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = cpu_ms();
   int abort_flag = 0;
   lsq_cycles::Refinement_Cycles(abort_flag, npar);
-  const auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(end - start).count();
+  return cpu_ms() - start;
 }
 
 }  // namespace
@@ -201,7 +208,7 @@ int main(int argc, char** argv) {
       npts = build(c);
       best = std::min(best, one_cycle());
     }
-    std::fprintf(stderr, "one cycle, %s: %d points, %d reflections, %d parameters: %.2f ms (best of 3)\n", c.name,
+    std::fprintf(stderr, "one cycle, %s: %d points, %d reflections, %d parameters: %.2f ms of CPU (best of 3)\n", c.name,
                  npts, cm::Phase_Patterns(1, 1).Nref, npar, best);
   }
   runtime_units::close_all_units();

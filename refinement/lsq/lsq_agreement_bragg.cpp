@@ -129,19 +129,23 @@ bool powder_phase(int p, int ph, int nref, float& RB, float& RF) {
       profile_calculation::Cw_Peak_Values(j, p, first, last, cw_values.data());
     }
     float total = 0.0f, sum = 0.0f;
+    // The point columns of the pattern, indexed by i.
+    const int* KR = &wa::KR(1, p) - 1;
+    const float* x = &wa::TXV(1, p) - 1;
+    const float* YC = &wa::YC(1, p) - 1;
+    const float* Y = &wa::Y(1, p) - 1;
     for (int i = first; i <= last; ++i) {
-      const int K = wa::KR(i, p);
-      if (K == 0 || K == max_reflx) continue;
-      const float delta = wa::TXV(i, p) - k.pos;
+      if (KR[i] == 0 || KR[i] == max_reflx) continue;
+      const float delta = x[i] - k.pos;
       const float H = npr == 11 && delta > 0.0f ? k.H_right : k.H;
       if ((delta / H) * (delta / H) > pat.Wdt * pat.Wdt) continue;
       // the width of the last point is that of the point before it
-      const float width = i < npts ? wa::TXV(i + 1, p) - wa::TXV(i, p) : wa::TXV(i, p) - wa::TXV(std::max(i - 1, 1), p);
+      const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
       const float a = width * shape_at(i, j, p, npr, k, cw ? &cw_values[i - first] : nullptr);
       total += a;
-      const float yc = wa::YC(i, p);
+      const float yc = YC[i];
       if (std::abs(yc) > t)
-        sum += a * (wa::Y(i, p) - profile_background::Background_At_Point(i, p)) / yc;
+        sum += a * (Y[i] - profile_background::Background_At_Point(i, p)) / yc;
       else
         sum += a;
     }

@@ -463,38 +463,57 @@ void Point_Profile_Cw(int i, int p, float x) {
   const int first = pa::FirstRefl(p), last = pa::LastRefl(p);
   const bool derivatives = std::abs(pat.Job) < 2 && nfree > 0;
   float factor[pc::count];
-  for (int n = first; first != 0 && n <= last; ++n) {
-    const int phase = pa::Reflection_Phase(wa::IREFS(n, p));
+  if (first == 0) {
+    pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
+    return;
+  }
+  // The reflections' columns of pattern p, indexed by n from first: the loop
+  // below calls out, and through the arrays every access would be recomputed.
+  const int* irefs = &wa::IREFS(first, p) - first;
+  const bool* special = &wa::SPEC_REF(first, p) - first;
+  const int* icod = &wa::ICOD(first, p) - first;
+  const float* fwhm = &wa::REFS(first, 1, p) - first;
+  const float* position = &wa::REFS(first, 2, p) - first;
+  const float* K3 = &wa::REFS(first, 3, p) - first;
+  const float* F2 = &wa::FF(first, p) - first;
+  const float* corr = &wa::CORR(first, p) - first;
+  const float wdt2 = pat.Wdt * pat.Wdt;
+  for (int n = first; n <= last; ++n) {
+    const int phase = pa::Reflection_Phase(irefs[n]);
     cp.phase = phase;
     const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(phase, p);
     const latx::barray1<float>& P = kp.Prof_Par;
-    const int g = wa::SPEC_REF(n, p) ? wa::ICOD(n, p) : 0;
-    const float H = wa::REFS(n, 1, p), tt = wa::REFS(n, 2, p);
+    const int g = special[n] ? icod[n] : 0;
+    const float H = fwhm[n], tt = position[n];
     const int code = kp.Npr, r = pa::Ring_Slot(n);
+    const pa::Peak_Ring_Type& peak = pa::Peak_Ring(r);
+    const float delta = x - peak.x_peak;
+    // The point's side of the peak gives the width (the right half of profile 11).
+    const float Hr = code == 11 ? wa::HALFL(n, p) : H;
+    const float W = code == 11 && delta > 0.0f ? Hr : H;
+    const float x2 = delta * delta / (W * W);
+    if (x2 > wdt2) continue;
+    cp.x_peak = peak.x_peak;
+    cp.delta = delta;
+    cp.fwhm = H;
+    cp.below_asylim = tt <= pat.AsyLim;
     float& eta = pa::ETA(phase, p);
     set_point_shape(n, p, phase, code, H, tt);
-    cp.below_asylim = tt <= pat.AsyLim;
-    const pa::Peak_Ring_Type& peak = pa::Peak_Ring(r);
-    cp.x_peak = peak.x_peak;
-    cp.delta = x - cp.x_peak;
-    cp.fwhm = H;
-    float W = H, N = 0.0f, Hs = H, eta_s = eta, Hf = 0.0f, eta_f = 0.0f;
+    float N = 0.0f, Hs = H, eta_s = eta, Hf = 0.0f, eta_f = 0.0f;
     if (code == 11) {
-      const float Hr = wa::HALFL(n, p), etar = pa::ETAR(phase, p);
+      const float etar = pa::ETAR(phase, p);
       cp.fwhm_right = Hr;
       N = ((eta * 1.0126586f + 2.128934f) * H + (etar * 1.0126586f + 2.128934f) * Hr) * 0.25f;
       Hf = Hr, eta_f = etar;
-      if (cp.delta > 0.0f) W = Hr, Hs = Hr, eta_s = etar, Hf = H, eta_f = eta;
+      if (delta > 0.0f) Hs = Hr, eta_s = etar, Hf = H, eta_f = eta;
     }
-    const float x2 = cp.delta * cp.delta / (W * W);
-    if (x2 > pat.Wdt * pat.Wdt) continue;
     const float tan_t = wa::TANN(r);
     if (code == 4) set_triple_peaks(p, phase, tan_t);
     pi_::Asymmetry a;
     if (cp.below_asylim) a = pi_::Asymmetry_Factor(phase, p, cp.delta, H, tan_t, wa::TANN2(r));
     const float y = peak_shapes::Peak_Shape_Value(p, code, x2, cp.x_peak);
-    const float w = y * wa::REFS(n, 3, p) * a.A * P(1);
-    sum += wa::FF(n, p) * wa::CORR(n, p) * w;
+    const float w = y * K3[n] * a.A * P(1);
+    sum += F2[n] * corr[n] * w;
     if (!derivatives) continue;
     factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
     pi_::Family family = pi_::cw_generic;

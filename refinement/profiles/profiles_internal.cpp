@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "peak_shapes.h"
 #include "profile_arrays.h"
 #include "run_dimensions.h"
 
@@ -299,7 +300,7 @@ void Add_Special_Corrections(Family f, const float* row, float w, const float* f
 Asymmetry Asymmetry_Factor(int phase, int p, float delta, float H, float tan_theta, float tan_2theta) {
   const latx::barray1<float>& P = cm::Phase_Patterns(phase, p).Prof_Par;
   Asymmetry a;
-  const float z = delta / H, e = std::exp(-z * z);
+  const float z = delta / H, e = peak_shapes::Exp_Tail(-z * z);
   a.Fa = 2.0f * z * e;
   a.Fb = (4.0f * z * z - 3.0f) * a.Fa;
   const float c_a = P(14) / tan_theta + P(36) / tan_2theta, c_b = P(35) / tan_theta + P(37) / tan_2theta;
