@@ -81,11 +81,9 @@ int Encode_Reflection(int phase, int wavelength, const vec3<int>& hkl) {
 
 float* Dersto_Row(int r) { return wa::DERSTO.data() + static_cast<std::size_t>(r - 1) * run_dimensions::MaxPARAM; }
 
-Peak_Ring_Type& Peak_Ring(int r) {
-  static std::vector<Peak_Ring_Type> ring;
-  if (static_cast<std::size_t>(r) >= ring.size())
-    ring.resize(static_cast<std::size_t>(std::max(r, run_dimensions::MaxOVERL)) + 1);
-  return ring[static_cast<std::size_t>(r)];
+Peak_Ring_Type& Grow_Peak_Ring(int r) {
+  Peak_Ring_Slots.resize(static_cast<std::size_t>(std::max(r, run_dimensions::MaxOVERL)) + 1);
+  return Peak_Ring_Slots[static_cast<std::size_t>(r)];
 }
 
 void Set_Background_Flags() {

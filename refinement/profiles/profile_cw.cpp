@@ -478,6 +478,8 @@ void Point_Profile_Cw(int i, int p, float x) {
   const float* F2 = &wa::FF(first, p) - first;
   const float* corr = &wa::CORR(first, p) - first;
   const float wdt2 = pat.Wdt * pat.Wdt;
+  const std::uint8_t* cls = nullptr;
+  int row_family = -1, row_phase = 0, row_variant = -1;
   for (int n = first; n <= last; ++n) {
     const int phase = pa::Reflection_Phase(irefs[n]);
     cp.phase = phase;
@@ -534,7 +536,10 @@ void Point_Profile_Cw(int i, int p, float x) {
       generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, factor);
       if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
     }
-    const std::uint8_t* cls = pi_::Class_Row(family, phase, p, variant);
+    // The class row of the last reflection serves the next one of the same
+    // family, phase and variant (no table changes within a point).
+    if (family != row_family || phase != row_phase || variant != row_variant)
+      cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
     const float* row = pa::Dersto_Row(r);
     pi_::Add_Classified(row, w, factor, cls, nfree);
     pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
