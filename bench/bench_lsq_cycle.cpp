@@ -7,7 +7,7 @@
 // points, 460 parameters: 108 more atoms in general positions with x, y, z, B,
 // and the profile and global parameters). Run by hand in a Release build.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -169,17 +169,26 @@ int build(const Case& c) {
   return npts;
 }
 
+// Milliseconds of CPU of this thread for one cycle: on a shared machine the
+// wall time also counts the other work.
+double cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
 double one_cycle() {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = cpu_ms();
   int abort_flag = 0;
   lsq_cycles::Refinement_Cycles(abort_flag, npar);
-  const auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(end - start).count();
+  return cpu_ms() - start;
 }
 
 }  // namespace
 
-int main() {
+// Without an argument both cases; "small" or "large" runs one of them.
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
   const auto dir = std::filesystem::temp_directory_path() / ("bench_lsq_cycle." + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   runtime_units::open_options replace;
@@ -192,13 +201,14 @@ int main() {
   const Case cases[] = {{"PbSO4-sized", 8.48f, 5.40f, 6.96f, 0, 10.0f, 155.0f, 0.05408f, 1.909f},
                         {"large", 25.0f, 15.0f, 20.0f, 108, 5.0f, 125.0f, 0.0008f, 1.5f}};
   for (const Case& c : cases) {
+    if (!only.empty() && only != (c.general_atoms > 0 ? "large" : "small")) continue;
     double best = 1e30;
     int npts = 0;
     for (int r = 0; r < 3; ++r) {
       npts = build(c);
       best = std::min(best, one_cycle());
     }
-    std::fprintf(stderr, "one cycle, %s: %d points, %d reflections, %d parameters: %.2f ms (best of 3)\n", c.name,
+    std::fprintf(stderr, "one cycle, %s: %d points, %d reflections, %d parameters: %.2f ms of CPU (best of 3)\n", c.name,
                  npts, cm::Phase_Patterns(1, 1).Nref, npar, best);
   }
   runtime_units::close_all_units();

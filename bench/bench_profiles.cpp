@@ -4,7 +4,7 @@
 // pattern (150000 points, 8000 reflections, 460 refined parameters), for the
 // general routine pair (profile 7) and the optimised pairs.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -127,8 +127,16 @@ void build(const Case& c, int npr) {
   pf::Order_Contributing_Reflections(1);
 }
 
-// The mean cycle of the fastest of several batches: the machine is shared,
-// and the fastest batch is the one least disturbed by other work.
+// Seconds of CPU of this thread: on a shared machine the wall time also
+// counts the other work.
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The mean cycle (CPU time) of the fastest of several batches: the machine is
+// shared, and the fastest batch is the one least disturbed by other work.
 double seconds_per_cycle(int mode) {
   cm::Patterns(1).CalcMode = mode;
   bool g = false, l = false;
@@ -137,22 +145,25 @@ double seconds_per_cycle(int mode) {
   const int batches = large ? 3 : 10, repeats = large ? 1 : 40;
   double best = 1e30;
   for (int b = 0; b < batches; ++b) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpu_seconds();
     for (int r = 0; r < repeats; ++r) {
       wa::RJAC.fill(0.0f), wa::VX.fill(0.0f);
       pf::Cw_Pattern_Pass(1, g, l);
     }
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats);
+    best = std::min(best, (cpu_seconds() - start) / repeats);
   }
   return best;
 }
 
 }  // namespace
 
-int main() {
+// Without an argument both cases; "small" or "large" runs one of them.
+int main(int argc, char** argv) {
   const Case cases[] = {{"PbSO4-sized", 2681, 200, 5, 27, 19.0f, 153.0f},
                         {"large", 150000, 8000, 108, 460, 10.0f, 150.0f}};
+  const std::string only = argc > 1 ? argv[1] : "";
   for (const Case& c : cases) {
+    if (!only.empty() && only != (c.reflections > 1000 ? "large" : "small")) continue;
     build(c, 7);
     int contributions = 0;
     for (int i = 1; i <= c.points; ++i) {
@@ -161,10 +172,10 @@ int main() {
     }
     std::printf("%s: %d points, %d reflections, %d refined parameters, %.1f reflections per point\n", c.name, c.points,
                 cm::Phase_Patterns(1, 1).Nref, cm::Job_Options.NFREE, static_cast<double>(contributions) / c.points);
-    std::printf("  general pair, profile 7:            %9.3f ms per cycle\n", 1e3 * seconds_per_cycle(0));
-    std::printf("  optimised TCH pair, profile 7:      %9.3f ms per cycle\n", 1e3 * seconds_per_cycle(10));
+    std::printf("  general pair, profile 7:            %9.3f ms of CPU per cycle\n", 1e3 * seconds_per_cycle(0));
+    std::printf("  optimised TCH pair, profile 7:      %9.3f ms of CPU per cycle\n", 1e3 * seconds_per_cycle(10));
     build(c, 5);
-    std::printf("  optimised pair, profile 5:          %9.3f ms per cycle\n", 1e3 * seconds_per_cycle(1));
+    std::printf("  optimised pair, profile 5:          %9.3f ms of CPU per cycle\n", 1e3 * seconds_per_cycle(1));
   }
   return 0;
 }

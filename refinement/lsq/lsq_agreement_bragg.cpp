@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "control_model.h"
 #include "latx_math_general.h"
@@ -68,15 +69,13 @@ Peak peak_of(int j, int p, int npr) {
 
 // The normalised peak value of reflection j at point i, with the asymmetry of a
 // constant-wavelength peak: the profile calculation's value without its
-// intensity factor and corrections.
-float shape_at(int i, int j, int p, int npr, const Peak& k) {
+// intensity factor and corrections. cw is the profile calculation's value of
+// a constant-wavelength peak at the point (Cw_Peak_Values), when there is one.
+float shape_at(int i, int j, int p, int npr, const Peak& k, const float* cw) {
   const auto& pat = cm::Patterns(p);
   const float K3c = wa::REFS(j, 3, p) * wa::CORR(j, p);
   float value = 0.0f;
-  if (pat.Uni == 0 && K3c != 0.0f) {
-    profile_calculation::Cw_Peak_Value_At_Point(i, j, p, value);
-    return std::max(value / K3c, 0.0f);
-  }
+  if (cw != nullptr) return std::max(*cw / K3c, 0.0f);
   if (pat.Uni == 1 && K3c != 0.0f && (npr == 9 || npr == 10 || npr == 13)) {
     profile_calculation::Tof_Peak_Value_At_Point(i, j, p, value);
     return value / K3c;
@@ -85,6 +84,9 @@ float shape_at(int i, int j, int p, int npr, const Peak& k) {
   const float H = delta > 0.0f ? k.H_right : k.H;
   return peak_shapes::Peak_Shape_Value(p, npr, delta * delta / (H * H), k.pos);
 }
+
+// The peak values of the window of the current reflection.
+std::vector<float> cw_values;
 
 bool left_out(int p, const Peak& k) {
   const auto& pat = cm::Patterns(p);
@@ -120,20 +122,30 @@ bool powder_phase(int p, int ph, int nref, float& RB, float& RF) {
     if (left_out(p, k)) continue;
     const int first = std::min(std::max(point_index(p, k.pos - k.left), 1), npts);
     const int last = std::min(point_index(p, k.pos + k.right), npts);
+    // A constant-wavelength peak: its values over the window at once.
+    const bool cw = pat.Uni == 0 && wa::REFS(j, 3, p) * wa::CORR(j, p) != 0.0f && last >= first;
+    if (cw) {
+      if (cw_values.size() < static_cast<std::size_t>(last - first + 1)) cw_values.resize(last - first + 1);
+      profile_calculation::Cw_Peak_Values(j, p, first, last, cw_values.data());
+    }
     float total = 0.0f, sum = 0.0f;
+    // The point columns of the pattern, indexed by i.
+    const int* KR = &wa::KR(1, p) - 1;
+    const float* x = &wa::TXV(1, p) - 1;
+    const float* YC = &wa::YC(1, p) - 1;
+    const float* Y = &wa::Y(1, p) - 1;
     for (int i = first; i <= last; ++i) {
-      const int K = wa::KR(i, p);
-      if (K == 0 || K == max_reflx) continue;
-      const float delta = wa::TXV(i, p) - k.pos;
+      if (KR[i] == 0 || KR[i] == max_reflx) continue;
+      const float delta = x[i] - k.pos;
       const float H = npr == 11 && delta > 0.0f ? k.H_right : k.H;
       if ((delta / H) * (delta / H) > pat.Wdt * pat.Wdt) continue;
       // the width of the last point is that of the point before it
-      const float width = i < npts ? wa::TXV(i + 1, p) - wa::TXV(i, p) : wa::TXV(i, p) - wa::TXV(std::max(i - 1, 1), p);
-      const float a = width * shape_at(i, j, p, npr, k);
+      const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
+      const float a = width * shape_at(i, j, p, npr, k, cw ? &cw_values[i - first] : nullptr);
       total += a;
-      const float yc = wa::YC(i, p);
+      const float yc = YC[i];
       if (std::abs(yc) > t)
-        sum += a * (wa::Y(i, p) - profile_background::Background_At_Point(i, p)) / yc;
+        sum += a * (Y[i] - profile_background::Background_At_Point(i, p)) / yc;
       else
         sum += a;
     }

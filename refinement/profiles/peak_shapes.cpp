@@ -67,8 +67,8 @@ float numerical_profile(float delta, float H, float position, float& dlnf) {
 
 }  // namespace
 
-float Pv_Value_Plain(float eta, float x) { return (1.0f - eta) * std::exp(-Four_Ln2 * x) + eta / (1.0f + 4.0f * x); }
-float Pv_Deta_Plain(float x) { return 1.0f / (1.0f + 4.0f * x) - std::exp(-Four_Ln2 * x); }
+float Pv_Value_Plain(float eta, float x) { return (1.0f - eta) * Exp_Tail(-Four_Ln2 * x) + eta / (1.0f + 4.0f * x); }
+float Pv_Deta_Plain(float x) { return 1.0f / (1.0f + 4.0f * x) - Exp_Tail(-Four_Ln2 * x); }
 
 float Peak_Shape_Value(int pattern, int code, float x, float position) {
   pa::Current_Peak_Type& cp = pa::Current_Peak;
@@ -78,7 +78,7 @@ float Peak_Shape_Value(int pattern, int code, float x, float position) {
   switch (code) {
     case 0:
       cp.dlnf = Four_Ln2;
-      return Pv_Gauss_Norm * std::exp(-Four_Ln2 * x) / H;
+      return Pv_Gauss_Norm * Exp_Tail(-Four_Ln2 * x) / H;
     case 1: {
       const float f = 1.0f + 4.0f * x;
       cp.dlnf = 4.0f / f;
@@ -138,7 +138,7 @@ float Peak_Shape_Value(int pattern, int code, float x, float position) {
     }
     case 11: {
       const float eta = cp.delta <= 0.0f ? eta1 : eta2;
-      const float L = 1.0f / (1.0f + 4.0f * x), G = std::exp(-Four_Ln2 * x);
+      const float L = 1.0f / (1.0f + 4.0f * x), G = Exp_Tail(-Four_Ln2 * x);
       const float S = eta * L + (1.0f - eta) * G;
       if (std::abs(S) > 1.0e-6f) cp.dlnf = (4.0f * eta * L * L + Four_Ln2 * (1.0f - eta) * G) / S;
       const float area = 0.25f * ((Sqrt_Pi_Ln2 + Pi_Less * eta1) * H + (Sqrt_Pi_Ln2 + Pi_Less * eta2) * cp.fwhm_right);

@@ -2,11 +2,22 @@
 #include "profile_arrays.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "control_model.h"
 #include "profile_background.h"
 #include "work_arrays.h"
+
+// The symmetric updates of OpenBLAS (Fortran names, column-major; the
+// trailing arguments are the lengths of the character arguments).
+extern "C" {
+void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+            const int* lda, const double* beta, double* c, const int* ldc, std::size_t, std::size_t);
+void dsyr_(const char* uplo, const int* n, const double* alpha, const double* x, const int* incx, double* a,
+           const int* lda, std::size_t);
+}
 
 namespace profile_arrays {
 
@@ -15,14 +26,14 @@ namespace {
 namespace cm = control_model;
 namespace wa = work_arrays;
 
-// The points of a block of the normal equations: per point the weighted
-// derivatives g and the derivatives d, each row padded with zeros to a
-// multiple of the tile height.
-constexpr int Block_Points = 32;
-constexpr int Tile_K = 16, Tile_L = 4;
+// The points of a block of the normal equations: column b holds sqrt(w) d
+// of point b in double precision, so that the block enters the matrix as one
+// symmetric rank-k update. A point of negative weight (possible only with a
+// negative relative contribution) enters at once by a rank-one update.
+constexpr int Block_Points = 256;
 struct Normal_Block {
-  int count = 0, width = 0, stride = 0;
-  std::vector<float> g, d;
+  int count = 0, width = 0;
+  std::vector<double> rows;
 };
 Normal_Block block;
 
@@ -51,33 +62,6 @@ void ensure_work(int n) {
   work.width = n;
 }
 
-// matrix(k, l) += sum over the block of g(k) d(l) for k <= l, by tiles of
-// Tile_K rows and Tile_L columns held in registers over the points; the
-// products and their sums in double precision.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void add_block(double* matrix, int ld, const float* g,
-                                                                               const float* d, int count, int n,
-                                                                               int stride) {
-  for (int l0 = 0; l0 < n; l0 += Tile_L) {
-    const int lw = std::min(Tile_L, n - l0);
-    for (int k0 = 0; k0 <= l0 + lw - 1; k0 += Tile_K) {
-      double acc[Tile_L][Tile_K] = {};
-      for (int b = 0; b < count; ++b) {
-        const float* gb = g + static_cast<std::size_t>(b) * stride + k0;
-        const float* db = d + static_cast<std::size_t>(b) * stride + l0;
-        for (int j = 0; j < Tile_L; ++j) {
-          const double dj = db[j];
-          for (int t = 0; t < Tile_K; ++t) acc[j][t] += static_cast<double>(gb[t]) * dj;
-        }
-      }
-      for (int j = 0; j < lw; ++j) {
-        const int l = l0 + j;
-        double* column = matrix + static_cast<std::size_t>(ld) * l;
-        for (int t = 0; t < Tile_K && k0 + t <= l; ++t) column[k0 + t] += acc[j][t];
-      }
-    }
-  }
-}
-
 }  // namespace
 
 Reflection_Code Decode_Reflection(int code) {
@@ -97,11 +81,9 @@ int Encode_Reflection(int phase, int wavelength, const vec3<int>& hkl) {
 
 float* Dersto_Row(int r) { return wa::DERSTO.data() + static_cast<std::size_t>(r - 1) * run_dimensions::MaxPARAM; }
 
-Peak_Ring_Type& Peak_Ring(int r) {
-  static std::vector<Peak_Ring_Type> ring;
-  if (static_cast<std::size_t>(r) >= ring.size())
-    ring.resize(static_cast<std::size_t>(std::max(r, run_dimensions::MaxOVERL)) + 1);
-  return ring[static_cast<std::size_t>(r)];
+Peak_Ring_Type& Grow_Peak_Ring(int r) {
+  Peak_Ring_Slots.resize(static_cast<std::size_t>(std::max(r, run_dimensions::MaxOVERL)) + 1);
+  return Peak_Ring_Slots[static_cast<std::size_t>(r)];
 }
 
 void Set_Background_Flags() {
@@ -112,25 +94,32 @@ void Set_Background_Flags() {
   }
 }
 
-// Adds the weighted point (g = DERIV w RelContrib) to the block; called by the point routines.
-void Add_Point_To_Block(const float* g, const float* d, int n) {
+// Adds w d d^T of a point to the block; called by the point routines.
+void Add_Point_To_Block(const float* d, double w, int n) {
+  if (n <= 0 || w == 0.0) return;
   if (block.count > 0 && block.width != n) Flush_Normal_Equations();
-  const int stride = (n + Tile_K - 1) / Tile_K * Tile_K + Tile_K;
-  if (block.stride != stride) {
-    block.g.assign(static_cast<std::size_t>(Block_Points) * stride, 0.0f);
-    block.d.assign(static_cast<std::size_t>(Block_Points) * stride, 0.0f);
-    block.stride = stride;
+  if (w < 0.0) {
+    ensure_work(n);
+    std::vector<double> x(d, d + n);
+    const int one = 1;
+    dsyr_("U", &n, &w, x.data(), &one, work.matrix.data(), &work.ld, 1);
+    return;
   }
+  const std::size_t size = static_cast<std::size_t>(Block_Points) * n;
+  if (block.rows.size() < size) block.rows.resize(size);
   block.width = n;
-  std::copy(g, g + n, block.g.begin() + static_cast<std::ptrdiff_t>(block.count) * stride);
-  std::copy(d, d + n, block.d.begin() + static_cast<std::ptrdiff_t>(block.count) * stride);
+  const double s = std::sqrt(w);
+  double* row = block.rows.data() + static_cast<std::size_t>(block.count) * n;
+  for (int k = 0; k < n; ++k) row[k] = s * d[k];
   if (++block.count == Block_Points) Flush_Normal_Equations();
 }
 
 void Flush_Normal_Equations() {
   if (block.count > 0) {
     ensure_work(block.width);
-    add_block(work.matrix.data(), work.ld, block.g.data(), block.d.data(), block.count, block.width, block.stride);
+    const int n = block.width, k = block.count;
+    const double one = 1.0;
+    dsyrk_("U", "N", &n, &k, &one, block.rows.data(), &n, &one, work.matrix.data(), &work.ld, 1, 1);
   }
   block.count = 0;
 }

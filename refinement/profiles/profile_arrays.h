@@ -29,6 +29,8 @@
 #define PROFILE_ARRAYS_H
 
 #include <array>
+#include <cstddef>
+#include <vector>
 
 #include "latx_bounded_array.h"
 #include "latx_math_3d.h"
@@ -78,8 +80,14 @@ struct Peak_Ring_Type {
   float x_peak = 0;
   float dH_dHG = 0, dH_dHL = 0, deta_dHG = 0, deta_dHL = 0;
 };
-// Ring slot r (1..MaxOVERL) of the peak row.
-Peak_Ring_Type& Peak_Ring(int r);
+// Ring slot r (1..MaxOVERL) of the peak row; inline, since the point
+// routines ask for it at every point and contributing reflection.
+inline std::vector<Peak_Ring_Type> Peak_Ring_Slots;
+Peak_Ring_Type& Grow_Peak_Ring(int r);
+inline Peak_Ring_Type& Peak_Ring(int r) {
+  return static_cast<std::size_t>(r) < Peak_Ring_Slots.size() ? Peak_Ring_Slots[static_cast<std::size_t>(r)]
+                                                               : Grow_Peak_Ring(r);
+}
 
 // ------------------------------------------------------ state of the cycle
 

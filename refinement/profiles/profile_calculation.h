@@ -99,7 +99,12 @@ void Edx_Pattern_Pass(int p, bool& flagG, bool& flagL);
 // The profile of reflection n at point i of pattern p without structure
 // factor and scale: REFS(n,3) Omega A CORR (constant wavelength) and REFS(n,3)
 // Omega CORR (time of flight; 0 for profile codes other than 9, 10 and 13).
+// The shape follows the point routine's: its mixing (or Pearson VII
+// exponent) and, for profile 11, the width of the half the point is on.
 void Cw_Peak_Value_At_Point(int i, int n, int p, float& value);
+// The same values at the points first..last of reflection n, values[i - first],
+// with the terms of the reflection formed once.
+void Cw_Peak_Values(int n, int p, int first, int last, float* values);
 void Tof_Peak_Value_At_Point(int i, int n, int p, float& value);
 
 }  // namespace profile_calculation

@@ -77,6 +77,35 @@ void generic_factors(int p, int code, float y, float W, float x2, float cN, bool
   }
 }
 
+// The shape parameters of reflection n of the phase (profile code) at the
+// points of pattern p: the mixing, or the Pearson VII exponent with its
+// constants, in ETA (the right half's mixing of profile 11 in ETAR), and the
+// axial-divergence terms of profiles 7 and 12. H and tt are the reflection's
+// FWHM and position REFS(n, 1) and REFS(n, 2).
+void set_point_shape(int n, int p, int phase, int code, float H, float tt) {
+  pa::Current_Peak_Type& cp = pa::Current_Peak;
+  const latx::barray1<float>& P = cm::Phase_Patterns(phase, p).Prof_Par;
+  float& eta = pa::ETA(phase, p);
+  if (code == 5 || code == 11 || code == 12) eta = P(17) + P(15) * tt + P(33) * H;
+  if (code == 11) pa::ETAR(phase, p) = P(50) * tt + P(49);
+  if (code == 6) {
+    eta = P(17) + 100.0f * P(15) / tt + 1.0e4f * P(16) / (tt * tt);
+    peak_shapes::Pearson_VII_Norm(p);
+  }
+  if (code == 7) eta = wa::GAM(n, p);
+  if (code == 7 || code == 12) cp.sl = wa::SL_I(n, p) + P(41), cp.dl = wa::DL_I(n, p) + P(42);
+}
+
+// The side peaks of profile 4 for a reflection of tangent tan_t.
+void set_triple_peaks(int p, int phase, float tan_t) {
+  pa::Current_Peak_Type& cp = pa::Current_Peak;
+  const latx::barray1<float>& P = cm::Phase_Patterns(phase, p).Prof_Par;
+  pa::ETA(phase, p) = P(17);
+  cp.mix1 = P(15);
+  cp.mix2 = P(42) * tan_t + P(16);
+  cp.offset4 = P(41) * tan_t * Rad_Deg;
+}
+
 // Profile 11: the factors of the half of the split peak the point is not on,
 // whose width Hf and mixing eta_f enter the value through the area N only;
 // the asymmetry always follows the left width H.
@@ -434,50 +463,59 @@ void Point_Profile_Cw(int i, int p, float x) {
   const int first = pa::FirstRefl(p), last = pa::LastRefl(p);
   const bool derivatives = std::abs(pat.Job) < 2 && nfree > 0;
   float factor[pc::count];
-  for (int n = first; first != 0 && n <= last; ++n) {
-    const int phase = pa::Reflection_Phase(wa::IREFS(n, p));
+  if (first == 0) {
+    pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
+    return;
+  }
+  // The reflections' columns of pattern p, indexed by n from first: the loop
+  // below calls out, and through the arrays every access would be recomputed.
+  const int* irefs = &wa::IREFS(first, p) - first;
+  const bool* special = &wa::SPEC_REF(first, p) - first;
+  const int* icod = &wa::ICOD(first, p) - first;
+  const float* fwhm = &wa::REFS(first, 1, p) - first;
+  const float* position = &wa::REFS(first, 2, p) - first;
+  const float* K3 = &wa::REFS(first, 3, p) - first;
+  const float* F2 = &wa::FF(first, p) - first;
+  const float* corr = &wa::CORR(first, p) - first;
+  const float wdt2 = pat.Wdt * pat.Wdt;
+  const std::uint8_t* cls = nullptr;
+  int row_family = -1, row_phase = 0, row_variant = -1;
+  for (int n = first; n <= last; ++n) {
+    const int phase = pa::Reflection_Phase(irefs[n]);
     cp.phase = phase;
     const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(phase, p);
     const latx::barray1<float>& P = kp.Prof_Par;
-    const int g = wa::SPEC_REF(n, p) ? wa::ICOD(n, p) : 0;
-    const float H = wa::REFS(n, 1, p), tt = wa::REFS(n, 2, p);
+    const int g = special[n] ? icod[n] : 0;
+    const float H = fwhm[n], tt = position[n];
     const int code = kp.Npr, r = pa::Ring_Slot(n);
-    float& eta = pa::ETA(phase, p);
-    if (code == 5 || code == 11 || code == 12) eta = P(17) + P(15) * tt + P(33) * H;
-    if (code == 11) pa::ETAR(phase, p) = P(50) * tt + P(49);
-    if (code == 6) {
-      eta = P(17) + 100.0f * P(15) / tt + 1.0e4f * P(16) / (tt * tt);
-      peak_shapes::Pearson_VII_Norm(p);
-    }
-    if (code == 7) eta = wa::GAM(n, p);
-    if (code == 7 || code == 12) cp.sl = wa::SL_I(n, p) + P(41), cp.dl = wa::DL_I(n, p) + P(42);
-    cp.below_asylim = tt <= pat.AsyLim;
     const pa::Peak_Ring_Type& peak = pa::Peak_Ring(r);
+    const float delta = x - peak.x_peak;
+    // The point's side of the peak gives the width (the right half of profile 11).
+    const float Hr = code == 11 ? wa::HALFL(n, p) : H;
+    const float W = code == 11 && delta > 0.0f ? Hr : H;
+    const float x2 = delta * delta / (W * W);
+    if (x2 > wdt2) continue;
     cp.x_peak = peak.x_peak;
-    cp.delta = x - cp.x_peak;
+    cp.delta = delta;
     cp.fwhm = H;
-    float W = H, N = 0.0f, Hs = H, eta_s = eta, Hf = 0.0f, eta_f = 0.0f;
+    cp.below_asylim = tt <= pat.AsyLim;
+    float& eta = pa::ETA(phase, p);
+    set_point_shape(n, p, phase, code, H, tt);
+    float N = 0.0f, Hs = H, eta_s = eta, Hf = 0.0f, eta_f = 0.0f;
     if (code == 11) {
-      const float Hr = wa::HALFL(n, p), etar = pa::ETAR(phase, p);
+      const float etar = pa::ETAR(phase, p);
       cp.fwhm_right = Hr;
       N = ((eta * 1.0126586f + 2.128934f) * H + (etar * 1.0126586f + 2.128934f) * Hr) * 0.25f;
       Hf = Hr, eta_f = etar;
-      if (cp.delta > 0.0f) W = Hr, Hs = Hr, eta_s = etar, Hf = H, eta_f = eta;
+      if (delta > 0.0f) Hs = Hr, eta_s = etar, Hf = H, eta_f = eta;
     }
-    const float x2 = cp.delta * cp.delta / (W * W);
-    if (x2 > pat.Wdt * pat.Wdt) continue;
     const float tan_t = wa::TANN(r);
-    if (code == 4) {
-      eta = P(17);
-      cp.mix1 = P(15);
-      cp.mix2 = P(42) * tan_t + P(16);
-      cp.offset4 = P(41) * tan_t * Rad_Deg;
-    }
+    if (code == 4) set_triple_peaks(p, phase, tan_t);
     pi_::Asymmetry a;
     if (cp.below_asylim) a = pi_::Asymmetry_Factor(phase, p, cp.delta, H, tan_t, wa::TANN2(r));
     const float y = peak_shapes::Peak_Shape_Value(p, code, x2, cp.x_peak);
-    const float w = y * wa::REFS(n, 3, p) * a.A * P(1);
-    sum += wa::FF(n, p) * wa::CORR(n, p) * w;
+    const float w = y * K3[n] * a.A * P(1);
+    sum += F2[n] * corr[n] * w;
     if (!derivatives) continue;
     factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
     pi_::Family family = pi_::cw_generic;
@@ -498,7 +536,10 @@ void Point_Profile_Cw(int i, int p, float x) {
       generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, factor);
       if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
     }
-    const std::uint8_t* cls = pi_::Class_Row(family, phase, p, variant);
+    // The class row of the last reflection serves the next one of the same
+    // family, phase and variant (no table changes within a point).
+    if (family != row_family || phase != row_phase || variant != row_variant)
+      cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
     const float* row = pa::Dersto_Row(r);
     pi_::Add_Classified(row, w, factor, cls, nfree);
     pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
@@ -537,43 +578,36 @@ void Axial_Pv_Point_Derivatives(int p, int r, int g, float w, float y, float Fa,
   pi_::Add_Special_Corrections(pi_::cw12, row, w, factor, cls, cp.phase, p, variant, g);
 }
 
-void Cw_Peak_Value_At_Point(int i, int n, int p, float& value) {
+void Cw_Peak_Values(int n, int p, int first, int last, float* values) {
   pa::Current_Peak_Type& cp = pa::Current_Peak;
-  cp.x_point = wa::TXV(i, p);
   const int phase = pa::Reflection_Phase(wa::IREFS(n, p));
   cp.phase = phase;
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(phase, p);
+  const int code = kp.Npr;
   const float tt = wa::REFS(n, 2, p), H = wa::REFS(n, 1, p);
+  const float Hr = code == 11 ? wa::HALFL(n, p) : H;
   const cm::Pattern_Type& pat = cm::Patterns(p);
-  const latx::barray1<float>& P = cm::Phase_Patterns(phase, p).Prof_Par;
   cp.below_asylim = tt <= pat.AsyLim;
   cp.fwhm = H;
+  cp.fwhm_right = Hr;
   cp.x_peak = pi_::Cw_Peak_Position(phase, p, tt, true);
-  cp.delta = cp.x_point - cp.x_peak;
-  // The mixing of the shape as the point profile takes it: GAM holds it only
-  // for the Thompson-Cox-Hastings shape; the other shapes take it from their
-  // profile parameters (a pseudo-Voigt read from GAM would be a pure Gaussian).
-  const int code = cm::Phase_Patterns(phase, p).Npr;
-  float& eta = pa::ETA(phase, p);
-  if (code == 5 || code == 11 || code == 12) {
-    eta = P(17) + P(15) * tt + P(33) * H;
-  } else if (code == 6) {
-    eta = P(17) + 100.0f * P(15) / tt + 1.0e4f * P(16) / (tt * tt);
-    peak_shapes::Pearson_VII_Norm(p);
-  } else {
-    eta = wa::GAM(n, p);
+  set_point_shape(n, p, phase, code, H, tt);
+  const float theta = tt / 2.0f;
+  const float t = latx_math_general::sind_sp(theta) / latx_math_general::cosd_sp(theta);
+  const float t2 = cp.below_asylim ? std::tan(2.0f * std::atan(t)) : 0.0f;
+  if (code == 4) set_triple_peaks(p, phase, t);
+  const float K = wa::REFS(n, 3, p) * wa::CORR(n, p);
+  for (int i = first; i <= last; ++i) {
+    cp.x_point = wa::TXV(i, p);
+    cp.delta = cp.x_point - cp.x_peak;
+    const float W = cp.delta > 0.0f ? Hr : H;
+    const float x2 = cp.delta * cp.delta / (W * W);
+    const float A = cp.below_asylim ? pi_::Asymmetry_Factor(phase, p, cp.delta, H, t, t2).A : 1.0f;
+    const float y = peak_shapes::Peak_Shape_Value(p, code, x2, cp.x_peak);
+    values[i - first] = A * K * y;
   }
-  if (code == 11) pa::ETAR(phase, p) = P(50) * tt + P(49);
-  cp.sl = P(41) + wa::SL_I(n, p);
-  cp.dl = P(42) + wa::DL_I(n, p);
-  const float x2 = cp.delta * cp.delta / (H * H);
-  float A = 1.0f;
-  if (cp.below_asylim) {
-    const float theta = tt / 2.0f;
-    const float t = latx_math_general::sind_sp(theta) / latx_math_general::cosd_sp(theta);
-    A = pi_::Asymmetry_Factor(phase, p, cp.delta, H, t, std::tan(2.0f * std::atan(t))).A;
-  }
-  const float y = peak_shapes::Peak_Shape_Value(p, code, x2, cp.x_peak);
-  value = A * wa::REFS(n, 3, p) * y * wa::CORR(n, p);
 }
+
+void Cw_Peak_Value_At_Point(int i, int n, int p, float& value) { Cw_Peak_Values(n, p, i, i, &value); }
 
 }  // namespace profile_calculation

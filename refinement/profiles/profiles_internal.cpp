@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "peak_shapes.h"
 #include "profile_arrays.h"
 #include "run_dimensions.h"
 
@@ -258,9 +259,20 @@ const std::uint8_t* Class_Row(Family f, int phase, int p, int variant) {
   return table.cls.data() + static_cast<std::size_t>(variant) * nfree;
 }
 
+namespace {
+
+// d(k) += w row(k) for k < n: the inner loop of every point and contributing
+// reflection, in the widest vectors of the machine it runs on.
+__attribute__((target_clones("avx2", "default"))) void add_scaled_row(float* __restrict d,
+                                                                        const float* __restrict row, float w, int n) {
+  for (int k = 0; k < n; ++k) d[k] += row[k] * w;
+}
+
+}  // namespace
+
 void Add_Classified(const float* row, float w, const float* factor, const std::uint8_t* cls, int n) {
   float* d = wa::DERIV.data();
-  for (int k = 0; k < n; ++k) d[k] += row[k] * w;
+  add_scaled_row(d, row, w, n);
   const Exceptions* ex = static_cast<const Exceptions*>(last_exceptions);
   if (ex == nullptr) {
     for (int k = 0; k < n; ++k) d[k] += row[k] * w * (factor[cls[k]] - 1.0f);
@@ -288,7 +300,7 @@ void Add_Special_Corrections(Family f, const float* row, float w, const float* f
 Asymmetry Asymmetry_Factor(int phase, int p, float delta, float H, float tan_theta, float tan_2theta) {
   const latx::barray1<float>& P = cm::Phase_Patterns(phase, p).Prof_Par;
   Asymmetry a;
-  const float z = delta / H, e = std::exp(-z * z);
+  const float z = delta / H, e = peak_shapes::Exp_Tail(-z * z);
   a.Fa = 2.0f * z * e;
   a.Fb = (4.0f * z * z - 3.0f) * a.Fa;
   const float c_a = P(14) / tan_theta + P(36) / tan_2theta, c_b = P(35) / tan_theta + P(37) / tan_2theta;
@@ -351,16 +363,11 @@ void Point_Tail(int i, int p, float yc, profile_background::Variable variable,
   }
   const int n = cm::Job_Options.NFREE;
   if (n <= 0) return;
-  static std::vector<float> g;
-  if (static_cast<int>(g.size()) < n) g.resize(static_cast<std::size_t>(n));
-  const float scale = w * pat.RelContrib;
+  const double scale = static_cast<double>(w) * pat.RelContrib, wd = scale * d;
   const float* deriv = wa::DERIV.data();
   double* gradient = pa::Gradient_Work(n);
-  for (int k = 0; k < n; ++k) {
-    g[k] = deriv[k] * scale;
-    gradient[k] += static_cast<double>(d) * g[k];
-  }
-  pa::Add_Point_To_Block(g.data(), deriv, n);
+  for (int k = 0; k < n; ++k) gradient[k] += wd * deriv[k];
+  pa::Add_Point_To_Block(deriv, scale, n);
 }
 
 }  // namespace profiles_internal

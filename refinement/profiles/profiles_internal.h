@@ -23,8 +23,8 @@
 #include "work_arrays.h"
 
 namespace profile_arrays {
-// Adds a point's weighted derivatives g and derivatives d (n each) to the block of the normal equations.
-void Add_Point_To_Block(const float* g, const float* d, int n);
+// Adds the terms w d d^T of a point of weight w and derivatives d (n of them) to the normal equations.
+void Add_Point_To_Block(const float* d, double w, int n);
 }  // namespace profile_arrays
 
 // The classes of the refined parameters: the quantity of the peak each moves.

@@ -3,8 +3,10 @@
 // asymmetry's conservation of intensity, and the contributing reflections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 #include "crystal_structure_factors.h"
 #include "profile_test_support.h"
@@ -233,6 +235,51 @@ TEST_F(Profile_Test, ContributingReflectionsCoverTheirWindows) {
   EXPECT_EXIT(pf::Order_Contributing_Reflections(1), testing::ExitedWithCode(1), "");
 }
 
+// The peak values that apportion the observed intensities among the
+// reflections (Bragg R-factors, profile matching) rebuild the calculated
+// pattern: at every point, the sum over its reflections inside their windows
+// of value FF Scale is YC, with the shape of each profile code; the values of
+// a window at once are those of its points one by one.
+class Cw_Peak_Values : public Profile_Test, public testing::WithParamInterface<int> {};
+
+TEST_P(Cw_Peak_Values, RebuildTheCalculatedPattern) {
+  const int code = GetParam();
+  build(code, 20.0f, 60.0f);
+  cm::Patterns(1).AsyLim = 45.0f;
+  latx::barray1<float>& P = cm::Phase_Patterns(1, 1).Prof_Par;
+  P(14) = 0.04f, P(15) = 0.002f;
+  if (code == 6) P(17) = 1.4f;
+  if (code == 11) P(46) = 0.03f, P(47) = -0.01f, P(48) = 0.02f, P(49) = 0.5f, P(50) = 0.002f;
+  const Pattern_Result r = general();
+  const cm::Pattern_Type& pat = cm::Patterns(1);
+  const float peak = *std::max_element(r.yc.begin(), r.yc.end());
+  for (int i = 1; i <= pat.NPTS; ++i) {
+    const int K = wa::KR(i, 1), first = pa::Kr_First(K), last = pa::Kr_Last(K);
+    if (first == 0 || last == 0) continue;
+    float sum = 0.0f;
+    for (int n = first; n <= last; ++n) {
+      float value = 0.0f;
+      pf::Cw_Peak_Value_At_Point(i, n, 1, value);
+      const float delta = pa::Current_Peak.delta;
+      const float W = code == 11 && delta > 0.0f ? wa::HALFL(n, 1) : wa::REFS(n, 1, 1);
+      if (delta * delta > pat.Wdt * pat.Wdt * W * W) continue;
+      sum += value * wa::FF(n, 1) * P(1);
+    }
+    ASSERT_NEAR(sum, r.yc[i], 2e-6f * peak) << "profile " << code << " point " << i;
+  }
+  for (int n = 1; n <= cm::Phase_Patterns(1, 1).Nref; n += 5) {
+    std::vector<float> window(41);
+    pf::Cw_Peak_Values(n, 1, 100, 140, window.data());
+    for (int i = 100; i <= 140; ++i) {
+      float value = 0.0f;
+      pf::Cw_Peak_Value_At_Point(i, n, 1, value);
+      EXPECT_EQ(window[i - 100], value) << "profile " << code << " reflection " << n << " point " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile_Codes, Cw_Peak_Values, testing::Values(5, 6, 7, 11));
+
 TEST_F(Profile_Test, NegativeWidthIsClampedWithItsFlag) {
   build(5);
   cm::Phase_Patterns(1, 1).Prof_Par(5) = -1.0f;
@@ -253,7 +300,7 @@ TEST_F(Profile_Test, NormalEquationsAreTheSumsOfThePointsInDoublePrecision) {
     for (int l = k; l <= 3; ++l) {
       double sum = 0.0, size = 0.0;  // terms of both signs: the rounding goes with their sizes
       for (std::size_t i = 1; i < r.yc.size(); ++i) {
-        const double term = static_cast<double>(r.deriv[i][k] * (1.0f / 100.0f)) * r.deriv[i][l];
+        const double term = static_cast<double>(r.deriv[i][k]) * r.deriv[i][l] * static_cast<double>(1.0f / 100.0f);
         sum += term;
         size += std::abs(term);
       }
@@ -264,20 +311,22 @@ TEST_F(Profile_Test, NormalEquationsAreTheSumsOfThePointsInDoublePrecision) {
 }
 
 // The same points added forwards and backwards give the same matrix to
-// double rounding, and absorbing it into the engine's matrix clears it.
+// double rounding, a point of negative weight subtracts its terms, and
+// absorbing the sums into the engine's matrix clears them.
 TEST(Normal_Equations, SumsDoNotDependOnTheOrderOfThePoints) {
   constexpr int n = 7, points = 1000;
-  std::vector<std::vector<float>> g(points, std::vector<float>(n)), d = g;
-  for (int i = 0; i < points; ++i)
-    for (int k = 0; k < n; ++k) {
+  std::vector<std::vector<float>> d(points, std::vector<float>(n));
+  std::vector<double> w(points);
+  for (int i = 0; i < points; ++i) {
+    for (int k = 0; k < n; ++k)
       d[i][k] = std::sin(0.37f * static_cast<float>(i * (k + 1))) * std::pow(10.0f, static_cast<float>(k % 4));
-      g[i][k] = d[i][k] * (1.0f + 0.001f * static_cast<float>(i % 17));
-    }
+    w[i] = (i % 50 == 7 ? -0.5 : 1.0) * (1.0 + 0.001 * (i % 17));
+  }
   const auto gather = [&](bool forwards, std::vector<double>& matrix, std::vector<double>& vector) {
     pa::Clear_Normal_Equations();
     for (int j = 0; j < points; ++j) {
       const int i = forwards ? j : points - 1 - j;
-      pa::Add_Point_To_Block(g[i].data(), d[i].data(), n);
+      pa::Add_Point_To_Block(d[i].data(), w[i], n);
     }
     matrix.assign(n * n, 0.0);
     vector.assign(n, 0.0);
@@ -288,8 +337,13 @@ TEST(Normal_Equations, SumsDoNotDependOnTheOrderOfThePoints) {
   gather(false, b, vb);
   for (int l = 0; l < n; ++l)
     for (int k = 0; k <= l; ++k) {
-      double size = 0.0;
-      for (int i = 0; i < points; ++i) size += std::abs(static_cast<double>(g[i][k]) * d[i][l]);
+      double sum = 0.0, size = 0.0;
+      for (int i = 0; i < points; ++i) {
+        const double term = w[i] * d[i][k] * d[i][l];
+        sum += term;
+        size += std::abs(term);
+      }
+      EXPECT_NEAR(a[l * n + k], sum, 1e-13 * size) << k << " " << l;
       EXPECT_NEAR(a[l * n + k], b[l * n + k], 1e-13 * size) << k << " " << l;
     }
   for (int l = 0; l < n; ++l) EXPECT_DOUBLE_EQ(pa::Normal_Work_Element(l + 1, l + 1), 0.0);
