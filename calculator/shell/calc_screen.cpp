@@ -316,6 +316,26 @@ void init_global_defaults() {
                             &cs::web_address})
     name->clear();
   cs::create_CIF_PYMOL = false;
+  cs::PYMOL_CIF_file_name.clear();
+  cs::viewer_file_options = {};
+  cs::atom_list_options = {};
+  cs::adp_details = cs::HKL_POS_ALL = cs::HKL_NEG_ALL = false;
+  cs::user_matrix_request = "?";
+  cs::external_applications = {};
+  cs::report_cif_name = "archive.cif";
+  cs::report_options = {};
+  cs::write_symm_op_shelx = cs::write_symm_op_one_line = false;
+  cs::site_info_request.pcr = cs::site_info_request.mag = false;
+  cs::site_info_request.all_atoms = true;
+  cs::site_info_request.count = 0;
+  cs::adp_input_type = {};
+  cs::therm_shelx_order = false;
+  cs::html_browse = cs::nreport_browse = cs::q_peaks = false;
+  cs::news_selection = "all ";
+  cs::monoclinic_out = true;
+  cs::twin_law = 1;
+  cs::shannon_element = cs::magnetic_element = std::string(4, ' ');
+  cs::write_cell_cartesian = false;
   // The keyword-name table, the listing flags and the whole help list.
   for (int i = 0; i < 151; ++i) {
     cs::keyword_names[static_cast<std::size_t>(i)] = lsu::fit_width(Keyword_Names[i], 19);
