@@ -198,7 +198,7 @@ TEST(ShellKeywords, EveryNameOfTheKeywordTableIsKnown) {
     if (cs::unknown_keyword && cs::unknown_CFL_keyword) unknown.push_back(key);
   }
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(names, 151);
+  EXPECT_EQ(names, 150);
   EXPECT_EQ(unknown, std::vector<std::string>{});
 }
 
