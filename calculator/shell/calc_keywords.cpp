@@ -1026,11 +1026,13 @@ const std::vector<Group>& groups() {
            for (int j = 1; j <= cs::nb_atoms; ++j) labels.push_back(lsu::fit_width(cs::current_atoms(j).label, 8));
          } else if (cs::nb_arg >= 3 && begins(arg(2), ">")) {
            const std::string a1 = lsu::trim(arg(1)), a3 = lsu::trim(arg(3));
-           const std::size_t p = a1.find_first_of("0123456789");
+           const std::size_t p = a1.find_first_of("0123456789.-");
            int first = 0, last = 0;
            read_int(a1.substr(p), first);
            read_int(a3.substr(p), last);
            for (int n = first; n <= last; ++n) labels.push_back(lsu::fit_width(a1.substr(0, p) + std::to_string(n), 8));
+           // The labels after the range follow the generated ones.
+           for (int i = 4; i <= cs::nb_arg; ++i) labels.push_back(lsu::fit_width(arg(i), 8));
          } else {
            for (int i = 1; i <= cs::nb_arg; ++i) labels.push_back(lsu::fit_width(arg(i), 8));
          }

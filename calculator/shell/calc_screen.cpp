@@ -336,6 +336,7 @@ void init_global_defaults() {
   cs::twin_law = 1;
   cs::shannon_element = cs::magnetic_element = std::string(4, ' ');
   cs::write_cell_cartesian = false;
+  cs::P4P_lattice_letter = "?";
   // The keyword-name table, the listing flags and the whole help list.
   for (int i = 0; i < 151; ++i) {
     cs::keyword_names[static_cast<std::size_t>(i)] = lsu::fit_width(Keyword_Names[i], 19);

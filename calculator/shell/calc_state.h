@@ -310,6 +310,8 @@ inline int twin_law = 1;
 inline std::string shannon_element = std::string(4, ' '), magnetic_element = std::string(4, ' ');
 inline bool write_cell_cartesian = false;
 inline std::string PYMOL_CIF_file_name;
+// The lattice letter of the cell read from a P4P file, "?" when none was read.
+inline std::string P4P_lattice_letter = "?";
 
 // Failures a batch run ends with: input errors and calculations not available yet.
 inline int input_errors = 0;

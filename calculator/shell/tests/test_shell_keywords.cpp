@@ -180,6 +180,35 @@ TEST(ShellKeywords, StructureFilesAndTheirPymolCopies) {
   });
 }
 
+TEST(ShellKeywords, CentroidRangesAndTestGroupsOfACrystalSystem) {
+  fresh();
+  parse({"BARY C1 > C6 O1"});
+  ASSERT_EQ(cs::centroid_count, 1);
+  const std::vector<std::string>& labels = cs::centroid_labels(1);
+  ASSERT_EQ(labels.size(), 7u);
+  EXPECT_EQ(labels[5], "C6      ");
+  EXPECT_EQ(labels[6], "O1      ");
+  EXPECT_TRUE(sh::flag("BARY"));
+  EXPECT_NE(parse({"BARY C5 > C1"}).find("! Wrong atomic labels !"), std::string::npos);
+  EXPECT_EQ(cs::centroid_count, 1);
+
+  // The lattice of a P4P cell chooses the centred test group.
+  struct Group {
+    const char* lattice;
+    const char* line;
+    const char* symbol;
+  };
+  const Group groups[] = {{"C", "RINT MONOCLINIC", "C 2"}, {"?", "RINT monoclinic", "P 2"},
+                          {"I", "FRIEDEL CUBIC", "I 2 3"}, {"F", "RINT ORTHO", "F 2 2 2"},
+                          {"R", "RINT TRIG", "R 3"},       {"P", "RINT QUADRATIC", "P 1"}};
+  for (const Group& g : groups) {
+    fresh();
+    cs::P4P_lattice_letter = g.lattice;
+    parse({g.line});
+    EXPECT_EQ(lsu::trim(cs::current_space_group_symbol), g.symbol) << g.line << " " << g.lattice;
+  }
+}
+
 // Every name of the keyword-name table is a keyword one of the two parsers
 // knows; UNIT is read only as the line behind SFAC.
 TEST(ShellKeywords, EveryNameOfTheKeywordTableIsKnown) {
