@@ -264,6 +264,33 @@ void interactive_mode(std::string_view source) {
 
 // ---------------------------------------------------------- dispatcher
 
+namespace {
+
+// Whether a typed request, whose work runs only under its flag, was refused
+// by the parser: its branch clears the flag first or sets it only on success.
+bool refused_request(const std::string& k) {
+  static const std::vector<std::pair<std::vector<std::string>, const char*>> requests = {
+      {{"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}, "MAT"},
+      {{"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}, "DIAG"},
+      {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
+        "ADP_SHELXL"}, "THERM"},
+      {{"FIND_HKL", "SEARCH_HKL"}, "FIND_HKL"},
+      {{"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"}, "EQUIV"},
+      {{"DIST_", "DIST_X", "DIST_MULT"}, "DIST_"},
+      {{"DIST_PLUS", "DIST_+"}, "DIST_PLUS"},
+      {{"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"}, "DIST_DHA"},
+      {{"DIFF", "DIFFERENCE", "DIFF_CALC", "DIFFERENCE_CALCULATION"}, "DIFF"},
+      {{"BARY", "CENTROID"}, "BARY"},
+      {{"FCF_FILE", "FILE_FCF", "READ_FCF"}, "FCF_FILE"},
+  };
+  for (const auto& [aliases, key] : requests)
+    for (const std::string& a : aliases)
+      if (a == k) return !flag(key);
+  return false;
+}
+
+}  // namespace
+
 void run_keyword_interactive(std::string_view keyword_word) {
   const std::string k = lsu::trim(keyword_word);
   if (cs::debug_state.level_2) write_debug_trace(2, "run_keyword_interactive (" + k + ")");
@@ -313,6 +340,8 @@ void run_keyword_interactive(std::string_view keyword_word) {
                  "SFAC_HKL", "SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT", "2THETA_SHIFT"}) &&
              !is({"SPGR", "SG", "SPACE_GROUP", "HKL", "SF_HKL", "SFAC_HKL", "MATMUL"})) {
     // Keywords that only record state: nothing more to run.
+  } else if (refused_request(k)) {
+    // The parser refused the line and said why: there is nothing to run.
   } else {
     run_handler(k);
   }

@@ -35,8 +35,9 @@ int read_keyboard_line(std::string& text) {
   std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
   std::string line;
   do {
-    // At the end of the keyboard input nothing more can be asked: the run ends.
-    if (!std::getline(in, line)) stop_program(0);
+    // At the end of the keyboard input nothing more can be asked: the run ends,
+    // with a failure status when input was refused (a missing input file too).
+    if (!std::getline(in, line)) stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
     if (!line.empty() && line.back() == '\r') line.pop_back();
   } while (lsu::is_blank(line));
   text = lsu::fit_width(line, 256);

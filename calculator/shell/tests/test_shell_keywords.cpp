@@ -3,8 +3,10 @@
 // each keyword.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
@@ -109,7 +111,9 @@ TEST(ShellKeywords, UserMatricesOfTheSettings) {
     const std::string out = parse({t.line});
     EXPECT_EQ(sh::flag("MAT"), t.accepted) << t.line;
     EXPECT_EQ(cs::matrix_number, t.number) << t.line;
-    if (t.accepted) EXPECT_EQ(cs::current_matrix(1, 2), t.m12) << t.line;
+    if (t.accepted) {
+      EXPECT_EQ(cs::current_matrix(1, 2), t.m12) << t.line;
+    }
     EXPECT_NE(out.find(t.message), std::string::npos) << t.line << "\n" << out;
   }
   fresh();
@@ -207,6 +211,32 @@ TEST(ShellKeywords, CentroidRangesAndTestGroupsOfACrystalSystem) {
     parse({g.line});
     EXPECT_EQ(lsu::trim(cs::current_space_group_symbol), g.symbol) << g.line << " " << g.lattice;
   }
+}
+
+std::string file_text(const char* name) {
+  std::ifstream in(name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A refused request runs no calculation, and the run ends with a failure
+// status; so does a run whose input file is missing.
+TEST(ShellKeywords, RefusedRequestsRunNothingAndFailTheRun) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.cfl") << "CELL 5 5 5\nSPGR P m -3 m\nMAT 1 2\nTHERM\nDIAG 1 0 0\n";
+  const std::string program = TABULON_PROGRAM;
+  EXPECT_NE(std::system((program + " job < /dev/null > out.txt").c_str()), 0);
+  const std::string out = file_text("out.txt");
+  EXPECT_NE(out.find("  > Unknown matrix !! "), std::string::npos) << out;
+  EXPECT_NE(out.find("Warning: at least 2 arguments are mandatory for THERM keyword ..."), std::string::npos) << out;
+  EXPECT_NE(out.find("Warning: Arguments (components of the 3*3 matrix) are mandatory for MATRIX keyword ..."),
+            std::string::npos) << out;
+  EXPECT_EQ(out.find("Matrix determinant:    0.000"), std::string::npos) << out;
+  EXPECT_EQ(out.find("THERMAL PARAMETERS CONVERSION"), std::string::npos) << out;
+
+  EXPECT_NE(std::system((program + " missing < /dev/null > out.txt").c_str()), 0);
+  EXPECT_NE(file_text("out.txt").find(">>> missing.cfl does not exist !"), std::string::npos);
 }
 
 // Every name of the keyword-name table is a keyword one of the two parsers
