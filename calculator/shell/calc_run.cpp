@@ -6,6 +6,7 @@
 
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 
@@ -103,6 +104,12 @@ void read_keywords_from_file(std::string name) {
   write_screen_and_log(" ");
   write_screen_and_log("  Input TABULON file: " + lsu::trim(cs::input_file_name));
   write_screen_and_log(" ");
+  if (cs::create_CIF_PYMOL) {
+    // The CIF for PyMOL beside the input: x.cif gives x_pml.cif.
+    const std::string name = lsu::trim(cs::input_file_name);
+    const std::size_t last = name.rfind('.');
+    cs::PYMOL_CIF_file_name = last == std::string::npos ? name + "_pml" : name.substr(0, last) + "_pml" + name.substr(last);
+  }
   if (extension == "ins" || extension == "res" || extension == "pcr" || extension == "cif") {
     return run_handler("reading a structure file");
   }
@@ -308,6 +315,12 @@ void run_keyword_interactive(std::string_view keyword_word) {
       message(" > Debug mode activated.");
       if (cs::debug_state.on) run_if_registered("write_debug_settings");
     }
+  } else if (is({"DEBUG_2", "DEBUG_2_ON", "DEBUG_2 ON", "DEBUG 2 ON", "&DEBUG_2", "&DEBUG_2_ON", "&DEBUG_2 ON",
+                 "&DEBUG 2 ON"})) {
+    if (cs::expert_mode || k[0] == '&') message(" > Debug mode (level 2) activated.");
+  } else if (is({"DEBUG_3", "DEBUG_3_ON", "DEBUG_3 ON", "DEBUG 3 ON", "&DEBUG_3", "&DEBUG_3_ON", "&DEBUG_3 ON",
+                 "&DEBUG 3 ON"})) {
+    if (cs::expert_mode || k[0] == '&') message(" > Debug mode (level 3) activated.");
   } else if (is({"DEBUG_OFF", "DEBUG OFF", "&DEBUG_OFF", "&DEBUG OFF"})) {
     if (cs::expert_mode || k[0] == '&') message(" > Debug mode OFF.");
   } else if (is({"KEY", "KEYS", "LST_KEYS", "LIST_KEYS", "LST_KEYWORDS", "LIST_KEYWORDS"}))
@@ -402,6 +415,14 @@ int tabulon_main() {
     return 0;
   }
   open_log(false);
+  if (!args.empty()) {
+    write_screen_and_log(" ");
+    write_screen_and_log("  . TABULON arguments : ");
+    for (std::size_t j = 0; j < args.size(); ++j)
+      write_screen_and_log("     . arg. " + runtime_format::format_line("(I2)", int(j + 1)) + ": " + lsu::trim(args[j]));
+    write_screen_and_log(" ");
+    if (!lsu::is_blank(cs::P4P_file_name)) write_screen_and_log("       P4P file name : " + lsu::trim(cs::P4P_file_name));
+  }
   write_program_header();
   // Jobs named by the first argument (archive, report, documents) end the run.
   if (handler_registered("command_line_" + first)) {
@@ -444,7 +465,14 @@ int tabulon_main() {
       read_keywords_from_file("");
       run_keywords();
     } else if (c == "4") {
+      // The keyword list goes to its document file through the log channel.
+      ru::close(cs::log_unit);
+      if (ru::open(cs::log_unit, "TABULON_keys.txt", {.status = "replace"}) != 0) stop_on_log_open_error();
+      write_program_header();
       keys_on_line();
+      open_log(true);
+      for (const char* line : {" ", " ", "   TABULON keys stored in TABULON_keys.txt file. ", " "}) write_screen_and_log(line);
+      write_program_header();
     } else if (c == "3" || c == "5" || c == "6" || c == "7") {
       run_handler("start_menu_" + c);
     }
