@@ -3,6 +3,7 @@
 // handlers that later subsystems provide.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 
@@ -161,6 +162,43 @@ bool is_yes_answer(std::string_view text) { return !text.empty() && (text[0] == 
 bool is_no_answer(std::string_view text) { return !text.empty() && (text[0] == '0' || text[0] == 'n' || text[0] == 'N'); }
 bool is_multiple(int n, int m) { return n % m == 0; }
 float sign_of(float x) { return x < 0.0f ? -1.0f : 1.0f; }
+float sign_of_integer(int n) { return n < 0 ? -1.0f : 1.0f; }
+
+void get_current_folder(std::string& folder) {
+  // Asked of the file system itself rather than of a directory listing.
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  folder = error || here.empty() ? "?" : here.string();
+}
+
+void get_WinGX_structure_name(std::string& name, std::string& folder) {
+  name = folder = "?";
+  const std::string dir = lsu::trim(runtime_system::get_environment_variable("WINGXDIR").value_or(""));
+  if (dir.empty()) {
+    write_screen_and_log("");
+    write_screen_and_log("  !! WinGX not installed !!");
+    write_screen_and_log("");
+    return;
+  }
+  const std::string file = (dir.back() == '\\' || dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir) + "/wingx.ini";
+  std::ifstream in(file);
+  if (!in) {
+    write_screen_and_log("");
+    write_screen_and_log("Error opening the " + file + " WinGX setting file !!");
+    write_screen_and_log("");
+    return;
+  }
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = lsu::adjustl(line);
+    if (line.find("StructureDirectory=") != std::string::npos) {
+      folder = lsu::trim(line.substr(line.find('=') + 1));
+    } else if (line.find("StructureName=") != std::string::npos) {
+      name = lsu::trim(line.substr(line.find('=') + 1)).substr(0, 32);
+      break;
+    }
+  }
+}
 
 void init_alphabet_tables(char c, bool& alpha, bool& numeric) {
   alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || std::string_view(",!?#;_()/\\").find(c) != std::string_view::npos;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -234,9 +235,30 @@ TEST(ShellKeywords, RefusedRequestsRunNothingAndFailTheRun) {
             std::string::npos) << out;
   EXPECT_EQ(out.find("Matrix determinant:    0.000"), std::string::npos) << out;
   EXPECT_EQ(out.find("THERMAL PARAMETERS CONVERSION"), std::string::npos) << out;
+  const std::string log = file_text("tabulon.log");
+  EXPECT_NE(log.find("    . TABULON arguments : \n       . arg.  1: job\n"), std::string::npos) << log;
 
   EXPECT_NE(std::system((program + " missing < /dev/null > out.txt").c_str()), 0);
   EXPECT_NE(file_text("out.txt").find(">>> missing.cfl does not exist !"), std::string::npos);
+}
+
+TEST(ShellKeywords, FoldersAndTheStructureNameOfTheWinGXSettings) {
+  suite_testing::in_scratch_dir here;
+  std::string folder;
+  sh::get_current_folder(folder);
+  EXPECT_EQ(folder, std::filesystem::current_path().string());
+  std::ofstream("wingx.ini") << "[Structure]\n  StructureDirectory=C:\\data\\run1\nStructureName=quartz\nStructureName=late\n";
+  std::string name;
+  ASSERT_EQ(setenv("WINGXDIR", (folder + "/").c_str(), 1), 0);
+  sh::get_WinGX_structure_name(name, folder);
+  EXPECT_EQ(name, "quartz");
+  EXPECT_EQ(folder, "C:\\data\\run1");
+  unsetenv("WINGXDIR");
+  testing::internal::CaptureStdout();
+  sh::get_WinGX_structure_name(name, folder);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("  !! WinGX not installed !!"), std::string::npos);
+  EXPECT_EQ(name, "?");
+  EXPECT_EQ(folder, "?");
 }
 
 // Every name of the keyword-name table is a keyword one of the two parsers
