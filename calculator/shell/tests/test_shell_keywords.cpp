@@ -214,6 +214,48 @@ TEST(ShellKeywords, CentroidRangesAndTestGroupsOfACrystalSystem) {
   }
 }
 
+// Bad arguments: the parser's message, a counted input error, no request.
+TEST(ShellKeywords, BadArgumentsGiveTheParsersMessage) {
+  struct Bad {
+    const char* line;
+    const char* message;
+    const char* flag;
+  };
+  const Bad cases[] = {
+      {"FIND_HKL 1 X 0", "  Warning: 3 arguments are mandatory for FIND_HKL keyword ...", "FIND_HKL"},
+      {"EQUIV 1 2", "  Warning: 3 arguments are mandatory for EQUIV keyword ...", "EQUIV"},
+      {"TRANSLATION 1 A 2", "   >> Error reading file at line: TRANSLATION !", "TRANSLATION"},
+      {"UB_MAT 1 2 3 4 5 6 7 8 X", "   >> Error reading file at line: UB_MATRIX !", "UB_MAT"},
+      {"SHELL D X 2", "   >> Error reading file at line: SHELL !", ""},
+      {"FIND_HKL_LIST 40", "... Wrong selection rule number ...", "FIND_HKL_LIST"},
+      {"MAT #X", " ... Incorrect way to input the matric. Please enter \"MAN MAT\" keyword for more details.", "MAT"},
+      {"MAT #40", " ... Numor of matrix has to be in the 1-39 range...", "MAT"},
+      {"MAT 1 0 0 0 1", "  Warning: Arguments (components of the 3*3 matrix) are mandatory for MATRIX keyword ...", "MAT"},
+      {"DIST_PLUS C1 O2 ZZ", " ! Wrong arguments for DIST_plus keyword !", "DIST_PLUS"},
+      {"ANG C1 C2 C3 C4 C5", "    ... uncorrect list of atoms ...", ""},
+      {"PLANE C1 C2", "  Warning: 3 arguments are mandatory for PLANE keyword ...", "PLANE"},
+      {"SET EDITOR", "  Warning: 2 arguments are mandatory for SET keyword ...", "SET"},
+      {"SORT X", " Warning: Unknown argument for SORT ...", ""},
+      {"GEN_HKL THETA 25", "  Warning:  arguments are mandatory for GEN_HKL keyword ...", "GEN_HKL"},
+      {"STL", "  Warning: Argument(s) is(are) mandatory for STL keyword ...", "STL"},
+      {"READ_PCR", "  Warning: Argument(s) is(are) mandatory for READ_PCR keyword ...", "READ_PCR"},
+  };
+  for (const Bad& b : cases) {
+    fresh();
+    sh::flag("CELL") = true;
+    const std::string out = parse({b.line});
+    EXPECT_NE(out.find(b.message), std::string::npos) << b.line << "\n" << out;
+    EXPECT_GE(cs::input_errors, 1) << b.line;
+    if (*b.flag) {
+      EXPECT_FALSE(sh::flag(b.flag)) << b.line;
+    }
+    EXPECT_FALSE(cs::unknown_keyword) << b.line;
+  }
+  fresh();
+  parse({"ANG C1 C2 C3 C4 C5"});
+  EXPECT_EQ(cs::angle_count, 0);
+}
+
 std::string file_text(const char* name) {
   std::ifstream in(name);
   std::stringstream text;
