@@ -338,7 +338,7 @@ void shell_keyword() {
   const int n = cs::keyboard_input ? 1 : cs::shell_count + 1;
   cs::shell_count = n;
   cs::Shell_Request& r = cs::shell_requests(n);
-  r.plot = false;
+  r.plot = r.out = r.limits_given = false;
   bool ok = false;
   request_kind(r, arg(1), ok);
   if (!ok) return warn_keyword_arguments("unknown", "SHELL");

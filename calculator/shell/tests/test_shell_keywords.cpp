@@ -66,6 +66,9 @@ TEST(ShellKeywords, OutputRequestsRecordTheirOptions) {
       {{"READ_NREPORT BROWSER"}, [] { return cs::nreport_browse; }, "report BROWSE"},
       {{"NEWS"}, [] { return cs::news_selection == "all " && sh::flag("NEWS"); }, "NEWS alone"},
       {{"NEWS 2019"}, [] { return cs::news_selection == "2019"; }, "NEWS 2019"},
+      {{"SHELL D 0.8 1", "SHELL STL 0.2 0.4 OUT"},
+       [] { return cs::shell_count == 2 && cs::shell_requests(1).kind == "d" && cs::shell_requests(2).x_max == 0.4f &&
+                   cs::shell_requests(2).out; }, "batch shells"},
   });
 }
 
@@ -141,6 +144,15 @@ TEST(ShellKeywords, ApplicationsReportsAndPatterns) {
       {{"THERM UISO 0.01"}, [] { return !cs::therm_shelx_order && cs::adp_input_type.u_iso && !cs::adp_input_type.anisotropic; }, "UISO"},
       {{"THERM U_IJ 0.01"}, [] { return !sh::flag("THERM"); }, "no cell"},
   });
+  // At the keyboard a new SHELL line replaces the single request whole.
+  fresh();
+  cs::keyboard_input = true;
+  parse({"SHELL THETA 5 20 PLOT OUT", "SHELL D"});
+  cs::keyboard_input = false;
+  const cs::Shell_Request& r = cs::shell_requests(1);
+  EXPECT_EQ(cs::shell_count, 1);
+  EXPECT_EQ(r.kind, "d");
+  EXPECT_FALSE(r.plot || r.out || r.limits_given);
 }
 
 TEST(ShellKeywords, SymmetryTwinningAndAtomicData) {
