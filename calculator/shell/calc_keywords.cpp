@@ -1245,7 +1245,10 @@ const std::vector<Group>& groups() {
         "OUTPUT_MOLECULE"}, [] { write_request("WRITE_CHEM", !lsu::is_blank(cs::current_formula.formula_text), "  Chemical formula not known !"); }},
       {{"WRITE_QVEC", "OUTPUT_QVEC"}, [] { write_request("WRITE_QVEC", flag("QVEC"), "  QVEC has to be known for WRITE_QVEC keyword"); }},
       {{"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"}, [] { write_request("WRITE_SUPERCELL", flag("SUPERCELL"), "  SUPERCELL has to be known for WRITE_SUPERCELL keyword"); }},
-      {{"WRITE_SG", "WRITE_SPACE_GROUP"}, [] { write_request("WRITE_SG", flag("SPGR"), "  SPGR keyword is mandatory for WRITE_SG keyword"); }},
+      {{"WRITE_SG", "WRITE_SPACE_GROUP"}, [] {
+         write_request("WRITE_SG", flag("SPGR"), "  SPGR keyword is mandatory for WRITE_SG keyword");
+         if (flag("WRITE_SG")) cs::sg_list_options.system.fill(true);
+       }},
       {{"WRITE_WAVE", "OUTPUT_WAVE"}, [] { write_request("WRITE_WAVE", flag("WAVE"), "  Wave has to be known for WRITE_WAVE keyword"); }},
       {{"WRITE_Z", "WRITE_ZUNIT"}, [] { write_request("WRITE_Z", flag("ZUNIT"), "  ZUNIT has to be known for WRITE_ZUNIT keyword"); }},
       {{"WRITE_DEVICE", "OUTPUT_DEVICE", "DEVICE", "WRITE_DIFFRACTO", "OUTPUT_DIFFRACTO", "DIFFRACTO",

@@ -62,6 +62,7 @@ TEST(ShellKeywords, OutputRequestsRecordTheirOptions) {
       {{"WRITE_CELL CART_C"}, [] { return cs::write_cell_cartesian && cs::cartesian_frame_text == "Cc // x"; }, "CART_C"},
       {{"WRITE_CELL CART", "WRITE_CELL"}, [] { return cs::write_cell_cartesian; }, "kept alone"},
       {{"WRITE_CELL CART", "WRITE_CELL X"}, [] { return !cs::write_cell_cartesian && sh::flag("WRITE_CELL"); }, "cleared"},
+      {{"WRITE_SG"}, [] { return !sh::flag("WRITE_SG") && cs::input_errors == 1; }, "WRITE_SG without a group"},
       {{"MAN_HTML BROWSE"}, [] { return cs::html_browse && sh::flag("MAN_HTML"); }, "BROWSE"},
       {{"READ_NREPORT BROWSER"}, [] { return cs::nreport_browse; }, "report BROWSE"},
       {{"NEWS"}, [] { return cs::news_selection == "all " && sh::flag("NEWS"); }, "NEWS alone"},
@@ -144,6 +145,12 @@ TEST(ShellKeywords, ApplicationsReportsAndPatterns) {
       {{"THERM UISO 0.01"}, [] { return !cs::therm_shelx_order && cs::adp_input_type.u_iso && !cs::adp_input_type.anisotropic; }, "UISO"},
       {{"THERM U_IJ 0.01"}, [] { return !sh::flag("THERM"); }, "no cell"},
   });
+  // WRITE_SG lists the group's system whatever LIST_SG selected before.
+  fresh();
+  parse({"LIST_SG I"});
+  sh::flag("SPGR") = true;
+  parse({"WRITE_SG"});
+  EXPECT_TRUE(sh::flag("WRITE_SG") && cs::sg_list_options.system[6]);
   // At the keyboard a new SHELL line replaces the single request whole.
   fresh();
   cs::keyboard_input = true;
