@@ -40,6 +40,12 @@ void cell_keyword() {
   cs::cell_esd_known = cs::ub_matrix_known = false;
   std::array<std::string, 7> a;
   for (int i = 0; i < 7; ++i) a[std::size_t(i)] = carg(i + 1);
+  // A first word with a known extension names the file the cell is read from.
+  if (cs::cfl_nb_arg >= 1 && a[0].find('.') != std::string::npos) {
+    const std::string ext = a[0].substr(a[0].find('.'));
+    for (const char* e : {".P4P", ".M50", ".CIF", ".CIF_OD", ".INS", ".RES", ".X", ".RMAT", ".RED"})
+      if (ext == e) return run_handler("reading the cell from a file");
+  }
   switch (cs::cfl_nb_arg) {
     case 1: a[1] = a[2] = a[0], a[3] = a[4] = a[5] = "90.0"; break;
     case 2: a[2] = a[1], a[1] = a[0], a[3] = a[4] = a[5] = "90.0"; break;
@@ -48,11 +54,6 @@ void cell_keyword() {
     case 0:
     case 5: return warn_keyword_arguments("6", "CELL");
     default: break;
-  }
-  if (cs::cfl_nb_arg == 1 && a[0].find('.') != std::string::npos) {
-    const std::string ext = a[0].substr(a[0].find('.'));
-    for (const char* e : {".P4P", ".M50", ".CIF", ".CIF_OD", ".INS", ".RES", ".X", ".RMAT", ".RED"})
-      if (ext == e) return run_handler("reading the cell from a file");
   }
   std::array<float, 7> v{};
   const int count = cs::cfl_nb_arg == 7 ? 7 : 6;

@@ -316,20 +316,21 @@ void read_matrix_text(std::string_view text) {
 
 void set_crystal_system(std::string_view word) {
   const std::string w = lsu::trim(lsu::l_case(word));
-  const std::string letter = "?";
+  // The lattice of the cell read from a P4P file chooses the centred groups.
+  const char L = cs::P4P_lattice_letter.empty() ? '?' : cs::P4P_lattice_letter[0];
   std::string symbol = "P 1";
   if (w == "mono" || w == "monocl" || w == "monoclinic" || w == "monoclinique")
-    symbol = "P 2";
+    symbol = L == 'C' ? "C 2" : "P 2";
   else if (w == "trig" || w == "trigonal")
-    symbol = "P 3";
+    symbol = L == 'R' ? "R 3" : "P 3";
   else if (w == "hexa" || w == "hexagonal")
     symbol = "P 6";
   else if (w == "ortho" || w == "orthorhombic" || w == "orthorhombique")
-    symbol = "P 2 2 2";
+    symbol = std::string(1, std::string("AFICB").find(L) != std::string::npos ? L : 'P') + " 2 2 2";
   else if (w == "tetra" || w == "tetrag" || w == "tetragonal")
-    symbol = "P 4";
+    symbol = L == 'I' ? "I 4" : "P 4";
   else if (w == "cub" || w == "cubic" || w == "cubique")
-    symbol = "P 2 3";
+    symbol = L == 'F' ? "F 2 3" : L == 'I' ? "I 2 3" : "P 2 3";
   cs::current_space_group_symbol = symbol;
   latx_crystallographic_symmetry::Set_SpaceGroup(symbol, cs::current_space_group);
 }

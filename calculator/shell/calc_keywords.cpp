@@ -202,6 +202,51 @@ void matrix_keyword() {
   }
 }
 
+void framed_error(const std::string& text) {
+  write_screen_and_log("");
+  write_screen_and_log(text);
+  write_screen_and_log("");
+  ++cs::input_errors;
+}
+
+// USER_MAT #n, $name or n: one of the user matrices of the settings file,
+// entries 35 to 39 of the matrix list.
+void user_matrix_keyword() {
+  if (cs::user_matrix_count == 0) return framed_error(" ... No matrix provided by user in the setting.ini file !");
+  flag("MAT") = false;
+  cs::matrix_number = 0;
+  cs::user_matrix_request = "?";
+  if (cs::nb_arg > 0) {
+    const std::string w = arg(1);
+    if (w[0] == '#') {
+      if (!read_int(w.substr(1), cs::matrix_number)) return warn_keyword_arguments("unknown", "USER_MAT");
+    } else if (w[0] == '$') {
+      // The typed line is upper case: names are compared ignoring case.
+      cs::user_matrix_request = lsu::adjustl(w.substr(1));
+      const std::string wanted = lsu::l_case(lsu::trim(cs::user_matrix_request));
+      for (int k = 1; k <= cs::user_matrix_count && cs::matrix_number == 0; ++k)
+        if (lsu::l_case(lsu::trim(cs::user_matrix_names[std::size_t(k - 1)])) == wanted) cs::matrix_number = k;
+      if (cs::matrix_number == 0) return framed_error(" ... Matrix not defined in the setting file !");
+    } else if (!read_int(w, cs::matrix_number)) {
+      cs::matrix_number = 1;
+      return;
+    }
+  }
+  const int n = cs::matrix_number;
+  if (n < 0 || n > cs::user_matrix_count) {
+    const std::string count = runtime_format::format_line("(I2)", cs::user_matrix_count);
+    return framed_error(" ... Numor of user matrix has to be in the 1-" + count + " range...");
+  }
+  if (n > 0) {
+    cs::matrix_number = n + 34;
+    cs::current_matrix = cs::matrix_list(n + 34);
+  }
+  flag("MAT") = true;
+  CHECK_MATRICE(cs::current_matrix);
+  write_screen_and_log("  > Matrix determinant: " + runtime_format::format_line("(F8.3)", cs::matrix_determinant));
+  write_screen_and_log("");
+}
+
 void request_kind(cs::Shell_Request& r, const std::string& w, bool& ok) {
   ok = true;
   if (begins(w, "D")) r.kind = "d";
@@ -215,14 +260,16 @@ void request_kind(cs::Shell_Request& r, const std::string& w, bool& ok) {
 // HKL_POS, HKL_NEG and ABSENT_HKL: their OUT, WRITE and ALL options, a number
 // for i_sig, and the name of the reflection file WRITE creates.
 void class_list(const std::string& mode, bool& out, bool& write, const std::string& suffix) {
-  out = write = false;
-  if (mode == "ABSENT") cs::ABSENT_HKL_ALL = false;
+  bool& all = mode == "ABSENT" ? cs::ABSENT_HKL_ALL : mode == "NEG" ? cs::HKL_NEG_ALL : cs::HKL_POS_ALL;
+  all = out = write = false;
   for (int i = 1; i <= cs::nb_arg; ++i) {
     const std::string a = arg(i);
-    if (begins(a, "ALL") && mode == "ABSENT") cs::ABSENT_HKL_ALL = true;
+    if (begins(a, "ALL")) all = true;
     else if (begins(a, "OUT")) out = true;
     else if (begins(a, "WRITE")) write = true;
-    else if (read_real(a, cs::i_sig) && mode == "ABSENT") cs::ABSENT_HKL_ALL = false;
+    // A number is the I/sigma criterion: it keeps every positive reflection
+    // above it, and absent or negative ones only by the criterion.
+    else if (read_real(a, cs::i_sig)) all = mode == "POS";
   }
   const std::string name = lsu::trim(cs::hkl_file.name);
   const std::size_t dot = name.find('.');
@@ -291,7 +338,7 @@ void shell_keyword() {
   const int n = cs::keyboard_input ? 1 : cs::shell_count + 1;
   cs::shell_count = n;
   cs::Shell_Request& r = cs::shell_requests(n);
-  r.plot = false;
+  r.plot = r.out = r.limits_given = false;
   bool ok = false;
   request_kind(r, arg(1), ok);
   if (!ok) return warn_keyword_arguments("unknown", "SHELL");
@@ -399,8 +446,9 @@ void gen_hkl_keyword() {
   for (std::string w; rest >> w;) words.push_back(w);
   g.out = g.pattern = g.pm2k = g.size_given = false;
   if (words.empty() || !read_real(words[0], g.x_max)) return write_read_error_line("GEN_HKL");
+  flag("CREATE_PAT_PRF") = flag("CREATE_PAT_PRF_OUT") = false;
   float size = 0.0f;
-  bool size_read = false;
+  bool size_read = false, size_after_pattern = false;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string& w = words[i];
     if (begins(w, "OUT")) g.out = true;
@@ -411,11 +459,12 @@ void gen_hkl_keyword() {
       const std::string value = w.size() > 5 ? w.substr(5) : i + 1 < words.size() ? words[++i] : "";
       size_read = read_real(value, size) && size > 0.0f;
       if (!size_read) return write_read_error_line("GEN_HKL");
+      size_after_pattern = g.pattern;
     }
   }
-  // The particle size broadens the simulated pattern only.
-  g.size_given = size_read && g.pattern;
-  g.particle_size = g.size_given ? size : 0.0f;
+  // The particle size broadens the simulated pattern only, when it follows the pattern option.
+  g.size_given = size_read && size_after_pattern;
+  if (size_read) g.particle_size = size;
   flag("GEN_HKL") = true;
   write_screen_and_log("");
   write_screen_and_log("  > GEN_HKL ");
@@ -498,18 +547,38 @@ void write_request(const char* key, bool known, const char* message) {
 
 void read_file_keyword(const char* key, std::string& name, const char* extension, const char* warn_name) {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
-  if (file_argument(name, arg(1), extension)) {
+  const std::string k = key;
+  const bool ins = k == "READ_INS";
+  // The CIF for PyMOL beside the structure file: X.CEL gives X_CEL_pml.CIF,
+  // X.CIF gives X_pml.CIF.
+  auto pymol_name = [&](const std::string& file) {
+    const std::size_t d = file.rfind('.');
+    if (d == std::string::npos) return file + "_pml.CIF";
+    if (k == "READ_CIF") return file.substr(0, d) + "_pml" + file.substr(d);
+    return file.substr(0, d) + "_" + file.substr(d + 1) + "_pml.CIF";
+  };
+  if (ins) {
+    cs::create_CIF_PYMOL = cs::q_peaks = false;
+    name = arg(1).find('.') != std::string::npos ? arg(1) : arg(1) + extension;
+    for (int i = 2; i <= cs::nb_arg; ++i) {
+      if (arg(i) == "PYMOL") cs::create_CIF_PYMOL = true;
+      if (arg(i) == "Q_PEAKS") cs::q_peaks = true;
+    }
+    if (cs::nb_arg >= 2) cs::PYMOL_CIF_file_name = pymol_name(name);
+    if (!file_argument(name, arg(1), extension)) return;
     flag(key) = true;
-    if (std::string(key) == "READ_INS") flag("CELL") = true;
-  } else if (std::string(key) == "READ_CIF") {
-    flag(key) = false;
+    flag("CELL") = true;
+    return;
   }
+  if (!file_argument(name, arg(1), extension)) {
+    if (k == "READ_CIF") flag(key) = false;
+    return;
+  }
+  flag(key) = true;
+  cs::create_CIF_PYMOL = false;
   if (cs::nb_arg >= 2) {
-    cs::create_CIF_PYMOL = false;
-    for (int i = 2; i <= cs::nb_arg; ++i)
-      cs::create_CIF_PYMOL = cs::create_CIF_PYMOL || (std::string(key) == "READ_INS" ? arg(i) == "PYMOL" : begins(arg(i), "PYMOL"));
-  } else {
-    cs::create_CIF_PYMOL = false;
+    for (int i = 2; i <= cs::nb_arg; ++i) cs::create_CIF_PYMOL = cs::create_CIF_PYMOL || begins(arg(i), "PYMOL");
+    cs::PYMOL_CIF_file_name = pymol_name(name);
   }
 }
 
@@ -554,14 +623,40 @@ const std::vector<Group>& groups() {
       {{"CREATE_ACE"}, set_flag("CREATE_ACE")},
       {{"CREATE_CEL"}, set_flag("CREATE_CEL")},
       {{"CREATE_CFL"}, set_flag("CREATE_CFL")},
-      {{"CREATE_TDW"}, set_flag("CREATE_TDW")},
+      {{"CREATE_TDW"}, [] {
+         cs::viewer_file_options = {};
+         flag("CREATE_TDW") = true;
+         for (int i = 1; i <= cs::nb_arg; ++i) {
+           const std::string w = arg(i);
+           if (w == "POLY") cs::viewer_file_options.poly = true;
+           else if (w == "MOLE") cs::viewer_file_options.mole = true;
+           else if (w == "NO_H") cs::viewer_file_options.no_h = true;
+           else if (w == "RUN") cs::viewer_file_options.run = true;
+         }
+       }},
       {{"CREATE_INS"}, set_flag("CREATE_INS")},
       {{"CREATE_PCR"}, set_flag("CREATE_PCR")},
       {{"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE"}, set_flag("CREATE_SOLVE")},
       {{"CREATE_TIDY", "CREATE_TIDY_FILE", "CREATE_TIDY_INPUT_FILE"}, set_flag("CREATE_TIDY")},
       {{"LST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "LIST_ATOMS", "WRITE_ATOMS", "WRITE_ATMS"},
-       [] { flag("LST_ATOMS") = true, flag("WRITE_ADP") = false; }},
-      {{"WRITE_ADP"}, [] { flag("WRITE_ADP") = true, flag("LST_ATOMS") = false; }},
+       [] {
+         flag("LST_ATOMS") = true, flag("WRITE_ADP") = false;
+         cs::atom_list_options.cartesian = false;
+         for (int i = 1; i <= cs::nb_arg; ++i) {
+           const std::string w = arg(i);
+           if (begins(w, "CART")) {
+             cs::atom_list_options.cartesian = true;
+             if (w.size() >= 6 && w[4] == '_' && w[5] == 'A') cs::cartesian_frame_text = "Ax // a";
+             if (w.size() >= 6 && w[4] == '_' && w[5] == 'C') cs::cartesian_frame_text = "Cx // c";
+           } else if (begins(w, "IN_A")) {
+             cs::atom_list_options.in_angstrom = true;
+           }
+         }
+       }},
+      {{"WRITE_ADP"}, [] {
+         flag("WRITE_ADP") = true, flag("LST_ATOMS") = false;
+         cs::adp_details = cs::nb_arg > 0 && begins(arg(1), "DETAILS");
+       }},
       {{"EDIT"}, [] {
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "EDIT");
          std::string name = arg(1);
@@ -622,12 +717,16 @@ const std::vector<Group>& groups() {
          const char lattice = lsu::adjustl(cs::data_SG_symbol + " ")[0];
          if (lattice == '?') cs::SG_search_centred_only = false;
          else if (lattice != 'P') cs::SG_search_centred_only = true;
+         for (int i = 1; i <= cs::nb_arg; ++i)
+           if (begins(arg(i), "GET")) cs::SG_search_get = true;
+         // The first lattice word decides.
          for (int i = 1; i <= cs::nb_arg; ++i) {
            const std::string w = arg(i);
-           if (w == "GET") cs::SG_search_get = true;
-           else if (w == "ALL") cs::SG_search_all = true, cs::SG_search_centred_only = false;
+           if (w == "ALL") cs::SG_search_all = true, cs::SG_search_centred_only = false;
            else if (w == "P") cs::SG_search_non_P = false, cs::SG_search_centred_only = false;
            else if (w == "CENTERED" || w == "NOT_P" || w == "NO_P") cs::SG_search_centred_only = true, cs::SG_search_all = false;
+           else continue;
+           break;
          }
          bool system_word = false;
          for (int i = 1; i <= cs::nb_arg && !system_word; ++i) {
@@ -753,14 +852,7 @@ const std::vector<Group>& groups() {
       // Transformation matrices.
       {{"MATMUL"}, set_flag("MATMUL")},
       {{"MAT", "MATR", "MATRIX"}, matrix_keyword},
-      {{"USER_MAT", "USER_MATR", "USER_MATRIX"}, [] {
-         if (cs::user_matrix_count == 0) {
-           write_screen_and_log("");
-           write_screen_and_log(" ... No matrix provided by user in the setting.ini file !");
-           write_screen_and_log("");
-           ++cs::input_errors;
-         }
-       }},
+      {{"USER_MAT", "USER_MATR", "USER_MATRIX"}, user_matrix_keyword},
       {{"UB_MAT", "UB_MATRIX"}, [] {
          flag("UB_MAT") = false;
          if (cs::nb_arg < 9) return warn_keyword_arguments("9", "UB_MATRIX");
@@ -801,11 +893,37 @@ const std::vector<Group>& groups() {
       // Settings, report, shell and sort.
       {{"SET"}, [] {
          if (cs::nb_arg != 2) return warn_keyword_arguments("2", "SET");
-         if (!begins(arg(1), "BROWSER") && !begins(arg(1), "EDITOR") && !begins(arg(1), "PDFLATEX"))
-           return warn_keyword_arguments("unknown", "SET");
+         std::string* path = begins(arg(1), "BROWSER")    ? &cs::external_applications.browser
+                             : begins(arg(1), "EDITOR")   ? &cs::external_applications.editor
+                             : begins(arg(1), "PDFLATEX") ? &cs::external_applications.pdflatex
+                                                          : nullptr;
+         if (!path) return warn_keyword_arguments("unknown", "SET");
+         *path = arg(2).substr(0, 64);
          flag("SET") = true;
        }},
-      {{"REPORT", "CREATE_REPORT"}, set_flag("REPORT")},
+      {{"REPORT", "CREATE_REPORT"}, [] {
+         cs::Report_Options& o = cs::report_options;
+         auto option = [&](const std::string& w) {
+           if (!begins(w, "LONG") && !begins(w, "EXT") && !begins(w, "TXT") && !begins(w, "LATEX")) return false;
+           o.long_ = true;
+           if (begins(w, "TXT")) o.text = true;
+           if (begins(w, "LATEX")) o.LaTeX = true;
+           return true;
+         };
+         if (cs::nb_arg == 0) {
+           o.long_ = false, cs::report_cif_name = "archive.cif";
+         } else if (cs::nb_arg == 1) {
+           if (option(arg(1))) cs::report_cif_name = "archive.cif";
+           else o.long_ = false;
+         } else if (cs::nb_arg == 2) {
+           if (option(arg(1))) cs::report_cif_name = arg(2);
+           else if (option(arg(2))) cs::report_cif_name = arg(1);
+           else o.long_ = false;
+         } else {
+           o.long_ = false;
+         }
+         flag("REPORT") = true;
+       }},
       {{"SETTING", "SETTINGS"}, set_flag("SETTING")},
       {{"SHELL"}, shell_keyword},
       {{"SD7"}, expert_flag("SHELL", [] { cs::shell_count = 1, cs::shell_requests(1).kind = "d", cs::shell_requests(1).x_min = 0.77f, cs::shell_requests(1).x_max = 7.0f, cs::shell_requests(1).limits_given = true; })},
@@ -908,11 +1026,13 @@ const std::vector<Group>& groups() {
            for (int j = 1; j <= cs::nb_atoms; ++j) labels.push_back(lsu::fit_width(cs::current_atoms(j).label, 8));
          } else if (cs::nb_arg >= 3 && begins(arg(2), ">")) {
            const std::string a1 = lsu::trim(arg(1)), a3 = lsu::trim(arg(3));
-           const std::size_t p = a1.find_first_of("0123456789");
+           const std::size_t p = a1.find_first_of("0123456789.-");
            int first = 0, last = 0;
            read_int(a1.substr(p), first);
            read_int(a3.substr(p), last);
            for (int n = first; n <= last; ++n) labels.push_back(lsu::fit_width(a1.substr(0, p) + std::to_string(n), 8));
+           // The labels after the range follow the generated ones.
+           for (int i = 4; i <= cs::nb_arg; ++i) labels.push_back(lsu::fit_width(arg(i), 8));
          } else {
            for (int i = 1; i <= cs::nb_arg; ++i) labels.push_back(lsu::fit_width(arg(i), 8));
          }
@@ -940,9 +1060,20 @@ const std::vector<Group>& groups() {
       {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
         "ADP_SHELXL"}, [] {
          flag("THERM") = false;
+         cs::adp_input_type = {};
+         // The SHELX order, once asked for, holds for the later THERM lines too.
+         const std::string k = lsu::trim(cs::current_keyword);
+         if (begins(k, "THERM_SHELX") || begins(k, "THERMAL_SHELX") || begins(k, "ADP_SHELX")) cs::therm_shelx_order = true;
          if (cs::nb_arg < 2) return warn_keyword_arguments("at least 2", "THERM");
          const std::string t = arg(1);
-         const bool aniso = begins(t, "U_IJ") || begins(t, "UIJ") || begins(t, "B_IJ") || begins(t, "BIJ") || begins(t, "BETA");
+         cs::ADP_Input_Type& type = cs::adp_input_type;
+         if (begins(t, "BISO") || begins(t, "B_ISO")) type.b_iso = true;
+         else if (begins(t, "UISO") || begins(t, "U_ISO")) type.u_iso = true;
+         else if (begins(t, "U_IJ") || begins(t, "UIJ")) type.u_ij = true;
+         else if (begins(t, "B_IJ") || begins(t, "BIJ")) type.b_ij = true;
+         else if (begins(t, "BETA")) type.beta_ij = true;
+         const bool aniso = type.u_ij || type.b_ij || type.beta_ij;
+         type.anisotropic = aniso;
          if (aniso && !flag("CELL"))
            return write_request("THERM", false, "  Cell parameters have to be known for anisotropic ADP calculations");
          if (aniso && cs::nb_arg - 1 < 6) return warn_keyword_arguments("6", "THERM");
@@ -953,7 +1084,6 @@ const std::vector<Group>& groups() {
            if (cs::therm_count < static_cast<int>(cs::therm_values.size())) cs::therm_values[std::size_t(cs::therm_count++)] = v;
          }
          cs::therm_kind = t;
-         cs::therm_shelx_order = cs::current_keyword.find("SHELX") != std::string::npos;
          flag("THERM") = true;
        }},
       {{"TRANSMISSION"}, [] {
@@ -977,23 +1107,61 @@ const std::vector<Group>& groups() {
        [] { flag("SG_EXTI") = true, flag("SG_INFO") = false; }},
       {{"SG_SUB", "SG_SUBGROUP"}, [] { flag("SG_SUB") = true, flag("SG_INFO") = flag("SG_ALL") = false; }},
       {{"WRITE_SYM_OP", "WRITE_SYMM_OP", "WRITE_SYM", "WRITE_SYMM", "WRITE_SYMMETRY_OPERATORS", "WRITE_SYMOP"},
-       set_flag("WRITE_SYM_OP")},
+       [] {
+         flag("WRITE_SYM_OP") = true;
+         cs::write_symm_op_shelx = cs::write_symm_op_one_line = false;
+         for (int i = 1; i <= cs::nb_arg; ++i) {
+           if (begins(arg(i), "SHELX")) { cs::write_symm_op_shelx = true; break; }
+           if (begins(arg(i), "ONE_LINE")) { cs::write_symm_op_one_line = true; break; }
+         }
+       }},
       {{"APPLY_OP", "APPLY_SYMMETRY_OPERATOR", "APPLY_SYM_OP", "APPLY_SYMOP"}, set_flag("APPLY_OP")},
       {{"STAR_K"}, set_flag("STAR_K")},
-      {{"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS"}, set_flag("SITE_INFO")},
+      {{"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS"}, [] {
+         cs::Site_Info_Request& r = cs::site_info_request;
+         flag("SITE_INFO") = true;
+         r.pcr = r.mag = false;
+         for (int i = 1; i <= cs::nb_arg; ++i) {
+           const std::string w = arg(i);
+           if (w == "PCR") r.pcr = true;
+           if (w == "MAG" || w == "MAG_PCR") r.mag = true;
+           if (begins(w, "ALL")) r.all_atoms = true;
+         }
+         if (cs::nb_arg == 0 || begins(arg(1), "ALL")) {
+           r.all_atoms = true;
+         } else if (cs::nb_arg == 1 && arg(1) == "PCR") {
+           r.pcr = true, r.mag = false, r.all_atoms = true;
+         } else if (cs::nb_arg == 1 && (arg(1) == "MAG" || arg(1) == "MAG_PCR")) {
+           r.mag = true, r.pcr = false, r.all_atoms = true;
+         } else {
+           r.count = cs::nb_arg;
+           r.all_atoms = false;
+           for (int i = 1; i <= cs::nb_arg; ++i) r.labels[std::size_t(i - 1)] = lsu::fit_width(arg(i), 6);
+         }
+       }},
       {{"SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT", "2THETA_SHIFT"}, [] {
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SHIFT_2TH");
          flag("SHIFT_2TH") = true;
          for (int i = 1; i <= std::min(cs::nb_arg, 3); ++i)
            if (!read_real(arg(i), cs::arg_real(i))) return write_read_error_line("SHIFT_2TH");
          for (int i = 1; i <= 3; ++i) cs::shift_2th[std::size_t(i - 1)] = i <= cs::nb_arg ? cs::arg_real(i) : 0.0f;
+         write_screen_and_log("");
+         write_screen_and_log("  > Shift 2theta (deg):" + runtime_format::format_line("(F10.5)", cs::shift_2th[0]));
+         write_screen_and_log("     . cosTheta shift :" + runtime_format::format_line("(F10.5)", cs::shift_2th[1]));
+         write_screen_and_log("     . sinTheta shift :" + runtime_format::format_line("(F10.5)", cs::shift_2th[2]));
        }},
       // Help, keyword list and space-group list.
       {{"HELP", "MAN"}, [] { help_selection(false); }},
-      {{"MAN_HTML", "HTML_MAN", "HTML"}, set_flag("MAN_HTML")},
+      {{"MAN_HTML", "HTML_MAN", "HTML"}, [] {
+         flag("MAN_HTML") = true;
+         cs::html_browse = cs::nb_arg > 0 && begins(arg(1), "BROWSE");
+       }},
       {{"MAN_EXPERT", "HELP_EXPERT"}, [] { if (!cs::expert_mode) unknown_expert(); }},
       {{"&MAN_EXPERT", "&HELP_EXPERT"}, [] {}},
-      {{"NEWS"}, set_flag("NEWS")},
+      {{"NEWS"}, [] {
+         flag("NEWS") = true;
+         cs::news_selection = cs::nb_arg > 0 ? lsu::fit_width(arg(1), 4) : "all ";
+       }},
       {{"HEADER", "HEAD"}, set_flag("HEADER")},
       {{"KEY", "KEYS", "LST_KEYS", "LIST_KEYS", "LST_KEYWORDS", "LIST_KEYWORDS"}, [] { help_selection(true); }},
       {{"LIST_SG", "LST_SG", "LSPGR", "LIST_SPACE_GROUPS"}, sg_list_filter},
@@ -1002,16 +1170,29 @@ const std::vector<Group>& groups() {
       // Cell transformations, twinning and atomic data.
       {{"PERMUT", "PERMUTATION", "PERMUT_ABC", "PERMUTATION_ABC"}, set_flag("PERMUT")},
       {{"TRICLINIC", "TRICL"}, set_flag("TRICLINIC")},
-      {{"MONOCLINIC", "MONOC", "MONOCL"}, set_flag("MONOCLINIC")},
+      {{"MONOCLINIC", "MONOC", "MONOCL"}, [] {
+         flag("MONOCLINIC") = true;
+         cs::monoclinic_out = !(cs::nb_arg > 0 && arg(1) == "NO_OUT");
+       }},
       {{"HEXA_TWIN", "HEXA_TWINNING", "HEXAGONAL_TWIN", "HEXAGONAL_TWINNING", "TWIN_HEXA", "TWIN_HEXAGONAL",
         "TWINNING_HEXA", "TWINNING_HEXAGONAL"}, set_flag("HEXA_TWIN")},
       {{"TWIN_PSEUDO_HEXA"}, set_flag("TWIN_PSEUDO_HEXA")},
       {{"OBV_REV", "OBVERSE_REVERSE", "TWIN_OBVERSE_REVERSE", "TWIN_OBV_REV", "TWINNING_OBVERSE_REVERSE",
-        "TWINNING_OBV_REV"}, set_flag("OBV_REV")},
+        "TWINNING_OBV_REV"}, [] {
+         flag("OBV_REV") = true;
+         int law = 0;
+         if (cs::nb_arg > 0) cs::twin_law = read_int(arg(1), law) && law == 2 ? 2 : 1;
+       }},
       {{"RHOMB_HEX", "RHOMB_HEXA", "RHOMB_TO_HEX", "RHOMB_TO_HEXA"}, set_flag("RHOMB_HEX")},
       {{"HEX_RHOMB", "HEXA_RHOMB", "HEX_TO_RHOMB", "HEXA_TO_RHOMB"}, set_flag("HEX_RHOMB")},
-      {{"SHAN", "SHANNON"}, set_flag("SHAN")},
-      {{"MAG", "MAGNETISM", "MAGNETIC"}, set_flag("MAG")},
+      {{"SHAN", "SHANNON"}, [] {
+         cs::shannon_element = lsu::fit_width(cs::nb_arg > 0 ? arg(1) : "", 4);
+         flag("SHAN") = true;
+       }},
+      {{"MAG", "MAGNETISM", "MAGNETIC"}, [] {
+         cs::magnetic_element = lsu::fit_width(cs::nb_arg > 0 ? arg(1) : "", 4);
+         flag("MAG") = true;
+       }},
       {{"MENDEL"}, [] {
          cs::mendel_count = 0;
          if (cs::nb_arg == 0 || arg(1) == "PLOT") return warn_keyword_arguments("0", "MENDEL");
@@ -1036,13 +1217,38 @@ const std::vector<Group>& groups() {
          cs::web_address = arg(1);
          flag("WEB") = true;
        }},
-      {{"WRITE_CELL", "OUTPUT_CELL", "&WC"}, set_flag("WRITE_CELL")},
-      {{"WC"}, expert_flag("WRITE_CELL")},
+      {{"WRITE_CELL", "OUTPUT_CELL", "&WC"}, [] {
+         if (cs::nb_arg > 0) {
+           cs::write_cell_cartesian = false;
+           for (int i = 1; i <= cs::nb_arg; ++i) {
+             const std::string w = arg(i);
+             if (!begins(w, "CART")) continue;
+             cs::write_cell_cartesian = true;
+             if (w.size() >= 6 && w[5] == 'A') cs::cartesian_frame_text = "Aa // x";
+             if (w.size() >= 6 && w[5] == 'C') cs::cartesian_frame_text = "Cc // x";
+           }
+         }
+         flag("WRITE_CELL") = true;
+       }},
+      {{"WC"}, expert_flag("WRITE_CELL", [] {
+         if (cs::nb_arg > 0) cs::write_cell_cartesian = false;
+         for (int i = 1; i <= cs::nb_arg; ++i) {
+           const std::string w = arg(i);
+           if (!begins(w, "CART")) continue;
+           cs::write_cell_cartesian = true;
+           if (w.size() >= 6 && w[4] == '_' && w[5] == 'A') cs::cartesian_frame_text = "Aa // x";
+           if (w.size() >= 6 && w[4] == '_' && w[5] == 'C') cs::cartesian_frame_text = "Cc // x";
+         }
+         flag("WRITE_CELL") = true;
+       })},
       {{"WRITE_CHEM", "WRITE_CHEMICAL_FORMULA", "WRITE_MOLECULE", "OUTPUT_CHEM", "OUTPUT_CHEMICAL_FORMULA",
         "OUTPUT_MOLECULE"}, [] { write_request("WRITE_CHEM", !lsu::is_blank(cs::current_formula.formula_text), "  Chemical formula not known !"); }},
       {{"WRITE_QVEC", "OUTPUT_QVEC"}, [] { write_request("WRITE_QVEC", flag("QVEC"), "  QVEC has to be known for WRITE_QVEC keyword"); }},
       {{"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"}, [] { write_request("WRITE_SUPERCELL", flag("SUPERCELL"), "  SUPERCELL has to be known for WRITE_SUPERCELL keyword"); }},
-      {{"WRITE_SG", "WRITE_SPACE_GROUP"}, [] { write_request("WRITE_SG", flag("SPGR"), "  SPGR keyword is mandatory for WRITE_SG keyword"); }},
+      {{"WRITE_SG", "WRITE_SPACE_GROUP"}, [] {
+         write_request("WRITE_SG", flag("SPGR"), "  SPGR keyword is mandatory for WRITE_SG keyword");
+         if (flag("WRITE_SG")) cs::sg_list_options.system.fill(true);
+       }},
       {{"WRITE_WAVE", "OUTPUT_WAVE"}, [] { write_request("WRITE_WAVE", flag("WAVE"), "  Wave has to be known for WRITE_WAVE keyword"); }},
       {{"WRITE_Z", "WRITE_ZUNIT"}, [] { write_request("WRITE_Z", flag("ZUNIT"), "  ZUNIT has to be known for WRITE_ZUNIT keyword"); }},
       {{"WRITE_DEVICE", "OUTPUT_DEVICE", "DEVICE", "WRITE_DIFFRACTO", "OUTPUT_DIFFRACTO", "DIFFRACTO",
@@ -1061,7 +1267,10 @@ const std::vector<Group>& groups() {
       {{"REF_SADABS", "REF_SAD", "SADABS"}, set_flag("REF_SADABS")},
       {{"REF_ABS_CRYSALIS"}, set_flag("REF_ABS_CRYSALIS")},
       // File reading and the end words.
-      {{"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT"}, set_flag("READ_NREPORT")},
+      {{"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTMLREPORT"}, [] {
+         flag("READ_NREPORT") = true;
+         cs::nreport_browse = cs::nb_arg > 0 && begins(arg(1), "BROWSE");
+       }},
       {{"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}, [] { read_file_keyword("READ_CEL", cs::CEL_file_name, ".CEL", "READ_CEL"); }},
       {{"READ_CIF", "READ_CIF_FILE", "CIF_FILE"}, [] { read_file_keyword("READ_CIF", cs::CIF_file_name, ".CIF", "READ_CIF"); }},
       {{"READ_FACES", "FACES"}, [] { if (file_argument(cs::faces_file_name, cs::nb_arg ? arg(1) : "absorb.ins", ".INS")) flag("READ_FACES") = true; }},

@@ -6,6 +6,7 @@
 
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 
@@ -103,6 +104,12 @@ void read_keywords_from_file(std::string name) {
   write_screen_and_log(" ");
   write_screen_and_log("  Input TABULON file: " + lsu::trim(cs::input_file_name));
   write_screen_and_log(" ");
+  if (cs::create_CIF_PYMOL) {
+    // The CIF for PyMOL beside the input: x.cif gives x_pml.cif.
+    const std::string name = lsu::trim(cs::input_file_name);
+    const std::size_t last = name.rfind('.');
+    cs::PYMOL_CIF_file_name = last == std::string::npos ? name + "_pml" : name.substr(0, last) + "_pml" + name.substr(last);
+  }
   if (extension == "ins" || extension == "res" || extension == "pcr" || extension == "cif") {
     return run_handler("reading a structure file");
   }
@@ -278,6 +285,33 @@ void interactive_mode(std::string_view source) {
 
 // ---------------------------------------------------------- dispatcher
 
+namespace {
+
+// Whether a typed request, whose work runs only under its flag, was refused
+// by the parser: its branch clears the flag first or sets it only on success.
+bool refused_request(const std::string& k) {
+  static const std::vector<std::pair<std::vector<std::string>, const char*>> requests = {
+      {{"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}, "MAT"},
+      {{"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}, "DIAG"},
+      {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
+        "ADP_SHELXL"}, "THERM"},
+      {{"FIND_HKL", "SEARCH_HKL"}, "FIND_HKL"},
+      {{"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"}, "EQUIV"},
+      {{"DIST_", "DIST_X", "DIST_MULT"}, "DIST_"},
+      {{"DIST_PLUS", "DIST_+"}, "DIST_PLUS"},
+      {{"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"}, "DIST_DHA"},
+      {{"DIFF", "DIFFERENCE", "DIFF_CALC", "DIFFERENCE_CALCULATION"}, "DIFF"},
+      {{"BARY", "CENTROID"}, "BARY"},
+      {{"FCF_FILE", "FILE_FCF", "READ_FCF"}, "FCF_FILE"},
+  };
+  for (const auto& [aliases, key] : requests)
+    for (const std::string& a : aliases)
+      if (a == k) return !flag(key);
+  return false;
+}
+
+}  // namespace
+
 void run_keyword_interactive(std::string_view keyword_word) {
   const std::string k = lsu::trim(keyword_word);
   if (cs::debug_state.level_2) write_debug_trace(2, "run_keyword_interactive (" + k + ")");
@@ -295,6 +329,12 @@ void run_keyword_interactive(std::string_view keyword_word) {
       message(" > Debug mode activated.");
       if (cs::debug_state.on) run_if_registered("write_debug_settings");
     }
+  } else if (is({"DEBUG_2", "DEBUG_2_ON", "DEBUG_2 ON", "DEBUG 2 ON", "&DEBUG_2", "&DEBUG_2_ON", "&DEBUG_2 ON",
+                 "&DEBUG 2 ON"})) {
+    if (cs::expert_mode || k[0] == '&') message(" > Debug mode (level 2) activated.");
+  } else if (is({"DEBUG_3", "DEBUG_3_ON", "DEBUG_3 ON", "DEBUG 3 ON", "&DEBUG_3", "&DEBUG_3_ON", "&DEBUG_3 ON",
+                 "&DEBUG 3 ON"})) {
+    if (cs::expert_mode || k[0] == '&') message(" > Debug mode (level 3) activated.");
   } else if (is({"DEBUG_OFF", "DEBUG OFF", "&DEBUG_OFF", "&DEBUG OFF"})) {
     if (cs::expert_mode || k[0] == '&') message(" > Debug mode OFF.");
   } else if (is({"KEY", "KEYS", "LST_KEYS", "LIST_KEYS", "LST_KEYWORDS", "LIST_KEYWORDS"}))
@@ -342,6 +382,8 @@ void run_keyword_interactive(std::string_view keyword_word) {
                  "2THETA_SHIFT"}) &&
              !is({"SPGR", "SG", "SPACE_GROUP", "HKL", "SF_HKL", "SFAC_HKL", "MATMUL"})) {
     // Keywords that only record state: nothing more to run.
+  } else if (refused_request(k)) {
+    // The parser refused the line and said why: there is nothing to run.
   } else {
     run_handler(k);
     // A SHELX file read and then transformed is written in its new setting.
@@ -405,6 +447,14 @@ int tabulon_main() {
     return 0;
   }
   open_log(false);
+  if (!args.empty()) {
+    write_screen_and_log(" ");
+    write_screen_and_log("  . TABULON arguments : ");
+    for (std::size_t j = 0; j < args.size(); ++j)
+      write_screen_and_log("     . arg. " + runtime_format::format_line("(I2)", int(j + 1)) + ": " + lsu::trim(args[j]));
+    write_screen_and_log(" ");
+    if (!lsu::is_blank(cs::P4P_file_name)) write_screen_and_log("       P4P file name : " + lsu::trim(cs::P4P_file_name));
+  }
   write_program_header();
   // Jobs named by the first argument (archive, report, documents) end the run.
   // A data-collection import is named by its P4P or RAW file.
@@ -454,7 +504,14 @@ int tabulon_main() {
       read_keywords_from_file("");
       run_keywords();
     } else if (c == "4") {
+      // The keyword list goes to its document file through the log channel.
+      ru::close(cs::log_unit);
+      if (ru::open(cs::log_unit, "TABULON_keys.txt", {.status = "replace"}) != 0) stop_on_log_open_error();
+      write_program_header();
       keys_on_line();
+      open_log(true);
+      for (const char* line : {" ", " ", "   TABULON keys stored in TABULON_keys.txt file. ", " "}) write_screen_and_log(line);
+      write_program_header();
     } else if (c == "3" || c == "5" || c == "6" || c == "7") {
       run_handler("start_menu_" + c);
     }

@@ -3,6 +3,7 @@
 // handlers that later subsystems provide.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 
@@ -35,8 +36,9 @@ int read_keyboard_line(std::string& text) {
   std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
   std::string line;
   do {
-    // At the end of the keyboard input nothing more can be asked: the run ends.
-    if (!std::getline(in, line)) stop_program(0);
+    // At the end of the keyboard input nothing more can be asked: the run ends,
+    // with a failure status when input was refused (a missing input file too).
+    if (!std::getline(in, line)) stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
     if (!line.empty() && line.back() == '\r') line.pop_back();
   } while (lsu::is_blank(line));
   text = lsu::fit_width(line, 256);
@@ -166,6 +168,43 @@ bool is_yes_answer(std::string_view text) { return !text.empty() && (text[0] == 
 bool is_no_answer(std::string_view text) { return !text.empty() && (text[0] == '0' || text[0] == 'n' || text[0] == 'N'); }
 bool is_multiple(int n, int m) { return n % m == 0; }
 float sign_of(float x) { return x < 0.0f ? -1.0f : 1.0f; }
+float sign_of_integer(int n) { return n < 0 ? -1.0f : 1.0f; }
+
+void get_current_folder(std::string& folder) {
+  // Asked of the file system itself rather than of a directory listing.
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  folder = error || here.empty() ? "?" : here.string();
+}
+
+void get_WinGX_structure_name(std::string& name, std::string& folder) {
+  name = folder = "?";
+  const std::string dir = lsu::trim(runtime_system::get_environment_variable("WINGXDIR").value_or(""));
+  if (dir.empty()) {
+    write_screen_and_log("");
+    write_screen_and_log("  !! WinGX not installed !!");
+    write_screen_and_log("");
+    return;
+  }
+  const std::string file = (dir.back() == '\\' || dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir) + "/wingx.ini";
+  std::ifstream in(file);
+  if (!in) {
+    write_screen_and_log("");
+    write_screen_and_log("Error opening the " + file + " WinGX setting file !!");
+    write_screen_and_log("");
+    return;
+  }
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = lsu::adjustl(line);
+    if (line.find("StructureDirectory=") != std::string::npos) {
+      folder = lsu::trim(line.substr(line.find('=') + 1));
+    } else if (line.find("StructureName=") != std::string::npos) {
+      name = lsu::trim(line.substr(line.find('=') + 1)).substr(0, 32);
+      break;
+    }
+  }
+}
 
 void init_alphabet_tables(char c, bool& alpha, bool& numeric) {
   alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || std::string_view(",!?#;_()/\\").find(c) != std::string_view::npos;
@@ -322,6 +361,27 @@ void init_global_defaults() {
                             &cs::web_address})
     name->clear();
   cs::create_CIF_PYMOL = false;
+  cs::PYMOL_CIF_file_name.clear();
+  cs::viewer_file_options = {};
+  cs::atom_list_options = {};
+  cs::adp_details = cs::HKL_POS_ALL = cs::HKL_NEG_ALL = false;
+  cs::user_matrix_request = "?";
+  cs::external_applications = {};
+  cs::report_cif_name = "archive.cif";
+  cs::report_options = {};
+  cs::write_symm_op_shelx = cs::write_symm_op_one_line = false;
+  cs::site_info_request.pcr = cs::site_info_request.mag = false;
+  cs::site_info_request.all_atoms = true;
+  cs::site_info_request.count = 0;
+  cs::adp_input_type = {};
+  cs::therm_shelx_order = false;
+  cs::html_browse = cs::nreport_browse = cs::q_peaks = false;
+  cs::news_selection = "all ";
+  cs::monoclinic_out = true;
+  cs::twin_law = 1;
+  cs::shannon_element = cs::magnetic_element = std::string(4, ' ');
+  cs::write_cell_cartesian = false;
+  cs::P4P_lattice_letter = "?";
   // The keyword-name table, the listing flags and the whole help list.
   for (int i = 0; i < 151; ++i) {
     cs::keyword_names[static_cast<std::size_t>(i)] = lsu::fit_width(Keyword_Names[i], 19);

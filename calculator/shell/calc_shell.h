@@ -45,6 +45,12 @@ void init_alphabet_tables(char c, bool& alpha, bool& numeric);
 // that exists only in another letter case is replaced by the existing one.
 void check_file_exist(std::string& name, bool& exists, std::string_view mode);
 void get_job_from_folder_name(std::string_view path, std::string& job);
+// The current folder, "?" when it cannot be had.
+void get_current_folder(std::string& folder);
+// The structure name and folder kept in the settings file of the WinGX suite
+// (wingx.ini in the folder named by WINGXDIR); "?" for both when unknown.
+void get_WinGX_structure_name(std::string& name, std::string& folder);
+float sign_of_integer(int n);
 void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
 void write_read_error_line(std::string_view text);
 [[noreturn]] void stop_on_log_open_error();

@@ -274,6 +274,52 @@ inline bool input_file_given = false, input_is_ins = false, input_is_pcr = false
             input_is_cif = false;
 inline bool create_CIF_PYMOL = false;
 
+// Options of the output and request keywords, recorded for their handlers.
+struct Viewer_File_Options {
+  bool poly = false, mole = false, no_h = false, run = false;  // CREATE_TDW
+};
+inline Viewer_File_Options viewer_file_options;
+struct Atom_List_Options {
+  bool cartesian = false, in_angstrom = false;  // LST_ATOMS
+};
+inline Atom_List_Options atom_list_options;
+inline bool adp_details = false;                 // WRITE_ADP DETAILS
+inline bool HKL_POS_ALL = false, HKL_NEG_ALL = false;
+inline std::string user_matrix_request = "?";    // USER_MAT $name
+// SET: the editor, browser and PDF LaTeX programs named on the command line.
+struct External_Applications {
+  std::string editor, browser, pdflatex;
+};
+inline External_Applications external_applications;
+// REPORT: the CIF it is made from and its forms.
+inline std::string report_cif_name = "archive.cif";
+struct Report_Options {
+  bool long_ = false, text = false, LaTeX = false, html = false;
+};
+inline Report_Options report_options;
+inline bool write_symm_op_shelx = false, write_symm_op_one_line = false;
+// SITE_INFO: the PCR and magnetic forms and the atoms asked for.
+struct Site_Info_Request {
+  bool pcr = false, mag = false, all_atoms = true;
+  int count = 0;
+  std::array<std::string, 500> labels;
+};
+inline Site_Info_Request site_info_request;
+// The THERM type words and whether they come in the SHELX order.
+struct ADP_Input_Type {
+  bool u_iso = false, b_iso = false, u_ij = false, b_ij = false, beta_ij = false, anisotropic = false;
+};
+inline ADP_Input_Type adp_input_type;
+inline bool html_browse = false, nreport_browse = false, q_peaks = false;
+inline std::string news_selection = "all ";
+inline bool monoclinic_out = true;
+inline int twin_law = 1;
+inline std::string shannon_element = std::string(4, ' '), magnetic_element = std::string(4, ' ');
+inline bool write_cell_cartesian = false;
+inline std::string PYMOL_CIF_file_name;
+// The lattice letter of the cell read from a P4P file, "?" when none was read.
+inline std::string P4P_lattice_letter = "?";
+
 // Failures a batch run ends with: input errors and calculations not available yet.
 inline int input_errors = 0;
 inline int unavailable_calls = 0;
