@@ -60,6 +60,9 @@ void Phase_Data(int ph);
 void Phase_Profiles(int ph);
 void Phase_Vectors_And_Constraints(int ph);
 void Phase_Reflections(int ph);
+// The 100 starting magnetic form factors, s = 0.01 .. 1.00, of every orbital
+// and "MPOL" atom of phase ph in pattern ip.
+void List_Initial_Form_Factors(int ph, int ip);
 bool Codes_And_Limits();
 void Search_Settings_And_Names();
 void Least_Squares_Checks();

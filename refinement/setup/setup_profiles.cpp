@@ -11,6 +11,7 @@
 #include "latx_crystal_metrics.h"
 #include "latx_kvector_groups.h"
 #include "orbital_form_factors.h"
+#include "rigid_body_groups.h"
 #include "run_dimensions.h"
 #include "setup_internal.h"
 
@@ -377,6 +378,69 @@ void Phase_Vectors_And_Constraints(int ph) {
 
 }  // namespace detail
 
+// The generalised strain coefficients of a strain model chosen by Laue class
+// (-2 2/m with c unique, then the class numbers 1 to 14): the names of each
+// row and the slot of its first name. Quartic S_HKL terms for Str 1, the
+// symmetrised harmonics for Str 4.
+struct Strain_Names_Row {
+  std::vector<std::string_view> names;
+  int first;
+};
+
+std::vector<Strain_Names_Row> strain_names(int model, bool harmonics) {
+  using R = std::vector<Strain_Names_Row>;
+  if (harmonics) {
+    switch (model) {
+      case -2:
+      case 2: return R{{{"Y00", "Y20", "Y22+", "Y22-", "Y40"}, 18}, {{"Y42+", "Y42-", "Y44+", "Y44-"}, 23}};
+      case 1: return R{{{"Y00", "Y20", "Y21+", "Y21-", "Y22+"}, 18}, {{"Y22-"}, 23}};
+      case 3: return R{{{"Y00", "Y20", "Y22+", "Y40", "Y42+", "Y44+"}, 18}};
+      case 4: return R{{{"Y00", "Y20", "Y40", "Y44+"}, 18}, {{"Y44-", "Y60", "Y64+", "Y64-"}, 22}};
+      case 5: return R{{{"Y00", "Y20", "Y40", "Y44+"}, 18}, {{"Y60", "Y64+"}, 22}};
+      case 6:
+      case 8: return R{{{"Y00", "Y20", "Y40", "Y43+"}, 18}, {{"Y43-"}, 22}};
+      case 7:
+      case 9:
+      case 10: return R{{{"Y00", "Y20", "Y40", "Y43-"}, 18}, {{"Y60", "Y63-", "Y66+"}, 22}};
+      case 11: return R{{{"Y00", "Y20", "Y40", "Y60"}, 18}, {{"Y66+", "Y66-"}, 22}};
+      case 12: return R{{{"Y00", "Y20", "Y40", "Y60"}, 18}, {{"Y66+"}, 22}};
+      case 13: return R{{{"K00", "K41", "K61", "K62", "K81"}, 18}};
+      case 14: return R{{{"K00", "K41", "K61", "K81"}, 18}};
+      default: return {};
+    }
+  }
+  switch (model) {
+    case -2:
+      return R{{{"S_400", "S_040", "S_004", "S_220", "S_202"}, 18}, {{"S_022", "S_112", "S_310", "S_130"}, 23}};
+    case 1:
+      return R{{{"S_400", "S_040", "S_004", "S_220", "S_202"}, 18},
+               {{"S_022", "S_211", "S_121", "S_112", "S_310"}, 23},
+               {{"S_301", "S_130", "S_103", "S_013", "S_031"}, 28}};
+    case 2:
+      return R{{{"S_400", "S_040", "S_004", "S_220", "S_202"}, 18}, {{"S_022", "S_121", "S_301", "S_103"}, 23}};
+    case 3: return R{{{"S_400", "S_040", "S_004", "S_220", "S_202", "S_022"}, 18}};
+    case 4:
+    case 5: return R{{{"S_400", "S_004", "S_220", "S_202"}, 18}};
+    case 6:
+    case 7: return R{{{"S_400", "S_004", "S_112", "S_211"}, 18}};
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12: return R{{{"S_400", "S_004", "S_112"}, 18}};
+    case 13:
+    case 14: return R{{{"S_400", "S_220"}, 18}};
+    default: return {};
+  }
+}
+
+// The 5-character name of Laue class 1 to 14; blanks for another number.
+std::string laue_class_name(int laue) {
+  static constexpr std::string_view names = " -1   2/m  mmm  4/m 4/mmm -3 R-3m R -3   -3m1 -31m 6/m 6/mmm m3   m3m ";
+  if (laue < 1 || laue > 14) return std::string(5, ' ');
+  return std::string(names.substr(static_cast<std::size_t>(5 * (laue - 1)), 5));
+}
+
 void List_Phase_Codewords(int ph, int ip) {
   if (single_crystal(ph, ip)) {
     single_crystal_lines(ph, ip, true);
@@ -400,10 +464,15 @@ void List_Phase_Codewords(int ph, int ip) {
     }
   };
   if (p.Str == 0 && p.Strain_Model >= 9) rows(" => Additional strain parameters and codes: ", 21, 5);
-  if ((std::abs(p.Str) == 1 || p.Str == 4) && p.Strain_Model == 0)
-    rows(" => Generalized Strain parameters and codes", 21, 12);
-  if (p.Str == 2 || p.Size_Model == 30) rows(" => Generalized Size parameters and codes", 51, 6);
-  if (p.Strain_Model != 0 && pp.Npr >= 7) rows(" =>  Lorentzian strain coeff.+ code ", 33, 1);
+  if (std::abs(p.Jbt) == 4 && p.Furth > 0) {
+    out(" => TLS parameters : ");
+    const int last = std::min(p.Furth, rd::Prof_Slots - rigid_body_groups::TLS_First_Slot);
+    for (int k = 1; k <= last; ++k) {
+      const int slot = rigid_body_groups::TLS_First_Slot + k;
+      out(format_line("(a,f14.6,f14.2)", lsu::fit_width(p.Furth_Name(k), cm::Further_Name_Width), pp.Prof_Par(slot),
+                      pp.Prof_Code(slot)));
+    }
+  }
   if (std::abs(p.Jbt) == 6) {
     if (p.Has_Max_Amplitude)
       out(format_line("(a,2f10.4,a)", " => Amplitudes of symmetry modes limited to interval: (", -p.Max_Amplitude,
@@ -411,6 +480,27 @@ void List_Phase_Codewords(int ph, int ip) {
     else
       out(" => Amplitudes of symmetry modes not constrained ");
   }
+  if (std::abs(p.Str) == 1 || p.Str == 4) {
+    if (p.Strain_Model == 0) {
+      rows(" => Generalized Strain parameters and codes", 21, 12);
+    } else {
+      out(" => Generalized S_HKL Strain parameters and codes for Laue Class " + laue_class_name(p.Laue));
+      for (const Strain_Names_Row& r : strain_names(p.Strain_Model, p.Str == 4)) {
+        std::string names, v, c;
+        for (std::size_t i = 0; i < r.names.size(); ++i) {
+          const int slot = r.first + static_cast<int>(i);
+          names += format_line("(a14)", std::string(r.names[i]));
+          v += format_line("(f14.6)", pp.Prof_Par(slot));
+          c += format_line("(f14.2)", pp.Prof_Code(slot));
+        }
+        out(names);
+        out(v);
+        out(c);
+      }
+    }
+  }
+  if (p.Str == 2 || p.Size_Model == 30) rows(" => Generalized Size parameters and codes", 51, 6);
+  if (p.Strain_Model != 0 && pp.Npr >= 7) rows(" =>  Lorentzian strain coeff.+ code ", 33, 1);
 }
 
 void Describe_Size_Model(int model) {

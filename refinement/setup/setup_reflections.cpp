@@ -7,6 +7,7 @@
 #include "codewords.h"
 #include "integrated_intensities.h"
 #include "latx_crystal_metrics.h"
+#include "orbital_form_factors.h"
 #include "parameter_names.h"
 #include "reflection_lists.h"
 #include "run_dimensions.h"
@@ -77,6 +78,36 @@ void reflection_listing(int ph, int ip, int first, int last) {
 
 namespace detail {
 
+void List_Initial_Form_Factors(int ph, int ip) {
+  namespace off = orbital_form_factors;
+  // the orbital models are listed along the local z axis of the orbital
+  const latx_math_3d::vec3<float> local_z{0.0f, 0.0f, 1.0f};
+  const int offset = cm::Atom_Offset(ph);
+  for (int g = offset + 1; g <= offset + cm::Phases(ph).Nat; ++g) {
+    const cm::Atom_Type& a = cm::Atoms(g);
+    const std::string key = lsu::fit_width(a.Typ, 4);
+    const bool mpol = key == "MPOL";
+    if (!mpol && key != "MULT" && key != "DIPO" && key != "QUAD" && key != "HXAP" && key != "DISP") continue;
+    out(format_line("(a,a6,2x,a4)", " => Initial magnetic form-factor for atom: ", a.Atom, key));
+    out("    100 values starting at sinTheta/Lambda=0.01 and ending at sinTheta/Lambda=1.00 (step=0.01): ");
+    const int ff_index = -scattering_species::ATOM_SPE(rd::NATS + g, ip);
+    std::string row;
+    for (int i = 1; i <= 100; ++i) {
+      const float s = 0.01f * float(i);
+      float f_re = 0.0f, f_im = 0.0f;
+      if (mpol)
+        off::Magnetic_Form_Factor(ip, ff_index, g, s * s, f_re, f_im);
+      else
+        off::Orbital_Form_Factor(ip, g, s * s, local_z, f_re, f_im);
+      row += format_line("(f10.5)", f_re);
+      if (i % 10 == 0) {
+        out(row);
+        row.clear();
+      }
+    }
+  }
+}
+
 void Phase_Reflections(int ph) {
   cm::Phase_Type& p = cm::Phases(ph);
   const cm::Job_Options_Type& jo = cm::Job_Options;
@@ -127,6 +158,7 @@ void Phase_Reflections(int ph) {
     if (!(std::abs(p.Jbt) == 3 || (std::abs(p.Jbt) == 2 && p.Nat == 0)))
       scattering_species::Set_Scattering_Factors(ip, ph, p.Nat, std::abs(pat.Nsc), std::clamp(k, 1, 5),
                                                  std::abs(pp.Jtyp));
+    List_Initial_Form_Factors(ph, ip);
     const int first = reflection_lists::First_Reflection(ph, ip) + 1;
     const int last = first + pp.Nref - 1;
     if (pat.Ls1 == 1) reflection_listing(ph, ip, first, last);

@@ -344,6 +344,9 @@ void Simulate_Sxtal_Intensities(int Ipat) {
 
 void Rescale_Starting_Scales() {
   const cm::Job_Options_Type& jo = cm::Job_Options;
+  // the set-up ends before this step when some pattern is only calculated
+  for (int p = 1; p <= rd::NPATT; ++p)
+    if (std::abs(cm::Patterns(p).Job) >= 2) return;
   if (jo.Cry == 4 || jo.Dom_Present || rd::NPATT >= 2 || cm::Patterns(1).Uni == 10) return;
   bool any = false;
   for (int k = 1; k <= jo.Nph; ++k) any = any || cm::Phase_Patterns(k, 1).Irf == 4;
@@ -354,21 +357,27 @@ void Rescale_Starting_Scales() {
   const int npar = jo.N_Refined;
   for (int k = 1; k <= jo.Nph; ++k) {
     cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(k, 1);
-    if (pp.Irf != 4 || 100.0f * std::abs(ratio(k) - 1.0f) <= 50.0f || ratio(k) <= 0.0f) continue;
+    if (pp.Irf != 4 || 100.0f * std::abs(ratio(k) - 1.0f) <= 50.0f) continue;
+    // a ratio of 0 means no positive calculated sum: scaling by it would wipe the starting values
+    if (ratio(k) <= 0.0f) continue;
     const int jbt = cm::Phases(k).Jbt;
-    if ((pp.Prof_Lcode(1) > 0 || npar == 0) && std::abs(jbt) != 1) {
-      for (int c = 1; c <= 24; ++c) {
-        const int slot = Scale_Slot(c);
-        if (c > 1 && slot == Scale_Slot(c - 1)) continue;
-        if (pp.Prof_Lcode(slot) > 0 || npar == 0) pp.Prof_Par(slot) *= ratio(k);
-      }
-    } else if (pp.Prof_Lcode(1) == 0 && npar > 0 && (std::abs(jbt) == 1 || std::abs(jbt) == 10)) {
-      const float root = std::sqrt(ratio(k));
-      const int offset = cm::Atom_Offset(k);
-      const int first = 6, last = jbt > 0 ? 11 : 7;  // six components, or the two magnitudes
-      for (int a = offset + 1; a <= offset + cm::Phases(k).Nat; ++a)
-        for (int s = first; s <= last; ++s)
-          if (cm::Atoms(a).Atom_Lcode(s) > 0) cm::Atoms(a).Atom_Par(s) *= root;
+    if (pp.Prof_Lcode(1) != 0 || npar == 0) {
+      if (std::abs(jbt) == 1) continue;
+      for (int c = 1; c <= 24; ++c)
+        if (pp.Prof_Lcode(Scale_Slot(c)) != 0) pp.Prof_Par(Scale_Slot(c)) *= ratio(k);
+      continue;
+    }
+    // moment slots 6 to 11; for Jbt -1 and -10 the two magnitudes are the first and the fourth
+    std::vector<int> moments;
+    if (jbt == 1 || jbt == 10) moments = {6, 7, 8, 9, 10, 11};
+    else if (jbt == -1 || jbt == -10) moments = {6, 9};
+    const float root = std::sqrt(ratio(k));
+    const int offset = cm::Atom_Offset(k);
+    for (int a = offset + 1; a <= offset + cm::Phases(k).Nat; ++a) {
+      cm::Atom_Type& atom = cm::Atoms(a);
+      if (atom.N_t != 1 && atom.N_t != 3) continue;
+      for (const int s : moments)
+        if (atom.Atom_Lcode(s) != 0) atom.Atom_Par(s) *= root;
     }
   }
 }

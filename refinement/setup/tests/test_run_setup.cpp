@@ -6,8 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,14 +19,17 @@
 
 #include "control_model.h"
 #include "control_reader.h"
+#include "control_writer.h"
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "run_control.h"
+#include "run_dimensions.h"
 #include "run_files.h"
 #include "run_setup.h"
 #include "setup_internal.h"
 #include "runtime_units.h"
+#include "scattering_species.h"
 #include "suite_testing.h"
 #include "work_arrays.h"
 
@@ -652,4 +657,127 @@ TEST_F(Run_Setup, LocalAxesFromAtoms) {
     EXPECT_NEAR(dot_v, 0.0, 1.0e-4);
     EXPECT_TRUE(listing.empty()) << listing;
   }
+}
+
+// The codeword listing of the generalised strain of each strain model, against
+// the names that the control-file writer puts over the same coefficients, and
+// the TLS parameters of a rigid-body phase in their slots after 97.
+TEST_F(Run_Setup, StrainNamesAndTlsCodewordLines) {
+  read_control();
+  cm::Phase_Type& p = cm::Phases(1);
+  cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(1, 1);
+  const auto codewords = [] {
+    runtime_units::open(7, "codes.out", {.status = "replace", .action = "write"});
+    run_setup::List_Phase_Codewords(1, 1);
+    runtime_units::close(7);
+    return read_file("codes.out");
+  };
+  const auto right = [](const std::string& name) { return std::string(14 - name.size(), ' ') + name; };
+  const struct {
+    int str, model;
+    std::vector<std::string> names;
+  } cases[] = {{1, 3, {"S_400", "S_040", "S_004", "S_220", "S_202", "S_022"}},
+               {1, 8, {"S_400", "S_004", "S_112"}},
+               {1, 1, {"S_400", "S_040", "S_004", "S_220", "S_202", "S_022", "S_211", "S_121", "S_112", "S_310", "S_301",
+                       "S_130", "S_103", "S_013", "S_031"}},
+               {4, 13, {"K00", "K41", "K61", "K62", "K81"}},
+               {4, 4, {"Y00", "Y20", "Y40", "Y44+", "Y44-", "Y60", "Y64+", "Y64-"}}};
+  for (int s = 18; s <= 32; ++s) pp.Prof_Par(s) = 0.001f * float(s);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.str) + " " + std::to_string(c.model));
+    p.Str = c.str;
+    p.Strain_Model = c.model;
+    const std::string listing = codewords();
+    const std::size_t at = listing.find(" => Generalized S_HKL Strain parameters and codes for Laue Class  mmm \n");
+    ASSERT_NE(at, std::string::npos) << listing;
+    // the names in rows, each row followed by the values of its slots from 18 on
+    std::size_t from = at;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      from = listing.find(right(c.names[i]), from);
+      ASSERT_NE(from, std::string::npos) << c.names[i] << "\n" << listing;
+    }
+    EXPECT_NE(listing.find(right(c.names[0]) + right(c.names[1]), at), std::string::npos) << listing;
+    EXPECT_NE(listing.find("      0.018000      0.019000", at), std::string::npos) << listing;
+    // the writer's comment lines over the same coefficients carry the same names in the same order
+    cm::Job_Options.Pcr = 2;
+    control_writer::Write_Control_File();
+    const std::string written = read_file("pbso4.new");
+    std::size_t w = written.find(c.names[0]);
+    for (const std::string& name : c.names) {
+      w = written.find(name, w);
+      ASSERT_NE(w, std::string::npos) << name << "\n" << written;
+    }
+  }
+  p.Strain_Model = 0;
+  EXPECT_NE(codewords().find(" => Generalized Strain parameters and codes\n"), std::string::npos);
+
+  p.Str = 0;
+  p.Jbt = 4;
+  p.Furth = 2;
+  lsu::assign_text(p.Furth_Name(1), "T11_RB1");
+  lsu::assign_text(p.Furth_Name(2), "L33_RB1");
+  pp.Prof_Par(98) = 0.012f;
+  pp.Prof_Code(98) = 71.0f;
+  pp.Prof_Par(99) = -0.5f;
+  const std::string listing = codewords();
+  EXPECT_NE(listing.find(" => TLS parameters : \nT11_RB1             0.012000         71.00\n"
+                         "L33_RB1            -0.500000          0.00\n"),
+            std::string::npos)
+      << listing;
+}
+
+// The starting magnetic form factors listed for an "MPOL" atom and for a p_z
+// orbital, against <j0> - 2 <j2> of the tabulated radial integrals: the
+// orbital is looked at along its local z axis.
+TEST_F(Run_Setup, InitialMagneticFormFactorsListed) {
+  read_control();
+  set_up();
+  namespace ss = scattering_species;
+  // <jL> = A exp(-a s2) + B exp(-b s2) + C exp(-c s2) + D, times s2 for L > 0
+  const float c[2][7] = {{0.4f, 14.0f, 0.6f, 5.0f, -0.02f, 1.0f, 0.02f}, {1.5f, 12.0f, 1.9f, 4.0f, 0.3f, 1.5f, 0.002f}};
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 7; ++i) ss::SPE_FF(7 * t + i + 1, 1, 1) = t < 2 ? c[t][i] : 0.0f;
+  const auto j = [&](int t, double s2) {
+    const double v = c[t][0] * std::exp(-c[t][1] * s2) + c[t][2] * std::exp(-c[t][3] * s2) +
+                     c[t][4] * std::exp(-c[t][5] * s2) + c[t][6];
+    return t == 0 ? v : s2 * v;
+  };
+  cm::Atom_Type& mpol = cm::Atoms(1);
+  cm::Atom_Type& pz = cm::Atoms(2);
+  lsu::assign_text(mpol.Typ, "MPOL");
+  lsu::assign_text(pz.Typ, "DIPO");
+  for (const int g : {1, 2}) ss::ATOM_SPE(run_dimensions::NATS + g, 1) = -1;
+  mpol.Atom_Par(19) = 0.8f;  // weights of <j0>, <j2>
+  mpol.Atom_Par(20) = 0.3f;
+  pz.N_t = 4;
+  pz.Spc = 1;
+  cm::Form_Factors.Orbital_Count = 1;
+  cm::Form_Factors.Orbital(1).Orb_Ints = {0, 1, 0, 0, 0, 0};  // tabulated radial model
+  pz.Atom_Par(19) = 0.7f;  // occupation, A(10+)
+  pz.Atom_Par(23) = 1.0f;
+  runtime_units::open(7, "ff.out", {.status = "replace", .action = "write"});
+  run_setup::detail::List_Initial_Form_Factors(1, 1);
+  runtime_units::close(7);
+  const std::string listing = read_file("ff.out");
+  const std::string header = "    100 values starting at sinTheta/Lambda=0.01 and ending at sinTheta/Lambda=1.00 (step=0.01): \n";
+  const struct {
+    const char* title;
+    std::function<double(double)> f;
+  } atoms[] = {{" => Initial magnetic form-factor for atom: Pb      MPOL\n",
+                [&](double s2) { return 0.269542 * (0.8 * j(0, s2) + 0.3 * j(1, s2)); }},
+               {" => Initial magnetic form-factor for atom: S       DIPO\n",
+                [&](double s2) { return 0.269542 * 0.7 * (j(0, s2) - 2.0 * j(1, s2)); }}};
+  for (const auto& a : atoms) {
+    SCOPED_TRACE(a.title);
+    const std::size_t at = listing.find(std::string(a.title) + header);
+    ASSERT_NE(at, std::string::npos) << listing;
+    std::istringstream values(listing.substr(at + std::strlen(a.title) + header.size()));
+    for (int i = 1; i <= 100; ++i) {
+      double v = 0.0;
+      ASSERT_TRUE(values >> v) << i;
+      const double s = 0.01 * i;
+      EXPECT_NEAR(v, a.f(s * s), 2e-5) << "s = " << s;
+    }
+  }
+  EXPECT_EQ(listing.find("O1"), std::string::npos) << listing;
 }

@@ -281,11 +281,65 @@ TEST_F(Starting_Scales, OnlyARatioBeyondFiftyPercentRescalesTheRefinedScales) {
     pp.Prof_Lcode(1) = 1;
     pp.Prof_Par(2) = 5.0f;  // Sc2, fixed: kept
     cm::Job_Options.N_Refined = 1;
+    cm::Patterns(1).Job = 1;
     const vec3<int> hkl[] = {{1, 1, 1}, {2, 0, 0}, {2, 2, 0}};
     for (const auto& h : hkl) add_reflection(1, h, c.ratio * 2.0f * f2(h), 1.0f);
     si::Rescale_Starting_Scales();
     EXPECT_NEAR(pp.Prof_Par(1), c.expected_scale, 1e-4f) << c.ratio;
     EXPECT_EQ(pp.Prof_Par(2), 5.0f);
+  }
+}
+
+// Which values the start rescales, by the phase's Jbt, the refined slots and
+// the job of the pattern: observations 4 times the calculated values (ratio
+// 4) give the scales times 4 or the treated moment components times 2.
+TEST_F(Starting_Scales, RescaledValuesFollowTheSlotsTheJobAndTheMomentDescription) {
+  struct Case {
+    const char* what;
+    int jbt, job, n_t;
+    bool scale_refined, empty;  // empty: no scattering matter
+    float scale, sc7;              // slot 1 and the seventh scale slot (12) after the start
+    std::array<bool, 6> treated;   // moment slots 6 to 11 rescaled
+  };
+  const std::array<bool, 6> none{};
+  const Case cases[] = {
+      {"refined scale, nuclear", 0, 1, 0, true, false, 4.0f, 12.0f, none},
+      {"calculation job: nothing", 0, 2, 0, true, false, 1.0f, 3.0f, none},
+      {"nothing calculated: ratio 0 keeps the scales", 0, 1, 0, true, true, 1.0f, 3.0f, none},
+      {"fixed scale, Jbt 0: nothing", 0, 1, 1, false, false, 1.0f, 3.0f, none},
+      {"fixed scale, Jbt 10: the refined components", 10, 1, 1, false, false, 1.0f, 3.0f,
+       {true, true, true, true, true, false}},
+      {"fixed scale, Jbt -10: the two magnitudes", -10, 1, 3, false, false, 1.0f, 3.0f,
+       {true, false, false, true, false, false}},
+      {"fixed scale, Jbt -10, atom without moment", -10, 1, 0, false, false, 1.0f, 3.0f, none}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    control_defaults::Reset_Control_Defaults();
+    cm::Job_Options.Nph = 1;
+    build();
+    cm::Phases(1).Jbt = c.jbt;
+    cm::Patterns(1).Job = c.job;
+    cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(1, 1);
+    pp.Prof_Par(1) = 1.0f;
+    pp.Prof_Lcode(1) = c.scale_refined ? 1 : 0;
+    pp.Prof_Par(12) = 3.0f;  // Sc7, refined
+    pp.Prof_Lcode(12) = 2;
+    cm::Atom_Type& atom = cm::Atoms(1);
+    atom.N_t = c.n_t;
+    for (int s = 6; s <= 11; ++s) {
+      atom.Atom_Par(s) = 1.0f;
+      atom.Atom_Lcode(s) = s == 11 ? 0 : s;  // the last component fixed
+    }
+    cm::Job_Options.N_Refined = 11;
+    if (c.empty)
+      for (int g = 1; g <= 2; ++g) cm::Atoms(g).Atom_Par(5) = 0.0f;
+    const vec3<int> hkl[] = {{1, 1, 1}, {2, 0, 0}, {2, 2, 0}};
+    for (const auto& h : hkl) add_reflection(1, h, c.empty ? 10.0f : 4.0f * f2(h), 1.0f);
+    si::Rescale_Starting_Scales();
+    EXPECT_NEAR(pp.Prof_Par(1), c.scale, 1e-4f);
+    EXPECT_NEAR(pp.Prof_Par(12), c.sc7, 1e-4f);
+    for (int s = 6; s <= 11; ++s)
+      EXPECT_NEAR(atom.Atom_Par(s), c.treated[static_cast<std::size_t>(s - 6)] ? 2.0f : 1.0f, 1e-4f) << "slot " << s;
   }
 }
 
