@@ -46,6 +46,9 @@ void init_alphabet_tables(char c, bool& alpha, bool& numeric);
 void check_file_exist(std::string& name, bool& exists, std::string_view mode);
 void get_job_from_folder_name(std::string_view path, std::string& job);
 void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
+// The name and folder of the current WinGX structure, from wingx.ini in the
+// folder named by WINGXDIR; both "?" when the variable or the file is missing.
+void get_WinGX_structure_name(std::string& name, std::string& folder);
 void write_read_error_line(std::string_view text);
 [[noreturn]] void stop_on_log_open_error();
 

@@ -127,6 +127,14 @@ TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
   ASSERT_TRUE(std::filesystem::exists("import.cif"));
   EXPECT_NE(screen.find("  . Number of scans:  2 (Shutterless data)"), std::string::npos) << screen;
   EXPECT_NE(screen.find("     . Point group           : 2/m"), std::string::npos) << screen;
+  // The header of the import file is the CIF writer's, with the data set read.
+  std::ifstream cif_in("import.cif");
+  const std::string cif((std::istreambuf_iterator<char>(cif_in)), std::istreambuf_iterator<char>());
+  for (const char* box : {"# Sample ID             : abc", "# SADABS point group for merging  :2/m",
+                          "# Number of corrected reflections :     2345", "#  Option          : shutterless mode",
+                          "# Date of data reduction: 19/12/2026"})
+    EXPECT_NE(cif.find(box), std::string::npos) << box << "\n" << cif;
+  EXPECT_EQ(cif.find("#  Data collection:"), std::string::npos);  // no second, shorter header
 
   // The import-file readers give back what the P4P file and listings held.
   ASSERT_EQ(ru::open(12, "import.cif", {.status = "old"}), 0);
@@ -157,9 +165,14 @@ TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
   if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
   std::ofstream("check.py") << "import gemmi, sys\n"
                                "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
-                               "assert b.name == 'abc', b.name\n"
+                               "assert b.name == 'collect', b.name\n"
                                "assert list(b.find_loop('_refln_F_squared_meas')) == ['123.45', '45.60']\n"
-                               "assert b.find_value('_cell_length_b').startswith('11.23')\n";
+                               "assert b.find_value('_cell_length_b').startswith('11.23')\n"
+                               "assert b.find_value('_diffrn_orient_matrix_UB_31') == '0.0700000'\n"
+                               "assert gemmi.cif.as_string(b.find_value('_chemical_name_common')) == 'abc'\n"
+                               "# C12 H8 from the atomic weights of the tables: 152.19\n"
+                               "assert abs(float(b.find_value('_chemical_formula_weight')) - 152.19) < 0.02\n"
+                               "assert b.find_value('_cell_measurement_reflns_used') == '4321'\n";
   EXPECT_EQ(std::system("/usr/bin/python3 check.py import.cif"), 0);
 }
 
