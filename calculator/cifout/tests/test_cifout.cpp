@@ -437,6 +437,17 @@ TEST_F(Archive, TheProgramRunsTheSettingsKeywordsAndTheArchiveJob) {
   ASSERT_EQ(std::system((program + " CREATE_ARCHIVE job INCLUDE_HKL > archive.txt 2>&1").c_str()), 0)
       << read_file("archive.txt");
   EXPECT_NE(read_file("archive.txt").find("        - include hkl file   : Y"), std::string::npos);
+  // The import module's item reader runs on each input CIF and reports what it takes.
+  const std::string extracted = "  > " + std::string("_cell_length_a") + std::string(34, ' ') + "extracted from job.cif [5.4321(5)]";
+  EXPECT_NE(read_file("archive.txt").find(extracted), std::string::npos) << read_file("archive.txt");
+  if (have_gemmi()) {
+    EXPECT_EQ(python_check("import gemmi, sys\n"
+                           "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                           "assert b.find_value('_cell_length_a') == '5.4321(5)'\n"
+                           "assert b.find_value('_shelx_res_checksum') == '12345'\n",
+                           "tabulon_archive_hkl.cif"),
+              "");
+  }
   EXPECT_NE(read_file("tabulon_archive_hkl.cif").find("_shelx_hkl_file\n;\n" + read_file("job.hkl") + ";\n"),
             std::string::npos);
 }
