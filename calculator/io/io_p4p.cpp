@@ -93,7 +93,8 @@ std::string first_item(const std::string& text) {
   return items.empty() ? std::string() : items.front();
 }
 
-void set_item(const char* tag, const std::string& value) { calc_cifout::CIF_item_texts[tag] = value; }
+// The writer looks its items up by the tag in lower case.
+void set_item(const char* tag, const std::string& value) { calc_cifout::CIF_item_texts[lsu::l_case(tag)] = value; }
 
 // The imported data set as the import.cif header of the CIF writer reads it.
 void hand_over_data_set() {

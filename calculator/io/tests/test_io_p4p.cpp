@@ -79,6 +79,22 @@ TEST_F(P4p_Test, RecordsGiveCellWavelengthOrientationAndCrystal) {
   EXPECT_EQ(io::chem_formula, "C12 H8");
   EXPECT_EQ(io::cell_measurement_reflns_used, 4321);
   EXPECT_FLOAT_EQ(io::cell_measurement_theta_max, 27.5f);
+
+  // The P4P keyword's file: the writer's CIF header, "data_P4P" and the
+  // P4P values in the writer's blocks.
+  io::create_CIF_P4P_import("P4P");
+  std::ifstream in("P4P.cif");
+  const std::string cif((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(cif.find("\ndata_P4P\n"), std::string::npos) << cif;
+  EXPECT_NE(cif.find("_exptl_crystal_colour                  colourless\n"), std::string::npos) << cif;
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream("check.py") << "import gemmi, sys\n"
+                               "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                               "assert b.name == 'P4P', b.name\n"
+                               "assert b.find_value('_cell_length_a') == '10.1234(12)', b.find_value('_cell_length_a')\n"
+                               "assert b.find_value('_cell_measurement_theta_max') == '27.50'\n"
+                               "assert gemmi.cif.as_string(b.find_value('_symmetry_space_group_name_H-M')) == 'P2'\n";
+  EXPECT_EQ(std::system("/usr/bin/python3 check.py P4P.cif"), 0);
 }
 
 TEST_F(P4p_Test, BravaisOrientationOrderAndUnknownSize) {
