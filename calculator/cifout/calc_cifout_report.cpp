@@ -225,6 +225,40 @@ void write_HTML_table_1(int u) {
   w(u, "</pre>");
 }
 
+// What the header lines of a report say: the date and time of the run and
+// the user's initials (empty unless both names are set).
+struct Header_Facts {
+  std::string date, time, initials;
+};
+Header_Facts header_facts() {
+  const auto dt = runtime_system::date_and_time();
+  Header_Facts h{dt.date.substr(6, 2) + "-" + dt.date.substr(4, 2) + "-" + dt.date.substr(0, 4),
+                 dt.time.substr(0, 2) + ":" + dt.time.substr(2, 2) + ":" + dt.time.substr(4, 2), ""};
+  const std::string name = lsu::trim(st::experimenter.name), first = lsu::trim(st::experimenter.first_name);
+  if (!name.empty() && name[0] != '?' && !first.empty() && first[0] != '?')
+    h.initials = std::string(1, char(std::toupper(static_cast<unsigned char>(first[0])))) + "." +
+                 char(std::toupper(static_cast<unsigned char>(name[0]))) + ".";
+  return h;
+}
+
+// The header lines of the LaTeX report, with the report_header setting.
+void write_LaTeX_header_lines(int u, const std::string& cif) {
+  if (!st::options.report_header) return;
+  const Header_Facts h = header_facts();
+  const std::string version = lsu::trim(st::identity.version) + " [" + lsu::trim(st::identity.author) + "]";
+  if (!h.initials.empty())
+    w(u, "\\header{\\LaTeX report created by " + h.initials + " [" + latex_escape(lsu::trim(st::experimenter.team)) +
+             "]  -  " + " Date: " + h.date + "  at " + h.time + "} \\\\");
+  else
+    w(u, "\\header{Date: " + h.date + "  at " + h.time + "} \\\\");
+  w(u, "\\header{Working directory: " + latex_escape(lsu::trim(runtime_system::current_directory())) + "} \\\\");
+  w(u, "\\header{Input CIF file : " + latex_escape(cif) + "} \\\\");
+  w(u, "\\header{TABULON version : " + latex_escape(version) + "} \\\\");
+  w(u, "\\rule{\\linewidth}{0.5pt}");
+  w(u, "\\vspace{1.0cm}");
+  w(u, "");
+}
+
 // The head of the HTML report and, with the report_header setting, the
 // header lines of who made it, when, where and from which CIF. Empty
 // elements are closed and the comment holds no "--", so that the file
@@ -257,19 +291,13 @@ void write_HTML_head(int u, const std::string& cif) {
   w(u, "</HEAD>");
   w(u, "<BODY BGCOLOR='#FFFFFF' style='font-family:Times new roman; font-size:14; line-height:150%'>");
   if (!st::options.report_header) return;
-  const auto dt = runtime_system::date_and_time();
-  const std::string date = dt.date.substr(6, 2) + "-" + dt.date.substr(4, 2) + "-" + dt.date.substr(0, 4);
-  const std::string time = dt.time.substr(0, 2) + ":" + dt.time.substr(2, 2) + ":" + dt.time.substr(4, 2);
-  const std::string name = lsu::trim(st::experimenter.name), first = lsu::trim(st::experimenter.first_name);
+  const Header_Facts h = header_facts();
   w(u, "<hr/>");
-  if (!name.empty() && name[0] != '?' && !first.empty() && first[0] != '?') {
-    const std::string initials = std::string(1, char(std::toupper(static_cast<unsigned char>(first[0])))) + "." +
-                                 char(std::toupper(static_cast<unsigned char>(name[0]))) + ".";
-    w(u, "<p class=\"header\">HTML report created by " + html(initials) + " [" + html(team) + "]  -  " + " Date: " +
-             date + "  at " + time + "<br/>");
-  } else {
-    w(u, " <p class=\"header\"> Date: " + date + "  at " + time + "<br/>");
-  }
+  if (!h.initials.empty())
+    w(u, "<p class=\"header\">HTML report created by " + html(h.initials) + " [" + html(team) + "]  -  " + " Date: " +
+             h.date + "  at " + h.time + "<br/>");
+  else
+    w(u, " <p class=\"header\"> Date: " + h.date + "  at " + h.time + "<br/>");
   w(u, "Working directory: <font face=\"courier\">" + html(lsu::trim(runtime_system::current_directory())) +
            "</font><br/>");
   w(u, "Input CIF file : " + html(cif) + "<br/>");
@@ -358,6 +386,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
   if (want_latex && ru::open(report_latex_unit, base + ".ltx", {.status = "replace"}) == 0) {
     const int u = report_latex_unit;
     const std::array<bool, 2> logos = latex_preambule(u, cif);
+    write_LaTeX_header_lines(u, cif);
     w(u, "\\titre{" + latex(title) + "}");
     if (benchtop) {
       report_crystal_study(u, Report_Form::LATEX, "X2S");

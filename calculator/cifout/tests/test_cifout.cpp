@@ -298,6 +298,8 @@ TEST_F(Archive, ReportFilesAreWellFormed) {
   }
   const std::string ltx = read_file("job_structural_report.ltx");
   EXPECT_NE(ltx.find("5.4321(5) \\AA"), std::string::npos);
+  EXPECT_NE(ltx.find("\\header{Input CIF file : job.cif} \\\\\n"), std::string::npos) << ltx.substr(0, 4000);
+  EXPECT_LT(ltx.find("\\begin{document}"), ltx.find("\\header{Input CIF file"));
   if (std::system("pdflatex --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no LaTeX processor";
   EXPECT_EQ(std::system("pdflatex -interaction=nonstopmode job_structural_report.ltx >/dev/null 2>&1"), 0);
   EXPECT_TRUE(std::filesystem::exists("job_structural_report.pdf"));
