@@ -7,6 +7,7 @@
 
 #include "calc_cifout.h"
 
+#include "calc_geometry.h"
 #include "calc_help.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
@@ -296,6 +297,14 @@ void space_group_pymol_block() {
   }
 }
 
+// The formula weight of the current formula in F8.2; without a formula, or
+// before the weight is computed, the weight read from an input CIF or "?".
+std::string formula_weight(const std::string& formula) {
+  if (formula.empty() || formula[0] == '?') return "?";
+  if (calc_geometry::mol_weight > 0.0f) return rf::format_line("(F8.2)", calc_geometry::mol_weight);
+  return lsu::trim(CIF_item("_chemical_formula_weight"));
+}
+
 // The cell-measurement temperature: read from an input CIF, else from the
 // first frame of the data set, else the setting.
 std::string measurement_temperature() {
@@ -462,9 +471,14 @@ void write_CIF_file(std::string_view code_text) {
   } else if (code == "CHEMICAL_INFORMATION") {
     write_CIF_banner("CHEMICAL_INFORMATION");
   } else if (code == "CHEMICAL_2") {
+    const std::string name = CIF_plain("_chemical_name_common");
+    if (name[0] != '?') {
+      ru::write_line(CIF_unit, "");
+      item("_chemical_name_common", 39, quoted(name));
+    }
     const std::string formula = lsu::trim(cs::current_formula.formula_text);
     item("_chemical_formula_sum", 39, formula.empty() ? "'?'" : quoted(formula));
-    item("_chemical_formula_weight", 40, "?");
+    item("_chemical_formula_weight", 40, formula_weight(formula));
     ru::write_line(CIF_unit, " ");
   } else if (code == "CRYSTAL_DENSITY") {
     for (const char* tag : {"_exptl_crystal_density_meas", "_exptl_crystal_density_diffrn", "_exptl_crystal_density_method",

@@ -138,6 +138,8 @@ void copy_archive_loops(std::string_view main_cif, bool format80);
 std::string create_archive_CIF(std::vector<std::string> inputs);
 
 // The structural report of a CIF in the chosen forms; the files written.
+// The long form of the report: Table 1 with its full set of rows.
+inline bool long_report = false;
 std::vector<std::string> create_report(std::string_view cif, bool html, bool txt, bool latex);
 
 // The name of the data block of the report's input CIF.
@@ -191,6 +193,11 @@ void read_SFRM_header();
 // file-import module, which owns the reader, fills it when it registers its
 // handlers.
 inline void (*Squeeze_File_Reader)(std::string_view job) = nullptr;
+// Reads an input CIF of the archive into the current structure and its
+// experiment and refinement items into CIF_item_texts (an item already set is
+// kept): the file-import module, which owns the readers, fills it when it
+// registers its handlers.
+inline void (*Input_CIF_Reader)(std::string_view file) = nullptr;
 
 // ------------------------------------------------- deposition and programs
 

@@ -436,6 +436,10 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   ru::write_line(CIF_unit, "");
   for (const char* l : {"_chemical_name_systematic", ";", " ?", ";"}) line(l);
   CIF_item_texts.clear();
+  if (Input_CIF_Reader)
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+      if (exists[i]) Input_CIF_Reader(inputs[i]);
+  // The items the import module does not take, first file first.
   for (std::size_t i = 0; i < inputs.size(); ++i)
     if (exists[i]) read_CIF_items(inputs[i]);
   const std::string formula = rebuilt_formula(CIF_plain("_chemical_formula_sum"));

@@ -61,6 +61,8 @@ void report_keyword() {
   std::string cif = cs::nb_arg > 0 ? lsu::trim(cs::arg_string(1)) : std::string("archive.cif");
   if (cif.find('.') == std::string::npos) cif += ".cif";
   const std::string form = cs::nb_arg > 1 ? lsu::u_case(lsu::trim(cs::arg_string(2))) : "";
+  long_report = form.starts_with("LONG") || form.starts_with("EXT") || form.starts_with("TXT") ||
+                form.starts_with("TEX") || form.starts_with("LATEX");
   create_report(cif, form.empty() || form == "HTML", form == "TXT" || form == "TEXT", form == "TEX" || form == "LATEX");
 }
 
@@ -152,12 +154,24 @@ void register_cifout_handlers() {
     write_CIF_PYMOL_file(name, dot == std::string::npos ? "" : lsu::l_case(name.substr(dot + 1, 3)));
   });
   register_handler("command_line_CREATE_ARCHIVE", archive_job);
-  register_handler("command_line_REPORT", [] { report_job(true, false, false); });
-  register_handler("command_line_REPORT_LONG", [] { report_job(true, false, false); });
-  register_handler("command_line_REPORT_TXT", [] { report_job(false, true, false); });
-  register_handler("command_line_REPORT_TEXT", [] { report_job(false, true, false); });
-  register_handler("command_line_REPORT_TEX", [] { report_job(false, false, true); });
-  register_handler("command_line_REPORT_LATEX", [] { report_job(false, false, true); });
+  register_handler("command_line_REPORT", [] {
+    long_report = false;
+    report_job(true, false, false);
+  });
+  register_handler("command_line_REPORT_LONG", [] {
+    long_report = true;
+    report_job(true, false, false);
+  });
+  for (const char* k : {"command_line_REPORT_TXT", "command_line_REPORT_TEXT"})
+    register_handler(k, [] {
+      long_report = true;
+      report_job(false, true, false);
+    });
+  for (const char* k : {"command_line_REPORT_TEX", "command_line_REPORT_LATEX"})
+    register_handler(k, [] {
+      long_report = true;
+      report_job(false, false, true);
+    });
   static const std::pair<const char*, std::size_t> references[] = {
       {"REF_KCCD", 0},      {"KCCD", 0},          {"REF_APEX", 1},        {"REF_APEXII", 1},    {"WRITE_APEX", 1},
       {"WRITE_APEXII", 1},  {"APEX", 1},          {"APEXII", 1},          {"REF_D8V_CU", 2},    {"REF_D8V_MO", 3},

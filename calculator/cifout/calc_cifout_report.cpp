@@ -139,6 +139,173 @@ void w(int unit, std::string_view text) { ru::write_line(unit, text); }
 // The logos that the LaTeX preamble copied into the working folder.
 std::vector<std::string> report_logo_copies;
 
+// Table 1 of the HTML report: the structural data as preformatted rows of
+// 10 blanks, the label padded so that its visible text is 39 wide, and the
+// values as read; the long form adds rows 13 to 28. Named entities become
+// numeric references and empty elements are closed (well-formed XML).
+void write_HTML_table_1(int u) {
+  const std::string A = Angstrom_Latin1, deg = Degree_Latin1;
+  auto row = [&](std::string_view label, std::size_t width, const std::string& value) {
+    w(u, std::string(10, ' ') + lsu::fit_width(label, std::max(width, label.size())) + value);
+  };
+  auto r39 = [&](std::string_view label, const std::string& value) { row(label, 39, value); };
+  const std::string sum = html(v("_chemical_formula_sum")), moiety = html(v("_chemical_formula_moiety"));
+  std::string group = html(v("_space_group_name_H-M_alt") != "?" ? v("_space_group_name_H-M_alt")
+                                                                  : v("_symmetry_space_group_name_H-M"));
+  space_group_subscripts(group, true, false);
+  const std::string system =
+      v("_space_group_crystal_system") != "?" ? v("_space_group_crystal_system") : v("_symmetry_cell_setting");
+  w(u, "<p class='title_2'>&#160;&#160;Structural data</p>");
+  w(u, "<pre style='font-size:14' class='color_grey1'>");
+  r39("Empirical formula", sum);
+  if (v("_chemical_formula_sum") != v("_chemical_formula_moiety")) r39("Extended  formula", moiety);
+  r39("Formula weight", html(v("_chemical_formula_weight")));
+  r39("Temperature", html(v("_diffrn_ambient_temperature")) + " <i>K</i>");
+  r39("Wavelength", html(v("_diffrn_radiation_wavelength")) + " " + A + " ");
+  r39("Crystal system, space group", html(system) + ", " + group);
+  r39("Unit cell dimensions", "a = " + html(v("_cell_length_a")) + " " + A + ", &#945; = " + html(v("_cell_angle_alpha")) + " " + deg);
+  r39("", "b = " + html(v("_cell_length_b")) + " " + A + ", &#946; = " + html(v("_cell_angle_beta")) + " " + deg);
+  r39("", "c = " + html(v("_cell_length_c")) + " " + A + ", &#947; = " + html(v("_cell_angle_gamma")) + " " + deg);
+  r39("Volume", html(v("_cell_volume")) + " " + A + "<sup>3</sup>");
+  row("<i>Z</i>, Calculated density", 46,
+      html(v("_cell_formula_units_Z")) + ", " + html(v("_exptl_crystal_density_diffrn")) + " (g.cm<sup>-3</sup>)");
+  r39("Absorption coefficient", html(v("_exptl_absorpt_coefficient_mu")) + " mm<sup>-1</sup>");
+  if (long_report) {
+    row("<i>F</i>(000)", 46, html(v("_exptl_crystal_F_000")));
+    r39("Crystal size", html(v("_exptl_crystal_size_max")) + " x " + html(v("_exptl_crystal_size_mid")) + " x " +
+                            html(v("_exptl_crystal_size_min")) + " mm");
+    r39("Crystal color", html(v("_exptl_crystal_colour")));
+    r39("Theta range for data collection",
+        html(v("_diffrn_reflns_theta_min")) + " to " + html(v("_diffrn_reflns_theta_max")) + " " + deg);
+    for (const char* hkl : {"h", "k", "l"})
+      r39(std::string(hkl) + "_min, " + hkl + "_max", html(v(std::string("_diffrn_reflns_limit_") + hkl + "_min")) + ", " +
+                                                          html(v(std::string("_diffrn_reflns_limit_") + hkl + "_max")));
+    r39("Reflections collected / unique", html(v("_diffrn_reflns_number")) + " / " + html(v("_reflns_number_total")) +
+                                              " [R(int)<sup>a</sup> = " + html(v("_diffrn_reflns_av_R_equivalents")) + "]");
+    row("Reflections [I&gt;2&#963;]", 45, html(v("_reflns_number_gt")));
+    r39("Completeness to theta_max", html(v("_diffrn_measured_fraction_theta_max")));
+    const std::string correction = v("_exptl_absorpt_correction_type");
+    r39("Absorption correction type", html(correction));
+    if (correction.substr(0, 4) != "none")
+      r39("Max. and min. transmission",
+          html(v("_exptl_absorpt_correction_T_max")) + " , " + html(v("_exptl_absorpt_correction_T_min")));
+    r39("Refinement method", "Full-matrix least-squares on <i>F</i><sup>2</sup>");
+    r39("Data / restraints / parameters", html(v("_reflns_number_total")) + " / " +
+                                              html(v("_refine_ls_number_restraints")) + " / " +
+                                              html(v("_refine_ls_number_parameters")));
+    const std::string flack = v("_refine_ls_abs_structure_Flack");
+    if (flack[0] != '?') r39("Flack parameter", html(flack));
+    row("<sup>b</sup>Goodness-of-fit", 50, html(v("_refine_ls_goodness_of_fit_ref")));
+  } else {
+    r39("Unique reflections", html(v("_reflns_number_total")));
+    r39("Refined parameters", html(v("_refine_ls_number_parameters")));
+  }
+  row("Final <i>R</i> indices [I&gt;2&#963;]", 52,
+      "<i>R</i>1<sup><i>c</i></sup> = " + html(v("_refine_ls_R_factor_gt")) + ", <i>wR</i>2<sup><i>d</i></sup> = " +
+          html(v("_refine_ls_wR_factor_gt")));
+  row("<i>R</i> indices (all data)", 46,
+      "<i>R</i>1<sup><i>c</i></sup> = " + html(v("_refine_ls_R_factor_all")) + ", <i>wR</i>2<sup><i>d</i></sup> = " +
+          html(v("_refine_ls_wR_factor_ref")));
+  r39("Largest diff. peak and hole", html(v("_refine_diff_density_max")) + " and " +
+                                         html(v("_refine_diff_density_min")) + " e<sup>-</sup>." + A + "<sup>-3</sup>");
+  w(u, "");
+  const std::string pad(12, ' ');
+  w(u, pad + "<sup><i>a</i></sup><i>R<sub>int</sub></i>&#160;=&#160;&#8721; &#124;F<sub>o</sub><sup>2</sup> "
+             "&#160;-&#160;&lt; F<sub>o</sub><sup>2</sup>&gt;&#124; / &#8721;[F<sub>o</sub><sup>2</sup>]<br/>");
+  w(u, pad + "<sup><i>b</i></sup><i>S</i> = {&#8721; [<i>w</i>(F<sub>o</sub><sup>2</sup> "
+             " -  F<sub>c</sub><sup>2</sup>)<sup>2</sup>] / (<i>n</i> - <i>p</i>)}<sup>1/2</sup> <br/>");
+  w(u, pad + "<sup><i>c</i></sup><i>R</i>1 = &#8721; &#124; &#124;<i>F<sub>o</sub></i>&#124; - &#124;"
+             "<i>F<sub>c</sub></i>&#124; &#124; / &#8721; &#124;<i>F<sub>o</sub></i>&#124;<br/>");
+  w(u, pad + "<sup><i>d</i></sup><i>wR</i>2 = {&#8721; [<i>w</i>(<i>F<sub>o</sub></i><sup>2</sup> - "
+             " <i>F<sub>c</sub></i><sup>2</sup>)<sup>2</sup>] / &#8721; "
+             "[<i>w</i>(<i>F<sub>o</sub></i><sup>2</sup>)<sup>2</sup>]}<sup>1/2</sup> <br/>");
+  w(u, pad + "&#160;<i>w</i> = 1 / [&#963;(<i>F</i><sub>o</sub><sup>2</sup>) + (a<i>P</i>)<sup>2</sup> + "
+             "b<i>P</i>] where <i>P</i> = [2<i>F</i><sub>c</sub><sup>2</sup> + "
+             "MAX(<i>F</i><sub>o</sub><sup>2</sup>, 0)] /3");
+  w(u, "</pre>");
+}
+
+// What the header lines of a report say: the date and time of the run and
+// the user's initials (empty unless both names are set).
+struct Header_Facts {
+  std::string date, time, initials;
+};
+Header_Facts header_facts() {
+  const auto dt = runtime_system::date_and_time();
+  Header_Facts h{dt.date.substr(6, 2) + "-" + dt.date.substr(4, 2) + "-" + dt.date.substr(0, 4),
+                 dt.time.substr(0, 2) + ":" + dt.time.substr(2, 2) + ":" + dt.time.substr(4, 2), ""};
+  const std::string name = lsu::trim(st::experimenter.name), first = lsu::trim(st::experimenter.first_name);
+  if (!name.empty() && name[0] != '?' && !first.empty() && first[0] != '?')
+    h.initials = std::string(1, char(std::toupper(static_cast<unsigned char>(first[0])))) + "." +
+                 char(std::toupper(static_cast<unsigned char>(name[0]))) + ".";
+  return h;
+}
+
+// The header lines of the LaTeX report, with the report_header setting.
+void write_LaTeX_header_lines(int u, const std::string& cif) {
+  if (!st::options.report_header) return;
+  const Header_Facts h = header_facts();
+  const std::string version = lsu::trim(st::identity.version) + " [" + lsu::trim(st::identity.author) + "]";
+  if (!h.initials.empty())
+    w(u, "\\header{\\LaTeX report created by " + h.initials + " [" + latex_escape(lsu::trim(st::experimenter.team)) +
+             "]  -  " + " Date: " + h.date + "  at " + h.time + "} \\\\");
+  else
+    w(u, "\\header{Date: " + h.date + "  at " + h.time + "} \\\\");
+  w(u, "\\header{Working directory: " + latex_escape(lsu::trim(runtime_system::current_directory())) + "} \\\\");
+  w(u, "\\header{Input CIF file : " + latex_escape(cif) + "} \\\\");
+  w(u, "\\header{TABULON version : " + latex_escape(version) + "} \\\\");
+  w(u, "\\rule{\\linewidth}{0.5pt}");
+  w(u, "\\vspace{1.0cm}");
+  w(u, "");
+}
+
+// The head of the HTML report and, with the report_header setting, the
+// header lines of who made it, when, where and from which CIF. Empty
+// elements are closed and the comment holds no "--", so that the file
+// stays well-formed XML.
+void write_HTML_head(int u, const std::string& cif) {
+  const st::Program_Identity& id = st::identity;
+  const std::string version = lsu::trim(id.version) + " [" + lsu::trim(id.author) + "]";
+  std::string web = lsu::trim(id.web_site);
+  for (const char* scheme : {"https://", "http://"})
+    if (web.starts_with(scheme)) web = web.substr(std::string_view(scheme).size());
+  const std::string css = lsu::trim(st::paths.report_css_file_path);
+  const std::string team = lsu::trim(st::experimenter.team);
+  // A comment may not hold "--": a name that does is written with "- -".
+  auto note = [](std::string text) {
+    for (std::size_t p = text.find("--"); p != std::string::npos; p = text.find("--", p)) text.insert(p + 1, " ");
+    return text;
+  };
+  w(u, "<!-- Structural report (HTML file) created by TABULON.exe");
+  w(u, note("      Starting CIF file : " + cif));
+  w(u, "");
+  w(u, note("     Web site : " + web));
+  w(u, note("     Version : " + version));
+  w(u, "");
+  w(u, css.empty() ? std::string("     Default css style") : note("     css file : " + css));
+  w(u, "!-->");
+  w(u, "<HTML>");
+  w(u, "<HEAD>");
+  calc_help::write_HTML_css(u, "report");
+  w(u, "<TITLE>Structural report [" + html(team) + "]</TITLE>");
+  w(u, "</HEAD>");
+  w(u, "<BODY BGCOLOR='#FFFFFF' style='font-family:Times new roman; font-size:14; line-height:150%'>");
+  if (!st::options.report_header) return;
+  const Header_Facts h = header_facts();
+  w(u, "<hr/>");
+  if (!h.initials.empty())
+    w(u, "<p class=\"header\">HTML report created by " + html(h.initials) + " [" + html(team) + "]  -  " + " Date: " +
+             h.date + "  at " + h.time + "<br/>");
+  else
+    w(u, " <p class=\"header\"> Date: " + h.date + "  at " + h.time + "<br/>");
+  w(u, "Working directory: <font face=\"courier\">" + html(lsu::trim(runtime_system::current_directory())) +
+           "</font><br/>");
+  w(u, "Input CIF file : " + html(cif) + "<br/>");
+  w(u, "TABULON version : " + html(version));
+  w(u, "</p>");
+  w(u, "<hr/>");
+}
+
 }  // namespace
 
 std::vector<std::string> create_report(std::string_view cif_name, bool want_html, bool want_txt, bool want_latex) {
@@ -172,16 +339,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
   if (want_html && ru::open(report_html_unit, base + ".html", {.status = "replace"}) == 0) {
     const int u = report_html_unit;
     w(u, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
-    w(u, "<!-- Structural report (HTML file) created by TABULON.exe");
-    w(u, "      Starting CIF file : " + html(cif));
-    w(u, "     Version : " + html(lsu::trim(st::identity.version) + " [" + lsu::trim(st::identity.author) + "]") + " -->");
-    w(u, "<html>");
-    w(u, "<head>");
-    w(u, "<title>" + html(title) + "</title>");
-    calc_help::write_HTML_css(u, "report");
-    w(u, "</head>");
-    w(u, "<body>");
-    if (st::options.report_header) w(u, "<p class='header'>" + html(lsu::trim(st::experimenter.first_name) + " " + lsu::trim(st::experimenter.name) + " - " + lsu::trim(st::device.lab)) + "</p>");
+    write_HTML_head(u, cif);
     w(u, "<p class='title_main'>" + html(title) + "</p>");
     if (benchtop) {
       report_crystal_study(u, Report_Form::HTML, "X2S");
@@ -190,14 +348,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
       for (const std::string& l : study_paragraph(Report_Form::HTML, Angstrom_Latin1, Degree_Latin1)) w(u, l);
       w(u, "</p>");
     }
-    w(u, "<p class='title_2'>Table 1. Crystal data and structure refinement</p>");
-    w(u, "<table class='cadre'>");
-    for (const Report_Row& r : table_1(Angstrom_Latin1, Degree_Latin1)) {
-      std::string value = html(r.value);
-      if (r.label == "Space group") space_group_subscripts(value, true, false);
-      w(u, "<tr><td>" + html(r.label) + "</td><td>" + value + "</td></tr>");
-    }
-    w(u, "</table>");
+    write_HTML_table_1(u);
     write_report_atom_tables(u, Report_Form::HTML, lines);
     write_report_geometry_tables(u, Report_Form::HTML, lines);
     write_report_picture(u, Report_Form::HTML, picture);
@@ -207,8 +358,8 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
              "'>TABULON</a> (" + html(lsu::trim(st::identity.version)) + ").</i>");
     w(u, "Please report bugs and problems to <a href='mailto:" + html(lsu::trim(st::identity.email)) + "'>" +
              html(lsu::trim(st::identity.email)) + "</a></p>");
-    w(u, "</body>");
-    w(u, "</html>");
+    w(u, "</BODY>");
+    w(u, "</HTML>");
     ru::close(u);
     written.push_back(base + ".html");
   }
@@ -235,6 +386,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
   if (want_latex && ru::open(report_latex_unit, base + ".ltx", {.status = "replace"}) == 0) {
     const int u = report_latex_unit;
     const std::array<bool, 2> logos = latex_preambule(u, cif);
+    write_LaTeX_header_lines(u, cif);
     w(u, "\\titre{" + latex(title) + "}");
     if (benchtop) {
       report_crystal_study(u, Report_Form::LATEX, "X2S");

@@ -142,6 +142,10 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& value, bool& 
 // been read, into CIF_parameter and the crystal values; the file is opened on
 // the unit (when not open yet) and left open.
 void READ_CIF_INPUT_FILE_ZEK(int unit, std::string_view file_name);
+// Hands the CIF_parameter texts and the crystal and measurement values read so
+// far to the CIF writer's item map (calc_cifout::CIF_item_texts), by their CIF
+// tags; values still unset are not handed over, so nothing there is erased.
+void publish_CIF_values();
 // The position of an item in the header of its loop; 0 when not in the file.
 void GET_CIF_CHAMP_NUMOR(int unit, std::string_view item, int& column);
 // The number of "_atom_site_" items of the loop holding the item and the line

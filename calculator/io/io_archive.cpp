@@ -179,22 +179,6 @@ bool realign_loop(int unit, Loop kind, std::string& line) {
   return more;
 }
 
-// The name and folder of the last WinGX project, from wingx.ini; "?" when unknown.
-void get_WinGX_structure_name(std::string& name, std::string& folder) {
-  name = "?";
-  const std::optional<std::string> dir = runtime_system::get_environment_variable("WINGXDIR");
-  if (!dir) return write_screen_and_log("  !! WinGX not installed !!");
-  const std::string file = *dir + "/wingx.ini";
-  constexpr int unit = 23;
-  if (ru::open(unit, file, {.status = "old", .action = "read"}) != 0)
-    return write_screen_and_log("Error opening the " + file + " WinGX setting file !!");
-  for (std::string line; next_line(unit, line);) {
-    if (line.rfind("StructureDirectory=", 0) == 0) folder = lsu::trim(line.substr(19));
-    if (line.rfind("StructureName=", 0) == 0) name = lsu::trim(line.substr(14));
-  }
-  ru::close(unit);
-}
-
 // Embeds one SHELXL file as a CIF text field; false when it does not exist.
 bool embed_file(const std::string& file, const char* item, const char* kind, const std::string& name) {
   std::string path = file;
@@ -219,7 +203,7 @@ bool embed_file(const std::string& file, const char* item, const char* kind, con
 
 void embed_SHELXL_files(const std::string& separator) {
   std::string name, folder;
-  get_WinGX_structure_name(name, folder);
+  calc_shell::get_WinGX_structure_name(name, folder);
   if (name.empty() || name[0] == '?') return;
   if (!embed_file(folder + "\\" + name + ".res", "_iucr_refine_instructions_details", "res", name)) return;
   if (st::options.include_hkl_file) {

@@ -13,12 +13,14 @@
 #include "calc_io.h"
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
 #include "runtime_units.h"
 
 namespace calc_io {
 
 namespace cs = calc_state;
 namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
 namespace ru = runtime_units;
 using calc_shell::flag;
 using calc_shell::write_screen_and_log;
@@ -309,10 +311,8 @@ void abs_structure_details(Item_Reader& r) {
   }
 }
 
-}  // namespace
-
-void READ_CIF_INPUT_FILE_ZEK(int unit, std::string_view file_name) {
-  trace(2, "READ_CIF_INPUT_FILE_ZEK");
+// Takes the experiment and refinement items of one CIF, in their order.
+void read_experiment_items(int unit, std::string_view file_name) {
   if (!ru::unit_opened(unit)) ru::open(unit, lsu::trim(file_name), {.status = "old", .action = "read"});
   calc_cifout::get_sample_ID(unit);
   Item_Reader r{unit, std::string(file_name), std::string(256, ' ')};
@@ -419,6 +419,67 @@ void READ_CIF_INPUT_FILE_ZEK(int unit, std::string_view file_name) {
   for (const char* item : {"_refine_diff_density_max", "_refine_diff_density_min", "_refine_diff_density_rms",
                            "_shelx_res_checksum", "_shelx_hkl_checksum"})
     take(text, item);
+}
+
+// The CIF tag of a CIF_parameter name: the leading "_" back, and the "/" of
+// the items whose tags hold one.
+std::string CIF_tag_of(std::string_view name) {
+  static const std::pair<std::string_view, std::string_view> slashed[] = {
+      {"refine_ls_shift_su_max", "_refine_ls_shift/su_max"},
+      {"refine_ls_shift_su_mean", "_refine_ls_shift/su_mean"},
+      {"diffrn_reflns_av_sigmai_neti", "_diffrn_reflns_av_sigmai/neti"}};
+  for (const auto& [n, tag] : slashed)
+    if (lsu::l_case(name) == n) return std::string(tag);
+  return "_" + std::string(name);
+}
+
+// The absolute-structure details as the writer holds a value: one line as it
+// stands, a semicolon text field as "\n" and its lines.
+std::string abs_structure_details_value() {
+  const auto& d = CIF_parameter.refine_ls_abs_structure_details;
+  const int n = std::min<int>(CIF_parameter.nb_abs_structure_details, int(d.size()));
+  if (n <= 1 || lsu::trim(d[0]) != ";") return lsu::trim(d[0]);
+  std::string text = "\n";
+  const bool closed = d[std::size_t(n - 1)].starts_with(";");
+  for (int k = 1; k < (closed ? n - 1 : n); ++k) text += (k == 1 ? "" : "\n") + lsu::trim(d[std::size_t(k)]);
+  return text;
+}
+
+}  // namespace
+
+void READ_CIF_INPUT_FILE_ZEK(int unit, std::string_view file_name) {
+  trace(2, "READ_CIF_INPUT_FILE_ZEK");
+  read_experiment_items(unit, file_name);
+  publish_CIF_values();
+}
+
+void publish_CIF_values() {
+  auto& items = calc_cifout::CIF_item_texts;
+  auto put = [&](std::string_view tag, std::string_view text) {
+    const std::string value = lsu::trim(text);
+    if (!value.empty() && value != "?") items[lsu::l_case(tag)] = value;
+  };
+  for (const auto& [name, text] : CIF_parameter.item) put(CIF_tag_of(name), text);
+  put("_refine_ls_hydrogen_treatment", CIF_parameter.refine_ls_hydrogen_treatment);
+  if (CIF_parameter.nb_abs_structure_details > 0)
+    put("_refine_ls_abs_structure_details", abs_structure_details_value());
+  put("_exptl_crystal_description", crystal_description);
+  put("_exptl_crystal_colour", crystal_colour);
+  put("_exptl_crystal_density_meas", crystal_density_meas);
+  put("_exptl_crystal_density_diffrn", crystal_density_diffrn);
+  put("_exptl_crystal_density_method", crystal_density_method);
+  put("_exptl_crystal_F_000", crystal_F000);
+  put("_cell_measurement_temperature", cell_measurement_temperature);
+  put("_exptl_absorpt_coefficient_mu", absorption_mu_text);
+  put("_chemical_name_common", chemical_name_common);
+  auto number = [&](std::string_view tag, float x, const char* format) {
+    if (x >= 0.0f) put(tag, rf::format_line(format, x));
+  };
+  if (cell_measurement_reflns_used >= 0)
+    put("_cell_measurement_reflns_used", std::to_string(cell_measurement_reflns_used));
+  number("_cell_measurement_theta_min", cell_measurement_theta_min, "(F6.2)");
+  number("_cell_measurement_theta_max", cell_measurement_theta_max, "(F6.2)");
+  number("_cell_measurement_wavelength", cell_measurement_wavelength, "(F10.5)");
 }
 
 // ------------------------------------------- SQUEEZE and SADABS remarks

@@ -93,7 +93,36 @@ std::string first_item(const std::string& text) {
   return items.empty() ? std::string() : items.front();
 }
 
-void set_item(const char* tag, const std::string& value) { calc_cifout::CIF_item_texts[tag] = value; }
+// The writer looks its items up by the tag in lower case.
+void set_item(const char* tag, const std::string& value) { calc_cifout::CIF_item_texts[lsu::l_case(tag)] = value; }
+
+// The imported data set as the import.cif header of the CIF writer reads it.
+void hand_over_data_set() {
+  calc_cifout::Bruker_Data_Set& d = calc_cifout::Bruker_data_set;
+  d.sample_name = lsu::trim(calc_cifout::sample_ID);
+  d.P4P_source = lsu::trim(anode_element);
+  d.reduction_date = lsu::trim(data_reduction_date);
+  d.SAINT_version = lsu::trim(SAINT_version);
+  d.mosaic = crystal_mosaicity;
+  d.P4P_file = lsu::trim(cs::P4P_file_name);
+  d.HKL_file = lsu::trim(HKL_file_name);
+  d.RAW_file = lsu::trim(RAW_file_name);
+  d.ABS_file = lsu::trim(ABS_file_name);
+  d.absorption_program = TWINABS_data ? "TWINABS" : "SADABS";
+  d.absorption_version = absorption_version == "?" ? "" : lsu::trim(absorption_version);
+  d.merge_point_group = lsu::trim(absorption_point_group);
+  d.TWINABS_listing = TWINABS_data;
+  d.direction_cosines_read = HKL_with_dir_cos;
+  d.shutterless_mode = shutterless_data;
+  d.corrected_reflections = absorption_nb_reflections;
+  d.scans.clear();
+  for (int i = 0; i < std::min<int>(nb_scans, int(scan_time.size())); ++i)
+    d.scans.push_back({scan_time[std::size_t(i)], scan_width[std::size_t(i)], scan_frames[std::size_t(i)]});
+  // The frame file, read by the header, may name the target and the date of
+  // the experiment; without it the date of data reduction is written.
+  calc_cifout::frame_header.target = lsu::trim(anode_element);
+  calc_cifout::frame_header.date.clear();
+}
 
 // The lowest-symmetry space-group symbol of a crystal system and lattice.
 void symbol_from_bravais() {
@@ -225,14 +254,7 @@ void READ_P4P_FILE(std::string_view file_name) {
   ru::close(p4p_unit);
   file_read_ok = true;
   // The values for the CIF blocks of the import file.
-  auto number = [](float x, const char* format) { return x < 0.0f ? std::string("?") : lsu::trim(rf::format_line(format, x)); };
-  set_item("_cell_measurement_reflns_used",
-           cell_measurement_reflns_used < 0 ? "?" : std::to_string(cell_measurement_reflns_used));
-  set_item("_cell_measurement_theta_min", number(cell_measurement_theta_min, "(F8.3)"));
-  set_item("_cell_measurement_theta_max", number(cell_measurement_theta_max, "(F8.3)"));
-  set_item("_cell_measurement_wavelength", number(cell_measurement_wavelength, "(F10.5)"));
-  set_item("_exptl_crystal_description", crystal_description);
-  set_item("_exptl_crystal_colour", crystal_colour);
+  publish_CIF_values();
   set_item("_symmetry_cell_setting", CIF_crystal_system);
   set_item("_symmetry_space_group_name_H-M", CIF_space_group_HM);
 }
@@ -279,68 +301,29 @@ void read_P4P(std::string_view file_name) {
 void create_CIF_P4P_import(std::string_view mode) {
   trace("create_CIF_P4P_import (" + lsu::trim(mode) + ")");
   const int unit = calc_cifout::CIF_unit;
-  const bool import = lsu::trim(mode) == "IMPORT";
-  const std::string name = import ? "import.cif" : "P4P.cif";
-  ru::close(unit);
-  if (ru::open(unit, name, {.status = "replace"}) != 0) {
-    between_blank_lines("  > " + name + " cannot be created.");
+  publish_CIF_values();
+  if (lsu::trim(mode) == "IMPORT") {
+    hand_over_data_set();
+    calc_cifout::write_CIF_file("IMPORT");
+    calc_cifout::write_CIF_file("MATRIX_SAINT");
+    calc_cifout::write_CIF_file("CHEMICAL_INFORMATION");
+    calc_cifout::write_CIF_file("CHEMICAL_2");
+  } else {
+    calc_cifout::write_CIF_file("P4P");
+  }
+  if (!ru::unit_opened(unit)) {
+    between_blank_lines("  > " + std::string(lsu::trim(mode) == "IMPORT" ? "import.cif" : "P4P.cif") +
+                        " cannot be created.");
     ++cs::input_errors;
     return;
   }
   auto line = [&](const std::string& text) { ru::write_line(unit, text); };
-  const std::string version = lsu::trim(st::identity.version);
-  if (!import) {
-    line("#" + std::string(76, '-') + "#");
-    line("#  CIF file created by TABULON (" + version + ") from " + lsu::trim(cs::P4P_file_name));
-    line("#" + std::string(76, '-') + "#");
-    line("");
-    line("data_P4P");
-  } else {
-    line("#" + std::string(76, '-') + "#");
-    line("#  CIF file created by TABULON (" + version + ")");
-    line("#  Experimenter: " + lsu::trim(st::experimenter.name) + "   Instrument: " + lsu::trim(st::device.diffracto) +
-         "   Laboratory: " + lsu::trim(st::device.lab));
-    line("#  Date of data reduction: " + lsu::trim(data_reduction_date));
-    line("#  Sample ID             : " + lsu::trim(calc_cifout::sample_ID));
-    line("#  Sample mosaic         : " + rf::format_line("(2F8.3)", crystal_mosaicity[0], crystal_mosaicity[1]));
-    line("#  X-ray target          : " + lsu::trim(anode_element));
-    line("#  Data collection:");
-    if (nb_scans == 0) {
-      line("#   Number of scans: ?");
-    } else {
-      line("#   Number of scans : " + std::to_string(nb_scans));
-      if (shutterless_data) line("#   Option          : shutterless mode");
-      for (int i = 0; i < nb_scans; ++i)
-        line("#   " + rf::format_line("(A,I2,A,F6.1,A,F6.3,A,I4)", "scan ", i + 1, ": time(s) ", scan_time[std::size_t(i)],
-                                      "  width(deg) ", scan_width[std::size_t(i)], "  frames ", scan_frames[std::size_t(i)]));
-    }
-    line("#  Data reduction:");
-    line("#   . P4P file (SAINT " + lsu::trim(SAINT_version) + ") : " + lsu::trim(cs::P4P_file_name));
-    line("#   . " + std::string(RAW_file_name.empty() ? "HKL file: " + HKL_file_name : "RAW file: " + RAW_file_name));
-    line("#   . ABS file (" + lsu::trim(absorption_version) + ") : " + lsu::trim(ABS_file_name));
-    line("#   . Point group : " + lsu::trim(absorption_point_group));
-    line("#   . Number of corrected reflections : " + std::to_string(absorption_nb_reflections));
-    line("#" + std::string(76, '-') + "#");
-    line("");
-    line("data_" + lsu::trim(calc_cifout::sample_ID));
-    if (cs::ub_matrix_known) {
-      calc_cifout::write_CIF_banner("ORIENTATION MATRIX");
-      line("_diffrn_orient_matrix_type   'by SAINT Bruker-AXS'");
-      for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j)
-          line("_diffrn_orient_matrix_UB_" + std::to_string(i) + std::to_string(j) + "   " +
-               lsu::trim(rf::format_line("(F12.8)", cs::ub_matrix(i, j))));
-    }
-    calc_cifout::write_CIF_file("CHEMICAL_INFORMATION");
-    calc_cifout::write_CIF_file("CHEMICAL_2");
-  }
   calc_cifout::write_CIF_file("UNIT_CELL_INFO");
   calc_cifout::write_CIF_file("CRYSTAL_SYSTEM");
   calc_cifout::write_CIF_file(cs::cell_esd_known ? "CELL_PARAM_ESD" : "CELL_PARAM");
   calc_cifout::write_CIF_file("CIF_THMIN,THMAX");
   if (flag("WAVE")) calc_cifout::write_CIF_file("CELL_WAVE");
   calc_cifout::write_CIF_file("CRYSTAL_INFORMATION");
-  set_item("_exptl_absorpt_coefficient_mu", lsu::trim(absorption_mu_text));
   calc_cifout::write_CIF_file("ABSORPTION");
   calc_cifout::write_CIF_file("SADABS");
   calc_cifout::write_CIF_file("TMIN");

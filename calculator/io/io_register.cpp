@@ -203,6 +203,11 @@ void read_faces() {
 void register_io_handlers() {
   calc_calcs::SHELX_Lattice_Number = get_SHELX_nlatt;
   calc_cifout::Squeeze_File_Reader = READ_SQUEEZE_FILE;
+  calc_cifout::Input_CIF_Reader = [](std::string_view file) {
+    CIF_extract_messages = calc_cifout::archive_messages;
+    runtime_units::close(calc_cifout::input_unit);
+    read_cif_with_items(std::string(file), calc_cifout::input_unit);
+  };
   calc_reflections::Cif_Import_Header_Reader = [](int unit, bool& cosines) {
     namespace cs = calc_state;
     GET_WAVELENGTH_FROM_CIF_FILE(unit, cs::current_wavelength);

@@ -273,17 +273,33 @@ TEST_F(Archive, ReportFilesAreWellFormed) {
     const std::string failure = python_check(
         "import sys, xml.etree.ElementTree as ET\n"
         "root = ET.parse(sys.argv[1]).getroot()\n"
-        "cells = [''.join(c.itertext()) for c in root.iter('td')]\n"
-        "assert 'P 21/c' in cells, cells\n"
-        "assert 'C2 H4 O2' in cells\n"
+        "assert root.tag == 'HTML' and root.find('HEAD/TITLE').text.startswith('Structural report [')\n"
+        "header = ''.join(root.find('BODY/p').itertext())\n"
+        "assert 'Input CIF file : job.cif' in header and 'TABULON version : ' in header, header\n"
         "pre = ''.join(''.join(p.itertext()) for p in root.iter('pre'))\n"
+        "assert 'P 21/c' in pre and 'C2 H4 O2' in pre, pre\n"
         "assert '0.12346(12)' in pre and '1.2345(17)' in pre, pre\n"
-        "assert len(list(root.iter('table'))) == 1\n",
-        files[0]);
+        "assert ('Crystal color' in pre) == (sys.argv[2] == 'long'), pre\n"
+        "assert ('Unique reflections' in pre) == (sys.argv[2] == 'short'), pre\n",
+        files[0] + " short");
     EXPECT_EQ(failure, "");
+    // The long form, as REPORT_LONG asks for it, adds the rows of the data collection.
+    co::long_report = true;
+    testing::internal::CaptureStdout();
+    co::create_report("job.cif", true, false, false);
+    testing::internal::GetCapturedStdout();
+    co::long_report = false;
+    EXPECT_EQ(python_check("import sys, xml.etree.ElementTree as ET\n"
+                           "pre = ''.join(''.join(p.itertext()) for p in ET.parse(sys.argv[1]).getroot().iter('pre'))\n"
+                           "assert 'Crystal color' in pre and 'h_min, h_max' in pre, pre\n"
+                           "assert 'Unique reflections' not in pre\n",
+                           files[0]),
+              "");
   }
   const std::string ltx = read_file("job_structural_report.ltx");
   EXPECT_NE(ltx.find("5.4321(5) \\AA"), std::string::npos);
+  EXPECT_NE(ltx.find("\\header{Input CIF file : job.cif} \\\\\n"), std::string::npos) << ltx.substr(0, 4000);
+  EXPECT_LT(ltx.find("\\begin{document}"), ltx.find("\\header{Input CIF file"));
   if (std::system("pdflatex --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no LaTeX processor";
   EXPECT_EQ(std::system("pdflatex -interaction=nonstopmode job_structural_report.ltx >/dev/null 2>&1"), 0);
   EXPECT_TRUE(std::filesystem::exists("job_structural_report.pdf"));
@@ -423,6 +439,17 @@ TEST_F(Archive, TheProgramRunsTheSettingsKeywordsAndTheArchiveJob) {
   ASSERT_EQ(std::system((program + " CREATE_ARCHIVE job INCLUDE_HKL > archive.txt 2>&1").c_str()), 0)
       << read_file("archive.txt");
   EXPECT_NE(read_file("archive.txt").find("        - include hkl file   : Y"), std::string::npos);
+  // The import module's item reader runs on each input CIF and reports what it takes.
+  const std::string extracted = "  > " + std::string("_cell_length_a") + std::string(34, ' ') + "extracted from job.cif [5.4321(5)]";
+  EXPECT_NE(read_file("archive.txt").find(extracted), std::string::npos) << read_file("archive.txt");
+  if (have_gemmi()) {
+    EXPECT_EQ(python_check("import gemmi, sys\n"
+                           "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                           "assert b.find_value('_cell_length_a') == '5.4321(5)'\n"
+                           "assert b.find_value('_shelx_res_checksum') == '12345'\n",
+                           "tabulon_archive_hkl.cif"),
+              "");
+  }
   EXPECT_NE(read_file("tabulon_archive_hkl.cif").find("_shelx_hkl_file\n;\n" + read_file("job.hkl") + ";\n"),
             std::string::npos);
 }

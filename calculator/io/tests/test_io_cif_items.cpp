@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "calc_cifout.h"
@@ -129,6 +130,42 @@ TEST_F(Cif_Items_Test, ArchiveModeTakesRefinementTextsAndHydrogenTreatment) {
   io::READ_CIF_INPUT_FILE_ZEK(unit, "r.cif");
   EXPECT_EQ(io::CIF_parameter.refine_ls_hydrogen_treatment, "mixed");
   EXPECT_EQ(io::CIF_parameter.get("refine_ls_R_factor_gt"), "0.0500");
+}
+
+// The values taken reach the CIF writer: its blocks write the cell, Z and
+// crystal texts exactly as the input CIF gave them, and an independent CIF
+// reader finds them there.
+TEST_F(Cif_Items_Test, ValuesTakenReachTheCifWriter) {
+  calc_cifout::create_archive_mode = true;
+  calc_cifout::CIF_item_texts.clear();
+  std::string text = structure_cif;
+  text += "_refine_ls_shift/su_max 0.002\n_chemical_formula_weight 186.21\n";
+  open("s.cif", text);
+  io::READ_CIF_INPUT_FILE_ZEK(unit, "s.cif");
+  const auto item = [](const char* tag) { return calc_cifout::CIF_item(tag); };
+  EXPECT_EQ(item("_cell_length_a"), "10.1234(5)");
+  EXPECT_EQ(item("_refine_ls_shift/su_max"), "0.002");  // the "/" of the tag comes back
+  EXPECT_EQ(item("_refine_ls_hydrogen_treatment"), "constr");
+  EXPECT_EQ(item("_refine_ls_abs_structure_details"), "\nFlack x determined\nusing 1234 quotients");
+  EXPECT_EQ(item("_cell_length_b"), "?");  // not in the file: nothing handed over
+
+  ASSERT_EQ(ru::open(calc_cifout::CIF_unit, "out.cif", {.status = "replace"}), 0);
+  ru::write_line(calc_cifout::CIF_unit, "data_out");
+  for (const char* code : {"CELL_PARAM_ESD", "CRYSTAL_INFORMATION", "REFINEMENT_INFO"})
+    calc_cifout::write_CIF_file(code);
+  calc_cifout::write_CIF_item("_refine_ls_abs_structure_details", 40, item("_refine_ls_abs_structure_details"));
+  ru::close(calc_cifout::CIF_unit);
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  write_file("check.py",
+             "import gemmi, sys\n"
+             "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+             "want = {'_cell_length_a': '10.1234(5)', '_cell_volume': '845.2(3)', '_cell_formula_units_Z': '12',\n"
+             "        '_exptl_crystal_colour': \"'pale yellow'\", '_exptl_crystal_size_min': '0.100'}\n"
+             "for tag, value in want.items():\n"
+             "    assert b.find_value(tag) == value, (tag, b.find_value(tag))\n"
+             "details = gemmi.cif.as_string(b.find_value('_refine_ls_abs_structure_details'))\n"
+             "assert 'using 1234 quotients' in details, details\n");
+  EXPECT_EQ(std::system("/usr/bin/python3 check.py out.cif"), 0);
 }
 
 TEST_F(Cif_Items_Test, SizesWithoutMinimumLeaveSizeUnknown) {

@@ -79,6 +79,22 @@ TEST_F(P4p_Test, RecordsGiveCellWavelengthOrientationAndCrystal) {
   EXPECT_EQ(io::chem_formula, "C12 H8");
   EXPECT_EQ(io::cell_measurement_reflns_used, 4321);
   EXPECT_FLOAT_EQ(io::cell_measurement_theta_max, 27.5f);
+
+  // The P4P keyword's file: the writer's CIF header, "data_P4P" and the
+  // P4P values in the writer's blocks.
+  io::create_CIF_P4P_import("P4P");
+  std::ifstream in("P4P.cif");
+  const std::string cif((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(cif.find("\ndata_P4P\n"), std::string::npos) << cif;
+  EXPECT_NE(cif.find("_exptl_crystal_colour                  colourless\n"), std::string::npos) << cif;
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream("check.py") << "import gemmi, sys\n"
+                               "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                               "assert b.name == 'P4P', b.name\n"
+                               "assert b.find_value('_cell_length_a') == '10.1234(12)', b.find_value('_cell_length_a')\n"
+                               "assert b.find_value('_cell_measurement_theta_max') == '27.50'\n"
+                               "assert gemmi.cif.as_string(b.find_value('_symmetry_space_group_name_H-M')) == 'P2'\n";
+  EXPECT_EQ(std::system("/usr/bin/python3 check.py P4P.cif"), 0);
 }
 
 TEST_F(P4p_Test, BravaisOrientationOrderAndUnknownSize) {
@@ -127,6 +143,14 @@ TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
   ASSERT_TRUE(std::filesystem::exists("import.cif"));
   EXPECT_NE(screen.find("  . Number of scans:  2 (Shutterless data)"), std::string::npos) << screen;
   EXPECT_NE(screen.find("     . Point group           : 2/m"), std::string::npos) << screen;
+  // The header of the import file is the CIF writer's, with the data set read.
+  std::ifstream cif_in("import.cif");
+  const std::string cif((std::istreambuf_iterator<char>(cif_in)), std::istreambuf_iterator<char>());
+  for (const char* box : {"# Sample ID             : abc", "# SADABS point group for merging  :2/m",
+                          "# Number of corrected reflections :     2345", "#  Option          : shutterless mode",
+                          "# Date of data reduction: 19/12/2026"})
+    EXPECT_NE(cif.find(box), std::string::npos) << box << "\n" << cif;
+  EXPECT_EQ(cif.find("#  Data collection:"), std::string::npos);  // no second, shorter header
 
   // The import-file readers give back what the P4P file and listings held.
   ASSERT_EQ(ru::open(12, "import.cif", {.status = "old"}), 0);
@@ -157,9 +181,14 @@ TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
   if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
   std::ofstream("check.py") << "import gemmi, sys\n"
                                "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
-                               "assert b.name == 'abc', b.name\n"
+                               "assert b.name == 'collect', b.name\n"
                                "assert list(b.find_loop('_refln_F_squared_meas')) == ['123.45', '45.60']\n"
-                               "assert b.find_value('_cell_length_b').startswith('11.23')\n";
+                               "assert b.find_value('_cell_length_b').startswith('11.23')\n"
+                               "assert b.find_value('_diffrn_orient_matrix_UB_31') == '0.0700000'\n"
+                               "assert gemmi.cif.as_string(b.find_value('_chemical_name_common')) == 'abc'\n"
+                               "# C12 H8 from the atomic weights of the tables: 152.19\n"
+                               "assert abs(float(b.find_value('_chemical_formula_weight')) - 152.19) < 0.02\n"
+                               "assert b.find_value('_cell_measurement_reflns_used') == '4321'\n";
   EXPECT_EQ(std::system("/usr/bin/python3 check.py import.cif"), 0);
 }
 

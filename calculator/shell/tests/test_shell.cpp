@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -220,6 +221,33 @@ TEST(Shell, KeysArgumentWritesTheKeywordListToItsFile) {
   EXPECT_NE(text.str().find("   > TABULON keywords list:"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("     . CELL"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("   TABULON keys stored in TABULON_KEYS.txt file. "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The structure name and folder of the WinGX settings file, with its
+// trailing separator dropped and the reading ended at the name.
+TEST(Shell, WinGXStructureNameFromItsSettingsFile) {
+  suite_testing::in_scratch_dir scratch;
+  std::ofstream("wingx.ini") << "[Settings]\n  StructureDirectory=C:\\work\\abc_2026\n"
+                                "StructureName=abc\nStructureName=later\n";
+  const char* old = std::getenv("WINGXDIR");
+  const std::string saved = old ? old : "";
+  std::string name, folder;
+  setenv("WINGXDIR", (std::filesystem::current_path().string() + "\\").c_str(), 1);
+  sh::get_WinGX_structure_name(name, folder);
+  EXPECT_EQ(name, "abc");
+  EXPECT_EQ(folder, "C:\\work\\abc_2026");
+  setenv("WINGXDIR", "/no/such/folder", 1);
+  sh::get_WinGX_structure_name(name, folder);
+  EXPECT_EQ(name, "?");
+  EXPECT_EQ(folder, "?");
+  unsetenv("WINGXDIR");
+  sh::get_WinGX_structure_name(name, folder);
+  EXPECT_EQ(name, "?");
+  if (old) setenv("WINGXDIR", saved.c_str(), 1);
 }
 
 }  // namespace
