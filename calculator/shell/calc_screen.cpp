@@ -264,33 +264,6 @@ void split_folder_path(std::string_view path, std::string& folder_a, std::string
   }
 }
 
-void get_WinGX_structure_name(std::string& name, std::string& folder) {
-  name = folder = "?";
-  auto between_empty_lines = [](const std::string& text) {
-    write_screen_and_log("");
-    write_screen_and_log(text);
-    write_screen_and_log("");
-  };
-  std::string dir = lsu::trim(runtime_system::get_environment_variable("WINGXDIR").value_or(""));
-  if (dir.empty()) return between_empty_lines("  !! WinGX not installed !!");
-  if (dir.back() == '\\') dir.pop_back();
-  const std::string file = dir + "\\wingx.ini";
-  constexpr int unit = 23;
-  if (ru::open(unit, file, {.status = "old", .action = "read"}) != 0)
-    return between_empty_lines("Error opening the " + file + " WinGX setting file !!");
-  for (std::string line; ru::read_line(unit, line) == 0;) {
-    line = lsu::adjustl(line);
-    const std::string after = lsu::trim(line.substr(std::min(line.size(), line.find('=') + 1)));
-    if (line.find("StructureDirectory=") != std::string::npos) {
-      folder = after;
-    } else if (line.find("StructureName=") != std::string::npos) {
-      name = after.substr(0, 32);
-      break;
-    }
-  }
-  ru::close(unit);
-}
-
 void write_read_error_line(std::string_view text) {
   write_screen_and_log(" ");
   write_screen_and_log("   >> Error reading file at line: " + lsu::trim(text) + " !");

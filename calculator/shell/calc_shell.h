@@ -52,9 +52,6 @@ void get_current_folder(std::string& folder);
 void get_WinGX_structure_name(std::string& name, std::string& folder);
 float sign_of_integer(int n);
 void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
-// The name and folder of the current WinGX structure, from wingx.ini in the
-// folder named by WINGXDIR; both "?" when the variable or the file is missing.
-void get_WinGX_structure_name(std::string& name, std::string& folder);
 void write_read_error_line(std::string_view text);
 [[noreturn]] void stop_on_log_open_error();
 
