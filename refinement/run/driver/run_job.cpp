@@ -9,6 +9,7 @@
 #include "latx_string_utilities.h"
 #include "lsq_cycles.h"
 #include "lsq_state.h"
+#include "magnetic_basis_structure_factors.h"
 #include "magnetic_fourier_structure_factors.h"
 #include "montecarlo_search.h"
 #include "peak_shapes.h"
@@ -197,6 +198,32 @@ void Install_Final_Output_Shapes() {
 
 }  // namespace
 
+namespace {
+
+// The basis-function description (Isy = -2) in the same tables; it takes no domain translation.
+void Install_Magnetic_Basis_Routines() {
+  namespace mbs = magnetic_basis_structure_factors;
+  using latx_math_3d::mat3;
+  using latx_math_3d::vec3;
+  const auto plain = [](int p, int r, int k, int nsym, int nat, int iat0, int cen, const vec3<float>& h, float ss,
+                        float& f2) { mbs::Magnetic_Sf_Basis(p, r, k, nsym, nat, iat0, cen, h, ss, f2); };
+  profile_arrays::Services.Magnetic_Sf_Basis = plain;
+  search_common::Search_Services_Type& search = search_common::Services;
+  search.Magnetic_Sf_Basis = plain;
+  search.Magnetic_Sf_Basis_Value = [](int p, int last, int r, int k, int nsym, int nat, int iat0, int cen,
+                                      const vec3<float>& h, float ss, float& f2, bool opposite, const mat3<int>* rot,
+                                      const vec3<float>*, char mode) {
+    mbs::Magnetic_Sf_Basis_Value(p, last, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, mode);
+  };
+  sxtal_intensities::Routines.Magnetic_Sf_Basis = [](int p, int r, int k, int nsym, int nat, int iat0, int cen,
+                                                     const vec3<float>& h, float ss, float& f2, bool opposite,
+                                                     const mat3<int>* rot, const vec3<float>*, char mode, int v) {
+    mbs::Magnetic_Sf_Basis(p, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, mode, v);
+  };
+}
+
+}  // namespace
+
 void Install_Magnetic_Fourier_Routines() {
   namespace mff = magnetic_fourier_structure_factors;
   using latx_math_3d::mat3;
@@ -221,6 +248,7 @@ void Install_Magnetic_Fourier_Routines() {
                                                              int v) {
     mff::Magnetic_Structure_Factor(p, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, tr, mode, v);
   };
+  Install_Magnetic_Basis_Routines();
 }
 
 std::string Unavailable_Magnetic_Description(int k) {
