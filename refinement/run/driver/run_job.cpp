@@ -2,6 +2,7 @@
 
 #include "analysis_report.h"
 #include "control_model.h"
+#include "conical_structure_factors.h"
 #include "control_reader.h"
 #include "extinction.h"
 #include "final_output.h"
@@ -196,10 +197,6 @@ void Install_Final_Output_Shapes() {
   };
 }
 
-}  // namespace
-
-namespace {
-
 // The basis-function description (Isy = -2) in the same tables; it takes no domain translation.
 void Install_Magnetic_Basis_Routines() {
   namespace mbs = magnetic_basis_structure_factors;
@@ -219,6 +216,23 @@ void Install_Magnetic_Basis_Routines() {
                                                      const vec3<float>& h, float ss, float& f2, bool opposite,
                                                      const mat3<int>* rot, const vec3<float>*, char mode, int v) {
     mbs::Magnetic_Sf_Basis(p, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, mode, v);
+  };
+}
+
+// The conical description (|Jbt| = 5) in the same tables.
+void Install_Conical_Routines() {
+  namespace csf = conical_structure_factors;
+  using latx_math_3d::vec3;
+  const auto plain = [](int p, int r, int k, int nsym, int nat, int iat0, int cen, const vec3<int>& hkl,
+                        const vec3<float>& h, float ss, float& f2) {
+    csf::Conical_Structure_Factor(p, r, k, nsym, nat, iat0, cen, hkl, h, ss, f2);
+  };
+  profile_arrays::Services.Conical_Structure_Factor = plain;
+  search_common::Services.Conical_Structure_Factor = plain;
+  sxtal_intensities::Routines.Conical_Structure_Factor = [](int p, int r, int k, int nsym, int nat, int iat0,
+                                                            int cen, const vec3<int>& hkl, const vec3<float>& h,
+                                                            float ss, float& f2, int v) {
+    csf::Conical_Structure_Factor(p, r, k, nsym, nat, iat0, cen, hkl, h, ss, f2, v);
   };
 }
 
@@ -249,6 +263,7 @@ void Install_Magnetic_Fourier_Routines() {
     mff::Magnetic_Structure_Factor(p, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, tr, mode, v);
   };
   Install_Magnetic_Basis_Routines();
+  Install_Conical_Routines();
 }
 
 std::string Unavailable_Magnetic_Description(int k) {
