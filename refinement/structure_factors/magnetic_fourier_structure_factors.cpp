@@ -17,28 +17,23 @@ namespace {
 namespace cm = control_model;
 namespace wa = work_arrays;
 namespace mms = magnetic_moment_sums;
-using mms::dmat;
 using mms::dvec;
 
 constexpr double degree = 0.017453292519943295;
 
 // The two parts of an atom's moment divided by the cell edges (components along a, b, c),
 // and their derivatives by slots 6-11 (slots 6-8 move the real part, 9-11 the imaginary one).
-struct moment_parts {
-  dvec R{}, I{};
-  std::array<dvec, 6> d{};
-};
-
-moment_parts atom_moment(const cm::Atom_Type& atom, bool spherical, const latx_math_3d::mat3<float>& K,
-                         const dvec& L) {
-  moment_parts m;
+mms::moment_parts atom_moment(const cm::Atom_Type& atom, bool spherical, const latx_math_3d::mat3<float>& K,
+                              const dvec& L) {
+  mms::moment_parts m;
+  m.n = 6;
   const latx::barray1<float>& P = atom.Atom_Par;
   if (!spherical) {
     for (int i = 0; i < 3; ++i) {
       m.R[i] = P(6 + i) / L[i];
       m.I[i] = P(9 + i) / L[i];
-      m.d[i][i] = 1.0 / L[i];
-      m.d[3 + i][i] = 1.0 / L[i];
+      m.dR[i][i] = 1.0 / L[i];
+      m.dI[3 + i][i] = 1.0 / L[i];
     }
     return m;
   }
@@ -52,45 +47,28 @@ moment_parts atom_moment(const cm::Atom_Type& atom, bool spherical, const latx_m
     const dvec u{st * cp, st * sp, ct};
     (part == 0 ? m.R : m.I) = crystal({mod * u[0], mod * u[1], mod * u[2]});
     const double r = mod * degree;
-    m.d[3 * part] = crystal(u);
-    m.d[3 * part + 1] = crystal({-r * st * sp, r * st * cp, 0.0});
-    m.d[3 * part + 2] = crystal({r * ct * cp, r * ct * sp, -r * st});
+    auto& d = part == 0 ? m.dR : m.dI;
+    d[3 * part] = crystal(u);
+    d[3 * part + 1] = crystal({-r * st * sp, r * st * cp, 0.0});
+    d[3 * part + 2] = crystal({r * ct * cp, r * ct * sp, -r * st});
   }
   return m;
 }
 
-dvec times(const dmat& m, const dvec& v) {
-  return {m(1, 1) * v[0] + m(1, 2) * v[1] + m(1, 3) * v[2], m(2, 1) * v[0] + m(2, 2) * v[1] + m(2, 3) * v[2],
-          m(3, 1) * v[0] + m(3, 2) * v[1] + m(3, 3) * v[2]};
-}
-
 // The moment of the atom met last, kept for its operators.
-moment_parts current;
+mms::moment_parts current;
 
 const mms::description& fourier_description() {
   static const mms::description d{
       [](const mms::frame& f, int g, std::array<mms::parameter_slot, mms::Max_Moment_Parameters>& slots,
          std::array<mms::parameter_slot, 2>& phase_slots) {
-        const cm::Atom_Type& atom = cm::Atoms(g);
-        const int set = atom.Mag >= 1 ? atom.Mag : 1;
-        if ((atom.N_t != 1 && atom.N_t != 3) || set > cm::Max_Mag_Matrices) return -1;
-        const cm::Phase_Type& phase = cm::Phases(f.Iph);
-        current = atom_moment(atom, phase.Jbt < 0, cm::Cells.Phase_Cell(f.Iph).Orth_Cr_cel, f.L);
+        if (!mms::matrix_moment_atom(g)) return -1;
+        current = atom_moment(cm::Atoms(g), cm::Phases(f.Iph).Jbt < 0, cm::Cells.Phase_Cell(f.Iph).Orth_Cr_cel, f.L);
         for (int c = 0; c < 6; ++c) slots[c] = {g, 6 + c};
         phase_slots[0] = {g, 12};
         return 6;
       },
-      [](const mms::frame& f, int g, int s, mms::operator_moment& m) {
-        const cm::Atom_Type& atom = cm::Atoms(g);
-        const cm::Phase_Type& phase = cm::Phases(f.Iph);
-        const int set = atom.Mag >= 1 ? atom.Mag : 1;
-        dmat Ms = atom.Mag >= 1 ? mms::rotation_of_code(phase.Mag_Rot(set, s)) : latx_math_3d::identity3<double>();
-        if (f.D) Ms = latx_math_3d::matmul(Ms, *f.D);
-        m.psi = atom.Atom_Par(12) + phase.Mag_Phase(set, s);
-        m.r = times(Ms, current.R);
-        m.i = times(Ms, current.I);
-        for (int c = 0; c < 6; ++c) (c < 3 ? m.dr : m.di)[c] = times(Ms, current.d[c]);
-      },
+      [](const mms::frame& f, int g, int s, mms::operator_moment& m) { mms::matrix_moment(f, g, s, current, m); },
       true, false};
   return d;
 }

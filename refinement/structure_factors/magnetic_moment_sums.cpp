@@ -99,6 +99,33 @@ dmat rotation_of_code(int code) {
   return m;
 }
 
+namespace {
+
+dvec times(const dmat& m, const dvec& v) {
+  return {m(1, 1) * v[0] + m(1, 2) * v[1] + m(1, 3) * v[2], m(2, 1) * v[0] + m(2, 2) * v[1] + m(2, 3) * v[2],
+          m(3, 1) * v[0] + m(3, 2) * v[1] + m(3, 3) * v[2]};
+}
+
+}  // namespace
+
+bool matrix_moment_atom(int g) {
+  const cm::Atom_Type& atom = cm::Atoms(g);
+  const int set = atom.Mag >= 1 ? atom.Mag : 1;
+  return (atom.N_t == 1 || atom.N_t == 3) && set <= cm::Max_Mag_Matrices;
+}
+
+void matrix_moment(const frame& f, int g, int s, const moment_parts& parts, operator_moment& m) {
+  const cm::Atom_Type& atom = cm::Atoms(g);
+  const cm::Phase_Type& phase = cm::Phases(f.Iph);
+  const int set = atom.Mag >= 1 ? atom.Mag : 1;
+  dmat Ms = atom.Mag >= 1 ? rotation_of_code(phase.Mag_Rot(set, s)) : latx_math_3d::identity3<double>();
+  if (f.D) Ms = latx_math_3d::matmul(Ms, *f.D);
+  m.psi = atom.Atom_Par(12) + phase.Mag_Phase(set, s);
+  m.r = times(Ms, parts.R);
+  m.i = times(Ms, parts.I);
+  for (int c = 0; c < parts.n; ++c) m.dr[c] = times(Ms, parts.dR[c]), m.di[c] = times(Ms, parts.dI[c]);
+}
+
 void Magnetic_Sum(const request& rq, const description& d, float& F2) {
   F2 = 0.0f;
   const cm::Phase_Type& phase = cm::Phases(rq.Iph);

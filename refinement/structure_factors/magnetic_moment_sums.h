@@ -77,6 +77,22 @@ struct request {
 // F2 of the request under the description; the refining form (no Ilast) stores Mhv and adds the derivatives.
 void Magnetic_Sum(const request& rq, const description& d, float& F2);
 
+// The real and imaginary parts R, I of an atom's moment (components along a,
+// b, c divided by the cell edges) and their derivatives by its n moment parameters.
+struct moment_parts {
+  dvec R{}, I{};
+  int n = 0;
+  std::array<dvec, Max_Moment_Parameters> dR{}, dI{};
+};
+
+// The moment of atom g under operator s in the magnetic-matrix form: M_s R
+// and M_s I with M_s the matrix of the atom's set (identity for Mag = 0; M_s D
+// in a domain) and psi = MagPh + Mag_Phase(set, s).
+void matrix_moment(const frame& f, int g, int s, const moment_parts& parts, operator_moment& m);
+
+// False when atom g carries no moment in the magnetic-matrix form (N_t neither 1 nor 3, or Mag out of the table).
+bool matrix_moment_atom(int g);
+
 // The signed standard rotation of a magnetic operator code (zero for 0 or a code out of the table).
 dmat rotation_of_code(int code);
 

@@ -12,6 +12,7 @@
 #include "lsq_state.h"
 #include "magnetic_basis_structure_factors.h"
 #include "magnetic_fourier_structure_factors.h"
+#include "magnetic_helix_structure_factors.h"
 #include "montecarlo_search.h"
 #include "peak_shapes.h"
 #include "profile_arrays.h"
@@ -219,6 +220,29 @@ void Install_Magnetic_Basis_Routines() {
   };
 }
 
+// The multi-helix description (Hel = 2) in the same tables; it takes no domain translation.
+void Install_Multi_Helix_Routines() {
+  namespace mhs = magnetic_helix_structure_factors;
+  using latx_math_3d::mat3;
+  using latx_math_3d::vec3;
+  const auto plain = [](int p, int r, int k, int nsym, int nat, int iat0, int cen, const vec3<float>& h, float ss,
+                        float& f2) { mhs::Magnetic_Sf_Multi_Helix(p, r, k, nsym, nat, iat0, cen, h, ss, f2); };
+  profile_arrays::Services.Magnetic_Sf_Multi_Helix = plain;
+  search_common::Search_Services_Type& search = search_common::Services;
+  search.Magnetic_Sf_Multi_Helix_Value = plain;
+  search.Magnetic_Sf_Multi_Helix = [](int p, int last, int r, int k, int nsym, int nat, int iat0, int cen,
+                                      const vec3<float>& h, float ss, float& f2, bool opposite, const mat3<int>* rot,
+                                      const vec3<float>*, char mode) {
+    mhs::Magnetic_Sf_Multi_Helix_Table_Value(p, last, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, mode);
+  };
+  sxtal_intensities::Routines.Magnetic_Sf_Multi_Helix = [](int p, int r, int k, int nsym, int nat, int iat0, int cen,
+                                                           const vec3<float>& h, float ss, float& f2, bool opposite,
+                                                           const mat3<int>* rot, const vec3<float>*, char mode,
+                                                           int v) {
+    mhs::Magnetic_Sf_Multi_Helix(p, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, mode, v);
+  };
+}
+
 // The conical description (|Jbt| = 5) in the same tables.
 void Install_Conical_Routines() {
   namespace csf = conical_structure_factors;
@@ -264,6 +288,7 @@ void Install_Magnetic_Fourier_Routines() {
   };
   Install_Magnetic_Basis_Routines();
   Install_Conical_Routines();
+  Install_Multi_Helix_Routines();
 }
 
 std::string Unavailable_Magnetic_Description(int k) {
