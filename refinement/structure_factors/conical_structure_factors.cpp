@@ -72,9 +72,12 @@ const mms::description& conical_description() {
         m.psi = P(8) + P(12);
         m.r = crystal(G, cone.e[0], f.L, mom * sa);
         m.i = crystal(G, cone.e[1], f.L, mom * sa);
-        m.dr[0] = crystal(G, cone.e[0], f.L, sa), m.di[0] = crystal(G, cone.e[1], f.L, sa);
-        m.dr[1] = crystal(G, cone.e[0], f.L, mom * ca * degree), m.di[1] = crystal(G, cone.e[1], f.L, mom * ca * degree);
-        m.dr[2] = crystal(G, cone.dphi[0], f.L, mom * sa * degree), m.di[2] = crystal(G, cone.dphi[1], f.L, mom * sa * degree);
+        m.dr[0] = crystal(G, cone.e[0], f.L, sa);
+        m.di[0] = crystal(G, cone.e[1], f.L, sa);
+        m.dr[1] = crystal(G, cone.e[0], f.L, mom * ca * degree);
+        m.di[1] = crystal(G, cone.e[1], f.L, mom * ca * degree);
+        m.dr[2] = crystal(G, cone.dphi[0], f.L, mom * sa * degree);
+        m.di[2] = crystal(G, cone.dphi[1], f.L, mom * sa * degree);
         m.dr[3] = crystal(G, cone.dtheta[0], f.L, mom * sa * degree);
         m.di[3] = crystal(G, cone.dtheta[1], f.L, mom * sa * degree);
       },

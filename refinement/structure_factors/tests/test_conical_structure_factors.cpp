@@ -62,7 +62,8 @@ TEST_F(Conical, ConeAngleZeroIsTheFerromagnet) {
   const std::array<double, 3> axis{std::cos(phi * degree) * std::sin(theta * degree),
                                    std::sin(phi * degree) * std::sin(theta * degree), std::cos(theta * degree)};
   const double pm2 = std::pow(p_bohr * m, 2);
-  for (const vec3<float>& H : {vec3<float>{0, 0, 1}, vec3<float>{1, 0, 0}, vec3<float>{1, 2, -1}, vec3<float>{2, -1, 3}})
+  for (const vec3<float>& H :
+       {vec3<float>{0, 0, 1}, vec3<float>{1, 0, 0}, vec3<float>{1, 2, -1}, vec3<float>{2, -1, 3}})
     EXPECT_NEAR(f2(H, 0), pm2 * sin2_between(H, cell, axis), 1e-6 * pm2) << H[0] << H[1] << H[2];
   EXPECT_NEAR(f2({1.0f, 0.0f, 0.2f}, 1), 0.0, 1e-10);
   // with Irf other than 0 the axial part is left out

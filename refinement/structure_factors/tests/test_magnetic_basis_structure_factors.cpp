@@ -61,7 +61,8 @@ class Basis : public Structure_Factor_Test {
     cm::Phase_Type& ph = cm::Phases(1);
     ph.Ireps = -1, ph.N_Bas = 8;
     for (int i = 1; i <= 8; ++i) ph.Real_Imag(i) = (i >= 4 && i <= 6) || i == 8 ? 1 : 0;
-    const vec3<double> dirs[8] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 0, 1}};
+    const vec3<double> dirs[8] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0},
+                                  {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 0, 1}};
     for (int s = 1; s <= ph.Nsym; ++s) {
       const mat3<int>& M = latx_crystallographic_symmetry::Standard_Rotation_Table(s == 1 ? 1 : std::abs(code2));
       const double sign = s == 1 || code2 > 0 ? 1.0 : -1.0;
