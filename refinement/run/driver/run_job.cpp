@@ -2,6 +2,7 @@
 
 #include "analysis_report.h"
 #include "control_model.h"
+#include "conical_structure_factors.h"
 #include "control_reader.h"
 #include "extinction.h"
 #include "final_output.h"
@@ -9,7 +10,9 @@
 #include "latx_string_utilities.h"
 #include "lsq_cycles.h"
 #include "lsq_state.h"
+#include "magnetic_basis_structure_factors.h"
 #include "magnetic_fourier_structure_factors.h"
+#include "magnetic_helix_structure_factors.h"
 #include "montecarlo_search.h"
 #include "peak_shapes.h"
 #include "profile_arrays.h"
@@ -195,6 +198,68 @@ void Install_Final_Output_Shapes() {
   };
 }
 
+// The basis-function description (Isy = -2) in the same tables; it takes no domain translation.
+void Install_Magnetic_Basis_Routines() {
+  namespace mbs = magnetic_basis_structure_factors;
+  using latx_math_3d::mat3;
+  using latx_math_3d::vec3;
+  const auto plain = [](int p, int r, int k, int nsym, int nat, int iat0, int cen, const vec3<float>& h, float ss,
+                        float& f2) { mbs::Magnetic_Sf_Basis(p, r, k, nsym, nat, iat0, cen, h, ss, f2); };
+  profile_arrays::Services.Magnetic_Sf_Basis = plain;
+  search_common::Search_Services_Type& search = search_common::Services;
+  search.Magnetic_Sf_Basis = plain;
+  search.Magnetic_Sf_Basis_Value = [](int p, int last, int r, int k, int nsym, int nat, int iat0, int cen,
+                                      const vec3<float>& h, float ss, float& f2, bool opposite, const mat3<int>* rot,
+                                      const vec3<float>*, char mode) {
+    mbs::Magnetic_Sf_Basis_Value(p, last, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, mode);
+  };
+  sxtal_intensities::Routines.Magnetic_Sf_Basis = [](int p, int r, int k, int nsym, int nat, int iat0, int cen,
+                                                     const vec3<float>& h, float ss, float& f2, bool opposite,
+                                                     const mat3<int>* rot, const vec3<float>*, char mode, int v) {
+    mbs::Magnetic_Sf_Basis(p, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, mode, v);
+  };
+}
+
+// The multi-helix description (Hel = 2) in the same tables; it takes no domain translation.
+void Install_Multi_Helix_Routines() {
+  namespace mhs = magnetic_helix_structure_factors;
+  using latx_math_3d::mat3;
+  using latx_math_3d::vec3;
+  const auto plain = [](int p, int r, int k, int nsym, int nat, int iat0, int cen, const vec3<float>& h, float ss,
+                        float& f2) { mhs::Magnetic_Sf_Multi_Helix(p, r, k, nsym, nat, iat0, cen, h, ss, f2); };
+  profile_arrays::Services.Magnetic_Sf_Multi_Helix = plain;
+  search_common::Search_Services_Type& search = search_common::Services;
+  search.Magnetic_Sf_Multi_Helix_Value = plain;
+  search.Magnetic_Sf_Multi_Helix = [](int p, int last, int r, int k, int nsym, int nat, int iat0, int cen,
+                                      const vec3<float>& h, float ss, float& f2, bool opposite, const mat3<int>* rot,
+                                      const vec3<float>*, char mode) {
+    mhs::Magnetic_Sf_Multi_Helix_Table_Value(p, last, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, mode);
+  };
+  sxtal_intensities::Routines.Magnetic_Sf_Multi_Helix = [](int p, int r, int k, int nsym, int nat, int iat0, int cen,
+                                                           const vec3<float>& h, float ss, float& f2, bool opposite,
+                                                           const mat3<int>* rot, const vec3<float>*, char mode,
+                                                           int v) {
+    mhs::Magnetic_Sf_Multi_Helix(p, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, mode, v);
+  };
+}
+
+// The conical description (|Jbt| = 5) in the same tables.
+void Install_Conical_Routines() {
+  namespace csf = conical_structure_factors;
+  using latx_math_3d::vec3;
+  const auto plain = [](int p, int r, int k, int nsym, int nat, int iat0, int cen, const vec3<int>& hkl,
+                        const vec3<float>& h, float ss, float& f2) {
+    csf::Conical_Structure_Factor(p, r, k, nsym, nat, iat0, cen, hkl, h, ss, f2);
+  };
+  profile_arrays::Services.Conical_Structure_Factor = plain;
+  search_common::Services.Conical_Structure_Factor = plain;
+  sxtal_intensities::Routines.Conical_Structure_Factor = [](int p, int r, int k, int nsym, int nat, int iat0,
+                                                            int cen, const vec3<int>& hkl, const vec3<float>& h,
+                                                            float ss, float& f2, int v) {
+    csf::Conical_Structure_Factor(p, r, k, nsym, nat, iat0, cen, hkl, h, ss, f2, v);
+  };
+}
+
 }  // namespace
 
 void Install_Magnetic_Fourier_Routines() {
@@ -221,6 +286,9 @@ void Install_Magnetic_Fourier_Routines() {
                                                              int v) {
     mff::Magnetic_Structure_Factor(p, r, k, nsym, nat, iat0, cen, h, ss, f2, opposite, rot, tr, mode, v);
   };
+  Install_Magnetic_Basis_Routines();
+  Install_Conical_Routines();
+  Install_Multi_Helix_Routines();
 }
 
 std::string Unavailable_Magnetic_Description(int k) {

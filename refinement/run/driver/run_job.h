@@ -15,8 +15,9 @@ namespace run_driver {
 // from within (Stop_Warning), what was written before staying in the listing.
 void Run_Job(int control_choice = 0, std::optional<int> plot_request = std::nullopt);
 
-// Installs the magnetic structure factor of Fourier-component phases in the
-// routine tables of the profile calculation, the searches and the integrated
+// Installs the magnetic structure factors of every moment description
+// (Fourier components, basis functions, multi-helix, conical) in the routine
+// tables of the profile calculation, the searches and the integrated
 // intensities (the run does so before it reads the control file).
 void Install_Magnetic_Fourier_Routines();
 

@@ -23,6 +23,17 @@ TEST(MagneticDescriptions, FourierComponentsAreInstalledInEveryTable) {
   EXPECT_NE(search_common::Services.Magnetic_Structure_Factor_Opposite, nullptr);
   EXPECT_NE(search_common::Services.Magnetic_Sf_Fourier_Value, nullptr);
   EXPECT_NE(sxtal_intensities::Routines.Magnetic_Structure_Factor, nullptr);
+  EXPECT_NE(profile_arrays::Services.Magnetic_Sf_Basis, nullptr);
+  EXPECT_NE(search_common::Services.Magnetic_Sf_Basis, nullptr);
+  EXPECT_NE(search_common::Services.Magnetic_Sf_Basis_Value, nullptr);
+  EXPECT_NE(sxtal_intensities::Routines.Magnetic_Sf_Basis, nullptr);
+  EXPECT_NE(profile_arrays::Services.Conical_Structure_Factor, nullptr);
+  EXPECT_NE(search_common::Services.Conical_Structure_Factor, nullptr);
+  EXPECT_NE(sxtal_intensities::Routines.Conical_Structure_Factor, nullptr);
+  EXPECT_NE(profile_arrays::Services.Magnetic_Sf_Multi_Helix, nullptr);
+  EXPECT_NE(search_common::Services.Magnetic_Sf_Multi_Helix, nullptr);
+  EXPECT_NE(search_common::Services.Magnetic_Sf_Multi_Helix_Value, nullptr);
+  EXPECT_NE(sxtal_intensities::Routines.Magnetic_Sf_Multi_Helix, nullptr);
 }
 
 TEST(MagneticDescriptions, PhasesWithoutTheirStructureFactorAreNamed) {
@@ -39,12 +50,12 @@ TEST(MagneticDescriptions, PhasesWithoutTheirStructureFactorAreNamed) {
       {10, 0, 0, 0, 0, ""},                   // nuclear and magnetic phase with no magnetic part
       {10, 1, 0, 1, 1, ""},                   // satellites from Fourier components
       {15, 1, 0, 1, 1, ""},                   // modulated with a magnetic part
-      {1, -2, 0, 1, 1, "basis functions"},
-      {10, -2, 0, 0, 1, "basis functions"},
-      {-1, 1, 2, 1, 1, "multi-helix"},
-      {10, 1, 2, 1, 1, "multi-helix"},
-      {5, 0, 0, 1, 0, "conical"},
-      {-5, 0, 0, 1, 0, "conical"},
+      {1, -2, 0, 1, 1, ""},                   // basis functions
+      {10, -2, 0, 0, 1, ""},
+      {-1, 1, 2, 1, 1, ""},                   // multi-helix
+      {10, 1, 2, 1, 1, ""},
+      {5, 0, 0, 1, 0, ""},                    // conical
+      {-5, 0, 0, 1, 0, ""},
   };
   for (const auto& c : cases) {
     cm::Phase_Type& ph = cm::Phases(1);
@@ -55,6 +66,15 @@ TEST(MagneticDescriptions, PhasesWithoutTheirStructureFactorAreNamed) {
     else
       EXPECT_NE(description.find(c.named), std::string::npos) << description;
   }
+  cm::Phases(1).Jbt = -1, cm::Phases(1).Isy = 1, cm::Phases(1).Hel = 2;
+  profile_arrays::Services.Magnetic_Sf_Multi_Helix = nullptr;
+  EXPECT_NE(run_driver::Unavailable_Magnetic_Description(1).find("multi-helix"), std::string::npos);
+  cm::Phases(1).Jbt = 5, cm::Phases(1).Isy = 0, cm::Phases(1).Hel = 0;
+  profile_arrays::Services.Conical_Structure_Factor = nullptr;
+  EXPECT_NE(run_driver::Unavailable_Magnetic_Description(1).find("conical"), std::string::npos);
+  cm::Phases(1).Jbt = 1, cm::Phases(1).Isy = -2, cm::Phases(1).Hel = 0;
+  profile_arrays::Services.Magnetic_Sf_Basis = nullptr;
+  EXPECT_NE(run_driver::Unavailable_Magnetic_Description(1).find("basis functions"), std::string::npos);
   profile_arrays::Services.Magnetic_Structure_Factor = nullptr;
   cm::Phases(1).Jbt = 1, cm::Phases(1).Isy = 1, cm::Phases(1).Hel = 0;
   EXPECT_NE(run_driver::Unavailable_Magnetic_Description(1).find("Fourier components"), std::string::npos);
