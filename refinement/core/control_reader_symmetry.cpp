@@ -153,10 +153,14 @@ bool read_basis_line(int k, std::string_view key, int r, int n, bool imaginary) 
   return true;
 }
 
-// The earlier phases' count of representations (held in MagMat).
+// The earlier phases' count of representations: a basis-function phase's
+// vectors are stored after those of every earlier one. (Counted by the
+// magnetic-matrix fields, which a basis-function phase never reads, a second
+// such phase overwrote the first one's vectors; every user of the vectors
+// numbers them by the representation counts.)
 int earlier_representations(int k) {
   int sum = 0;
-  for (int i = 1; i < k; ++i) sum += iabs(Phases(i).MagMat);
+  for (int i = 1; i < k; ++i) sum += iabs(Phases(i).Ireps);
   return sum;
 }
 

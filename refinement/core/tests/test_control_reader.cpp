@@ -563,3 +563,64 @@ TEST_F(Control_Reader, SphericalMomentsTakeTheGroupLinesToo) {
   EXPECT_EQ(Phases(1).Space_Group.Multiplicity, 4);
   EXPECT_EQ(Phases(1).Cen, 2);
 }
+
+// Two phases whose moments are given by basis functions: the representations
+// are numbered through the run, so the second phase's basis vectors follow the
+// first phase's representations instead of overwriting them.
+TEST_F(Control_Reader, BasisFunctionsOfTwoPhasesKeepTheirOwnRepresentations) {
+  const auto phase = [](int n, const char* basis) {
+    return std::string(
+               "!-------------------------------------------------------------------------------\n"
+               "!  Data for PHASE number:   ") + std::to_string(n) + "  ==> Current R_Bragg for Pattern#  1:     0.00\n"
+           "!-------------------------------------------------------------------------------\n"
+           "Basis phase\n"
+           "!\n"
+           "!Nat Dis Mom Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
+           "   1   0   0 0.0 0.0 0.0   1   0  -2   0   0         0.000   1   5   0\n"
+           "!\n"
+           "P 1                      <--Space group symbol for hkl generation\n"
+           "! Nsym   Cen  Laue Ireps N_Bas\n"
+           "     1     1     1     1     1\n"
+           "! Real(0)-Imaginary(1) indicator for Ci\n"
+           "  0\n"
+           "!\n"
+           "SYMM x,y,z\n"
+           "BASR " + basis + "\n"
+           "!\n"
+           "!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ      C1      C2      C3\n"
+           "!     C4     C5     C6     C7     C8     C9    MagPh\n"
+           "Mn1    MMN2   1  1 0.00000 0.00000 0.00000 0.50000 1.00000   4.500   0.000   0.000\n"
+           "                  0.00    0.00    0.00    0.00    0.00    0.00    0.00    0.00\n"
+           "     0.000   0.000   0.000   0.000   0.000   0.000  0.00000\n"
+           "      0.00    0.00    0.00    0.00    0.00    0.00     0.00\n"
+           "!-------> Profile Parameters for Pattern #  1\n"
+           "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n"
+           "  0.2000       0.00000   0.00000   0.00000   0.00000   0.00000       0\n"
+           "     0.00000     0.000     0.000     0.000     0.000     0.000\n"
+           "!       U         V          W           X           Y        GauSiz   LorSiz Size-Model\n"
+           "   0.200000  -0.300000   0.200000   0.000000   0.000000   0.000000   0.000000    0\n"
+           "       0.000     0.000     0.000     0.000     0.000     0.000     0.000\n"
+           "!     a          b         c        alpha      beta       gamma      #Cell Info\n"
+           "   4.445000   4.445000   4.445000  90.000000  90.000000  90.000000\n"
+           "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"
+           "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4\n"
+           "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
+           "     0.00     0.00     0.00     0.00     0.00     0.00\n"
+           "! Propagation vectors:\n"
+           "   0.5000000   0.5000000   0.5000000          Propagation Vector  1\n"
+           "    0.000000    0.000000    0.000000\n";
+  };
+  std::string text = reader_test_support::read_file(reader_test_support::fixture_path("magnetic.pcr"));
+  text = text.substr(0, text.find("!-------------------------------------------------------------------------------\n"));
+  text.replace(text.find("   1   5   1   0"), 16, "   1   5   2   0");
+  const std::string refined = "       2    !Number of refined parameters";
+  text.replace(text.find(refined), refined.size(), "       0    !Number of refined parameters");
+  ASSERT_EQ(read_text(text + phase(1, "  1.0 0.0 0.0") + phase(2, "  0.0 0.0 1.0")), 0) << error_report();
+  ASSERT_EQ(Job_Options.Nph, 2);
+  EXPECT_EQ(Phases(2).Ireps, 1);
+  const auto& b = Irrep_Basis.Bas_Real;
+  EXPECT_FLOAT_EQ(b(1, 1, 1)[0], 1.0f) << "phase 1 keeps its representation";
+  EXPECT_FLOAT_EQ(b(1, 1, 1)[2], 0.0f);
+  EXPECT_FLOAT_EQ(b(1, 2, 1)[2], 1.0f) << "phase 2 takes the next representation";
+  EXPECT_FLOAT_EQ(b(1, 2, 1)[0], 0.0f);
+}
