@@ -334,6 +334,29 @@ TEST_F(Archive, ReportFilesAreWellFormed) {
   EXPECT_TRUE(std::filesystem::exists("job_structural_report.pdf"));
 }
 
+// Counts and charges become subscripts, a leading count and the word
+// breaks stay on the line, in each form of the report.
+TEST_F(Archive, ReportFormulasCarrySubscripts) {
+  std::ofstream("formula.cif") << "data_glucose\n_chemical_formula_sum 'C6 H12 O6'\n"
+                                  "_chemical_formula_moiety '2(C2 H6 O) Cl-'\n_space_group_name_H-M_alt 'P 21/c'\n";
+  testing::internal::CaptureStdout();
+  const std::vector<std::string> files = co::create_report("formula.cif", true, true, true);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(files.size(), 3u);
+  const std::string html = read_file(files[0]), txt = read_file(files[1]), ltx = read_file(files[2]);
+  EXPECT_NE(html.find("Empirical formula                      C<sub>6</sub>&#160;H<sub>12</sub>&#160;O<sub>6</sub>\n"),
+            std::string::npos);
+  EXPECT_NE(html.find("Extended  formula                      2(C<sub>2</sub>&#160;H<sub>6</sub>&#160;O)&#160;Cl<sub>-</sub>\n"),
+            std::string::npos);
+  EXPECT_NE(html.find("<i>P</i>&#160;&#160;2<sub>1</sub>/<i>c</i>"), std::string::npos);
+  EXPECT_NE(ltx.find("Empirical formula                      \\(C\\sb{6}H\\sb{12}O\\sb{6}\\)\n"), std::string::npos);
+  EXPECT_NE(ltx.find("Extended  formula                      \\(2(C\\sb{2}H\\sb{6}O)Cl\\sb{-}\\)\n"), std::string::npos);
+  EXPECT_NE(txt.find("Table 1. Crystal data and structure refinement for glucose.\n"), std::string::npos);
+  EXPECT_NE(txt.find("Empirical formula                      C6 H12 O6\n"), std::string::npos);
+  EXPECT_EQ(txt.find("Extended  formula"), std::string::npos);
+  EXPECT_EQ(txt.find("Flack parameter"), std::string::npos);  // "?" hides it
+}
+
 }  // namespace
 
 namespace {
