@@ -349,31 +349,25 @@ void device_block(const char* banner, std::initializer_list<std::pair<const char
   for (const auto& [tag, k] : items) item(tag, width, device_text(k));
 }
 
-void programs_block(bool next_line = false) {
+// The programs of the data collection, cell refinement and data reduction.
+const std::initializer_list<std::pair<const char*, int>> Reduction_Programs = {
+    {"_computing_data_collection", 21}, {"_computing_cell_refinement", 22}, {"_computing_data_reduction", 23}};
+
+// The programs used; the data-collection ones only in an archive, where no
+// device block has named them.
+void programs_block() {
   write_CIF_banner("COMPUTER PROGRAMS USED");
-  const std::pair<const char*, int> programs[] = {
-      {"_computing_data_collection", 21},     {"_computing_cell_refinement", 22},
-      {"_computing_data_reduction", 23},      {"_computing_structure_solution", 24},
-      {"_computing_structure_refinement", 25}, {"_computing_molecular_graphics", 26}};
-  for (const auto& [tag, k] : programs) {
-    if (next_line) {
-      line(tag);
-      line(" " + lsu::trim(st::current_CIF_texts[std::size_t(k)]));
-    } else {
-      item(tag, 40, lsu::trim(st::current_CIF_texts[std::size_t(k)]));
-    }
-  }
-  line("_computing_publication_material");
-  line(";");
-  line("  " + lsu::trim(st::current_CIF_texts[27]));
-  line("  " + lsu::trim(st::current_CIF_texts[28]));
-  line(";");
+  const auto& texts = st::current_CIF_texts;
+  if (create_archive_mode)
+    for (const auto& [tag, k] : Reduction_Programs) item(tag, 33, lsu::trim(texts[std::size_t(k)]));
+  item("_computing_structure_solution", 33, "'" + lsu::trim(texts[24]) + "'");
+  item("_computing_structure_refinement", 33, lsu::trim(texts[25]));
+  item("_computing_molecular_graphics", 33, lsu::trim(texts[26]));
+  item("_computing_publication_material", 33, "'" + lsu::trim(texts[28]) + "'");
 }
 
 const std::initializer_list<std::pair<const char*, int>> Datacol_Items = {
-    {"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}, {"_diffrn_detector", 17},
-    {"_diffrn_radiation_wavelength", 9},     {"_diffrn_radiation_type", 10},     {"_diffrn_radiation_source", 11},
-    {"_diffrn_radiation_monochromator", 12}, {"_diffrn_radiation_probe", 13}};
+    {"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}, {"_diffrn_detector", 17}};
 
 }  // namespace
 
@@ -404,56 +398,65 @@ void write_CIF_file(std::string_view code_text) {
   // the results file was open: the results file goes on where it stopped.
   if (CIF_output_on && !ru::unit_opened(CIF_unit) && !open_results_CIF_again()) return;
   const auto& texts = st::current_CIF_texts;
+  // A known value follows its tag from column 55, an unknown "?" from column 54.
+  auto known_or_not = [](std::string_view tag) {
+    const std::string value = lsu::trim(lsu::adjustl(CIF_item(tag)));
+    item(tag, value.empty() || value[0] == '?' ? 53 : 54, value.empty() ? "?" : value);
+  };
   if (code == "ABSORPTION") {
     write_CIF_banner("ABSORPTION CORRECTION");
-    item("_exptl_absorpt_coefficient_mu", 40, lsu::trim(CIF_item("_exptl_absorpt_coefficient_mu")));
+    known_or_not("_exptl_absorpt_coefficient_mu");
   } else if (code == "TMIN") {
-    item("_exptl_absorpt_correction_T_min", 40, lsu::trim(CIF_item("_exptl_absorpt_correction_T_min")));
+    known_or_not("_exptl_absorpt_correction_T_min");
   } else if (code == "TMAX") {
-    item("_exptl_absorpt_correction_T_max", 40, lsu::trim(CIF_item("_exptl_absorpt_correction_T_max")));
+    known_or_not("_exptl_absorpt_correction_T_max");
   } else if (code == "SADABS") {
     for (const std::string& l : st::SADABS_absorption_block) line(l);
   } else if (code == "ABS_CRYSALIS") {
     for (const std::string& l : st::CRYSALIS_absorption_block) line(l);
   } else if (code == "DATACOL") {
-    write_CIF_banner("DATA COLLECTION");
-    for (const auto& [tag, k] : {std::pair{"_diffrn_measurement_device_type", 15}, std::pair{"_diffrn_measurement_method", 16},
-                                 std::pair{"_diffrn_detector", 17}})
-      item(tag, 40, lsu::trim(texts[std::size_t(k)]));
+    device_block("DATA COLLECTION", Datacol_Items, 39);
   } else if (code == "COMPUTER_PROGRAMS") {
     programs_block();
   } else if (code == "X2S") {
     device_block("DATA COLLECTION",
                  {{"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}, {"_diffrn_detector", 17},
-                  {"_diffrn_radiation_source", 11}},
-                 40);
+                  {"_diffrn_detector_area_resol_mean", 18}},
+                 35);
   } else if (code == "APEX" || code == "D8V") {
-    device_block("DATA COLLECTION", Datacol_Items, 40);
-    write_CIF_banner("COMPUTER PROGRAMS USED");
-    for (const auto& [tag, k] : {std::pair{"_computing_data_collection", 21}, std::pair{"_computing_cell_refinement", 22},
-                                 std::pair{"_computing_data_reduction", 23}})
-      item(tag, 40, lsu::trim(texts[std::size_t(k)]));
+    device_block("DATA COLLECTION",
+                 {{"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}, {"_diffrn_detector", 17},
+                  {"_diffrn_radiation_wavelength", 9}, {"_diffrn_radiation_type", 10}, {"_diffrn_radiation_probe", 13},
+                  {"_diffrn_radiation_source", 11}, {"_diffrn_radiation_monochromator", 12}},
+                 35);
+    device_block("COMPUTER PROGRAMS USED", Reduction_Programs, 33);
   } else if (code == "KCCD") {
     device_block("DATA COLLECTION",
-                 {{"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16},
-                  {"_diffrn_measurement_device", 14}, {"_diffrn_source", 8}, {"_diffrn_detector", 17},
-                  {"_diffrn_detector_area_resol_mean", 18}, {"_diffrn_radiation_wavelength", 9},
-                  {"_diffrn_radiation_type", 10}, {"_diffrn_radiation_source", 11},
-                  {"_diffrn_radiation_monochromator", 12}, {"_diffrn_radiation_probe", 13}},
-                 40);
+                 {{"_diffrn_source", 8}, {"_diffrn_radiation_wavelength", 9}, {"_diffrn_radiation_type", 10},
+                  {"_diffrn_radiation_probe", 13}, {"_diffrn_radiation_source", 11},
+                  {"_diffrn_radiation_monochromator", 12}, {"_diffrn_detector", 17},
+                  {"_diffrn_detector_area_resol_mean", 18}, {"_diffrn_measurement_device", 14},
+                  {"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}},
+                 39);
   } else if (code == "SAPHIRE" || code == "XCALIBUR" || code == "SUPERNOVA") {
+    // Each tag on its line and its text on the next, the programs indented.
     write_CIF_banner("DATA COLLECTION");
-    for (const auto& [tag, k] : Datacol_Items) {
+    for (const auto& [tag, k] : {std::pair{"_diffrn_measurement_device_type", 15}, std::pair{"_diffrn_measurement_method", 16},
+                                 std::pair{"_diffrn_detector", 17}, std::pair{"_diffrn_detector_area_resol_mean", 18}}) {
       line(tag);
-      line(" " + lsu::trim(texts[std::size_t(k)]));
+      line(lsu::trim(texts[std::size_t(k)]));
     }
-    programs_block(true);
+    write_CIF_banner("COMPUTER PROGRAMS USED");
+    for (const auto& [tag, k] : Reduction_Programs) {
+      line(tag);
+      line(std::string(10, ' ') + lsu::trim(texts[std::size_t(k)]));
+    }
   } else if (code == "EVAL_PROGRAMS" || code == "DENZO_PROGRAMS" || code == "CRYSALIS_PROGRAMS") {
     const std::size_t family = code == "EVAL_PROGRAMS" ? 1 : code == "DENZO_PROGRAMS" ? 0 : 6;
     write_CIF_banner("COMPUTER PROGRAMS USED");
-    item("_computing_data_collection", 40, st::computing_triples[family][0]);
-    item("_computing_cell_refinement", 40, st::computing_triples[family][1]);
-    item("_computing_data_reduction", 40, st::computing_triples[family][2]);
+    item("_computing_data_collection", 31, st::computing_triples[family][0]);
+    item("_computing_cell_refinement", 31, st::computing_triples[family][1]);
+    item("_computing_data_reduction", 31, st::computing_triples[family][2]);
   } else if (code == "CRYSTAL_INFORMATION") {
     write_CIF_banner("CRYSTAL INFORMATION");
     item("_exptl_crystal_description", 39, lsu::trim(CIF_item("_exptl_crystal_description")));

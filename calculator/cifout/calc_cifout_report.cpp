@@ -36,45 +36,85 @@ const std::string Degree_Latin1 = "\xB0";
 // A value for a document: "?" for an unknown one, the space group compacted.
 std::string v(std::string_view tag) { return lsu::trim(CIF_plain(tag)); }
 
-struct Report_Row {
-  std::string label, value;
-};
+// Letters and the characters that stand with them in a formula; everything
+// else (digits, signs, points) counts as a number.
+bool formula_letter(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) || std::string_view(",!?#;_()/\\").find(c) != std::string_view::npos;
+}
 
-std::vector<Report_Row> table_1(const std::string& A, const std::string& deg) {
-  auto range = [&](const char* lo, const char* hi) { return v(lo) + " to " + v(hi); };
-  return {
-      {"Empirical formula", v("_chemical_formula_sum")},
-      {"Formula weight", v("_chemical_formula_weight")},
-      {"Temperature", v("_diffrn_ambient_temperature") + " K"},
-      {"Wavelength", v("_diffrn_radiation_wavelength") + " " + A},
-      {"Crystal system", v("_space_group_crystal_system") != "?" ? v("_space_group_crystal_system") : v("_symmetry_cell_setting")},
-      {"Space group", v("_space_group_name_H-M_alt") != "?" ? v("_space_group_name_H-M_alt") : v("_symmetry_space_group_name_H-M")},
-      {"a", v("_cell_length_a") + " " + A},
-      {"b", v("_cell_length_b") + " " + A},
-      {"c", v("_cell_length_c") + " " + A},
-      {"alpha", v("_cell_angle_alpha") + " " + deg},
-      {"beta", v("_cell_angle_beta") + " " + deg},
-      {"gamma", v("_cell_angle_gamma") + " " + deg},
-      {"Volume", v("_cell_volume") + " " + A + "3"},
-      {"Z", v("_cell_formula_units_Z")},
-      {"Calculated density", v("_exptl_crystal_density_diffrn") + " g cm-3"},
-      {"Absorption coefficient", v("_exptl_absorpt_coefficient_mu") + " mm-1"},
-      {"F(000)", v("_exptl_crystal_F_000")},
-      {"Crystal size", v("_exptl_crystal_size_max") + " x " + v("_exptl_crystal_size_mid") + " x " + v("_exptl_crystal_size_min") + " mm"},
-      {"Theta range for data collection", range("_diffrn_reflns_theta_min", "_diffrn_reflns_theta_max") + " " + deg},
-      {"Index ranges", v("_diffrn_reflns_limit_h_min") + " <= h <= " + v("_diffrn_reflns_limit_h_max") + ", " +
-                           v("_diffrn_reflns_limit_k_min") + " <= k <= " + v("_diffrn_reflns_limit_k_max") + ", " +
-                           v("_diffrn_reflns_limit_l_min") + " <= l <= " + v("_diffrn_reflns_limit_l_max")},
-      {"Reflections collected", v("_diffrn_reflns_number")},
-      {"Independent reflections", v("_reflns_number_total") + " [R(int) = " + v("_diffrn_reflns_av_R_equivalents") + "]"},
-      {"Reflections [I>2sigma(I)]", v("_reflns_number_gt")},
-      {"Data / restraints / parameters", v("_refine_ls_number_reflns") + " / " + v("_refine_ls_number_restraints") + " / " +
-                                             v("_refine_ls_number_parameters")},
-      {"Goodness-of-fit on F2", v("_refine_ls_goodness_of_fit_ref")},
-      {"Final R indices [I>2sigma(I)]", "R1 = " + v("_refine_ls_R_factor_gt") + ", wR2 = " + v("_refine_ls_wR_factor_gt")},
-      {"R indices (all data)", "R1 = " + v("_refine_ls_R_factor_all") + ", wR2 = " + v("_refine_ls_wR_factor_ref")},
-      {"Largest diff. peak and hole", v("_refine_diff_density_max") + " and " + v("_refine_diff_density_min") + " e " + A + "-3"},
+// A formula with its counts and charges as subscripts, for the HTML report
+// ("HTML"), running LaTeX text ("LATEX"), an alltt block ("LATEX_alltt") or
+// CIF text ("CIF"). Each blank-separated word is cut to 8 characters; a
+// leading count of a word (the 2 of "2(C2 H6 O)") stays on the line. The
+// HTML form escapes markup characters and writes the space as &#160; so that
+// the file stays well-formed XML.
+std::string transf_moiety_string(std::string_view mode, std::string_view formula) {
+  std::string begin = "_{", end = "}", space = "~";
+  if (mode == "HTML") begin = "<sub>", end = "</sub>", space = "&#160;";
+  else if (mode == "LATEX_alltt") begin = "\\sb{", space.clear();
+  else if (mode == "CIF") begin = "~", end = "~", space.clear();
+  const bool as_html = mode == "HTML";
+  std::string result;
+  auto append = [&](const std::string& mark, char c) {
+    result += mark;
+    if (as_html && c == '<') result += "&lt;";
+    else if (as_html && c == '>') result += "&gt;";
+    else if (as_html && c == '&') result += "&amp;";
+    else result += c;
   };
+  std::size_t word_number = 0;
+  for (std::size_t p = 0; p <= formula.size() && word_number < 32;) {
+    const std::size_t q = std::min(formula.find(' ', p), formula.size());
+    const std::string_view word = formula.substr(p, std::min<std::size_t>(q - p, 8));
+    ++word_number;
+    p = q + 1;
+    if (word.empty()) continue;
+    int L = 0, D = 0;
+    for (char c : word) {
+      if (formula_letter(c)) {
+        ++L;
+        if (D == 0) append(L == 1 && word_number > 1 ? space : "", c);
+        else append(L == 1 ? "" : end, c);
+        D = 0;
+      } else {
+        ++D;
+        if (L > 0) append(D == 1 ? begin : "", c);
+        else append(D == 1 && word_number > 1 ? space : "", c);
+      }
+    }
+    if (D > 0 && L > 0) result += end;
+  }
+  return result.substr(0, 512);
+}
+
+// A Hermann-Mauguin symbol with its letters in italics and its blanks kept,
+// for HTML (&#160; for the blank) or LaTeX (~); the lattice letter is
+// followed by one more blank.
+std::string italic_symbol_letters(std::string_view symbol, bool as_html) {
+  const std::string blank = as_html ? "&#160;" : "~";
+  const std::string s = lsu::trim(symbol);
+  std::string result;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '/') result += c;
+    else if (c == ' ') result += blank;
+    else if (formula_letter(c)) {
+      result += as_html ? "<i>" + std::string(1, c) + "</i>" : "\\textit{" + std::string(1, c) + "}";
+      if (i == 0) result += blank;
+    } else {
+      result += c;
+    }
+  }
+  return result.substr(0, 256);
+}
+
+// The space-group symbol and crystal system of the input CIF, under the
+// current item name or the older one.
+std::string space_group_symbol() {
+  return v("_space_group_name_H-M_alt") != "?" ? v("_space_group_name_H-M_alt") : v("_symmetry_space_group_name_H-M");
+}
+std::string crystal_system() {
+  return v("_space_group_crystal_system") != "?" ? v("_space_group_crystal_system") : v("_symmetry_cell_setting");
 }
 
 // The space group of the input CIF as typeset for the form.
@@ -149,12 +189,11 @@ void write_HTML_table_1(int u) {
     w(u, std::string(10, ' ') + lsu::fit_width(label, std::max(width, label.size())) + value);
   };
   auto r39 = [&](std::string_view label, const std::string& value) { row(label, 39, value); };
-  const std::string sum = html(v("_chemical_formula_sum")), moiety = html(v("_chemical_formula_moiety"));
-  std::string group = html(v("_space_group_name_H-M_alt") != "?" ? v("_space_group_name_H-M_alt")
-                                                                  : v("_symmetry_space_group_name_H-M"));
+  const std::string sum = lsu::trim(transf_moiety_string("HTML", v("_chemical_formula_sum")));
+  const std::string moiety = lsu::trim(transf_moiety_string("HTML", v("_chemical_formula_moiety")));
+  std::string group = italic_symbol_letters(html(space_group_symbol()), true);
   space_group_subscripts(group, true, false);
-  const std::string system =
-      v("_space_group_crystal_system") != "?" ? v("_space_group_crystal_system") : v("_symmetry_cell_setting");
+  const std::string system = crystal_system();
   w(u, "<p class='title_2'>&#160;&#160;Structural data</p>");
   w(u, "<pre style='font-size:14' class='color_grey1'>");
   r39("Empirical formula", sum);
@@ -223,6 +262,143 @@ void write_HTML_table_1(int u) {
              "b<i>P</i>] where <i>P</i> = [2<i>F</i><sub>c</sub><sup>2</sup> + "
              "MAX(<i>F</i><sub>o</sub><sup>2</sup>, 0)] /3");
   w(u, "</pre>");
+}
+
+// Text inside an alltt block: backslash and braces are the only active characters.
+std::string alltt(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\textbackslash{}";
+    else if (c == '{' || c == '}') out += std::string("\\") + c;
+    else out += c;
+  }
+  return out;
+}
+
+// A row of Table 1: 10 blanks, the label padded to its width (39 unless the
+// label carries markup), and the value.
+std::string table_1_row(std::string_view label, const std::string& value, std::size_t width = 39) {
+  return std::string(10, ' ') + lsu::fit_width(label, std::max(width, label.size())) + value;
+}
+
+// Table 1 of the LaTeX report: the rows in an alltt block (no Flack row and
+// no short form), then the footnotes of R(int), S, R1, wR2 and the weights.
+void write_LaTeX_table_1(int u) {
+  auto x = [](std::string_view tag) { return alltt(v(tag)); };
+  auto r = [&](std::string_view label, const std::string& value, std::size_t width = 39) {
+    w(u, table_1_row(label, value, width));
+  };
+  std::string group = alltt(space_group_symbol());
+  space_group_subscripts(group, false, true);
+  w(u, "\\newpage");
+  w(u, "\\SousTitre{Structural data}");
+  w(u, "\\begin{alltt}");
+  r("Empirical formula", "\\(" + lsu::trim(transf_moiety_string("LATEX_alltt", x("_chemical_formula_sum"))) + "\\)");
+  if (v("_chemical_formula_sum") != v("_chemical_formula_moiety"))
+    r("Extended  formula", "\\(" + lsu::trim(transf_moiety_string("LATEX_alltt", x("_chemical_formula_moiety"))) + "\\)");
+  r("Formula weight", x("_chemical_formula_weight"));
+  r("Temperature", x("_diffrn_ambient_temperature") + " K");
+  r("Wavelength", x("_diffrn_radiation_wavelength") + " \\AA ");
+  r("Crystal system, space group", alltt(crystal_system()) + ", \\(" + group + "\\)");
+  r("Unit cell dimensions", "a = " + x("_cell_length_a") + " \\AA, \\(\\alpha\\) = " + x("_cell_angle_alpha") + " \\degre");
+  r("", "b = " + x("_cell_length_b") + " \\AA, \\(\\beta\\) = " + x("_cell_angle_beta") + " \\degre");
+  r("", "c = " + x("_cell_length_c") + " \\AA, \\(\\gamma\\) = " + x("_cell_angle_gamma") + " \\degre");
+  r("Volume", x("_cell_volume") + " \\AA\\(\\sp{3}\\)");
+  r("Z, Calculated density", x("_cell_formula_units_Z") + ", " + x("_exptl_crystal_density_diffrn") + " (\\(g.cm\\sp{-3}\\))");
+  r("Absorption coefficient", x("_exptl_absorpt_coefficient_mu") + " \\(mm\\sp{-1}\\)");
+  r("F(000)", x("_exptl_crystal_F_000"));
+  r("Crystal size", x("_exptl_crystal_size_max") + " x " + x("_exptl_crystal_size_mid") + " x " + x("_exptl_crystal_size_min") + " mm");
+  r("Crystal color", x("_exptl_crystal_colour"));
+  r("Theta range for data collection", x("_diffrn_reflns_theta_min") + " to " + x("_diffrn_reflns_theta_max") + " \\degre");
+  for (const char* hkl : {"h", "k", "l"})
+    r(std::string(hkl) + "_min, " + hkl + "_max", x(std::string("_diffrn_reflns_limit_") + hkl + "_min") + ", " +
+                                                     x(std::string("_diffrn_reflns_limit_") + hkl + "_max"));
+  r("Reflections collected / unique", x("_diffrn_reflns_number") + " / " + x("_reflns_number_total") +
+                                          " [\\(\\sp{a}\\)R(int) = " + x("_diffrn_reflns_av_R_equivalents") + "]");
+  r("Reflections [\\(I>2\\sigma\\)]", x("_reflns_number_gt"), 46);
+  r("Completeness to theta_max", x("_diffrn_measured_fraction_theta_max"));
+  r("Absorption correction type", x("_exptl_absorpt_correction_type"));
+  if (v("_exptl_absorpt_correction_type").substr(0, 4) != "none")
+    r("Max. and min. transmission", x("_exptl_absorpt_correction_T_max") + " , " + x("_exptl_absorpt_correction_T_min"));
+  r("Refinement method", "Full-matrix least-squares on \\(F\\sp{2}\\)");
+  r("Data / restraints / parameters", x("_reflns_number_total") + " / " + x("_refine_ls_number_restraints") + " / " +
+                                          x("_refine_ls_number_parameters"));
+  r("\\(\\sp{b}\\)Goodness-of-fit", x("_refine_ls_goodness_of_fit_ref"), 48);
+  r("Final R indices [\\(I>2\\sigma\\)]",
+    "\\(\\sp{c}R\\sb{1}\\) = " + x("_refine_ls_R_factor_gt") + ", \\(\\sp{d}wR\\sb{2}\\) = " + x("_refine_ls_wR_factor_gt"), 46);
+  r("R indices (all data)",
+    "\\(\\sp{c}R\\sb{1}\\) = " + x("_refine_ls_R_factor_all") + ", \\(\\sp{d}wR\\sb{2}\\) = " + x("_refine_ls_wR_factor_ref"));
+  r("Largest diff. peak and hole", x("_refine_diff_density_max") + " and " + x("_refine_diff_density_min") +
+                                       "  \\(\\overline{e}\\).\\AA\\(\\sp{-3}\\)");
+  w(u, "\\end{alltt}");
+  const std::string pad(12, ' ');
+  const char* const notes[5] = {
+      "$^a R_{int}=\\frac{\\sum \\mid {F_o^2 - \\langle F_o^2 \\rangle} \\mid}{\\sum F_o^2}$",
+      "$^b S = \\left\\{ \\frac{\\sum \\lbrack w(F_o^2 - F_c^2)^2 \\rbrack}{n-p} \\right\\}^{1/2}$",
+      "$^c R_1 = \\frac{\\sum{\\mid \\mid F_o\\mid - \\mid F_c\\mid \\mid}}{\\sum{\\mid F_o\\mid}}$",
+      "$^d wR_2 = \\left\\{ \\frac{\\sum{\\lbrack w(F_o^2 -  F_c^2)^2\\rbrack}}{\\sum{\\lbrack w(F_o^2)^2 \\rbrack}} \\right\\} ^{1/2}$",
+      "$ w = 1. / \\lbrack\\sigma(F_o^2) + (aP)^2 + bP \\rbrack$ with $P = \\lbrack 2F_c^2 + Max(F_o^2, 0)\\rbrack / 3$"};
+  w(u, "");
+  for (int i = 0; i < 5; ++i) {
+    w(u, i == 0 ? "\\vspace{0.5cm}" : "\\vspace{0.25cm}");
+    w(u, "\\indent");
+    w(u, pad + notes[i]);
+    w(u, "");
+  }
+}
+
+// Table 1 of the text report: every row whatever the short or long form,
+// an empty line after each except inside the cell and index-range groups;
+// the Flack row after the goodness of fit.
+void write_TXT_table_1(int u) {
+  const std::string A = Angstrom_Latin1, deg = Degree_Latin1;
+  auto r = [&](std::string_view label, const std::string& value, bool spaced = true) {
+    w(u, table_1_row(label, value));
+    if (spaced) w(u, "");
+  };
+  w(u, "");
+  w(u, "  Table 1. Crystal data and structure refinement for " + lsu::trim(CIF_block_name) + ".");
+  w(u, "");
+  w(u, "");
+  r("Empirical formula", v("_chemical_formula_sum"));
+  r("Formula weight", v("_chemical_formula_weight"));
+  r("Temperature", v("_diffrn_ambient_temperature") + " K");
+  r("Wavelength", v("_diffrn_radiation_wavelength") + " " + A + " ");
+  r("Crystal system, space group", crystal_system() + ", " + space_group_symbol());
+  r("Unit cell dimensions", "a = " + v("_cell_length_a") + " " + A + ", alpha = " + v("_cell_angle_alpha") + " " + deg, false);
+  r("", "b = " + v("_cell_length_b") + " " + A + ", beta = " + v("_cell_angle_beta") + " " + deg, false);
+  r("", "c = " + v("_cell_length_c") + " " + A + ", gamma = " + v("_cell_angle_gamma") + " " + deg);
+  r("Volume", v("_cell_volume") + " " + A + "3");
+  r("Z, Calculated density", v("_cell_formula_units_Z") + ", " + v("_exptl_crystal_density_diffrn") + " (g.cm-3)");
+  r("Absorption coefficient", v("_exptl_absorpt_coefficient_mu") + " mm-1");
+  r("F(000)", v("_exptl_crystal_F_000"));
+  r("Crystal size", v("_exptl_crystal_size_max") + " x " + v("_exptl_crystal_size_mid") + " x " + v("_exptl_crystal_size_min") + " mm");
+  r("Crystal color", v("_exptl_crystal_colour"));
+  r("Theta range for data collection", v("_diffrn_reflns_theta_min") + " to " + v("_diffrn_reflns_theta_max") + " " + deg);
+  for (const char* hkl : {"h", "k", "l"})
+    r(std::string(hkl) + "_min, " + hkl + "_max",
+      v(std::string("_diffrn_reflns_limit_") + hkl + "_min") + ", " + v(std::string("_diffrn_reflns_limit_") + hkl + "_max"),
+      hkl[0] == 'l');
+  r("Reflections collected / unique", v("_diffrn_reflns_number") + " / " + v("_reflns_number_total") + " [R(int) = " +
+                                          v("_diffrn_reflns_av_R_equivalents") + "]");
+  r("Reflections [I>2sigma(I)]", v("_reflns_number_gt"));
+  r("Completeness to theta_max", v("_diffrn_measured_fraction_theta_max"));
+  r("Absorption correction type", v("_exptl_absorpt_correction_type"));
+  if (v("_exptl_absorpt_correction_type").substr(0, 4) != "none") {
+    w(u, "");
+    r("Max. and min. transmission", v("_exptl_absorpt_correction_T_max") + " , " + v("_exptl_absorpt_correction_T_min"));
+  }
+  r("Refinement method", "Full-matrix least-squares on F^2");
+  r("Data / restraints / parameters", v("_reflns_number_total") + " / " + v("_refine_ls_number_restraints") + " / " +
+                                          v("_refine_ls_number_parameters"));
+  r("Goodness-of-fit", v("_refine_ls_goodness_of_fit_ref"));
+  if (v("_refine_ls_abs_structure_Flack")[0] != '?') {
+    w(u, "");
+    r("Flack parameter", v("_refine_ls_abs_structure_Flack"));
+  }
+  r("Final R indices [I>2sigma(I)]", "R1a = " + v("_refine_ls_R_factor_gt") + ", wR2b = " + v("_refine_ls_wR_factor_gt"));
+  r("R indices (all data)", "R1a = " + v("_refine_ls_R_factor_all") + ", wR2b = " + v("_refine_ls_wR_factor_ref"));
+  r("Largest diff. peak and hole", v("_refine_diff_density_max") + " and " + v("_refine_diff_density_min") + "  e." + A + "-3");
 }
 
 // What the header lines of a report say: the date and time of the run and
@@ -375,9 +551,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     }
     w(u, line);
     w(u, "");
-    w(u, "  Table 1. Crystal data and structure refinement");
-    w(u, "");
-    for (const Report_Row& r : table_1(Angstrom_Latin1, Degree_Latin1)) w(u, "    " + lsu::fit_width(r.label, 34) + r.value);
+    write_TXT_table_1(u);
     write_report_atom_tables(u, Report_Form::TXT, lines);
     write_report_geometry_tables(u, Report_Form::TXT, lines);
     ru::close(u);
@@ -394,12 +568,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
       for (const std::string& l : study_paragraph(Report_Form::LATEX, "\\AA", "\\degre{}")) w(u, l);
     }
     w(u, "");
-    w(u, "\\noindent\\textbf{Table 1. Crystal data and structure refinement}\\\\[1ex]");
-    w(u, "\\begin{tabular}{ll}");
-    for (const Report_Row& r : table_1("\\AA", "\\degre{}"))
-      w(u, latex(r.label) + " & " + (r.label == "Space group" ? space_group_text(Report_Form::LATEX) : latex(r.value)) + " \\\\");
-    w(u, "\\end{tabular}");
-    w(u, "");
+    write_LaTeX_table_1(u);
     write_report_atom_tables(u, Report_Form::LATEX, lines);
     write_report_geometry_tables(u, Report_Form::LATEX, lines);
     write_report_picture(u, Report_Form::LATEX, picture);

@@ -268,6 +268,14 @@ TEST_F(Archive, ReportFilesAreWellFormed) {
   EXPECT_EQ(files[0], "job_structural_report.html");
   const std::string text = read_file("job_structural_report.txt");
   EXPECT_NE(text.find("5.4321(5) \xC5"), std::string::npos);  // Latin-1 angstrom
+  EXPECT_NE(text.find("\n  Table 1. Crystal data and structure refinement for job.\n\n\n"
+                      "          Empirical formula                      C2 H4 O2\n\n"
+                      "          Formula weight                         60.05\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("          Unit cell dimensions                   a = 5.4321(5) \xC5, alpha = 90 \xB0\n"
+                      "                                                 b = 7.6543(7) \xC5, beta = 101.234(3) \xB0\n"
+                      "                                                 c = 10.9876(9) \xC5, gamma = 90 \xB0\n\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("          Wavelength                             0.71073 \xC5 \n"), std::string::npos);
   EXPECT_NE(text.find("          O1             0.12346(12)    0.23457(9)"), std::string::npos) << text;
   if (std::system("/usr/bin/python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") == 0) {
     const std::string failure = python_check(
@@ -277,7 +285,10 @@ TEST_F(Archive, ReportFilesAreWellFormed) {
         "header = ''.join(root.find('BODY/p').itertext())\n"
         "assert 'Input CIF file : job.cif' in header and 'TABULON version : ' in header, header\n"
         "pre = ''.join(''.join(p.itertext()) for p in root.iter('pre'))\n"
-        "assert 'P 21/c' in pre and 'C2 H4 O2' in pre, pre\n"
+        "assert 'P\u00a0\u00a021/c' in pre and 'C2\u00a0H4\u00a0O2' in pre, pre\n"
+        "table = next(root.iter('pre'))\n"
+        "assert [e.text for e in table.iter('sub')][:4] == ['2', '4', '2', '1'], [e.text for e in table.iter('sub')]\n"
+        "assert {'P', 'c'} <= {e.text for e in table.iter('i')}\n"
         "assert '0.12346(12)' in pre and '1.2345(17)' in pre, pre\n"
         "assert ('Crystal color' in pre) == (sys.argv[2] == 'long'), pre\n"
         "assert ('Unique reflections' in pre) == (sys.argv[2] == 'short'), pre\n",
@@ -298,11 +309,52 @@ TEST_F(Archive, ReportFilesAreWellFormed) {
   }
   const std::string ltx = read_file("job_structural_report.ltx");
   EXPECT_NE(ltx.find("5.4321(5) \\AA"), std::string::npos);
+  EXPECT_NE(ltx.find("          Empirical formula                      \\(C\\sb{2}H\\sb{4}O\\sb{2}\\)\n"), std::string::npos);
+  EXPECT_NE(ltx.find("Crystal system, space group            monoclinic, \\(P 2\\sb{1}/c\\)\n"), std::string::npos);
+  // Braces balance, and every environment that opens is closed in order.
+  EXPECT_EQ(python_check("import re, sys\n"
+                         "t = open(sys.argv[1], encoding='latin-1').read()\n"
+                         "t = re.sub(r'(?<!\\\\)%.*', '', re.sub(r'\\\\[{}%]', '', t))\n"
+                         "depth = 0\n"
+                         "for c in t:\n"
+                         "    depth += {'{': 1, '}': -1}.get(c, 0)\n"
+                         "    assert depth >= 0\n"
+                         "assert depth == 0, depth\n"
+                         "stack = []\n"
+                         "for kind, name in re.findall(r'\\\\(begin|end)\\{(\\w+)\\}', t):\n"
+                         "    if kind == 'begin': stack.append(name)\n"
+                         "    else: assert stack.pop() == name, name\n"
+                         "assert stack == [], stack\n",
+                         "job_structural_report.ltx"),
+            "");
   EXPECT_NE(ltx.find("\\header{Input CIF file : job.cif} \\\\\n"), std::string::npos) << ltx.substr(0, 4000);
   EXPECT_LT(ltx.find("\\begin{document}"), ltx.find("\\header{Input CIF file"));
   if (std::system("pdflatex --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no LaTeX processor";
   EXPECT_EQ(std::system("pdflatex -interaction=nonstopmode job_structural_report.ltx >/dev/null 2>&1"), 0);
   EXPECT_TRUE(std::filesystem::exists("job_structural_report.pdf"));
+}
+
+// Counts and charges become subscripts, a leading count and the word
+// breaks stay on the line, in each form of the report.
+TEST_F(Archive, ReportFormulasCarrySubscripts) {
+  std::ofstream("formula.cif") << "data_glucose\n_chemical_formula_sum 'C6 H12 O6'\n"
+                                  "_chemical_formula_moiety '2(C2 H6 O) Cl-'\n_space_group_name_H-M_alt 'P 21/c'\n";
+  testing::internal::CaptureStdout();
+  const std::vector<std::string> files = co::create_report("formula.cif", true, true, true);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(files.size(), 3u);
+  const std::string html = read_file(files[0]), txt = read_file(files[1]), ltx = read_file(files[2]);
+  EXPECT_NE(html.find("Empirical formula                      C<sub>6</sub>&#160;H<sub>12</sub>&#160;O<sub>6</sub>\n"),
+            std::string::npos);
+  EXPECT_NE(html.find("Extended  formula                      2(C<sub>2</sub>&#160;H<sub>6</sub>&#160;O)&#160;Cl<sub>-</sub>\n"),
+            std::string::npos);
+  EXPECT_NE(html.find("<i>P</i>&#160;&#160;2<sub>1</sub>/<i>c</i>"), std::string::npos);
+  EXPECT_NE(ltx.find("Empirical formula                      \\(C\\sb{6}H\\sb{12}O\\sb{6}\\)\n"), std::string::npos);
+  EXPECT_NE(ltx.find("Extended  formula                      \\(2(C\\sb{2}H\\sb{6}O)Cl\\sb{-}\\)\n"), std::string::npos);
+  EXPECT_NE(txt.find("Table 1. Crystal data and structure refinement for glucose.\n"), std::string::npos);
+  EXPECT_NE(txt.find("Empirical formula                      C6 H12 O6\n"), std::string::npos);
+  EXPECT_EQ(txt.find("Extended  formula"), std::string::npos);
+  EXPECT_EQ(txt.find("Flack parameter"), std::string::npos);  // "?" hides it
 }
 
 }  // namespace

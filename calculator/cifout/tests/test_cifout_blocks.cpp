@@ -542,3 +542,58 @@ TEST(ReportText, GeometryTablesAndTheirSymmetryNotes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each experiment block lays its items out in its own columns, and the
+// file they make stays a CIF that an independent reader takes.
+TEST(ExperimentBlocks, ItemColumnsAndParse) {
+  fresh();
+  suite_testing::in_scratch_dir here;
+  for (std::size_t k = 8; k <= 28; ++k) calc_settings::current_CIF_texts[k] = "t" + std::to_string(k);
+  co::CIF_item_texts["_exptl_absorpt_coefficient_mu"] = "0.123";
+  co::CIF_item_texts["_exptl_absorpt_correction_t_max"] = "0.850";
+  co::CIF_item_texts.erase("_exptl_absorpt_correction_t_min");
+  const auto at = [](std::string_view tag, std::size_t column, std::string_view value) {
+    return std::string(tag) + std::string(column - 1 - tag.size(), ' ') + std::string(value);
+  };
+  const struct {
+    const char* code;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"ABSORPTION", {at("_exptl_absorpt_coefficient_mu", 55, "0.123")}},
+      {"TMIN", {at("_exptl_absorpt_correction_T_min", 54, "?")}},
+      {"TMAX", {at("_exptl_absorpt_correction_T_max", 55, "0.850")}},
+      {"DATACOL", {at("_diffrn_measurement_device_type", 40, "t15"), at("_diffrn_detector", 40, "t17")}},
+      {"X2S", {at("_diffrn_measurement_method", 36, "t16"), at("_diffrn_detector_area_resol_mean", 36, "t18")}},
+      {"APEX", {at("_diffrn_radiation_probe", 36, "t13"), at("_computing_data_reduction", 34, "t23")}},
+      {"KCCD", {at("_diffrn_source", 40, "t8"), at("_diffrn_measurement_device", 40, "t14")}},
+      {"XCALIBUR", {"_diffrn_detector_area_resol_mean\nt18", "_computing_cell_refinement\n          t22"}},
+      {"COMPUTER_PROGRAMS", {at("_computing_structure_solution", 34, "'t24'"), at("_computing_publication_material", 34, "'t28'")}},
+      {"EVAL_PROGRAMS", {at("_computing_data_collection", 32, "")}},
+  };
+  ru::open(co::CIF_unit, "experiment.cif", {.status = "replace"});
+  // One data block per device, since the device blocks share their tags.
+  for (const auto& c : cases) {
+    ru::write_line(co::CIF_unit, std::string("data_") + c.code);
+    co::write_CIF_file(c.code);
+  }
+  ru::close(co::CIF_unit);
+  const std::string text = read_file("experiment.cif");
+  for (const auto& c : cases)
+    for (const std::string& l : c.lines) EXPECT_NE(text.find("\n" + l), std::string::npos) << c.code << ": " << l << "\n" << text;
+  EXPECT_EQ(text.find("_computing_data_collection         t21"), std::string::npos);  // only in an archive
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "d = gemmi.cif.read_file(sys.argv[1])\n"
+                         "v = lambda t: next(b.find_value(t) for b in d if b.find_value(t) is not None)\n"
+                         "assert v('_exptl_absorpt_coefficient_mu') == '0.123'\n"
+                         "assert v('_exptl_absorpt_correction_T_max') == '0.850'\n"
+                         "assert v('_exptl_absorpt_correction_T_min') == '?'\n"
+                         "assert v('_diffrn_source') == 't8' and v('_diffrn_radiation_probe') == 't13'\n"
+                         "assert gemmi.cif.as_string(v('_computing_publication_material')) == 't28'\n",
+                         "experiment.cif"),
+            "");
+}
+
+}  // namespace
