@@ -279,7 +279,7 @@ void create_NEW_ins() {
     const std::size_t c1 = t.find(','), c2 = t.find(',', c1 + 1);
     write_screen_and_log(rf::format_line("(A,I2,A)", "  SYMM# ", int(i + 1), " : ") + t.substr(0, c1) + ",  " +
                          t.substr(c1 + 1, c2 - c1 - 1) + ",  " + t.substr(c2 + 1));
-    ru::write_line(ins_unit, "SYMM " + t);
+    ru::write_line(ins_unit, "SYMM " + lsu::trim(t));
   }
   for (std::size_t i = 0; i < new_texts.size(); ++i)
     write_screen_and_log("   " + std::to_string(i + 1) + "  " + new_texts[i]);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "calc_calcs.h"
 #include "calc_io.h"
@@ -172,6 +174,32 @@ TEST(Transformed_Shelx, NewFileZerrCarriesAngleDeviations) {
   while (std::getline(in, line))
     if (line.rfind("ZERR", 0) == 0) zerr = line;
   EXPECT_EQ(zerr, "ZERR     4.00   0.0030   0.0020   0.0010   0.0000   0.0100   0.0000");
+  runtime_units::close_all_units();
+}
+
+// A SHELX file given to tabulon as its input file may carry a MAT keyword:
+// the run then writes the structure in the new setting, which reads back.
+TEST(Transformed_Shelx, InsInputFileWithMatKeywordWritesTheNewFile) {
+  suite_testing::in_scratch_dir scratch;
+  std::string ins = p21c_ins;
+  ins.insert(ins.find("FVAR"), "MAT 0 0 1 0 1 0 1 0 0\n");
+  std::ofstream("p21c.ins") << ins;
+  const std::string command = std::string(TABULON_PROGRAM) + " p21c.ins > run.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(std::ifstream("TABULO_new.ins").good());
+  std::ifstream in("TABULO_new.ins");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "CELL  0.71073   7.0000   6.0000   5.0000  90.0000 100.0000  90.0000");
+  EXPECT_EQ(lines[2], "ZERR     4.00   0.0030   0.0020   0.0010   0.0000   0.0100   0.0000");
+  for (const std::string& l : lines)
+    if (l.rfind("SYMM", 0) == 0) EXPECT_EQ(l, lsu::trim(l));
+  calc_shell::init_global_defaults();
+  io::read_INS_input_file("TABULO_new.ins", "ALL");
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);
+  EXPECT_NEAR(cs::current_atoms(2).x[0], 0.35f, 1e-5);
+  EXPECT_NEAR(cs::current_atoms(2).x[2], 0.4f, 1e-5);
   runtime_units::close_all_units();
 }
 
