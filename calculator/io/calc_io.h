@@ -275,6 +275,11 @@ void read_faces_file(std::string_view file_name);
 // file read carried into the new setting (TABULO_new.ins).
 void create_TRANSF_INS();
 void create_NEW_ins();
+// Deviations of a cell after the transformation of its axes by M (rows: the
+// new axes in the old ones), by first-order propagation of independent
+// deviations of the six parameters through G' = M G M^T (angles in degrees).
+std::array<double, 6> propagate_cell_esd(const std::array<double, 6>& cell, const std::array<double, 6>& esd,
+                                         const std::array<std::array<double, 3>, 3>& M);
 // Replaces the current space group by the group its operators, carried into
 // the setting of the current transformation matrix, generate.
 void find_group_in_new_setting();

@@ -9,6 +9,7 @@
 #include "calc_cifout.h"
 #include "calc_geometry.h"
 #include "calc_io.h"
+#include "calc_reflections.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
@@ -587,13 +588,19 @@ void READ_SHELX_HKL(std::string_view mode) {
 
 void READ_RAW_FILE(std::string_view mode) {
   trace("READ_RAW_FILE (" + std::string(mode) + ")");
+  namespace cr = calc_reflections;
   std::string raw = lsu::trim(RAW_file_name);
   bool exists = false;
   calc_shell::check_file_exist(raw, exists, "out");
   if (!exists) return;
   const bool shelx_output = !mode.empty() && mode[0] == '1';
-  std::vector<Reflection> refl;
+  // The reflections go into the reflection arrays, allocated by the caller;
+  // a caller that did not allocate them gets them allocated here.
+  if (!cr::h.allocated() || !cr::cos_dir.allocated()) cr::allocate_HKL_arrays();
+  const int capacity = int(std::min({cr::h.size(), cr::k.size(), cr::l.size(), cr::F2.size(), cr::sig_F2.size(),
+                                     cr::code.size(), cr::cos_dir.size() / 6}));
   if (ru::open(hkl_unit, raw, {.status = "old", .action = "read"}) != 0) return;
+  cr::n_ref = 0;
   int skipped = 0;
   for (std::string line; next_line(hkl_unit, line);) {
     Reflection r;
@@ -607,25 +614,34 @@ void READ_RAW_FILE(std::string_view mode) {
       ++skipped;
       continue;
     }
-    if (int(refl.size()) >= st::hkl_reflections) {
-      between_blank_lines("  > More reflections than the arrays hold (" + std::to_string(st::hkl_reflections) +
-                          "): the rest of " + raw + " is left out.");
+    if (cr::n_ref >= capacity) {
+      between_blank_lines("  > More reflections than the arrays hold (" + std::to_string(capacity) + "): the rest of " +
+                          raw + " is left out.");
       break;
     }
-    refl.push_back(r);
+    const int n = ++cr::n_ref;
+    cr::h(n) = r.h, cr::k(n) = r.k, cr::l(n) = r.l, cr::F2(n) = r.F2, cr::sig_F2(n) = r.sigma, cr::code(n) = r.batch;
+    for (int j = 1; j <= 6; ++j) cr::cos_dir(n, j) = r.cos[std::size_t(j - 1)];
   }
   ru::close(hkl_unit);
   if (skipped > 0) between_blank_lines("  > " + std::to_string(skipped) + " lines of " + raw + " are not reflections and are left out.");
+  // Only F2 decides the power of ten; the sigmas follow.
   int power = 0;
-  auto largest = [&] {
+  auto largest = [] {
     float m = 0.0f;
-    for (const Reflection& r : refl) m = std::max(m, r.F2);
+    for (int n = 1; n <= cr::n_ref; ++n) m = std::max(m, cr::F2(n));
     return m;
   };
-  while (!refl.empty() && largest() > 99999.99f) {
-    for (Reflection& r : refl) r.F2 /= 10.0f, r.sigma /= 10.0f;
+  while (cr::n_ref > 0 && largest() > 99999.99f) {
+    for (int n = 1; n <= cr::n_ref; ++n) cr::F2(n) /= 10.0f, cr::sig_F2(n) /= 10.0f;
     ++power;
   }
+  auto held = [](int n) {
+    Reflection r;
+    r.h = cr::h(n), r.k = cr::k(n), r.l = cr::l(n), r.F2 = cr::F2(n), r.sigma = cr::sig_F2(n), r.batch = cr::code(n);
+    for (int j = 1; j <= 6; ++j) r.cos[std::size_t(j - 1)] = cr::cos_dir(n, j);
+    return r;
+  };
   if (shelx_output) {
     const std::size_t dot = raw.find('.');
     const std::string out = (dot == std::string::npos || dot == 0 ? std::string() : raw.substr(0, dot)) + "_raw.HKL";
@@ -634,9 +650,11 @@ void READ_RAW_FILE(std::string_view mode) {
       ++cs::input_errors;
       return;
     }
-    for (const Reflection& r : refl)
+    for (int n = 1; n <= cr::n_ref; ++n) {
+      const Reflection r = held(n);
       ru::write_line(output_unit, rf::format_line("(3I4,2F8.2,I4,6F8.5)", r.h, r.k, r.l, r.F2, r.sigma, r.batch, r.cos[0],
                                                   r.cos[1], r.cos[2], r.cos[3], r.cos[4], r.cos[5]));
+    }
     ru::close(output_unit);
     write_screen_and_log("");
     write_screen_and_log(" >> " + out + " file (SHELX format) has been created.");
@@ -652,7 +670,7 @@ void READ_RAW_FILE(std::string_view mode) {
   ru::write_line(unit, "#----------------------------------------------------------------------------#");
   ru::write_line(unit, "");
   loop_header(unit, true);
-  for (const Reflection& r : refl) loop_rows(unit, r, true);
+  for (int n = 1; n <= cr::n_ref; ++n) loop_rows(unit, held(n), true);
   calc_cifout::write_CIF_banner("END OF CIF FILE");
   ru::close(unit);
 }
@@ -674,6 +692,7 @@ void import_data_collection() {
   }
   if (!p4p_mode) {
     if (RAW_file_name.empty()) return;
+    calc_reflections::allocate_HKL_arrays();
     READ_RAW_FILE("1");
     return;
   }
@@ -698,7 +717,10 @@ void import_data_collection() {
   }
   READ_LS_FILES();
   create_CIF_P4P_import("IMPORT");
-  if (!RAW_file_name.empty()) READ_RAW_FILE("2");
+  if (!RAW_file_name.empty()) {
+    calc_reflections::allocate_HKL_arrays();
+    READ_RAW_FILE("2");
+  }
   else READ_SHELX_HKL("data");
   between_blank_lines("    >>> import.cif file has been created.");
 }

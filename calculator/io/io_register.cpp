@@ -114,6 +114,12 @@ void read_structure_file() {
     cs::INS_file_name = name;
     flag("READ_INS") = cs::input_is_ins = true;
     read_INS_input_file(name, "ALL");
+    // The file may carry calculator keywords too (a MAT line to write the
+    // structure in a new setting): they are read like those of a keyword file.
+    if (runtime_units::open(cs::keyword_unit, name, {.status = "old", .action = "read"}) == 0) {
+      calc_shell::read_input_file_KEYWORDS();
+      runtime_units::close(cs::keyword_unit);
+    }
   } else if (ext == "pcr") {
     cs::PCR_file_name = name;
     flag("READ_PCR") = cs::input_is_pcr = true;

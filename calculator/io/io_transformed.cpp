@@ -32,11 +32,109 @@ void trace(const char* name) {
   if (cs::debug_state.on) calc_shell::write_debug_trace(2, name);
 }
 
-// The new cell and its deviations: those of the axes from the transformation,
-// the angles' deviations unknown (0).
+// Metric tensor of a cell (lengths in angstrom, angles in degrees), in double.
+std::array<std::array<double, 3>, 3> metric_of(const std::array<double, 6>& p) {
+  const double r = M_PI / 180.0;
+  const double ca = std::cos(p[3] * r), cb = std::cos(p[4] * r), cg = std::cos(p[5] * r);
+  std::array<std::array<double, 3>, 3> G{};
+  G[0][0] = p[0] * p[0];
+  G[1][1] = p[1] * p[1];
+  G[2][2] = p[2] * p[2];
+  G[0][1] = G[1][0] = p[0] * p[1] * cg;
+  G[0][2] = G[2][0] = p[0] * p[2] * cb;
+  G[1][2] = G[2][1] = p[1] * p[2] * ca;
+  return G;
+}
+
+}  // namespace
+
+std::array<double, 6> propagate_cell_esd(const std::array<double, 6>& cell, const std::array<double, 6>& esd,
+                                         const std::array<std::array<double, 3>, 3>& M) {
+  using m3 = std::array<std::array<double, 3>, 3>;
+  const auto congruent = [&M](const m3& G) {  // M G M^T
+    m3 R{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k)
+          for (int l = 0; l < 3; ++l) R[i][j] += M[i][k] * G[k][l] * M[j][l];
+    return R;
+  };
+  const double r = M_PI / 180.0;
+  const double a = cell[0], b = cell[1], c = cell[2];
+  const double ca = std::cos(cell[3] * r), cb = std::cos(cell[4] * r), cg = std::cos(cell[5] * r);
+  const double sa = std::sin(cell[3] * r), sb = std::sin(cell[4] * r), sg = std::sin(cell[5] * r);
+  // Derivatives of the metric with respect to a, b, c and the angles (per degree).
+  std::array<m3, 6> dG{};
+  dG[0][0][0] = 2 * a, dG[0][0][1] = dG[0][1][0] = b * cg, dG[0][0][2] = dG[0][2][0] = c * cb;
+  dG[1][1][1] = 2 * b, dG[1][0][1] = dG[1][1][0] = a * cg, dG[1][1][2] = dG[1][2][1] = c * ca;
+  dG[2][2][2] = 2 * c, dG[2][0][2] = dG[2][2][0] = a * cb, dG[2][1][2] = dG[2][2][1] = b * ca;
+  dG[3][1][2] = dG[3][2][1] = -b * c * sa * r;
+  dG[4][0][2] = dG[4][2][0] = -a * c * sb * r;
+  dG[5][0][1] = dG[5][1][0] = -a * b * sg * r;
+  const m3 Gn = congruent(metric_of(cell));
+  const double len[3] = {std::sqrt(Gn[0][0]), std::sqrt(Gn[1][1]), std::sqrt(Gn[2][2])};
+  // The angle opposite axis i lies between axes j and k.
+  const int pair[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+  std::array<double, 6> var{};
+  for (int p = 0; p < 6; ++p) {
+    if (esd[p] == 0.0) continue;
+    const m3 dGn = congruent(dG[p]);
+    std::array<double, 6> d{};
+    for (int i = 0; i < 3; ++i) d[i] = dGn[i][i] / (2 * len[i]);
+    for (int i = 0; i < 3; ++i) {
+      const int j = pair[i][0], k = pair[i][1];
+      const double cosn = Gn[j][k] / (len[j] * len[k]);
+      const double sinn = std::sqrt(std::max(0.0, 1 - cosn * cosn));
+      const double dcos =
+          dGn[j][k] / (len[j] * len[k]) - cosn * (dGn[j][j] / (2 * Gn[j][j]) + dGn[k][k] / (2 * Gn[k][k]));
+      d[3 + i] = sinn > 1e-12 ? -dcos / sinn / r : 0.0;
+    }
+    for (int i = 0; i < 6; ++i) var[i] += d[i] * d[i] * esd[p] * esd[p];
+  }
+  std::array<double, 6> out{};
+  for (int i = 0; i < 6; ++i) out[i] = std::sqrt(var[i]);
+  return out;
+}
+
+namespace {
+
+// The new cell's deviations: those of the axes as the transformation routine
+// gives them, those of the angles propagated to first order from the
+// deviations of the cell read. The cell read is rebuilt from the new cell and
+// the inverse matrix, so that it holds also when the run replaced the current
+// cell by the new one.
 std::array<float, 6> new_cell_esd() {
   const auto& e = calc_calcs::new_cell_esd;
-  return {e[0], e[1], e[2], 0.0f, 0.0f, 0.0f};
+  std::array<std::array<double, 3>, 3> M{}, Minv{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) M[i][j] = cs::current_matrix(i + 1, j + 1);
+  const double det = M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) -
+                     M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0]) + M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0]);
+  if (std::fabs(det) < 1e-6) return {e[0], e[1], e[2], 0.0f, 0.0f, 0.0f};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+      Minv[i][j] = (M[i1][j1] * M[i2][j2] - M[i1][j2] * M[i2][j1]) / det;
+    }
+  std::array<double, 6> nc{}, esd{};
+  for (int i = 0; i < 6; ++i) {
+    nc[std::size_t(i)] = calc_calcs::new_cell[std::size_t(i)];
+    esd[std::size_t(i)] = cs::current_cell.esd[std::size_t(i)];
+  }
+  // Cell read from the new one: G = M^-1 G' M^-T.
+  std::array<std::array<double, 3>, 3> G{};
+  const auto Gn = metric_of(nc);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k)
+        for (int l = 0; l < 3; ++l) G[i][j] += Minv[i][k] * Gn[k][l] * Minv[j][l];
+  std::array<double, 6> old{};
+  for (int i = 0; i < 3; ++i) old[std::size_t(i)] = std::sqrt(G[i][i]);
+  old[3] = std::acos(G[1][2] / (old[1] * old[2])) * 180.0 / M_PI;
+  old[4] = std::acos(G[0][2] / (old[0] * old[2])) * 180.0 / M_PI;
+  old[5] = std::acos(G[0][1] / (old[0] * old[1])) * 180.0 / M_PI;
+  const auto p = propagate_cell_esd(old, esd, M);
+  return {e[0], e[1], e[2], float(p[3]), float(p[4]), float(p[5])};
 }
 
 void write_cell_lines() {
@@ -181,7 +279,7 @@ void create_NEW_ins() {
     const std::size_t c1 = t.find(','), c2 = t.find(',', c1 + 1);
     write_screen_and_log(rf::format_line("(A,I2,A)", "  SYMM# ", int(i + 1), " : ") + t.substr(0, c1) + ",  " +
                          t.substr(c1 + 1, c2 - c1 - 1) + ",  " + t.substr(c2 + 1));
-    ru::write_line(ins_unit, "SYMM " + t);
+    ru::write_line(ins_unit, "SYMM " + lsu::trim(t));
   }
   for (std::size_t i = 0; i < new_texts.size(); ++i)
     write_screen_and_log("   " + std::to_string(i + 1) + "  " + new_texts[i]);

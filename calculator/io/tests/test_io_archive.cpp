@@ -3,6 +3,7 @@
 // (python3-gemmi) and its re-aligned rows are checked column by column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,147 @@ TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
          "assert x == ['-0.0567(4)', '0.1000'], x\n"
          "assert len(b.find_loop('_geom_torsion')) == 2\n";
   EXPECT_EQ(std::system(("/usr/bin/python3 '" + (folder / "check.py").string() + "' '" + out.string() + "'").c_str()), 0);
+}
+
+}  // namespace
+
+// The completion pass run in the test process on small hand-written archives:
+// diffractometer lines, author blocks and the embedded SHELXL files.
+#include "calc_cifout.h"
+#include "calc_io.h"
+#include "calc_settings.h"
+#include "calc_shell.h"
+#include "runtime_units.h"
+
+namespace {
+
+namespace st = calc_settings;
+
+const char* device_archive =
+    "data_global\n"
+    "_diffrn_radiation_monochromator graphite\n"
+    "_diffrn_ambient_temperature 150\n"
+    "_refine_diff_density_rms 0.05\n";
+
+std::vector<std::string> complete(const std::string& archive) {
+  std::ofstream("archive.cif") << archive;
+  runtime_units::open(11, "archive.cif", {.status = "old", .action = "read"});
+  calc_io::READ_AND_MODIF_ARCHIVE(11);
+  runtime_units::close_all_units();
+  return lines_of(st::options.include_hkl_file ? "archive_tabulon_hkl.cif" : "archive_tabulon.cif");
+}
+
+std::vector<std::string> items_before(const std::vector<std::string>& lines, const std::string& head) {
+  std::vector<std::string> items;
+  for (const std::string& l : lines) {
+    if (l.rfind(head, 0) == 0) break;
+    if (l.rfind("_diffrn", 0) == 0) items.push_back(l.substr(0, l.find(' ')));
+  }
+  return items;
+}
+
+TEST(Archive_Completion, DeviceLinesStandBeforeTheTemperature) {
+  struct Case {
+    const char* name;
+    bool st::Device_Settings::* kind;
+    std::vector<std::string> items;  // the _diffrn items before the temperature
+  } cases[] = {
+      {"APEX", &st::Device_Settings::device_APEX,
+       {"_diffrn_radiation_monochromator", "_diffrn_measurement_device_type", "_diffrn_measurement_method",
+        "_diffrn_detector"}},
+      {"KCCD", &st::Device_Settings::device_KCCD,
+       {"_diffrn_radiation_monochromator", "_diffrn_source", "_diffrn_detector", "_diffrn_detector_area_resol_mean",
+        "_diffrn_measurement_device", "_diffrn_measurement_device_type", "_diffrn_measurement_method"}},
+      // A D8 VENTURE writes its own monochromator line and drops the archive's.
+      {"D8", &st::Device_Settings::device_D8_VENTURE,
+       {"_diffrn_measurement_device_type", "_diffrn_measurement_method", "_diffrn_detector",
+        "_diffrn_radiation_source", "_diffrn_radiation_monochromator"}},
+      {"none", nullptr, {"_diffrn_radiation_monochromator"}},
+  };
+  for (const Case& c : cases) {
+    suite_testing::in_scratch_dir scratch;
+    calc_shell::init_global_defaults();
+    st::device = {};
+    if (c.kind) st::device.*c.kind = true;
+    const auto lines = complete(device_archive);
+    EXPECT_EQ(items_before(lines, "_diffrn_ambient_temperature"), c.items) << c.name;
+    ASSERT_NE(line_starting(lines, "_diffrn_ambient_temperature"), nullptr) << c.name;
+    // An archive that names its device type gets no device lines.
+    std::string typed = device_archive;
+    typed.insert(typed.find("_diffrn_ambient"), "_diffrn_measurement_device_type 'own'\n");
+    const auto kept = complete(typed);
+    // (a D8 VENTURE drops the archive's monochromator line all the same).
+    EXPECT_EQ(items_before(kept, "_diffrn_ambient_temperature").size(), c.kind == &st::Device_Settings::device_D8_VENTURE ? 1u : 2u) << c.name;
+  }
+  st::device = {};
+}
+
+TEST(Archive_Completion, AuthorAndTextBlocksFollowTheFilesReadLine) {
+  struct Case {
+    bool cifdep, acta, authors_in_archive;
+    bool author_block, text_block;
+  } cases[] = {
+      {true, true, false, true, true}, {true, false, false, true, false}, {false, true, false, false, false},
+      {true, true, true, false, false},  // the archive holds its authors already
+  };
+  for (const Case& c : cases) {
+    suite_testing::in_scratch_dir scratch;
+    calc_shell::init_global_defaults();
+    calc_cifout::CIFDEP = c.cifdep;
+    calc_io::ACTA_mode = c.acta;
+    std::string archive = std::string("#  CIF files read  : job.cif\n") + device_archive;
+    if (c.authors_in_archive) archive += "#  AUTHORS DETAILS\n";
+    const auto lines = complete(archive);
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    const std::size_t read = text.find("#  CIF files read  :"), data = text.find("CIF file completed");
+    ASSERT_NE(read, std::string::npos);
+    ASSERT_NE(data, std::string::npos);
+    // The blocks are written between the files-read line and the header box.
+    const std::string between = text.substr(read, data - read);
+    const bool author = between.find("_publ_contact_author_name") != std::string::npos;
+    EXPECT_EQ(author, c.author_block) << c.cifdep << c.acta << c.authors_in_archive << "\n" << between;
+    EXPECT_EQ(between.find("_publ_section_") != std::string::npos, c.text_block)
+        << c.cifdep << c.acta << c.authors_in_archive << "\n" << between;
+  }
+  calc_cifout::CIFDEP = false;
+  calc_io::ACTA_mode = false;
+}
+
+TEST(Archive_Completion, ResAndHklFilesAreEmbeddedAfterTheRmsLine) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  const std::string here = fs::current_path().string();
+  std::ofstream("wingx.ini") << "StructureDirectory=" << here << "\nStructureName=job\n";
+  std::ofstream("job.res") << "TITL job\nEND\n";
+  std::ofstream("job.hkl") << "   1   0   0  100.00    1.00\n";
+  ::setenv("WINGXDIR", here.c_str(), 1);
+  st::options.include_res_file = true;
+  for (bool hkl : {false, true}) {
+    st::options.include_hkl_file = hkl;
+    const auto lines = complete(device_archive);
+    std::vector<std::string> tail;
+    bool after = false;
+    for (const std::string& l : lines) {
+      if (l.rfind("_refine_diff_density_rms", 0) == 0) after = true;
+      else if (after) tail.push_back(l);
+    }
+    ASSERT_GE(tail.size(), 8u) << hkl;
+    EXPECT_EQ(tail[0], "");
+    EXPECT_EQ(tail[1], "_iucr_refine_instructions_details");
+    EXPECT_EQ(tail[2], ";");
+    EXPECT_EQ(tail[3], " .res SHELXL file: job.res");
+    EXPECT_EQ(tail[4], std::string(65, '.'));
+    EXPECT_EQ(tail[5], "TITL job");
+    EXPECT_EQ(tail[6], "END");
+    EXPECT_EQ(tail[7], ";");
+    EXPECT_EQ(tail[8], "# End of res file");
+    const bool has_hkl = std::find(tail.begin(), tail.end(), "_iucr_refine_reflections_details") != tail.end();
+    EXPECT_EQ(has_hkl, hkl);
+    if (hkl) EXPECT_NE(std::find(tail.begin(), tail.end(), "   1   0   0  100.00    1.00"), tail.end());
+  }
+  st::options.include_res_file = st::options.include_hkl_file = false;
+  ::unsetenv("WINGXDIR");
 }
 
 }  // namespace

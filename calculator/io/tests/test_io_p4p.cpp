@@ -11,6 +11,7 @@
 
 #include "calc_cifout.h"
 #include "calc_io.h"
+#include "calc_reflections.h"
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
 #include "runtime_units.h"
@@ -220,6 +221,36 @@ TEST_F(P4p_Test, RawFileBecomesShelxFileWithF2BelowOneHundredThousand) {
       EXPECT_EQ(line, c.first_line) << c.name;
     EXPECT_FALSE(std::getline(in, line)) << c.name;
   }
+}
+
+// The raw reflections are held in the reflection arrays, scaled with the file
+// written; a file longer than the arrays keeps the reflections that fit.
+TEST_F(P4p_Test, RawReflectionsFillTheReflectionArrays) {
+  namespace cr = calc_reflections;
+  const int saved = cr::hkl_reflections;
+  cr::hkl_reflections = 2;
+  cr::allocate_HKL_arrays();
+  cr::n_ref = 7;  // left from an earlier file
+  std::ofstream("three.raw") << "   1   2   3300000.0 2000.00   4 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"
+                             << "  -1   0   5  1000.0    20.0   5 0.60000 0.50000 0.40000 0.30000 0.20000 0.10000\n"
+                             << "   2   2   2    10.0     1.0   6 0.10000 0.10000 0.10000 0.10000 0.10000 0.10000\n";
+  io::RAW_file_name = "three.raw";
+  io::READ_RAW_FILE("1");
+  ASSERT_EQ(cr::n_ref, 2);
+  EXPECT_EQ(cr::h(2), -1);
+  EXPECT_EQ(cr::l(2), 5);
+  EXPECT_EQ(cr::code(1), 4);
+  EXPECT_NEAR(cr::F2(1), 30000.0f, 0.01f);  // divided by ten once, with its sigma
+  EXPECT_NEAR(cr::sig_F2(1), 200.0f, 0.001f);
+  EXPECT_NEAR(cr::F2(2), 100.0f, 0.001f);
+  EXPECT_NEAR(cr::cos_dir(2, 1), 0.6f, 1e-6);
+  EXPECT_NEAR(cr::cos_dir(2, 6), 0.1f, 1e-6);
+  std::ifstream in("three_raw.HKL");
+  int lines = 0;
+  for (std::string l; std::getline(in, l);) ++lines;
+  EXPECT_EQ(lines, 2);
+  cr::hkl_reflections = saved;
+  cr::allocate_HKL_arrays();
 }
 
 }  // namespace

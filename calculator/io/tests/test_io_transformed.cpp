@@ -2,7 +2,10 @@
 // and back gives the cell, group and atoms it started from.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "calc_calcs.h"
 #include "calc_io.h"
@@ -102,6 +105,99 @@ TEST(Transformed_Shelx, TransfFileHoldsTheNewGroupAndReadsBack) {
   io::read_INS_input_file("TABULO_transf.ins", "ALL");
   EXPECT_EQ(cs::current_space_group.SG_Num, 14);
   EXPECT_NEAR(cs::current_cell.par[0], 7.0f, 1e-4);
+  EXPECT_NEAR(cs::current_atoms(2).x[0], 0.35f, 1e-5);
+  EXPECT_NEAR(cs::current_atoms(2).x[2], 0.4f, 1e-5);
+  runtime_units::close_all_units();
+}
+
+// The cell after the transformation, computed independently of the code under
+// test from the vectors of the new axes in a Cartesian frame.
+std::array<double, 6> transformed_cell(const std::array<double, 6>& p, const std::array<std::array<double, 3>, 3>& M) {
+  const double r = M_PI / 180.0;
+  const double ca = std::cos(p[3] * r), cb = std::cos(p[4] * r), cg = std::cos(p[5] * r), sg = std::sin(p[5] * r);
+  const double cx = p[2] * cb, cy = p[2] * (ca - cb * cg) / sg;
+  const double axes[3][3] = {{p[0], 0, 0}, {p[1] * cg, p[1] * sg, 0}, {cx, cy, std::sqrt(p[2] * p[2] - cx * cx - cy * cy)}};
+  double v[3][3] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k)
+      for (int x = 0; x < 3; ++x) v[i][x] += M[i][k] * axes[k][x];
+  const auto dot = [&v](int i, int j) { return v[i][0] * v[j][0] + v[i][1] * v[j][1] + v[i][2] * v[j][2]; };
+  std::array<double, 6> out{std::sqrt(dot(0, 0)), std::sqrt(dot(1, 1)), std::sqrt(dot(2, 2))};
+  out[3] = std::acos(dot(1, 2) / (out[1] * out[2])) / r;
+  out[4] = std::acos(dot(0, 2) / (out[0] * out[2])) / r;
+  out[5] = std::acos(dot(0, 1) / (out[0] * out[1])) / r;
+  return out;
+}
+
+// First-order deviations against a numerical propagation (central differences
+// of the transformed cell, summed in quadrature over the six parameters).
+TEST(Transformed_Shelx, CellDeviationsMatchNumericalPropagation) {
+  using m3 = std::array<std::array<double, 3>, 3>;
+  const std::array<double, 6> cell{5.1, 6.3, 7.7, 83.0, 101.5, 94.2}, esd{0.002, 0.003, 0.004, 0.02, 0.03, 0.015};
+  for (const m3& M : {m3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, m3{{{0, 0, 1}, {0, -1, 0}, {1, 0, 0}}},
+                      m3{{{1, 1, 0}, {0, 1, 0}, {0, 1, 1}}}, m3{{{-1, 0, 1}, {0, 1, 0}, {-1, 0, 0}}}}) {
+    const auto got = io::propagate_cell_esd(cell, esd, M);
+    std::array<double, 6> var{};
+    for (int k = 0; k < 6; ++k) {
+      auto up = cell, down = cell;
+      const double h = 1e-4;
+      up[std::size_t(k)] += h;
+      down[std::size_t(k)] -= h;
+      const auto pu = transformed_cell(up, M), pd = transformed_cell(down, M);
+      for (int i = 0; i < 6; ++i) {
+        const double d = (pu[std::size_t(i)] - pd[std::size_t(i)]) / (2 * h) * esd[std::size_t(k)];
+        var[std::size_t(i)] += d * d;
+      }
+    }
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[std::size_t(i)], std::sqrt(var[std::size_t(i)]), 1e-6) << i;
+  }
+  // The identity keeps the deviations.
+  const auto same = io::propagate_cell_esd(cell, esd, m3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}});
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(same[std::size_t(i)], esd[std::size_t(i)], 1e-9);
+}
+
+// The ZERR line of the new file carries the angle deviations too: swapping a
+// and c keeps beta and its deviation.
+TEST(Transformed_Shelx, NewFileZerrCarriesAngleDeviations) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  std::ofstream("p21c.ins") << p21c_ins;
+  io::read_INS_input_file("p21c.ins", "ALL");
+  cs::mat3<float> swap{};
+  swap(1, 3) = swap(2, 2) = swap(3, 1) = 1.0f;
+  cs::current_matrix = swap;
+  calc_calcs::transf_cell_parameters();
+  calc_calcs::transf_coord();
+  io::create_NEW_ins();
+  std::ifstream in("TABULO_new.ins");
+  std::string line, zerr;
+  while (std::getline(in, line))
+    if (line.rfind("ZERR", 0) == 0) zerr = line;
+  EXPECT_EQ(zerr, "ZERR     4.00   0.0030   0.0020   0.0010   0.0000   0.0100   0.0000");
+  runtime_units::close_all_units();
+}
+
+// A SHELX file given to tabulon as its input file may carry a MAT keyword:
+// the run then writes the structure in the new setting, which reads back.
+TEST(Transformed_Shelx, InsInputFileWithMatKeywordWritesTheNewFile) {
+  suite_testing::in_scratch_dir scratch;
+  std::string ins = p21c_ins;
+  ins.insert(ins.find("FVAR"), "MAT 0 0 1 0 1 0 1 0 0\n");
+  std::ofstream("p21c.ins") << ins;
+  const std::string command = std::string(TABULON_PROGRAM) + " p21c.ins > run.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(std::ifstream("TABULO_new.ins").good());
+  std::ifstream in("TABULO_new.ins");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "CELL  0.71073   7.0000   6.0000   5.0000  90.0000 100.0000  90.0000");
+  EXPECT_EQ(lines[2], "ZERR     4.00   0.0030   0.0020   0.0010   0.0000   0.0100   0.0000");
+  for (const std::string& l : lines)
+    if (l.rfind("SYMM", 0) == 0) EXPECT_EQ(l, lsu::trim(l));
+  calc_shell::init_global_defaults();
+  io::read_INS_input_file("TABULO_new.ins", "ALL");
+  EXPECT_EQ(cs::current_space_group.SG_Num, 14);
   EXPECT_NEAR(cs::current_atoms(2).x[0], 0.35f, 1e-5);
   EXPECT_NEAR(cs::current_atoms(2).x[2], 0.4f, 1e-5);
   runtime_units::close_all_units();
