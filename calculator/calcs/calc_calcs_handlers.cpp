@@ -63,22 +63,19 @@ bool current_keyword_is(std::initializer_list<const char*> aliases) {
   return false;
 }
 
-// SITE_INFO: the atoms and the mode named on its line; every atom otherwise.
+// SITE_INFO with the request its parser stored: the PCR form winning over
+// the magnetic one, the atoms named (mode words are no labels), or every atom.
 void site_info() {
-  namespace cs = calc_state;
-  std::string mode;
+  const calc_state::Site_Info_Request& r = calc_state::site_info_request;
   site_info_count = 0;
-  if (current_keyword_is({"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS", "SYMM", "SYM", "SYMMETRY_OPERATOR"}) &&
-      !current_keyword_is({"SYMM", "SYM", "SYMMETRY_OPERATOR"})) {
-    for (int i = 1; i <= cs::nb_arg; ++i) {
-      const std::string a = latx_string_utilities::u_case(latx_string_utilities::trim(cs::arg_string(i)));
-      if (a == "PCR") mode = "pcr";
-      else if (a == "PCR_MAG" || a == "MAG") mode = "pcr_mag";
-      else if (a != "ALL" && site_info_count < int(site_info_labels.size()))
-        site_info_labels[std::size_t(site_info_count++)] = a;
+  if (!r.all_atoms) {
+    for (int i = 0; i < r.count && i < int(r.labels.size()); ++i) {
+      const std::string a = latx_string_utilities::u_case(latx_string_utilities::trim(r.labels[std::size_t(i)]));
+      if (a.empty() || a == "PCR" || a == "MAG" || a == "MAG_PCR" || a == "PCR_MAG" || a == "ALL") continue;
+      if (site_info_count < int(site_info_labels.size())) site_info_labels[std::size_t(site_info_count++)] = a;
     }
   }
-  GET_SITE_INFO(mode);
+  GET_SITE_INFO(r.pcr ? "pcr" : r.mag ? "pcr_mag" : "");
 }
 
 // OBV_REV [1|2]: law 2 when the argument is 2, 1 for any other argument.
@@ -91,14 +88,10 @@ void obverse_reverse() {
   twin_obverse_reverse();
 }
 
-// WRITE_SYM_OP [SHELX|ONE_LINE] typed at the keyboard.
+// WRITE_SYM_OP in the form its parser stored: SHELX cards, one line, or matrices.
 void write_sym_op() {
-  namespace cs = calc_state;
-  for (int i = 1; i <= cs::nb_arg; ++i) {
-    const std::string a = latx_string_utilities::u_case(latx_string_utilities::trim(cs::arg_string(i)));
-    if (a == "SHELX") return write_SHELX_symm_card();
-    if (a == "ONE_LINE") return write_symm_on_one_line();
-  }
+  if (calc_state::write_symm_op_shelx) return write_SHELX_symm_card();
+  if (calc_state::write_symm_op_one_line) return write_symm_on_one_line();
   write_symm_op_mat();
 }
 

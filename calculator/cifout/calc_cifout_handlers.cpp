@@ -85,31 +85,14 @@ std::vector<std::string> argument_words() {
   for (int i = 1; i <= cs::nb_arg; ++i) words.push_back(lsu::u_case(lsu::trim(cs::arg_string(i))));
   return words;
 }
-bool interactive_keyword(std::initializer_list<const char*> names) {
-  const std::string k = lsu::trim(cs::current_keyword);
-  for (const char* n : names)
-    if (k == n) return true;
-  return false;
-}
 
-// LST_ATOMS and WRITE_ADP with their options: CART lists Cartesian
-// coordinates, IN_A adds the coordinates in angstrom, DETAILS the ADP axes.
+// LST_ATOMS and WRITE_ADP with the options their parser stored: Cartesian
+// coordinates, the coordinates in angstrom, the ADP axes in detail. The same
+// options serve a typed line and a keyword file.
 void atoms_listing() {
-  list_atoms_in_A = write_ADP_details = false;
-  bool cart = false;
-  if (interactive_keyword({"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS",
-                           "WRITE_ATMS", "WRITE_ADP", "WRITE_UIJ"})) {
-    for (const std::string& w : argument_words()) {
-      if (w == "IN_A") list_atoms_in_A = true;
-      else if (w == "DETAILS") write_ADP_details = true;
-      else if (w.starts_with("CART")) {
-        cart = true;
-        if (w == "CART_A") cs::cartesian_frame_text = "Ax // a";
-        if (w == "CART_C") cs::cartesian_frame_text = "Cx // c";
-      }
-    }
-  }
-  if (cart) write_atoms_list_cart();
+  list_atoms_in_A = cs::atom_list_options.in_angstrom;
+  write_ADP_details = cs::adp_details;
+  if (cs::atom_list_options.cartesian) write_atoms_list_cart();
   else write_atoms_list();
 }
 

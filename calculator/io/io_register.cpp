@@ -29,6 +29,14 @@ std::pair<std::string, std::string> first_source() {
   return {"", ""};
 }
 
+// The CREATE_TDW options its parser stored, for a typed line and a keyword file alike.
+void take_viewer_options() {
+  TDW_POLY = cs::viewer_file_options.poly;
+  TDW_MOLE = cs::viewer_file_options.mole;
+  TDW_NO_H = cs::viewer_file_options.no_h;
+  TDW_RUN = cs::viewer_file_options.run;
+}
+
 // The writers a batch run asked for, after a structure file has been read.
 void run_requested_writers(const std::string& name, const std::string& kind) {
   if (flag("CREATE_CFL")) create_CFL_file(name, kind);
@@ -36,7 +44,7 @@ void run_requested_writers(const std::string& name, const std::string& kind) {
   if (flag("CREATE_PCR")) create_PCR_file(name, kind);
   if (flag("CREATE_CEL")) CREATE_CEL_FROM_CIF();
   if (flag("CREATE_ACE")) CREATE_ACE_FROM_CIF();
-  if (flag("CREATE_TDW")) create_tdw_file(name, kind);
+  if (flag("CREATE_TDW")) take_viewer_options(), create_tdw_file(name, kind);
   if (flag("CREATE_PAT_PRF")) {
     if (flag("PAT_N")) pdp_beam = "neutrons";
     if (flag("PAT_X")) pdp_beam = "x-rays";
@@ -44,16 +52,9 @@ void run_requested_writers(const std::string& name, const std::string& kind) {
   }
 }
 
-// CREATE_TDW: its option words, then the file of the first structure source.
+// CREATE_TDW: the options its parser stored, then the file of the first structure source.
 void create_tdw() {
-  TDW_POLY = TDW_MOLE = TDW_NO_H = TDW_RUN = false;
-  for (int i = 1; i <= cs::cfl_nb_arg; ++i) {
-    const std::string w = lsu::trim(cs::cfl_arg_string(i));
-    if (w == "POLY") TDW_POLY = true;
-    if (w == "MOLE") TDW_MOLE = true;
-    if (w == "NO_H") TDW_NO_H = true;
-    if (w == "RUN") TDW_RUN = true;
-  }
+  take_viewer_options();
   std::string name, kind;
   if (!lsu::is_blank(cs::CIF_file_name)) name = lsu::trim(cs::CIF_file_name), kind = "CIF";
   else if (!lsu::is_blank(cs::INS_file_name)) name = lsu::trim(cs::INS_file_name), kind = "INS";

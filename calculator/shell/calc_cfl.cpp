@@ -38,13 +38,23 @@ bool minimum(int n, const char* count, const char* name) {
 
 void cell_keyword() {
   cs::cell_esd_known = cs::ub_matrix_known = false;
+  cs::cell_source = {};
   std::array<std::string, 7> a;
   for (int i = 0; i < 7; ++i) a[std::size_t(i)] = carg(i + 1);
-  // A first word with a known extension names the file the cell is read from.
+  // A first word with a known extension names the file the cell is read
+  // from: its kind and name are recorded for the readers after it.
   if (cs::cfl_nb_arg >= 1 && a[0].find('.') != std::string::npos) {
     const std::string ext = a[0].substr(a[0].find('.'));
-    for (const char* e : {".P4P", ".M50", ".CIF", ".CIF_OD", ".INS", ".RES", ".X", ".RMAT", ".RED"})
-      if (ext == e) return run_handler("reading the cell from a file");
+    static const std::pair<const char*, cs::Cell_File_Kind> kinds[] = {
+        {".P4P", cs::cell_P4P}, {".M50", cs::cell_M50}, {".CIF", cs::cell_CIF}, {".CIF_OD", cs::cell_CIF},
+        {".INS", cs::cell_INS}, {".RES", cs::cell_INS}, {".X", cs::cell_X},     {".RMAT", cs::cell_RMAT},
+        {".RED", cs::cell_RED}};
+    for (const auto& [e, kind] : kinds)
+      if (ext == e) {
+        cs::cell_source.kind[std::size_t(kind)] = cs::cell_source.from_file = true;
+        cs::cell_source_file[std::size_t(kind)] = lsu::trim(cs::cfl_arg_string(1));
+        return run_handler("reading the cell from a file");
+      }
   }
   switch (cs::cfl_nb_arg) {
     case 1: a[1] = a[2] = a[0], a[3] = a[4] = a[5] = "90.0"; break;

@@ -362,6 +362,8 @@ void init_global_defaults() {
     name->clear();
   cs::create_CIF_PYMOL = false;
   cs::PYMOL_CIF_file_name.clear();
+  cs::cell_source = {};
+  cs::cell_source_file = {};
   cs::viewer_file_options = {};
   cs::atom_list_options = {};
   cs::adp_details = cs::HKL_POS_ALL = cs::HKL_NEG_ALL = false;

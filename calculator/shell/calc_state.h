@@ -154,6 +154,16 @@ inline bool results_output = true, skip_start_menu = true;
 // The crystal and experiment.
 inline Cell_Record current_cell;
 inline bool cell_esd_known = false, ub_matrix_known = false;
+// The kind of file the CFL keyword CELL took the cell from: one flag per kind
+// (P4P, M50, CIF, INS/RES, X, RMAT, RED), whether a file was read at all, and
+// the file name given for that kind.
+enum Cell_File_Kind { cell_P4P, cell_M50, cell_CIF, cell_INS, cell_X, cell_RMAT, cell_RED, cell_file_kinds };
+struct Cell_Source {
+  std::array<bool, cell_file_kinds> kind{};
+  bool from_file = false;
+};
+inline Cell_Source cell_source;
+inline std::array<std::string, cell_file_kinds> cell_source_file;
 inline std::array<float, 3> current_crystal_size{};
 inline float current_wavelength = 0.0f;
 inline bool anode_known = false;

@@ -594,3 +594,50 @@ TEST(Listings, SupercellAndSpaceGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of a text from the first one holding `from`, `count` of them.
+std::string block_from(const std::string& text, const std::string& from, int count) {
+  std::istringstream in(text);
+  std::string out;
+  bool on = false;
+  for (std::string l; count > 0 && std::getline(in, l);) {
+    on = on || l.find(from) != std::string::npos;
+    if (on) out += l + "\n", --count;
+  }
+  return out;
+}
+
+// The options that the keyword parsers store reach the handlers in a keyword
+// file run and in the same lines typed at the keyboard: SITE_INFO for one
+// atom in the control-file form, LST_ATOMS with the coordinates in angstrom.
+TEST(StoredOptions, KeywordFileAndTypedLinesAgree) {
+  const std::filesystem::path folder = suite_testing::scratch_path() / "stored_options";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  const std::string lines =
+      "CELL 5 6 7 90 100 90\nSPGR P 1 21/n 1\nATOM Fe1 FE 0.1 0.2 0.3 0.5\nATOM O1 O 0 0 0 0.5\n"
+      "SYMM x,y,z\nSITE_INFO O1 PCR\nLST_ATOMS IN_A\n";
+  std::ofstream("job.txt") << lines;
+  std::ofstream("typed.txt") << "1\n" << lines << "WRITE_SYM_OP SHELX\nX\n";
+  const std::string program = TABULON_PROGRAM;
+  ASSERT_EQ(std::system((program + " job.txt > batch.txt 2>&1").c_str()), 0) << read_file("batch.txt");
+  ASSERT_EQ(std::system((program + " < typed.txt > typed_out.txt 2>&1").c_str()), 0) << read_file("typed_out.txt");
+  const std::string batch = read_file("batch.txt"), typed = read_file("typed_out.txt");
+  for (const std::string& text : {batch, typed}) {
+    // Only the atom named is reported, with its atom lines for a control file.
+    const std::string site = block_from(text, "ATOM #:", 16);
+    EXPECT_NE(site.find("ATOM #:    2    O1"), std::string::npos) << text;
+    EXPECT_NE(site.find("!Atom Typ       X        Y        Z     Biso"), std::string::npos) << site;
+    EXPECT_EQ(text.find("ATOM #:    1"), std::string::npos) << text;
+    EXPECT_NE(text.find("x(A)      y(A)      z(A)"), std::string::npos) << text;
+  }
+  EXPECT_EQ(block_from(batch, "ATOM #:", 16), block_from(typed, "ATOM #:", 16));
+  // The SHELX form of the operators, typed.
+  EXPECT_NE(typed.find("LATT      1"), std::string::npos) << typed;
+  std::filesystem::current_path(previous);
+}
+
+}  // namespace

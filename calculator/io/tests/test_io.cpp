@@ -462,6 +462,28 @@ TEST_F(Io_Test, TabulonRunWritesTheRequestedFiles) {
     EXPECT_TRUE(std::filesystem::exists(f)) << f;
 }
 
+// CREATE_TDW with NO_H and MOLE in a keyword file and typed at the keyboard
+// writes the same viewer file: no hydrogen atom, the group line commented.
+TEST_F(Io_Test, ViewerFileOptionsInAKeywordFileAndTyped) {
+  const std::string lines = "CELL 5 6 7 90 100 90\nSPGR P 1 21/n 1\nATOM O1 O 0.1 0.2 0.3\nATOM H1 H 0.2 0.2 0.3\n"
+                            "CREATE_TDW NO_H MOLE\n";
+  auto viewer_file = [](const std::string& command) {
+    std::filesystem::remove("tabulon.TDW");
+    EXPECT_EQ(std::system((std::string(TABULON_PROGRAM) + command + " > run.txt 2>&1").c_str()), 0) << command;
+    std::ifstream in("tabulon.TDW");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  std::ofstream("job.cfl") << lines;
+  std::ofstream("typed.txt") << "1\n" << lines << "X\n";
+  const std::string from_file = viewer_file(" job.cfl"), typed = viewer_file(" < typed.txt");
+  EXPECT_NE(from_file.find("ATOM O1 "), std::string::npos) << from_file;
+  EXPECT_EQ(from_file.find("ATOM H1"), std::string::npos) << from_file;
+  EXPECT_NE(from_file.find("!SPACEG  P 1 21/N 1"), std::string::npos) << from_file;
+  EXPECT_EQ(from_file, typed);
+}
+
 }  // namespace
 
 namespace {

@@ -122,6 +122,50 @@ TEST(Shell, EveryAliasOfTheParsersIsKnown) {
   EXPECT_TRUE(cs::unknown_keyword && cs::unknown_CFL_keyword);
 }
 
+// CELL naming a file records the kind of file and its name before the reader
+// runs; a CELL of numbers clears the record.
+TEST(Shell, CellFromAFileRecordsItsKind) {
+  struct Case {
+    const char* line;
+    int kind;  // -1: no file
+    const char* name;
+  };
+  const Case cases[] = {{"CELL JOB.P4P", cs::cell_P4P, "JOB.P4P"}, {"CELL A.M50", cs::cell_M50, "A.M50"},
+                        {"CELL A.CIF_OD", cs::cell_CIF, "A.CIF_OD"}, {"CELL A.RES", cs::cell_INS, "A.RES"},
+                        {"CELL A.X", cs::cell_X, "A.X"},         {"CELL A.RMAT", cs::cell_RMAT, "A.RMAT"},
+                        {"CELL A.RED", cs::cell_RED, "A.RED"},   {"CELL A.TXT 5", -1, ""},
+                        {"CELL 5 6 7", -1, ""}};
+  static int reader_runs;
+  static bool recorded_before_reader;
+  const sh::Calc_Handler previous = sh::registered_handler("reading the cell from a file");
+  sh::register_handler("reading the cell from a file", [] {
+    ++reader_runs;
+    recorded_before_reader = cs::cell_source.from_file;
+  });
+  testing::internal::CaptureStdout();
+  for (const Case& c : cases) {
+    fresh();
+    sh::IDENTIFICATION_CFL_KEYWORDS("CELL A.P4P");  // an earlier file kind, to be cleared
+    reader_runs = 0;
+    sh::IDENTIFICATION_CFL_KEYWORDS(c.line);
+    int set = 0;
+    for (bool k : cs::cell_source.kind) set += k;
+    if (c.kind < 0) {
+      EXPECT_FALSE(cs::cell_source.from_file) << c.line;
+      EXPECT_EQ(set, 0) << c.line;
+      EXPECT_EQ(reader_runs, 0) << c.line;
+    } else {
+      EXPECT_TRUE(cs::cell_source.from_file && cs::cell_source.kind[std::size_t(c.kind)]) << c.line;
+      EXPECT_EQ(set, 1) << c.line;
+      EXPECT_EQ(cs::cell_source_file[std::size_t(c.kind)], c.name) << c.line;
+      EXPECT_EQ(reader_runs, 1) << c.line;
+      EXPECT_TRUE(recorded_before_reader) << c.line;
+    }
+  }
+  testing::internal::GetCapturedStdout();
+  sh::register_handler("reading the cell from a file", previous);
+}
+
 TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
   testing::internal::CaptureStdout();
   struct Formula {
