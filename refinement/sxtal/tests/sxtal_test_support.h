@@ -230,6 +230,35 @@ class Sxtal_Test : public testing::Test {
   std::string code_;
 };
 
+// The PbSO4 structure the integrated-intensity runs are made from (the
+// starting model of the bundled example).
+struct Site {
+  const char* label;
+  const char* typ;
+  latx_math_3d::vec3<float> x;
+  float occupancy;
+};
+inline const Site Known[] = {{"Pb", "Pb", {0.1882f, 0.25f, 0.167f}, 0.5f},
+                             {"S", "S", {0.063f, 0.25f, 0.686f}, 0.5f},
+                             {"O1", "O", {-0.095f, 0.25f, 0.600f}, 0.5f},
+                             {"O2", "O", {0.181f, 0.25f, 0.543f}, 0.5f},
+                             {"O3", "O", {0.085f, 0.026f, 0.806f}, 1.0f}};
+
+// The value of field i (1-based) after the label and the type of the atom line
+// of the label in a control file; -99 when no line has the label.
+inline float atom_value(const std::string& pcr, const std::string& label, int i) {
+  for (const std::string& line : lines_of(pcr)) {
+    std::istringstream in(line);
+    std::string first, typ;
+    in >> first >> typ;
+    if (first != label) continue;
+    float v = 0.0f;
+    for (int k = 0; k < i; ++k) in >> v;
+    return v;
+  }
+  return -99.0f;
+}
+
 }  // namespace sxtal_test
 
 #endif

@@ -66,20 +66,6 @@ Fe     MFE3   1  1 0.00000 0.00000 0.00000 0.00000 1.00000   1.500   0.000   1.4
 // The vector k is not equivalent to -k: it is given with Nvk = -1, so that the
 // run lists -k as vector 2 and the satellites h - k are those of vector 2.
 
-// The value of field i (1-based) after the label and the type of the atom line of the label.
-float atom_value(const std::string& pcr, const std::string& label, int i) {
-  for (const std::string& line : lines_of(pcr)) {
-    std::istringstream in(line);
-    std::string first, typ;
-    in >> first >> typ;
-    if (first != label) continue;
-    float v = 0.0f;
-    for (int k = 0; k < i; ++k) in >> v;
-    return v;
-  }
-  return -99.0f;
-}
-
 class Qvrun_Magnetic : public Sxtal_Test {
  protected:
   // The satellites h + k of the known moment (2, 0, 1), sigma 1% + 0.001.

@@ -58,19 +58,6 @@ O3     O       0.08500  0.02600  0.80600  0.80000   1.00000   0   0   0    0
         0.00        0.00        0.00        0.00        0.00
 )";
 
-// The known structure (the starting model of the bundled example).
-struct Site {
-  const char* label;
-  const char* typ;
-  vec3<float> x;
-  float occupancy;
-};
-const Site Known[] = {{"Pb", "Pb", {0.1882f, 0.25f, 0.167f}, 0.5f},
-                      {"S", "S", {0.063f, 0.25f, 0.686f}, 0.5f},
-                      {"O1", "O", {-0.095f, 0.25f, 0.600f}, 0.5f},
-                      {"O2", "O", {0.181f, 0.25f, 0.543f}, 0.5f},
-                      {"O3", "O", {0.085f, 0.026f, 0.806f}, 1.0f}};
-
 class Qvrun_Sxtal : public Sxtal_Test {
  protected:
   // The reflection file of the known structure: scale 2, sigma 2% + 0.05, noise of a fixed seed.
@@ -100,20 +87,6 @@ class Qvrun_Sxtal : public Sxtal_Test {
     std::ofstream(suite_testing::scratch_file(name)) << text;
   }
 };
-
-// The value of slot i (1-based) of the atom line of the label in a control file.
-float atom_value(const std::string& pcr, const std::string& label, int i) {
-  for (const std::string& line : lines_of(pcr)) {
-    std::istringstream in(line);
-    std::string first, typ;
-    in >> first >> typ;
-    if (first != label) continue;
-    float v = 0.0f;
-    for (int k = 0; k < i; ++k) in >> v;
-    return v;
-  }
-  return -99.0f;
-}
 
 TEST_F(Qvrun_Sxtal, IntegratedIntensitiesRefineToTheKnownStructure) {
   write_intensities("sxtal1.hkl");
