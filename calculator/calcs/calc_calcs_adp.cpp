@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "calc_calcs.h"
+#include "calc_calcs_text.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_crystal_metrics.h"
@@ -24,12 +25,7 @@ namespace {
 constexpr float eight_pi2 = 78.95684f;
 constexpr float pi_sp = 3.1415927f;
 
-std::string f(float v, int w, int d) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", w, d, static_cast<double>(v));
-  return b;
-}
-
+using text::f;
 void out(const std::string& line) { sh::write_screen_and_log(lsu::trim(line)); }
 
 bool begins(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }

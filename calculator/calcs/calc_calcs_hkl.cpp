@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc_calcs.h"
+#include "calc_calcs_text.h"
 #include "calc_geometry.h"
 #include "calc_shell.h"
 #include "calc_state.h"
@@ -25,18 +26,8 @@ namespace {
 constexpr float pi_sp = 3.1415927f;
 constexpr float four_pi = 12.566371f;
 
-std::string f(float v, int w, int d) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", w, d, static_cast<double>(v));
-  return b;
-}
-
-std::string i(int v, int w) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%*d", w, v);
-  return b;
-}
-
+using text::f;
+using text::i;
 void out(const std::string& line) { sh::write_screen_and_log(lsu::trim(line)); }
 
 void two_empty(const char* message) {

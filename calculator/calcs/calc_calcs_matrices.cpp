@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "calc_calcs.h"
+#include "calc_calcs_text.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
@@ -62,12 +63,7 @@ const Builtin builtin[34] = {
     {"#34: a b c  ==>   -a-c  b   c   (mono. setting)", {-1, 0, -1, 0, 1, 0, 0, 0, 1}},
 };
 
-std::string f(float v, int w, int d) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", w, d, static_cast<double>(v));
-  return b;
-}
-
+using text::f;
 void out(const std::string& line) { sh::write_screen_and_log(lsu::trim(line)); }
 
 // M^-1 and Q from M; false (with the message) when M is singular.

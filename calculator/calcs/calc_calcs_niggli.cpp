@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "calc_calcs.h"
+#include "calc_calcs_text.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_crystal_metrics.h"
@@ -16,12 +17,7 @@ namespace lcm = latx_crystal_metrics;
 
 namespace {
 
-std::string f(float v, int w, int d) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", w, d, static_cast<double>(v));
-  return b;
-}
-
+using text::f;
 // A whole number followed by a point, 4 characters wide.
 std::string whole(float v) {
   char b[32];

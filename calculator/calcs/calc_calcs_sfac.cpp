@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "calc_calcs.h"
+#include "calc_calcs_text.h"
 #include "calc_geometry.h"
 #include "calc_shell.h"
 #include "calc_state.h"
@@ -28,18 +29,8 @@ namespace {
 
 constexpr float pi_sp = 3.1415927f;
 
-std::string f(float v, int w, int d) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", w, d, static_cast<double>(v));
-  return b;
-}
-
-std::string i(int v, int w) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%*d", w, v);
-  return b;
-}
-
+using text::f;
+using text::i;
 float sind(float x) { return std::sin(x * pi_sp / 180.0f); }
 float cosd(float x) { return std::cos(x * pi_sp / 180.0f); }
 

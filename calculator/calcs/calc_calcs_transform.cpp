@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "calc_calcs.h"
+#include "calc_calcs_text.h"
 #include "calc_geometry.h"
 #include "calc_shell.h"
 #include "calc_state.h"
@@ -18,12 +19,7 @@ namespace {
 
 constexpr float pi_sp = 3.1415927f;
 
-std::string f(float v, int w, int d) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", w, d, static_cast<double>(v));
-  return b;
-}
-
+using text::f;
 void out(const std::string& line) { sh::write_screen_and_log(lsu::trim(line)); }
 
 // The quadratic form row_i(M) . G . row_j(M)^T of the metric G.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "calc_calcs.h"
+#include "calc_calcs_text.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
@@ -16,12 +17,7 @@ namespace lsu = latx_string_utilities;
 
 namespace {
 
-std::string f(float v, int w, int d) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", w, d, static_cast<double>(v));
-  return b;
-}
-
+using text::f;
 std::string right6(std::string_view text) {
   std::string t = lsu::trim(text);
   if (t.size() > 6) t.resize(6);
