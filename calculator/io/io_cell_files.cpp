@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "calc_io.h"
+#include "io_list_items.h"
 #include "calc_shell.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
@@ -18,32 +19,10 @@ using calc_shell::flag;
 
 namespace {
 
-// The list items of a text from a column (1-based) on: blank- or
-// comma-separated, a quoted item whole, a "/" ends the list.
-std::vector<std::string> list_items(const std::string& line, std::size_t column) {
-  std::vector<std::string> items;
-  std::size_t i = column - 1;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == ',' || line[i] == '\t')) ++i;
-    if (i >= line.size() || line[i] == '/') break;
-    if (line[i] == '\'' || line[i] == '"') {
-      const char q = line[i];
-      const std::size_t e = line.find(q, i + 1);
-      items.push_back(line.substr(i + 1, (e == std::string::npos ? line.size() : e) - i - 1));
-      i = e == std::string::npos ? line.size() : e + 1;
-    } else {
-      const std::size_t e = line.find_first_of(" ,\t/", i);
-      items.push_back(line.substr(i, (e == std::string::npos ? line.size() : e) - i));
-      i = e == std::string::npos ? line.size() : e;
-    }
-  }
-  return items;
-}
-
 // n numbers from the column on; false when they can't all be read.
 template <std::size_t N>
 bool numbers(const std::string& line, std::size_t column, std::array<float, N>& values) {
-  const auto items = list_items(line, column);
+  const auto items = list_items(line.size() >= column ? std::string_view(line).substr(column - 1) : std::string_view());
   if (items.size() < N) return false;
   std::array<float, N> v{};
   for (std::size_t k = 0; k < N; ++k)
@@ -72,7 +51,7 @@ void read_records(std::string name, bool& ok, const char* trace, Record record) 
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     line = line.substr(0, std::min<std::size_t>(256, line.size()));
-    const auto first = list_items(lsu::adjustl(line), 1);
+    const auto first = list_items(lsu::adjustl(line));
     if (first.empty()) continue;
     const std::string key = first[0].substr(0, 16);
     if (!record(key, lsu::adjustl(line), ok)) break;
@@ -99,7 +78,7 @@ void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok) {
     if (key == "CELL" && numbers(line, 5, cs::current_cell.par)) ok = true;
     if (key == "WAVE") wavelength_from(line, 5);
     if (key == "SPGR") {
-      const auto items = list_items(line, 5);
+      const auto items = list_items(line.size() >= 5 ? std::string_view(line).substr(4) : std::string_view());
       const std::string symbol = items.empty() ? "" : items[0].substr(0, 40);
       latx_crystallographic_symmetry::Set_SpaceGroup(symbol, cs::current_space_group);
       cs::current_space_group_symbol = lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20);

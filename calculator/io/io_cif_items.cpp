@@ -11,6 +11,7 @@
 #include "calc_cifout.h"
 #include "calc_geometry.h"
 #include "calc_io.h"
+#include "io_list_items.h"
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -66,28 +67,6 @@ void between_blank_lines(const std::string& text) {
 }
 
 bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
-
-// The items of a line as a list-directed read of texts sees them: separated
-// by blanks or commas, quoted texts whole without their quotes; a slash ends them.
-std::vector<std::string> list_items(std::string_view line) {
-  std::vector<std::string> items;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == ',' || line[i] == '\t')) ++i;
-    if (i >= line.size() || line[i] == '/') break;
-    if (line[i] == '\'' || line[i] == '"') {
-      const char q = line[i];
-      const std::size_t end = line.find(q, i + 1);
-      items.emplace_back(line.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
-      i = end == std::string_view::npos ? line.size() : end + 1;
-    } else {
-      const std::size_t end = line.find_first_of(" ,\t/", i);
-      items.emplace_back(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
-      i = end == std::string_view::npos ? line.size() : end;
-    }
-  }
-  return items;
-}
 
 // The first blank-separated token of a value; a quoted token without its quotes.
 std::string first_token(std::string_view value) {

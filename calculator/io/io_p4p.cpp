@@ -9,6 +9,7 @@
 #include "calc_cifout.h"
 #include "calc_geometry.h"
 #include "calc_io.h"
+#include "io_list_items.h"
 #include "calc_reflections.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
@@ -50,27 +51,6 @@ bool next_line(int unit, std::string& line) {
 
 bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
-// The fields of a record: separated by blanks or commas, a double-quoted text
-// as one field, a slash ending them.
-std::vector<std::string> fields_of(std::string_view line) {
-  std::vector<std::string> items;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == ',' || line[i] == '\t')) ++i;
-    if (i >= line.size() || line[i] == '/') break;
-    if (line[i] == '"') {
-      const std::size_t end = line.find('"', i + 1);
-      items.emplace_back(line.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
-      i = end == std::string_view::npos ? line.size() : end + 1;
-    } else {
-      const std::size_t end = line.find_first_of(" ,\t/", i);
-      items.emplace_back(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
-      i = end == std::string_view::npos ? line.size() : end;
-    }
-  }
-  return items;
-}
-
 // The text of a line from a 1-based column on.
 std::string from_column(const std::string& line, std::size_t column) {
   return line.size() >= column ? line.substr(column - 1) : std::string();
@@ -79,7 +59,7 @@ std::string from_column(const std::string& line, std::size_t column) {
 // Up to n numbers read from the text; the count read (stopping at the first that is none).
 template <class T>
 int numbers(const std::string& text, T* values, int n) {
-  const std::vector<std::string> items = fields_of(text);
+  const std::vector<std::string> items = list_items(text, "\"");
   int k = 0;
   for (; k < n && k < int(items.size()); ++k) {
     float x = 0.0f;
@@ -90,7 +70,7 @@ int numbers(const std::string& text, T* values, int n) {
 }
 
 std::string first_item(const std::string& text) {
-  const std::vector<std::string> items = fields_of(text);
+  const std::vector<std::string> items = list_items(text, "\"");
   return items.empty() ? std::string() : items.front();
 }
 
@@ -158,7 +138,7 @@ void READ_P4P_FILE(std::string_view file_name) {
   if (!exists || ru::open(p4p_unit, name, {.status = "old", .action = "read"}) != 0) return;
   for (std::string line; next_line(p4p_unit, line);) {
     if (starts_with(line, "REF05") || starts_with(line, "REF1K") || starts_with(line, "SAINMC")) break;
-    const std::vector<std::string> items = fields_of(line);
+    const std::vector<std::string> items = list_items(line, "\"");
     if (items.empty()) continue;
     for (std::size_t i = 0; i < items.size() && i < field.size(); ++i) field[i] = lsu::adjustl(items[i]);
     const std::string key = lsu::trim(field[0]);
@@ -203,7 +183,7 @@ void READ_P4P_FILE(std::string_view file_name) {
         ++nb_faces;
       }
     } else if (key == "SAINGL") {
-      const std::vector<std::string> v = fields_of(from_column(line, 7));
+      const std::vector<std::string> v = list_items(from_column(line, 7), "\"");
       float x = 0.0f;
       int n = 0;
       if (v.size() > 0 && calc_shell::read_int(v[0], n)) cell_measurement_reflns_used = n;
@@ -433,7 +413,7 @@ void READ_LS_FILES() {
       if (k == 1 && line.find("/NFRAMES=\"") != std::string::npos) {
         const std::size_t q1 = line.find('"'), q2 = line.rfind('"');
         const std::string list = calc_shell::replace_char_by_string(line.substr(q1 + 1, q2 - q1 - 1), ",", " ");
-        const std::vector<std::string> counts = fields_of(list);
+        const std::vector<std::string> counts = list_items(list, "\"");
         for (std::size_t i = 0; i < counts.size() && i < scan_frames.size(); ++i)
           calc_shell::read_int(counts[i], scan_frames[i]);
       } else if (k == 1 && line.find("/NFRAMES") != std::string::npos) {
@@ -605,7 +585,7 @@ void READ_RAW_FILE(std::string_view mode) {
   for (std::string line; next_line(hkl_unit, line);) {
     Reflection r;
     const std::string padded = lsu::fit_width(line, 80);
-    const std::vector<std::string> values = fields_of(padded.substr(12));
+    const std::vector<std::string> values = list_items(padded.substr(12), "\"");
     const bool ok = rf::read_formatted(padded.substr(0, 12), "(3I4)", nullptr, r.h, r.k, r.l) == 0 && values.size() >= 2 &&
                     calc_shell::read_real(values[0], r.F2) && calc_shell::read_real(values[1], r.sigma) &&
                     rf::read_formatted(padded.substr(28), "(I4,6F8.5)", nullptr, r.batch, r.cos[0], r.cos[1], r.cos[2],
