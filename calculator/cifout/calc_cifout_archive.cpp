@@ -472,6 +472,12 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   write_CIF_file("CRYSTAL_INFORMATION");
   write_CIF_file("CRYSTAL_DENSITY");
   write_CIF_file("ABSORPTION");
+  // The coefficient of the input CIFs (mm-1, its esd dropped) becomes the
+  // calculator's mu (cm-1), whose expected transmissions TMIN and TMAX write.
+  const std::string mu_text = CIF_plain("_exptl_absorpt_coefficient_mu");
+  float mu_mm = 0.0f;
+  if (Absorption_Report && calc_shell::read_real(mu_text.substr(0, mu_text.find('(')), mu_mm) && mu_mm >= 0.0f)
+    Absorption_Report(10.0f * mu_mm);
   write_CIF_file("SADABS");
   write_CIF_file("TMIN");
   write_CIF_file("TMAX");
