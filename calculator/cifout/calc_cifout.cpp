@@ -504,11 +504,9 @@ void write_CIF_file(std::string_view code_text) {
       line(std::string(10, ' ') + lsu::trim(texts[std::size_t(k)]));
     }
   } else if (code == "EVAL_PROGRAMS" || code == "DENZO_PROGRAMS" || code == "CRYSALIS_PROGRAMS") {
-    const std::size_t family = code == "EVAL_PROGRAMS" ? 1 : code == "DENZO_PROGRAMS" ? 0 : 6;
-    write_CIF_banner("COMPUTER PROGRAMS USED");
-    item("_computing_data_collection", 31, st::computing_triples[family][0]);
-    item("_computing_cell_refinement", 31, st::computing_triples[family][1]);
-    item("_computing_data_reduction", 31, st::computing_triples[family][2]);
+    // The programs of the diffractometer chosen in the settings; the package
+    // citations of the listings go to the screen only.
+    device_block("COMPUTER PROGRAMS USED", Reduction_Programs, 31);
   } else if (code == "CRYSTAL_INFORMATION") {
     write_CIF_banner("CRYSTAL INFORMATION");
     item("_exptl_crystal_description", 39, lsu::trim(CIF_item("_exptl_crystal_description")));
@@ -519,6 +517,16 @@ void write_CIF_file(std::string_view code_text) {
     for (int i = 0; i < 3; ++i) {
       const std::string read = CIF_item(tags[i]);
       item(tags[i], 39, known ? rf::format_line("(F6.3)", size[std::size_t(i)]) : read);
+    }
+    if (cs::nb_faces > 0) {
+      ru::write_line(CIF_unit, "");
+      for (const char* tag : {"loop_", "_exptl_crystal_face_index_h", "_exptl_crystal_face_index_k",
+                              "_exptl_crystal_face_index_l", "_exptl_crystal_face_perp_dist"})
+        line(tag);
+      for (int n = 0; n < std::min<int>(cs::nb_faces, int(cs::face_hkl.size())); ++n) {
+        const auto& h = cs::face_hkl[std::size_t(n)];
+        line(rf::format_line("(3(1X,I5),1X,F9.4)", h[0], h[1], h[2], cs::face_dist[std::size_t(n)]));
+      }
     }
     if (!create_archive_mode) ru::write_line(CIF_unit, "");
   } else if (code == "F000") {
@@ -637,6 +645,9 @@ void write_CIF_file(std::string_view code_text) {
                           " treatment of cell esds is used for estimating esds involving l.s. planes."})
       line(l);
     line(";");
+  } else if (code == "DIST_values") {
+    // The connectivity calculation writes its bond rows under the DIST header
+    // itself: no bond lines are left here to write.
   } else if (!write_CIF_data_block(code)) {
     ru::write_line(CIF_unit, "");
   }

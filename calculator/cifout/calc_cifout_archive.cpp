@@ -501,7 +501,13 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   item40("_reflns_threshold_expression", ">2sigma(I)");
   write_CIF_file("COMPUTER_PROGRAMS");
   write_CIF_file("REFINEMENT_INFO");
-  item40("_refine_ls_weighting_details", CIF_item("_refine_ls_weighting_details"));
+  // The weighting scheme on the line after its tag, indented by 8 (a text field as read).
+  if (const std::string w = CIF_item("_refine_ls_weighting_details"); w.starts_with('\n')) {
+    item40("_refine_ls_weighting_details", w);
+  } else {
+    line("_refine_ls_weighting_details");
+    line(std::string(8, ' ') + lsu::trim(w));
+  }
   for (const char* tag : {"_atom_sites_solution_primary", "_atom_sites_solution_secondary", "_atom_sites_solution_hydrogens",
                           "_refine_ls_hydrogen_treatment", "_refine_ls_extinction_method", "_refine_ls_extinction_coef",
                           "_refine_ls_number_reflns", "_refine_ls_number_parameters", "_refine_ls_number_restraints",
