@@ -232,6 +232,7 @@ TEST(AbsorptionItems, ArchiveTransmissionsFromTheInputCif) {
                               "_cell_volume                       448.12(7)\n"
                               "_cell_formula_units_Z              4\n"
                               "_exptl_absorpt_coefficient_mu      0.075\n"
+                              "_diffrn_radiation_wavelength       0.71073\n"
                               "loop_\n _atom_site_label\n _atom_site_type_symbol\n _atom_site_fract_x\n"
                               " _atom_site_fract_y\n _atom_site_fract_z\n _atom_site_U_iso_or_equiv\n"
                               " _atom_site_adp_type\n _atom_site_occupancy\n"
@@ -254,6 +255,8 @@ TEST(AbsorptionItems, ArchiveTransmissionsFromTheInputCif) {
   EXPECT_NE(text.find("\n_exptl_absorpt_correction_T_min" + pad + f73(T_max * 0.8123f) + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n_exptl_absorpt_correction_T_max" + pad + f73(T_max) + "\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Remark"), std::string::npos);
+  // The wavelength as the input CIF wrote it (the calculator's own is the anode line of the beam).
+  EXPECT_NE(text.find("\n_cell_measurement_wavelength" + std::string(8, ' ') + "0.71073\n"), std::string::npos) << text;
   if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"

@@ -104,6 +104,20 @@ TEST(ProgramBlocks, PackageCodesTakeTheDeviceProgramsAndBondLinesWriteNothing) {
   EXPECT_EQ(blocks({"DIST_VALUES"}), "data_blocks\n\n");
 }
 
+// struct.cif counts the reflections of the cell measurement in six columns, -1 when unknown.
+TEST(StructCif, CellReflectionsInSixColumns) {
+  fresh();
+  suite_testing::in_scratch_dir here;
+  const std::string tag = "_cell_measurement_reflns_used" + std::string(10, ' ');
+  for (const auto& [text, written] : {std::pair{"2345", "  2345"}, std::pair{"?", "    -1"}}) {
+    co::CIF_item_texts["_cell_measurement_reflns_used"] = text;
+    testing::internal::CaptureStdout();
+    co::create_struct_CIF_for_solve();
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(read_file("struct.cif").find("\n" + tag + written + "\n"), std::string::npos) << text;
+  }
+}
+
 // The weighting scheme of the refinement CIF stands on the line after its tag.
 TEST(ArchiveItems, WeightingSchemeOnTheLineAfterItsTag) {
   fresh();
