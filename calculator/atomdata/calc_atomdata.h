@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc_cifout.h"
 #include "latx_bounded_array.h"
 
 namespace calc_atomdata {
@@ -151,6 +152,11 @@ void absorption_routine();
 void neutron_cross_section();
 void calcul_X_mu(std::string_view anode_label);
 void write_mu(std::string_view text);
+// What the CIF blocks of the absorption write: mu, F(000) and the expected
+// transmissions computed here, the texts and ratio of the imported files.
+calc_cifout::Absorption_Values absorption_values();
+// Takes mu (cm-1) read from a CIF and reports it without the formula's source.
+void report_mu_read(float mu);
 
 void register_atomdata_handlers();
 

@@ -10,6 +10,7 @@
 #include "calc_atomdata_internal.h"
 #include "calc_cifout.h"
 #include "calc_geometry.h"
+#include "calc_io.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
@@ -63,8 +64,6 @@ bool content_species(std::vector<Species>& species) {
   return true;
 }
 
-void set_CIF_value(const char* tag, const std::string& value) { calc_cifout::CIF_item_texts[tag] = lsu::trim(value); }
-
 void neutron_path(const std::vector<Species>& species) {
   if (screen()) {
     sh::write_screen_and_log("");
@@ -96,10 +95,7 @@ void xray_path(bool fallback) {
     out("   >> F000 = " + real_field(F000, 8, 1));
     sh::write_screen_and_log("");
   }
-  if (calc_cifout::CIF_output_on) {
-    set_CIF_value("_exptl_crystal_f_000", real_field(F000, 8, 1));
-    calc_cifout::write_CIF_file("F000");
-  }
+  if (calc_cifout::CIF_output_on) calc_cifout::write_CIF_file("F000");
   if (screen()) {
     sh::write_screen_and_log("");
     sh::write_screen_and_log("  > Incident beam radiation: X_rays");
@@ -237,10 +233,7 @@ void write_mu(std::string_view text) {
     out("   > mu:   " + real_field(mu, 10, 5) + " cm-1");
     out(std::string(11, ' ') + real_field(0.1f * mu, 10, 5) + " mm-1");
   }
-  if (calc_cifout::CIF_output_on) {
-    set_CIF_value("_exptl_absorpt_coefficient_mu", real_field(0.1f * mu, 10, 5));
-    calc_cifout::write_CIF_file("ABSORPTION");
-  }
+  if (calc_cifout::CIF_output_on) calc_cifout::write_CIF_file("ABSORPTION");
   if (sh::flag("SIZE")) {
     cg::crystal_volume_calculation("no_out");
     const auto& d = cs::current_crystal_size;
@@ -259,15 +252,17 @@ void write_mu(std::string_view text) {
       out("    . Max of transmission (for x =  " + real_field(d_min, 7, 4) + " mm) = " + real_field(T_max, 10, 4));
     }
     if (calc_cifout::create_archive_mode || calc_cifout::CIF_output_on) {
+      // The archive builder writes the SADABS items itself right after: a
+      // second copy would repeat its items in the archive.
       const auto& dev = calc_settings::device;
-      for (bool on : {dev.device_APEX, dev.device_X2S, dev.device_D8_VENTURE_Cu, dev.device_D8_VENTURE_Mo})
-        if (on) calc_cifout::write_CIF_file("SADABS");
-      sh::run_if_registered("GET_SADABS_RATIO");
+      if (!calc_cifout::create_archive_mode)
+        for (bool on : {dev.device_APEX, dev.device_X2S, dev.device_D8_VENTURE_Cu, dev.device_D8_VENTURE_Mo})
+          if (on) calc_cifout::write_CIF_file("SADABS");
+      calc_io::GET_SADABS_RATIO();
+      SADABS_ratio = calc_io::sadabs_ratio;
       if (calc_cifout::create_archive_mode) {
         if (SADABS_ratio > 0.0f) T_min = T_max * SADABS_ratio;
       } else {
-        set_CIF_value("_exptl_absorpt_correction_t_min", real_field(T_min, 10, 4));
-        set_CIF_value("_exptl_absorpt_correction_t_max", real_field(T_max, 10, 4));
         calc_cifout::write_CIF_file("TMIN");
         calc_cifout::write_CIF_file("TMAX");
       }
@@ -304,6 +299,23 @@ void write_mu(std::string_view text) {
       sh::write_screen_and_log(" ");
     }
   }
+}
+
+calc_cifout::Absorption_Values absorption_values() {
+  calc_cifout::Absorption_Values a;
+  a.absorption_mu = absorption_mu;
+  a.transmission_min = T_min, a.transmission_max = T_max;
+  a.F000 = F000;
+  a.SADABS_ratio = calc_io::sadabs_ratio;
+  a.mu_input_text = calc_io::absorption_mu_text;
+  a.SADABS_transmission_line = calc_io::absorption_transmission_line;
+  a.SADABS_ratio_line = calc_io::absorption_ratio_line;
+  return a;
+}
+
+void report_mu_read(float mu) {
+  absorption_mu = mu;
+  write_mu("no");
 }
 
 }  // namespace calc_atomdata

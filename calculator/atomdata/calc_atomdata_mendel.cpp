@@ -9,6 +9,7 @@
 #include "calc_atomdata.h"
 #include "calc_reflections.h"
 #include "calc_atomdata_internal.h"
+#include "calc_cifout.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_atomic_tables.h"
@@ -318,6 +319,8 @@ void register_atomdata_handlers() {
   for (const char* k : {"MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION"})
     register_handler(k, absorption_routine);
   register_handler("absorption_calculation", absorption_calculation);
+  calc_cifout::Absorption_State = absorption_values;
+  calc_cifout::Absorption_Report = report_mu_read;
   // TRANSMISSION only records its distances, which every later absorption report tabulates.
   register_handler("TRANSMISSION", [] {});
 }

@@ -369,6 +369,64 @@ void programs_block() {
 const std::initializer_list<std::pair<const char*, int>> Datacol_Items = {
     {"_diffrn_measurement_device_type", 15}, {"_diffrn_measurement_method", 16}, {"_diffrn_detector", 17}};
 
+Absorption_Values current_absorption() { return Absorption_State ? Absorption_State() : Absorption_Values{}; }
+
+bool is_known(std::string_view text) {
+  const std::string t = lsu::trim(lsu::adjustl(text));
+  return !t.empty() && t[0] != '?';
+}
+
+// A known value follows its tag from column 55 in F7.3, an unknown "?" from column 54.
+void absorption_item(std::string_view tag, float value) {
+  if (value > 0.0f) item(tag, 54, rf::format_line("(F7.3)", value));
+  else item(tag, 53, "?");
+}
+
+// mu in mm-1: the text of an input CIF or listing as it stands, else the
+// calculated coefficient.
+void absorption_block(const Absorption_Values& a) {
+  write_CIF_banner("ABSORPTION CORRECTION");
+  if (is_known(a.mu_input_text))
+    item("_exptl_absorpt_coefficient_mu", 54, lsu::trim(lsu::adjustl(a.mu_input_text)));
+  else absorption_item("_exptl_absorpt_coefficient_mu", 0.1f * a.absorption_mu);
+}
+
+// The minimum transmission written, not above 0 when unknown. Completing an
+// existing archive it is Tmax times the SADABS ratio when both are known, else
+// the expected minimum lowered to 0.985 of itself.
+float written_T_min(const Absorption_Values& a) {
+  if (!(a.transmission_min > 0.0f)) return 0.0f;
+  if (!archive_file_mode) return a.transmission_min;
+  if (a.transmission_max > 0.0f && a.SADABS_ratio > 0.0f) return a.transmission_max * a.SADABS_ratio;
+  return 0.985f * a.transmission_min;
+}
+
+// Tmax, then, outside an archive, the remark that the transmissions are the
+// expected ones, with the SADABS line they are to be compared with.
+void tmax_block(const Absorption_Values& a) {
+  absorption_item("_exptl_absorpt_correction_T_max", a.transmission_max);
+  if (create_archive_mode) return;
+  if (is_known(a.SADABS_transmission_line)) {
+    ru::write_line(CIF_unit, "");
+    for (const char* l : {"#----------------------------- Remark ---------------------------------#",
+                          "# Tmax and Tmin values correspond to EXPECTED values calculated        #",
+                          "# from crystal size. In the case of absorption correction performed    #",
+                          "# with SADABS program, Tmax should be given as Tmax_expected and       #",
+                          "# and Tmin = Tmax * 'relative-correction-factor'.                      #",
+                          "# SADABS output:                                                       #"})
+      line(l);
+    line("# " + lsu::trim(lsu::adjustl(a.SADABS_transmission_line)) + std::string(9, ' ') + "#");
+    line("#----------------------------------------------------------------------#");
+  } else if (is_known(a.SADABS_ratio_line)) {
+    ru::write_line(CIF_unit, "");
+    line("#------------------------------- Remark -------------------------------------#");
+    line("# SADABS output:                                                             #");
+    line("# " + lsu::trim(lsu::adjustl(a.SADABS_ratio_line)) + std::string(16, ' ') + "#");
+    line("# The ratio of these values is more reliable than their absolute values!     #");
+    line("#----------------------------------------------------------------------------#");
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -398,18 +456,12 @@ void write_CIF_file(std::string_view code_text) {
   // the results file was open: the results file goes on where it stopped.
   if (CIF_output_on && !ru::unit_opened(CIF_unit) && !open_results_CIF_again()) return;
   const auto& texts = st::current_CIF_texts;
-  // A known value follows its tag from column 55, an unknown "?" from column 54.
-  auto known_or_not = [](std::string_view tag) {
-    const std::string value = lsu::trim(lsu::adjustl(CIF_item(tag)));
-    item(tag, value.empty() || value[0] == '?' ? 53 : 54, value.empty() ? "?" : value);
-  };
   if (code == "ABSORPTION") {
-    write_CIF_banner("ABSORPTION CORRECTION");
-    known_or_not("_exptl_absorpt_coefficient_mu");
+    absorption_block(current_absorption());
   } else if (code == "TMIN") {
-    known_or_not("_exptl_absorpt_correction_T_min");
+    absorption_item("_exptl_absorpt_correction_T_min", written_T_min(current_absorption()));
   } else if (code == "TMAX") {
-    known_or_not("_exptl_absorpt_correction_T_max");
+    tmax_block(current_absorption());
   } else if (code == "SADABS") {
     for (const std::string& l : st::SADABS_absorption_block) line(l);
   } else if (code == "ABS_CRYSALIS") {
@@ -452,11 +504,9 @@ void write_CIF_file(std::string_view code_text) {
       line(std::string(10, ' ') + lsu::trim(texts[std::size_t(k)]));
     }
   } else if (code == "EVAL_PROGRAMS" || code == "DENZO_PROGRAMS" || code == "CRYSALIS_PROGRAMS") {
-    const std::size_t family = code == "EVAL_PROGRAMS" ? 1 : code == "DENZO_PROGRAMS" ? 0 : 6;
-    write_CIF_banner("COMPUTER PROGRAMS USED");
-    item("_computing_data_collection", 31, st::computing_triples[family][0]);
-    item("_computing_cell_refinement", 31, st::computing_triples[family][1]);
-    item("_computing_data_reduction", 31, st::computing_triples[family][2]);
+    // The programs of the diffractometer chosen in the settings; the package
+    // citations of the listings go to the screen only.
+    device_block("COMPUTER PROGRAMS USED", Reduction_Programs, 31);
   } else if (code == "CRYSTAL_INFORMATION") {
     write_CIF_banner("CRYSTAL INFORMATION");
     item("_exptl_crystal_description", 39, lsu::trim(CIF_item("_exptl_crystal_description")));
@@ -468,9 +518,19 @@ void write_CIF_file(std::string_view code_text) {
       const std::string read = CIF_item(tags[i]);
       item(tags[i], 39, known ? rf::format_line("(F6.3)", size[std::size_t(i)]) : read);
     }
+    if (cs::nb_faces > 0) {
+      ru::write_line(CIF_unit, "");
+      for (const char* tag : {"loop_", "_exptl_crystal_face_index_h", "_exptl_crystal_face_index_k",
+                              "_exptl_crystal_face_index_l", "_exptl_crystal_face_perp_dist"})
+        line(tag);
+      for (int n = 0; n < std::min<int>(cs::nb_faces, int(cs::face_hkl.size())); ++n) {
+        const auto& h = cs::face_hkl[std::size_t(n)];
+        line(rf::format_line("(3(1X,I5),1X,F9.4)", h[0], h[1], h[2], cs::face_dist[std::size_t(n)]));
+      }
+    }
     if (!create_archive_mode) ru::write_line(CIF_unit, "");
   } else if (code == "F000") {
-    item("_exptl_crystal_F_000", 46, lsu::trim(CIF_item("_exptl_crystal_F_000")));
+    item("_exptl_crystal_F_000", 46, rf::format_line("(F8.1)", current_absorption().F000));
   } else if (code == "CHEMICAL_INFORMATION") {
     write_CIF_banner("CHEMICAL_INFORMATION");
   } else if (code == "CHEMICAL_2") {
@@ -585,6 +645,9 @@ void write_CIF_file(std::string_view code_text) {
                           " treatment of cell esds is used for estimating esds involving l.s. planes."})
       line(l);
     line(";");
+  } else if (code == "DIST_values") {
+    // The connectivity calculation writes its bond rows under the DIST header
+    // itself: no bond lines are left here to write.
   } else if (!write_CIF_data_block(code)) {
     ru::write_line(CIF_unit, "");
   }

@@ -199,6 +199,23 @@ inline void (*Squeeze_File_Reader)(std::string_view job) = nullptr;
 // registers its handlers.
 inline void (*Input_CIF_Reader)(std::string_view file) = nullptr;
 
+// The absorption values that the ABSORPTION, TMIN, TMAX and F000 blocks write.
+struct Absorption_Values {
+  float absorption_mu = 0.0f;                             // cm-1, 0 while none is computed
+  float transmission_min = 0.0f, transmission_max = 0.0f;  // expected, from the crystal size
+  float F000 = 0.0f;
+  float SADABS_ratio = -999.0f;                            // negative while none is known
+  std::string mu_input_text = "?";                         // mm-1, as an input CIF or listing gave it
+  std::string SADABS_transmission_line = "?", SADABS_ratio_line = "?";
+};
+// The current absorption values: the atomic-data module, which computes them,
+// fills it when it registers its handlers; without it every value is unknown.
+inline Absorption_Values (*Absorption_State)() = nullptr;
+// Takes a linear absorption coefficient (cm-1) read from a CIF as the current
+// one and reports it with its expected transmissions (the archive builder);
+// filled by the atomic-data module beside Absorption_State.
+inline void (*Absorption_Report)(float mu) = nullptr;
+
 // ------------------------------------------------- deposition and programs
 
 // The author block (data_global) of a deposition CIF on the unit.

@@ -472,6 +472,12 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   write_CIF_file("CRYSTAL_INFORMATION");
   write_CIF_file("CRYSTAL_DENSITY");
   write_CIF_file("ABSORPTION");
+  // The coefficient of the input CIFs (mm-1, its esd dropped) becomes the
+  // calculator's mu (cm-1), whose expected transmissions TMIN and TMAX write.
+  const std::string mu_text = CIF_plain("_exptl_absorpt_coefficient_mu");
+  float mu_mm = 0.0f;
+  if (Absorption_Report && calc_shell::read_real(mu_text.substr(0, mu_text.find('(')), mu_mm) && mu_mm >= 0.0f)
+    Absorption_Report(10.0f * mu_mm);
   write_CIF_file("SADABS");
   write_CIF_file("TMIN");
   write_CIF_file("TMAX");
@@ -495,7 +501,13 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   item40("_reflns_threshold_expression", ">2sigma(I)");
   write_CIF_file("COMPUTER_PROGRAMS");
   write_CIF_file("REFINEMENT_INFO");
-  item40("_refine_ls_weighting_details", CIF_item("_refine_ls_weighting_details"));
+  // The weighting scheme on the line after its tag, indented by 8 (a text field as read).
+  if (const std::string w = CIF_item("_refine_ls_weighting_details"); w.starts_with('\n')) {
+    item40("_refine_ls_weighting_details", w);
+  } else {
+    line("_refine_ls_weighting_details");
+    line(std::string(8, ' ') + lsu::trim(w));
+  }
   for (const char* tag : {"_atom_sites_solution_primary", "_atom_sites_solution_secondary", "_atom_sites_solution_hydrogens",
                           "_refine_ls_hydrogen_treatment", "_refine_ls_extinction_method", "_refine_ls_extinction_coef",
                           "_refine_ls_number_reflns", "_refine_ls_number_parameters", "_refine_ls_number_restraints",

@@ -388,8 +388,9 @@ void create_struct_CIF_for_solve() {
   const std::string temperature = t(st::device.measurement_temperature);
   entry("_cell_measurement_temperature", temperature);
   entry("_cell_measurement_wavelength", c[9]);
-  const std::string used = CIF_item("_cell_measurement_reflns_used");
-  entry("_cell_measurement_reflns_used", used[0] != '?' ? used : rf::format_line("(I6)", -1));
+  int used = -1;
+  if (!calc_shell::read_int(lsu::trim(CIF_item("_cell_measurement_reflns_used")), used)) used = -1;
+  entry("_cell_measurement_reflns_used", rf::format_line("(I6)", used));
   for (const char* tag : {"_cell_measurement_theta_min", "_cell_measurement_theta_max"}) {
     const std::string theta = CIF_item(tag);
     entry(tag, theta[0] != '?' ? theta : rf::format_line("(F6.2)", -1.0f));

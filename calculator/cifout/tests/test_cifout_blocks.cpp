@@ -551,9 +551,17 @@ TEST(ExperimentBlocks, ItemColumnsAndParse) {
   fresh();
   suite_testing::in_scratch_dir here;
   for (std::size_t k = 8; k <= 28; ++k) calc_settings::current_CIF_texts[k] = "t" + std::to_string(k);
-  co::CIF_item_texts["_exptl_absorpt_coefficient_mu"] = "0.123";
-  co::CIF_item_texts["_exptl_absorpt_correction_t_max"] = "0.850";
-  co::CIF_item_texts.erase("_exptl_absorpt_correction_t_min");
+  // The absorption values as the atomic-data module hands them over: mu as
+  // an input CIF gave it, Tmax known, Tmin not.
+  co::Absorption_State = [] {
+    co::Absorption_Values a;
+    a.mu_input_text = "0.123";
+    a.transmission_max = 0.85f;
+    return a;
+  };
+  struct Unhook {
+    ~Unhook() { co::Absorption_State = nullptr; }
+  } unhook;
   const auto at = [](std::string_view tag, std::size_t column, std::string_view value) {
     return std::string(tag) + std::string(column - 1 - tag.size(), ' ') + std::string(value);
   };
@@ -563,7 +571,7 @@ TEST(ExperimentBlocks, ItemColumnsAndParse) {
   } cases[] = {
       {"ABSORPTION", {at("_exptl_absorpt_coefficient_mu", 55, "0.123")}},
       {"TMIN", {at("_exptl_absorpt_correction_T_min", 54, "?")}},
-      {"TMAX", {at("_exptl_absorpt_correction_T_max", 55, "0.850")}},
+      {"TMAX", {at("_exptl_absorpt_correction_T_max", 55, "  0.850")}},
       {"DATACOL", {at("_diffrn_measurement_device_type", 40, "t15"), at("_diffrn_detector", 40, "t17")}},
       {"X2S", {at("_diffrn_measurement_method", 36, "t16"), at("_diffrn_detector_area_resol_mean", 36, "t18")}},
       {"APEX", {at("_diffrn_radiation_probe", 36, "t13"), at("_computing_data_reduction", 34, "t23")}},
