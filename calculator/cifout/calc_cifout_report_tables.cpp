@@ -262,7 +262,7 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
           "$R_{int}$ = " + v("_diffrn_reflns_av_R_equivalents") + " and $R_{\\sigma}$ = " + v("_diffrn_reflns_av_sigmaI") + ".");
   space_group_subscripts(group, false, true);
   w(unit, "XPREP [4] determined the space goup to be $" + group + "$ with $Z = ");
-  w(unit, v("_cell_formula_units_Z") + "$ for the fomula unit $" + latex_escape(moiety) + "$.\\\\");
+  w(unit, v("_cell_formula_units_Z") + "$ for the fomula unit $" + transf_moiety_string("LATEX", moiety) + "$.\\\\");
   w(unit, refinement);
   w(unit, "\\vspace{0.5cm}");
   w(unit, "\\begin{enumerate}");
