@@ -120,6 +120,7 @@ void xrays_keyword() {
 }  // namespace
 
 std::vector<std::string> create_structural_report() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_structural_report");
   const cs::Report_Options o = cs::report_options;
   // One form a report: text or LaTeX when the line named it, else HTML. The
   // parser only sets the switches its line names, so they are cleared once
@@ -148,16 +149,16 @@ void register_cifout_handlers() {
     long_report = true;
     report_job(true, false, false);
   });
-  for (const char* k : {"command_line_REPORT_TXT", "command_line_REPORT_TEXT"})
+  // REPORT_TEX is the text report, as REPORT_TXT: only REPORT_LATEX writes LaTeX.
+  for (const char* k : {"command_line_REPORT_TXT", "command_line_REPORT_TEXT", "command_line_REPORT_TEX"})
     register_handler(k, [] {
       long_report = true;
       report_job(false, true, false);
     });
-  for (const char* k : {"command_line_REPORT_TEX", "command_line_REPORT_LATEX"})
-    register_handler(k, [] {
-      long_report = true;
-      report_job(false, false, true);
-    });
+  register_handler("command_line_REPORT_LATEX", [] {
+    long_report = true;
+    report_job(false, false, true);
+  });
   static const std::pair<const char*, std::size_t> references[] = {
       {"REF_KCCD", 0},      {"KCCD", 0},          {"REF_APEX", 1},        {"REF_APEXII", 1},    {"WRITE_APEX", 1},
       {"WRITE_APEXII", 1},  {"APEX", 1},          {"APEXII", 1},          {"REF_D8V_CU", 2},    {"REF_D8V_MO", 3},

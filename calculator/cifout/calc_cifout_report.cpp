@@ -697,11 +697,14 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     for (int i = 0; i < 2; ++i)
       if (logos[std::size_t(i)]) report_logo_copies.push_back(i == 0 ? st::options.report_logo_1 : st::options.report_logo_2);
   }
-  for (const std::string& f : written) {
-    calc_shell::write_screen_and_log("");
-    calc_shell::write_screen_and_log("    >>> " + f + " file has been created.");
-    calc_shell::write_screen_and_log("");
-  }
+  // The files created: the text report first, then the HTML and the LaTeX ones.
+  for (const char* suffix : {".txt", ".html", ".ltx"})
+    for (const std::string& f : written)
+      if (f.ends_with(suffix)) {
+        calc_shell::write_screen_and_log("");
+        calc_shell::write_screen_and_log("    >>> " + f + " file has been created.");
+        calc_shell::write_screen_and_log("");
+      }
   if (want_html) {
     if (st::applications.BROWSER_found) {
       st::launch_browser(base + ".html");

@@ -560,12 +560,20 @@ std::string report_picture(bool announce_missing) {
   if (const std::size_t p = temperature.find('('); p != std::string::npos) temperature = temperature.substr(0, p);
   const std::string candidates[5] = {t(CIF_block_name) + "_" + temperature + "K_ortep.gif", "platon_ortep.gif",
                                      "ortep.gif", "platon_jobte.gif", "platon_Ite.gif"};
+  // The picture is optional: a missing one is announced but is no input
+  // error of the run, whose exit status stays that of the report.
+  const int errors = cs::input_errors;
+  std::string found;
   for (std::string name : candidates) {
     bool exists = false;
     calc_shell::check_file_exist(name, exists, announce_missing ? "out" : "no_out");
-    if (exists) return name;
+    if (exists) {
+      found = name;
+      break;
+    }
   }
-  return "";
+  cs::input_errors = errors;
+  return found;
 }
 
 void write_report_picture(int unit, Report_Form form, std::string_view picture) {

@@ -35,7 +35,7 @@ std::string without_clock(const fs::path& name) {
   std::istringstream in(read_file(name));
   std::string out;
   for (std::string l; std::getline(in, l);)
-    if (l.find(" Date: ") == std::string::npos) out += l + "\n";
+    if (l.find("Date: ") == std::string::npos) out += l + "\n";
   return out;
 }
 
@@ -92,6 +92,39 @@ TEST(ReportKeyword, KeywordFileAndTypedLinesGiveTheSameReports) {
   EXPECT_EQ(first["archive_structural_report.html"].find("Crystal color"), std::string::npos);
   EXPECT_NE(first["job_structural_report.html"].find("Crystal color"), std::string::npos);
   EXPECT_NE(first["job_structural_report.ltx"].find("Crystal color"), std::string::npos);
+}
+
+// Each command-line REPORT form writes one form of archive.cif, or of the
+// CIF named after it, and ends the run.
+TEST(ReportKeyword, CommandLineFormsChooseOneForm) {
+  const fs::path folder = suite_testing::scratch_path() / "report_command_line";
+  fs::create_directories(folder);
+  for (const char* name : {"job.cif", "archive.cif"}) fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.cif", folder / name);
+  const struct {
+    const char* arguments;
+    const char* file;
+    bool long_table;
+  } cases[] = {
+      {"REPORT", "archive_structural_report.html", false},
+      {"REPORT_LONG job.cif", "job_structural_report.html", true},
+      {"REPORT_TEX", "archive_structural_report.txt", true},
+      {"REPORT_TXT job.cif", "job_structural_report.txt", true},
+      {"REPORT_TEXT", "archive_structural_report.txt", true},
+      {"REPORT_LATEX", "archive_structural_report.ltx", true},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().string().find("_structural_report.") != std::string::npos) fs::remove(entry.path());
+    const std::string run = "cd '" + folder.string() + "' && " + TABULON_PROGRAM + " " + c.arguments + " > screen.txt 2>&1";
+    EXPECT_EQ(std::system(run.c_str()), 0) << c.arguments << "\n" << read_file(folder / "screen.txt");
+    int reports = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+      reports += entry.path().string().find("_structural_report.") != std::string::npos;
+    EXPECT_EQ(reports, 1) << c.arguments;
+    ASSERT_TRUE(fs::exists(folder / c.file)) << c.arguments;
+    // The text report lists every row whatever the form; the HTML one only in its long form.
+    EXPECT_EQ(read_file(folder / c.file).find("Crystal color") != std::string::npos, c.long_table) << c.arguments;
+  }
 }
 
 // The study paragraph of a WinGX CIF with SQUEEZE results, mixed hydrogen
