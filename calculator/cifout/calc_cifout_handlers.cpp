@@ -122,7 +122,7 @@ void xrays_keyword() {
 std::vector<std::string> create_structural_report() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_structural_report");
   const cs::Report_Options o = cs::report_options;
-  // One form a report: text or LaTeX when the line named it, else HTML. The
+  // Each report has one form: text or LaTeX when the line named it, else HTML. The
   // parser only sets the switches its line names, so they are cleared once
   // used: the next REPORT line starts again from the HTML form.
   cs::report_options.text = cs::report_options.LaTeX = cs::report_options.html = false;

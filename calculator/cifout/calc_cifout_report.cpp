@@ -630,8 +630,15 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
   read_CIF_items(cif);
   std::vector<std::string> lines;
   if (ru::open(input_unit, cif, {.status = "old", .action = "read"}) == 0) {
-    for (std::string l; ru::read_line(input_unit, l) == 0;) lines.push_back(l);
+    int status = 0;
+    for (std::string l; (status = ru::read_line(input_unit, l)) == 0;) lines.push_back(l);
     ru::close(input_unit);
+    // A read error ends the reading: the report is written from what was read.
+    if (status > 0) {
+      calc_shell::write_screen_and_log("");
+      calc_shell::write_screen_and_log(" !! Error reading archive.CIF file !!");
+      calc_shell::write_screen_and_log("");
+    }
   }
   CIF_block_name.clear();
   // The name of the last data block: an item such as _computing_data_reduction is none.
