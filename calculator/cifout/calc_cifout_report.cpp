@@ -6,6 +6,7 @@
 // well-formed XML: empty elements are closed and named entities are written
 // as numeric character references.
 #include <filesystem>
+#include <initializer_list>
 
 #include "calc_cifout.h"
 
@@ -651,6 +652,27 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     WinGX_CIF = WinGX_CIF || l.starts_with("#  CIF produced by WinGX routine");
     const std::string item = lsu::trim(lsu::adjustl(l));
     SQUEEZE_in_CIF = SQUEEZE_in_CIF || lsu::l_case(item.substr(0, item.find_first_of(" \t"))) == "_platon_squeeze_void_nr";
+  }
+  // A value that the CIF may give under several item names: the one that
+  // comes last in the file stands under the name the report reads.
+  const struct {
+    const char* field;
+    std::initializer_list<const char*> tags;
+  } aliases[] = {
+      {"_space_group_name_h-m_alt", {"_symmetry_space_group_name_h-m", "_space_group_name_h-m", "_space_group_name_h-m_alt"}},
+      {"_space_group_crystal_system", {"_symmetry_cell_setting", "_space_group_crystal_system"}},
+      {"_space_group_it_number", {"_symmetry_int_tables_number", "_space_group_it_number"}},
+      {"_diffrn_reflns_av_sigmai", {"_diffrn_reflns_av_sigmai/neti", "_diffrn_reflns_av_uneti/neti"}},
+  };
+  for (const auto& alias : aliases) {
+    std::string last;
+    for (const std::string& l : lines) {
+      const std::string item = lsu::trim(lsu::adjustl(l));
+      const std::string tag = lsu::l_case(item.substr(0, item.find_first_of(" \t")));
+      for (const char* name : alias.tags)
+        if (tag == name) last = name;
+    }
+    if (!last.empty() && CIF_item(last) != "?") CIF_item_texts[alias.field] = CIF_item(last);
   }
   // Without a moiety formula the sum formula stands for it in every section.
   const std::string moiety = v("_chemical_formula_moiety");

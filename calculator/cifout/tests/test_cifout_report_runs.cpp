@@ -208,6 +208,37 @@ TEST(ReportStudy, ParagraphFollowsTheCifAndTheChosenDevice) {
   st::structure_programs = {};
 }
 
+// A CIF with the older item names: the space group, crystal system and
+// table number reach the paragraph and Table 1; where both names stand, the
+// later one wins; the benchtop paragraph finds its R(sigma) under either name.
+TEST(ReportValues, OlderItemNamesAndTheLastOneWins) {
+  fresh();
+  suite_testing::in_scratch_dir here;
+  std::ofstream("old.cif") << "data_old\n_symmetry_cell_setting orthorhombic\n_symmetry_int_tables_number 19\n"
+                              "_symmetry_space_group_name_H-M 'P 21 21 21'\n_chemical_formula_sum 'C H4'\n";
+  std::ofstream("both.cif") << "data_both\n_space_group_name_H-M_alt 'P 1'\n_space_group_crystal_system triclinic\n"
+                               "_symmetry_space_group_name_H-M 'P -1'\n_symmetry_cell_setting Triclinic\n";
+  testing::internal::CaptureStdout();
+  const std::vector<std::string> old_files = co::create_report("old.cif", true, true, false);
+  const std::vector<std::string> both_files = co::create_report("both.cif", true, false, false);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(old_files.size(), 2u);
+  ASSERT_EQ(both_files.size(), 1u);
+  const std::string html = read_file(old_files[0]), txt = read_file(old_files[1]), both = read_file(both_files[0]);
+  EXPECT_NE(html.find("K; orthorhombic <i>P</i>&#160;&#160;2<sub>1</sub>&#160;2<sub>1</sub>&#160;2<sub>1</sub> (I.T.#19), "),
+            std::string::npos) << html;
+  EXPECT_NE(txt.find("Crystal system, space group            orthorhombic, P 21 21 21\n"), std::string::npos) << txt;
+  EXPECT_NE(both.find("K; Triclinic <i>P</i>&#160;&#160;-1 (I.T.#?), "), std::string::npos) << both;
+
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/report.cif", "report.cif");
+  std::ofstream("report.cif", std::ios::app) << "_diffrn_reflns_av_unetI/netI 0.0234\n";
+  testing::internal::CaptureStdout();
+  const std::vector<std::string> benchtop = co::create_report("report.cif", true, false, false);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(benchtop.size(), 1u);
+  EXPECT_NE(read_file(benchtop[0]).find(" and R&#963; = 0.0234."), std::string::npos);
+}
+
 // The benchtop paragraph names the formula unit with subscripts in LaTeX.
 TEST(ReportStudy, BenchtopFormulaUnitCarriesSubscripts) {
   fresh();
