@@ -184,6 +184,24 @@ TEST(ReportStudy, ParagraphFollowsTheCifAndTheChosenDevice) {
               "");
   }
 
+  // The LaTeX text: braces balance and every environment closes in order.
+  EXPECT_EQ(python_check("import re, sys\n"
+                         "t = open(sys.argv[1], encoding='latin-1').read()\n"
+                         "t = re.sub(r'(?<!\\\\)%.*', '', re.sub(r'\\\\[{}%#&_$]', '', t))\n"
+                         "depth = 0\n"
+                         "for c in t:\n"
+                         "    depth += {'{': 1, '}': -1}.get(c, 0)\n"
+                         "    assert depth >= 0\n"
+                         "assert depth == 0, depth\n"
+                         "assert t.count('$') % 2 == 0\n"
+                         "stack = []\n"
+                         "for kind, name in re.findall(r'\\\\(begin|end)\\{(\\w+)\\}', t):\n"
+                         "    if kind == 'begin': stack.append(name)\n"
+                         "    else: assert stack.pop() == name, name\n"
+                         "assert stack == [], stack\n",
+                         files[1]),
+            "");
+
   // No WinGX marker: BYPASS and PLATON become [3] and [4]; an unquoted device
   // without footnote; hydrogen atoms constrained.
   std::ofstream("plain.cif") << job << "_chemical_formula_moiety '2(C H2 O)'\n_platon_squeeze_void_nr 1\n";
