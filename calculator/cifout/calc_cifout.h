@@ -263,6 +263,18 @@ void write_version_info();
 // Registers the handlers of this module with the shell.
 void register_cifout_handlers();
 
+// ------------------------------------------------------ report additions
+
+// A formula with its counts and charges as subscripts: mode "HTML", "LATEX"
+// (running LaTeX text in math mode), "LATEX_alltt" or "CIF".
+std::string transf_moiety_string(std::string_view mode, std::string_view formula);
+// The input CIF carried the WinGX marker line; it carried SQUEEZE results.
+inline bool WinGX_CIF = false, SQUEEZE_in_CIF = false;
+// The report that REPORT or CREATE_REPORT asked for: the CIF and the form
+// that the keyword parser stored (HTML unless the line named TXT or LATEX,
+// the long table with LONG, EXT, TXT or LATEX); the files written.
+std::vector<std::string> create_structural_report();
+
 }  // namespace calc_cifout
 
 #endif

@@ -57,15 +57,6 @@ void report_job(bool html, bool txt, bool latex) {
   if (create_report(cif, html, txt, latex).empty()) ++cs::input_errors;
 }
 
-void report_keyword() {
-  std::string cif = cs::nb_arg > 0 ? lsu::trim(cs::arg_string(1)) : std::string("archive.cif");
-  if (cif.find('.') == std::string::npos) cif += ".cif";
-  const std::string form = cs::nb_arg > 1 ? lsu::u_case(lsu::trim(cs::arg_string(2))) : "";
-  long_report = form.starts_with("LONG") || form.starts_with("EXT") || form.starts_with("TXT") ||
-                form.starts_with("TEX") || form.starts_with("LATEX");
-  create_report(cif, form.empty() || form == "HTML", form == "TXT" || form == "TEXT", form == "TEX" || form == "LATEX");
-}
-
 // The device codes of the REF keywords, one handler each: the batch runner
 // calls them by name without a current keyword.
 constexpr const char* Ref_Codes[] = {"KCCD", "APEX",   "D8V_CU",       "D8V_MO", "EVAL",     "DENZO",
@@ -128,6 +119,19 @@ void xrays_keyword() {
 
 }  // namespace
 
+std::vector<std::string> create_structural_report() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_structural_report");
+  const cs::Report_Options o = cs::report_options;
+  // Each report has one form: text or LaTeX when the line named it, else HTML. The
+  // parser only sets the switches its line names, so they are cleared once
+  // used: the next REPORT line starts again from the HTML form.
+  cs::report_options.text = cs::report_options.LaTeX = cs::report_options.html = false;
+  long_report = o.long_;
+  const std::string cif = lsu::is_blank(cs::report_cif_name) ? std::string("archive.cif") : lsu::trim(cs::report_cif_name);
+  // A missing CIF is announced by the report, and the keywords go on.
+  return create_report(cif, !o.text && !o.LaTeX, o.text, o.LaTeX && !o.text);
+}
+
 void register_cifout_handlers() {
   using calc_shell::register_handler;
   register_handler("write_ref", [] { write_results_CIF(); });
@@ -145,16 +149,16 @@ void register_cifout_handlers() {
     long_report = true;
     report_job(true, false, false);
   });
-  for (const char* k : {"command_line_REPORT_TXT", "command_line_REPORT_TEXT"})
+  // REPORT_TEX is the text report, as REPORT_TXT: only REPORT_LATEX writes LaTeX.
+  for (const char* k : {"command_line_REPORT_TXT", "command_line_REPORT_TEXT", "command_line_REPORT_TEX"})
     register_handler(k, [] {
       long_report = true;
       report_job(false, true, false);
     });
-  for (const char* k : {"command_line_REPORT_TEX", "command_line_REPORT_LATEX"})
-    register_handler(k, [] {
-      long_report = true;
-      report_job(false, false, true);
-    });
+  register_handler("command_line_REPORT_LATEX", [] {
+    long_report = true;
+    report_job(false, false, true);
+  });
   static const std::pair<const char*, std::size_t> references[] = {
       {"REF_KCCD", 0},      {"KCCD", 0},          {"REF_APEX", 1},        {"REF_APEXII", 1},    {"WRITE_APEX", 1},
       {"WRITE_APEXII", 1},  {"APEX", 1},          {"APEXII", 1},          {"REF_D8V_CU", 2},    {"REF_D8V_MO", 3},
@@ -206,8 +210,8 @@ void register_cifout_handlers() {
   for (const char* k : {"WRITE_SG", "WRITE_SPACE_GROUP"})
     register_handler(k, [] { if (calc_shell::flag("SPGR")) write_current_space_group(cs::current_space_group_symbol); });
   register_handler("VERSION", write_version_info);
-  register_handler("REPORT", report_keyword);
-  register_handler("CREATE_REPORT", report_keyword);
+  register_handler("REPORT", [] { create_structural_report(); });
+  register_handler("CREATE_REPORT", [] { create_structural_report(); });
 }
 
 }  // namespace calc_cifout

@@ -6,7 +6,7 @@
 // well-formed XML: empty elements are closed and named entities are written
 // as numeric character references.
 #include <filesystem>
-#include <sstream>
+#include <initializer_list>
 
 #include "calc_cifout.h"
 
@@ -42,6 +42,8 @@ bool formula_letter(char c) {
   return std::isalpha(static_cast<unsigned char>(c)) || std::string_view(",!?#;_()/\\").find(c) != std::string_view::npos;
 }
 
+}  // namespace
+
 // A formula with its counts and charges as subscripts, for the HTML report
 // ("HTML"), running LaTeX text ("LATEX"), an alltt block ("LATEX_alltt") or
 // CIF text ("CIF"). Each blank-separated word is cut to 8 characters; a
@@ -49,6 +51,8 @@ bool formula_letter(char c) {
 // HTML form escapes markup characters and writes the space as &#160; so that
 // the file stays well-formed XML.
 std::string transf_moiety_string(std::string_view mode, std::string_view formula) {
+  if (cs::debug_state.level_3)
+    calc_shell::write_debug_trace(3, "transf_moiety_string (" + lsu::trim(formula) + ")");
   std::string begin = "_{", end = "}", space = "~";
   if (mode == "HTML") begin = "<sub>", end = "</sub>", space = "&#160;";
   else if (mode == "LATEX_alltt") begin = "\\sb{", space.clear();
@@ -87,6 +91,8 @@ std::string transf_moiety_string(std::string_view mode, std::string_view formula
   return result.substr(0, 512);
 }
 
+namespace {
+
 // A Hermann-Mauguin symbol with its letters in italics and its blanks kept,
 // for HTML (&#160; for the blank) or LaTeX (~); the lattice letter is
 // followed by one more blank.
@@ -117,40 +123,6 @@ std::string crystal_system() {
   return v("_space_group_crystal_system") != "?" ? v("_space_group_crystal_system") : v("_symmetry_cell_setting");
 }
 
-// The space group of the input CIF as typeset for the form.
-std::string space_group_text(Report_Form form) {
-  std::string g = v("_space_group_name_H-M_alt") != "?" ? v("_space_group_name_H-M_alt") : v("_symmetry_space_group_name_H-M");
-  if (form == Report_Form::LATEX) g = "$" + g + "$";
-  space_group_subscripts(g, form == Report_Form::HTML, form == Report_Form::LATEX);
-  return g;
-}
-
-// The paragraph of the crystallographic study; the cell sentence lists the
-// parameters that the crystal system leaves free.
-std::vector<std::string> study_paragraph(Report_Form form, const std::string& A, const std::string& deg) {
-  const std::string system = v("_space_group_crystal_system") != "?" ? v("_space_group_crystal_system") : v("_symmetry_cell_setting");
-  std::vector<std::string> lines = {
-      "The data were collected at " + v("_diffrn_ambient_temperature") + " K with the " +
-          lsu::trim(CIF_plain("_diffrn_measurement_device_type")) + " diffractometer, wavelength " +
-          v("_diffrn_radiation_wavelength") + " " + A + ". The structure is " + system + ", space group " +
-          space_group_text(form) + ", with "};
-  const std::string tail = " Z = " + v("_cell_formula_units_Z") + ". The structure was solved with " +
-                           lsu::trim(st::structure_programs.structure_solution_name) + " and refined with " +
-                           lsu::trim(st::structure_programs.structure_refinement_name) +
-                           " by full-matrix least-squares on F2.";
-  if (form == Report_Form::TXT) {
-    lines.back() += "a = " + v("_cell_length_a") + " " + A + ", b = " + v("_cell_length_b") + " " + A + ", c = " +
-                    v("_cell_length_c") + " " + A + ", alpha = " + v("_cell_angle_alpha") + deg + ", beta = " +
-                    v("_cell_angle_beta") + deg + ", gamma = " + v("_cell_angle_gamma") + deg + ", V = " +
-                    v("_cell_volume") + " " + A + "3 and" + tail;
-    return lines;
-  }
-  std::vector<std::string> cell = report_cell_parameters(form == Report_Form::HTML ? "HTML" : "LATEX");
-  cell.back() += tail;
-  lines.insert(lines.end(), cell.begin(), cell.end());
-  return lines;
-}
-
 // Text for HTML: the markup characters as entities, the rest as it stands.
 std::string html(std::string_view text) {
   std::string out;
@@ -178,6 +150,170 @@ void w(int unit, std::string_view text) { ru::write_line(unit, text); }
 
 // The logos that the LaTeX preamble copied into the working folder.
 std::vector<std::string> report_logo_copies;
+
+// The diffractometer name of the study paragraph: the device chosen in the
+// settings, else the one the input CIF names; quoted tells whether the text
+// stood between single quotes.
+struct Device_Name {
+  std::string name;
+  bool quoted = false;
+};
+Device_Name device_name() {
+  std::string raw = lsu::trim(st::current_CIF_texts[15]);
+  if (raw.empty() || raw[0] == '?') raw = lsu::trim(CIF_item("_diffrn_measurement_device_type"));
+  if (raw.size() >= 2 && raw.front() == '\'' && raw.back() == '\'') return {raw.substr(1, raw.size() - 2), true};
+  return {raw, false};
+}
+
+// The fixed literature citations of the reference list and the thanks of
+// the D8 VENTURE footnote.
+const char* const WinGX_Citation = "L. J. Farrugia, J. Appl. Cryst., 2012, 45, 849-854";
+const char* const BYPASS_Citation = "P. van der Sluis and A. L. Spek, Acta Cryst. (1990) A46, 194-201";
+const char* const PLATON_Citation = "A. L. Spek, J. Appl. Cryst. (2003), 36, 7-13";
+const char* const D8_Thanks = "The D8 VENTURE diffractometer was funded by a regional research programme.";
+
+// The section "X-ray crystallographic study" of the HTML or LaTeX report:
+// the title block, then the paragraph of the data collection, the solution
+// and refinement and the reference list (or the fixed paragraph of the
+// benchtop diffractometer).
+void write_study_section(int u, Report_Form form) {
+  const bool as_html = form == Report_Form::HTML;
+  if (form == Report_Form::TXT) return;
+  const std::string block = lsu::trim(CIF_block_name);
+  if (as_html) {
+    w(u, "<br/>");
+    w(u, "<div class='cadre'>");
+    w(u, "<p class='title_main'><i>" + html(block) + "</i>: Crystal structure report</p><br/>");
+    w(u, "<p class='title_2'>&#160;&#160;X-ray crystallographic study</p>");
+  } else {
+    w(u, "\\footnotesize");
+    w(u, "");
+    w(u, "\\titre{" + latex(block) + ": Crystal structure report}");
+    w(u, "\\SousTitre{X-ray crystallographic study}");
+  }
+  const Device_Name device = device_name();
+  if (device.name.find("X2S") != std::string::npos) {
+    report_crystal_study(u, form, "X2S");
+    return;
+  }
+  const bool footnote = device.name.starts_with("D8 VENTURE");
+  const std::string radiation = v("_diffrn_radiation_type"), r5 = radiation.substr(0, 5);
+  const std::string R = r5 == "MoK\\a" ? (as_html ? "Mo-K&#945; radiation " : "$Mo-K_{\\alpha}$ radiation ")
+                        : r5 == "CuK\\a" ? (as_html ? "Cu-K&#945; radiation " : "$Cu-K_{\\alpha}$ radiation ")
+                                         : (as_html ? html(radiation) : latex(radiation)) + " radiation ";
+  const std::string solution = lsu::u_case(lsu::trim(st::structure_programs.structure_solution_name));
+  const std::string refinement = lsu::u_case(lsu::trim(st::structure_programs.structure_refinement_name));
+  const bool mixed_H = v("_refine_ls_hydrogen_treatment").starts_with("mixed");
+  // SQUEEZE follows WinGX in the numbering of the references.
+  const std::string bypass_number = WinGX_CIF ? "4" : "3", platon_number = WinGX_CIF ? "5" : "4";
+  std::string group = space_group_symbol();
+  const std::vector<std::string> cell = report_cell_parameters(as_html ? "HTML" : "LATEX");
+  if (as_html) {
+    group = italic_symbol_letters(html(group), true);
+    space_group_subscripts(group, true, false);
+    w(u, "<p class='retrait_1'>");
+    w(u, "");
+    w(u, "(" + transf_moiety_string("HTML", v("_chemical_formula_moiety")) + "); <i>M</i> = " +
+             html(v("_chemical_formula_weight")) + ".&#160;" + html(device.name) + " diffractometer");
+    const std::string K = device.quoted ? (footnote ? " [*],&#160;" : ",&#160;") : (footnote ? " [*], " : " ,&#160;");
+    w(u, K + R + "(&#955; = " + html(v("_diffrn_radiation_wavelength")) + " " + Angstrom_Latin1 + "),");
+    w(u, "<i>T</i> = " + html(v("_diffrn_ambient_temperature")) + " K; " + html(crystal_system()) + " " + group +
+             " (I.T.#" + html(v("_space_group_IT_number")) + "), ");
+    for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(u, cell[i]);
+    w(u, cell.back() + "&#160;<i>Z</i> = " + html(v("_cell_formula_units_Z")) + ", " + "<i>d</i> = " +
+             html(v("_exptl_crystal_density_diffrn")) + " g.cm<sup>-3</sup>, ");
+    w(u, "&#956; = " + html(v("_exptl_absorpt_coefficient_mu")) + " mm<sup>-1</sup>. ");
+    w(u, "The structure was solved by direct methods using the <i>" + html(solution) + "</i> program [1], ");
+    w(u, "and then refined with full-matrix least-square methods based on <i>F</i><sup>2</sup>");
+    w(u, WinGX_CIF ? "(<i>" + html(refinement) + "</i>) [2] with the aid of the <i>WINGX</i> [3] program."
+                   : "(<i>" + html(refinement) + "</i>) [2].");
+    if (SQUEEZE_in_CIF) {
+      w(u, "The contribution of the disordered solvents to the calculated structure factors was ");
+      w(u, "estimated following the <i>BYPASS</i> algorithm [" + bypass_number + "], implemented as the <i>SQUEEZE</i> "
+           "option in <i>PLATON</i> [" + platon_number + "]. A new data set, free of solvent contribution, was then "
+           "used in the final refinement.");
+    }
+    w(u, "All non-hydrogen atoms were refined with anisotropic atomic displacement parameters. ");
+    if (mixed_H)
+      w(u, "Except <span style='color:red'><b>XXX</b></span> linked hydrogen atoms that were introduced "
+           "in the structural model through Fourier difference maps analysis,");
+    w(u, "H atoms were finally included in their calculated positions. A final refinement on <i>F</i><sup>2</sup> with ");
+    w(u, html(v("_reflns_number_total")) + " unique intensities and ");
+    w(u, html(v("_refine_ls_number_parameters")) + " parameters converged at &#969;<i>R</i>(<i>F</i><sup>2</sup>) = ");
+    w(u, html(v("_refine_ls_wR_factor_gt")) + " (<i>R</i>(<i>F</i>) = ");
+    w(u, html(v("_refine_ls_R_factor_gt")) + ") for ");
+    w(u, html(v("_reflns_number_gt")) + " observed reflections with <i>I</i> &gt; 2&#963;(<i>I</i>).");
+    w(u, "</p>");
+    w(u, "<p class='retrait_1'>");
+    w(u, "[1] &#160; " + html(lsu::trim(st::structure_programs.structure_solution_reference)) + "<br/>");
+    w(u, "[2] &#160; " + html(lsu::trim(st::structure_programs.structure_refinement_reference)) + "<br/>");
+    if (WinGX_CIF) w(u, std::string("[3] &#160; ") + WinGX_Citation + "<br/>");
+    if (SQUEEZE_in_CIF) {
+      w(u, "[" + bypass_number + "] &#160; " + html(BYPASS_Citation) + "<br/>");
+      w(u, "[" + platon_number + "] &#160; " + html(PLATON_Citation) + "<br/>");
+    }
+    if (footnote) w(u, std::string("<br/><span class=\"founds\">[*] ") + D8_Thanks + "</span>");
+    w(u, "</p>");
+    w(u, "<br/>");
+    return;
+  }
+  group = italic_symbol_letters(group, false);
+  space_group_subscripts(group, false, true);
+  w(u, "");
+  w(u, "{\\setlength{\\baselineskip}{1.2\\baselineskip}");
+  w(u, "($" + transf_moiety_string("LATEX", v("_chemical_formula_moiety")) + "$); $M = " +
+           latex(v("_chemical_formula_weight")) + "$. " + latex(device.name) + " diffractometer");
+  const std::string wave = R + "($\\lambda$ = " + latex(v("_diffrn_radiation_wavelength")) + " \\AA),";
+  if (device.quoted) {
+    w(u, footnote ? " [*],~" : " ,~");
+    w(u, wave);
+  } else {
+    w(u, (footnote ? " [*], " : " ,~") + wave);
+  }
+  w(u, "$T = " + latex(v("_diffrn_ambient_temperature")) + " K$; " + latex(crystal_system()) + " $" + group +
+           "$ (I.T.\\#" + latex(v("_space_group_IT_number")) + "), ");
+  for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(u, cell[i]);
+  w(u, cell.back() + "~$Z = " + latex(v("_cell_formula_units_Z")) + "$, " + "$d = " +
+           latex(v("_exptl_crystal_density_diffrn")) + "~g.cm^{-3}$, ");
+  w(u, "$\\mu = " + latex(v("_exptl_absorpt_coefficient_mu")) + "~mm^{-1}$. ");
+  w(u, "The structure was solved by direct methods using the " + latex(solution) + " program [1], ");
+  w(u, WinGX_CIF ? "and then refined with full-matrix least-square methods based on $F^2$ (" + latex(refinement) +
+                       ") [2] with the aid of the WINGX [3] program."
+                 : "and then refined with full-matrix least-square methods based on $F^2$ (" + latex(refinement) +
+                       " program [2]).");
+  if (SQUEEZE_in_CIF) {
+    w(u, "The contribution of the disordered solvents to the calculated structure factors was ");
+    w(u, "estimated following the BYPASS algorithm [" + bypass_number + "], implemented as the SQUEEZE "
+         "option in PLATON [" + platon_number + "]. A new data set, free of solvent contribution, was then "
+         "used in the final refinement.");
+  }
+  w(u, "All non-hydrogen atoms were refined with anisotropic atomic displacement parameters. ");
+  if (mixed_H)
+    w(u, "Except \\textcolor{red_25b}{XXX} linked hydrogen atoms that were introduced "
+         "in the structural model through Fourier difference maps analysis,");
+  w(u, "H atoms were finally included in their calculated positions. A final refinement on $F^2$ with " +
+           latex(v("_reflns_number_total")) + " unique intensities and ");
+  w(u, latex(v("_refine_ls_number_parameters")) + " parameters converged at $\\omega R(F^2) =~");
+  w(u, latex(v("_refine_ls_wR_factor_gt")) + "~(RF =~" + latex(v("_refine_ls_R_factor_gt")));
+  w(u, ")~$for " + latex(v("_reflns_number_gt")) + " observed reflections with ($I > 2\\sigma $).");
+  w(u, "");
+  w(u, "\\par}");
+  w(u, "");
+  w(u, "\\begin{enumerate}");
+  w(u, "\\item " + latex(lsu::trim(st::structure_programs.structure_solution_reference)));
+  w(u, "\\item " + latex(lsu::trim(st::structure_programs.structure_refinement_reference)));
+  if (WinGX_CIF) w(u, std::string("\\item   ") + WinGX_Citation);
+  if (SQUEEZE_in_CIF) {
+    w(u, std::string("\\item ") + BYPASS_Citation);
+    w(u, std::string("\\item ") + PLATON_Citation);
+  }
+  w(u, "\\end{enumerate}");
+  if (footnote) {
+    w(u, "\\vspace{0.5cm}");
+    w(u, std::string("\\header{[*] ") + D8_Thanks + "}");
+  }
+  w(u, "");
+}
 
 // Table 1 of the HTML report: the structural data as preformatted rows of
 // 10 blanks, the label padded so that its visible text is 39 wide, and the
@@ -495,20 +631,54 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
   read_CIF_items(cif);
   std::vector<std::string> lines;
   if (ru::open(input_unit, cif, {.status = "old", .action = "read"}) == 0) {
-    for (std::string l; ru::read_line(input_unit, l) == 0;) lines.push_back(l);
+    int status = 0;
+    for (std::string l; (status = ru::read_line(input_unit, l)) == 0;) lines.push_back(l);
     ru::close(input_unit);
+    // A read error ends the reading: the report is written from what was read.
+    if (status > 0) {
+      calc_shell::write_screen_and_log("");
+      calc_shell::write_screen_and_log(" !! Error reading archive.CIF file !!");
+      calc_shell::write_screen_and_log("");
+    }
   }
   CIF_block_name.clear();
+  // The name of the last data block: an item such as _computing_data_reduction is none.
   for (const std::string& l : lines)
-    if (const std::size_t p = l.find("data_"); p != std::string::npos) {
-      CIF_block_name = lsu::trim(l.substr(p + 5));
-      break;
+    if (l.starts_with("data_")) CIF_block_name = lsu::trim(l.substr(5));
+  // The marker line of WinGX and the SQUEEZE results add their sentences
+  // and references to the study paragraph.
+  WinGX_CIF = SQUEEZE_in_CIF = false;
+  for (const std::string& l : lines) {
+    WinGX_CIF = WinGX_CIF || l.starts_with("#  CIF produced by WinGX routine");
+    const std::string item = lsu::trim(lsu::adjustl(l));
+    SQUEEZE_in_CIF = SQUEEZE_in_CIF || lsu::l_case(item.substr(0, item.find_first_of(" \t"))) == "_platon_squeeze_void_nr";
+  }
+  // A value that the CIF may give under several item names: the one that
+  // comes last in the file stands under the name the report reads.
+  const struct {
+    const char* field;
+    std::initializer_list<const char*> tags;
+  } aliases[] = {
+      {"_space_group_name_h-m_alt", {"_symmetry_space_group_name_h-m", "_space_group_name_h-m", "_space_group_name_h-m_alt"}},
+      {"_space_group_crystal_system", {"_symmetry_cell_setting", "_space_group_crystal_system"}},
+      {"_space_group_it_number", {"_symmetry_int_tables_number", "_space_group_it_number"}},
+      {"_diffrn_reflns_av_sigmai", {"_diffrn_reflns_av_sigmai/neti", "_diffrn_reflns_av_uneti/neti"}},
+  };
+  for (const auto& alias : aliases) {
+    std::string last;
+    for (const std::string& l : lines) {
+      const std::string item = lsu::trim(lsu::adjustl(l));
+      const std::string tag = lsu::l_case(item.substr(0, item.find_first_of(" \t")));
+      for (const char* name : alias.tags)
+        if (tag == name) last = name;
     }
+    if (!last.empty() && CIF_item(last) != "?") CIF_item_texts[alias.field] = CIF_item(last);
+  }
+  // Without a moiety formula the sum formula stands for it in every section.
+  const std::string moiety = v("_chemical_formula_moiety");
+  if (moiety.empty() || moiety == "?") CIF_item_texts["_chemical_formula_moiety"] = CIF_item("_chemical_formula_sum");
   const std::size_t dot = cif.rfind('.');
   const std::string base = (dot == std::string::npos || dot == 0 ? std::string() : cif.substr(0, dot)) + "_structural_report";
-  const std::string title = "X-ray crystallographic study of " + lsu::trim(CIF_plain("_chemical_formula_sum"));
-  // The fixed paragraph of the benchtop diffractometer replaces the general one.
-  const bool benchtop = CIF_plain("_diffrn_measurement_device_type").find("X2S") != std::string::npos;
   // No picture section goes with the text report.
   const std::string picture = want_txt ? std::string() : report_picture(true);
 
@@ -516,19 +686,13 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     const int u = report_html_unit;
     w(u, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
     write_HTML_head(u, cif);
-    w(u, "<p class='title_main'>" + html(title) + "</p>");
-    if (benchtop) {
-      report_crystal_study(u, Report_Form::HTML, "X2S");
-    } else {
-      w(u, "<p class='retrait_1'>");
-      for (const std::string& l : study_paragraph(Report_Form::HTML, Angstrom_Latin1, Degree_Latin1)) w(u, l);
-      w(u, "</p>");
-    }
+    write_study_section(u, Report_Form::HTML);
     write_HTML_table_1(u);
     write_report_atom_tables(u, Report_Form::HTML, lines);
     write_report_geometry_tables(u, Report_Form::HTML, lines);
     write_report_picture(u, Report_Form::HTML, picture);
     w(u, "<hr/>");
+    w(u, "</div>");
     w(u, "<p class='retrait_1'>");
     w(u, "<i>This HTML report has been created through <a href='" + html(lsu::trim(st::identity.web_site)) +
              "'>TABULON</a> (" + html(lsu::trim(st::identity.version)) + ").</i>");
@@ -541,16 +705,6 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
   }
   if (want_txt && ru::open(report_txt_unit, base + ".txt", {.status = "replace"}) == 0) {
     const int u = report_txt_unit;
-    w(u, "  " + title);
-    w(u, "");
-    std::istringstream words(study_paragraph(Report_Form::TXT, Angstrom_Latin1, Degree_Latin1).front());
-    std::string line = " ";
-    for (std::string word; words >> word;) {
-      if (line.size() + word.size() > 78) w(u, line), line = " ";
-      line += " " + word;
-    }
-    w(u, line);
-    w(u, "");
     write_TXT_table_1(u);
     write_report_atom_tables(u, Report_Form::TXT, lines);
     write_report_geometry_tables(u, Report_Form::TXT, lines);
@@ -561,13 +715,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     const int u = report_latex_unit;
     const std::array<bool, 2> logos = latex_preambule(u, cif);
     write_LaTeX_header_lines(u, cif);
-    w(u, "\\titre{" + latex(title) + "}");
-    if (benchtop) {
-      report_crystal_study(u, Report_Form::LATEX, "X2S");
-    } else {
-      for (const std::string& l : study_paragraph(Report_Form::LATEX, "\\AA", "\\degre{}")) w(u, l);
-    }
-    w(u, "");
+    write_study_section(u, Report_Form::LATEX);
     write_LaTeX_table_1(u);
     write_report_atom_tables(u, Report_Form::LATEX, lines);
     write_report_geometry_tables(u, Report_Form::LATEX, lines);
@@ -578,11 +726,14 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     for (int i = 0; i < 2; ++i)
       if (logos[std::size_t(i)]) report_logo_copies.push_back(i == 0 ? st::options.report_logo_1 : st::options.report_logo_2);
   }
-  for (const std::string& f : written) {
-    calc_shell::write_screen_and_log("");
-    calc_shell::write_screen_and_log("    >>> " + f + " file has been created.");
-    calc_shell::write_screen_and_log("");
-  }
+  // The files created: the text report first, then the HTML and the LaTeX ones.
+  for (const char* suffix : {".txt", ".html", ".ltx"})
+    for (const std::string& f : written)
+      if (f.ends_with(suffix)) {
+        calc_shell::write_screen_and_log("");
+        calc_shell::write_screen_and_log("    >>> " + f + " file has been created.");
+        calc_shell::write_screen_and_log("");
+      }
   if (want_html) {
     if (st::applications.BROWSER_found) {
       st::launch_browser(base + ".html");
@@ -602,6 +753,15 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
       calc_shell::write_screen_and_log("  Please wait. Your LATEX to PDF convertor will be launched.");
       calc_shell::write_screen_and_log("");
       calc_shell::write_screen_and_log(" LATEX pdf : " + base + ".pdf");
+      // The finished PDF in the viewer that the desktop associates with PDF files.
+      if (!runtime_system::open_document(base + ".pdf")) {
+        calc_shell::write_screen_and_log("");
+        calc_shell::write_screen_and_log(
+            std::filesystem::exists(base + ".pdf")
+                ? "  No PDF viewer could be started to display " + base + ".pdf ."
+                : "  The LATEX to PDF convertor has not created " + base + ".pdf .");
+        calc_shell::write_screen_and_log("");
+      }
       // The logo copies served the converter only.
       for (const std::string& logo : report_logo_copies) {
         std::error_code ec;

@@ -173,6 +173,9 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
                                "    3           -20.        40.     240.0        120"};
   std::string group = v("_space_group_name_H-M_alt") != "?" ? v("_space_group_name_H-M_alt") : v("_symmetry_space_group_name_H-M");
   const std::string moiety = v("_chemical_formula_moiety");
+  // The crystal system under the current item name or the older one.
+  const std::string system =
+      v("_space_group_crystal_system") != "?" ? v("_space_group_crystal_system") : v("_symmetry_cell_setting");
   const std::string refinement =
       "The structure was solved with XS [5] and subsequent structure refinements were performed with XL [6]. The final "
       "anisotropic full-matrix least-squares refinements on " +
@@ -214,7 +217,7 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
             "intensities and unit cell refinement were performed using SAINT [2]. The integration of the data yielded a "
             "total of " + v("_diffrn_reflns_number") + " reflections to a maximum &#952; angle of " +
                 v("_diffrn_reflns_theta_max") + " " + Deg_sign + ".");
-    w(unit, "The constants for the " + esc(v("_space_group_crystal_system")) + " unit cell are ");
+    w(unit, "The constants for the " + esc(system) + " unit cell are ");
     for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(unit, cell[i]);
     w(unit, cell.back() + " They are based upon the refinement of the XYZ-centroid of " + v("_cell_measurement_reflns_used"));
     w(unit, " reflections above 20.0 I/&#963;(I) with " + v("_cell_measurement_theta_min") + " &lt;= " +
@@ -252,7 +255,7 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
           "intensities and unit cell refinement were performed using SAINT [2]. The integration of the data yielded a "
           "total of " + v("_diffrn_reflns_number") + " reflections to a maximum $\\theta$ angle of " +
               v("_diffrn_reflns_theta_max") + " " + Deg_sign + ".\\\\");
-  w(unit, "The constants for the " + v("_space_group_crystal_system") + " unit cell are ");
+  w(unit, "The constants for the " + system + " unit cell are ");
   for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(unit, cell[i]);
   w(unit, cell.back() + "They are based upon the refinement of the XYZ-centroid of " + v("_cell_measurement_reflns_used"));
   w(unit, " reflections above 20.0 $I/\\sigma(I)$ with " + v("_cell_measurement_theta_min") + " $\\le$ " +
@@ -262,7 +265,7 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
           "$R_{int}$ = " + v("_diffrn_reflns_av_R_equivalents") + " and $R_{\\sigma}$ = " + v("_diffrn_reflns_av_sigmaI") + ".");
   space_group_subscripts(group, false, true);
   w(unit, "XPREP [4] determined the space goup to be $" + group + "$ with $Z = ");
-  w(unit, v("_cell_formula_units_Z") + "$ for the fomula unit $" + latex_escape(moiety) + "$.\\\\");
+  w(unit, v("_cell_formula_units_Z") + "$ for the fomula unit $" + transf_moiety_string("LATEX", moiety) + "$.\\\\");
   w(unit, refinement);
   w(unit, "\\vspace{0.5cm}");
   w(unit, "\\begin{enumerate}");
@@ -560,12 +563,20 @@ std::string report_picture(bool announce_missing) {
   if (const std::size_t p = temperature.find('('); p != std::string::npos) temperature = temperature.substr(0, p);
   const std::string candidates[5] = {t(CIF_block_name) + "_" + temperature + "K_ortep.gif", "platon_ortep.gif",
                                      "ortep.gif", "platon_jobte.gif", "platon_Ite.gif"};
+  // The picture is optional: a missing one is announced but is no input
+  // error of the run, whose exit status stays that of the report.
+  const int errors = cs::input_errors;
+  std::string found;
   for (std::string name : candidates) {
     bool exists = false;
     calc_shell::check_file_exist(name, exists, announce_missing ? "out" : "no_out");
-    if (exists) return name;
+    if (exists) {
+      found = name;
+      break;
+    }
   }
-  return "";
+  cs::input_errors = errors;
+  return found;
 }
 
 void write_report_picture(int unit, Report_Form form, std::string_view picture) {

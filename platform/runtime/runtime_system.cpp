@@ -154,6 +154,14 @@ bool execute_program_to_file(const std::string& program, const std::vector<std::
   return true;
 }
 
+bool open_document(std::string_view path) {
+  if (!file_exists(path)) return false;
+  int status = -1;
+  // A name that begins with "-" would be read as an option of the opener.
+  const std::string name = path.starts_with('-') ? "./" + native_path(path) : native_path(path);
+  return execute_program("xdg-open", {name}, true, &status) && status == 0;
+}
+
 std::string native_path(std::string_view path) {
   std::string native(path);
   for (char& c : native)

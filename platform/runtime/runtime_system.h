@@ -64,6 +64,12 @@ bool execute_program(const std::string& program, const std::vector<std::string>&
 bool execute_program_to_file(const std::string& program, const std::vector<std::string>& args,
                              std::string_view output_file, int* exit_status = nullptr);
 
+// Opens a document with the viewer that the desktop associates with its kind
+// (the desktop's opener, xdg-open, started without a shell with the path as
+// its one argument) and waits for the opener to end. False when the file does
+// not exist, when there is no opener, or when the opener found no viewer.
+bool open_document(std::string_view path);
+
 // ---------------------------------------------------------------- files and directories
 
 // The path with every "\\" turned into "/".

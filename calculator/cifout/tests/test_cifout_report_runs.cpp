@@ -1,0 +1,334 @@
+// The structural report as the keywords and the settings drive it: REPORT
+// lines in a keyword file and typed give the same reports, the study
+// paragraph follows the CIF (WinGX marker, SQUEEZE results, hydrogen
+// treatment) and the chosen diffractometer, and the finished PDF goes to the
+// desktop's viewer after the LaTeX converter.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "calc_cifout.h"
+#include "calc_settings.h"
+#include "calc_shell.h"
+#include "calc_state.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace co = calc_cifout;
+namespace st = calc_settings;
+
+std::string read_file(const fs::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The file without the lines that carry the date and time of the run.
+std::string without_clock(const fs::path& name) {
+  std::istringstream in(read_file(name));
+  std::string out;
+  for (std::string l; std::getline(in, l);)
+    if (l.find("Date: ") == std::string::npos) out += l + "\n";
+  return out;
+}
+
+void fresh() {
+  static const bool registered = [] {
+    st::register_settings_handlers();
+    co::register_cifout_handlers();
+    return true;
+  }();
+  (void)registered;
+  ::unsetenv("TABULON");
+  calc_shell::init_global_defaults();
+  co::CIF_item_texts.clear();
+}
+
+// Runs a Python check on a file; its output on failure.
+std::string python_check(const std::string& script, const std::string& file) {
+  std::ofstream("check.py") << script;
+  const int status = std::system(("/usr/bin/python3 check.py " + file + " > check.out 2>&1").c_str());
+  return status == 0 ? std::string() : "python check failed:\n" + read_file("check.out");
+}
+
+// Each REPORT line makes one form of one CIF: the option word chooses the
+// form and the long table, the other word the CIF (any case), a CIF that is
+// not there is announced; the same lines typed make the same files.
+TEST(ReportKeyword, KeywordFileAndTypedLinesGiveTheSameReports) {
+  const fs::path folder = suite_testing::scratch_path() / "report_keyword";
+  fs::create_directories(folder);
+  for (const char* name : {"job.cif", "archive.cif"}) fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.cif", folder / name);
+  const std::string lines = "REPORT LATEX job.cif\nREPORT\nCREATE_REPORT TXT\nREPORT job.cif LONG\nREPORT NOPE.CIF LONG\n";
+  std::ofstream(folder / "run.cfl") << lines;
+  std::ofstream(folder / "typed.txt") << "1\n" << lines << "X\n";
+  const std::string program = TABULON_PROGRAM;
+  const std::string go = "cd '" + folder.string() + "' && " + program;
+  const char* const reports[] = {"job_structural_report.ltx", "job_structural_report.html",
+                                 "archive_structural_report.html", "archive_structural_report.txt"};
+  std::map<std::string, std::string> first;
+  for (const std::string& run : {go + " run.cfl > screen.txt 2>&1", go + " < typed.txt > screen.txt 2>&1"}) {
+    for (const char* r : reports) fs::remove(folder / r);
+    const int status = std::system(run.c_str());
+    (void)status;  // the missing CIF is an input error of the run
+    const std::string screen = read_file(folder / "screen.txt");
+    EXPECT_NE(screen.find(" >>> NOPE.CIF does not exist !"), std::string::npos) << screen;
+    for (const char* r : reports) {
+      ASSERT_TRUE(fs::exists(folder / r)) << r << "\n" << screen;
+      if (first.contains(r)) EXPECT_EQ(without_clock(folder / r), first[r]) << r;
+      else first[r] = without_clock(folder / r);
+    }
+    // One form per line: REPORT LATEX made no HTML of its own, REPORT TXT no LaTeX.
+    EXPECT_FALSE(fs::exists(folder / "archive_structural_report.ltx"));
+    EXPECT_FALSE(fs::exists(folder / "job_structural_report.txt"));
+  }
+  // REPORT alone is the short table; LONG adds the data-collection rows.
+  EXPECT_EQ(first["archive_structural_report.html"].find("Crystal color"), std::string::npos);
+  EXPECT_NE(first["job_structural_report.html"].find("Crystal color"), std::string::npos);
+  EXPECT_NE(first["job_structural_report.ltx"].find("Crystal color"), std::string::npos);
+}
+
+// Each command-line REPORT form writes one form of archive.cif, or of the
+// CIF named after it, and ends the run.
+TEST(ReportKeyword, CommandLineFormsChooseOneForm) {
+  const fs::path folder = suite_testing::scratch_path() / "report_command_line";
+  fs::create_directories(folder);
+  for (const char* name : {"job.cif", "archive.cif"}) fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.cif", folder / name);
+  const struct {
+    const char* arguments;
+    const char* file;
+    bool long_table;
+  } cases[] = {
+      {"REPORT", "archive_structural_report.html", false},
+      {"REPORT_LONG job.cif", "job_structural_report.html", true},
+      {"REPORT_TEX", "archive_structural_report.txt", true},
+      {"REPORT_TXT job.cif", "job_structural_report.txt", true},
+      {"REPORT_TEXT", "archive_structural_report.txt", true},
+      {"REPORT_LATEX", "archive_structural_report.ltx", true},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().string().find("_structural_report.") != std::string::npos) fs::remove(entry.path());
+    const std::string run = "cd '" + folder.string() + "' && " + TABULON_PROGRAM + " " + c.arguments + " > screen.txt 2>&1";
+    EXPECT_EQ(std::system(run.c_str()), 0) << c.arguments << "\n" << read_file(folder / "screen.txt");
+    int reports = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+      reports += entry.path().string().find("_structural_report.") != std::string::npos;
+    EXPECT_EQ(reports, 1) << c.arguments;
+    ASSERT_TRUE(fs::exists(folder / c.file)) << c.arguments;
+    // The text report lists every row whatever the form; the HTML one only in its long form.
+    EXPECT_EQ(read_file(folder / c.file).find("Crystal color") != std::string::npos, c.long_table) << c.arguments;
+  }
+}
+
+// The study paragraph of a WinGX CIF with SQUEEZE results, mixed hydrogen
+// treatment and the D8 VENTURE chosen in the settings; then a plain CIF on
+// an unquoted device: references renumbered, no footnote, no "Except".
+TEST(ReportStudy, ParagraphFollowsTheCifAndTheChosenDevice) {
+  fresh();
+  suite_testing::in_scratch_dir here;
+  const std::string job = read_file(std::string(SUITE_TEST_DATA) + "/job.cif");
+  // The refinement CIF of the fixtures, renamed and marked by WinGX.
+  std::ofstream("cu_complex_1.cif") << "#  CIF produced by WinGX routine CIF_UPDATE\ndata_cu_complex_1\n"
+                                    << job.substr(job.find('\n')) << "_refine_ls_hydrogen_treatment mixed\n"
+                                    << "loop_\n_platon_squeeze_void_nr\n_platon_squeeze_void_count_electrons\n1 12\n";
+  st::current_CIF_texts[15] = "'D8 VENTURE Bruker AXS'";
+  st::structure_programs.structure_solution_name = "Superflip";
+  st::structure_programs.structure_solution_reference = "Solution & co, J. Appl. Cryst. (2007), 40, 786-790";
+  st::structure_programs.structure_refinement_name = "shelxl-2014";
+  st::structure_programs.structure_refinement_reference = "Refinement, Acta Cryst. (2015), C71, 3-8";
+  testing::internal::CaptureStdout();
+  std::vector<std::string> files = co::create_report("cu_complex_1.cif", true, false, true);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(files.size(), 2u);
+  const std::string html = read_file(files[0]), ltx = read_file(files[1]);
+  for (const char* line :
+       {"<p class='title_main'><i>cu_complex_1</i>: Crystal structure report</p><br/>\n",
+        // No moiety in the CIF: the sum formula stands for it, with subscripts.
+        "\n(C<sub>2</sub>&#160;H<sub>4</sub>&#160;O<sub>2</sub>); <i>M</i> = 60.05.&#160;D8 VENTURE Bruker AXS diffractometer\n"
+        " [*],&#160;Mo-K&#945; radiation (&#955; = 0.71073 \xC5),\n"
+        "<i>T</i> = 150(2) K; monoclinic <i>P</i>&#160;&#160;2<sub>1</sub>/<i>c</i> (I.T.#14), \n",
+        "<i>V</i> = 448.12(7) \xC5<sup>3</sup>.&#160;<i>Z</i> = 4, <i>d</i> = 0.890 g.cm<sup>-3</sup>, \n",
+        "using the <i>SUPERFLIP</i> program [1], \n",
+        "(<i>SHELXL-2014</i>) [2] with the aid of the <i>WINGX</i> [3] program.\n",
+        "the <i>BYPASS</i> algorithm [4], implemented as the <i>SQUEEZE</i> option in <i>PLATON</i> [5]. ",
+        "\nExcept <span style='color:red'><b>XXX</b></span> linked hydrogen atoms",
+        "\n[1] &#160; Solution &amp; co, J. Appl. Cryst. (2007), 40, 786-790<br/>\n",
+        "\n[5] &#160; A. L. Spek, J. Appl. Cryst. (2003), 36, 7-13<br/>\n<br/><span class=\"founds\">[*] "})
+    EXPECT_NE(html.find(line), std::string::npos) << line << "\n" << html;
+  for (const char* line :
+       {"\\titre{cu\\_complex\\_1: Crystal structure report}\n\\SousTitre{X-ray crystallographic study}\n",
+        "($C_{2}~H_{4}~O_{2}$); $M = 60.05$. D8 VENTURE Bruker AXS diffractometer\n [*],~\n"
+        "$Mo-K_{\\alpha}$ radiation ($\\lambda$ = 0.71073 \\AA),\n",
+        "$T = 150(2) K$; monoclinic $\\textit{P}~~2\\sb{1}/\\textit{c}$ (I.T.\\#14), \n",
+        "(SHELXL-2014) [2] with the aid of the WINGX [3] program.\n",
+        "\\item Solution \\& co, J. Appl. Cryst. (2007), 40, 786-790\n",
+        "\\item A. L. Spek, J. Appl. Cryst. (2003), 36, 7-13\n\\end{enumerate}\n\\vspace{0.5cm}\n\\header{[*] "})
+    EXPECT_NE(ltx.find(line), std::string::npos) << line << "\n" << ltx;
+  if (std::system("/usr/bin/python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(python_check("import sys, xml.etree.ElementTree as ET\n"
+                           "body = ET.parse(sys.argv[1]).getroot().find('BODY')\n"
+                           "frame = body.find('div')\n"
+                           "assert frame.get('class') == 'cadre'\n"
+                           "text = ''.join(frame.find('p[@class=\"retrait_1\"]').itertext())\n"
+                           "assert '(C2\\u00a0H4\\u00a0O2); M = 60.05.' in text, text\n"
+                           "assert 'radiation (\\u03bb = 0.71073 \\u00c5)' in text, text\n"
+                           "assert 'with I > 2\\u03c3(I).' in text, text\n",
+                           files[0]),
+              "");
+  }
+
+  // The LaTeX text: braces balance and every environment closes in order.
+  EXPECT_EQ(python_check("import re, sys\n"
+                         "t = open(sys.argv[1], encoding='latin-1').read()\n"
+                         "t = re.sub(r'(?<!\\\\)%.*', '', re.sub(r'\\\\[{}%#&_$]', '', t))\n"
+                         "depth = 0\n"
+                         "for c in t:\n"
+                         "    depth += {'{': 1, '}': -1}.get(c, 0)\n"
+                         "    assert depth >= 0\n"
+                         "assert depth == 0, depth\n"
+                         "assert t.count('$') % 2 == 0\n"
+                         "stack = []\n"
+                         "for kind, name in re.findall(r'\\\\(begin|end)\\{(\\w+)\\}', t):\n"
+                         "    if kind == 'begin': stack.append(name)\n"
+                         "    else: assert stack.pop() == name, name\n"
+                         "assert stack == [], stack\n",
+                         files[1]),
+            "");
+
+  // No WinGX marker: BYPASS and PLATON become [3] and [4]; an unquoted device
+  // without footnote; hydrogen atoms constrained.
+  std::ofstream("plain.cif") << job << "_chemical_formula_moiety '2(C H2 O)'\n_platon_squeeze_void_nr 1\n";
+  st::current_CIF_texts[15] = "Nonius KappaCCD";
+  testing::internal::CaptureStdout();
+  files = co::create_report("plain.cif", true, false, true);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(files.size(), 2u);
+  const std::string html2 = read_file(files[0]), ltx2 = read_file(files[1]);
+  EXPECT_NE(html2.find("(2(C&#160;H<sub>2</sub>&#160;O)); <i>M</i> = 60.05.&#160;Nonius KappaCCD diffractometer\n"
+                       " ,&#160;Mo-K&#945;"), std::string::npos) << html2;
+  EXPECT_NE(html2.find("(<i>SHELXL-2014</i>) [2].\n"), std::string::npos);
+  EXPECT_NE(html2.find("algorithm [3], implemented as the <i>SQUEEZE</i> option in <i>PLATON</i> [4]."), std::string::npos);
+  EXPECT_NE(html2.find("<br/>\n[4] &#160; A. L. Spek"), std::string::npos);
+  EXPECT_EQ(html2.find("[5]"), std::string::npos);
+  EXPECT_EQ(html2.find("[*]"), std::string::npos);
+  EXPECT_EQ(html2.find("Except"), std::string::npos);
+  EXPECT_NE(ltx2.find("($2(C~H_{2}~O)$); $M = 60.05$. Nonius KappaCCD diffractometer\n ,~$Mo-K_{\\alpha}$"), std::string::npos)
+      << ltx2;
+  EXPECT_NE(ltx2.find("(SHELXL-2014 program [2]).\n"), std::string::npos);
+  st::current_CIF_texts[15].clear();
+  st::structure_programs = {};
+}
+
+// A CIF with the older item names: the space group, crystal system and
+// table number reach the paragraph and Table 1; where both names stand, the
+// later one wins; the benchtop paragraph finds its R(sigma) under either name.
+TEST(ReportValues, OlderItemNamesAndTheLastOneWins) {
+  fresh();
+  suite_testing::in_scratch_dir here;
+  std::ofstream("old.cif") << "data_old\n_symmetry_cell_setting orthorhombic\n_symmetry_int_tables_number 19\n"
+                              "_symmetry_space_group_name_H-M 'P 21 21 21'\n_chemical_formula_sum 'C H4'\n";
+  std::ofstream("both.cif") << "data_both\n_space_group_name_H-M_alt 'P 1'\n_space_group_crystal_system triclinic\n"
+                               "_symmetry_space_group_name_H-M 'P -1'\n_symmetry_cell_setting Triclinic\n";
+  testing::internal::CaptureStdout();
+  const std::vector<std::string> old_files = co::create_report("old.cif", true, true, false);
+  const std::vector<std::string> both_files = co::create_report("both.cif", true, false, false);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(old_files.size(), 2u);
+  ASSERT_EQ(both_files.size(), 1u);
+  const std::string html = read_file(old_files[0]), txt = read_file(old_files[1]), both = read_file(both_files[0]);
+  EXPECT_NE(html.find("K; orthorhombic <i>P</i>&#160;&#160;2<sub>1</sub>&#160;2<sub>1</sub>&#160;2<sub>1</sub> (I.T.#19), "),
+            std::string::npos) << html;
+  EXPECT_NE(txt.find("Crystal system, space group            orthorhombic, P 21 21 21\n"), std::string::npos) << txt;
+  EXPECT_NE(both.find("K; Triclinic <i>P</i>&#160;&#160;-1 (I.T.#?), "), std::string::npos) << both;
+
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/report.cif", "report.cif");
+  std::ofstream("report.cif", std::ios::app) << "_diffrn_reflns_av_unetI/netI 0.0234\n";
+  testing::internal::CaptureStdout();
+  const std::vector<std::string> benchtop = co::create_report("report.cif", true, false, false);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(benchtop.size(), 1u);
+  EXPECT_NE(read_file(benchtop[0]).find(" and R&#963; = 0.0234."), std::string::npos);
+}
+
+// The benchtop paragraph names the formula unit with subscripts in LaTeX.
+TEST(ReportStudy, BenchtopFormulaUnitCarriesSubscripts) {
+  fresh();
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/report.cif", "report.cif");
+  testing::internal::CaptureStdout();
+  const std::vector<std::string> files = co::create_report("report.cif", false, false, true);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string ltx = read_file(files[0]);
+  EXPECT_NE(ltx.find("$ for the fomula unit $C_{4}~H_{4}~O_{2}$.\\\\\n"), std::string::npos) << ltx;
+  EXPECT_EQ(ltx.find("direct methods"), std::string::npos);  // the general paragraph is replaced
+}
+
+// The LaTeX report goes to the converter named in the settings, then the PDF
+// to the desktop's opener, which receives the file name as its one argument;
+// without an opener, or without a PDF, the run says so and goes on.
+TEST(ReportPdf, OpenedInTheViewerAfterTheConverter) {
+  fresh();
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.cif", "job.cif");
+  const fs::path tools = fs::current_path() / "tools";
+  fs::create_directories(tools);
+  // Stand-ins that only use the shell's own commands: the converter makes the
+  // PDF beside the LaTeX file, the opener notes what it was asked to open.
+  std::ofstream(tools / "pdflatex") << "#!/bin/sh\nprintf '%%PDF-1.4\\n' > \"${1%.ltx}.pdf\"\n";
+  std::ofstream(tools / "xdg-open") << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << (fs::current_path() / "opened.txt").string()
+                                    << "\"\n";
+  std::ofstream(tools / "no-pdf") << "#!/bin/sh\nexit 0\n";
+  for (const char* t : {"pdflatex", "xdg-open", "no-pdf"})
+    fs::permissions(tools / t, fs::perms::owner_all, fs::perm_options::add);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const st::External_Applications saved = st::applications;
+  st::applications.pdflatex = (tools / "pdflatex").string();
+  st::applications.PDFLATEX_found = true;
+  const struct {
+    std::string path_variable, converter, message;
+    bool opened;
+  } cases[] = {
+      {tools.string() + ":" + path, "pdflatex", "", true},
+      {"/nonexistent", "pdflatex", "  No PDF viewer could be started to display job_structural_report.pdf .", false},
+      {tools.string() + ":" + path, "no-pdf", "  The LATEX to PDF convertor has not created job_structural_report.pdf .", false},
+  };
+  for (const auto& c : cases) {
+    fs::remove("opened.txt");
+    fs::remove("job_structural_report.pdf");
+    st::applications.pdflatex = (tools / c.converter).string();
+    ::setenv("PATH", c.path_variable.c_str(), 1);
+    testing::internal::CaptureStdout();
+    co::create_report("job.cif", false, false, true);
+    const std::string screen = testing::internal::GetCapturedStdout();
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_NE(screen.find(" LATEX pdf : job_structural_report.pdf"), std::string::npos) << screen;
+    EXPECT_EQ(fs::exists("opened.txt"), c.opened) << c.path_variable;
+    if (c.opened) {
+      EXPECT_EQ(read_file("opened.txt"), "job_structural_report.pdf|");
+    }
+    if (!c.message.empty()) {
+      EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+    }
+  }
+  // Without a converter in the settings: said plainly, no viewer started.
+  st::applications.PDFLATEX_found = false;
+  fs::remove("opened.txt");
+  ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
+  testing::internal::CaptureStdout();
+  co::create_report("job.cif", false, false, true);
+  const std::string screen = testing::internal::GetCapturedStdout();
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_NE(screen.find("  No LATEX to PDF convertor defined in the "), std::string::npos) << screen;
+  EXPECT_FALSE(fs::exists("opened.txt"));
+  st::applications = saved;
+}
+
+}  // namespace
