@@ -3,7 +3,8 @@
 // and Calc_Coordination_All for 200 atoms in P 1 21/c 1 (a = 19.0,
 // b = 20.0, c = 21.0 A, beta = 100 degrees, 800 atoms in the cell) with
 // dmax = 3.5 A, atoms at pseudo-random positions that keep 1.2 A apart; the
-// count of neighbours found is printed with each figure. Writes the atoms to
+// count of neighbours found is printed with each figure; the silent search is
+// timed again with the atoms moved two cells along a. Writes the atoms to
 // bench_distances_atoms.txt (x y z per line) for the peer script.
 //
 // Usage: bench_distances [repetitions]
@@ -97,5 +98,10 @@ int main(int argc, char** argv) {
   t = best_ms(repetitions, [&] { lg::Calc_Coordination_All(slots, dmax, cell, g, atoms); });
   std::printf("Calc_Coordination_All, %d atoms, dmax %.1f A: %d neighbours, %.2f ms\n", natoms, dmax,
               neighbours_found(natoms), t);
+  // The same atoms two cells along a from the cell: the same neighbours, found as fast.
+  for (int i = 1; i <= natoms; ++i) atoms.atoms(i).x[0] += 2.0f;
+  t = best_ms(repetitions, [&] { lg::Calc_Coordination_All(slots, dmax, cell, g, atoms); });
+  std::printf("Calc_Coordination_All, %d atoms 2 cells along a, dmax %.1f A: %d neighbours, %.2f ms\n", natoms,
+              dmax, neighbours_found(natoms), t);
   return 0;
 }

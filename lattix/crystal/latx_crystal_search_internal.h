@@ -85,9 +85,13 @@ inline int reduced_operator_count(const Space_Group_Type& spg) {
 
 // Limits of one neighbour search: the distance limit, the translation half
 // widths, the plane spacings 1/a* and the crystal-to-orthonormal matrix.
+// With unbounded set, every translation that can bring an image into the box
+// is walked, however far the coordinates lie from the cell, and the half
+// widths bound only the walk for coordinates that are not moderate numbers.
 struct search_box {
   float dmax = 0.0f;
   vec3<int> half_width{};
+  bool unbounded = false;
   vec3<float> spacing{};
   mat3<float> orth{};
   vec3<double> reach{};  // dmax / spacing per axis, widened by 1e-4 cells (at most 1e6)
@@ -127,18 +131,18 @@ struct found_neighbour {
   float d = 0.0f;
 };
 
-// The translations t along one axis, within [-n, n], that can bring a
-// coordinate y + t + v (v each centring component) within reach of x0: the
-// box test |y + t + v - x0| * spacing <= dmax holds only there. The reach is
-// widened by 1e-4 cells, far beyond the rounding of the single-precision
-// test, which stays exact within the range.
+// The translations t along one axis, within [-n, n] unless unbounded, that
+// can bring a coordinate y + t + v (v each centring component) within reach
+// of x0: the box test |y + t + v - x0| * spacing <= dmax holds only there.
+// The reach is widened by 1e-4 cells, far beyond the rounding of the
+// single-precision test, which stays exact within the range.
 struct translation_range {
   int lo = 0;
   int hi = -1;
 };
 
 inline translation_range reachable_translations(double x0, double y, double v_min, double v_max, double reach,
-                                                int n) {
+                                                int n, bool unbounded = false) {
   const double lo = x0 - y - v_max - reach;
   const double hi = x0 - y - v_min + reach;
   // A coordinate that is not a moderate number leaves the whole width to the exact test.
@@ -149,6 +153,8 @@ inline translation_range reachable_translations(double x0, double y, double v_mi
   };
   const long long first = -floor_of(-lo);
   const long long last = floor_of(hi);
+  // A degenerate box (reach at its cap) keeps the half width in either case.
+  if (unbounded && reach < 1.0e6) return {static_cast<int>(first), static_cast<int>(last)};
   translation_range r;
   r.lo = static_cast<int>(std::max<long long>(first, -n));
   r.hi = static_cast<int>(std::min<long long>(last, n));
@@ -168,7 +174,8 @@ inline std::vector<vec3<float>>& accepted_buffer() {
 // positions inside the box, not identical (0.001) to an accepted one and at a
 // distance from 0.001 to dmax; accept(found) is called for each and returns
 // false to stop the walk. Returns false when stopped. Only the translations
-// that can reach the box along each axis are walked, in the same order.
+// that can reach the box along each axis are walked, in the same order (all
+// of them, with the box unbounded).
 template <class Accept>
 bool search_partner(const search_box& box, const vec3<float>& x0, std::span<const partner_image> images,
                     std::span<const vec3<float>> centrings, Accept&& accept) {
@@ -184,7 +191,7 @@ bool search_partner(const search_box& box, const vec3<float>& x0, std::span<cons
     }
   }
   auto range = [&](const partner_image& im, int l) {
-    return reachable_translations(x0[l], im.y[l], v_min[l], v_max[l], box.reach[l], n[l]);
+    return reachable_translations(x0[l], im.y[l], v_min[l], v_max[l], box.reach[l], n[l], box.unbounded);
   };
   for (const partner_image& im : images) {
     const translation_range r1 = range(im, 0);

@@ -16,10 +16,17 @@ using latx_atoms::Atom_List_Type;
 using latx_crystallographic_symmetry::Space_Group_Type;
 namespace search = latx_crystal_search_internal;
 
-// Half widths trunc(dmax / a_l) + 1.
-vec3<int> truncated_half_widths(const Cell_Type& cell, float dmax) {
+// The box of the search: every translation that brings an image within
+// reach of the central atom is walked, so that atoms and images outside the
+// cell (the images are not reduced) lose no neighbour. The half widths
+// trunc(dmax / a_l) + 1 bound only the walk for coordinates that are not
+// moderate numbers.
+search::search_box coordination_box(const Cell_Type& cell, float dmax) {
   auto half_width = [dmax](float a) { return latx::saturated_int(dmax / a) + 1; };
-  return {half_width(cell.lengths[0]), half_width(cell.lengths[1]), half_width(cell.lengths[2])};
+  search::search_box box = search::make_box(
+      cell, dmax, {half_width(cell.lengths[0]), half_width(cell.lengths[1]), half_width(cell.lengths[2])});
+  box.unbounded = true;
+  return box;
 }
 
 // Rewrites the neighbour list of atom i from slot 1, under all operators of the
@@ -61,7 +68,7 @@ void mark_neighbours(int n, std::vector<bool>& mark) {
 
 void Calc_Coordination_All(int, float dmax, const Cell_Type& cell, const Space_Group_Type& spg,
                            const Atom_List_Type& atoms) {
-  const search::search_box box = search::make_box(cell, dmax, truncated_half_widths(cell, dmax));
+  const search::search_box box = coordination_box(cell, dmax);
   const auto images = search::images_of_atoms(spg, spg.Multiplicity, atoms);
   search::image_grid grid(box, images, search::no_centring());
   for (int i = 1; i <= atoms.natoms; ++i) search_neighbours(i, box, grid, atoms, true);
@@ -73,7 +80,7 @@ void Calc_Coordination_Atom(int n, int, float dmax, const Cell_Type& cell, const
   std::vector<bool> old_mark(size, false), new_mark(size, false);
   old_mark[static_cast<std::size_t>(n)] = true;
   mark_neighbours(n, old_mark);
-  const search::search_box box = search::make_box(cell, dmax, truncated_half_widths(cell, dmax));
+  const search::search_box box = coordination_box(cell, dmax);
   const auto images = search::images_of_atoms(spg, spg.Multiplicity, atoms);
   search::image_grid grid(box, images, search::no_centring());
   search_neighbours(n, box, grid, atoms, false);

@@ -4,7 +4,12 @@
 // as text (reflections with multiplicities and s; neighbour records and the
 // listings written on a unit). Every setting of the settings table with a
 // metric of its crystal family, and distance searches in centred, centric,
-// hexagonal and fixed-list groups.
+// hexagonal and fixed-list groups. The records of Calc_Coordination_All in
+// five of the distance cases were recorded again when it came to walk every
+// cell translation that reaches the box: it had missed the neighbours that
+// only translations beyond trunc(dmax/a) + 1 cells reach; it now finds the
+// pairs and distances Calc_Distances_Angles finds there, the former ones in
+// the same order.
 //
 // With LATTIX_WRITE_FIXTURES set to a folder the test writes the file there
 // instead of comparing.
