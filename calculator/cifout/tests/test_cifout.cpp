@@ -427,6 +427,7 @@ TEST(Deposition, AuthorAddressAndTextBlocks) {
   calc_settings::experimenter.email = "zoe@zolta.example.org";
   calc_settings::experimenter.address = "ZOLTA laboratory,,  1 rue du Cristal , Rennes";
   co::CIF_item_texts["_refine_ls_hydrogen_treatment"] = "mixed";
+  co::CIF_item_texts["_chemical_formula_moiety"] = "C12 H10 N2 O, 2(H2 O)";
   ru::open(co::CIF_unit, "deposit.cif", {.status = "replace"});
   co::write_CIF_author(co::CIF_unit);
   co::write_CIF_text(co::CIF_unit);
@@ -436,6 +437,11 @@ TEST(Deposition, AuthorAddressAndTextBlocks) {
   EXPECT_NE(text.find(";\n     ZOLTA laboratory\n\n     1 rue du Cristal\n     Rennes\n;\n"), std::string::npos);
   EXPECT_NE(text.find("#" + std::string(31, ' ') + " AUTHORS DETAILS"), std::string::npos);
   EXPECT_NE(text.find("Except XXX linked atoms"), std::string::npos);
+  // The abstract carries the moiety formula with its counts as CIF subscripts.
+  EXPECT_NE(text.find("The molecule of the title compound " +
+                      co::transf_moiety_string("CIF", "C12 H10 N2 O, 2(H2 O)")),
+            std::string::npos);
+  EXPECT_NE(text.find("C~12~H~10~N~2~O"), std::string::npos) << text;
   for (const auto& [code, team] : {std::pair{"dar", true}, std::pair{" DAR", false}, std::pair{"ZOLTAX", false},
                                    std::pair{"YEBR", true}, std::pair{"tirke", true}})
     EXPECT_EQ(co::is_team_code(code), team) << code;
