@@ -348,6 +348,9 @@ void init_global_defaults() {
   cs::i_sig = 3.0f;
   cs::threshold = 0.03f;
   cs::crystal_system_text = "?";
+  cs::data_SG_symbol = "?";
+  cs::SG_search_get = cs::SG_search_all = cs::SG_search_centred_only = false;
+  cs::SG_search_non_P = true;
   cs::shell_count = cs::sort_count = 0;
   cs::hkl_generation = {};
   cs::distance_requests.count = cs::difference_requests.count = 0;

@@ -414,6 +414,36 @@ TEST(Absences, SpaceGroupCheckFindsP21cFromItsAbsences) {
   EXPECT_NE(listing([] { cr::search_SPGR("out"); }).find("triclinic case"), std::string::npos);
 }
 
+// The typed line sets the search from the current group's lattice: a primitive
+// group lets the check find P 21/c; a centred one keeps to centred groups, none
+// of which survives the h+k odd reflections of a P 21/c file. The lattice letter
+// of the data file stays as it was read ("?" here) in both runs.
+TEST(Absences, TypedSpaceGroupCheckFollowsTheCurrentLattice) {
+  suite_testing::in_scratch_dir here;
+  fresh(monoclinic, "P 1 21/c 1");
+  cr::register_reflection_handlers();
+  read("p21c.hkl", generated(0.6f, true, [](int, int, int) { return true; }));
+  struct Run {
+    const char* group;
+    bool centred_only;
+    const char* found;
+  };
+  const Run runs[] = {{"P 1", false, "   => MOST PROBABLE SPACE GROUP: P 1 21/c 1"},
+                      {"C 1 2/c 1", true, "   => NO SPACE GROUP FOUND !!"}};
+  for (const Run& r : runs) {
+    set_group(r.group);
+    cs::SG_search_centred_only = false;
+    const std::string out = listing([] {
+      sh::identification_keywords("SEARCH_SPGR MONO GET");
+      sh::run_keyword_interactive("SEARCH_SPGR");
+    });
+    EXPECT_EQ(cs::data_SG_symbol, "?");
+    EXPECT_EQ(cs::SG_search_centred_only, r.centred_only) << r.group;
+    EXPECT_NE(out.find(r.found), std::string::npos) << r.group << "\n" << out;
+  }
+  EXPECT_EQ(lsu_trim(cs::current_space_group_symbol), "?");
+}
+
 // ------------------------------------------------------------ searches
 
 TEST(Searches, GivenReflectionsEquivalentsAndPatterns) {
