@@ -15,6 +15,8 @@ namespace calc_shell {
 
 // One line to the screen and to the log channel, both as two blanks and the line.
 void write_screen_and_log(std::string_view text);
+// The same, without the check that the log line was written.
+void write_screen_and_log_unchecked(std::string_view text);
 // A line read from the keyboard, repeated until it is not blank; its trimmed length.
 // At the end of the keyboard input the program ends.
 int read_keyboard_line(std::string& text);
@@ -35,6 +37,8 @@ std::string remove_substring(std::string_view text, std::string_view sub);
 std::string clear_if_contains(std::string_view text, std::string_view sub);
 std::string replace_string(std::string_view text, std::string_view old_text, std::string_view new_text);
 std::string replace_char_by_string(std::string_view text, std::string_view search, std::string_view replacement);
+// As replace_char_by_string, always with the character of code 0 as its marker.
+std::string replace_char_by_string_marker(std::string_view text, std::string_view search, std::string_view replacement);
 std::string remove_quotes(std::string_view text);
 bool is_yes_answer(std::string_view text);
 bool is_no_answer(std::string_view text);

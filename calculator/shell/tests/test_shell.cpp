@@ -295,3 +295,75 @@ TEST(Shell, WinGXStructureNameFromItsSettingsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text surgery, answers, character classes and folder names of the shell's
+// utilities, on the cases they are defined by.
+TEST(Shell, TextAnswerAndFolderUtilities) {
+  namespace lsu = latx_string_utilities;
+  EXPECT_EQ(lsu::trim(sh::remove_substring("'P 21/c'  ", "'")), "P 21/c");
+  EXPECT_EQ(sh::remove_quotes("'(3I4,2F8.2)'"), lsu::fit_width("(3I4,2F8.2)", 32));
+  EXPECT_EQ(sh::remove_quotes("(3I4)"), lsu::fit_width("(3I4)", 32));
+  EXPECT_EQ(sh::remove_quotes(""), lsu::fit_width("()", 32));
+  struct Replacement {
+    const char* text;
+    const char* search;
+    const char* replacement;
+    const char* result;
+  };
+  const Replacement replacements[] = {
+      {"a_b_c           ", "_", " ", "a b c           "},
+      {"banana          ", "a", "aa", "baanaanaa       "},  // through the marker
+      {"a/b     ", "a", "aa", "aa/b    "},                  // the text's own "/" kept
+      {"a/!b    ", "a", "aa", "aa/!b   "},                  // and its "!" too
+  };
+  for (const Replacement& r : replacements) {
+    EXPECT_EQ(sh::replace_char_by_string(r.text, r.search, r.replacement), r.result) << r.text;
+    EXPECT_EQ(sh::replace_char_by_string_marker(r.text, r.search, r.replacement), r.result) << r.text;
+  }
+  for (const char* yes : {"Yes", "y", "1"}) EXPECT_TRUE(sh::is_yes_answer(yes) && !sh::is_no_answer(yes)) << yes;
+  for (const char* no : {"No", "no", "0"}) EXPECT_TRUE(sh::is_no_answer(no) && !sh::is_yes_answer(no)) << no;
+  EXPECT_FALSE(sh::is_yes_answer(" ") || sh::is_no_answer(" ") || sh::is_yes_answer(""));
+  EXPECT_TRUE(sh::is_multiple(0, 2) && sh::is_multiple(-4, 2) && !sh::is_multiple(3, 2));
+  EXPECT_EQ(sh::sign_of(-0.0f), 1.0f);
+  EXPECT_EQ(sh::sign_of_integer(-3), -1.0f);
+  struct Character {
+    char c;
+    bool alpha, numeric;
+  };
+  for (const Character& c : {Character{'_', true, false}, {'\\', true, false}, {'q', true, false}, {'.', false, true},
+                             {'-', false, true}, {'7', false, true}, {' ', false, false}, {'+', false, false}}) {
+    bool alpha = !c.alpha, numeric = !c.numeric;
+    sh::init_alphabet_tables(c.c, alpha, numeric);
+    EXPECT_EQ(alpha, c.alpha) << c.c;
+    EXPECT_EQ(numeric, c.numeric) << c.c;
+  }
+  struct Path {
+    const char* path;
+    const char* job;
+    const char* folder_a;
+    const char* folder_b;
+  };
+  for (const Path& p : {Path{"C:\\data\\abc_123", "abc", "?", "?"}, {"C:\\data\\abc", "job", "?", "?"},
+                        {"abc_123", "job", "?", "?"}, {"C:\\a\\b\\c", "job", "a", "?"}, {"C:\\a\\b\\c\\d", "job", "b", "a"}}) {
+    std::string job, a, b;
+    sh::get_job_from_folder_name(p.path, job);
+    sh::split_folder_path(p.path, a, b);
+    EXPECT_EQ(lsu::trim(job), p.job) << p.path;
+    EXPECT_EQ(lsu::trim(a), p.folder_a) << p.path;
+    EXPECT_EQ(lsu::trim(b), p.folder_b) << p.path;
+  }
+  // A missing file is reported only in mode "out".
+  std::string name = "no_such_file.hkl";
+  bool exists = true;
+  testing::internal::CaptureStdout();
+  sh::check_file_exist(name, exists, "in");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(exists);
+  testing::internal::CaptureStdout();
+  sh::check_file_exist(name, exists, "out");
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(" >>> no_such_file.hkl does not exist !"), std::string::npos);
+}
+
+}  // namespace
