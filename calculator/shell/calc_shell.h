@@ -101,6 +101,11 @@ bool& flag(const std::string& k);
 // ---------------------------------------------------- modes and dispatcher
 
 void read_keywords_from_file(std::string name);
+// A CIF named archive.cif (alone or at the end of a path) asks for the CIF
+// output; with it asked for, the archive and results files are opened.
+void check_CIF_input_file(std::string_view name);
+// The single .p4p file of the current folder; empty when it holds none or several.
+std::string get_P4P_file_name();
 void run_keywords();
 void keys_on_line();
 void interactive_mode(std::string_view source);

@@ -367,3 +367,46 @@ TEST(Shell, TextAnswerAndFolderUtilities) {
 }
 
 }  // namespace
+
+namespace {
+
+// A CIF named archive.cif, alone or at the end of a path, asks for the CIF
+// output and opens its files; any other CIF leaves the request as it was.
+TEST(Shell, ArchiveCifAsksForTheCifOutput) {
+  static int openings;
+  const sh::Calc_Handler previous = sh::registered_handler("open_archive_CIF_output");
+  sh::register_handler("open_archive_CIF_output", [] { ++openings; });
+  const std::pair<const char*, bool> names[] = {{"archive.cif", true},          {"C:\\data\\ARCHIVE.CIF", true},
+                                                {"/home/x/archive.cif", true},  {"d:archive.cif", true},
+                                                {"my_archive.cif", false},      {"archive.cif.old", false}};
+  for (const auto& [name, archive] : names) {
+    fresh();
+    openings = 0;
+    cs::create_CIF_PYMOL = true;
+    sh::check_CIF_input_file(name);
+    EXPECT_EQ(sh::flag("CREATE_CIF"), archive) << name;
+    EXPECT_EQ(cs::create_CIF_PYMOL, !archive) << name;
+    EXPECT_EQ(openings, archive ? 1 : 0) << name;
+  }
+  // Asked for already: any CIF opens the output.
+  fresh();
+  openings = 0;
+  sh::flag("CREATE_CIF") = true;
+  sh::check_CIF_input_file("pbso4.cif");
+  EXPECT_EQ(openings, 1);
+  sh::register_handler("open_archive_CIF_output", previous);
+}
+
+// The .p4p file of the folder is named only when it is the only one.
+TEST(Shell, SingleP4PFileOfTheFolder) {
+  suite_testing::in_scratch_dir scratch;
+  std::ofstream("notes.txt") << "x\n";
+  EXPECT_EQ(sh::get_P4P_file_name(), "");
+  std::ofstream("run.P4P") << "CELL 1 1 1 90 90 90\n";
+  EXPECT_EQ(sh::get_P4P_file_name(), "run.P4P");
+  std::ofstream("other.p4p") << "CELL 1 1 1 90 90 90\n";
+  EXPECT_EQ(sh::get_P4P_file_name(), "");
+  EXPECT_FALSE(std::filesystem::exists("p4p.lst"));
+}
+
+}  // namespace
