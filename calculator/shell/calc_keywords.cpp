@@ -169,24 +169,8 @@ void matrix_keyword() {
     }
   } else if (cs::nb_arg == 3) {
     cs::matrix_number = 0;
-    for (int i = 1; i <= 3; ++i) {
-      const std::string t = arg(i);
-      for (int c = 0; c < 3; ++c) {
-        const char letter = "ABC"[c];
-        const std::size_t p = t.find(letter);
-        float v = 0.0f;
-        if (p != std::string::npos) {
-          v = 1.0f;
-          if (p >= 1 && std::isdigit(static_cast<unsigned char>(t[p - 1]))) {
-            v = static_cast<float>(t[p - 1] - '0');
-            if (p >= 2 && t[p - 2] == '-') v = -v;
-          } else if (p >= 1 && t[p - 1] == '-') {
-            v = -1.0f;
-          }
-        }
-        cs::current_matrix(i, c + 1) = v;
-      }
-    }
+    for (int i = 1; i <= 3; ++i)
+      for (char letter : {'A', 'B', 'C'}) decode_abc_coefficient(arg(i), i, letter, cs::current_matrix);
   } else if (cs::nb_arg >= 9) {
     cs::matrix_number = 0;
     if (cs::arg_line.find('/') != std::string::npos) {

@@ -83,6 +83,9 @@ void DECODE_CHEM_STRING(std::string& text, int& nb_words);
 void INSERT_BLANK(std::string& text, int& nb_words);
 void build_formula_string();
 void CHECK_MATRICE(const calc_state::mat3<float>& M);
+// Element (i, column of the letter A, B or C) of M: the signed coefficient of
+// that letter in the axis text (-C gives -1, 2A gives 2), 0 when it is absent.
+void decode_abc_coefficient(std::string_view axis_text, int i, char letter, calc_state::mat3<float>& M);
 // Fills the fraction table (35 fractions, their negatives and values).
 void set_fractions_table();
 // A number read from a word in free format; false when the word is not one.

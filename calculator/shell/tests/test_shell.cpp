@@ -209,6 +209,13 @@ TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
   EXPECT_EQ(cs::current_matrix(1, 3), -1.0f);
   EXPECT_EQ(cs::current_matrix(3, 1), 1.0f);
   EXPECT_FLOAT_EQ(cs::matrix_determinant, 1.0f);
+  // Signed and one-digit coefficients of the axis letters.
+  sh::identification_keywords("MAT A-B A+B -2C");
+  const float rows[3][3] = {{1, -1, 0}, {1, 1, 0}, {0, 0, -2}};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(cs::current_matrix(i, j), rows[i - 1][j - 1]) << i << j;
+  EXPECT_FLOAT_EQ(cs::matrix_determinant, -4.0f);
+  sh::identification_keywords("MAT -C B A");
   cs::current_matrix(3, 3) = 0.9995f;
   cs::current_matrix(1, 1) = 1, cs::current_matrix(1, 3) = 0, cs::current_matrix(3, 1) = 0, cs::current_matrix(2, 2) = 1;
   sh::CHECK_MATRICE(cs::current_matrix);
