@@ -277,9 +277,6 @@ void interactive_mode(std::string_view source) {
       write_screen_and_log(" ");
       write_screen_and_log(" > Enter keyword: ");
       read_keyboard_line(line);
-      // A typed line may be a shortcut of the settings file.
-      cs::input_line = line;
-      if (run_if_registered("expand_user_shortcut")) line = cs::input_line;
     } else if (ru::read_line(cs::keyword_unit, line) != 0) {
       break;
     }
@@ -295,6 +292,9 @@ void interactive_mode(std::string_view source) {
     }
     if (line == "END") break;
     if (line == "00" || line == "QQ" || line == "XX") write_end_messages_and_stop();
+    // The first word may be a shortcut of the settings file for a whole command.
+    cs::input_line = line;
+    if (run_if_registered("expand_user_shortcut")) line = lsu::u_case(lsu::trim(cs::input_line));
     cs::current_keyword = lsu::fit_width(line.substr(0, line.find_first_of(" ,")), 32);
     cs::unknown_keyword = cs::unknown_CFL_keyword = false;
     write_screen_and_log("");

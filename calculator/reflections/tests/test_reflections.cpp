@@ -444,6 +444,23 @@ TEST(Absences, TypedSpaceGroupCheckFollowsTheCurrentLattice) {
   EXPECT_EQ(lsu_trim(cs::current_space_group_symbol), "?");
 }
 
+// A reflection file typed after a crystal system was given to the search makes
+// a group of that system current and counts the reflections that agree with it.
+TEST(Absences, TypedFileAfterACrystalSystemTakesItsGroup) {
+  suite_testing::in_scratch_dir here;
+  fresh(monoclinic, "P 1 21/c 1");
+  cr::register_reflection_handlers();
+  write_shelx("p21c.hkl", generated(0.6f, true, [](int, int, int) { return true; }));
+  std::string out = listing([] {
+    sh::identification_keywords("SEARCH_SPGR MONO");
+    sh::run_keyword_interactive("FILE");
+  });
+  EXPECT_EQ(lsu_trim(cs::current_space_group_symbol), "P 2");
+  EXPECT_EQ(cs::current_space_group.SG_Num, 3);
+  EXPECT_NE(out.find("  Reflections in agreement with P 2 space group:"), std::string::npos) << out;
+  EXPECT_NE(out.find("  >> Systematic absence violations:               0"), std::string::npos) << out;
+}
+
 // ------------------------------------------------------------ searches
 
 TEST(Searches, GivenReflectionsEquivalentsAndPatterns) {

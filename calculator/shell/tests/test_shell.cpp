@@ -417,3 +417,51 @@ TEST(Shell, SingleP4PFileOfTheFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The interactive loop: remarks and comment lines skipped, the exit words
+// tested before any shortcut, a shortcut standing for a whole command, in a
+// .cfl file as at the keyboard, and END closing the input.
+TEST(Shell, InteractiveLoopLinesShortcutsAndEnd) {
+  const sh::Calc_Handler previous = sh::registered_handler("expand_user_shortcut");
+  sh::register_handler("expand_user_shortcut", [] {
+    const std::string word = latx_string_utilities::u_case(latx_string_utilities::trim(cs::input_line));
+    if (word == "C" || word.rfind("C ", 0) == 0) cs::input_line = "cell 4 5 6";
+    if (word == "X") cs::input_line = "cell 9 9 9";
+  });
+  suite_testing::in_scratch_dir here;
+  struct Run {
+    const char* lines;
+    float a, c;
+  };
+  const Run runs[] = {
+      {"! a remark\n# another\nCELL 3 4 5 ! b and c\nexit\nCELL 7\n", 3.0f, 5.0f},
+      {"c\nx\nCELL 7\n", 4.0f, 6.0f},          // "x" ends the input before any shortcut
+      {"c 1 2 3\nSTOPPED\nCELL 7\n", 4.0f, 6.0f},  // the rest of a shortcut line is dropped
+      {"CELL 2\nENDX\nEND\nCELL 7\n", 2.0f, 2.0f},  // ENDX is a command, END the end
+  };
+  for (const Run& r : runs) {
+    for (const bool keyboard : {true, false}) {
+      fresh();
+      testing::internal::CaptureStdout();
+      std::istringstream typed(r.lines);
+      if (keyboard) {
+        cs::keyboard = &typed;
+        cs::keyboard_input = true;
+        sh::interactive_mode("keyboard");
+        cs::keyboard = nullptr;
+      } else {
+        std::ofstream("run.cfl") << r.lines;
+        runtime_units::open(cs::keyword_unit, "run.cfl", {.status = "old"});
+        sh::interactive_mode("file");
+      }
+      testing::internal::GetCapturedStdout();
+      EXPECT_FLOAT_EQ(cs::current_cell.par[0], r.a) << r.lines << keyboard;
+      EXPECT_FLOAT_EQ(cs::current_cell.par[2], r.c) << r.lines << keyboard;
+    }
+  }
+  sh::register_handler("expand_user_shortcut", previous);
+}
+
+}  // namespace
