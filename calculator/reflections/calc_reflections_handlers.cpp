@@ -32,6 +32,7 @@ void batch_reflection_file() {
   if (flag("HKL_POS")) search_hkl_F2("POS");
   if (flag("HKL_NEG")) search_hkl_F2("NEG");
   if (flag("ABSENT_HKL")) search_hkl_F2("ABSENT");
+  if (flag("OBV_REV")) calc_shell::run_handler("twin_obverse_reverse");
   if (flag("SPGR")) get_numref_SPG();
 }
 

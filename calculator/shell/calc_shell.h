@@ -71,7 +71,7 @@ bool expand_label_range(int& generated);
 void make_format_text(std::string& text);
 void split_argument_words(std::string_view text, int n);
 // The kind of cell file a name's extension (from its first ".") names, or -1:
-// .P4P, .M50, .CIF or .CIF_OD, .INS or .RES, .X, .RMAT, .RED, in upper case.
+// .P4P, .M50, .CIF or .CIF_OD, .INS or .RES, .X, .RMAT, .RED, compared in upper case.
 int cell_file_kind(std::string_view name);
 
 // ---------------------------------------------------------------- decoders

@@ -461,6 +461,23 @@ TEST(Absences, TypedFileAfterACrystalSystemTakesItsGroup) {
   EXPECT_NE(out.find("  >> Systematic absence violations:               0"), std::string::npos) << out;
 }
 
+// The reflection-file step of a batch run ends with the obverse/reverse twin
+// file when OBV_REV was read, before the count of the reflections that agree
+// with the space group.
+TEST(Absences, BatchReflectionStepWritesTheTwinFile) {
+  suite_testing::in_scratch_dir here;
+  fresh({5.0f, 5.0f, 14.0f, 90, 90, 120}, "R -3");
+  calc_calcs::register_calcs_handlers();
+  cr::register_reflection_handlers();
+  write_shelx("rh.hkl", generated(0.4f, false, [](int, int, int) { return true; }));
+  const std::string out = listing([] {
+    sh::identification_keywords("OBV_REV");
+    sh::run_handler("READ_AND_SORT_HKL");
+  });
+  EXPECT_TRUE(std::filesystem::exists("rh_hklf5.hkl")) << out;
+  EXPECT_LT(out.find("rh_hklf5"), out.find("  Reflections in agreement with")) << out;
+}
+
 // ------------------------------------------------------------ searches
 
 TEST(Searches, GivenReflectionsEquivalentsAndPatterns) {
