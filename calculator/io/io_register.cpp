@@ -131,43 +131,45 @@ void read_structure_file() {
   run_requested_writers(lower, ext);
 }
 
-// The CELL keyword naming a file: the cell of that file.
+// The CELL keyword naming a file: the cell of that file, read by the reader of
+// the kind the line recorded (the first recorded, in the order P4P, M50, CIF,
+// INS/RES, X, RMAT, RED), or of the name's extension when none was recorded.
+// A P4P or M50 file that can't be read stops the line; the other kinds go on.
 void read_cell_from_file() {
-  std::string name = lsu::trim(cs::cfl_arg_string(1));
+  cs::cell_source.reader_went_on = false;
+  int kind = -1;
+  for (int k = 0; k < cs::cell_file_kinds && kind < 0; ++k)
+    if (cs::cell_source.kind[std::size_t(k)]) kind = k;
+  std::string name = lsu::trim(kind >= 0 ? cs::cell_source_file[std::size_t(kind)] : cs::cfl_arg_string(1));
+  if (kind < 0) kind = calc_shell::cell_file_kind(name);
+  if (kind < 0) return calc_shell::not_available("reading the cell of the file " + name);
   bool exists = false;
   calc_shell::check_file_exist(name, exists, "out");
   if (!exists) return;
-  const std::string upper = lsu::u_case(name);
-  const std::string ext = upper.substr(upper.find('.'));
-  if (ext == ".CIF" || ext == ".CIF_OD") READ_CIF_INPUT_FILE(name, "CELL");
-  else if (ext == ".P4P") {
-    READ_P4P_FILE(name);
-    if (file_read_ok) {
-      flag("CELL") = true;
-    } else {
-      write_screen_and_log("");
-      write_screen_and_log("   >>> Problem reading P4P file <<<");
-      write_screen_and_log("");
-    }
+  bool ok = true;
+  const char* problem = nullptr;
+  bool stops = false;
+  switch (static_cast<cs::Cell_File_Kind>(kind)) {
+    case cs::cell_P4P:
+      READ_P4P_FILE(name);
+      ok = file_read_ok, problem = "   >>> Problem reading P4P file <<<", stops = true;
+      break;
+    case cs::cell_M50:
+      READ_M50_FILE(name, ok), problem = "   >>> Problem reading M50 file <<<", stops = true;
+      break;
+    case cs::cell_CIF: READ_CIF_INPUT_FILE(name, "CELL"); break;
+    case cs::cell_INS: read_INS_input_file(name, "CELL"); break;
+    case cs::cell_X: READ_X_INPUT_FILE(name, ok), problem = "   >>> Problem reading DENZO .x file"; break;
+    case cs::cell_RMAT: READ_RMAT_INPUT_FILE(name, ok), problem = "   >>> Problem reading DIRAX .rmat file"; break;
+    case cs::cell_RED: READ_RED_INPUT_FILE(name, ok), problem = "   >>> Problem reading CORRINTA .red file"; break;
+    case cs::cell_file_kinds: break;
   }
-  else if (ext == ".INS" || ext == ".RES") read_INS_input_file(name, "CELL");
-  else if (ext == ".M50" || ext == ".RED" || ext == ".X" || ext == ".RMAT") {
-    bool ok = false;
-    const char* problem = nullptr;
-    if (ext == ".M50") READ_M50_FILE(name, ok), problem = "   >>> Problem reading M50 file <<<";
-    if (ext == ".RED") READ_RED_INPUT_FILE(name, ok), problem = "   >>> Problem reading CORRINTA .red file";
-    if (ext == ".X") READ_X_INPUT_FILE(name, ok), problem = "   >>> Problem reading DENZO .x file";
-    if (ext == ".RMAT") READ_RMAT_INPUT_FILE(name, ok), problem = "   >>> Problem reading DIRAX .rmat file";
-    if (ok) {
-      flag("CELL") = true;
-    } else {
-      write_screen_and_log("");
-      write_screen_and_log(problem);
-      write_screen_and_log("");
-    }
-  } else {
-    calc_shell::not_available("reading the cell of a " + ext.substr(1) + " file");
+  if (!ok) {
+    write_screen_and_log("");
+    write_screen_and_log(problem);
+    write_screen_and_log("");
   }
+  cs::cell_source.reader_went_on = ok || !stops;
 }
 
 void create_cfl() {

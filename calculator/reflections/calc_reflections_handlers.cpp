@@ -3,6 +3,7 @@
 // for in their fixed order, and the keywords typed at the prompt.
 #include "calc_reflections.h"
 #include "calc_shell.h"
+#include "latx_string_utilities.h"
 
 namespace calc_reflections {
 
@@ -31,6 +32,7 @@ void batch_reflection_file() {
   if (flag("HKL_POS")) search_hkl_F2("POS");
   if (flag("HKL_NEG")) search_hkl_F2("NEG");
   if (flag("ABSENT_HKL")) search_hkl_F2("ABSENT");
+  if (flag("OBV_REV")) calc_shell::run_handler("twin_obverse_reverse");
   if (flag("SPGR")) get_numref_SPG();
 }
 
@@ -38,7 +40,10 @@ void typed_file() {
   if (!flag("FILE")) return;
   deallocate_HKL_arrays();
   take_up_file("sort");
-  if (flag("SPGR") && cs::hkl_file.read_done) get_numref_SPG();
+  // A crystal system given with SEARCH_SPGR makes a group of that system current.
+  const std::string system = latx_string_utilities::trim(latx_string_utilities::adjustl(cs::crystal_system_text));
+  if (!system.empty() && system[0] != '?') calc_shell::set_crystal_system(system);
+  if (flag("SPGR")) get_numref_SPG();
 }
 
 // A command on the reflections held needs a file taken up first.

@@ -36,25 +36,31 @@ bool minimum(int n, const char* count, const char* name) {
   return false;
 }
 
+// The cell known at the end of a CELL line: echoed, and the thetas of reflections
+// read before it.
+void cell_taken() {
+  write_screen_and_log("");
+  const auto& p = cs::current_cell.par;
+  write_screen_and_log(rf::format_line("(A,6F12.5)", "  > CELL PARAMETERS: ", p[0], p[1], p[2], p[3], p[4], p[5]));
+  const auto& e = cs::current_cell.esd;
+  write_screen_and_log(rf::format_line("(21X,6F12.5)", e[0], e[1], e[2], e[3], e[4], e[5]));
+  flag("CELL") = true;
+  if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
+}
+
 void cell_keyword() {
   cs::cell_esd_known = cs::ub_matrix_known = false;
   cs::cell_source = {};
   std::array<std::string, 7> a;
   for (int i = 0; i < 7; ++i) a[std::size_t(i)] = carg(i + 1);
   // A first word with a known extension names the file the cell is read
-  // from: its kind and name are recorded for the readers after it.
-  if (cs::cfl_nb_arg >= 1 && a[0].find('.') != std::string::npos) {
-    const std::string ext = a[0].substr(a[0].find('.'));
-    static const std::pair<const char*, cs::Cell_File_Kind> kinds[] = {
-        {".P4P", cs::cell_P4P}, {".M50", cs::cell_M50}, {".CIF", cs::cell_CIF}, {".CIF_OD", cs::cell_CIF},
-        {".INS", cs::cell_INS}, {".RES", cs::cell_INS}, {".X", cs::cell_X},     {".RMAT", cs::cell_RMAT},
-        {".RED", cs::cell_RED}};
-    for (const auto& [e, kind] : kinds)
-      if (ext == e) {
-        cs::cell_source.kind[std::size_t(kind)] = cs::cell_source.from_file = true;
-        cs::cell_source_file[std::size_t(kind)] = lsu::trim(cs::cfl_arg_string(1));
-        return run_handler("reading the cell from a file");
-      }
+  // from: its kind and name are recorded for the reader, which takes the kind.
+  if (const int kind = cs::cfl_nb_arg >= 1 ? cell_file_kind(a[0]) : -1; kind >= 0) {
+    cs::cell_source.kind[std::size_t(kind)] = cs::cell_source.from_file = true;
+    cs::cell_source_file[std::size_t(kind)] = lsu::trim(cs::cfl_arg_string(1));
+    run_handler("reading the cell from a file");
+    if (cs::cell_source.reader_went_on) cell_taken();
+    return;
   }
   switch (cs::cfl_nb_arg) {
     case 1: a[1] = a[2] = a[0], a[3] = a[4] = a[5] = "90.0"; break;
@@ -78,14 +84,7 @@ void cell_keyword() {
     first = 1;
   }
   for (int i = 0; i < 6; ++i) cs::current_cell.par[std::size_t(i)] = v[std::size_t(i + first)];
-  write_screen_and_log("");
-  const auto& p = cs::current_cell.par;
-  write_screen_and_log(rf::format_line("(A,6F12.5)", "  > CELL PARAMETERS: ", p[0], p[1], p[2], p[3], p[4], p[5]));
-  const auto& e = cs::current_cell.esd;
-  write_screen_and_log(rf::format_line("(21X,6F12.5)", e[0], e[1], e[2], e[3], e[4], e[5]));
-  flag("CELL") = true;
-  // Reflections read before the cell and wavelength were both known get their theta now.
-  if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
+  cell_taken();
 }
 
 void set_anode_wavelength(const std::string& text) {
@@ -108,7 +107,8 @@ void wave_keyword() {
   if (lsu::trim(cs::current_beam.beam_type) == "x-rays") set_anode_wavelength(carg(1));
   else cs::anode_known = false;
   if (!cs::anode_known && !number(carg(1), cs::current_wavelength)) return write_read_error_line("WAVE");
-  write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", cs::current_wavelength));
+  if (!run_if_registered("write_wave_features"))
+    write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", cs::current_wavelength));
   flag("WAVE") = true;
   if (!cs::anode_known) INCIDENT_BEAM();
   // Reflections read before the cell and wavelength were both known get their theta now.
@@ -268,6 +268,19 @@ void READ_CFL_INPUT_FILE(int unit) {
   }
   cs::cfl_reading_unit = 0;
   ru::close(unit);
+}
+
+int cell_file_kind(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return -1;
+  const std::string ext = lsu::trim(lsu::u_case(name.substr(dot)));
+  static const std::pair<const char*, cs::Cell_File_Kind> kinds[] = {
+      {".P4P", cs::cell_P4P}, {".M50", cs::cell_M50}, {".CIF", cs::cell_CIF}, {".CIF_OD", cs::cell_CIF},
+      {".INS", cs::cell_INS}, {".RES", cs::cell_INS}, {".X", cs::cell_X},     {".RMAT", cs::cell_RMAT},
+      {".RED", cs::cell_RED}};
+  for (const auto& [e, kind] : kinds)
+    if (ext == e) return kind;
+  return -1;
 }
 
 void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {

@@ -1,5 +1,6 @@
 // The input decoders (beam lock, atom and vector components with fractions,
 // chemical formulas, matrix check) and the argument helpers of the parsers.
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -222,6 +223,21 @@ void build_formula_string() {
   for (int i = 1; i <= f.formula_n_elements; ++i)
     text += " " + lsu::trim(f.formula_element(i)) + " " + rf::format_line("(F6.2)", f.cell_content(i));
   f.formula_text = lsu::fit_width(text, 256);
+}
+
+void decode_abc_coefficient(std::string_view axis_text, int i, char letter, calc_state::mat3<float>& M) {
+  const std::size_t p = axis_text.find(letter);
+  float v = 0.0f;
+  if (p != std::string_view::npos) {
+    v = 1.0f;
+    if (p >= 1 && std::isdigit(static_cast<unsigned char>(axis_text[p - 1]))) {
+      v = static_cast<float>(axis_text[p - 1] - '0');
+      if (p >= 2 && axis_text[p - 2] == '-') v = -v;
+    } else if (p >= 1 && axis_text[p - 1] == '-') {
+      v = -1.0f;
+    }
+  }
+  M(i, letter - 'A' + 1) = v;
 }
 
 void CHECK_MATRICE(const calc_state::mat3<float>& M) {

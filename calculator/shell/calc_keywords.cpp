@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc_shell.h"
+#include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -21,6 +22,24 @@ namespace {
 
 std::string arg(int i) { return lsu::trim(cs::arg_string(i)); }
 bool begins(const std::string& word, std::string_view prefix) { return word.compare(0, prefix.size(), prefix) == 0; }
+
+// The lattice letter of the current space group, '?' while none is known. The
+// calculations rebuild the group record from its symbol only when they need it,
+// so the letter is taken from a record built here from the symbol.
+char current_group_lattice() {
+  namespace lcs = latx_crystallographic_symmetry;
+  if (!flag("SPGR")) return '?';
+  const std::string symbol = lsu::trim(cs::current_space_group_symbol);
+  std::string letter;
+  if (symbol.empty()) {
+    if (cs::current_space_group.SG_Num > 0) letter = lsu::trim(cs::current_space_group.Latt_Symb);
+  } else if (symbol[0] != '?') {
+    lcs::Space_Group_Type g;
+    lcs::Set_SpaceGroup(symbol, g);
+    if (!lcs::err_symm) letter = lsu::trim(g.Latt_Symb);
+  }
+  return letter.empty() ? '?' : letter[0];
+}
 
 void unknown_expert() {
   write_screen_and_log("");
@@ -150,24 +169,8 @@ void matrix_keyword() {
     }
   } else if (cs::nb_arg == 3) {
     cs::matrix_number = 0;
-    for (int i = 1; i <= 3; ++i) {
-      const std::string t = arg(i);
-      for (int c = 0; c < 3; ++c) {
-        const char letter = "ABC"[c];
-        const std::size_t p = t.find(letter);
-        float v = 0.0f;
-        if (p != std::string::npos) {
-          v = 1.0f;
-          if (p >= 1 && std::isdigit(static_cast<unsigned char>(t[p - 1]))) {
-            v = static_cast<float>(t[p - 1] - '0');
-            if (p >= 2 && t[p - 2] == '-') v = -v;
-          } else if (p >= 1 && t[p - 1] == '-') {
-            v = -1.0f;
-          }
-        }
-        cs::current_matrix(i, c + 1) = v;
-      }
-    }
+    for (int i = 1; i <= 3; ++i)
+      for (char letter : {'A', 'B', 'C'}) decode_abc_coefficient(arg(i), i, letter, cs::current_matrix);
   } else if (cs::nb_arg >= 9) {
     cs::matrix_number = 0;
     if (cs::arg_line.find('/') != std::string::npos) {
@@ -598,6 +601,11 @@ std::function<void()> data_keyword(const char* k) {
     flag(std::string(k) + "_PLOT") = cs::nb_arg > 0 && arg(1) == "PLOT";
   };
 }
+void search_best_group() {
+  cs::SG_search_get = true;
+  flag("SEARCH_SPGR") = true;
+}
+
 std::function<void()> expert_flag(const char* k, std::function<void()> then = {}) {
   return [k, then] {
     if (!cs::expert_mode && cs::current_keyword[0] != '&') return unknown_expert();
@@ -712,43 +720,64 @@ const std::vector<Group>& groups() {
          flag("SEARCH_EXTI") = true;
        }},
       {{"SEARCH_SPGR", "SEARCH_SPACE_GROUP", "SEARCH_GROUP", "CHECK_SPGR", "CHECK_SPACE_GROUP", "SGPICK"}, [] {
+         // The lattice of the current group says whether centred groups alone are searched.
+         const char lattice = current_group_lattice();
          cs::SG_search_all = cs::SG_search_non_P = true;
-         cs::SG_search_get = false;
-         const char lattice = lsu::adjustl(cs::data_SG_symbol + " ")[0];
          if (lattice == '?') cs::SG_search_centred_only = false;
          else if (lattice != 'P') cs::SG_search_centred_only = true;
-         for (int i = 1; i <= cs::nb_arg; ++i)
-           if (begins(arg(i), "GET")) cs::SG_search_get = true;
-         // The first lattice word decides.
-         for (int i = 1; i <= cs::nb_arg; ++i) {
-           const std::string w = arg(i);
-           if (w == "ALL") cs::SG_search_all = true, cs::SG_search_centred_only = false;
-           else if (w == "P") cs::SG_search_non_P = false, cs::SG_search_centred_only = false;
-           else if (w == "CENTERED" || w == "NOT_P" || w == "NO_P") cs::SG_search_centred_only = true, cs::SG_search_all = false;
-           else continue;
-           break;
+         cs::SG_search_get = false;
+         if (cs::nb_arg == 0) {
+           flag("SEARCH_SPGR") = true;
+           return;
          }
-         bool system_word = false;
-         for (int i = 1; i <= cs::nb_arg && !system_word; ++i) {
+         // The GET, crystal-system and lattice words, each the first of its kind (0: none).
+         int get_word = 0, system_word = 0, lattice_word = 0;
+         for (int i = 1; i <= cs::nb_arg && get_word == 0; ++i)
+           if (arg(i).size() >= 3 && begins(arg(i), "GET")) get_word = i;
+         if (get_word > 0) cs::SG_search_get = true;
+         for (int i = 1; i <= cs::nb_arg && system_word == 0; ++i) {
            const std::string w = arg(i);
            const char* s = begins(w, "TRIC") ? "TRIC" : (begins(w, "MONO") || w == "M") ? "MONO"
                          : (begins(w, "ORTHO") || w == "O") ? "ORTHO" : (begins(w, "TETRA") || w == "T") ? "TETRA"
                          : (begins(w, "TRIG") || begins(w, "RHOMB") || w == "R") ? "TRIG"
                          : (begins(w, "HEXA") || w == "H") ? "HEXA" : (begins(w, "CUB") || w == "C") ? "CUB" : nullptr;
-           if (s) cs::crystal_system_text = s, system_word = true;
+           if (s) cs::crystal_system_text = lsu::fit_width(s, 16), system_word = i;
          }
-         for (int i = 1; i <= cs::nb_arg; ++i) {
+         for (int i = 1; i <= cs::nb_arg && lattice_word == 0; ++i) {
+           const std::string w = arg(i);
+           if (w == "ALL") cs::SG_search_all = true, cs::SG_search_centred_only = false;
+           else if (w == "P") cs::SG_search_non_P = false, cs::SG_search_centred_only = false;
+           else if (w == "CENTERED" || w == "NOT_P" || w == "NO_P") cs::SG_search_centred_only = true, cs::SG_search_all = false;
+           else continue;
+           lattice_word = i;
+         }
+         // The numbers: I/sigma, then the threshold. The GET word is no number either, so
+         // that "GET 3 0.05" gives i_sig 3 rather than a threshold of 3.
+         if (get_word == 0 && system_word == 0 && lattice_word == 0) {
+           read_real(arg(1), cs::i_sig);
+           if (cs::nb_arg >= 2) read_real(arg(2), cs::threshold);
+         } else if (cs::nb_arg >= 2) {
+           const auto option_word = [&](int i) { return i == get_word || i == system_word || i == lattice_word; };
            float v = 0.0f;
-           if (read_real(arg(i), v)) {
-             cs::i_sig = v;
-             if (i < cs::nb_arg) read_real(arg(i + 1), cs::threshold);
-             break;
+           for (int i = 1; i <= cs::nb_arg; ++i)
+             if (!option_word(i) && read_real(arg(i), v)) {
+               cs::i_sig = v;
+               break;
+             }
+           if (cs::nb_arg >= 3) {
+             int read = 0;
+             for (int i = 1; i <= cs::nb_arg && read < 2; ++i) {
+               if (option_word(i)) continue;
+               if (!read_real(arg(i), v)) break;
+               (read++ == 0 ? cs::i_sig : cs::threshold) = v;
+             }
            }
          }
          flag("SEARCH_SPGR") = true;
        }},
-      {{"GSG", "SSG", "SGG"}, expert_flag("SEARCH_SPGR")},
-      {{"&GSG", "&SSG", "&SGG"}, set_flag("SEARCH_SPGR")},
+      // The search that makes the most probable group current; its other options are kept.
+      {{"GSG", "SSG", "SGG"}, expert_flag("SEARCH_SPGR", search_best_group)},
+      {{"&GSG", "&SSG", "&SGG"}, search_best_group},
       {{"SEARCH_MONO", "SEARCH_MONOCLINIC", "SEARCH_MONO_ANGLE", "SEARCH_MONOCLINIC_ANGLE", "GET_MONO",
         "GET_MONOCLINIC", "GET_MONO_ANGLE", "GET_MONOCLINIC_ANGLE"}, [] {
          if (cs::nb_arg >= 1) read_real(arg(1), cs::mono_delta_max);

@@ -1,5 +1,6 @@
 // The main program and its command line, the start menu, batch mode with its
 // fixed order of handlers, interactive mode and the interactive dispatcher.
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -71,6 +72,33 @@ void keys_on_line() {
   if (first) message("  ... unknown argument for keyword KEYS ...");
 }
 
+void check_CIF_input_file(std::string_view name) {
+  if (cs::debug_state.level_2) write_debug_trace(2, "check_CIF_input_file");
+  // An archive is named archive.cif, alone or at the end of a path.
+  const std::string n = lsu::l_case(lsu::trim(name));
+  const std::size_t separator = n.find_last_of("/\\");
+  const std::size_t start = separator != std::string::npos ? separator + 1
+                            : n.find(':') != std::string::npos ? n.find(':') + 1 : 0;
+  if (n.substr(start) == "archive.cif") flag("CREATE_CIF") = true;
+  if (!flag("CREATE_CIF")) return;
+  cs::create_CIF_PYMOL = false;
+  // The archive and results files with their header and author block; the
+  // results file alone where no module opens the archive.
+  if (!run_if_registered("open_archive_CIF_output")) run_if_registered("open_results_CIF");
+}
+
+std::string get_P4P_file_name() {
+  // The folder is listed directly, never through a command interpreter.
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    const std::string file = entry.path().filename().string();
+    if (entry.is_regular_file(error) && file.size() > 4 && lsu::l_case(file.substr(file.size() - 4)) == ".p4p")
+      found.push_back(file);
+  }
+  return found.size() == 1 ? found.front() : std::string();
+}
+
 void read_keywords_from_file(std::string name) {
   if (cs::debug_state.level_2) write_debug_trace(2, "read_keywords_from_file");
   cs::input_file_given = false;
@@ -111,6 +139,7 @@ void read_keywords_from_file(std::string name) {
     cs::PYMOL_CIF_file_name = last == std::string::npos ? name + "_pml" : name.substr(0, last) + "_pml" + name.substr(last);
   }
   if (extension == "ins" || extension == "res" || extension == "pcr" || extension == "cif") {
+    if (extension == "cif") check_CIF_input_file(cs::input_file_name);
     return run_handler("reading a structure file");
   }
   if (ru::open(cs::keyword_unit, cs::input_file_name, {.status = "old", .action = "read"}) != 0) {
@@ -131,8 +160,9 @@ void run_keywords() {
     write_screen_and_log(std::string(68, '%'));
   }
   auto f = [](const char* k) { return flag(k); };
-  // The CIF results file stays open while the keywords run, so that each
-  // calculation can add its items.
+  // A CIF to read that is an archive asks for the CIF output. The CIF results
+  // file stays open while the keywords run, so that each calculation can add its items.
+  if (f("READ_CIF")) check_CIF_input_file(cs::CIF_file_name);
   if (f("CREATE_CIF")) run_if_registered("open_results_CIF");
   struct Step {
     bool run;
@@ -247,9 +277,6 @@ void interactive_mode(std::string_view source) {
       write_screen_and_log(" ");
       write_screen_and_log(" > Enter keyword: ");
       read_keyboard_line(line);
-      // A typed line may be a shortcut of the settings file.
-      cs::input_line = line;
-      if (run_if_registered("expand_user_shortcut")) line = cs::input_line;
     } else if (ru::read_line(cs::keyword_unit, line) != 0) {
       break;
     }
@@ -265,6 +292,9 @@ void interactive_mode(std::string_view source) {
     }
     if (line == "END") break;
     if (line == "00" || line == "QQ" || line == "XX") write_end_messages_and_stop();
+    // The first word may be a shortcut of the settings file for a whole command.
+    cs::input_line = line;
+    if (run_if_registered("expand_user_shortcut")) line = lsu::u_case(lsu::trim(cs::input_line));
     cs::current_keyword = lsu::fit_width(line.substr(0, line.find_first_of(" ,")), 32);
     cs::unknown_keyword = cs::unknown_CFL_keyword = false;
     write_screen_and_log("");

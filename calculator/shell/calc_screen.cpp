@@ -32,6 +32,12 @@ void write_screen_and_log(std::string_view text) {
   }
 }
 
+void write_screen_and_log_unchecked(std::string_view text) {
+  const std::string line = lsu::is_blank(text) ? std::string(" ") : std::string(text);
+  std::cout << "  " << line << '\n';
+  if (ru::unit_opened(cs::log_unit)) ru::write_line(cs::log_unit, "  " + line);
+}
+
 int read_keyboard_line(std::string& text) {
   std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
   std::string line;
@@ -146,16 +152,33 @@ std::string replace_plain(std::string result, std::string_view search, std::stri
   }
 }
 
-}  // namespace
-
-std::string replace_char_by_string(std::string_view text, std::string_view search, std::string_view replacement) {
+// A replacement that would find its own output again goes through a marker:
+// the first character of the search text becomes the marker, then each marker
+// the replacement.
+std::string replace_through_marker(std::string_view text, std::string_view search, std::string_view replacement,
+                                   char marker) {
   const std::string trimmed = lsu::trim(replacement);
   bool overlap = false;
   for (char c : trimmed) overlap = overlap || search.find(c) != std::string_view::npos;
   if (!overlap) return replace_plain(std::string(text), search, replacement, text.size());
-  const char marker = text.find('/') == std::string_view::npos ? '/' : '!';
   std::string marked = replace_plain(std::string(text), search.substr(0, 1), std::string(1, marker), text.size());
   return replace_plain(marked, std::string(1, marker), replacement, text.size());
+}
+
+}  // namespace
+
+std::string replace_char_by_string(std::string_view text, std::string_view search, std::string_view replacement) {
+  // The marker is a character the text does not hold; with both "/" and "!" in
+  // the text, the character of code 0.
+  const char marker = text.find('/') == std::string_view::npos   ? '/'
+                      : text.find('!') == std::string_view::npos ? '!'
+                                                                 : '\0';
+  return replace_through_marker(text, search, replacement, marker);
+}
+
+std::string replace_char_by_string_marker(std::string_view text, std::string_view search,
+                                          std::string_view replacement) {
+  return replace_through_marker(text, search, replacement, '\0');
 }
 
 std::string remove_quotes(std::string_view text) {
@@ -348,6 +371,9 @@ void init_global_defaults() {
   cs::i_sig = 3.0f;
   cs::threshold = 0.03f;
   cs::crystal_system_text = "?";
+  cs::data_SG_symbol = "?";
+  cs::SG_search_get = cs::SG_search_all = cs::SG_search_centred_only = false;
+  cs::SG_search_non_P = true;
   cs::shell_count = cs::sort_count = 0;
   cs::hkl_generation = {};
   cs::distance_requests.count = cs::difference_requests.count = 0;

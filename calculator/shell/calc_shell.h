@@ -15,6 +15,8 @@ namespace calc_shell {
 
 // One line to the screen and to the log channel, both as two blanks and the line.
 void write_screen_and_log(std::string_view text);
+// The same, without the check that the log line was written.
+void write_screen_and_log_unchecked(std::string_view text);
 // A line read from the keyboard, repeated until it is not blank; its trimmed length.
 // At the end of the keyboard input the program ends.
 int read_keyboard_line(std::string& text);
@@ -35,6 +37,8 @@ std::string remove_substring(std::string_view text, std::string_view sub);
 std::string clear_if_contains(std::string_view text, std::string_view sub);
 std::string replace_string(std::string_view text, std::string_view old_text, std::string_view new_text);
 std::string replace_char_by_string(std::string_view text, std::string_view search, std::string_view replacement);
+// As replace_char_by_string, always with the character of code 0 as its marker.
+std::string replace_char_by_string_marker(std::string_view text, std::string_view search, std::string_view replacement);
 std::string remove_quotes(std::string_view text);
 bool is_yes_answer(std::string_view text);
 bool is_no_answer(std::string_view text);
@@ -66,6 +70,9 @@ void set_crystal_system(std::string_view word);
 bool expand_label_range(int& generated);
 void make_format_text(std::string& text);
 void split_argument_words(std::string_view text, int n);
+// The kind of cell file a name's extension (from its first ".") names, or -1:
+// .P4P, .M50, .CIF or .CIF_OD, .INS or .RES, .X, .RMAT, .RED, compared in upper case.
+int cell_file_kind(std::string_view name);
 
 // ---------------------------------------------------------------- decoders
 
@@ -76,6 +83,9 @@ void DECODE_CHEM_STRING(std::string& text, int& nb_words);
 void INSERT_BLANK(std::string& text, int& nb_words);
 void build_formula_string();
 void CHECK_MATRICE(const calc_state::mat3<float>& M);
+// Element (i, column of the letter A, B or C) of M: the signed coefficient of
+// that letter in the axis text (-C gives -1, 2A gives 2), 0 when it is absent.
+void decode_abc_coefficient(std::string_view axis_text, int i, char letter, calc_state::mat3<float>& M);
 // Fills the fraction table (35 fractions, their negatives and values).
 void set_fractions_table();
 // A number read from a word in free format; false when the word is not one.
@@ -94,6 +104,11 @@ bool& flag(const std::string& k);
 // ---------------------------------------------------- modes and dispatcher
 
 void read_keywords_from_file(std::string name);
+// A CIF named archive.cif (alone or at the end of a path) asks for the CIF
+// output; with it asked for, the archive and results files are opened.
+void check_CIF_input_file(std::string_view name);
+// The single .p4p file of the current folder; empty when it holds none or several.
+std::string get_P4P_file_name();
 void run_keywords();
 void keys_on_line();
 void interactive_mode(std::string_view source);

@@ -156,11 +156,13 @@ inline Cell_Record current_cell;
 inline bool cell_esd_known = false, ub_matrix_known = false;
 // The kind of file the CFL keyword CELL took the cell from: one flag per kind
 // (P4P, M50, CIF, INS/RES, X, RMAT, RED), whether a file was read at all, and
-// the file name given for that kind.
+// the file name given for that kind. The reader says whether the line goes
+// on (the cell echoed and known) or stops (a P4P or M50 file it could not read).
 enum Cell_File_Kind { cell_P4P, cell_M50, cell_CIF, cell_INS, cell_X, cell_RMAT, cell_RED, cell_file_kinds };
 struct Cell_Source {
   std::array<bool, cell_file_kinds> kind{};
   bool from_file = false;
+  bool reader_went_on = false;
 };
 inline Cell_Source cell_source;
 inline std::array<std::string, cell_file_kinds> cell_source_file;

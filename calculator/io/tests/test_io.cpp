@@ -402,6 +402,76 @@ TEST_F(Io_Test, CellsOfOtherProgramsFiles) {
 
 namespace {
 
+// A CELL line naming a file: the reader of the recorded kind fills the cell;
+// a P4P or M50 file it can't read stops the line (no echo, no cell), the other
+// kinds go on with the cell held.
+TEST_F(Io_Test, CellLineReadsTheFileItNames) {
+  struct Case {
+    const char* line;
+    const char* file;  // nullptr: no file on disk
+    const char* text;
+    float a;  // < 0: no cell known after the line
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"CELL A.M50", "a.m50", "cell 5.1 6.2 7.3 90 100 90\n", 5.1f, nullptr},
+      {"CELL BAD.M50", "bad.m50", "nothing here\n", -1.0f, "   >>> Problem reading M50 file <<<"},
+      {"CELL MISSING.P4P", nullptr, "", -1.0f, nullptr},
+      {"CELL A.P4P", "a.p4p", "CELL   10.1234  11.2345  12.3456  90.000 103.451  90.000  1371.5\n", 10.1234f, nullptr},
+      {"CELL BAD.X", "bad.x", "nothing\n", 0.0f, "   >>> Problem reading DENZO .x file"},
+      {"CELL A.RMAT", "a.rmat", "CELL 1 2 3 90 90 90\n", 1.0f, nullptr},
+      {"CELL BAD.RMAT", "bad.rmat", "cell 1 2 3 90 90 90\n", 0.0f, "   >>> Problem reading DIRAX .rmat file"},
+      {"CELL A.RED", "a.red", "CELL 3 4 5 90 91 90\n", 3.0f, nullptr},
+      {"CELL BAD.RED", "bad.red", "\n", 0.0f, "   >>> Problem reading CORRINTA .red file"},
+      {"CELL PBSO4.CIF", "pbso4.cif", nullptr, 8.48f, nullptr},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.file && c.text) std::ofstream(c.file) << c.text;
+    testing::internal::CaptureStdout();
+    calc_shell::IDENTIFICATION_CFL_KEYWORDS(c.line);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(flag("CELL"), c.a >= 0.0f) << c.line << "\n" << out;
+    EXPECT_EQ(out.find("  > CELL PARAMETERS: ") != std::string::npos, c.a >= 0.0f) << c.line << "\n" << out;
+    if (c.a >= 0.0f) {
+      EXPECT_FLOAT_EQ(cs::current_cell.par[0], c.a) << c.line;
+    }
+    if (c.problem) {
+      EXPECT_NE(out.find(c.problem), std::string::npos) << c.line << "\n" << out;
+    }
+  }
+
+  // The recorded kind chooses the reader, whatever the name's extension; the
+  // extension of the CELL word serves when no kind was recorded.
+  struct Recorded {
+    int kind;  // -1: none recorded
+    const char* recorded_name;
+    const char* word;
+    float a;
+  };
+  const Recorded recorded[] = {
+      {cs::cell_M50, "cell.txt", "OTHER.RMAT", 5.1f},
+      {cs::cell_RMAT, "cell.x", "OTHER.M50", 1.0f},
+      {-1, "", "REAL.X", 10.0f},
+      {-1, "", "CELL.TXT", 0.0f},
+  };
+  for (const Recorded& r : recorded) {
+    SetUp();
+    std::ofstream("cell.txt") << "cell 5.1 6.2 7.3 90 100 90\n";
+    std::ofstream("cell.x") << "CELL 1 2 3 90 90 90\n";
+    std::ofstream("real.x") << "unit cell 10 11 12 90 90 120\n";
+    if (r.kind >= 0) {
+      cs::cell_source.kind[std::size_t(r.kind)] = cs::cell_source.from_file = true;
+      cs::cell_source_file[std::size_t(r.kind)] = r.recorded_name;
+    }
+    cs::cfl_arg_string(1) = r.word;
+    testing::internal::CaptureStdout();
+    calc_shell::run_handler("reading the cell from a file");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FLOAT_EQ(cs::current_cell.par[0], r.a) << r.word << "\n" << out;
+  }
+}
+
 TEST_F(Io_Test, TidyOutputAndFacesFiles) {
   struct Case {
     const char* group;

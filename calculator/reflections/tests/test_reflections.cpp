@@ -414,6 +414,70 @@ TEST(Absences, SpaceGroupCheckFindsP21cFromItsAbsences) {
   EXPECT_NE(listing([] { cr::search_SPGR("out"); }).find("triclinic case"), std::string::npos);
 }
 
+// The typed line sets the search from the current group's lattice: a primitive
+// group lets the check find P 21/c; a centred one keeps to centred groups, none
+// of which survives the h+k odd reflections of a P 21/c file. The lattice letter
+// of the data file stays as it was read ("?" here) in both runs.
+TEST(Absences, TypedSpaceGroupCheckFollowsTheCurrentLattice) {
+  suite_testing::in_scratch_dir here;
+  fresh(monoclinic, "P 1 21/c 1");
+  cr::register_reflection_handlers();
+  read("p21c.hkl", generated(0.6f, true, [](int, int, int) { return true; }));
+  struct Run {
+    const char* group;
+    bool centred_only;
+    const char* found;
+  };
+  const Run runs[] = {{"P 1", false, "   => MOST PROBABLE SPACE GROUP: P 1 21/c 1"},
+                      {"C 1 2/c 1", true, "   => NO SPACE GROUP FOUND !!"}};
+  for (const Run& r : runs) {
+    set_group(r.group);
+    cs::SG_search_centred_only = false;
+    const std::string out = listing([] {
+      sh::identification_keywords("SEARCH_SPGR MONO GET");
+      sh::run_keyword_interactive("SEARCH_SPGR");
+    });
+    EXPECT_EQ(cs::data_SG_symbol, "?");
+    EXPECT_EQ(cs::SG_search_centred_only, r.centred_only) << r.group;
+    EXPECT_NE(out.find(r.found), std::string::npos) << r.group << "\n" << out;
+  }
+  EXPECT_EQ(lsu_trim(cs::current_space_group_symbol), "?");
+}
+
+// A reflection file typed after a crystal system was given to the search makes
+// a group of that system current and counts the reflections that agree with it.
+TEST(Absences, TypedFileAfterACrystalSystemTakesItsGroup) {
+  suite_testing::in_scratch_dir here;
+  fresh(monoclinic, "P 1 21/c 1");
+  cr::register_reflection_handlers();
+  write_shelx("p21c.hkl", generated(0.6f, true, [](int, int, int) { return true; }));
+  std::string out = listing([] {
+    sh::identification_keywords("SEARCH_SPGR MONO");
+    sh::run_keyword_interactive("FILE");
+  });
+  EXPECT_EQ(lsu_trim(cs::current_space_group_symbol), "P 2");
+  EXPECT_EQ(cs::current_space_group.SG_Num, 3);
+  EXPECT_NE(out.find("  Reflections in agreement with P 2 space group:"), std::string::npos) << out;
+  EXPECT_NE(out.find("  >> Systematic absence violations:               0"), std::string::npos) << out;
+}
+
+// The reflection-file step of a batch run ends with the obverse/reverse twin
+// file when OBV_REV was read, before the count of the reflections that agree
+// with the space group.
+TEST(Absences, BatchReflectionStepWritesTheTwinFile) {
+  suite_testing::in_scratch_dir here;
+  fresh({5.0f, 5.0f, 14.0f, 90, 90, 120}, "R -3");
+  calc_calcs::register_calcs_handlers();
+  cr::register_reflection_handlers();
+  write_shelx("rh.hkl", generated(0.4f, false, [](int, int, int) { return true; }));
+  const std::string out = listing([] {
+    sh::identification_keywords("OBV_REV");
+    sh::run_handler("READ_AND_SORT_HKL");
+  });
+  EXPECT_TRUE(std::filesystem::exists("rh_hklf5.hkl")) << out;
+  EXPECT_LT(out.find("rh_hklf5"), out.find("  Reflections in agreement with")) << out;
+}
+
 // ------------------------------------------------------------ searches
 
 TEST(Searches, GivenReflectionsEquivalentsAndPatterns) {

@@ -209,6 +209,13 @@ TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
   EXPECT_EQ(cs::current_matrix(1, 3), -1.0f);
   EXPECT_EQ(cs::current_matrix(3, 1), 1.0f);
   EXPECT_FLOAT_EQ(cs::matrix_determinant, 1.0f);
+  // Signed and one-digit coefficients of the axis letters.
+  sh::identification_keywords("MAT A-B A+B -2C");
+  const float rows[3][3] = {{1, -1, 0}, {1, 1, 0}, {0, 0, -2}};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(cs::current_matrix(i, j), rows[i - 1][j - 1]) << i << j;
+  EXPECT_FLOAT_EQ(cs::matrix_determinant, -4.0f);
+  sh::identification_keywords("MAT -C B A");
   cs::current_matrix(3, 3) = 0.9995f;
   cs::current_matrix(1, 1) = 1, cs::current_matrix(1, 3) = 0, cs::current_matrix(3, 1) = 0, cs::current_matrix(2, 2) = 1;
   sh::CHECK_MATRICE(cs::current_matrix);
@@ -292,6 +299,169 @@ TEST(Shell, WinGXStructureNameFromItsSettingsFile) {
   sh::get_WinGX_structure_name(name, folder);
   EXPECT_EQ(name, "?");
   if (old) setenv("WINGXDIR", saved.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The text surgery, answers, character classes and folder names of the shell's
+// utilities, on the cases they are defined by.
+TEST(Shell, TextAnswerAndFolderUtilities) {
+  namespace lsu = latx_string_utilities;
+  EXPECT_EQ(lsu::trim(sh::remove_substring("'P 21/c'  ", "'")), "P 21/c");
+  EXPECT_EQ(sh::remove_quotes("'(3I4,2F8.2)'"), lsu::fit_width("(3I4,2F8.2)", 32));
+  EXPECT_EQ(sh::remove_quotes("(3I4)"), lsu::fit_width("(3I4)", 32));
+  EXPECT_EQ(sh::remove_quotes(""), lsu::fit_width("()", 32));
+  struct Replacement {
+    const char* text;
+    const char* search;
+    const char* replacement;
+    const char* result;
+  };
+  const Replacement replacements[] = {
+      {"a_b_c           ", "_", " ", "a b c           "},
+      {"banana          ", "a", "aa", "baanaanaa       "},  // through the marker
+      {"a/b     ", "a", "aa", "aa/b    "},                  // the text's own "/" kept
+      {"a/!b    ", "a", "aa", "aa/!b   "},                  // and its "!" too
+  };
+  for (const Replacement& r : replacements) {
+    EXPECT_EQ(sh::replace_char_by_string(r.text, r.search, r.replacement), r.result) << r.text;
+    EXPECT_EQ(sh::replace_char_by_string_marker(r.text, r.search, r.replacement), r.result) << r.text;
+  }
+  for (const char* yes : {"Yes", "y", "1"}) EXPECT_TRUE(sh::is_yes_answer(yes) && !sh::is_no_answer(yes)) << yes;
+  for (const char* no : {"No", "no", "0"}) EXPECT_TRUE(sh::is_no_answer(no) && !sh::is_yes_answer(no)) << no;
+  EXPECT_FALSE(sh::is_yes_answer(" ") || sh::is_no_answer(" ") || sh::is_yes_answer(""));
+  EXPECT_TRUE(sh::is_multiple(0, 2) && sh::is_multiple(-4, 2) && !sh::is_multiple(3, 2));
+  EXPECT_EQ(sh::sign_of(-0.0f), 1.0f);
+  EXPECT_EQ(sh::sign_of_integer(-3), -1.0f);
+  struct Character {
+    char c;
+    bool alpha, numeric;
+  };
+  for (const Character& c : {Character{'_', true, false}, {'\\', true, false}, {'q', true, false}, {'.', false, true},
+                             {'-', false, true}, {'7', false, true}, {' ', false, false}, {'+', false, false}}) {
+    bool alpha = !c.alpha, numeric = !c.numeric;
+    sh::init_alphabet_tables(c.c, alpha, numeric);
+    EXPECT_EQ(alpha, c.alpha) << c.c;
+    EXPECT_EQ(numeric, c.numeric) << c.c;
+  }
+  struct Path {
+    const char* path;
+    const char* job;
+    const char* folder_a;
+    const char* folder_b;
+  };
+  for (const Path& p : {Path{"C:\\data\\abc_123", "abc", "?", "?"}, {"C:\\data\\abc", "job", "?", "?"},
+                        {"abc_123", "job", "?", "?"}, {"C:\\a\\b\\c", "job", "a", "?"}, {"C:\\a\\b\\c\\d", "job", "b", "a"}}) {
+    std::string job, a, b;
+    sh::get_job_from_folder_name(p.path, job);
+    sh::split_folder_path(p.path, a, b);
+    EXPECT_EQ(lsu::trim(job), p.job) << p.path;
+    EXPECT_EQ(lsu::trim(a), p.folder_a) << p.path;
+    EXPECT_EQ(lsu::trim(b), p.folder_b) << p.path;
+  }
+  // A missing file is reported only in mode "out".
+  std::string name = "no_such_file.hkl";
+  bool exists = true;
+  testing::internal::CaptureStdout();
+  sh::check_file_exist(name, exists, "in");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(exists);
+  testing::internal::CaptureStdout();
+  sh::check_file_exist(name, exists, "out");
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(" >>> no_such_file.hkl does not exist !"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A CIF named archive.cif, alone or at the end of a path, asks for the CIF
+// output and opens its files; any other CIF leaves the request as it was.
+TEST(Shell, ArchiveCifAsksForTheCifOutput) {
+  static int openings;
+  const sh::Calc_Handler previous = sh::registered_handler("open_archive_CIF_output");
+  sh::register_handler("open_archive_CIF_output", [] { ++openings; });
+  const std::pair<const char*, bool> names[] = {{"archive.cif", true},          {"C:\\data\\ARCHIVE.CIF", true},
+                                                {"/home/x/archive.cif", true},  {"d:archive.cif", true},
+                                                {"my_archive.cif", false},      {"archive.cif.old", false}};
+  for (const auto& [name, archive] : names) {
+    fresh();
+    openings = 0;
+    cs::create_CIF_PYMOL = true;
+    sh::check_CIF_input_file(name);
+    EXPECT_EQ(sh::flag("CREATE_CIF"), archive) << name;
+    EXPECT_EQ(cs::create_CIF_PYMOL, !archive) << name;
+    EXPECT_EQ(openings, archive ? 1 : 0) << name;
+  }
+  // Asked for already: any CIF opens the output.
+  fresh();
+  openings = 0;
+  sh::flag("CREATE_CIF") = true;
+  sh::check_CIF_input_file("pbso4.cif");
+  EXPECT_EQ(openings, 1);
+  sh::register_handler("open_archive_CIF_output", previous);
+}
+
+// The .p4p file of the folder is named only when it is the only one.
+TEST(Shell, SingleP4PFileOfTheFolder) {
+  suite_testing::in_scratch_dir scratch;
+  std::ofstream("notes.txt") << "x\n";
+  EXPECT_EQ(sh::get_P4P_file_name(), "");
+  std::ofstream("run.P4P") << "CELL 1 1 1 90 90 90\n";
+  EXPECT_EQ(sh::get_P4P_file_name(), "run.P4P");
+  std::ofstream("other.p4p") << "CELL 1 1 1 90 90 90\n";
+  EXPECT_EQ(sh::get_P4P_file_name(), "");
+  EXPECT_FALSE(std::filesystem::exists("p4p.lst"));
+}
+
+}  // namespace
+
+namespace {
+
+// The interactive loop: remarks and comment lines skipped, the exit words
+// tested before any shortcut, a shortcut standing for a whole command, in a
+// .cfl file as at the keyboard, and END closing the input.
+TEST(Shell, InteractiveLoopLinesShortcutsAndEnd) {
+  const sh::Calc_Handler previous = sh::registered_handler("expand_user_shortcut");
+  sh::register_handler("expand_user_shortcut", [] {
+    const std::string word = latx_string_utilities::u_case(latx_string_utilities::trim(cs::input_line));
+    if (word == "C" || word.rfind("C ", 0) == 0) cs::input_line = "cell 4 5 6";
+    if (word == "X") cs::input_line = "cell 9 9 9";
+  });
+  suite_testing::in_scratch_dir here;
+  struct Run {
+    const char* lines;
+    float a, c;
+  };
+  const Run runs[] = {
+      {"! a remark\n# another\nCELL 3 4 5 ! b and c\nexit\nCELL 7\n", 3.0f, 5.0f},
+      {"c\nx\nCELL 7\n", 4.0f, 6.0f},          // "x" ends the input before any shortcut
+      {"c 1 2 3\nSTOPPED\nCELL 7\n", 4.0f, 6.0f},  // the rest of a shortcut line is dropped
+      {"CELL 2\nENDX\nEND\nCELL 7\n", 2.0f, 2.0f},  // ENDX is a command, END the end
+  };
+  for (const Run& r : runs) {
+    for (const bool keyboard : {true, false}) {
+      fresh();
+      testing::internal::CaptureStdout();
+      std::istringstream typed(r.lines);
+      if (keyboard) {
+        cs::keyboard = &typed;
+        cs::keyboard_input = true;
+        sh::interactive_mode("keyboard");
+        cs::keyboard = nullptr;
+      } else {
+        std::ofstream("run.cfl") << r.lines;
+        runtime_units::open(cs::keyword_unit, "run.cfl", {.status = "old"});
+        sh::interactive_mode("file");
+      }
+      testing::internal::GetCapturedStdout();
+      EXPECT_FLOAT_EQ(cs::current_cell.par[0], r.a) << r.lines << keyboard;
+      EXPECT_FLOAT_EQ(cs::current_cell.par[2], r.c) << r.lines << keyboard;
+    }
+  }
+  sh::register_handler("expand_user_shortcut", previous);
 }
 
 }  // namespace

@@ -86,6 +86,67 @@ TEST(ShellKeywords, ReflectionClassesAndSearches) {
   });
 }
 
+// The space-group search: the lattice of the current group (not the letter of
+// a data file) decides whether only centred groups are searched, and the words
+// of the line give the options and the two numbers.
+TEST(ShellKeywords, SpaceGroupSearchOptions) {
+  struct Typed {
+    const char* group;  // the current space group, "" for none
+    const char* data;   // the lattice letter found in a data file
+    const char* line;
+    bool centred_only, non_P, all, get;
+    float i_sig, threshold;
+    const char* system;
+  };
+  const Typed cases[] = {
+      {"I 4/m", "?", "SEARCH_SPGR", true, true, true, false, 3.0f, 0.03f, "?"},
+      {"", "I", "SEARCH_SPGR", false, true, true, false, 3.0f, 0.03f, "?"},
+      {"F m -3 m", "P", "SGPICK CUB", true, true, true, false, 3.0f, 0.03f, "CUB"},
+      {"P 21/c", "C", "CHECK_SPGR", false, true, true, false, 3.0f, 0.03f, "?"},
+      {"I 4/m", "?", "SEARCH_SPGR P", false, false, true, false, 3.0f, 0.03f, "?"},
+      {"", "?", "SEARCH_SPGR NO_P", true, true, false, false, 3.0f, 0.03f, "?"},
+      {"", "?", "SEARCH_SPGR M GET ALL 2.5", false, true, true, true, 2.5f, 0.03f, "MONO"},
+      {"", "?", "SEARCH_SPGR 3 0.05", false, true, true, false, 3.0f, 0.05f, "?"},
+      {"", "?", "SEARCH_SPGR 2 X", false, true, true, false, 2.0f, 0.03f, "?"},
+      {"", "?", "SEARCH_SPGR TETRA 2 0.1", false, true, true, false, 2.0f, 0.1f, "TETRA"},
+      {"", "?", "SEARCH_SPGR TETRA 2.5", false, true, true, false, 2.5f, 0.03f, "TETRA"},
+      {"", "?", "SEARCH_SPGR HEXAGONAL CENTERED 4 0.2", true, true, false, false, 4.0f, 0.2f, "HEXA"},
+      // The GET word is not read as a number.
+      {"", "?", "SEARCH_SPGR GET 2 0.1", false, true, true, true, 2.0f, 0.1f, "?"},
+      {"", "?", "SEARCH_SPGR O GET 4 0.2", false, true, true, true, 4.0f, 0.2f, "ORTHO"},
+  };
+  for (const Typed& t : cases) {
+    fresh();
+    if (*t.group) {
+      cs::current_space_group_symbol = t.group;
+      sh::flag("SPGR") = true;
+    }
+    cs::data_SG_symbol = t.data;
+    parse({t.line});
+    EXPECT_TRUE(sh::flag("SEARCH_SPGR")) << t.line;
+    EXPECT_EQ(cs::SG_search_centred_only, t.centred_only) << t.group << " " << t.line;
+    EXPECT_EQ(cs::SG_search_non_P, t.non_P) << t.line;
+    EXPECT_EQ(cs::SG_search_all, t.all) << t.line;
+    EXPECT_EQ(cs::SG_search_get, t.get) << t.line;
+    EXPECT_FLOAT_EQ(cs::i_sig, t.i_sig) << t.line;
+    EXPECT_FLOAT_EQ(cs::threshold, t.threshold) << t.line;
+    EXPECT_EQ(lsu::trim(cs::crystal_system_text), t.system) << t.line;
+  }
+  // A primitive group leaves the centred choice of the line before; GSG only asks for the best group.
+  fresh();
+  cs::current_space_group_symbol = "P 21/c";
+  sh::flag("SPGR") = true;
+  parse({"SEARCH_SPGR CENTERED", "SEARCH_SPGR", "&GSG"});
+  EXPECT_TRUE(cs::SG_search_centred_only);
+  EXPECT_TRUE(cs::SG_search_get);
+  // The plain form is an expert keyword.
+  fresh();
+  EXPECT_NE(parse({"GSG"}).find(" > Unknown GSG keyword !"), std::string::npos);
+  EXPECT_FALSE(cs::SG_search_get || sh::flag("SEARCH_SPGR"));
+  parse({"EXPERT", "SGG"});
+  EXPECT_TRUE(cs::SG_search_get && sh::flag("SEARCH_SPGR"));
+}
+
 TEST(ShellKeywords, UserMatricesOfTheSettings) {
   auto with_two = [] {
     cs::user_matrix_count = 2;
