@@ -83,7 +83,7 @@ void Fft_Flat_Array(std::span<cmpl_sp> array, std::span<const int> shape,
     // when their slab fits the cache.
     if (k + 1 < list.size() && list[k + 1] == d + 1 && n >= 2 && shape[d] >= 2 &&
         static_cast<std::int64_t>(nspan) * shape[d] <= internal::pair_slab_values &&
-        internal::transform_line_pairs(array.data(), nspan / n, n, shape[d], ntotal / (nspan * shape[d]),
+        internal::transform_line_pairs(array.data(), array.data(), nspan / n, n, shape[d], ntotal / (nspan * shape[d]),
                                        inv ? 1 : -1, scale)) {
       scale = 1.0f;
       report = 0;

@@ -36,8 +36,8 @@ bool transform_lines(cmpl_sp* data, std::ptrdiff_t inner, int n, std::ptrdiff_t 
 // a megabyte in single-precision complex values).
 inline constexpr std::ptrdiff_t pair_slab_values = 32768;
 
-bool transform_line_pairs(cmpl_sp* data, std::ptrdiff_t inner, int n_a, int n_b, std::ptrdiff_t outer, int sign,
-                          float scale) noexcept;
+bool transform_line_pairs(const cmpl_sp* source, cmpl_sp* data, std::ptrdiff_t inner, int n_a, int n_b,
+                          std::ptrdiff_t outer, int sign, float scale) noexcept;
 
 }  // namespace latx_fft::internal
 

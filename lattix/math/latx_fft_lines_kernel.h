@@ -143,7 +143,7 @@ inline void rotate(lane_vector& re, lane_vector& im, const lane_vector& c, const
 }
 
 // The four-point transform of (x0, x1, x2, x3), sg the sign of the kernel in every lane.
-inline void dft4(const lane_vector* xr, const lane_vector* xi, lane_vector* yr, lane_vector* yi,
+__attribute__((always_inline)) inline void dft4(const lane_vector* xr, const lane_vector* xi, lane_vector* yr, lane_vector* yi,
                  const lane_vector& sg) {
   const lane_vector t0r = xr[0] + xr[2], t0i = xi[0] + xi[2];
   const lane_vector t1r = xr[0] - xr[2], t1i = xi[0] - xi[2];
@@ -160,22 +160,49 @@ inline void dft4(const lane_vector* xr, const lane_vector* xi, lane_vector* yr, 
   yi[3] = t1i - t3i;
 }
 
+// The eight-point transform of x, sg the sign of the kernel in every lane:
+// the even and odd points apart, the odd ones turned by exp(sign 2 pi i q / 8).
+__attribute__((always_inline)) inline void dft8(const lane_vector* xr, const lane_vector* xi, lane_vector* yr, lane_vector* yi,
+                 const lane_vector& sg) {
+  const lane_vector root_half = broadcast(0.707106781186547524f);
+  const lane_vector er_in[4] = {xr[0], xr[2], xr[4], xr[6]}, ei_in[4] = {xi[0], xi[2], xi[4], xi[6]};
+  const lane_vector or_in[4] = {xr[1], xr[3], xr[5], xr[7]}, oi_in[4] = {xi[1], xi[3], xi[5], xi[7]};
+  lane_vector er[4], ei[4], odr[4], odi[4];
+  dft4(er_in, ei_in, er, ei, sg);
+  dft4(or_in, oi_in, odr, odi, sg);
+  const lane_vector x1 = odr[1], y1 = odi[1];
+  odr[1] = (x1 - y1 * sg) * root_half;
+  odi[1] = (y1 + x1 * sg) * root_half;
+  const lane_vector x2 = odr[2];
+  odr[2] = -(odi[2] * sg);
+  odi[2] = x2 * sg;
+  const lane_vector x3 = odr[3], y3 = odi[3];
+  odr[3] = -(x3 + y3 * sg) * root_half;
+  odi[3] = (x3 * sg - y3) * root_half;
+  #pragma GCC unroll 16
+  for (int q = 0; q < 4; ++q) {
+    yr[q] = er[q] + odr[q];
+    yi[q] = ei[q] + odi[q];
+    yr[q + 4] = er[q] - odr[q];
+    yi[q + 4] = ei[q] - odi[q];
+  }
+}
+
 // One pass of radix p from in to out.
 template <int P, class Load, class Store>
 void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int sign) {
-  const int span = pass.span;
-  const int stride = n / P;
+  const index_t span = pass.span;
+  const index_t stride = n / P;
   const lane_vector sg = broadcast(static_cast<float>(sign));
   [[maybe_unused]] const lane_vector half = broadcast(0.5f);
-  [[maybe_unused]] const lane_vector root_half = broadcast(0.707106781186547524f);
   [[maybe_unused]] const lane_vector sg_half_root3 = broadcast(sign * 0.866025403784438647f);
   [[maybe_unused]] const lane_vector c1 = broadcast(static_cast<float>(std::cos(2.0 * std::numbers::pi / 5.0)));
   [[maybe_unused]] const lane_vector c2 = broadcast(static_cast<float>(std::cos(4.0 * std::numbers::pi / 5.0)));
   [[maybe_unused]] const lane_vector s1 = broadcast(sign * static_cast<float>(std::sin(2.0 * std::numbers::pi / 5.0)));
   [[maybe_unused]] const lane_vector s2 = broadcast(sign * static_cast<float>(std::sin(4.0 * std::numbers::pi / 5.0)));
-  for (int g = 0; g < stride / span; ++g)
-    for (int k = 0; k < span; ++k) {
-      const int j = g * span + k;
+  for (index_t g = 0; g < stride / span; ++g)
+    for (index_t k = 0; k < span; ++k) {
+      const index_t j = g * span + k;
       lane_vector ar[P], ai[P];
       #pragma GCC unroll 16
       for (int r = 0; r < P; ++r) {
@@ -196,28 +223,7 @@ void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int si
       } else if constexpr (P == 4) {
         dft4(ar, ai, br, bi, sg);
       } else if constexpr (P == 8) {
-        // Even and odd points apart, the odd ones turned by exp(sign 2 pi i q / 8).
-        const lane_vector er_in[4] = {ar[0], ar[2], ar[4], ar[6]}, ei_in[4] = {ai[0], ai[2], ai[4], ai[6]};
-        const lane_vector or_in[4] = {ar[1], ar[3], ar[5], ar[7]}, oi_in[4] = {ai[1], ai[3], ai[5], ai[7]};
-        lane_vector er[4], ei[4], odr[4], odi[4];
-        dft4(er_in, ei_in, er, ei, sg);
-        dft4(or_in, oi_in, odr, odi, sg);
-        const lane_vector x1 = odr[1], y1 = odi[1];
-        odr[1] = (x1 - y1 * sg) * root_half;
-        odi[1] = (y1 + x1 * sg) * root_half;
-        const lane_vector x2 = odr[2];
-        odr[2] = -(odi[2] * sg);
-        odi[2] = x2 * sg;
-        const lane_vector x3 = odr[3], y3 = odi[3];
-        odr[3] = -(x3 + y3 * sg) * root_half;
-        odi[3] = (x3 * sg - y3) * root_half;
-        #pragma GCC unroll 16
-        for (int q = 0; q < 4; ++q) {
-          br[q] = er[q] + odr[q];
-          bi[q] = ei[q] + odi[q];
-          br[q + 4] = er[q] - odr[q];
-          bi[q + 4] = ei[q] - odi[q];
-        }
+        dft8(ar, ai, br, bi, sg);
       } else if constexpr (P == 3) {
         const lane_vector sr = ar[1] + ar[2], si = ai[1] + ai[2];
         const lane_vector tr = ar[0] - sr * half, ti = ai[0] - si * half;
@@ -248,7 +254,7 @@ void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int si
         br[3] = e2r - o2r;
         bi[3] = e2i - o2i;
       }
-      const int base = g * span * P + k;
+      const index_t base = g * span * P + k;
       #pragma GCC unroll 16
       for (int q = 0; q < P; ++q) {
         store(base + q * span, br[q], bi[q]);
@@ -302,7 +308,7 @@ void run_pass(const pass_plan& pass, const line_plan& plan, Load&& load, Store&&
 // Point j of the lines held in a buffer, read and written.
 struct buffer_load {
   lane_lines in;
-  void operator()(int j, lane_vector& re, lane_vector& im) const {
+  void operator()(index_t j, lane_vector& re, lane_vector& im) const {
     re = in.re[j];
     im = in.im[j];
   }
@@ -310,17 +316,55 @@ struct buffer_load {
 
 struct buffer_store {
   lane_lines out;
-  void operator()(int j, const lane_vector& re, const lane_vector& im) const {
+  void operator()(index_t j, const lane_vector& re, const lane_vector& im) const {
     out.re[j] = re;
     out.im[j] = im;
   }
 };
+
+// Lines of 64 points, the commonest grid extent: its two passes of radix 8
+// with every loop of fixed count, the first from load into tmp, the second
+// from tmp through store.
+template <class Load, class Store>
+void lanes64(const line_plan& plan, Load&& load, Store&& store, lane_lines tmp, int sign) {
+  const lane_vector sg = broadcast(static_cast<float>(sign));
+  for (int g = 0; g < 8; ++g) {
+    lane_vector ar[8], ai[8], br[8], bi[8];
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) load(g + 8 * r, ar[r], ai[r]);
+    dft8(ar, ai, br, bi, sg);
+    #pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) {
+      tmp.re[8 * g + q] = br[q];
+      tmp.im[8 * g + q] = bi[q];
+    }
+  }
+  const lane_vector* c = plan.passes[1].cos_w.data();
+  const lane_vector* s = plan.passes[1].sin_w.data();
+  for (int k = 0; k < 8; ++k) {
+    lane_vector ar[8], ai[8], br[8], bi[8];
+    #pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+      ar[r] = tmp.re[k + 8 * r];
+      ai[r] = tmp.im[k + 8 * r];
+    }
+    #pragma GCC unroll 8
+    for (int r = 1; r < 8; ++r) rotate(ar[r], ai[r], c[7 * k + r - 1], s[7 * k + r - 1]);
+    dft8(ar, ai, br, bi, sg);
+    #pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) store(k + 8 * q, br[q], bi[q]);
+  }
+}
 
 // Transforms the lines: the first pass reads its points through first, the
 // last writes them through last, the passes between go from buffer a to b and
 // back.
 template <class First, class Last>
 void transform_lanes(const line_plan& plan, First&& first, Last&& last, lane_lines a, lane_lines b, int sign) {
+  if (plan.n == 64) {
+    lanes64(plan, first, last, a, sign);
+    return;
+  }
   const std::size_t count = plan.passes.size();
   for (std::size_t k = 0; k < count; ++k) {
     const pass_plan& pass = plan.passes[k];
@@ -363,14 +407,14 @@ inline void store_lanes(cmpl_sp* z, const lane_vector& re, const lane_vector& im
 struct memory_load {
   const cmpl_sp* p;
   index_t stride;
-  void operator()(int j, lane_vector& re, lane_vector& im) const { load_lanes(p + j * stride, re, im); }
+  void operator()(index_t j, lane_vector& re, lane_vector& im) const { load_lanes(p + j * stride, re, im); }
 };
 
 struct memory_store {
   cmpl_sp* p;
   index_t stride;
   float scale;
-  void operator()(int j, lane_vector re, lane_vector im) const {
+  void operator()(index_t j, lane_vector re, lane_vector im) const {
     if (scale != 1.0f) {
       re *= scale;
       im *= scale;
@@ -411,6 +455,152 @@ inline void transpose(lane_vector* r) {
   r[2] = __builtin_shuffle(t1, t3, lane_index{0, 1, 4, 5});
   r[3] = __builtin_shuffle(t1, t3, lane_index{2, 3, 6, 7});
 #endif
+}
+
+// Lines in a row whose length n is lanes times m, m a multiple of lanes:
+// each line is transformed alone, its points spread over the lanes. Point
+// j + lanes r goes to lane j of vector r; the m-point transforms over r run
+// in all lanes at once, the results are turned by exp(sign 2 pi i j k / n)
+// (lane j, vector k), squares of lanes vectors transposed in registers, and
+// the lanes-point transforms across them give vector g holding the points
+// g lanes ... g lanes + lanes - 1 of the transform: no transposes of whole
+// squares of lines in and out, no gathering buffer.
+struct split_plan {
+  int n = 0;
+  int m = 0;
+  const line_plan* columns = nullptr;  // the m-point transforms
+  lane_store cos_w, sin_w;             // vector k, lane j: the turn of point (j, k)
+};
+
+// Whether lines of length n are transformed by split_line.
+inline bool split_length(int n) {
+  return n % (lanes * lanes) == 0 && !radices(n / lanes).empty();
+}
+
+// The split plan of (n, sign), made once; n is a split length.
+const split_plan& split_plan_of(int n, int sign) {
+  static std::map<std::pair<int, int>, split_plan> plans;
+  const auto key = std::make_pair(n, sign);
+  auto found = plans.find(key);
+  if (found == plans.end()) {
+    split_plan sp;
+    sp.n = n;
+    sp.m = n / lanes;
+    sp.columns = &plan_of(sp.m, sign);
+    sp.cos_w.resize(static_cast<std::size_t>(sp.m));
+    sp.sin_w.resize(static_cast<std::size_t>(sp.m));
+    for (int k = 0; k < sp.m; ++k)
+      for (int j = 0; j < lanes; ++j) {
+        const double angle = sign * 2.0 * std::numbers::pi * j * k / n;
+        sp.cos_w[k][j] = static_cast<float>(std::cos(angle));
+        sp.sin_w[k][j] = static_cast<float>(std::sin(angle));
+      }
+    found = plans.emplace(key, std::move(sp)).first;
+  }
+  return found->second;
+}
+
+// The lanes-point transform of (x0, ..., x(lanes-1)).
+__attribute__((always_inline)) inline void dft_lanes(const lane_vector* xr, const lane_vector* xi, lane_vector* yr, lane_vector* yi,
+                      const lane_vector& sg) {
+#if LATX_FFT_LANES == 8
+  dft8(xr, xi, yr, yi, sg);
+#else
+  dft4(xr, xi, yr, yi, sg);
+#endif
+}
+
+// Work vectors of split_line for lines of length n: the m-point results and
+// the two buffers of their passes.
+inline std::size_t split_work_size(int n) { return 6 * static_cast<std::size_t>(n / lanes); }
+
+// Transforms the line of n values at src into out (vector g of out holding
+// the points g lanes ... g lanes + lanes - 1, real and imaginary parts apart)
+// with work vectors of split_work_size(n).
+void split_line(const split_plan& sp, const cmpl_sp* src, lane_lines out, lane_vector* work, int direction) {
+  const int m = sp.m;
+  const lane_lines t{work, work + m};
+  const lane_lines a{work + 2 * m, work + 3 * m};
+  const lane_lines b{work + 4 * m, work + 5 * m};
+  const lane_vector sg = broadcast(static_cast<float>(direction));
+  if (m == lanes) {
+    // One square: the lanes-point transforms over r and across the lanes, in registers.
+    lane_vector xr[lanes], xi[lanes], re[lanes], im[lanes];
+    #pragma GCC unroll 16
+    for (int r = 0; r < lanes; ++r) load_lanes(src + r * lanes, xr[r], xi[r]);
+    dft_lanes(xr, xi, re, im, sg);
+    #pragma GCC unroll 16
+    for (int k = 1; k < lanes; ++k) rotate(re[k], im[k], sp.cos_w[k], sp.sin_w[k]);
+    transpose(re);
+    transpose(im);
+    dft_lanes(re, im, xr, xi, sg);
+    #pragma GCC unroll 16
+    for (int q = 0; q < lanes; ++q) {
+      out.re[q] = xr[q];
+      out.im[q] = xi[q];
+    }
+    return;
+  }
+  transform_lanes(*sp.columns, memory_load{src, lanes}, buffer_store{t}, a, b, direction);
+  const int blocks = m / lanes;
+  for (int block = 0; block < blocks; ++block) {
+    lane_vector re[lanes], im[lanes];
+    #pragma GCC unroll 16
+    for (int q = 0; q < lanes; ++q) {
+      const int k = block * lanes + q;
+      re[q] = t.re[k];
+      im[q] = t.im[k];
+      rotate(re[q], im[q], sp.cos_w[k], sp.sin_w[k]);
+    }
+    transpose(re);
+    transpose(im);
+    lane_vector yr[lanes], yi[lanes];
+    dft_lanes(re, im, yr, yi, sg);
+    #pragma GCC unroll 16
+    for (int q = 0; q < lanes; ++q) {
+      out.re[q * blocks + block] = yr[q];
+      out.im[q * blocks + block] = yi[q];
+    }
+  }
+}
+
+// Point j of the lines of a slab held apart, point j at j stride.
+struct planar_load {
+  const lane_vector* re;
+  const lane_vector* im;
+  index_t stride;
+  void operator()(index_t j, lane_vector& r, lane_vector& i) const {
+    r = re[j * stride];
+    i = im[j * stride];
+  }
+};
+
+// The lines of the first two dimensions (lengths n_a, a split length, and
+// n_b) of slabs of n_a n_b values read from src and written to dst (the same
+// array or another): each line of the first dimension by split_line into a
+// copy of the slab with real and imaginary parts apart, the lines of the
+// second from there, lanes neighbouring lines at a time, written scaled.
+void split_pairs(const cmpl_sp* src, cmpl_sp* dst, int n_a, int n_b, index_t outer, int direction, float scale) {
+  const split_plan& sp = split_plan_of(n_a, direction);
+  const line_plan& plan_b = plan_of(n_b, direction);
+  const int groups = n_a / lanes;
+  const index_t slab = index_t{n_a} * n_b;
+  const lane_store planar(2 * static_cast<std::size_t>(groups) * n_b);
+  const lane_store work(split_work_size(n_a) + 4 * static_cast<std::size_t>(n_b));
+  lane_vector* const pre = planar.data();
+  lane_vector* const pim = pre + static_cast<index_t>(groups) * n_b;
+  const lane_lines a{work.data() + split_work_size(n_a), work.data() + split_work_size(n_a) + n_b};
+  const lane_lines b{a.im + n_b, a.im + 2 * n_b};
+  for (index_t o = 0; o < outer; ++o) {
+    const cmpl_sp* in = src + o * slab;
+    cmpl_sp* to = dst + o * slab;
+    for (int row = 0; row < n_b; ++row)
+      split_line(sp, in + index_t{row} * n_a, lane_lines{pre + row * groups, pim + row * groups}, work.data(),
+                 direction);
+    for (int g = 0; g < groups; ++g)
+      transform_lanes(plan_b, planar_load{pre + g, pim + g, groups}, memory_store{to + g * lanes, n_a, scale}, a, b,
+                      direction);
+  }
 }
 
 // Transforms the lines as transform_lines does, the length taken.
@@ -572,14 +762,20 @@ bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, flo
 // The lines of two successive dimensions, one slab at a time (see
 // transform_line_pairs); plans and work storage are had before any slab is
 // touched.
-bool transform_pairs(cmpl_sp* data, index_t inner, int n_a, int n_b, index_t outer, int sign, float scale) {
+bool transform_pairs(const cmpl_sp* source, cmpl_sp* data, index_t inner, int n_a, int n_b, index_t outer, int sign,
+                     float scale) {
   try {
     const int direction = sign >= 0 ? 1 : -1;
+    if (inner == 1 && split_length(n_a)) {
+      split_pairs(source, data, n_a, n_b, outer, direction, scale);
+      return true;
+    }
     const line_plan& plan_a = plan_of(n_a, direction);
     const line_plan& plan_b = plan_of(n_b, direction);
     const lane_store store(std::max(work_size(n_a), work_size(n_b)));
     const index_t slab = inner * n_a * n_b;
     for (index_t o = 0; o < outer; ++o) {
+      if (source != data) std::copy_n(source + o * slab, slab, data + o * slab);
       transform_with(plan_a, store.data(), data + o * slab, inner, n_b, direction, scale);
       transform_with(plan_b, store.data(), data + o * slab, inner * n_a, 1, direction, 1.0f);
     }
