@@ -7,6 +7,7 @@
 #include <complex>
 #include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "latx_fft.h"
@@ -147,6 +148,38 @@ TEST(FftFlatArray, SameNumbersAsTheRankTwoFunction) {
   }
 }
 
+// The rank-3 function transforms from its argument into the new array; it
+// gives exactly the numbers of the in-place transform of a copy, whether its
+// first step reads the argument (two dimensions slab by slab, the first
+// taken across the lanes or not) or works on a copy (a single first
+// dimension, a length left to the mixed-radix core, no dimension at all),
+// and keeps values past the product of the shape.
+TEST(FftArray, RankThreeSameNumbersAsTheFlatTransform) {
+  struct array_case {
+    std::array<int, 3> shape;
+    std::optional<std::vector<int>> dim;
+    int extra;  // values past the product of the shape
+  };
+  const std::vector<array_case> cases = {
+      {{64, 64, 2}, std::nullopt, 0}, {{128, 4, 3}, std::nullopt, 0}, {{5, 4, 6}, std::nullopt, 0},
+      {{64, 8, 3}, std::vector<int>{3, 1}, 0}, {{37, 4, 2}, std::nullopt, 0}, {{64, 16, 2}, std::vector<int>{}, 0},
+      {{64, 16, 2}, std::nullopt, 5}};
+  for (const array_case& c : cases) {
+    auto a = random_array<3>(c.shape, 12);
+    a.values.resize(a.values.size() + static_cast<std::size_t>(c.extra), cmpl_sp{0.5f, -0.25f});
+    for (const bool inv : {false, true}) {
+      std::vector<cmpl_sp> flat = a.values;
+      std::optional<std::span<const int>> dim;
+      if (c.dim) dim = std::span<const int>(*c.dim);
+      latx_fft::Fft_Flat_Array(flat, c.shape, dim, inv);
+      const auto y = latx_fft::Fft_Array3(a, dim, inv);
+      EXPECT_EQ(latx_fft::fft_status, 0);
+      EXPECT_EQ(y.shape, c.shape);
+      EXPECT_EQ(y.values, flat) << c.shape[0] << "x" << c.shape[1] << "x" << c.shape[2] << " inv " << inv;
+    }
+  }
+}
+
 // Positions past the product of shape are not touched; an array shorter than
 // that product is left as it is.
 TEST(FftFlatArray, UsesOnlyTheValuesOfTheShape) {
@@ -169,16 +202,19 @@ TEST(FftFlatArray, UsesOnlyTheValuesOfTheShape) {
 
 // Both kernels of the line engine against direct sums, every way of taking
 // the lines in: whole lines in a row (first dimension, lengths a multiple of
-// the lanes or not, line counts too), neighbouring lines (an inner extent a
-// multiple of eight), lines gathered value by value (an inner extent of 3 or
-// 12), lines so far apart that they go block by block (an inner extent of
-// 4104 for the last dimension: 64 blocks of 64 lines and one of 8), lengths
-// of radix 8, 4, 2, 3, 5 and of the primes 7, 11, 19 and 31, and a length
-// with a prime above 31 (37, left to the mixed-radix core).
+// the lanes or not, line counts too), lines in a row transformed across the
+// lanes (a first dimension of 32, 64 or 128 paired with the second: one
+// square of lanes or several), neighbouring lines (an inner extent a
+// multiple of eight), lines gathered value by value (an inner extent of 3,
+// 5 or 12), lines so far apart that they go block by block (an inner extent
+// of 4104 for the last dimension: 64 blocks of 64 lines and one of 8),
+// lengths of radix 8, 4, 2, 3, 5, the unrolled length 64 every way, the
+// primes 7, 11, 19 and 31, and a length with a prime above 31 (37, left to
+// the mixed-radix core).
 TEST(FftFlatArray, LineEngineKernelsMatchDirectSums) {
-  const std::vector<std::array<int, 3>> shapes = {{64, 8, 16}, {16, 24, 5}, {30, 8, 3},   {3, 40, 8},
-                                                  {12, 7, 11}, {31, 4, 6},  {8, 37, 2},   {2, 2, 128},
-                                                  {24, 171, 6}};
+  const std::vector<std::array<int, 3>> shapes = {{64, 8, 16}, {16, 24, 5}, {30, 8, 3},  {3, 40, 8},  {12, 7, 11},
+                                                  {31, 4, 6},  {8, 37, 2},  {2, 2, 128}, {24, 171, 6}, {128, 4, 2},
+                                                  {32, 8, 2},  {64, 64, 2}, {8, 3, 64},  {5, 64, 3}};
   for (const bool wide : {true, false}) {
     latx_fft::internal::allow_wide_kernel = wide;
     for (const std::array<int, 3>& shape : shapes) {
