@@ -743,11 +743,70 @@ void blocked_transform(const line_plan& plan, lane_vector* v, cmpl_sp* buffer, c
     }
 }
 
+// Lines of 64 points lying far apart (inner as for blocked_transform): the
+// two radix-8 passes of lanes64 run over a block of row_groups groups of
+// neighbouring lines at once, the loops over the groups innermost, so that
+// each butterfly of the first pass reads whole runs of its eight rows and
+// each of the second writes whole runs of its eight, straight from and to
+// the array; the block's passes go between through tmp (64 row_groups
+// vectors of each part). A block of four groups keeps tmp in the first-level
+// cache beside the runs in flight.
+constexpr index_t row_groups = 4;
+
+void rows64_transform(const line_plan& plan, lane_vector* tmp, cmpl_sp* data, index_t inner, index_t outer,
+                      int direction, float scale) {
+  const lane_vector sg = broadcast(static_cast<float>(direction));
+  const lane_vector* c = plan.passes[1].cos_w.data();
+  const lane_vector* s = plan.passes[1].sin_w.data();
+  lane_vector* tre = tmp;
+  lane_vector* tim = tmp + 64 * row_groups;
+  for (index_t o = 0; o < outer; ++o)
+    for (index_t i0 = 0; i0 < inner; i0 += row_groups * lanes) {
+      const index_t groups = std::min(row_groups, (inner - i0) / lanes);
+      cmpl_sp* p = data + o * inner * 64 + i0;
+      for (int g = 0; g < 8; ++g)
+        for (index_t G = 0; G < groups; ++G) {
+          lane_vector ar[8], ai[8], br[8], bi[8];
+          #pragma GCC unroll 8
+          for (int r = 0; r < 8; ++r) load_lanes(p + G * lanes + (g + 8 * r) * inner, ar[r], ai[r]);
+          dft8(ar, ai, br, bi, sg);
+          #pragma GCC unroll 8
+          for (int q = 0; q < 8; ++q) {
+            tre[G * 64 + 8 * g + q] = br[q];
+            tim[G * 64 + 8 * g + q] = bi[q];
+          }
+        }
+      for (int k = 0; k < 8; ++k)
+        for (index_t G = 0; G < groups; ++G) {
+          lane_vector ar[8], ai[8], br[8], bi[8];
+          #pragma GCC unroll 8
+          for (int r = 0; r < 8; ++r) {
+            ar[r] = tre[G * 64 + k + 8 * r];
+            ai[r] = tim[G * 64 + k + 8 * r];
+          }
+          #pragma GCC unroll 8
+          for (int r = 1; r < 8; ++r) rotate(ar[r], ai[r], c[7 * k + r - 1], s[7 * k + r - 1]);
+          dft8(ar, ai, br, bi, sg);
+          #pragma GCC unroll 8
+          for (int q = 0; q < 8; ++q) {
+            if (scale != 1.0f) {
+              br[q] *= scale;
+              bi[q] *= scale;
+            }
+            store_lanes(p + G * lanes + (k + 8 * q) * inner, br[q], bi[q]);
+          }
+        }
+    }
+}
+
 bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, float scale) {
   try {
     const lane_store store(work_size(n));
     const line_plan& plan = plan_of(n, sign >= 0 ? 1 : -1);
-    if (inner % lanes == 0 && inner >= far_stride) {
+    if (inner % lanes == 0 && inner >= far_stride && n == 64) {
+      const lane_store tmp(2 * 64 * row_groups);
+      rows64_transform(plan, tmp.data(), data, inner, outer, sign >= 0 ? 1 : -1, scale);
+    } else if (inner % lanes == 0 && inner >= far_stride) {
       std::vector<cmpl_sp> buffer(static_cast<std::size_t>(n) * block_row);
       blocked_transform(plan, store.data(), buffer.data(), data, inner, outer, sign >= 0 ? 1 : -1, scale);
     } else {
