@@ -15,6 +15,7 @@
 #include <map>
 #include <new>
 #include <numbers>
+#include <type_traits>
 #include <utility>
 #include <vector>
 

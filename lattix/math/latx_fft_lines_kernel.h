@@ -322,47 +322,163 @@ struct buffer_store {
   }
 };
 
-// Lines of 64 points, the commonest grid extent: its two passes of radix 8
-// with every loop of fixed count, the first from load into tmp, the second
-// from tmp through store.
-template <class Load, class Store>
-void lanes64(const line_plan& plan, Load&& load, Store&& store, lane_lines tmp, int sign) {
-  const lane_vector sg = broadcast(static_cast<float>(sign));
-  for (int g = 0; g < 8; ++g) {
-    lane_vector ar[8], ai[8], br[8], bi[8];
-    #pragma GCC unroll 8
-    for (int r = 0; r < 8; ++r) load(g + 8 * r, ar[r], ai[r]);
-    dft8(ar, ai, br, bi, sg);
-    #pragma GCC unroll 8
-    for (int q = 0; q < 8; ++q) {
-      tmp.re[8 * g + q] = br[q];
-      tmp.im[8 * g + q] = bi[q];
-    }
+// Lines of the power-of-two lengths of grids (16 to 512) go through passes
+// whose length, radix and span are known when compiled, so that every loop
+// has a fixed count and every index a fixed offset. The passes run over
+// `groups` groups of lanes lines at once, the loop over the groups
+// innermost: point j of group G is read through load(G, j) and written
+// through store(G, j).
+constexpr bool fixed_length(int n) { return n >= 16 && n <= 512 && (n & (n - 1)) == 0; }
+
+// Radix of pass k of the fixed length n (8s first, then a 4 or a 2, as
+// radices(n) gives them), its span, and the number of passes.
+constexpr int fixed_radix(int n, int k) {
+  int m = n, pass = 0;
+  while (m > 1) {
+    const int p = m % 8 == 0 ? 8 : m % 4 == 0 ? 4 : 2;
+    if (pass++ == k) return p;
+    m /= p;
   }
-  const lane_vector* c = plan.passes[1].cos_w.data();
-  const lane_vector* s = plan.passes[1].sin_w.data();
-  for (int k = 0; k < 8; ++k) {
-    lane_vector ar[8], ai[8], br[8], bi[8];
-    #pragma GCC unroll 8
-    for (int r = 0; r < 8; ++r) {
-      ar[r] = tmp.re[k + 8 * r];
-      ai[r] = tmp.im[k + 8 * r];
-    }
-    #pragma GCC unroll 8
-    for (int r = 1; r < 8; ++r) rotate(ar[r], ai[r], c[7 * k + r - 1], s[7 * k + r - 1]);
-    dft8(ar, ai, br, bi, sg);
-    #pragma GCC unroll 8
-    for (int q = 0; q < 8; ++q) store(k + 8 * q, br[q], bi[q]);
+  return 0;
+}
+constexpr int fixed_span(int n, int k) {
+  int span = 1;
+  for (int i = 0; i < k; ++i) span *= fixed_radix(n, i);
+  return span;
+}
+constexpr int fixed_passes(int n) {
+  int k = 0;
+  while (fixed_radix(n, k) != 0) ++k;
+  return k;
+}
+
+// The transform of P = 2, 4 or 8 points.
+template <int P>
+__attribute__((always_inline)) inline void butterfly(const lane_vector* xr, const lane_vector* xi, lane_vector* yr,
+                                                     lane_vector* yi, const lane_vector& sg) {
+  if constexpr (P == 2) {
+    yr[0] = xr[0] + xr[1];
+    yi[0] = xi[0] + xi[1];
+    yr[1] = xr[0] - xr[1];
+    yi[1] = xi[0] - xi[1];
+  } else if constexpr (P == 4) {
+    dft4(xr, xi, yr, yi, sg);
+  } else {
+    dft8(xr, xi, yr, yi, sg);
   }
 }
+
+// Pass k of the fixed length N over the groups.
+template <int N, int K, class Load, class Store>
+void fixed_length_pass(const pass_plan& pass, index_t groups, Load load, Store store, const lane_vector& sg) {
+  constexpr int P = fixed_radix(N, K);
+  constexpr int span = fixed_span(N, K);
+  constexpr int stride = N / P;
+  for (int g = 0; g < stride / span; ++g)
+    for (int k = 0; k < span; ++k) {
+      const int j = g * span + k;
+      const int base = g * span * P + k;
+      const lane_vector* c = &pass.cos_w[static_cast<std::size_t>(k) * (P - 1)];
+      const lane_vector* s = &pass.sin_w[static_cast<std::size_t>(k) * (P - 1)];
+      for (index_t G = 0; G < groups; ++G) {
+        lane_vector ar[P], ai[P], br[P], bi[P];
+        #pragma GCC unroll 8
+        for (int r = 0; r < P; ++r) load(G, j + r * stride, ar[r], ai[r]);
+        if (k > 0) {
+          #pragma GCC unroll 8
+          for (int r = 1; r < P; ++r) rotate(ar[r], ai[r], c[r - 1], s[r - 1]);
+        }
+        butterfly<P>(ar, ai, br, bi, sg);
+        #pragma GCC unroll 8
+        for (int q = 0; q < P; ++q) store(G, base + q * span, br[q], bi[q]);
+      }
+    }
+}
+
+// Point j of group G in a buffer of groups of `length` points, read or
+// written.
+struct group_buffer {
+  lane_lines lines;
+  index_t length;
+};
+struct group_load {
+  group_buffer b;
+  void operator()(index_t g, index_t j, lane_vector& re, lane_vector& im) const {
+    re = b.lines.re[g * b.length + j];
+    im = b.lines.im[g * b.length + j];
+  }
+};
+struct group_store {
+  group_buffer b;
+  void operator()(index_t g, index_t j, const lane_vector& re, const lane_vector& im) const {
+    b.lines.re[g * b.length + j] = re;
+    b.lines.im[g * b.length + j] = im;
+  }
+};
+
+// Passes K, K + 1, ... of the fixed length N: the first reads through
+// first, the last writes through last, the ones between go from a to b (each
+// holding groups lines of N points) and back.
+template <int N, int K, class First, class Last>
+void fixed_length_passes(const line_plan& plan, index_t groups, First first, Last last, group_buffer a,
+                         group_buffer b, const lane_vector& sg) {
+  constexpr int count = fixed_passes(N);
+  const pass_plan& pass = plan.passes[K];
+  group_load from{a};
+  group_store to{b};
+  if constexpr (count == 1) {
+    fixed_length_pass<N, K>(pass, groups, first, last, sg);
+  } else if constexpr (K == 0) {
+    group_store into{a};
+    fixed_length_pass<N, K>(pass, groups, first, into, sg);
+    fixed_length_passes<N, K + 1>(plan, groups, first, last, a, b, sg);
+  } else if constexpr (K + 1 == count) {
+    fixed_length_pass<N, K>(pass, groups, from, last, sg);
+  } else {
+    fixed_length_pass<N, K>(pass, groups, from, to, sg);
+    fixed_length_passes<N, K + 1>(plan, groups, first, last, b, a, sg);
+  }
+}
+
+// The passes of a fixed length n (plan.n) over the groups, the work buffers
+// a and b holding groups lines of n points each.
+template <class First, class Last>
+void fixed_length_transform(const line_plan& plan, index_t groups, First first, Last last, lane_lines a,
+                            lane_lines b, int sign) {
+  const lane_vector sg = broadcast(static_cast<float>(sign));
+  const index_t n = plan.n;
+  const group_buffer ga{a, n}, gb{b, n};
+  switch (plan.n) {
+    case 16: fixed_length_passes<16, 0>(plan, groups, first, last, ga, gb, sg); break;
+    case 32: fixed_length_passes<32, 0>(plan, groups, first, last, ga, gb, sg); break;
+    case 64: fixed_length_passes<64, 0>(plan, groups, first, last, ga, gb, sg); break;
+    case 128: fixed_length_passes<128, 0>(plan, groups, first, last, ga, gb, sg); break;
+    case 256: fixed_length_passes<256, 0>(plan, groups, first, last, ga, gb, sg); break;
+    default: fixed_length_passes<512, 0>(plan, groups, first, last, ga, gb, sg); break;
+  }
+}
+
+// A load or store of one group of lanes lines taken as group 0 of many.
+template <class F>
+struct one_group_load {
+  F f;
+  void operator()(index_t, index_t j, lane_vector& re, lane_vector& im) const { f(j, re, im); }
+};
+template <class F>
+struct one_group_store {
+  F f;
+  void operator()(index_t, index_t j, const lane_vector& re, const lane_vector& im) const { f(j, re, im); }
+};
 
 // Transforms the lines: the first pass reads its points through first, the
 // last writes them through last, the passes between go from buffer a to b and
 // back.
 template <class First, class Last>
 void transform_lanes(const line_plan& plan, First&& first, Last&& last, lane_lines a, lane_lines b, int sign) {
-  if (plan.n == 64) {
-    lanes64(plan, first, last, a, sign);
+  if (fixed_length(plan.n)) {
+    one_group_load<std::remove_cvref_t<First>> in{first};
+    one_group_store<std::remove_cvref_t<Last>> out{last};
+    fixed_length_transform(plan, 1, in, out, a, b, sign);
     return;
   }
   const std::size_t count = plan.passes.size();
@@ -743,59 +859,49 @@ void blocked_transform(const line_plan& plan, lane_vector* v, cmpl_sp* buffer, c
     }
 }
 
-// Lines of 64 points lying far apart (inner as for blocked_transform): the
-// two radix-8 passes of lanes64 run over a block of row_groups groups of
-// neighbouring lines at once, the loops over the groups innermost, so that
-// each butterfly of the first pass reads whole runs of its eight rows and
-// each of the second writes whole runs of its eight, straight from and to
-// the array; the block's passes go between through tmp (64 row_groups
-// vectors of each part). A block of four groups keeps tmp in the first-level
-// cache beside the runs in flight.
-constexpr index_t row_groups = 4;
+// Lines of a fixed length lying far apart (inner as for blocked_transform):
+// the passes run over blocks of rows_groups(n) groups of neighbouring lines
+// at once, so that each butterfly of the first pass reads whole runs of its
+// rows and each of the last writes whole runs, straight from and to the
+// array; the passes between go through the work buffers a and b (n
+// rows_groups(n) vectors of each part). Blocks of eight groups, or of 1024
+// points of a line for the longer lines, keep the runs long enough for the
+// prefetchers and the buffers within the second-level cache.
+inline index_t rows_groups(int n) { return std::clamp(1024 / n, 1, 8); }
 
-void rows64_transform(const line_plan& plan, lane_vector* tmp, cmpl_sp* data, index_t inner, index_t outer,
-                      int direction, float scale) {
-  const lane_vector sg = broadcast(static_cast<float>(direction));
-  const lane_vector* c = plan.passes[1].cos_w.data();
-  const lane_vector* s = plan.passes[1].sin_w.data();
-  lane_vector* tre = tmp;
-  lane_vector* tim = tmp + 64 * row_groups;
+// Point j of group G of the lines at p, point j of each at p + j stride:
+// read, and written scaled.
+struct rows_load {
+  const cmpl_sp* p;
+  index_t stride;
+  void operator()(index_t g, index_t j, lane_vector& re, lane_vector& im) const {
+    load_lanes(p + g * lanes + j * stride, re, im);
+  }
+};
+struct rows_store {
+  cmpl_sp* p;
+  index_t stride;
+  float scale;
+  void operator()(index_t g, index_t j, lane_vector re, lane_vector im) const {
+    if (scale != 1.0f) {
+      re *= scale;
+      im *= scale;
+    }
+    store_lanes(p + g * lanes + j * stride, re, im);
+  }
+};
+
+void rows_transform(const line_plan& plan, lane_lines a, lane_lines b, cmpl_sp* data, index_t inner, index_t outer,
+                    int direction, float scale) {
+  const int n = plan.n;
+  const index_t block = rows_groups(n);
   for (index_t o = 0; o < outer; ++o)
-    for (index_t i0 = 0; i0 < inner; i0 += row_groups * lanes) {
-      const index_t groups = std::min(row_groups, (inner - i0) / lanes);
-      cmpl_sp* p = data + o * inner * 64 + i0;
-      for (int g = 0; g < 8; ++g)
-        for (index_t G = 0; G < groups; ++G) {
-          lane_vector ar[8], ai[8], br[8], bi[8];
-          #pragma GCC unroll 8
-          for (int r = 0; r < 8; ++r) load_lanes(p + G * lanes + (g + 8 * r) * inner, ar[r], ai[r]);
-          dft8(ar, ai, br, bi, sg);
-          #pragma GCC unroll 8
-          for (int q = 0; q < 8; ++q) {
-            tre[G * 64 + 8 * g + q] = br[q];
-            tim[G * 64 + 8 * g + q] = bi[q];
-          }
-        }
-      for (int k = 0; k < 8; ++k)
-        for (index_t G = 0; G < groups; ++G) {
-          lane_vector ar[8], ai[8], br[8], bi[8];
-          #pragma GCC unroll 8
-          for (int r = 0; r < 8; ++r) {
-            ar[r] = tre[G * 64 + k + 8 * r];
-            ai[r] = tim[G * 64 + k + 8 * r];
-          }
-          #pragma GCC unroll 8
-          for (int r = 1; r < 8; ++r) rotate(ar[r], ai[r], c[7 * k + r - 1], s[7 * k + r - 1]);
-          dft8(ar, ai, br, bi, sg);
-          #pragma GCC unroll 8
-          for (int q = 0; q < 8; ++q) {
-            if (scale != 1.0f) {
-              br[q] *= scale;
-              bi[q] *= scale;
-            }
-            store_lanes(p + G * lanes + (k + 8 * q) * inner, br[q], bi[q]);
-          }
-        }
+    for (index_t i0 = 0; i0 < inner; i0 += block * lanes) {
+      const index_t groups = std::min(block, (inner - i0) / lanes);
+      cmpl_sp* p = data + o * inner * n + i0;
+      rows_load in{p, inner};
+      rows_store out{p, inner, scale};
+      fixed_length_transform(plan, groups, in, out, a, b, direction);
     }
 }
 
@@ -803,9 +909,12 @@ bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, flo
   try {
     const lane_store store(work_size(n));
     const line_plan& plan = plan_of(n, sign >= 0 ? 1 : -1);
-    if (inner % lanes == 0 && inner >= far_stride && n == 64) {
-      const lane_store tmp(2 * 64 * row_groups);
-      rows64_transform(plan, tmp.data(), data, inner, outer, sign >= 0 ? 1 : -1, scale);
+    if (inner % lanes == 0 && inner >= far_stride && fixed_length(n)) {
+      const std::size_t size = static_cast<std::size_t>(n) * rows_groups(n);
+      const lane_store work(4 * size);
+      const lane_lines a{work.data(), work.data() + size};
+      const lane_lines b{work.data() + 2 * size, work.data() + 3 * size};
+      rows_transform(plan, a, b, data, inner, outer, sign >= 0 ? 1 : -1, scale);
     } else if (inner % lanes == 0 && inner >= far_stride) {
       std::vector<cmpl_sp> buffer(static_cast<std::size_t>(n) * block_row);
       blocked_transform(plan, store.data(), buffer.data(), data, inner, outer, sign >= 0 ? 1 : -1, scale);

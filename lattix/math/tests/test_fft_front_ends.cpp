@@ -181,36 +181,40 @@ TEST(FftArray, RankThreeSameNumbersAsTheFlatTransform) {
   }
 }
 
-// Lines of 64 so far apart that they go straight from and to the array in
-// blocks of neighbouring lines, the last block short (an inner extent of
-// 4104), both kernels: a few points against direct sums.
-TEST(FftFlatArray, FarLinesOfSixtyFourMatchDirectSums) {
-  const std::array<int, 3> shape{24, 171, 64};
-  const auto a = random_array<3>(shape, 31);
-  std::array<std::vector<cmpl_dp>, 3> root;
-  for (int d = 0; d < 3; ++d)
-    for (int q = 0; q < shape[d]; ++q) root[d].push_back(std::polar(1.0, 2.0 * std::numbers::pi * q / shape[d]));
-  const std::array<std::array<int, 3>, 3> points = {{{0, 0, 0}, {23, 170, 63}, {7, 100, 33}}};
-  const double scale = 1.0 / std::sqrt(static_cast<double>(a.values.size()));
-  for (const bool wide : {true, false}) {
-    latx_fft::internal::allow_wide_kernel = wide;
-    for (const bool inv : {false, true}) {
-      std::vector<cmpl_sp> y = a.values;
-      latx_fft::Fft_Flat_Array(y, shape, std::nullopt, inv);
-      double largest = 0.0;
-      for (const cmpl_sp& z : y) largest = std::max(largest, static_cast<double>(std::abs(z)));
-      for (const auto& [h, k, l] : points) {
-        // exp(-+2 pi i q / n) as root(n - q) or root(q)
-        auto w = [&](int d, int q) { return root[d][inv ? q % shape[d] : (shape[d] - q % shape[d]) % shape[d]]; };
-        cmpl_dp sum{};
-        for (int z = 0; z < shape[2]; ++z)
-          for (int yy = 0; yy < shape[1]; ++yy) {
-            const cmpl_dp wyz = w(1, k * yy) * w(2, l * z);
-            for (int x = 0; x < shape[0]; ++x)
-              sum += cmpl_dp(a.values[x + shape[0] * (yy + shape[1] * z)]) * w(0, h * x) * wyz;
-          }
-        EXPECT_LT(std::abs(cmpl_dp(y[h + shape[0] * (k + shape[1] * l)]) - scale * sum), 1e-6 * largest)
-            << h << " " << k << " " << l << (wide ? " wide" : " baseline") << (inv ? " inverse" : " forward");
+// Lines of 64 and of 128 so far apart that they go straight from and to the
+// array in blocks of neighbouring lines, the last block short (an inner
+// extent of 4104) or not (4096), both kernels: a few points against direct
+// sums.
+TEST(FftFlatArray, FarLinesMatchDirectSums) {
+  for (const std::array<int, 3>& shape : {std::array<int, 3>{24, 171, 64}, std::array<int, 3>{32, 128, 128}}) {
+    const auto a = random_array<3>(shape, 31);
+    std::array<std::vector<cmpl_dp>, 3> root;
+    for (int d = 0; d < 3; ++d)
+      for (int q = 0; q < shape[d]; ++q) root[d].push_back(std::polar(1.0, 2.0 * std::numbers::pi * q / shape[d]));
+    const std::array<std::array<int, 3>, 3> points = {
+        {{0, 0, 0}, {shape[0] - 1, shape[1] - 1, shape[2] - 1}, {7, 100, 33}}};
+    const double scale = 1.0 / std::sqrt(static_cast<double>(a.values.size()));
+    for (const bool wide : {true, false}) {
+      latx_fft::internal::allow_wide_kernel = wide;
+      for (const bool inv : {false, true}) {
+        std::vector<cmpl_sp> y = a.values;
+        latx_fft::Fft_Flat_Array(y, shape, std::nullopt, inv);
+        double largest = 0.0;
+        for (const cmpl_sp& z : y) largest = std::max(largest, static_cast<double>(std::abs(z)));
+        for (const auto& [h, k, l] : points) {
+          // exp(-+2 pi i q / n) as root(n - q) or root(q)
+          auto w = [&](int d, int q) { return root[d][inv ? q % shape[d] : (shape[d] - q % shape[d]) % shape[d]]; };
+          cmpl_dp sum{};
+          for (int z = 0; z < shape[2]; ++z)
+            for (int yy = 0; yy < shape[1]; ++yy) {
+              const cmpl_dp wyz = w(1, k * yy) * w(2, l * z);
+              for (int x = 0; x < shape[0]; ++x)
+                sum += cmpl_dp(a.values[x + shape[0] * (yy + shape[1] * z)]) * w(0, h * x) * wyz;
+            }
+          EXPECT_LT(std::abs(cmpl_dp(y[h + shape[0] * (k + shape[1] * l)]) - scale * sum), 1e-6 * largest)
+              << shape[0] << "x" << shape[1] << "x" << shape[2] << " at " << h << " " << k << " " << l
+              << (wide ? " wide" : " baseline") << (inv ? " inverse" : " forward");
+        }
       }
     }
   }
