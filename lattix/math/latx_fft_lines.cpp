@@ -1,12 +1,16 @@
 // The line engine of the multi-dimensional transforms: the lines of one
 // dimension of an array held flat are taken four or eight at a time (by the
-// width of the vectors the processor has) into a small buffer that stays in
-// the cache, one line per lane of a vector, real and imaginary parts apart; each line is transformed there by self-sorting
-// (Stockham) passes of radix 8, 4, 2, 3, 5 or a small odd prime, every butterfly
-// working on all of them at once; the lines then go back, scaled on the
-// way in or out so that no pass over the whole array is left for the scale.
-// Twiddle factors are computed in double precision and kept per length and
-// sign.
+// width of the vectors the processor has), one line per lane of a vector,
+// real and imaginary parts apart; each group of lines is transformed by
+// self-sorting (Stockham) passes of radix 8, 4, 2, 3, 5 or a small odd
+// prime, every butterfly working on all of them at once, the first pass
+// reading the array and the last writing it where the lines allow, the
+// scale applied on the way out so that no pass over the whole array is left
+// for it. Power-of-two lengths from 16 to 512 have passes of fixed count and
+// span; lines far apart go block by block; the lines of the first dimension,
+// taken with the second slab by slab, are transformed one at a time across
+// the lanes. Twiddle factors are computed in double precision and kept per
+// length and sign.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
