@@ -77,7 +77,8 @@ bool transform_line_pairs(const cmpl_sp* source, cmpl_sp* data, std::ptrdiff_t i
   if (n_a < 2 || n_b < 2 || inner < 1 || outer < 1 || !line_length_supported(n_a) || !line_length_supported(n_b))
     return false;
 #ifdef LATX_FFT_HAS_WIDE
-  if (wide_vectors() && allow_wide_kernel) return wide::transform_pairs(source, data, inner, n_a, n_b, outer, sign, scale);
+  if (wide_vectors() && allow_wide_kernel)
+    return wide::transform_pairs(source, data, inner, n_a, n_b, outer, sign, scale);
 #endif
   return baseline::transform_pairs(source, data, inner, n_a, n_b, outer, sign, scale);
 }

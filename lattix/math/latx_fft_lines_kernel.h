@@ -143,8 +143,8 @@ inline void rotate(lane_vector& re, lane_vector& im, const lane_vector& c, const
 }
 
 // The four-point transform of (x0, x1, x2, x3), sg the sign of the kernel in every lane.
-__attribute__((always_inline)) inline void dft4(const lane_vector* xr, const lane_vector* xi, lane_vector* yr, lane_vector* yi,
-                 const lane_vector& sg) {
+__attribute__((always_inline)) inline void dft4(const lane_vector* xr, const lane_vector* xi, lane_vector* yr,
+                                                lane_vector* yi, const lane_vector& sg) {
   const lane_vector t0r = xr[0] + xr[2], t0i = xi[0] + xi[2];
   const lane_vector t1r = xr[0] - xr[2], t1i = xi[0] - xi[2];
   const lane_vector t2r = xr[1] + xr[3], t2i = xi[1] + xi[3];
@@ -162,8 +162,8 @@ __attribute__((always_inline)) inline void dft4(const lane_vector* xr, const lan
 
 // The eight-point transform of x, sg the sign of the kernel in every lane:
 // the even and odd points apart, the odd ones turned by exp(sign 2 pi i q / 8).
-__attribute__((always_inline)) inline void dft8(const lane_vector* xr, const lane_vector* xi, lane_vector* yr, lane_vector* yi,
-                 const lane_vector& sg) {
+__attribute__((always_inline)) inline void dft8(const lane_vector* xr, const lane_vector* xi, lane_vector* yr,
+                                                lane_vector* yi, const lane_vector& sg) {
   const lane_vector root_half = broadcast(0.707106781186547524f);
   const lane_vector er_in[4] = {xr[0], xr[2], xr[4], xr[6]}, ei_in[4] = {xi[0], xi[2], xi[4], xi[6]};
   const lane_vector or_in[4] = {xr[1], xr[3], xr[5], xr[7]}, oi_in[4] = {xi[1], xi[3], xi[5], xi[7]};
@@ -617,8 +617,8 @@ const split_plan& split_plan_of(int n, int sign) {
 }
 
 // The lanes-point transform of (x0, ..., x(lanes-1)).
-__attribute__((always_inline)) inline void dft_lanes(const lane_vector* xr, const lane_vector* xi, lane_vector* yr, lane_vector* yi,
-                      const lane_vector& sg) {
+__attribute__((always_inline)) inline void dft_lanes(const lane_vector* xr, const lane_vector* xi,
+                                                     lane_vector* yr, lane_vector* yi, const lane_vector& sg) {
 #if LATX_FFT_LANES == 8
   dft8(xr, xi, yr, yi, sg);
 #else
