@@ -1,10 +1,11 @@
 // Speed of the three-dimensional transforms: milliseconds (processor time of
 // the thread, best of the repetitions) per transform of a complex grid of
 // 32^3, 64^3 and 128^3 points in single precision, for Fft_3D (both
-// directions), Fft_Flat_Array and Fft_Array3 (forward), with the deviation
-// from a direct transform of a few points as a check. Built with FFTW's
-// single-precision library when it is installed, for comparison only: its
-// in-place transform planned with FFTW_MEASURE, and the ratio to it.
+// directions), Fft_Flat_Array and Fft_Array3 (forward, the latter with the
+// making of its new array), with the deviation from a direct transform of a
+// few points as a check. Built with FFTW's single-precision library when it
+// is installed, for comparison only: its in-place transform planned with
+// FFTW_MEASURE, and the ratio to it.
 //
 // Usage: bench_fft [repetitions]
 #include <algorithm>
@@ -100,10 +101,11 @@ int main(int argc, char** argv) {
     arr.values = input;
     latx_fft::fft_array<3> result;
     const double array3_ms = best_ms(repetitions, [] {}, [&] { result = latx_fft::Fft_Array3(arr); });
+    const double dev_array3 = check(input, result.values, n, -1, 1.0 / std::sqrt(static_cast<double>(total)));
 
     std::printf("%4d^3  Fft_3D +1 %8.2f ms (dev %.1e)  -1 %8.2f ms (dev %.1e)  Fft_Flat_Array %8.2f ms (dev %.1e)"
-                "  Fft_Array3 %8.2f ms\n",
-                n, forward, dev_forward, inverse, dev_inverse, flat_ms, dev_flat, array3_ms);
+                "  Fft_Array3 %8.2f ms (dev %.1e)\n",
+                n, forward, dev_forward, inverse, dev_inverse, flat_ms, dev_flat, array3_ms, dev_array3);
 #ifdef BENCH_WITH_FFTW
     auto* buffer = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * total));
     fftwf_plan plan = fftwf_plan_dft_3d(n, n, n, buffer, buffer, FFTW_FORWARD, FFTW_MEASURE);

@@ -36,7 +36,7 @@ void Fft_3D(latx::barray3<cmpl_sp>& array, int direction, int& status) noexcept 
   // The first two dimensions slab by slab when a slab fits the cache. Work
   // storage that cannot be had stops the program.
   const bool first_two = n12 <= internal::pair_slab_values
-                             ? internal::transform_line_pairs(data, 1, n1, n2, n3, sign, 1.0f)
+                             ? internal::transform_line_pairs(data, data, 1, n1, n2, n3, sign, 1.0f)
                              : internal::transform_lines(data, 1, n1, std::ptrdiff_t{n2} * n3, sign, 1.0f) &&
                                    internal::transform_lines(data, n1, n2, n3, sign, 1.0f);
   if (!first_two || !internal::transform_lines(data, n12, n3, 1, sign, scale)) std::abort();

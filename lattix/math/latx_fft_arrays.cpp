@@ -47,25 +47,26 @@ float symmetric_scale(std::span<const int> shape, const std::vector<int>& list) 
   return std::sqrt(1.0f / static_cast<float>(n));
 }
 
-// The transform of a copy, with fft_status as the status of the core calls.
-template <int R>
-fft_array<R> transformed_copy(const fft_array<R>& array, std::optional<std::span<const int>> dim,
-                              bool inv) {
-  fft_status = 0;
-  fft_array<R> result = array;
-  Fft_Flat_Array(result.values, result.shape, dim, inv, &fft_status);
-  return result;
-}
-
-}  // namespace
-
-void Fft_Flat_Array(std::span<cmpl_sp> array, std::span<const int> shape,
-                    std::optional<std::span<const int>> dim, bool inv, int* status) noexcept {
+// Transforms the flat array as Fft_Flat_Array does, its values read from
+// source (the array itself, or another of its length): the first transform
+// reads them from there where it can, else they are copied over first.
+void flat_transform(const cmpl_sp* source, std::span<cmpl_sp> array, std::span<const int> shape,
+                    std::optional<std::span<const int>> dim, bool inv, int* status) {
+  const cmpl_sp* from = source;
+  auto settle = [&] {
+    if (from != array.data()) std::copy_n(from, array.size(), array.data());
+    from = array.data();
+  };
   const std::int64_t ntotal = extent_product(shape, shape.size());
-  if (ntotal == 0 || ntotal > INT_MAX || static_cast<std::size_t>(ntotal) > array.size()) return;
+  if (ntotal == 0 || ntotal > INT_MAX || static_cast<std::size_t>(ntotal) > array.size()) {
+    settle();
+    return;
+  }
+  if (static_cast<std::size_t>(ntotal) < array.size()) settle();
   const std::vector<int> list = listed_dimensions(dim, static_cast<int>(shape.size()));
   float scale = symmetric_scale(shape, list);  // 1 once applied
   auto scale_all = [&] {
+    settle();
     if (scale != 1.0f)
       for (cmpl_sp& z : array.first(static_cast<std::size_t>(ntotal))) z *= scale;
     scale = 1.0f;
@@ -83,13 +84,15 @@ void Fft_Flat_Array(std::span<cmpl_sp> array, std::span<const int> shape,
     // when their slab fits the cache.
     if (k + 1 < list.size() && list[k + 1] == d + 1 && n >= 2 && shape[d] >= 2 &&
         static_cast<std::int64_t>(nspan) * shape[d] <= internal::pair_slab_values &&
-        internal::transform_line_pairs(array.data(), nspan / n, n, shape[d], ntotal / (nspan * shape[d]),
+        internal::transform_line_pairs(from, array.data(), nspan / n, n, shape[d], ntotal / (nspan * shape[d]),
                                        inv ? 1 : -1, scale)) {
+      from = array.data();
       scale = 1.0f;
       report = 0;
       ++k;
       continue;
     }
+    settle();
     if (n >= 2 && internal::transform_lines(array.data(), nspan / n, n, ntotal / nspan, inv ? 1 : -1, scale)) {
       scale = 1.0f;
       report = 0;
@@ -100,6 +103,26 @@ void Fft_Flat_Array(std::span<cmpl_sp> array, std::span<const int> shape,
     if (report != 0) return;
   }
   scale_all();
+}
+
+// The transform into a new array, with fft_status as the status of the core
+// calls.
+template <int R>
+fft_array<R> transformed_copy(const fft_array<R>& array, std::optional<std::span<const int>> dim,
+                              bool inv) {
+  fft_status = 0;
+  fft_array<R> result;
+  result.shape = array.shape;
+  result.values.resize(array.values.size());
+  flat_transform(array.values.data(), result.values, result.shape, dim, inv, &fft_status);
+  return result;
+}
+
+}  // namespace
+
+void Fft_Flat_Array(std::span<cmpl_sp> array, std::span<const int> shape,
+                    std::optional<std::span<const int>> dim, bool inv, int* status) noexcept {
+  flat_transform(array.data(), array, shape, dim, inv, status);
 }
 
 fft_array<1> Fft_Array1(const fft_array<1>& array, std::optional<std::span<const int>> dim,

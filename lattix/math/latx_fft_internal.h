@@ -30,14 +30,16 @@ bool transform_lines(cmpl_sp* data, std::ptrdiff_t inner, int n, std::ptrdiff_t 
 // Transforms the lines of two successive dimensions (lengths n_a, n_b) as two
 // calls of transform_lines do, one slab of inner n_a n_b values at a time,
 // so that a slab that fits the cache is read from memory once for both; the
-// scale is applied by the first of them. Returns false, the array
-// unchanged, as transform_lines does.
+// scale is applied by the first of them. The values are read from source,
+// either data itself or another array of the same length, and the result
+// is written to data. Returns false, data unchanged, as transform_lines
+// does.
 // Slabs up to this many values go through transform_line_pairs (a quarter of
 // a megabyte in single-precision complex values).
 inline constexpr std::ptrdiff_t pair_slab_values = 32768;
 
-bool transform_line_pairs(cmpl_sp* data, std::ptrdiff_t inner, int n_a, int n_b, std::ptrdiff_t outer, int sign,
-                          float scale) noexcept;
+bool transform_line_pairs(const cmpl_sp* source, cmpl_sp* data, std::ptrdiff_t inner, int n_a, int n_b,
+                          std::ptrdiff_t outer, int sign, float scale) noexcept;
 
 }  // namespace latx_fft::internal
 

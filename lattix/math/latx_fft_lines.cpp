@@ -1,12 +1,16 @@
 // The line engine of the multi-dimensional transforms: the lines of one
 // dimension of an array held flat are taken four or eight at a time (by the
-// width of the vectors the processor has) into a small buffer that stays in
-// the cache, one line per lane of a vector, real and imaginary parts apart; each line is transformed there by self-sorting
-// (Stockham) passes of radix 8, 4, 2, 3, 5 or a small odd prime, every butterfly
-// working on all of them at once; the lines then go back, scaled on the
-// way in or out so that no pass over the whole array is left for the scale.
-// Twiddle factors are computed in double precision and kept per length and
-// sign.
+// width of the vectors the processor has), one line per lane of a vector,
+// real and imaginary parts apart; each group of lines is transformed by
+// self-sorting (Stockham) passes of radix 8, 4, 2, 3, 5 or a small odd
+// prime, every butterfly working on all of them at once, the first pass
+// reading the array and the last writing it where the lines allow, the
+// scale applied on the way out so that no pass over the whole array is left
+// for it. Power-of-two lengths from 16 to 512 have passes of fixed count and
+// span; lines far apart go block by block; the lines of the first dimension,
+// taken with the second slab by slab, are transformed one at a time across
+// the lanes. Twiddle factors are computed in double precision and kept per
+// length and sign.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -15,6 +19,7 @@
 #include <map>
 #include <new>
 #include <numbers>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -67,14 +72,15 @@ bool transform_lines(cmpl_sp* data, std::ptrdiff_t inner, int n, std::ptrdiff_t 
   return baseline::transform(data, inner, n, outer, sign, scale);
 }
 
-bool transform_line_pairs(cmpl_sp* data, std::ptrdiff_t inner, int n_a, int n_b, std::ptrdiff_t outer, int sign,
-                          float scale) noexcept {
+bool transform_line_pairs(const cmpl_sp* source, cmpl_sp* data, std::ptrdiff_t inner, int n_a, int n_b,
+                          std::ptrdiff_t outer, int sign, float scale) noexcept {
   if (n_a < 2 || n_b < 2 || inner < 1 || outer < 1 || !line_length_supported(n_a) || !line_length_supported(n_b))
     return false;
 #ifdef LATX_FFT_HAS_WIDE
-  if (wide_vectors() && allow_wide_kernel) return wide::transform_pairs(data, inner, n_a, n_b, outer, sign, scale);
+  if (wide_vectors() && allow_wide_kernel)
+    return wide::transform_pairs(source, data, inner, n_a, n_b, outer, sign, scale);
 #endif
-  return baseline::transform_pairs(data, inner, n_a, n_b, outer, sign, scale);
+  return baseline::transform_pairs(source, data, inner, n_a, n_b, outer, sign, scale);
 }
 
 }  // namespace latx_fft::internal

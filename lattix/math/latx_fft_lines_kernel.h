@@ -143,8 +143,8 @@ inline void rotate(lane_vector& re, lane_vector& im, const lane_vector& c, const
 }
 
 // The four-point transform of (x0, x1, x2, x3), sg the sign of the kernel in every lane.
-inline void dft4(const lane_vector* xr, const lane_vector* xi, lane_vector* yr, lane_vector* yi,
-                 const lane_vector& sg) {
+__attribute__((always_inline)) inline void dft4(const lane_vector* xr, const lane_vector* xi, lane_vector* yr,
+                                                lane_vector* yi, const lane_vector& sg) {
   const lane_vector t0r = xr[0] + xr[2], t0i = xi[0] + xi[2];
   const lane_vector t1r = xr[0] - xr[2], t1i = xi[0] - xi[2];
   const lane_vector t2r = xr[1] + xr[3], t2i = xi[1] + xi[3];
@@ -160,22 +160,49 @@ inline void dft4(const lane_vector* xr, const lane_vector* xi, lane_vector* yr, 
   yi[3] = t1i - t3i;
 }
 
+// The eight-point transform of x, sg the sign of the kernel in every lane:
+// the even and odd points apart, the odd ones turned by exp(sign 2 pi i q / 8).
+__attribute__((always_inline)) inline void dft8(const lane_vector* xr, const lane_vector* xi, lane_vector* yr,
+                                                lane_vector* yi, const lane_vector& sg) {
+  const lane_vector root_half = broadcast(0.707106781186547524f);
+  const lane_vector er_in[4] = {xr[0], xr[2], xr[4], xr[6]}, ei_in[4] = {xi[0], xi[2], xi[4], xi[6]};
+  const lane_vector or_in[4] = {xr[1], xr[3], xr[5], xr[7]}, oi_in[4] = {xi[1], xi[3], xi[5], xi[7]};
+  lane_vector er[4], ei[4], odr[4], odi[4];
+  dft4(er_in, ei_in, er, ei, sg);
+  dft4(or_in, oi_in, odr, odi, sg);
+  const lane_vector x1 = odr[1], y1 = odi[1];
+  odr[1] = (x1 - y1 * sg) * root_half;
+  odi[1] = (y1 + x1 * sg) * root_half;
+  const lane_vector x2 = odr[2];
+  odr[2] = -(odi[2] * sg);
+  odi[2] = x2 * sg;
+  const lane_vector x3 = odr[3], y3 = odi[3];
+  odr[3] = -(x3 + y3 * sg) * root_half;
+  odi[3] = (x3 * sg - y3) * root_half;
+  #pragma GCC unroll 16
+  for (int q = 0; q < 4; ++q) {
+    yr[q] = er[q] + odr[q];
+    yi[q] = ei[q] + odi[q];
+    yr[q + 4] = er[q] - odr[q];
+    yi[q + 4] = ei[q] - odi[q];
+  }
+}
+
 // One pass of radix p from in to out.
 template <int P, class Load, class Store>
 void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int sign) {
-  const int span = pass.span;
-  const int stride = n / P;
+  const index_t span = pass.span;
+  const index_t stride = n / P;
   const lane_vector sg = broadcast(static_cast<float>(sign));
   [[maybe_unused]] const lane_vector half = broadcast(0.5f);
-  [[maybe_unused]] const lane_vector root_half = broadcast(0.707106781186547524f);
   [[maybe_unused]] const lane_vector sg_half_root3 = broadcast(sign * 0.866025403784438647f);
   [[maybe_unused]] const lane_vector c1 = broadcast(static_cast<float>(std::cos(2.0 * std::numbers::pi / 5.0)));
   [[maybe_unused]] const lane_vector c2 = broadcast(static_cast<float>(std::cos(4.0 * std::numbers::pi / 5.0)));
   [[maybe_unused]] const lane_vector s1 = broadcast(sign * static_cast<float>(std::sin(2.0 * std::numbers::pi / 5.0)));
   [[maybe_unused]] const lane_vector s2 = broadcast(sign * static_cast<float>(std::sin(4.0 * std::numbers::pi / 5.0)));
-  for (int g = 0; g < stride / span; ++g)
-    for (int k = 0; k < span; ++k) {
-      const int j = g * span + k;
+  for (index_t g = 0; g < stride / span; ++g)
+    for (index_t k = 0; k < span; ++k) {
+      const index_t j = g * span + k;
       lane_vector ar[P], ai[P];
       #pragma GCC unroll 16
       for (int r = 0; r < P; ++r) {
@@ -196,28 +223,7 @@ void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int si
       } else if constexpr (P == 4) {
         dft4(ar, ai, br, bi, sg);
       } else if constexpr (P == 8) {
-        // Even and odd points apart, the odd ones turned by exp(sign 2 pi i q / 8).
-        const lane_vector er_in[4] = {ar[0], ar[2], ar[4], ar[6]}, ei_in[4] = {ai[0], ai[2], ai[4], ai[6]};
-        const lane_vector or_in[4] = {ar[1], ar[3], ar[5], ar[7]}, oi_in[4] = {ai[1], ai[3], ai[5], ai[7]};
-        lane_vector er[4], ei[4], odr[4], odi[4];
-        dft4(er_in, ei_in, er, ei, sg);
-        dft4(or_in, oi_in, odr, odi, sg);
-        const lane_vector x1 = odr[1], y1 = odi[1];
-        odr[1] = (x1 - y1 * sg) * root_half;
-        odi[1] = (y1 + x1 * sg) * root_half;
-        const lane_vector x2 = odr[2];
-        odr[2] = -(odi[2] * sg);
-        odi[2] = x2 * sg;
-        const lane_vector x3 = odr[3], y3 = odi[3];
-        odr[3] = -(x3 + y3 * sg) * root_half;
-        odi[3] = (x3 * sg - y3) * root_half;
-        #pragma GCC unroll 16
-        for (int q = 0; q < 4; ++q) {
-          br[q] = er[q] + odr[q];
-          bi[q] = ei[q] + odi[q];
-          br[q + 4] = er[q] - odr[q];
-          bi[q + 4] = ei[q] - odi[q];
-        }
+        dft8(ar, ai, br, bi, sg);
       } else if constexpr (P == 3) {
         const lane_vector sr = ar[1] + ar[2], si = ai[1] + ai[2];
         const lane_vector tr = ar[0] - sr * half, ti = ai[0] - si * half;
@@ -248,7 +254,7 @@ void fixed_pass(const pass_plan& pass, int n, Load&& load, Store&& store, int si
         br[3] = e2r - o2r;
         bi[3] = e2i - o2i;
       }
-      const int base = g * span * P + k;
+      const index_t base = g * span * P + k;
       #pragma GCC unroll 16
       for (int q = 0; q < P; ++q) {
         store(base + q * span, br[q], bi[q]);
@@ -302,7 +308,7 @@ void run_pass(const pass_plan& pass, const line_plan& plan, Load&& load, Store&&
 // Point j of the lines held in a buffer, read and written.
 struct buffer_load {
   lane_lines in;
-  void operator()(int j, lane_vector& re, lane_vector& im) const {
+  void operator()(index_t j, lane_vector& re, lane_vector& im) const {
     re = in.re[j];
     im = in.im[j];
   }
@@ -310,10 +316,158 @@ struct buffer_load {
 
 struct buffer_store {
   lane_lines out;
-  void operator()(int j, const lane_vector& re, const lane_vector& im) const {
+  void operator()(index_t j, const lane_vector& re, const lane_vector& im) const {
     out.re[j] = re;
     out.im[j] = im;
   }
+};
+
+// Lines of the power-of-two lengths of grids (16 to 512) go through passes
+// whose length, radix and span are known when compiled, so that every loop
+// has a fixed count and every index a fixed offset. The passes run over
+// `groups` groups of lanes lines at once, the loop over the groups
+// innermost: point j of group G is read through load(G, j) and written
+// through store(G, j).
+constexpr bool fixed_length(int n) { return n >= 16 && n <= 512 && (n & (n - 1)) == 0; }
+
+// Radix of pass k of the fixed length n (8s first, then a 4 or a 2, as
+// radices(n) gives them), its span, and the number of passes.
+constexpr int fixed_radix(int n, int k) {
+  int m = n, pass = 0;
+  while (m > 1) {
+    const int p = m % 8 == 0 ? 8 : m % 4 == 0 ? 4 : 2;
+    if (pass++ == k) return p;
+    m /= p;
+  }
+  return 0;
+}
+constexpr int fixed_span(int n, int k) {
+  int span = 1;
+  for (int i = 0; i < k; ++i) span *= fixed_radix(n, i);
+  return span;
+}
+constexpr int fixed_passes(int n) {
+  int k = 0;
+  while (fixed_radix(n, k) != 0) ++k;
+  return k;
+}
+
+// The transform of P = 2, 4 or 8 points.
+template <int P>
+__attribute__((always_inline)) inline void butterfly(const lane_vector* xr, const lane_vector* xi, lane_vector* yr,
+                                                     lane_vector* yi, const lane_vector& sg) {
+  if constexpr (P == 2) {
+    yr[0] = xr[0] + xr[1];
+    yi[0] = xi[0] + xi[1];
+    yr[1] = xr[0] - xr[1];
+    yi[1] = xi[0] - xi[1];
+  } else if constexpr (P == 4) {
+    dft4(xr, xi, yr, yi, sg);
+  } else {
+    dft8(xr, xi, yr, yi, sg);
+  }
+}
+
+// Pass k of the fixed length N over the groups.
+template <int N, int K, class Load, class Store>
+void fixed_length_pass(const pass_plan& pass, index_t groups, Load load, Store store, const lane_vector& sg) {
+  constexpr int P = fixed_radix(N, K);
+  constexpr int span = fixed_span(N, K);
+  constexpr int stride = N / P;
+  for (int g = 0; g < stride / span; ++g)
+    for (int k = 0; k < span; ++k) {
+      const int j = g * span + k;
+      const int base = g * span * P + k;
+      const lane_vector* c = &pass.cos_w[static_cast<std::size_t>(k) * (P - 1)];
+      const lane_vector* s = &pass.sin_w[static_cast<std::size_t>(k) * (P - 1)];
+      for (index_t G = 0; G < groups; ++G) {
+        lane_vector ar[P], ai[P], br[P], bi[P];
+        #pragma GCC unroll 8
+        for (int r = 0; r < P; ++r) load(G, j + r * stride, ar[r], ai[r]);
+        if (k > 0) {
+          #pragma GCC unroll 8
+          for (int r = 1; r < P; ++r) rotate(ar[r], ai[r], c[r - 1], s[r - 1]);
+        }
+        butterfly<P>(ar, ai, br, bi, sg);
+        #pragma GCC unroll 8
+        for (int q = 0; q < P; ++q) store(G, base + q * span, br[q], bi[q]);
+      }
+    }
+}
+
+// Point j of group G in a buffer of groups of `length` points, read or
+// written.
+struct group_buffer {
+  lane_lines lines;
+  index_t length;
+};
+struct group_load {
+  group_buffer b;
+  void operator()(index_t g, index_t j, lane_vector& re, lane_vector& im) const {
+    re = b.lines.re[g * b.length + j];
+    im = b.lines.im[g * b.length + j];
+  }
+};
+struct group_store {
+  group_buffer b;
+  void operator()(index_t g, index_t j, const lane_vector& re, const lane_vector& im) const {
+    b.lines.re[g * b.length + j] = re;
+    b.lines.im[g * b.length + j] = im;
+  }
+};
+
+// Passes K, K + 1, ... of the fixed length N: the first reads through
+// first, the last writes through last, the ones between go from a to b (each
+// holding groups lines of N points) and back.
+template <int N, int K, class First, class Last>
+void fixed_length_passes(const line_plan& plan, index_t groups, First first, Last last, group_buffer a,
+                         group_buffer b, const lane_vector& sg) {
+  constexpr int count = fixed_passes(N);
+  const pass_plan& pass = plan.passes[K];
+  group_load from{a};
+  group_store to{b};
+  if constexpr (count == 1) {
+    fixed_length_pass<N, K>(pass, groups, first, last, sg);
+  } else if constexpr (K == 0) {
+    group_store into{a};
+    fixed_length_pass<N, K>(pass, groups, first, into, sg);
+    fixed_length_passes<N, K + 1>(plan, groups, first, last, a, b, sg);
+  } else if constexpr (K + 1 == count) {
+    fixed_length_pass<N, K>(pass, groups, from, last, sg);
+  } else {
+    fixed_length_pass<N, K>(pass, groups, from, to, sg);
+    fixed_length_passes<N, K + 1>(plan, groups, first, last, b, a, sg);
+  }
+}
+
+// The passes of a fixed length n (plan.n) over the groups, the work buffers
+// a and b holding groups lines of n points each.
+template <class First, class Last>
+void fixed_length_transform(const line_plan& plan, index_t groups, First first, Last last, lane_lines a,
+                            lane_lines b, int sign) {
+  const lane_vector sg = broadcast(static_cast<float>(sign));
+  const index_t n = plan.n;
+  const group_buffer ga{a, n}, gb{b, n};
+  switch (plan.n) {
+    case 16: fixed_length_passes<16, 0>(plan, groups, first, last, ga, gb, sg); break;
+    case 32: fixed_length_passes<32, 0>(plan, groups, first, last, ga, gb, sg); break;
+    case 64: fixed_length_passes<64, 0>(plan, groups, first, last, ga, gb, sg); break;
+    case 128: fixed_length_passes<128, 0>(plan, groups, first, last, ga, gb, sg); break;
+    case 256: fixed_length_passes<256, 0>(plan, groups, first, last, ga, gb, sg); break;
+    default: fixed_length_passes<512, 0>(plan, groups, first, last, ga, gb, sg); break;
+  }
+}
+
+// A load or store of one group of lanes lines taken as group 0 of many.
+template <class F>
+struct one_group_load {
+  F f;
+  void operator()(index_t, index_t j, lane_vector& re, lane_vector& im) const { f(j, re, im); }
+};
+template <class F>
+struct one_group_store {
+  F f;
+  void operator()(index_t, index_t j, const lane_vector& re, const lane_vector& im) const { f(j, re, im); }
 };
 
 // Transforms the lines: the first pass reads its points through first, the
@@ -321,6 +475,12 @@ struct buffer_store {
 // back.
 template <class First, class Last>
 void transform_lanes(const line_plan& plan, First&& first, Last&& last, lane_lines a, lane_lines b, int sign) {
+  if (fixed_length(plan.n)) {
+    one_group_load<std::remove_cvref_t<First>> in{first};
+    one_group_store<std::remove_cvref_t<Last>> out{last};
+    fixed_length_transform(plan, 1, in, out, a, b, sign);
+    return;
+  }
   const std::size_t count = plan.passes.size();
   for (std::size_t k = 0; k < count; ++k) {
     const pass_plan& pass = plan.passes[k];
@@ -363,14 +523,14 @@ inline void store_lanes(cmpl_sp* z, const lane_vector& re, const lane_vector& im
 struct memory_load {
   const cmpl_sp* p;
   index_t stride;
-  void operator()(int j, lane_vector& re, lane_vector& im) const { load_lanes(p + j * stride, re, im); }
+  void operator()(index_t j, lane_vector& re, lane_vector& im) const { load_lanes(p + j * stride, re, im); }
 };
 
 struct memory_store {
   cmpl_sp* p;
   index_t stride;
   float scale;
-  void operator()(int j, lane_vector re, lane_vector im) const {
+  void operator()(index_t j, lane_vector re, lane_vector im) const {
     if (scale != 1.0f) {
       re *= scale;
       im *= scale;
@@ -411,6 +571,152 @@ inline void transpose(lane_vector* r) {
   r[2] = __builtin_shuffle(t1, t3, lane_index{0, 1, 4, 5});
   r[3] = __builtin_shuffle(t1, t3, lane_index{2, 3, 6, 7});
 #endif
+}
+
+// Lines in a row whose length n is lanes times m, m a multiple of lanes:
+// each line is transformed alone, its points spread over the lanes. Point
+// j + lanes r goes to lane j of vector r; the m-point transforms over r run
+// in all lanes at once, the results are turned by exp(sign 2 pi i j k / n)
+// (lane j, vector k), squares of lanes vectors transposed in registers, and
+// the lanes-point transforms across them give vector g holding the points
+// g lanes ... g lanes + lanes - 1 of the transform: no transposes of whole
+// squares of lines in and out, no gathering buffer.
+struct split_plan {
+  int n = 0;
+  int m = 0;
+  const line_plan* columns = nullptr;  // the m-point transforms
+  lane_store cos_w, sin_w;             // vector k, lane j: the turn of point (j, k)
+};
+
+// Whether lines of length n are transformed by split_line.
+inline bool split_length(int n) {
+  return n % (lanes * lanes) == 0 && !radices(n / lanes).empty();
+}
+
+// The split plan of (n, sign), made once; n is a split length.
+const split_plan& split_plan_of(int n, int sign) {
+  static std::map<std::pair<int, int>, split_plan> plans;
+  const auto key = std::make_pair(n, sign);
+  auto found = plans.find(key);
+  if (found == plans.end()) {
+    split_plan sp;
+    sp.n = n;
+    sp.m = n / lanes;
+    sp.columns = &plan_of(sp.m, sign);
+    sp.cos_w.resize(static_cast<std::size_t>(sp.m));
+    sp.sin_w.resize(static_cast<std::size_t>(sp.m));
+    for (int k = 0; k < sp.m; ++k)
+      for (int j = 0; j < lanes; ++j) {
+        const double angle = sign * 2.0 * std::numbers::pi * j * k / n;
+        sp.cos_w[k][j] = static_cast<float>(std::cos(angle));
+        sp.sin_w[k][j] = static_cast<float>(std::sin(angle));
+      }
+    found = plans.emplace(key, std::move(sp)).first;
+  }
+  return found->second;
+}
+
+// The lanes-point transform of (x0, ..., x(lanes-1)).
+__attribute__((always_inline)) inline void dft_lanes(const lane_vector* xr, const lane_vector* xi,
+                                                     lane_vector* yr, lane_vector* yi, const lane_vector& sg) {
+#if LATX_FFT_LANES == 8
+  dft8(xr, xi, yr, yi, sg);
+#else
+  dft4(xr, xi, yr, yi, sg);
+#endif
+}
+
+// Work vectors of split_line for lines of length n: the m-point results and
+// the two buffers of their passes.
+inline std::size_t split_work_size(int n) { return 6 * static_cast<std::size_t>(n / lanes); }
+
+// Transforms the line of n values at src into out (vector g of out holding
+// the points g lanes ... g lanes + lanes - 1, real and imaginary parts apart)
+// with work vectors of split_work_size(n).
+void split_line(const split_plan& sp, const cmpl_sp* src, lane_lines out, lane_vector* work, int direction) {
+  const int m = sp.m;
+  const lane_lines t{work, work + m};
+  const lane_lines a{work + 2 * m, work + 3 * m};
+  const lane_lines b{work + 4 * m, work + 5 * m};
+  const lane_vector sg = broadcast(static_cast<float>(direction));
+  if (m == lanes) {
+    // One square: the lanes-point transforms over r and across the lanes, in registers.
+    lane_vector xr[lanes], xi[lanes], re[lanes], im[lanes];
+    #pragma GCC unroll 16
+    for (int r = 0; r < lanes; ++r) load_lanes(src + r * lanes, xr[r], xi[r]);
+    dft_lanes(xr, xi, re, im, sg);
+    #pragma GCC unroll 16
+    for (int k = 1; k < lanes; ++k) rotate(re[k], im[k], sp.cos_w[k], sp.sin_w[k]);
+    transpose(re);
+    transpose(im);
+    dft_lanes(re, im, xr, xi, sg);
+    #pragma GCC unroll 16
+    for (int q = 0; q < lanes; ++q) {
+      out.re[q] = xr[q];
+      out.im[q] = xi[q];
+    }
+    return;
+  }
+  transform_lanes(*sp.columns, memory_load{src, lanes}, buffer_store{t}, a, b, direction);
+  const int blocks = m / lanes;
+  for (int block = 0; block < blocks; ++block) {
+    lane_vector re[lanes], im[lanes];
+    #pragma GCC unroll 16
+    for (int q = 0; q < lanes; ++q) {
+      const int k = block * lanes + q;
+      re[q] = t.re[k];
+      im[q] = t.im[k];
+      rotate(re[q], im[q], sp.cos_w[k], sp.sin_w[k]);
+    }
+    transpose(re);
+    transpose(im);
+    lane_vector yr[lanes], yi[lanes];
+    dft_lanes(re, im, yr, yi, sg);
+    #pragma GCC unroll 16
+    for (int q = 0; q < lanes; ++q) {
+      out.re[q * blocks + block] = yr[q];
+      out.im[q * blocks + block] = yi[q];
+    }
+  }
+}
+
+// Point j of the lines of a slab held apart, point j at j stride.
+struct planar_load {
+  const lane_vector* re;
+  const lane_vector* im;
+  index_t stride;
+  void operator()(index_t j, lane_vector& r, lane_vector& i) const {
+    r = re[j * stride];
+    i = im[j * stride];
+  }
+};
+
+// The lines of the first two dimensions (lengths n_a, a split length, and
+// n_b) of slabs of n_a n_b values read from src and written to dst (the same
+// array or another): each line of the first dimension by split_line into a
+// copy of the slab with real and imaginary parts apart, the lines of the
+// second from there, lanes neighbouring lines at a time, written scaled.
+void split_pairs(const cmpl_sp* src, cmpl_sp* dst, int n_a, int n_b, index_t outer, int direction, float scale) {
+  const split_plan& sp = split_plan_of(n_a, direction);
+  const line_plan& plan_b = plan_of(n_b, direction);
+  const int groups = n_a / lanes;
+  const index_t slab = index_t{n_a} * n_b;
+  const lane_store planar(2 * static_cast<std::size_t>(groups) * n_b);
+  const lane_store work(split_work_size(n_a) + 4 * static_cast<std::size_t>(n_b));
+  lane_vector* const pre = planar.data();
+  lane_vector* const pim = pre + static_cast<index_t>(groups) * n_b;
+  const lane_lines a{work.data() + split_work_size(n_a), work.data() + split_work_size(n_a) + n_b};
+  const lane_lines b{a.im + n_b, a.im + 2 * n_b};
+  for (index_t o = 0; o < outer; ++o) {
+    const cmpl_sp* in = src + o * slab;
+    cmpl_sp* to = dst + o * slab;
+    for (int row = 0; row < n_b; ++row)
+      split_line(sp, in + index_t{row} * n_a, lane_lines{pre + row * groups, pim + row * groups}, work.data(),
+                 direction);
+    for (int g = 0; g < groups; ++g)
+      transform_lanes(plan_b, planar_load{pre + g, pim + g, groups}, memory_store{to + g * lanes, n_a, scale}, a, b,
+                      direction);
+  }
 }
 
 // Transforms the lines as transform_lines does, the length taken.
@@ -553,11 +859,63 @@ void blocked_transform(const line_plan& plan, lane_vector* v, cmpl_sp* buffer, c
     }
 }
 
+// Lines of a fixed length lying far apart (inner as for blocked_transform):
+// the passes run over blocks of rows_groups(n) groups of neighbouring lines
+// at once, so that each butterfly of the first pass reads whole runs of its
+// rows and each of the last writes whole runs, straight from and to the
+// array; the passes between go through the work buffers a and b (n
+// rows_groups(n) vectors of each part). Blocks of eight groups, or of 1024
+// points of a line for the longer lines, keep the runs long enough for the
+// prefetchers and the buffers within the second-level cache.
+inline index_t rows_groups(int n) { return std::clamp(1024 / n, 1, 8); }
+
+// Point j of group G of the lines at p, point j of each at p + j stride:
+// read, and written scaled.
+struct rows_load {
+  const cmpl_sp* p;
+  index_t stride;
+  void operator()(index_t g, index_t j, lane_vector& re, lane_vector& im) const {
+    load_lanes(p + g * lanes + j * stride, re, im);
+  }
+};
+struct rows_store {
+  cmpl_sp* p;
+  index_t stride;
+  float scale;
+  void operator()(index_t g, index_t j, lane_vector re, lane_vector im) const {
+    if (scale != 1.0f) {
+      re *= scale;
+      im *= scale;
+    }
+    store_lanes(p + g * lanes + j * stride, re, im);
+  }
+};
+
+void rows_transform(const line_plan& plan, lane_lines a, lane_lines b, cmpl_sp* data, index_t inner, index_t outer,
+                    int direction, float scale) {
+  const int n = plan.n;
+  const index_t block = rows_groups(n);
+  for (index_t o = 0; o < outer; ++o)
+    for (index_t i0 = 0; i0 < inner; i0 += block * lanes) {
+      const index_t groups = std::min(block, (inner - i0) / lanes);
+      cmpl_sp* p = data + o * inner * n + i0;
+      rows_load in{p, inner};
+      rows_store out{p, inner, scale};
+      fixed_length_transform(plan, groups, in, out, a, b, direction);
+    }
+}
+
 bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, float scale) {
   try {
     const lane_store store(work_size(n));
     const line_plan& plan = plan_of(n, sign >= 0 ? 1 : -1);
-    if (inner % lanes == 0 && inner >= far_stride) {
+    if (inner % lanes == 0 && inner >= far_stride && fixed_length(n)) {
+      const std::size_t size = static_cast<std::size_t>(n) * rows_groups(n);
+      const lane_store work(4 * size);
+      const lane_lines a{work.data(), work.data() + size};
+      const lane_lines b{work.data() + 2 * size, work.data() + 3 * size};
+      rows_transform(plan, a, b, data, inner, outer, sign >= 0 ? 1 : -1, scale);
+    } else if (inner % lanes == 0 && inner >= far_stride) {
       std::vector<cmpl_sp> buffer(static_cast<std::size_t>(n) * block_row);
       blocked_transform(plan, store.data(), buffer.data(), data, inner, outer, sign >= 0 ? 1 : -1, scale);
     } else {
@@ -572,14 +930,20 @@ bool transform(cmpl_sp* data, index_t inner, int n, index_t outer, int sign, flo
 // The lines of two successive dimensions, one slab at a time (see
 // transform_line_pairs); plans and work storage are had before any slab is
 // touched.
-bool transform_pairs(cmpl_sp* data, index_t inner, int n_a, int n_b, index_t outer, int sign, float scale) {
+bool transform_pairs(const cmpl_sp* source, cmpl_sp* data, index_t inner, int n_a, int n_b, index_t outer, int sign,
+                     float scale) {
   try {
     const int direction = sign >= 0 ? 1 : -1;
+    if (inner == 1 && split_length(n_a)) {
+      split_pairs(source, data, n_a, n_b, outer, direction, scale);
+      return true;
+    }
     const line_plan& plan_a = plan_of(n_a, direction);
     const line_plan& plan_b = plan_of(n_b, direction);
     const lane_store store(std::max(work_size(n_a), work_size(n_b)));
     const index_t slab = inner * n_a * n_b;
     for (index_t o = 0; o < outer; ++o) {
+      if (source != data) std::copy_n(source + o * slab, slab, data + o * slab);
       transform_with(plan_a, store.data(), data + o * slab, inner, n_b, direction, scale);
       transform_with(plan_b, store.data(), data + o * slab, inner * n_a, 1, direction, 1.0f);
     }

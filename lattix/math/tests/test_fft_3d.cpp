@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "latx_fft.h"
+#include "latx_fft_internal.h"
 #include "math_test_support.h"
 
 using latx_fft::cmpl_sp;
@@ -148,4 +149,39 @@ TEST(Fft3D, DirectionCountsByItsSign) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(unit, large);
   }
+}
+
+// A grid of 64^3 takes every fast way of the engine (the first dimension
+// across the lanes, the second from the split slab, the third block by
+// block, lines of 64 unrolled), with both kernels: a few points of each
+// direction against direct sums.
+TEST(Fft3D, LargeGridMatchesDirectSumsAtSamplePoints) {
+  constexpr int n = 64;
+  const grid input = random_grid(n, n, n, 21);
+  std::array<cmpl_dp, n> root{};
+  for (int q = 0; q < n; ++q) root[q] = std::polar(1.0, 2.0 * std::numbers::pi * q / n);
+  const std::array<std::array<int, 3>, 4> points = {{{0, 0, 0}, {1, 0, 0}, {5, 63, 17}, {32, 31, 1}}};
+  for (const bool wide : {true, false}) {
+    latx_fft::internal::allow_wide_kernel = wide;
+    for (const int direction : {1, -1}) {
+      grid a = input;
+      int status = -1;
+      Fft_3D(a, direction, status);
+      ASSERT_EQ(status, 0);
+      const double scale = direction > 0 ? 1.0 : 1.0 / static_cast<double>(input.size());
+      const double largest = max_abs(a);
+      for (const auto& [h, k, l] : points) {
+        cmpl_dp sum{};
+        for (int z = 0; z < n; ++z)
+          for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+              const int q = (direction * (h * x + k * y + l * z)) % n;
+              sum += cmpl_dp(input(x + 1, y + 1, z + 1)) * root[(q + n) % n];
+            }
+        EXPECT_LT(std::abs(cmpl_dp(a(h + 1, k + 1, l + 1)) - scale * sum), 1e-6 * largest)
+            << h << " " << k << " " << l << (wide ? " wide" : " baseline") << " direction " << direction;
+      }
+    }
+  }
+  latx_fft::internal::allow_wide_kernel = true;
 }

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <complex>
 #include <optional>
+#include <numbers>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "latx_fft.h"
@@ -147,6 +149,78 @@ TEST(FftFlatArray, SameNumbersAsTheRankTwoFunction) {
   }
 }
 
+// The rank-3 function transforms from its argument into the new array; it
+// gives exactly the numbers of the in-place transform of a copy, whether its
+// first step reads the argument (two dimensions slab by slab, the first
+// taken across the lanes or not) or works on a copy (a single first
+// dimension, a length left to the mixed-radix core, no dimension at all),
+// and keeps values past the product of the shape.
+TEST(FftArray, RankThreeSameNumbersAsTheFlatTransform) {
+  struct array_case {
+    std::array<int, 3> shape;
+    std::optional<std::vector<int>> dim;
+    int extra;  // values past the product of the shape
+  };
+  const std::vector<array_case> cases = {
+      {{64, 64, 2}, std::nullopt, 0}, {{128, 4, 3}, std::nullopt, 0}, {{5, 4, 6}, std::nullopt, 0},
+      {{64, 8, 3}, std::vector<int>{3, 1}, 0}, {{37, 4, 2}, std::nullopt, 0}, {{64, 16, 2}, std::vector<int>{}, 0},
+      {{64, 16, 2}, std::nullopt, 5}};
+  for (const array_case& c : cases) {
+    auto a = random_array<3>(c.shape, 12);
+    a.values.resize(a.values.size() + static_cast<std::size_t>(c.extra), cmpl_sp{0.5f, -0.25f});
+    for (const bool inv : {false, true}) {
+      std::vector<cmpl_sp> flat = a.values;
+      std::optional<std::span<const int>> dim;
+      if (c.dim) dim = std::span<const int>(*c.dim);
+      latx_fft::Fft_Flat_Array(flat, c.shape, dim, inv);
+      const auto y = latx_fft::Fft_Array3(a, dim, inv);
+      EXPECT_EQ(latx_fft::fft_status, 0);
+      EXPECT_EQ(y.shape, c.shape);
+      EXPECT_EQ(y.values, flat) << c.shape[0] << "x" << c.shape[1] << "x" << c.shape[2] << " inv " << inv;
+    }
+  }
+}
+
+// Lines of 64 and of 128 so far apart that they go straight from and to the
+// array in blocks of neighbouring lines, the last block short (an inner
+// extent of 4104) or not (4096), both kernels: a few points against direct
+// sums.
+TEST(FftFlatArray, FarLinesMatchDirectSums) {
+  for (const std::array<int, 3>& shape : {std::array<int, 3>{24, 171, 64}, std::array<int, 3>{32, 128, 128}}) {
+    const auto a = random_array<3>(shape, 31);
+    std::array<std::vector<cmpl_dp>, 3> root;
+    for (int d = 0; d < 3; ++d)
+      for (int q = 0; q < shape[d]; ++q) root[d].push_back(std::polar(1.0, 2.0 * std::numbers::pi * q / shape[d]));
+    const std::array<std::array<int, 3>, 3> points = {
+        {{0, 0, 0}, {shape[0] - 1, shape[1] - 1, shape[2] - 1}, {7, 100, 33}}};
+    const double scale = 1.0 / std::sqrt(static_cast<double>(a.values.size()));
+    for (const bool wide : {true, false}) {
+      latx_fft::internal::allow_wide_kernel = wide;
+      for (const bool inv : {false, true}) {
+        std::vector<cmpl_sp> y = a.values;
+        latx_fft::Fft_Flat_Array(y, shape, std::nullopt, inv);
+        double largest = 0.0;
+        for (const cmpl_sp& z : y) largest = std::max(largest, static_cast<double>(std::abs(z)));
+        for (const auto& [h, k, l] : points) {
+          // exp(-+2 pi i q / n) as root(n - q) or root(q)
+          auto w = [&](int d, int q) { return root[d][inv ? q % shape[d] : (shape[d] - q % shape[d]) % shape[d]]; };
+          cmpl_dp sum{};
+          for (int z = 0; z < shape[2]; ++z)
+            for (int yy = 0; yy < shape[1]; ++yy) {
+              const cmpl_dp wyz = w(1, k * yy) * w(2, l * z);
+              for (int x = 0; x < shape[0]; ++x)
+                sum += cmpl_dp(a.values[x + shape[0] * (yy + shape[1] * z)]) * w(0, h * x) * wyz;
+            }
+          EXPECT_LT(std::abs(cmpl_dp(y[h + shape[0] * (k + shape[1] * l)]) - scale * sum), 1e-6 * largest)
+              << shape[0] << "x" << shape[1] << "x" << shape[2] << " at " << h << " " << k << " " << l
+              << (wide ? " wide" : " baseline") << (inv ? " inverse" : " forward");
+        }
+      }
+    }
+  }
+  latx_fft::internal::allow_wide_kernel = true;
+}
+
 // Positions past the product of shape are not touched; an array shorter than
 // that product is left as it is.
 TEST(FftFlatArray, UsesOnlyTheValuesOfTheShape) {
@@ -169,16 +243,19 @@ TEST(FftFlatArray, UsesOnlyTheValuesOfTheShape) {
 
 // Both kernels of the line engine against direct sums, every way of taking
 // the lines in: whole lines in a row (first dimension, lengths a multiple of
-// the lanes or not, line counts too), neighbouring lines (an inner extent a
-// multiple of eight), lines gathered value by value (an inner extent of 3 or
-// 12), lines so far apart that they go block by block (an inner extent of
-// 4104 for the last dimension: 64 blocks of 64 lines and one of 8), lengths
-// of radix 8, 4, 2, 3, 5 and of the primes 7, 11, 19 and 31, and a length
-// with a prime above 31 (37, left to the mixed-radix core).
+// the lanes or not, line counts too), lines in a row transformed across the
+// lanes (a first dimension of 32, 64 or 128 paired with the second: one
+// square of lanes or several), neighbouring lines (an inner extent a
+// multiple of eight), lines gathered value by value (an inner extent of 3,
+// 5 or 12), lines so far apart that they go block by block (an inner extent
+// of 4104 for the last dimension: 64 blocks of 64 lines and one of 8),
+// lengths of radix 8, 4, 2, 3, 5, the unrolled length 64 every way, the
+// primes 7, 11, 19 and 31, and a length with a prime above 31 (37, left to
+// the mixed-radix core).
 TEST(FftFlatArray, LineEngineKernelsMatchDirectSums) {
-  const std::vector<std::array<int, 3>> shapes = {{64, 8, 16}, {16, 24, 5}, {30, 8, 3},   {3, 40, 8},
-                                                  {12, 7, 11}, {31, 4, 6},  {8, 37, 2},   {2, 2, 128},
-                                                  {24, 171, 6}};
+  const std::vector<std::array<int, 3>> shapes = {{64, 8, 16}, {16, 24, 5}, {30, 8, 3},  {3, 40, 8},  {12, 7, 11},
+                                                  {31, 4, 6},  {8, 37, 2},  {2, 2, 128}, {24, 171, 6}, {128, 4, 2},
+                                                  {32, 8, 2},  {64, 64, 2}, {8, 3, 64},  {5, 64, 3}};
   for (const bool wide : {true, false}) {
     latx_fft::internal::allow_wide_kernel = wide;
     for (const std::array<int, 3>& shape : shapes) {
