@@ -8,6 +8,7 @@
 
 #include "control_model.h"
 #include "profile_background.h"
+#include "profiles_internal.h"
 #include "work_arrays.h"
 
 // The symmetric updates of OpenBLAS (Fortran names, column-major; the
@@ -62,6 +63,16 @@ void ensure_work(int n) {
   work.width = n;
 }
 
+void flush_block() {
+  if (block.count > 0) {
+    ensure_work(block.width);
+    const int n = block.width, k = block.count;
+    const double one = 1.0;
+    dsyrk_("U", "N", &n, &k, &one, block.rows.data(), &n, &one, work.matrix.data(), &work.ld, 1, 1);
+  }
+  block.count = 0;
+}
+
 }  // namespace
 
 Reflection_Code Decode_Reflection(int code) {
@@ -97,7 +108,7 @@ void Set_Background_Flags() {
 // Adds w d d^T of a point to the block; called by the point routines.
 void Add_Point_To_Block(const float* d, double w, int n) {
   if (n <= 0 || w == 0.0) return;
-  if (block.count > 0 && block.width != n) Flush_Normal_Equations();
+  if (block.count > 0 && block.width != n) flush_block();
   if (w < 0.0) {
     ensure_work(n);
     std::vector<double> x(d, d + n);
@@ -111,17 +122,12 @@ void Add_Point_To_Block(const float* d, double w, int n) {
   const double s = std::sqrt(w);
   double* row = block.rows.data() + static_cast<std::size_t>(block.count) * n;
   for (int k = 0; k < n; ++k) row[k] = s * d[k];
-  if (++block.count == Block_Points) Flush_Normal_Equations();
+  if (++block.count == Block_Points) flush_block();
 }
 
 void Flush_Normal_Equations() {
-  if (block.count > 0) {
-    ensure_work(block.width);
-    const int n = block.width, k = block.count;
-    const double one = 1.0;
-    dsyrk_("U", "N", &n, &k, &one, block.rows.data(), &n, &one, work.matrix.data(), &work.ld, 1, 1);
-  }
-  block.count = 0;
+  flush_block();
+  profiles_internal::Finish_Route();
 }
 
 double* Gradient_Work(int n) {
@@ -151,9 +157,16 @@ void Absorb_Normal_Equations(double* matrix, int size, double* vector) {
 
 void Clear_Normal_Equations() {
   block.count = 0;
+  profiles_internal::Drop_Route();
   std::fill(work.matrix.begin(), work.matrix.end(), 0.0);
   std::fill(work.vector.begin(), work.vector.end(), 0.0);
   work.width = 0;
 }
 
 }  // namespace profile_arrays
+
+double* profiles_internal::Normal_Work_Matrix(int n, int& ld) {
+  profile_arrays::ensure_work(n);
+  ld = profile_arrays::work.ld;
+  return profile_arrays::work.matrix.data();
+}

@@ -453,9 +453,19 @@ void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
 void Reflection_Profile_Cw(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, false); }
 void Reflection_Profile_Cw_Opt_Tch(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, true); }
 
+namespace {
+
+pi_::Family general_family(int phase, int p) {
+  const int code = cm::Phase_Patterns(phase, p).Npr;
+  return code == 7 ? pi_::cw7 : code == 12 ? pi_::cw12 : pi_::cw_generic;
+}
+
+}  // namespace
+
 void Point_Profile_Cw(int i, int p, float x) {
   const int nfree = cm::Job_Options.NFREE;
   std::fill(wa::DERIV.data(), wa::DERIV.data() + std::max(nfree, 0), 0.0f);
+  pi_::Route_Point_Start(p, general_family);
   pa::Current_Peak_Type& cp = pa::Current_Peak;
   cp.x_point = x;
   float sum = 0.0f;
@@ -541,7 +551,7 @@ void Point_Profile_Cw(int i, int p, float x) {
     if (family != row_family || phase != row_phase || variant != row_variant)
       cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
     const float* row = pa::Dersto_Row(r);
-    pi_::Add_Classified(row, w, factor, cls, nfree);
+    pi_::Add_Reflection_Terms(n, row, w, factor, cls, nfree);
     pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
   }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
