@@ -26,6 +26,9 @@ void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const in
             const int* ldc, std::size_t, std::size_t);
 void dgemv_(const char* t, const int* m, const int* n, const double* alpha, const double* a, const int* lda,
             const double* x, const int* incx, const double* beta, double* y, const int* incy, std::size_t);
+void dsyr2k_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+             const int* lda, const double* b, const int* ldb, const double* beta, double* c, const int* ldc, std::size_t,
+             std::size_t);
 void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
             const int* lda, const double* beta, double* c, const int* ldc, std::size_t, std::size_t);
 }
@@ -38,7 +41,12 @@ namespace pa = profile_arrays;
 namespace pc = profile_classes;
 namespace rd = run_dimensions;
 
-constexpr int Block_Points = 256;
+// Points gathered before their products enter the sums, and the widest
+// range of reflections a block spans beyond the widest point.
+constexpr int Block_Points = 128;
+constexpr int Block_Margin = 32;
+// Reflections per block of the final products.
+constexpr int Final_Block = 64;
 
 struct Route_State {
   bool decided = false;
@@ -46,26 +54,45 @@ struct Route_State {
   std::vector<int> point_k, intensity_k;  // parameter indices from 0, ascending
   // Reflection n (from 0): B row n (B(n, n + j) at [n * width + j]), its last
   // partner, b_n, C column n (no entries), D row n (ni entries).
-  std::vector<double> B, b, C, D, E;
+  std::vector<double> B, b, C, D, F;
   std::vector<int> last_partner;
   std::vector<std::uint8_t> stored;
   // The reflections recorded at the current point and their weights.
   int count = 0;
   std::vector<int> refl;
   std::vector<float> weight;
-  // The other parameters' terms: blocks of rows sqrt(W) d, matrix and gradient.
-  int rows_count = 0;
-  std::vector<double> rows, Mo, go, dp;
+  // A block of points of positive weight, column j its point: sqrt(W) d of
+  // the other parameters (rows), sqrt(W) w_n of reflections base..base +
+  // span - 1 (P, leading dimension cap) and sqrt(W) r (residual).
+  int columns = 0, base = 0, span = 0, cap = 0;
+  std::vector<double> rows, P, residual, T;
+  // The other parameters' matrix (upper triangle) and gradient.
+  std::vector<double> Mo, go, dp;
 };
 Route_State route;
 
-void flush_rows() {
-  const int no = static_cast<int>(route.point_k.size()), k = route.rows_count;
-  if (k > 0 && no > 0) {
-    const double one = 1.0;
-    dsyrk_("U", "N", &no, &k, &one, route.rows.data(), &no, &one, route.Mo.data(), &no, 1, 1);
+// The block's products: B += P P^T (into the band), C += rows P^T, b += P residual, Mo += rows rows^T.
+void flush_block() {
+  const int k = route.columns, no = static_cast<int>(route.point_k.size());
+  route.columns = 0;
+  if (k == 0) return;
+  const double one = 1.0, zero = 0.0;
+  const int inc = 1, cap = route.cap;
+  if (no > 0) dsyrk_("U", "N", &no, &k, &one, route.rows.data(), &no, &one, route.Mo.data(), &no, 1, 1);
+  const int span = route.span, base = route.base, width = route.width;
+  if (span == 0) return;
+  dsyrk_("U", "N", &span, &k, &one, route.P.data(), &cap, &zero, route.T.data(), &span, 1, 1);
+  for (int a = 0; a < span; ++a) {
+    const int n = base + a, top = std::min(span - 1, a + width - 1);
+    double* Bn = route.B.data() + static_cast<std::size_t>(n) * width - a;
+    const double* Ta = route.T.data() + a;
+    for (int e = a; e <= top; ++e) Bn[e] += Ta[static_cast<std::size_t>(e) * span];
+    route.last_partner[n] = std::max(route.last_partner[n], base + top);
   }
-  route.rows_count = 0;
+  if (no > 0)
+    dgemm_("N", "T", &no, &span, &k, &one, route.rows.data(), &no, route.P.data(), &cap, &one,
+           route.C.data() + static_cast<std::size_t>(base) * no, &no, 1, 1);
+  dgemv_("N", &span, &k, &one, route.P.data(), &cap, route.residual.data(), &inc, &one, route.b.data() + base, &inc, 1);
 }
 
 // Arithmetic of one pass by either route, in multiply-adds weighted by how
@@ -139,8 +166,12 @@ void decide(int p, Family_Of_Phase family) {
   route.refl.resize(static_cast<std::size_t>(width));
   route.weight.resize(static_cast<std::size_t>(width));
   route.count = 0;
+  route.cap = std::min(nref, width + Block_Margin);
+  route.columns = 0;
   route.rows.resize(static_cast<std::size_t>(Block_Points) * std::max(no, 1));
-  route.rows_count = 0;
+  route.P.resize(static_cast<std::size_t>(Block_Points) * route.cap);
+  route.residual.resize(static_cast<std::size_t>(Block_Points));
+  route.T.resize(static_cast<std::size_t>(route.cap) * route.cap);
   route.Mo.assign(static_cast<std::size_t>(no) * no, 0.0);
   route.go.assign(static_cast<std::size_t>(no), 0.0);
   route.dp.resize(static_cast<std::size_t>(no));
@@ -176,7 +207,7 @@ void Route_Add(int n, const float* row, float w, const float* factor, const std:
   ++route.count;
 }
 
-void Route_Point_Tail(double scale, double wd) {
+void Route_Point_Tail(double scale, double wd, double r) {
   const int no = static_cast<int>(route.point_k.size()), count = route.count;
   route.count = 0;
   const float* deriv = wa::DERIV.data();
@@ -186,31 +217,41 @@ void Route_Point_Tail(double scale, double wd) {
     route.go[j] += wd * dp[j];
   }
   if (scale == 0.0) return;
-  if (no > 0) {
-    if (scale > 0.0) {
-      const double s = std::sqrt(scale);
-      double* row = route.rows.data() + static_cast<std::size_t>(route.rows_count) * no;
-      for (int j = 0; j < no; ++j) row[j] = s * dp[j];
-      if (++route.rows_count == Block_Points) flush_rows();
-    } else {
-      // A point of negative weight subtracts its terms at once.
-      for (int l = 0; l < no; ++l)
-        for (int k = 0; k <= l; ++k) route.Mo[static_cast<std::size_t>(l) * no + k] += scale * dp[k] * dp[l];
+  for (int a = 0; a < count; ++a)
+    if (!route.stored[route.refl[a]]) store_row(route.refl[a]);
+  if (scale < 0.0) {
+    // A point of negative weight subtracts its terms at once.
+    for (int l = 0; l < no; ++l)
+      for (int k = 0; k <= l; ++k) route.Mo[static_cast<std::size_t>(l) * no + k] += scale * dp[k] * dp[l];
+    const int width = route.width;
+    for (int a = 0; a < count; ++a) {
+      const int n = route.refl[a];
+      const double sw = scale * route.weight[a];
+      route.b[n] += wd * route.weight[a];
+      double* c = route.C.data() + static_cast<std::size_t>(n) * no;
+      for (int j = 0; j < no; ++j) c[j] += sw * dp[j];
+      double* Bn = route.B.data() + static_cast<std::size_t>(n) * width - n;
+      for (int e = a; e < count; ++e) Bn[route.refl[e]] += sw * route.weight[e];
+      route.last_partner[n] = std::max(route.last_partner[n], route.refl[count - 1]);
     }
+    return;
   }
-  if (count == 0) return;
-  const int width = route.width, last = route.refl[count - 1];
-  for (int a = 0; a < count; ++a) {
-    const int n = route.refl[a];
-    if (!route.stored[n]) store_row(n);
-    const double wa_ = route.weight[a], sw = scale * wa_;
-    route.b[n] += wd * wa_;
-    double* c = route.C.data() + static_cast<std::size_t>(n) * no;
-    for (int j = 0; j < no; ++j) c[j] += sw * dp[j];
-    double* Bn = route.B.data() + static_cast<std::size_t>(n) * width - n;
-    for (int e = a; e < count; ++e) Bn[route.refl[e]] += sw * route.weight[e];
-    route.last_partner[n] = std::max(route.last_partner[n], last);
+  // The point's reflections (ascending) must lie in the block's range.
+  if (count > 0) {
+    const int low = route.refl[0], high = route.refl[count - 1];
+    if (route.columns > 0 && (low < route.base || high - route.base >= route.cap)) flush_block();
+    if (route.columns == 0) route.base = low, route.span = 0;
+    route.span = std::max(route.span, high - route.base + 1);
   }
+  const int j = route.columns;
+  const double s = std::sqrt(scale);
+  double* row = route.rows.data() + static_cast<std::size_t>(j) * no;
+  for (int q = 0; q < no; ++q) row[q] = s * dp[q];
+  double* column = route.P.data() + static_cast<std::size_t>(j) * route.cap;
+  std::fill_n(column, route.cap, 0.0);
+  for (int a = 0; a < count; ++a) column[route.refl[a] - route.base] = s * route.weight[a];
+  route.residual[j] = s * r;
+  if (++route.columns == Block_Points) flush_block();
 }
 
 void Finish_Route() {
@@ -219,35 +260,36 @@ void Finish_Route() {
   route.decided = false;
   route.count = 0;
   if (!was_on) return;
-  flush_rows();
+  flush_block();
   const int no = static_cast<int>(route.point_k.size()), ni = static_cast<int>(route.intensity_k.size());
   const int nref = route.nref, width = route.width;
   const std::size_t sni = static_cast<std::size_t>(ni);
   for (int n = 0; n < nref; ++n)
     if (!route.stored[n]) std::fill_n(route.D.data() + n * sni, sni, 0.0);
-  // E = B D with B symmetric, from its upper band.
-  route.E.assign(static_cast<std::size_t>(nref) * sni, 0.0);
-  double* E = route.E.data();
-  const double* D = route.D.data();
-  for (int n = 0; n < nref; ++n) {
-    const double* Bn = route.B.data() + static_cast<std::size_t>(n) * width - n;
-    double* __restrict En = E + n * sni;
-    const double* __restrict Dn = D + n * sni;
-    for (int m = n; m <= route.last_partner[n]; ++m) {
-      const double v = Bn[m];
-      if (v == 0.0) continue;
-      double* __restrict Em = E + m * sni;
-      const double* __restrict Dm = D + m * sni;
-      for (int c = 0; c < ni; ++c) En[c] += v * Dm[c];
-      if (m != n)
-        for (int c = 0; c < ni; ++c) Em[c] += v * Dn[c];
-    }
-  }
-  // Columns of D, E and C are the reflections: N_qq' = D E^T, N_kq = C D^T, g_q = D b.
-  std::vector<double> Nii(sni * sni), Noi(static_cast<std::size_t>(no) * sni), gi(sni);
+  // With B = U + U^T, U the upper band with half the diagonal:
+  // N_qq' = D^T B D = D^T F + F^T D for F = U D, formed by blocks of
+  // reflections from dense pieces of the band. Columns of D, F and C are the
+  // reflections (D row n is column n of the ni x nref matrix).
   const double one = 1.0, zero = 0.0;
   const int inc = 1;
-  dgemm_("N", "T", &ni, &ni, &nref, &one, D, &ni, E, &ni, &zero, Nii.data(), &ni, 1, 1);
+  const double* D = route.D.data();
+  route.F.resize(static_cast<std::size_t>(nref) * sni);
+  std::vector<double> U;
+  for (int j0 = 0; j0 < nref; j0 += Final_Block) {
+    const int nb = std::min(Final_Block, nref - j0), rows = std::min(nb + width - 1, nref - j0);
+    U.assign(static_cast<std::size_t>(rows) * nb, 0.0);  // U(m - j0, n - j0) = B(n, m), m >= n
+    for (int c = 0; c < nb; ++c) {
+      const int n = j0 + c, top = std::min(route.last_partner[n], j0 + rows - 1);
+      const double* Bn = route.B.data() + static_cast<std::size_t>(n) * width - n;
+      double* Uc = U.data() + static_cast<std::size_t>(c) * rows - j0;
+      for (int m = n; m <= top; ++m) Uc[m] = Bn[m];
+      Uc[n] *= 0.5;
+    }
+    dgemm_("N", "N", &ni, &nb, &rows, &one, D + j0 * sni, &ni, U.data(), &rows, &zero, route.F.data() + j0 * sni, &ni,
+           1, 1);
+  }
+  std::vector<double> Nii(sni * sni, 0.0), Noi(static_cast<std::size_t>(no) * sni), gi(sni);
+  dsyr2k_("U", "N", &ni, &nref, &one, D, &ni, route.F.data(), &ni, &zero, Nii.data(), &ni, 1, 1);
   if (no > 0) dgemm_("N", "T", &no, &ni, &nref, &one, route.C.data(), &no, D, &ni, &zero, Noi.data(), &no, 1, 1);
   dgemv_("N", &ni, &nref, &one, D, &ni, route.b.data(), &inc, &zero, gi.data(), &inc, 1);
   int ld = 0;
@@ -271,7 +313,7 @@ void Drop_Route() {
   Route_On = false;
   route.decided = false;
   route.count = 0;
-  route.rows_count = 0;
+  route.columns = 0;
 }
 
 bool Route_Taken() { return Route_On; }

@@ -365,7 +365,7 @@ void Point_Tail(int i, int p, float yc, profile_background::Variable variable,
   if (n <= 0) return;
   const double scale = static_cast<double>(w) * pat.RelContrib, wd = scale * d;
   if (Route_On) {
-    Route_Point_Tail(scale, wd);
+    Route_Point_Tail(scale, wd, d);
     return;
   }
   const float* deriv = wa::DERIV.data();
