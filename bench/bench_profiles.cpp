@@ -147,11 +147,13 @@ Normal normal_equations(pa::Normal_Route route) {
   const int n = cm::Job_Options.NFREE;
   Normal e{std::vector<double>(static_cast<std::size_t>(n) * n, 0.0), std::vector<double>(n, 0.0)};
   pa::Normal_Route_Choice = route;
+  pa::Reflection_Route_Allowed = true;
   pa::Clear_Normal_Equations();
   bool g = false, l = false;
   pf::Cw_Pattern_Pass(1, g, l);
   pa::Absorb_Normal_Equations(e.matrix.data(), n, e.vector.data());
-  pa::Normal_Route_Choice = pa::Normal_Route::points;
+  pa::Normal_Route_Choice = pa::Normal_Route::automatic;
+  pa::Reflection_Route_Allowed = false;
   return e;
 }
 double largest_difference(const Normal& a, const Normal& b) {
@@ -164,7 +166,6 @@ double largest_difference(const Normal& a, const Normal& b) {
       if (s > 0.0) worst = std::max(worst, std::abs(a.matrix[l * n + k] - b.matrix[l * n + k]) / s);
     }
     if (norm > 0.0) worst = std::max(worst, std::abs(a.vector[l] - b.vector[l]) / norm);
-    if (getenv("DBG")) { for (std::size_t k = 0; k <= l; ++k) { const double s = std::sqrt(std::abs(a.matrix[k * n + k] * a.matrix[l * n + l])); if (s>0 && std::abs(a.matrix[l * n + k] - b.matrix[l * n + k]) / s > 1e-6) std::printf("M %zu %zu %g %g\n", k+1, l+1, a.matrix[l*n+k], b.matrix[l*n+k]); } if (std::abs(a.vector[l] - b.vector[l]) / norm > 1e-6) std::printf("V %zu %g %g\n", l+1, a.vector[l], b.vector[l]); }
   }
   return worst;
 }
@@ -175,6 +176,7 @@ double largest_difference(const Normal& a, const Normal& b) {
 double seconds_per_cycle(int mode, pa::Normal_Route route) {
   cm::Patterns(1).CalcMode = mode;
   pa::Normal_Route_Choice = route;
+  pa::Reflection_Route_Allowed = true;
   bool g = false, l = false;
   pf::Cw_Pattern_Pass(1, g, l);  // warm
   const bool large = cm::Patterns(1).NPTS > 10000;
@@ -188,7 +190,8 @@ double seconds_per_cycle(int mode, pa::Normal_Route route) {
     }
     best = std::min(best, (cpu_seconds() - start) / repeats);
   }
-  pa::Normal_Route_Choice = pa::Normal_Route::points;
+  pa::Normal_Route_Choice = pa::Normal_Route::automatic;
+  pa::Reflection_Route_Allowed = false;
   return best;
 }
 

@@ -210,13 +210,14 @@ void Flush_Normal_Equations();
 // the banded products of the reflections' weights, their products with the
 // other parameters' derivatives and with the residual, multiplied out with
 // the stored dI_n/dp once per pattern. That is far less arithmetic when
-// there are many such parameters. The constant-wavelength point routines
-// take the route when the choice allows it (automatic: when it is cheaper);
-// the normal equations are those of the points to rounding, but DERIV then
-// holds the point's derivatives by the other parameters only, so a caller
-// that reads DERIV at every point keeps the choice "points".
+// there are many such parameters. The normal equations are those of the
+// points to rounding, but DERIV then holds the point's derivatives by the
+// other parameters only: the constant-wavelength point routines take the
+// route only while a caller that reads no point's DERIV (the cycle) allows
+// it, and then by the choice (automatic: where it is cheaper).
 enum class Normal_Route { points, reflections, automatic };
-inline Normal_Route Normal_Route_Choice = Normal_Route::points;
+inline Normal_Route Normal_Route_Choice = Normal_Route::automatic;
+inline bool Reflection_Route_Allowed = false;
 // The gradient the point routines add to, at least n entries.
 double* Gradient_Work(int n);
 // Element (k, l) of what was gathered and flushed so far (1-based).

@@ -110,7 +110,7 @@ void decide(int p, Family_Of_Phase family) {
   route.decided = true;
   route.p = p;
   Route_On = false;
-  if (pa::Normal_Route_Choice == pa::Normal_Route::points) return;
+  if (!pa::Reflection_Route_Allowed || pa::Normal_Route_Choice == pa::Normal_Route::points) return;
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const int nfree = cm::Job_Options.NFREE;
   if (std::abs(pat.Job) >= 2 || nfree <= 0) return;
@@ -189,7 +189,7 @@ void store_row(int n) {
 }  // namespace
 
 void Route_Point_Start(int p, Family_Of_Phase family) {
-  if (pa::Normal_Route_Choice == pa::Normal_Route::points && !route.decided) return;
+  if (!route.decided && (!pa::Reflection_Route_Allowed || pa::Normal_Route_Choice == pa::Normal_Route::points)) return;
   if (route.decided && route.p != p) Finish_Route();
   if (!route.decided) decide(p, family);
   route.count = 0;
