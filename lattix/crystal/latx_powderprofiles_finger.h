@@ -79,25 +79,25 @@ void calc_pseudo_voigt(std::span<const float> x, std::span<float> y, float twoth
 
 // Normalised Gaussian at pos for a peak at pos0 (zero beyond six FWHM) and its derivatives.
 inline void gaussian(float pos, float pos0, float gamma, float& dgdt, float& dgdg, float& gauss) {
-  const float delta = pos - pos0;
-  if (std::abs(delta) / gamma > 6.0f) {
+  const float delta = pos - pos0, inv = 1.0f / gamma;
+  if (std::abs(delta) * inv > 6.0f) {
     dgdt = dgdg = gauss = 0.0f;
     return;
   }
-  const float r = 1.6651093f * delta / gamma;
+  const float r = 1.6651093f * delta * inv;
   const float e = r * r;
-  gauss = 0.93943727f * std::exp(-e) / gamma;
-  dgdt = 5.545178f * delta * gauss / (gamma * gamma);
-  dgdg = (2.0f * e - 1.0f) * gauss / gamma;
+  gauss = 0.93943727f * std::exp(-e) * inv;
+  dgdt = 5.545178f * delta * gauss * (inv * inv);
+  dgdg = (2.0f * e - 1.0f) * gauss * inv;
 }
 
 // Normalised Lorentzian at pos for a peak at pos0 and its derivatives.
 inline void lorentzian(float pos, float pos0, float gamma, float& dldt, float& dldg, float& lorentz) {
   const float delta = pos - pos0;
-  const float d = 4.0f * delta * delta + gamma * gamma;
-  lorentz = 0.63661975f * gamma / d;
-  dldt = 5.092958f * gamma * delta / (d * d);
-  dldg = 0.63661975f * (4.0f * delta * delta - gamma * gamma) / (d * d);
+  const float d = 4.0f * delta * delta + gamma * gamma, inv = 1.0f / d, inv2 = inv * inv;
+  lorentz = 0.63661975f * gamma * inv;
+  dldt = 5.092958f * gamma * delta * inv2;
+  dldg = 0.63661975f * (4.0f * delta * delta - gamma * gamma) * inv2;
 }
 
 // Pseudo-Voigt (1 - eta) G + eta L and its derivatives.
