@@ -214,7 +214,8 @@ void Flush_Normal_Equations();
 // points to rounding, but DERIV then holds the point's derivatives by the
 // other parameters only: the constant-wavelength point routines take the
 // route only while a caller that reads no point's DERIV (the cycle) allows
-// it, and then by the choice (automatic: where it is cheaper).
+// it, and then by the choice (automatic: where it is cheaper), never where
+// its sums would not fit in 256 MB.
 enum class Normal_Route { points, reflections, automatic };
 inline Normal_Route Normal_Route_Choice = Normal_Route::automatic;
 inline bool Reflection_Route_Allowed = false;

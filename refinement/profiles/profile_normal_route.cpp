@@ -47,6 +47,8 @@ constexpr int Block_Points = 128;
 constexpr int Block_Margin = 32;
 // Reflections per block of the final products.
 constexpr int Final_Block = 64;
+// The most reals the sums of the route may take (B, C, D and F: 256 MB).
+constexpr double Max_Route_Entries = 32.0 * 1024 * 1024;
 
 struct Route_State {
   bool decided = false;
@@ -153,6 +155,9 @@ void decide(int p, Family_Of_Phase family) {
   for (int k = 0; k < nfree; ++k) (intensity[k] ? route.intensity_k : route.point_k).push_back(k);
   const int no = static_cast<int>(route.point_k.size()), ni = static_cast<int>(route.intensity_k.size());
   if (ni == 0) return;
+  // The sums in reflection space must fit beside the work arrays.
+  const double entries = static_cast<double>(nref) * (width + 2.0 * ni + no + 1);
+  if (entries > Max_Route_Entries) return;
   if (pa::Normal_Route_Choice == pa::Normal_Route::automatic &&
       !reflections_cheaper(points, static_cast<double>(contributions), nfree, no, ni, nref, width))
     return;
@@ -207,7 +212,11 @@ void Route_Add(int n, const float* row, float w, const float* factor, const std:
   ++route.count;
 }
 
-void Route_Point_Tail(double scale, double wd, double r) {
+bool Route_Point_Tail(int p, double scale, double wd, double r) {
+  if (p != route.p) {
+    Finish_Route();
+    return false;
+  }
   const int no = static_cast<int>(route.point_k.size()), count = route.count;
   route.count = 0;
   const float* deriv = wa::DERIV.data();
@@ -216,7 +225,7 @@ void Route_Point_Tail(double scale, double wd, double r) {
     dp[j] = deriv[route.point_k[j]];
     route.go[j] += wd * dp[j];
   }
-  if (scale == 0.0) return;
+  if (scale == 0.0) return true;
   for (int a = 0; a < count; ++a)
     if (!route.stored[route.refl[a]]) store_row(route.refl[a]);
   if (scale < 0.0) {
@@ -234,7 +243,7 @@ void Route_Point_Tail(double scale, double wd, double r) {
       for (int e = a; e < count; ++e) Bn[route.refl[e]] += sw * route.weight[e];
       route.last_partner[n] = std::max(route.last_partner[n], route.refl[count - 1]);
     }
-    return;
+    return true;
   }
   // The point's reflections (ascending) must lie in the block's range.
   if (count > 0) {
@@ -252,6 +261,7 @@ void Route_Point_Tail(double scale, double wd, double r) {
   for (int a = 0; a < count; ++a) column[route.refl[a] - route.base] = s * route.weight[a];
   route.residual[j] = s * r;
   if (++route.columns == Block_Points) flush_block();
+  return true;
 }
 
 void Finish_Route() {

@@ -138,7 +138,8 @@ inline void Add_Reflection_Terms(int n, const float* row, float w, const float* 
   else Add_Classified(row, w, factor, cls, nfree);
 }
 // On the route: the point's terms of weight scale, residual r and wd = scale r.
-void Route_Point_Tail(double scale, double wd, double r);
+// False (the route ended) for a point of another pattern than the route's.
+bool Route_Point_Tail(int p, double scale, double wd, double r);
 // Completes the route's sums into the normal equations and ends the route;
 // Drop_Route ends it and drops them.
 void Finish_Route();
