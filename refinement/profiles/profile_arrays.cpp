@@ -35,6 +35,7 @@ constexpr int Block_Points = 256;
 struct Normal_Block {
   int count = 0, width = 0;
   std::vector<double> rows;
+  std::vector<double> single;  // the point of negative weight
 };
 Normal_Block block;
 
@@ -111,9 +112,9 @@ void Add_Point_To_Block(const float* d, double w, int n) {
   if (block.count > 0 && block.width != n) flush_block();
   if (w < 0.0) {
     ensure_work(n);
-    std::vector<double> x(d, d + n);
+    block.single.assign(d, d + n);
     const int one = 1;
-    dsyr_("U", &n, &w, x.data(), &one, work.matrix.data(), &work.ld, 1);
+    dsyr_("U", &n, &w, block.single.data(), &one, work.matrix.data(), &work.ld, 1);
     return;
   }
   const std::size_t size = static_cast<std::size_t>(Block_Points) * n;

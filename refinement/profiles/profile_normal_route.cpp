@@ -204,8 +204,9 @@ void Route_Add(int n, const float* row, float w, const float* factor, const std:
   float* d = wa::DERIV.data();
   // As Add_Classified forms them: the intensity term, then the class's difference.
   for (const int k : route.point_k) {
-    d[k] += row[k] * w;
-    if (cls[k] != pc::one) d[k] += row[k] * w * (factor[cls[k]] - 1.0f);
+    float v = d[k] + row[k] * w;
+    if (cls[k] != pc::one) v += row[k] * w * (factor[cls[k]] - 1.0f);
+    d[k] = v;
   }
   route.refl[route.count] = n - 1;
   route.weight[route.count] = w;
