@@ -102,8 +102,9 @@ void flush_block() {
 bool reflections_cheaper(double points, double contributions, double n, double no, double ni, double nref,
                          double width) {
   const double per_point = contributions * n * 0.5 + points * n * n * 0.125;
-  const double per_reflection = contributions * no * 2.0 + contributions * contributions / points * 0.5 +
-                                points * no * no * 0.125 + nref * width * ni + (nref * ni * ni + nref * no * ni) * 0.25;
+  const double span = width + Block_Margin / 2.0;
+  const double per_reflection = contributions * no + points * (span * span * 0.125 + no * no * 0.125 + no * span * 0.25) +
+                                nref * ((Final_Block + width) * ni + ni * ni + no * ni) * 0.25;
   return per_reflection < per_point;
 }
 
