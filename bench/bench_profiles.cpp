@@ -2,7 +2,9 @@
 // its derivatives and normal equations, on a PbSO4-sized neutron pattern
 // (2681 points, about 200 reflections, 27 refined parameters) and on a large
 // pattern (150000 points, 8000 reflections, 460 refined parameters), for the
-// general routine pair (profile 7) and the optimised pairs.
+// general routine pair (profile 7) and the optimised pairs; the cycle as the
+// refinement takes it (the cheaper route of the normal equations) and by
+// either route, with the difference of their normal equations.
 #include <algorithm>
 #include <ctime>
 #include <cmath>
@@ -135,10 +137,46 @@ double cpu_seconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// The normal matrix and vector of one pass by the route given (upper
+// triangle, column-major), and the largest difference between two of them,
+// each element relative to sqrt(N_kk N_ll) and each vector entry to its norm.
+struct Normal {
+  std::vector<double> matrix, vector;
+};
+Normal normal_equations(pa::Normal_Route route) {
+  const int n = cm::Job_Options.NFREE;
+  Normal e{std::vector<double>(static_cast<std::size_t>(n) * n, 0.0), std::vector<double>(n, 0.0)};
+  pa::Normal_Route_Choice = route;
+  pa::Reflection_Route_Allowed = true;
+  pa::Clear_Normal_Equations();
+  bool g = false, l = false;
+  pf::Cw_Pattern_Pass(1, g, l);
+  pa::Absorb_Normal_Equations(e.matrix.data(), n, e.vector.data());
+  pa::Normal_Route_Choice = pa::Normal_Route::automatic;
+  pa::Reflection_Route_Allowed = false;
+  return e;
+}
+double largest_difference(const Normal& a, const Normal& b) {
+  const std::size_t n = a.vector.size();
+  double worst = 0.0, norm = 0.0;
+  for (std::size_t k = 0; k < n; ++k) norm = std::max(norm, std::abs(a.vector[k]));
+  for (std::size_t l = 0; l < n; ++l) {
+    for (std::size_t k = 0; k <= l; ++k) {
+      const double s = std::sqrt(std::abs(a.matrix[k * n + k] * a.matrix[l * n + l]));
+      if (s > 0.0) worst = std::max(worst, std::abs(a.matrix[l * n + k] - b.matrix[l * n + k]) / s);
+    }
+    if (norm > 0.0) worst = std::max(worst, std::abs(a.vector[l] - b.vector[l]) / norm);
+  }
+  return worst;
+}
+
 // The mean cycle (CPU time) of the fastest of several batches: the machine is
 // shared, and the fastest batch is the one least disturbed by other work.
-double seconds_per_cycle(int mode) {
+// The normal equations take the route given.
+double seconds_per_cycle(int mode, pa::Normal_Route route) {
   cm::Patterns(1).CalcMode = mode;
+  pa::Normal_Route_Choice = route;
+  pa::Reflection_Route_Allowed = true;
   bool g = false, l = false;
   pf::Cw_Pattern_Pass(1, g, l);  // warm
   const bool large = cm::Patterns(1).NPTS > 10000;
@@ -152,7 +190,22 @@ double seconds_per_cycle(int mode) {
     }
     best = std::min(best, (cpu_seconds() - start) / repeats);
   }
+  pa::Normal_Route_Choice = pa::Normal_Route::automatic;
+  pa::Reflection_Route_Allowed = false;
   return best;
+}
+
+// The figures of one routine pair: the cycle by the points and by the
+// reflection route, and how far their normal equations differ.
+void report(const char* pair, int mode) {
+  cm::Patterns(1).CalcMode = mode;
+  const double d = largest_difference(normal_equations(pa::Normal_Route::points),
+                                      normal_equations(pa::Normal_Route::reflections));
+  const double by_points = seconds_per_cycle(mode, pa::Normal_Route::points);
+  const double by_reflections = seconds_per_cycle(mode, pa::Normal_Route::reflections);
+  const double automatic = seconds_per_cycle(mode, pa::Normal_Route::automatic);
+  std::printf("  %-30s %9.3f ms of CPU per cycle (points %.3f, reflections %.3f; normal equations differ by %.1e)\n",
+              pair, 1e3 * automatic, 1e3 * by_points, 1e3 * by_reflections, d);
 }
 
 }  // namespace
@@ -172,10 +225,10 @@ int main(int argc, char** argv) {
     }
     std::printf("%s: %d points, %d reflections, %d refined parameters, %.1f reflections per point\n", c.name, c.points,
                 cm::Phase_Patterns(1, 1).Nref, cm::Job_Options.NFREE, static_cast<double>(contributions) / c.points);
-    std::printf("  general pair, profile 7:            %9.3f ms of CPU per cycle\n", 1e3 * seconds_per_cycle(0));
-    std::printf("  optimised TCH pair, profile 7:      %9.3f ms of CPU per cycle\n", 1e3 * seconds_per_cycle(10));
+    report("general pair, profile 7:", 0);
+    report("optimised TCH pair, profile 7:", 10);
     build(c, 5);
-    std::printf("  optimised pair, profile 5:          %9.3f ms of CPU per cycle\n", 1e3 * seconds_per_cycle(1));
+    report("optimised pair, profile 5:", 1);
   }
   return 0;
 }

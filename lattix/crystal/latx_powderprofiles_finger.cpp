@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace latx_powderprofiles_finger {
 
@@ -105,10 +108,36 @@ void select_rule(float twoth0) {
 // and Ws_j, Wd_j = w_j dW/ds, w_j dW/dd.
 struct Node_Table {
   int count = 0;
-  std::array<float, 1000> two_phi{}, W{}, Ws{}, Wd{};
+  std::vector<float> two_phi, W, Ws, Wd;  // as long as the largest rule they held
   float C = 0, Cs = 0, Cd = 0;  // sums of W_j, Ws_j and Wd_j
 };
-Node_Table nodes;
+
+// The set-ups of recent peaks, each with its angles: a point routine visits
+// the peaks that reach its point in turn, and each of them again at the next
+// point. A peak's set-up is kept in the slot its key hashes to and is taken
+// again only for the very same key (and form of the arguments), so that it
+// is the set-up the peak would have made afresh.
+constexpr std::size_t Peak_Slots = 256;
+struct Peak_Entry {
+  bool valid = false, sum_and_difference = false;
+  Setup_Cache_Type setup;
+  Node_Table nodes;
+};
+std::vector<Peak_Entry> peaks;
+Node_Table fresh_nodes;
+Node_Table* current = &fresh_nodes;  // the angles of setup_cache
+
+std::size_t peak_slot(float twoth0, float a1, float a2) {
+  const auto bits = [](float v) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+  };
+  std::uint64_t h = bits(twoth0) * 0x9E3779B97F4A7C15ull;
+  h ^= (bits(a1) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  h ^= bits(a2) * 0x165667B19E3779F9ull;
+  return static_cast<std::size_t>((h ^ (h >> 29)) % Peak_Slots);
+}
 
 // Adds the quadrature angle twophi (degrees) of rule weight wj.
 void add_node(float wj, float twophi) {
@@ -130,7 +159,7 @@ void add_node(float wj, float twophi) {
     ws = c.d_l > c.s_l ? 2.0f * dw_sd : 0.0f;
     wd = c.d_l > c.s_l ? 0.0f : 2.0f * dw_sd;
   }
-  Node_Table& t = nodes;
+  Node_Table& t = *current;
   const int j = t.count++;
   t.two_phi[j] = twophi;
   t.W[j] = wj * w;
@@ -141,9 +170,12 @@ void add_node(float wj, float twophi) {
 // The angles of the selected rule, both halves of each abscissa, the upper one first.
 void fill_nodes(float twoth0) {
   const Setup_Cache_Type& c = setup_cache;
-  Node_Table& t = nodes;
+  Node_Table& t = *current;
   t.count = 0;
   t.C = t.Cs = t.Cd = 0.0f;
+  const std::size_t size = 2 * static_cast<std::size_t>(c.rule_half);
+  if (t.W.size() < size)
+    for (std::vector<float>* v : {&t.two_phi, &t.W, &t.Ws, &t.Wd}) v->resize(size);
   const float mid = (twoth0 + c.two_phi_min) / 2.0f;
   const float half = (twoth0 - c.two_phi_min) / 2.0f;
   for (int j = 1; j <= c.rule_half; ++j) {
@@ -155,7 +187,7 @@ void fill_nodes(float twoth0) {
   if (std::abs(t.C) <= 1.0e-6f) t.C = 1.0f;
 }
 
-void setup(float twoth0, float a1, float a2, bool sum_and_difference) {
+void setup_peak(float twoth0, float a1, float a2, bool sum_and_difference) {
   Setup_Cache_Type& c = setup_cache;
   c.cache_a2 = a2;
   c.cache_a1 = a1;
@@ -175,6 +207,23 @@ void setup(float twoth0, float a1, float a2, bool sum_and_difference) {
   fill_nodes(twoth0);
 }
 
+// The set-up of a peak: the kept one of the same key, or a new one kept.
+void setup(float twoth0, float a1, float a2, bool sum_and_difference) {
+  if (peaks.empty()) peaks.resize(Peak_Slots);
+  Peak_Entry& e = peaks[peak_slot(twoth0, a1, a2)];
+  current = &e.nodes;
+  const Setup_Cache_Type& k = e.setup;
+  if (e.valid && e.sum_and_difference == sum_and_difference && k.cache_two_theta0 == twoth0 && k.cache_a1 == a1 &&
+      k.cache_a2 == a2) {
+    setup_cache = k;
+    return;
+  }
+  setup_peak(twoth0, a1, a2, sum_and_difference);
+  e.setup = setup_cache;
+  e.sum_and_difference = sum_and_difference;
+  e.valid = true;
+}
+
 // Sums over the quadrature angles at the point 2theta: Q of W pV; T, R, E of
 // W times the pseudo-Voigt's derivatives; S2, S3 of dW/ds pV, dW/dd pV.
 struct quadrature_sums {
@@ -183,7 +232,7 @@ struct quadrature_sums {
 
 template <bool derivatives>
 quadrature_sums integrate(float twoth, float eta, float gamma) {
-  const Node_Table& t = nodes;
+  const Node_Table& t = *current;
   quadrature_sums q;
   for (int j = 0; j < t.count; ++j) {
     float dp0 = 0, dpg = 0, dpe = 0, pv = 0;
@@ -234,39 +283,8 @@ void fill_rule(int n, int offset) {
 void init_prof_val() {
   for (std::size_t k = 0; k < Rule_Points.size(); ++k) fill_rule(Rule_Points[k], Rule_Offset[k]);
   Tables_Ready = true;
+  for (Peak_Entry& e : peaks) e.valid = false;  // kept set-ups took the weights of no tables
   fill_nodes(setup_cache.cache_two_theta0);  // a set-up made before the tables takes their weights
-}
-
-void gaussian(float pos, float pos0, float gamma, float& dgdt, float& dgdg, float& gauss) {
-  const float delta = pos - pos0;
-  if (std::abs(delta) / gamma > 6.0f) {
-    dgdt = dgdg = gauss = 0.0f;
-    return;
-  }
-  const float r = 1.6651093f * delta / gamma;
-  const float e = r * r;
-  gauss = 0.93943727f * std::exp(-e) / gamma;
-  dgdt = 5.545178f * delta * gauss / (gamma * gamma);
-  dgdg = (2.0f * e - 1.0f) * gauss / gamma;
-}
-
-void lorentzian(float pos, float pos0, float gamma, float& dldt, float& dldg, float& lorentz) {
-  const float delta = pos - pos0;
-  const float d = 4.0f * delta * delta + gamma * gamma;
-  lorentz = 0.63661975f * gamma / d;
-  dldt = 5.092958f * gamma * delta / (d * d);
-  dldg = 0.63661975f * (4.0f * delta * delta - gamma * gamma) / (d * d);
-}
-
-void psvoigtian(float pos, float pos0, float eta, float gamma, float& dprdt, float& dprdg, float& dprde,
-                float& psvoigt) {
-  float dgdt = 0, dgdg = 0, g = 0, dldt = 0, dldg = 0, l = 0;
-  gaussian(pos, pos0, gamma, dgdt, dgdg, g);
-  lorentzian(pos, pos0, gamma, dldt, dldg, l);
-  psvoigt = (1.0f - eta) * g + eta * l;
-  dprdt = (1.0f - eta) * dgdt + eta * dldt;
-  dprdg = (1.0f - eta) * dgdg + eta * dldg;
-  dprde = l - g;
 }
 
 float dfunc_int(float twopsi, float twoth0) {
@@ -292,7 +310,7 @@ void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, flo
   const bool sum_and_difference = use_hps || asym2 < 1.0e-6f;
   if (key_changed(twoth0, asym1, asym2)) setup(twoth0, asym1, asym2, sum_and_difference);
   const quadrature_sums q = integrate<true>(twoth, eta, gamma);
-  const Node_Table& t = nodes;
+  const Node_Table& t = *current;
   profval = q.Q / t.C;
   dprdt = q.T / t.C;
   dprdg = q.R / t.C;
@@ -318,7 +336,7 @@ void calc_pseudo_voigt(std::span<const float> x, std::span<float> y, float twoth
     }
     if (key_changed(twoth0, asym1, asym2))
       setup(twoth0, asym1, asym2, std::abs(asym2) < 1.0e-5f || asym2 < 1.0e-6f);
-    y[i] = integrate<false>(x[i], eta, gamma).Q / nodes.C;
+    y[i] = integrate<false>(x[i], eta, gamma).Q / current->C;
     guard_norm_integral();
   }
 }

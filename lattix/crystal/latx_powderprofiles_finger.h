@@ -8,7 +8,9 @@
 // Module state: the quadrature tables (filled once by init_prof_val) and the
 // set-up of the last peak, shared by prof_val and calc_pseudo_voigt; with the
 // set-up the quadrature angles and their weight-function terms are kept, so
-// that a point of the peak costs only the pseudo-Voigt at each angle. The
+// that a point of the peak costs only the pseudo-Voigt at each angle; the
+// set-ups of recent peaks are kept too (each taken again for its very same
+// key only), since a point routine visits the peaks at a point in turn. The
 // S_L and D_L derivatives are those of the profile as the quadrature gives it
 // (its own sums of the weight function's derivatives normalise them); the
 // closed-form normalisation N and its terms A_S, A_D stay in the set-up.
@@ -16,6 +18,7 @@
 #define LATX_POWDERPROFILES_FINGER_H
 
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "latx_bounded_array.h"
@@ -71,13 +74,44 @@ void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, flo
 // The asymmetric profile at every point x(i) into y(i), without derivatives.
 void calc_pseudo_voigt(std::span<const float> x, std::span<float> y, float twoth0, float eta, float gamma,
                        float asym1, float asym2);
+// The pseudo-Voigt primitives, inline: the quadrature and the point
+// routines call them at every angle and point.
+
 // Normalised Gaussian at pos for a peak at pos0 (zero beyond six FWHM) and its derivatives.
-void gaussian(float pos, float pos0, float gamma, float& dgdt, float& dgdg, float& gauss);
+inline void gaussian(float pos, float pos0, float gamma, float& dgdt, float& dgdg, float& gauss) {
+  const float delta = pos - pos0, inv = 1.0f / gamma;
+  if (std::abs(delta) * inv > 6.0f) {
+    dgdt = dgdg = gauss = 0.0f;
+    return;
+  }
+  const float r = 1.6651093f * delta * inv;
+  const float e = r * r;
+  gauss = 0.93943727f * std::exp(-e) * inv;
+  dgdt = 5.545178f * delta * gauss * (inv * inv);
+  dgdg = (2.0f * e - 1.0f) * gauss * inv;
+}
+
 // Normalised Lorentzian at pos for a peak at pos0 and its derivatives.
-void lorentzian(float pos, float pos0, float gamma, float& dldt, float& dldg, float& lorentz);
+inline void lorentzian(float pos, float pos0, float gamma, float& dldt, float& dldg, float& lorentz) {
+  const float delta = pos - pos0;
+  const float d = 4.0f * delta * delta + gamma * gamma, inv = 1.0f / d, inv2 = inv * inv;
+  lorentz = 0.63661975f * gamma * inv;
+  dldt = 5.092958f * gamma * delta * inv2;
+  dldg = 0.63661975f * (4.0f * delta * delta - gamma * gamma) * inv2;
+}
+
 // Pseudo-Voigt (1 - eta) G + eta L and its derivatives.
-void psvoigtian(float pos, float pos0, float eta, float gamma, float& dprdt, float& dprdg, float& dprde,
-                float& psvoigt);
+inline void psvoigtian(float pos, float pos0, float eta, float gamma, float& dprdt, float& dprdg, float& dprde,
+                       float& psvoigt) {
+  float dgdt = 0, dgdg = 0, g = 0, dldt = 0, dldg = 0, l = 0;
+  gaussian(pos, pos0, gamma, dgdt, dgdg, g);
+  lorentzian(pos, pos0, gamma, dldt, dldg, l);
+  psvoigt = (1.0f - eta) * g + eta * l;
+  dprdt = (1.0f - eta) * dgdt + eta * dldt;
+  dprdg = (1.0f - eta) * dgdg + eta * dldg;
+  dprde = l - g;
+}
+
 // Closed-form term DF of the weight function between psi and t0 (radians).
 float dfunc_int(float twopsi, float twoth0);
 // Closed-form term EI(psi) (radians).

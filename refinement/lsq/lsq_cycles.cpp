@@ -52,6 +52,9 @@ void calculate_pattern(int p, bool& negative_width_run) {
   bool neg_gaussian = false, neg_lorentzian = false;
   const Profile_Routines routines = Choose_Profile_Routines ? Choose_Profile_Routines(p) : Profile_Routines{};
   if (routines.Point_Profile && routines.Reflection_Profile) {
+    // The cycle reads no point's derivatives: its normal equations may take
+    // the reflection route.
+    profile_arrays::Reflection_Route_Allowed = true;
     const int max_reflx = run_dimensions::MaxREFLX;
     int next = 1;
     for (int i = 1; i <= Patterns(p).NPTS; ++i) {
@@ -74,6 +77,7 @@ void calculate_pattern(int p, bool& negative_width_run) {
       }
     }
     profile_arrays::Flush_Normal_Equations();
+    profile_arrays::Reflection_Route_Allowed = false;
   }
   lsq_state::Absorb_Work_Equations();
   const char* check = " The program continue ... but check FWHM parameters next run!";

@@ -8,6 +8,7 @@
 
 #include "control_model.h"
 #include "profile_background.h"
+#include "profiles_internal.h"
 #include "work_arrays.h"
 
 // The symmetric updates of OpenBLAS (Fortran names, column-major; the
@@ -34,6 +35,7 @@ constexpr int Block_Points = 256;
 struct Normal_Block {
   int count = 0, width = 0;
   std::vector<double> rows;
+  std::vector<double> single;  // the point of negative weight
 };
 Normal_Block block;
 
@@ -60,6 +62,16 @@ void ensure_work(int n) {
   work.vector.resize(static_cast<std::size_t>(n), 0.0);
   work.ld = n;
   work.width = n;
+}
+
+void flush_block() {
+  if (block.count > 0) {
+    ensure_work(block.width);
+    const int n = block.width, k = block.count;
+    const double one = 1.0;
+    dsyrk_("U", "N", &n, &k, &one, block.rows.data(), &n, &one, work.matrix.data(), &work.ld, 1, 1);
+  }
+  block.count = 0;
 }
 
 }  // namespace
@@ -97,12 +109,12 @@ void Set_Background_Flags() {
 // Adds w d d^T of a point to the block; called by the point routines.
 void Add_Point_To_Block(const float* d, double w, int n) {
   if (n <= 0 || w == 0.0) return;
-  if (block.count > 0 && block.width != n) Flush_Normal_Equations();
+  if (block.count > 0 && block.width != n) flush_block();
   if (w < 0.0) {
     ensure_work(n);
-    std::vector<double> x(d, d + n);
+    block.single.assign(d, d + n);
     const int one = 1;
-    dsyr_("U", &n, &w, x.data(), &one, work.matrix.data(), &work.ld, 1);
+    dsyr_("U", &n, &w, block.single.data(), &one, work.matrix.data(), &work.ld, 1);
     return;
   }
   const std::size_t size = static_cast<std::size_t>(Block_Points) * n;
@@ -111,17 +123,12 @@ void Add_Point_To_Block(const float* d, double w, int n) {
   const double s = std::sqrt(w);
   double* row = block.rows.data() + static_cast<std::size_t>(block.count) * n;
   for (int k = 0; k < n; ++k) row[k] = s * d[k];
-  if (++block.count == Block_Points) Flush_Normal_Equations();
+  if (++block.count == Block_Points) flush_block();
 }
 
 void Flush_Normal_Equations() {
-  if (block.count > 0) {
-    ensure_work(block.width);
-    const int n = block.width, k = block.count;
-    const double one = 1.0;
-    dsyrk_("U", "N", &n, &k, &one, block.rows.data(), &n, &one, work.matrix.data(), &work.ld, 1, 1);
-  }
-  block.count = 0;
+  flush_block();
+  profiles_internal::Finish_Route();
 }
 
 double* Gradient_Work(int n) {
@@ -151,9 +158,16 @@ void Absorb_Normal_Equations(double* matrix, int size, double* vector) {
 
 void Clear_Normal_Equations() {
   block.count = 0;
+  profiles_internal::Drop_Route();
   std::fill(work.matrix.begin(), work.matrix.end(), 0.0);
   std::fill(work.vector.begin(), work.vector.end(), 0.0);
   work.width = 0;
 }
 
 }  // namespace profile_arrays
+
+double* profiles_internal::Normal_Work_Matrix(int n, int& ld) {
+  profile_arrays::ensure_work(n);
+  ld = profile_arrays::work.ld;
+  return profile_arrays::work.matrix.data();
+}

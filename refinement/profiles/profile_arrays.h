@@ -203,6 +203,22 @@ inline Profile_Services_Type Services;
 // caller's matrix (column-major with leading dimension size, upper triangle)
 // and vector, and clears it.
 void Flush_Normal_Equations();
+
+// The parameters that act only through the reflections' intensities (atoms,
+// scale and the like: at a point the derivative is sum_n w_n dI_n/dp, w_n the
+// weight of reflection n there) can be gathered in reflection space instead:
+// the banded products of the reflections' weights, their products with the
+// other parameters' derivatives and with the residual, multiplied out with
+// the stored dI_n/dp once per pattern. That is far less arithmetic when
+// there are many such parameters. The normal equations are those of the
+// points to rounding, but DERIV then holds the point's derivatives by the
+// other parameters only: the constant-wavelength point routines take the
+// route only while a caller that reads no point's DERIV (the cycle) allows
+// it, and then by the choice (automatic: where it is cheaper), never where
+// its sums would not fit in 256 MB.
+enum class Normal_Route { points, reflections, automatic };
+inline Normal_Route Normal_Route_Choice = Normal_Route::automatic;
+inline bool Reflection_Route_Allowed = false;
 // The gradient the point routines add to, at least n entries.
 double* Gradient_Work(int n);
 // Element (k, l) of what was gathered and flushed so far (1-based).

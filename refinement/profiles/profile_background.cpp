@@ -191,7 +191,8 @@ void Background_Derivatives(int i, int p, float x, Variable variable, Interval_S
         float tp = 1.0f;
         for (int j = 1; j <= powers; ++j) tp *= t, add(bck(j), tp);
         if (variable == Variable::two_theta)
-          for (int j = 9; j <= 11; ++j) add(bck(j), std::pow(x, static_cast<float>(8 - j)));
+          for (int j = 9; j <= 11; ++j)
+            if (bck(j) != 0) add(bck(j), std::pow(x, static_cast<float>(8 - j)));
         if (nba == -1) {
           float Q = 0.0f;
           if (variable == Variable::two_theta) Q = 12.566371f * std::sin(x / 114.59156f) / pat.Lambda(1);

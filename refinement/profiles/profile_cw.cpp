@@ -150,12 +150,12 @@ bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_fa
                  float* f) {
   const pa::Current_Peak_Type& cp = pa::Current_Peak;
   if (y * a.A <= 1.0e-10f) return false;
-  const float HG = wa::HALFG(n, p);
+  const float HG = wa::HALFG(n, p), inv_y = 1.0f / y;
   const float dHG = t.dH_dHG, dHL = t.dH_dHL, deG = t.deta_dHG, deL = t.deta_dHL;
-  const float DG = HG > 0.0f ? (cp.dydh * dHG + cp.dyde * deG) / (HG * y) + a.dlnA_dH * dHG / HG : 0.0f;
-  const float DL = (cp.dydh * dHL + cp.dyde * deL) / y + a.dlnA_dH * dHL;
+  const float DG = HG > 0.0f ? ((cp.dydh * dHG + cp.dyde * deG) * inv_y + a.dlnA_dH * dHG) / HG : 0.0f;
+  const float DL = (cp.dydh * dHL + cp.dyde * deL) * inv_y + a.dlnA_dH * dHL;
   const float hss = wa::HSS(r), DS = hss > 0.0f ? DL / hss : 0.0f;
-  const float DP = cp.dydt / y + a.dlnA_dpos;
+  const float DP = cp.dydt * inv_y + a.dlnA_dpos;
   const float xi = cm::Phase_Patterns(cp.phase, p).Prof_Par(33), tan_theta = wa::TANN(r);
   f[pc::dg2] = 0.5f * DG;
   f[pc::strain7] = xi * DS + DG * tan_theta * (1.0f - xi) * (1.0f - xi);
@@ -165,10 +165,11 @@ bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_fa
   f[pc::dp] = DP;
   f[pc::dp_cell] = cell_factor * DP;
   f[pc::xi7] = (xi - 1.0f) * hss * DG * tan_theta + DL;
-  f[pc::sl] = cp.dydsl / y;
-  f[pc::dll] = cp.dyddl / y;
-  f[pc::fa] = a.Fa / a.A;
-  f[pc::fb] = a.Fb / a.A;
+  f[pc::sl] = cp.dydsl * inv_y;
+  f[pc::dll] = cp.dyddl * inv_y;
+  const float inv_A = 1.0f / a.A;
+  f[pc::fa] = a.Fa * inv_A;
+  f[pc::fb] = a.Fb * inv_A;
   return true;
 }
 
@@ -453,9 +454,19 @@ void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
 void Reflection_Profile_Cw(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, false); }
 void Reflection_Profile_Cw_Opt_Tch(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, true); }
 
+namespace {
+
+pi_::Family general_family(int phase, int p) {
+  const int code = cm::Phase_Patterns(phase, p).Npr;
+  return code == 7 ? pi_::cw7 : code == 12 ? pi_::cw12 : pi_::cw_generic;
+}
+
+}  // namespace
+
 void Point_Profile_Cw(int i, int p, float x) {
   const int nfree = cm::Job_Options.NFREE;
   std::fill(wa::DERIV.data(), wa::DERIV.data() + std::max(nfree, 0), 0.0f);
+  pi_::Route_Point_Start(p, general_family);
   pa::Current_Peak_Type& cp = pa::Current_Peak;
   cp.x_point = x;
   float sum = 0.0f;
@@ -541,7 +552,7 @@ void Point_Profile_Cw(int i, int p, float x) {
     if (family != row_family || phase != row_phase || variant != row_variant)
       cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
     const float* row = pa::Dersto_Row(r);
-    pi_::Add_Classified(row, w, factor, cls, nfree);
+    pi_::Add_Reflection_Terms(n, row, w, factor, cls, nfree);
     pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
   }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);

@@ -284,9 +284,17 @@ float Peak_Shape_Value_Opt(int p, int code, float x2) {
   return 0.0f;
 }
 
+namespace {
+
+pi_::Family opt_family(int phase, int p) { return cm::Phase_Patterns(phase, p).Npr == 12 ? pi_::cw12 : pi_::cw_opt; }
+pi_::Family tch_family(int, int) { return pi_::cw7; }
+
+}  // namespace
+
 void Point_Profile_Cw_Opt(int i, int p, float x) {
   const int nfree = cm::Job_Options.NFREE;
   std::fill(wa::DERIV.data(), wa::DERIV.data() + std::max(nfree, 0), 0.0f);
+  pi_::Route_Point_Start(p, opt_family);
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const bool derivatives = std::abs(pat.Job) <= 1 && nfree >= 1;
   pa::Current_Peak_Type& cp = pa::Current_Peak;
@@ -323,7 +331,7 @@ void Point_Profile_Cw_Opt(int i, int p, float x) {
     const float* row = pa::Dersto_Row(r);
     if (code == 12) {
       if (!pi_::Axial_Pv_Factors(p, v, a, f)) continue;
-      pi_::Add_Classified(row, w, f, pi_::Class_Row(pi_::cw12, phase, p, variant), nfree);
+      pi_::Add_Reflection_Terms(n, row, w, f, pi_::Class_Row(pi_::cw12, phase, p, variant), nfree);
       continue;
     }
     if (code == 7) {
@@ -342,7 +350,7 @@ void Point_Profile_Cw_Opt(int i, int p, float x) {
     }
     f[pc::dc] = 0.5f * f[pc::dz];
     f[pc::fa] = a.Fa / a.A, f[pc::fb] = a.Fb / a.A;
-    pi_::Add_Classified(row, w, f, pi_::Class_Row(pi_::cw_opt, phase, p, variant), nfree);
+    pi_::Add_Reflection_Terms(n, row, w, f, pi_::Class_Row(pi_::cw_opt, phase, p, variant), nfree);
   }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, opt_background);
 }
@@ -350,6 +358,7 @@ void Point_Profile_Cw_Opt(int i, int p, float x) {
 void Point_Profile_Cw_Opt_Tch(int i, int p, float x) {
   const int nfree = cm::Job_Options.NFREE;
   std::fill(wa::DERIV.data(), wa::DERIV.data() + std::max(nfree, 0), 0.0f);
+  pi_::Route_Point_Start(p, tch_family);
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const bool derivatives = std::abs(pat.Job) < 2 && nfree != 0;
   pa::Current_Peak_Type& cp = pa::Current_Peak;
@@ -389,7 +398,7 @@ void Point_Profile_Cw_Opt_Tch(int i, int p, float x) {
     const int variant = cp.below_asylim ? pi_::below_bit : 0;
     const std::uint8_t* cls = pi_::Class_Row(pi_::cw7, phase, p, variant);
     const float* row = pa::Dersto_Row(r);
-    pi_::Add_Classified(row, w, f, cls, nfree);
+    pi_::Add_Reflection_Terms(n, row, w, f, cls, nfree);
     pi_::Add_Special_Corrections(pi_::cw7, row, w, f, cls, phase, p, variant, g);
   }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, tch_background);

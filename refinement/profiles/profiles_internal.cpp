@@ -364,6 +364,7 @@ void Point_Tail(int i, int p, float yc, profile_background::Variable variable,
   const int n = cm::Job_Options.NFREE;
   if (n <= 0) return;
   const double scale = static_cast<double>(w) * pat.RelContrib, wd = scale * d;
+  if (Route_On && Route_Point_Tail(p, scale, wd, d)) return;
   const float* deriv = wa::DERIV.data();
   double* gradient = pa::Gradient_Work(n);
   for (int k = 0; k < n; ++k) gradient[k] += wd * deriv[k];

@@ -119,6 +119,37 @@ void Clear_Deriv();
 // Copies DERIV(1..NFREE) into the ring row of slot r.
 void Store_Ring_Row(int r);
 
+// The reflection route of the normal equations (profile_arrays.h), on while
+// the pass of a pattern takes it.
+inline bool Route_On = false;
+// The class-table family of the point routine for each phase of pattern p.
+using Family_Of_Phase = Family (*)(int phase, int p);
+// At the start of each point routine that can take the route: at the first
+// point of a pattern's pass chooses the route and sets it up; clears the
+// point's record of reflections.
+void Route_Point_Start(int p, Family_Of_Phase family);
+// On the route: adds the other parameters' terms of reflection n (weight w)
+// to DERIV and records the reflection's weight at the point.
+void Route_Add(int n, const float* row, float w, const float* factor, const std::uint8_t* cls);
+// The derivative terms of reflection n at the point, by the route taken.
+inline void Add_Reflection_Terms(int n, const float* row, float w, const float* factor, const std::uint8_t* cls,
+                                 int nfree) {
+  if (Route_On) Route_Add(n, row, w, factor, cls);
+  else Add_Classified(row, w, factor, cls, nfree);
+}
+// On the route: the point's terms of weight scale, residual r and wd = scale r.
+// False (the route ended) for a point of another pattern than the route's.
+bool Route_Point_Tail(int p, double scale, double wd, double r);
+// Completes the route's sums into the normal equations and ends the route;
+// Drop_Route ends it and drops them.
+void Finish_Route();
+void Drop_Route();
+// Whether the pass going on takes the route.
+bool Route_Taken();
+// The gathered upper triangle of the normal equations (profile_arrays.cpp),
+// at least n parameters wide, and its leading dimension.
+double* Normal_Work_Matrix(int n, int& ld);
+
 // Background derivatives, YC, and for |Job| < 2 the weight of the point and
 // its terms of the normal equations.
 void Point_Tail(int i, int p, float yc, profile_background::Variable variable,

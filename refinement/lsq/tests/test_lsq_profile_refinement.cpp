@@ -210,6 +210,57 @@ TEST_F(Profile_Refinement, RecoversScaleWidthZeroAndBackgroundFromPoissonCounts)
   }
 }
 
+// A cycle whose normal equations take the reflection route refines as one
+// that gathers them point by point: scale, width, zero, background and the
+// atoms' displacements from a distorted pattern.
+TEST_F(Profile_Refinement, BothRoutesOfTheNormalEquationsRefineAlike) {
+  auto& kp = cm::Phase_Patterns(1, 1);
+  auto& pat = cm::Patterns(1);
+  cm::Job_Options.NCY = 1;
+  int abort_flag = 0;
+  lsq_cycles::Refinement_Cycles(abort_flag, 0);
+  ASSERT_EQ(abort_flag, 0);
+  for (int i = 1; i <= pat.NPTS; ++i) {
+    const float expected = wa::YC(i, 1) * (1.0f + 0.1f * std::sin(0.003f * static_cast<float>(i))) + wa::BK(i, 1);
+    wa::Y(i, 1) = expected, wa::VAR(i, 1) = std::max(expected, 1.0f);
+  }
+  std::vector<Refined> refined = {
+      {&kp.Prof_Par(1), &kp.Prof_Code(1), &kp.Prof_Lcode(1), 0.0f, 1.7f},
+      {&kp.Prof_Par(5), &kp.Prof_Code(5), &kp.Prof_Lcode(5), 0.0f, 0.025f},
+      {&pat.Glb_Par(1), &pat.Glb_Code(1), &pat.Glb_Lcode(1), 0.0f, 0.03f},
+      {&pat.Glb_Par(14), &pat.Glb_Code(14), &pat.Glb_Lcode(14), 0.0f, 35.0f},
+      {&cm::Atoms(1).Atom_Par(4), &cm::Atoms(1).Atom_Code(4), &cm::Atoms(1).Atom_Lcode(4), 0.0f, 1.1f},
+      {&cm::Atoms(2).Atom_Par(4), &cm::Atoms(2).Atom_Code(4), &cm::Atoms(2).Atom_Lcode(4), 0.0f, 0.3f}};
+  const int npar = static_cast<int>(refined.size());
+  pat.Job = 1;
+  cm::Job_Options.N_Refined = cm::Job_Options.NFREE = npar;
+  cm::Job_Options.NCY = 4;
+  cm::Job_Options.Eps = 0.001f;
+  // Both runs lay the windows of the first cycle by the same widths and positions.
+  const int nref = kp.Nref;
+  std::vector<float> widths(nref + 1), positions(nref + 1);
+  for (int j = 1; j <= nref; ++j) widths[j] = wa::REFS(j, 1, 1), positions[j] = wa::REFS(j, 2, 1);
+  std::vector<float> values[2], sigmas[2];
+  const profile_arrays::Normal_Route routes[2] = {profile_arrays::Normal_Route::points,
+                                                  profile_arrays::Normal_Route::reflections};
+  for (int r = 0; r < 2; ++r) {
+    for (int n = 1; n <= npar; ++n) {
+      Refined& q = refined[n - 1];
+      *q.value = q.start, *q.code = 1.0f, *q.lcode = n;
+    }
+    for (int j = 1; j <= nref; ++j) wa::REFS(j, 1, 1) = widths[j], wa::REFS(j, 2, 1) = positions[j];
+    profile_arrays::Normal_Route_Choice = routes[r];
+    lsq_cycles::Refinement_Cycles(abort_flag, npar);
+    profile_arrays::Normal_Route_Choice = profile_arrays::Normal_Route::automatic;
+    ASSERT_EQ(abort_flag, 0);
+    for (int n = 1; n <= npar; ++n) values[r].push_back(*refined[n - 1].value), sigmas[r].push_back(wa::SVALX(n));
+  }
+  for (int n = 0; n < npar; ++n) {
+    EXPECT_NEAR(values[1][n], values[0][n], 1e-3f * sigmas[0][n]) << "parameter " << n + 1;
+    EXPECT_NEAR(sigmas[1][n], sigmas[0][n], 1e-4f * sigmas[0][n]) << "parameter " << n + 1;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,333 @@
+// The reflection route of the normal equations: the parameters that act only
+// through the reflections' intensities gathered in reflection space.
+//
+// At point i the derivative by such a parameter q is sum_n w_in D_nq, w_in
+// the weight of reflection n at the point (its peak value times scale and
+// factors) and D_nq the reflection's stored factor dI_n/dq. With W_i the
+// point's weight and r_i its residual, the normal equations take
+//   N_qq' = sum_nm D_nq B_nm D_mq',  B_nm = sum_i W_i w_in w_im (banded),
+//   N_kq  = sum_n C_kn D_nq,         C_kn = sum_i W_i d_ik w_in,
+//   g_q   = sum_n D_nq b_n,          b_n  = sum_i W_i r_i w_in,
+// for k the other parameters, whose point derivatives d_ik and products
+// stay point by point. B has the width of the largest count of reflections
+// at one point; the products with D are formed once per pattern.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "profile_arrays.h"
+#include "profiles_internal.h"
+#include "run_dimensions.h"
+
+extern "C" {
+void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k, const double* alpha,
+            const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
+            const int* ldc, std::size_t, std::size_t);
+void dgemv_(const char* t, const int* m, const int* n, const double* alpha, const double* a, const int* lda,
+            const double* x, const int* incx, const double* beta, double* y, const int* incy, std::size_t);
+void dsyr2k_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+             const int* lda, const double* b, const int* ldb, const double* beta, double* c, const int* ldc, std::size_t,
+             std::size_t);
+void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+            const int* lda, const double* beta, double* c, const int* ldc, std::size_t, std::size_t);
+}
+
+namespace profiles_internal {
+
+namespace {
+
+namespace pa = profile_arrays;
+namespace pc = profile_classes;
+namespace rd = run_dimensions;
+
+// Points gathered before their products enter the sums, and the widest
+// range of reflections a block spans beyond the widest point.
+constexpr int Block_Points = 128;
+constexpr int Block_Margin = 32;
+// Reflections per block of the final products.
+constexpr int Final_Block = 64;
+// The most reals the sums of the route may take (B, C, D and F: 256 MB).
+constexpr double Max_Route_Entries = 32.0 * 1024 * 1024;
+
+struct Route_State {
+  bool decided = false;
+  int p = 0, nfree = 0, nref = 0, width = 0;
+  std::vector<int> point_k, intensity_k;  // parameter indices from 0, ascending
+  // Reflection n (from 0): B row n (B(n, n + j) at [n * width + j]), its last
+  // partner, b_n, C column n (no entries), D row n (ni entries).
+  std::vector<double> B, b, C, D, F;
+  std::vector<int> last_partner;
+  std::vector<std::uint8_t> stored;
+  // The reflections recorded at the current point and their weights.
+  int count = 0;
+  std::vector<int> refl;
+  std::vector<float> weight;
+  // A block of points of positive weight, column j its point: sqrt(W) d of
+  // the other parameters (rows), sqrt(W) w_n of reflections base..base +
+  // span - 1 (P, leading dimension cap) and sqrt(W) r (residual).
+  int columns = 0, base = 0, span = 0, cap = 0;
+  std::vector<double> rows, P, residual, T;
+  // The other parameters' matrix (upper triangle) and gradient.
+  std::vector<double> Mo, go, dp;
+};
+Route_State route;
+
+// The block's products: B += P P^T (into the band), C += rows P^T, b += P residual, Mo += rows rows^T.
+void flush_block() {
+  const int k = route.columns, no = static_cast<int>(route.point_k.size());
+  route.columns = 0;
+  if (k == 0) return;
+  const double one = 1.0, zero = 0.0;
+  const int inc = 1, cap = route.cap;
+  if (no > 0) dsyrk_("U", "N", &no, &k, &one, route.rows.data(), &no, &one, route.Mo.data(), &no, 1, 1);
+  const int span = route.span, base = route.base, width = route.width;
+  if (span == 0) return;
+  dsyrk_("U", "N", &span, &k, &one, route.P.data(), &cap, &zero, route.T.data(), &span, 1, 1);
+  for (int a = 0; a < span; ++a) {
+    const int n = base + a, top = std::min(span - 1, a + width - 1);
+    double* Bn = route.B.data() + static_cast<std::size_t>(n) * width - a;
+    const double* Ta = route.T.data() + a;
+    for (int e = a; e <= top; ++e) Bn[e] += Ta[static_cast<std::size_t>(e) * span];
+    route.last_partner[n] = std::max(route.last_partner[n], base + top);
+  }
+  if (no > 0)
+    dgemm_("N", "T", &no, &span, &k, &one, route.rows.data(), &no, route.P.data(), &cap, &one,
+           route.C.data() + static_cast<std::size_t>(base) * no, &no, 1, 1);
+  dgemv_("N", &span, &k, &one, route.P.data(), &cap, route.residual.data(), &inc, &one, route.b.data() + base, &inc, 1);
+}
+
+// Arithmetic of one pass by either route, in multiply-adds weighted by how
+// fast each kind runs (vector loops and dense products well above scalar ones).
+bool reflections_cheaper(double points, double contributions, double n, double no, double ni, double nref,
+                         double width) {
+  const double per_point = contributions * n * 0.5 + points * n * n * 0.125;
+  const double span = width + Block_Margin / 2.0;
+  const double per_reflection = contributions * no + points * (span * span * 0.125 + no * no * 0.125 + no * span * 0.25) +
+                                nref * ((Final_Block + width) * ni + ni * ni + no * ni) * 0.25;
+  return per_reflection < per_point;
+}
+
+// Chooses the route of pattern p's pass and sets it up.
+void decide(int p, Family_Of_Phase family) {
+  route.decided = true;
+  route.p = p;
+  Route_On = false;
+  if (!pa::Reflection_Route_Allowed || pa::Normal_Route_Choice == pa::Normal_Route::points) return;
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const int nfree = cm::Job_Options.NFREE;
+  if (std::abs(pat.Job) >= 2 || nfree <= 0) return;
+  long long contributions = 0;
+  int points = 0, nref = 0, width = 0;
+  for (int i = 1; i <= pat.NPTS; ++i) {
+    const int K = wa::KR(i, p);
+    if (K == rd::MaxREFLX) continue;
+    const int first = pa::Kr_First(K), last = pa::Kr_Last(K);
+    if (first == 0 || last == 0) continue;
+    ++points;
+    contributions += last - first + 1;
+    nref = std::max(nref, last);
+    width = std::max(width, last - first + 1);
+  }
+  if (points == 0) return;
+  // A parameter takes the route when it is of the intensity class for every
+  // phase and variant, and no point term (background, a reflection's own
+  // profile block) reaches it.
+  std::vector<char> intensity(static_cast<std::size_t>(nfree), 1);
+  const latx::barray1<int>& glb = pat.Glb_Lcode;
+  for (int m = glb.lbound(1); m <= glb.ubound(1); ++m)
+    if (glb(m) >= 1 && glb(m) <= nfree) intensity[glb(m) - 1] = 0;
+  for (int n = 1; n <= nref; ++n) {
+    if (!wa::SPEC_REF(n, p)) continue;
+    const int g = wa::ICOD(n, p), phase = pa::Reflection_Phase(wa::IREFS(n, p));
+    for (int s = 0; s < 5; ++s)
+      if (g + s >= 1 && g + s <= cm::Prof_Slots) {
+        const int k = phnum(phase, g + s, p);
+        if (k >= 1 && k <= nfree) intensity[k - 1] = 0;
+      }
+  }
+  for (int phase = 1; phase <= cm::Job_Options.Nph; ++phase) {
+    const Family f = family(phase, p);
+    for (int k = 1; k <= nfree; ++k)
+      for (int v = 0; v < n_variants && intensity[k - 1]; ++v)
+        if (Classify(f, k, phase, p, v, 0) != pc::one) intensity[k - 1] = 0;
+  }
+  route.point_k.clear(), route.intensity_k.clear();
+  for (int k = 0; k < nfree; ++k) (intensity[k] ? route.intensity_k : route.point_k).push_back(k);
+  const int no = static_cast<int>(route.point_k.size()), ni = static_cast<int>(route.intensity_k.size());
+  if (ni == 0) return;
+  // The sums in reflection space must fit beside the work arrays.
+  const double entries = static_cast<double>(nref) * (width + 2.0 * ni + no + 1);
+  if (entries > Max_Route_Entries) return;
+  if (pa::Normal_Route_Choice == pa::Normal_Route::automatic &&
+      !reflections_cheaper(points, static_cast<double>(contributions), nfree, no, ni, nref, width))
+    return;
+  route.nfree = nfree, route.nref = nref, route.width = width;
+  route.B.assign(static_cast<std::size_t>(nref) * width, 0.0);
+  route.b.assign(static_cast<std::size_t>(nref), 0.0);
+  route.C.assign(static_cast<std::size_t>(nref) * no, 0.0);
+  route.D.resize(static_cast<std::size_t>(nref) * ni);
+  route.last_partner.assign(static_cast<std::size_t>(nref), -1);
+  route.stored.assign(static_cast<std::size_t>(nref), 0);
+  route.refl.resize(static_cast<std::size_t>(width));
+  route.weight.resize(static_cast<std::size_t>(width));
+  route.count = 0;
+  route.cap = std::min(nref, width + Block_Margin);
+  route.columns = 0;
+  route.rows.resize(static_cast<std::size_t>(Block_Points) * std::max(no, 1));
+  route.P.resize(static_cast<std::size_t>(Block_Points) * route.cap);
+  route.residual.resize(static_cast<std::size_t>(Block_Points));
+  route.T.resize(static_cast<std::size_t>(route.cap) * route.cap);
+  route.Mo.assign(static_cast<std::size_t>(no) * no, 0.0);
+  route.go.assign(static_cast<std::size_t>(no), 0.0);
+  route.dp.resize(static_cast<std::size_t>(no));
+  Route_On = true;
+}
+
+// D row of reflection n (from 0) from its ring row, while the ring holds it.
+void store_row(int n) {
+  const float* row = pa::Dersto_Row(pa::Ring_Slot(n + 1));
+  double* d = route.D.data() + static_cast<std::size_t>(n) * route.intensity_k.size();
+  for (std::size_t c = 0; c < route.intensity_k.size(); ++c) d[c] = row[route.intensity_k[c]];
+  route.stored[n] = 1;
+}
+
+}  // namespace
+
+void Route_Point_Start(int p, Family_Of_Phase family) {
+  if (!route.decided && (!pa::Reflection_Route_Allowed || pa::Normal_Route_Choice == pa::Normal_Route::points)) return;
+  if (route.decided && route.p != p) Finish_Route();
+  if (!route.decided) decide(p, family);
+  route.count = 0;
+}
+
+void Route_Add(int n, const float* row, float w, const float* factor, const std::uint8_t* cls) {
+  float* d = wa::DERIV.data();
+  // As Add_Classified forms them: the intensity term, then the class's difference.
+  for (const int k : route.point_k) {
+    float v = d[k] + row[k] * w;
+    if (cls[k] != pc::one) v += row[k] * w * (factor[cls[k]] - 1.0f);
+    d[k] = v;
+  }
+  route.refl[route.count] = n - 1;
+  route.weight[route.count] = w;
+  ++route.count;
+}
+
+bool Route_Point_Tail(int p, double scale, double wd, double r) {
+  if (p != route.p) {
+    Finish_Route();
+    return false;
+  }
+  const int no = static_cast<int>(route.point_k.size()), count = route.count;
+  route.count = 0;
+  const float* deriv = wa::DERIV.data();
+  double* dp = route.dp.data();
+  for (int j = 0; j < no; ++j) {
+    dp[j] = deriv[route.point_k[j]];
+    route.go[j] += wd * dp[j];
+  }
+  if (scale == 0.0) return true;
+  for (int a = 0; a < count; ++a)
+    if (!route.stored[route.refl[a]]) store_row(route.refl[a]);
+  if (scale < 0.0) {
+    // A point of negative weight subtracts its terms at once.
+    for (int l = 0; l < no; ++l)
+      for (int k = 0; k <= l; ++k) route.Mo[static_cast<std::size_t>(l) * no + k] += scale * dp[k] * dp[l];
+    const int width = route.width;
+    for (int a = 0; a < count; ++a) {
+      const int n = route.refl[a];
+      const double sw = scale * route.weight[a];
+      route.b[n] += wd * route.weight[a];
+      double* c = route.C.data() + static_cast<std::size_t>(n) * no;
+      for (int j = 0; j < no; ++j) c[j] += sw * dp[j];
+      double* Bn = route.B.data() + static_cast<std::size_t>(n) * width - n;
+      for (int e = a; e < count; ++e) Bn[route.refl[e]] += sw * route.weight[e];
+      route.last_partner[n] = std::max(route.last_partner[n], route.refl[count - 1]);
+    }
+    return true;
+  }
+  // The point's reflections (ascending) must lie in the block's range.
+  if (count > 0) {
+    const int low = route.refl[0], high = route.refl[count - 1];
+    if (route.columns > 0 && (low < route.base || high - route.base >= route.cap)) flush_block();
+    if (route.columns == 0) route.base = low, route.span = 0;
+    route.span = std::max(route.span, high - route.base + 1);
+  }
+  const int j = route.columns;
+  const double s = std::sqrt(scale);
+  double* row = route.rows.data() + static_cast<std::size_t>(j) * no;
+  for (int q = 0; q < no; ++q) row[q] = s * dp[q];
+  double* column = route.P.data() + static_cast<std::size_t>(j) * route.cap;
+  std::fill_n(column, route.cap, 0.0);
+  for (int a = 0; a < count; ++a) column[route.refl[a] - route.base] = s * route.weight[a];
+  route.residual[j] = s * r;
+  if (++route.columns == Block_Points) flush_block();
+  return true;
+}
+
+void Finish_Route() {
+  const bool was_on = Route_On;
+  Route_On = false;
+  route.decided = false;
+  route.count = 0;
+  if (!was_on) return;
+  flush_block();
+  const int no = static_cast<int>(route.point_k.size()), ni = static_cast<int>(route.intensity_k.size());
+  const int nref = route.nref, width = route.width;
+  const std::size_t sni = static_cast<std::size_t>(ni);
+  for (int n = 0; n < nref; ++n)
+    if (!route.stored[n]) std::fill_n(route.D.data() + n * sni, sni, 0.0);
+  // With B = U + U^T, U the upper band with half the diagonal:
+  // N_qq' = D^T B D = D^T F + F^T D for F = U D, formed by blocks of
+  // reflections from dense pieces of the band. Columns of D, F and C are the
+  // reflections (D row n is column n of the ni x nref matrix).
+  const double one = 1.0, zero = 0.0;
+  const int inc = 1;
+  const double* D = route.D.data();
+  route.F.resize(static_cast<std::size_t>(nref) * sni);
+  std::vector<double> U;
+  for (int j0 = 0; j0 < nref; j0 += Final_Block) {
+    const int nb = std::min(Final_Block, nref - j0), rows = std::min(nb + width - 1, nref - j0);
+    U.assign(static_cast<std::size_t>(rows) * nb, 0.0);  // U(m - j0, n - j0) = B(n, m), m >= n
+    for (int c = 0; c < nb; ++c) {
+      const int n = j0 + c, top = std::min(route.last_partner[n], j0 + rows - 1);
+      const double* Bn = route.B.data() + static_cast<std::size_t>(n) * width - n;
+      double* Uc = U.data() + static_cast<std::size_t>(c) * rows - j0;
+      for (int m = n; m <= top; ++m) Uc[m] = Bn[m];
+      Uc[n] *= 0.5;
+    }
+    dgemm_("N", "N", &ni, &nb, &rows, &one, D + j0 * sni, &ni, U.data(), &rows, &zero, route.F.data() + j0 * sni, &ni,
+           1, 1);
+  }
+  std::vector<double> Nii(sni * sni, 0.0), Noi(static_cast<std::size_t>(no) * sni), gi(sni);
+  dsyr2k_("U", "N", &ni, &nref, &one, D, &ni, route.F.data(), &ni, &zero, Nii.data(), &ni, 1, 1);
+  if (no > 0) dgemm_("N", "T", &no, &ni, &nref, &one, route.C.data(), &no, D, &ni, &zero, Noi.data(), &no, 1, 1);
+  dgemv_("N", &ni, &nref, &one, D, &ni, route.b.data(), &inc, &zero, gi.data(), &inc, 1);
+  int ld = 0;
+  double* M = Normal_Work_Matrix(route.nfree, ld);
+  double* G = pa::Gradient_Work(route.nfree);
+  const auto at = [&](int k, int l) -> double& {
+    return k <= l ? M[static_cast<std::size_t>(l) * ld + k] : M[static_cast<std::size_t>(k) * ld + l];
+  };
+  for (int b = 0; b < no; ++b) {
+    for (int a = 0; a <= b; ++a) at(route.point_k[a], route.point_k[b]) += route.Mo[static_cast<std::size_t>(b) * no + a];
+    G[route.point_k[b]] += route.go[b];
+  }
+  for (int c = 0; c < ni; ++c) {
+    for (int a = 0; a < no; ++a) at(route.point_k[a], route.intensity_k[c]) += Noi[c * static_cast<std::size_t>(no) + a];
+    for (int a = 0; a <= c; ++a) at(route.intensity_k[a], route.intensity_k[c]) += Nii[c * sni + a];
+    G[route.intensity_k[c]] += gi[c];
+  }
+}
+
+void Drop_Route() {
+  Route_On = false;
+  route.decided = false;
+  route.count = 0;
+  route.columns = 0;
+}
+
+bool Route_Taken() { return Route_On; }
+
+}  // namespace profiles_internal

@@ -1,0 +1,174 @@
+// The normal equations gathered in reflection space against those of the
+// points: two phases with interleaved reflections, atoms, scales, widths,
+// cell, zero, asymmetry and background refined, with an excluded region and
+// with a negative relative contribution (points of negative weight).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "profile_test_support.h"
+
+namespace {
+
+using namespace profile_test;
+
+struct Route_Case {
+  const char* name;
+  int code, calc_mode;
+  float relative_contribution;
+  bool excluded_region;
+};
+
+class Normal_Route : public Profile_Test, public testing::WithParamInterface<Route_Case> {
+ protected:
+  // Phase 2: a smaller F m -3 m cell with one atom, its reflections merged
+  // with phase 1's by position.
+  void add_second_phase(float a2) {
+    cm::Job_Options.Nph = 2;
+    cm::Phase_Type& ph = cm::Phases(2);
+    const cm::Phase_Type& ph1 = cm::Phases(1);
+    latx_crystallographic_symmetry::Set_SpaceGroup("F m -3 m", ph.Space_Group);
+    ph.Nsym = ph1.Nsym, ph.Cen = ph1.Cen, ph.SFMULT = ph1.SFMULT, ph.F2MULT = ph1.F2MULT, ph.Laue = ph1.Laue;
+    latx_crystal_metrics::set_crystal_cell({a2, a2, a2}, {90, 90, 90}, cm::Cells.Phase_Cell(2));
+    cm::Cells.Phase_Cell_Set(2) = true;
+    cm::Atom_Type& atom = cm::Atoms(cm::Atom_Offset(2) + 1);
+    atom.Atom = "Cu    ", atom.Typ = "Cu  ";
+    atom.Atom_Par(4) = 0.5f, atom.Atom_Par(5) = 1.0f / 48.0f;
+    ph.Nat = 1;
+    cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(2, 1);
+    kp = cm::Phase_Patterns(1, 1);
+    for (int j = 1; j <= cm::Prof_Slots; ++j) kp.Prof_Lcode(j) = 0;
+    for (int i = 1; i <= 3; ++i) kp.Cell_Par(i) = a2;
+    kp.Prof_Par(1) = 0.7f;
+    kp.Prof_Par(6) = kp.Prof_Par(7) = kp.Prof_Par(8) = 1.0f / (a2 * a2);
+    scattering_species::Set_Scattering_Factors(1, 2, 1, 0, 0, 1);
+    struct R {
+      float tt;
+      int phase, h, k, l;
+    };
+    std::vector<R> list;
+    const cm::Pattern_Type& pat = cm::Patterns(1);
+    for (int phase = 1; phase <= 2; ++phase) {
+      const float a = phase == 1 ? Cell_A : a2;
+      for (int h = 0; h <= 12; ++h)
+        for (int k = 0; k <= h; ++k)
+          for (int l = 0; l <= k; ++l) {
+            if ((h + k) % 2 || (k + l) % 2 || h + k + l == 0) continue;
+            const float s = pat.Lambda(1) * std::sqrt(static_cast<float>(h * h + k * k + l * l)) / (2 * a);
+            if (s >= 1.0f) continue;
+            const float tt = 2.0f * std::asin(s) * 57.29578f;
+            if (tt > pat.Thmin - 2.0f && tt < pat.Thmax + 2.0f) list.push_back({tt, phase, h, k, l});
+          }
+    }
+    std::sort(list.begin(), list.end(), [](const R& x, const R& y) { return x.tt < y.tt; });
+    int count[3] = {0, 0, 0};
+    for (std::size_t n = 0; n < list.size(); ++n) {
+      const int m = static_cast<int>(n) + 1;
+      wa::IREFS(m, 1) = pa::Encode_Reflection(list[n].phase, 1, {list[n].h, list[n].k, list[n].l});
+      wa::REFS(m, 3, 1) = 1.0f + 0.01f * static_cast<float>(m);
+      wa::CORR(m, 1) = 1.0f;
+      wa::REFS(m, 1, 1) = wa::HALFL(m, 1) = 0.3f, wa::REFS(m, 2, 1) = list[n].tt;
+      ++count[list[n].phase];
+    }
+    cm::Phase_Patterns(1, 1).Nref = count[1];
+    cm::Phase_Patterns(2, 1).Nref = count[2];
+  }
+
+  static void refine_phase2(int j, int n) {
+    cm::Phase_Patterns(2, 1).Prof_Lcode(j) = n;
+    cm::Phase_Patterns(2, 1).Prof_Code(j) = 1.0f;
+    cm::Job_Options.NFREE = std::max(cm::Job_Options.NFREE, n);
+  }
+};
+
+struct Equations {
+  std::vector<double> matrix, vector;
+  Pattern_Result points;
+};
+
+// One pass by the route given: its normal equations and the points' values.
+Equations pass(pa::Normal_Route route, Profile_Test::Point_Routine point, Profile_Test::Reflection_Routine reflection) {
+  const int n = cm::Job_Options.NFREE;
+  Equations e{std::vector<double>(static_cast<std::size_t>(n) * n, 0.0), std::vector<double>(n, 0.0), {}};
+  pa::Normal_Route_Choice = route;
+  pa::Reflection_Route_Allowed = true;
+  pa::Clear_Normal_Equations();
+  e.points = Profile_Test::walk(reflection, point);
+  pa::Absorb_Normal_Equations(e.matrix.data(), n, e.vector.data());
+  pa::Normal_Route_Choice = pa::Normal_Route::automatic;
+  pa::Reflection_Route_Allowed = false;
+  return e;
+}
+
+TEST_P(Normal_Route, GivesTheNormalEquationsOfThePoints) {
+  const Route_Case c = GetParam();
+  build(c.code);
+  add_second_phase(4.9f);
+  cm::Pattern_Type& pat = cm::Patterns(1);
+  pat.CalcMode = c.calc_mode;
+  pat.RelContrib = c.relative_contribution;
+  pat.AsyLim = 45.0f;
+  cm::Phase_Patterns(1, 1).Prof_Par(14) = 0.04f;
+  if (c.excluded_region) pat.Nex = 1, pat.Excl_Low(1) = 42.0f, pat.Excl_High(1) = 47.0f;
+  for (int i = 1; i <= pat.NPTS; ++i) wa::Y(i, 1) = 100.0f + 40.0f * std::sin(0.01f * static_cast<float>(i));
+  int k = 0;
+  for (int slot : {1, 3, 5, 6, 14}) refine(slot, ++k);
+  const int biso_na = ++k;
+  refine_atom(1, 4, biso_na);
+  refine_atom(2, 4, ++k), refine_atom(2, 5, ++k);
+  refine_phase2(1, ++k);
+  refine_phase2(6, ++k);
+  refine_atom(3, 4, ++k);
+  refine_global(1, ++k);
+  refine_global(14, ++k), refine_global(15, ++k);
+  if (c.code == 7) refine(15, ++k);
+
+  const bool tch = c.calc_mode >= 10, opt = c.calc_mode == 1;
+  const Point_Routine point = tch ? pf::Point_Profile_Cw_Opt_Tch : opt ? pf::Point_Profile_Cw_Opt : pf::Point_Profile_Cw;
+  const Reflection_Routine reflection = tch   ? pf::Reflection_Profile_Cw_Opt_Tch
+                                        : opt ? pf::Reflection_Profile_Cw_Opt
+                                              : pf::Reflection_Profile_Cw;
+  const Equations a = pass(pa::Normal_Route::points, point, reflection);
+  const Equations b = pass(pa::Normal_Route::reflections, point, reflection);
+  const int n = cm::Job_Options.NFREE;
+  // The weighted sum of squared residuals bounds every gradient entry with the diagonal.
+  double chi2 = 0.0;
+  for (int i = 1; i <= pat.NPTS; ++i) {
+    if (wa::KR(i, 1) == run_dimensions::MaxREFLX) continue;
+    const double r = wa::Y(i, 1) - wa::YC(i, 1) - wa::BK(i, 1);
+    chi2 += std::abs(pat.RelContrib) * r * r / wa::VAR(i, 1);
+  }
+  for (int l = 0; l < n; ++l) {
+    ASSERT_GT(std::abs(a.matrix[l * n + l]), 0.0) << "parameter " << l + 1;
+    for (int q = 0; q <= l; ++q) {
+      const double s = std::sqrt(std::abs(a.matrix[q * n + q] * a.matrix[l * n + l]));
+      EXPECT_NEAR(b.matrix[l * n + q], a.matrix[l * n + q], 1e-6 * s) << c.name << " element " << q + 1 << " " << l + 1;
+    }
+    EXPECT_NEAR(b.vector[l], a.vector[l], 1e-6 * std::sqrt(std::abs(a.matrix[l * n + l]) * chi2))
+        << c.name << " gradient " << l + 1;
+  }
+  // The route leaves the point's derivatives by the intensity-only parameters
+  // out of DERIV; the calculated pattern is the same.
+  double point_terms = 0.0;
+  for (std::size_t i = 1; i < a.points.yc.size(); ++i) {
+    EXPECT_EQ(a.points.yc[i], b.points.yc[i]) << "point " << i;
+    EXPECT_EQ(b.points.deriv[i][biso_na], 0.0f) << "point " << i;
+    point_terms += std::abs(a.points.deriv[i][biso_na]);
+  }
+  EXPECT_GT(point_terms, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routine_Pairs, Normal_Route,
+    testing::Values(Route_Case{"general, profile 7", 7, 0, 1.0f, false},
+                    Route_Case{"general, profile 5, excluded region", 5, 0, 1.0f, true},
+                    Route_Case{"general, split pseudo-Voigt", 11, 0, 1.0f, false},
+                    Route_Case{"general, profile 7, negative contribution", 7, 0, -0.5f, true},
+                    Route_Case{"optimised, profile 5", 5, 1, 1.0f, false},
+                    Route_Case{"optimised, profile 7", 7, 1, 1.0f, false},
+                    Route_Case{"optimised TCH, negative contribution", 7, 10, -0.5f, false}),
+    [](const testing::TestParamInfo<Route_Case>& info) { return "case_" + std::to_string(info.index); });
+
+}  // namespace
