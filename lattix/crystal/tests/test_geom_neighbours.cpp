@@ -168,7 +168,7 @@ std::vector<std::vector<float>> listed_distances(const std::vector<std::string>&
 // given (partly outside) or moved two and more cells away.
 TEST(DistanceListings, EveryNeighbourAgainstIndependentSearch) {
   const std::vector<known_structure> fixture = read_fixture();
-  ASSERT_EQ(fixture.size(), 3u);
+  ASSERT_EQ(fixture.size(), 4u);
   const std::vector<std::pair<const char*, std::function<vec3<float>(const vec3<float>&)>>> moves = {
       {"as given", [](const vec3<float>& x) { return x; }},
       {"in the cell",
@@ -238,7 +238,7 @@ TEST(DistanceListings, OperatorsWithInversionOffTheOrigin) {
 // images lie in, and the stored-distances routine finds the same pairs.
 TEST(SilentCoordination, AtomsOutsideTheCellAgainstIndependentSearch) {
   const std::vector<known_structure> fixture = read_fixture();
-  ASSERT_EQ(fixture.size(), 3u);
+  ASSERT_EQ(fixture.size(), 4u);
   for (const known_structure& s : fixture) {
     SCOPED_TRACE(s.name);
     check_coordination(s, {4.0f, -3.0f, 2.0f});

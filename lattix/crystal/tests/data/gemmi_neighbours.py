@@ -1,4 +1,4 @@
-# Makes gemmi_neighbours.txt: the neighbours within dmax of every atom of three
+# Makes gemmi_neighbours.txt: the neighbours within dmax of every atom of four
 # small structures whose atoms lie partly outside the cell, found by Debian's
 # python3-gemmi (NeighborSearch, version 0.5.7 when made): per atom its
 # coordinates, the count and the distances in ascending order. dmax stays
@@ -19,6 +19,9 @@ STRUCTURES = [
     # Inversion centre off the origin; sites 8a, 16d and 32e and a general one.
     ("diamond-origin", (8.2, 8.2, 8.2, 90, 90, 90), "F d -3 m:1", 3.6,
      [(-1.0, 0.0, 1.0), (0.625, -0.375, 1.625), (0.385, 0.385, 0.385), (0.21, -0.9, 0.47)]),
+    # Atoms in the cell whose images under the operators need translations of two cells.
+    ("hexagonal", (6.3, 6.3, 9.1, 90, 90, 120), "P 63/m m c", 3.0,
+     [(0.1, 0.2, 0.3), (0.7, 0.9, 0.05), (0.45, 0.35, 0.8)]),
 ]
 
 
@@ -83,7 +86,7 @@ print("# atom x y z count distances")
 for name, cell, hm, dmax, coords in STRUCTURES:
     print("structure", name, " ".join("%g" % v for v in cell), "%g" % dmax, hm)
     found = brute_force(cell, hm, dmax, coords)
-    if name != "diamond-origin":
+    if name in ("monoclinic", "centred"):
         # Below half of every plane spacing the grid search of gemmi agrees.
         ns = neighbour_search(cell, hm, dmax, coords)
         assert [["%.4f" % v for v in d] for d in ns] == [["%.4f" % v for v in d] for d in found]
