@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -270,5 +271,36 @@ TEST(SilentCoordination, MoveOutsideTheCellEqualsNewSearch) {
   for (int i = 1; i <= n; ++i) {
     SCOPED_TRACE(i);
     expect_same_neighbours(updated[static_cast<std::size_t>(i - 1)], neighbours_of(i));
+  }
+}
+
+// A fixed operator list holding its inversion is walked as given (it is not
+// expanded, so there are no operators beyond it to read), with the centre at
+// the origin or off it: the distances are those of the coordination search,
+// which walks every operator of the list.
+TEST(DistanceListings, FixedOperatorListWithInversion) {
+  const Cell_Type cell = make_cell(5.2f, 6.1f, 7.3f, 78, 84, 96);
+  const Atom_List_Type atoms = atom_list({{"A1", {0.11f, 0.23f, 0.35f}}, {"A2", {0.42f, -0.17f, 1.08f}}});
+  for (const char* inversion : {"-x,-y,-z", "-x+1/2,-y,-z+1/2"}) {
+    SCOPED_TRACE(inversion);
+    const std::vector<std::string> texts = {"x,y,z", inversion};
+    cs::Space_Group_Type g;
+    cs::Set_SpaceGroup(" ", g, std::span<const std::string>(texts), 2, "FIX");
+    ASSERT_EQ(g.Multiplicity, 2);
+    ASSERT_NE(g.Centre_Kind, 1);
+    int slots = 0;
+    Allocate_Coordination_Info(atoms.natoms, g.Multiplicity, 4.0f, slots);
+    Calc_Coordination_All(slots, 4.0f, cell, g, atoms);
+    std::vector<std::vector<float>> want;
+    for (int i = 1; i <= atoms.natoms; ++i) want.push_back(sorted_distances(i));
+    ASSERT_FALSE(want[0].empty());
+    const std::vector<std::string> lines =
+        captured(44, [&](int u) { Calc_Distances_Angles(4.0f, 0.0f, cell, g, atoms, u); });
+    ASSERT_FALSE(geom_error_flag) << geom_error_message;
+    EXPECT_FALSE(contains(lines, "combined with inversion"));
+    for (int i = 1; i <= atoms.natoms; ++i) expect_distances(sorted_distances(i), want[static_cast<std::size_t>(i - 1)]);
+    const std::vector<std::vector<float>> listed =
+        listed_distances(captured(44, [&](int u) { List_Distances(u, 4.0f, cell, g, atoms); }), atoms.natoms);
+    for (int i = 1; i <= atoms.natoms; ++i) expect_distances(listed[static_cast<std::size_t>(i - 1)], want[static_cast<std::size_t>(i - 1)]);
   }
 }
