@@ -1,9 +1,9 @@
 // Speed of the distance searches: milliseconds (processor time of the
-// thread) per call of Calc_Distances_Angles (stored, not listed, no angles)
-// and Calc_Coordination_All for 200 atoms in P 1 21/c 1 (a = 19.0,
+// thread) per call of Calc_Distances_Angles and Calc_Distances_Angles_Sigma
+// (stored, not listed, no angles) and Calc_Coordination_All for 200 atoms in P 1 21/c 1 (a = 19.0,
 // b = 20.0, c = 21.0 A, beta = 100 degrees, 800 atoms in the cell) with
 // dmax = 3.5 A, atoms at pseudo-random positions that keep 1.2 A apart; the
-// count of neighbours found is printed with each figure; the silent search is
+// count of neighbours found is printed with each figure; the searches are
 // timed again with the atoms moved two cells along a. Writes the atoms to
 // bench_distances_atoms.txt (x y z per line) for the peer script.
 //
@@ -93,6 +93,10 @@ int main(int argc, char** argv) {
   double t = best_ms(repetitions, [&] { lg::Calc_Distances_Angles(dmax, 0.0f, cell, g, atoms); });
   std::printf("Calc_Distances_Angles, %d atoms, dmax %.1f A: %d neighbours, %.2f ms\n", natoms, dmax,
               neighbours_found(natoms), t);
+  auto with_sigma = [&] { lg::Calc_Distances_Angles_Sigma(dmax, 0.0f, cell, g, atoms); };
+  t = best_ms(repetitions, with_sigma);
+  std::printf("Calc_Distances_Angles_Sigma, %d atoms, dmax %.1f A: %d neighbours, %.2f ms\n", natoms, dmax,
+              neighbours_found(natoms), t);
   int slots = 0;
   lg::Allocate_Coordination_Info(natoms, g.Multiplicity, dmax, slots);
   t = best_ms(repetitions, [&] { lg::Calc_Coordination_All(slots, dmax, cell, g, atoms); });
@@ -103,5 +107,11 @@ int main(int argc, char** argv) {
   t = best_ms(repetitions, [&] { lg::Calc_Coordination_All(slots, dmax, cell, g, atoms); });
   std::printf("Calc_Coordination_All, %d atoms 2 cells along a, dmax %.1f A: %d neighbours, %.2f ms\n", natoms,
               dmax, neighbours_found(natoms), t);
+  t = best_ms(repetitions, [&] { lg::Calc_Distances_Angles(dmax, 0.0f, cell, g, atoms); });
+  std::printf("Calc_Distances_Angles, %d atoms 2 cells along a, dmax %.1f A: %d neighbours, %.2f ms\n", natoms,
+              dmax, neighbours_found(natoms), t);
+  t = best_ms(repetitions, with_sigma);
+  std::printf("Calc_Distances_Angles_Sigma, %d atoms 2 cells along a, dmax %.1f A: %d neighbours, %.2f ms\n",
+              natoms, dmax, neighbours_found(natoms), t);
   return 0;
 }

@@ -83,6 +83,15 @@ inline int reduced_operator_count(const Space_Group_Type& spg) {
   return spg.Centre_Kind == 2 ? 2 * spg.Num_Red_Ops : spg.Num_Red_Ops;
 }
 
+// The operators a distance search walks, the centring vectors being added
+// apart: the reduced set followed, in a centrosymmetric group (its centre at
+// the origin or not), by the operators combined with the inversion; never
+// more than the group holds (a fixed operator list is not expanded).
+inline int operators_without_centring(const Space_Group_Type& spg) {
+  const int m = spg.Centre_Kind == 1 ? spg.Num_Red_Ops : 2 * spg.Num_Red_Ops;
+  return std::max(0, std::min(m, spg.Multiplicity));
+}
+
 // Limits of one neighbour search: the distance limit, the translation half
 // widths, the plane spacings 1/a* and the crystal-to-orthonormal matrix.
 // With unbounded set, every translation that can bring an image into the box
@@ -108,6 +117,15 @@ inline search_box make_box(const Cell_Type& cell, float dmax, const vec3<int>& h
     if (!(b.reach[l] < 1.0e6)) b.reach[l] = 1.0e6;  // a degenerate box walks every translation
   }
   b.orth = cell.Cr_Orth_cel;
+  return b;
+}
+
+// The box of a distance search that walks every translation able to bring
+// an image within dmax, wherever the atoms lie; the half widths bound only
+// the walk for coordinates that are not moderate numbers.
+inline search_box make_unbounded_box(const Cell_Type& cell, float dmax, const vec3<int>& half_width) {
+  search_box b = make_box(cell, dmax, half_width);
+  b.unbounded = true;
   return b;
 }
 

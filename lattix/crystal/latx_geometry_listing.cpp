@@ -1,6 +1,8 @@
 // Distances and angles around every atom of a list, with the operator and
 // translation of each neighbour: stored in the coordination record and
-// listed, or only listed.
+// listed, or only listed. Every operator of the group is walked (the
+// centring vectors added apart) and every cell translation that can bring an
+// image within dmax, wherever the atoms lie.
 #include <span>
 #include <string>
 #include <vector>
@@ -26,13 +28,15 @@ namespace internal = latx_crystal_internal;
 // The first five characters of the label of atom k.
 std::string short_label(const Atom_List_Type& atoms, int k) { return search::first_chars(atoms.atoms(k).label, 5); }
 
-// The operators combined with the inversion centre, two per line of 80 columns.
-void write_operator_listing(int unit, const Space_Group_Type& spg, bool blank_first) {
+// The operators combined with the inversion centre (numbers Num_Red_Ops + 1
+// to m), two per line of 80 columns; nothing when there are none.
+void write_operator_listing(int unit, const Space_Group_Type& spg, int m, bool blank_first) {
+  if (m <= spg.Num_Red_Ops) return;
   if (blank_first) write_line(unit, "");
   write_line(unit, " => Symmetry operators combined with inversion centre:");
   std::vector<std::string> lines(12, std::string(80, ' '));
   std::size_t p = 0;
-  for (int r = spg.Num_Red_Ops + 1; r <= 2 * spg.Num_Red_Ops && p < lines.size(); ++r) {
+  for (int r = spg.Num_Red_Ops + 1; r <= m && p < lines.size(); ++r) {
     const std::string text = " => SYMM(" + runtime_format::format_line("(i2)", r) + "): " + search::trim(spg.SymopSymb(r));
     if (r % 2 == 1) {
       lines[p].replace(0, 34, search::fit_width(text, 34));
@@ -90,9 +94,10 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
   Allocate_Coordination_Info(atoms.natoms, spg.Multiplicity, dmax, slots);
   Coordination_Info_Type& ci = Coordination_Info;
   search::track_coordination_writes();
-  const search::search_box box = search::make_box(cell, dmax, search::rounded_half_widths(cell, dmax, 2.5f));
-  const int m = search::reduced_operator_count(spg);
-  if (spg.Centre_Kind == 2 && listing) write_operator_listing(*unit, spg, true);
+  const search::search_box box =
+      search::make_unbounded_box(cell, dmax, search::rounded_half_widths(cell, dmax, 2.5f));
+  const int m = search::operators_without_centring(spg);
+  if (listing) write_operator_listing(*unit, spg, m, true);
   const std::vector<vec3<float>> centrings = search::centring_vectors(spg);
   const std::vector<std::vector<search::partner_image>> all_images = search::images_of_atoms(spg, m, atoms);
   search::image_grid grid(box, all_images, centrings);
@@ -135,9 +140,10 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
 
 void List_Distances(int unit, float dmax, const Cell_Type& cell, const Space_Group_Type& spg,
                     const Atom_List_Type& atoms) {
-  const search::search_box box = search::make_box(cell, dmax, search::rounded_half_widths(cell, dmax, 1.0f));
-  const int m = search::reduced_operator_count(spg);
-  if (spg.Centre_Kind == 2) write_operator_listing(unit, spg, false);
+  const search::search_box box =
+      search::make_unbounded_box(cell, dmax, search::rounded_half_widths(cell, dmax, 1.0f));
+  const int m = search::operators_without_centring(spg);
+  write_operator_listing(unit, spg, m, false);
   const std::vector<vec3<float>> centrings = search::centring_vectors(spg);
   const std::vector<std::vector<search::partner_image>> all_images = search::images_of_atoms(spg, m, atoms);
   search::image_grid grid(box, all_images, centrings);

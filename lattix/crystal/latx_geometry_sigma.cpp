@@ -206,7 +206,8 @@ void Calc_Distances_Angles_Sigma(float d_max, float d_ang, const Cell_Type& cell
   call.out.d_restr = d_restr.value_or(d_max);
   call.out.a_min = a_min.value_or(45.0f);
   output::begin_output(call.out, spg, restraints_file);
-  const search::search_box box = search::make_box(cell, d_max, search::rounded_half_widths(cell, d_max, 2.5f));
+  const search::search_box box =
+      search::make_unbounded_box(cell, d_max, search::rounded_half_widths(cell, d_max, 2.5f));
   std::vector<slot_data> slots;
   slots.reserve(static_cast<std::size_t>(std::max(n_slots, 0)));
   for (int i = 1; i <= atoms.natoms; ++i) {

@@ -9,7 +9,15 @@
 // cell translation that reaches the box: it had missed the neighbours that
 // only translations beyond trunc(dmax/a) + 1 cells reach; it now finds the
 // pairs and distances Calc_Distances_Angles finds there, the former ones in
-// the same order.
+// the same order. Five cases were recorded again when Calc_Distances_Angles
+// and List_Distances came to walk every translation that reaches dmax and,
+// in a group whose inversion centre is off the origin, the operators
+// combined with the inversion: List_Distances had missed neighbours that
+// only translations beyond nint(dmax/a + 1) cells reach (centred, hexagonal,
+// monoclinic, triclinic), and both had left out half of the operators of
+// F d -3 m:1 (origin off centre, whose listings now also list those
+// operators); the former entries keep their order, the new ones come in the
+// order of the walk.
 //
 // With LATTIX_WRITE_FIXTURES set to a folder the test writes the file there
 // instead of comparing.
