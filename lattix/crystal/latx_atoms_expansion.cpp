@@ -15,10 +15,10 @@ using latx_crystallographic_symmetry::applyso;
 using latx_crystallographic_symmetry::Space_Group_Type;
 namespace search = latx_crystal_search_internal;
 
-// The operators tried: all of them in the conventional cell, the reduced set
-// (with its inversion partners) otherwise.
+// The operators tried: all of them in the conventional cell, otherwise the
+// reduced set with its inversion partners (centre at the origin or not).
 int operators_tried(const Space_Group_Type& spg, bool conven) {
-  return conven ? spg.Multiplicity : search::reduced_operator_count(spg);
+  return conven ? spg.Multiplicity : search::operators_without_centring(spg);
 }
 
 // Position of y in the list, from 0; -1 when it is not there.

@@ -116,7 +116,7 @@ void Peaks_To_Atom_List(const Cell_Type& Cell, const Atom_List_Type& A, int Npks
 
 void Set_Atoms_In_Cell(int Lun, bool Iprint, bool Conven, const Space_Group_Type& SpG, Atom_List_Type& A,
                        Cell_Atom_Set_Type& Ac) {
-  const int nop = Conven ? SpG.Multiplicity : search::reduced_operator_count(SpG);
+  const int nop = Conven ? SpG.Multiplicity : search::operators_without_centring(SpG);
   const std::string letter = Conven ? std::string("P") : SpG.Latt_Symb;
   if (Iprint) {
     write_line(Lun, "");

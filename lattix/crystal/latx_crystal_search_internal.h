@@ -77,12 +77,6 @@ inline std::string position_label(std::string_view label, std::string_view numbe
   return fit_width(trim(label) + "_" + std::string(number), 20);
 }
 
-// The operators of a group walked by a search: the reduced set, with the
-// inversion partners when the centre sits at the origin.
-inline int reduced_operator_count(const Space_Group_Type& spg) {
-  return spg.Centre_Kind == 2 ? 2 * spg.Num_Red_Ops : spg.Num_Red_Ops;
-}
-
 // The operators a distance search walks, the centring vectors being added
 // apart: the reduced set followed, in a centrosymmetric group (its centre at
 // the origin or not), by the operators combined with the inversion; never

@@ -26,6 +26,23 @@ TEST(AtomExpansion, RutileOccupanciesAddUpOnSpecialPositions) {
   crystal_test::expect_vec_near(ti2, {0.5f, 0.5f, 0.5f}, 1e-6);
 }
 
+// The primitive cell holds the conventional cell's images divided by the
+// number of lattice points, whether the inversion centre sits at the origin
+// or off it (origin choice 1).
+TEST(AtomExpansion, PrimitiveCellHoldsEveryImageButTheCentringOnes) {
+  const Atom_List_Type source = atom_list({{"X", {0.11f, 0.23f, 0.37f}}});
+  for (const auto& [symbol, lattice_points] :
+       {std::pair{"F d -3 m:1", 4}, std::pair{"F d -3 m:2", 4}, std::pair{"P n n n:1", 1}, std::pair{"P n n n:2", 1},
+        std::pair{"I 41/a m d:1", 2}, std::pair{"C 1 2/c 1", 2}, std::pair{"P 21 3", 1}}) {
+    const cs::Space_Group_Type g = group(symbol);
+    Atom_List_Type conventional, primitive;
+    Expand_Atom_List_To_Cell(g, source, conventional, true);
+    Expand_Atom_List_To_Cell(g, source, primitive, false);
+    EXPECT_EQ(conventional.natoms, g.Multiplicity) << symbol;
+    EXPECT_EQ(primitive.natoms, g.Multiplicity / lattice_points) << symbol;
+  }
+}
+
 TEST(AtomExpansion, CentringInactiveAtomsAndConversions) {
   Atom_List_Type source = atom_list({{"Fe1", {0, 0, 0}}, {"X", {0.1f, 0.2f, 0.3f}}});
   source.atoms(2).active = false;
