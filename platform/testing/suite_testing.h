@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -74,6 +76,30 @@ class in_scratch_dir {
  private:
   std::filesystem::path previous_;
 };
+
+// The whole content of a file, bytes as they are; empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// True when the system's Python 3 imports the module: the independent readers
+// (gemmi and others) that some tests check written files with.
+inline bool have_python_module(const std::string& module) {
+  return std::system(("/usr/bin/python3 -c 'import " + module + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a Python check on a file (given to the script as its argument, by the
+// path the caller uses); empty when every assertion holds, else the check's
+// output. The script and its output are kept in the test's scratch directory.
+inline std::string python_check(const std::string& script, const std::string& file) {
+  const std::string program = scratch_file("check.py"), output = scratch_file("check.out");
+  std::ofstream(program) << script;
+  const int status = std::system(("/usr/bin/python3 " + program + " " + file + " > " + output + " 2>&1").c_str());
+  return status == 0 ? std::string() : "python check failed:\n" + read_file(output);
+}
 
 }  // namespace suite_testing
 

@@ -22,28 +22,15 @@
 
 namespace {
 
+using suite_testing::read_file;
+using suite_testing::python_check;
+
 namespace ca = calc_atomdata;
 namespace co = calc_cifout;
 namespace cs = calc_state;
 namespace cg = calc_geometry;
 namespace sh = calc_shell;
 namespace ru = runtime_units;
-
-std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool have_gemmi() { return std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") == 0; }
-
-// Runs a Python check on a file; its output on failure.
-std::string python_check(const std::string& script, const std::string& file) {
-  std::ofstream("check.py") << script;
-  const int status = std::system(("/usr/bin/python3 check.py " + file + " > check.out 2>&1").c_str());
-  return status == 0 ? std::string() : "python check failed:\n" + read_file("check.out");
-}
 
 std::string f73(float x) { return runtime_format::format_line("(F7.3)", x); }
 
@@ -108,7 +95,7 @@ TEST(AbsorptionItems, SiliconInTheResultsFile) {
   EXPECT_NE(text.find(at("_exptl_absorpt_correction_T_max", 55, f73(T_max))), std::string::npos) << text;
   EXPECT_NE(text.find(at("_exptl_crystal_F_000", 47, "   112.0")), std::string::npos) << text;
   EXPECT_EQ(text.find("Remark"), std::string::npos);  // no SADABS listing was read
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "v = lambda t: float(b.find_value(t))\n"
@@ -150,7 +137,7 @@ TEST(AbsorptionItems, MinimumTransmissionRule) {
     loop += one.substr(std::min(one.size(), column - 1));
   }
   std::ofstream("tmin.cif") << loop;
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "got = list(b.find_loop('_case_tmin'))\n"
@@ -204,7 +191,7 @@ TEST(AbsorptionItems, SadabsRemarkAfterTmax) {
     if (!c.remark.empty()) blocks += "data_case" + std::to_string(&c - cases) + "\n" + text;
   }
   std::ofstream("remarks.cif") << blocks;
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "d = gemmi.cif.read_file(sys.argv[1])\n"
                          "assert [b.find_value('_exptl_absorpt_correction_T_max') for b in d] == ['0.857', '0.857']\n",
@@ -257,7 +244,7 @@ TEST(AbsorptionItems, ArchiveTransmissionsFromTheInputCif) {
   EXPECT_EQ(text.find("Remark"), std::string::npos);
   // The wavelength as the input CIF wrote it (the calculator's own is the anode line of the beam).
   EXPECT_NE(text.find("\n_cell_measurement_wavelength" + std::string(8, ' ') + "0.71073\n"), std::string::npos) << text;
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "v = lambda t: b.find_value(t)\n"

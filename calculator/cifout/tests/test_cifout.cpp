@@ -20,6 +20,9 @@
 
 namespace {
 
+using suite_testing::read_file;
+using suite_testing::python_check;
+
 namespace cs = calc_state;
 namespace co = calc_cifout;
 namespace sh = calc_shell;
@@ -36,22 +39,6 @@ void fresh() {
   ::unsetenv("LUMEO");
   sh::init_global_defaults();
   co::CIF_item_texts.clear();
-}
-
-std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool have_gemmi() { return std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") == 0; }
-
-// Runs a Python check on a file; its output on failure.
-std::string python_check(const std::string& script, const std::string& file) {
-  std::ofstream("check.py") << script;
-  const int status = std::system(("/usr/bin/python3 check.py " + file + " > check.out 2>&1").c_str());
-  return status == 0 ? std::string() : "python check failed:\n" + read_file("check.out");
 }
 
 // The lines that the block codes write, through the CIF unit.
@@ -119,7 +106,7 @@ TEST(CifText, BlockCodesAndBanners) {
 
 TEST(ResultsCif, HoldsTheCalculatorsValues) {
   fresh();
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   suite_testing::in_scratch_dir here;
   cs::current_cell.par = {5.4321f, 7.6543f, 10.9876f, 90.0f, 101.234f, 90.0f};
   cs::current_cell.esd = {0.0005f, 0.0007f, 0.0009f, 0.0f, 0.003f, 0.0f};
@@ -188,7 +175,7 @@ TEST_F(Archive, CarriesCellGroupAtomsAndTheEmbeddedFiles) {
             std::string::npos);
   EXPECT_NE(archive.find("C1   C   0.23457(15)  0.34568(11)  0.45679(8)   0.0210(3)   Uiso 0.5        1 d    P  . .\n"),
             std::string::npos);
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   const std::string failure = python_check(
       "import gemmi, sys\n"
       "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
@@ -250,7 +237,7 @@ TEST_F(Archive, SqueezeResultsAreEmbedded) {
     const std::string archive = read_file(name);
     EXPECT_EQ(archive.find("SQUEEZE RESULTS") != std::string::npos, include);
     EXPECT_EQ(archive.find("APPEND TO CIF"), std::string::npos);
-    if (!include || !have_gemmi()) continue;
+    if (!include || !suite_testing::have_python_module("gemmi")) continue;
     EXPECT_EQ(python_check("import gemmi, sys\n"
                            "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                            "assert b.find_value('_platon_squeeze_void_probe_radius') == '1.20'\n"
@@ -445,7 +432,7 @@ TEST(Deposition, AuthorAddressAndTextBlocks) {
   for (const auto& [code, team] : {std::pair{"dar", true}, std::pair{" DAR", false}, std::pair{"ZOLTAX", false},
                                    std::pair{"YEBR", true}, std::pair{"tirke", true}})
     EXPECT_EQ(co::is_team_code(code), team) << code;
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).find_block('global')\n"
                          "assert gemmi.cif.as_string(b.find_value('_publ_contact_author_name')) == 'Tabor, Zoe'\n"
@@ -456,7 +443,7 @@ TEST(Deposition, AuthorAddressAndTextBlocks) {
 
 TEST(Deposition, PymolFileOfTheCurrentStructure) {
   fresh();
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   suite_testing::in_scratch_dir here;
   cs::current_cell.par = {4.9134f, 4.9134f, 5.4052f, 90.0f, 90.0f, 120.0f};
   latx_crystallographic_symmetry::Set_SpaceGroup("P 32 2 1", cs::current_space_group);
@@ -501,7 +488,7 @@ TEST_F(Archive, TheProgramRunsTheSettingsKeywordsAndTheArchiveJob) {
   // The import module's item reader runs on each input CIF and reports what it takes.
   const std::string extracted = "  > " + std::string("_cell_length_a") + std::string(34, ' ') + "extracted from job.cif [5.4321(5)]";
   EXPECT_NE(read_file("archive.txt").find(extracted), std::string::npos) << read_file("archive.txt");
-  if (have_gemmi()) {
+  if (suite_testing::have_python_module("gemmi")) {
     EXPECT_EQ(python_check("import gemmi, sys\n"
                            "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                            "assert b.find_value('_cell_length_a') == '5.4321(5)'\n"
@@ -521,7 +508,7 @@ TEST_F(Archive, TypedKeywordsAfterActaReachTheResultsFile) {
   ASSERT_EQ(std::system((program + " < typed.txt > screen.txt 2>&1").c_str()), 0) << read_file("screen.txt");
   const std::string cif = read_file("tabulon.cif");
   EXPECT_NE(cif.find("DATA COLLECTION"), std::string::npos) << cif;
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "assert b.find_value('_space_group_IT_number') == '14'\n"
@@ -541,7 +528,7 @@ TEST_F(Archive, BatchRunKeepsTheResultsFileOpen) {
   ASSERT_EQ(std::system((program + " job.txt > screen.txt 2>&1").c_str()), 0) << read_file("screen.txt");
   const std::string cif = read_file("tabulon.cif");
   EXPECT_NE(cif.find("\n   2    0   -2     8.90     0.77    1\n"), std::string::npos) << cif;
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "v = b.find_value\n"

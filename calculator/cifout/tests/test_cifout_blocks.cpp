@@ -23,6 +23,9 @@
 
 namespace {
 
+using suite_testing::read_file;
+using suite_testing::python_check;
+
 namespace cs = calc_state;
 namespace co = calc_cifout;
 namespace sh = calc_shell;
@@ -45,13 +48,6 @@ void fresh() {
   co::frame_header = {};
 }
 
-std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> lines;
@@ -60,15 +56,6 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 std::string lsu_fit(const std::string& text) { return (text + std::string(12, ' ')).substr(0, 12); }
-
-bool have_gemmi() { return std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") == 0; }
-
-// Runs a Python check on a file; its output on failure.
-std::string python_check(const std::string& script, const std::string& file) {
-  std::ofstream("check.py") << script;
-  const int status = std::system(("/usr/bin/python3 check.py " + file + " > check.out 2>&1").c_str());
-  return status == 0 ? std::string() : "python check failed:\n" + read_file("check.out");
-}
 
 void hold_reflections(std::initializer_list<std::array<float, 6>> rows) {
   cr::hkl_reflections = 16;
@@ -110,7 +97,7 @@ TEST(DataBlocks, ReflectionsMatrixSqueezeAndAnisotropicLoopParse) {
   EXPECT_NE(text.find(" Uani  1.00000\n"), std::string::npos);
   EXPECT_NE(text.find(" Uiso  1.00000\n"), std::string::npos);
   EXPECT_EQ(text.find("title line"), std::string::npos);
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "v = lambda t: b.find_value(t)\n"
@@ -230,7 +217,7 @@ TEST(StructCif, DescribesTheCrystalForSolutionPrograms) {
   EXPECT_NE(text.find("\nC       23\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n_cell_formula_units_Z" + std::string(18, ' ') + "   4\n"), std::string::npos);
   EXPECT_NE(text.find("\n_exptl_crystal_size_min" + std::string(16, ' ') + "?\n"), std::string::npos);
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "assert b.name == 'sample'\n"
@@ -290,7 +277,7 @@ TEST(ResultsCif, StaysOpenWhileKeywordsRun) {
   EXPECT_FALSE(co::CIF_output_on);
   const std::string text = read_file("tabulon.cif");
   EXPECT_NE(text.find("DATA COLLECTION"), std::string::npos);
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "assert b.find_value('_space_group_IT_number') == '14'\n"
@@ -591,7 +578,7 @@ TEST(ExperimentBlocks, ItemColumnsAndParse) {
   for (const auto& c : cases)
     for (const std::string& l : c.lines) EXPECT_NE(text.find("\n" + l), std::string::npos) << c.code << ": " << l << "\n" << text;
   EXPECT_EQ(text.find("_computing_data_collection         t21"), std::string::npos);  // only in an archive
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "d = gemmi.cif.read_file(sys.argv[1])\n"
                          "v = lambda t: next(b.find_value(t) for b in d if b.find_value(t) is not None)\n"

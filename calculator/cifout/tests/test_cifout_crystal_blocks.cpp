@@ -17,24 +17,12 @@
 
 namespace {
 
+using suite_testing::read_file;
+using suite_testing::python_check;
+
 namespace cs = calc_state;
 namespace co = calc_cifout;
 namespace ru = runtime_units;
-
-std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool have_gemmi() { return std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") == 0; }
-
-std::string python_check(const std::string& script, const std::string& file) {
-  std::ofstream("check.py") << script;
-  const int status = std::system(("/usr/bin/python3 check.py " + file + " > check.out 2>&1").c_str());
-  return status == 0 ? std::string() : "python check failed:\n" + read_file("check.out");
-}
 
 void fresh() {
   static const bool registered = [] {
@@ -74,7 +62,7 @@ TEST(CrystalBlock, MeasuredFacesFollowTheSizes) {
   EXPECT_EQ(blocks({"CRYSTAL_INFORMATION"}).find("loop_"), std::string::npos);
   cs::nb_faces = 2;
   blocks({"CRYSTAL_INFORMATION"});
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "t = b.find('_exptl_crystal_face_', ['index_h', 'index_k', 'index_l', 'perp_dist'])\n"
@@ -134,7 +122,7 @@ TEST(ArchiveItems, WeightingSchemeOnTheLineAfterItsTag) {
                       "'w=1/[\\s^2^(Fo^2^)+(0.0453P)^2^+0.1234P] where P=(Fo^2^+2Fc^2^)/3'\n"),
             std::string::npos)
       << text;
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "w = gemmi.cif.as_string(b.find_value('_refine_ls_weighting_details'))\n"

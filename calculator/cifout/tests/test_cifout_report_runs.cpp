@@ -19,16 +19,12 @@
 
 namespace {
 
+using suite_testing::read_file;
+using suite_testing::python_check;
+
 namespace fs = std::filesystem;
 namespace co = calc_cifout;
 namespace st = calc_settings;
-
-std::string read_file(const fs::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The file without the lines that carry the date and time of the run.
 std::string without_clock(const fs::path& name) {
@@ -49,13 +45,6 @@ void fresh() {
   ::unsetenv("TABULON");
   calc_shell::init_global_defaults();
   co::CIF_item_texts.clear();
-}
-
-// Runs a Python check on a file; its output on failure.
-std::string python_check(const std::string& script, const std::string& file) {
-  std::ofstream("check.py") << script;
-  const int status = std::system(("/usr/bin/python3 check.py " + file + " > check.out 2>&1").c_str());
-  return status == 0 ? std::string() : "python check failed:\n" + read_file("check.out");
 }
 
 // Each REPORT line makes one form of one CIF: the option word chooses the
