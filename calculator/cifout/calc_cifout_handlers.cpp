@@ -22,23 +22,28 @@ namespace lsu = latx_string_utilities;
 
 namespace {
 
+// NO_HKL or INCLUDE_HKL anywhere on the command line chooses, for the whole
+// run, whether the archive embeds the reflection file.
+void command_line_hkl_choice() {
+  for (int i = 1; i <= runtime_system::command_argument_count(); ++i) {
+    const std::string u = lsu::u_case(runtime_system::get_command_argument(i));
+    if (u != "NO_HKL" && u != "INCLUDE_HKL") continue;
+    st::options.include_hkl_file = u == "INCLUDE_HKL";
+    st::command_line_files.hkl_inclusion_fixed = true;
+  }
+}
+
 // The command-line arguments after the job word, the archive options taken out.
 std::vector<std::string> job_arguments() {
+  command_line_hkl_choice();
   std::vector<std::string> names;
   for (int i = 2; i <= runtime_system::command_argument_count(); ++i) {
     const std::string a = runtime_system::get_command_argument(i);
     const std::string u = lsu::u_case(a);
-    if (u == "NO_HKL" || u == "INCLUDE_HKL") {
-      st::options.include_hkl_file = u == "INCLUDE_HKL";
-      st::command_line_files.hkl_inclusion_fixed = true;
-    } else if (u == "CIFDEP") {
-      CIFDEP = true;
-    } else if (u == "NO_SQUEEZE" || u == "NO_SQZ") {
-      include_squeeze = false;
-    } else if (u.starts_with("DEBUG") || u == "LOG" || u == "NO_OUT") {
-    } else {
+    if (u == "CIFDEP") CIFDEP = true;
+    else if (u == "NO_SQUEEZE" || u == "NO_SQZ") include_squeeze = false;
+    else if (u != "NO_HKL" && u != "INCLUDE_HKL" && !u.starts_with("DEBUG") && u != "LOG" && u != "NO_OUT")
       names.push_back(a);
-    }
   }
   return names;
 }
@@ -83,6 +88,7 @@ void open_archive_CIF_output() {
   };
   const bool results_open = CIF_output_on;
   suspend_results_CIF();
+  command_line_hkl_choice();
   const std::string archive = st::options.include_hkl_file ? "archive_tabulon_hkl.cif" : "archive_tabulon.cif";
   if (runtime_units::open(CIF_unit, archive) != 0) fail("archive_tabulon.cif");
   runtime_units::close(CIF_unit);
