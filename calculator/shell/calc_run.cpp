@@ -82,8 +82,9 @@ void check_CIF_input_file(std::string_view name) {
   if (n.substr(start) == "archive.cif") flag("CREATE_CIF") = true;
   if (!flag("CREATE_CIF")) return;
   cs::create_CIF_PYMOL = false;
-  // The data-collection references of the diffractometer, the empty archive
-  // file and the results file with its header and author block.
+  // The data-collection references of the diffractometer, the archive file
+  // (made empty when missing) and the results file with its header and
+  // author block.
   run_handler("open_archive_CIF_output");
 }
 
@@ -494,12 +495,8 @@ int tabulon_main() {
   auto ends_with = [&](std::string_view e) {
     return first.size() >= e.size() && first.compare(first.size() - e.size(), e.size(), e) == 0;
   };
-  // A first word that begins with REPORT or ARCHIVE.CIF names that job
-  // (REPORT_LONG and the other report forms are their own jobs).
   const std::string job = first.rfind("P4P=", 0) == 0 || ends_with(".P4P")   ? "P4P"
                           : first.rfind("RAW=", 0) == 0 || ends_with(".RAW") ? "RAW"
-                          : first.rfind("ARCHIVE.CIF", 0) == 0               ? "ARCHIVE.CIF"
-                          : first.rfind("REPORT", 0) == 0 && !handler_registered("command_line_" + first) ? "REPORT"
                                                                              : first;
   if (job == "ARCHIVE.CIF") {
     // The archive named is archive.cif, which asks for the CIF output.
