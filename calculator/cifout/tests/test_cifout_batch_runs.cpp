@@ -130,6 +130,20 @@ TEST(ArchiveOutput, ArchiveReadInABatchRunOpensTheArchiveAndResultsFiles) {
   EXPECT_EQ(std::system(command.c_str()), 0) << read_file(folder / "check.out");
 }
 
+// An archive file that cannot be made ends the run with its message, before
+// any results file is written.
+TEST(ArchiveOutput, ArchiveThatCannotBeMadeEndsTheRun) {
+  const fs::path folder = folder_with_cif("archive_refused", {});
+  fs::create_directories(folder / "data");
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.cif", folder / "data" / "archive.cif");
+  fs::create_directory(folder / "archive_tabulon.cif");
+  EXPECT_NE(run(folder, "data/archive.cif"), 0);
+  EXPECT_NE(read_file(folder / "screen.txt").find(" Error opening archive_tabulon.cif file. Program will be stopped."),
+            std::string::npos)
+      << read_file(folder / "screen.txt");
+  EXPECT_FALSE(fs::exists(folder / "tabulon.cif"));
+}
+
 // The closing message names the file that holds the CIF results: the archive
 // of an ARCHIVE.CIF run, with the reflection file when it is embedded.
 TEST(ArchiveOutput, ClosingMessageNamesTheCifResultsFile) {
