@@ -78,13 +78,10 @@ void site_info() {
   GET_SITE_INFO(r.pcr ? "pcr" : r.mag ? "pcr_mag" : "");
 }
 
-// OBV_REV [1|2]: law 2 when the argument is 2, 1 for any other argument.
+// OBV_REV [1|2] with the twin law its parser stored, from a typed line and
+// from a keyword file alike.
 void obverse_reverse() {
-  namespace cs = calc_state;
-  if (current_keyword_is({"OBV_REV", "OBVERSE_REVERSE", "TWIN_OBVERSE_REVERSE", "TWIN_OBV_REV",
-                          "TWINNING_OBVERSE_REVERSE", "TWINNING_OBV_REV"}) &&
-      cs::nb_arg >= 1)
-    obverse_reverse_twin_law = latx_string_utilities::trim(cs::arg_string(1)) == "2" ? 2 : 1;
+  obverse_reverse_twin_law = calc_state::twin_law == 2 ? 2 : 1;
   twin_obverse_reverse();
 }
 

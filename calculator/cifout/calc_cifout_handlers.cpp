@@ -12,6 +12,7 @@
 #include "calc_state.h"
 #include "latx_string_utilities.h"
 #include "runtime_system.h"
+#include "runtime_units.h"
 
 namespace calc_cifout {
 
@@ -21,23 +22,28 @@ namespace lsu = latx_string_utilities;
 
 namespace {
 
+// NO_HKL or INCLUDE_HKL anywhere on the command line chooses, for the whole
+// run, whether the archive embeds the reflection file.
+void command_line_hkl_choice() {
+  for (int i = 1; i <= runtime_system::command_argument_count(); ++i) {
+    const std::string u = lsu::u_case(runtime_system::get_command_argument(i));
+    if (u != "NO_HKL" && u != "INCLUDE_HKL") continue;
+    st::options.include_hkl_file = u == "INCLUDE_HKL";
+    st::command_line_files.hkl_inclusion_fixed = true;
+  }
+}
+
 // The command-line arguments after the job word, the archive options taken out.
 std::vector<std::string> job_arguments() {
+  command_line_hkl_choice();
   std::vector<std::string> names;
   for (int i = 2; i <= runtime_system::command_argument_count(); ++i) {
     const std::string a = runtime_system::get_command_argument(i);
     const std::string u = lsu::u_case(a);
-    if (u == "NO_HKL" || u == "INCLUDE_HKL") {
-      st::options.include_hkl_file = u == "INCLUDE_HKL";
-      st::command_line_files.hkl_inclusion_fixed = true;
-    } else if (u == "CIFDEP") {
-      CIFDEP = true;
-    } else if (u == "NO_SQUEEZE" || u == "NO_SQZ") {
-      include_squeeze = false;
-    } else if (u.starts_with("DEBUG") || u == "LOG" || u == "NO_OUT") {
-    } else {
+    if (u == "CIFDEP") CIFDEP = true;
+    else if (u == "NO_SQUEEZE" || u == "NO_SQZ") include_squeeze = false;
+    else if (u != "NO_HKL" && u != "INCLUDE_HKL" && !u.starts_with("DEBUG") && u != "LOG" && u != "NO_OUT")
       names.push_back(a);
-    }
   }
   return names;
 }
@@ -50,11 +56,49 @@ void archive_job() {
   if (create_archive_CIF(names).empty()) ++cs::input_errors;
 }
 
+// The report of archive.cif, or of the CIF that the first word after the job
+// word names, taken as it stands.
 void report_job(bool html, bool txt, bool latex) {
   const std::vector<std::string> names = job_arguments();
-  std::string cif = names.empty() ? "archive.cif" : names.front();
-  if (cif.find('.') == std::string::npos) cif += ".cif";
+  const std::string named = names.empty() ? std::string() : lsu::trim(lsu::adjustl(names.front()));
+  const std::string cif = named.empty() ? std::string("archive.cif") : named.substr(0, named.find(' '));
   if (create_report(cif, html, txt, latex).empty()) ++cs::input_errors;
+}
+
+// A CIF read while the CIF output is asked for (an archive.cif asks for it):
+// the data-collection references of the settings' diffractometer are asked
+// for, the archive file is made (an existing one is kept as it is) and the
+// results file is opened with its header and, when it is new, the author
+// block. A file that cannot be opened ends the run.
+void open_archive_CIF_output() {
+  const st::Device_Settings& d = st::device;
+  const char* const reference = d.device_APEX            ? "REF_APEX"
+                                : d.device_X2S           ? "REF_X2S"
+                                : d.device_D8_VENTURE_Cu ? "REF_D8V_CU"
+                                : d.device_D8_VENTURE_Mo ? "REF_D8V_MO"
+                                : d.device_KCCD          ? "REF_KCCD"
+                                                         : nullptr;
+  if (reference) calc_shell::flag(reference) = true;
+  auto fail = [](const char* file) {
+    calc_shell::write_screen_and_log("");
+    calc_shell::write_screen_and_log(std::string(" Error opening ") + file + " file. Program will be stopped.");
+    calc_shell::write_screen_and_log("");
+    ++cs::input_errors;
+    calc_shell::stop_program(1);
+  };
+  const bool results_open = CIF_output_on;
+  suspend_results_CIF();
+  command_line_hkl_choice();
+  const std::string archive = st::options.include_hkl_file ? "archive_tabulon_hkl.cif" : "archive_tabulon.cif";
+  if (runtime_units::open(CIF_unit, archive) != 0) fail("archive_tabulon.cif");
+  runtime_units::close(CIF_unit);
+  if (!open_results_CIF()) fail("tabulon.cif");
+  if (results_open) return;
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "verif_CIF_character");
+  set_accented_characters_table();
+  st::Experimenter& e = st::experimenter;
+  for (std::string* text : {&e.name, &e.first_name, &e.address, &e.email, &e.web}) verif_CIF_character(*text);
+  write_CIF_author(CIF_unit);
 }
 
 // The device codes of the REF keywords, one handler each: the batch runner
@@ -121,19 +165,17 @@ void xrays_keyword() {
 
 std::vector<std::string> create_structural_report() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_structural_report");
-  const cs::Report_Options o = cs::report_options;
-  // Each report has one form: text or LaTeX when the line named it, else HTML. The
-  // parser only sets the switches its line names, so they are cleared once
-  // used: the next REPORT line starts again from the HTML form.
-  cs::report_options.text = cs::report_options.LaTeX = cs::report_options.html = false;
+  const cs::Report_Options& o = cs::report_options;
   long_report = o.long_;
   const std::string cif = lsu::is_blank(cs::report_cif_name) ? std::string("archive.cif") : lsu::trim(cs::report_cif_name);
   // A missing CIF is announced by the report, and the keywords go on.
-  return create_report(cif, !o.text && !o.LaTeX, o.text, o.LaTeX && !o.text);
+  return create_report(cif, o.html, o.text, o.LaTeX);
 }
 
 void register_cifout_handlers() {
   using calc_shell::register_handler;
+  cs::Include_HKL_File = [] { return st::options.include_hkl_file; };
+  register_handler("open_archive_CIF_output", open_archive_CIF_output);
   register_handler("write_ref", [] { write_results_CIF(); });
   register_handler("write_CIF_PYMOL_file", [] {
     const std::string name = lsu::trim(cs::input_file_name);
@@ -210,7 +252,7 @@ void register_cifout_handlers() {
   for (const char* k : {"WRITE_SG", "WRITE_SPACE_GROUP"})
     register_handler(k, [] { if (calc_shell::flag("SPGR")) write_current_space_group(cs::current_space_group_symbol); });
   register_handler("VERSION", write_version_info);
-  register_handler("REPORT", [] { create_structural_report(); });
+  for (const char* k : {"create_structural_report", "REPORT"}) register_handler(k, [] { create_structural_report(); });
   register_handler("CREATE_REPORT", [] { create_structural_report(); });
 }
 

@@ -931,19 +931,21 @@ const std::vector<Group>& groups() {
          flag("SET") = true;
        }},
       {{"REPORT", "CREATE_REPORT"}, [] {
+         // Each line asks for one form: HTML unless it names TXT or LATEX.
          cs::Report_Options& o = cs::report_options;
+         o.html = true, o.text = o.LaTeX = false;
          auto option = [&](const std::string& w) {
            if (!begins(w, "LONG") && !begins(w, "EXT") && !begins(w, "TXT") && !begins(w, "LATEX")) return false;
            o.long_ = true;
-           if (begins(w, "TXT")) o.text = true;
-           if (begins(w, "LATEX")) o.LaTeX = true;
+           if (begins(w, "TXT")) o.text = true, o.html = false;
+           if (begins(w, "LATEX")) o.LaTeX = true, o.html = false;
            return true;
          };
          if (cs::nb_arg == 0) {
            o.long_ = false, cs::report_cif_name = "archive.cif";
          } else if (cs::nb_arg == 1) {
            if (option(arg(1))) cs::report_cif_name = "archive.cif";
-           else o.long_ = false;
+           else o.long_ = false, cs::report_cif_name = arg(1);
          } else if (cs::nb_arg == 2) {
            if (option(arg(1))) cs::report_cif_name = arg(2);
            else if (option(arg(2))) cs::report_cif_name = arg(1);

@@ -82,9 +82,10 @@ void check_CIF_input_file(std::string_view name) {
   if (n.substr(start) == "archive.cif") flag("CREATE_CIF") = true;
   if (!flag("CREATE_CIF")) return;
   cs::create_CIF_PYMOL = false;
-  // The archive and results files with their header and author block; the
-  // results file alone where no module opens the archive.
-  if (!run_if_registered("open_archive_CIF_output")) run_if_registered("open_results_CIF");
+  // The data-collection references of the diffractometer, the archive file
+  // (made empty when missing) and the results file with its header and
+  // author block.
+  run_handler("open_archive_CIF_output");
 }
 
 std::string get_P4P_file_name() {
@@ -174,7 +175,7 @@ void run_keywords() {
       {f("SETTING"), "write_settings_list"},
       {f("HELP"), "write_keyword_help"},
       {f("HEADER"), "write_program_presentation"},
-      {f("KEY"), nullptr},
+      {f("KEY"), "keys_on_line"},
       {f("MAN_HTML"), "create_TABULON_HTML"},
       {f("CELL"), "volume_calculation"},
       {f("NIGGLI"), "Niggli_cell_LATX"},
@@ -220,7 +221,7 @@ void run_keywords() {
       {f("PERMUT"), "permutation_abc"},
       {f("HEXA_TWIN"), "twin_hexa"},
       {f("TWIN_PSEUDO_HEXA"), "twin_pseudo_hexa"},
-      {f("SYST"), nullptr},
+      {f("SYST"), "system_command"},
       {f("MENDEL") && cs::mendel_count > 0, "write_atomic_features"},
       {f("DATA_NEUTRONS"), "write_data neutrons"},
       {f("DATA_XRAYS"), "write_data xrays"},
@@ -228,7 +229,7 @@ void run_keywords() {
       {f("DATA_RADIUS"), "write_data radius"},
       {f("DATA_WEIGHT"), "write_data weight"},
       {f("XRAYS_WAVELENGTH"), "write_xrays_wavelength"},
-      {false, "READ_SQUEEZE_FILE"},
+      {cs::archive_mode, "READ_SQUEEZE_FILE"},
       {f("WRITE_CHEM"), "write_molecular_features"},
       {f("CREATE_CIF") && f("REF_APEX"), "REF_APEX"},
       {f("CREATE_CIF") && f("REF_X2S"), "REF_X2S"},
@@ -239,20 +240,23 @@ void run_keywords() {
       {f("CREATE_CIF") && f("REF_DENZO"), "REF_DENZO"},
       {f("CREATE_CIF") && f("REF_SADABS"), "REF_SADABS"},
       {f("CREATE_CIF"), "write_ref"},
-      {f("PAUSE"), nullptr},
+      // The report comes from a CIF that the steps above may have completed.
+      {f("REPORT"), "create_structural_report"},
+      {f("PAUSE"), "pause"},
   };
-  for (std::size_t i = 0; i < std::size(steps); ++i) {
-    if (!steps[i].run) continue;
-    if (steps[i].handler) {
-      run_handler(steps[i].handler);
-    } else if (i == 5) {
+  for (const Step& step : steps) {
+    if (!step.run) continue;
+    const std::string_view handler = step.handler;
+    if (handler == "keys_on_line") {
       keys_on_line();
-    } else if (std::string_view(steps[i].handler ? steps[i].handler : "") == "" && f("SYST") && i == 51) {
+    } else if (handler == "system_command") {
       run_system_command(cs::system_command);
-    } else {
+    } else if (handler == "pause") {
       write_screen_and_log(" Press <Enter> key to continue.");
       std::string line;
       read_keyboard_line(line);
+    } else {
+      run_handler(handler);
     }
   }
   // A SHELX input file transformed by the run is written in its new setting.
@@ -494,6 +498,12 @@ int tabulon_main() {
   const std::string job = first.rfind("P4P=", 0) == 0 || ends_with(".P4P")   ? "P4P"
                           : first.rfind("RAW=", 0) == 0 || ends_with(".RAW") ? "RAW"
                                                                              : first;
+  if (job == "ARCHIVE.CIF") {
+    // The archive named is archive.cif, which asks for the CIF output.
+    cs::archive_mode = true;
+    cs::input_file_name = cs::report_cif_name = "ARCHIVE.CIF";
+    flag("CREATE_CIF") = true;
+  }
   if (handler_registered("command_line_" + job)) {
     run_handler("command_line_" + job);
     write_end_messages_and_stop();

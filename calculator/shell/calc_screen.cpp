@@ -80,9 +80,12 @@ void write_end_messages_and_stop() {
   write_screen_and_log("   All TABULON results are stored in TABULON.log file. ");
   write_screen_and_log(" ");
   if (flag("CREATE_CIF")) {
+    const bool with_hkl = cs::Include_HKL_File && cs::Include_HKL_File();
     write_screen_and_log(" ");
     write_screen_and_log(" ");
-    write_screen_and_log("   Results in CIF format are stored in TABULON.CIF file. ");
+    write_screen_and_log(!cs::archive_mode ? "   Results in CIF format are stored in TABULON.CIF file. "
+                         : with_hkl        ? "   Results in CIF format are stored in ARCHIVE_TABULON_hkl.CIF file. "
+                                           : "   Results in CIF format are stored in ARCHIVE_TABULON.CIF file. ");
     write_screen_and_log(" ");
   }
   stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
@@ -410,6 +413,7 @@ void init_global_defaults() {
   cs::shannon_element = cs::magnetic_element = std::string(4, ' ');
   cs::write_cell_cartesian = false;
   cs::P4P_lattice_letter = "?";
+  cs::archive_mode = false;
   // The keyword-name table, the listing flags and the whole help list.
   for (int i = 0; i < 151; ++i) {
     cs::keyword_names[static_cast<std::size_t>(i)] = lsu::fit_width(Keyword_Names[i], 19);

@@ -303,7 +303,8 @@ struct External_Applications {
   std::string editor, browser, pdflatex;
 };
 inline External_Applications external_applications;
-// REPORT: the CIF it is made from and its forms.
+// REPORT: the CIF it is made from and its forms. Each REPORT line chooses
+// one form, html unless it names TXT (text) or LATEX; long_ is the long table.
 inline std::string report_cif_name = "archive.cif";
 struct Report_Options {
   bool long_ = false, text = false, LaTeX = false, html = false;
@@ -341,6 +342,14 @@ inline int unavailable_calls = 0;
 inline int nb_faces = 0;
 inline std::array<std::array<int, 3>, 100> face_hkl{};
 inline std::array<float, 100> face_dist{};
+
+// The command line named ARCHIVE.CIF: an existing archive is completed.
+inline bool archive_mode = false;
+// Whether the archive CIF embeds the reflection file (the settings' value,
+// which NO_HKL or INCLUDE_HKL on the command line overrides). The settings
+// lie above the shell: the CIF output module fills it when it registers its
+// handlers; while it is unset the archive has no reflection file.
+inline bool (*Include_HKL_File)() = nullptr;
 
 }  // namespace calc_state
 

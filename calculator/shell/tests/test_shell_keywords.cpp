@@ -196,7 +196,12 @@ TEST(ShellKeywords, ApplicationsReportsAndPatterns) {
       {{"REPORT LONG my.cif"}, [] { return cs::report_cif_name == "MY.CIF" && cs::report_options.long_; }, "option first"},
       {{"REPORT my.cif LONG"}, [] { return cs::report_cif_name == "MY.CIF" && cs::report_options.long_; }, "option last"},
       {{"REPORT TXT"}, [] { return cs::report_options.long_ && cs::report_options.text && sh::flag("REPORT"); }, "TXT"},
-      {{"REPORT LONG", "REPORT my.cif"}, [] { return !cs::report_options.long_ && cs::report_cif_name == "archive.cif"; }, "name alone"},
+      {{"REPORT LONG", "REPORT my.cif"}, [] { return !cs::report_options.long_ && cs::report_cif_name == "MY.CIF"; }, "name alone"},
+      {{"REPORT a.cif b.cif"}, [] { return !cs::report_options.long_ && cs::report_cif_name == "archive.cif"; }, "no option"},
+      // Each line chooses one form: a plain REPORT after REPORT TXT is HTML again.
+      {{"REPORT TXT", "REPORT"}, [] { const auto& o = cs::report_options; return o.html && !o.text && !o.LaTeX; }, "HTML again"},
+      {{"REPORT LATEX x.cif", "CREATE_REPORT x.cif TXT"},
+       [] { const auto& o = cs::report_options; return o.text && !o.html && !o.LaTeX && cs::report_cif_name == "X.CIF"; }, "one form"},
       {{"GEN_HKL 2THETA_MIN=20 2THETA_MAX=120 PAT SIZE=250"},
        [] { return cs::hkl_generation.size_given && cs::hkl_generation.particle_size == 250.0f; }, "broadened"},
       {{"GEN_HKL 2THETA_MIN=20 2THETA_MAX=120 SIZE=250 PAT"},

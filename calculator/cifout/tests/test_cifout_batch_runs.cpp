@@ -1,0 +1,168 @@
+// The report and the archive CIF output as whole runs of the program drive
+// them: REPORT lines of a keyword file that is no .cfl file, the CIF that a
+// command-line report names, the archive and results files that an
+// archive.cif read in a batch run opens, and the closing message of a run.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A folder of its own with copies of the test CIF under the names given.
+fs::path folder_with_cif(const std::string& name, std::initializer_list<const char*> copies) {
+  const fs::path folder = suite_testing::scratch_path() / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const char* c : copies) fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.cif", folder / c);
+  return folder;
+}
+
+// Runs the program in the folder with the arguments; its exit status. The
+// screen goes to screen.txt.
+int run(const fs::path& folder, const std::string& arguments) {
+  const std::string command = "cd '" + folder.string() + "' && env -u TABULON " + TABULON_PROGRAM + " " + arguments +
+                              " < /dev/null > screen.txt 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> reports_in(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().find("_structural_report.") != std::string::npos)
+      found.push_back(entry.path().filename().string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A keyword file runs its handlers once, after it has been read: its REPORT
+// is made with the form and the CIF of the last REPORT line.
+TEST(BatchReport, KeywordFileOfAnyExtensionMakesItsReport) {
+  const struct {
+    const char* lines;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {"REPORT TXT\n", {"archive_structural_report.txt"}},
+      {"REPORT my.cif\n", {"my_structural_report.html"}},
+      {"REPORT TXT\nREPORT\n", {"archive_structural_report.html"}},
+      {"CREATE_REPORT LATEX my.cif\n", {"my_structural_report.ltx"}},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = folder_with_cif("batch_report", {"archive.cif", "my.cif"});
+    std::ofstream(folder / "job.txt") << c.lines;
+    EXPECT_EQ(run(folder, "job.txt"), 0) << c.lines << read_file(folder / "screen.txt");
+    EXPECT_EQ(reports_in(folder), c.reports) << c.lines << read_file(folder / "screen.txt");
+  }
+}
+
+// The command line's report is made from the CIF named after the job word,
+// taken as it stands: no ".cif" is added to a name without a dot.
+TEST(BatchReport, CommandLineNameIsTakenAsItStands) {
+  const fs::path folder = folder_with_cif("command_line_report", {"job.cif", "plain"});
+  EXPECT_NE(run(folder, "REPORT job"), 0);
+  EXPECT_NE(read_file(folder / "screen.txt").find(" >>> job does not exist !"), std::string::npos);
+  EXPECT_TRUE(reports_in(folder).empty());
+  // A CIF without an extension gives the report names their empty base.
+  EXPECT_EQ(run(folder, "REPORT_TXT plain"), 0) << read_file(folder / "screen.txt");
+  EXPECT_EQ(reports_in(folder), std::vector<std::string>{"_structural_report.txt"});
+  EXPECT_NE(read_file(folder / "_structural_report.txt").find("Empirical formula                      C2 H4 O2"), std::string::npos);
+}
+
+// An archive.cif read in a batch run opens the CIF output: the archive file
+// is made (empty when new, kept when it is there), and the results file gets
+// its header and the author block of the settings' user, accented letters in
+// their CIF codes, and the references of the settings' diffractometer.
+TEST(ArchiveOutput, ArchiveReadInABatchRunOpensTheArchiveAndResultsFiles) {
+  const struct {
+    const char* options;
+    const char* archive;
+    bool archive_there;
+  } cases[] = {{"", "archive_tabulon.cif", false},
+               {"INCLUDE_HKL", "archive_tabulon_hkl.cif", false},
+               {"", "archive_tabulon.cif", true}};
+  for (const auto& c : cases) {
+    // Named with a folder: the word ARCHIVE.CIF alone would be the job that
+    // completes the archive (the folder name holds no dot, which would end
+    // the name's kind).
+    const fs::path folder = folder_with_cif("archive_output", {});
+    fs::create_directory(folder / "data");
+    fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.cif", folder / "data" / "archive.cif");
+    std::ofstream(folder / "tabulon.ini") << "[USER]\nname = M\xc3\xbcller\nfirst_name = Zo\xc3\xa9\n"
+                                          << "address = Lab, Street 1, Town\nemail = zoe@lab.org\n"
+                                          << "[DEVICE]\nDIFFRACTOMETER = APEXII\n";
+    if (c.archive_there) std::ofstream(folder / c.archive) << "data_earlier\n";
+    EXPECT_EQ(run(folder, std::string("data/archive.cif ") + c.options), 0) << read_file(folder / "screen.txt");
+    ASSERT_TRUE(fs::exists(folder / c.archive)) << c.options;
+    EXPECT_EQ(read_file(folder / c.archive), c.archive_there ? "data_earlier\n" : "") << c.options;
+    const std::string results = read_file(folder / "tabulon.cif");
+    EXPECT_EQ(results.rfind("####", 0), 0u) << results;
+    EXPECT_NE(results.find("_publ_contact_author_name          'M\\\"uller, Zo\\'e'\n"), std::string::npos) << results;
+    EXPECT_NE(results.find("_diffrn_measurement_device_type    'APEXII, Bruker-AXS'"), std::string::npos) << results;
+  }
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  const fs::path folder = suite_testing::scratch_path() / "archive_output";
+  std::ofstream(folder / "check.py")
+      << "import gemmi, sys\n"
+         "g = gemmi.cif.read_file(sys.argv[1]).find_block('global')\n"
+         "assert g.find_value('_publ_contact_author_email') == 'zoe@lab.org'\n"
+         "assert list(g.find_loop('_publ_author_name')) == [\"'M\\\\\\\"uller, Zo\\\\'e'\"], list(g.find_loop('_publ_author_name'))\n"
+         "assert g.find_value('_journal_name_full') == \"'private communication'\"\n";
+  const std::string command = "cd '" + folder.string() + "' && /usr/bin/python3 check.py tabulon.cif > check.out 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << read_file(folder / "check.out");
+}
+
+// An archive file that cannot be made ends the run with its message, before
+// any results file is written.
+TEST(ArchiveOutput, ArchiveThatCannotBeMadeEndsTheRun) {
+  const fs::path folder = folder_with_cif("archive_refused", {});
+  fs::create_directories(folder / "data");
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.cif", folder / "data" / "archive.cif");
+  fs::create_directory(folder / "archive_tabulon.cif");
+  EXPECT_NE(run(folder, "data/archive.cif"), 0);
+  EXPECT_NE(read_file(folder / "screen.txt").find(" Error opening archive_tabulon.cif file. Program will be stopped."),
+            std::string::npos)
+      << read_file(folder / "screen.txt");
+  EXPECT_FALSE(fs::exists(folder / "tabulon.cif"));
+}
+
+// The closing message names the file that holds the CIF results: the archive
+// of an ARCHIVE.CIF run, with the reflection file when it is embedded.
+TEST(ArchiveOutput, ClosingMessageNamesTheCifResultsFile) {
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"ARCHIVE.CIF", "   Results in CIF format are stored in ARCHIVE_TABULON.CIF file. "},
+      {"ARCHIVE.CIF INCLUDE_HKL", "   Results in CIF format are stored in ARCHIVE_TABULON_hkl.CIF file. "},
+      {"job.txt", "   Results in CIF format are stored in TABULON.CIF file. "},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = folder_with_cif("closing_message", {"archive.cif"});
+    std::ofstream(folder / "job.txt") << "ACTA\n";
+    run(folder, c.arguments);
+    const std::string screen = read_file(folder / "screen.txt");
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.arguments << "\n" << screen;
+    EXPECT_EQ(screen.find("Results in CIF format"), screen.rfind("Results in CIF format")) << c.arguments;
+  }
+}
+
+}  // namespace
