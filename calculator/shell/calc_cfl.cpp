@@ -271,7 +271,7 @@ void READ_CFL_INPUT_FILE(int unit) {
 }
 
 int cell_file_kind(std::string_view name) {
-  const std::size_t dot = name.find('.');
+  const std::size_t dot = name_dot(name);
   if (dot == std::string_view::npos) return -1;
   const std::string ext = lsu::trim(lsu::u_case(name.substr(dot)));
   static const std::pair<const char*, cs::Cell_File_Kind> kinds[] = {

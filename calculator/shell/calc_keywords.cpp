@@ -49,7 +49,7 @@ void unknown_expert() {
 
 // A file argument: the name with its default extension, tested; blank when missing.
 bool file_argument(std::string& name, const std::string& word, const std::string& extension) {
-  name = word.find('.') != std::string::npos ? word : word + extension;
+  name = name_dot(word) != std::string::npos ? word : word + extension;
   bool exists = false;
   check_file_exist(name, exists, "out");
   if (!exists) name.clear();
@@ -90,7 +90,7 @@ void file_keyword() {
   reset_reflection_file(true);
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "FILE");
   std::string name = arg(1);
-  if (name.find('.') != std::string::npos) {
+  if (name_dot(name) != std::string::npos) {
     const std::string ext = name.size() >= 3 ? name.substr(name.size() - 3) : name;
     cs::hkl_file.hkl = ext == "HKL", cs::hkl_file.cif = ext == "CIF", cs::hkl_file.raw = ext == "RAW";
     cs::hkl_file.m91 = ext == "M91", cs::hkl_file.m95 = ext == "M95", cs::hkl_file.int_ = ext == "INT";
@@ -275,7 +275,7 @@ void class_list(const std::string& mode, bool& out, bool& write, const std::stri
     else if (read_real(a, cs::i_sig)) all = mode == "POS";
   }
   const std::string name = lsu::trim(cs::hkl_file.name);
-  const std::size_t dot = name.find('.');
+  const std::size_t dot = name_dot(name);
   if (write) cs::search_out_file = (dot == std::string::npos ? "" : name.substr(0, dot)) + suffix;
   flag(mode == "POS" ? "HKL_POS" : mode == "NEG" ? "HKL_NEG" : "ABSENT_HKL") = true;
 }
@@ -562,7 +562,7 @@ void read_file_keyword(const char* key, std::string& name, const char* extension
   };
   if (ins) {
     cs::create_CIF_PYMOL = cs::q_peaks = false;
-    name = arg(1).find('.') != std::string::npos ? arg(1) : arg(1) + extension;
+    name = name_dot(arg(1)) != std::string::npos ? arg(1) : arg(1) + extension;
     for (int i = 2; i <= cs::nb_arg; ++i) {
       if (arg(i) == "PYMOL") cs::create_CIF_PYMOL = true;
       if (arg(i) == "Q_PEAKS") cs::q_peaks = true;
@@ -708,7 +708,7 @@ const std::vector<Group>& groups() {
       {{"&FIT"}, [] { expert_file("import_trans.hkl", false); }},
       {{"P4P", "READ_P4P"}, [] {
          flag("P4P") = true;
-         cs::P4P_file_name = cs::nb_arg == 0 ? "" : arg(1).find('.') != std::string::npos ? arg(1) : arg(1) + ".P4P";
+         cs::P4P_file_name = cs::nb_arg == 0 ? "" : name_dot(arg(1)) != std::string::npos ? arg(1) : arg(1) + ".P4P";
        }},
       // Reflection searches and statistics.
       {{"SEARCH_EXTI", "FIND_EXTI"}, [] {
@@ -869,7 +869,7 @@ const std::vector<Group>& groups() {
          }
          // The output files take their names from the reflection file's.
          const std::string name = lsu::trim(cs::hkl_file.name);
-         const std::size_t dot = name.find('.');
+         const std::size_t dot = name_dot(name);
          const int r = cs::exti_rule;
          const std::string rule = (r < 0 ? "m" : "") + std::to_string(std::abs(r)) + ".hkl";
          cs::search_out_file = dot == std::string::npos ? "" : name.substr(0, dot) + "_exti_" + rule;

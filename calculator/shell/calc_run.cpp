@@ -117,7 +117,7 @@ void read_keywords_from_file(std::string name) {
         stop_program(0);
       }
       if (upper.compare(0, 4, "QUIT") == 0 || upper.compare(0, 4, "EXIT") == 0) stop_program(0);
-      cs::input_file_name = typed.find('.') == std::string::npos ? typed + ".cfl" : typed;
+      cs::input_file_name = name_dot(typed) == std::string::npos ? typed + ".cfl" : typed;
       bool exists = false;
       check_file_exist(cs::input_file_name, exists, "out");
       if (exists) break;
@@ -128,7 +128,7 @@ void read_keywords_from_file(std::string name) {
   }
   // The name as found on disk: its extension decides the kind of input.
   const std::string lower = lsu::l_case(cs::input_file_name);
-  const std::size_t dot = lower.find('.');
+  const std::size_t dot = name_dot(lower);
   const std::string extension = dot == std::string::npos ? "" : lower.substr(dot + 1, 3);
   write_screen_and_log(" ");
   write_screen_and_log("  Input TABULON file: " + lsu::trim(cs::input_file_name));
@@ -510,7 +510,7 @@ int tabulon_main() {
   }
   if (!args.empty()) {
     std::string name = args.front();
-    if (name.find('.') == std::string::npos) name += ".cfl";
+    if (name_dot(name) == std::string::npos) name += ".cfl";
     bool exists = false;
     check_file_exist(name, exists, "out");
     read_keywords_from_file(exists ? name : "");

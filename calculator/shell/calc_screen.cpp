@@ -196,6 +196,12 @@ bool is_multiple(int n, int m) { return n % m == 0; }
 float sign_of(float x) { return x < 0.0f ? -1.0f : 1.0f; }
 float sign_of_integer(int n) { return n < 0 ? -1.0f : 1.0f; }
 
+std::size_t name_dot(std::string_view path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  const std::size_t start = separator == std::string_view::npos ? 0 : separator + 1;
+  return path.find('.', start);
+}
+
 void get_current_folder(std::string& folder) {
   // Asked of the file system itself rather than of a directory listing.
   std::error_code error;

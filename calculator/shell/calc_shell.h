@@ -55,6 +55,10 @@ void get_current_folder(std::string& folder);
 // (wingx.ini in the folder named by WINGXDIR); "?" for both when unknown.
 void get_WinGX_structure_name(std::string& name, std::string& folder);
 float sign_of_integer(int n);
+// Position of the first "." in the file's own name (after its last folder
+// separator), npos when there is none: the extension, and the kind of file
+// it tells, never comes from a folder such as "./" or "../data/".
+std::size_t name_dot(std::string_view path);
 void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
 void write_read_error_line(std::string_view text);
 [[noreturn]] void stop_on_log_open_error();

@@ -18,14 +18,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using suite_testing::read_file;
 
-std::string read_file(const fs::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+namespace fs = std::filesystem;
 
 // A folder of its own with copies of the test CIF under the names given.
 fs::path folder_with_cif(const std::string& name, std::initializer_list<const char*> copies) {

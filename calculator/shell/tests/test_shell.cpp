@@ -335,6 +335,12 @@ TEST(Shell, TextAnswerAndFolderUtilities) {
   EXPECT_TRUE(sh::is_multiple(0, 2) && sh::is_multiple(-4, 2) && !sh::is_multiple(3, 2));
   EXPECT_EQ(sh::sign_of(-0.0f), 1.0f);
   EXPECT_EQ(sh::sign_of_integer(-3), -1.0f);
+  // A file's extension comes from its own name, never from a folder of its path.
+  for (const auto& [path, dot] : {std::pair<const char*, std::size_t>{"job.cfl", 3}, {"./job.cfl", 5}, {"../data/x.P4P", 9},
+                                  {"./job", std::string::npos}, {"..\\cells\\a.ins", 10}, {"job", std::string::npos}})
+    EXPECT_EQ(sh::name_dot(path), dot) << path;
+  EXPECT_EQ(sh::cell_file_kind("../cells/a.p4p"), sh::cell_file_kind("a.p4p"));
+  EXPECT_EQ(sh::cell_file_kind("./cell"), -1);
   struct Character {
     char c;
     bool alpha, numeric;
