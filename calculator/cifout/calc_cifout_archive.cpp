@@ -429,8 +429,7 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   }
   std::string job;
   calc_shell::get_job_from_folder_name(folder, job);
-  job = lsu::u_case(job);
-  line("data_" + job);
+  line("data_" + lsu::u_case(job));
   ru::write_line(CIF_unit, "");
   write_CIF_file("CHEMICAL_INFORMATION");
   ru::write_line(CIF_unit, "");
@@ -481,8 +480,9 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   write_CIF_file("SADABS");
   write_CIF_file("TMIN");
   write_CIF_file("TMAX");
-  // The SQUEEZE results of the determination, when a result file is there.
-  if (Squeeze_File_Reader) Squeeze_File_Reader(inputs[0].substr(0, inputs[0].rfind('.')));
+  // The SQUEEZE results of the determination, when a result file is there
+  // (platon.sqf, platon_sqr.sqf or the job's own .sqz file).
+  if (Squeeze_File_Reader) Squeeze_File_Reader(job);
   write_CIF_file("DATACOL");
   const char* table_A[] = {"_diffrn_ambient_temperature", "_diffrn_radiation_wavelength", "_diffrn_radiation_type",
                            "_diffrn_radiation_probe", "_diffrn_radiation_source", "_diffrn_radiation_monochromator",
@@ -536,7 +536,7 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   write_CIF_file("ATOMS_HEADER");
   copy_archive_loops(inputs[0], st::options.cif_format80);
   line(frame_line());
-  line(closed_line("#===END OF CIF FILE FOR " + job));
+  line(closed_line("#===END OF CIF FILE FOR " + lsu::u_case(job)));
   line(frame_line());
   ru::close(CIF_unit);
   create_archive_mode = false;

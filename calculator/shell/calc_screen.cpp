@@ -271,7 +271,8 @@ void check_file_exist(std::string& name, bool& exists, std::string_view mode) {
 
 void get_job_from_folder_name(std::string_view path, std::string& job) {
   job = "job";
-  const std::size_t s = path.rfind('\\');
+  // Folders are separated by "\\" or, on this system, "/".
+  const std::size_t s = path.find_last_of("/\\");
   if (s == std::string_view::npos) return;
   const std::size_t u = path.find('_', s + 1);
   if (u == std::string_view::npos) return;

@@ -352,6 +352,11 @@ TEST(Shell, TextAnswerAndFolderUtilities) {
     EXPECT_EQ(alpha, c.alpha) << c.c;
     EXPECT_EQ(numeric, c.numeric) << c.c;
   }
+  for (const auto& [path, name] : {std::pair{"/home/ana/zn12_2024-03-01", "zn12"}, {"/home/ana/zn12", "job"}}) {
+    std::string job;
+    sh::get_job_from_folder_name(path, job);
+    EXPECT_EQ(job, name) << path;
+  }
   struct Path {
     const char* path;
     const char* job;
