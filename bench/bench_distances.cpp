@@ -16,6 +16,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "latx_atoms.h"
@@ -90,28 +91,21 @@ int main(int argc, char** argv) {
     if (out) std::fprintf(out, "%.6f %.6f %.6f\n", a.x[0], a.x[1], a.x[2]);
   }
   if (out) std::fclose(out);
-  double t = best_ms(repetitions, [&] { lg::Calc_Distances_Angles(dmax, 0.0f, cell, g, atoms); });
-  std::printf("Calc_Distances_Angles, %d atoms, dmax %.1f A: %d neighbours, %.2f ms\n", natoms, dmax,
-              neighbours_found(natoms), t);
-  auto with_sigma = [&] { lg::Calc_Distances_Angles_Sigma(dmax, 0.0f, cell, g, atoms); };
-  t = best_ms(repetitions, with_sigma);
-  std::printf("Calc_Distances_Angles_Sigma, %d atoms, dmax %.1f A: %d neighbours, %.2f ms\n", natoms, dmax,
-              neighbours_found(natoms), t);
   int slots = 0;
   lg::Allocate_Coordination_Info(natoms, g.Multiplicity, dmax, slots);
-  t = best_ms(repetitions, [&] { lg::Calc_Coordination_All(slots, dmax, cell, g, atoms); });
-  std::printf("Calc_Coordination_All, %d atoms, dmax %.1f A: %d neighbours, %.2f ms\n", natoms, dmax,
-              neighbours_found(natoms), t);
-  // The same atoms two cells along a from the cell: the same neighbours, found as fast.
-  for (int i = 1; i <= natoms; ++i) atoms.atoms(i).x[0] += 2.0f;
-  t = best_ms(repetitions, [&] { lg::Calc_Coordination_All(slots, dmax, cell, g, atoms); });
-  std::printf("Calc_Coordination_All, %d atoms 2 cells along a, dmax %.1f A: %d neighbours, %.2f ms\n", natoms,
-              dmax, neighbours_found(natoms), t);
-  t = best_ms(repetitions, [&] { lg::Calc_Distances_Angles(dmax, 0.0f, cell, g, atoms); });
-  std::printf("Calc_Distances_Angles, %d atoms 2 cells along a, dmax %.1f A: %d neighbours, %.2f ms\n", natoms,
-              dmax, neighbours_found(natoms), t);
-  t = best_ms(repetitions, with_sigma);
-  std::printf("Calc_Distances_Angles_Sigma, %d atoms 2 cells along a, dmax %.1f A: %d neighbours, %.2f ms\n",
-              natoms, dmax, neighbours_found(natoms), t);
+  const std::pair<const char*, std::function<void()>> searches[] = {
+      {"Calc_Distances_Angles", [&] { lg::Calc_Distances_Angles(dmax, 0.0f, cell, g, atoms); }},
+      {"Calc_Distances_Angles_Sigma", [&] { lg::Calc_Distances_Angles_Sigma(dmax, 0.0f, cell, g, atoms); }},
+      {"Calc_Coordination_All", [&] { lg::Calc_Coordination_All(slots, dmax, cell, g, atoms); }}};
+  // The atoms as placed, then two cells along a from the cell: the same
+  // neighbours, to be found as fast.
+  for (const char* placement : {"", " 2 cells along a"}) {
+    for (const auto& [name, search] : searches) {
+      const double t = best_ms(repetitions, search);
+      std::printf("%s, %d atoms%s, dmax %.1f A: %d neighbours, %.2f ms\n", name, natoms, placement, dmax,
+                  neighbours_found(natoms), t);
+    }
+    for (int i = 1; i <= natoms; ++i) atoms.atoms(i).x[0] += 2.0f;
+  }
   return 0;
 }

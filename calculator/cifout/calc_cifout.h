@@ -166,6 +166,8 @@ std::vector<std::string> report_cell_parameters(std::string_view format);
 void report_crystal_study(int unit, Report_Form form, std::string_view code);
 // A text for LaTeX: backslashes as \bs, the special characters escaped.
 std::string latex_escape(std::string_view text);
+// Text for HTML: the markup characters as entities, the rest as it stands.
+std::string html_escape(std::string_view text);
 // Tables 2 and 3 (atoms, anisotropic displacement parameters) of the CIF lines.
 void write_report_atom_tables(int unit, Report_Form form, const std::vector<std::string>& lines);
 // Tables 4 to 7 (bonds, angles, torsions, hydrogen bonds) with their symmetry notes.

@@ -61,10 +61,7 @@ std::string transf_moiety_string(std::string_view mode, std::string_view formula
   std::string result;
   auto append = [&](const std::string& mark, char c) {
     result += mark;
-    if (as_html && c == '<') result += "&lt;";
-    else if (as_html && c == '>') result += "&gt;";
-    else if (as_html && c == '&') result += "&amp;";
-    else result += c;
+    result += as_html ? html_escape(std::string_view(&c, 1)) : std::string(1, c);
   };
   std::size_t word_number = 0;
   for (std::size_t p = 0; p <= formula.size() && word_number < 32;) {
@@ -123,18 +120,6 @@ std::string crystal_system() {
   return v("_space_group_crystal_system") != "?" ? v("_space_group_crystal_system") : v("_symmetry_cell_setting");
 }
 
-// Text for HTML: the markup characters as entities, the rest as it stands.
-std::string html(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
-  }
-  return out;
-}
-
 std::string latex(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -183,7 +168,7 @@ void write_study_section(int u, Report_Form form) {
   if (as_html) {
     w(u, "<br/>");
     w(u, "<div class='cadre'>");
-    w(u, "<p class='title_main'><i>" + html(block) + "</i>: Crystal structure report</p><br/>");
+    w(u, "<p class='title_main'><i>" + html_escape(block) + "</i>: Crystal structure report</p><br/>");
     w(u, "<p class='title_2'>&#160;&#160;X-ray crystallographic study</p>");
   } else {
     w(u, "\\footnotesize");
@@ -200,7 +185,7 @@ void write_study_section(int u, Report_Form form) {
   const std::string radiation = v("_diffrn_radiation_type"), r5 = radiation.substr(0, 5);
   const std::string R = r5 == "MoK\\a" ? (as_html ? "Mo-K&#945; radiation " : "$Mo-K_{\\alpha}$ radiation ")
                         : r5 == "CuK\\a" ? (as_html ? "Cu-K&#945; radiation " : "$Cu-K_{\\alpha}$ radiation ")
-                                         : (as_html ? html(radiation) : latex(radiation)) + " radiation ";
+                                         : (as_html ? html_escape(radiation) : latex(radiation)) + " radiation ";
   const std::string solution = lsu::u_case(lsu::trim(st::structure_programs.structure_solution_name));
   const std::string refinement = lsu::u_case(lsu::trim(st::structure_programs.structure_refinement_name));
   const bool mixed_H = v("_refine_ls_hydrogen_treatment").starts_with("mixed");
@@ -209,24 +194,24 @@ void write_study_section(int u, Report_Form form) {
   std::string group = space_group_symbol();
   const std::vector<std::string> cell = report_cell_parameters(as_html ? "HTML" : "LATEX");
   if (as_html) {
-    group = italic_symbol_letters(html(group), true);
+    group = italic_symbol_letters(html_escape(group), true);
     space_group_subscripts(group, true, false);
     w(u, "<p class='retrait_1'>");
     w(u, "");
     w(u, "(" + transf_moiety_string("HTML", v("_chemical_formula_moiety")) + "); <i>M</i> = " +
-             html(v("_chemical_formula_weight")) + ".&#160;" + html(device.name) + " diffractometer");
+             html_escape(v("_chemical_formula_weight")) + ".&#160;" + html_escape(device.name) + " diffractometer");
     const std::string K = device.quoted ? (footnote ? " [*],&#160;" : ",&#160;") : (footnote ? " [*], " : " ,&#160;");
-    w(u, K + R + "(&#955; = " + html(v("_diffrn_radiation_wavelength")) + " " + Angstrom_Latin1 + "),");
-    w(u, "<i>T</i> = " + html(v("_diffrn_ambient_temperature")) + " K; " + html(crystal_system()) + " " + group +
-             " (I.T.#" + html(v("_space_group_IT_number")) + "), ");
+    w(u, K + R + "(&#955; = " + html_escape(v("_diffrn_radiation_wavelength")) + " " + Angstrom_Latin1 + "),");
+    w(u, "<i>T</i> = " + html_escape(v("_diffrn_ambient_temperature")) + " K; " + html_escape(crystal_system()) + " " + group +
+             " (I.T.#" + html_escape(v("_space_group_IT_number")) + "), ");
     for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(u, cell[i]);
-    w(u, cell.back() + "&#160;<i>Z</i> = " + html(v("_cell_formula_units_Z")) + ", " + "<i>d</i> = " +
-             html(v("_exptl_crystal_density_diffrn")) + " g.cm<sup>-3</sup>, ");
-    w(u, "&#956; = " + html(v("_exptl_absorpt_coefficient_mu")) + " mm<sup>-1</sup>. ");
-    w(u, "The structure was solved by direct methods using the <i>" + html(solution) + "</i> program [1], ");
+    w(u, cell.back() + "&#160;<i>Z</i> = " + html_escape(v("_cell_formula_units_Z")) + ", " + "<i>d</i> = " +
+             html_escape(v("_exptl_crystal_density_diffrn")) + " g.cm<sup>-3</sup>, ");
+    w(u, "&#956; = " + html_escape(v("_exptl_absorpt_coefficient_mu")) + " mm<sup>-1</sup>. ");
+    w(u, "The structure was solved by direct methods using the <i>" + html_escape(solution) + "</i> program [1], ");
     w(u, "and then refined with full-matrix least-square methods based on <i>F</i><sup>2</sup>");
-    w(u, WinGX_CIF ? "(<i>" + html(refinement) + "</i>) [2] with the aid of the <i>WINGX</i> [3] program."
-                   : "(<i>" + html(refinement) + "</i>) [2].");
+    w(u, WinGX_CIF ? "(<i>" + html_escape(refinement) + "</i>) [2] with the aid of the <i>WINGX</i> [3] program."
+                   : "(<i>" + html_escape(refinement) + "</i>) [2].");
     if (SQUEEZE_in_CIF) {
       w(u, "The contribution of the disordered solvents to the calculated structure factors was ");
       w(u, "estimated following the <i>BYPASS</i> algorithm [" + bypass_number + "], implemented as the <i>SQUEEZE</i> "
@@ -238,19 +223,19 @@ void write_study_section(int u, Report_Form form) {
       w(u, "Except <span style='color:red'><b>XXX</b></span> linked hydrogen atoms that were introduced "
            "in the structural model through Fourier difference maps analysis,");
     w(u, "H atoms were finally included in their calculated positions. A final refinement on <i>F</i><sup>2</sup> with ");
-    w(u, html(v("_reflns_number_total")) + " unique intensities and ");
-    w(u, html(v("_refine_ls_number_parameters")) + " parameters converged at &#969;<i>R</i>(<i>F</i><sup>2</sup>) = ");
-    w(u, html(v("_refine_ls_wR_factor_gt")) + " (<i>R</i>(<i>F</i>) = ");
-    w(u, html(v("_refine_ls_R_factor_gt")) + ") for ");
-    w(u, html(v("_reflns_number_gt")) + " observed reflections with <i>I</i> &gt; 2&#963;(<i>I</i>).");
+    w(u, html_escape(v("_reflns_number_total")) + " unique intensities and ");
+    w(u, html_escape(v("_refine_ls_number_parameters")) + " parameters converged at &#969;<i>R</i>(<i>F</i><sup>2</sup>) = ");
+    w(u, html_escape(v("_refine_ls_wR_factor_gt")) + " (<i>R</i>(<i>F</i>) = ");
+    w(u, html_escape(v("_refine_ls_R_factor_gt")) + ") for ");
+    w(u, html_escape(v("_reflns_number_gt")) + " observed reflections with <i>I</i> &gt; 2&#963;(<i>I</i>).");
     w(u, "</p>");
     w(u, "<p class='retrait_1'>");
-    w(u, "[1] &#160; " + html(lsu::trim(st::structure_programs.structure_solution_reference)) + "<br/>");
-    w(u, "[2] &#160; " + html(lsu::trim(st::structure_programs.structure_refinement_reference)) + "<br/>");
+    w(u, "[1] &#160; " + html_escape(lsu::trim(st::structure_programs.structure_solution_reference)) + "<br/>");
+    w(u, "[2] &#160; " + html_escape(lsu::trim(st::structure_programs.structure_refinement_reference)) + "<br/>");
     if (WinGX_CIF) w(u, std::string("[3] &#160; ") + WinGX_Citation + "<br/>");
     if (SQUEEZE_in_CIF) {
-      w(u, "[" + bypass_number + "] &#160; " + html(BYPASS_Citation) + "<br/>");
-      w(u, "[" + platon_number + "] &#160; " + html(PLATON_Citation) + "<br/>");
+      w(u, "[" + bypass_number + "] &#160; " + html_escape(BYPASS_Citation) + "<br/>");
+      w(u, "[" + platon_number + "] &#160; " + html_escape(PLATON_Citation) + "<br/>");
     }
     if (footnote) w(u, std::string("<br/><span class=\"founds\">[*] ") + D8_Thanks + "</span>");
     w(u, "</p>");
@@ -327,62 +312,62 @@ void write_HTML_table_1(int u) {
   auto r39 = [&](std::string_view label, const std::string& value) { row(label, 39, value); };
   const std::string sum = lsu::trim(transf_moiety_string("HTML", v("_chemical_formula_sum")));
   const std::string moiety = lsu::trim(transf_moiety_string("HTML", v("_chemical_formula_moiety")));
-  std::string group = italic_symbol_letters(html(space_group_symbol()), true);
+  std::string group = italic_symbol_letters(html_escape(space_group_symbol()), true);
   space_group_subscripts(group, true, false);
   const std::string system = crystal_system();
   w(u, "<p class='title_2'>&#160;&#160;Structural data</p>");
   w(u, "<pre style='font-size:14' class='color_grey1'>");
   r39("Empirical formula", sum);
   if (v("_chemical_formula_sum") != v("_chemical_formula_moiety")) r39("Extended  formula", moiety);
-  r39("Formula weight", html(v("_chemical_formula_weight")));
-  r39("Temperature", html(v("_diffrn_ambient_temperature")) + " <i>K</i>");
-  r39("Wavelength", html(v("_diffrn_radiation_wavelength")) + " " + A + " ");
-  r39("Crystal system, space group", html(system) + ", " + group);
-  r39("Unit cell dimensions", "a = " + html(v("_cell_length_a")) + " " + A + ", &#945; = " + html(v("_cell_angle_alpha")) + " " + deg);
-  r39("", "b = " + html(v("_cell_length_b")) + " " + A + ", &#946; = " + html(v("_cell_angle_beta")) + " " + deg);
-  r39("", "c = " + html(v("_cell_length_c")) + " " + A + ", &#947; = " + html(v("_cell_angle_gamma")) + " " + deg);
-  r39("Volume", html(v("_cell_volume")) + " " + A + "<sup>3</sup>");
+  r39("Formula weight", html_escape(v("_chemical_formula_weight")));
+  r39("Temperature", html_escape(v("_diffrn_ambient_temperature")) + " <i>K</i>");
+  r39("Wavelength", html_escape(v("_diffrn_radiation_wavelength")) + " " + A + " ");
+  r39("Crystal system, space group", html_escape(system) + ", " + group);
+  r39("Unit cell dimensions", "a = " + html_escape(v("_cell_length_a")) + " " + A + ", &#945; = " + html_escape(v("_cell_angle_alpha")) + " " + deg);
+  r39("", "b = " + html_escape(v("_cell_length_b")) + " " + A + ", &#946; = " + html_escape(v("_cell_angle_beta")) + " " + deg);
+  r39("", "c = " + html_escape(v("_cell_length_c")) + " " + A + ", &#947; = " + html_escape(v("_cell_angle_gamma")) + " " + deg);
+  r39("Volume", html_escape(v("_cell_volume")) + " " + A + "<sup>3</sup>");
   row("<i>Z</i>, Calculated density", 46,
-      html(v("_cell_formula_units_Z")) + ", " + html(v("_exptl_crystal_density_diffrn")) + " (g.cm<sup>-3</sup>)");
-  r39("Absorption coefficient", html(v("_exptl_absorpt_coefficient_mu")) + " mm<sup>-1</sup>");
+      html_escape(v("_cell_formula_units_Z")) + ", " + html_escape(v("_exptl_crystal_density_diffrn")) + " (g.cm<sup>-3</sup>)");
+  r39("Absorption coefficient", html_escape(v("_exptl_absorpt_coefficient_mu")) + " mm<sup>-1</sup>");
   if (long_report) {
-    row("<i>F</i>(000)", 46, html(v("_exptl_crystal_F_000")));
-    r39("Crystal size", html(v("_exptl_crystal_size_max")) + " x " + html(v("_exptl_crystal_size_mid")) + " x " +
-                            html(v("_exptl_crystal_size_min")) + " mm");
-    r39("Crystal color", html(v("_exptl_crystal_colour")));
+    row("<i>F</i>(000)", 46, html_escape(v("_exptl_crystal_F_000")));
+    r39("Crystal size", html_escape(v("_exptl_crystal_size_max")) + " x " + html_escape(v("_exptl_crystal_size_mid")) + " x " +
+                            html_escape(v("_exptl_crystal_size_min")) + " mm");
+    r39("Crystal color", html_escape(v("_exptl_crystal_colour")));
     r39("Theta range for data collection",
-        html(v("_diffrn_reflns_theta_min")) + " to " + html(v("_diffrn_reflns_theta_max")) + " " + deg);
+        html_escape(v("_diffrn_reflns_theta_min")) + " to " + html_escape(v("_diffrn_reflns_theta_max")) + " " + deg);
     for (const char* hkl : {"h", "k", "l"})
-      r39(std::string(hkl) + "_min, " + hkl + "_max", html(v(std::string("_diffrn_reflns_limit_") + hkl + "_min")) + ", " +
-                                                          html(v(std::string("_diffrn_reflns_limit_") + hkl + "_max")));
-    r39("Reflections collected / unique", html(v("_diffrn_reflns_number")) + " / " + html(v("_reflns_number_total")) +
-                                              " [R(int)<sup>a</sup> = " + html(v("_diffrn_reflns_av_R_equivalents")) + "]");
-    row("Reflections [I&gt;2&#963;]", 45, html(v("_reflns_number_gt")));
-    r39("Completeness to theta_max", html(v("_diffrn_measured_fraction_theta_max")));
+      r39(std::string(hkl) + "_min, " + hkl + "_max", html_escape(v(std::string("_diffrn_reflns_limit_") + hkl + "_min")) + ", " +
+                                                          html_escape(v(std::string("_diffrn_reflns_limit_") + hkl + "_max")));
+    r39("Reflections collected / unique", html_escape(v("_diffrn_reflns_number")) + " / " + html_escape(v("_reflns_number_total")) +
+                                              " [R(int)<sup>a</sup> = " + html_escape(v("_diffrn_reflns_av_R_equivalents")) + "]");
+    row("Reflections [I&gt;2&#963;]", 45, html_escape(v("_reflns_number_gt")));
+    r39("Completeness to theta_max", html_escape(v("_diffrn_measured_fraction_theta_max")));
     const std::string correction = v("_exptl_absorpt_correction_type");
-    r39("Absorption correction type", html(correction));
+    r39("Absorption correction type", html_escape(correction));
     if (correction.substr(0, 4) != "none")
       r39("Max. and min. transmission",
-          html(v("_exptl_absorpt_correction_T_max")) + " , " + html(v("_exptl_absorpt_correction_T_min")));
+          html_escape(v("_exptl_absorpt_correction_T_max")) + " , " + html_escape(v("_exptl_absorpt_correction_T_min")));
     r39("Refinement method", "Full-matrix least-squares on <i>F</i><sup>2</sup>");
-    r39("Data / restraints / parameters", html(v("_reflns_number_total")) + " / " +
-                                              html(v("_refine_ls_number_restraints")) + " / " +
-                                              html(v("_refine_ls_number_parameters")));
+    r39("Data / restraints / parameters", html_escape(v("_reflns_number_total")) + " / " +
+                                              html_escape(v("_refine_ls_number_restraints")) + " / " +
+                                              html_escape(v("_refine_ls_number_parameters")));
     const std::string flack = v("_refine_ls_abs_structure_Flack");
-    if (flack[0] != '?') r39("Flack parameter", html(flack));
-    row("<sup>b</sup>Goodness-of-fit", 50, html(v("_refine_ls_goodness_of_fit_ref")));
+    if (flack[0] != '?') r39("Flack parameter", html_escape(flack));
+    row("<sup>b</sup>Goodness-of-fit", 50, html_escape(v("_refine_ls_goodness_of_fit_ref")));
   } else {
-    r39("Unique reflections", html(v("_reflns_number_total")));
-    r39("Refined parameters", html(v("_refine_ls_number_parameters")));
+    r39("Unique reflections", html_escape(v("_reflns_number_total")));
+    r39("Refined parameters", html_escape(v("_refine_ls_number_parameters")));
   }
   row("Final <i>R</i> indices [I&gt;2&#963;]", 52,
-      "<i>R</i>1<sup><i>c</i></sup> = " + html(v("_refine_ls_R_factor_gt")) + ", <i>wR</i>2<sup><i>d</i></sup> = " +
-          html(v("_refine_ls_wR_factor_gt")));
+      "<i>R</i>1<sup><i>c</i></sup> = " + html_escape(v("_refine_ls_R_factor_gt")) + ", <i>wR</i>2<sup><i>d</i></sup> = " +
+          html_escape(v("_refine_ls_wR_factor_gt")));
   row("<i>R</i> indices (all data)", 46,
-      "<i>R</i>1<sup><i>c</i></sup> = " + html(v("_refine_ls_R_factor_all")) + ", <i>wR</i>2<sup><i>d</i></sup> = " +
-          html(v("_refine_ls_wR_factor_ref")));
-  r39("Largest diff. peak and hole", html(v("_refine_diff_density_max")) + " and " +
-                                         html(v("_refine_diff_density_min")) + " e<sup>-</sup>." + A + "<sup>-3</sup>");
+      "<i>R</i>1<sup><i>c</i></sup> = " + html_escape(v("_refine_ls_R_factor_all")) + ", <i>wR</i>2<sup><i>d</i></sup> = " +
+          html_escape(v("_refine_ls_wR_factor_ref")));
+  r39("Largest diff. peak and hole", html_escape(v("_refine_diff_density_max")) + " and " +
+                                         html_escape(v("_refine_diff_density_min")) + " e<sup>-</sup>." + A + "<sup>-3</sup>");
   w(u, "");
   const std::string pad(12, ' ');
   w(u, pad + "<sup><i>a</i></sup><i>R<sub>int</sub></i>&#160;=&#160;&#8721; &#124;F<sub>o</sub><sup>2</sup> "
@@ -599,21 +584,21 @@ void write_HTML_head(int u, const std::string& cif) {
   w(u, "<HTML>");
   w(u, "<HEAD>");
   calc_help::write_HTML_css(u, "report");
-  w(u, "<TITLE>Structural report [" + html(team) + "]</TITLE>");
+  w(u, "<TITLE>Structural report [" + html_escape(team) + "]</TITLE>");
   w(u, "</HEAD>");
   w(u, "<BODY BGCOLOR='#FFFFFF' style='font-family:Times new roman; font-size:14; line-height:150%'>");
   if (!st::options.report_header) return;
   const Header_Facts h = header_facts();
   w(u, "<hr/>");
   if (!h.initials.empty())
-    w(u, "<p class=\"header\">HTML report created by " + html(h.initials) + " [" + html(team) + "]  -  " + " Date: " +
+    w(u, "<p class=\"header\">HTML report created by " + html_escape(h.initials) + " [" + html_escape(team) + "]  -  " + " Date: " +
              h.date + "  at " + h.time + "<br/>");
   else
     w(u, " <p class=\"header\"> Date: " + h.date + "  at " + h.time + "<br/>");
-  w(u, "Working directory: <font face=\"courier\">" + html(lsu::trim(runtime_system::current_directory())) +
+  w(u, "Working directory: <font face=\"courier\">" + html_escape(lsu::trim(runtime_system::current_directory())) +
            "</font><br/>");
-  w(u, "Input CIF file : " + html(cif) + "<br/>");
-  w(u, "TABULON version : " + html(version));
+  w(u, "Input CIF file : " + html_escape(cif) + "<br/>");
+  w(u, "TABULON version : " + html_escape(version));
   w(u, "</p>");
   w(u, "<hr/>");
 }
@@ -694,10 +679,10 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     w(u, "<hr/>");
     w(u, "</div>");
     w(u, "<p class='retrait_1'>");
-    w(u, "<i>This HTML report has been created through <a href='" + html(lsu::trim(st::identity.web_site)) +
-             "'>TABULON</a> (" + html(lsu::trim(st::identity.version)) + ").</i>");
-    w(u, "Please report bugs and problems to <a href='mailto:" + html(lsu::trim(st::identity.email)) + "'>" +
-             html(lsu::trim(st::identity.email)) + "</a></p>");
+    w(u, "<i>This HTML report has been created through <a href='" + html_escape(lsu::trim(st::identity.web_site)) +
+             "'>TABULON</a> (" + html_escape(lsu::trim(st::identity.version)) + ").</i>");
+    w(u, "Please report bugs and problems to <a href='mailto:" + html_escape(lsu::trim(st::identity.email)) + "'>" +
+             html_escape(lsu::trim(st::identity.email)) + "</a></p>");
     w(u, "</BODY>");
     w(u, "</HTML>");
     ru::close(u);

@@ -35,18 +35,6 @@ void w(int unit, std::string_view text) { ru::write_line(unit, text); }
 std::string t(std::string_view text) { return lsu::trim(text); }
 std::string f12(std::string_view text) { return lsu::fit_width(text, 12); }
 
-// Text for HTML: the markup characters as entities.
-std::string esc(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
-  }
-  return out;
-}
-
 // The field of a row under its item name, else at its place in the fixed order.
 std::string field(const Cif_Loop& loop, const std::vector<std::string>& row, std::string_view name, std::size_t place) {
   const int k = loop.column(lsu::l_case(name));
@@ -196,7 +184,7 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
   if (html) {
     w(unit, "<p class='retrait_1'>");
     w(unit, "");
-    w(unit, "A " + esc(v("_exptl_crystal_colour")) + " crystal of " + esc(block) + " with the dimensions of ");
+    w(unit, "A " + html_escape(v("_exptl_crystal_colour")) + " crystal of " + html_escape(block) + " with the dimensions of ");
     w(unit, size + " mm mounted on a Mitegen Micromount was automatically centered on a Bruker SMART X2S benchtop "
                    "crystallographic system. Intensity measurements were performed using monochromated (doubly curved "
                    "silicon crystal) Mo-K&#945; radiation (&#955;=0.71073 " + A_sign + ") from a sealed microfocus tube. "
@@ -217,7 +205,7 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
             "intensities and unit cell refinement were performed using SAINT [2]. The integration of the data yielded a "
             "total of " + v("_diffrn_reflns_number") + " reflections to a maximum &#952; angle of " +
                 v("_diffrn_reflns_theta_max") + " " + Deg_sign + ".");
-    w(unit, "The constants for the " + esc(system) + " unit cell are ");
+    w(unit, "The constants for the " + html_escape(system) + " unit cell are ");
     for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(unit, cell[i]);
     w(unit, cell.back() + " They are based upon the refinement of the XYZ-centroid of " + v("_cell_measurement_reflns_used"));
     w(unit, " reflections above 20.0 I/&#963;(I) with " + v("_cell_measurement_theta_min") + " &lt;= " +
@@ -226,12 +214,12 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
             "minimum apparent transmission is " + ratio + " :100. The average residual for symmetry equivalent "
             "reflections is R<sub>int</sub> = " + v("_diffrn_reflns_av_R_equivalents") + " and R&#963; = " +
                 v("_diffrn_reflns_av_sigmaI") + ".");
-    w(unit, "XPREP [4] determined the space goup to be " + esc(group) + " with Z = " + v("_cell_formula_units_Z") +
-                " for the fomula unit " + esc(moiety) + ".");
+    w(unit, "XPREP [4] determined the space goup to be " + html_escape(group) + " with Z = " + v("_cell_formula_units_Z") +
+                " for the fomula unit " + html_escape(moiety) + ".");
     w(unit, refinement);
     w(unit, "</p>");
     w(unit, "<p class='retrait_1'>");
-    for (int i = 0; i < 6; ++i) w(unit, "[" + std::to_string(i + 1) + "] " + esc(references[i]) + "<br/>");
+    for (int i = 0; i < 6; ++i) w(unit, "[" + std::to_string(i + 1) + "] " + html_escape(references[i]) + "<br/>");
     w(unit, "</p>");
     w(unit, "");
     return;
@@ -271,6 +259,17 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
   w(unit, "\\begin{enumerate}");
   for (const std::string& r : references) w(unit, "\\item " + r);
   w(unit, "\\end{enumerate}");
+}
+
+std::string html_escape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else out += c;
+  }
+  return out;
 }
 
 std::string latex_escape(std::string_view text) {
@@ -331,7 +330,7 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
                                   field(atoms, row, "_atom_site_u_iso_or_equiv", 5)};
     std::string text = indent;
     for (const std::string& c : cells) text += f12(c) + "   ";
-    w(unit, html ? esc(text) : text);
+    w(unit, html ? html_escape(text) : text);
   }
   if (html) {
     w(unit, "</pre>");
@@ -384,7 +383,7 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
   for (const auto& row : aniso.rows) {
     std::string text = indent;
     for (std::size_t i = 0; i < 7; ++i) text += f12(field(aniso, row, names[i], i)) + "   ";
-    w(unit, html ? esc(text) : text);
+    w(unit, html ? html_escape(text) : text);
   }
   if (html) w(unit, "</pre>");
   else if (txt) w(unit, rule);
@@ -436,7 +435,7 @@ void write_symmetry_transformations(int unit, Report_Form form, const Symmetry_F
     const std::string number = std::to_string(d) + (d < 10 ? "   " : "  ");
     const std::string line = indent + " #" + number + lsu::fit_width(text, 24) + "  T = [" +
                              rf::format_line("(I2,A,I2,A,I2)", T[0], ", ", T[1], ", ", T[2]) + "]";
-    w(unit, form == Report_Form::HTML ? esc(line) : line);
+    w(unit, form == Report_Form::HTML ? html_escape(line) : line);
   }
   if (form == Report_Form::LATEX) w(unit, "\\end{verbatim}");
 }
@@ -529,7 +528,7 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
       const std::string text = indent + items;
       if (html)
         w(unit, std::string("<span class=\"") + (rows % 2 == 0 ? "ligne_1" : "ligne_2") + "\">" +
-                    esc(lsu::fit_width(text, table == 7 ? 92 : 70)) + "</span>");
+                    html_escape(lsu::fit_width(text, table == 7 ? 92 : 70)) + "</span>");
       else w(unit, text);
     }
     if (rows > 0) {
@@ -586,7 +585,7 @@ void write_report_picture(int unit, Report_Form form, std::string_view picture) 
     w(unit, "");
     w(unit, "<br/>");
     w(unit, "<p class='title_2'>&#160;&#160;Structure visualisation</p>");
-    w(unit, "<center><img width='600' src=\"" + esc(name) + "\"/></center>");
+    w(unit, "<center><img width='600' src=\"" + html_escape(name) + "\"/></center>");
     return;
   }
   const std::size_t dot = name.rfind('.');
