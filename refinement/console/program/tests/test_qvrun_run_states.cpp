@@ -2,7 +2,9 @@
 // XYSigma format goes through the whole set-up, the summary lists the site
 // multiplicities, and a run that fails (nothing given, a singular matrix,
 // values that are not finite numbers) says why, writes no such value and
-// exits with a failure status, leaving the control file as it was.
+// exits with a failure status, leaving the control file as it was; a
+// sequential series goes on after a failed job, marks it and keeps no
+// result of another job under its name.
 
 #include "suite_testing.h"
 
@@ -14,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -185,6 +188,67 @@ TEST_F(QvrunRunStates, FailedRunsSayWhyAndEndWithAFailureStatus) {
       EXPECT_FALSE(std::regex_search(Scratch(file), not_finite)) << c.what << ": " << file;
     for (const char* file : {"pbso4.out", "pbso4.sum"}) fs::remove(suite_testing::scratch_path() / file);
   }
+}
+
+// The points of a pattern that qvrun simulated (CODE.sim: first, step and
+// last, then the counts) from lo to hi, in the same layout.
+std::string sim_points(const std::string& sim, double lo, double hi) {
+  std::istringstream in(sim);
+  std::string header;
+  std::getline(in, header);
+  double first = 0, step = 0;
+  std::istringstream(header) >> first >> step;
+  std::vector<long> counts;
+  for (long y; in >> y;) counts.push_back(y);
+  const auto i0 = static_cast<std::size_t>(std::lround((lo - first) / step));
+  const auto i1 = static_cast<std::size_t>(std::lround((hi - first) / step));
+  std::ostringstream out;
+  out.setf(std::ios::fixed);
+  out.precision(6);
+  out << lo << ' ' << step << ' ' << lo + step * static_cast<double>(i1 - i0) << "  part of a simulation\n";
+  for (std::size_t i = i0; i <= i1 && i < counts.size(); ++i) out << counts[i] << ((i - i0) % 8 == 7 ? "\n" : " ");
+  out << "\n";
+  return out.str();
+}
+
+// A series of three patterns simulated by qvrun from the PbSO4 model with
+// counting noise; the second holds only the points from 19 to 20 degrees,
+// where no reflection falls, so that its zero point and scale cannot be
+// refined (a singular matrix).
+TEST_F(QvrunRunStates, ASequentialSeriesGoesOnAfterAFailedJobAndEndsWithAFailureStatus) {
+  const std::string start = Scratch("pbso4.pcr");
+  Edit("   1   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
+       "   3   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1");
+  Edit("   1   0   0   0   0   0   1\n!Job", "   1   1   0   0   0   0   1\n!Job");
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  const std::string sim = Scratch("pbso4.sim");
+  ASSERT_FALSE(sim.empty());
+  for (const auto& [name, lo, hi] : {std::tuple{"pbt1.dat", 19.0, 55.0}, std::tuple{"pbt2.dat", 19.0, 20.0},
+                                     std::tuple{"pbt3.dat", 19.0, 55.0}})
+    std::ofstream(suite_testing::scratch_path() / name) << sim_points(sim, lo, hi);
+  // the series refines scale, zero point and background of free-format data
+  std::ofstream(suite_testing::scratch_path() / "pbso4.pcr") << start;
+  Edit("\nPBSO4.CWN\n", "\npbt1.dat\n");
+  Edit("   0   0   1   0   4   0   3  12   0   0   0  !-> Patt#: 1", "   0   0   1   0   4   0   3   0   0   0   0  !-> Patt#: 1");
+  fs::rename(suite_testing::scratch_path() / "pbso4.pcr", suite_testing::scratch_path() / "pbt.pcr");
+
+  EXPECT_EQ(Run({"seq", "pbt", "pbt.dat", "1", "3", "y", "n", "n", "n", "n", "n"}), 1) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log");
+  static const std::regex failed_line(R"(## Quarvel processing pbt2\.dat +: Chi2 = +\S+ +FAILED)");
+  EXPECT_TRUE(std::regex_search(screen, failed_line)) << screen;
+  for (const char* ok : {"pbt1.dat", "pbt3.dat"}) {
+    const std::string line = screen.substr(screen.find(std::string("processing ") + ok));
+    EXPECT_EQ(line.substr(0, line.find('\n')).find("FAILED"), std::string::npos) << ok;
+  }
+  EXPECT_NE(screen.find(" => Number of failed jobs:         1"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Normal end"), std::string::npos) << screen;
+  const std::string log = Scratch("pbt.log");
+  EXPECT_NE(log.find("Singular matrix!!, problem with Zero_pat1"), std::string::npos) << log;
+  EXPECT_NE(log.find(" => The job of data file pbt2.dat FAILED"), std::string::npos) << log;
+  // the profiles of the good jobs are kept; none stands under the failed job's name
+  EXPECT_NE(Scratch("pbt1.prf"), "");
+  EXPECT_NE(Scratch("pbt3.prf"), "");
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "pbt2.prf"));
 }
 
 }  // namespace
