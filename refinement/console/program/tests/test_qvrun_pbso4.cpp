@@ -337,7 +337,7 @@ TEST_F(QvrunPbso4, KilledDuringACycleLeavesTheControlFileIntact) {
   {
     const suite_testing::in_scratch_dir here;
     std::string pcr = read_file("pbso4.pcr");
-    const std::string cycles = " 15  0.10  1.00  1.00  1.00  1.00";
+    const std::string cycles = " 25  0.10  1.00  1.00  1.00  1.00";
     const auto at = pcr.find(cycles);
     ASSERT_NE(at, std::string::npos);
     pcr.replace(at, cycles.size(), "500  0.00  1.00  1.00  1.00  1.00");

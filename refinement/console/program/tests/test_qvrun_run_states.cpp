@@ -121,7 +121,7 @@ TEST_F(QvrunRunStates, XysigmaPatternRunsTheWholeSetUpAndTheSummaryListsSiteMult
   std::ofstream(suite_testing::scratch_path() / "pbso4.xye") << xye_of_gsas(Scratch("PBSO4.CWN"), 10.0, 0.05);
   Edit("\nPBSO4.CWN\n", "\npbso4.xye\n");
   Edit("   0   0   1   0   4   0   3  12   0   0   0  !-> Patt#: 1", "   0   0   1   0   4   0   3  10   0   0   0  !-> Patt#: 1");
-  Edit(" 15  0.10  1.00", "  4  0.10  1.00");
+  Edit(" 25  0.10  1.00", "  4  0.10  1.00");
   ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
   const std::string screen = Scratch("screen.log");
   EXPECT_EQ(screen.find("error after modifying codes"), std::string::npos) << screen;
