@@ -126,6 +126,7 @@ void WCursorShape(int shape) {
 
 int WMessageWait(MessageRecord& msg) {
   if (!Started()) return TakeNext(msg);
+  detail::FlushDrawing();
   while (queue.empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return TakeNext(msg);
 }
