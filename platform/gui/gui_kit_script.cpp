@@ -99,7 +99,8 @@ struct Watch {
   std::string reason;        // why the line has not been carried out yet
 };
 
-Watch watch;
+// Never destroyed: the thread may look at it while the program ends.
+Watch& watch = *new Watch;
 
 [[noreturn]] void Fail(int status, const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -211,7 +212,7 @@ bool Target(const Word& word, Reference& reference) {
   return true;
 }
 
-// Reads one line into command; the reason why it cannot be read otherwise.
+// Reads the words of a line into line; when they cannot be read, the reason.
 std::optional<std::string> Read(const std::vector<Word>& w, Line& line) {
   const std::string& command = w[0].text;
   const auto count = [&](std::size_t n) { return w.size() == n; };
@@ -491,7 +492,9 @@ void Act(const Line& line) {
     case Kind::Text: {
       const QString text = QString::fromStdString(line.word);
       if (number != 0) {
-        done = testing::TypeText(number, line.id, line.word);
+        double value = 0.0;  // a spin takes the number typed
+        done = testing::TypeText(number, line.id, line.word) ||
+               (ReadReal(line.word, value) && testing::SetValue(number, line.id, value));
       } else if (auto* edit = qobject_cast<QPlainTextEdit*>(Control(line))) {
         edit->setPlainText(text);
       } else if (QLineEdit* edit = EditLine(Control(line))) {
