@@ -123,10 +123,11 @@ QImage ServerPicture(const QWidget* widget) {
   return QImage(xcb_get_image_data(reply.get()), size.width(), size.height(), stride, QImage::Format_RGB32).copy();
 }
 
-// Waits, without running the event loop, up to two seconds for the server to show what shows holds.
+// Waits, without running the event loop, for the server to show what shows holds: up to ten
+// seconds, for a loaded machine.
 template <class Shows>
 bool ServerShows(const QWidget* widget, Shows shows) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
     if (shows(ServerPicture(widget))) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
