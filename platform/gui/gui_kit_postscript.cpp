@@ -275,6 +275,8 @@ class PostScriptDevice : public QPaintDevice {
       case PdmPhysicalDpiY: return static_cast<int>(72 * kPostScriptScale);
       case PdmDepth: return 24;
       case PdmNumColors: return 16777216;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
       default: return QPaintDevice::metric(metric);
     }
   }

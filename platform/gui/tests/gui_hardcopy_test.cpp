@@ -49,6 +49,26 @@ QImage Render(const std::string& postscript) {
   return QImage(QString::fromStdString(png));
 }
 
+// Counts the messages of Qt that hold a text while it lives.
+class QtMessageCount {
+ public:
+  explicit QtMessageCount(std::string text) {
+    text_ = std::move(text);
+    count_ = 0;
+    previous_ = qInstallMessageHandler(&Handle);
+  }
+  ~QtMessageCount() { qInstallMessageHandler(previous_); }
+  int count() const { return count_; }
+
+ private:
+  static void Handle(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.toStdString().find(text_) != std::string::npos) ++count_;
+  }
+  static inline std::string text_;
+  static inline int count_ = 0;
+  QtMessageHandler previous_;
+};
+
 class Hardcopy : public ::testing::Test {
  protected:
   void SetUp() override { WKitStart(); }
@@ -75,12 +95,14 @@ TEST_F(Hardcopy, PostScriptHasItsHeaderAndBoundingBoxAndRenders) {
   int bitmap = 0;
   WBitmapCreate(bitmap, 300, 200);
   IGrSelect(DrawBitmap, bitmap);
+  const QtMessageCount metrics("Device has no metric information");
   IGrHardCopySelect(1, HcPostScript);
   IGrHardCopy(file);
   EXPECT_EQ(WKitLastError(), ErrNone);
   DrawPicture();
   IGrHardCopy("S");
   EXPECT_EQ(WKitLastError(), ErrNone);
+  EXPECT_EQ(metrics.count(), 0);  // the writer answers every question of Qt's painter about the device
   // The bitmap took the drawing too.
   IGrSelect(DrawBitmap, bitmap);
   EXPECT_EQ(detail::TargetImage()->pixelColor(150, 100), Qt::red);
