@@ -251,6 +251,44 @@ TEST_F(Presentation, BarsPolarPointsSurfacesAndThreeDLinesDraw) {
   EXPECT_GT(green, 50);
 }
 
+// The numbers of the polar frame, found as what "N" adds to the frame: groups of ink below the
+// horizontal radius, apart from each other and none wider than one number, where numbers written at
+// every circle would run into each other.
+TEST_F(Presentation, PolarFrameNumbersDoNotRunIntoEachOther) {
+  const auto frame = [](const std::string& options) {
+    IGrColour("White");
+    IGrFillPattern(FillSolid);
+    IGrRectangle(0, 0, 1, 1);
+    IGrColour("Black");
+    IGrCharSize(0.04, 0.06);  // 8 pixels a character; the circles stand 20 pixels apart about (100, 100)
+    IPgUnitsPolar(1.0);
+    IPgPolarFrame(options);
+    return Picture();
+  };
+  const QImage bare = frame("");
+  const QImage numbered = frame("N");
+  std::vector<int> columns;
+  int on_radius = 0;
+  for (int x = 0; x < 200; ++x) {
+    bool changed = false;
+    for (int y = 0; y < 200; ++y) {
+      if (bare.pixelColor(x, y) == numbered.pixelColor(x, y)) continue;
+      changed = true;
+      on_radius += y <= 100;
+    }
+    if (changed) columns.push_back(x);
+  }
+  EXPECT_EQ(on_radius, 0);  // the horizontal radius stays whole
+  std::vector<std::pair<int, int>> groups;  // first and last column of each group
+  for (const int x : columns) {
+    if (groups.empty() || x > groups.back().second + 1) groups.push_back({x, x});
+    groups.back().second = x;
+  }
+  ASSERT_GE(groups.size(), 2u);
+  for (const auto& [first, last] : groups) EXPECT_LE(last - first + 1, 36) << first;  // "0.4" is about 24 pixels
+  EXPECT_GT(groups.front().first, 100);
+}
+
 TEST_F(Presentation, MinMaxOfNoValuesIsTheWidestRange) {
   float low = 0, high = 0;
   IPgMinMax({}, low, high);
