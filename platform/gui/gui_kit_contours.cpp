@@ -250,19 +250,22 @@ void IPgSurf3Data(std::span<const float> z, int nx, int ny) {
   plot.three_d = true;
   const QColor lattice = detail::Background();
   struct Facet {
-    double depth;
-    std::array<std::array<double, 3>, 4> corners;
-    double value;
-    bool lattice_u;  // the facet's first edge across (along x) and first edge along y carry lattice lines
-    bool lattice_v;
+    double depth = 0.0;
+    std::array<std::array<double, 3>, 4> corners{};  // (i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1)
+    double value = 0.0;
   };
-  // Lattice lines at most about 25 to an axis, so that a fine grid still shows its surface.
+  // Lattice lines at most about 25 to an axis, so that a fine grid still shows its surface; the
+  // border lines always.
   const int step_x = std::max(1, (nx + 23) / 24);
   const int step_y = std::max(1, (ny + 23) / 24);
-  std::vector<Facet> facets;
-  for (int j = 0; j + 1 < ny; ++j)
-    for (int i = 0; i + 1 < nx; ++i) {
-      Facet f{};
+  const auto lattice_column = [&](int i) { return i % step_x == 0 || i == nx - 1; };
+  const auto lattice_row = [&](int j) { return j % step_y == 0 || j == ny - 1; };
+  const int cells_x = nx - 1;
+  const int cells_y = ny - 1;
+  std::vector<Facet> facets(static_cast<std::size_t>(cells_x * cells_y));
+  for (int j = 0; j < cells_y; ++j)
+    for (int i = 0; i < cells_x; ++i) {
+      Facet& f = facets[static_cast<std::size_t>(i + cells_x * j)];
       const std::array<std::pair<int, int>, 4> cells = {{{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}};
       for (int k = 0; k < 4; ++k) {
         const auto [a, b] = cells[k];
@@ -271,9 +274,6 @@ void IPgSurf3Data(std::span<const float> z, int nx, int ny) {
                         std::clamp((v - plot.z1) / (plot.z2 - plot.z1) - 0.5, -0.5, 0.5)};
         f.value += v / 4;
       }
-      f.lattice_u = j % step_y == 0 || j + 2 == ny;
-      f.lattice_v = i % step_x == 0 || i + 2 == nx;
-      facets.push_back(f);
     }
   detail::DrawInPlot([&](const Surface& s) {
     const View3D view(s);
@@ -281,20 +281,35 @@ void IPgSurf3Data(std::span<const float> z, int nx, int ny) {
       f.depth = 0;
       for (const auto& c : f.corners) f.depth += view.Depth(c[0], c[1], c[2]) / 4;
     }
-    std::sort(facets.begin(), facets.end(), [](const Facet& a, const Facet& b) { return a.depth > b.depth; });
+    // Painted from the farthest facet to the nearest; a lattice line along an edge is drawn with the
+    // later of the two facets that share the edge, so that neither one's fill covers it.
+    std::vector<int> order(facets.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return facets[a].depth > facets[b].depth; });
+    std::vector<int> rank(facets.size());
+    for (std::size_t k = 0; k < order.size(); ++k) rank[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+    const auto drawn_before = [&](int i, int j, int mine) {  // the facet (i, j) is painted before, or is none
+      return i < 0 || j < 0 || i >= cells_x || j >= cells_y || rank[static_cast<std::size_t>(i + cells_x * j)] < mine;
+    };
     QPainter& p = s.Painter();
     const QPen pen = s.Pen(lattice, LineSolid);
-    for (const Facet& f : facets) {
+    for (const int index : order) {
+      const Facet& f = facets[static_cast<std::size_t>(index)];
+      const int i = index % cells_x;
+      const int j = index / cells_x;
+      const int mine = rank[static_cast<std::size_t>(index)];
       QPolygonF polygon;
       for (const auto& c : f.corners) polygon << view.Project(c[0], c[1], c[2]);
       const double t = (f.value - plot.z1) / (plot.z2 - plot.z1);
       const QColor colour = plot.style == PgSurfaceUniform ? detail::Set(1).colour : Graded(t, plot.style & PgThickLines);
-      p.setPen(colour);
+      p.setPen(colour);  // an outline in its own colour leaves no seam between facets
       p.setBrush(colour);
       p.drawPolygon(polygon);
       p.setPen(pen);
-      if (f.lattice_u) p.drawLine(polygon[0], polygon[1]);
-      if (f.lattice_v) p.drawLine(polygon[3], polygon[0]);
+      if (lattice_row(j) && drawn_before(i, j - 1, mine)) p.drawLine(polygon[0], polygon[1]);
+      if (lattice_column(i + 1) && drawn_before(i + 1, j, mine)) p.drawLine(polygon[1], polygon[2]);
+      if (lattice_row(j + 1) && drawn_before(i, j + 1, mine)) p.drawLine(polygon[2], polygon[3]);
+      if (lattice_column(i) && drawn_before(i - 1, j, mine)) p.drawLine(polygon[3], polygon[0]);
     }
   });
 }

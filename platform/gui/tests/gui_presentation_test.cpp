@@ -234,7 +234,7 @@ TEST_F(Presentation, BarsPolarPointsSurfacesAndThreeDLinesDraw) {
   int coloured = 0;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 200; ++x) coloured += image.pixelColor(x, y) != Qt::white;
-  EXPECT_GT(coloured, 8000);
+  EXPECT_GT(coloured, 7000);  // the surface, less its white lattice lines
 
   IGrColour("Black");
   IPgAxes();
@@ -249,6 +249,48 @@ TEST_F(Presentation, BarsPolarPointsSurfacesAndThreeDLinesDraw) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 200; ++x) green += image.pixelColor(x, y) == Qt::green;
   EXPECT_GT(green, 50);
+}
+
+// Runs of white pixels along a line of the picture, from (x, y) in steps of (dx, dy).
+int WhiteRuns(const QImage& image, int x, int y, int dx, int dy) {
+  int runs = 0;
+  bool in_run = false;
+  for (; x >= 0 && y >= 0 && x < image.width() && y < image.height(); x += dx, y += dy) {
+    const QColor c = image.pixelColor(x, y);
+    const bool white = c.red() > 200 && c.green() > 150 && c.blue() > 150;
+    runs += white && !in_run;
+    in_run = white;
+  }
+  return runs;
+}
+
+// A plane sloping down away from the eye, as a 6 by 6 surface of one colour seen from straight in
+// front: every one of its 6 lattice lines across and 6 along shows, also where a nearer facet
+// meets the lattice line of the one behind it.
+TEST_F(Presentation, SurfaceShowsEveryLatticeLine) {
+  IGrPaletteRGB(0, 255, 255, 255);  // the lattice lines
+  IGrColour("Black");
+  IGrFillPattern(FillSolid);
+  IGrRectangle(0, 0, 1, 1);
+  constexpr int kNodes = 6;
+  std::vector<float> z(kNodes * kNodes);
+  for (int j = 0; j < kNodes; ++j)
+    for (int i = 0; i < kNodes; ++i) z[static_cast<std::size_t>(i + kNodes * j)] = static_cast<float>(kNodes - 1 - j);
+  IPgNewPlot(PgGrid, 1, kNodes * kNodes, PgSurfaceUniform);
+  IPgUnitsZ(0, 10);
+  IPgStyle(1, 0, 0, 0, WRGB(255, 0, 0));
+  IPgRotate(0);
+  IPgElevation(45);
+  IPgSurf3Data(z, kNodes, kNodes);
+  const QImage image = Picture();
+  // The middle of the picture is the middle of facet column 3, where the lines across are crossed.
+  EXPECT_EQ(WhiteRuns(image, 100, 0, 0, 1), kNodes);
+  int row = 0;  // a row through the middle of facet row 3
+  for (int y = 100; y < 200 && row == 0; ++y)
+    if (image.pixelColor(100, y) == Qt::red && image.pixelColor(100, y + 1) == Qt::red && image.pixelColor(100, y + 2) == Qt::red)
+      row = y + 1;
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(WhiteRuns(image, 0, row, 1, 0), kNodes);
 }
 
 // The numbers of the polar frame, found as what "N" adds to the frame: groups of ink below the
