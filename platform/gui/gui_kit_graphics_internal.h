@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 #include <string>
@@ -163,9 +164,10 @@ constexpr double kPostScriptScale = 10.0;
 // ---------------------------------------------------------------- presentation (gui_kit_presentation.cpp)
 
 // The contour segments of a regular grid at a level, each (x1, y1, x2, y2) in the units that
-// the grid spans (marching squares with linear interpolation along the cell edges).
+// the grid spans (marching squares with linear interpolation along the cell edges); cells with a
+// corner holding the missing value have none.
 std::vector<std::array<double, 4>> ContourSegments(std::span<const float> z, int nx, int ny, const Corners& units,
-                                                   double level);
+                                                   double level, std::optional<float> missing = std::nullopt);
 
 // Forgets the plot and its settings (WKitShutdown).
 void ResetPresentation();
