@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -50,6 +51,12 @@ class Presentation : public ::testing::Test {
   void TearDown() override { WKitShutdown(); }
 
   static QImage Picture() { return *detail::TargetImage(); }
+  // Whether a pixel shows the ink at least half covering the white ground, as an antialiased line does
+  // along its middle.
+  static bool Inked(const QImage& image, QPoint at, QColor ink) {
+    const QColor p = image.pixelColor(at);
+    return std::max({std::abs(p.red() - ink.red()), std::abs(p.green() - ink.green()), std::abs(p.blue() - ink.blue())}) < 128;
+  }
   static QPoint Pixel(double x, double y) {
     return {static_cast<int>(std::floor(100 * (1 + x))), static_cast<int>(std::floor(100 * (1 - y)))};
   }
@@ -87,12 +94,12 @@ TEST_F(Presentation, ContourLinesAreDrawnOnTheCircle) {
     bool near = false;
     for (int d = -1; d <= 1; ++d) {
       const QPoint p = Pixel(r * std::cos(a), r * std::sin(a)) + QPoint(d, 0);
-      for (int e = -1; e <= 1; ++e) near |= image.pixelColor(p + QPoint(0, e)) == Qt::red;
+      for (int e = -1; e <= 1; ++e) near |= Inked(image, p + QPoint(0, e), Qt::red);
     }
     EXPECT_TRUE(near) << k;
   }
-  EXPECT_NE(image.pixelColor(Pixel(0, 0)), Qt::red);
-  EXPECT_NE(image.pixelColor(Pixel(0.5 * r, 0)), Qt::red);
+  EXPECT_FALSE(Inked(image, Pixel(0, 0), Qt::red));
+  EXPECT_FALSE(Inked(image, Pixel(0.5 * r, 0), Qt::red));
 }
 
 TEST_F(Presentation, FilledBandsChangeColourAtTheLevelRadius) {
@@ -174,7 +181,7 @@ TEST_F(Presentation, ScalesTitlesAndKeysWriteOutsideThePlotArea) {
   const auto black_in = [&](QRect rect) {
     int n = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
-      for (int x = rect.left(); x <= rect.right(); ++x) n += image.pixelColor(x, y) == Qt::black;
+      for (int x = rect.left(); x <= rect.right(); ++x) n += Inked(image, {x, y}, Qt::black);
     return n;
   };
   EXPECT_GT(black_in(QRect(40, 162, 120, 38)), 20);  // numbers and label under the plot
@@ -248,17 +255,18 @@ TEST_F(Presentation, BarsPolarPointsSurfacesAndThreeDLinesDraw) {
   int green = 0;
   image = Picture();
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 200; ++x) green += image.pixelColor(x, y) == Qt::green;
+    for (int x = 0; x < 200; ++x) green += Inked(image, {x, y}, Qt::green);
   EXPECT_GT(green, 50);
 }
 
-// Runs of white pixels along a line of the picture, from (x, y) in steps of (dx, dy).
+// Runs of white pixels, or of pixels that white lines on red or black shade (antialiased), along a
+// line of the picture from (x, y) in steps of (dx, dy).
 int WhiteRuns(const QImage& image, int x, int y, int dx, int dy) {
   int runs = 0;
   bool in_run = false;
   for (; x >= 0 && y >= 0 && x < image.width() && y < image.height(); x += dx, y += dy) {
     const QColor c = image.pixelColor(x, y);
-    const bool white = c.red() > 200 && c.green() > 150 && c.blue() > 150;
+    const bool white = c.green() > 60 && c.blue() > 60;
     runs += white && !in_run;
     in_run = white;
   }
