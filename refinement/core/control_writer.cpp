@@ -349,7 +349,8 @@ void Write_Control_File() {
   int sash_counter = 0, orbital_counter = 0;
   for (int k = 1; k <= Job_Options.Nph; ++k) write_phase_block(k, sash_counter, orbital_counter);
   write_file_tail();
-  if (Output_Unit == New_File_Unit) runtime_units::close(New_File_Unit);
+  if (Output_Unit == New_File_Unit && runtime_units::close(New_File_Unit) != runtime_iostat::iostat_ok)
+    Write_Failed = true;
   if (Write_Failed) {
     lsu::findfmt_error = 100;
     lsu::findfmt_messages = lsu::Message_Lines_Type{};
