@@ -527,10 +527,20 @@ TEST_F(QvrunPbso4, AnOpenFailureSaysWhy) {
   fs::permissions(ro, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   // root may write anywhere: the run then drops to an unprivileged user
-  // (after its screen log is open)
-  const pid_t child = start_qvrun(ro.string(), {"pbso4"}, [] {
+  // (after its screen log is open), who must reach the program and the folder
+  const auto drop_privileges = [] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
-  });
+  };
+  const pid_t probe = fork();
+  if (probe == 0) {
+    drop_privileges();
+    _exit(access(QVRUN_PROGRAM, X_OK) == 0 && access(ro.c_str(), X_OK) == 0 ? 0 : 1);
+  }
+  if (exit_status_of(probe) != 0) {
+    fs::permissions(ro, fs::perms::owner_write, fs::perm_options::add);
+    GTEST_SKIP() << "an unprivileged user cannot reach the program or the test folder";
+  }
+  const pid_t child = start_qvrun(ro.string(), {"pbso4"}, drop_privileges);
   ASSERT_GE(child, 0);
   EXPECT_EQ(exit_status_of(child), 1);
   fs::permissions(ro, fs::perms::owner_write, fs::perm_options::add);
