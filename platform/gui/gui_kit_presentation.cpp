@@ -279,9 +279,11 @@ void IPgPieChart(std::span<const float> values, const std::vector<std::string>& 
 
 void IPgBorder() {
   detail::Draw([](const Surface& s) {
-    s.Painter().setPen(s.Pen());
+    const QPen pen = s.Pen();
+    const QRectF rect = detail::PlotRect(s);
+    s.Painter().setPen(pen);
     s.Painter().setBrush(Qt::NoBrush);
-    s.Painter().drawRect(detail::PlotRect(s));
+    s.Painter().drawRect(QRectF(s.Snap(rect.topLeft(), pen), s.Snap(rect.bottomRight(), pen)));
   });
 }
 
@@ -303,13 +305,14 @@ void IPgXScale(const std::string& options) {
     const double tick = 0.015 * rect.height();
     const double char_height = detail::Settings().char_height * s.Area().height();
     QPainter& p = s.Painter();
-    p.setPen(s.Pen());
-    p.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
+    const QPen pen = s.Pen();
+    p.setPen(pen);
+    p.drawLine(s.Snap(QPointF(rect.left(), y), pen), s.Snap(QPointF(rect.right(), y), pen));
     double step = 1.0;
     for (const double t : Ticks(plot.units.x1, plot.units.x2, step)) {
       const double x = Surface::Map(rect, plot.units, t, 0).x();
-      p.setPen(s.Pen());
-      if (Has(options, 'T')) p.drawLine(QPointF(x, y), QPointF(x, y + tick));
+      p.setPen(pen);
+      if (Has(options, 'T')) p.drawLine(s.Snap(QPointF(x, y), pen), s.Snap(QPointF(x, y + tick), pen));
       if (Has(options, 'N')) s.Text(QPointF(x, y + tick + 0.9 * char_height), TickText(t, step), 'C', plot.x_angle);
     }
   });
@@ -324,13 +327,14 @@ void IPgYScale(const std::string& options) {
     const double tick = 0.015 * rect.height();
     const double char_width = detail::Settings().char_width * s.Area().width();
     QPainter& p = s.Painter();
-    p.setPen(s.Pen());
-    p.drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
+    const QPen pen = s.Pen();
+    p.setPen(pen);
+    p.drawLine(s.Snap(QPointF(x, rect.top()), pen), s.Snap(QPointF(x, rect.bottom()), pen));
     double step = 1.0;
     for (const double t : Ticks(plot.units.y1, plot.units.y2, step)) {
       const double y = Surface::Map(rect, plot.units, 0, t).y();
-      p.setPen(s.Pen());
-      if (Has(options, 'T')) p.drawLine(QPointF(x - tick, y), QPointF(x, y));
+      p.setPen(pen);
+      if (Has(options, 'T')) p.drawLine(s.Snap(QPointF(x - tick, y), pen), s.Snap(QPointF(x, y), pen));
       if (Has(options, 'N')) s.Text(QPointF(x - tick - 0.5 * char_width, y), TickText(t, step), 'R', plot.y_angle);
     }
   });

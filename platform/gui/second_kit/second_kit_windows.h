@@ -222,7 +222,7 @@ int create_main_window(const MainWindowDefinition& definition);
 
 // Runs the message loop until the main window is closed: commands go to the command routine
 // (with the busy cursor shown), mouse events to the mouse routines, close requests to the close
-// routines. Returns 0.
+// routines. Returns 0. The layer's event script (gui_kit_script.h) drives it as a user would.
 int realwin_loop();
 
 // Whether the kit itself knows the command: its own commands and the forwarded key messages.

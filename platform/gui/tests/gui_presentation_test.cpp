@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -49,6 +50,12 @@ class Presentation : public ::testing::Test {
   void TearDown() override { WKitShutdown(); }
 
   static QImage Picture() { return *detail::TargetImage(); }
+  // Whether a pixel shows the ink at least half covering the white ground, as an antialiased line does
+  // along its middle.
+  static bool Inked(const QImage& image, QPoint at, QColor ink) {
+    const QColor p = image.pixelColor(at);
+    return std::max({std::abs(p.red() - ink.red()), std::abs(p.green() - ink.green()), std::abs(p.blue() - ink.blue())}) < 128;
+  }
   static QPoint Pixel(double x, double y) {
     return {static_cast<int>(std::floor(100 * (1 + x))), static_cast<int>(std::floor(100 * (1 - y)))};
   }
@@ -86,12 +93,12 @@ TEST_F(Presentation, ContourLinesAreDrawnOnTheCircle) {
     bool near = false;
     for (int d = -1; d <= 1; ++d) {
       const QPoint p = Pixel(r * std::cos(a), r * std::sin(a)) + QPoint(d, 0);
-      for (int e = -1; e <= 1; ++e) near |= image.pixelColor(p + QPoint(0, e)) == Qt::red;
+      for (int e = -1; e <= 1; ++e) near |= Inked(image, p + QPoint(0, e), Qt::red);
     }
     EXPECT_TRUE(near) << k;
   }
-  EXPECT_NE(image.pixelColor(Pixel(0, 0)), Qt::red);
-  EXPECT_NE(image.pixelColor(Pixel(0.5 * r, 0)), Qt::red);
+  EXPECT_FALSE(Inked(image, Pixel(0, 0), Qt::red));
+  EXPECT_FALSE(Inked(image, Pixel(0.5 * r, 0), Qt::red));
 }
 
 TEST_F(Presentation, FilledBandsChangeColourAtTheLevelRadius) {
@@ -173,7 +180,7 @@ TEST_F(Presentation, ScalesTitlesAndKeysWriteOutsideThePlotArea) {
   const auto black_in = [&](QRect rect) {
     int n = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
-      for (int x = rect.left(); x <= rect.right(); ++x) n += image.pixelColor(x, y) == Qt::black;
+      for (int x = rect.left(); x <= rect.right(); ++x) n += Inked(image, {x, y}, Qt::black);
     return n;
   };
   EXPECT_GT(black_in(QRect(40, 162, 120, 38)), 20);  // numbers and label under the plot
@@ -247,7 +254,7 @@ TEST_F(Presentation, BarsPolarPointsSurfacesAndThreeDLinesDraw) {
   int green = 0;
   image = Picture();
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 200; ++x) green += image.pixelColor(x, y) == Qt::green;
+    for (int x = 0; x < 200; ++x) green += Inked(image, {x, y}, Qt::green);
   EXPECT_GT(green, 50);
 }
 
