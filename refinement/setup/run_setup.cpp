@@ -330,8 +330,6 @@ namespace detail {
 
 void List_Data_Files_And_Title() {
   for (int ip = 1; ip <= rd::NPATT; ++ip) {
-    if (!std::isfinite(cm::Head.W_PAT(ip)))
-      stop(format_line("(a,i3,a)", " The relative weight W_PAT of pattern", ip, " is not a finite number "));
     std::string name = lsu::trim(rf::Data_File_Name(ip));
     if (name.empty()) name = " ";
     const std::string ext = lsu::trim(rf::Data_File_Ext(ip));

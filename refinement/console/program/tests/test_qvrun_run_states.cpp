@@ -169,11 +169,6 @@ TEST_F(QvrunRunStates, FailedRunsSayWhyAndEndWithAFailureStatus) {
        {"pbso4"},
        "",
        "Phase  1: the cell content is not a finite number; atom Pb has the occupancy"},
-      {"a pattern weight that is not finite",
-       {{"W_PAT   1.000", "W_PAT   Inf  "}},
-       {"pbso4"},
-       "",
-       "The relative weight W_PAT of pattern  1 is not a finite number"},
   };
   for (const auto& c : cases) {
     std::ofstream(suite_testing::scratch_path() / "pbso4.pcr") << start;
