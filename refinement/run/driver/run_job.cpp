@@ -316,7 +316,7 @@ std::string Unavailable_Magnetic_Description(int k) {
   return s.Magnetic_Structure_Factor ? "" : "moments given by their Fourier components";
 }
 
-void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
+bool Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   structure_exports::Register_Structure_Exports();
   Install_Rigid_Body_Routines();
   Install_Magnetic_Fourier_Routines();
@@ -379,6 +379,7 @@ void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   runtime_units::close(Listing_Unit);
   runtime_units::close(Summary_Unit);
   stop_on_write_failures();
+  return abort_flag == 0;
 }
 
 }  // namespace run_driver

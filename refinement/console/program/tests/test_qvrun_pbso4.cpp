@@ -410,7 +410,7 @@ TEST_F(QvrunPbso4, KilledDuringACycleLeavesTheControlFileIntact) {
   {
     const suite_testing::in_scratch_dir here;
     std::string pcr = read_file("pbso4.pcr");
-    const std::string cycles = " 15  0.10  1.00  1.00  1.00  1.00";
+    const std::string cycles = " 25  0.10  1.00  1.00  1.00  1.00";
     const auto at = pcr.find(cycles);
     ASSERT_NE(at, std::string::npos);
     pcr.replace(at, cycles.size(), "500  0.00  1.00  1.00  1.00  1.00");
@@ -452,7 +452,7 @@ TEST_F(QvrunPbso4, KilledDuringACycleLeavesTheControlFileIntact) {
 // A control file whose refinement stops after one cycle.
 void one_cycle(const std::string& file) {
   std::string pcr = read_file(file);
-  const std::string cycles = " 15  0.10  1.00  1.00  1.00  1.00";
+  const std::string cycles = " 25  0.10  1.00  1.00  1.00  1.00";
   const auto at = pcr.find(cycles);
   ASSERT_NE(at, std::string::npos);
   pcr.replace(at, 3, "  1");
