@@ -7,10 +7,6 @@
 // library's pattern reader, and bad input must stop cleanly with the
 // reader's message.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -28,8 +24,6 @@
 #include "latx_diffraction_patterns.h"
 #include "suite_testing.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fi = faults_input;
@@ -37,34 +31,15 @@ namespace dp = latx_diffraction_patterns;
 
 // Runs the program in the current directory with QUARVEL naming the folder
 // given (unset when there is none), standard input empty and standard output
-// into screen.txt, stopped after two minutes (status 124) should it not end;
-// the exit status.
+// into screen.txt; the exit status.
 int run_faults(const std::vector<std::string>& args,
                const std::optional<std::string>& quarvel = std::filesystem::current_path().string() + "/") {
-  std::ofstream("stdin.txt").close();
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("QUARVEL=", 0) != 0) env_text.emplace_back(*e);
-  if (quarvel) env_text.push_back("QUARVEL=" + *quarvel);
-  std::vector<char*> envp;
-  for (std::string& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argv_text{"timeout", "-k", "5", "120", FAULTS_PROGRAM};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "stdin.txt", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int started = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(started, 0);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  suite_testing::program_run how{.output = "screen.txt"};
+  if (quarvel)
+    how.set = {"QUARVEL=" + *quarvel};
+  else
+    how.unset = {"QUARVEL"};
+  return suite_testing::run_program(FAULTS_PROGRAM, args, how);
 }
 
 std::string contents(const std::string& name) {

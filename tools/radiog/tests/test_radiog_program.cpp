@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "../core/tests/radiog_direct_sum.h"
-#include "runtime_system.h"
 #include "suite_testing.h"
 
 namespace {
@@ -28,13 +27,9 @@ std::string read_file(const fs::path& path) {
   return s.str();
 }
 
-// Runs the program, stopped after a minute (status 124) should it not end.
 int run_radiog(const std::vector<std::string>& args, std::string& console) {
   suite_testing::in_scratch_dir here;
-  int status = -1;
-  std::vector<std::string> timed{"-k", "5", "60", RADIOG_PROGRAM};
-  timed.insert(timed.end(), args.begin(), args.end());
-  runtime_system::execute_program_to_file("timeout", timed, "console.txt", &status);
+  const int status = suite_testing::run_program(RADIOG_PROGRAM, args, {.output = "console.txt"});
   console = read_file("console.txt");
   return status;
 }
