@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/tests/radiog_direct_sum.h"
+#include "radiog_direct_sum.h"
 #include "suite_testing.h"
 
 namespace {
