@@ -192,7 +192,7 @@ std::string graphics_file(const std::string& filter, const std::string& extensio
 
 void vector_file() {
   const std::string chosen =
-      graphics_file("PDF File (in place of a Windows Metafile, which is not available)|*.pdf|SVG File|*.svg|", "pdf");
+      graphics_file("PDF File - in place of a Windows Metafile, not available here|*.pdf|SVG File|*.svg|", "pdf");
   if (chosen.empty()) return;
   const bool svg = lsu::l_case(lsu::trim(chosen)).ends_with(".svg");
   const std::string file = with_extension(chosen, svg ? "svg" : "pdf");

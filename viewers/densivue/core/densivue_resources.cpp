@@ -111,6 +111,11 @@ DialogField real_field(int id, const std::string& caption, double low, double hi
           .high = high, .format = format, .width = 10};
 }
 
+DialogField with_text(DialogField field, const std::string& text) {
+  field.text = text;
+  return field;
+}
+
 DialogField spin(int id, const std::string& caption, double low, double high, const std::string& text, int parent = 0,
                  bool beside = false) {
   return {.id = id, .kind = FieldIntegerSpin, .caption = caption, .parent = parent, .beside = beside, .text = text,
@@ -146,8 +151,8 @@ void register_input_dialog() {
       {.id = 1016, .kind = FieldCombo, .parent = 1101,
        .options = {"Fobs Synthesis", "Fcal Synthesis", "(Fo-Fc) Difference", "Fobs Patterson", "Fcal Patterson",
                    "A,B User defined"}, .option = 1},
-      real_field(1014, "F000:", -1e9, 1e9, "", 1101),
-      real_field(1015, "Scale:", -1e9, 1e9, "", 1101),
+      with_text(real_field(1014, "F000:", -1e9, 1e9, "", 1101), "0"),
+      with_text(real_field(1015, "Scale:", -1e9, 1e9, "", 1101), "1"),
       {.id = 1102, .kind = FieldGroup, .caption = "Grid Dimensions"},
       {.id = 1019, .kind = FieldRadio, .caption = "Automatic", .parent = 1102, .checked = true},
       {.id = 1024, .kind = FieldRadio, .caption = "User defined", .parent = 1102, .beside = true},
@@ -186,9 +191,9 @@ void register_input_dialog() {
       spin(1136, "A", 0, 10, "0", 1103, true),
       spin(1137, "B", 0, 10, "0", 1103, true),
       {.id = 1104, .kind = FieldGroup, .caption = "Limits"},
-      real_field(1077, "S min:", -1e6, 1e6, "(f8.3)", 1104),
-      real_field(1149, "S max:", -1e6, 1e6, "(f8.3)", 1104, true),
-      real_field(1150, "Sigma:", -1e6, 1e6, "(f8.3)", 1104, true),
+      with_text(real_field(1077, "S min:", -1e6, 1e6, "(f8.3)", 1104), "0.000"),
+      with_text(real_field(1149, "S max:", -1e6, 1e6, "(f8.3)", 1104, true), "0.000"),
+      with_text(real_field(1150, "Sigma:", -1e6, 1e6, "(f8.3)", 1104, true), "0.000"),
   }});
   WDialogRegister({.id = Page_Peaks, .title = "Search Peaks", .fields = {
       {.id = 1031, .kind = FieldCheckBox, .caption = "Active search procedure"},
@@ -206,7 +211,7 @@ void register_input_dialog() {
   }});
   WDialogRegister({.id = Dlg_Input, .title = "Input Data", .fields = {
       {.id = 1148, .kind = FieldGroup, .caption = "Title"},
-      {.id = 1147, .kind = FieldText, .parent = 1148, .max_length = 80, .width = 100},
+      {.id = 1147, .kind = FieldText, .parent = 1148, .max_length = 80, .width = 112},
       {.id = 1002, .kind = FieldTab, .pages = {Page_Data_Files, Page_Cell, Page_Space_Group, Page_Fourier, Page_Atoms,
                                                Page_Reflections, Page_Peaks, Page_List}},
       ok_button(),
