@@ -79,7 +79,16 @@ void observed_on_when_reflections(bool tick_i_obs) {
   if (tick_i_obs) tick(CmdIObs, true);
 }
 
+// The items a view of a newly opened file starts from, whatever the last file left.
+void fresh_view_items() {
+  for (int id : {CmdUp, CmdDown, CmdRecipCell}) enable(id, true);
+  for (int id : {CmdViewA, CmdViewB, CmdViewC, CmdViewUser}) tick(id, false);
+  tick(CmdRecipCell, op::show_recip_cell);
+  tick(CmdObserved, op::show_observed);
+}
+
 void enter_3d_from_file() {
+  fresh_view_items();
   enable(CmdClose, true);
   enable(CmdPrint, true);
   enable(Cmd3d, true);
@@ -109,6 +118,7 @@ void enter_3d_from_file() {
 }
 
 void enter_2d_from_file() {
+  fresh_view_items();
   enable(CmdClose, true);
   enable(CmdPrint, true);
   enable(Cmd2d, true);

@@ -226,6 +226,8 @@ void dialog_resolution_circles() {
   for (int k = 0; k < 10; ++k) circle_slot_colours[static_cast<std::size_t>(k)] = op::resolution_circles[static_cast<std::size_t>(k)].colour;
   gui::WDialogLoad(DlgCircles);
   gui::WDialogPutReal(FieldCirclesDmin, op::d_min, "(f6.2)");
+  gui::WGridStateColumn(GridCircles, 1, gui::FieldReadOnly);
+  gui::WGridStateColumn(GridCircles, 6, gui::FieldReadOnly);
   for (int r = 1; r <= 5; ++r) {
     gui::WGridPutCellString(GridCircles, 1, r, runtime_format::format_line("(i2)", r));
     gui::WGridPutCellString(GridCircles, 6, r, runtime_format::format_line("(i2)", r + 5));

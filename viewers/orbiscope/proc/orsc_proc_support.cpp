@@ -18,7 +18,11 @@ float recip_length(const latx_math_3d::vec3<float>& h, const latx::barray2<float
   return latx_math_general::norm_r(h, g);
 }
 
-void write_screen(std::string_view line) { runtime_units::write_line(6, line); }
+void write_screen(std::string_view line) {
+  // Each line reaches the console window at once, as the program writes it.
+  runtime_units::write_line(6, line);
+  runtime_units::flush(6);
+}
 
 void input_failure(std::string_view message) {
   latx_gui_messages::Error_Message(message);
