@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QTimer>
 
 #include <cmath>
 #include <filesystem>
@@ -273,6 +274,121 @@ TEST_F(Visualizer, CloseReturnsToTheStateOfTheStart) {
   EXPECT_FALSE(gt::MenuState(0, Cmd2d).enabled);
   EXPECT_EQ(gt::StatusText(0, 4), "");
   EXPECT_EQ(gt::StatusText(0, 1), "Cell Parameters:");
+}
+
+TEST_F(Visualizer, CellSpaceGroupResolutionAndLimitsDialogs) {
+  copy("pbso4.cfl");
+  open("pbso4.cfl");
+  {
+    gt::Responder answers({{.kind = gt::RespondDialog, .button = 1, .fields = {{FieldCell1, "5 6 7 90 90"}}},
+                           {.kind = gt::RespondBox}});
+    EXPECT_FALSE(orsc_plot::dialog_cell());
+    ASSERT_EQ(answers.seen().size(), 2u);
+    EXPECT_EQ(answers.seen()[1].text, "6 real numbers should be given for the cell parameters");
+    EXPECT_FLOAT_EQ(op::cells(1).lengths[0], 8.48f);
+  }
+  {
+    gt::Responder answers({{.kind = gt::RespondDialog, .button = 1, .fields = {{FieldCell1, "5 6 7 90 100 90"}}}});
+    orsc_plot::dialog_cell();
+    EXPECT_FLOAT_EQ(op::cells(1).angles[1], 100.0f);
+    EXPECT_EQ(gt::StatusText(0, 2), "      5.0000      6.0000      7.0000   90.00  100.00   90.00");
+  }
+  {
+    gt::Responder answers({{.kind = gt::RespondDialog, .button = 1, .fields = {{FieldSpaceGroup, "No such group"}}},
+                           {.kind = gt::RespondBox}});
+    orsc_plot::dialog_spacegroup();
+    ASSERT_EQ(answers.seen().size(), 2u);
+    EXPECT_EQ(gt::StatusText(0, 4), "P n m a") << "a group refused leaves the old one";
+  }
+  {
+    gt::Responder answers({{.kind = gt::RespondDialog, .button = 1, .fields = {{FieldDmin, "0.5"}}}});
+    EXPECT_FALSE(orsc_plot::dialog_dmin());
+    EXPECT_FLOAT_EQ(op::d_min, 0.5f);
+    EXPECT_FLOAT_EQ(op::xyz_limits(2, 1), -2.0f);
+  }
+  {
+    gt::Responder answers({{.kind = gt::RespondDialog, .button = 1, .fields = {{FieldDmin, "0"}}}, {.kind = gt::RespondBox}});
+    orsc_plot::dialog_dmin();
+    EXPECT_FLOAT_EQ(op::d_min, 0.5f) << "a d_min of 0 is refused";
+  }
+  {
+    gt::Responder answers({{.kind = gt::RespondDialog, .button = 2}});
+    EXPECT_TRUE(orsc_plot::dialog_limits_xyz());
+  }
+  gui::WDialogLoad(DlgLimitsXyz);
+  gui::WDialogPutCheckBox(BoxDefaultLimits, 1);
+  op::d_min = 0.8f;
+  {
+    gt::Responder answers({{.kind = gt::RespondDialog, .button = 1}});
+    EXPECT_FALSE(orsc_plot::dialog_limits_xyz());
+    EXPECT_FLOAT_EQ(op::xyz_limits(3, 2), 1.25f);
+    EXPECT_FLOAT_EQ(op::xyz_limits(1, 1), -1.25f);
+  }
+}
+
+TEST_F(Visualizer, ResolutionCirclesArePackedFromTheSlotsInUse) {
+  copy("pbso4.cfl");
+  open("pbso4.cfl");
+  QTimer::singleShot(50, [] {
+    gt::ToggleCell(DlgCircles, GridCircles, 2, 2);   // slot 2
+    gt::EditCell(DlgCircles, GridCircles, 3, 2, "2.5");
+    gt::ToggleCell(DlgCircles, GridCircles, 7, 2);   // slot 7
+    gt::EditCell(DlgCircles, GridCircles, 8, 2, "1.8");
+    QTimer::singleShot(50, [] { gt::PressButton(DlgCircles, 1); });
+  });
+  orsc_plot::dialog_resolution_circles();
+  ASSERT_EQ(op::n_resolution_circles, 2);
+  EXPECT_FLOAT_EQ(op::resolution_circles[0].d, 2.5f);
+  EXPECT_EQ(op::resolution_circles[0].colour, 128 * 256 + 255 * 65536) << "the colour of slot 2";
+  EXPECT_FLOAT_EQ(op::resolution_circles[1].d, 1.8f);
+  EXPECT_EQ(op::resolution_circles[1].colour, 255) << "the colour of slot 7";
+  ASSERT_TRUE(gt::TriggerCommand(0, CmdCirclesOnOff));
+  pump();
+  EXPECT_TRUE(op::show_resolution_circles);
+}
+
+TEST_F(Visualizer, ReciprocalCellsAndEdPlanesDialogs) {
+  write_file("planes.ed", "reciprocal_bases\n0.166667 0.2 90 0\n0.166667 0.25 90 90\n0.166667 0.320156 90 51.3402\n");
+  write_file("ed.cfl", "CELL 6 5 4 90 90 90\nCELL 6 6 6 90 90 90\nSPGR P m m m\nD_MIN 0.8\nELDFIL planes.ed\n");
+  open("ed.cfl");
+  ASSERT_TRUE(op::mode_3d);
+  ASSERT_EQ(op::n_cells, 2);
+  ASSERT_TRUE(gt::TriggerCommand(0, CmdRecipCell));
+  pump();
+  ASSERT_TRUE(gt::DialogShown(DlgRecipCells));
+  EXPECT_TRUE(op::plot_cells[0]);
+  ASSERT_TRUE(gt::ToggleCell(DlgRecipCells, GridPlotCells, 2, 1));
+  ASSERT_TRUE(gt::ToggleCell(DlgRecipCells, GridPlotCells, 3, 1));
+  pump();
+  EXPECT_TRUE(op::plot_cells[1]);
+  EXPECT_FALSE(op::plot_cells[2]) << "only the cells in use are read";
+  ASSERT_TRUE(gt::EditCell(DlgRecipCells, GridCellRanges, 3, 4, "3"));
+  pump();
+  EXPECT_EQ(op::cell_ranges(2, 3, 2), 3);
+  ASSERT_TRUE(gt::PressButton(DlgRecipCells, ButtonExit));
+  pump();
+  EXPECT_FALSE(op::cells_dialog_open);
+  EXPECT_FALSE(gt::MenuState(0, CmdRecipCell).checked);
+
+  ASSERT_TRUE(gt::TriggerCommand(0, CmdEdAngles));
+  pump();
+  ASSERT_TRUE(gt::DialogShown(DlgEdAngles));
+  EXPECT_EQ(gt::CellText(DlgEdAngles, GridEdPlanes, 2, 1), "  0.1667  0.2000   90.00");
+  gui::WDialogSelect(DlgEdAngles);
+  gui::WDialogPutInteger(SpinPlaneNumber, 2);
+  ASSERT_TRUE(gt::ClickCheck(DlgEdAngles, BoxUncheckAllExcept));
+  pump();
+  EXPECT_FALSE(op::ed_planes(1).selected);
+  EXPECT_TRUE(op::ed_planes(2).selected);
+  EXPECT_FALSE(op::ed_planes(3).selected);
+  ASSERT_TRUE(gt::ClickCheck(DlgEdAngles, BoxCheckAll));
+  pump();
+  EXPECT_TRUE(op::ed_planes(1).selected && op::ed_planes(3).selected);
+  EXPECT_EQ(gt::FieldChecked(DlgEdAngles, BoxUncheckAllExcept), 0);
+  ASSERT_TRUE(gt::PressButton(DlgEdAngles, ButtonCalculateCell));
+  pump();
+  EXPECT_EQ(gt::CellText(DlgEdAngles, GridEdPlanes, 6, 1).substr(0, 1), "[");
+  EXPECT_NE(gt::CellText(DlgEdAngles, GridEdPlanes, 5, 2), "");
 }
 
 TEST(Settings, ALongWorkingDirectoryComesBackWhole) {
