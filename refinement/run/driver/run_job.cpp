@@ -84,8 +84,9 @@ void write_banner(int unit) {
 }
 
 // The intensity corrections of every kind of powder pattern, the order of the
-// reflections of a pattern of several phases, and the phase mass with which
-// the final output refreshes ATZ from the refined occupancies.
+// reflections of a pattern of several phases, the phase mass with which the
+// final output refreshes ATZ from the refined occupancies, and the file of
+// the magnetic structure factors of a phase.
 void install_pattern_routines() {
   profile_arrays::Profile_Services_Type& s = profile_arrays::Services;
   s.Preferred_Orientation = intensity_corrections::Preferred_Orientation;
@@ -95,6 +96,7 @@ void install_pattern_routines() {
   final_output::Service.Calc_Phase_Mass = [](int k, float& mass, float& atz, int listing) {
     run_setup::Calc_Phase_Mass(k, mass, atz, listing != 0);
   };
+  final_output::Service.Write_Mstf_File = magnetic_fourier_structure_factors::Write_Mstf_File;
 }
 
 // The integrated-intensity routines in the cycles and the final output.

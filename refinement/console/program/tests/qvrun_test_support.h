@@ -157,6 +157,7 @@ struct Phase {
   std::array<double, 2> pref_codes{};
   std::array<double, 3> pref_axis{0.0, 0.0, 1.0};
   int npr = 5;
+  std::vector<std::array<double, 3>> kvectors;  // propagation vectors, fixed
 };
 
 // A phase of one atom at the origin, of the scattering type, under the
@@ -244,7 +245,8 @@ inline std::string Control_File(const Job& job) {
     f << "!-------------------------------------------------------------------------------\n!  Data for PHASE number: "
       << k + 1 << "\n!-------------------------------------------------------------------------------\n"
       << ph.name << "\n!\n!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n" << Fixed(double(ph.atoms.size() / ph.lines_per_atom), 0, 4)
-      << "   0   0" << Fixed(ph.jbt, 0, 4) << Fixed(ph.isy, 0, 4) << "   0   0          0.0000   0   0\n"
+      << "   0   0" << Fixed(ph.jbt, 0, 4) << Fixed(ph.isy, 0, 4) << "   0   0          0.0000"
+      << Fixed(double(ph.kvectors.size()), 0, 4) << "   0\n"
       << "!Contributions (0/1) of this phase to the patterns\n";
     for (std::size_t i = 0; i < np; ++i) f << " 1";
     f << "\n";
@@ -271,6 +273,9 @@ inline std::string Control_File(const Job& job) {
         << "  0.00000  0.00000  0.00000  0.00000\n" << Fixed(ph.pref_codes[0], 2, 9) << Fixed(ph.pref_codes[1], 2, 9)
         << "     0.00     0.00     0.00     0.00\n";
     }
+    if (!ph.kvectors.empty()) f << "! Propagation vectors:\n";
+    for (const std::array<double, 3>& k : ph.kvectors)
+      f << Fixed(k[0], 7, 12) << Fixed(k[1], 7, 12) << Fixed(k[2], 7, 12) << "\n    0.000000    0.000000    0.000000\n";
   }
   return f.str();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -102,10 +103,17 @@ std::string single_crystal_job(const Phase& ph) {
   return pcr;
 }
 
-// The calculated F2 (nuclear + magnetic) and its magnetic part per (h k l) of
-// the single-crystal listing.
-std::map<std::tuple<int, int, int>, std::pair<double, double>> single_crystal_f2(const std::string& listing) {
-  std::map<std::tuple<int, int, int>, std::pair<double, double>> found;
+// A line of the single-crystal listing: the calculated F2 (nuclear +
+// magnetic), its magnetic part, the magnetic structure factor (MsF) and its
+// part perpendicular to the scattering vector (MiV), real and imaginary
+// parts of x, y, z.
+struct Single_Crystal_Line {
+  double f2 = 0, magnetic = 0;
+  std::array<double, 6> msf{}, miv{};
+};
+
+std::map<std::tuple<int, int, int>, Single_Crystal_Line> single_crystal_lines(const std::string& listing) {
+  std::map<std::tuple<int, int, int>, Single_Crystal_Line> found;
   const auto start = listing.rfind("F2cal(mag)");
   if (start == std::string::npos) return found;
   std::istringstream lines(listing.substr(start));
@@ -114,8 +122,12 @@ std::map<std::tuple<int, int, int>, std::pair<double, double>> single_crystal_f2
   while (std::getline(lines, line)) {
     std::istringstream words(line);
     int h, k, l, ivk, cod;
-    double fobs, f2, f2mag;
-    if (words >> h >> k >> l >> ivk >> cod >> fobs >> f2 >> f2mag) found[{h, k, l}] = {f2, f2mag};
+    double fobs, dif, extinction, s, c2;
+    Single_Crystal_Line r;
+    if (!(words >> h >> k >> l >> ivk >> cod >> fobs >> r.f2 >> r.magnetic >> dif >> extinction >> s >> c2)) continue;
+    for (double& x : r.msf) words >> x;
+    for (double& x : r.miv) words >> x;
+    if (words) found[{h, k, l}] = r;
   }
   return found;
 }
@@ -144,18 +156,112 @@ TEST(QvrunMagnetic, SingleCrystalReflectionsCarryThePowderMagneticPart) {
   sx.close();
   std::ofstream(suite_testing::scratch_file("sx.pcr")) << single_crystal_job(ferromagnet(2.0, false));
   ASSERT_EQ(Run_Qvrun({"sx"}), 0) << Scratch("screen.log");
-  const auto single = single_crystal_f2(Scratch("sx.out"));
+  const auto single = single_crystal_lines(Scratch("sx.out"));
   ASSERT_EQ(single.size(), hkl.size()) << Scratch("sx.out");
   for (const auto& [h, k, l] : hkl) {
-    const auto [f2, magnetic] = single.at({h, k, l});
+    const Single_Crystal_Line& r = single.at({h, k, l});
     const std::string name = std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l);
     ASSERT_TRUE(powder_fraction.contains({h, k, l})) << name;
-    EXPECT_NEAR(magnetic / f2, powder_fraction.at({h, k, l}), 2e-3) << name;
-    if (h == 0 && k == 0)
-      EXPECT_NEAR(magnetic, 0.0, 1e-4) << name;
-    else
-      EXPECT_GT(magnetic, 0.01 * f2) << name;
+    EXPECT_NEAR(r.magnetic / r.f2, powder_fraction.at({h, k, l}), 2e-3) << name;
+    // the moment lies along c: on (0 0 l) it has no part perpendicular to the
+    // scattering vector, on (h k 0) all of it is perpendicular
+    if (h == 0 && k == 0) {
+      EXPECT_NEAR(r.magnetic, 0.0, 1e-4) << name;
+      EXPECT_NEAR(r.miv[4], 0.0, 1e-5) << name;
+    } else {
+      EXPECT_GT(r.magnetic, 0.01 * r.f2) << name;
+    }
+    if (l == 0) {
+      EXPECT_NEAR(r.miv[4], r.msf[4], 1e-5) << name;
+    }
   }
+}
+
+// A manganese antiferromagnet of propagation vector (0 0 1/2) whose moment
+// along a is given by its Fourier component under explicit magnetic
+// operators (Jbt 1, Isy -1).
+Phase antiferromagnet() {
+  Phase ph;
+  ph.name = "Antiferromagnet";
+  ph.jbt = 1, ph.isy = -1;
+  ph.symmetry =
+      "P 1                      <--Space group symbol for hkl generation\n"
+      "!Nsym Cen Laue MagMat\n"
+      "   1   1   1   1\n"
+      "SYMM x,y,z\n"
+      "MSYM u,v,w,0.0";
+  ph.atom_header =
+      "!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ      Rx      Ry      Rz\n"
+      "!     Ix     Iy     Iz    beta11  beta22  beta33    MagPh";
+  ph.atoms = {"Mn     MMN2   1  1 0.00000 0.00000 0.00000 0.50000 1.00000   3.000   0.000   0.000",
+              "                  0.00    0.00    0.00    0.00    0.00    0.00    0.00    0.00",
+              "     0.000   0.000   0.000   0.000   0.000   0.000  0.00000",
+              "      0.00    0.00    0.00    0.00    0.00    0.00     0.00"};
+  ph.lines_per_atom = 4;
+  ph.kvectors = {{0.0, 0.0, 0.5}};
+  ph.cell = {4.0, 4.0, 4.5, 90, 90, 90};
+  ph.scale = 1000.0;
+  return ph;
+}
+
+// The magnetic structure factors of such a phase go to CODE1.mstf: for
+// every satellite the part perpendicular to its scattering vector, whose
+// square gives the satellite's calculated intensity over its multiplicity and
+// Lorentz factor, the same scale for all of them.
+TEST(QvrunMagnetic, FourierComponentPhaseWritesItsMagneticStructureFactors) {
+  std::ofstream(suite_testing::scratch_file("obs.dat")) << "10 0.05 150\n";
+  Job job;
+  job.ncy = 1;
+  Pattern& p = job.patterns[0];
+  p.job = 3, p.lambda1 = p.lambda2 = 2.4, p.thmin = 10.0, p.step = 0.05, p.thmax = 150.0;
+  job.phases = {antiferromagnet()};
+  Write_Job("af", job);
+  ASSERT_EQ(Run_Qvrun({"af"}), 0) << Scratch("screen.log");
+
+  // the listing: Icalc / (multiplicity x Lorentz factor) per satellite
+  std::map<std::tuple<int, int, int>, double> reduced;
+  std::istringstream listing(Scratch("af.out"));
+  std::string line;
+  constexpr double Degree = 3.14159265358979323846 / 180.0;
+  while (std::getline(listing, line)) {
+    std::istringstream words(line);
+    int n, code, h, k, l, ivk, mult;
+    double hw, eta, two_theta, icalc;
+    if (!(words >> n >> code >> h >> k >> l >> ivk >> mult >> hw >> eta >> two_theta >> icalc) || ivk != 1) continue;
+    const double t = 0.5 * two_theta * Degree;
+    reduced[{h, k, l}] = icalc * 2.0 * std::pow(std::sin(t), 2) * std::cos(t) / mult;
+  }
+  ASSERT_GT(reduced.size(), 10u) << Scratch("af.out");
+
+  std::istringstream file(Scratch("af1.mstf"));
+  int lines = 0;
+  double scale = 0.0;
+  while (std::getline(file, line)) {
+    if (line.starts_with("!")) continue;
+    std::istringstream words(line);
+    int h, k, l, ivk;
+    double f2;
+    std::array<double, 6> m{}, perp{};
+    ASSERT_TRUE(words >> h >> k >> l >> ivk >> f2) << line;
+    for (double& x : m) words >> x;
+    for (double& x : perp) words >> x;
+    ASSERT_TRUE(words) << line;
+    ++lines;
+    const std::string name = std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l);
+    // perpendicular to Q = (h, k, l + 1/2) of the orthogonal cell, and of the square given
+    const std::array<double, 3> q{h / 4.0, k / 4.0, (l + 0.5) / 4.5};
+    EXPECT_NEAR(perp[0] * q[0] + perp[2] * q[1] + perp[4] * q[2], 0.0, 1e-4) << name;
+    EXPECT_NEAR(perp[0] * perp[0] + perp[2] * perp[2] + perp[4] * perp[4], f2, 1e-4) << name;
+    if (h == 0 && k == 0) {
+      EXPECT_NEAR(perp[0], m[0], 1e-5) << name;  // the moment along a is perpendicular to c*
+    }
+    ASSERT_TRUE(reduced.contains({h, k, l})) << name;
+    if (f2 < 0.05) continue;  // listed intensities of one decimal
+    if (scale == 0.0) scale = reduced.at({h, k, l}) / f2;
+    EXPECT_NEAR(reduced.at({h, k, l}) / f2, scale, 2e-3 * scale) << name;
+  }
+  EXPECT_EQ(lines, static_cast<int>(reduced.size()));
+  EXPECT_NEAR(scale, 1000.0, 5.0);
 }
 
 }  // namespace
