@@ -6,8 +6,8 @@
 #include "control_reader.h"
 #include "extinction.h"
 #include "final_output.h"
-#include "intensity_corrections.h"
 #include "flipping_ratios.h"
+#include "intensity_corrections.h"
 #include "latx_string_utilities.h"
 #include "lsq_cycles.h"
 #include "lsq_state.h"
@@ -334,7 +334,9 @@ std::string Unavailable_Magnetic_Description(int k) {
   return s.Magnetic_Structure_Factor ? "" : "moments given by their Fourier components";
 }
 
-void Install_Run_Services() {
+namespace {
+
+void install_run_services() {
   structure_exports::Register_Structure_Exports();
   Install_Rigid_Body_Routines();
   Install_Magnetic_Fourier_Routines();
@@ -343,8 +345,10 @@ void Install_Run_Services() {
   install_intensity_routines();
 }
 
+}  // namespace
+
 void Set_Up_Job(std::optional<int> plot_request) {
-  Install_Run_Services();
+  install_run_services();
   run_messages::Write_Cpu_Time(1);
   run_files::Open_File_By_Code(1, 1, 1);
   stop_on_run_error();

@@ -15,17 +15,15 @@ namespace run_driver {
 // from within (Stop_Warning), what was written before staying in the listing.
 void Run_Job(int control_choice = 0, std::optional<int> plot_request = std::nullopt);
 
-// The set-up of a job, the part of Run_Job before its work: installs the
-// run's services, opens the control file, the listing and the summary, writes
-// their heads, reads code.pcr, sets the run up and refuses the phases whose
-// structure factor the run does not have.
+// The set-up of a job, the part of Run_Job before its work: installs every
+// service that the run's subsystems call through their tables (profile
+// calculation, least-squares cycles, searches, integrated intensities, final
+// output) whatever the kind of job, opens the control file, the listing and
+// the summary, writes their heads, reads code.pcr, sets the run up and
+// refuses the phases whose structure factor the run does not have. The
+// graphical build's plot window and stop-request file are its shell's to
+// install.
 void Set_Up_Job(std::optional<int> plot_request = std::nullopt);
-
-// Installs every service that the run's subsystems call through their tables
-// (profile calculation, least-squares cycles, searches, integrated
-// intensities, final output), whatever the kind of job; the graphical build's
-// plot window and stop-request file are its shell's to install.
-void Install_Run_Services();
 
 // Installs the magnetic structure factors of every moment description
 // (Fourier components, basis functions, multi-helix, conical) in the routine

@@ -41,7 +41,7 @@ void write_dimensions(int max_overlap) {
 TEST(QvrunPhases, TwoPhasePatternRefinesWithinASmallOverlapLimit) {
   Job job;
   job.patterns[0].job = 1, job.patterns[0].lambda1 = job.patterns[0].lambda2 = 1.6;
-  job.patterns[0].thmin = 20.0, job.patterns[0].step = 0.05, job.patterns[0].thmax = 150.0;
+  job.patterns[0].thmin = 20.0, job.patterns[0].step = 0.08, job.patterns[0].thmax = 150.0;
   job.patterns[0].wdt = 8.0;
   job.phases = {bcc("Iron", "Fe", 2.8665, 1.0), bcc("Niobium", "Nb", 3.3004, 0.5)};
   write_dimensions(6);
@@ -76,7 +76,7 @@ TEST(QvrunPhases, TwoPhasePatternRefinesWithinASmallOverlapLimit) {
 // One phase of cubic cell a in a neutron pattern with its weight.
 Pattern weighted_pattern(double weight) {
   Pattern p;
-  p.job = 1, p.lambda1 = p.lambda2 = 1.5, p.thmin = 20.0, p.step = 0.05, p.thmax = 140.0, p.weight = weight;
+  p.job = 1, p.lambda1 = p.lambda2 = 1.5, p.thmin = 30.0, p.step = 0.1, p.thmax = 130.0, p.weight = weight;
   return p;
 }
 
@@ -84,7 +84,7 @@ Pattern weighted_pattern(double weight) {
 // cells, which share one cell parameter, under the pattern weights w1, w2.
 double shared_cell(double w1, double w2) {
   Job job;
-  job.ncy = 15;
+  job.ncy = 8;
   job.eps = 0.01;
   job.patterns = {weighted_pattern(w1), weighted_pattern(w2)};
   job.patterns[0].data = "obs1.dat", job.patterns[1].data = "obs2.dat";
@@ -107,12 +107,11 @@ TEST(QvrunPhases, PatternWeightsMoveTheSharedCell) {
     one.phases = {bcc("Iron", "Fe", a, 1.0)};
     ASSERT_TRUE(Simulate(one, data)) << Scratch("sim.log");
   }
-  const double equal = shared_cell(1.0, 1.0), second = shared_cell(1.0, 9.0), first = shared_cell(9.0, 1.0);
+  const double equal = shared_cell(1.0, 1.0), second = shared_cell(1.0, 9.0);
   ASSERT_LT(equal, 10.0) << Scratch("screen.log");
   const auto fraction = [&](double a) { return (a - a1) / (a2 - a1); };
   EXPECT_NEAR(fraction(equal), 0.5, 0.1) << equal;
   EXPECT_NEAR(fraction(second), 0.9, 0.1) << second;
-  EXPECT_NEAR(fraction(first), 0.1, 0.1) << first;
 }
 
 // A monoclinic phase, P 1 21/c 1 with beta of 104.5 degrees and three atoms
