@@ -2,7 +2,7 @@
 // Hermann-Mauguin symbol, a number, a Hall symbol, generators or a fixed
 // operator list, completed with the inversion partners and the centring
 // copies, the operator texts, the symbols of the settings-table row whose
-// group it is and the special Wyckoff orbits of that row. A list that is no
+// group it is and the special Wyckoff orbits of that setting. A list that is no
 // group is refused.
 #include <algorithm>
 #include <array>
@@ -587,18 +587,6 @@ const std::string& position_text(const mat3<float>& R, const vec3<float>& w) {
   });
 }
 
-// The matrix and translation read from the coordinate text of a table orbit,
-// kept for the next construction; a reading error is not reported.
-const Sym_Oper_Type& read_position(const std::string& c) {
-  static std::unordered_map<std::string, Sym_Oper_Type> memo;
-  if (const auto found = memo.find(c); found != memo.end()) return found->second;
-  if (memo.size() >= memo_bound) memo.clear();
-  Sym_Oper_Type read{};
-  read_xsym(c, 1, read.Rot_Mat, &read.Transl, false);
-  init_err_symm();
-  return memo.emplace(c, read).first->second;
-}
-
 // A representative position: the matrix and the reduced translation of its text.
 struct position {
   mat3<float> R;
@@ -689,26 +677,27 @@ class kept_positions {
   std::vector<std::uint64_t> codes_;
 };
 
-// The representatives of one special orbit from its coordinate text c: the
-// images of c under the operators of one centring coset, each new one written
-// with get_symsymbr. An image is new when neither its text nor the text of a
-// centring translate of it is one of the texts kept; the texts are compared
-// through the positions they write. The orbit's texts are blank since the reset.
-void fill_orbit(const Space_Group_Type& G, std::span<const vec3<int>> centring_24, const std::string& c,
-                Wyckoff_Orbit_Type& o) {
+// The representatives of one special orbit from its position: the images of
+// the position under the operators of one centring coset, each new one
+// written with get_symsymbr. An image is new when neither its text nor the
+// text of a centring translate of it is one of the texts kept; the texts are
+// compared through the positions they write. The orbit's texts are blank
+// since the reset.
+void fill_orbit(const Space_Group_Type& G, std::span<const vec3<int>> centring_24,
+                const internal::wyckoff_position& given, Wyckoff_Orbit_Type& o) {
   o.Num_Coords = 0;
+  const std::string& c = given.text;
   if (!strings::is_blank(c)) {
     o.Num_Coords = 1;
     assign_text(o.Coords(1), c);
-    const Sym_Oper_Type& given = read_position(c);
-    const mat3<int>& M = given.Rot_Mat;
-    const vec3<float>& w = given.Transl;
+    const mat3<int>& M = given.position.Rot_Mat;
+    const vec3<float>& w = given.position.Transl;
     kept_positions kept(G, centring_24);
     position first{};
     for (int k = 0; k < 9; ++k) first.R.e[k] = static_cast<float>(M.e[k]);
     first.w = internal::cell_reduced({w[0], w[1], w[2]});
     std::optional<std::uint64_t> code;
-    // The table's text stands for its position when it is the text written for it.
+    // The given text stands for its position when it is the text written for it.
     if (strings::equal_text(position_text(first.R, first.w), c)) {
       kept.holds(first, code);
       kept.add(first, code);
@@ -731,14 +720,14 @@ void fill_orbit(const Space_Group_Type& G, std::span<const vec3<int>> centring_2
   o.Orbit_Mult = G.Num_Latt * o.Num_Coords;
 }
 
-// The orbits of the Wyckoff-table row of settings row h.
+// The special Wyckoff orbits of settings row h.
 void fill_wyckoff(Space_Group_Type& G, int h) {
-  const int w = internal::wyckoff_row_of_setting(h);
-  if (w == 0) return;
-  const tables::Wyckoff_Row_Type& row = tables::Wyckoff_Info(w);
-  G.Wyckoff_Sites.Num_Orbits = row.num_orbits;
+  const internal::setting_wyckoff& sites = internal::wyckoff_of_setting(h);
+  if (sites.row == 0) return;
+  G.Wyckoff_Sites.Num_Orbits = static_cast<int>(sites.positions.size());
   const std::vector<vec3<int>> centring_24 = centring_in_24ths(G);
-  for (int k = 1; k <= row.num_orbits; ++k) fill_orbit(G, centring_24, row.orbit_texts(k), G.Wyckoff_Sites.Orbit(k));
+  for (int k = 1; k <= G.Wyckoff_Sites.Num_Orbits; ++k)
+    fill_orbit(G, centring_24, sites.positions[k - 1], G.Wyckoff_Sites.Orbit(k));
 }
 
 // ------------------------------------------------------------------ reset
