@@ -178,7 +178,7 @@ bool site_atom(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r, Ato
 // four characters of their labels; false (error set) for a loop that does not read.
 bool read_aniso_loop(std::span<const std::string> lines, int& n_ini, int n_end, std::vector<Atom_Record_Type>& atoms) {
   std::string rest;
-  lsu::read_key_strval(lines, n_ini, n_end, "_atom_site_aniso_", rest);
+  if (const int at = detail::find_cif_item(lines, n_ini, n_end, "_atom_site_aniso_", rest); at > 0) n_ini = at;
   static constexpr std::array<std::string_view, 7> items{
       "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
       "_atom_site_aniso_U_12",  "_atom_site_aniso_U_13", "_atom_site_aniso_U_23"};
@@ -214,7 +214,7 @@ void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, i
   natoms = 0;
   const int last = detail::window_end(lines, n_end);
   std::string rest;
-  lsu::read_key_strval(lines, n_ini, last, "_atom_site_", rest);
+  if (const int at = detail::find_cif_item(lines, n_ini, last, "_atom_site_", rest); at > 0) n_ini = at;
   const auto h = loop_header(lines, n_ini, last, site_items, {"_atom_site_", "_oxford_atom_site_"});
   if (h.column[c_x] == 0 || h.column[c_y] == 0 || h.column[c_z] == 0) return set_error(" Error reading atoms");
 

@@ -229,9 +229,11 @@ void clear_phases(int& n_phases, std::span<std::string> names, latx::barray2<int
 void cif_phases(const std::vector<std::string>& lines, int& n_phases, std::span<std::string> names,
                 latx::barray2<int>& ranges) {
   const int n = static_cast<int>(lines.size());
+  const std::vector<bool> in_text_field = detail::cif_text_field_lines(lines, n);
   int last_open = 0;
   for (int l = 1; l <= n; ++l) {
     const std::string text = lsu::adjustl(lines[static_cast<std::size_t>(l - 1)]);
+    if (in_text_field[static_cast<std::size_t>(l - 1)]) continue;
     if (lsu::is_blank(text) || text.starts_with('#') || lsu::text_index(text, "data_global") > 0) continue;
     if (!text.starts_with("data_")) continue;
     ++n_phases;
