@@ -152,8 +152,14 @@ bool site_atom(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r, Ato
     a.chem_symbol = chemical_symbol(label);
     a.scat_symbol = lsu::fit_width(a.chem_symbol, 4);
   }
-  for (int k = 0; k < 3; ++k)
+  for (int k = 0; k < 3; ++k) {
     if (!atom_number(word(c_x + k), site_items[c_x + k], label, std::nullopt, a.x[k], a.x_std[k])) return false;
+    if (!detail::coordinate_taken(a.x[k])) {
+      set_error(" => Fractional coordinate beyond +-1000 for " + std::string(site_items[c_x + k]) + " of atom " +
+                lsu::trim(label) + ": " + word(c_x + k).text);
+      return false;
+    }
+  }
   a.occ = 1.0f;
   if (h.column[c_occ] > 0 && !atom_number(word(c_occ), site_items[c_occ], label, 1.0f, a.occ, a.occ_std))
     return false;

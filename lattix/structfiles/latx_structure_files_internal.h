@@ -5,6 +5,7 @@
 #define LATX_STRUCTURE_FILES_INTERNAL_H
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,13 @@ inline constexpr int max_operators = 192;
 
 // 8 pi^2 in single precision, as the readers use it.
 inline constexpr float eight_pi2 = 78.95683f;
+
+// The largest magnitude of a fractional coordinate the readers take: within
+// a thousand cells of the origin a 32-bit real still places a position in
+// its cell to 1e-4, as the symmetry routines need it.
+inline constexpr float max_coordinate = 1000.0f;
+// A coordinate the readers take: finite and no larger than max_coordinate.
+inline bool coordinate_taken(float x) { return std::abs(x) <= max_coordinate; }
 
 // Columns from..to (counted from 1) of a line, cut where the line ends, blank-padded to to - from + 1.
 std::string columns(std::string_view line, int from, int to);

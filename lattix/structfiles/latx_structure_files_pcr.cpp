@@ -177,6 +177,9 @@ bool read_pcr_atoms(std::span<const std::string> lines, int first, int last, int
     a.label = lsu::fit_width(label, 20);
     a.chem_symbol = lsu::u_case(columns(species, 1, 1)) + lsu::l_case(columns(species, 2, 2));
     a.x = {v.reals[0], v.reals[1], v.reals[2]};
+    if (!std::all_of(a.x.begin(), a.x.end(), detail::coordinate_taken))
+      return detail::failure(" => Problems reading atoms on PCR file: line " + runtime_format::free_form(i) +
+                             " (a coordinate beyond +-1000)");
     a.site_mult = sym::get_multip_pos(a.x, spg);
     a.biso = v.reals[3];
     a.occ = v.reals[4];

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -442,6 +443,46 @@ TEST(ShelxFiles, EveryFreeVariableIsUsedAndAMissingOneIsAnError) {
   EXPECT_FLOAT_EQ(fvar[2], 0.2f);
 }
 
+// ------------------------------------------------ coordinates beyond the cells
+
+// A fractional coordinate such as 1e30 was taken (and made the site symmetry
+// of the atom overrun its arrays): every reader refuses a coordinate beyond
+// +-1000 cells, naming the atom, as it refuses one that is not finite.
+TEST(StructureFiles, CoordinatesBeyondAThousandCellsAreErrorsOfTheReader) {
+  const auto read_shx = [](const std::vector<std::string>& lines) {
+    Crystal c;
+    sf::init_err_strfiles();
+    sf::Read_SHELX_Structure(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+    return c;
+  };
+  struct Case {
+    std::function<Crystal()> read;
+    const char* message;
+  };
+  const std::vector<Case> cases{
+      {[] { return read_cif(cif_with({"_symmetry_space_group_name_H-M 'P 1'"}, "1e30")); },
+       "Fractional coordinate beyond +-1000 for _atom_site_fract_x of atom A1: 1e30"},
+      {[] { return read_cif(cif_with({"_symmetry_space_group_name_H-M 'P 1'"}, "-1000.5")); },
+       "Fractional coordinate beyond +-1000 for _atom_site_fract_x of atom A1: -1000.5"},
+      {[] { return read_cfl(lines_of({"CELL 5 5 5 90 90 90", "SPGR P 1", "ATOM A O 0 1e30 0"})); },
+       "Error reading Coordinates of atom:A (beyond +-1000)"},
+      {[&] {
+         return read_shx(lines_of({"TITL t", "CELL 0.71073 5 5 5 90 90 90", "LATT -1", "SFAC C", "FVAR 1.0",
+                                   "C1 1 0.1 3.0e8 0.3 11.0 0.05", "END"}));
+       },
+       "A coordinate of atom C1 is beyond +-1000"}};
+  for (const Case& c : cases) {
+    const Crystal x = c.read();
+    EXPECT_TRUE(sf::err_strfiles) << c.message;
+    EXPECT_TRUE(message_holds(c.message)) << c.message << ": " << sf::err_strfiles_mess;
+    EXPECT_EQ(x.atoms.natoms, 0) << c.message;
+  }
+  // At the bound and within it, coordinates are taken.
+  const Crystal far = read_cif(cif_with({"_symmetry_space_group_name_H-M 'P -1'"}, "999.5"));
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(far.atoms.atoms(1).site_mult, 2);
+}
+
 // ------------------------------------------------ CFL and control-file phases
 
 TEST(CflAndControlFiles, SymbolsAndNumbersReadAsInCifFiles) {
@@ -485,7 +526,8 @@ TEST(CflAndControlFiles, SymbolsAndNumbersReadAsInCifFiles) {
   for (const auto& [from, to, message] : {std::tuple{"R -3 c ", "Qx 9   ", "Qx 9"},
                                           std::tuple{"   4.759000   4.759000", "  -4.759000   4.759000",
                                                      " => Problems reading Cell Parameters on PCR file"},
-                                          std::tuple{"0.30624", "1.0E400", "Problems reading atoms on PCR file: line 21"}}) {
+                                          std::tuple{"0.30624", "1.0E400", "Problems reading atoms on PCR file: line 21"},
+                                          std::tuple{"0.30624", "-2.0E03", "line 21 (a coordinate beyond +-1000)"}}) {
     edited(from, to);
     EXPECT_TRUE(message_holds(message)) << sf::err_strfiles_mess;
   }
