@@ -381,7 +381,10 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern, const bool* gr
     std::array<float, 4> fields{};
     bool read_error = false;
     if (!read_point_line(lines, unit, line, format, fields, read_error)) {
-      if (lsu::findfmt_error == -1) break;
+      if (lsu::findfmt_error == -1) {  // the end of the file ends the points; it is no error of the caller's
+        lsu::findfmt_error = 0;
+        break;
+      }
       fail(read_error ? " Error in Intensity file, check your instr parameter!"
                       : " Error reading X,Y, Sigma Ycalc in profile DATA file");
       return;
