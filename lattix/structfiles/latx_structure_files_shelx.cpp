@@ -156,6 +156,8 @@ bool decode_atoms(int n_fvar, std::span<const float> fvar, const Cell_Type& cell
     Atom_Record_Type& a = atoms[i];
     for (float& x : a.x)
       if (x >= 10.0f) x -= 10.0f;
+    if (!std::all_of(a.x.begin(), a.x.end(), detail::coordinate_taken))
+      return detail::failure(" => A coordinate of atom " + lsu::trim(a.label) + " is beyond +-1000");
     if (const int k = free_variable_of(a.occ); k > nf)
       return detail::failure(" => The occupancy of atom " + lsu::trim(a.label) + " refers to free variable " +
                              runtime_format::free_form(k) + ", but the file gives " + runtime_format::free_form(nf));
