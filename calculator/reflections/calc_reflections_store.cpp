@@ -34,6 +34,10 @@ void message(std::string_view text) {
   write_screen_and_log(text);
   empty_line();
 }
+void input_error(std::string_view text) {
+  message(text);
+  ++cs::input_errors;
+}
 void trace(int level, std::string_view text) {
   if ((level == 2 && cs::debug_state.level_2) || (level == 3 && cs::debug_state.level_3))
     calc_shell::write_debug_trace(level, text);

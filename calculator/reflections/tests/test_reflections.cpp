@@ -329,12 +329,17 @@ TEST(Agreement, RintAndMergedIntensitiesWorkedByHand) {
   EXPECT_NE(listing(cr::get_Friedel_pairs_number).find("only for acentric space groups"), std::string::npos);
 }
 
+// Every reflection of a sphere is expected, the end ones of its range too
+// (842 of 843 were): the counts are those of cctbx's complete sets of the
+// cell and group to d = 1 A (built with anomalous_flag as the grouping uses
+// Friedel's law: 230, 462, 462).
 TEST(Agreement, CompletenessOfGeneratedSpheres) {
   suite_testing::in_scratch_dir here;
   struct Case {
     const char* group;
     bool half;  // only l >= 0 (a Laue-class half of the sphere)
-  } cases[] = {{"P 1 21/c 1", false}, {"P 1 21/c 1", true}, {"P 1 21 1", false}, {"P -1", true}};
+    int expected;
+  } cases[] = {{"P 1 21/c 1", false, 230}, {"P 1 21/c 1", true, 230}, {"P 1 21 1", false, 462}, {"P -1", true, 462}};
   for (const Case& c : cases) {
     fresh(monoclinic, c.group);
     const bool half = c.half;
@@ -342,7 +347,9 @@ TEST(Agreement, CompletenessOfGeneratedSpheres) {
            return !half || l > 0 || (l == 0 && (k > 0 || (k == 0 && h > 0)));
          }));
     const std::string out = listing([] { cr::calcul_global_Rint("", "out"); });
-    EXPECT_NEAR(number_after(out, "  . Completeness: "), 100.0f, 0.5f) << c.group << (c.half ? " half" : "") << out;
+    EXPECT_FLOAT_EQ(number_after(out, "  . Number of expected independent reflections         : "), float(c.expected))
+        << c.group << (c.half ? " half" : "") << out;
+    EXPECT_FLOAT_EQ(number_after(out, "  . Completeness: "), 100.0f) << c.group << (c.half ? " half" : "") << out;
     EXPECT_NEAR(cr::search_Rint, 0.0f, 1e-3) << c.group;
   }
 }
