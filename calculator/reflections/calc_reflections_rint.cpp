@@ -237,17 +237,21 @@ void calcul_completude(int n, int n_found, std::string_view output) {
   s_min *= 1.0f - 1.0e-5f;
   s_max *= 1.0f + 1.0e-5f;
   if (calc_geometry::cell_volume < 0.1f) calc_geometry::volume_calculation("no_out");
-  const int max_ref = lru::get_maxnumref(s_max, calc_geometry::cell_volume, s_min);
-  latx::barray1<latx_reflections_utilities::Reflect_Type> reflex_HKL;
-  try {
-    reflex_HKL = latx::barray1<latx_reflections_utilities::Reflect_Type>(std::max(max_ref, 1));
-  } catch (const std::bad_alloc&) {
-    calc_shell::write_alloc_error("reflex_HKL");
-  }
   // Without Friedel merging the expected reflections cover the whole sphere,
-  // as the reflections found do.
+  // as the reflections found do. The generator stops at the size of its list,
+  // and the estimate of the size falls short for a small cell (682 of 690):
+  // a full list is made again twice as long.
   int n_exp = 0;
-  lru::hkl_uni_reflect(cell, cs::current_space_group, friedel_flag(), s_min, s_max, "s", n_exp, reflex_HKL, true);
+  for (int size = std::max(lru::get_maxnumref(s_max, calc_geometry::cell_volume, s_min), 1);; size *= 2) {
+    latx::barray1<latx_reflections_utilities::Reflect_Type> reflex_HKL;
+    try {
+      reflex_HKL = latx::barray1<latx_reflections_utilities::Reflect_Type>(size);
+    } catch (const std::bad_alloc&) {
+      calc_shell::write_alloc_error("reflex_HKL");
+    }
+    lru::hkl_uni_reflect(cell, cs::current_space_group, friedel_flag(), s_min, s_max, "s", n_exp, reflex_HKL, true);
+    if (n_exp < size || size > std::numeric_limits<int>::max() / 2) break;
+  }
   if (output == "no_out") return;
   empty_line();
   line(rf::format_line("(A,F6.2)", "  . Theta_min:       ", theta_min));

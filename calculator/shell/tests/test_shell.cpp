@@ -292,10 +292,11 @@ TEST(Shell, WaveEchoGivesTheWavelengthUsed) {
   }
 }
 
-// Input files that give nothing to work on: the program says why and ends in
-// failure, never on a default cell nor with the success status (a .res of
-// one quote crashed it, a CIF without a cell ran on a cell of 1 x 1 x 1).
-TEST(Shell, InputFilesWithoutAnythingToRunEndInFailure) {
+// Input files that give nothing to work on, or numbers beyond what they can
+// be: the program says why and ends in failure, never on a default cell nor
+// with the success status (a .res of one quote crashed it, a CIF without a
+// cell ran on a cell of 1 x 1 x 1).
+TEST(Shell, BadInputFilesEndInFailure) {
   const std::string res = suite_testing::read_file(cifout_fixture("job.res"));
   const struct {
     const char* name;
@@ -316,6 +317,15 @@ TEST(Shell, InputFilesWithoutAnythingToRunEndInFailure) {
       {"one_line.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE blank.hkl\nRINT\n",
        "No reflection could be read from blank.hkl"},
       {"fcf.cfl", "FCF_FILE empty.fcf\n", "No reflection loop (_refln_observed_status) in empty.fcf"},
+      // Numbers beyond what they can be: the operators of a matrix of 2^31
+      // overflowed, a centroid of 1e11 took steps of 1 for ever.
+      {"matrix.cfl", "CELL 5 6 7 90 100 90\nSPGR P 21/c\nMAT 1 0 0 2147483647 1 0 0 0 1\n",
+       "Element (2,1) of the matrix,   0.214748E+10, is beyond 1000 in magnitude"},
+      {"far.cfl", "CELL 5 6 7\nATOM C1 C 1e11 0 0\nATOM C2 C 0.1 0.2 0.3\nBARY C1 C2\n",
+       "A coordinate of atom C1 is no position of a cell:   0.100000E+12"},
+      {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
+                  "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 -1e11 0.3\n",
+       "Atom C1 of far.cif: its y coordinate,  -0.100000E+12, is no position of a cell"},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -327,6 +337,21 @@ TEST(Shell, InputFilesWithoutAnythingToRunEndInFailure) {
     const std::string out = suite_testing::read_file("out.txt");
     EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
     EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
+  }
+}
+
+// A structure file named on the command line is read once (a CIF and a
+// SHELX file were read again by the run of the keywords).
+TEST(Shell, StructureFileOfTheCommandLineIsReadOnce) {
+  for (const char* name : {"job.cif", "job.res"}) {
+    suite_testing::in_scratch_dir here;
+    std::filesystem::copy_file(cifout_fixture(name), name);
+    const std::string command = std::string(TABULON_PROGRAM) + " " + name + " < /dev/null > out.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << name;
+    const std::string out = suite_testing::read_file("out.txt");
+    int cells = 0;
+    for (std::size_t p = out.find(". CELL: "); p != std::string::npos; p = out.find(". CELL: ", p + 1)) ++cells;
+    EXPECT_EQ(cells, 1) << name << "\n" << out;
   }
 }
 
