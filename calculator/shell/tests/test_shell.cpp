@@ -323,6 +323,8 @@ TEST(Shell, BadInputFilesEndInFailure) {
        "Element (2,1) of the matrix,   0.214748E+10, is beyond 1000 in magnitude"},
       {"far.cfl", "CELL 5 6 7\nATOM C1 C 1e11 0 0\nATOM C2 C 0.1 0.2 0.3\nBARY C1 C2\n",
        "A coordinate of atom C1 is no position of a cell:   0.100000E+12"},
+      {"infinite.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE infinite.hkl\n",
+       "Reflection       1 (   1   0   0) of infinite.hkl: its F2 or sigma is no finite number."},
       {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
                   "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 -1e11 0.3\n",
        "Atom C1 of far.cif: its y coordinate,  -0.100000E+12, is no position of a cell"},
@@ -332,6 +334,7 @@ TEST(Shell, BadInputFilesEndInFailure) {
     std::ofstream(c.name) << c.text;
     for (const char* empty : {"empty.hkl", "empty.fcf"}) std::ofstream{empty};
     std::ofstream("blank.hkl") << "   0   0   0    0.00    0.00\n";
+    std::ofstream("infinite.hkl") << "   1   0   0 1.0E+39    1.00\n   0   1   0  100.00    1.00\n";
     const std::string command = std::string(TABULON_PROGRAM) + " " + c.name + " < /dev/null > out.txt 2>&1";
     EXPECT_NE(std::system(command.c_str()), 0) << c.name;
     const std::string out = suite_testing::read_file("out.txt");
