@@ -3,6 +3,7 @@
 #include "gui_kit.h"
 #include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
+#include "gui_kit_script.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -35,6 +36,7 @@ std::set<int> accepted = {MsgMouseDown};
 std::map<int, QTimer*> timers;
 int exit_button = 0;
 int last_error = ErrNone;
+int waiting_for_input = 0;  // WMessageWait runs Qt's event loop with no message queued
 bool cursor_overridden = false;
 
 bool Started() { return QApplication::instance() != nullptr; }
@@ -82,9 +84,11 @@ void WKitStart(int argc, char** argv) {
   application.argv.push_back(nullptr);
   application.argc = static_cast<int>(application.args.size());
   application.app = new QApplication(application.argc, application.argv.data());
+  detail::StartScript();
 }
 
 void WKitShutdown() {
+  detail::PauseScript();
   WCursorShape(CursorArrow);
   StopTimers();
   detail::ResetHardcopy();
@@ -126,7 +130,10 @@ void WCursorShape(int shape) {
 
 int WMessageWait(MessageRecord& msg) {
   if (!Started()) return TakeNext(msg);
+  detail::FlushDrawing();
+  ++waiting_for_input;
   while (queue.empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  --waiting_for_input;
   return TakeNext(msg);
 }
 
@@ -134,6 +141,8 @@ int WMessagePoll(MessageRecord& msg) {
   if (Started()) QCoreApplication::processEvents();
   return TakeNext(msg);
 }
+
+bool detail::WaitsForInput() { return waiting_for_input > 0 && queue.empty(); }
 
 void WMessagePost(int type, const MessageRecord& msg) { queue.push_back({type, msg}); }
 

@@ -17,6 +17,9 @@
 // - gui_kit_presentation.h: plots, scales, contours, surfaces and charts;
 // - gui_kit_hardcopy.h: PostScript, PDF and image files of a drawing, printing;
 // - gui_kit_os.h: starting programs, files, folders and the environment.
+//
+// gui_kit_script.h tells how a test drives a real program through the event
+// script that the environment variable GUI_EVENT_SCRIPT names.
 
 #include "gui_kit_3d.h"
 #include "gui_kit_dialogs.h"

@@ -2,6 +2,7 @@
 // menu when it has a window of its own.
 
 #include "gui_kit.h"
+#include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
 
 #include <QAction>
@@ -142,6 +143,9 @@ void WEditPutTextPart(const std::string& text, int position, int replace) {
     editor->moveCursor(QTextCursor::End);
     editor->ensureCursorVisible();
   }
+  // A line written during a long run is on the screen at once, with what was drawn before it.
+  detail::FlushDrawing();
+  editor->repaint();
 }
 
 std::string WEditGetTextPart(int position, int length) {

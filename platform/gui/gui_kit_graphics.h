@@ -12,11 +12,26 @@
 // selected. A window remembers the area and units that were current while it
 // was the target, and reports mouse positions in them (MessageRecord gx, gy).
 //
-// Drawing is without antialiasing, so that a filled shape covers exactly the
-// pixels whose centres lie inside it, and exclusive-or drawing of the same
-// figure twice gives back the picture as it was, byte for byte. Between the
-// start and the end of a hard copy (gui_kit_hardcopy.h) everything drawn goes
-// to the hard copy as well as to the current target.
+// Normal drawing is antialiased; a line along an axis still covers whole
+// pixels, as a filled shape whose edges lie on pixel boundaries covers just
+// the pixels inside them. Exclusive-or drawing is not antialiased, so that the
+// same figure drawn twice gives back the picture as it was, byte for byte.
+// Between the start and the end of a hard copy (gui_kit_hardcopy.h)
+// everything drawn goes to the hard copy as well as to the current target.
+//
+// Pictures of windows, bitmaps and picture fields hold the pixels of the
+// screen: at a screen scale factor of 1.5, 1.5 by 1.5 of them for each pixel
+// of a window, while sizes and positions in pixels are a window's pixels, as
+// WindowQuery counts them.
+//
+// What is drawn on a window or picture field is on the screen at once when
+// the drawing target changes, when a bitmap or image is put onto it, when a
+// line is written to an editor, when the program waits for a message, and
+// whenever Qt's event loop runs, so that a program that computes for long
+// without returning to its loop still shows what it put onto its windows.
+// Primitives drawn one after another in between go onto the picture together,
+// and IGrJoin and IGrLineTo lines that each start where the last one ended,
+// in the same colour, line, mode, area and units, form one polyline.
 //
 // Colours are colour numbers: in the 24-bit colour model (the default) red +
 // 256 green + 65536 blue, in the 8-bit model an entry of the kit's palette of
@@ -203,7 +218,8 @@ void IGrArrow(double x1, double y1, double x2, double y2, int type = 1);
 // ---------------------------------------------------------------- text
 
 // Sets the font family, FontStyle flags and character size: width and height of one character
-// in fractions of the graphics area's width and height (0 keeps the size as it was).
+// in fractions of the graphics area's width and height (0 keeps the size as it was). A width
+// narrower than the font's own for the height makes the text smaller, never squeezed.
 void WGrTextFont(int family, int style = 0, double width = 0.0, double height = 0.0);
 
 // Sets the character size alone, as WGrTextFont does.
@@ -224,8 +240,9 @@ double IGrCharLength(const std::string& text);
 
 // ---------------------------------------------------------------- bitmaps and images
 
-// Creates an off-screen bitmap of width by height pixels, painted with the background colour;
-// handle receives its number (from 1). Sizes below 1 are 1.
+// Creates an off-screen bitmap of width by height pixels of a window (holding the screen's
+// pixels), painted with the background colour; handle receives its number (from 1). Sizes below
+// 1 are 1.
 void WBitmapCreate(int& handle, int width, int height);
 
 // Destroys a bitmap; unknown handles, 0 and below are ignored.

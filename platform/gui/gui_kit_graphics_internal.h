@@ -12,7 +12,9 @@
 #include <QRectF>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 #include <string>
@@ -65,16 +67,21 @@ QColor Background();
 // ---------------------------------------------------------------- surfaces
 
 // One device a drawing goes to: its painter, the rectangle that stands for the whole target in
-// device coordinates, and the device's scale of pixel sizes (1 on a window, more on paper).
+// device coordinates, the device's scale of pixel sizes (1 on a window, more on paper) and, on a
+// picture of pixels, the pixels of the screen per device coordinate (the screen's scale factor).
 class Surface {
  public:
-  Surface(QPainter& painter, QRectF whole, double pixel, bool raster)
-      : painter_(painter), whole_(whole), pixel_(pixel), raster_(raster) {}
+  Surface(QPainter& painter, QRectF whole, double pixel, bool raster, double screen_pixels = 1.0)
+      : painter_(painter), whole_(whole), pixel_(pixel), raster_(raster), screen_pixels_(screen_pixels) {}
 
   QPainter& Painter() const { return painter_; }
   double Pixel() const { return pixel_; }
   bool Raster() const { return raster_; }
   QRectF Whole() const { return whole_; }
+  double ScreenPixels() const { return screen_pixels_; }
+  // A point of a line drawn with the pen moved onto the screen's pixel grid, so that a horizontal
+  // or vertical line covers whole pixels, as it does drawn without antialiasing; unchanged on paper.
+  QPointF Snap(QPointF point, const QPen& pen) const;
 
   // A rectangle of fractions of the whole in device coordinates.
   QRectF Fractions(const Corners& f) const;
@@ -104,17 +111,21 @@ class Surface {
   QRectF whole_;
   double pixel_;
   bool raster_;
+  double screen_pixels_;
 };
 
 // Runs paint on every surface the drawing goes to, clipped to the graphics area (clip false: to the
-// whole target); the painter is set for the plot mode.
+// whole target); the painter is set for the plot mode: antialiased, or without antialiasing for
+// exclusive-or drawing. What paint changes of the painter's state lasts for this drawing only.
 void Draw(const std::function<void(const Surface&)>& paint, bool clip = true);
 
-// The picture of the current target; nullptr when there is none.
+// The picture of the current target, with everything drawn so far; nullptr when there is none.
 QImage* TargetImage();
 
-// Makes the current target show what was drawn on its picture.
-void ShowTarget();
+// Ends the drawing of primitives on one painter (they follow one another on the current target's
+// picture until the target changes, the picture is read, or Qt's event loop runs) and shows on the
+// screen at once what a window or picture field was given meanwhile.
+void FlushDrawing();
 
 // Makes a window the drawing target when the target is a window (WindowSelect).
 void FollowWindow(int handle);
@@ -160,12 +171,30 @@ void DeletePostScript(PostScriptDevice* device);
 // Tenths of a point per point of the PostScript device.
 constexpr double kPostScriptScale = 10.0;
 
+// ---------------------------------------------------------------- DXF (gui_kit_dxf.cpp)
+
+// A paint device that writes a DXF drawing of width by height millimetres: device coordinates are
+// hundredths of a millimetre from the top left corner.
+class DxfDevice;
+DxfDevice* NewDxf(double width, double height);
+QPaintDevice* PaintDevice(DxfDevice* device);
+// The whole drawing.
+std::string DxfDocument(const DxfDevice* device);
+void DeleteDxf(DxfDevice* device);
+
+// Hundredths of a millimetre per millimetre of the DXF device.
+constexpr double kDxfScale = 100.0;
+
+// The colours of the DXF colour numbers 0..255 as 0xRRGGBB (gui_kit_dxf_colours.cpp, generated).
+extern const std::array<std::uint32_t, 256> kDxfColours;
+
 // ---------------------------------------------------------------- presentation (gui_kit_presentation.cpp)
 
 // The contour segments of a regular grid at a level, each (x1, y1, x2, y2) in the units that
-// the grid spans (marching squares with linear interpolation along the cell edges).
+// the grid spans (marching squares with linear interpolation along the cell edges); cells with a
+// corner holding the missing value have none.
 std::vector<std::array<double, 4>> ContourSegments(std::span<const float> z, int nx, int ny, const Corners& units,
-                                                   double level);
+                                                   double level, std::optional<float> missing = std::nullopt);
 
 // Forgets the plot and its settings (WKitShutdown).
 void ResetPresentation();

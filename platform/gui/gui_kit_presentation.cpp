@@ -279,9 +279,11 @@ void IPgPieChart(std::span<const float> values, const std::vector<std::string>& 
 
 void IPgBorder() {
   detail::Draw([](const Surface& s) {
-    s.Painter().setPen(s.Pen());
+    const QPen pen = s.Pen();
+    const QRectF rect = detail::PlotRect(s);
+    s.Painter().setPen(pen);
     s.Painter().setBrush(Qt::NoBrush);
-    s.Painter().drawRect(detail::PlotRect(s));
+    s.Painter().drawRect(QRectF(s.Snap(rect.topLeft(), pen), s.Snap(rect.bottomRight(), pen)));
   });
 }
 
@@ -303,13 +305,14 @@ void IPgXScale(const std::string& options) {
     const double tick = 0.015 * rect.height();
     const double char_height = detail::Settings().char_height * s.Area().height();
     QPainter& p = s.Painter();
-    p.setPen(s.Pen());
-    p.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
+    const QPen pen = s.Pen();
+    p.setPen(pen);
+    p.drawLine(s.Snap(QPointF(rect.left(), y), pen), s.Snap(QPointF(rect.right(), y), pen));
     double step = 1.0;
     for (const double t : Ticks(plot.units.x1, plot.units.x2, step)) {
       const double x = Surface::Map(rect, plot.units, t, 0).x();
-      p.setPen(s.Pen());
-      if (Has(options, 'T')) p.drawLine(QPointF(x, y), QPointF(x, y + tick));
+      p.setPen(pen);
+      if (Has(options, 'T')) p.drawLine(s.Snap(QPointF(x, y), pen), s.Snap(QPointF(x, y + tick), pen));
       if (Has(options, 'N')) s.Text(QPointF(x, y + tick + 0.9 * char_height), TickText(t, step), 'C', plot.x_angle);
     }
   });
@@ -324,13 +327,14 @@ void IPgYScale(const std::string& options) {
     const double tick = 0.015 * rect.height();
     const double char_width = detail::Settings().char_width * s.Area().width();
     QPainter& p = s.Painter();
-    p.setPen(s.Pen());
-    p.drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
+    const QPen pen = s.Pen();
+    p.setPen(pen);
+    p.drawLine(s.Snap(QPointF(x, rect.top()), pen), s.Snap(QPointF(x, rect.bottom()), pen));
     double step = 1.0;
     for (const double t : Ticks(plot.units.y1, plot.units.y2, step)) {
       const double y = Surface::Map(rect, plot.units, 0, t).y();
-      p.setPen(s.Pen());
-      if (Has(options, 'T')) p.drawLine(QPointF(x - tick, y), QPointF(x, y));
+      p.setPen(pen);
+      if (Has(options, 'T')) p.drawLine(s.Snap(QPointF(x - tick, y), pen), s.Snap(QPointF(x, y), pen));
       if (Has(options, 'N')) s.Text(QPointF(x - tick - 0.5 * char_width, y), TickText(t, step), 'R', plot.y_angle);
     }
   });
@@ -346,16 +350,38 @@ void IPgPolarFrame(const std::string& options) {
     QPainter& p = s.Painter();
     p.setBrush(Qt::NoBrush);
     double step = 1.0;
-    for (const double r : Ticks(0.0, plot.radius, step)) {
-      if (r <= 0) continue;
-      const double pixels = full * r / plot.radius;
-      p.setPen(s.Pen());
-      p.drawEllipse(rect.center(), pixels, pixels);
-      if (Has(options, 'N')) s.Text(rect.center() + QPointF(pixels, 0.0), TickText(r, step), 'C', 0.0);
-    }
+    std::vector<double> radii;
+    for (const double r : Ticks(0.0, plot.radius, step))
+      if (r > 0) radii.push_back(r);
     p.setPen(s.Pen());
+    for (const double r : radii) p.drawEllipse(rect.center(), full * r / plot.radius, full * r / plot.radius);
     for (int a = 0; a < 360; a += 30)
       p.drawLine(rect.center(), rect.center() + QPointF(full * std::cos(a * M_PI / 180), -full * std::sin(a * M_PI / 180)));
+    if (!Has(options, 'N') || radii.empty()) return;
+    // Each number stands on a patch of the background below the horizontal radius, centred where
+    // its circle crosses it; when the numbers are wider than the space between two circles, only
+    // every second, fifth or tenth circle gets one.
+    const QFontMetricsF metrics(s.Font());
+    const double char_width = detail::Settings().char_width * s.Area().width();
+    const double char_height = detail::Settings().char_height * s.Area().height();
+    const double spacing = full * step / plot.radius;
+    double widest = 0.0;
+    for (const double r : radii) widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(TickText(r, step))));
+    int stride = 1;
+    for (const int k : {1, 2, 5, 10, 20, 50}) {
+      stride = k;
+      if (widest + char_width <= k * spacing) break;
+    }
+    for (std::size_t k = 0; k < radii.size(); ++k) {
+      if ((k + 1) % static_cast<std::size_t>(stride) != 0) continue;
+      const std::string number = TickText(radii[k], step);
+      const double width = metrics.horizontalAdvance(QString::fromStdString(number));
+      const QPointF at = rect.center() + QPointF(full * radii[k] / plot.radius, 0.9 * char_height);
+      p.fillRect(QRectF(at.x() - 0.5 * width - 0.15 * char_width, at.y() - 0.5 * char_height, width + 0.3 * char_width,
+                        char_height),
+                 detail::Background());
+      s.Text(at, number, 'C', 0.0);
+    }
   });
 }
 

@@ -138,18 +138,10 @@ void Answer(QWidget* modal, const Response& answer, int kind, int dialog) {
     if (name && !answer.paths.empty()) name->setText(QString::fromStdString(answer.paths.front()));
     answer.confirm ? options->accept() : options->reject();
   } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-    QAbstractButton* chosen = ButtonWithNumber(*box, answer.button);
-    chosen ? chosen->click() : box->reject();
+    if (!ClickBoxButton(*box, answer.button)) box->reject();
   } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
     if (!answer.confirm || answer.paths.empty()) return files->reject();
-    const QFileInfo first(QString::fromStdString(answer.paths.front()));
-    files->setDirectory(kind == RespondDirectory ? first.absoluteFilePath() : first.absolutePath());
-    QString typed;
-    for (const std::string& path : answer.paths)
-      typed += QString(answer.paths.size() > 1 ? "\"%1\" " : "%1").arg(QFileInfo(QString::fromStdString(path)).fileName());
-    if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
-      name->setText(kind == RespondDirectory ? QString() : typed.trimmed());
-    static_cast<QDialog*>(files)->accept();
+    ChooseInFileDialog(*files, answer.paths);
   } else if (auto* colours = qobject_cast<QColorDialog*>(modal)) {
     if (!answer.confirm) return colours->reject();
     colours->setCurrentColor(detail::ColourOf(answer.colour));
@@ -267,6 +259,25 @@ std::shared_ptr<const SeenBox> AnswerNextMessageBox(int button, int timeout_ms) 
   });
   timer->start(10);
   return seen;
+}
+
+bool ClickBoxButton(QMessageBox& box, int button) {
+  QAbstractButton* chosen = ButtonWithNumber(box, button);
+  if (!chosen) return false;
+  chosen->click();
+  return true;
+}
+
+void ChooseInFileDialog(QFileDialog& dialog, const std::vector<std::string>& paths) {
+  if (paths.empty()) return dialog.reject();
+  const bool directory = dialog.fileMode() == QFileDialog::Directory;
+  const QFileInfo first(QString::fromStdString(paths.front()));
+  dialog.setDirectory(directory ? first.absoluteFilePath() : first.absolutePath());
+  QString typed;
+  for (const std::string& path : paths)
+    typed += QString(paths.size() > 1 ? "\"%1\" " : "%1").arg(QFileInfo(QString::fromStdString(path)).fileName());
+  if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit")) name->setText(directory ? QString() : typed.trimmed());
+  static_cast<QDialog&>(dialog).accept();
 }
 
 // ---------------------------------------------------------------- what the user does

@@ -22,6 +22,7 @@
 #include <vector>
 
 class QAction;
+class QFileDialog;
 class QWidget;
 
 namespace gui::testing {
@@ -107,6 +108,13 @@ struct SeenBox {
 // Clicks button 1 (affirmative) or 2 (the other) of the next modal message box
 // that appears within timeout_ms; the result fills in once it has.
 std::shared_ptr<const SeenBox> AnswerNextMessageBox(int button, int timeout_ms = 5000);
+
+// Clicks button 1 (affirmative) or 2 (the other) of a message box shown; false when it has no such button.
+bool ClickBoxButton(QMessageBox& box, int button);
+
+// Chooses the files (several for a multiple choice), or of a directory dialog the directory, in a
+// file dialog shown and accepts it.
+void ChooseInFileDialog(QFileDialog& dialog, const std::vector<std::string>& paths);
 
 // ---------------------------------------------------------------- what the user does
 

@@ -316,5 +316,5 @@ int main(int argc, char** argv) {
   convert_molecules();
   say(" => Program finished ... see output file: " + Tpcr_File);
   close_files();
-  return 0;
+  return runtime_units::exit_status(0);
 }

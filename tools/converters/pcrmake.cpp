@@ -44,8 +44,7 @@ void say(std::string_view line) { runtime_units::write_line(6, line); }
 
 [[noreturn]] void stop(std::string_view line, int status) {
   say(line);
-  runtime_units::close_all_units();
-  std::exit(status);
+  std::exit(runtime_units::exit_status(status));
 }
 
 // The atom name of mode "F": the label without the first occurrence of each digit 1 to 9.
@@ -238,6 +237,5 @@ int main(int argc, char** argv) {
   control_writer::Write_Control_File();
   runtime_units::close(Pcr_Unit);
   if (lsu::findfmt_error != 0) stop(" => Error writing the control file " + control_file, 1);
-  runtime_units::close_all_units();
-  return 0;
+  return runtime_units::exit_status(0);
 }

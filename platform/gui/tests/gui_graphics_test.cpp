@@ -9,12 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -37,13 +42,21 @@ class Graphics : public ::testing::Test {
 
   static QImage Picture() { return *detail::TargetImage(); }
 
-  // The number of pixels of a colour in the picture and their bounding rectangle.
-  static int Count(const QImage& image, QColor colour, QRect* bounds = nullptr) {
+  // Whether a pixel shows the ink at least half covering the ground, as antialiased lines and
+  // text do along their middle.
+  static bool Inked(QColor pixel, QColor ink) {
+    return std::max({std::abs(pixel.red() - ink.red()), std::abs(pixel.green() - ink.green()),
+                     std::abs(pixel.blue() - ink.blue())}) < 128;
+  }
+
+  // The number of pixels of a colour (inked: at least half covered by it) in the picture and their
+  // bounding rectangle.
+  static int Count(const QImage& image, QColor colour, QRect* bounds = nullptr, bool inked = false) {
     int n = 0;
     QRect box;
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
-        if (image.pixelColor(x, y) == colour) {
+        if (inked ? Inked(image.pixelColor(x, y), colour) : image.pixelColor(x, y) == colour) {
           ++n;
           box = box.united(QRect(x, y, 1, 1));
         }
@@ -188,10 +201,99 @@ TEST_F(Graphics, PolylinesPolygonsMarkersAndTextDrawWhereTheyAreSent) {
   IGrColour("Black");
   IGrCharJustify('C');
   IGrCharOut(0.5, 0.5, "MMMM");
-  EXPECT_GT(Count(Picture(), Qt::black, &bounds), 50);
+  EXPECT_GT(Count(Picture(), Qt::black, &bounds, true), 50);
   EXPECT_NEAR(bounds.center().x(), 100, 4);
   EXPECT_NEAR(bounds.center().y(), 100, 6);
   EXPECT_GT(IGrCharLength("MMMM"), 0.1);
+}
+
+// A text written at the middle of a bitmap of a size.
+QImage TextPicture(int width, int height, const std::string& text) {
+  int bitmap = 0;
+  WBitmapCreate(bitmap, width, height);
+  IGrSelect(DrawBitmap, bitmap);
+  IGrArea(0, 0, 1, 1);
+  IGrUnits(0, 0, 1, 1);
+  IGrColour("Black");
+  IGrCharJustify('C');
+  IGrCharOut(0.5, 0.5, text);
+  const QImage image = *detail::TargetImage();
+  WBitmapDestroy(bitmap);
+  return image;
+}
+
+// The box of the pixels a picture inks darker than mid grey.
+QRect Ink(const QImage& image) {
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+TEST_F(Graphics, NormalDrawingIsAntialiasedAndExclusiveOrDrawingIsNot) {
+  for (const int mode : {PlotNormal, PlotXor}) {
+    Bitmap(80, 80);
+    IGrPlotMode(mode);
+    IGrColour("Blue");
+    IGrJoin(0.1, 0.2, 0.9, 0.5);
+    IGrCharSize(0.08, 0.08);
+    IGrMarker(0.5, 0.75, MarkerCircle);
+    IGrPlotMode(PlotNormal);
+    std::set<QRgb> colours;
+    const QImage image = Picture();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+    if (mode == PlotNormal)
+      EXPECT_GT(colours.size(), 8u) << "shades between the blue and the white ground along the edges";
+    else
+      EXPECT_EQ(colours, (std::set<QRgb>{qRgb(255, 255, 255), qRgb(255, 255, 0)})) << "white, and white exclusive-or blue";
+  }
+}
+
+TEST_F(Graphics, NarrowCharactersMakeTextSmallerNotSqueezed) {
+  // A 630-pixel pane gives characters 0.013333 of its width, 8.4 pixels, less than the font's own
+  // width at 0.04 of a tall pane's height: the text is made smaller as a whole, so its proportions
+  // are those of the font whatever the height, it stays within its width, and "2θ" does not merge.
+  WGrTextFont(FontHelvetica, 0, 0.013333, 0.04);
+  const QImage tall = TextPicture(630, 700, "2\u03b8");
+  const QRect ink = Ink(tall);
+  const QRect taller = Ink(TextPicture(630, 1400, "2\u03b8"));
+  ASSERT_FALSE(ink.isEmpty());
+  ASSERT_FALSE(taller.isEmpty());
+  EXPECT_NEAR(static_cast<double>(ink.width()) / ink.height(), static_cast<double>(taller.width()) / taller.height(), 0.2);
+  EXPECT_LE(ink.width(), 2 * 8.4 + 2);
+  int runs = 0;
+  bool inked_before = false;
+  for (int x = ink.left(); x <= ink.right(); ++x) {
+    bool inked = false;
+    for (int y = ink.top(); y <= ink.bottom(); ++y) inked |= qGray(tall.pixel(x, y)) < 128;
+    runs += inked && !inked_before;
+    inked_before = inked;
+  }
+  EXPECT_GE(runs, 2) << "the two characters stand apart";
+}
+
+TEST_F(Graphics, LinesDrawnOneAfterAnotherKeepTheirColoursAndAreas) {
+  // Lines that continue one another are drawn together, yet each keeps the colour, area and units
+  // it was drawn with, and the picture holds them whenever it is read.
+  Bitmap(100, 100);
+  IGrColour("Red");
+  IGrMoveTo(0.05, 0.5);
+  IGrLineTo(0.45, 0.5);
+  EXPECT_EQ(Picture().pixelColor(25, 50), Qt::red) << "a horizontal line covers whole pixels";
+  IGrLineTo(0.45, 0.9);
+  IGrColour("Blue");
+  IGrLineTo(0.95, 0.9);
+  IGrArea(0.5, 0.0, 1.0, 0.5);  // the same units across the lower right quarter
+  IGrLineTo(0.95, 0.1);
+  IGrArea(0, 0, 1, 1);
+  const QImage image = Picture();
+  EXPECT_EQ(image.pixelColor(45, 30), Qt::red);
+  EXPECT_EQ(image.pixelColor(70, 10), Qt::blue);
+  EXPECT_EQ(image.pixelColor(97, 60), Qt::blue) << "the last line, at x = 0.95 of the quarter";
+  EXPECT_EQ(image.pixelColor(97, 52), Qt::white) << "clipped to the quarter";
+  EXPECT_NEAR(Count(image, Qt::blue), 50 + 40, 3) << "whole pixels but at the ends";
 }
 
 TEST_F(Graphics, HatchedRectanglesFillPartOfTheirArea) {
@@ -298,6 +400,54 @@ TEST_F(Graphics, ImagesLoadIntoPictureFields) {
   EXPECT_EQ(WKitLastError(), ErrNoFile);
   IGrSelect(DrawField, 999);
   EXPECT_EQ(WKitLastError(), ErrNoTarget);
+}
+
+// At a screen scale factor of 1.5 a window's picture holds the screen's pixels, so that a plot is
+// as sharp as the screen: lines are one pixel of the screen, and a bitmap of the window's size
+// (in the window's pixels, as the programs count them) is put onto it pixel for pixel.
+TEST(GraphicsScaled, WindowsAndBitmapsHoldThePixelsOfTheScreen) {
+  setenv("QT_SCALE_FACTOR", "1.5", 1);
+  WKitStart();
+  unsetenv("QT_SCALE_FACTOR");
+  if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1.5) {
+    WKitShutdown();
+    GTEST_SKIP() << "the platform does not scale";
+  }
+  WindowOpen(WinSysMenu + WinResizable, {.width = 200, .height = 100}, 0, "Plot");
+  IGrSelect(DrawWin, 0);
+  IGrArea(0, 0, 1, 1);
+  IGrUnits(0, 0, 1, 1);
+  IGrAreaClear();
+  QCoreApplication::processEvents();
+  QWidget* canvas = gui::testing::WindowWidget(0)->findChild<QWidget*>("kitCanvas");
+  ASSERT_NE(canvas, nullptr);
+  const QSize logical = canvas->size();
+  EXPECT_EQ(InfoGraphicsTarget(1), logical.width());
+  EXPECT_EQ(InfoGraphicsTarget(2), logical.height());
+
+  int bitmap = 0;
+  WBitmapCreate(bitmap, logical.width(), logical.height());
+  IGrSelect(DrawBitmap, bitmap);
+  IGrColour("Red");
+  IGrFillPattern(FillSolid);
+  IGrRectangle(0.0, 0.0, 0.5, 1.0);
+  IGrSelect(DrawWin, 0);
+  WBitmapPut(bitmap, 0, 0);
+  IGrColour("Black");
+  IGrJoin(0.0, 0.5, 1.0, 0.5);
+  const QImage picture = *detail::TargetImage();
+  ASSERT_EQ(picture.size(), logical * 1.5);
+  const int middle = picture.height() / 2;
+  int dark_rows = 0;
+  for (int y = 0; y < picture.height(); ++y) dark_rows += qGray(picture.pixel(picture.width() * 3 / 4, y)) < 250;
+  EXPECT_EQ(dark_rows, 1) << "a line one pixel of the screen thin, without shades";
+  EXPECT_EQ(picture.pixelColor(picture.width() / 4, middle / 2), Qt::red);
+  EXPECT_EQ(picture.pixelColor(picture.width() / 2 - 1, middle / 2), Qt::red) << "the bitmap pixel for pixel";
+  EXPECT_EQ(picture.pixelColor(picture.width() / 2 + 1, middle / 2), Qt::white);
+  const QImage shown = canvas->grab().toImage();
+  EXPECT_EQ(shown.size(), picture.size());
+  EXPECT_EQ(shown.pixelColor(shown.width() / 4, shown.height() / 4), Qt::red);
+  WKitShutdown();
 }
 
 TEST_F(Graphics, ClipboardCarriesText) {

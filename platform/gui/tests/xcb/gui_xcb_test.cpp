@@ -1,5 +1,7 @@
 // The kit on a real X server (Xvfb) with Qt's xcb platform: a window and a
-// small dialog shown, driven and drawn as on a desktop.
+// small dialog shown, driven and drawn as on a desktop, and drawing and
+// editor text that reach the server while the program keeps the event loop
+// from running.
 
 #include "gui_kit.h"
 #include "gui_testing.h"
@@ -10,10 +12,17 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -91,6 +100,97 @@ TEST_F(GuiOnX, DialogRunsOnTheXServer) {
   EXPECT_EQ(shown.size(), dialog->size() * dialog->devicePixelRatio());
   EXPECT_GT(colours.size(), 8u) << "texts, frames and buttons, not a blank window";
   WDialogUnload(103);
+}
+
+// What the X server holds of a widget, read through a connection of its own: what the kit's
+// connection has not yet sent is not there.
+QImage ServerPicture(const QWidget* widget) {
+  const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(xcb_connect(nullptr, nullptr),
+                                                                                   xcb_disconnect);
+  if (xcb_connection_has_error(connection.get())) return {};
+  const QWidget* window = widget->window();
+  const double ratio = widget->devicePixelRatioF();
+  const QPoint at = widget->mapTo(window, QPoint(0, 0)) * ratio;
+  const QSize size = widget->size() * ratio;
+  const xcb_get_image_cookie_t cookie =
+      xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(window->winId()),
+                    static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()), static_cast<uint16_t>(size.width()),
+                    static_cast<uint16_t>(size.height()), ~0u);
+  const std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> reply(
+      xcb_get_image_reply(connection.get(), cookie, nullptr), std::free);
+  if (!reply || reply->depth != 24) return {};
+  const int stride = xcb_get_image_data_length(reply.get()) / size.height();
+  return QImage(xcb_get_image_data(reply.get()), size.width(), size.height(), stride, QImage::Format_RGB32).copy();
+}
+
+// Waits, without running the event loop, for the server to show what shows holds: up to ten
+// seconds, for a loaded machine.
+template <class Shows>
+bool ServerShows(const QWidget* widget, Shows shows) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    if (shows(ServerPicture(widget))) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A window shown and drawn by the server, with its content laid out.
+QWidget* ShownWindow(int handle) {
+  QWidget* window = kt::WindowWidget(handle);
+  MessageRecord msg;
+  for (int i = 0; i < 1000 && !window->windowHandle()->isExposed(); ++i) kt::WaitMessageFor(msg, 10);
+  kt::WaitMessageFor(msg, 100);
+  return window;
+}
+
+// The refinement window runs a whole job inside one command handler, and shows its plot and its
+// message lines after each cycle: what a program puts onto a window, and the lines it appends to
+// an editor, reach the server at once, with no return to the event loop.
+TEST_F(GuiOnX, DrawingAndEditorTextReachTheServerWithoutTheEventLoop) {
+  const int plot = WindowOpenChild("Plot", {.width = 240, .height = 160});
+  IGrSelect(DrawWin, plot);
+  IGrAreaClear();
+  QWidget* canvas = ShownWindow(plot)->findChild<QWidget*>("kitCanvas");
+  ASSERT_NE(canvas, nullptr);
+  const auto centre = [](QColor colour) {
+    return [colour](const QImage& shown) {
+      return !shown.isNull() && shown.pixelColor(shown.width() / 2, shown.height() / 2) == colour;
+    };
+  };
+  ASSERT_TRUE(ServerShows(canvas, centre(Qt::white)));
+
+  int bitmap = 0;
+  WBitmapCreate(bitmap, canvas->width(), canvas->height());
+  IGrSelect(DrawBitmap, bitmap);
+  IGrArea(0, 0, 1, 1);
+  IGrUnits(0, 0, 1, 1);
+  IGrColour("Red");
+  IGrFillPattern(FillSolid);
+  IGrRectangle(0, 0, 1, 1);
+  IGrSelect(DrawWin, plot);
+  WBitmapPut(bitmap, 0, 0);
+  EXPECT_TRUE(ServerShows(canvas, centre(Qt::red))) << "the bitmap put onto the window";
+
+  IGrColour("Blue");
+  IGrRectangle(0.25, 0.25, 0.75, 0.75);
+  IGrSelect(DrawBitmap, bitmap);
+  EXPECT_TRUE(ServerShows(canvas, centre(Qt::blue))) << "drawing on the window, once the target changes";
+
+  const int messages = WindowOpenChild("Messages", {.width = 300, .height = 160});
+  WindowSelect(messages);
+  WEditFile("", 0, EditFontFixed);
+  const QWidget* lines = ShownWindow(messages)->findChild<QPlainTextEdit*>()->viewport();
+  const auto dark_pixels = [](const QImage& shown) {
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) n += qGray(shown.pixel(x, y)) < 100;
+    return n;
+  };
+  ASSERT_TRUE(ServerShows(lines, [&](const QImage& shown) { return !shown.isNull() && dark_pixels(shown) == 0; }));
+  for (int cycle = 1; cycle <= 3; ++cycle)
+    WEditPutTextPart(" =>  CYCLE: " + std::to_string(cycle) + "  MMMMMMMM\r\n", WEditQuery(EditTextLength) + 1);
+  EXPECT_TRUE(ServerShows(lines, [&](const QImage& shown) { return dark_pixels(shown) > 100; }))
+      << "the message lines appended";
 }
 
 TEST_F(GuiOnX, ModalDialogAndMessageBoxAreAnswered) {

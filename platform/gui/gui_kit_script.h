@@ -1,0 +1,74 @@
+#pragma once
+// The event script: what a user does, read from a file, so that a test can run a real program of
+// the suite from its start to its exit (on a private X server, or offscreen).
+//
+// When the environment variable GUI_EVENT_SCRIPT names a file as the kit starts (WKitStart), the
+// kit reads the file whole and carries out its lines one after another, before any real input.
+// A line is carried out when the program waits for input: in WMessageWait with no message
+// queued, or while a modal dialog, message box or file dialog is shown. A line that acts on a
+// window, dialog or control first waits until that is shown and can be used, as a user would.
+// Once the script is used up, input comes from the user again. Without the variable nothing
+// changes.
+//
+// Failures end the program at once with a message on standard error that names the script's
+// file and line: a script that cannot be read, or a line of it that cannot be read, at start-up
+// with exit status 2; a line that is not carried out within its time limit (a window that does
+// not appear, a control that stays greyed, a program that does not come back for input), a
+// picture that cannot be written, a program that does not end after `wait exit` within the
+// time limit, or one that ends before its script is carried out, with exit status 3. A script
+// never lets a program hang.
+//
+// The script's lines: one command a line; words are separated by blanks, and a word in double
+// quotes may hold blanks ("" in it stands for one quote); a line whose first word begins with
+// "#" is a comment, and blank lines are skipped. In the commands below
+//   WIN  is a window: its handle (0 the main window; the child windows and the panes of split
+//        windows from 1, in the order the program opened them), or its title in quotes;
+//   DLG  is a dialog: its number, or the title of a dialog, message box or file dialog in quotes;
+//        the fields of the second kit's dialogs are their items, numbered from 1 in order;
+//   SECONDS is a number, FIELD, ID and N are integers, FX and FY numbers.
+//
+//   timeout SECONDS            the time limit of each line that follows (30 seconds at the start)
+//   wait window WIN            waits until the window is shown on the screen
+//   wait dialog DLG            waits until the dialog is shown
+//   wait exit                  the program must end within the time limit; the last line
+//   command WIN ID             chooses the menu entry or toolbar button of command number ID
+//   button DLG ID              presses push button ID; in a message box 1 is the affirmative
+//                              button (OK, Yes) and 2 the other (Cancel, No)
+//   text DLG FIELD TEXT        types TEXT into the edit field, replacing its text
+//   check DLG FIELD            clicks the check box or radio button
+//   option DLG FIELD N         chooses option N (from 1) of the list or combo box
+//   file PATH                  chooses PATH (from the working folder when relative) in the file
+//                              or directory dialog shown, and accepts it
+//   mouse WIN ACTION FX FY [BUTTON]
+//                              ACTION is press, release, move or click (a press and a release)
+//                              of BUTTON (left, middle or right; left when omitted) at FX, FY:
+//                              fractions of the window's client area, (0, 0) its lower left
+//                              corner and (1, 1) its upper right one
+//   grab window WIN FILE       writes what the window shows to FILE as a PNG picture
+//   grab dialog DLG FILE       the same of a dialog
+//   close window WIN           clicks the window's close box (the program gets MsgCloseRequest)
+//   close dialog DLG           clicks the dialog's close box
+//
+// For example, a script that types a title into a program's dialog, keeps a picture of its plot
+// and ends the program:
+//   command 0 40001
+//   text 103 1023 "Nickel oxide"
+//   button 103 1
+//   wait window "Pattern"
+//   grab window "Pattern" pattern.png
+//   close window 0
+//   wait exit
+
+namespace gui::detail {
+
+// Reads the script that GUI_EVENT_SCRIPT names and starts carrying it out (WKitStart); once in
+// a program, later calls go on with it. Ends the program when the script cannot be read.
+void StartScript();
+
+// Stops carrying out the script until StartScript (WKitShutdown).
+void PauseScript();
+
+// Whether the program waits in WMessageWait with no message queued (gui_kit.cpp).
+bool WaitsForInput();
+
+}  // namespace gui::detail

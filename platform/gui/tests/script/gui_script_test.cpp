@@ -1,0 +1,158 @@
+// The event script driving real programs from start to exit: a program of the kit and one of the
+// second kit, each started as its own process (on the X server the test runs under) with
+// GUI_EVENT_SCRIPT naming a script, and the faults of a script ending the program with a message.
+
+#include "suite_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// What a program run by a script did.
+struct ScriptedRun {
+  int status = -1;     // the exit status; -1 when it did not end by itself within its time
+  std::string errors;  // what it wrote to standard error
+  std::string record;  // what it wrote into its record of input
+};
+
+// Runs a program with a script; the record is the file the program writes what it was given to.
+ScriptedRun RunScripted(const std::string& program, const std::string& script_text, const std::string& script_file = "") {
+  const std::string script = suite_testing::scratch_file("script.txt");
+  const std::string record = suite_testing::scratch_file("record.txt");
+  std::ofstream(script) << script_text;
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("GUI_EVENT_SCRIPT", QString::fromStdString(script_file.empty() ? script : script_file));
+  process.setProcessEnvironment(environment);
+  process.start(QString::fromStdString(program), {QString::fromStdString(record)});
+  ScriptedRun run;
+  if (!process.waitForFinished(90000)) {
+    process.kill();
+    process.waitForFinished();
+    return run;
+  }
+  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.errors = process.readAllStandardError().toStdString();
+  run.record = suite_testing::read_file(record);
+  return run;
+}
+
+// The number of pixels of a picture near a colour.
+int Near(const QImage& picture, QColor colour) {
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor p = picture.pixelColor(x, y);
+      n += std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) + std::abs(p.blue() - colour.blue()) < 60;
+    }
+  return n;
+}
+
+TEST(EventScript, DrivesAProgramOfTheKitFromStartToExit) {
+  const std::string data = suite_testing::scratch_file("pattern.dat");
+  std::ofstream(data) << "10 100\n";
+  const std::string dialog = suite_testing::scratch_file("sample.png");
+  const std::string pattern = suite_testing::scratch_file("pattern.png");
+  const std::string main = suite_testing::scratch_file("main.png");
+  const ScriptedRun run = RunScripted(GUI_SCRIPT_DEMO,
+                              "# the dialog, by number and by title\n"
+                              "timeout 60\n"
+                              "wait window 0\n"
+                              "command 0 101\n"
+                              "wait dialog \"Sample\"\n"
+                              "text 201 1001 \"Nickel oxide\"\n"
+                              "check 201 1002\n"
+                              "option \"Sample\" 1003 2\n"
+                              "grab dialog 201 " + dialog + "\n"
+                              "button 201 1\n"
+                              "\n"
+                              "command 0 102\n"
+                              "button \"Question\" 2\n"
+                              "command 0 103\n"
+                              "file " + data + "\n"
+                              "command 0 104\n"
+                              "wait window \"Pattern\"\n"
+                              "grab window \"Pattern\" " + pattern + "\n"
+                              "mouse 1 click 0.25 0.75\n"
+                              "grab window 0 " + main + "\n"
+                              "close window 0\n"
+                              "wait exit\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.record, "sample 1 1 2 Nickel oxide\n"
+                        "question 2\n"
+                        "open 1 " + data + "\n"
+                        "mouse 1 25 75\n"
+                        "end\n");
+  const QImage sample(QString::fromStdString(dialog));
+  const QImage plot(QString::fromStdString(pattern));
+  const QImage frame(QString::fromStdString(main));
+  ASSERT_FALSE(sample.isNull());
+  ASSERT_FALSE(plot.isNull());
+  ASSERT_FALSE(frame.isNull());
+  EXPECT_GT(Near(plot, Qt::red), 200) << "the observed points";
+  EXPECT_GT(Near(plot, Qt::black), 500) << "the curve, the frame and the texts";
+  EXPECT_GT(Near(plot, Qt::blue), 100) << "the difference curve";
+  EXPECT_GT(Near(frame, Qt::black), 50) << "the message lines";
+}
+
+TEST(EventScript, DrivesAProgramOfTheSecondKitFromStartToExit) {
+  const std::string options = suite_testing::scratch_file("options.png");
+  const std::string drawing = suite_testing::scratch_file("drawing.png");
+  const ScriptedRun run = RunScripted(SECOND_KIT_SCRIPT_DEMO,
+                              "timeout 60\n"
+                              "command 0 1\n"
+                              "text \"Options\" 1 Rietveld\n"
+                              "check \"Options\" 2\n"
+                              "grab dialog \"Options\" " + options + "\n"
+                              "button \"Options\" 3\n"
+                              "command 0 2\n"
+                              "wait window \"Drawing\"\n"
+                              "grab window \"Drawing\" " + drawing + "\n"
+                              "close window \"Second kit demo\"\n"
+                              "wait exit\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.record, "options 1 1 Rietveld\nclose\nend\n");
+  const QImage picture(QString::fromStdString(drawing));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_GT(Near(picture, Qt::blue), 1000) << "the filled rectangle";
+  EXPECT_GT(Near(picture, Qt::red), 50) << "the line";
+  EXPECT_FALSE(QImage(QString::fromStdString(options)).isNull());
+}
+
+// A script that cannot be read, or a line that is not carried out in time, ends the program at
+// once with a message naming the line, and never lets it hang.
+TEST(EventScript, FaultsEndTheProgramWithAMessageNamingTheLine) {
+  const struct {
+    std::string script;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"command 0 104\nbuton 201 1\n", 2, ", line 2 (buton 201 1): no command \"buton\""},
+      {"# a comment\ntext 201 1001 \"Nickel\n", 2, ", line 2 (text 201 1001 \"Nickel): a quote is not closed"},
+      {"mouse 0 click half 0.5\n", 2, ", line 1 (mouse 0 click half 0.5): the mouse position is two numbers"},
+      {"timeout 1\nwait window \"Nowhere\"\n", 3,
+       ", line 2 (wait window \"Nowhere\"): not carried out within 1 seconds: window \"Nowhere\" is not shown"},
+      {"timeout 1\ncommand 0 999\n", 3, ": not carried out within 1 seconds: window 0 has no command 999 that can be chosen"},
+      {"timeout 0.5\ncommand 0 101\nbutton 201 7\n", 3, "dialog 201 has no field 7 that can be used so"},
+      {"timeout 1\nwait exit\n", 3, ", line 2 (wait exit): the program did not end within 1 seconds"},
+      {"command 0 109\ngrab window 0 unwritten.png\n", 3,
+       ", line 2 (grab window 0 unwritten.png): the program ended before it was carried out"},
+  };
+  for (const auto& c : cases) {
+    const ScriptedRun run = RunScripted(GUI_SCRIPT_DEMO, c.script);
+    EXPECT_EQ(run.status, c.status) << c.script << run.errors;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.script << run.errors;
+  }
+  const ScriptedRun missing = RunScripted(GUI_SCRIPT_DEMO, "", suite_testing::scratch_file("none.txt"));
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.errors.find("none.txt cannot be read"), std::string::npos) << missing.errors;
+}
+
+}  // namespace
