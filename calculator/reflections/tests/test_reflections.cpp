@@ -332,7 +332,8 @@ TEST(Agreement, RintAndMergedIntensitiesWorkedByHand) {
 // Every reflection of a sphere is expected, the end ones of its range too
 // (455 of 456 were), and in a small cell every one of the sphere (658 of
 // 690): the counts are those of cctbx's complete sets of the cell and group
-// to d = 1 / (2 smax), with anomalous_flag as the grouping uses Friedel's law.
+// to d = 1 / (2 smax), with anomalous_flag as the grouping uses Friedel's law
+// (miller.build_set(crystal.symmetry(cell, group), anomalous_flag, d_min).size()).
 TEST(Agreement, CompletenessOfGeneratedSpheres) {
   suite_testing::in_scratch_dir here;
   const std::array<float, 6> cube{6.0f, 6.0f, 6.0f, 90.0f, 90.0f, 90.0f};

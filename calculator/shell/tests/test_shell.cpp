@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
@@ -292,43 +293,16 @@ TEST(Shell, WaveEchoGivesTheWavelengthUsed) {
   }
 }
 
-// Input files that give nothing to work on, or numbers beyond what they can
-// be: the program says why and ends in failure, never on a default cell nor
-// with the success status (a .res of one quote crashed it, a CIF without a
-// cell ran on a cell of 1 x 1 x 1).
-TEST(Shell, BadInputFilesEndInFailure) {
-  const std::string res = suite_testing::read_file(cifout_fixture("job.res"));
-  const struct {
-    const char* name;
-    std::string text;
-    const char* message;
-  } cases[] = {
-      {"job.res", "\"\n", "No usable cell in job.res: a CELL instruction"},
-      {"hello.cif", "hello\n", "No usable cell in hello.cif: The cell length _cell_length_a is missing"},
-      {"nan.cif", "data_x\n_cell_length_a 5\n_cell_length_b nan\n_cell_length_c 7\n",
-       "No usable cell in nan.cif: Unreadable or non-finite value of _cell_length_b: nan"},
-      {"empty.cfl", "", "No TABULON keyword in the input file empty.cfl"},
-      {"empty.hkl", "", "No TABULON keyword in the input file empty.hkl"},
-      {"empty.fcf", "", "No TABULON keyword in the input file empty.fcf"},
-      {"comments.cfl", "! only a comment\n\n", "No TABULON keyword in the input file comments.cfl"},
-      {"no_cell.res", res.substr(res.find('\n', res.find("CELL")) + 1), "No usable cell in no_cell.res"},
-      {"reflections.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE empty.hkl\nRINT\n",
-       "Problem reading HKL file"},
-      {"one_line.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE blank.hkl\nRINT\n",
-       "No reflection could be read from blank.hkl"},
-      {"fcf.cfl", "FCF_FILE empty.fcf\n", "No reflection loop (_refln_observed_status) in empty.fcf"},
-      // Numbers beyond what they can be: the operators of a matrix of 2^31
-      // overflowed, a centroid of 1e11 took steps of 1 for ever.
-      {"matrix.cfl", "CELL 5 6 7 90 100 90\nSPGR P 21/c\nMAT 1 0 0 2147483647 1 0 0 0 1\n",
-       "Element (2,1) of the matrix,   0.214748E+10, is beyond 1000 in magnitude"},
-      {"far.cfl", "CELL 5 6 7\nATOM C1 C 1e11 0 0\nATOM C2 C 0.1 0.2 0.3\nBARY C1 C2\n",
-       "A coordinate of atom C1 is no position of a cell:   0.100000E+12"},
-      {"infinite.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE infinite.hkl\n",
-       "Reflection       1 (   1   0   0) of infinite.hkl: its F2 or sigma is no finite number."},
-      {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
-                  "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 -1e11 0.3\n",
-       "Atom C1 of far.cif: its y coordinate,  -0.100000E+12, is no position of a cell"},
-  };
+// An input file and what the run of it must say.
+struct Bad_Input {
+  const char* name;
+  std::string text;
+  const char* message;
+};
+
+// Each file run alone, beside the reflection files it may name: the program
+// says why and ends in failure, without a fault of the sanitizers.
+void expect_failure_of(const std::vector<Bad_Input>& cases) {
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     std::ofstream(c.name) << c.text;
@@ -341,6 +315,45 @@ TEST(Shell, BadInputFilesEndInFailure) {
     EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
     EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
   }
+}
+
+// Input files that give nothing to work on end in failure, never on a default
+// cell nor with the success status (a .res of one quote crashed the program,
+// a CIF without a cell ran on a cell of 1 x 1 x 1).
+TEST(Shell, InputFilesWithoutAnythingToRunEndInFailure) {
+  const std::string res = suite_testing::read_file(cifout_fixture("job.res"));
+  expect_failure_of({
+      {"job.res", "\"\n", "No usable cell in job.res: a CELL instruction"},
+      {"hello.cif", "hello\n", "No usable cell in hello.cif: The cell length _cell_length_a is missing"},
+      {"empty.cfl", "", "No TABULON keyword in the input file empty.cfl"},
+      {"empty.hkl", "", "No TABULON keyword in the input file empty.hkl"},
+      {"empty.fcf", "", "No TABULON keyword in the input file empty.fcf"},
+      {"comments.cfl", "! only a comment\n\n", "No TABULON keyword in the input file comments.cfl"},
+      {"no_cell.res", res.substr(res.find('\n', res.find("CELL")) + 1), "No usable cell in no_cell.res"},
+      {"reflections.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE empty.hkl\nRINT\n", "Problem reading HKL file"},
+      {"one_line.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE blank.hkl\nRINT\n",
+       "No reflection could be read from blank.hkl"},
+      {"fcf.cfl", "FCF_FILE empty.fcf\n", "No reflection loop (_refln_observed_status) in empty.fcf"},
+  });
+}
+
+// Numbers beyond what they can be end in failure naming the value: the
+// operators of a matrix of 2^31 overflowed, a centroid of 1e11 took steps of
+// 1 for ever, an intensity of 1E+39 was listed as Infinity.
+TEST(Shell, NumbersBeyondWhatTheyCanBeEndInFailure) {
+  expect_failure_of({
+      {"nan.cif", "data_x\n_cell_length_a 5\n_cell_length_b nan\n_cell_length_c 7\n",
+       "No usable cell in nan.cif: Unreadable or non-finite value of _cell_length_b: nan"},
+      {"matrix.cfl", "CELL 5 6 7 90 100 90\nSPGR P 21/c\nMAT 1 0 0 2147483647 1 0 0 0 1\n",
+       "Element (2,1) of the matrix,   0.214748E+10, is beyond 1000 in magnitude"},
+      {"far.cfl", "CELL 5 6 7\nATOM C1 C 1e11 0 0\nATOM C2 C 0.1 0.2 0.3\nBARY C1 C2\n",
+       "A coordinate of atom C1 is no position of a cell:   0.100000E+12"},
+      {"infinite.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE infinite.hkl\n",
+       "Reflection       1 (   1   0   0) of infinite.hkl: its F2 or sigma is no finite number."},
+      {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
+                  "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 -1e11 0.3\n",
+       "Atom C1 of far.cif: its y coordinate,  -0.100000E+12, is no position of a cell"},
+  });
 }
 
 // A structure file named on the command line is read once (a CIF and a
