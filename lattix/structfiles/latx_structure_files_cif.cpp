@@ -466,21 +466,30 @@ void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_Lis
 
 }  // namespace
 
-// A value that is no finite number leaves the default, as a missing item does.
+// A value that is no finite number leaves the default, as a missing item
+// does; the first fault found is the error reported.
 void Read_CIF_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
                    std::array<float, 6>* cell_std) {
+  init_err_strfiles();
   cell = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
   std::array<float, 6> sigmas{};
   const int entry = n_ini;
   for (std::size_t k = 0; k < cell_items.size(); ++k) {
     n_ini = entry;
     const Item_Number r = item_number(lines, n_ini, n_end, cell_items[k]);
+    const bool length = k < 3;
     if (r.state == detail::Cif_Number::ok) {
       cell[k] = r.value;
       sigmas[k] = r.sigma;
     } else if (k == cell_items.size() - 1) {
       n_ini = entry;
     }
+    if (err_strfiles) continue;
+    if (!r.found && length) set_error(" => The cell length " + std::string(cell_items[k]) + " is missing");
+    else if (r.found && r.state != detail::Cif_Number::ok)
+      set_error(" => Unreadable or non-finite value of " + std::string(cell_items[k]) + ": " + r.text);
+    else if (r.found && length && !(r.value > 0.0f))
+      set_error(" => The cell length " + std::string(cell_items[k]) + " must be positive: " + r.text);
   }
   if (cell_std) *cell_std = sigmas;
 }

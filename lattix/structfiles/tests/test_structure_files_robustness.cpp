@@ -423,6 +423,21 @@ TEST(ShelxFiles, CommentsPeaksInstructionsAndWhatFollowsEndAreNoAtoms) {
   EXPECT_EQ(lsu::trim(x.atoms.atoms(2).label), "C2");
 }
 
+// A line that holds no word (a lone quote, a continuation mark alone) read
+// the first word of an empty list.
+TEST(ShelxFiles, LinesWithoutWordsAreNoAtoms) {
+  for (const char* odd : {"\"", "'", "\"\"", "=", "  \"  "}) {
+    Crystal x;
+    const auto lines = lines_of({"CELL 0.71 5 6 7 90 90 90", "SFAC C", odd, "C1 1 0.1 0.2 0.3", odd});
+    sf::Read_SHELX_Structure(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
+    ASSERT_EQ(x.atoms.natoms, 1) << odd;
+    EXPECT_EQ(lsu::trim(x.atoms.atoms(1).label), "C1") << odd;
+    const auto alone = lines_of({odd});
+    sf::Read_SHELX_Structure(alone, 1, x.cell, x.spg, x.atoms);
+    EXPECT_EQ(x.atoms.natoms, 0) << odd;
+  }
+}
+
 // Occupancy codes of free variables beyond the 10 held gave 141, a missing free variable 981.
 TEST(ShelxFiles, EveryFreeVariableIsUsedAndAMissingOneIsAnError) {
   const Crystal many = read_file("shx_fvar_more_than_10.res", "shx");
