@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -420,6 +421,9 @@ class Frame : public QMainWindow {
                                : Command(item.id, item.text, item.checked, item.greyed);
       action->setText(QString::fromStdString(item.text));
       action->setStatusTip(QString::fromStdString(item.hint));
+      // The text after a tab names the entry's accelerator key ("&Open\tCtrl+O").
+      if (const std::size_t tab = item.text.find('\t'); tab != std::string::npos)
+        action->setShortcut(QKeySequence(QString::fromStdString(item.text.substr(tab + 1))));
       return action;
     }
     auto* menu = new QMenu(QString::fromStdString(item.text), target);
