@@ -189,6 +189,31 @@ TEST_F(Visualizer, TheCubicASliderMovesBAndCAndRedraws) {
   EXPECT_FALSE(gt::DialogShown(DlgDynamicCell));
 }
 
+TEST_F(Visualizer, AHexagonalCellKeepsItsTiesWhateverTheFieldsShow) {
+  write_file("hex.cfl", "CELL 3 3 5 90 90 120\nSPGR P 6/m m m\n");
+  open("hex.cfl");
+  ASSERT_TRUE(gt::TriggerCommand(0, CmdDynamicCell));
+  pump();
+  EXPECT_EQ(gt::FieldState(DlgDynamicCell, value_field(5)), gui::FieldReadOnly);
+  gui::WDialogSelect(DlgDynamicCell);
+  gui::WDialogPutReal(value_field(5), 100.0);  // what the field shows, not what the cell takes
+  ASSERT_TRUE(gt::SetValue(DlgDynamicCell, slider_field(2), -10));
+  pump();
+  EXPECT_NEAR(op::cells(1).lengths[2], 4.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(op::cells(1).angles[2], 120.0f);
+  EXPECT_FLOAT_EQ(op::cells(1).lengths[1], op::cells(1).lengths[0]);
+  EXPECT_EQ(gt::FieldState(DlgDynamicCell, slider_field(1)), gui::FieldDisabled);
+  EXPECT_EQ(gt::FieldState(DlgDynamicCell, slider_field(2)), gui::FieldEnabled);
+}
+
+TEST_F(Visualizer, HoveringAReflectionShowsItsIndices) {
+  write_file("cubic.cfl", "CELL 4 4 4 90 90 90\nSPGR P m -3 m\n");
+  open("cubic.cfl");
+  orsc_gen::dispatch_message(gui::MsgMouseMove, {.win = 0, .gx = 0.25 * op::zoom - 3.0, .gy = -0.25 * op::zoom + 4.0});
+  EXPECT_EQ(gt::StatusText(0, 6), "1  -1  0");
+  EXPECT_EQ(orsc_gen::hover_hkl, (latx_math_3d::vec3<int>{1, -1, 0}));
+}
+
 TEST_F(Visualizer, APickedReflectionOpensTheContourWindowOfItsSection) {
   std::string points;
   for (int i = -4; i <= 4; ++i)
