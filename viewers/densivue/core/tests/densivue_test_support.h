@@ -100,6 +100,7 @@ class Densivue : public testing::Test {
     std::filesystem::current_path(suite_testing::scratch_path());
     std::filesystem::create_directories("home");
     setenv("HOME", suite_testing::scratch_file("home").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     unsetenv("QUARVEL");
     ds::job = {};
     ds::flags = {};

@@ -282,9 +282,10 @@ TEST_F(Densivue, EveryViewDrawsAndEachHardCopyIsWritten) {
     ASSERT_TRUE(std::filesystem::exists(written)) << written;
     EXPECT_EQ(suite_testing::read_file(written).substr(0, std::string(head).size()), head);
     ASSERT_FALSE(responder.seen().empty());
-    if (command == 40041)
+    if (command == 40041) {
       EXPECT_NE(responder.seen()[0].filters.at(0).find("in place of a Windows Metafile"), std::string::npos)
           << responder.seen()[0].filters.at(0);
+    }
   }
   EXPECT_EQ(latx_string_utilities::trim(ds::job.ps_file), suite_testing::scratch_file("copy.ps"));
 }
