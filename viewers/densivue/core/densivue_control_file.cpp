@@ -9,6 +9,7 @@
 #include "densivue_input.h"
 #include "densivue_main_window.h"
 #include "densivue_state.h"
+#include "fourier_words.h"
 #include "gui_kit.h"
 #include "latx_atomic_tables.h"
 #include "latx_atoms.h"
@@ -24,6 +25,11 @@ namespace {
 
 using namespace densivue_state;
 namespace lsu = latx_string_utilities;
+using fourier_words::after_word;
+using fourier_words::key_of;
+using fourier_words::Numbers;
+using fourier_words::numbers_of;
+using fourier_words::take_word;
 using runtime_format::format_line;
 using runtime_iostat::iostat_ok;
 
@@ -31,32 +37,6 @@ constexpr std::size_t line_width = 120;
 
 std::string trim(std::string_view text) { return lsu::trim(text); }
 std::string field(const std::string& text) { return lsu::fit_width(text, 150); }
-
-struct Numbers {
-  std::array<float, 15> r{};
-  std::array<int, 15> i{};
-  int n = 0;
-};
-
-Numbers numbers_of(std::string_view text) {
-  Numbers v;
-  lsu::getnum(text, v.r, v.i, v.n);
-  return v;
-}
-
-std::string after_word(std::string text) {
-  lsu::cutst(text);
-  return trim(text);
-}
-
-std::string take_word(std::string& text) {
-  std::string word;
-  lsu::cutst(text, nullptr, &word);
-  text = trim(text);
-  return trim(word);
-}
-
-std::string key_of(std::string_view word) { return lsu::fit_width(word.substr(0, std::min<std::size_t>(4, word.size())), 4); }
 
 // The items a reading fills, at their values before the first line.
 void reset_job_content(std::vector<latx_atoms::Atom_Record_Type>& atoms) {

@@ -6,6 +6,7 @@
 
 #include "densivue_main_window.h"
 #include "densivue_state.h"
+#include "fourier_words.h"
 #include "gui_kit.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -19,6 +20,8 @@ namespace {
 
 using namespace densivue_state;
 namespace lsu = latx_string_utilities;
+using fourier_words::Numbers;
+using fourier_words::numbers_of;
 using runtime_format::format_line;
 using runtime_iostat::iostat_ok;
 
@@ -63,18 +66,6 @@ struct Text_File {
     return false;
   }
 };
-
-struct Numbers {
-  std::array<float, 15> r{};
-  std::array<int, 15> i{};
-  int n = 0;
-};
-
-Numbers numbers_of(const std::string& text) {
-  Numbers v;
-  lsu::getnum(text, v.r, v.i, v.n);
-  return v;
-}
 
 // The text after the first "=" of a line (the whole line when it has none), left-adjusted.
 std::string after_equals(const std::string& line) {

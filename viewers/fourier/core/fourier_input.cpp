@@ -6,6 +6,7 @@
 
 #include "fourier_internal.h"
 #include "fourier_run.h"
+#include "fourier_words.h"
 #include "latx_atomic_tables.h"
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
@@ -21,6 +22,11 @@ namespace fourier_run {
 namespace {
 
 namespace lsu = latx_string_utilities;
+using fourier_words::after_word;
+using fourier_words::key_of;
+using fourier_words::Numbers;
+using fourier_words::numbers_of;
+using fourier_words::take_word;
 using runtime_iostat::iostat_end;
 using runtime_iostat::iostat_ok;
 
@@ -28,36 +34,6 @@ constexpr std::size_t control_width = 80;
 const std::string default_title = " !****  Fourier Maps Calculations Program ****!";
 
 std::string trim(std::string_view text) { return lsu::trim(text); }
-
-// The numbers of a text (at most 15), as reals and as integers.
-struct Numbers {
-  std::array<float, 15> r{};
-  std::array<int, 15> i{};
-  int n = 0;
-};
-
-Numbers numbers_of(std::string_view text) {
-  Numbers v;
-  lsu::getnum(text, v.r, v.i, v.n);
-  return v;
-}
-
-// The text after the first word, left-adjusted.
-std::string after_word(std::string text) {
-  lsu::cutst(text);
-  return trim(text);
-}
-
-// The first word, and the text removed of it.
-std::string take_word(std::string& text) {
-  std::string word;
-  lsu::cutst(text, nullptr, &word);
-  text = trim(text);
-  return trim(word);
-}
-
-// The first four characters of a word (its keyword), blank-padded.
-std::string key_of(std::string_view word) { return lsu::fit_width(word.substr(0, std::min<std::size_t>(4, word.size())), 4); }
 
 // One control line, in its own case and lower-cased, with its number.
 struct Control_Line {

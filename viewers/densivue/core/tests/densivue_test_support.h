@@ -65,6 +65,17 @@ inline bool load_pbso4() {
   return !ds::flags.error_flag;
 }
 
+// Four waves on a cell of 4 x 5 x 6 A, on a grid of 8 x 8 x 16, loaded and shown in the plot window.
+inline void load_waves() {
+  write_file("wave.fou", " 1 0 0 1 1 0\n 0 1 0 0.5 0.5 90\n 0 0 1 0.25 0.25 0\n 1 1 1 0.3 0.3 45\n");
+  write_file("wave.inp", "Title waves\nCell 4 5 6 90 90 90\nSpgr P 1\nAtom C1 0.25 0.5 0.125\nFourier fobs\n"
+                         "Grid 8 8 16\nFile fou wave.fou\nFile bin\nEnd\n");
+  ASSERT_EQ(run_fourier("wave"), 0);
+  load_binary("wave.bin");
+  ASSERT_FALSE(ds::flags.error_flag);
+  densivue_plot::open_plot_window();
+}
+
 // The picture the plot window last drew (its off-screen image).
 inline QImage plot_picture() {
   const std::string file = suite_testing::scratch_file("plot.png");

@@ -15,18 +15,9 @@ using densivue_test::Densivue;
 using densivue_test::later;
 using densivue_test::write_file;
 
-void load_wave() {
-  write_file("wave.fou", " 1 0 0 1 1 0\n 0 1 0 0.5 0.5 90\n 0 0 1 0.25 0.25 0\n 1 1 1 0.3 0.3 45\n");
-  write_file("wave.inp", "Title waves\nCell 4 5 6 90 90 90\nSpgr P 1\nAtom C1 0.25 0.5 0.125\nFourier fobs\n"
-                         "Grid 8 8 16\nFile fou wave.fou\nFile bin\nEnd\n");
-  ASSERT_EQ(densivue_test::run_fourier("wave"), 0);
-  densivue_test::load_binary("wave.bin");
-  ASSERT_FALSE(ds::flags.error_flag);
-  dp::open_plot_window();
-}
 
 TEST_F(Densivue, LevelsGivenInSigmaUnitsAreHeldAsDensityAndShownInSigmaAgain) {
-  load_wave();
+  densivue_test::load_waves();
   const float sigma = ds::density_map.rho_sigma;
   later({[] { kt::ClickCheck(114, 1180); },
          [] {
@@ -53,7 +44,7 @@ TEST_F(Densivue, LevelsGivenInSigmaUnitsAreHeldAsDensityAndShownInSigmaAgain) {
 }
 
 TEST_F(Densivue, SecondColourSetRecoloursTheLevelsAndStylesAreCollectedLevelByLevel) {
-  load_wave();
+  densivue_test::load_waves();
   auto& p = ds::plot_view;
   p.legends_on = true;
   later({[] { kt::PressButton(114, 1243); },
@@ -87,7 +78,7 @@ TEST_F(Densivue, SecondColourSetRecoloursTheLevelsAndStylesAreCollectedLevelByLe
 }
 
 TEST_F(Densivue, MapBoxRebuildsTheDisplayMapAndTheResetReturnsToTheCell) {
-  load_wave();
+  densivue_test::load_waves();
   auto& m = ds::density_map;
   const kt::Responder responder({{.kind = kt::RespondDialog, .button = 1, .fields = {{1071, "0"}, {1074, "0.5"}}}});
   dp::set_map_limits();
@@ -106,7 +97,7 @@ TEST_F(Densivue, MapBoxRebuildsTheDisplayMapAndTheResetReturnsToTheCell) {
 }
 
 TEST_F(Densivue, ToolbarFollowsTheViewsAndLayersStayWithinTheMap) {
-  load_wave();
+  densivue_test::load_waves();
   auto& p = ds::plot_view;
   p.view_axis = 1;
   p.layer[2] = 17;
@@ -133,7 +124,7 @@ TEST_F(Densivue, ToolbarFollowsTheViewsAndLayersStayWithinTheMap) {
 }
 
 TEST_F(Densivue, MouseTurnsTheSurfaceAndTurnsOrZoomsTheIsosurface) {
-  load_wave();
+  densivue_test::load_waves();
   auto& p = ds::plot_view;
   dp::plot_command(40075);
   p.mouse_button = 1;
@@ -166,7 +157,7 @@ TEST_F(Densivue, MouseTurnsTheSurfaceAndTurnsOrZoomsTheIsosurface) {
 }
 
 TEST_F(Densivue, IsosurfaceBoxLimitsTheSurfaceToTheRangeAboutItsCentre) {
-  load_wave();
+  densivue_test::load_waves();
   dp::plot_command(40076);
   const int whole = ds::plot_view.iso_vertex_count;
   const kt::Responder responder({{.kind = kt::RespondDialog, .button = 1,

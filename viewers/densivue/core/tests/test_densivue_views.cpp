@@ -20,18 +20,9 @@ namespace kt = gui::testing;
 using densivue_test::Densivue;
 using densivue_test::write_file;
 
-void load_wave() {
-  write_file("wave.fou", " 1 0 0 1 1 0\n 0 1 0 0.5 0.5 90\n 0 0 1 0.25 0.25 0\n 1 1 1 0.3 0.3 45\n");
-  write_file("wave.inp", "Title waves\nCell 4 5 6 90 90 90\nSpgr P 1\nAtom C1 0.25 0.5 0.125\nFourier fobs\n"
-                         "Grid 8 8 16\nFile fou wave.fou\nFile bin\nEnd\n");
-  ASSERT_EQ(densivue_test::run_fourier("wave"), 0);
-  densivue_test::load_binary("wave.bin");
-  ASSERT_FALSE(ds::flags.error_flag);
-  dp::open_plot_window();
-}
 
 TEST_F(Densivue, SectionOfALayerIsItsSliceOfTheMapAndExportsAsItStands) {
-  load_wave();
+  densivue_test::load_waves();
   const auto& ext = ds::density_map.rho_ext;
   for (const int axis : {1, 2, 3}) {
     ds::plot_view.view_axis = axis;
@@ -139,7 +130,7 @@ TEST_F(Densivue, IsosurfaceEnclosesTheAtomsAboveItsLevel) {
 }
 
 TEST_F(Densivue, StatusBarDescribesTheLayerTheSumOrThePlane) {
-  load_wave();
+  densivue_test::load_waves();
   auto& p = ds::plot_view;
   p.view_axis = 1;
   p.layer = {1, 1, 1};
@@ -206,7 +197,7 @@ TEST_F(Densivue, PlaneThroughThreePointsIsOrientedAndCentredOnThem) {
 }
 
 TEST_F(Densivue, AddedLayersTakeTheRangesOfTheirDialog) {
-  load_wave();
+  densivue_test::load_waves();
   struct Case {
     std::string from, to;
     int ranges;
@@ -247,7 +238,7 @@ TEST_F(Densivue, AddedLayersTakeTheRangesOfTheirDialog) {
 }
 
 TEST_F(Densivue, PointerReadsTheCoordinatesAndTheDensityOfTheLayer) {
-  load_wave();
+  densivue_test::load_waves();
   ds::plot_view.view_axis = 1;
   ds::plot_view.layer = {1, 1, 3};
   dp::draw_map_section();
@@ -262,7 +253,7 @@ TEST_F(Densivue, PointerReadsTheCoordinatesAndTheDensityOfTheLayer) {
 }
 
 TEST_F(Densivue, EveryViewDrawsAndEachHardCopyIsWritten) {
-  load_wave();
+  densivue_test::load_waves();
   for (const int view : {40072, 40074, 40075, 40076}) {
     ASSERT_TRUE(dp::plot_command(view));
     const QImage picture = densivue_test::plot_picture();
