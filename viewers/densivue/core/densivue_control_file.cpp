@@ -196,7 +196,7 @@ struct Reader {
       const std::string name = take_word(names);
       if (which == "bin ") {
         job.write_binary = 1;
-        if (!name.empty()) job.binary_file = field(name.find('.') == std::string::npos ? name + ".bin" : name);
+        if (!name.empty()) job.binary_file = field(fourier_words::first_name_dot(name) == std::string::npos ? name + ".bin" : name);
       } else if (which == "fou ") {
         job.reflection_file = field(name);
         job.file_kind = job.file_kind == 2 || job.file_kind == 3 ? 3 : 1;
@@ -340,7 +340,7 @@ void write_fourier_input() {
     name = trim(job.input_file);
   } else if (job.input_kind == Input_Binary) {
     const std::string bin = trim(job.binary_file);
-    const auto dot = bin.find('.');
+    const auto dot = fourier_words::first_name_dot(bin);
     name = (dot == std::string::npos ? bin + "." : bin.substr(0, dot + 1)) + "inp";
   }
   gui::WSelectFile("Fourier Input File|*.inp|", gui::SelectSave + gui::SelectPrompt, name, "Save Input Data");
@@ -349,13 +349,13 @@ void write_fourier_input() {
     flags.job_modified = false;
     return;
   }
-  if (trim(name).find('.') == std::string::npos) name = trim(name) + ".inp";
+  if (fourier_words::first_name_dot(trim(name)) == std::string::npos) name = trim(name) + ".inp";
   job.input_file = field(name);
   if (lsu::is_blank(job.reflection_file)) {
     std::string reflections;
     gui::WSelectFile("Fourier Reflections File|*.fou|", 0, reflections, "Load Reflections File");
     if (gui::WCommonDialogResult() == 1)
-      job.reflection_file = field(trim(reflections).find('.') == std::string::npos ? trim(reflections) + ".fou"
+      job.reflection_file = field(fourier_words::first_name_dot(trim(reflections)) == std::string::npos ? trim(reflections) + ".fou"
                                                                                  : trim(reflections));
   }
   if (!write_control_file(trim(name))) densivue_main_window::fail("Cannot open the input file");

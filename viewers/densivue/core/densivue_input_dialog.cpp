@@ -575,8 +575,10 @@ void input_data_dialog(int page) {
         flags.error_flag = false;
       }
     } else if (event_type == gui::MsgFieldChanged) {
-      const int in_front = front_page();
-      if (in_front != Page_Cell) on_page(in_front, "modify");
+      // The page of the field that changed, which is the page in front when the user changed it.
+      const bool page = std::find(std::begin(page_order), std::end(page_order), event.win) != std::end(page_order);
+      const int changed = page ? event.win : front_page();
+      if (changed != Page_Cell) on_page(changed, "modify");
     }
   }
   gui::WMessageAccept(gui::MsgFieldChanged, false);

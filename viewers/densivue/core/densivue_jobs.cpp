@@ -8,6 +8,7 @@
 #include "densivue_maps.h"
 #include "densivue_resources.h"
 #include "densivue_state.h"
+#include "fourier_words.h"
 #include "gui_kit.h"
 #include "latx_string_utilities.h"
 #include "runtime_iostat.h"
@@ -25,13 +26,11 @@ namespace lsu = latx_string_utilities;
 std::string trim(std::string_view text) { return lsu::trim(text); }
 std::string field(const std::string& text) { return lsu::fit_width(text, 150); }
 
-// The text before the last "." and the dot (nothing when there is no dot), of the file's own name.
+// The name up to and including the last dot of the file's own name (the whole name and a dot when it has none).
 std::string stem_to_last_dot(const std::string& name) {
   const std::string n = trim(name);
-  const auto dot = n.rfind('.');
-  const auto separator = n.find_last_of("/\\");
-  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return n + ".";
-  return n.substr(0, dot + 1);
+  const auto dot = fourier_words::last_name_dot(n);
+  return dot == std::string::npos ? n + "." : n.substr(0, dot + 1);
 }
 
 // Splits job.code into folder, code and file name and takes the kind of the file from its

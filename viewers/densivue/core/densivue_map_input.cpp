@@ -13,6 +13,7 @@
 #include "densivue_resources.h"
 #include "densivue_state.h"
 #include "fourier_map_file.h"
+#include "fourier_words.h"
 #include "latx_maps.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
@@ -38,7 +39,7 @@ std::string field(const std::string& text) { return lsu::fit_width(text, 150); }
 // The name up to and including its last "." followed by "bin" ("bin" when it has no dot).
 std::string binary_name_of(const std::string& name) {
   const std::string n = trim(name);
-  const auto dot = n.rfind('.');
+  const auto dot = fourier_words::last_name_dot(n);
   return (dot == std::string::npos ? std::string() : n.substr(0, dot + 1)) + "bin";
 }
 

@@ -9,6 +9,7 @@
 #include "densivue_plot.h"
 #include "densivue_resources.h"
 #include "densivue_state.h"
+#include "fourier_words.h"
 #include "gui_kit.h"
 #include "latx_atoms.h"
 #include "latx_gui_messages.h"
@@ -152,8 +153,7 @@ void switch_view_kind(int id) {
 // The name chosen in a save dialog with its extension forced: after the first dot of the file's name.
 std::string with_extension(const std::string& chosen, const std::string& extension) {
   const std::string name = lsu::trim(chosen);
-  const auto separator = name.find_last_of("/\\");
-  const auto dot = name.find('.', separator == std::string::npos ? 0 : separator + 1);
+  const auto dot = fourier_words::first_name_dot(name);
   return (dot == std::string::npos ? name + "." : name.substr(0, dot + 1)) + extension;
 }
 

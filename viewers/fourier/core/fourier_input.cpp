@@ -30,7 +30,8 @@ using fourier_words::take_word;
 using runtime_iostat::iostat_end;
 using runtime_iostat::iostat_ok;
 
-constexpr std::size_t control_width = 80;
+// Lines are read whole up to 256 characters, so that file names of the record's 150 characters survive.
+constexpr std::size_t control_width = 256;
 const std::string default_title = " !****  Fourier Maps Calculations Program ****!";
 
 std::string trim(std::string_view text) { return lsu::trim(text); }
@@ -226,7 +227,7 @@ void read_file_line(const Control_Line& c) {
   const std::string name = take_word(rest);
   if (which == "bin ") {
     run.write_binary = 1;
-    if (!name.empty()) run.binary_file = lsu::fit_width(name.find('.') == std::string::npos ? name + ".bin" : name, 150);
+    if (!name.empty()) run.binary_file = lsu::fit_width(fourier_words::first_name_dot(name) == std::string::npos ? name + ".bin" : name, 150);
   } else if (which == "fou ") {
     if (!name.empty()) run.reflection_file = lsu::fit_width(name, 150);
     if (!open_data_file(Reflection_Unit, trim(run.reflection_file)))

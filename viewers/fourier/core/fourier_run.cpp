@@ -5,6 +5,7 @@
 
 #include "fourier_internal.h"
 #include "fourier_run.h"
+#include "fourier_words.h"
 #include "latx_console_messages.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -17,6 +18,7 @@ namespace fourier_run {
 namespace {
 
 namespace lsu = latx_string_utilities;
+using fourier_words::first_name_dot;
 using runtime_format::format_line;
 
 constexpr int Standard_Input = 5;
@@ -32,12 +34,6 @@ std::string ask(std::string_view prompt) {
   std::string answer;
   if (runtime_units::read_line(Standard_Input, answer) != runtime_iostat::iostat_ok) return {};
   return trim(lsu::adjustl(answer));
-}
-
-// The position of the first dot of the file's own name (not of its folders); npos when none.
-std::size_t first_name_dot(const std::string& name) {
-  const auto separator = name.find_last_of("/\\");
-  return name.find('.', separator == std::string::npos ? 0 : separator + 1);
 }
 
 // The name up to and including that dot (the whole name and a dot when it has none).

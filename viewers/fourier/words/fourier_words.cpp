@@ -31,4 +31,20 @@ std::string key_of(std::string_view word) {
   return lsu::fit_width(word.substr(0, std::min<std::size_t>(4, word.size())), 4);
 }
 
+namespace {
+
+std::size_t name_start(std::string_view path) {
+  const auto separator = path.find_last_of("/\\");
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+}  // namespace
+
+std::size_t first_name_dot(std::string_view path) { return path.find('.', name_start(path)); }
+
+std::size_t last_name_dot(std::string_view path) {
+  const auto dot = path.rfind('.');
+  return dot == std::string_view::npos || dot < name_start(path) ? std::string_view::npos : dot;
+}
+
 }  // namespace fourier_words

@@ -1,6 +1,7 @@
 // The words and numbers of the lines of the Fourier map programs' files, as
 // both readers of the control file (fourier's and densivue's) and densivue's
-// settings take them apart.
+// settings take them apart; and the dots of file names, which the programs
+// look for in the name of a file, not in its folders.
 #ifndef FOURIER_WORDS_H
 #define FOURIER_WORDS_H
 
@@ -25,6 +26,11 @@ std::string after_word(std::string text);
 std::string take_word(std::string& text);
 // The first four characters of a word, blank-padded: the keyword that the readers match.
 std::string key_of(std::string_view word);
+
+// The position of the first (or the last) dot of the file's own name, after its last "/" or "\\";
+// npos when the name has none.
+std::size_t first_name_dot(std::string_view path);
+std::size_t last_name_dot(std::string_view path);
 
 }  // namespace fourier_words
 

@@ -3,6 +3,7 @@
 // moves its space-group lists together; the settings and the last directory;
 // the file named on the command line; the questions at the exit.
 #include <filesystem>
+#include <memory>
 
 #include "densivue_input.h"
 #include "densivue_test_support.h"
@@ -251,6 +252,86 @@ TEST_F(Densivue, ExitAsksToSaveTheJobAndTheSettingsOnlyWhenTheyChanged) {
   EXPECT_EQ(responder.seen()[0].text, "Do you want to save the last modifications?");
   EXPECT_EQ(responder.seen()[1].text, "Do you want to save the present settings?");
   EXPECT_TRUE(std::filesystem::exists("home/.qvs/densivue.set"));
+}
+
+}  // namespace
+
+namespace {
+
+// fourier found on the search path, as the installed suite finds it.
+void fourier_on_path() {
+  const char* path = std::getenv("PATH");
+  setenv("PATH", (std::string(FOURIER_FOLDER) + ":" + (path ? path : "")).c_str(), 1);
+}
+
+// Leaves the plot window once it is shown: fourier runs first, while the windows keep being served.
+void leave_plot_when_shown(std::shared_ptr<bool> plotted, int tries = 400) {
+  QTimer::singleShot(25, [plotted, tries] {
+    if (kt::WindowTitle(0).starts_with("Densivue Program: ")) {
+      *plotted = true;
+      kt::TriggerCommand(0, 40033);
+    } else if (tries > 0) {
+      leave_plot_when_shown(plotted, tries - 1);
+    }
+  });
+}
+
+TEST_F(Densivue, NewJobIsWrittenAndFourierRunOnItShowsItsMap) {
+  fourier_on_path();
+  densivue_test::copy_fixture("pbso4.fou");
+  const kt::Responder files({{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("pbso4.fou")}},
+                             {.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("lead")}}});
+  later({[] {
+           kt::TypeText(102, 1028, "lead");
+           for (const auto& [field, value] : {std::pair{1008, "8.48"}, {1009, "5.398"}, {1010, "6.958"}, {1011, "90"},
+                                              {1012, "90"}, {1013, "90"}})
+             kt::TypeText(103, field, value);
+           kt::SetValue(104, 1020, 62);
+           kt::ClickCheck(109, 1031);
+           kt::PressButton(115, 1271);
+         },
+         [] {
+           kt::SetValue(109, 1030, 4);
+           // The reflection file of qvrun: h k l fo fc phase.
+           kt::SetValue(115, 1140, 0);
+           kt::SetValue(115, 1131, 6);
+         },
+         [] { kt::PressButton(116, 1); }});
+  mw::main_window_command(40025);
+  ASSERT_TRUE(std::filesystem::exists("lead.inp"));
+  EXPECT_FALSE(ds::flags.error_flag);
+  EXPECT_FALSE(ds::flags.dialog_cancelled);
+  EXPECT_TRUE(kt::MenuState(0, 40005).enabled);
+  EXPECT_EQ(kt::StatusText(0, 2), "File: " + suite_testing::scratch_file("lead.inp"));
+  const auto plotted = std::make_shared<bool>(false);
+  leave_plot_when_shown(plotted);
+  mw::main_window_command(40005);
+  EXPECT_TRUE(*plotted) << "the plot window on the map that fourier wrote";
+  EXPECT_FALSE(ds::flags.error_flag);
+  EXPECT_EQ(ds::job.grid, (std::array<int, 3>{64, 32, 32}));
+  EXPECT_EQ(ds::job.npeaks_wanted, 4);
+  EXPECT_NE(suite_testing::read_file("lead.fout").find("Fourier Program finished OK"), std::string::npos)
+      << suite_testing::read_file("lead.inp") << suite_testing::read_file("lead.fout");
+  mw::view_fourier_output();
+  ASSERT_GT(ds::flags.output_window, 0);
+  EXPECT_NE(kt::EditorText(ds::flags.output_window).find("Fourier Program finished OK"), std::string::npos);
+}
+
+TEST_F(Densivue, FourierRunThatFailsIsSaidAndItsOldMapNotShown) {
+  fourier_on_path();
+  densivue_test::copy_fixture("pbso4.fou");
+  densivue_test::copy_fixture("pbso4.inp");
+  ASSERT_EQ(densivue_test::run_fourier("pbso4"), 0);
+  ASSERT_TRUE(std::filesystem::exists("pbso4.bin"));
+  write_file("pbso4.inp", "Title no cell\nSpgr P n m a\nFourier fobs\nFile fou pbso4.fou\nFile bin\nEnd\n");
+  ds::job.input_file = lsu::fit_width("pbso4.inp", 150);
+  const kt::Responder responder({kt::Response{.kind = kt::RespondBox}});
+  mw::main_window_command(40005);
+  EXPECT_TRUE(ds::flags.error_flag);
+  EXPECT_FALSE(ds::flags.map_ready);
+  ASSERT_EQ(responder.seen().size(), 1u);
+  EXPECT_EQ(responder.seen()[0].text, "The Fourier calculations ended in error: see the listing pbso4.fout");
+  EXPECT_EQ(kt::WindowTitle(0), "Densivue Program") << "no plot window";
 }
 
 }  // namespace
