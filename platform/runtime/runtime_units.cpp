@@ -483,6 +483,16 @@ void close_all_units() {
   }
 }
 
+void discard(int unit) {
+  if (!valid_unit(unit)) return;
+  unit_state& u = units()[unit];
+  if (!u.connected || u.standard) return;
+  std::fclose(u.fp);
+  if (!u.temp_path.empty()) unlink(u.temp_path.c_str());
+  if (u.scratch) unlink(u.path.c_str());
+  u = unit_state{};
+}
+
 bool unit_opened(int unit) { return valid_unit(unit) && units()[unit].connected; }
 
 unit_inquiry inquire_unit(int unit) {

@@ -96,6 +96,12 @@ int close(int unit, std::string_view status = "keep", std::string* iomsg = nullp
 // Closes every unit connected to a file (kept; scratch files deleted) and
 // flushes the standard streams.
 void close_all_units();
+// Disconnects the unit without replacing its file: what was written to the
+// temporary of an existing file is dropped and the original stays as it was;
+// a file that the unit created keeps what was written. For a program that
+// goes on after abandoning a run. A unit that is not open, or a standard
+// stream, is left alone.
+void discard(int unit);
 // True when the unit is connected (the preconnected units count).
 bool unit_opened(int unit);
 // The connection of a unit; a unit outside 0..499 is reported as not open.

@@ -580,6 +580,24 @@ TEST_F(Units, CloseWithDelete) {
   EXPECT_TRUE(entries().empty());
 }
 
+// A discarded unit leaves an existing file as it was and drops its temporary;
+// a file the unit created keeps what was written; the unit is free again.
+TEST_F(Units, DiscardKeepsTheOriginal) {
+  spit(path("k.txt"), "old\n");
+  ASSERT_EQ(ru::open(84, path("k.txt"), {.status = "replace"}), iostat_ok);
+  ru::write_line(84, "half");
+  ASSERT_EQ(ru::open(85, path("n.txt"), {.status = "new"}), iostat_ok);
+  ru::write_line(85, "first");
+  ru::discard(84);
+  ru::discard(85);
+  ru::discard(86);
+  EXPECT_FALSE(ru::unit_opened(84));
+  EXPECT_FALSE(ru::unit_opened(85));
+  EXPECT_EQ(slurp(path("k.txt")), "old\n");
+  EXPECT_EQ(slurp(path("n.txt")), "first\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"k.txt", "n.txt"}));
+}
+
 TEST_F(Units, ExitCommitsAndAFailedRunKeepsTheOriginal) {
   spit(path("e.txt"), "old\n");
   EXPECT_EXIT(
