@@ -199,6 +199,8 @@ void abandon_run() {
   for (int unit = runtime_units::min_unit; unit <= runtime_units::max_unit; ++unit) runtime_units::discard(unit);
   if (!rm::Last_Stop_Text.empty()) rm::Put_Message(rm::Last_Stop_Text);
   rm::Put_Message(" => Run stopped: the window is ready for the next run");
+  rf::Run_Error_Flag = 0;
+  rf::Run_Error_Text.assign(rf::Name_Width, ' ');
   Last_Run_Failed = true;
 }
 
