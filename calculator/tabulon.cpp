@@ -8,6 +8,7 @@
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "runtime_system.h"
+#include "runtime_units.h"
 
 int main(int argc, char** argv) {
   runtime_system::set_command_line(argc, argv);
@@ -18,5 +19,5 @@ int main(int argc, char** argv) {
   calc_io::register_io_handlers();
   calc_calcs::register_calcs_handlers();
   calc_atomdata::register_atomdata_handlers();
-  return calc_shell::tabulon_main();
+  return runtime_units::exit_status(calc_shell::tabulon_main());
 }

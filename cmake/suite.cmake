@@ -14,7 +14,9 @@ endif()
 
 if(SUITE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Position-dependent executables: the sanitizers' static data then needs no
+  # run-time relocations, which would make every test program a third larger.
+  add_link_options(-fsanitize=address,undefined -no-pie)
 endif()
 
 # suite_add_library(<target> [DEPS <targets>...])

@@ -98,9 +98,9 @@ void stop_program(int status) {
     stopping = true;
     run_if_registered("close_results_CIF");
   }
-  ru::close_all_units();
+  const int code = ru::exit_status(status);
   std::cout.flush();
-  std::exit(status);
+  std::exit(code);
 }
 
 void open_log(bool append) {

@@ -488,16 +488,36 @@ void W3dRevolution(const std::vector<std::array<double, 2>>& profile, int segmen
   const auto around = [](double radius, double height, double angle) {
     return Vec3{radius * std::cos(angle), height, radius * std::sin(angle)};
   };
+  // The profile's segments of some length, each with its normal (out, up) away from the axis.
+  struct Segment {
+    std::array<double, 2> from, to, normal;
+  };
+  std::vector<Segment> pieces;
   for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
     const auto [r0, h0] = profile[i];
     const auto [r1, h1] = profile[i + 1];
     const double length = std::hypot(r1 - r0, h1 - h0);
-    if (length == 0.0) continue;
-    const double out = (h1 - h0) / length, up = -(r1 - r0) / length;  // the profile's normal, away from the axis
+    if (length > 0.0) pieces.push_back({profile[i], profile[i + 1], {(h1 - h0) / length, -(r1 - r0) / length}});
+  }
+  // Where two segments meet at less than the crease angle their vertex takes the mean of their
+  // normals, so that a curved profile shades smoothly; a sharper corner (a cylinder's rim) stays sharp.
+  const double crease = std::cos(60.0 * std::numbers::pi / 180.0);
+  const auto shared = [&](const Segment& a, const Segment& b, const std::array<double, 2>& own) {
+    if (a.normal[0] * b.normal[0] + a.normal[1] * b.normal[1] < crease) return own;
+    const double x = a.normal[0] + b.normal[0], y = a.normal[1] + b.normal[1];
+    const double norm = std::hypot(x, y);
+    return std::array<double, 2>{x / norm, y / norm};
+  };
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const Segment& piece = pieces[k];
+    const std::array<double, 2> start = k > 0 ? shared(pieces[k - 1], piece, piece.normal) : piece.normal;
+    const std::array<double, 2> end = k + 1 < pieces.size() ? shared(piece, pieces[k + 1], piece.normal) : piece.normal;
     for (int j = 0; j < segments; ++j) {
       const double a = 2.0 * std::numbers::pi * j / segments, b = 2.0 * std::numbers::pi * (j + 1) / segments;
-      solid.mesh.Add({around(r0, h0, a), around(r1, h1, a), around(r1, h1, b), around(r0, h0, b)},
-                     {around(out, up, a), around(out, up, a), around(out, up, b), around(out, up, b)});
+      solid.mesh.Add({around(piece.from[0], piece.from[1], a), around(piece.to[0], piece.to[1], a),
+                      around(piece.to[0], piece.to[1], b), around(piece.from[0], piece.from[1], b)},
+                     {around(start[0], start[1], a), around(end[0], end[1], a), around(end[0], end[1], b),
+                      around(start[0], start[1], b)});
     }
   }
   solid.mesh.Place(solid.placement);

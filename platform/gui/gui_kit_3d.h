@@ -95,6 +95,7 @@ void W3dTranslate(double dx, double dy, double dz);
 
 // Adds a solid of revolution about the y axis: the profile is a line of points (radius, height
 // along y), turned in segments about the axis; a radius of 0 at an end closes the solid there.
+// W3dGouraud shades smoothly across a point of the profile where it turns by less than 60 degrees.
 void W3dRevolution(const std::vector<std::array<double, 2>>& profile, int segments);
 
 // Adds a text of solid letters (its trailing blanks dropped), facing +z: its characters scale[0]

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numeric>
 
 namespace gui {
@@ -20,17 +21,27 @@ bool GridFits(std::span<const float> z, int nx, int ny) {
   return nx >= 2 && ny >= 2 && z.size() >= static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
 }
 
-// The value of the grid at a fractional column and row (bilinear interpolation).
+// Whether a grid value is the missing-value marker.
+bool Missing(float value) {
+  const std::optional<float>& missing = detail::Plot().missing;
+  return missing && value == *missing;
+}
+
+// The value of the grid at a fractional column and row (bilinear interpolation); NaN in a cell with
+// a missing corner.
 double GridValue(std::span<const float> z, int nx, int ny, double fi, double fj) {
   const int i = std::clamp(static_cast<int>(std::floor(fi)), 0, nx - 2);
   const int j = std::clamp(static_cast<int>(std::floor(fj)), 0, ny - 2);
   const double u = std::clamp(fi - i, 0.0, 1.0);
   const double v = std::clamp(fj - j, 0.0, 1.0);
-  const auto at = [&](int a, int b) { return static_cast<double>(z[static_cast<std::size_t>(a + nx * b)]); };
+  const auto at = [&](int a, int b) { return z[static_cast<std::size_t>(a + nx * b)]; };
+  if (Missing(at(i, j)) || Missing(at(i + 1, j)) || Missing(at(i, j + 1)) || Missing(at(i + 1, j + 1)))
+    return std::numeric_limits<double>::quiet_NaN();
   return (1 - u) * (1 - v) * at(i, j) + u * (1 - v) * at(i + 1, j) + (1 - u) * v * at(i, j + 1) + u * v * at(i + 1, j + 1);
 }
 
-// Paints the plot area pixel by pixel with the colour of the grid's value there.
+// Paints the plot area pixel by pixel with the colour of the grid's value there; cells with a
+// missing corner are left as they were.
 void FillGrid(std::span<const float> z, int nx, int ny, const std::function<QColor(double)>& colour_of) {
   if (!GridFits(z, nx, ny)) return;
   const Corners units = detail::Plot().units;
@@ -39,7 +50,7 @@ void FillGrid(std::span<const float> z, int nx, int ny, const std::function<QCol
     const double reduce = s.Raster() ? 1.0 : std::max(1.0, std::max(rect.width(), rect.height()) / 1000.0);
     const QSize size(std::max(1, static_cast<int>(std::lround(rect.width() / reduce))),
                      std::max(1, static_cast<int>(std::lround(rect.height() / reduce))));
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_ARGB32);
     for (int row = 0; row < size.height(); ++row) {
       auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
       const double fy = 1.0 - (row + 0.5) / size.height();  // fraction of the plot height, upward
@@ -50,7 +61,8 @@ void FillGrid(std::span<const float> z, int nx, int ny, const std::function<QCol
         const double y = units.y1 + fy * (units.y2 - units.y1);
         const double fi = (x - units.x1) / (units.x2 - units.x1) * (nx - 1);
         const double fj = (y - units.y1) / (units.y2 - units.y1) * (ny - 1);
-        line[col] = colour_of(GridValue(z, nx, ny, fi, fj)).rgb();
+        const double value = GridValue(z, nx, ny, fi, fj);
+        line[col] = std::isnan(value) ? qRgba(0, 0, 0, 0) : colour_of(value).rgb();
       }
     }
     s.Painter().drawImage(rect, image);
@@ -148,14 +160,17 @@ std::pair<double, double> NearCorner(const View3D& view) {
 // ---------------------------------------------------------------- contour geometry
 
 std::vector<std::array<double, 4>> detail::ContourSegments(std::span<const float> z, int nx, int ny,
-                                                           const Corners& units, double level) {
+                                                           const Corners& units, double level,
+                                                           std::optional<float> missing) {
   std::vector<std::array<double, 4>> segments;
   if (!GridFits(z, nx, ny)) return segments;
   const auto value = [&](int i, int j) { return static_cast<double>(z[static_cast<std::size_t>(i + nx * j)]); };
+  const auto absent = [&](int i, int j) { return missing && z[static_cast<std::size_t>(i + nx * j)] == *missing; };
   const auto x_of = [&](double fi) { return units.x1 + fi * (units.x2 - units.x1) / (nx - 1); };
   const auto y_of = [&](double fj) { return units.y1 + fj * (units.y2 - units.y1) / (ny - 1); };
   for (int j = 0; j + 1 < ny; ++j) {
     for (int i = 0; i + 1 < nx; ++i) {
+      if (absent(i, j) || absent(i + 1, j) || absent(i, j + 1) || absent(i + 1, j + 1)) continue;
       // Corners counterclockwise from the lower left; edge k joins corner k and corner k + 1.
       const std::array<double, 4> c = {value(i, j), value(i + 1, j), value(i + 1, j + 1), value(i, j + 1)};
       const std::array<std::array<double, 2>, 4> at = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
@@ -185,6 +200,55 @@ std::vector<std::array<double, 4>> detail::ContourSegments(std::span<const float
   return segments;
 }
 
+// ---------------------------------------------------------------- gridding of scattered points
+
+void IPgGridSteps(double dx, double dy) {
+  detail::Plot().grid_dx = std::isfinite(dx) ? std::max(0.0, dx) : 0.0;
+  detail::Plot().grid_dy = std::isfinite(dy) ? std::max(0.0, dy) : 0.0;
+}
+
+void IPgMissingValue(std::optional<double> value) {
+  detail::Plot().missing = value ? std::optional<float>(static_cast<float>(*value)) : std::nullopt;
+}
+
+void IPgXYZToGrid(std::span<const float> x, std::span<const float> y, std::span<const float> z,
+                  std::span<float> grid, int nx, int ny) {
+  const std::size_t n = std::min({x.size(), y.size(), z.size()});
+  if (n == 0 || !GridFits(grid, nx, ny)) return detail::SetError(ErrOutOfRange);
+  const detail::PlotState& plot = detail::Plot();
+  const Corners& u = plot.units;
+  const double reach_x = plot.grid_dx > 0 ? plot.grid_dx / 2 : std::numeric_limits<double>::infinity();
+  const double reach_y = plot.grid_dy > 0 ? plot.grid_dy / 2 : std::numeric_limits<double>::infinity();
+  // The inverse-distance mean at a node of the points that pass `near`; false when none does.
+  const auto mean = [&](double gx, double gy, auto near, double& value) {
+    double weights = 0.0, sum = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const double dx = x[k] - gx, dy = y[k] - gy;
+      if (!near(dx, dy) || !std::isfinite(z[k])) continue;
+      const double d2 = dx * dx + dy * dy;
+      if (d2 == 0.0) {
+        value = z[k];
+        return true;
+      }
+      weights += 1.0 / d2;
+      sum += z[k] / d2;
+    }
+    if (weights == 0.0) return false;
+    value = sum / weights;
+    return true;
+  };
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const double gx = u.x1 + i * (u.x2 - u.x1) / (nx - 1);
+      const double gy = u.y1 + j * (u.y2 - u.y1) / (ny - 1);
+      double value = 0.0;
+      const bool found = mean(gx, gy, [&](double dx, double dy) { return std::abs(dx) <= reach_x && std::abs(dy) <= reach_y; }, value);
+      if (!found && plot.missing) value = *plot.missing;
+      else if (!found) mean(gx, gy, [](double, double) { return true; }, value);
+      grid[static_cast<std::size_t>(i + nx * j)] = static_cast<float>(value);
+    }
+}
+
 // ---------------------------------------------------------------- contours
 
 void IPgContour2(std::span<const float> z, int nx, int ny, std::span<const float> levels) {
@@ -208,7 +272,7 @@ void IPgContour2(std::span<const float> z, int nx, int ny, std::span<const float
       QPen pen = s.Pen(colour, every_set_styled ? detail::Set(static_cast<int>(k) + 1).line_type : LineSolid);
       pen.setWidthF(width * s.Pixel() > 1.0 ? width * s.Pixel() : 0.0);
       p.setPen(pen);
-      for (const auto& [x1, y1, x2, y2] : detail::ContourSegments(z, nx, ny, plot.units, values[k]))
+      for (const auto& [x1, y1, x2, y2] : detail::ContourSegments(z, nx, ny, plot.units, values[k], plot.missing))
         p.drawLine(Surface::Map(rect, plot.units, x1, y1), Surface::Map(rect, plot.units, x2, y2));
     }
   });
@@ -250,30 +314,33 @@ void IPgSurf3Data(std::span<const float> z, int nx, int ny) {
   plot.three_d = true;
   const QColor lattice = detail::Background();
   struct Facet {
-    double depth;
-    std::array<std::array<double, 3>, 4> corners;
-    double value;
-    bool lattice_u;  // the facet's first edge across (along x) and first edge along y carry lattice lines
-    bool lattice_v;
+    double depth = 0.0;
+    std::array<std::array<double, 3>, 4> corners{};  // (i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1)
+    double value = 0.0;
+    bool missing = false;                            // a corner holds the missing value: not drawn
   };
-  // Lattice lines at most about 25 to an axis, so that a fine grid still shows its surface.
+  // Lattice lines at most about 25 to an axis, so that a fine grid still shows its surface; the
+  // border lines always.
   const int step_x = std::max(1, (nx + 23) / 24);
   const int step_y = std::max(1, (ny + 23) / 24);
-  std::vector<Facet> facets;
-  for (int j = 0; j + 1 < ny; ++j)
-    for (int i = 0; i + 1 < nx; ++i) {
-      Facet f{};
+  const auto lattice_column = [&](int i) { return i % step_x == 0 || i == nx - 1; };
+  const auto lattice_row = [&](int j) { return j % step_y == 0 || j == ny - 1; };
+  const int cells_x = nx - 1;
+  const int cells_y = ny - 1;
+  std::vector<Facet> facets(static_cast<std::size_t>(cells_x * cells_y));
+  for (int j = 0; j < cells_y; ++j)
+    for (int i = 0; i < cells_x; ++i) {
+      Facet& f = facets[static_cast<std::size_t>(i + cells_x * j)];
       const std::array<std::pair<int, int>, 4> cells = {{{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}};
       for (int k = 0; k < 4; ++k) {
         const auto [a, b] = cells[k];
-        const double v = z[static_cast<std::size_t>(a + nx * b)];
+        const float raw = z[static_cast<std::size_t>(a + nx * b)];
+        const double v = raw;
+        f.missing = f.missing || Missing(raw);
         f.corners[k] = {double(a) / (nx - 1) - 0.5, double(b) / (ny - 1) - 0.5,
                         std::clamp((v - plot.z1) / (plot.z2 - plot.z1) - 0.5, -0.5, 0.5)};
         f.value += v / 4;
       }
-      f.lattice_u = j % step_y == 0 || j + 2 == ny;
-      f.lattice_v = i % step_x == 0 || i + 2 == nx;
-      facets.push_back(f);
     }
   detail::DrawInPlot([&](const Surface& s) {
     const View3D view(s);
@@ -281,20 +348,38 @@ void IPgSurf3Data(std::span<const float> z, int nx, int ny) {
       f.depth = 0;
       for (const auto& c : f.corners) f.depth += view.Depth(c[0], c[1], c[2]) / 4;
     }
-    std::sort(facets.begin(), facets.end(), [](const Facet& a, const Facet& b) { return a.depth > b.depth; });
+    // Painted from the farthest facet to the nearest; a lattice line along an edge is drawn with the
+    // later of the two facets that share the edge, so that neither one's fill covers it.
+    std::vector<int> order(facets.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return facets[a].depth > facets[b].depth; });
+    std::vector<int> rank(facets.size());
+    for (std::size_t k = 0; k < order.size(); ++k) rank[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+    const auto drawn_before = [&](int i, int j, int mine) {  // the facet (i, j) is painted before, or is none
+      if (i < 0 || j < 0 || i >= cells_x || j >= cells_y) return true;
+      const auto index = static_cast<std::size_t>(i + cells_x * j);
+      return facets[index].missing || rank[index] < mine;
+    };
     QPainter& p = s.Painter();
     const QPen pen = s.Pen(lattice, LineSolid);
-    for (const Facet& f : facets) {
+    for (const int index : order) {
+      const Facet& f = facets[static_cast<std::size_t>(index)];
+      if (f.missing) continue;
+      const int i = index % cells_x;
+      const int j = index / cells_x;
+      const int mine = rank[static_cast<std::size_t>(index)];
       QPolygonF polygon;
       for (const auto& c : f.corners) polygon << view.Project(c[0], c[1], c[2]);
       const double t = (f.value - plot.z1) / (plot.z2 - plot.z1);
       const QColor colour = plot.style == PgSurfaceUniform ? detail::Set(1).colour : Graded(t, plot.style & PgThickLines);
-      p.setPen(colour);
+      p.setPen(colour);  // an outline in its own colour leaves no seam between facets
       p.setBrush(colour);
       p.drawPolygon(polygon);
       p.setPen(pen);
-      if (f.lattice_u) p.drawLine(polygon[0], polygon[1]);
-      if (f.lattice_v) p.drawLine(polygon[3], polygon[0]);
+      if (lattice_row(j) && drawn_before(i, j - 1, mine)) p.drawLine(polygon[0], polygon[1]);
+      if (lattice_column(i + 1) && drawn_before(i + 1, j, mine)) p.drawLine(polygon[1], polygon[2]);
+      if (lattice_row(j + 1) && drawn_before(i, j + 1, mine)) p.drawLine(polygon[2], polygon[3]);
+      if (lattice_column(i) && drawn_before(i - 1, j, mine)) p.drawLine(polygon[3], polygon[0]);
     }
   });
 }

@@ -33,10 +33,25 @@ struct MenuItem {
 // One button of a toolbar table; a button of number 0 is a separator.
 struct ToolbarItem {
   int id = 0;               // command number of its MsgCommand
-  std::string tooltip = {};
-  std::string label = {};   // up to three characters drawn on the button; blank: taken from the
-                            // tooltip or the menu text of the same number
+  std::string tooltip = {}; // blank: the label, else the menu text of the same number
+  std::string label = {};   // up to three characters drawn on a button without an image; blank: taken
+                            // from the tooltip or the menu text of the same number
+  std::string image = {};   // the name of one of the kit's toolbar images (below), or an image file
+                            // (PNG, BMP, SVG ...); blank, or naming neither: the label drawn
 };
+
+// The kit's toolbar images, drawn for its buttons, by name (case does not matter):
+// - standard: new, open, save, close, print, print_preview, find, zoom, zoom_in, zoom_out, fit,
+//   refine, plot, reload, edit, run, stop, export, settings, help, about, exit, cut, copy, paste,
+//   undo, redo, delete, properties, replace, previous, next, first, last, up, down, view_2d,
+//   view_3d, rotate, translate, contour, cell, folder, terminal;
+// - the pattern plotters' named bitmaps: bas_haut, haut_bas, left_right, right_left, xmin_xmax,
+//   ymin_ymax, left_arrow, right_arrow, up_arrow, down_arrow, left_stop, right_stop,
+//   frame_increase, frame_decrease, hkl_plus, hkl_moins, hkl_forward, hkl_rewind, hkl_stop,
+//   prf_plus, prf_moins, dist_plus, dist_moins, open_prf, profile_fit, link_exe_1 .. link_exe_5,
+//   quarvel, qv_seq, qv_plot_seq, qv_plot_seq_dis, qv_plot_seq_hkl, qv_plot_seq_mic, qv_toolbar,
+//   parmora, edit_pcr, gnexdist, densivue, tridraw, sgpick, celfind, view_cif, dos, run_explorer,
+//   reset.
 
 // Position and size of a window in screen pixels; an omitted position is the
 // window system's choice, an omitted size half the screen's (or the size of

@@ -87,14 +87,34 @@ EGLDisplay SurfacelessDisplay() {
 // ---------------------------------------------------------------- pictures
 
 // A picture of a target in the drawing context: a framebuffer object with a colour texture and
-// a depth and stencil buffer.
+// a depth and stencil buffer; a canvas's picture is drawn in a framebuffer of several samples a
+// pixel where the context offers them, resolved into the texture when it is shown or read.
 struct Picture {
   GLuint framebuffer = 0;
   GLuint colour = 0;
   GLuint depth = 0;
+  GLuint sampled_framebuffer = 0;  // 0: drawn into the texture itself
+  GLuint sampled_colour = 0;
+  GLuint sampled_depth = 0;
   int width = 0;
   int height = 0;
 };
+
+// Samples a pixel that a canvas asks for, and the samples the context offers.
+constexpr GLint kCanvasSamples = 4;
+
+GLint Samples(const Picture& picture) {
+  if (!picture.sampled_framebuffer) return 1;
+  GLint samples = 0;
+  glBindRenderbuffer(GL_RENDERBUFFER, picture.sampled_colour);
+  glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+  return samples;
+}
+
+// The framebuffer that drawing goes to.
+GLuint Drawn(const Picture& picture) {
+  return picture.sampled_framebuffer ? picture.sampled_framebuffer : picture.framebuffer;
+}
 
 // What the context had bound, put back after the kit's own work.
 class BindingsKept {
@@ -115,8 +135,33 @@ class BindingsKept {
   GLint renderbuffer_ = 0;
 };
 
-// A picture of the size, cleared to the colour; the framebuffer is left bound.
-Picture MakePicture(int width, int height, bool with_depth, const float (&clear)[4]) {
+// The colour and depth renderbuffers of samples samples a pixel on a new framebuffer, left bound;
+// false (with nothing made) when the framebuffer cannot be completed.
+bool MakeSampled(Picture& picture, GLint samples, bool with_depth) {
+  glGenFramebuffers(1, &picture.sampled_framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, picture.sampled_framebuffer);
+  glGenRenderbuffers(1, &picture.sampled_colour);
+  glBindRenderbuffer(GL_RENDERBUFFER, picture.sampled_colour);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, picture.width, picture.height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture.sampled_colour);
+  if (with_depth) {
+    glGenRenderbuffers(1, &picture.sampled_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, picture.sampled_depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, picture.width, picture.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, picture.sampled_depth);
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+  glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
+  glDeleteFramebuffers(1, &picture.sampled_framebuffer);
+  glDeleteRenderbuffers(1, &picture.sampled_colour);
+  if (picture.sampled_depth) glDeleteRenderbuffers(1, &picture.sampled_depth);
+  picture.sampled_framebuffer = picture.sampled_colour = picture.sampled_depth = 0;
+  return false;
+}
+
+// A picture of the size, cleared to the colour, of up to `samples` samples a pixel as the context
+// offers them; the framebuffer drawn into is left bound.
+Picture MakePicture(int width, int height, bool with_depth, const float (&clear)[4], GLint samples = 1) {
   const BindingsKept kept;
   Picture picture{.width = width, .height = height};
   glGenTextures(1, &picture.colour);
@@ -127,7 +172,10 @@ Picture MakePicture(int width, int height, bool with_depth, const float (&clear)
   glGenFramebuffers(1, &picture.framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.colour, 0);
-  if (with_depth) {
+  GLint offered = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &offered);
+  const bool sampled = samples > 1 && offered > 1 && MakeSampled(picture, std::min(samples, offered), with_depth);
+  if (with_depth && !sampled) {
     glGenRenderbuffers(1, &picture.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, picture.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
@@ -148,15 +196,35 @@ void DeletePicture(Picture& picture) {
   if (picture.framebuffer) glDeleteFramebuffers(1, &picture.framebuffer);
   if (picture.colour) glDeleteTextures(1, &picture.colour);
   if (picture.depth) glDeleteRenderbuffers(1, &picture.depth);
+  if (picture.sampled_framebuffer) glDeleteFramebuffers(1, &picture.sampled_framebuffer);
+  if (picture.sampled_colour) glDeleteRenderbuffers(1, &picture.sampled_colour);
+  if (picture.sampled_depth) glDeleteRenderbuffers(1, &picture.sampled_depth);
   picture = {};
 }
 
-// The pixels of the picture bound for reading, as an opaque image with its top row first.
+// Copies the colour drawn into a picture onto the framebuffer `into` of the same size (its own
+// texture's to resolve the samples), leaving the drawn framebuffer bound.
+void CopyColour(const Picture& picture, GLuint into) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, Drawn(picture));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBlitFramebuffer(0, 0, picture.width, picture.height, 0, 0, picture.width, picture.height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glPopAttrib();
+  glBindFramebuffer(GL_FRAMEBUFFER, Drawn(picture));
+}
+
+// The pixels of a picture, as an opaque image with its top row first; the drawn framebuffer is
+// left bound.
 QImage ReadPicture(const Picture& picture) {
+  if (picture.sampled_framebuffer) CopyColour(picture, picture.framebuffer);
   QImage image(picture.width, picture.height, QImage::Format_RGBX8888);
   GLint pack_buffer = 0;
   glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack_buffer);
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.framebuffer);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -165,6 +233,7 @@ QImage ReadPicture(const Picture& picture) {
   glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
   glPopClientAttrib();
   glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(pack_buffer));
+  glBindFramebuffer(GL_FRAMEBUFFER, Drawn(picture));
   return image.mirrored().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -222,7 +291,7 @@ Target* Selected() {
 void Rebind() {
   if (!canvases.context) return;
   if (const Target* target = Selected(); target && canvases.context->MakeCurrent())
-    glBindFramebuffer(GL_FRAMEBUFFER, target->back.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Drawn(target->back));
   else
     canvases.context->DoneCurrent();
 }
@@ -303,7 +372,7 @@ void Fit(Target& target) {
   DeletePictures(target);
   const bool desktop = canvases.context->Desktop();
   if (desktop) target.front = MakePicture(width, height, false, kBlack);
-  target.back = MakePicture(width, height, true, kBlack);
+  target.back = MakePicture(width, height, true, kBlack, kCanvasSamples);
   if (desktop)
     detail::ShowTexture(target.canvas, target.front.colour, width, height);
   else
@@ -346,7 +415,7 @@ void detail::FitSelected() {
   Target* target = Selected();
   if (!target || !target->canvas || !canvases.context || !canvases.context->MakeCurrent()) return;
   Fit(*target);
-  glBindFramebuffer(GL_FRAMEBUFFER, target->back.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, Drawn(target->back));
 }
 
 QImage detail::RenderOffscreen(int width, int height, const std::function<void()>& paint) {
@@ -388,10 +457,16 @@ std::string detail::GlBackEnd() {
 QImage detail::TargetPicture(int target, int handle, int field) {
   const auto found = canvases.targets.find({target, handle, target == GlDialogField ? field : 0});
   if (found == canvases.targets.end() || !Context()) return {};
-  glBindFramebuffer(GL_FRAMEBUFFER, found->second.back.framebuffer);
   const QImage picture = ReadPicture(found->second.back);
   Rebind();
   return picture;
+}
+
+int detail::TargetSamples(int target, int handle, int field) {
+  const auto found = canvases.targets.find({target, handle, target == GlDialogField ? field : 0});
+  if (found == canvases.targets.end() || !Context()) return 0;
+  const BindingsKept kept;
+  return Samples(found->second.back);
 }
 
 QWidget* detail::TargetCanvas(int target, int handle, int field) {
@@ -422,7 +497,7 @@ void WglSelect(int target, int handle, int field) {
   Target& chosen = found->second;
   if (chosen.canvas) Fit(chosen);
   canvases.selected = key;
-  glBindFramebuffer(GL_FRAMEBUFFER, chosen.back.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, Drawn(chosen.back));
   glViewport(0, 0, chosen.back.width, chosen.back.height);
 }
 
@@ -439,14 +514,7 @@ void WglSwapBuffers() {
     return;
   }
   if (canvases.context->Desktop()) {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.front.framebuffer);
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBlitFramebuffer(0, 0, target.back.width, target.back.height, 0, 0, target.front.width, target.front.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glPopAttrib();
-    glBindFramebuffer(GL_FRAMEBUFFER, target.back.framebuffer);
+    CopyColour(target.back, target.front.framebuffer);
     glFinish();
     detail::ShowTexture(target.canvas, target.front.colour, target.front.width, target.front.height);
   } else {

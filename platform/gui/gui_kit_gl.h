@@ -14,6 +14,9 @@
 // Each target is double-buffered: drawing goes into a hidden picture of the
 // target's size (with a depth buffer; a program leaves the draw and read
 // buffers as they are), and WglSwapBuffers makes that picture the one shown.
+// The picture of a window or field has 4 samples a pixel where the context
+// offers them (edges come out smooth; GL_MULTISAMPLE is on by default), that
+// of a bitmap one, so that its pixels are exactly what was drawn.
 // A window or field shows a canvas over its whole client area or field,
 // black until the first swap; a new bitmap is white. A canvas reports the
 // mouse, when those messages are accepted: MsgMouseDown (also for the wheel),

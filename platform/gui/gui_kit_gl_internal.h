@@ -68,6 +68,10 @@ QImage TargetPicture(int target, int handle, int field);
 // The canvas widget of a window or field target; nullptr when it has none.
 QWidget* TargetCanvas(int target, int handle, int field);
 
+// Samples a pixel of what is drawn into a target: up to 4 on a window or field where the context
+// offers several, else 1; 0 when there is no such target.
+int TargetSamples(int target, int handle, int field);
+
 // ---------------------------------------------------------------- canvases (gui_kit_gl_canvas.cpp)
 
 // The context of a desktop platform, sharing its textures with Qt's OpenGL widgets; nullptr when

@@ -12,7 +12,9 @@
 #include <QRectF>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 #include <string>
@@ -169,12 +171,30 @@ void DeletePostScript(PostScriptDevice* device);
 // Tenths of a point per point of the PostScript device.
 constexpr double kPostScriptScale = 10.0;
 
+// ---------------------------------------------------------------- DXF (gui_kit_dxf.cpp)
+
+// A paint device that writes a DXF drawing of width by height millimetres: device coordinates are
+// hundredths of a millimetre from the top left corner.
+class DxfDevice;
+DxfDevice* NewDxf(double width, double height);
+QPaintDevice* PaintDevice(DxfDevice* device);
+// The whole drawing.
+std::string DxfDocument(const DxfDevice* device);
+void DeleteDxf(DxfDevice* device);
+
+// Hundredths of a millimetre per millimetre of the DXF device.
+constexpr double kDxfScale = 100.0;
+
+// The colours of the DXF colour numbers 0..255 as 0xRRGGBB (gui_kit_dxf_colours.cpp, generated).
+extern const std::array<std::uint32_t, 256> kDxfColours;
+
 // ---------------------------------------------------------------- presentation (gui_kit_presentation.cpp)
 
 // The contour segments of a regular grid at a level, each (x1, y1, x2, y2) in the units that
-// the grid spans (marching squares with linear interpolation along the cell edges).
+// the grid spans (marching squares with linear interpolation along the cell edges); cells with a
+// corner holding the missing value have none.
 std::vector<std::array<double, 4>> ContourSegments(std::span<const float> z, int nx, int ny, const Corners& units,
-                                                   double level);
+                                                   double level, std::optional<float> missing = std::nullopt);
 
 // Forgets the plot and its settings (WKitShutdown).
 void ResetPresentation();

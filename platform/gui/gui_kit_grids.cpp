@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -123,11 +125,20 @@ KitGrid::KitGrid(int dialog_id, const DialogField& field, QWidget* parent)
   SetRows(field.rows);
   for (std::size_t r = 0; r < field.row_labels.size() && static_cast<int>(r) < rowCount(); ++r)
     setVerticalHeaderItem(static_cast<int>(r), new QTableWidgetItem(QString::fromStdString(field.row_labels[r])));
+  // Room for every column and for the lines asked for whole; the vertical scroll bar, shown when
+  // there may be more rows than lines, takes no room from the columns, and the horizontal one is
+  // allowed for only when the columns are wider than the screen.
   const int lines = field.height > 0 ? field.height : 4;
-  setMinimumHeight(horizontalHeader()->sizeHint().height() + lines * verticalHeader()->defaultSectionSize() + 4);
-  int width = verticalHeader()->sizeHint().width() + 4;
+  int height = horizontalHeader()->sizeHint().height() + lines * verticalHeader()->defaultSectionSize() + 2 * frameWidth();
+  int width = verticalHeader()->sizeHint().width() + 2 * frameWidth();
   for (int c = 0; c < ColumnCount(); ++c) width += columnWidth(c);
-  setMinimumWidth(std::min(width, 90 * char_width));
+  if (max_rows_ == 0 || max_rows_ > lines) width += verticalScrollBar()->sizeHint().width();
+  const int widest = screen() ? screen()->availableGeometry().width() * 9 / 10 : width;
+  if (width > widest) {
+    width = widest;
+    height += horizontalScrollBar()->sizeHint().height();
+  }
+  setMinimumSize(width, height);
 
   connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int last_row, int last_column) {
     if (filling_) return;

@@ -1,5 +1,6 @@
 // The kit's hard copy: the page every drawing also goes to while a hard copy
-// runs, its PostScript, PDF and image files, printing and text printing.
+// runs, its PostScript, PDF, SVG, DXF and image files, printing and text
+// printing.
 
 #include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
@@ -9,11 +10,14 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QSvgGenerator>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -37,7 +41,9 @@ struct Run {
   std::string filename;               // final name of a file driver
   std::string temporary;
   detail::PostScriptDevice* postscript = nullptr;
+  detail::DxfDevice* dxf = nullptr;
   std::unique_ptr<QPdfWriter> pdf;
+  std::unique_ptr<QSvgGenerator> svg;
   std::unique_ptr<QPrinter> printer;
   QImage image;
   QPainter painter;
@@ -49,6 +55,7 @@ struct Run {
   ~Run() {
     if (painter.isActive()) painter.end();
     if (postscript) detail::DeletePostScript(postscript);
+    if (dxf) detail::DeleteDxf(dxf);
   }
 
   void NextPage() {
@@ -94,7 +101,7 @@ std::unique_ptr<Run> Open(const std::string& filename) {
   auto run = std::make_unique<Run>();
   const QSizeF page = PageSize();
   const bool file = h.driver != HcPrinter;
-  if (h.driver != HcPostScript && h.driver != HcPdf && h.driver != HcBitmap && h.driver != HcPrinter) {
+  if (!WHardcopyUnavailable(h.driver).empty()) {
     detail::SetError(ErrHardcopy);
     return nullptr;
   }
@@ -125,6 +132,28 @@ std::unique_ptr<Run> Open(const std::string& filename) {
       run->whole = drawing;
       run->pixel = kPointsPerPixel * s;
       break;
+    case HcSvg: {
+      const QSize size(static_cast<int>(std::lround(page.width() * s)), static_cast<int>(std::lround(page.height() * s)));
+      run->svg = std::make_unique<QSvgGenerator>();
+      run->svg->setFileName(QString::fromStdString(run->temporary));
+      run->svg->setSize(size);
+      run->svg->setViewBox(QRect(QPoint(0, 0), size));
+      run->svg->setResolution(static_cast<int>(72 * s));
+      run->svg->setTitle(QString::fromStdString(run->filename));
+      if (!run->painter.begin(run->svg.get())) break;
+      run->whole = drawing;
+      run->pixel = kPointsPerPixel * s;
+      break;
+    }
+    case HcDxf: {
+      constexpr double kMillimetres = 25.4 / 72.0;  // a point
+      const double d = detail::kDxfScale * kMillimetres;
+      run->dxf = detail::NewDxf(page.width() * kMillimetres, page.height() * kMillimetres);
+      run->painter.begin(detail::PaintDevice(run->dxf));
+      run->whole = QRectF(kMargin * d, kMargin * d, (page.width() - 2 * kMargin) * d, (page.height() - 2 * kMargin) * d);
+      run->pixel = kPointsPerPixel * d;
+      break;
+    }
     case HcBitmap: {
       const int width = Option(HcWidth, 1200);
       const int height = Option(HcHeight, Landscape() ? 800 : 1700);
@@ -164,6 +193,10 @@ void Close(Run& run) {
     std::ofstream out(run.temporary, std::ios::binary);
     out << detail::Document(run.postscript, run.box, run.filename);
     written = static_cast<bool>(out);
+  } else if (driver == HcDxf) {
+    std::ofstream out(run.temporary, std::ios::binary);
+    out << detail::DxfDocument(run.dxf);
+    written = static_cast<bool>(out);
   } else if (driver == HcBitmap) {
     written = run.image.save(QString::fromStdString(run.temporary), EndsWith(run.filename, ".bmp") ? "BMP" : "PNG");
   }
@@ -200,6 +233,13 @@ bool FileOptionsDialog(std::string* filename) {
   turns->addWidget(portrait);
   form->addRow("Orientation:", turns);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  if (const std::string reason = WHardcopyUnavailable(State().driver); !reason.empty()) {
+    auto* why = new QLabel(QString::fromStdString(reason));
+    why->setObjectName("kitHardcopyUnavailable");
+    why->setWordWrap(true);
+    layout->addWidget(why);
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+  }
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
@@ -253,6 +293,20 @@ void IGrHardCopySelect(int option, int driver) {
 
 void IGrHardCopyOptions(int option, int value) { State().options[option] = value; }
 
+std::string WHardcopyUnavailable(int driver) {
+  switch (driver) {
+    case HcPostScript:
+    case HcSvg:
+    case HcBitmap:
+    case HcDxf:
+    case HcPrinter:
+    case HcPdf: return {};
+    case 9: return "Computer Graphics Metafiles (CGM) cannot be written by this version.";
+    case 11: return "Windows metafiles (EMF, WMF) can be written only on Windows.";
+    default: return "There is no hard-copy driver " + std::to_string(driver) + ".";
+  }
+}
+
 int InfoHardCopy(int item) {
   const QSizeF page = PageSize();
   constexpr double kPrinterPixelsPerPoint = 300.0 / 72.0;
@@ -305,7 +359,7 @@ void IGrHardCopyTextFile(const std::string& filename) {
     lines.push_back(expanded);
   }
   Hardcopy& h = State();
-  if (h.driver == HcBitmap) return detail::SetError(ErrHardcopy);
+  if (h.driver == HcBitmap || h.driver == HcSvg || h.driver == HcDxf) return detail::SetError(ErrHardcopy);
   if (h.run) IGrHardCopy("S");
   std::unique_ptr<Run> run = Open(h.filename);
   if (!run) return;

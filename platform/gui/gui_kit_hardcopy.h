@@ -9,9 +9,12 @@
 // was not drawn during the hard copy (its drawing is on the page already).
 // The page is A4 in the orientation of option HcOrientation, its drawing
 // area a 36-point margin inside it. PostScript is written by the kit's own
-// writer (level 3, images compressed with zlib), PDF through Qt, printing
-// through Qt's print support. A file is written to a temporary name and
-// renamed into place when the hard copy ends.
+// writer (level 3, images compressed with zlib), PDF through Qt, SVG through
+// Qt's SVG generator, DXF by the kit's own writer (release 12, in millimetres:
+// lines, polylines and texts in the nearest of its colour numbers, fills as
+// their outlines, images left out), printing through Qt's print support. A
+// file is written to a temporary name and renamed into place when the hard
+// copy ends.
 
 #include <string>
 
@@ -19,11 +22,14 @@ namespace gui {
 
 // ---------------------------------------------------------------- types
 
-// Hard-copy drivers of IGrHardCopySelect; the others (SVG 3, DXF 8, CGM 9, metafiles 11) are not
-// available here: a hard copy started with one of them sets ErrHardcopy and writes nothing.
+// Hard-copy drivers of IGrHardCopySelect; the others (CGM 9, Windows metafiles 11) are not
+// available here (WHardcopyUnavailable says why): a hard copy started with one of them sets
+// ErrHardcopy and writes nothing.
 enum HardcopyDriver : int {
   HcPostScript = 2,
+  HcSvg = 3,
   HcBitmap = 6,      // an image file: BMP for a name ending in ".bmp", otherwise PNG
+  HcDxf = 8,
   HcPrinter = 10,    // the system's printing (the default driver)
   HcPdf = 12,
 };
@@ -53,7 +59,12 @@ void IGrHardCopyOptions(int option, int value);
 // HcHeight, or their defaults); 0 for other items.
 int InfoHardCopy(int item);
 
-// Shows the modal hard-copy options dialog: for the printer Qt's print dialog, for the file
+// Why a hard-copy driver is not available here, in a sentence for the user (a program greys its
+// choice with it); blank for the drivers of HardcopyDriver.
+std::string WHardcopyUnavailable(int driver);
+
+// Shows the modal hard-copy options dialog (for a driver that is not available: its reason, with OK
+// greyed): for the printer Qt's print dialog, for the file
 // drivers the file name (starting from filename, when given) and the orientation. On OK the
 // choices are kept and filename receives the name; on Cancel filename becomes blank.
 void WHardcopyOptions(int mode = 0, std::string* filename = nullptr);
@@ -65,8 +76,9 @@ void WHardcopyOptions(int mode = 0, std::string* filename = nullptr);
 // while one runs ends that one first. A file that cannot be written sets ErrNoFile.
 void IGrHardCopy(const std::string& option);
 
-// Prints a text file through the current driver (the printer, PostScript or PDF), in a fixed-pitch
-// font sized so that HcTextColumns characters fill a line, as many pages as it takes.
+// Prints a text file through the current driver (the printer, PostScript or PDF; ErrHardcopy for the
+// others, whose files hold one page), in a fixed-pitch font sized so that HcTextColumns characters
+// fill a line, as many pages as it takes.
 void IGrHardCopyTextFile(const std::string& filename);
 
 }  // namespace gui

@@ -79,8 +79,21 @@ QWidget* Content(int handle);
 // Parent for dialogs: the active window, else the main window, else none.
 QWidget* DialogParent();
 
-// The image of a toolbar button with a label drawn on it.
-QIcon ButtonImage(const std::string& label, int size);
+// One of the kit's toolbar images (gui_kit_toolbar_images.cpp, generated): its name and its SVG
+// text on a 16 by 16 grid.
+struct ToolbarImage {
+  const char* name;
+  const char* svg;
+};
+const std::vector<ToolbarImage>& ToolbarImages();
+
+// The SVG text of the kit's toolbar image of a name (case and surrounding blanks ignored); nullptr
+// when there is none.
+const char* ToolbarImageSvg(const std::string& name);
+
+// The image of a toolbar button size pixels square: the kit's image of that name, else the image
+// file of that name, else the label drawn on a blank button.
+QIcon ButtonImage(const std::string& image, const std::string& label, int size);
 
 // ---------------------------------------------------------------- editor (gui_kit_editor.cpp)
 

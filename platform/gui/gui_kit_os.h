@@ -2,7 +2,10 @@
 // The kit's operating-system services: starting programs, the working
 // directory, files and folders, environment variables, the command line and
 // the clock. Programs are started through the run time's process start,
-// never through a shell. Failures set the kit's error (WKitLastError).
+// never through a shell: a command line is split into the program and its
+// arguments here, also when it asks for the command interpreter, so that no
+// character of a file name or argument (";", "|", ">", "$", "*" ...) can
+// change what is run. Failures set the kit's error (WKitLastError).
 
 #include <array>
 #include <string>
@@ -14,8 +17,10 @@ namespace gui {
 
 // Flags of IOsCommand (bits, combined by adding them).
 enum CommandFlag : int {
-  ProcSilent = 1,    // no window of its own (programs here never get one from the kit)
-  ProcBlocked = 2,   // wait until the program ends; the windows are repainted meanwhile and take no input
+  ProcSilent = 1,        // no window of its own (programs here never get one from the kit)
+  ProcBlocked = 2,       // wait until the program ends; the windows are repainted meanwhile and take no input
+  ProcInterpreter = 16,  // "through the command interpreter": the suite starts no shell, so the line is split
+                         // by IOsSplitCommand's rules and its program is started directly, as without the flag
 };
 
 // Items of InfoOpSystem.

@@ -3,9 +3,8 @@
 // hatching, clipping, images compressed with zlib).
 
 #include "gui_kit_graphics_internal.h"
+#include "gui_kit_vector_internal.h"
 
-#include <QPaintEngine>
-#include <QPainterPath>
 
 #include <zlib.h>
 
@@ -18,14 +17,7 @@ namespace gui::detail {
 namespace {
 
 // A number with two decimals and no trailing zeros.
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", std::abs(value) < 0.005 ? 0.0 : value);
-  std::string s = text;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s;
-}
+std::string Number(double value) { return Decimals(value, 2); }
 
 // Bytes in ASCII85, ended by "~>", in lines of 76 characters.
 std::string Ascii85(const unsigned char* data, std::size_t size) {
@@ -57,37 +49,11 @@ std::string Ascii85(const unsigned char* data, std::size_t size) {
   return out;
 }
 
-class PostScriptEngine : public QPaintEngine {
+class PostScriptEngine : public VectorEngine {
  public:
-  PostScriptEngine() : QPaintEngine(AllFeatures) {}
-
   void SetPage(std::string* body, double height) {
     body_ = body;
     height_ = height;
-  }
-
-  bool begin(QPaintDevice*) override { return true; }
-  bool end() override { return true; }
-  Type type() const override { return QPaintEngine::User; }
-
-  void updateState(const QPaintEngineState& state) override {
-    const DirtyFlags flags = state.state();
-    if (flags & DirtyTransform) transform_ = state.transform();
-    if (flags & DirtyPen) pen_ = state.pen();
-    if (flags & DirtyBrush) brush_ = state.brush();
-    if (flags & DirtyClipEnabled) clip_enabled_ = state.isClipEnabled();
-    if (flags & (DirtyClipPath | DirtyClipRegion)) {
-      QPainterPath clip;
-      if (flags & DirtyClipPath) clip = state.clipPath();
-      else clip.addRegion(state.clipRegion());
-      clip = transform_.map(clip);
-      switch (state.clipOperation()) {
-        case Qt::NoClip: clip_ = {}; clipped_ = false; break;
-        case Qt::IntersectClip: clip_ = clipped_ ? clip_.intersected(clip) : clip; clipped_ = true; break;
-        default: clip_ = clip; clipped_ = true; break;
-      }
-      clip_enabled_ = clipped_;
-    }
   }
 
   void drawPath(const QPainterPath& path) override { Paint(transform_.map(path), true); }
@@ -156,7 +122,7 @@ class PostScriptEngine : public QPaintEngine {
   }
 
   void Clip() {
-    if (!clip_enabled_ || !clipped_) return;
+    if (!Clipping()) return;
     *body_ += "newpath\n" + PathText(clip_) + "clip newpath\n";
   }
 
@@ -219,12 +185,6 @@ class PostScriptEngine : public QPaintEngine {
 
   std::string* body_ = nullptr;
   double height_ = 0.0;
-  QTransform transform_;
-  QPen pen_;
-  QBrush brush_;
-  QPainterPath clip_;
-  bool clipped_ = false;
-  bool clip_enabled_ = false;
 };
 
 }  // namespace
@@ -264,19 +224,9 @@ class PostScriptDevice : public QPaintDevice {
 
  protected:
   int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-      case PdmWidth: return static_cast<int>(std::lround(width_ * kPostScriptScale));
-      case PdmHeight: return static_cast<int>(std::lround(height_ * kPostScriptScale));
-      case PdmWidthMM: return static_cast<int>(std::lround(width_ * 25.4 / 72.0));
-      case PdmHeightMM: return static_cast<int>(std::lround(height_ * 25.4 / 72.0));
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY: return static_cast<int>(72 * kPostScriptScale);
-      case PdmDepth: return 24;
-      case PdmNumColors: return 16777216;
-      default: return QPaintDevice::metric(metric);
-    }
+    constexpr double kUnitsPerMillimetre = kPostScriptScale * 72.0 / 25.4;
+    const auto known = VectorMetric(metric, width_ * kPostScriptScale, height_ * kPostScriptScale, kUnitsPerMillimetre);
+    return known ? *known : QPaintDevice::metric(metric);
   }
 
  private:

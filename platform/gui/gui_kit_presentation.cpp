@@ -350,16 +350,38 @@ void IPgPolarFrame(const std::string& options) {
     QPainter& p = s.Painter();
     p.setBrush(Qt::NoBrush);
     double step = 1.0;
-    for (const double r : Ticks(0.0, plot.radius, step)) {
-      if (r <= 0) continue;
-      const double pixels = full * r / plot.radius;
-      p.setPen(s.Pen());
-      p.drawEllipse(rect.center(), pixels, pixels);
-      if (Has(options, 'N')) s.Text(rect.center() + QPointF(pixels, 0.0), TickText(r, step), 'C', 0.0);
-    }
+    std::vector<double> radii;
+    for (const double r : Ticks(0.0, plot.radius, step))
+      if (r > 0) radii.push_back(r);
     p.setPen(s.Pen());
+    for (const double r : radii) p.drawEllipse(rect.center(), full * r / plot.radius, full * r / plot.radius);
     for (int a = 0; a < 360; a += 30)
       p.drawLine(rect.center(), rect.center() + QPointF(full * std::cos(a * M_PI / 180), -full * std::sin(a * M_PI / 180)));
+    if (!Has(options, 'N') || radii.empty()) return;
+    // Each number stands on a patch of the background below the horizontal radius, centred where
+    // its circle crosses it; when the numbers are wider than the space between two circles, only
+    // every second, fifth or tenth circle gets one.
+    const QFontMetricsF metrics(s.Font());
+    const double char_width = detail::Settings().char_width * s.Area().width();
+    const double char_height = detail::Settings().char_height * s.Area().height();
+    const double spacing = full * step / plot.radius;
+    double widest = 0.0;
+    for (const double r : radii) widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(TickText(r, step))));
+    int stride = 1;
+    for (const int k : {1, 2, 5, 10, 20, 50}) {
+      stride = k;
+      if (widest + char_width <= k * spacing) break;
+    }
+    for (std::size_t k = 0; k < radii.size(); ++k) {
+      if ((k + 1) % static_cast<std::size_t>(stride) != 0) continue;
+      const std::string number = TickText(radii[k], step);
+      const double width = metrics.horizontalAdvance(QString::fromStdString(number));
+      const QPointF at = rect.center() + QPointF(full * radii[k] / plot.radius, 0.9 * char_height);
+      p.fillRect(QRectF(at.x() - 0.5 * width - 0.15 * char_width, at.y() - 0.5 * char_height, width + 0.3 * char_width,
+                        char_height),
+                 detail::Background());
+      s.Text(at, number, 'C', 0.0);
+    }
   });
 }
 

@@ -13,7 +13,10 @@
 //
 // A regular grid of nx by ny values (x running fastest: value (i, j) at
 // z[i + nx j], i and j from 0) spans the plot units: column i lies at
-// x1 + i (x2 - x1) / (nx - 1), row j likewise in y.
+// x1 + i (x2 - x1) / (nx - 1), row j likewise in y. A node that holds the
+// missing-value marker (IPgMissingValue) is left out of contours, fills and
+// surfaces: no contour crosses, no fill covers and no facet stands on a cell
+// with such a corner.
 
 #include <optional>
 #include <span>
@@ -108,6 +111,22 @@ void IPgPieChart(std::span<const float> values, const std::vector<std::string>& 
                  double start_angle = 90.0);
 
 // ---------------------------------------------------------------- grids
+
+// Sets the search steps of IPgXYZToGrid: a node takes the points within half a step of it in x and
+// within half a step in y (a step not positive: every point along that axis). At start-up every point.
+void IPgGridSteps(double dx, double dy);
+
+// Sets the missing-value marker of grids (nothing: none, as at start-up).
+void IPgMissingValue(std::optional<double> value);
+
+// Grids scattered points (x, y, z; as many as the shortest array) onto a regular nx by ny grid that
+// spans the plot units: a node takes the mean of the values of the points within the search steps
+// weighted by the inverse square of their distance (the value of a point on the node itself); a node
+// with no such point takes the missing-value marker, or without a marker the same mean over every
+// point. No point, or a grid of fewer than 2 by 2 nodes or larger than the array: ErrOutOfRange and
+// the grid is left as it was.
+void IPgXYZToGrid(std::span<const float> x, std::span<const float> y, std::span<const float> z,
+                  std::span<float> grid, int nx, int ny);
 
 // Draws contour lines of a regular grid at the levels, or with none at nsets levels spread evenly
 // inside the z units; level k takes the colour of set k when every set was styled, else a colour

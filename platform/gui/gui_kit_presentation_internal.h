@@ -42,6 +42,9 @@ struct PlotState {
   int granularity = 10;
   double rotation = 0.0;
   double elevation = 22.0;
+  double grid_dx = 0.0;                  // search steps of the gridding; 0: every point
+  double grid_dy = 0.0;
+  std::optional<float> missing;          // the missing-value marker of grids
   std::optional<Corners> key_area;
 };
 

@@ -11,12 +11,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -31,6 +35,29 @@ struct Standard {
 };
 
 Standard standard;
+
+// Opens a file dialog large enough for its list, and sizes the columns of the detailed list to their
+// texts once the folder is read: the size, type and date whole, the name taking what is left.
+void FitFileDialog(QFileDialog& dialog) {
+  const QFontMetrics metrics(dialog.font());
+  QSize size = dialog.sizeHint().expandedTo(QSize(110 * metrics.averageCharWidth(), 30 * metrics.lineSpacing()));
+  if (const QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+  dialog.resize(size);
+  auto* tree = dialog.findChild<QTreeView*>("treeView");
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (!tree || !model) return;
+  const auto fit = [tree] {
+    QHeaderView* header = tree->header();
+    int others = 0;
+    for (int c = 1; c < header->count(); ++c) {
+      tree->resizeColumnToContents(c);
+      if (!header->isSectionHidden(c)) others += header->sectionSize(c);
+    }
+    tree->resizeColumnToContents(0);
+    header->resizeSection(0, std::max(header->sectionSize(0), tree->viewport()->width() - others));
+  };
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, tree, fit);
+}
 
 QMessageBox::Icon BoxIconOf(int icon_type) {
   switch (icon_type) {
@@ -127,6 +154,7 @@ void WSelectFile(const std::string& filter, int flags, std::string& name, const 
   const bool has_folder = proposed.contains('/');
   dialog.setDirectory(has_folder ? info.absolutePath() : QDir::currentPath());
   if (!info.fileName().isEmpty() && !info.fileName().contains('*')) dialog.selectFile(info.fileName());
+  FitFileDialog(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QStringList files = dialog.selectedFiles();
   standard.confirmed = 1;
@@ -148,6 +176,7 @@ void WSelectDir(int flags, std::string& directory, const std::string& title) {
   dialog.setOption(QFileDialog::ShowDirsOnly);
   const QString start = PathOf(directory);
   dialog.setDirectory(start.isEmpty() || !QFileInfo(start).isDir() ? QDir::currentPath() : start);
+  FitFileDialog(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString chosen = dialog.selectedFiles().front();
   standard.confirmed = 1;

@@ -4,10 +4,12 @@
 #include "gui_kit.h"
 #include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
+#include "runtime_system.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -17,6 +19,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -309,9 +312,11 @@ class Frame : public QMainWindow {
         continue;
       }
       QAction* action = Command(item.id, item.tooltip, false, false);
-      action->setToolTip(QString::fromStdString(item.tooltip.empty() ? action->text().remove('&').toStdString()
-                                                                   : item.tooltip));
-      action->setIcon(detail::ButtonImage(ButtonLabel(item, action), table.button_size));
+      const std::string tooltip = !item.tooltip.empty() ? item.tooltip
+                                  : !item.label.empty() ? item.label
+                                                        : action->text().remove('&').toStdString();
+      action->setToolTip(QString::fromStdString(tooltip));
+      action->setIcon(detail::ButtonImage(item.image, ButtonLabel(item, action), table.button_size));
       toolbar->addAction(action);
     }
     return toolbar;
@@ -659,7 +664,35 @@ QWidget* detail::DialogParent() {
   return FrameOf(0);
 }
 
-QIcon detail::ButtonImage(const std::string& label, int size) {
+const char* detail::ToolbarImageSvg(const std::string& name) {
+  std::string key = TrimRight(name);
+  key.erase(0, key.find_first_not_of(' '));
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::vector<ToolbarImage>& images = ToolbarImages();
+  const auto found = std::lower_bound(images.begin(), images.end(), key,
+                                      [](const ToolbarImage& image, const std::string& k) { return image.name < k; });
+  return found != images.end() && found->name == key ? found->svg : nullptr;
+}
+
+QIcon detail::ButtonImage(const std::string& image, const std::string& label, int size) {
+  if (const char* svg = ToolbarImageSvg(image)) {
+    QSvgRenderer renderer{QByteArray(svg)};
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {  // the button's pixels, and finer ones for high-density screens
+      QPixmap pixmap(QSize(size, size) * ratio);
+      pixmap.setDevicePixelRatio(ratio);
+      pixmap.fill(Qt::transparent);
+      QPainter painter(&pixmap);
+      renderer.render(&painter, QRectF(0, 0, size, size));
+      icon.addPixmap(pixmap);
+    }
+    return icon;
+  }
+  const QString file = QString::fromStdString(runtime_system::native_path(TrimRight(image)));
+  if (!file.isEmpty() && QFileInfo(file).isFile()) {
+    const QIcon icon(file);
+    if (!icon.pixmap(size).isNull()) return icon;
+  }
   const qreal ratio = 2.0;  // drawn finer than the button, for high-density screens
   QPixmap pixmap(QSize(size, size) * ratio);
   pixmap.setDevicePixelRatio(ratio);

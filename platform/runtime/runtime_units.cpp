@@ -1,11 +1,15 @@
 #include "runtime_units.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +40,8 @@ struct unit_state {
   bool scratch = false;
   bool copy_on_write = false;  // fp reads the original; the first write turns to temp_path
   std::string temp_path;       // the temporary sibling that close renames over path
+  bool created = false;        // the file did not exist: the unit made it and writes it directly
+  std::string write_error;     // the system's reason for the first write that failed; empty: none
   transfer last = transfer::none;
   bool at_end = false;  // the last read met the end of the file
 };
@@ -51,6 +57,29 @@ struct connection {
 };
 
 using unit_table = std::array<unit_state, max_unit + 1>;
+
+// The files whose writing failed and that no caller has taken yet.
+std::vector<write_failure>& pending_failures() {
+  static auto* const list = new std::vector<write_failure>();
+  return *list;
+}
+
+// Says on standard error which files could not be written, and forgets them;
+// true when there were any.
+bool report_write_failures() {
+  const std::vector<write_failure> failures = take_write_failures();
+  for (const write_failure& f : failures)
+    std::fprintf(stderr, " => Error writing file: %s (%s)\n", f.name.c_str(), f.reason.c_str());
+  std::fflush(stderr);
+  return !failures.empty();
+}
+
+// The exit handler: the units still open are closed (kept), and the files
+// that could not be written are named.
+void close_at_exit() {
+  close_all_units();
+  report_write_failures();
+}
 
 // Connects a table entry to a standard stream.
 void connect_standard(unit_state& u, std::FILE* fp, bool input) {
@@ -68,7 +97,7 @@ unit_table* make_table() {
   connect_standard((*table)[0], stderr, false);
   connect_standard((*table)[5], stdin, true);
   connect_standard((*table)[6], stdout, false);
-  std::atexit(close_all_units);
+  std::atexit(close_at_exit);
   return table;
 }
 
@@ -103,6 +132,14 @@ std::string file_label(const unit_state& u) {
 int refused(int code, std::string* iomsg, std::string_view what, const unit_state& u) {
   const std::string reason = system_text();
   return fail(code, iomsg, std::string(what) + " " + file_label(u) + ": " + reason);
+}
+
+// A refused write: the unit remembers its first failure, so that close never
+// commits what it wrote.
+int write_refused(std::string* iomsg, std::string_view what, unit_state& u) {
+  const std::string reason = system_text();
+  if (u.write_error.empty()) u.write_error = reason;
+  return fail(iostat_io_error, iomsg, std::string(what) + " " + file_label(u) + ": " + reason);
 }
 
 // The error of a unit number outside the table.
@@ -162,10 +199,13 @@ int parse_options(const open_options& options, connection& c, std::string* iomsg
 }
 
 // Creates a file from a mkstemp template with the given permission bits.
+// The file stays locked while it is open, which tells a sibling's cleaner
+// that its writer is alive.
 std::FILE* create_temporary(std::string& path, mode_t mode) {
   const int fd = mkstemp(path.data());
   if (fd < 0) return nullptr;
   fchmod(fd, mode);
+  flock(fd, LOCK_EX | LOCK_NB);
   std::FILE* fp = fdopen(fd, "w+b");
   if (fp == nullptr) {
     ::close(fd);
@@ -174,10 +214,60 @@ std::FILE* create_temporary(std::string& path, mode_t mode) {
   return fp;
 }
 
-// Creates the temporary sibling of an existing file, with its permissions.
+// The start of the names of a file's temporary siblings: ".<name>.", which
+// the writer's process number and a unique suffix follow.
+std::string sibling_prefix(const std::filesystem::path& target) { return "." + target.filename().string() + "."; }
+
+// The writer's process number of a sibling's name after its prefix
+// ("<pid>.XXXXXX"); 0 when the rest is not of that form.
+long writer_of(std::string_view rest) {
+  const std::size_t dot = rest.find('.');
+  if (dot == 0 || dot > 9 || dot == std::string_view::npos || rest.size() - dot - 1 != 6) return 0;
+  const std::string_view digits = rest.substr(0, dot);
+  if (!std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) return 0;
+  return std::stol(std::string(digits));
+}
+
+// True when a process of that number is running.
+bool process_alive(long pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+
+// True when the file is the temporary of a unit of this process.
+bool own_temporary(const std::string& path) {
+  return std::ranges::any_of(units(), [&](const unit_state& u) { return u.connected && u.temp_path == path; });
+}
+
+// Removes the temporary siblings of a file that a writer killed before its
+// close left behind: those whose process is gone (or is this one, without a
+// unit on them) and that no process holds locked. The temporaries of a live
+// writer, and files of any other name, stay.
+void remove_stale_siblings(const std::filesystem::path& target) {
+  const std::string dir = target.parent_path().string(), prefix = sibling_prefix(target);
+  struct dir_closer {
+    void operator()(DIR* d) const { closedir(d); }
+  };
+  const std::unique_ptr<DIR, dir_closer> d(opendir(dir.c_str()));
+  if (!d) return;
+  while (const dirent* e = readdir(d.get())) {
+    const std::string_view name(e->d_name);
+    if (!name.starts_with(prefix)) continue;
+    const long pid = writer_of(name.substr(prefix.size()));
+    const std::string path = dir + "/" + std::string(name);
+    if (pid <= 0 || (pid == long(getpid()) ? own_temporary(path) : process_alive(pid))) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+    ::close(fd);
+  }
+}
+
+// Creates the temporary sibling of an existing file, with its permissions,
+// after removing the stale ones of earlier writers.
 std::FILE* create_sibling(unit_state& u, const struct stat& original) {
   const std::filesystem::path target(u.path);
-  u.temp_path = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  remove_stale_siblings(target);
+  u.temp_path =
+      (target.parent_path() / (sibling_prefix(target) + std::to_string(getpid()) + ".XXXXXX")).string();
   std::FILE* fp = create_temporary(u.temp_path, original.st_mode & 07777);
   if (fp == nullptr) u.temp_path.clear();
   return fp;
@@ -226,6 +316,7 @@ int open_named(unit_state& u, const connection& c, std::string* iomsg) {
     return fail(iostat_open_failed, iomsg, "file " + file_label(u) + " does not exist");
   u.fp = std::fopen(u.path.c_str(), "wb+x");
   if (u.fp == nullptr) return refused(iostat_open_failed, iomsg, "cannot create", u);
+  u.created = true;
   return iostat_ok;
 }
 
@@ -248,21 +339,45 @@ int connect(unit_state& u, const std::string& name, const connection& c, std::st
   return iostat_ok;
 }
 
-// Disconnects an entry: renames the temporary into place or removes the files.
+// Disconnects an entry: renames the temporary into place or removes the
+// files. A unit whose writing ever failed is not committed: its temporary is
+// removed, so that the file keeps its old contents (a file it created is
+// removed), and the failure is reported and kept for take_write_failures.
 int disconnect(unit_state& u, bool remove, std::string* iomsg) {
   int status = iostat_ok;
   if (u.standard) {
     std::fflush(u.fp);
   } else {
-    if (std::fclose(u.fp) != 0) status = refused(iostat_io_error, iomsg, "closing", u);
+    if (u.write_error.empty() && u.can_write && std::ferror(u.fp)) u.write_error = "a write failed";
+    if (std::fclose(u.fp) != 0 && u.write_error.empty()) u.write_error = system_text();
+    if (!u.write_error.empty() && !remove) {
+      status = fail(iostat_io_error, iomsg, "cannot write " + file_label(u) + ": " + u.write_error);
+      pending_failures().push_back({u.name, u.write_error});
+    }
     const bool commit = !u.temp_path.empty() && !remove && status == iostat_ok;
-    if (commit && std::rename(u.temp_path.c_str(), u.path.c_str()) != 0)
-      status = refused(iostat_io_error, iomsg, "cannot replace", u);
+    if (commit && std::rename(u.temp_path.c_str(), u.path.c_str()) != 0) {
+      const std::string reason = system_text();
+      status = fail(iostat_io_error, iomsg, "cannot replace " + file_label(u) + ": " + reason);
+      pending_failures().push_back({u.name, reason});
+    }
     if (!u.temp_path.empty() && (!commit || status != iostat_ok)) unlink(u.temp_path.c_str());
-    if (remove) unlink(u.path.c_str());
+    if (remove || (u.created && !u.write_error.empty())) unlink(u.path.c_str());
   }
   u = unit_state{};
   return status;
+}
+
+// Disconnects an entry without committing anything: a temporary is removed,
+// so that the file keeps its old contents.
+void abandon(unit_state& u) {
+  if (u.standard) {
+    std::fflush(u.fp);
+    return;
+  }
+  std::fclose(u.fp);
+  if (!u.temp_path.empty()) unlink(u.temp_path.c_str());
+  if (u.scratch) unlink(u.path.c_str());
+  u = unit_state{};
 }
 
 // The connected entry of a unit, or the error for one outside the table or not open.
@@ -299,10 +414,11 @@ int turn_to_temporary(unit_state& u, std::string* iomsg) {
   const off_t pos = ftello(u.fp);
   if (pos < 0 || fstat(fileno(u.fp), &st) != 0) return refused(iostat_io_error, iomsg, "cannot position", u);
   std::FILE* temp = create_sibling(u, st);
-  if (temp == nullptr) return refused(iostat_io_error, iomsg, "cannot create a temporary beside", u);
+  if (temp == nullptr) return write_refused(iomsg, "cannot create a temporary beside", u);
   const off_t kept = u.stream ? st.st_size : pos;
   if (!copy_prefix(u.fp, temp, kept) || fseeko(temp, pos, SEEK_SET) != 0) {
-    const std::string text = "cannot copy " + file_label(u) + " to its temporary: " + system_text();
+    u.write_error = system_text();
+    const std::string text = "cannot copy " + file_label(u) + " to its temporary: " + u.write_error;
     std::fclose(temp);
     unlink(u.temp_path.c_str());
     u.temp_path.clear();
@@ -336,8 +452,7 @@ int begin_write(unit_state& u, std::string* iomsg) {
     if (int status = turn_to_temporary(u, iomsg)) return status;
   }
   if (int status = seek(u, 0, SEEK_CUR, iomsg)) return status;
-  if (!u.stream && ftruncate(fileno(u.fp), ftello(u.fp)) != 0)
-    return refused(iostat_io_error, iomsg, "cannot write", u);
+  if (!u.stream && ftruncate(fileno(u.fp), ftello(u.fp)) != 0) return write_refused(iomsg, "cannot write", u);
   u.last = transfer::write;
   return iostat_ok;
 }
@@ -360,7 +475,7 @@ int prepare(int unit, kind k, bool writing, unit_state*& u, std::string* iomsg) 
 
 // Writes all the bytes to the unit's file.
 int put(unit_state& u, const void* data, std::size_t n, std::string* iomsg) {
-  if (n > 0 && std::fwrite(data, 1, n, u.fp) != n) return refused(iostat_io_error, iomsg, "cannot write", u);
+  if (n > 0 && std::fwrite(data, 1, n, u.fp) != n) return write_refused(iomsg, "cannot write", u);
   return iostat_ok;
 }
 
@@ -483,14 +598,20 @@ void close_all_units() {
   }
 }
 
-void discard(int unit) {
-  if (!valid_unit(unit)) return;
-  unit_state& u = units()[unit];
-  if (!u.connected || u.standard) return;
-  std::fclose(u.fp);
-  if (!u.temp_path.empty()) unlink(u.temp_path.c_str());
-  if (u.scratch) unlink(u.path.c_str());
-  u = unit_state{};
+void abandon_all_units() {
+  for (unit_state& u : units())
+    if (u.connected) abandon(u);
+}
+
+std::vector<write_failure> take_write_failures() {
+  std::vector<write_failure> taken;
+  taken.swap(pending_failures());
+  return taken;
+}
+
+int exit_status(int status) {
+  close_all_units();
+  return report_write_failures() && status == 0 ? 1 : status;
 }
 
 bool unit_opened(int unit) { return valid_unit(unit) && units()[unit].connected; }
@@ -647,7 +768,7 @@ int backspace(int unit, std::string* iomsg) {
 int flush(int unit, std::string* iomsg) {
   unit_state* u;
   if (int status = lookup(unit, u, iomsg)) return status;
-  if (std::fflush(u->fp) != 0) return refused(iostat_io_error, iomsg, "cannot write", *u);
+  if (std::fflush(u->fp) != 0) return write_refused(iomsg, "cannot write", *u);
   return iostat_ok;
 }
 

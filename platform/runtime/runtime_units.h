@@ -23,15 +23,25 @@
 // sequential files are defined; on a stream unit writes overwrite in place.
 //
 // Safe replacement. Writes never change an existing file in place: the unit
-// turns to a temporary sibling file (".<name>.XXXXXX" in the same directory),
-// which close renames over the original, so a run that dies midway leaves the
-// old file intact. This happens lazily: a unit opened "old" or "unknown" on an
-// existing file reads the original until its first write, which copies what the
-// unit keeps (the records before its position on a sequential unit, the whole
-// file on a stream unit) to the temporary and goes on there at the same
-// position; "replace" starts on an empty temporary at once. A file that did not
-// exist is written directly. Close with "delete" removes both files. Units still
-// open at normal program exit are closed (kept) by an exit handler.
+// turns to a temporary sibling file (".<name>.<pid>.XXXXXX" in the same
+// directory, pid the writer's process), which close renames over the
+// original, so a run that dies midway leaves the old file intact. This happens
+// lazily: a unit opened "old" or "unknown" on an existing file reads the
+// original until its first write, which copies what the unit keeps (the
+// records before its position on a sequential unit, the whole file on a stream
+// unit) to the temporary and goes on there at the same position; "replace"
+// starts on an empty temporary at once. A file that did not exist is written
+// directly. Close with "delete" removes both files. Units still open at normal
+// program exit are closed (kept) by an exit handler, which names on standard
+// error the files that could not be written.
+//
+// Failed writes. A unit remembers the first write that the system refused
+// (a full disk, a file-size limit); close then commits nothing, so a replaced
+// file keeps its old contents and a file the unit created is removed, and
+// reports the failure, which is also kept
+// for take_write_failures. A temporary stays locked while its unit is open;
+// creating one first removes the stale temporaries of the same file that a
+// killed writer left: those whose process is gone and that nobody holds locked.
 //
 // Scratch files are created in the directory named by TMPDIR (or /tmp) and
 // deleted on close and at exit.
@@ -74,6 +84,12 @@ struct unit_inquiry {
   std::string action;  // "read", "write" or "readwrite"
 };
 
+// A file whose writing failed: its name as opened and the system's reason.
+struct write_failure {
+  std::string name;
+  std::string reason;
+};
+
 // What is known of a file name.
 struct file_inquiry {
   bool exists = false;  // the file exists (a directory counts)
@@ -91,17 +107,22 @@ struct file_inquiry {
 // (iostat_open_failed).
 int open(int unit, std::string_view file, const open_options& options = {}, std::string* iomsg = nullptr);
 // Disconnects the unit with status "keep" or "delete"; a scratch file is always
-// deleted. Closing a unit that is not open does nothing.
+// deleted. Closing a unit that is not open does nothing. A unit on which a
+// write failed is not committed: iostat_io_error, and iomsg names the file
+// and the reason.
 int close(int unit, std::string_view status = "keep", std::string* iomsg = nullptr);
 // Closes every unit connected to a file (kept; scratch files deleted) and
 // flushes the standard streams.
 void close_all_units();
-// Disconnects the unit without replacing its file: what was written to the
-// temporary of an existing file is dropped and the original stays as it was;
-// a file that the unit created keeps what was written. For a program that
-// goes on after abandoning a run. A unit that is not open, or a standard
-// stream, is left alone.
-void discard(int unit);
+// Disconnects every unit without committing: the temporaries are removed, the
+// files being replaced keep their old contents (a failed run's end).
+void abandon_all_units();
+// The files whose writing failed (their units closed since the start or the
+// last call), in order; the list is emptied.
+std::vector<write_failure> take_write_failures();
+// The end of a program: closes every unit and, when files could not be
+// written, names each on standard error and turns a status of 0 into 1.
+int exit_status(int status);
 // True when the unit is connected (the preconnected units count).
 bool unit_opened(int unit);
 // The connection of a unit; a unit outside 0..499 is reported as not open.

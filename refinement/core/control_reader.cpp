@@ -42,6 +42,25 @@ void add_line_number() {
                                              lsu::findfmt_line, " !"));
 }
 
+std::string value_word(std::string_view text, int n) {
+  std::size_t at = 0;
+  for (int k = 1;; ++k) {
+    at = text.find_first_not_of(" \t,", at);
+    if (at == std::string_view::npos) return {};
+    const std::size_t end = std::min(text.find_first_of(" \t,", at), text.size());
+    if (k == n) return std::string(text.substr(at, end - at));
+    at = end;
+  }
+}
+
+void report_value(std::string_view message, std::string_view record, int line) {
+  lsu::findfmt_messages = lsu::Message_Lines_Type{};
+  add_error_line(message);
+  add_error_line(" '" + lsu::trim(record) + "'");
+  if (line > 0)
+    add_error_line(runtime_format::format_line("(a,i6,a)", " => Please check your input file at line: ", line, " !"));
+}
+
 void complete_report() {
   if (lsu::findfmt_error == -1) {
     add_error_line(runtime_format::format_line("(a,i6)", " => The control file ends before its line: ",
@@ -80,9 +99,11 @@ void step_back() {
 
 bool number_after(std::string_view text, std::string_view word, int& n) {
   const std::size_t k = text.find(word);
-  if (k == std::string_view::npos) return false;
+  if (k == std::string_view::npos || failed()) return false;
   int value = 0;
-  if (runtime_format::read_list(text.substr(k + word.size()), value) != runtime_iostat::iostat_ok) return false;
+  if (read_values(lsu::trim(word) + " of a VARY or FIX line", text.substr(k + word.size()), text, 0, value) !=
+      runtime_iostat::iostat_ok)
+    return false;
   n = value;
   return true;
 }
@@ -183,17 +204,22 @@ bool read_file_head(int& counter) {
     return false;
   }
   rd::NPATT = n;
-  if (runtime_format::read_list(from_column(line, 15), std::span<int>(&Head.Patt_Flag(1), n)) !=
-      runtime_iostat::iostat_ok)
-    Head.Patt_Flag.fill(1);
+  // Flags or weights that are not all given take their defaults; one that is
+  // given but cannot be read is an error.
+  const int flags = read_values("NPATT line, pattern flags", from_column(line, 15), line, counter,
+                                std::span<int>(&Head.Patt_Flag(1), n));
+  if (flags == runtime_iostat::iostat_bad_field) return false;
+  if (flags != runtime_iostat::iostat_ok) Head.Patt_Flag.fill(1);
   if (!read_record(line)) {
     set_error({runtime_format::format_line("(a,i6)", " => The control file ends before its W_PAT line: ", counter + 1)});
     return false;
   }
-  if (runtime_format::read_list(from_column(line, 6), std::span<float>(&Head.W_PAT(1), n)) !=
-      runtime_iostat::iostat_ok)
-    for (int p = 1; p <= n; ++p) Head.W_PAT(p) = 1.0f;
   ++counter;
+  const int weights = read_values("W_PAT line, pattern weights", from_column(line, 6), line, counter,
+                                  std::span<float>(&Head.W_PAT(1), n));
+  if (weights == runtime_iostat::iostat_bad_field) return false;
+  if (weights != runtime_iostat::iostat_ok)
+    for (int p = 1; p <= n; ++p) Head.W_PAT(p) = 1.0f;
   Head.Single_Layout = false;
   return true;
 }
@@ -243,20 +269,23 @@ void set_shift_form(int p) {
 // Several lines may follow one another and the last one counts; when later
 // patterns weight by WGHT lines too, pattern p takes just the next line, so
 // that each pattern gets its own (the writer writes one line per pattern).
-void read_weighting_lines(int p, float d, bool just_one = false) {
+// False when a coefficient cannot be read.
+bool read_weighting_lines(int p, float d, bool just_one = false) {
   std::string line(Line_Width, ' ');
   for (;;) {
-    if (!read_record(line)) return;
+    if (!read_record(line)) return true;
     if (line[0] == '!') continue;
     const std::string key = line.substr(0, 4);
     if (key != "WGHT" && key != "Wght" && key != "wght") {
       step_back();
-      return;
+      return true;
     }
     wa::Weighting_Record& w = wa::WGHT(p);
     std::string word(6, ' ');
-    if (runtime_format::read_list(from_column(line, 5), std::span<float>(&w.Wght_Coef(1), 6), word) !=
-        runtime_iostat::iostat_ok) {
+    const int status = read_values("WGHT line, weighting coefficients", from_column(line, 5), line, lsu::findfmt_line,
+                                   std::span<float>(&w.Wght_Coef(1), 6), word);
+    if (status == runtime_iostat::iostat_bad_field) return false;
+    if (status != runtime_iostat::iostat_ok) {
       w.Wght_Coef.fill(0.0f);
       w.Wght_Coef(1) = d;
       w.Wght_Coef(6) = 1.0f / 3.0f;
@@ -264,7 +293,7 @@ void read_weighting_lines(int p, float d, bool just_one = false) {
     } else if (lsu::trim(word) == "refine") {
       w.Wght_Refine = true;
     }
-    if (just_one) return;
+    if (just_one) return true;
   }
 }
 
@@ -280,7 +309,7 @@ bool read_job_lines() {
     job.Aut = aut == 1;
     if (p1.Uni == 10 && job.Cry == 0) job.Cry = 1;
     set_shift_form(1);
-    if (p1.Iwg == 3) read_weighting_lines(1, 0.1f);
+    if (p1.Iwg == 3 && !read_weighting_lines(1, 0.1f)) return false;
   } else {
     if (!read_line("iiiiiii", job.Nph, job.Dum, job.Ias, job.Nre, job.Cry, opt, aut)) return false;
     job.Opt = opt == 1;
@@ -306,7 +335,7 @@ bool read_job_lines() {
     for (int p = 1; p <= rd::NPATT; ++p)
       if (Patterns(p).Iwg == 3) last = p;
     for (int p = 1; p <= rd::NPATT; ++p)
-      if (Patterns(p).Iwg == 3) read_weighting_lines(p, 0.2f, p != last);
+      if (Patterns(p).Iwg == 3 && !read_weighting_lines(p, 0.2f, p != last)) return false;
   }
   return true;
 }
@@ -509,8 +538,9 @@ bool read_job_and_files(std::optional<int> mode) {
 
 // ------------------------------------------------------------------ the tail
 
-// Steps 14 to 17: the plotted pattern and its range.
-void read_tail() {
+// Steps 14 to 17: the plotted pattern and its range; false when the range
+// line holds a value that cannot be read.
+bool read_tail() {
   Job_Options_Type& job = Job_Options;
   job.Plot_Pattern = 1;
   Patterns(1).Plot_Min = Patterns(1).Thmin;
@@ -522,8 +552,9 @@ void read_tail() {
   if (found && read_record(line)) {
     float xmin = 0.0f, xmax = 0.0f;
     int n = 0;
-    if (runtime_format::read_list(line, xmin, xmax, n) == runtime_iostat::iostat_ok && n >= 1 &&
-        n <= rd::Max_Patterns) {
+    const int status = read_values("Plot range line", line, line, lsu::findfmt_line, xmin, xmax, n);
+    if (status == runtime_iostat::iostat_bad_field) return false;
+    if (status == runtime_iostat::iostat_ok && n >= 1 && n <= rd::Max_Patterns) {
       job.Plot_Pattern = n;
       Patterns(n).Plot_Min = xmin;
       Patterns(n).Plot_Max = xmax;
@@ -539,13 +570,17 @@ void read_tail() {
   }
   if (job.Plot_Pattern < 1 || job.Plot_Pattern > rd::NPATT) job.Plot_Pattern = 1;
   if (Patterns(job.Plot_Pattern).Ls2 == 0) Patterns(job.Plot_Pattern).Ls2 = 4;
+  return true;
 }
 
-}  // namespace
+// Closes an error report with the name of the control file, when there is room.
+void name_the_file() {
+  const std::string name = runtime_units::inquire_unit(Pcr_Unit).name;
+  if (!name.empty()) add_error_line(" => Control file: " + name);
+}
 
-// ----------------------------------------------------------------- the entry
-
-void Read_Control_File(std::optional<int> mode) {
+// Steps 1 to 17.
+void read_whole_file(std::optional<int> mode) {
   lsu::findfmt_error = 0;
   lsu::findfmt_messages = lsu::Message_Lines_Type{};
   lsu::findfmt_line = 0;
@@ -571,8 +606,17 @@ void Read_Control_File(std::optional<int> mode) {
   Read_Pattern_Globals();
   if (failed() || rf::Run_Error_Flag != 0) return;
   symmetry_constraints::Symmetry_Constraints(false);
-  read_tail();
+  if (!read_tail()) return;
   if (Head.Debug_Unit > 0) runtime_units::close(Head.Debug_Unit);
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- the entry
+
+void Read_Control_File(std::optional<int> mode) {
+  read_whole_file(mode);
+  if (lsu::findfmt_error != 0) name_the_file();
 }
 
 }  // namespace control_reader

@@ -170,7 +170,7 @@ bool read_background_model(Pattern_Type& pat) {
     }
   if (pat.Has_Fix && number_after(pat.Fix_Line, "back_", n))
     for (int k = 1; k <= std::min(n, top); ++k) pat.Glb_Code(First_Background_Slot - 1 + k) = 0.0f;
-  return true;
+  return !failed();
 }
 
 bool read_pattern_globals(int p) {

@@ -4,9 +4,12 @@
 #ifndef CONTROL_READER_INTERNAL_H
 #define CONTROL_READER_INTERNAL_H
 
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "control_model.h"
 #include "core_numbers.h"
@@ -37,18 +40,92 @@ void add_error_line(std::string_view line);
 // The error line " => Please check your input file at line: n !" of the current line.
 void add_line_number();
 
+// ------------------------------------------------- values no quantity can hold
+
+// True for a value that a quantity of the control file can hold: a real must
+// be finite, an integer must not be -2^31 (whose magnitude no integer holds).
+template <class T>
+bool admissible_value(const T& v) {
+  if constexpr (std::is_floating_point_v<T>)
+    return std::isfinite(v);
+  else if constexpr (std::is_same_v<T, int>)
+    return v != std::numeric_limits<int>::min();
+  else
+    return true;
+}
+
+// Counts the values of an item (a scalar or a span of them) and notes the
+// number of the first one that is not admissible in `bad`.
+template <class T>
+void check_values(int& count, int& bad, const T& item) {
+  if constexpr (requires { item.begin(); } && !std::is_same_v<T, std::string>) {
+    for (const auto& v : item) check_values(count, bad, v);
+  } else {
+    ++count;
+    if (bad == 0 && !admissible_value(item)) bad = count;
+  }
+}
+
+// The number (from 1) of the first value of the items that is not admissible; 0 when all are.
+template <class... Items>
+int inadmissible_value(const Items&... items) {
+  int count = 0, bad = 0;
+  (check_values(count, bad, items), ...);
+  return bad;
+}
+
+// Word n (from 1) of a text of values separated by blanks or commas; empty past the last.
+std::string value_word(std::string_view text, int n);
+
+// Sets the error report for a value of line `line` that cannot be taken: the
+// message, the record, and the line to check (none when `line` is 0).
+void report_value(std::string_view message, std::string_view record, int line);
+
 // Reads the fields of Current_Line by Current_Format into the items; a field
-// that cannot be converted sets the error state with the line number.
+// that cannot be converted, or holds a value no quantity can hold, sets the
+// error state with the field and the line number.
 template <class... Items>
 bool take_fields(Items&&... items) {
-  const int status = runtime_format::read_formatted(Current_Line, lsu::trim(Current_Format), items...);
-  if (status == runtime_iostat::iostat_ok) return true;
+  std::string iomsg;
+  const int status = runtime_format::read_formatted(Current_Line, lsu::trim(Current_Format), &iomsg, items...);
+  if (status == runtime_iostat::iostat_ok) {
+    const int bad = inadmissible_value(items...);
+    if (bad == 0) return true;
+    lsu::findfmt_error = -(100 + runtime_iostat::iostat_bad_field);
+    report_value(runtime_format::format_line("(a,i0,a)", " => Field ", bad, " of this line is beyond what its number can be: '") +
+                     value_word(Current_Line, bad) + "'",
+                 Current_Line, lsu::findfmt_line);
+    return false;
+  }
   lsu::findfmt_error = -(100 + (status > 0 ? status : runtime_iostat::iostat_bad_field));
-  lsu::findfmt_messages = lsu::Message_Lines_Type{};
-  add_error_line(" => A field of this line cannot be read:");
-  add_error_line(" '" + lsu::trim(Current_Line) + "'");
-  add_line_number();
+  report_value(" => A field of this line cannot be read: " + iomsg, Current_Line, lsu::findfmt_line);
   return false;
+}
+
+// Reads the items list-directed from a text of the record of line `line`;
+// `what` names the line or the field in the message. A value that cannot be
+// read, or that no quantity can hold, sets the error state naming it and
+// gives iostat_bad_field; a text that ends before every item has its value
+// gives iostat_end (the items reached keep their values), for the caller to
+// take its defaults: a missing value is not a wrong one.
+template <class... Items>
+int read_values(std::string_view what, std::string_view text, std::string_view record, int line, Items&&... items) {
+  std::string iomsg;
+  const int status = runtime_format::read_list(text, &iomsg, items...);
+  if (status > 0) {
+    set_error({});
+    report_value(" => " + std::string(what) + ": " + iomsg, record, line);
+    return runtime_iostat::iostat_bad_field;
+  }
+  if (const int bad = inadmissible_value(items...); bad != 0) {
+    set_error({});
+    report_value(" => " + std::string(what) + runtime_format::format_line("(a,i0,a)", ": value ", bad,
+                                                                            " is beyond what its number can be: '") +
+                     value_word(text, bad) + "'",
+                 record, line);
+    return runtime_iostat::iostat_bad_field;
+  }
+  return status;
 }
 
 // Completes the line reader's report after a failure (end of file, no lines).
@@ -101,7 +178,9 @@ using core_numbers::iabs;
 using core_numbers::nint;
 using core_numbers::trunc_int;
 
-// The integer that follows the word in the text (list-directed); false when there is none.
+// The integer that follows the word in the text (list-directed); false when
+// there is none, and with the error state set when what follows the word
+// cannot be read as one.
 bool number_after(std::string_view text, std::string_view word, int& n);
 
 // The reader's steps by groups of lines, each false when the reading failed:

@@ -30,7 +30,7 @@ void allocation_error() {
              " Change the order of phases in order to have N_vector_modes(Phase-1) > N_vector_modes(Phase-n) "});
 }
 
-// A polarisation-vector line; a value that cannot be converted leaves the rest as it was.
+// A polarisation-vector line.
 bool read_vector_line(Vmode_Type& v, int c) {
   lsu::FindFMT(Pcr_Unit, Current_Line, "i6cffff", Current_Format, Head.Debug_Unit);
   if (failed()) {
@@ -39,9 +39,7 @@ bool read_vector_line(Vmode_Type& v, int c) {
         "(a,i6)", " Is the number of given polarisation vectors correct? Reading pol.vec. # ", c));
     return false;
   }
-  runtime_format::read_formatted(Current_Line, lsu::trim(Current_Format), v.Nm, v.Atm, v.Irrep, v.Vx, v.Vy,
-                                 v.Vz, v.Coeff);
-  return true;
+  return take_fields(v.Nm, v.Atm, v.Irrep, v.Vx, v.Vy, v.Vz, v.Coeff);
 }
 
 // Step 7: the flags of the amplitudes from the short forms of the A_MODES line.
@@ -67,24 +65,27 @@ void expand_flags(latx::barray1<int>& flag, int n) {
   }
 }
 
-// Step 9: the optional maximum-amplitude line.
-void read_max_amplitude(Phase_Type& ph) {
+// Step 9: the optional maximum-amplitude line; 2 when it gives no value,
+// false when its value cannot be read.
+bool read_max_amplitude(Phase_Type& ph) {
   std::string line(80, ' ');
   if (!read_record(line)) {
     ph.Has_Max_Amplitude = false;
-    return;
+    return true;
   }
   const std::string lower = lsu::l_case(line);
   const std::size_t k = lower.find("max_amplitude");
   if (k == std::string::npos) {
     ph.Has_Max_Amplitude = false;
     step_back();
-    return;
+    return true;
   }
   float value = 0.0f;
-  ph.Max_Amplitude =
-      runtime_format::read_list(lower.substr(k + 13), value) == runtime_iostat::iostat_ok ? value : 2.0f;
+  const int status = read_values("MAX_AMPLITUDE line", lower.substr(k + 13), line, lsu::findfmt_line, value);
+  if (status == runtime_iostat::iostat_bad_field) return false;
+  ph.Max_Amplitude = status == runtime_iostat::iostat_ok ? value : 2.0f;
   ph.Has_Max_Amplitude = true;
+  return true;
 }
 
 // The element symbols of the first two tokens after "CONN" in a comment
@@ -165,7 +166,7 @@ bool read_symmetry_modes(int phase) {
   for (int j = 1; j <= std::min(ph.N_Amodes, Flags_On_Line); ++j) ph.Amode_Flag(j) = values[j];
   expand_flags(ph.Amode_Flag, ph.N_Amodes);
   ph.Furth = ph.N_Amodes;
-  read_max_amplitude(ph);
+  if (!read_max_amplitude(ph)) return false;
   Phase_Pattern_Type& kp = Phase_Patterns(phase, 1);
   for (int j = 1; j <= ph.N_Amodes; ++j)
     if (!read_line("eff", ph.Furth_Name(j), kp.Prof_Par(97 + j), kp.Prof_Code(97 + j))) {

@@ -334,7 +334,7 @@ bool apply_laue_words(int p) {
       fix(28 + n, 40);
     }
   }
-  return true;
+  return !failed();
 }
 
 }  // namespace

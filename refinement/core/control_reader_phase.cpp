@@ -51,24 +51,28 @@ std::vector<std::string> list_words(std::string_view text, bool& ended) {
 }
 
 // CONTENT: pairs of a symbol and a count from column 8 of the raw line, read
-// as a list of sixteen pairs (a "/" may end it early).
-void read_content(const std::string& raw, int k) {
+// as a list of sixteen pairs (a "/" may end it early); false when a count
+// cannot be read.
+bool read_content(const std::string& raw, int k) {
   Content_Type& content = Job_Options.Content;
   bool ended = false;
   const std::vector<std::string> words = list_words(from_column(raw, 8), ended);
   std::size_t w = 0;
   for (int i = 1; i <= 16; ++i) {
     if (w >= words.size()) {
-      if (!ended) return;
+      if (!ended) return true;
       break;
     }
     lsu::assign_text(content.Symbol(i), words[w++]);
     if (w >= words.size()) {
-      if (!ended) return;
+      if (!ended) return true;
       break;
     }
     int count = 0;
-    if (runtime_format::read_list(words[w++], count) != runtime_iostat::iostat_ok) return;
+    if (read_values(phase_message("CONTENT line of phase", k) + ", count of " + words[w - 1], words[w], raw, 0,
+                    count) != runtime_iostat::iostat_ok)
+      return false;
+    ++w;
     content.Count(i) = count;
   }
   if (content.Count(1) != 0) {
@@ -85,13 +89,16 @@ void read_content(const std::string& raw, int k) {
     content.Z(i) = z;
   }
   Phases(k).Content_Given = true;
+  return true;
 }
 
-// The first of the items read list-directed from the text after the keyword.
+// The first of the items read list-directed from the text after the keyword;
+// false when they cannot be read or hold a value no quantity can hold.
 template <class... Items>
 bool read_after(const std::string& line, std::string_view keyword, Items&... items) {
   const std::size_t k = line.find(keyword);
-  return runtime_format::read_list(line.substr(k + keyword.size()), items...) == runtime_iostat::iostat_ok;
+  return runtime_format::read_list(line.substr(k + keyword.size()), items...) == runtime_iostat::iostat_ok &&
+         inadmissible_value(items...) == 0;
 }
 
 // The real number after the last comma of an operator text (0 when none).
@@ -144,7 +151,8 @@ bool read_magnetic_domain(const std::string& line, int k, int s) {
   const int status = set.Chiral ? runtime_format::read_list(populations, set.Pop(1, n), set.Pop(2, n),
                                                             set.Pop_Code(1, n), set.Pop_Code(2, n))
                                 : runtime_format::read_list(populations, set.Pop(1, n), set.Pop_Code(1, n));
-  if (status != runtime_iostat::iostat_ok) {
+  if (status != runtime_iostat::iostat_ok ||
+      inadmissible_value(set.Pop(1, n), set.Pop(2, n), set.Pop_Code(1, n), set.Pop_Code(2, n)) != 0) {
     set_error({phase_message(" Error reading population of magnetic domains. Phase: ", k)});
     return false;
   }
@@ -154,7 +162,7 @@ bool read_magnetic_domain(const std::string& line, int k, int s) {
 // The commands of one command line (upper-cased and left-adjusted in line).
 bool read_command(const std::string& raw, const std::string& line, int k, int s) {
   Phase_Type& ph = Phases(k);
-  if (contains(line, "CONTENT")) read_content(raw, k);
+  if (contains(line, "CONTENT") && !read_content(raw, k)) return false;
   if (contains(line, "NN_GRID") && !read_after(line, "NN_GRID", ph.Map_Grid[0], ph.Map_Grid[1], ph.Map_Grid[2])) {
     set_error({phase_message(" Error reading the grid for density map in phase number: ", k)});
     return false;
@@ -310,7 +318,10 @@ bool read_hkl_file_names(int k) {
     const std::string& raw = ph.Cmd_Lines(i);
     if (!lsu::u_case(lsu::adjustl(raw)).starts_with("FILE_HKL")) continue;
     int p = 1;
-    if (runtime_format::read_list(from_column(raw, 9), p) != runtime_iostat::iostat_ok) p = 1;
+    const int status = read_values(phase_message("FILE_HKL of phase", k) + ", pattern number", from_column(raw, 9),
+                                   raw, 0, p);
+    if (status == runtime_iostat::iostat_bad_field) return false;
+    if (status != runtime_iostat::iostat_ok) p = 1;
     if (p < 1 || p > rd::Max_Patterns) {
       set_error({runtime_format::format_line("(a,i3,a,i6)", " FILE_HKL of phase", k, ": wrong pattern number", p)});
       return false;

@@ -200,14 +200,18 @@ void Read_Spr_File(int pattern) {
   for (int g = 1; g <= Spr_Count; ++g) {
     Spr_Group_Type& group = Spr_Group[static_cast<std::size_t>(g - 1)];
     if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) return fail(g);
-    runtime_format::read_list(line, unused, unused, first, last, group.V1, group.V2, group.V3, group.V4, group.V5);
+    if (runtime_format::read_list(line, unused, unused, first, last, group.V1, group.V2, group.V3, group.V4,
+                                  group.V5) != runtime_iostat::iostat_ok ||
+        inadmissible_value(group.V1, group.V2, group.V3, group.V4, group.V5) != 0)
+      return fail(g);
     Spr_Mean_V2 += group.V2;
-    group.N_Values = last - first + 1;
     if (last > job.Num_Ref) {
       Spr_Count = g - 1;
       break;
     }
-    if (group.N_Values < 0 || group.N_Values > rd::MaxREFLX) return fail(g);
+    const long long count = static_cast<long long>(last) - first + 1;
+    if (first < 0 || count < 0 || count > rd::MaxREFLX) return fail(g);
+    group.N_Values = static_cast<int>(count);
     group.Rev_Last = std::max(0, rd::MaxREFLX - last) + 1;
     group.Rev_First = std::max(0, rd::MaxREFLX - first) + 1;
     group.Values.assign(static_cast<std::size_t>(group.N_Values), 0.0f);

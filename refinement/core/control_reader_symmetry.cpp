@@ -141,7 +141,8 @@ bool read_basis_line(int k, std::string_view key, int r, int n, bool imaginary) 
   if (!read_symmetry_line(k, line)) return false;
   const int nb = Phases(k).N_Bas;
   std::vector<float> values(static_cast<std::size_t>(3 * std::max(nb, 0)));
-  if (runtime_format::read_list(from_column(line, 5), std::span<float>(values)) != runtime_iostat::iostat_ok) {
+  if (runtime_format::read_list(from_column(line, 5), std::span<float>(values)) != runtime_iostat::iostat_ok ||
+      inadmissible_value(std::span<float>(values)) != 0) {
     set_error({runtime_format::format_line("(a,a,a,i3)", " Error Reading ", key,
                                            "! ...less Basis Functions than asked. Phase: ", k)});
     return false;

@@ -349,12 +349,14 @@ void Write_Control_File() {
   int sash_counter = 0, orbital_counter = 0;
   for (int k = 1; k <= Job_Options.Nph; ++k) write_phase_block(k, sash_counter, orbital_counter);
   write_file_tail();
-  if (Output_Unit == New_File_Unit) runtime_units::close(New_File_Unit);
+  const std::string name = runtime_units::inquire_unit(Output_Unit).name;
+  if (Output_Unit == New_File_Unit && runtime_units::close(New_File_Unit) != runtime_iostat::iostat_ok)
+    Write_Failed = true;
   if (Write_Failed) {
     lsu::findfmt_error = 100;
     lsu::findfmt_messages = lsu::Message_Lines_Type{};
     lsu::findfmt_messages.nlines = 1;
-    lsu::findfmt_messages.lines[0] = lsu::fit_width("Error writing the control file", 132);
+    lsu::findfmt_messages.lines[0] = lsu::fit_width("Error writing the control file: " + name, 132);
   }
 }
 

@@ -187,8 +187,8 @@ void copy_results(const std::array<bool, 5>& save) {
   }
 }
 
-// Step 11.4: the line of a job in the text window.
-void put_summary_line() {
+// Step 11.4: the line of a job in the text window, marked when the job failed.
+void put_summary_line(bool ok) {
   std::string line;
   if (control_model::Shell_Switches.Multi_Pattern_Input) {
     line = std::string(5, ' ') + " ## Quarvel processing sequential multi_pattern file number: " +
@@ -199,7 +199,7 @@ void put_summary_line() {
            lsu::trim(rf::Data_File_Ext(1));
     line.resize(59, ' ');
   }
-  rm::Put_Message(line + ": Chi2 = " + format_line("(f12.3)", run_control::Job_Chi2));
+  rm::Put_Message(line + ": Chi2 = " + format_line("(f12.3)", run_control::Job_Chi2) + (ok ? "" : "  FAILED"));
 }
 
 }  // namespace
@@ -243,7 +243,7 @@ void Sequential_Options_Dialog(std::string& control_code, std::string& data_code
   gui::WDialogUnload(Options_Dialog);
 }
 
-void Run_Sequential_Mode(std::string& arguments) {
+bool Run_Sequential_Mode(std::string& arguments) {
   control_model::Shell_Switches_Type& shell = control_model::Shell_Switches;
   rf::codfil = std::string(rf::Name_Width, ' ');
   rf::Data_File_Ext(1) = std::string(rf::Ext_Width, ' ');
@@ -262,7 +262,7 @@ void Run_Sequential_Mode(std::string& arguments) {
     Sequential_Options_Dialog(code, s.data_code, s.extension, s.first, s.last, s.save, cancelled);
     if (cancelled == -1) {
       rm::Put_Message("  Sequential run of Quarvel cancelled! ");
-      return;
+      return true;
     }
     rf::codfil = lsu::fit_width(trim(code), rf::Name_Width);
     s.data_code = trim(s.data_code);
@@ -270,7 +270,7 @@ void Run_Sequential_Mode(std::string& arguments) {
     s.extension = trim(s.extension).empty() ? ".dat" : trim(s.extension);
   }
   const std::string code = lsu::trim(rf::codfil);
-  if (code.empty()) return;
+  if (code.empty()) return true;
   if (s.extension.front() != '.') s.extension.insert(0, ".");
   rf::Data_File_Ext(1) = lsu::fit_width(s.extension, rf::Ext_Width);
 
@@ -289,7 +289,7 @@ void Run_Sequential_Mode(std::string& arguments) {
     rm::Put_Message("  Initial file name: " + numbered(s.data_code, std::min(s.first, s.last), 0) + s.extension);
     rm::Error_Box("Abnormal end... Illegal format of data files' names!: " + tried);
     runtime_units::close(Log_Unit);
-    return;
+    return false;
   }
   const std::string dashes = "    " + std::string(76, '-');
   for (const std::string& line : {std::string("    "), dashes,
@@ -304,18 +304,26 @@ void Run_Sequential_Mode(std::string& arguments) {
   if (s.save[Save_Calculated]) run_control::Save_Calc_Files = true;
 
   const int step = s.last < s.first ? -1 : 1;
+  int failed_jobs = 0;
   for (int n = s.first;; n += step) {
     rf::Data_File_Name(1) = lsu::fit_width(numbered(s.data_code, n, width), rf::Name_Width);
-    if (shell.Multi_Pattern_Input || exists(lsu::trim(rf::Data_File_Name(1)) + s.extension)) {
+    const std::string data_name = lsu::trim(rf::Data_File_Name(1)) + s.extension;
+    if (shell.Multi_Pattern_Input || exists(data_name)) {
       rm::Message_Unit = Log_Unit;
-      run_driver::Run_Job(0);
+      const bool ok = run_driver::Run_Job(0);
       ++run_control::Sequential_Run_Count;
       rm::Message_Unit = rm::Screen_Unit;
-      put_summary_line();
+      put_summary_line(ok);
       rm::Message_Unit = Log_Unit;
       gui::IOsDeleteFile(code + ".out");
       gui::IOsDeleteFile(code + ".sum");
-      copy_results(s.save);
+      // The result files of a failed job are those of the job before: none is
+      // kept under this data file's name.
+      if (ok)
+        copy_results(s.save);
+      else
+        log_line(" => The job of data file " + data_name + " FAILED: its cycles were aborted, no result file of it is kept");
+      failed_jobs += ok ? 0 : 1;
       log_line(std::string(80, '-'));
     }
     if (n == s.last) break;
@@ -323,12 +331,18 @@ void Run_Sequential_Mode(std::string& arguments) {
 
   rm::Message_Unit = rm::Screen_Unit;
   runtime_units::close(Log_Unit);
-  if (run_control::Sequential_Run_Count != 0) {
-    rm::Put_Message_Values(" Number of processed files: ", run_control::Sequential_Run_Count, 0.0f, 1);
-    rm::Put_Message(" => Normal end...Details in " + code + ".log file");
-  } else {
+  if (run_control::Sequential_Run_Count == 0) {
     rm::Put_Message(" WARNING!: No file processed! Check the input code for data files! ");
+    return false;
   }
+  rm::Put_Message_Values(" Number of processed files: ", run_control::Sequential_Run_Count, 0.0f, 1);
+  if (failed_jobs == 0) {
+    rm::Put_Message(" => Normal end...Details in " + code + ".log file");
+    return true;
+  }
+  rm::Put_Message_Values(" Number of failed jobs: ", failed_jobs, 0.0f, 1);
+  rm::Put_Message(" => Abnormal end: a job of the series failed...Details in " + code + ".log file");
+  return false;
 }
 
 }  // namespace refinement_sequential

@@ -27,10 +27,12 @@ inline constexpr int Log_Unit = 34;
 void Sequential_Options_Dialog(std::string& control_code, std::string& data_code, std::string& extension,
                                int& first, int& last, std::array<bool, 5>& save, int& cancelled);
 
-// Runs the series. The arguments are consumed in place: on return they hold
-// what followed the five flag characters (blank when nothing did). A command
-// line it cannot read stops with "Quarvel stopped!".
-void Run_Sequential_Mode(std::string& arguments);
+// Runs the series; false when it ran no file, could not find its first data
+// file or one of its jobs failed (that job's results are not copied). The
+// arguments are consumed in place: on return they hold what followed the five
+// flag characters (blank when nothing did). A command line it cannot read
+// stops with "Quarvel stopped!".
+bool Run_Sequential_Mode(std::string& arguments);
 
 }  // namespace refinement_sequential
 

@@ -196,7 +196,7 @@ void set_mode(int mode) {
 void abandon_run() {
   rm::Message_Unit = rm::Screen_Unit;
   for (const int unit : {Listing_Unit, Summary_Unit, refinement_sequential::Log_Unit}) runtime_units::close(unit);
-  for (int unit = runtime_units::min_unit; unit <= runtime_units::max_unit; ++unit) runtime_units::discard(unit);
+  runtime_units::abandon_all_units();
   if (!rm::Last_Stop_Text.empty()) rm::Put_Message(rm::Last_Stop_Text);
   rm::Put_Message(" => Run stopped: the window is ready for the next run");
   rf::Run_Error_Flag = 0;
@@ -219,7 +219,7 @@ void guarded(const std::function<void()>& work) {
 
 void run_sequential() {
   if (Sequential_Arguments.find("multi_pattern") != std::string::npos) Shell_Switches.Multi_Pattern_Input = true;
-  refinement_sequential::Run_Sequential_Mode(Sequential_Arguments);
+  if (!refinement_sequential::Run_Sequential_Mode(Sequential_Arguments)) Last_Run_Failed = true;
 }
 
 // The data file chosen in the dialog; a file outside the current directory keeps its folder.
@@ -517,7 +517,7 @@ void Start_Run() {
     }
     put_banner();
     run_control::Sequential_Run_Count = 0;
-    run_driver::Run_Job(0, 1);
+    if (!run_driver::Run_Job(0, 1)) Last_Run_Failed = true;
   });
   rp::New_Limits_Requested = true;
 }

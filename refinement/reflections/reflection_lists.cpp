@@ -45,13 +45,21 @@ struct Candidate {
   double value = 0, value2 = 0;
 };
 
-// The unique reflections of the group with smin <= s <= smax.
+// The unique reflections of the group with smin <= s <= smax. A sphere that
+// holds more lattice points than there are indices up to 127 (the estimate
+// with a margin of two) holds indices beyond what the packed code keeps, and
+// stops the run before the list is made.
 std::vector<lru::Reflect_Type> unique_reflections(const Cell_Type& cell,
                                                   const latx_crystallographic_symmetry::Space_Group_Type& group,
                                                   double smin, double smax) {
   std::vector<lru::Reflect_Type> found;
   if (!(smax > 0.0)) return found;
-  int capacity = std::max(64, lru::get_maxnumref(static_cast<float>(smax), cell.volume, static_cast<float>(smin)) + 64);
+  constexpr int index_count = 2 * Max_Index + 1;
+  constexpr int most = 2 * index_count * index_count * index_count;
+  const int estimate = lru::get_maxnumref(static_cast<float>(smax), cell.volume, static_cast<float>(smin));
+  if (estimate > most)
+    run_messages::Stop_Warning(" Miller indices beyond 127: reduce the range of the pattern or check the cell ", 1);
+  int capacity = std::max(64, estimate + 64);
   for (;;) {
     latx::barray1<lru::Reflect_Type> list(capacity);
     int num = 0;

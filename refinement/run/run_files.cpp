@@ -60,7 +60,9 @@ bool try_open(int unit, std::string_view name, const File_Mode& mode) {
   lsu::assign_text(Opened_File_Name, name);
   runtime_units::open_options options{.status = mode.status, .action = mode.action};
   if (mode.append) options.position = "append";
-  return runtime_units::open(unit, lsu::trim(Opened_File_Name), options) == runtime_iostat::iostat_ok;
+  Opened_File_Reason.clear();
+  return runtime_units::open(unit, lsu::trim(Opened_File_Name), options, &Opened_File_Reason) ==
+         runtime_iostat::iostat_ok;
 }
 
 // Opens the first of the names that can be opened; false when none can.
@@ -181,7 +183,8 @@ int unit_of(int code) {
 }  // namespace
 
 void Report_Open_Error(int unit) {
-  set_error(message_with_unit(" => Error opening file: ", lsu::trim(Opened_File_Name), unit));
+  const std::string why = Opened_File_Reason.empty() ? std::string() : " (" + Opened_File_Reason + ")";
+  set_error(message_with_unit(" => Error opening file: ", lsu::trim(Opened_File_Name), unit) + why);
 }
 
 void Open_File_By_Code(int code, int n, int k) {

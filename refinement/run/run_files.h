@@ -55,6 +55,7 @@ inline std::string Pattern_Suffix(4, ' ');        // "_" and the pattern number,
 inline int Hkl_Fallback_Used = 0;                 // 1 once code 6 tried a fallback name; read by code 10
 inline std::string Opened_File_Name(Name_Width, ' ');  // the file the last call opened or tried
 inline int Opened_Unit = 0;                       // the unit of the last call's file
+inline std::string Opened_File_Reason;            // why the last open failed, as the run time says; empty after success
 inline const std::string Phase_Number_Texts = "1 2 3 4 5 6 7 8 9 10111213141516";  // phase k: entry k
 
 // ---------------------------------------------------------------- error state
@@ -66,7 +67,8 @@ inline std::string Run_Error_Text(Name_Width, ' ');
 
 // Opens the file of the code for pattern n and phase k on the code's unit.
 void Open_File_By_Code(int code, int n, int k);
-// Sets the error state to " => Error opening file: " with Opened_File_Name and the unit.
+// Sets the error state to " => Error opening file: " with Opened_File_Name, the
+// unit and, in parentheses, the reason of the failed open.
 void Report_Open_Error(int unit);
 
 }  // namespace run_files

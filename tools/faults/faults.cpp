@@ -2,8 +2,9 @@
 // faults, simulated or refined against an observed pattern.
 #include "faults_run.h"
 #include "runtime_system.h"
+#include "runtime_units.h"
 
 int main(int argc, char** argv) {
   runtime_system::set_command_line(argc, argv);
-  return faults_run::faults_main();
+  return runtime_units::exit_status(faults_run::faults_main());
 }

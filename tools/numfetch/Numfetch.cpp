@@ -4,6 +4,7 @@
 
 #include "numfetch.h"
 #include "runtime_system.h"
+#include "runtime_units.h"
 
 int main(int argc, char** argv) {
   runtime_system::set_command_line(argc, argv);
@@ -16,5 +17,5 @@ int main(int argc, char** argv) {
     const bool quote = a.find(' ') != std::string::npos || a.find('-', 1) != std::string::npos;
     arguments += (i > 1 ? " " : "") + (quote ? "\"" + a + "\"" : a);
   }
-  return numfetch::numfetch_main(arguments, runtime_system::get_command_argument(2));
+  return runtime_units::exit_status(numfetch::numfetch_main(arguments, runtime_system::get_command_argument(2)));
 }

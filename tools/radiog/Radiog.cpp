@@ -6,7 +6,5 @@
 
 int main(int argc, char** argv) {
   runtime_system::set_command_line(argc, argv);
-  const int status = radiog_run::Radiog_Main();
-  runtime_units::close_all_units();
-  return status;
+  return runtime_units::exit_status(radiog_run::Radiog_Main());
 }

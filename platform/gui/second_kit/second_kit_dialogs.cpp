@@ -357,7 +357,7 @@ int dialog_box(std::span<DialogItem> items, const std::string& title, const Dial
     else
       dialog->done(control);
   };
-  const std::vector<Box> boxes = Layout(items);
+  std::vector<Box> boxes = Layout(items);
   QButtonGroup* radios = nullptr;
   int right = 0;
   int bottom = 0;
@@ -365,7 +365,9 @@ int dialog_box(std::span<DialogItem> items, const std::string& title, const Dial
     DialogItem& item = items[k];
     QWidget* control = MakeControl(items, static_cast<int>(k) + 1, dialog, handle, finish);
     if (item.font != 0) control->setFont(detail::QtFont(detail::FontOf(item.font)));
-    const Box& box = boxes[k];
+    Box& box = boxes[k];
+    if ((item.kind == ItemCheck || item.kind == ItemRadio) && !item.width)  // as wide as its text needs
+      box.width = std::max(box.width, static_cast<int>(std::ceil(control->sizeHint().width() / unit_x)));
     control->setGeometry(pixels_x(box.x), pixels_y(box.y), pixels_x(box.width), pixels_y(box.height));
     if (item.kind == ItemGroup) control->lower();
     if (item.kind == ItemRadio) {

@@ -39,8 +39,8 @@ enum ItemKind : int {
   ItemNo = 7,           // caption "NO", 40 x 12
   ItemGroup = 8,        // a frame with a caption
   ItemPushButton = 9,   // runs its callback; without one it closes the dialog with its control number
-  ItemRadio = 11,       // state 1 when on
-  ItemCheck = 12,       // state 1 when ticked
+  ItemRadio = 11,       // state 1 when on; 80 x 10, or as wide as its caption needs when no width is given
+  ItemCheck = 12,       // state 1 when ticked; sized as a radio button
   ItemEdit = 15,        // one line, 80 x 12; with a value type a number field with a spinner
   ItemList = 16,        // list of lines; state = the chosen line (from 1; 0 none), 80 x 40
   ItemStatic = 20,      // a text, left-aligned, 80 x 8

@@ -41,6 +41,7 @@ struct Kit {
   int main = 0;
   int next_popup = kFirstPopupNumber;
   std::vector<ToolbarButtonRecord>* toolbar = nullptr;   // the toolbar attached
+  std::map<int, std::string> bitmaps;                    // handle: the name load_bitmap was given
   std::map<int, QColor> brushes;
   std::map<int, int> cursors;                           // handle: standard cursor
   QPointer<QMenu> popup;
@@ -114,6 +115,20 @@ void AddEntries(std::vector<MenuItemRecord>& records, int level, std::vector<gui
   }
 }
 
+// The layer's image of a button: the image of the standard set at its index (the set's order: cut,
+// copy, paste, undo, redo, delete, new, open, save, print preview, properties, help, find, replace,
+// print), or the bitmap loaded by name.
+std::string ImageOf(const ToolbarButtonRecord& button) {
+  static const std::vector<std::string> standard = {"cut",    "copy", "paste",         "undo",       "redo",
+                                                    "delete", "new",  "open",          "save",       "print_preview",
+                                                    "properties", "help", "find", "replace", "print"};
+  if (!button.bitmap) return {};
+  if (button.bitmap->standard_set)
+    return button.image >= 0 && button.image < static_cast<int>(standard.size()) ? standard[button.image] : "";
+  const auto found = kit.bitmaps.find(button.bitmap->bitmap);
+  return found == kit.bitmaps.end() ? std::string() : found->second;
+}
+
 // Shows the attached toolbar's records on the main window: its shown buttons and separators.
 void ShowToolbar() {
   if (!kit.toolbar || !detail::MainWindow()) return;
@@ -123,7 +138,7 @@ void ShowToolbar() {
     if (button.style == ButtonSeparator)
       items.push_back({});
     else
-      items.push_back({.id = button.id, .tooltip = Trimmed(button.tooltip)});
+      items.push_back({.id = button.id, .tooltip = Trimmed(button.tooltip), .image = ImageOf(button)});
   }
   gui::WToolbarRegister(kToolbarTable, std::move(items), 16);
   const int selected = gui::detail::SelectedHandle();
@@ -347,7 +362,11 @@ void update_menu_item(MenuItemRecord& item, int state) {
   gui::WindowSelect(selected);
 }
 
-int load_bitmap(const std::string&) { return detail::NewHandle(); }
+int load_bitmap(const std::string& name) {
+  const int handle = detail::NewHandle();
+  kit.bitmaps[handle] = name;
+  return handle;
+}
 
 void set_tool_bitmap_item(ToolBitmapItem& item, std::optional<int> standard_set, int bitmap) {
   item = {.standard_set = standard_set, .bitmap = bitmap};

@@ -53,7 +53,9 @@ enum ButtonStyle : int {
   ButtonSeparator = 1,
 };
 
-// The source of a button's image: the standard image set, or a bitmap by handle.
+// The source of a button's image: the standard image set (index 0 cut, 1 copy, 2 paste, 3 undo,
+// 4 redo, 5 delete, 6 new, 7 open, 8 save, 9 print preview, 10 properties, 11 help, 12 find,
+// 13 replace, 14 print), or a bitmap by handle.
 struct ToolBitmapItem {
   std::optional<int> standard_set = std::nullopt;
   int bitmap = 0;
@@ -188,7 +190,8 @@ void set_menu_item(MenuItemRecord& item, const std::string& text, const std::str
 // Gives a menu entry a new state (MenuItemState), in its record and in the window.
 void update_menu_item(MenuItemRecord& item, int state);
 
-// A bitmap of the program's by name, for toolbar images; never 0.
+// A bitmap of the program's by name, for toolbar images: the layer's toolbar image of that name
+// (gui_kit_frames.h lists them; the programs' bitmap names), else an image file of that name; never 0.
 int load_bitmap(const std::string& name);
 
 // Fills a bitmap item: the standard image set, or a bitmap handle.

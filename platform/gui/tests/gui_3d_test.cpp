@@ -294,6 +294,25 @@ TEST_F(Gui3d, LampLightsTheSideTowardsIt) {
   EXPECT_GT(left_lit, right_dim + 16 * 12 * 40);
 }
 
+// A sphere of six profile segments, Gouraud shaded and lit from the eye, brightens smoothly from
+// its rim to its middle: no band of the profile ends in a step of brightness.
+TEST_F(Gui3d, GouraudShadedRevolutionHasNoBands) {
+  std::vector<std::array<double, 2>> profile;
+  for (int k = 0; k <= 6; ++k) {
+    const double latitude = (-90.0 + 30.0 * k) * std::numbers::pi / 180.0;
+    profile.push_back({std::cos(latitude), std::sin(latitude)});
+  }
+  profile.front()[0] = profile.back()[0] = 0.0;
+  W3dRevolution(profile, 48);
+  const QImage picture = Rendered(W3dGouraud);
+  const int reach = static_cast<int>(0.7 * PixelsPerUnit(10.0));  // rows within 0.7 of the radius
+  int steepest = 0;
+  for (int y = kPixels / 2 - reach; y < kPixels / 2 + reach; ++y)
+    steepest = std::max(steepest, std::abs(qRed(picture.pixel(kPixels / 2, y + 1)) - qRed(picture.pixel(kPixels / 2, y))));
+  EXPECT_GT(qRed(picture.pixel(kPixels / 2, kPixels / 2)), 150);
+  EXPECT_LT(steepest, 20);  // about 10; bands of one normal each step by about 35
+}
+
 TEST_F(Gui3d, TextIsPlacedByItsJustification) {
   const double scale = PixelsPerUnit(10.0);
   const struct {

@@ -3,12 +3,15 @@
 // switches, timers and the cursor.
 
 #include "gui_kit.h"
+#include "gui_kit_internal.h"
 #include "gui_testing.h"
 #include "suite_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -293,6 +296,87 @@ TEST_F(GuiFrames, SplitChildWindowHoldsAPanelAndAToolbarPane) {
   EXPECT_EQ(WMenuGetState(40189, MenuChecked), 1) << "a click leaves the check to the program";
   WindowCloseChild(detector);
   EXPECT_EQ(kt::DialogWidget(165), nullptr) << "the panel goes with its window";
+}
+
+// The picture of a toolbar button at its size, one pixel a pixel.
+QImage ButtonPicture(int win, int id, int size = 16) {
+  const QAction* action = kt::MenuAction(win, id);
+  return action ? action->icon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32)
+                : QImage();
+}
+
+// The pixels of a picture within a distance of a colour.
+int PixelsNear(const QImage& image, QColor colour, int distance = 24) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      count += c.alpha() > 200 && std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                                          std::abs(c.blue() - colour.blue()) <= distance;
+    }
+  return count;
+}
+
+// Buttons show the kit's image of their name (any case) or an image file; a name of neither gives
+// the label drawn; a button without a tooltip takes its label as one.
+TEST_F(GuiFrames, ToolbarButtonsShowTheirImages) {
+  const std::string file = suite_testing::scratch_file("mine.png");
+  QImage mine(16, 16, QImage::Format_RGB32);
+  mine.fill(QColor(255, 0, 255));
+  ASSERT_TRUE(mine.save(QString::fromStdString(file)));
+  WToolbarRegister(30110, {{.id = 40201, .tooltip = "Open a generic graphics file", .image = "open"},
+                           {.id = 40202, .label = "Save the plot", .image = "SAVE"},
+                           {.id = 40203, .tooltip = "Mine", .image = file},
+                           {.id = 40204, .tooltip = "Reload Information for plots", .image = "no such image"}});
+  WindowOpen(WinSysMenu + WinResizable, {.width = 400, .height = 200}, 0, "Generic Graphics", 30110);
+
+  // The open folder is yellow, the disk blue; both as the image's own drawing gives them.
+  const QImage open = ButtonPicture(0, 40201);
+  EXPECT_GT(PixelsNear(open, QColor(0xf0, 0xbf, 0x48)) + PixelsNear(open, QColor(0xf8, 0xd9, 0x85)), 40);
+  EXPECT_GT(PixelsNear(ButtonPicture(0, 40202), QColor(0x2f, 0x6d, 0xb5)), 30);
+  QImage drawn(16, 16, QImage::Format_ARGB32);
+  drawn.fill(Qt::transparent);
+  QPainter painter(&drawn);
+  QSvgRenderer(QByteArray(detail::ToolbarImageSvg("save"))).render(&painter, QRectF(0, 0, 16, 16));
+  painter.end();
+  EXPECT_EQ(ButtonPicture(0, 40202), drawn);
+  EXPECT_EQ(kt::MenuState(0, 40202).tooltip, "Save the plot");
+
+  EXPECT_EQ(PixelsNear(ButtonPicture(0, 40203), QColor(255, 0, 255), 0), 256) << "the file's image";
+  EXPECT_EQ(ButtonPicture(0, 40204), detail::ButtonImage("", "RI", 16).pixmap(QSize(16, 16), 1.0).toImage()
+                                          .convertToFormat(QImage::Format_ARGB32)) << "the label drawn";
+  EXPECT_TRUE(kt::GrabWindowToPng(0, suite_testing::scratch_file("toolbar_images.png")));
+}
+
+// Every image that the programs' toolbars name, the standard ones and the pattern plotters'
+// bitmaps, is in the kit's set and draws.
+TEST_F(GuiFrames, ToolbarImagesHoldEveryNameTheProgramsUse) {
+  const std::vector<std::string> names = {
+      "new", "open", "save", "close", "print", "print_preview", "find", "zoom", "fit", "refine", "plot", "reload",
+      "help", "exit", "delete", "cut", "copy", "paste", "undo", "redo", "properties", "replace",
+      "BAS_HAUT", "CELFIND", "DENSIVUE", "DIST_MOINS", "DIST_PLUS", "DOS", "DOWN_ARROW", "EDIT_PCR", "FRAME_DECREASE",
+      "FRAME_INCREASE", "GNEXDIST", "HAUT_BAS", "HKL_FORWARD", "HKL_MOINS", "HKL_PLUS", "HKL_REWIND", "HKL_STOP",
+      "LEFT_ARROW", "LEFT_RIGHT", "LEFT_STOP", "LINK_EXE_1", "LINK_EXE_2", "LINK_EXE_3", "LINK_EXE_4", "LINK_EXE_5",
+      "OPEN_PRF", "PARMORA", "PRF_MOINS", "PRF_PLUS", "PROFILE_FIT", "QUARVEL", "QV_PLOT_SEQ", "QV_PLOT_SEQ_DIS",
+      "QV_PLOT_SEQ_HKL", "QV_PLOT_SEQ_MIC", "QV_SEQ", "QV_TOOLBAR", "REDO", "RESET", "RIGHT_ARROW", "RIGHT_LEFT",
+      "RIGHT_STOP", "RUN_EXPLORER", "SGPICK", "TRIDRAW", "UP_ARROW", "VIEW_CIF", "XMIN_XMAX", "YMIN_YMAX"};
+  for (const std::string& name : names) {
+    const char* svg = detail::ToolbarImageSvg(name);
+    ASSERT_NE(svg, nullptr) << name;
+    QSvgRenderer renderer{QByteArray(svg)};
+    ASSERT_TRUE(renderer.isValid()) << name;
+    QImage image(24, 24, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    int inked = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) inked += qAlpha(image.pixel(x, y)) > 128;
+    EXPECT_GT(inked, 40) << name;
+  }
+  EXPECT_EQ(detail::ToolbarImageSvg(" Open "), detail::ToolbarImageSvg("open"));
+  EXPECT_EQ(detail::ToolbarImageSvg("no_such_image"), nullptr);
 }
 
 TEST_F(GuiFrames, MenuBarComesAndGoesKeepingStates) {

@@ -5,6 +5,7 @@
 // text has the size of its font.
 
 #include "gui_kit.h"
+#include "gui_kit_gl_internal.h"
 #include "gui_testing.h"
 #include "suite_testing.h"
 
@@ -293,6 +294,52 @@ TEST_F(GuiGl, WindowShowsWhatWasSwapped) {
   EXPECT_EQ(WglQuery(GlWidth), 0);
   WglSelect(GlWindow, child);
   EXPECT_EQ(WKitLastError(), ErrNoGlTarget);
+}
+
+// A window's canvas draws with 4 samples a pixel where the context offers them: the slanted edge
+// of a white triangle on black comes out in greys; a bitmap's pixels stay black or white.
+TEST_F(GuiGl, WindowCanvasSmoothsEdgesWithSamples) {
+  const auto greys_along_edge = [](const QImage& picture) {
+    int greys = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const int red = qRed(picture.pixel(x, y));
+        greys += red > 10 && red < 245;
+      }
+    return greys;
+  };
+  const auto triangle = [] {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(-0.9f, -0.9f);
+    glVertex2f(0.9f, -0.7f);
+    glVertex2f(-0.6f, 0.9f);
+    glEnd();
+  };
+  const int child = WindowOpenChild("OpenGL 3D model", {.width = 80, .height = 60});
+  WglSelect(GlWindow, child);
+  ASSERT_EQ(WKitLastError(), ErrNone);
+  GLint offered = 0;
+  glGetIntegerv(0x8D57, &offered);  // GL_MAX_SAMPLES
+  triangle();
+  WglSwapBuffers();
+  const int samples = detail::TargetSamples(GlWindow, child, 0);
+  const int window_greys = greys_along_edge(kt::GlPicture(GlWindow, child));
+
+  const int bitmap = WglBitmapCreate(80, 60);
+  WglSelect(GlBitmap, bitmap);
+  triangle();
+  EXPECT_EQ(detail::TargetSamples(GlBitmap, bitmap, 0), 1);
+  EXPECT_EQ(greys_along_edge(kt::GlPicture(GlBitmap, bitmap)), 0);
+  if (offered < 2) GTEST_SKIP() << "the OpenGL context offers no multisampling";
+  EXPECT_EQ(samples, std::min(4, static_cast<int>(offered)));
+  EXPECT_GT(window_greys, 60);  // the three edges, some 60 pixels long each
 }
 
 TEST_F(GuiGl, DialogFieldCanvasShowsThePictureAndReportsTheMouse) {

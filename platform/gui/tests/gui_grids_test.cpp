@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
 
 #include <cmath>
 #include <string>
@@ -73,6 +76,43 @@ class GuiGrids : public ::testing::Test {
     }
   }
 };
+
+// A grid of nine columns, wider than 90 characters and narrower than the screen (in a small font, on
+// the small screen of the tests), asked to show 8 of its 20 rows: every column shows whole, "Refine"
+// and "Mult" included, and 8 rows whole beside the vertical scroll bar.
+TEST_F(GuiGrids, GridShowsTheRowsAskedForAndAllItsColumns) {
+  const QFont font = QApplication::font();
+  QFont small = font;
+  small.setPointSize(7);
+  QApplication::setFont(small);
+  WDialogRegister({.id = 175,
+                   .title = "Atoms",
+                   .fields = {{.id = 1400, .kind = FieldGrid,
+                               .height = 8,
+                               .columns = {{.kind = FieldText, .heading = "Atom", .width = 8},
+                                           {.kind = FieldText, .heading = "Type", .width = 6},
+                                           {.kind = FieldReal, .heading = "X"},
+                                           {.kind = FieldReal, .heading = "Y"},
+                                           {.kind = FieldReal, .heading = "Z"},
+                                           {.kind = FieldReal, .heading = "Biso"},
+                                           {.kind = FieldReal, .heading = "Occ"},
+                                           {.kind = FieldCheckBox, .heading = "Refine"},
+                                           {.kind = FieldInteger, .heading = "Mult"}},
+                               .rows = 20, .max_rows = 100},
+                              {.id = 1, .kind = FieldPushButton, .caption = "OK"}}});
+  WDialogLoad(175);
+  WDialogShow(DialogModeless);
+  QApplication::processEvents();
+  auto* grid = qobject_cast<QTableWidget*>(kt::FieldWidget(175, 1400));
+  ASSERT_NE(grid, nullptr);
+  const int right = grid->columnViewportPosition(8) + grid->columnWidth(8);
+  EXPECT_LE(right, grid->viewport()->width()) << "the last column, Mult, shows whole";
+  EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+  EXPECT_GE(grid->viewport()->height(), 8 * grid->rowHeight(0)) << "8 rows show whole";
+  EXPECT_TRUE(kt::GrabDialogToPng(175, suite_testing::scratch_file("atoms_grid.png")));
+  WDialogUnload(175);
+  QApplication::setFont(font);
+}
 
 TEST_F(GuiGrids, CellsOfEveryKindRoundTrip) {
   WGridPutCellString(1353, 1, 2, "Fe1   ");

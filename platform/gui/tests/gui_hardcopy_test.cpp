@@ -11,7 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QTimer>
+#include <QXmlStreamReader>
 
 #include <filesystem>
 #include <fstream>
@@ -49,6 +58,26 @@ QImage Render(const std::string& postscript) {
   return QImage(QString::fromStdString(png));
 }
 
+// Counts the messages of Qt that hold a text while it lives.
+class QtMessageCount {
+ public:
+  explicit QtMessageCount(std::string text) {
+    text_ = std::move(text);
+    count_ = 0;
+    previous_ = qInstallMessageHandler(&Handle);
+  }
+  ~QtMessageCount() { qInstallMessageHandler(previous_); }
+  int count() const { return count_; }
+
+ private:
+  static void Handle(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.toStdString().find(text_) != std::string::npos) ++count_;
+  }
+  static inline std::string text_;
+  static inline int count_ = 0;
+  QtMessageHandler previous_;
+};
+
 class Hardcopy : public ::testing::Test {
  protected:
   void SetUp() override { WKitStart(); }
@@ -75,12 +104,14 @@ TEST_F(Hardcopy, PostScriptHasItsHeaderAndBoundingBoxAndRenders) {
   int bitmap = 0;
   WBitmapCreate(bitmap, 300, 200);
   IGrSelect(DrawBitmap, bitmap);
+  const QtMessageCount metrics("Device has no metric information");
   IGrHardCopySelect(1, HcPostScript);
   IGrHardCopy(file);
   EXPECT_EQ(WKitLastError(), ErrNone);
   DrawPicture();
   IGrHardCopy("S");
   EXPECT_EQ(WKitLastError(), ErrNone);
+  EXPECT_EQ(metrics.count(), 0);  // the writer answers every question of Qt's painter about the device
   // The bitmap took the drawing too.
   IGrSelect(DrawBitmap, bitmap);
   EXPECT_EQ(detail::TargetImage()->pixelColor(150, 100), Qt::red);
@@ -171,6 +202,126 @@ TEST_F(Hardcopy, PdfAndImageFilesAreWritten) {
   DrawPicture();
   IGrHardCopy("S");
   EXPECT_EQ(Read(bmp).substr(0, 2), "BM");
+}
+
+// The SVG file is well-formed XML of the A4 page in millimetres, keeps its text as text, and shows
+// the picture where the page puts it.
+TEST_F(Hardcopy, SvgFileHoldsThePicture) {
+  const std::string file = suite_testing::scratch_file("plot.svg");
+  IGrHardCopySelect(1, HcSvg);
+  IGrHardCopy(file);
+  EXPECT_EQ(WKitLastError(), ErrNone);
+  DrawPicture();
+  IGrHardCopy("S");
+  EXPECT_EQ(WKitLastError(), ErrNone);
+  EXPECT_FALSE(std::filesystem::exists(file + ".kit-tmp"));
+  const std::string text = Read(file);
+  QXmlStreamReader xml(QByteArray::fromStdString(text));
+  std::string width, height;
+  bool has_text = false;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QStringLiteral("svg")) {
+      width = xml.attributes().value("width").toString().toStdString();
+      height = xml.attributes().value("height").toString().toStdString();
+    }
+    if (xml.name() == QStringLiteral("text")) has_text = has_text || xml.readElementText().contains("Quarvel (plot) 100%");
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(width.substr(width.size() - 2), "mm");
+  EXPECT_NEAR(std::stod(width), 297.0, 0.1);
+  EXPECT_NEAR(std::stod(height), 210.0, 0.1);
+  EXPECT_TRUE(has_text);
+
+  // Rendered at 72 per inch: the rectangle spans 228.5..613.5 across and 163..432 down the page.
+  QSvgRenderer renderer(QString::fromStdString(file));
+  ASSERT_TRUE(renderer.isValid());
+  QImage page(842, 595, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  renderer.render(&painter);
+  painter.end();
+  EXPECT_EQ(page.pixelColor(421, 297), Qt::red);
+  EXPECT_EQ(page.pixelColor(240, 180), Qt::red);
+  EXPECT_EQ(page.pixelColor(600, 420), Qt::red);
+  EXPECT_EQ(page.pixelColor(200, 297), Qt::white);
+  EXPECT_EQ(page.pixelColor(421, 150), Qt::white);
+}
+
+// The DXF file, read by Debian's ezdxf, is a drawing of release 12 on the A4 page in millimetres:
+// the rectangle's outline in red (colour 1), the line and the text in black (7), and a line drawn
+// past the graphics area cut at its edge.
+TEST_F(Hardcopy, DxfFileReadsBackInAnIndependentReader) {
+  if (!suite_testing::have_python_module("ezdxf")) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const std::string file = suite_testing::scratch_file("plot.dxf");
+  IGrHardCopySelect(1, HcDxf);
+  IGrHardCopy(file);
+  EXPECT_EQ(WKitLastError(), ErrNone);
+  DrawPicture();
+  WGrTextFont(FontHelvetica, 0, 0.02, 0.05);
+  IGrCharOut(0.6, 0.9, "2\u03b8 in \u00c5");
+  IGrArea(0, 0, 0.5, 1);
+  IGrUnits(0, 0, 1, 1);
+  IGrColour("Blue");
+  IGrJoin(0.0, 0.5, 2.0, 0.5);  // ends at the middle of the page
+  IGrHardCopy("S");
+  EXPECT_EQ(WKitLastError(), ErrNone);
+  EXPECT_FALSE(std::filesystem::exists(file + ".kit-tmp"));
+  const std::string check = R"(
+import sys
+import ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+assert doc.dxfversion == "AC1009", doc.dxfversion
+msp = doc.modelspace()
+# The drawing area: A4 landscape, 297 by 210 mm, less 12.7 mm on each side.
+x = lambda f: 12.7 + f * (297.0 - 25.4)
+y = lambda f: 12.7 + f * (210.0 - 25.4)
+def near(a, b, tolerance=0.3):
+    return abs(a - b) <= tolerance
+outlines = [e for e in msp.query("POLYLINE") if e.dxf.color == 1]
+assert outlines, "no red outline"
+corners = [tuple(v.dxf.location)[:2] for v in outlines[0].vertices]
+assert len(corners) == 4 and outlines[0].is_closed, corners
+assert near(min(c[0] for c in corners), x(0.25)) and near(max(c[0] for c in corners), x(0.75)), corners
+assert near(min(c[1] for c in corners), y(0.25)) and near(max(c[1] for c in corners), y(0.75)), corners
+lines = [(e.dxf.color, e.dxf.start, e.dxf.end) for e in msp.query("LINE")]
+assert any(c == 7 and near(s[1], y(0.1)) and near(s[0], x(0.0)) and near(e[0], x(1.0)) for c, s, e in lines), lines
+blue = [(s, e) for c, s, e in lines if c == 5]
+assert len(blue) == 1 and near(max(blue[0][0][0], blue[0][1][0]), x(0.5)), blue
+texts = {ezdxf.decode_dxf_unicode(e.plain_text()): e for e in msp.query("TEXT")}
+assert "Quarvel (plot) 100%" in texts, list(texts)
+label = texts["Quarvel (plot) 100%"]
+assert label.dxf.color == 7 and near(label.dxf.insert[0], x(0.1), 1.0), label.dxf.insert
+assert 1.0 < label.dxf.height < 9.2, label.dxf.height
+assert "2\u03b8 in \u00c5" in "".join(texts), list(texts)  # in runs of one font each
+)";
+  EXPECT_EQ(suite_testing::python_check(check, file), "");
+}
+
+// Drivers that cannot be written here say why, and their options dialog shows it with OK greyed.
+TEST_F(Hardcopy, UnavailableDriversSayWhy) {
+  for (const int driver : {HcPostScript, HcSvg, HcBitmap, HcDxf, HcPrinter, HcPdf})
+    EXPECT_EQ(WHardcopyUnavailable(driver), "") << driver;
+  EXPECT_NE(WHardcopyUnavailable(9).find("CGM"), std::string::npos);
+  EXPECT_NE(WHardcopyUnavailable(11).find("Windows"), std::string::npos);
+  IGrHardCopySelect(1, 9);
+  std::string shown;
+  bool ok_enabled = true;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    if (auto* why = dialog->findChild<QLabel*>("kitHardcopyUnavailable")) shown = why->text().toStdString();
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) ok_enabled = buttons->button(QDialogButtonBox::Ok)->isEnabled();
+    dialog->reject();
+  });
+  poll.start(20);
+  std::string name = "plot.cgm";
+  WHardcopyOptions(1, &name);
+  poll.stop();
+  EXPECT_EQ(shown, WHardcopyUnavailable(9));
+  EXPECT_FALSE(ok_enabled);
+  EXPECT_EQ(name, "");
 }
 
 TEST_F(Hardcopy, DeviceSizesFollowTheOrientationAndTheImageOptions) {

@@ -49,6 +49,21 @@ TEST_F(Os, CommandLinesKeepQuotedBlanksAndQuotes) {
   EXPECT_EQ(Lines(out), (std::vector<std::string>{"my file.pcr", "say \"hi\"", "plain", "x\"y"}));
 }
 
+// The command interpreter's flag starts no shell: what a shell would take as redirection, a
+// variable, a wildcard or a second command reaches the program as plain words.
+TEST_F(Os, CommandInterpreterLinesStartTheProgramWithoutAShell) {
+  const std::string out = suite_testing::scratch_file("interpreter.txt");
+  const std::string redirected = suite_testing::scratch_file("redirected.txt");
+  IOsCommand("\"" + std::string(GUI_ECHO_ARGS) + "\"  \"" + out + "\" \"my run.pcr\" > " + redirected +
+                 " ; $HOME *.pcr | `id` && x",
+             ProcInterpreter + ProcBlocked);
+  EXPECT_EQ(WKitLastError(), ErrNone);
+  EXPECT_EQ(IOsExitStatus(), 3);
+  EXPECT_EQ(Lines(out), (std::vector<std::string>{"my run.pcr", ">", redirected, ";", "$HOME", "*.pcr", "|", "`id`",
+                                                  "&&", "x"}));
+  EXPECT_FALSE(std::filesystem::exists(redirected));
+}
+
 TEST_F(Os, CommandLinesSplitAsWindowsProgramsSplitThem) {
   using Words = std::vector<std::string>;
   EXPECT_EQ(IOsSplitCommand("parmora  test.pcr"), (Words{"parmora", "test.pcr"}));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -241,7 +242,7 @@ TEST_F(Presentation, BarsPolarPointsSurfacesAndThreeDLinesDraw) {
   int coloured = 0;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 200; ++x) coloured += image.pixelColor(x, y) != Qt::white;
-  EXPECT_GT(coloured, 8000);
+  EXPECT_GT(coloured, 7000);  // the surface, less its white lattice lines
 
   IGrColour("Black");
   IPgAxes();
@@ -256,6 +257,190 @@ TEST_F(Presentation, BarsPolarPointsSurfacesAndThreeDLinesDraw) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 200; ++x) green += Inked(image, {x, y}, Qt::green);
   EXPECT_GT(green, 50);
+}
+
+// Runs of white pixels, or of pixels that white lines on red or black shade (antialiased), along a
+// line of the picture from (x, y) in steps of (dx, dy).
+int WhiteRuns(const QImage& image, int x, int y, int dx, int dy) {
+  int runs = 0;
+  bool in_run = false;
+  for (; x >= 0 && y >= 0 && x < image.width() && y < image.height(); x += dx, y += dy) {
+    const QColor c = image.pixelColor(x, y);
+    const bool white = c.green() > 60 && c.blue() > 60;
+    runs += white && !in_run;
+    in_run = white;
+  }
+  return runs;
+}
+
+// A plane sloping down away from the eye, as a 6 by 6 surface of one colour seen from straight in
+// front: every one of its 6 lattice lines across and 6 along shows, also where a nearer facet
+// meets the lattice line of the one behind it.
+TEST_F(Presentation, SurfaceShowsEveryLatticeLine) {
+  IGrPaletteRGB(0, 255, 255, 255);  // the lattice lines
+  IGrColour("Black");
+  IGrFillPattern(FillSolid);
+  IGrRectangle(0, 0, 1, 1);
+  constexpr int kNodes = 6;
+  std::vector<float> z(kNodes * kNodes);
+  for (int j = 0; j < kNodes; ++j)
+    for (int i = 0; i < kNodes; ++i) z[static_cast<std::size_t>(i + kNodes * j)] = static_cast<float>(kNodes - 1 - j);
+  IPgNewPlot(PgGrid, 1, kNodes * kNodes, PgSurfaceUniform);
+  IPgUnitsZ(0, 10);
+  IPgStyle(1, 0, 0, 0, WRGB(255, 0, 0));
+  IPgRotate(0);
+  IPgElevation(45);
+  IPgSurf3Data(z, kNodes, kNodes);
+  const QImage image = Picture();
+  // The middle of the picture is the middle of facet column 3, where the lines across are crossed.
+  EXPECT_EQ(WhiteRuns(image, 100, 0, 0, 1), kNodes);
+  int row = 0;  // a row through the middle of facet row 3
+  for (int y = 100; y < 200 && row == 0; ++y)
+    if (image.pixelColor(100, y) == Qt::red && image.pixelColor(100, y + 1) == Qt::red && image.pixelColor(100, y + 2) == Qt::red)
+      row = y + 1;
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(WhiteRuns(image, 0, row, 1, 0), kNodes);
+}
+
+// The numbers of the polar frame, found as what "N" adds to the frame: groups of ink below the
+// horizontal radius, apart from each other and none wider than one number, where numbers written at
+// every circle would run into each other.
+TEST_F(Presentation, PolarFrameNumbersDoNotRunIntoEachOther) {
+  const auto frame = [](const std::string& options) {
+    IGrColour("White");
+    IGrFillPattern(FillSolid);
+    IGrRectangle(0, 0, 1, 1);
+    IGrColour("Black");
+    IGrCharSize(0.04, 0.06);  // 8 pixels a character; the circles stand 20 pixels apart about (100, 100)
+    IPgUnitsPolar(1.0);
+    IPgPolarFrame(options);
+    return Picture();
+  };
+  const QImage bare = frame("");
+  const QImage numbered = frame("N");
+  std::vector<int> columns;
+  int on_radius = 0;
+  for (int x = 0; x < 200; ++x) {
+    bool changed = false;
+    for (int y = 0; y < 200; ++y) {
+      if (bare.pixelColor(x, y) == numbered.pixelColor(x, y)) continue;
+      changed = true;
+      on_radius += y <= 100;
+    }
+    if (changed) columns.push_back(x);
+  }
+  EXPECT_EQ(on_radius, 0);  // the horizontal radius stays whole
+  std::vector<std::pair<int, int>> groups;  // first and last column of each group
+  for (const int x : columns) {
+    if (groups.empty() || x > groups.back().second + 1) groups.push_back({x, x});
+    groups.back().second = x;
+  }
+  ASSERT_GE(groups.size(), 2u);
+  for (const auto& [first, last] : groups) EXPECT_LE(last - first + 1, 36) << first;  // "0.4" is about 24 pixels
+  EXPECT_GT(groups.front().first, 100);
+}
+
+// Scattered points of z = sin(pi x) cos(pi y) over 0..1, with none within 0.2 of the middle.
+struct Scattered {
+  std::vector<float> x, y, z;
+};
+Scattered SampledSurface(int count) {
+  Scattered points;
+  std::mt19937 random(20240611);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  while (static_cast<int>(points.x.size()) < count) {
+    const float x = unit(random), y = unit(random);
+    if (std::hypot(x - 0.5, y - 0.5) < 0.2) continue;
+    points.x.push_back(x);
+    points.y.push_back(y);
+    points.z.push_back(static_cast<float>(std::sin(M_PI * x) * std::cos(M_PI * y)));
+  }
+  return points;
+}
+
+// Gridded by inverse distances within half a step, the nodes come within a few hundredths of the
+// surface the points were sampled from; the nodes in the hole get the missing-value marker.
+TEST_F(Presentation, GriddedPointsFollowTheSurfaceTheyWereSampledFrom) {
+  constexpr int kNodes = 21;
+  constexpr float kMissing = -100000.0f;
+  const Scattered points = SampledSurface(3000);
+  IPgUnits(0, 0, 1, 1);
+  IPgGridSteps(0.1, 0.1);
+  IPgMissingValue(kMissing);
+  std::vector<float> grid(kNodes * kNodes);
+  IPgXYZToGrid(points.x, points.y, points.z, grid, kNodes, kNodes);
+  ASSERT_EQ(WKitLastError(), ErrNone);
+  double worst = 0.0, squares = 0.0;
+  int known = 0, missing = 0;
+  for (int j = 0; j < kNodes; ++j)
+    for (int i = 0; i < kNodes; ++i) {
+      const double x = i / (kNodes - 1.0), y = j / (kNodes - 1.0);
+      const float value = grid[static_cast<std::size_t>(i + kNodes * j)];
+      const double r = std::hypot(x - 0.5, y - 0.5);
+      if (r < 0.14) {  // no point within half a step
+        EXPECT_EQ(value, kMissing) << x << " " << y;
+        ++missing;
+      } else if (r > 0.28) {
+        const double error = std::abs(value - std::sin(M_PI * x) * std::cos(M_PI * y));
+        worst = std::max(worst, error);
+        squares += error * error;
+        ++known;
+      }
+    }
+  EXPECT_GE(missing, 5);
+  EXPECT_LT(std::sqrt(squares / known), 0.03);
+  EXPECT_LT(worst, 0.1);
+
+  // A point on a node gives the node its value; without points the grid is left alone.
+  const std::vector<float> on_node = {0.5f}, value = {7.0f};
+  IPgXYZToGrid(on_node, on_node, value, grid, kNodes, kNodes);
+  EXPECT_EQ(grid[10 + kNodes * 10], 7.0f);
+  EXPECT_EQ(grid[0], kMissing);
+  IPgXYZToGrid({}, {}, {}, grid, kNodes, kNodes);
+  EXPECT_EQ(WKitLastError(), ErrOutOfRange);
+  EXPECT_EQ(grid[10 + kNodes * 10], 7.0f);
+  IPgMissingValue(std::nullopt);
+}
+
+// Nodes holding the missing-value marker are left out: no contour crosses their cells, and the
+// graded fill and the surface leave the picture as it was there.
+TEST_F(Presentation, MissingNodesAreLeftOutOfContoursFillsAndSurfaces) {
+  constexpr int kNodes = 21;
+  constexpr float kMissing = -100000.0f;
+  std::vector<float> grid(kNodes * kNodes);
+  for (int j = 0; j < kNodes; ++j)
+    for (int i = 0; i < kNodes; ++i) {
+      const double x = -1.0 + 0.1 * i, y = -1.0 + 0.1 * j;
+      grid[static_cast<std::size_t>(i + kNodes * j)] = std::hypot(x, y) < 0.25 ? kMissing : static_cast<float>(x + 2);
+    }
+  IPgMissingValue(kMissing);
+  const auto segments = detail::ContourSegments(grid, kNodes, kNodes, {-1, -1, 1, 1}, 2.05, kMissing);
+  ASSERT_FALSE(segments.empty());
+  for (const auto& [x1, y1, x2, y2] : segments) EXPECT_GT(std::abs(y1 + y2) / 2, 0.2) << "no contour through the hole";
+  EXPECT_TRUE(std::any_of(segments.begin(), segments.end(),
+                          [](const auto& s) { return std::abs(s[0] - 0.05) < 1e-6; }));  // x + 2 = 2.05 elsewhere
+
+  const auto painted_in_middle = [&](const std::function<void()>& draw) {
+    IGrColour("Black");
+    IGrFillPattern(FillSolid);
+    IGrRectangle(0, 0, 1, 1);
+    draw();
+    const QImage image = Picture();
+    return std::pair{image.pixelColor(100, 100) != Qt::black, image.pixelColor(30, 100) != Qt::black};
+  };
+  IPgNewPlot(PgGrid, 2, kNodes * kNodes);
+  IPgUnitsZ(1, 3);
+  IPgStyle(1, 0, 0, 0, WRGB(0, 0, 255));
+  IPgStyle(2, 0, 0, 0, WRGB(255, 0, 0));
+  EXPECT_EQ(painted_in_middle([&] { IPgConGrad2(grid, kNodes, kNodes); }), std::pair(false, true));
+  IPgNewPlot(PgGrid, 1, kNodes * kNodes, PgSurfaceUniform);
+  IPgUnitsZ(0, 4);
+  IPgStyle(1, 0, 0, 0, WRGB(255, 0, 0));
+  IPgRotate(0);
+  IPgElevation(45);
+  IGrPaletteRGB(0, 255, 255, 255);
+  EXPECT_EQ(painted_in_middle([&] { IPgSurf3Data(grid, kNodes, kNodes); }), std::pair(false, true));
+  IPgMissingValue(std::nullopt);
 }
 
 TEST_F(Presentation, MinMaxOfNoValuesIsTheWidestRange) {

@@ -11,7 +11,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontDatabase>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeView>
 #include <QMenuBar>
 #include <QWidget>
 
@@ -80,6 +85,49 @@ TEST_F(GuiStandard, OpenDialogShowsFiltersFolderAndNameAndGivesTheChoice) {
   EXPECT_EQ(WCommonDialogResult(), 0);
   EXPECT_EQ(kept, "unchanged") << "a cancelled dialog changes nothing";
   EXPECT_EQ(responder.pending(), 0);
+}
+
+// The file dialog opens large enough that the columns of its detailed list (name, size, type and
+// date) show their texts whole, without a scroll bar across them.
+TEST_F(GuiStandard, FileDialogOpensWithItsColumnsWhole) {
+  const std::string folder = suite_testing::scratch_file("columns");
+  fs::create_directories(folder + "/patterns");
+  std::ofstream(folder + "/pbso4_d1a_refinement.pcr") << "x\n";
+  std::ofstream(folder + "/pbso4_d1a_refinement.sum") << "x\n";
+  int looks = 0;
+  bool whole = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* tree = dialog->findChild<QTreeView*>("treeView");
+    const QModelIndex root = tree ? tree->rootIndex() : QModelIndex();
+    if (!tree || !tree->isVisible() || tree->model()->rowCount(root) < 2) return;
+    // Every text of the list fits its column, and the columns fit the list.
+    whole = true;
+    const QHeaderView* header = tree->header();
+    int columns_width = 0;
+    for (int c = 0; c < header->count(); ++c) {
+      if (header->isSectionHidden(c)) continue;
+      columns_width += header->sectionSize(c);
+      for (int r = 0; r < tree->model()->rowCount(root); ++r) {
+        const QString text = tree->model()->index(r, c, root).data().toString();
+        const int needed = tree->fontMetrics().horizontalAdvance(text) + (c == 0 ? tree->iconSize().width() : 0);
+        whole = whole && header->sectionSize(c) >= needed;
+      }
+    }
+    whole = whole && columns_width <= tree->viewport()->width();
+    if (whole || ++looks == 25) {
+      dialog->grab().save(QString::fromStdString(suite_testing::scratch_file("file_dialog.png")));
+      dialog->reject();
+    }
+  });
+  poll.start(20);
+  std::string name = folder + "/";
+  WSelectFile("Control files (*.pcr)|*.pcr|All files (*)|*|", SelectMustExist, name, "Open");
+  poll.stop();
+  EXPECT_TRUE(whole);
 }
 
 TEST_F(GuiStandard, SeveralFilesComeAsFolderAndNamesSeparatedByNul) {

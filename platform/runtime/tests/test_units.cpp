@@ -1,14 +1,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -580,24 +585,6 @@ TEST_F(Units, CloseWithDelete) {
   EXPECT_TRUE(entries().empty());
 }
 
-// A discarded unit leaves an existing file as it was and drops its temporary;
-// a file the unit created keeps what was written; the unit is free again.
-TEST_F(Units, DiscardKeepsTheOriginal) {
-  spit(path("k.txt"), "old\n");
-  ASSERT_EQ(ru::open(84, path("k.txt"), {.status = "replace"}), iostat_ok);
-  ru::write_line(84, "half");
-  ASSERT_EQ(ru::open(85, path("n.txt"), {.status = "new"}), iostat_ok);
-  ru::write_line(85, "first");
-  ru::discard(84);
-  ru::discard(85);
-  ru::discard(86);
-  EXPECT_FALSE(ru::unit_opened(84));
-  EXPECT_FALSE(ru::unit_opened(85));
-  EXPECT_EQ(slurp(path("k.txt")), "old\n");
-  EXPECT_EQ(slurp(path("n.txt")), "first\n");
-  EXPECT_EQ(entries(), (std::vector<std::string>{"k.txt", "n.txt"}));
-}
-
 TEST_F(Units, ExitCommitsAndAFailedRunKeepsTheOriginal) {
   spit(path("e.txt"), "old\n");
   EXPECT_EXIT(
@@ -619,3 +606,161 @@ TEST_F(Units, ExitCommitsAndAFailedRunKeepsTheOriginal) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- failed writes and stale temporaries
+
+namespace {
+
+// Runs the body in a child process whose files may not grow beyond `limit`
+// bytes, so that writes beyond it fail as on a full disk (SIGXFSZ ignored);
+// the child's exit status, -1 when it did not exit.
+int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r;
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = limit;
+    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The number of a process that has ended.
+pid_t ended_process() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+}  // namespace
+
+// A unit on which a write failed is never committed: the file it replaces
+// keeps its old contents, a file it created is removed, no temporary stays,
+// and closing reports the file and the reason, which the program's end
+// names again.
+TEST_F(Units, AFailedWriteIsNeverCommitted) {
+  struct Case {
+    ru::open_options options;
+    bool existed;
+  };
+  const std::vector<Case> cases{{{.status = "replace"}, true},
+                                {{.status = "old"}, true},
+                                {{.status = "unknown", .position = "append"}, true},
+                                {{.status = "new"}, false},
+                                {{.status = "replace", .form = "unformatted"}, true},
+                                {{.status = "replace", .access = "stream"}, true}};
+  const std::string good = "the good file\n";
+  for (const Case& c : cases) {
+    fs::remove(path("f.txt"));
+    if (c.existed) spit(path("f.txt"), good);
+    const int status = with_file_size_limit(4096, [&] {
+      if (ru::open(20, path("f.txt"), c.options) != iostat_ok) return 10;
+      const std::string block(1000, 'x');
+      // the fifth block crosses the limit; the writes after it could land
+      // again below it once the buffer is gone, as on a disk that frees space
+      bool refused = false;
+      for (int i = 0; i < 8; ++i) {
+        const int ios = c.options.form == "unformatted" ? ru::write_record(20, block)
+                        : c.options.access == "stream"  ? ru::write_bytes(20, block)
+                                                        : ru::write_line(20, block);
+        refused = ru::flush(20) != iostat_ok || ios != iostat_ok || refused;
+      }
+      std::string iomsg;
+      const int closed = ru::close(20, "keep", &iomsg);
+      const auto failures = ru::take_write_failures();
+      std::ofstream(path("report")) << closed << "\n" << iomsg << "\n" << failures.size() << "\n";
+      return refused ? 0 : 11;
+    });
+    const std::string where = c.options.status + " " + c.options.form + c.options.access;
+    ASSERT_EQ(status, 0) << where;
+    if (c.existed)
+      EXPECT_EQ(slurp(path("f.txt")), good) << where;
+    else
+      EXPECT_FALSE(fs::exists(path("f.txt"))) << where;
+    std::istringstream report(slurp(path("report")));
+    int closed = 0;
+    std::string iomsg;
+    std::size_t failures = 0;
+    report >> closed >> std::ws;
+    std::getline(report, iomsg);
+    report >> failures;
+    EXPECT_EQ(closed, iostat_io_error) << where;
+    EXPECT_NE(iomsg.find("f.txt"), std::string::npos) << iomsg;
+    EXPECT_NE(iomsg.find("File too large"), std::string::npos) << iomsg;
+    EXPECT_EQ(failures, 1u) << where;
+    fs::remove(path("report"));
+    EXPECT_EQ(entries(), c.existed ? std::vector<std::string>{"f.txt"} : std::vector<std::string>{}) << where;
+  }
+  // The program's end closes what is open, names the file on standard error
+  // and turns success into failure.
+  spit(path("g.txt"), good);
+  const int status = with_file_size_limit(100, [&] {
+    const int err = ::open(path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    ru::open(21, path("g.txt"), {.status = "replace"});
+    ru::write_line(21, std::string(1000, 'y'));
+    return ru::exit_status(0);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(slurp(path("g.txt")), good);
+  const std::string said = slurp(path("stderr"));
+  EXPECT_NE(said.find("g.txt"), std::string::npos) << said;
+  EXPECT_NE(said.find("File too large"), std::string::npos) << said;
+}
+
+// A failed run's end abandons its units: the files being replaced keep their
+// old contents and no temporary is left beside them.
+TEST_F(Units, AbandonedUnitsLeaveTheOldFiles) {
+  spit(path("a.txt"), "old\n");
+  ASSERT_EQ(ru::open(30, path("a.txt"), {.status = "replace"}), iostat_ok);
+  ru::write_line(30, "half");
+  ru::abandon_all_units();
+  EXPECT_FALSE(ru::unit_opened(30));
+  EXPECT_EQ(slurp(path("a.txt")), "old\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+
+// Replacing a file first removes the temporaries that killed writers of the
+// same file left; those of live writers, locked ones and those of other files
+// stay.
+TEST_F(Units, StaleTemporariesOfTheSameFileAreRemoved) {
+  spit(path("x.out"), "old\n");
+  const std::string dead = std::to_string(ended_process());
+  const std::string stale = ".x.out." + dead + ".AbC123";
+  const std::string live = ".x.out." + std::to_string(getppid()) + ".AbC123";
+  const std::string locked = ".x.out." + std::to_string(ended_process()) + ".LoCk99";
+  const std::string mine_stale = ".x.out." + std::to_string(getpid()) + ".OwN000";
+  const std::vector<std::string> kept{".x.out.AbC123", ".x.out.dat." + dead + ".AbC123", ".y.out." + dead + ".AbC123",
+                                      live, locked};
+  for (const std::string& name : kept) spit(path(name), "t");
+  spit(path(stale), "t");
+  spit(path(mine_stale), "t");
+  const int lock = ::open(path(locked).c_str(), O_RDONLY);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  // The other writer's lock is held by another open file description.
+  ASSERT_EQ(ru::open(31, path("x.out"), {.status = "replace"}), iostat_ok);
+  ru::write_line(31, "new");
+  const std::vector<std::string> during = entries();
+  const auto own = std::ranges::find_if(during, [](const std::string& n) {
+    return n.starts_with(".x.out." + std::to_string(getpid()) + ".") && n != ".x.out." + std::to_string(getpid()) + ".OwN000";
+  });
+  ASSERT_NE(own, during.end()) << "the unit's own temporary carries its process number";
+  // A second unit of this process on another file does not take the first one's temporary for stale.
+  spit(path("z.out"), "old\n");
+  ASSERT_EQ(ru::open(32, path("z.out"), {.status = "replace"}), iostat_ok);
+  ASSERT_EQ(ru::close(32), iostat_ok);
+  EXPECT_TRUE(fs::exists(dir / *own));
+  ASSERT_EQ(ru::close(31), iostat_ok);
+  ::close(lock);
+  EXPECT_EQ(slurp(path("x.out")), "new\n");
+  std::vector<std::string> expected = kept;
+  expected.push_back("x.out");
+  expected.push_back("z.out");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(), expected);
+}

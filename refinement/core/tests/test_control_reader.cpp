@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "control_model.h"
 #include "control_reader.h"
@@ -11,6 +12,7 @@
 #include "reader_test_support.h"
 #include "run_dimensions.h"
 #include "run_files.h"
+#include "runtime_format.h"
 #include "work_arrays.h"
 
 namespace lsu = latx_string_utilities;
@@ -316,6 +318,94 @@ TEST_F(Control_Reader, BadInputGivesTheErrorReport) {
   }
 }
 
+// A fixture with one text replaced.
+std::string fixture_edited(const std::string& fixture, const std::string& from, const std::string& to) {
+  std::string text = reader_test_support::read_file(reader_test_support::fixture_path(fixture));
+  const std::size_t k = text.find(from);
+  EXPECT_NE(k, std::string::npos) << fixture << ": " << from;
+  return k == std::string::npos ? text : text.replace(k, from.size(), to);
+}
+
+// A number given where a number goes but that cannot be read, or that is
+// beyond what any quantity can be (a real that overflows or is not finite,
+// the integer -2^31), is an error of the line, never a default: the report
+// names the line's number, the field or value, and the control file. A table
+// of such values through each section of the reader.
+TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<const char*> fixtures;  // data files the control file names
+    const char* message;                // a part of the report
+    int line;                           // the line the report points at
+  };
+  const std::string atom_pb = "Pb     PB      0.18750  0.25000  0.16700  1.40000   0.50000   0   0   0    0";
+  const std::string cell = "   8.480000   5.398000   6.958000";
+  const std::vector<const char*> multi_data{"multi_n.dat", "multi_x.xy"};
+  const auto multi = [](const std::string& from, const std::string& to) { return fixture_edited("multi.pcr", from, to); };
+  const Case cases[] = {
+      // file head of a multi-pattern file
+      {"pattern flag", multi("       1 1 <-", "       1 abc <-"), multi_data,
+       "NPATT line, pattern flags: Bad integer for item 2 of list input: 'abc'", 2},
+      {"pattern weight", multi("W_PAT   2.000 6.000", "W_PAT   abc 6.000"), multi_data,
+       "W_PAT line, pattern weights: Bad real number for item 1 of list input: 'abc'", 3},
+      {"weight not finite", multi("W_PAT   2.000 6.000", "W_PAT   2.000 nan"), multi_data,
+       "W_PAT line, pattern weights: value 2 is beyond what its number can be: 'nan'", 3},
+      {"weight beyond a real", multi("W_PAT   2.000 6.000", "W_PAT   1e39 6.000"), multi_data,
+       "value 1 is beyond what its number can be: '1e39'", 3},
+      // job lines
+      {"weighting coefficient", multi("WGHT  0.1000", "WGHT  0.1x00"), multi_data,
+       "WGHT line, weighting coefficients: Bad real number for item 1 of list input: '0.1x00'", 10},
+      {"number of phases of -2^31", edited("   1   5   1   4   1   0", "   1   5 -2147483648   4   1   0"), {},
+       "Field 3 of this line is beyond what its number can be: '-2147483648'", 5},
+      {"integer beyond 32 bits", edited("   1   5   1   4   1   0", "   1   5   1   99999999999   1   0"), {},
+       "A field of this line cannot be read: Bad integer (out of range)", 5},
+      // instrument, cycle and range lines
+      {"wavelength beyond a real", edited(" 1.909000 1.909000", " 1e39 1.909000"), {},
+       "Field 1 of this line is beyond what its number can be: '1e39'", 11},
+      {"range beyond a real", edited("    10.0000   0.050000", "    1e300   0.050000"), {},
+       "Field 7 of this line is beyond what its number can be: '1e300'", 14},
+      // phase, atoms and profile
+      {"thermal type of -2^31", edited(atom_pb, atom_pb.substr(0, atom_pb.size() - 9) + " -2147483648    0"), {},
+       "Field 10 of this line is beyond what its number can be: '-2147483648'", 40},
+      {"cell edge beyond a real", edited(cell, "   8.4e99   5.398000   6.958000"), {},
+       "Field 1 of this line is beyond what its number can be: '8.4e99'", 56},
+      {"plot range", edited("      10.000      155.000       1", "      10.000      abc       1"), {},
+       "Plot range line: Bad real number for item 2 of list input: 'abc'", 62},
+      // phase commands and the optional lines of symmetry modes
+      {"content count", fixture_edited("domains.pcr", "CONTENT Fe 4 O 6 /", "CONTENT Fe 4 O six /"), {},
+       "CONTENT line of phase  1, count of O: Bad integer for item 1 of list input: 'six'", 0},
+      {"domain population", fixture_edited("domains.pcr", "0.60000   11.00", "inf   11.00"), {},
+       "Error reading population of magnetic domains. Phase:   1", 0},
+      {"maximum amplitude", fixture_edited("modes.pcr", "Max_Amplitude    1.5000", "Max_Amplitude    1.5OOO"), {},
+       "MAX_AMPLITUDE line: Bad real number", 45},
+      // the refinement words of a VARY line
+      {"background count of a VARY line",
+       multi("   80.00    0.0000  0.0000\n!\n! Lambda1", "   80.00    0.0000  0.0000\nVARY back_x\n!\n! Lambda1"),
+       multi_data, "back_ of a VARY or FIX line: Bad integer for item 1 of list input: 'x'", 0},
+  };
+  for (const Case& c : cases) {
+    for (const char* f : c.fixtures) copy_fixtures({f});
+    const int code = read_text(c.text);
+    const std::string report = error_report();
+    EXPECT_NE(code, 0) << c.what;
+    EXPECT_NE(report.find(c.message), std::string::npos) << c.what << "\n" << report;
+    if (c.line > 0) {
+      EXPECT_NE(report.find(runtime_format::format_line("(a,i6,a)", "at line: ", c.line, " !")), std::string::npos)
+          << c.what << "\n" << report;
+    }
+    EXPECT_NE(report.find(" => Control file: test.pcr"), std::string::npos) << c.what << "\n" << report;
+  }
+  // Flags and weights that are not given take their defaults: 1 and 1.0.
+  copy_fixtures({"multi_n.dat", "multi_x.xy"});
+  ASSERT_EQ(read_text(multi("       1 1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   2.000 6.000",
+                            "\nW_PAT")),
+            0)
+      << error_report();
+  EXPECT_EQ(Head.Patt_Flag(2), 1);
+  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.5f);
+}
+
 TEST_F(Control_Reader, SymmetryModesCellTransformationAndConnectivity) {
   ASSERT_EQ(read_fixture("modes.pcr"), 0) << error_report();
   const Phase_Type& ph = Phases(1);
@@ -388,7 +478,8 @@ TEST_F(Control_Reader, SingleVectorNotEquivalentToItsOpposite) {
   std::string text = reader_test_support::read_file(reader_test_support::fixture_path("magnetic_lines.pcr"));
   text.replace(text.find("0.000  -1   5   0"), 17, "0.000   1   5   0");
   EXPECT_EQ(read_text(text), -2);
-  EXPECT_EQ(error_report(), "  K is not equivalent to -K and you have provided only a single vector: put Nvk=-1!\n");
+  EXPECT_EQ(error_report(), "  K is not equivalent to -K and you have provided only a single vector: put Nvk=-1!\n"
+                            " => Control file: test.pcr\n");
 }
 
 TEST_F(Control_Reader, LaueLines) {

@@ -2,8 +2,12 @@
 // model gives, the layout of a one-pattern file, the A_MODES forms and the
 // molecule angles kept in radians during a run.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -64,6 +68,28 @@ TEST_F(Control_Writer, NewFileBesideTheControlFile) {
   const std::string fresh = read_file("test.new");
   EXPECT_EQ(fresh.substr(0, fresh.find('\n')), "COMM Nuclear phase: isotropic and anisotropic atoms");
   EXPECT_NE(line_starting(fresh, "   0   0   1   0   2"), "");  // Pcr = 2 in the output flags
+
+  // On a full disk (here a limit on the size of files) the write fails: the
+  // error names the file, which keeps what it held.
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r;
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &r);
+    control_writer::Write_Control_File();
+    const std::string report = error_report();
+    r.rlim_cur = r.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &r);
+    reader_test_support::write_file("report.txt", report);
+    _exit(lsu::findfmt_error == 100 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file("report.txt");
+  EXPECT_EQ(read_file("report.txt"), "Error writing the control file: test.new\n");
+  EXPECT_EQ(read_file("test.new"), fresh);
 
   lsu::assign_text(run_files::codfil, "missing_directory/test");
   control_writer::Write_Control_File();

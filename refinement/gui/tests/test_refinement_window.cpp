@@ -62,6 +62,13 @@ void replace(std::string& text, const std::string& from, const std::string& to) 
   text.replace(at, from.size(), to);
 }
 
+// Sets the number of cycles on the line after the "!NCY" comment.
+void set_cycles(std::string& text, int cycles) {
+  const std::size_t line = text.find('\n', text.find("!NCY")) + 1;
+  const std::size_t number = text.find_first_not_of(' ', line);
+  text.replace(number, text.find(' ', number) - number, std::to_string(cycles));
+}
+
 // Makes a directory the working directory for the object's life.
 class In_Directory {
  public:
@@ -145,7 +152,7 @@ TEST_F(Wqvrun, LoadRunsTheFileAndDrawsThePatternAfterEachCycle) {
   Edit_Control([](std::string& text) {
     replace(text, "   1   5   0   2   0", "   1   5   0   3   0");
     replace(text, "      153.00      180.00", "      100.00      102.00\n      153.00      180.00");
-    replace(text, " 15  0.10", "  5  0.10");
+    set_cycles(text, 5);
   });
   const In_Directory here(Scratch("gui"));
   rw::Gui_Start({});
@@ -269,7 +276,7 @@ TEST_F(Wqvrun, AnUnreadableControlFileLeavesTheWindowForTheNextRun) {
   EXPECT_NE(shown.find("Run stopped"), std::string::npos) << shown;
   EXPECT_TRUE(rw::Last_Run_Failed);
   // The next run, through "Load", on a control file of one cycle.
-  Edit_Control([](std::string& text) { replace(text, " 15  0.10", "  1  0.10"); });
+  Edit_Control([](std::string& text) { set_cycles(text, 1); });
   const kt::Responder responder({{.kind = kt::RespondFile, .paths = {(Scratch("gui") / "pbso4.pcr").string()}}});
   post_command(rw::Cmd_Load);
   post_command(rw::Cmd_Exit);

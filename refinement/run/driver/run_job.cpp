@@ -60,6 +60,16 @@ void stop_on_run_error() {
   if (run_files::Run_Error_Flag != 0) run_messages::Stop_Warning(run_files::Run_Error_Text, 1);
 }
 
+// The run files that could not be written (a full disk) kept their old
+// contents: the run names each of them and ends in failure.
+void stop_on_write_failures() {
+  const std::vector<runtime_units::write_failure> failures = runtime_units::take_write_failures();
+  if (failures.empty()) return;
+  for (const runtime_units::write_failure& f : failures)
+    Put_Message(" => Error writing file: " + f.name + " (" + f.reason + ")");
+  run_messages::Stop_Warning(" => The run could not write its files: they are left as they were", 1);
+}
+
 void stop_with_reader_lines(const char* heading) {
   Put_Message(heading);
   const auto& messages = latx_string_utilities::findfmt_messages;
@@ -308,7 +318,7 @@ std::string Unavailable_Magnetic_Description(int k) {
   return s.Magnetic_Structure_Factor ? "" : "moments given by their Fourier components";
 }
 
-void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
+bool Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   structure_exports::Register_Structure_Exports();
   Install_Rigid_Body_Routines();
   Install_Magnetic_Fourier_Routines();
@@ -370,6 +380,8 @@ void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   Put_Message(stamp_line(" => END   Date:", date, time));
   runtime_units::close(Listing_Unit);
   runtime_units::close(Summary_Unit);
+  stop_on_write_failures();
+  return abort_flag == 0;
 }
 
 }  // namespace run_driver

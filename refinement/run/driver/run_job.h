@@ -13,7 +13,9 @@ namespace run_driver {
 // final output unless the cycles were aborted. plot_request 1 asks the reader
 // to plot the first pattern after every cycle. A failure ends the program
 // from within (Stop_Warning), what was written before staying in the listing.
-void Run_Job(int control_choice = 0, std::optional<int> plot_request = std::nullopt);
+// Returns false when the cycles were aborted (a singular matrix, a divergence,
+// values that are not finite numbers): the job then wrote no final output.
+bool Run_Job(int control_choice = 0, std::optional<int> plot_request = std::nullopt);
 
 // Installs the magnetic structure factors of every moment description
 // (Fourier components, basis functions, multi-helix, conical) in the routine

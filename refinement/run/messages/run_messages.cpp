@@ -60,13 +60,13 @@ void Write_Cpu_Time(int mode) {
   Write_Record(Summary_Unit, minutes);
 }
 
-// The units are left to the system without the run time's exit handler, which
-// would close them as kept: a run file being replaced (listing, summary,
-// control file) then still holds its old contents, and the new text stays in
-// its temporary beside it, as after a killed run.
+// The units are abandoned, not closed as kept by the run time's exit handler:
+// a run file being replaced (listing, summary, control file) keeps its old
+// contents and its temporary is removed.
 void Stop_Program() {
   if (Stop_Handler) Stop_Handler();
   if (Message_Unit != Screen_Unit) runtime_units::close(Message_Unit);
+  runtime_units::abandon_all_units();
   std::fflush(nullptr);
   std::_Exit(EXIT_FAILURE);
 }

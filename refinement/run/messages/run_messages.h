@@ -54,8 +54,8 @@ void Read_Answer(std::string& answer);
 void Write_Cpu_Time(int mode);
 // Ends the program as a failed run (exit status 1), or through the
 // Stop_Handler when one is set. The message unit, when it is a file (the
-// log), is closed and keeps what it holds; every other open unit is left as it
-// is, so a file that the run was replacing keeps its old contents.
+// log), is closed and keeps what it holds; every other open unit is abandoned,
+// so a file that the run was replacing keeps its old contents.
 [[noreturn]] void Stop_Program();
 // Writes one record to a unit; a unit that cannot be written ends the program.
 void Write_Record(int unit, std::string_view record);

@@ -87,17 +87,29 @@ TEST_F(Run_Files, PerPatternNamesHoldForTheRestOfTheRun) {
 }
 
 TEST_F(Run_Files, ControlFileIsNeverCreated) {
-  EXPECT_EQ(opened(1, 1, 0), "error:  => Error opening file: xx.pcr Unit: 1");
+  EXPECT_EQ(opened(1, 1, 0), "error:  => Error opening file: xx.pcr Unit: 1 (file \"xx.pcr\" does not exist)");
   EXPECT_EQ(rf::Run_Error_Flag, -1);
   EXPECT_FALSE(std::filesystem::exists("xx.pcr"));
-  EXPECT_EQ(opened(-1, 1, 0), "error:  => Error opening file: xx.new Unit: 1");
+  EXPECT_EQ(opened(-1, 1, 0), "error:  => Error opening file: xx.new Unit: 1 (file \"xx.new\" does not exist)");
 }
 
-TEST_F(Run_Files, OpenErrorsNameTheFileAndTheUnit) {
+// The error names the file and the unit, and says why the run time refused
+// the open.
+TEST_F(Run_Files, OpenErrorsNameTheFileTheUnitAndTheReason) {
   lsu::assign_text(rf::codfil, "no_such_directory/xx");
-  EXPECT_EQ(opened(3, 1, 0), "error:  => Error opening file: no_such_directory/xx.sym Unit: 3");
-  EXPECT_EQ(opened(2, 1, 0), "error:  => Error opening file: no_such_directory/xx.out Unit: 7");
+  EXPECT_EQ(opened(3, 1, 0), "error:  => Error opening file: no_such_directory/xx.sym Unit: 3"
+                             " (cannot create \"no_such_directory/xx.sym\": No such file or directory)");
+  EXPECT_EQ(opened(2, 1, 0), "error:  => Error opening file: no_such_directory/xx.out Unit: 7"
+                             " (cannot create \"no_such_directory/xx.out\": No such file or directory)");
   EXPECT_EQ(rf::Opened_Unit, 7);
+  // a folder given as the control file, a folder that is a file
+  std::filesystem::create_directory("dir.pcr");
+  write_file("plain", "x\n");
+  lsu::assign_text(rf::codfil, "dir");
+  EXPECT_EQ(opened(1, 1, 0), "error:  => Error opening file: dir.pcr Unit: 1 (\"dir.pcr\" is a directory)");
+  lsu::assign_text(rf::codfil, "plain/xx");
+  EXPECT_EQ(opened(2, 1, 0), "error:  => Error opening file: plain/xx.out Unit: 7"
+                             " (cannot create \"plain/xx.out\": Not a directory)");
   for (const int code : {0, 23, 27, 999, -5, 1001})
     EXPECT_EQ(opened(code, 1, 0), "error:  => Illegal option nopf:" + std::to_string(code));
 }

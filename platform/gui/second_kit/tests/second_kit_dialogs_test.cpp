@@ -94,6 +94,28 @@ TEST_F(SecondKitDialogs, ItemsStandAtTheirDialogUnitPositionsForTheFontInUse) {
   EXPECT_EQ(Trimmed(items[1].text), "1");
 }
 
+// A check box or radio button without a width is as wide as its caption, so that none is cut.
+TEST_F(SecondKitDialogs, CheckBoxesWithoutAWidthShowTheirWholeCaption) {
+  std::vector<DialogItem> items(4);
+  set_dialog_item(items[0], ItemCheck, {.caption = "Subtract background before the peak search", .x = 10, .y = 10});
+  set_dialog_item(items[1], ItemRadio, {.caption = "Observed minus calculated intensities", .x = 10, .y = 24});
+  set_dialog_item(items[2], ItemCheck, {.caption = "Sort", .x = 10, .y = 38, .width = 30});
+  set_dialog_item(items[3], ItemOk, {.x = 10, .y = 52});
+  bool looked = false;
+  const st::ItemResponder responder({{.look = [&](QDialog* dialog) {
+                                        looked = true;
+                                        for (const int item : {1, 2}) {
+                                          const QWidget* box = st::ItemWidget(dialog, item);
+                                          EXPECT_GE(box->width(), box->sizeHint().width()) << item;
+                                          EXPECT_LE(box->geometry().right(), dialog->width()) << item;
+                                        }
+                                        EXPECT_EQ(st::ItemWidget(dialog, 3)->geometry(), Expected(dialog, 10, 38, 30, 10));
+                                      },
+                                      .clicks = {4}}});
+  EXPECT_EQ(dialog_box(items, "Peaks", {.font = dialog_font_}), ResultOk);
+  EXPECT_TRUE(looked);
+}
+
 // A dialog of every kind of item that keeps a value.
 std::vector<DialogItem> ValueItems() {
   std::vector<DialogItem> items(9);

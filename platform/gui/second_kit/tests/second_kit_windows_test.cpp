@@ -4,10 +4,12 @@
 #include "second_kit.h"
 #include "second_kit_testing.h"
 #include "gui_testing.h"
+#include "gui_kit_internal.h"
 #include "suite_testing.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -99,6 +101,21 @@ TEST_F(SecondKitWindows, MenuRecordsBecomeTheMenuBarAndCommandsReachTheCommandRo
   EXPECT_TRUE(kt::MenuState(0, bar_[1].number).enabled);
   EXPECT_EQ(plot_[0].state, MenuItemChecked);
   EXPECT_TRUE(window_exists(main));
+}
+
+// A button shows the layer's image of the standard set's index, or of the bitmap's name.
+TEST_F(SecondKitWindows, ToolbarButtonsShowTheImagesOfTheirBitmaps) {
+  Open();
+  update_toolbar_item(powder_[2], ButtonEnabled);
+  const auto picture = [](const QIcon& icon) {
+    return icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  const auto shown = [&](int id) { return picture(kt::MenuAction(0, id)->icon()); };
+  const auto layer = [&](const std::string& name) { return picture(gui::detail::ButtonImage(name, "", 16)); };
+  EXPECT_EQ(shown(101), layer("open")) << "index 8 of the standard set";
+  EXPECT_EQ(shown(CommandExit), layer("delete")) << "index 6";
+  EXPECT_EQ(shown(2002), layer("left_arrow")) << "the bitmap loaded by its name";
+  EXPECT_NE(shown(101), shown(2002));
 }
 
 TEST_F(SecondKitWindows, ToolbarShowsItsShownButtonsAndFollowsItsRecords) {

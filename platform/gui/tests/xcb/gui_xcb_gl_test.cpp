@@ -4,6 +4,7 @@
 // dialog field.
 
 #include "gui_kit.h"
+#include "gui_kit_gl_internal.h"
 #include "gui_testing.h"
 
 #include <gtest/gtest.h>
@@ -110,10 +111,13 @@ TEST(GuiGlOnX, LitSphereIsShownThroughTheDesktopBackEnd) {
   for (int i = 0; i < 1000 && !window->windowHandle()->isExposed(); ++i) kt::WaitMessageFor(msg, 10);
   ASSERT_TRUE(window->windowHandle()->isExposed());
 
-  // On a window shown already.
+  // On a window shown already, drawn with 4 samples a pixel where the context offers them.
   WglSelect(GlWindow, child);
   ASSERT_EQ(kt::GlBackEnd(), "desktop");
   EXPECT_EQ(WglQuery(GlWidth), kPixels);
+  GLint offered = 0;
+  glGetIntegerv(0x8D57, &offered);  // GL_MAX_SAMPLES
+  EXPECT_EQ(detail::TargetSamples(GlWindow, child, 0), offered > 1 ? std::min(4, static_cast<int>(offered)) : 1);
   DrawLitSphere({1.0f, 1.0f, 1.0f});
   WglSwapBuffers();
   EXPECT_TRUE(LitFrom(kt::GlPicture(GlWindow, child), 1, 1)) << "the target holds the sphere";

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,40 @@ std::array<double, 3> atom_position(const std::string& control_file, const std::
     if (words >> name >> type >> x >> y >> z && name == label) return std::array<double, 3>{x, y, z};
   }
   return std::array<double, 3>{1e30, 1e30, 1e30};
+}
+
+// Starts qvrun in the directory with the arguments, its screen going to
+// screen.log; `prepare` runs in the child before the program starts.
+pid_t start_qvrun(const std::string& directory, const std::vector<std::string>& arguments,
+                  const std::function<void()>& prepare = [] {}) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  const int log = open("screen.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (log < 0) _exit(126);
+  dup2(log, 1);
+  dup2(log, 2);
+  prepare();
+  std::vector<char*> argv{const_cast<char*>(QVRUN_PROGRAM)};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(QVRUN_PROGRAM, argv.data());
+  _exit(127);
+}
+
+// The exit status of a child that ended, -1 when a signal ended it.
+int exit_status_of(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The hidden temporaries of the job's files in the directory.
+std::vector<std::string> hidden_temporaries(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(directory))
+    if (e.path().filename().string().starts_with(".pbso4.")) names.push_back(e.path().filename().string());
+  return names;
 }
 
 class QvrunPbso4 : public ::testing::Test {
@@ -331,13 +366,51 @@ TEST_F(QvrunPbso4, UnreadableInputEndsWithItsMessageAndAFailure) {
   EXPECT_EQ(Scratch("pbso4.pcr"), before) << "a failed run leaves the control file as it was";
 }
 
+// Numbers of the control file that cannot be read, or that no quantity can
+// be, stop the run with a message that names the line, the value and the
+// control file (or, for a cell too large for any reflection list, the
+// reason); the control file is left as it was.
+TEST_F(QvrunPbso4, NumbersThatCannotBeTakenStopTheRun) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"NPATT      1       1 <-", "NPATT      1       abc <-",
+       " => NPATT line, pattern flags: Bad integer for item 1 of list input: 'abc'"},
+      {"W_PAT   1.000", "W_PAT   abc", " => W_PAT line, pattern weights: Bad real number for item 1 of list input: 'abc'"},
+      {"0.50000   0   0   0    0  \n                  0.00     0.00     0.00     0.00      0.00\nS ",
+       "0.50000   0   0 -2147483648    0  \n                  0.00     0.00     0.00     0.00      0.00\nS ",
+       " => Field 10 of this line is beyond what its number can be: '-2147483648'"},
+      {"   8.480000   5.398000", "2147483647.0   5.398000", " Miller indices beyond 127"},
+  };
+  for (const Case& c : cases) {
+    {
+      const suite_testing::in_scratch_dir here;
+      std::string pcr = read_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr");
+      const auto at = pcr.find(c.from);
+      ASSERT_NE(at, std::string::npos) << c.from;
+      std::ofstream("pbso4.pcr") << pcr.replace(at, std::string(c.from).size(), c.to);
+    }
+    const std::string before = Scratch("pbso4.pcr");
+    EXPECT_EQ(Run({"pbso4"}), 1) << c.to;
+    const std::string screen = Scratch("screen.log");
+    EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+    if (std::string(c.message).starts_with(" => ")) {
+      EXPECT_NE(screen.find(" => Control file: pbso4.pcr"), std::string::npos) << screen;
+    }
+    EXPECT_EQ(Scratch("pbso4.pcr"), before);
+  }
+}
+
 TEST_F(QvrunPbso4, KilledDuringACycleLeavesTheControlFileIntact) {
   // Many cycles with a convergence limit it never reaches, so the run is
   // still cycling when it is killed.
   {
     const suite_testing::in_scratch_dir here;
     std::string pcr = read_file("pbso4.pcr");
-    const std::string cycles = " 15  0.10  1.00  1.00  1.00  1.00";
+    const std::string cycles = " 25  0.10  1.00  1.00  1.00  1.00";
     const auto at = pcr.find(cycles);
     ASSERT_NE(at, std::string::npos);
     pcr.replace(at, cycles.size(), "500  0.00  1.00  1.00  1.00  1.00");
@@ -345,18 +418,8 @@ TEST_F(QvrunPbso4, KilledDuringACycleLeavesTheControlFileIntact) {
     std::ofstream("pbso4.out") << "listing of the previous run\n";
   }
   const std::string before = Scratch("pbso4.pcr");
-  const std::string directory = suite_testing::scratch_path().string();
-  const pid_t child = fork();
+  const pid_t child = start_qvrun(suite_testing::scratch_path().string(), {"pbso4"});
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    const int log = open("screen.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (log < 0) _exit(126);
-    dup2(log, 1);
-    dup2(log, 2);
-    execl(QVRUN_PROGRAM, QVRUN_PROGRAM, "pbso4", static_cast<char*>(nullptr));
-    _exit(127);
-  }
   // Wait until the second cycle has begun, then kill the run outright.
   bool cycling = false;
   for (int i = 0; i < 6000 && !cycling; ++i) {
@@ -372,6 +435,118 @@ TEST_F(QvrunPbso4, KilledDuringACycleLeavesTheControlFileIntact) {
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(Scratch("pbso4.pcr"), before) << "the control file is as it was before the run";
   EXPECT_EQ(Scratch("pbso4.out"), "listing of the previous run\n") << "no half-written listing in its place";
+
+  // The killed run left its hidden temporaries; the next run of the job
+  // removes them.
+  EXPECT_FALSE(hidden_temporaries(suite_testing::scratch_path()).empty());
+  {
+    const suite_testing::in_scratch_dir here;
+    std::string pcr = read_file("pbso4.pcr");
+    pcr.replace(pcr.find("500  0.00"), 9, "  1  0.10");
+    std::ofstream("pbso4.pcr") << pcr;
+  }
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  EXPECT_EQ(hidden_temporaries(suite_testing::scratch_path()), std::vector<std::string>{});
+}
+
+// A control file whose refinement stops after one cycle.
+void one_cycle(const std::string& file) {
+  std::string pcr = read_file(file);
+  const std::string cycles = " 25  0.10  1.00  1.00  1.00  1.00";
+  const auto at = pcr.find(cycles);
+  ASSERT_NE(at, std::string::npos);
+  pcr.replace(at, 3, "  1");
+  std::ofstream(file) << pcr;
+}
+
+// On a full disk (files limited in size, as the disk limits them) the run
+// names each file it could not write and ends in failure; such a file keeps
+// its previous contents, what could be written is kept, and no temporary is
+// left. With room for the refined control file but not for the profile, the
+// refined values are saved; with room for neither, the control file stays as
+// it was.
+TEST_F(QvrunPbso4, AFullDiskEndsInFailureAndLeavesTheFilesItCouldNotWrite) {
+  struct Case {
+    rlim_t limit;
+    std::vector<std::string> failed, written;
+  };
+  const std::vector<Case> cases{{64 * 1024, {"pbso4.prf"}, {"pbso4.pcr", "pbso4.out", "pbso4.sum"}},
+                                {1024, {"pbso4.pcr", "pbso4.out", "pbso4.sum", "pbso4.prf"}, {}}};
+  for (const Case& c : cases) {
+    const suite_testing::in_scratch_dir here;
+    fs::copy_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr", "pbso4.pcr", fs::copy_options::overwrite_existing);
+    one_cycle("pbso4.pcr");
+    for (const char* file : {"pbso4.out", "pbso4.sum", "pbso4.prf"}) std::ofstream(file) << "previous\n";
+    const std::string before = read_file("pbso4.pcr");
+    // the screen goes through a pipe, which the limit does not reach
+    int screen_pipe[2];
+    ASSERT_EQ(pipe(screen_pipe), 0);
+    const pid_t child = start_qvrun(fs::current_path().string(), {"pbso4"}, [&] {
+      close(screen_pipe[0]);
+      dup2(screen_pipe[1], 1);
+      dup2(screen_pipe[1], 2);
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit r;
+      getrlimit(RLIMIT_FSIZE, &r);
+      r.rlim_cur = c.limit;
+      setrlimit(RLIMIT_FSIZE, &r);
+    });
+    ASSERT_GE(child, 0);
+    close(screen_pipe[1]);
+    std::string screen;
+    std::array<char, 4096> buffer;
+    for (ssize_t n; (n = read(screen_pipe[0], buffer.data(), buffer.size())) > 0;) screen.append(buffer.data(), n);
+    close(screen_pipe[0]);
+    EXPECT_EQ(exit_status_of(child), 1) << c.limit;
+    for (const std::string& file : c.failed) {
+      EXPECT_NE(screen.find(" => Error writing file: " + file + " (File too large)"), std::string::npos)
+          << file << "\n" << screen;
+      EXPECT_EQ(read_file(file), file == "pbso4.pcr" ? before : "previous\n") << file;
+    }
+    for (const std::string& file : c.written) {
+      EXPECT_EQ(screen.find(" => Error writing file: " + file), std::string::npos) << file;
+      EXPECT_NE(read_file(file), file == "pbso4.pcr" ? before : "previous\n") << file;
+    }
+    EXPECT_EQ(hidden_temporaries("."), std::vector<std::string>{});
+  }
+}
+
+// A control file that cannot be opened: the message says why, as the system
+// gave the reason.
+TEST_F(QvrunPbso4, AnOpenFailureSaysWhy) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::create_directory(dir / "folder.pcr");
+  EXPECT_EQ(Run({"folder"}), 1);
+  EXPECT_NE(Scratch("screen.log").find(" => Error opening file: folder.pcr Unit: 1 (\"folder.pcr\" is a directory)"),
+            std::string::npos)
+      << Scratch("screen.log");
+  // A read-only folder, by a user other than the files' owner.
+  const fs::path ro = dir / "readonly";
+  fs::create_directory(ro);
+  for (const char* file : {"pbso4.pcr", "PBSO4.CWN"}) fs::copy_file(dir / file, ro / file);
+  fs::permissions(ro, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  // root may write anywhere: the run then drops to an unprivileged user
+  // (after its screen log is open), who must reach the program and the folder
+  const auto drop_privileges = [] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+  };
+  const pid_t probe = fork();
+  if (probe == 0) {
+    drop_privileges();
+    _exit(access(QVRUN_PROGRAM, X_OK) == 0 && access(ro.c_str(), X_OK) == 0 ? 0 : 1);
+  }
+  if (exit_status_of(probe) != 0) {
+    fs::permissions(ro, fs::perms::owner_write, fs::perm_options::add);
+    GTEST_SKIP() << "an unprivileged user cannot reach the program or the test folder";
+  }
+  const pid_t child = start_qvrun(ro.string(), {"pbso4"}, drop_privileges);
+  ASSERT_GE(child, 0);
+  EXPECT_EQ(exit_status_of(child), 1);
+  fs::permissions(ro, fs::perms::owner_write, fs::perm_options::add);
+  const std::string screen = suite_testing::read_file(ro / "screen.log");
+  EXPECT_NE(screen.find(" => Error opening file: pbso4."), std::string::npos) << screen;
+  EXPECT_NE(screen.find(": Permission denied)"), std::string::npos) << screen;
 }
 
 }  // namespace
