@@ -168,9 +168,8 @@ void run_program(const std::string& name, int process_flags, const std::optional
                  bool console = false);
 // The "Run a Script" dialog 103.
 void run_script();
-// Whether a program that the toolbar starts by name only, and that is not
-// among the suite's deliverables, is there: in the suite's directory, or for a
-// graphical program on the search path.
+// Whether run_program can find a program: a console program in the suite's
+// directory, a graphical one on the search path.
 bool program_present(const std::string& name, bool console);
 
 // ---------------------------------------------------------------- commands
