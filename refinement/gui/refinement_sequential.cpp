@@ -170,7 +170,10 @@ void copy_results(const std::array<bool, 5>& save) {
   const bool multi = control_model::Shell_Switches.Multi_Pattern_Input;
   const int patterns = multi ? run_dimensions::NPATT : 1;
   const auto data = [](int p) { return lsu::trim(rf::Data_File_Name(p)); };
-  const auto pattern_part = [&](int p) { return multi ? "_" + std::to_string(p) : std::string(); };
+  // The run names per-pattern files with "_p" only in a job of two or more patterns.
+  const auto pattern_part = [&](int p) {
+    return multi && run_dimensions::NPATT >= 2 ? "_" + std::to_string(p) : std::string();
+  };
   for (int p = 1; p <= patterns; ++p) {
     if (save[Save_Profiles]) copy_present(code + pattern_part(p) + ".prf", data(p) + ".prf");
     for (int k = 1; k <= control_model::Job_Options.Nph; ++k) {
@@ -255,7 +258,7 @@ bool Run_Sequential_Mode(std::string& arguments) {
   if (!command_line.empty()) {
     std::string text = command_line;
     s = read_arguments(text);
-    arguments = lsu::fit_width(text, std::max(arguments.size(), text.size()));
+    arguments = text;
   } else {
     std::string code;
     int cancelled = 0;

@@ -217,4 +217,63 @@ TEST_F(Toolbar_Commands, WithoutAControlFileTheProgramStartsAlone) {
   EXPECT_EQ(Started(2), (std::vector<std::string>{"wqvrun", "wqvrun"}));
 }
 
+TEST_F(Toolbar_Commands, DocumentsOfTheHelpMenu) {
+  EXPECT_EQ(toolbar_state.help_dir, Suite() + "Html/");
+  EXPECT_EQ(toolbar_state.docs_dir, Suite() + "Docs/");
+  const struct {
+    int command;
+    std::string file;
+  } cases[] = {
+      {40092, Suite() + "Html/parmora.html"},
+      {40050, Suite() + "parmora_htman/index.htm"},
+      {40093, Suite() + "Docs/parmora.pdf"},
+      {40072, Suite() + "Html/Tabulon/tabulon.html"},
+      {40060, Suite() + "Docs/Quarvel_News.htm"},
+  };
+  for (const auto& c : cases) {
+    toolbar_command(c.command);
+    EXPECT_EQ(kt::HelpFile(), c.file) << c.command;
+  }
+  // Text documents open in the toolbar's own editor window; closing it asks nothing.
+  open_toolbar_frame();
+  toolbar_command(40061);
+  ASSERT_NE(edit_window_id, -1);
+  gui::WMessagePost(gui::MsgCloseRequest, {.win = edit_window_id});
+  Post(Cmd_Exit);
+  toolbar_event_loop();
+  EXPECT_EQ(edit_window_id, -1);
+}
+
+TEST_F(Toolbar_Commands, CommandsThatSayWhyTheyStartNothing) {
+  const kt::Responder responder({{.kind = kt::RespondBox}, {.kind = kt::RespondBox}});
+  toolbar_command(40108);
+  toolbar_command(40119);
+  ASSERT_EQ(responder.seen().size(), 2u);
+  EXPECT_EQ(responder.seen()[0].text, "Sorry, this version of Lumeo is not running under Linux/MacOS!");
+  EXPECT_EQ(responder.seen()[0].title, "Information Message");
+  EXPECT_EQ(responder.seen()[1].text, "Sorry, this version of Parmora is not implemented yet!");
+  EXPECT_TRUE(Started().empty());
+}
+
+TEST_F(Toolbar_Commands, ACancelledWorkingDirectoryGetsItsSeparator) {
+  open_toolbar_frame();
+  toolbar_state.working_dir = Scratch("work").string();
+  {
+    const kt::Responder responder(std::vector<kt::Response>{{.kind = kt::RespondDirectory, .confirm = false}});
+    toolbar_command(Cmd_Working_Directory);
+  }
+  EXPECT_EQ(toolbar_state.working_dir, Scratch("work").string() + "/");
+  EXPECT_FALSE(fs::exists(Scratch("home") / ".qvs" / "tqv.set")) << "nothing saved after Cancel";
+  fs::create_directories(Scratch("other"));
+  {
+    const kt::Responder responder(
+        std::vector<kt::Response>{{.kind = kt::RespondDirectory, .paths = {Scratch("other").string()}}});
+    toolbar_command(Cmd_Working_Directory);
+  }
+  EXPECT_EQ(toolbar_state.working_dir, Scratch("other").string() + "/");
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), Scratch("other")));
+  EXPECT_EQ(kt::StatusText(0, 2), shortened_directory(Scratch("other").string() + "/"));
+  EXPECT_TRUE(fs::exists(Scratch("home") / ".qvs" / "tqv.set"));
+}
+
 }  // namespace

@@ -285,4 +285,72 @@ TEST_F(Wqvrun, AnUnreadableControlFileLeavesTheWindowForTheNextRun) {
   EXPECT_EQ(rw::Gui_End(), 0);
 }
 
+// The zoom of the plot with the mouse: a rubber band sets the limits to its
+// corners, one of no size keeps them, the right button gives the full view.
+TEST_F(Wqvrun, TheMouseZoomsThePlot) {
+  Edit_Control([](std::string& text) { set_cycles(text, 1); });
+  const In_Directory here(Scratch("gui"));
+  rw::Gui_Start({"pbso4.PCR"});
+  ASSERT_EQ(rw::Last_Run_Failed, false) << kt::EditorText(run_messages::Text_Window);
+  const float xmin = rp::Plot_Xmin, xmax = rp::Plot_Xmax;
+  const auto mouse = [](int type, int button, double gx, double gy) {
+    gui::WMessagePost(type, {.win = rp::Plot_Window, .value1 = button, .gx = gx, .gy = gy});
+  };
+  mouse(gui::MsgMouseDown, 1, 0.5, 0.5);
+  mouse(gui::MsgMouseUp, 1, 0.5, 0.5);
+  mouse(gui::MsgMouseDown, 1, 0.29, 0.3);
+  mouse(gui::MsgMouseMove, 0, 0.4, 0.6);
+  mouse(gui::MsgMouseUp, 1, 0.57, 0.8);
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  EXPECT_NEAR(rp::Plot_Xmin, xmin + (0.29 - 0.15) / 0.7 * (xmax - xmin), 0.05);
+  EXPECT_NEAR(rp::Plot_Xmax, xmin + (0.57 - 0.15) / 0.7 * (xmax - xmin), 0.05);
+  EXPECT_FLOAT_EQ(rp::Plot_Margin, 0.08f * (rp::Plot_Ymax - rp::Plot_Ymin));
+  mouse(gui::MsgMouseDown, 3, 0.5, 0.5);
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  EXPECT_FLOAT_EQ(rp::Plot_Xmin, xmin);
+  EXPECT_FLOAT_EQ(rp::Plot_Xmax, xmax);
+  EXPECT_EQ(rw::Gui_End(), 0);
+}
+
+// A series from the command line: the control file refined once for each
+// number, the messages of the jobs in the log, one line a job in the window,
+// the profiles kept under the data files' names.
+TEST_F(Wqvrun, SequentialModeFromTheCommandLine) {
+  Edit_Control([](std::string& text) { set_cycles(text, 1); });
+  const In_Directory here(Scratch("gui"));
+  rw::Gui_Start({"SEQUENTIAL", "pbso4", "multi_pattern", "1", "2", "y", "n", "nnn", "-temp", "t.dat"});
+  const std::string shown = kt::EditorText(run_messages::Text_Window);
+  EXPECT_EQ(cm::Shell_Switches.Sequential_Mode, 1);
+  EXPECT_TRUE(kt::MenuState(0, rw::Cmd_Sequential).checked);
+  EXPECT_FALSE(kt::MenuState(0, rw::Cmd_Normal).checked);
+  for (const char* line : {"sequential multi_pattern file number:   1", "sequential multi_pattern file number:   2",
+                           " => Number of processed files:       2", " => Normal end...Details in pbso4.log file"})
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  EXPECT_EQ(shown.find("CYCLE:"), std::string::npos) << "the jobs' messages go to the log";
+  const std::string log = read_file(Scratch("gui") / "pbso4.log");
+  EXPECT_NE(log.find(" => Analysis of data files of code: multi_pattern"), std::string::npos) << log;
+  EXPECT_NE(log.find("CYCLE:"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Scratch("gui") / "pbso4_init_save.pcr"));
+  EXPECT_TRUE(fs::exists(Scratch("gui") / "PBSO4.prf")) << "the profile under the data file's name";
+  EXPECT_FALSE(fs::exists(Scratch("gui") / "pbso4.out")) << "each job's listing is deleted";
+  EXPECT_EQ(rw::Sequential_Arguments, "-temp t.dat") << "what followed the flag characters";
+  EXPECT_EQ(Quit(), 0);
+}
+
+// A series whose command line has no numbers stops with its message and box;
+// the window stays.
+TEST_F(Wqvrun, ASequentialCommandLineWithoutNumbersStops) {
+  const In_Directory here(Scratch("gui"));
+  const kt::Responder responder(std::vector<kt::Response>{{.kind = kt::RespondBox}});
+  rw::Gui_Start({"seq", "pbso4", "PBSO4.CWN"});
+  ASSERT_EQ(responder.seen().size(), 1u);
+  EXPECT_EQ(responder.seen()[0].text, "Quarvel stopped!");
+  EXPECT_NE(kt::EditorText(run_messages::Text_Window).find("==> Error in command line! cmd_line=PBSO4.CWN"),
+            std::string::npos)
+      << kt::EditorText(run_messages::Text_Window);
+  EXPECT_EQ(Quit(), 1);
+}
+
 }  // namespace
