@@ -308,7 +308,9 @@ void Refinement_Cycles(int& abort_flag, int npar) {
   const int ls2 = Patterns(1).Ls2;
 
   for (int cycle = 1; cycle <= ncy; ++cycle) {
-    if (Shell.Clear_Magnetic_Setup) Shell.Clear_Magnetic_Setup();
+    // the structure factors set the moments and displaced positions of each phase up once a cycle
+    control_model::Calc.MOM_DONE.fill(0);
+    control_model::Calc.POS_DONE.fill(0);
     lsq_state::Icyc = cycle;
     Put_Message("   ");
     Put_Message_Values(" ===================>>> CYCLE:", lsq_state::Icyc, 0.0f, 1);

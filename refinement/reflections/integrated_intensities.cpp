@@ -257,7 +257,7 @@ void store_line(int p, int k, int j, const Header& hd, const ri::Metric& m, Line
   }
   if (sigma < 1.0e-8f) sigma = hd.itypdata == 2 ? 0.01f : std::sqrt(std::max(std::abs(fobs), 1.0f));
   wa::IREFS(i, p) = rl::Pack_Reflection(k, 1, r.h);
-  wa::IHKL(i, p) = r.ivk;
+  wa::IHKL(i, p) = rl::Integrated_Reflection_Kind(k, r.h, r.ivk);
   wa::FOBS(i, p) = fobs;
   wa::SIGM(i, p) = sigma;
   wa::FF(i, p) = 0.0f;
@@ -398,7 +398,7 @@ void Generate_Sxtal_Reflections(int MaxREFLX, int Iph, const mat3<float>* UB) {
     const Entry& e = chosen[j - 1];
     const vec3<double> H = ri::Scattering_Vector(Iph, e.h, e.v);
     wa::IREFS(i, p) = rl::Pack_Reflection(Iph, 1, e.h);
-    wa::IHKL(i, p) = e.v;
+    wa::IHKL(i, p) = rl::Integrated_Reflection_Kind(Iph, e.h, e.v);
     wa::ICOD(i, p) = 1;
     wa::MLT(i, p) = 1;
     wa::IWW(i, p) = 0;
