@@ -156,6 +156,10 @@ TEST_F(Wqvrun, LoadRunsTheFileAndDrawsThePatternAfterEachCycle) {
   });
   const In_Directory here(Scratch("gui"));
   rw::Gui_Start({});
+  const fs::path last_directory = Scratch("home") / ".qvs" / "quarvel.dir";
+  EXPECT_TRUE(fs::exists(last_directory) && fs::file_size(last_directory) == 0)
+      << "started without arguments, the last-directory file is made empty";
+  post_command(rw::Cmd_Edit_Pcr);  // no control file yet: nothing to edit, nothing said
   kt::WindowWidget(0)->resize(1600, 1000);  // room between the ticks
   ASSERT_EQ(lsq_cycles::Shell.Refresh_Pattern_Plot, &rp::Refresh_Pattern_Plot);
   installed_refresh = lsq_cycles::Shell.Refresh_Pattern_Plot;
@@ -235,6 +239,7 @@ TEST_F(Wqvrun, LoadRunsTheFileAndDrawsThePatternAfterEachCycle) {
                          rp::Plot_Ymin - 2.0 * rp::Plot_Margin})
     EXPECT_TRUE(white(image.pixelColor(pixel(101.0, y)))) << y;
   EXPECT_EQ(rw::Gui_End(), 0);
+  EXPECT_EQ(read_file(last_directory), Scratch("gui").string() + "/\npbso4\n") << "the folder of the loaded file";
 }
 
 // A finish request in quarvel.tmp, read after each cycle when the first
@@ -289,8 +294,13 @@ TEST_F(Wqvrun, AnUnreadableControlFileLeavesTheWindowForTheNextRun) {
 // corners, one of no size keeps them, the right button gives the full view.
 TEST_F(Wqvrun, TheMouseZoomsThePlot) {
   Edit_Control([](std::string& text) { set_cycles(text, 1); });
+  fs::create_directories(Scratch("suite"));
+  std::ofstream(Scratch("suite") / "quarvel.dim") << "MaxPOINT  =  50000 ! points\nshorten   =  0.5  ! window\n";
+  setenv("QUARVEL", Scratch("suite").c_str(), 1);
   const In_Directory here(Scratch("gui"));
   rw::Gui_Start({"pbso4.PCR"});
+  EXPECT_FLOAT_EQ(rw::Shorten_Factor, 0.5f);
+  EXPECT_EQ(kt::WindowWidget(0)->width(), std::lround(0.5 * gui::WScreenQuery(gui::ScreenWidth)));
   ASSERT_EQ(rw::Last_Run_Failed, false) << kt::EditorText(run_messages::Text_Window);
   const float xmin = rp::Plot_Xmin, xmax = rp::Plot_Xmax;
   const auto mouse = [](int type, int button, double gx, double gy) {
