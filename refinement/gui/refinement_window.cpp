@@ -1,5 +1,6 @@
 #include "refinement_window.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "refinement_plot.h"
 #include "refinement_sequential.h"
 #include "run_control.h"
+#include "run_dimensions.h"
 #include "run_files.h"
 #include "run_job.h"
 #include "run_messages.h"
@@ -384,7 +386,8 @@ void edit_control_file() {
 
 // ---------------------------------------------------------------- the plot's mouse
 
-void rectangle(double x0, double y0, double x1, double y1) { gui::IGrRectangle(x0, y0, x1, y1); }
+// The rubber band from the start corner to the last one (drawn twice, it is gone).
+void draw_band() { gui::IGrRectangle(drag.x0, drag.y0, drag.x1, drag.y1); }
 
 void press(const gui::MessageRecord& msg) {
   gui::WindowSelect(rp::Plot_Window);
@@ -399,20 +402,20 @@ void press(const gui::MessageRecord& msg) {
   gui::IGrColour("Red");
   gui::IGrFillPattern(gui::FillOutline);
   drag = {1, msg.gx, msg.gy, msg.gx, msg.gy};
-  rectangle(drag.x0, drag.y0, drag.x1, drag.y1);
+  draw_band();
 }
 
 void move(const gui::MessageRecord& msg) {
   gui::IGrSelect(gui::DrawWin, rp::Plot_Window);
-  rectangle(drag.x0, drag.y0, drag.x1, drag.y1);
+  draw_band();
   drag.x1 = msg.gx;
   drag.y1 = msg.gy;
-  rectangle(drag.x0, drag.y0, drag.x1, drag.y1);
+  draw_band();
 }
 
 void release(const gui::MessageRecord& msg) {
   gui::IGrSelect(gui::DrawWin, rp::Plot_Window);
-  rectangle(drag.x0, drag.y0, drag.x1, drag.y1);
+  draw_band();
   gui::IGrPlotMode(gui::PlotNormal);
   drag.state = 0;
   if (std::abs(msg.gx - drag.x0) <= 0.001 && std::abs(msg.gy - drag.y0) <= 0.001) return;
