@@ -11,6 +11,7 @@
 #include "latx_gui_messages.h"
 #include "main_window_upkeep.h"
 #include "model_reset.h"
+#include "refinement_notebook.h"
 #include "run_dimensions.h"
 
 namespace editor_front {
@@ -99,7 +100,7 @@ void Panel_Button(int id) {
     case Panel_General: sec::Constraints_Dialog(); break;
     case Panel_Patterns: sec::Constraints_Dialog(); break;
     case Panel_Phases: sec::Constraints_Dialog(); break;
-    case Panel_Refinement: sec::Constraints_Dialog(); break;
+    case Panel_Refinement: refinement_notebook::Refinement_Dialog(); break;
     case Panel_Constraints: sec::Constraints_Dialog(); break;
     case Panel_Restraints: sec::Restraints_Dialog(); break;
     case Panel_Output: sec::Output_Dialog(); break;

@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "control_file_commands.h"
 #include "control_model.h"
+#include "editor_main_window.h"
 #include "control_reader.h"
 #include "control_writer.h"
 #include "editor_state.h"
@@ -136,6 +138,18 @@ class Editor_Test : public testing::Test {
   static void copy_example(const std::string& name) {
     std::filesystem::copy_file(example(name), std::filesystem::path(name).filename(),
                                std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // Opens the main window and loads a control file of the examples (with its
+  // data file) as the editor does at start-up.
+  static void load_example(const std::string& control, const std::string& data) {
+    editor_main_window::Open_Main_Window();
+    copy_example(control);
+    copy_example(data);
+    editor_state::Set_File_Code(std::filesystem::path(control).stem().string());
+    const gui::testing::Responder quiet({});
+    control_file_commands::Load_Control_File();
+    EXPECT_TRUE(quiet.seen().empty()) << quiet.seen().front().text;
   }
 
   // Reads a control file with the refinement program's reader, as the refinement program does.
