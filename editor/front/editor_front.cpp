@@ -5,12 +5,15 @@
 #include "control_file_commands.h"
 #include "control_model.h"
 #include "editor_main_window.h"
+#include "general_dialog.h"
 #include "editor_sections.h"
 #include "editor_settings.h"
 #include "editor_state.h"
 #include "latx_gui_messages.h"
 #include "main_window_upkeep.h"
 #include "model_reset.h"
+#include "patterns_dialog.h"
+#include "phases_dialog.h"
 #include "refinement_notebook.h"
 #include "run_dimensions.h"
 
@@ -97,9 +100,9 @@ bool Menu_Command(int id) {
 
 void Panel_Button(int id) {
   switch (id) {
-    case Panel_General: sec::Constraints_Dialog(); break;
-    case Panel_Patterns: sec::Constraints_Dialog(); break;
-    case Panel_Phases: sec::Constraints_Dialog(); break;
+    case Panel_General: general_dialog::General_Dialog(); break;
+    case Panel_Patterns: patterns_dialog::Patterns_Dialog(); break;
+    case Panel_Phases: phases_dialog::Phases_Dialog(); break;
     case Panel_Refinement: refinement_notebook::Refinement_Dialog(); break;
     case Panel_Constraints: sec::Constraints_Dialog(); break;
     case Panel_Restraints: sec::Restraints_Dialog(); break;
