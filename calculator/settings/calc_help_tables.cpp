@@ -498,8 +498,10 @@ const std::array<Manual_Entry_Usage, 147> Manual_Usages = {{
      "SEARCH_EXTI 3. 0.03"},
     {"optional arguments: the largest angle deviation (deg) and the largest ratio of Rint",
      "SEARCH_MONO 2.5 0.2"},
-    {"optional arguments: GET, ALL, NON_P, CENTRIC",
-     "SEARCH_SPGR ALL"},
+    {"the crystal system of the groups searched: TRIC, MONO, ORTHO, TETRA, TRIG, HEXA or CUB (or M, O, T, R, H, C); "
+     "optional: GET (the most probable group becomes current), ALL, P or CENTERED (NOT_P, NO_P), the I/sigma limit "
+     "and the intensity threshold",
+     "SEARCH_SPGR MONO GET"},
     {"optional arguments: the largest parameter and angle deviations and the largest ratio of Rint",
      "SEARCH_TETRA 0.5 2.5 0.2"},
     {"BROWSER, EDITOR or PDFLATEX, followed by the program",

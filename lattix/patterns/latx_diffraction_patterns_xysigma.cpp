@@ -216,7 +216,10 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern, const bool* gr
   std::string format(line_width, ' ');
   while (n < n0) {
     lsu::FindFMT(unit, line, "ffff", format);
-    if (lsu::findfmt_error == -1) break;
+    if (lsu::findfmt_error == -1) {  // the end of the file ends the points; it is no error of the caller's
+      lsu::findfmt_error = 0;
+      break;
+    }
     if (lsu::findfmt_error != 0) {
       fail(" Error reading X,Y, Sigma Ycalc in profile DATA file");
       return;

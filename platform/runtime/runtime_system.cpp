@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 namespace runtime_system {
 
@@ -172,6 +173,18 @@ std::string native_path(std::string_view path) {
 bool file_exists(std::string_view path) {
   struct stat st;
   return stat_path(path, st) && !S_ISDIR(st.st_mode);
+}
+
+std::string installed_directory(std::string_view relative) {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  for (std::filesystem::path folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    for (const std::filesystem::path& candidate : {folder, folder / "share" / "quarvel"})
+      if (file_exists((candidate / relative).string())) return candidate.string() + "/";
+    if (folder == folder.root_path()) break;
+  }
+  return {};
 }
 
 bool directory_exists(std::string_view path) {

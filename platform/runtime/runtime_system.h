@@ -82,6 +82,11 @@ bool directory_exists(std::string_view path);
 std::string current_directory();
 // Makes the path the current working directory; false when that fails.
 bool change_directory(std::string_view path);
+// The folder where the suite's data file relative (such as "Docs/file.txt")
+// was put by the build or the install: the nearest folder, from the running
+// program's own up to the root, that holds it, or that holds it under
+// share/quarvel; with a trailing "/". Empty when none does.
+std::string installed_directory(std::string_view relative);
 
 }  // namespace runtime_system
 

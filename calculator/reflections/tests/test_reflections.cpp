@@ -16,6 +16,7 @@
 
 #include "calc_calcs.h"
 #include "calc_geometry.h"
+#include "calc_help_tables.h"
 #include "calc_io.h"
 #include "calc_reflections.h"
 #include "calc_shell.h"
@@ -442,6 +443,26 @@ TEST(Absences, TypedSpaceGroupCheckFollowsTheCurrentLattice) {
     EXPECT_NE(out.find(r.found), std::string::npos) << r.group << "\n" << out;
   }
   EXPECT_EQ(lsu_trim(cs::current_space_group_symbol), "?");
+}
+
+// The example of the manual's SEARCH_SPACE_GROUP entry, which names the
+// crystal system the search needs, finds the group of a file.
+TEST(Absences, TheManualsSearchExampleFindsTheGroup) {
+  suite_testing::in_scratch_dir here;
+  fresh(monoclinic, "P 1 21/c 1");
+  cr::register_reflection_handlers();
+  read("p21c.hkl", generated(0.6f, true, [](int, int, int) { return true; }));
+  std::string example;
+  for (std::size_t i = 0; i < calc_help::Manual_Entries.size(); ++i)
+    if (std::string(calc_help::Manual_Entries[i].title) == "SEARCH_SPACE_GROUP") example = calc_help::Manual_Usages[i].example;
+  ASSERT_TRUE(example.starts_with("SEARCH_SPGR ")) << example;
+  set_group("P 1");
+  const std::string out = listing([&] {
+    sh::identification_keywords(example);
+    sh::run_keyword_interactive("SEARCH_SPGR");
+  });
+  EXPECT_EQ(out.find("Unknown crystal system"), std::string::npos) << out;
+  EXPECT_NE(out.find("   => MOST PROBABLE SPACE GROUP: P 1 21/c 1"), std::string::npos) << out;
 }
 
 // A reflection file typed after a crystal system was given to the search makes

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "latx_string_utilities.h"
 #include "patterns_test_support.h"
 
 namespace {
@@ -14,6 +15,8 @@ TEST(XYSigmaReader, RealThreeColumnFile) {
   // No header: line 1 is a data line that becomes the title; all other lines are points.
   const dp::Diffraction_Pattern p = read_ok(fixture("x3lactos.xye"), "XYSIGMA");
   ASSERT_EQ(p.npts, 4775);
+  // The end of the file ends the points and leaves no error state behind for the caller.
+  EXPECT_EQ(latx_string_utilities::findfmt_error, 0);
   EXPECT_FLOAT_EQ(p.x(1), 3.005f);
   EXPECT_FLOAT_EQ(p.x(4775), 26.875f);
   EXPECT_FLOAT_EQ(p.xmax, 26.875f);
