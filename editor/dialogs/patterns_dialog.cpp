@@ -11,9 +11,12 @@
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "pattern_arrays.h"
+#include "pattern_geometry_dialog.h"
+#include "profile_data_dialog.h"
 #include "resolution_file.h"
 #include "run_dimensions.h"
 #include "run_files.h"
+#include "scattering_sets_dialog.h"
 
 namespace patterns_dialog {
 
@@ -58,10 +61,6 @@ void register_dialog() {
 
 void set_states(std::initializer_list<int> fields, int state) {
   for (const int field : fields) WDialogFieldState(field, state);
-}
-
-void not_yet(const char* what) {
-  latx_gui_messages::Info_Message(std::string(what) + " is not available yet in this version of the editor.");
 }
 
 // The dialog's state: the pattern shown.
@@ -129,9 +128,9 @@ struct Walk {
 
 void open_page(int button, int& p) {
   switch (button) {
-    case Data_File: not_yet("The Profile Data dialog"); break;
-    case Geometry: not_yet("The Diffraction Geometry dialog"); break;
-    case Scattering: not_yet("The User Scattering Sets dialog"); break;
+    case Data_File: profile_data_dialog::Profile_Data_Dialog(p); break;
+    case Geometry: pattern_geometry_dialog::Pattern_Geometry_Dialog(p); break;
+    case Scattering: scattering_sets_dialog::Scattering_Sets_Dialog(p); break;
     case Background_Type: background_dialogs::Background_Mode_Dialog(p); break;
     case Excluded: background_dialogs::Exclude_Regions_Dialog(p); break;
     default: break;

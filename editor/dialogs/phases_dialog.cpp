@@ -10,7 +10,9 @@
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "phase_arrays.h"
+#include "phase_contribution_dialog.h"
 #include "run_dimensions.h"
+#include "symmetry_dialog.h"
 
 namespace phases_dialog {
 
@@ -82,10 +84,6 @@ int entry_of(int jbt) {
   for (std::size_t e = 0; e < Jbt_Of_Entry.size(); ++e)
     if (Jbt_Of_Entry[e] == jbt) return static_cast<int>(e) + 1;
   return 0;
-}
-
-void not_yet(const char* what) {
-  latx_gui_messages::Info_Message(std::string(what) + " is not available yet in this version of the editor.");
 }
 
 struct Walk {
@@ -208,8 +206,13 @@ void Phases_Dialog() {
       case Last: walk.go(Job_Options.Nph); break;
       case Add: walk.add(); break;
       case Delete: walk.remove(); break;
-      case Symmetry: not_yet("The Symmetry dialog"); break;
-      case Contribution: not_yet("The Contribution to Patterns dialog"); break;
+      case Symmetry: {
+        const int entry = df::Menu_Option(Kind);
+        int type = entry >= 1 ? Jbt_Of_Entry[static_cast<std::size_t>(entry - 1)] : Phases(walk.current).Jbt;
+        symmetry_dialog::Symmetry_Dialog(walk.current, type);
+        break;
+      }
+      case Contribution: phase_contribution_dialog::Phase_Contribution_Dialog(walk.current); break;
       case 1:
         walk.store();
         if (Job_Options.Nph == 1 && rd::NPATT == 1) Phase_Patterns(1, 1).Cont = 1;
