@@ -19,6 +19,7 @@ void Run_Dialog(int dialog, const std::string& help_page, const std::function<bo
   gui::WDialogShow(gui::DialogSemiModeless);
   for (;;) {
     const int type = es::Next_Event();
+    gui::WDialogSelect(dialog);
     if (Pressed(type, dialog, 9)) {
       editor_settings::Open_Help_Page(help_page);
       continue;

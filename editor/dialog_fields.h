@@ -10,8 +10,9 @@
 namespace dialog_fields {
 
 // Shows the loaded dialog semi-modeless at the kit's default position and
-// hands each message to handle (its type; the message is editor_state::Event)
-// until handle returns true; button 9 of the dialog opens its help page.
+// hands each message to handle (its type; the message is editor_state::Event),
+// with the dialog current, until handle returns true; button 9 of the dialog
+// opens its help page.
 // The dialog is unloaded on return.
 void Run_Dialog(int dialog, const std::string& help_page, const std::function<bool(int type)>& handle);
 

@@ -2,14 +2,18 @@
 
 #include <cstdlib>
 
+#include "background_pages.h"
 #include "control_model.h"
 #include "editor_sections.h"
 #include "editor_settings.h"
 #include "editor_state.h"
 #include "gui_kit.h"
-#include "latx_gui_messages.h"
+#include "hkl_shifts_dialog.h"
 #include "notebook_pages.h"
+#include "profile_params_dialog.h"
+#include "refinement_dialogs.h"
 #include "run_dimensions.h"
+#include "size_strain_dialog.h"
 
 namespace refinement_notebook {
 
@@ -58,10 +62,6 @@ void register_notebook() {
            {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}}});
 }
 
-void not_yet(const char* what) {
-  latx_gui_messages::Info_Message(std::string(what) + " is not available yet in this version of the editor.");
-}
-
 // The pattern chosen in the "Patterns" group of a phase page.
 int chosen_pattern(int page) {
   WDialogSelect(page);
@@ -75,10 +75,13 @@ void pattern_button(int page, int button, int& pattern) {
   const int nba = Patterns(pattern).Nba;
   switch (button) {
     case Button_Background:
-      if (nba >= 2 || nba <= -5 || nba == -4 || nba == -3 || nba == -1 || nba == 0 || nba == 1) not_yet("The background dialog");
+      if (nba >= 2 || nba <= -5)
+        background_pages::Background_Points_Dialog(pattern);
+      else if (nba != -2)
+        background_pages::Background_Coefficients_Dialog(pattern);
       break;
-    case Button_Instrumental: not_yet("The instrumental parameters dialog"); break;
-    case Button_Microabsorption: not_yet("The micro-absorption dialog"); break;
+    case Button_Instrumental: refinement_dialogs::Instrumental_Params_Dialog(pattern); break;
+    case Button_Microabsorption: refinement_dialogs::Microabsorption_Dialog(pattern); break;
     default: break;
   }
 }
@@ -101,16 +104,16 @@ void phase_button(int page, int button, int& phase) {
   int pattern = chosen_pattern(page);
   switch (button) {
     case Button_Atoms: atoms_page(phase); break;
-    case Button_Kvectors: not_yet("The propagation vectors dialog"); break;
+    case Button_Kvectors: refinement_dialogs::Propagation_Vectors_Dialog(phase); break;
     case Button_Profile:
       if (std::abs(Phase_Patterns(phase, pattern).Irf) == 4)
-        not_yet("The integrated intensities dialog");
+        refinement_dialogs::Integrated_Intensities_Dialog(phase, pattern);
       else
-        not_yet("The profile parameters dialog");
+        profile_params_dialog::Profile_Parameters_Dialog(phase, pattern);
       break;
-    case Button_Microstructure: not_yet("The size and strain dialog"); break;
-    case Button_Hkl_Shifts: not_yet("The HKL shifts dialog"); break;
-    case Button_Further: not_yet("The further parameters dialog"); break;
+    case Button_Microstructure: size_strain_dialog::Size_Strain_Dialog(phase, pattern); break;
+    case Button_Hkl_Shifts: hkl_shifts_dialog::Hkl_Shifts_Dialog(phase, pattern); break;
+    case Button_Further: refinement_dialogs::Further_Params_Dialog(phase, pattern); break;
     default: break;
   }
 }

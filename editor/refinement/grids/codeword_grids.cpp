@@ -97,4 +97,34 @@ void On_Grid_Refine_Check(int group, const std::string& format) {
   Put_Grid_Refinable(grid, column - 1, row, Grid_Value, Grid_State, format);
 }
 
+void Put_Refinable(int grid, int column, int row, float value, float code, const std::string& format) {
+  Put_Grid_Refinable(grid, column, row, value, Codeword_State(code), format);
+}
+
+bool Get_Refinable(int grid, int column, int row, float& value, float& code) {
+  double v = 0.0;
+  gui::WKitLastError();
+  gui::WGridGetCellReal(grid, column, row, v);
+  if (gui::WKitLastError() != gui::ErrNone) return false;
+  value = static_cast<float>(v);
+  Get_Grid_Refine_Check(grid, column + 1, row, code);
+  return true;
+}
+
+void Set_All(int grid, std::initializer_list<int> columns, int rows, const std::string& state, const std::string& format) {
+  for (int row = 1; row <= rows; ++row)
+    for (const int column : columns) {
+      double v = 0.0;
+      gui::WKitLastError();
+      gui::WGridGetCellReal(grid, column, row, v);
+      if (gui::WKitLastError() == gui::ErrNone) Put_Grid_Refinable(grid, column, row, static_cast<float>(v), state, format);
+    }
+  gui::WKitLastError();
+}
+
+void Set_All(int grid, int first_column, int last_column, int step, int rows, const std::string& state,
+             const std::string& format) {
+  for (int column = first_column; column <= last_column; column += step) Set_All(grid, {column}, rows, state, format);
+}
+
 }  // namespace codeword_grids

@@ -10,6 +10,7 @@
 #ifndef CODEWORD_GRIDS_H
 #define CODEWORD_GRIDS_H
 
+#include <initializer_list>
 #include <string>
 
 namespace codeword_grids {
@@ -44,6 +45,18 @@ void Get_Grid_Refine_Check(int grid, int column, int row, float& code);
 // columns each, the box last: recolours the value by the new state. Takes the
 // grid and the cell from the editor's last message.
 void On_Grid_Refine_Check(int group, const std::string& format);
+
+// A refinable number and its codeword into the value cell (grid, column, row)
+// and its box, coloured by the codeword's state.
+void Put_Refinable(int grid, int column, int row, float value, float code, const std::string& format);
+// The value cell into a model value and its box into the codeword; false,
+// with both as they were, when the value cannot be read.
+bool Get_Refinable(int grid, int column, int row, float& value, float& code);
+// Refine All or Fix All: every value cell of the columns and rows that holds
+// a number is written back in the state ("refin" or "fixed"); nothing is stored.
+void Set_All(int grid, std::initializer_list<int> columns, int rows, const std::string& state, const std::string& format);
+void Set_All(int grid, int first_column, int last_column, int step, int rows, const std::string& state,
+             const std::string& format);
 
 }  // namespace codeword_grids
 

@@ -31,6 +31,7 @@ class RefinementNotebook : public editor_test_support::Editor_Test {
 };
 
 TEST_F(RefinementNotebook, FieldsReachTheModelOnOkOnly) {
+  Job_Options.NCY = 15;
   Job_Options.Dum = 3;
   Phase_Patterns(1, 1).Cont = 0;
   {
