@@ -39,11 +39,11 @@ constexpr const char* Synchrotron_Label = "Polarisation factor (Synchroton):";
 
 void register_dialog() {
   const char* forms[] = {"None",
-                         "Gaussian: U, V, W, IG and Lorentzian: X, Y of the instrument",
-                         "Gaussian and Lorentzian widths tabulated against 2theta",
-                         "Gaussian: U, V, W and Lorentzian: X, Y from the file",
-                         "Widths tabulated with their asymmetry terms",
-                         "Gaussian: U, V, W, IG with Lorentzian: X, Y and Z",
+                         "Res = 1: widths U, V, W, X, Y, Z of the file (first analytical form)",
+                         "Res = 2: widths U, V, W, X, Y, Z of the file (second analytical form)",
+                         "Res = 3: widths U, V, W, X, Y, Z of the file (third analytical form)",
+                         "Res = 4: widths HG, HL tabulated against 2theta",
+                         "Res = -1: widths U, V, W, X, Y, Z of the file (fifth form)",
                          "T.O.F. p-Voigt * B-to-b exponentials (or * Ikeda-Carpenter)",
                          "T.O.F. p-Voigt * B-to-b exponentials, TOF as a function of d-spacing"};
   DialogTable irf{.id = Irf_Page, .title = "IRF",

@@ -222,6 +222,7 @@ void Fill_Symmetry_Dialog(int i, int type, const Working& w) {
   WDialogFieldState(Automatic, m == 0 ? FieldEnabled : FieldDisabled);
   if (!lsu::is_blank(w.symbol)) WDialogPutString(Symbol, lsu::trim(w.symbol));
   WDialogTabState(Tabs, Operators_Page, FieldEnabled);
+  WDialogPutTab(Tabs, Operators_Page);
   WDialogSelect(Operators_Page);
   for (const int field : {Centric, Operator_Count, Operator_Grid, Inversion_Reversal}) WDialogClearField(field);
   for (const int field : {Centric, Operator_Count, Operator_Grid, Inversion_Reversal, Laue}) WDialogFieldState(field, FieldDisabled);

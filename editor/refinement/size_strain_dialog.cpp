@@ -76,11 +76,13 @@ std::vector<GridColumn> pair_columns(int pairs, const std::string& format) {
   return columns;
 }
 
-DialogField pair_grid(int id, std::initializer_list<const char*> headings, const char* row_label, int pairs = 0) {
+DialogField pair_grid(int id, std::initializer_list<const char*> headings, const char* row_label, int pairs = 0,
+                      int parent = 0) {
   std::vector<GridColumn> columns = pair_columns(pairs ? pairs : static_cast<int>(headings.size()), "(f14.5)");
   int k = 0;
   for (const char* heading : headings) columns[static_cast<std::size_t>(2 * k++)].heading = heading;
-  return {.id = id, .kind = FieldGrid, .height = 1, .columns = columns, .rows = 1, .row_labels = {row_label}};
+  return {.id = id, .kind = FieldGrid, .parent = parent, .height = 1, .columns = columns, .rows = 1,
+          .row_labels = {row_label}};
 }
 
 DialogField vector_grid(int id, std::initializer_list<const char*> headings) {
@@ -103,9 +105,9 @@ void register_dialog() {
   WDialogRegister(
       {.id = Strain_Page, .title = "Strain",
        .fields = {{.id = 1300, .kind = FieldGroup, .caption = "Anisotropic strain parameters"},
-                  pair_grid(Strain_Grid, {"Str1", "Str2", "Str3"}, "Coefficients"),
+                  pair_grid(Strain_Grid, {"Str1", "Str2", "Str3"}, "Coefficients", 0, 1300),
                   {.id = 1301, .kind = FieldGroup, .caption = "Lorentzian strain mixing coefficient", .beside = true},
-                  pair_grid(Mixing_Grid, {"XI"}, "Coefficient"),
+                  pair_grid(Mixing_Grid, {"XI"}, "Coefficient", 0, 1301),
                   {.id = Strain_Model_Box, .kind = FieldCombo, .caption = "Model:",
                    .options = {"None", "Axial Vector", "Additional Strain Parameters", "Broadening Model (Quartic form)"},
                    .option = 1},
