@@ -34,6 +34,18 @@ int Check_State(int field);
 // The value of an integer field or spin.
 int Integer_Value(int field);
 
+// The position (from 1) of a code in the table of the codes of a list's
+// entries, in the list's order; 0 when the table holds none.
+template <class Table>
+int Entry_Of(const Table& table, int code) {
+  int entry = 0;
+  for (const int value : table) {
+    ++entry;
+    if (value == code) return entry;
+  }
+  return 0;
+}
+
 // "Pattern", a blank, the number and a blank ("Pattern 2 ").
 std::string Pattern_Text(int p);
 // "Phase", a blank, the number and three blanks ("Phase 2   ").

@@ -99,12 +99,6 @@ void register_dialog() {
                               {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}}});
 }
 
-int item_of(int ilo) {
-  for (std::size_t i = 0; i < Geometries.size(); ++i)
-    if (Geometries[i] == ilo) return static_cast<int>(i) + 1;
-  return 0;
-}
-
 int chosen_resolution() {
   WDialogSelect(Irf_Page);
   int position = 0, chosen = 0;
@@ -132,7 +126,7 @@ void fill(int p) {
   const Pattern_Type& pat = Patterns(p);
   WDialogSelect(Geometry_Id);
   if (pat.Ins == 10) WDialogPutOption(Geometry, 5);
-  if (const int item = item_of(pat.Ilo)) WDialogPutOption(Geometry, item);
+  if (const int item = df::Entry_Of(Geometries, pat.Ilo)) WDialogPutOption(Geometry, item);
   WDialogSelect(Irf_Page);
   for (const auto& [button, res] : Resolutions)
     if (res == pat.Res) WDialogPutRadioButton(button);

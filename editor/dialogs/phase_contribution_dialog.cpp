@@ -88,13 +88,6 @@ void register_dialog() {
                               {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}}});
 }
 
-template <std::size_t N>
-int entry_of(const std::array<int, N>& table, int value) {
-  for (std::size_t e = 0; e < N; ++e)
-    if (table[e] == value) return static_cast<int>(e) + 1;
-  return 0;
-}
-
 bool cluster_labels(int i) { return Phases(i).Jvi == 11 && std::abs(Phases(i).Jbt) == 2; }
 
 // The reflection-list rule: the global weight is used with integrated intensities only.
@@ -131,15 +124,15 @@ void Fill_Contribution_Page(int i, int p) {
     return;
   }
   WDialogPutCheckBox(Contributes, 1);
-  if (const int e = entry_of(Types, kp.Jtyp)) WDialogPutRadioButton(First_Type + e - 1);
+  if (const int e = df::Entry_Of(Types, kp.Jtyp)) WDialogPutRadioButton(First_Type + e - 1);
   WDialogFieldState(Own_Shape, FieldDisabled);
   WDialogFieldState(Global_Shape, FieldDisabled);
-  if (const int e = entry_of(Shapes, kp.Npr); e > 0 && kp.Npr <= 12) WDialogPutOption(Shape, e);
+  if (const int e = df::Entry_Of(Shapes, kp.Npr); e > 0 && kp.Npr <= 12) WDialogPutOption(Shape, e);
   if (kp.Npr == 8) {
     WDialogFieldState(Own_Shape, FieldEnabled);
     WDialogFieldState(Global_Shape, FieldEnabled);
   }
-  if (const int e = entry_of(Sources, kp.Irf == -4 ? 4 : kp.Irf)) WDialogPutOption(Reflections, e);
+  if (const int e = df::Entry_Of(Sources, kp.Irf == -4 ? 4 : kp.Irf)) WDialogPutOption(Reflections, e);
   if (Phases(i).More == 0) {
     WDialogPutCheckBox(Special, 0);
     for (const int field : {Brind, Rmua, Rmub, Rmuc}) WDialogFieldState(field, FieldDisabled);

@@ -80,12 +80,6 @@ void set_states(std::initializer_list<int> fields, int state) {
   for (const int field : fields) WDialogFieldState(field, state);
 }
 
-int entry_of(int jbt) {
-  for (std::size_t e = 0; e < Jbt_Of_Entry.size(); ++e)
-    if (Jbt_Of_Entry[e] == jbt) return static_cast<int>(e) + 1;
-  return 0;
-}
-
 struct Walk {
   int current = 0;
 
@@ -99,7 +93,7 @@ struct Walk {
     WDialogSetTitle("Phase Information: Phase " + std::to_string(current));
     if (current < 1) return;
     WDialogPutString(Name, Phases(current).Phase_Name);
-    const int entry = first_kind ? 1 : entry_of(Phases(current).Jbt);
+    const int entry = first_kind ? 1 : df::Entry_Of(Jbt_Of_Entry, Phases(current).Jbt);
     if (entry > 0) WDialogPutOption(Kind, entry);
     atz_field();
   }

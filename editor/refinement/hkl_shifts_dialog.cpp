@@ -72,11 +72,6 @@ std::vector<int> slots_of(const Shift_Class& c) {
   for (std::size_t k = 0; k < c.quartic.size(); ++k) slots.push_back(static_cast<int>(k) + 7);
   return slots;
 }
-int entry_of(int code) {
-  for (std::size_t e = 0; e < Entry_Codes.size(); ++e)
-    if (Entry_Codes[e] == code) return static_cast<int>(e) + 1;
-  return 0;
-}
 
 std::vector<GridColumn> pairs(std::initializer_list<const char*> headings, const std::string& format) {
   std::vector<GridColumn> columns;
@@ -200,10 +195,10 @@ void Hkl_Shifts_Dialog(int& n, int& i) {
       WDialogPutTab(Tabs, Axis_Page);
       WDialogSelect(Axis_Page);
       for (int c = 1; c <= 3; ++c) WGridPutCellReal(Axis_Grid, c, 1, ph.Shift_Axis(c), "(f8.4)");
-    } else if (const Shift_Class* c = class_of(m); c && entry_of(m) > 0) {
+    } else if (const Shift_Class* c = class_of(m); c && df::Entry_Of(Entry_Codes, m) > 0) {
       WDialogPutTab(Tabs, General_Page);
       WDialogSelect(General_Page);
-      WDialogPutOption(Laue, entry_of(m));
+      WDialogPutOption(Laue, df::Entry_Of(Entry_Codes, m));
       Label_Shift_Coefficients(m);
       int column = -1;
       for (const int slot : slots_of(*c)) put(General_Grid, column += 2, 1, 63 + slot, "(f12.5)");

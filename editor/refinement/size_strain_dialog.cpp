@@ -152,13 +152,6 @@ void register_dialog() {
                               {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}}});
 }
 
-template <std::size_t N>
-int entry_of(const std::array<int, N>& table, int value) {
-  for (std::size_t e = 0; e < N; ++e)
-    if (table[e] == value) return static_cast<int>(e) + 1;
-  return 0;
-}
-
 // Labels the value columns of a grid of pairs, sets its column count and the read-only tail.
 void label_pairs(int grid, const std::vector<const char*>& labels, int columns, int first_read_only) {
   WGridColumns(grid, columns);
@@ -201,7 +194,7 @@ void fill(Context& c) {
   Phase_Type& ph = c.ph;
   const int str = ph.Str, strain = ph.Strain_Model, size = ph.Size_Model;
   WDialogSelect(Size_Strain_Id);
-  if (const int e = entry_of(Str_Of_Entry, str)) WDialogPutOption(Model, e);
+  if (const int e = df::Entry_Of(Str_Of_Entry, str)) WDialogPutOption(Model, e);
   WDialogSelect(Strain_Page);
   const bool three = str == 0 || str == 3 || (str == 1 && strain == 0);
   for (int k = 0; k < 3; ++k) {
@@ -466,7 +459,7 @@ void Label_Strain_Coefficients(int m) {
   if (labels.empty()) return;
   const int columns = m == 1 ? 30 : (m == 2 || m == -2) ? 18 : m == 3 ? 12 : 8;
   WDialogSelect(Quartic_Page);
-  if (const int e = entry_of(Strain_Of_Entry, m)) WDialogPutOption(Laue_Strain, e);
+  if (const int e = df::Entry_Of(Strain_Of_Entry, m)) WDialogPutOption(Laue_Strain, e);
   const int read_only = m >= 13 ? 5 : m >= 8 ? 7 : columns + 1;
   label_pairs(Quartic_Grid, labels, columns, read_only);
 }
@@ -475,7 +468,7 @@ void Label_Size_Harmonics(int m) {
   const std::vector<const char*> labels = harmonic_labels(m);
   if (labels.empty()) return;
   WDialogSelect(Harmonics_Page);
-  if (const int e = entry_of(Size_Of_Entry, m)) WDialogPutOption(Laue_Size, e);
+  if (const int e = df::Entry_Of(Size_Of_Entry, m)) WDialogPutOption(Laue_Size, e);
   label_pairs(Harmonics_Grid, labels, 2 * static_cast<int>(labels.size()), 2 * static_cast<int>(labels.size()) + 1);
 }
 

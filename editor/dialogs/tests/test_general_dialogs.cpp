@@ -16,14 +16,12 @@ namespace kt = gui::testing;
 namespace lsu = latx_string_utilities;
 using namespace control_model;
 using editor_test_support::User;
+using editor_test_support::press;
 
 constexpr int General = gd::General_Dialog_Id, Annealing = gd::Sim_Annealing_Dialog_Id;
 
 class GeneralDialogs : public editor_test_support::Editor_Test {
  protected:
-  static User::Step press(int dialog, int button) {
-    return [=] { return kt::PressButton(dialog, button); };
-  }
 };
 
 TEST_F(GeneralDialogs, TitleKeepsItsCommPrefixInTheSinglePatternLayout) {

@@ -23,6 +23,7 @@ namespace pd = profile_data_dialog;
 namespace pg = pattern_geometry_dialog;
 using namespace control_model;
 using editor_test_support::User;
+using editor_test_support::press;
 using editor_test_support::write_file;
 
 class PatternPageDialogs : public editor_test_support::Editor_Test {
@@ -30,9 +31,6 @@ class PatternPageDialogs : public editor_test_support::Editor_Test {
   void SetUp() override {
     Editor_Test::SetUp();
     load_example("pbso4/pbso4x.pcr", "pbso4/PBSO4.XRA");
-  }
-  static User::Step press(int dialog, int button) {
-    return [=] { return kt::PressButton(dialog, button); };
   }
 };
 

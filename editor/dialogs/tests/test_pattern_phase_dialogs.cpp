@@ -23,6 +23,7 @@ namespace lsu = latx_string_utilities;
 namespace rd = run_dimensions;
 using namespace control_model;
 using editor_test_support::User;
+using editor_test_support::press;
 
 constexpr int Patterns_Id = patterns_dialog::Patterns_Dialog_Id, Phases_Id = phases_dialog::Phases_Dialog_Id;
 
@@ -31,9 +32,6 @@ class PatternPhaseDialogs : public editor_test_support::Editor_Test {
   void SetUp() override {
     Editor_Test::SetUp();
     load_example("pbso4/pbso4.pcr", "pbso4/PBSO4.CWN");
-  }
-  static User::Step press(int dialog, int button) {
-    return [=] { return kt::PressButton(dialog, button); };
   }
 };
 

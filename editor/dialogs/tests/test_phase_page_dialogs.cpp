@@ -20,15 +20,13 @@ namespace pc = phase_contribution_dialog;
 namespace sd = symmetry_dialog;
 using namespace control_model;
 using editor_test_support::User;
+using editor_test_support::press;
 
 class PhasePageDialogs : public editor_test_support::Editor_Test {
  protected:
   void SetUp() override {
     Editor_Test::SetUp();
     load_example("pbso4/pbso4.pcr", "pbso4/PBSO4.CWN");
-  }
-  static User::Step press(int dialog, int button) {
-    return [=] { return kt::PressButton(dialog, button); };
   }
 };
 

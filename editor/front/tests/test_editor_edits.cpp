@@ -27,11 +27,9 @@ namespace lsu = latx_string_utilities;
 namespace mw = editor_main_window;
 using namespace control_model;
 using editor_test_support::User;
+using editor_test_support::press;
 using editor_test_support::write_file;
 
-User::Step press(int dialog, int button) {
-  return [=] { return kt::PressButton(dialog, button); };
-}
 User::Step act(std::function<bool()> f) { return f; }
 
 // One field: the steps that set it in its dialog up to the button that ends

@@ -26,6 +26,7 @@ namespace rdl = refinement_dialogs;
 namespace ss = size_strain_dialog;
 using namespace control_model;
 using editor_test_support::User;
+using editor_test_support::press;
 using editor_test_support::write_file;
 
 class RefinementDialogs : public editor_test_support::Editor_Test {
@@ -33,9 +34,6 @@ class RefinementDialogs : public editor_test_support::Editor_Test {
   void SetUp() override {
     Editor_Test::SetUp();
     load_example("pbso4/pbso4x.pcr", "pbso4/PBSO4.XRA");
-  }
-  static User::Step press(int dialog, int button) {
-    return [=] { return kt::PressButton(dialog, button); };
   }
   int p = 1, n = 1;
 };

@@ -17,6 +17,7 @@ namespace kt = gui::testing;
 namespace np = notebook_pages;
 using namespace control_model;
 using editor_test_support::User;
+using editor_test_support::press;
 using refinement_notebook::Notebook;
 
 class RefinementNotebook : public editor_test_support::Editor_Test {
@@ -24,9 +25,6 @@ class RefinementNotebook : public editor_test_support::Editor_Test {
   void SetUp() override {
     Editor_Test::SetUp();
     load_example("pbso4/pbso4.pcr", "pbso4/PBSO4.CWN");
-  }
-  static User::Step press(int dialog, int button) {
-    return [=] { return kt::PressButton(dialog, button); };
   }
 };
 

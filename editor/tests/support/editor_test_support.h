@@ -108,6 +108,11 @@ class User {
   QTimer* timer_ = nullptr;
 };
 
+// The step that presses a push button of a dialog.
+inline User::Step press(int dialog, int button) {
+  return [=] { return gui::testing::PressButton(dialog, button); };
+}
+
 // Each test in its scratch directory, HOME there too, the kit started, the
 // editor's model limits set and the model empty.
 class Editor_Test : public testing::Test {
