@@ -403,12 +403,12 @@ void RequestDialogClose(int dialog) {
   if (widget && widget->isWindow()) widget->close();
 }
 
-void SendMouse(int handle, QEvent::Type type, Qt::MouseButton button, QPointF at) {
+void SendMouse(int handle, QEvent::Type type, Qt::MouseButton button, QPointF at, Qt::KeyboardModifiers keys) {
   QWidget* target = InputWidget(handle);
   if (!target) return;
   const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-  QMouseEvent event(type, at, target->mapToGlobal(at), changed, held, Qt::NoModifier);
+  QMouseEvent event(type, at, target->mapToGlobal(at), changed, held, keys);
   QCoreApplication::sendEvent(target, &event);
 }
 
