@@ -48,6 +48,8 @@ void take_header(const mf::Map_Header& h) {
   job.title = lsu::fit_width(h.title, 80);
   job.cell_par = h.cell;
   job.spg = h.spg;
+  // The map's group is the job's: its symbol fills the Space Group page and the control file saved.
+  if (!lsu::is_blank(h.spg.HM_Symb)) job.spg_symbol = lsu::fit_width(lsu::u_case(trim(h.spg.HM_Symb)), 20);
   job.atoms = h.atoms;
   job.input_file = field(h.input_file);
   job.binary_file = field(h.binary_file);

@@ -35,6 +35,7 @@ TEST_F(Densivue, BinaryMapOfFourierLoadsWithItsValuesAtomsAndPeaks) {
   EXPECT_EQ(ds::job.grid, (std::array<int, 3>{8, 8, 8}));
   EXPECT_EQ(latx_string_utilities::trim(ds::job.title), "two waves");
   EXPECT_EQ(latx_string_utilities::trim(ds::job.spg.HM_Symb), "P 1");
+  EXPECT_EQ(latx_string_utilities::trim(ds::job.spg_symbol), "P 1") << "the symbol that the job is saved with";
   double worst = 0;
   for (int i = 1; i <= 8; ++i)
     for (int j = 1; j <= 8; ++j)
