@@ -34,6 +34,8 @@ std::string read_control(const std::string& lines) {
 
 TEST(FourierControlFile, KeywordLinesSetTheirItems) {
   const suite_testing::in_scratch_dir here;
+  static const std::string long_name = std::string(100, 'r') + ".fou";
+  write_file(long_name, "1 0 0 1 1 0\n");
   struct Case {
     std::string lines;
     std::function<void()> check;
@@ -77,6 +79,8 @@ TEST(FourierControlFile, KeywordLinesSetTheirItems) {
       {"Tran matr\n1 0 0\n0 1 0\n0 0 1\nGrid 10 20 30\n", [] { EXPECT_EQ(run.grid[2], 30); }},
       {"File bin maps/out\n", [] { EXPECT_EQ(latx_string_utilities::trim(run.binary_file), "maps/out.bin"); }},
       {"File fou\nFile atom a.atm\n", [] { EXPECT_EQ(run.file_kind, 3); }},
+      // densivue writes the full path of the file that its dialog chose: more than 80 characters.
+      {"File fou " + long_name + "\n", [] { EXPECT_EQ(latx_string_utilities::trim(run.reflection_file), long_name); }},
       {"! a comment\n\nScan 7\nEnd\nUnknown line after the end\n", [] { EXPECT_EQ(run.npeaks_wanted, 7); }},
   };
   for (const Case& c : cases) {
