@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "latx_string_utilities.h"
 #include "tdw_atoms.h"
 #include "tdw_bonds.h"
@@ -58,12 +60,12 @@ std::vector<Atom_Polyhedra> build_polyhedra(std::string_view label, bool draw_ed
                                             float line_width, std::optional<colour4> face_colour) {
   const std::vector<const tdw_document::Atom_Node*> centres = tdw_atoms::find_atoms_by_label(label);
   if (centres.empty()) return {};
+  // The rules of the label and those of the centres' species, each set once (a label that is also a
+  // species names its rules twice).
   std::vector<const tdw_document::Bond_Segment_Set*> sets = tdw_bonds::find_bond_sets(label);
-  for (const tdw_document::Atom_Node* centre : centres) {
-    const std::vector<const tdw_document::Bond_Segment_Set*> by_species =
-        tdw_bonds::find_bond_sets(fit_width(centre->species, 10));
-    sets.insert(sets.end(), by_species.begin(), by_species.end());
-  }
+  for (const tdw_document::Atom_Node* centre : centres)
+    for (const tdw_document::Bond_Segment_Set* s : tdw_bonds::find_bond_sets(fit_width(centre->species, 10)))
+      if (std::find(sets.begin(), sets.end(), s) == sets.end()) sets.push_back(s);
   if (sets.empty()) return {};
   std::vector<Atom_Polyhedra> records;
   std::size_t last_count = 0;

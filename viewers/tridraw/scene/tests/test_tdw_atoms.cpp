@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
-#include "scene_testing.h"
+#include "tdw_scene_testing.h"
 #include "tdw_atoms.h"
 #include "tdw_cell.h"
 #include "tdw_view.h"

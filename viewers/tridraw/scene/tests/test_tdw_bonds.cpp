@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scene_testing.h"
+#include "tdw_scene_testing.h"
 #include "tdw_atoms.h"
 #include "tdw_bonds.h"
 #include "tdw_cell.h"

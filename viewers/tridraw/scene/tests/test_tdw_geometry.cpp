@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "latx_crystal_metrics.h"
-#include "scene_testing.h"
+#include "tdw_scene_testing.h"
 #include "tdw_box.h"
 #include "tdw_cell.h"
 #include "tdw_elements.h"

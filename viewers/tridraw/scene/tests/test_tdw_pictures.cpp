@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "gui_testing.h"
-#include "scene_testing.h"
+#include "tdw_scene_testing.h"
 #include "tdw_atoms.h"
 #include "tdw_bonds.h"
 #include "tdw_cell.h"

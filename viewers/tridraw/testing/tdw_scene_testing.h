@@ -1,4 +1,4 @@
-// The fixture of the scene's tests: the kit started with an off-screen
+// The fixture of the viewer's tests: the kit started with an off-screen
 // OpenGL target selected, so that the objects can compile their display
 // lists, and every module of the scene back in its state at program start.
 #ifndef TDW_SCENE_TESTING_H
