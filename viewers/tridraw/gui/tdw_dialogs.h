@@ -66,7 +66,7 @@ void remove_selected_kvector();
 void apply_box_dialog();
 // The three position spinners of dialog 118 into the lamp's position.
 void apply_lamp_dialog();
-// A field change of an option dialog (103, 117, 118, 120); other dialogs nothing.
+// A field change of an option dialog (103, 106, 117, 118, 120); other dialogs nothing.
 void option_field_changed(int dialog, int field);
 
 }  // namespace tdw_dialogs

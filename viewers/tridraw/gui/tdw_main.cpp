@@ -443,7 +443,10 @@ void edit_file() {
 }
 
 void export_graphics() {
-  std::string picture = doc::document_file_name;
+  // The structure file's name is proposed with the picture's extension, so that accepting it does
+  // not put the picture in place of the structure.
+  std::string picture = lsu::trim(doc::document_file_name);
+  if (!picture.empty()) picture = std::filesystem::path(picture).replace_extension(".bmp").string();
   gui::WSelectFile("Bitmap file|*.bmp|", gui::SelectSave + gui::SelectPrompt, picture, "Save as Bitmap");
   if (gui::WCommonDialogResult() == 1) {
     const int bitmap = gui::WglBitmapCreate(export_width, export_height);

@@ -1,9 +1,11 @@
 // The option dialogs: box limits, graphics quality and shine, lamp, moment
-// arrows. Their settings last while the program runs; no file keeps them.
+// arrows, and the position of the axes. Their settings last while the
+// program runs; no file keeps them.
 #include <array>
 #include <cstddef>
 
 #include "gui_kit.h"
+#include "tdw_cell.h"
 #include "tdw_dialogs.h"
 #include "tdw_document.h"
 #include "tdw_resources.h"
@@ -19,6 +21,7 @@ using namespace tdw_resources;
 constexpr std::array<int, 3> specular_fields = {FieldSpecularRed, FieldSpecularGreen, FieldSpecularBlue};
 constexpr std::array<int, 3> lamp_position_fields = {FieldLampX, FieldLampY, FieldLampZ};
 constexpr std::array<int, 3> lamp_colour_fields = {FieldLampRed, FieldLampGreen, FieldLampBlue};
+constexpr std::array<int, 3> axes_position_fields = {FieldAxesX, FieldAxesY, FieldAxesZ};
 
 int get_integer(int field) {
   int value = 0;
@@ -58,6 +61,13 @@ void lamp_changed(int field) {
     tdw_view::lamp_position[static_cast<std::size_t>(i)] = get_real(field);
   if (const int i = index_of(lamp_colour_fields, field); i >= 0)
     tdw_view::lamp_colour[static_cast<std::size_t>(i)] = static_cast<float>(get_integer(field)) / 100.0f;
+}
+
+// The position spinners of dialog 106 move the common start of the axes (fractional).
+void axes_changed(int field) {
+  gui::WDialogSelect(DlgAxes);
+  if (const int i = index_of(axes_position_fields, field); i >= 0 && tdw_cell::axes_object)
+    tdw_cell::axes_object->origin[static_cast<std::size_t>(i)] = get_real(field);
 }
 
 void moment_changed(int field) {
@@ -107,6 +117,7 @@ void option_field_changed(int dialog, int field) {
     case DlgGraphics: graphics_changed(field); break;
     case DlgLamp: lamp_changed(field); break;
     case DlgMoment: moment_changed(field); break;
+    case DlgAxes: axes_changed(field); break;
     default: break;
   }
   gui::WDialogSelect(DlgMain);

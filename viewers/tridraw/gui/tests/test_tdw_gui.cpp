@@ -352,6 +352,9 @@ TEST_F(Viewer, OptionDialogsSetTheBoxTheMeshesTheLampAndTheArrows) {
   ASSERT_TRUE(gt::SetValue(DlgMoment, FieldMomentRadius, 12));
   pump();
   EXPECT_NEAR(tdw_shapes::shaft_radius, 0.12, 1e-6);
+  ASSERT_TRUE(gt::SetValue(DlgAxes, FieldAxesY, 0.5));
+  pump();
+  EXPECT_EQ(tdw_cell::axes_object->origin, (latx_math_3d::vec3<float>{-0.3f, 0.5f, -0.3f}));
   // The box limits are passed on as they are, also xmin above xmax.
   ASSERT_TRUE(gt::TriggerCommand(0, CmdBoxLimits));
   ASSERT_TRUE(gt::SetValue(DlgBox, FieldXmin, 2.0));
@@ -415,6 +418,9 @@ TEST_F(Viewer, CloseAsksToSaveAndClearsTheSceneKeepingTheName) {
   ASSERT_TRUE(gt::TriggerCommand(0, CmdReloadFile));
   pump();
   EXPECT_EQ(doc::atom_list.size(), 5u);
+  // Exit ends the loop at once, asking nothing; so does the main window's close box.
+  EXPECT_FALSE(tm::dispatch_message(gui::MsgCommand, {.value1 = CmdExit}));
+  EXPECT_FALSE(tm::dispatch_message(gui::MsgCloseRequest, {.win = 0}));
 }
 
 TEST_F(Viewer, ARefusedFileKeepsTheDocumentAndItsName) {
@@ -450,6 +456,8 @@ TEST_F(Viewer, ExportWritesThePictureAndSaveStillWritesTheStructure) {
   ASSERT_TRUE(gt::TriggerCommand(0, CmdExportGraphics));
   pump();
   ASSERT_EQ(answers.pending(), 0);
+  EXPECT_EQ(answers.seen()[0].title, "Save as Bitmap");
+  EXPECT_EQ(answers.seen()[0].proposed, "pbso41.bmp") << "not the structure file's own name";
   const QImage image(QString::fromStdString(picture));
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), QSize(600, 480));
