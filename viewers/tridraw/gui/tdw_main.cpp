@@ -375,6 +375,7 @@ void load_document(const std::string& file_name, bool view) {
   tdw_files::read_structure_file(file_name, view ? &doc::view_quaternion : nullptr);
   if (tdw_files::read_refused) {
     doc::document_file_name = previous;
+    status_line(doc::document_file_name);
     latx_gui_messages::Error_Message(lsu::trim(tdw_files::read_message));
     return;
   }

@@ -127,6 +127,34 @@ TEST_F(Viewer, StartsEmptyWithItsWindowMenuAndToolbars) {
   EXPECT_EQ(position(DlgGraphics, FieldShininess), 80);
 }
 
+TEST_F(Viewer, AnEmptyDocumentTakesEveryDialogAndCommand) {
+  // Nothing loaded: the dialogs' Insert, Delete and Enter, and the commands that need a document.
+  ASSERT_TRUE(gt::ChooseOption(DlgAtoms, FieldAtomList, 1));
+  ASSERT_TRUE(gt::TypeText(PageAtomGeneral, FieldAtomLabel, "Fe1"));
+  ASSERT_TRUE(gt::TypeText(PageAtomGeneral, FieldAtomSpecies, "Fe"));
+  ASSERT_TRUE(gt::PressButton(DlgAtoms, FieldAtomInsert));
+  pump();
+  ASSERT_EQ(doc::atom_list.size(), 1u);
+  ASSERT_TRUE(gt::ChooseOption(DlgBonds, FieldBondList, 1));
+  ASSERT_TRUE(gt::PressButton(DlgBonds, FieldBondInsert));
+  ASSERT_TRUE(gt::PressButton(DlgBonds, FieldBondDelete));
+  ASSERT_TRUE(gt::PressButton(DlgMagneticPhase, FieldKvectorDelete));
+  ASSERT_TRUE(gt::PressButton(DlgMagneticPhase, FieldKvectorInsert));
+  ASSERT_TRUE(gt::PressButton(DlgCell, ButtonApply));
+  ASSERT_TRUE(gt::PressButton(DlgBox, ButtonApply));
+  ASSERT_TRUE(gt::PressButton(DlgLamp, ButtonApply));
+  for (int id : {CmdReloadFile, CmdClose, CmdEditFile, CmdListMoments, CmdHideCell, CmdHideAxes, CmdCellColour,
+                 CmdShowMoments, CmdHideHydrogen, CmdNew, CmdMagneticAtoms})
+    ASSERT_TRUE(gt::TriggerCommand(0, id)) << id;
+  gt::Responder answers({{.kind = gt::RespondColour, .confirm = false}});
+  pump();
+  EXPECT_TRUE(doc::bond_list.empty()) << "no atom named \"???\"";
+  EXPECT_EQ(doc::magnetic_structure.mag_kvectors->size(), 1u);
+  EXPECT_FALSE(doc::cell_object) << "a cell of zeros is no cell";
+  EXPECT_FALSE(tm::editor_open);
+  if (!tm::moment_list_file.empty()) std::filesystem::remove(tm::moment_list_file);
+}
+
 TEST_F(Viewer, OpeningTheRefinementFileFillsTheDialogs) {
   open("pbso41.tdw");
   EXPECT_EQ(gt::FieldText(DlgMain, FieldStatusLine), suite_testing::scratch_file("pbso41.tdw"));
