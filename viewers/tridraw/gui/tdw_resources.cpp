@@ -156,7 +156,7 @@ void register_structure_dialogs() {
 
   WDialogRegister({.id = DlgAtoms, .title = "Atoms...",
                    .fields = {{.id = FieldAtomList, .kind = FieldList, .caption = "Atoms", .options = {"-New atom-"},
-                               .width = 16, .height = 12},
+                               .width = 20, .height = 12},
                               {.id = FieldAtomTabs, .kind = FieldTab, .beside = true,
                                .pages = {PageAtomGeneral, PageAtomDisplay, PageAtomThermal}},
                               {.id = FieldAtomInsert, .kind = FieldPushButton, .caption = "Insert"},
@@ -198,7 +198,7 @@ void register_structure_dialogs() {
 
   WDialogRegister({.id = DlgBonds, .title = "Bonds...",
                    .fields = {{.id = FieldBondList, .kind = FieldList, .caption = "Bonds", .options = {"-New bond-"},
-                               .width = 22, .height = 12},
+                               .width = 26, .height = 12},
                               {.id = FieldBondTabs, .kind = FieldTab, .beside = true,
                                .pages = {PageBondGeneral, PageBondDisplay}},
                               {.id = FieldBondInsert, .kind = FieldPushButton, .caption = "Insert"},
