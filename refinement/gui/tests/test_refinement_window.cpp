@@ -349,6 +349,26 @@ TEST_F(Wqvrun, SequentialModeFromTheCommandLine) {
   EXPECT_EQ(Quit(), 0);
 }
 
+// "Load" in sequential mode asks for the series in the options dialog.
+TEST_F(Wqvrun, SequentialModeFromTheOptionsDialog) {
+  Edit_Control([](std::string& text) { set_cycles(text, 1); });
+  const In_Directory here(Scratch("gui"));
+  rw::Gui_Start({});
+  const kt::Responder responder(std::vector<kt::Response>{
+      {.kind = kt::RespondDialog, .button = 1,
+       .fields = {{1007, "pbso4"}, {1009, "multi_pattern"}, {1014, "3"}, {1015, "3"}}}});
+  post_command(rw::Cmd_Sequential);
+  post_command(rw::Cmd_Load);
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  ASSERT_EQ(responder.pending(), 0);
+  EXPECT_EQ(responder.seen()[0].title, "Quarvel Sequential Options");
+  const std::string shown = kt::EditorText(run_messages::Text_Window);
+  EXPECT_NE(shown.find(" => Number of processed files:       1"), std::string::npos) << shown;
+  EXPECT_NE(read_file(Scratch("gui") / "pbso4.log").find("    between  numbers    3 and    3"), std::string::npos);
+  EXPECT_EQ(rw::Gui_End(), 0);
+}
+
 // A series whose command line has no numbers stops with its message and box;
 // the window stays.
 TEST_F(Wqvrun, ASequentialCommandLineWithoutNumbersStops) {
