@@ -1,15 +1,23 @@
 // tqv as a program on an X server, driven by the kit's event script: it opens
 // on the working file of its command line, shows its settings and dimension
-// dialogs, and quits from its File menu, writing its settings file.
+// dialogs, and quits from its File menu, writing its settings file; "Run
+// Quarvel" starts the refinement program on the working code, waits for it,
+// and then starts the follow-up programs that its settings file switches on.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "runtime_system.h"
 #include "suite_testing.h"
@@ -50,6 +58,57 @@ TEST(TqvProgram, ShowsItsDialogsAndQuits) {
   const std::string settings = suite_testing::read_file(dir / "home" / ".qvs" / "tqv.set");
   EXPECT_NE(settings.find("  LastDirectory = " + (dir / "work").string() + "\n"), std::string::npos) << settings;
   EXPECT_FALSE(fs::exists(dir / "quarvel.dim")) << "the dimension dialog was cancelled";
+}
+
+// The starts that the stand-in recorded ("name|argument|..."), in the order
+// of their process numbers, once there are as many as expected (at most ten
+// seconds: the viewers are not waited for).
+std::vector<std::string> started(const fs::path& log, std::size_t count) {
+  std::vector<std::pair<long, std::string>> lines;
+  for (int tries = 0; tries < 1000 && lines.size() < count; ++tries) {
+    if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    lines.clear();
+    std::istringstream text(suite_testing::read_file(log));
+    for (std::string line; std::getline(text, line);)
+      lines.emplace_back(std::stol(line.substr(0, line.find('|'))), line.substr(line.find('|') + 1));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::vector<std::string> names;
+  for (const auto& line : lines) names.push_back(line.second);
+  return names;
+}
+
+TEST(TqvProgram, RunsTheRefinementAndTheFollowUpsItsSettingsSwitchOn) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* folder : {"home/.qvs", "work", "bin"}) fs::create_directories(dir / folder);
+  for (const char* file : {"sample.pcr", "sample.dat", "sample.inp", "sample.prf", "sample.tdw"})
+    std::ofstream(dir / "work" / file) << "x\n";
+  for (const char* program : {"wqvrun", "fourier", "lumeo-2006", "lumeo", "tridraw"})
+    fs::create_symlink(TQV_STAND_IN, dir / "bin" / program);
+  std::ofstream(dir / "home" / ".qvs" / "tqv.set") << "! Behaviour of programs after running Quarvel from the Toolbar\n"
+                                                       "r_fourier     !Run Fourier after Quarvel\n"
+                                                       "r_tdw         !Run Tridraw after Quarvel\n"
+                                                       "r_l2006       !Run Lumeo -2006 after Quarvel\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 40104\n"
+                                       "command 0 40009\n"
+                                       "wait exit\n";
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ((dir / "bin").string() + ":" + path).c_str(), 1);
+  setenv("HOME", (dir / "home").c_str(), 1);
+  setenv("QUARVEL", (dir / "bin").c_str(), 1);
+  setenv("TQV_STAND_IN_LOG", (dir / "started.log").c_str(), 1);
+  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+  const suite_testing::in_scratch_dir here;
+  int status = -1;
+  const bool ran = runtime_system::execute_program_to_file(TQV_PROGRAM, {(dir / "work" / "sample.pcr").string()},
+                                                           "screen.log", &status);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+  EXPECT_EQ(started(dir / "started.log", 4), (std::vector<std::string>{"wqvrun|sample", "fourier|sample.inp",
+                                                                        "lumeo-2006|sample.prf", "tridraw|sample.tdw"}));
 }
 
 }  // namespace
