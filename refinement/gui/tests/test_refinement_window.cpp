@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "control_model.h"
@@ -287,6 +290,64 @@ TEST_F(Wqvrun, AnUnreadableControlFileLeavesTheWindowForTheNextRun) {
   post_command(rw::Cmd_Exit);
   rw::Gui_Event_Loop();
   EXPECT_TRUE(fs::exists("pbso4.prf")) << kt::EditorText(run_messages::Text_Window);
+  EXPECT_EQ(rw::Gui_End(), 0);
+}
+
+// "Run" writes the last-directory file and runs the job again; "Edit PCR"
+// starts the control-file editor on it without waiting; a resized window
+// gets its plot drawn again at the new size.
+TEST_F(Wqvrun, RunRepeatsTheJobEditStartsTheEditorAndAResizeRedraws) {
+  Edit_Control([](std::string& text) { set_cycles(text, 1); });
+  fs::create_directories(Scratch("bin"));
+  const fs::path editor = Scratch("bin") / "parmora";
+  std::ofstream(editor) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << (Scratch("gui") / "editor.log").string() << "\n";
+  fs::permissions(editor, fs::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (Scratch("bin").string() + ":" + path).c_str(), 1);
+  const In_Directory here(Scratch("gui"));
+  rw::Gui_Start({"pbso4"});
+  const fs::path last_directory = Scratch("home") / ".qvs" / "quarvel.dir";
+  EXPECT_EQ(read_file(last_directory), "") << "written at Run and at the end only";
+  post_command(rw::Cmd_Run);
+  post_command(rw::Cmd_Edit_Pcr);
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(read_file(last_directory), Scratch("gui").string() + "/\npbso4\n");
+  const std::string shown = kt::EditorText(run_messages::Text_Window);
+  std::size_t ends = 0;
+  for (std::size_t at = shown.find(" => END   Date:"); at != std::string::npos; at = shown.find(" => END   Date:", at + 1))
+    ++ends;
+  EXPECT_EQ(ends, 2u) << shown;
+  std::string edited;
+  for (int tries = 0; tries < 1000 && edited.empty(); ++tries) {
+    if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    edited = read_file(Scratch("gui") / "editor.log");
+  }
+  EXPECT_EQ(edited, "pbso4.pcr\n");
+
+  const QImage before = kt::GrabWindow(rp::Plot_Window);
+  kt::WindowWidget(0)->resize(kt::WindowWidget(0)->width() + 300, kt::WindowWidget(0)->height() + 200);
+  QCoreApplication::processEvents();
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  const QImage after = kt::GrabWindow(rp::Plot_Window);
+  ASSERT_GT(after.width(), before.width());
+  // The highest observed point, where the frame's mapping puts it in the larger pane.
+  int top = 1;
+  for (int i = 1; i <= cm::Patterns(1).NPTS; ++i)
+    if (wa::TXV(i, 1) > rp::Plot_Xmin && wa::TXV(i, 1) < rp::Plot_Xmax && wa::Y(i, 1) > wa::Y(top, 1)) top = i;
+  const double low = rp::Plot_Ymin - 3.0 * rp::Plot_Margin, high = rp::Plot_Ymax + rp::Plot_Margin;
+  const int x = static_cast<int>(std::lround(
+      (0.15 + 0.7 * (wa::TXV(top, 1) - rp::Plot_Xmin) / (rp::Plot_Xmax - rp::Plot_Xmin)) * after.width()));
+  const int y = static_cast<int>(std::lround((0.85 - 0.7 * (wa::Y(top, 1) - low) / (high - low)) * after.height()));
+  bool red = false;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      const QColor c = after.valid(x + dx, y + dy) ? after.pixelColor(x + dx, y + dy) : QColor(Qt::white);
+      red = red || (c.red() > 180 && c.green() < 100 && c.blue() < 100);
+    }
+  EXPECT_TRUE(red) << "observed point " << top << " at " << x << ", " << y;
   EXPECT_EQ(rw::Gui_End(), 0);
 }
 
