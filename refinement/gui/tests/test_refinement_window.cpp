@@ -351,6 +351,66 @@ TEST_F(Wqvrun, RunRepeatsTheJobEditStartsTheEditorAndAResizeRedraws) {
   EXPECT_EQ(rw::Gui_End(), 0);
 }
 
+// How the command line names the control file (only "pcr" in any of four
+// spellings, after the last ".", is an extension) and when a second argument
+// or a file of the control file's code gives the data file without a dialog.
+TEST_F(Wqvrun, TheCommandLineNamesTheControlAndDataFiles) {
+  const In_Directory here(Scratch("gui"));
+  for (const char* file : {"y.int", "w.uxd"}) std::ofstream(file) << "x\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string box;
+    bool dialog;
+  } cases[] = {
+      {{"x.dat"}, "! Error opening the x.dat.pcr file !", true},
+      {{"x.pcr2"}, "! Error opening the x.pcr file !", true},
+      {{"x.PCr"}, "! Error opening the x.pcr file !", true},
+      {{"\"x y.Pcr\""}, "! Error opening the x y.pcr file !", true},
+      {{"x", "y"}, "! Error opening the x.pcr file !", false},
+      {{"x", "\"y.int\""}, "! Error opening the x.pcr file !", false},
+      {{"x", "z"}, "! Error opening the x.pcr file !", true},
+      {{"w"}, "! Error opening the w.pcr file !", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<kt::Response> answers = {{.kind = kt::RespondBox}, {.kind = kt::RespondBox}};
+    if (c.dialog) answers.insert(answers.begin() + 1, {.kind = kt::RespondFile, .confirm = false});
+    const kt::Responder responder(answers);
+    rw::Gui_Start(c.arguments);
+    ASSERT_EQ(responder.seen().size(), answers.size()) << c.arguments.back();
+    EXPECT_EQ(responder.seen().front().text, c.box) << c.arguments.back();
+    if (c.dialog) EXPECT_EQ(responder.seen()[1].title, "Select data file") << c.arguments.back();
+    EXPECT_EQ(responder.seen().back().title, "Stop/Warning Box") << c.arguments.back();
+    EXPECT_EQ(rw::Gui_End(), 1);
+  }
+}
+
+// A job code of -2 (a calculation without observed data) read after "!Job"
+// needs no data file on the command line; "Load", which reads the first line
+// after the title that is no comment, looks for one and asks. A chosen .new
+// file is copied onto the control file first.
+TEST_F(Wqvrun, AJobOfMinusTwoNeedsNoDataFileOnlyOnTheCommandLine) {
+  const In_Directory here(Scratch("gui"));
+  std::ofstream("calc.pcr") << "A calculation\n!Job Npr Nba\n  -2   5   0\n";
+  {
+    const kt::Responder responder(std::vector<kt::Response>{{.kind = kt::RespondBox}});
+    rw::Gui_Start({"calc"});
+    ASSERT_EQ(responder.seen().size(), 1u);
+    EXPECT_EQ(responder.seen()[0].title, "Stop/Warning Box") << "the run stops on the short file, no dialog before";
+  }
+  const std::string renewed = "The calculation again\n!Job Npr Nba\n  -2   5   0\n";
+  std::ofstream("calc.new") << renewed;
+  const kt::Responder responder({{.kind = kt::RespondFile, .paths = {(Scratch("gui") / "calc.new").string()}},
+                                 {.kind = kt::RespondFile, .confirm = false}});
+  post_command(rw::Cmd_Load);
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  ASSERT_EQ(responder.seen().size(), 2u);
+  EXPECT_EQ(responder.seen()[1].title, "Select data file");
+  EXPECT_EQ(responder.seen()[1].proposed, "") << "no data file was named";
+  EXPECT_EQ(read_file("calc.pcr"), renewed);
+  EXPECT_EQ(rw::Gui_End(), 1) << "the cancelled Load ran nothing after the failed run";
+}
+
 // The zoom of the plot with the mouse: a rubber band sets the limits to its
 // corners, one of no size keeps them, the right button gives the full view.
 TEST_F(Wqvrun, TheMouseZoomsThePlot) {
