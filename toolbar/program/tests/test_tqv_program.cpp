@@ -1,8 +1,9 @@
 // tqv as a program on an X server, driven by the kit's event script: it opens
-// on the working file of its command line, shows its settings and dimension
-// dialogs, and quits from its File menu, writing its settings file; "Run
-// Quarvel" starts the refinement program on the working code, waits for it,
-// and then starts the follow-up programs that its settings file switches on.
+// on the working file of its command line, takes a switch in its settings
+// dialog, shows its dimension dialog, and quits from its File menu, writing
+// its settings file; "Run Quarvel" starts the refinement program on the
+// working code, waits for it, and then starts the follow-up programs that its
+// settings file switches on.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -38,7 +39,8 @@ TEST(TqvProgram, ShowsItsDialogsAndQuits) {
                                        "command 0 40010\n"
                                        "wait dialog 108\n"
                                        "grab dialog 108 " << png("settings.png") << "\n"
-                                       "button 108 2\n"
+                                       "check 108 1011\n"
+                                       "button 108 1\n"
                                        "command 0 40071\n"
                                        "wait dialog 101\n"
                                        "grab dialog 101 " << png("dimensions.png") << "\n"
@@ -57,6 +59,8 @@ TEST(TqvProgram, ShowsItsDialogsAndQuits) {
     EXPECT_FALSE(QImage(QString::fromStdString(png(picture))).isNull()) << picture;
   const std::string settings = suite_testing::read_file(dir / "home" / ".qvs" / "tqv.set");
   EXPECT_NE(settings.find("  LastDirectory = " + (dir / "work").string() + "\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\nr_fourier     !Run Fourier after Quarvel\n"), std::string::npos)
+      << "the box checked in the settings dialog";
   EXPECT_FALSE(fs::exists(dir / "quarvel.dim")) << "the dimension dialog was cancelled";
 }
 
