@@ -97,6 +97,28 @@ void recording_refresh(int cycle) {
 
 void post_command(int id) { gui::WMessagePost(gui::MsgCommand, {.value1 = id}); }
 
+// The pixel of a picture of the plot pane at data units (x, y), by the
+// frame's mapping: 0.15 to 0.85 of the pane, y from Plot_Ymin - 3 Plot_Margin.
+QPoint frame_pixel(const QImage& image, double x, double y) {
+  const double low = rp::Plot_Ymin - 3.0 * rp::Plot_Margin, high = rp::Plot_Ymax + rp::Plot_Margin;
+  return QPoint(
+      static_cast<int>(std::lround((0.15 + 0.7 * (x - rp::Plot_Xmin) / (rp::Plot_Xmax - rp::Plot_Xmin)) * image.width())),
+      static_cast<int>(std::lround((0.85 - 0.7 * (y - low) / (high - low)) * image.height())));
+}
+
+// Whether a pixel within the radius of a point has the colour.
+bool near_colour(const QImage& image, QPoint at, int radius, bool (*take)(QColor)) {
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx)
+      if (image.valid(at.x() + dx, at.y() + dy) && take(image.pixelColor(at.x() + dx, at.y() + dy))) return true;
+  return false;
+}
+
+bool red(QColor c) { return c.red() > 180 && c.green() < 100 && c.blue() < 100; }
+bool green(QColor c) { return c.green() > 90 && c.red() < 90 && c.blue() < 90; }
+bool blue(QColor c) { return c.blue() > 180 && c.red() < 100 && c.green() < 100; }
+bool white(QColor c) { return c.red() == 255 && c.green() == 255 && c.blue() == 255; }
+
 class Wqvrun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -182,22 +204,8 @@ TEST_F(Wqvrun, LoadRunsTheFileAndDrawsThePatternAfterEachCycle) {
 
   const QImage image = kt::GrabWindow(rp::Plot_Window);
   ASSERT_FALSE(image.isNull());
-  const double low = rp::Plot_Ymin - 3.0 * rp::Plot_Margin, high = rp::Plot_Ymax + rp::Plot_Margin;
-  const auto pixel = [&](double x, double y) {
-    return QPoint(static_cast<int>(std::lround((0.15 + 0.7 * (x - rp::Plot_Xmin) / (rp::Plot_Xmax - rp::Plot_Xmin)) *
-                                               image.width())),
-                  static_cast<int>(std::lround((0.85 - 0.7 * (y - low) / (high - low)) * image.height())));
-  };
-  const auto near = [&](QPoint at, int radius, auto take) {
-    for (int dy = -radius; dy <= radius; ++dy)
-      for (int dx = -radius; dx <= radius; ++dx)
-        if (image.valid(at.x() + dx, at.y() + dy) && take(image.pixelColor(at.x() + dx, at.y() + dy))) return true;
-    return false;
-  };
-  const auto red = [](QColor c) { return c.red() > 180 && c.green() < 100 && c.blue() < 100; };
-  const auto green = [](QColor c) { return c.green() > 90 && c.red() < 90 && c.blue() < 90; };
-  const auto blue = [](QColor c) { return c.blue() > 180 && c.red() < 100 && c.green() < 100; };
-  const auto white = [](QColor c) { return c.red() == 255 && c.green() == 255 && c.blue() == 255; };
+  const auto pixel = [&](double x, double y) { return frame_pixel(image, x, y); };
+  const auto near = [&](QPoint at, int radius, bool (*take)(QColor)) { return near_colour(image, at, radius, take); };
 
   // An observed point far from the calculated curve, and the difference of a background point.
   int far = 0, flat = 0;
@@ -337,17 +345,8 @@ TEST_F(Wqvrun, RunRepeatsTheJobEditStartsTheEditorAndAResizeRedraws) {
   int top = 1;
   for (int i = 1; i <= cm::Patterns(1).NPTS; ++i)
     if (wa::TXV(i, 1) > rp::Plot_Xmin && wa::TXV(i, 1) < rp::Plot_Xmax && wa::Y(i, 1) > wa::Y(top, 1)) top = i;
-  const double low = rp::Plot_Ymin - 3.0 * rp::Plot_Margin, high = rp::Plot_Ymax + rp::Plot_Margin;
-  const int x = static_cast<int>(std::lround(
-      (0.15 + 0.7 * (wa::TXV(top, 1) - rp::Plot_Xmin) / (rp::Plot_Xmax - rp::Plot_Xmin)) * after.width()));
-  const int y = static_cast<int>(std::lround((0.85 - 0.7 * (wa::Y(top, 1) - low) / (high - low)) * after.height()));
-  bool red = false;
-  for (int dy = -3; dy <= 3; ++dy)
-    for (int dx = -3; dx <= 3; ++dx) {
-      const QColor c = after.valid(x + dx, y + dy) ? after.pixelColor(x + dx, y + dy) : QColor(Qt::white);
-      red = red || (c.red() > 180 && c.green() < 100 && c.blue() < 100);
-    }
-  EXPECT_TRUE(red) << "observed point " << top << " at " << x << ", " << y;
+  const QPoint at = frame_pixel(after, wa::TXV(top, 1), wa::Y(top, 1));
+  EXPECT_TRUE(near_colour(after, at, 3, red)) << "observed point " << top << " at " << at.x() << ", " << at.y();
   EXPECT_EQ(rw::Gui_End(), 0);
 }
 
@@ -378,7 +377,9 @@ TEST_F(Wqvrun, TheCommandLineNamesTheControlAndDataFiles) {
     rw::Gui_Start(c.arguments);
     ASSERT_EQ(responder.seen().size(), answers.size()) << c.arguments.back();
     EXPECT_EQ(responder.seen().front().text, c.box) << c.arguments.back();
-    if (c.dialog) EXPECT_EQ(responder.seen()[1].title, "Select data file") << c.arguments.back();
+    if (c.dialog) {
+      EXPECT_EQ(responder.seen()[1].title, "Select data file") << c.arguments.back();
+    }
     EXPECT_EQ(responder.seen().back().title, "Stop/Warning Box") << c.arguments.back();
     EXPECT_EQ(rw::Gui_End(), 1);
   }
