@@ -9,18 +9,14 @@
 #include <QImage>
 #include <QString>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "runtime_system.h"
+#include "stand_in_log.h"
 #include "suite_testing.h"
 
 namespace {
@@ -64,24 +60,6 @@ TEST(TqvProgram, ShowsItsDialogsAndQuits) {
   EXPECT_FALSE(fs::exists(dir / "quarvel.dim")) << "the dimension dialog was cancelled";
 }
 
-// The starts that the stand-in recorded ("name|argument|..."), in the order
-// of their process numbers, once there are as many as expected (at most ten
-// seconds: the viewers are not waited for).
-std::vector<std::string> started(const fs::path& log, std::size_t count) {
-  std::vector<std::pair<long, std::string>> lines;
-  for (int tries = 0; tries < 1000 && lines.size() < count; ++tries) {
-    if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    lines.clear();
-    std::istringstream text(suite_testing::read_file(log));
-    for (std::string line; std::getline(text, line);)
-      lines.emplace_back(std::stol(line.substr(0, line.find('|'))), line.substr(line.find('|') + 1));
-  }
-  std::sort(lines.begin(), lines.end());
-  std::vector<std::string> names;
-  for (const auto& line : lines) names.push_back(line.second);
-  return names;
-}
-
 TEST(TqvProgram, RunsTheRefinementAndTheFollowUpsItsSettingsSwitchOn) {
   const fs::path dir = suite_testing::scratch_path();
   for (const char* folder : {"home/.qvs", "work", "bin"}) fs::create_directories(dir / folder);
@@ -111,7 +89,7 @@ TEST(TqvProgram, RunsTheRefinementAndTheFollowUpsItsSettingsSwitchOn) {
   setenv("PATH", path.c_str(), 1);
   ASSERT_TRUE(ran);
   EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
-  EXPECT_EQ(started(dir / "started.log", 4), (std::vector<std::string>{"wqvrun|sample", "fourier|sample.inp",
+  EXPECT_EQ(stand_in_log::starts(dir / "started.log", 4), (std::vector<std::string>{"wqvrun|sample", "fourier|sample.inp",
                                                                         "lumeo-2006|sample.prf", "tridraw|sample.tdw"}));
 }
 
