@@ -149,6 +149,9 @@ class Wqvrun : public ::testing::Test {
 };
 
 TEST_F(Wqvrun, RunFromTheCommandLineWritesWhatQvrunWrites) {
+  Edit_Control([](std::string& text) { set_cycles(text, 4); });  // the same input, four cycles, for both
+  fs::copy_file(Scratch("gui") / "pbso4.pcr", Scratch("console") / "pbso4.pcr", fs::copy_options::overwrite_existing);
+  const std::string input = read_file(Scratch("gui") / "pbso4.pcr");
   {
     const In_Directory here(Scratch("console"));
     int status = -1;
@@ -166,7 +169,7 @@ TEST_F(Wqvrun, RunFromTheCommandLineWritesWhatQvrunWrites) {
     EXPECT_GT(console.size(), 10u) << file;
     EXPECT_EQ(timeless_lines(Scratch("gui") / file), console) << file;
   }
-  EXPECT_NE(read_file(Scratch("gui") / "pbso4.pcr"), read_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr"));
+  EXPECT_NE(read_file(Scratch("gui") / "pbso4.pcr"), input) << "the refined control file";
   EXPECT_EQ(read_file(Scratch("home") / ".qvs" / "quarvel.dir"), Scratch("gui").string() + "/\npbso4\n");
 }
 
