@@ -101,6 +101,17 @@ TEST(ReductionMerging, GroupsMeansAndSigmasFollowTheirRules) {
   EXPECT_NE(read("run.out").find("     150.000      50.000 <- Dubious reflection"), std::string::npos) << read("run.out");
 }
 
+TEST(ReductionMerging, AGroupOfMoreThan256MembersIsMergedWhole) {
+  // 300 measurements of (1 0 0) and (-1 0 0), intensities 100 and 102 alternating, sigma 2
+  std::string reflections;
+  for (int n = 0; n < 300; ++n) reflections += n % 2 ? "-1 0 0 102 2\n" : "1 0 0 100 2\n";
+  merge(reflections);
+  ASSERT_EQ(cr::independent_count, 1);
+  EXPECT_EQ(cr::independent_reflection_table(1).NEqv, 300);
+  EXPECT_NEAR(cr::independent_reflection_table(1).intensity, 101.0, 1e-3);
+  EXPECT_NEAR(cr::independent_reflection_table(1).sigma, 2.0, 1e-4);  // mean sigma above the spread of 1
+}
+
 TEST(ReductionMerging, EquivalentsFarApartInTwoThetaAndAbsencesAreNotMerged) {
   // Equivalents of (1 1 1) whose two-theta differs by more than 0.2 degrees
   // (a wrong cell in a SHELX-like file with two-theta as read is not possible;
