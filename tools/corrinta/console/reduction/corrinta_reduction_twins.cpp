@@ -167,14 +167,14 @@ void set_twin_law(int unit, const Cell_Type* cell_given) {
       break;
     }
     case 4: {
-      // The domains of rotations: a reflection h of domain n lies where the
-      // reflection B^-1 R(n)^T B h of the reference domain lies.
+      // The domains of rotations, built for the domain test but not listed: a
+      // reflection h of domain n lies where the reflection B^-1 R(n)^T B h of
+      // the reference domain lies.
       if (!cell_given) {
         latx_console_messages::Error_Message(
             " => Error: for TWIN_typ=4, cell must be given! Only the reference domain is used");
         return;
       }
-      put(heading);
       const mat3<float>& b = cell_given->BL_M;
       const mat3<float>& b_inverse = cell_given->BL_Minv;
       for (int n = 1; n <= t.domain_count; ++n) {
@@ -183,7 +183,7 @@ void set_twin_law(int unit, const Cell_Type* cell_given) {
         t.domain_inverse(n) = invert_sp(t.domain_direct(n));
       }
       rotation_matrices_built = true;
-      break;
+      return;
     }
     default: return;
   }
