@@ -203,4 +203,54 @@ TEST_F(Editor, ANewDocumentIsSavedWithTheFormsDefaultsAndRunNeedsACode) {
   EXPECT_EQ(gt::StatusText(0, 4), "fresh");
 }
 
+TEST_F(Editor, OpenNewAboutAndHelpDoWhatTheirMenuEntriesSay) {
+  ASSERT_TRUE(gm::start_up(""));
+  pump();
+  const fs::path folder = suite_testing::scratch_path() / "other";
+  fs::create_directories(folder);
+  fs::copy_file(fixture("every.red"), folder / "every.red");
+  {
+    gt::Responder open({{.kind = gt::RespondFile, .paths = {(folder / "every.red").string()}}});
+    gm::red_menu_command(gm::Cmd_Open);
+    ASSERT_EQ(open.seen().size(), 1u);
+    EXPECT_EQ(open.seen()[0].title, "Open Corrinta Files");
+  }
+  // the folder of the file opened is the working directory
+  EXPECT_EQ(fs::current_path(), folder);
+  EXPECT_EQ(gt::StatusText(0, 4), "every");
+  EXPECT_EQ(gt::FieldText(gf::Form_Id, gf::Space_Group_Field), "P 63/m m c");
+  EXPECT_EQ(gt::FieldOption(gf::Form_Id, gf::Format_List), 5);
+  EXPECT_EQ(gt::FieldChecked(gf::Form_Id, gf::Kdomains_Box), 1);
+  EXPECT_EQ(gt::FieldChecked(gf::Form_Id, gf::Friedel_Box), 0);
+  EXPECT_TRUE(gt::MenuState(0, gm::Cmd_Print).enabled);
+  // clearing the K-vector keeps the DOMAIN choice
+  ASSERT_TRUE(gt::TypeText(gf::Form_Id, gf::Kvector_Field, ""));
+  ASSERT_TRUE(gf::get_red_form());
+  EXPECT_FALSE(gd::document.kvec_given);
+  EXPECT_TRUE(gd::document.k_domains);
+  // a file that cannot be read: its message, and Save, Print and Run greyed
+  std::ofstream(folder / "broken.red") << "TITLE broken\nKVEC 1 2\n";
+  {
+    gt::Responder open({{.kind = gt::RespondFile, .paths = {(folder / "broken.red").string()}},
+                        {.kind = gt::RespondBox, .button = 1}});
+    gm::red_menu_command(gm::Cmd_Open);
+    ASSERT_EQ(open.seen().size(), 2u);
+    EXPECT_EQ(open.seen()[1].text, "Error reading the propagation vector!");
+  }
+  EXPECT_FALSE(gt::MenuState(0, gm::Cmd_Print).enabled);
+  gm::red_menu_command(gm::Cmd_New);
+  EXPECT_EQ(gt::FieldText(gf::Form_Id, gf::Title_Field), "");
+  EXPECT_EQ(gt::FieldText(gf::Form_Id, gf::Wavelength_Field), "1.00000");
+  EXPECT_FALSE(gt::MenuState(0, gm::Cmd_Save).enabled);
+  {
+    gt::Responder about({{.kind = gt::RespondDialog, .button = 1}});
+    gm::red_menu_command(gm::Cmd_About);
+    ASSERT_EQ(about.seen().size(), 1u);
+    EXPECT_EQ(about.seen()[0].dialog, gm::About_Dialog);
+  }
+  gm::help_dir = "/opt/quarvel";
+  gm::red_menu_command(gm::Cmd_Manual);
+  EXPECT_EQ(gt::HelpFile(), "/opt/quarvel/Html/corrinta.html");
+}
+
 }  // namespace
