@@ -362,4 +362,43 @@ TEST(CorrintaProgram, FlippingRatiosCarryTheirScatteringVectorOrAreRejectedWitho
             "  rejected: gamma = nu = 0 gives no scattering vector\n");
 }
 
+TEST(CorrintaProgram, SxdRunsKeepTheirHeaderAndFormatAndPowderRunsWriteF) {
+  // data type 7: the header copied first, the records in the file's own format with the dubious
+  // text added; equivalents measured 0.2 angstrom apart in wavelength are not merged
+  write("sxd.hkl", "# SXD test\n(3i4,2f12.2,i5,4f10.4)\nwavelengths per reflection\n"
+                   "   1   0   0      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n"
+                   "  -1   0   0      404.00       40.00    1    1.0500   30.0000    0.9000    0.1000\n"
+                   "   0   1   0      100.00        5.00    1    1.0000   40.0000    0.8000    0.2000\n"
+                   "   0  -1   0      120.00        5.00    2    1.2000   41.0000    0.8000    0.2000\n");
+  write("sxd.red", "TITLE sxd\nINPFIL sxd.hkl\nOUTFIL sxd\nCELL 4 5 6 90 90 90\nSPGR P m m m\nHKL_T 7\n");
+  const Program_Run sxd = corrinta({"sxd"});
+  ASSERT_EQ(sxd.status, 0) << sxd.screen;
+  std::vector<std::string> reflex = lines_of(read_file(scratch_file("sxd.int")));
+  ASSERT_EQ(reflex.size(), 6u);
+  EXPECT_EQ(reflex[0], "# SXD test" + std::string(122, ' '));
+  EXPECT_EQ(rtrim(reflex[1]), "(3i4,2f12.2,i5,4f10.4)");
+  EXPECT_EQ(rtrim(reflex[2]), "wavelengths per reflection");
+  const std::set<std::string> records(reflex.begin() + 3, reflex.end());
+  const std::string blanks(22, ' ');
+  EXPECT_EQ(records,
+            (std::set<std::string>{
+                "   0   1   0      100.00        5.00    1    1.0000   40.0000    0.8000    0.2000" + blanks,
+                "   0  -1   0      120.00        5.00    2    1.2000   41.0000    0.8000    0.2000" + blanks,
+                "   1   0   0      402.00       40.00    1    1.0000   30.0000    0.9000    0.1000" + blanks}))
+      << read_file(scratch_file("sxd.int"));
+
+  // the powder form, chosen before the twin form: F = sqrt(400) and 0.5 sigma / F with the multiplicity
+  write("pow.hkl", "2 0 0 400 40\n-2 0 0 400 40\n0 0 1 100 5\n");
+  write("pow.red", "TITLE powder\nINPFIL pow.hkl\nOUTFIL pow\nCELL 4 5 6 90 90 90\nSPGR P m m m\nWAVE 1.0\n"
+                   "HKL_T 1\nPOWDER\nTWIN\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_end\n");
+  const Program_Run powder = corrinta({"pow"});
+  ASSERT_EQ(powder.status, 0) << powder.screen;
+  reflex = lines_of(read_file(scratch_file("pow.int")));
+  ASSERT_EQ(reflex.size(), 4u);
+  EXPECT_EQ(reflex[1], "Intensities to be read from Quarvel JBT=-3, IRF=2");
+  EXPECT_EQ(reflex[2], "   0   0   1     2       10.0000        0.2500");
+  EXPECT_EQ(reflex[3], "   2   0   0     2       20.0000        1.0000");
+  EXPECT_NE(powder.screen.find(" => Number of domain rejected reflections    :          0"), std::string::npos);
+}
+
 }  // namespace
