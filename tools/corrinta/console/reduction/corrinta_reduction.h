@@ -99,6 +99,11 @@ struct Run_Stop {
 
 inline constexpr int Max_Reflections = 400000;  // capacity of the reflection tables
 
+// The banner of the screen and of the listing.
+inline constexpr std::array<const char*, 5> Banner = {
+    "       ===============================", "       DATA REDUCTION PROGRAM: Corrinta",
+    "       ===============================", "          Vestrand version:30-5-2006", "       "};
+
 // Units of the run's files.
 inline constexpr int Keyboard_Unit = 5;
 inline constexpr int Screen_Unit = 6;

@@ -55,10 +55,6 @@ void reset_run() {
 
 namespace {
 
-const char* const Banner[] = {"       ===============================", "       DATA REDUCTION PROGRAM: Corrinta",
-                              "       ===============================", "          Vestrand version:30-5-2006",
-                              "       "};
-
 std::string trimmed(std::string_view text) { return lsu::trim(text); }
 
 // The next line of a unit, cut to 132 characters; false at the end of the file or on a failure.

@@ -208,9 +208,7 @@ void summary_lines(void (*put)(std::string_view)) {
 }  // namespace
 
 void write_listing_head() {
-  for (const char* line : {"       ===============================", "       DATA REDUCTION PROGRAM: Corrinta",
-                           "       ===============================", "          Vestrand version:30-5-2006", "       "})
-    listing(line);
+  for (const char* line : Banner) listing(line);
   listing(control_file_given ? " Control file: " + control_file_name : " Control file: interactive");
   listing(" Input   file: " + lsu::trim(settings.input_file));
   listing(" Output  file: " + code() + ".out");
