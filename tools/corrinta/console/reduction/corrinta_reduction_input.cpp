@@ -1,0 +1,359 @@
+// The reflection table and the readers of the data types 0 to 6, 8 and 9:
+// the integer test and transformation of indices, two-theta from the cell
+// and the wavelength, and the floors of intensities and sigmas.
+#include <algorithm>
+#include <cmath>
+
+#include "corrinta_reduction.h"
+#include "latx_math_general.h"
+#include "latx_reflections_utilities.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_units.h"
+
+namespace corrinta_reduction {
+
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+namespace ru = runtime_units;
+using runtime_iostat::iostat_end;
+using runtime_iostat::iostat_ok;
+
+vec3<int> rounded(const vec3<float>& h) {
+  return {static_cast<int>(std::lround(h[0])), static_cast<int>(std::lround(h[1])),
+          static_cast<int>(std::lround(h[2]))};
+}
+
+float two_theta_of(const vec3<float>& h) {
+  const float s = latx_reflections_utilities::hs_r(h, cell);
+  return 2.0f * latx_math_general::asind_sp(s * settings.wavelength);
+}
+
+namespace {
+
+// The lines of the reflection file, counted.
+struct Input_Lines {
+  int line_number = 0;
+  bool next(std::string& line) {
+    if (ru::read_line(Input_Unit, line) != iostat_ok) return false;
+    ++line_number;
+    return true;
+  }
+};
+
+// Says where the data of the reflection file end at a line that is not a reflection.
+void unreadable_line(int line_number, const std::string& line) {
+  screen(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
+         " cannot be read as a reflection: the data end there");
+  screen(" =>   " + lsu::trim(line));
+}
+
+// The next entry of the table: the count is raised first, and given back
+// when the entry is not kept. A file beyond the capacity stops the run.
+Raw_Reflection_Type& new_entry() {
+  if (reflection_count >= Max_Reflections) {
+    screen(" => The reflection file " + lsu::trim(settings.input_file) + " holds more than " +
+           std::to_string(Max_Reflections) + " reflections, the most a run takes");
+    stop_run();
+  }
+  ++reflection_count;
+  Raw_Reflection_Type& r = raw_reflection_table(reflection_count);
+  r = Raw_Reflection_Type{};
+  return r;
+}
+void give_back() { --reflection_count; }
+
+// The settings a data type needs before reading.
+void require_cell_and_wavelength() {
+  if (!settings.cell_given) {
+    screen("  => UNIT CELL not GIVEN! Modify your input file.");
+    stop_run();
+  }
+  if (!settings.wavelength_given) {
+    screen("  => WAVELENGTH not GIVEN! Modify your input file.");
+    stop_run();
+  }
+}
+
+vec3<float> transformed(const vec3<float>& h) { return latx_math_3d::matmul(settings.trans, h); }
+
+// Rule A, the integer test of indices read as reals; false when the reflection is removed.
+bool integer_test(vec3<float>& h, int type) {
+  if (latx_math_general::zbelongv(h)) {
+    if (index_change) {
+      h = transformed(h);
+    } else {
+      const vec3<int> n = rounded(h);
+      h = {float(n[0]), float(n[1]), float(n[2])};
+    }
+    return true;
+  }
+  if (type != 8 && settings.kvec_given) {
+    real_indices = true;
+    return true;
+  }
+  vec3<float> shown = h;
+  if (index_change) {
+    h = transformed(h);
+    if (type != 1 || latx_math_general::zbelongv(h)) return true;
+    shown = h;
+  }
+  screen(rf::format_line("(a,3f8.3)", " => Removed reflection (non-integer): ", shown));
+  return false;
+}
+
+// Rule B, indices read as integers.
+vec3<float> integer_indices(int h, int k, int l) {
+  const vec3<float> v{float(h), float(k), float(l)};
+  return index_change ? transformed(v) : v;
+}
+
+// Rules D and E, the floors.
+void floors_d(Raw_Reflection_Type& r) {
+  if (r.intensity < 1.0e-4f) r.intensity = 1.0e-4f;
+  if (r.sigma < 1.0e-5f) r.sigma = std::sqrt(std::abs(r.sigma));
+  if (r.sigma <= 0.0f) r.sigma = 0.004f;
+}
+void floors_e(Raw_Reflection_Type& r) {
+  if (r.intensity <= 0.0f) r.intensity = 0.001f;
+  if (r.sigma <= 0.0f) r.sigma = 0.004f;
+}
+
+// Two-theta of the data types that read it: recomputed when the control file gave a cell and a wavelength.
+bool recompute_two_theta() { return settings.cell_given && settings.wavelength_given; }
+
+// Data type 0: "(3i4,2f8.2)", ended by 0 0 0 or a blank line.
+void read_shelx_like() {
+  require_cell_and_wavelength();
+  Input_Lines in;
+  std::string line;
+  while (in.next(line)) {
+    Raw_Reflection_Type& r = new_entry();
+    int h = 0, k = 0, l = 0;
+    if (rf::read_formatted(line, "(3i4,2f8.2)", h, k, l, r.intensity, r.sigma) != iostat_ok) {
+      give_back();
+      return unreadable_line(in.line_number, line);
+    }
+    if (h == 0 && k == 0 && l == 0) return give_back();
+    r.hkl = integer_indices(h, k, l);
+    r.two_theta = two_theta_of(r.hkl);
+    floors_d(r);
+  }
+}
+
+// Data type 1: five numbers in free format a reflection, over as many lines as they take.
+void read_free_format() {
+  require_cell_and_wavelength();
+  Input_Lines in;
+  std::string last;
+  const rf::record_source source = [&](std::string& line) {
+    if (!in.next(line)) return false;
+    last = line;
+    return true;
+  };
+  for (;;) {
+    Raw_Reflection_Type& r = new_entry();
+    vec3<float> h{};
+    const int status = rf::read_list(source, std::span<float>(h), r.intensity, r.sigma);
+    if (status != iostat_ok) {
+      give_back();
+      if (status != iostat_end) unreadable_line(in.line_number, last);
+      return;
+    }
+    if (!integer_test(h, 1)) {
+      give_back();
+      continue;
+    }
+    r.hkl = h;
+    r.two_theta = two_theta_of(r.hkl);
+    floors_d(r);
+  }
+}
+
+// The one-line layouts of real indices with four angles (data types 5, 6 and 9).
+void read_real_indices_by(const std::string& format, int type) {
+  Input_Lines in;
+  std::string line;
+  const rf::parsed_format& fmt = rf::cached_format(format);
+  while (in.next(line)) {
+    Raw_Reflection_Type& r = new_entry();
+    vec3<float> h{};
+    float theta = 0.0f;
+    if (rf::read_formatted(line, fmt, nullptr, r.numor, std::span<float>(h), r.intensity, r.sigma, theta, r.angle1,
+                           r.angle2, r.angle3) != iostat_ok) {
+      give_back();
+      return unreadable_line(in.line_number, line);
+    }
+    r.two_theta = theta;
+    if (!integer_test(h, type)) {
+      give_back();
+      continue;
+    }
+    r.hkl = h;
+    if (recompute_two_theta()) r.two_theta = two_theta_of(r.hkl);
+    floors_e(r);
+  }
+}
+
+// Data type 2: the two-line file, "(i6,3f7.3,2f10.2,3f8.2)" and a line skipped.
+void read_two_line_file() {
+  require_cell_and_wavelength();
+  const std::string format = "(i6,3f7.3,2f10.2,3f8.2)";
+  lsu::set_text(line_buffer, format, 132);
+  Input_Lines in;
+  std::string line, second;
+  while (in.next(line)) {
+    Raw_Reflection_Type& r = new_entry();
+    vec3<float> h{};
+    if (rf::read_formatted(line, format, r.numor, std::span<float>(h), r.intensity, r.sigma, r.angle1, r.angle2,
+                           r.angle3) != iostat_ok) {
+      give_back();
+      return unreadable_line(in.line_number, line);
+    }
+    const bool kept = integer_test(h, 2);
+    if (kept) {
+      r.hkl = h;
+      r.two_theta = two_theta_of(r.hkl);
+      floors_e(r);
+    } else {
+      give_back();
+    }
+    if (!in.next(second)) return;
+  }
+}
+
+// Data type 3: a reflection file of the refinement program, with its title,
+// its format and its wavelength line.
+void read_refinement_file() {
+  Input_Lines in;
+  std::string line;
+  if (!in.next(line)) return;
+  lsu::set_text(line_buffer, line, 132);
+  if (!in.next(line)) return;
+  lsu::set_text(line_buffer, line, 132);
+  const std::string format = lsu::trim(lsu::adjustl(line));
+  if (!in.next(line)) return;
+  lsu::set_text(line_buffer, line, 132);
+  float wavelength = 0.0f;
+  if (rf::read_list(line, wavelength) != iostat_ok) return unreadable_line(in.line_number, line);
+  settings.wavelength = wavelength;
+  const rf::parsed_format& fmt = rf::cached_format(format);
+  if (fmt.iostat != iostat_ok) {
+    screen(" => The format line of the reflection file is not a format: " + format);
+    return;
+  }
+  while (in.next(line)) {
+    Raw_Reflection_Type& r = new_entry();
+    int h = 0, k = 0, l = 0, code = 0;
+    std::array<float, 4> angles{};
+    // a format of fewer fields than these ends the record early: the fields it read stand
+    const int status = rf::read_formatted(line, fmt, nullptr, h, k, l, r.intensity, r.sigma, code,
+                                          std::span<float>(angles));
+    if (status != iostat_ok && status != runtime_iostat::iostat_eor && status != iostat_end) {
+      give_back();
+      return unreadable_line(in.line_number, line);
+    }
+    r.two_theta = angles[0];
+    r.angle1 = angles[1];
+    r.angle2 = angles[2];
+    r.angle3 = angles[3];
+    r.hkl = integer_indices(h, k, l);
+    if (recompute_two_theta()) r.two_theta = two_theta_of(r.hkl);
+    floors_e(r);
+  }
+}
+
+// Data type 4: the one-line file of integer indices, ended by a scan number 0.
+void read_integer_indices_file() {
+  Input_Lines in;
+  std::string line;
+  while (in.next(line)) {
+    Raw_Reflection_Type& r = new_entry();
+    int h = 0, k = 0, l = 0;
+    if (rf::read_formatted(line, "(i6,3i4,2f10.2,4f8.2)", r.numor, h, k, l, r.intensity, r.sigma, r.two_theta,
+                           r.angle1, r.angle2, r.angle3) != iostat_ok) {
+      give_back();
+      return unreadable_line(in.line_number, line);
+    }
+    if (r.numor == 0) return give_back();
+    r.hkl = integer_indices(h, k, l);
+    if (recompute_two_theta()) r.two_theta = two_theta_of(r.hkl);
+    floors_e(r);
+  }
+}
+
+// The format of data type 5 from its first line: the fixed one when the
+// tenth character is a point, otherwise the width and decimals of the index
+// fields from the columns of the first two points; blank when the line has
+// no such points.
+std::string real_indices_format(const std::string& first) {
+  if (first.size() >= 10 && first[9] == '.') return "(i6,3f6.2,f8.0,f4.0,4f8.2)";
+  const std::size_t p1 = first.find('.');
+  const std::size_t p2 = p1 == std::string::npos ? p1 : first.find('.', p1 + 1);
+  if (p2 == std::string::npos) return "";
+  const int p = static_cast<int>(p1) + 1, w = static_cast<int>(p2 - p1), d = w - p + 6;
+  if (d < 0 || d > 9 || w > 99 || d >= w) return "";
+  const std::string format = "(i6,3f" + std::to_string(w) + "." + std::to_string(d) + ",2f10.2,4f8.2)";
+  screen(" => Will use format " + format);
+  return format;
+}
+
+// Data type 5: the one-line file of real indices.
+void read_real_indices_file() {
+  std::string first;
+  if (ru::read_line(Input_Unit, first) != iostat_ok) return;
+  lsu::set_text(line_buffer, first, 132);
+  const std::string format = real_indices_format(first);
+  if (format.empty()) {
+    screen(" => The layout of the reflection file cannot be told from its first line: " + lsu::trim(first));
+    return;
+  }
+  ru::rewind(Input_Unit);
+  read_real_indices_by(format, 5);
+}
+
+// Data type 8: flipping ratios, "(i8,6f8.3,2f10.2)".
+void read_flipping_ratios() {
+  require_cell_and_wavelength();
+  const std::string format = "(i8,6f8.3,2f10.2)";
+  lsu::set_text(line_buffer, format, 132);
+  Input_Lines in;
+  std::string line;
+  while (in.next(line)) {
+    Raw_Reflection_Type& r = new_entry();
+    vec3<float> h{};
+    if (rf::read_formatted(line, format, r.numor, std::span<float>(h), r.angle1, r.angle3, r.angle2, r.intensity,
+                           r.sigma) != iostat_ok) {
+      give_back();
+      return unreadable_line(in.line_number, line);
+    }
+    if (!integer_test(h, 8)) {
+      give_back();
+      continue;
+    }
+    r.hkl = h;
+    r.two_theta = two_theta_of(r.hkl);
+    floors_e(r);
+  }
+}
+
+}  // namespace
+
+void read_reflections() {
+  switch (settings.hkl_type) {
+    case 0: return read_shelx_like();
+    case 1: return read_free_format();
+    case 2: return read_two_line_file();
+    case 3: return read_refinement_file();
+    case 4: return read_integer_indices_file();
+    case 5: return read_real_indices_file();
+    case 6: return read_real_indices_by("(i4,3f6.2,2f10.2,4f8.2)", 6);
+    case 7: return read_sxd_file();
+    case 8: return read_flipping_ratios();
+    case 9: return read_real_indices_by("(i6,3f10.4,2f10.2,4f8.2)", 9);
+    default: return;
+  }
+}
+
+}  // namespace corrinta_reduction

@@ -1,0 +1,116 @@
+// Data type 7: reflection files of the SXD diffractometer, with their own
+// format line and propagation vectors, and a wavelength per reflection.
+#include <cmath>
+
+#include "corrinta_reduction.h"
+#include "latx_reflections_utilities.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_units.h"
+
+namespace corrinta_reduction {
+
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+namespace ru = runtime_units;
+using runtime_iostat::iostat_ok;
+
+namespace {
+
+inline constexpr std::size_t Max_Sxd_Vectors = 48;
+
+// The next line of the file, copied to the reflection file; false at its end.
+bool copied_line(std::string& line, int& line_number) {
+  if (ru::read_line(Input_Unit, line) != iostat_ok) return false;
+  ++line_number;
+  if (line.size() > 132) line.resize(132);
+  ru::write_line(Reflex_Unit, lsu::fit_width(line, 132));
+  return true;
+}
+
+[[noreturn]] void sxd_error(int line_number, const std::string& what) {
+  screen(" => Line " + std::to_string(line_number) + " of the SXD file " + lsu::trim(settings.input_file) + ": " +
+         what);
+  stop_run();
+}
+
+// The propagation vectors of the file: their count, then one line "j kx ky kz" each.
+void read_sxd_vectors(int& line_number) {
+  std::string line;
+  int n = 0;
+  if (!copied_line(line, line_number) || !corrinta_control::read_integer(line, n) || n < 0)
+    sxd_error(line_number, "the number of propagation vectors cannot be read");
+  if (static_cast<std::size_t>(n) > Max_Sxd_Vectors)
+    sxd_error(line_number, "more than 48 propagation vectors, the most a file may give");
+  sxd_vectors.assign(static_cast<std::size_t>(n), vec3<float>{});
+  for (vec3<float>& k : sxd_vectors) {
+    if (!copied_line(line, line_number)) return;
+    int j = 0;
+    vec3<float> v{};
+    if (rf::read_list(line, j, std::span<float>(v)) == iostat_ok) k = v;
+  }
+}
+
+}  // namespace
+
+void read_sxd_file() {
+  if (!settings.cell_given) {
+    screen("  => UNIT CELL not GIVEN! Modify your input file.");
+    stop_run();
+  }
+  const bool with_k = settings.kvec_given;
+  if (with_k) real_indices = true;
+  int line_number = 0;
+  std::string line;
+  for (;;) {
+    if (!copied_line(line, line_number)) return;
+    lsu::set_text(line_buffer, line, 132);
+    if (!line.empty() && line[0] == '(') break;
+  }
+  lsu::set_text(sxd_format, lsu::trim(line).substr(0, 50), 50);
+  if (!copied_line(line, line_number)) return;
+  if (with_k) read_sxd_vectors(line_number);
+  const rf::parsed_format& fmt = rf::cached_format(lsu::trim(sxd_format));
+  while (ru::read_line(Input_Unit, line) == iostat_ok) {
+    ++line_number;
+    if (!line.empty() && (line[0] == '#' || line[0] == '!')) {
+      ru::write_line(Reflex_Unit, lsu::fit_width(line, 132));
+      continue;
+    }
+    if (reflection_count >= Max_Reflections) sxd_error(line_number, "more reflections than a run takes (400000)");
+    Raw_Reflection_Type& r = raw_reflection_table(++reflection_count);
+    r = Raw_Reflection_Type{};
+    int h = 0, k = 0, l = 0;
+    const int status = with_k ? rf::read_formatted(line, fmt, nullptr, h, k, l, r.ivk, r.intensity, r.sigma, r.code,
+                                                   r.lambda, r.sxd_two_theta, r.absorption, r.tbar)
+                              : rf::read_formatted(line, fmt, nullptr, h, k, l, r.intensity, r.sigma, r.code,
+                                                   r.lambda, r.sxd_two_theta, r.absorption, r.tbar);
+    if (status != iostat_ok || (h == 0 && k == 0 && l == 0 && r.ivk == 0)) {
+      --reflection_count;
+      if (status != iostat_ok)
+        screen(" => Line " + std::to_string(line_number) + " of the SXD file cannot be read as a reflection: the "
+               "data end there");
+      return;
+    }
+    vec3<float> hkl{float(h), float(k), float(l)};
+    if (with_k && r.ivk != 0) {
+      if (r.ivk < 0 || static_cast<std::size_t>(r.ivk) > sxd_vectors.size()) {
+        --reflection_count;
+        screen(" => Line " + std::to_string(line_number) + " of the SXD file names propagation vector " +
+               std::to_string(r.ivk) + ", which the file does not give: the line is skipped");
+        continue;
+      }
+      const vec3<float>& kv = sxd_vectors[static_cast<std::size_t>(r.ivk - 1)];
+      for (int c = 0; c < 3; ++c) hkl[c] += kv[c];
+    }
+    const vec3<float> h_s = index_change ? latx_math_3d::matmul(settings.trans, hkl) : hkl;
+    r.two_theta = latx_reflections_utilities::hs_r(h_s, cell);
+    if (r.intensity < 1.0e-4f) r.intensity = 1.0e-4f;
+    if (r.sigma < 1.0e-5f) r.sigma = std::sqrt(r.intensity);
+    if (r.sigma <= 0.0f) r.sigma = 0.004f;
+    r.hkl = hkl;
+  }
+}
+
+}  // namespace corrinta_reduction

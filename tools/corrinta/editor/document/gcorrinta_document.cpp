@@ -1,0 +1,200 @@
+// The editor's reader and writer of control files and the new document.
+#include "gcorrinta_document.h"
+
+#include <array>
+
+#include "latx_gui_messages.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_units.h"
+
+namespace gcorrinta_document {
+
+namespace cc = corrinta_control;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+namespace ru = runtime_units;
+
+namespace {
+
+constexpr int Red_Unit = 21;  // the control file being read or written
+
+// The text after the first blank of the line, leading blanks removed.
+std::string after_first_blank(const std::string& line) {
+  const std::size_t blank = line.find(' ');
+  return blank == std::string::npos ? std::string() : lsu::adjustl(line.substr(blank));
+}
+
+// Stops the reading with a message and the error flag.
+bool reading_failed(const std::string& message) {
+  latx_gui_messages::Error_Message(message);
+  error_flag = -1;
+  return false;
+}
+
+}  // namespace
+
+void clear_red_document() {
+  Reduction_Control_Type& d = document;
+  d = Reduction_Control_Type{};
+  lsu::set_text(d.title, "", 80);
+  lsu::set_text(d.space_group, "", 60);
+  lsu::set_text(d.twin_law.diffractometer, "", 20);
+  lsu::set_text(d.twin_law.domain_space_group, "", 40);
+  d.hkl_type = 0;
+  d.scale = 0.0f;
+  d.epsilon = 0.0f;
+  d.warn = 0.0f;
+  d.twin_law.twin_type = 0;
+  d.twin_law.domain_count = 0;
+  lsu::set_text(file_name, "", 256);
+  lsu::set_text(code, "", 40);
+}
+
+std::string code_of(const std::string& name) {
+  std::string base = lsu::trim(name);
+  const std::size_t separator = base.find_last_of("/\\");
+  if (separator != std::string::npos) base = base.substr(separator + 1);
+  return base.substr(0, base.find('.'));
+}
+
+bool read_red_file(const std::string& name) {
+  const std::string path = lsu::trim(name);
+  if (!ru::inquire_file(path).exists) return reading_failed("Cannot Found the Input Corrinta File!");
+  if (ru::open(Red_Unit, path, {.status = "old", .action = "read"}) != 0)
+    return reading_failed("Open procedure was impossible for the Input Corrinta File!");
+  Reduction_Control_Type& d = document;
+  int line_number = 0;
+  const cc::line_source next_line = [&](std::string& line) {
+    if (ru::read_line(Red_Unit, line) != runtime_iostat::iostat_ok) return false;
+    ++line_number;
+    if (line.size() > 132) line.resize(132);
+    return true;
+  };
+  // A value that cannot be read: the keyword and the line are named.
+  const auto bad_value = [&](const std::string& key) {
+    ru::close(Red_Unit);
+    return reading_failed("Error reading the value of " + lsu::trim(key) + " in line " + std::to_string(line_number) +
+                          " of the Input Corrinta File!");
+  };
+  std::string line;
+  while (next_line(line)) {
+    const std::string text = lsu::trim(lsu::adjustl(line));
+    if (text.empty() || text[0] == '!') continue;
+    const std::string key = cc::line_key(text);
+    const std::string_view at6 = cc::from_column(text, 6);
+    const std::string_view at7 = cc::from_column(text, 7);
+    if (key == "TITLE") {
+      lsu::set_text(d.title, lsu::adjustl(at6), 80);
+    } else if (key == "INPFI") {
+      lsu::set_text(d.input_file, after_first_blank(text), 256);
+    } else if (key == "OUTFI") {
+      lsu::set_text(d.output_code, after_first_blank(text), 256);
+    } else if (key == "CELL ") {
+      std::array<float, 6> p{};
+      if (!cc::read_reals(at6, p)) return bad_value(key);
+      d.cell_lengths = {p[0], p[1], p[2]};
+      d.cell_angles = {p[3], p[4], p[5]};
+      d.cell_given = true;
+    } else if (key == "SPGR ") {
+      lsu::set_text(d.space_group, lsu::adjustl(at6), 60);
+    } else if (key == "WAVE ") {
+      if (!cc::read_reals(at6, std::span<float>(&d.wavelength, 1))) return bad_value(key);
+      d.wavelength_given = true;
+    } else if (key == "HKL_T") {
+      if (!cc::read_integer(at6, d.hkl_type)) return bad_value(key);
+    } else if (key == "TRANS") {
+      if (!cc::read_matrix(after_first_blank(text), d.trans)) return bad_value(key);
+      d.trans_given = true;
+    } else if (key == "NFRDL") {
+      d.friedel = false;
+    } else if (key == "SCALE") {
+      if (!cc::read_reals(at7, std::span<float>(&d.scale, 1))) return bad_value(key);
+      d.scale_given = true;
+    } else if (key == "POWDE") {
+      d.powder = true;
+    } else if (key == "EPSIL") {
+      if (!cc::read_reals(at7, std::span<float>(&d.epsilon, 1))) return bad_value(key);
+      d.epsilon_given = true;
+    } else if (key == "KVEC ") {
+      if (!cc::read_reals(at6, d.kvec)) {
+        ru::close(Red_Unit);
+        return reading_failed("Error reading the propagation vector!");
+      }
+      d.kvec_given = true;
+    } else if (key == "DOMAI") {
+      d.k_domains = true;
+    } else if (key == "WARN ") {
+      if (!cc::read_reals(at7, std::span<float>(&d.warn, 1))) return bad_value(key);
+    } else if (key == "TWIN ") {
+      const std::string error = cc::read_twin_law(next_line, d.twin_law, cc::Reader::editor);
+      if (!error.empty()) {
+        ru::close(Red_Unit);
+        return reading_failed(error);
+      }
+      d.twin = true;
+    }
+  }
+  ru::close(Red_Unit);
+  return true;
+}
+
+namespace {
+
+// The nine values of a matrix by rows in fixed-point fields of width 12 with 4 decimals.
+std::string matrix_fields(const cc::mat3<float>& m) {
+  std::array<float, 9> v{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) v[static_cast<std::size_t>(3 * (i - 1) + j - 1)] = m(i, j);
+  return rf::format_line("(9f12.4)", v);
+}
+
+}  // namespace
+
+bool write_red_file(const std::string& name) {
+  const std::string path = lsu::trim(name);
+  if (ru::open(Red_Unit, path, {.status = "replace", .action = "write"}) != 0) {
+    latx_gui_messages::Error_Message("Save procedure was impossible for the Input Corrinta File!");
+    error_flag = -1;
+    return false;
+  }
+  const Reduction_Control_Type& d = document;
+  const cc::Twin_Law_Type& t = d.twin_law;
+  const auto put = [](const std::string& line) { ru::write_line(Red_Unit, line); };
+  put("TITLE " + lsu::trim(d.title));
+  put("INPFIL " + lsu::trim(d.input_file));
+  put("OUTFIL " + code_of(path));
+  if (d.cell_given)
+    put("CELL " + lsu::trim(rf::format_line("(3f12.6,3f12.4)", d.cell_lengths, d.cell_angles)));
+  if (!lsu::is_blank(d.space_group)) put("SPGR " + lsu::trim(d.space_group));
+  if (d.wavelength_given) put("WAVE " + rf::format_line("(f12.5)", d.wavelength));
+  put("HKL_T " + rf::format_line("(i4)", d.hkl_type));
+  if (d.trans_given) put("TRANSF " + matrix_fields(d.trans));
+  if (!d.friedel) put("NFRDL ");
+  if (d.scale_given) put("SCALE " + rf::format_line("(g12.4)", d.scale));
+  if (d.powder) put("POWDER ");
+  if (d.epsilon_given) put("EPSIL " + rf::format_line("(f12.4)", d.epsilon));
+  if (d.kvec_given) put("KVEC " + rf::format_line("(3f12.4)", d.kvec));
+  if (d.k_domains) put("DOMAIN ");
+  if (d.twin) {
+    put("TWIN ");
+    put("TWIN_nam " + lsu::trim(t.twin_name));
+    put("TWIN_typ " + rf::format_line("(i4)", t.twin_type));
+    if (t.trf_given) put("TWIN_trf " + matrix_fields(t.ub_transform));
+    for (int n = 1; n <= t.domain_count; ++n) put("TWIN_mat " + matrix_fields(t.domain_direct(n)));
+    if (t.ub_given) put("TWIN_ubm " + matrix_fields(t.ub_matrix));
+    put("TWIN_mac " + lsu::trim(t.diffractometer));
+    if (t.spg_given) put("TWIN_spg " + lsu::trim(t.domain_space_group));
+    put("TWIN_end ");
+  }
+  std::string message;
+  if (ru::close(Red_Unit, "keep", &message) != 0) {
+    latx_gui_messages::Error_Message("Save procedure was impossible for the Input Corrinta File!");
+    error_flag = -1;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace gcorrinta_document

@@ -1,0 +1,53 @@
+// The document of the reduction-file editor gcorrinta: the settings of one
+// data-reduction control file (.red) with its twin law, as the editor keeps
+// them, and the editor's reader and writer of the file.
+//
+// The editor reads every line by its key (TITLE, INPFIL and OUTFIL
+// included, wherever they stand) and writes the file in one layout: TITLE,
+// INPFIL, OUTFIL, then the keywords that the document sets, in a fixed
+// order, numbers in fixed-width fields. WARN is read and kept but never
+// written; the statistics key is not recognised.
+//
+// Texts keep the editor's widths: title 80 characters, space group 60,
+// input file and output code 256, twin name 80, diffractometer 20, space
+// group of the domains 40, code 40. Messages go to the message layer
+// (latx_gui_messages.h): a box in the graphical program.
+#ifndef GCORRINTA_DOCUMENT_H
+#define GCORRINTA_DOCUMENT_H
+
+#include <string>
+
+#include "corrinta_control.h"
+
+namespace gcorrinta_document {
+
+using corrinta_control::Reduction_Control_Type;
+
+// ---------------------------------------------------------------- module state
+
+inline Reduction_Control_Type document;      // the document being edited
+inline std::string file_name(256, ' ');      // the current .red file, without folder
+inline std::string code(40, ' ');            // file_name up to its first "."
+inline std::string work_dir(512, ' ');       // the folder of the file
+inline int error_flag = 0;                   // 0 none; 1 a form entry rejected; -1 a file failed, or Exit
+
+// ---------------------------------------------------------------- routines
+
+// The values of a new document: blank texts, zero numbers and matrices, type 0, Friedel's law.
+void clear_red_document();
+
+// The code of a file name: the name without folder up to its first "." (the whole name without one).
+std::string code_of(const std::string& name);
+
+// Reads the control file into the document; a failure shows its message, sets error_flag to -1
+// and leaves in the document what was read before it. False on failure.
+bool read_red_file(const std::string& name);
+
+// Writes the document to the file (through a temporary, so that a failed save leaves the old
+// file), its OUTFIL being the code of the file written. A failure shows "Save procedure was
+// impossible for the Input Corrinta File!" and sets error_flag to -1. False on failure.
+bool write_red_file(const std::string& name);
+
+}  // namespace gcorrinta_document
+
+#endif

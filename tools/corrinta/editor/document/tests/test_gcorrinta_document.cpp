@@ -1,0 +1,161 @@
+// The editor's reader and writer of control files: files in the editor's
+// layout come back unchanged, the reader's key rules, and the failures it
+// names.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "gcorrinta_document.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace gd = gcorrinta_document;
+using suite_testing::read_file;
+using suite_testing::scratch_file;
+
+void write(const std::string& name, const std::string& text) { std::ofstream(scratch_file(name)) << text; }
+
+// Reads a file into a new document; the reader's result.
+bool load(const std::string& name) {
+  gd::clear_red_document();
+  gd::error_flag = 0;
+  return gd::read_red_file(scratch_file(name));
+}
+
+// Files as the editor writes them: the plain settings, every optional keyword, a twin law.
+const char* const Editor_Files[] = {
+    "TITLE PbSO4 neutron intensities\n"
+    "INPFIL pbso4_all.hkl\n"
+    "OUTFIL plain\n"
+    "CELL     8.480000    5.398000    6.958000     90.0000     90.0000     90.0000\n"
+    "SPGR P n m a\n"
+    "WAVE      0.80000\n"
+    "HKL_T    0\n",
+
+    "TITLE every keyword\n"
+    "INPFIL data/run 7.col\n"
+    "OUTFIL every\n"
+    "CELL    10.000000   10.000000   10.000000     90.0000     90.0000    120.0000\n"
+    "SPGR P 63/m m c\n"
+    "WAVE      1.54056\n"
+    "HKL_T    4\n"
+    "TRANSF       1.0000      0.0000      0.0000      0.0000     -1.0000      0.0000      0.0000      0.0000"
+    "     -1.0000\n"
+    "NFRDL \n"
+    "SCALE    2.000    \n"
+    "POWDER \n"
+    "EPSIL       0.0200\n"
+    "KVEC       0.5000      0.0000      0.2500\n"
+    "DOMAIN \n",
+
+    "TITLE twinned\n"
+    "INPFIL tw.hkl\n"
+    "OUTFIL twin\n"
+    "HKL_T    1\n"
+    "SCALE   0.2500E-01\n"
+    "TWIN \n"
+    "TWIN_nam twofold along [110]\n"
+    "TWIN_typ    2\n"
+    "TWIN_trf       0.0000      1.0000      0.0000      1.0000      0.0000      0.0000      0.0000      0.0000"
+    "      1.0000\n"
+    "TWIN_mat       1.0000      0.0000      0.0000      0.0000      1.0000      0.0000      0.0000      0.0000"
+    "      1.0000\n"
+    "TWIN_mat       0.0000      0.0000      0.0000      0.0000      0.0000      0.0000      0.0000      0.0000"
+    "      0.0000\n"
+    "TWIN_ubm       0.1000      0.0000      0.0000      0.0000      0.1000      0.0000      0.0000      0.0000"
+    "      0.2000\n"
+    "TWIN_mac D10\n"
+    "TWIN_spg I 4/m\n"
+    "TWIN_end \n"};
+
+TEST(GcorrintaDocument, FilesInTheEditorsLayoutAreWrittenBackUnchanged) {
+  const char* const codes[] = {"plain", "every", "twin"};
+  for (int n = 0; n < 3; ++n) {
+    const std::string name = std::string(codes[n]) + ".red";
+    write(name, Editor_Files[n]);
+    ASSERT_TRUE(load(name)) << name;
+    // written under another name, the file gets that name's code as its OUTFIL
+    ASSERT_TRUE(gd::write_red_file(scratch_file("other.red")));
+    std::string expected = Editor_Files[n];
+    const std::string outfil = "OUTFIL " + std::string(codes[n]) + "\n";
+    expected.replace(expected.find(outfil), outfil.size(), "OUTFIL other\n");
+    EXPECT_EQ(read_file(scratch_file("other.red")), expected) << name;
+    ASSERT_TRUE(gd::write_red_file(scratch_file(name)));
+    EXPECT_EQ(read_file(scratch_file(name)), Editor_Files[n]) << name;
+  }
+}
+
+TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndDropsWhatItDoesNotWrite) {
+  write("hand.red",
+        "  ! written by hand\n"
+        "hkl_t 3\n"
+        "   Title   Hand made\n"
+        "OUTFIL elsewhere\n"
+        "INPFIL   in.int\n"
+        "WARN  0.5\n"
+        "STATISTICS\n"
+        "TRANS 0 1 0 1 0 0 0 0 1\n"
+        "kvec 0.5 0.5 0\n"
+        "TWIN\n"
+        "   twin_mat 1 0 0 0 1 0 0 0 1\n"
+        "TWIN_nam    keeps its words  ! and its comment\n"
+        "TWIN_mat 1 0 0 0 1 0 0 0 1  ! trailing comment\n"
+        "TWIN_mac    D9\n");  // no TWIN_end: the end of the file ends the block
+  ASSERT_TRUE(load("hand.red"));
+  const auto& d = gd::document;
+  EXPECT_EQ(d.hkl_type, 3);
+  EXPECT_FLOAT_EQ(d.warn, 0.5f);
+  EXPECT_FALSE(d.statistics);
+  EXPECT_EQ(d.trans(1, 2), 1.0f);
+  EXPECT_TRUE(d.twin);
+  EXPECT_EQ(d.twin_law.domain_count, 1);  // the lower-case item is ignored
+  ASSERT_TRUE(gd::write_red_file(scratch_file("hand.red")));
+  EXPECT_EQ(read_file(scratch_file("hand.red")),
+            "TITLE Hand made\nINPFIL in.int\nOUTFIL hand\nHKL_T    3\n"
+            "TRANSF       0.0000      1.0000      0.0000      1.0000      0.0000      0.0000      0.0000      0.0000"
+            "      1.0000\n"
+            "KVEC       0.5000      0.5000      0.0000\n"
+            "TWIN \nTWIN_nam keeps its words  ! and its comment\nTWIN_typ    0\n"
+            "TWIN_mat       1.0000      0.0000      0.0000      0.0000      1.0000      0.0000      0.0000      0.0000"
+            "      1.0000\n"
+            "TWIN_mac D9\nTWIN_end \n");
+}
+
+TEST(GcorrintaDocument, AFileThatCannotBeReadIsNamedAndKeepsWhatWasReadBefore) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"TITLE t\nKVEC 0.5 0\nHKL_T 4\n", "Error reading the propagation vector!"},
+      {"TITLE t\nCELL 5 5 5 90 90\nHKL_T 4\n", "Error reading the value of CELL in line 2 of the Input Corrinta File!"},
+      {"TITLE t\nTWIN\nTWIN_typ 4\nTWIN_end\nHKL_T 4\n", "Illegal TWIN_typ: It should be 1,2 or 3!"},
+      {"TITLE t\nTWIN\nTWIN_mat 1 0 0\nHKL_T 4\n", "Error reading the TWIN law file, item: TWIN_mat"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write("bad.red", c.text);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(load("bad.red"));
+    const std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+    EXPECT_EQ(gd::error_flag, -1);
+    EXPECT_EQ(gd::document.title.substr(0, 2), "t ");  // read before the failure
+    EXPECT_EQ(gd::document.hkl_type, 0);               // not read after it
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(load("none.red"));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Cannot Found the Input Corrinta File!"), std::string::npos);
+  // a file that cannot be written leaves the old one
+  write("kept.red", "TITLE kept\n");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(gd::write_red_file(scratch_file("no such folder/kept.red")));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Save procedure was impossible for the Input Corrinta File!"),
+            std::string::npos);
+  EXPECT_EQ(gd::error_flag, -1);
+  EXPECT_EQ(gd::code_of("/data/run.1.red"), "run");
+  EXPECT_EQ(gd::code_of("run"), "run");
+}
+
+}  // namespace

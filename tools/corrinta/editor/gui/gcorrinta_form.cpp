@@ -1,0 +1,327 @@
+// Form 102: its table, the document put into it and read back, and the live rules.
+#include "gcorrinta_form.h"
+
+#include <algorithm>
+#include <array>
+
+#include "gcorrinta_document.h"
+#include "gcorrinta_main.h"
+#include "gui_kit.h"
+#include "latx_gui_messages.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+
+namespace gcorrinta_form {
+
+using namespace gui;
+namespace cc = corrinta_control;
+namespace gd = gcorrinta_document;
+namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
+
+const std::vector<std::string> Format_Labels = {
+    "h, k, l, F^2, sigma(F^2) (Shelx Format, HKL_T=0)",
+    "h, k, l, Int, Sigma (Free Format, HKL_T=1)",
+    "Numor, h, k, l, Int, Sigma, Gamma, Nu, Phi (K4 - J57,Two lines/reflection, HKL_T=2)",
+    "h, k, l, Int, Sigma, Code, 2Theta, Omega, Chi, Phi (Quarvel,HKL_T=3)",
+    "Numor, h, k, l, Int, Sigma, Theta, Omega, Chi, Phi (KORB4 - hkl Integers, HKL_T=4)",
+    "Numor, h, k, l, Int, Sigma, Theta, Omega, Chi, Phi (KORB4 - hkl reals, HKL_T=5)",
+    "Numor, h, k, l, Int, Sigma, Theta, Omega, Chi, Phi (KORB4 - 2M5, HKL_T=6)",
+    "h, k, l, F^2, Sigma(F^2), Code,  Lambda, 2Theta, Absorpt, Tbar (SXD-ISIS, HKL_T=7)",
+    "Flipping Ratios - J7 (HKL_T=8)",
+    "Numor,h,k,l,F2,SF2,Gamma,Omega,Chi,Phi (Trevo, HKL_T=9)"};
+
+namespace {
+
+// Group boxes of the form.
+enum Group : int { Code_Group = 1001, Reflections_Group = 1009, Magnetic_Group = 1020, Twin_Group = 1023 };
+
+constexpr int Grid_Rows = 100;
+
+std::string domain_label(int n) { return "Domain " + std::to_string(n); }
+
+// The nine values of a matrix by rows, in the fields given.
+std::string matrix_text(const cc::mat3<float>& m, const char* format) {
+  std::array<float, 9> v{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) v[static_cast<std::size_t>(3 * (i - 1) + j - 1)] = m(i, j);
+  return rf::format_line(format, v);
+}
+
+std::string field_text(int field) {
+  std::string text;
+  WDialogGetString(field, text);
+  return text;
+}
+
+// The numbers of a text when it holds exactly the count wanted.
+bool numbers_of(const std::string& text, std::size_t wanted, std::vector<float>& values) {
+  std::array<float, 32> reals{};
+  std::array<int, 32> ints{};
+  int count = 0;
+  lsu::getnum(text, reals, ints, count);
+  if (lsu::err_string || count != static_cast<int>(wanted)) return false;
+  values.assign(reals.begin(), reals.begin() + count);
+  return true;
+}
+
+// A matrix entry: blank gives the zero matrix and false in given; otherwise nine numbers by rows.
+bool matrix_entry(int field, cc::mat3<float>& m, bool& given) {
+  const std::string text = field_text(field);
+  m = cc::mat3<float>{};
+  given = false;
+  if (lsu::is_blank(text)) return true;
+  std::vector<float> v;
+  if (!numbers_of(text, 9, v)) return false;
+  m = cc::matrix_by_rows(std::span<const float, 9>(v.data(), 9));
+  given = true;
+  return true;
+}
+
+// Rejects an entry: its message in an error box, the error flag 1.
+bool rejected(const char* message) {
+  latx_gui_messages::Error_Message(message);
+  gd::error_flag = 1;
+  return false;
+}
+
+// A real field: the value, or nothing when the field holds no number.
+bool real_entry(int field, float& value) {
+  WKitLastError();
+  double v = 0.0;
+  WDialogGetReal(field, v);
+  if (WKitLastError() != ErrNone) return false;
+  value = static_cast<float>(v);
+  return true;
+}
+
+void twin_controls_state(int state) {
+  for (int field : Twin_Controls) WDialogFieldState(field, state);
+}
+
+// Rows 1 to the domain count labelled and enabled; with fewer than three domains the rows after
+// them up to row 3 greyed without a label.
+void label_domain_rows(int count) {
+  for (int n = 1; n <= count; ++n) {
+    WGridLabelRow(Domain_Grid, n, domain_label(n));
+    WGridStateCell(Domain_Grid, 1, n, FieldEnabled);
+  }
+  for (int n = count + 1; n <= 3; ++n) {
+    WGridLabelRow(Domain_Grid, n, "");
+    WGridStateCell(Domain_Grid, 1, n, FieldDisabled);
+  }
+}
+
+}  // namespace
+
+void register_red_form() {
+  std::vector<std::string> labels;
+  for (int n = 1; n <= 5; ++n) labels.push_back(domain_label(n));
+  WDialogRegister(
+      {.id = Form_Id,
+       .title = "Corrinta Input File",
+       .fields = {
+           {.id = Code_Group, .kind = FieldGroup, .caption = "CodeFile"},
+           {.id = Code_Field, .kind = FieldText, .parent = Code_Group, .max_length = 40, .width = 20},
+           {.id = Title_Field, .kind = FieldText, .caption = "Title:", .parent = Code_Group, .beside = true,
+            .max_length = 80, .width = 60},
+           {.id = Powder_Box, .kind = FieldCheckBox, .caption = "Create Output File for Difsim Simulation in Quarvel"},
+           {.id = Cell_Field, .kind = FieldText, .caption = "Cell Parameters:", .width = 80},
+           {.id = Space_Group_Field, .kind = FieldText, .caption = "Space Group:", .max_length = 60, .width = 30},
+           {.id = Wavelength_Field, .kind = FieldReal, .caption = "Wavelength:", .beside = true, .text = "1.00000",
+            .format = "(f12.5)", .width = 12},
+           {.id = Reflections_Group, .kind = FieldGroup, .caption = "Reflections Information"},
+           {.id = File_Field, .kind = FieldText, .caption = "File:", .parent = Reflections_Group, .max_length = 256,
+            .width = 60},
+           {.id = Browse_Button, .kind = FieldPushButton, .caption = "Browse...", .parent = Reflections_Group,
+            .beside = true},
+           {.id = Format_List, .kind = FieldCombo, .caption = "Format:", .parent = Reflections_Group,
+            .options = Format_Labels, .option = 1},
+           {.id = Transformation_Field, .kind = FieldText, .caption = "Transf. Matrix:", .parent = Reflections_Group,
+            .width = 80},
+           {.id = Friedel_Box, .kind = FieldCheckBox, .caption = "Friedel Law is satisfied", .parent = Reflections_Group,
+            .checked = true},
+           {.id = Scale_Field, .kind = FieldReal, .caption = "Scale Factor:", .parent = Reflections_Group,
+            .beside = true, .text = "1.0000", .format = "(g12.4)", .width = 12},
+           {.id = Magnetic_Group, .kind = FieldGroup, .caption = "Magnetic Information"},
+           {.id = Kvector_Field, .kind = FieldText, .caption = "K-vector:", .parent = Magnetic_Group, .width = 32},
+           {.id = Kdomains_Box, .kind = FieldCheckBox, .caption = "Average K-domains", .parent = Magnetic_Group,
+            .beside = true},
+           {.id = Twin_Group, .kind = FieldGroup, .caption = "TWIN Information"},
+           {.id = Twin_Box, .kind = FieldCheckBox, .caption = "Twin", .parent = Twin_Group},
+           {.id = Twin_Name_Field, .kind = FieldText, .caption = "Name:", .parent = Twin_Group, .max_length = 80,
+            .width = 40},
+           {.id = Diffractometer_Field, .kind = FieldText, .caption = "Diffractometer:", .parent = Twin_Group,
+            .beside = true, .max_length = 20, .width = 12},
+           {.id = Twin_Type_List, .kind = FieldCombo, .caption = "Type:", .parent = Twin_Group,
+            .options = {"Type 1", "Type 2", "Type 3"}, .option = 1},
+           {.id = Domain_Group_Field, .kind = FieldText, .caption = "Space Group:", .parent = Twin_Group,
+            .beside = true, .max_length = 40, .width = 20},
+           {.id = Domains_Spin, .kind = FieldIntegerSpin, .caption = "N. Domains:", .parent = Twin_Group, .text = "0",
+            .low = 0, .high = corrinta_control::Max_Domains, .width = 6},
+           {.id = Domain_Grid, .kind = FieldGrid, .parent = Twin_Group, .height = 5,
+            .columns = {{.kind = FieldText, .heading = "Matrix", .width = 92, .max_length = 150}},
+            .rows = Grid_Rows, .row_labels = labels, .row_label_width = 10},
+           {.id = Ub_Field, .kind = FieldText, .caption = "UB-Matrix:", .parent = Twin_Group, .width = 92},
+           {.id = Ub_Transform_Field, .kind = FieldText, .caption = "UB-Matrix Transformation:", .parent = Twin_Group,
+            .width = 92},
+           {.id = Help_Button, .kind = FieldPushButton, .caption = "Help"},
+       }});
+}
+
+void fill_red_form() {
+  const cc::Reduction_Control_Type& d = gd::document;
+  const cc::Twin_Law_Type& t = d.twin_law;
+  WDialogSelect(Form_Id);
+  WDialogPutString(Code_Field, lsu::trim(gd::code));
+  WDialogPutString(Title_Field, lsu::trim(d.title));
+  WDialogPutCheckBox(Powder_Box, d.powder);
+  WDialogPutString(Cell_Field, d.cell_given ? rf::format_line("(3f12.6,2x,3f12.4)", d.cell_lengths, d.cell_angles) : "");
+  WDialogPutString(Space_Group_Field, lsu::trim(d.space_group));
+  WDialogPutReal(Wavelength_Field, d.wavelength_given ? d.wavelength : 1.0, "(f12.5)");
+  WDialogPutString(File_Field, lsu::trim(d.input_file));
+  WDialogPutOption(Format_List, d.hkl_type + 1);
+  WDialogPutString(Transformation_Field, d.trans_given ? matrix_text(d.trans, "(9f12.4)") : "");
+  WDialogPutCheckBox(Friedel_Box, d.friedel);
+  WDialogPutReal(Scale_Field, d.scale_given ? d.scale : 1.0, "(g12.4)");
+  WDialogPutString(Kvector_Field, d.kvec_given ? rf::format_line("(3f10.4)", d.kvec) : "");
+  kvector_present = d.kvec_given;
+  if (!d.k_domains)
+    WDialogPutCheckBox(Kdomains_Box, 0);
+  else if (d.kvec_given)
+    WDialogPutCheckBox(Kdomains_Box, 1);
+  WGridRows(Domain_Grid, std::max(t.domain_count, 3));
+  if (!d.twin) {
+    WDialogPutCheckBox(Twin_Box, 0);
+    twin_controls_state(FieldDisabled);
+    return;
+  }
+  WDialogPutCheckBox(Twin_Box, 1);
+  twin_controls_state(FieldEnabled);
+  WDialogPutString(Twin_Name_Field, lsu::trim(t.twin_name));
+  WDialogPutString(Diffractometer_Field, lsu::trim(t.diffractometer));
+  WDialogPutOption(Twin_Type_List, t.twin_type);
+  if (t.spg_given) WDialogPutString(Domain_Group_Field, lsu::trim(t.domain_space_group));
+  if (t.ub_given) WDialogPutString(Ub_Field, matrix_text(t.ub_matrix, "(9f10.4)"));
+  if (t.trf_given) WDialogPutString(Ub_Transform_Field, matrix_text(t.ub_transform, "(9f10.4)"));
+  WDialogPutInteger(Domains_Spin, t.domain_count);
+  if (t.domain_count > 0) {
+    label_domain_rows(t.domain_count);
+    for (int n = 1; n <= t.domain_count; ++n)
+      WGridPutCellString(Domain_Grid, 1, n, matrix_text(t.domain_direct(n), "(9f10.4)"));
+  }
+}
+
+bool get_red_form() {
+  cc::Reduction_Control_Type& d = gd::document;
+  cc::Twin_Law_Type& t = d.twin_law;
+  WDialogSelect(Form_Id);
+  lsu::set_text(gd::code, field_text(Code_Field), 40);
+  lsu::set_text(d.title, field_text(Title_Field), 80);
+  int tick = 0;
+  WDialogGetCheckBox(Powder_Box, tick);
+  d.powder = tick == 1;
+  std::vector<float> v;
+  if (!numbers_of(field_text(Cell_Field), 6, v)) return rejected("Bad Cell Parameters were introduced!");
+  d.cell_lengths = {v[0], v[1], v[2]};
+  d.cell_angles = {v[3], v[4], v[5]};
+  d.cell_given = true;
+  lsu::set_text(d.space_group, field_text(Space_Group_Field), 60);
+  d.wavelength_given = real_entry(Wavelength_Field, d.wavelength);
+  lsu::set_text(d.input_file, field_text(File_Field), 256);
+  int option = 0;
+  WDialogGetMenu(Format_List, option);
+  d.hkl_type = option - 1;
+  if (!matrix_entry(Transformation_Field, d.trans, d.trans_given))
+    return rejected("Incorrect Transformation Matrix!");
+  WDialogGetCheckBox(Friedel_Box, tick);
+  d.friedel = tick == 1;
+  d.scale_given = real_entry(Scale_Field, d.scale);
+  const std::string kvec = field_text(Kvector_Field);
+  if (lsu::is_blank(kvec)) {
+    d.kvec_given = false;
+  } else {
+    if (!numbers_of(kvec, 3, v)) return rejected("Incorrect Propagation Vector!");
+    d.kvec = {v[0], v[1], v[2]};
+    d.kvec_given = true;
+    WDialogGetCheckBox(Kdomains_Box, tick);
+    d.k_domains = tick == 1;
+  }
+  WDialogGetCheckBox(Twin_Box, tick);
+  if (tick != 1) {
+    d.twin = false;
+    return true;
+  }
+  lsu::set_text(t.twin_name, field_text(Twin_Name_Field), 80);
+  lsu::set_text(t.diffractometer, field_text(Diffractometer_Field), 20);
+  const std::string group = field_text(Domain_Group_Field);
+  t.spg_given = !lsu::is_blank(group);
+  lsu::set_text(t.domain_space_group, t.spg_given ? lsu::trim(group) : "", 40);
+  WDialogGetMenu(Twin_Type_List, t.twin_type);
+  WDialogGetInteger(Domains_Spin, t.domain_count);
+  t.domain_count = std::clamp(t.domain_count, 0, corrinta_control::Max_Domains);
+  for (int n = 1; n <= t.domain_count; ++n) {
+    std::string row;
+    WGridGetCellString(Domain_Grid, 1, n, row);
+    t.domain_direct(n) = cc::mat3<float>{};
+    if (lsu::is_blank(row)) continue;
+    if (!numbers_of(row, 9, v)) return rejected("Bad TWIN Matrix parameters!");
+    t.domain_direct(n) = cc::matrix_by_rows(std::span<const float, 9>(v.data(), 9));
+  }
+  if (!matrix_entry(Ub_Field, t.ub_matrix, t.ub_given)) return rejected("Bad UB Matrix parameters!");
+  if (!matrix_entry(Ub_Transform_Field, t.ub_transform, t.trf_given)) return rejected("Bad UB-Tranf Vector parameters!");
+  d.twin = true;
+  return true;
+}
+
+void red_field_changed(int left, int entered) {
+  cc::Twin_Law_Type& t = gd::document.twin_law;
+  WDialogSelect(Form_Id);
+  if (left == Kvector_Field) {
+    std::vector<float> v;
+    kvector_present = numbers_of(field_text(Kvector_Field), 3, v);
+  }
+  gcorrinta_main::enable_save_and_run();
+  if (left != entered) return;
+  int tick = 0;
+  if (left == Kdomains_Box) {
+    WDialogGetCheckBox(Kdomains_Box, tick);
+    if (tick == 1 && !kvector_present) WDialogPutCheckBox(Kdomains_Box, 0);
+  } else if (left == Twin_Box) {
+    WDialogGetCheckBox(Twin_Box, tick);
+    twin_controls_state(tick == 1 ? FieldEnabled : FieldDisabled);
+    if (tick == 1) label_domain_rows(t.domain_count);
+  } else if (left == Domains_Spin) {
+    int g = 0;
+    WDialogGetInteger(Domains_Spin, g);
+    const int n = t.domain_count;
+    if (g < n) {
+      if (g < 3) {
+        WGridPutCellString(Domain_Grid, 1, n, "");
+        WGridStateCell(Domain_Grid, 1, n, FieldDisabled);
+        WGridLabelRow(Domain_Grid, n, "");
+      } else {
+        WGridDeleteRow(Domain_Grid, n);
+      }
+    } else if (g > 0) {
+      if (g <= 3)
+        WGridStateCell(Domain_Grid, 1, g, FieldEnabled);
+      else
+        WGridRows(Domain_Grid, g);
+      WGridLabelRow(Domain_Grid, g, domain_label(g));
+    }
+    t.domain_count = g;
+  }
+}
+
+void red_push_button(int control) {
+  if (control != Browse_Button) return;
+  std::string name;
+  WSelectFile("Reflection Files (*.hkl) |*.hkl|*.int|", 0, name, "Select Reflections Files");
+  if (WCommonDialogResult() != 1) return;
+  WDialogSelect(Form_Id);
+  WDialogPutString(File_Field, name);
+  gcorrinta_main::enable_save_and_run();
+}
+
+}  // namespace gcorrinta_form

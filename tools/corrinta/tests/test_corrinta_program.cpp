@@ -1,0 +1,404 @@
+// The program Corrinta run as its own process: the merge of a PbSO4 data
+// set with every equivalent and absence against cctbx's merge in two
+// layouts, its reflection file refined by qvrun back to the structure the
+// intensities were calculated from, the console questions answered from a
+// script, and the input it refuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using suite_testing::read_file;
+using suite_testing::scratch_file;
+using Key = std::tuple<int, int, int>;
+
+struct Program_Run {
+  int status = -1;
+  std::string screen;
+};
+
+// Runs Corrinta in the scratch folder with the arguments and the standard input given.
+Program_Run corrinta(const std::vector<std::string>& args, const std::string& input = "") {
+  std::ofstream(scratch_file("keyboard.txt")) << input;
+  suite_testing::program_run how;
+  how.input = scratch_file("keyboard.txt");
+  how.output = scratch_file("screen.txt");
+  suite_testing::in_scratch_dir here;
+  Program_Run run;
+  run.status = suite_testing::run_program(CORRINTA_PROGRAM, args, how);
+  run.screen = read_file(how.output);
+  return run;
+}
+
+void write(const std::string& name, const std::string& text) { std::ofstream(scratch_file(name)) << text; }
+
+void copy_fixture(const std::string& name) {
+  fs::copy_file(std::string(CORRINTA_TEST_DATA) + "/" + name, scratch_file(name), fs::copy_options::overwrite_existing);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string rtrim(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The control file of the PbSO4 data in the layout given.
+std::string pbso4_control(const std::string& file, int type) {
+  return "TITLE PbSO4 neutron intensities\nINPFIL " + file +
+         "\nOUTFIL pbso4\nCELL     8.480000    5.398000    6.958000     90.0000     90.0000     90.0000\n"
+         "SPGR P n m a\nWAVE      0.80000\nHKL_T    " +
+         std::to_string(type) + "\nSTATI\n";
+}
+
+// cctbx's merge: intensity, sigma and members by (|h|, |k|, |l|), and the absences.
+struct Oracle {
+  std::map<Key, std::tuple<double, double, int>> merged;
+  std::set<Key> absent;
+};
+
+Oracle read_oracle() {
+  Oracle o;
+  for (const std::string& line : lines_of(read_file(std::string(CORRINTA_TEST_DATA) + "/pbso4_merged.txt"))) {
+    std::istringstream in(line);
+    std::string first;
+    in >> first;
+    if (first == "absent") {
+      int h, k, l;
+      in >> h >> k >> l;
+      o.absent.insert({h, k, l});
+    } else if (first != "#" && first != "rint") {
+      int k, l, n;
+      double i, s;
+      in >> k >> l >> i >> s >> n;
+      o.merged[{std::stoi(first), k, l}] = {i, s, n};
+    }
+  }
+  return o;
+}
+
+// The reflection records of a plain reflection file (after its three header lines).
+std::map<Key, std::pair<double, double>> int_records(const std::string& text) {
+  std::map<Key, std::pair<double, double>> records;
+  const std::vector<std::string> lines = lines_of(text);
+  for (std::size_t n = 3; n < lines.size(); ++n) {
+    std::istringstream in(lines[n]);
+    int h, k, l;
+    double i, s;
+    in >> h >> k >> l >> i >> s;
+    records[{std::abs(h), std::abs(k), std::abs(l)}] = {i, s};
+  }
+  return records;
+}
+
+TEST(CorrintaProgram, MergesEveryEquivalentAsCctbxInTwoLayoutsAndRejectsTheAbsences) {
+  const Oracle oracle = read_oracle();
+  ASSERT_EQ(oracle.merged.size(), 186u);
+  for (const auto& [file, type] : {std::pair<std::string, int>{"pbso4_all.hkl", 0}, {"pbso4_all.col", 4}}) {
+    SCOPED_TRACE(file);
+    copy_fixture(file);
+    write("pbso4.red", pbso4_control(file, type));
+    const Program_Run run = corrinta({"pbso4"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const std::string reflex = read_file(scratch_file("pbso4.int"));
+    const std::vector<std::string> head = lines_of(reflex);
+    ASSERT_GE(head.size(), 3u);
+    EXPECT_EQ(head[1], "(3i4,2F14.4,i5,4f8.2)");
+    EXPECT_EQ(head[2], "  0.80000   0   0");
+    const auto records = int_records(reflex);
+    ASSERT_EQ(records.size(), oracle.merged.size());
+    for (const auto& [key, expected] : oracle.merged) {
+      const auto found = records.find(key);
+      ASSERT_NE(found, records.end()) << std::get<0>(key) << " " << std::get<1>(key) << " " << std::get<2>(key);
+      // the file's four decimals of single-precision values
+      const auto tolerance = [](double v) { return 5e-5 + 2e-7 * v; };
+      EXPECT_NEAR(found->second.first, std::get<0>(expected), tolerance(std::get<0>(expected)));
+      EXPECT_NEAR(found->second.second, std::get<1>(expected), tolerance(std::get<1>(expected)));
+    }
+    std::set<Key> rejected;
+    for (const std::string& line : lines_of(read_file(scratch_file("pbso4.rej")))) {
+      std::istringstream in(line);
+      int h, k, l;
+      in >> h >> k >> l;
+      rejected.insert({h, k, l});
+    }
+    EXPECT_EQ(rejected, oracle.absent);
+    EXPECT_NE(run.screen.find(" => Number of rejected (absences) reflections:        132"), std::string::npos);
+    EXPECT_NE(run.screen.find(" => R-internal for equivalent reflections (%):       0.88"), std::string::npos)
+        << run.screen;
+  }
+}
+
+// The positions of an atom line of a refined control file.
+std::vector<double> atom_position(const std::string& pcr, const std::string& label) {
+  for (const std::string& line : lines_of(pcr)) {
+    std::istringstream in(line);
+    std::string first, type;
+    double x, y, z;
+    if (in >> first >> type >> x >> y >> z && first == label) return {x, y, z};
+  }
+  return {};
+}
+
+TEST(CorrintaProgram, ItsReflectionFileRefinesInQvrunToTheStructureOfTheIntensities) {
+  copy_fixture("pbso4_all.hkl");
+  write("pbso4.red", pbso4_control("pbso4_all.hkl", 0));
+  ASSERT_EQ(corrinta({"pbso4"}).status, 0);
+  fs::copy_file(scratch_file("pbso4.int"), scratch_file("sxtal1.hkl"));
+  // the positions start off by up to 0.007; 11 of them and the scale are refined
+  fs::copy_file(std::string(CORRINTA_TEST_DATA) + "/pbso4_sxtal.pcr", scratch_file("sxtal.pcr"));
+  suite_testing::program_run how;
+  how.output = scratch_file("qvrun.txt");
+  int status = -1;
+  {
+    suite_testing::in_scratch_dir here;
+    status = suite_testing::run_program(QVRUN_PROGRAM, {"sxtal"}, how);
+  }
+  ASSERT_EQ(status, 0) << read_file(how.output);
+  const std::string pcr = read_file(scratch_file("sxtal.pcr"));
+  const std::map<std::string, std::vector<double>> known = {{"Pb", {0.1882, 0.25, 0.167}},
+                                                            {"S", {0.063, 0.25, 0.686}},
+                                                            {"O1", {-0.095, 0.25, 0.600}},
+                                                            {"O2", {0.181, 0.25, 0.543}},
+                                                            {"O3", {0.085, 0.026, 0.806}}};
+  for (const auto& [label, xyz] : known) {
+    const std::vector<double> refined = atom_position(pcr, label);
+    ASSERT_EQ(refined.size(), 3u) << label << "\n" << pcr;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(refined[c], xyz[c], 0.001) << label << " coordinate " << c;
+  }
+}
+
+TEST(CorrintaProgram, TheConsoleQuestionsGiveTheOutputsOfTheEquivalentControlFile) {
+  copy_fixture("pbso4_all.col");
+  // input file, output code, no propagation vector, no new indexation, data type 4, then the space group
+  const Program_Run asked = corrinta({}, "pbso4_all.col\npbso4\nn\nn\n4\nP n m a\n\n");
+  ASSERT_EQ(asked.status, 0) << asked.screen;
+  EXPECT_NE(asked.screen.find(" => Give the symbol (H-M,Hall,number) of the space group: "), std::string::npos);
+  std::map<std::string, std::string> by_questions;
+  for (const char* ext : {".out", ".int", ".rej"}) by_questions[ext] = read_file(scratch_file(std::string("pbso4") + ext));
+  // the title of a console run is the first line of the control file
+  write("pbso4.red", " Data reduction on the file: \nINPFIL pbso4_all.col\nOUTFIL pbso4\nSPGR P n m a\nHKL_T 4\n");
+  ASSERT_EQ(corrinta({"pbso4"}).status, 0);
+  EXPECT_EQ(read_file(scratch_file("pbso4.int")), by_questions[".int"]);
+  EXPECT_EQ(read_file(scratch_file("pbso4.rej")), by_questions[".rej"]);
+  std::vector<std::string> from_file = lines_of(read_file(scratch_file("pbso4.out")));
+  std::vector<std::string> asked_lines = lines_of(by_questions[".out"]);
+  ASSERT_EQ(from_file.size(), asked_lines.size());
+  ASSERT_GT(from_file.size(), 6u);
+  EXPECT_EQ(from_file[5], " Control file: pbso4.red");
+  EXPECT_EQ(asked_lines[5], " Control file: interactive");
+  from_file.erase(from_file.begin() + 5);
+  asked_lines.erase(asked_lines.begin() + 5);
+  EXPECT_EQ(from_file, asked_lines);
+}
+
+// Satellites of k = (1/2, 0, 0) in P 21/c, whose star has the one arm k
+// (equivalent to -k), and main reflections, worked by hand: the weights of
+// the satellite group 4/9, 4/9, 1/9 give (400 + 440 + 90)/9 = 103.3333 and
+// sigma_w = sigma_m = 6.6667; (0.5,0,1) and (0.5,0,-1) are not related by 2/m.
+constexpr const char* Satellites = "  1.5  1  0  100.0  5.0\n -1.5  1  0  110.0  5.0\n  1.5 -1  0   90.0 10.0\n"
+                                   "  1    1  0   50.0  2.0\n -1    1  0   54.0  2.0\n  0.5  0  1   30.0  3.0\n"
+                                   "  0.5  0 -1   36.0  3.0\n  0    1  0    5.0  1.0\n";
+
+std::string satellite_control(bool domains) {
+  return std::string("TITLE k = (1/2,0,0) in P 21/c\nINPFIL kv.hkl\nOUTFIL kv\nCELL 5.0 6.0 7.0 90 100 90\n"
+                     "SPGR P 21/c\nWAVE 1.0\nHKL_T 1\nKVEC 0.5 0 0\n") +
+         (domains ? "DOMAIN\n" : "");
+}
+
+TEST(CorrintaProgram, SatellitesAreClassifiedByTheArmOfTheStarAndAveragedOverDomains) {
+  write("kv.hkl", Satellites);
+  write("kv.red", satellite_control(false));
+  const Program_Run run = corrinta({"kv"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::vector<std::string> reflex = lines_of(read_file(scratch_file("kv.int")));
+  const std::vector<std::string> expected = {
+      "(3i4,i5,2F14.4,i5,4f8.2)",
+      "  1.00000   0   0",
+      "     1  ! Number of Propagation vectors (star_k)",
+      "   1    0.5000    0.0000    0.0000",
+      "   0   0  -1    1       36.0000        3.0000    1    9.29    0.00    0.00    0.00",
+      "   0   1   0    0        5.0000        1.0000    1    9.56    0.00    0.00    0.00",
+      "   0   0   1    1       30.0000        3.0000    1   10.96    0.00    0.00    0.00",
+      "   1   1   0    0       52.0000        2.0000    1   15.10    0.00    0.00    0.00",
+      "    1      103.3333        6.6667    1   20.00    0.00    0.00    0.00"};
+  ASSERT_EQ(reflex.size(), expected.size() + 1);
+  // the three satellites have one two-theta: any of them may open the group, with its own integer part
+  const std::set<std::string> openers = {"   1   1   0", "  -2   1   0", "   1  -1   0"};
+  std::vector<std::string> records;
+  for (std::size_t n = 1; n < reflex.size(); ++n) records.push_back(rtrim(reflex[n]));
+  std::sort(records.begin() + 4, records.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(60) < b.substr(60);  // by two-theta, as the reduction orders them
+  });
+  EXPECT_EQ(openers.count(records.back().substr(0, 12)), 1u) << records.back();
+  records.back().erase(0, 12);
+  EXPECT_EQ(records, expected);
+  // the members keep their own integer part and arm; the absent 0 1 0 is kept in a propagation-vector run
+  const std::string out = read_file(scratch_file("kv.out"));
+  EXPECT_NE(out.find("-1.5000  1.0000  0.0000                       110.000       5.000     -2   1   0    1"),
+            std::string::npos);
+  EXPECT_NE(out.find(" 1.5000 -1.0000  0.0000                        90.000      10.000      1  -1   0    1"),
+            std::string::npos);
+  EXPECT_NE(run.screen.find(" => Number of rejected (absences) reflections:          0"), std::string::npos);
+  EXPECT_EQ(read_file(scratch_file("kv.rej")), "");
+
+  write("kv.red", satellite_control(true));
+  const Program_Run averaged = corrinta({"kv"});
+  ASSERT_EQ(averaged.status, 0) << averaged.screen;
+  const std::vector<std::string> folded = lines_of(read_file(scratch_file("kv.int")));
+  ASSERT_EQ(folded.size(), 10u);
+  EXPECT_EQ(folded[3], "     1  ! Number of Propagation vectors (Domain averaged for all k in the star)");
+  EXPECT_EQ(folded[4], "   1    0.5000    0.0000    0.0000");
+  // one arm: F = 1, every record its own domain average of one reflection with no spread
+  EXPECT_NE(read_file(scratch_file("kv.int"))
+                .find("    1      103.3333        6.6667    1   20.00    0.00    0.00    0.00         0.00    1"),
+            std::string::npos);
+  EXPECT_NE(averaged.screen.find(" => Number of domain-averaged reflections    :      5"), std::string::npos);
+}
+
+// A merohedral twin of P 4/m by the twofold along [110], (h,k,l) -> (k,h,-l),
+// with the domains in I 4/m: every reflection has integral indices in both
+// domains; those with h+k+l odd are forbidden in both and rejected.
+TEST(CorrintaProgram, ATwinLawSendsOverlappingReflectionsToBothDomainsAndRejectsTheForbidden) {
+  write("tw.hkl", "  1  0  0  100.0  5.0\n  0  1  0  104.0  5.0\n  1  1  0   80.0  4.0\n  2  1  0   60.0  3.0\n"
+                  "  1  2  1   40.0  2.0\n  2  0  0   20.0  2.0\n");
+  write("tw.red", "TITLE twin\nINPFIL tw.hkl\nOUTFIL tw\nCELL 5.0 5.0 7.0 90 90 90\nSPGR P 4/m\nWAVE 1.0\nHKL_T 1\n"
+                  "TWIN\nTWIN_nam twofold along [110]\nTWIN_typ 1\nTWIN_mat 1 0 0  0 1 0  0 0 1\n"
+                  "TWIN_mat 0 1 0  1 0 0  0 0 -1\nTWIN_mac D9\nTWIN_spg I 4/m\nTWIN_end\n");
+  const Program_Run run = corrinta({"tw"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  std::vector<std::string> reflex = lines_of(read_file(scratch_file("tw.int")));
+  for (std::string& line : reflex) line = rtrim(line);
+  const std::vector<std::string> expected = {
+      "(3i4,2F14.4,i5,4f8.2)",
+      "  1.00000   0   1",
+      "   1   1   0       -1.0000        0.0000    2",
+      "   1   1   0       80.0000        4.0000    1   16.26    0.00    0.00    0.00",
+      "   0   2   0       -1.0000        0.0000    2",
+      "   2   0   0       20.0000        2.0000    1   23.07    0.00    0.00    0.00",
+      "   2   1  -1       -1.0000        0.0000    2",
+      "   1   2   1       40.0000        2.0000    1   27.15    0.00    0.00    0.00"};
+  EXPECT_EQ(std::vector<std::string>(reflex.begin() + 1, reflex.end()), expected);
+  const std::string rejected = read_file(scratch_file("tw.rej"));
+  EXPECT_NE(rejected.find(" => LIST OF REJECTED REFLECTIONS FOR DOMAIN CONTRIBUTION:"), std::string::npos);
+  EXPECT_NE(rejected.find(" => Reflection:  1.00  0.00  0.00    102.00      5.00 has been rejected for the present "
+                          "TWIN LAW\n                Domain:  1    ->   1.00  0.00  0.00 Forbidden in I 4/m\n"
+                          "                Domain:  2    ->   0.00  1.00  0.00 Forbidden in I 4/m\n"),
+            std::string::npos)
+      << rejected;
+  EXPECT_NE(rejected.find(" => Reflection:  2.00  1.00  0.00     60.00      3.00 has been rejected"), std::string::npos);
+  EXPECT_NE(run.screen.find(" => Number of domain rejected reflections    :          2\n"
+                            " => Average intensity of domain rejected ref.:      81.00"),
+            std::string::npos);
+}
+
+TEST(CorrintaProgram, BadControlFilesNameTheirFaultAndLeaveNoOutputFiles) {
+  write("fr.hkl", "   1   0   0  100.0  5.0\n   0   1   0  100.0  5.0\n   0   0   1  100.0  5.0\n");
+  const std::string head = "TITLE x\nINPFIL fr.hkl\nOUTFIL bad\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {head + "SPGR P 1\nCELL 5 5\n",
+       " => Error in the control file bad.red, line 5: CELL needs 6 numbers (a, b, c, alpha, beta, gamma)"},
+      {head + "SPGR P 1\nHKL_T one\n", " => Error in the control file bad.red, line 5: HKL_T needs an integer"},
+      {head + "KVEC 0.5 0\nSPGR P 1\n", " => Error reading the propagation vector"},
+      {head + "HKL_T 1\n", " => No space group given (keyword SPGR): the equivalent reflections cannot be merged"},
+      {head + "SPGR Q 7 7\n", " => Space group Q 7 7: "},
+      {"TITLE x\nINPFIL fr.hkl\n", " => Error in the control file bad.red: it ends before line 3"},
+      {"TITLE x\nINPFIL none.hkl\nOUTFIL bad\nSPGR P 1\n", " => File: none.hkl not found!"}};
+  for (const auto& [control, message] : cases) {
+    SCOPED_TRACE(control);
+    for (const char* ext : {".out", ".int", ".rej"}) fs::remove(scratch_file(std::string("bad") + ext));
+    write("bad.red", control);
+    const Program_Run run = corrinta({"bad"});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.screen.find(message), std::string::npos) << run.screen;
+    for (const char* ext : {".out", ".int", ".rej"}) EXPECT_FALSE(fs::exists(scratch_file(std::string("bad") + ext)));
+  }
+  const Program_Run missing = corrinta({"none"});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.screen.find(" => File: none.red not found!"), std::string::npos);
+}
+
+// Flipping ratios (data type 8): q = 1 - Qz^2/|Q|^2 of the normal-beam
+// scattering vector; gamma = nu = 0 gives no vector, and that reflection goes
+// to the rejection file with its reason instead of a q of 0/0.
+TEST(CorrintaProgram, FlippingRatiosCarryTheirScatteringVectorOrAreRejectedWithout) {
+  write("fr.hkl", "       1   1.000   0.000   0.000  10.000  30.000   0.000      1.20      0.01\n"
+                  "       2   0.000   1.000   0.000  20.000   0.000   0.000      1.10      0.02\n"
+                  "       3   0.000   0.000   1.000  30.000   0.000  10.000      0.90      0.03\n");
+  write("fr.red", "TITLE flipping ratios\nINPFIL fr.hkl\nOUTFIL fr\nCELL 5.0 6.0 7.0 90 90 90\nSPGR P 1\nWAVE 0.84\n"
+                  "HKL_T 8\n");
+  const Program_Run run = corrinta({"fr"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  std::vector<std::string> reflex = lines_of(read_file(scratch_file("fr.int")));
+  for (std::string& line : reflex) line = rtrim(line);
+  const std::vector<std::string> expected = {
+      "(3i4,2f10.6,i5,f8.5,3f8.2,a)", "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat  Ext  read_strf",
+      "  0.84000    2       0      0.9400    0.9400    0      0       0",
+      "   0   0   1  0.900000  0.030000    1 0.00760    0.00    0.00    0.00",
+      "   1   0   0  1.200000  0.010000    1 1.00000    0.00    0.00    0.00"};
+  EXPECT_EQ(std::vector<std::string>(reflex.begin() + 1, reflex.end()), expected);
+  EXPECT_EQ(read_file(scratch_file("fr.rej")),
+            "   0   1   0       1.100       0.020    8.03   20.00    0.00    0.00           2"
+            "  rejected: gamma = nu = 0 gives no scattering vector\n");
+}
+
+TEST(CorrintaProgram, SxdRunsKeepTheirHeaderAndFormatAndPowderRunsWriteF) {
+  // data type 7: the header copied first, the records in the file's own format with the dubious
+  // text added; equivalents measured 0.2 angstrom apart in wavelength are not merged
+  write("sxd.hkl", "# SXD test\n(3i4,2f12.2,i5,4f10.4)\nwavelengths per reflection\n"
+                   "   1   0   0      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n"
+                   "  -1   0   0      404.00       40.00    1    1.0500   30.0000    0.9000    0.1000\n"
+                   "   0   1   0      100.00        5.00    1    1.0000   40.0000    0.8000    0.2000\n"
+                   "   0  -1   0      120.00        5.00    2    1.2000   41.0000    0.8000    0.2000\n");
+  write("sxd.red", "TITLE sxd\nINPFIL sxd.hkl\nOUTFIL sxd\nCELL 4 5 6 90 90 90\nSPGR P m m m\nHKL_T 7\n");
+  const Program_Run sxd = corrinta({"sxd"});
+  ASSERT_EQ(sxd.status, 0) << sxd.screen;
+  std::vector<std::string> reflex = lines_of(read_file(scratch_file("sxd.int")));
+  ASSERT_EQ(reflex.size(), 6u);
+  EXPECT_EQ(reflex[0], "# SXD test" + std::string(122, ' '));
+  EXPECT_EQ(rtrim(reflex[1]), "(3i4,2f12.2,i5,4f10.4)");
+  EXPECT_EQ(rtrim(reflex[2]), "wavelengths per reflection");
+  const std::set<std::string> records(reflex.begin() + 3, reflex.end());
+  const std::string blanks(22, ' ');
+  EXPECT_EQ(records,
+            (std::set<std::string>{
+                "   0   1   0      100.00        5.00    1    1.0000   40.0000    0.8000    0.2000" + blanks,
+                "   0  -1   0      120.00        5.00    2    1.2000   41.0000    0.8000    0.2000" + blanks,
+                "   1   0   0      402.00       40.00    1    1.0000   30.0000    0.9000    0.1000" + blanks}))
+      << read_file(scratch_file("sxd.int"));
+
+  // the powder form, chosen before the twin form: F = sqrt(400) and 0.5 sigma / F with the multiplicity
+  write("pow.hkl", "2 0 0 400 40\n-2 0 0 400 40\n0 0 1 100 5\n");
+  write("pow.red", "TITLE powder\nINPFIL pow.hkl\nOUTFIL pow\nCELL 4 5 6 90 90 90\nSPGR P m m m\nWAVE 1.0\n"
+                   "HKL_T 1\nPOWDER\nTWIN\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_end\n");
+  const Program_Run powder = corrinta({"pow"});
+  ASSERT_EQ(powder.status, 0) << powder.screen;
+  reflex = lines_of(read_file(scratch_file("pow.int")));
+  ASSERT_EQ(reflex.size(), 4u);
+  EXPECT_EQ(reflex[1], "Intensities to be read from Quarvel JBT=-3, IRF=2");
+  EXPECT_EQ(reflex[2], "   0   0   1     2       10.0000        0.2500");
+  EXPECT_EQ(reflex[3], "   2   0   0     2       20.0000        1.0000");
+  EXPECT_NE(powder.screen.find(" => Number of domain rejected reflections    :          0"), std::string::npos);
+}
+
+}  // namespace
