@@ -355,7 +355,10 @@ void reinitialisation() {
   get_dimensions_arrays();
   allocate_arrays();
   allocate_tmp_arrays();
+  // A command file that resets the program still runs without a window.
+  const bool command_file = command_file_run;
   init_param();
+  command_file_run = command_file;
   lumeo_settings::read_lumeo_set(false);
   definition_couleurs();
   menu_module::general_status_bar();

@@ -157,11 +157,29 @@ void read_web_sites(const std::vector<std::string>& lines) {
 
 std::string yes_no(bool value) { return value ? "y" : "n"; }
 
+// The values of the sections before the file is read, so that a section missing from another
+// settings file does not keep what an earlier file gave.
+void settings_defaults() {
+  lp::main_window_frame = {0.1f, 0.1f, 0.8f, 0.8f};
+  lp::write_log_file = lp::help_files = lp::skip_exit_message = lp::sigma_arrays = lp::follow_tqv_folder = false;
+  lp::command_line_formats = {1, 56};
+  lp::rietveld_file_format = 101;
+  lp::background_screen_color = 166 + 256 * 202 + 65536 * 240;
+  background_text_color = 65536 * 255;
+  background_plot_color = 255 + 256 * 255 + 65536 * 255;
+  plot_frame_color = 0;
+  lp::frame_width = 0.7f;
+  run_programs.clear();
+  system_applications.clear();
+  n_user_programs = n_web_sites = n_links = 0;
+}
+
 }  // namespace
 
 void read_lumeo_set(bool first) {
   file_lines.clear();
   missing_sections.clear();
+  settings_defaults();
   std::ifstream in(trimmed(lp::setting_file));
   if (!in.is_open()) return;  // no settings file: the defaults stand
   for (std::string line; std::getline(in, line);) {

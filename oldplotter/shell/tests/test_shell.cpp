@@ -1,0 +1,389 @@
+// The shell of lumeo in process: start-up and its files, the settings file,
+// the menus, toolbars and their states, the command routine over every
+// command number, the outside programs and the REDO button.
+#include <gtest/gtest.h>
+
+#include "gui_testing.h"
+#include "lumeo_commands.h"
+#include "lumeo_params.h"
+#include "lumeo_settings.h"
+#include "menu_module.h"
+#include "second_kit_testing.h"
+#include "suite_testing.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lp = lumeo_params;
+namespace mm = menu_module;
+
+class LumeoShell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = suite_testing::scratch_path();
+    setenv("LUMEO", (dir_.string() + "/").c_str(), 1);
+    unsetenv("QUARVEL");
+    lp::command_file_run = false;
+    lp::run_failed = false;
+    lp::last_command.clear();
+    lp::last_dir.clear();
+    lp::last_file.clear();
+    lp::help_files = false;
+    lp::write_log_file = false;
+    lp::skip_exit_message = false;
+  }
+  void TearDown() override {
+    second_kit::testing::Reset();
+    mm::main_window = 0;
+    mm::log_window = 0;
+    unsetenv("LUMEO");
+  }
+
+  // The start-up of the program up to its main window, which opens without its loop.
+  void Start(bool window = true) {
+    second_kit::initialize_realwin();
+    lp::read_dimensions();
+    lp::allocate_arrays();
+    lp::allocate_tmp_arrays();
+    lp::init_param();
+    lumeo_settings::read_lumeo_set(false);
+    lp::definition_couleurs();
+    if (!window) return;
+    lp::command_line_plot = true;
+    mm::rw_main();
+    lp::command_line_plot = false;
+  }
+
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+
+  fs::path dir_;
+};
+
+// ---------------------------------------------------------------- start-up
+
+TEST_F(LumeoShell, DirectoriesAndTheLastDirectoryFile) {
+  fs::create_directories(dir_ / "work");
+  Write("lumeo.dir", "  " + (dir_ / "work").string() + "\n");
+  Start(false);
+  EXPECT_EQ(lp::prog_dir, dir_.string()) << "one trailing separator is removed";
+  EXPECT_EQ(lp::last_dir, (dir_ / "work").string() + "/");
+  EXPECT_EQ(lp::setting_file, (dir_ / "lumeo.set").string()) << "no settings in the last directory: the program's";
+  Write("work/lumeo.set", "[DIMENSIONS OF ARRAYS]\nMax_Patterns = 3\nMax_Points = 100\nMax_Refl = 9\n");
+  lp::read_dimensions();
+  EXPECT_EQ(lp::setting_file, (dir_ / "work" / "lumeo.set").string());
+  EXPECT_EQ(lp::Max_Patterns, 3);
+  EXPECT_EQ(lp::Max_Points, 100);
+  EXPECT_EQ(lp::Max_Refl, 9);
+}
+
+TEST_F(LumeoShell, WithoutLumeoTheQuarvelFolderServesThroughout) {
+  unsetenv("LUMEO");
+  setenv("QUARVEL", dir_.c_str(), 1);
+  Start(false);
+  EXPECT_EQ(lp::prog_dir, dir_.string()) << "after the defaults as at start-up";
+  EXPECT_TRUE(lp::prog_dir_defined);
+  EXPECT_EQ(lp::log_file_name, (dir_ / "lumeo.log").string());
+  unsetenv("QUARVEL");
+}
+
+TEST_F(LumeoShell, ArrayLimitsAreTakenByPosition) {
+  const struct {
+    const char* settings;
+    int patterns, points, reflections;
+  } cases[] = {
+      {nullptr, 15, 15000, 6000},
+      {"[DIMENSIONS OF ARRAYS]\nMax_Points = 20000 ! more\nMax_Patterns = 10\nMax_Refl = many\n", 20000, 10, 6000},
+      {"! [DIMENSIONS OF ARRAYS]\n[DIMENSIONS OF ARRAYS]\nMax_Patterns = 4\nMax_Points = 5\nMax_Refl = 6\n", 15, 50000,
+       6000},
+      {"[OPTIONS]\n", 15, 50000, 6000},
+      {"[DIMENSIONS OF ARRAYS]\nMax_Patterns = 0\nMax_Points = -4\n", 15, 50000, 6000},
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir_ / "lumeo.set");
+    if (c.settings) Write("lumeo.set", c.settings);
+    lp::setting_file = (dir_ / "lumeo.set").string();
+    lp::get_dimensions_arrays();
+    EXPECT_EQ(lp::Max_Patterns, c.patterns) << (c.settings ? c.settings : "no file");
+    EXPECT_EQ(lp::Max_Points, c.points) << (c.settings ? c.settings : "no file");
+    EXPECT_EQ(lp::Max_Refl, c.reflections) << (c.settings ? c.settings : "no file");
+  }
+}
+
+TEST_F(LumeoShell, RunModesOfOutsidePrograms) {
+  Start(false);
+  const struct {
+    const char* mode;
+    int before, after;
+  } cases[] = {{"DOS (7)", 0, 3}, {"dos (0)", 2, 0}, {"DOS", 2, 0}, {"W", 2, 2}, {"windows version", 1, 1},
+               {"D (2)", 0, 2},   {"D (x)", 3, 0}};
+  for (const auto& c : cases) {
+    lp::version(1) = c.mode;
+    lp::nb_dos_arg(1) = c.before;
+    lp::windows_or_dos_version(1);
+    EXPECT_EQ(lp::nb_dos_arg(1), c.after) << c.mode;
+  }
+}
+
+TEST_F(LumeoShell, ResetFollowsNewLimitsAndForgetsThePatterns) {
+  Start(false);
+  lp::nb_patterns = 2;
+  Write("lumeo.set", "[DIMENSIONS OF ARRAYS]\nMax_Patterns = 4\nMax_Points = 321\nMax_Refl = 7\n");
+  lp::setting_file = (dir_ / "lumeo.set").string();
+  lp::reinitialisation();
+  EXPECT_EQ(lp::nb_patterns, 0);
+  EXPECT_EQ(lp::X.extent(1), 321);
+  EXPECT_EQ(lp::X.extent(2), 4);
+  EXPECT_EQ(lp::Y.extent(1), 321);
+  EXPECT_EQ(lp::tmp_X.extent(1), 321);
+  EXPECT_EQ(lp::nombre_de_points.extent(1), 4);
+  EXPECT_EQ(lp::H_ref.extent(1), 7);
+}
+
+// ---------------------------------------------------------------- settings file
+
+TEST_F(LumeoShell, SettingsAreWrittenReadBackAndBackedUp) {
+  Start(false);
+  lp::setting_file = (dir_ / "lumeo.set").string();
+  Write("lumeo.set", "old settings\n");
+  lp::write_log_file = true;
+  lp::help_files = true;
+  lp::main_window_frame = {0.05f, 0.1f, 0.75f, 0.6f};
+  lp::command_line_formats = {3, 58};
+  lp::rietveld_file_format = 102;
+  lp::background_screen_color = 10 + 256 * 20 + 65536 * 30;
+  lp::frame_width = 0.55f;
+  lumeo_settings::run_programs["EDITOR"] = "/usr/bin/my editor";
+  lumeo_settings::n_web_sites = 1;
+  lp::web_site_name(1) = "Suite";
+  lp::web_site_address(1) = "https://example.org/suite";
+  lp::web_site_comment(1) = "suite pages";
+  lumeo_settings::save_lumeo_setup();
+  EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.set.bak"), "old settings\n");
+
+  lp::init_param();
+  lp::write_log_file = lp::help_files = false;
+  lp::main_window_frame = {0.1f, 0.1f, 0.8f, 0.8f};
+  lp::command_line_formats = {1, 56};
+  lp::rietveld_file_format = 101;
+  lp::frame_width = 0.7f;
+  lumeo_settings::run_programs.clear();
+  lp::web_site_name(1).clear();
+  lumeo_settings::read_lumeo_set(true);
+  EXPECT_TRUE(lp::write_log_file);
+  EXPECT_TRUE(lp::help_files);
+  EXPECT_FLOAT_EQ(lp::main_window_frame[2], 0.75f);
+  EXPECT_EQ(lp::command_line_formats[0], 3);
+  EXPECT_EQ(lp::command_line_formats[1], 58);
+  EXPECT_EQ(lp::rietveld_file_format, 102);
+  EXPECT_EQ(lp::background_screen_color, 10 + 256 * 20 + 65536 * 30);
+  EXPECT_FLOAT_EQ(lp::frame_width, 0.55f);
+  EXPECT_EQ(lumeo_settings::run_program_path("EDITOR"), "/usr/bin/my editor");
+  EXPECT_EQ(lp::web_site_name(1), "Suite");
+  EXPECT_EQ(lp::web_site_address(1), "https://example.org/suite");
+  EXPECT_EQ(lp::web_site_comment(1), "suite pages");
+  EXPECT_EQ(lumeo_settings::missing_sections, "");
+  const std::string written = suite_testing::read_file(dir_ / "lumeo.set");
+  lumeo_settings::save_lumeo_setup();
+  EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.set"), written) << "written, read and written again: the same";
+}
+
+TEST_F(LumeoShell, MissingSectionsKeepTheirDefaultsAndAreNamedOnce) {
+  Start(false);
+  Write("lumeo.set", "[OPTIONS]\n write_log_file = y\n");
+  lp::setting_file = (dir_ / "lumeo.set").string();
+  lp::command_file_run = true;  // messages to standard error, recorded in `message`
+  lp::message.clear();
+  lp::frame_width = 0.7f;
+  lumeo_settings::read_lumeo_set(true);
+  EXPECT_TRUE(lp::write_log_file);
+  EXPECT_FLOAT_EQ(lp::frame_width, 0.7f);
+  EXPECT_NE(lp::message.find("no section MAIN WINDOW POSITION AND SIZE, DIMENSIONS OF ARRAYS"), std::string::npos)
+      << lp::message;
+  lp::message.clear();
+  lumeo_settings::read_lumeo_set(false);
+  EXPECT_EQ(lp::message, "") << "a reset does not say it again";
+}
+
+TEST_F(LumeoShell, SettingsThatCannotBeWrittenLeaveTheFileAndItsBackup) {
+  Start(false);
+  lp::setting_file = (dir_ / "lumeo.set").string();
+  Write("lumeo.set", "good settings\n");
+  Write("lumeo.set.bak", "older settings\n");
+  fs::create_directories(dir_ / "lumeo.set.tmp");  // the temporary file cannot be made
+  lp::command_file_run = true;
+  lumeo_settings::save_lumeo_setup();
+  EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.set"), "good settings\n");
+  EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.set.bak"), "older settings\n");
+  EXPECT_NE(lp::message.find("cannot be written"), std::string::npos) << lp::message;
+}
+
+// ---------------------------------------------------------------- menus and toolbars
+
+TEST_F(LumeoShell, MenuTreeToolbarsAndUserEntries) {
+  Write("lumeo.set",
+        "[OPTIONS]\n help_files = y\n[RUN PROGRAMS]\n QUARVEL = /opt/qv/wqvrun\n@mytool = /opt/tool ! my tool ! W\n");
+  Start();
+  EXPECT_EQ(mm::main_menu.size(), 11u);
+  const std::size_t entries[] = {25, 20, 9, 16, 14, 29, 9, 11, 22, 11, 16};
+  for (std::size_t i = 0; i < 11; ++i) EXPECT_EQ(mm::main_menu[i].submenu->size(), entries[i]) << mm::main_menu[i].text;
+  EXPECT_EQ(mm::powder_toolbar.size(), 62u);
+  EXPECT_EQ(mm::single_crystal_toolbar.size(), 26u);
+
+  const auto entry = [&](int id) { return gui::testing::MenuState(second_kit::testing::LayerHandle(mm::main_window), id); };
+  EXPECT_TRUE(entry(1125).checked) << "help files on";
+  EXPECT_FALSE(entry(130).enabled) << "Print needs data";
+  EXPECT_TRUE(entry(101).enabled);
+  EXPECT_EQ(mm::menu_item(917)->hint, "Run /opt/qv/wqvrun Rietveld program");
+  EXPECT_EQ(mm::menu_item(930)->text, "mytool");
+  EXPECT_EQ(mm::menu_item(930)->hint, "my tool");
+  EXPECT_EQ(mm::menu_item(941)->text, "") << "twelve user entries always";
+  EXPECT_EQ(mm::menu_item(913)->hint, "Edit ");
+  EXPECT_EQ(mm::menu_item(1138)->hint, "Link to the ");
+  EXPECT_EQ(mm::powder_toolbar[52].state, second_kit::ButtonEnabled) << "the link of the settings is shown";
+  EXPECT_EQ(mm::powder_toolbar[52].tooltip, "Run /opt/tool program");
+  EXPECT_EQ(mm::powder_toolbar[53].state, second_kit::ButtonHidden);
+  EXPECT_EQ(mm::powder_toolbar[29].tooltip, "Open a Quarvel .PRF file");
+  EXPECT_EQ(mm::powder_toolbar[28].tooltip, "Run /opt/qv/wqvrun Rietveld program");
+}
+
+TEST_F(LumeoShell, MenuStatesFollowLoadingAndReset) {
+  Start();
+  const auto enabled = [&](int id) {
+    return gui::testing::MenuState(second_kit::testing::LayerHandle(mm::main_window), id).enabled;
+  };
+  lp::nb_patterns = 1;
+  lp::trace_pattern(1) = 1;
+  mm::modification_menus();
+  for (const int id : {115, 116, 117, 121, 122, 130, 201, 202, 213, 302, 601, 605, 612}) EXPECT_TRUE(enabled(id)) << id;
+  EXPECT_EQ(mm::powder_toolbar[22].state, second_kit::ButtonEnabled) << "profile fitting shown";
+  lp::nb_patterns = 2;
+  lp::trace_pattern(2) = 1;
+  mm::modification_menus();
+  EXPECT_TRUE(enabled(602));
+  EXPECT_TRUE(enabled(113));
+  EXPECT_FALSE(enabled(121)) << "an XY file of one pattern only";
+  EXPECT_FALSE(enabled(605)) << "a derivative of one pattern only";
+  EXPECT_EQ(mm::powder_toolbar[22].state, second_kit::ButtonHidden);
+  lp::nb_patterns = 3;
+  lp::trace_pattern(3) = 1;
+  mm::modification_menus();
+  EXPECT_FALSE(enabled(602)) << "a difference of two plotted patterns only";
+  lp::reinitialisation();
+  for (const int id : {127, 128, 129, 110}) EXPECT_TRUE(enabled(id)) << id;
+  for (const int id : {130, 113, 121, 201, 302, 601, 701, 801}) EXPECT_FALSE(enabled(id)) << id;
+  EXPECT_EQ(mm::powder_toolbar[22].state, second_kit::ButtonHidden);
+}
+
+TEST_F(LumeoShell, MainWindowWithEitherToolbar) {
+  Start();
+  const int layer = second_kit::testing::LayerHandle(mm::main_window);
+  const std::vector<int> powder = gui::testing::ToolbarButtons(layer);
+  EXPECT_NE(std::find(powder.begin(), powder.end(), 917), powder.end());
+  EXPECT_EQ(std::find(powder.begin(), powder.end(), 2001), powder.end()) << "navigation buttons hidden at start";
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir_.string();
+  QWidget* window = second_kit::testing::WindowWidget(mm::main_window);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->grab().save(QString::fromStdString(shots + "/lumeo_powder.png")));
+  mm::set_single_crystal_toolbar();
+  EXPECT_EQ(lp::powder_toolbar_shown, 0);
+  const std::vector<int> single = gui::testing::ToolbarButtons(layer);
+  EXPECT_EQ(std::find(single.begin(), single.end(), 917), single.end());
+  EXPECT_NE(std::find(single.begin(), single.end(), 2013), single.end());
+  EXPECT_TRUE(window->grab().save(QString::fromStdString(shots + "/lumeo_single_crystal.png")));
+  mm::set_powder_toolbar();
+}
+
+// ---------------------------------------------------------------- commands
+
+TEST_F(LumeoShell, EveryCommandNumberReachesItsHandlerOrSaysItIsNotAvailable) {
+  Start();
+  lp::command_file_run = true;  // messages recorded, not shown
+  setenv("PATH", "", 1);        // no outside program is started by this test
+  std::set<int> ids;
+  for (const int id : mm::menu_command_numbers()) ids.insert(id);
+  for (const auto* bar : {&mm::powder_toolbar, &mm::single_crystal_toolbar})
+    for (const auto& button : *bar)
+      if (button.id) ids.insert(button.id);
+  ids.erase(128);    // asks for a file: below
+  ids.erase(16385);  // ends the program: below
+  for (const int id : ids) {
+    lp::message.clear();
+    EXPECT_TRUE(lumeo_commands::has_command(id)) << id;
+    EXPECT_EQ(lumeo_commands::rw_control(id, mm::main_window, 0, 0), 1) << id;
+    const bool answered = lp::message.empty() || lp::message.find("not available yet") != std::string::npos ||
+                          lp::message.find("cannot be started") != std::string::npos ||
+                          lp::message.find("No data on screen") != std::string::npos ||
+                          lp::message.find("LUMEO = ") != std::string::npos ||
+                          lp::message.find("Lumeo: a graphic tool") != std::string::npos;
+    EXPECT_TRUE(answered) << id << ": " << lp::message;
+  }
+  for (const int id : {104, 118, 124, 131, 206, 410, 1131, 2029, 2030, 135, 99, 3000}) {
+    lp::message.clear();
+    EXPECT_EQ(lumeo_commands::rw_control(id, mm::main_window, 0, 0), 1) << id;
+    EXPECT_EQ(lp::message, "Command not yet implemented") << id;
+  }
+  for (const int key : {0x4100, 0x4101, 0x4102}) {
+    lp::message.clear();
+    EXPECT_EQ(lumeo_commands::rw_control(key, mm::main_window, 0, 0), 0);
+    EXPECT_EQ(lp::message, "");
+  }
+  unsetenv("PATH");
+  setenv("PATH", "/usr/bin:/bin", 1);
+}
+
+TEST_F(LumeoShell, ExitAsksAndWritesTheLastDirectory) {
+  Start();
+  lp::last_dir = "/data/run/";
+  lp::last_file = "/data/run/pbso4.xra";
+  lp::current_format = 3;
+  {
+    const auto box = gui::testing::AnswerNextMessageBox(2);
+    EXPECT_EQ(lumeo_commands::rw_control(16385, mm::main_window, 0, 0), 1);
+    EXPECT_TRUE(box->answered);
+    EXPECT_EQ(box->text, "Do you really want to quit Lumeo?");
+  }
+  EXPECT_TRUE(second_kit::window_exists(mm::main_window)) << "No keeps the program running";
+  EXPECT_FALSE(fs::exists(dir_ / "lumeo.dir"));
+  {
+    const auto box = gui::testing::AnswerNextMessageBox(1);
+    lumeo_commands::rw_control(16385, mm::main_window, 0, 0);
+  }
+  EXPECT_FALSE(second_kit::window_exists(mm::main_window));
+  EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.dir"), "/data/run/\npbso4.xra\n   3\n");
+}
+
+TEST_F(LumeoShell, RedoRepeatsTheLastProgramWithItsCommandLine) {
+  Start();
+  const std::string marker = (dir_ / "ran once").string();
+  lumeo_commands::run_outside_program("/usr/bin/touch \"" + marker + "\"");
+  EXPECT_EQ(lp::last_command, "/usr/bin/touch \"" + marker + "\"");
+  EXPECT_EQ(mm::powder_toolbar[51].state, second_kit::ButtonEnabled);
+  EXPECT_EQ(mm::powder_toolbar[51].tooltip, "REDO command: " + lp::last_command);
+  const auto appears = [&] {
+    for (int i = 0; i < 200 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return fs::exists(marker);
+  };
+  ASSERT_TRUE(appears());
+  fs::remove(marker);
+  EXPECT_EQ(lumeo_commands::rw_control(2023, mm::main_window, 0, 0), 1);
+  EXPECT_TRUE(appears()) << "the REDO button ran the same command line again";
+
+  mm::update_toolbar_redo("   ");
+  EXPECT_EQ(mm::powder_toolbar[51].state, second_kit::ButtonHidden);
+  EXPECT_EQ(mm::powder_toolbar[51].tooltip, "REDO command: " + lp::last_command) << "the tooltip is kept";
+  mm::update_toolbar_redo(std::string(200, 'x'));
+  EXPECT_EQ(mm::powder_toolbar[51].tooltip.size(), 128u);
+
+  lp::command_file_run = true;
+  lumeo_commands::run_outside_program("no-such-program-of-the-suite --help");
+  EXPECT_EQ(lp::message, "! The program no-such-program-of-the-suite --help cannot be started !");
+}
+
+}  // namespace
