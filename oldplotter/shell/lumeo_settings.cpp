@@ -244,7 +244,7 @@ void read_lumeo_set(bool first) {
   if (first && !missing_sections.empty())
     macros::show_message("! " + trimmed(lp::setting_file) + ": no section " + missing_sections +
                              ": the default values of these sections are used !",
-                         "Lumeo WARNING:");
+                         "Lumeo WARNING:", false);
 }
 
 void save_lumeo_setup() {

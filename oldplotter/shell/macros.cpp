@@ -289,7 +289,7 @@ void determine_indice(float x, int& index) {
 
 // ---------------------------------------------------------------- errors and messages
 
-void show_message(const std::string& text, const std::string& title) {
+void show_message(const std::string& text, const std::string& title, bool failure) {
   lp::message = text;
   const bool warning = title.find("WARNING") != std::string::npos || title.find("Warning") != std::string::npos;
   if (lp::write_log_file && warning) {
@@ -299,7 +299,7 @@ void show_message(const std::string& text, const std::string& title) {
   if (lp::command_file_run) {
     std::fprintf(stderr, "%s %s\n", trimmed(title).c_str(), trimmed(text).c_str());
     if (lp::write_log_file && !warning) menu_module::write_log_file(" => " + trimmed(text));
-    lp::run_failed = true;
+    if (failure) lp::run_failed = true;
     return;
   }
   lp::message_answer = second_kit::message_box(text, title);

@@ -96,8 +96,9 @@ void determine_indice(float x, int& index);
 // ---------------------------------------------------------------- errors and messages
 
 // Shows a message box (or, in a run without a window, writes the message to standard error and
-// the log); a warning is logged as " => " and the text when logging is on.
-void show_message(const std::string& text, const std::string& title);
+// the log, and marks the run failed unless the message is no failure); a warning is logged as
+// " => " and the text when logging is on.
+void show_message(const std::string& text, const std::string& title, bool failure = true);
 
 // Reports the status ier of the last read of the file: ok false and a message when it failed.
 void gestion_des_erreurs(const std::string& file_name, const std::string& text = "");
