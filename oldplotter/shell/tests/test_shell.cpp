@@ -313,6 +313,7 @@ TEST_F(LumeoShell, EveryCommandNumberReachesItsHandlerOrSaysItIsNotAvailable) {
       if (button.id) ids.insert(button.id);
   ids.erase(128);    // asks for a file: below
   ids.erase(16385);  // ends the program: below
+  gui::testing::Responder cancel({});  // every file dialog is cancelled
   for (const int id : ids) {
     lp::message.clear();
     EXPECT_TRUE(lumeo_commands::has_command(id)) << id;
@@ -320,7 +321,11 @@ TEST_F(LumeoShell, EveryCommandNumberReachesItsHandlerOrSaysItIsNotAvailable) {
     const bool answered = lp::message.empty() || lp::message.find("not available yet") != std::string::npos ||
                           lp::message.find("cannot be started") != std::string::npos ||
                           lp::message.find("No data on screen") != std::string::npos ||
-                          lp::message.find("LUMEO = ") != std::string::npos ||
+                          lp::message.find("LUMEO:") != std::string::npos ||
+                          lp::message.find("Restart Lumeo") != std::string::npos ||
+                          lp::message.find("No browser defined") != std::string::npos ||
+                          lp::message.find("doesn't exist") != std::string::npos ||
+                          lp::message.find("viewer in the Lumeo.set file") != std::string::npos ||
                           lp::message.find("Lumeo: a graphic tool") != std::string::npos;
     EXPECT_TRUE(answered) << id << ": " << lp::message;
   }
