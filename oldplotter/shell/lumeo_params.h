@@ -143,6 +143,23 @@ inline std::array<int, 2> command_line_formats = {1, 56};  // .dat, .uxd
 inline int rietveld_file_format = 101;                      // .prf
 inline float frame_width = 0.7f;
 
+// The texts around a plot: colours (Windows colour values), places and rotations, fonts (handles
+// of the kit).
+struct position_record {
+  float x = 0.0f;
+  float y = 0.0f;
+  float angle = 0.0f;
+};
+inline int title_color = 0, x_legend_color = 0, y_legend_color = 0;
+inline int x_graduations_color = 0, y_graduations_color = 0, hkl_indices_color = 0;
+inline position_record x_legend_position, y_legend_position, title_position, file_names_position;
+inline float frame_left_edge = 0.15f;
+inline int title_font = 0, x_legend_font = 0, y_legend_font = 0, x_graduations_font = 0, y_graduations_font = 0;
+inline int file_name_font = 0, hkl_indices_font = 0, symbol_font = 0, dialog_font = 0, dialog_bold_font = 0;
+inline float hkl_indices_angle = 90.0f;
+inline std::string x_legend_text;
+inline bool hkl_text_shown = false, peak_search_write_2T = false;
+
 // The outcome of a run without a window: a command failed or was not available.
 inline bool run_failed = false;
 

@@ -181,7 +181,10 @@ void read_lumeo_set(bool first) {
   missing_sections.clear();
   settings_defaults();
   std::ifstream in(trimmed(lp::setting_file));
-  if (!in.is_open()) return;  // no settings file: the defaults stand
+  if (!in.is_open()) {  // no settings file: the defaults stand
+    read_text_sections("");
+    return;
+  }
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     file_lines.push_back(line.substr(0, 132));
@@ -240,6 +243,9 @@ void read_lumeo_set(bool first) {
     read_web_sites(lines);
   else
     missing(title_web);
+  std::string whole;
+  for (const std::string& line : file_lines) whole += line + "\n";
+  read_text_sections(whole);
 
   if (first && !missing_sections.empty())
     macros::show_message("! " + trimmed(lp::setting_file) + ": no section " + missing_sections +
@@ -283,6 +289,7 @@ void save_lumeo_setup() {
     put("[" + std::string(title_frame) + "]");
     put(runtime_format::format_line("(F6.2)", lp::frame_width));
     put("");
+    write_text_sections(out);
     put("[" + std::string(title_programs) + "]");
     for (const auto& [key, path] : run_programs) put(" " + key + " = " + path);
     for (int u = 1; u <= n_user_programs; ++u)

@@ -3,7 +3,9 @@
 // the file saved with a backup copy of the one it replaces, another settings
 // file loaded; the outside programs of its program sections.
 
+#include <istream>
 #include <map>
+#include <ostream>
 #include <string>
 
 namespace lumeo_settings {
@@ -35,5 +37,26 @@ void load_setting_file();
 
 // The path of an outside program by its key; the default name when the settings give none.
 std::string run_program_path(const std::string& key);
+
+// ---------------------------------------------------------------- text colours, fonts, legend positions
+
+// The default colours, positions and fonts of the texts around a plot.
+void text_defaults();
+
+// A font from a font line ("label:  face  size  T/F x4"); unchanged when the line gives none.
+void read_font_params(const std::string& line, int& font);
+
+// A position record from the next line of the stream; ok false when it cannot be read.
+void read_legende_positions(std::istream& in, float& x, float& y, float& angle, bool& ok);
+
+// Writes the font block of a settings file ("set"), a plot graphic file ("pgf") or a plot file.
+void write_text_fonts(const std::string& kind, std::ostream& out);
+
+// Makes the two dialog fonts anew from the dialog font.
+void font_for_dialog_box();
+
+// Reads the text colours, legend positions and fonts of the settings lines; writes them.
+void read_text_sections(const std::string& text);
+void write_text_sections(std::ostream& out);
 
 }  // namespace lumeo_settings

@@ -194,6 +194,42 @@ TEST_F(LumeoShell, SettingsAreWrittenReadBackAndBackedUp) {
   EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.set"), written) << "written, read and written again: the same";
 }
 
+TEST_F(LumeoShell, TextColoursFontsAndLegendPositions) {
+  Start(false);
+  lp::setting_file = (dir_ / "lumeo.set").string();
+  lumeo_settings::save_lumeo_setup();
+  const std::string written = suite_testing::read_file(dir_ / "lumeo.set");
+  EXPECT_NE(written.find("[TEXT COLORS]\n  main title:      RGB(  0,  0,  0)\n"), std::string::npos) << written;
+  EXPECT_NE(written.find(" main title   :  Times New Roman           16          F          F          F          T\n"),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find("   X legend:       0.600  0.920   0.0\n"), std::string::npos) << written;
+
+  Write("lumeo.set",
+        "[TEXT COLORS]\n  main title:      RGB(255,  0,  0)\n  X legend:        65280\n  Y legend:  nonsense\n"
+        "[TEXT FONTS]    Typeface               point     italic  underline  strikeout       bold\n"
+        " main title   :  Arial                     20          T          F          F          F\n"
+        " X legend     :  \n"
+        "[LEGENDS POSITIONS AND ROTATION]\n   X legend:      0.5 0.9 0.0\n   Y legend:  0.1\n"
+        " main title:     -0.5 0.1 45.0\nfiles names:     0.8 0.3 10.0\n");
+  lumeo_settings::read_lumeo_set(false);
+  EXPECT_EQ(lp::title_color, 255);
+  EXPECT_EQ(lp::x_legend_color, 65280) << "a colour as a number";
+  EXPECT_EQ(lp::y_legend_color, 0) << "a colour that does not read is black";
+  const second_kit::FontData title = second_kit::get_font_data(lp::title_font);
+  EXPECT_EQ(title.face, "Arial");
+  EXPECT_EQ(title.points, 20);
+  EXPECT_TRUE(title.italic);
+  EXPECT_FALSE(title.bold);
+  const second_kit::FontData x = second_kit::get_font_data(lp::x_legend_font);
+  EXPECT_EQ(x.face, "Times New Roman") << "a font line blank after its colon keeps the default";
+  EXPECT_FLOAT_EQ(lp::x_legend_position.x, 0.5f);
+  EXPECT_FLOAT_EQ(lp::y_legend_position.x, 0.07f) << "fewer than three numbers: the defaults";
+  EXPECT_FLOAT_EQ(lp::y_legend_position.angle, 90.0f);
+  EXPECT_FLOAT_EQ(lp::title_position.x, -1.0f) << "a title left of the frame and turned: the defaults";
+  EXPECT_FLOAT_EQ(lp::file_names_position.angle, 10.0f);
+}
+
 TEST_F(LumeoShell, MissingSectionsKeepTheirDefaultsAndAreNamedOnce) {
   Start(false);
   Write("lumeo.set", "[OPTIONS]\n write_log_file = y\n");
