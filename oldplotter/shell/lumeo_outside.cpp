@@ -54,7 +54,7 @@ std::string pick(const std::string& title, const std::string& description, const
 // Windows programs unless the settings give another run mode.
 int slot_of(const std::string& key) {
   static const std::map<std::string, int> slots = {{"QUARVEL", 1}, {"QV_CONSOLE", 2}, {"EDITOR", 3}, {"CELFIND", 4},
-                                                   {"TREOR", 5},   {"ITO", 6},        {"OVERLATT", 7}, {"PARMORA", 8}};
+                                                   {"OVERLATT", 5}, {"TREOR", 6},     {"ITO", 7},    {"PARMORA", 8}};
   const auto found = slots.find(key);
   return found == slots.end() ? 0 : found->second;
 }

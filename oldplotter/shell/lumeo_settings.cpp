@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -32,11 +33,24 @@ const char* const title_frame = "FRAME WIDTH";
 const char* const title_programs = "RUN PROGRAMS";
 const char* const title_applications = "SYSTEM APPLICATIONS";
 const char* const title_web = "WEB SITES";
+const char* const title_after_run = "AFTER QUARVEL RUN";
 
-// The default names of the outside programs.
-const std::map<std::string, std::string> default_programs = {
-    {"QUARVEL", "wqvrun"}, {"QV_CONSOLE", "qvrun"}, {"EDITOR", "parmora"},   {"CELFIND", "wcelfind06"},
-    {"TREOR", "treor90"},  {"ITO", "ito15"},        {"OVERLATT", "Overlatt"}, {"PARMORA", "parmora"}};
+// The special programs: key, default path, slot of their run mode. User program u takes slot u + 8.
+struct special_program {
+  const char* key;
+  const char* path;
+  int slot;
+};
+const special_program special_programs[] = {
+    {"QUARVEL", "wqvrun", 1},     {"QV_CONSOLE", "qvrun", 2}, {"EDITOR", "xdg-open", 3}, {"CELFIND", "wcelfind06", 4},
+    {"OVERLATT", "Overlatt", 5},  {"TREOR", "wtreor90", 6},   {"ITO", "wito15", 7},      {"PARMORA", "parmora", 8},
+    {"GNEXDIST", "gnexdist", 0},  {"DENSIVUE", "densivue", 0}};
+
+const special_program* special(const std::string& key) {
+  for (const special_program& p : special_programs)
+    if (key == p.key) return &p;
+  return nullptr;
+}
 
 std::vector<std::string> file_lines;
 
@@ -103,22 +117,41 @@ void read_options(const std::vector<std::string>& lines) {
 void read_programs(const std::vector<std::string>& lines) {
   run_programs.clear();
   n_user_programs = 0, n_links = 0;
-  int slot = 0;
+  for (const special_program& p : special_programs)
+    if (p.slot > 0) lp::version(p.slot) = p.key == std::string("QV_CONSOLE") ? "DOS version" : "Windows version";
+  for (int slot = 1; slot <= 20; ++slot) lp::windows_or_dos_version(slot);
   for (const std::string& raw : lines) {
     if (raw.empty() || raw[0] == '!') break;
     const bool link = raw[0] == '@';
     const std::string line = link ? left_adjusted(raw.substr(1)) : raw;
-    const std::string key = key_of(line);
+    std::string key = key_of(line);
+    if (key == "EDIT") key = "EDITOR";
     const std::string path = value_of(line);
-    if (key.empty() || path.empty()) break;
-    std::vector<std::string> parts;
-    for (std::size_t at = line.find('!'), next; at != std::string::npos; at = next) {
-      next = line.find('!', at + 1);
-      parts.push_back(trimmed(left_adjusted(line.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1))));
+    std::string unquoted = latx_string_utilities::l_case(path);
+    std::erase(unquoted, '"');
+    if (key.empty() || path.empty() || unquoted.find(".lnk") != std::string::npos) break;
+    // The comment and the run mode: the texts after the first and the second "!".
+    std::string comment, mode;
+    if (const auto first = line.find('!'); first != std::string::npos) {
+      const auto second = line.find('!', first + 1);
+      comment = trimmed(left_adjusted(line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1)));
+      if (second != std::string::npos) mode = trimmed(left_adjusted(line.substr(second + 1)));
     }
-    const std::string comment = parts.size() > 1 ? parts[0] : std::string();
-    const std::string mode = parts.empty() ? std::string() : parts.back();
-    if (++slot <= 20) {
+    int slot = 0;
+    if (const special_program* p = special(key)) {
+      run_programs[key] = path;
+      slot = p->slot;
+    } else {
+      if (n_user_programs == 12) break;
+      const int u = ++n_user_programs;
+      lp::user_prog_name(u) = left_adjusted(trimmed(line.substr(0, line.find('=')))).substr(0, 16);
+      lp::user_progr(u) = path;
+      lp::user_progr_help(u) = comment;
+      lp::quarvel_progr(u) = latx_string_utilities::l_case(comment).rfind("quarvel", 0) == 0 ? 1 : 0;
+      lp::user_progr_link(u) = link ? 1 : 0;
+      slot = u + 8;
+    }
+    if (slot > 0 && !mode.empty()) {
       lp::version(slot) = mode;
       lp::windows_or_dos_version(slot);
     }
@@ -128,17 +161,6 @@ void read_programs(const std::vector<std::string>& lines) {
       lp::link_exe_log(n_links) = 1;
       lp::link_exe_help(n_links) = "Run " + path.substr(0, 252) + " program";
     }
-    if (key == "EDIT") {
-      run_programs["EDITOR"] = path;
-    } else if (default_programs.contains(key)) {
-      run_programs[key] = path;
-    } else if (n_user_programs < 12) {
-      ++n_user_programs;
-      lp::user_prog_name(n_user_programs) = left_adjusted(trimmed(line.substr(0, line.find('=')))).substr(0, 16);
-      lp::user_progr(n_user_programs) = path;
-      lp::user_progr_help(n_user_programs) = comment;
-      lp::user_progr_link(n_user_programs) = link ? 1 : 0;
-    }
   }
 }
 
@@ -146,7 +168,7 @@ void read_web_sites(const std::vector<std::string>& lines) {
   n_web_sites = 0;
   for (const std::string& line : lines) {
     const auto eq = line.find('=');
-    if (eq == std::string::npos || n_web_sites == 5) break;
+    if (eq == std::string::npos || n_web_sites == 4) break;
     ++n_web_sites;
     lp::web_site_name(n_web_sites) = trimmed(line.substr(0, eq)).substr(0, 32);
     lp::web_site_address(n_web_sites) = value_of(line);
@@ -169,9 +191,10 @@ void settings_defaults() {
   background_plot_color = 255 + 256 * 255 + 65536 * 255;
   plot_frame_color = 0;
   lp::frame_width = 0.7f;
-  run_programs.clear();
   system_applications.clear();
-  n_user_programs = n_web_sites = n_links = 0;
+  n_web_sites = 0;
+  after_run = {1, 0, 0, 0, 0};
+  read_programs({});
 }
 
 }  // namespace
@@ -226,15 +249,32 @@ void read_lumeo_set(bool first) {
   } else {
     missing(title_frame);
   }
-  if (section(title_programs, lines))
+  if (section(title_programs, lines)) {
     read_programs(lines);
-  else
+  } else {
+    read_programs({});
     missing(title_programs);
+  }
+  if (section(title_after_run, lines) && !lines.empty()) {
+    std::vector<std::string> words;
+    macros::read_words(latx_string_utilities::u_case(lines[0]), words);
+    for (std::size_t k = 0; k < words.size() && k < 3; ++k) {
+      if (words[k] == "NO_PLOT_PRF") after_run[0] = 0;
+      if (words[k] == "EDIT_PCR") after_run[1] = 1;
+      if (words[k] == "EDIT_NEW") after_run[2] = 1;
+      if (words[k] == "PARMORA") after_run[3] = 1, after_run[1] = 0, after_run[2] = 0;
+      if (words[k] == "DRAW_TDW") after_run[4] = 1;
+    }
+  } else {
+    missing(title_after_run);
+  }
   if (section(title_applications, lines)) {
     system_applications.clear();
     for (const std::string& line : lines) {
       if (line.empty() || line[0] == '!') break;
-      if (const std::string key = key_of(line); !key.empty()) system_applications[key] = value_of(line);
+      static const std::set<std::string> keys = {"BROWSER",   "POSTSCRIPTVIEWER", "PDFREADER",
+                                                 "BMPVIEWER", "HGLVIEWER",        "CIFVIEWER"};
+      if (const std::string key = key_of(line); keys.contains(key)) system_applications[key] = value_of(line);
     }
   } else {
     missing(title_applications);
@@ -291,13 +331,33 @@ void save_lumeo_setup() {
     put("");
     write_text_sections(out);
     put("[" + std::string(title_programs) + "]");
-    for (const auto& [key, path] : run_programs) put(" " + key + " = " + path);
-    for (int u = 1; u <= n_user_programs; ++u)
-      put(std::string(lp::user_progr_link(u) ? "@" : "") + trimmed(lp::user_prog_name(u)) + " = " + trimmed(lp::user_progr(u)) +
-          "  ! " + trimmed(lp::user_progr_help(u)) + "  !  " + trimmed(lp::version(std::min(u + 8, 20))));
+    const std::pair<const char*, std::array<const char*, 2>> written[] = {
+        {"QUARVEL", {" Quarvel = ", "    ! Quarvel program  "}},  {"EDITOR", {" Edit     = ", "    ! My favorite editor"}},
+        {"CELFIND", {" Celfind  = ", "    ! Celfind program   "}}, {"OVERLATT", {" Overlatt = ", "    ! Overlatt program  "}},
+        {"TREOR", {" Treor     = ", "    ! TREOR90 program   "}},  {"ITO", {" ITO       = ", "    ! ITO15 program     "}}};
+    for (const auto& [key, texts] : written) {
+      const std::string path = run_program_path(key);
+      if (path.empty()) continue;
+      std::string label = texts[0];
+      label.insert(0, std::max<int>(0, 16 - static_cast<int>(label.size())), ' ');
+      put(label + path + texts[1] + "  !  " + trimmed(lp::version(special(key)->slot)));
+    }
+    for (int u = 1; u <= n_user_programs; ++u) {
+      std::string name = trimmed(lp::user_prog_name(u)).substr(0, 13);
+      name.insert(0, 13 - name.size(), ' ');
+      put(std::string(lp::user_progr_link(u) ? "@" : "") + name + " = " + trimmed(lp::user_progr(u)) + "  ! " +
+          trimmed(lp::user_progr_help(u)) + "  !  " + trimmed(lp::version(u + 8)));
+    }
     put("");
     put("[" + std::string(title_applications) + "]");
-    for (const auto& [key, path] : system_applications) put(key + " = " + path);
+    const std::pair<const char*, const char*> applications[] = {
+        {"BROWSER", "Browser          = "},   {"POSTSCRIPTVIEWER", "PostScriptViewer = "},
+        {"PDFREADER", "PDFreader        = "}, {"BMPVIEWER", "BMPviewer        = "},
+        {"HGLVIEWER", "HGLviewer        = "}, {"CIFVIEWER", "CIFviewer        = "}};
+    for (const auto& [key, label] : applications) {
+      const auto found = system_applications.find(key);
+      put(label + (found == system_applications.end() ? std::string() : trimmed(found->second)));
+    }
     if (n_web_sites > 0) {
       put("");
       put("[" + std::string(title_web) + "]");
@@ -305,6 +365,13 @@ void save_lumeo_setup() {
         put(trimmed(lp::web_site_name(k)).substr(0, 16) + " = " + trimmed(lp::web_site_address(k)) + " ! " +
             trimmed(lp::web_site_comment(k)));
     }
+    put("");
+    put("[" + std::string(title_after_run) + "]");
+    put(std::string(after_run[0] ? "  plot_prf" : "  no_plot_prf") +
+        (after_run[1] ? "  edit_pcr" : after_run[2] ? "  edit_new" : after_run[3] ? "  parmora" : "  no_edit_pcr") +
+        (after_run[4] ? "  draw_tdw" : "  no_draw_tdw"));
+    put("");
+    put("");
     out.flush();
     if (!out) {
       std::error_code error;
@@ -333,8 +400,8 @@ void load_setting_file() {
 
 std::string run_program_path(const std::string& key) {
   if (const auto found = run_programs.find(key); found != run_programs.end() && !found->second.empty()) return found->second;
-  const auto fallback = default_programs.find(key);
-  return fallback == default_programs.end() ? std::string() : fallback->second;
+  const special_program* p = special(key);
+  return p ? p->path : std::string();
 }
 
 }  // namespace lumeo_settings

@@ -3,6 +3,7 @@
 // the file saved with a backup copy of the one it replaces, another settings
 // file loaded; the outside programs of its program sections.
 
+#include <array>
 #include <istream>
 #include <map>
 #include <ostream>
@@ -20,6 +21,9 @@ inline std::map<std::string, std::string> run_programs;
 // The system applications by key (BROWSER, PDFREADER, ...).
 inline std::map<std::string, std::string> system_applications;
 inline int n_user_programs = 0, n_web_sites = 0, n_links = 0;
+// What follows a refinement run: plot the profile file, edit the refined or the new control file,
+// open it in the control-file editor, draw the structure.
+inline std::array<int, 5> after_run = {1, 0, 0, 0, 0};
 
 // The sections that the last reading did not find, in the order of the file.
 inline std::string missing_sections;

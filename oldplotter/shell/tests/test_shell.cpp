@@ -230,6 +230,47 @@ TEST_F(LumeoShell, TextColoursFontsAndLegendPositions) {
   EXPECT_FLOAT_EQ(lp::file_names_position.angle, 10.0f);
 }
 
+TEST_F(LumeoShell, ProgramsApplicationsAndAfterRunChoices) {
+  Start(false);
+  lp::setting_file = (dir_ / "lumeo.set").string();
+  std::string text = "[RUN PROGRAMS]\n"
+                     "   Treor     = /opt/bin/treor90  ! TREOR90 program  !  DOS (2)\n"
+                     "@Mytool = /opt/t/my tool ! my tool ! Windows version\n"
+                     " Refine = /opt/qv/wqvrun ! Quarvel run ! Windows version\n"
+                     "   ITO       = /opt/bin/ito.lnk  ! ITO15 program  !  Windows version\n"
+                     " Late = /opt/late ! after the shortcut ! W\n"
+                     "[SYSTEM APPLICATIONS]\nBrowser          = /usr/bin/Browse\n"
+                     "[AFTER QUARVEL RUN]\n  no_plot_prf  edit_new  draw_tdw\n";
+  Write("lumeo.set", text);
+  lumeo_settings::read_lumeo_set(false);
+  EXPECT_EQ(lumeo_settings::run_program_path("TREOR"), "/opt/bin/treor90");
+  EXPECT_EQ(lp::nb_dos_arg(6), 2) << "the run mode of TREOR's slot";
+  EXPECT_EQ(lumeo_settings::run_program_path("ITO"), "wito15") << "a shortcut ends the section";
+  EXPECT_EQ(lumeo_settings::n_user_programs, 2);
+  EXPECT_EQ(lp::user_prog_name(1), "Mytool");
+  EXPECT_EQ(lp::user_progr(1), "/opt/t/my tool");
+  EXPECT_EQ(lp::link_exe_help(1), "Run /opt/t/my tool program");
+  EXPECT_EQ(lp::quarvel_progr(2), 1) << "a comment beginning with the refinement program's name";
+  EXPECT_EQ(lp::quarvel_progr(1), 0);
+  EXPECT_EQ(lumeo_settings::system_applications["BROWSER"], "/usr/bin/Browse") << "paths keep their case";
+  EXPECT_EQ(lumeo_settings::after_run, (std::array<int, 5>{0, 0, 1, 0, 1}));
+  lumeo_settings::save_lumeo_setup();
+  const std::string written = suite_testing::read_file(dir_ / "lumeo.set");
+  EXPECT_NE(written.find("    Treor     = /opt/bin/treor90    ! TREOR90 program     !  DOS (2)\n"), std::string::npos)
+      << written;
+  EXPECT_NE(written.find("@       Mytool = /opt/t/my tool  ! my tool  !  Windows version\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("[AFTER QUARVEL RUN]\n  no_plot_prf  edit_new  draw_tdw\n"), std::string::npos) << written;
+  lumeo_settings::read_lumeo_set(false);
+  EXPECT_EQ(lumeo_settings::n_user_programs, 2);
+  EXPECT_EQ(lp::nb_dos_arg(6), 2);
+
+  Write("lumeo.set", "[OPTIONS]\n");
+  lumeo_settings::read_lumeo_set(false);
+  EXPECT_EQ(lumeo_settings::run_program_path("QUARVEL"), "wqvrun");
+  EXPECT_EQ(lp::version(2), "DOS version");
+  EXPECT_EQ(lumeo_settings::after_run, (std::array<int, 5>{1, 0, 0, 0, 0}));
+}
+
 TEST_F(LumeoShell, MissingSectionsKeepTheirDefaultsAndAreNamedOnce) {
   Start(false);
   Write("lumeo.set", "[OPTIONS]\n write_log_file = y\n");
