@@ -125,6 +125,12 @@ void ligne_commande(const std::vector<std::string>& arguments) {
   int instrm = -1;
   if (arguments.empty()) return;
   lp::command_line_plot = true;
+  std::string line;
+  for (const std::string& word : arguments) line += (line.empty() ? "" : " ") + word;
+  if (macros::nombre_de_colonnes(line); !lp::ok) {
+    lp::command_line_plot = false;
+    return;
+  }
   int format = 0;
   const auto fail = [](const std::string& text) {
     macros::show_message(text, title);

@@ -179,6 +179,60 @@ void read_web_sites(const std::vector<std::string>& lines) {
 
 std::string yes_no(bool value) { return value ? "y" : "n"; }
 
+// The plot styles and the format filters before the file is read.
+void style_and_format_defaults() {
+  const int colours[10] = {macros::rgb_value(0, 0, 255),   macros::rgb_value(255, 0, 0),     macros::rgb_value(0, 128, 0),
+                           macros::rgb_value(255, 0, 255), macros::rgb_value(128, 0, 0),     macros::rgb_value(0, 255, 0),
+                           macros::rgb_value(0, 0, 0),     macros::rgb_value(128, 128, 128), macros::rgb_value(255, 0, 0),
+                           macros::rgb_value(0, 255, 255)};
+  for (int k = 1; k <= lp::Max_Patterns; ++k) {
+    lp::pattern_features_in_setting_file(k) = {colours[(k - 1) % 10], 4, 1.5f, 1, 1};
+    lp::MIC_pattern_features_in_setting_file(k) = {colours[(k - 1) % 10], 5, 2.5f, 0, 1};
+  }
+  const lp::style_record prf[4] = {{macros::rgb_value(255, 0, 0), 4, 1.5f, 0, 1},
+                                   {0, 1, 0.0f, 1, 1},
+                                   {macros::rgb_value(0, 0, 255), 1, 0.0f, 1, 1},
+                                   {macros::rgb_value(0, 128, 0), 8, 2.5f, 0, 1}};
+  const lp::style_record pmf[5] = {prf[0], prf[1], prf[2], {0, 1, 0.0f, 1, 1}, prf[3]};
+  for (int k = 1; k <= 4 && k <= lp::Max_Patterns; ++k) lp::PRF_pattern_features_in_setting_file(k) = prf[k - 1];
+  for (int k = 1; k <= 5 && k <= lp::Max_Patterns; ++k) lp::PMF_pattern_features_in_setting_file(k) = pmf[k - 1];
+
+  const std::pair<const char*, const char*> data[16] = {
+      {"*.XY;*.DAT;*.BGR;*.EPF;*.XYN", " 1. X,Y data + INSTRM=10"}, {"*.DAT;*.SUB;*.SIM;*.BAC", " 2. INSTRM=0: Free F.(Ti,step,Tf)"},
+      {"*.DAT", " 3. INSTRM=1: Old J4P "},                          {"*.DAT;*.J4Q", " 4. INSTRM=3: J4Q (Vestrand)"},
+      {"*.DAT", " 5. INSTRM=4: Brookhaven(Synchr.)"},               {"*.DAT", " 6. INSTRM=5: Q8.4"},
+      {"*.DAT", " 7. INSTRM=6: J5Q/7M5/Q8.5"},                      {"*.DAT", " 8. INSTRM=8: HRPT/DMC (PSI)"},
+      {"*.UXD;*.DQL", " 9. INSTRM=9: RX (BAXS/Socabim)"},           {"*.DAT", "10. INSTRM=11: Variable Time step"},
+      {"*.DAT;*.GSS;*.GSA", "11. GSAS data"},                       {"*.CPI", "12. CPI (Xrays)"},
+      {"*.UDF;*.XRDML;*.JCP;*.CSV", "13. PANalytical / Philips formats"}, {"*.DAT", "14. INSTRM=14: ISIS norm. data"},
+      {"*.TXT", "15. Rigaku RINT"},                                 {"*.SPC", "16. faults (.spc)"}};
+  const std::pair<const char*, const char*> raw[8] = {
+      {"*.DAT", "51. ESRF multi analysers"},     {"*.7M5", "52. 7M5 multi counters (Kelmark)"},
+      {"*.MPD", "53. Brevan Q85(Kelmark)"},      {"*.00", "54. Q84/Q24 (Kelmark)"},
+      {"*.*", "55. 2M4 (Kelmark)"},              {"*.UXD", "56. UXD multiscans (Socabim)"},
+      {"*.*", "57. 2M5 single/multiple scans "}, {"*.XRDML", "58. XRDML multiscans (Panalytical)"}};
+  const std::pair<const char*, const char*> profiles[7] = {
+      {"*.PMF", "100: Lumeo/PEAKMOSS PMF file"}, {"*.PRF", "101: Quarvel PRF file"},
+      {"*.PRF", "102: Jana2000/Jana2006 PRF file"}, {"*.PAT", "103: Rietan2000 PAT file"},
+      {"*.GRA", "104: Debvin GRA file"},         {"*.CIF", "105: powder CIF file"},
+      {"*.PLG", "106: XND profile file"}};
+  const std::pair<const char*, const char*> mic[4] = {{"*.MIC", "201: .MIC Quarvel"},
+                                                      {"*.WHP", "202: Williamson Hall plot file"},
+                                                      {"*.ASS", "203: Average Size-Strain plot file"},
+                                                      {"*.IPC", "204: .IPC Lumeo"}};
+  for (int k = 1; k <= 16; ++k) lp::lumeo_data_file(k) = {data[k - 1].first, data[k - 1].second};
+  for (int k = 1; k <= 8; ++k) lp::lumeo_raw_data_file(k) = {raw[k - 1].first, raw[k - 1].second};
+  for (int k = 1; k <= 7; ++k) lp::prof_fit_file(k) = {profiles[k - 1].first, profiles[k - 1].second};
+  for (int k = 1; k <= 4; ++k) lp::MIC_file(k) = {mic[k - 1].first, mic[k - 1].second};
+}
+
+// The standard deviations of the points: one array per pattern when the settings ask for it.
+void allocate_sigma() {
+  lp::sigma.allocate(latx::bounds{1, lp::Max_Points}, latx::bounds{1, lp::sigma_arrays ? lp::Max_Patterns : 1});
+  lp::sigma_read.allocate(latx::bounds{1, lp::Max_Patterns});
+  lp::sigma_kind.allocate(latx::bounds{1, lp::Max_Patterns});
+}
+
 // The values of the sections before the file is read, so that a section missing from another
 // settings file does not keep what an earlier file gave.
 void settings_defaults() {
@@ -195,6 +249,7 @@ void settings_defaults() {
   n_web_sites = 0;
   after_run = {1, 0, 0, 0, 0};
   read_programs({});
+  style_and_format_defaults();
 }
 
 }  // namespace
@@ -206,6 +261,7 @@ void read_lumeo_set(bool first) {
   std::ifstream in(trimmed(lp::setting_file));
   if (!in.is_open()) {  // no settings file: the defaults stand
     read_text_sections("");
+    allocate_sigma();
     return;
   }
   for (std::string line; std::getline(in, line);) {
@@ -286,6 +342,7 @@ void read_lumeo_set(bool first) {
   std::string whole;
   for (const std::string& line : file_lines) whole += line + "\n";
   read_text_sections(whole);
+  allocate_sigma();
 
   if (first && !missing_sections.empty())
     macros::show_message("! " + trimmed(lp::setting_file) + ": no section " + missing_sections +

@@ -81,6 +81,9 @@ void get_value_esd(std::string& text, float& value, float& esd);
 // A colour from a text RGB(r,g,b); flag 1 when read, else 0 and the colour unchanged.
 void decode_rgb_color(const std::string& text, int& colour, int& flag);
 
+// The colour value red + 256 green + 65536 blue.
+constexpr int rgb_value(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+
 // The text RGB(rrr,ggg,bbb) of a colour value.
 std::string get_rgb_color(int colour);
 

@@ -106,6 +106,16 @@ TEST_F(LumeoCommandFiles, CommandLineMessages) {
     EXPECT_EQ(lp::message, c.message) << c.words[0] << " " << (c.words.size() > 1 ? c.words[1] : "");
     EXPECT_FALSE(lp::command_line_plot) << "the ordinary window opens after a message";
   }
+  lc::ligne_commande({"Last"});
+  EXPECT_EQ(lp::message, " ==> " + (suite_testing::scratch_path() / "last.pgf").string() +
+                             " does not exist in the current directory")
+      << "the word last names the last plot file of the program's folder";
+  std::ofstream("last.pgf") << "# plot\n";
+  lp::message.clear();
+  lc::ligne_commande({(suite_testing::scratch_path() / "last.pgf").string()});
+  EXPECT_NE(lp::message.find("(format -1): not available yet"), std::string::npos) << lp::message;
+  lc::ligne_commande({"x.dat", "-NaN"});
+  EXPECT_EQ(lp::message, " ==> Error reading: string  2 is -NaN !!!");
   std::ofstream("x.seq") << "\n";
   lc::ligne_commande({"x.seq"});
   EXPECT_EQ(lp::message, "! Erroneous (or unknown) format in command line !");

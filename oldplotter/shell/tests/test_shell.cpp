@@ -134,9 +134,15 @@ TEST_F(LumeoShell, RunModesOfOutsidePrograms) {
 TEST_F(LumeoShell, ResetFollowsNewLimitsAndForgetsThePatterns) {
   Start(false);
   lp::nb_patterns = 2;
-  Write("lumeo.set", "[DIMENSIONS OF ARRAYS]\nMax_Patterns = 4\nMax_Points = 321\nMax_Refl = 7\n");
+  Write("lumeo.set", "[DIMENSIONS OF ARRAYS]\nMax_Patterns = 4\nMax_Points = 321\nMax_Refl = 7\n"
+                     "[OPTIONS]\n sigma_arrays = y\n");
   lp::setting_file = (dir_ / "lumeo.set").string();
   lp::reinitialisation();
+  EXPECT_EQ(lp::sigma.extent(1), 321);
+  EXPECT_EQ(lp::sigma.extent(2), 4) << "one standard-deviation array per pattern";
+  EXPECT_EQ(lp::pattern_features(2), (lp::style_record{255, 4, 1.5f, 1, 1})) << "the second default colour, red";
+  EXPECT_EQ(lp::PRF_pattern_features(4), (lp::style_record{128 * 256, 8, 2.5f, 0, 1}));
+  EXPECT_EQ(lp::lumeo_data_file(9).pattern, "*.UXD;*.DQL");
   EXPECT_EQ(lp::nb_patterns, 0);
   EXPECT_EQ(lp::X.extent(1), 321);
   EXPECT_EQ(lp::X.extent(2), 4);
@@ -375,6 +381,35 @@ TEST_F(LumeoShell, MainWindowWithEitherToolbar) {
   EXPECT_NE(std::find(single.begin(), single.end(), 2013), single.end());
   EXPECT_TRUE(window->grab().save(QString::fromStdString(shots + "/lumeo_single_crystal.png")));
   mm::set_powder_toolbar();
+}
+
+// ---------------------------------------------------------------- log file
+
+TEST_F(LumeoShell, LogFileAndWindow) {
+  Write("lumeo.set", "[OPTIONS]\n write_log_file = y\n");
+  Start();
+  const std::string log = suite_testing::read_file(dir_ / "lumeo.log");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, next; at < log.size(); at = next + 1) {
+    next = log.find('\n', at);
+    lines.push_back(log.substr(at, next - at));
+  }
+  ASSERT_EQ(lines.size(), 11u) << log;
+  EXPECT_EQ(lines[0], " ");
+  // Each line goes to the file after one blank.
+  EXPECT_EQ(lines[2], "  ******************************************");
+  EXPECT_EQ(lines[4], "  *  a graphic tool for powder diffraction *");
+  EXPECT_EQ(lines[9].substr(0, 8), "  Date: ");
+  EXPECT_EQ(lines[9].size(), std::string("  Date: dd/mm/yyyy     Time: hh:mm:ss").size());
+  fs::remove(dir_ / "lumeo.log");
+  mm::write_log_file("");
+  mm::write_log_file("> Zoom on plot:");
+  mm::write_log_file("value = 3   ");
+  EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.log"), " \n \n > Zoom on plot:\n value = 3\n");
+  const std::vector<std::string> shown = second_kit::testing::TextLines(mm::log_window);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown[shown.size() - 2], "> Zoom on plot:");
+  EXPECT_EQ(shown.back(), "value = 3");
 }
 
 // ---------------------------------------------------------------- commands
