@@ -174,6 +174,12 @@ void ligne_commande(const std::vector<std::string>& arguments) {
     lp::command_line_plot = false;
     return;
   }
+  if (l_case(lp::current_file).find(".buf") != std::string::npos) {
+    // A list of pattern files: its reader is not part of this build.
+    not_available("Reading the list of files " + trimmed(lp::current_file));
+    lp::command_line_plot = false;
+    return;
+  }
   int error = 0;
   lecture_fichier_cmd(format, error);
   lp::previous_file = lp::last_file = lp::current_file;

@@ -82,6 +82,7 @@ TEST_F(LumeoCommandFiles, FormatNumbersFromExtensionsAndInstrmCodes) {
 TEST_F(LumeoCommandFiles, CommandLineMessages) {
   std::ofstream("x.dat") << "1 2\n";
   std::ofstream("noext") << "1 2\n";
+  std::ofstream("list.buf") << "x.dat\n";
   const struct {
     std::vector<std::string> words;
     const char* message;
@@ -99,6 +100,7 @@ TEST_F(LumeoCommandFiles, CommandLineMessages) {
       {{"x.dat", "INSTRM=10", "2"}, "! Reading the file x.dat (format 1): not available yet in this version of Lumeo !"},
       {{"x.dat"}, "! Reading the file x.dat (format 1): not available yet in this version of Lumeo !"},
       {{"x.seq"}, " ==> x.seq does not exist in the current directory"},
+      {{"list.buf"}, "! Reading the list of files list.buf: not available yet in this version of Lumeo !"},
   };
   for (const auto& c : cases) {
     lp::message.clear();

@@ -18,6 +18,10 @@
 #include <set>
 #include <thread>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -129,6 +133,38 @@ TEST_F(LumeoShell, RunModesOfOutsidePrograms) {
     lp::windows_or_dos_version(1);
     EXPECT_EQ(lp::nb_dos_arg(1), c.after) << c.mode;
   }
+}
+
+TEST_F(LumeoShell, TheToolbarsWorkingDirectoryFromTheProcessTable) {
+  Start(false);
+  fs::create_directories(dir_ / ".qvs");
+  Write(".qvs/tqv.set", "Program = tqv\n   LastDirectory = /data/toolbar/\n");
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", dir_.c_str(), 1);
+  suite_testing::in_scratch_dir here;
+  lp::last_dir = "/data/mine/";
+  lp::get_tqv_working_directory();
+  EXPECT_EQ(lp::last_dir, "/data/mine/") << "no toolbar runs";
+  // A process whose program is named tqv.
+  fs::copy_file("/bin/sleep", dir_ / "tqv");
+  fs::permissions(dir_ / "tqv", fs::perms::owner_all);
+  const pid_t toolbar = fork();
+  if (toolbar == 0) {
+    execl((dir_ / "tqv").c_str(), "tqv", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 100 && !fs::exists("/proc/" + std::to_string(toolbar) + "/comm"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  lp::get_tqv_working_directory();
+  kill(toolbar, SIGKILL);
+  waitpid(toolbar, nullptr, 0);
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(lp::last_dir, "/data/toolbar/");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".qvs", "tqv"})) << "nothing written in the current folder";
 }
 
 TEST_F(LumeoShell, ResetFollowsNewLimitsAndForgetsThePatterns) {
