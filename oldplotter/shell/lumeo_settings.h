@@ -25,6 +25,32 @@ inline int n_user_programs = 0, n_web_sites = 0, n_links = 0;
 // open it in the control-file editor, draw the structure.
 inline std::array<int, 5> after_run = {1, 0, 0, 0, 0};
 
+// The options and plot settings of the file that only the plotter's own parts read.
+inline std::string help_program = "winhlp32";
+inline bool pcr_history = false, locked_cursor = false, peak_search_write_d = false, copy_new_to_pcr_box = true;
+inline bool data_cps = false, data_cps_given = false;
+inline int max_write_filenames = 15;
+inline float screen_width = 1024.0f, screen_height = 768.0f;
+inline std::array<float, 2> peak_detection_thresholds = {0.02f, 2.0f};
+inline float background_threshold = 0.05f;
+inline bool write_Y_negative_graduations = true, write_PRF_filename = true, exclude_CELL_from_title = false;
+inline bool colored_tics = false;
+inline int plot_3d_color = 255, plot_3d_style = 1, plot_3d_marker = 1, plot_3d_pen_width = 2, plot_3d_lines_step = 0;
+inline float plot_3d_size = 0.0f;
+inline bool plot_3d_lines = false;
+inline int n_user_files = 0;
+inline int single_crystal_prf_mode = 1, single_crystal_mic_mode = 1;
+inline int excluded_region_color = 192 + 256 * 192 + 65536 * 192;
+inline std::array<float, 6> resolution_uvwxyz = {};
+inline bool resolution_given = false;
+inline int IRESO = 0;
+inline bool intrinsic_profile = false;
+inline std::array<float, 4> my_wavelengths = {1.540598f, 1.54439f, 0.5f, 0.0f};
+inline std::string irf_file_name;
+inline std::array<int, 9> frame_features = {3, 3, 3, 1, 1, 4, 4, 3, 3};
+inline int graduations_x = 0, graduations_y = 0, minor_tics_x = 5, minor_tics_y = 5;
+inline bool auto_graduations_x = true, auto_graduations_y = true, grid_x = false, grid_y = false;
+
 // The sections that the last reading did not find, in the order of the file.
 inline std::string missing_sections;
 
@@ -32,8 +58,12 @@ inline std::string missing_sections;
 // are reported once.
 void read_lumeo_set(bool first);
 
-// Writes the settings to setting_file, keeping the file it replaces as its backup (".bak"); a
-// settings file that cannot be written leaves the old one and its backup in place.
+// Writes the settings to setting_file, keeping the file it replaces as its backup (the name with
+// ".bak" for its last four characters); a settings file that cannot be written leaves the old one
+// and its backup in place. False when it could not be written.
+bool write_lumeo_set();
+
+// Asks whether to save the settings, writes them and says where.
 void save_lumeo_setup();
 
 // Lets the user pick another settings file, then resets the program with it.

@@ -79,6 +79,8 @@ TEST(LumeoProgram, MainWindowByItsEventScript) {
                                        "button \"Lumeo message:\" 1\n"
                                        "command 0 1125\n"
                                        "command 0 129\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "button \"Save Lumeo settings:\" 1\n"
                                        "command 0 16385\n"
                                        "button \"Lumeo message:\" 2\n"
                                        "command 0 16385\n"
@@ -89,7 +91,7 @@ TEST(LumeoProgram, MainWindowByItsEventScript) {
   const QImage picture(QString::fromStdString(shots + "/lumeo_main.png"));
   EXPECT_GT(picture.width(), 300);
   const std::string settings = suite_testing::read_file(dir / "lumeo.set");
-  EXPECT_NE(settings.find(" help_files        = y"), std::string::npos) << "Help Files toggled on, then saved";
+  EXPECT_NE(settings.find("help_files             = Y\n"), std::string::npos) << "Help Files toggled on, then saved";
 }
 
 }  // namespace

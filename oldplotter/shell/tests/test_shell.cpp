@@ -206,8 +206,8 @@ TEST_F(LumeoShell, SettingsAreWrittenReadBackAndBackedUp) {
   lp::web_site_name(1) = "Suite";
   lp::web_site_address(1) = "https://example.org/suite";
   lp::web_site_comment(1) = "suite pages";
-  lumeo_settings::save_lumeo_setup();
-  EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.set.bak"), "old settings\n");
+  lumeo_settings::write_lumeo_set();
+  EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.bak"), "old settings\n");
 
   lp::init_param();
   lp::write_log_file = lp::help_files = false;
@@ -232,14 +232,68 @@ TEST_F(LumeoShell, SettingsAreWrittenReadBackAndBackedUp) {
   EXPECT_EQ(lp::web_site_comment(1), "suite pages");
   EXPECT_EQ(lumeo_settings::missing_sections, "");
   const std::string written = suite_testing::read_file(dir_ / "lumeo.set");
-  lumeo_settings::save_lumeo_setup();
+  lumeo_settings::write_lumeo_set();
   EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.set"), written) << "written, read and written again: the same";
+}
+
+TEST_F(LumeoShell, SectionsReadByTheirRules) {
+  Start(false);
+  lp::setting_file = (dir_ / "lumeo.set").string();
+  namespace ls = lumeo_settings;
+  const auto read = [&](const std::string& text) {
+    Write("lumeo.set", text);
+    ls::read_lumeo_set(false);
+  };
+  read("[OPTIONS]\n Write_Log_File = Y\n copy_new_to_pcr_box = N\n command_file_extension = mac ! macro files\n"
+       " Y_scale = SQRT\n");
+  EXPECT_TRUE(lp::write_log_file);
+  EXPECT_FALSE(ls::copy_new_to_pcr_box);
+  EXPECT_EQ(lp::command_file_extension, ".mac");
+  EXPECT_TRUE(lp::y_scale_sqrt);
+  EXPECT_FALSE(lp::y_scale_linear);
+  read("[OPTIONS]\nwrite_log_file = N\ncommand_file_extension = .MCR\n");
+  EXPECT_FALSE(lp::write_log_file);
+  EXPECT_EQ(lp::command_file_extension, ".mcr");
+
+  read("[MAIN WINDOW POSITION AND SIZE]\n 0.9 0.1 0.5 0.5\n[FRAME FEATURES]\n  1  2  3  4  5\n"
+       "[MY COMMAND LINE DEFAULT FORMATS (.dat, .prf, .uxd)]\n 1  56  101\n"
+       "[MY DEFAULT FORMATS (pattern, raw, Rietveld/profile)]\n 2\n");
+  EXPECT_FLOAT_EQ(lp::main_window_frame[0], 0.1f);
+  EXPECT_FLOAT_EQ(lp::main_window_frame[2], 0.5f);
+  EXPECT_EQ(ls::frame_features, (std::array<int, 9>{1, 2, 2, 3, 3, 4, 4, 5, 5}));
+  EXPECT_EQ(lp::command_line_formats, (std::array<int, 2>{1, 56}));
+  EXPECT_EQ(lp::rietveld_file_format, 101);
+  EXPECT_EQ(lp::default_formats, (std::array<int, 3>{2, 56, 101}));
+  read("[MAIN WINDOW POSITION AND SIZE]\n 0.1 0.1 0.95 0.8\n[FRAME FEATURES]\n 1 2 3 4 10\n"
+       "[MY DEFAULT FORMATS (pattern, raw, Rietveld/profile)]\n 20\n! a note on [GRID]\n[GRID]\n 1 1\n");
+  EXPECT_FLOAT_EQ(lp::main_window_frame[2], 0.9f);
+  EXPECT_EQ(ls::frame_features, (std::array<int, 9>{3, 3, 3, 1, 1, 4, 4, 3, 3}));
+  EXPECT_EQ(lp::default_formats, (std::array<int, 3>{1, 56, 101}));
+  EXPECT_FALSE(ls::grid_x) << "a title named first in a comment: the section counts as missing";
+
+  std::string rows = "[PATTERNS PLOT OPTIONS]\n! n color marker size style pen\n";
+  for (int k = 1; k <= lp::Max_Patterns + 3; ++k) rows += std::to_string(k) + "  RGB(1,2,3)  7  2.5  2  3\n";
+  read(rows + "[DATA FILES EXTENSIONS]\n! header\n 3  *.J3P  ! my J3P files\n 17 *.X ! too far\n 4 *.Z ! not read\n");
+  EXPECT_EQ(lp::pattern_features_in_setting_file(lp::Max_Patterns), (lp::style_record{1 + 2 * 256 + 3 * 65536, 7, 2.5f, 2, 3}));
+  EXPECT_EQ(lp::lumeo_data_file(3).pattern, "*.J3P");
+  EXPECT_EQ(lp::lumeo_data_file(3).text, "my J3P files");
+  EXPECT_EQ(lp::lumeo_data_file(4).pattern, "*.DAT;*.J4Q") << "the section ended at format 17";
+
+  lp::command_file_run = true;
+  read("[MY IRF FILE (IRESO  IRF file name)]\n  4  nowhere.irf\n[MY WAVELENGTHS (A)]\n 1.5406 1.5406\n");
+  EXPECT_EQ(ls::IRESO, 4);
+  EXPECT_EQ(ls::irf_file_name, "nowhere.irf") << "reported only at start-up";
+  EXPECT_EQ(ls::my_wavelengths, (std::array<float, 4>{1.5406f, 1.5406f, 1.0f, 0.0f}));
+  lp::run_failed = false;
+  ls::read_lumeo_set(true);
+  EXPECT_EQ(ls::irf_file_name, "") << "a resolution file that does not exist is dropped";
+  EXPECT_FALSE(lp::run_failed) << "a note on the settings is no failure";
 }
 
 TEST_F(LumeoShell, TextColoursFontsAndLegendPositions) {
   Start(false);
   lp::setting_file = (dir_ / "lumeo.set").string();
-  lumeo_settings::save_lumeo_setup();
+  lumeo_settings::write_lumeo_set();
   const std::string written = suite_testing::read_file(dir_ / "lumeo.set");
   EXPECT_NE(written.find("[TEXT COLORS]\n  main title:      RGB(  0,  0,  0)\n"), std::string::npos) << written;
   EXPECT_NE(written.find(" main title   :  Times New Roman           16          F          F          F          T\n"),
@@ -296,7 +350,7 @@ TEST_F(LumeoShell, ProgramsApplicationsAndAfterRunChoices) {
   EXPECT_EQ(lp::quarvel_progr(1), 0);
   EXPECT_EQ(lumeo_settings::system_applications["BROWSER"], "/usr/bin/Browse") << "paths keep their case";
   EXPECT_EQ(lumeo_settings::after_run, (std::array<int, 5>{0, 0, 1, 0, 1}));
-  lumeo_settings::save_lumeo_setup();
+  lumeo_settings::write_lumeo_set();
   const std::string written = suite_testing::read_file(dir_ / "lumeo.set");
   EXPECT_NE(written.find("    Treor     = /opt/bin/treor90    ! TREOR90 program     !  DOS (2)\n"), std::string::npos)
       << written;
@@ -334,12 +388,12 @@ TEST_F(LumeoShell, SettingsThatCannotBeWrittenLeaveTheFileAndItsBackup) {
   Start(false);
   lp::setting_file = (dir_ / "lumeo.set").string();
   Write("lumeo.set", "good settings\n");
-  Write("lumeo.set.bak", "older settings\n");
+  Write("lumeo.bak", "older settings\n");
   fs::create_directories(dir_ / "lumeo.set.tmp");  // the temporary file cannot be made
   lp::command_file_run = true;
-  lumeo_settings::save_lumeo_setup();
+  lumeo_settings::write_lumeo_set();
   EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.set"), "good settings\n");
-  EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.set.bak"), "older settings\n");
+  EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.bak"), "older settings\n");
   EXPECT_NE(lp::message.find("cannot be written"), std::string::npos) << lp::message;
 }
 
