@@ -581,6 +581,11 @@ void read_lumeo_set(bool first) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     file_lines.push_back(line.substr(0, 132));
   }
+  // A run of the program begins its log afresh.
+  if (first) {
+    std::error_code error;
+    std::filesystem::remove(trimmed(lp::log_file_name), error);
+  }
   std::vector<std::string> lines;
   const auto missing = [&](const char* title) { missing_sections += std::string(missing_sections.empty() ? "" : ", ") + title; };
 

@@ -21,7 +21,7 @@ inline second_kit::StatusBarRecord status_bar_items;
 inline std::vector<second_kit::ToolbarButtonRecord> powder_toolbar(62);
 inline std::vector<second_kit::ToolbarButtonRecord> single_crystal_toolbar(26);
 inline std::vector<second_kit::MenuItemRecord> main_menu(11);
-// The records of the 33 submenus below the menu bar, in the order of the tree, depth first.
+// The records of the 34 submenus, in the order of the tree, depth first.
 inline std::array<std::vector<second_kit::MenuItemRecord>, 34> submenus;
 
 // Flags of the button groups shown: (hkl) pair, result-file pair, distance pair.

@@ -41,6 +41,7 @@ TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.XRA", dir / "PBSO4.XRA", fs::copy_options::overwrite_existing);
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "lumeo.log") << "the log of an earlier run\n";
   // Read the pattern, normalise it, convert it from 2theta to d and save it as an XY file. The
   // pattern readers are not part of this build yet: the reading says so, and the run fails.
   std::ofstream(dir / "pbso4.cmd") << "! PbSO4 in d spacings\n"
@@ -56,6 +57,7 @@ TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
       << run.errors;
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
   EXPECT_NE(log.find(" > FILE PBSO4.XRA 3\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("earlier run"), std::string::npos) << "a run begins its log afresh";
   EXPECT_NE(log.find("not available yet"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(dir / "PBSO4.xy"));
 
