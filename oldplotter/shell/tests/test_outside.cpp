@@ -93,6 +93,7 @@ TEST_F(LumeoOutside, ConsoleProgramsAreAskedForTheirArgumentFiles) {
   EXPECT_EQ(Recorded(), "a.dat\nb.cal\n");
   EXPECT_EQ(lp::last_dir, (dir_ / "inputs").string() + "/") << "the working folder follows the files chosen";
   EXPECT_EQ(lp::last_command, "\"" + recorder_ + "\" \"a.dat\" \"b.cal\"");
+  EXPECT_FALSE(fs::exists(dir_ / "lmo_temp.bat")) << "started with its arguments, without a batch file";
 }
 
 TEST_F(LumeoOutside, BrowserAndViewers) {
