@@ -106,6 +106,14 @@ bool carry_out(int command) {
     lo::run_viewer(kind->second);
     return true;
   }
+  static const std::map<int, const char*> guides = {
+      {1101, "lumeo.ins"}, {1103, "quarvel.ins"},  {1108, "wcelfind04.ins"}, {1109, "treor.ins"},
+      {1110, "ito.ins"},   {1111, "Overlatt.inf"}, {1113, "Modevec.inf"},    {1115, "Corrinta.inf"},
+      {1117, "lumeo.new"}, {1120, "qvrun.inf"}};
+  if (const auto guide = guides.find(command); guide != guides.end()) {
+    lo::edit_user_guide(guide->second);
+    return true;
+  }
   if (const auto document = pdf_documents.find(command); document != pdf_documents.end()) {
     lo::run_pdf_reader(document->second);
     return true;
@@ -168,6 +176,7 @@ bool carry_out(int command) {
       log_line("> Display Lumeo and QUARVEL environment variables)");
       lo::get_environment_variables();
       return true;
+    case 1123: log_line("> Display Lumeo settings (Lumeo.set file)"); lo::lumeo_set(); return true;
     case 1125: toggle_help_files(); return true;
     case 1126: log_line("> Load the Lumeo.HLP file"); lo::lumeo_hlp(); return true;
     case 1139:

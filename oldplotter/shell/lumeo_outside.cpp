@@ -304,6 +304,42 @@ void run_viewer(const std::string& kind) {
   if (error) macros::show_message("! The program " + viewer + " cannot be started !", "Lumeo message: ");
 }
 
+// ---------------------------------------------------------------- text windows
+
+namespace {
+
+// Shows a file in a text window, one of the windows a reset closes (slot 1: the instructions).
+void text_window(const std::string& file) {
+  sk::WindowDefinition definition;
+  definition.title = file;
+  definition.file = file;
+  definition.x = 0.5, definition.y = 0.05, definition.width = 0.5, definition.height = 0.5;
+  definition.style = sk::WindowScrollingText;
+  definition.font = sk::select_font("courier new", 8);
+  definition.icon = sk::load_icon("lumeo_icon");
+  if (sk::window_exists(lp::secondary_windows[0])) sk::destroy_window(lp::secondary_windows[0]);
+  lp::secondary_windows[0] = sk::create_window(definition);
+}
+
+}  // namespace
+
+void edit_user_guide(const std::string& file) {
+  const std::string path = lp::join_path(lp::join_path(lp::prog_dir, "docs"), trimmed(file));
+  if (!runtime_system::file_exists(path)) {
+    macros::show_message(path + " doesn't exist !", "Lumeo message:");
+    return;
+  }
+  text_window(path);
+}
+
+void lumeo_set() {
+  if (!runtime_system::file_exists(trimmed(lp::setting_file))) {
+    macros::show_message(trimmed(lp::setting_file) + " doesn't exist !", "Lumeo message:");
+    return;
+  }
+  text_window(trimmed(lp::setting_file));
+}
+
 // ---------------------------------------------------------------- system services
 
 void get_environment_variables() {

@@ -55,6 +55,10 @@ void run_viewer(const std::string& kind);
 // The address of a key of the browser table; the key itself when it is none.
 std::string browser_address(const std::string& key);
 
+// Shows a text file of the program's documentation folder, or the settings file, in a text window.
+void edit_user_guide(const std::string& file);
+void lumeo_set();
+
 // Shows the two environment variables of the program's folders.
 void get_environment_variables();
 

@@ -124,6 +124,20 @@ TEST_F(LumeoOutside, BrowserAndViewers) {
   EXPECT_EQ(lp::message, "nowhere.pdf doesn't exist !");
 }
 
+TEST_F(LumeoOutside, GuidesAndSettingsInTextWindows) {
+  fs::create_directories(dir_ / "docs");
+  std::ofstream(dir_ / "docs" / "lumeo.ins") << "Lumeo instructions\nsecond line\n";
+  lo::edit_user_guide("lumeo.ins");
+  EXPECT_EQ(second_kit::testing::TextLines(lp::secondary_windows[0]),
+            (std::vector<std::string>{"Lumeo instructions", "second line"}));
+  const int window = lp::secondary_windows[0];
+  EXPECT_TRUE(second_kit::window_exists(window));
+  lp::reinitialisation();
+  EXPECT_FALSE(second_kit::window_exists(window)) << "a reset closes it";
+  lo::edit_user_guide("missing.ins");
+  EXPECT_EQ(lp::message, (dir_ / "docs" / "missing.ins").string() + " doesn't exist !");
+}
+
 TEST_F(LumeoOutside, EnvironmentAndBlankLines) {
   setenv("LUMEO", (dir_.string() + "/").c_str(), 1);
   lo::get_environment_variables();
