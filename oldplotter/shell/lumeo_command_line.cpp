@@ -125,9 +125,15 @@ void ligne_commande(const std::vector<std::string>& arguments) {
   int instrm = -1;
   if (arguments.empty()) return;
   lp::command_line_plot = true;
+  // The command line as one text (an argument that holds blanks in quotes), read as list-directed
+  // items into at most three slots and counted in blank-separated words.
   std::string line;
-  for (const std::string& word : arguments) line += (line.empty() ? "" : " ") + word;
-  if (macros::nombre_de_colonnes(line); !lp::ok) {
+  for (const std::string& word : arguments) {
+    const bool quoted = word.size() >= 2 && (word.front() == '"' || word.front() == '\'') && word.back() == word.front();
+    line += (line.empty() ? "" : " ") + (word.find(' ') != std::string::npos && !quoted ? "\"" + word + "\"" : word);
+  }
+  const int words = macros::nombre_de_colonnes(line);
+  if (!lp::ok) {
     lp::command_line_plot = false;
     return;
   }
@@ -136,9 +142,13 @@ void ligne_commande(const std::vector<std::string>& arguments) {
     macros::show_message(text, title);
     lp::command_line_plot = false;
   };
-  if (arguments.size() == 1) {
+  std::vector<std::string> slots;
+  if (!macros::read_words(line, slots) || slots.empty() || trimmed(slots[0]).empty())
+    return fail(words == 1 ? "! Problem in reading first command line argument !" : "! Problem in reading the arguments !");
+  slots.resize(std::max<std::size_t>(slots.size(), 1));
+  if (words == 1 || slots.size() == 1) {
     // File names are kept as typed; the word last and the extension are compared without regard to case.
-    lp::current_file = trimmed(arguments[0]);
+    lp::current_file = trimmed(slots[0]);
     if (l_case(lp::current_file).rfind("last", 0) == 0 && lp::current_file.find('.') == std::string::npos) {
       format = -1;
       lp::current_file = lp::join_path(lp::prog_dir, "last.pgf");
@@ -151,8 +161,8 @@ void ligne_commande(const std::vector<std::string>& arguments) {
       get_numero_format(lp::current_file, format);
     }
   } else {
-    lp::current_file = trimmed(arguments[0]);
-    const std::string second = trimmed(arguments[1]);
+    lp::current_file = trimmed(slots[0]);
+    const std::string second = trimmed(slots[1]);
     bool read = true;
     if (second.rfind("INSTRM=", 0) == 0)
       read = read_value(second.substr(7), instrm);
@@ -161,7 +171,7 @@ void ligne_commande(const std::vector<std::string>& arguments) {
     else
       read = read_value(second, format);
     if (!read) return fail("! Problem in reading second command line argument !");
-    if (arguments.size() >= 3 && !read_value(arguments[2], lp::selected_pattern))
+    if (slots.size() >= 3 && !read_value(slots[2], lp::selected_pattern))
       return fail("! Problem in reading third command line argument !");
     if (instrm != -1) format = instrm_format(instrm);
     bool valid = false;

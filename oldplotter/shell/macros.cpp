@@ -104,7 +104,6 @@ bool read_words(const std::string& text, std::vector<std::string>& words) {
     while (i < n && text[i] == ' ') ++i;
     if (i >= n) break;
     const char c = text[i];
-    if (c == '/') break;
     if (c == ',') {
       if (after_comma) words.emplace_back();
       after_comma = true;
@@ -130,7 +129,7 @@ bool read_words(const std::string& text, std::vector<std::string>& words) {
       }
       if (!closed) return false;
     } else {
-      while (i < n && text[i] != ' ' && text[i] != ',' && text[i] != '/') word += text[i++];
+      while (i < n && text[i] != ' ' && text[i] != ',') word += text[i++];
     }
     words.push_back(word);
     after_comma = false;

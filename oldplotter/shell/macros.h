@@ -57,8 +57,9 @@ bool recherche(std::istream& in, const std::string& keyword, std::string* line =
 // as one); ok becomes false for a blank line or a word "-NaN", which is reported.
 int nombre_de_colonnes(const std::string& line);
 
-// The items of a text read list-directed as words (blanks or commas separate, quotes keep blanks,
-// a slash ends); false when a quote is left open.
+// The items of a text read list-directed as words (blanks or commas separate, quotes keep blanks);
+// a slash is part of a word, as in the paths of the file names read this way. False when a quote is
+// left open.
 bool read_words(const std::string& text, std::vector<std::string>& words);
 
 // ---------------------------------------------------------------- numbers as text

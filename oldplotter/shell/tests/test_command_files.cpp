@@ -81,6 +81,7 @@ TEST_F(LumeoCommandFiles, FormatNumbersFromExtensionsAndInstrmCodes) {
 
 TEST_F(LumeoCommandFiles, CommandLineMessages) {
   std::ofstream("x.dat") << "1 2\n";
+  std::ofstream("my x.dat") << "1 2\n";
   std::ofstream("noext") << "1 2\n";
   std::ofstream("list.buf") << "x.dat\n";
   const struct {
@@ -99,6 +100,10 @@ TEST_F(LumeoCommandFiles, CommandLineMessages) {
       {{"X.DAT"}, " ==> X.DAT does not exist in the current directory"},
       {{"x.dat", "INSTRM=10", "2"}, "! Reading the file x.dat (format 1): not available yet in this version of Lumeo !"},
       {{"x.dat"}, "! Reading the file x.dat (format 1): not available yet in this version of Lumeo !"},
+      {{"x.dat,3"}, "! Reading the file x.dat (format 1): not available yet in this version of Lumeo !"},
+      {{"x.dat,", "7"}, "! Reading the file x.dat (format 7): not available yet in this version of Lumeo !"},
+      {{"my x.dat", "3"}, "! Reading the file my x.dat (format 3): not available yet in this version of Lumeo !"},
+      {{"'my x.dat'", "3"}, "! Reading the file my x.dat (format 3): not available yet in this version of Lumeo !"},
       {{"x.seq"}, " ==> x.seq does not exist in the current directory"},
       {{"list.buf"}, "! Reading the list of files list.buf: not available yet in this version of Lumeo !"},
   };
@@ -203,9 +208,9 @@ TEST_F(LumeoCommandFiles, LinesOfACommandFile) {
   EXPECT_EQ(lp::message, "! Erroneous Lumeo format number ! (job.cmd, line 1)");
   EXPECT_TRUE(run("FILE a.xy\n"));
   EXPECT_EQ(lp::message, " ! Error reading 'FILE' arguments in job.cmd !");
-  for (const char* line : {"file a.xy 1\n", "FILE 1 a.xy\n", "FILE 'a.xy', 1\n"}) {
+  for (const char* line : {"file a.xy 1\n", "FILE 1 a.xy\n", "FILE 'a.xy', 1\n", "FILE ./a.xy 1\n"}) {
     EXPECT_TRUE(run(line)) << line;
-    EXPECT_EQ(lp::message, "! Reading the file a.xy (format 1): not available yet in this version of Lumeo !") << line;
+    EXPECT_NE(lp::message.find("a.xy (format 1): not available yet in this version of Lumeo !"), std::string::npos) << line;
   }
 
   EXPECT_FALSE(run("RESET\n"));
