@@ -55,10 +55,10 @@ void get_numero_format(const std::string& file_name, int& format) {
   if (point == std::string::npos) return;
   const std::string extension = l_case(name.substr(point + 1));
   static const std::map<std::string, int> fixed = {
-      {"xy", 1},   {"int", 1},   {"sub", 2},   {"sim", 2},   {"dql", 9},   {"cpi", 12},  {"udf", 13},
-      {"jcp", 13}, {"csv", 13},  {"xrdml", 13}, {"txt", 15}, {"asc", 15},  {"spc", 16},  {"7m5", 52},
-      {"mpd", 53}, {"00", 54},   {"pmf", 100}, {"pat", 103}, {"gra", 104}, {"cif", 105}, {"plg", 106},
-      {"mic", 201}, {"whp", 202}, {"ass", 203}, {"pgf", -1},  {"xyy", -2},  {"seq", -10}};
+      {"xy", 1},    {"int", 1},   {"sub", 2},    {"sim", 2},   {"dql", 9},   {"cpi", 12},  {"udf", 13},
+      {"jcp", 13},  {"csv", 13},  {"xrdml", 13}, {"txt", 15},  {"asc", 15},  {"spc", 16},  {"7m5", 52},
+      {"mpd", 53},  {"00", 54},   {"pmf", 100},  {"pat", 103}, {"gra", 104}, {"cif", 105}, {"plg", 106},
+      {"mic", 201}, {"whp", 202}, {"ass", 203},  {"pgf", -1},  {"xyy", -2},  {"seq", -10}};
   if (extension == "dat")
     format = lp::command_line_formats[0];
   else if (extension == "uxd")
@@ -92,9 +92,8 @@ void lecture_fichier_cmd(int format, int& error) {
     return;
   }
   if (format == 0) {
-    macros::show_message(
-        "!! Undetermined format !! (complete the line [MY COMMAND LINE DEFAULT FORMATS] in lumeo.set)",
-        "Lumeo WARNING:");
+    macros::show_message("!! Undetermined format !! (complete the line [MY COMMAND LINE DEFAULT FORMATS] in lumeo.set)",
+                         "Lumeo WARNING:");
     lp::command_line_plot = false;
     return;
   }
@@ -129,7 +128,8 @@ void ligne_commande(const std::vector<std::string>& arguments) {
   // items into at most three slots and counted in blank-separated words.
   std::string line;
   for (const std::string& word : arguments) {
-    const bool quoted = word.size() >= 2 && (word.front() == '"' || word.front() == '\'') && word.back() == word.front();
+    const bool quoted =
+        word.size() >= 2 && (word.front() == '"' || word.front() == '\'') && word.back() == word.front();
     line += (line.empty() ? "" : " ") + (word.find(' ') != std::string::npos && !quoted ? "\"" + word + "\"" : word);
   }
   const int words = macros::nombre_de_colonnes(line);
@@ -144,7 +144,8 @@ void ligne_commande(const std::vector<std::string>& arguments) {
   };
   std::vector<std::string> slots;
   if (!macros::read_words(line, slots) || slots.empty() || trimmed(slots[0]).empty())
-    return fail(words == 1 ? "! Problem in reading first command line argument !" : "! Problem in reading the arguments !");
+    return fail(words == 1 ? "! Problem in reading first command line argument !"
+                           : "! Problem in reading the arguments !");
   slots.resize(std::max<std::size_t>(slots.size(), 1));
   if (words == 1 || slots.size() == 1) {
     // File names are kept as typed; the word last and the extension are compared without regard to case.
@@ -379,8 +380,8 @@ void run_command_file(const std::string& name) {
       case file_command::offset_x:
       case file_command::offset_y: {
         if (!read_value(slots[0], value)) value = 0.0f;
-        float& target = entry->command == file_command::shift_x   ? lp::shift_x
-                        : entry->command == file_command::shift_y ? lp::shift_y
+        float& target = entry->command == file_command::shift_x    ? lp::shift_x
+                        : entry->command == file_command::shift_y  ? lp::shift_y
                         : entry->command == file_command::offset_x ? lp::offset_x
                                                                    : lp::offset_y;
         target = value;
@@ -396,7 +397,8 @@ void run_command_file(const std::string& name) {
         float wavelength = lp::reference_wavelengths[0];
         if (count >= 1 && (!read_value(slots[0], wavelength) || wavelength < 0.001f))
           wavelength = lp::reference_wavelengths[0];
-        if (lp::nb_patterns >= 1 && lp::nb_patterns <= lp::Max_Patterns) lp::longueur_d_onde(lp::nb_patterns) = wavelength;
+        if (lp::nb_patterns >= 1 && lp::nb_patterns <= lp::Max_Patterns)
+          lp::longueur_d_onde(lp::nb_patterns) = wavelength;
         break;
       }
       default:

@@ -24,9 +24,18 @@ using macros::trimmed;
 namespace {
 
 // The command ranges of the menus and toolbars, in the order they are looked up.
-constexpr std::array<std::pair<int, int>, 12> ranges = {{{101, 134}, {201, 220}, {302, 316}, {401, 419},
-                                                         {501, 512}, {601, 627}, {701, 709}, {800, 821},
-                                                         {901, 949}, {1001, 1009}, {1101, 1139}, {2001, 2033}}};
+constexpr std::array<std::pair<int, int>, 12> ranges = {{{101, 134},
+                                                         {201, 220},
+                                                         {302, 316},
+                                                         {401, 419},
+                                                         {501, 512},
+                                                         {601, 627},
+                                                         {701, 709},
+                                                         {800, 821},
+                                                         {901, 949},
+                                                         {1001, 1009},
+                                                         {1101, 1139},
+                                                         {2001, 2033}}};
 
 // Numbers inside the ranges that carry no command.
 const std::set<int> no_command = {104, 118, 124, 131, 206, 410, 1131, 2029, 2030};
@@ -83,7 +92,7 @@ std::string web_link(int k) { return trimmed(lp::web_site_address(k)); }
 bool carry_out(int command) {
   namespace lo = lumeo_outside;
   static const std::map<int, const char*> edit_kinds = {{903, "*.*"},   {904, "*.pcr"}, {905, "*.pik"}, {906, "*.cfd"},
-                                                         {907, "*.inp"}, {908, "*.ito"}, {909, "*.sat"}};
+                                                        {907, "*.inp"}, {908, "*.ito"}, {909, "*.sat"}};
   static const std::map<int, const char*> viewers = {
       {944, "PDF"}, {945, "POSTSCRIPT"}, {946, "BITMAP"}, {947, "HGL"}, {948, "CIF"}};
   static const std::map<int, const char*> pdf_documents = {{1102, "lumeo.pdf"},
@@ -91,11 +100,13 @@ bool carry_out(int command) {
                                                            {1106, "TOF_quarvel.pdf"},
                                                            {1107, "microstructural_effects.pdf"},
                                                            {1112, "Manual_Tridraw.pdf"}};
-  static const std::map<int, const char*> pages = {
-      {1105, "qv_frame.htm"},   {1114, "modevec.htm"}, {1116, "corrinta.htm"},   {1118, "lumeo_news.htm"},
-      {1119, "lumeo_news_web"}, {1121, "Quarvel_news.htm"}, {1122, "qvs_news_web"}, {1127, "lumeo.htm"},
-      {1128, "download_lumeo"}, {1129, "qvs"},          {1130, "download_qvs"},   {1132, "ccp14"},
-      {1133, "iucr_powder"}};
+  static const std::map<int, const char*> pages = {{1105, "qv_frame.htm"},   {1114, "modevec.htm"},
+                                                   {1116, "corrinta.htm"},   {1118, "lumeo_news.htm"},
+                                                   {1119, "lumeo_news_web"}, {1121, "Quarvel_news.htm"},
+                                                   {1122, "qvs_news_web"},   {1127, "lumeo.htm"},
+                                                   {1128, "download_lumeo"}, {1129, "qvs"},
+                                                   {1130, "download_qvs"},   {1132, "ccp14"},
+                                                   {1133, "iucr_powder"}};
   if (const auto kind = edit_kinds.find(command); kind != edit_kinds.end()) {
     log_line(std::string("> Select and edit a ") + kind->second + " file");
     lo::edit_file(kind->second);
@@ -123,7 +134,9 @@ bool carry_out(int command) {
     return true;
   }
   switch (command) {
-    case 127: reset_command(); return true;
+    case 127:
+      reset_command();
+      return true;
     case 128:
       log_line("> Select and load a Lumeo settings file");
       lumeo_settings::load_setting_file();
@@ -132,15 +145,20 @@ bool carry_out(int command) {
       log_line("> Save current settings in the Lumeo.set file");
       lumeo_settings::save_lumeo_setup();
       return true;
-    case 214: frame_width_step(0.01f); return true;
-    case 215: frame_width_step(-0.01f); return true;
+    case 214:
+      frame_width_step(0.01f);
+      return true;
+    case 215:
+      frame_width_step(-0.01f);
+      return true;
     case 901:
       log_line(" Open a DOS window: ");
       lo::open_dos_window();
       return true;
     case 902:
       log_line(" Run Windows Explorer in the current directory");
-      run_outside_program("xdg-open " + quoted(lp::last_dir.empty() ? runtime_system::current_directory() : lp::last_dir));
+      run_outside_program("xdg-open " +
+                          quoted(lp::last_dir.empty() ? runtime_system::current_directory() : lp::last_dir));
       return true;
     case 914:
       log_line("> Edit the Lumeo.set file");
@@ -153,37 +171,90 @@ bool carry_out(int command) {
       if (runtime_system::file_exists(trimmed(file))) lo::edition_fichier(file);
       return true;
     }
-    case 923: log_line("> Run CELFIND program"); lo::calcul_celfind(); return true;
-    case 924: log_line("> Run TREOR program"); lo::calcul_treor(); return true;
-    case 925: log_line("> Run ITO program"); lo::calcul_ito(); return true;
-    case 926: log_line("> Run Overlatt program"); lo::calcul_overlatt(); return true;
+    case 923:
+      log_line("> Run CELFIND program");
+      lo::calcul_celfind();
+      return true;
+    case 924:
+      log_line("> Run TREOR program");
+      lo::calcul_treor();
+      return true;
+    case 925:
+      log_line("> Run ITO program");
+      lo::calcul_ito();
+      return true;
+    case 926:
+      log_line("> Run Overlatt program");
+      lo::calcul_overlatt();
+      return true;
     case 927:
       log_line("> Run Parmora program");
       run_outside_program(quoted(lumeo_settings::run_program_path("PARMORA")));
       return true;
-    case 928: log_line("> Run GNexdist program"); run_outside_program("gnexdist"); return true;
-    case 929: log_line("> Run Densivue program"); run_outside_program("densivue"); return true;
-    case 942: log_line("> Run selected EXE program."); lo::select_exe_file_to_run("exe"); return true;
-    case 949: log_line("> Run the Windows calculator."); run_outside_program("xcalc"); return true;
-    case 1002: log_line("> Run a script (.bat) file"); lo::select_exe_file_to_run("bat"); return true;
-    case 1003: log_line("> Run Lumeo command file"); lo::select_exe_file_to_run("cmd"); return true;
-    case 1009: log_line("> Remove blank lines in a file"); lo::remove_empty_lines(); return true;
-    case 2020: log_line("> Launch Tridraw for structure visualisation"); run_outside_program("tridraw"); return true;
-    case 2021: log_line("> Launch Quarvel toolbar"); run_outside_program("tqv"); return true;
-    case 2022: log_line("> Launch Sgpick program"); run_outside_program("sgpick"); return true;
-    case 2023: redo_command(); return true;
+    case 928:
+      log_line("> Run GNexdist program");
+      run_outside_program("gnexdist");
+      return true;
+    case 929:
+      log_line("> Run Densivue program");
+      run_outside_program("densivue");
+      return true;
+    case 942:
+      log_line("> Run selected EXE program.");
+      lo::select_exe_file_to_run("exe");
+      return true;
+    case 949:
+      log_line("> Run the Windows calculator.");
+      run_outside_program("xcalc");
+      return true;
+    case 1002:
+      log_line("> Run a script (.bat) file");
+      lo::select_exe_file_to_run("bat");
+      return true;
+    case 1003:
+      log_line("> Run Lumeo command file");
+      lo::select_exe_file_to_run("cmd");
+      return true;
+    case 1009:
+      log_line("> Remove blank lines in a file");
+      lo::remove_empty_lines();
+      return true;
+    case 2020:
+      log_line("> Launch Tridraw for structure visualisation");
+      run_outside_program("tridraw");
+      return true;
+    case 2021:
+      log_line("> Launch Quarvel toolbar");
+      run_outside_program("tqv");
+      return true;
+    case 2022:
+      log_line("> Launch Sgpick program");
+      run_outside_program("sgpick");
+      return true;
+    case 2023:
+      redo_command();
+      return true;
     case 1124:
       log_line("> Display Lumeo and QUARVEL environment variables)");
       lo::get_environment_variables();
       return true;
-    case 1123: log_line("> Display Lumeo settings (Lumeo.set file)"); lo::lumeo_set(); return true;
-    case 1125: toggle_help_files(); return true;
-    case 1126: log_line("> Load the Lumeo.HLP file"); lo::lumeo_hlp(); return true;
-    case 1139:
-      macros::show_message("Lumeo: a graphic tool for powder diffraction, part of the Quarvel suite.", "Lumeo message: ",
-                           false);
+    case 1123:
+      log_line("> Display Lumeo settings (Lumeo.set file)");
+      lo::lumeo_set();
       return true;
-    default: break;
+    case 1125:
+      toggle_help_files();
+      return true;
+    case 1126:
+      log_line("> Load the Lumeo.HLP file");
+      lo::lumeo_hlp();
+      return true;
+    case 1139:
+      macros::show_message("Lumeo: a graphic tool for powder diffraction, part of the Quarvel suite.",
+                           "Lumeo message: ", false);
+      return true;
+    default:
+      break;
   }
   if (command >= 910 && command <= 913) {
     const int k = command - 909;

@@ -27,15 +27,15 @@ int make_font(const font_default& f, double angle = 0.0) {
 
 // The fonts of the font block, in its order.
 std::array<int*, 8> block_fonts() {
-  return {&lp::title_font,         &lp::x_legend_font,  &lp::y_legend_font,      &lp::x_graduations_font,
+  return {&lp::title_font,         &lp::x_legend_font,  &lp::y_legend_font,    &lp::x_graduations_font,
           &lp::y_graduations_font, &lp::file_name_font, &lp::hkl_indices_font, &lp::dialog_font};
 }
 
 const char* const set_labels[8] = {" main title   :  ", " X legend     :  ", " Y legend     :  ", " X graduations:  ",
                                    " Y graduations:  ", " file name    :  ", " (hkl) indices:  ", " dialog boxes :  "};
-const char* const pgf_labels[8] = {"#    MAIN TITLE:  ", "#      X LEGEND:  ", "#      Y LEGEND:  ",
-                                   "# X GRADUATIONS:  ", "# Y GRADUATIONS:  ", "#     FILE NAME:  ",
-                                   "# (hkl) INDICES:  ", "#  DIALOG BOXES:  "};
+const char* const pgf_labels[8] = {
+    "#    MAIN TITLE:  ", "#      X LEGEND:  ", "#      Y LEGEND:  ", "# X GRADUATIONS:  ",
+    "# Y GRADUATIONS:  ", "#     FILE NAME:  ", "# (hkl) INDICES:  ", "#  DIALOG BOXES:  "};
 const char* const font_columns = "Typeface               point     italic  underline  strikeout       bold";
 
 std::string position_line(const char* label, const lp::position_record& p) {
@@ -64,7 +64,8 @@ void read_font_params(const std::string& line, int& font) {
   int points = 0;
   std::string flags[4];
   std::string text = from < line.size() ? trimmed(line.substr(from)) : std::string();
-  if (runtime_format::read_formatted(text, "(A20,5X,I3,4(10X,A1))", face, points, flags[0], flags[1], flags[2], flags[3]) != 0)
+  if (runtime_format::read_formatted(text, "(A20,5X,I3,4(10X,A1))", face, points, flags[0], flags[1], flags[2],
+                                     flags[3]) != 0)
     return;
   const auto yes = [](const std::string& f) { return !f.empty() && f[0] == 'T'; };
   font = second_kit::select_font(trimmed(face), points, yes(flags[0]), yes(flags[1]), yes(flags[2]), yes(flags[3]));
@@ -86,9 +87,12 @@ void read_legende_positions(std::istream& in, float& x, float& y, float& angle, 
 
 void write_text_fonts(const std::string& kind, std::ostream& out) {
   const bool pgf = kind == "pgf";
-  if (kind == "set") out << "\n[TEXT FONTS]    " << font_columns << "\n";
-  else if (pgf) out << "# TEXT FONTS:     " << font_columns << "\n";
-  else out << "[TEXT FONTS]:    " << font_columns << "\n";
+  if (kind == "set")
+    out << "\n[TEXT FONTS]    " << font_columns << "\n";
+  else if (pgf)
+    out << "# TEXT FONTS:     " << font_columns << "\n";
+  else
+    out << "[TEXT FONTS]:    " << font_columns << "\n";
   const auto fonts = block_fonts();
   for (int k = 0; k < 8; ++k) {
     if (pgf && k == 6 && !lp::hkl_text_shown && !lp::peak_search_write_2T) continue;
@@ -102,15 +106,18 @@ void write_text_fonts(const std::string& kind, std::ostream& out) {
     out << (pgf ? pgf_labels[k] : set_labels[k]) << face
         << runtime_format::format_line("(5X,I3,4(10X,A1))", data.points, macros::verif_logical_item(data.italic),
                                        macros::verif_logical_item(data.underline),
-                                       macros::verif_logical_item(data.strikeout), macros::verif_logical_item(data.bold))
+                                       macros::verif_logical_item(data.strikeout),
+                                       macros::verif_logical_item(data.bold))
         << "\n";
   }
 }
 
 void font_for_dialog_box() {
   const second_kit::FontData data = second_kit::get_font_data(lp::dialog_font);
-  lp::dialog_font = second_kit::select_font(trimmed(data.face), data.points, data.italic, data.underline, data.strikeout, data.bold);
-  lp::dialog_bold_font = second_kit::select_font(trimmed(data.face), data.points, data.italic, data.underline, data.strikeout, true);
+  lp::dialog_font =
+      second_kit::select_font(trimmed(data.face), data.points, data.italic, data.underline, data.strikeout, data.bold);
+  lp::dialog_bold_font =
+      second_kit::select_font(trimmed(data.face), data.points, data.italic, data.underline, data.strikeout, true);
 }
 
 void read_text_sections(const std::string& text) {
@@ -123,7 +130,8 @@ void read_text_sections(const std::string& text) {
       std::string line;
       if (!std::getline(in, line)) break;
       const auto colon = line.find(':');
-      const std::string value = trimmed(macros::left_adjusted(colon == std::string::npos ? line : line.substr(colon + 1)));
+      const std::string value =
+          trimmed(macros::left_adjusted(colon == std::string::npos ? line : line.substr(colon + 1)));
       int read = 0, flag = 0;
       if (value.find("RGB(") != std::string::npos || value.find("rgb(") != std::string::npos)
         macros::decode_rgb_color(value, read, flag);

@@ -53,8 +53,8 @@ std::string pick(const std::string& title, const std::string& description, const
 // The slot of a special program of the settings: the editor and the indexing programs are
 // Windows programs unless the settings give another run mode.
 int slot_of(const std::string& key) {
-  static const std::map<std::string, int> slots = {{"QUARVEL", 1}, {"QV_CONSOLE", 2}, {"EDITOR", 3}, {"CELFIND", 4},
-                                                   {"OVERLATT", 5}, {"TREOR", 6},     {"ITO", 7},    {"PARMORA", 8}};
+  static const std::map<std::string, int> slots = {{"QUARVEL", 1},  {"QV_CONSOLE", 2}, {"EDITOR", 3}, {"CELFIND", 4},
+                                                   {"OVERLATT", 5}, {"TREOR", 6},      {"ITO", 7},    {"PARMORA", 8}};
   const auto found = slots.find(key);
   return found == slots.end() ? 0 : found->second;
 }
@@ -147,7 +147,8 @@ void edit_file(const std::string& kind) {
 
 void edit_user_file(int k) {
   if (k < 1 || k > 4 || trimmed(lp::User_file_extension(k)).empty()) return;
-  const std::string file = pick("Select a file to edit", trimmed(lp::User_file_name(k)), trimmed(lp::User_file_extension(k)));
+  const std::string file =
+      pick("Select a file to edit", trimmed(lp::User_file_name(k)), trimmed(lp::User_file_extension(k)));
   if (!file.empty()) edition_fichier(file);
 }
 
@@ -162,7 +163,8 @@ void edit_lumeo_set() {
 
 namespace {
 
-void run_input_file(const char* key, const char* kind, const char* title, const char* description, const char* pattern) {
+void run_input_file(const char* key, const char* kind, const char* title, const char* description,
+                    const char* pattern) {
   const std::string file = pick(title, description, pattern, last_files[kind]);
   if (file.empty()) return;
   last_files[kind] = file;
@@ -200,8 +202,9 @@ void select_exe_file_to_run(const std::string& kind) {
   static const std::map<std::string, std::array<const char*, 4>> kinds = {
       {"exe", {"executable file", "*", "Select an .EXE file to run", "> Selected and launch .EXE file:"}},
       {"bat", {"script file", "*.sh;*.bat", "Select a script .bat file to run", "> Selected and launch .bat file:"}},
-      {"cmd", {"Lumeo command file", "*.cmd", "Select a Lumeo .CMD command file to run",
-               "> Selected and run Lumeo command file .CMD:"}}};
+      {"cmd",
+       {"Lumeo command file", "*.cmd", "Select a Lumeo .CMD command file to run",
+        "> Selected and run Lumeo command file .CMD:"}}};
   const auto found = kinds.find(kind);
   if (found == kinds.end()) return;
   static std::string last;
@@ -237,13 +240,11 @@ std::string browser_address(const std::string& key) {
       {"qvs_news_web", suite_site + "/sites/quarvel/php/Quarvel_News.htm"}};
   const std::string k = macros::left_adjusted(trimmed(key));
   if (const auto found = pages.find(k); found != pages.end()) return found->second;
-  static const std::map<std::string, std::string> local = {{"Quarvel_news.htm", "Quarvel_news.htm"},
-                                                           {"lumeo_news.htm", "lumeo_news.htm"},
-                                                           {"qv_frame.htm", "qv_frame.htm"},
-                                                           {"modevec", "modevec.htm"},
-                                                           {"modevec.htm", "modevec.htm"},
-                                                           {"corrinta", "corrinta.htm"},
-                                                           {"corrinta.htm", "corrinta.htm"}};
+  static const std::map<std::string, std::string> local = {
+      {"Quarvel_news.htm", "Quarvel_news.htm"}, {"lumeo_news.htm", "lumeo_news.htm"},
+      {"qv_frame.htm", "qv_frame.htm"},         {"modevec", "modevec.htm"},
+      {"modevec.htm", "modevec.htm"},           {"corrinta", "corrinta.htm"},
+      {"corrinta.htm", "corrinta.htm"}};
   if (const auto found = local.find(k); found != local.end()) return lp::join_path(docs, found->second);
   return k;
 }
@@ -367,7 +368,8 @@ void remove_empty_lines() {
   macros::get_name_directory(file, name, directory);
   const auto point = name.rfind('.');
   const std::string new_name =
-      directory + (point == std::string::npos ? name + "_noemptylines" : name.substr(0, point) + "_noemptylines" + name.substr(point));
+      directory + (point == std::string::npos ? name + "_noemptylines"
+                                              : name.substr(0, point) + "_noemptylines" + name.substr(point));
   std::ifstream in(file);
   const std::string temporary = new_name + ".tmp";
   {

@@ -160,23 +160,23 @@ void allocate_tmp_arrays() {
 
 void deallocate_arrays() {
   const auto free = [](auto&... arrays) { (arrays.deallocate(), ...); };
-  free(data_file_features, lumeo_data_file, lumeo_raw_data_file, prof_fit_file, MIC_file, MIC_Format_fichier,
-       QV_Format, nombre_de_points, X, Y, coef_mult_X, coef_mult_Y, total_coef_mult_X, total_coef_mult_Y, offset_X,
-       offset_Y, total_offset_X, total_offset_Y, fit_point, code, Xmin, Xmax, Ymin, Ymax, Diffractometer, Moniteur,
-       Step_size, longueur_d_onde, p1, p2, Temperature, pattern_features, pattern_features_in_setting_file,
-       PRF_pattern_features, PRF_pattern_features_in_setting_file, PMF_pattern_features,
-       PMF_pattern_features_in_setting_file, MIC_pattern_features, MIC_pattern_features_in_setting_file,
-       trace_pattern, trace_section, H_ref, angle_min_zone_exclue, angle_max_zone_exclue, vecteur_k, display_indices,
-       display_position, display_d, version, nb_dos_arg, quarvel_progr, user_prog_name, user_progr, user_progr_help,
-       user_progr_link, link_exe, link_exe_help, link_exe_log, web_site_name, web_site_address, web_site_comment,
-       User_file_extension, User_file_name);
-  free(tmp_angle_min_zone_exclue, tmp_angle_max_zone_exclue, tmp_X, tempo_X, tmp_Y, tempo_Y, tmp_sigY, tmp_int,
-       sigma, sigma_read, sigma_kind);
+  free(data_file_features, lumeo_data_file, lumeo_raw_data_file, prof_fit_file, MIC_file, MIC_Format_fichier, QV_Format,
+       nombre_de_points, X, Y, coef_mult_X, coef_mult_Y, total_coef_mult_X, total_coef_mult_Y, offset_X, offset_Y,
+       total_offset_X, total_offset_Y, fit_point, code, Xmin, Xmax, Ymin, Ymax, Diffractometer, Moniteur, Step_size,
+       longueur_d_onde, p1, p2, Temperature, pattern_features, pattern_features_in_setting_file, PRF_pattern_features,
+       PRF_pattern_features_in_setting_file, PMF_pattern_features, PMF_pattern_features_in_setting_file,
+       MIC_pattern_features, MIC_pattern_features_in_setting_file, trace_pattern, trace_section, H_ref,
+       angle_min_zone_exclue, angle_max_zone_exclue, vecteur_k, display_indices, display_position, display_d, version,
+       nb_dos_arg, quarvel_progr, user_prog_name, user_progr, user_progr_help, user_progr_link, link_exe, link_exe_help,
+       link_exe_log, web_site_name, web_site_address, web_site_comment, User_file_extension, User_file_name);
+  free(tmp_angle_min_zone_exclue, tmp_angle_max_zone_exclue, tmp_X, tempo_X, tmp_Y, tempo_Y, tmp_sigY, tmp_int, sigma,
+       sigma_read, sigma_kind);
 }
 
 void write_err(const std::string& name) {
-  macros::show_message("! Problem to allocate memory for \"" + macros::trimmed(name) + "\" array: Program will be stop!",
-                       "Lumeo message: memory allocation: ");
+  macros::show_message(
+      "! Problem to allocate memory for \"" + macros::trimmed(name) + "\" array: Program will be stop!",
+      "Lumeo message: memory allocation: ");
   deallocate_arrays();
   std::exit(1);
 }

@@ -114,7 +114,7 @@ inline float wavelength_tolerance = 1.0e-6f;
 inline std::array<float, 8> reference_wavelengths = {1.540598f, 1.544390f, 0.709260f, 0.713540f,
                                                      1.788920f, 1.792850f, 1.936080f, 1.940020f};
 inline constexpr std::array<int, 8> format_ranges = {1, 16, 51, 58, 100, 106, 201, 204};
-inline constexpr std::array<int, 22> named_formats = {-10, -2, -1, 1,  2,  9,  11,  12,  13,  14,  15,
+inline constexpr std::array<int, 22> named_formats = {-10, -2, -1, 1,  2,  9,  11, 12,  13,  14,  15,
                                                       16,  52, 53, 54, 56, 57, 58, 201, 202, 203, 204};
 inline std::array<float, 6> cell_parameters = {10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
 inline float cell_volume = 1000.0f;
@@ -140,7 +140,7 @@ inline std::array<float, 4> main_window_frame = {0.1f, 0.1f, 0.8f, 0.8f};
 inline int background_screen_color = 166 + 256 * 202 + 65536 * 240;
 inline std::array<int, 3> default_formats = {1, 56, 101};
 inline std::array<int, 2> command_line_formats = {1, 56};  // .dat, .uxd
-inline int rietveld_file_format = 101;                      // .prf
+inline int rietveld_file_format = 101;                     // .prf
 inline float frame_width = 0.7f;
 
 // The texts around a plot: colours (Windows colour values), places and rotations, fonts (handles

@@ -45,9 +45,9 @@ struct special_program {
   int slot;
 };
 const special_program special_programs[] = {
-    {"QUARVEL", "wqvrun", 1},     {"QV_CONSOLE", "qvrun", 2}, {"EDITOR", "xdg-open", 3}, {"CELFIND", "wcelfind06", 4},
-    {"OVERLATT", "Overlatt", 5},  {"TREOR", "wtreor90", 6},   {"ITO", "wito15", 7},      {"PARMORA", "parmora", 8},
-    {"GNEXDIST", "gnexdist", 0},  {"DENSIVUE", "densivue", 0}};
+    {"QUARVEL", "wqvrun", 1},    {"QV_CONSOLE", "qvrun", 2}, {"EDITOR", "xdg-open", 3}, {"CELFIND", "wcelfind06", 4},
+    {"OVERLATT", "Overlatt", 5}, {"TREOR", "wtreor90", 6},   {"ITO", "wito15", 7},      {"PARMORA", "parmora", 8},
+    {"GNEXDIST", "gnexdist", 0}, {"DENSIVUE", "densivue", 0}};
 
 const special_program* special(const std::string& key) {
   for (const special_program& p : special_programs)
@@ -94,7 +94,8 @@ std::string value_of(const std::string& line) {
 
 std::string key_of(const std::string& line) {
   const auto eq = line.find('=');
-  return eq == std::string::npos ? std::string() : latx_string_utilities::u_case(trimmed(left_adjusted(line.substr(0, eq))));
+  return eq == std::string::npos ? std::string()
+                                 : latx_string_utilities::u_case(trimmed(left_adjusted(line.substr(0, eq))));
 }
 
 int colour_of(const std::string& value, int fallback) {
@@ -204,7 +205,8 @@ void read_programs(const std::vector<std::string>& lines) {
     std::string comment, mode;
     if (const auto first = line.find('!'); first != std::string::npos) {
       const auto second = line.find('!', first + 1);
-      comment = trimmed(left_adjusted(line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1)));
+      comment = trimmed(
+          left_adjusted(line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1)));
       if (second != std::string::npos) mode = trimmed(left_adjusted(line.substr(second + 1)));
     }
     int slot = 0;
@@ -243,10 +245,10 @@ void read_web_sites(const std::vector<std::string>& lines) {
     lp::web_site_name(n_web_sites) = trimmed(line.substr(0, eq)).substr(0, 32);
     lp::web_site_address(n_web_sites) = value_of(line);
     const auto bang = line.find('!');
-    lp::web_site_comment(n_web_sites) = bang == std::string::npos ? std::string() : trimmed(left_adjusted(line.substr(bang + 1)));
+    lp::web_site_comment(n_web_sites) =
+        bang == std::string::npos ? std::string() : trimmed(left_adjusted(line.substr(bang + 1)));
   }
 }
-
 
 // The first of the titles that the file holds.
 bool any_section(std::initializer_list<const char*> titles, std::vector<std::string>& lines) {
@@ -273,12 +275,18 @@ void read_plot_sections() {
       const std::vector<float> v = numbers_of(line.substr(line.find('=') + 1));
       if (v.empty()) continue;
       const auto starts = [&](const char* a, const char* b) { return line.rfind(a, 0) == 0 || line.rfind(b, 0) == 0; };
-      if (starts("prf_diff_shift", "shift_prf_diff")) lp::prf_diff_shift = v[0];
-      else if (starts("shift_x", "x_shift")) lp::shift_x = v[0];
-      else if (starts("shift_y", "y_shift")) lp::shift_y = v[0];
-      else if (starts("offset_x", "x_offset")) lp::offset_x = v[0], lp::offset_X.fill(v[0]);
-      else if (starts("offset_y", "y_offset")) lp::offset_y = v[0], lp::offset_Y.fill(v[0]);
-      else if (starts("prf_tics", "tics_prf") && v.size() >= 2) lp::prf_tics = {v[0], v[1]};
+      if (starts("prf_diff_shift", "shift_prf_diff"))
+        lp::prf_diff_shift = v[0];
+      else if (starts("shift_x", "x_shift"))
+        lp::shift_x = v[0];
+      else if (starts("shift_y", "y_shift"))
+        lp::shift_y = v[0];
+      else if (starts("offset_x", "x_offset"))
+        lp::offset_x = v[0], lp::offset_X.fill(v[0]);
+      else if (starts("offset_y", "y_offset"))
+        lp::offset_y = v[0], lp::offset_Y.fill(v[0]);
+      else if (starts("prf_tics", "tics_prf") && v.size() >= 2)
+        lp::prf_tics = {v[0], v[1]};
     }
   if (section("PEAK SEARCH DETECTION THRESHOLDS", lines) && !lines.empty()) {
     const std::vector<float> v = numbers_of(lines[0]);
@@ -313,7 +321,8 @@ void read_plot_sections() {
       const std::string line = latx_string_utilities::l_case(lines[k]);
       if (line.empty()) break;
       const char value = line.back();
-      if (line.find("write_y_negative_graduations=") != std::string::npos && value == '0') write_Y_negative_graduations = false;
+      if (line.find("write_y_negative_graduations=") != std::string::npos && value == '0')
+        write_Y_negative_graduations = false;
       if (line.find("write_prf_filename=") != std::string::npos && value == '0') write_PRF_filename = false;
       if (line.find("exclude_cell_from_title") != std::string::npos && (value == '1' || value == 'y'))
         exclude_CELL_from_title = true;
@@ -322,7 +331,8 @@ void read_plot_sections() {
   }
   lp::display_position.fill(0);
   lp::display_d.fill(0);
-  if (any_section({"PMF FILE OPTIONS", "PMF PLOT OPTIONS"}, lines)) style_rows(lp::PMF_pattern_features_in_setting_file, 5, pmf);
+  if (any_section({"PMF FILE OPTIONS", "PMF PLOT OPTIONS"}, lines))
+    style_rows(lp::PMF_pattern_features_in_setting_file, 5, pmf);
   if (section("3D PLOT OPTIONS", lines))
     for (std::size_t k = 0; k < 6 && k < lines.size(); ++k) {
       std::string line = latx_string_utilities::l_case(lines[k]);
@@ -368,7 +378,8 @@ void read_plot_sections() {
       macros::read_words(lines[k].substr(0, bang), words);
       int format = 0;
       if (words.size() < 2 || runtime_format::read_list(words[0], format) != 0 || format < 1 || format > 16) break;
-      lp::lumeo_data_file(format) = {words[1].substr(0, 37), trimmed(left_adjusted(lines[k].substr(bang + 1))).substr(0, 37)};
+      lp::lumeo_data_file(format) = {words[1].substr(0, 37),
+                                     trimmed(left_adjusted(lines[k].substr(bang + 1))).substr(0, 37)};
     }
   }
   if (section("MY DEFAULT FORMAT", lines) && !lines.empty()) {
@@ -432,8 +443,10 @@ void read_plot_sections() {
     std::array<int, 9> f = frame_features;
     if (v.size() == 9)
       for (int k = 0; k < 9; ++k) f[k] = static_cast<int>(v[k]);
-    if (v.size() == 5) f = {int(v[0]), int(v[1]), int(v[1]), int(v[2]), int(v[2]), int(v[3]), int(v[3]), int(v[4]), int(v[4])};
-    const bool valid = (v.size() == 9 || v.size() == 5) && std::all_of(f.begin(), f.end(), [](int x) { return x >= 0 && x <= 9; });
+    if (v.size() == 5)
+      f = {int(v[0]), int(v[1]), int(v[1]), int(v[2]), int(v[2]), int(v[3]), int(v[3]), int(v[4]), int(v[4])};
+    const bool valid =
+        (v.size() == 9 || v.size() == 5) && std::all_of(f.begin(), f.end(), [](int x) { return x >= 0 && x <= 9; });
     if (valid) frame_features = f;
   }
   if (section("GRADUATIONS", lines) && !lines.empty()) {
@@ -452,10 +465,11 @@ void read_plot_sections() {
 
 // The plot styles and the format filters before the file is read.
 void style_and_format_defaults() {
-  const int colours[10] = {macros::rgb_value(0, 0, 255),   macros::rgb_value(255, 0, 0),     macros::rgb_value(0, 128, 0),
-                           macros::rgb_value(255, 0, 255), macros::rgb_value(128, 0, 0),     macros::rgb_value(0, 255, 0),
-                           macros::rgb_value(0, 0, 0),     macros::rgb_value(128, 128, 128), macros::rgb_value(255, 0, 0),
-                           macros::rgb_value(0, 255, 255)};
+  const int colours[10] = {macros::rgb_value(0, 0, 255), macros::rgb_value(255, 0, 0),
+                           macros::rgb_value(0, 128, 0), macros::rgb_value(255, 0, 255),
+                           macros::rgb_value(128, 0, 0), macros::rgb_value(0, 255, 0),
+                           macros::rgb_value(0, 0, 0),   macros::rgb_value(128, 128, 128),
+                           macros::rgb_value(255, 0, 0), macros::rgb_value(0, 255, 255)};
   for (int k = 1; k <= lp::Max_Patterns; ++k) {
     lp::pattern_features_in_setting_file(k) = {colours[(k - 1) % 10], 4, 1.5f, 1, 1};
     lp::MIC_pattern_features_in_setting_file(k) = {colours[(k - 1) % 10], 5, 2.5f, 0, 1};
@@ -469,24 +483,37 @@ void style_and_format_defaults() {
   for (int k = 1; k <= 5 && k <= lp::Max_Patterns; ++k) lp::PMF_pattern_features_in_setting_file(k) = pmf[k - 1];
 
   const std::pair<const char*, const char*> data[16] = {
-      {"*.XY;*.DAT;*.BGR;*.EPF;*.XYN", " 1. X,Y data + INSTRM=10"}, {"*.DAT;*.SUB;*.SIM;*.BAC", " 2. INSTRM=0: Free F.(Ti,step,Tf)"},
-      {"*.DAT", " 3. INSTRM=1: Old J4P "},                          {"*.DAT;*.J4Q", " 4. INSTRM=3: J4Q (Vestrand)"},
-      {"*.DAT", " 5. INSTRM=4: Brookhaven(Synchr.)"},               {"*.DAT", " 6. INSTRM=5: Q8.4"},
-      {"*.DAT", " 7. INSTRM=6: J5Q/7M5/Q8.5"},                      {"*.DAT", " 8. INSTRM=8: HRPT/DMC (PSI)"},
-      {"*.UXD;*.DQL", " 9. INSTRM=9: RX (BAXS/Socabim)"},           {"*.DAT", "10. INSTRM=11: Variable Time step"},
-      {"*.DAT;*.GSS;*.GSA", "11. GSAS data"},                       {"*.CPI", "12. CPI (Xrays)"},
-      {"*.UDF;*.XRDML;*.JCP;*.CSV", "13. PANalytical / Philips formats"}, {"*.DAT", "14. INSTRM=14: ISIS norm. data"},
-      {"*.TXT", "15. Rigaku RINT"},                                 {"*.SPC", "16. faults (.spc)"}};
-  const std::pair<const char*, const char*> raw[8] = {
-      {"*.DAT", "51. ESRF multi analysers"},     {"*.7M5", "52. 7M5 multi counters (Kelmark)"},
-      {"*.MPD", "53. Brevan Q85(Kelmark)"},      {"*.00", "54. Q84/Q24 (Kelmark)"},
-      {"*.*", "55. 2M4 (Kelmark)"},              {"*.UXD", "56. UXD multiscans (Socabim)"},
-      {"*.*", "57. 2M5 single/multiple scans "}, {"*.XRDML", "58. XRDML multiscans (Panalytical)"}};
-  const std::pair<const char*, const char*> profiles[7] = {
-      {"*.PMF", "100: Lumeo/PEAKMOSS PMF file"}, {"*.PRF", "101: Quarvel PRF file"},
-      {"*.PRF", "102: Jana2000/Jana2006 PRF file"}, {"*.PAT", "103: Rietan2000 PAT file"},
-      {"*.GRA", "104: Debvin GRA file"},         {"*.CIF", "105: powder CIF file"},
-      {"*.PLG", "106: XND profile file"}};
+      {"*.XY;*.DAT;*.BGR;*.EPF;*.XYN", " 1. X,Y data + INSTRM=10"},
+      {"*.DAT;*.SUB;*.SIM;*.BAC", " 2. INSTRM=0: Free F.(Ti,step,Tf)"},
+      {"*.DAT", " 3. INSTRM=1: Old J4P "},
+      {"*.DAT;*.J4Q", " 4. INSTRM=3: J4Q (Vestrand)"},
+      {"*.DAT", " 5. INSTRM=4: Brookhaven(Synchr.)"},
+      {"*.DAT", " 6. INSTRM=5: Q8.4"},
+      {"*.DAT", " 7. INSTRM=6: J5Q/7M5/Q8.5"},
+      {"*.DAT", " 8. INSTRM=8: HRPT/DMC (PSI)"},
+      {"*.UXD;*.DQL", " 9. INSTRM=9: RX (BAXS/Socabim)"},
+      {"*.DAT", "10. INSTRM=11: Variable Time step"},
+      {"*.DAT;*.GSS;*.GSA", "11. GSAS data"},
+      {"*.CPI", "12. CPI (Xrays)"},
+      {"*.UDF;*.XRDML;*.JCP;*.CSV", "13. PANalytical / Philips formats"},
+      {"*.DAT", "14. INSTRM=14: ISIS norm. data"},
+      {"*.TXT", "15. Rigaku RINT"},
+      {"*.SPC", "16. faults (.spc)"}};
+  const std::pair<const char*, const char*> raw[8] = {{"*.DAT", "51. ESRF multi analysers"},
+                                                      {"*.7M5", "52. 7M5 multi counters (Kelmark)"},
+                                                      {"*.MPD", "53. Brevan Q85(Kelmark)"},
+                                                      {"*.00", "54. Q84/Q24 (Kelmark)"},
+                                                      {"*.*", "55. 2M4 (Kelmark)"},
+                                                      {"*.UXD", "56. UXD multiscans (Socabim)"},
+                                                      {"*.*", "57. 2M5 single/multiple scans "},
+                                                      {"*.XRDML", "58. XRDML multiscans (Panalytical)"}};
+  const std::pair<const char*, const char*> profiles[7] = {{"*.PMF", "100: Lumeo/PEAKMOSS PMF file"},
+                                                           {"*.PRF", "101: Quarvel PRF file"},
+                                                           {"*.PRF", "102: Jana2000/Jana2006 PRF file"},
+                                                           {"*.PAT", "103: Rietan2000 PAT file"},
+                                                           {"*.GRA", "104: Debvin GRA file"},
+                                                           {"*.CIF", "105: powder CIF file"},
+                                                           {"*.PLG", "106: XND profile file"}};
   const std::pair<const char*, const char*> mic[4] = {{"*.MIC", "201: .MIC Quarvel"},
                                                       {"*.WHP", "202: Williamson Hall plot file"},
                                                       {"*.ASS", "203: Average Size-Strain plot file"},
@@ -516,9 +543,12 @@ void read_last_directory() {
   lp::last_file = trimmed(left_adjusted(line));
   int format = 0;
   if (!std::getline(in, line) || runtime_format::read_list(line, format) != 0) return;
-  if (format >= 51 && format <= 58) lp::default_formats[1] = format;
-  else if (format >= 100 && format <= 106) lp::default_formats[2] = format;
-  else if (format >= 1 && format <= 16) lp::default_formats[0] = format;
+  if (format >= 51 && format <= 58)
+    lp::default_formats[1] = format;
+  else if (format >= 100 && format <= 106)
+    lp::default_formats[2] = format;
+  else if (format >= 1 && format <= 16)
+    lp::default_formats[0] = format;
 }
 
 // The values of the sections before the file is read, so that a section missing from another
@@ -587,7 +617,9 @@ void read_lumeo_set(bool first) {
     std::filesystem::remove(trimmed(lp::log_file_name), error);
   }
   std::vector<std::string> lines;
-  const auto missing = [&](const char* title) { missing_sections += std::string(missing_sections.empty() ? "" : ", ") + title; };
+  const auto missing = [&](const char* title) {
+    missing_sections += std::string(missing_sections.empty() ? "" : ", ") + title;
+  };
 
   if (section(title_window, lines) && !lines.empty()) {
     const std::vector<float> v = numbers_of(lines[0]);
@@ -611,8 +643,10 @@ void read_lumeo_set(bool first) {
     const auto profile = [](float f) { return f >= 100 && f <= 106; };
     if (!v.empty()) dat = static_cast<int>(v[0]);
     if (v.size() == 2) {
-      if (profile(v[1])) prf = static_cast<int>(v[1]), uxd = 56;
-      else uxd = static_cast<int>(v[1]);
+      if (profile(v[1]))
+        prf = static_cast<int>(v[1]), uxd = 56;
+      else
+        uxd = static_cast<int>(v[1]);
     }
     if (v.size() == 3) {
       prf = static_cast<int>(profile(v[1]) ? v[1] : v[2]);
@@ -630,7 +664,8 @@ void read_lumeo_set(bool first) {
     int* colours[] = {&lp::background_screen_color, &background_text_color, &background_plot_color, &plot_frame_color};
     for (std::size_t k = 0; k < 4 && k < lines.size(); ++k) {
       const auto colon = lines[k].find(':');
-      const std::string value = colon == std::string::npos ? std::string() : trimmed(left_adjusted(lines[k].substr(colon + 1)));
+      const std::string value =
+          colon == std::string::npos ? std::string() : trimmed(left_adjusted(lines[k].substr(colon + 1)));
       if (!value.empty()) *colours[k] = colour_of(value, *colours[k]);
     }
   } else {
@@ -700,9 +735,12 @@ void write_program_sections(std::ostream& out) {
   const auto put = [&](const std::string& line) { out << line << "\n"; };
   put("[" + std::string(title_programs) + "]");
   const std::pair<const char*, std::array<const char*, 2>> written[] = {
-      {"QUARVEL", {" Quarvel = ", "    ! Quarvel program  "}},  {"EDITOR", {" Edit     = ", "    ! My favorite editor"}},
-      {"CELFIND", {" Celfind  = ", "    ! Celfind program   "}}, {"OVERLATT", {" Overlatt = ", "    ! Overlatt program  "}},
-      {"TREOR", {" Treor     = ", "    ! TREOR90 program   "}},  {"ITO", {" ITO       = ", "    ! ITO15 program     "}}};
+      {"QUARVEL", {" Quarvel = ", "    ! Quarvel program  "}},
+      {"EDITOR", {" Edit     = ", "    ! My favorite editor"}},
+      {"CELFIND", {" Celfind  = ", "    ! Celfind program   "}},
+      {"OVERLATT", {" Overlatt = ", "    ! Overlatt program  "}},
+      {"TREOR", {" Treor     = ", "    ! TREOR90 program   "}},
+      {"ITO", {" ITO       = ", "    ! ITO15 program     "}}};
   for (const auto& [key, texts] : written) {
     const std::string path = run_program_path(key);
     if (path.empty()) continue;
@@ -736,7 +774,10 @@ void write_program_sections(std::ostream& out) {
   }
   put("[" + std::string(title_after_run) + "]");
   put(std::string(after_run[0] ? "  plot_prf" : "  no_plot_prf") +
-      (after_run[1] ? "  edit_pcr" : after_run[2] ? "  edit_new" : after_run[3] ? "  parmora" : "  no_edit_pcr") +
+      (after_run[1]   ? "  edit_pcr"
+       : after_run[2] ? "  edit_new"
+       : after_run[3] ? "  parmora"
+                      : "  no_edit_pcr") +
       (after_run[4] ? "  draw_tdw" : "  no_draw_tdw"));
   put("");
   put("");
@@ -782,8 +823,10 @@ bool write_lumeo_set() {
     put("peak_search_write_2T   = " + flag(lp::peak_search_write_2T));
     put("peak_search_write_d    = " + flag(peak_search_write_d));
     put("max_write_filenames   = " + rf::format_line("(I6)", max_write_filenames));
-    put(std::string("Y_scale               = ") +
-        (lp::y_scale_sqrt ? "SQRT" : lp::y_scale_log ? "LOG" : lp::y_scale_yq2 ? "YQ2" : "LINEAR"));
+    put(std::string("Y_scale               = ") + (lp::y_scale_sqrt  ? "SQRT"
+                                                   : lp::y_scale_log ? "LOG"
+                                                   : lp::y_scale_yq2 ? "YQ2"
+                                                                     : "LINEAR"));
     put("copy_new_to_pcr_box    = " + flag(copy_new_to_pcr_box));
     put("command_file_extension  = " + trimmed(lp::command_file_extension));
     put("data_cps                = " + flag(data_cps));
@@ -886,7 +929,8 @@ bool write_lumeo_set() {
     put(rf::format_line("(2X,3(1X,I3))", lp::default_formats[0], lp::default_formats[1], lp::default_formats[2]));
     put("");
     put("[MY COMMAND LINE DEFAULT FORMATS (.dat, .prf, .uxd)]");
-    put(rf::format_line("(3(2X,I3))", lp::command_line_formats[0], lp::rietveld_file_format, lp::command_line_formats[1]));
+    put(rf::format_line("(3(2X,I3))", lp::command_line_formats[0], lp::rietveld_file_format,
+                        lp::command_line_formats[1]));
     put("");
     put("[DEFAULT COMMAND LINE VALUES FOR SINGLE CRYSTAL .PRF (1-3) AND .MIC (1-2)]");
     put(rf::format_line("(2(2X,I3))", single_crystal_prf_mode, single_crystal_mic_mode));
@@ -903,7 +947,8 @@ bool write_lumeo_set() {
     if (!out) {
       std::error_code error;
       std::filesystem::remove(temporary, error);
-      macros::show_message("! The settings file " + target + " cannot be written: it is left as it was !", "Lumeo message: ");
+      macros::show_message("! The settings file " + target + " cannot be written: it is left as it was !",
+                           "Lumeo message: ");
       return false;
     }
   }
@@ -914,7 +959,8 @@ bool write_lumeo_set() {
   std::filesystem::rename(temporary, target, error);
   if (error) {
     std::filesystem::remove(temporary, error);
-    macros::show_message("! The settings file " + target + " cannot be written: it is left as it was !", "Lumeo message: ");
+    macros::show_message("! The settings file " + target + " cannot be written: it is left as it was !",
+                         "Lumeo message: ");
     return false;
   }
   return true;
@@ -941,7 +987,8 @@ void load_setting_file() {
 }
 
 std::string run_program_path(const std::string& key) {
-  if (const auto found = run_programs.find(key); found != run_programs.end() && !found->second.empty()) return found->second;
+  if (const auto found = run_programs.find(key); found != run_programs.end() && !found->second.empty())
+    return found->second;
   const special_program* p = special(key);
   return p ? p->path : std::string();
 }

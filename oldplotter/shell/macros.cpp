@@ -315,8 +315,8 @@ void gestion_des_erreurs(const std::string& file_name, const std::string& text) 
   else
     show_message("! Problem !", "Lumeo message:" + trimmed(file_name));
   if (lp::write_log_file) {
-    menu_module::write_log_file(trimmed(text).empty() ? " => ! Problem !"
-                                                      : " => ERROR in file " + trimmed(file_name) + " : " + trimmed(text));
+    menu_module::write_log_file(
+        trimmed(text).empty() ? " => ! Problem !" : " => ERROR in file " + trimmed(file_name) + " : " + trimmed(text));
     menu_module::write_log_file(" ");
   }
 }

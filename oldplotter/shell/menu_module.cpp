@@ -60,7 +60,8 @@ std::size_t fill(std::vector<sk::MenuItemRecord>& records, std::size_t next, int
           add(trimmed(lp::User_file_extension(k)), "Edit " + trimmed(lp::User_file_name(k)), row.id + k - 1, 0);
         break;
       case RowUsers:
-        for (int k = 1; k <= 12; ++k) add(trimmed(lp::user_prog_name(k)), trimmed(lp::user_progr_help(k)), row.id + k - 1, 0);
+        for (int k = 1; k <= 12; ++k)
+          add(trimmed(lp::user_prog_name(k)), trimmed(lp::user_progr_help(k)), row.id + k - 1, 0);
         break;
       case RowWebs:
         for (int k = 1; k <= 5; ++k)
@@ -132,9 +133,12 @@ std::string prf_tooltip(int id) {
   const bool jana = lp::rietveld_file_format == 102;
   const std::string kind = jana ? "Jana2000/Jana2006" : "Quarvel";
   switch (id) {
-    case 2017: return "Open a " + kind + " .PRF file";
-    case 2015: return "Display previous " + kind + " .PRF file present in folder";
-    default: return "Display next " + kind + " .PRF file present in folder";
+    case 2017:
+      return "Open a " + kind + " .PRF file";
+    case 2015:
+      return "Display previous " + kind + " .PRF file present in folder";
+    default:
+      return "Display next " + kind + " .PRF file present in folder";
   }
 }
 
@@ -151,17 +155,26 @@ void define_toolbar(std::vector<sk::ToolbarButtonRecord>& buttons, const std::ve
     std::string tooltip = row.tooltip;
     int state = sk::ButtonEnabled;
     switch (row.kind) {
-      case ToolHidden: state = sk::ButtonHidden; break;
-      case ToolQuarvel: tooltip = quarvel_text(); break;
-      case ToolPrf: tooltip = prf_tooltip(row.id); break;
-      case ToolPrfHidden: tooltip = prf_tooltip(row.id), state = sk::ButtonHidden; break;
+      case ToolHidden:
+        state = sk::ButtonHidden;
+        break;
+      case ToolQuarvel:
+        tooltip = quarvel_text();
+        break;
+      case ToolPrf:
+        tooltip = prf_tooltip(row.id);
+        break;
+      case ToolPrfHidden:
+        tooltip = prf_tooltip(row.id), state = sk::ButtonHidden;
+        break;
       case ToolLink: {
         const int k = row.id - 2023;
         tooltip = lp::link_exe_help(k);
         state = lp::link_exe_log(k) ? sk::ButtonEnabled : sk::ButtonHidden;
         break;
       }
-      default: break;
+      default:
+        break;
     }
     sk::set_toolbar_item(buttons[i], &item, index, row.id, sk::ButtonPush, state, tooltip);
   }
@@ -174,9 +187,9 @@ void set_buttons(std::initializer_list<int> positions, int state) {
 
 std::string date_time_line(const char* gap) {
   const auto now = runtime_system::date_and_time();
-  return runtime_format::format_line("(' Date: ',I2.2,'/',I2.2,'/',I4,A,'Time: ',I2.2,':',I2.2,':',I2.2)", now.values[2],
-                                     now.values[1], now.values[0], std::string(gap), now.values[4], now.values[5],
-                                     now.values[6]);
+  return runtime_format::format_line("(' Date: ',I2.2,'/',I2.2,'/',I4,A,'Time: ',I2.2,':',I2.2,':',I2.2)",
+                                     now.values[2], now.values[1], now.values[0], std::string(gap), now.values[4],
+                                     now.values[5], now.values[6]);
 }
 
 }  // namespace
@@ -232,12 +245,10 @@ int rw_main() {
   definition.command = lumeo_commands::rw_control;
   main_window = sk::create_main_window(definition);
   if (lp::write_log_file) {
-    for (const char* line : {" ", " ", " ******************************************",
-                             " *                 LUMEO                  *",
-                             " *  a graphic tool for powder diffraction *",
-                             " *        part of the Quarvel suite       *",
-                             " *   crystallography and diffraction lab  *",
-                             " ******************************************", " "})
+    for (const char* line :
+         {" ", " ", " ******************************************", " *                 LUMEO                  *",
+          " *  a graphic tool for powder diffraction *", " *        part of the Quarvel suite       *",
+          " *   crystallography and diffraction lab  *", " ******************************************", " "})
       write_log_file(line);
     write_log_file(date_time_line("     "));
     write_log_file(" ");
@@ -304,9 +315,9 @@ int modif_toolbar(const std::string& kind) {
 
 int redefinition_menus() {
   set_states({{110, 110}, {127, 129}}, sk::MenuItemEnabled);
-  set_states({{113, 114}, {116, 117}, {119, 123}, {125, 126}, {130, 130}, {132, 134}, {201, 205}, {207, 211},
-              {213, 213}, {216, 218}, {302, 311}, {316, 316}, {401, 409}, {411, 419}, {501, 512}, {601, 613},
-              {616, 622}, {626, 626}, {701, 709}, {800, 821}},
+  set_states({{113, 114}, {116, 117}, {119, 123}, {125, 126}, {130, 130}, {132, 134}, {201, 205},
+              {207, 211}, {213, 213}, {216, 218}, {302, 311}, {316, 316}, {401, 409}, {411, 419},
+              {501, 512}, {601, 613}, {616, 622}, {626, 626}, {701, 709}, {800, 821}},
              sk::MenuItemGreyed);
   set_popup("save data as ...", sk::MenuItemGreyed);
   set_popup("save graphics &as", sk::MenuItemGreyed);
@@ -402,7 +413,8 @@ int introduction_proc(int window) {
     const char* text;
     int points;
     double y;
-  } lines[] = {{"Lumeo,", 50, 0.3}, {"a graphic tool for powder diffraction", 20, 0.5}, {"[Version: May 2016]", 16, 0.7}};
+  } lines[] = {
+      {"Lumeo,", 50, 0.3}, {"a graphic tool for powder diffraction", 20, 0.5}, {"[Version: May 2016]", 16, 0.7}};
   for (const auto& line : lines) {
     const int font = sk::new_font(window, {.face = "Calibri", .points = line.points});
     sk::write_text(window, line.text, 0.12, line.y, colour, -1, font);
@@ -444,8 +456,8 @@ void write_log_file(const std::string& text) {
 
 int shutdown_check(int window) {
   if (window == main_window && !lp::skip_exit_message) {
-    const int answer = sk::message_box("Do you really want to quit Lumeo?", "Lumeo message: ",
-                                       sk::BoxYesNo | sk::BoxIconQuestion);
+    const int answer =
+        sk::message_box("Do you really want to quit Lumeo?", "Lumeo message: ", sk::BoxYesNo | sk::BoxIconQuestion);
     if (answer != sk::ResultYes) return 0;
   }
   if (!trimmed(lp::last_dir).empty() && !trimmed(lp::prog_dir).empty()) {
@@ -459,7 +471,8 @@ int shutdown_check(int window) {
         out << name << "\n" << runtime_format::format_line("(I4)", lp::current_format) << "\n";
       }
     }
-    if (!out) macros::show_message(" Lumeo.dir can not be updated: please check the file properties !!", "Lumeo message: ");
+    if (!out)
+      macros::show_message(" Lumeo.dir can not be updated: please check the file properties !!", "Lumeo message: ");
   }
   for (const char* scratch : {"bragg.hkl", "info.hkl"}) {
     std::error_code error;

@@ -22,7 +22,8 @@ struct Lumeo_Run {
 };
 
 // Runs lumeo in the scratch folder with the arguments; its standard error is kept.
-Lumeo_Run lumeo(const std::vector<std::string>& arguments, std::vector<std::string> set, std::vector<std::string> unset = {}) {
+Lumeo_Run lumeo(const std::vector<std::string>& arguments, std::vector<std::string> set,
+                std::vector<std::string> unset = {}) {
   const fs::path dir = suite_testing::scratch_path();
   suite_testing::in_scratch_dir here;
   std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>errors.txt", LUMEO_PROGRAM};
@@ -39,7 +40,8 @@ Lumeo_Run lumeo(const std::vector<std::string>& arguments, std::vector<std::stri
 
 TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
   const fs::path dir = suite_testing::scratch_path();
-  fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.XRA", dir / "PBSO4.XRA", fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.XRA", dir / "PBSO4.XRA",
+                fs::copy_options::overwrite_existing);
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   std::ofstream(dir / "lumeo.log") << "the log of an earlier run\n";
   // Read the pattern, normalise it, convert it from 2theta to d and save it as an XY file. The
@@ -76,7 +78,9 @@ TEST(LumeoProgram, MainWindowByItsEventScript) {
   fs::remove(dir / "lumeo.set");
   std::ofstream(dir / "script.txt") << "timeout 60\n"
                                        "wait window 0\n"
-                                       "grab window 0 " << shots << "/lumeo_main.png\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_main.png\n"
                                        "command 0 101\n"
                                        "button \"Lumeo message:\" 1\n"
                                        "command 0 1125\n"

@@ -45,11 +45,11 @@ TEST_F(LumeoCommandFiles, FormatNumbersFromExtensionsAndInstrmCodes) {
   const struct {
     const char* name;
     int format;
-  } cases[] = {{"a.xy", 1},      {"A.INT", 1},    {"b.sub", 2},     {"b.sim", 2},  {"c.dat", 1},   {"c.uxd", 56},
-               {"d.DQL", 9},     {"e.cpi", 12},   {"f.udf", 13},    {"f.jcp", 13}, {"f.csv", 13},  {"f.xrdml", 13},
-               {"g.txt", 15},    {"g.asc", 15},   {"h.spc", 16},    {"i.7m5", 52}, {"j.mpd", 53},  {"k.00", 54},
-               {"l.pmf", 100},   {"m.PRF", 101},  {"n.pat", 103},   {"o.gra", 104}, {"p.cif", 105}, {"q.plg", 106},
-               {"r.mic", 201},   {"s.whp", 202},  {"t.ass", 203},   {"u.pgf", -1}, {"v.xyy", -2},  {"w.seq", -10},
+  } cases[] = {{"a.xy", 1},        {"A.INT", 1},     {"b.sub", 2},   {"b.sim", 2},   {"c.dat", 1},   {"c.uxd", 56},
+               {"d.DQL", 9},       {"e.cpi", 12},    {"f.udf", 13},  {"f.jcp", 13},  {"f.csv", 13},  {"f.xrdml", 13},
+               {"g.txt", 15},      {"g.asc", 15},    {"h.spc", 16},  {"i.7m5", 52},  {"j.mpd", 53},  {"k.00", 54},
+               {"l.pmf", 100},     {"m.PRF", 101},   {"n.pat", 103}, {"o.gra", 104}, {"p.cif", 105}, {"q.plg", 106},
+               {"r.mic", 201},     {"s.whp", 202},   {"t.ass", 203}, {"u.pgf", -1},  {"v.xyy", -2},  {"w.seq", -10},
                {"PBSO4.XRA", 999}, {"dir.v2/x", 999}};
   for (const auto& c : cases) {
     int format = -5;
@@ -74,7 +74,7 @@ TEST_F(LumeoCommandFiles, FormatNumbersFromExtensionsAndInstrmCodes) {
     lc::test_format(f, ok);
     EXPECT_EQ(ok, valid.contains(f)) << f;
   }
-  const int codes[][2] = {{0, 2}, {1, 3},  {2, -999}, {3, 4},   {4, 5},   {5, 6},   {6, 7},   {7, -999},
+  const int codes[][2] = {{0, 2}, {1, 3}, {2, -999}, {3, 4},   {4, 5},   {5, 6},   {6, 7},   {7, -999},
                           {8, 8}, {9, 9}, {10, 1},   {11, 10}, {12, 11}, {13, 13}, {14, 14}, {15, -999}};
   for (const auto& c : codes) EXPECT_EQ(lc::instrm_format(c[0]), c[1]) << c[0];
 }
@@ -98,7 +98,8 @@ TEST_F(LumeoCommandFiles, CommandLineMessages) {
       {{"missing.dat", "INSTR=10"}, " ==> missing.dat does not exist in the current directory"},
       {{"x.dat", "0"}, "! Erroneous Lumeo format number !"},
       {{"X.DAT"}, " ==> X.DAT does not exist in the current directory"},
-      {{"x.dat", "INSTRM=10", "2"}, "! Reading the file x.dat (format 1): not available yet in this version of Lumeo !"},
+      {{"x.dat", "INSTRM=10", "2"},
+       "! Reading the file x.dat (format 1): not available yet in this version of Lumeo !"},
       {{"x.dat"}, "! Reading the file x.dat (format 1): not available yet in this version of Lumeo !"},
       {{"x.dat,3"}, "! Reading the file x.dat (format 1): not available yet in this version of Lumeo !"},
       {{"x.dat,", "7"}, "! Reading the file x.dat (format 7): not available yet in this version of Lumeo !"},
@@ -210,7 +211,8 @@ TEST_F(LumeoCommandFiles, LinesOfACommandFile) {
   EXPECT_EQ(lp::message, " ! Error reading 'FILE' arguments in job.cmd !");
   for (const char* line : {"file a.xy 1\n", "FILE 1 a.xy\n", "FILE 'a.xy', 1\n", "FILE ./a.xy 1\n"}) {
     EXPECT_TRUE(run(line)) << line;
-    EXPECT_NE(lp::message.find("a.xy (format 1): not available yet in this version of Lumeo !"), std::string::npos) << line;
+    EXPECT_NE(lp::message.find("a.xy (format 1): not available yet in this version of Lumeo !"), std::string::npos)
+        << line;
   }
 
   EXPECT_FALSE(run("RESET\n"));

@@ -15,8 +15,8 @@ TEST(LumeoMacros, ShortestTextOfANumber) {
   const struct {
     float value;
     const char* text;
-  } cases[] = {{1.5f, "1.5"},    {2.0f, "2"},          {1000.25f, "1000.25"},   {100.0f, "100"},     {0.0f, "0"},
-               {1.0e-9f, "0"},   {2.3f, "2.29999995"}, {123.456f, "123.45600128"}, {1234567.0f, "1234567"}};
+  } cases[] = {{1.5f, "1.5"},  {2.0f, "2"},          {1000.25f, "1000.25"},      {100.0f, "100"},        {0.0f, "0"},
+               {1.0e-9f, "0"}, {2.3f, "2.29999995"}, {123.456f, "123.45600128"}, {1234567.0f, "1234567"}};
   for (const auto& c : cases) EXPECT_EQ(macros::transf_variable_text_formate(c.value), c.text) << c.value;
   EXPECT_EQ(macros::determ_format(0.125f), 3);
   EXPECT_EQ(macros::determ_format(2.5e-5f), 6);
@@ -31,8 +31,11 @@ TEST(LumeoMacros, ValueAndStandardDeviation) {
   const struct {
     const char* text;
     float value, esd;
-  } cases[] = {{"1.2345(12)", 1.2345f, 0.0012f}, {"12(3)", 12.0f, 3.0f}, {"0.52(10)", 0.52f, 0.10f},
-               {"  7.25", 7.25f, 0.0f},         {"3.5(", 3.5f, 0.0f}};
+  } cases[] = {{"1.2345(12)", 1.2345f, 0.0012f},
+               {"12(3)", 12.0f, 3.0f},
+               {"0.52(10)", 0.52f, 0.10f},
+               {"  7.25", 7.25f, 0.0f},
+               {"3.5(", 3.5f, 0.0f}};
   for (const auto& c : cases) {
     std::string text = c.text;
     float value = -1.0f, esd = -1.0f;

@@ -86,8 +86,9 @@ TEST_F(LumeoOutside, ConsoleProgramsAreAskedForTheirArgumentFiles) {
   lp::version(9) = "DOS (2)";
   lp::windows_or_dos_version(9);
   lp::quarvel_progr(1) = 1;  // waited for
-  gui::testing::Responder answers({{.kind = gui::testing::RespondFile, .paths = {(dir_ / "inputs" / "a.dat").string()}},
-                                   {.kind = gui::testing::RespondFile, .paths = {(dir_ / "inputs" / "b.cal").string()}}});
+  gui::testing::Responder answers(
+      {{.kind = gui::testing::RespondFile, .paths = {(dir_ / "inputs" / "a.dat").string()}},
+       {.kind = gui::testing::RespondFile, .paths = {(dir_ / "inputs" / "b.cal").string()}}});
   lo::run_progr(1);
   EXPECT_TRUE(fs::exists(recorder_ + ".args")) << "a refinement program of the user's is waited for";
   EXPECT_EQ(Recorded(), "a.dat\nb.cal\n");
@@ -148,8 +149,8 @@ TEST_F(LumeoOutside, EnvironmentAndBlankLines) {
   gui::testing::Responder answers({{.kind = gui::testing::RespondFile, .paths = {(dir_ / "notes.txt").string()}}});
   lo::remove_empty_lines();
   EXPECT_EQ(suite_testing::read_file(dir_ / "notes_noemptylines.txt"), "one\ntwo\n");
-  EXPECT_EQ(lp::message, (dir_ / "notes_noemptylines.txt").string() +
-                             " has been created (all empty lines have been removed).");
+  EXPECT_EQ(lp::message,
+            (dir_ / "notes_noemptylines.txt").string() + " has been created (all empty lines have been removed).");
 }
 
 }  // namespace

@@ -125,8 +125,8 @@ TEST_F(LumeoShell, RunModesOfOutsidePrograms) {
   const struct {
     const char* mode;
     int before, after;
-  } cases[] = {{"DOS (7)", 0, 3}, {"dos (0)", 2, 0}, {"DOS", 2, 0}, {"W", 2, 2}, {"windows version", 1, 1},
-               {"D (2)", 0, 2},   {"D (x)", 3, 0}};
+  } cases[] = {{"DOS (7)", 0, 3},         {"dos (0)", 2, 0}, {"DOS", 2, 0},  {"W", 2, 2},
+               {"windows version", 1, 1}, {"D (2)", 0, 2},   {"D (x)", 3, 0}};
   for (const auto& c : cases) {
     lp::version(1) = c.mode;
     lp::nb_dos_arg(1) = c.before;
@@ -170,8 +170,9 @@ TEST_F(LumeoShell, TheToolbarsWorkingDirectoryFromTheProcessTable) {
 TEST_F(LumeoShell, ResetFollowsNewLimitsAndForgetsThePatterns) {
   Start(false);
   lp::nb_patterns = 2;
-  Write("lumeo.set", "[DIMENSIONS OF ARRAYS]\nMax_Patterns = 4\nMax_Points = 321\nMax_Refl = 7\n"
-                     "[OPTIONS]\n sigma_arrays = y\n");
+  Write("lumeo.set",
+        "[DIMENSIONS OF ARRAYS]\nMax_Patterns = 4\nMax_Points = 321\nMax_Refl = 7\n"
+        "[OPTIONS]\n sigma_arrays = y\n");
   lp::setting_file = (dir_ / "lumeo.set").string();
   lp::reinitialisation();
   EXPECT_EQ(lp::sigma.extent(1), 321);
@@ -244,8 +245,9 @@ TEST_F(LumeoShell, SectionsReadByTheirRules) {
     Write("lumeo.set", text);
     ls::read_lumeo_set(false);
   };
-  read("[OPTIONS]\n Write_Log_File = Y\n copy_new_to_pcr_box = N\n command_file_extension = mac ! macro files\n"
-       " Y_scale = SQRT\n");
+  read(
+      "[OPTIONS]\n Write_Log_File = Y\n copy_new_to_pcr_box = N\n command_file_extension = mac ! macro files\n"
+      " Y_scale = SQRT\n");
   EXPECT_TRUE(lp::write_log_file);
   EXPECT_FALSE(ls::copy_new_to_pcr_box);
   EXPECT_EQ(lp::command_file_extension, ".mac");
@@ -255,17 +257,19 @@ TEST_F(LumeoShell, SectionsReadByTheirRules) {
   EXPECT_FALSE(lp::write_log_file);
   EXPECT_EQ(lp::command_file_extension, ".mcr");
 
-  read("[MAIN WINDOW POSITION AND SIZE]\n 0.9 0.1 0.5 0.5\n[FRAME FEATURES]\n  1  2  3  4  5\n"
-       "[MY COMMAND LINE DEFAULT FORMATS (.dat, .prf, .uxd)]\n 1  56  101\n"
-       "[MY DEFAULT FORMATS (pattern, raw, Rietveld/profile)]\n 2\n");
+  read(
+      "[MAIN WINDOW POSITION AND SIZE]\n 0.9 0.1 0.5 0.5\n[FRAME FEATURES]\n  1  2  3  4  5\n"
+      "[MY COMMAND LINE DEFAULT FORMATS (.dat, .prf, .uxd)]\n 1  56  101\n"
+      "[MY DEFAULT FORMATS (pattern, raw, Rietveld/profile)]\n 2\n");
   EXPECT_FLOAT_EQ(lp::main_window_frame[0], 0.1f);
   EXPECT_FLOAT_EQ(lp::main_window_frame[2], 0.5f);
   EXPECT_EQ(ls::frame_features, (std::array<int, 9>{1, 2, 2, 3, 3, 4, 4, 5, 5}));
   EXPECT_EQ(lp::command_line_formats, (std::array<int, 2>{1, 56}));
   EXPECT_EQ(lp::rietveld_file_format, 101);
   EXPECT_EQ(lp::default_formats, (std::array<int, 3>{2, 56, 101}));
-  read("[MAIN WINDOW POSITION AND SIZE]\n 0.1 0.1 0.95 0.8\n[FRAME FEATURES]\n 1 2 3 4 10\n"
-       "[MY DEFAULT FORMATS (pattern, raw, Rietveld/profile)]\n 20\n! a note on [GRID]\n[GRID]\n 1 1\n");
+  read(
+      "[MAIN WINDOW POSITION AND SIZE]\n 0.1 0.1 0.95 0.8\n[FRAME FEATURES]\n 1 2 3 4 10\n"
+      "[MY DEFAULT FORMATS (pattern, raw, Rietveld/profile)]\n 20\n! a note on [GRID]\n[GRID]\n 1 1\n");
   EXPECT_FLOAT_EQ(lp::main_window_frame[2], 0.9f);
   EXPECT_EQ(ls::frame_features, (std::array<int, 9>{3, 3, 3, 1, 1, 4, 4, 3, 3}));
   EXPECT_EQ(lp::default_formats, (std::array<int, 3>{1, 56, 101}));
@@ -274,7 +278,8 @@ TEST_F(LumeoShell, SectionsReadByTheirRules) {
   std::string rows = "[PATTERNS PLOT OPTIONS]\n! n color marker size style pen\n";
   for (int k = 1; k <= lp::Max_Patterns + 3; ++k) rows += std::to_string(k) + "  RGB(1,2,3)  7  2.5  2  3\n";
   read(rows + "[DATA FILES EXTENSIONS]\n! header\n 3  *.J3P  ! my J3P files\n 17 *.X ! too far\n 4 *.Z ! not read\n");
-  EXPECT_EQ(lp::pattern_features_in_setting_file(lp::Max_Patterns), (lp::style_record{1 + 2 * 256 + 3 * 65536, 7, 2.5f, 2, 3}));
+  EXPECT_EQ(lp::pattern_features_in_setting_file(lp::Max_Patterns),
+            (lp::style_record{1 + 2 * 256 + 3 * 65536, 7, 2.5f, 2, 3}));
   EXPECT_EQ(lp::lumeo_data_file(3).pattern, "*.J3P");
   EXPECT_EQ(lp::lumeo_data_file(3).text, "my J3P files");
   EXPECT_EQ(lp::lumeo_data_file(4).pattern, "*.DAT;*.J4Q") << "the section ended at format 17";
@@ -329,14 +334,15 @@ TEST_F(LumeoShell, TextColoursFontsAndLegendPositions) {
 TEST_F(LumeoShell, ProgramsApplicationsAndAfterRunChoices) {
   Start(false);
   lp::setting_file = (dir_ / "lumeo.set").string();
-  std::string text = "[RUN PROGRAMS]\n"
-                     "   Treor     = /opt/bin/treor90  ! TREOR90 program  !  DOS (2)\n"
-                     "@Mytool = /opt/t/my tool ! my tool ! Windows version\n"
-                     " Refine = /opt/qv/wqvrun ! Quarvel run ! Windows version\n"
-                     "   ITO       = /opt/bin/ito.lnk  ! ITO15 program  !  Windows version\n"
-                     " Late = /opt/late ! after the shortcut ! W\n"
-                     "[SYSTEM APPLICATIONS]\nBrowser          = /usr/bin/Browse\n"
-                     "[AFTER QUARVEL RUN]\n  no_plot_prf  edit_new  draw_tdw\n";
+  std::string text =
+      "[RUN PROGRAMS]\n"
+      "   Treor     = /opt/bin/treor90  ! TREOR90 program  !  DOS (2)\n"
+      "@Mytool = /opt/t/my tool ! my tool ! Windows version\n"
+      " Refine = /opt/qv/wqvrun ! Quarvel run ! Windows version\n"
+      "   ITO       = /opt/bin/ito.lnk  ! ITO15 program  !  Windows version\n"
+      " Late = /opt/late ! after the shortcut ! W\n"
+      "[SYSTEM APPLICATIONS]\nBrowser          = /usr/bin/Browse\n"
+      "[AFTER QUARVEL RUN]\n  no_plot_prf  edit_new  draw_tdw\n";
   Write("lumeo.set", text);
   lumeo_settings::read_lumeo_set(false);
   EXPECT_EQ(lumeo_settings::run_program_path("TREOR"), "/opt/bin/treor90");
@@ -354,7 +360,8 @@ TEST_F(LumeoShell, ProgramsApplicationsAndAfterRunChoices) {
   const std::string written = suite_testing::read_file(dir_ / "lumeo.set");
   EXPECT_NE(written.find("    Treor     = /opt/bin/treor90    ! TREOR90 program     !  DOS (2)\n"), std::string::npos)
       << written;
-  EXPECT_NE(written.find("@       Mytool = /opt/t/my tool  ! my tool  !  Windows version\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("@       Mytool = /opt/t/my tool  ! my tool  !  Windows version\n"), std::string::npos)
+      << written;
   EXPECT_NE(written.find("[AFTER QUARVEL RUN]\n  no_plot_prf  edit_new  draw_tdw\n"), std::string::npos) << written;
   lumeo_settings::read_lumeo_set(false);
   EXPECT_EQ(lumeo_settings::n_user_programs, 2);
@@ -409,7 +416,9 @@ TEST_F(LumeoShell, MenuTreeToolbarsAndUserEntries) {
   EXPECT_EQ(mm::powder_toolbar.size(), 62u);
   EXPECT_EQ(mm::single_crystal_toolbar.size(), 26u);
 
-  const auto entry = [&](int id) { return gui::testing::MenuState(second_kit::testing::LayerHandle(mm::main_window), id); };
+  const auto entry = [&](int id) {
+    return gui::testing::MenuState(second_kit::testing::LayerHandle(mm::main_window), id);
+  };
   EXPECT_TRUE(entry(1125).checked) << "help files on";
   EXPECT_FALSE(entry(130).enabled) << "Print needs data";
   EXPECT_TRUE(entry(101).enabled);
@@ -513,8 +522,8 @@ TEST_F(LumeoShell, EveryCommandNumberReachesItsHandlerOrSaysItIsNotAvailable) {
   for (const auto* bar : {&mm::powder_toolbar, &mm::single_crystal_toolbar})
     for (const auto& button : *bar)
       if (button.id) ids.insert(button.id);
-  ids.erase(128);    // asks for a file: below
-  ids.erase(16385);  // ends the program: below
+  ids.erase(128);                      // asks for a file: below
+  ids.erase(16385);                    // ends the program: below
   gui::testing::Responder cancel({});  // every file dialog is cancelled
   for (const int id : ids) {
     lp::message.clear();
