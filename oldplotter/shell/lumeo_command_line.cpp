@@ -1,0 +1,435 @@
+// The command line and the command files of lumeo.
+#include "latx_string_utilities.h"
+#include "lumeo_settings.h"
+#include "lumeo_commands.h"
+#include "lumeo_params.h"
+#include "macros.h"
+#include "menu_module.h"
+#include "runtime_format.h"
+#include "runtime_system.h"
+#include "second_kit.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+
+namespace lumeo_commands {
+
+namespace lp = lumeo_params;
+using latx_string_utilities::l_case;
+using latx_string_utilities::u_case;
+using macros::trimmed;
+
+namespace {
+
+const char* const title = "Lumeo message: ";
+
+bool exists(const std::string& name) { return runtime_system::file_exists(trimmed(name)); }
+
+void missing_file(const std::string& name) {
+  macros::show_message(" ==> " + trimmed(name) + " does not exist in the current directory", "Lumeo WARNING:");
+}
+
+bool ends_with_case(const std::string& text, const std::string& end) {
+  const std::string t = l_case(trimmed(text)), e = l_case(trimmed(end));
+  return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
+}
+
+template <class T>
+bool read_value(const std::string& text, T& value) {
+  T read{};
+  if (trimmed(text).empty() || runtime_format::read_list(text, read) != 0) return false;
+  if constexpr (std::is_floating_point_v<T>)
+    if (!std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- formats
+
+void get_numero_format(const std::string& file_name, int& format) {
+  const std::string name = trimmed(file_name);
+  const auto point = name.rfind('.');
+  if (point == std::string::npos) return;
+  const std::string extension = l_case(name.substr(point + 1));
+  static const std::map<std::string, int> fixed = {
+      {"xy", 1},    {"int", 1},   {"sub", 2},    {"sim", 2},   {"dql", 9},   {"cpi", 12},  {"udf", 13},
+      {"jcp", 13},  {"csv", 13},  {"xrdml", 13}, {"txt", 15},  {"asc", 15},  {"spc", 16},  {"7m5", 52},
+      {"mpd", 53},  {"00", 54},   {"pmf", 100},  {"pat", 103}, {"gra", 104}, {"cif", 105}, {"plg", 106},
+      {"mic", 201}, {"whp", 202}, {"ass", 203},  {"pgf", -1},  {"xyy", -2},  {"seq", -10}};
+  if (extension == "dat")
+    format = lp::command_line_formats[0];
+  else if (extension == "uxd")
+    format = lp::command_line_formats[1];
+  else if (extension == "prf")
+    format = lp::rietveld_file_format;
+  else if (const auto found = fixed.find(extension); found != fixed.end())
+    format = found->second;
+  else
+    format = 999;
+}
+
+void test_format(int format, bool& valid) {
+  valid = format == -2 || format == -1;
+  for (std::size_t i = 0; i < lp::format_ranges.size(); i += 2)
+    valid = valid || (format >= lp::format_ranges[i] && format <= lp::format_ranges[i + 1]);
+}
+
+int instrm_format(int instrm) {
+  static const std::map<int, int> table = {{0, 2}, {1, 3},  {3, 4},   {4, 5},   {5, 6},   {6, 7},  {8, 8},
+                                           {9, 9}, {10, 1}, {11, 10}, {12, 11}, {13, 13}, {14, 14}};
+  const auto found = table.find(instrm);
+  return found == table.end() ? -999 : found->second;
+}
+
+void lecture_fichier_cmd(int format, int& error) {
+  if (format > 204 || format < -2) {
+    macros::show_message("! Erroneous (or unknown) format in command line !", title);
+    lp::command_line_plot = false;
+    error = 1;
+    return;
+  }
+  if (format == 0) {
+    macros::show_message("!! Undetermined format !! (complete the line [MY COMMAND LINE DEFAULT FORMATS] in lumeo.set)",
+                         "Lumeo WARNING:");
+    lp::command_line_plot = false;
+    return;
+  }
+  const bool known = (format >= 100 && format <= 106) || (format >= 201 && format <= 204) ||
+                     (format >= 1 && format <= 16) || (format >= 51 && format <= 58) || format == -1 || format == -2;
+  if (!known) return;
+  lp::current_format = format;
+  // The pattern, result, microstructure and plot-file readers are not part of this build.
+  not_available("Reading the file " + trimmed(lp::current_file) + " (format " + std::to_string(format) + ")");
+  lp::ok = false;
+}
+
+void plot_from_cmd(bool read_ok) {
+  if (!read_ok) {
+    lp::command_line_plot = false;
+    return;
+  }
+  second_kit::initialize_realwin();
+  menu_module::rw_main();
+  lp::extra_pattern = 0;
+  menu_module::modification_menus();
+  second_kit::realwin_loop();
+}
+
+// ---------------------------------------------------------------- command line
+
+void ligne_commande(const std::vector<std::string>& arguments) {
+  int instrm = -1;
+  if (arguments.empty()) return;
+  lp::command_line_plot = true;
+  // The command line as one text (an argument that holds blanks in quotes), read as list-directed
+  // items into at most three slots and counted in blank-separated words.
+  std::string line;
+  for (const std::string& word : arguments) {
+    const bool quoted =
+        word.size() >= 2 && (word.front() == '"' || word.front() == '\'') && word.back() == word.front();
+    line += (line.empty() ? "" : " ") + (word.find(' ') != std::string::npos && !quoted ? "\"" + word + "\"" : word);
+  }
+  const int words = macros::nombre_de_colonnes(line);
+  if (!lp::ok) {
+    lp::command_line_plot = false;
+    return;
+  }
+  int format = 0;
+  const auto fail = [](const std::string& text) {
+    macros::show_message(text, title);
+    lp::command_line_plot = false;
+  };
+  std::vector<std::string> slots;
+  if (!macros::read_words(line, slots) || slots.empty() || trimmed(slots[0]).empty())
+    return fail(words == 1 ? "! Problem in reading first command line argument !"
+                           : "! Problem in reading the arguments !");
+  slots.resize(std::max<std::size_t>(slots.size(), 1));
+  if (words == 1 || slots.size() == 1) {
+    // File names are kept as typed; the word last and the extension are compared without regard to case.
+    lp::current_file = trimmed(slots[0]);
+    if (l_case(lp::current_file).rfind("last", 0) == 0 && lp::current_file.find('.') == std::string::npos) {
+      format = -1;
+      lp::current_file = lp::join_path(lp::prog_dir, "last.pgf");
+      lp::last_dir = lp::prog_dir;
+    } else if (ends_with_case(lp::current_file, lp::command_file_extension)) {
+      lp::command_file_run = true;
+      run_command_file(lp::current_file);
+      return;
+    } else {
+      get_numero_format(lp::current_file, format);
+    }
+  } else {
+    lp::current_file = trimmed(slots[0]);
+    const std::string second = trimmed(slots[1]);
+    bool read = true;
+    if (second.rfind("INSTRM=", 0) == 0)
+      read = read_value(second.substr(7), instrm);
+    else if (second.rfind("INSTR=", 0) == 0)
+      read = read_value(second.substr(6), instrm);
+    else
+      read = read_value(second, format);
+    if (!read) return fail("! Problem in reading second command line argument !");
+    if (slots.size() >= 3 && !read_value(slots[2], lp::selected_pattern))
+      return fail("! Problem in reading third command line argument !");
+    if (instrm != -1) format = instrm_format(instrm);
+    bool valid = false;
+    test_format(format, valid);
+    if (!valid) return fail("! Erroneous Lumeo format number !");
+  }
+  if (lp::current_file.find('.') == std::string::npos) return fail("! No extension in the data file name !");
+  if (!exists(lp::current_file)) {
+    missing_file(lp::current_file);
+    lp::command_line_plot = false;
+    return;
+  }
+  if (l_case(lp::current_file).find(".buf") != std::string::npos) {
+    // A list of pattern files: its reader is not part of this build.
+    not_available("Reading the list of files " + trimmed(lp::current_file));
+    lp::command_line_plot = false;
+    return;
+  }
+  int error = 0;
+  lecture_fichier_cmd(format, error);
+  lp::previous_file = lp::last_file = lp::current_file;
+  plot_from_cmd(lp::ok && error == 0 && lp::command_line_plot);
+}
+
+// ---------------------------------------------------------------- command files
+
+const std::vector<keyword_entry>& keyword_table() {
+  using fc = file_command;
+  static const std::vector<keyword_entry> table = [] {
+    std::vector<keyword_entry> t = {
+        {"FILE", fc::file, false},
+        {"SUBSTRACT", fc::substract, false},
+        {"SAVE_AS_XY", fc::save_as_xy, true},
+        {"SAVE_AS_INSTRM_0", fc::save_as_instrm_0, true},
+        {"RESET", fc::reset, false},
+        {"PLOT", fc::plot, true},
+    };
+    for (const char* k : {"BITMAP", "BMP", "CREATE_BITMAP", "CREATE_BMP", "EXPORT_AS_BITMAP", "EXPORT_AS_BMP",
+                          "SAVE_AS_BITMAP", "SAVE_AS_BMP"})
+      t.push_back({k, fc::bitmap, true});
+    for (const char* k : {"EPS", "PS", "POSTSCRIPT", "CREATE_EPS", "CREATE_PS", "CREATE_POSTSCRIPT", "EXPORT_AS_EPS",
+                          "EXPORT_AS_PS", "EXPORT_AS_POSTSCRIPT", "SAVE_AS_EPS", "SAVE_AS_PS", "SAVE_AS_POSTSCRIPT"})
+      t.push_back({k, fc::postscript, true});
+    for (const char* k : {"NORM_UXD", "UXD_NORMA", "NORMALISATION_UXD", "UXD_NORM", "UXD_NORMALISATION", "NORM_XRDML",
+                          "XRDML_NORMA", "NORMALISATION_XRDML", "XRDML_NORM", "XRDML_NORMALISATION"})
+      t.push_back({k, fc::normalise, true});
+    t.push_back({"SHIFT_X", fc::shift_x, false});
+    t.push_back({"SHIFT_Y", fc::shift_y, false});
+    t.push_back({"OFFSET_X", fc::offset_x, false});
+    t.push_back({"OFFSET_Y", fc::offset_y, false});
+    t.push_back({"MULTIPLY_X", fc::multiply_x, false});
+    t.push_back({"MULTIPLY_Y", fc::multiply_y, false});
+    t.push_back({"FIT_SINGLE_PEAK", fc::fit_single_peak, true, "CMD"});
+    t.push_back({"FIT_SINGLE_DOUBLET_CU", fc::fit_doublet, true, "CMD_CU"});
+    t.push_back({"FIT_SINGLE_DOUBLET_MO", fc::fit_doublet, true, "CMD_MO"});
+    t.push_back({"FIT_SINGLE_DOUBLET_CO", fc::fit_doublet, true, "CMD_CO"});
+    t.push_back({"FIT_SINGLE_DOUBLET_FE", fc::fit_doublet, true, "CMD_FE"});
+    t.push_back({"WAVE", fc::wave, false});
+    // The conversions: both the _TO_ and the short form, except into 2theta (short form only).
+    const std::pair<const char*, const char*> spaces[] = {
+        {"2THETA", "2theta"}, {"Q", "q"}, {"D", "d"}, {"STL", "stl"}, {"S", "1sd"}};
+    static std::vector<std::string> names;
+    names.reserve(64);
+    for (const auto& [from_key, from] : spaces)
+      for (const auto& [to_key, to] : spaces) {
+        if (std::string(from) == to) continue;
+        const std::string base = std::string("TRANSF_") + from_key;
+        if (std::string(to) != "2theta") names.push_back(base + "_TO_" + to_key);
+        names.push_back(base + "_" + to_key);
+      }
+    std::size_t n = 0;
+    for (const auto& [from_key, from] : spaces)
+      for (const auto& [to_key, to] : spaces) {
+        if (std::string(from) == to) continue;
+        const int forms = std::string(to) != "2theta" ? 2 : 1;
+        for (int f = 0; f < forms; ++f) t.push_back({names[n++].c_str(), fc::transf, true, from, to});
+      }
+    return t;
+  }();
+  return table;
+}
+
+const keyword_entry* find_keyword(const std::string& keyword) {
+  const std::string key = u_case(trimmed(keyword));
+  for (const keyword_entry& entry : keyword_table())
+    if (key == entry.keyword) return &entry;
+  return nullptr;
+}
+
+void permut_real(float& a, float& b) {
+  if (a > b) std::swap(a, b);
+}
+
+namespace {
+
+constexpr float threshold = 1.0e-6f;
+
+// Multiplies the X or Y values of the last pattern read.
+void multiply(latx::barray2<float>& values, float factor) {
+  const int pattern = lp::nb_patterns;
+  if (pattern < 1 || pattern > lp::Max_Patterns) return;
+  for (int i = 1; i <= lp::nombre_de_points(pattern); ++i) values(i, pattern) *= factor;
+}
+
+}  // namespace
+
+void run_command_file(const std::string& name) {
+  if (!exists(name)) {
+    macros::show_message("! " + trimmed(name) + " command file does not exist !", title);
+    return;
+  }
+  std::ifstream in(trimmed(name));
+  bool loaded = false;
+  std::vector<std::string> slots(10);
+  int line_number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = line.substr(0, 256);
+    // Keywords are compared without regard to case; the arguments (file names) stay as written.
+    std::vector<std::string> words;
+    if (!macros::read_words(line, words) || words.empty() || trimmed(words[0]).empty()) break;
+    const std::string keyword = u_case(words[0]);
+    const std::string argument_text =
+        macros::left_adjusted(line.size() > words[0].size() ? line.substr(words[0].size()) : std::string());
+    const int count = macros::trimmed(argument_text).empty() ? 0 : macros::nombre_de_colonnes(argument_text);
+    if (count > 10) {
+      macros::show_message(" Too much arguments in the command" + keyword + " !!", "Lumeo message");
+      return;
+    }
+    std::vector<std::string> arguments;
+    if (count >= 1) {
+      macros::read_words(argument_text, arguments);
+      for (std::size_t i = 0; i < slots.size() && i < arguments.size(); ++i) slots[i] = arguments[i];
+    }
+    lp::ok = loaded;
+    const keyword_entry* entry = find_keyword(keyword);
+    if (!entry) continue;  // comments and unknown keywords are skipped
+    if (entry->needs_file && trimmed(lp::current_file).empty()) continue;
+    if (lp::write_log_file) menu_module::write_log_file("> " + trimmed(line));
+    const std::string where = " (" + trimmed(name) + ", line " + std::to_string(line_number) + ")";
+    float value = 0.0f;
+    switch (entry->command) {
+      case file_command::file: {
+        int format = 0;
+        std::string file;
+        if (arguments.size() >= 2 && read_value(arguments[1], format))
+          file = arguments[0];
+        else if (arguments.size() >= 2 && read_value(arguments[0], format))
+          file = arguments[1];
+        else {
+          macros::show_message(" ! Error reading 'FILE' arguments in " + trimmed(name) + " !", "Lumeo message:");
+          return;
+        }
+        bool valid = false;
+        test_format(format, valid);
+        if (!valid) {
+          macros::show_message("! Erroneous Lumeo format number !" + where, title);
+          return;
+        }
+        if (!exists(file)) {
+          missing_file(file);
+          return;
+        }
+        lp::current_file = file;
+        int error = 0;
+        lecture_fichier_cmd(format, error);
+        if (lp::ok) loaded = true;
+        if (error || !lp::ok) return;
+        break;
+      }
+      case file_command::substract: {
+        if (count < 3) {
+          macros::show_message(" ! \"SUBSTRACT\" keyword needs at least 3 arguments (file_1, file_2, common format) !",
+                               "Lumeo message:");
+          return;
+        }
+        int format = 0;
+        if (!read_value(arguments[2], format)) {
+          macros::show_message(" ! Error reading 'REMOVE_FILES' argument in " + trimmed(name) + " !", "Lumeo message:");
+          return;
+        }
+        bool valid = false;
+        test_format(format, valid);
+        if (!valid) {
+          macros::show_message("! Erroneous Lumeo format number !" + where, title);
+          return;
+        }
+        if (format == 14) {
+          macros::show_message("! Wrong format (#14) for SUBSTRACT routine !", title);
+          return;
+        }
+        if (!exists(arguments[0])) {
+          missing_file(arguments[0]);
+          return;
+        }
+        not_available("SUBSTRACT" + where);
+        return;
+      }
+      case file_command::reset:
+        lp::reinitialisation();
+        break;
+      case file_command::shift_x:
+      case file_command::shift_y:
+      case file_command::offset_x:
+      case file_command::offset_y: {
+        if (!read_value(slots[0], value)) value = 0.0f;
+        float& target = entry->command == file_command::shift_x    ? lp::shift_x
+                        : entry->command == file_command::shift_y  ? lp::shift_y
+                        : entry->command == file_command::offset_x ? lp::offset_x
+                                                                   : lp::offset_y;
+        target = value;
+        if (std::fabs(value) > threshold) not_available(std::string(entry->keyword) + where);
+        break;
+      }
+      case file_command::multiply_x:
+      case file_command::multiply_y:
+        if (!read_value(slots[0], value)) value = 999.0f;
+        if (std::fabs(value) > threshold) multiply(entry->command == file_command::multiply_x ? lp::X : lp::Y, value);
+        break;
+      case file_command::wave: {
+        float wavelength = lp::reference_wavelengths[0];
+        if (count >= 1 && (!read_value(slots[0], wavelength) || wavelength < 0.001f))
+          wavelength = lp::reference_wavelengths[0];
+        if (lp::nb_patterns >= 1 && lp::nb_patterns <= lp::Max_Patterns)
+          lp::longueur_d_onde(lp::nb_patterns) = wavelength;
+        break;
+      }
+      default:
+        not_available(std::string(entry->keyword) + where);
+        break;
+    }
+  }
+}
+
+}  // namespace lumeo_commands
+
+namespace lumeo_commands {
+
+int lumeo_main(int argc, char** argv) {
+  runtime_system::set_command_line(argc, argv);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // A command file runs without a window: nothing of it may wait for a user.
+  const bool command_file = arguments.size() == 1 && ends_with_case(arguments[0], ".cmd");
+  lp::command_file_run = command_file;
+  if (!command_file) second_kit::initialize_realwin(argc, argv);
+  lp::read_dimensions();
+  lp::allocate_arrays();
+  lp::allocate_tmp_arrays();
+  lp::init_param();
+  lp::command_file_run = command_file;
+  lumeo_settings::read_lumeo_set(true);
+  lp::definition_couleurs();
+  ligne_commande(arguments);
+  if (lp::command_file_run) return lp::run_failed ? 1 : 0;
+  if (!lp::command_line_plot) menu_module::rw_main();
+  return 0;
+}
+
+}  // namespace lumeo_commands

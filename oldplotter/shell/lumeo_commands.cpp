@@ -1,0 +1,330 @@
+// The command routine of lumeo and the outside programs it starts.
+#include "lumeo_commands.h"
+
+#include "lumeo_outside.h"
+#include "lumeo_params.h"
+#include "lumeo_settings.h"
+#include "macros.h"
+#include "menu_module.h"
+#include "runtime_system.h"
+#include "second_kit.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+namespace lumeo_commands {
+
+namespace lp = lumeo_params;
+namespace mm = menu_module;
+namespace sk = second_kit;
+using macros::trimmed;
+
+namespace {
+
+// The command ranges of the menus and toolbars, in the order they are looked up.
+constexpr std::array<std::pair<int, int>, 12> ranges = {{{101, 134},
+                                                         {201, 220},
+                                                         {302, 316},
+                                                         {401, 419},
+                                                         {501, 512},
+                                                         {601, 627},
+                                                         {701, 709},
+                                                         {800, 821},
+                                                         {901, 949},
+                                                         {1001, 1009},
+                                                         {1101, 1139},
+                                                         {2001, 2033}}};
+
+// Numbers inside the ranges that carry no command.
+const std::set<int> no_command = {104, 118, 124, 131, 206, 410, 1131, 2029, 2030};
+
+void log_line(const std::string& line) {
+  if (lp::write_log_file) mm::write_log_file(line);
+}
+
+// The text of a command's menu item without its mnemonic mark, or its toolbar tooltip.
+std::string command_name(int command) {
+  if (const sk::MenuItemRecord* item = mm::menu_item(command); item && !trimmed(item->text).empty()) {
+    std::string text = trimmed(item->text);
+    std::erase(text, '&');
+    return text;
+  }
+  for (const auto* bar : {&mm::powder_toolbar, &mm::single_crystal_toolbar})
+    for (const sk::ToolbarButtonRecord& button : *bar)
+      if (button.id == command && !trimmed(button.tooltip).empty()) return trimmed(button.tooltip);
+  return "Command " + std::to_string(command);
+}
+
+std::string quoted(const std::string& path) { return "\"" + trimmed(path) + "\""; }
+
+void toggle_help_files() {
+  lp::help_files = !lp::help_files;
+  if (sk::MenuItemRecord* item = mm::menu_item(1125))
+    sk::update_menu_item(*item, lp::help_files ? sk::MenuItemChecked : sk::MenuItemEnabled);
+  log_line(lp::help_files ? "> Help files: ON" : "> Help files: OFF");
+}
+
+void frame_width_step(float step) {
+  lp::frame_width = std::clamp(lp::frame_width + step, 0.2f, 0.8f);
+  if (lp::nb_patterns == 0) macros::show_message("! No data on screen!", "Lumeo message: ");
+}
+
+void reset_command() {
+  log_line("> Reset all the arrays and initialize parameters");
+  const std::string kept = lp::last_command;
+  lp::reinitialisation();
+  lp::allocate_tmp_arrays();
+  lp::last_command = kept;
+  mm::update_toolbar_redo(lp::last_command);
+}
+
+void redo_command() {
+  log_line("> Execute REDO instruction: " + trimmed(lp::last_command));
+  if (!trimmed(lp::last_command).empty()) run_outside_program(lp::last_command);
+}
+
+// The user's web link k, or blank.
+std::string web_link(int k) { return trimmed(lp::web_site_address(k)); }
+
+// The commands this build carries out; the others of the ranges say they are not available yet.
+bool carry_out(int command) {
+  namespace lo = lumeo_outside;
+  static const std::map<int, const char*> edit_kinds = {{903, "*.*"},   {904, "*.pcr"}, {905, "*.pik"}, {906, "*.cfd"},
+                                                        {907, "*.inp"}, {908, "*.ito"}, {909, "*.sat"}};
+  static const std::map<int, const char*> viewers = {
+      {944, "PDF"}, {945, "POSTSCRIPT"}, {946, "BITMAP"}, {947, "HGL"}, {948, "CIF"}};
+  static const std::map<int, const char*> pdf_documents = {{1102, "lumeo.pdf"},
+                                                           {1104, "quarvel_manual.pdf"},
+                                                           {1106, "TOF_quarvel.pdf"},
+                                                           {1107, "microstructural_effects.pdf"},
+                                                           {1112, "Manual_Tridraw.pdf"}};
+  static const std::map<int, const char*> pages = {{1105, "qv_frame.htm"},   {1114, "modevec.htm"},
+                                                   {1116, "corrinta.htm"},   {1118, "lumeo_news.htm"},
+                                                   {1119, "lumeo_news_web"}, {1121, "Quarvel_news.htm"},
+                                                   {1122, "qvs_news_web"},   {1127, "lumeo.htm"},
+                                                   {1128, "download_lumeo"}, {1129, "qvs"},
+                                                   {1130, "download_qvs"},   {1132, "ccp14"},
+                                                   {1133, "iucr_powder"}};
+  if (const auto kind = edit_kinds.find(command); kind != edit_kinds.end()) {
+    log_line(std::string("> Select and edit a ") + kind->second + " file");
+    lo::edit_file(kind->second);
+    return true;
+  }
+  if (const auto kind = viewers.find(command); kind != viewers.end()) {
+    log_line(std::string("> Run ") + kind->second + " viewer.");
+    lo::run_viewer(kind->second);
+    return true;
+  }
+  static const std::map<int, const char*> guides = {
+      {1101, "lumeo.ins"}, {1103, "quarvel.ins"},  {1108, "wcelfind04.ins"}, {1109, "treor.ins"},
+      {1110, "ito.ins"},   {1111, "Overlatt.inf"}, {1113, "Modevec.inf"},    {1115, "Corrinta.inf"},
+      {1117, "lumeo.new"}, {1120, "qvrun.inf"}};
+  if (const auto guide = guides.find(command); guide != guides.end()) {
+    lo::edit_user_guide(guide->second);
+    return true;
+  }
+  if (const auto document = pdf_documents.find(command); document != pdf_documents.end()) {
+    lo::run_pdf_reader(document->second);
+    return true;
+  }
+  if (const auto page = pages.find(command); page != pages.end()) {
+    lo::launch_browser(page->second);
+    return true;
+  }
+  switch (command) {
+    case 127:
+      reset_command();
+      return true;
+    case 128:
+      log_line("> Select and load a Lumeo settings file");
+      lumeo_settings::load_setting_file();
+      return true;
+    case 129:
+      log_line("> Save current settings in the Lumeo.set file");
+      lumeo_settings::save_lumeo_setup();
+      return true;
+    case 214:
+      frame_width_step(0.01f);
+      return true;
+    case 215:
+      frame_width_step(-0.01f);
+      return true;
+    case 901:
+      log_line(" Open a DOS window: ");
+      lo::open_dos_window();
+      return true;
+    case 902:
+      log_line(" Run Windows Explorer in the current directory");
+      run_outside_program("xdg-open " +
+                          quoted(lp::last_dir.empty() ? runtime_system::current_directory() : lp::last_dir));
+      return true;
+    case 914:
+      log_line("> Edit the Lumeo.set file");
+      lo::edit_lumeo_set();
+      return true;
+    case 915:
+    case 916: {
+      const std::string& file = command == 915 ? lp::celfind_ini_file : lp::treor_ini_file;
+      log_line(command == 915 ? "> Edit the WCELFIND04.ini file" : "> Edit the WTREOR90.ini file");
+      if (runtime_system::file_exists(trimmed(file))) lo::edition_fichier(file);
+      return true;
+    }
+    case 923:
+      log_line("> Run CELFIND program");
+      lo::calcul_celfind();
+      return true;
+    case 924:
+      log_line("> Run TREOR program");
+      lo::calcul_treor();
+      return true;
+    case 925:
+      log_line("> Run ITO program");
+      lo::calcul_ito();
+      return true;
+    case 926:
+      log_line("> Run Overlatt program");
+      lo::calcul_overlatt();
+      return true;
+    case 927:
+      log_line("> Run Parmora program");
+      run_outside_program(quoted(lumeo_settings::run_program_path("PARMORA")));
+      return true;
+    case 928:
+      log_line("> Run GNexdist program");
+      run_outside_program("gnexdist");
+      return true;
+    case 929:
+      log_line("> Run Densivue program");
+      run_outside_program("densivue");
+      return true;
+    case 942:
+      log_line("> Run selected EXE program.");
+      lo::select_exe_file_to_run("exe");
+      return true;
+    case 949:
+      log_line("> Run the Windows calculator.");
+      run_outside_program("xcalc");
+      return true;
+    case 1002:
+      log_line("> Run a script (.bat) file");
+      lo::select_exe_file_to_run("bat");
+      return true;
+    case 1003:
+      log_line("> Run Lumeo command file");
+      lo::select_exe_file_to_run("cmd");
+      return true;
+    case 1009:
+      log_line("> Remove blank lines in a file");
+      lo::remove_empty_lines();
+      return true;
+    case 2020:
+      log_line("> Launch Tridraw for structure visualisation");
+      run_outside_program("tridraw");
+      return true;
+    case 2021:
+      log_line("> Launch Quarvel toolbar");
+      run_outside_program("tqv");
+      return true;
+    case 2022:
+      log_line("> Launch Sgpick program");
+      run_outside_program("sgpick");
+      return true;
+    case 2023:
+      redo_command();
+      return true;
+    case 1124:
+      log_line("> Display Lumeo and QUARVEL environment variables)");
+      lo::get_environment_variables();
+      return true;
+    case 1123:
+      log_line("> Display Lumeo settings (Lumeo.set file)");
+      lo::lumeo_set();
+      return true;
+    case 1125:
+      toggle_help_files();
+      return true;
+    case 1126:
+      log_line("> Load the Lumeo.HLP file");
+      lo::lumeo_hlp();
+      return true;
+    case 1139:
+      macros::show_message("Lumeo: a graphic tool for powder diffraction, part of the Quarvel suite.",
+                           "Lumeo message: ", false);
+      return true;
+    default:
+      break;
+  }
+  if (command >= 910 && command <= 913) {
+    const int k = command - 909;
+    log_line("> Select and edit a " + trimmed(lp::User_file_extension(k)) + " " + trimmed(lp::User_file_name(k)));
+    lo::edit_user_file(k);
+    return true;
+  }
+  if (command >= 930 && command <= 941) {
+    const int u = command - 929;
+    log_line("> Run program defined by the user: " + trimmed(lp::user_prog_name(u)));
+    lo::run_progr(u);
+    return true;
+  }
+  if (command >= 1134 && command <= 1138) {
+    if (!web_link(command - 1133).empty()) lo::launch_browser(web_link(command - 1133));
+    return true;
+  }
+  if (command >= 2024 && command <= 2028) {
+    const int k = command - 2023;
+    log_line("> Run program defined by the user: " + trimmed(lp::link_exe(k)));
+    if (!trimmed(lp::link_exe(k)).empty()) run_outside_program(quoted(lp::link_exe(k)));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- dispatcher
+
+bool has_command(int command) {
+  if (command == sk::CommandExit) return true;
+  if (no_command.contains(command)) return false;
+  return std::any_of(ranges.begin(), ranges.end(),
+                     [&](const auto& range) { return command >= range.first && command <= range.second; });
+}
+
+void not_available(const std::string& what) {
+  macros::show_message("! " + what + ": not available yet in this version of Lumeo !", "Lumeo message: ");
+  log_line(" => " + what + ": not available yet");
+}
+
+int rw_control(int command, int window, int wparam, int lparam) {
+  sk::no_integer_warning(window, wparam, lparam);
+  if (!has_command(command)) {
+    if (sk::realwin_knows_command(command)) return 0;
+    macros::show_message("Command not yet implemented", "Lumeo message: ");
+    if (lp::write_log_file) {
+      mm::write_log_file("=> WARNING: Command not yet implemented !");
+      mm::write_log_file(" ");
+    }
+    return 1;
+  }
+  if (command == sk::CommandExit) {
+    if (mm::shutdown_check(mm::main_window)) sk::destroy_window(mm::main_window);
+    return 1;
+  }
+  if (!carry_out(command)) not_available(command_name(command));
+  return 1;
+}
+
+// ---------------------------------------------------------------- outside programs
+
+void run_outside_program(const std::string& command_line) {
+  lp::last_command = trimmed(command_line);
+  mm::update_toolbar_redo(lp::last_command);
+  log_line("> Run: " + lp::last_command);
+  int error = 0;
+  sk::spawn(lp::last_command, false, &error);
+  if (error) macros::show_message("! The program " + lp::last_command + " cannot be started !", "Lumeo message: ");
+}
+
+}  // namespace lumeo_commands

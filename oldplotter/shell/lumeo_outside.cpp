@@ -1,0 +1,388 @@
+// The outside programs, viewers and system services of lumeo.
+#include "lumeo_outside.h"
+
+#include "latx_string_utilities.h"
+#include "lumeo_commands.h"
+#include "lumeo_params.h"
+#include "lumeo_settings.h"
+#include "macros.h"
+#include "menu_module.h"
+#include "runtime_system.h"
+#include "second_kit.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace lumeo_outside {
+
+namespace lp = lumeo_params;
+namespace sk = second_kit;
+using macros::trimmed;
+
+namespace {
+
+// The last file chosen of each kind of the edit and run commands.
+std::map<std::string, std::string> last_files;
+
+void log_line(const std::string& line) {
+  if (lp::write_log_file) menu_module::write_log_file(line);
+}
+
+// Starts a command line without waiting and keeps it for the REDO button.
+void start(const std::string& command, bool wait = false) {
+  lp::last_command = trimmed(command);
+  menu_module::update_toolbar_redo(lp::last_command);
+  int error = 0;
+  sk::spawn(lp::last_command, wait, &error);
+  if (error) macros::show_message("! The program " + lp::last_command + " cannot be started !", "Lumeo message: ");
+}
+
+// Lets the user pick an existing file in the working directory; empty when cancelled. The working
+// directory follows the file chosen.
+std::string pick(const std::string& title, const std::string& description, const std::string& pattern,
+                 const std::string& proposed = "", int flags = sk::FileMustExist) {
+  std::string name = proposed;
+  if (sk::get_open_file_name(name, title, lp::last_dir, description, pattern, flags) == 0) return {};
+  std::string file, directory;
+  macros::get_name_directory(name, file, directory);
+  if (!directory.empty()) lp::last_dir = directory;
+  return name;
+}
+
+// The slot of a special program of the settings: the editor and the indexing programs are
+// Windows programs unless the settings give another run mode.
+int slot_of(const std::string& key) {
+  static const std::map<std::string, int> slots = {{"QUARVEL", 1},  {"QV_CONSOLE", 2}, {"EDITOR", 3}, {"CELFIND", 4},
+                                                   {"OVERLATT", 5}, {"TREOR", 6},      {"ITO", 7},    {"PARMORA", 8}};
+  const auto found = slots.find(key);
+  return found == slots.end() ? 0 : found->second;
+}
+
+bool console_mode(int slot) {
+  if (slot < 1 || slot > 20) return false;
+  const std::string mode = latx_string_utilities::u_case(macros::left_adjusted(lp::version(slot)));
+  return !mode.empty() && mode[0] == 'D';
+}
+
+// A path between double or single quotes, and the path without them.
+bool is_quoted(const std::string& path) {
+  const std::string p = trimmed(path);
+  return p.size() >= 2 && (p.front() == '"' || p.front() == '\'') && (p.back() == '"' || p.back() == '\'');
+}
+
+// Whether an application of the settings exists; says so when it does not.
+bool application_check(const std::string& path) {
+  std::string file = trimmed(path);
+  if (is_quoted(file)) file = file.substr(1, file.size() - 2);
+  if (runtime_system::file_exists(file)) return true;
+  macros::show_message(trimmed(path) + " doesn't exist !", "Lumeo message:");
+  return false;
+}
+
+// The command of an application and its argument.
+std::string application_command(const std::string& path, const std::string& argument) {
+  std::string p = trimmed(path);
+  if (is_quoted(p)) p = p.substr(1, p.size() - 2);
+  return "\"" + p + "\" \"" + trimmed(argument) + "\"";
+}
+
+std::string application(const std::string& key) {
+  const auto found = lumeo_settings::system_applications.find(key);
+  return found == lumeo_settings::system_applications.end() ? std::string() : trimmed(found->second);
+}
+
+}  // namespace
+
+std::string quoted_command(const std::string& program, const std::string& file) {
+  std::string command = "\"" + trimmed(program) + "\"";
+  if (!trimmed(file).empty()) command += " \"" + trimmed(file) + "\"";
+  return command;
+}
+
+bool get_dos_arguments(int slot, std::string& command) {
+  const int n = slot >= 1 && slot <= 20 ? lp::nb_dos_arg(slot) : 0;
+  std::string line;
+  for (int k = 1; k <= n; ++k) {
+    const std::string file =
+        pick("Select argument " + std::to_string(k) + " for " + trimmed(command) + ": ", "All files", "*");
+    if (file.empty()) return false;
+    std::string name, directory;
+    macros::get_name_directory(file, name, directory);
+    line += " \"" + name + "\"";
+  }
+  command = trimmed(command) + line;
+  return true;
+}
+
+void execute(int slot, const std::string& program, const std::string& file) {
+  std::string command = quoted_command(program, file);
+  if (console_mode(slot)) get_dos_arguments(slot, command);
+  start(command);
+}
+
+void edition_fichier(const std::string& file) {
+  execute(slot_of("EDITOR"), lumeo_settings::run_program_path("EDITOR"), file);
+}
+
+void edit_file(const std::string& kind) {
+  static const std::map<std::string, std::array<const char*, 3>> kinds = {
+      {"*.pcr", {"PCR files", "*.PCR;*.new", "Select Quarvel input file to edit"}},
+      {"*.cfd", {"CELFIND input files", "*.CFD;*.CFD04;*.in", "Select CELFIND input file to edit"}},
+      {"*.inp", {"TREOR input files", "*.INP", "Select TREOR input file to edit"}},
+      {"*.ito", {"ITO input files", "*.ito", "Select ITO input file to edit"}},
+      {"*.pik", {"Profile fitting input files", "*.PIK;*.NEW", "Select Profile Fitting input file to edit"}},
+      {"*.sat", {"Overlatt input files", "*.SAT;*.PIC", "Select Overlatt input file to edit"}},
+      {"*.*", {"All files", "*", "Select a file to edit"}}};
+  const auto found = kinds.find(kind);
+  if (found == kinds.end()) return;
+  const bool any = kind == "*.*";
+  const std::string proposed = any ? trimmed(lp::current_file) : last_files[kind];
+  const std::string file = pick(found->second[2], found->second[0], found->second[1], proposed,
+                                any ? sk::FileCreatePrompt : sk::FileMustExist);
+  if (file.empty()) return;
+  if (!any) last_files[kind] = file;
+  edition_fichier(file);
+}
+
+void edit_user_file(int k) {
+  if (k < 1 || k > 4 || trimmed(lp::User_file_extension(k)).empty()) return;
+  const std::string file =
+      pick("Select a file to edit", trimmed(lp::User_file_name(k)), trimmed(lp::User_file_extension(k)));
+  if (!file.empty()) edition_fichier(file);
+}
+
+void edit_lumeo_set() {
+  if (!runtime_system::file_exists(trimmed(lp::setting_file))) return;
+  edition_fichier(lp::setting_file);
+  macros::show_message(" Restart Lumeo to take into account changes in the " + trimmed(lp::setting_file) + " file",
+                       "Lumeo message:", false);
+  if (!lp::command_file_run && menu_module::shutdown_check(menu_module::main_window))
+    sk::destroy_window(menu_module::main_window);
+}
+
+namespace {
+
+void run_input_file(const char* key, const char* kind, const char* title, const char* description,
+                    const char* pattern) {
+  const std::string file = pick(title, description, pattern, last_files[kind]);
+  if (file.empty()) return;
+  last_files[kind] = file;
+  execute(slot_of(key), lumeo_settings::run_program_path(key), file);
+}
+
+}  // namespace
+
+void calcul_celfind() {
+  run_input_file("CELFIND", "*.cfd", "Select CELFIND input file:", "CELFIND input files", "*.CFD;*.CFD04;*.in");
+}
+
+void calcul_treor() { run_input_file("TREOR", "*.inp", "Select TREOR input file:", "TREOR input files", "*.INP"); }
+
+void calcul_ito() {
+  const std::string file = pick("Select ITO input file:", "ITO input files", "*.ITO", last_files["*.ito"]);
+  if (file.empty()) return;
+  last_files["*.ito"] = file;
+  sk::copy_file(file, lp::join_path(lp::last_dir, "ito_inp.dat"));
+  execute(slot_of("ITO"), lumeo_settings::run_program_path("ITO"));
+}
+
+void calcul_overlatt() { execute(slot_of("OVERLATT"), lumeo_settings::run_program_path("OVERLATT")); }
+
+void run_progr(int i) {
+  if (i < 1 || i > 12 || trimmed(lp::user_progr(i)).empty()) return;
+  const int slot = i + 8;
+  std::string command = quoted_command(lp::user_progr(i));
+  if (slot <= 20 && lp::nb_dos_arg(slot) > 0 && !get_dos_arguments(slot, command) && console_mode(slot)) return;
+  // A refinement program of the user's is waited for.
+  start(command, lp::quarvel_progr(i) != 0);
+}
+
+void select_exe_file_to_run(const std::string& kind) {
+  static const std::map<std::string, std::array<const char*, 4>> kinds = {
+      {"exe", {"executable file", "*", "Select an .EXE file to run", "> Selected and launch .EXE file:"}},
+      {"bat", {"script file", "*.sh;*.bat", "Select a script .bat file to run", "> Selected and launch .bat file:"}},
+      {"cmd",
+       {"Lumeo command file", "*.cmd", "Select a Lumeo .CMD command file to run",
+        "> Selected and run Lumeo command file .CMD:"}}};
+  const auto found = kinds.find(kind);
+  if (found == kinds.end()) return;
+  static std::string last;
+  const std::string file = pick(found->second[2], found->second[0], found->second[1], last);
+  if (file.empty()) return;
+  last = file;
+  start(kind == "cmd" ? "lumeo " + quoted_command(file) : quoted_command(file));
+  log_line(found->second[3]);
+  log_line("          " + file);
+}
+
+void open_dos_window() { start("x-terminal-emulator"); }
+
+void lumeo_hlp() {
+  const std::string file = trimmed(lp::prog_dir).empty() ? "lumeo.hlp" : lp::join_path(lp::prog_dir, "lumeo.hlp");
+  if (runtime_system::file_exists(file)) sk::show_help(file);
+}
+
+// ---------------------------------------------------------------- viewers and browser
+
+std::string browser_address(const std::string& key) {
+  const std::string plotter_site = "https://lumeo.quarvel.org";
+  const std::string suite_site = "https://www.quarvel.org";
+  const std::string docs = lp::join_path(lp::quarvel_dir, "docs");
+  static const std::map<std::string, std::string> pages = {
+      {"lumeo.htm", plotter_site + "/lumeo"},
+      {"lumeo_news_web", plotter_site + "/lumeo/lumeo_news.htm"},
+      {"qvs", suite_site + "/sites/quarvel"},
+      {"download_lumeo", plotter_site + "/lumeo/download/lumeo"},
+      {"download_qvs", suite_site + "/sites/quarvel/php/downloads.html"},
+      {"ccp14", "http://www.ccp14.ac.uk"},
+      {"iucr_powder", "https://www.iucr.org/iucr-top/comm/cpd"},
+      {"qvs_news_web", suite_site + "/sites/quarvel/php/Quarvel_News.htm"}};
+  const std::string k = macros::left_adjusted(trimmed(key));
+  if (const auto found = pages.find(k); found != pages.end()) return found->second;
+  static const std::map<std::string, std::string> local = {
+      {"Quarvel_news.htm", "Quarvel_news.htm"}, {"lumeo_news.htm", "lumeo_news.htm"},
+      {"qv_frame.htm", "qv_frame.htm"},         {"modevec", "modevec.htm"},
+      {"modevec.htm", "modevec.htm"},           {"corrinta", "corrinta.htm"},
+      {"corrinta.htm", "corrinta.htm"}};
+  if (const auto found = local.find(k); found != local.end()) return lp::join_path(docs, found->second);
+  return k;
+}
+
+void launch_browser(const std::string& key) {
+  const std::string browser = application("BROWSER");
+  if (browser.empty()) {
+    macros::show_message(" No browser defined in the Lumeo.Set file!", "Lumeo message:");
+    return;
+  }
+  if (!application_check(browser)) return;
+  int error = 0;
+  sk::spawn(application_command(browser, browser_address(key)), false, &error);
+  if (error) macros::show_message("! The program " + browser + " cannot be started !", "Lumeo message: ");
+}
+
+void run_pdf_reader(const std::string& document) {
+  std::string file = lp::quarvel_dir_defined ? lp::join_path(lp::join_path(lp::quarvel_dir, "docs"), trimmed(document))
+                                             : trimmed(document);
+  if (!runtime_system::file_exists(file) && lp::quarvel_dir_defined)
+    file = lp::join_path(lp::join_path(lp::quarvel_dir, "tutorials"), trimmed(document));
+  lp::current_file = file;
+  if (!runtime_system::file_exists(file)) {
+    macros::show_message(file + " doesn't exist !", "Lumeo message:");
+    return;
+  }
+  const std::string reader = application("PDFREADER");
+  if (reader.empty()) {
+    macros::show_message(" No PDF reader defined in the Lumeo.Set file!", "Lumeo message:");
+    return;
+  }
+  if (!application_check(reader)) return;
+  int error = 0;
+  sk::spawn(application_command(reader, file), false, &error);
+  if (error) macros::show_message("! The program " + reader + " cannot be started !", "Lumeo message: ");
+}
+
+void run_viewer(const std::string& kind) {
+  static const std::map<std::string, std::array<const char*, 3>> kinds = {
+      {"PDF", {"PDFREADER", "PDF file", "*.pdf"}},
+      {"POSTSCRIPT", {"POSTSCRIPTVIEWER", "PostScript file", "*.PS;*.EPS"}},
+      {"BITMAP", {"BMPVIEWER", "Bitmap file", "*.BMP"}},
+      {"HGL", {"HGLVIEWER", "HGL file", "*.HGL"}},
+      {"CIF", {"CIFVIEWER", "CIF file", "*.CIF"}}};
+  const auto found = kinds.find(kind);
+  if (found == kinds.end()) return;
+  const std::string viewer = application(found->second[0]);
+  if (viewer.empty()) {
+    macros::show_message(" Please define a " + kind + " viewer in the Lumeo.set file!", "Lumeo message:");
+    return;
+  }
+  if (!application_check(viewer)) return;
+  const std::string file = pick("Select a " + kind + " file:", found->second[1], found->second[2]);
+  if (file.empty()) return;
+  lp::current_file = file;
+  int error = 0;
+  sk::spawn(application_command(viewer, file), false, &error);
+  if (error) macros::show_message("! The program " + viewer + " cannot be started !", "Lumeo message: ");
+}
+
+// ---------------------------------------------------------------- text windows
+
+namespace {
+
+// Shows a file in a text window, one of the windows a reset closes (slot 1: the instructions).
+void text_window(const std::string& file) {
+  sk::WindowDefinition definition;
+  definition.title = file;
+  definition.file = file;
+  definition.x = 0.5, definition.y = 0.05, definition.width = 0.5, definition.height = 0.5;
+  definition.style = sk::WindowScrollingText;
+  definition.font = sk::select_font("courier new", 8);
+  definition.icon = sk::load_icon("lumeo_icon");
+  if (sk::window_exists(lp::secondary_windows[0])) sk::destroy_window(lp::secondary_windows[0]);
+  lp::secondary_windows[0] = sk::create_window(definition);
+}
+
+}  // namespace
+
+void edit_user_guide(const std::string& file) {
+  const std::string path = lp::join_path(lp::join_path(lp::prog_dir, "docs"), trimmed(file));
+  if (!runtime_system::file_exists(path)) {
+    macros::show_message(path + " doesn't exist !", "Lumeo message:");
+    return;
+  }
+  text_window(path);
+}
+
+void lumeo_set() {
+  if (!runtime_system::file_exists(trimmed(lp::setting_file))) {
+    macros::show_message(trimmed(lp::setting_file) + " doesn't exist !", "Lumeo message:");
+    return;
+  }
+  text_window(trimmed(lp::setting_file));
+}
+
+// ---------------------------------------------------------------- system services
+
+void get_environment_variables() {
+  const auto folder = [](const char* name, std::string& dir, bool& defined) {
+    std::string value = trimmed(runtime_system::get_environment_variable(name).value_or(std::string()));
+    if (!value.empty() && (value.back() == '\\' || value.back() == '/')) value.pop_back();
+    dir = value;
+    defined = !value.empty();
+    return defined ? " " + std::string(name) + ":   " + value : " " + std::string(name) + ":  not defined";
+  };
+  const std::string first = folder("LUMEO", lp::prog_dir, lp::prog_dir_defined);
+  const std::string second = folder("QUARVEL", lp::quarvel_dir, lp::quarvel_dir_defined);
+  macros::show_message("\n     " + first + "\n     " + second, "Lumeo message: Environment variables:", false);
+}
+
+float get_time() {
+  const auto now = runtime_system::date_and_time();
+  return 3600.0f * now.values[4] + 60.0f * now.values[5] + now.values[6] + 0.001f * now.values[7];
+}
+
+void remove_empty_lines() {
+  const std::string file = pick("Select a particular file:", "All files", "*");
+  if (file.empty() || !runtime_system::file_exists(file)) return;
+  std::string name, directory;
+  macros::get_name_directory(file, name, directory);
+  const auto point = name.rfind('.');
+  const std::string new_name =
+      directory + (point == std::string::npos ? name + "_noemptylines"
+                                              : name.substr(0, point) + "_noemptylines" + name.substr(point));
+  std::ifstream in(file);
+  const std::string temporary = new_name + ".tmp";
+  {
+    std::ofstream out(temporary);
+    for (std::string line; in && out && std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      line = trimmed(line.substr(0, 256));
+      if (!line.empty()) out << line << "\n";
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, new_name, error);
+  macros::show_message(new_name + " has been created (all empty lines have been removed).", "Lumeo", false);
+}
+
+}  // namespace lumeo_outside

@@ -1,0 +1,71 @@
+#pragma once
+// The outside programs of lumeo: the editor and the programs of the
+// settings, the indexing programs, the user's programs, a program or command
+// file picked by the user and a terminal; the viewers of graphic files and
+// documents and the web browser; and the small system services of the Tools
+// and Help menus. Programs are started with an argument list, never through
+// a shell, and every start is kept for the REDO button.
+
+#include <string>
+
+namespace lumeo_outside {
+
+// The command line of a program and an optional file: both in double quotes.
+std::string quoted_command(const std::string& program, const std::string& file = "");
+
+// Starts a program with an optional file as its one argument, by the run mode of its slot
+// (a console program is asked for its argument files first).
+void execute(int slot, const std::string& program, const std::string& file = "");
+
+// Asks the argument files of the console program of a slot and appends them to the command;
+// false when the user cancelled.
+bool get_dos_arguments(int slot, std::string& command);
+
+// Opens a file in the editor of the settings.
+void edition_fichier(const std::string& file);
+
+// The Edit a file commands: a kind ("*.pcr", "*.cfd", "*.inp", "*.ito", "*.pik", "*.sat", "*.*"),
+// a user edit slot (1 to 4), the settings file.
+void edit_file(const std::string& kind);
+void edit_user_file(int k);
+void edit_lumeo_set();
+
+// The Run commands of the indexing and superstructure programs.
+void calcul_celfind();
+void calcul_treor();
+void calcul_ito();
+void calcul_overlatt();
+
+// Starts user program i (1 to 12).
+void run_progr(int i);
+
+// Starts an executable, a script or (kind "cmd") a second lumeo on a command file picked by the user.
+void select_exe_file_to_run(const std::string& kind);
+
+// Opens a terminal; opens the plotter's help file.
+void open_dos_window();
+void lumeo_hlp();
+
+// The browser on a page of the table or a link; a document of the suite's docs folder in the PDF
+// reader; a file of a kind ("PDF", "POSTSCRIPT", "BITMAP", "HGL", "CIF") in its viewer.
+void launch_browser(const std::string& key);
+void run_pdf_reader(const std::string& document);
+void run_viewer(const std::string& kind);
+
+// The address of a key of the browser table; the key itself when it is none.
+std::string browser_address(const std::string& key);
+
+// Shows a text file of the program's documentation folder, or the settings file, in a text window.
+void edit_user_guide(const std::string& file);
+void lumeo_set();
+
+// Shows the two environment variables of the program's folders.
+void get_environment_variables();
+
+// The time of day in seconds.
+float get_time();
+
+// Copies a text file picked by the user without its blank lines.
+void remove_empty_lines();
+
+}  // namespace lumeo_outside

@@ -1,0 +1,324 @@
+// The text utilities of lumeo.
+#include "macros.h"
+
+#include "latx_string_utilities.h"
+#include "lumeo_params.h"
+#include "menu_module.h"
+#include "runtime_format.h"
+#include "second_kit.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace macros {
+
+namespace lp = lumeo_params;
+
+std::string trimmed(const std::string& text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+std::string left_adjusted(const std::string& text) {
+  const auto start = text.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+void remove_character_left(char character, std::string& text) {
+  while (!text.empty() && text[0] == character) text = left_adjusted(text.substr(1));
+}
+
+void without_car(std::string& text, char character) { std::erase(text, character); }
+
+std::string remove_car(const std::string& text, const std::string& part) {
+  const std::string what = trimmed(part).empty() ? std::string(1, ' ') : trimmed(part);
+  std::string result = trimmed(text);
+  for (auto at = result.find(what); at != std::string::npos; at = result.find(what, at)) result.erase(at, what.size());
+  return result;
+}
+
+void replace_car(std::string& text, const std::string& old_part, const std::string& new_part) {
+  const std::string what = trimmed(old_part).empty() ? std::string(1, ' ') : trimmed(old_part);
+  const std::size_t last = trimmed(text).size();
+  for (auto at = text.find(what); at != std::string::npos && at < last; at = text.find(what, at + new_part.size()))
+    text.replace(at, what.size(), new_part);
+}
+
+int test_alpha_character(const std::string& text) {
+  return !text.empty() && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')) ? 1 : 0;
+}
+
+std::string verif_logical_item(bool value) { return value ? "T" : "F"; }
+
+void test_extension(std::string& file_name, const std::string& extension) {
+  if (file_name.find('.') == std::string::npos) file_name = trimmed(file_name) + trimmed(extension);
+}
+
+void get_name_directory(const std::string& path, std::string& file_name, std::string& directory) {
+  const std::string name = trimmed(path);
+  const auto cut = name.find_last_of("/\\");
+  directory = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+  file_name = cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+// ---------------------------------------------------------------- lines of files
+
+namespace {
+
+bool next_line(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+}  // namespace
+
+std::string get_texte(std::istream& in) {
+  std::string line;
+  while (next_line(in, line)) {
+    line = left_adjusted(line);
+    if (line.empty() || line[0] != '!') return line;
+  }
+  return {};
+}
+
+bool recherche(std::istream& in, const std::string& keyword, std::string* found_line) {
+  const std::string key = latx_string_utilities::l_case(trimmed(keyword));
+  std::string line;
+  while (next_line(in, line)) {
+    line = latx_string_utilities::l_case(left_adjusted(line));
+    if (line.find(key) == std::string::npos) continue;
+    if (found_line) *found_line = line;
+    return line[0] != '!' && line[0] != '#';
+  }
+  return false;
+}
+
+bool read_words(const std::string& text, std::vector<std::string>& words) {
+  words.clear();
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  bool after_comma = true;
+  while (i < n) {
+    while (i < n && text[i] == ' ') ++i;
+    if (i >= n) break;
+    const char c = text[i];
+    if (c == ',') {
+      if (after_comma) words.emplace_back();
+      after_comma = true;
+      ++i;
+      continue;
+    }
+    std::string word;
+    if (c == '\'' || c == '"') {
+      ++i;
+      bool closed = false;
+      while (i < n) {
+        if (text[i] == c) {
+          if (i + 1 < n && text[i + 1] == c) {
+            word += c;
+            i += 2;
+            continue;
+          }
+          ++i;
+          closed = true;
+          break;
+        }
+        word += text[i++];
+      }
+      if (!closed) return false;
+    } else {
+      while (i < n && text[i] != ' ' && text[i] != ',') word += text[i++];
+    }
+    words.push_back(word);
+    after_comma = false;
+    while (i < n && text[i] == ' ') ++i;
+    if (i < n && text[i] == ',') {
+      ++i;
+      after_comma = false;
+      // A comma right after a word separates; a second one gives an empty item.
+      while (i < n && text[i] == ' ') ++i;
+      if (i < n && text[i] == ',') after_comma = true;
+    }
+  }
+  return true;
+}
+
+int nombre_de_colonnes(const std::string& line) {
+  int count = 1;
+  if (left_adjusted(trimmed(line)).empty()) {
+    lp::ok = false;
+    return count;
+  }
+  const std::string text = left_adjusted(trimmed(line));
+  const auto quote = text.rfind('"');
+  const std::size_t start = quote == std::string::npos ? 0 : quote + 1;
+  for (std::size_t i = std::max<std::size_t>(start, 1); i < text.size(); ++i)
+    if (text[i] != ' ' && text[i - 1] == ' ') ++count;
+  std::string copy = text;
+  for (char& c : copy) {
+    if (c == ',') c = '_';
+    if (c == '\'') c = ' ';
+  }
+  std::vector<std::string> words;
+  read_words(copy, words);
+  for (int k = 1; k <= count && k <= static_cast<int>(words.size()); ++k) {
+    if (words[k - 1] == "-NaN") {
+      show_message(" ==> Error reading: string " + runtime_format::format_line("(I2)", k) + " is -NaN !!!",
+                   "Lumeo WARNING:");
+      lp::ok = false;
+      return count;
+    }
+  }
+  lp::ok = true;
+  return count;
+}
+
+// ---------------------------------------------------------------- numbers as text
+
+int determ_format(float value, int maximum) {
+  const float f = std::fabs(value) - std::trunc(std::fabs(value));
+  const float scaled = static_cast<float>(f * std::pow(10.0, maximum));
+  const long k = std::lround(scaled);
+  if (k == 0) return 0;
+  std::string digits = runtime_format::format_line("(I" + std::to_string(maximum) + ")", static_cast<int>(k));
+  int zeros = 0;
+  while (!digits.empty() && digits.back() == '0') digits.pop_back(), ++zeros;
+  return maximum - zeros;
+}
+
+std::string format_ecriture(float value, int decimals) {
+  if (decimals <= 0) {
+    const std::string text = left_adjusted(runtime_format::format_line("(I16)", static_cast<int>(std::trunc(value))));
+    return "(I" + std::to_string(text.size()) + ")";
+  }
+  const std::string d = std::to_string(decimals);
+  const std::string text = left_adjusted(runtime_format::format_line("(F16." + d + ")", value));
+  return "(F" + std::to_string(text.size()) + "." + d + ")";
+}
+
+std::string transf_variable_text_formate(float value) {
+  const std::string format = format_ecriture(value, determ_format(value, 8));
+  if (format.rfind("(I", 0) == 0) return runtime_format::format_line(format, static_cast<int>(std::trunc(value)));
+  return runtime_format::format_line(format, value);
+}
+
+std::string chaine_caractere(float value) {
+  std::string text = left_adjusted(runtime_format::list_directed(value));
+  text.resize(16, ' ');
+  return text;
+}
+
+void get_value_esd(std::string& text, float& value, float& esd) {
+  text = left_adjusted(text);
+  const std::string t = trimmed(text);
+  const auto open = t.find('(');
+  value = 0.0f, esd = 0.0f;
+  if (open == std::string::npos) {
+    runtime_format::read_list(t, value);
+    return;
+  }
+  const auto close = t.find(')', open);
+  const std::string value_word = t.substr(0, open);
+  const std::string esd_word = t.substr(open + 1, (close == std::string::npos ? t.size() : close) - open - 1);
+  runtime_format::read_list(value_word, value);
+  const auto point = value_word.find('.');
+  const int d = point == std::string::npos ? 0 : static_cast<int>(trimmed(value_word).size() - point - 1);
+  if (trimmed(esd_word).empty()) return;
+  runtime_format::read_list(trimmed(esd_word) + "E-" + std::to_string(d), esd);
+}
+
+void decode_rgb_color(const std::string& text, int& colour, int& flag) {
+  flag = 0;
+  const auto open = text.find('(');
+  const auto first = text.find(',');
+  const auto last = text.rfind(',');
+  const auto close = text.find(')');
+  if (open == std::string::npos || first == std::string::npos || close == std::string::npos || first == last ||
+      !(open < first && last < close))
+    return;
+  int r = 0, g = 0, b = 0;
+  if (runtime_format::read_list(text.substr(open + 1, first - open - 1), r) != 0) return;
+  if (runtime_format::read_list(text.substr(first + 1, last - first - 1), g) != 0) return;
+  if (runtime_format::read_list(text.substr(last + 1, close - last - 1), b) != 0) return;
+  colour = r + 256 * g + 65536 * b;
+  flag = 1;
+}
+
+std::string get_rgb_color(int colour) {
+  const int blue = colour / 65536;
+  const int green = (colour - blue * 65536) / 256;
+  const int red = colour - blue * 65536 - green * 256;
+  return runtime_format::format_line("('RGB(',I3,',',I3,',',I3,')')", red, green, blue);
+}
+
+// ---------------------------------------------------------------- plot helpers
+
+namespace {
+
+void one_axis(float& lo, float& hi, float data_lo, float data_hi) {
+  if ((lo < data_lo && hi < data_lo) || (lo > data_hi && hi > data_hi)) lo = data_lo, hi = data_hi;
+  if (std::fabs(hi - lo) < 1.0e-4f) {
+    if (std::fabs(lo) < 1.0e-4f && std::fabs(hi) < 1.0e-4f) {
+      lo -= 1.0f, hi += 1.0f;
+    } else {
+      lo *= 0.95f, hi *= 1.05f;
+    }
+  }
+}
+
+}  // namespace
+
+void test_min_max(float& x_min, float& x_max, float& y_min, float& y_max, float data_x_min, float data_x_max,
+                  float data_y_min, float data_y_max) {
+  one_axis(x_min, x_max, data_x_min, data_x_max);
+  one_axis(y_min, y_max, data_y_min, data_y_max);
+}
+
+void determine_indice(float x, int& index) {
+  const int pattern = lp::selected_pattern;
+  if (pattern < 1 || pattern > lp::Max_Patterns) return;
+  for (int i = 1; i <= lp::nombre_de_points(pattern); ++i)
+    if (lp::X(i, pattern) > x) {
+      index = i;
+      return;
+    }
+}
+
+// ---------------------------------------------------------------- errors and messages
+
+void show_message(const std::string& text, const std::string& title, bool failure) {
+  lp::message = text;
+  const bool warning = title.find("WARNING") != std::string::npos || title.find("Warning") != std::string::npos;
+  if (lp::write_log_file && warning) {
+    menu_module::write_log_file(" => " + trimmed(text));
+    menu_module::write_log_file(" ");
+  }
+  if (lp::command_file_run) {
+    std::fprintf(stderr, "%s %s\n", trimmed(title).c_str(), trimmed(text).c_str());
+    if (lp::write_log_file && !warning) menu_module::write_log_file(" => " + trimmed(text));
+    if (failure) lp::run_failed = true;
+    return;
+  }
+  lp::message_answer = second_kit::message_box(text, title);
+}
+
+void gestion_des_erreurs(const std::string& file_name, const std::string& text) {
+  if (lp::ier <= 0) {
+    lp::ok = true;
+    return;
+  }
+  lp::ok = false;
+  if (!trimmed(text).empty())
+    show_message(trimmed(text), "Lumeo message: ERROR in file " + trimmed(file_name));
+  else
+    show_message("! Problem !", "Lumeo message:" + trimmed(file_name));
+  if (lp::write_log_file) {
+    menu_module::write_log_file(
+        trimmed(text).empty() ? " => ! Problem !" : " => ERROR in file " + trimmed(file_name) + " : " + trimmed(text));
+    menu_module::write_log_file(" ");
+  }
+}
+
+}  // namespace macros

@@ -1,0 +1,110 @@
+#pragma once
+// The text utilities of lumeo: edits of texts, the next useful line and the
+// section search of a settings file, the words of a data line, the shortest
+// text of a number, value(esd) and colour texts, plot limits, the handler of
+// read errors, and the messages of the program.
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace macros {
+
+// ---------------------------------------------------------------- texts
+
+// The text without trailing blanks.
+std::string trimmed(const std::string& text);
+
+// The text without leading blanks.
+std::string left_adjusted(const std::string& text);
+
+// Drops the character from the left of the text as long as it begins with it, then left-adjusts.
+void remove_character_left(char character, std::string& text);
+
+// Removes every occurrence of the character.
+void without_car(std::string& text, char character);
+
+// The text with every occurrence of the part (a blank part: the blanks) removed.
+std::string remove_car(const std::string& text, const std::string& part);
+
+// Replaces every occurrence of the old part by the new part.
+void replace_car(std::string& text, const std::string& old_part, const std::string& new_part);
+
+// 1 when the text begins with a letter, else 0.
+int test_alpha_character(const std::string& text);
+
+// "T" or "F".
+std::string verif_logical_item(bool value);
+
+// Appends the extension (with its point) to a file name that has none.
+void test_extension(std::string& file_name, const std::string& extension);
+
+// Splits a path at its last separator ("\" or "/") into the directory (with the separator; blank
+// when there is none) and the file name.
+void get_name_directory(const std::string& path, std::string& file_name, std::string& directory);
+
+// ---------------------------------------------------------------- lines of files
+
+// The next line of the stream that does not begin with "!", left-adjusted; blank at the end.
+std::string get_texte(std::istream& in);
+
+// Reads lines up to the first that holds the keyword without regard to case; true when found and
+// that line is not commented out ("!" or "#" first). line: the line found, left-adjusted and
+// lower-cased.
+bool recherche(std::istream& in, const std::string& keyword, std::string* line = nullptr);
+
+// The number of blank-separated words of a data line (words before the last double quote count
+// as one); ok becomes false for a blank line or a word "-NaN", which is reported.
+int nombre_de_colonnes(const std::string& line);
+
+// The items of a text read list-directed as words (blanks or commas separate, quotes keep blanks);
+// a slash is part of a word, as in the paths of the file names read this way. False when a quote is
+// left open.
+bool read_words(const std::string& text, std::vector<std::string>& words);
+
+// ---------------------------------------------------------------- numbers as text
+
+// The decimals that a value needs, at most maximum.
+int determ_format(float value, int maximum = 8);
+
+// The shortest format of a value with the decimals: "(Iw)" or "(Fw.d)".
+std::string format_ecriture(float value, int decimals);
+
+// The shortest text of a value.
+std::string transf_variable_text_formate(float value);
+
+// The value written list-directed, left-adjusted in 16 characters.
+std::string chaine_caractere(float value);
+
+// A value and its standard deviation from a text such as 1.2345(12); the text is left-adjusted.
+void get_value_esd(std::string& text, float& value, float& esd);
+
+// A colour from a text RGB(r,g,b); flag 1 when read, else 0 and the colour unchanged.
+void decode_rgb_color(const std::string& text, int& colour, int& flag);
+
+// The colour value red + 256 green + 65536 blue.
+constexpr int rgb_value(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+
+// The text RGB(rrr,ggg,bbb) of a colour value.
+std::string get_rgb_color(int colour);
+
+// ---------------------------------------------------------------- plot helpers
+
+// Brings plot limits back into the data's extent and widens a range that is empty.
+void test_min_max(float& x_min, float& x_max, float& y_min, float& y_max, float data_x_min, float data_x_max,
+                  float data_y_min, float data_y_max);
+
+// The number of the first point of the selected pattern beyond x; unchanged when there is none.
+void determine_indice(float x, int& index);
+
+// ---------------------------------------------------------------- errors and messages
+
+// Shows a message box (or, in a run without a window, writes the message to standard error and
+// the log, and marks the run failed unless the message is no failure); a warning is logged as
+// " => " and the text when logging is on.
+void show_message(const std::string& text, const std::string& title, bool failure = true);
+
+// Reports the status ier of the last read of the file: ok false and a message when it failed.
+void gestion_des_erreurs(const std::string& file_name, const std::string& text = "");
+
+}  // namespace macros

@@ -1,0 +1,156 @@
+// The outside programs of lumeo started as real processes: a recording
+// program stands in for the editor, the browser, the viewers and the user's
+// programs and keeps the arguments it was given.
+#include <gtest/gtest.h>
+
+#include "gui_testing.h"
+#include "lumeo_outside.h"
+#include "lumeo_params.h"
+#include "lumeo_settings.h"
+#include "second_kit_testing.h"
+#include "suite_testing.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lp = lumeo_params;
+namespace lo = lumeo_outside;
+
+class LumeoOutside : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = suite_testing::scratch_path();
+    setenv("LUMEO", dir_.c_str(), 1);
+    unsetenv("QUARVEL");
+    second_kit::initialize_realwin();
+    lp::command_file_run = false;
+    lp::read_dimensions();
+    lp::allocate_arrays();
+    lp::allocate_tmp_arrays();
+    lp::init_param();
+    lumeo_settings::read_lumeo_set(false);
+    lp::last_dir = dir_.string() + "/";
+    recorder_ = (dir_ / "recorder").string();
+    std::ofstream(recorder_) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
+    fs::permissions(recorder_, fs::perms::owner_all);
+    lp::command_file_run = true;  // messages recorded in `message`
+    lp::message.clear();
+  }
+  void TearDown() override {
+    lp::command_file_run = false;
+    second_kit::testing::Reset();
+    unsetenv("LUMEO");
+  }
+
+  // The arguments the recorder was started with, once it has written them.
+  std::string Recorded() {
+    const fs::path args = recorder_ + ".args";
+    for (int i = 0; i < 250 && !fs::exists(args); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string text = suite_testing::read_file(args);
+    fs::remove(args);
+    return text;
+  }
+
+  fs::path dir_;
+  std::string recorder_;
+};
+
+TEST_F(LumeoOutside, TheEditorGetsTheFileAsOneArgument) {
+  lumeo_settings::run_programs["EDITOR"] = recorder_;
+  const std::string file = (dir_ / "my data.pcr").string();
+  lo::edition_fichier(file);
+  EXPECT_EQ(Recorded(), file + "\n");
+  EXPECT_EQ(lp::last_command, "\"" + recorder_ + "\" \"" + file + "\"");
+
+  std::ofstream(dir_ / "job.pcr") << "x\n";
+  gui::testing::Responder answers({{.kind = gui::testing::RespondFile, .paths = {(dir_ / "job.pcr").string()}}});
+  lo::edit_file("*.pcr");
+  EXPECT_EQ(Recorded(), (dir_ / "job.pcr").string() + "\n");
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].title, "Select Quarvel input file to edit");
+}
+
+TEST_F(LumeoOutside, ConsoleProgramsAreAskedForTheirArgumentFiles) {
+  fs::create_directories(dir_ / "inputs");
+  std::ofstream(dir_ / "inputs" / "a.dat") << "1\n";
+  std::ofstream(dir_ / "inputs" / "b.cal") << "2\n";
+  lp::user_progr(1) = recorder_;
+  lp::user_prog_name(1) = "recorder";
+  lp::version(9) = "DOS (2)";
+  lp::windows_or_dos_version(9);
+  lp::quarvel_progr(1) = 1;  // waited for
+  gui::testing::Responder answers(
+      {{.kind = gui::testing::RespondFile, .paths = {(dir_ / "inputs" / "a.dat").string()}},
+       {.kind = gui::testing::RespondFile, .paths = {(dir_ / "inputs" / "b.cal").string()}}});
+  lo::run_progr(1);
+  EXPECT_TRUE(fs::exists(recorder_ + ".args")) << "a refinement program of the user's is waited for";
+  EXPECT_EQ(Recorded(), "a.dat\nb.cal\n");
+  EXPECT_EQ(lp::last_dir, (dir_ / "inputs").string() + "/") << "the working folder follows the files chosen";
+  EXPECT_EQ(lp::last_command, "\"" + recorder_ + "\" \"a.dat\" \"b.cal\"");
+  EXPECT_FALSE(fs::exists(dir_ / "lmo_temp.bat")) << "started with its arguments, without a batch file";
+}
+
+TEST_F(LumeoOutside, BrowserAndViewers) {
+  EXPECT_EQ(lo::browser_address("ccp14"), "http://www.ccp14.ac.uk");
+  EXPECT_EQ(lo::browser_address("  https://example.org/x"), "https://example.org/x");
+  lp::quarvel_dir = "/opt/quarvel";
+  EXPECT_EQ(lo::browser_address("qv_frame.htm"), "/opt/quarvel/docs/qv_frame.htm");
+
+  lo::launch_browser("ccp14");
+  EXPECT_EQ(lp::message, " No browser defined in the Lumeo.Set file!");
+  lumeo_settings::system_applications["BROWSER"] = "'" + recorder_ + "'";
+  lo::launch_browser("iucr_powder");
+  EXPECT_EQ(Recorded(), "https://www.iucr.org/iucr-top/comm/cpd\n") << "a quoted path is used without its quotes";
+  lumeo_settings::system_applications["BROWSER"] = recorder_ + "-missing";
+  lo::launch_browser("ccp14");
+  EXPECT_EQ(lp::message, recorder_ + "-missing doesn't exist !");
+
+  lo::run_viewer("CIF");
+  EXPECT_EQ(lp::message, " Please define a CIF viewer in the Lumeo.set file!");
+  lumeo_settings::system_applications["CIFVIEWER"] = recorder_;
+  std::ofstream(dir_ / "pbso4.cif") << "data_x\n";
+  gui::testing::Responder answers({{.kind = gui::testing::RespondFile, .paths = {(dir_ / "pbso4.cif").string()}}});
+  lo::run_viewer("CIF");
+  EXPECT_EQ(Recorded(), (dir_ / "pbso4.cif").string() + "\n");
+
+  lp::quarvel_dir_defined = false;
+  lo::run_pdf_reader("nowhere.pdf");
+  EXPECT_EQ(lp::message, "nowhere.pdf doesn't exist !");
+}
+
+TEST_F(LumeoOutside, GuidesAndSettingsInTextWindows) {
+  fs::create_directories(dir_ / "docs");
+  std::ofstream(dir_ / "docs" / "lumeo.ins") << "Lumeo instructions\nsecond line\n";
+  lo::edit_user_guide("lumeo.ins");
+  EXPECT_EQ(second_kit::testing::TextLines(lp::secondary_windows[0]),
+            (std::vector<std::string>{"Lumeo instructions", "second line"}));
+  const int window = lp::secondary_windows[0];
+  EXPECT_TRUE(second_kit::window_exists(window));
+  lp::reinitialisation();
+  EXPECT_FALSE(second_kit::window_exists(window)) << "a reset closes it";
+  lo::edit_user_guide("missing.ins");
+  EXPECT_EQ(lp::message, (dir_ / "docs" / "missing.ins").string() + " doesn't exist !");
+}
+
+TEST_F(LumeoOutside, EnvironmentAndBlankLines) {
+  setenv("LUMEO", (dir_.string() + "/").c_str(), 1);
+  lo::get_environment_variables();
+  EXPECT_EQ(lp::message, "\n      LUMEO:   " + dir_.string() + "\n      QUARVEL:  not defined");
+  EXPECT_EQ(lp::prog_dir, dir_.string());
+
+  std::ofstream(dir_ / "notes.txt") << "one  \n\n   \ntwo\n\n";
+  gui::testing::Responder answers({{.kind = gui::testing::RespondFile, .paths = {(dir_ / "notes.txt").string()}}});
+  lo::remove_empty_lines();
+  EXPECT_EQ(suite_testing::read_file(dir_ / "notes_noemptylines.txt"), "one\ntwo\n");
+  EXPECT_EQ(lp::message,
+            (dir_ / "notes_noemptylines.txt").string() + " has been created (all empty lines have been removed).");
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// lumeo run as a program: a command file runs without a window and ends with
+// its status; the main window, driven by the kit's event script, shows its
+// menus and toolbar, says that a command of a later part is not available, asks before it
+// ends and ends.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Lumeo_Run {
+  int status = -1;
+  std::string output, errors;
+};
+
+// Runs lumeo in the scratch folder with the arguments; its standard error is kept.
+Lumeo_Run lumeo(const std::vector<std::string>& arguments, std::vector<std::string> set,
+                std::vector<std::string> unset = {}) {
+  const fs::path dir = suite_testing::scratch_path();
+  suite_testing::in_scratch_dir here;
+  std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>errors.txt", LUMEO_PROGRAM};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  set.push_back("LUMEO=" + dir.string());
+  set.push_back("HOME=" + dir.string());
+  Lumeo_Run run;
+  run.status = suite_testing::run_program("/bin/sh", args,
+                                          {.output = "output.txt", .unset = unset, .set = set, .timeout_seconds = 120});
+  run.output = suite_testing::read_file(dir / "output.txt");
+  run.errors = suite_testing::read_file(dir / "errors.txt");
+  return run;
+}
+
+TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.XRA", dir / "PBSO4.XRA",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "lumeo.log") << "the log of an earlier run\n";
+  // Read the pattern, normalise it, convert it from 2theta to d and save it as an XY file. The
+  // pattern readers are not part of this build yet: the reading says so, and the run fails.
+  std::ofstream(dir / "pbso4.cmd") << "! PbSO4 in d spacings\n"
+                                      "FILE PBSO4.XRA 3\n"
+                                      "NORM_XRDML\n"
+                                      "TRANSF_2THETA_TO_D\n"
+                                      "SAVE_AS_XY\n";
+  // No display at all: nothing of the run may need one.
+  const Lumeo_Run run = lumeo({"pbso4.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 1) << run.errors;
+  EXPECT_NE(run.errors.find("! Reading the file PBSO4.XRA (format 3): not available yet in this version of Lumeo !"),
+            std::string::npos)
+      << run.errors;
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_NE(log.find(" > FILE PBSO4.XRA 3\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("earlier run"), std::string::npos) << "a run begins its log afresh";
+  EXPECT_NE(log.find("not available yet"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(dir / "PBSO4.xy"));
+
+  std::ofstream(dir / "good.cmd") << "! nothing to read\nWAVE 1.2\nRESET\nSAVE_AS_XY\n";
+  const Lumeo_Run good = lumeo({"good.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(good.status, 0) << good.errors;
+
+  const Lumeo_Run missing = lumeo({"Missing.CMD"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.errors.find("! Missing.CMD command file does not exist !"), std::string::npos) << missing.errors;
+}
+
+TEST(LumeoProgram, MainWindowByItsEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_main.png\n"
+                                       "command 0 101\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 1125\n"
+                                       "command 0 129\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "button \"Save Lumeo settings:\" 1\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 2\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const QImage picture(QString::fromStdString(shots + "/lumeo_main.png"));
+  EXPECT_GT(picture.width(), 300);
+  const std::string settings = suite_testing::read_file(dir / "lumeo.set");
+  EXPECT_NE(settings.find("help_files             = Y\n"), std::string::npos) << "Help Files toggled on, then saved";
+}
+
+}  // namespace
