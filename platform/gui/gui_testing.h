@@ -48,7 +48,7 @@ struct Response {
   std::vector<std::string> paths = {};   // files chosen (several for a multiple choice), or the directory
   int colour = 0;                        // red + 256 green + 65536 blue
   FontChoice font = {};
-  std::vector<std::pair<int, std::string>> fields = {};  // dialogs: texts typed into fields first
+  std::vector<std::pair<int, std::string>> fields = {};  // dialogs: texts typed into fields (numbers into spins) first
 };
 
 // What the responder met.
