@@ -21,6 +21,4 @@ void Stop_Warning(std::string_view text, int stop) {
 
 void Read_Answer(std::string& answer) { answer.assign(answer.size(), ' '); }
 
-void Write_Cpu_Time(int) {}
-
 }  // namespace run_messages
