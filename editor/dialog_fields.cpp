@@ -3,6 +3,7 @@
 #include "editor_settings.h"
 #include "editor_state.h"
 #include "gui_kit.h"
+#include "latx_gui_messages.h"
 
 namespace dialog_fields {
 
@@ -59,6 +60,10 @@ bool Get_Cell_Real(int grid, int column, int row, float& value) {
   }
   value = static_cast<float>(v);
   return true;
+}
+
+void Model_Not_Offered(const std::string& what) {
+  latx_gui_messages::Info_Message(what + " is not one this dialog edits: it is kept as it is.");
 }
 
 int Radio_Position(int field) {

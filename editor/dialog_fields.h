@@ -51,6 +51,11 @@ std::string Pattern_Text(int p);
 // "Phase", a blank, the number and three blanks ("Phase 2   ").
 std::string Phase_Text(int n);
 
+// Says that a model held by the model of the control file is not one the
+// dialog edits, so that the dialog is not opened and the model keeps it
+// ("The size-strain model of Phase 3 (...) is not one this dialog edits ...").
+void Model_Not_Offered(const std::string& what);
+
 // Clears the kit's error indicator; Kit_Failed tells whether a call since failed.
 void Clear_Kit_Error();
 bool Kit_Failed();

@@ -11,6 +11,7 @@
 #include "editor_state.h"
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
+#include "runtime_format.h"
 
 namespace size_strain_dialog {
 
@@ -472,7 +473,33 @@ void Label_Size_Harmonics(int m) {
   label_pairs(Harmonics_Grid, labels, 2 * static_cast<int>(labels.size()), 2 * static_cast<int>(labels.size()) + 1);
 }
 
+namespace {
+
+// True when the dialog offers the formulation, strain and size models of the
+// phase; the refinement program knows more (harmonic strain, Str 4, and the
+// size model 30 among them), which a confirmed dialog would drop.
+bool offered(const Phase_Type& ph) {
+  const int str = ph.Str, strain = ph.Strain_Model, size = ph.Size_Model;
+  const bool sizes = size == 0 || std::abs(size) == 1 || (size <= -2 && size >= -9) || (size >= 15 && size <= 22);
+  switch (str) {
+    case 0: return sizes && (strain == 0 || strain == 7 || strain >= 9);
+    case 1: return sizes && (strain == -2 || (strain >= 0 && strain <= 14));
+    case -1:
+    case 2:
+    case 3: return sizes && strain == 0;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void Size_Strain_Dialog(int& n, int& i) {
+  if (const Phase_Type& ph = Phases(n); !offered(ph)) {
+    df::Model_Not_Offered(runtime_format::format_line("(a,i0,a,i0,a,i0,a,i0,a)", "The size-strain model of phase ", n,
+                                                      " (Str ", ph.Str, ", strain model ", ph.Strain_Model,
+                                                      ", size model ", ph.Size_Model, ")"));
+    return;
+  }
   register_dialog();
   WDialogLoad(Size_Strain_Id);
   WDialogSetTitle("Size / Strain Information: " + df::Phase_Text(n) + " " + df::Pattern_Text(i));
