@@ -133,9 +133,9 @@ void fill_annealing(int& seed_at_opening) {
   WDialogPutInteger(Solutions, job.Nsolu);
   WDialogPutInteger(Reflections, job.Num_Ref);
   WDialogPutCheckBox(Scale_Auto, job.Nscalef != 0 ? 1 : 0);
-  WDialogPutReal(T_Ini, s.T_ini, "(f8.3)");
-  WDialogPutReal(Cooling, s.Anneal, "(f8.3)");
-  WDialogPutReal(Accept, s.Accept, "(f8.3)");
+  dialog_fields::Show_Real(T_Ini, s.T_ini, "(f8.3)");
+  dialog_fields::Show_Real(Cooling, s.Anneal, "(f8.3)");
+  dialog_fields::Show_Real(Accept, s.Accept, "(f8.3)");
   WDialogPutInteger(Num_Temps, s.NumTemps);
   WDialogPutInteger(Cycles, job.Nconfg);
   WDialogPutInteger(Num_Th_Cyc, s.NumThCyc);

@@ -72,7 +72,7 @@ void put_analytical_row(const Pattern_Type& pat, int s, int row) {
   const auto value = [&](int c) -> float { return c == 2 ? pat.Sf_Re(s) : c == 3 ? pat.Sf_Im(s) : pat.Sf_Coef(c - 3, s); };
   for (int c = 2; c <= 12; ++c) {
     if (c <= columns)
-      WGridPutCellReal(Analytical_Grid, c, row, value(c), "(f12.5)");
+      dialog_fields::Show_Cell_Real(Analytical_Grid, c, row, value(c), "(f12.5)");
     else
       WGridPutCellString(Analytical_Grid, c, row, "");
   }
@@ -176,12 +176,12 @@ void Scattering_Sets_Dialog(int& p) {
       continue;
     }
     WGridPutCellString(Tabulated_Grid, 1, ++row, lsu::trim(pat.Sf_Name(s)));
-    WGridPutCellReal(Tabulated_Grid, 2, row, pat.Sf_Re(s), "(f12.5)");
-    WGridPutCellReal(Tabulated_Grid, 3, row, pat.Sf_Im(s), "(f12.5)");
+    dialog_fields::Show_Cell_Real(Tabulated_Grid, 2, row, pat.Sf_Re(s), "(f12.5)");
+    dialog_fields::Show_Cell_Real(Tabulated_Grid, 3, row, pat.Sf_Im(s), "(f12.5)");
     for (int i = 1; i <= std::min(pat.Sf_Count(s), Max_Pairs); ++i) {
       if (i > 1) ++row;
-      WGridPutCellReal(Tabulated_Grid, 4, row, pat.Sf_X(i, s), "(f12.5)");
-      WGridPutCellReal(Tabulated_Grid, 5, row, pat.Sf_Coef(i, s), "(f12.5)");
+      dialog_fields::Show_Cell_Real(Tabulated_Grid, 4, row, pat.Sf_X(i, s), "(f12.5)");
+      dialog_fields::Show_Cell_Real(Tabulated_Grid, 5, row, pat.Sf_Coef(i, s), "(f12.5)");
     }
     ++row;  // the empty row after the set
   }

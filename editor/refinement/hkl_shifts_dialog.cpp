@@ -201,7 +201,7 @@ void Hkl_Shifts_Dialog(int& n, int& i) {
     } else if (m == 1 || m == -1) {
       WDialogPutTab(Tabs, Axis_Page);
       WDialogSelect(Axis_Page);
-      for (int c = 1; c <= 3; ++c) WGridPutCellReal(Axis_Grid, c, 1, ph.Shift_Axis(c), "(f8.4)");
+      for (int c = 1; c <= 3; ++c) dialog_fields::Show_Cell_Real(Axis_Grid, c, 1, ph.Shift_Axis(c), "(f8.4)");
     } else if (const Shift_Class* c = class_of(m); c && df::Entry_Of(Entry_Codes, m) > 0) {
       WDialogPutTab(Tabs, General_Page);
       WDialogSelect(General_Page);

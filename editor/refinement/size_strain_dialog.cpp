@@ -216,7 +216,7 @@ void fill(Context& c) {
     WDialogTabState(Strain_Tabs, Axial_Page, FieldEnabled);
     WDialogPutTab(Strain_Tabs, Axial_Page);
     WDialogSelect(Axial_Page);
-    for (int k = 1; k <= 3; ++k) WGridPutCellReal(Axial_Grid, k, 1, ph.Strain_Axis(k), "(f8.4)");
+    for (int k = 1; k <= 3; ++k) dialog_fields::Show_Cell_Real(Axial_Grid, k, 1, ph.Strain_Axis(k), "(f8.4)");
   } else if (str == 0 && strain >= 9) {
     WDialogPutOption(Strain_Model_Box, 3);
     WDialogTabState(Strain_Tabs, Additional_Page, FieldEnabled);
@@ -269,7 +269,7 @@ void fill(Context& c) {
     WDialogPutOption(Size_Model_Box, 2);
     WDialogPutTab(Size_Tabs, Platelet_Page);
     WDialogSelect(Platelet_Page);
-    for (int k = 1; k <= 3; ++k) WGridPutCellReal(Platelet_Grid, k, 1, ph.Size_Axis(k), "(f14.5)");
+    for (int k = 1; k <= 3; ++k) dialog_fields::Show_Cell_Real(Platelet_Grid, k, 1, ph.Size_Axis(k), "(f14.5)");
   } else if (size >= 15 && size <= 22) {
     WDialogTabState(Size_Tabs, Harmonics_Page, FieldEnabled);
     WDialogPutOption(Size_Model_Box, 4);

@@ -1,5 +1,6 @@
 // Every dialog of the editor confirmed without a change leaves the control
-// file as it was: the file saved after it is the file saved before it.
+// file as it was: the file saved after it is the file saved before it, also
+// for numbers that a field shows rounded.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,6 +40,9 @@ TEST_F(DialogsUnchanged, OkWithoutAChangeKeepsTheFile) {
   for (const char* data : {"pbso4/PBSO4.XRA", "pbso4/INST_XRY.PRM"}) copy_example(data);
   for (const char* file : {"pbso4/pbso4.pcr", "pbso4/pbso4x.pcr"}) {
     load_example(file, "pbso4/PBSO4.CWN");
+    // Numbers with more decimals than their fields and cells show keep them.
+    control_model::Phases(1).ATZ = 1213.5237f;
+    control_model::Phase_Patterns(1, 1).Cell_Par(1) = 8.4801234f;
     ASSERT_TRUE(control_file_commands::Save_Sequence("before.pcr"));
     const std::string before = read_file("before.pcr");
     int p = 1, n = 1, type = control_model::Phases(1).Jbt;
