@@ -226,15 +226,19 @@ void store(int p) {
   pat.Job = code_of(Radiations, Radiations[0].first, pat.Job);
   WDialogSelect(Shape_Page);
   const int uni = df::Radio_Position(Two_Theta) - 1;
-  if (Job_Options.Cry == 0 && uni == 0) {
+  // A scattering variable that the dialog does not offer (the refinement
+  // program's Laue data, 10) stays unless a button other than the 2theta one
+  // shown for it is chosen.
+  const bool kept = (pat.Uni < 0 || pat.Uni > 2) && uni <= 0;
+  if (Job_Options.Cry == 0 && uni == 0 && !kept) {
     WDialogSelect(Radiation_Page);
     df::Get_Real(Lambda1, pat.Lambda(1));
     df::Get_Real(Lambda2, pat.Lambda(2));
     df::Get_Real(Ratio, pat.Lambda_Ratio(2));
     WDialogSelect(Shape_Page);
   }
-  if (uni >= 0) pat.Uni = uni;
-  if (uni == 0) df::Get_Real(Psd, pat.PSD);
+  if (uni >= 0 && !kept) pat.Uni = uni;
+  if (uni == 0 && !kept) df::Get_Real(Psd, pat.PSD);
   df::Get_Real(Low, pat.Thmin);
   df::Get_Real(High, pat.Thmax);
   df::Get_Real(Step, pat.Step);

@@ -163,7 +163,9 @@ void store() {
     WDialogSelect(Pattern_Pages[static_cast<std::size_t>(p - 1)]);
     WDialogGetInteger(Reduction_Factor, Patterns(p).Ste);
     WDialogGetRadioButton(Weight_Least_Squares, position);
-    Patterns(p).Iwg = position - 1;
+    // A weighting that the page does not offer (3, with its WGHT line) stays
+    // unless a button other than the first, shown for it, is chosen.
+    if ((Patterns(p).Iwg >= 0 && Patterns(p).Iwg <= 2) || position > 1) Patterns(p).Iwg = position - 1;
   }
   WDialogSelect(Notebook);
 }

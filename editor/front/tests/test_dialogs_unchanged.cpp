@@ -86,4 +86,48 @@ TEST_F(DialogsUnchanged, OkWithoutAChangeKeepsTheFile) {
   }
 }
 
+// Codes of the refinement program that a dialog's buttons do not offer stay
+// as they are when the dialog is confirmed: the Laue scattering variable (10)
+// with its incident angle, the weighting 3, a tabulated form factor of kind 1.
+TEST_F(DialogsUnchanged, CodesTheButtonsDoNotOfferAreKept) {
+  using namespace control_model;
+  copy_example("pbso4/INST_XRY.PRM");
+  load_example("pbso4/pbso4x.pcr", "pbso4/PBSO4.XRA");
+  Pattern_Type& pat = Patterns(1);
+  pat.Uni = 10;
+  pat.PSD = 5.0f;
+  pat.Iwg = 3;
+  pat.Nsc = -1;
+  pat.Nsc_Abs = 1;
+  latx_string_utilities::assign_text(pat.Sf_Name(1), "Ox");
+  pat.Sf_Type(1) = 1;
+  pat.Sf_Count(1) = 3;
+  const float table[][2] = {{0.0f, 8.0f}, {0.2f, 6.5f}, {0.4f, 4.1f}};
+  for (int i = 1; i <= 3; ++i) {
+    pat.Sf_X(i, 1) = table[i - 1][0];
+    pat.Sf_Coef(i, 1) = table[i - 1][1];
+  }
+  int p = 1;
+  {
+    const User user({press(300, 1)});
+    profile_data_dialog::Profile_Data_Dialog(p);
+  }
+  {
+    const User user({press(104, 1)});
+    refinement_notebook::Refinement_Dialog();
+  }
+  {
+    const User user({press(122, 1)});
+    scattering_sets_dialog::Scattering_Sets_Dialog(p);
+  }
+  EXPECT_EQ(pat.Uni, 10);
+  EXPECT_FLOAT_EQ(pat.PSD, 5.0f);
+  EXPECT_EQ(pat.Iwg, 3);
+  EXPECT_EQ(pat.Nsc, -1) << "the set stays tabulated";
+  EXPECT_EQ(pat.Sf_Type(1), 1);
+  ASSERT_EQ(pat.Sf_Count(1), 3);
+  EXPECT_FLOAT_EQ(pat.Sf_X(3, 1), 0.4f);
+  EXPECT_FLOAT_EQ(pat.Sf_Coef(3, 1), 4.1f);
+}
+
 }  // namespace
