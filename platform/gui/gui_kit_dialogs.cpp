@@ -75,7 +75,7 @@ bool IsInput(int kind) {
 bool GrowsDown(const Field& field) {
   const int kind = field.def.kind;
   return kind == FieldGrid || kind == FieldTab || kind == FieldTree || kind == FieldList ||
-         (kind == FieldText && field.def.multi_line);
+         (kind == FieldText && field.def.multi_line) || (kind == FieldPicture && field.def.stretch);
 }
 
 bool GrowsAcross(const Field& field) {
@@ -86,6 +86,7 @@ bool GrowsAcross(const Field& field) {
     case FieldTab:
       return true;
     case FieldStatic: return def.caption.size() > 40;
+    case FieldPicture: return def.stretch;
     default: return false;
   }
 }
@@ -360,7 +361,10 @@ QWidget* MakeControl(Dialog& dialog, Field& field) {
       auto* picture = new QLabel;
       picture->setAlignment(Qt::AlignCenter);
       if (def.width > 0 && def.height > 0) {
-        picture->setFixedSize(def.width, def.height);
+        if (def.stretch)
+          picture->setMinimumSize(def.width, def.height);
+        else
+          picture->setFixedSize(def.width, def.height);
         picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       }
       if (!def.image.empty()) picture->setPixmap(QPixmap(QString::fromStdString(def.image)));

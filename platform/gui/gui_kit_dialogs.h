@@ -127,6 +127,8 @@ struct DialogField {
   std::vector<int> pages = {};    // numbers of the page dialogs, whose titles are the tab texts
   // pictures
   std::string image = {};         // file name of the picture
+  bool stretch = false;           // takes the room the dialog leaves it, across and down; width and
+                                  // height are then its least size
 };
 
 // A dialog table.

@@ -8,17 +8,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gui_kit.h"
+#include "stand_in_log.h"
 #include "suite_testing.h"
 #include "toolbar.h"
 
@@ -59,24 +56,9 @@ class Toolbar_Test : public ::testing::Test {
   static void Stand_In(const std::vector<std::string>& names) {
     for (const std::string& name : names) fs::create_symlink(TQV_STAND_IN, Scratch("suite") / name);
   }
-  // The starts recorded so far (waiting up to 10 seconds for the count), in the
-  // order the programs were started: "name|argument|..." each.
+  // The starts recorded so far, in the order the programs were started.
   static std::vector<std::string> Started(std::size_t count = 0) {
-    std::vector<std::pair<long, std::string>> lines;
-    for (int tries = 0; tries < 1000; ++tries) {
-      lines.clear();
-      std::istringstream text(suite_testing::read_file(Scratch("started.log")));
-      for (std::string line; std::getline(text, line);) {
-        const std::size_t bar = line.find('|');
-        lines.emplace_back(std::stol(line.substr(0, bar)), line.substr(bar + 1));
-      }
-      if (lines.size() >= count) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::sort(lines.begin(), lines.end());
-    std::vector<std::string> started;
-    for (const auto& line : lines) started.push_back(line.second);
-    return started;
+    return stand_in_log::starts(Scratch("started.log"), count);
   }
 
  private:

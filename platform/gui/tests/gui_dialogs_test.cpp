@@ -530,6 +530,31 @@ TEST_F(GuiDialogs, HelpKeyAndPictureClicksArriveAsMessages) {
   EXPECT_DOUBLE_EQ(msg.gy, 0.25);
 }
 
+TEST_F(GuiDialogs, AStretchingPictureTakesTheRoomOfItsWindow) {
+  WDialogRegister({.id = 401, .title = "Scene",
+                   .fields = {{.id = 1001, .kind = FieldPicture, .width = 120, .height = 90, .stretch = true},
+                              {.id = 1002, .kind = FieldRadio, .caption = "Rotate", .checked = true},
+                              {.id = 1003, .kind = FieldRadio, .caption = "Zoom", .beside = true}}});
+  WindowOpen(WinSysMenu + WinResizable, {.width = 400, .height = 300}, 0, "Scene", 0, 401);
+  QWidget* picture = kt::FieldWidget(401, 1001);
+  QWidget* radio = kt::FieldWidget(401, 1002);
+  const auto settle = [] { for (int i = 0; i < 5; ++i) QApplication::processEvents(); };
+  settle();
+  const QSize small = picture->size();
+  EXPECT_GT(small.width(), 300) << "it takes the width of the window";
+  EXPECT_GT(small.height(), 150) << "and the height the other fields leave";
+  EXPECT_GT(radio->mapTo(kt::WindowWidget(0), QPoint()).y(), picture->mapTo(kt::WindowWidget(0), QPoint()).y());
+  kt::WindowWidget(0)->resize(700, 600);
+  settle();
+  EXPECT_GT(picture->width(), small.width() + 250);
+  EXPECT_GT(picture->height(), small.height() + 250);
+  kt::WindowWidget(0)->resize(150, 120);
+  settle();
+  EXPECT_GE(picture->width(), 120) << "never below its least size";
+  EXPECT_GE(picture->height(), 90);
+  WindowCloseMain();
+}
+
 TEST_F(GuiDialogs, FieldStatesDecideWhatTheUserCanDo) {
   WDialogLoad(300);
   WDialogShow(DialogModeless);

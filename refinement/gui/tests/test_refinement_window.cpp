@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "control_model.h"
@@ -94,6 +97,28 @@ void recording_refresh(int cycle) {
 
 void post_command(int id) { gui::WMessagePost(gui::MsgCommand, {.value1 = id}); }
 
+// The pixel of a picture of the plot pane at data units (x, y), by the
+// frame's mapping: 0.15 to 0.85 of the pane, y from Plot_Ymin - 3 Plot_Margin.
+QPoint frame_pixel(const QImage& image, double x, double y) {
+  const double low = rp::Plot_Ymin - 3.0 * rp::Plot_Margin, high = rp::Plot_Ymax + rp::Plot_Margin;
+  return QPoint(
+      static_cast<int>(std::lround((0.15 + 0.7 * (x - rp::Plot_Xmin) / (rp::Plot_Xmax - rp::Plot_Xmin)) * image.width())),
+      static_cast<int>(std::lround((0.85 - 0.7 * (y - low) / (high - low)) * image.height())));
+}
+
+// Whether a pixel within the radius of a point has the colour.
+bool near_colour(const QImage& image, QPoint at, int radius, bool (*take)(QColor)) {
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx)
+      if (image.valid(at.x() + dx, at.y() + dy) && take(image.pixelColor(at.x() + dx, at.y() + dy))) return true;
+  return false;
+}
+
+bool red(QColor c) { return c.red() > 180 && c.green() < 100 && c.blue() < 100; }
+bool green(QColor c) { return c.green() > 90 && c.red() < 90 && c.blue() < 90; }
+bool blue(QColor c) { return c.blue() > 180 && c.red() < 100 && c.green() < 100; }
+bool white(QColor c) { return c.red() == 255 && c.green() == 255 && c.blue() == 255; }
+
 class Wqvrun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -124,6 +149,9 @@ class Wqvrun : public ::testing::Test {
 };
 
 TEST_F(Wqvrun, RunFromTheCommandLineWritesWhatQvrunWrites) {
+  Edit_Control([](std::string& text) { set_cycles(text, 4); });  // the same input, four cycles, for both
+  fs::copy_file(Scratch("gui") / "pbso4.pcr", Scratch("console") / "pbso4.pcr", fs::copy_options::overwrite_existing);
+  const std::string input = read_file(Scratch("gui") / "pbso4.pcr");
   {
     const In_Directory here(Scratch("console"));
     int status = -1;
@@ -141,7 +169,7 @@ TEST_F(Wqvrun, RunFromTheCommandLineWritesWhatQvrunWrites) {
     EXPECT_GT(console.size(), 10u) << file;
     EXPECT_EQ(timeless_lines(Scratch("gui") / file), console) << file;
   }
-  EXPECT_NE(read_file(Scratch("gui") / "pbso4.pcr"), read_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr"));
+  EXPECT_NE(read_file(Scratch("gui") / "pbso4.pcr"), input) << "the refined control file";
   EXPECT_EQ(read_file(Scratch("home") / ".qvs" / "quarvel.dir"), Scratch("gui").string() + "/\npbso4\n");
 }
 
@@ -179,22 +207,8 @@ TEST_F(Wqvrun, LoadRunsTheFileAndDrawsThePatternAfterEachCycle) {
 
   const QImage image = kt::GrabWindow(rp::Plot_Window);
   ASSERT_FALSE(image.isNull());
-  const double low = rp::Plot_Ymin - 3.0 * rp::Plot_Margin, high = rp::Plot_Ymax + rp::Plot_Margin;
-  const auto pixel = [&](double x, double y) {
-    return QPoint(static_cast<int>(std::lround((0.15 + 0.7 * (x - rp::Plot_Xmin) / (rp::Plot_Xmax - rp::Plot_Xmin)) *
-                                               image.width())),
-                  static_cast<int>(std::lround((0.85 - 0.7 * (y - low) / (high - low)) * image.height())));
-  };
-  const auto near = [&](QPoint at, int radius, auto take) {
-    for (int dy = -radius; dy <= radius; ++dy)
-      for (int dx = -radius; dx <= radius; ++dx)
-        if (image.valid(at.x() + dx, at.y() + dy) && take(image.pixelColor(at.x() + dx, at.y() + dy))) return true;
-    return false;
-  };
-  const auto red = [](QColor c) { return c.red() > 180 && c.green() < 100 && c.blue() < 100; };
-  const auto green = [](QColor c) { return c.green() > 90 && c.red() < 90 && c.blue() < 90; };
-  const auto blue = [](QColor c) { return c.blue() > 180 && c.red() < 100 && c.green() < 100; };
-  const auto white = [](QColor c) { return c.red() == 255 && c.green() == 255 && c.blue() == 255; };
+  const auto pixel = [&](double x, double y) { return frame_pixel(image, x, y); };
+  const auto near = [&](QPoint at, int radius, bool (*take)(QColor)) { return near_colour(image, at, radius, take); };
 
   // An observed point far from the calculated curve, and the difference of a background point.
   int far = 0, flat = 0;
@@ -290,6 +304,117 @@ TEST_F(Wqvrun, AnUnreadableControlFileLeavesTheWindowForTheNextRun) {
   EXPECT_EQ(rw::Gui_End(), 0);
 }
 
+// "Run" writes the last-directory file and runs the job again; "Edit PCR"
+// starts the control-file editor on it without waiting; a resized window
+// gets its plot drawn again at the new size.
+TEST_F(Wqvrun, RunRepeatsTheJobEditStartsTheEditorAndAResizeRedraws) {
+  Edit_Control([](std::string& text) { set_cycles(text, 1); });
+  fs::create_directories(Scratch("bin"));
+  const fs::path editor = Scratch("bin") / "parmora";
+  std::ofstream(editor) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << (Scratch("gui") / "editor.log").string() << "\n";
+  fs::permissions(editor, fs::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (Scratch("bin").string() + ":" + path).c_str(), 1);
+  const In_Directory here(Scratch("gui"));
+  rw::Gui_Start({"pbso4"});
+  const fs::path last_directory = Scratch("home") / ".qvs" / "quarvel.dir";
+  EXPECT_EQ(read_file(last_directory), "") << "written at Run and at the end only";
+  post_command(rw::Cmd_Run);
+  post_command(rw::Cmd_Edit_Pcr);
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(read_file(last_directory), Scratch("gui").string() + "/\npbso4\n");
+  const std::string shown = kt::EditorText(run_messages::Text_Window);
+  std::size_t ends = 0;
+  for (std::size_t at = shown.find(" => END   Date:"); at != std::string::npos; at = shown.find(" => END   Date:", at + 1))
+    ++ends;
+  EXPECT_EQ(ends, 2u) << shown;
+  std::string edited;
+  for (int tries = 0; tries < 1000 && edited.empty(); ++tries) {
+    if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    edited = read_file(Scratch("gui") / "editor.log");
+  }
+  EXPECT_EQ(edited, "pbso4.pcr\n");
+
+  const QImage before = kt::GrabWindow(rp::Plot_Window);
+  kt::WindowWidget(0)->resize(kt::WindowWidget(0)->width() + 300, kt::WindowWidget(0)->height() + 200);
+  QCoreApplication::processEvents();
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  const QImage after = kt::GrabWindow(rp::Plot_Window);
+  ASSERT_GT(after.width(), before.width());
+  // The highest observed point, where the frame's mapping puts it in the larger pane.
+  int top = 1;
+  for (int i = 1; i <= cm::Patterns(1).NPTS; ++i)
+    if (wa::TXV(i, 1) > rp::Plot_Xmin && wa::TXV(i, 1) < rp::Plot_Xmax && wa::Y(i, 1) > wa::Y(top, 1)) top = i;
+  const QPoint at = frame_pixel(after, wa::TXV(top, 1), wa::Y(top, 1));
+  EXPECT_TRUE(near_colour(after, at, 3, red)) << "observed point " << top << " at " << at.x() << ", " << at.y();
+  EXPECT_EQ(rw::Gui_End(), 0);
+}
+
+// How the command line names the control file (only "pcr" in any of four
+// spellings, after the last ".", is an extension) and when a second argument
+// or a file of the control file's code gives the data file without a dialog.
+TEST_F(Wqvrun, TheCommandLineNamesTheControlAndDataFiles) {
+  const In_Directory here(Scratch("gui"));
+  for (const char* file : {"y.int", "w.uxd"}) std::ofstream(file) << "x\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string box;
+    bool dialog;
+  } cases[] = {
+      {{"x.dat"}, "! Error opening the x.dat.pcr file !", true},
+      {{"x.pcr2"}, "! Error opening the x.pcr file !", true},
+      {{"x.PCr"}, "! Error opening the x.pcr file !", true},
+      {{"\"x y.Pcr\""}, "! Error opening the x y.pcr file !", true},
+      {{"x", "y"}, "! Error opening the x.pcr file !", false},
+      {{"x", "\"y.int\""}, "! Error opening the x.pcr file !", false},
+      {{"x", "z"}, "! Error opening the x.pcr file !", true},
+      {{"w"}, "! Error opening the w.pcr file !", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<kt::Response> answers = {{.kind = kt::RespondBox}, {.kind = kt::RespondBox}};
+    if (c.dialog) answers.insert(answers.begin() + 1, {.kind = kt::RespondFile, .confirm = false});
+    const kt::Responder responder(answers);
+    rw::Gui_Start(c.arguments);
+    ASSERT_EQ(responder.seen().size(), answers.size()) << c.arguments.back();
+    EXPECT_EQ(responder.seen().front().text, c.box) << c.arguments.back();
+    if (c.dialog) {
+      EXPECT_EQ(responder.seen()[1].title, "Select data file") << c.arguments.back();
+    }
+    EXPECT_EQ(responder.seen().back().title, "Stop/Warning Box") << c.arguments.back();
+    EXPECT_EQ(rw::Gui_End(), 1);
+  }
+}
+
+// A job code of -2 (a calculation without observed data) read after "!Job"
+// needs no data file on the command line; "Load", which reads the first line
+// after the title that is no comment, looks for one and asks. A chosen .new
+// file is copied onto the control file first.
+TEST_F(Wqvrun, AJobOfMinusTwoNeedsNoDataFileOnlyOnTheCommandLine) {
+  const In_Directory here(Scratch("gui"));
+  std::ofstream("calc.pcr") << "A calculation\n!Job Npr Nba\n  -2   5   0\n";
+  {
+    const kt::Responder responder(std::vector<kt::Response>{{.kind = kt::RespondBox}});
+    rw::Gui_Start({"calc"});
+    ASSERT_EQ(responder.seen().size(), 1u);
+    EXPECT_EQ(responder.seen()[0].title, "Stop/Warning Box") << "the run stops on the short file, no dialog before";
+  }
+  const std::string renewed = "The calculation again\n!Job Npr Nba\n  -2   5   0\n";
+  std::ofstream("calc.new") << renewed;
+  const kt::Responder responder({{.kind = kt::RespondFile, .paths = {(Scratch("gui") / "calc.new").string()}},
+                                 {.kind = kt::RespondFile, .confirm = false}});
+  post_command(rw::Cmd_Load);
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  ASSERT_EQ(responder.seen().size(), 2u);
+  EXPECT_EQ(responder.seen()[1].title, "Select data file");
+  EXPECT_EQ(responder.seen()[1].proposed, "") << "no data file was named";
+  EXPECT_EQ(read_file("calc.pcr"), renewed);
+  EXPECT_EQ(rw::Gui_End(), 1) << "the cancelled Load ran nothing after the failed run";
+}
+
 // The zoom of the plot with the mouse: a rubber band sets the limits to its
 // corners, one of no size keeps them, the right button gives the full view.
 TEST_F(Wqvrun, TheMouseZoomsThePlot) {
@@ -347,6 +472,26 @@ TEST_F(Wqvrun, SequentialModeFromTheCommandLine) {
   EXPECT_FALSE(fs::exists(Scratch("gui") / "pbso4.out")) << "each job's listing is deleted";
   EXPECT_EQ(rw::Sequential_Arguments, "-temp t.dat") << "what followed the flag characters";
   EXPECT_EQ(Quit(), 0);
+}
+
+// "Load" in sequential mode asks for the series in the options dialog.
+TEST_F(Wqvrun, SequentialModeFromTheOptionsDialog) {
+  Edit_Control([](std::string& text) { set_cycles(text, 1); });
+  const In_Directory here(Scratch("gui"));
+  rw::Gui_Start({});
+  const kt::Responder responder(std::vector<kt::Response>{
+      {.kind = kt::RespondDialog, .button = 1,
+       .fields = {{1007, "pbso4"}, {1009, "multi_pattern"}, {1014, "3"}, {1015, "3"}}}});
+  post_command(rw::Cmd_Sequential);
+  post_command(rw::Cmd_Load);
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  ASSERT_EQ(responder.pending(), 0);
+  EXPECT_EQ(responder.seen()[0].title, "Quarvel Sequential Options");
+  const std::string shown = kt::EditorText(run_messages::Text_Window);
+  EXPECT_NE(shown.find(" => Number of processed files:       1"), std::string::npos) << shown;
+  EXPECT_NE(read_file(Scratch("gui") / "pbso4.log").find("    between  numbers    3 and    3"), std::string::npos);
+  EXPECT_EQ(rw::Gui_End(), 0);
 }
 
 // A series whose command line has no numbers stops with its message and box;

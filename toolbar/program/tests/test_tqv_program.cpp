@@ -1,6 +1,9 @@
 // tqv as a program on an X server, driven by the kit's event script: it opens
-// on the working file of its command line, shows its settings and dimension
-// dialogs, and quits from its File menu, writing its settings file.
+// on the working file of its command line, takes a switch in its settings
+// dialog, shows its dimension dialog, and quits from its File menu, writing
+// its settings file; "Run Quarvel" starts the refinement program on the
+// working code, waits for it, and then starts the follow-up programs that its
+// settings file switches on.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "runtime_system.h"
+#include "stand_in_log.h"
 #include "suite_testing.h"
 
 namespace {
@@ -30,7 +35,8 @@ TEST(TqvProgram, ShowsItsDialogsAndQuits) {
                                        "command 0 40010\n"
                                        "wait dialog 108\n"
                                        "grab dialog 108 " << png("settings.png") << "\n"
-                                       "button 108 2\n"
+                                       "check 108 1011\n"
+                                       "button 108 1\n"
                                        "command 0 40071\n"
                                        "wait dialog 101\n"
                                        "grab dialog 101 " << png("dimensions.png") << "\n"
@@ -49,7 +55,42 @@ TEST(TqvProgram, ShowsItsDialogsAndQuits) {
     EXPECT_FALSE(QImage(QString::fromStdString(png(picture))).isNull()) << picture;
   const std::string settings = suite_testing::read_file(dir / "home" / ".qvs" / "tqv.set");
   EXPECT_NE(settings.find("  LastDirectory = " + (dir / "work").string() + "\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\nr_fourier     !Run Fourier after Quarvel\n"), std::string::npos)
+      << "the box checked in the settings dialog";
   EXPECT_FALSE(fs::exists(dir / "quarvel.dim")) << "the dimension dialog was cancelled";
+}
+
+TEST(TqvProgram, RunsTheRefinementAndTheFollowUpsItsSettingsSwitchOn) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* folder : {"home/.qvs", "work", "bin"}) fs::create_directories(dir / folder);
+  for (const char* file : {"sample.pcr", "sample.dat", "sample.inp", "sample.prf", "sample.tdw"})
+    std::ofstream(dir / "work" / file) << "x\n";
+  for (const char* program : {"wqvrun", "fourier", "lumeo-2006", "lumeo", "tridraw"})
+    fs::create_symlink(TQV_STAND_IN, dir / "bin" / program);
+  std::ofstream(dir / "home" / ".qvs" / "tqv.set") << "! Behaviour of programs after running Quarvel from the Toolbar\n"
+                                                       "r_fourier     !Run Fourier after Quarvel\n"
+                                                       "r_tdw         !Run Tridraw after Quarvel\n"
+                                                       "r_l2006       !Run Lumeo -2006 after Quarvel\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 40104\n"
+                                       "command 0 40009\n"
+                                       "wait exit\n";
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ((dir / "bin").string() + ":" + path).c_str(), 1);
+  setenv("HOME", (dir / "home").c_str(), 1);
+  setenv("QUARVEL", (dir / "bin").c_str(), 1);
+  setenv("TQV_STAND_IN_LOG", (dir / "started.log").c_str(), 1);
+  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+  const suite_testing::in_scratch_dir here;
+  int status = -1;
+  const bool ran = runtime_system::execute_program_to_file(TQV_PROGRAM, {(dir / "work" / "sample.pcr").string()},
+                                                           "screen.log", &status);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+  EXPECT_EQ(stand_in_log::starts(dir / "started.log", 4), (std::vector<std::string>{"wqvrun|sample", "fourier|sample.inp",
+                                                                        "lumeo-2006|sample.prf", "tridraw|sample.tdw"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // wqvrun as a program on an X server, driven by the kit's event script: it
 // refines the bundled PbSO4 example named on its command line, shows the fit
-// in its plot pane and ends with status 0 when the script asks it to exit.
+// in its plot pane, zooms it with a rubber band of the mouse and goes back to
+// the full view with the right button, and ends with status 0 when the script
+// asks it to exit.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -31,10 +33,17 @@ TEST(WqvrunProgram, RefinesTheExampleOnTheScreenAndExits) {
   for (const char* file : {"pbso4.pcr", "PBSO4.CWN"}) fs::copy_file(fs::path(PBSO4_EXAMPLE) / file, dir / file);
   fs::create_directories(dir / "home");
   const std::string main = (dir / "main.png").string(), plot = (dir / "plot.png").string();
+  const std::string zoomed = (dir / "zoomed.png").string(), full = (dir / "full.png").string();
   std::ofstream(dir / "script.txt") << "timeout 120\n"
                                        "wait window 0\n"
                                        "grab window 0 " << main << "\n"
                                        "grab window 2 " << plot << "\n"
+                                       "mouse 2 press 0.29 0.3\n"
+                                       "mouse 2 move 0.4 0.6\n"
+                                       "mouse 2 release 0.57 0.8\n"
+                                       "grab window 2 " << zoomed << "\n"
+                                       "mouse 2 click 0.5 0.5 right\n"
+                                       "grab window 2 " << full << "\n"
                                        "command 0 40004\n"
                                        "wait exit\n";
   setenv("HOME", (dir / "home").c_str(), 1);
@@ -51,6 +60,10 @@ TEST(WqvrunProgram, RefinesTheExampleOnTheScreenAndExits) {
   EXPECT_GT(count(pane, [](QColor c) { return c.green() > 90 && c.red() < 90 && c.blue() < 90; }), 100) << "ticks";
   EXPECT_GT(count(pane, [](QColor c) { return c.blue() > 180 && c.red() < 90 && c.green() < 90; }), 500) << "difference";
   EXPECT_FALSE(QImage(QString::fromStdString(main)).isNull());
+  const QImage zoom(QString::fromStdString(zoomed));
+  ASSERT_EQ(zoom.size(), pane.size());
+  EXPECT_NE(zoom, pane) << "the rubber band zooms";
+  EXPECT_EQ(QImage(QString::fromStdString(full)), pane) << "the right button gives the full view again";
 }
 
 }  // namespace

@@ -1,0 +1,364 @@
+// The Fourier control file as densivue reads and writes it. The reader takes
+// the lines fourier takes, stores what they give and ignores the lines fourier
+// would refuse, except those that leave an item undefined; the writer writes
+// the layout that fourier reads back.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "densivue_input.h"
+#include "densivue_main_window.h"
+#include "densivue_state.h"
+#include "fourier_words.h"
+#include "gui_kit.h"
+#include "latx_atomic_tables.h"
+#include "latx_atoms.h"
+#include "latx_gui_messages.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_units.h"
+
+namespace densivue_input {
+
+namespace {
+
+using namespace densivue_state;
+namespace lsu = latx_string_utilities;
+using fourier_words::after_word;
+using fourier_words::key_of;
+using fourier_words::Numbers;
+using fourier_words::numbers_of;
+using fourier_words::take_word;
+using runtime_format::format_line;
+using runtime_iostat::iostat_ok;
+
+constexpr std::size_t line_width = 120;
+
+std::string trim(std::string_view text) { return lsu::trim(text); }
+std::string field(const std::string& text) { return lsu::fit_width(text, 150); }
+
+// The items a reading fills, at their values before the first line.
+void reset_job_content(std::vector<latx_atoms::Atom_Record_Type>& atoms) {
+  job.cell_par = {};
+  job.f000 = 0.0f, job.f000_factor = 1.0f;
+  job.spg_symbol = std::string(20, ' ');
+  job.s_min = job.s_max = job.sigma_cut = 0.0f;
+  job.grid = {0, 0, 0};
+  job.col_h = job.col_k = job.col_l = job.col_fo = job.col_fc = job.col_sigma = job.col_phase = job.col_a =
+      job.col_b = 0;
+  job.fourier_type = Job_Fobs;
+  job.reflection_file = job.atom_file = job.binary_file = field("");
+  job.have_title = job.have_cell = job.have_spgr = job.have_grid = job.have_atoms = job.have_four = job.have_tran =
+      job.have_refl = job.do_scan = job.file_kind = job.write_binary = job.have_form = 0;
+  job.list_mode = 0;
+  job.dist_min = job.dist_max = job.dist_third = 0.0f;
+  job.npeaks_wanted = 0;
+  job.u_matrix = {};
+  atoms.clear();
+}
+
+// One line of the file; false (and the error flag) when it stops the reading.
+struct Reader {
+  int unit = -1;
+  std::vector<latx_atoms::Atom_Record_Type> atoms;
+
+  bool next(std::string& line, bool& failed) {
+    const int status = runtime_units::read_line(unit, line);
+    failed = status != iostat_ok && status != runtime_iostat::iostat_end;
+    if (status != iostat_ok) return false;
+    line = trim(lsu::adjustl(lsu::fit_width(line, line_width)));
+    return true;
+  }
+
+  bool stop() {
+    flags.error_flag = true;
+    return false;
+  }
+
+  bool matrix_rows(int first) {
+    for (int row = first; row < 3; ++row) {
+      std::string line;
+      bool failed = false;
+      if (!next(line, failed)) return stop();
+      const Numbers v = numbers_of(line);
+      if (v.n != 3) return stop();
+      job.u_matrix[row] = {v.r[0], v.r[1], v.r[2], 0.0f};
+    }
+    return true;
+  }
+
+  bool atom(const std::string& own) {
+    std::string rest = after_word(own);
+    const std::string word = take_word(rest);
+    const std::string label = word.substr(0, std::min<std::size_t>(4, word.size()));
+    const Numbers v = numbers_of(rest);
+    if (numbers_of(label).n > 0 || v.n < 3) return stop();
+    job.have_atoms = 1;
+    if (atoms.size() >= max_atoms) return true;
+    latx_atoms::Atom_Record_Type a;
+    a.label = lsu::fit_width(label, 20);
+    std::string symbol;
+    latx_atomic_tables::Get_Chemical_Symbol(label, symbol);
+    a.chem_symbol = lsu::fit_width(symbol, 2);
+    a.active = true;
+    a.x = {v.r[0], v.r[1], v.r[2]};
+    a.occ = v.n >= 4 ? v.r[3] : 0.0f;
+    atoms.push_back(a);
+    return true;
+  }
+
+  // Acts on one keyword line; false when the reading ends.
+  bool line(const std::string& own) {
+    const std::string lower = lsu::l_case(own);
+    const std::string key = key_of(lower);
+    std::string rest = after_word(lower);
+    if (key == "titl") {
+      job.title = lsu::fit_width(rest.empty() ? " !****  Fourier Maps Calculations Program ****!" : rest, 80);
+      job.have_title = 1;
+    } else if (key == "cell") {
+      const Numbers v = numbers_of(rest);
+      for (int c = 0; c < 3 && c < v.n; ++c) job.cell_par.lengths[c] = v.r[c];
+      for (int c = 3; c < 6 && c < v.n; ++c) job.cell_par.angles[c - 3] = v.r[c];
+      job.have_cell = 1;
+    } else if (key == "f000") {
+      const Numbers v = numbers_of(rest);
+      if (v.n <= 2) {
+        job.f000 = v.n >= 1 ? v.r[0] : 0.0f;
+        if (v.n == 2) job.f000_factor = v.r[1];
+      }
+    } else if (key == "spgr") {
+      job.spg_symbol = lsu::fit_width(lsu::u_case(rest.substr(0, std::min<std::size_t>(12, rest.size()))), 20);
+      job.have_spgr = 1;
+    } else if (key == "atom") {
+      return atom(own);
+    } else if (key == "four") {
+      const std::string kind = key_of(take_word(rest));
+      const std::string which = key_of(take_word(rest));
+      const int type = kind == "fobs"                       ? Job_Fobs
+                       : kind == "fcal"                     ? Job_Fcal
+                       : kind == "diff"                     ? Job_Difference
+                       : kind == "patt" && which == "fosq" ? Job_Patterson_Fobs
+                       : kind == "patt" && which == "fcsq" ? Job_Patterson_Fcal
+                       : kind == "aabb" || kind == "user"   ? Job_AB
+                                                            : 0;
+      if (type != 0) job.fourier_type = type, job.have_four = 1;
+    } else if (key == "tran") {
+      job.have_tran = 1;
+      if (key_of(take_word(rest)) == "matr") {
+        const Numbers v = numbers_of(rest);
+        if (v.n == 9) {
+          for (int row = 0; row < 3; ++row) job.u_matrix[row] = {v.r[3 * row], v.r[3 * row + 1], v.r[3 * row + 2], 0.0f};
+        } else if (v.n == 3) {
+          job.u_matrix[0] = {v.r[0], v.r[1], v.r[2], 0.0f};
+          return matrix_rows(1);
+        } else if (v.n == 0) {
+          return matrix_rows(0);
+        }
+      }
+    } else if (key == "refl") {
+      const std::string which = key_of(take_word(rest));
+      const Numbers v = numbers_of(rest);
+      if (which == "sran") {
+        if (v.n != 2) return stop();
+        job.s_max = std::max(v.r[0], v.r[1]);
+        job.s_min = std::min(v.r[0], v.r[1]);
+      } else if (which == "smax" || which == "smin" || which == "sigm") {
+        if (v.n != 1) return stop();
+        (which == "smax" ? job.s_max : which == "smin" ? job.s_min : job.sigma_cut) = v.r[0];
+      } else {
+        return true;
+      }
+      job.have_refl = 1;
+    } else if (key == "grid") {
+      const Numbers v = numbers_of(rest);
+      if (v.n != 3) return stop();
+      job.grid = {v.i[0], v.i[1], v.i[2]};
+      job.have_grid = 1;
+    } else if (key == "form") {
+      std::array<std::string, 15> words;
+      words.fill(std::string(5, ' '));
+      int n = 0;
+      lsu::getword(rest, words, n);
+      if (n < 1) return stop();
+      int* const columns[] = {&job.col_h, &job.col_k, &job.col_l, &job.col_fo, &job.col_fc,
+                              &job.col_sigma, &job.col_phase, &job.col_a, &job.col_b};
+      static const char* const tokens[] = {"h ", "k ", "l ", "fo", "fc", "si", "ph", "a ", "b "};
+      for (int* column : columns) *column = 0;
+      for (int w = 0; w < n; ++w) {
+        const auto hit = std::find(std::begin(tokens), std::end(tokens), lsu::fit_width(words[w], 2));
+        if (hit != std::end(tokens)) *columns[hit - std::begin(tokens)] = w + 1;
+      }
+      job.have_form = 1;
+    } else if (key == "file") {
+      std::string names = after_word(own);
+      const std::string which = key_of(lsu::l_case(take_word(names)));
+      const std::string name = take_word(names);
+      if (which == "bin ") {
+        job.write_binary = 1;
+        if (!name.empty()) job.binary_file = field(fourier_words::first_name_dot(name) == std::string::npos ? name + ".bin" : name);
+      } else if (which == "fou ") {
+        job.reflection_file = field(name);
+        job.file_kind = job.file_kind == 2 || job.file_kind == 3 ? 3 : 1;
+      } else if (which == "atom") {
+        job.atom_file = field(name);
+        job.file_kind = job.file_kind == 1 ? 3 : 2;
+      }
+    } else if (key == "scan") {
+      const Numbers v = numbers_of(rest);
+      if (v.n != 1) return stop();
+      job.npeaks_wanted = v.i[0];
+      job.do_scan = 1;
+    } else if (key == "list") {
+      const std::string which = key_of(take_word(rest));
+      if (which == "atom") {
+        job.list_mode = job.list_mode == 0 || job.list_mode == 1 ? 1 : 3;
+      } else if (which == "dist") {
+        job.list_mode = job.list_mode == 0 || job.list_mode == 2 ? 2 : 3;
+        const Numbers v = numbers_of(rest);
+        if (v.n == 1 || v.n > 3) return stop();
+        if (v.n >= 2) {
+          job.dist_min = std::min(v.r[0], v.r[1]);
+          job.dist_max = std::max(v.r[0], v.r[1]);
+          job.dist_third = v.n == 3 ? v.r[2] : job.dist_max;
+        }
+      }
+    } else if (key == "end ") {
+      return false;
+    }
+    return true;
+  }
+};
+
+// The tokens of the Form line: the item of each column 1 to 9 in turn.
+std::string form_words() {
+  const std::pair<int, const char*> items[] = {{job.col_h, "h"},     {job.col_k, "k"},     {job.col_l, "l"},
+                                               {job.col_fo, "fo"},   {job.col_fc, "fc"},   {job.col_sigma, "si"},
+                                               {job.col_phase, "ph"}, {job.col_a, "a"},    {job.col_b, "b"}};
+  std::string words;
+  for (int column = 1; column <= 9; ++column)
+    for (const auto& [c, token] : items)
+      if (c == column) words += std::string(token) + " ";
+  return words.empty() ? "h k l fo fc phase" : words;
+}
+
+const char* const kind_lines[] = {" Fourier fobs",           " Fourier fcalc",          " Fourier difference",
+                                  " Fourier patterson fosq", " Fourier patterson fcsq", " Fourier aabb",
+                                  " Fourier user"};
+
+}  // namespace
+
+void load_fourier_input(const std::string& file) {
+  flags.error_flag = false;
+  Reader reader;
+  reset_job_content(reader.atoms);
+  lsu::get_logunit(reader.unit);
+  if (reader.unit < 0 || runtime_units::open(reader.unit, file, {.status = "old", .action = "read"}) != iostat_ok)
+    return densivue_main_window::fail("Error opening the input file");
+  std::string line;
+  bool failed = false;
+  while (reader.next(line, failed))
+    if (!line.empty() && line[0] != '!' && !reader.line(line)) break;
+  runtime_units::close(reader.unit);
+  if (failed) {
+    latx_gui_messages::Error_Message("Reading instructions on Input File");
+    flags.error_flag = true;
+  }
+  job.atoms.atoms.deallocate();
+  job.atoms.natoms = 0;
+  if (!reader.atoms.empty()) {
+    latx_atoms::Allocate_Atom_List(static_cast<int>(reader.atoms.size()), job.atoms);
+    for (std::size_t i = 0; i < reader.atoms.size(); ++i) job.atoms.atoms(static_cast<int>(i) + 1) = reader.atoms[i];
+  }
+}
+
+bool write_control_file(const std::string& file) {
+  int unit = -1;
+  lsu::get_logunit(unit);
+  if (unit < 0 || runtime_units::open(unit, file, {.status = "replace", .action = "write"}) != iostat_ok) return false;
+  const auto put = [unit](const std::string& text) { runtime_units::write_line(unit, text); };
+  put(" !---- Title ----!");
+  put(" Title  " + lsu::fit_width(job.title, 80));
+  put(" ");
+  put(" !---- Cell Parameters ----!");
+  const auto& c = job.cell_par;
+  put(" Cell " + format_line("(3f8.4,3f8.2)", c.lengths[0], c.lengths[1], c.lengths[2], c.angles[0], c.angles[1],
+                             c.angles[2]));
+  put(" ");
+  put(" !---- Space Group ----!");
+  put(" Spgr " + lsu::fit_width(job.spg_symbol, 20));
+  put(" ");
+  if (!lsu::is_blank(job.atom_file)) {
+    put(" !---- Atoms file ----!");
+    put(" File atom " + field(job.atom_file));
+    put(" ");
+  } else if (job.atoms.natoms > 0) {
+    put(" !---- Atoms list ----!");
+    for (int i = 1; i <= job.atoms.natoms; ++i) {
+      const auto& a = job.atoms.atoms(i);
+      std::string line = " Atom  " + lsu::fit_width(a.label, 4) + format_line("(3f8.4)", a.x[0], a.x[1], a.x[2]);
+      if (a.occ > 0.0f) line += format_line("(f8.3)", a.occ);
+      put(line);
+    }
+    put(" ");
+  }
+  put(" !---- Fourier Calculations ----!");
+  put(kind_lines[std::clamp(job.fourier_type, 1, 7) - 1]);
+  if (job.grid[0] > 0 && job.grid[1] > 0 && job.grid[2] > 0)
+    put(" Grid " + format_line("(3i4)", job.grid[0], job.grid[1], job.grid[2]));
+  put(" F000 " + format_line("(2f10.4)", job.f000, job.f000_factor));
+  if (std::abs(job.s_min) > 0.0001f || std::abs(job.s_max) > 0.0001f)
+    put(" Reflec Srange " + format_line("(2f10.4)", job.s_min, job.s_max));
+  if (std::abs(job.sigma_cut) > 0.0001f) put(" Reflec Sigma " + format_line("(f10.4)", job.sigma_cut));
+  put(" ");
+  put(" !---- Files Information ----!");
+  put(" File fou " + trim(job.reflection_file));
+  put(" File bin ");
+  put(" Form " + form_words());
+  put(" ");
+  if (job.list_mode != 0) {
+    put(" !---- Additional List ----!");
+    if (job.list_mode == 1 || job.list_mode == 3) put(" List atom");
+    if (job.list_mode == 2 || job.list_mode == 3)
+      put(" List dist " + format_line("(3f7.3)", job.dist_min, job.dist_max, job.dist_third));
+    put(" ");
+  }
+  if (job.npeaks_wanted != 0) {
+    put(" !---- Search Peaks ----!");
+    put(" Scan " + format_line("(i6)", job.npeaks_wanted));
+    put(" ");
+  }
+  put(" !---- End of Directives ----!");
+  put(" End ");
+  return runtime_units::close(unit) == iostat_ok;
+}
+
+void write_fourier_input() {
+  flags.dialog_cancelled = false;
+  std::string name;
+  if (job.input_kind == Input_Control) {
+    name = trim(job.input_file);
+  } else if (job.input_kind == Input_Binary) {
+    const std::string bin = trim(job.binary_file);
+    const auto dot = fourier_words::first_name_dot(bin);
+    name = (dot == std::string::npos ? bin + "." : bin.substr(0, dot + 1)) + "inp";
+  }
+  gui::WSelectFile("Fourier Input File|*.inp|", gui::SelectSave + gui::SelectPrompt, name, "Save Input Data");
+  if (gui::WCommonDialogResult() != 1) {
+    flags.dialog_cancelled = true;
+    flags.job_modified = false;
+    return;
+  }
+  if (fourier_words::first_name_dot(trim(name)) == std::string::npos) name = trim(name) + ".inp";
+  job.input_file = field(name);
+  if (lsu::is_blank(job.reflection_file)) {
+    std::string reflections;
+    gui::WSelectFile("Fourier Reflections File|*.fou|", 0, reflections, "Load Reflections File");
+    if (gui::WCommonDialogResult() == 1)
+      job.reflection_file = field(fourier_words::first_name_dot(trim(reflections)) == std::string::npos ? trim(reflections) + ".fou"
+                                                                                 : trim(reflections));
+  }
+  if (!write_control_file(trim(name))) densivue_main_window::fail("Cannot open the input file");
+}
+
+}  // namespace densivue_input

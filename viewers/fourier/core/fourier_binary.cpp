@@ -1,0 +1,75 @@
+// The binary map file of a run and the three exports of its map.
+#include "fourier_map_file.h"
+#include "fourier_run.h"
+#include "latx_atoms.h"
+#include "latx_grid_export.h"
+#include "latx_string_utilities.h"
+#include "runtime_iostat.h"
+#include "runtime_units.h"
+
+namespace fourier_run {
+
+namespace {
+
+namespace lsu = latx_string_utilities;
+
+// The header records of the run's map.
+fourier_map_file::Map_Header map_header() {
+  fourier_map_file::Map_Header h;
+  h.title = run.title;
+  h.version = run.version_text.substr(32, 5);
+  h.cell = run.cell;
+  h.spg = run.spg;
+  h.atoms = run.atoms;
+  h.input_file = run.input_file;
+  h.binary_file = run.binary_file;
+  h.reflection_file = run.reflection_file;
+  h.atom_file = run.atom_file;
+  h.columns = {run.col_h, run.col_k, run.col_l, run.col_fo, run.col_fc, run.col_sigma, run.col_phase, run.col_a,
+               run.col_b};
+  h.list_mode = run.list_mode;
+  h.dist_min = run.dist_min, h.dist_max = run.dist_max, h.angle_dmax = run.angle_dmax;
+  h.f000 = run.f000, h.scale = run.scale;
+  h.fourier_type = run.fourier_type;
+  h.s_min = run.s_min, h.s_max = run.s_max, h.sigma_cut = run.sigma_cut;
+  h.npeaks = run.npeaks_found;
+  h.grid = run.grid;
+  h.rho_min = run.rho_min, h.rho_max = run.rho_max;
+  h.map_limits = run.map_limits;
+  h.grid_step = run.grid_step;
+  h.rho_mean = run.rho_mean, h.rho_sigma = run.rho_sigma;
+  return h;
+}
+
+}  // namespace
+
+void write_binary_map() {
+  run.run_error = false;
+  const std::string name = lsu::trim(run.binary_file);
+  runtime_units::close(Binary_Unit);
+  if (runtime_units::open(Binary_Unit, name, {.status = "replace", .access = "stream", .action = "write"}) !=
+      runtime_iostat::iostat_ok)
+    return run_failure("Opening the Binary File: " + name);
+  fourier_map_file::Write_Map_Header(Binary_Unit, map_header());
+  fourier_map_file::Write_Map_Density(Binary_Unit, run.rho);
+  if (run.npeaks_found > 0) {
+    latx_atoms::Atom_List_Type peaks;
+    latx_atoms::Peaks_To_Atom_List(run.cell, run.atoms, run.npeaks_found, run.peaks, run.spg, peaks);
+    latx_atoms::Write_Bin_Atom_List(peaks, Binary_Unit);
+  }
+  std::string message;
+  if (runtime_units::close(Binary_Unit, "keep", &message) != runtime_iostat::iostat_ok)
+    run_failure("Writing the Binary File: " + message);
+}
+
+void write_map_exports() {
+  namespace ge = latx_grid_export;
+  const auto& l = run.map_limits;
+  ge::Write_VTK_Density(run.rho, run.cell, l[0], l[1], l[2], l[3], l[4], l[5], run.map_code);
+  ge::Write_PDB_File(run.cell, run.spg, run.atoms, run.pdb_code);
+  const auto& c = run.cell;
+  ge::Write_Density_Grid(run.rho, {c.lengths[0], c.lengths[1], c.lengths[2], c.angles[0], c.angles[1], c.angles[2]},
+                         run.title, run.map_code, "P");
+}
+
+}  // namespace fourier_run

@@ -1,0 +1,473 @@
+// The control file of fourier and the two data files it names: the
+// reflection file and the atom file.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "fourier_internal.h"
+#include "fourier_run.h"
+#include "fourier_words.h"
+#include "latx_atomic_tables.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_math_general.h"
+#include "latx_reflections_utilities.h"
+#include "latx_string_utilities.h"
+#include "runtime_iostat.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace fourier_run {
+
+namespace {
+
+namespace lsu = latx_string_utilities;
+using fourier_words::after_word;
+using fourier_words::key_of;
+using fourier_words::Numbers;
+using fourier_words::numbers_of;
+using fourier_words::take_word;
+using runtime_iostat::iostat_end;
+using runtime_iostat::iostat_ok;
+
+// Lines are read whole up to 256 characters, so that file names of the record's 150 characters survive.
+constexpr std::size_t control_width = 256;
+const std::string default_title = " !****  Fourier Maps Calculations Program ****!";
+
+std::string trim(std::string_view text) { return lsu::trim(text); }
+
+// One control line, in its own case and lower-cased, with its number.
+struct Control_Line {
+  std::string own;
+  std::string lower;
+  int number = 0;
+};
+
+// Reads the next line of the control file; false at the end of the file or on a read failure.
+bool next_line(std::string& line, bool& failed) {
+  const int status = runtime_units::read_line(Input_Unit, line);
+  failed = status != iostat_ok && status != iostat_end;
+  if (status != iostat_ok) return false;
+  line = trim(lsu::adjustl(lsu::fit_width(line, control_width)));
+  return true;
+}
+
+int line_count = 0;
+
+// An error of the line: the message and the note that names the line.
+void line_failure(const Control_Line& c, std::string_view text) {
+  run_failure(text);
+  line_note(trim(run.input_file), c.number, c.own);
+}
+
+void read_cell(const Control_Line& c) {
+  const Numbers v = numbers_of(after_word(c.lower));
+  if (v.n != 6) return line_failure(c, "Cell Parameters in Input File");
+  latx_crystal_metrics::set_crystal_cell({v.r[0], v.r[1], v.r[2]}, {v.r[3], v.r[4], v.r[5]}, run.cell);
+  if (latx_crystal_metrics::crys_error_flag) return line_failure(c, trim(latx_crystal_metrics::crys_error_message));
+  run.have_cell = 1;
+}
+
+void read_f000(const Control_Line& c) {
+  const Numbers v = numbers_of(after_word(c.lower));
+  if (v.n > 2) return line_failure(c, "F000 Parameters in Input File");
+  run.f000 = v.n >= 1 ? v.r[0] : 0.0f;
+  if (v.n == 2) run.scale = v.r[1];
+}
+
+void read_spgr(const Control_Line& c) {
+  const std::string rest = after_word(c.lower);
+  run.spg_symbol = lsu::fit_width(lsu::u_case(rest.substr(0, std::min<std::size_t>(12, rest.size()))), 20);
+  latx_crystallographic_symmetry::Set_SpaceGroup(trim(run.spg_symbol), run.spg);
+  if (latx_crystallographic_symmetry::err_symm)
+    return line_failure(c, trim(latx_crystallographic_symmetry::err_symm_mess));
+  run.have_spgr = 1;
+}
+
+void read_atom(const Control_Line& c) {
+  std::string rest = after_word(c.own);
+  const std::string word = take_word(rest);
+  const std::string label = word.substr(0, std::min<std::size_t>(4, word.size()));
+  if (numbers_of(label).n > 0) return line_failure(c, "Name of the atom not found");
+  const Numbers v = numbers_of(rest);
+  if (v.n < 3) return line_failure(c, "Coordinates of the atom are wrong");
+  run.have_atoms = 1;
+  if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f))
+    run_note("You have exceeded the maximum number of atoms, skipping...");
+}
+
+void read_fourier_kind(const Control_Line& c) {
+  std::string rest = after_word(c.lower);
+  const std::string options = rest;
+  const std::string kind = key_of(take_word(rest));
+  if (kind == "fobs") {
+    run.fourier_type = Fourier_Fobs;
+    run.msf_mode = options.find("msf") != std::string::npos;
+    run.sflist_mode = options.find("sflist") != std::string::npos;
+    const auto mem = c.lower.find("mem", c.lower.find(' ') == std::string::npos ? c.lower.size() : c.lower.find(' '));
+    if (mem != std::string::npos) {
+      run.mem_map = true;
+      run.mem_file = lsu::fit_width(trim(lsu::adjustl(c.own.substr(mem + 3))), 150);
+      if (!runtime_system::file_exists(trim(run.mem_file)))
+        return line_failure(c, "File with Maximum Entropy Density doesn't exist!");
+    }
+  } else if (kind == "fcal") {
+    run.fourier_type = Fourier_Fcal;
+  } else if (kind == "diff") {
+    run.fourier_type = Fourier_Difference;
+  } else if (kind == "patt") {
+    const std::string which = key_of(take_word(rest));
+    if (which == "fosq") run.fourier_type = Patterson_Fobs;
+    else if (which == "fcsq") run.fourier_type = Patterson_Fcal;
+    else return line_failure(c, "Patterson type wrong");
+  } else if (kind == "aabb" || kind == "user") {
+    run.fourier_type = Fourier_AB;
+  } else {
+    return line_failure(c, "Fourier Synthesis Type Wrong");
+  }
+  run.have_four = 1;
+}
+
+// The rows of U that follow a "tran matr" line.
+bool read_matrix_rows(const Control_Line& c, int first) {
+  for (int row = first; row < 3; ++row) {
+    std::string line;
+    bool failed = false;
+    if (!next_line(line, failed)) {
+      line_failure(c, "Reading the Matrix...");
+      return false;
+    }
+    ++line_count;
+    const Numbers v = numbers_of(line);
+    if (v.n != 3) {
+      line_failure({line, lsu::l_case(line), line_count}, "Invalid format for transformation U matrix");
+      return false;
+    }
+    run.u_matrix[row] = {v.r[0], v.r[1], v.r[2]};
+  }
+  return true;
+}
+
+void read_transformation(const Control_Line& c) {
+  std::string rest = after_word(c.lower);
+  if (key_of(take_word(rest)) == "matr") {
+    const Numbers v = numbers_of(rest);
+    if (v.n == 9) {
+      for (int row = 0; row < 3; ++row) run.u_matrix[row] = {v.r[3 * row], v.r[3 * row + 1], v.r[3 * row + 2]};
+    } else if (v.n == 3) {
+      run.u_matrix[0] = {v.r[0], v.r[1], v.r[2]};
+      if (!read_matrix_rows(c, 1)) return;
+    } else if (v.n == 0) {
+      if (!read_matrix_rows(c, 0)) return;
+    } else {
+      return line_failure(c, "In U transformation matrix");
+    }
+  }
+  run.have_tran = 1;
+}
+
+void read_reflection_limits(const Control_Line& c) {
+  std::string rest = after_word(c.lower);
+  const std::string which = key_of(take_word(rest));
+  const Numbers v = numbers_of(rest);
+  if (which == "sran") {
+    if (v.n != 2) return line_failure(c, "You must write the values for (Smax-Smin) range");
+    run.s_max = std::max(v.r[0], v.r[1]);
+    run.s_min = std::min(v.r[0], v.r[1]);
+  } else if (which == "smax") {
+    if (v.n != 1) return line_failure(c, "Write the value for Smax");
+    run.s_max = v.r[0];
+  } else if (which == "smin") {
+    if (v.n != 1) return line_failure(c, "Write the value for Smin");
+    run.s_min = v.r[0];
+  } else if (which == "sigm") {
+    if (v.n != 1) return line_failure(c, "Write the value for Sigma");
+    run.sigma_cut = v.r[0];
+  } else {
+    return line_failure(c, "In reflections limits");
+  }
+  run.have_refl = 1;
+}
+
+void read_grid(const Control_Line& c) {
+  const Numbers v = numbers_of(after_word(c.lower));
+  if (v.n != 3) return line_failure(c, "In Grid values");
+  run.grid = {v.i[0], v.i[1], v.i[2]};
+  run.have_grid = 1;
+}
+
+void read_form(const Control_Line& c) {
+  std::array<std::string, 15> words;
+  words.fill(std::string(5, ' '));
+  int n = 0;
+  lsu::getword(after_word(c.lower), words, n);
+  if (n < 1) return line_failure(c, "You are using an incorrect format for reading data...");
+  int* const columns[] = {&run.col_h, &run.col_k, &run.col_l, &run.col_fo, &run.col_fc,
+                          &run.col_sigma, &run.col_phase, &run.col_a, &run.col_b};
+  static const char* const tokens[] = {"h ", "k ", "l ", "fo", "fc", "si", "ph", "a ", "b "};
+  for (int* column : columns) *column = 0;
+  for (int w = 0; w < n; ++w) {
+    const std::string token = lsu::fit_width(words[w], 2);
+    const auto hit = std::find(std::begin(tokens), std::end(tokens), token);
+    if (hit == std::end(tokens)) return line_failure(c, "In the format instructions");
+    *columns[hit - std::begin(tokens)] = w + 1;
+  }
+  run.have_form = 1;
+}
+
+// Opens a data file for reading from its start; false when it does not exist or cannot be opened.
+bool open_data_file(int unit, const std::string& name) {
+  return runtime_system::file_exists(name) &&
+         runtime_units::open(unit, name, {.status = "old", .position = "rewind", .action = "read"}) == iostat_ok;
+}
+
+void read_file_line(const Control_Line& c) {
+  std::string rest = after_word(c.own);
+  const std::string which = key_of(lsu::l_case(take_word(rest)));
+  const std::string name = take_word(rest);
+  if (which == "bin ") {
+    run.write_binary = 1;
+    if (!name.empty()) run.binary_file = lsu::fit_width(fourier_words::first_name_dot(name) == std::string::npos ? name + ".bin" : name, 150);
+  } else if (which == "fou ") {
+    if (!name.empty()) run.reflection_file = lsu::fit_width(name, 150);
+    if (!open_data_file(Reflection_Unit, trim(run.reflection_file)))
+      return line_failure(c, "Opening the HKL - F's Data File: " + trim(run.reflection_file));
+    run.file_kind = run.file_kind == 2 || run.file_kind == 3 ? 3 : 1;
+  } else if (which == "atom") {
+    if (!name.empty()) {
+      if (run.atoms.natoms > 0) return line_failure(c, "Atom command incompatible with atoms file");
+      if (!open_data_file(Atom_Unit, name)) return line_failure(c, "Opening the ATM Data File: " + name);
+      run.atom_file = lsu::fit_width(name, 150);
+    }
+    run.file_kind = run.file_kind == 1 ? 3 : 2;
+  } else {
+    line_failure(c, "In File command...");
+  }
+}
+
+void read_scan(const Control_Line& c) {
+  const Numbers v = numbers_of(after_word(c.lower));
+  if (v.n != 1) return line_failure(c, "You need indicate the number of peaks to found...");
+  run.npeaks_wanted = v.i[0];
+  run.do_scan = 1;
+}
+
+void read_list(const Control_Line& c) {
+  std::string rest = after_word(c.lower);
+  const std::string which = key_of(take_word(rest));
+  if (which == "atom") {
+    run.list_mode = run.list_mode == 0 || run.list_mode == 1 ? 1 : 3;
+  } else if (which == "dist") {
+    run.list_mode = run.list_mode == 0 || run.list_mode == 2 ? 2 : 3;
+    const Numbers v = numbers_of(rest);
+    if (v.n == 1) return line_failure(c, "In List Dist values");
+    if (v.n >= 2) {
+      run.dist_min = std::min(v.r[0], v.r[1]);
+      run.dist_max = std::max(v.r[0], v.r[1]);
+    }
+    if (v.n == 3) run.angle_dmax = v.r[2];
+  } else {
+    line_failure(c, "In List command...");
+  }
+}
+
+// Acts on one keyword line; false at "end".
+bool read_keyword_line(const Control_Line& c) {
+  const std::string key = key_of(c.lower);
+  if (key == "titl") {
+    const std::string rest = after_word(c.lower);
+    run.title = lsu::fit_width(rest.empty() ? default_title : rest, 80);
+    run.have_title = 1;
+  } else if (key == "cell") {
+    read_cell(c);
+  } else if (key == "f000") {
+    read_f000(c);
+  } else if (key == "spgr") {
+    read_spgr(c);
+  } else if (key == "atom") {
+    read_atom(c);
+  } else if (key == "four") {
+    read_fourier_kind(c);
+  } else if (key == "tran") {
+    read_transformation(c);
+  } else if (key == "refl") {
+    read_reflection_limits(c);
+  } else if (key == "grid") {
+    read_grid(c);
+  } else if (key == "form") {
+    read_form(c);
+  } else if (key == "file") {
+    read_file_line(c);
+  } else if (key == "scan") {
+    read_scan(c);
+  } else if (key == "list") {
+    read_list(c);
+  } else if (key == "end ") {
+    return false;
+  } else {
+    line_failure(c, "Unknown command name: " + key);
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared
+
+bool add_atom(std::string_view label, const latx_math_3d::vec3<float>& x, float occ) {
+  if (run.atoms.natoms >= max_atoms) return false;
+  latx_atoms::Atom_Record_Type& atom = run.atoms.atoms(++run.atoms.natoms);
+  latx_atoms::Init_Atom_Record(atom);
+  atom.label = lsu::fit_width(label, 20);
+  std::string symbol;
+  latx_atomic_tables::Get_Chemical_Symbol(label, symbol);
+  atom.chem_symbol = lsu::fit_width(symbol, 2);
+  atom.active = true;
+  atom.x = x;
+  atom.occ = occ;
+  return true;
+}
+
+void line_note(std::string_view file, int number, std::string_view text) {
+  run_note("Line " + std::to_string(number) + " of " + std::string(file) + ": " + trim(text));
+}
+
+// ---------------------------------------------------------------- the control file
+
+void read_fourier_input() {
+  run.run_error = false;
+  line_count = 0;
+  std::string line;
+  bool failed = false;
+  while (next_line(line, failed)) {
+    ++line_count;
+    if (line.empty() || line[0] == '!') continue;
+    const Control_Line c{line, lsu::l_case(line), line_count};
+    if (!read_keyword_line(c) || run.run_error) break;
+  }
+  if (failed) {
+    run_failure("Reading instructions on Input File");
+    run_note("Line " + std::to_string(line_count + 1) + " of " + trim(run.input_file) + " cannot be read");
+  }
+  for (int i = 1; i <= run.atoms.natoms; ++i)
+    run.atoms.atoms(i).site_mult = latx_crystallographic_symmetry::get_multip_pos(run.atoms.atoms(i).x, run.spg);
+}
+
+// ---------------------------------------------------------------- the data files
+
+void read_atom_file() {
+  run.atoms.natoms = 0;
+  const std::string file = trim(run.atom_file);
+  std::string line;
+  int number = 0;
+  while (true) {
+    const int status = runtime_units::read_line(Atom_Unit, line);
+    if (status == iostat_end) break;
+    ++number;
+    if (status != iostat_ok) {
+      run_failure("Reading the Atom File...");
+      run_note("Line " + std::to_string(number) + " of " + file + " cannot be read");
+      break;
+    }
+    std::string rest = lsu::fit_width(line, 80);
+    if (lsu::is_blank(rest)) continue;
+    const std::string word = take_word(rest);
+    const std::string label = word.substr(0, std::min<std::size_t>(10, word.size()));
+    if (numbers_of(label).n > 0) {
+      run_failure("Name of the atom not found");
+      line_note(file, number, line);
+      break;
+    }
+    const Numbers v = numbers_of(rest);
+    if (v.n < 3) {
+      run_failure("In coordinates of the atom");
+      line_note(file, number, line);
+      break;
+    }
+    if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f))
+      run_note("You have exceeded the maximum number of atoms");
+  }
+  runtime_units::close(Atom_Unit);
+  if (!run.run_error) run.have_atoms = 1;
+}
+
+void read_reflection_file() {
+  run.nref = 0;
+  const std::string file = trim(run.reflection_file);
+  if (run.have_form == 0) {
+    run.col_h = 1, run.col_k = 2, run.col_l = 3, run.col_fo = 4, run.col_fc = 5, run.col_phase = 6;
+    run.col_sigma = run.col_a = run.col_b = 0;
+  }
+  if (run.col_h == 0 || run.col_k == 0 || run.col_l == 0) {
+    runtime_units::close(Reflection_Unit);
+    run_failure("No defined HKL-index");
+    run_note("The FORM line of " + trim(run.input_file) + " names no column of h, k or l");
+    return;
+  }
+  const int columns_needed = std::max({run.col_h, run.col_k, run.col_l, run.col_fo, run.col_fc, run.col_sigma,
+                                       run.col_phase, run.col_a, run.col_b});
+  const auto real = [](const Numbers& v, int column) { return column > 0 ? v.r[column - 1] : 0.0f; };
+  int number = 0, lines = 0, headers = 0;
+  std::string line;
+  while (true) {
+    const int status = runtime_units::read_line(Reflection_Unit, line);
+    if (status == iostat_end) break;
+    ++number;
+    if (status != iostat_ok) {
+      run_failure("In the Reflections File");
+      run_note("Line " + std::to_string(number) + " of " + file + " cannot be read");
+      break;
+    }
+    const std::string text = trim(lsu::adjustl(line));
+    if (text.empty() || text[0] == '!' || text[0] == '#') continue;
+    if (++lines >= 6 && text.find("Phase") != std::string::npos) break;
+    const Numbers v = numbers_of(text);
+    if (v.n < 5) {
+      if (++headers <= 3) continue;
+      run_failure("In the Reflections File...");
+      line_note(file, number, "a fourth line of fewer than five numbers: " + text);
+      break;
+    }
+    if (v.n < columns_needed) {
+      run_failure("In the Reflections File");
+      line_note(file, number,
+                std::to_string(v.n) + " numbers, the FORM line reads column " + std::to_string(columns_needed));
+      break;
+    }
+    const latx_math_3d::vec3<int> h{v.i[run.col_h - 1], v.i[run.col_k - 1], v.i[run.col_l - 1]};
+    if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;
+    if (run.nref >= max_reflections) {
+      run_note("You have more than " + std::to_string(max_reflections) + " reflections");
+      break;
+    }
+    Fourier_Reflection f;
+    f.h = h[0], f.k = h[1], f.l = h[2];
+    f.fo = real(v, run.col_fo);
+    f.fc = real(v, run.col_fc);
+    f.sigma = real(v, run.col_sigma);
+    f.phase = real(v, run.col_phase);
+    f.a = real(v, run.col_a);
+    f.b = real(v, run.col_b);
+    const bool given_ab = f.a != 0.0f || f.b != 0.0f;
+    if (run.col_fc == 0 && given_ab) f.fc = std::sqrt(f.a * f.a + f.b * f.b);
+    if (run.col_phase == 0 && given_ab) f.phase = latx_math_general::atan2d_sp(f.b, f.a);
+    if (run.msf_mode) {
+      const bool negative = f.fo < 0.0f;
+      f.fo = std::abs(f.fo);
+      f.fc = f.fo;
+      f.phase = negative ? 180.0f : 0.0f;
+    }
+    f.mult = latx_reflections_utilities::hkl_multi(h, run.spg, false);
+    f.s = latx_reflections_utilities::hs_i(h, run.cell);
+    f.weight = 1.0f;
+    f.phase = std::fmod(f.phase + 3600.0f, 360.0f);
+    run.reflections(++run.nref) = f;
+  }
+  runtime_units::close(Reflection_Unit);
+  if (!run.run_error && run.nref == 0) {
+    run_failure("In the Reflections File");
+    run_note("No reflection in " + file);
+  }
+}
+
+}  // namespace fourier_run

@@ -1,0 +1,26 @@
+// Routines that the steps of fourier share among their sources.
+#ifndef FOURIER_INTERNAL_H
+#define FOURIER_INTERNAL_H
+
+#include <string>
+#include <string_view>
+
+#include "latx_math_3d.h"
+
+namespace fourier_run {
+
+// Reads the atom file (opened by the control file's FILE ATOM line) into the atom list.
+void read_atom_file();
+// Reads the reflection file (opened by the control file's FILE FOU line) into the reflections.
+void read_reflection_file();
+// The index and sin(theta)/lambda limits of the reflections and the FFT grid.
+void set_limits_and_grid();
+
+// Appends an atom (label, position, occupancy) while fewer than max_atoms are held; false when full.
+bool add_atom(std::string_view label, const latx_math_3d::vec3<float>& x, float occ);
+// The note that names a line of a file: "Line n of file: text".
+void line_note(std::string_view file, int number, std::string_view text);
+
+}  // namespace fourier_run
+
+#endif

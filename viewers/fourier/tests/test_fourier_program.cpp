@@ -1,0 +1,376 @@
+// fourier as a program on the files of a refinement: qvrun refines nothing
+// (no cycles) on the bundled PbSO4 neutron and X-ray examples with the Fourier
+// output switched on and writes the reflection file and the control template;
+// fourier computes the maps from them. Independent truth: gemmi's FFT of the
+// same reflections, gemmi's structure factors, the positions of the atoms and
+// of the vectors between them, and gemmi and an XML parser reading the exports.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fourier_map_file.h"
+#include "latx_crystallographic_symmetry.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sym = latx_crystallographic_symmetry;
+
+const std::array<float, 3> cell{8.48f, 5.398f, 6.958f};
+struct Site {
+  const char* label;
+  std::array<float, 3> x;
+};
+const Site sites[] = {{"Pb", {0.1882f, 0.25f, 0.167f}},  {"S", {0.063f, 0.25f, 0.686f}},
+                      {"O1", {-0.095f, 0.25f, 0.6f}},    {"O2", {0.181f, 0.25f, 0.543f}},
+                      {"O3", {0.085f, 0.026f, 0.806f}}};
+
+std::vector<std::string> lines_of(const fs::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+void write_lines(const fs::path& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path);
+  for (const auto& l : lines) out << l << "\n";
+}
+
+// The control file of a refinement with the Fourier output (Fou 4) switched on and no cycles.
+void fourier_output_without_cycles(const fs::path& pcr) {
+  auto lines = lines_of(pcr);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    std::istringstream words(lines[i + 1]);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    if (lines[i].starts_with("!Ipr")) {
+      w[9] = "4";
+    } else if (lines[i].starts_with("!NCY")) {
+      w[0] = "0";
+    } else {
+      continue;
+    }
+    std::string row;
+    for (const auto& word : w) row += "  " + word;
+    lines[i + 1] = row;
+  }
+  write_lines(pcr, lines);
+}
+
+// The template qvrun wrote, with the synthesis line replaced and further lines before End.
+void fourier_job(const fs::path& from, const fs::path& to, const std::string& kind, const std::string& extra = "") {
+  std::vector<std::string> out;
+  for (const auto& l : lines_of(from)) {
+    if (l.starts_with("Fourier")) out.push_back("Fourier " + kind);
+    else if (l.starts_with("End")) out.push_back(extra + "End");
+    else out.push_back(l);
+  }
+  write_lines(to, out);
+}
+
+// Runs a program in a directory; its exit status.
+int run_in(const fs::path& dir, const std::string& program, const std::vector<std::string>& args) {
+  const auto cwd = fs::current_path();
+  fs::current_path(dir);
+  int status = -1;
+  runtime_system::execute_program_to_file(program, args, "screen.log", &status);
+  fs::current_path(cwd);
+  return status;
+}
+
+// A map read from a binary map file.
+struct Map {
+  fourier_map_file::Map_Header header;
+  latx::barray3<float> rho;
+  bool ok = false;
+  float at(int i, int j, int k) const {
+    const auto& g = header.grid;
+    return rho(((i % g[0]) + g[0]) % g[0] + 1, ((j % g[1]) + g[1]) % g[1] + 1, ((k % g[2]) + g[2]) % g[2] + 1);
+  }
+};
+
+Map read_map(const fs::path& file) {
+  Map m;
+  constexpr int unit = 40;
+  if (runtime_units::open(unit, file.string(), {.status = "old", .access = "stream", .action = "read"}) != 0) return m;
+  if (fourier_map_file::Read_Map_Header(unit, m.header) == fourier_map_file::Record_None) {
+    m.rho.allocate(latx::bounds{1, m.header.grid[0]}, latx::bounds{1, m.header.grid[1]},
+                   latx::bounds{1, m.header.grid[2]});
+    m.ok = fourier_map_file::Read_Map_Density(unit, m.rho);
+  }
+  runtime_units::close(unit);
+  return m;
+}
+
+// The peaks of a peaks file: position and density.
+struct Peak {
+  std::array<float, 3> x;
+  float density;
+};
+
+std::vector<Peak> read_peaks(const fs::path& file) {
+  std::vector<Peak> peaks;
+  for (const auto& l : lines_of(file)) {
+    if (l.find("Pk_") == std::string::npos) continue;
+    std::istringstream in(l.substr(11));
+    Peak p{};
+    float occ = 0;
+    in >> p.x[0] >> p.x[1] >> p.x[2] >> occ >> p.density;
+    peaks.push_back(p);
+  }
+  return peaks;
+}
+
+// The shortest distance in angstroms between x and the images of y in the group.
+float distance_to_images(const std::array<float, 3>& x, const std::array<float, 3>& y, const sym::Space_Group_Type& g) {
+  float best = 1e9f;
+  for (int k = 1; k <= g.Multiplicity; ++k) {
+    const auto image = sym::applyso(g.SymOp(k), {y[0], y[1], y[2]});
+    float d2 = 0;
+    for (int c = 0; c < 3; ++c) {
+      float d = x[c] - image[c];
+      d -= std::round(d);
+      d2 += d * d * cell[c] * cell[c];
+    }
+    best = std::min(best, std::sqrt(d2));
+  }
+  return best;
+}
+
+// The refinement of one example, run once per test program: its folder, empty when qvrun failed.
+fs::path refined(const std::string& example) {
+  static std::map<std::string, fs::path> done;
+  if (done.count(example)) return done[example];
+  const bool neutron = example == "neutron";
+  const std::vector<std::string> files = neutron ? std::vector<std::string>{"pbso4.pcr", "PBSO4.CWN"}
+                                                 : std::vector<std::string>{"pbso4x.pcr", "PBSO4.XRA"};
+  const fs::path dir = fs::temp_directory_path() / ("fourier_program." + std::to_string(::getpid())) / example;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto& f : files) fs::copy_file(fs::path(PBSO4_EXAMPLE) / f, dir / f);
+  fourier_output_without_cycles(dir / files[0]);
+  const std::string code = neutron ? "pbso4" : "pbso4x";
+  const bool ok = run_in(dir, QVRUN_PROGRAM, {code}) == 0 && fs::exists(dir / (code + ".fou")) &&
+                  fs::exists(dir / (code + ".inp"));
+  return done[example] = ok ? dir : fs::path();
+}
+
+class FourierProgram : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { sym::Set_SpaceGroup("P n m a", pnma); }
+  static void TearDownTestSuite() {
+    fs::remove_all(fs::temp_directory_path() / ("fourier_program." + std::to_string(::getpid())));
+  }
+  static inline sym::Space_Group_Type pnma;
+};
+
+// gemmi's map of column `column` (4 Fobs, 5 Fcal) and the phases of a reflection file, on a grid.
+const char* const gemmi_map = R"(
+import sys, gemmi, numpy as np
+fou, column, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+nx, ny, nz = (int(v) for v in sys.argv[4:7])
+rows = []
+for line in open(fou):
+    w = line.split()
+    if len(w) >= 6 and all(c.lstrip('-').isdigit() for c in w[:3]):
+        rows.append([float(w[0]), float(w[1]), float(w[2]), float(w[column - 1]), float(w[5])])
+mtz = gemmi.Mtz(with_base=True)
+mtz.spacegroup = gemmi.SpaceGroup('P n m a')
+mtz.set_cell_for_all(gemmi.UnitCell(8.48, 5.398, 6.958, 90, 90, 90))
+mtz.add_dataset('d')
+mtz.add_column('F', 'F')
+mtz.add_column('PHI', 'P')
+mtz.set_data(np.array(rows, dtype=np.float32))
+m = mtz.transform_f_phi_to_map('F', 'PHI', exact_size=[nx, ny, nz])
+np.array(m, copy=False).astype('<f4').ravel(order='F').tofile(out)
+)";
+
+TEST_F(FourierProgram, ObservedAndCalculatedMapsEqualAnIndependentFft) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const fs::path neutron = refined("neutron");
+  ASSERT_FALSE(neutron.empty());
+  for (const auto& [kind, column] : {std::pair{"Fobs", 4}, std::pair{"Fcal", 5}}) {
+    fourier_job(neutron / "pbso4.inp", neutron / "map.inp", kind);
+    ASSERT_EQ(run_in(neutron, FOURIER_PROGRAM, {"map"}), 0) << suite_testing::read_file(neutron / "map.fout");
+    const Map map = read_map(neutron / "map.bin");
+    ASSERT_TRUE(map.ok);
+    const auto& g = map.header.grid;
+    EXPECT_EQ(g, (std::array<int, 3>{64, 32, 32}));
+    const std::string script = suite_testing::scratch_file("gemmi_map.py"), raw = (neutron / "gemmi.raw").string();
+    std::ofstream(script) << gemmi_map;
+    const std::string command = "/usr/bin/python3 " + script + " " + (neutron / "pbso4.fou").string() + " " +
+                                std::to_string(column) + " " + raw + " " + std::to_string(g[0]) + " " +
+                                std::to_string(g[1]) + " " + std::to_string(g[2]);
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<float> oracle(map.rho.size());
+    in.read(reinterpret_cast<char*>(oracle.data()), static_cast<std::streamsize>(oracle.size() * sizeof(float)));
+    ASSERT_TRUE(in.good());
+    const auto [low, high] = std::minmax_element(oracle.begin(), oracle.end());
+    double worst = 0;
+    for (std::size_t p = 0; p < oracle.size(); ++p) worst = std::max(worst, double(std::abs(map.rho.data()[p] - oracle[p])));
+    EXPECT_LT(worst, 1e-4 * (*high - *low)) << kind;
+    EXPECT_GT(*high - *low, 1.0f);
+  }
+}
+
+TEST_F(FourierProgram, CalculatedMapPeaksAtTheAtomsInTheOrderOfTheirElectrons) {
+  const fs::path xray = refined("xray");
+  ASSERT_FALSE(xray.empty());
+  fourier_job(xray / "pbso4x.inp", xray / "fc.inp", "Fcal", "Scan 12\n");
+  ASSERT_EQ(run_in(xray, FOURIER_PROGRAM, {"fc"}), 0) << suite_testing::read_file(xray / "fc.fout");
+  // The search takes maxima and minima by their size; the five highest maxima are the five atoms.
+  std::vector<Peak> maxima;
+  for (const Peak& p : read_peaks(xray / "fc.pks"))
+    if (p.density > 0) maxima.push_back(p);
+  std::sort(maxima.begin(), maxima.end(), [](const Peak& a, const Peak& b) { return a.density > b.density; });
+  ASSERT_GE(maxima.size(), 5u);
+  EXPECT_LT(distance_to_images(maxima[0].x, sites[0].x, pnma), 0.05f) << "Pb";
+  EXPECT_LT(distance_to_images(maxima[1].x, sites[1].x, pnma), 0.05f) << "S";
+  // The oxygen maxima stand on the ripples of the lead at the data's resolution (0.78 A).
+  for (int o = 2; o < 5; ++o) {
+    float best = 1e9f;
+    for (int p = 2; p < 5; ++p) best = std::min(best, distance_to_images(maxima[p].x, sites[o].x, pnma));
+    EXPECT_LT(best, 0.2f) << sites[o].label;
+  }
+  EXPECT_GT(maxima[0].density, 4 * maxima[1].density) << "Pb far above S";
+  EXPECT_GT(maxima[1].density, 2 * maxima[2].density) << "S above the oxygens";
+}
+
+TEST_F(FourierProgram, PattersonPeaksAtTheOriginAndAtTheVectorsBetweenLeadAtoms) {
+  const fs::path xray = refined("xray");
+  ASSERT_FALSE(xray.empty());
+  fourier_job(xray / "pbso4x.inp", xray / "patt.inp", "Patterson fcsq");
+  ASSERT_EQ(run_in(xray, FOURIER_PROGRAM, {"patt"}), 0) << suite_testing::read_file(xray / "patt.fout");
+  const Map map = read_map(xray / "patt.bin");
+  ASSERT_TRUE(map.ok);
+  const auto& g = map.header.grid;
+  EXPECT_FLOAT_EQ(map.at(0, 0, 0), map.header.rho_max) << "the origin peak is the highest";
+  std::vector<std::array<float, 3>> lead;
+  for (int k = 1; k <= pnma.Multiplicity; ++k) {
+    const auto x = sym::applyso(pnma.SymOp(k), {sites[0].x[0], sites[0].x[1], sites[0].x[2]});
+    lead.push_back({x[0], x[1], x[2]});
+  }
+  int vectors = 0;
+  for (const auto& a : lead)
+    for (const auto& b : lead) {
+      std::array<int, 3> n{};
+      for (int c = 0; c < 3; ++c) n[c] = static_cast<int>(std::lround((a[c] - b[c]) * g[c]));
+      if (n == std::array<int, 3>{0, 0, 0}) continue;
+      ++vectors;
+      const float v = map.at(n[0], n[1], n[2]);
+      EXPECT_GT(v, 0.15f * map.header.rho_max) << n[0] << " " << n[1] << " " << n[2];
+      // A maximum of the map within one grid step of the vector.
+      float around = -1e30f;
+      for (int di = -2; di <= 2; ++di)
+        for (int dj = -2; dj <= 2; ++dj)
+          for (int dk = -2; dk <= 2; ++dk) around = std::max(around, map.at(n[0] + di, n[1] + dj, n[2] + dk));
+      float near = -1e30f;
+      for (int di = -1; di <= 1; ++di)
+        for (int dj = -1; dj <= 1; ++dj)
+          for (int dk = -1; dk <= 1; ++dk) near = std::max(near, map.at(n[0] + di, n[1] + dj, n[2] + dk));
+      EXPECT_EQ(near, around) << "the peak of the vector " << n[0] << " " << n[1] << " " << n[2];
+    }
+  EXPECT_GT(vectors, 20);
+}
+
+TEST_F(FourierProgram, DifferenceMapOfAModelWithoutSulphurPeaksAtTheSulphur) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const fs::path xray = refined("xray");
+  ASSERT_FALSE(xray.empty());
+  // gemmi's structure factors of the whole structure (Fobs) and of the structure without S (Fcal, phase).
+  const std::string script = R"(
+import sys, cmath, math, gemmi
+def structure(skip):
+    st = gemmi.SmallStructure()
+    st.cell = gemmi.UnitCell(8.48, 5.398, 6.958, 90, 90, 90)
+    st.spacegroup_hm = 'P n m a'
+    for lab, el, x, y, z in [('Pb','Pb',0.1882,0.25,0.167), ('S','S',0.063,0.25,0.686), ('O1','O',-0.095,0.25,0.6),
+                             ('O2','O',0.181,0.25,0.543), ('O3','O',0.085,0.026,0.806)]:
+        if lab == skip: continue
+        s = gemmi.SmallStructure.Site()
+        s.label, s.element, s.fract, s.occ = lab, gemmi.Element(el), gemmi.Fractional(x, y, z), 1.0
+        s.u_iso = 0.01
+        st.add_site(s)
+    st.setup_cell_images()
+    return st
+full, part = structure(''), structure('S')
+calc = gemmi.StructureFactorCalculatorX(full.cell)
+with open(sys.argv[1], 'w') as out:
+    out.write(' h k l fo fc phase\n')
+    for line in open(sys.argv[2]):
+        w = line.split()
+        if len(w) < 6 or not all(c.lstrip('-').isdigit() for c in w[:3]): continue
+        h = tuple(int(c) for c in w[:3])
+        fo = calc.calculate_sf_from_small_structure(full, h)
+        fc = calc.calculate_sf_from_small_structure(part, h)
+        out.write('%4d%4d%4d%12.4f%12.4f%12.4f\n' % (h + (abs(fo), abs(fc), math.degrees(cmath.phase(fc)) % 360)))
+)";
+  const std::string program = suite_testing::scratch_file("difference.py");
+  std::ofstream(program) << script;
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + program + " " + (xray / "nos.fou").string() + " " +
+                         (xray / "pbso4x.fou").string())
+                            .c_str()),
+            0);
+  std::vector<std::string> job;
+  for (const auto& l : lines_of(xray / "pbso4x.inp"))
+    if (!l.starts_with("Atom")) job.push_back(l);
+  write_lines(xray / "nos_template.inp", job);
+  fourier_job(xray / "nos_template.inp", xray / "nos.inp", "Difference", "File fou nos.fou\n");
+  ASSERT_EQ(run_in(xray, FOURIER_PROGRAM, {"nos"}), 0) << suite_testing::read_file(xray / "nos.fout");
+  const auto peaks = read_peaks(xray / "nos.pks");
+  ASSERT_FALSE(peaks.empty());
+  const auto largest = std::max_element(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) {
+    return std::abs(a.density) < std::abs(b.density);
+  });
+  EXPECT_GT(largest->density, 0.0f);
+  EXPECT_LT(distance_to_images(largest->x, sites[1].x, pnma), 0.1f);
+}
+
+TEST_F(FourierProgram, ExportsReadWithIndependentReaders) {
+  const fs::path neutron = refined("neutron");
+  ASSERT_FALSE(neutron.empty());
+  fourier_job(neutron / "pbso4.inp", neutron / "ex.inp", "Fobs");
+  ASSERT_EQ(run_in(neutron, FOURIER_PROGRAM, {"ex"}), 0);
+  // An XML head and the raw appended arrays: the points and the density, each after its byte count.
+  const std::string vts_check =
+      "import sys, struct, xml.etree.ElementTree as ET\n"
+      "data = open(sys.argv[1], 'rb').read()\n"
+      "head, tail = data.split(b'<AppendedData encoding=\"raw\">', 1)\n"
+      "root = ET.fromstring(head + b'</VTKFile>')\n"
+      "assert root.get('type') == 'StructuredGrid', root.get('type')\n"
+      "grid = root.find('StructuredGrid')\n"
+      "assert [int(v) for v in grid.get('WholeExtent').split()] == [0, 63, 0, 31, 0, 31]\n"
+      "n = 64 * 32 * 32\n"
+      "arrays = grid.findall('Piece/*/DataArray')\n"
+      "assert [a.get('Name') for a in arrays] == ['points', 'density']\n"
+      "body = tail.split(b'_', 1)[1]\n"
+      "for a, size in zip(arrays, (12 * n, 4 * n)):\n"
+      "    at = int(a.get('offset'))\n"
+      "    assert struct.unpack('<I', body[at:at + 4])[0] == size, a.get('Name')\n"
+      "assert len(body) >= 16 * n + 8\n";
+  EXPECT_EQ(suite_testing::python_check(vts_check, (neutron / "ex.vts").string()), "");
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string pdb_check =
+      "import sys, gemmi\n"
+      "st = gemmi.read_structure(sys.argv[1])\n"
+      "assert abs(st.cell.a - 8.48) < 1e-3 and abs(st.cell.c - 6.958) < 1e-3, st.cell\n"
+      "atoms = [a for a in st[0].all()]\n"
+      "assert len(atoms) == 24, len(atoms)\n"
+      "assert sum(a.atom.element.name == 'Pb' for a in atoms) == 4\n";
+  EXPECT_EQ(suite_testing::python_check(pdb_check, (neutron / "ex.pdb").string()), "");
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Words and numbers of a line, through the library's string utilities.
+#include "fourier_words.h"
+
+#include <algorithm>
+
+#include "latx_string_utilities.h"
+
+namespace fourier_words {
+
+namespace lsu = latx_string_utilities;
+
+Numbers numbers_of(std::string_view text) {
+  Numbers v;
+  lsu::getnum(text, v.r, v.i, v.n);
+  return v;
+}
+
+std::string after_word(std::string text) {
+  lsu::cutst(text);
+  return lsu::trim(text);
+}
+
+std::string take_word(std::string& text) {
+  std::string word;
+  lsu::cutst(text, nullptr, &word);
+  text = lsu::trim(text);
+  return lsu::trim(word);
+}
+
+std::string key_of(std::string_view word) {
+  return lsu::fit_width(word.substr(0, std::min<std::size_t>(4, word.size())), 4);
+}
+
+namespace {
+
+std::size_t name_start(std::string_view path) {
+  const auto separator = path.find_last_of("/\\");
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+}  // namespace
+
+std::size_t first_name_dot(std::string_view path) { return path.find('.', name_start(path)); }
+
+std::size_t last_name_dot(std::string_view path) {
+  const auto dot = path.rfind('.');
+  return dot == std::string_view::npos || dot < name_start(path) ? std::string_view::npos : dot;
+}
+
+}  // namespace fourier_words

@@ -1,0 +1,37 @@
+// The words and numbers of the lines of the Fourier map programs' files, as
+// both readers of the control file (fourier's and densivue's) and densivue's
+// settings take them apart; and the dots of file names, which the programs
+// look for in the name of a file, not in its folders.
+#ifndef FOURIER_WORDS_H
+#define FOURIER_WORDS_H
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace fourier_words {
+
+// The numbers of a text (at most 15), each as a real and as an integer.
+struct Numbers {
+  std::array<float, 15> r{};
+  std::array<int, 15> i{};
+  int n = 0;
+};
+
+// The blank-separated numbers of a text, up to the first word that is not a number.
+Numbers numbers_of(std::string_view text);
+// The text after its first word, left-adjusted and trimmed.
+std::string after_word(std::string text);
+// Takes the first word off the text (left-adjusted and trimmed after it) and returns it.
+std::string take_word(std::string& text);
+// The first four characters of a word, blank-padded: the keyword that the readers match.
+std::string key_of(std::string_view word);
+
+// The position of the first (or the last) dot of the file's own name, after its last "/" or "\\";
+// npos when the name has none.
+std::size_t first_name_dot(std::string_view path);
+std::size_t last_name_dot(std::string_view path);
+
+}  // namespace fourier_words
+
+#endif

@@ -1,0 +1,84 @@
+// The program tridraw started as its own process on the X server the test
+// runs under, driven by the kit's event script from its start to its exit:
+// the refinement program's PbSO4 file from the command line, a dialog, the
+// display toolbar, the export of the picture and Save as.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+struct Scripted_Run {
+  int status = -1;
+  std::string output;
+};
+
+// Runs the program in the scratch folder with the script and the arguments, HOME the scratch folder.
+Scripted_Run run_scripted(const std::string& script, const std::vector<std::string>& args) {
+  const std::string script_file = suite_testing::scratch_file("script.txt");
+  std::ofstream(script_file) << script;
+  suite_testing::program_run how;
+  how.output = suite_testing::scratch_file("screen.txt");
+  how.set = {"GUI_EVENT_SCRIPT=" + script_file, "HOME=" + suite_testing::scratch_path().string()};
+  how.timeout_seconds = 200;
+  suite_testing::in_scratch_dir here;
+  Scripted_Run run;
+  run.status = suite_testing::run_program(TRIDRAW_PROGRAM, args, how);
+  run.output = suite_testing::read_file(how.output);
+  return run;
+}
+
+// The number of pixels of a picture whose colour is the yellow of lead.
+int yellow(const QImage& picture) {
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      n += c.red() > 150 && c.green() > 150 && c.blue() < 80;
+    }
+  return n;
+}
+
+TEST(TridrawProgram, ShowsTheRefinementFileExportsItsPictureAndSavesIt) {
+  std::filesystem::copy_file(std::string(TDW_FILES_DATA) + "/pbso41.tdw", suite_testing::scratch_path() / "pbso41.tdw");
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const Scripted_Run run = run_scripted("timeout 120\n"
+                                        "wait window 0\n"
+                                        "grab window 0 " + shots + "scene.png\n"
+                                        "command 0 40015\n"
+                                        "wait dialog 107\n"
+                                        "grab dialog 107 " + shots + "atoms.png\n"
+                                        "button 107 2\n"
+                                        "command 0 40106\n"
+                                        "grab window 0 " + shots + "hidden.png\n"
+                                        "command 0 40110\n"
+                                        "command 0 40028\n"
+                                        "file picture.png\n"
+                                        "command 0 40120\n"
+                                        "file copy.tdw\n"
+                                        "close window 0\n"
+                                        "wait exit\n",
+                                        {"pbso41"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage scene(QString::fromStdString(shots + "scene.png"));
+  EXPECT_GT(yellow(scene), 500) << "the lead atoms drawn";
+  // Hide atoms leaves the yellow of the toolbar's folder alone.
+  EXPECT_LT(yellow(QImage(QString::fromStdString(shots + "hidden.png"))) + 400, yellow(scene));
+  EXPECT_FALSE(QImage(QString::fromStdString(shots + "atoms.png")).isNull());
+  const QImage picture(QString::fromStdString(shots + "picture.png"));
+  EXPECT_EQ(picture.size(), QSize(600, 480));
+  EXPECT_GT(yellow(picture), 200);
+  const std::string copy = suite_testing::read_file(suite_testing::scratch_path() / "copy.tdw");
+  EXPECT_NE(copy.find("SPACEG P n m a"), std::string::npos) << copy;
+  EXPECT_NE(copy.find("O3"), std::string::npos);
+}
+
+}  // namespace
