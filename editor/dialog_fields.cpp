@@ -1,8 +1,12 @@
 #include "dialog_fields.h"
 
+#include <array>
+#include <map>
+
 #include "editor_settings.h"
 #include "editor_state.h"
 #include "gui_kit.h"
+#include "latx_gui_messages.h"
 
 namespace dialog_fields {
 
@@ -11,6 +15,20 @@ namespace {
 namespace es = editor_state;
 
 bool failed = false;  // a kit call failed since the indicator was cleared
+
+// The numbers shown in fields ({0, field, 0, 0}) and grid cells ({1, grid,
+// column, row}) with the text that shows them.
+struct Shown {
+  double value = 0.0;
+  std::string text;
+};
+std::map<std::array<int, 4>, Shown> shown;
+
+// The number shown at the place when its text is still the one shown.
+void take_shown(const std::array<int, 4>& place, const std::string& text, double& value) {
+  const auto found = shown.find(place);
+  if (found != shown.end() && found->second.text == text) value = found->second.value;
+}
 
 }  // namespace
 
@@ -37,11 +55,49 @@ bool Clicked(int type, int field) {
   return type == gui::MsgFieldChanged && es::Event.value1 == field && es::Event.value2 == field;
 }
 
-bool Get_Real(int field, float& value) {
+void Show_Real(int field, double value, const std::string& format) {
+  gui::WDialogPutReal(field, value, format);
+  std::string text;
+  gui::WDialogGetString(field, text);
+  shown[{0, field, 0, 0}] = {value, text};
+}
+
+void Show_Cell_Real(int grid, int column, int row, double value, const std::string& format) {
+  gui::WGridPutCellReal(grid, column, row, value, format);
+  std::string text;
+  gui::WGridGetCellString(grid, column, row, text);
+  shown[{1, grid, column, row}] = {value, text};
+}
+
+bool Read_Real(int field, double& value) {
   double v = value;
   gui::WKitLastError();
   gui::WDialogGetReal(field, v);
-  if (gui::WKitLastError() != gui::ErrNone) {
+  if (gui::WKitLastError() != gui::ErrNone) return false;
+  std::string text;
+  gui::WDialogGetString(field, text);
+  gui::WKitLastError();
+  take_shown({0, field, 0, 0}, text, v);
+  value = v;
+  return true;
+}
+
+bool Read_Cell_Real(int grid, int column, int row, double& value) {
+  double v = value;
+  gui::WKitLastError();
+  gui::WGridGetCellReal(grid, column, row, v);
+  if (gui::WKitLastError() != gui::ErrNone) return false;
+  std::string text;
+  gui::WGridGetCellString(grid, column, row, text);
+  gui::WKitLastError();
+  take_shown({1, grid, column, row}, text, v);
+  value = v;
+  return true;
+}
+
+bool Get_Real(int field, float& value) {
+  double v = value;
+  if (!Read_Real(field, v)) {
     failed = true;
     return false;
   }
@@ -51,14 +107,16 @@ bool Get_Real(int field, float& value) {
 
 bool Get_Cell_Real(int grid, int column, int row, float& value) {
   double v = value;
-  gui::WKitLastError();
-  gui::WGridGetCellReal(grid, column, row, v);
-  if (gui::WKitLastError() != gui::ErrNone) {
+  if (!Read_Cell_Real(grid, column, row, v)) {
     failed = true;
     return false;
   }
   value = static_cast<float>(v);
   return true;
+}
+
+void Model_Not_Offered(const std::string& what) {
+  latx_gui_messages::Info_Message(what + " is not one this dialog edits: it is kept as it is.");
 }
 
 int Radio_Position(int field) {

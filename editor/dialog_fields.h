@@ -21,6 +21,18 @@ bool Pressed(int type, int dialog, int button);
 // True when the message is a change of the field itself (a click on it).
 bool Clicked(int type, int field);
 
+// Shows a real in a field or grid cell of the current dialog with an edit
+// format, and keeps the number shown: while the text is still the one shown,
+// the field reads back as the number itself, not as its rounded text, so
+// that a number only shown keeps its precision through OK.
+void Show_Real(int field, double value, const std::string& format = "");
+void Show_Cell_Real(int grid, int column, int row, double value, const std::string& format = "");
+// Reads a real field or grid cell of the current dialog (the number shown
+// while the text is unchanged); false, with the value as it was, when it
+// cannot be read.
+bool Read_Real(int field, double& value);
+bool Read_Cell_Real(int grid, int column, int row, double& value);
+
 // Reads a real field or grid cell of the current dialog into a model real;
 // false, with the real as it was, when it cannot be read.
 bool Get_Real(int field, float& value);
@@ -50,6 +62,11 @@ int Entry_Of(const Table& table, int code) {
 std::string Pattern_Text(int p);
 // "Phase", a blank, the number and three blanks ("Phase 2   ").
 std::string Phase_Text(int n);
+
+// Says that a model held by the model of the control file is not one the
+// dialog edits, so that the dialog is not opened and the model keeps it
+// ("The size-strain model of Phase 3 (...) is not one this dialog edits ...").
+void Model_Not_Offered(const std::string& what);
 
 // Clears the kit's error indicator; Kit_Failed tells whether a call since failed.
 void Clear_Kit_Error();

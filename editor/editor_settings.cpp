@@ -139,11 +139,22 @@ void Build_Tools_Menu() {
   }
 }
 
+namespace {
+
+// Starts a program without waiting; a program that cannot be started is said so.
+void start(const std::string& command) {
+  WKitLastError();
+  IOsCommand(command);
+  if (WKitLastError() == ErrNoProgram) latx_gui_messages::Error_Message("The program " + command + " could not be started");
+}
+
+}  // namespace
+
 bool Start_User_Tool(int id) {
   bool started = false;
   for (int k = 1; k <= Tool_Count; ++k)
     if (User_Tools[static_cast<std::size_t>(k)].Menu_Id == id) {
-      IOsCommand(User_Tools[static_cast<std::size_t>(k)].Command);
+      start(User_Tools[static_cast<std::size_t>(k)].Command);
       started = true;
     }
   return started;
@@ -211,7 +222,7 @@ void Run_Refinement() {
   if (latx_gui_messages::Question_Message("Re-load PCR File?") == 1) control_file_commands::Load_Control_File();
 }
 
-void Start_Modevec() { IOsCommand("gmodevec"); }
+void Start_Modevec() { start("gmodevec"); }
 
 void Open_Help_Page(const std::string& page) { WHelpFile(lsu::trim(Help_Folder) + page); }
 

@@ -91,13 +91,13 @@ void Background_Mode_Dialog(int& p) {
   Pattern_Type& pat = Patterns(p);
   WDialogSetRange(Filter_Points, 0, 100000);
   WDialogSetSteps(Filter_Points, 0.5, 10);
-  WDialogPutReal(Origin, pat.Bkpos, "(f10.3)");
+  dialog_fields::Show_Real(Origin, pat.Bkpos, "(f10.3)");
   const int nba = pat.Nba;
   const int mode = nba == 0 ? Poly6 : nba == 1 ? From_File : nba >= 2 ? Linear : nba == -1 ? Debye
                    : nba == -2 ? Fourier_Filter : nba == -3 ? Poly12 : nba == -4 ? Fourier_Cosine : Splines;
   WDialogPutRadioButton(mode);
   mode_fields(mode);
-  if (mode == Fourier_Filter) WDialogPutReal(Filter_Points, pat.Window_Fourier, "(f10.2)");
+  if (mode == Fourier_Filter) dialog_fields::Show_Real(Filter_Points, pat.Window_Fourier, "(f10.2)");
   const es::Accepting changes({MsgFieldChanged});
   df::Run_Dialog(Background_Mode_Id, "dialog_patbackground.htm", [&](int type) {
     if (type == MsgFieldChanged && es::Event.value1 == es::Event.value2) {
@@ -145,8 +145,8 @@ void Exclude_Regions_Dialog(int& p) {
   if (n == 0) WDialogFieldState(Region_Grid, FieldDisabled);
   label_regions(n);
   for (int i = 1; i <= n; ++i) {
-    WGridPutCellReal(Region_Grid, 1, i, pat.Excl_Low(i), "(f12.2)");
-    WGridPutCellReal(Region_Grid, 2, i, pat.Excl_High(i), "(f12.2)");
+    dialog_fields::Show_Cell_Real(Region_Grid, 1, i, pat.Excl_Low(i), "(f12.2)");
+    dialog_fields::Show_Cell_Real(Region_Grid, 2, i, pat.Excl_High(i), "(f12.2)");
   }
   const es::Accepting changes({MsgFieldChanged});
   df::Run_Dialog(Exclude_Regions_Id, "dialog_patexcludereg.htm", [&](int type) {

@@ -21,12 +21,17 @@ namespace lsu = latx_string_utilities;
 
 constexpr int Yellow = 65535;
 
+// The title field holds the whole title of the model, so that a title is
+// never cut by a dialog confirmed unchanged.
+constexpr int Title_Length = 150;
+constexpr int Comm_Length = 5;  // "COMM " of the single-pattern layout
+
 enum General_Field : int { Title_Field = 1023, Powder = 1001, Single_Crystal = 1002, Annealing = 1003, Options = 1040, Optimise = 1038 };
 
 void register_general() {
   WDialogRegister({.id = General_Dialog_Id, .title = "General Information",
                    .fields = {{.id = 1017, .kind = FieldGroup, .caption = "Title"},
-                              {.id = Title_Field, .kind = FieldText, .parent = 1017, .max_length = 80, .width = 64},
+                              {.id = Title_Field, .kind = FieldText, .parent = 1017, .max_length = Title_Length, .width = 64},
                               {.id = 1079, .kind = FieldGroup, .caption = "Calculations"},
                               {.id = Powder, .kind = FieldRadio, .caption = "Refinement/Calculation of a Powder Diffraction Profile",
                                .parent = 1079, .checked = true},
@@ -128,9 +133,9 @@ void fill_annealing(int& seed_at_opening) {
   WDialogPutInteger(Solutions, job.Nsolu);
   WDialogPutInteger(Reflections, job.Num_Ref);
   WDialogPutCheckBox(Scale_Auto, job.Nscalef != 0 ? 1 : 0);
-  WDialogPutReal(T_Ini, s.T_ini, "(f8.3)");
-  WDialogPutReal(Cooling, s.Anneal, "(f8.3)");
-  WDialogPutReal(Accept, s.Accept, "(f8.3)");
+  dialog_fields::Show_Real(T_Ini, s.T_ini, "(f8.3)");
+  dialog_fields::Show_Real(Cooling, s.Anneal, "(f8.3)");
+  dialog_fields::Show_Real(Accept, s.Accept, "(f8.3)");
   WDialogPutInteger(Num_Temps, s.NumTemps);
   WDialogPutInteger(Cycles, job.Nconfg);
   WDialogPutInteger(Num_Th_Cyc, s.NumThCyc);
@@ -178,7 +183,7 @@ void General_Dialog() {
   WDialogFieldState(Options, FieldDisabled);
   std::string title = lsu::adjustl(Head.Title);
   if (title.compare(0, 4, "COMM") == 0) title = lsu::adjustl(Head.Title.substr(4));
-  WDialogPutString(Title_Field, title.substr(0, 80));
+  WDialogPutString(Title_Field, lsu::trim(title));
   switch (Job_Options.Cry) {
     case 0: WDialogPutRadioButton(Powder); break;
     case 1: WDialogPutRadioButton(Single_Crystal); break;
@@ -200,8 +205,9 @@ void General_Dialog() {
     } else if (df::Pressed(type, General_Dialog_Id, 1)) {
       std::string text;
       WDialogGetString(Title_Field, text);
-      text = lsu::fit_width(text, 80);
-      lsu::assign_text(Head.Title, Head.Single_Layout ? "COMM " + text : text);
+      text = lsu::trim(text);
+      if (Head.Single_Layout) text = "COMM " + text.substr(0, Title_Length - Comm_Length);
+      lsu::assign_text(Head.Title, text);
       constexpr int kinds[] = {0, 1, 3};
       if (const int position = df::Radio_Position(Powder); position >= 1) Job_Options.Cry = kinds[position - 1];
       Job_Options.Opt = df::Check_State(Optimise) != 0;

@@ -149,21 +149,21 @@ void fill(int p) {
   if (pat.Cor >= 0 && pat.Cor <= 2) WDialogPutRadioButton(Cor_None + pat.Cor);
   if (pat.Nor >= 0 && pat.Nor <= 3) WDialogPutRadioButton(pat.Nor == 0 ? Po_First : 1186 + pat.Nor);
   if (pat.Uni == 0)
-    WDialogPutReal(Sent0, pat.Sent0, "(f8.3)");
+    dialog_fields::Show_Real(Sent0, pat.Sent0, "(f8.3)");
   else
     WDialogFieldState(Sent0, FieldDisabled);
   if (Job_Options.Cry == 0) {
     if (pat.Ilo == 2) {
-      WDialogPutReal(Rpolarz, pat.Rpolarz, "(f9.4)");
+      dialog_fields::Show_Real(Rpolarz, pat.Rpolarz, "(f9.4)");
     } else if (pat.Ilo == 3) {
       WDialogPutString(Rpolarz_Label, Synchrotron_Label);
-      WDialogPutReal(Rpolarz, pat.Rpolarz);
+      dialog_fields::Show_Real(Rpolarz, pat.Rpolarz);
     } else {
       WDialogFieldState(Rpolarz, FieldDisabled);
     }
-    WDialogPutReal(Cthm, pat.Cthm, "(f8.4)");
-    WDialogPutReal(Mur, pat.muR(1), "(f8.4)");
-    WDialogPutReal(Asylim, pat.AsyLim, "(f8.2)");
+    dialog_fields::Show_Real(Cthm, pat.Cthm, "(f8.4)");
+    dialog_fields::Show_Real(Mur, pat.muR(1), "(f8.4)");
+    dialog_fields::Show_Real(Asylim, pat.AsyLim, "(f8.2)");
   } else {
     for (const int field : {Rpolarz, Cthm, Mur, Asylim}) WDialogFieldState(field, FieldDisabled);
   }

@@ -72,7 +72,7 @@ struct Walk {
   }
   void show() const {
     WDialogPutString(Pattern_Label, "Pattern: " + std::to_string(current) + "/" + std::to_string(rd::NPATT));
-    if (current >= 1) WDialogPutReal(Weight, Head.W_PAT(current), "(f6.4)");
+    if (current >= 1) dialog_fields::Show_Real(Weight, Head.W_PAT(current), "(f6.4)");
   }
   void go(int to) {
     store_weight();

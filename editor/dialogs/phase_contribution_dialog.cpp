@@ -139,9 +139,9 @@ void Fill_Contribution_Page(int i, int p) {
     return;
   }
   WDialogPutCheckBox(Special, 1);
-  WDialogPutReal(Brind, kp.Brind, "(f7.3)");
+  dialog_fields::Show_Real(Brind, kp.Brind, "(f7.3)");
   if (kp.Irf == 4) {
-    WDialogPutReal(Rmua, kp.RMua, "(f7.3)");
+    dialog_fields::Show_Real(Rmua, kp.RMua, "(f7.3)");
   } else {
     WDialogFieldState(Rmua, FieldDisabled);
     if (cluster_labels(i)) {
@@ -149,8 +149,8 @@ void Fill_Contribution_Page(int i, int p) {
       WDialogPutString(Rmuc_Label, Cluster_2);
     }
   }
-  WDialogPutReal(Rmub, kp.RMub, "(f7.3)");
-  WDialogPutReal(Rmuc, kp.RMuc, "(f7.3)");
+  dialog_fields::Show_Real(Rmub, kp.RMub, "(f7.3)");
+  dialog_fields::Show_Real(Rmuc, kp.RMuc, "(f7.3)");
 }
 
 void Store_Contribution_Page(int i, int p) {

@@ -87,7 +87,7 @@ struct Walk {
   void atz_field() const {
     const bool user = df::Radio_Position(Atz_Auto) == 2;
     WDialogFieldState(Atz, user ? FieldEnabled : FieldDisabled);
-    WDialogPutReal(Atz, user && current >= 1 ? Phases(current).ATZ : 0.0, "(f8.2)");
+    dialog_fields::Show_Real(Atz, user && current >= 1 ? Phases(current).ATZ : 0.0, "(f8.2)");
   }
   void show(bool first_kind = false) const {
     WDialogSetTitle("Phase Information: Phase " + std::to_string(current));

@@ -166,9 +166,9 @@ void shape_files(int shape_entry) {
 
 void put_wavelengths(double l1, double l2, double ratio) {
   WDialogSelect(Radiation_Page);
-  WDialogPutReal(Lambda1, l1, "(f9.6)");
-  WDialogPutReal(Lambda2, l2, "(f9.6)");
-  WDialogPutReal(Ratio, ratio, "(f8.4)");
+  dialog_fields::Show_Real(Lambda1, l1, "(f9.6)");
+  dialog_fields::Show_Real(Lambda2, l2, "(f9.6)");
+  dialog_fields::Show_Real(Ratio, ratio, "(f8.4)");
 }
 
 void fill(int p, const std::string& extension) {
@@ -192,12 +192,12 @@ void fill(int p, const std::string& extension) {
   scattering_variable(pat.Uni >= 0 && pat.Uni <= 2 ? pat.Uni : 0);
   WDialogSelect(Shape_Page);
   if (pat.Uni >= 0 && pat.Uni <= 2) WDialogPutRadioButton(Two_Theta + pat.Uni);
-  if (pat.Uni == 0) WDialogPutReal(Psd, pat.PSD, "(f8.3)");
-  WDialogPutReal(Low, pat.Thmin, "(f11.4)");
-  WDialogPutReal(High, pat.Thmax, "(f11.4)");
-  WDialogPutReal(Step, pat.Step, "(f11.4)");
+  if (pat.Uni == 0) dialog_fields::Show_Real(Psd, pat.PSD, "(f8.3)");
+  dialog_fields::Show_Real(Low, pat.Thmin, "(f11.4)");
+  dialog_fields::Show_Real(High, pat.Thmax, "(f11.4)");
+  dialog_fields::Show_Real(Step, pat.Step, "(f11.4)");
   if (Job_Options.Cry == 0)
-    WDialogPutReal(Range_Fwhm, pat.Wdt, "(f8.4)");
+    dialog_fields::Show_Real(Range_Fwhm, pat.Wdt, "(f8.4)");
   else
     WDialogFieldState(Range_Fwhm, FieldDisabled);
   for (std::size_t e = 0; e < Shapes.size(); ++e)
@@ -226,15 +226,19 @@ void store(int p) {
   pat.Job = code_of(Radiations, Radiations[0].first, pat.Job);
   WDialogSelect(Shape_Page);
   const int uni = df::Radio_Position(Two_Theta) - 1;
-  if (Job_Options.Cry == 0 && uni == 0) {
+  // A scattering variable that the dialog does not offer (the refinement
+  // program's Laue data, 10) stays unless a button other than the 2theta one
+  // shown for it is chosen.
+  const bool kept = (pat.Uni < 0 || pat.Uni > 2) && uni <= 0;
+  if (Job_Options.Cry == 0 && uni == 0 && !kept) {
     WDialogSelect(Radiation_Page);
     df::Get_Real(Lambda1, pat.Lambda(1));
     df::Get_Real(Lambda2, pat.Lambda(2));
     df::Get_Real(Ratio, pat.Lambda_Ratio(2));
     WDialogSelect(Shape_Page);
   }
-  if (uni >= 0) pat.Uni = uni;
-  if (uni == 0) df::Get_Real(Psd, pat.PSD);
+  if (uni >= 0 && !kept) pat.Uni = uni;
+  if (uni == 0 && !kept) df::Get_Real(Psd, pat.PSD);
   df::Get_Real(Low, pat.Thmin);
   df::Get_Real(High, pat.Thmax);
   df::Get_Real(Step, pat.Step);

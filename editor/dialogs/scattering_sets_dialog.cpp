@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control_model.h"
@@ -61,9 +62,17 @@ void register_dialog() {
 
 bool neutrons(const Pattern_Type& pat) { return std::abs(pat.Job) == 1 || std::abs(pat.Job) == 3; }
 
-// A set is tabulated when the pattern's sets are (Nsc negative) and it is
-// neither an anomalous-only set nor a scattering length.
-bool tabulated(const Pattern_Type& pat, int s) { return pat.Nsc < 0 && pat.Sf_Type(s) == 0 && !neutrons(pat); }
+// A set is tabulated, as the refinement program reads it, when the pattern's
+// sets are (Nsc negative) and it is neither an anomalous-only set (kind 2)
+// nor a scattering length (kind 0 of a neutron pattern): a set of kind 1 is
+// tabulated too.
+bool tabulated(const Pattern_Type& pat, int s) {
+  return pat.Nsc < 0 && (pat.Sf_Type(s) == 1 || (pat.Sf_Type(s) == 0 && !neutrons(pat)));
+}
+
+// The symbol and kind of each tabulated set shown, in their order: a set
+// stored back under its symbol keeps its kind.
+using Shown_Sets = std::vector<std::pair<std::string, int>>;
 
 void put_analytical_row(const Pattern_Type& pat, int s, int row) {
   const int kind = pat.Sf_Type(s);
@@ -72,7 +81,7 @@ void put_analytical_row(const Pattern_Type& pat, int s, int row) {
   const auto value = [&](int c) -> float { return c == 2 ? pat.Sf_Re(s) : c == 3 ? pat.Sf_Im(s) : pat.Sf_Coef(c - 3, s); };
   for (int c = 2; c <= 12; ++c) {
     if (c <= columns)
-      WGridPutCellReal(Analytical_Grid, c, row, value(c), "(f12.5)");
+      dialog_fields::Show_Cell_Real(Analytical_Grid, c, row, value(c), "(f12.5)");
     else
       WGridPutCellString(Analytical_Grid, c, row, "");
   }
@@ -127,7 +136,7 @@ bool blank_cell(int grid, int column, int row) {
 // The tabulated sets after the first `first` sets: a set begins at a row with
 // its symbol and takes the pairs of that row and of the rows after it without
 // a symbol, up to an empty row. False when a set has no pair.
-bool store_tabulated(Pattern_Type& pat, int first, int b, int& stored) {
+bool store_tabulated(Pattern_Type& pat, int first, int b, int& stored, const Shown_Sets& shown) {
   constexpr int rows = rd::Max_Sf_Species * (Max_Pairs + 1);
   int row = 1;
   stored = first;
@@ -152,7 +161,8 @@ bool store_tabulated(Pattern_Type& pat, int first, int b, int& stored) {
       latx_gui_messages::Error_Message("Input values are incorrect");
       return false;
     }
-    pat.Sf_Type(s) = 0;
+    const std::size_t j = static_cast<std::size_t>(set - 1);
+    pat.Sf_Type(s) = j < shown.size() && shown[j].first == lsu::trim(pat.Sf_Name(s)) ? shown[j].second : 0;
     pat.Sf_Count(s) = pairs;
     pat.Sf_X(pairs + 1, s) = -100.0f;
     stored = s;
@@ -170,18 +180,20 @@ void Scattering_Sets_Dialog(int& p) {
   const int t = std::min(std::abs(pat.Nsc), rd::Max_Sf_Species);
   WDialogPutInteger(Total, t);
   int a = 0, row = 0;
+  Shown_Sets shown_sets;
   for (int s = 1; s <= t; ++s) {
     if (!tabulated(pat, s)) {
       if (pat.Sf_Type(s) >= 0 && pat.Sf_Type(s) <= 2) put_analytical_row(pat, s, ++a);
       continue;
     }
+    shown_sets.emplace_back(lsu::trim(pat.Sf_Name(s)), pat.Sf_Type(s));
     WGridPutCellString(Tabulated_Grid, 1, ++row, lsu::trim(pat.Sf_Name(s)));
-    WGridPutCellReal(Tabulated_Grid, 2, row, pat.Sf_Re(s), "(f12.5)");
-    WGridPutCellReal(Tabulated_Grid, 3, row, pat.Sf_Im(s), "(f12.5)");
+    dialog_fields::Show_Cell_Real(Tabulated_Grid, 2, row, pat.Sf_Re(s), "(f12.5)");
+    dialog_fields::Show_Cell_Real(Tabulated_Grid, 3, row, pat.Sf_Im(s), "(f12.5)");
     for (int i = 1; i <= std::min(pat.Sf_Count(s), Max_Pairs); ++i) {
       if (i > 1) ++row;
-      WGridPutCellReal(Tabulated_Grid, 4, row, pat.Sf_X(i, s), "(f12.5)");
-      WGridPutCellReal(Tabulated_Grid, 5, row, pat.Sf_Coef(i, s), "(f12.5)");
+      dialog_fields::Show_Cell_Real(Tabulated_Grid, 4, row, pat.Sf_X(i, s), "(f12.5)");
+      dialog_fields::Show_Cell_Real(Tabulated_Grid, 5, row, pat.Sf_Coef(i, s), "(f12.5)");
     }
     ++row;  // the empty row after the set
   }
@@ -206,7 +218,7 @@ void Scattering_Sets_Dialog(int& p) {
       const int analytical_sets = store_analytical(pat, std::min(df::Integer_Value(Analytical_Count), rd::Max_Sf_Species));
       const int tabulated_sets = std::min(df::Integer_Value(Tabulated_Count), rd::Max_Sf_Species - analytical_sets);
       int stored = analytical_sets;
-      if (tabulated_sets > 0 && !store_tabulated(pat, analytical_sets, tabulated_sets, stored)) return false;
+      if (tabulated_sets > 0 && !store_tabulated(pat, analytical_sets, tabulated_sets, stored, shown_sets)) return false;
       pat.Nsc = tabulated_sets > 0 ? -stored : stored;
       pat.Nsc_Abs = std::abs(pat.Nsc);
       return true;

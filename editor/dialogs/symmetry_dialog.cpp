@@ -135,7 +135,7 @@ void read_stored_lines(int i, int mode) {
       WDialogSelect(Matrices_Page);
       WGridPutCellInteger(grid, 1, row, n);
       WGridPutCellString(grid, 2, row, trimmed.substr(0, comma == std::string::npos ? trimmed.size() : comma));
-      WGridPutCellReal(grid, 3, row, phase, "(f8.3)");
+      dialog_fields::Show_Cell_Real(grid, 3, row, phase, "(f8.3)");
     } else if ((key == "BASR" || key == "BASI") && mode == -2) {
       const int row = key == "BASR" ? (real_row += 2) : (imaginary_row += 2);
       WDialogSelect(Irreps_Page);
@@ -172,8 +172,7 @@ bool store_operator_lines(Phase_Type& ph, int type) {
         const int r = ++*counter;
         double phase = 0.0;
         if (!cell_text(grid, 2, r, 80, text)) return false;
-        WGridGetCellReal(grid, 3, r, phase);
-        if (WKitLastError() != ErrNone) return false;
+        if (!dialog_fields::Read_Cell_Real(grid, 3, r, phase)) return false;
         lines.push_back(key + text + "," + runtime_format::format_line("(f6.3)", phase));
       }
   }

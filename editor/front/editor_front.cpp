@@ -51,7 +51,7 @@ void leave() {
 }  // namespace
 
 bool Menu_Command(int id) {
-  if (const char* ext = viewer_extension(id); ext && id != Cmd_Unsaved) {
+  if (const char* ext = viewer_extension(id)) {
     set::View_File_By_Extension(ext);
     Select_Panel();
     return true;

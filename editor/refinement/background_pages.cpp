@@ -118,9 +118,9 @@ void cubic_mode(bool cubic) {
 void show_points(const Pattern_Type& pat, int n, bool cubic) {
   point_rows(n);
   for (int i = 1; i <= std::min(n, rd::Max_Bck_Points); ++i) {
-    WGridPutCellReal(Point_Grid, 1, i, pat.Bck_Pos(i), "(f12.3)");
+    dialog_fields::Show_Cell_Real(Point_Grid, 1, i, pat.Bck_Pos(i), "(f12.3)");
     if (cubic)
-      WGridPutCellReal(Point_Grid, 2, i, pat.Glb_Par(13 + i), "(f12.3)");
+      dialog_fields::Show_Cell_Real(Point_Grid, 2, i, pat.Glb_Par(13 + i), "(f12.3)");
     else
       cg::Put_Refinable(Point_Grid, 2, i, pat.Glb_Par(13 + i), pat.Glb_Code(13 + i), "(f12.3)");
   }

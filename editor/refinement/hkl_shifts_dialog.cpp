@@ -10,6 +10,7 @@
 #include "editor_state.h"
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
+#include "runtime_format.h"
 
 namespace hkl_shifts_dialog {
 
@@ -169,6 +170,12 @@ void Label_Shift_Coefficients(int code) {
 }
 
 void Hkl_Shifts_Dialog(int& n, int& i) {
+  // A shift model the dialog does not offer (the refinement program knows more) is kept.
+  if (const int m = Phases(n).ModS; Phases(n).Sol != 0 && m != 0 && std::abs(m) != 1 && !(m <= -2 && m >= -Max_Rules) &&
+                                    df::Entry_Of(Entry_Codes, m) == 0) {
+    df::Model_Not_Offered(runtime_format::format_line("(a,i0,a,i0,a)", "The hkl-shift model ", m, " of phase ", n, ""));
+    return;
+  }
   register_dialog();
   WDialogLoad(Shifts_Id);
   WDialogSetTitle("HKL Shifts: " + df::Phase_Text(n) + " " + df::Pattern_Text(i));
@@ -194,7 +201,7 @@ void Hkl_Shifts_Dialog(int& n, int& i) {
     } else if (m == 1 || m == -1) {
       WDialogPutTab(Tabs, Axis_Page);
       WDialogSelect(Axis_Page);
-      for (int c = 1; c <= 3; ++c) WGridPutCellReal(Axis_Grid, c, 1, ph.Shift_Axis(c), "(f8.4)");
+      for (int c = 1; c <= 3; ++c) dialog_fields::Show_Cell_Real(Axis_Grid, c, 1, ph.Shift_Axis(c), "(f8.4)");
     } else if (const Shift_Class* c = class_of(m); c && df::Entry_Of(Entry_Codes, m) > 0) {
       WDialogPutTab(Tabs, General_Page);
       WDialogSelect(General_Page);
@@ -248,7 +255,7 @@ void Hkl_Shifts_Dialog(int& n, int& i) {
       }
       const int page = page_in_front();
       if (page == Axis_Page) {
-        ph.ModS = -1;
+        ph.ModS = ph.ModS == 1 ? 1 : -1;  // the cosine form of the axis model stays the cosine form
         WDialogSelect(Axis_Page);
         for (int c = 1; c <= 3; ++c) read = df::Get_Cell_Real(Axis_Grid, c, 1, ph.Shift_Axis(c)) && read;
         if (!read) {

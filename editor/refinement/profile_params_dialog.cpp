@@ -224,7 +224,7 @@ void fill_orientation(Phase_Pattern_Type& kp, int nor) {
     else
       WDialogPutInteger(Steps, kp.N_Int_steps);
     for (int r = 1; r <= n; ++r) {
-      for (int c = 1; c <= 3; ++c) WGridPutCellReal(Axes, c, r, kp.PO_Axis(c, r), "(f6.2)");
+      for (int c = 1; c <= 3; ++c) dialog_fields::Show_Cell_Real(Axes, c, r, kp.PO_Axis(c, r), "(f6.2)");
       cg::Put_Refinable(Axes, 4, r, kp.Prof_Par(83 + 2 * r), kp.Prof_Code(83 + 2 * r), "(f12.6)");
       cg::Put_Refinable(Axes, 6, r, kp.Prof_Par(84 + 2 * r), kp.Prof_Code(84 + 2 * r), "(f12.6)");
     }
@@ -233,7 +233,7 @@ void fill_orientation(Phase_Pattern_Type& kp, int nor) {
     WDialogPutInteger(Axes_Count, 1);
     WDialogFieldState(Axes_Count, FieldDisabled);
     WDialogFieldState(Steps, FieldDisabled);
-    for (int c = 1; c <= 3; ++c) WGridPutCellReal(Axes, c, 1, kp.PO_Axis(c, 1), "(f6.2)");
+    for (int c = 1; c <= 3; ++c) dialog_fields::Show_Cell_Real(Axes, c, 1, kp.PO_Axis(c, 1), "(f6.2)");
     axes_rows(1);
     for (int c = 4; c <= 7; ++c) WGridStateCell(Axes, c, 1, FieldReadOnly);
   }

@@ -341,7 +341,7 @@ void Integrated_Intensities_Dialog(int& n, int& i) {
   WDialogLoad(Intensities_Id);
   WDialogSetTitle("Integrate Intensities: " + df::Phase_Text(n) + "  " + df::Pattern_Text(i));
   Phase_Pattern_Type& kp = Phase_Patterns(n, i);
-  for (int c = 1; c <= 6; ++c) WGridPutCellReal(Cell_Grid, c, 1, kp.Cell_Par(c), c <= 3 ? "(f10.5)" : "(f10.2)");
+  for (int c = 1; c <= 6; ++c) dialog_fields::Show_Cell_Real(Cell_Grid, c, 1, kp.Cell_Par(c), c <= 3 ? "(f10.5)" : "(f10.2)");
   for (int k = 0; k < 6; ++k) cg::Put_Refinable(Scale_Grid, 2 * k + 1, 1, kp.Prof_Par(Scale_Slots[k]), kp.Prof_Code(Scale_Slots[k]), "(g10.5)");
   for (int k = 0; k < 7; ++k) cg::Put_Refinable(Extinction_Grid, 2 * k + 1, 1, kp.Prof_Par(13 + k), kp.Prof_Code(13 + k), "(g10.5)");
   const es::Accepting changes({MsgFieldChanged});

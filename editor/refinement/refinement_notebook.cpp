@@ -4,6 +4,7 @@
 
 #include "background_pages.h"
 #include "control_model.h"
+#include "dialog_fields.h"
 #include "editor_sections.h"
 #include "editor_settings.h"
 #include "editor_state.h"
@@ -122,11 +123,11 @@ void fill() {
   WDialogSelect(Notebook);
   const Job_Options_Type& job = Job_Options;
   WDialogPutInteger(Cycles, job.NCY);
-  WDialogPutReal(Eps_Field, job.Eps, "(f5.2)");
-  WDialogPutReal(R_At, job.R_at, "(f5.2)");
-  WDialogPutReal(R_An, job.R_an, "(f5.2)");
-  WDialogPutReal(R_Pr, job.R_pr, "(f5.2)");
-  WDialogPutReal(R_Gl, job.R_gl, "(f5.2)");
+  dialog_fields::Show_Real(Eps_Field, job.Eps, "(f5.2)");
+  dialog_fields::Show_Real(R_At, job.R_at, "(f5.2)");
+  dialog_fields::Show_Real(R_An, job.R_an, "(f5.2)");
+  dialog_fields::Show_Real(R_Pr, job.R_pr, "(f5.2)");
+  dialog_fields::Show_Real(R_Gl, job.R_gl, "(f5.2)");
   if (job.Dum >= 0 && job.Dum <= 2) WDialogPutOption(Divergence_Menu, job.Dum + 1);
   if (job.Dum == 3) {
     WDialogPutCheckBox(Excluded_Bragg, 1);
@@ -143,7 +144,7 @@ void store() {
   WDialogGetInteger(Cycles, job.NCY);
   const auto real = [&](int field, float& target) {
     value = target;
-    WDialogGetReal(field, value);
+    dialog_fields::Read_Real(field, value);
     target = static_cast<float>(value);
   };
   real(Eps_Field, job.Eps);
@@ -162,7 +163,9 @@ void store() {
     WDialogSelect(Pattern_Pages[static_cast<std::size_t>(p - 1)]);
     WDialogGetInteger(Reduction_Factor, Patterns(p).Ste);
     WDialogGetRadioButton(Weight_Least_Squares, position);
-    Patterns(p).Iwg = position - 1;
+    // A weighting that the page does not offer (3, with its WGHT line) stays
+    // unless a button other than the first, shown for it, is chosen.
+    if ((Patterns(p).Iwg >= 0 && Patterns(p).Iwg <= 2) || position > 1) Patterns(p).Iwg = position - 1;
   }
   WDialogSelect(Notebook);
 }

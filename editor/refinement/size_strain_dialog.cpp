@@ -11,6 +11,7 @@
 #include "editor_state.h"
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
+#include "runtime_format.h"
 
 namespace size_strain_dialog {
 
@@ -215,7 +216,7 @@ void fill(Context& c) {
     WDialogTabState(Strain_Tabs, Axial_Page, FieldEnabled);
     WDialogPutTab(Strain_Tabs, Axial_Page);
     WDialogSelect(Axial_Page);
-    for (int k = 1; k <= 3; ++k) WGridPutCellReal(Axial_Grid, k, 1, ph.Strain_Axis(k), "(f8.4)");
+    for (int k = 1; k <= 3; ++k) dialog_fields::Show_Cell_Real(Axial_Grid, k, 1, ph.Strain_Axis(k), "(f8.4)");
   } else if (str == 0 && strain >= 9) {
     WDialogPutOption(Strain_Model_Box, 3);
     WDialogTabState(Strain_Tabs, Additional_Page, FieldEnabled);
@@ -268,7 +269,7 @@ void fill(Context& c) {
     WDialogPutOption(Size_Model_Box, 2);
     WDialogPutTab(Size_Tabs, Platelet_Page);
     WDialogSelect(Platelet_Page);
-    for (int k = 1; k <= 3; ++k) WGridPutCellReal(Platelet_Grid, k, 1, ph.Size_Axis(k), "(f14.5)");
+    for (int k = 1; k <= 3; ++k) dialog_fields::Show_Cell_Real(Platelet_Grid, k, 1, ph.Size_Axis(k), "(f14.5)");
   } else if (size >= 15 && size <= 22) {
     WDialogTabState(Size_Tabs, Harmonics_Page, FieldEnabled);
     WDialogPutOption(Size_Model_Box, 4);
@@ -472,7 +473,33 @@ void Label_Size_Harmonics(int m) {
   label_pairs(Harmonics_Grid, labels, 2 * static_cast<int>(labels.size()), 2 * static_cast<int>(labels.size()) + 1);
 }
 
+namespace {
+
+// True when the dialog offers the formulation, strain and size models of the
+// phase; the refinement program knows more (harmonic strain, Str 4, and the
+// size model 30 among them), which a confirmed dialog would drop.
+bool offered(const Phase_Type& ph) {
+  const int str = ph.Str, strain = ph.Strain_Model, size = ph.Size_Model;
+  const bool sizes = size == 0 || std::abs(size) == 1 || (size <= -2 && size >= -9) || (size >= 15 && size <= 22);
+  switch (str) {
+    case 0: return sizes && (strain == 0 || strain == 7 || strain >= 9);
+    case 1: return sizes && (strain == -2 || (strain >= 0 && strain <= 14));
+    case -1:
+    case 2:
+    case 3: return sizes && strain == 0;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void Size_Strain_Dialog(int& n, int& i) {
+  if (const Phase_Type& ph = Phases(n); !offered(ph)) {
+    df::Model_Not_Offered(runtime_format::format_line("(a,i0,a,i0,a,i0,a,i0,a)", "The size-strain model of phase ", n,
+                                                      " (Str ", ph.Str, ", strain model ", ph.Strain_Model,
+                                                      ", size model ", ph.Size_Model, ")"));
+    return;
+  }
   register_dialog();
   WDialogLoad(Size_Strain_Id);
   WDialogSetTitle("Size / Strain Information: " + df::Phase_Text(n) + " " + df::Pattern_Text(i));

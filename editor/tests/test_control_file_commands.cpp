@@ -18,6 +18,7 @@
 #include "model_reset.h"
 #include "pattern_arrays.h"
 #include "run_dimensions.h"
+#include "run_messages.h"
 
 namespace {
 
@@ -200,6 +201,48 @@ TEST_F(PbSO4, FailedWriteIsReportedAndCommitsNothing) {
   EXPECT_FALSE(es::File_Saved);
   EXPECT_TRUE(std::filesystem::is_directory("locked.pcr"));
   EXPECT_EQ(Patterns(1).Nba, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A stop of the refinement modules inside the editor shows its text and
+// returns: the editor keeps running with the model it holds.
+TEST_F(PbSO4, StopOfTheRefinementModulesIsShownAndReturns) {
+  const kt::Responder box(std::vector<kt::Response>{{.kind = kt::RespondBox}});
+  run_messages::Stop_Warning(" => Error reading the resolution file", 1);
+  ASSERT_EQ(box.seen().size(), 1u);
+  EXPECT_EQ(box.seen()[0].title, "Error Message");
+  EXPECT_EQ(box.seen()[0].text, " => Error reading the resolution file");
+  EXPECT_EQ(Phases(1).Nat, 5);
+}
+
+// Reload of a file that cannot be read any more says so and keeps the model.
+TEST_F(PbSO4, ReloadOfAFileThatCannotBeReadKeepsTheModel) {
+  lsu::assign_text(Head.Title, "edited title");
+  write_file("pbso4.pcr", "COMM broken\n");
+  const kt::Responder box(std::vector<kt::Response>{{.kind = kt::RespondBox}});
+  cf::Reload_Control_File();
+  ASSERT_EQ(box.seen().size(), 1u);
+  EXPECT_NE(box.seen()[0].text.find("pbso4.pcr"), std::string::npos) << box.seen()[0].text;
+  EXPECT_EQ(lsu::trim(Head.Title), "edited title");
+  EXPECT_EQ(Phases(1).Nat, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PbSO4, PrintWritesTheChosenFileToThePrinter) {
+  const std::string pdf = suite_testing::scratch_file("printed.pdf");
+  kt::PrintToFile(pdf);
+  const kt::Responder user(std::vector<kt::Response>{{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("pbso4.pcr")}}});
+  cf::Print_File();
+  kt::PrintToFile("");
+  ASSERT_EQ(user.seen().size(), 1u);
+  EXPECT_EQ(user.seen()[0].title, "Print Quarvel Files");
+  EXPECT_EQ(read_file(pdf).substr(0, 5), "%PDF-");
 }
 
 }  // namespace

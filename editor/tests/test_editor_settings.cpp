@@ -106,3 +106,45 @@ TEST_F(EditorSettings, OutsideProgramsGetTheFileNamesAsArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without an Editor program the files are shown in the kit's editor window,
+// the editor waiting until it is closed; the unsaved copy of the model is
+// shown so and removed afterwards.
+TEST_F(EditorSettings, FilesAreShownInTheKitsEditorWindow) {
+  set::Read_Settings();
+  editor_main_window::Open_Main_Window();
+  write_file("abc.out", "the listing\n");
+  es::Set_File_Code("abc");
+  int window = -1;
+  {
+    const editor_test_support::User user({[&] {
+      window = 1;
+      while (kt::WindowTitle(window) != "External Parmora Text Editor" && window < 20) ++window;
+      if (window == 20) return false;
+      EXPECT_EQ(kt::EditorText(window), "the listing\r\n");
+      kt::RequestClose(window);
+      return true;
+    }});
+    set::View_File_By_Extension("out");
+  }
+  EXPECT_EQ(kt::WindowWidget(window), nullptr) << "closed again";
+  const kt::Responder quiet({});
+  {
+    const editor_test_support::User user({[&] {
+      for (int w = window + 1; w < window + 5; ++w)
+        if (kt::WindowTitle(w) == "External Parmora Text Editor") {
+          EXPECT_NE(kt::EditorText(w).find("!Nph Dum Ias Nre Cry Opt Aut"), std::string::npos);
+          kt::RequestClose(w);
+          return true;
+        }
+      return false;
+    }});
+    set::Edit_Unsaved_Copy();
+  }
+  EXPECT_FALSE(std::filesystem::exists("Unsaved.pcr"));
+  EXPECT_TRUE(quiet.seen().empty());
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "control_file_commands.h"
 #include "control_model.h"
 #include "editor_main_window.h"
 #include "editor_state.h"
@@ -49,6 +50,12 @@ TEST_F(StructureImporters, CifGivesTheModelAnIndependentReaderFinds) {
   EXPECT_TRUE(Head.Single_Layout);
   ASSERT_EQ(Phases(1).Nat, 5);
   EXPECT_TRUE(kt::MenuState(0, editor_main_window::Cmd_Save).enabled);
+  // Saved, the imported model is a control file the refinement program's reader reads.
+  control_file_commands::Save_Control_File();
+  ASSERT_EQ(read_with_reader("pbso4.pcr"), 0) << editor_test_support::reader_report();
+  EXPECT_EQ(Phases(1).Nat, 5);
+  EXPECT_EQ(lsu::trim(Phases(1).SpG_Symbol), "P n m a");
+  EXPECT_NEAR(Phase_Patterns(1, 1).Cell_Par(2), 5.398, 1e-5);
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   std::ostringstream check;
   check.precision(9);

@@ -32,11 +32,16 @@ TEST_F(GeneralDialogs, TitleKeepsItsCommPrefixInTheSinglePatternLayout) {
     const char* typed;
     const char* after;
   };
-  const std::string long_title(100, 'x');
+  // A title longer than the old 80 characters of the field is kept whole when
+  // the dialog is confirmed unchanged; the single-pattern layout keeps what
+  // fits after "COMM ".
+  const std::string long_title(100, 'x'), longest(150, 'y'), kept = "COMM " + std::string(145, 'y');
   for (const Case& c : {Case{"COMM   Lead sulphate", true, "Lead sulphate", nullptr, "COMM Lead sulphate"},
                         Case{"comm  lower case", true, "comm  lower case", nullptr, "COMM comm  lower case"},
                         Case{"COMM two patterns", false, "two patterns", nullptr, "two patterns"},
-                        Case{"short", true, "short", long_title.c_str(), nullptr}}) {
+                        Case{long_title.c_str(), false, long_title.c_str(), nullptr, long_title.c_str()},
+                        Case{longest.c_str(), false, longest.c_str(), nullptr, longest.c_str()},
+                        Case{"short", true, "short", longest.c_str(), kept.c_str()}}) {
     lsu::assign_text(Head.Title, c.stored);
     Head.Single_Layout = c.single;
     const User user({[&] {
@@ -45,11 +50,7 @@ TEST_F(GeneralDialogs, TitleKeepsItsCommPrefixInTheSinglePatternLayout) {
                      },
                      press(General, 1)});
     gd::General_Dialog();
-    if (c.after) {
-      EXPECT_EQ(lsu::trim(Head.Title), c.after) << c.stored;
-    } else {
-      EXPECT_EQ(lsu::trim(Head.Title), "COMM " + std::string(80, 'x')) << "the title is cut to 80";
-    }
+    EXPECT_EQ(lsu::trim(Head.Title), c.after) << c.stored;
   }
 }
 

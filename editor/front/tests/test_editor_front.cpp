@@ -3,6 +3,7 @@
 // the panel, and the settings written at both ways of leaving.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,12 +94,58 @@ TEST_F(EditorFront, ReadsTheFileOfTheCommandLineAndLeavesByTheCloseBox) {
 
 // Commands that are not there yet say so and change nothing.
 TEST_F(EditorFront, CommandsUnderConstructionSaySo) {
-  const kt::Responder boxes({{.kind = kt::RespondBox}, {.kind = kt::RespondBox}});
-  run({}, {command(mw::Cmd_Tabulo), command(mw::Cmd_Template), command(mw::Cmd_Empty_Tool), command(mw::Cmd_Exit)});
-  ASSERT_EQ(boxes.seen().size(), 2u);
+  const kt::Responder boxes({{.kind = kt::RespondBox}, {.kind = kt::RespondBox}, {.kind = kt::RespondDialog, .button = 1}});
+  run({}, {command(mw::Cmd_Tabulo), command(mw::Cmd_Template), command(mw::Cmd_Empty_Tool), command(mw::Cmd_About),
+           command(mw::Cmd_Exit)});
+  ASSERT_EQ(boxes.seen().size(), 3u);
+  EXPECT_EQ(boxes.seen()[2].dialog, mw::About_Dialog_Id);
+  EXPECT_TRUE(boxes.seen()[2].matched);
   EXPECT_EQ(boxes.seen()[0].text, "Sorry! This option is under construction!");
   EXPECT_EQ(boxes.seen()[0].title, "Information Message");
   EXPECT_NE(boxes.seen()[1].text.find("not available yet"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A control file that another program rewrote is offered for reading again
+// before a command can write over it: Save after Yes writes what the other
+// program wrote, not the model held before.
+TEST_F(EditorFront, ChangeByAnotherProgramIsOfferedBeforeSaveWritesOverIt) {
+  copy_example("pbso4/pbso4.pcr");
+  copy_example("pbso4/PBSO4.CWN");
+  std::string text = read_file("pbso4.pcr");
+  text.replace(0, text.find('\n'), "Written by another program");
+  const kt::Responder yes(std::vector<kt::Response>{{.kind = kt::RespondBox, .button = 1}});
+  run({"pbso4.pcr"}, {[&] {
+                        editor_test_support::write_file("pbso4.pcr", text);
+                        const auto later = std::filesystem::last_write_time("pbso4.pcr") + std::chrono::seconds(5);
+                        std::filesystem::last_write_time("pbso4.pcr", later);
+                        return true;
+                      },
+                      command(mw::Cmd_Save), command(mw::Cmd_Exit)});
+  ASSERT_EQ(yes.seen().size(), 1u);
+  EXPECT_EQ(yes.seen()[0].text, "The PCR File was modified by external program\r\nRe-load PCR File?");
+  EXPECT_EQ(read_file("pbso4.pcr").substr(0, 26), "Written by another program");
+}
+
+}  // namespace
+
+namespace {
+
+// Tools > Conversions > CIF -> PCR: the CIF chosen becomes the model, which can then be edited.
+TEST_F(EditorFront, CifConversionGivesAModelToEdit) {
+  std::filesystem::copy_file(std::string(EDITOR_DATA) + "/pbso4-start.cif", "start.cif");
+  const kt::Responder file(std::vector<kt::Response>{{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("start.cif")}}});
+  run({}, {command(mw::Cmd_Cif_To_Pcr), check([] {
+             EXPECT_EQ(kt::FieldState(mw::Main_Panel, mw::Panel_Phases), gui::FieldEnabled);
+             EXPECT_EQ(kt::StatusText(0, 3), "Phases:  1");
+             EXPECT_EQ(control_model::Phases(1).Nat, 5);
+           }),
+           command(mw::Cmd_Exit)});
+  ASSERT_EQ(file.seen().size(), 1u);
+  EXPECT_EQ(file.seen()[0].filters, std::vector<std::string>{"Crystallographic Input File (*.cif)"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "control_model.h"
+#include "dialog_fields.h"
 #include "editor_state.h"
 #include "gui_kit.h"
 #include "run_dimensions.h"
@@ -69,7 +70,7 @@ std::string Codeword_State(float code) {
 
 void Put_Grid_Refinable(int grid, int column, int row, float value, const std::string& state, const std::string& format) {
   if (state == "refco" || state == "refin" || state == "fixed") gui::WGridColourCell(grid, column, row, colour_of(state), -1);
-  gui::WGridPutCellReal(grid, column, row, value, format);
+  dialog_fields::Show_Cell_Real(grid, column, row, value, format);
   gui::WGridPutCellCheckBox(grid, column + 1, row, state == "fixed" ? 0 : 1);
 }
 
@@ -89,9 +90,7 @@ void On_Grid_Refine_Check(int group, const std::string& format) {
   gui::WDialogSelect(e.win);
   Get_Grid_Refine_Check(grid, column, row, Grid_Code);
   double value = 0.0;
-  gui::WKitLastError();
-  gui::WGridGetCellReal(grid, column - 1, row, value);
-  if (gui::WKitLastError() != gui::ErrNone) return;
+  if (!dialog_fields::Read_Cell_Real(grid, column - 1, row, value)) return;
   Grid_Value = static_cast<float>(value);
   Grid_State = Codeword_State(Grid_Code);
   Put_Grid_Refinable(grid, column - 1, row, Grid_Value, Grid_State, format);
@@ -103,9 +102,7 @@ void Put_Refinable(int grid, int column, int row, float value, float code, const
 
 bool Get_Refinable(int grid, int column, int row, float& value, float& code) {
   double v = 0.0;
-  gui::WKitLastError();
-  gui::WGridGetCellReal(grid, column, row, v);
-  if (gui::WKitLastError() != gui::ErrNone) return false;
+  if (!dialog_fields::Read_Cell_Real(grid, column, row, v)) return false;
   value = static_cast<float>(v);
   Get_Grid_Refine_Check(grid, column + 1, row, code);
   return true;
@@ -115,9 +112,7 @@ void Set_All(int grid, std::initializer_list<int> columns, int rows, const std::
   for (int row = 1; row <= rows; ++row)
     for (const int column : columns) {
       double v = 0.0;
-      gui::WKitLastError();
-      gui::WGridGetCellReal(grid, column, row, v);
-      if (gui::WKitLastError() == gui::ErrNone) Put_Grid_Refinable(grid, column, row, static_cast<float>(v), state, format);
+      if (dialog_fields::Read_Cell_Real(grid, column, row, v)) Put_Grid_Refinable(grid, column, row, static_cast<float>(v), state, format);
     }
   gui::WKitLastError();
 }

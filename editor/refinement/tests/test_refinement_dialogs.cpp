@@ -217,6 +217,46 @@ TEST_F(RefinementDialogs, ShiftRulesAndGeneralFormulation) {
   EXPECT_EQ(ph.Shift_Cond(1, 2), 2);
 }
 
+// The refinement program knows microstructure and shift models that the
+// dialogs do not offer: such a phase keeps its model, the dialog saying so
+// instead of opening; the cosine form of the shift-axis model stays the
+// cosine form when its page is confirmed.
+TEST_F(RefinementDialogs, ModelsTheDialogsDoNotOfferAreKept) {
+  Phase_Type& ph = Phases(1);
+  struct Case {
+    int str, strain, size, mods;
+  };
+  for (const Case& c : {Case{4, 1, 0, 0}, Case{3, 0, 30, 0}, Case{-1, 4, 0, 0}, Case{0, 3, 0, 0}, Case{0, 0, 0, 2}}) {
+    ph.Str = c.str;
+    ph.Strain_Model = c.strain;
+    ph.Size_Model = c.size;
+    ph.Sol = c.mods != 0;
+    ph.ModS = c.mods;
+    const kt::Responder box(std::vector<kt::Response>{{.kind = kt::RespondBox}});
+    int i = 1;
+    if (c.mods != 0)
+      hs::Hkl_Shifts_Dialog(n, i);
+    else
+      ss::Size_Strain_Dialog(n, i);
+    ASSERT_EQ(box.seen().size(), 1u) << c.str << " " << c.strain << " " << c.size << " " << c.mods;
+    EXPECT_NE(box.seen()[0].text.find("is not one this dialog edits"), std::string::npos) << box.seen()[0].text;
+    EXPECT_EQ(ph.Str, c.str);
+    EXPECT_EQ(ph.Strain_Model, c.strain);
+    EXPECT_EQ(ph.Size_Model, c.size);
+    EXPECT_EQ(ph.ModS, c.mods);
+  }
+  for (const int mods : {1, -1}) {
+    ph.Sol = 1;
+    ph.ModS = mods;
+    {
+      const User user({[] { return kt::DialogShown(hs::Axis_Page); }, press(hs::Shifts_Id, 1)});
+      int i = 1;
+      hs::Hkl_Shifts_Dialog(n, i);
+    }
+    EXPECT_EQ(ph.ModS, mods) << "the cosine (1) and sine (-1) forms of the axis model";
+  }
+}
+
 TEST_F(RefinementDialogs, SizeAndStrainModelsShareTheirSlots) {
   Phase_Type& ph = Phases(1);
   Phase_Pattern_Type& kp = Phase_Patterns(1, 1);

@@ -1,0 +1,133 @@
+// Every dialog of the editor confirmed without a change leaves the control
+// file as it was: the file saved after it is the file saved before it, also
+// for numbers that a field shows rounded.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "background_dialogs.h"
+#include "background_pages.h"
+#include "control_file_commands.h"
+#include "control_model.h"
+#include "editor_test_support.h"
+#include "general_dialog.h"
+#include "gui_testing.h"
+#include "hkl_shifts_dialog.h"
+#include "pattern_geometry_dialog.h"
+#include "patterns_dialog.h"
+#include "phase_contribution_dialog.h"
+#include "phases_dialog.h"
+#include "profile_data_dialog.h"
+#include "profile_params_dialog.h"
+#include "refinement_dialogs.h"
+#include "refinement_notebook.h"
+#include "scattering_sets_dialog.h"
+#include "size_strain_dialog.h"
+#include "symmetry_dialog.h"
+
+namespace {
+
+namespace kt = gui::testing;
+using editor_test_support::User;
+using editor_test_support::press;
+using editor_test_support::read_file;
+
+class DialogsUnchanged : public editor_test_support::Editor_Test {};
+
+TEST_F(DialogsUnchanged, OkWithoutAChangeKeepsTheFile) {
+  for (const char* data : {"pbso4/PBSO4.XRA", "pbso4/INST_XRY.PRM"}) copy_example(data);
+  for (const char* file : {"pbso4/pbso4.pcr", "pbso4/pbso4x.pcr"}) {
+    load_example(file, "pbso4/PBSO4.CWN");
+    // Numbers with more decimals than their fields and cells show keep them.
+    control_model::Phases(1).ATZ = 1213.5237f;
+    control_model::Phase_Patterns(1, 1).Cell_Par(1) = 8.4801234f;
+    ASSERT_TRUE(control_file_commands::Save_Sequence("before.pcr"));
+    const std::string before = read_file("before.pcr");
+    int p = 1, n = 1, type = control_model::Phases(1).Jbt;
+    struct Dialog {
+      const char* name;
+      int id;
+      std::function<void()> run;
+    };
+    const std::vector<Dialog> dialogs = {
+        {"General", 103, [] { general_dialog::General_Dialog(); }},
+        {"Simulated Annealing", 146, [] { general_dialog::Sim_Annealing_Dialog(); }},
+        {"Patterns", 107, [] { patterns_dialog::Patterns_Dialog(); }},
+        {"Profile Data", 300, [&] { profile_data_dialog::Profile_Data_Dialog(p); }},
+        {"Diffraction Geometry", 302, [&] { pattern_geometry_dialog::Pattern_Geometry_Dialog(p); }},
+        {"Scattering Sets", 122, [&] { scattering_sets_dialog::Scattering_Sets_Dialog(p); }},
+        {"Background mode", 118, [&] { background_dialogs::Background_Mode_Dialog(p); }},
+        {"Excluded Regions", 119, [&] { background_dialogs::Exclude_Regions_Dialog(p); }},
+        {"Phases", 101, [] { phases_dialog::Phases_Dialog(); }},
+        {"Pattern Contribution", 168, [&] { phase_contribution_dialog::Phase_Contribution_Dialog(n); }},
+        {"Symmetry", 148, [&] { symmetry_dialog::Symmetry_Dialog(n, type); }},
+        {"Refinement Information", 104, [] { refinement_notebook::Refinement_Dialog(); }},
+        {"Background coefficients", 128, [&] { background_pages::Background_Coefficients_Dialog(p); }},
+        {"Instrumental", 131, [&] { refinement_dialogs::Instrumental_Params_Dialog(p); }},
+        {"Micro-absorption", 132, [&] { refinement_dialogs::Microabsorption_Dialog(p); }},
+        {"Propagation vectors", 170, [&] { refinement_dialogs::Propagation_Vectors_Dialog(n); }},
+        {"Further parameters", 172, [&] { refinement_dialogs::Further_Params_Dialog(n, p); }},
+        {"HKL shifts", 199, [&] { hkl_shifts_dialog::Hkl_Shifts_Dialog(n, p); }},
+        {"Size and strain", 198, [&] { size_strain_dialog::Size_Strain_Dialog(n, p); }},
+        {"Profile parameters", 200, [&] { profile_params_dialog::Profile_Parameters_Dialog(n, p); }},
+    };
+    for (const Dialog& d : dialogs) {
+      const kt::Responder boxes(std::vector<kt::Response>(3, {.kind = kt::RespondBox}));
+      {
+        const User user({press(d.id, 1)});
+        d.run();
+      }
+      for (const kt::Seen& box : boxes.seen()) ADD_FAILURE() << file << ", " << d.name << ": " << box.text;
+      ASSERT_TRUE(control_file_commands::Save_Sequence("after.pcr"));
+      EXPECT_EQ(read_file("after.pcr"), before) << file << ", " << d.name;
+    }
+  }
+}
+
+// Codes of the refinement program that a dialog's buttons do not offer stay
+// as they are when the dialog is confirmed: the Laue scattering variable (10)
+// with its incident angle, the weighting 3, a tabulated form factor of kind 1.
+TEST_F(DialogsUnchanged, CodesTheButtonsDoNotOfferAreKept) {
+  using namespace control_model;
+  copy_example("pbso4/INST_XRY.PRM");
+  load_example("pbso4/pbso4x.pcr", "pbso4/PBSO4.XRA");
+  Pattern_Type& pat = Patterns(1);
+  pat.Uni = 10;
+  pat.PSD = 5.0f;
+  pat.Iwg = 3;
+  pat.Nsc = -1;
+  pat.Nsc_Abs = 1;
+  latx_string_utilities::assign_text(pat.Sf_Name(1), "Ox");
+  pat.Sf_Type(1) = 1;
+  pat.Sf_Count(1) = 3;
+  const float table[][2] = {{0.0f, 8.0f}, {0.2f, 6.5f}, {0.4f, 4.1f}};
+  for (int i = 1; i <= 3; ++i) {
+    pat.Sf_X(i, 1) = table[i - 1][0];
+    pat.Sf_Coef(i, 1) = table[i - 1][1];
+  }
+  int p = 1;
+  {
+    const User user({press(300, 1)});
+    profile_data_dialog::Profile_Data_Dialog(p);
+  }
+  {
+    const User user({press(104, 1)});
+    refinement_notebook::Refinement_Dialog();
+  }
+  {
+    const User user({press(122, 1)});
+    scattering_sets_dialog::Scattering_Sets_Dialog(p);
+  }
+  EXPECT_EQ(pat.Uni, 10);
+  EXPECT_FLOAT_EQ(pat.PSD, 5.0f);
+  EXPECT_EQ(pat.Iwg, 3);
+  EXPECT_EQ(pat.Nsc, -1) << "the set stays tabulated";
+  EXPECT_EQ(pat.Sf_Type(1), 1);
+  ASSERT_EQ(pat.Sf_Count(1), 3);
+  EXPECT_FLOAT_EQ(pat.Sf_X(3, 1), 0.4f);
+  EXPECT_FLOAT_EQ(pat.Sf_Coef(3, 1), 4.1f);
+}
+
+}  // namespace
