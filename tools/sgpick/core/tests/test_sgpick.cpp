@@ -328,4 +328,30 @@ TEST_F(Sgpick, DialogShowsTheSettingsAndRefusesBadInput) {
   EXPECT_FALSE(fs::exists(".spg"));
 }
 
+TEST_F(Sgpick, HeaderOfAChosenFileFillsTheDialog) {
+  sd::register_dialog();
+  ASSERT_TRUE(sd::open_selection_dialog());
+  using gui::testing::FieldText;
+  write_file("p.hkl", "Pattern# 1 Phase No: 1 Lambda: 1.54056 CELL: 8.4800 5.3980 6.9580 90 90 90\n"
+                      " 12  SPGr: P n m a <--Space group symbol\n");
+  st.reflection_file = "p.hkl";
+  sd::Read_Reflection_Header();
+  EXPECT_TRUE(st.powder);
+  EXPECT_EQ(gui::testing::FieldOption(sd::Dialog, sd::Format_Combo), 4);
+  EXPECT_EQ(FieldText(sd::Dialog, sd::Lambda_Field), "1.5406");
+  EXPECT_EQ(FieldText(sd::Dialog, sd::Cell_Field), "8.4800 5.3980 6.9580 90 90 90");
+  EXPECT_EQ(gui::testing::FieldOption(sd::Dialog, sd::System_Combo), 2);
+  EXPECT_EQ(gui::testing::FieldState(sd::Dialog, sd::Sigma_Field), gui::FieldDisabled);
+
+  copy_fixture("pbso4-start.cif");
+  st.reflection_file = "pbso4-start.cif";
+  st.cif_chosen = true;
+  gui::WDialogPutOption(sd::System_Combo, 6);
+  sd::Read_Reflection_Header();
+  EXPECT_FALSE(st.powder);
+  EXPECT_EQ(gui::testing::FieldOption(sd::Dialog, sd::Format_Combo), 3);
+  EXPECT_EQ(gui::testing::FieldOption(sd::Dialog, sd::System_Combo), 2);
+  EXPECT_EQ(FieldText(sd::Dialog, sd::Cell_Field).substr(0, 17), "          8.48000");
+}
+
 }  // namespace
