@@ -336,4 +336,25 @@ TEST_F(Symtool, MetricsOfACubicCellAndOfASetting) {
   EXPECT_EQ(output_lines(), lines);
 }
 
+TEST_F(Symtool, ReflectionConditionsAreThoseOfTheInternationalTables) {
+  // The conditions of International Tables A, by the numbers of the listing's table:
+  // P 21/c: h0l l=2n (12), 0k0 k=2n (44), 00l l=2n (48); P n m a: 0kl k+l=2n (9), hk0 h=2n (15),
+  // h00, 0k0, 00l (40, 44, 48); C 2/c: hkl h+k=2n (1), 0kl k=2n (7), h0l h,l=2n (11, 12, 13),
+  // hk0 h+k=2n (17), h00, 0k0, 00l; P 63/m m c: hh-2hl l=2n (22 to 25), 000l l=2n (52).
+  const std::vector<std::pair<std::string, std::set<int>>> groups{
+      {"P 21/c", {12, 44, 48}},
+      {"P n m a", {9, 15, 40, 44, 48}},
+      {"C 2/c", {1, 7, 11, 12, 13, 17, 40, 44, 48}},
+      {"P 63/m m c", {22, 23, 24, 25, 52}}};
+  for (const auto& [symbol, conditions] : groups) {
+    go(symbol);
+    press(sw::Extinctions_Button);
+    std::set<int> listed;
+    for (const std::string& line : output_lines())
+      if (const std::size_t hash = line.find('#'); hash != std::string::npos && line.find(':', hash) != std::string::npos)
+        listed.insert(std::stoi(line.substr(hash + 1)));
+    EXPECT_EQ(listed, conditions) << symbol;
+  }
+}
+
 }  // namespace
