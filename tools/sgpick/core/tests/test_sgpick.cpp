@@ -354,4 +354,24 @@ TEST_F(Sgpick, HeaderOfAChosenFileFillsTheDialog) {
   EXPECT_EQ(FieldText(sd::Dialog, sd::Cell_Field).substr(0, 17), "          8.48000");
 }
 
+TEST_F(Sgpick, BlankSystemIsRefusedAndHelpNeedsTheSuiteFolder) {
+  st.crystal_system = ' ';
+  st.reflection_file = "p21c.hkl";
+  copy_fixture("p21c.hkl");
+  const auto box = AnswerNextMessageBox(1);
+  EXPECT_EQ(sc::Select_Space_Groups(), sc::Check_Failed);
+  EXPECT_EQ(box->text, "Crystallographic system was undefined!");
+  EXPECT_FALSE(fs::exists(".spg"));
+
+  sd::register_dialog();
+  ASSERT_TRUE(sd::open_selection_dialog());
+  bool stop = false;
+  gui::MessageRecord help{.win = sd::Dialog, .value1 = sd::Help_Button};
+  sd::handle_message(gui::MsgPushButton, help, stop);
+  EXPECT_EQ(gui::testing::HelpFile(), "");
+  st.suite_directory = "/opt/quarvel";
+  sd::handle_message(gui::MsgPushButton, help, stop);
+  EXPECT_EQ(gui::testing::HelpFile(), "/opt/quarvel/Html/sgpick.html");
+}
+
 }  // namespace
