@@ -1,6 +1,9 @@
 // Search of reflection conditions: for every classical condition, whether the
 // group makes all of the reflections that the condition forbids absent, and
 // the numbered listing of the conditions that hold.
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -266,7 +269,15 @@ void write_all_sections(const Space_Group_Type& group, int unit) {
   screw_axis_conditions(group, unit);
 }
 
-constexpr std::string_view scratch_name = "search_extin_xyx.tmp";
+// The scratch file of the listing: in the system's temporary folder, named for
+// the process, so that the working folder is never written and two programs
+// never share it.
+std::string scratch_name() {
+  std::error_code ignored;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(ignored);
+  if (folder.empty()) folder = ".";
+  return (folder / ("search_extin_" + std::to_string(::getpid()) + ".tmp")).string();
+}
 constexpr std::size_t read_buffer_width = 132;
 
 // The text cut or blank-padded to width.
@@ -333,7 +344,7 @@ void search_extinctions_file(const Space_Group_Type& group, int& nlines,
   prepare_table();
   int unit = -1;
   latx_string_utilities::get_logunit(unit);
-  if (unit < 0 || runtime_units::open(unit, scratch_name) != runtime_iostat::iostat_ok) return;
+  if (unit < 0 || runtime_units::open(unit, scratch_name()) != runtime_iostat::iostat_ok) return;
   write_all_sections(group, unit);
   runtime_units::rewind(unit);
   latx::vec1 lines(filevar);

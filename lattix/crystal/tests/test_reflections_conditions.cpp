@@ -96,9 +96,12 @@ TEST(ReflectionConditions, FileVariantReturnsTheLines) {
   filevar.fill(std::string(100, 'x'));
   int nlines = 0;
   {
+    // The scratch file lives in the temporary folder: the working folder, here one
+    // where a folder stands under the old scratch name, is neither written nor needed.
     const suite_testing::in_scratch_dir cd;
+    std::filesystem::create_directory("search_extin_xyx.tmp");
     ru::search_extinctions_file(i41_amd(), nlines, filevar);
-    EXPECT_FALSE(std::filesystem::exists("search_extin_xyx.tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
   }
   const std::vector<std::string> printed = conditions(i41_amd());
   ASSERT_EQ(nlines, static_cast<int>(printed.size()));

@@ -1,0 +1,109 @@
+// sgpick as a program on an X server, driven by the kit's event script:
+// started on a settings file, it checks the orthorhombic groups against a
+// list of reflections of a structure in P n m a (intensities from sgtbx),
+// lists them in its Info Window and in <code>.spg, and ends on "Exit"; a
+// settings file that names no crystal system ends it with a failure.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime_system.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SgpickProgram, ListsTheGroupsOfAReflectionFileAndEndsOnExit) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::copy_file(fs::path(SGPICK_DATA) / "pnma.hkl", dir / "pnma.hkl");
+  std::ofstream(dir / "cawo.cfl") << "TITL CaO test in P n m a\nFILE pnma.hkl\nSYST O\nCELL 7.2 5.6 9.1 90 90 90\n";
+  const auto picture = [&](const std::string& name) { return (dir / name).string(); };
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait dialog 102\n"
+                                       "grab dialog 102 " << picture("dialog.png") << "\n"
+                                       "button 102 1028\n"
+                                       "wait window \"Info Window\"\n"
+                                       "grab window \"Info Window\" " << picture("listing.png") << "\n"
+                                       "button 102 1029\n"
+                                       "wait exit\n";
+  fs::create_directories(dir / "home");
+  setenv("HOME", (dir / "home").c_str(), 1);
+  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(SGPICK_PROGRAM, {"cawo"}, "screen.log", &status));
+  EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+  const std::string listing = suite_testing::read_file(dir / "cawo.spg");
+  EXPECT_NE(listing.find("                Crystal System      : Orthorhombic"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("    Number of Space Group tested: 247"), std::string::npos) << listing;
+  // The first group line is that of P n m a or of the other group of its extinction symbol, P n 21 a.
+  const std::size_t table = listing.find("Absences\n");
+  ASSERT_NE(table, std::string::npos) << listing;
+  const std::size_t first = listing.find('\n', listing.find('\n', table) + 1) + 1;
+  const int number = std::stoi(listing.substr(first, 10));
+  EXPECT_TRUE(number == 62 || number == 33) << listing.substr(first, 80);
+  for (const char* shot : {"dialog.png", "listing.png"})
+    EXPECT_FALSE(QImage(QString::fromStdString(picture(shot))).isNull()) << shot;
+}
+
+TEST(SgpickProgram, SettingsFileWithoutACrystalSystemEndsTheProgramWithAFailure) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  std::ofstream(dir / "bad.cfl") << "SYST\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait dialog \"\"\n"
+                                       "button \"\" 1\n"
+                                       "wait exit\n";
+  fs::create_directories(dir / "home");
+  setenv("HOME", (dir / "home").c_str(), 1);
+  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(SGPICK_PROGRAM, {"bad.cfl"}, "screen.log", &status));
+  EXPECT_EQ(status, 1) << suite_testing::read_file(dir / "screen.log");
+}
+
+TEST(SgpickProgram, BrowsedPowderListFillsTheDialogAndIsRankedByMerit) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  // A cubic P lattice, a = 4 A, whose reflections h00 with h odd are missing.
+  std::ofstream list(dir / "cub.hkl");
+  list << "Pattern# 1 Phase No: 1 Lambda: 1.5406 CELL: 4.0 4.0 4.0 90.0 90.0 90.0\n"
+          "  9  SPGr: P 21 3 <--Space group symbol\n";
+  const char* rows[] = {"1 0 0 6 0.0 1.0 22.2 0.3", "1 1 0 12 500.0 1.0 31.6 0.3", "1 1 1 8 500.0 1.0 39.0 0.3",
+                        "2 0 0 6 500.0 1.0 45.3 0.3", "2 1 0 24 500.0 1.0 50.9 0.3", "2 1 1 24 500.0 1.0 56.3 0.3",
+                        "2 2 0 12 500.0 1.0 65.8 0.3", "3 0 0 6 0.0 1.0 70.1 0.3", "3 1 0 24 500.0 1.0 74.5 0.3"};
+  for (const char* row : rows) list << row << "\n";
+  list.close();
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait dialog 102\n"
+                                       "button 102 1003\n"
+                                       "file cub.hkl\n"
+                                       "text 102 1010 \"80.0\"\n"
+                                       "button 102 1028\n"
+                                       "wait window \"Info Window\"\n"
+                                       "button 102 1029\n"
+                                       "wait exit\n";
+  fs::create_directories(dir / "home");
+  setenv("HOME", (dir / "home").c_str(), 1);
+  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(SGPICK_PROGRAM, {}, "screen.log", &status));
+  EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+  const std::string listing = suite_testing::read_file(dir / "cub.spg");
+  EXPECT_NE(listing.find("                Crystal System      : Cubic"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("                Maximum angle       :  80.0000"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Hall Symbol         Merit"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("    1.00\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" => Title of the hkl file: Pattern# 1 Phase No: 1 Lambda: 1.5406"), std::string::npos)
+      << listing;
+}
+
+}  // namespace

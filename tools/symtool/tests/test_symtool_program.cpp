@@ -1,0 +1,78 @@
+// symtool as a program on an X server, driven by the kit's event script: a
+// group typed and built, its operators and Wyckoff positions listed, the
+// orbit of a point, a symbol refused with the library's message, a group from
+// generators in a changed setting and the cell metrics; the window is closed.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime_system.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The number of lines of text that begin with prefix.
+int lines_starting(const std::string& text, const std::string& prefix) {
+  std::istringstream in(text);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) n += line.starts_with(prefix);
+  return n;
+}
+
+TEST(SymtoolProgram, BuildsListsAndRefusesThroughItsWindow) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "home");
+  const auto picture = [&](const std::string& name) { return (dir / name).string(); };
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "text 102 1008 \"P 21/c\"\n"
+                                       "button 102 1009\n"
+                                       "button 102 1006\n"
+                                       "grab window 0 " << picture("operators.png") << "\n"
+                                       "check 102 1046\n"
+                                       "button 102 1002\n"
+                                       "grab window 0 " << picture("wyckoff.png") << "\n"
+                                       "text 102 1042 \"0.1, 0.2 0.3\"\n"
+                                       "button 102 1040\n"
+                                       "text 102 1008 \"Q 9/z\"\n"
+                                       "button 102 1009\n"
+                                       "wait dialog \"Error Message\"\n"
+                                       "grab dialog \"Error Message\" " << picture("error.png") << "\n"
+                                       "button \"Error Message\" 1\n"
+                                       "check 102 1032\n"
+                                       "text 102 1037 \"-x,y,-z;-x,-y,-z;x+1/2,y+1/2,z\"\n"
+                                       "text 102 1043 \"a,b,c;1/4,1/4,0\"\n"
+                                       "button 102 1004\n"
+                                       "text 102 1045 \"5.43 5.43 5.43\"\n"
+                                       "text 102 1048 \"90,90,90\"\n"
+                                       "text 102 1043 \"a,b,c;0,0,0\"\n"
+                                       "button 102 1051\n"
+                                       "grab window 0 " << picture("metrics.png") << "\n"
+                                       "close window 0\n"
+                                       "wait exit\n";
+  setenv("HOME", (dir / "home").c_str(), 1);
+  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(SYMTOOL_PROGRAM, {}, "screen.log", &status));
+  const std::string screen = suite_testing::read_file(dir / "screen.log");
+  EXPECT_EQ(status, 0) << screen;
+  // The operators of P 21/c, its special positions d to a, the 4 positions of a general point.
+  EXPECT_EQ(lines_starting(screen, "SymmOp"), 4) << screen;
+  EXPECT_EQ(lines_starting(screen, "  Wyck:   2"), 4) << screen;
+  EXPECT_NE(screen.find("  4:   0.100000  0.300000  0.800000"), std::string::npos) << screen;
+  for (const char* shot : {"operators.png", "wyckoff.png", "error.png", "metrics.png"})
+    EXPECT_FALSE(QImage(QString::fromStdString(picture(shot))).isNull()) << shot;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 7);  // nothing else written
+}
+
+}  // namespace
