@@ -58,6 +58,7 @@ struct Profile_Style {
   int Marker_Type = 2;      // 1 "-none-", 2 "circle", 3..8 "custom1".."custom6"
   int Marker_Size = 5;      // thousandths
   bool Marker_Match = true; // the marker colour follows the line colour
+  bool operator==(const Profile_Style&) const = default;
 };
 
 // Colour, position, font, style and size of a text of a graph.
@@ -67,6 +68,7 @@ struct Text_Style {
   int Font = 1;      // 1 Courier, 2 Helvetica/Arial, 3 Times Roman, 4 Symbol
   int Style = 1;     // index of the text-style list, 1 "Normal"
   int Size = 12;     // thousandths
+  bool operator==(const Text_Style&) const = default;
 };
 
 // A scale's numbers: Format in place of the position (kept, not read by the graphs).
@@ -76,6 +78,7 @@ struct Scale_Style {
   int Font = 1;
   int Style = 1;
   int Size = 12;
+  bool operator==(const Scale_Style&) const = default;
 };
 
 // The legend: no colour of its own.
@@ -84,6 +87,7 @@ struct Legend_Style {
   int Font = 1;
   int Style = 1;
   int Size = 10;
+  bool operator==(const Legend_Style&) const = default;
 };
 
 // A curve of a refinement result.
@@ -93,6 +97,7 @@ struct Curve_Style {
   int Line_Width = 1;
   int Marker_Type = 2;
   int Marker_Size = 5;
+  bool operator==(const Curve_Style&) const = default;
 };
 
 // Every preference that Default_Graph_Preferences sets, with its default.
@@ -149,6 +154,8 @@ struct Graph_Preferences {
   int Qvprf_Plot_Colour = rgb(255, 255, 255);
   bool Qvprf_Mask_Excluded = true;            // excluded regions masked in the preview
   int Qvprf_Excl_Colour = rgb(192, 192, 192); // the preview sets it to the plot colour
+
+  bool operator==(const Graph_Preferences&) const = default;
 
   static constexpr int rgb(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
   static std::string fitted(const char* text, std::size_t width);
