@@ -46,15 +46,20 @@ T erfc_derivative(T x) {
 
 // exp(u) w with exp(u) taken in n equal factors, so that a large exponent meets
 // a tiny erfc value without overflow; the same factors serve the derivative.
+// An exponent beyond any finite product (rates that are not positive give
+// them) is taken in one step, so that the work stays bounded.
 struct split_exponential {
+  static constexpr double beyond = 3000.0;  // exp(u) w overflows for every w of a double
   int n = 1;
-  double e = 1.0;
-  explicit split_exponential(double u) {
+  double u = 0.0, e = 1.0;
+  explicit split_exponential(double u_) : u(u_) {
+    if (u > beyond) return;
     n = static_cast<int>(std::lround(u * 0.003));
     if (n <= 1) n = 1;
     e = std::exp(u / n);
   }
   double times(double w) const {
+    if (u > beyond) return w == 0.0 ? 0.0 : std::copysign(HUGE_VAL, w);
     double p = e * w;
     for (int k = 1; k < n; ++k) p *= e;
     return p;
@@ -79,6 +84,22 @@ cdouble e1_continued_fraction(cdouble z) {
   return r;
 }
 
+// exp(u) erfc(y) and exp(u) erfc'(y) of one decay. From y = 27 on, erfc(y)
+// and erfc'(y) underflow while exp(u) is large: the product is then formed in
+// one exponent, exp(u - y^2), by the asymptotic series of erfc.
+constexpr double asymptotic_switch = 27.0;
+
+double decay_term(double u, double y) {
+  if (y < asymptotic_switch) return split_exponential(u).times(derfcc(y));
+  const double Z = 2.0 * y * y;
+  return std::exp(u - y * y) / (sqrt_pi * y) * (1.0 - 1.0 / Z + 3.0 / (Z * Z) - 15.0 / (Z * Z * Z));
+}
+
+double decay_slope(double u, double y) {
+  if (y < asymptotic_switch) return split_exponential(u).times(derfccp(y));
+  return -erfc_slope * std::exp(u - y * y);
+}
+
 // The Gaussian-convoluted pair of exponentials and its pieces.
 struct jorgensen_terms {
   double u, v, h, m, y, z, N, T1, T2, value;
@@ -91,12 +112,12 @@ struct jorgensen_terms {
     y = (alpha * sigma2 + x) * m;
     z = (beta * sigma2 - x) * m;
     N = 0.5 * alpha * beta / (alpha + beta);
-    T1 = split_exponential(u).times(derfcc(y));
-    T2 = split_exponential(v).times(derfcc(z));
+    T1 = decay_term(u, y);
+    T2 = decay_term(v, z);
     value = N * (T1 + T2);
   }
-  double F1() const { return split_exponential(u).times(derfccp(y)); }
-  double F2() const { return split_exponential(v).times(derfccp(z)); }
+  double F1() const { return decay_slope(u, y); }
+  double F2() const { return decay_slope(v, z); }
 };
 
 // Derivatives of the Gaussian-convoluted pair with respect to x, alpha, beta and sigma^2.
@@ -141,12 +162,6 @@ struct moderator_weights {
 };
 
 // exp(u) erfc(y) of one decay, by the asymptotic series of erfc from y = 27 on.
-double decay_term(double u, double y) {
-  if (y < 27.0) return split_exponential(u).times(derfcc(y));
-  const double Z = 2.0 * y * y;
-  return std::exp(u - y * y) / (sqrt_pi * y) * (1.0 - 1.0 / Z + 3.0 / (Z * Z) - 15.0 / (Z * Z * Z));
-}
-
 // Derivatives of a moderator sum (Gaussian S or Lorentzian L) in x, alpha, beta, gamma, kappa.
 struct moderator_derivatives {
   double dx = 0, dalpha = 0, dbeta = 0, dgamma = 0, dkappa = 0;
@@ -268,7 +283,7 @@ void tof_moderator_profile(float x, float d, float alpha, float beta, float gamm
   moderator_derivatives dS;
   if (static_cast<float>(S) > moderator_threshold) {
     std::array<double, 4> G{};
-    for (int k = 0; k < 4; ++k) G[k] = split_exponential(u[k]).times(derfccp(y[k]));
+    for (int k = 0; k < 4; ++k) G[k] = decay_slope(u[k], y[k]);
     const double scale[4] = {1.0 - delta, 1.0 + delta, 1.0, 0.0};
     const double m3 = m * m * m;
     for (int k = 0; k < 4; ++k) {

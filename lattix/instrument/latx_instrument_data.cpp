@@ -22,6 +22,10 @@ namespace detail {
 
 void fail(std::string_view message) { latx::raise_error(Err_Instrm, Err_Instrm_Mess, message); }
 
+void fail_on_bad_field(std::string_view file_name) {
+  if (!bad_field.empty()) fail(" The numor " + lsu::trim(file_name) + " is damaged: " + bad_field);
+}
+
 std::string six_digits(int value) { return runtime_format::format_line("(i6.6)", value); }
 
 std::string i5_text(int value) { return stripped(runtime_format::format_line("(i5)", value)); }

@@ -6,6 +6,7 @@
 // larger than the whole numor could hold are cut to that size.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 
 #include "latx_instrument_data.h"
@@ -38,20 +39,37 @@ std::string_view block_line(std::span<const std::string> lines, int k, int first
   return lines[static_cast<std::size_t>(k - 1)];
 }
 
-// One fixed field of a line read by the descriptor; 0 when it holds no number.
+// Where a field lies: the block's kind letter and the line number in the numor.
+struct field_place {
+  char kind;
+  int line;
+};
+
+// One fixed field of a line read by the descriptor; a blank field is 0. A
+// field holding another text gives 0 too, and raises the error naming its
+// place and text (noted for the numor reader as the first bad field).
 template <class T>
-T field_value(std::string_view line, int position, int width, const char* descriptor) {
+T field_value(std::string_view line, int position, int width, const char* descriptor, field_place place) {
   T value{};
   const std::string field = detail::columns(line, position, position + width - 1);
-  if (runtime_format::read_formatted(field, descriptor, value) != runtime_iostat::iostat_ok) value = T{};
-  return value;
+  if (lsu::is_blank(field)) return value;
+  if (runtime_format::read_formatted(field, descriptor, value) == runtime_iostat::iostat_ok && std::isfinite(value))
+    return value;
+  value = T{};
+  const std::string message = "line " + std::to_string(place.line) + ", columns " + std::to_string(position) + "-" +
+                              std::to_string(position + width - 1) + " of the " + place.kind + " block: '" +
+                              lsu::trim(lsu::adjustl(field)) + "' is not a number";
+  if (detail::bad_field.empty()) detail::bad_field = message;
+  detail::fail(" " + message);
+  return T{};
 }
 
 // The ten I8 fields of a block's header line (line first + 1).
-std::array<int, 10> header_values(std::span<const std::string> lines, int first, int last) {
+std::array<int, 10> header_values(std::span<const std::string> lines, int first, int last, int kind) {
   std::array<int, 10> h{};
   const std::string_view line = block_line(lines, first + 1, first, last);
-  for (int k = 0; k < 10; ++k) h[static_cast<std::size_t>(k)] = field_value<int>(line, 8 * k + 1, 8, "(i8)");
+  const field_place place{kinds[static_cast<std::size_t>(kind - 1)], first + 1};
+  for (int k = 0; k < 10; ++k) h[static_cast<std::size_t>(k)] = field_value<int>(line, 8 * k + 1, 8, "(i8)", place);
   return h;
 }
 
@@ -90,7 +108,7 @@ bool read_text_lines(std::span<const std::string> lines, int first, int last, in
 // from the value lines first+2+t .. last; missing values stay 0.
 template <class T>
 void read_values(std::span<const std::string> lines, int first, int last, int t, int n, int per_line, int width,
-                 const char* descriptor, latx::barray1<T>& values, int& count) {
+                 const char* descriptor, int kind, latx::barray1<T>& values, int& count) {
   n = bounded_count(n, lines, per_line);
   if (n < 1) return;
   values.allocate(latx::bounds{1, n});
@@ -102,7 +120,8 @@ void read_values(std::span<const std::string> lines, int first, int last, int t,
     const std::string_view line = block_line(lines, k, first, last);
     const int fields = k == last ? on_last : per_line;
     for (int f = 0; f < fields && next <= n; ++f)
-      values(next++) = field_value<T>(line, width * f + 1, width, descriptor);
+      values(next++) = field_value<T>(line, width * f + 1, width, descriptor,
+                                      {kinds[static_cast<std::size_t>(kind - 1)], k});
   }
 }
 
@@ -156,7 +175,7 @@ void Read_R_Block(std::span<const std::string> lines, int first, int last, int& 
   start_block();
   numor = value_3 = 0;
   if (!has_marker(lines, first, last, kind_r)) return;
-  const std::array<int, 10> h = header_values(lines, first, last);
+  const std::array<int, 10> h = header_values(lines, first, last, kind_r);
   numor = h[0];
   value_3 = h[2];
   read_text_lines(lines, first, last, h[1], true, "  Impossible to read a line for this block!");
@@ -169,7 +188,7 @@ void Read_A_Block(std::span<const std::string> lines, int first, int last, int& 
   const std::size_t width = static_cast<std::size_t>(std::max(text_length, 0));
   text.assign(width, ' ');
   if (!has_marker(lines, first, last, kind_a)) return;
-  const std::array<int, 10> h = header_values(lines, first, last);
+  const std::array<int, 10> h = header_values(lines, first, last, kind_a);
   n_chars = h[0];
   const int t = h[1];
   read_text_lines(lines, first, last, t, true, " Impossible to read a line for this block!");
@@ -188,7 +207,7 @@ void Read_S_Block(std::span<const std::string> lines, int first, int last, int& 
   start_block();
   value_1 = value_2 = value_3 = value_4 = value_6 = 0;
   if (!has_marker(lines, first, last, kind_s)) return;
-  const std::array<int, 10> h = header_values(lines, first, last);
+  const std::array<int, 10> h = header_values(lines, first, last, kind_s);
   value_1 = h[0];
   value_2 = h[1];
   value_3 = h[2];
@@ -202,9 +221,9 @@ void Read_F_Block(std::span<const std::string> lines, int first, int last) {
   Block_Real.deallocate();
   Num_Real = 0;
   if (!has_marker(lines, first, last, kind_f)) return;
-  const std::array<int, 10> h = header_values(lines, first, last);
+  const std::array<int, 10> h = header_values(lines, first, last, kind_f);
   read_text_lines(lines, first, last, h[1], false, {});
-  read_values(lines, first, last, h[1], h[0], 5, 16, "(e16.8)", Block_Real, Num_Real);
+  read_values(lines, first, last, h[1], h[0], 5, 16, "(e16.8)", kind_f, Block_Real, Num_Real);
 }
 
 void Read_I_Block(std::span<const std::string> lines, int first, int last) {
@@ -212,9 +231,9 @@ void Read_I_Block(std::span<const std::string> lines, int first, int last) {
   Block_Int.deallocate();
   Num_Int = 0;
   if (!has_marker(lines, first, last, kind_i)) return;
-  const std::array<int, 10> h = header_values(lines, first, last);
+  const std::array<int, 10> h = header_values(lines, first, last, kind_i);
   read_text_lines(lines, first, last, h[1], false, {});
-  read_values(lines, first, last, h[1], h[0], 10, 8, "(i8)", Block_Int, Num_Int);
+  read_values(lines, first, last, h[1], h[0], 10, 8, "(i8)", kind_i, Block_Int, Num_Int);
 }
 
 void Read_J_Block(std::span<const std::string> lines, int first, int last) {
@@ -222,9 +241,9 @@ void Read_J_Block(std::span<const std::string> lines, int first, int last) {
   Block_Int.deallocate();
   Num_Int = 0;
   if (!has_marker(lines, first, last, kind_j)) return;
-  const std::array<int, 10> h = header_values(lines, first, last);
+  const std::array<int, 10> h = header_values(lines, first, last, kind_j);
   read_text_lines(lines, first, last, h[1], false, {});
-  read_values(lines, first, last, h[1], h[0], 8, 10, "(i10)", Block_Int, Num_Int);
+  read_values(lines, first, last, h[1], h[0], 8, 10, "(i10)", kind_j, Block_Int, Num_Int);
 }
 
 void Read_V_Block(std::span<const std::string> lines, int first, int last) {

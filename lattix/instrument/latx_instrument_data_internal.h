@@ -20,6 +20,15 @@ inline constexpr char separator = '/';
 // Raises the module error state with the message (cut or padded to 150).
 void fail(std::string_view message);
 
+// The first field of the numor being read that should hold a number and holds
+// another text; empty when there is none. The block readers note it (their
+// error state lasts only to the next block) and the numor readers, which clear
+// it first, fail with it once every block is read.
+inline std::string bad_field;
+// The numor reader's failure when a field of its numor held no number (the
+// first problem of the numor, which the error then names whatever came after).
+void fail_on_bad_field(std::string_view file_name);
+
 // The integer in the field I6.6 (asterisks when it does not fit).
 std::string six_digits(int value);
 // The integer in the field I5, leading blanks removed.

@@ -93,6 +93,7 @@ void Read_Powder_Numor(std::string_view file_path, std::string_view instrument, 
                        std::optional<bool> header_only) {
   detail::reset(numor);
   init_err_instrm();
+  detail::bad_field.clear();
   if (lsu::is_blank(file_path) || lsu::is_blank(instrument)) return;
   const std::string code = lsu::trim(lsu::u_case(lsu::adjustl(instrument).substr(0, 4)));
 
@@ -116,6 +117,7 @@ void Read_Powder_Numor(std::string_view file_path, std::string_view instrument, 
   else if (code == "J53") Read_Numor_J53(full, numor);
   else detail::fail(" Not Implemented for the Powder Instrument name: " + lsu::trim(instrument));
   if (only_header) Header_Only = false;
+  detail::fail_on_bad_field(full);
 }
 
 void Read_Numor_J4P(std::string_view file_path, Powder_Numor_Type& numor) {

@@ -212,6 +212,7 @@ std::vector<std::string> frame_lines_of(int lun, std::string_view file, const SX
 void Read_SXTAL_Numor(std::string_view file_name, std::string_view instrument, SXTAL_Numor_Type& numor,
                       std::optional<bool> header_only, std::optional<std::span<const int>> frames) {
   init_err_instrm();
+  detail::bad_field.clear();
   if (lsu::is_blank(file_name) || lsu::is_blank(instrument)) return;
   const std::string name = lsu::trim(lsu::u_case(lsu::adjustl(instrument).substr(0, 4)));
   if (file_name.find(".Z") != std::string_view::npos) {
@@ -227,6 +228,7 @@ void Read_SXTAL_Numor(std::string_view file_name, std::string_view instrument, S
   else if (name == "J41") Read_Numor_J41(file, numor, frames);
   else detail::fail(" Not Implemented for the SXTAL Instrument name: " + lsu::trim(instrument));
   if (only_header) Header_Only = false;
+  detail::fail_on_bad_field(file);
 }
 
 void Read_Numor_J1(std::string_view file_name, SXTAL_Numor_Type& numor) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 namespace runtime_system {
 
@@ -157,9 +158,13 @@ bool execute_program_to_file(const std::string& program, const std::vector<std::
 bool open_document(std::string_view path) {
   if (!file_exists(path)) return false;
   int status = -1;
-  // A name that begins with "-" would be read as an option of the opener.
-  const std::string name = path.starts_with('-') ? "./" + native_path(path) : native_path(path);
-  return execute_program("xdg-open", {name}, true, &status) && status == 0;
+  return execute_program("xdg-open", {file_argument(path)}, true, &status) && status == 0;
+}
+
+std::string file_argument(std::string_view path) {
+  const std::string native = native_path(path);
+  if (native.starts_with('/') || native.starts_with("./") || native.starts_with("../")) return native;
+  return "./" + native;
 }
 
 std::string native_path(std::string_view path) {
@@ -172,6 +177,18 @@ std::string native_path(std::string_view path) {
 bool file_exists(std::string_view path) {
   struct stat st;
   return stat_path(path, st) && !S_ISDIR(st.st_mode);
+}
+
+std::string installed_directory(std::string_view relative) {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  for (std::filesystem::path folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    for (const std::filesystem::path& candidate : {folder, folder / "share" / "quarvel"})
+      if (file_exists((candidate / relative).string())) return candidate.string() + "/";
+    if (folder == folder.root_path()) break;
+  }
+  return {};
 }
 
 bool directory_exists(std::string_view path) {

@@ -64,6 +64,11 @@ bool execute_program(const std::string& program, const std::vector<std::string>&
 bool execute_program_to_file(const std::string& program, const std::vector<std::string>& args,
                              std::string_view output_file, int* exit_status = nullptr);
 
+// A file path handed to another program as one of its arguments, so that it
+// reads as a file whatever its first characters ("-" of an option, "name:" of
+// a format prefix): native, and with "./" in front of a relative path.
+std::string file_argument(std::string_view path);
+
 // Opens a document with the viewer that the desktop associates with its kind
 // (the desktop's opener, xdg-open, started without a shell with the path as
 // its one argument) and waits for the opener to end. False when the file does
@@ -82,6 +87,11 @@ bool directory_exists(std::string_view path);
 std::string current_directory();
 // Makes the path the current working directory; false when that fails.
 bool change_directory(std::string_view path);
+// The folder where the suite's data file relative (such as "Docs/file.txt")
+// was put by the build or the install: the nearest folder, from the running
+// program's own up to the root, that holds it, or that holds it under
+// share/quarvel; with a trailing "/". Empty when none does.
+std::string installed_directory(std::string_view relative);
 
 }  // namespace runtime_system
 

@@ -1,19 +1,27 @@
 // Test support shared by every test executable of the suite: a scratch
 // directory of the running test's own, so that tests never share a fixed
-// temporary name and two builds can run their tests at the same time, and a
-// scoped change of the working directory into it.
+// temporary name and two builds can run their tests at the same time, a
+// scoped change of the working directory into it, and the run of a program
+// with its standard input, environment and a time limit.
 #ifndef SUITE_TESTING_H
 #define SUITE_TESTING_H
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
+
+extern char** environ;
 
 namespace suite_testing {
 
@@ -99,6 +107,50 @@ inline std::string python_check(const std::string& script, const std::string& fi
   std::ofstream(program) << script;
   const int status = std::system(("/usr/bin/python3 " + program + " " + file + " > " + output + " 2>&1").c_str());
   return status == 0 ? std::string() : "python check failed:\n" + read_file(output);
+}
+
+// How run_program starts a program: the file its standard input comes from,
+// the file its standard output goes to (created or emptied), the environment
+// variables it is started without, those it gets as "NAME=value", and the
+// seconds after which it is stopped.
+struct program_run {
+  std::string input = "/dev/null";
+  std::string output = "/dev/null";
+  std::vector<std::string> unset{}, set{};
+  int timeout_seconds = 120;
+};
+
+// Runs a program (searched on PATH when the name holds no "/") as told, through
+// timeout(1) so that a program that hangs ends with status 124; its exit
+// status (128 + the signal number when a signal ended it, -1 when it did not start).
+inline int run_program(const std::string& program, const std::vector<std::string>& args, const program_run& how) {
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    const std::string name = entry.substr(0, entry.find('='));
+    const auto named = [&](const std::string& v) { return v.substr(0, v.find('=')) == name; };
+    if (std::none_of(how.unset.begin(), how.unset.end(), named) && std::none_of(how.set.begin(), how.set.end(), named))
+      env_text.push_back(entry);
+  }
+  env_text.insert(env_text.end(), how.set.begin(), how.set.end());
+  std::vector<std::string> argv_text{"timeout", "-k", "5", std::to_string(how.timeout_seconds), program};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> envp, argv;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  envp.push_back(nullptr);
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, how.input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, how.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int started = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace suite_testing

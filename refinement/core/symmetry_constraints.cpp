@@ -17,6 +17,7 @@
 #include "run_dimensions.h"
 #include "run_messages.h"
 #include "runtime_format.h"
+#include "runtime_units.h"
 
 namespace symmetry_constraints {
 
@@ -27,6 +28,8 @@ namespace rd = run_dimensions;
 namespace lsu = latx_string_utilities;
 namespace sym = latx_crystallographic_symmetry;
 using core_numbers::iabs;
+
+constexpr int Listing_Unit = 7;
 
 constexpr int Max_Listed = 48;  // labels of each vary or fix list
 constexpr int Max_Fix_Types = 10;
@@ -319,6 +322,26 @@ void constrain_atom(int p, Atom_Type& a, const Instructions& in, int& Max_Lcode)
   }
 }
 
+// Atom a of phase p takes the site of atom b: the message names both and
+// gives how far a moves, in the phase's cell (to the listing too, when open).
+void report_same_site(int p, const Atom_Type& a, const Atom_Type& b) {
+  using namespace latx_math_3d::vector_arithmetic;
+  const vec3<float> d = position(a) - position(b);
+  const mat3<float>& g = Cells.Phase_Cell(p).GD;
+  double d2 = 0.0;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) d2 += static_cast<double>(d[i - 1]) * g(i, j) * d[j - 1];
+  const std::string first = lsu::trim(a.Atom), second = lsu::trim(b.Atom);
+  std::string text = " => Atoms " + first + " and " + second + " share a site: " + first;
+  if (d2 > 0.0)
+    text += " takes the position and codes of " + second +
+            runtime_format::format_line("(A,F8.5,A)", ", moving by", std::sqrt(d2), " A");
+  else
+    text += " takes the codes of " + second;
+  run_messages::Put_Message(text);
+  if (runtime_units::unit_opened(Listing_Unit)) runtime_units::write_line(Listing_Unit, text);
+}
+
 void constrain_atoms(int p, const Instructions& in, int& Max_Lcode) {
   Phase_Type& ph = Phases(p);
   sym::latsym(ph.Space_Group.Latt_Symb);
@@ -351,6 +374,7 @@ void constrain_atoms(int p, const Instructions& in, int& Max_Lcode) {
       const vec3<float> xa = position(a), xb = position(b);
       if (b.N_t != a.N_t || !latx_math_general::equal_vector_r(xa, xb, 3)) continue;
       same_site = true;
+      report_same_site(p, a, b);
       for (int s = 1; s <= 3; ++s) {
         a.Atom_Par(s) = b.Atom_Par(s);
         c(s) = b.Atom_Code(s);

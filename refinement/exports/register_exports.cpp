@@ -27,6 +27,7 @@ void Register_Structure_Exports() {
   lsq_cycles::Shell.Write_Viewer_File = Write_Viewer_File;
   lsq_cycles::Shell.Adp_Eigen_Listing = Adp_Eigen_Listing;
   search_common::Services.Write_Viewer_File = Write_Viewer_File;
+  search_common::Services.List_Fourier_Components = List_Fourier_Components;
 }
 
 }  // namespace structure_exports

@@ -82,6 +82,10 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern);
 // Principal axes of one atom's displacement tensor to the listing: values
 // holds the six betas times 10^4 (11, 22, 33, 12, 13, 23).
 void Adp_Eigen_Listing(int phase, const float* values);
+// The Fourier coefficients of the moments of a phase given in spherical form
+// (Jbt -1, -10, -15) to the listing, as components along a, b and c with
+// their phase; the annealing search lists them after its best configuration.
+void List_Fourier_Components(int pattern, int phase, int atom_offset);
 
 // ------------------------------------------------------------- other programs
 

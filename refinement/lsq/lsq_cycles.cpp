@@ -157,11 +157,43 @@ void write_viewer_files() {
     if (runtime_units::unit_opened(130 + k)) runtime_units::close(130 + k);
 }
 
+std::string parameter_text(int n) {
+  const std::string name = work_arrays::NAMPAR.size() >= static_cast<std::size_t>(n) ? work_arrays::NAMPAR(n) : "";
+  return runtime_format::format_line("(A,I5,A)", "parameter no.:", n, " -> ") + trimmed(name);
+}
+
+// Stops the refinement at a value that is not a finite number, naming it.
+bool not_finite(int cycle, const std::string& what) {
+  write_formatted(Listing, "(A,I3,A,A)", " ==> Not a finite number at cycle no.:", cycle, ": ", what);
+  Put_Message_Values(" ==> Not a finite number at cycle no.:", cycle, 0.0f, 1);
+  Put_Message(" ==> " + what);
+  run_messages::Stop_Warning(" Values that are not finite numbers!! ", 0);
+  return false;
+}
+
+bool finite_equation(int n) { return std::isfinite(work_arrays::VX(n)) && std::isfinite(work_arrays::RJAC(n, n)); }
+
+// The Chi2 and the normal equations of the cycle are finite numbers; else
+// the first culprit is named: a calculated pattern, or a refined parameter.
+bool finite_cycle(int cycle, int npar) {
+  if (!std::isfinite(lsq_state::Chi2)) {
+    for (int p = 1; p <= npatt(); ++p)
+      if (in_use(p) && !Patterns(p).Int && !std::isfinite(lsq_state::Stats_All(p).Residual))
+        return not_finite(cycle, runtime_format::format_line("(A,I3,A)", "the calculated profile of pattern", p,
+                                                             " (check the starting values of its phases)"));
+    return not_finite(cycle, "the global Chi2 (check the starting values of the phases)");
+  }
+  for (int n = 1; n <= npar; ++n)
+    if (!finite_equation(n)) return not_finite(cycle, "the normal equations of " + parameter_text(n));
+  return true;
+}
+
 // Steps of the solution: false when the cycle must abort.
 bool solve(int cycle, int npar, float& chi2_first, std::vector<float>& shift_prev) {
   using lsq_state::Chi2;
   if (npar >= 1) Put_Message(" Solving L.S. equations...");
   Chi2 = Global_Chi2(cycle, 0, npar, false);
+  if (!finite_cycle(cycle, npar)) return false;
   if (cycle == 1) {
     if (Head.Chi2_Previous < 1.0e-4f) Head.Chi2_Previous = Chi2;
     chi2_first = Chi2;
@@ -204,6 +236,8 @@ bool solve(int cycle, int npar, float& chi2_first, std::vector<float>& shift_pre
   for (int k = 1; k <= npar; ++k)
     for (int i = 1; i <= npar; ++i) work_arrays::RJAC(i, k) *= factor;
   lsq_solver::Damp_Shifts(npar, shift_prev);
+  for (int n = 1; n <= npar; ++n)
+    if (!finite_equation(n)) return not_finite(cycle, "the shift or the deviation of " + parameter_text(n));
   return true;
 }
 
@@ -274,7 +308,9 @@ void Refinement_Cycles(int& abort_flag, int npar) {
   const int ls2 = Patterns(1).Ls2;
 
   for (int cycle = 1; cycle <= ncy; ++cycle) {
-    if (Shell.Clear_Magnetic_Setup) Shell.Clear_Magnetic_Setup();
+    // the structure factors set the moments and displaced positions of each phase up once a cycle
+    control_model::Calc.MOM_DONE.fill(0);
+    control_model::Calc.POS_DONE.fill(0);
     lsq_state::Icyc = cycle;
     Put_Message("   ");
     Put_Message_Values(" ===================>>> CYCLE:", lsq_state::Icyc, 0.0f, 1);

@@ -46,7 +46,6 @@ struct Shell_Services {
   // The eigen-analysis of one atom's displacement tensor to the listing: its six
   // betas times 10000, then their six standard deviations times 10000.
   void (*Adp_Eigen_Listing)(int phase, const float* values) = nullptr;
-  void (*Clear_Magnetic_Setup)() = nullptr;  // the structure-factor routines' per-cycle phase flags
 };
 
 // The profile routines of pattern p by its Uni and optimisation class.

@@ -245,45 +245,59 @@ Listing_Layout listing_layout(int p, int o) {
           "I6,2F10.6,F12.3,2F11.1,F11.3,F16.4,F10.6,F14.6"};
 }
 
+// A listed intensity: in its fixed field, or, when it does not fit there (the
+// large integrated intensities of time-of-flight data), in exponent form in
+// the same eleven columns.
+std::string intensity_field(float value, const char* fixed) {
+  const std::string text = runtime_format::format_line(fixed, value);
+  return text.find('*') == std::string::npos ? text : runtime_format::format_line("(ES11.3)", value);
+}
+
 void listing_line(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const Listing_Layout& lay) {
   const Phase_Pattern_Type& pp = Phase_Patterns(o, p);
   const int npr = pp.Npr;
   const bool tof = Patterns(p).Uni == 1;
   const int variant = Phases(o).Nvk != 0 ? 1 : std::abs(Phases(o).Jbt) == 10 ? 2 : 3;
   const float eta = pp.ETA, etar = pp.ETAR;
-  const std::string fmt = "(1X,I6,I4,3X,3I4," + lay.rest + ")";
+  // the intensities in their fixed fields, or in exponent form where they do not fit
+  std::string rest = lay.rest;
+  for (const auto& [fixed, text] : {std::pair{"3F11.1,F11.3", "4A11"}, std::pair{"2F11.1,F11.3", "3A11"}})
+    if (const auto at = rest.find(fixed); at != std::string::npos) rest.replace(at, std::string(fixed).size(), text);
+  const std::string fmt = "(1X,I6,I4,3X,3I4," + rest + ")";
+  const std::string Icalc = intensity_field(v.Icalc, "(F11.1)"), Iobs = intensity_field(v.Iobs, "(F11.1)");
+  const std::string Imag = intensity_field(v.Imag, "(F11.1)"), Sigma = intensity_field(v.Sigma, "(F11.3)");
   const int code_column = npr != 11 && (npr == 7 || npr == 9 || npr == 10 || npr == 13) && variant == 2 ? v.ivk : v.code;
   const int u = Listing_Unit;
   if (npr == 7 || npr == 9 || npr == 10 || npr == 13) {
     if (variant == 1)
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, v.x0, v.Icalc, v.Iobs, v.Sigma, sv.HwG, sv.HwL, eta,
+      put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta,
           v.H1, v.H2, v.H3, v.d, v.C);
     else if (variant == 2)
-      put(u, fmt, n, code_column, v.h, v.k, v.l, v.mult, v.H, v.x0, v.Icalc, v.Imag, v.Iobs, v.Sigma, sv.HwG, sv.HwL,
+      put(u, fmt, n, code_column, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Imag, Iobs, Sigma, sv.HwG, sv.HwL,
           eta, v.d, v.C);
     else if (tof)
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, v.Icalc, v.Iobs, v.Sigma, sv.HwG, sv.HwL, eta, v.d,
+      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d,
           sv.alpha, sv.beta);
     else
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, v.Icalc, v.Iobs, v.Sigma, sv.HwG, sv.HwL, eta, v.d,
+      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d,
           v.C * v.L);
   } else if (npr == 11) {
     const float hw = 0.5f * (v.H + v.Hr);
     if (variant == 1)
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, hw, v.x0, v.Icalc, v.Iobs, v.Sigma, v.H, v.Hr, eta, etar,
+      put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, hw, v.x0, Icalc, Iobs, Sigma, v.H, v.Hr, eta, etar,
           v.H1, v.H2, v.H3, v.d, v.C);
     else if (variant == 2)
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, v.Icalc, v.Imag, v.Iobs, v.Sigma, v.H, v.Hr, eta, etar,
+      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, Icalc, Imag, Iobs, Sigma, v.H, v.Hr, eta, etar,
           v.d, v.C);
     else
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, v.Icalc, v.Iobs, v.Sigma, v.H, v.Hr, eta, etar, v.d, v.C);
+      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, Icalc, Iobs, Sigma, v.H, v.Hr, eta, etar, v.d, v.C);
   } else if (variant == 1) {
-    put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, eta, v.x0, v.Icalc, v.Iobs, v.Sigma, v.H1, v.H2, v.H3,
+    put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, eta, v.x0, Icalc, Iobs, Sigma, v.H1, v.H2, v.H3,
         v.d, v.C);
   } else if (variant == 2) {
-    put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, v.Icalc, v.Imag, v.Iobs, v.Sigma, v.d, v.C);
+    put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, Icalc, Imag, Iobs, Sigma, v.d, v.C);
   } else {
-    put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, v.Icalc, v.Iobs, v.Sigma, v.F2, v.d, v.C);
+    put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, Icalc, Iobs, Sigma, v.F2, v.d, v.C);
   }
 }
 

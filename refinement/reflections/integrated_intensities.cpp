@@ -167,6 +167,10 @@ Header read_header(Int_File& f, int k) {
   std::string line;
   if (!f.next(line)) f.fail(" End of file in the header of the integrated intensities ", line);
   if (!f.next(line)) f.fail(" End of file in the header of the integrated intensities ", line);
+  // a line of numbers where the format line stands: the file (a SHELX file as
+  // it is) has no header, and its first reflections would be taken for one
+  if (const std::vector<double> v = numbers_of(line); !v.empty() && v.size() == words_of(line).size())
+    f.fail(" No header in the file: a title, a format line and the line Lambda Itypdata iPow come first ", line);
   h.format = lsu::trim(lsu::adjustl(line));
   if (!f.next_data(line)) f.fail(" End of file in the header of the integrated intensities ", line);
   const std::vector<double> v = numbers_of(line);
@@ -253,7 +257,7 @@ void store_line(int p, int k, int j, const Header& hd, const ri::Metric& m, Line
   }
   if (sigma < 1.0e-8f) sigma = hd.itypdata == 2 ? 0.01f : std::sqrt(std::max(std::abs(fobs), 1.0f));
   wa::IREFS(i, p) = rl::Pack_Reflection(k, 1, r.h);
-  wa::IHKL(i, p) = r.ivk;
+  wa::IHKL(i, p) = rl::Integrated_Reflection_Kind(k, r.h, r.ivk);
   wa::FOBS(i, p) = fobs;
   wa::SIGM(i, p) = sigma;
   wa::FF(i, p) = 0.0f;
@@ -289,6 +293,22 @@ void store_line(int p, int k, int j, const Header& hd, const ri::Metric& m, Line
     if (half != 0 && r.ivk == 0 && !lru::hkl_absenti(h2, ph.Space_Group)) wa::IWW(i, p) = half;
   }
   lsu::set_text(wa::extraSXinfo(i, p), r.rest, wa::Sx_Info_Width);
+}
+
+// Stops the run when the code column (after sigma) excludes every
+// reflection of the file, so that no observation remains: code 0 excludes a
+// reflection, unless its lambda/2 companion is fitted; 1 to 24 number its
+// scale factor.
+void refuse_without_observations(int p, int k, const std::string& name) {
+  for (int j = 1; j <= cm::Phase_Patterns(k, p).Nref_Int; ++j) {
+    const int i = block_index(k, p, j);
+    if (wa::ICOD(i, p) != 0 || wa::IWW(i, p) != 0) return;
+  }
+  run_messages::Put_Message(" => Every reflection of the file " + name + " has the code 0 in its code column");
+  run_messages::Put_Message(
+      " => (the integer after sigma; in a SHELX file the batch number): 0 excludes a reflection, 1 to 24 number its "
+      "scale factor");
+  run_messages::Stop_Warning(" No observation remains: every reflection is excluded by its code ", 1);
 }
 
 }  // namespace
@@ -328,6 +348,7 @@ void Read_Int_File(int Ipat, int Iph) {
   if (n == 0) run_messages::Stop_Warning(" Zero reflections!! ", 1);
   kp.Nref_Int = n;
   Observation_Sums(Ipat, Iph);
+  refuse_without_observations(Ipat, Iph, f.name);
 }
 
 void Generate_Sxtal_Reflections(int MaxREFLX, int Iph, const mat3<float>* UB) {
@@ -377,7 +398,7 @@ void Generate_Sxtal_Reflections(int MaxREFLX, int Iph, const mat3<float>* UB) {
     const Entry& e = chosen[j - 1];
     const vec3<double> H = ri::Scattering_Vector(Iph, e.h, e.v);
     wa::IREFS(i, p) = rl::Pack_Reflection(Iph, 1, e.h);
-    wa::IHKL(i, p) = e.v;
+    wa::IHKL(i, p) = rl::Integrated_Reflection_Kind(Iph, e.h, e.v);
     wa::ICOD(i, p) = 1;
     wa::MLT(i, p) = 1;
     wa::IWW(i, p) = 0;

@@ -295,6 +295,14 @@ void Sort_Reflections(int Ipat, int MaxREFLX, int code) {
   }
 }
 
+int Integrated_Reflection_Kind(int k, const vec3<int>& h, int v) {
+  const cm::Phase_Type& ph = cm::Phases(k);
+  if (ph.Isy != 2 || std::abs(ph.Jbt) != 10) return v;
+  const auto& group = magnetic_structure_factors::Phase_MGp(k);
+  if (lru::hkl_absent_sh(h, group)) return 1;
+  return lru::mhkl_absent(h, group) ? 0 : 2;
+}
+
 }  // namespace reflection_lists
 
 namespace reflections_internal {

@@ -89,6 +89,12 @@ void Read_Reflection_List(int Ipat, int MaxREFLX, int Iph);
 // pattern, code k the reflections of phase k.
 void Sort_Reflections(int Ipat, int MaxREFLX, int code);
 
+// The IHKL of an integrated (single-crystal or Laue) reflection h of phase k
+// with propagation vector v: for a phase of a magnetic space group (Isy 2,
+// |Jbt| 10) its contribution code in the group, as the powder generator gives
+// it (0 nuclear, 1 magnetic, 2 both; 1 when the group forbids both); else v.
+int Integrated_Reflection_Kind(int k, const vec3<int>& h, int v);
+
 }  // namespace reflection_lists
 
 #endif

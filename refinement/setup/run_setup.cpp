@@ -335,7 +335,9 @@ void List_Data_Files_And_Title() {
     const std::string ext = lsu::trim(rf::Data_File_Ext(ip));
     std::string line(132, ' ');
     lsu::assign_text(line, " => DAT file code: " + name + ext);
-    line.replace(39, 93, format_line("(a,f7.4)", " -> Relative contribution:", cm::Head.W_PAT(ip)));
+    // the pattern's weight scales its share of the normal equations
+    cm::Patterns(ip).RelContrib = cm::Head.W_PAT(ip);
+    line.replace(39, 93, format_line("(a,f7.4)", " -> Relative contribution:", cm::Patterns(ip).RelContrib));
     line.resize(132, ' ');
     both(lsu::trim(line));
   }

@@ -132,7 +132,7 @@ void global_parameters(int ip) {
   if (pp.Uni == 1) {
     pair(" => D-spacing to T.O.F. coefficient dtt1 and code: ", 2, "(a,2f10.3)");
     pair(" => D-spacing to T.O.F. coefficient dtt2 and code: ", 3, "(a,2f10.3)");
-    out(format_line("(a,f10.3)", " => T.O.F. 2theta average detector angle      : ", glb(ip, 9)));
+    out(format_line("(a,f10.3)", " => T.O.F. 2theta average detector angle      : ", pp.Bank_2Theta));
     if (pp.Npr == 10) {
       pair(" => T.O.F. Zero for Thermal spectrum and code : ", 4, "(a,2f10.3)");
       pair(" => D-spacing to T.O.F. coefficient 1 and code: ", 5, "(a,2f10.3)");

@@ -551,6 +551,7 @@ void Phase_Data(int ph) {
     cm::Atom_Type& a = cm::Atoms(k);
     if (layout != 2) {
       Mult(k) = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, p.Space_Group);
+      cm::Lsq_Atoms(k).Site_Mult = Mult(k);  // the Mult column of the summary's atom table
       Site_Occupation(j) = Mult(k) > 0 ? a.Atom_Par(5) / (float(Mult(k)) / float(G)) : 0.0f;
       if ((layout == 0 || layout == 3) && symmetry_file) site_symmetry(ph, k);
     }
@@ -613,6 +614,19 @@ void Phase_Data(int ph) {
     }
     float mass = 0.0f, atz = 0.0f;
     Calc_Phase_Mass(ph, mass, atz, true);
+    if (!std::isfinite(atz)) {
+      // the occupancies overflow every quantity calculated from them: name the largest
+      int largest = offset + 1;
+      for (int j = 2; j <= nat; ++j)
+        if (std::abs(cm::Atoms(offset + j).Atom_Par(5)) > std::abs(cm::Atoms(largest).Atom_Par(5))) largest = offset + j;
+      const std::string text = format_line("(a,i3,a,a,a,es12.4)", " => Phase", ph,
+                                           ": the cell content is not a finite number; atom ",
+                                           lsu::trim(cm::Atoms(largest).Atom), " has the occupancy ",
+                                           cm::Atoms(largest).Atom_Par(5));
+      out(text);
+      run_messages::Put_Message(text);
+      stop(" The occupancies of the phase give no finite cell content ");
+    }
     if (p.ATZ >= 2.0f && cm::Shell_Switches.Sequential_Mode != 1) {
       out(format_line("(a,f14.2,a,f14.2)", " => The given value of ATZ is", p.ATZ, " the program has calculated: ", atz));
       out("    The value of ATZ given in the input PCR file will be used for quantitative analysis");

@@ -169,7 +169,7 @@ void Phase_Reflections(int ph) {
 bool Codes_And_Limits() {
   const cm::Job_Options_Type& jo = cm::Job_Options;
   codewords::Codes_To_Parameters();
-  if (latx_string_utilities::findfmt_error != 0) {
+  if (latx_string_utilities::findfmt_error > 0) {
     run_messages::Put_Message(" => W A R N I N G : error after modifying codes! ");
     return false;
   }

@@ -76,6 +76,12 @@ void Magnetic_Sf_Fourier_Value(int Ipat, int Ilast, int Iref, int Iph, int Nsym,
                                const mat3<int>* Dmat = nullptr, const vec3<float>* Dshift = nullptr,
                                char Dopt = 'N');
 
+// The magnetic structure factors Mhv of the reflections of phase Iph among
+// the first nref of pattern Ipat, with their part perpendicular to the
+// scattering vector and its square, into CODE<Iph>[_n].mstf (the values of
+// the last cycle). A file that cannot be opened is named in a message.
+void Write_Mstf_File(int Ipat, int nref, int Iph);
+
 }  // namespace magnetic_fourier_structure_factors
 
 #endif

@@ -279,4 +279,24 @@ void Magnetic_Sum(const request& rq, const description& d, float& F2) {
   }
 }
 
+std::array<std::complex<float>, 3> Perpendicular_Part(const std::array<std::complex<float>, 3>& M,
+                                                      const vec3<float>& H, const vec3<float>& lengths,
+                                                      const mat3<float>& GR) {
+  // With m_j = M_j / a_j the vector is sum m_j a_j, and Q = sum_j (G* H)_j a_j.
+  std::array<std::complex<double>, 3> m{};
+  std::array<double, 3> q{};
+  double q2 = 0.0;
+  std::complex<double> mq = 0.0;
+  for (int j = 0; j < 3; ++j) {
+    m[j] = std::complex<double>(M[j]) / static_cast<double>(lengths[j]);
+    for (int i = 0; i < 3; ++i) q[j] += GR(j + 1, i + 1) * H[i];
+    q2 += H[j] * q[j];
+    mq += m[j] * static_cast<double>(H[j]);
+  }
+  if (!(q2 > 0.0)) return M;
+  std::array<std::complex<float>, 3> perp{};
+  for (int j = 0; j < 3; ++j) perp[j] = std::complex<float>(static_cast<double>(lengths[j]) * (m[j] - mq * q[j] / q2));
+  return perp;
+}
+
 }  // namespace magnetic_moment_sums

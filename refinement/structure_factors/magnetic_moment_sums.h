@@ -14,6 +14,7 @@
 #define MAGNETIC_MOMENT_SUMS_H
 
 #include <array>
+#include <complex>
 #include <functional>
 
 #include "control_model.h"
@@ -95,6 +96,14 @@ bool matrix_moment_atom(int g);
 
 // The signed standard rotation of a magnetic operator code (zero for 0 or a code out of the table).
 dmat rotation_of_code(int code);
+
+// The part of a magnetic structure-factor vector M (complex components along
+// the unit vectors of a, b, c, as Mhv holds it) perpendicular to the
+// scattering vector H (reciprocal-lattice units) in the cell of the lengths
+// and reciprocal metric GR, in the same components; M itself for H = 0.
+std::array<std::complex<float>, 3> Perpendicular_Part(const std::array<std::complex<float>, 3>& M,
+                                                      const vec3<float>& H, const vec3<float>& lengths,
+                                                      const mat3<float>& GR);
 
 }  // namespace magnetic_moment_sums
 

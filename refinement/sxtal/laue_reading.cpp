@@ -10,6 +10,7 @@
 #include "latx_math_general.h"
 #include "latx_reflections_utilities.h"
 #include "laue_intensities.h"
+#include "reflection_lists.h"
 #include "run_messages.h"
 #include "runtime_format.h"
 #include "runtime_iostat.h"
@@ -159,7 +160,8 @@ void Read_Laue_Intensities(int Ipat, int Iph) {
         wa::FOBS(row, p) = r.obs;
         if (r.sigma < 1.0e-8f) r.sigma = 2.0f;
         wa::SIGM(row, p) = r.sigma;
-        wa::IHKL(row, p) = r.v;
+        const bool own_phase = in.Laue_Multiphase && r.phase >= 1 && r.phase <= cm::Job_Options.Nph;
+        wa::IHKL(row, p) = reflection_lists::Integrated_Reflection_Kind(own_phase ? r.phase : k, r.hkl, r.v);
         if (in.Laue_Multiphase) wa::Code_ph(row, p) = static_cast<char>(r.phase);
         int code = 1;
         if (lru::hkl_absenti(r.hkl, ph.Space_Group) && (jbt == 0 || jbt == 4 || jbt == 10)) {

@@ -10,6 +10,7 @@
 
 #include "control_model.h"
 #include "latx_math_general.h"
+#include "magnetic_moment_sums.h"
 #include "reflection_lists.h"
 #include "reflection_merging.h"
 #include "run_files.h"
@@ -57,35 +58,25 @@ struct Fourier_Entry {
 
 // The six MiV values of reflection f: the part of the magnetic structure factor
 // perpendicular to the scattering vector, in the components of MsF.
-std::array<float, 6> miv(int k, int f, const vec3<float>& Hp, float s) {
+std::array<float, 6> miv(int k, int f, const vec3<float>& Hp) {
   const auto& cell = cm::Cells.Phase_Cell(k);
-  std::complex<float> m[3];
-  float u[3], e[3];
-  for (int j = 0; j < 3; ++j) {
-    m[j] = wa::Mhv(j + 1, f) / cell.lengths[j];
-    u[j] = s * Hp[j];
-  }
-  const std::complex<float> pr = u[0] * m[0] + u[1] * m[1] + u[2] * m[2];
-  for (int j = 0; j < 3; ++j) {
-    e[j] = 0.0f;
-    for (int i = 0; i < 3; ++i) e[j] += cell.GR(j + 1, i + 1) * u[i];
-  }
+  const auto perp = magnetic_moment_sums::Perpendicular_Part({wa::Mhv(1, f), wa::Mhv(2, f), wa::Mhv(3, f)}, Hp,
+                                                             cell.lengths, cell.GR);
   std::array<float, 6> out{};
   for (int j = 0; j < 3; ++j) {
-    const std::complex<float> c = cell.lengths[j] * (m[j] - pr * e[j]);
-    out[2 * j] = c.real();
-    out[2 * j + 1] = c.imag();
+    out[2 * j] = perp[j].real();
+    out[2 * j + 1] = perp[j].imag();
   }
   return out;
 }
 
-std::string msf_miv(int k, int f, const vec3<int>& hkl, int ivk, float s) {
+std::string msf_miv(int k, int f, const vec3<int>& hkl, int ivk) {
   std::string t = "  ";
   for (int j = 1; j <= 3; ++j) t += format_line("(2F12.5)", wa::Mhv(j, f).real(), wa::Mhv(j, f).imag());
   const vec3<float> Hp = cm::Phases(k).Nvk > 0 && ivk != 0 ? Scattering_Vector(k, hkl, ivk)
                                                             : vec3<float>{float(hkl[0]), float(hkl[1]), float(hkl[2])};
   t += "  ";
-  for (float x : miv(k, f, Hp, s)) t += format_line("(F12.5)", x);
+  for (float x : miv(k, f, Hp)) t += format_line("(F12.5)", x);
   return t;
 }
 
@@ -273,10 +264,10 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
         if (pp.ipow == 2 || pp.ipow == -2)
           put(Listing_Unit, h4 + format_line("(I6,13X,F13.4,F14.4,20X,2F14.4,F14.5)", wa::MLT(f, p), V, W, wa::FF(f, p),
                                              wa::CORR(f, p), s) +
-                                msf_miv(k, f, hkl, ivk, s) + info(f, p));
+                                msf_miv(k, f, hkl, ivk) + info(f, p));
         else
           put(Listing_Unit, h4 + format_line("(I6,13X,F13.4,F14.4,14X,F12.5)", wa::ICOD(f, p), V, W, wa::CORR(f, p)) +
-                                marker + format_line("(2F14.5)", s, c2) + msf_miv(k, f, hkl, ivk, s) + info(f, p));
+                                marker + format_line("(2F14.5)", s, c2) + msf_miv(k, f, hkl, ivk) + info(f, p));
       }
       continue;
     }
@@ -314,12 +305,12 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
     if (final_mode) {
       if (pp.ipow == 1) {
         put(Listing_Unit, h4 + format_line("(I6,13X,F13.4,F14.4,14X,F12.5)", wa::ICOD(f, p), V, W, wa::CORR(f, p)) +
-                              marker + format_line("(2F14.5)", s, c2) + msf_miv(k, f, hkl, ivk, s));
+                              marker + format_line("(2F14.5)", s, c2) + msf_miv(k, f, hkl, ivk));
         put(Listing_Unit, format_line("(22X,2F13.4,14X,F14.4)", Z, E, D));
       } else if (pp.ipow == 2 || pp.ipow == -2) {
         put(Listing_Unit, h4 + format_line("(I6,13X,F13.4,F14.4,20X,2F14.4,F14.5)", wa::MLT(f, p), V, W, wa::FF(f, p),
                                            wa::CORR(f, p), s) +
-                              msf_miv(k, f, hkl, ivk, s));
+                              msf_miv(k, f, hkl, ivk));
         put(Listing_Unit, format_line("(22X,2F13.4,14X,F14.4)", Z, E, D) + marker);
       } else if (flip) {
         const float dflip = (Z - wa::FF(f, p)) / sigma;
@@ -330,7 +321,7 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
         if (hkl_table) put(Hkl_Unit, format_line("(3I4)", hkl[0], hkl[1], hkl[2]) + values);
       } else {
         put(Listing_Unit, h4 + format_line("(I6,2F13.4,2F14.4,F12.5)", wa::ICOD(f, p), Z, V, W, D, wa::CORR(f, p)) +
-                              marker + format_line("(2F14.5)", s, c2) + msf_miv(k, f, hkl, ivk, s));
+                              marker + format_line("(2F14.5)", s, c2) + msf_miv(k, f, hkl, ivk));
       }
       if (bad && pp.ipow != 1 && std::abs(pp.ipow) != 2) {
         const float Jb = flip ? std::abs(Z - wa::FF(f, p)) / sigma : J;

@@ -285,12 +285,18 @@ void Dispatch(int p, int f, int k, int nsym, int nat, int iat0, int cen, const v
     if (Routines.Orbital_Ff_Structure_Factor) Routines.Orbital_Ff_Structure_Factor(p, f, k, nsym, nat, iat0, cen, H, ss, F2);
     return;
   }
-  if (!laue && ph.Isy == 2) {
+  if (ph.Isy == 2) {
+    // the structure factor reads the reflection's kind in the group from
+    // IHKL(f); a Laue reflection addressed by its unique number carries it in v
+    int& kind = wa::IHKL(f, p);
+    const int row_kind = kind;
+    if (laue) kind = v;
     float nuclear = 0.0f, magnetic = 0.0f;
     if (ph.Dom_Set > 0)
       magnetic_group_domains(c, nuclear, magnetic);
     else
       magnetic_structure_factors::Magnetic_Ff_Structure_Factor(p, f, k, nat, iat0, cen, H, ss, nuclear, magnetic);
+    kind = row_kind;
     store(magnetic);
     F2 = nuclear + magnetic;
     return;

@@ -5,7 +5,10 @@
 // control file.
 //
 // Usage: Bodyfix [input[.cfl] [output]]
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <span>
 #include <string>
 
 #include "latx_crystal_metrics.h"
@@ -80,17 +83,29 @@ void get_file_names() {
   std::exit(1);
 }
 
+// Stops the run on a line of the input that cannot be used: the file, the
+// line and what it should hold; nothing is written.
+[[noreturn]] void bad_line(int number, std::string_view why) {
+  say(" => Error in " + Cfl_File + ", line " + std::to_string(number) + ": " + std::string(why));
+  say(" => No rigid-body lines are written ... program interrupted!");
+  runtime_units::close_all_units();
+  std::exit(1);
+}
+
+// Reads the n numbers of a keyword line from its column; false when they are
+// not n numbers or one of them is not finite.
+bool finite_numbers(const std::string& adjusted, std::size_t column, std::span<float> values) {
+  return adjusted.size() > column &&
+         runtime_format::read_list(adjusted.substr(column), values) == runtime_iostat::iostat_ok &&
+         std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
 void read_input() {
   runtime_units::open_options in;
   in.status = "old";
   in.action = "read";
   std::string message;
   if (runtime_units::open(In_Unit, Cfl_File, in, &message) != runtime_iostat::iostat_ok) open_failure(Cfl_File, message);
-  runtime_units::open_options out;
-  out.status = "replace";
-  out.action = "write";
-  if (runtime_units::open(Out_Unit, Tpcr_File, out, &message) != runtime_iostat::iostat_ok)
-    open_failure(Tpcr_File, message);
   std::string line;
   while (N_Molecules < Max_Molecules) {
     const int i = ++N_Molecules;
@@ -105,7 +120,7 @@ void read_input() {
       const std::string lower = lsu::l_case(adjusted);
       if (lower.starts_with("xyz_frame")) {
         std::array<float, 9> p{};
-        if (runtime_format::read_list(adjusted.substr(9), std::span<float>(p)) == runtime_iostat::iostat_ok) {
+        if (finite_numbers(adjusted, 9, p)) {
           P1[static_cast<std::size_t>(i)] = {p[0], p[1], p[2]};
           P2[static_cast<std::size_t>(i)] = {p[3], p[4], p[5]};
           P3[static_cast<std::size_t>(i)] = {p[6], p[7], p[8]};
@@ -119,19 +134,35 @@ void read_input() {
     }
   }
   lmc::Init_Err_Molecule();
+  // The whole file again, by line number: every XYZ_Frame and CELL line must
+  // be usable, and the last CELL line is the cell.
   runtime_units::rewind(In_Unit);
-  while (runtime_units::read_line(In_Unit, line) == runtime_iostat::iostat_ok) {
+  for (int number = 1; runtime_units::read_line(In_Unit, line) == runtime_iostat::iostat_ok; ++number) {
     const std::string adjusted = left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 132)));
-    if (!lsu::l_case(adjusted).starts_with("cel")) continue;
-    std::array<float, 6> c{};
-    if (adjusted.size() < 5 ||
-        runtime_format::read_list(adjusted.substr(4), std::span<float>(c)) != runtime_iostat::iostat_ok)
-      continue;
-    lcm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, Cell, "A");
-    if (lcm::crys_error_flag) break;
-    Cell_Given = true;
+    const std::string lower = lsu::l_case(adjusted);
+    if (lower.starts_with("xyz_frame")) {
+      std::array<float, 9> p{};
+      if (!finite_numbers(adjusted, 9, p)) bad_line(number, "XYZ_Frame needs nine finite numbers, the points P1, P2, P3");
+    } else if (lower.starts_with("cel")) {
+      std::array<float, 6> c{};
+      if (!finite_numbers(adjusted, 4, c))
+        bad_line(number, "CELL needs six finite numbers a, b, c, alpha, beta, gamma");
+      lcm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, Cell, "A");
+      if (lcm::crys_error_flag) bad_line(number, "CELL is not a cell: " + lsu::trim(lcm::crys_error_message));
+      Cell_Given = true;
+    }
   }
   runtime_units::close(In_Unit);
+}
+
+// Opens the .tpcr file, once the input is known to give its lines.
+void open_output() {
+  runtime_units::open_options out;
+  out.status = "replace";
+  out.action = "write";
+  std::string message;
+  if (runtime_units::open(Out_Unit, Tpcr_File, out, &message) != runtime_iostat::iostat_ok)
+    open_failure(Tpcr_File, message);
 }
 
 // ------------------------------------------------------------ rigid-body lines
@@ -300,6 +331,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!Cell_Given) say(" => No cell given! ... program interrupted!");
+  open_output();
   const std::string hyphens = "  " + std::string(70, '-');
   const std::array<std::string, 5> banner{hyphens, "  PROGRAM BODYFIX: Conversion of molecules to rigid bodies for Quarvel",
                                           hyphens, std::string(18, ' ') + "(Rigid-body lines of the suite, 2014)",

@@ -6,7 +6,9 @@
 // control-file writer to the input's base name followed by ".pcr".
 //
 // Usage: pcrmake FILE [IRF [RESFILE]]
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "control_defaults.h"
@@ -54,6 +56,13 @@ std::string name_without_digits(std::string label) {
   return lsu::trim(label).substr(0, 6);
 }
 
+// Whether the numbers of an atom that go into the control file are finite.
+bool finite_atom(const latx_atoms::Atom_Record_Type& a) {
+  const auto finite = [](float v) { return std::isfinite(v); };
+  return std::all_of(a.x.begin(), a.x.end(), finite) && std::all_of(a.u.begin(), a.u.end(), finite) &&
+         finite(a.occ) && finite(a.biso);
+}
+
 // Fills phase slot i from the structure file; the naming mode "N" takes the
 // first six characters of each label, "F" the label without its digits 1 to 9.
 void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
@@ -80,7 +89,7 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
   }
   if (read && lsf::err_strfiles) {
     Phase_Error = true;
-    lsu::assign_text(Error_Text, lsf::err_strfiles_mess);
+    lsu::assign_text(Error_Text, file + ": " + lsu::trim(lsu::adjustl(lsf::err_strfiles_mess)));
     return;
   }
   cm::Phase_Type& phase = cm::Phases(i);
@@ -97,6 +106,13 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
   }
   for (int k = 1; k <= atoms.natoms; ++k) {
     const latx_atoms::Atom_Record_Type& a = atoms.atoms(k);
+    if (!finite_atom(a)) {
+      Phase_Error = true;
+      lsu::assign_text(Error_Text, "The atom " + lsu::trim(a.label) + " of " + file +
+                                       " has a coordinate, occupancy or displacement that is not a finite number");
+      phase.Nat = 0;
+      return;
+    }
     cm::Atom_Type& slot = cm::Atoms(offset + k);
     if (mode == 'N') lsu::assign_text(slot.Atom, a.label.substr(0, 6));
     if (mode == 'F') lsu::assign_text(slot.Atom, name_without_digits(a.label));
@@ -105,7 +121,11 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
     slot.Atom_Par(5) = a.occ;
     if (a.thermal_kind == "aniso") {
       slot.N_t = 2;
-      const latx_crystal_metrics::tensor6 betas = latx_crystal_metrics::convert_b_betas(a.u, Work_Cell);
+      // The readers give betas (the CIF and CFL readers convert U and B to
+      // them); only values still in another form are converted.
+      latx_crystal_metrics::tensor6 betas = a.u;
+      if (a.u_kind == "u_ij") betas = latx_crystal_metrics::convert_u_betas(a.u, Work_Cell);
+      if (a.u_kind == "b_ij") betas = latx_crystal_metrics::convert_b_betas(a.u, Work_Cell);
       for (int e = 0; e < 6; ++e) slot.Atom_Par(13 + e) = betas[static_cast<std::size_t>(e)];
       slot.Atom_Par(4) = 0.0f;
     } else {
@@ -214,18 +234,26 @@ int main(int argc, char** argv) {
   lsu::assign_text(run_files::codfil, control_file);
   lsu::assign_text(run_files::Data_File_Name(1), base);
   lsu::assign_text(run_files::Data_File_Ext(1), ".dat");
+  set_starting_values(nph, irf);
+  int failed = 0;
+  for (int i = 1; i <= nph; ++i) {
+    Set_Phase_From_Structure_File(i, File_Table[static_cast<std::size_t>(i)], 'N');
+    if (Phase_Error) {
+      say(" => ERROR: " + lsu::trim(Error_Text));
+      ++failed;
+    }
+  }
+  // A control file without a structure it was asked for is not written.
+  if (failed > 0)
+    stop(runtime_format::format_line("(A,I0,A,I0,A)", " => The control file " + control_file + " is not written: ",
+                                     failed, " of the ", nph, " structures cannot be read"),
+         1);
   runtime_units::open_options options;
   options.status = "replace";
   options.action = "write";
   std::string message;
   if (runtime_units::open(Pcr_Unit, control_file, options, &message) != runtime_iostat::iostat_ok)
     stop(" => Error opening the control file " + control_file + ": " + lsu::trim(message), 1);
-
-  set_starting_values(nph, irf);
-  for (int i = 1; i <= nph; ++i) {
-    Set_Phase_From_Structure_File(i, File_Table[static_cast<std::size_t>(i)], 'N');
-    if (Phase_Error) say(" => ERROR: " + lsu::trim(Error_Text));
-  }
   const bool no_irf = cm::Patterns(1).Res == 0;
   for (int k = 1; k <= Max_Phases; ++k) {
     cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(k, 1);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "latx_powderprofiles_finger.h"
 #include "tof_profiles.h"
@@ -278,4 +279,50 @@ TEST(TofShapes, DerivativesAgainstFiniteDifferences) {
     }
   }
   tof::tof_lorentz_on = false;
+}
+
+// A sharp rise under a broad Gaussian (alpha times sigma of 30 to 120, as the
+// rise of a backscattering bank): the shapes keep their unit area and equal
+// the convolution of the exponential pair with the Gaussian done by
+// quadrature, where the erfc of the rise underflows, and so do their slopes.
+TEST(TofShapes, SharpRiseUnderABroadGaussian) {
+  tof::tof_lorentz_on = false;
+  constexpr float beta = 0.03f;
+  for (const auto& [alpha, H] : {std::pair{2.0f, 50.0f}, {5.0f, 50.0f}, {8.0f, 15.0f}, {8.0f, 50.0f}}) {
+    const double sigma = H / 2.3548200450309493, N = alpha * beta / (alpha + beta);
+    const auto convolution = [&](double x) {
+      return integrate(
+          [&](double t) {
+            const double pair = t < 0 ? std::exp(alpha * t) : std::exp(-beta * t);
+            return N * pair * std::exp(-(x - t) * (x - t) / (2 * sigma * sigma)) / (sigma * std::sqrt(2 * M_PI));
+          },
+          -12 * sigma, 12 * sigma + 40 / beta, 400000);
+    };
+    const auto shape = [&](float x) {
+      float v;
+      tof::tof_jorgensen_vondreele(x, alpha, beta, H, 0.0f, v);
+      return v;
+    };
+    EXPECT_NEAR(tof_area(shape), 1.0, 1e-4) << alpha << " " << H;
+    for (const float x : {-H, 0.0f, 0.5f * H, 2.0f * H}) {
+      const double ref = convolution(x);
+      EXPECT_NEAR(shape(x), ref, 1e-5 * ref + 1e-9) << alpha << " " << H << " at " << x;
+    }
+    // the slopes in x and alpha against central differences of the value
+    tof::TOF_Derivatives_Type d;
+    float v;
+    tof::tof_jorgensen_vondreele(0.0f, alpha, beta, H, 0.0f, v, &d);
+    EXPECT_NEAR(d.dt, (double(shape(0.05f)) - shape(-0.05f)) / 0.1, 2e-3 * std::abs(d.dt) + 1e-7) << alpha;
+    const auto of_alpha = [&](float a) {
+      float w;
+      tof::tof_jorgensen_vondreele(0.0f, a, beta, H, 0.0f, w);
+      return double(w);
+    };
+    const float da = 0.01f * alpha;
+    EXPECT_NEAR(d.alpha, (of_alpha(alpha + da) - of_alpha(alpha - da)) / (2 * da), 2e-3 * std::abs(d.alpha) + 1e-7)
+        << alpha;
+    float m;
+    tof::tof_moderator_profile(0.0f, 1.5f, alpha, beta, H, 0.0f, 20.0f, 1.6f, m);
+    EXPECT_TRUE(std::isfinite(m) && m > 0.0f);
+  }
 }

@@ -101,6 +101,28 @@ TEST(NumorBlocks, MissingValuesStayZeroAndWrongMarkersFail) {
   EXPECT_FALSE(lid::Err_Instrm);
 }
 
+TEST(NumorBlocks, AFieldThatHoldsNoNumberIsAnErrorNamingItsPlace) {
+  // A value field, a header count field and a real that is not finite; blank fields read 0.
+  const std::string marker(80, 'I');
+  const std::vector<std::string> values{marker, format_line("(10i8)", 3, 0), format_line("(2i8)", 1, 2) + "     abc"};
+  lid::Read_I_Block(values, 1, 3);
+  EXPECT_TRUE(lid::Err_Instrm);
+  EXPECT_EQ(message(), " line 3, columns 17-24 of the I block: 'abc' is not a number");
+  EXPECT_EQ(lid::Block_Int(3), 0);
+  const std::vector<std::string> count{marker, "     abc       0"};
+  lid::Read_I_Block(count, 1, 2);
+  EXPECT_EQ(message(), " line 2, columns 1-8 of the I block: 'abc' is not a number");
+  EXPECT_EQ(lid::Num_Int, 0);
+  const std::vector<std::string> reals{std::string(80, 'F'), format_line("(10i8)", 2, 0),
+                                       "             NaN  1.00000000E+00"};
+  lid::Read_F_Block(reals, 1, 3);
+  EXPECT_EQ(message(), " line 3, columns 1-16 of the F block: 'NaN' is not a number");
+  const std::vector<std::string> blank{marker, format_line("(10i8)", 3, 0), format_line("(i8)", 7)};
+  lid::Read_I_Block(blank, 1, 3);
+  EXPECT_FALSE(lid::Err_Instrm);
+  EXPECT_EQ(lid::Block_Int(2), 0);
+}
+
 TEST(NumorBlocks, TextBlocks) {
   const std::string eighty = "first line of eighty" + std::string(60, ' ');
   numor_writer w;

@@ -265,6 +265,18 @@ TEST(PowderNumors, EntryPointChecks) {
   n = read(windows, "J4P");
   EXPECT_FALSE(lid::Err_Instrm) << message();
   EXPECT_EQ(n.numor, 4321);
+
+  // A count that is not a number in the data block: the numor is damaged,
+  // even though the blocks read after it succeed.
+  std::string damaged = j4p_numor();
+  const std::size_t at = damaged.rfind("    1000");
+  ASSERT_NE(at, std::string::npos);
+  damaged.replace(at, 8, "     abc");
+  const std::string bad = write_file("j4p/004322", damaged);
+  read(bad, "J4P");
+  EXPECT_TRUE(lid::Err_Instrm);
+  EXPECT_TRUE(message().starts_with(" The numor " + bad + " is damaged: line ")) << message();
+  EXPECT_NE(message().find(" of the I block: 'abc' is not a number"), std::string::npos) << message();
 }
 
 }  // namespace

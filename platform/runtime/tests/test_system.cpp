@@ -239,4 +239,13 @@ TEST_F(System, FilesAndDirectories) {
   EXPECT_EQ(fs::path(rs::current_directory()), fs::canonical(dir / "sub"));
 }
 
+TEST(SystemFiles, InstalledDataIsLookedForFromTheProgramsFolderUp) {
+  const fs::path program = fs::read_symlink("/proc/self/exe");
+  // The program's own folder holds the program; its parent holds the folder.
+  EXPECT_EQ(rs::installed_directory(program.filename().string()), program.parent_path().string() + "/");
+  const std::string folder_and_name = program.parent_path().filename().string() + "/" + program.filename().string();
+  EXPECT_EQ(rs::installed_directory(folder_and_name), program.parent_path().parent_path().string() + "/");
+  EXPECT_EQ(rs::installed_directory("no/such/data_file.txt"), "");
+}
+
 }  // namespace

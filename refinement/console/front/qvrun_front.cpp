@@ -119,11 +119,12 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
   bool interactive = cmd.empty();
   bool one_run = started_with_arguments;
 
+  bool failed = false;  // a job of the program failed, or its input could not be taken
   const auto sequential = [&](const std::string& text) {
     control_model::Shell_Switches.Sequential_Mode = 1;
     wait = false;
     if (text.find("multi_pattern") != std::string::npos) control_model::Shell_Switches.Multi_Pattern_Input = true;
-    Run_Sequential_Mode(text, run_job);
+    failed = !Run_Sequential_Mode(text, run_job);
   };
   const auto end = [&] {
     if (wait) {
@@ -133,7 +134,7 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
     Put_Message("END ");
     if (run_messages::Message_Unit != run_messages::Screen_Unit) runtime_units::close(run_messages::Message_Unit);
     run_messages::Message_Unit = run_messages::Screen_Unit;
-    return 0;
+    return failed ? 1 : 0;
   };
 
   if (!interactive) {
@@ -198,6 +199,7 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
       const std::string typed = trim(answer_line());
       if (typed.empty()) {
         run_messages::Stop_Warning("  No input file has been provided! ", 0);
+        failed = true;
         return end();
       }
       set_code(typed);
@@ -211,7 +213,7 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
     run_control::Sequential_Run_Count = 0;
     std::string answer = "s";
     while (answer == "s" || answer == "S") {
-      run_job();
+      if (!run_job()) failed = true;
       Put_Message(" ");
       Put_Message(" => Data Files : ");
       for (int p = 1; p <= run_dimensions::NPATT; ++p)

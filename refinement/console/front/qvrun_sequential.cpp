@@ -30,8 +30,6 @@ constexpr int Standard_Output = 6;
 
 std::string trim(const std::string& text) { return lsu::trim(lsu::adjustl(text)); }
 
-
-
 bool file_exists(const std::string& name) { return runtime_units::inquire_file(name).exists; }
 
 void screen(const std::string& line) { runtime_units::write_line(Standard_Output, line); }
@@ -53,6 +51,32 @@ std::string numbered(const std::string& data_code, int number, int width) {
   return data_code + digits;
 }
 
+// The data code and the extension of a data-file name, split at the first
+// "." of the file's own name (a "." of its folder does not count); without
+// one the extension is ".dat".
+void split_data_name(const std::string& name, std::string& data_code, std::string& ext) {
+  const auto folder_end = name.find_last_of("/\\");
+  const auto dot = name.find('.', folder_end == std::string::npos ? 0 : folder_end + 1);
+  if (dot == std::string::npos) {
+    data_code = name;
+    ext = ".dat";
+  } else {
+    data_code = name.substr(0, dot);
+    ext = name.substr(dot).substr(0, 6);
+  }
+}
+
+void wait_for_enter() {
+  runtime_units::write_no_advance(Standard_Output, " => Press <Enter> to close this session ....");
+  std::string answer(256, ' ');
+  run_messages::Read_Answer(answer);
+}
+
+// The result files that the series keeps after each job.
+struct Save_Switches {
+  bool prf = false, hkl = false, mic = false, dis = false;
+};
+
 // Deletes a file, or copies one over another, as the series asks; the files
 // are named directly, no command interpreter sees them, and a failure changes
 // nothing else.
@@ -65,6 +89,43 @@ void copy_if_present(const std::string& source, const std::string& target) {
   if (!file_exists(source)) return;
   std::error_code ignored;
   std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ignored);
+}
+
+// The result files of a job that the save switches keep, copied under the
+// names of its data files.
+void copy_results(const std::string& code, const Save_Switches& save) {
+  const bool multi = control_model::Shell_Switches.Multi_Pattern_Input;
+  const int patterns = run_dimensions::NPATT;
+  const int phases = control_model::Job_Options.Nph;
+  const auto data_name = [](int p) { return trim(run_files::Data_File_Name(p)); };
+  if (save.prf) {
+    if (multi)
+      for (int p = 1; p <= patterns; ++p)
+        copy_if_present(code + "_" + std::to_string(p) + ".prf", data_name(p) + ".prf");
+    else
+      copy_if_present(code + ".prf", data_name(1) + ".prf");
+  }
+  if (save.hkl)
+    for (int j = 1; j <= phases; ++j) {
+      const std::string k = std::to_string(j);
+      if (multi)
+        for (int p = 1; p <= patterns; ++p)
+          copy_if_present(code + k + "_" + std::to_string(p) + ".hkl", data_name(p) + "_" + k + ".hkl");
+      else
+        copy_if_present(code + k + ".hkl", data_name(1) + "_" + k + ".hkl");
+    }
+  if (save.mic)
+    for (int j = 1; j <= phases; ++j) {
+      const std::string k = std::to_string(j);
+      copy_if_present(code + k + ".mic", data_name(1) + "_" + k + ".mic");
+      copy_if_present(code + "_strain_" + k + ".str", data_name(1) + "_strain_" + k + ".str");
+      copy_if_present(code + "_size_" + k + ".siz", data_name(1) + "_size_" + k + ".siz");
+    }
+  if (save.dis)
+    for (int j = 1; j <= phases; ++j) {
+      const std::string k = std::to_string(j);
+      copy_if_present(code + "_" + k + ".dis", data_name(1) + "_" + k + ".dis");
+    }
 }
 
 void write_log_banner() {
@@ -95,7 +156,7 @@ void write_log_banner() {
 
 }  // namespace
 
-void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
+bool Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
   control_model::Shell_Switches_Type& shell = control_model::Shell_Switches;
   run_files::codfil = std::string(run_files::Name_Width, ' ');
   run_messages::Message_Unit = Log_Unit;
@@ -104,7 +165,7 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
 
   std::string code, data_code, ext;
   int first = 0, last = 0;
-  bool save_prf = false, save_hkl = false, save_mic = false, save_dis = false;
+  Save_Switches save;
   bool wait = true;
 
   if (!trim(text).empty()) {
@@ -112,6 +173,7 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
     const auto fail = [&](const std::string& at) {
       screen("  ==> Error in command line! cmd_line=" + trim(at));
       run_messages::Message_Unit = run_messages::Screen_Unit;
+      return false;
     };
     auto blank = rest.find(' ');
     if (blank == std::string::npos) return fail(rest);
@@ -122,18 +184,12 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
     const std::string data_name = rest.substr(0, blank);
     rest = trim(rest.substr(blank + 1));
     if (runtime_format::read_list(rest, first, last) != runtime_iostat::iostat_ok) return fail(rest);
-    if (const auto dot = data_name.find('.'); dot != std::string::npos) {
-      data_code = data_name.substr(0, dot);
-      ext = data_name.substr(dot).substr(0, 6);
-    } else {
-      data_code = data_name;
-      ext = ".dat";
-    }
+    split_data_name(data_name, data_code, ext);
     for (int word = 0; word < 2; ++word) {
       blank = rest.find(' ');
       rest = blank == std::string::npos ? std::string() : trim(rest.substr(blank + 1));
     }
-    bool* flags[4] = {&save_prf, &save_hkl, &save_mic, &save_dis};
+    bool* flags[4] = {&save.prf, &save.hkl, &save.mic, &save.dis};
     for (int place = 0; place < 5 && !rest.empty(); ++place) {
       const bool yes = rest[0] == 'y' || rest[0] == 'Y';
       if (place < 4)
@@ -168,10 +224,10 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
       const std::string a = ask(question);
       return !a.empty() && (a[0] == 'y' || a[0] == 'Y');
     };
-    save_prf = yes("  ==> Do you want to save PRF files (<cr>=n)?: ");
-    save_hkl = yes("  ==> Do you want to save HKL files of each phase (<cr>=n)?: ");
-    save_mic = yes("  ==> Do you want to save MIC/STR/SIZ files of each phase (<cr>=n)?: ");
-    save_dis = yes("  ==> Do you want to save DIS files of each phase (<cr>=n)?: ");
+    save.prf = yes("  ==> Do you want to save PRF files (<cr>=n)?: ");
+    save.hkl = yes("  ==> Do you want to save HKL files of each phase (<cr>=n)?: ");
+    save.mic = yes("  ==> Do you want to save MIC/STR/SIZ files of each phase (<cr>=n)?: ");
+    save.dis = yes("  ==> Do you want to save DIS files of each phase (<cr>=n)?: ");
   }
   run_files::codfil = lsu::fit_width(code, run_files::Name_Width);
   run_files::Data_File_Ext(1) = lsu::fit_width(ext, run_files::Ext_Width);
@@ -206,10 +262,8 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
       }
     if (width == 0) {
       screen(" => Abnormal end... Illegal format of names of data files! ");
-      runtime_units::write_no_advance(Standard_Output, " => Press <Enter> to close this session ....");
-      std::string answer(256, ' ');
-      run_messages::Read_Answer(answer);
-      return;
+      if (wait) wait_for_enter();
+      return false;
     }
   }
 
@@ -221,11 +275,13 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
   screen("");
 
   const int step = last < first ? -1 : 1;
+  int processed = 0, failed_jobs = 0;
   for (int n = first;; n += step) {
     const std::string name = numbered(data_code, n, width);
     run_files::Data_File_Name(1) = lsu::fit_width(name, run_files::Name_Width);
     if (shell.Multi_Pattern_Input || file_exists(name + extension)) {
-      run_job();
+      const bool ok = run_job();
+      ++processed;
       ++run_control::Sequential_Run_Count;
       std::string line;
       if (shell.Multi_Pattern_Input) {
@@ -237,40 +293,18 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
                trim(run_files::Data_File_Ext(1));
         line.resize(59, ' ');  // a longer name is overwritten from column 60
       }
-      screen(line + ": Chi2 = " + format_line("(e12.3)", run_control::Job_Chi2));
+      screen(line + ": Chi2 = " + format_line("(e12.3)", run_control::Job_Chi2) + (ok ? "" : "  FAILED"));
       delete_file(code + ".out");
       delete_file(code + ".sum");
-      const int patterns = run_dimensions::NPATT;
-      const int phases = control_model::Job_Options.Nph;
-      const auto data_name = [](int p) { return trim(run_files::Data_File_Name(p)); };
-      if (save_prf) {
-        if (shell.Multi_Pattern_Input)
-          for (int p = 1; p <= patterns; ++p)
-            copy_if_present(code + "_" + std::to_string(p) + ".prf", data_name(p) + ".prf");
-        else
-          copy_if_present(code + ".prf", data_name(1) + ".prf");
+      if (!ok) {
+        // The result files of the code are those of the job before: none is
+        // kept under this data file's name.
+        ++failed_jobs;
+        log_line(" => The job of data file " + trim(run_files::Data_File_Name(1)) + trim(run_files::Data_File_Ext(1)) +
+                 " FAILED: its cycles were aborted, no result file of it is kept");
+      } else {
+        copy_results(code, save);
       }
-      if (save_hkl)
-        for (int j = 1; j <= phases; ++j) {
-          const std::string k = std::to_string(j);
-          if (shell.Multi_Pattern_Input)
-            for (int p = 1; p <= patterns; ++p)
-              copy_if_present(code + k + "_" + std::to_string(p) + ".hkl", data_name(p) + "_" + k + ".hkl");
-          else
-            copy_if_present(code + k + ".hkl", data_name(1) + "_" + k + ".hkl");
-        }
-      if (save_mic)
-        for (int j = 1; j <= phases; ++j) {
-          const std::string k = std::to_string(j);
-          copy_if_present(code + k + ".mic", data_name(1) + "_" + k + ".mic");
-          copy_if_present(code + "_strain_" + k + ".str", data_name(1) + "_strain_" + k + ".str");
-          copy_if_present(code + "_size_" + k + ".siz", data_name(1) + "_size_" + k + ".siz");
-        }
-      if (save_dis)
-        for (int j = 1; j <= phases; ++j) {
-          const std::string k = std::to_string(j);
-          copy_if_present(code + "_" + k + ".dis", data_name(1) + "_" + k + ".dis");
-        }
       log_line(std::string(80, '-'));
     }
     if (n == last) break;
@@ -282,12 +316,14 @@ void Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
   if (run_control::Sequential_Run_Count == 0)
     screen(" => No file processed! Check the input code for data files! ");
   screen(format_line("(a,i5)", " => Number of processed files: ", run_control::Sequential_Run_Count));
-  screen(" => Normal end...Details in " + trim(code) + ".log file");
-  if (wait) {
-    runtime_units::write_no_advance(Standard_Output, " => Press <Enter> to close this session ....");
-    std::string answer(256, ' ');
-    run_messages::Read_Answer(answer);
+  if (failed_jobs > 0) {
+    screen(format_line("(a,i5)", " => Number of failed jobs:     ", failed_jobs));
+    screen(" => Abnormal end: a job of the series failed...Details in " + trim(code) + ".log file");
+  } else {
+    screen(" => Normal end...Details in " + trim(code) + ".log file");
   }
+  if (wait) wait_for_enter();
+  return failed_jobs == 0 && processed > 0;
 }
 
 }  // namespace qvrun_front

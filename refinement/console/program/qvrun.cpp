@@ -9,5 +9,5 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return runtime_units::exit_status(qvrun_front::Qvrun_Main(arguments, [] { run_driver::Run_Job(0); }));
+  return runtime_units::exit_status(qvrun_front::Qvrun_Main(arguments, [] { return run_driver::Run_Job(0); }));
 }

@@ -81,13 +81,19 @@ TEST_F(Symmetry_Constraints_Test, HexagonalCellCodes) {
   EXPECT_FLOAT_EQ(c(10), 0.0f);
 }
 
-TEST_F(Symmetry_Constraints_Test, AtomsOnOneSiteShareTheirCodewords) {
+TEST_F(Symmetry_Constraints_Test, AtomsOnOneSiteShareTheirCodewordsAndAreNamed) {
   phase("P m -3 m", 14, 2);
   atom(1, "Fe1", "FE", {0.23f, 0.23f, 0.23f});
   atom(2, "Co1", "CO", {0.23f, 0.23f, 0.2305f});
   Atoms(1).Atom_Code(1) = 1.0f;
   Atoms(1).Atom_Code(4) = 31.0f;
+  testing::internal::CaptureStdout();
   symmetry_constraints::Symmetry_Constraints(false);
+  const std::string messages = testing::internal::GetCapturedStdout();
+  // the message names the two atoms and how far the second moves in the cell of 5 A
+  EXPECT_NE(messages.find("Atoms Co1 and Fe1 share a site: Co1 takes the position and codes of Fe1, moving by 0.00250 A"),
+            std::string::npos)
+      << messages;
   EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(1), 41.0f);  // x, x, x on the 3-fold axis
   EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(3), 41.0f);
   EXPECT_FLOAT_EQ(Atoms(2).Atom_Code(1), 41.0f);  // the second atom takes the first one's codewords

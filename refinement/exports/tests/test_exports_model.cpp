@@ -448,6 +448,35 @@ TEST_F(Exports, MagneticCifWritesSphericalMomentsAlongTheCrystalAxes) {
   }
 }
 
+// The Fourier coefficients of spherical moments in the listing, by their
+// components along a, b, c of a monoclinic cell: the real part along c*, the
+// imaginary part along b, and a non-magnetic atom left out.
+TEST_F(Exports, FourierComponentsOfSphericalMomentsAreListedAlongTheAxes) {
+  set_phase(1, "P 1 2/m 1", {5, 6, 7}, {90, 100, 90});
+  auto& ph = cm::Phases(1);
+  ph.Jbt = -10;
+  ph.Nat = 2;
+  auto& fe = set_atom(1, "Fe1", "MFE3", {0.1f, 0.25f, 0.3f});
+  fe.N_t = 1;
+  fe.Atom_Par(6) = 2.0f, fe.Atom_Par(7) = 0.0f, fe.Atom_Par(8) = 0.0f;    // real part along c*
+  fe.Atom_Par(9) = 1.5f, fe.Atom_Par(10) = 90.0f, fe.Atom_Par(11) = 90.0f;  // imaginary part along b
+  fe.Atom_Par(12) = 0.25f;
+  set_atom(2, "O1", "O", {0.3f, 0.0f, 0.1f});
+  runtime_units::open(se::Listing_Unit, code(".out"), {.status = "replace", .action = "write"});
+  se::List_Fourier_Components(1, 1, 0);
+  runtime_units::close(se::Listing_Unit);
+  const auto lines = lines_of(code(".out"));
+  const auto row = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("    Fe1"); });
+  ASSERT_NE(row, lines.end()) << lines.size();
+  std::istringstream in(row->substr(10));
+  std::array<double, 7> v{};
+  for (double& x : v) in >> x;
+  const double beta = 100.0 * M_PI / 180.0;
+  const std::array<double, 7> expected{-2.0 * std::cos(beta) / std::sin(beta), 0.0, 2.0 / std::sin(beta), 0.0, 1.5, 0.0, 0.25};
+  for (int k = 0; k < 7; ++k) EXPECT_NEAR(v[k], expected[k], 2e-4) << *row;
+  EXPECT_EQ(count_prefix(lines, "    O1"), 0);
+}
+
 // ------------------------------------------------------------- CIF report
 
 TEST_F(Exports, CifReportOfTwoPhasesListsEachSpeciesOnceAndTheHexagonalCellByItsA) {

@@ -7,6 +7,7 @@
 #include "extinction.h"
 #include "final_output.h"
 #include "flipping_ratios.h"
+#include "intensity_corrections.h"
 #include "latx_string_utilities.h"
 #include "lsq_cycles.h"
 #include "lsq_state.h"
@@ -16,6 +17,7 @@
 #include "montecarlo_search.h"
 #include "peak_shapes.h"
 #include "profile_arrays.h"
+#include "reflection_lists.h"
 #include "rigid_body_groups.h"
 #include "rigid_body_structure_factors.h"
 #include "run_control.h"
@@ -47,7 +49,7 @@ using run_messages::Put_Message;
 constexpr int Listing_Unit = 7;
 constexpr int Summary_Unit = 8;
 constexpr const char* Program_Name = "Quarvel.2k";
-constexpr const char* Version_Text = "(Version 5.80 - Zur2016-Vestrand)";
+constexpr const char* Build_Version = "(Version 5.80 - Zur2016-Vestrand)";
 
 std::string trim(const std::string& text) { return lsu::trim(lsu::adjustl(text)); }
 
@@ -91,6 +93,22 @@ void write_banner(int unit) {
   runtime_units::write_line(unit, "");
 }
 
+// The intensity corrections of every kind of powder pattern, the order of the
+// reflections of a pattern of several phases, the phase mass with which the
+// final output refreshes ATZ from the refined occupancies, and the file of
+// the magnetic structure factors of a phase.
+void install_pattern_routines() {
+  profile_arrays::Profile_Services_Type& s = profile_arrays::Services;
+  s.Preferred_Orientation = intensity_corrections::Preferred_Orientation;
+  s.Preferred_Orientation_Tof = intensity_corrections::Preferred_Orientation_Tof;
+  s.Preferred_Orientation_Edx = intensity_corrections::Preferred_Orientation_Edx;
+  s.Sort_Reflections = reflection_lists::Sort_Reflections;
+  final_output::Service.Calc_Phase_Mass = [](int k, float& mass, float& atz, int listing) {
+    run_setup::Calc_Phase_Mass(k, mass, atz, listing != 0);
+  };
+  final_output::Service.Write_Mstf_File = magnetic_fourier_structure_factors::Write_Mstf_File;
+}
+
 // The integrated-intensity routines in the cycles and the final output.
 void install_intensity_routines() {
   namespace si = sxtal_intensities;
@@ -119,8 +137,10 @@ std::string stamp_line(const char* text, const std::string& date, const std::str
 
 }  // namespace
 
+std::string Version_Text() { return Build_Version; }
+
 std::string Program_Line() {
-  std::string middle = std::string(Program_Name) + " " + Version_Text;
+  std::string middle = std::string(Program_Name) + " " + Build_Version;
   std::string line = "        ** PROGRAM " + middle;
   const std::size_t width = 66;
   if (line.size() + 3 < width) line.resize(width - 3, ' ');
@@ -152,19 +172,29 @@ void Install_Rigid_Body_Routines() {
   rigid_body_groups::Reset_Rigid_Body_Groups();
 }
 
-// Stops the run before the cycles when a phase in use needs a magnetic
-// structure factor that this build does not have.
-void refuse_unavailable_magnetic_phases() {
+// Stops the run before the cycles when a phase in use is of a kind whose
+// structure factor this build does not have: a magnetic description whose
+// routine is not installed, or the phase type Jbt -4, which the reader takes
+// for rigid bodies while the rigid-body structure factor serves Jbt 4 only.
+void refuse_unavailable_phases() {
   for (int k = 1; k <= control_model::Job_Options.Nph; ++k) {
     bool in_use = false;
     for (int p = 1; p <= run_dimensions::NPATT; ++p) in_use = in_use || control_model::Phase_Patterns(k, p).Cont != 0;
-    const std::string description = in_use ? Unavailable_Magnetic_Description(k) : std::string();
-    if (description.empty()) continue;
-    const std::string text = runtime_format::format_line("(A,I3,A)", " => Phase", k, ": ") + description +
-                             ": the magnetic structure factor of this description is not available in this version";
+    if (!in_use) continue;
+    const std::string phase = runtime_format::format_line("(A,I3,A)", " => Phase", k, ": ");
+    std::string text, box;
+    if (control_model::Phases(k).Jbt == -4) {
+      text = phase + "phase type Jbt = -4 has no structure factor in this version: rigid bodies are refined with Jbt = 4";
+      box = " Phase type Jbt = -4 not available in this version ";
+    } else if (const std::string description = Unavailable_Magnetic_Description(k); !description.empty()) {
+      text = phase + description + ": the magnetic structure factor of this description is not available in this version";
+      box = " Magnetic structure factor not available in this version ";
+    } else {
+      continue;
+    }
     runtime_units::write_line(Listing_Unit, text);
     Put_Message(text);
-    run_messages::Stop_Warning(" Magnetic structure factor not available in this version ", 1);
+    run_messages::Stop_Warning(box, 1);
   }
 }
 
@@ -316,11 +346,21 @@ std::string Unavailable_Magnetic_Description(int k) {
   return s.Magnetic_Structure_Factor ? "" : "moments given by their Fourier components";
 }
 
-void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
+namespace {
+
+void install_run_services() {
   structure_exports::Register_Structure_Exports();
   Install_Rigid_Body_Routines();
   Install_Magnetic_Fourier_Routines();
   Install_Final_Output_Shapes();
+  install_pattern_routines();
+  install_intensity_routines();
+}
+
+}  // namespace
+
+void Set_Up_Job(std::optional<int> plot_request) {
+  install_run_services();
   run_messages::Write_Cpu_Time(1);
   run_files::Open_File_By_Code(1, 1, 1);
   stop_on_run_error();
@@ -339,7 +379,6 @@ void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   Put_Message(stamp_line(" => START Date:", date, time));
   both(" => PCR file code: " + trim(run_files::codfil));
 
-  int abort_flag = 0;
   Put_Message(" => Reading control file *.PCR ...");
   control_reader::Read_Control_File(plot_request);
   stop_on_run_error();
@@ -350,10 +389,13 @@ void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   stop_on_run_error();
   if (latx_string_utilities::findfmt_error > 0) stop_with_reader_lines(" Error during treating the content of the PCR file:");
 
-  refuse_unavailable_magnetic_phases();
-  install_intensity_routines();
+  refuse_unavailable_phases();
   sxtal_intensities::Prepare_Integrated_Run();
+}
 
+bool Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
+  Set_Up_Job(plot_request);
+  int abort_flag = 0;
   const int cry = std::abs(control_model::Job_Options.Cry);
   if (cry == 3) {
     simulated_annealing::Simulated_Annealing(1, control_model::Job_Options.Nre);
@@ -369,6 +411,7 @@ void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   if (extinction::Extinction_Warning) Put_Message(extinction::Extinction_Warning_Text);
   run_messages::Write_Cpu_Time(2);
 
+  std::string date, time;
   run_control::Write_Date_Line(date, time);
   for (const int unit : {Listing_Unit, Summary_Unit}) {
     runtime_units::write_line(unit, "");
@@ -379,6 +422,7 @@ void Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   runtime_units::close(Listing_Unit);
   runtime_units::close(Summary_Unit);
   stop_on_write_failures();
+  return abort_flag == 0;
 }
 
 }  // namespace run_driver

@@ -13,7 +13,19 @@ namespace run_driver {
 // final output unless the cycles were aborted. plot_request 1 asks the reader
 // to plot the first pattern after every cycle. A failure ends the program
 // from within (Stop_Warning), what was written before staying in the listing.
-void Run_Job(int control_choice = 0, std::optional<int> plot_request = std::nullopt);
+// Returns false when the cycles were aborted (a singular matrix, a divergence,
+// values that are not finite numbers): the job then wrote no final output.
+bool Run_Job(int control_choice = 0, std::optional<int> plot_request = std::nullopt);
+
+// The set-up of a job, the part of Run_Job before its work: installs every
+// service that the run's subsystems call through their tables (profile
+// calculation, least-squares cycles, searches, integrated intensities, final
+// output) whatever the kind of job, opens the control file, the listing and
+// the summary, writes their heads, reads code.pcr, sets the run up and
+// refuses the phases whose structure factor the run does not have. The
+// graphical build's plot window and stop-request file are its shell's to
+// install.
+void Set_Up_Job(std::optional<int> plot_request = std::nullopt);
 
 // Installs the magnetic structure factors of every moment description
 // (Fourier components, basis functions, multi-helix, conical) in the routine
@@ -29,6 +41,8 @@ std::string Unavailable_Magnetic_Description(int k);
 
 // The two banner lines that frame the program name, 66 characters.
 std::string Program_Line();
+// The version text of the build in parentheses (version number and release month).
+std::string Version_Text();
 
 }  // namespace run_driver
 

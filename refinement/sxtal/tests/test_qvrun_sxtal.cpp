@@ -60,8 +60,10 @@ O3     O       0.08500  0.02600  0.80600  0.80000   1.00000   0   0   0    0
 
 class Qvrun_Sxtal : public Sxtal_Test {
  protected:
-  // The reflection file of the known structure: scale 2, sigma 2% + 0.05, noise of a fixed seed.
-  void write_intensities(const std::string& name) {
+  // The reflection file of the known structure: scale 2, sigma 2% + 0.05,
+  // noise of a fixed seed; each reflection with the code given, and without
+  // the header lines when the file stands as a SHELX file.
+  void write_intensities(const std::string& name, int code = 1, bool header = true) {
     set_phase(1, "P n m a", {8.48f, 5.398f, 6.958f});
     for (const Site& s : Known) add_atom(1, s.label, s.typ, s.x, 0.8f, s.occupancy);
     neutron_species(1);
@@ -75,12 +77,12 @@ class Qvrun_Sxtal : public Sxtal_Test {
     si::Sxtal_Intensities(1, 0);
     std::mt19937 engine(4711);
     std::normal_distribution<float> noise(0.0f, 1.0f);
-    std::string text = "PbSO4 known structure\n(3i4,2f14.3,i4)\n!  Lambda  Itypdata  iPow\n 1.0000 0 0\n";
+    std::string text = header ? "PbSO4 known structure\n(3i4,2f14.3,i4)\n!  Lambda  Itypdata  iPow\n 1.0000 0 0\n" : "";
     for (int f = si::Block_Top(1, 1); f >= si::Block_Bottom(1, 1); --f) {
       const vec3<int> h = reflection_lists::Reflection_Indices(wa::IREFS(f, 1));
       const float I = 2.0f * wa::FF(f, 1), sigma = 0.02f * I + 0.05f;
       text += runtime_format::format_line("(3i4,2f14.3,i4)", h[0], h[1], h[2], std::max(I + sigma * noise(engine), 0.0f),
-                                          sigma, 1) +
+                                          sigma, code) +
               "\n";
     }
     text += "   0   0   0\n";
@@ -117,6 +119,34 @@ TEST_F(Qvrun_Sxtal, IntegratedIntensitiesRefineToTheKnownStructure) {
   EXPECT_TRUE(std::filesystem::exists(suite_testing::scratch_file("sxtal.prf")));
   EXPECT_TRUE(std::filesystem::exists(suite_testing::scratch_file("sxtal_bad_refl.hkl")));
   if (std::getenv("SXTAL_KEEP")) std::filesystem::copy(suite_testing::scratch_path(), std::getenv("SXTAL_KEEP"));
+}
+
+// A SHELX file as it stands: no header lines, and a batch column of 0 in the
+// place of the code, which excludes every reflection. Neither is read as
+// observations: the run stops with a failure status and says why.
+TEST_F(Qvrun_Sxtal, ReflectionsWithoutHeaderOrWithCodeZeroStopTheRun) {
+  const struct {
+    int code;
+    bool header;
+    const char* message;
+  } cases[] = {
+      {1, false, "No header in the file: a title, a format line and the line Lambda Itypdata iPow come first"},
+      {0, true, "has the code 0 in its code column"},
+  };
+  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << Control_File;
+  for (const auto& c : cases) {
+    write_intensities("sxtal1.hkl", c.code, c.header);
+    int status = 0;
+    {
+      const suite_testing::in_scratch_dir here;
+      ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sxtal"}, "screen.log", &status));
+    }
+    const std::string screen = read_file(suite_testing::scratch_file("screen.log"));
+    EXPECT_NE(status, 0) << screen;
+    EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Singular matrix"), std::string::npos) << screen;
+    EXPECT_EQ(read_file(suite_testing::scratch_file("sxtal.pcr")), Control_File);
+  }
 }
 
 }  // namespace

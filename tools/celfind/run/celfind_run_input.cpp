@@ -2,6 +2,8 @@
 // observed lines, converted to d-spacings, Q values and 2-theta.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <string>
 
 #include "celfind_console.h"
@@ -24,6 +26,9 @@ constexpr float pi = 3.14159265f;
 constexpr float r = pi / 180.0f;
 
 job_settings_type& js = job_settings;
+
+// The largest cell edge (A) and volume (A**3) a search may be given.
+constexpr float max_edge = 1000.0f, max_volume = 1.0e6f;
 observed_lines_type& ol = observed_lines;
 
 // Reads the next line of the input; false at the end of the file.
@@ -46,6 +51,38 @@ template <class... Items>
 bool read_values(const std::string& text, Items&... items) {
   return runtime_format::read_list(text, items...) == runtime_iostat::iostat_ok;
 }
+
+// A value of the current line and the rule it breaks on the screen, then the
+// reading-error report of the line; ends the run.
+template <class T>
+void refuse_value(std::string_view field, T value, std::string_view rule) {
+  write_screen_line(" => " + std::string(field) + " = " + runtime_format::free_form(value) + ": " + std::string(rule));
+  read_error(true);
+}
+
+struct checked_real {
+  std::string_view field;
+  float value;
+  float limit;  // the largest value the quantity can take
+};
+
+// True when every value of the current line is finite and not above its
+// limit; otherwise the run ends naming the first that is not.
+bool sound_reals(std::initializer_list<checked_real> values) {
+  for (const checked_real& v : values) {
+    if (!std::isfinite(v.value)) {
+      refuse_value(v.field, v.value, "not a finite number");
+      return false;
+    }
+    if (v.value > v.limit) {
+      refuse_value(v.field, v.value, "above " + runtime_format::free_form(v.limit));
+      return false;
+    }
+  }
+  return true;
+}
+
+constexpr float no_limit = std::numeric_limits<float>::max();
 
 bool reopen_input() {
   runtime_units::close(input_unit);
@@ -185,13 +222,25 @@ void read_indexing_input() {
 
   if (!next_line(line) || !read_values(line, js.N, js.ITYPE, js.JC, js.JT, js.JH, js.JO, js.JM, js.JTR))
     return read_error(true);
+  if (js.N < 1) return refuse_value("N", js.N, "at least one observed line is used");
   if (js.N >= 51) {
     write_screen_line(" Only the first 50 lines will be considered !");
     js.N = 50;
   }
   if (!next_line(line) || !read_values(line, js.AMAX, js.BMAX, js.CMAX, js.VOLMIN, js.VOLMAX, js.BEMIN, js.BEMAX))
     return read_error(true);
+  if (!sound_reals({{"AMAX", js.AMAX, max_edge},
+                    {"BMAX", js.BMAX, max_edge},
+                    {"CMAX", js.CMAX, max_edge},
+                    {"VOLMIN", js.VOLMIN, max_volume},
+                    {"VOLMAX", js.VOLMAX, max_volume},
+                    {"BEMIN", js.BEMIN, 180.0f},
+                    {"BEMAX", js.BEMAX, 180.0f}}))
+    return;
   if (!next_line(line) || !read_values(line, js.WAVE, js.POIMOL, js.DENS, js.DELDEN)) return read_error(true);
+  if (!sound_reals({{"WAVE", js.WAVE, no_limit}, {"POIMOL", js.POIMOL, no_limit}, {"DENS", js.DENS, no_limit},
+                    {"DELDEN", js.DELDEN, no_limit}}))
+    return;
   if (js.wave_line_given == 0) {
     js.lambda1 = js.lambda2 = js.WAVE;
     js.lambda_ratio = 1.0f;
@@ -229,6 +278,9 @@ void read_indexing_input() {
     default: return read_error(false);
   }
   if (!ok) return read_error(true);
+  if (!sound_reals({{"EPS", js.EPS, no_limit}, {"FOM", js.FOM, no_limit}, {"ZERO", js.ZERO_search, no_limit}})) return;
+  if (std::abs(static_cast<double>(js.N_IMP)) > max_lines)
+    return refuse_value("N_IMP", js.N_IMP, "more unindexed lines than can be observed");
   if (js.CELFIND06_OPTION != 0) js.CELFIND06_OPTION = 1;
   if (js.ISUP < 0 || js.ISUP > 2) {
     write_screen_line(" => Only 0, 1 or 2 supplementary columns are allowed on the observed lines");
@@ -279,6 +331,9 @@ void read_indexing_input() {
                             : read_values(line, position, extra1, extra2);
     }
     if (!read) return read_error(true);
+    if (!sound_reals({{"position", position, no_limit}, {"error", error, no_limit}, {"extra column 1", extra1, no_limit},
+                      {"extra column 2", extra2, no_limit}}))
+      return;
     ++n;
     ol.obs_d(n) = position;
     ol.obs_d_err(n) = error;

@@ -222,6 +222,51 @@ TEST(Celfind06, ImpurityLineIsToleratedAndReported) {
   EXPECT_TRUE(reported);
 }
 
+TEST(Celfind06, NumbersThatCannotBeStopTheRunNamingTheFileLineAndField) {
+  struct bad_case {
+    int line;  // the line of the input replaced, from 1
+    const char* text;
+    const char* message;
+  };
+  const bad_case cases[] = {
+      {3, "-1 2 1 1 1 1 0 0", " => N = -1: at least one observed line is used"},
+      {4, "25 NaN 25 0 2500 90 125", " => BMAX = NaN: not a finite number"},
+      {4, "25 25 25 0 Inf 90 125", " => VOLMAX = Infinity: not a finite number"},
+      {4, "1e30 25 25 0 2500 90 125", " => AMAX = 1.000000E+30: above 1000.000"},
+      {4, "25 25 25 0 2500 90 200", " => BEMAX = 200.0000: above 180.0000"},
+      {5, "NaN 0 0 0", " => WAVE = NaN: not a finite number"},
+      {6, "0.03 10 -2147483648 0 0", " => N_IMP = -2147483648: more unindexed lines than can be observed"},
+      {6, "NaN 10", " => EPS = NaN: not a finite number"},
+      {9, "Inf", " => position = Infinity: not a finite number"},
+  };
+  suite_testing::in_scratch_dir here;
+  const std::vector<std::string> good = {"! DATA FILE: sample.dat", "indexing test", "6 2 1 1 1 1 0 0",
+                                         "25 25 25 0 2500 90 125", "1.540598 0 0 0", "0.03 10",
+                                         "20.1", "25.3", "28.9", "30.2", "33.5", "35.1"};
+  for (const bad_case& c : cases) {
+    std::vector<std::string> lines = good;
+    lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+    {
+      std::ofstream input("bad.cfd");
+      for (const std::string& l : lines) input << l << "\n";
+    }
+    int status = 0;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(CELFIND06_PROGRAM, {"bad.cfd"}, "screen.txt", &status));
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(status, 1) << c.text;
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.text << "\n" << screen;
+    const std::string at_line = " ! ERROR READING THE bad.cfd FILE AT LINE " + std::string(c.line < 10 ? " " : "") +
+                                std::to_string(c.line) + "!";
+    EXPECT_NE(screen.find(at_line), std::string::npos)
+        << c.text << "\n" << screen;
+    for (const char* file : {"bad.ind", "bad.ucp"}) {
+      const std::string written = suite_testing::read_file(file);
+      EXPECT_EQ(written.find("NaN"), std::string::npos) << file;
+      EXPECT_EQ(written.find("Inf"), std::string::npos) << file;
+    }
+  }
+}
+
 TEST(Celfind06, MissingInputFileEndsWithFailure) {
   suite_testing::in_scratch_dir here;
   int status = 0;

@@ -96,16 +96,62 @@ TEST(Pcrmake, BufferFileListsPhasesAndReportsTheOnesItCannotRead) {
   copy_fixture("pbso4-start.cif");
   std::ofstream(suite_testing::scratch_path() / "bad.buf") << "pbso4-start.cif\nmissing_extension\n";
   std::string console;
-  ASSERT_EQ(run(PCRMAKE_PROGRAM, {"bad.buf"}, &console), 0);
+  ASSERT_EQ(run(PCRMAKE_PROGRAM, {"bad.buf"}, &console), 1);
   EXPECT_NE(console.find(" => Phase #  2  file: missing_extension"), std::string::npos);
   EXPECT_NE(console.find(" => TOTAL number of phases:   2"), std::string::npos);
   EXPECT_NE(console.find(" => ERROR: Impossible to detect the type of atoms data"), std::string::npos);
+  EXPECT_NE(console.find(" => The control file bad.pcr is not written: 1 of the 2 structures cannot be read"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "bad.pcr"));
   std::ofstream(suite_testing::scratch_path() / "two.buf") << "pbso4-start.cif\npbso4-start.cif\n";
   ASSERT_EQ(run(PCRMAKE_PROGRAM, {"two.buf"}), 0);
   ASSERT_TRUE(read_control_file(suite_testing::scratch_file("two.pcr")));
   EXPECT_EQ(cm::Job_Options.Nph, 2);
   EXPECT_EQ(cm::Phases(2).Nat, 5);
   EXPECT_EQ(lsu::trim(cm::Atoms(6).Atom), "Pb");  // phase 3 follows phase 1 in the atom slots
+}
+
+TEST(Pcrmake, ACifThatCannotBeReadFailsAndLeavesTheControlFileAsItWas) {
+  struct bad_case {
+    const char* cif;
+    const char* message;
+  };
+  const bad_case cases[] = {
+      {"", " => ERROR: bad.cif: The file bad.cif contains nothing"},
+      {"hello\n", " => ERROR: bad.cif: Error reading atoms"},
+  };
+  for (const bad_case& c : cases) {
+    std::ofstream(suite_testing::scratch_path() / "bad.pcr") << "a control file of an earlier run\n";
+    std::ofstream(suite_testing::scratch_path() / "bad.cif") << c.cif;
+    std::string console;
+    EXPECT_EQ(run(PCRMAKE_PROGRAM, {"bad.cif"}, &console), 1) << c.cif;
+    EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    EXPECT_NE(console.find(" => The control file bad.pcr is not written: 1 of the 1 structures cannot be read"),
+              std::string::npos);
+    EXPECT_EQ(read_file(suite_testing::scratch_path() / "bad.pcr"), "a control file of an earlier run\n");
+  }
+}
+
+TEST(Pcrmake, AnisotropicDisplacementsAreTheBetasOfTheClosedForm) {
+  // An orthorhombic cell 5 x 10 x 20 with U11, U22, U33 = 0.01, 0.02, 0.04:
+  // beta_ii = 2 pi^2 U_ii a*_i^2 with a*_i = 1 / a_i, to the five decimals the
+  // control file keeps.
+  std::ofstream(suite_testing::scratch_path() / "aniso.cif")
+      << "data_aniso\n_cell_length_a 5\n_cell_length_b 10\n_cell_length_c 20\n_cell_angle_alpha 90\n"
+         "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P m m m'\n"
+         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+         "_atom_site_fract_z\n_atom_site_occupancy\n_atom_site_U_iso_or_equiv\nFe1 Fe 0.1 0.2 0.3 1.0 0.0233\n"
+         "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+         "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\nFe1 0.01 0.02 0.04 0 0 0\n";
+  std::string console;
+  ASSERT_EQ(run(PCRMAKE_PROGRAM, {"aniso.cif"}, &console), 0) << console;
+  ASSERT_TRUE(read_control_file(suite_testing::scratch_file("aniso.pcr")));
+  const cm::Atom_Type& fe = cm::Atoms(1);
+  EXPECT_EQ(fe.N_t, 2);
+  const double edges[3] = {5.0, 10.0, 20.0}, u[3] = {0.01, 0.02, 0.04};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(fe.Atom_Par(13 + i), 2.0 * M_PI * M_PI * u[i] / (edges[i] * edges[i]), 5.1e-6) << "beta" << i + 1;
+  for (int i = 3; i < 6; ++i) EXPECT_EQ(fe.Atom_Par(13 + i), 0.0f);
 }
 
 TEST(Pcrmake, AResolutionCodeZeroesTheStartingWidths) {
@@ -277,7 +323,35 @@ TEST(Bodyfix, WithoutAMoleculeOrWithTooManyArgumentsNothingIsConverted) {
   std::ofstream(suite_testing::scratch_path() / "empty.cfl") << "CELL 5 5 5 90 90 90\n";
   EXPECT_NE(run(BODYFIX_PROGRAM, {"empty.cfl", "out"}, &console), 0);
   EXPECT_NE(console.find("  Error in read_molecule: Molecule not found in file!"), std::string::npos);
-  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "out.tpcr"));
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "out.tpcr"));
+}
+
+TEST(Bodyfix, ACellOrFrameThatCannotBeUsedStopsTheRunNamingItsLine) {
+  struct bad_case {
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const bad_case cases[] = {
+      {"CELL 10.0 10.0 10.0 90 90 90", "CELL abc",
+       " => Error in wat.cfl, line 2: CELL needs six finite numbers a, b, c, alpha, beta, gamma"},
+      {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 inf 10.0 90 90 90",
+       " => Error in wat.cfl, line 2: CELL needs six finite numbers"},
+      {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 10.0 10.0 130 130 130",
+       " => Error in wat.cfl, line 2: CELL is not a cell:  Bad cell parameters"},
+      {"XYZ_Frame 0.19", "XYZ_Frame nan", " => Error in wat.cfl, line 7: XYZ_Frame needs nine finite numbers"},
+  };
+  for (const bad_case& c : cases) {
+    std::string text = Molecule_File;
+    text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+    std::ofstream(suite_testing::scratch_path() / "wat.cfl") << text;
+    std::ofstream(suite_testing::scratch_path() / "wat.tpcr") << "lines of an earlier run\n";
+    std::string console;
+    EXPECT_EQ(run(BODYFIX_PROGRAM, {"wat"}, &console), 1) << c.to;
+    EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    EXPECT_EQ(console.find("Program finished"), std::string::npos) << console;
+    EXPECT_EQ(read_file(suite_testing::scratch_path() / "wat.tpcr"), "lines of an earlier run\n") << c.to;
+  }
 }
 
 }  // namespace

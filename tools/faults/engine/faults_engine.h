@@ -382,8 +382,9 @@ void SET_WEDGE();
 
 // threshold = 1e-5 times the mean intensity of n_trials random points.
 void THRESH(bool& ok);
-// The sampling bounds of THRESH.
-void THRESH_BOUNDS();
+// The sampling bounds of THRESH, halving lambda until two rows of h and k are
+// reached; false when no wavelength does.
+bool THRESH_BOUNDS();
 // Whether the first noticeable intensity of the rod rises to a sharp peak.
 bool SHARP_PEAK_TEST(int h, int k, double dl);
 // The engine's uniform generator in [0, 1); a negative seed restarts it.

@@ -174,13 +174,24 @@ double AGLQ16(int h, int k, double l0, double l1, bool& ok) {
     double hi, lo, integral;
   };
   constexpr int max_pending = 66;
+  // Far more halvings than any rod of sharp peaks needs: an integrand that
+  // takes more (a layer coordinate or stacking vector so large that the
+  // intensity oscillates faster than it can be resolved) is refused.
+  constexpr int max_halvings = 2000;
   pending stack[max_pending];
-  int depth = 0;
+  int depth = 0, halvings = 0;
   double lo = l0, hi = l1, mid = l1;
   double whole = GLQ16(h, k, l0, l1, ok);
   double sum = 0.0;
   if (ok) {
     for (;;) {
+      if (++halvings > max_halvings) {
+        say_format("(A,I3,A,I3,A,F12.5,A,F12.5,A,I6,A)", " => The intensity at h = ", h, " k = ", k, " from l = ", l0,
+                   " to ", l1, " is not resolved within", max_halvings, " halvings:");
+        say("    check the z coordinates of the layer atoms and the z components of the stacking vectors");
+        ok = false;
+        return 0.0;
+      }
       mid = (lo + hi) * 0.5;
       const double left = GLQ16(h, k, lo, mid, ok);
       if (!ok) break;

@@ -189,8 +189,19 @@ bool GETSPC(integrator integrate, std::string_view) {
     say(runtime_format::list_directed("4*a0*b0-d0*d0 = ", D));
     return false;
   }
-  const int h_max = static_cast<int>(std::sqrt(recip_bb) * 2.0 * Qmax * std::sqrt(1.0 / D));
-  const int k_max = static_cast<int>(std::sqrt(recip_aa) * 2.0 * Qmax * std::sqrt(1.0 / D));
+  const double h_reach = std::sqrt(recip_bb) * 2.0 * Qmax * std::sqrt(1.0 / D);
+  const double k_reach = std::sqrt(recip_aa) * 2.0 * Qmax * std::sqrt(1.0 / D);
+  // Every rod (h, k) within the range is integrated along l: a cell so wide
+  // that they are more than can be integrated is refused.
+  constexpr double max_rods = 100000.0;
+  const double rods = (2.0 * std::floor(h_reach) + 1.0) * (2.0 * std::floor(k_reach) + 1.0);
+  if (!(rods <= max_rods)) {
+    say(runtime_format::format_line("(A,ES10.3,A,I0,A)", " => ERROR: the cell gives", rods,
+                                    " rods h, k within the 2theta range, more than the ", static_cast<int>(max_rods),
+                                    " that can be integrated"));
+    return false;
+  }
+  const int h_max = static_cast<int>(h_reach), k_max = static_cast<int>(k_reach);
   const int capacity = 80 * (2 * h_max + 1) * (2 * k_max + 1);
   bragg_hkl.allocate(latx::bounds{1, 3}, latx::bounds{1, capacity});
   bragg_2theta.allocate(latx::bounds{1, capacity});

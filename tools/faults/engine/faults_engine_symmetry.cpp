@@ -76,22 +76,29 @@ int draw_index(int bound, int& seed) { return static_cast<int>((bound + 1) * RAN
 
 }  // namespace
 
-void THRESH_BOUNDS() {
+bool THRESH_BOUNDS() {
   const double g = 2.0 * std::sin(th2_sample_max / 2.0);
-  for (;;) {
-    h_bound = static_cast<int>(g / (lambda * std::sqrt(recip_aa)));
-    k_bound = static_cast<int>(g / (lambda * std::sqrt(recip_bb)));
-    if (h_bound >= 2 && k_bound >= 2) break;
+  // The sample's bound along an axis, capped at 10 before it becomes an integer.
+  const auto bound = [&](double recip) { return std::min(g / (lambda * std::sqrt(recip)), 10.0); };
+  // Halving the wavelength 64 times reaches every cell down to 2^-64 of the
+  // wavelength; a smaller one is refused.
+  for (int halvings = 0; !(bound(recip_aa) >= 2.0 && bound(recip_bb) >= 2.0); ++halvings) {
+    if (halvings == 64) return false;
     lambda *= 0.5;
   }
-  h_bound = std::min(h_bound, 10);
-  k_bound = std::min(k_bound, 10);
-  l_bound = std::min(static_cast<double>(static_cast<int>(g / (lambda * std::sqrt(recip_cc)))), 10.0);
+  h_bound = static_cast<int>(bound(recip_aa));
+  k_bound = static_cast<int>(bound(recip_bb));
+  l_bound = std::floor(bound(recip_cc));
+  return true;
 }
 
 void THRESH(bool& ok) {
   th2_sample_max = pi / 4.0;
-  THRESH_BOUNDS();
+  if (!THRESH_BOUNDS()) {
+    say(" => ERROR: the cell is too small for the sample of THRESH: no wavelength reaches two rows of h and k");
+    ok = false;
+    return;
+  }
   int seed = -1;
   double sum = 0.0;
   for (int n = 1; n <= n_trials; ++n) {

@@ -7,58 +7,40 @@
 // library's pattern reader, and bad input must stop cleanly with the
 // reader's message.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine_model.h"
 #include "faults_input.h"
+#include "latx_atomic_tables.h"
 #include "latx_diffraction_patterns.h"
 #include "suite_testing.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fi = faults_input;
 namespace dp = latx_diffraction_patterns;
 
-// Runs the program in the current directory with QUARVEL naming it, standard
-// input empty and standard output into screen.txt; the exit status.
-int run_faults(const std::vector<std::string>& args) {
-  std::ofstream("stdin.txt").close();
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("QUARVEL=", 0) != 0) env_text.emplace_back(*e);
-  env_text.push_back("QUARVEL=" + std::filesystem::current_path().string() + "/");
-  std::vector<char*> envp;
-  for (std::string& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argv_text{FAULTS_PROGRAM};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "stdin.txt", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, FAULTS_PROGRAM, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(started, 0);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// Runs the program in the current directory with QUARVEL naming the folder
+// given (unset when there is none), standard input empty and standard output
+// into screen.txt, stopped after the seconds given; the exit status.
+int run_faults(const std::vector<std::string>& args,
+               const std::optional<std::string>& quarvel = std::filesystem::current_path().string() + "/",
+               int timeout_seconds = 120) {
+  suite_testing::program_run how{.output = "screen.txt", .timeout_seconds = timeout_seconds};
+  if (quarvel)
+    how.set = {"QUARVEL=" + *quarvel};
+  else
+    how.unset = {"QUARVEL"};
+  return suite_testing::run_program(FAULTS_PROGRAM, args, how);
 }
 
 std::string contents(const std::string& name) {
@@ -184,7 +166,9 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   ASSERT_EQ(run_faults({"truth.flts"}), 0) << contents("screen.txt");
   std::rename("truth1.dat", "truth.dat");
   std::ofstream("fit.flts") << refinement;
-  ASSERT_EQ(run_faults({"fit.flts"}), 0) << contents("screen.txt");
+  // The refinement takes a minute under the sanitizers, more on a loaded machine.
+  ASSERT_EQ(run_faults({"fit.flts"}, std::filesystem::current_path().string() + "/", 900), 0)
+      << contents("screen.txt");
   const std::string listing = contents("fit.out");
 
   // Parameter 1 moves tz of 1 -> 2; parameter 2 (named after its last entry, the
@@ -241,6 +225,48 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   EXPECT_LT(chi2 / 499.0, 1.3);
 }
 
+TEST_F(FaultsProgram, ShippedScatteringFactorsAreTheLibrarysAndFoundWithoutQuarvel) {
+  // Every element line of the shipped file holds, to single precision, the
+  // values of the library's tables (the neutron length where the table has one).
+  const auto fields = [](const std::string& line) {
+    std::vector<float> v;
+    for (std::size_t at = 4; at + 11 <= 114; at += 11) v.push_back(std::stof(line.substr(at, 11)));
+    v.push_back(std::stof(line.substr(114, 3)));
+    return v;
+  };
+  std::ifstream shipped(FAULTS_SHIPPED_SFC);
+  std::string line;
+  int elements = 0, lines = 0;
+  while (std::getline(shipped, line)) {
+    if (line.empty() || line[0] == '!') continue;
+    ++lines;
+    ASSERT_EQ(line.size(), 117u) << line;
+    const std::string label = line.substr(0, line.find(' '));
+    if (!std::all_of(label.begin(), label.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
+      continue;
+    std::vector<float> found = fields(line), wanted = fields(engine_model::sfc_line(label));
+    if (wanted[9] == 0.0f) found[9] = 0.0f;
+    EXPECT_EQ(found, wanted) << label;
+    ++elements;
+  }
+  latx_atomic_tables::Fill_Xray_FF_Table();
+  EXPECT_EQ(lines, static_cast<int>(latx_atomic_tables::Xray_FF_Table.size()));
+  EXPECT_GT(elements, 90);
+
+  // Without QUARVEL and without a file in the working folder the build's copy is read.
+  std::filesystem::remove("data.sfc");
+  std::ofstream("truth.flts") << simulation;
+  ASSERT_EQ(run_faults({"truth.flts"}, std::nullopt), 0) << contents("screen.txt");
+  EXPECT_NE(contents("screen.txt").find("/data.sfc'. . ."), std::string::npos) << contents("screen.txt");
+
+  // A suite folder without the file: the message names it and its layout.
+  std::filesystem::create_directory("empty");
+  EXPECT_EQ(run_faults({"truth.flts"}, std::filesystem::current_path().string() + "/empty/"), 1);
+  const std::string screen = contents("screen.txt");
+  EXPECT_NE(screen.find("/empty/data.sfc cannot be opened. It is the text file data.sfc"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("the label in columns 1-4, the X-ray"), std::string::npos) << screen;
+}
+
 TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
   struct bad_case {
     const char* what;
@@ -253,7 +279,18 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
       {"transitions that do not sum to 1", " LT 0.9  1/3 2/3 0.5\n", " LT 0.8  1/3 2/3 0.5\n",
        " => Stacking probabilities from LAYER   1 do not sum  1."},
       {"text in a number field", " Cell  3.1 3.1 5.2 120\n", " Cell  3.1 abc 5.2 120\n",
-       " => ERROR in bad.flts: ERROR reading"},
+       " => ERROR in bad.flts, line 9: ERROR reading cell parameters"},
+      {"a cell of 1e308", " Cell  3.1 3.1 5.2 120\n", " Cell  1e308 1e308 5.2 120\n",
+       " => ERROR in bad.flts, line 9: ERROR reading cell parameters"},
+      {"a cell without width", " Cell  3.1 3.1 5.2 120\n", " Cell  0 3.1 5.2 120\n",
+       " => ERROR in bad.flts, line 9: ERROR in the cell parameters: a, b and c must be above 0"},
+      {"an atom at NaN", "Atom S  2  1/3 2/3 0.12", "Atom S  2  1/3 NaN 0.12",
+       " => ERROR in bad.flts, line 21: the value above cannot be read"},
+      {"a cell too wide to integrate", " Cell  3.1 3.1 5.2 120\n", " Cell  3000 3000 5.2 120\n",
+       " => ERROR: the cell gives 8.886E+06 rods h, k within the 2theta range, more than the 100000 that can be"},
+      {"an atom z of 1e11", "Atom S  2  1/3 2/3 0.12", "Atom S  2  1/3 2/3 1e11",
+       "halvings:\n    check the z coordinates of the layer atoms and the z components of the stacking vectors"},
+      {"a stacking z of 1e11", " LT 0.9  1/3 2/3 0.5\n", " LT 0.9  1/3 2/3 1e11\n", "    check the z coordinates"},
   };
   for (const bad_case& c : cases) {
     std::string text = simulation;
@@ -263,6 +300,7 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
     const std::string screen = contents("screen.txt");
     EXPECT_NE(screen.find(c.message), std::string::npos) << c.what << "\n" << screen;
     EXPECT_NE(screen.find(" => FAULTS was terminated abnormally!"), std::string::npos) << c.what;
+    EXPECT_FALSE(std::filesystem::exists("bad1.dat")) << c.what;
   }
   EXPECT_EQ(run_faults({"absent.flts"}), 1);
   EXPECT_NE(contents("screen.txt").find("ERROR :  The file absent.flts doesn't exist"), std::string::npos);

@@ -58,6 +58,10 @@ void init_irreps_records() {
   Stop_Status = 0;
 }
 
+std::string input_error(int line, std::string_view text) {
+  return " => Error in " + Input_Name + ", line " + std::to_string(line) + ": " + std::string(text);
+}
+
 void stop_program(int status) {
   Run_Stopped = true;
   Stop_Status = status != 0 ? status : 1;

@@ -131,6 +131,11 @@ inline latx::barray1<int> N_Nu_Perm(Max_Irreps);  // ... in the permutation repr
 inline bool Run_Stopped = false;    // a fatal error has stopped the run
 inline int Stop_Status = 0;         // exit status of the stopped run
 inline bool Output_Failed = false;  // a line could not be written to an output file
+inline std::string Input_Name;      // the input file, which messages about its lines name
+
+// " => Error in <input file>, line <n>: " followed by the text, the message
+// about a line of the input.
+std::string input_error(int line, std::string_view text);
 
 // Every record back to its state before the input is read (the output
 // state of the run is left as it is).

@@ -98,6 +98,11 @@ void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
           fail(" => Error reading " + lsu::trim(line));
           return;
         }
+        if (!std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) {
+          fail(rec::input_error(static_cast<int>(next), "the matrix of irrep " + std::to_string(r) + " for operator " +
+                                                            std::to_string(o) + " holds a value that is not a finite number"));
+          return;
+        }
         for (int i = 1; i <= d; ++i)
           for (int j = 1; j <= d; ++j) {
             const float v = values[static_cast<std::size_t>((i - 1) * d + (j - 1))];

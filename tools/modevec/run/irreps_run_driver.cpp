@@ -202,6 +202,7 @@ int modevec_main() {
   }
   write_block_header();
 
+  rec::Input_Name = lsu::trim(Input_File);
   Read_Input(n);
   if (rec::Run_Stopped) return finish(rec::Stop_Status);
   if (!rec::Kvec_Given) {

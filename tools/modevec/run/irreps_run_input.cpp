@@ -81,12 +81,18 @@ void generators_line(const std::string& line) {
   rec::Gen_Known = true;
 }
 
-void kvec_line(const std::string& line, const std::vector<std::string>& lines) {
+void kvec_line(const std::string& line, int number, const std::vector<std::string>& lines) {
   float k[3] = {0.0f, 0.0f, 0.0f};
   if (runtime_format::read_list(from_column(line, 6), k[0], k[1], k[2]) != runtime_iostat::iostat_ok) {
     fail(" => Error reading the components of the propagation vector in: " + lsu::trim(line));
     return;
   }
+  for (int c = 0; c < 3; ++c)
+    if (!std::isfinite(k[c])) {
+      fail(rec::input_error(number, "the component " + std::to_string(c + 1) +
+                                        " of the propagation vector of KVEC is not a finite number"));
+      return;
+    }
   for (float& c : k)
     for (float f : K_Fractions)
       if (std::fabs(std::fabs(c) - f) <= 0.001f) {
@@ -191,7 +197,7 @@ void Read_Input(int n) {
       if (keyword == "FULL_GROUP_IR") rec::Full_Group_IR = true;
       irreps_representations::Read_Irreps_Block(lines, number);
     } else if (keyword == "KVEC") {
-      kvec_line(line, lines);
+      kvec_line(line, number, lines);
     } else if (keyword == "BASIR") {
       if (line.find("AXI") != std::string::npos) rec::Polar_Vectors = 0;
       if (line.find("CEL") != std::string::npos) rec::Reduce_To_Cell = true;

@@ -158,6 +158,36 @@ TEST(Modevec, ReportsWhatTheInputLacks) {
             std::string::npos);
 }
 
+// A propagation vector or an irrep matrix that is not finite stops the run
+// naming the file and the line; no NaN reaches the outputs.
+TEST(Modevec, NumbersThatAreNotFiniteStopTheRunNamingTheirLine) {
+  const struct {
+    const char* example;
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"pnma_mn_4c.cfl", "KVEC 0 0 0", "KVEC 0 nan 0",
+       " => Error in bad.cfl, line 4: the component 2 of the propagation vector of KVEC is not a finite number"},
+      {"p212121_given.smb", "IRR   4  -1", "IRR   4  -inf",
+       " => Error in bad.smb, line 17: the matrix of irrep 4 for operator 2 holds a value that is not a finite number"},
+  };
+  for (const auto& c : cases) {
+    std::string text = read_file((fs::path(SUITE_TEST_DATA) / c.example).string());
+    text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+    const std::string name = std::string("bad") + fs::path(c.example).extension().string();
+    write_file(scratch(name), text);
+    EXPECT_NE(run_modevec({name}), 0) << c.to;
+    const std::string listing = read_file(scratch("bad.mvb"));
+    EXPECT_NE(listing.find(std::string(c.message) + "\n"), std::string::npos) << listing;
+    for (const char* output : {"bad.mvb", "bad.qv"}) {
+      const std::string written = read_file(scratch(output));
+      EXPECT_EQ(written.find("NaN"), std::string::npos) << output;
+      EXPECT_EQ(written.find("Inf"), std::string::npos) << output;
+    }
+  }
+}
+
 TEST(Modevec, FailedRunExitsNonZero) {
   write_file(scratch("bad.cfl"), "KVEC 0 0 0 GM\nSPGR P n m a\n");
   EXPECT_NE(run_modevec({"bad"}), 0);

@@ -103,9 +103,14 @@ void information_line(const Run_Options& o, int k, bool failed) {
   screen(line);
 }
 
-// Selects, unpacks and reads the numors of the directive.
-void read_numors(const Run_Options& o, int nmin, int nmax) {
+// The numors of the run that exist but cannot be read.
+int damaged_numors = 0;
+
+// Selects, unpacks and reads the numors of the directive; the number of those
+// that exist but cannot be read.
+int read_numors(const Run_Options& o, int nmin, int nmax) {
   n_read = 0;
+  int damaged = 0;
   const bool here = o.data_dir == ".\\" || o.data_dir == "./";
   const int step = o.numor_step;
   for (long number = nmin, position = 1; step > 0 && number <= nmax; number += step, ++position) {
@@ -142,6 +147,7 @@ void read_numors(const Run_Options& o, int nmin, int nmax) {
     if (failed) {
       Error_Message(strings::trim(lid::Err_Instrm_Mess));
       --n_read;
+      ++damaged;
       continue;
     }
     if (packed && !here) {
@@ -149,6 +155,8 @@ void read_numors(const Run_Options& o, int nmin, int nmax) {
       std::filesystem::remove(text, ignored);
     }
   }
+  damaged_numors += damaged;
+  return damaged;
 }
 
 // One directive; false when the run must stop (status set).
@@ -187,12 +195,20 @@ bool run_directive(std::string directive, bool& first_directive, int& status) {
     status = 1;
     return false;
   }
-  read_numors(o, nmin, nmax);
+  const int damaged = read_numors(o, nmin, nmax);
   if (o.info_only) {
     runtime_units::close(info_unit);
     screen(" => The information about read Numors are in file: " + info_name);
-    status = 0;
+    status = damaged > 0 ? 1 : 0;
     return false;
+  }
+  // A sum without a numor it was asked for would pass for the whole sum.
+  if (damaged > 0 && o.add_numors) {
+    const std::string line = format_line("(A,I0,A)", " => The numors of this directive are not added: ", damaged,
+                                         " of them cannot be read");
+    screen(line);
+    log(line);
+    return true;
   }
   latx::barray1<int> group;
   int n_files = 0;
@@ -368,6 +384,7 @@ int numfetch_main(const std::string& command_line, const std::string& second_arg
 
   bool first_directive = true;
   int status = 0;
+  damaged_numors = 0;
   if (!from_file) {
     if (!run_directive(text, first_directive, status)) return End_Prompt(status);
   } else {
@@ -385,13 +402,17 @@ int numfetch_main(const std::string& command_line, const std::string& second_arg
   }
   runtime_units::close(buffer_unit);
   const float seconds = static_cast<float>(runtime_system::cpu_time() - run_start);
+  const std::string ending =
+      damaged_numors == 0 ? std::string(" => Program Numfetch finished normally")
+                          : format_line("(A,I0,A)", " => Program Numfetch finished, but ", damaged_numors,
+                                        " numors could not be read");
   screen("");
-  screen(" => Program Numfetch finished normally, look at the file: numfetch.log for details");
+  screen(ending + ", look at the file: numfetch.log for details");
   screen(format_line("(A,F8.2,A)", " => Total CPU-time: ", seconds, " seconds"));
   log("");
-  log(" => Program Numfetch finished normally");
+  log(ending);
   log(format_line("(A,F8.2,A)", " => Total CPU-time: ", seconds, " seconds"));
-  return End_Prompt(0);
+  return End_Prompt(damaged_numors == 0 ? 0 : 1);
 }
 
 }  // namespace numfetch

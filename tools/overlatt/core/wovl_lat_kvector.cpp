@@ -249,7 +249,7 @@ void propscan() {
   }
   const std::array<float, 3> k1 = places >= 1 ? best[1].k : std::array<float, 3>{};
   put("");
-  put(" => List of satellites (hkl)+(Kx,Ky,Kz) for the best solution:");
+  put(" => List of satellites (hkl)-n(Kx,Ky,Kz) for the best solution:");
   put("");
   put(format_line("(5X,A,F6.4,5X,A,F6.4,5X,A,F6.4)", "       Kx=", k1[0], "Ky=", k1[1], "Kz=", k1[2]));
   put("");

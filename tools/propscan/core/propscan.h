@@ -105,8 +105,9 @@ float satellite_r_factor(int nobs);
 // Places k with R in the solution list; as first entry when R < Rbest
 // (first_on_tie: R <= Rbest), which updates Rbest and the best copies.
 void insert_solution(float R, float& Rbest, const std::array<float, 3>& k, bool first_on_tie);
-// The whole search with its report, on satellite_input.
-void search_propagation_vector();
+// The whole search with its report, on satellite_input; false, with its
+// message, when the cell and the satellites reach beyond the parent table.
+bool search_propagation_vector();
 // The result report (screen and listing).
 void write_propagation_report();
 

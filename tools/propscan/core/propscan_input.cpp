@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 #include "latx_string_utilities.h"
@@ -21,6 +22,7 @@ using runtime_format::format_line;
 constexpr float to_rad = 0.017453292f;       // pi/180
 constexpr float half_to_rad = 0.008726646f;  // pi/360
 constexpr float two_pi = 6.2831855f;
+constexpr int max_divisions = 100000;  // per axis: the grid's indices and counts stay integers
 
 void screen(std::string_view text) { runtime_units::write_line(screen_unit, text); }
 void kup(std::string_view text) { runtime_units::write_line(kup_unit, text); }
@@ -35,6 +37,24 @@ bool failed(int& error, std::string_view message) {
   screen(message);
   error = 1;
   return false;
+}
+
+// A value the quantity cannot take, on line i (from 0) of the input: the
+// file, the line and the field named.
+bool refused(int& error, std::size_t i, std::string_view what) {
+  return failed(error, " => Error in " + input_file + ", line " + std::to_string(i + 1) + ": " + std::string(what));
+}
+
+bool finite(std::initializer_list<float> values) {
+  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// Six numbers that make a cell: finite, lengths above 0, angles of a cell.
+bool sound_cell(const std::array<float, 6>& cell) {
+  if (!std::all_of(cell.begin(), cell.end(), [](float v) { return std::isfinite(v) && v > 0.0f; })) return false;
+  if (std::any_of(cell.begin() + 3, cell.end(), [](float v) { return v >= 180.0f; })) return false;
+  const float ca = std::cos(cell[3] * to_rad), cb = std::cos(cell[4] * to_rad), cg = std::cos(cell[5] * to_rad);
+  return 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg > 0.0f;
 }
 
 // Reads the list of a list keyword from the lines after line i and converts
@@ -59,8 +79,12 @@ bool read_list(Satellite_Input_Type& in, const std::vector<std::string>& lines, 
     if (!values(lines[i + k], v))
       return failed(error, format_line("(A,I0,A,A)", " => Error reading the value of observation ", k, " in ",
                                        std::string(keyword)));
+    if (!std::isfinite(v) || v <= 0.0f)
+      return refused(error, i + k, "observation " + std::to_string(k) + " of " + std::string(keyword) +
+                                       " is not a finite number above 0");
     in.raw(k) = v;
   }
+  const std::size_t first_line = i;
   i += static_cast<std::size_t>(n);
 
   const bool reverse = type <= 3 ? in.raw(1) > in.raw(n) : in.raw(1) < in.raw(n);
@@ -105,6 +129,10 @@ bool read_list(Satellite_Input_Type& in, const std::vector<std::string>& lines, 
         in.dstar(k) = in.dtt1 / v;
         in.dstar_error(k) = t * in.dtt1 / (v * v);
     }
+    if (!finite({in.position(k), in.dstar(k), in.dstar_error(k)}))
+      return refused(error, first_line + static_cast<std::size_t>(reverse ? n + 1 - k : k),
+                     "observation " + std::to_string(reverse ? n + 1 - k : k) + " of " + std::string(keyword) + " (" +
+                         runtime_format::free_form(v) + ") lies beyond the reach of the wavelength");
   }
   return true;
 }
@@ -266,11 +294,23 @@ void read_satellite_input(int& error) {
         }
         in.tolerance = cw ? 0.3f : 20.0f;
       }
+      if (!std::isfinite(first) || first <= 0.0f) {
+        refused(error, i, std::string(cw ? "the wavelength" : "dtt1") + " of " + word + " is not a finite number above 0");
+        return;
+      }
+      if (!std::isfinite(in.tolerance) || in.tolerance < 0.0f) {
+        refused(error, i, "the tolerance of " + word + " is not a finite number of 0 or more");
+        return;
+      }
       in.cw = cw;
       in.tof = !cw;
     } else if (word == "CELL") {
       if (!values(rest, in.cell)) {
         failed(error, " => Error reading the cell parameters");
+        return;
+      }
+      if (!sound_cell(in.cell)) {
+        refused(error, i, "the cell parameters are not a, b, c above 0 and the angles of a cell, all finite");
         return;
       }
       cell_given = true;
@@ -289,9 +329,17 @@ void read_satellite_input(int& error) {
         failed(error, " => Error reading the k-vectors range values");
         return;
       }
+      if (!finite({in.kmin[0], in.kmax[0], in.kmin[1], in.kmax[1], in.kmin[2], in.kmax[2]})) {
+        refused(error, i, "the k-vectors range values are not all finite numbers");
+        return;
+      }
     } else if (word == "K_DIV") {
       if (!values(rest, in.ndiv)) {
         failed(error, " => Error reading number of divisions of k-vector ranges");
+        return;
+      }
+      if (std::any_of(in.ndiv.begin(), in.ndiv.end(), [](int v) { return v < 0 || v > max_divisions; })) {
+        refused(error, i, "the divisions of the k-vector ranges must lie between 0 and " + std::to_string(max_divisions));
         return;
       }
     }
@@ -332,11 +380,12 @@ int propscan_main(const std::vector<std::string>& arguments) {
       if (error != 0) {
         screen(" => Some errors have been found ");
       } else {
-        search_propagation_vector();
-        const double t = runtime_system::cpu_time() - start;
-        cpu_times(screen_unit, t);
-        cpu_times(kup_unit, t);
-        status = 0;
+        if (search_propagation_vector()) {
+          const double t = runtime_system::cpu_time() - start;
+          cpu_times(screen_unit, t);
+          cpu_times(kup_unit, t);
+          status = 0;
+        }
       }
       runtime_units::close(kup_unit);
     }

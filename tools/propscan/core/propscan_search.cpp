@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "propscan.h"
 #include "runtime_format.h"
@@ -67,12 +68,12 @@ struct Metric {
   }
 };
 
-// Index limits, parents and metric from the cell and the largest d*.
-Metric set_up(const Satellite_Input_Type& in, Search_State& st) {
+// Index limits, parents and metric from the cell and the largest d*; false,
+// with its message, when the limits are beyond the parents that can be held.
+bool set_up(const Satellite_Input_Type& in, Search_State& st, Metric& m) {
   const float a = in.cell[0], b = in.cell[1], c = in.cell[2];
   const float ca = std::cos(in.cell[3] * to_rad), cb = std::cos(in.cell[4] * to_rad), cg = std::cos(in.cell[5] * to_rad);
   const float U = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
-  Metric m;
   m.g11 = (1.0f - ca * ca) / (a * a * U);
   m.g22 = (1.0f - cb * cb) / (b * b * U);
   m.g33 = (1.0f - cg * cg) / (c * c * U);
@@ -86,10 +87,16 @@ Metric set_up(const Satellite_Input_Type& in, Search_State& st) {
   const float sas = sine((cb * cg - ca) / (sb * sg)), sbs = sine((ca * cg - cb) / (sa * sg)),
               sgs = sine((ca * cb - cg) / (sa * sb));
   const float d = in.dstar(in.nobs);
-  const auto limit = [](float x) { return static_cast<int>(x); };
-  const int H = std::max(limit(d * V * sbs / (b * c * sg)), limit(d * V * sgs / (b * c * sg)));
-  const int K = std::max(limit(d * V * sgs / (a * c * sb)), limit(d * V * sas / (a * c * sb)));
-  const int L = std::max(limit(d * V * sbs / (a * b * sa)), limit(d * V * sas / (a * b * sa)));
+  const float reach[3] = {std::max(d * V * sbs / (b * c * sg), d * V * sgs / (b * c * sg)),
+                          std::max(d * V * sgs / (a * c * sb), d * V * sas / (a * c * sb)),
+                          std::max(d * V * sbs / (a * b * sa), d * V * sas / (a * b * sa))};
+  // A limit beyond the parent table would fill it with one row of far parents.
+  if (!std::all_of(std::begin(reach), std::end(reach), [](float x) { return x >= 0.0f && x <= max_parents; })) {
+    both(format_line("(A,3ES10.2,A,I0,A)", " => The cell and the largest d* give index limits H,K,L =", reach[0],
+                     reach[1], reach[2], ", beyond the ", max_parents, " parent reflections that can be held"));
+    return false;
+  }
+  const int H = static_cast<int>(reach[0]), K = static_cast<int>(reach[1]), L = static_cast<int>(reach[2]);
   kup("");
   kup(format_line("(A,3I3)", " => Calculated H,K,L(MAX) =", H, K, L));
 
@@ -103,7 +110,7 @@ Metric set_up(const Satellite_Input_Type& in, Search_State& st) {
         if (lattice_allows(in.lattice_code, h, k, l)) st.parents.push_back({h, k, l});
   st.n_parents = static_cast<int>(st.parents.size());
   kup(format_line("(A,I8)", " => Total number of generated parent reflections: ", st.n_parents));
-  return m;
+  return true;
 }
 
 // The calculated positions of k (and of n k with the harmonic), their count.
@@ -161,6 +168,22 @@ float satellite_r_factor(int nobs) {
 void insert_solution(float R, float& Rbest, const k_vector& k, bool first_on_tie) {
   Search_State& st = search_state;
   const int n = static_cast<int>(st.solution_r.size());
+  // A vector of the grid may be one of the special vectors found before: it
+  // is listed once, with its better R-factor.
+  for (int p = 0; p < n; ++p) {
+    const k_vector& listed = st.solution_k[p];
+    if (std::fabs(listed[0] - k[0]) >= 1e-4f || std::fabs(listed[1] - k[1]) >= 1e-4f ||
+        std::fabs(listed[2] - k[2]) >= 1e-4f)
+      continue;
+    if (st.solution_r[p] <= R) return;
+    for (int q = p; q + 1 < n; ++q) {
+      st.solution_k[q] = st.solution_k[q + 1];
+      st.solution_r[q] = st.solution_r[q + 1];
+    }
+    st.solution_k[n - 1] = k_vector{};
+    st.solution_r[n - 1] = 30.0f;
+    break;
+  }
   if (R < Rbest || (first_on_tie && R == Rbest)) {
     for (int p = n - 1; p >= 1; --p) {
       st.solution_k[p] = st.solution_k[p - 1];
@@ -188,11 +211,12 @@ void insert_solution(float R, float& Rbest, const k_vector& k, bool first_on_tie
     }
 }
 
-void search_propagation_vector() {
+bool search_propagation_vector() {
   const Satellite_Input_Type& in = satellite_input;
   Search_State& st = search_state;
   st = Search_State{};
-  const Metric m = set_up(in, st);
+  Metric m;
+  if (!set_up(in, st, m)) return false;
   st.solution_k.assign(static_cast<std::size_t>(in.nsol), k_vector{});
   st.solution_r.assign(static_cast<std::size_t>(in.nsol), 30.0f);
   st.r_best = 30.0f;
@@ -219,14 +243,14 @@ void search_propagation_vector() {
     both(" => Special k-vector solutions found! ");
     if (in.commensurate_only) {
       write_propagation_report();
-      return;
+      return true;
     }
     kup("    Try these solutions before others with better R-factors!");
     screen("    Try these solutions before others with better R-factors!");
   } else if (in.commensurate_only) {
     both(" => No solutions found! for commensurate special k-vectors");
     both("    Remove the keyword K_COMMENSURATE in the input file and give k_range & k_ndiv!");
-    return;
+    return true;
   }
   screen(" => End special k-vectors test ... continuing with general k-vectors");
 
@@ -284,6 +308,7 @@ void search_propagation_vector() {
         insert_solution(R, st.r_best, k, true);
       }
   write_propagation_report();
+  return true;
 }
 
 void write_propagation_report() {
@@ -313,7 +338,7 @@ void write_propagation_report() {
   }
   const k_vector& k = st.solution_k[0];
   kup("");
-  kup(" => List of satellites (hkl)+(Kx,Ky,Kz) for the best solution:");
+  kup(" => List of satellites (hkl)-n(Kx,Ky,Kz) for the best solution:");
   kup("");
   kup(format_line("(4X,A,F7.4,4X,A,F7.4,4X,A,F7.4)", "       Kx=", k[0], "Ky=", k[1], "Kz=", k[2]));
   kup("");

@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_atoms.h"
 #include "latx_bounded_array.h"
@@ -42,6 +43,11 @@ using latx_structure_files::File_List_Type;
 inline constexpr int MAX_PATTERNS = 10;
 inline constexpr int MAX_PHASES = 20;
 inline constexpr int Max_Species = 20;  // entries of a chemical formula
+// What a job may ask for: points of the r grid, atoms of a super-cell, and
+// atom pairs examined (pair-list atoms times lattice vectors searched).
+inline constexpr int Max_PDF_Points = 1000000;
+inline constexpr int Max_SC_Atoms = 1000000;
+inline constexpr double Max_Pair_Search = 2.0e9;
 
 // ----------------------------------------------------------------------- types
 
@@ -109,11 +115,10 @@ struct Pair_Histogram_Type {
   latx::barray1<Pair_Kind_Histogram> kinds;
 };
 
-// The pair list of one calculation: one row per accepted pair.
+// The pair list of one calculation: one row per accepted pair, in order.
 struct Pair_List {
-  int n = 0;
-  latx::barray1<float> dist, fwhm;
-  latx::barray1<int> mult, kind, iat, jat, itr;
+  std::vector<float> dist, fwhm;
+  std::vector<int> mult, kind, iat, jat, itr;
 };
 
 // ---------------------------------------------------------------- module state
@@ -200,6 +205,11 @@ void read_pdf_columns(PDF_Pattern& pattern, bool& ok);
 void compute_pdf(int ipat, int iph, PDF_Pattern& pattern);
 // The lattice vectors within the pair range widened by the longest cell diagonal.
 void build_translation_list(const Cell_Type& cell, float rmin, float rmax, int& n, latx::barray2<float>& list);
+// The number of lattice vectors that build_translation_list examines.
+double translation_search_size(const Cell_Type& cell, float rmax);
+// Empty when the pairs of phase iph over the grid of the pattern can be
+// searched within Max_Pair_Search; otherwise the message that refuses them.
+std::string pair_search_refusal(int iph, const PDF_Pattern& pattern);
 // The unit-area Gaussian of the width at each offset.
 latx::barray1<float> pair_gaussian(std::span<const float> x, float fwhm);
 // The pair list sorted and coded into Pairs_PDF; for a phase with write_pairs

@@ -11,6 +11,7 @@
 #include "latx_fft.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
 #include "radiog_pdf.h"
 #include "radiog_pdf_internal.h"
 #include "runtime_system.h"
@@ -51,6 +52,24 @@ int parent_atom(const Atom_List_Type& asym, const std::string& label) {
   return 0;
 }
 
+// The longest body diagonal of the cell and the index bounds na, nb, nc of
+// the translation search up to rmax.
+struct Translation_Box {
+  float diagonal = 0.0f;
+  double na = 0.0, nb = 0.0, nc = 0.0;
+};
+
+Translation_Box translation_box(const Cell_Type& cell, float rmax) {
+  Translation_Box box;
+  for (const m3::vec3<float>& v : {m3::vec3<float>{1, 1, 1}, {-1, 1, 1}, {1, -1, 1}, {1, 1, -1}})
+    box.diagonal = std::max(box.diagonal, std::sqrt(norm2(m3::matmul(cell.Cr_Orth_cel, v))));
+  const float hi = rmax + box.diagonal;
+  box.na = std::round(static_cast<double>(hi / cell.lengths[0]));
+  box.nb = std::round(static_cast<double>(hi / cell.lengths[1]));
+  box.nc = std::round(static_cast<double>(hi / cell.lengths[2]));
+  return box;
+}
+
 // The low-pass filter of a finite Q range: frequencies beyond qmax removed.
 void termination_filter(PDF_Pattern& pattern) {
   const int np = pattern.npoints;
@@ -82,12 +101,26 @@ latx::barray1<float> pair_gaussian(std::span<const float> x, float fwhm) {
   return g;
 }
 
+double translation_search_size(const Cell_Type& cell, float rmax) {
+  const Translation_Box box = translation_box(cell, rmax);
+  return (2.0 * box.na + 5.0) * (2.0 * box.nb + 5.0) * (2.0 * box.nc + 5.0);
+}
+
+std::string pair_search_refusal(int iph, const PDF_Pattern& pattern) {
+  const Cell_Type& cell = cells(iph);
+  const double vectors = translation_search_size(cell, pattern.rmax);
+  const double pairs = vectors * atoms(iph).natoms * sc_atoms(iph).natoms;
+  if (std::isfinite(pairs) && pairs <= Max_Pair_Search) return {};
+  return runtime_format::format_line("(A,F8.2,A,3ES12.4,A,ES9.2,A,ES9.2,A)", "The pairs up to r =", pattern.rmax,
+                                     " A in the cell", cell.lengths[0], cell.lengths[1], cell.lengths[2],
+                                     " need", pairs, " trials, more than the", Max_Pair_Search,
+                                     " that can be made: reduce PDF_RANGE or SUPCEL, or check the cell");
+}
+
 void build_translation_list(const Cell_Type& cell, float rmin, float rmax, int& n, latx::barray2<float>& list) {
-  float diagonal = 0.0f;
-  for (const m3::vec3<float>& v : {m3::vec3<float>{1, 1, 1}, {-1, 1, 1}, {1, -1, 1}, {1, 1, -1}})
-    diagonal = std::max(diagonal, std::sqrt(norm2(m3::matmul(cell.Cr_Orth_cel, v))));
-  const float lo = std::max(rmin - diagonal, 0.1f), hi = rmax + diagonal;
-  const int na = nint(hi / cell.lengths[0]), nb = nint(hi / cell.lengths[1]), nc = nint(hi / cell.lengths[2]);
+  const Translation_Box box = translation_box(cell, rmax);
+  const float lo = std::max(rmin - box.diagonal, 0.1f), hi = rmax + box.diagonal;
+  const int na = static_cast<int>(box.na), nb = static_cast<int>(box.nb), nc = static_cast<int>(box.nc);
   std::vector<m3::vec3<float>> vectors{{0, 0, 0}};
   std::vector<float> length2{0.0f};
   for (int ka = -(na + 2); ka <= na + 2; ++ka)
@@ -130,9 +163,6 @@ void compute_pdf(int ipat, int iph, PDF_Pattern& pattern) {
   build_translation_list(cell, pattern.rmin, pattern.rmax, ntrans, translations);
 
   Pair_List pairs;
-  const int capacity = std::max(ntrans * asym.natoms * sc.natoms, 1);
-  pairs.dist = pairs.fwhm = latx::barray1<float>(capacity);
-  pairs.mult = pairs.kind = pairs.iat = pairs.jat = pairs.itr = latx::barray1<int>(capacity);
   std::vector<int> parents(static_cast<std::size_t>(sc.natoms) + 1);
   for (int j = 1; j <= sc.natoms; ++j) parents[static_cast<std::size_t>(j)] = parent_atom(asym, sc.atoms(j).label);
 
@@ -140,6 +170,7 @@ void compute_pdf(int ipat, int iph, PDF_Pattern& pattern) {
     const latx_atoms::Atom_Record_Type& ai = asym.atoms(i);
     const float mi = static_cast<float>(ai.site_mult);
     const float fi = ai.occ / (mi / M);
+    const m3::vec3<float> xi = detail::centre_position(ai.x, ph.supcel);
     for (int j = 1; j <= sc.natoms; ++j) {
       const latx_atoms::Atom_Record_Type& aj = sc.atoms(j);
       const int p = parents[static_cast<std::size_t>(j)];
@@ -154,8 +185,8 @@ void compute_pdf(int ipat, int iph, PDF_Pattern& pattern) {
         T = pair_tensor(u, cell);
       }
       for (int t = 1; t <= ntrans; ++t) {
-        const m3::vec3<float> v{translations(1, t) - ai.x[0] + aj.x[0], translations(2, t) - ai.x[1] + aj.x[1],
-                                translations(3, t) - ai.x[2] + aj.x[2]};
+        const m3::vec3<float> v{translations(1, t) - xi[0] + aj.x[0], translations(2, t) - xi[1] + aj.x[1],
+                                translations(3, t) - xi[2] + aj.x[2]};
         const float d2 = norm2(m3::matmul(cell.Cr_Orth_cel, v));
         if (d2 < r_lo2 || d2 > r_hi2) continue;
         const float d = std::sqrt(d2);
@@ -170,19 +201,18 @@ void compute_pdf(int ipat, int iph, PDF_Pattern& pattern) {
         const int i2 = std::min(nint(1.0f + (d - pattern.rmin + 2.12f * H) / pattern.dr), np);
         for (int k = i1; k <= i2; ++k)
           C[static_cast<std::size_t>(k - 1)] += w * detail::unit_gaussian(pattern.r(k) - d, H);
-        const int row = ++pairs.n;
-        pairs.dist(row) = d;
-        pairs.mult(row) = ai.site_mult;
-        pairs.fwhm(row) = H;
-        pairs.kind(row) = kind;
-        pairs.iat(row) = i;
-        pairs.jat(row) = j;
-        pairs.itr(row) = t;
+        pairs.dist.push_back(d);
+        pairs.mult.push_back(ai.site_mult);
+        pairs.fwhm.push_back(H);
+        pairs.kind.push_back(kind);
+        pairs.iat.push_back(i);
+        pairs.jat.push_back(j);
+        pairs.itr.push_back(t);
       }
     }
   }
 
-  const float nsc = static_cast<float>(sc.natoms);
+  const float nsc = detail::centre_count(sc.natoms, ph.supcel);
   const double four_pi = 4.0 * std::numbers::pi;
   for (int k = 1; k <= np; ++k) {
     const float r = pattern.r(k);
@@ -211,21 +241,21 @@ latx::barray1<std::int64_t> pack_pair_codes(std::span<const int> a, std::span<co
 }
 
 void build_pairs_histogram(Pair_List& pairs, int iph, const PDF_Pattern& pattern, double start_time) {
-  const int n = pairs.n;
+  const int n = static_cast<int>(pairs.dist.size());
   std::vector<int> index(static_cast<std::size_t>(n));
-  latx_math_general::sort_r(std::span<const float>(pairs.dist.data(), static_cast<std::size_t>(n)), n, index);
+  latx_math_general::sort_r(pairs.dist, n, index);
   std::vector<float> dist(static_cast<std::size_t>(n)), fwhm(dist);
   std::vector<int> mult(static_cast<std::size_t>(n)), kind(mult), iat(mult), jat(mult), itr(mult);
   for (int k = 0; k < n; ++k) {
-    const int s = index[static_cast<std::size_t>(k)];
+    const std::size_t s = static_cast<std::size_t>(index[static_cast<std::size_t>(k)] - 1);
     const std::size_t at = static_cast<std::size_t>(k);
-    dist[at] = pairs.dist(s);
-    fwhm[at] = pairs.fwhm(s);
-    mult[at] = pairs.mult(s);
-    kind[at] = pairs.kind(s);
-    iat[at] = pairs.iat(s);
-    jat[at] = pairs.jat(s);
-    itr[at] = pairs.itr(s);
+    dist[at] = pairs.dist[s];
+    fwhm[at] = pairs.fwhm[s];
+    mult[at] = pairs.mult[s];
+    kind[at] = pairs.kind[s];
+    iat[at] = pairs.iat[s];
+    jat[at] = pairs.jat[s];
+    itr[at] = pairs.itr[s];
   }
   Pairs_PDF.codes = pack_pair_codes(jat, iat, itr, kind);
   if (!phases(iph).write_pairs) return;

@@ -55,7 +55,7 @@ void update_pdf() {
     for (int m = 1; m <= h.ndist; ++m) {
       const radiog_text::Pair_Code_Fields f = radiog_text::unpack_pair_code(h.codes(m));
       const m3::vec3<float>& xj = cur_sc_atoms.atoms(f.jat).x;
-      const m3::vec3<float>& xi = cur_atoms.atoms(f.iat).x;
+      const m3::vec3<float> xi = detail::centre_position(cur_atoms.atoms(f.iat).x, ph.supcel);
       const m3::vec3<float> v{translations(1, f.itr) + xj[0] - xi[0], translations(2, f.itr) + xj[1] - xi[1],
                               translations(3, f.itr) + xj[2] - xi[2]};
       const m3::vec3<float> c = m3::matmul(cur_cell.Cr_Orth_cel, v);
@@ -72,7 +72,7 @@ void update_pdf() {
       for (int p = i1; p <= i2; ++p) pat.gcalc(p) += a * detail::unit_gaussian(pat.r(p) - d, H);
     }
   }
-  const float n = static_cast<float>(cur_sc_atoms.natoms);
+  const float n = detail::centre_count(cur_sc_atoms.natoms, ph.supcel);
   const double four_pi = 4.0 * std::numbers::pi;
   for (int p = 1; p <= pat.npoints; ++p) {
     const float density = (pat.gcalc(p) / n) / pat.r(p);

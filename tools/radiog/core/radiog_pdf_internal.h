@@ -2,6 +2,7 @@
 #ifndef RADIOG_PDF_INTERNAL_H
 #define RADIOG_PDF_INTERNAL_H
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -26,6 +27,19 @@ std::string cpu_time_line(std::string_view message, double span);
 
 // The termination filter of a finite Q range on gcalc of the pattern.
 void apply_termination(radiog_pdf::PDF_Pattern& pattern);
+
+// The coordinates of an asymmetric-unit atom in the fractions of the phase
+// cell, which SUPCEL makes the super-cell: the atom in its first unit cell.
+inline latx_math_3d::vec3<float> centre_position(const latx_math_3d::vec3<float>& x, const std::array<int, 3>& supcel) {
+  return {x[0] / static_cast<float>(supcel[0]), x[1] / static_cast<float>(supcel[1]),
+          x[2] / static_cast<float>(supcel[2])};
+}
+
+// The atoms of one unit cell, the centres over which G(r) is averaged: the
+// super-cell atoms divided by the number of unit cells they fill.
+inline float centre_count(int n_sc_atoms, const std::array<int, 3>& supcel) {
+  return static_cast<float>(n_sc_atoms) / static_cast<float>(supcel[0] * supcel[1] * supcel[2]);
+}
 
 // Nearest integer, halves away from zero.
 inline int nint(double x) { return static_cast<int>(std::lround(x)); }

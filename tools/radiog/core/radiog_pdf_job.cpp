@@ -2,7 +2,9 @@
 // phase blocks, their keywords, and the structure of every phase read through
 // the library's structure-file reader from the lines held in memory.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 #include "latx_string_utilities.h"
@@ -30,6 +32,23 @@ struct Keyword_Line {
   std::string numbers;  // the upper-cased line after the first word (140 columns)
   std::string text;     // the rest of the line as read after the first word, left-adjusted
 };
+
+// The job file being read, named by the messages of bad input.
+std::string job_file;
+
+// Fails reading with the message about line h of the job file.
+bool refuse(int h, const std::string& text) {
+  fail_reading("Error in " + job_file + ", line " + std::to_string(h) + ": " + text);
+  return false;
+}
+
+// True when every value is finite; otherwise fails naming the first field that is not.
+bool finite_fields(int h, std::string_view keyword, std::initializer_list<std::pair<std::string_view, float>> fields) {
+  for (const auto& [name, value] : fields)
+    if (!std::isfinite(value))
+      return refuse(h, std::string(keyword) + " " + std::string(name) + " is not a finite number");
+  return true;
+}
 
 std::string left_adjusted(std::string_view s) {
   const std::size_t first = s.find_first_not_of(' ');
@@ -67,10 +86,11 @@ float number_or(const Keyword_Line& k, float fallback) {
 
 std::string text_value(const Keyword_Line& k, std::size_t width) { return lsu::fit_width(k.text, width); }
 
-bool read_pattern_keyword(PDF_Pattern& pat, const Keyword_Line& k) {
+bool read_pattern_keyword(PDF_Pattern& pat, const Keyword_Line& k, int h) {
   const std::string& key = k.keyword;
   if (key == "PATTERN_") {
     pat.weight = number_or(k, 1.0f);
+    return finite_fields(h, key, {{"weight", pat.weight}});
   } else if (key == "TITLE") {
     pat.title = text_value(k, 180);
   } else if (key == "JOBTYPE" || key == "RADIATION") {
@@ -99,36 +119,50 @@ bool read_pattern_keyword(PDF_Pattern& pat, const Keyword_Line& k) {
       pat.dr = 0.01f;
       pat.rmax = 20.0f;
     }
+    if (!finite_fields(h, key, {{"rmin", pat.rmin}, {"dr", pat.dr}, {"rmax", pat.rmax}})) return false;
+    if (pat.rmin < 0.0f || !(pat.dr > 0.0f) || !(pat.rmax > pat.rmin))
+      return refuse(h, "PDF_RANGE needs 0 <= rmin < rmax and a step dr above 0");
+    if ((static_cast<double>(pat.rmax) - pat.rmin) / pat.dr + 1.0 > Max_PDF_Points)
+      return refuse(h, "PDF_RANGE gives more than " + std::to_string(Max_PDF_Points) + " points");
     console(runtime_format::format_line("(A,F8.2,A,F8.2,A)", " => PDF pattern calculated in range: ", pat.rmin,
                                         "  --> ", pat.rmax, " angstroms"));
     pat.npoints = static_cast<int>((pat.rmax - pat.rmin) / pat.dr + 1.02f);
   } else if (key == "SCALE_FACTOR") {
     pat.scalef = number_or(k, 1.0f);
+    return finite_fields(h, key, {{"value", pat.scalef}});
   } else if (key == "DAMP") {
     pat.qdamp = number_or(k, 0.0f);
+    return finite_fields(h, key, {{"value", pat.qdamp}});
   } else if (key == "BROAD") {
     pat.qbroad = number_or(k, 0.0f);
+    return finite_fields(h, key, {{"value", pat.qbroad}});
   } else if (key == "QMAX") {
     pat.qmax = number_or(k, 0.0f);
     if (pat.qmax > 3.0f) pat.termination = true;
+    return finite_fields(h, key, {{"value", pat.qmax}});
   } else if (key == "MODIF") {
     pat.modif_on = true;
     if (!read_numbers(k, pat.modif[0], pat.modif[1], pat.modif[2])) pat.modif = {0.95f, 10.0f, 0.0f};
+    return finite_fields(h, key, {{"value 1", pat.modif[0]}, {"value 2", pat.modif[1]}, {"value 3", pat.modif[2]}});
   }
   return true;
 }
 
-bool read_phase_keyword(int j, const Keyword_Line& k) {
+bool read_phase_keyword(int j, const Keyword_Line& k, int h) {
   PDF_Phase& ph = phases(j);
   const std::string& key = k.keyword;
   if (key == "PHASE_") {
     ph.xfract = number_or(k, 1.0f);
+    return finite_fields(h, key, {{"fraction", ph.xfract}});
   } else if (key == "TITLE") {
     ph.title = text_value(k, 140);
   } else if (key == "SUPCEL") {
     int na = 0, nb = 0, nc = 0;
     std::string answer;
     if (read_numbers(k, na, nb, nc, answer)) {
+      if (na < 1 || nb < 1 || nc < 1) return refuse(h, "SUPCEL needs multipliers na, nb, nc of 1 or more");
+      if (static_cast<double>(na) * nb * nc * spgs(j).Multiplicity * atoms(j).natoms > Max_SC_Atoms)
+        return refuse(h, "SUPCEL makes a super-cell of more than " + std::to_string(Max_SC_Atoms) + " atoms");
       ph.supcel = {na, nb, nc};
       Cell_Type& cell = cells(j);
       latx_crystal_metrics::set_crystal_cell({na * cell.lengths[0], nb * cell.lengths[1], nc * cell.lengths[2]},
@@ -142,12 +176,16 @@ bool read_phase_keyword(int j, const Keyword_Line& k) {
     ph.chem_form = text_value(k, 140);
   } else if (key == "DNS") {
     ph.dns = number_or(k, -1.0f);
+    return finite_fields(h, key, {{"value", ph.dns}});
   } else if (key == "RCUT") {
     ph.rcut = number_or(k, 0.0f);
+    return finite_fields(h, key, {{"value", ph.rcut}});
   } else if (key == "SRATIO") {
     ph.sratio = number_or(k, 1.0f);
+    return finite_fields(h, key, {{"value", ph.sratio}});
   } else if (key == "DELTAS") {
     if (!read_numbers(k, ph.delta1, ph.delta2)) ph.delta1 = ph.delta2 = 0.0f;
+    return finite_fields(h, key, {{"delta1", ph.delta1}, {"delta2", ph.delta2}});
   } else if (key == "PAIRFILE") {
     ph.write_pairs = true;
     ph.pairs_file = text_value(k, 140);
@@ -220,11 +258,33 @@ bool normalise_fractions() {
   return true;
 }
 
+// The structure of phase j as the structure reader left it: false, with the
+// error state naming the file and the lines of the phase, when it is not one
+// that G(r) can be computed from.
+bool sound_structure(int j) {
+  const int first = phase_line[static_cast<std::size_t>(j)], last = phase_line[static_cast<std::size_t>(j + 1)] - 1;
+  const std::string where = "Error in " + job_file + ", phase " + std::to_string(j) + " (lines " +
+                            std::to_string(first) + " to " + std::to_string(last) + "): ";
+  std::string why;
+  if (lsf::err_strfiles)
+    why = lsu::trim(lsu::adjustl(lsf::err_strfiles_mess));
+  else if (!(cells(j).volume > 0.0f) || !std::isfinite(cells(j).volume))
+    why = "the CELL gives no cell volume";
+  else if (atoms(j).natoms < 1)
+    why = "no ATOM lines";
+  else if (spgs(j).Multiplicity < 1)
+    why = "no space group";
+  if (why.empty()) return true;
+  fail_reading(where + why);
+  return false;
+}
+
 }  // namespace
 
 bool read_pdf_job(std::string_view code, std::string_view mode) {
   npatterns = nphases = 0;
   const std::string file = lsu::trim(code) + ".cfl";
+  job_file = file;
   lsf::init_err_strfiles();
   lsf::Read_File_Lines(file, cfl_lines);
   if (lsf::err_strfiles) {
@@ -245,7 +305,7 @@ bool read_pdf_job(std::string_view code, std::string_view mode) {
   patterns = latx::barray1<PDF_Pattern>(npatterns);
   for (int i = 1; i <= npatterns; ++i) {
     for (int h = pattern_line[static_cast<std::size_t>(i)]; h < pattern_line[static_cast<std::size_t>(i + 1)]; ++h)
-      if (!read_pattern_keyword(patterns(i), split_keyword_line(cfl_lines.line(h)))) return false;
+      if (!read_pattern_keyword(patterns(i), split_keyword_line(cfl_lines.line(h)), h)) return false;
     runtime_units::flush(lun);
   }
   for (const PDF_Pattern& pat : patterns) rmax_all = std::max(rmax_all, pat.rmax);
@@ -256,13 +316,15 @@ bool read_pdf_job(std::string_view code, std::string_view mode) {
   sc_atoms = latx::barray1<Atom_List_Type>(nphases);
   phases = latx::barray1<PDF_Phase>(nphases);
   for (int j = 1; j <= nphases; ++j) {
+    lsf::init_err_strfiles();
     lsf::Read_Structure_File(file, cells(j), spgs(j), atoms(j), mode, j, nullptr, &cfl_lines);
+    if (!sound_structure(j)) return false;
     detail::prepare_displacements(j);
     phases(j).supcel = {1, 1, 1};
     for (int h = phase_line[static_cast<std::size_t>(j)]; h < phase_line[static_cast<std::size_t>(j + 1)]; ++h) {
       const std::string adjusted = left_adjusted(cfl_lines.line(h));
       if (!adjusted.empty() && adjusted[0] == '!') continue;
-      if (!read_phase_keyword(j, split_keyword_line(cfl_lines.line(h)))) return false;
+      if (!read_phase_keyword(j, split_keyword_line(cfl_lines.line(h)), h)) return false;
     }
     if (!detail::prepare_phase(j)) return false;
   }

@@ -31,6 +31,13 @@ void write_banner(int unit) {
     runtime_units::write_line(unit, line);
 }
 
+// The reader's message as a console line beginning " => ".
+std::string reader_message() {
+  std::string text = lsu::trim(lsu::adjustl(latx_structure_files::err_strfiles_mess));
+  if (text.starts_with("=>")) text = lsu::trim(lsu::adjustl(text.substr(2)));
+  return " => " + text;
+}
+
 }  // namespace
 
 int Radiog_Main() {
@@ -62,7 +69,10 @@ int Radiog_Main() {
   write_banner(rp::lun);
 
   console(" => Reading the input file ...");
-  if (!rp::read_pdf_job(code, "CFL")) rp::radiog_abort(" Error reading the file: " + cfl_file);
+  if (!rp::read_pdf_job(code, "CFL")) {
+    if (latx_structure_files::err_strfiles) console(reader_message());
+    rp::radiog_abort(" Error reading the file: " + cfl_file);
+  }
   console(" => Initializing and allocating resources...");
   rp::set_pair_weights();
 
@@ -82,8 +92,14 @@ int Radiog_Main() {
   phase.write_pairs = true;
   phase.pairs_file = lsu::fit_width(job_code + "_pairs.lst", 140);
 
+  if (const std::string refusal = rp::pair_search_refusal(1, pattern); !refusal.empty()) rp::radiog_abort(refusal);
   rp::compute_pdf(1, 1, pattern);
-  for (int i = 1; i <= n; ++i) pattern.gobs(i) = pattern.gcalc(i);
+  for (int i = 1; i <= n; ++i) {
+    if (!std::isfinite(pattern.gcalc(i)))
+      rp::radiog_abort(runtime_format::format_line("(A,F10.4,A)", "G(r) is not a finite number at r =", pattern.r(i),
+                                                   ": check the structure and the settings of " + cfl_file));
+    pattern.gobs(i) = pattern.gcalc(i);
+  }
 
   console(" => Writing Files: " + lsu::trim(phase.pairs_file) + ", " + job_code + ".xys, " + job_code + ".prf");
   rp::write_pairs_list(1, 1, rp::Pairs_PDF, lsu::trim(phase.pairs_file));

@@ -1,7 +1,10 @@
 // Radiog run as a program on a job file: its G(r) file, pair list and listing,
-// and the failure status when the job file is missing.
+// G(r) of a super-cell against a direct pair sum, and the failure status and
+// message of bad job files, each refused within a short time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime_system.h"
+#include "radiog_direct_sum.h"
 #include "suite_testing.h"
 
 namespace {
@@ -26,10 +29,37 @@ std::string read_file(const fs::path& path) {
 
 int run_radiog(const std::vector<std::string>& args, std::string& console) {
   suite_testing::in_scratch_dir here;
-  int status = -1;
-  runtime_system::execute_program_to_file(RADIOG_PROGRAM, args, "console.txt", &status);
+  const int status = suite_testing::run_program(RADIOG_PROGRAM, args, {.output = "console.txt"});
   console = read_file("console.txt");
   return status;
+}
+
+// The r and G(r) columns of an XYDATA file.
+void read_xys(const fs::path& file, std::vector<double>& r, std::vector<double>& g) {
+  std::istringstream xys(read_file(file));
+  std::string line;
+  r.clear(), g.clear();
+  while (std::getline(xys, line)) {
+    std::istringstream values(line);
+    double x = 0, y = 0;
+    if (values >> x >> y) r.push_back(x), g.push_back(y);
+  }
+}
+
+// Rock salt: Na at the face-centred positions, Cl shifted by (1/2, 1/2, 1/2).
+constexpr double nacl_a = 5.64, nacl_B = 0.5;
+const std::string nacl_job =
+    "TITLE NaCl\nJOBTYPE X\nPDF_RANGE 0.1 0.01 8.0\nCELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\n"
+    "ATOM Na Na 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n";
+
+// The direct pair sum of NaCl (Z = 11 and 17) over the eight atoms of the cubic cell.
+double nacl_direct_sum(double r) {
+  std::vector<radiog_testing::cubic_atom> cell;
+  for (const auto& f : {std::array<double, 3>{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}}) {
+    cell.push_back({f[0], f[1], f[2], 11.0});
+    cell.push_back({f[0] + 0.5, f[1] + 0.5, f[2] + 0.5, 17.0});
+  }
+  return radiog_testing::direct_pdf(cell, nacl_a, nacl_B, 8.0, r);
 }
 
 TEST(RadiogProgram, CaesiumChlorideJobWritesGofRWithItsPeaksAndDensityLine) {
@@ -75,6 +105,71 @@ TEST(RadiogProgram, CaesiumChlorideJobWritesGofRWithItsPeaksAndDensityLine) {
 
   const std::string pairs = read_file(suite_testing::scratch_path() / "cscl_pairs.lst");
   EXPECT_NE(pairs.find("     1    3.568000"), std::string::npos) << pairs;
+}
+
+TEST(RadiogProgram, SuperCellGivesTheGofRAndPairsOfTheCellAndTheDirectPairSum) {
+  std::string console;
+  std::vector<double> r1, g1, direct;
+  std::string pairs1;
+  for (const char* supcel : {"", "SUPCEL 2 2 2 N\n", "SUPCEL 3 3 3 N\n"}) {
+    std::ofstream(suite_testing::scratch_path() / "nacl.cfl") << nacl_job << supcel;
+    ASSERT_EQ(run_radiog({"nacl"}, console), 0) << supcel << console;
+    std::vector<double> r, g;
+    read_xys(suite_testing::scratch_path() / "nacl.xys", r, g);
+    ASSERT_EQ(r.size(), 791u) << supcel;
+    if (direct.empty())
+      for (const double x : r) direct.push_back(nacl_direct_sum(x));
+    double worst = 0.0;
+    for (std::size_t i = 0; i < r.size(); ++i) worst = std::max(worst, std::abs(g[i] - direct[i]));
+    EXPECT_LT(worst, 2e-3) << supcel;
+    const std::string pairs = read_file(suite_testing::scratch_path() / "nacl_pairs.lst");
+    if (r1.empty()) {
+      r1 = r, g1 = g, pairs1 = pairs;
+      // Each Na has 6 Cl neighbours at a/2 and each Cl 6 Na: 48 pairs of the
+      // four Na and four Cl of the cell.
+      EXPECT_NE(pairs.find("  Na-Cl   "), std::string::npos) << pairs;
+      EXPECT_NE(pairs.find("     1    2.820000    0.265010    48"), std::string::npos) << pairs;
+    } else {
+      for (std::size_t i = 0; i < r.size(); ++i) EXPECT_NEAR(g[i], g1[i], 2e-4) << supcel << " r = " << r[i];
+      EXPECT_EQ(pairs, pairs1) << supcel;
+    }
+  }
+}
+
+TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
+  struct bad_case {
+    const char* what;
+    std::string job, message;
+  };
+  auto replaced = [](const std::string& from, const std::string& to) {
+    std::string job = nacl_job;
+    job.replace(job.find(from), from.size(), to);
+    return job;
+  };
+  const bad_case cases[] = {
+      {"one byte of garbage", "x", "Error in bad.cfl, phase 1 (lines 1 to 1): Bad Cell Parameters"},
+      {"text in the cell", replaced("CELL 5.64 5.64", "CELL 5.64 abc"), "Error in bad.cfl, phase 1 (lines 1 to 7)"},
+      {"no atoms", replaced("ATOM Na Na 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n", ""),
+       "Error in bad.cfl, phase 1 (lines 1 to 5): no ATOM lines"},
+      {"huge upper limit", replaced("0.01 8.0", "0.01 1e308"), "Error in bad.cfl, line 3: PDF_RANGE rmax is not a finite number"},
+      {"not a number", replaced("0.01 8.0", "nan 8.0"), "Error in bad.cfl, line 3: PDF_RANGE dr is not a finite number"},
+      {"upper limit below the lower", replaced("0.1 0.01 8.0", "9.0 0.01 8.0"),
+       "Error in bad.cfl, line 3: PDF_RANGE needs 0 <= rmin < rmax and a step dr above 0"},
+      {"too many points", replaced("0.01 8.0", "1e-6 8.0"), "Error in bad.cfl, line 3: PDF_RANGE gives more than 1000000 points"},
+      {"infinite damping", replaced("JOBTYPE X\n", "JOBTYPE X\nDAMP -inf\n"),
+       "Error in bad.cfl, line 3: DAMP value is not a finite number"},
+      {"empty super-cell", nacl_job + "SUPCEL 2 0 2 N\n", "Error in bad.cfl, line 8: SUPCEL needs multipliers"},
+      {"cell edge of 2^31 - 1", replaced("CELL 5.64", "CELL 2147483647"), "The pairs up to r =    8.00 A in the cell  2.1475E+09  5.6400E+00  5.6400E+00 need 6.50E+19 trials"},
+      {"radiation", replaced("JOBTYPE X", "JOBTYPE electrons"), "Don't understand the radiation type"},
+  };
+  for (const bad_case& c : cases) {
+    std::ofstream(suite_testing::scratch_path() / "bad.cfl") << c.job;
+    std::string console;
+    EXPECT_EQ(run_radiog({"bad"}, console), 1) << c.what << "\n" << console;
+    EXPECT_NE(console.find(" => " + c.message), std::string::npos) << c.what << "\n" << console;
+    EXPECT_NE(console.find(" => Radiog aborted!"), std::string::npos) << c.what;
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "bad.xys")) << c.what;
+  }
 }
 
 TEST(RadiogProgram, MissingJobFileEndsWithItsMessageAndAFailureStatus) {

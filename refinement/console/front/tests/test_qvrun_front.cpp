@@ -43,13 +43,17 @@ class QvrunFront : public ::testing::Test {
     run_control::Save_Calc_Files = false;
     run_control::Temperature_File_Given = false;
   }
-  // A job that notes its control code and data file and leaves a profile file.
-  qvrun_front::Job_Routine Recorder() {
-    return [this] {
-      jobs_.push_back({trim(run_files::codfil), trim(run_files::Data_File_Name(1)), trim(run_files::Data_File_Ext(1))});
-      std::ofstream(trim(run_files::codfil) + ".prf") << "profile of " << trim(run_files::Data_File_Name(1)) << "\n";
+  // A job that notes its control code and data file and leaves a profile
+  // file; a job on the data file named failing fails and leaves none.
+  qvrun_front::Job_Routine Recorder(const std::string& failing = "") {
+    return [this, failing] {
+      const std::string data = trim(run_files::Data_File_Name(1));
+      jobs_.push_back({trim(run_files::codfil), data, trim(run_files::Data_File_Ext(1))});
       std::ofstream(trim(run_files::codfil) + ".out") << "listing\n";
       run_control::Job_Chi2 = 1.5f;
+      if (data == failing) return false;
+      std::ofstream(trim(run_files::codfil) + ".prf") << "profile of " << data << "\n";
+      return true;
     };
   }
   std::vector<Job_Seen> jobs_;
@@ -80,7 +84,10 @@ TEST_F(QvrunFront, NamesFromTheCommandLine) {
 
 TEST_F(QvrunFront, AThirdWordSendsTheMessagesToItsLog) {
   const suite_testing::in_scratch_dir here;
-  const auto job = [] { run_messages::Put_Message(" A message of the job"); };
+  const auto job = [] {
+    run_messages::Put_Message(" A message of the job");
+    return true;
+  };
   EXPECT_EQ(qvrun_front::Qvrun_Main({"abc", "abc", "w"}, job), 0);
   EXPECT_EQ(run_messages::Message_Unit, run_messages::Screen_Unit);
   const std::string log = read_file("w.log");
@@ -124,9 +131,56 @@ TEST_F(QvrunFront, SequentialSeriesWithPlainNumbersSkipsMissingFiles) {
 
 TEST_F(QvrunFront, SequentialCommandLineWithoutNumbersRunsNothing) {
   const suite_testing::in_scratch_dir here;
-  EXPECT_EQ(qvrun_front::Qvrun_Main({"seq", "run", "t"}, Recorder()), 0);
+  EXPECT_EQ(qvrun_front::Qvrun_Main({"seq", "run", "t"}, Recorder()), 1);
   EXPECT_TRUE(jobs_.empty());
   EXPECT_FALSE(fs::exists("run.log")) << "the error comes before the log exists";
+}
+
+// A failed job of a single run, or of a series, makes the exit status 1; the
+// job of the series that failed is marked on the screen line and in the log,
+// and the profile its code holds, which the job before left, is not kept
+// under its name.
+TEST_F(QvrunFront, AFailedJobIsMarkedAndEndsWithAFailureStatus) {
+  const suite_testing::in_scratch_dir here;
+  EXPECT_EQ(qvrun_front::Qvrun_Main({"t2"}, Recorder("t2")), 1);
+  for (const char* name : {"t1.dat", "t2.dat", "t3.dat"}) std::ofstream(name) << "1 2\n";
+  jobs_.clear();
+  EXPECT_EQ(qvrun_front::Qvrun_Main({"seq", "run", "t.dat", "1", "3", "ynnnn", "n"}, Recorder("t2")), 1);
+  ASSERT_EQ(jobs_.size(), 3u) << "the series goes on after a failed job";
+  EXPECT_EQ(read_file("t1.prf"), "profile of t1\n");
+  EXPECT_FALSE(fs::exists("t2.prf")) << "no profile of another job under the failed job's name";
+  EXPECT_EQ(read_file("t3.prf"), "profile of t3\n");
+  const std::string log = read_file("run.log");
+  EXPECT_NE(log.find(" => The job of data file t2.dat FAILED"), std::string::npos) << log;
+  EXPECT_EQ(log.find("data file t1.dat FAILED"), std::string::npos) << log;
+}
+
+// The data code and extension come from the file's own name, whatever
+// folder it is in; a series whose first file is missing ends at once
+// without waiting when told not to wait (a wait would read the closed input).
+TEST_F(QvrunFront, SequentialDataNamesSplitAtTheFileName) {
+  const suite_testing::in_scratch_dir here;
+  fs::create_directory("sub.d");
+  for (const char* name : {"pb1.dat", "sub.d/pb1.dat", "sub.d/pb2.dat"}) std::ofstream(name) << "1 2\n";
+  const struct {
+    std::string data_name, first_run, ext;
+    std::size_t jobs;
+  } cases[] = {
+      {"./pb.dat", "./pb1", ".dat", 1},
+      {"sub.d/pb.dat", "sub.d/pb1", ".dat", 2},
+      {"sub.d/pb", "sub.d/pb1", ".dat", 2},
+  };
+  for (const auto& c : cases) {
+    jobs_.clear();
+    EXPECT_EQ(qvrun_front::Qvrun_Main({"seq", "run", c.data_name, "1", "2", "nnnnn", "n"}, Recorder()), 0)
+        << c.data_name;
+    ASSERT_EQ(jobs_.size(), c.jobs) << c.data_name;
+    EXPECT_EQ(jobs_[0].data, c.first_run) << c.data_name;
+    EXPECT_EQ(jobs_[0].ext, c.ext) << c.data_name;
+  }
+  jobs_.clear();
+  EXPECT_EQ(qvrun_front::Qvrun_Main({"seq", "run", "absent.d/pb.dat", "1", "2", "nnnnn", "n"}, Recorder()), 1);
+  EXPECT_TRUE(jobs_.empty());
 }
 
 }  // namespace

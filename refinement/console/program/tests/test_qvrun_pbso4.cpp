@@ -3,6 +3,7 @@
 // input it cannot read, and a run killed during a cycle leaves the control
 // file as it was.
 
+#include "qvrun_test_support.h"
 #include "runtime_system.h"
 #include "suite_testing.h"
 
@@ -29,55 +30,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The last line of a text that holds the given text (empty when none does).
-std::string last_line(const std::string& text, const std::string& start) {
-  std::istringstream lines(text);
-  std::string line, found;
-  while (std::getline(lines, line))
-    if (line.find(start) != std::string::npos) found = line;
-  return found;
-}
-
-// The numbers of the last line of a listing that begins with the text.
-std::vector<double> last_line_numbers(const std::string& listing, const std::string& start) {
-  std::vector<double> values;
-  std::istringstream lines(listing);
-  std::string line, found;
-  while (std::getline(lines, line))
-    if (line.find(start) != std::string::npos) found = line;
-  static const std::regex number(R"([-+]?\d+\.\d+(?:[eE][-+]?\d+)?)");
-  for (std::sregex_iterator it(found.begin(), found.end(), number), end; it != end; ++it)
-    values.push_back(std::stod(it->str()));
-  return values;
-}
-
-// The refined value of a parameter from the listing's final parameter list.
-double refined(const std::string& listing, const std::string& name) {
-  const auto at = listing.rfind(": " + name);
-  if (at == std::string::npos) return 1e30;
-  return std::stod(listing.substr(at + name.size() + 2));
-}
-
-// The coordinates of the atom line with the label in a control file.
-std::array<double, 3> atom_position(const std::string& control_file, const std::string& label) {
-  std::istringstream lines(control_file);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string name, type;
-    double x, y, z;
-    if (words >> name >> type >> x >> y >> z && name == label) return std::array<double, 3>{x, y, z};
-  }
-  return std::array<double, 3>{1e30, 1e30, 1e30};
-}
+using qvrun_test::Atom_Position;
+using qvrun_test::Last_Line;
+using qvrun_test::Last_Line_Numbers;
+using qvrun_test::Refined;
+using suite_testing::read_file;
 
 // Starts qvrun in the directory with the arguments, its screen going to
 // screen.log; `prepare` runs in the child before the program starts.
@@ -119,13 +76,8 @@ class QvrunPbso4 : public ::testing::Test {
     for (const char* file : {"pbso4.pcr", "PBSO4.CWN"})
       fs::copy_file(fs::path(PBSO4_EXAMPLE) / file, fs::path(suite_testing::scratch_path()) / file);
   }
-  int Run(const std::vector<std::string>& arguments) {
-    const suite_testing::in_scratch_dir here;
-    int status = -1;
-    EXPECT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, arguments, "screen.log", &status));
-    return status;
-  }
-  static std::string Scratch(const std::string& name) { return read_file(suite_testing::scratch_file(name)); }
+  int Run(const std::vector<std::string>& arguments) { return qvrun_test::Run_Qvrun(arguments); }
+  static std::string Scratch(const std::string& name) { return qvrun_test::Scratch(name); }
 };
 
 // The staged refinement of the main job: the bundled control file refines the
@@ -155,20 +107,20 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
   EXPECT_NE(screen.find(" => END"), std::string::npos);
 
   // Rp and Rwp of the converged cycle.
-  const std::vector<double> r = last_line_numbers(screen, "=> R-Factors:");
+  const std::vector<double> r = Last_Line_Numbers(screen, "=> R-Factors:");
   ASSERT_GE(r.size(), 2u);
   EXPECT_LT(r[1], 6.0) << "Rwp";
   EXPECT_LT(r[0], 6.0) << "Rp";
 
   const std::string listing = Scratch("pbso4.out");
-  EXPECT_NEAR(refined(listing, "Cell_A_ph1_pat1"), 8.47, 0.02);
-  EXPECT_NEAR(refined(listing, "Cell_B_ph1_pat1"), 5.39, 0.02);
-  EXPECT_NEAR(refined(listing, "Cell_C_ph1_pat1"), 6.95, 0.02);
+  EXPECT_NEAR(Refined(listing, "Cell_A_ph1_pat1"), 8.47, 0.02);
+  EXPECT_NEAR(Refined(listing, "Cell_B_ph1_pat1"), 5.39, 0.02);
+  EXPECT_NEAR(Refined(listing, "Cell_C_ph1_pat1"), 6.95, 0.02);
 
   // The refined control file holds the atoms where the published structure has them.
   const std::string after = Scratch("pbso4.pcr");
   EXPECT_NE(after, before) << "the control file is rewritten with the refined values";
-  const auto pb = atom_position(after, "Pb"), s = atom_position(after, "S");
+  const auto pb = Atom_Position(after, "Pb"), s = Atom_Position(after, "S");
   EXPECT_NEAR(pb[0], 0.188, 0.003);
   EXPECT_NEAR(pb[1], 0.25, 1e-6);
   EXPECT_NEAR(pb[2], 0.167, 0.003);
@@ -177,13 +129,13 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
 
   // The final reflection listing: the Bragg R-factor of the phase from the
   // observed and calculated intensities of its reflections.
-  const std::vector<double> bragg = last_line_numbers(listing, " => Bragg R-factor:");
+  const std::vector<double> bragg = Last_Line_Numbers(listing, " => Bragg R-factor:");
   ASSERT_FALSE(bragg.empty());
   EXPECT_GT(bragg[0], 1.0);
   EXPECT_LT(bragg[0], 10.0);
   // The cycles apportion the observed profile with the same peak shapes, so
   // the converged last cycle reports the same Bragg R-factor.
-  const std::vector<double> cycle_bragg = last_line_numbers(listing, " =>    Bragg R-factor:");
+  const std::vector<double> cycle_bragg = Last_Line_Numbers(listing, " =>    Bragg R-factor:");
   ASSERT_FALSE(cycle_bragg.empty());
   EXPECT_NEAR(cycle_bragg[0], bragg[0], 0.05);
 
@@ -203,14 +155,14 @@ TEST_F(QvrunPbso4, XrayPatternRefinesInStagesToTheSameStructure) {
   const std::string screen = Scratch("screen.log");
   if (HasFatalFailure()) FAIL() << screen;
   EXPECT_NE(screen.find("Convergence reached at this CYCLE"), std::string::npos) << screen;
-  const std::vector<double> r = last_line_numbers(screen, "=> R-Factors:");
+  const std::vector<double> r = Last_Line_Numbers(screen, "=> R-Factors:");
   ASSERT_GE(r.size(), 2u);
-  EXPECT_LT(r[1], 14.0) << "Rwp";
+  EXPECT_LT(r[1], 9.5) << "Rwp: the K-alpha 2 peaks at their intensity ratio";
   const std::string listing = Scratch("pbso4x.out");
-  EXPECT_NEAR(refined(listing, "Cell_A_ph1_pat1"), 8.48, 0.02);
-  EXPECT_NEAR(refined(listing, "Cell_B_ph1_pat1"), 5.40, 0.02);
-  EXPECT_NEAR(refined(listing, "Cell_C_ph1_pat1"), 6.96, 0.02);
-  const auto pb = atom_position(Scratch("pbso4x.pcr"), "Pb"), s = atom_position(Scratch("pbso4x.pcr"), "S");
+  EXPECT_NEAR(Refined(listing, "Cell_A_ph1_pat1"), 8.48, 0.02);
+  EXPECT_NEAR(Refined(listing, "Cell_B_ph1_pat1"), 5.40, 0.02);
+  EXPECT_NEAR(Refined(listing, "Cell_C_ph1_pat1"), 6.96, 0.02);
+  const auto pb = Atom_Position(Scratch("pbso4x.pcr"), "Pb"), s = Atom_Position(Scratch("pbso4x.pcr"), "S");
   EXPECT_NEAR(pb[0], 0.188, 0.003);
   EXPECT_NEAR(pb[2], 0.167, 0.003);
   EXPECT_NEAR(s[0], 0.065, 0.005);
@@ -332,8 +284,8 @@ TEST_F(QvrunPbso4, DistanceAndBondValenceStepWritesThePhaseFile) {
     for (int k = 0; k < 3; ++k) sum += std::pow((u[k] - v[k]) * cell[k], 2);
     return std::sqrt(sum);
   };
-  const std::vector<double> s_o1 = plain_numbers(last_line(dis, " (S   )-(O1  ) :"));
-  const std::vector<double> s_o2 = plain_numbers(last_line(dis, " (S   )-(O2  ) :"));
+  const std::vector<double> s_o1 = plain_numbers(Last_Line(dis, " (S   )-(O1  ) :"));
+  const std::vector<double> s_o2 = plain_numbers(Last_Line(dis, " (S   )-(O2  ) :"));
   ASSERT_GE(s_o1.size(), 1u);
   ASSERT_GE(s_o2.size(), 1u);
   EXPECT_NEAR(s_o1[0], length(atoms["S"], atoms["O1"]), 2e-4);
@@ -343,7 +295,7 @@ TEST_F(QvrunPbso4, DistanceAndBondValenceStepWritesThePhaseFile) {
   ASSERT_NE(s_block, std::string::npos) << dis;
   const std::string s_part = dis.substr(s_block);
   EXPECT_NE(s_part.find("Coordination number:     4"), std::string::npos) << s_part;
-  const std::vector<double> sums = plain_numbers(last_line(s_part.substr(0, s_part.find("Deviation")), " Sums:"));
+  const std::vector<double> sums = plain_numbers(Last_Line(s_part.substr(0, s_part.find("Deviation")), " Sums:"));
   ASSERT_FALSE(sums.empty());
   EXPECT_NEAR(sums[0], 6.0, 0.25);
 }
@@ -410,7 +362,7 @@ TEST_F(QvrunPbso4, KilledDuringACycleLeavesTheControlFileIntact) {
   {
     const suite_testing::in_scratch_dir here;
     std::string pcr = read_file("pbso4.pcr");
-    const std::string cycles = " 15  0.10  1.00  1.00  1.00  1.00";
+    const std::string cycles = " 25  0.10  1.00  1.00  1.00  1.00";
     const auto at = pcr.find(cycles);
     ASSERT_NE(at, std::string::npos);
     pcr.replace(at, cycles.size(), "500  0.00  1.00  1.00  1.00  1.00");
@@ -452,7 +404,7 @@ TEST_F(QvrunPbso4, KilledDuringACycleLeavesTheControlFileIntact) {
 // A control file whose refinement stops after one cycle.
 void one_cycle(const std::string& file) {
   std::string pcr = read_file(file);
-  const std::string cycles = " 15  0.10  1.00  1.00  1.00  1.00";
+  const std::string cycles = " 25  0.10  1.00  1.00  1.00  1.00";
   const auto at = pcr.find(cycles);
   ASSERT_NE(at, std::string::npos);
   pcr.replace(at, 3, "  1");

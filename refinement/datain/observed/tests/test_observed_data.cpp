@@ -164,3 +164,33 @@ TEST_F(Observed_Data, BadFilesStopTheRun) {
   use_file(1, write_file("broken.gsa", "title\nBANK 1 3 1 CONST 1000 5 0 0\n 1   220 1   2x4 1   219\n"), 12);
   EXPECT_TRUE(stops_with(1, "=> Error reading the data file:"));
 }
+
+// A multi-bank time-of-flight file: the patterns of the control file that
+// name it take its banks in their order, an excluded pattern keeping its
+// place, so that a control file refines bank 2 alone by naming the file for
+// two patterns and excluding the first.
+TEST_F(Observed_Data, PatternsNamingOneFileTakeItsBanksInTheirOrder) {
+  // two STD banks of constant binning: ten 8-column intensities a record
+  std::string text = "two banks\n";
+  for (int bank = 1; bank <= 2; ++bank) {
+    text += "BANK " + std::to_string(bank) + " 10 1 CONST " + (bank == 1 ? "2000" : "3000") + " 5 0 0 STD\n";
+    for (int i = 0; i < 10; ++i) {
+      const std::string v = std::to_string(100 * bank + i);
+      text += std::string(8 - v.size(), ' ') + v;
+    }
+    text += "\n";
+  }
+  const std::string file = write_file("two_banks.gss", text);
+  for (int p = 1; p <= 2; ++p) {
+    use_file(p, file, 12);
+    cm::Patterns(p).Uni = 1;
+  }
+  cm::Head.Patt_Flag(1) = 0;
+  Read_Pattern_Data(2);
+  EXPECT_EQ(cm::Patterns(2).NPTS, 10);
+  EXPECT_FLOAT_EQ(wa::TXV(1, 2), 3000.0f);
+  EXPECT_FLOAT_EQ(wa::Y(1, 2), 200.0f);
+  Read_Pattern_Data(1);
+  EXPECT_FLOAT_EQ(wa::TXV(1, 1), 2000.0f);
+  EXPECT_FLOAT_EQ(wa::Y(10, 1), 109.0f);
+}

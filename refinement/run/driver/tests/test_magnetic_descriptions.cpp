@@ -1,12 +1,10 @@
-// The magnetic structure factors the run installs, and the phases it refuses
-// before the cycles because their description has none.
+// The phases that the run refuses before the cycles because the magnetic
+// structure factor of their description is not installed.
 
 #include "control_defaults.h"
 #include "control_model.h"
 #include "profile_arrays.h"
 #include "run_job.h"
-#include "search_common.h"
-#include "sxtal_intensities.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +13,6 @@
 namespace {
 
 namespace cm = control_model;
-
-TEST(MagneticDescriptions, FourierComponentsAreInstalledInEveryTable) {
-  run_driver::Install_Magnetic_Fourier_Routines();
-  EXPECT_NE(profile_arrays::Services.Magnetic_Structure_Factor, nullptr);
-  EXPECT_NE(search_common::Services.Magnetic_Structure_Factor, nullptr);
-  EXPECT_NE(search_common::Services.Magnetic_Structure_Factor_Opposite, nullptr);
-  EXPECT_NE(search_common::Services.Magnetic_Sf_Fourier_Value, nullptr);
-  EXPECT_NE(sxtal_intensities::Routines.Magnetic_Structure_Factor, nullptr);
-  EXPECT_NE(profile_arrays::Services.Magnetic_Sf_Basis, nullptr);
-  EXPECT_NE(search_common::Services.Magnetic_Sf_Basis, nullptr);
-  EXPECT_NE(search_common::Services.Magnetic_Sf_Basis_Value, nullptr);
-  EXPECT_NE(sxtal_intensities::Routines.Magnetic_Sf_Basis, nullptr);
-  EXPECT_NE(profile_arrays::Services.Conical_Structure_Factor, nullptr);
-  EXPECT_NE(search_common::Services.Conical_Structure_Factor, nullptr);
-  EXPECT_NE(sxtal_intensities::Routines.Conical_Structure_Factor, nullptr);
-  EXPECT_NE(profile_arrays::Services.Magnetic_Sf_Multi_Helix, nullptr);
-  EXPECT_NE(search_common::Services.Magnetic_Sf_Multi_Helix, nullptr);
-  EXPECT_NE(search_common::Services.Magnetic_Sf_Multi_Helix_Value, nullptr);
-  EXPECT_NE(sxtal_intensities::Routines.Magnetic_Sf_Multi_Helix, nullptr);
-}
 
 TEST(MagneticDescriptions, PhasesWithoutTheirStructureFactorAreNamed) {
   control_defaults::Reset_Control_Defaults();

@@ -88,6 +88,7 @@ void READ_CALCULATION(bool& ok) {
   const int last = hdr_experimental > 0 ? hdr_experimental : n_flts_lines + 1;
   for (int i = hdr_calculation + 1; i < last; ++i) {
     if (detail::is_comment(detail::prepared(flts_lines(i)))) continue;
+    const detail::at_line reading(i);
     const detail::keyword_line k = detail::split(flts_lines(i));
     if (k.keyword == "REPLACE_FILES") {
       fe::replace_files = true;
@@ -174,6 +175,7 @@ void READ_EXPERIMENTAL(bool& ok) {
   const int last = hdr_experimental > 0 ? n_flts_lines : 0;  // no header, no lines
   for (int i = hdr_experimental + 1; i <= last; ++i) {
     if (detail::is_comment(detail::prepared(flts_lines(i)))) continue;
+    const detail::at_line reading(i);
     const detail::keyword_line k = detail::split(flts_lines(i));
     if (k.keyword == "FILE") {
       std::string name;

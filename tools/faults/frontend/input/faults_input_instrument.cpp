@@ -79,6 +79,7 @@ void READ_INSTRUMENTAL(bool& ok) {
   bool radiation = false, wavelength = false, profile = false;
   for (int i = hdr_instrumental + 1; i < hdr_structural; ++i) {
     if (detail::is_comment(detail::prepared(flts_lines(i)))) continue;
+    const detail::at_line reading(i);
     const detail::keyword_line k = detail::split(flts_lines(i));
     if (k.keyword == "RADIATION") {
       if (contains(k.value, "X-RAY"))
@@ -146,6 +147,7 @@ void READ_STRUCTURAL(bool& ok) {
   bool cell = false, symm = false, layers = false, width = false;
   for (int i = hdr_structural + 1; i < hdr_layer; ++i) {
     if (detail::is_comment(detail::prepared(flts_lines(i)))) continue;
+    const detail::at_line reading(i);
     const detail::keyword_line k = detail::split(flts_lines(i));
     if (k.keyword == "SPGR") {
       const std::string line = lsu::trim(lsu::adjustl(flts_lines(i)));
@@ -188,6 +190,8 @@ void READ_STRUCTURAL(bool& ok) {
       glb_val(13) = r.cell_c;
       glb_val(14) = r.cell_gamma;
       if (!read) return fail(ok, "ERROR reading cell parameters");
+      if (!(r.cell_a > 0.0f && r.cell_b > 0.0f && r.cell_c > 0.0f && r.cell_gamma > 0.0f && r.cell_gamma < 180.0f))
+        return fail(ok, "ERROR in the cell parameters: a, b and c must be above 0 and gamma between 0 and 180");
       r.cell_gamma = static_cast<float>(r.cell_gamma * faults_engine::deg2rad);
       if (!read_codes(i, glb_code(11), glb_code(12), glb_code(13), glb_code(14)))
         return fail(ok, "ERROR reading the refinement codes of the cell parameters");

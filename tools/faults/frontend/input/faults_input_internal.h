@@ -4,7 +4,10 @@
 #ifndef FAULTS_INPUT_INTERNAL_H
 #define FAULTS_INPUT_INTERNAL_H
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -49,16 +52,41 @@ inline keyword_line split(std::string_view line) {
   return k;
 }
 
-// Reads values list-directed from a text; true when every item got its value.
+// The line of the input file being read, which an error names; 0 between lines.
+inline int reading_line = 0;
+
+// Marks line i as the one being read for as long as it lives.
+struct at_line {
+  explicit at_line(int i) { reading_line = i; }
+  ~at_line() { reading_line = 0; }
+  at_line(const at_line&) = delete;
+  at_line& operator=(const at_line&) = delete;
+};
+
+// Whether a value read holds only finite numbers.
+template <class T>
+bool finite_value(const T& item) {
+  if constexpr (std::is_floating_point_v<std::remove_cvref_t<T>>)
+    return std::isfinite(item);
+  else if constexpr (requires { std::begin(item); })
+    return std::all_of(std::begin(item), std::end(item), [](const auto& v) { return finite_value(v); });
+  else
+    return true;
+}
+
+// Reads values list-directed from a text; true when every item got its value
+// and no number read is NaN or infinite.
 template <class... Items>
 bool read_values(std::string_view text, Items&&... items) {
-  return runtime_format::read_list(text, std::forward<Items>(items)...) == runtime_iostat::iostat_ok;
+  return runtime_format::read_list(text, std::forward<Items>(items)...) == runtime_iostat::iostat_ok &&
+         (finite_value(items) && ...);
 }
 
 // The codes line under line i, as written: consumed (i moves to it) and read.
 template <class... Items>
 bool read_codes(int& i, Items&... items) {
   ++i;
+  reading_line = i;
   if (i > n_flts_lines) return false;
   return read_values(lsu::trim(lsu::adjustl(raw_line(i))), items...);
 }
@@ -67,12 +95,14 @@ bool read_codes(int& i, Items&... items) {
 inline void fail(bool& ok, std::string_view message) {
   lsu::set_text(ERR_TEXT, message, 120);
   ERR_FLAG = -1;
+  ERR_LINE = reading_line;
   ok = false;
 }
 
 // An error reported on standard output; ERR_TEXT is left as it was.
 inline void report(bool& ok, std::string_view message) {
   runtime_units::write_line(6, message);
+  ERR_LINE = reading_line;
   ok = false;
 }
 

@@ -73,6 +73,7 @@ void READ_LAYERS(bool& ok) {
   bool symmetry_given = false, atoms_given = false;
   for (int i = hdr_layer; i < hdr_stacking; ++i) {
     if (detail::is_comment(detail::prepared(flts_lines(i)))) continue;
+    const detail::at_line reading(i);
     const detail::keyword_line kl = detail::split(flts_lines(i));
     if (kl.keyword == "LAYER") {
       if (++k > n) return fail(ok, "ERROR with the number of layer types.");
@@ -176,6 +177,7 @@ void READ_STACKING(bool& ok) {
   bool completed = false;
   for (int i = hdr_stacking + 1; i < hdr_transitions; ++i) {
     if (detail::is_comment(detail::prepared(flts_lines(i)))) continue;
+    const detail::at_line reading(i);
     const detail::keyword_line k = detail::split(flts_lines(i));
     if (k.keyword == "EXPLICIT") {
       r.explicit_stacking = true;
@@ -276,6 +278,7 @@ void READ_TRANSITIONS(bool& ok) {
   int transitions = 0, from = 0, to = 0;
   for (int i = hdr_transitions + 1; i < hdr_calculation; ++i) {
     if (detail::is_comment(detail::prepared(flts_lines(i)))) continue;
+    const detail::at_line reading(i);
     const detail::keyword_line k = detail::split(flts_lines(i));
     if (k.keyword == "LT") {
       if (++transitions > n * n) return fail(ok, "ERROR: more LT instructions than pairs of layer types");

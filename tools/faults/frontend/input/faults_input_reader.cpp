@@ -54,6 +54,7 @@ namespace {
 void reset_section_items() {
   lsu::set_text(ERR_TEXT, "", 120);
   ERR_FLAG = 0;
+  ERR_LINE = 0;
   n_layer_lines = 0;
   aber_present = spgr_given = avercell_given = calcavercell = tdw_seq = false;
   aver_spg = {};

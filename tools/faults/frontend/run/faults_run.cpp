@@ -4,6 +4,7 @@
 #include "faults_run.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,10 @@ bool diffraction_symmetry(bool& status, bool& declared) {
 template <class NameRecord>
 void write_dat(const NameRecord& name_record, std::string_view range_record, const char* value_format, bool& status) {
   fi::out_name = output_name(".dat", status);
-  if (!open_output(fi::out_name)) return;
+  if (!open_output(fi::out_name)) {
+    status = false;
+    return;
+  }
   runtime_units::write_line(output_unit, name_record());
   runtime_units::write_line(output_unit, range_record);
   if (fe::n_points > 0)
@@ -142,6 +146,7 @@ void simulate_powder(bool& status) {
   const fi::Struct_Input_Type& r = fi::STRUCT_INPUT;
   say(" => Calculating powder diffraction pattern");
   fe::GOSPEC(fi::input_name, fi::out_name, status);
+  if (!status) return;  // without a spectrum there is no pattern to write, and the run has failed
   sim_pattern.allocate(latx::bounds{1, std::max(fe::n_points, 1)});
   for (int i = 1; i <= fe::n_points; ++i) {
     const auto mean = static_cast<float>(r.bckg_level + static_cast<double>(r.Scale_Factor) * fr::calc_intensity(i));
@@ -149,21 +154,20 @@ void simulate_powder(bool& status) {
   }
   write_dat([] { return list_directed("!", fi::out_name); },
             format_line("(3F12.4)", fi::range_min, fi::range_step, fi::range_max), "(8F12.2)", status);
-  status = true;
 }
 
 void simulate_streak(bool& status) {
   say(" => Calculating intensity along a streak");
   fe::CALC_POWDER_PROFILE(fi::input_name, fi::out_name, status);
+  if (!status) return;
   sim_pattern.allocate(latx::bounds{1, std::max(fe::n_points, 1)});
   for (int i = 1; i <= fe::n_points; ++i) {
     const double I = fi::unbroaden ? fr::unbroadened_intensity(i) : fr::calc_intensity(i);
     // A point without intensity has no logarithm; it is written as 0.
     sim_pattern(i) = I > 0.0 ? static_cast<float>(20.0 + std::log(I)) : 0.0f;
   }
-  bool named = status;
   write_dat([] { return list_directed("!", fi::out_name, "h = ", fe::h_streak, "k = ", fe::k_streak); },
-            format_line("(I3,F10.4,I3)", fe::l0_streak, fe::dl_streak, fe::l1_streak), "(8F12.5)", named);
+            format_line("(I3,F10.4,I3)", fe::l0_streak, fe::dl_streak, fe::l1_streak), "(8F12.5)", status);
 }
 
 void refine(bool& status) {
@@ -253,6 +257,14 @@ int end_job(bool finished, bool status) {
   return normal ? 0 : 1;
 }
 
+// The folder of data.sfc: QUARVEL when it is set; otherwise the working
+// folder when the file is there, else where the build or the install put it.
+std::string suite_folder() {
+  if (const std::optional<std::string> quarvel = runtime_system::get_environment_variable("QUARVEL")) return *quarvel;
+  if (runtime_system::file_exists("data.sfc")) return {};
+  return runtime_system::installed_directory("data.sfc");
+}
+
 }  // namespace
 
 std::string SFC_PATH(std::string_view value) {
@@ -276,7 +288,7 @@ int faults_main() {
   fe::deg2rad = fe::pi / 180.0;
   fe::rad2deg = 180.0 / fe::pi;
   fe::input_unit = 5;
-  sfc_name = SFC_PATH(runtime_system::get_environment_variable("QUARVEL").value_or("").substr(0, 256));
+  sfc_name = SFC_PATH(suite_folder().substr(0, 256));
   lsu::assign_text(fe::sfc_path, sfc_name);
 
   std::string name;
@@ -292,7 +304,10 @@ int faults_main() {
 
   if (runtime_units::open(fe::sfc_unit, sfc_name, {.status = "old", .position = "rewind", .action = "read"}) !=
       runtime_iostat::iostat_ok) {
-    say(" => The scattering-factor file " + sfc_name + " cannot be opened");
+    say(" => The scattering-factor file " + sfc_name + " cannot be opened. It is the text file data.sfc of the");
+    say("    suite's folder (QUARVEL), one line per atom label: the label in columns 1-4, the X-ray");
+    say("    form factor a1 b1 a2 b2 a3 b3 a4 b4 c in nine fields of 11 columns (5-103), the neutron");
+    say("    scattering length in columns 104-114 and Z in columns 115-117");
     return end_job(false, false);
   }
   fi::file_code = FILE_CODE(fi::input_name);
@@ -314,8 +329,11 @@ int faults_main() {
   }
   fe::WRITE_BANNER(fe::listing_unit);
 
-  if (fi::ERR_FLAG != 0) {
-    say(" => ERROR in " + lsu::trim(fi::input_name) + ": " + lsu::trim(fi::ERR_TEXT));
+  if (fi::ERR_FLAG != 0 || !status) {
+    // A reader that reported on the screen has left ERR_TEXT as it was.
+    const std::string line = fi::ERR_LINE > 0 ? ", line " + std::to_string(fi::ERR_LINE) : std::string();
+    const std::string text = fi::ERR_FLAG != 0 ? lsu::trim(fi::ERR_TEXT) : "the value above cannot be read";
+    say(" => ERROR in " + lsu::trim(fi::input_name) + line + ": " + text);
     fe::Wait_Enter_To_Finish();
   } else {
     say(" => Structure input file read in");

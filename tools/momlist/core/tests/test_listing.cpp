@@ -240,17 +240,20 @@ TEST(Momlist_Menu, MxmymzOperatorsAndEndOfInput) {
   mgd::mxmymz_operators = false;
 }
 
-TEST(Momlist_Menu, WithoutQuarvelTheMenuIsNeverShown) {
+TEST(Momlist_Menu, QuarvelWithoutTheDataBaseShowsNoMenu) {
   suite_testing::in_scratch_dir here;
   momlist_test::write_file("answers.txt", "\n");
-  ::unsetenv("QUARVEL");
+  ::setenv("QUARVEL", suite_testing::scratch_path().c_str(), 1);
   ASSERT_EQ(runtime_units::open(5, "answers.txt", {.status = "old", .action = "read"}), 0);
   ASSERT_EQ(runtime_units::open(6, "screen.txt", {.status = "replace"}), 0);
   EXPECT_EQ(momlist_menu::momlist_main(), 1);
   runtime_units::close(5);
   runtime_units::close(6);
   const std::string screen = read_file("screen.txt");
-  EXPECT_NE(screen.find(" ... Error reading the database ....\nThe environment variable QUARVEL"), std::string::npos);
+  EXPECT_NE(screen.find(" ... Error reading the database ....\n     Error opening the data base: " +
+                        suite_testing::scratch_path().string() + "/Docs/magnetic_data.txt"),
+            std::string::npos)
+      << screen;
   EXPECT_EQ(screen.find("Main Menu"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 // reader's failures.
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -295,18 +296,26 @@ TEST(Magnetic_Tables, ReaderFailuresSayWhy) {
 }
 
 TEST(Magnetic_Tables, LocatedThroughQuarvelWithOrWithoutItsSeparator) {
-  for (const std::string& root : {std::string(""), suite_testing::scratch_path().string(),
-                                 suite_testing::scratch_path().string() + "/"}) {
+  for (const std::string& root : {suite_testing::scratch_path().string(), suite_testing::scratch_path().string() + "/"}) {
     ::setenv("QUARVEL", root.c_str(), 1);
     bool ok = true;
     std::string message(140, ' ');
     mgd::load_magnetic_tables(ok, message);
     EXPECT_FALSE(ok);
-    if (root.empty()) {
-      EXPECT_TRUE(message.starts_with("The environment variable QUARVEL, pointing to the directory")) << message;
-    } else {
-      EXPECT_EQ(mgd::database_path, suite_testing::scratch_path().string() + "/Docs/magnetic_data.txt");
-    }
+    EXPECT_EQ(mgd::database_path, suite_testing::scratch_path().string() + "/Docs/magnetic_data.txt");
+  }
+  // Without QUARVEL (or with it empty) the data base is the one the build put
+  // in the folder Docs at the top of the build tree, above the program.
+  for (const bool empty : {false, true}) {
+    if (empty)
+      ::setenv("QUARVEL", "", 1);
+    else
+      ::unsetenv("QUARVEL");
+    bool ok = false;
+    std::string message(140, ' ');
+    mgd::load_magnetic_tables(ok, message);
+    EXPECT_TRUE(ok) << message;
+    EXPECT_EQ(std::filesystem::canonical(mgd::database_path), std::filesystem::canonical(momlist_test::database_file()));
   }
 }
 

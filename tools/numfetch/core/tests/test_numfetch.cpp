@@ -261,6 +261,34 @@ TEST(Numfetch_Run, SumsTheNumorsWithMonitorNormalisation) {
   EXPECT_TRUE(r.screen.ends_with(" => Press <enter> to finish "));
 }
 
+TEST(Numfetch_Run, ADamagedNumorFailsTheRunAndIsNotAddedIn) {
+  const std::string dir = write_tree(3);
+  // A count of numor 102 that is not a number.
+  const fs::path damaged = fs::path(dir) / "000102";
+  std::string text = read_file(damaged.string());
+  const std::size_t at = text.rfind("  0.21000000E+02");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 16, "             abc");
+  std::ofstream(damaged) << text;
+
+  // The data folder by its relative name, so that the module's message of 150 characters holds the whole path.
+  Run_Result r = run_numfetch("-ins J4Q -dir data -num 101 103 -add -cod sum");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(" => Message Error:  The numor data\\000102 is damaged: line "), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" of the F block: 'abc' is not a number"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" => The numors of this directive are not added: 1 of them cannot be read\n"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "sum_0001.xys"));
+  EXPECT_NE(r.screen.find(" => Program Numfetch finished, but 1 numors could not be read"), std::string::npos);
+
+  // One file per numor: the others are written, the run still fails.
+  r = run_numfetch("-ins J4Q -dir data -num 101 103 -cod one");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "one_000101.xys"));
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "one_000102.xys"));
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "one_000103.xys"));
+}
+
 TEST(Numfetch_Run, OneFilePerNumorWithTheirList) {
   const std::string dir = write_tree(7);
   Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 108 -zer 0.1");

@@ -205,7 +205,9 @@ TEST_F(Overlatt, PropagationVectorIsRecoveredFromItsSatellites) {
   EXPECT_NEAR(ky, 0.0, 1e-4);
   EXPECT_NEAR(kz, 0.25, 1e-4);
   EXPECT_LT(r, 0.05);
-  // Every satellite is listed with its calculated position next to the observed one.
+  // Every satellite H - n k is listed by its parent H = (hkl) and order n, its
+  // calculated position next to the observed one.
+  EXPECT_NE(run.listing.find(" => List of satellites (hkl)-n(Kx,Ky,Kz) for the best solution:\n"), std::string::npos);
   const auto list = run.listing.find("     -------");
   ASSERT_NE(list, std::string::npos);
   std::istringstream sat(run.listing.substr(list));

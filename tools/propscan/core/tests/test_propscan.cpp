@@ -83,6 +83,7 @@ TEST(Propscan, FindsThePropagationVectorOfGeneratedSatellites) {
   const float best = propscan::search_state.solution_r[0];
   EXPECT_LT(best, 0.05f);
   // Each satellite is indexed by the parent it was made from.
+  EXPECT_NE(r.kup.find(" => List of satellites (hkl)-n(Kx,Ky,Kz) for the best solution:\n"), std::string::npos);
   EXPECT_NE(r.kup.find("    -1  0  1   1      0.2399      0.2399     34.2189"), std::string::npos);
   EXPECT_NE(r.kup.find("                  Total CPU-Time \n"), std::string::npos);
   EXPECT_TRUE(r.screen.ends_with(" => Press <enter> to finish "));
@@ -108,6 +109,23 @@ TEST(Propscan, SpecialVectorsAloneWithHarmonicLine) {
                           "    Remove the keyword K_COMMENSURATE in the input file and give k_range & k_ndiv!\n"),
             std::string::npos);
   EXPECT_EQ(none.kup.find(" => List of the best"), std::string::npos);
+}
+
+// A special vector that the grid meets again was listed twice among the best.
+TEST(Propscan, ASolutionIsListedOnce) {
+  const std::string sat = "CELL 5.431 7.652 5.384 90 90 90\nCWTOL 2.4526 0.05\nNSOL 5\n" +
+                          satellites(small_parents, {0.5, 0.0, 0.5}, {5.431, 7.652, 5.384}, 2.4526) +
+                          "K_RANGE 0 0.5 0 0.5 0 0.5\nK_DIV 10 10 10\n";
+  const Run_Result r = run_propscan(sat);
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::size_t list = r.kup.find(" => List of the best ");
+  ASSERT_NE(list, std::string::npos) << r.kup;
+  const std::string listed = r.kup.substr(list, r.kup.find(" => A probable solution", list) - list);
+  int times = 0;
+  for (std::size_t p = listed.find("    0.500000    0.000000    0.500000"); p != std::string::npos;
+       p = listed.find("    0.500000    0.000000    0.500000", p + 1))
+    ++times;
+  EXPECT_EQ(times, 1) << listed;
 }
 
 TEST(Propscan, ReadsAndConvertsTheInput) {
@@ -167,6 +185,18 @@ TEST(Propscan, RefusesBadInputWithItsMessage) {
       {"CELL 4 4 4 90 90 90\n2THETA_LIST 3\n 10\n 20\n", " => The list 2THETA_LIST ends before its 3 values"},
       {"CELL 4 4 4 90 90 90\nTOF_LIST 1\n 5000\n", " => A TOF_LIST needs the dtt1 constant of a TOFTOL line"},
       {"CELL 4 4 4 90 90 90\nCWTOL x\n", " => Error reading the first value of CWTOL"},
+      {"CELL nan 4 4 90 90 90\n", " => Error in run.sat, line 1: the cell parameters are not a, b, c above 0"},
+      {"CELL 4 4 4 90 90 200\n", " => Error in run.sat, line 1: the cell parameters are not a, b, c above 0"},
+      {"CELL 4 4 4 90 90 90\nCWTOL inf 0.1\n", " => Error in run.sat, line 2: the wavelength of CWTOL is not a finite"},
+      {"CELL 4 4 4 90 90 90\nTOFTOL 6000 -1\n", " => Error in run.sat, line 2: the tolerance of TOFTOL is not a finite"},
+      {"CELL 4 4 4 90 90 90\n2THETA_LIST 2\n 10\n nan\n",
+       " => Error in run.sat, line 4: observation 2 of 2THETA_LIST is not a finite number above 0"},
+      {"CELL 4 4 4 90 90 90\nCWTOL 1.54\nD*_LIST 2\n 0.2\n 5\n",
+       " => Error in run.sat, line 5: observation 2 of D*_LIST (5.000000) lies beyond the reach of the wavelength"},
+      {"CELL 4 4 4 90 90 90\nK_RANGE 0 1 0 nan 0 1\n",
+       " => Error in run.sat, line 2: the k-vectors range values are not all finite numbers"},
+      {"CELL 4 4 4 90 90 90\nK_DIV 2147483647 1 1\n",
+       " => Error in run.sat, line 2: the divisions of the k-vector ranges must lie between 0 and 100000"},
   };
   for (const Case& c : cases) {
     const Run_Result r = run_propscan(c.text);
@@ -175,6 +205,14 @@ TEST(Propscan, RefusesBadInputWithItsMessage) {
     EXPECT_NE(r.screen.find(" => Some errors have been found \n"), std::string::npos);
     EXPECT_EQ(r.kup, "") << c.text;
   }
+  // A cell so large that the index limits of the parents would overflow: the input is listed, the search refused.
+  const Run_Result wide = run_propscan("CELL 1e30 4 4 90 90 90\nCWTOL 1.54 0.1\n2THETA_LIST 1\n 20\n");
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_NE(wide.kup.find(" => The cell and the largest d* give index limits H,K,L =  2.26E+29  9.02E-01  9.02E-01, "
+                          "beyond the 50000 parent reflections that can be held"),
+            std::string::npos)
+      << wide.kup;
+  EXPECT_EQ(wide.kup.find("Total CPU-Time"), std::string::npos);
   const Run_Result empty = run_propscan("");
   EXPECT_NE(empty.screen.find(" => The file run.sat contains nothing\n"), std::string::npos);
   const Run_Result missing = run_propscan("", "other");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "latx_string_utilities.h"
+#include "radiog_direct_sum.h"
 #include "radiog_pdf.h"
 #include "radiog_text.h"
 #include "runtime_units.h"
@@ -45,27 +46,8 @@ void compute_cscl(const std::string& extra = "") {
   runtime_units::close(rp::lun);
 }
 
-// G(r) = (1 / N r) sum_i sum_j (b_i b_j / <b>^2) g(r - r_ij) - 4 pi rho0 r over
-// the N = 2 atoms i of the cell and every other atom j of the crystal.
-double direct_sum(double r) {
-  const double bcs = 55.0, bcl = 17.0, mean = (bcs + bcl) / 2.0;
-  const double h = 2.35482 * std::sqrt((2.0 * B) / (8.0 * pi * pi));
-  const double atoms[2][4] = {{0, 0, 0, bcs}, {0.5, 0.5, 0.5, bcl}};
-  double sum = 0.0;
-  for (const auto& ai : atoms)
-    for (const auto& aj : atoms)
-      for (int u = -4; u <= 4; ++u)
-        for (int v = -4; v <= 4; ++v)
-          for (int w = -4; w <= 4; ++w) {
-            const double dx = (u + aj[0] - ai[0]) * a, dy = (v + aj[1] - ai[1]) * a, dz = (w + aj[2] - ai[2]) * a;
-            const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
-            if (d < 1e-6 || d > rmax + 0.5) continue;
-            const double g = (2.0 * std::sqrt(std::log(2.0) / pi) / h) * std::exp(-4.0 * std::log(2.0) * (r - d) * (r - d) / (h * h));
-            sum += ai[3] * aj[3] / (mean * mean) * g;
-          }
-  const double rho0 = 2.0 / (a * a * a);
-  return sum / (2.0 * r) - 4.0 * pi * rho0 * r;
-}
+// CsCl by the direct pair sum: Cs (b = 55) at the origin, Cl (b = 17) at the body centre.
+double direct_sum(double r) { return radiog_testing::direct_pdf({{0, 0, 0, 55.0}, {0.5, 0.5, 0.5, 17.0}}, a, B, rmax, r); }
 
 TEST(RadiogPdf, CaesiumChlorideAgreesWithADirectSumOverAtomPairs) {
   compute_cscl();

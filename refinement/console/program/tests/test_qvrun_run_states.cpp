@@ -1,0 +1,249 @@
+// How qvrun ends a job on the bundled PbSO4 neutron data: a pattern in the
+// XYSigma format goes through the whole set-up, the summary lists the site
+// multiplicities, and a run that fails (nothing given, a singular matrix,
+// values that are not finite numbers) says why, writes no such value and
+// exits with a failure status, leaving the control file as it was; a
+// sequential series goes on after a failed job, marks it and keeps no
+// result of another job under its name.
+
+#include "suite_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using suite_testing::read_file;
+
+class QvrunRunStates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* file : {"pbso4.pcr", "PBSO4.CWN"})
+      fs::copy_file(fs::path(PBSO4_EXAMPLE) / file, suite_testing::scratch_path() / file);
+  }
+  // Runs qvrun in the scratch folder with the text as its standard input;
+  // standard output and error go to screen.log. Returns the exit status.
+  static int Run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    const fs::path dir = suite_testing::scratch_path();
+    std::ofstream(dir / "input.txt") << input;
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      const int in = open("input.txt", O_RDONLY);
+      const int log = open("screen.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || log < 0) _exit(126);
+      dup2(in, 0);
+      dup2(log, 1);
+      dup2(log, 2);
+      std::vector<char*> argv{const_cast<char*>(QVRUN_PROGRAM)};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(QVRUN_PROGRAM, argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  static std::string Scratch(const std::string& name) { return read_file(suite_testing::scratch_path() / name); }
+  // Replaces a text of the control file.
+  static void Edit(const std::string& from, const std::string& to) {
+    std::string pcr = Scratch("pbso4.pcr");
+    const auto at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+    std::ofstream(suite_testing::scratch_path() / "pbso4.pcr") << pcr;
+  }
+};
+
+// The points of the GSAS file (10 records of a 2-digit count and a 6-digit
+// intensity per line after the BANK line) as x, y, sigma lines.
+std::string xye_of_gsas(const std::string& gsas, double first, double step) {
+  std::istringstream lines(gsas);
+  std::string line, xye = "! PbSO4 neutron data, 1.909 A\n";
+  bool bank = false;
+  int i = 0;
+  while (std::getline(lines, line)) {
+    if (!bank) {
+      bank = line.rfind("BANK", 0) == 0;
+      continue;
+    }
+    for (std::size_t at = 0; at + 8 <= line.size() && line.substr(at, 8).find_first_not_of(" \r") != std::string::npos;
+         at += 8) {
+      const double y = std::stod(line.substr(at + 2, 6));
+      std::ostringstream point;
+      point.precision(10);
+      point << first + step * i++ << ' ' << y << ' ' << std::sqrt(std::max(y, 1.0)) << '\n';
+      xye += point.str();
+    }
+  }
+  return xye;
+}
+
+// The site multiplicities of the summary's atom table, by label.
+std::vector<int> summary_multiplicities(const std::string& summary) {
+  std::vector<int> mult;
+  std::istringstream lines(summary);
+  std::string line;
+  bool table = false;
+  while (std::getline(lines, line)) {
+    if (line.find("  Name      x     sx") == 0) {
+      table = true;
+      mult.clear();
+      continue;
+    }
+    if (!table) continue;
+    static const std::regex atom(R"(^ (Pb|S|O1|O2|O3) .*\s(\d+)\s*$)");
+    std::smatch m;
+    if (std::regex_match(line, m, atom))
+      mult.push_back(std::stoi(m[2]));
+    else if (!mult.empty())
+      table = false;
+  }
+  return mult;
+}
+
+TEST_F(QvrunRunStates, XysigmaPatternRunsTheWholeSetUpAndTheSummaryListsSiteMultiplicities) {
+  std::ofstream(suite_testing::scratch_path() / "pbso4.xye") << xye_of_gsas(Scratch("PBSO4.CWN"), 10.0, 0.05);
+  Edit("\nPBSO4.CWN\n", "\npbso4.xye\n");
+  Edit("   0   0   1   0   4   0   3  12   0   0   0  !-> Patt#: 1", "   0   0   1   0   4   0   3  10   0   0   0  !-> Patt#: 1");
+  Edit(" 25  0.10  1.00", "  4  0.10  1.00");
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log");
+  EXPECT_EQ(screen.find("error after modifying codes"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" => End of preliminary calculations"), std::string::npos) << screen;
+  // the stages after the codes: the names of the refined parameters, the calculation modes
+  const std::string listing = Scratch("pbso4.out");
+  EXPECT_NE(listing.find(" SYMBOLIC NAMES AND INITIAL VALUES OF PARAMETERS TO BE VARIED:"), std::string::npos);
+  EXPECT_NE(listing.find("Zero_pat1"), std::string::npos);
+  // Pb, S, O1, O2 on the mirror (4c), O3 in the general position (8d) of P n m a
+  EXPECT_EQ(summary_multiplicities(Scratch("pbso4.sum")), (std::vector<int>{4, 4, 4, 4, 8})) << Scratch("pbso4.sum");
+}
+
+// A run that ends in failure: the reason on the screen, a failure status, no
+// value that is not a finite number in what it wrote, the control file as it was.
+TEST_F(QvrunRunStates, FailedRunsSayWhyAndEndWithAFailureStatus) {
+  const std::string start = Scratch("pbso4.pcr");
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;
+    std::vector<std::string> arguments;
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"no code typed", {}, {}, "\n", "No input file has been provided!"},
+      // O3 carries no scattering: its Biso has no derivative
+      {"singular matrix",
+       {{"O3     O       0.08500  0.02600  0.80600  0.79000   1.00000   0   0   0    0  \n"
+         "                  0.00     0.00     0.00     0.00      0.00",
+         "O3     O       0.08500  0.02600  0.80600  0.79000   0.00000   0   0   0    0  \n"
+         "                  0.00     0.00     0.00     1.00      0.00"}},
+       {"pbso4"},
+       "",
+       "Singular matrix!!, problem with Biso_O3_ph1"},
+      // intensities beyond the range of the numbers
+      {"an occupancy of 1e15",
+       {{"Pb     PB      0.18820  0.25000  0.16700  0.79000   0.50000",
+         "Pb     PB      0.18820  0.25000  0.16700  0.79000     1e15 "}},
+       {"pbso4"},
+       "",
+       "Not a finite number at cycle no.:       1\n ==> the calculated profile of pattern  1"},
+      // a cell content beyond the range of the numbers
+      {"an occupancy of 1e30",
+       {{"Pb     PB      0.18820  0.25000  0.16700  0.79000   0.50000",
+         "Pb     PB      0.18820  0.25000  0.16700  0.79000     1e30 "}},
+       {"pbso4"},
+       "",
+       "Phase  1: the cell content is not a finite number; atom Pb has the occupancy"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(suite_testing::scratch_path() / "pbso4.pcr") << start;
+    for (const auto& [from, to] : c.edits) Edit(from, to);
+    const std::string before = Scratch("pbso4.pcr");
+    EXPECT_NE(Run(c.arguments, c.input), 0) << c.what << "\n" << Scratch("screen.log");
+    const std::string screen = Scratch("screen.log");
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.what << "\n" << screen;
+    EXPECT_EQ(Scratch("pbso4.pcr"), before) << c.what;
+    static const std::regex not_finite(R"(\b(NaN|nan|Infinity|inf|Inf)\b)");
+    for (const char* file : {"screen.log", "pbso4.out", "pbso4.sum"})
+      EXPECT_FALSE(std::regex_search(Scratch(file), not_finite)) << c.what << ": " << file;
+    for (const char* file : {"pbso4.out", "pbso4.sum"}) fs::remove(suite_testing::scratch_path() / file);
+  }
+}
+
+// The points of a pattern that qvrun simulated (CODE.sim: first, step and
+// last, then the counts) from lo to hi, in the same layout.
+std::string sim_points(const std::string& sim, double lo, double hi) {
+  std::istringstream in(sim);
+  std::string header;
+  std::getline(in, header);
+  double first = 0, step = 0;
+  std::istringstream(header) >> first >> step;
+  std::vector<long> counts;
+  for (long y; in >> y;) counts.push_back(y);
+  const auto i0 = static_cast<std::size_t>(std::lround((lo - first) / step));
+  const auto i1 = static_cast<std::size_t>(std::lround((hi - first) / step));
+  std::ostringstream out;
+  out.setf(std::ios::fixed);
+  out.precision(6);
+  out << lo << ' ' << step << ' ' << lo + step * static_cast<double>(i1 - i0) << "  part of a simulation\n";
+  for (std::size_t i = i0; i <= i1 && i < counts.size(); ++i) out << counts[i] << ((i - i0) % 8 == 7 ? "\n" : " ");
+  out << "\n";
+  return out.str();
+}
+
+// A series of three patterns simulated by qvrun from the PbSO4 model with
+// counting noise; the second holds only the points from 19 to 20 degrees,
+// where no reflection falls, so that its zero point and scale cannot be
+// refined (a singular matrix).
+TEST_F(QvrunRunStates, ASequentialSeriesGoesOnAfterAFailedJobAndEndsWithAFailureStatus) {
+  const std::string start = Scratch("pbso4.pcr");
+  Edit("   1   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
+       "   3   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1");
+  Edit("   1   0   0   0   0   0   1\n!Job", "   1   1   0   0   0   0   1\n!Job");
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  const std::string sim = Scratch("pbso4.sim");
+  ASSERT_FALSE(sim.empty());
+  for (const auto& [name, lo, hi] : {std::tuple{"pbt1.dat", 19.0, 55.0}, std::tuple{"pbt2.dat", 19.0, 20.0},
+                                     std::tuple{"pbt3.dat", 19.0, 55.0}})
+    std::ofstream(suite_testing::scratch_path() / name) << sim_points(sim, lo, hi);
+  // the series refines scale, zero point and background of free-format data
+  std::ofstream(suite_testing::scratch_path() / "pbso4.pcr") << start;
+  Edit("\nPBSO4.CWN\n", "\npbt1.dat\n");
+  Edit("   0   0   1   0   4   0   3  12   0   0   0  !-> Patt#: 1", "   0   0   1   0   4   0   3   0   0   0   0  !-> Patt#: 1");
+  fs::rename(suite_testing::scratch_path() / "pbso4.pcr", suite_testing::scratch_path() / "pbt.pcr");
+
+  EXPECT_EQ(Run({"seq", "pbt", "pbt.dat", "1", "3", "y", "n", "n", "n", "n", "n"}), 1) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log");
+  static const std::regex failed_line(R"(## Quarvel processing pbt2\.dat +: Chi2 = +\S+ +FAILED)");
+  EXPECT_TRUE(std::regex_search(screen, failed_line)) << screen;
+  for (const char* ok : {"pbt1.dat", "pbt3.dat"}) {
+    const std::string line = screen.substr(screen.find(std::string("processing ") + ok));
+    EXPECT_EQ(line.substr(0, line.find('\n')).find("FAILED"), std::string::npos) << ok;
+  }
+  EXPECT_NE(screen.find(" => Number of failed jobs:         1"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Normal end"), std::string::npos) << screen;
+  const std::string log = Scratch("pbt.log");
+  EXPECT_NE(log.find("Singular matrix!!, problem with Zero_pat1"), std::string::npos) << log;
+  EXPECT_NE(log.find(" => The job of data file pbt2.dat FAILED"), std::string::npos) << log;
+  // the profiles of the good jobs are kept; none stands under the failed job's name
+  EXPECT_NE(Scratch("pbt1.prf"), "");
+  EXPECT_NE(Scratch("pbt3.prf"), "");
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "pbt2.prf"));
+}
+
+}  // namespace

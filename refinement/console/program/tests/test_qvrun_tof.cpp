@@ -1,0 +1,200 @@
+// qvrun on a time-of-flight pattern of its own simulation: SrTiO3 (P m -3 m)
+// in a backscattering bank at 154.46 degrees, back-to-back exponentials
+// convoluted with a Gaussian, with counting noise; refined from a displaced
+// start back to the simulated constants. The listing gives the detector
+// angle as an angle and lists the large integrated intensities of such data
+// in full; a start whose rise rate is far below zero ends the run at once
+// with its message.
+
+#include "runtime_system.h"
+#include "suite_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using suite_testing::read_file;
+
+// The control file of one time-of-flight pattern (one-pattern layout), with
+// the values of its @NAME@ places given by name.
+std::string control_file(std::map<std::string, std::string> v) {
+  std::string text = R"(COMM SrTiO3 in a backscattering bank
+!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
+  @JOB@   9   1  -3   0   0   0   @DUM@   0   0   0   0   0   0   0   1   0   0   1
+!
+!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0
+!
+!  Bkpos        Wdt    Iabscor for Pattern#  1
+    5000.000    8.00     0
+!
+!NCY  Eps  R_at  R_an  R_pr  R_gl    TOF-min      <Step>       TOF-max
+ @NCY@  0.05  1.00  1.00  1.00  1.00   8000.0000      4.0000  17000.0000
+!
+       0    !Number of refined parameters
+!
+!    Zero    Code      Dtt1    Code      Dtt2    Code   2ThetaBank  -> Patt# 1
+     0.000   @CZERO@   @DTT1@   @CDTT1@     0.000    0.00   154.460   0
+!   Background coefficients/codes  for Pattern#  1  (Polynomial of 9th degree + terms 1/T, 1/T^2, and 1/T^3)
+   @BACK@     0.000     0.000     0.000     0.000     0.000
+     @CBACK@      0.00      0.00      0.00      0.00      0.00
+     0.000     0.000     0.000     0.000     0.000     0.000
+      0.00      0.00      0.00      0.00      0.00      0.00
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00
+!-------------------------------------------------------------------------------
+SrTiO3
+!
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   3   0   0 0.0 0.0 0.0   0   0   0   0   0         0.000   0   9   0
+!
+P m -3 m                 <--Space group symbol
+!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
+Sr     SR      0.00000  0.00000  0.00000  0.30000   0.02083   0   0   0    0
+                  0.00     0.00     0.00     0.00     0.00
+Ti     TI      0.50000  0.50000  0.50000  0.30000   0.02083   0   0   0    0
+                  0.00     0.00     0.00     0.00     0.00
+O      O       0.50000  0.50000  0.00000  0.40000   0.06250   0   0   0    0
+                  0.00     0.00     0.00     0.00     0.00
+!-------> Profile Parameters for Pattern #  1
+!  Scale       Extinc      Bov     Str1     Str2     Str3    Strain-Model
+  @SCALE@    0.0000   0.0000   0.0000   0.0000   0.0000       0
+    @CSCALE@     0.00     0.00     0.00     0.00     0.00
+!     Sig-2      Sig-1      Sig-0        Xt         Yt         Z1      Z0      Size-Model
+      0.000   @SIG1@      0.000      0.000      0.000      0.000      0.000   0
+       0.00   @CSIG1@       0.00       0.00       0.00       0.00       0.00
+!    Gam-2     Gam-1     Gam-0     LStr       LSiz
+     0.000     0.000     0.000     0.000     0.000
+      0.00      0.00      0.00      0.00      0.00
+!     a          b         c        alpha      beta       gamma      #Cell Info
+   3.900000   3.900000   3.900000  90.000000  90.000000  90.000000
+    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000
+!      Pref1      Pref2        alph0       beta0       alph1       beta1
+    0.000000    0.000000    0.000000    0.030000   @ALPH1@    0.005000
+        0.00        0.00        0.00        0.00        0.00        0.00
+!Absorption correction parameters
+   0.00000    0.00   0.00000    0.00            ABS: ABSCOR1  ABSCOR2
+)";
+  for (const auto& [key, value] : v) {
+    const std::string::size_type at = text.find(key);
+    EXPECT_NE(at, std::string::npos) << key;
+    if (at != std::string::npos) text.replace(at, key.size(), value);
+  }
+  return text;
+}
+
+// The simulated constants; the codes 0.00 fix a value, 1.00 refine it.
+const std::map<std::string, std::string> Truth = {
+    {"@JOB@", "-3"},         {"@DUM@", "1"},        {"@NCY@", " 1"},        {"@CZERO@", " 0.00"},  {"@DTT1@", "9000.000"},
+    {"@CDTT1@", " 0.00"},    {"@BACK@", "2000.000"}, {"@CBACK@", "0.00"},   {"@SCALE@", "0.1000E+09"}, {"@CSCALE@", "0.00000"},
+    {"@SIG1@", "200.000"},   {"@CSIG1@", "0.00"},   {"@ALPH1@", "0.600000"}};
+
+class QvrunTof : public ::testing::Test {
+ protected:
+  static int Run(const std::vector<std::string>& arguments) {
+    const suite_testing::in_scratch_dir here;
+    int status = -1;
+    EXPECT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, arguments, "screen.log", &status));
+    return status;
+  }
+  static std::string Scratch(const std::string& name) { return read_file(suite_testing::scratch_path() / name); }
+  static void Write(const std::string& name, const std::string& text) {
+    std::ofstream(suite_testing::scratch_path() / name) << text;
+  }
+  // The simulated pattern, sim.sim: the calculation runs over the range of a
+  // stand-in data file in free format.
+  void Simulate() {
+    std::string range = "8000.0 4.0 17000.0 range of the simulation\n";
+    for (int i = 0; i < 2251; ++i) range += i % 10 == 9 ? "100\n" : "100 ";
+    Write("range.dat", range + "\n");
+    Write("sim.pcr", control_file(Truth));
+    ASSERT_EQ(Run({"sim", "range.dat"}), 0) << Scratch("screen.log");
+    ASSERT_FALSE(Scratch("sim.sim").empty());
+  }
+  // A refinement of the simulated pattern from the values given.
+  int Refine(std::map<std::string, std::string> start) {
+    std::map<std::string, std::string> v = Truth;
+    v["@JOB@"] = "-1", v["@DUM@"] = "0";
+    for (const auto& [key, value] : start) v[key] = value;
+    Write("tof.pcr", control_file(v));
+    return Run({"tof", "sim.sim"});
+  }
+};
+
+// A number of a line of the refined control file: the value in the given
+// column of the line under the heading.
+double value_under(const std::string& pcr, const std::string& heading, int column) {
+  std::istringstream lines(pcr.substr(pcr.find(heading)));
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  std::istringstream words(line);
+  double x = 0;
+  for (int i = 0; i <= column; ++i) words >> x;
+  return x;
+}
+
+TEST_F(QvrunTof, SimulatedBankRefinesBackToItsConstants) {
+  Simulate();
+  ASSERT_EQ(Refine({{"@NCY@", "10"},
+                    {"@CZERO@", " 1.00"},
+                    {"@DTT1@", "8997.000"},
+                    {"@CDTT1@", " 1.00"},
+                    {"@BACK@", "1500.000"},
+                    {"@CBACK@", "1.00"},
+                    {"@SCALE@", "0.7000E+08"},
+                    {"@CSCALE@", "1.00000"},
+                    {"@SIG1@", "215.000"},
+                    {"@CSIG1@", "1.00"}}),
+            0)
+      << Scratch("screen.log");
+  const std::string pcr = Scratch("tof.pcr");
+  EXPECT_NEAR(value_under(pcr, "!    Zero    Code      Dtt1", 2), 9000.0, 0.05) << pcr;
+  EXPECT_NEAR(value_under(pcr, "!    Zero    Code      Dtt1", 6), 154.46, 1e-3) << "the bank angle is kept";
+  EXPECT_NEAR(value_under(pcr, "!     Sig-2      Sig-1", 1), 200.0, 4.0);
+  const std::string listing = Scratch("tof.out");
+  EXPECT_NE(listing.find(" => T.O.F. 2theta average detector angle      :    154.460"), std::string::npos);
+  // the reflection list: integrated intensities above 1e9 take the exponent
+  // form of their columns, never asterisks
+  const auto list = listing.find("   No.  Code     H   K   L  Mult     Hw     2theta/TOF      Icalc");
+  ASSERT_NE(list, std::string::npos) << listing;
+  std::istringstream lines(listing.substr(list));
+  static const std::regex row(R"(^ +\d+ +1 +-?\d+ +-?\d+ +-?\d+ +\d+ )");
+  int rows = 0, exponent_rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!std::regex_search(line, row)) continue;
+    ++rows;
+    EXPECT_EQ(line.find('*'), std::string::npos) << line;
+    if (line.find("E+") != std::string::npos) ++exponent_rows;
+  }
+  EXPECT_GT(rows, 10);
+  EXPECT_GT(exponent_rows, 0);
+  // chi2 of the converged fit: the counting noise
+  static const std::regex r_factors(R"(=> R-Factors:\s+\S+\s+\S+\s+Chi2:\s+(\S+))");
+  std::smatch m;
+  const std::string screen = Scratch("screen.log");
+  std::string chi2;
+  for (std::sregex_iterator it(screen.begin(), screen.end(), r_factors), end; it != end; ++it) chi2 = (*it)[1];
+  ASSERT_FALSE(chi2.empty()) << screen;
+  EXPECT_LT(std::stod(chi2), 1.5);
+}
+
+// A rise rate far below zero makes every product of the rise overflow; the
+// run ends in its first cycle with its message, promptly, and a failure status.
+TEST_F(QvrunTof, ARiseRateFarBelowZeroEndsTheRun) {
+  Simulate();
+  EXPECT_NE(Refine({{"@NCY@", " 3"}, {"@ALPH1@", "-2.0E+04"}, {"@CSCALE@", "1.00000"}}), 0);
+  EXPECT_NE(Scratch("screen.log").find("Not a finite number at cycle no.:       1"), std::string::npos)
+      << Scratch("screen.log");
+}
+
+}  // namespace

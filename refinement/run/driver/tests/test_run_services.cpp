@@ -1,0 +1,163 @@
+// Run_Job's own set-up installs every service that the run's subsystems call
+// through their tables, whatever the kind of job: a job of each kind is set
+// up from its control file (tests/data, see SOURCES.md) and every entry of
+// every table is checked. A table that gains an entry fails the size checks
+// below until the entry is listed here.
+
+#include "control_model.h"
+#include "control_reader.h"
+#include "final_output.h"
+#include "latx_string_utilities.h"
+#include "lsq_cycles.h"
+#include "profile_arrays.h"
+#include "run_dimensions.h"
+#include "run_files.h"
+#include "run_job.h"
+#include "runtime_units.h"
+#include "search_common.h"
+#include "suite_testing.h"
+#include "sxtal_intensities.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each table holds function pointers only, as many as are checked below.
+constexpr std::size_t Entry = sizeof(void (*)());
+static_assert(sizeof(profile_arrays::Profile_Services_Type) == 9 * Entry);
+static_assert(sizeof(lsq_cycles::Shell_Services) == 4 * Entry);
+static_assert(sizeof(lsq_cycles::Intensity_Routines) == 3 * Entry);
+static_assert(sizeof(lsq_cycles::Profile_Routines) == 3 * Entry);
+static_assert(sizeof(search_common::Search_Services_Type) == 14 * Entry);
+static_assert(sizeof(sxtal_intensities::Routines_Type) == 7 * Entry);
+static_assert(sizeof(final_output::Services) == 22 * Entry);
+
+template <class Routine>
+void expect_installed(const char* name, Routine routine) {
+  EXPECT_NE(routine, nullptr) << name << " is not installed";
+}
+#define EXPECT_INSTALLED(table, entry) expect_installed(#table "." #entry, table.entry)
+
+class Run_Services : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    for (const fs::directory_entry& file : fs::directory_iterator(SUITE_TEST_DATA))
+      fs::copy_file(file.path(), suite_testing::scratch_path() / file.path().filename());
+    here_.emplace();
+    control_reader::Ask_Data_File = false;
+    latx_string_utilities::findfmt_error = 0;
+    // as "qvrun CODE" names them: the control file CODE.pcr, the data CODE with its usual extensions
+    latx_string_utilities::assign_text(run_files::codfil, GetParam());
+    latx_string_utilities::assign_text(run_files::Data_File_Name(1), GetParam());
+    latx_string_utilities::assign_text(run_files::Data_File_Ext(1), "");
+  }
+  void TearDown() override {
+    runtime_units::close_all_units();
+    here_.reset();
+  }
+
+ private:
+  std::optional<suite_testing::in_scratch_dir> here_;
+};
+
+TEST_P(Run_Services, EveryServiceTheRunCanCallIsInstalledBySetUp) {
+  run_driver::Set_Up_Job();
+  ASSERT_EQ(latx_string_utilities::findfmt_error, 0);
+
+  const profile_arrays::Profile_Services_Type& profile = profile_arrays::Services;
+  EXPECT_INSTALLED(profile, Preferred_Orientation);
+  EXPECT_INSTALLED(profile, Preferred_Orientation_Tof);
+  EXPECT_INSTALLED(profile, Preferred_Orientation_Edx);
+  EXPECT_INSTALLED(profile, Sort_Reflections);
+  EXPECT_INSTALLED(profile, Magnetic_Structure_Factor);
+  EXPECT_INSTALLED(profile, Magnetic_Sf_Basis);
+  EXPECT_INSTALLED(profile, Magnetic_Sf_Multi_Helix);
+  EXPECT_INSTALLED(profile, Rigid_Body_Structure_Factor);
+  EXPECT_INSTALLED(profile, Conical_Structure_Factor);
+
+  // the profile routines of every powder pattern of the job
+  for (int p = 1; p <= run_dimensions::NPATT; ++p) {
+    if (control_model::Patterns(p).Int) continue;
+    const lsq_cycles::Profile_Routines routines = lsq_cycles::Choose_Profile_Routines(p);
+    EXPECT_INSTALLED(routines, Order_Contributing_Reflections);
+    EXPECT_INSTALLED(routines, Reflection_Profile);
+    EXPECT_INSTALLED(routines, Point_Profile);
+  }
+
+  const lsq_cycles::Intensity_Routines& intensities = lsq_cycles::Intensity_Calculation;
+  EXPECT_INSTALLED(intensities, Intensities);
+  EXPECT_INSTALLED(intensities, Simulate);
+  EXPECT_INSTALLED(intensities, R_Factors);
+
+  const lsq_cycles::Shell_Services& shell = lsq_cycles::Shell;
+  EXPECT_INSTALLED(shell, Write_Viewer_File);
+  EXPECT_INSTALLED(shell, Adp_Eigen_Listing);
+  // the plot window and the stop-request file belong to the graphical
+  // build's shell, which installs them; the console program has neither
+  EXPECT_EQ(shell.Refresh_Pattern_Plot, nullptr);
+  EXPECT_EQ(shell.Check_Stop_Request, nullptr);
+
+  const search_common::Search_Services_Type& search = search_common::Services;
+  EXPECT_INSTALLED(search, Rigid_Body_Structure_Factor_Value);
+  EXPECT_INSTALLED(search, Orbital_Ff_Structure_Factor);
+  EXPECT_INSTALLED(search, Magnetic_Sf_Fourier_Value);
+  EXPECT_INSTALLED(search, Magnetic_Sf_Basis_Value);
+  EXPECT_INSTALLED(search, Magnetic_Sf_Multi_Helix);
+  EXPECT_INSTALLED(search, Conical_Structure_Factor);
+  EXPECT_INSTALLED(search, Rigid_Body_Structure_Factor);
+  EXPECT_INSTALLED(search, Magnetic_Structure_Factor);
+  EXPECT_INSTALLED(search, Magnetic_Structure_Factor_Opposite);
+  EXPECT_INSTALLED(search, Magnetic_Sf_Basis);
+  EXPECT_INSTALLED(search, Magnetic_Sf_Multi_Helix_Value);
+  EXPECT_INSTALLED(search, Write_Viewer_File);
+  EXPECT_INSTALLED(search, List_Fourier_Components);
+  EXPECT_EQ(search.Refresh_Pattern_Plot, nullptr);  // the graphical build's plot window
+
+  const sxtal_intensities::Routines_Type& sxtal = sxtal_intensities::Routines;
+  EXPECT_INSTALLED(sxtal, Magnetic_Structure_Factor);
+  EXPECT_INSTALLED(sxtal, Magnetic_Sf_Basis);
+  EXPECT_INSTALLED(sxtal, Magnetic_Sf_Multi_Helix);
+  EXPECT_INSTALLED(sxtal, Conical_Structure_Factor);
+  EXPECT_INSTALLED(sxtal, Rigid_Body_Structure_Factor);
+  EXPECT_INSTALLED(sxtal, Rigid_Body_Structure_Factor_Value);
+  EXPECT_INSTALLED(sxtal, Orbital_Ff_Structure_Factor);
+
+  const final_output::Services& output = final_output::Service;
+  EXPECT_INSTALLED(output, Set_Peak_Shape);
+  EXPECT_INSTALLED(output, Peak_Shape_Value);
+  EXPECT_INSTALLED(output, Pearson_VII_Norm);
+  EXPECT_INSTALLED(output, Spin_Density_Coefficient);
+  EXPECT_INSTALLED(output, Calc_Phase_Mass);
+  EXPECT_INSTALLED(output, Refinement_Analysis);
+  EXPECT_INSTALLED(output, Laue_R_Factors);
+  EXPECT_INSTALLED(output, Sxtal_R_Factors);
+  EXPECT_INSTALLED(output, Write_Mstf_File);
+  EXPECT_INSTALLED(output, Write_Mode_Structures);
+  EXPECT_INSTALLED(output, Write_Domain_Viewer_Files);
+  EXPECT_INSTALLED(output, Write_Viewer_File);
+  EXPECT_INSTALLED(output, Write_Sch_File);
+  EXPECT_INSTALLED(output, Write_Atm_File);
+  EXPECT_INSTALLED(output, Write_Vesta_File);
+  EXPECT_INSTALLED(output, Write_Mcif_File);
+  EXPECT_INSTALLED(output, Write_Cif_Report);
+  EXPECT_INSTALLED(output, Write_Cif_Instrument);
+  EXPECT_INSTALLED(output, Write_Ins_File);
+  EXPECT_INSTALLED(output, Write_Fourier_Template);
+  EXPECT_INSTALLED(output, Write_Superflip_File);
+  EXPECT_INSTALLED(output, Write_Edma_File);
+}
+
+// The kinds of job: constant-wavelength X-rays and neutrons, time of flight,
+// energy dispersive, single crystal, Laue, flipping ratios, annealing.
+INSTANTIATE_TEST_SUITE_P(Kinds, Run_Services,
+                         testing::Values("cw_xray", "cw_neutron", "tof", "edx", "sxtal", "laue", "flipping",
+                                         "annealing"),
+                         [](const testing::TestParamInfo<const char*>& kind) { return std::string(kind.param); });
+
+}  // namespace
