@@ -223,7 +223,9 @@ TEST_F(Xspace, AdmissionOfANewProfile) {
     std::string message = "given";
     lx::Check_Profile_Xspace(p, r, refused, message);
     EXPECT_EQ(refused, c.refused) << c.present << " " << c.scat_var;
-    if (c.message) EXPECT_EQ(message, c.message) << c.present << " " << c.scat_var;
+    if (c.message) {
+      EXPECT_EQ(message, c.message) << c.present << " " << c.scat_var;
+    }
   }
   // The first profile sets the X space; a general abscissa takes its caption as X title.
   lsu::assign_text(lx::Present_Xspace, "----");
