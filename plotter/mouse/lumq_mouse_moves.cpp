@@ -87,6 +87,7 @@ struct Movement {
   Point start, end;
   bool reference_set = false;
   bool start_positive = false;
+  bool end_at_zero = false;  // the end was stopped at 0
 };
 Movement offset, scale_x, scale_y;
 
@@ -165,7 +166,8 @@ void scaling(Movement& m, bool along_x, std::span<const int> selection) {
     else
       end.gx = m.start.gx;
     const float v = value_of(end);
-    if (m.start_positive ? v <= 0.0f : v >= 0.0f) {
+    m.end_at_zero = m.start_positive ? v <= 0.0f : v >= 0.0f;
+    if (m.end_at_zero) {
       const Point zero = detail::to_graphics(0.0f, 0.0f);
       (along_x ? end.gx : end.gy) = along_x ? zero.gx : zero.gy;
       detail::status(1, "Warning, " + name + " final value can't be " + (m.start_positive ? "lower" : "upper") +
@@ -188,6 +190,7 @@ void scaling(Movement& m, bool along_x, std::span<const int> selection) {
       return;
     }
     m.start_positive = value_of(m.start) > 0.0f;
+    m.end_at_zero = false;
     detail::normal_mode();
     gui::IGrColour("Black");
     gui::IGrLineType(gui::LineSolid);
@@ -226,7 +229,8 @@ void scaling(Movement& m, bool along_x, std::span<const int> selection) {
     leave_movement();
     gui::IGrLineType(gui::LineSolid);
     gui::IGrLineWidth(1);
-    const float from = value_of(m.start), to = value_of(m.end);
+    // An end stopped at 0 stands at 0 exactly, whatever the conversion back from graphics units gives.
+    const float from = value_of(m.start), to = m.end_at_zero ? 0.0f : value_of(m.end);
     const float c = to / from;
     // A drag from 0 has no factor; a factor 0 would put every X at one place.
     if (from != 0.0f && std::isfinite(c) && !(along_x && c == 0.0f)) {
