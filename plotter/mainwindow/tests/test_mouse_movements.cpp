@@ -26,12 +26,16 @@ using plotter_testing::Responses;
 
 class Movements : public Plotter {
  protected:
-  // A profile of X 10 to 39 and a copy of it; the movement with the ticks of the two.
-  void two_profiles(int move_mode, std::vector<int> ticks) {
+  // A profile of X 10 to 39.
+  void one_profile() {
     std::vector<std::string> a = {"first"};
     for (int i = 0; i < 30; ++i) a.push_back(std::to_string(10 + i) + " " + std::to_string(100 + 10 * (i % 5)));
     write("a.xy", a);
     start({"a.xy"});
+  }
+  // The profile and a copy of it; the movement with the ticks of the two.
+  void two_profiles(int move_mode, std::vector<int> ticks) {
+    one_profile();
     ASSERT_TRUE(command(40102));
     ASSERT_EQ(lpr::nprof, 2);
     lms::MoveMode = move_mode;
@@ -109,6 +113,30 @@ TEST_F(Movements, OffsetShiftsTheTickedProfileByTheArrow) {
   EXPECT_EQ(lpr::profiles(1).x(1), 10.0f);
   EXPECT_NEAR(lpr::profiles(2).x(1), 10.0 + (x2 - x1), 0.05);
   EXPECT_NEAR(lpr::profiles(2).y(1), 100.0 + (y2 - y1), 1.0);
+}
+
+TEST_F(Movements, ASweptBandBecomesAnExcludedRegionAndADragMovesTheViewAtHalfThePointersSpeed) {
+  one_profile();  // the region goes to the only profile without a choice
+  const int before = lpr::profile_refl(1).nexcl;
+  ASSERT_TRUE(command(40110));
+  EXPECT_FALSE(gui::testing::MenuState(0, 40110).enabled);
+  const float y = 0.5f * (lgr::Last_YMin + lgr::Last_YMax);
+  const double pixel = (lgr::Last_XMax - lgr::Last_XMin) / client()->width();
+  drag(pixel_of(25.0, y), pixel_of(15.0, y));
+  ASSERT_EQ(lpr::profile_refl(1).nexcl, before + 1);
+  EXPECT_NEAR(lpr::profile_refl(1).excl_low(before + 1), 15.0, 2 * pixel);
+  EXPECT_NEAR(lpr::profile_refl(1).excl_high(before + 1), 25.0, 2 * pixel);
+  EXPECT_TRUE(gui::testing::MenuState(0, 40110).enabled);
+  EXPECT_EQ(lms::MoveMode, lms::Move_Readout);
+
+  ASSERT_TRUE(command(40105));
+  const float xmin = lgl::Graph_XMin, xmax = lgl::Graph_XMax;
+  drag(pixel_of(20.0, y), pixel_of(24.0, y));
+  EXPECT_NEAR(lgl::Graph_XMin - xmin, -2.0, 2 * pixel);
+  EXPECT_NEAR(lgl::Graph_XMax - xmax, -2.0, 2 * pixel);
+  mouse(QEvent::MouseButtonPress, pixel_of(20.0, y), Qt::RightButton);  // leaves the mode
+  EXPECT_EQ(lms::MoveMode, lms::Move_Readout);
+  EXPECT_TRUE(gui::testing::MenuState(0, 40105).enabled);
 }
 
 }  // namespace
