@@ -139,4 +139,50 @@ TEST_F(Movements, ASweptBandBecomesAnExcludedRegionAndADragMovesTheViewAtHalfThe
   EXPECT_TRUE(gui::testing::MenuState(0, 40105).enabled);
 }
 
+// The pixel of an X and a pattern number in the contour map.
+QPointF contour_pixel(const QWidget* client, double x, double pattern) {
+  const double x1 = lgr::Grid_X.front(), x2 = lgr::Grid_X.back();
+  const double y1 = lgr::Grid_Y.front(), y2 = lgr::Grid_Y.back();
+  const double fx = lgr::Area_X1 + (x - x1) / (x2 - x1) * (lgr::Area_X2 - lgr::Area_X1);
+  const double fy = lgr::Area_Y1 + (pattern - y1) / (y2 - y1) * (lgr::Area_Y2 - lgr::Area_Y1);
+  return {fx * client->width(), (1.0 - fy) * client->height()};
+}
+
+TEST_F(Movements, TheContourZoomsToTheXAndProfilesOfItsBoxAndTheThreeDGraphTurnsWithTheDrag) {
+  one_profile();
+  gui::testing::Responder none(Responses{});  // no box is expected: one would be recorded
+  for (int k = 0; k < 6; ++k) ASSERT_TRUE(command(40102));
+  ASSERT_TRUE(command(40031));
+  ASSERT_EQ(lgr::Grid_Y.size(), 7u);
+  const double pixel = (lgr::Grid_X.back() - lgr::Grid_X.front()) / client()->width();
+  drag(contour_pixel(client(), 15.0, 2.2), contour_pixel(client(), 30.0, 4.8));
+  EXPECT_NEAR(lgl::Graph_XMin, 15.0, 2 * pixel);
+  EXPECT_NEAR(lgl::Graph_XMax, 30.0, 2 * pixel);
+  EXPECT_EQ(lgr::Last_First, 2);
+  EXPECT_EQ(lgr::Last_Last, 5);
+  EXPECT_EQ(lgr::Grid_Y.size(), 4u);
+  mouse(QEvent::MouseMove, contour_pixel(client(), 20.0, 3.0));
+  EXPECT_EQ(gui::testing::StatusText(0, 4), " Pattern:   3");
+  // The right button shows every profile over the whole X range again.
+  mouse(QEvent::MouseButtonPress, contour_pixel(client(), 20.0, 3.0), Qt::RightButton);
+  EXPECT_EQ(lgr::Last_First, 1);
+  EXPECT_EQ(lgr::Last_Last, 7);
+  EXPECT_EQ(lgl::Graph_XMin, 10.0f);
+  EXPECT_EQ(lgl::Graph_XMax, 39.0f);
+
+  ASSERT_TRUE(command(40028));
+  ASSERT_EQ(lgr::Rotation, 0.0f);
+  ASSERT_EQ(lgr::Elevation, 22.0f);
+  const QPointF at(200, 200);
+  mouse(QEvent::MouseButtonPress, at);
+  mouse(QEvent::MouseMove, at + QPointF(5, -5));   // right and up
+  mouse(QEvent::MouseMove, at + QPointF(10, -10));
+  mouse(QEvent::MouseMove, at + QPointF(5, 0));    // left and level
+  mouse(QEvent::MouseButtonRelease, at);
+  EXPECT_EQ(lgr::Rotation, 1.0f);
+  EXPECT_EQ(lgr::Elevation, 23.0f);
+  EXPECT_EQ(gui::testing::StatusText(0, 4), " Elevation :    23.00");
+  for (const auto& seen : none.seen()) ADD_FAILURE() << seen.title << ": " << seen.text;
+}
+
 }  // namespace
