@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui_kit.h"
@@ -292,6 +293,13 @@ void Extract_Excluded_Points(int k, int region, float xmin, float xmax, int& don
 }
 
 void plot_graph2d(int n, float xmin, float xmax, float ymin, float ymax) {
+  // A flat profile, or one of a single point, has limits of no width: the axis is opened around them.
+  for (auto [lo, hi] : {std::pair<float*, float*>{&xmin, &xmax}, std::pair<float*, float*>{&ymin, &ymax}})
+    if (!(*lo < *hi)) {
+      const float half = std::max(0.05f * std::abs(*lo), 1.0f);
+      *lo -= half;
+      *hi += half;
+    }
   detail::new_plot_bitmap();
   Last_XMin = xmin;
   Last_XMax = xmax;

@@ -103,6 +103,17 @@ TEST_F(Plotter, MarksDrawnTwiceInExclusiveOrLeaveThePictureAsItWas) {
   EXPECT_EQ(lgl::Graph_XMin, 10.0f);  // no zoom with the spectral lines
 }
 
+TEST_F(Plotter, AFlatProfileIsDrawnOnAnAxisOfFiniteLimits) {
+  write("flat.xy", {"flat", "10 100", "20 100", "30 100"});
+  start({"flat.xy"});
+  ASSERT_EQ(lpr::nprof, 1);
+  EXPECT_TRUE(std::isfinite(lgr::Last_YMin) && std::isfinite(lgr::Last_YMax));
+  EXPECT_LT(lgr::Last_YMin, lgr::Last_YMax);
+  EXPECT_TRUE(near_colour(picture(), pixel_of(20.0, 100.0).toPoint(), red));
+  ASSERT_TRUE(command(40021));  // the focus on it changes nothing
+  EXPECT_LT(lgr::Last_YMin, lgr::Last_YMax);
+}
+
 TEST_F(Plotter, ContourOfIdenticalProfilesIsFlatAlongTheProfileAxis) {
   std::vector<std::string> lines = {"a pattern"};
   for (int i = 0; i < 40; ++i)
