@@ -118,17 +118,27 @@ TEST_F(QuickView, BrowsesTheResultFilesOfAFolderAndHandsOneToTheMainWindow) {
   EXPECT_TRUE(gui::testing::MenuState(0, 40030).enabled);
 }
 
-TEST_F(QuickView, AFolderWithoutResultFilesSaysSo) {
+TEST_F(QuickView, AFolderWithoutResultFilesOrWithTooManySaysSo) {
   const fs::path folder = suite_testing::scratch_path() / "empty";
   fs::create_directories(folder);
   start();
   ASSERT_TRUE(command(40030));
-  gui::testing::Responder answers(Responses{{.kind = RespondDirectory, .paths = {folder.string()}}, {.kind = RespondBox}});
+  {
+    gui::testing::Responder answers(Responses{{.kind = RespondDirectory, .paths = {folder.string()}}, {.kind = RespondBox}});
+    ASSERT_TRUE(quick_command(40127));
+    ASSERT_EQ(answers.seen().size(), 2u);
+    EXPECT_NE(answers.seen()[1].text.find("No PRF/PMF file in the selected directory"), std::string::npos);
+    EXPECT_EQ(lqv::Qvprf_Count, 0);
+    EXPECT_FALSE(gui::testing::MenuState(lms::Qvprf_Window, 40126).enabled);
+  }
+  // More candidates than the lists hold: none is read, and the message names the limit.
+  for (int i = 0; i <= lqv::Max_Candidates; ++i) std::ofstream(folder / ("f" + std::to_string(i) + ".pmf"));
+  gui::testing::Responder too_many(Responses{{.kind = RespondDirectory, .paths = {folder.string()}}, {.kind = RespondBox}});
   ASSERT_TRUE(quick_command(40127));
-  ASSERT_EQ(answers.seen().size(), 2u);
-  EXPECT_NE(answers.seen()[1].text.find("No PRF/PMF file in the selected directory"), std::string::npos);
+  ASSERT_EQ(too_many.seen().size(), 2u);
+  EXPECT_NE(too_many.seen()[1].text.find("Too many PRF/PMF (> 2000) files in the selected directory"), std::string::npos)
+      << too_many.seen()[1].text;
   EXPECT_EQ(lqv::Qvprf_Count, 0);
-  EXPECT_FALSE(gui::testing::MenuState(lms::Qvprf_Window, 40126).enabled);
 }
 
 }  // namespace
