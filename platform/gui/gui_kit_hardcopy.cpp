@@ -220,6 +220,7 @@ bool FileOptionsDialog(std::string* filename) {
   if (filename) {
     name = new QLineEdit(QString::fromStdString(detail::TrimRight(*filename)));
     name->setObjectName("kitHardcopyFile");
+    name->setProperty("kitItem", 1001);
     name->setMinimumWidth(320);
     form->addRow("File name:", name);
   }
@@ -233,6 +234,8 @@ bool FileOptionsDialog(std::string* filename) {
   turns->addWidget(portrait);
   form->addRow("Orientation:", turns);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setProperty("kitItem", 1);
+  buttons->button(QDialogButtonBox::Cancel)->setProperty("kitItem", 2);
   if (const std::string reason = WHardcopyUnavailable(State().driver); !reason.empty()) {
     auto* why = new QLabel(QString::fromStdString(reason));
     why->setObjectName("kitHardcopyUnavailable");

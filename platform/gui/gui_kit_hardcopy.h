@@ -64,7 +64,8 @@ int InfoHardCopy(int item);
 std::string WHardcopyUnavailable(int driver);
 
 // Shows the modal hard-copy options dialog (for a driver that is not available: its reason, with OK
-// greyed): for the printer Qt's print dialog, for the file
+// greyed; its OK, Cancel and file name are items 1, 2 and 1001 of the event script): for the
+// printer Qt's print dialog, for the file
 // drivers the file name (starting from filename, when given) and the orientation. On OK the
 // choices are kept and filename receives the name; on Cancel filename becomes blank.
 void WHardcopyOptions(int mode = 0, std::string* filename = nullptr);

@@ -24,7 +24,9 @@
 //   WIN  is a window: its handle (0 the main window; the child windows and the panes of split
 //        windows from 1, in the order the program opened them), or its title in quotes;
 //   DLG  is a dialog: its number, or the title of a dialog, message box or file dialog in quotes;
-//        the fields of the second kit's dialogs are their items, numbered from 1 in order;
+//        the fields of the second kit's dialogs are their items, numbered from 1 in order; in the
+//        kit's hard-copy options dialog ("Hard Copy Options") 1 is OK, 2 Cancel and 1001 the
+//        file name;
 //   SECONDS is a number, FIELD, ID and N are integers, FX and FY numbers.
 //
 //   timeout SECONDS            the time limit of each line that follows (30 seconds at the start)

@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgRenderer>
@@ -380,6 +381,31 @@ TEST_F(Hardcopy, OptionsDialogGivesTheFileName) {
     WHardcopyOptions(1, &name);
   }
   EXPECT_EQ(name, "");
+}
+
+// The event script reaches the options dialog's file name, OK and Cancel as its items 1001, 1 and 2.
+TEST_F(Hardcopy, OptionsDialogControlsAreItemsOfTheEventScript) {
+  IGrHardCopySelect(1, HcPostScript);
+  for (const int button : {1, 2}) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [button] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      QLineEdit* name = nullptr;
+      QAbstractButton* press = nullptr;
+      for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        if (child->property("kitItem").toInt() == 1001) name = qobject_cast<QLineEdit*>(child);
+        if (child->property("kitItem").toInt() == button) press = qobject_cast<QAbstractButton*>(child);
+      }
+      if (!name || !press) return dialog->reject();
+      name->setText("typed.ps");
+      press->click();
+    });
+    poll.start(20);
+    std::string name = "filename.ps";
+    WHardcopyOptions(1, &name);
+    EXPECT_EQ(name, button == 1 ? "typed.ps" : "") << button;
+  }
 }
 
 TEST_F(Hardcopy, TextFilesPrintOnAsManyPagesAsTheyNeed) {

@@ -11,28 +11,13 @@
 #include <fstream>
 #include <string>
 
-#include "suite_testing.h"
+#include "suite_scripted.h"
 
 namespace {
 
-struct Scripted_Run {
-  int status = -1;
-  std::string output;
-};
-
 // Runs the program in the scratch folder with the script and the arguments, HOME the scratch folder.
-Scripted_Run run_scripted(const std::string& script, const std::vector<std::string>& args) {
-  const std::string script_file = suite_testing::scratch_file("script.txt");
-  std::ofstream(script_file) << script;
-  suite_testing::program_run how;
-  how.output = suite_testing::scratch_file("screen.txt");
-  how.set = {"GUI_EVENT_SCRIPT=" + script_file, "HOME=" + suite_testing::scratch_path().string()};
-  how.timeout_seconds = 200;
-  suite_testing::in_scratch_dir here;
-  Scripted_Run run;
-  run.status = suite_testing::run_program(ORBISCOPE_PROGRAM, args, how);
-  run.output = suite_testing::read_file(how.output);
-  return run;
+suite_testing::scripted_run run_scripted(const std::string& script, const std::vector<std::string>& args) {
+  return suite_testing::run_scripted(ORBISCOPE_PROGRAM, script, args, {"HOME=" + suite_testing::scratch_path().string()});
 }
 
 // The number of pixels that are not black.
@@ -49,7 +34,7 @@ TEST(OrbiscopeProgram, OpensAVisualizerFileInBothViewsAndEnds) {
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(std::string(ORSC_PROC_DATA) + "/pbso4.cfl", folder / "pbso4.cfl");
   const std::string shots = suite_testing::scratch_path().string() + "/";
-  const Scripted_Run run = run_scripted("timeout 120\n"
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
                                "wait window 0\n"
                                "grab window 0 " + shots + "logo.png\n"
                                "command 0 40007\n"
@@ -78,7 +63,7 @@ TEST(OrbiscopeProgram, OpensAVisualizerFileInBothViewsAndEnds) {
 
 TEST(OrbiscopeProgram, AFileThatCannotBeReadIsSaidSoAndTheProgramGoesOn) {
   std::ofstream(suite_testing::scratch_path() / "broken.cfl") << "TITLE broken\nCELL 5 5 5 90 90\n";
-  const Scripted_Run run = run_scripted("timeout 120\n"
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
                                "wait window 0\n"
                                "command 0 40007\n"
                                "file broken.cfl\n"

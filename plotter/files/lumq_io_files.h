@@ -1,0 +1,57 @@
+// The file side of the plotter: opening result-profile files and pattern
+// files into the profile store, and the list of the five files opened last,
+// kept from one run to the next in "lumeo.mlf" in the start directory (one
+// name a line, "-" for an empty slot).
+//
+// A new profile goes into slot nprof + 1 and stays only when it passes the
+// checks of its kind and the admission to the present X space; otherwise its
+// message is shown and nprof is taken back. The callers redraw afterwards.
+#ifndef LUMQ_IO_FILES_H
+#define LUMQ_IO_FILES_H
+
+#include <array>
+#include <string>
+
+namespace lumq_io_files {
+
+// ---------------------------------------------------------------- module state
+
+// The data formats of the pattern readers; the format code is the row number (1..14).
+inline constexpr std::array<const char*, 14> Format_Names = {
+    "FreeFormat", "J4Q",  "NLS",     "Q84",  "J4P",         "J4POLD",       "DMC",
+    "SOCABIM",    "XYSIGMA", "GSAS", "GSASTOF", "PANALYTICAL", "TIMEVARIABLE", "ISIS"};
+inline constexpr int Format_Dialog = 104;  // "Format of the data file"
+
+inline int Format_Code = 1;               // the code of the last opening
+inline bool Uniform_Profiles = false;     // the loaded profiles were read by one command
+inline bool Raw_Efficiency_On = false;    // the raw-data reading option
+inline std::string Prf_File_Name(250, ' ');
+inline bool File_Error = false;           // error flag and message of the readers
+inline std::string File_Error_Mess(200, ' ');
+
+inline const char* const Store_Full_Message = "The maximum number of profiles has been attained!";
+
+// ---------------------------------------------------------------- opening files
+
+// Loads a result-profile file into the store: a new slot, or over the refinement result
+// already loaded when the user agrees. Errors are shown.
+void Open_Prf_File(const std::string& name);
+
+// Opens pattern files: with a blank name after the file dialog (several files), else that
+// file; the format comes from the extension of the last name, or is asked. Errors are shown.
+void Open_Pattern_Files(const std::string& name);
+
+// ---------------------------------------------------------------- recent files
+
+// Puts a file just opened at the head of the list (the first 200 characters of its name).
+void Add_Recent_File(const std::string& name);
+// Writes the list file; a file that cannot be written is silently not written.
+void Save_Recent_Files();
+// Reads the list file when it exists: up to five lines, stopping at the first unreadable one.
+void Read_Recent_Files();
+// Writes the five slots into the File menu entries 40038, 40067..40070.
+void Update_Recent_Menu();
+
+}  // namespace lumq_io_files
+
+#endif

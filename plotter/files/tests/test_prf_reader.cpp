@@ -1,0 +1,235 @@
+// The reader of result-profile files on what the refinement program writes for
+// the lead sulphate example in its three layouts, checked against a reading of
+// the columns of its own, and on small files of the edge cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "latx_string_utilities.h"
+#include "lumq_prf_reader.h"
+#include "lumq_prf_reader_internal.h"
+#include "lumq_test_support.h"
+#include "runtime_format.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace lsu = latx_string_utilities;
+using lumq_prf_reader::Read_Prf_Pmf_File;
+using lumq_profiles::Diffraction_Pattern;
+using lumq_profiles::Profile_Refl_Type;
+
+struct Loaded {
+  Diffraction_Pattern pat;
+  Profile_Refl_Type refl;
+  bool err = true;
+  std::string message;
+};
+
+Loaded load(const std::string& path) {
+  Loaded l;
+  Read_Prf_Pmf_File(path, l.pat, l.refl, l.err, l.message);
+  return l;
+}
+
+// The point lines of a column result file as its tab-separated columns, read independently.
+std::vector<std::vector<double>> column_points(const std::string& path, int npts) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line) && line.find("Yobs") == std::string::npos) {}
+  std::vector<std::vector<double>> rows;
+  for (int i = 0; i < npts && std::getline(in, line); ++i) {
+    std::vector<double> row;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t') && row.size() < 5;) row.push_back(std::stod(cell));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+float zero_shift(float glb1, float x) { return lumq_prf_reader::Prf_Shift(x, glb1, 0.0f, 0.0f); }
+
+TEST(PrfReader, LoadsTheLayoutsOfTheRefinementProgramWithEveryPointReflectionAndRegion) {
+  const std::string plus = lumq_test_support::pbso4_result(3);
+  const std::string minus = lumq_test_support::pbso4_result(-3);
+  const std::string packed = lumq_test_support::pbso4_result(1);
+  ASSERT_FALSE(plus.empty());
+  ASSERT_FALSE(minus.empty());
+  ASSERT_FALSE(packed.empty());
+  const Loaded a = load(plus), b = load(minus), c = load(packed);
+  for (const Loaded* l : {&a, &b, &c}) {
+    ASSERT_FALSE(l->err) << l->message;
+    EXPECT_EQ(l->pat.npts, 2919);
+    EXPECT_EQ(lsu::trim(l->pat.scat_var), "2theta");
+    EXPECT_EQ(lsu::trim(l->refl.kind), "PRF");
+    EXPECT_EQ(lsu::trim(l->refl.source_name), "pbso4.prf");
+    EXPECT_EQ(l->refl.nphases, 1);
+    EXPECT_EQ(l->refl.nref, 216);
+    EXPECT_FLOAT_EQ(l->pat.conv(1), 1.909f);
+    EXPECT_FLOAT_EQ(l->pat.t_sample, 0.0f);
+    EXPECT_EQ(lsu::trim(l->pat.title).rfind("PbSO4 D1A neutron 1.909 A", 0), 0u);
+    ASSERT_EQ(l->refl.nexcl, 2);
+  }
+  // The zero point of the run, from the counts line, corrects abscissas and regions alike.
+  const float zero = 0.01929f;
+  EXPECT_NEAR(a.refl.excl_low(1), 0.0f - zero_shift(zero, 0.0f), 1e-5);
+  EXPECT_NEAR(a.refl.excl_high(1), 19.0f - zero, 1e-5);
+  EXPECT_NEAR(a.refl.excl_low(2), 153.0f - zero, 1e-4);
+  EXPECT_NEAR(a.refl.excl_high(2), 180.0f - zero, 1e-4);
+
+  // Every point of +3 as its columns give it; the difference column is y - ycalc less one
+  // offset, and 0 less that offset in the excluded regions.
+  const auto rows = column_points(plus, 2919);
+  ASSERT_EQ(rows.size(), 2919u);
+  const double offset = (rows[2000][1] - rows[2000][2]) - rows[2000][3];
+  for (int i = 1; i <= 2919; ++i) {
+    const auto& row = rows[static_cast<std::size_t>(i - 1)];
+    ASSERT_NEAR(a.pat.x(i), row[0] - zero, 1e-4) << i;
+    ASSERT_FLOAT_EQ(a.pat.y(i), static_cast<float>(row[1])) << i;
+    ASSERT_FLOAT_EQ(a.pat.ycalc(i), static_cast<float>(row[2])) << i;
+    const bool excluded = a.pat.x(i) <= a.refl.excl_high(1) || a.pat.x(i) >= a.refl.excl_low(2);
+    const double difference = excluded ? -offset : (a.pat.y(i) - a.pat.ycalc(i)) - offset;
+    ASSERT_NEAR(difference, row[3], 0.02) << i;
+  }
+  EXPECT_NEAR(a.pat.xmin, 10.0f - zero, 1e-4);
+  EXPECT_NEAR(a.pat.xmax, 155.9f - zero, 1e-4);
+
+  // +3 and -3 load to the same values.
+  for (int i = 1; i <= 2919; ++i) {
+    ASSERT_EQ(a.pat.x(i), b.pat.x(i));
+    ASSERT_EQ(a.pat.y(i), b.pat.y(i));
+    ASSERT_EQ(a.pat.ycalc(i), b.pat.ycalc(i));
+    ASSERT_EQ(a.pat.bgr(i), b.pat.bgr(i));
+  }
+  for (int r = 1; r <= 216; ++r) {
+    ASSERT_EQ(a.refl.ref_pos(r), b.refl.ref_pos(r));
+    ASSERT_EQ(a.refl.ref_label(r), b.refl.ref_label(r));
+    ASSERT_EQ(a.refl.ref_code(r), b.refl.ref_code(r));
+    ASSERT_EQ(a.refl.ref_phase(r), 1);
+  }
+  EXPECT_EQ(a.pat.ymax, b.pat.ymax);
+  EXPECT_EQ(a.pat.ymin, b.pat.ymin);
+
+  // The packed layout: the same points and reflections; its codes carry the reflections' own
+  // wavelength number, as the labels of the column layouts do.
+  for (int i = 1; i <= 2919; ++i) {
+    ASSERT_NEAR(c.pat.x(i), a.pat.x(i), 2e-4) << i;
+    ASSERT_NEAR(c.pat.y(i), a.pat.y(i), 0.01) << i;
+    ASSERT_NEAR(c.pat.ycalc(i), a.pat.ycalc(i), 0.01) << i;
+  }
+  for (int r = 1; r <= 216; ++r) {
+    ASSERT_EQ(c.refl.ref_label(r), a.refl.ref_label(r)) << r;
+    ASSERT_EQ(c.refl.ref_phase(r), 1);
+    ASSERT_NEAR(c.refl.ref_pos(r), a.refl.ref_pos(r), 0.03) << r;
+  }
+  EXPECT_EQ(lsu::trim(a.refl.ref_label(1)), " (  1  0  1) ph: 1  Lambda:  1");
+}
+
+// A file of the given lines in the scratch directory.
+std::string write_file(const std::string& name, const std::vector<std::string>& lines) {
+  const std::string path = suite_testing::scratch_file(name);
+  std::ofstream out(path);
+  for (const std::string& l : lines) out << l << "\n";
+  return path;
+}
+
+// The range line of the packed layout: two points from first_x in steps of 1.
+std::string range_line(float first_x) {
+  return runtime_format::format_line("(2F8.3,F8.5,I8)", first_x + 1.0f, first_x, 1.0f, 8);
+}
+
+// A packed result of two points at 10 and 11 (or from first_x), with its line 1, counts line and
+// phase block.
+std::vector<std::string> packed_file(const std::string& title, const std::string& counts_line,
+                                     const std::vector<std::string>& phase_lines, float first_x = 10.0f) {
+  std::vector<std::string> lines = {title, "3111   1.0000   0.0000", range_line(first_x), counts_line};
+  lines.insert(lines.end(), phase_lines.begin(), phase_lines.end());
+  const std::vector<std::string> rest = {"  10.00   20.00", "  11.00   19.00", "       0"};
+  lines.insert(lines.end(), rest.begin(), rest.end());
+  return lines;
+}
+
+TEST(PrfReader, EdgeCasesOfTheCommonStepsAndThePackedLayout) {
+  // A title after blanks and "Title:", a temperature that is no number.
+  const Loaded titled = load(write_file("t.prf", packed_file("  Title: NaCl  TEMP: warm", "  0      2   1.54060   1.54440   0.00000   0.00000   0.00000",
+                                                           {""})));
+  ASSERT_FALSE(titled.err) << titled.message;
+  EXPECT_EQ(lsu::trim(titled.pat.title), " NaCl  TEMP: warm");
+  EXPECT_FLOAT_EQ(titled.pat.t_sample, 0.0f);
+  EXPECT_EQ(titled.pat.npts, 2);
+  EXPECT_EQ(titled.refl.nref, 0);
+  EXPECT_FLOAT_EQ(titled.pat.ymax, 20.0f);
+  EXPECT_FLOAT_EQ(titled.pat.ymin, 10.0f);
+  EXPECT_EQ(lsu::trim(titled.pat.scat_var), "2theta");
+
+  const Loaded warm = load(write_file("w.prf", packed_file("x TEMP: 295.5 K", "  0      2   1.54060   1.54440   0.00000   0.00000   0.00000",
+                                                         {""}, 180.01f)));
+  ASSERT_FALSE(warm.err) << warm.message;
+  EXPECT_FLOAT_EQ(warm.pat.t_sample, 295.5f);
+  EXPECT_EQ(lsu::trim(warm.pat.scat_var), "TOF");  // first abscissa 180.01 and above
+
+  // Failures, each with its message.
+  const struct {
+    std::vector<std::string> lines;
+    const char* name;
+    const char* message;
+  } failing[] = {
+      {{"IGOR title", "x"}, "i.prf", "ERROR: file type IGOR"},
+      {{"only a title"}, "o.prf", "ERROR: Reading line 2"},
+      {{"a title", "3111", " bad"}, "b.prf", "ERROR: thmax,thmin,ste,ivers"},
+      {{"a title", "3111", "  20.000  10.000 1.00000       8", "  0      0"}, "n.prf", "ERROR: npts <= 0"},
+      {{"a title", "  1   10  1.5  1.5  0.0  0.0"}, "c.prf", "Error in number of columns"},
+      {{"a title", "  1   10  1.5  1.5  0.0  0.0  0.0"}, "f.pmf", "ERROR: line-fit result files (.pmf) cannot be read yet by this version of the program"},
+  };
+  for (const auto& f : failing) {
+    const Loaded l = load(write_file(f.name, f.lines));
+    EXPECT_TRUE(l.err) << f.name;
+    EXPECT_EQ(l.message, f.message) << f.name;
+  }
+  EXPECT_EQ(load(suite_testing::scratch_file("missing.prf")).message, "ERROR 00: File not found");
+}
+
+TEST(PrfReader, CountsOfTwelvePhasesAndTheCodesOfPhasesAboveEight) {
+  // 12 phases: eight counts and eight vector counts, then (4i5,4i5,i5).
+  std::vector<std::string> phase_lines = {"    0    0    0    0    0    0    0    0  0  0  0  0  0  0  0  0",
+                                          "    0    0    0    1    0    0    0    0    0"};
+  std::vector<std::string> lines = packed_file("twelve", " 12      2   1.54060   1.54440   0.00000   0.00000   0.00000",
+                                               phase_lines);
+  // One reflection of phase 12 (the negative of the code of phase 4): code line and position.
+  const int code = lumq_prf_reader::detail::reflection_code(12, {1, 2, 3, 1});
+  lines.insert(lines.end() - 1, {std::string(10 - std::to_string(code).size(), ' ') + std::to_string(code), "  15.000"});
+  const Loaded l = load(write_file("twelve.prf", lines));
+  ASSERT_FALSE(l.err) << l.message;
+  ASSERT_EQ(l.refl.nref, 1);
+  EXPECT_EQ(l.refl.ref_phase(1), 12);
+  EXPECT_FLOAT_EQ(l.refl.ref_pos(1), 15.0f);
+  EXPECT_EQ(lsu::trim(l.refl.ref_label(1)), " (  1  2  3) ph:12  Lambda:  1");
+
+  // The code of phase 9 with h = k = l = 0 and wavelength 1.
+  const int nine = -((1 << 27) + (1 << 24) + 128 * 65536 + 128 * 256 + 128);
+  EXPECT_EQ(lumq_prf_reader::detail::code_phase(nine), 9);
+  const auto hkl = lumq_prf_reader::detail::code_indices(nine);
+  EXPECT_EQ(hkl.h, 0);
+  EXPECT_EQ(hkl.k, 0);
+  EXPECT_EQ(hkl.l, 0);
+  EXPECT_EQ(hkl.lambda, 1);
+  EXPECT_EQ(lumq_prf_reader::detail::code_phase(-5), 0);
+}
+
+TEST(PrfReader, PointsInAnExcludedRegionDoNotRaiseTheLargestIntensity) {
+  std::vector<std::string> lines = packed_file("excl", "  0      2   1.54060   1.54440   0.00000   0.00000   0.00000",
+                                               {""});
+  lines[5] = "  30.00   20.00";
+  lines.back() = "       1";
+  lines.push_back("    0.00   10.00");  // the first point, at 10, lies on the limit
+  const Loaded l = load(write_file("e.prf", lines));
+  ASSERT_FALSE(l.err) << l.message;
+  EXPECT_FLOAT_EQ(l.pat.ymax, 20.0f);
+  EXPECT_FLOAT_EQ(l.pat.ymin, 11.0f);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// The root window's dispatch: by message kind, the mouse by graph mode and
+// MoveMode, and the commands of the File, Plot, Profiles, Options, X space,
+// Calculations and Tools menus that call other routines.
+#include <string>
+
+#include "gui_kit.h"
+#include "latx_gui_messages.h"
+#include "latx_string_utilities.h"
+#include "lumq_graph_limits.h"
+#include "lumq_graph_modes.h"
+#include "lumq_graphics.h"
+#include "lumq_initialize.h"
+#include "lumq_io_files.h"
+#include "lumq_main_state.h"
+#include "lumq_mousebehavior.h"
+#include "lumq_profiles.h"
+#include "lumq_win_qvprf.h"
+#include "lumq_win_root.h"
+#include "lumq_win_root_internal.h"
+#include "lumq_xspace.h"
+#include "runtime_format.h"
+#include "runtime_system.h"
+
+namespace lumq_win_root {
+
+namespace lsu = latx_string_utilities;
+namespace lms = lumq_main_state;
+namespace lpr = lumq_profiles;
+namespace lgl = lumq_graph_limits;
+namespace lgm = lumq_graph_modes;
+namespace lgr = lumq_graphics;
+namespace lio = lumq_io_files;
+namespace lmb = lumq_mousebehavior;
+namespace lx = lumq_xspace;
+using latx_gui_messages::Error_Message;
+
+namespace {
+
+bool numor_directory_set = false;
+std::string numor_directory(512, ' ');
+
+// The numor data directory takes the current directory at the first numor command.
+void numor_directory_setup() {
+  if (numor_directory_set) return;
+  std::string directory = runtime_system::current_directory();
+  if (directory.empty() || directory.back() != lumq_initialize::Dir_Separator[0]) directory += lumq_initialize::Dir_Separator;
+  lsu::assign_text(numor_directory, directory);
+  numor_directory_set = true;
+}
+
+// The file chosen in an open-file dialog; empty when it was not confirmed.
+std::string chosen_file(const char* filter, const char* title) {
+  std::string name;
+  gui::WSelectFile(filter, gui::SelectChangeDir + gui::SelectMultiple, name, title);
+  return gui::WCommonDialogResult() == 1 ? name : std::string();
+}
+
+// Builds the grid of the contour and 3-D surface views; false, with its message shown, when
+// the loaded profiles cannot form one.
+bool grid_built(int first, int last) {
+  bool failed = true;
+  std::string message;
+  lgr::Build_Contour_Grid(lgl::Graph_XMin, lgl::Graph_XMax, first, last, failed, message);
+  if (failed) Error_Message("ERROR: " + lsu::trim(message));
+  return !failed;
+}
+
+void three_d_status() {
+  gui::WindowSelect(lms::Root_Window);
+  gui::WindowStatusText(3, " Rotation : " + lsu::trim(lsu::adjustl(runtime_format::format_line("(F8.2)", lgr::Rotation))));
+  gui::WindowStatusText(4, " Elevation : " + lsu::trim(lsu::adjustl(runtime_format::format_line("(F8.2)", lgr::Elevation))));
+}
+
+void enter_3d() {
+  lgr::Rotation = 0.0f;
+  lgr::Elevation = 22.0f;
+}
+
+// "Copy profile": a copy of profile 1 after the loaded ones.
+void copy_profile() {
+  const int n = lpr::nprof;
+  if (n >= lpr::Max_Profiles) {
+    Error_Message(lio::Store_Full_Message);
+    return;
+  }
+  lpr::Clear_Profile(lpr::profiles(n + 1));
+  lpr::Clear_Profile_Refl(lpr::profile_refl(n + 1));
+  lpr::Copy_Profile(lpr::profiles(1), lpr::profiles(n + 1));
+  lpr::Copy_Profile_Refl(lpr::profile_refl(1), lpr::profile_refl(n + 1));
+  lsu::assign_text(lpr::profiles(n + 1).title, "Copy of " + lsu::trim(lpr::profile_refl(1).source_name));
+  lsu::assign_text(lpr::profile_refl(n + 1).source_name, "<copy>");
+  lsu::assign_text(lpr::profile_refl(n + 1).kind, "COPY");
+  lpr::nprof = n + 1;
+  lgr::Plot_ReMake();
+}
+
+// One of the five commands of the X space menu that convert the loaded profiles.
+void change_xspace(const char* target, bool angle_or_time) {
+  if (angle_or_time && lx::Diff_Scatvar_Loaded) {
+    Error_Message("Profiles with diferent scat_var were loaded.\rUnable to converter xspace to scar_var of origin.");
+    return;
+  }
+  bool failed = true;
+  std::string message;
+  lx::Change_Xspace(target, failed, message);
+  if (failed) Error_Message(lsu::trim(message));
+  lgr::Plot_ReMake();
+}
+
+void mouse_message() {
+  if (lgm::Mode_Is("single") || lgm::Mode_Is("multi")) {
+    switch (lms::MoveMode) {
+      case lms::Move_Readout: lmb::MouseMovement_Readout(); break;
+      case lms::Move_Drag: lmb::MouseMovement_DragPlot(); break;
+      case lms::Move_Excluded_Region: lmb::MouseMovement_SelExclReg(); break;
+      case lms::Move_Offset_Align: lmb::MouseMovement_OffsetAlign(lms::Move_Selection); break;
+      case lms::Move_Scale_Y: lmb::MouseMovement_ScaleY(lms::Move_Selection); break;
+      case lms::Move_Scale_X: lmb::MouseMovement_ScaleX(lms::Move_Selection); break;
+      default: lumq_initialize::Program_Fault("Fault: /lumq_win_root/Ihand_WinRoot/17 Unknown MoveMode ");
+    }
+  } else if (lgm::Mode_Is("calculation")) {
+    lmb::MouseMovement_Readout();
+  } else if (lgm::Mode_Is("graph2dcontour")) {
+    lmb::MouseMovement_graph2dcontour();
+  } else if (lgm::Mode_Is("graph3d") || lgm::Mode_Is("graph3dsurf")) {
+    lmb::MouseMovement_graph3d();
+  }
+}
+
+}  // namespace
+
+bool detail::menu_command(int command) {
+  switch (command) {
+    // ------------------------------------------------------------ File
+    case 40014: lio::Open_Pattern_Files(""); lgr::Plot_ReMake(); return true;
+    case 40016: {
+      const std::string name = chosen_file("Input PRF File (*.prf)|*.prf;*.pmf|", "Select PRF files to open");
+      if (!name.empty()) lio::Open_Prf_File(name);
+      lgr::Plot_ReMake();
+      return true;
+    }
+    case 40015: Not_Available("Opening buffer files"); return true;
+    case 40157: Not_Available("Opening raw data files of the Kelmark instruments"); return true;
+    case 40212:
+    case 40211:
+    case 40210: numor_directory_setup(); Not_Available("Reading numors"); return true;
+    case 40208:
+    case 40209: Not_Available("Saving a profile as a data file"); return true;
+    case 40009: Not_Available("Saving buffer files"); return true;
+    case 40044: lgr::Export_Graphics(); return true;
+    case 40030:
+      gui::WMenuSetState(40030, gui::MenuEnabled, 0);
+      lumq_win_qvprf::Open_Qvprf_Window();
+      lms::Qvprf_Window_Open = true;
+      return true;
+    case 40169: Not_Available("The 2-D detector window"); return true;
+    case 40179:
+    case 40155: Not_Available("The generic graphs window"); return true;
+    case 40122: lgr::Print_Plot(); return true;
+    case 40019: Reset_All_Profiles(); lgm::Set_Mode_None(); lgr::Plot_Intro_Screen(); return true;
+    case 40038:
+    case 40067:
+    case 40068:
+    case 40069:
+    case 40070: Not_Available("Opening a file of the recent-files list"); return true;
+    case 40005: exit_program(); return true;
+    // ------------------------------------------------------------ Plot
+    case 40021:
+      lgl::Focus_Y_Limits();
+      if (!lgm::Mode_Is("single") && !lgm::Mode_Is("multi") && !lgm::Mode_Is("calculation"))
+        lumq_initialize::Program_Fault("Fault: lumq_win_root/ihand_win_root/017 focus no permited");
+      lgr::Plot_Draw_Mode();
+      return true;
+    case 40027:
+      lgm::Set_Mode_Multi();
+      lgr::plot_graph2d(lpr::nprof, lgl::Graph_XMin, lgl::Graph_XMax, lgl::Graph_YMin, lgl::Graph_YMax);
+      return true;
+    case 40028:
+      lgm::Set_Mode_Graph3d();
+      enter_3d();
+      lgr::Plot_Graph3d(lpr::nprof, lgl::Graph_XMin, lgl::Graph_XMax, lgl::Data_YMin, lgl::Data_YMax, lgr::Rotation,
+                        lgr::Elevation);
+      three_d_status();
+      return true;
+    case 40031:
+      if (!grid_built(lgl::Contour_First, lgl::Contour_Last)) return true;
+      lgm::Set_Mode_Graph2dContour();
+      lgr::Plot_Graph2d_Contour(lgl::Graph_XMin, lgl::Graph_XMax, lgl::Contour_First, lgl::Contour_Last);
+      return true;
+    case 40125:
+      if (!grid_built(1, lpr::nprof)) return true;
+      lgm::Set_Mode_Graph3dSurf();
+      enter_3d();
+      lgr::Plot_Graph3d_Surface(lgr::Rotation, lgr::Elevation);
+      three_d_status();
+      return true;
+    case 40022:
+      if (grid_built(lgl::Contour_First, lgl::Contour_Last)) Not_Available("The OpenGL 3-D model window");
+      return true;
+    // ------------------------------------------------------------ Profiles
+    case 40141: Not_Available("Shifting profiles"); return true;
+    case 40036: Not_Available("Focusing the profile limits"); return true;
+    case 40026: Not_Available("Normalising profiles by their monitor"); return true;
+    case 40102: copy_profile(); return true;
+    case 40023: Not_Available("The choice of the profiles shown"); return true;
+    case 40025: Not_Available("Sorting profiles"); return true;
+    case 40037: Not_Available("Deleting profiles"); return true;
+    // ------------------------------------------------------------ Options
+    case 40151:
+    case 40034: Not_Available("The dialogs of the excluded regions"); return true;
+    case 40158: Not_Available("Playing the profiles"); return true;
+    case 40033: Not_Available("The preferences dialog"); return true;
+    // ------------------------------------------------------------ X space
+    case 40042: change_xspace("2theta", true); return true;
+    case 40043: change_xspace("TOF", true); return true;
+    case 40017: change_xspace("d-space", false); return true;
+    case 40089: change_xspace("q-space", false); return true;
+    case 40081: change_xspace("s-space", false); return true;
+    case 40087: {
+      bool failed = false;
+      lx::Edit_Wavelengths(failed);
+      return true;
+    }
+    case 40088: {
+      bool failed = false;
+      lx::Edit_Dtt1_Dtt2(failed);
+      return true;
+    }
+    // ------------------------------------------------------------ Calculations
+    case 40100:
+    case 40101:
+    case 40162:
+    case 40123:
+    case 40163: Not_Available("Arithmetic on profiles"); return true;
+    case 40020:
+    case 40090: Not_Available("Smoothing profiles"); return true;
+    case 40092:
+    case 40180:
+    case 40159: Not_Available("The automatic peak and background search"); return true;
+    case 40002: Not_Available("Saving background points"); return true;
+    case 40010:
+    case 40098:
+    case 40160:
+    case 40177:
+    case 40191: Not_Available("Saving peak lists"); return true;
+    // ------------------------------------------------------------ Tools
+    case 40140: return true;
+    case 40154: Not_Available("The reflection generator (HKL Gen)"); return true;
+    default: return false;
+  }
+}
+
+void ihand_winroot() {
+  gui::WindowSelect(lms::Root_Window);
+  switch (lms::Current_Message_Kind) {
+    case gui::MsgCommand: {
+      const int command = lms::Current_Message.value1;
+      if (command < 40002 || command > 40225) return;
+      if (detail::menu_command(command)) return;
+      if (detail::view_and_calculation_command(command)) return;
+      detail::program_command(command);
+      return;
+    }
+    case gui::MsgMouseDown:
+    case gui::MsgMouseUp:
+    case gui::MsgMouseMove: mouse_message(); return;
+    case gui::MsgExpose: lgr::Plot_Refresh_Overlay(); return;
+    case gui::MsgResize: lgr::Plot_Draw_Mode(); return;
+    case gui::MsgCloseRequest: detail::exit_program(); return;
+    default: return;
+  }
+}
+
+}  // namespace lumq_win_root

@@ -1,0 +1,77 @@
+// The program lumeo-2006 started as its own process on the X server the test
+// runs under, driven by the kit's event script from its start to its exit: the
+// result file of the command line, the contour of it and three copies, the PNG
+// export of that graph, and the files it leaves at its exit.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lumq_test_support.h"
+#include "suite_scripted.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the program in the scratch folder with the script and the arguments; HOME and QUARVEL
+// are folders of the scratch folder.
+suite_testing::scripted_run run_scripted(const std::string& script, const std::vector<std::string>& args) {
+  const fs::path suite = suite_testing::scratch_path() / "suite";
+  fs::create_directories(suite);
+  return suite_testing::run_scripted(LUMEO_PROGRAM, script, args,
+                                     {"HOME=" + suite_testing::scratch_path().string(), "QUARVEL=" + suite.string()});
+}
+
+// The number of different colours of a picture.
+int colours(const QImage& picture) {
+  std::set<QRgb> seen;
+  for (int y = 0; y < picture.height(); y += 2)
+    for (int x = 0; x < picture.width(); x += 2) seen.insert(picture.pixel(x, y));
+  return static_cast<int>(seen.size());
+}
+
+TEST(LumeoProgram, OpensAResultFileDrawsItsContourExportsItAndEnds) {
+  const std::string result = lumq_test_support::pbso4_result(3);
+  ASSERT_FALSE(result.empty());
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                        "wait window 0\n"
+                                        "button \"Loading preferences file\" 1\n"
+                                        "grab window 0 " + shots + "single.png\n"
+                                        "command 0 40102\n"
+                                        "command 0 40102\n"
+                                        "command 0 40102\n"
+                                        "command 0 40031\n"
+                                        "grab window 0 " + shots + "contour.png\n"
+                                        "command 0 40044\n"
+                                        "check 122 1022\n"
+                                        "button 122 1\n"
+                                        "file " + shots + "export.png\n"
+                                        "button \"Hard Copy Options\" 1\n"
+                                        "close window 0\n"
+                                        "wait exit\n",
+                                        {result});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage single(QString::fromStdString(shots + "single.png"));
+  const QImage contour(QString::fromStdString(shots + "contour.png"));
+  const QImage exported(QString::fromStdString(shots + "export.png"));
+  ASSERT_FALSE(single.isNull());
+  ASSERT_FALSE(contour.isNull());
+  ASSERT_FALSE(exported.isNull());
+  EXPECT_GT(colours(single), 4);
+  EXPECT_GT(colours(contour), 4);  // the bands of the intensities
+  EXPECT_GT(colours(exported), 4);
+  EXPECT_LE(exported.width(), contour.width());
+  // At its exit it remembers the folder of the file and the file among the recent ones.
+  const std::string recent = suite_testing::read_file(suite_testing::scratch_path() / "lumeo.mlf");
+  EXPECT_NE(recent.find("pbso4.prf"), std::string::npos) << recent;
+}
+
+}  // namespace
