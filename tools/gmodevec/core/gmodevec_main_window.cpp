@@ -11,6 +11,7 @@
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
+#include "small_calc_shell.h"
 #include "runtime_system.h"
 
 namespace gmodevec_main_window {
@@ -59,20 +60,6 @@ void check_irreps_data_file() {
   gui::WDialogSelect(Form_Dialog);
   gui::WDialogFieldState(Fld_Full_Irreps, gui::FieldDisabled);
   gui::WDialogPutString(Fld_Irreps_Note, "(PIR_data.txt is not installed in the folder QUARVEL names)");
-}
-
-// The code of a file name: the name without the extension of its last part.
-std::string without_extension(std::string_view name) {
-  const std::size_t folder_end = name.find_last_of("/\\");
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || (folder_end != std::string_view::npos && dot < folder_end)) return std::string(name);
-  return std::string(name.substr(0, dot));
-}
-
-// The part of a code after its last directory separator.
-std::string file_part(std::string_view code) {
-  const std::size_t sep = code.find_last_of(form.dir_sep);
-  return std::string(sep == std::string_view::npos ? code : code.substr(sep + 1));
 }
 
 bool main_window_command(int id) {
@@ -127,10 +114,10 @@ void get_command_line_code() {
   lsu::assign_text(form.codefil, "");
   if (runtime_system::command_argument_count() < 1) return;
   const std::string argument = runtime_system::get_command_argument(1).substr(0, 250);
-  const std::string code = without_extension(argument);
+  const std::string code = small_calc_shell::code_of(argument);
   if (code == argument) return;
   lsu::assign_text(form.full_code, code);
-  lsu::assign_text(form.codefil, file_part(code));
+  lsu::assign_text(form.codefil, small_calc_shell::file_part(code, form.dir_sep));
 }
 
 void open_main_window() {
@@ -248,8 +235,8 @@ void select_input_file() {
   std::string name;
   gui::WSelectFile("Modevec Input File|*.smb|", gui::SelectChangeDir, name, "Modevec Gui Interface");
   if (gui::WCommonDialogResult() != 1) return;
-  lsu::assign_text(form.full_code, without_extension(name));
-  lsu::assign_text(form.codefil, file_part(trim(form.full_code)));
+  lsu::assign_text(form.full_code, small_calc_shell::code_of(name));
+  lsu::assign_text(form.codefil, small_calc_shell::file_part(trim(form.full_code), form.dir_sep));
 }
 
 void select_working_directory() {
@@ -264,15 +251,7 @@ void select_working_directory() {
 }
 
 void view_code_file(std::string_view ext) {
-  const std::string file = (trim(form.codefil) + "." + std::string(ext)).substr(0, 80);
-  const int child =
-      gui::WindowOpenChild("Modevec Text Editor", {}, gui::WinSysMenu + gui::WinMinMax + gui::WinResizable + gui::WinStatusBar);
-  gui::WindowSelect(child);
-  gui::WEditFile(file, 0, gui::EditFontFixed);
-  while (gui::WMessageWait(event) != gui::MsgCloseRequest) {
-  }
-  gui::WindowCloseChild(child);
-  gui::WindowSelect(0);
+  small_calc_shell::view_in_editor_window("Modevec Text Editor", (trim(form.codefil) + "." + std::string(ext)).substr(0, 80));
 }
 
 void run_modevec() {

@@ -12,6 +12,7 @@
 #include "runtime_format.h"
 #include "runtime_iostat.h"
 #include "runtime_units.h"
+#include "small_calc_shell.h"
 
 namespace gmodevec_smb_file {
 
@@ -66,16 +67,10 @@ void atom_lines(std::vector<std::string>& lines) {
 }
 
 void write_to(const std::string& file) {
-  int unit = -1;
-  lsu::get_logunit(unit);
-  std::string message;
-  if (unit < 0 || ru::open(unit, file, {.status = "replace", .action = "write"}, &message) != runtime_iostat::iostat_ok) {
-    latx_gui_messages::Error_Message("The file " + file + " cannot be written: " + message);
-    return;
-  }
+  const int unit = small_calc_shell::open_for_writing(file);
+  if (unit < 0) return;
   for (const std::string& line : smb_lines()) ru::write_line(unit, line);
-  if (ru::close(unit, "keep", &message) != runtime_iostat::iostat_ok)
-    latx_gui_messages::Error_Message("The file " + file + " could not be written: " + message);
+  small_calc_shell::close_written(unit, file);
 }
 
 // The reader's account of what it could not take.
@@ -126,10 +121,7 @@ void write_smb_file_as() {
   gui::WSelectFile("Modevec Input File|*.smb|", gui::SelectSave + gui::SelectPrompt + gui::SelectChangeDir, name,
                    "Modevec Gui Interface");
   if (gui::WCommonDialogResult() != 1) return;
-  const std::size_t folder_end = name.find_last_of("/\\");
-  const std::size_t dot = name.rfind('.');
-  const bool has_extension = dot != std::string::npos && (folder_end == std::string::npos || dot > folder_end);
-  lsu::assign_text(form.full_code, has_extension ? name.substr(0, dot) : name);
+  lsu::assign_text(form.full_code, small_calc_shell::code_of(name));
   lsu::assign_text(form.codefil, form.full_code);
   write_smb_file();
 }

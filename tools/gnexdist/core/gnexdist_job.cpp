@@ -8,6 +8,7 @@
 #include "runtime_format.h"
 #include "runtime_iostat.h"
 #include "runtime_units.h"
+#include "small_calc_shell.h"
 
 namespace gnexdist_job {
 
@@ -24,24 +25,6 @@ std::string trim(std::string_view text) { return lsu::trim(text); }
 template <class... Reals>
 bool read_reals(std::string_view text, Reals&... x) {
   return runtime_format::read_list(text, x...) == runtime_iostat::iostat_ok;
-}
-
-// Opens a file for writing on a free unit; -1 (with the message shown) when it cannot be.
-int open_for_writing(const std::string& file) {
-  int unit = -1;
-  lsu::get_logunit(unit);
-  std::string message;
-  if (unit < 0 || ru::open(unit, file, {.status = "replace", .action = "write"}, &message) != runtime_iostat::iostat_ok) {
-    latx_gui_messages::Error_Message("The file " + file + " cannot be written: " + message);
-    return -1;
-  }
-  return unit;
-}
-
-void close_written(int unit, const std::string& file) {
-  std::string message;
-  if (ru::close(unit, "keep", &message) != runtime_iostat::iostat_ok)
-    latx_gui_messages::Error_Message("The file " + file + " could not be written: " + message);
 }
 
 // Rows of a list, n blank texts of the width.
@@ -172,23 +155,23 @@ std::vector<std::string> bond_job_lines() {
 
 void Write_Bond_Job(const std::string& code) {
   const std::string file = trim(code) + ".cfl";
-  const int unit = open_for_writing(file);
+  const int unit = small_calc_shell::open_for_writing(file);
   if (unit < 0) return;
   for (const std::string& line : bond_job_lines()) ru::write_line(unit, line);
-  close_written(unit, file);
+  small_calc_shell::close_written(unit, file);
 }
 
 void Write_Imported_Job(const std::string& code, const latx_crystal_metrics::Cell_Type& cell,
                         const latx_crystallographic_symmetry::Space_Group_Type& spg,
                         const latx_atoms::Atom_List_Type& atoms) {
   const std::string file = trim(code) + "_cfl.cfl";
-  const int unit = open_for_writing(file);
+  const int unit = small_calc_shell::open_for_writing(file);
   if (unit < 0) return;
   ru::write_line(unit, "Title   CFL-file imported from CIF-file:" + trim(code) + ".cif");
   lsf::Write_CFL(unit, cell, spg, atoms);
   ru::write_line(unit, "DISTANCE");
   ru::write_line(unit, "DMAX   3.200  0.000");
-  close_written(unit, file);
+  small_calc_shell::close_written(unit, file);
 }
 
 }  // namespace gnexdist_job

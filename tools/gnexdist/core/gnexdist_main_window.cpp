@@ -12,6 +12,7 @@
 #include "runtime_iostat.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
+#include "small_calc_shell.h"
 
 namespace gnexdist_main_window {
 
@@ -36,13 +37,8 @@ std::string get_text(int field) {
 
 // job_stem (the name up to its last "." of the file name) and job_code from a chosen or given name.
 void set_job_names(std::string_view name) {
-  const std::size_t folder_end = name.find_last_of("/\\");
-  const std::size_t dot = name.rfind('.');
-  const bool has_extension = dot != std::string_view::npos && (folder_end == std::string_view::npos || dot > folder_end);
-  const std::string stem(has_extension ? name.substr(0, dot) : name);
-  lsu::assign_text(state.job_stem, stem);
-  const std::size_t sep = stem.find_last_of(state.path_sep);
-  lsu::assign_text(state.job_code, sep == std::string::npos ? stem : stem.substr(sep + 1));
+  lsu::assign_text(state.job_stem, small_calc_shell::code_of(name));
+  lsu::assign_text(state.job_code, small_calc_shell::file_part(trim(state.job_stem), state.path_sep));
 }
 
 // A grid with the rows of its count: enabled with n labelled rows, or disabled with the rows left at zero.
@@ -348,13 +344,7 @@ void View_File(std::string_view extension, const std::string* file_name) {
     latx_gui_messages::Info_Message("The file " + file + " does not exist!");
     return;
   }
-  const int child = gui::WindowOpenChild("Nexdist Text Editor", {}, gui::WinSysMenu + gui::WinMinMax + gui::WinResizable + gui::WinStatusBar);
-  gui::WindowSelect(child);
-  gui::WEditFile(file, 0, gui::EditFontFixed);
-  while (gui::WMessageWait(event) != gui::MsgCloseRequest) {
-  }
-  gui::WindowCloseChild(child);
-  gui::WindowSelect(0);
+  small_calc_shell::view_in_editor_window("Nexdist Text Editor", file);
 }
 
 bool Run_Nexdist(const std::string& program) {
