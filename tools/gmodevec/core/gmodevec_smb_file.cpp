@@ -1,0 +1,214 @@
+// Reading and writing of the .smb input file of Modevec.
+#include "gmodevec_smb_file.h"
+
+#include <array>
+#include <string_view>
+
+#include "gmodevec_main_window.h"
+#include "gmodevec_state.h"
+#include "gui_kit.h"
+#include "latx_gui_messages.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_units.h"
+#include "small_calc_shell.h"
+
+namespace gmodevec_smb_file {
+
+namespace {
+
+using namespace gmodevec_state;
+namespace lsu = latx_string_utilities;
+namespace ru = runtime_units;
+using runtime_format::format_line;
+
+std::string trim(std::string_view text) { return lsu::trim(text); }
+
+// The name of an atom symbol for the SUBL groups: its part before the first "_", empty when it
+// has none or begins with it.
+std::string group_name(std::string_view symbol) {
+  const std::size_t underscore = symbol.find('_');
+  return underscore == std::string_view::npos ? std::string() : std::string(symbol.substr(0, underscore));
+}
+
+// The numbers of a text when there are exactly three of them.
+bool three_numbers(std::string_view text, std::array<float, 3>& x) {
+  std::array<float, 4> reals{};
+  std::array<int, 4> ints{};
+  int count = 0;
+  lsu::getnum(text, reals, ints, count);
+  if (count != 3) return false;
+  x = {reals[0], reals[1], reals[2]};
+  return true;
+}
+
+// The lines of the ATOM lines or of the SUBL groups.
+void atom_lines(std::vector<std::string>& lines) {
+  if (form.subl == 0) {
+    for (int i = 0; i < form.n_atoms; ++i) {
+      const Form_Atom& a = form.atoms[i];
+      lines.push_back(format_line("(a,a,3f9.5)", "ATOM ", lsu::fit_width(a.symbol, 4) + " " + lsu::fit_width(a.symbol, 4),
+                                  a.x, a.y, a.z));
+    }
+    return;
+  }
+  for (int first = 0; first < form.n_atoms;) {
+    const std::string name = group_name(trim(form.atoms[first].symbol));
+    int last = first + 1;
+    while (last < form.n_atoms && group_name(trim(form.atoms[last].symbol)) == name) ++last;
+    lines.push_back(format_line("(a,a,i6)", "SUBL ", lsu::fit_width(name, 4), last - first));
+    for (int i = first; i < last; ++i) {
+      const Form_Atom& a = form.atoms[i];
+      lines.push_back(format_line("(a,3f9.5)", "At   ", a.x, a.y, a.z));
+    }
+    first = last;
+  }
+}
+
+void write_to(const std::string& file) {
+  const int unit = small_calc_shell::open_for_writing(file);
+  if (unit < 0) return;
+  for (const std::string& line : smb_lines()) ru::write_line(unit, line);
+  small_calc_shell::close_written(unit, file);
+}
+
+// The reader's account of what it could not take.
+struct Read_Problem {
+  int line = 0;
+  std::string text;
+};
+
+// Keeps the first problem met.
+void note(Read_Problem& problem, int line, const std::string& text) {
+  if (problem.line == 0) problem = {line, text};
+}
+
+// A new atom of the record; false when the form has room for no more.
+bool add_atom(const std::string& symbol, const std::array<float, 3>& x, int line, Read_Problem& problem) {
+  if (form.n_atoms >= max_atoms) {
+    note(problem, line, "more than 10 atoms are given; only the first 10 are kept");
+    return false;
+  }
+  Form_Atom& atom = form.atoms[form.n_atoms++];
+  lsu::assign_text(atom.symbol, symbol);
+  atom.x = x[0];
+  atom.y = x[1];
+  atom.z = x[2];
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> smb_lines() {
+  std::vector<std::string> lines;
+  lines.push_back("TITLE " + trim(form.title));
+  const bool generators = form.space_group.find(',') != std::string::npos;
+  lines.push_back((generators ? "GEN  " : "SPGR  ") + trim(form.space_group));
+  // The block of the full irreps comes from the tables of the irreps data file, which this
+  // build does not carry: the file says so in its place.
+  if (form.full_irreps == 1) lines.push_back("! Warning! The writing of the Irreps from the database PIR_data failed! ");
+  lines.push_back(format_line("(a,3f8.4,a)", "KVEC ", form.kvec, " " + lsu::fit_width(form.zone_label, 2)));
+  lines.push_back(std::string("BASIR") + (form.polar == 0 ? " AXIAL" : "") + (form.cel == 1 ? " CEL" : ""));
+  atom_lines(lines);
+  return lines;
+}
+
+void write_smb_file() { write_to(trim(form.codefil) + ".smb"); }
+
+void write_smb_file_as() {
+  std::string name;
+  gui::WSelectFile("Modevec Input File|*.smb|", gui::SelectSave + gui::SelectPrompt + gui::SelectChangeDir, name,
+                   "Modevec Gui Interface");
+  if (gui::WCommonDialogResult() != 1) return;
+  lsu::assign_text(form.full_code, small_calc_shell::code_of(name));
+  lsu::assign_text(form.codefil, form.full_code);
+  write_smb_file();
+}
+
+void read_smb_file() {
+  if (lsu::is_blank(form.full_code)) return;
+  const std::string file = trim(form.full_code) + ".smb";
+  int unit = -1;
+  lsu::get_logunit(unit);
+  if (!ru::inquire_file(file).exists || unit < 0 ||
+      ru::open(unit, file, {.status = "old", .action = "read"}) != runtime_iostat::iostat_ok) {
+    latx_gui_messages::Error_Message("File not exists");
+    return;
+  }
+  form.n_atoms = 0;
+  form.full_irreps = 0;
+  Read_Problem problem;
+  int line_number = 0;
+  const auto next_line = [&](std::string& line) {
+    if (ru::read_line(unit, line) != runtime_iostat::iostat_ok) return false;
+    ++line_number;
+    line = lsu::fit_width(line, 80);
+    return true;
+  };
+  for (std::string line; next_line(line);) {
+    line = lsu::adjustl(line);
+    const std::string key = lsu::u_case(line.substr(0, 4));
+    std::string rest = line;
+    if (key == "TITL") {
+      lsu::cutst(rest);
+      lsu::assign_text(form.title, lsu::adjustl(rest));
+    } else if (key == "SPGR" || key == "GEN ") {
+      lsu::cutst(rest);
+      lsu::assign_text(form.space_group, rest);
+    } else if (key == "LITT" || key == "FULL") {
+      form.full_irreps = 1;
+    } else if (key == "KVEC") {
+      lsu::cutst(rest);
+      const std::string numbers = trim(rest);
+      const std::size_t last_blank = numbers.rfind(' ');
+      const std::string label = last_blank == std::string::npos ? numbers : numbers.substr(last_blank + 1);
+      lsu::assign_text(form.zone_label, label);
+      std::array<float, 3> k{};
+      if (last_blank != std::string::npos && three_numbers(numbers.substr(0, last_blank), k)) form.kvec = k;
+    } else if (key == "BASI") {
+      form.polar = line.find("AXIAL") == std::string::npos ? 1 : 0;
+      form.cel = line.find("CEL") == std::string::npos ? 0 : 1;
+    } else if (key == "ATOM") {
+      form.subl = 0;
+      lsu::cutst(rest);
+      std::string symbol, species;
+      lsu::cutst(rest, nullptr, &symbol);
+      lsu::cutst(rest, nullptr, &species);
+      std::array<float, 3> x{};
+      if (three_numbers(rest, x)) add_atom(symbol, x, line_number, problem);
+    } else if (key == "SUBL") {
+      form.subl = 1;
+      lsu::cutst(rest);
+      std::string name;
+      lsu::cutst(rest, nullptr, &name);
+      name = lsu::trim(lsu::fit_width(name, 4));
+      std::array<float, 8> reals{};
+      std::array<int, 8> ints{};
+      int count = 0;
+      lsu::getnum(rest, reals, ints, count);
+      const int m = count > 0 ? ints[0] : 0;
+      const int subl_line = line_number;
+      for (int p = 1; p <= m; ++p) {
+        std::string position;
+        std::array<float, 3> x{};
+        if (!next_line(position)) {
+          note(problem, subl_line, "the SUBL group ends with the file after " + std::to_string(p - 1) + " of its " +
+                                       std::to_string(m) + " positions");
+          break;
+        }
+        if (runtime_format::read_list(position.substr(4), x[0], x[1], x[2]) != runtime_iostat::iostat_ok) {
+          note(problem, line_number, "a position line of the SUBL group does not hold three numbers");
+          break;
+        }
+        if (!add_atom(name + "_" + format_line(p < 10 ? "(i1)" : "(i2)", p), x, line_number, problem)) break;
+      }
+    }
+  }
+  ru::close(unit);
+  gmodevec_main_window::put_form_data();
+  if (problem.line != 0)
+    latx_gui_messages::Error_Message("The file " + file + ", line " + std::to_string(problem.line) + ": " + problem.text);
+}
+
+}  // namespace gmodevec_smb_file

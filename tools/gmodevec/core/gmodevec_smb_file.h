@@ -1,0 +1,27 @@
+// The input file of Modevec as gmodevec reads and writes it (code + ".smb"):
+// a line per keyword, TITLE, SPGR or GEN, the optional block of physically
+// irreducible representations, KVEC, BASIR, and ATOM lines or SUBL groups of
+// position lines. A file written from the form reads back into the same form.
+#ifndef GMODEVEC_SMB_FILE_H
+#define GMODEVEC_SMB_FILE_H
+
+#include <string>
+#include <vector>
+
+namespace gmodevec_smb_file {
+
+// Reads full_code + ".smb" into the record and shows it in the form; nothing when full_code is
+// blank, "File not exists" when there is no such file. More than 10 atoms, or a SUBL group cut
+// short, are said in a message naming the file and the line; what was read stays.
+void read_smb_file();
+// Writes the record to codefil + ".smb" in the current directory.
+void write_smb_file();
+// Asks for a file name in the save dialog, then writes the record there.
+void write_smb_file_as();
+
+// The lines of the .smb file of the record, as the writers write them.
+std::vector<std::string> smb_lines();
+
+}  // namespace gmodevec_smb_file
+
+#endif

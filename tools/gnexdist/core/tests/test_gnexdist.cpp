@@ -1,0 +1,243 @@
+// gnexdist in-process, offscreen: the job file written and read back, the
+// reader's keywords and fall-backs, the CIF import against an independent
+// reader, the dialog's checks and grids, the VESTA line of the settings,
+// and Run through the stand-in nexdist, or without any.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gnexdist_job.h"
+#include "gnexdist_main_window.h"
+#include "gnexdist_resources.h"
+#include "gui_kit.h"
+#include "gui_testing.h"
+#include "latx_string_utilities.h"
+#include "runtime_system.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace gj = gnexdist_job;
+namespace gm = gnexdist_main_window;
+namespace gr = gnexdist_resources;
+namespace kt = gui::testing;
+namespace lsu = latx_string_utilities;
+
+void write_file(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
+
+bool command(int id) {
+  gj::event = {.value1 = id};
+  return gm::main_window_message(gui::MsgCommand);
+}
+
+void dispatch_pending() {
+  for (int type; (type = kt::WaitMessageFor(gj::event, 50)) != gui::MsgNone;) gm::main_window_message(type);
+}
+
+int editor_window() {
+  for (int h = 1; h < 200; ++h)
+    if (kt::WindowWidget(h) && kt::WindowTitle(h) == "Nexdist Text Editor") return h;
+  return 0;
+}
+
+void close_editor_when_open(std::shared_ptr<std::string> shown, int tries) {
+  QTimer::singleShot(100, [shown, tries] {
+    if (const int h = editor_window()) {
+      *shown = kt::EditorText(h);
+      kt::RequestClose(h);
+    } else if (tries > 0) {
+      close_editor_when_open(shown, tries - 1);
+    }
+  });
+}
+
+class Gnexdist : public testing::Test {
+ protected:
+  void SetUp() override {
+    start_ = fs::current_path();
+    fs::current_path(suite_testing::scratch_path());
+    fs::create_directories("home/.qvs");
+    setenv("HOME", suite_testing::scratch_file("home").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    unsetenv("QUARVEL");
+    gj::job = {};
+    gj::state = {};
+    gj::Reset_Bond_Job();
+    gm::Open_Main_Window();
+    gui::WMessageAccept(gui::MsgFieldChanged, true);
+  }
+  void TearDown() override {
+    gui::WKitShutdown();
+    fs::current_path(start_);
+  }
+
+ private:
+  fs::path start_;
+};
+
+const std::string job_file =
+    "Title Iron oxide\n"
+    "Cell 5.035 5.035 13.747 90 90 120\n"
+    "Spgr R -3 c\n"
+    "Atom Fe Fe+3 0 0 0.3553 0.3 1\n"
+    "Atom O O-2 0.3059 0 0.25 0.4 1\n"
+    "  bvparm fe+3 o-2 1.760 0.37\n"
+    "TDW_CMD conn Fe O 0.0 2.4\n"
+    "DIST\n"
+    "RESTRAINTS\n"
+    "RESTR_FILE fe2o3.tpcr\n"
+    "DMAX 2.8\n"
+    "TOL 25\n"
+    "OUTMAP dvue\n";
+
+TEST_F(Gnexdist, JobFileIsReadWithItsFallBacksAndWrittenBackInItsOrder) {
+  write_file("fe2o3.cfl", job_file);
+  gj::job.map_kind = 3;
+  ASSERT_TRUE(gj::Read_Bond_Job("fe2o3"));
+  const auto& j = gj::job;
+  EXPECT_EQ(lsu::trim(j.title), "Iron oxide");
+  EXPECT_EQ(lsu::trim(j.cell_text), "5.035 5.035 13.747 90 90 120");
+  ASSERT_EQ(j.atom_count, 2);
+  EXPECT_EQ(lsu::trim(j.atom_lines[1]), "O O-2 0.3059 0 0.25 0.4 1");
+  ASSERT_EQ(j.bv_count, 1);
+  EXPECT_EQ(lsu::trim(j.bv_lines[0]), "FE+3 O-2 1.760 0.37") << "indented, lower case: counted and upper-cased";
+  EXPECT_EQ(lsu::trim(j.tdw_lines[0]), "conn Fe O 0.0 2.4");
+  EXPECT_TRUE(j.distances_on);
+  EXPECT_TRUE(j.restraints_on);
+  EXPECT_EQ(lsu::trim(j.distance_limits_text), " 3.200 0.000") << "one number only: both fall back";
+  EXPECT_EQ(lsu::trim(j.tolerance_text), "  25.000");
+  EXPECT_EQ(lsu::trim(j.restraint_limits_text), "  2.500  95.00") << "no RESTDA line: the reset value";
+  EXPECT_EQ(j.ascii_map_kind, 3);
+  EXPECT_EQ(j.map_kind, 3) << "never set to 3 by the reader, kept";
+  const auto lines = gj::bond_job_lines();
+  const std::vector<std::string> expected{
+      "Title Iron oxide", "!   Unit cell parameters:  a, b, c, Alpha, Beta, Gamma", "Cell  5.035 5.035 13.747 90 90 120",
+      "!     Space Group", "Spgr  R -3 c",
+      "!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]",
+      "Atom Fe Fe+3 0 0 0.3553 0.3 1", "Atom O O-2 0.3059 0 0.25 0.4 1", "!   Nexdist instructions ", "DISTANCE ",
+      "RESTRAINTS ", "RESTR_FILE   fe2o3.tpcr", "RESTDA     2.500  95.00", "OUTMAP DVUE", "BVPARM FE+3 O-2 1.760 0.37",
+      "DMAX " + lsu::fit_width(" 3.200 0.000", 130), "TOL  " + lsu::fit_width("  25.000", 130), "TDW_CMD conn Fe O 0.0 2.4"};
+  EXPECT_EQ(lines, expected);
+  // Written and read back: the same job, the limits of RESTDA in the reader's layout.
+  gj::Write_Bond_Job("again");
+  gj::Reset_Bond_Job();
+  gj::job.map_kind = 3;
+  ASSERT_TRUE(gj::Read_Bond_Job("again"));
+  auto again = expected;
+  again[12] = "RESTDA      2.500  95.000";
+  EXPECT_EQ(gj::bond_job_lines(), again);
+  // A map job writes its map block instead of distances.
+  gj::job.map_kind = 2;
+  lsu::assign_text(gj::job.map_spec, "50      50      70      Li+1     8.0    0.2");
+  gj::Write_Bond_Job("map");
+  gj::job.map_kind = 0;
+  ASSERT_TRUE(gj::Read_Bond_Job("map"));
+  EXPECT_EQ(gj::job.map_kind, 2);
+  EXPECT_EQ(lsu::trim(gj::job.map_spec), "50      50      70      Li+1     8.0    0.2");
+  const std::string map = suite_testing::read_file("map.cfl");
+  for (const char* absent : {"DISTANCE", "RESTRAINTS", "DMAX", "TOL", "SOFTBVS"})
+    EXPECT_EQ(map.find(absent), std::string::npos) << absent;
+  EXPECT_NE(map.find("\nBVEL 50      50      70      Li+1     8.0    0.2\n"), std::string::npos);
+}
+
+TEST_F(Gnexdist, CifImportWritesAJobWithTheStructureThatGemmiReads) {
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "pbso4-start.cif", "pbso4-start.cif");
+  kt::Responder answers({{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("pbso4-start.cif")}}});
+  command(gr::Cmd_Import_Cif);
+  EXPECT_EQ(lsu::trim(gj::state.job_code), "pbso4-start_cfl");
+  ASSERT_TRUE(fs::exists("pbso4-start_cfl.cfl"));
+  EXPECT_EQ(kt::FieldText(101, gr::Fld_Code), "pbso4-start_cfl");
+  EXPECT_EQ(lsu::trim(gj::job.title), "CFL-file imported from CIF-file:pbso4-start.cif");
+  EXPECT_TRUE(gj::job.distances_on);
+  ASSERT_EQ(gj::job.atom_count, 5);
+  EXPECT_EQ(kt::GridRows(101, gr::Fld_Atom_Grid), 5);
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi is not installed";
+  // gemmi's reading of the CIF: the cell and the atoms by label and position.
+  write_file("job_atoms.txt", gj::job.cell_text + "\n");
+  std::ofstream atoms("job_atoms.txt", std::ios::app);
+  for (const auto& a : gj::job.atom_lines) atoms << lsu::trim(a) << "\n";
+  atoms.close();
+  const std::string verdict = suite_testing::python_check(
+      "import gemmi, sys\n"
+      "s = gemmi.read_small_structure('pbso4-start.cif')\n"
+      "lines = open(sys.argv[1]).read().split('\\n')\n"
+      "cell = [float(v) for v in lines[0].split()[:6]]\n"
+      "want = [s.cell.a, s.cell.b, s.cell.c, s.cell.alpha, s.cell.beta, s.cell.gamma]\n"
+      "assert all(abs(x - y) < 1e-3 for x, y in zip(cell, want)), (cell, want)\n"
+      "rows = [l.split() for l in lines[1:] if l.strip()]\n"
+      "assert len(rows) == len(s.sites), len(rows)\n"
+      "for r, site in zip(rows, s.sites):\n"
+      "    assert r[0] == site.label, (r, site.label)\n"
+      "    xyz = [float(v.split('(')[0]) for v in r[2:5]]\n"
+      "    assert all(abs(a - b) < 1e-4 for a, b in zip(xyz, site.fract.tolist())), (r, site.fract)\n"
+      "",
+      "job_atoms.txt");
+  EXPECT_EQ(verdict, "");
+}
+
+TEST_F(Gnexdist, ChecksGridsAndSettingsLineOfVesta) {
+  {
+    kt::Responder answers(std::vector<kt::Response>(3));
+    command(gr::Cmd_Save);
+    ASSERT_EQ(answers.seen().size(), 2u);
+    EXPECT_EQ(answers.seen()[0].text, "Codefil is not defined");
+    EXPECT_EQ(answers.seen()[1].text, "Space Group is not defined");
+    EXPECT_TRUE(gj::state.check_failed);
+  }
+  // Atom count 3, texts typed, raised to 5: the texts stay; 0: three disabled rows.
+  kt::SetValue(101, gr::Fld_Atom_Count, 3);
+  dispatch_pending();
+  kt::EditCell(101, gr::Fld_Atom_Grid, 1, 2, "O1 O-2 0 0 0 0.5 1");
+  kt::SetValue(101, gr::Fld_Atom_Count, 5);
+  dispatch_pending();
+  EXPECT_EQ(kt::GridRows(101, gr::Fld_Atom_Grid), 5);
+  EXPECT_EQ(kt::RowLabel(101, gr::Fld_Atom_Grid, 5), "Atom #5");
+  EXPECT_EQ(kt::CellText(101, gr::Fld_Atom_Grid, 1, 2), "O1 O-2 0 0 0 0.5 1");
+  kt::SetValue(101, gr::Fld_Bv_Count, 0);
+  kt::SetValue(101, gr::Fld_Atom_Count, 0);
+  dispatch_pending();
+  EXPECT_EQ(kt::GridRows(101, gr::Fld_Atom_Grid), 3);
+  EXPECT_EQ(kt::FieldState(101, gr::Fld_Atom_Grid), gui::FieldDisabled);
+  // The first "VESTA" line of the settings, a commented and a lower-case one skipped.
+  write_file("home/.qvs/tqv.set", "! VESTA = /wrong\nvesta = /wrong/too\n   VESTA  = /opt/vesta/VESTA\nVESTA=/later\n");
+  gm::Read_Toolbar_Settings();
+  EXPECT_EQ(lsu::trim(gj::state.vesta_path), "/opt/vesta/VESTA");
+  kt::Responder info({kt::Response{}});
+  lsu::assign_text(gj::state.job_code, "none");
+  command(gr::Cmd_Run_Vesta);
+  ASSERT_EQ(info.seen().size(), 1u);
+  EXPECT_EQ(info.seen()[0].text, "The file: none_str.vesta does not exist!");
+  EXPECT_EQ(info.seen()[0].title, "Info_Message");
+}
+
+TEST_F(Gnexdist, RunStartsTheBondDistanceProgramAndShowsItsResultsOrSaysItIsMissing) {
+  write_file("fe2o3.cfl", job_file);
+  lsu::assign_text(gj::state.job_stem, "fe2o3");
+  lsu::assign_text(gj::state.job_code, "fe2o3");
+  gm::Load_Job();
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", (std::string(NEXDIST_STAND_IN) + ":" + path).c_str(), 1);
+  auto shown = std::make_shared<std::string>("(no editor window)");
+  close_editor_when_open(shown, 200);
+  command(gr::Cmd_Run);
+  EXPECT_NE(shown->find("Stand-in bond-distance results of fe2o3.cfl: 2 atoms"), std::string::npos) << *shown;
+  EXPECT_TRUE(fs::exists("fe2o3_sum.bvs"));
+  EXPECT_EQ(editor_window(), 0);
+  setenv("PATH", "/nonexistent", 1);
+  kt::Responder missing({kt::Response{}});
+  command(gr::Cmd_Run);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(missing.seen().size(), 1u);
+  EXPECT_EQ(missing.seen()[0].text,
+            "The bond-distance program nexdist is not on the search path: the suite does not include it");
+}
+
+}  // namespace
