@@ -135,6 +135,17 @@ TEST_F(LumeoShell, RunModesOfOutsidePrograms) {
   }
 }
 
+// Whether a process of the toolbar's name runs on the machine.
+bool toolbar_running() {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    if (comm && std::getline(comm, name) && (name == "tqv" || name == "tqv.exe")) return true;
+  }
+  return false;
+}
+
 TEST_F(LumeoShell, TheToolbarsWorkingDirectoryFromTheProcessTable) {
   Start(false);
   fs::create_directories(dir_ / ".qvs");
@@ -144,7 +155,9 @@ TEST_F(LumeoShell, TheToolbarsWorkingDirectoryFromTheProcessTable) {
   suite_testing::in_scratch_dir here;
   lp::last_dir = "/data/mine/";
   lp::get_tqv_working_directory();
-  EXPECT_EQ(lp::last_dir, "/data/mine/") << "no toolbar runs";
+  // Other tests may run the toolbar at the same time: the folder stays only when none does.
+  if (!toolbar_running()) EXPECT_EQ(lp::last_dir, "/data/mine/") << "no toolbar runs";
+  lp::last_dir = "/data/mine/";
   // A process whose program is named tqv.
   fs::copy_file("/bin/sleep", dir_ / "tqv");
   fs::permissions(dir_ / "tqv", fs::perms::owner_all);
