@@ -99,7 +99,7 @@ void reflections(const Case& c) {
 int build(const Case& c) {
   control_defaults::Reset_Control_Defaults();
   const int npts = static_cast<int>(std::lround((c.t1 - c.t0) / c.step)) + 1;
-  run_dimensions::NPATT = 1;
+  run_dimensions::NUM_PATT = 1;
   run_dimensions::MaxPOINT = npts;
   run_dimensions::MaxREFLX = 20000;
   run_dimensions::MaxPARAM = 480;

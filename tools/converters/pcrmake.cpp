@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
 
   control_reader::Ask_Data_File = false;
   control_defaults::Reset_Control_Defaults();
-  run_dimensions::NPATT = 1;
+  run_dimensions::NUM_PATT = 1;
   lsu::assign_text(run_files::Resolution_File_Name(1), resolution_file);
   lsu::assign_text(cm::Head.Title, "COMM  Phases extracted from file: " + lsu::trim(title_source));
   const std::string control_file = base + ".pcr";

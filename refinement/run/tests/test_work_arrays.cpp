@@ -28,7 +28,7 @@ class Work_Arrays : public testing::Test {
     rd::MaxREFLX = reflections;
     rd::MaxPARAM = parameters;
     rd::MaxOVERL = overlaps;
-    rd::NPATT = patterns;
+    rd::NUM_PATT = patterns;
   }
   // Bytes that one allocation adds to the estimate.
   static std::int64_t allocated_bytes() {

@@ -210,7 +210,7 @@ class Model_Test : public testing::Test {
     run_dimensions::MaxREFLX = 600;
     run_dimensions::MaxPARAM = 60;
     run_dimensions::MaxOVERL = 10;
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
     wa::Deallocate_Work_Arrays();
     wa::Allocate_Work_Arrays();
     cm::Job_Options.Codes_Decoded = true;

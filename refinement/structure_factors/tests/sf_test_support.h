@@ -43,7 +43,7 @@ class Structure_Factor_Test : public testing::Test {
     run_dimensions::MaxREFLX = 600;
     run_dimensions::MaxPARAM = 60;
     run_dimensions::MaxOVERL = 10;
-    run_dimensions::NPATT = 2;
+    run_dimensions::NUM_PATT = 2;
     wa::Deallocate_Work_Arrays();
     wa::Allocate_Work_Arrays();
     latx_atomic_tables::Fill_Periodic_Table();

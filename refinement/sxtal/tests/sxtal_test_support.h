@@ -60,7 +60,7 @@ class Sxtal_Test : public testing::Test {
     run_dimensions::MaxREFLX = 1500;
     run_dimensions::MaxPARAM = 30;
     run_dimensions::MaxOVERL = 10;
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
     wa::Deallocate_Work_Arrays();
     wa::Allocate_Work_Arrays();
     latx_atomic_tables::Fill_Periodic_Table();
