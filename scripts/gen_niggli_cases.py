@@ -5,12 +5,14 @@ of lattices, computed by the Krivy-Gruber reduction of Debian's python3-cctbx
 
 The lattices: cells already reduced, cells on the boundaries of the Niggli
 conditions, angles within and beyond the tolerance of 60, 90 and 120 degrees,
-cells of scale 1e-2 to 1e3 angstrom, and bases made very skewed by integer
-matrices of determinant +-1 (the basis of the issue among them).
+cells of scale 1e-2 to 1e3 angstrom, bases made very skewed by integer
+matrices of determinant +-1 (a basis once reduced wrongly among them), a cell
+whose reduction a tolerance of 1e-5 V^(2/3) stopped short of, and a table of
+random cells and of random skewed bases (fixed seed).
 
 Every input is rounded to 32-bit reals first, as the library receives it,
 and cctbx reduces exactly that lattice (in double precision) with the
-library's tolerance: eps = 1e-5 V^(2/3) on squared lengths, which cctbx takes
+library's tolerance: eps = 1e-9 V^(2/3) on squared lengths, which cctbx takes
 as a relative epsilon times V^(1/3). A skewed basis is first shortened here in
 exact rational arithmetic (integer steps only, so the lattice stays the same),
 because the metric of a very skewed basis has no usable determinant in double
@@ -25,6 +27,7 @@ Run with Debian's interpreter: /usr/bin/python3 scripts/gen_niggli_cases.py
 
 import math
 import os
+import random
 import subprocess
 from fractions import Fraction
 
@@ -34,7 +37,7 @@ from cctbx import uctbx
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "lattix", "crystal", "tests", "data", "niggli_cases.txt")
 
-RELATIVE_TOLERANCE = 1.0e-5
+RELATIVE_TOLERANCE = 1.0e-9
 
 
 def f32(values):
@@ -105,12 +108,45 @@ PARAMS = [
     ("scale_1e-1", (0.31, 0.47, 0.29, 70.0, 100.0, 65.0)),
     ("scale_1e2", (123.0, 98.0, 310.0, 96.0, 91.0, 118.0)),
     ("scale_1e3", (1234.0, 1456.0, 1678.0, 100.0, 110.0, 70.0)),
+    # |zeta| above A by 0.00124 A^2: within a tolerance of 1e-5 V^(2/3), so that A7 was skipped.
+    ("zeta_beyond_a", (7.59859, 24.53146, 19.71288, 79.763, 78.888, 73.7779)),
 ]
 
+
+def random_cells(count, seed):
+    """Random cells: edges 2 to 40 A, angles 50 to 130 degrees, that are cells."""
+    generator = random.Random(seed)
+    cells = []
+    while len(cells) < count:
+        params = tuple(generator.uniform(2.0, 40.0) for _ in range(3)) + tuple(
+            generator.uniform(50.0, 130.0) for _ in range(3))
+        try:
+            if uctbx.unit_cell(params).volume() > 0.05 * params[0] * params[1] * params[2]:
+                cells.append(("random_%03d" % len(cells), params))
+        except (RuntimeError, ValueError):
+            pass  # no cell
+    return cells
+
+
+def random_skewed_bases(count, seed):
+    """Random cells times random integer matrices of determinant 1, entries -3 to 3."""
+    generator = random.Random(seed)
+    bases = []
+    for name, params in random_cells(count, seed):
+        while True:
+            m = np.array([generator.randint(-3, 3) for _ in range(9)]).reshape(3, 3)
+            if round(np.linalg.det(m)) == 1:
+                break
+        bases.append((name.replace("random", "random_skewed"), m @ cartesian_basis(params)))
+    return bases
+
+
+PARAMS += random_cells(300, 2026)
+
 VECTORS = [
-    # The basis of the issue: its reduced cell is a = b = 4.4409, c = 10.8239,
+    # A basis once reduced wrongly: its reduced cell is a = b = 4.4409, c = 10.8239,
     # alpha = beta = 78.16, gamma = 60.00.
-    ("issue_skewed", np.array([[-2.2204639, 1.2819854, 10.5158084],
+    ("reported_skewed", np.array([[-2.2204639, 1.2819854, 10.5158084],
                                [-4.4409278, 0.0, 0.0],
                                [179.8575774, 103.8408207, 883.3279052]])),
     ("triclinic_small_shear", SHEAR_SMALL @ cartesian_basis(TRICLINIC)),
@@ -122,7 +158,7 @@ VECTORS = [
     ("triclinic_extreme", SHEAR_EXTREME @ cartesian_basis(TRICLINIC)),
     ("scale_1e-2_small_shear", SHEAR_SMALL @ cartesian_basis((0.0123, 0.0145, 0.0167, 95.0, 100.0, 105.0))),
     ("scale_1e3_small_shear", SHEAR_SMALL @ cartesian_basis((1234.0, 1456.0, 1678.0, 100.0, 110.0, 70.0))),
-]
+] + random_skewed_bases(100, 4052)
 
 
 def shortened(rows):

@@ -271,7 +271,7 @@ void read_data_neutrons_arguments() {
 
 void batch_data(const char* keyword, const char* selector) {
   if (std::string_view(keyword) == "DATA_NEUTRONS") read_data_neutrons_arguments();
-  else data_plot = calc_shell::flag(std::string(keyword) + "_PLOT");
+  else data_plot = calc_shell::flag_named(std::string(keyword) + "_PLOT");
   write_data(selector);
 }
 

@@ -1,6 +1,5 @@
 // The Niggli reduced cell of the current cell, by the library's reduction.
 #include <cmath>
-#include <cstdio>
 
 #include "calc_calcs.h"
 #include "calc_calcs_text.h"
@@ -8,6 +7,7 @@
 #include "calc_state.h"
 #include "latx_crystal_metrics.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
 
 namespace calc_calcs {
 
@@ -18,11 +18,11 @@ namespace lcm = latx_crystal_metrics;
 namespace {
 
 using text::f;
-// A whole number followed by a point, 4 characters wide.
+// A whole number followed by a point, 4 characters wide (F4.0); a zero,
+// also one the reduction left as -0 or a tiny negative, is written "  0.".
 std::string whole(float v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%3.0f.", static_cast<double>(v));
-  return b;
+  const float n = std::round(v);
+  return runtime_format::format_line("(F4.0)", n == 0.0f ? 0.0f : n);
 }
 
 lcm::niggli_point niggli_point_kept{};

@@ -2,6 +2,7 @@
 // with its block codes and the results file tabulon.cif.
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -50,42 +51,71 @@ std::string CIF_plain(std::string_view tag) {
   return v;
 }
 
+namespace {
+
+// A text field opened on line i: its lines up to the closing ";", i left on
+// that line.
+std::string text_field(const std::vector<std::string>& lines, std::size_t& i) {
+  std::string text = lines[i].substr(1);
+  for (++i; i < lines.size() && !(lines[i].size() >= 1 && lines[i][0] == ';'); ++i) text += "\n" + lines[i];
+  return text;
+}
+
+// The value of the item named on line i, whose words are given: the word
+// after the name, else the next line that holds anything (a text field whole,
+// after a newline that marks it); i is left on the last line of the value.
+// Nothing when another name, a loop or the end of the file comes first.
+std::optional<std::string> read_archive(const std::vector<std::string>& lines, std::size_t& i,
+                                        const std::vector<latx_cif_values::Cif_Word>& words) {
+  if (words.size() >= 2) return as_written(words[1]);
+  for (std::size_t j = i + 1; j < lines.size(); ++j) {
+    if (!lines[j].empty() && lines[j][0] == ';') {
+      i = j;
+      return "\n" + text_field(lines, i);
+    }
+    std::vector<latx_cif_values::Cif_Word> next;
+    latx_cif_values::cif_words(lines[j], next);
+    if (next.empty()) continue;
+    const std::string& first = next[0].text;
+    if (!next[0].quoted && (first[0] == '_' || lsu::l_case(first) == "loop_")) {
+      i = j - 1;
+      return std::nullopt;
+    }
+    i = j;
+    return as_written(next[0]);
+  }
+  i = lines.size() - 1;
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool read_CIF_items(std::string_view file) {
   if (ru::open(input_unit, file, {.status = "old", .action = "read"}) != 0) return false;
   std::vector<std::string> lines;
   for (std::string line; ru::read_line(input_unit, line) == 0;) lines.push_back(line);
   ru::close(input_unit);
-  std::string pending;  // a tag whose value is on a later line
   bool in_loop_header = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (!line.empty() && line[0] == ';') {
-      // A text field: its lines up to the closing ";" are the value.
-      std::string text = line.substr(1);
-      for (++i; i < lines.size() && !(lines[i].size() >= 1 && lines[i][0] == ';'); ++i) text += "\n" + lines[i];
-      if (!pending.empty()) CIF_item_texts.try_emplace(pending, "\n" + text);
-      pending.clear();
+    if (!lines[i].empty() && lines[i][0] == ';') {
+      text_field(lines, i);  // the value of no single item
       continue;
     }
     std::vector<latx_cif_values::Cif_Word> words;
-    latx_cif_values::cif_words(line, words);
+    latx_cif_values::cif_words(lines[i], words);
     if (words.empty()) continue;
     const std::string first = words[0].text;
     if (lsu::l_case(first) == "loop_") {
       in_loop_header = true;
-      pending.clear();
       continue;
     }
     if (!words[0].quoted && first[0] == '_') {
       if (in_loop_header) continue;
       const std::string tag = lsu::l_case(first);
-      if (words.size() >= 2) CIF_item_texts.try_emplace(tag, as_written(words[1]));
-      else pending = tag;
+      if (const std::optional<std::string> value = read_archive(lines, i, words)) CIF_item_texts.try_emplace(tag, *value);
       continue;
     }
     in_loop_header = false;
-    if (!pending.empty()) CIF_item_texts.try_emplace(pending, as_written(words[0]));
-    pending.clear();
   }
   return true;
 }

@@ -56,12 +56,14 @@ void archive_job() {
   if (create_archive_CIF(names).empty()) ++cs::input_errors;
 }
 
-// The report of archive.cif, or of the CIF that the first word after the job
-// word names, taken as it stands.
+// The report of archive.cif, or of the CIF that the argument after the job
+// word names: the whole argument, blanks included, taken off the double
+// quotes that enclose it when the shell left them.
 void report_job(bool html, bool txt, bool latex) {
   const std::vector<std::string> names = job_arguments();
-  const std::string named = names.empty() ? std::string() : lsu::trim(lsu::adjustl(names.front()));
-  const std::string cif = named.empty() ? std::string("archive.cif") : named.substr(0, named.find(' '));
+  std::string named = names.empty() ? std::string() : lsu::trim(lsu::adjustl(names.front()));
+  if (named.size() >= 2 && named.front() == '"' && named.back() == '"') named = named.substr(1, named.size() - 2);
+  const std::string cif = named.empty() ? std::string("archive.cif") : named;
   if (create_report(cif, html, txt, latex).empty()) ++cs::input_errors;
 }
 
@@ -72,13 +74,12 @@ void report_job(bool html, bool txt, bool latex) {
 // block. A file that cannot be opened ends the run.
 void open_archive_CIF_output() {
   const st::Device_Settings& d = st::device;
-  const char* const reference = d.device_APEX            ? "REF_APEX"
-                                : d.device_X2S           ? "REF_X2S"
-                                : d.device_D8_VENTURE_Cu ? "REF_D8V_CU"
-                                : d.device_D8_VENTURE_Mo ? "REF_D8V_MO"
-                                : d.device_KCCD          ? "REF_KCCD"
-                                                         : nullptr;
-  if (reference) calc_shell::flag(reference) = true;
+  using calc_shell::flag;
+  if (d.device_APEX) flag("REF_APEX") = true;
+  else if (d.device_X2S) flag("REF_X2S") = true;
+  else if (d.device_D8_VENTURE_Cu) flag("REF_D8V_CU") = true;
+  else if (d.device_D8_VENTURE_Mo) flag("REF_D8V_MO") = true;
+  else if (d.device_KCCD) flag("REF_KCCD") = true;
   auto fail = [](const char* file) {
     calc_shell::write_screen_and_log("");
     calc_shell::write_screen_and_log(std::string(" Error opening ") + file + " file. Program will be stopped.");

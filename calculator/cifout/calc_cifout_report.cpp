@@ -7,6 +7,7 @@
 // as numeric character references.
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 
 #include "calc_cifout.h"
 
@@ -603,15 +604,15 @@ void write_HTML_head(int u, const std::string& cif) {
   w(u, "<hr/>");
 }
 
-}  // namespace
-
-std::vector<std::string> create_report(std::string_view cif_name, bool want_html, bool want_txt, bool want_latex) {
-  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_report");
-  std::vector<std::string> written;
-  std::string cif = lsu::trim(cif_name);
+// The values of the input CIF that the report prints (the single items, the
+// data-block name, the WinGX marker and the SQUEEZE results), and its lines
+// for the tables; nothing when the file is missing, which is announced. The
+// name becomes that of the file found.
+std::optional<std::vector<std::string>> get_CIF_parameter(std::string& cif) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "get_CIF_parameter");
   bool exists = false;
   calc_shell::check_file_exist(cif, exists, "out");
-  if (!exists) return written;
+  if (!exists) return std::nullopt;
   CIF_item_texts.clear();
   read_CIF_items(cif);
   std::vector<std::string> lines;
@@ -662,15 +663,52 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
   // Without a moiety formula the sum formula stands for it in every section.
   const std::string moiety = v("_chemical_formula_moiety");
   if (moiety.empty() || moiety == "?") CIF_item_texts["_chemical_formula_moiety"] = CIF_item("_chemical_formula_sum");
+  return lines;
+}
+
+// The report files that are open, and the logos that the LaTeX preamble
+// copied into the working folder.
+struct Report_Files {
+  bool html = false, txt = false, latex = false;
+  std::array<bool, 2> logos{};
+};
+
+// Opens the report files asked for, named from base, and writes their heads:
+// the HTML head, the LaTeX preamble, and the header lines of both.
+Report_Files create_report_header(const std::string& cif, const std::string& base, bool html, bool txt, bool latex) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_report_header");
+  Report_Files open;
+  open.html = html && ru::open(report_html_unit, base + ".html", {.status = "replace"}) == 0;
+  open.txt = txt && ru::open(report_txt_unit, base + ".txt", {.status = "replace"}) == 0;
+  open.latex = latex && ru::open(report_latex_unit, base + ".ltx", {.status = "replace"}) == 0;
+  if (open.html) {
+    w(report_html_unit, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    write_HTML_head(report_html_unit, cif);
+  }
+  if (open.latex) {
+    open.logos = latex_preambule(report_latex_unit, cif);
+    write_LaTeX_header_lines(report_latex_unit, cif);
+  }
+  return open;
+}
+
+}  // namespace
+
+std::vector<std::string> create_report(std::string_view cif_name, bool want_html, bool want_txt, bool want_latex) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_report");
+  std::vector<std::string> written;
+  std::string cif = lsu::trim(cif_name);
+  const std::optional<std::vector<std::string>> input = get_CIF_parameter(cif);
+  if (!input) return written;
+  const std::vector<std::string>& lines = *input;
   const std::size_t dot = cif.rfind('.');
   const std::string base = (dot == std::string::npos || dot == 0 ? std::string() : cif.substr(0, dot)) + "_structural_report";
   // No picture section goes with the text report.
   const std::string picture = want_txt ? std::string() : report_picture(true);
+  const Report_Files open = create_report_header(cif, base, want_html, want_txt, want_latex);
 
-  if (want_html && ru::open(report_html_unit, base + ".html", {.status = "replace"}) == 0) {
+  if (open.html) {
     const int u = report_html_unit;
-    w(u, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
-    write_HTML_head(u, cif);
     write_study_section(u, Report_Form::HTML);
     write_HTML_table_1(u);
     write_report_atom_tables(u, Report_Form::HTML, lines);
@@ -688,7 +726,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     ru::close(u);
     written.push_back(base + ".html");
   }
-  if (want_txt && ru::open(report_txt_unit, base + ".txt", {.status = "replace"}) == 0) {
+  if (open.txt) {
     const int u = report_txt_unit;
     write_TXT_table_1(u);
     write_report_atom_tables(u, Report_Form::TXT, lines);
@@ -696,10 +734,8 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     ru::close(u);
     written.push_back(base + ".txt");
   }
-  if (want_latex && ru::open(report_latex_unit, base + ".ltx", {.status = "replace"}) == 0) {
+  if (open.latex) {
     const int u = report_latex_unit;
-    const std::array<bool, 2> logos = latex_preambule(u, cif);
-    write_LaTeX_header_lines(u, cif);
     write_study_section(u, Report_Form::LATEX);
     write_LaTeX_table_1(u);
     write_report_atom_tables(u, Report_Form::LATEX, lines);
@@ -709,7 +745,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     ru::close(u);
     written.push_back(base + ".ltx");
     for (int i = 0; i < 2; ++i)
-      if (logos[std::size_t(i)]) report_logo_copies.push_back(i == 0 ? st::options.report_logo_1 : st::options.report_logo_2);
+      if (open.logos[std::size_t(i)]) report_logo_copies.push_back(i == 0 ? st::options.report_logo_1 : st::options.report_logo_2);
   }
   // The files created: the text report first, then the HTML and the LaTeX ones.
   for (const char* suffix : {".txt", ".html", ".ltx"})

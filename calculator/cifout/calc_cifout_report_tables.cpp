@@ -394,19 +394,30 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
 
 namespace {
 
-// The footnotes of one table: each new symmetry code gets the next number.
+// The footnotes of one table: the symmetry codes in the order they first
+// appear, and the number of each.
 struct Symmetry_Footnotes {
   std::vector<std::string> codes;
   std::map<std::string, int> number;
-  // The marked label of an atom, and its mark alone.
-  std::string mark(const std::string& code_text) {
-    const std::string code = lsu::trim(lsu::adjustl(code_text));
-    if (code == "." || code == "?" || code.empty()) return "";
-    auto [it, added] = number.try_emplace(code, int(codes.size()) + 1);
-    if (added) codes.push_back(code);
-    return "_#" + std::to_string(it->second);
-  }
 };
+
+// The footnote number of a symmetry code: the number of the same code met
+// before in the table, else the next number.
+int footnote_number_of_code(Symmetry_Footnotes& notes, const std::string& code) {
+  auto [it, added] = notes.number.try_emplace(code, int(notes.codes.size()) + 1);
+  if (added) notes.codes.push_back(code);
+  return it->second;
+}
+
+// The mark of footnote n after an atom label: "_#" and n.
+std::string write_footnote_mark(int n) { return "_#" + std::to_string(n); }
+
+// The mark of the symmetry code of a geometry row; none for the atom itself.
+std::string footnote_mark(Symmetry_Footnotes& notes, const std::string& code_text) {
+  const std::string code = lsu::trim(lsu::adjustl(code_text));
+  if (code == "." || code == "?" || code.empty()) return "";
+  return write_footnote_mark(footnote_number_of_code(notes, code));
+}
 
 // Operator number and translation of a code n_klm, or of a bare number n.
 bool parse_symmetry_code(const std::string& code, int& op, std::array<int, 3>& T) {
@@ -473,7 +484,7 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
     for (const auto& row : loop.rows) {
       auto at = [&](const char* name, std::size_t place) { return field(loop, row, name, place); };
       auto marked = [&](const std::string& label, const char* code_name, std::size_t place, std::size_t width) {
-        return lsu::fit_width(lsu::trim(label) + notes.mark(at(code_name, place)), width);
+        return lsu::fit_width(lsu::trim(label) + footnote_mark(notes, at(code_name, place)), width);
       };
       std::string items;
       if (table == 6) {
@@ -521,7 +532,7 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
         items = lsu::fit_width(at("_geom_hbond_atom_site_label_D", 0), 4) + " - " +
                 lsu::fit_width(at("_geom_hbond_atom_site_label_H", 1), 4) + ".... " +
                 lsu::fit_width(at("_geom_hbond_atom_site_label_A", 2), 4) +
-                lsu::fit_width(notes.mark(at("_geom_hbond_site_symmetry_A", 7)), 8) +
+                lsu::fit_width(footnote_mark(notes, at("_geom_hbond_site_symmetry_A", 7)), 8) +
                 f12(at("_geom_hbond_distance_DH", 3)) + f12(at("_geom_hbond_distance_HA", 4)) +
                 f12(at("_geom_hbond_distance_DA", 5)) + f12(at("_geom_hbond_angle_DHA", 6));
       }
@@ -557,10 +568,19 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
 
 // ------------------------------------------------ picture and LaTeX frame
 
+// A file name made from texts of the CIF: a name of the working folder, so
+// every folder separator becomes "_".
+std::string name_in_working_folder(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '_');
+  std::replace(name.begin(), name.end(), '\\', '_');
+  return name;
+}
+
 std::string report_picture(bool announce_missing) {
   std::string temperature = t(CIF_plain("_diffrn_ambient_temperature"));
   if (const std::size_t p = temperature.find('('); p != std::string::npos) temperature = temperature.substr(0, p);
-  const std::string candidates[5] = {t(CIF_block_name) + "_" + temperature + "K_ortep.gif", "platon_ortep.gif",
+  const std::string candidates[5] = {name_in_working_folder(t(CIF_block_name) + "_" + temperature + "K_ortep.gif"),
+                                     "platon_ortep.gif",
                                      "ortep.gif", "platon_jobte.gif", "platon_Ite.gif"};
   // The picture is optional: a missing one is announced but is no input
   // error of the run, whose exit status stays that of the report.
@@ -592,8 +612,10 @@ void write_report_picture(int unit, Report_Form form, std::string_view picture) 
   const std::string png = (dot == std::string::npos ? name + "." : name.substr(0, dot + 1)) + "png";
   // A PNG copy with a white border of one pixel, made by the image converter.
   int status = 0;
-  if (!runtime_system::execute_program("convert", {"-bordercolor", "rgb(255,255,255)", "-border", "1", name, png}, true,
-                                       &status))
+  namespace rs = runtime_system;
+  if (!rs::execute_program("convert", {"-bordercolor", "rgb(255,255,255)", "-border", "1", rs::file_argument(name),
+                                       rs::file_argument(png)},
+                           true, &status))
     calc_shell::write_screen_and_log(" > The image converter convert could not be started.");
   w(unit, "");
   w(unit, "\\newpage");

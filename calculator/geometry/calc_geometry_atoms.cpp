@@ -6,6 +6,7 @@
 #include "calc_geometry_internal.h"
 #include "calc_shell.h"
 #include "latx_math_general.h"
+#include "latx_numeric_cast.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 
@@ -287,12 +288,16 @@ void barycentre() {
     }
     empty_line();
     line(rf::format_line("(5x,a,3f10.5)", "centroid coordinates: ", centroid_coord[0], centroid_coord[1], centroid_coord[2]));
+    // The translation that brings the centroid into the cell, 0 <= x <= 1: a
+    // coordinate of exactly 1 stays where it is.
     std::array<int, 3> t{};
     bool moved = false;
     for (int j = 0; j < 3; ++j) {
-      float m = centroid_coord[std::size_t(j)];
-      while (m < 0.0f) m += 1.0f, ++t[std::size_t(j)], moved = true;
-      while (m > 1.0f) m -= 1.0f, --t[std::size_t(j)], moved = true;
+      const float m = centroid_coord[std::size_t(j)];
+      float cells = 0.0f;
+      if (latx_math_general::reduce_to_unit_interval(m, &cells) == 0.0f && m >= 1.0f) cells -= 1.0f;
+      t[std::size_t(j)] = latx::saturated_int(-cells);
+      moved = moved || t[std::size_t(j)] != 0;
     }
     if (moved) {
       empty_line();

@@ -142,7 +142,7 @@ void list_cell() {
   const char* rlabels[6] = {"                 .     a* = ", "                 .     b* = ", "                 .     c* = ",
                             "                 .  alfa* = ", "                 .  beta* = ", "                 . gamma* = "};
   for (int i = 0; i < 6; ++i)
-    line(rf::format_line("(A,F10.5,A)", rlabels[i], reciprocal_cell[std::size_t(i)], i < 3 ? " (A-1)" : " (deg-1)"));
+    line(rf::format_line("(A,F10.5,A)", rlabels[i], reciprocal_cell[std::size_t(i)], i < 3 ? " (A-1)" : " (deg)"));
   empty_line();
   line(rf::format_line("(A,F10.5,A)", "                 . reciprocal volume = ", reciprocal_cell_volume, " A-3"));
   empty_line();

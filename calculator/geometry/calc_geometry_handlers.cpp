@@ -25,7 +25,7 @@ void dhkl() {
 void distances() {
   if (cs::distance_requests.count > 0 && flag("CELL")) calcul_distances();
 }
-void distances_in_mode(const char* mode) {
+void distances_in_mode(calc_shell::Keyword_Flag mode) {
   if (flag(mode)) distances();
 }
 void angles() {

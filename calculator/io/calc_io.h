@@ -242,6 +242,13 @@ float solve_temperature(std::string_view answer);
 // The structure of a CIF file: mode "NO_OUT" title and cell, silently; "CELL"
 // title and cell; any other the space group, species and atoms as well.
 void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode);
+// Why the cell of the CIF read last is not usable (a length missing, a value
+// that is no number); empty when it is. A CIF of the data collection alone
+// has none, and the archive reads it so.
+inline std::string CIF_cell_fault;
+// A CIF that gives the structure or the cell of the run must give its cell:
+// otherwise the fault is written and the program stops.
+void stop_unless_CIF_cell_read(std::string_view file_name);
 // The structure of a SHELX .ins or .res file: mode "CELL" title, cell,
 // wavelength and Z; "NO_OUT" all without listing; any other all, listed.
 void read_INS_input_file(std::string_view file_name, std::string_view mode);

@@ -44,7 +44,7 @@ void fill_table() {
 std::string cell_file_name(const std::string& extension) {
   struct Source {
     const std::string* name;
-    const char* key;
+    calc_shell::Keyword_Flag key;
     const char* suffix;
   };
   const Source sources[] = {{&cs::CIF_file_name, "READ_CIF", "_cif"},

@@ -14,6 +14,7 @@
 #include "latx_atoms.h"
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
+#include "latx_math_general.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
 #include "runtime_format.h"
@@ -44,6 +45,13 @@ void read_lines_or_stop(std::string_view file_name, lsf::File_List_Type& fl) {
     write_screen_and_log(" > No lines could be read. Program will be stopped");
     calc_shell::stop_program(1);
   }
+}
+
+// The message of the structure-file module without its arrow.
+std::string library_message() {
+  std::string m = lsu::trim(lsu::adjustl(lsf::err_strfiles_mess));
+  if (m.starts_with("=>")) m = m.substr(2);
+  return m;
 }
 
 void trace(const std::string& text) {
@@ -179,7 +187,20 @@ void get_sfac_index(std::string_view symbol, int& index) {
 
 // Stores the atoms of a library list as the current atoms; the chemical
 // occupancy from the site occupation factor or the reverse, by the source.
-void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::Cell_Type& cell, bool occ_is_chemical) {
+// A coordinate that is no number, or is beyond any position of a cell, stops
+// the program naming the file and the atom.
+void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::Cell_Type& cell, bool occ_is_chemical,
+                 std::string_view file_name) {
+  for (int i = 1; i <= atoms.natoms; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const float x = atoms.atoms(i).x[std::size_t(j)];
+      if (std::isfinite(x) && std::abs(x) <= latx_math_general::max_fractional_coordinate) continue;
+      write_screen_and_log("");
+      write_screen_and_log(" > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) + ": its " +
+                           "xyz"[j] + " coordinate, " + rf::format_line("(G14.6)", x) + ", is no position of a cell");
+      write_screen_and_log(" > Program will be stopped");
+      calc_shell::stop_program(1);
+    }
   const int n = std::min(atoms.natoms, 1000);
   if (atoms.natoms > 1000) write_screen_and_log("  > Only the first 1000 atoms are kept.");
   cs::nb_atoms = n;
@@ -249,6 +270,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   nl = 1;
   std::array<float, 6> cell{}, esd{};
   lsf::Read_CIF_Cell(lines, nl, n, cell, &esd);
+  CIF_cell_fault = lsf::err_strfiles ? library_message() : std::string();
   cs::current_cell.par = cell;
   cs::current_cell.esd = esd;
   cs::cell_esd_known = true;
@@ -317,7 +339,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   } else {
     latx_crystal_metrics::Cell_Type record;
     latx_crystal_metrics::set_crystal_cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, record, "A");
-    store_atoms(atoms, record, true);
+    store_atoms(atoms, record, true, file_name);
     list_atoms();
   }
   if (n_species > 0) {
@@ -326,6 +348,14 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
       cs::current_formula.formula_element(j) = lsu::fit_width(species[std::size_t(j - 1)], 6);
   }
   set_cell_content();
+}
+
+void stop_unless_CIF_cell_read(std::string_view file_name) {
+  if (CIF_cell_fault.empty()) return;
+  write_screen_and_log("");
+  write_screen_and_log(" > No usable cell in " + lsu::trim(file_name) + ":" + CIF_cell_fault);
+  write_screen_and_log(" > Program will be stopped");
+  calc_shell::stop_program(1);
 }
 
 // ----------------------------------------------------------------- SHELX
@@ -358,6 +388,14 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   float lambda = 0.0f;
   int z = 0;
   lsf::Read_SHELX_Cell(lines, nl, n, cell, &esd, &lambda, &z);
+  const bool finite = std::all_of(cell.begin(), cell.end(), [](float v) { return std::isfinite(v); });
+  if (!finite || !(cell[0] > 0.0f && cell[1] > 0.0f && cell[2] > 0.0f)) {
+    write_screen_and_log("");
+    write_screen_and_log(" > No usable cell in " + lsu::trim(file_name) +
+                         ": a CELL instruction of the wavelength and six positive parameters is needed");
+    write_screen_and_log(" > Program will be stopped");
+    calc_shell::stop_program(1);
+  }
   if (z == 0) z = 1;
   cs::current_cell.par = cell;
   cs::current_cell.esd = esd;
@@ -440,7 +478,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
       if (k > 0) atoms.atoms(i).label = lsu::fit_width(base + "0", 20);
     }
   }
-  store_atoms(atoms, record, false);
+  store_atoms(atoms, record, false, file_name);
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const float ueq = atoms.atoms(i).u_eq;
     float b = eight_pi2 * ueq;
@@ -539,7 +577,7 @@ void read_PCR_input_file(std::string_view file_name) {
     cs::current_cell.par[std::size_t(i + 3)] = record.angles[i];
   }
   flag("CELL") = true;
-  store_atoms(atoms, record, false);
+  store_atoms(atoms, record, false, file_name);
   // The first atom is taken as filling its site: it sets the scale of the
   // chemical occupancies.
   if (cs::nb_atoms > 0 && cs::current_atoms(1).occ != 0.0f && atom_extra(1).mult > 0) {

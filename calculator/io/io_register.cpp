@@ -1,5 +1,9 @@
 // The handlers of file import and export, registered with the command shell
 // under the names its dispatchers use.
+#include <algorithm>
+#include <span>
+#include <vector>
+
 #include "calc_calcs.h"
 #include "calc_cifout.h"
 #include "calc_geometry.h"
@@ -8,18 +12,20 @@
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
+#include "latx_structure_files.h"
 #include "runtime_units.h"
 
 namespace calc_io {
 
 namespace cs = calc_state;
 namespace lsu = latx_string_utilities;
+namespace lsf = latx_structure_files;
 using calc_shell::flag;
 using calc_shell::write_screen_and_log;
 
 namespace {
 
-bool known(const std::string& name, const char* key) { return flag(key) && !lsu::is_blank(name); }
+bool known(const std::string& name, calc_shell::Keyword_Flag key) { return flag(key) && !lsu::is_blank(name); }
 
 // The first structure source known: its name and kind, or two empty texts.
 std::pair<std::string, std::string> first_source() {
@@ -62,7 +68,8 @@ void create_tdw() {
   create_tdw_file(name, kind);
 }
 
-// The structure of a CIF, then its experimental items on the unit given.
+// The structure of a CIF, then its experimental items on the unit given. The
+// archive reads its CIFs so, the data-collection CIF without a cell among them.
 void read_cif_with_items(const std::string& name, int unit) {
   READ_CIF_INPUT_FILE(name, "?");
   READ_CIF_INPUT_FILE_ZEK(unit, name);
@@ -72,6 +79,7 @@ void read_cif_with_items(const std::string& name, int unit) {
 void read_cif_keyword() {
   if (!flag("READ_CIF") || lsu::is_blank(cs::CIF_file_name)) return;
   read_cif_with_items(lsu::trim(cs::CIF_file_name), 55);
+  stop_unless_CIF_cell_read(cs::CIF_file_name);
 }
 
 // Whether one of the keyword's arguments is the word.
@@ -101,33 +109,54 @@ void read_cel_keyword() {
   read_CEL_input_file(cs::CEL_file_name);
 }
 
-// A structure file named as the input file of a run, then the writers asked for.
+// A SHELX file may carry calculator keywords too (a MAT line to write the
+// structure in a new setting): its lines that are no SHELX instruction, atom
+// or comment are read as command keywords. The SHELX lines are the structure,
+// which is read already; as keywords some would mean something else (PLAN is
+// a plane, ACTA the CIF output). The wavelength of its CELL line stands: it
+// is not locked to an anode line.
+void read_calculator_keywords_of_SHELX_file(const std::string& name) {
+  lsf::File_List_Type file;
+  lsf::Read_File_Lines(name, file);
+  const std::span<const std::string> lines(file.line.data(), std::size_t(std::max(file.nlines, 0)));
+  const std::vector<bool> shelx = lsf::SHELX_Lines_Read(lines);
+  std::vector<std::string> keywords;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (!shelx[i]) keywords.push_back(lines[i]);
+  calc_shell::read_keyword_lines(keywords);
+}
+
+// A structure file named as the input file of a run, then the writers asked
+// for. The file is read here once: its READ_ keyword is set only for the
+// writers that take the structure from the file it names, so that the run of
+// the keywords does not read it again.
 void read_structure_file() {
   const std::string name = lsu::trim(cs::input_file_name);
   const std::string lower = lsu::l_case(name);
   const std::size_t dot = lower.find('.');
   const std::string ext = dot == std::string::npos ? "" : lower.substr(dot + 1, 3);
+  bool* read_keyword = nullptr;
   if (ext == "cif") {
     cs::CIF_file_name = name;
-    flag("READ_CIF") = cs::input_is_cif = true;
+    cs::input_is_cif = true;
+    read_keyword = &flag("READ_CIF");
     read_cif_with_items(name, 11);
+    stop_unless_CIF_cell_read(name);
   } else if (ext == "ins" || ext == "res") {
     cs::INS_file_name = name;
-    flag("READ_INS") = cs::input_is_ins = true;
+    cs::input_is_ins = true;
+    read_keyword = &flag("READ_INS");
     read_INS_input_file(name, "ALL");
-    // The file may carry calculator keywords too (a MAT line to write the
-    // structure in a new setting): they are read like those of a keyword file.
-    if (runtime_units::open(cs::keyword_unit, name, {.status = "old", .action = "read"}) == 0) {
-      calc_shell::read_input_file_KEYWORDS();
-      runtime_units::close(cs::keyword_unit);
-    }
+    read_calculator_keywords_of_SHELX_file(name);
   } else if (ext == "pcr") {
     cs::PCR_file_name = name;
-    flag("READ_PCR") = cs::input_is_pcr = true;
+    cs::input_is_pcr = true;
+    read_keyword = &flag("READ_PCR");
     read_PCR_input_file(name);
   } else {
     return;
   }
+  if (flag("CREATE_CEL") || flag("CREATE_ACE") || flag("CREATE_PAT_PRF")) *read_keyword = true;
   run_requested_writers(lower, ext);
 }
 
@@ -157,7 +186,10 @@ void read_cell_from_file() {
     case cs::cell_M50:
       READ_M50_FILE(name, ok), problem = "   >>> Problem reading M50 file <<<", stops = true;
       break;
-    case cs::cell_CIF: READ_CIF_INPUT_FILE(name, "CELL"); break;
+    case cs::cell_CIF:
+      READ_CIF_INPUT_FILE(name, "CELL");
+      stop_unless_CIF_cell_read(name);
+      break;
     case cs::cell_INS: read_INS_input_file(name, "CELL"); break;
     case cs::cell_X: READ_X_INPUT_FILE(name, ok), problem = "   >>> Problem reading DENZO .x file"; break;
     case cs::cell_RMAT: READ_RMAT_INPUT_FILE(name, ok), problem = "   >>> Problem reading DIRAX .rmat file"; break;

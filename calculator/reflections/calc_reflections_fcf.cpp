@@ -27,7 +27,7 @@ void READ_FCF_FILE() {
   empty_line();
   ru::close(hkl_input_unit);
   if (ru::open(hkl_input_unit, name, {.status = "old", .action = "read"}) != 0)
-    return message("   >>> Error opening the " + name + " file <<<");
+    return input_error("   >>> Error opening the " + name + " file <<<");
   std::string text;
   bool marker = false;
   while (!marker && ru::read_line(hkl_input_unit, text) == 0)
@@ -35,7 +35,7 @@ void READ_FCF_FILE() {
   file_read_ok = marker;
   if (!marker) {
     ru::close(hkl_input_unit);
-    return message("  >> No reflection loop (_refln_observed_status) in " + name + " !");
+    return input_error("  >> No reflection loop (_refln_observed_status) in " + name + " !");
   }
   n_ref = n_ref_selected = 0;
   double S1 = 0.0, S2 = 0.0, S3 = 0.0, S4 = 0.0;
@@ -69,6 +69,10 @@ void READ_FCF_FILE() {
     }
   }
   ru::close(hkl_input_unit);
+  if (n_ref == 0) {
+    file_read_ok = false;
+    return input_error("  >> No reflection could be read from " + name + " !");
+  }
   if (out_n) empty_line();
   line(rf::format_line("(5X,A,F10.4)", " R1 = ", S2 > 0.0 ? float(S1 / S2) : 0.0f));
   line(rf::format_line("(5X,A,F10.4)", "wR2 = ", S4 > 0.0 ? float(std::sqrt(S3 / S4)) : 0.0f));

@@ -81,7 +81,7 @@ void typed_find_hkl() {
 void typed_hkl_list() {
   if (flag("FIND_HKL_LIST") && cs::exti_rule != 0 && arrays_ready()) search_HKL_list();
 }
-void typed_class(const char* keyword, const char* mode) {
+void typed_class(calc_shell::Keyword_Flag keyword, const char* mode) {
   if (flag(keyword) && arrays_ready()) search_hkl_F2(mode);
 }
 void typed_fcf() {
@@ -116,7 +116,7 @@ void register_reflection_handlers() {
   register_handler("MERGE", typed_merge);
   for (const char* k : {"FRIEDEL", "FRIEDEL_PAIRS"}) register_handler(k, typed_friedel);
   for (const char* k : {"SEARCH_SPGR", "SEARCH_SPACE_GROUP", "SEARCH_GROUP", "CHECK_SPGR", "CHECK_SPACE_GROUP", "SGPICK",
-                        "S_G", "&S_G", "GSG", "&GSG", "SSG", "&SSG"})
+                        "S_G", "&S_G", "GSG", "&GSG", "SSG", "&SSG", "SGG", "&SGG"})
     register_handler(k, typed_search_spgr);
   for (const char* k : {"SEARCH_EXTI", "FIND_EXTI"}) register_handler(k, typed_search_exti);
   for (const char* k : {"LIST_EXTI", "LIST_EXTI_RULE", "LST_EXTI", "LST_EXTI_RULE"}) register_handler(k, list_exti_rule);

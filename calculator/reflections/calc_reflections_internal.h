@@ -18,6 +18,8 @@ void line(const std::string& text);
 void empty_line();
 // A message between two empty lines.
 void message(std::string_view text);
+// The message, counted as an error of the input: the run ends in failure.
+void input_error(std::string_view text);
 // A debug trace at level 2 or 3 when the debug level allows it.
 void trace(int level, std::string_view text);
 // The shell's keyword flags used here.

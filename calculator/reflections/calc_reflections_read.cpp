@@ -342,11 +342,12 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   else message("  >>>> Unknown data file format <<<<");
   ru::close(hkl_input_unit);
   ru::close(hkl_output_unit);
-  if (!done) return;
+  // The reader said why it failed; the run ends in failure.
+  if (!done) return void(++cs::input_errors);
+  if (n_ref == 0) return input_error("  >>> No reflection could be read from " + lsu::trim(f.name) + " !");
   read_ok = true;
   hkl_file_read() = true;
   if (mode != "no_out") summary();
-  if (mode != "no_out" && n_ref == 0) return;
   if (!f.hkl) {
     write_screen_and_log(" ");
     write_screen_and_log("   ==> " + lsu::trim(HKL_SHELX_file) + " FILE has been created (SHELX format)");

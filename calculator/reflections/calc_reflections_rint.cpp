@@ -36,7 +36,6 @@ using latx_math_3d::vec3;
 
 namespace {
 
-constexpr float pi_sp = 3.1415927f;
 constexpr float theta_window = 0.2f;
 
 // The groups of equivalent reflections: per reflection the number of the
@@ -224,23 +223,35 @@ void calcul_completude(int n, int n_found, std::string_view output) {
   if (n < 1) return;
   float theta_min = std::numeric_limits<float>::max(), theta_max = -std::numeric_limits<float>::max();
   for (int i = 1; i <= n; ++i) theta_min = std::min(theta_min, Theta_hkl(i)), theta_max = std::max(theta_max, Theta_hkl(i));
-  const float s_min = std::sin(theta_min * pi_sp / 180.0f) / cs::current_wavelength;
-  const float s_max = std::sin(theta_max * pi_sp / 180.0f) / cs::current_wavelength;
-  if (calc_geometry::cell_volume < 0.1f) calc_geometry::volume_calculation("no_out");
-  const int max_ref = lru::get_maxnumref(s_max, calc_geometry::cell_volume, s_min);
-  latx::barray1<latx_reflections_utilities::Reflect_Type> reflex_HKL;
-  try {
-    reflex_HKL = latx::barray1<latx_reflections_utilities::Reflect_Type>(std::max(max_ref, 1));
-  } catch (const std::bad_alloc&) {
-    calc_shell::write_alloc_error("reflex_HKL");
-  }
   const auto& p = cs::current_cell.par;
   latx_crystal_metrics::Cell_Type cell;
   latx_crystal_metrics::set_crystal_cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, cell);
+  // The range of the file in s, from the indices as the generator computes s
+  // (through theta the reflection at an end fell outside by a rounding), a
+  // little wider so that the end reflections are surely counted.
+  float s_min = std::numeric_limits<float>::max(), s_max = 0.0f;
+  for (int i = 1; i <= n; ++i) {
+    const float s = lru::hs_i({h(i), k(i), l(i)}, cell);
+    s_min = std::min(s_min, s), s_max = std::max(s_max, s);
+  }
+  s_min *= 1.0f - 1.0e-5f;
+  s_max *= 1.0f + 1.0e-5f;
+  if (calc_geometry::cell_volume < 0.1f) calc_geometry::volume_calculation("no_out");
   // Without Friedel merging the expected reflections cover the whole sphere,
-  // as the reflections found do.
+  // as the reflections found do. The generator stops at the size of its list,
+  // and the estimate of the size falls short for a small cell (682 of 690):
+  // a full list is made again twice as long.
   int n_exp = 0;
-  lru::hkl_uni_reflect(cell, cs::current_space_group, friedel_flag(), s_min, s_max, "s", n_exp, reflex_HKL, true);
+  for (int size = std::max(lru::get_maxnumref(s_max, calc_geometry::cell_volume, s_min), 1);; size *= 2) {
+    latx::barray1<latx_reflections_utilities::Reflect_Type> reflex_HKL;
+    try {
+      reflex_HKL = latx::barray1<latx_reflections_utilities::Reflect_Type>(size);
+    } catch (const std::bad_alloc&) {
+      calc_shell::write_alloc_error("reflex_HKL");
+    }
+    lru::hkl_uni_reflect(cell, cs::current_space_group, friedel_flag(), s_min, s_max, "s", n_exp, reflex_HKL, true);
+    if (n_exp < size || size > std::numeric_limits<int>::max() / 2) break;
+  }
   if (output == "no_out") return;
   empty_line();
   line(rf::format_line("(A,F6.2)", "  . Theta_min:       ", theta_min));

@@ -34,6 +34,10 @@ void message(std::string_view text) {
   write_screen_and_log(text);
   empty_line();
 }
+void input_error(std::string_view text) {
+  message(text);
+  ++cs::input_errors;
+}
 void trace(int level, std::string_view text) {
   if ((level == 2 && cs::debug_state.level_2) || (level == 3 && cs::debug_state.level_3))
     calc_shell::write_debug_trace(level, text);
@@ -172,6 +176,15 @@ std::string hkl_label(int hi, int ki, int li, float f2) {
 }  // namespace
 
 void CHECK_HKL(int hi, int ki, int li, float& f2, float& sigma, int code_i, const std::array<float, 6>& cosines) {
+  // An intensity beyond every real (1E+39 read as infinity) is no measurement.
+  if (!std::isfinite(f2) || !std::isfinite(sigma)) {
+    empty_line();
+    write_screen_and_log(rf::format_line("(A,I8,A,3I4,A)", "  >> Reflection", n_ref + 1, " (", hi, ki, li, ") of ") +
+                         lsu::trim(cs::hkl_file.name) + ": its F2 or sigma is no finite number.");
+    write_screen_and_log("     Program will be stopped.");
+    write_screen_and_log(" ");
+    calc_shell::stop_program(1);
+  }
   const int n = ++n_ref;
   if (n > hkl_reflections || n > h.extent(1)) {
     n_ref = n - 1;

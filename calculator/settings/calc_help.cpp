@@ -233,10 +233,12 @@ void fill_keyword_manual() {
       if (title == "DIST") {
         add_block(lines, "DIST", e.type, e.identical, e.meaning, usage);
         std::vector<std::string> sub;
-        add_block(sub, "DIST_MULT", e.type, "DIST_MULT, DIST_X", "distances shorter than a multiple of the sum of the radii",
-                  {"the factor applied to the sum of the atomic radii", "DIST_MULT 1.2"});
-        add_block(sub, "DIST_PLUS", e.type, "DIST_PLUS, DIST_+", "distances shorter than the sum of the radii plus a value",
-                  {"the value (A) added to the sum of the atomic radii", "DIST_PLUS 0.3"});
+        add_block(sub, "DIST_MULT", e.type, "DIST_MULT, DIST_X",
+                  "distance of two atoms and the coordinates of a new atom x1 + f (x2 - x1) on the line through them",
+                  {"two atom labels and the factor f", "DIST_MULT C1 O1 1.2"});
+        add_block(sub, "DIST_PLUS", e.type, "DIST_PLUS, DIST_+",
+                  "distance of two atoms and the coordinates of a new atom on the line through them, at the distance d beyond the second atom",
+                  {"two atom labels and the distance d (A)", "DIST_PLUS C1 O1 0.3"});
         lines.insert(lines.end(), sub.begin() + 1, sub.end());
       }
       std::vector<std::string> dha;

@@ -134,9 +134,13 @@ void command_line_news() {
   });
 }
 
-void command_line_html(bool browse) {
+// The HTML user's guide of the command line, shown in the browser with browse.
+void write_tabulon_HTML(bool browse) {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_tabulon_HTML");
   browse_request = browse;
   calc_help::create_TABULON_HTML();
+  calc_shell::write_screen_and_log(" ");
+  calc_shell::write_screen_and_log(" ");
 }
 
 void expert_help() {
@@ -192,8 +196,8 @@ void register_help_handlers() {
   register_handler("command_line_HELP", calc_settings::command_line_manual);
   register_handler("command_line_CLA", calc_settings::cla_document);
   register_handler("command_line_NEWS", calc_settings::command_line_news);
-  register_handler("command_line_HTML", [] { calc_settings::command_line_html(false); });
-  register_handler("command_line_HTML_BROWSE", [] { calc_settings::command_line_html(true); });
+  register_handler("command_line_HTML", [] { calc_settings::write_tabulon_HTML(false); });
+  register_handler("command_line_HTML_BROWSE", [] { calc_settings::write_tabulon_HTML(true); });
   register_handler("start_menu_3", calc_settings::manual_document);
   register_handler("start_menu_5", calc_settings::cla_document);
   register_handler("start_menu_6", calc_settings::news_document);

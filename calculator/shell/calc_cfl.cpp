@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "calc_shell.h"
+#include "latx_math_general.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -107,10 +108,18 @@ void wave_keyword() {
   if (lsu::trim(cs::current_beam.beam_type) == "x-rays") set_anode_wavelength(carg(1));
   else cs::anode_known = false;
   if (!cs::anode_known && !number(carg(1), cs::current_wavelength)) return write_read_error_line("WAVE");
+  // The lock to an anode line comes first, so that the echo gives the
+  // wavelength the calculations use.
+  const float typed = cs::current_wavelength;
+  if (!cs::anode_known) INCIDENT_BEAM();
   if (!run_if_registered("write_wave_features"))
     write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", cs::current_wavelength));
+  if (cs::current_wavelength != typed)
+    for (const cs::Anode& a : cs::anode_table)
+      if (a.selected)
+        write_screen_and_log(rf::format_line("(A,F10.5,A)", "    . the Ka1 line of " + lsu::trim(a.symbol) +
+                                                                " is used for the value given,", typed, " A"));
   flag("WAVE") = true;
-  if (!cs::anode_known) INCIDENT_BEAM();
   // Reflections read before the cell and wavelength were both known get their theta now.
   if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
@@ -163,6 +172,16 @@ void atom_keyword() {
     if (f > 3 && !read_real(carg(6), atom.biso)) return write_read_error_line("ATOM");
     if (f > 4 && !read_real(carg(7), atom.occ)) return write_read_error_line("ATOM");
   }
+  for (float x : atom.x)
+    if (std::abs(x) > latx_math_general::max_fractional_coordinate) {
+      --cs::nb_atoms;
+      write_screen_and_log(" ");
+      write_screen_and_log("   >> A coordinate of atom " + lsu::trim(atom.label) + " is no position of a cell: " +
+                           rf::format_line("(G14.6)", x) + " !");
+      write_screen_and_log(" ");
+      ++cs::input_errors;
+      return;
+    }
   std::string echo = "  > ATOM: " + lsu::fit_width(carg(1), 6) + "  " + atom.type;
   const float values[5] = {atom.x[0], atom.x[1], atom.x[2], atom.biso, atom.occ};
   for (int i = 0; i < std::min(f, 5); ++i) echo += rf::format_line("(1X,F9.6)", values[i]);
@@ -180,6 +199,16 @@ void hkl_keyword(bool structure_factor) {
   for (int i = 0; i < 3; ++i)
     if (!read_real(carg(i + 1), h[std::size_t(i)])) return write_read_error_line(name);
   cs::hkl_list(count) = h;
+  if (cs::cfl_nb_arg > 3) {
+    // One reflection a line: what follows its indices is not taken.
+    write_screen_and_log("");
+    std::string rest;
+    for (int i = 4; i <= cs::cfl_nb_arg; ++i) rest += (i > 4 ? " " : "") + carg(i);
+    write_screen_and_log("  Warning: one reflection is read from each " + std::string(name) + " line: \"" + rest +
+                         "\" is not taken ...");
+    write_screen_and_log("");
+    ++cs::input_errors;
+  }
   write_screen_and_log(rf::format_line("(A,3F6.2)", structure_factor ? "  > Structure factor calculation for : " : "  > HKL: ",
                                        h[0], h[1], h[2]));
   if (!flag("CELL")) {
@@ -263,8 +292,10 @@ void READ_CFL_INPUT_FILE(int unit) {
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
     if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
     cs::input_line = lsu::trim(line);
+    cs::unknown_keyword = cs::unknown_CFL_keyword = false;
     IDENTIFICATION_CFL_KEYWORDS(cs::input_line);
     identification_keywords(cs::input_line);
+    report_unknown_keyword();
   }
   cs::cfl_reading_unit = 0;
   ru::close(unit);
@@ -313,7 +344,7 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
   if (is({"ACTA", "CIF", "CREATE_CIF"})) {
     flag("CREATE_CIF") = true;
   } else if (is({"CREATE_ACE", "CREATE_CEL", "CREATE_CFL", "CREATE_TDW", "CREATE_INS"})) {
-    flag(k) = true;
+    flag_named(k) = true;
   } else if (is({"TITL", "TITLE"})) {
     cs::current_title = cs::cfl_arg_line.substr(0, std::min<std::size_t>(80, cs::cfl_arg_line.size()));
     write_screen_and_log(" ");

@@ -316,7 +316,7 @@ void take_option_argument(std::string_view option, int& nb, bool& found) {
   --nb;
 }
 
-void read_matrix_text(std::string_view text) {
+bool read_matrix_text(std::string_view text) {
   std::string t(text);
   for (int k = 0; k < 9; ++k) {
     std::string word = take_word(t);
@@ -324,10 +324,28 @@ void read_matrix_text(std::string_view text) {
     float v = 0.0f;
     if (!fraction_or_number(word, fraction_texts(), v)) {
       write_read_error_line("MATRIX");
-      return;
+      return false;
     }
     cs::current_matrix(k / 3 + 1, k % 3 + 1) = v;
   }
+  return true;
+}
+
+// A transformation of crystal axes has small elements; huge ones would carry
+// the operators and coordinates beyond any integer that holds them.
+bool matrix_elements_usable() {
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      const float m = cs::current_matrix(i, j);
+      if (std::isfinite(m) && std::abs(m) <= max_matrix_element) continue;
+      write_screen_and_log("");
+      write_screen_and_log(rf::format_line("(A,I1,A,I1,A,G14.6,A)", "  > Element (", i, ",", j, ") of the matrix, ", m,
+                                           ", is beyond 1000 in magnitude !"));
+      write_screen_and_log("");
+      ++cs::input_errors;
+      return false;
+    }
+  return true;
 }
 
 void set_crystal_system(std::string_view word) {

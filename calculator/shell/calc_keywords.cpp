@@ -1,7 +1,9 @@
 // The keyword parser of the commands (everything but the structure keywords):
 // the loop over a keyword file, the splitting of a line, and the alias groups
 // in their fixed test order, each recording its request in the current state.
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <vector>
 
 #include "calc_shell.h"
@@ -16,7 +18,16 @@ namespace cs = calc_state;
 namespace lsu = latx_string_utilities;
 namespace ru = runtime_units;
 
-bool& flag(const std::string& k) { return cs::keyword[k]; }
+bool& flag(Keyword_Flag k) { return flag_named(k.name); }
+
+bool& flag_named(std::string_view k) {
+  if (!cs::is_keyword_flag(k)) {
+    std::cerr << " !! Internal error: " << k << " is no keyword flag of the calculator !!\n";
+    std::abort();
+  }
+  const auto it = cs::keyword.find(k);
+  return it != cs::keyword.end() ? it->second : cs::keyword[std::string(k)];
+}
 
 namespace {
 
@@ -174,7 +185,7 @@ void matrix_keyword() {
   } else if (cs::nb_arg >= 9) {
     cs::matrix_number = 0;
     if (cs::arg_line.find('/') != std::string::npos) {
-      read_matrix_text(cs::arg_line);
+      if (!read_matrix_text(cs::arg_line)) return;
     } else {
       for (int k = 0; k < 9; ++k)
         if (!read_real(arg(k + 1), cs::current_matrix(k / 3 + 1, k % 3 + 1))) return write_read_error_line("MATRIX");
@@ -194,6 +205,7 @@ void matrix_keyword() {
     }
     cs::current_matrix = cs::matrix_list(n);
   }
+  if (!matrix_elements_usable()) return;
   flag("MAT") = true;
   CHECK_MATRICE(cs::current_matrix);
   write_screen_and_log("  > Matrix determinant: " + runtime_format::format_line("(F8.3)", cs::matrix_determinant));
@@ -244,6 +256,7 @@ void user_matrix_keyword() {
     cs::matrix_number = n + 34;
     cs::current_matrix = cs::matrix_list(n + 34);
   }
+  if (!matrix_elements_usable()) return;
   flag("MAT") = true;
   CHECK_MATRICE(cs::current_matrix);
   write_screen_and_log("  > Matrix determinant: " + runtime_format::format_line("(F8.3)", cs::matrix_determinant));
@@ -277,10 +290,10 @@ void class_list(const std::string& mode, bool& out, bool& write, const std::stri
   const std::string name = lsu::trim(cs::hkl_file.name);
   const std::size_t dot = name_dot(name);
   if (write) cs::search_out_file = (dot == std::string::npos ? "" : name.substr(0, dot)) + suffix;
-  flag(mode == "POS" ? "HKL_POS" : mode == "NEG" ? "HKL_NEG" : "ABSENT_HKL") = true;
+  (mode == "POS" ? flag("HKL_POS") : mode == "NEG" ? flag("HKL_NEG") : flag("ABSENT_HKL")) = true;
 }
 
-void write_request(const char* key, bool known, const char* message);
+void write_request(Keyword_Flag key, bool known, const char* message);
 
 // CONN: the options, the distance window, the excluded ligands and the atom,
 // species or ALL.
@@ -483,11 +496,11 @@ void pair_request(cs::Label_Pair_List& list, bool first_slot) {
   list.label_2(slot) = lsu::fit_width(arg(2), 8);
 }
 
-void vector_angle(cs::Vector_Pair_List& list, const char* name) {
-  if (cs::nb_arg < 6) warn_keyword_arguments("6", name);
+void vector_angle(cs::Vector_Pair_List& list, Keyword_Flag name) {
+  if (cs::nb_arg < 6) warn_keyword_arguments("6", name.name);
   for (int i = 1; i <= 6 && i <= cs::nb_arg; ++i)
     if (!read_real(arg(i), cs::arg_real(i))) {
-      warn_keyword_arguments("uncorrect", name);
+      warn_keyword_arguments("uncorrect", name.name);
       break;
     }
   const int slot = cs::keyboard_input ? 1 : std::min(list.count + 1, 50);
@@ -497,12 +510,12 @@ void vector_angle(cs::Vector_Pair_List& list, const char* name) {
   flag(name) = true;
 }
 
-void value_list(const char* key, const char* warn_name) {
+void value_list(Keyword_Flag key, const char* warn_name) {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
-  cs::Value_List& list = cs::hkl_value_lists[key];
+  cs::Value_List& list = cs::hkl_value_lists[std::string(key.name)];
   list.count = cs::nb_arg;
   for (int i = 1; i <= cs::nb_arg; ++i)
-    if (!read_real(arg(i), list.values(i))) return write_read_error_line(key);
+    if (!read_real(arg(i), list.values(i))) return write_read_error_line(key.name);
   flag(key) = true;
 }
 
@@ -537,7 +550,7 @@ void help_selection(bool keys) {
   }
 }
 
-void write_request(const char* key, bool known, const char* message) {
+void write_request(Keyword_Flag key, bool known, const char* message) {
   if (!known) {
     write_screen_and_log("");
     write_screen_and_log(message);
@@ -548,9 +561,9 @@ void write_request(const char* key, bool known, const char* message) {
   flag(key) = true;
 }
 
-void read_file_keyword(const char* key, std::string& name, const char* extension, const char* warn_name) {
+void read_file_keyword(Keyword_Flag key, std::string& name, const char* extension, const char* warn_name) {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
-  const std::string k = key;
+  const std::string k(key.name);
   const bool ins = k == "READ_INS";
   // The CIF for PyMOL beside the structure file: X.CEL gives X_CEL_pml.CIF,
   // X.CIF gives X_pml.CIF.
@@ -591,14 +604,14 @@ struct Group {
   std::function<void()> branch;
 };
 
-std::function<void()> set_flag(const char* k) {
+std::function<void()> set_flag(Keyword_Flag k) {
   return [k] { flag(k) = true; };
 }
 // An element-data listing: its plot is asked for when the first argument is PLOT.
-std::function<void()> data_keyword(const char* k) {
+std::function<void()> data_keyword(Keyword_Flag k) {
   return [k] {
     flag(k) = true;
-    flag(std::string(k) + "_PLOT") = cs::nb_arg > 0 && arg(1) == "PLOT";
+    flag_named(std::string(k.name) + "_PLOT") = cs::nb_arg > 0 && arg(1) == "PLOT";
   };
 }
 void search_best_group() {
@@ -606,7 +619,7 @@ void search_best_group() {
   flag("SEARCH_SPGR") = true;
 }
 
-std::function<void()> expert_flag(const char* k, std::function<void()> then = {}) {
+std::function<void()> expert_flag(Keyword_Flag k, std::function<void()> then = {}) {
   return [k, then] {
     if (!cs::expert_mode && cs::current_keyword[0] != '&') return unknown_expert();
     if (then) then(); else flag(k) = true;
@@ -898,10 +911,13 @@ const std::vector<Group>& groups() {
       {{"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}, [] {
          flag("DIAG") = false;
          if (cs::nb_arg != 9) return warn_keyword_arguments("9", "DIAG_MATRIX");
-         if (cs::arg_line.find('/') != std::string::npos) read_matrix_text(cs::arg_line);
-         else
+         if (cs::arg_line.find('/') != std::string::npos) {
+           if (!read_matrix_text(cs::arg_line)) return;
+         } else {
            for (int k = 0; k < 9; ++k)
              if (!read_real(arg(k + 1), cs::current_matrix(k / 3 + 1, k % 3 + 1))) return write_read_error_line("DIAG");
+         }
+         if (!matrix_elements_usable()) return;
          flag("DIAG") = true;
          CHECK_MATRICE(cs::current_matrix);
          write_screen_and_log("  > Matrix determinant: " + runtime_format::format_line("(F8.3)", cs::matrix_determinant));
@@ -1330,8 +1346,15 @@ const std::vector<Group>& groups() {
 
 }  // namespace
 
+std::vector<std::string> command_keyword_aliases() {
+  std::vector<std::string> aliases;
+  for (const Group& g : groups()) aliases.insert(aliases.end(), g.aliases.begin(), g.aliases.end());
+  return aliases;
+}
+
 void read_input_file_KEYWORDS() {
   if (cs::debug_state.level_2) write_debug_trace(2, "read_input_file_KEYWORDS");
+  std::vector<std::string> lines;
   if (ru::unit_opened(cs::keyword_unit)) {
     ru::rewind(cs::keyword_unit);
     std::string line;
@@ -1345,17 +1368,26 @@ void read_input_file_KEYWORDS() {
         ++cs::input_errors;
         return;
       }
-      cs::input_line = lsu::u_case(lsu::trim(lsu::adjustl(lsu::fit_width(line, 256))));
-      if (cs::input_line.empty() || cs::input_line[0] == '!' || cs::input_line[0] == '#') continue;
-      identification_keywords(cs::input_line);
+      lines.push_back(line);
     }
   }
+  read_keyword_lines(lines);
+  // The closing checks of a keyword file: the beam of a formula given
+  // without one, the Z of a chemical formula.
   if (!flag("BEAM") && (flag("SFAC") || flag("CONT") || flag("CHEM"))) INCIDENT_BEAM();
   if (flag("CHEM") && !flag("ZUNIT")) {
     write_screen_and_log("");
     write_screen_and_log("  >> ZUNIT keyword is missing ! ");
     write_screen_and_log("");
     stop_program(1);
+  }
+}
+
+void read_keyword_lines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    cs::input_line = lsu::u_case(lsu::trim(lsu::adjustl(lsu::fit_width(line, 256))));
+    if (cs::input_line.empty() || cs::input_line[0] == '!' || cs::input_line[0] == '#') continue;
+    identification_keywords(cs::input_line);
   }
 }
 

@@ -56,6 +56,15 @@ void reset_state() {
 
 // ------------------------------------------------------------ batch mode
 
+void write_keys_file_and_stop() {
+  keys_on_line();
+  write_screen_and_log(" ");
+  write_screen_and_log(" ");
+  write_screen_and_log("   TABULON keys stored in TABULON_KEYS.txt file. ");
+  write_screen_and_log(" ");
+  stop_program(0);
+}
+
 void keys_on_line() {
   if (cs::debug_state.level_2) write_debug_trace(2, "keys_on_line");
   bool first = true;
@@ -112,10 +121,7 @@ void read_keywords_from_file(std::string name) {
       const std::string typed = lsu::trim(lsu::adjustl(answer));
       const std::string upper = lsu::u_case(typed);
       if (upper.compare(0, 4, "HELP") == 0 || upper.compare(0, 3, "MAN") == 0) return run_handler("write_keyword_help");
-      if (upper.compare(0, 3, "KEY") == 0) {
-        keys_on_line();
-        stop_program(0);
-      }
+      if (upper.compare(0, 3, "KEY") == 0) write_keys_file_and_stop();
       if (upper.compare(0, 4, "QUIT") == 0 || upper.compare(0, 4, "EXIT") == 0) stop_program(0);
       cs::input_file_name = name_dot(typed) == std::string::npos ? typed + ".cfl" : typed;
       bool exists = false;
@@ -149,27 +155,23 @@ void read_keywords_from_file(std::string name) {
     return;
   }
   if (extension == "cfl") cs::input_is_cfl = true;
-  if (extension == "cfl" && cs::input_file_given) return interactive_mode("file");
-  READ_CFL_INPUT_FILE(cs::keyword_unit);
-  read_input_file_KEYWORDS();
+  cs::keyword_lines_read = 0;
+  if (extension == "cfl" && cs::input_file_given) {
+    interactive_mode("file");
+  } else {
+    READ_CFL_INPUT_FILE(cs::keyword_unit);
+    read_input_file_KEYWORDS();
+  }
+  // A keyword file with nothing to do is no input of the program.
+  if (cs::keyword_lines_read == 0) {
+    message("  > No TABULON keyword in the input file " + lsu::trim(cs::input_file_name) + " !");
+    ++cs::input_errors;
+  }
 }
 
-void run_keywords() {
-  if (cs::debug_state.level_2) write_debug_trace(2, "run_keywords");
-  if (cs::results_output) {
-    write_screen_and_log("");
-    write_screen_and_log(std::string(68, '%'));
-  }
-  auto f = [](const char* k) { return flag(k); };
-  // A CIF to read that is an archive asks for the CIF output. The CIF results
-  // file stays open while the keywords run, so that each calculation can add its items.
-  if (f("READ_CIF")) check_CIF_input_file(cs::CIF_file_name);
-  if (f("CREATE_CIF")) run_if_registered("open_results_CIF");
-  struct Step {
-    bool run;
-    const char* handler;
-  };
-  const Step steps[] = {
+std::vector<Run_Step> run_order_steps() {
+  auto f = [](Keyword_Flag k) { return flag(k); };
+  return {
       {f("READ_INS"), "read_INS_input_file"},
       {f("READ_CIF"), "READ_CIF_INPUT_FILE"},
       {f("SETTING"), "write_settings_list"},
@@ -244,7 +246,19 @@ void run_keywords() {
       {f("REPORT"), "create_structural_report"},
       {f("PAUSE"), "pause"},
   };
-  for (const Step& step : steps) {
+}
+
+void run_keywords() {
+  if (cs::debug_state.level_2) write_debug_trace(2, "run_keywords");
+  if (cs::results_output) {
+    write_screen_and_log("");
+    write_screen_and_log(std::string(68, '%'));
+  }
+  // A CIF to read that is an archive asks for the CIF output. The CIF results
+  // file stays open while the keywords run, so that each calculation can add its items.
+  if (flag("READ_CIF")) check_CIF_input_file(cs::CIF_file_name);
+  if (flag("CREATE_CIF")) run_if_registered("open_results_CIF");
+  for (const Run_Step& step : run_order_steps()) {
     if (!step.run) continue;
     const std::string_view handler = step.handler;
     if (handler == "keys_on_line") {
@@ -260,10 +274,20 @@ void run_keywords() {
     }
   }
   // A SHELX input file transformed by the run is written in its new setting.
-  if (f("MAT") && cs::input_is_ins) run_if_registered("create_NEW_ins");
+  if (flag("MAT") && cs::input_is_ins) run_if_registered("create_NEW_ins");
 }
 
 // ------------------------------------------------------ interactive mode
+
+bool report_unknown_keyword() {
+  if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) {
+    ++cs::keyword_lines_read;
+    return true;
+  }
+  message("  > Unknown " + lsu::trim(cs::current_keyword) + " keyword !");
+  ++cs::input_errors;
+  return false;
+}
 
 void interactive_mode(std::string_view source) {
   if (cs::debug_state.level_2) write_debug_trace(2, "interactive_mode (" + std::string(source) + ")");
@@ -306,12 +330,7 @@ void interactive_mode(std::string_view source) {
     write_screen_and_log("");
     IDENTIFICATION_CFL_KEYWORDS(line);
     identification_keywords(line);
-    if (cs::unknown_keyword && cs::unknown_CFL_keyword) {
-      message("  > Unknown " + lsu::trim(cs::current_keyword) + " keyword !");
-      ++cs::input_errors;
-    } else {
-      run_keyword_interactive(cs::current_keyword);
-    }
+    if (report_unknown_keyword()) run_keyword_interactive(cs::current_keyword);
   }
   ru::close(cs::keyword_unit);
   cs::cfl_reading_unit = 0;
@@ -324,7 +343,7 @@ namespace {
 // Whether a typed request, whose work runs only under its flag, was refused
 // by the parser: its branch clears the flag first or sets it only on success.
 bool refused_request(const std::string& k) {
-  static const std::vector<std::pair<std::vector<std::string>, const char*>> requests = {
+  static const std::vector<std::pair<std::vector<std::string>, Keyword_Flag>> requests = {
       {{"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}, "MAT"},
       {{"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}, "DIAG"},
       {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
@@ -411,9 +430,10 @@ void run_keyword_interactive(std::string_view keyword_word) {
       run_if_registered("create_struct_CIF_for_solve");
     }
   } else if (is({"ATOM", "ATM", "TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "WAVE", "WAVELENGTH", "WL", "LAMBDA",
-                 "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "END", "EXIT", "QUIT",
-                 "MATMUL", "GEN_SAT", "HKL", "SF_HKL", "SFAC_HKL", "SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT",
-                 "2THETA_SHIFT"}) &&
+                 "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC",
+                 "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR", "END", "EXIT", "QUIT", "MATMUL", "GEN_SAT", "HKL",
+                 "SF_HKL", "SFAC_HKL", "SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT", "2THETA_SHIFT", "EXPERT_ON",
+                 "EXPERT_OFF", "SET", "STRUCT", "STRUCTURE_FACTOR", "FSTR"}) &&
              !is({"SPGR", "SG", "SPACE_GROUP", "HKL", "SF_HKL", "SFAC_HKL", "MATMUL"})) {
     // Keywords that only record state: nothing more to run.
   } else if (refused_request(k)) {
@@ -449,7 +469,9 @@ int tabulon_main() {
     } else if (u == "PYMOL") {
       cs::create_CIF_PYMOL = true;
     } else if (u == "PAT" || u == "PAT_X" || u == "PAT_N") {
-      flag("CREATE_PAT_PRF") = true, flag(u) = true;
+      flag("CREATE_PAT_PRF") = true;
+      if (u == "PAT_X") flag("PAT_X") = true;
+      if (u == "PAT_N") flag("PAT_N") = true;
     } else {
       args.push_back(a);
     }
@@ -472,13 +494,7 @@ int tabulon_main() {
     // The keyword list, shown and kept in its document file through the log channel.
     ru::close(cs::log_unit);
     if (ru::open(cs::log_unit, "TABULON_KEYS.txt", {.status = "replace"}) != 0) stop_on_log_open_error();
-    keys_on_line();
-    write_screen_and_log(" ");
-    write_screen_and_log(" ");
-    write_screen_and_log("   TABULON keys stored in TABULON_KEYS.txt file. ");
-    write_screen_and_log(" ");
-    ru::close(cs::log_unit);
-    return 0;
+    write_keys_file_and_stop();
   }
   open_log(false);
   if (!args.empty()) {

@@ -495,6 +495,12 @@ void register_handler(std::string_view name, Calc_Handler handler) {
 
 bool handler_registered(std::string_view name) { return handler_table().find(name) != handler_table().end(); }
 
+std::vector<std::string> registered_handler_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : handler_table()) names.push_back(entry.first);
+  return names;
+}
+
 Calc_Handler registered_handler(std::string_view name) {
   const auto it = handler_table().find(name);
   return it == handler_table().end() ? nullptr : it->second;

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc_state.h"
 
@@ -69,7 +70,13 @@ void warn_keyword_arguments(std::string_view count, std::string_view name);
 void read_labels_and_value(const std::string& w1, const std::string& w2, const std::string& w3, float& value,
                            std::string& label_1, std::string& label_2, bool& ok);
 void take_option_argument(std::string_view option, int& nb, bool& found);
-void read_matrix_text(std::string_view text);
+// The nine elements of the current matrix from a text of numbers and
+// fractions; false, with the read error written, when one cannot be read.
+bool read_matrix_text(std::string_view text);
+// True when every element of the current matrix is a number of magnitude at
+// most max_matrix_element; otherwise the element is reported as an input error.
+bool matrix_elements_usable();
+inline constexpr float max_matrix_element = 1000.0f;
 void set_crystal_system(std::string_view word);
 bool expand_label_range(int& generated);
 void make_format_text(std::string& text);
@@ -99,11 +106,30 @@ bool read_int(std::string_view word, int& value);
 // --------------------------------------------------------- keyword parsers
 
 void read_input_file_KEYWORDS();
+// The command keywords of the lines given (blank and comment lines passed over).
+void read_keyword_lines(const std::vector<std::string>& lines);
 void identification_keywords(std::string_view line);
+// Every keyword word that identification_keywords knows, group by group.
+std::vector<std::string> command_keyword_aliases();
+// After both parsers took a line: true, and the line counted, when one of
+// them knew its keyword; otherwise the unknown keyword is reported.
+bool report_unknown_keyword();
 void READ_CFL_INPUT_FILE(int unit);
 void IDENTIFICATION_CFL_KEYWORDS(std::string_view line);
+// The name of a keyword flag, checked when the program is compiled: a name
+// written in the code that is no keyword flag does not compile.
+struct Keyword_Flag {
+  std::string_view name;
+  consteval Keyword_Flag(const char* k) : name(k) {
+    if (!calc_state::is_keyword_flag(name)) throw "not a keyword flag of calc_state::keyword_flag_names";
+  }
+};
 // The flag of keyword group K (its first alias).
-bool& flag(const std::string& k);
+bool& flag(Keyword_Flag k);
+// The flag of a name made while the program runs (a listing and its plot
+// request); a name that is no keyword flag stops the program, as a fault of
+// the program.
+bool& flag_named(std::string_view k);
 
 // ---------------------------------------------------- modes and dispatcher
 
@@ -114,7 +140,19 @@ void check_CIF_input_file(std::string_view name);
 // The single .p4p file of the current folder; empty when it holds none or several.
 std::string get_P4P_file_name();
 void run_keywords();
+// One step of the fixed order of a batch run: whether it runs, from the
+// keyword flags and requests as they stand, and the name of its handler (the
+// shell's own "keys_on_line", "system_command" and "pause", or one that a
+// module registered).
+struct Run_Step {
+  bool run;
+  std::string_view handler;
+};
+std::vector<Run_Step> run_order_steps();
 void keys_on_line();
+// The keyword list of keys_on_line and where it is kept, then the end of the
+// program.
+[[noreturn]] void write_keys_file_and_stop();
 void interactive_mode(std::string_view source);
 void run_keyword_interactive(std::string_view keyword_word);
 // The main program; returns the exit status.
@@ -136,6 +174,8 @@ void not_available(std::string_view routine);
 using Calc_Handler = void (*)();
 void register_handler(std::string_view name, Calc_Handler handler);
 bool handler_registered(std::string_view name);
+// The names of every handler registered, in alphabetical order.
+std::vector<std::string> registered_handler_names();
 // The handler registered under the name, nullptr when none is: a module may
 // run it inside a handler of its own.
 Calc_Handler registered_handler(std::string_view name);

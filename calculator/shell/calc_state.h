@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "latx_bounded_array.h"
@@ -136,6 +137,7 @@ inline int nb_arg = 0;
 inline latx::barray1<std::string> arg_string = latx::barray1<std::string>(20);
 inline latx::barray1<float> arg_real = latx::barray1<float>(10);
 inline bool unknown_keyword = false, unknown_CFL_keyword = false;
+inline int keyword_lines_read = 0;           // keyword lines of the input file that a parser took
 
 // Parser scratch of IDENTIFICATION_CFL_KEYWORDS.
 inline std::string cfl_keyword, cfl_arg_line;
@@ -143,8 +145,38 @@ inline int cfl_nb_arg = 0;
 inline latx::barray1<std::string> cfl_arg_string = latx::barray1<std::string>(24);
 inline int cfl_reading_unit = 0;             // the .cfl file being read line by line, 0 for none
 
-// The keyword flags, by the group's first alias.
-inline std::map<std::string, bool> keyword;
+// The keyword flags, by the group's first alias; only the names of
+// keyword_flag_names are keys.
+inline std::map<std::string, bool, std::less<>> keyword;
+
+// Every keyword flag of the calculator: the request of each keyword group
+// (named by its first alias), the plot requests of the element-data
+// listings, and the requests set by the readers and the settings.
+inline constexpr std::string_view keyword_flag_names[] = {
+    "2THETA", "ABSENT_HKL", "ANG", "APPLY_OP", "BARY", "BEAM", "CELL", "CHEM", "CONN", "CONT", "CREATE_ACE",
+    "CREATE_CEL", "CREATE_CFL", "CREATE_CIF", "CREATE_INS", "CREATE_PAT_PRF", "CREATE_PAT_PRF_OUT", "CREATE_PCR",
+    "CREATE_SOLVE", "CREATE_TDW", "CREATE_TIDY", "DATA_DENSITY", "DATA_DENSITY_PLOT", "DATA_NEUTRONS",
+    "DATA_NEUTRONS_PLOT", "DATA_RADIUS", "DATA_RADIUS_PLOT", "DATA_WEIGHT", "DATA_WEIGHT_PLOT", "DATA_XRAYS",
+    "DATA_XRAYS_PLOT", "DIAG", "DIFF", "DIR_ANG", "DIST", "DIST_", "DIST_DHA", "DIST_PLUS", "D_HKL", "D_STAR", "EDIT",
+    "EQUIV", "FCF_FILE", "FILE", "FIND_HKL", "FIND_HKL_LIST", "FRIEDEL", "GEN_HKL", "GEN_SAT", "HEADER", "HELP",
+    "HEXA_TWIN", "HEX_RHOMB", "HKL_DIFF", "HKL_NEG", "HKL_POS", "INSIDE", "KEY", "LIST_EXTI", "LIST_SG", "LST_ATOMS",
+    "LST_LAUE", "LST_MAT", "MAG", "MAN_HTML", "MAT", "MATMUL", "MENDEL", "MENDEL_PLOT", "MERGE", "MONOCLINIC", "MU",
+    "NEWS", "NIGGLI", "OBV_REV", "P4P", "PAT_N", "PAT_X", "PAUSE", "PERMUT", "PLANE", "QVEC", "Q_HKL", "READ_CEL",
+    "READ_CIF", "READ_FACES", "READ_INS", "READ_NREPORT", "READ_PCR", "READ_TIDY_OUT", "REC_ANG",
+    "REF_ABS_CRYSALIS", "REF_APEX", "REF_D8V_CU", "REF_D8V_MO", "REF_DENZO", "REF_EVAL", "REF_KCCD", "REF_SADABS",
+    "REF_SUPERNOVA", "REF_X2S", "REF_XCALIBUR", "REPORT", "RESET", "RHOMB_HEX", "RINT", "SEARCH_EXTI",
+    "SEARCH_MONO", "SEARCH_SPGR", "SEARCH_TETRA", "SET", "SETTING", "SFAC", "SF_HKL", "SG_ALL", "SG_EXTI", "SG_INFO",
+    "SG_SUB", "SHAN", "SHELL", "SHIFT_2TH", "SIR", "SITE_INFO", "SIZE", "SPGR", "STAR_K", "STL", "STRUCT",
+    "SUPERCELL", "SYMM", "SYST", "THERM", "THETA", "TRANSLATION", "TRANSMISSION", "TRICLINIC", "TWIN_PSEUDO_HEXA",
+    "UB_MAT", "UPDATE", "VER", "WAVE", "WEB", "WRITE_ADP", "WRITE_BEAM", "WRITE_CELL", "WRITE_CHEM", "WRITE_DEVICE",
+    "WRITE_QVEC", "WRITE_SG", "WRITE_SUPERCELL", "WRITE_SYM_OP", "WRITE_WAVE", "WRITE_Z", "XRAYS_WAVELENGTH",
+    "ZUNIT"};
+
+constexpr bool is_keyword_flag(std::string_view name) {
+  for (std::string_view k : keyword_flag_names)
+    if (k == name) return true;
+  return false;
+}
 
 // Modes.
 inline bool expert_mode = false, keyboard_input = false, saved_keyboard_input = false;

@@ -29,4 +29,19 @@ T norm(const vec3<T>& a) {
 
 }  // namespace latx_crystal_internal
 
+namespace latx_crystal_metrics::detail {
+
+using latx_math_3d::mat3;
+using latx_math_3d::vec3;
+
+// The angles as set_crystal_cell keeps them: one below 1e-5 degrees is 90.
+vec3<float> kept_angles(const vec3<float>& angles);
+
+// Whether set_crystal_cell, given the six parameters without a frame, builds
+// a cell: false, with its error " Bad cell parameters " raised, when the
+// orthogonalisation matrix of the cell is singular. Nothing else is built.
+bool takes_cell(const vec3<float>& lengths, const vec3<float>& angles);
+
+}  // namespace latx_crystal_metrics::detail
+
 #endif

@@ -57,7 +57,35 @@ vec3<float> radians(const vec3<float>& deg) {
 
 float abs_sum(const vec3<float>& v) { return std::abs(v[0]) + std::abs(v[1]) + std::abs(v[2]); }
 
+// The orthogonalisation matrix of a cell built without a frame is singular,
+// as its inversion finds it.
+bool singular_orthogonalisation(const mat3<float>& m) {
+  mat3<float> inverse;
+  int ifail = 0;
+  latx_math_3d::matrix_inverse(m, inverse, ifail);
+  return ifail != 0;
+}
+
 }  // namespace
+
+namespace detail {
+
+vec3<float> kept_angles(const vec3<float>& angles) {
+  vec3<float> kept = angles;
+  for (float& angle : kept)
+    if (angle < 0.00001f) angle = 90.0f;
+  return kept;
+}
+
+bool takes_cell(const vec3<float>& lengths, const vec3<float>& angles) {
+  mat3<float> m;
+  get_cryst_orthog_matrix(lengths, kept_angles(angles), m, std::nullopt);
+  if (!singular_orthogonalisation(m)) return true;
+  fail_bad_cell();
+  return false;
+}
+
+}  // namespace detail
 
 void init_err_crys() {
   latx::clear_error(crys_error_flag, crys_error_message);
@@ -74,9 +102,7 @@ void set_crystal_cell(const vec3<float>& lengths, const vec3<float>& angles, Cel
     cell.lengths_std = cell.angles_std = cell.lengths_aux = cell.angles_aux = {};
   }
   cell.lengths = lengths;
-  cell.angles = angles;
-  for (float& angle : cell.angles)
-    if (angle < 0.00001f) angle = 90.0f;
+  cell.angles = detail::kept_angles(angles);
   recip(cell.lengths, cell.angles, cell.rec_lengths, cell.rec_angles, cell.volume, cell.rec_volume);
 
   get_cryst_orthog_matrix(cell.lengths, cell.angles, cell.Cr_Orth_cel, frame);

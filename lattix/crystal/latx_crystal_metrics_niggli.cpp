@@ -26,7 +26,11 @@ using latx_crystal_internal::transpose;
 using latx_math_general::acosd_sp;
 
 constexpr int max_passes = 100;
-constexpr double relative_tolerance = 1.0e-5;  // of the scale V^(2/3)
+// The tolerance of the Niggli conditions, of the scale V^(2/3): above the
+// rounding of the reduction in double precision, far below that of the
+// single-precision cell returned, so that no step is left out for a
+// difference the returned cell shows.
+constexpr double relative_tolerance = 1.0e-9;
 
 using basis3 = vec3<vec3<double>>;
 
@@ -189,21 +193,29 @@ float angle_of(double cosine) {
   return static_cast<float>(std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / std::numbers::pi);
 }
 
+// The six parameters of a state: lengths, then angles in degrees.
+std::array<float, 6> parameters_of(const niggli_state& s) {
+  const double a = std::sqrt(s.A), b = std::sqrt(s.B), c = std::sqrt(s.C);
+  return {static_cast<float>(a),
+          static_cast<float>(b),
+          static_cast<float>(c),
+          angle_of(s.xi / (2.0 * b * c)),
+          angle_of(s.eta / (2.0 * a * c)),
+          angle_of(s.zeta / (2.0 * a * b))};
+}
+
 // The cell of a state.
 void cell_of(const niggli_state& s, Cell_Type& cell) {
-  const double a = std::sqrt(s.A), b = std::sqrt(s.B), c = std::sqrt(s.C);
-  set_crystal_cell({static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)},
-                   {angle_of(s.xi / (2.0 * b * c)), angle_of(s.eta / (2.0 * a * c)), angle_of(s.zeta / (2.0 * a * b))},
-                   cell);
+  const std::array<float, 6> p = parameters_of(s);
+  set_crystal_cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, cell);
 }
 
 // Reduces s, the basis given or nothing for a metric that is no lattice (then
 // refused with the message of impossible angles, n left as it was). The
-// reduced values go to n whether or not the reduction ends; when it does,
-// point, cell and trans receive the Niggli point, the Niggli cell and the
-// matrix whose rows are the reduced basis in the given one.
-bool reduce(std::optional<niggli_state> given, niggli_matrix* n, niggli_point* point, Cell_Type* cell,
-            mat3<float>* trans) {
+// reduced values go to n whether or not the reduction ends; when it does, s
+// holds the reduced basis and point and trans receive the Niggli point and
+// the matrix whose rows are the reduced basis in the given one.
+bool reduce(std::optional<niggli_state>& given, niggli_matrix* n, niggli_point* point, mat3<float>* trans) {
   if (!given) {
     latx::raise_error(crys_error_flag, crys_error_message, " The provided angles cannot set a unit cell!");
     return false;
@@ -228,26 +240,32 @@ bool reduce(std::optional<niggli_state> given, niggli_matrix* n, niggli_point* p
   if (point)
     *point = {static_cast<float>(s.A / s.C), static_cast<float>(s.B / s.C), static_cast<float>(s.xi / s.C),
               static_cast<float>(s.eta / s.C), static_cast<float>(s.zeta / s.C)};
-  if (cell) cell_of(s, *cell);
   if (trans)
     for (int k = 0; k < 9; ++k) trans->e[k] = static_cast<float>(s.m.e[k]);
   return true;
 }
 
+// The state of six parameters as set_crystal_cell takes them; nothing, with
+// its error raised, when it refuses them.
+std::optional<niggli_state> state_of_cell(const vec3<float>& lengths, const vec3<float>& angles) {
+  if (!detail::takes_cell(lengths, angles)) return std::nullopt;
+  return state_of_parameters(lengths, detail::kept_angles(angles));
+}
+
 }  // namespace
 
 void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, Cell_Type* cell, mat3<float>* trans) {
-  reduce(state_of_metric(n(1, 1), n(1, 2), n(1, 3), n(2, 1), n(2, 2), n(2, 3)), &n, point, cell, trans);
+  init_err_crys();
+  std::optional<niggli_state> s = state_of_metric(n(1, 1), n(1, 2), n(1, 3), n(2, 1), n(2, 2), n(2, 3));
+  if (reduce(s, &n, point, trans) && cell) cell_of(*s, *cell);
 }
 
 void niggli_cell_abc(std::array<float, 6>& params, niggli_point* point, Cell_Type* cell, mat3<float>* trans) {
-  Cell_Type reduced;
-  if (!reduce(state_of_parameters({params[0], params[1], params[2]}, {params[3], params[4], params[5]}), nullptr,
-              point, &reduced, trans))
-    return;
-  if (cell) *cell = reduced;
-  params = {reduced.lengths[0], reduced.lengths[1], reduced.lengths[2],
-            reduced.angles[0],  reduced.angles[1],  reduced.angles[2]};
+  init_err_crys();
+  std::optional<niggli_state> s = state_of_parameters({params[0], params[1], params[2]}, {params[3], params[4], params[5]});
+  if (!reduce(s, nullptr, point, trans)) return;
+  if (cell) cell_of(*s, *cell);
+  params = parameters_of(*s);
 }
 
 void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta, float& gamma,
@@ -262,32 +280,31 @@ void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta,
     latx::raise_error(crys_error_flag, crys_error_message, " The provided angles cannot set a unit cell!");
     return;
   }
-  Cell_Type given;
-  set_crystal_cell({a, b, c}, {alpha, beta, gamma}, given);
-  if (crys_error_flag) return;
-  Cell_Type reduced;
-  if (!reduce(state_of_parameters(given.lengths, given.angles), nullptr, point, &reduced, trans)) return;
+  std::optional<niggli_state> s = state_of_cell({a, b, c}, {alpha, beta, gamma});
+  if (crys_error_flag || !reduce(s, nullptr, point, trans)) return;
   if (cell) {
-    *cell = reduced;
+    cell_of(*s, *cell);
     return;
   }
-  a = reduced.lengths[0];
-  b = reduced.lengths[1];
-  c = reduced.lengths[2];
-  alpha = reduced.angles[0];
-  beta = reduced.angles[1];
-  gamma = reduced.angles[2];
+  const std::array<float, 6> p = parameters_of(*s);
+  a = p[0];
+  b = p[1];
+  c = p[2];
+  alpha = p[3];
+  beta = p[4];
+  gamma = p[5];
 }
 
 void niggli_cell_type(Cell_Type& cell, niggli_point* point, Cell_Type* reduced, mat3<float>* trans) {
   init_err_crys();
-  Cell_Type work;
-  if (!reduce(state_of_parameters(cell.lengths, cell.angles), nullptr, point, &work, trans)) return;
-  (reduced ? *reduced : cell) = work;
+  std::optional<niggli_state> s = state_of_parameters(cell.lengths, cell.angles);
+  if (!reduce(s, nullptr, point, trans)) return;
+  cell_of(*s, reduced ? *reduced : cell);
 }
 
 void niggli_cell_vect(const vec3<float>& a, const vec3<float>& b, const vec3<float>& c, niggli_point* point,
                       Cell_Type* cell, mat3<float>* trans) {
+  init_err_crys();
   const vec3<double> ad{a[0], a[1], a[2]}, bd{b[0], b[1], b[2]}, cd{c[0], c[1], c[2]};
   // Dependent: a volume below 1e-4 that is also small against |a| |b| |c|,
   // so that a cell of short edges is not taken for a flat one.
@@ -296,8 +313,8 @@ void niggli_cell_vect(const vec3<float>& a, const vec3<float>& b, const vec3<flo
     latx::raise_error(crys_error_flag, crys_error_message, " The three input vectors are nor linearly independent!");
     return;
   }
-  Cell_Type reduced;
-  if (reduce(state_of({ad, bd, cd}), nullptr, point, &reduced, trans) && cell) *cell = reduced;
+  std::optional<niggli_state> s = state_of({ad, bd, cd});
+  if (reduce(s, nullptr, point, trans) && cell) cell_of(*s, *cell);
 }
 
 void transform_cell_metric(const Cell_Type& cell, const mat3<float>& m, Cell_Type& new_cell) {

@@ -51,9 +51,13 @@ void polar_angles(const vec3<float>& v, float& elevation, float& azimuth) {
 
 }  // namespace detail
 
+// The whole turns are taken off at once (fmod is exact): steps of 360 never
+// move a float of 1e11.
 float Reduce_Angle_180(float a) {
-  while (a > 180.0f) a -= 360.0f;
-  while (a < -180.0f) a += 360.0f;
+  if (a >= -180.0f && a <= 180.0f) return a;
+  a = std::fmod(a, 360.0f);
+  if (a > 180.0f) return a - 360.0f;
+  if (a < -180.0f) return a + 360.0f;
   return a;
 }
 

@@ -8,7 +8,9 @@
 #ifndef LATX_MATH_GENERAL_H
 #define LATX_MATH_GENERAL_H
 
+#include <cmath>
 #include <complex>
+#include <concepts>
 #include <optional>
 #include <span>
 #include <string>
@@ -197,6 +199,23 @@ float scalar_i(std::span<const int> x, std::span<const int> y, const latx::barra
 float scalar_r(std::span<const float> x, std::span<const float> y, const latx::barray2<float>& g);
 // Fractional part of u(i) + 10, in [0, 1) for every u(i) >= -10.
 latx::barray1<float> modulo_lat(std::span<const float> u);
+// x brought into [0, 1) by a whole number of cell translations, x - floor(x)
+// for every finite x; cells, when given, receives floor(x), the translations
+// taken off. No loop steps by 1: a real beyond 2^24 (2^53 in double) is a
+// whole number and gives 0 at once. A value just below a whole number, whose
+// difference would round to 1, gives 0 with one cell more.
+template <std::floating_point T>
+T reduce_to_unit_interval(T x, T* cells = nullptr) {
+  T n = std::floor(x);
+  T r = x - n;
+  if (r >= T(1)) r = T(0), n += T(1);
+  if (cells != nullptr) *cells = n;
+  return r;
+}
+// The largest magnitude of a fractional coordinate that a reader takes: far
+// beyond any cell a structure refers to, and small enough for a 32-bit real
+// to hold a position to 1e-4 of the cell.
+inline constexpr float max_fractional_coordinate = 1.0e3f;
 // The n x n matrix holding the diagonal and the triangle below (lower) or above
 // (upper) it of the leading block of a, zero elsewhere.
 latx::barray2<int> lower_triangular_i(const latx::barray2<int>& a, int n);

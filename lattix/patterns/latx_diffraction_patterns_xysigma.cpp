@@ -1,7 +1,16 @@
 // The XYSigma reader: plain XYSIGMA files, XYDATA files and pair-distribution
-// (G(r)) files, points read line by line through the free-format field reader.
+// (G(r)) files. The file is read once into memory; its points are read line
+// by line as the free-format field reader reads them: directly when a line is
+// plain numbers between blanks, through the field reader otherwise.
+#include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "latx_diffraction_patterns.h"
@@ -78,11 +87,50 @@ bool read_inter(std::string line, header_values& h) {
   return true;
 }
 
+// The lines of a file, read once, and the next one to take.
+class file_lines {
+ public:
+  // Every line left on the unit.
+  explicit file_lines(int unit) {
+    std::string record;
+    while (runtime_units::read_line(unit, record) == runtime_iostat::iostat_ok) {
+      text_ += record;
+      starts_.push_back(text_.size());
+    }
+  }
+
+  int count() const { return static_cast<int>(starts_.size()) - 1; }
+  // Line k, from 0, as read.
+  std::string_view at(int k) const {
+    return std::string_view(text_).substr(starts_[k], starts_[k + 1] - starts_[k]);
+  }
+  // The next line, as read; none at the end.
+  std::optional<std::string_view> next() {
+    if (next_ >= count()) return std::nullopt;
+    return at(next_++);
+  }
+  // The next line in a text of width characters, blank-padded or cut; false at the end.
+  bool next(std::string& line, std::size_t width) {
+    const std::optional<std::string_view> l = next();
+    if (!l) return false;
+    line.assign(l->substr(0, std::min(l->size(), width)));
+    line.resize(width, ' ');
+    return true;
+  }
+  // Steps back over the line taken last.
+  void back() { --next_; }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> starts_{0};
+  int next_ = 0;
+};
+
 // The five header lines of an XYDATA file.
-bool read_xydata_header(int unit, Diffraction_Pattern& p, header_values& h) {
+bool read_xydata_header(file_lines& lines, Diffraction_Pattern& p, header_values& h) {
   std::string line;
   for (int n = 1; n <= 5; ++n) {
-    if (!detail::read_text(unit, line, line_width)) {
+    if (!lines.next(line, line_width)) {
       fail(xysigma_message);
       return false;
     }
@@ -101,10 +149,10 @@ bool read_xydata_header(int unit, Diffraction_Pattern& p, header_values& h) {
 }
 
 // The header lines of a plain file, up to the first data line, which is stepped back over.
-bool read_plain_header(int unit, Diffraction_Pattern& p, header_values& h) {
+bool read_plain_header(file_lines& lines, Diffraction_Pattern& p, header_values& h) {
   std::string line;
   for (;;) {
-    if (!detail::read_text(unit, line, line_width)) {
+    if (!lines.next(line, line_width)) {
       fail(xysigma_message);
       return false;
     }
@@ -117,15 +165,15 @@ bool read_plain_header(int unit, Diffraction_Pattern& p, header_values& h) {
     if (runtime_format::read_list(line, a, b) == runtime_iostat::iostat_ok) break;
     append_header(h, line);
   }
-  runtime_units::backspace(unit);
+  lines.back();
   lsu::init_findfmt();
   return true;
 }
 
 // The first h lines of a G(r) file.
-void read_gr_header(int unit, Diffraction_Pattern& p, header_values& h, int lines) {
+void read_gr_header(file_lines& lines, Diffraction_Pattern& p, header_values& h, int count) {
   std::string line;
-  for (int n = 1; n <= lines && detail::read_text(unit, line, line_width); ++n) {
+  for (int n = 1; n <= count && lines.next(line, line_width); ++n) {
     append_header(h, line);
     if (const int k = find_text(line, "title="); k > 0) lsu::assign_text(p.title, text_from(line, k + 6));
   }
@@ -152,20 +200,134 @@ void resample(Diffraction_Pattern& p, int n) {
   p.xmax = p.xmin + static_cast<float>(p.npts - 1) * p.step;
 }
 
-// The lines of the file, counted after the last G(r) marker line, and the
+// The float nearest to m 10^e, from one rounding in double precision: m <
+// 2^53 and 10^|e| are exact doubles, so that m 10^e is rounded once, and its
+// nearest float is that of m 10^e unless it lies halfway between two floats;
+// none then, and for values beyond the normal floats (but 0).
+std::optional<float> nearest_float(std::uint64_t m, int e) {
+  static constexpr std::array<double, 23> powers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (m >= (std::uint64_t{1} << 53) || e < -22 || e > 22) return std::nullopt;
+  const double d = e < 0 ? static_cast<double>(m) / powers[-e] : static_cast<double>(m) * powers[e];
+  const float f = static_cast<float>(d);
+  if (m != 0 && !(f >= std::numeric_limits<float>::min() && f <= std::numeric_limits<float>::max()))
+    return std::nullopt;
+  // Halfway: the 29 bits of the double beyond the float's are 1 and 28 zeros.
+  constexpr std::uint64_t beyond_float = (std::uint64_t{1} << 29) - 1;
+  if ((std::bit_cast<std::uint64_t>(d) & beyond_float) == std::uint64_t{1} << 28) return std::nullopt;
+  return f;
+}
+
+// The first four numbers of a data line (0 for those it lacks) when the line
+// is plain numbers separated by blanks, each [sign] digits [. digits]
+// [exponent] as FindFMT takes a real field, with the value that its format
+// reads (the float nearest to the decimal written); nothing for any other
+// line. What follows the fourth number is not looked at.
+std::optional<std::array<float, 4>> plain_numbers(std::string_view line) {
+  std::array<float, 4> values{};
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  for (float& value : values) {
+    while (i < n && line[i] == ' ') ++i;
+    if (i == n) return values;
+    const std::size_t start = i;
+    const bool negative = line[i] == '-';
+    if (line[i] == '+' || line[i] == '-') ++i;
+    std::uint64_t m = 0;
+    int digits = 0, significant = 0, exponent = 0;
+    const auto take_digits = [&](bool fraction) {
+      for (; i < n && line[i] >= '0' && line[i] <= '9'; ++i, ++digits) {
+        if (m == 0 && line[i] == '0') {
+          if (fraction) --exponent;
+          continue;
+        }
+        if (++significant > 19) continue;  // beyond a 64-bit mantissa: left to from_chars
+        m = 10 * m + static_cast<std::uint64_t>(line[i] - '0');
+        if (fraction) --exponent;
+      }
+    };
+    take_digits(false);
+    if (i < n && line[i] == '.') {
+      ++i;
+      take_digits(true);
+    }
+    if (digits == 0) return std::nullopt;
+    std::size_t exponent_at = 0;
+    if (i < n && (line[i] == 'e' || line[i] == 'E' || line[i] == 'd' || line[i] == 'D')) {
+      exponent_at = i++;
+      const bool minus = i < n && line[i] == '-';
+      if (i < n && (line[i] == '+' || line[i] == '-')) ++i;
+      int written = 0, exponent_digits = 0;
+      for (; i < n && line[i] >= '0' && line[i] <= '9'; ++i, ++exponent_digits)
+        written = std::min(10 * written + (line[i] - '0'), 100000);
+      if (exponent_digits == 0) return std::nullopt;
+      exponent += minus ? -written : written;
+    }
+    if (i < n && line[i] != ' ') return std::nullopt;
+    if (const std::optional<float> f = significant <= 19 ? nearest_float(m, exponent) : std::nullopt) {
+      value = negative ? -*f : *f;
+      continue;
+    }
+    // from_chars reads the number as written but for a leading "+" and a "D" exponent.
+    std::string_view number = line.substr(start, i - start);
+    if (number[0] == '+') number.remove_prefix(1);
+    std::string text(number);
+    if (exponent_at > 0) text[exponent_at - (i - number.size())] = 'e';
+    const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  }
+  return values;
+}
+
+// Takes the next data line of the points and its first four numbers,
+// passing over blank lines and lines beginning with "!" or "#", as FindFMT
+// with the fields "ffff" and the format it builds for the line read them:
+// line receives the line's first 180 characters, and the line count and the
+// error state of FindFMT end as they would. False at the end of the lines
+// (FindFMT then meets the end of the unit: error -1) or with the error state
+// of FindFMT or of the formatted read set.
+bool read_point_line(file_lines& lines, int unit, std::string& line, std::string& format,
+                     std::array<float, 4>& values, bool& read_error) {
+  read_error = false;
+  std::string_view data;
+  for (;;) {
+    const std::optional<std::string_view> record = lines.next();
+    if (!record) {
+      lsu::FindFMT(unit, line, "ffff", format);
+      return false;
+    }
+    data = record->substr(0, std::min(record->size(), line_width));
+    if (!lsu::is_blank(data) && data[0] != '!' && data[0] != '#') break;
+    lsu::inc_linenum(1);
+  }
+  if (const std::optional<std::array<float, 4>> plain = plain_numbers(data); plain) {
+    lsu::inc_linenum(1);
+    lsu::findfmt_error = 0;
+    values = *plain;
+    return true;
+  }
+  lsu::assign_text(line, data);
+  lsu::FindFMT(0, line, "ffff", format);
+  if (lsu::findfmt_error != 0) return false;
+  values = {};
+  read_error = runtime_format::read_formatted(line, lsu::trim(format), values[0], values[1], values[2], values[3]) !=
+               runtime_iostat::iostat_ok;
+  return !read_error;
+}
+
+// The lines of the file counted after the last G(r) marker line, and the
 // header length h: the lines up to that marker.
-void count_lines(int unit, int& points, int& header_lines) {
-  std::string line;
+void count_lines(const file_lines& lines, int& points, int& header_lines) {
   points = 0;
   header_lines = 1;
-  while (runtime_units::read_line(unit, line) == runtime_iostat::iostat_ok) {
+  for (int k = 0; k < lines.count(); ++k) {
     ++points;
-    if (line.find(gr_marker) != std::string::npos) {
+    if (lines.at(k).find(gr_marker) != std::string_view::npos) {
       header_lines = points;
       points = 0;
     }
   }
-  runtime_units::rewind(unit);
 }
 
 }  // namespace
@@ -179,9 +341,10 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern, const bool* gr
   lsu::assign_text(p.scat_var, "");
   if (header) lsu::set_text(*header, "");
 
+  file_lines lines(unit);
   int n0 = 0;
   int h_lines = 1;
-  count_lines(unit, n0, h_lines);
+  count_lines(lines, n0, h_lines);
   if (n0 == 0) {
     fail(points_message);
     return;
@@ -190,16 +353,16 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern, const bool* gr
   header_values h;
   const bool gr = gr_file != nullptr;
   if (gr) {
-    read_gr_header(unit, p, h, h_lines);
+    read_gr_header(lines, p, h, h_lines);
   } else {
     std::string line;
-    if (!detail::read_text(unit, line, line_width)) {
+    if (!lines.next(line, line_width)) {
       fail(xysigma_message);
       return;
     }
     const bool xydata = line.compare(0, 6, "XYDATA") == 0;
     lsu::assign_text(p.title, line);
-    if (!(xydata ? read_xydata_header(unit, p, h) : read_plain_header(unit, p, h))) return;
+    if (!(xydata ? read_xydata_header(lines, p, h) : read_plain_header(lines, p, h))) return;
     if (h.interpolation == 0)
       p.constant_step = false;
     else if (h.interpolation == 1 || h.interpolation == 2)
@@ -215,23 +378,21 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern, const bool* gr
   std::string line(line_width, ' ');
   std::string format(line_width, ' ');
   while (n < n0) {
-    lsu::FindFMT(unit, line, "ffff", format);
-    if (lsu::findfmt_error == -1) {  // the end of the file ends the points; it is no error of the caller's
-      lsu::findfmt_error = 0;
-      break;
-    }
-    if (lsu::findfmt_error != 0) {
-      fail(" Error reading X,Y, Sigma Ycalc in profile DATA file");
+    std::array<float, 4> fields{};
+    bool read_error = false;
+    if (!read_point_line(lines, unit, line, format, fields, read_error)) {
+      if (lsu::findfmt_error == -1) {  // the end of the file ends the points; it is no error of the caller's
+        lsu::findfmt_error = 0;
+        break;
+      }
+      fail(read_error ? " Error in Intensity file, check your instr parameter!"
+                      : " Error reading X,Y, Sigma Ycalc in profile DATA file");
       return;
     }
     const int j = n + 1;
-    float x = 0.0f, y = 0.0f, s = 0.0f, c = 0.0f, dropped = 0.0f;
-    const int status = gr ? runtime_format::read_formatted(line, lsu::trim(format), x, y, dropped, s)
-                          : runtime_format::read_formatted(line, lsu::trim(format), x, y, s, c);
-    if (status != runtime_iostat::iostat_ok) {
-      fail(" Error in Intensity file, check your instr parameter!");
-      return;
-    }
+    const float x = fields[0], y = fields[1];
+    const float s = gr ? fields[3] : fields[2];
+    const float c = gr ? 0.0f : fields[3];
     if (j > 10 && std::abs(x) < 1.0e-6f && y < 1.0e-6f && s < 1.0e-6f) break;
     p.x(j) = x * h.x_factor;
     p.y(j) = y * h.y_factor;

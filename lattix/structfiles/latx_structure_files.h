@@ -29,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_atoms.h"
 #include "latx_bounded_array.h"
@@ -189,9 +190,13 @@ bool Spaced_HM_Symbol(std::string_view symbol, std::string& spaced);
 
 // ------------------------------------------------------------ CIF item readers
 //
-// None of them sets the error state; a missing item leaves its default.
+// None of them but Read_CIF_Cell sets the error state; a missing item leaves
+// its default.
 
 // The six cell parameters (and deviations when asked) of the _cell_ items.
+// The error state names the item when a cell length is missing, when a value
+// found is no finite number or when a length is not positive; the defaults
+// 1, 1, 1, 90, 90, 90 stand for what was not read.
 void Read_CIF_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
                    std::array<float, 6>* cell_std = nullptr);
 // The common, else the systematic, chemical name.
@@ -302,6 +307,11 @@ void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, 
 // variable the file does not give, is an error.
 void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                           Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt);
+// Which lines of a SHELX file its own grammar takes, one flag per line: the
+// instructions, the atom lines and peaks, comments, and every line of an
+// instruction or atom continued with "=". The other lines belong to no SHELX
+// item (a program may keep its own keywords there).
+std::vector<bool> SHELX_Lines_Read(std::span<const std::string> lines);
 // Writes a SHELX instruction file for job 0 (Patterson), 1 (direct methods)
 // or 2 (refinement of the atoms); the file is left open on its unit.
 void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title, float lambda, int z,

@@ -173,6 +173,8 @@ void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
                       std::all_of(sigmas.begin(), sigmas.end(), [](float v) { return std::isfinite(v); });
   if (n < 1 || lsu::err_string || !finite) return set_error("Error reading parameters of atom:" + atom.label);
   if (n < 3) return set_error("Error reading Coordinates of atom:" + atom.label);
+  if (!std::all_of(values.begin(), values.begin() + 3, detail::coordinate_taken))
+    return set_error("Error reading Coordinates of atom:" + lsu::trim(atom.label) + " (beyond +-1000)");
   for (int k = 0; k < 3; ++k) {
     atom.x[k] = values[k];
     atom.x_std[k] = sigmas[k];

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "latx_string_utilities.h"
@@ -24,29 +25,19 @@ namespace {
 
 constexpr int value_width = 256;
 
-// True when the line is one the keyword search takes and holds the item name.
-bool holds_item(std::string_view line, std::string_view item) {
-  const std::string text = lsu::adjustl(line);
-  if (lsu::is_blank(text) || text[0] == '!') return false;
-  return lsu::text_index(lsu::l_case(text), lsu::l_case(item)) > 0;
-}
-
-// The value of an item found from n_ini (which moves to its line) in a text of
-// the width; with next_line a blank value is taken from the line after it.
-// found, when given, tells whether the item name was found.
+// The value of an item found from n_ini (which moves to its line) outside the
+// text fields, in a text of the width; with next_line a blank value is taken
+// from the line after it. found, when given, tells whether the item name was found.
 std::string item_value(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view item,
                        bool next_line, int width = value_width, bool* found = nullptr) {
   std::string value;
-  int first = n_ini;
-  lsu::read_key_str(lines, first, n_end, item, value);
+  const int at = detail::find_cif_item(lines, n_ini, n_end, item, value);
   value = lsu::fit_width(value, static_cast<std::size_t>(width));
-  const bool here = first != n_ini || (first >= 1 && first <= detail::window_end(lines, n_end) &&
-                                       holds_item(lines[static_cast<std::size_t>(first - 1)], item));
-  if (found) *found = here;
-  if (!here) return value;
-  n_ini = first;
-  if (next_line && lsu::is_blank(value) && first < static_cast<int>(lines.size()))
-    value = lsu::fit_width(lsu::adjustl(lines[static_cast<std::size_t>(first)]), static_cast<std::size_t>(width));
+  if (found) *found = at > 0;
+  if (at == 0) return value;
+  n_ini = at;
+  if (next_line && lsu::is_blank(value) && at < static_cast<int>(lines.size()))
+    value = lsu::fit_width(lsu::adjustl(lines[static_cast<std::size_t>(at)]), static_cast<std::size_t>(width));
   return value;
 }
 
@@ -109,13 +100,33 @@ std::string hall_symbol(std::span<const std::string> lines, int& n_ini, int n_en
   return value;
 }
 
-// One number of an item, when exactly one is read.
+// The space-group symbol a block writes, before quotes are removed: the
+// value of the first of the Hermann-Mauguin and Hall items that holds one
+// other than "?" or "#"; blank when none does.
+std::string written_symbol(std::span<const std::string> lines, int n_first, int n_last) {
+  for (const auto& [item, next_line] : {std::pair{"_symmetry_space_group_name_H-M", false},
+                                        {"_space_group_name_H-M_alt", true},
+                                        {"_symmetry_space_group_name_Hall", true},
+                                        {"_space_group_name_Hall", true}}) {
+    int n = n_first;
+    const std::string value = lsu::trim(lsu::adjustl(item_value(lines, n, n_last, item, next_line)));
+    if (!value.empty() && !placeholder(value)) return value;
+  }
+  return "";
+}
+
+// One number of an item found outside the text fields, when exactly one is read.
 bool single_item_number(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view item,
                         float& value) {
+  std::string rest;
+  const int at = detail::find_cif_item(lines, n_ini, n_end, item, rest);
+  if (at == 0) return false;
   std::array<float, 2> reals{};
   std::array<int, 2> ints{};
   int n = 0;
-  lsu::read_key_value(lines, n_ini, n_end, item, reals, ints, n);
+  int line = at;
+  lsu::read_key_value(lines, line, at, item, reals, ints, n);
+  n_ini = line;
   if (n != 1) return false;
   value = reals[0];
   return true;
@@ -136,11 +147,16 @@ void formula_word(const std::string& word, std::string& symbol, float& count) {
   if (k == 1) count = reals[0];
 }
 
-// The data-block start table: entries 1..21; false (with the error set) for more than 20 blocks.
+// The data-block start table: entries 1..21; false (with the error set) for
+// more than 20 blocks. No line of a text field opens a block.
 bool block_starts(std::span<const std::string> lines, int nlines, std::array<int, detail::phase_table_size + 1>& ip) {
   ip.fill(nlines);
   ip[1] = 1;
-  const auto opens = [&](int i) { return lsu::l_case(columns(lsu::adjustl(lines[i - 1]), 1, 5)) == "data_"; };
+  const std::vector<bool> in_text_field = detail::cif_text_field_lines(lines, nlines);
+  const auto opens = [&](int i) {
+    return !in_text_field[static_cast<std::size_t>(i - 1)] &&
+           lsu::l_case(columns(lsu::adjustl(lines[i - 1]), 1, 5)) == "data_";
+  };
   int start = 1;
   while (start <= nlines &&
          !(opens(start) && lsu::l_case(columns(lsu::adjustl(lines[start - 1]), 1, 11)) != "data_global"))
@@ -413,6 +429,8 @@ bool block_group(std::span<const std::string> lines, int n_first, int n_last, Sp
   if (rows.ops.empty()) {
     if (!symbol.empty()) return detail::build_group(symbol, spg);
     if (!hm.empty()) return detail::failure(" => Unknown space-group symbol: " + hm);
+    if (const std::string written = written_symbol(lines, n_first, n_last); !written.empty())
+      return detail::failure(" => Space-group symbol not read (a symbol is read only in quotes): " + written);
     return detail::failure(" => No Space Group/No Symmetry information in this file ");
   }
   Space_Group_Type named;
@@ -448,21 +466,30 @@ void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_Lis
 
 }  // namespace
 
-// A value that is no finite number leaves the default, as a missing item does.
+// A value that is no finite number leaves the default, as a missing item
+// does; the first fault found is the error reported.
 void Read_CIF_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
                    std::array<float, 6>* cell_std) {
+  init_err_strfiles();
   cell = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
   std::array<float, 6> sigmas{};
   const int entry = n_ini;
   for (std::size_t k = 0; k < cell_items.size(); ++k) {
     n_ini = entry;
     const Item_Number r = item_number(lines, n_ini, n_end, cell_items[k]);
+    const bool length = k < 3;
     if (r.state == detail::Cif_Number::ok) {
       cell[k] = r.value;
       sigmas[k] = r.sigma;
     } else if (k == cell_items.size() - 1) {
       n_ini = entry;
     }
+    if (err_strfiles) continue;
+    if (!r.found && length) set_error(" => The cell length " + std::string(cell_items[k]) + " is missing");
+    else if (r.found && r.state != detail::Cif_Number::ok)
+      set_error(" => Unreadable or non-finite value of " + std::string(cell_items[k]) + ": " + r.text);
+    else if (r.found && length && !(r.value > 0.0f))
+      set_error(" => The cell length " + std::string(cell_items[k]) + " must be positive: " + r.text);
   }
   if (cell_std) *cell_std = sigmas;
 }

@@ -152,8 +152,14 @@ bool site_atom(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r, Ato
     a.chem_symbol = chemical_symbol(label);
     a.scat_symbol = lsu::fit_width(a.chem_symbol, 4);
   }
-  for (int k = 0; k < 3; ++k)
+  for (int k = 0; k < 3; ++k) {
     if (!atom_number(word(c_x + k), site_items[c_x + k], label, std::nullopt, a.x[k], a.x_std[k])) return false;
+    if (!detail::coordinate_taken(a.x[k])) {
+      set_error(" => Fractional coordinate beyond +-1000 for " + std::string(site_items[c_x + k]) + " of atom " +
+                lsu::trim(label) + ": " + word(c_x + k).text);
+      return false;
+    }
+  }
   a.occ = 1.0f;
   if (h.column[c_occ] > 0 && !atom_number(word(c_occ), site_items[c_occ], label, 1.0f, a.occ, a.occ_std))
     return false;
@@ -178,7 +184,7 @@ bool site_atom(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r, Ato
 // four characters of their labels; false (error set) for a loop that does not read.
 bool read_aniso_loop(std::span<const std::string> lines, int& n_ini, int n_end, std::vector<Atom_Record_Type>& atoms) {
   std::string rest;
-  lsu::read_key_strval(lines, n_ini, n_end, "_atom_site_aniso_", rest);
+  if (const int at = detail::find_cif_item(lines, n_ini, n_end, "_atom_site_aniso_", rest); at > 0) n_ini = at;
   static constexpr std::array<std::string_view, 7> items{
       "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
       "_atom_site_aniso_U_12",  "_atom_site_aniso_U_13", "_atom_site_aniso_U_23"};
@@ -214,7 +220,7 @@ void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, i
   natoms = 0;
   const int last = detail::window_end(lines, n_end);
   std::string rest;
-  lsu::read_key_strval(lines, n_ini, last, "_atom_site_", rest);
+  if (const int at = detail::find_cif_item(lines, n_ini, last, "_atom_site_", rest); at > 0) n_ini = at;
   const auto h = loop_header(lines, n_ini, last, site_items, {"_atom_site_", "_oxford_atom_site_"});
   if (h.column[c_x] == 0 || h.column[c_y] == 0 || h.column[c_z] == 0) return set_error(" Error reading atoms");
 

@@ -1,4 +1,5 @@
-// The lines that end the rows of a CIF loop, and text fields left open.
+// The lines that end the rows of a CIF loop, text fields left open, and the
+// search of an item outside the text fields.
 #include <algorithm>
 
 #include "latx_string_utilities.h"
@@ -19,6 +20,38 @@ int open_text_field(std::span<const std::string> lines, int first, int last) {
   for (int i = std::max(first, 1); i <= window_end(lines, last); ++i)
     if (lines[static_cast<std::size_t>(i - 1)].starts_with(';')) open = open == 0 ? i : 0;
   return open;
+}
+
+std::vector<bool> cif_text_field_lines(std::span<const std::string> lines, int last) {
+  const int end = window_end(lines, last);
+  std::vector<bool> inside(static_cast<std::size_t>(std::max(end, 0)), false);
+  bool open = false;
+  for (int i = 1; i <= end; ++i) {
+    const bool delimiter = lines[static_cast<std::size_t>(i - 1)].starts_with(';');
+    inside[static_cast<std::size_t>(i - 1)] = open || delimiter;
+    if (delimiter) open = !open;
+  }
+  return inside;
+}
+
+bool cif_line_holds(std::string_view line, std::string_view item) {
+  const std::string text = lsu::adjustl(line);
+  if (lsu::is_blank(text) || text[0] == '!') return false;
+  return lsu::text_index(lsu::l_case(text), lsu::l_case(lsu::adjustl(item))) > 0;
+}
+
+int find_cif_item(std::span<const std::string> lines, int first, int last, std::string_view item,
+                  std::string& rest) {
+  lsu::set_text(rest, "");
+  const std::vector<bool> inside = cif_text_field_lines(lines, last);
+  for (int i = std::max(first, 1); i <= static_cast<int>(inside.size()); ++i) {
+    if (inside[static_cast<std::size_t>(i - 1)] || !cif_line_holds(lines[static_cast<std::size_t>(i - 1)], item))
+      continue;
+    int at = i;
+    lsu::read_key_str(lines, at, i, item, rest);
+    return i;
+  }
+  return 0;
 }
 
 }  // namespace latx_structure_files::detail

@@ -5,6 +5,7 @@
 #define LATX_STRUCTURE_FILES_INTERNAL_H
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,13 @@ inline constexpr int max_operators = 192;
 
 // 8 pi^2 in single precision, as the readers use it.
 inline constexpr float eight_pi2 = 78.95683f;
+
+// The largest magnitude of a fractional coordinate the readers take: within
+// a thousand cells of the origin a 32-bit real still places a position in
+// its cell to 1e-4, as the symmetry routines need it.
+inline constexpr float max_coordinate = 1000.0f;
+// A coordinate the readers take: finite and no larger than max_coordinate.
+inline bool coordinate_taken(float x) { return std::abs(x) <= max_coordinate; }
 
 // Columns from..to (counted from 1) of a line, cut where the line ends, blank-padded to to - from + 1.
 std::string columns(std::string_view line, int from, int to);
@@ -65,6 +73,22 @@ bool cif_loop_end(std::string_view line);
 // The line that opens a text field (a line beginning with ";") left open at
 // the end of lines first..last; 0 when every text field is closed.
 int open_text_field(std::span<const std::string> lines, int first, int last);
+
+// For each of lines 1..last (entry i - 1 for line i): it belongs to a text
+// field, from the line beginning with ";" that opens it to the one that
+// closes it. A text field is one value: none of its lines opens a block,
+// holds an item or starts a loop.
+std::vector<bool> cif_text_field_lines(std::span<const std::string> lines, int last);
+
+// The line mentions the item name as the keyword search finds it: anywhere,
+// letter case ignored, the line neither blank nor beginning with "!".
+bool cif_line_holds(std::string_view line, std::string_view item);
+
+// The first line of first..last outside the text fields that holds the item
+// name, as the keyword search finds it; 0 when none. rest takes the text
+// after the word that begins with the name, left-adjusted (blank when none).
+int find_cif_item(std::span<const std::string> lines, int first, int last, std::string_view item,
+                  std::string& rest);
 
 // Entries 1..21 of the starts of the blocks that begin with a line whose
 // first six characters, lower-cased, are "phase_" (entry 1 is line 1 when

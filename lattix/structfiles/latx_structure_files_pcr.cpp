@@ -177,6 +177,9 @@ bool read_pcr_atoms(std::span<const std::string> lines, int first, int last, int
     a.label = lsu::fit_width(label, 20);
     a.chem_symbol = lsu::u_case(columns(species, 1, 1)) + lsu::l_case(columns(species, 2, 2));
     a.x = {v.reals[0], v.reals[1], v.reals[2]};
+    if (!std::all_of(a.x.begin(), a.x.end(), detail::coordinate_taken))
+      return detail::failure(" => Problems reading atoms on PCR file: line " + runtime_format::free_form(i) +
+                             " (a coordinate beyond +-1000)");
     a.site_mult = sym::get_multip_pos(a.x, spg);
     a.biso = v.reals[3];
     a.occ = v.reals[4];
@@ -229,9 +232,11 @@ void clear_phases(int& n_phases, std::span<std::string> names, latx::barray2<int
 void cif_phases(const std::vector<std::string>& lines, int& n_phases, std::span<std::string> names,
                 latx::barray2<int>& ranges) {
   const int n = static_cast<int>(lines.size());
+  const std::vector<bool> in_text_field = detail::cif_text_field_lines(lines, n);
   int last_open = 0;
   for (int l = 1; l <= n; ++l) {
     const std::string text = lsu::adjustl(lines[static_cast<std::size_t>(l - 1)]);
+    if (in_text_field[static_cast<std::size_t>(l - 1)]) continue;
     if (lsu::is_blank(text) || text.starts_with('#') || lsu::text_index(text, "data_global") > 0) continue;
     if (!text.starts_with("data_")) continue;
     ++n_phases;

@@ -156,6 +156,8 @@ bool decode_atoms(int n_fvar, std::span<const float> fvar, const Cell_Type& cell
     Atom_Record_Type& a = atoms[i];
     for (float& x : a.x)
       if (x >= 10.0f) x -= 10.0f;
+    if (!std::all_of(a.x.begin(), a.x.end(), detail::coordinate_taken))
+      return detail::failure(" => A coordinate of atom " + lsu::trim(a.label) + " is beyond +-1000");
     if (const int k = free_variable_of(a.occ); k > nf)
       return detail::failure(" => The occupancy of atom " + lsu::trim(a.label) + " refers to free variable " +
                              runtime_format::free_form(k) + ", but the file gives " + runtime_format::free_form(nf));
@@ -331,6 +333,8 @@ void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, 
     }
     bool complete = false;
     const std::vector<std::string> words = logical_words(lines, i, last, i, complete);
+    // A line of marks only (a lone quote, a continuation mark) holds no word.
+    if (words.empty()) continue;
     const std::string name = lsu::u_case(words[0]);
     if (name == "HKLF" || name == "END") break;
     Atom_Record_Type a;
@@ -372,6 +376,24 @@ void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_T
   Read_SHELX_Atoms(list, first, last, static_cast<int>(fvar.size()), fvar, elements, cell, atoms);
   if (err_strfiles) return;
   complete_atoms(cell, spg, atoms);
+}
+
+std::vector<bool> SHELX_Lines_Read(std::span<const std::string> lines) {
+  std::vector<bool> taken(lines.size(), false);
+  const int last = static_cast<int>(lines.size());
+  const std::array<std::string, 1> no_elements{};
+  for (int i = 1; i <= last;) {
+    int next = i + 1;
+    bool complete = false;
+    const std::vector<std::string> words = logical_words(lines, i, last, next, complete);
+    Atom_Record_Type a;
+    const bool read = next > i + 1 || !complete ||
+                      (!words.empty() && (words[0].starts_with('!') || is_instruction(words[0]) ||
+                                          is_peak(words[0]) || shelx_atom(words, no_elements, a)));
+    for (int k = i; k < next; ++k) taken[static_cast<std::size_t>(k - 1)] = read;
+    i = next;
+  }
+  return taken;
 }
 
 // A file that cannot be opened is not written; the routine reports nothing.

@@ -174,6 +174,11 @@ Sym_Oper_Type inversion_partner(const Sym_Oper_Type& op, int centre_kind, const 
 // when a translation is off that grid or a rotation entry outside -1..1, as in
 // no tabulated setting.
 using group_key = std::vector<std::uint64_t>;
+
+// The code of one operator in a key: rotation entries (each -1, 0 or 1) in two
+// bits each above the translation components in 24ths, five bits each; -1
+// when it has no code.
+std::int64_t operator_code(const mat3<int>& r, const vec3<double>& t);
 group_key key_of_group(std::span<const Sym_Oper_Type> ops, std::span<const vec3<float>> centring);
 
 // The key of the group that a Hall symbol builds, empty when it builds none;
@@ -188,9 +193,25 @@ const group_key& key_of_setting(int h);
 // 0 when no row has it.
 int setting_of_group(const group_key& key, char lattice, int hint);
 
-// The Wyckoff-table row of the setting of settings row h: the row keyed by a
-// symbol of the same group; 0 when the table has none.
-int wyckoff_row_of_setting(int h);
+// A special Wyckoff position of a setting: its coordinate text ("x,1/4,z")
+// and the matrix and translation that the text reads as.
+struct wyckoff_position {
+  std::string text;
+  Sym_Oper_Type position;
+};
+
+// The special Wyckoff positions of a setting in the order of their letters,
+// and the Wyckoff-table row they come from (0 when none).
+struct setting_wyckoff {
+  int row = 0;
+  std::vector<wyckoff_position> positions;
+};
+
+// The Wyckoff positions of settings row h: those of the row keyed by a symbol
+// of its group, or those of a row of another setting of its space group
+// carried over by the change of basis and origin between the two groups.
+// Derived once for each row and kept.
+const setting_wyckoff& wyckoff_of_setting(int h);
 
 // Blank when the operators ops, with the centring vectors (the null vector
 // first), form a group modulo whole cells; otherwise what is wrong with them

@@ -1,6 +1,6 @@
 // Groups known by their operators: the key of a group (its operators modulo
-// whole cells), the settings-table row and the Wyckoff-table row of a group
-// found through that key, and the test that an operator list is a group.
+// whole cells), the settings-table row of a group found through that key, and
+// the test that an operator list is a group.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -32,23 +32,6 @@ constexpr std::array<int, 42> point_group_orders{0,  1,  2,  2,  2,  4,  4,  4, 
                                                  6,  12, 12, 12, 12, 12, 24, 12, 24, 24, 24, 48, 24, 48};
 
 // ------------------------------------------------------------------ keys
-
-// Code of an operator: rotation entries (each -1, 0 or 1) in two bits each,
-// translation components in 24ths in five bits each; -1 when it has no code.
-std::int64_t code_of(const mat3<int>& r, const vec3<double>& t) {
-  std::uint64_t code = 0;
-  for (const int e : r.e) {
-    if (e < -1 || e > 1) return -1;
-    code = code << 2 | static_cast<std::uint64_t>(e + 1);
-  }
-  for (const double v : t) {
-    const double n = 24.0 * v;
-    const long k = std::lround(n);
-    if (std::abs(n - static_cast<double>(k)) > grid_tolerance) return -1;
-    code = code << 5 | static_cast<std::uint64_t>(((k % 24) + 24) % 24);
-  }
-  return static_cast<std::int64_t>(code);
-}
 
 // The module state that a construction from a Hall symbol changes.
 struct module_state {
@@ -164,6 +147,21 @@ std::string centring_fault(std::span<const Sym_Oper_Type> ops, std::span<const v
 
 // ------------------------------------------------------------------ interface
 
+std::int64_t operator_code(const mat3<int>& r, const vec3<double>& t) {
+  std::uint64_t code = 0;
+  for (const int e : r.e) {
+    if (e < -1 || e > 1) return -1;
+    code = code << 2 | static_cast<std::uint64_t>(e + 1);
+  }
+  for (const double v : t) {
+    const double n = 24.0 * v;
+    const long k = std::lround(n);
+    if (std::abs(n - static_cast<double>(k)) > grid_tolerance) return -1;
+    code = code << 5 | static_cast<std::uint64_t>(((k % 24) + 24) % 24);
+  }
+  return static_cast<std::int64_t>(code);
+}
+
 vec3<float> cell_reduced(const vec3<double>& t) {
   constexpr double integer_tolerance = 1.0e-4;
   vec3<float> r{};
@@ -186,7 +184,7 @@ group_key key_of_group(std::span<const Sym_Oper_Type> ops, std::span<const vec3<
   for (const Sym_Oper_Type& op : ops)
     for (const vec3<float>& c : centring) {
       const std::int64_t code =
-          code_of(op.Rot_Mat, {double(op.Transl[0]) + c[0], double(op.Transl[1]) + c[1], double(op.Transl[2]) + c[2]});
+          operator_code(op.Rot_Mat, {double(op.Transl[0]) + c[0], double(op.Transl[1]) + c[1], double(op.Transl[2]) + c[2]});
       if (code < 0) return {};
       key.push_back(static_cast<std::uint64_t>(code));
     }
@@ -236,29 +234,6 @@ int setting_of_group(const group_key& key, char lattice, int hint) {
   for (int h = 1; h <= tables::num_spgr_settings; ++h)
     if (setting_lattice(h) == lattice && setting_order(h) == order && key_of_setting(h) == key) return h;
   return 0;
-}
-
-int wyckoff_row_of_setting(int h) {
-  static std::vector<int> rows(tables::num_spgr_settings + 1, -1);
-  static std::vector<int> keyed;  // settings row of the symbol of each Wyckoff row
-  if (h < 1 || h > tables::num_spgr_settings) return 0;
-  if (rows[h] >= 0) return rows[h];
-  fill_settings_table();
-  if (!tables::Wyckoff_Info.allocated()) tables::set_wyckoff_info();
-  if (keyed.empty()) {
-    keyed.assign(tables::num_wyckoff_rows + 1, 0);
-    for (int w = 1; w <= tables::num_wyckoff_rows; ++w)
-      for (int s = 1; s <= tables::num_spgr_settings && keyed[w] == 0; ++s)
-        if (tables::Spgr_Info(s).Spg_HM == tables::Wyckoff_Info(w).symbol) keyed[w] = s;
-  }
-  const tables::Spgr_Setting_Type& setting = tables::Spgr_Info(h);
-  rows[h] = 0;
-  for (int w = 1; w <= tables::num_wyckoff_rows && rows[h] == 0; ++w) {
-    const int s = keyed[w];
-    if (s == 0 || tables::Spgr_Info(s).Spg_Num != setting.Spg_Num) continue;
-    if (tables::Spgr_Info(s).Spg_Hall == setting.Spg_Hall || key_of_setting(s) == key_of_setting(h)) rows[h] = w;
-  }
-  return rows[h];
 }
 
 std::string group_fault(std::span<const Sym_Oper_Type> ops, std::span<const vec3<float>> centring,

@@ -125,6 +125,11 @@ void get_orbit(const vec3<float>& x, const Space_Group_Type& SpG, int& mult, lat
   if (centred) centre_coordinates(mult, orb);
 }
 
+// Each operator enters the stabilizer once, with the first translation that
+// takes it back onto x: a position that no float holds to the tolerance (one
+// far from the cell, where x + 1 rounds to x) or that is not finite (then
+// nothing moves it by a measurable amount) cannot give more operators than
+// the group has.
 void get_stabilizer(const vec3<float>& x, const Space_Group_Type& SpG, int& order, latx::barray1<int>& ptr,
                     latx::barray2<float>& atr) {
   const int n_ops = operator_count(SpG);
@@ -134,15 +139,18 @@ void get_stabilizer(const vec3<float>& x, const Space_Group_Type& SpG, int& orde
   atr.fill(0.0f);
   order = 1;
   ptr(1) = 1;
+  std::vector<bool> taken(static_cast<std::size_t>(std::max(n_ops, 1)) + 1, false);
   for (int i = -1; i <= 1; ++i)
     for (int j = -1; j <= 1; ++j)
       for (int l = -1; l <= 1; ++l)
         for (int n = 2; n <= n_ops; ++n) {
+          if (taken[static_cast<std::size_t>(n)]) continue;
           const vec3<float> y = applyso(SpG.SymOp(n), x);
           const vec3<float> lt{static_cast<float>(i), static_cast<float>(j), static_cast<float>(l)};
           const float moved = std::fabs(y[0] + lt[0] - x[0]) + std::fabs(y[1] + lt[1] - x[1]) +
                               std::fabs(y[2] + lt[2] - x[2]);
-          if (moved > stabilizer_tolerance) continue;
+          if (!(moved <= stabilizer_tolerance)) continue;
+          taken[static_cast<std::size_t>(n)] = true;
           ptr(++order) = n;
           set_column(atr, order, lt);
         }

@@ -2,7 +2,7 @@
 // Hermann-Mauguin symbol, a number, a Hall symbol, generators or a fixed
 // operator list, completed with the inversion partners and the centring
 // copies, the operator texts, the symbols of the settings-table row whose
-// group it is and the special Wyckoff orbits of that row. A list that is no
+// group it is and the special Wyckoff orbits of that setting. A list that is no
 // group is refused.
 #include <algorithm>
 #include <array>
@@ -114,20 +114,16 @@ int hm_lookup(const std::string& symbol) {
   return first_hm_row(strings::fit_width(table_form(symbol), 12));
 }
 
-// Equal ignoring the case of the table's text and trailing blanks; the key is upper case.
-bool equal_upper(std::string_view table, std::string_view key) {
-  const std::size_t n = static_cast<std::size_t>(strings::len_trim(table));
-  if (n != static_cast<std::size_t>(strings::len_trim(key))) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::toupper(static_cast<unsigned char>(table[i])) != key[i]) return false;
-  return true;
-}
-
+// The first row of the settings table whose Hall symbol equals the key
+// (upper case), ignoring the letter case of the table's symbols and trailing
+// blanks; 0 when none. The table's symbols are indexed once.
 int hall_lookup(const std::string& symbol) {
-  const std::string key = symbol.substr(0, hall_width);
-  for (int h = 1; h <= tables::num_spgr_settings; ++h)
-    if (equal_upper(tables::Spgr_Info(h).Spg_Hall, key)) return h;
-  return 0;
+  static std::unordered_map<std::string, int> first_rows;
+  if (first_rows.empty())
+    for (int h = tables::num_spgr_settings; h >= 1; --h)
+      first_rows[strings::u_case(right_trimmed(tables::Spgr_Info(h).Spg_Hall))] = h;
+  const auto found = first_rows.find(std::string(right_trimmed(std::string_view(symbol).substr(0, hall_width))));
+  return found == first_rows.end() ? 0 : found->second;
 }
 
 int number_lookup(int number) {
@@ -476,12 +472,76 @@ const std::string& memo_text(text_memo& memo, const latx_math_3d::mat3<T>& R, co
   return memo.emplace(k, std::move(text)).first->second;
 }
 
-// The text get_symsymbi writes for an operator.
+// The width of the record's operator texts.
+constexpr std::size_t operator_text_width = 50;
+
+// The text get_symsymbi writes for an operator, in the width of the record's texts.
 const std::string& operator_text(const mat3<int>& R, const vec3<float>& t) {
   static text_memo memo;
   return memo_text(memo, R, t, [](const mat3<int>& r, const vec3<float>& v, std::string& text) {
     get_symsymbi(r, v, text);
+    text = strings::fit_width(text, operator_text_width);
   });
+}
+
+// The storage of the operator texts of the record built last, kept by the
+// reset for the next construction of as many operators.
+latx::barray1<std::string>& spare_operator_texts() {
+  static latx::barray1<std::string> spare;
+  return spare;
+}
+
+// What a construction derives from the operators of a group of a settings
+// row, kept for the next construction of the same row with the same
+// operators: the texts of the operators and the Wyckoff orbits (their
+// texts at the record's width). inputs holds the bits of what both are
+// computed from: the order, the centring vectors and the operators of one
+// centring coset.
+struct kept_group {
+  std::vector<std::uint32_t> inputs;
+  std::vector<std::string> operator_texts;
+  bool orbits_kept = false;
+  std::vector<int> multiplicities;
+  std::vector<std::vector<std::string>> coords;
+};
+
+std::vector<std::uint32_t> group_inputs(const Space_Group_Type& G) {
+  const int cosets = G.Multiplicity / std::max(G.Num_Latt, 1);
+  std::vector<std::uint32_t> bits;
+  bits.reserve(2 + 3 * static_cast<std::size_t>(std::max(G.Num_Latt, 0)) + 12 * static_cast<std::size_t>(cosets));
+  bits.push_back(static_cast<std::uint32_t>(G.Multiplicity));
+  bits.push_back(static_cast<std::uint32_t>(G.Num_Latt));
+  for (int j = 1; j <= G.Num_Latt; ++j)
+    for (int i = 1; i <= 3; ++i) bits.push_back(std::bit_cast<std::uint32_t>(G.Latt_trans(i, j)));
+  for (int k = 1; k <= cosets; ++k) {
+    for (const int r : G.SymOp(k).Rot_Mat.e) bits.push_back(static_cast<std::uint32_t>(r));
+    for (const float t : G.SymOp(k).Transl) bits.push_back(std::bit_cast<std::uint32_t>(t));
+  }
+  return bits;
+}
+
+// The results kept for settings row h and the operators of G; a new, empty
+// entry when there are none (the entries of a row, and all of them, start
+// again past their bounds).
+kept_group& kept_for(int h, const Space_Group_Type& G) {
+  static std::vector<std::vector<kept_group>> kept(tables::num_spgr_settings + 1);
+  static std::size_t entries = 0;
+  constexpr std::size_t kept_per_row = 4, kept_in_all = 1024;
+  std::vector<std::uint32_t> inputs = group_inputs(G);
+  std::vector<kept_group>& of_row = kept[static_cast<std::size_t>(h)];
+  for (kept_group& k : of_row)
+    if (k.inputs == inputs) return k;
+  if (entries >= kept_in_all) {
+    for (std::vector<kept_group>& row : kept) row.clear();
+    entries = 0;
+  }
+  if (of_row.size() >= kept_per_row) {
+    entries -= of_row.size();
+    of_row.clear();
+  }
+  ++entries;
+  of_row.push_back(kept_group{std::move(inputs), {}, false, {}, {}});
+  return of_row.back();
 }
 
 // ------------------------------------------------------------ the group built
@@ -560,10 +620,23 @@ void complete_operators(Space_Group_Type& G, const std::vector<Sym_Oper_Type>& o
   Hexa_Flag = G.Hexa_Axes;
   G.Multiplicity = fixed ? G.Num_Red_Ops : G.Num_Latt * static_cast<int>(ops.size());
   G.SymOp.allocate(latx::bounds{1, G.Multiplicity});
-  G.SymopSymb = blank_texts(G.Multiplicity, 50);
+  latx::barray1<std::string>& spare = spare_operator_texts();
+  if (spare.allocated() && spare.size() == static_cast<std::size_t>(G.Multiplicity) && spare.lbound(1) == 1) {
+    G.SymopSymb = std::move(spare);
+    spare.deallocate();
+  } else {
+    G.SymopSymb = blank_texts(G.Multiplicity, operator_text_width);
+  }
   expand_operators(G, ops, fixed);
-  for (int i = 1; i <= G.Multiplicity; ++i)
-    assign_text(G.SymopSymb(i), operator_text(G.SymOp(i).Rot_Mat, G.SymOp(i).Transl));
+  if (s.h == 0 || fixed) {
+    for (int i = 1; i <= G.Multiplicity; ++i) G.SymopSymb(i) = operator_text(G.SymOp(i).Rot_Mat, G.SymOp(i).Transl);
+    return;
+  }
+  kept_group& kept = kept_for(s.h, G);
+  if (kept.operator_texts.empty())
+    for (int i = 1; i <= G.Multiplicity; ++i)
+      kept.operator_texts.push_back(operator_text(G.SymOp(i).Rot_Mat, G.SymOp(i).Transl));
+  for (int i = 1; i <= G.Multiplicity; ++i) G.SymopSymb(i) = kept.operator_texts[static_cast<std::size_t>(i - 1)];
 }
 
 // The text of the inversion that gives the centre: operator n + 1, or in a
@@ -585,18 +658,6 @@ const std::string& position_text(const mat3<float>& R, const vec3<float>& w) {
     get_symsymbr(r, v, text);
     text = strings::fit_width(text, 40);
   });
-}
-
-// The matrix and translation read from the coordinate text of a table orbit,
-// kept for the next construction; a reading error is not reported.
-const Sym_Oper_Type& read_position(const std::string& c) {
-  static std::unordered_map<std::string, Sym_Oper_Type> memo;
-  if (const auto found = memo.find(c); found != memo.end()) return found->second;
-  if (memo.size() >= memo_bound) memo.clear();
-  Sym_Oper_Type read{};
-  read_xsym(c, 1, read.Rot_Mat, &read.Transl, false);
-  init_err_symm();
-  return memo.emplace(c, read).first->second;
 }
 
 // A representative position: the matrix and the reduced translation of its text.
@@ -689,26 +750,27 @@ class kept_positions {
   std::vector<std::uint64_t> codes_;
 };
 
-// The representatives of one special orbit from its coordinate text c: the
-// images of c under the operators of one centring coset, each new one written
-// with get_symsymbr. An image is new when neither its text nor the text of a
-// centring translate of it is one of the texts kept; the texts are compared
-// through the positions they write. The orbit's texts are blank since the reset.
-void fill_orbit(const Space_Group_Type& G, std::span<const vec3<int>> centring_24, const std::string& c,
-                Wyckoff_Orbit_Type& o) {
+// The representatives of one special orbit from its position: the images of
+// the position under the operators of one centring coset, each new one
+// written with get_symsymbr. An image is new when neither its text nor the
+// text of a centring translate of it is one of the texts kept; the texts are
+// compared through the positions they write. The orbit's texts are blank
+// since the reset.
+void fill_orbit(const Space_Group_Type& G, std::span<const vec3<int>> centring_24,
+                const internal::wyckoff_position& given, Wyckoff_Orbit_Type& o) {
   o.Num_Coords = 0;
+  const std::string& c = given.text;
   if (!strings::is_blank(c)) {
     o.Num_Coords = 1;
     assign_text(o.Coords(1), c);
-    const Sym_Oper_Type& given = read_position(c);
-    const mat3<int>& M = given.Rot_Mat;
-    const vec3<float>& w = given.Transl;
+    const mat3<int>& M = given.position.Rot_Mat;
+    const vec3<float>& w = given.position.Transl;
     kept_positions kept(G, centring_24);
     position first{};
     for (int k = 0; k < 9; ++k) first.R.e[k] = static_cast<float>(M.e[k]);
     first.w = internal::cell_reduced({w[0], w[1], w[2]});
     std::optional<std::uint64_t> code;
-    // The table's text stands for its position when it is the text written for it.
+    // The given text stands for its position when it is the text written for it.
     if (strings::equal_text(position_text(first.R, first.w), c)) {
       kept.holds(first, code);
       kept.add(first, code);
@@ -731,20 +793,39 @@ void fill_orbit(const Space_Group_Type& G, std::span<const vec3<int>> centring_2
   o.Orbit_Mult = G.Num_Latt * o.Num_Coords;
 }
 
-// The orbits of the Wyckoff-table row of settings row h.
+// The special Wyckoff orbits of settings row h, those kept for its operators
+// when a construction of the same row and operators made them before.
 void fill_wyckoff(Space_Group_Type& G, int h) {
-  const int w = internal::wyckoff_row_of_setting(h);
-  if (w == 0) return;
-  const tables::Wyckoff_Row_Type& row = tables::Wyckoff_Info(w);
-  G.Wyckoff_Sites.Num_Orbits = row.num_orbits;
-  const std::vector<vec3<int>> centring_24 = centring_in_24ths(G);
-  for (int k = 1; k <= row.num_orbits; ++k) fill_orbit(G, centring_24, row.orbit_texts(k), G.Wyckoff_Sites.Orbit(k));
+  const internal::setting_wyckoff& sites = internal::wyckoff_of_setting(h);
+  if (sites.row == 0) return;
+  const int n = static_cast<int>(sites.positions.size());
+  G.Wyckoff_Sites.Num_Orbits = n;
+  kept_group& kept = kept_for(h, G);
+  if (!kept.orbits_kept) {
+    const std::vector<vec3<int>> centring_24 = centring_in_24ths(G);
+    for (int k = 1; k <= n; ++k) {
+      Wyckoff_Orbit_Type& o = G.Wyckoff_Sites.Orbit(k);
+      fill_orbit(G, centring_24, sites.positions[static_cast<std::size_t>(k - 1)], o);
+      kept.multiplicities.push_back(o.Orbit_Mult);
+      kept.coords.emplace_back(o.Coords.begin(), o.Coords.begin() + o.Num_Coords);
+    }
+    kept.orbits_kept = true;
+    return;
+  }
+  for (int k = 1; k <= n; ++k) {
+    Wyckoff_Orbit_Type& o = G.Wyckoff_Sites.Orbit(k);
+    const std::vector<std::string>& coords = kept.coords[static_cast<std::size_t>(k - 1)];
+    o.Num_Coords = static_cast<int>(coords.size());
+    o.Orbit_Mult = kept.multiplicities[static_cast<std::size_t>(k - 1)];
+    for (int j = 1; j <= o.Num_Coords; ++j) o.Coords(j) = coords[static_cast<std::size_t>(j - 1)];
+  }
 }
 
 // ------------------------------------------------------------------ reset
 
-// The Wyckoff part at its defaults: its 26 x 48 texts are blanked in place,
-// keeping their storage, unless they lack the default shape.
+// The Wyckoff part at its defaults: the texts of its 26 orbits, of which a
+// construction writes the first Num_Coords, are blanked in place, keeping
+// their storage, unless they lack the default shape.
 void reset_wyckoff(Wyckoff_Sites_Type& sites) {
   static const std::string blank_coordinate(40, ' ');
   auto shaped = [](const Wyckoff_Sites_Type& w) {
@@ -760,11 +841,10 @@ void reset_wyckoff(Wyckoff_Sites_Type& sites) {
   sites.Num_Orbits = 0;
   for (Wyckoff_Orbit_Type& o : sites.Orbit) {
     o.Orbit_Mult = 0;
+    for (int j = 1; j <= std::min(o.Num_Coords, 48); ++j) o.Coords(j) = blank_coordinate;
     o.Num_Coords = 0;
     o.Site_Text.assign(8, ' ');
     o.Orig_Coord.assign(40, ' ');
-    for (std::string& c : o.Coords)
-      if (c != blank_coordinate) c = blank_coordinate;
   }
 }
 
@@ -793,6 +873,7 @@ void reset_record(Space_Group_Type& G) {
   G.Multiplicity = 0;
   G.Num_Gener = 0;
   G.SymOp.deallocate();
+  if (G.SymopSymb.allocated()) spare_operator_texts() = std::move(G.SymopSymb);
   G.SymopSymb.deallocate();
   reset_wyckoff(G.Wyckoff_Sites);
   G.Asym_Unit = {};

@@ -158,9 +158,13 @@ bool execute_program_to_file(const std::string& program, const std::vector<std::
 bool open_document(std::string_view path) {
   if (!file_exists(path)) return false;
   int status = -1;
-  // A name that begins with "-" would be read as an option of the opener.
-  const std::string name = path.starts_with('-') ? "./" + native_path(path) : native_path(path);
-  return execute_program("xdg-open", {name}, true, &status) && status == 0;
+  return execute_program("xdg-open", {file_argument(path)}, true, &status) && status == 0;
+}
+
+std::string file_argument(std::string_view path) {
+  const std::string native = native_path(path);
+  if (native.starts_with('/') || native.starts_with("./") || native.starts_with("../")) return native;
+  return "./" + native;
 }
 
 std::string native_path(std::string_view path) {

@@ -64,6 +64,11 @@ bool execute_program(const std::string& program, const std::vector<std::string>&
 bool execute_program_to_file(const std::string& program, const std::vector<std::string>& args,
                              std::string_view output_file, int* exit_status = nullptr);
 
+// A file path handed to another program as one of its arguments, so that it
+// reads as a file whatever its first characters ("-" of an option, "name:" of
+// a format prefix): native, and with "./" in front of a relative path.
+std::string file_argument(std::string_view path);
+
 // Opens a document with the viewer that the desktop associates with its kind
 // (the desktop's opener, xdg-open, started without a shell with the path as
 // its one argument) and waits for the opener to end. False when the file does

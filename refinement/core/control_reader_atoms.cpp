@@ -31,12 +31,22 @@ void warn(std::string_view start, const Atom_Type& a, std::string_view end) {
   run_messages::Put_Message(std::string(start) + a.Atom + std::string(end));
 }
 
-// The coordinates; skipped in a layer phase unless always.
-void warn_coordinates(const Atom_Type& a, int phase, bool always, std::string_view word) {
-  if (!always && Phases(phase).Layer_Type != 0) return;
-  for (int s = 1; s <= 3; ++s)
+// The coordinates, skipped in a layer phase unless always: a warning above 1.2,
+// an error beyond 1000 cells, where a position can no longer be placed to the
+// precision of the site-symmetry search.
+bool check_coordinates(const Atom_Type& a, int phase, bool always, std::string_view word) {
+  if (!always && Phases(phase).Layer_Type != 0) return true;
+  for (int s = 1; s <= 3; ++s) {
+    if (std::abs(a.Atom_Par(s)) > 1000.0f) {
+      set_error({" Fractional coordinate of atom " + lsu::trim(a.Atom) + " is beyond +-1000: " +
+                 runtime_format::free_form(a.Atom_Par(s))});
+      add_line_number();
+      return false;
+    }
     if (std::abs(a.Atom_Par(s)) > 1.2f)
       warn(" Warning!!, " + std::string(word) + " of atom ", a, " exceeds 1.2!");
+  }
+  return true;
 }
 
 void warn_biso_occ(const Atom_Type& a, float occ_limit) {
@@ -243,7 +253,7 @@ bool read_nuclear_atoms(int phase, int offset, int nat) {
     if (!read_line("64fffffiiii", a.Atom, a.Typ, std::span<float>(&a.Atom_Par(1), 5), a.In, a.Fin, a.N_t, a.Spc))
       return false;
     take_comment(a);
-    warn_coordinates(a, phase, false, "Fractional coordidate");
+    if (!check_coordinates(a, phase, false, "Fractional coordidate")) return false;
     warn_biso_occ(a, -1.0f);
     if (!read_slots(a, 1, 5, 5, true) || !read_nuclear_extra(a)) return false;
     if (profile_matching) a.Atom_Code.fill(0.0f);
@@ -265,7 +275,7 @@ bool read_magnetic_atoms(int phase, int offset, int nat) {
       if (!read_line("fffffff", t(9), t(10), t(11), t(13), t(14), t(15), t(12))) return false;
     }
     if (a.Mag != 0 && !mark_vector(ph.Kvec_Used, a.Vek)) return false;
-    warn_coordinates(a, phase, false, "Fractional coordidate");
+    if (!check_coordinates(a, phase, false, "Fractional coordidate")) return false;
     warn_biso_occ(a, -1.0f);
     if (ph.Jbt == 1) warn_moments(a);
     warn_betas(a);
@@ -281,7 +291,7 @@ bool read_mixed_atoms(int phase, int offset, int nat) {
       return false;
     if (ph.Nvk == 0) a.Vek = 0;
     take_comment(a);
-    warn_coordinates(a, phase, true, "Fractional coordinate");
+    if (!check_coordinates(a, phase, true, "Fractional coordinate")) return false;
     warn_biso_occ(a, 0.0f);
     if (!read_slots(a, 1, 5, 5, true)) return false;
     if ((a.N_t == 1 || a.N_t == 3) && !read_slot_pair(a, 6, 7, 7)) return false;
@@ -309,7 +319,7 @@ bool read_dependent_atoms(int phase, int offset, int nat) {
     if (!read_line("44iifffffii", a.Atom, a.Typ, a.Mag, a.Vek, std::span<float>(&a.Atom_Par(1), 5), a.N_t, a.Nki))
       return false;
     take_comment(a);
-    warn_coordinates(a, phase, false, "Fractional coordidate");
+    if (!check_coordinates(a, phase, false, "Fractional coordidate")) return false;
     warn_biso_occ(a, 0.0f);
     if (!read_slots(a, 1, 5, 5, true)) return false;
     if (a.Mag != 0 && !mark_vector(ph.Kvec_Used, a.Vek)) return false;
@@ -375,7 +385,7 @@ bool read_molecule_atoms(int phase, int offset, int nat) {
       a.Vek = 0;
       a.Mag = 0;
     }
-    warn_coordinates(a, phase, false, "Fractional coordidate");
+    if (!check_coordinates(a, phase, false, "Fractional coordidate")) return false;
     warn_biso_occ(a, -1.0f);
     if (a.Mag < 0) convert_internal(a, a.Mag, a.Vek >= 1);
     if (a.Vek < 0) angles_to_degrees(a, origin);

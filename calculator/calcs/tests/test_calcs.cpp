@@ -322,6 +322,16 @@ TEST(Niggli, ReducedCellAndMatrixAgreeWithTheMetric) {
   EXPECT_EQ(cs::current_cell.par, given);  // the current cell is left as it was
   EXPECT_NE(text.find("    >> Original cell WAS NOT the Niggli one !"), std::string::npos);
   EXPECT_NE(text.find("         Niggli matrix:  "), std::string::npos);
+  // Whole numbers in F4.0, a zero without a sign ("-0." was written).
+  EXPECT_EQ(text.find("-0."), std::string::npos) << text;
+  const std::string rows = text.substr(text.find("Niggli matrix:  ") + 16);
+  std::istringstream numbers(rows);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      float m = 0.0f;
+      numbers >> m;
+      EXPECT_EQ(m, std::round(cc::niggli_matrix(i, j))) << rows;
+    }
   // The reduced cell has the volume of the given one and no longer edges than the original basis.
   std::array<float, 6> lib = given;
   latx_crystal_metrics::niggli_cell_abc(lib);

@@ -116,6 +116,44 @@ TEST(ReportKeyword, CommandLineFormsChooseOneForm) {
   }
 }
 
+// The picture of the LaTeX report is named from the data block of the CIF:
+// that name stays in the working folder and reaches the image converter as a
+// file, never as an option; a CIF name with a blank is taken whole.
+TEST(ReportPicture, NamesFromTheCifStayFilesOfTheWorkingFolder) {
+  const fs::path top = suite_testing::scratch_path() / "report_picture";
+  const fs::path folder = top / "a" / "b";
+  fs::remove_all(top);
+  fs::create_directories(folder / "tools");
+  std::ofstream(folder / "tools" / "convert") << "#!/bin/sh\nprintf '%s|' \"$@\" >> \"" << (folder / "convert.txt").string()
+                                              << "\"\n";
+  fs::permissions(folder / "tools" / "convert", fs::perms::owner_all, fs::perm_options::add);
+  const std::string job = read_file(std::string(SUITE_TEST_DATA) + "/job.cif");
+  const struct {
+    const char* block;
+    const char* picture;  // the picture file that the run may use
+    const char* arguments;
+  } cases[] = {
+      {"data_-evil", "-evil_150K_ortep.gif", "-bordercolor|rgb(255,255,255)|-border|1|./-evil_150K_ortep.gif|./-evil_150K_ortep.png|"},
+      {"data_../../outside", ".._.._outside_150K_ortep.gif",
+       "-bordercolor|rgb(255,255,255)|-border|1|./.._.._outside_150K_ortep.gif|./.._.._outside_150K_ortep.png|"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(folder / "convert.txt");
+    fs::remove(folder / "a b_structural_report.ltx");
+    std::ofstream(folder / "a b.cif") << c.block << job.substr(job.find('\n'));
+    // The picture the name would give outside the folder, and the one inside it.
+    std::ofstream(top / "outside_150K_ortep.gif") << "GIF89a";
+    std::ofstream(folder / c.picture) << "GIF89a";
+    const std::string run = "cd '" + folder.string() + "' && PATH='" + (folder / "tools").string() + ":" +
+                            std::getenv("PATH") + "' " + TABULON_PROGRAM + " REPORT_LATEX 'a b.cif' > screen.txt 2>&1";
+    EXPECT_EQ(std::system(run.c_str()), 0) << c.block << "\n" << read_file(folder / "screen.txt");
+    EXPECT_TRUE(fs::exists(folder / "a b_structural_report.ltx")) << read_file(folder / "screen.txt");
+    EXPECT_EQ(read_file(folder / "convert.txt"), c.arguments) << c.block;
+    EXPECT_FALSE(fs::exists(top / "outside_150K_ortep.png"));
+    fs::remove(folder / c.picture);
+  }
+}
+
 // The study paragraph of a WinGX CIF with SQUEEZE results, mixed hydrogen
 // treatment and the D8 VENTURE chosen in the settings; then a plain CIF on
 // an unquoted device: references renumbered, no footnote, no "Except".
@@ -301,7 +339,7 @@ TEST(ReportPdf, OpenedInTheViewerAfterTheConverter) {
     EXPECT_NE(screen.find(" LATEX pdf : job_structural_report.pdf"), std::string::npos) << screen;
     EXPECT_EQ(fs::exists("opened.txt"), c.opened) << c.path_variable;
     if (c.opened) {
-      EXPECT_EQ(read_file("opened.txt"), "job_structural_report.pdf|");
+      EXPECT_EQ(read_file("opened.txt"), "./job_structural_report.pdf|");
     }
     if (!c.message.empty()) {
       EXPECT_NE(screen.find(c.message), std::string::npos) << screen;

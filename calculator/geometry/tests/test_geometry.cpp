@@ -69,6 +69,10 @@ TEST(Cell, DerivedQuantitiesOfSimpleCells) {
   EXPECT_NEAR(cg::reciprocal_cell[0], 0.1f, 1e-6);
   EXPECT_NEAR(cg::reciprocal_cell[3], 90.0f, 1e-4);
   EXPECT_NEAR(cg::reciprocal_cell_volume, 0.001f, 1e-7);
+  const std::string cell_listing = listing([] { cg::volume_calculation("out"); });
+  const std::size_t gamma_star = cell_listing.find(". gamma* = ");
+  ASSERT_NE(gamma_star, std::string::npos) << cell_listing;
+  EXPECT_EQ(cell_listing.substr(gamma_star + 21, 7), " (deg)\n") << cell_listing;
   cg::calcul_reciprocal_cell();
   float Q = 0, d = 0, stl = 0;
   cg::calcul_dstar_hkl({1, 0, 0}, Q, d, stl);
@@ -205,6 +209,30 @@ TEST(GeometryCommands, DistancesNewAtomsPlanesAndCentroids) {
   EXPECT_NE(out.find("  SHELX instruction : MOVE   -1   0   0"), std::string::npos) << out;
   EXPECT_NE(out.find(">> c1 : wrong input label !!"), std::string::npos) << out;
   EXPECT_EQ(cs::centroid_count, 1);
+}
+
+// The MOVE that brings a centroid into the cell, 0 <= x <= 1: a coordinate
+// of exactly 1 stays, and one of 1e11 is reduced at once (a loop of x -= 1
+// never moved it).
+TEST(GeometryCommands, CentroidMoveOfEveryCoordinate) {
+  const struct {
+    float x;
+    const char* move;  // empty: no MOVE line
+  } cases[] = {{0.5f, ""}, {1.0f, ""}, {0.0f, ""}, {2.0f, "MOVE   -1   0   0"}, {-0.25f, "MOVE    1   0   0"},
+               {-3.0f, "MOVE    3   0   0"}, {7.5f, "MOVE   -7   0   0"}, {1e11f, "MOVE   **   0   0"}};
+  for (const auto& c : cases) {
+    fresh();
+    add_atom("C1", {c.x, 0.5f, 0.5f});
+    cs::centroid_count = 1;
+    cs::centroid_labels(1) = {"C1"};
+    const std::string out = listing(cg::barycentre);
+    const std::size_t move = out.find("SHELX instruction : ");
+    if (*c.move) {
+      EXPECT_NE(out.find(std::string("SHELX instruction : ") + c.move), std::string::npos) << c.x << out;
+    } else {
+      EXPECT_EQ(move, std::string::npos) << c.x << out;
+    }
+  }
 }
 
 TEST(Chemistry, WeightsAndDensitiesOfPublishedCrystals) {

@@ -330,21 +330,37 @@ TEST(Agreement, RintAndMergedIntensitiesWorkedByHand) {
   EXPECT_NE(listing(cr::get_Friedel_pairs_number).find("only for acentric space groups"), std::string::npos);
 }
 
+// Every reflection of a sphere is expected, the end ones of its range too
+// (455 of 456 were), and in a small cell every one of the sphere (658 of
+// 690): the counts are those of cctbx's complete sets of the cell and group
+// to d = 1 / (2 smax), with anomalous_flag as the grouping uses Friedel's law
+// (miller.build_set(crystal.symmetry(cell, group), anomalous_flag, d_min).size()).
 TEST(Agreement, CompletenessOfGeneratedSpheres) {
   suite_testing::in_scratch_dir here;
+  const std::array<float, 6> cube{6.0f, 6.0f, 6.0f, 90.0f, 90.0f, 90.0f};
   struct Case {
     const char* group;
+    std::array<float, 6> cell;
+    float smax, wavelength;
     bool half;  // only l >= 0 (a Laue-class half of the sphere)
-  } cases[] = {{"P 1 21/c 1", false}, {"P 1 21/c 1", true}, {"P 1 21 1", false}, {"P -1", true}};
+    int expected;
+  } cases[] = {{"P 1 21/c 1", monoclinic, 0.5f, 0.71073f, false, 230}, {"P 1 21/c 1", monoclinic, 0.5f, 0.71073f, true, 230},
+               {"P 1 21 1", monoclinic, 0.5f, 0.71073f, false, 462},   {"P -1", monoclinic, 0.5f, 0.71073f, true, 462},
+               {"P 1 21 1", monoclinic, 0.625f, 0.70932f, false, 914}, {"P 1 21/c 1", monoclinic, 0.625f, 0.70932f, false, 456},
+               {"P 1", cube, 0.5f / 1.1f, 0.71073f, false, 690}};
   for (const Case& c : cases) {
-    fresh(monoclinic, c.group);
+    fresh(c.cell, c.group);
+    cs::current_wavelength = c.wavelength;
     const bool half = c.half;
-    read("sphere.hkl", generated(0.5f, false, [half](int h, int k, int l) {
+    read("sphere.hkl", generated(c.smax, false, [half](int h, int k, int l) {
            return !half || l > 0 || (l == 0 && (k > 0 || (k == 0 && h > 0)));
          }));
     const std::string out = listing([] { cr::calcul_global_Rint("", "out"); });
-    EXPECT_NEAR(number_after(out, "  . Completeness: "), 100.0f, 0.5f) << c.group << (c.half ? " half" : "") << out;
-    EXPECT_NEAR(cr::search_Rint, 0.0f, 1e-3) << c.group;
+    const std::string what = std::string(c.group) + " " + std::to_string(c.smax) + (c.half ? " half" : "");
+    EXPECT_FLOAT_EQ(number_after(out, "  . Number of expected independent reflections         : "), float(c.expected))
+        << what << out;
+    EXPECT_FLOAT_EQ(number_after(out, "  . Completeness: "), 100.0f) << what << out;
+    EXPECT_NEAR(cr::search_Rint, 0.0f, 1e-3) << what;
   }
 }
 

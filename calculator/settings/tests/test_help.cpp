@@ -122,6 +122,68 @@ TEST(Manual, ArgumentsAndExamplesOfEveryEntry) {
   EXPECT_EQ(dist_examples, 4);
 }
 
+// The examples of the manual entry k: the lines of its example fields.
+std::vector<std::string> examples_of(int k) {
+  std::vector<std::string> examples;
+  bool in_examples = false;
+  for (int j = 1; j <= hp::keyword_manual_count(k); ++j) {
+    const std::string l = lsu::trim(hp::keyword_manual(k, j));
+    const bool example = l.starts_with("    . example");
+    const bool continued = in_examples && l.starts_with(std::string(27, ' '));
+    if (example || continued) examples.push_back(lsu::trim(lsu::adjustl(l.substr(27))));
+    in_examples = example || continued;
+  }
+  return examples;
+}
+
+// Every example of the manual, typed as it stands after a cell, a group and
+// the atoms it names, is taken by the parsers without a warning or an error
+// (GEN_HKL STL 0. 0.5 OUT, DIST_MULT 1.2 and HKL 1 0 0 1 1 0 were refused or
+// cut short). Typed, SFAC asks for its UNIT values: the UNIT example is
+// given as that answer.
+TEST(Manual, EveryExampleIsTakenAsTyped) {
+  suite_testing::in_scratch_dir here;
+  for (const char* file : {"job.fcf", "job.hkl", "data.raw", "run1.hkl", "run2.hkl", "data.p4p", "structure.cel",
+                           "job.cif", "faces.txt", "job.ins", "job.rep", "job.pcr", "tidy.out", "my_struct.cif",
+                           "tabulon.log"})
+    std::ofstream{file};
+  hp::fill_keyword_manual();
+  std::vector<std::string> refused;
+  int examples = 0;
+  for (int k = 1; k <= 147; ++k)
+    for (const std::string& example : examples_of(k)) {
+      ++examples;
+      fresh();
+      cs::input_errors = 0;
+      cs::user_matrix_count = 2;
+      cs::keyboard_input = true;
+      const bool unit = example.starts_with("UNIT ");
+      std::istringstream keyboard(unit ? example.substr(5) + "\n" : std::string("12 16 4 4\n"));
+      cs::keyboard = &keyboard;
+      testing::internal::CaptureStdout();
+      for (const char* line : {"CELL 5.4321 7.6543 10.9876 90 101.234 90", "SPGR P 21/c", "ATOM C1 C 0.1 0.2 0.3",
+                               "ATOM C2 C 0.2 0.2 0.3", "ATOM C3 C 0.3 0.2 0.3", "ATOM C4 C 0.4 0.2 0.3",
+                               "ATOM C5 C 0.5 0.2 0.3", "ATOM C6 C 0.6 0.2 0.3", "ATOM C8 C 0.1 0.4 0.3",
+                               "ATOM C9 C 0.1 0.5 0.3", "ATOM C10 C 0.1 0.6 0.3", "ATOM O1 O 0.3 0.3 0.3",
+                               "ATOM O2 O 0.3 0.4 0.3", "ATOM FE1 FE 0 0 0", "ATOM CU1 CU 0.5 0.5 0.5"})
+        calc_shell::IDENTIFICATION_CFL_KEYWORDS(line);
+      const int errors_before = cs::input_errors;
+      const std::string typed = unit ? std::string("SFAC C H N O") : lsu::u_case(example);
+      cs::unknown_keyword = cs::unknown_CFL_keyword = false;
+      calc_shell::IDENTIFICATION_CFL_KEYWORDS(typed);
+      calc_shell::identification_keywords(typed);
+      const std::string out = testing::internal::GetCapturedStdout();
+      cs::keyboard = nullptr;
+      cs::keyboard_input = false;
+      const bool warned = out.find("Warning") != std::string::npos || out.find("Error") != std::string::npos ||
+                          out.find("rror reading") != std::string::npos;
+      if ((cs::unknown_keyword && cs::unknown_CFL_keyword) || cs::input_errors > errors_before || warned)
+        refused.push_back(example + "\n" + out);
+    }
+  EXPECT_GT(examples, 80);
+  for (const std::string& r : refused) ADD_FAILURE() << r;
+}
+
 TEST(Manual, HelpRequests) {
   fresh();
   struct Case {

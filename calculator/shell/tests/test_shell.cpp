@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
@@ -39,6 +40,12 @@ State snapshot() {
     s.atom_values.push_back({a.x[0], a.x[1], a.x[2], a.biso, a.occ});
   }
   return s;
+}
+
+// A fixture of the CIF output tests, beside this module's tests.
+std::filesystem::path cifout_fixture(const char* name) {
+  return std::filesystem::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path() / "cifout" / "tests" / "data" /
+         name;
 }
 
 void fresh() {
@@ -260,6 +267,129 @@ TEST(Shell, TabulonRunsAKeywordFileFromItsCommandLine) {
     EXPECT_NE(text.str().find("> HM symbol : F d -3 m"), std::string::npos);
     EXPECT_EQ(text.str().find("not available yet"), std::string::npos);
   }
+}
+
+// The echo of WAVE gives the wavelength used: a value within the lock of an
+// anode line is replaced by that line, which the echo says (it gave the
+// value typed and the calculations used 0.70932).
+TEST(Shell, WaveEchoGivesTheWavelengthUsed) {
+  const struct {
+    const char* line;
+    float used;
+    const char* echo;
+    bool locked;
+  } cases[] = {{"WAVE 0.71073", 0.70932f, "  > WAVELENGTH (A):   0.70932", true},
+               {"WAVE XCU", 1.5406f, "  > WAVELENGTH (A):   1.54060", false},
+               {"WAVE 1.2", 1.2f, "  > WAVELENGTH (A):   1.20000", false}};
+  for (const auto& c : cases) {
+    fresh();
+    testing::internal::CaptureStdout();
+    sh::IDENTIFICATION_CFL_KEYWORDS(c.line);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FLOAT_EQ(cs::current_wavelength, c.used) << c.line;
+    EXPECT_NE(out.find(c.echo), std::string::npos) << c.line << "\n" << out;
+    EXPECT_EQ(out.find("    . the Ka1 line of Mo is used for the value given,   0.71073 A") != std::string::npos, c.locked)
+        << out;
+  }
+}
+
+// An input file and what the run of it must say.
+struct Bad_Input {
+  const char* name;
+  std::string text;
+  const char* message;
+};
+
+// Each file run alone, beside the reflection files it may name: the program
+// says why and ends in failure, without a fault of the sanitizers.
+void expect_failure_of(const std::vector<Bad_Input>& cases) {
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream(c.name) << c.text;
+    for (const char* empty : {"empty.hkl", "empty.fcf"}) std::ofstream{empty};
+    std::ofstream("blank.hkl") << "   0   0   0    0.00    0.00\n";
+    std::ofstream("infinite.hkl") << "   1   0   0 1.0E+39    1.00\n   0   1   0  100.00    1.00\n";
+    const std::string command = std::string(TABULON_PROGRAM) + " " + c.name + " < /dev/null > out.txt 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0) << c.name;
+    const std::string out = suite_testing::read_file("out.txt");
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
+    EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
+  }
+}
+
+// Input files that give nothing to work on end in failure, never on a default
+// cell nor with the success status (a .res of one quote crashed the program,
+// a CIF without a cell ran on a cell of 1 x 1 x 1).
+TEST(Shell, InputFilesWithoutAnythingToRunEndInFailure) {
+  const std::string res = suite_testing::read_file(cifout_fixture("job.res"));
+  expect_failure_of({
+      {"job.res", "\"\n", "No usable cell in job.res: a CELL instruction"},
+      {"hello.cif", "hello\n", "No usable cell in hello.cif: The cell length _cell_length_a is missing"},
+      {"empty.cfl", "", "No TABULON keyword in the input file empty.cfl"},
+      {"empty.hkl", "", "No TABULON keyword in the input file empty.hkl"},
+      {"empty.fcf", "", "No TABULON keyword in the input file empty.fcf"},
+      {"comments.cfl", "! only a comment\n\n", "No TABULON keyword in the input file comments.cfl"},
+      {"no_cell.res", res.substr(res.find('\n', res.find("CELL")) + 1), "No usable cell in no_cell.res"},
+      {"reflections.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE empty.hkl\nRINT\n", "Problem reading HKL file"},
+      {"one_line.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE blank.hkl\nRINT\n",
+       "No reflection could be read from blank.hkl"},
+      {"fcf.cfl", "FCF_FILE empty.fcf\n", "No reflection loop (_refln_observed_status) in empty.fcf"},
+  });
+}
+
+// Numbers beyond what they can be end in failure naming the value: the
+// operators of a matrix of 2^31 overflowed, a centroid of 1e11 took steps of
+// 1 for ever, an intensity of 1E+39 was listed as Infinity.
+TEST(Shell, NumbersBeyondWhatTheyCanBeEndInFailure) {
+  expect_failure_of({
+      {"nan.cif", "data_x\n_cell_length_a 5\n_cell_length_b nan\n_cell_length_c 7\n",
+       "No usable cell in nan.cif: Unreadable or non-finite value of _cell_length_b: nan"},
+      {"matrix.cfl", "CELL 5 6 7 90 100 90\nSPGR P 21/c\nMAT 1 0 0 2147483647 1 0 0 0 1\n",
+       "Element (2,1) of the matrix,   0.214748E+10, is beyond 1000 in magnitude"},
+      {"far.cfl", "CELL 5 6 7\nATOM C1 C 1e11 0 0\nATOM C2 C 0.1 0.2 0.3\nBARY C1 C2\n",
+       "A coordinate of atom C1 is no position of a cell:   0.100000E+12"},
+      {"infinite.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE infinite.hkl\n",
+       "Reflection       1 (   1   0   0) of infinite.hkl: its F2 or sigma is no finite number."},
+      {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
+                  "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 -1e11 0.3\n",
+       "Atom C1 of far.cif: its y coordinate,  -0.100000E+12, is no position of a cell"},
+  });
+}
+
+// A structure file named on the command line is read once (a CIF and a
+// SHELX file were read again by the run of the keywords).
+TEST(Shell, StructureFileOfTheCommandLineIsReadOnce) {
+  for (const char* name : {"job.cif", "job.res"}) {
+    suite_testing::in_scratch_dir here;
+    std::filesystem::copy_file(cifout_fixture(name), name);
+    const std::string command = std::string(TABULON_PROGRAM) + " " + name + " < /dev/null > out.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << name;
+    const std::string out = suite_testing::read_file("out.txt");
+    int cells = 0;
+    for (std::size_t p = out.find(". CELL: "); p != std::string::npos; p = out.find(". CELL: ", p + 1)) ++cells;
+    EXPECT_EQ(cells, 1) << name << "\n" << out;
+  }
+}
+
+// A SHELX result file is read as the structure, and only its lines that are
+// no SHELX instruction or atom are read as calculator keywords: PLAN 5 is no
+// PLANE, ACTA no request of the CIF output.
+TEST(Shell, ShelxResultFileRunsAsItsStructure) {
+  suite_testing::in_scratch_dir here;
+  std::string res = suite_testing::read_file(cifout_fixture("job.res"));
+  res.insert(res.find("PLAN"), "ACTA\nCONN 12\nMORE 1\n");
+  std::ofstream("job.res") << res;
+  const std::string command = std::string(TABULON_PROGRAM) + " job.res < /dev/null > out.txt 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << suite_testing::read_file("out.txt");
+  const std::string out = suite_testing::read_file("out.txt");
+  EXPECT_EQ(out.find("PLANE keyword"), std::string::npos) << out;
+  EXPECT_NE(out.find("> HM symbol : P 1 21/c 1"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists("tabulon.cif"));
+  // The calculator's own lines are still taken: CELL and HKL after the atoms.
+  std::ofstream("keys.res") << res.substr(0, res.find("HKLF")) << "MAT 0 0 1 0 1 0 1 0 0\nHKLF 4\nEND\n";
+  const std::string keys = std::string(TABULON_PROGRAM) + " keys.res < /dev/null > keys.txt 2>&1";
+  EXPECT_EQ(std::system(keys.c_str()), 0) << suite_testing::read_file("keys.txt");
+  EXPECT_TRUE(std::filesystem::exists("TABULO_new.ins"));
 }
 
 TEST(Shell, KeysArgumentWritesTheKeywordListToItsFile) {

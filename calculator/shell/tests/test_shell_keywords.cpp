@@ -332,7 +332,7 @@ TEST(ShellKeywords, BadArgumentsGiveTheParsersMessage) {
     EXPECT_NE(out.find(b.message), std::string::npos) << b.line << "\n" << out;
     EXPECT_GE(cs::input_errors, 1) << b.line;
     if (*b.flag) {
-      EXPECT_FALSE(sh::flag(b.flag)) << b.line;
+      EXPECT_FALSE(sh::flag_named(b.flag)) << b.line;
     }
     EXPECT_FALSE(cs::unknown_keyword) << b.line;
   }

@@ -295,6 +295,87 @@ TEST(Niggli, ReducedCellsAgreeWithAnIndependentReduction) {
   }
 }
 
+namespace {
+
+// The first Niggli condition that a cell breaks by more than delta, blank
+// when none: the edges in order, the three products all positive or none,
+// each product within its edges, and the sum A + B + xi + eta + zeta not
+// negative (a condition of the second type that the first meets anyway).
+std::string broken_condition(const Cell_Type& cell, double delta) {
+  const double d = std::numbers::pi / 180.0;
+  const double a = cell.lengths[0], b = cell.lengths[1], c = cell.lengths[2];
+  const double A = a * a, B = b * b, C = c * c;
+  const double xi = 2 * b * c * std::cos(cell.angles[0] * d), eta = 2 * a * c * std::cos(cell.angles[1] * d),
+               zeta = 2 * a * b * std::cos(cell.angles[2] * d);
+  if (A > B + delta || B > C + delta) return "edges out of order";
+  const double largest = std::max({xi, eta, zeta}), least = std::min({xi, eta, zeta});
+  if (largest > delta && least < -delta) return "products of mixed signs";
+  if (std::abs(xi) > B + delta) return "|xi| > B by " + std::to_string(std::abs(xi) - B);
+  if (std::abs(eta) > A + delta) return "|eta| > A by " + std::to_string(std::abs(eta) - A);
+  if (std::abs(zeta) > A + delta) return "|zeta| > A by " + std::to_string(std::abs(zeta) - A);
+  if (A + B + xi + eta + zeta < -delta) return "A + B + xi + eta + zeta < 0";
+  return {};
+}
+
+// Rounding of the single-precision cell returned: 1e-6 of the cell's scale V^(2/3).
+double rounding_of(const Cell_Type& cell) { return 1e-6 * std::cbrt(double{cell.volume} * cell.volume); }
+
+}  // namespace
+
+// No reduced cell breaks the Niggli conditions beyond the rounding of its
+// parameters: the cells of the table, and random cells and skewed bases.
+// (A tolerance of 1e-5 V^(2/3) left |zeta| above A by 0.00124 A^2 in the
+// table's cell zeta_beyond_a, and in 7 to 14 of 100,000 random cells.)
+TEST(Niggli, ReducedCellsMeetTheNiggliConditions) {
+  for (const niggli_case& c : read_niggli_cases()) {
+    const std::vector<float>& v = c.given;
+    Cell_Type reduced;
+    if (c.by_vectors) {
+      niggli_cell_vect({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}, nullptr, &reduced);
+    } else {
+      float a = v[0], b = v[1], cc = v[2], alpha = v[3], beta = v[4], gamma = v[5];
+      niggli_cell_params(a, b, cc, alpha, beta, gamma, nullptr, &reduced);
+    }
+    ASSERT_FALSE(crys_error_flag) << c.name << ": " << crys_error_message;
+    EXPECT_EQ(broken_condition(reduced, rounding_of(reduced)), "") << c.name;
+  }
+  std::mt19937 random(20260501);
+  std::uniform_real_distribution<float> length(2.0f, 40.0f), angle(50.0f, 130.0f);
+  std::uniform_int_distribution<int> entry(-2, 2);
+  int reduced_count = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const vec3<float> ang{angle(random), angle(random), angle(random)};
+    if (ang[0] >= ang[1] + ang[2] || ang[1] >= ang[0] + ang[2] || ang[2] >= ang[0] + ang[1] ||
+        ang[0] + ang[1] + ang[2] >= 360.0f)
+      continue;  // no cell
+    Cell_Type cell;
+    set_crystal_cell({length(random), length(random), length(random)}, ang, cell);
+    if (crys_error_flag || !(cell.volume > 0.05f * cell.lengths[0] * cell.lengths[1] * cell.lengths[2])) continue;
+    Cell_Type reduced;
+    if (n % 2 == 0) {
+      float a = cell.lengths[0], b = cell.lengths[1], c = cell.lengths[2];
+      float alpha = cell.angles[0], beta = cell.angles[1], gamma = cell.angles[2];
+      niggli_cell_params(a, b, c, alpha, beta, gamma, nullptr, &reduced);
+    } else {  // the cell's basis times an integer matrix of determinant 1
+      mat3<float> m{};
+      do
+        for (float& e : m.e) e = static_cast<float>(entry(random));
+      while (integer_determinant(m) != 1);
+      vec3<vec3<float>> basis{};
+      for (int i = 1; i <= 3; ++i)
+        for (int k = 1; k <= 3; ++k)
+          for (int j = 1; j <= 3; ++j) basis[i - 1][k - 1] += m(i, j) * cell.Cr_Orth_cel(k, j);
+      niggli_cell_vect(basis[0], basis[1], basis[2], nullptr, &reduced);
+    }
+    ASSERT_FALSE(crys_error_flag) << n << ": " << crys_error_message;
+    EXPECT_EQ(broken_condition(reduced, rounding_of(reduced)), "")
+        << n << ": " << reduced.lengths[0] << " " << reduced.lengths[1] << " " << reduced.lengths[2] << " "
+        << reduced.angles[0] << " " << reduced.angles[1] << " " << reduced.angles[2];
+    ++reduced_count;
+  }
+  EXPECT_GT(reduced_count, 15000);
+}
+
 // The core gives the transformation on its own, without a cell.
 TEST(Niggli, CoreGivesTheTransformationAlone) {
   const vec3<vec3<float>> b = skewed_f_basis();

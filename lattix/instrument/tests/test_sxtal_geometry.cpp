@@ -48,6 +48,11 @@ mat3<float> some_rotation() {
 TEST(SxtalFrames, RotationsAndFolds) {
   const std::vector<std::pair<float, float>> reduce{{540.0f, 180.0f}, {-190.0f, 170.0f}, {180.0f, 180.0f}, {-725.0f, -5.0f}};
   for (const auto& [a, r] : reduce) EXPECT_FLOAT_EQ(sg::Reduce_Angle_180(a), r) << a;
+  // Huge angles took turns of 360 for ever.
+  for (float a : {1e11f, -1e11f, 3e38f}) {
+    const float r = sg::Reduce_Angle_180(a);
+    EXPECT_TRUE(r >= -180.0f && r <= 180.0f) << a << " " << r;
+  }
   const std::vector<std::pair<float, float>> fold{{190.0f, -170.0f}, {180.0f, -180.0f}, {-180.0f, 180.0f}, {45.0f, 45.0f}};
   for (const auto& [a, r] : fold) EXPECT_FLOAT_EQ(sg::detail::fold_180(a), r) << a;
 

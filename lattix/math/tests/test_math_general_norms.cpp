@@ -74,6 +74,25 @@ TEST(ModuloLat, FractionalPartsOfShiftedCoordinates) {
   EXPECT_TRUE(mg::modulo_lat(std::span<const float>{}).empty());
 }
 
+// A loop of x += 1 never moves a float of 1e11: the reduction takes no steps,
+// and x = r + cells with r in [0, 1) for every finite x.
+TEST(ReduceToUnitInterval, WholeCellsTakenOffWithoutSteps) {
+  const struct {
+    float x, r, cells;
+  } cases[] = {{0.25f, 0.25f, 0.0f},  {-0.25f, 0.75f, -1.0f}, {1.0f, 0.0f, 1.0f},     {-1.0f, 0.0f, -1.0f},
+               {3.5f, 0.5f, 3.0f},    {0.0f, 0.0f, 0.0f},     {-1e-9f, 0.0f, 0.0f},  {1e11f, 0.0f, 1e11f},
+               {-1e11f, 0.0f, -1e11f}, {-3e38f, 0.0f, -3e38f}, {16777217.0f, 0.0f, 16777216.0f}};
+  for (const auto& c : cases) {
+    float cells = -7.0f;
+    const float r = mg::reduce_to_unit_interval(c.x, &cells);
+    EXPECT_EQ(r, c.r) << c.x;
+    EXPECT_EQ(cells, c.cells) << c.x;
+    EXPECT_TRUE(r >= 0.0f && r < 1.0f) << c.x;
+  }
+  EXPECT_NEAR(mg::reduce_to_unit_interval(-2.7), 0.3, 1e-15);
+  EXPECT_EQ(mg::reduce_to_unit_interval(std::nextafter(1.0, 0.0) - 1.0), std::nextafter(1.0, 0.0));
+}
+
 TEST(TriangularParts, BlocksSmallerAndLargerThanTheOrder) {
   const barray2<int> a2 = matrix(2, 2, {1, 2, 3, 4});
   const barray2<int> lower = mg::lower_triangular_i(a2, 3);

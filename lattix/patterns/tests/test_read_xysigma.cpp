@@ -2,10 +2,15 @@
 // lines, XYDATA headers with scale factors and resampling, G(r) files, and
 // damaged files.
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "latx_string_utilities.h"
 #include "patterns_test_support.h"
+#include "runtime_format.h"
 
 namespace {
 
@@ -143,6 +148,104 @@ TEST(XYSigmaReader, DamagedFilesAreRefused) {
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(read_error(write_file(c.name, c.text), "XYSIGMA"), c.message);
+  }
+}
+
+// The numbers of the points are those that the free-format field reader and
+// the format it builds give (the reading through them, line by line, is the
+// reference): for numbers written in every form a file may hold (signs, many
+// digits, exponents E and D, values halfway between two floats once rounded
+// to double, large ones, values below the normal floats), with blank
+// and comment lines, tabs, numbers run together and short or long lines
+// among them.
+TEST(XYSigmaReader, PointsAreReadAsTheFieldReaderReadsThem) {
+  std::mt19937 random(4127);
+  std::uniform_int_distribution<int> pick(0, 99);
+  const auto digits = [&](int n) {
+    std::string d;
+    for (int k = 0; k < n; ++k) d += static_cast<char>('0' + pick(random) % 10);
+    return d;
+  };
+  const auto number = [&] {
+    std::string t;
+    const int sign = pick(random);
+    if (sign < 10) t += '-';
+    else if (sign < 15) t += '+';
+    const int form = pick(random);
+    if (form < 40) t += digits(1 + pick(random) % 6) + "." + digits(pick(random) % 8);
+    else if (form < 55) t += digits(1 + pick(random) % 25) + "e-" + std::to_string(10 + pick(random) % 10);
+    else if (form < 65) t += "." + digits(1 + pick(random) % 22);
+    else if (form < 80) t += digits(1 + pick(random) % 3) + "." + digits(pick(random) % 5) + "eEdD"[pick(random) % 4] +
+                             (pick(random) < 50 ? "-" : pick(random) < 50 ? "+" : "") + digits(1);
+    else if (form < 85) t += "16777217" + std::string(pick(random) % 2 ? ".0" : "");  // halfway between two floats
+    else if (form < 90) t += "9.99999999e18";  // large, its square still a float
+    else if (form < 95) t += "1.1e-4" + digits(1);                                    // below the normal floats
+    else t += "0.0";
+    return t;
+  };
+  std::vector<std::string> lines{"title"};
+  for (int i = 0; i < 3000; ++i) {
+    const int kind = pick(random);
+    std::string line = kind < 3 ? "! comment" : kind < 5 ? "" : kind < 7 ? "# comment" : "";
+    if (kind >= 7) {
+      const int fields = 2 + pick(random) % 4;
+      line = std::string(pick(random) % 3, ' ');
+      for (int f = 0; f < fields; ++f) line += (f > 0 ? std::string(1 + pick(random) % 3, ' ') : "") + number();
+      if (kind < 9) line[line.find(' ') == std::string::npos ? 0 : line.find(' ')] = '\t';
+      if (kind == 9) line = "1.5-2.5 3";
+    }
+    lines.push_back(line);
+  }
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  const std::string path = write_file("forms.dat", text);
+
+  // The reference: each data line through FindFMT with the fields "ffff" and its format.
+  std::vector<std::array<float, 3>> expected;
+  for (std::size_t k = 1; k < lines.size() && expected.size() < 2999; ++k) {
+    std::string line = latx_string_utilities::fit_width(lines[k], 180);
+    if (latx_string_utilities::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
+    std::string format(180, ' ');
+    latx_string_utilities::FindFMT(0, line, "ffff", format);
+    ASSERT_EQ(latx_string_utilities::findfmt_error, 0) << lines[k];
+    float x = 0, y = 0, s = 0, c = 0;
+    ASSERT_EQ(runtime_format::read_formatted(line, latx_string_utilities::trim(format), x, y, s, c), 0) << lines[k];
+    if (expected.size() >= 10 && std::abs(x) < 1.0e-6f && y < 1.0e-6f && s < 1.0e-6f) break;
+    expected.push_back({x, y, s});
+  }
+  const dp::Diffraction_Pattern p = read_ok(path, "XYSIGMA");
+  ASSERT_EQ(p.npts, static_cast<int>(expected.size()));
+  for (int j = 1; j <= p.npts; ++j) {
+    const std::array<float, 3>& e = expected[static_cast<std::size_t>(j - 1)];
+    EXPECT_EQ(std::memcmp(&p.x(j), &e[0], sizeof(float)), 0) << j << ": " << p.x(j) << " " << e[0];
+    EXPECT_EQ(std::memcmp(&p.y(j), &e[1], sizeof(float)), 0) << j << ": " << p.y(j) << " " << e[1];
+  }
+}
+
+// The real three-column file: each column read by the free-format reader
+// (as its intensities) gives the same numbers bit for bit.
+TEST(XYSigmaReader, RealFileReadsAsTheFreeFormatReaderReadsItsColumns) {
+  const dp::Diffraction_Pattern xy = read_ok(fixture("x3lactos.xye"), "XYSIGMA");
+  const std::vector<std::string> lines = file_lines(fixture("x3lactos.xye"));
+  ASSERT_EQ(static_cast<int>(lines.size()), xy.npts + 1);
+  std::array<std::string, 3> columns;
+  for (std::string& c : columns) c = "columns\n1 1 " + std::to_string(xy.npts) + "\n";
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    std::istringstream words(lines[k]);
+    for (std::string& c : columns) {
+      std::string w;
+      words >> w;
+      c += w + "\n";
+    }
+  }
+  for (int c = 0; c < 3; ++c) {
+    const dp::Diffraction_Pattern free = read_ok(write_file("column.dat", columns[static_cast<std::size_t>(c)]), "FreeFormat");
+    ASSERT_EQ(free.npts, xy.npts);
+    for (int j = 1; j <= xy.npts; ++j) {
+      const float v = c == 0 ? xy.x(j) : c == 1 ? xy.y(j) : std::sqrt(xy.sigma(j));
+      if (c < 2) EXPECT_EQ(v, free.y(j)) << "column " << c + 1 << " point " << j;
+      else EXPECT_EQ(xy.sigma(j), free.y(j) * free.y(j)) << "point " << j;
+    }
   }
 }
 

@@ -42,6 +42,29 @@ TEST(CifItems, CellWithDeviationsAndDefaults) {
   EXPECT_FLOAT_EQ(cell[0], 1.0f);
 }
 
+// The cell reader reported nothing, so a file without a cell ran on 1 x 1 x 1.
+TEST(CifItems, CellFaultsAreErrorsNamingTheItem) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* message;  // empty: no error
+  } cases[] = {
+      {lines_of({"hello"}), "_cell_length_a is missing"},
+      {lines_of({"_cell_length_a 5", "_cell_length_c 7"}), "_cell_length_b is missing"},
+      {lines_of({"_cell_length_a 5", "_cell_length_b abc", "_cell_length_c 7"}), "value of _cell_length_b: abc"},
+      {lines_of({"_cell_length_a 5", "_cell_length_b 6", "_cell_length_c -7"}), "_cell_length_c must be positive: -7"},
+      {lines_of({"_cell_length_a 5", "_cell_length_b 6", "_cell_length_c 7", "_cell_angle_beta nan"}),
+       "value of _cell_angle_beta: nan"},
+      {lines_of({"_cell_length_a 5", "_cell_length_b 6", "_cell_length_c 7"}), ""},
+  };
+  for (const Case& c : cases) {
+    std::array<float, 6> cell{};
+    int n = 1;
+    sf::Read_CIF_Cell(c.lines, n, static_cast<int>(c.lines.size()), cell);
+    EXPECT_EQ(sf::err_strfiles, *c.message != '\0') << c.message;
+    EXPECT_NE(sf::err_strfiles_mess.find(c.message), std::string::npos) << sf::err_strfiles_mess;
+  }
+}
+
 // Symbols come back spaced as the settings table writes them; a suffix after
 // a colon passes through once ("R -3 m:R" was made "R -3 m::R").
 TEST(CifItems, SymbolsWithTheirQuotesAndSuffixes) {

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,9 +15,11 @@
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
 #include "latx_symmetry_tables.h"
+#include "suite_testing.h"
 
 namespace sf = latx_structure_files;
 namespace lsu = latx_string_utilities;
+using suite_testing::scratch_file;
 
 namespace {
 
@@ -163,7 +168,11 @@ TEST(CifSpaceGroups, GroupsThatCannotBeBuiltAreErrors) {
       {cif_with({"_symmetry_space_group_name_Hall '-Q 9'"}), "-Q 9"},
       {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-x,-y,z'", "'y,x,z'"}), "do not form a group"},
       {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'x,y,w'"}), "x,y,w"},
-      {cif_with({"_cell_angle_gamma 90"}), "No Space Group/No Symmetry information"}};
+      {cif_with({"_cell_angle_gamma 90"}), "No Space Group/No Symmetry information"},
+      // a symbol is read only in quotes; the message names the one written
+      {cif_with({"_symmetry_space_group_name_H-M P21/c"}), "P21/c"},
+      {cif_with({"_space_group_name_H-M_alt", "Pnma"}), "Pnma"},
+      {cif_with({"_symmetry_space_group_name_H-M ?"}), "No Space Group/No Symmetry information"}};
   for (const Case& c : cases) {
     const Crystal x = read_cif(c.lines);
     EXPECT_TRUE(sf::err_strfiles) << c.message;
@@ -270,6 +279,93 @@ TEST(CifLoops, LongRowsManyColumnsAndLabelBytes) {
   EXPECT_FLOAT_EQ(latin1.atoms.atoms(2).x[1], 0.5f);
 }
 
+// ------------------------------------------------------------ CIF text fields
+
+// A text field is one value: a line "data_a_fcf" in it (an embedded fcf, as
+// refinement programs write) opened a second block and the file was refused
+// as holding an unterminated text field; an atom loop quoted in it was taken
+// for the atom loop and the file refused ("Error reading atoms"). Items
+// quoted in a text field are not the block's items either.
+TEST(CifTextFields, NoLineOfATextFieldOpensABlockAnItemOrALoop) {
+  for (const char* file : {"cif_text_field_data_line.cif", "cif_text_field_atom_loop.cif"}) {
+    const Crystal x = read_file(file, "cif");
+    ASSERT_FALSE(sf::err_strfiles) << file << ": " << sf::err_strfiles_mess;
+    EXPECT_FLOAT_EQ(x.cell.lengths[0], 5.0f) << file;
+    EXPECT_EQ(x.spg.Multiplicity, 1) << file;
+    ASSERT_EQ(x.atoms.natoms, 1) << file;
+    EXPECT_EQ(lsu::trim(x.atoms.atoms(1).label), "Fe1") << file;
+    EXPECT_FLOAT_EQ(x.atoms.atoms(1).x[2], 0.3f) << file;
+
+    int n_phases = 0;
+    std::array<std::string, 4> names;
+    latx::barray2<int> ranges(2, 4);
+    sf::Get_Phases_CIF(fixture("robustness/" + std::string(file)), n_phases, names, ranges);
+    EXPECT_EQ(n_phases, 1) << file;
+    EXPECT_EQ(lsu::trim(names[0]), "t") << file;
+  }
+
+  // The item readers pass over text fields too.
+  const std::vector<std::string> lines =
+      lines_of({"data_t", "_publ_section_title", ";", "_cell_length_a 9", "_diffrn_radiation_wavelength 2.0",
+                "_cell_formula_units_Z 8", ";", "_cell_length_a 5", "_diffrn_radiation_wavelength 1.5406",
+                "_cell_formula_units_Z 4"});
+  int n = 1;
+  std::array<float, 6> cell{};
+  sf::Read_CIF_Cell(lines, n, 10, cell);
+  EXPECT_FLOAT_EQ(cell[0], 5.0f);
+  n = 1;
+  float lambda = 0.0f;
+  sf::Read_CIF_Lambda(lines, n, 10, lambda);
+  EXPECT_FLOAT_EQ(lambda, 1.5406f);
+  n = 1;
+  int z = 0;
+  sf::Read_CIF_Z(lines, n, 10, z);
+  EXPECT_EQ(z, 4);
+  EXPECT_EQ(n, 10);
+}
+
+// The real CIF files of the tests, read by the library and by gemmi's
+// independent parser: the same cell and the same sites (gemmi refuses
+// real_rhombohedral_axes.cif for an item written twice).
+TEST(CifTextFields, RealFilesReadAsAnIndependentParserReadsThem) {
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string script = scratch_file("sites.py"), output = scratch_file("sites.txt");
+  std::ofstream(script) << "import gemmi, sys\n"
+                           "blocks = [b for b in gemmi.cif.read_file(sys.argv[1]) if b.find_loop('_atom_site_fract_x')]\n"
+                           "s = gemmi.make_small_structure_from_block(blocks[0])\n"
+                           "c = s.cell\n"
+                           "print(c.a, c.b, c.c, c.alpha, c.beta, c.gamma, len(s.sites))\n"
+                           "for x in s.sites: print(x.label, x.fract.x, x.fract.y, x.fract.z)\n";
+  for (const char* file : {"rutile.cif", "robustness/real_compact_hm_Cm.cif", "robustness/real_compact_hm_Fm-3m.cif",
+                           "robustness/real_compact_hm_Imm2.cif", "robustness/real_hm_space_colon1.cif",
+                           "robustness/real_origin_choice_ops_ignored.cif",
+                           "robustness/cif_row_over_132.cif",
+                           "robustness/cif_text_field_data_line.cif", "robustness/cif_text_field_atom_loop.cif"}) {
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + fixture(file) + " > " + output + " 2>&1").c_str()), 0)
+        << file << ": " << suite_testing::read_file(output);
+    Crystal x;
+    sf::Read_Structure_File(fixture(file), x.cell, x.spg, x.atoms, "cif");
+    ASSERT_FALSE(sf::err_strfiles) << file << ": " << sf::err_strfiles_mess;
+    std::ifstream in(output);
+    std::array<double, 6> cell{};
+    int sites = 0;
+    for (double& v : cell) in >> v;
+    in >> sites;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(x.cell.lengths[k], cell[k], 1e-4) << file;
+      EXPECT_NEAR(x.cell.angles[k], cell[3 + k], 1e-3) << file;
+    }
+    ASSERT_EQ(x.atoms.natoms, sites) << file;
+    for (int i = 1; i <= sites; ++i) {
+      std::string label;
+      std::array<double, 3> fract{};
+      in >> label >> fract[0] >> fract[1] >> fract[2];
+      EXPECT_EQ(lsu::trim(x.atoms.atoms(i).label), label) << file;
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(x.atoms.atoms(i).x[k], fract[k], 1e-5) << file << " " << label;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- SHELX files
 
 // Anisotropic atoms written 'x y z sof U11 U22 U33 =' with three values on the
@@ -327,6 +423,21 @@ TEST(ShelxFiles, CommentsPeaksInstructionsAndWhatFollowsEndAreNoAtoms) {
   EXPECT_EQ(lsu::trim(x.atoms.atoms(2).label), "C2");
 }
 
+// A line that holds no word (a lone quote, a continuation mark alone) read
+// the first word of an empty list.
+TEST(ShelxFiles, LinesWithoutWordsAreNoAtoms) {
+  for (const char* odd : {"\"", "'", "\"\"", "=", "  \"  "}) {
+    Crystal x;
+    const auto lines = lines_of({"CELL 0.71 5 6 7 90 90 90", "SFAC C", odd, "C1 1 0.1 0.2 0.3", odd});
+    sf::Read_SHELX_Structure(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
+    ASSERT_EQ(x.atoms.natoms, 1) << odd;
+    EXPECT_EQ(lsu::trim(x.atoms.atoms(1).label), "C1") << odd;
+    const auto alone = lines_of({odd});
+    sf::Read_SHELX_Structure(alone, 1, x.cell, x.spg, x.atoms);
+    EXPECT_EQ(x.atoms.natoms, 0) << odd;
+  }
+}
+
 // Occupancy codes of free variables beyond the 10 held gave 141, a missing free variable 981.
 TEST(ShelxFiles, EveryFreeVariableIsUsedAndAMissingOneIsAnError) {
   const Crystal many = read_file("shx_fvar_more_than_10.res", "shx");
@@ -345,6 +456,46 @@ TEST(ShelxFiles, EveryFreeVariableIsUsedAndAMissingOneIsAnError) {
   EXPECT_EQ(n, 2);
   EXPECT_EQ(n_fvar, 3);  // four values, three held
   EXPECT_FLOAT_EQ(fvar[2], 0.2f);
+}
+
+// ------------------------------------------------ coordinates beyond the cells
+
+// A fractional coordinate such as 1e30 was taken (and made the site symmetry
+// of the atom overrun its arrays): every reader refuses a coordinate beyond
+// +-1000 cells, naming the atom, as it refuses one that is not finite.
+TEST(StructureFiles, CoordinatesBeyondAThousandCellsAreErrorsOfTheReader) {
+  const auto read_shx = [](const std::vector<std::string>& lines) {
+    Crystal c;
+    sf::init_err_strfiles();
+    sf::Read_SHELX_Structure(lines, static_cast<int>(lines.size()), c.cell, c.spg, c.atoms);
+    return c;
+  };
+  struct Case {
+    std::function<Crystal()> read;
+    const char* message;
+  };
+  const std::vector<Case> cases{
+      {[] { return read_cif(cif_with({"_symmetry_space_group_name_H-M 'P 1'"}, "1e30")); },
+       "Fractional coordinate beyond +-1000 for _atom_site_fract_x of atom A1: 1e30"},
+      {[] { return read_cif(cif_with({"_symmetry_space_group_name_H-M 'P 1'"}, "-1000.5")); },
+       "Fractional coordinate beyond +-1000 for _atom_site_fract_x of atom A1: -1000.5"},
+      {[] { return read_cfl(lines_of({"CELL 5 5 5 90 90 90", "SPGR P 1", "ATOM A O 0 1e30 0"})); },
+       "Error reading Coordinates of atom:A (beyond +-1000)"},
+      {[&] {
+         return read_shx(lines_of({"TITL t", "CELL 0.71073 5 5 5 90 90 90", "LATT -1", "SFAC C", "FVAR 1.0",
+                                   "C1 1 0.1 3.0e8 0.3 11.0 0.05", "END"}));
+       },
+       "A coordinate of atom C1 is beyond +-1000"}};
+  for (const Case& c : cases) {
+    const Crystal x = c.read();
+    EXPECT_TRUE(sf::err_strfiles) << c.message;
+    EXPECT_TRUE(message_holds(c.message)) << c.message << ": " << sf::err_strfiles_mess;
+    EXPECT_EQ(x.atoms.natoms, 0) << c.message;
+  }
+  // At the bound and within it, coordinates are taken.
+  const Crystal far = read_cif(cif_with({"_symmetry_space_group_name_H-M 'P -1'"}, "999.5"));
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(far.atoms.atoms(1).site_mult, 2);
 }
 
 // ------------------------------------------------ CFL and control-file phases
@@ -390,7 +541,8 @@ TEST(CflAndControlFiles, SymbolsAndNumbersReadAsInCifFiles) {
   for (const auto& [from, to, message] : {std::tuple{"R -3 c ", "Qx 9   ", "Qx 9"},
                                           std::tuple{"   4.759000   4.759000", "  -4.759000   4.759000",
                                                      " => Problems reading Cell Parameters on PCR file"},
-                                          std::tuple{"0.30624", "1.0E400", "Problems reading atoms on PCR file: line 21"}}) {
+                                          std::tuple{"0.30624", "1.0E400", "Problems reading atoms on PCR file: line 21"},
+                                          std::tuple{"0.30624", "-2.0E03", "line 21 (a coordinate beyond +-1000)"}}) {
     edited(from, to);
     EXPECT_TRUE(message_holds(message)) << sf::err_strfiles_mess;
   }

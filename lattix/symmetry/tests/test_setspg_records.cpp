@@ -1,7 +1,8 @@
 // The space-group records that Set_SpaceGroup builds, compared field by field
 // (operators, texts, orbits, symbols) with the records kept in
 // tests/data/setspg_records.txt. The file was written by the construction
-// before its speed-up, one line per case: the case and a 64-bit hash of the
+// before its speed-up, and again when the settings outside the Wyckoff table
+// got their orbits, one line per case: the case and a 64-bit hash of the
 // whole record as text. Every setting of the table by its symbol, every
 // group by its number, the Hall symbols and a few generator and fixed lists.
 //

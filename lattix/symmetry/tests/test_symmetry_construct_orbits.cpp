@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,40 @@ TEST(Orbits, StabilizerListsOperatorsByLatticeTranslationFirst) {
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(atr(i, 2), 1.0f);
   cs::get_stabilizer({0.1f, 0.2f, 0.3f}, build("P 1"), order, ptr, atr);
   EXPECT_EQ(order, 1);
+}
+
+// A position that is not finite, or so far from the cell that no float holds
+// it to the tolerance, made every operator count once for every lattice
+// translation and overran the stabilizer's arrays: each operator counts once
+// at most, and a position that is not finite has the identity alone.
+TEST(Orbits, StabilizerOfAnyPositionHoldsEachOperatorOnce) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct position_case {
+    cs::vec3<float> x;
+    bool finite;
+  };
+  const std::vector<position_case> cases{{{inf, 0.1f, 0.2f}, false},   {{-inf, inf, 0.0f}, false},
+                                         {{nan, 0.0f, 0.0f}, false},   {{nan, nan, nan}, false},
+                                         {{1.0e30f, 0.0f, 0.0f}, true}, {{3.0e7f, 3.0e7f, 3.0e7f}, true},
+                                         {{-1.0e9f, 0.25f, 0.0f}, true}};
+  for (const char* symbol : {"F m -3 m", "P 1", "I 41/a m d", "R -3 c"}) {
+    const cs::Space_Group_Type g = build(symbol);
+    for (const position_case& c : cases) {
+      SCOPED_TRACE(std::string(symbol) + " x = " + std::to_string(c.x[0]) + " " + std::to_string(c.x[1]));
+      int order = 0;
+      latx::barray1<int> ptr;
+      latx::barray2<float> atr;
+      cs::get_stabilizer(c.x, g, order, ptr, atr);
+      ASSERT_GE(order, 1);
+      ASSERT_LE(order, g.Multiplicity);
+      std::vector<int> ops = entries(ptr, order);
+      std::sort(ops.begin(), ops.end());
+      EXPECT_EQ(std::adjacent_find(ops.begin(), ops.end()), ops.end());
+      if (!c.finite) {
+        EXPECT_EQ(order, 1);
+      }
+    }
+  }
 }
 
 TEST(Orbits, SuborbitsOfASubgroup) {

@@ -368,6 +368,8 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
       // phase, atoms and profile
       {"thermal type of -2^31", edited(atom_pb, atom_pb.substr(0, atom_pb.size() - 9) + " -2147483648    0"), {},
        "Field 10 of this line is beyond what its number can be: '-2147483648'", 40},
+      {"coordinate beyond reach", edited(atom_pb, "Pb     PB      0.18750  1.0e30  0.16700  1.40000   0.50000   0   0   0    0"),
+       {}, "Fractional coordinate of atom Pb is beyond +-1000", 40},
       {"cell edge beyond a real", edited(cell, "   8.4e99   5.398000   6.958000"), {},
        "Field 1 of this line is beyond what its number can be: '8.4e99'", 56},
       {"plot range", edited("      10.000      155.000       1", "      10.000      abc       1"), {},

@@ -31,10 +31,11 @@ namespace dp = latx_diffraction_patterns;
 
 // Runs the program in the current directory with QUARVEL naming the folder
 // given (unset when there is none), standard input empty and standard output
-// into screen.txt; the exit status.
+// into screen.txt, stopped after the seconds given; the exit status.
 int run_faults(const std::vector<std::string>& args,
-               const std::optional<std::string>& quarvel = std::filesystem::current_path().string() + "/") {
-  suite_testing::program_run how{.output = "screen.txt"};
+               const std::optional<std::string>& quarvel = std::filesystem::current_path().string() + "/",
+               int timeout_seconds = 120) {
+  suite_testing::program_run how{.output = "screen.txt", .timeout_seconds = timeout_seconds};
   if (quarvel)
     how.set = {"QUARVEL=" + *quarvel};
   else
@@ -165,7 +166,9 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   ASSERT_EQ(run_faults({"truth.flts"}), 0) << contents("screen.txt");
   std::rename("truth1.dat", "truth.dat");
   std::ofstream("fit.flts") << refinement;
-  ASSERT_EQ(run_faults({"fit.flts"}), 0) << contents("screen.txt");
+  // The refinement takes a minute under the sanitizers, more on a loaded machine.
+  ASSERT_EQ(run_faults({"fit.flts"}, std::filesystem::current_path().string() + "/", 900), 0)
+      << contents("screen.txt");
   const std::string listing = contents("fit.out");
 
   // Parameter 1 moves tz of 1 -> 2; parameter 2 (named after its last entry, the

@@ -273,14 +273,9 @@ void Write_Irreps_Symbolic() {
     lcs::vec3<float>& t = rec::Oper_Trans(op);
     lcs::vec3<float> s{};
     for (int i = 0; i < 3; ++i) {
-      while (t[i] < 0.0f) {
-        t[i] += 1.0f;
-        s[i] += 1.0f;
-      }
-      while (t[i] >= 1.0f) {
-        t[i] -= 1.0f;
-        s[i] -= 1.0f;
-      }
+      float cells = 0.0f;
+      t[i] = latx_math_general::reduce_to_unit_interval(t[i], &cells);
+      s[i] = -cells;
     }
     rec::Oper_Phase(op) = rec::Kvec[0] * s[0] + rec::Kvec[1] * s[1] + rec::Kvec[2] * s[2];
     std::string symbol, kov;

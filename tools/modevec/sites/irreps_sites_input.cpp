@@ -43,6 +43,13 @@ void fail(const std::string& message) {
   rec::stop_program();
 }
 
+// A position of a cell: three finite coordinates within the bound readers keep.
+bool cell_position(const vec3<float>& x) {
+  return std::all_of(x.begin(), x.end(), [](float c) {
+    return std::isfinite(c) && std::abs(c) <= latx_math_general::max_fractional_coordinate;
+  });
+}
+
 }  // namespace
 
 void Site_From_Atom(bool reduce_to_cell, std::string_view label, const vec3<float>& x, int site) {
@@ -61,14 +68,9 @@ void Site_From_Atom(bool reduce_to_cell, std::string_view label, const vec3<floa
     vec3<float> point = y;
     vec3<float> s{};
     for (int i = 0; i < 3; ++i) {
-      while (point[i] < 0.0f) {
-        point[i] += 1.0f;
-        s[i] += 1.0f;
-      }
-      while (point[i] >= 1.0f) {
-        point[i] -= 1.0f;
-        s[i] -= 1.0f;
-      }
+      float cells = 0.0f;
+      point[i] = latx_math_general::reduce_to_unit_interval(y[i], &cells);
+      s[i] = -cells;
     }
     if (rec::Lat_Symbol != "P")
       for (int c = 2; c <= SpG.Num_Latt && SpG.Latt_trans.allocated() && c <= SpG.Latt_trans.ubound(2); ++c) {
@@ -117,6 +119,10 @@ void Atom_Line(std::string_view line) {
     return;
   }
   vec3<float> x{reals[0], reals[1], reals[2]};
+  if (!cell_position(x)) {
+    fail(" => The coordinates of the ATOM line are no position of a cell: " + lsu::trim(line));
+    return;
+  }
   if (rec::Reduce_To_Cell) {
     const latx::barray1<float> reduced = latx_math_general::modulo_lat(x);
     x = {reduced(1), reduced(2), reduced(3)};
@@ -184,6 +190,10 @@ void Sublattice_Line(const std::vector<std::string>& lines, int index) {
     const bool read =
         at < lines.size() && lines[at].size() >= 5 &&
         runtime_format::read_list(std::string_view(lines[at]).substr(4), x[0], x[1], x[2]) == runtime_iostat::iostat_ok;
+    if (read && !cell_position(x)) {
+      fail(" => The positions of the SUBL line are no positions of a cell: " + lsu::trim(head));
+      return;
+    }
     if (!read) {
       // The site cannot be analysed without all its positions.
       rec::write_listing("  ERROR! -> exception occurred when reading sublattice positions ");

@@ -85,6 +85,11 @@ TEST(Input, StopsOnInputsItCannotUse) {
       {"SPGR P 1\nKVEC 0 0 0\nLITTLE_GROUP 1 1 1\n",
        " => LITTLE_GROUP and FULL_GROUP_IR blocks must come before the KVEC line"},
       {"SPGR X 99\nKVEC 0 0 0\n", " => Generators of the Space group: X 99 not determined!"},
+      // A float of 1e11 never moved by steps of 1 into the cell.
+      {"SPGR P 1 21/c 1\nKVEC 0 0 0\nATOM Fe Fe 0.1 1e11 0.3\n",
+       " => The coordinates of the ATOM line are no position of a cell: ATOM Fe Fe 0.1 1e11 0.3"},
+      {"SPGR P 1\nKVEC 0 0 0\nSUBL Fe 1\nFe 0.1 -1e30 0.3\n",
+       " => The positions of the SUBL line are no positions of a cell: SUBL Fe 1"},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;

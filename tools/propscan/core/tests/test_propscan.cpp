@@ -111,6 +111,23 @@ TEST(Propscan, SpecialVectorsAloneWithHarmonicLine) {
   EXPECT_EQ(none.kup.find(" => List of the best"), std::string::npos);
 }
 
+// A special vector that the grid meets again was listed twice among the best.
+TEST(Propscan, ASolutionIsListedOnce) {
+  const std::string sat = "CELL 5.431 7.652 5.384 90 90 90\nCWTOL 2.4526 0.05\nNSOL 5\n" +
+                          satellites(small_parents, {0.5, 0.0, 0.5}, {5.431, 7.652, 5.384}, 2.4526) +
+                          "K_RANGE 0 0.5 0 0.5 0 0.5\nK_DIV 10 10 10\n";
+  const Run_Result r = run_propscan(sat);
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::size_t list = r.kup.find(" => List of the best ");
+  ASSERT_NE(list, std::string::npos) << r.kup;
+  const std::string listed = r.kup.substr(list, r.kup.find(" => A probable solution", list) - list);
+  int times = 0;
+  for (std::size_t p = listed.find("    0.500000    0.000000    0.500000"); p != std::string::npos;
+       p = listed.find("    0.500000    0.000000    0.500000", p + 1))
+    ++times;
+  EXPECT_EQ(times, 1) << listed;
+}
+
 TEST(Propscan, ReadsAndConvertsTheInput) {
   // A 2theta list in decreasing order is reversed; lower-case keywords count.
   Run_Result r = run_propscan("cell 4 4 4 90 90 90\ncwtol 1.54\nSPGR I 4/m m m\nCELLS 1 1 1 90 90 90\nNSOL 120\n"
