@@ -167,6 +167,13 @@ void append_Q_peaks(std::span<const std::string> lines, const latx_crystal_metri
 
 int general_multiplicity() { return std::max(cs::current_space_group.Multiplicity, 1); }
 
+// Whether the CIF holds an atom-site loop with coordinates (a CIF may give a cell alone).
+bool has_atom_site_loop(std::span<const std::string> lines, int n) {
+  for (int i = 0; i < n && i < static_cast<int>(lines.size()); ++i)
+    if (lsu::l_case(lines[std::size_t(i)]).find("_atom_site_fract_x") != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 int site_multiplicity(const cs::vec3<float>& x) {
@@ -329,6 +336,12 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   nl = 1;
   lsf::init_err_strfiles();
   lsf::Read_CIF_Atoms(lines, nl, n, natoms, atoms);
+  if (lsf::err_strfiles && has_atom_site_loop(lines, n)) {
+    write_screen_and_log("  > The atoms of " + lsu::trim(file_name) + " cannot be read:");
+    write_screen_and_log(" " + library_message());
+    write_screen_and_log(" > Program will be stopped");
+    calc_shell::stop_program(1);
+  }
   if (lsf::err_strfiles) natoms = 0;
   atoms.natoms = natoms;
   if (natoms == 0) {

@@ -78,6 +78,17 @@ inline constexpr int num_j6_rows = 39;
 inline constexpr int j6_row_offset = 58;  // row i of Magnetic_j6 is row i + 58 of Magnetic_j0
 inline constexpr int num_xray_rows = 214;
 
+// The characteristic lines of the X-ray tube anodes (angstrom).
+struct Tube_Wavelength_Type {
+  std::string_view Symbol;  // the anode, upper case
+  float K_Alpha1, K_Alpha2, K_Beta;
+};
+inline constexpr int num_tube_rows = 7;
+inline constexpr Tube_Wavelength_Type Tube_Wavelength_Table[num_tube_rows] = {
+    {"CR", 2.28988f, 2.29428f, 2.08480f}, {"FE", 1.93631f, 1.94043f, 1.75650f}, {"CU", 1.54059f, 1.54431f, 1.39220f},
+    {"MO", 0.70932f, 0.71360f, 0.63225f}, {"AG", 0.55942f, 0.56380f, 0.49708f}, {"CO", 1.78919f, 1.79321f, 1.62083f},
+    {"NI", 1.65805f, 1.66199f, 1.50017f}};
+
 // K-alpha wavelengths (angstrom) of the radiation columns: Cr, Fe, Cu, Mo, Ag.
 inline constexpr float anode_wavelengths[num_anomalous_columns] = {2.28962f, 1.93597f, 1.54051f,
                                                                    0.70926f, 0.556363f};

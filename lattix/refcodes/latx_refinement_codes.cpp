@@ -199,6 +199,107 @@ std::string parameter_name(std::string_view code_name, std::string_view owner) {
   return fit_width(trim(code_name) + trim(owner), 20);
 }
 
+int molecule_option(std::string_view directive) {
+  static const std::array<std::string_view, 8> words = {"xyz ", "occ ", "biso", "bani", "all ", "cent", "orie", "ther"};
+  const std::string key = keyword_of(directive);
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (key == words[k]) return static_cast<int>(k) + 1;
+  return 0;
+}
+
+void for_each_instruction(const File_List_Type& lines, int first, int last,
+                          const std::function<bool(const std::string& key, const std::string& rest)>& act) {
+  if (last < first) return;
+  for (int l = std::max(first, 1); l <= std::min(last, lines.nlines); ++l) {
+    const std::string line = instruction_line(lines.line(l));
+    if (line.empty()) continue;
+    if (!act(keyword_of(line), without_first_word(line))) return;
+  }
+}
+
+std::string direction_of(std::string_view key) {
+  if (key == "vary") return "var";
+  if (key == "fix " || key == "fixe") return "fix";
+  return {};
+}
+
+bool read_directives(std::string_view text, const std::function<int(std::string_view)>& option_of,
+                     const std::function<bool(int option, const std::string& directive)>& read) {
+  std::array<std::string, 9> directives;
+  int n = 0;
+  Split_Code_Directives(text, n, directives);
+  for (int d = 0; d < n; ++d) {
+    std::string directive = directives[static_cast<std::size_t>(d)];
+    const int option = option_of(directive);
+    if (option > 0) directive = without_first_word(directive);
+    if (!read(option, directive) || Refcode_Err_Flag) return false;
+  }
+  return true;
+}
+
+void put_directive(std::string_view text, int from, int to, int& count, std::span<std::string> directives) {
+  if (count >= static_cast<int>(directives.size())) return;
+  const int last = std::min(to, static_cast<int>(text.size()));
+  const std::string_view piece = from <= last ? text.substr(static_cast<std::size_t>(from - 1),
+                                                            static_cast<std::size_t>(last - from + 1))
+                                              : std::string_view{};
+  directives[static_cast<std::size_t>(count++)] = fit_width(piece, line_width);
+}
+
+void read_code_items(std::string_view directive, std::string_view code_names, int name_count,
+                     const std::function<int(std::string_view)>& item_of,
+                     const std::function<void(int item, int index, const Item_Bounds&)>& apply,
+                     const std::function<void(const Item_Bounds&)>& every) {
+  if (is_blank(directive)) return every(Item_Bounds{});
+  const Word_List words = split_words(directive);
+  bool any_name = false;
+  for (int k = 0; k < words.count; ++k) {
+    if (words.is_number[static_cast<std::size_t>(k)]) continue;
+    any_name = true;
+    const std::string& word = words.word[static_cast<std::size_t>(k)];
+    int index = 0;
+    if (word.find('_') != std::string::npos) {
+      index = code_name_lookup(code_names, name_count, word);
+      if (index == 0) return set_error("Code-name not found for " + trim(word));
+    }
+    const int item = item_of(word);
+    if (item == 0) return set_error(" Atom label not found for " + trim(directive));
+    apply(item, index, bounds_after(words, k));
+    if (Refcode_Err_Flag) return;
+  }
+  if (any_name) return;
+  Item_Bounds b;
+  if (!bounds_of_numbers(directive, b)) return set_error("Only numbers in " + trim(directive));
+  every(b);
+}
+
+void read_code_items(std::string_view directive, std::string_view code_names, int name_count,
+                     const std::function<int(std::string_view)>& item_of,
+                     const std::function<void(int item, int index, const Item_Bounds&)>& apply, int item_count) {
+  read_code_items(directive, code_names, name_count, item_of, apply, [&](const Item_Bounds& b) {
+    for (int i = 1; i <= item_count; ++i) apply(i, 0, b);
+  });
+}
+
+bool equal_line_start(std::string_view text, Word_List& words, std::string& first) {
+  words = split_words(text);
+  if (words.count < 2) return set_error("EQUAL keyword needs two labels: " + trim(text)), false;
+  first = trim(words.word[0]);
+  if (first.find('_') == std::string::npos)
+    return set_error("The name " + first + " does not fit any known code-name of Lattix "), false;
+  return true;
+}
+
+float factor_after(const Word_List& words, int& k, float fallback) {
+  if (k + 1 < words.count && words.is_number[static_cast<std::size_t>(k + 1)]) {
+    const float factor = number_value(words.word[static_cast<std::size_t>(k + 1)]);
+    k += 2;
+    return factor;
+  }
+  k += 1;
+  return fallback;
+}
+
 bool entry_fits(int n, std::string_view name) {
   if (n >= 1 && n <= Max_Refinable) return true;
   set_error("The list of refinable parameters is full; not refined: " + trim(name));

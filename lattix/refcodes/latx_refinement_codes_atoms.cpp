@@ -25,61 +25,35 @@ using latx_string_utilities::is_blank;
 using latx_string_utilities::trim;
 using latx_string_utilities::u_case;
 
-// The code and multiplier of field `index` of an atom, by code-name index 1..11.
-Code_Ref field_code(Atom_Record_Type& a, int index) {
-  if (index <= 3) return {&a.x_code[index - 1], &a.x_mult[index - 1]};
-  if (index == 4) return {&a.biso_code, &a.biso_mult};
-  if (index == 5) return {&a.occ_code, &a.occ_mult};
-  return {&a.u_code[index - 6], &a.u_mult[index - 6]};
-}
-
-// The value of field `index` of an atom.
-float field_value(const Atom_Record_Type& a, int index) {
-  if (index <= 3) return a.x[index - 1];
-  if (index == 4) return a.biso;
-  if (index == 5) return a.occ;
-  return a.u[index - 6];
-}
-
 // Every code of the atoms, for the removal of a parameter.
 Code_Visitor atom_codes(Atom_List_Type& atoms) {
   return [&atoms](const std::function<void(int&, float&)>& f) {
-    for (int i = 1; i <= atoms.natoms; ++i)
-      for (int k = 1; k <= 11; ++k) {
-        Code_Ref c = field_code(atoms.atoms(i), k);
-        f(*c.code, *c.mult);
-      }
+    for (int i = 1; i <= atoms.natoms; ++i) visit_atom_codes(atoms.atoms(i), f);
   };
 }
 
 // After a site-symmetry routine numbered field `index`: fill its entry when it
 // kept the new number, otherwise give the number back.
 void keep_or_give_back(Atom_Record_Type& a, int index, int atom, const Item_Bounds& bounds) {
-  Code_Ref c = field_code(a, index);
-  if (*c.code != Num_Refinable) {
+  const Quantity q = atom_quantity(a, index);
+  if (*q.code != Num_Refinable) {
     --Num_Refinable;
     return;
   }
   const std::string name = parameter_name(code_name(Atom_Code_Names, index), a.label);
   if (!entry_fits(Num_Refinable, name)) {
-    for (int k = 1; k <= 11; ++k) {
-      Code_Ref other = field_code(a, k);
-      if (*other.code == Num_Refinable) *other.code = 0, *other.mult = 0.0f;
-    }
+    visit_atom_codes(a, [](int& code, float& mult) {
+      if (code == Num_Refinable) code = 0, mult = 0.0f;
+    });
     --Num_Refinable;
     return;
   }
-  fill_entry(Num_Refinable, field_value(a, index), name, bounds, atom);
+  fill_entry(Num_Refinable, *q.value, name, bounds, atom);
 }
 
-void vary_direct(Atom_Record_Type& a, int index, int atom, const Item_Bounds& bounds) {
-  Code_Ref c = field_code(a, index);
-  if (*c.code != 0) return;
-  const int n = add_parameter(field_value(a, index), parameter_name(code_name(Atom_Code_Names, index), a.label),
-                              bounds, atom);
-  if (n == 0) return;
-  *c.code = n;
-  *c.mult = 1.0f;
+// Numbers field `index` (B or occupancy) of an atom directly.
+void vary_field_direct(Atom_Record_Type& a, int index, int atom, const Item_Bounds& bounds) {
+  vary_direct(atom_quantity(a, index), parameter_name(code_name(Atom_Code_Names, index), a.label), bounds, atom);
 }
 
 void vary_coordinate(Atom_Record_Type& a, int i, int atom, const Item_Bounds& bounds, const Space_Group_Type& spg) {
@@ -146,7 +120,7 @@ void fix_atom(int option, int code_index, int atom, Atom_List_Type& atoms) {
   int count = 0;
   if (!fix_fields(option, code_index, fields, count)) return;
   for (int f = 0; f < count; ++f) {
-    const int code = *field_code(atoms.atoms(atom), fields[static_cast<std::size_t>(f)]).code;
+    const int code = *atom_quantity(atoms.atoms(atom), fields[static_cast<std::size_t>(f)]).code;
     if (code != 0) Remove_Atom_Param(code, atoms);
   }
 }
@@ -162,28 +136,20 @@ void vary_atom(int option, int code_index, int atom, const Item_Bounds& bounds, 
       if (code_index == 0) return set_error("Option not defined");
       if (code_index >= 13) return set_error("Option Not defined by this type of variables");
       if (code_index <= 3) return vary_coordinate(a, code_index, atom, bounds, spg);
-      if (code_index <= 5) return vary_direct(a, code_index, atom, bounds);
+      if (code_index <= 5) return vary_field_direct(a, code_index, atom, bounds);
       if (code_index <= 11) return vary_aniso_term(a, code_index - 5, atom, bounds, spg);
       return vary_aniso_all(a, atom, bounds, spg);
     case 1: return coordinates();
-    case 2: return vary_direct(a, 5, atom, bounds);
-    case 3: return vary_direct(a, 4, atom, bounds);
+    case 2: return vary_field_direct(a, 5, atom, bounds);
+    case 3: return vary_field_direct(a, 4, atom, bounds);
     case 4: return vary_aniso_all(a, atom, bounds, spg);
     case 5:
       coordinates();
-      vary_direct(a, 5, atom, bounds);
-      vary_direct(a, 4, atom, bounds);
+      vary_field_direct(a, 5, atom, bounds);
+      vary_field_direct(a, 4, atom, bounds);
       return vary_aniso_all(a, atom, bounds, spg);
     default: return set_error("Option Not defined by this type of variables");
   }
-}
-
-// The number of the first atom whose label matches the label part of a name; 0 when none.
-int atom_of(const Atom_List_Type& atoms, std::string_view name) {
-  const std::string part = label_part(name);
-  for (int i = 1; i <= atoms.natoms; ++i)
-    if (label_matches(atoms.atoms(i).label, part)) return i;
-  return 0;
 }
 
 // The option number of a directive from its first four characters (0 for
@@ -213,14 +179,7 @@ void Split_Code_Directives(std::string_view text, int& n, std::span<std::string>
     const std::string word = upper.substr(p, std::min<std::size_t>(10, upper.find(' ', p) - p));
     if (word.find('_') == std::string::npos) position[static_cast<std::size_t>(k - 1)] = static_cast<int>(p) + 1;
   }
-  const auto put = [&](int from, int to) {  // characters from..to of the text, counted from 1
-    if (n >= static_cast<int>(directives.size())) return;
-    const int last = std::min(to, static_cast<int>(text.size()));
-    const std::string_view piece = from <= last ? text.substr(static_cast<std::size_t>(from - 1),
-                                                              static_cast<std::size_t>(last - from + 1))
-                                                : std::string_view{};
-    directives[static_cast<std::size_t>(n++)] = fit_width(piece, line_width);
-  };
+  const auto put = [&](int from, int to) { put_directive(text, from, to, n, directives); };
   std::array<int, 8> order{};
   latx_math_general::sort_i(position, 8, order);
   int first_found = 0;
@@ -258,61 +217,39 @@ void Remove_Atom_Param(int n, Atom_List_Type& atoms) { remove_from_codes(n, atom
 void Read_Atom_Code_Line(int option, std::string_view direction, std::string_view directive,
                          Atom_List_Type& atoms, const Space_Group_Type& spg) {
   Init_Refcode_Err();
-  const auto every_atom = [&](const Item_Bounds& b) {
-    for (int i = 1; i <= atoms.natoms; ++i)
-      Apply_Atom_Code(option, direction, i, 0, b.lower, b.upper, b.step, b.condition, atoms, spg);
-  };
-  if (is_blank(directive)) return every_atom(Item_Bounds{});
-  const Word_List words = split_words(directive);
-  bool any_item = false;
-  for (int k = 0; k < words.count; ++k) {
-    if (words.is_number[k]) continue;
-    any_item = true;
-    const std::string& word = words.word[static_cast<std::size_t>(k)];
-    int index = 0;
-    if (word.find('_') != std::string::npos) {
-      index = code_name_lookup(Atom_Code_Names, 21, word);
-      if (index == 0) return set_error("Code-name not found for " + trim(word));
-    }
-    const int atom = atom_of(atoms, word);
-    if (atom == 0) return set_error(" Atom label not found for " + trim(directive));
-    const Item_Bounds b = bounds_after(words, k);
-    Apply_Atom_Code(option, direction, atom, index, b.lower, b.upper, b.step, b.condition, atoms, spg);
-    if (Refcode_Err_Flag) return;
-  }
-  if (any_item) return;
-  Item_Bounds b;
-  if (!bounds_of_numbers(directive, b)) return set_error("Only numbers in " + trim(directive));
-  every_atom(b);
+  read_code_items(
+      directive, Atom_Code_Names, 21, [&](std::string_view name) { return atom_of(atoms, name); },
+      [&](int atom, int index, const Item_Bounds& b) {
+        Apply_Atom_Code(option, direction, atom, index, b.lower, b.upper, b.step, b.condition, atoms, spg);
+      },
+      atoms.natoms);
 }
 
 void Read_Atom_Equal_Line(std::string_view text, Atom_List_Type& atoms) {
   Init_Refcode_Err();
-  const Word_List words = split_words(text);
-  if (words.count < 2) return set_error("EQUAL keyword needs two labels: " + trim(text));
-  const std::string father = trim(words.word[0]);
-  if (father.find('_') == std::string::npos)
-    return set_error("The name " + father + " does not fit any known code-name of Lattix ");
+  Word_List words;
+  std::string father;
+  if (!equal_line_start(text, words, father)) return;
   const int father_atom = atom_of(atoms, father);
   if (father_atom == 0) return set_error(" Atom label not found for " + trim(text));
   const int father_index = code_name_lookup(Atom_Code_Names, 21, father);
   if (father_index == 0) return set_error("Code-name not found for parameter name: " + father);
   if (father_index >= 13) return set_error("Incompatible Code-name for parameter name: " + father);
   const auto father_code = [&] {
-    return father_index == 12 ? 0 : *field_code(atoms.atoms(father_atom), father_index).code;
+    return father_index == 12 ? 0 : *atom_quantity(atoms.atoms(father_atom), father_index).code;
   };
   const float father_mult = father_index == 12 ? atoms.atoms(father_atom).u_mult[0]
-                                               : *field_code(atoms.atoms(father_atom), father_index).mult;
+                                               : *atom_quantity(atoms.atoms(father_atom), father_index).mult;
   if (father_code() == 0) return set_error("No refinable parameter was selected for " + father);
 
   // Ties one field to the parameter the father's field carries after any removal.
   const auto tie = [&](Atom_Record_Type& target, int index, Atom_Record_Type& source, int source_index, float factor) {
-    const int current = *field_code(source, source_index).code;
-    const int own = *field_code(target, index).code;
+    const int current = *atom_quantity(source, source_index).code;
+    const int own = *atom_quantity(target, index).code;
     if (own != 0 && own != current) Remove_Atom_Param(own, atoms);
-    Code_Ref c = field_code(target, index);
-    *c.code = *field_code(source, source_index).code;
-    *c.mult = factor;
+    const Quantity q = atom_quantity(target, index);
+    *q.code = *atom_quantity(source, source_index).code;
+    *q.mult = factor;
   };
 
   for (int k = 1; k < words.count;) {
@@ -322,13 +259,7 @@ void Read_Atom_Equal_Line(std::string_view text, Atom_List_Type& atoms) {
     if (tied_atom == 0) return set_error(" Atom label not found for " + tied);
     const int tied_index = code_name_lookup(Atom_Code_Names, 21, tied);
     if (tied_index == 0) return set_error("Code-name not found for " + tied);
-    float factor = father_mult;
-    if (k + 1 < words.count && words.is_number[static_cast<std::size_t>(k + 1)]) {
-      factor = number_value(words.word[static_cast<std::size_t>(k + 1)]);
-      k += 2;
-    } else {
-      k += 1;
-    }
+    const float factor = factor_after(words, k, father_mult);
     if (tied_index >= 13) return set_error("Incompatible Code-name for parameter name: " + tied);
     if (tied_index == 12) {
       for (int j = 1; j <= 6; ++j) tie(atoms.atoms(tied_atom), 5 + j, atoms.atoms(father_atom), 5 + j, factor);
@@ -343,29 +274,14 @@ void Read_Atom_Equal_Line(std::string_view text, Atom_List_Type& atoms) {
 void Read_Refinement_Codes(const File_List_Type& lines, int first, int last, Atom_List_Type& atoms,
                            const Space_Group_Type& spg) {
   Init_Refcode_Err();
-  if (last < first) return;
-  first = std::max(first, 1);
-  last = std::min(last, lines.nlines);
-  for (int l = first; l <= last; ++l) {
-    const std::string line = instruction_line(lines.line(l));
-    if (line.empty()) continue;
-    const std::string key = keyword_of(line);
-    const std::string rest = without_first_word(line);
-    if (key == "fix " || key == "fixe" || key == "vary") {
-      const std::string direction = key == "vary" ? "var" : "fix";
-      std::array<std::string, 9> directives;
-      int n = 0;
-      Split_Code_Directives(rest, n, directives);
-      for (int d = 0; d < n; ++d) {
-        std::string directive = directives[static_cast<std::size_t>(d)];
-        const int option = option_of(directive);
-        if (option < 0)
-          return set_error("Option word not defined for atoms of a crystal: " + trim(directive));
-        if (option > 0) directive = without_first_word(directive);
+  for_each_instruction(lines, first, last, [&](const std::string& key, const std::string& rest) {
+    if (const std::string direction = direction_of(key); !direction.empty())
+      return read_directives(rest, option_of, [&](int option, const std::string& directive) {
+        if (option < 0) return set_error("Option word not defined for atoms of a crystal: " + trim(directive)), false;
         Read_Atom_Code_Line(option, direction, directive, atoms, spg);
-        if (Refcode_Err_Flag) return;
-      }
-    } else if (key == "equa") {
+        return true;
+      });
+    if (key == "equa") {
       Read_Atom_Equal_Line(rest, atoms);
     } else if (key == "afix") {
       Read_Angle_Restraint_Line(rest, atoms);
@@ -374,7 +290,8 @@ void Read_Refinement_Codes(const File_List_Type& lines, int first, int last, Ato
     } else if (key == "dfix") {
       if (!is_blank(rest) && Dist_Restraints.allocated()) Read_Dist_Restraint_Line(rest, atoms);
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace latx_refinement_codes

@@ -1,6 +1,7 @@
 // Pieces shared by the readers of the refinement-code module: the working
 // line, words and their number flags, names and labels, the bounds of an
-// item, and the numbering and removal steps common to every family.
+// item, the reading of instructions, directives, items and equal lines, and
+// the numbering and removal steps common to every family.
 #ifndef LATX_REFINEMENT_CODES_INTERNAL_H
 #define LATX_REFINEMENT_CODES_INTERNAL_H
 
@@ -70,8 +71,58 @@ std::string label_part(std::string_view name, std::size_t width = 20);
 int code_name_lookup(std::string_view table, int count, std::string_view name);
 // True when the upper-cased label equals the label part (both blank-padded).
 bool label_matches(std::string_view label, std::string_view part);
+// The number of the first atom of a list (crystal or magnetic atoms) whose
+// label matches the label part of the name; 0 when none.
+template <typename Atom_List>
+int atom_of(const Atom_List& atoms, std::string_view name) {
+  const std::string part = label_part(name);
+  for (int i = 1; i <= atoms.natoms; ++i)
+    if (label_matches(atoms.atoms(i).label, part)) return i;
+  return 0;
+}
+// The first atom of the molecule whose label matches the label part; 0 when none.
+int molecule_atom_of(const Molecule_Type& m, std::string_view part);
 // The name of a parameter: trimmed code name and trimmed owner label, cut to 20.
 std::string parameter_name(std::string_view code_name, std::string_view owner);
+// The option number of a molecule directive from its first four characters:
+// xyz, occ, biso, bani, all, centre, orientation, thermal as 1..8; 0 for none.
+int molecule_option(std::string_view directive);
+
+// Hands each instruction of lines first..last (within the file) to `act` as
+// its keyword (keyword_of) and the rest of the line; stops when `act` returns false.
+void for_each_instruction(const latx_refinement_codes::File_List_Type& lines, int first, int last,
+                          const std::function<bool(const std::string& key, const std::string& rest)>& act);
+// The direction of a fix or vary keyword ("fix ", "fixe", "vary"): "fix" or
+// "var"; empty for any other keyword.
+std::string direction_of(std::string_view key);
+// Splits the text of a fix or vary line at its option words and hands each
+// directive to `read` with its option (from `option_of`) and its text, the
+// option word taken off for an option above 0. False when `read` returns
+// false or leaves the error state set, and the directives after it are not read.
+bool read_directives(std::string_view text, const std::function<int(std::string_view)>& option_of,
+                     const std::function<bool(int option, const std::string& directive)>& read);
+// Appends characters from..to of the text (counted from 1, cut at its end) to
+// the directives as the next one, blank-padded to 132; nothing when they are full.
+void put_directive(std::string_view text, int from, int to, int& count, std::span<std::string> directives);
+// Reads the items of a fix or vary directive. Each name (an atom label, or a
+// code name with its label) goes to `apply` with the item that `item_of`
+// finds for it (0 is an error), its index in the code-name table (0 for a bare
+// label) and the bounds of the numbers after it; a blank directive, or one of
+// numbers only, goes to `every` with its bounds. Stops at the first error.
+void read_code_items(std::string_view directive, std::string_view code_names, int name_count,
+                     const std::function<int(std::string_view)>& item_of,
+                     const std::function<void(int item, int index, const Item_Bounds&)>& apply,
+                     const std::function<void(const Item_Bounds&)>& every);
+// The same where `every` is each item 1..item_count in turn.
+void read_code_items(std::string_view directive, std::string_view code_names, int name_count,
+                     const std::function<int(std::string_view)>& item_of,
+                     const std::function<void(int item, int index, const Item_Bounds&)>& apply, int item_count);
+// The words of an equal line and its first name, trimmed; false with the error
+// state set when there are fewer than two words or the name has no code name.
+bool equal_line_start(std::string_view text, Word_List& words, std::string& first);
+// The factor of the further name at word k of an equal line: the number after
+// it, or the fallback; k moves past the name and its factor.
+float factor_after(const Word_List& words, int& k, float fallback);
 
 // Adds a parameter at the end of the list; returns its number, or 0 with the
 // error state set when the list is full.
@@ -81,11 +132,6 @@ void fill_entry(int n, float value, std::string_view name, const Item_Bounds& bo
 // True when entry n lies within the allocated list; otherwise sets the error state.
 bool entry_fits(int n, std::string_view name);
 
-// One code and its multiplier in a record.
-struct Code_Ref {
-  int* code;
-  float* mult;
-};
 // Visits every code of a record family.
 using Code_Visitor = std::function<void(const std::function<void(int&, float&)>&)>;
 // The removal steps of every family: codes equal to n become 0 (multiplier 0),
@@ -99,6 +145,10 @@ struct Quantity {
   int* code;
   float* mult;
 };
+// Numbers a quantity that has no code as a new parameter of the name, with
+// multiplier 1; leaves it alone when it has a code, and when the list is full
+// (error state set).
+void vary_direct(const Quantity& q, std::string_view name, const Item_Bounds& bounds, int owner);
 // Field `index` (code-name index 1..11) of an atom record.
 Quantity atom_quantity(latx_atoms::Atom_Record_Type& a, int index);
 // Field `index` (1..3 coordinates, 4 B, 5 occupancy) of atom j of a molecule.
@@ -115,6 +165,9 @@ void visit_atom_codes(latx_atoms::Atom_Record_Type& a, const std::function<void(
 // given back when the site fixes or ties it.
 void vary_site_coordinate(const vec3<float>& x, vec3<int>& codes, vec3<float>& mults, int i,
                           const Space_Group_Type& spg, std::string_view name, const Item_Bounds& bounds, int owner);
+// The same for coordinate i of atom j of a molecule.
+void vary_molecule_coordinate(Molecule_Type& m, int j, int i, const Space_Group_Type& spg, std::string_view name,
+                              const Item_Bounds& bounds, int owner);
 // Multiplier 1 for anisotropic term k and 0 for the other terms without a
 // code, so that the tensor-constraint routine numbers term k alone (it
 // numbers every code-0 term with a multiplier and leaves the site's

@@ -19,20 +19,13 @@ namespace {
 using namespace latx_refinement_codes_internal;
 using latx_atoms::mAtom_Record_Type;
 using latx_string_utilities::fit_width;
-using latx_string_utilities::is_blank;
 using latx_string_utilities::trim;
 using latx_string_utilities::u_case;
 
-// One slot of a magnetic atom at coefficient m: its value, code and multiplier.
-struct Slot {
-  float* value;
-  int* code;
-  float* mult;
-};
-
-// The slot of name index 1..22 (1-3 real, 4-6 imaginary, 7-12 the same in
-// spherical components, 13 the phase, 14-22 basis coefficients 1-9).
-Slot slot_of(mAtom_Record_Type& a, int index, int m) {
+// The slot of a magnetic atom at coefficient m, of name index 1..22 (1-3
+// real, 4-6 imaginary, 7-12 the same in spherical components, 13 the phase,
+// 14-22 basis coefficients 1-9): its value, code and multiplier.
+Quantity slot_of(mAtom_Record_Type& a, int index, int m) {
   if (index <= 3) return {&a.fc_real(index, m), &a.fc_real_code(index, m), &a.fc_real_mult(index, m)};
   if (index <= 6) return {&a.fc_imag(index - 3, m), &a.fc_imag_code(index - 3, m), &a.fc_imag_mult(index - 3, m)};
   if (index <= 9) return {&a.fc_real_spher(index - 6, m), &a.fc_real_code(index - 6, m), &a.fc_real_mult(index - 6, m)};
@@ -66,21 +59,8 @@ Code_Visitor domain_codes(Magnetic_Domain_Type& domains) {
   };
 }
 
-// The number of the first atom whose label matches the label part of the name; 0 when none.
-int magnetic_atom_of(const mAtom_List_Type& atoms, std::string_view name) {
-  const std::string part = label_part(name);
-  for (int i = 1; i <= atoms.natoms; ++i)
-    if (label_matches(atoms.atoms(i).label, part)) return i;
-  return 0;
-}
-
 void number_slot(mAtom_Record_Type& a, int index, int m, int atom, const Item_Bounds& bounds) {
-  Slot s = slot_of(a, index, m);
-  if (*s.code != 0) return;
-  const int n = add_parameter(*s.value, parameter_name(code_name(Magnetic_Code_Names, index), a.label), bounds, atom);
-  if (n == 0) return;
-  *s.code = n;
-  *s.mult = 1.0f;
+  vary_direct(slot_of(a, index, m), parameter_name(code_name(Magnetic_Code_Names, index), a.label), bounds, atom);
 }
 
 // The population of the domains whose label equals the text (upper case); 0 when none.
@@ -118,14 +98,7 @@ void Split_Magnetic_Directives(std::string_view text, int& count, std::span<std:
     const std::string hit = upper.substr(p, std::min<std::size_t>(10, upper.find(' ', p) - p));
     if (hit.find('_') == std::string::npos) position[static_cast<std::size_t>(k - 1)] = static_cast<int>(p) + 1;
   }
-  const auto put = [&](int from, int to) {
-    if (count >= static_cast<int>(directives.size())) return;
-    const int last = std::min(to, static_cast<int>(text.size()));
-    directives[static_cast<std::size_t>(count++)] =
-        fit_width(from <= last ? text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(last - from + 1))
-                               : std::string_view{},
-                  line_width);
-  };
+  const auto put = [&](int from, int to) { put_directive(text, from, to, count, directives); };
   if (position == std::array<int, 4>{}) return put(1, static_cast<int>(text.size()));
   std::array<int, 4> order{};
   latx_math_general::sort_i(position, 4, order);
@@ -174,41 +147,20 @@ void Remove_Magnetic_Param(int n, mAtom_List_Type& atoms) { remove_from_codes(n,
 
 void Read_Magnetic_Code_Line(int option, std::string_view key, std::string_view text, mAtom_List_Type& atoms) {
   Init_Refcode_Err();
-  const auto every_atom = [&](const Item_Bounds& b) {
-    for (int i = 1; i <= atoms.natoms; ++i) Apply_Magnetic_Code(option, key, i, 0, b.lower, b.upper, b.step, b.condition, atoms);
-  };
-  if (is_blank(text)) return every_atom(Item_Bounds{});
-  const Word_List words = split_words(text);
-  bool any_name = false;
-  for (int k = 0; k < words.count; ++k) {
-    if (words.is_number[static_cast<std::size_t>(k)]) continue;
-    any_name = true;
-    const std::string& word = words.word[static_cast<std::size_t>(k)];
-    int index = 0;
-    if (word.find('_') != std::string::npos) {
-      index = code_name_lookup(Magnetic_Code_Names, 25, word);
-      if (index == 0) return set_error("Code-name not found for " + trim(word));
-    }
-    const int atom = magnetic_atom_of(atoms, word);
-    if (atom == 0) return set_error(" Atom label not found for " + trim(text));
-    const Item_Bounds b = bounds_after(words, k);
-    Apply_Magnetic_Code(option, key, atom, index, b.lower, b.upper, b.step, b.condition, atoms);
-    if (Refcode_Err_Flag) return;
-  }
-  if (any_name) return;
-  Item_Bounds b;
-  if (!bounds_of_numbers(text, b)) return set_error("Only numbers in " + trim(text));
-  every_atom(b);
+  read_code_items(
+      text, Magnetic_Code_Names, 25, [&](std::string_view name) { return atom_of(atoms, name); },
+      [&](int atom, int index, const Item_Bounds& b) {
+        Apply_Magnetic_Code(option, key, atom, index, b.lower, b.upper, b.step, b.condition, atoms);
+      },
+      atoms.natoms);
 }
 
 void Read_Magnetic_Equal_Line(std::string_view text, mAtom_List_Type& atoms) {
   Init_Refcode_Err();
-  const Word_List words = split_words(text);
-  if (words.count < 2) return set_error("EQUAL keyword needs two labels: " + trim(text));
-  const std::string reference = trim(words.word[0]);
-  if (reference.find('_') == std::string::npos)
-    return set_error("The name " + reference + " does not fit any known code-name of Lattix ");
-  const int ref_atom = magnetic_atom_of(atoms, reference);
+  Word_List words;
+  std::string reference;
+  if (!equal_line_start(text, words, reference)) return;
+  const int ref_atom = atom_of(atoms, reference);
   if (ref_atom == 0) return set_error(" Atom label not found for " + trim(text));
   const int ref_index = code_name_lookup(Magnetic_Code_Names, 25, reference);
   if (ref_index == 0) return set_error("Code-name not found for parameter name: " + reference);
@@ -221,22 +173,16 @@ void Read_Magnetic_Equal_Line(std::string_view text, mAtom_List_Type& atoms) {
   for (int k = 1; k < words.count;) {
     const std::string further = trim(words.word[static_cast<std::size_t>(k)]);
     if (further.find('_') == std::string::npos) return set_error("No Lattix code-name was found for " + further);
-    const int atom = magnetic_atom_of(atoms, further);
+    const int atom = atom_of(atoms, further);
     if (atom == 0) return set_error(" Atom label not found for " + further);
     const int index = code_name_lookup(Magnetic_Code_Names, 21, further);
     if (index == 0) return set_error("Code-name not found for " + further);
-    float factor = ref_mult;
-    if (k + 1 < words.count && words.is_number[static_cast<std::size_t>(k + 1)]) {
-      factor = number_value(words.word[static_cast<std::size_t>(k + 1)]);
-      k += 2;
-    } else {
-      k += 1;
-    }
+    const float factor = factor_after(words, k, ref_mult);
     // A fixed slot has nothing to remove; one that already follows the
     // reference keeps that parameter.
     const int own = *slot_of(atoms.atoms(atom), index, m).code;
     if (own != 0 && own != *slot_of(atoms.atoms(ref_atom), ref_index, m).code) Remove_Magnetic_Param(own, atoms);
-    Slot s = slot_of(atoms.atoms(atom), index, m);
+    const Quantity s = slot_of(atoms.atoms(atom), index, m);
     *s.mult = factor;
     *s.code = *slot_of(atoms.atoms(ref_atom), ref_index, m).code;
     ++Num_Constraints;
@@ -267,12 +213,8 @@ void Apply_Domain_Code(int option, std::string_view key, int domain, int index, 
     if (code != 0) Remove_Domain_Param(code, domains);
     return;
   }
-  if (code != 0) return;
-  const int n = add_parameter(domains.population(index, domain), fit_width(trim(domains.domain_label(index, domain)), 20),
-                              Item_Bounds{low, high, step, condition}, 0);
-  if (n == 0) return;
-  code = n;
-  domains.population_mult(index, domain) = 1.0f;
+  vary_direct({&domains.population(index, domain), &code, &domains.population_mult(index, domain)},
+              fit_width(trim(domains.domain_label(index, domain)), 20), Item_Bounds{low, high, step, condition}, 0);
 }
 
 void Remove_Domain_Param(int n, Magnetic_Domain_Type& domains) { remove_from_codes(n, domain_codes(domains)); }
@@ -295,13 +237,7 @@ void Read_Domain_Equal_Line(std::string_view text, Magnetic_Domain_Type& domains
     int domain = 0, index = 0;
     if (!population_of(domains, further.substr(0, fd + 9), domain, index))
       return set_error(" Atom label not found for " + further);
-    float factor = ref_mult;
-    if (k + 1 < words.count && words.is_number[static_cast<std::size_t>(k + 1)]) {
-      factor = number_value(words.word[static_cast<std::size_t>(k + 1)]);
-      k += 2;
-    } else {
-      k += 1;
-    }
+    const float factor = factor_after(words, k, ref_mult);
     const int own = domains.population_code(index, domain);
     if (own != 0 && own != ref_code()) Remove_Domain_Param(own, domains);
     domains.population_mult(index, domain) = factor;
@@ -313,15 +249,9 @@ void Read_Domain_Equal_Line(std::string_view text, Magnetic_Domain_Type& domains
 void Read_Magnetic_Refinement_Codes(const File_List_Type& lines, int first, int last, mAtom_List_Type& atoms,
                                     Magnetic_Domain_Type& domains) {
   Init_Refcode_Err();
-  if (last < first) return;
   int last_option = 0;
-  for (int l = std::max(first, 1); l <= std::min(last, lines.nlines); ++l) {
-    const std::string line = instruction_line(lines.line(l));
-    if (line.empty()) continue;
-    const std::string key = keyword_of(line);
-    const std::string rest = without_first_word(line);
-    if (key == "fix " || key == "fixe" || key == "vary") {
-      const std::string direction = key == "vary" ? "var" : "fix";
+  for_each_instruction(lines, first, last, [&](const std::string& key, const std::string& rest) {
+    if (const std::string direction = direction_of(key); !direction.empty()) {
       std::array<std::string, max_directives> directives;
       int n = 0;
       Split_Magnetic_Directives(rest, n, directives);
@@ -333,7 +263,7 @@ void Read_Magnetic_Refinement_Codes(const File_List_Type& lines, int first, int 
           Read_Domain_Code_Line(4, direction, directive, domains);
         else
           Read_Magnetic_Code_Line(option, direction, option > 0 ? without_first_word(directive) : directive, atoms);
-        if (Refcode_Err_Flag) return;
+        if (Refcode_Err_Flag) return false;
       }
     } else if (key == "equa") {
       if (last_option == 4)
@@ -341,7 +271,8 @@ void Read_Magnetic_Refinement_Codes(const File_List_Type& lines, int first, int 
       else
         Read_Magnetic_Equal_Line(rest, atoms);
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace latx_refinement_codes

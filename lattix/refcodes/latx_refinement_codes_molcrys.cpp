@@ -57,13 +57,6 @@ void for_selected_atoms(const Molecular_Crystal_Type& crystal, int selector, F&&
       for (int j = 1; j <= crystal.Molecules(k).N_Atoms; ++j) f(running_number(crystal, k, j));
 }
 
-// The first atom of molecule k whose label matches the label part; 0 when none.
-int molecule_atom_of(const Molecule_Type& m, std::string_view part) {
-  for (int j = 1; j <= m.N_Atoms; ++j)
-    if (label_matches(m.Atom_Label(j), part)) return j;
-  return 0;
-}
-
 int free_atom_of(const Molecular_Crystal_Type& crystal, std::string_view part) {
   for (int i = 1; i <= crystal.N_Free; ++i)
     if (label_matches(crystal.Free_Atoms(i).label, part)) return i;
@@ -120,14 +113,6 @@ std::string place_label(const Molecular_Crystal_Type& crystal, const Atom_Place&
   return at.molecule == 0 ? crystal.Free_Atoms(at.j).label : crystal.Molecules(at.molecule).Atom_Label(at.j);
 }
 
-void vary_direct(const Quantity& q, std::string_view name, const Item_Bounds& bounds, int owner) {
-  if (*q.code != 0) return;
-  const int n = add_parameter(*q.value, name, bounds, owner);
-  if (n == 0) return;
-  *q.code = n;
-  *q.mult = 1.0f;
-}
-
 // Fixes or varies field `index` (1..11) of the atom at a place, numbering
 // coordinates and anisotropic terms through the site symmetry.
 void act_on_atom_field(bool vary, Molecular_Crystal_Type& crystal, const Atom_Place& at, int index, int atom,
@@ -144,15 +129,7 @@ void act_on_atom_field(bool vary, Molecular_Crystal_Type& crystal, const Atom_Pl
     Atom_Record_Type& a = crystal.Free_Atoms(at.j);
     return vary_site_coordinate(a.x, a.x_code, a.x_mult, index, crystal.Spg, name, bounds, atom);
   }
-  Molecule_Type& m = crystal.Molecules(at.molecule);
-  vec3<float> x{m.Coord(1, at.j), m.Coord(2, at.j), m.Coord(3, at.j)};
-  vec3<int> codes{m.Coord_Param(1, at.j), m.Coord_Param(2, at.j), m.Coord_Param(3, at.j)};
-  vec3<float> mults{m.Coord_Mult(1, at.j), m.Coord_Mult(2, at.j), m.Coord_Mult(3, at.j)};
-  vary_site_coordinate(x, codes, mults, index, crystal.Spg, name, bounds, atom);
-  for (int i = 1; i <= 3; ++i) {
-    m.Coord_Param(i, at.j) = codes[static_cast<std::size_t>(i - 1)];
-    m.Coord_Mult(i, at.j) = mults[static_cast<std::size_t>(i - 1)];
-  }
+  vary_molecule_coordinate(crystal.Molecules(at.molecule), at.j, index, crystal.Spg, name, bounds, atom);
 }
 
 // Fixes or varies component i of the centre (orientation false) or angle i of
@@ -178,14 +155,6 @@ bool molecule_range(const Molecular_Crystal_Type& crystal, int selector, int& fi
   last = selector == 0 ? crystal.N_Mol : selector;
   if (selector < -1) first = 1, last = 0;
   return true;
-}
-
-int molcrys_option(std::string_view directive) {
-  const std::string key = keyword_of(directive);
-  static const std::array<std::string_view, 8> words = {"xyz ", "occ ", "biso", "bani", "all ", "cent", "orie", "ther"};
-  for (std::size_t k = 0; k < words.size(); ++k)
-    if (key == words[k]) return static_cast<int>(k) + 1;
-  return 0;
 }
 
 // The selector of the word after the keyword: "MOLn" molecule n, "MOL" (or
@@ -324,42 +293,19 @@ void Read_Molcrys_Code_Line(int option, std::string_view direction, std::string_
                             Molecular_Crystal_Type& crystal, int selector) {
   Init_Refcode_Err();
   if (selector > crystal.N_Mol) return set_error("Molecule number beyond the molecules of the crystal");
-  const auto every_atom = [&](const Item_Bounds& b) {
-    for_selected_atoms(crystal, selector, [&](int atom) {
-      Apply_Molcrys_Code(option, direction, atom, 0, b.lower, b.upper, b.step, b.condition, crystal, selector);
-    });
-  };
-  if (is_blank(directive)) return every_atom(Item_Bounds{});
-  const Word_List words = split_words(directive);
-  bool any_name = false;
-  for (int k = 0; k < words.count; ++k) {
-    if (words.is_number[static_cast<std::size_t>(k)]) continue;
-    any_name = true;
-    const std::string& word = words.word[static_cast<std::size_t>(k)];
-    int index = 0;
-    if (word.find('_') != std::string::npos) {
-      index = code_name_lookup(Atom_Code_Names, 21, word);
-      if (index == 0) return set_error("Code-name not found for " + trim(word));
-    }
-    const int atom = selected_atom_of(crystal, selector, word);
-    if (atom == 0) return set_error(" Atom label not found for " + trim(directive));
-    const Item_Bounds b = bounds_after(words, k);
+  const auto apply = [&](int atom, int index, const Item_Bounds& b) {
     Apply_Molcrys_Code(option, direction, atom, index, b.lower, b.upper, b.step, b.condition, crystal, selector);
-    if (Refcode_Err_Flag) return;
-  }
-  if (any_name) return;
-  Item_Bounds b;
-  if (!bounds_of_numbers(directive, b)) return set_error("Only numbers in " + trim(directive));
-  every_atom(b);
+  };
+  read_code_items(
+      directive, Atom_Code_Names, 21, [&](std::string_view name) { return selected_atom_of(crystal, selector, name); },
+      apply, [&](const Item_Bounds& b) { for_selected_atoms(crystal, selector, [&](int atom) { apply(atom, 0, b); }); });
 }
 
 void Read_Molcrys_Equal_Line(std::string_view text, Molecular_Crystal_Type& crystal) {
   Init_Refcode_Err();
-  const Word_List words = split_words(text);
-  if (words.count < 2) return set_error("EQUAL keyword needs two labels: " + trim(text));
-  const std::string first = trim(words.word[0]);
-  if (first.find('_') == std::string::npos)
-    return set_error("The name " + first + " does not fit any known code-name of Lattix ");
+  Word_List words;
+  std::string first;
+  if (!equal_line_start(text, words, first)) return;
   const int first_atom = any_atom_of(crystal, first);
   const int first_row = code_name_lookup(Atom_Code_Names, 21, first);
   if (first_row == 0) return set_error("Code-name not found for parameter name: " + first);
@@ -387,13 +333,7 @@ void Read_Molcrys_Equal_Line(std::string_view text, Molecular_Crystal_Type& crys
     const int row = code_name_lookup(Atom_Code_Names, 21, name);
     if (row == 0) return set_error("Code-name not found for " + name);
     if (row <= 12 && atom == 0) return set_error("Incompatible option for parameter name: " + name);
-    float factor = *father_q.mult;
-    if (k + 1 < words.count && words.is_number[static_cast<std::size_t>(k + 1)]) {
-      factor = number_value(words.word[static_cast<std::size_t>(k + 1)]);
-      k += 2;
-    } else {
-      k += 1;
-    }
+    const float factor = factor_after(words, k, *father_q.mult);
     Equal_Target target;
     if (!equal_targets(crystal, name, row, atom, true, target)) return;
     if (row == 12) {
@@ -418,29 +358,17 @@ void Read_Molcrys_Equal_Line(std::string_view text, Molecular_Crystal_Type& crys
 
 void Read_Molcrys_Refinement_Codes(const File_List_Type& lines, int first, int last, Molecular_Crystal_Type& crystal) {
   Init_Refcode_Err();
-  if (last < first) return;
-  for (int l = std::max(first, 1); l <= std::min(last, lines.nlines); ++l) {
-    const std::string line = instruction_line(lines.line(l));
-    if (line.empty()) continue;
-    const std::string key = keyword_of(line);
-    std::string rest = without_first_word(line);
-    if (key == "fix " || key == "fixe" || key == "vary") {
+  for_each_instruction(lines, first, last, [&](const std::string& key, const std::string& rest) {
+    if (const std::string direction = direction_of(key); !direction.empty()) {
       const int selector = selector_of(rest);
-      rest = without_first_word(rest);
-      std::array<std::string, 9> directives;
-      int n = 0;
-      Split_Code_Directives(rest, n, directives);
-      for (int d = 0; d < n; ++d) {
-        std::string directive = directives[static_cast<std::size_t>(d)];
-        const int option = molcrys_option(directive);
-        if (option > 0) directive = without_first_word(directive);
-        Read_Molcrys_Code_Line(option, key == "vary" ? "var" : "fix", directive, crystal, selector);
-        if (Refcode_Err_Flag) return;
-      }
-    } else if (key == "equa") {
-      Read_Molcrys_Equal_Line(rest, crystal);
+      return read_directives(without_first_word(rest), molecule_option, [&](int option, const std::string& directive) {
+        Read_Molcrys_Code_Line(option, direction, directive, crystal, selector);
+        return true;
+      });
     }
-  }
+    if (key == "equa") Read_Molcrys_Equal_Line(rest, crystal);
+    return true;
+  });
 }
 
 }  // namespace latx_refinement_codes

@@ -1,7 +1,7 @@
 // Refinement codes of one molecule: the reader of fix, vary and equal lines
 // and what they do to the coordinates, occupancies and B of its atoms and to
 // the centre and orientation of the molecule; the accessors of molecule and
-// atom quantities that the molecular-crystal codes share.
+// atom quantities and the numbering steps that the other families share.
 #include <array>
 #include <string>
 #include <string_view>
@@ -33,6 +33,12 @@ Quantity orientation_quantity(Molecule_Type& m, int i) {
   return {&m.Orient_Angles[i - 1], &m.Orient_Param[i - 1], &m.Orient_Mult[i - 1]};
 }
 
+int molecule_atom_of(const Molecule_Type& m, std::string_view part) {
+  for (int j = 1; j <= m.N_Atoms; ++j)
+    if (label_matches(m.Atom_Label(j), part)) return j;
+  return 0;
+}
+
 void visit_atom_codes(latx_atoms::Atom_Record_Type& a, const std::function<void(int&, float&)>& f) {
   for (int k = 1; k <= 11; ++k) {
     const Quantity q = atom_quantity(a, k);
@@ -55,6 +61,14 @@ void visit_molecule_codes(Molecule_Type& m, const std::function<void(int&, float
     }
 }
 
+void vary_direct(const Quantity& q, std::string_view name, const Item_Bounds& bounds, int owner) {
+  if (*q.code != 0) return;
+  const int n = add_parameter(*q.value, name, bounds, owner);
+  if (n == 0) return;
+  *q.code = n;
+  *q.mult = 1.0f;
+}
+
 void vary_site_coordinate(const vec3<float>& x, vec3<int>& codes, vec3<float>& mults, int i,
                           const Space_Group_Type& spg, std::string_view name, const Item_Bounds& bounds, int owner) {
   if (codes[static_cast<std::size_t>(i - 1)] != 0) return;
@@ -71,6 +85,18 @@ void vary_site_coordinate(const vec3<float>& x, vec3<int>& codes, vec3<float>& m
     return;
   }
   fill_entry(n, x[static_cast<std::size_t>(i - 1)], name, bounds, owner);
+}
+
+void vary_molecule_coordinate(Molecule_Type& m, int j, int i, const Space_Group_Type& spg, std::string_view name,
+                              const Item_Bounds& bounds, int owner) {
+  vec3<float> x{m.Coord(1, j), m.Coord(2, j), m.Coord(3, j)};
+  vec3<int> codes{m.Coord_Param(1, j), m.Coord_Param(2, j), m.Coord_Param(3, j)};
+  vec3<float> mults{m.Coord_Mult(1, j), m.Coord_Mult(2, j), m.Coord_Mult(3, j)};
+  vary_site_coordinate(x, codes, mults, i, spg, name, bounds, owner);
+  for (int k = 1; k <= 3; ++k) {
+    m.Coord_Param(k, j) = codes[static_cast<std::size_t>(k - 1)];
+    m.Coord_Mult(k, j) = mults[static_cast<std::size_t>(k - 1)];
+  }
 }
 
 void only_term_to_number(latx_atoms::Atom_Record_Type& a, int k) {
@@ -100,51 +126,8 @@ void vary_site_tensor_term(latx_atoms::Atom_Record_Type& a, int k, std::string_v
 
 namespace latx_refinement_codes {
 
-namespace {
-
 using namespace latx_refinement_codes_internal;
-using latx_string_utilities::is_blank;
 using latx_string_utilities::trim;
-
-// Numbers a quantity directly when it has no code.
-void vary_direct(const Quantity& q, std::string_view name, const Item_Bounds& bounds, int owner) {
-  if (*q.code != 0) return;
-  const int n = add_parameter(*q.value, name, bounds, owner);
-  if (n == 0) return;
-  *q.code = n;
-  *q.mult = 1.0f;
-}
-
-// Varies coordinate i of atom j of the molecule through the site symmetry.
-void vary_molecule_coordinate(Molecule_Type& m, int j, int i, const Space_Group_Type& spg, const Item_Bounds& bounds,
-                              int owner) {
-  vec3<float> x{m.Coord(1, j), m.Coord(2, j), m.Coord(3, j)};
-  vec3<int> codes{m.Coord_Param(1, j), m.Coord_Param(2, j), m.Coord_Param(3, j)};
-  vec3<float> mults{m.Coord_Mult(1, j), m.Coord_Mult(2, j), m.Coord_Mult(3, j)};
-  vary_site_coordinate(x, codes, mults, i, spg, parameter_name(code_name(Atom_Code_Names, i), m.Atom_Label(j)), bounds,
-                       owner);
-  for (int k = 1; k <= 3; ++k) {
-    m.Coord_Param(k, j) = codes[static_cast<std::size_t>(k - 1)];
-    m.Coord_Mult(k, j) = mults[static_cast<std::size_t>(k - 1)];
-  }
-}
-
-int molecule_atom_of(const Molecule_Type& m, std::string_view name) {
-  const std::string part = label_part(name);
-  for (int j = 1; j <= m.N_Atoms; ++j)
-    if (label_matches(m.Atom_Label(j), part)) return j;
-  return 0;
-}
-
-int molecule_option(std::string_view directive) {
-  const std::string key = keyword_of(directive);
-  static const std::array<std::string_view, 8> words = {"xyz ", "occ ", "biso", "bani", "all ", "cent", "orie", "ther"};
-  for (std::size_t k = 0; k < words.size(); ++k)
-    if (key == words[k]) return static_cast<int>(k) + 1;
-  return 0;
-}
-
-}  // namespace
 
 void Apply_Molecule_Code(int option, std::string_view direction, int atom, int code_index, float lower, float upper,
                          float step, int condition, Molecule_Type& molecule, const Space_Group_Type& spg) {
@@ -203,7 +186,11 @@ void Apply_Molecule_Code(int option, std::string_view direction, int atom, int c
       continue;
     }
     switch (pick.kind) {
-      case 1: vary_molecule_coordinate(molecule, atom, pick.component, spg, bounds, atom); break;
+      case 1:
+        vary_molecule_coordinate(molecule, atom, pick.component, spg,
+                                 parameter_name(code_name(Atom_Code_Names, pick.component), molecule.Atom_Label(atom)),
+                                 bounds, atom);
+        break;
       case 2: vary_direct(q, parameter_name("B_", molecule.Atom_Label(atom)), bounds, atom); break;
       case 3: vary_direct(q, parameter_name("Occ_", molecule.Atom_Label(atom)), bounds, atom); break;
       case 4:
@@ -229,44 +216,25 @@ void Remove_Molecule_Param(int n, Molecule_Type& molecule) {
 void Read_Molecule_Code_Line(int option, std::string_view direction, std::string_view directive,
                              Molecule_Type& molecule, const Space_Group_Type& spg) {
   Init_Refcode_Err();
-  const auto every_atom = [&](const Item_Bounds& b) {
-    for (int j = 1; j <= molecule.N_Atoms; ++j)
-      Apply_Molecule_Code(option, direction, j, 0, b.lower, b.upper, b.step, b.condition, molecule, spg);
-  };
-  if (is_blank(directive)) return every_atom(Item_Bounds{});
-  const Word_List words = split_words(directive);
-  bool any_name = false;
-  for (int k = 0; k < words.count; ++k) {
-    if (words.is_number[static_cast<std::size_t>(k)]) continue;
-    any_name = true;
-    const std::string& word = words.word[static_cast<std::size_t>(k)];
-    int index = 0;
-    if (word.find('_') != std::string::npos) {
-      index = code_name_lookup(Atom_Code_Names, 21, word);
-      if (index == 0) return set_error("Code-name not found for " + trim(word));
-    }
-    const int atom = molecule_atom_of(molecule, word);
-    if (atom == 0) return set_error(" Atom label not found for " + trim(directive));
-    const Item_Bounds b = bounds_after(words, k);
-    Apply_Molecule_Code(option, direction, atom, index, b.lower, b.upper, b.step, b.condition, molecule, spg);
-    if (Refcode_Err_Flag) return;
-  }
-  if (any_name) return;
-  Item_Bounds b;
-  if (!bounds_of_numbers(directive, b)) return set_error("Only numbers in " + trim(directive));
-  every_atom(b);
+  read_code_items(
+      directive, Atom_Code_Names, 21, [&](std::string_view name) { return molecule_atom_of(molecule, label_part(name)); },
+      [&](int atom, int index, const Item_Bounds& b) {
+        Apply_Molecule_Code(option, direction, atom, index, b.lower, b.upper, b.step, b.condition, molecule, spg);
+      },
+      molecule.N_Atoms);
 }
 
 void Read_Molecule_Equal_Line(std::string_view text, Molecule_Type& molecule) {
   Init_Refcode_Err();
-  const Word_List words = split_words(text);
-  if (words.count < 2) return set_error("EQUAL keyword needs two labels: " + trim(text));
+  Word_List words;
+  std::string first;
+  if (!equal_line_start(text, words, first)) return;
   // The quantity a name selects; null with an error for a name that selects none.
-  const auto quantity_of = [&](const std::string& name, int index, bool first, Quantity& q) {
-    const int atom = molecule_atom_of(molecule, name);
+  const auto quantity_of = [&](const std::string& name, int index, bool is_first, Quantity& q) {
+    const int atom = molecule_atom_of(molecule, label_part(name));
     if (index <= 5 && atom == 0) return set_error("Incompatible relation: " + name), false;
     if (index >= 6 && index <= 12)
-      return set_error((first ? "Incompatible Code-name for parameter name: " : "Incompatible Code-name for ") + name),
+      return set_error((is_first ? "Incompatible Code-name for parameter name: " : "Incompatible Code-name for ") + name),
              false;
     if (index <= 3) q = molecule_atom_quantity(molecule, atom, index);
     else if (index == 4) q = molecule_atom_quantity(molecule, atom, 4);
@@ -275,9 +243,6 @@ void Read_Molecule_Equal_Line(std::string_view text, Molecule_Type& molecule) {
     else q = orientation_quantity(molecule, index - 15);
     return true;
   };
-  const std::string first = trim(words.word[0]);
-  if (first.find('_') == std::string::npos)
-    return set_error("The name " + first + " does not fit any known code-name of Lattix ");
   const int first_index = code_name_lookup(Atom_Code_Names, 21, first);
   if (first_index == 0) return set_error("Code-name not found for parameter name: " + first);
   Quantity father{};
@@ -289,13 +254,7 @@ void Read_Molecule_Equal_Line(std::string_view text, Molecule_Type& molecule) {
     if (name.find('_') == std::string::npos) return set_error("No Lattix code-name was found for " + name);
     const int index = code_name_lookup(Atom_Code_Names, 21, name);
     if (index == 0) return set_error("Code-name not found for " + name);
-    float factor = father_mult;
-    if (k + 1 < words.count && words.is_number[static_cast<std::size_t>(k + 1)]) {
-      factor = number_value(words.word[static_cast<std::size_t>(k + 1)]);
-      k += 2;
-    } else {
-      k += 1;
-    }
+    const float factor = factor_after(words, k, father_mult);
     Quantity q{};
     if (!quantity_of(name, index, false, q)) return;
     if (*q.code != 0 && *q.code != *father.code) Remove_Molecule_Param(*q.code, molecule);
@@ -308,28 +267,16 @@ void Read_Molecule_Equal_Line(std::string_view text, Molecule_Type& molecule) {
 void Read_Molecule_Refinement_Codes(const File_List_Type& lines, int first, int last, Molecule_Type& molecule,
                                     const Space_Group_Type& spg) {
   Init_Refcode_Err();
-  if (last < first) return;
-  for (int l = std::max(first, 1); l <= std::min(last, lines.nlines); ++l) {
-    const std::string line = instruction_line(lines.line(l));
-    if (line.empty()) continue;
-    const std::string key = keyword_of(line);
-    const std::string rest = without_first_word(line);
-    if (key == "fix " || key == "fixe" || key == "vary") {
-      std::array<std::string, 9> directives;
-      int n = 0;
-      Split_Code_Directives(rest, n, directives);
-      for (int d = 0; d < n; ++d) {
-        std::string directive = directives[static_cast<std::size_t>(d)];
-        const int option = molecule_option(directive);
-        if (option == 4) return;  // a bani directive ends the reading: a molecule has no anisotropic terms
-        if (option > 0) directive = without_first_word(directive);
-        Read_Molecule_Code_Line(option, key == "vary" ? "var" : "fix", directive, molecule, spg);
-        if (Refcode_Err_Flag) return;
-      }
-    } else if (key == "equa") {
-      Read_Molecule_Equal_Line(rest, molecule);
-    }
-  }
+  for_each_instruction(lines, first, last, [&](const std::string& key, const std::string& rest) {
+    if (const std::string direction = direction_of(key); !direction.empty())
+      return read_directives(rest, molecule_option, [&](int option, const std::string& directive) {
+        if (option == 4) return false;  // a bani directive ends the reading: a molecule has no anisotropic terms
+        Read_Molecule_Code_Line(option, direction, directive, molecule, spg);
+        return true;
+      });
+    if (key == "equa") Read_Molecule_Equal_Line(rest, molecule);
+    return true;
+  });
 }
 
 }  // namespace latx_refinement_codes

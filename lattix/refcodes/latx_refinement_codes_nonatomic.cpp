@@ -134,14 +134,7 @@ void Split_NonAtomic_Line(std::string_view text, int& count, std::span<std::stri
     while (p != std::string::npos && p > 0 && work[p - 1] != ' ') p = work.find(label, p + 1);
     if (p != std::string::npos) position[static_cast<std::size_t>(k)] = static_cast<int>(p) + 1;
   }
-  const auto put = [&](int from, int to) {  // characters from..to of the text, counted from 1
-    if (count >= static_cast<int>(pieces.size())) return;
-    const int last = std::min(to, static_cast<int>(text.size()));
-    const std::string_view piece = from <= last ? text.substr(static_cast<std::size_t>(from - 1),
-                                                              static_cast<std::size_t>(last - from + 1))
-                                                : std::string_view{};
-    pieces[static_cast<std::size_t>(count++)] = fit_width(piece, line_width);
-  };
+  const auto put = [&](int from, int to) { put_directive(text, from, to, count, pieces); };
   std::array<int, num_nonatomic_code_names> order{};
   latx_math_general::sort_i(position, num_nonatomic_code_names, order);
   std::array<int, num_nonatomic_code_names> found{};  // the found positions, ascending

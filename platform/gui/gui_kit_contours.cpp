@@ -299,12 +299,13 @@ void IPgConGranularity(int bands) { detail::Plot().granularity = std::clamp(band
 // ---------------------------------------------------------------- 3-D views
 
 void IPgRotate(double angle) {
-  detail::Plot().rotation = angle;
+  if (!(std::abs(angle) < 360.0)) angle = 0.0;
+  detail::Plot().rotation = angle < 0.0 ? angle + 360.0 : angle;
   detail::Plot().three_d = true;
 }
 
 void IPgElevation(double angle) {
-  detail::Plot().elevation = angle;
+  detail::Plot().elevation = std::clamp(std::isfinite(angle) ? angle : 0.0, 0.0, 45.0);
   detail::Plot().three_d = true;
 }
 

@@ -441,15 +441,15 @@ void BuildContainer(Dialog& dialog, const DialogTable& table, int parent, QWidge
     bool down = false;
     for (std::size_t i = 0; i < row.size(); ++i) {
       Field& item = dialog.fields[row[i]];
-      across = across || GrowsAcross(item);
       down = down || GrowsDown(item);
       if (i == 0 && labelled) {
         QWidget* label = static_label ? item.widget : item.label;
         grid->addWidget(label, r, 0, GrowsDown(dialog.fields[row[static_label ? 1 : 0]]) ? Qt::AlignTop : Qt::Alignment());
-        if (static_label) continue;
+        if (static_label) continue;  // a text in the label column: the row's fields keep their widths
       } else if (item.label) {
         line->addWidget(item.label);
       }
+      across = across || GrowsAcross(item);
       if (item.def.kind == FieldGroup) BuildContainer(dialog, table, item.def.id, item.widget, false);
       line->addWidget(item.widget, GrowsAcross(item) ? 1 : 0);
     }

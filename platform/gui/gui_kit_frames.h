@@ -22,7 +22,8 @@ namespace gui {
 struct MenuItem {
   int id = 0;             // command number of its MsgCommand; for a popup the number by which
                           // WMenuSetState reaches it (0: none); 0 for separators
-  std::string text = {};  // "&" marks the accelerator letter
+  std::string text = {};  // "&" marks the accelerator letter; a tab and a key after it ("\tCtrl+O",
+                          // "\tF1") make that key choose the command
   int level = 1;
   bool separator = false; // a separator line in place of an entry
   bool checked = false;   // initially carries the check mark

@@ -523,7 +523,7 @@ void detail::Surface::Text(QPointF anchor, const std::string& text, char justify
   p.setFont(font);
   const QFontMetricsF metrics(font);
   const double width = metrics.horizontalAdvance(shown);
-  const double height = Settings().char_height * Area().height();
+  const double height = font.pixelSize();  // of the characters drawn, also when narrowed
   const double left = justify == 'R' ? -width : justify == 'C' ? -width / 2 : 0.0;
   p.save();
   p.translate(anchor);

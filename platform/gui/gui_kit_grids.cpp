@@ -139,6 +139,8 @@ KitGrid::KitGrid(int dialog_id, const DialogField& field, QWidget* parent)
     height += horizontalScrollBar()->sizeHint().height();
   }
   setMinimumSize(width, height);
+  // A grid that shows all the rows it may have takes no more height than they need.
+  if (max_rows_ != 0 && max_rows_ <= lines) setMaximumHeight(height);
 
   connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int last_row, int last_column) {
     if (filling_) return;

@@ -19,7 +19,9 @@ enum MessageType : int {
   MsgPushButton = 3,    // win = dialog number, value1 = button number
   MsgMouseDown = 4,     // value1 = button: 1 left, 2 middle, 3 right, 4/5 wheel away/toward
   MsgMouseUp = 5,       // value1 = button
-  MsgMouseMove = 6,
+  MsgMouseMove = 6,     // mouse messages: value2 = the keys and buttons held (Ctrl 1, Shift 2,
+                        // left 4, middle 8, right 16, added); value3, value4 = the pointer's
+                        // pixel from the client area's top left corner
   MsgExpose = 7,        // the window was shown and must be drawn again
   MsgResize = 8,        // value1, value2 = new width, height in pixels
   MsgCloseRequest = 9,  // the user asked to close; the window stays open

@@ -303,7 +303,7 @@ void IPgXScale(const std::string& options) {
     const QRectF rect = detail::PlotRect(s);
     const double y = plot.x_axis_at ? Surface::Map(rect, plot.units, 0, *plot.x_axis_at).y() : rect.bottom();
     const double tick = 0.015 * rect.height();
-    const double char_height = detail::Settings().char_height * s.Area().height();
+    const double char_height = s.Font().pixelSize();  // of the numbers drawn, also when narrowed
     QPainter& p = s.Painter();
     const QPen pen = s.Pen();
     p.setPen(pen);

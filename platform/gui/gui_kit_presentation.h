@@ -145,7 +145,9 @@ void IPgConGrad2(std::span<const float> z, int nx, int ny);
 // Sets the number of colour bands of graded fills and surfaces (clamped to 2..256; 10 at start-up).
 void IPgConGranularity(int bands);
 
-// Sets the view of 3-D plots: the turn about the vertical axis and the elevation of the eye, in degrees.
+// Sets the view of 3-D plots: the turn about the vertical axis and the elevation of the eye, in
+// degrees. A turn of 360 or more in magnitude is 0 and a negative one is taken plus 360; the
+// elevation is held within 0 to 45.
 void IPgRotate(double angle);
 void IPgElevation(double angle);
 

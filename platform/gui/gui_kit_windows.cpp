@@ -6,10 +6,13 @@
 #include "gui_kit_internal.h"
 #include "runtime_system.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -181,20 +184,24 @@ class Pane : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
-    if (detail::Accepts(MsgMouseDown)) PostMouse(MsgMouseDown, ButtonNumber(event->button()), event->position());
+    if (detail::Accepts(MsgMouseDown))
+      PostMouse(MsgMouseDown, ButtonNumber(event->button()), event->position(), Held(event->buttons(), event->modifiers()));
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (detail::Accepts(MsgMouseUp)) PostMouse(MsgMouseUp, ButtonNumber(event->button()), event->position());
+    if (detail::Accepts(MsgMouseUp))
+      PostMouse(MsgMouseUp, ButtonNumber(event->button()), event->position(), Held(event->buttons(), event->modifiers()));
   }
 
   void mouseMoveEvent(QMouseEvent* event) override {
-    if (detail::Accepts(MsgMouseMove)) PostMouse(MsgMouseMove, 0, event->position());
+    if (detail::Accepts(MsgMouseMove))
+      PostMouse(MsgMouseMove, 0, event->position(), Held(event->buttons(), event->modifiers()));
   }
 
   void wheelEvent(QWheelEvent* event) override {
     if (detail::Accepts(MsgMouseDown))
-      PostMouse(MsgMouseDown, event->angleDelta().y() > 0 ? 4 : 5, event->position());
+      PostMouse(MsgMouseDown, event->angleDelta().y() > 0 ? 4 : 5, event->position(),
+                Held(event->buttons(), event->modifiers()));
   }
 
   void resizeEvent(QResizeEvent* event) override {
@@ -205,10 +212,19 @@ class Pane : public QWidget {
   void showEvent(QShowEvent*) override { detail::PostFromWindow(MsgExpose, {.win = handle_}); }
 
  private:
-  void PostMouse(int type, int button, QPointF at) {
+  // The keys and buttons held, as MessageRecord's value2 counts them.
+  static int Held(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
+    return (keys & Qt::ControlModifier ? 1 : 0) + (keys & Qt::ShiftModifier ? 2 : 0) +
+           (buttons & Qt::LeftButton ? 4 : 0) + (buttons & Qt::MiddleButton ? 8 : 0) +
+           (buttons & Qt::RightButton ? 16 : 0);
+  }
+
+  void PostMouse(int type, int button, QPointF at, int held) {
     if (type != MsgMouseMove && button == 0) return;
     const QPointF units = detail::WindowUnits(handle_, at.x() / std::max(1, width()), 1.0 - at.y() / std::max(1, height()));
-    detail::PostFromWindow(type, {.win = handle_, .value1 = button, .gx = units.x(), .gy = units.y()});
+    detail::PostFromWindow(type, {.win = handle_, .value1 = button, .value2 = held,
+                                  .value3 = static_cast<int>(std::floor(at.x())),
+                                  .value4 = static_cast<int>(std::floor(at.y())), .gx = units.x(), .gy = units.y()});
   }
 
   int handle_;
@@ -405,6 +421,9 @@ class Frame : public QMainWindow {
                                : Command(item.id, item.text, item.checked, item.greyed);
       action->setText(QString::fromStdString(item.text));
       action->setStatusTip(QString::fromStdString(item.hint));
+      // The text after a tab names the entry's accelerator key ("&Open\tCtrl+O").
+      if (const std::size_t tab = item.text.find('\t'); tab != std::string::npos)
+        action->setShortcut(QKeySequence(QString::fromStdString(item.text.substr(tab + 1))));
       return action;
     }
     auto* menu = new QMenu(QString::fromStdString(item.text), target);

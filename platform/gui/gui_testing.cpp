@@ -35,6 +35,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <cstdlib>
+
 namespace gui::testing {
 namespace {
 
@@ -154,7 +156,9 @@ void Answer(QWidget* modal, const Response& answer, int kind, int dialog) {
     fonts->setCurrentFont(font);
     fonts->accept();
   } else {
-    for (const auto& [field, text] : answer.fields) TypeText(dialog, field, text);
+    // A spin takes the number typed, as it does from the event script.
+    for (const auto& [field, text] : answer.fields)
+      if (!TypeText(dialog, field, text)) SetValue(dialog, field, std::atof(text.c_str()));
     if (!PressButton(dialog, answer.button)) RequestDialogClose(dialog);
   }
 }
@@ -403,12 +407,12 @@ void RequestDialogClose(int dialog) {
   if (widget && widget->isWindow()) widget->close();
 }
 
-void SendMouse(int handle, QEvent::Type type, Qt::MouseButton button, QPointF at) {
+void SendMouse(int handle, QEvent::Type type, Qt::MouseButton button, QPointF at, Qt::KeyboardModifiers keys) {
   QWidget* target = InputWidget(handle);
   if (!target) return;
   const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-  QMouseEvent event(type, at, target->mapToGlobal(at), changed, held, Qt::NoModifier);
+  QMouseEvent event(type, at, target->mapToGlobal(at), changed, held, keys);
   QCoreApplication::sendEvent(target, &event);
 }
 

@@ -48,7 +48,7 @@ struct Response {
   std::vector<std::string> paths = {};   // files chosen (several for a multiple choice), or the directory
   int colour = 0;                        // red + 256 green + 65536 blue
   FontChoice font = {};
-  std::vector<std::pair<int, std::string>> fields = {};  // dialogs: texts typed into fields first
+  std::vector<std::pair<int, std::string>> fields = {};  // dialogs: texts typed into fields (numbers into spins) first
 };
 
 // What the responder met.
@@ -153,8 +153,10 @@ bool SelectTreeItem(int dialog, int tree, int id);
 void RequestClose(int win);
 void RequestDialogClose(int dialog);
 
-// Sends a mouse press, release or move to a window or pane at a pixel position inside it.
-void SendMouse(int handle, QEvent::Type type, Qt::MouseButton button, QPointF at);
+// Sends a mouse press, release or move to a window or pane at a pixel position inside it, with
+// the keys held (Ctrl, Shift).
+void SendMouse(int handle, QEvent::Type type, Qt::MouseButton button, QPointF at,
+               Qt::KeyboardModifiers keys = Qt::NoModifier);
 
 // Waits up to timeout_ms for a message, running Qt's event loop; MsgNone when none came.
 int WaitMessageFor(MessageRecord& msg, int timeout_ms);

@@ -499,7 +499,8 @@ void settle_output_flags(std::optional<int> mode) {
   if (mode && *mode == 1) {
     bool plotted = false;
     for (int p = 1; p <= rd::NUM_PATT; ++p) plotted = plotted || Patterns(p).Ls2 == 4;
-    if (!plotted) Patterns(1).Ls2 = 4;
+    // -4 plots after every cycle as 4 does, and reads the stop-request file too.
+    if (!plotted && Patterns(1).Ls2 != -4) Patterns(1).Ls2 = 4;
   }
   if (iabs(job.Cry) >= 2) {
     for (Pattern_Type& pat : Patterns) {

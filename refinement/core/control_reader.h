@@ -66,7 +66,8 @@ inline float Spr_Mean_V2 = 0.0f;  // sum of V2 over the groups read divided by t
 // ------------------------------------------------------------------ the reader
 
 // Reads the control file open on unit 1; mode 1 (the run mode of a single
-// job) asks for the plot of the first pattern when no pattern asks for one.
+// job) asks for the plot of the first pattern when no pattern asks for one
+// (Ls2 4; a first pattern with Ls2 -4 is plotted already).
 void Read_Control_File(std::optional<int> mode = std::nullopt);
 
 // The optional VARY and FIX lines after the instrument line of pattern p.

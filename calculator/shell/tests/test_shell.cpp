@@ -352,7 +352,7 @@ TEST(Shell, NumbersBeyondWhatTheyCanBeEndInFailure) {
        "Reflection       1 (   1   0   0) of infinite.hkl: its F2 or sigma is no finite number."},
       {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
                   "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 -1e11 0.3\n",
-       "Atom C1 of far.cif: its y coordinate,  -0.100000E+12, is no position of a cell"},
+       "Fractional coordinate beyond +-1000 for _atom_site_fract_y of atom C1"},
   });
 }
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -130,6 +131,15 @@ TEST_F(GuiFrames, MenuTableShowsChecksGreyingAndPopupNumbers) {
 }
 
 // The editor's user tools: the first takes over entry 40043, the others are inserted after it.
+TEST_F(GuiFrames, TheKeyAfterATabChoosesTheEntry) {
+  WMenuRegister(7, {{.text = "&File"}, {.id = 501, .text = "&Open\tCtrl+O", .level = 2},
+                    {.id = 502, .text = "&Help\tF1", .level = 2}, {.id = 503, .text = "&Close", .level = 2}});
+  WindowOpen(WinSysMenu + WinResizable, {.width = 300, .height = 200}, 7, "Keys");
+  EXPECT_EQ(kt::MenuAction(501)->shortcut(), QKeySequence("Ctrl+O"));
+  EXPECT_EQ(kt::MenuAction(502)->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_TRUE(kt::MenuAction(503)->shortcut().isEmpty());
+}
+
 TEST_F(GuiFrames, MenuEntriesChangeTextAndGrow) {
   WMenuRegister(1, {{.id = 0, .text = "T&ools"},
                     {.id = 0, .text = "User Defined", .level = 2},

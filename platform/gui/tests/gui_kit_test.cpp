@@ -358,6 +358,16 @@ TEST_F(GuiKit, SplitGivesTwoPanesThatReportTheMouse) {
   EXPECT_EQ(msg.value1, 1);
   EXPECT_EQ(WMessagePoll(msg), MsgNone);
 
+  // The keys and buttons held, and the pixel under the pointer.
+  SendMouse(plot_pane, QEvent::MouseMove, Qt::LeftButton, {7, 11}, Qt::ControlModifier);
+  ASSERT_EQ(WMessagePoll(msg), MsgMouseMove);
+  EXPECT_EQ(msg.value2, 1 + 4);
+  EXPECT_EQ(msg.value3, 7);
+  EXPECT_EQ(msg.value4, 11);
+  SendMouse(plot_pane, QEvent::MouseMove, Qt::LeftButton, {7, 11}, Qt::ShiftModifier);
+  ASSERT_EQ(WMessagePoll(msg), MsgMouseMove);
+  EXPECT_EQ(msg.value2, 2 + 4);
+
   for (const auto& [delta, button] : {std::pair{120, 4}, std::pair{-120, 5}}) {
     QWheelEvent wheel(at, right->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);

@@ -305,6 +305,31 @@ TEST_F(Presentation, SurfaceShowsEveryLatticeLine) {
 // The numbers of the polar frame, found as what "N" adds to the frame: groups of ink below the
 // horizontal radius, apart from each other and none wider than one number, where numbers written at
 // every circle would run into each other.
+// The view of a surface: elevations beyond 45 degrees are 45, below 0 are 0; a turn of -30 is 330
+// and one of 360 or more is none.
+TEST_F(Presentation, SurfaceViewAnglesKeepTheirLimits) {
+  const std::vector<float> z = Gaussian();
+  const auto surface = [&z](double rotation, double elevation) {
+    IGrColour("White");
+    IGrFillPattern(FillSolid);
+    IGrRectangle(0, 0, 1, 1);
+    IPgUnits(-1, -1, 1, 1);
+    IPgNewPlot(PgGrid, 2, kGrid, PgSurfaceGraded);
+    IPgUnitsZ(0, kPeak);
+    IPgStyle(1, 0, 0, 0, WRGB(0, 0, 255));
+    IPgStyle(2, 0, 0, 0, WRGB(255, 0, 0));
+    IPgRotate(rotation);
+    IPgElevation(elevation);
+    IPgSurf3Data(z, kGrid, kGrid);
+    return Picture();
+  };
+  EXPECT_EQ(surface(20, 80), surface(20, 45));
+  EXPECT_EQ(surface(20, -10), surface(20, 0));
+  EXPECT_EQ(surface(-30, 30), surface(330, 30));
+  EXPECT_EQ(surface(400, 30), surface(0, 30));
+  EXPECT_NE(surface(40, 30), surface(0, 30));
+}
+
 TEST_F(Presentation, PolarFrameNumbersDoNotRunIntoEachOther) {
   const auto frame = [](const std::string& options) {
     IGrColour("White");

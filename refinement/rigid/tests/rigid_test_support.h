@@ -1,26 +1,19 @@
 // Helpers of the rigid-body and orbital tests: a fresh control-file model,
 // work arrays and rigid-body state per test, the library's scattering tables,
 // the run listing in the test's scratch directory, phases from a space group
-// and a cell, atoms appended to them, and central finite differences.
+// and a cell, and the shared helpers of the refinement tests (atoms, refined
+// slots, finite differences).
 #ifndef RIGID_TEST_SUPPORT_H
 #define RIGID_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 
-#include "control_defaults.h"
 #include "control_model.h"
-#include "latx_atomic_tables.h"
-#include "latx_crystal_metrics.h"
-#include "latx_crystallographic_symmetry.h"
-#include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
+#include "refinement_test_support.h"
 #include "rigid_body_groups.h"
-#include "run_dimensions.h"
 #include "run_files.h"
 #include "runtime_units.h"
 #include "scattering_species.h"
@@ -29,99 +22,33 @@
 
 namespace rigid_test {
 
-namespace cm = control_model;
-namespace wa = work_arrays;
+using namespace refinement_testing;
 namespace ss = scattering_species;
-using latx_math_3d::vec3;
 
 class Rigid_Test : public testing::Test {
  protected:
   void SetUp() override {
-    control_defaults::Reset_Control_Defaults();
     rigid_body_groups::Reset_Rigid_Body_Groups();
-    run_dimensions::MaxPOINT = 2000;
-    run_dimensions::MaxREFLX = 600;
-    run_dimensions::MaxPARAM = 80;
-    run_dimensions::MaxOVERL = 10;
-    run_dimensions::NUM_PATT = 2;
-    wa::Deallocate_Work_Arrays();
-    wa::Allocate_Work_Arrays();
-    latx_atomic_tables::Fill_Periodic_Table();
-    latx_atomic_tables::Fill_Xray_FF_Table();
-    latx_atomic_tables::Fill_Anomalous_Table();
-    latx_atomic_tables::Fill_Magnetic_FF_Tables();
+    fresh_model({.MaxPOINT = 2000, .MaxREFLX = 600, .MaxPARAM = 80, .NUM_PATT = 2});
     listing_file_ = suite_testing::scratch_file("listing.out");
     runtime_units::open(7, listing_file_);
     latx_string_utilities::assign_text(run_files::codfil, suite_testing::scratch_file("run"));
   }
   void TearDown() override {
     rigid_body_groups::Reset_Rigid_Body_Groups();
-    runtime_units::close_all_units();
-    wa::Deallocate_Work_Arrays();
+    close_model();
   }
 
-  std::string listing() {
-    runtime_units::close(7);
-    std::ifstream in(listing_file_);
-    std::stringstream text;
-    text << in.rdbuf();
-    runtime_units::open(7, listing_file_, {.status = "old", .position = "append"});
-    return text.str();
-  }
+  std::string listing() { return unit_text(7, listing_file_); }
 
   // Phase k of the group and cell, in patterns 1 and 2.
   static void set_phase(int k, const char* group, const vec3<float>& lengths, const vec3<float>& angles, int jbt) {
-    cm::Phase_Type& phase = cm::Phases(k);
-    latx_crystallographic_symmetry::Set_SpaceGroup(group, phase.Space_Group);
-    phase.Jbt = jbt;
-    phase.Nsym = phase.Space_Group.Num_Red_Ops;
-    phase.Cen = phase.Space_Group.Centre_Kind == 2 ? 2 : 1;
-    phase.SFMULT = static_cast<float>(phase.Space_Group.Num_Latt * phase.Cen);
-    phase.F2MULT = static_cast<int>(phase.SFMULT * phase.SFMULT);
-    latx_crystal_metrics::set_crystal_cell(lengths, angles, cm::Cells.Phase_Cell(k));
-    cm::Cells.Phase_Cell_Set(k) = true;
+    set_phase_cell(k, group, lengths, angles, jbt);
     if (cm::Job_Options.Nph < k) cm::Job_Options.Nph = k;
-  }
-
-  static int add_atom(int k, const std::string& label, const std::string& typ, const vec3<float>& x, float biso = 0.0f,
-                      float occ = 1.0f) {
-    cm::Phase_Type& phase = cm::Phases(k);
-    const int g = cm::Atom_Offset(k) + ++phase.Nat;
-    cm::Atom_Type& atom = cm::Atoms(g);
-    latx_string_utilities::assign_text(atom.Atom, label);
-    latx_string_utilities::assign_text(atom.Typ, typ);
-    for (int i = 1; i <= 3; ++i) atom.Atom_Par(i) = x[i - 1];
-    atom.Atom_Par(4) = biso;
-    atom.Atom_Par(5) = occ;
-    return g;
-  }
-
-  static void refine(int g, int slot, int n, float multiplier = 1.0f) {
-    cm::Atoms(g).Atom_Lcode(slot) = n;
-    cm::Atoms(g).Atom_Code(slot) = multiplier;
-    cm::Job_Options.NFREE = std::max(cm::Job_Options.NFREE, n);
-  }
-
-  static float ss_of(int k, const vec3<float>& h) {
-    const float s = latx_reflections_utilities::hs_r(h, cm::Cells.Phase_Cell(k));
-    return s * s;
   }
 
   std::string listing_file_;
 };
-
-// Central difference of value() by the parameter.
-inline double central_difference(float& parameter, float step, const std::function<double()>& value) {
-  const float start = parameter;
-  parameter = start + step;
-  const float up = parameter;
-  const double f_up = value();
-  parameter = start - step;
-  const float down = parameter;
-  const double f_down = value();
-  parameter = start;
-  return (f_up - f_down) / (static_cast<double>(up) - down);
-}
 
 }  // namespace rigid_test
 

@@ -49,7 +49,7 @@ using run_messages::Put_Message;
 constexpr int Listing_Unit = 7;
 constexpr int Summary_Unit = 8;
 constexpr const char* Program_Name = "Quarvel.2k";
-constexpr const char* Version_Text = "(Version 5.80 - Zur2016-Vestrand)";
+constexpr const char* Build_Version = "(Version 5.80 - Zur2016-Vestrand)";
 
 std::string trim(const std::string& text) { return lsu::trim(lsu::adjustl(text)); }
 
@@ -137,8 +137,10 @@ std::string stamp_line(const char* text, const std::string& date, const std::str
 
 }  // namespace
 
+std::string Version_Text() { return Build_Version; }
+
 std::string Program_Line() {
-  std::string middle = std::string(Program_Name) + " " + Version_Text;
+  std::string middle = std::string(Program_Name) + " " + Build_Version;
   std::string line = "        ** PROGRAM " + middle;
   const std::size_t width = 66;
   if (line.size() + 3 < width) line.resize(width - 3, ' ');

@@ -41,6 +41,8 @@ std::string Unavailable_Magnetic_Description(int k);
 
 // The two banner lines that frame the program name, 66 characters.
 std::string Program_Line();
+// The version text of the build in parentheses (version number and release month).
+std::string Version_Text();
 
 }  // namespace run_driver
 

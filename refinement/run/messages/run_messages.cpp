@@ -6,15 +6,65 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime_format.h"
+#include "runtime_iostat.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 
 namespace run_messages {
 
+namespace {
+
+constexpr int Listing_Unit = 7;
+constexpr int Summary_Unit = 8;
+
+// The seconds and minutes lines of the run time.
+std::string time_line(std::string_view label, float value, std::string_view unit_name) {
+  return runtime_format::format_line("(a,f10.3,a)", label, value, unit_name);
+}
+
+}  // namespace
+
+void Input_Output_Failure(int unit, int iostat, const std::string& iomsg) {
+  const std::string reason = iostat == runtime_iostat::iostat_end ? "end of input" : iomsg;
+  std::fprintf(stderr, " => Input/output error on unit %d: %s\n", unit, reason.c_str());
+  Stop_Program();
+}
+
+void Write_Record(int unit, std::string_view record) {
+  std::string iomsg;
+  const int iostat = runtime_units::write_line(unit, record, &iomsg);
+  if (iostat != runtime_iostat::iostat_ok) Input_Output_Failure(unit, iostat, iomsg);
+}
+
+void Write_Cpu_Time(int mode) {
+  if (mode == 1) {
+    Run_Clock_Start_Values = Read_Date_Time();
+    return;
+  }
+  if (mode != 2) return;
+  Date_Time_Values = Read_Date_Time();
+  const float t = Run_Clock_Seconds(Run_Clock_Start_Values, Date_Time_Values);
+  const std::string seconds = time_line("              CPU Time:", t, " seconds");
+  const std::string minutes = time_line(std::string(23, ' '), t / 60.0f, " minutes");
+  Put_Message(" ");
+  Put_Message(" ");
+  Put_Message(seconds);
+  for (const int unit : {Listing_Unit, Summary_Unit}) {
+    Write_Record(unit, "");
+    Write_Record(unit, " ");
+    Write_Record(unit, seconds);
+  }
+  Put_Message(minutes);
+  Write_Record(Listing_Unit, minutes);
+  Write_Record(Summary_Unit, minutes);
+}
+
 // The units are abandoned, not closed as kept by the run time's exit handler:
 // a run file being replaced (listing, summary, control file) keeps its old
 // contents and its temporary is removed.
 void Stop_Program() {
+  if (Stop_Handler) Stop_Handler();
   if (Message_Unit != Screen_Unit) runtime_units::close(Message_Unit);
   runtime_units::abandon_all_units();
   std::fflush(nullptr);

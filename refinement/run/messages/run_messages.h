@@ -11,7 +11,9 @@
 //
 // A stop ends the program as a failed run: Stop_Program. The orderly end of a
 // program is not a stop: its main program writes the last line with
-// Put_Message and returns 0.
+// Put_Message and returns 0. A build whose window outlives a failed job (the
+// graphical build) installs a Stop_Handler while a job runs: the stop then
+// ends the job and leaves the program to its window.
 #ifndef RUN_MESSAGES_H
 #define RUN_MESSAGES_H
 
@@ -32,6 +34,7 @@ inline constexpr int Screen_Unit = 6;  // standard output, or the text window of
 inline int Message_Unit = Screen_Unit;  // the current message unit: 6, or an open text unit (34: the log)
 inline Date_Time_Stamp Date_Time_Values{};  // the latest date stamp of the run
 inline Date_Time_Stamp Run_Clock_Start_Values{};  // the stamp taken when the run clock was started
+inline void (*Stop_Handler)() = nullptr;  // called by Stop_Program first when set; it must not return
 
 // ------------------------------------------------------- routines of each build
 
@@ -43,15 +46,21 @@ void Put_Message_Values(std::string_view text, int ival, float rval, int mode);
 void Stop_Warning(std::string_view text, int stop);
 // Fills the answer, over its width, with a line typed by the user (blank when none can be asked).
 void Read_Answer(std::string& answer);
-// Mode 1 starts the run clock; mode 2 writes the time since then; other modes do nothing.
-void Write_Cpu_Time(int mode);
 
 // ---------------------------------------------------------- shared by the builds
 
-// Ends the program as a failed run (exit status 1). The message unit, when it
-// is a file (the log), is closed and keeps what it holds; every other open unit
-// is left as it is, so a file that the run was replacing keeps its old contents.
+// Mode 1 starts the run clock; mode 2 writes the time since then as message
+// lines and to the listing (unit 7) and the summary (unit 8); other modes do nothing.
+void Write_Cpu_Time(int mode);
+// Ends the program as a failed run (exit status 1), or through the
+// Stop_Handler when one is set. The message unit, when it is a file (the
+// log), is closed and keeps what it holds; every other open unit is abandoned,
+// so a file that the run was replacing keeps its old contents.
 [[noreturn]] void Stop_Program();
+// Writes one record to a unit; a unit that cannot be written ends the program.
+void Write_Record(int unit, std::string_view record);
+// Ends the program after a failed transfer on a unit, naming the unit and the run time's reason.
+[[noreturn]] void Input_Output_Failure(int unit, int iostat, const std::string& iomsg);
 // The current local date and time as a stamp.
 Date_Time_Stamp Read_Date_Time();
 // Wall-clock seconds from one stamp to a later one, across midnight, month and

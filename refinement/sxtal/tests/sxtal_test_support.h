@@ -1,28 +1,25 @@
 // Helpers of the integrated-intensity tests: a fresh control-file model and
 // small work arrays per test with the scattering tables filled and the run
 // files in the test's scratch directory; phases from a space group and a
-// cell, atoms, integrated reflections stored in a phase's block, and the
-// normal equations of a pass solved in double precision.
+// cell, integrated reflections stored in a phase's block, and the normal
+// equations of a pass solved in double precision; atoms through the shared
+// helpers of the refinement tests.
 #ifndef SXTAL_TEST_SUPPORT_H
 #define SXTAL_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "control_defaults.h"
 #include "control_model.h"
-#include "latx_atomic_tables.h"
-#include "lsq_state.h"
-#include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
-#include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
+#include "lsq_state.h"
 #include "reflection_lists.h"
+#include "refinement_test_support.h"
 #include "run_dimensions.h"
 #include "run_files.h"
 #include "runtime_units.h"
@@ -33,17 +30,9 @@
 
 namespace sxtal_test {
 
-namespace cm = control_model;
-namespace wa = work_arrays;
+using namespace refinement_testing;
 namespace si = sxtal_intensities;
-using latx_math_3d::vec3;
-
-inline std::string read_file(const std::string& name) {
-  std::ifstream in(name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using suite_testing::read_file;
 
 inline std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -55,18 +44,7 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 class Sxtal_Test : public testing::Test {
  protected:
   void SetUp() override {
-    control_defaults::Reset_Control_Defaults();
-    run_dimensions::MaxPOINT = 4000;
-    run_dimensions::MaxREFLX = 1500;
-    run_dimensions::MaxPARAM = 30;
-    run_dimensions::MaxOVERL = 10;
-    run_dimensions::NUM_PATT = 1;
-    wa::Deallocate_Work_Arrays();
-    wa::Allocate_Work_Arrays();
-    latx_atomic_tables::Fill_Periodic_Table();
-    latx_atomic_tables::Fill_Xray_FF_Table();
-    latx_atomic_tables::Fill_Anomalous_Table();
-    latx_atomic_tables::Fill_Magnetic_FF_Tables();
+    fresh_model({.MaxPOINT = 4000, .MaxREFLX = 1500, .MaxPARAM = 30, .NUM_PATT = 1});
     run_files::Run_Error_Flag = 0;
     code_ = suite_testing::scratch_file("run");
     latx_string_utilities::assign_text(run_files::codfil, code_);
@@ -78,8 +56,7 @@ class Sxtal_Test : public testing::Test {
       for (int p = 1; p <= run_dimensions::Max_Patterns; ++p) si::Chi2_Phase(k, p) = 0.0f;
   }
   void TearDown() override {
-    runtime_units::close_all_units();
-    wa::Deallocate_Work_Arrays();
+    close_model();
     si::Routines = {};
   }
 
@@ -93,16 +70,8 @@ class Sxtal_Test : public testing::Test {
   // of wavelength lambda; the quadratic form of 1/d^2 in slots 6 to 11.
   void set_phase(int k, const char* group, const vec3<float>& lengths, const vec3<float>& angles = {90, 90, 90},
                  int jbt = 0, float lambda = 1.0f) {
-    cm::Phase_Type& phase = cm::Phases(k);
-    latx_crystallographic_symmetry::Set_SpaceGroup(group, phase.Space_Group);
+    set_phase_cell(k, group, lengths, angles, jbt);
     ASSERT_FALSE(latx_crystallographic_symmetry::err_symm) << group;
-    phase.Jbt = jbt;
-    phase.Nsym = phase.Space_Group.Num_Red_Ops;
-    phase.Cen = phase.Space_Group.Centre_Kind == 2 ? 2 : 1;
-    phase.SFMULT = static_cast<float>(phase.Space_Group.Num_Latt * phase.Cen);
-    phase.F2MULT = static_cast<int>(phase.SFMULT * phase.SFMULT);
-    latx_crystal_metrics::set_crystal_cell(lengths, angles, cm::Cells.Phase_Cell(k));
-    cm::Cells.Phase_Cell_Set(k) = true;
     cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(k, 1);
     const auto& g = cm::Cells.Phase_Cell(k).GR;
     pp.Prof_Par(6) = g(1, 1);
@@ -122,19 +91,6 @@ class Sxtal_Test : public testing::Test {
       pp.Cell_Par(3 + i) = angles[i - 1];
     }
     cm::Patterns(1).Int = true;
-  }
-
-  int add_atom(int k, const std::string& label, const std::string& typ, const vec3<float>& x, float biso = 0.0f,
-               float occ = 1.0f) {
-    cm::Phase_Type& phase = cm::Phases(k);
-    const int g = cm::Atom_Offset(k) + ++phase.Nat;
-    cm::Atom_Type& atom = cm::Atoms(g);
-    latx_string_utilities::assign_text(atom.Atom, label);
-    latx_string_utilities::assign_text(atom.Typ, typ);
-    for (int i = 1; i <= 3; ++i) atom.Atom_Par(i) = x[i - 1];
-    atom.Atom_Par(4) = biso;
-    atom.Atom_Par(5) = occ;
-    return g;
   }
 
   // Neutron scattering lengths of the phase's species in pattern 1.

@@ -1,7 +1,7 @@
 // The message layer of the converters. The shared control-file code they link
 // reports through it: message lines go to standard output, a stop ends the
 // program as a failed run without showing its text, there are no answers to
-// ask for and no run clock to report.
+// ask for (the run clock is the shared one, which no converter starts).
 #include <string>
 
 #include "latx_string_utilities.h"
@@ -28,7 +28,5 @@ void Stop_Warning(std::string_view, int stop) {
 }
 
 void Read_Answer(std::string& answer) { answer = std::string(answer.size(), ' '); }
-
-void Write_Cpu_Time(int) {}
 
 }  // namespace run_messages

@@ -1,0 +1,404 @@
+#include "control_file_commands.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+#include <optional>
+
+#include "codewords.h"
+#include "control_model.h"
+#include "control_reader.h"
+#include "control_writer.h"
+#include "editor_main_window.h"
+#include "editor_settings.h"
+#include "editor_state.h"
+#include "gui_kit.h"
+#include "latx_gui_messages.h"
+#include "latx_string_utilities.h"
+#include "main_window_upkeep.h"
+#include "model_reset.h"
+#include "resolution_file.h"
+#include "run_dimensions.h"
+#include "run_files.h"
+#include "runtime_format.h"
+#include "runtime_units.h"
+#include "symmetry_constraints.h"
+#include "work_arrays.h"
+
+namespace control_file_commands {
+
+namespace {
+
+using namespace control_model;
+namespace es = editor_state;
+namespace lsu = latx_string_utilities;
+namespace rd = run_dimensions;
+namespace rf = run_files;
+namespace wa = work_arrays;
+namespace mw = editor_main_window;
+namespace up = main_window_upkeep;
+using latx_gui_messages::Error_Message;
+
+constexpr int Pcr_Unit = 1;
+constexpr const char* Pcr_Filter = "Quarvel Input File|*.pcr|";
+constexpr const char* Pcr_Title = "Quarvel Files (PCR)";
+
+// The records of the editor's patterns: slots 1..Editor_Max_Patterns of a
+// table indexed by the pattern (the reader clears the others before it uses them).
+template <class T>
+std::vector<T> pattern_slots(const latx::barray1<T>& table) {
+  std::vector<T> slots;
+  for (int p = 1; p <= Editor_Max_Patterns; ++p) slots.push_back(table(p));
+  return slots;
+}
+template <class T>
+void put_pattern_slots(const std::vector<T>& slots, latx::barray1<T>& table) {
+  for (int p = 1; p <= Editor_Max_Patterns; ++p) table(p) = slots[static_cast<std::size_t>(p - 1)];
+}
+
+// Everything a control file puts into the model, with the editor's state, as
+// it was before a read; a read that fails gives it back.
+struct Model_Copy {
+  Head_Type head = Head;
+  Job_Options_Type job = Job_Options;
+  Search_Type search = Search;
+  Sxtal_Type sxtal = Sxtal;
+  latx::barray1<Lin_Restraint_Type> lin = Lin_Restraints;
+  std::vector<Pattern_Type> patterns = pattern_slots(Patterns);
+  std::vector<Pattern_Input_Type> inputs = pattern_slots(Pattern_Inputs);
+  std::vector<Phase_Type> phases = phases_in_use();
+  std::vector<std::vector<Phase_Pattern_Type>> phase_patterns = phase_pattern_slots();
+  latx::barray1<Atom_Type> atoms = Atoms;
+  latx::barray1<Mag_Domain_Type> domains = Mag_Domains;
+  Form_Factor_Type form_factors = Form_Factors;
+  Correction_Type corrections = Corrections;
+  Irrep_Basis_Type basis = Irrep_Basis;
+  latx::barray2<Vmode_Type> vmodes = Vmode_Table;
+  latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type> magnetic_groups = Phase_MGp;
+  int npatt = rd::NUM_PATT;
+  std::string code = rf::codfil;
+  std::vector<std::string> data_files = pattern_slots(rf::Data_File_Name), data_exts = pattern_slots(rf::Data_File_Ext),
+                           irf_files = pattern_slots(rf::Resolution_File_Name);
+  std::vector<resolution_file::Resolution_Type> resolution = pattern_slots(resolution_file::Resolution_Data);
+  std::vector<resolution_file::Irf_List_Type> irf_lists = pattern_slots(resolution_file::Irf_Lists);
+  latx::barray1<std::string> nampar = wa::NAMPAR;
+  latx::barray1<int> ili = wa::ILI, jpout = wa::JPOUT, numpar = wa::NUMPAR;
+  latx::barray1<float> vlim1 = wa::VLIM1, vlim2 = wa::VLIM2, dvx = wa::DVX, vx = wa::VX, valx = wa::VALX,
+                       svalx = wa::SVALX;
+  latx::barray1<bool> vl_ch = wa::VL_Ch;
+  latx::barray1<wa::Weighting_Record> weights = wa::WGHT;
+  bool saved = es::File_Saved, new_file = es::New_File_Flag;
+  std::array<int, 7> stamp = es::File_Stamp;
+
+  // The phases of the model; the other slots are given back fresh.
+  static std::vector<Phase_Type> phases_in_use() {
+    std::vector<Phase_Type> slots;
+    for (int k = 1; k <= std::clamp(Job_Options.Nph, 0, run_dimensions::NPHT); ++k) slots.push_back(Phases(k));
+    return slots;
+  }
+  static std::vector<std::vector<Phase_Pattern_Type>> phase_pattern_slots() {
+    std::vector<std::vector<Phase_Pattern_Type>> slots;
+    for (int k = 1; k <= run_dimensions::NPHT; ++k) {
+      slots.emplace_back();
+      for (int p = 1; p <= Editor_Max_Patterns; ++p) slots.back().push_back(Phase_Patterns(k, p));
+    }
+    return slots;
+  }
+
+  void restore() const {
+    Head = head;
+    Job_Options = job;
+    Search = search;
+    Sxtal = sxtal;
+    Lin_Restraints = lin;
+    put_pattern_slots(patterns, Patterns);
+    put_pattern_slots(inputs, Pattern_Inputs);
+    for (int k = 1; k <= run_dimensions::NPHT; ++k)
+      Phases(k) = k <= static_cast<int>(phases.size()) ? phases[static_cast<std::size_t>(k - 1)] : Phase_Type{};
+    for (int k = 1; k <= run_dimensions::NPHT; ++k)
+      for (int p = 1; p <= Editor_Max_Patterns; ++p)
+        Phase_Patterns(k, p) = phase_patterns[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(p - 1)];
+    Atoms = atoms;
+    Mag_Domains = domains;
+    Form_Factors = form_factors;
+    Corrections = corrections;
+    Irrep_Basis = basis;
+    Vmode_Table = vmodes;
+    Phase_MGp = magnetic_groups;
+    rd::NUM_PATT = npatt;
+    rf::codfil = code;
+    put_pattern_slots(data_files, rf::Data_File_Name);
+    put_pattern_slots(data_exts, rf::Data_File_Ext);
+    put_pattern_slots(irf_files, rf::Resolution_File_Name);
+    put_pattern_slots(resolution, resolution_file::Resolution_Data);
+    put_pattern_slots(irf_lists, resolution_file::Irf_Lists);
+    // The work arrays in the size of the model given back, with the limits the writer reads.
+    wa::Deallocate_Work_Arrays();
+    wa::Allocate_Work_Arrays();
+    wa::NAMPAR = nampar;
+    wa::ILI = ili;
+    wa::JPOUT = jpout;
+    wa::NUMPAR = numpar;
+    wa::VLIM1 = vlim1;
+    wa::VLIM2 = vlim2;
+    wa::DVX = dvx;
+    wa::VX = vx;
+    wa::VALX = valx;
+    wa::SVALX = svalx;
+    wa::VL_Ch = vl_ch;
+    wa::WGHT = weights;
+    es::File_Saved = saved;
+    es::New_File_Flag = new_file;
+    es::File_Stamp = stamp;
+    rf::Run_Error_Flag = 0;
+    lsu::findfmt_error = 0;
+  }
+};
+
+// The reader's error lines joined into one message of at most 800
+// characters, line after line with a carriage return between them.
+std::string reader_message() {
+  const lsu::Message_Lines_Type& m = lsu::findfmt_messages;
+  std::string message;
+  for (int i = 0; i < m.nlines; ++i) {
+    message += lsu::trim(m.lines[static_cast<std::size_t>(i)]);
+    if (i + 1 < m.nlines) message += '\r';
+  }
+  if (message.size() > 800) message.resize(800);
+  return message;
+}
+
+// Why the read that just ended cannot be used; empty when it can.
+std::string read_failure() {
+  if (rf::Run_Error_Flag != 0) return lsu::trim(rf::Run_Error_Text);
+  if (lsu::findfmt_error != 0) return reader_message();
+  if (rd::NUM_PATT > Editor_Max_Patterns)
+    return runtime_format::format_line("(a,a,a,i3,a,i1,a)", "The control file ", lsu::trim(rf::codfil) + ".pcr",
+                                       " holds", rd::NUM_PATT, " patterns: the editor handles at most ",
+                                       Editor_Max_Patterns, ".");
+  return "";
+}
+
+// Reads <File_Code>.pcr on unit 1 into the model, which the reader resets
+// first; false, with the
+// reason shown and the model given back as it was, when it cannot be used.
+bool read_model(const Model_Copy& before) {
+  rf::Run_Error_Flag = 0;
+  lsu::findfmt_error = 0;
+  const std::string name = es::Code() + ".pcr";
+  std::string why;
+  if (runtime_units::open(Pcr_Unit, name, {.status = "old", .action = "read"}, &why) != 0) {
+    before.restore();
+    Error_Message("The control file " + name + " cannot be read: " + lsu::trim(why));
+    return false;
+  }
+  lsu::assign_text(rf::Data_File_Name(1), "");
+  control_reader::Read_Control_File();
+  runtime_units::close(Pcr_Unit);
+  const std::string failure = read_failure();
+  if (!failure.empty()) {
+    before.restore();
+    Error_Message(failure);
+    return false;
+  }
+  return true;
+}
+
+// The model in the editor's form after a read: Nba signed, codewords numbered.
+void to_editor_form() {
+  for (int p = 1; p <= rd::NUM_PATT; ++p)
+    if (Patterns(p).Nba_Sign == -1) Patterns(p).Nba = -Patterns(p).Nba;
+  codewords::Codes_To_Parameters();
+  codewords::Parameters_To_Codes();
+  Job_Options.Aut = true;
+}
+
+// A file name chosen in the file dialog; nothing when the user cancelled.
+std::optional<std::string> choose_file(int flags, const std::string& proposed) {
+  std::string name = proposed;
+  gui::WSelectFile(Pcr_Filter, flags, name, Pcr_Title);
+  if (gui::WCommonDialogResult() != 1) return std::nullopt;
+  return name;
+}
+
+// The name proposed by the save dialogs: the last directory and a separator.
+std::string proposed_folder() {
+  const std::string folder = lsu::trim(editor_settings::LastDirectory);
+  return folder.empty() ? "" : folder + editor_settings::Path_Separator;
+}
+
+// The model of a file dropped: the reset, with no pattern or phase.
+void drop_model() {
+  model_reset::Reset_Control_Defaults();
+  lsu::assign_text(rf::Data_File_Name(1), "");
+  rd::NUM_PATT = 0;
+  Job_Options.Nph = 0;
+  Job_Options.Pcr = 1;
+  Job_Options.Aut = true;
+}
+
+}  // namespace
+
+void Ensure_Work_Arrays() {
+  if (wa::Work_Arrays_Allocated) return;
+  rd::Read_Dim_File();
+  wa::Allocate_Work_Arrays();
+}
+
+namespace {
+
+// Load_Control_File; false when the file was not read (the model as it was).
+bool load() {
+  const Model_Copy before;
+  es::File_Saved = false;
+  es::New_File_Flag = false;
+  es::File_Stamp = {};
+  const std::string code = es::Code();
+  if (code.empty()) return false;
+  if (!es::File_Exists(code + ".pcr")) {
+    Error_Message("The required input file wasn't found");
+    es::Set_File_Code("");
+    return false;
+  }
+  es::File_Stamp = up::File_Stamp_Of(code + ".pcr");
+  if (!read_model(before)) return false;
+  to_editor_form();
+  mw::Set_Panel_Buttons_State(true);
+  mw::Set_File_Menu_State(true);
+  up::Update_Editor_Menu();
+  up::Refresh_Main_Panel();
+  up::Draw_Panel_Picture();
+  return true;
+}
+
+}  // namespace
+
+void Load_Control_File() { load(); }
+
+void Open_Control_File() {
+  const std::optional<std::string> name =
+      choose_file(gui::SelectMustExist + gui::SelectChangeDir, proposed_folder() + "*.pcr");
+  if (!name) return;
+  lsu::set_text(editor_settings::LastDirectory, es::Folder_Of(*name));
+  // A file that cannot be read leaves the model with the name it had.
+  const Model_Copy before;
+  es::Set_File_Code(es::Without_Extension(*name));
+  if (!load()) before.restore();
+}
+
+void Reload_Control_File() {
+  const std::string code = es::Code();
+  if (code.empty()) return;
+  if (!es::File_Exists(code + ".pcr")) {
+    Error_Message("The required input file wasn't found");
+    return;
+  }
+  const Model_Copy before;
+  es::File_Saved = false;
+  if (!read_model(before)) return;
+  to_editor_form();
+  mw::Set_File_Menu_State(true);
+  up::Update_Editor_Menu();
+  up::Refresh_Main_Panel();
+}
+
+void New_Control_File() {
+  es::File_Saved = false;
+  es::New_File_Flag = true;
+  es::Set_File_Code("");
+  Ensure_Work_Arrays();
+  drop_model();
+  lsu::assign_text(Head.Title, "COMM ");
+  Head.Single_Layout = true;
+  mw::Set_Panel_Buttons_State(true);
+  mw::Set_File_Menu_State(true);
+  up::Refresh_Main_Panel();
+  mw::Draw_Default_Picture();
+}
+
+void Close_Control_File() {
+  if (!es::File_Saved) {
+    Save_Control_File();
+    if (!es::File_Saved) return;
+  }
+  es::File_Saved = false;
+  es::Set_File_Code("");
+  drop_model();
+  mw::Set_Panel_Buttons_State(false);
+  mw::Set_File_Menu_State(false);
+  up::Refresh_Main_Panel();
+  mw::Draw_Default_Picture();
+}
+
+void Save_Control_File() {
+  if (es::Code().empty()) {
+    const std::optional<std::string> name = choose_file(gui::SelectSave + gui::SelectPrompt + gui::SelectChangeDir, proposed_folder());
+    if (!name) return;
+    es::Set_File_Code(es::Without_Extension(*name));
+  }
+  const std::string file = es::Code() + ".pcr";
+  if (!Save_Sequence(file)) return;
+  es::File_Saved = true;
+  es::File_Stamp = up::File_Stamp_Of(file);
+}
+
+void Save_Control_File_As() {
+  if (const std::optional<std::string> name = choose_file(gui::SelectSave + gui::SelectPrompt + gui::SelectChangeDir, proposed_folder())) {
+    lsu::set_text(editor_settings::LastDirectory, es::Folder_Of(*name));
+    es::Set_File_Code(es::Without_Extension(*name));
+  }
+  if (!es::Code().empty()) {
+    const std::string file = es::Code() + ".pcr";
+    if (Save_Sequence(file)) es::File_Stamp = up::File_Stamp_Of(file);
+  }
+  up::Refresh_Main_Panel();
+}
+
+bool Save_Sequence(const std::string& file) {
+  std::string why;
+  if (runtime_units::open(Pcr_Unit, file, {.status = "replace", .action = "write"}, &why) != 0) {
+    Error_Message("The control file " + file + " cannot be written: " + lsu::trim(why));
+    return false;
+  }
+  Job_Options.Pcr = 1;
+  // The writer takes Nba as the reader leaves it: its magnitude, with its sign apart.
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
+    Pattern_Type& pat = Patterns(p);
+    pat.Nba_Sign = pat.Nba < 0 ? -1 : 1;
+    pat.Nba = std::abs(pat.Nba);
+  }
+  for (int k = 1; k <= Job_Options.Nph; ++k)
+    if (Phases(k).Nvk_Neg == "Y") Phases(k).Nvk /= 2;
+  lsu::findfmt_error = 0;
+  symmetry_constraints::Symmetry_Constraints(false);
+  codewords::Codes_To_Parameters();
+  control_writer::Write_Control_File();
+  const bool written = lsu::findfmt_error == 0;
+  if (written)
+    runtime_units::close(Pcr_Unit, "keep", &why);
+  else
+    runtime_units::abandon_all_units();
+  const bool failed = !written || !runtime_units::take_write_failures().empty();
+  for (int p = 1; p <= rd::NUM_PATT; ++p)
+    if (Patterns(p).Nba_Sign == -1) Patterns(p).Nba = -Patterns(p).Nba;
+  if (failed) {
+    Error_Message("The control file " + file + " could not be written" +
+                  (why.empty() ? std::string(": ") + reader_message() : ": " + lsu::trim(why)) +
+                  "\rIt keeps what it held.");
+    lsu::findfmt_error = 0;
+    return false;
+  }
+  return true;
+}
+
+void Print_File() {
+  std::string name;
+  gui::WSelectFile("Quarvel Files|*.pcr;*.out|", gui::SelectMustExist, name, "Print Quarvel Files");
+  if (gui::WCommonDialogResult() != 1) return;
+  gui::IGrHardCopyOptions(gui::HcOrientation, 2);
+  gui::IGrHardCopyOptions(gui::HcTextColumns, 85);
+  gui::IGrHardCopyTextFile(name);
+  if (gui::WKitLastError() != gui::ErrNone) Error_Message("The file " + name + " could not be printed");
+}
+
+}  // namespace control_file_commands

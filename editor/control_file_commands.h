@@ -1,0 +1,49 @@
+// The control-file commands of the editor: loading the file that File_Code
+// names, New, Open, Close, Save, Save As, Reload and Print, and the save
+// sequence. The refinement program's reader and writer do the reading and
+// writing; around them the editor keeps two model values in its own form:
+// Nba signed, as the file gives it (the reader keeps its magnitude and sign
+// apart), and Nvk counting the added -k vectors of the phases whose -k flag
+// is "Y".
+//
+// A control file that cannot be read (the reader's error, a file with more
+// patterns than the editor handles) is reported with the reader's message
+// and line, and the editor keeps the model, the file name and the state it
+// had. A file that cannot be written is reported naming it and keeps its old
+// contents: every write goes to a temporary name renamed into place.
+#ifndef CONTROL_FILE_COMMANDS_H
+#define CONTROL_FILE_COMMANDS_H
+
+#include <string>
+
+namespace control_file_commands {
+
+inline constexpr int Editor_Max_Patterns = 7;  // patterns of a model in the editor
+
+// Reads <File_Code>.pcr into the model.
+void Load_Control_File();
+// Lets the user choose a control file and reads it.
+void Open_Control_File();
+// Reads the control file held again.
+void Reload_Control_File();
+// Begins an empty model.
+void New_Control_File();
+// Saves the model when it was not saved, then drops it.
+void Close_Control_File();
+// Writes the model to <File_Code>.pcr, asking for a name when there is none.
+void Save_Control_File();
+// Writes the model under a name the user chooses.
+void Save_Control_File_As();
+// Prints a control file or listing the user chooses.
+void Print_File();
+
+// Writes the model as the control file `file`; false, with an error box
+// naming the file and the file left as it was, when it could not be written.
+bool Save_Sequence(const std::string& file);
+
+// Allocates the refinement work arrays when they are not allocated yet.
+void Ensure_Work_Arrays();
+
+}  // namespace control_file_commands
+
+#endif

@@ -1,0 +1,60 @@
+// What the editor's dialogs share: the loop of a dialog shown semi-modeless,
+// the reading of its fields into the model's numbers, and the texts that
+// name a pattern or phase in their titles.
+#ifndef DIALOG_FIELDS_H
+#define DIALOG_FIELDS_H
+
+#include <functional>
+#include <string>
+
+namespace dialog_fields {
+
+// Shows the loaded dialog semi-modeless at the kit's default position and
+// hands each message to handle (its type; the message is editor_state::Event),
+// with the dialog current, until handle returns true; button 9 of the dialog
+// opens its help page.
+// The dialog is unloaded on return.
+void Run_Dialog(int dialog, const std::string& help_page, const std::function<bool(int type)>& handle);
+
+// True when the message is a press of the push button of the dialog.
+bool Pressed(int type, int dialog, int button);
+// True when the message is a change of the field itself (a click on it).
+bool Clicked(int type, int field);
+
+// Reads a real field or grid cell of the current dialog into a model real;
+// false, with the real as it was, when it cannot be read.
+bool Get_Real(int field, float& value);
+bool Get_Cell_Real(int grid, int column, int row, float& value);
+// The position (from 1; 0 none) of the button chosen in the radio group of field.
+int Radio_Position(int field);
+// The option (from 1; 0 none) chosen in a combo box.
+int Menu_Option(int field);
+// The tick of a check box: 1 or 0.
+int Check_State(int field);
+// The value of an integer field or spin.
+int Integer_Value(int field);
+
+// The position (from 1) of a code in the table of the codes of a list's
+// entries, in the list's order; 0 when the table holds none.
+template <class Table>
+int Entry_Of(const Table& table, int code) {
+  int entry = 0;
+  for (const int value : table) {
+    ++entry;
+    if (value == code) return entry;
+  }
+  return 0;
+}
+
+// "Pattern", a blank, the number and a blank ("Pattern 2 ").
+std::string Pattern_Text(int p);
+// "Phase", a blank, the number and three blanks ("Phase 2   ").
+std::string Phase_Text(int n);
+
+// Clears the kit's error indicator; Kit_Failed tells whether a call since failed.
+void Clear_Kit_Error();
+bool Kit_Failed();
+
+}  // namespace dialog_fields
+
+#endif

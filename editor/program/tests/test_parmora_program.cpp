@@ -1,0 +1,78 @@
+// parmora run as a program from its start to its exit, driven by the kit's
+// event script (GUI_EVENT_SCRIPT): it opens the PbSO4 control file of its
+// command line, shows its main window, the Refinement Information notebook
+// with a pattern and a phase page and the Pattern Contribution dialog, whose
+// pictures it keeps, takes an edit of the cycles, saves and ends; the file it
+// wrote holds the edit.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The number of pixels of the picture that are not of its most common grey.
+int drawn(const QImage& picture) {
+  int n = 0;
+  const QRgb background = picture.pixel(picture.width() / 2, picture.height() - 3);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) n += picture.pixel(x, y) != background;
+  return n;
+}
+
+TEST(ParmoraProgram, OpensEditsSavesAndEndsByItsEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string examples = EDITOR_EXAMPLES;
+  fs::copy_file(examples + "/pbso4/pbso4.pcr", dir / "pbso4.pcr");
+  fs::copy_file(examples + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : dir.string();
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "grab window 0 " << shots << "/parmora_main.png\n"
+                                       "button 181 1030\n"
+                                       "wait dialog 104\n"
+                                       "text 104 1045 7\n"
+                                       "grab dialog 104 " << shots << "/parmora_refinement.png\n"
+                                       "button 104 1\n"
+                                       "button 181 1005\n"
+                                       "wait dialog 101\n"
+                                       "grab dialog 101 " << shots << "/parmora_phases.png\n"
+                                       "button 101 1283\n"
+                                       "wait dialog 168\n"
+                                       "grab dialog 168 " << shots << "/parmora_contribution.png\n"
+                                       "button 168 1\n"
+                                       "button 101 1\n"
+                                       "command 0 40008\n"
+                                       "command 0 40012\n"
+                                       "wait exit\n";
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("GUI_EVENT_SCRIPT", QString::fromStdString((dir / "script.txt").string()));
+  environment.insert("HOME", QString::fromStdString(dir.string()));
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(QString::fromStdString(dir.string()));
+  process.start(PARMORA_PROGRAM, {"pbso4.pcr"});
+  ASSERT_TRUE(process.waitForFinished(120000)) << "parmora did not end";
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  for (const char* name : {"parmora_main.png", "parmora_refinement.png", "parmora_phases.png", "parmora_contribution.png"}) {
+    const QImage picture(QString::fromStdString(shots + "/" + name));
+    ASSERT_FALSE(picture.isNull()) << name;
+    EXPECT_GT(picture.width(), 300) << name;
+    EXPECT_GT(drawn(picture), 2000) << name << ": something is drawn";
+  }
+  const std::string saved = suite_testing::read_file(dir / "pbso4.pcr");
+  EXPECT_NE(saved.find("\n  7  0.10  1.00  1.00  1.00  1.00\n"), std::string::npos) << saved.substr(0, 1200);
+  EXPECT_NE(suite_testing::read_file(dir / ".qvs/parmora.set").find("LastDirectory = "), std::string::npos);
+}
+
+}  // namespace

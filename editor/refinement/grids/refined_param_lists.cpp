@@ -1,0 +1,88 @@
+#include "refined_param_lists.h"
+
+#include <cmath>
+#include <functional>
+
+#include "control_model.h"
+#include "latx_string_utilities.h"
+#include "parameter_names.h"
+#include "run_dimensions.h"
+
+namespace refined_param_lists {
+
+namespace {
+
+using namespace control_model;
+namespace lsu = latx_string_utilities;
+namespace pn = parameter_names;
+namespace rd = run_dimensions;
+
+bool refined(float code) { return std::lround(std::fabs(code)) / 10 != 0; }
+
+// Calls take with the codeword and the name routine of every parameter of the category, in its order.
+using Visit = std::function<void(float, const std::function<void(std::string&)>&)>;
+
+void walk(int category, const Visit& take) {
+  switch (category) {
+    case Global_Params:
+      for (int p = 1; p <= rd::NUM_PATT; ++p)
+        for (int s = 1; s <= rd::Glb_Slots; ++s)
+          take(Patterns(p).Glb_Code(s), [=](std::string& name) { pn::Global_Param_Name(s, p, name); });
+      break;
+    case Atom_Params:
+      for (int k = 1; k <= Job_Options.Nph; ++k)
+        for (int i = 1; i <= Phases(k).Nat; ++i) {
+          const int atom = Atom_Offset(k) + i;
+          for (int s = 1; s <= rd::Atom_Slots; ++s)
+            take(Atoms(atom).Atom_Code(s), [=](std::string& name) { pn::Atom_Param_Name(atom, s, k, name); });
+        }
+      break;
+    case Profile_Params:
+      for (int p = 1; p <= rd::NUM_PATT; ++p)
+        for (int k = 1; k <= Job_Options.Nph; ++k)
+          for (int s = 1; s <= rd::Prof_Slots; ++s)
+            take(Phase_Patterns(k, p).Prof_Code(s), [=](std::string& name) { pn::Profile_Param_Name(k, s, p, name); });
+      break;
+    case Kvector_Params:
+      for (int k = 1; k <= Job_Options.Nph; ++k)
+        for (int v = 1; v <= std::min(Phases(k).Nvk, rd::Max_Kvectors); ++v)
+          for (int c = 1; c <= 3; ++c)
+            take(Phases(k).PVK_Code(v, c), [=](std::string& name) { pn::Kvector_Param_Name(k, v, c, name); });
+      break;
+    default: break;
+  }
+}
+
+int category_of(const std::string& text) {
+  const std::string key = lsu::l_case((text + "  ").substr(0, 2));
+  if (key == "gl") return Global_Params;
+  if (key == "xl") return Atom_Params;
+  if (key == "pa") return Profile_Params;
+  if (key == "nv") return Kvector_Params;
+  return -1;
+}
+
+}  // namespace
+
+void Collect_Refined_Params(const std::string& category) {
+  const int c = category_of(category);
+  if (c < 0) return;
+  int count = 0;
+  walk(c, [&](float code, const auto&) { count += refined(code); });
+  Refined_Param_Count[static_cast<std::size_t>(c)] = count;
+  if (count == 0) return;
+  std::vector<std::string>& names = Refined_Param_Names[static_cast<std::size_t>(c)];
+  names.clear();
+  walk(c, [&](float code, const std::function<void(std::string&)>& name_of) {
+    if (!refined(code)) return;
+    std::string name(20, ' ');
+    name_of(name);
+    names.push_back(lsu::fit_width(name, 20));
+  });
+}
+
+void Free_Param_Lists() {
+  for (std::vector<std::string>& names : Refined_Param_Names) names = {};
+}
+
+}  // namespace refined_param_lists

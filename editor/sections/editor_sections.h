@@ -1,0 +1,42 @@
+// The sections of the editor beside its general, pattern, phase and
+// refinement dialogs: the atoms page of each kind of phase, the constraints,
+// restraints and output dialogs, the loading of a structure file into a new
+// job, the simple-calculation template and the resolution-file tool. Each
+// dialog runs its own modal loop and returns with its dialog unloaded.
+//
+// The atoms pages, the three section dialogs, the template and the
+// resolution-file tool are not part of this version: each says so in an
+// information box and changes nothing.
+#ifndef EDITOR_SECTIONS_H
+#define EDITOR_SECTIONS_H
+
+#include <optional>
+#include <string>
+
+namespace editor_sections {
+
+// The section dialogs of the main panel.
+void Constraints_Dialog();
+void Restraints_Dialog();
+void Output_Dialog();
+
+// Lets the user choose a CIF (SHELX) file and imports it into a new model.
+void Load_Cif_Dialog();
+void Load_Shelx_Dialog();
+// The simple-calculation template; mode "cif" or "shelx" after a conversion.
+void Simple_Calculation_Template(std::optional<std::string> mode = std::nullopt);
+// The tool that views, creates and modifies instrumental resolution files.
+void Irf_Tool_Dialog();
+
+// The atoms page of a phase by the magnitude of its Jbt: 0 or 2, 1, 4, 5, 6, 10, 15.
+void Atoms_Page_Crystal(int& phase);
+void Atoms_Page_Magnetic(int& phase);
+void Atoms_Page_Rigid_Body(int& phase);
+void Atoms_Page_Conical(int& phase);
+void Atoms_Page_Symmetry_Modes(int& phase);
+void Atoms_Page_Nuclear_Magnetic(int& phase);
+void Atoms_Page_Modulated(int& phase);
+
+}  // namespace editor_sections
+
+#endif

@@ -1,0 +1,366 @@
+// The graphical refinement program in-process, on the bundled PbSO4 example:
+// a command-line run writes what qvrun writes, "Load" runs the chosen file
+// and redraws the plot after every cycle with the limits of its first
+// refresh, the picture holds the points, ticks, band and difference where
+// the frame's mapping puts them, a finish request ends the run after its
+// cycle with the results written, and a control file that cannot be read
+// leaves the window for the next run.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control_model.h"
+#include "gui_kit.h"
+#include "gui_testing.h"
+#include "lsq_cycles.h"
+#include "refinement_plot.h"
+#include "refinement_window.h"
+#include "run_dimensions.h"
+#include "run_messages_gui.h"
+#include "runtime_system.h"
+#include "suite_testing.h"
+#include "work_arrays.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace cm = control_model;
+namespace rp = refinement_plot;
+namespace rw = refinement_window;
+namespace wa = work_arrays;
+namespace kt = gui::testing;
+
+using suite_testing::read_file;
+
+// The lines of a result file without those that hold the date, the time or the run time.
+std::vector<std::string> timeless_lines(const fs::path& path) {
+  static const std::regex clock(R"(Date: |CPU Time:|^ +[0-9.]+ minutes$)");
+  std::istringstream text(read_file(path));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);)
+    if (!std::regex_search(line, clock)) lines.push_back(line);
+  return lines;
+}
+
+// Replaces the first occurrence of a text, which must be there.
+void replace(std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+}
+
+// Sets the number of cycles on the line after the "!NCY" comment.
+void set_cycles(std::string& text, int cycles) {
+  const std::size_t line = text.find('\n', text.find("!NCY")) + 1;
+  const std::size_t number = text.find_first_not_of(' ', line);
+  text.replace(number, text.find(' ', number) - number, std::to_string(cycles));
+}
+
+// Makes a directory the working directory for the object's life.
+class In_Directory {
+ public:
+  explicit In_Directory(const fs::path& path) : previous_(fs::current_path()) { fs::current_path(path); }
+  ~In_Directory() { fs::current_path(previous_); }
+  In_Directory(const In_Directory&) = delete;
+  In_Directory& operator=(const In_Directory&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
+// What the refreshes of a run saw: the cycle and the limits after it.
+std::vector<int> refreshed_cycles;
+std::vector<std::array<float, 5>> refreshed_limits;
+void (*installed_refresh)(int) = nullptr;
+
+void recording_refresh(int cycle) {
+  installed_refresh(cycle);
+  refreshed_cycles.push_back(cycle);
+  refreshed_limits.push_back({rp::Plot_Xmin, rp::Plot_Xmax, rp::Plot_Ymin, rp::Plot_Ymax, rp::Plot_Margin});
+}
+
+void post_command(int id) { gui::WMessagePost(gui::MsgCommand, {.value1 = id}); }
+
+class Wqvrun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* folder : {"gui", "console", "home"}) fs::create_directories(Scratch(folder));
+    for (const char* folder : {"gui", "console"})
+      for (const char* file : {"pbso4.pcr", "PBSO4.CWN"})
+        fs::copy_file(fs::path(PBSO4_EXAMPLE) / file, Scratch(folder) / file);
+    setenv("HOME", Scratch("home").c_str(), 1);
+    unsetenv("QUARVEL");
+    gui::WKitStart();
+  }
+  void TearDown() override {
+    unsetenv("QUARVEL");
+    gui::WKitShutdown();
+  }
+  static fs::path Scratch(const std::string& name) { return suite_testing::scratch_path() / name; }
+  // Rewrites the control file of the graphical run.
+  static void Edit_Control(const std::function<void(std::string&)>& edit) {
+    std::string text = read_file(Scratch("gui") / "pbso4.pcr");
+    edit(text);
+    std::ofstream(Scratch("gui") / "pbso4.pcr") << text;
+  }
+  static int Quit() {
+    post_command(rw::Cmd_Exit);
+    rw::Gui_Event_Loop();
+    return rw::Gui_End();
+  }
+};
+
+TEST_F(Wqvrun, RunFromTheCommandLineWritesWhatQvrunWrites) {
+  {
+    const In_Directory here(Scratch("console"));
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"pbso4"}, "screen.log", &status));
+    ASSERT_EQ(status, 0);
+  }
+  {
+    const In_Directory here(Scratch("gui"));
+    rw::Gui_Start({"pbso4"});
+    EXPECT_NE(kt::EditorText(run_messages::Text_Window).find(" => END   Date:"), std::string::npos) << kt::EditorText(run_messages::Text_Window);
+    EXPECT_EQ(Quit(), 0);
+  }
+  for (const char* file : {"pbso4.pcr", "pbso4.prf", "pbso4.out", "pbso4.sum"}) {
+    const std::vector<std::string> console = timeless_lines(Scratch("console") / file);
+    EXPECT_GT(console.size(), 10u) << file;
+    EXPECT_EQ(timeless_lines(Scratch("gui") / file), console) << file;
+  }
+  EXPECT_NE(read_file(Scratch("gui") / "pbso4.pcr"), read_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr"));
+  EXPECT_EQ(read_file(Scratch("home") / ".qvs" / "quarvel.dir"), Scratch("gui").string() + "/\npbso4\n");
+}
+
+// "Load" in normal mode on a control file with an excluded region inside its
+// range: one refresh per cycle, all with the limits of the first, and a
+// picture that holds what the frame's mapping says.
+TEST_F(Wqvrun, LoadRunsTheFileAndDrawsThePatternAfterEachCycle) {
+  Edit_Control([](std::string& text) {
+    replace(text, "   1   5   0   2   0", "   1   5   0   3   0");
+    replace(text, "      153.00      180.00", "      100.00      102.00\n      153.00      180.00");
+    set_cycles(text, 5);
+  });
+  const In_Directory here(Scratch("gui"));
+  rw::Gui_Start({});
+  const fs::path last_directory = Scratch("home") / ".qvs" / "quarvel.dir";
+  EXPECT_TRUE(fs::exists(last_directory) && fs::file_size(last_directory) == 0)
+      << "started without arguments, the last-directory file is made empty";
+  post_command(rw::Cmd_Edit_Pcr);  // no control file yet: nothing to edit, nothing said
+  kt::WindowWidget(0)->resize(1600, 1000);  // room between the ticks
+  ASSERT_EQ(lsq_cycles::Shell.Refresh_Pattern_Plot, &rp::Refresh_Pattern_Plot);
+  installed_refresh = lsq_cycles::Shell.Refresh_Pattern_Plot;
+  lsq_cycles::Shell.Refresh_Pattern_Plot = recording_refresh;
+  const kt::Responder responder({{.kind = kt::RespondFile, .paths = {(Scratch("gui") / "pbso4.pcr").string()}}});
+  post_command(rw::Cmd_Load);
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  ASSERT_EQ(responder.pending(), 0);
+  EXPECT_EQ(responder.seen()[0].title, "Select input PCR file");
+
+  EXPECT_EQ(refreshed_cycles, (std::vector<int>{1, 2, 3, 4, 5}));
+  for (const auto& limits : refreshed_limits) EXPECT_EQ(limits, refreshed_limits.front());
+  EXPECT_NEAR(rp::Plot_Xmin, 19.0f, 0.03f) << "the excluded region at the low end";
+  EXPECT_NEAR(rp::Plot_Xmax, 153.0f, 0.06f) << "the excluded region at the high end";
+  EXPECT_TRUE(rp::New_Limits_Requested);
+
+  const QImage image = kt::GrabWindow(rp::Plot_Window);
+  ASSERT_FALSE(image.isNull());
+  const double low = rp::Plot_Ymin - 3.0 * rp::Plot_Margin, high = rp::Plot_Ymax + rp::Plot_Margin;
+  const auto pixel = [&](double x, double y) {
+    return QPoint(static_cast<int>(std::lround((0.15 + 0.7 * (x - rp::Plot_Xmin) / (rp::Plot_Xmax - rp::Plot_Xmin)) *
+                                               image.width())),
+                  static_cast<int>(std::lround((0.85 - 0.7 * (y - low) / (high - low)) * image.height())));
+  };
+  const auto near = [&](QPoint at, int radius, auto take) {
+    for (int dy = -radius; dy <= radius; ++dy)
+      for (int dx = -radius; dx <= radius; ++dx)
+        if (image.valid(at.x() + dx, at.y() + dy) && take(image.pixelColor(at.x() + dx, at.y() + dy))) return true;
+    return false;
+  };
+  const auto red = [](QColor c) { return c.red() > 180 && c.green() < 100 && c.blue() < 100; };
+  const auto green = [](QColor c) { return c.green() > 90 && c.red() < 90 && c.blue() < 90; };
+  const auto blue = [](QColor c) { return c.blue() > 180 && c.red() < 100 && c.green() < 100; };
+  const auto white = [](QColor c) { return c.red() == 255 && c.green() == 255 && c.blue() == 255; };
+
+  // An observed point far from the calculated curve, and the difference of a background point.
+  int far = 0, flat = 0;
+  float largest = -1.0f, smallest = 1e30f;
+  for (int i = 1; i <= cm::Patterns(1).NPTS; ++i) {
+    const float x = wa::TXV(i, 1);
+    if (x < 25.0f || x > 150.0f || (x > 99.0f && x < 103.0f)) continue;
+    const float d = std::abs(wa::Y(i, 1) - wa::YC(i, 1) - wa::BK(i, 1));
+    if (d > largest) largest = d, far = i;
+    if (d < smallest) smallest = d, flat = i;
+  }
+  EXPECT_TRUE(near(pixel(wa::TXV(far, 1), wa::Y(far, 1)), 2, red)) << "observed point " << far;
+  const float d = wa::Y(flat, 1) - wa::YC(flat, 1) - wa::BK(flat, 1);
+  EXPECT_TRUE(near(pixel(wa::TXV(flat, 1), rp::Plot_Ymin - 2.0f * rp::Plot_Margin + d), 2, blue))
+      << "difference of point " << flat;
+
+  // The ticks of the reflections at their positions plus Zero, in the row of
+  // phase 1, and none in a gap between reflections.
+  const int count = cm::Phase_Patterns(1, 1).Nref;
+  ASSERT_GT(count, 50);
+  const float zero = cm::Patterns(1).Glb_Par(1);
+  EXPECT_NE(zero, 0.0f) << "the refined zero point";
+  const double h = rp::Plot_Margin / 4.0;
+  const int row = pixel(0, rp::Plot_Ymin - 2.0 * h).y();
+  std::vector<bool> near_reflection(static_cast<std::size_t>(image.width()), false);
+  for (int k = 1; k <= count; ++k) {
+    const float pos = wa::REFS(k, 2, 1);
+    for (int dx = -2; dx <= 2; ++dx)
+      if (image.valid(pixel(pos, 0).x() + dx, row)) near_reflection[static_cast<std::size_t>(pixel(pos, 0).x() + dx)] = true;
+    if (pos <= rp::Plot_Xmin || pos >= rp::Plot_Xmax || (pos > 99.5f && pos < 102.5f)) continue;
+    EXPECT_TRUE(near(pixel(pos + zero, rp::Plot_Ymin - 2.0 * h), 1, green)) << "tick of reflection " << k;
+  }
+  int gaps = 0;
+  for (int x = pixel(rp::Plot_Xmin, 0).x() + 2; x < pixel(rp::Plot_Xmax, 0).x() - 2; ++x)
+    if (!near_reflection[static_cast<std::size_t>(x)]) {
+      ++gaps;
+      EXPECT_FALSE(green(image.pixelColor(x, row))) << "column " << x;
+    }
+  EXPECT_GT(gaps, 5);
+  // The excluded region inside the range, white over the frame's height.
+  for (const double y : {double(rp::Plot_Ymax), 0.5 * (rp::Plot_Ymin + rp::Plot_Ymax), rp::Plot_Ymin - 2.0 * h,
+                         rp::Plot_Ymin - 2.0 * rp::Plot_Margin})
+    EXPECT_TRUE(white(image.pixelColor(pixel(101.0, y)))) << y;
+  EXPECT_EQ(rw::Gui_End(), 0);
+  EXPECT_EQ(read_file(last_directory), Scratch("gui").string() + "/\npbso4\n") << "the folder of the loaded file";
+}
+
+// A finish request in quarvel.tmp, read after each cycle when the first
+// pattern's Ls2 is -4, makes the first cycle the last one; the final output
+// follows.
+TEST_F(Wqvrun, FinishRequestEndsTheRunAfterTheCycleWithItsResults) {
+  Edit_Control([](std::string& text) { replace(text, "   0   0   1   0   4   0", "   0   0   1   0  -4   0"); });
+  fs::create_directories(Scratch("suite"));
+  std::ofstream(Scratch("suite") / "quarvel.tmp") << "   QUARVEL FINISH REQUIRED  \n";
+  setenv("QUARVEL", Scratch("suite").c_str(), 1);
+  const std::string before = read_file(Scratch("gui") / "pbso4.pcr");
+  const In_Directory here(Scratch("gui"));
+  rw::Gui_Start({"pbso4"});
+  const std::string shown = kt::EditorText(run_messages::Text_Window);
+  EXPECT_NE(shown.find("Termination forced by user at cycle       1"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("CYCLE:       2"), std::string::npos);
+  EXPECT_NE(shown.find(" => END   Date:"), std::string::npos);
+  EXPECT_TRUE(fs::exists("pbso4.prf"));
+  EXPECT_NE(read_file("pbso4.pcr"), before) << "the refined control file is written";
+  EXPECT_EQ(Quit(), 0);
+}
+
+// A control file that cannot be opened: its error box, the stop of the run
+// in the text window and a box, and a window that runs the next file.
+TEST_F(Wqvrun, AnUnreadableControlFileLeavesTheWindowForTheNextRun) {
+  const In_Directory here(Scratch("gui"));
+  {
+    const kt::Responder responder(
+        {{.kind = kt::RespondBox}, {.kind = kt::RespondFile, .confirm = false}, {.kind = kt::RespondBox}});
+    rw::Gui_Start({"missing.pcr"});
+    ASSERT_EQ(responder.pending(), 0);
+    EXPECT_EQ(responder.seen()[0].text, "! Error opening the missing.pcr file !");
+    EXPECT_EQ(responder.seen()[1].title, "Select data file");
+    EXPECT_EQ(responder.seen()[2].title, "Stop/Warning Box");
+    EXPECT_NE(responder.seen()[2].text.find("missing.pcr"), std::string::npos) << responder.seen()[2].text;
+  }
+  const std::string shown = kt::EditorText(run_messages::Text_Window);
+  EXPECT_NE(shown.find("missing.pcr"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Run stopped"), std::string::npos) << shown;
+  EXPECT_TRUE(rw::Last_Run_Failed);
+  // The next run, through "Load", on a control file of one cycle.
+  Edit_Control([](std::string& text) { set_cycles(text, 1); });
+  const kt::Responder responder({{.kind = kt::RespondFile, .paths = {(Scratch("gui") / "pbso4.pcr").string()}}});
+  post_command(rw::Cmd_Load);
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  EXPECT_TRUE(fs::exists("pbso4.prf")) << kt::EditorText(run_messages::Text_Window);
+  EXPECT_EQ(rw::Gui_End(), 0);
+}
+
+// The zoom of the plot with the mouse: a rubber band sets the limits to its
+// corners, one of no size keeps them, the right button gives the full view.
+TEST_F(Wqvrun, TheMouseZoomsThePlot) {
+  Edit_Control([](std::string& text) { set_cycles(text, 1); });
+  fs::create_directories(Scratch("suite"));
+  std::ofstream(Scratch("suite") / "quarvel.dim") << "MaxPOINT  =  50000 ! points\nshorten   =  0.5  ! window\n";
+  setenv("QUARVEL", Scratch("suite").c_str(), 1);
+  const In_Directory here(Scratch("gui"));
+  rw::Gui_Start({"pbso4.PCR"});
+  EXPECT_FLOAT_EQ(rw::Shorten_Factor, 0.5f);
+  EXPECT_EQ(kt::WindowWidget(0)->width(), std::lround(0.5 * gui::WScreenQuery(gui::ScreenWidth)));
+  ASSERT_EQ(rw::Last_Run_Failed, false) << kt::EditorText(run_messages::Text_Window);
+  const float xmin = rp::Plot_Xmin, xmax = rp::Plot_Xmax;
+  const auto mouse = [](int type, int button, double gx, double gy) {
+    gui::WMessagePost(type, {.win = rp::Plot_Window, .value1 = button, .gx = gx, .gy = gy});
+  };
+  mouse(gui::MsgMouseDown, 1, 0.5, 0.5);
+  mouse(gui::MsgMouseUp, 1, 0.5, 0.5);
+  mouse(gui::MsgMouseDown, 1, 0.29, 0.3);
+  mouse(gui::MsgMouseMove, 0, 0.4, 0.6);
+  mouse(gui::MsgMouseUp, 1, 0.57, 0.8);
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  EXPECT_NEAR(rp::Plot_Xmin, xmin + (0.29 - 0.15) / 0.7 * (xmax - xmin), 0.05);
+  EXPECT_NEAR(rp::Plot_Xmax, xmin + (0.57 - 0.15) / 0.7 * (xmax - xmin), 0.05);
+  EXPECT_FLOAT_EQ(rp::Plot_Margin, 0.08f * (rp::Plot_Ymax - rp::Plot_Ymin));
+  mouse(gui::MsgMouseDown, 3, 0.5, 0.5);
+  post_command(rw::Cmd_Exit);
+  rw::Gui_Event_Loop();
+  EXPECT_FLOAT_EQ(rp::Plot_Xmin, xmin);
+  EXPECT_FLOAT_EQ(rp::Plot_Xmax, xmax);
+  EXPECT_EQ(rw::Gui_End(), 0);
+}
+
+// A series from the command line: the control file refined once for each
+// number, the messages of the jobs in the log, one line a job in the window,
+// the profiles kept under the data files' names.
+TEST_F(Wqvrun, SequentialModeFromTheCommandLine) {
+  Edit_Control([](std::string& text) { set_cycles(text, 1); });
+  const In_Directory here(Scratch("gui"));
+  rw::Gui_Start({"SEQUENTIAL", "pbso4", "multi_pattern", "1", "2", "y", "n", "nnn", "-temp", "t.dat"});
+  const std::string shown = kt::EditorText(run_messages::Text_Window);
+  EXPECT_EQ(cm::Shell_Switches.Sequential_Mode, 1);
+  EXPECT_TRUE(kt::MenuState(0, rw::Cmd_Sequential).checked);
+  EXPECT_FALSE(kt::MenuState(0, rw::Cmd_Normal).checked);
+  for (const char* line : {"sequential multi_pattern file number:   1", "sequential multi_pattern file number:   2",
+                           " => Number of processed files:       2", " => Normal end...Details in pbso4.log file"})
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  EXPECT_EQ(shown.find("CYCLE:"), std::string::npos) << "the jobs' messages go to the log";
+  const std::string log = read_file(Scratch("gui") / "pbso4.log");
+  EXPECT_NE(log.find(" => Analysis of data files of code: multi_pattern"), std::string::npos) << log;
+  EXPECT_NE(log.find("CYCLE:"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Scratch("gui") / "pbso4_init_save.pcr"));
+  EXPECT_TRUE(fs::exists(Scratch("gui") / "PBSO4.prf")) << "the profile under the data file's name";
+  EXPECT_FALSE(fs::exists(Scratch("gui") / "pbso4.out")) << "each job's listing is deleted";
+  EXPECT_EQ(rw::Sequential_Arguments, "-temp t.dat") << "what followed the flag characters";
+  EXPECT_EQ(Quit(), 0);
+}
+
+// A series whose command line has no numbers stops with its message and box;
+// the window stays.
+TEST_F(Wqvrun, ASequentialCommandLineWithoutNumbersStops) {
+  const In_Directory here(Scratch("gui"));
+  const kt::Responder responder(std::vector<kt::Response>{{.kind = kt::RespondBox}});
+  rw::Gui_Start({"seq", "pbso4", "PBSO4.CWN"});
+  ASSERT_EQ(responder.seen().size(), 1u);
+  EXPECT_EQ(responder.seen()[0].text, "Quarvel stopped!");
+  EXPECT_NE(kt::EditorText(run_messages::Text_Window).find("==> Error in command line! cmd_line=PBSO4.CWN"),
+            std::string::npos)
+      << kt::EditorText(run_messages::Text_Window);
+  EXPECT_EQ(Quit(), 1);
+}
+
+}  // namespace

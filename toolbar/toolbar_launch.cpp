@@ -1,0 +1,159 @@
+// The working file, the file-type items of the File menu, the editor and
+// browser, the command lines of the programs the toolbar starts, and the
+// "Run a Script" dialog.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gui_kit.h"
+#include "latx_gui_messages.h"
+#include "latx_string_utilities.h"
+#include "toolbar.h"
+#include "toolbar_internal.h"
+
+namespace toolbar {
+
+namespace {
+
+using detail::start;
+using detail::trimmed;
+
+constexpr std::size_t Command_Line_Width = 1024;
+const char* const Main_Types =
+    "Input Control Files (*.pcr)|*.pcr|Dedade Input Files (*.flts)|*.flts|General Input Files (*.cfl)|*.cfl|"
+    "Cristallographic Information Files (*.cif)|*.cif|Input Modevec Files (*.smb)|*.smb|"
+    "Fourier Input Files (*.inp)|*.inp|General Output Information (*.out)|*.out|";
+
+// The working file chosen in a file dialog; the dialog leaves the current
+// directory at the file's folder.
+void choose_working_file(const std::string& filter) {
+  std::string name;
+  gui::WSelectFile(filter, gui::SelectChangeDir, name, "Select Quarvel Suite Files");
+  if (gui::WCommonDialogResult() != 1) return;
+  const std::size_t last = name.find_last_of("/\\");
+  if (last == std::string::npos) return;
+  Toolbar_State_Type& s = toolbar_state;
+  s.working_dir = name.substr(0, last + 1);
+  s.file_name = name.substr(last + 1);
+  const std::size_t dot = s.file_name.rfind('.');
+  s.code_file = s.file_name.substr(0, dot);
+  s.file_type = dot == std::string::npos ? std::string() : latx_string_utilities::u_case(s.file_name.substr(dot + 1, 5));
+  show_working_file();
+}
+
+// The kit's own editor window on a file; one at a time.
+void open_editor_window(const std::string& name) {
+  if (edit_window_id != -1) return;
+  edit_window_id = gui::WindowOpenChild("Quarvel Suite Editor");
+  gui::WindowSelect(edit_window_id);
+  gui::WEditFile(name, 0, gui::EditFontFixed);
+  gui::WindowSelect(0);
+}
+
+}  // namespace
+
+void detail::start(const std::string& command_line, int process_flags) {
+  const std::vector<std::string> words = gui::IOsSplitCommand(command_line);
+  if (words.empty()) return;
+  gui::WKitLastError();
+  gui::IOsCommand(command_line, process_flags);
+  if (gui::WKitLastError() == gui::ErrNoProgram)
+    latx_gui_messages::Error_Message("The program " + words.front() + " could not be started");
+}
+
+void update_file_menu() {
+  gui::WindowSelect(0);
+  for (const detail::File_Type& type : detail::file_types()) {
+    std::vector<std::string> names;
+    int count = 0;
+    gui::IOsDirInfo("", type.pattern, names, count);
+    gui::WMenuSetState(type.command, gui::MenuEnabled, count > 0 ? 1 : 0);
+  }
+}
+
+void select_working_file() { choose_working_file(Main_Types); }
+
+void select_file_by_type(const std::string& filter) { choose_working_file(trimmed(filter)); }
+
+void clear_working_file() {
+  toolbar_state.code_file.clear();
+  toolbar_state.file_type.clear();
+  show_working_file();
+}
+
+void open_in_editor(const std::string& name) {
+  const Toolbar_State_Type& s = toolbar_state;
+  const std::string editor = trimmed(s.editor);
+  if (s.platform == "MACO") {
+    if (!editor.empty()) start(editor + " " + trimmed(name), No_Wait);
+    return;
+  }
+  if (editor.empty()) return open_editor_window(trimmed(name));
+  const bool quoted = editor.find('"') != std::string::npos;
+  start((quoted ? editor : "\"" + editor + "\"") + "  " + trimmed(name), No_Wait);
+}
+
+void open_in_browser(const std::string& name) {
+  const std::string browser = trimmed(toolbar_state.browser);
+  if (!browser.empty()) start(browser + "  " + trimmed(name), No_Wait);
+}
+
+std::string program_command_line(const std::string& name, const std::optional<std::string>& arguments, bool console) {
+  const Toolbar_State_Type& s = toolbar_state;
+  const std::string n = trimmed(name);
+  const std::string a = arguments ? trimmed(*arguments) : std::string();
+  const std::string folder = console ? s.suite_dir : std::string();
+  const std::string program = n.find('"') != std::string::npos ? folder + n : "\"" + folder + n + "\"";
+  std::string line = (console ? trimmed(s.prefix) + " " : std::string()) + program + "  " + a;
+  if (line.size() > Command_Line_Width) line.resize(Command_Line_Width);
+  return latx_string_utilities::trim(line);
+}
+
+void run_program(const std::string& name, int process_flags, const std::optional<std::string>& arguments,
+                 bool console) {
+  if (trimmed(name).empty()) return;
+  start(program_command_line(name, arguments, console), process_flags);
+}
+
+bool program_present(const std::string& name, bool console) {
+  if (console || name.find('/') != std::string::npos) return detail::file_exists((console ? toolbar_state.suite_dir : "") + name);
+  std::string path;
+  gui::IOsVariable("PATH", path);
+  for (std::size_t from = 0; from <= path.size();) {
+    const std::size_t end = std::min(path.find(':', from), path.size());
+    if (end > from && detail::file_exists(path.substr(from, end - from) + "/" + name)) return true;
+    from = end + 1;
+  }
+  return false;
+}
+
+void run_script() {
+  using namespace gui;
+  WDialogRegister({.id = Script_Dialog, .title = "Running a Script File or a Program",
+                   .fields = {{.id = 1007, .kind = FieldStatic, .caption = "Name of the Program/Script:"},
+                              {.id = 1046, .kind = FieldText, .width = 50},
+                              {.id = 1047, .kind = FieldPushButton, .caption = "Browse", .beside = true},
+                              {.id = 1, .kind = FieldPushButton, .caption = "OK", .default_button = true},
+                              {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}}});
+  WDialogLoad(Script_Dialog);
+  for (;;) {
+    WDialogShow(DialogModal, PlaceCentred, PlaceCentred);
+    const int button = WDialogExitButton();
+    if (button == 1047) {
+      std::string name;
+      WSelectFile("Programs/Scripts files|*.exe;*;*.bat|", SelectMustExist + SelectChangeDir, name,
+                  "Select Script/Program");
+      if (WCommonDialogResult() == 1) WDialogPutString(1046, name);
+      continue;
+    }
+    if (button == 1) {
+      std::string text;
+      WDialogGetString(1046, text);
+      start(trimmed(toolbar_state.prefix) + " " + trimmed(text), No_Wait);
+    }
+    break;
+  }
+  WDialogUnload(Script_Dialog);
+}
+
+}  // namespace toolbar
