@@ -68,7 +68,7 @@ struct Model_Copy {
   std::vector<Pattern_Input_Type> inputs = pattern_slots(Pattern_Inputs);
   std::vector<Phase_Type> phases = phases_in_use();
   std::vector<std::vector<Phase_Pattern_Type>> phase_patterns = phase_pattern_slots();
-  latx::barray1<Atom_Type> atoms = Atoms;
+  decltype(Atoms) atoms = Atoms;
   latx::barray1<Mag_Domain_Type> domains = Mag_Domains;
   Form_Factor_Type form_factors = Form_Factors;
   Correction_Type corrections = Corrections;

@@ -372,16 +372,16 @@ bool read_data_file_lines() {
 // patterns whose resolution files are named.
 int prepare_patterns() {
   Job_Options_Type& job = Job_Options;
-  for (Pattern_Type& pat : Patterns) pat.Nsc_Abs = iabs(pat.Nsc);
+  For_Each_Pattern([](Pattern_Type& pat) { pat.Nsc_Abs = iabs(pat.Nsc); });
   latx_symmetry_tables::set_spgr_info();
   int count = rd::NUM_PATT;
   if (job.Cry != 0) {
     rd::NUM_PATT = 1;
-    for (Pattern_Type& pat : Patterns) pat.Npr = pat.Nba = pat.Nex = pat.Res = pat.Ste = 0;
+    For_Each_Pattern([](Pattern_Type& pat) { pat.Npr = pat.Nba = pat.Nex = pat.Res = pat.Ste = 0; });
     job.Dum = 0;
     count = 1;
   } else if (job.Dum == 3) {
-    for (Pattern_Type& pat : Patterns) pat.Excl_Margin = 1.0f;
+    For_Each_Pattern([](Pattern_Type& pat) { pat.Excl_Margin = 1.0f; });
   }
   if (job.Nph == 0) job.Nph = 1;
   return count;
@@ -503,10 +503,10 @@ void settle_output_flags(std::optional<int> mode) {
     if (!plotted && Patterns(1).Ls2 != -4) Patterns(1).Ls2 = 4;
   }
   if (iabs(job.Cry) >= 2) {
-    for (Pattern_Type& pat : Patterns) {
+    For_Each_Pattern([](Pattern_Type& pat) {
       pat.Ppl = pat.Ls1 = pat.Ls3 = pat.Ana = pat.Hkl = 0;
       pat.Ioc = 1;
-    }
+    });
     job.Mat = job.Sho = 0;
     if (job.Cry == 4) {
       job.Nph = 1;
@@ -517,10 +517,10 @@ void settle_output_flags(std::optional<int> mode) {
   if (Shell_Switches.Sequential_Mode == 1) {
     if (job.Rpa == -1 || job.Rpa == 0) job.Rpa = -2;
     job.Sym = 0;
-    for (Pattern_Type& pat : Patterns) {
+    For_Each_Pattern([](Pattern_Type& pat) {
       pat.Ipr = pat.Ppl = pat.Ls1 = pat.Ls3 = pat.Hkl = pat.Fou = pat.Ana = 0;
       pat.Ioc = 1;
-    }
+    });
     job.Mat = 0;
     job.Pcr = 1;
     job.Sho = 1;
@@ -597,9 +597,10 @@ void read_whole_file(std::optional<int> mode) {
   if (Head.Single_Layout) ask_data_file();
   wa::Deallocate_Work_Arrays();
   rd::Read_Dim_File();
-  wa::Allocate_Work_Arrays();
+  // The reset before the allocation: fresh work arrays are already cleared.
   control_defaults::Reset_Control_Defaults();
-  for (Pattern_Type& pat : Patterns) pat.Excl_Margin = 0.0f;
+  wa::Allocate_Work_Arrays();
+  For_Each_Pattern([](Pattern_Type& pat) { pat.Excl_Margin = 0.0f; });
   normalise_pattern_weights();
   lsu::init_findfmt(counter);
   if (!read_job_and_files(mode) || !read_pattern_lines()) return;

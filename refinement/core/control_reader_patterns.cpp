@@ -80,10 +80,10 @@ bool read_origin_line(int p) {
 
 bool read_instrument_lines() {
   if (Job_Options.Cry != 0 && Patterns(1).Uni != 10) {
-    for (Pattern_Type& pat : Patterns) {
+    For_Each_Pattern([](Pattern_Type& pat) {
       pat.Lambda_Ratio(1) = 1.0f;
       pat.Lambda_Ratio(2) = 0.0f;
-    }
+    });
     return true;
   }
   for (int p = 1; p <= rd::NUM_PATT; ++p) {

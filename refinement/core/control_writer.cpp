@@ -338,7 +338,7 @@ void Write_Control_File() {
   if (one_pattern_layout())
     put("(A,A,A,A)", "! Files => DAT-file: ", lsu::trim(rf::Data_File_Name(1)) + lsu::trim(rf::Data_File_Ext(1)),
         ",  PCR-file: ", lsu::trim(rf::codfil));
-  for (Pattern_Type& pat : Patterns) pat.Nsc_Abs = iabs(pat.Nsc);
+  For_Each_Pattern([](Pattern_Type& pat) { pat.Nsc_Abs = iabs(pat.Nsc); });
   if (Job_Options.Codes_Decoded) codewords::Parameters_To_Codes();
   write_job_lines();
   write_file_names();

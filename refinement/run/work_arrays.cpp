@@ -100,6 +100,7 @@ void Allocate_Work_Arrays() {
   allocate("ICOD", ICOD, Integer, refl, patt);
   allocate("IHKL", IHKL, Integer, refl, patt);
   allocate("Code_ph", Code_ph, Character, refl, from_1(Code_ph_Length));
+  Code_ph.fill('\x01');  // phase 1
   allocate("FF", FF, Real, refl, patt);
   allocate("FHASEN", FHASEN, Real, refl, patt);
   allocate("HALFL", HALFL, Real, refl, patt);

@@ -37,11 +37,11 @@ struct Model {
   Search_Type search;
   Sxtal_Type sxtal;
   latx::barray1<Lin_Restraint_Type> lin;
-  latx::barray1<Pattern_Type> patterns;
+  decltype(Patterns) patterns;
   latx::barray1<Pattern_Input_Type> inputs;
-  latx::barray1<Phase_Type> phases;
-  latx::barray2<Phase_Pattern_Type> phase_patterns;
-  latx::barray1<Atom_Type> atoms;
+  decltype(Phases) phases;
+  decltype(Phase_Patterns) phase_patterns;
+  decltype(Atoms) atoms;
   latx::barray1<Mag_Domain_Type> domains;
   Form_Factor_Type form_factors;
   Irrep_Basis_Type basis;

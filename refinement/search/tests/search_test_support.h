@@ -206,6 +206,7 @@ class Model_Test : public testing::Test {
   void SetUp() override {
     in_scratch_.emplace();
     control_defaults::Reset_Control_Defaults();
+    cm::Search = cm::Search_Type{};  // the reset keeps the search settings: each test starts from none
     run_dimensions::MaxPOINT = 2000;
     run_dimensions::MaxREFLX = 600;
     run_dimensions::MaxPARAM = 60;
