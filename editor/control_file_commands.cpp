@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 #include <optional>
 
@@ -45,14 +46,14 @@ constexpr const char* Pcr_Title = "Quarvel Files (PCR)";
 
 // The records of the editor's patterns: slots 1..Editor_Max_Patterns of a
 // table indexed by the pattern (the reader clears the others before it uses them).
-template <class T>
-std::vector<T> pattern_slots(const latx::barray1<T>& table) {
-  std::vector<T> slots;
+template <class Table>
+auto pattern_slots(const Table& table) {
+  std::vector<std::decay_t<decltype(table(1))>> slots;
   for (int p = 1; p <= Editor_Max_Patterns; ++p) slots.push_back(table(p));
   return slots;
 }
-template <class T>
-void put_pattern_slots(const std::vector<T>& slots, latx::barray1<T>& table) {
+template <class T, class Table>
+void put_pattern_slots(const std::vector<T>& slots, Table& table) {
   for (int p = 1; p <= Editor_Max_Patterns; ++p) table(p) = slots[static_cast<std::size_t>(p - 1)];
 }
 
