@@ -184,6 +184,7 @@ void Deallocate_Work_Arrays() {
   free_array(KR);
   free_array(IWW);
   free_array(WGHT);
+  Memory_Estimate -= run_bytes;  // the estimate counts the bytes in use
   run_bytes = 0;
   Work_Arrays_Allocated = false;
 }
