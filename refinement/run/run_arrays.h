@@ -120,8 +120,7 @@ class record_table {
     requires(sizeof...(I) == Rank)
   T& operator()(I... i) {
     std::unique_ptr<T>& r = records_[index({static_cast<int>(i)...})];
-    if (!r) r = std::make_unique<T>();
-    return *r;
+    return r ? *r : made(r);
   }
   template <class... I>
     requires(sizeof...(I) == Rank)
@@ -158,6 +157,12 @@ class record_table {
   std::array<int, Rank> extents_;
   std::vector<std::unique_ptr<T>> records_;
 
+  // The first use of a record, out of the line of the look-up that the
+  // profile loops make at every point.
+  [[gnu::noinline]] static T& made(std::unique_ptr<T>& r) {
+    r = std::make_unique<T>();
+    return *r;
+  }
   static const T& fresh() {
     static const T record{};
     return record;
