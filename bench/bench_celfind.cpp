@@ -4,7 +4,8 @@
 // beta = 105 degrees), Cu K-alpha 1, the default limits of the input file
 // (edges up to 25 A, volumes up to 2500 A^3, beta from 90 to 125 degrees).
 // Each run reads its input, searches, refines and writes its listings in a
-// directory of its own.
+// directory of its own, under the output directory named on the command line
+// or a fresh temporary one.
 //
 // Usage: bench_celfind [output directory]
 #include <chrono>
@@ -22,6 +23,8 @@
 #include "latx_crystallographic_symmetry.h"
 #include "latx_reflections_utilities.h"
 #include "runtime_system.h"
+
+#include <stdlib.h>
 
 namespace {
 
@@ -78,8 +81,12 @@ double run_case(const std::filesystem::path& dir, const std::string& name, const
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir =
-      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "bench_celfind";
+  std::string fresh = (std::filesystem::temp_directory_path() / "bench_celfind.XXXXXX").string();
+  if (argc <= 1 && ::mkdtemp(fresh.data()) == nullptr) {
+    std::perror("bench_celfind: cannot make a temporary directory");
+    return 1;
+  }
+  const std::filesystem::path dir = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(fresh);
   const std::filesystem::path home = std::filesystem::current_path();
   const std::vector<float> pbso4 = lines_of("P n m a", 8.48f, 5.40f, 6.96f, 90.0f);
   const std::vector<float> p21c = lines_of("P 1 21/c 1", 7.0f, 5.5f, 9.0f, 105.0f);

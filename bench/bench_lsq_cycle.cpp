@@ -24,6 +24,7 @@
 #include "lsq_cycles.h"
 #include "lsq_state.h"
 #include "profile_arrays.h"
+#include "run_messages.h"
 #include "run_dimensions.h"
 #include "runtime_units.h"
 #include "scattering_species.h"
@@ -99,7 +100,7 @@ void reflections(const Case& c) {
 int build(const Case& c) {
   control_defaults::Reset_Control_Defaults();
   const int npts = static_cast<int>(std::lround((c.t1 - c.t0) / c.step)) + 1;
-  run_dimensions::NPATT = 1;
+  run_dimensions::NUM_PATT = 1;
   run_dimensions::MaxPOINT = npts;
   run_dimensions::MaxREFLX = 20000;
   run_dimensions::MaxPARAM = 480;
@@ -195,6 +196,10 @@ int main(int argc, char** argv) {
   replace.status = "replace";
   runtime_units::open(7, (dir / "bench.out").string(), replace);
   runtime_units::open(8, (dir / "bench.sum").string(), replace);
+  // The cycle's screen messages go to a file: standard output keeps the figures.
+  constexpr int Screen_File = 9;
+  runtime_units::open(Screen_File, (dir / "bench.screen").string(), replace);
+  run_messages::Message_Unit = Screen_File;
   latx_atomic_tables::Fill_Periodic_Table();
   latx_atomic_tables::Fill_Xray_FF_Table();
   latx_atomic_tables::Fill_Anomalous_Table();
@@ -208,7 +213,7 @@ int main(int argc, char** argv) {
       npts = build(c);
       best = std::min(best, one_cycle());
     }
-    std::fprintf(stderr, "one cycle, %s: %d points, %d reflections, %d parameters: %.2f ms of CPU (best of 3)\n", c.name,
+    std::printf("one cycle, %s: %d points, %d reflections, %d parameters: %.2f ms of CPU (best of 3)\n", c.name,
                  npts, cm::Phase_Patterns(1, 1).Nref, npar, best);
   }
   runtime_units::close_all_units();

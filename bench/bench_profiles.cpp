@@ -45,7 +45,7 @@ void build(const Case& c, int npr) {
   run_dimensions::MaxREFLX = c.reflections + 10;
   run_dimensions::MaxPARAM = c.parameters + 2;
   run_dimensions::MaxOVERL = 2024;
-  run_dimensions::NPATT = 1;
+  run_dimensions::NUM_PATT = 1;
   wa::Deallocate_Work_Arrays();
   wa::Allocate_Work_Arrays();
   cm::Job_Options.Nph = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 #include <optional>
 
@@ -45,14 +46,14 @@ constexpr const char* Pcr_Title = "Quarvel Files (PCR)";
 
 // The records of the editor's patterns: slots 1..Editor_Max_Patterns of a
 // table indexed by the pattern (the reader clears the others before it uses them).
-template <class T>
-std::vector<T> pattern_slots(const latx::barray1<T>& table) {
-  std::vector<T> slots;
+template <class Table>
+auto pattern_slots(const Table& table) {
+  std::vector<std::decay_t<decltype(table(1))>> slots;
   for (int p = 1; p <= Editor_Max_Patterns; ++p) slots.push_back(table(p));
   return slots;
 }
-template <class T>
-void put_pattern_slots(const std::vector<T>& slots, latx::barray1<T>& table) {
+template <class T, class Table>
+void put_pattern_slots(const std::vector<T>& slots, Table& table) {
   for (int p = 1; p <= Editor_Max_Patterns; ++p) table(p) = slots[static_cast<std::size_t>(p - 1)];
 }
 
@@ -68,14 +69,14 @@ struct Model_Copy {
   std::vector<Pattern_Input_Type> inputs = pattern_slots(Pattern_Inputs);
   std::vector<Phase_Type> phases = phases_in_use();
   std::vector<std::vector<Phase_Pattern_Type>> phase_patterns = phase_pattern_slots();
-  latx::barray1<Atom_Type> atoms = Atoms;
+  decltype(Atoms) atoms = Atoms;
   latx::barray1<Mag_Domain_Type> domains = Mag_Domains;
   Form_Factor_Type form_factors = Form_Factors;
   Correction_Type corrections = Corrections;
   Irrep_Basis_Type basis = Irrep_Basis;
   latx::barray2<Vmode_Type> vmodes = Vmode_Table;
   latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type> magnetic_groups = Phase_MGp;
-  int npatt = rd::NPATT;
+  int npatt = rd::NUM_PATT;
   std::string code = rf::codfil;
   std::vector<std::string> data_files = pattern_slots(rf::Data_File_Name), data_exts = pattern_slots(rf::Data_File_Ext),
                            irf_files = pattern_slots(rf::Resolution_File_Name);
@@ -125,7 +126,7 @@ struct Model_Copy {
     Irrep_Basis = basis;
     Vmode_Table = vmodes;
     Phase_MGp = magnetic_groups;
-    rd::NPATT = npatt;
+    rd::NUM_PATT = npatt;
     rf::codfil = code;
     put_pattern_slots(data_files, rf::Data_File_Name);
     put_pattern_slots(data_exts, rf::Data_File_Ext);
@@ -172,9 +173,9 @@ std::string reader_message() {
 std::string read_failure() {
   if (rf::Run_Error_Flag != 0) return lsu::trim(rf::Run_Error_Text);
   if (lsu::findfmt_error != 0) return reader_message();
-  if (rd::NPATT > Editor_Max_Patterns)
+  if (rd::NUM_PATT > Editor_Max_Patterns)
     return runtime_format::format_line("(a,a,a,i3,a,i1,a)", "The control file ", lsu::trim(rf::codfil) + ".pcr",
-                                       " holds", rd::NPATT, " patterns: the editor handles at most ",
+                                       " holds", rd::NUM_PATT, " patterns: the editor handles at most ",
                                        Editor_Max_Patterns, ".");
   return "";
 }
@@ -206,7 +207,7 @@ bool read_model(const Model_Copy& before) {
 
 // The model in the editor's form after a read: Nba signed, codewords numbered.
 void to_editor_form() {
-  for (int p = 1; p <= rd::NPATT; ++p)
+  for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Patterns(p).Nba_Sign == -1) Patterns(p).Nba = -Patterns(p).Nba;
   codewords::Codes_To_Parameters();
   codewords::Parameters_To_Codes();
@@ -231,7 +232,7 @@ std::string proposed_folder() {
 void drop_model() {
   model_reset::Reset_Control_Defaults();
   lsu::assign_text(rf::Data_File_Name(1), "");
-  rd::NPATT = 0;
+  rd::NUM_PATT = 0;
   Job_Options.Nph = 0;
   Job_Options.Pcr = 1;
   Job_Options.Aut = true;
@@ -362,7 +363,7 @@ bool Save_Sequence(const std::string& file) {
   }
   Job_Options.Pcr = 1;
   // The writer takes Nba as the reader leaves it: its magnitude, with its sign apart.
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Pattern_Type& pat = Patterns(p);
     pat.Nba_Sign = pat.Nba < 0 ? -1 : 1;
     pat.Nba = std::abs(pat.Nba);
@@ -379,7 +380,7 @@ bool Save_Sequence(const std::string& file) {
   else
     runtime_units::abandon_all_units();
   const bool failed = !written || !runtime_units::take_write_failures().empty();
-  for (int p = 1; p <= rd::NPATT; ++p)
+  for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Patterns(p).Nba_Sign == -1) Patterns(p).Nba = -Patterns(p).Nba;
   if (failed) {
     Error_Message("The control file " + file + " could not be written" +

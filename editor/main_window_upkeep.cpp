@@ -31,7 +31,7 @@ void Refresh_Main_Panel() {
   WindowSelect(0);
   const std::string code = es::Code();
   WindowStatusText(1, code.empty() ? " " : code);
-  WindowStatusText(2, runtime_format::format_line("(a,i2)", "Profiles: ", run_dimensions::NPATT));
+  WindowStatusText(2, runtime_format::format_line("(a,i2)", "Profiles: ", run_dimensions::NUM_PATT));
   WindowStatusText(3, runtime_format::format_line("(a,i2)", "Phases: ", control_model::Job_Options.Nph));
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   IOsDate(year, month, day);

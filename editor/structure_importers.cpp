@@ -85,7 +85,7 @@ void start_model() {
   Job_Options.Aut = true;
   lsu::assign_text(run_files::Data_File_Name(1), "");
   Job_Options.Nph = 1;
-  run_dimensions::NPATT = 1;
+  run_dimensions::NUM_PATT = 1;
   Job_Options.Pcr = 1;
   Phase_Patterns(1, 1).Cont = 1;
 }

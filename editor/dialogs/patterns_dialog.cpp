@@ -71,29 +71,29 @@ struct Walk {
     if (current >= 1) df::Get_Real(Weight, Head.W_PAT(current));
   }
   void show() const {
-    WDialogPutString(Pattern_Label, "Pattern: " + std::to_string(current) + "/" + std::to_string(rd::NPATT));
+    WDialogPutString(Pattern_Label, "Pattern: " + std::to_string(current) + "/" + std::to_string(rd::NUM_PATT));
     if (current >= 1) dialog_fields::Show_Real(Weight, Head.W_PAT(current), "(f6.4)");
   }
   void go(int to) {
     store_weight();
     current = to;
     show();
-    const bool first = current == 1, last = current == rd::NPATT;
+    const bool first = current == 1, last = current == rd::NUM_PATT;
     set_states({First, Previous}, first ? FieldDisabled : FieldEnabled);
     set_states({Next, Last}, last ? FieldDisabled : FieldEnabled);
     set_states({Delete}, FieldEnabled);
   }
   void add() {
     store_weight();
-    if (!Add_Pattern() && rd::NPATT < control_file_commands::Editor_Max_Patterns) {
+    if (!Add_Pattern() && rd::NUM_PATT < control_file_commands::Editor_Max_Patterns) {
       latx_gui_messages::Error_Message("The new pattern could not be made");
       return;
     }
-    current = rd::NPATT;
+    current = rd::NUM_PATT;
     WDialogFieldState(Weight, FieldEnabled);
     Head.W_PAT(current) = 1.0f;
     show();
-    if (rd::NPATT == 1) {
+    if (rd::NUM_PATT == 1) {
       set_states({First, Previous, Next, Last}, FieldDisabled);
       set_states({Delete}, FieldEnabled);
       for (const int page : Page_Buttons) WDialogFieldState(page, FieldEnabled);
@@ -106,20 +106,20 @@ struct Walk {
     store_weight();
     if (current < 1) return;
     Remove_Pattern(current);
-    if (current > rd::NPATT) current = rd::NPATT;
+    if (current > rd::NUM_PATT) current = rd::NUM_PATT;
     show();
     if (current == 0) {
       set_states({First, Previous, Delete, Next, Last}, FieldDisabled);
-    } else if (current == 1 && rd::NPATT == 1) {
+    } else if (current == 1 && rd::NUM_PATT == 1) {
       set_states({First, Previous, Next, Last}, FieldDisabled);
       set_states({Delete}, FieldEnabled);
-    } else if (current == rd::NPATT && current > 1) {
+    } else if (current == rd::NUM_PATT && current > 1) {
       set_states({First, Previous, Delete}, FieldEnabled);
       set_states({Next, Last}, FieldDisabled);
     } else if (current != 1) {
       set_states({First, Previous, Delete, Next, Last}, FieldEnabled);
     }
-    if (rd::NPATT == 0) {
+    if (rd::NUM_PATT == 0) {
       for (const int page : Page_Buttons) WDialogFieldState(page, FieldDisabled);
       WDialogFieldState(Weight, FieldDisabled);
     }
@@ -141,8 +141,8 @@ void open_page(int button, int& p) {
 }  // namespace
 
 bool Add_Pattern() {
-  if (rd::NPATT >= control_file_commands::Editor_Max_Patterns || !pattern_arrays::Increase_Patterns()) return false;
-  const int n = ++rd::NPATT;
+  if (rd::NUM_PATT >= control_file_commands::Editor_Max_Patterns || !pattern_arrays::Increase_Patterns()) return false;
+  const int n = ++rd::NUM_PATT;
   Patterns(n) = Pattern_Type{};
   Pattern_Inputs(n) = Pattern_Input_Type{};
   for (int k = 1; k <= rd::NPHT; ++k) Phase_Patterns(k, n) = Phase_Pattern_Type{};
@@ -157,11 +157,11 @@ bool Add_Pattern() {
 }
 
 void Remove_Pattern(int p) {
-  if (p < rd::NPATT)
+  if (p < rd::NUM_PATT)
     pattern_arrays::Delete_Pattern(p);
-  else if (rd::NPATT > 1)
+  else if (rd::NUM_PATT > 1)
     pattern_arrays::Decrease_Patterns(p);
-  rd::NPATT = std::max(rd::NPATT - 1, 0);
+  rd::NUM_PATT = std::max(rd::NUM_PATT - 1, 0);
 }
 
 void Patterns_Dialog() {
@@ -169,12 +169,12 @@ void Patterns_Dialog() {
   WDialogLoad(Patterns_Dialog_Id);
   WDialogSetRange(Weight, 0.0, 1.0);
   Walk walk;
-  walk.current = rd::NPATT > 0 ? 1 : 0;
+  walk.current = rd::NUM_PATT > 0 ? 1 : 0;
   walk.show();
-  if (rd::NPATT == 1) {
+  if (rd::NUM_PATT == 1) {
     if (Head.Single_Layout) WDialogFieldState(Weight, FieldDisabled);
     set_states({First, Previous, Next, Last}, FieldDisabled);
-  } else if (rd::NPATT == 0) {
+  } else if (rd::NUM_PATT == 0) {
     set_states({First, Previous, Delete, Next, Last, Weight}, FieldDisabled);
     for (const int page : Page_Buttons) WDialogFieldState(page, FieldDisabled);
   } else {
@@ -186,13 +186,13 @@ void Patterns_Dialog() {
     switch (es::Event.value1) {
       case First: walk.go(1); break;
       case Previous: walk.go(std::max(walk.current - 1, 1)); break;
-      case Next: walk.go(std::min(walk.current + 1, rd::NPATT)); break;
-      case Last: walk.go(rd::NPATT); break;
+      case Next: walk.go(std::min(walk.current + 1, rd::NUM_PATT)); break;
+      case Last: walk.go(rd::NUM_PATT); break;
       case Add: walk.add(); break;
       case Delete: walk.remove(); break;
       case 1:
         walk.store_weight();
-        if (rd::NPATT != 1) Head.Single_Layout = false;
+        if (rd::NUM_PATT != 1) Head.Single_Layout = false;
         return true;
       case 2: return true;
       default:

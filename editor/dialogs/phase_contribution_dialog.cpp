@@ -178,7 +178,7 @@ void Phase_Contribution_Dialog(int& i) {
   register_dialog();
   WDialogLoad(Contribution_Id);
   WDialogSetTitle(runtime_format::format_line("(a,i3)", "Pattern Contribution Information for Phase ", i));
-  const int npatt = std::min(rd::NPATT, 7);
+  const int npatt = std::min(rd::NUM_PATT, 7);
   for (int p = npatt + 1; p <= 7; ++p) WDialogTabState(Tabs, Pages[static_cast<std::size_t>(p - 1)], FieldDisabled);
   // Every pattern's page from the model, so that OK stores no page of resource values.
   for (int p = 1; p <= npatt; ++p) {

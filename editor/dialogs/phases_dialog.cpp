@@ -180,8 +180,8 @@ void Phases_Dialog() {
   }
   const bool automatic = nph >= 1 && std::fabs(Phases(1).ATZ) <= 0.001f;
   WDialogPutRadioButton(automatic ? Atz_Auto : Atz_User);
-  if (rd::NPATT == 0) WDialogFieldState(Contribution, FieldDisabled);
-  if (nph == 1 && rd::NPATT == 1) Phase_Patterns(1, 1).Cont = 1;
+  if (rd::NUM_PATT == 0) WDialogFieldState(Contribution, FieldDisabled);
+  if (nph == 1 && rd::NUM_PATT == 1) Phase_Patterns(1, 1).Cont = 1;
   walk.show();
   if (nph == 0) walk.atz_field();
   const es::Accepting changes({MsgFieldChanged});
@@ -209,7 +209,7 @@ void Phases_Dialog() {
       case Contribution: phase_contribution_dialog::Phase_Contribution_Dialog(walk.current); break;
       case 1:
         walk.store();
-        if (Job_Options.Nph == 1 && rd::NPATT == 1) Phase_Patterns(1, 1).Cont = 1;
+        if (Job_Options.Nph == 1 && rd::NUM_PATT == 1) Phase_Patterns(1, 1).Cont = 1;
         return true;
       case 2: return true;
       default: break;

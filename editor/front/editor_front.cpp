@@ -36,7 +36,7 @@ const char* viewer_extension(int id) {
 // After a conversion or the template: the model is editable once it holds a pattern and a phase.
 void complete_new_job() {
   Select_Panel();
-  if (run_dimensions::NPATT >= 1 && control_model::Job_Options.Nph >= 1) {
+  if (run_dimensions::NUM_PATT >= 1 && control_model::Job_Options.Nph >= 1) {
     Set_File_Menu_State(true);
     Set_Panel_Buttons_State(true);
     up::Refresh_Main_Panel();
@@ -116,7 +116,7 @@ void Panel_Button(int id) {
 
 void Editor_Main() {
   model_reset::Set_Editor_Limits();
-  run_dimensions::NPATT = 0;  // no job held yet
+  run_dimensions::NUM_PATT = 0;  // no job held yet
   control_model::Job_Options.Nph = 0;
   Read_Command_Line();
   set::Read_Settings();

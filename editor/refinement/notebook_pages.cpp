@@ -70,7 +70,7 @@ int Phase_Of_Page(int page) {
 }
 
 void Refresh_Pattern_Page(int& p) {
-  if (rd::NPATT == 0) {
+  if (rd::NUM_PATT == 0) {
     WDialogSelect(Pattern_Pages[0]);
     disable({Button_Background, Button_Instrumental, Button_Microabsorption, Reduction_Factor, Weight_Least_Squares,
              Weight_Likelihood, Weight_Unit});
@@ -105,11 +105,11 @@ void Refresh_Phase_Page(int& n) {
   WDialogSelect(Notebook);
   WDialogPutTab(Phase_Tab, page);
   WDialogSelect(page);
-  for (int i = rd::NPATT + 1; i <= 7; ++i) WDialogFieldState(First_Pattern_Radio + i - 1, FieldDisabled);
-  for (int i = 1; i <= std::min(rd::NPATT, 7); ++i)
+  for (int i = rd::NUM_PATT + 1; i <= 7; ++i) WDialogFieldState(First_Pattern_Radio + i - 1, FieldDisabled);
+  for (int i = 1; i <= std::min(rd::NUM_PATT, 7); ++i)
     if (Phase_Patterns(n, i).Cont == 0) WDialogFieldState(First_Pattern_Radio + i - 1, FieldDisabled);
   int first = 0;
-  for (int i = 1; i <= std::min(rd::NPATT, 7) && first == 0; ++i)
+  for (int i = 1; i <= std::min(rd::NUM_PATT, 7) && first == 0; ++i)
     if (Phase_Patterns(n, i).Cont == 1) first = i;
   if (first == 0) {
     disable({Button_Profile, Button_Microstructure, Button_Hkl_Shifts, Button_Further});

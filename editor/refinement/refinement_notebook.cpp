@@ -159,7 +159,7 @@ void store() {
   WDialogGetCheckBox(Excluded_Bragg, ticked);
   WDialogGetMenu(Divergence_Menu, option);
   job.Dum = ticked ? 3 : option - 1;
-  for (int p = 1; p <= std::min(rd::NPATT, 7); ++p) {
+  for (int p = 1; p <= std::min(rd::NUM_PATT, 7); ++p) {
     WDialogSelect(Pattern_Pages[static_cast<std::size_t>(p - 1)]);
     WDialogGetInteger(Reduction_Factor, Patterns(p).Ste);
     WDialogGetRadioButton(Weight_Least_Squares, position);
@@ -175,10 +175,10 @@ void store() {
 void Refinement_Dialog() {
   register_notebook();
   WDialogLoad(Notebook);
-  int pattern = rd::NPATT > 0 ? 1 : 0;
+  int pattern = rd::NUM_PATT > 0 ? 1 : 0;
   int phase = Job_Options.Nph > 0 ? 1 : 0;
-  if (rd::NPATT == 1 && Job_Options.Nph == 1) Phase_Patterns(1, 1).Cont = 1;
-  for (int p = rd::NPATT + 1; p <= 7; ++p)
+  if (rd::NUM_PATT == 1 && Job_Options.Nph == 1) Phase_Patterns(1, 1).Cont = 1;
+  for (int p = rd::NUM_PATT + 1; p <= 7; ++p)
     WDialogTabState(Pattern_Tab, Pattern_Pages[static_cast<std::size_t>(p - 1)], FieldDisabled);
   for (int n = Job_Options.Nph + 1; n <= 8; ++n)
     WDialogTabState(Phase_Tab, Phase_Pages[static_cast<std::size_t>(n - 1)], FieldDisabled);

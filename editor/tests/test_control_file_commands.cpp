@@ -119,7 +119,7 @@ void expect_refused(const std::string& file, const std::string& message) {
   EXPECT_EQ(user.seen()[1].title, "Error Message");
   EXPECT_EQ(es::Code(), "pbso4") << file;
   EXPECT_EQ(lsu::trim(Head.Title), "edited title") << file;
-  EXPECT_EQ(run_dimensions::NPATT, 1);
+  EXPECT_EQ(run_dimensions::NUM_PATT, 1);
   EXPECT_EQ(Phases(1).Nat, 5);
   EXPECT_FALSE(es::File_Saved);
 }
@@ -133,7 +133,7 @@ TEST_F(PbSO4, ControlFileOfMorePatternsThanTheEditorHandlesIsRefused) {
   pattern_arrays::Pattern_Limit = run_dimensions::Max_Patterns;
   for (int p = 2; p <= 8; ++p) {
     ASSERT_TRUE(pattern_arrays::Copy_Pattern(1));
-    ++run_dimensions::NPATT;
+    ++run_dimensions::NUM_PATT;
   }
   Head.Single_Layout = false;
   write_with_writer("eight.pcr");
@@ -149,7 +149,7 @@ TEST_F(PbSO4, CloseSavesWhatWasNotSavedAndNewDropsTheModel) {
   cf::Close_Control_File();
   EXPECT_NE(read_file("pbso4.pcr"), original) << "written back, with its codes numbered";
   EXPECT_EQ(es::Code(), "");
-  EXPECT_EQ(run_dimensions::NPATT, 0);
+  EXPECT_EQ(run_dimensions::NUM_PATT, 0);
   EXPECT_FALSE(kt::MenuState(0, editor_main_window::Cmd_Save).enabled);
 
   load("pbso4");
@@ -163,7 +163,7 @@ TEST_F(PbSO4, CloseSavesWhatWasNotSavedAndNewDropsTheModel) {
   cf::New_Control_File();
   EXPECT_EQ(read_file("pbso4.pcr"), original);
   EXPECT_TRUE(es::New_File_Flag);
-  EXPECT_EQ(run_dimensions::NPATT, 0);
+  EXPECT_EQ(run_dimensions::NUM_PATT, 0);
   EXPECT_EQ(Job_Options.Nph, 0);
   EXPECT_EQ(lsu::trim(Head.Title), "COMM");
   EXPECT_TRUE(kt::MenuState(0, editor_main_window::Cmd_Save).enabled);

@@ -44,7 +44,7 @@ TEST_F(StructureImporters, CifGivesTheModelAnIndependentReaderFinds) {
   const kt::Responder quiet({});
   si::Import_Cif_File();
   ASSERT_TRUE(quiet.seen().empty()) << quiet.seen().front().text;
-  EXPECT_EQ(run_dimensions::NPATT, 1);
+  EXPECT_EQ(run_dimensions::NUM_PATT, 1);
   EXPECT_EQ(Job_Options.Nph, 1);
   EXPECT_EQ(Phase_Patterns(1, 1).Cont, 1);
   EXPECT_TRUE(Head.Single_Layout);

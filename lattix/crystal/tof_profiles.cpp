@@ -76,10 +76,36 @@ cdouble e1_series(cdouble z) {
   return std::exp(z) * (-euler_gamma - std::log(z) + z * s);
 }
 
+// 1/w by the plain formula: the denominators of the continued fraction below
+// are neither tiny nor huge, where the scaling of the strict complex division
+// only costs time.
+cdouble reciprocal(cdouble w) {
+  const double d = 1.0 / (w.real() * w.real() + w.imag() * w.imag());
+  return {w.real() * d, -w.imag() * d};
+}
+
+// exp(z) E1(z) = 1/g, g = z + 1/(1 + 1/(z + 2/(1 + 2/(z + ...)))), g by the
+// modified Lentz method: the j-th partial numerator is j/2, the partial
+// denominators are 1 and z by turns; it stops when a step no longer changes
+// g, at the latest after the 240 steps of the backward recurrence from
+// 120/(1 + 120/z) that it replaces.
 cdouble e1_continued_fraction(cdouble z) {
-  cdouble c = 0.0;
-  for (int k = 120; k >= 1; --k) c = static_cast<double>(k) / (1.0 + static_cast<double>(k) / (z + c));
-  cdouble r = 1.0 / (z + c);
+  constexpr double tiny = 1.0e-300;
+  cdouble g = z, C = z, D = 0.0;
+  if (C == 0.0) C = g = tiny;
+  for (int j = 2; j <= 241; ++j) {
+    const double a = static_cast<double>(j / 2);
+    const cdouble b = j % 2 == 0 ? cdouble(1.0) : z;
+    D = b + a * D;
+    if (D == 0.0) D = tiny;
+    C = b + a * reciprocal(C);
+    if (C == 0.0) C = tiny;
+    D = reciprocal(D);
+    const cdouble step = C * D;
+    g *= step;
+    if (std::abs(step.real() - 1.0) + std::abs(step.imag()) < 2.0e-16) break;
+  }
+  cdouble r = reciprocal(g);
   if (z.real() <= 0.0 && std::abs(z.imag()) <= 1.0e-9) r -= cdouble(0.0, pi) * std::exp(z);
   return r;
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <span>
 #include <type_traits>
 
@@ -64,7 +65,7 @@ class bounded_array {
     dims_ = {bounds(b)...};
     size_ = 1;
     for (const bounds& d : dims_) size_ *= static_cast<std::size_t>(d.extent());
-    data_ = size_ ? std::make_unique<T[]>(size_) : nullptr;
+    data_ = make_storage(size_);
     allocated_ = true;
   }
 
@@ -112,7 +113,33 @@ class bounded_array {
   }
 
  private:
-  std::unique_ptr<T[]> data_;
+  // Elements of plain types whose zero bits are their value-initialised
+  // value come zeroed from calloc: the pages of a large array then cost
+  // nothing until they are written.
+  static constexpr bool zeroed_storage = std::is_trivially_default_constructible_v<T> &&
+                                         std::is_trivially_destructible_v<T> &&
+                                         (std::is_arithmetic_v<T> || std::is_pointer_v<T>) &&
+                                         alignof(T) <= alignof(std::max_align_t);
+  struct release {
+    void operator()(T* p) const {
+      if constexpr (zeroed_storage) std::free(p);
+      else delete[] p;
+    }
+  };
+  using storage = std::unique_ptr<T[], release>;
+
+  static storage make_storage(std::size_t n) {
+    if (n == 0) return nullptr;
+    if constexpr (zeroed_storage) {
+      void* p = std::calloc(n, sizeof(T));
+      if (p == nullptr) throw std::bad_alloc();
+      return storage(static_cast<T*>(p));
+    } else {
+      return storage(new T[n]());
+    }
+  }
+
+  storage data_;
   std::size_t size_ = 0;
   std::array<bounds, Rank> dims_{};
   bool allocated_ = false;
@@ -121,7 +148,7 @@ class bounded_array {
     dims_ = other.dims_;
     size_ = other.size_;
     allocated_ = other.allocated_;
-    data_ = size_ ? std::make_unique<T[]>(size_) : nullptr;
+    data_ = make_storage(size_);
     std::copy(other.begin(), other.end(), begin());
   }
 

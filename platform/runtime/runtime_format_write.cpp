@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "runtime_format.h"
@@ -53,13 +52,16 @@ int significant(double ax, int sig, std::string& digits) {
   }
   const int asked = std::min(sig, max_digits);
   char buffer[max_digits + 16];
-  const int n = std::snprintf(buffer, sizeof buffer, "%.*e", asked - 1, ax);
+  const int n = static_cast<int>(
+      std::to_chars(buffer, buffer + sizeof buffer, ax, std::chars_format::scientific, asked - 1).ptr - buffer);
   digits.clear();
   int i = 0;
   for (; i < n && buffer[i] != 'e'; ++i)
     if (buffer[i] != '.') digits += buffer[i];
   digits.resize(static_cast<std::size_t>(sig), '0');
-  return std::atoi(buffer + i + 1) + 1;
+  int exponent = 0;
+  std::from_chars(buffer + i + 1 + (buffer[i + 1] == '+'), buffer + n, exponent);
+  return exponent + 1;
 }
 
 // Whether the significant digits 0.d1d2... exceed one half, a tie counting as
@@ -78,10 +80,14 @@ void fixed_digits(double ax, int k, int d, std::string& int_part, std::string& f
   int point = 0;
   if (p >= 0) {
     const int kept = std::min(p, max_digits + 330);
-    const int n = std::snprintf(nullptr, 0, "%.*f", kept, ax);
-    all.resize(static_cast<std::size_t>(n) + 1);
-    std::snprintf(all.data(), all.size(), "%.*f", kept, ax);
-    all.resize(static_cast<std::size_t>(n));
+    // 309 integer digits, the point and the decimals hold every double
+    const std::size_t room = static_cast<std::size_t>(kept) + 312;
+    char local[512];
+    std::string wide(room > sizeof local ? room : 0, ' ');
+    char* first = room > sizeof local ? wide.data() : local;
+    const char* end = std::to_chars(first, first + room, ax, std::chars_format::fixed, kept).ptr;
+    const int n = static_cast<int>(end - first);
+    all.assign(first, static_cast<std::size_t>(n));
     const auto dot = all.find('.');
     point = dot == std::string::npos ? n : static_cast<int>(dot);
     if (dot != std::string::npos) all.erase(dot, 1);

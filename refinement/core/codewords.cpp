@@ -50,7 +50,7 @@ bool skipped_phase(int p) {
 // pattern by pattern, propagation vectors, domain populations and atoms.
 template <class Visit>
 bool visit_all(Visit&& visit) {
-  for (int k = 1; k <= rd::NPATT; ++k) {
+  for (int k = 1; k <= rd::NUM_PATT; ++k) {
     Pattern_Type& pat = Patterns(k);
     for (int s = 1; s <= Glb_Slots; ++s)
       if (!visit(pat.Glb_Par(s), pat.Glb_Code(s), Number_Ref{&pat.Glb_Lcode(s)})) return false;
@@ -58,7 +58,7 @@ bool visit_all(Visit&& visit) {
   int offset = 0;
   for (int p = 1; p <= Job_Options.Nph; ++p) {
     Phase_Type& ph = Phases(p);
-    for (int k = 1; k <= rd::NPATT; ++k) {
+    for (int k = 1; k <= rd::NUM_PATT; ++k) {
       Phase_Pattern_Type& kp = Phase_Patterns(p, k);
       for (int s = 1; s <= Prof_Slots; ++s)
         if (!visit(kp.Prof_Par(s), kp.Prof_Code(s), Number_Ref{&kp.Prof_Lcode(s)})) return false;
@@ -195,7 +195,7 @@ bool decode_domains(int p, int& largest) {
 }
 
 bool decode_patterns(int& largest) {
-  for (int k = 1; k <= rd::NPATT; ++k) {
+  for (int k = 1; k <= rd::NUM_PATT; ++k) {
     const bool out = Head.Patt_Flag(k) == 0;
     for (int p = 1; p <= Job_Options.Nph; ++p) {
       Phase_Pattern_Type& kp = Phase_Patterns(p, k);
@@ -216,7 +216,7 @@ bool decode_patterns(int& largest) {
 void set_phase_off() {
   for (int p = 1; p <= Job_Options.Nph; ++p) {
     bool on = false;
-    for (int k = 1; k <= rd::NPATT; ++k) on = on || Phase_Patterns(p, k).Cont + Head.Patt_Flag(k) == 2;
+    for (int k = 1; k <= rd::NUM_PATT; ++k) on = on || Phase_Patterns(p, k).Cont + Head.Patt_Flag(k) == 2;
     Phases(p).Phase_Off = !on;
   }
 }
@@ -258,8 +258,8 @@ void Codes_To_Parameters() {
   Job_Options_Type& job = Job_Options;
   const bool one_off = !job.Aut && job.N_Refined == 0;
   int flagged = 0;
-  for (int k = 1; k <= rd::NPATT; ++k) flagged += Head.Patt_Flag(k);
-  if (flagged < rd::NPATT) job.Aut = true;
+  for (int k = 1; k <= rd::NUM_PATT; ++k) flagged += Head.Patt_Flag(k);
+  if (flagged < rd::NUM_PATT) job.Aut = true;
   set_phase_off();
   int largest = 0;
   decode_families(largest);
@@ -299,10 +299,10 @@ void Max_Code_Number(int& largest) {
       for (int i = 1; i <= d.N_Dom; ++i)
         for (int row = 1; row <= 2; ++row) take(d.Pop_Code(row, i));
     }
-    for (int k = 1; k <= rd::NPATT; ++k)
+    for (int k = 1; k <= rd::NUM_PATT; ++k)
       for (const float c : Phase_Patterns(p, k).Prof_Code) take(c);
   }
-  for (int k = 1; k <= rd::NPATT; ++k)
+  for (int k = 1; k <= rd::NUM_PATT; ++k)
     for (const float c : Patterns(k).Glb_Code) take(c);
 }
 
@@ -368,7 +368,7 @@ void Parameters_To_Codes() {
   }
   for (int p = 1; p <= Job_Options.Nph; ++p) {
     Phase_Type& ph = Phases(p);
-    for (int k = 1; k <= rd::NPATT; ++k) {
+    for (int k = 1; k <= rd::NUM_PATT; ++k) {
       Phase_Pattern_Type& kp = Phase_Patterns(p, k);
       for (int s = 1; s <= Prof_Slots; ++s) encode(kp.Prof_Code(s), kp.Prof_Lcode(s));
     }
@@ -380,7 +380,7 @@ void Parameters_To_Codes() {
         for (int row = 1; row <= 2; ++row) encode(d.Pop_Code(row, i), static_cast<int>(d.Pop_Lcode(row, i)));
     }
   }
-  for (int k = 1; k <= rd::NPATT; ++k) {
+  for (int k = 1; k <= rd::NUM_PATT; ++k) {
     Pattern_Type& pat = Patterns(k);
     for (int s = 1; s <= Glb_Slots; ++s) encode(pat.Glb_Code(s), pat.Glb_Lcode(s));
   }

@@ -77,16 +77,16 @@ void Reset_Job_Defaults() {
   run_files::Run_Error_Flag = 0;
   run_files::Run_Error_Text.assign(run_files::Name_Width, ' ');
   Job_Options = Job_Options_Type{};
-  for (Pattern_Type& p : Patterns) {
+  Patterns.for_each_made([](Pattern_Type& p) {
     p.Ipr = p.Ppl = p.Ls1 = p.Ls2 = p.Ls3 = p.Hkl = p.Fou = p.Nsc = p.Ins = p.Ana = 0;
     p.Ioc = 1;
-  }
+  });
   Form_Factors = Form_Factor_Type{};
-  for (Phase_Type& k : Phases) k.Last_Prof_Slot = First_Further_Slot - 1;
+  Phases.for_each_made([](Phase_Type& k) { k.Last_Prof_Slot = First_Further_Slot - 1; });
 }
 
 void Reset_Pattern_Defaults() {
-  for (Pattern_Type& p : Patterns) p = Pattern_Type{};
+  Patterns.clear();
   Patterns(1).Lambda(1) = 1.54056f;
   Patterns(1).Lambda(2) = 1.54439f;
   Patterns(1).Lambda_Ratio(1) = 1.0f;
@@ -101,14 +101,14 @@ void Reset_Pattern_Defaults() {
 }
 
 void Reset_Phase_Defaults() {
-  for (Phase_Type& k : Phases) {
+  Phases.for_each_made([](Phase_Type& k) {
     latx::barray1<float> moment_values(Max_Soft_Restraints);
     for (int j = 1; j <= Max_Soft_Restraints; ++j) moment_values(j) = k.Mom_Restraints(j).Mom_Value;
     k = Phase_Type{};
     for (int j = 1; j <= Max_Soft_Restraints; ++j) k.Mom_Restraints(j).Mom_Value = moment_values(j);
-  }
-  for (Phase_Pattern_Type& kp : Phase_Patterns) kp = Phase_Pattern_Type{};
-  for (Atom_Type& a : Atoms) a = Atom_Type{};
+  });
+  Phase_Patterns.clear();
+  Atoms.clear();
   for (Mag_Domain_Type& s : Mag_Domains) s = Mag_Domain_Type{};
   Irrep_Basis = Irrep_Basis_Type{};
   Vmode_Table.deallocate();
@@ -116,26 +116,26 @@ void Reset_Phase_Defaults() {
 }
 
 void Reset_Structure_Defaults() {
-  for (Phase_Type& k : Phases) {
+  Phases.for_each_made([](Phase_Type& k) {
     reset_restraints(k);
     reset_bond_valence(k);
-  }
+  });
   Phase_Patterns(1, 1).Jtyp = 2;
   Corrections = Correction_Type{};
   clear(wa::SPEC_REF, false);
 }
 
 void Reset_Parameter_Defaults() {
-  for (Phase_Pattern_Type& kp : Phase_Patterns) {
+  Phase_Patterns.for_each_made([](Phase_Pattern_Type& kp) {
     kp.Prof_Par.fill(0.0f);
     kp.Prof_Code.fill(0.0f);
     kp.Prof_Lcode.fill(0);
-  }
-  for (Pattern_Type& p : Patterns) {
+  });
+  Patterns.for_each_made([](Pattern_Type& p) {
     p.Glb_Par.fill(0.0f);
     p.Glb_Code.fill(0.0f);
     p.Glb_Lcode.fill(0);
-  }
+  });
   latx::barray1<float>& start = Phase_Patterns(1, 1).Prof_Par;
   start(Scale_Slot) = 0.001f;
   start(U_Slot) = 0.004133f;
@@ -143,7 +143,7 @@ void Reset_Parameter_Defaults() {
   start(W_Slot) = 0.006255f;
   start(X_Slot) = 0.018961f;
   clear_work_arrays();
-  for (Phase_Type& k : Phases) k.Furth_Name.fill(std::string(Further_Name_Width, ' '));
+  Phases.for_each_made([](Phase_Type& k) { k.Furth_Name.fill(std::string(Further_Name_Width, ' ')); });
 }
 
 void Reset_Calculation_State() { Calc = Calculation_State_Type{}; }

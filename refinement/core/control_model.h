@@ -37,6 +37,7 @@
 #ifndef CONTROL_MODEL_H
 #define CONTROL_MODEL_H
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -55,6 +56,8 @@ using latx_math_3d::matrix;
 using latx_math_3d::vec3;
 using run_arrays::blank_texts;
 using run_arrays::filled;
+using run_arrays::record_table;
+using run_arrays::text_table;
 using run_dimensions::Atom_Slots;
 using run_dimensions::Cor_Points;
 using run_dimensions::Cor_Rows;
@@ -335,7 +338,7 @@ struct Phase_Type {
   std::string SpG_Symbol = std::string(20, ' ');
   latx_crystallographic_symmetry::Space_Group_Type Space_Group;
   int Nsym = 0, Cen = 0, Laue = 0, MagMat = 0, DepMat = 0, Ireps = 0, N_Bas = 0;
-  latx::barray1<std::string> Sym_Lines = blank_texts(Max_Sym_Lines, 256);
+  text_table Sym_Lines = text_table(Max_Sym_Lines, 256);
   int N_Sym_Lines = 0;
   mat3<float> Cell_Transform{};
   vec3<float> Origin_Shift{};
@@ -343,8 +346,8 @@ struct Phase_Type {
   std::string Cell_Info = std::string(80, ' ');
   int Strain_Model = 0, Size_Model = 0, Ext_Model = 0;
   int Last_Prof_Slot = First_Further_Slot - 1;  // last slot of the further parameters
-  latx::barray1<std::string> Furth_Name =       // name of further parameter j, slot 97 + j
-      blank_texts(Prof_Slots, Further_Name_Width);
+  text_table Furth_Name =                       // name of further parameter j, slot 97 + j
+      text_table(Prof_Slots, Further_Name_Width);
   int ModS = 0;                                 // peak-shift model
   latx::barray1<float> Shift_Axis = filled(4, 0.0f);
   latx::barray2<int> Shift_Cond = filled(5, 10, 0);
@@ -383,7 +386,7 @@ struct Phase_Type {
   bool Fix_Ops = false;            // the operators were given and taken as they are
   latx::barray1<int> Sym_Rot_Index = filled(Max_Sym_Ops, 0);  // operator n: signed entry of the standard rotations
   latx::barray2<float> Sym_Transl = filled(3, Max_Sym_Ops, 0.0f);
-  latx::barray1<std::string> Sym_Op_Text = blank_texts(Max_Sym_Ops, 80);
+  text_table Sym_Op_Text = text_table(Max_Sym_Ops, 80);
   latx::barray2<int> Mag_Rot = filled(Max_Mag_Matrices, Max_Sym_Ops, 0);  // matrix j of operator n: signed entry
   latx::barray2<float> Mag_Phase = filled(Max_Mag_Matrices, Max_Sym_Ops, 0.0f);
   latx::barray1<int> Time_Rev = filled(Max_Sym_Ops + 1, 0);  // time-reversal sign of operator n
@@ -600,11 +603,11 @@ inline Job_Options_Type Job_Options;
 inline Search_Type Search;
 inline Sxtal_Type Sxtal;
 inline latx::barray1<Lin_Restraint_Type> Lin_Restraints = latx::barray1<Lin_Restraint_Type>(Max_Lin_Restraints);
-inline latx::barray1<Pattern_Type> Patterns = latx::barray1<Pattern_Type>(Max_Patterns);
+inline record_table<Pattern_Type, 1> Patterns = record_table<Pattern_Type, 1>(Max_Patterns);
 inline latx::barray1<Pattern_Input_Type> Pattern_Inputs = latx::barray1<Pattern_Input_Type>(Max_Patterns);
-inline latx::barray1<Phase_Type> Phases = latx::barray1<Phase_Type>(NPHT);
-inline latx::barray2<Phase_Pattern_Type> Phase_Patterns = latx::barray2<Phase_Pattern_Type>(NPHT, Max_Patterns);
-inline latx::barray1<Atom_Type> Atoms = latx::barray1<Atom_Type>(NATS);
+inline record_table<Phase_Type, 1> Phases = record_table<Phase_Type, 1>(NPHT);
+inline record_table<Phase_Pattern_Type, 2> Phase_Patterns = record_table<Phase_Pattern_Type, 2>(NPHT, Max_Patterns);
+inline record_table<Atom_Type, 1> Atoms = record_table<Atom_Type, 1>(NATS);
 inline latx::barray1<Mag_Domain_Type> Mag_Domains = latx::barray1<Mag_Domain_Type>(Max_Dom_Sets);
 inline Form_Factor_Type Form_Factors;
 inline Correction_Type Corrections;
@@ -622,6 +625,14 @@ inline latx::barray1<Lsq_Phase_Type> Lsq_Phases = latx::barray1<Lsq_Phase_Type>(
 inline latx::barray1<Lsq_Atom_Type> Lsq_Atoms = latx::barray1<Lsq_Atom_Type>(NATS);
 inline latx::barray2<Lsq_Phase_Pattern_Type> Lsq_Phase_Patterns =
     latx::barray2<Lsq_Phase_Pattern_Type>(NPHT, Max_Patterns);
+
+// f(pattern) for the patterns 1..NUM_PATT of the job and every other pattern
+// record made so far; the patterns never reached keep their fresh values.
+template <class F>
+void For_Each_Pattern(F f) {
+  for (int p = 1; p <= std::min(run_dimensions::NUM_PATT, Max_Patterns); ++p) (void)Patterns(p);
+  Patterns.for_each_made(f);
+}
 
 // The number of atoms of the phases before phase k: atom i of phase k is Atoms(Atom_Offset(k) + i).
 inline int Atom_Offset(int k) {

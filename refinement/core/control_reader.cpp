@@ -203,7 +203,7 @@ bool read_file_head(int& counter) {
                                            rd::Max_Patterns, " !")});
     return false;
   }
-  rd::NPATT = n;
+  rd::NUM_PATT = n;
   // Flags or weights that are not all given take their defaults; one that is
   // given but cannot be read is an error.
   const int flags = read_values("NPATT line, pattern flags", from_column(line, 15), line, counter,
@@ -246,19 +246,19 @@ void ask_data_file() {
 // as read, with a warning, when that sum is not positive.
 void normalise_pattern_weights() {
   double sum = 0.0;
-  for (int p = 1; p <= rd::NPATT; ++p)
+  for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Head.Patt_Flag(p) != 0) sum += Head.W_PAT(p);
   if (!(sum > 0.0) || !std::isfinite(sum)) {
     run_messages::Put_Message(" => Warning!: the refined patterns have no positive total weight (W_PAT): "
                               "the weights are used as read");
     return;
   }
-  for (int p = 1; p <= rd::NPATT; ++p) Head.W_PAT(p) = static_cast<float>(Head.W_PAT(p) / sum);
+  for (int p = 1; p <= rd::NUM_PATT; ++p) Head.W_PAT(p) = static_cast<float>(Head.W_PAT(p) / sum);
 }
 
 // ------------------------------------------------------------- job lines
 
-bool one_pattern_layout() { return Head.Single_Layout && rd::NPATT == 1; }
+bool one_pattern_layout() { return Head.Single_Layout && rd::NUM_PATT == 1; }
 
 void set_shift_form(int p) {
   Pattern_Type& pat = Patterns(p);
@@ -314,7 +314,7 @@ bool read_job_lines() {
     if (!read_line("iiiiiii", job.Nph, job.Dum, job.Ias, job.Nre, job.Cry, opt, aut)) return false;
     job.Opt = opt == 1;
     job.Aut = aut == 1;
-    for (int p = 1; p <= rd::NPATT; ++p) {
+    for (int p = 1; p <= rd::NUM_PATT; ++p) {
       Pattern_Type& pat = Patterns(p);
       int integrated = 0;
       if (!read_line("iiiiiiiiiiiiii", pat.Job, pat.Npr, pat.Nba, pat.Nex, pat.Nsc, pat.Nor, pat.Iwg, pat.Ilo, pat.Res,
@@ -332,9 +332,9 @@ bool read_job_lines() {
   if (iabs(job.Cry) == 3) wa::Allocate_Sa_Profile();
   if (!one_pattern_layout()) {
     int last = 0;
-    for (int p = 1; p <= rd::NPATT; ++p)
+    for (int p = 1; p <= rd::NUM_PATT; ++p)
       if (Patterns(p).Iwg == 3) last = p;
-    for (int p = 1; p <= rd::NPATT; ++p)
+    for (int p = 1; p <= rd::NUM_PATT; ++p)
       if (Patterns(p).Iwg == 3 && !read_weighting_lines(p, 0.2f, p != last)) return false;
   }
   return true;
@@ -343,7 +343,7 @@ bool read_job_lines() {
 // J5: the data file of every pattern of a multi-pattern file.
 bool read_data_file_lines() {
   std::string line(Line_Width, ' ');
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     if (!read_data_record(line)) {
       set_error({runtime_format::format_line("(a,i3)", " Error reading the name of the data file of pattern ", p)});
       return false;
@@ -372,16 +372,16 @@ bool read_data_file_lines() {
 // patterns whose resolution files are named.
 int prepare_patterns() {
   Job_Options_Type& job = Job_Options;
-  for (Pattern_Type& pat : Patterns) pat.Nsc_Abs = iabs(pat.Nsc);
+  For_Each_Pattern([](Pattern_Type& pat) { pat.Nsc_Abs = iabs(pat.Nsc); });
   latx_symmetry_tables::set_spgr_info();
-  int count = rd::NPATT;
+  int count = rd::NUM_PATT;
   if (job.Cry != 0) {
-    rd::NPATT = 1;
-    for (Pattern_Type& pat : Patterns) pat.Npr = pat.Nba = pat.Nex = pat.Res = pat.Ste = 0;
+    rd::NUM_PATT = 1;
+    For_Each_Pattern([](Pattern_Type& pat) { pat.Npr = pat.Nba = pat.Nex = pat.Res = pat.Ste = 0; });
     job.Dum = 0;
     count = 1;
   } else if (job.Dum == 3) {
-    for (Pattern_Type& pat : Patterns) pat.Excl_Margin = 1.0f;
+    For_Each_Pattern([](Pattern_Type& pat) { pat.Excl_Margin = 1.0f; });
   }
   if (job.Nph == 0) job.Nph = 1;
   return count;
@@ -428,7 +428,7 @@ void take_resolution(int p) {
 
 // J8: background and excluded-region counts checked, resolution files read.
 bool check_patterns() {
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Pattern_Type& pat = Patterns(p);
     pat.Nba_Sign = pat.Nba < 0 ? -1 : 1;
     pat.Nba = iabs(pat.Nba);
@@ -482,7 +482,7 @@ bool read_output_flags() {
     if (!after_output_flags(1)) return false;
   } else {
     if (!read_line("iiiiii", job.Mat, job.Pcr, job.NLI, job.Rpa, job.Sym, job.Sho)) return false;
-    for (int p = 1; p <= rd::NPATT; ++p) {
+    for (int p = 1; p <= rd::NUM_PATT; ++p) {
       Pattern_Type& pat = Patterns(p);
       if (!read_line("iiiiiiiiiii", pat.Ipr, pat.Ppl, pat.Ioc, pat.Ls1, pat.Ls2, pat.Ls3, pat.Prf, pat.Ins, pat.Hkl,
                      pat.Fou, pat.Ana) ||
@@ -498,15 +498,15 @@ void settle_output_flags(std::optional<int> mode) {
   Job_Options_Type& job = Job_Options;
   if (mode && *mode == 1) {
     bool plotted = false;
-    for (int p = 1; p <= rd::NPATT; ++p) plotted = plotted || Patterns(p).Ls2 == 4;
+    for (int p = 1; p <= rd::NUM_PATT; ++p) plotted = plotted || Patterns(p).Ls2 == 4;
     // -4 plots after every cycle as 4 does, and reads the stop-request file too.
     if (!plotted && Patterns(1).Ls2 != -4) Patterns(1).Ls2 = 4;
   }
   if (iabs(job.Cry) >= 2) {
-    for (Pattern_Type& pat : Patterns) {
+    For_Each_Pattern([](Pattern_Type& pat) {
       pat.Ppl = pat.Ls1 = pat.Ls3 = pat.Ana = pat.Hkl = 0;
       pat.Ioc = 1;
-    }
+    });
     job.Mat = job.Sho = 0;
     if (job.Cry == 4) {
       job.Nph = 1;
@@ -517,10 +517,10 @@ void settle_output_flags(std::optional<int> mode) {
   if (Shell_Switches.Sequential_Mode == 1) {
     if (job.Rpa == -1 || job.Rpa == 0) job.Rpa = -2;
     job.Sym = 0;
-    for (Pattern_Type& pat : Patterns) {
+    For_Each_Pattern([](Pattern_Type& pat) {
       pat.Ipr = pat.Ppl = pat.Ls1 = pat.Ls3 = pat.Hkl = pat.Fou = pat.Ana = 0;
       pat.Ioc = 1;
-    }
+    });
     job.Mat = 0;
     job.Pcr = 1;
     job.Sho = 1;
@@ -561,14 +561,14 @@ bool read_tail() {
       taken = true;
     }
   }
-  if (rd::NPATT == 1) {
+  if (rd::NUM_PATT == 1) {
     if (taken) job.Plot_Pattern = 1;
     bool integrated = false;
     for (int k = 1; k <= job.Nph; ++k) integrated = integrated || Phase_Patterns(k, 1).Irf == 4;
     if (job.Cry == 0 && integrated) Patterns(1).Ls2 = 0;
     if (job.Cry != 0 && Phase_Patterns(1, 1).Irf == 0) Phase_Patterns(1, 1).Irf = 4;
   }
-  if (job.Plot_Pattern < 1 || job.Plot_Pattern > rd::NPATT) job.Plot_Pattern = 1;
+  if (job.Plot_Pattern < 1 || job.Plot_Pattern > rd::NUM_PATT) job.Plot_Pattern = 1;
   if (Patterns(job.Plot_Pattern).Ls2 == 0) Patterns(job.Plot_Pattern).Ls2 = 4;
   return true;
 }
@@ -585,7 +585,7 @@ void read_whole_file(std::optional<int> mode) {
   lsu::findfmt_messages = lsu::Message_Lines_Type{};
   lsu::findfmt_line = 0;
   Head.Single_Layout = true;
-  rd::NPATT = 1;
+  rd::NUM_PATT = 1;
   Head.W_PAT(1) = 1.0f;
   Head.Patt_Flag.fill(1);
   Head.Chi2_Previous = 1.0e8f;
@@ -597,9 +597,10 @@ void read_whole_file(std::optional<int> mode) {
   if (Head.Single_Layout) ask_data_file();
   wa::Deallocate_Work_Arrays();
   rd::Read_Dim_File();
-  wa::Allocate_Work_Arrays();
+  // The reset before the allocation: fresh work arrays are already cleared.
   control_defaults::Reset_Control_Defaults();
-  for (Pattern_Type& pat : Patterns) pat.Excl_Margin = 0.0f;
+  wa::Allocate_Work_Arrays();
+  For_Each_Pattern([](Pattern_Type& pat) { pat.Excl_Margin = 0.0f; });
   normalise_pattern_weights();
   lsu::init_findfmt(counter);
   if (!read_job_and_files(mode) || !read_pattern_lines()) return;

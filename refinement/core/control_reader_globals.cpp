@@ -327,11 +327,11 @@ bool read_phases() {
 void Read_Pattern_Globals() {
   Job_Options_Type& job = Job_Options;
   if (!read_line("i", job.N_Refined)) return;
-  for (int p = 1; p <= rd::NPATT; ++p)
+  for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (iabs(Patterns(p).Job) >= 2 && iabs(Patterns(p).Job) != 4) job.N_Refined = 0;
   if (job.Cry == 4) job.N_Refined = job.Nre = 0;
   if (job.Cry == 0)
-    for (int p = 1; p <= rd::NPATT; ++p)
+    for (int p = 1; p <= rd::NUM_PATT; ++p)
       if (!Patterns(p).Int && !read_pattern_globals(p)) return;
   if (!read_phases() || !read_limits() || !read_search_settings()) return;
   read_linear_restraints();

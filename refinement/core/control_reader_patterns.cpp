@@ -27,7 +27,7 @@ constexpr int First_Background_Slot = 14;  // global parameter of background poi
 constexpr int Max_Laue_Sets = 1000;       // Laue reflection files of a pattern
 constexpr int Max_Histogram_Points = 60;  // points of an incident-spectrum histogram
 
-bool one_pattern_layout() { return Head.Single_Layout && rd::NPATT == 1; }
+bool one_pattern_layout() { return Head.Single_Layout && rd::NUM_PATT == 1; }
 
 // W1: the wavelength line of a constant-wavelength pattern.
 bool read_wavelength_line(int p) {
@@ -80,13 +80,13 @@ bool read_origin_line(int p) {
 
 bool read_instrument_lines() {
   if (Job_Options.Cry != 0 && Patterns(1).Uni != 10) {
-    for (Pattern_Type& pat : Patterns) {
+    For_Each_Pattern([](Pattern_Type& pat) {
       pat.Lambda_Ratio(1) = 1.0f;
       pat.Lambda_Ratio(2) = 0.0f;
-    }
+    });
     return true;
   }
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     const Pattern_Type& pat = Patterns(p);
     if (pat.Int) {
       if (pat.Uni == 10) Read_Laue_Lines(p);
@@ -120,7 +120,7 @@ bool read_cycle_lines() {
     if (Patterns(1).Uni != 10) take_range(1, range);
   } else {
     if (!read_line("ifffff", job.NCY, job.Eps, job.R_at, job.R_an, job.R_pr, job.R_gl)) return false;
-    for (int p = 1; p <= rd::NPATT; ++p) {
+    for (int p = 1; p <= rd::NUM_PATT; ++p) {
       if (Patterns(p).Int) continue;
       if (!read_line("fffff", range[0], range[1], range[2], range[3], range[4])) return false;
       take_range(p, range);
@@ -140,7 +140,7 @@ bool in_excluded_region(const Pattern_Type& pat, float x) {
 // W4: background points and excluded regions of every pattern.
 bool read_background_points() {
   if (Job_Options.Cry != 0) return true;
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Pattern_Type& pat = Patterns(p);
     if (pat.Bkpos <= 0.0f) pat.Bkpos = (pat.Thmax - pat.Thmin) * 0.5f;
     if (pat.Int) continue;
@@ -374,7 +374,7 @@ namespace detail {
 
 bool read_pattern_lines() {
   if (!read_instrument_lines() || !read_cycle_lines() || !read_background_points()) return false;
-  for (int p = 1; p <= rd::NPATT; ++p)
+  for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Patterns(p).Nsc != 0 && !read_scattering_factors(p)) return false;
   return true;
 }

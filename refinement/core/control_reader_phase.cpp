@@ -265,8 +265,8 @@ bool read_multi_control_lines(int k, int& field3) {
   }
   std::array<int, rd::Max_Patterns + 2> cont{};
   if (!read_line(std::string(rd::Max_Patterns + 2, 'i'), std::span<int>(cont))) return false;
-  for (int p = 1; p <= rd::NPATT; ++p) Phase_Patterns(k, p).Cont = cont[p - 1];
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) Phase_Patterns(k, p).Cont = cont[p - 1];
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Phase_Pattern_Type& kp = Phase_Patterns(k, p);
     if (kp.Cont == 0) continue;
     if (!read_line("iiiii", kp.Irf, kp.Npr, kp.Jtyp, kp.Nsp_Ref, kp.Ph_Shift) || !check_intensities(k, p, true))
@@ -336,7 +336,7 @@ bool read_hkl_file_names(int k) {
 void settle_patterns(int k) {
   Phase_Type& ph = Phases(k);
   const int cry = Job_Options.Cry;
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Phase_Pattern_Type& kp = Phase_Patterns(k, p);
     if (Patterns(p).Int) kp.Irf = 4;
     if (std::abs(kp.PO_Axis(1, 1)) + std::abs(kp.PO_Axis(2, 1)) + std::abs(kp.PO_Axis(3, 1)) < 0.01f)
@@ -345,7 +345,7 @@ void settle_patterns(int k) {
     if (kp.Npr == 0) kp.Npr = Patterns(p).Npr;
     if (kp.Jtyp == 0 && ph.More == 0) kp.Jtyp = Patterns(p).Job;
   }
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Phase_Pattern_Type& kp = Phase_Patterns(k, p);
     if (iabs(kp.Irf) == 4 || cry == 4) Job_Options.Int_Phases = 1;
     if (iabs(ph.Jbt) == 1 && kp.Irf == -4) kp.Irf = 4;
@@ -353,7 +353,7 @@ void settle_patterns(int k) {
     if (ph.Sol == 1 && kp.Irf == 1) Patterns(p).Fou = 0;
     if (iabs(kp.Irf) == 4 || cry == 4) ph.Sol = 0;
   }
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Phase_Pattern_Type& kp = Phase_Patterns(k, p);
     if (iabs(kp.Irf) == 4 && kp.RMua < 1.0e-5f) kp.RMua = 1.0f;
   }
@@ -383,7 +383,7 @@ void Read_Phase_Header(int k, int& Nat_Out) {
   Phase_Type& ph = Phases(k);
   if (!read_name_and_commands(k)) return;
   int field3 = 0;
-  const bool single = rd::NPATT == 1 && Head.Single_Layout;
+  const bool single = rd::NUM_PATT == 1 && Head.Single_Layout;
   if (!(single ? read_single_control_lines(k, field3) : read_multi_control_lines(k, field3))) return;
   if (iabs(ph.Jbt) == 6) fix_mode_positions(ph);
   if (ph.Isy == -2 && ph.Jbt == -1) ph.Jbt = 1;

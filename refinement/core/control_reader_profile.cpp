@@ -370,7 +370,7 @@ bool read_pattern_group(int i, int n) {
 }  // namespace
 
 void Read_Phase_Profile(int phase) {
-  for (int n = 1; n <= rd::NPATT; ++n)
+  for (int n = 1; n <= rd::NUM_PATT; ++n)
     if (Phase_Patterns(phase, n).Cont != 0 && !read_pattern_group(phase, n)) return;
   read_phase_tail(phase);
 }

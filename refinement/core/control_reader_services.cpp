@@ -88,12 +88,12 @@ bool read_phase_tail(int phase) {
       ph.Chir_Flag = 0;
       step_back();
     } else {
-      for (int n = 1; n <= rd::NPATT; ++n)
+      for (int n = 1; n <= rd::NUM_PATT; ++n)
         if (!read_line("ff", Phase_Patterns(phase, n).Prof_Par(39), Phase_Patterns(phase, n).Prof_Code(39)))
           return false;
     }
   }
-  for (int n = 1; n <= rd::NPATT; ++n)
+  for (int n = 1; n <= rd::NUM_PATT; ++n)
     if (Phase_Patterns(phase, n).Irf == 0) Phase_Patterns(phase, n).Irf = -1;
   return true;
 }

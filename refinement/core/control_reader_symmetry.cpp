@@ -555,7 +555,7 @@ void Read_Phase_Symmetry(int k, std::string& Symbol) {
     if ((iabs(ph.Jbt) == 10 || iabs(ph.Jbt) == 15) && ph.Mag_Symbol_Flag == 1) read_time_reversal(k);
     return;
   }
-  for (int i = 1; i <= Max_Sym_Ops; ++i) lsu::assign_text(ph.Sym_Op_Text(i), "");
+  ph.Sym_Op_Text.fill(std::string(80, ' '));
   if (read_symmetry_header(k)) read_explicit_operators(k);
 }
 

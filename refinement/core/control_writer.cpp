@@ -19,7 +19,7 @@ namespace control_writer {
 
 namespace detail {
 
-bool one_pattern_layout() { return run_dimensions::NPATT == 1 && control_model::Head.Single_Layout; }
+bool one_pattern_layout() { return run_dimensions::NUM_PATT == 1 && control_model::Head.Single_Layout; }
 
 }  // namespace detail
 
@@ -44,7 +44,7 @@ int written_aut() {
   if (!Job_Options.Aut) return 0;
   for (int k = 1; k <= Job_Options.Nph; ++k)
     if (Phases(k).Jbt == 2)
-      for (int p = 1; p <= rd::NPATT; ++p)
+      for (int p = 1; p <= rd::NUM_PATT; ++p)
         if (Phase_Patterns(k, p).Irf == 0) {
           Job_Options.N_Refined = 0;
           return 0;
@@ -67,19 +67,19 @@ void write_job_lines() {
     return;
   }
   const std::string flags = runtime_format::format_line(
-      "(A,I5,6X,90I2)", "NPATT  ", rd::NPATT, std::span<const int>(&Head.Patt_Flag(1), rd::NPATT));
+      "(A,I5,6X,90I2)", "NPATT  ", rd::NUM_PATT, std::span<const int>(&Head.Patt_Flag(1), rd::NUM_PATT));
   line(lsu::trim(flags) + " <- Flags for patterns (1:refined, 0: excluded)");
-  put("(A,90F6.3)", "W_PAT  ", std::span<const float>(&Head.W_PAT(1), rd::NPATT));
+  put("(A,90F6.3)", "W_PAT  ", std::span<const float>(&Head.W_PAT(1), rd::NUM_PATT));
   line("!Nph Dum Ias Nre Cry Opt Aut");
   put("(17I4)", job.Nph, job.Dum, job.Ias, job.Nre, job.Cry, opt, aut);
   put("(A,A)", "!Job Npr Nba Nex Nsc Nor", " Iwg Ilo Res Ste Uni Cor Anm Int");
-  for (int k = 1; k <= rd::NPATT; ++k) {
+  for (int k = 1; k <= rd::NUM_PATT; ++k) {
     const Pattern_Type& p = Patterns(k);
     put("(14I4,A,I2)", p.Job, p.Npr, written_nba(k), p.Nex, p.Nsc, p.Nor, p.Iwg, p.Ilo, p.Res, p.Ste, p.Uni, p.Cor,
         p.Anm, p.Int ? 1 : 0, "  !-> Patt#:", k);
   }
   line("!");
-  for (int k = 1; k <= rd::NPATT; ++k)
+  for (int k = 1; k <= rd::NUM_PATT; ++k)
     if (Patterns(k).Iwg == 3) write_weighting_line(k);
 }
 
@@ -101,13 +101,13 @@ void advance_data_file(int p) {
 void write_file_names() {
   if (!Head.Single_Layout) {
     line("!File names of data(patterns) files");
-    for (int p = 1; p <= rd::NPATT; ++p) {
+    for (int p = 1; p <= rd::NUM_PATT; ++p) {
       if (Shell_Switches.Sequential_Mode == 1 && Shell_Switches.Multi_Pattern_Input) advance_data_file(p);
       line(lsu::trim(rf::Data_File_Name(p)) + lsu::trim(rf::Data_File_Ext(p)));
     }
   }
   line("!");
-  for (int p = 1; p <= rd::NPATT; ++p)
+  for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Patterns(p).Res != 0) {
       put("(A,I3)", "!  Resolution file for Pattern# ", p);
       line(lsu::trim(rf::Resolution_File_Name(p)));
@@ -130,7 +130,7 @@ void write_output_flags() {
     line("!Mat Pcr NLI Rpa Sym Sho");
     put("(6I4)", job.Mat, job.Pcr, job.NLI, rpa, job.Sym, job.Sho);
     line("!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana");
-    for (int k = 1; k <= rd::NPATT; ++k) {
+    for (int k = 1; k <= rd::NUM_PATT; ++k) {
       const Pattern_Type& p = Patterns(k);
       put("(11I4,A,I2)", p.Ipr, p.Ppl, p.Ioc, p.Ls1, p.Ls2, p.Ls3, p.Prf, p.Ins, p.Hkl, p.Fou, p.Ana, "  !-> Patt#:", k);
       if (p.Ipr == -2) {
@@ -243,7 +243,7 @@ void write_tof_block(int p) {
 
 void write_instrument_lines() {
   const int cry = Job_Options.Cry;
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     const Pattern_Type& pat = Patterns(p);
     if (pat.Int && pat.Uni != 10) continue;
     if (pat.Uni == 10) write_laue_block(p);
@@ -284,7 +284,7 @@ void write_cycle_lines() {
   } else {
     line(head);
     put("(I3,1X,5(F5.2,1X))", j.NCY, j.Eps, j.R_at, j.R_an, j.R_pr, j.R_gl);
-    for (int k = 1; k <= rd::NPATT; ++k) {
+    for (int k = 1; k <= rd::NUM_PATT; ++k) {
       const Pattern_Type& p = Patterns(k);
       if (p.Int) continue;
       if (p.Uni == 1) {
@@ -332,13 +332,13 @@ bool open_output() {
 void Write_Control_File() {
   Write_Failed = false;
   if (!open_output()) return;
-  if (rd::NPATT == 1 && Head.Title.compare(0, 4, "COMM") != 0) Head.Single_Layout = false;
+  if (rd::NUM_PATT == 1 && Head.Title.compare(0, 4, "COMM") != 0) Head.Single_Layout = false;
   line(lsu::trim(Head.Title));
   if (Calc.Chi2_Current > 0.0f) put("(A,G14.4)", "! Current global Chi2 (Bragg contrib.) = ", Calc.Chi2_Current);
   if (one_pattern_layout())
     put("(A,A,A,A)", "! Files => DAT-file: ", lsu::trim(rf::Data_File_Name(1)) + lsu::trim(rf::Data_File_Ext(1)),
         ",  PCR-file: ", lsu::trim(rf::codfil));
-  for (Pattern_Type& pat : Patterns) pat.Nsc_Abs = iabs(pat.Nsc);
+  For_Each_Pattern([](Pattern_Type& pat) { pat.Nsc_Abs = iabs(pat.Nsc); });
   if (Job_Options.Codes_Decoded) codewords::Parameters_To_Codes();
   write_job_lines();
   write_file_names();

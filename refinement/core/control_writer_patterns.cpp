@@ -169,13 +169,13 @@ void write_pattern_globals(int p) {
 void write_background_and_globals() {
   const int cry = Job_Options.Cry;
   if (cry == 0)
-    for (int p = 1; p <= rd::NPATT; ++p) write_points_and_regions(p);
-  for (int p = 1; p <= rd::NPATT; ++p)
+    for (int p = 1; p <= rd::NUM_PATT; ++p) write_points_and_regions(p);
+  for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Patterns(p).Nsc != 0) write_scattering_factors(p);
   line("!");
   put("(I8,A)", Job_Options.N_Refined, "    !Number of refined parameters");
   if (cry == 0)
-    for (int p = 1; p <= rd::NPATT; ++p)
+    for (int p = 1; p <= rd::NUM_PATT; ++p)
       if (!Patterns(p).Int) write_pattern_globals(p);
 }
 

@@ -82,11 +82,11 @@ void write_control_lines(int k) {
     line("!Jvi Jdi Hel Sol Mom Ter  N_Domains");
     put("(6I4,I7)", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, ph.N_Domains);
   }
-  put("(A,I3,A)", "!Contributions (0/1) of this phase to the", rd::NPATT, " patterns");
+  put("(A,I3,A)", "!Contributions (0/1) of this phase to the", rd::NUM_PATT, " patterns");
   std::vector<int> cont;
-  for (int p = 1; p <= rd::NPATT; ++p) cont.push_back(Phase_Patterns(k, p).Cont);
+  for (int p = 1; p <= rd::NUM_PATT; ++p) cont.push_back(Phase_Patterns(k, p).Cont);
   put("(90I2)", cont);
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Phase_Pattern_Type& kp = Phase_Patterns(k, p);
     if (kp.Cont == 0) continue;
     if (iabs(ph.Jbt) == 2) kp.Irf = 2;
@@ -189,7 +189,7 @@ void write_symmetry(int k) {
 
 void write_limits() {
   const Job_Options_Type& job = Job_Options;
-  for (int n = 1; n <= rd::NPATT; ++n) {
+  for (int n = 1; n <= rd::NUM_PATT; ++n) {
     if (Head.Patt_Flag(n) == 0) continue;
     for (int j = 1; j <= job.Nph; ++j)
       for (int k = 1; k <= job.Nre; ++k)
@@ -271,7 +271,7 @@ void write_linear_restraints() {
 void write_phase_block(int k, int& sash_counter, int& orbital_counter) {
   const Phase_Type& ph = Phases(k);
   line(Separator);
-  for (int p = 1; p <= rd::NPATT; ++p)
+  for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Head.Patt_Flag(p) != 0 && Phase_Patterns(k, p).Cont != 0)
       put("(A,I3,A,I3,A,F8.2)", "!  Data for PHASE number: ", k, "  ==> Current R_Bragg for Pattern#", p, ": ",
           Phase_Patterns(k, p).R_Bragg);
@@ -297,7 +297,7 @@ void write_phase_tail(int k) {
     }
   }
   if (ph.Chir_Flag != 0)
-    for (int n = 1; n <= rd::NPATT; ++n) {
+    for (int n = 1; n <= rd::NUM_PATT; ++n) {
       line("! Chiral fraction + code");
       put("(2F14.5)", Phase_Patterns(k, n).Prof_Par(39), Phase_Patterns(k, n).Prof_Code(39));
     }

@@ -521,7 +521,7 @@ void write_pattern_block(int k, int n) {
 }  // namespace
 
 void write_profile_blocks(int k) {
-  for (int n = 1; n <= rd::NPATT; ++n)
+  for (int n = 1; n <= rd::NUM_PATT; ++n)
     if (Phase_Patterns(k, n).Cont != 0) write_pattern_block(k, n);
 }
 

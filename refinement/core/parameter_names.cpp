@@ -269,7 +269,7 @@ void Set_Param_Names(int npar) {
   if (!work_arrays::NAMPAR.allocated()) return;
   Namer namer(npar);
   const int nph = std::clamp(Job_Options.Nph, 0, NPHT);
-  const int npatt = std::clamp(run_dimensions::NPATT, 0, Max_Patterns);
+  const int npatt = std::clamp(run_dimensions::NUM_PATT, 0, Max_Patterns);
   int offset = 0;
   for (int p = 1; p <= nph; ++p) {
     const Phase_Type& ph = Phases(p);

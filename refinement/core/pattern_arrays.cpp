@@ -45,18 +45,18 @@ void for_each_pattern_array(F&& f) {
 bool Delete_Pattern(int ip) {
   // The work columns first: when they cannot be rebuilt nothing has changed.
   if (!Decrease_Patterns(ip)) return false;
-  for_each_pattern_array([&](auto slot) { array_slots::shift_down(ip, rd::NPATT, slot); });
+  for_each_pattern_array([&](auto slot) { array_slots::shift_down(ip, rd::NUM_PATT, slot); });
   return true;
 }
 
 bool Copy_Pattern(int i) {
-  const int n = rd::NPATT + 1;
-  if (rd::NPATT > Pattern_Limit - 1) {
+  const int n = rd::NUM_PATT + 1;
+  if (rd::NUM_PATT > Pattern_Limit - 1) {
     run_messages::Put_Message(
         " => Error copying the Pattern. You already have the maximum number of patterns allowed!");
     return false;
   }
-  if (i < 1 || i > rd::NPATT) {
+  if (i < 1 || i > rd::NUM_PATT) {
     run_messages::Put_Message(" => Error copying the Pattern. There is no pattern number " + std::to_string(i));
     return false;
   }

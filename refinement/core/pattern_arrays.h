@@ -14,7 +14,7 @@
 //                  the WGHT record of each pattern.
 // Y keeps at least two columns (the annealing search uses the second one).
 //
-// No operation changes the pattern count run_dimensions::NPATT: the caller
+// No operation changes the pattern count run_dimensions::NUM_PATT: the caller
 // lowers it after Delete_Pattern and raises it after Copy_Pattern. Nothing is
 // renumbered: the pattern to plot, pattern suffixes in constraint lines,
 // codewords and parameter numbers keep their values. A refusal or a failed
@@ -31,21 +31,21 @@ namespace pattern_arrays {
 // converter set 7.
 inline int Pattern_Limit = run_dimensions::Max_Patterns;
 
-// Removes pattern ip (1 .. NPATT) from the work columns (Decrease_Patterns)
+// Removes pattern ip (1 .. NUM_PATT) from the work columns (Decrease_Patterns)
 // and from the fixed slots: the following patterns move down by one, the old
 // last slot keeps its content. False, with nothing changed, when refused.
 bool Delete_Pattern(int ip);
 
 // Removes column ip of the work columns, which end one pattern shorter, and
-// lowers Memory_Estimate; refused when NPATT is 1 or less or ip is no pattern.
+// lowers Memory_Estimate; refused when NUM_PATT is 1 or less or ip is no pattern.
 bool Decrease_Patterns(int ip);
 
-// Adds a last column to the work columns, the columns of patterns 1 .. NPATT
+// Adds a last column to the work columns, the columns of patterns 1 .. NUM_PATT
 // kept, and raises Memory_Estimate; refused when every pattern slot is taken.
 // False when refused or when an array could not be allocated.
 bool Increase_Patterns();
 
-// Copies pattern i (1 .. NPATT) into slot NPATT + 1 of the fixed slots and of
+// Copies pattern i (1 .. NUM_PATT) into slot NUM_PATT + 1 of the fixed slots and of
 // the work columns (grown by Increase_Patterns): an exact duplicate, with the
 // same codewords, parameter numbers, flags and file names. False, with the
 // fixed slots unchanged, when refused or when the columns could not be grown.

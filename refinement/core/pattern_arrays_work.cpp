@@ -176,7 +176,7 @@ std::int64_t column_bytes(bool extra_point_column) {
 }  // namespace
 
 bool Decrease_Patterns(int ip) {
-  const int N = rd::NPATT;
+  const int N = rd::NUM_PATT;
   if (N <= 1) {
     run_messages::Put_Message(" => Error decreasing the number of Patterns. You have 0 Patterns to delete!");
     return false;
@@ -196,7 +196,7 @@ bool Decrease_Patterns(int ip) {
 }
 
 bool Increase_Patterns() {
-  const int N = rd::NPATT;
+  const int N = rd::NUM_PATT;
   if (N + 1 > Pattern_Limit) {
     run_messages::Put_Message(" => Error increasing the number of Patterns. You have the maximum possible!");
     return false;

@@ -103,7 +103,7 @@ void apply_dlim(int p, std::string_view text) {
     float dlim = 0.0f;
     const bool read = runtime_format::read_list(text.substr(k + 4), n_pat, dlim) == runtime_iostat::iostat_ok;
     run_messages::Put_Message(runtime_format::format_line("(a,i3,f8.3)", " Values of n_pat and dlim: ", n_pat, dlim));
-    if (!read || n_pat < 1 || n_pat > rd::NPATT) {
+    if (!read || n_pat < 1 || n_pat > rd::NUM_PATT) {
       run_messages::Put_Message(" => W A R N I N G: Dlim not applied!");
       continue;
     }
@@ -187,7 +187,7 @@ char unique_axis(const sym::Space_Group_Type& group) {
 void constrain_cell_codes(int p, const Instructions& in, int& Max_Lcode) {
   const Phase_Type& ph = Phases(p);
   latx::barray1<float>& cell = Calc.Cell_Work;
-  for (int k = 1; k <= rd::NPATT; ++k) {
+  for (int k = 1; k <= rd::NUM_PATT; ++k) {
     latx::barray1<float>& c = Phase_Patterns(p, k).Prof_Code;
     const auto code = [&](int e) -> float& { return c(5 + e); };  // a=1 .. gamma=6
     for (int e = 1; e <= 6; ++e) {

@@ -83,7 +83,7 @@ void global_block(const Report& r) {
          " '_pd_proc_ls_prof_echi2'        'Chi-2 for points with Bragg contribution'  no", Separator, " ",
          "# 3. TITLE AND AUTHOR LIST", " ", "_publ_section_title"});
   const std::string& title = Head.Title;
-  const bool whole = run_dimensions::NPATT == 1 && title.substr(0, 4) != "COMM";
+  const bool whole = run_dimensions::NUM_PATT == 1 && title.substr(0, 4) != "COMM";
   r.put("; '" + trim(whole ? title : title.substr(std::min<std::size_t>(4, title.size()))) + "'");
   r.put({";", "_publ_section_title_footnote", ";", ";", " ",
          "# The loop structure below should contain the names and addresses of all ",

@@ -154,7 +154,7 @@ void Write_Fourier_Template(int pattern) {
   put(jbt == 2 || jbt == 3 ? "Fourier Patt FOSQ" : fou < 0 ? "Fourier Diff " : "Fourier Fobs ");
   put("");
   put("  ! Name of the Fourier-reflection file");
-  put("File  fou " + Code_Name() + (run_dimensions::NPATT > 1 ? "_" + std::to_string(pattern) : std::string()) + ".fou");
+  put("File  fou " + Code_Name() + (run_dimensions::NUM_PATT > 1 ? "_" + std::to_string(pattern) : std::string()) + ".fou");
   put("");
   put("  ! Format of the Fourier-reflection file");
   if (std::abs(fou) == 3) {

@@ -97,7 +97,7 @@ void Write_Vesta_File(std::string_view mode, int phase) {
   const bool per_phase = !mode.empty() && phase >= 1;
   const std::string code = Code_Name();
   const int p = Job_Options.Plot_Pattern;
-  const std::string suffix = run_dimensions::NPATT > 1 ? "_" + std::to_string(p) : std::string();
+  const std::string suffix = run_dimensions::NUM_PATT > 1 ? "_" + std::to_string(p) : std::string();
   const std::string n = per_phase ? std::to_string(phase) : std::string();
   const std::string structure = per_phase ? code + n + suffix + ".mcif" : code + suffix + ".cif";
   const std::string density =

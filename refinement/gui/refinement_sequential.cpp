@@ -168,11 +168,11 @@ void copy_present(const std::string& from, const std::string& to) {
 void copy_results(const std::array<bool, 5>& save) {
   const std::string code = lsu::trim(rf::codfil);
   const bool multi = control_model::Shell_Switches.Multi_Pattern_Input;
-  const int patterns = multi ? run_dimensions::NPATT : 1;
+  const int patterns = multi ? run_dimensions::NUM_PATT : 1;
   const auto data = [](int p) { return lsu::trim(rf::Data_File_Name(p)); };
   // The run names per-pattern files with "_p" only in a job of two or more patterns.
   const auto pattern_part = [&](int p) {
-    return multi && run_dimensions::NPATT >= 2 ? "_" + std::to_string(p) : std::string();
+    return multi && run_dimensions::NUM_PATT >= 2 ? "_" + std::to_string(p) : std::string();
   };
   for (int p = 1; p <= patterns; ++p) {
     if (save[Save_Profiles]) copy_present(code + pattern_part(p) + ".prf", data(p) + ".prf");

@@ -77,7 +77,7 @@ void set_statistics(Point_Set_Statistics& s, int n, int npar_pattern) {
   s.NsigGoF = (s.Pattern_Chi2 - 1.0f) * std::sqrt(s.NmP / 2.0f);
 }
 
-int parameters_per_pattern() { return Job_Options.N_Refined / std::max(run_dimensions::NPATT, 1); }
+int parameters_per_pattern() { return Job_Options.N_Refined / std::max(run_dimensions::NUM_PATT, 1); }
 
 void write_both(bool listing, bool summary, std::string_view format, const auto&... items) {
   if (listing) write_formatted(Listing, format, items...);

@@ -192,7 +192,7 @@ float Reflection_Position(int j, int p) {
 }
 
 void Bragg_R_Factors(bool Lprint, int cycle) {
-  for (int p = 1; p <= run_dimensions::NPATT; ++p) {
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
     if (cm::Head.Patt_Flag(p) == 0) continue;
     if (Lprint) write_formatted(Listing, "(/,A,I3)", " => ---------> Pattern#", p);
     Put_Message_Values(" => ---------> Pattern#", p, 0.0f, 1);

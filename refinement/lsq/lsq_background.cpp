@@ -149,7 +149,7 @@ bool Bkg_Interp(int p) {
 }
 
 void Set_Background_Flags() {
-  for (int p = 1; p <= run_dimensions::NPATT; ++p) Patterns(p).BkPoints = Bkg_Interp(p);
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) Patterns(p).BkPoints = Bkg_Interp(p);
   profile_arrays::Set_Background_Flags();
 }
 

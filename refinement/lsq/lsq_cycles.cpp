@@ -38,7 +38,7 @@ using runtime_io::write_formatted;
 constexpr int Listing = 7;
 
 bool in_use(int p) { return Head.Patt_Flag(p) != 0; }
-int npatt() { return run_dimensions::NPATT; }
+int npatt() { return run_dimensions::NUM_PATT; }
 bool integrated_run() { return Job_Options.Int_Phases != 0 || Job_Options.Cry == 4; }
 
 std::string trimmed(std::string s) {

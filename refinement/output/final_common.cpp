@@ -19,7 +19,7 @@ using namespace control_model;
 
 std::string Code_Name() { return latx_string_utilities::trim(run_files::codfil); }
 
-std::string Pattern_Suffix(int p) { return run_dimensions::NPATT >= 2 ? "_" + std::to_string(p) : std::string(); }
+std::string Pattern_Suffix(int p) { return run_dimensions::NUM_PATT >= 2 ? "_" + std::to_string(p) : std::string(); }
 
 float Background(int i, int p) { return profile_background::Background_At_Point(i, p); }
 

@@ -22,7 +22,7 @@ namespace final_output {
 namespace {
 
 using namespace control_model;
-using run_dimensions::NPATT;
+using run_dimensions::NUM_PATT;
 using run_messages::Put_Message;
 
 bool active(int i) { return Head.Patt_Flag(i) == 1; }
@@ -135,13 +135,13 @@ void cif_files() {
   if (Service.Write_Vesta_File) Service.Write_Vesta_File("", 0);
   const std::string code = Code_Name();
   const auto base = [](int m) { return latx_string_utilities::trim(run_files::Data_File_Name(m)); };
-  if (Job_Options.Cry != 0 || NPATT == 1) {
+  if (Job_Options.Cry != 0 || NUM_PATT == 1) {
     if (Service.Write_Cif_Report) Service.Write_Cif_Report(code + ".cif", Job_Options.Nph, 1);
     if (Job_Options.Cry == 0 && !Patterns(1).Int && Service.Write_Cif_Instrument)
       Service.Write_Cif_Instrument(base(1) + "_prof.cif", 1);
     return;
   }
-  for (int m = 1; m <= NPATT; ++m) {
+  for (int m = 1; m <= NUM_PATT; ++m) {
     if (!Patterns(m).Int && Service.Write_Cif_Instrument) Service.Write_Cif_Instrument(base(m) + "_prof.cif", m);
     if (Service.Write_Cif_Report) Service.Write_Cif_Report(code + "_" + std::to_string(m) + ".cif", Job_Options.Nph, m);
   }
@@ -162,7 +162,7 @@ void Final_Calculations(int max_phases) {
   // First pattern pass: total zero, background and difference files.
   bool all_refinement = true;
   int anomalous_reference = 0;
-  for (int i = 1; i <= NPATT; ++i) {
+  for (int i = 1; i <= NUM_PATT; ++i) {
     Tof_Export(i) = Patterns(i).Res == 0 && Patterns(i).Uni == 1;
     if (!active(i)) continue;
     if (calculated_pattern(i)) all_refinement = false;
@@ -174,7 +174,7 @@ void Final_Calculations(int max_phases) {
   // Anomalous-dispersion patterns against the run's reference pattern.
   if (anomalous_reference != 0) {
     const int r = anomalous_reference;
-    for (int j = 1; j <= NPATT; ++j) {
+    for (int j = 1; j <= NUM_PATT; ++j) {
       if (Patterns(j).Anm == 1) {
         Anomalous_Difference_Patterns(j, r, Patterns(j).NPTS, Patterns(r).NPTS);
         Put_Message(" Calculating Anomalous_Difference_Patterns ");
@@ -204,7 +204,7 @@ void Final_Calculations(int max_phases) {
   Correlation_Listing();
 
   // Second pattern pass: the background joins the calculated profile.
-  for (int i = 1; i <= NPATT; ++i) {
+  for (int i = 1; i <= NUM_PATT; ++i) {
     if (!active(i)) continue;
     if (Patterns(i).Ipr == -1 && jo.Cry == 0) Write_Spr_File(i, Patterns(i).NPTS);
     Ymax(i) = 0.0f;
@@ -220,12 +220,12 @@ void Final_Calculations(int max_phases) {
   }
 
   bool any_tof = false;
-  for (int i = 1; i <= NPATT; ++i) any_tof = any_tof || Tof_Export(i);
+  for (int i = 1; i <= NUM_PATT; ++i) any_tof = any_tof || Tof_Export(i);
   if (any_tof) Tof_Export_Start();
 
   // Main pattern pass.
   bool any_fou = false, any_hkl = false;
-  for (int i = 1; i <= NPATT; ++i) {
+  for (int i = 1; i <= NUM_PATT; ++i) {
     if (!active(i)) continue;
     const Pattern_Type& pat = Patterns(i);
     if (Tof_Export(i)) Tof_Export_Bank(i);
@@ -278,13 +278,13 @@ void Final_Calculations(int max_phases) {
   if (any_hkl) runtime_units::close(Hkl_Unit);
 
   if (jo.Cry == 0 && Service.Refinement_Analysis)
-    for (int i = 1; i <= NPATT; ++i)
+    for (int i = 1; i <= NUM_PATT; ++i)
       if (!Patterns(i).Int && std::abs(Patterns(i).Job) < 2 && jo.N_Refined != 0 && Patterns(i).Ana != 0)
         Service.Refinement_Analysis(i, jo.Nph, jo.N_Refined);
 
   Final_Parameter_Table();
 
-  for (int i = 1; i <= NPATT; ++i)
+  for (int i = 1; i <= NUM_PATT; ++i)
     for (int p = 1; p <= Patterns(i).NPTS; ++p) work_arrays::BK(p, i) = Background(p, i);
 
   if (jo.Rpa == -1) {
@@ -298,7 +298,7 @@ void Final_Calculations(int max_phases) {
   runtime_units::close(Rpa_Unit);
   runtime_units::close(29);
 
-  for (int i = 1; i <= NPATT; ++i) {
+  for (int i = 1; i <= NUM_PATT; ++i) {
     if (Patterns(i).Ipr < 2) continue;
     for (int k = 1; k <= nph; ++k)
       if (Phase_Patterns(k, i).Cont != 0)

@@ -162,12 +162,12 @@ void Write_Seq_Block() {
   const int n = jo.N_Refined;
   runtime_units::write_line(Seq_Unit, "NEW_REFINEMENT       " + latx_string_utilities::trim(run_files::Data_File_Name(1)));
   put(Seq_Unit, "(A,I5)", "NUMPAR ", n);
-  put(Seq_Unit, "(A,I5)", "N_PATT ", run_dimensions::NPATT);
+  put(Seq_Unit, "(A,I5)", "N_PATT ", run_dimensions::NUM_PATT);
   put(Seq_Unit, "(A,I5)", "NPHASE ", jo.Nph);
   {
     std::vector<float> temps;
     std::vector<int> flags;
-    for (int i = 1; i <= run_dimensions::NPATT; ++i) {
+    for (int i = 1; i <= run_dimensions::NUM_PATT; ++i) {
       temps.push_back(Patterns(i).Temp);
       flags.push_back(Patterns(i).Temp_Flag);
     }

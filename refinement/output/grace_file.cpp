@@ -383,7 +383,7 @@ void Write_Grace_File(int p, int nref, float ymax, int npts) {
   }
   while (nint((ymax - ymin) / yspacing) >= 10 && yspacing < (1 << 29)) yspacing *= 2;
 
-  const std::string name = Code_Name() + (run_dimensions::NPATT == 1 ? std::string() : "_" + std::to_string(p)) + ".agr";
+  const std::string name = Code_Name() + (run_dimensions::NUM_PATT == 1 ? std::string() : "_" + std::to_string(p)) + ".agr";
   int u = -1;
   latx_string_utilities::get_logunit(u);
   if (u < 1 || !Open_Replace(u, name)) return;

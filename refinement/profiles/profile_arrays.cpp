@@ -99,7 +99,7 @@ Peak_Ring_Type& Grow_Peak_Ring(int r) {
 }
 
 void Set_Background_Flags() {
-  for (int p = 1; p <= run_dimensions::NPATT; ++p) {
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
     const int nba = profile_background::Signed_Nba(p);
     AllPoints(p) = nba == 0 || nba == -1 || nba == -3 || nba == -4 || nba == -5 || cm::Patterns(p).BkPoints;
     BkFileScaled(p) = nba == 1;

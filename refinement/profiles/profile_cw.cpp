@@ -12,9 +12,12 @@
 #include "profile_arrays.h"
 #include "profile_background.h"
 #include "profile_calculation.h"
+#include "profile_slots.h"
 #include "profiles_internal.h"
 #include "run_dimensions.h"
 #include "runtime_io.h"
+
+namespace sl = profile_slots;
 
 namespace profile_calculation {
 
@@ -86,24 +89,24 @@ void set_point_shape(int n, int p, int phase, int code, float H, float tt) {
   pa::Current_Peak_Type& cp = pa::Current_Peak;
   const latx::barray1<float>& P = cm::Phase_Patterns(phase, p).Prof_Par;
   float& eta = pa::ETA(phase, p);
-  if (code == 5 || code == 11 || code == 12) eta = P(17) + P(15) * tt + P(33) * H;
-  if (code == 11) pa::ETAR(phase, p) = P(50) * tt + P(49);
+  if (code == 5 || code == 11 || code == 12) eta = P(sl::EtaPV) + P(sl::X) * tt + P(sl::LorStr) * H;
+  if (code == 11) pa::ETAR(phase, p) = P(sl::X_Rght) * tt + P(sl::EtaRght0);
   if (code == 6) {
-    eta = P(17) + 100.0f * P(15) / tt + 1.0e4f * P(16) / (tt * tt);
+    eta = P(sl::EtaPV) + 100.0f * P(sl::X) / tt + 1.0e4f * P(sl::Y) / (tt * tt);
     peak_shapes::Pearson_VII_Norm(p);
   }
   if (code == 7) eta = wa::GAM(n, p);
-  if (code == 7 || code == 12) cp.sl = wa::SL_I(n, p) + P(41), cp.dl = wa::DL_I(n, p) + P(42);
+  if (code == 7 || code == 12) cp.sl = wa::SL_I(n, p) + P(sl::SL_asym), cp.dl = wa::DL_I(n, p) + P(sl::DL_asym);
 }
 
 // The side peaks of profile 4 for a reflection of tangent tan_t.
 void set_triple_peaks(int p, int phase, float tan_t) {
   pa::Current_Peak_Type& cp = pa::Current_Peak;
   const latx::barray1<float>& P = cm::Phase_Patterns(phase, p).Prof_Par;
-  pa::ETA(phase, p) = P(17);
-  cp.mix1 = P(15);
-  cp.mix2 = P(42) * tan_t + P(16);
-  cp.offset4 = P(41) * tan_t * Rad_Deg;
+  pa::ETA(phase, p) = P(sl::EtaPV);
+  cp.mix1 = P(sl::X);
+  cp.mix2 = P(sl::Shp2) * tan_t + P(sl::Y);
+  cp.offset4 = P(sl::Shp1) * tan_t * Rad_Deg;
 }
 
 // Profile 11: the factors of the half of the split peak the point is not on,
@@ -156,7 +159,7 @@ bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_fa
   const float DL = (cp.dydh * dHL + cp.dyde * deL) * inv_y + a.dlnA_dH * dHL;
   const float hss = wa::HSS(r), DS = hss > 0.0f ? DL / hss : 0.0f;
   const float DP = cp.dydt * inv_y + a.dlnA_dpos;
-  const float xi = cm::Phase_Patterns(cp.phase, p).Prof_Par(33), tan_theta = wa::TANN(r);
+  const float xi = cm::Phase_Patterns(cp.phase, p).Prof_Par(sl::LorStr), tan_theta = wa::TANN(r);
   f[pc::dg2] = 0.5f * DG;
   f[pc::strain7] = xi * DS + DG * tan_theta * (1.0f - xi) * (1.0f - xi);
   f[pc::dg] = 0.5f * DG;
@@ -282,162 +285,221 @@ namespace profile_calculation {
 
 namespace {
 
+// What the value and the derivative factors of a reflection share: its
+// indices, angles, broadening terms and width.
+struct Cw_Reflection {
+  int iph = 0, w = 0, r = 0, code = 0;
+  int uvw = sl::U;  // the Caglioti widths of its wavelength
+  int g = 0;        // the first slot of its special-reflection corrections, 0 for none
+  int kv = 0;
+  latx_math_3d::vec3<float> H{};
+  ms::mat3<float> Q{};
+  float M = 0, lambda = 0, sin2 = 0, Ss = 0, cos2 = 0, cos_t = 0, tan2 = 0, tan_t = 0;
+  float tt = 0, sin_tt = 0, cos_tt = 0, pos = 0, fwhm = 0;
+  bool below = false;  // below the asymmetry limit
+  ms::Micro_Derivatives es{}, zs{}, sh{};
+};
+
+// The reciprocal metric, the scattering vector (with its propagation vector)
+// and the angles of reflection n; false when it lies beyond the sphere.
+bool cw_geometry(int n, int p, Cw_Reflection& c, const pa::Reflection_Code& rc) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const latx::barray1<float>& P = cm::Phase_Patterns(c.iph, p).Prof_Par;
+  ms::mat3<float>& Q = c.Q;
+  Q(1, 1) = P(sl::Cell_A), Q(2, 2) = P(sl::Cell_B), Q(3, 3) = P(sl::Cell_C);
+  Q(2, 3) = P(sl::Cell_D), Q(1, 3) = P(sl::Cell_E), Q(1, 2) = P(sl::Cell_F);
+  c.kv = wa::IHKL(n, p);
+  latx_math_3d::vec3<float>& H = c.H;
+  H = {static_cast<float>(rc.hkl[0]), static_cast<float>(rc.hkl[1]), static_cast<float>(rc.hkl[2])};
+  if (c.kv != 0)
+    for (int i = 0; i < 3; ++i) H[i] += cm::Phases(c.iph).PVK(c.kv, i + 1);
+  c.M = P(sl::Cell_A) * H[0] * H[0] + P(sl::Cell_B) * H[1] * H[1] + P(sl::Cell_C) * H[2] * H[2] +
+        P(sl::Cell_D) * H[1] * H[2] + P(sl::Cell_E) * H[0] * H[2] + P(sl::Cell_F) * H[0] * H[1];
+  c.lambda = pat.Lambda(c.w == 2 ? 2 : 1);
+  c.sin2 = c.M * c.lambda * c.lambda / 4.0f;
+  if (c.sin2 > 1.0f) return false;
+  c.Ss = c.M / 4.0f, c.cos2 = 1.0f - c.sin2, c.cos_t = std::sqrt(c.cos2), c.tan2 = c.sin2 / c.cos2;
+  c.tan_t = std::sqrt(c.tan2);
+  wa::TANN(c.r) = c.tan_t;
+  c.tt = 2.0f * std::atan(c.tan_t), c.sin_tt = std::sin(c.tt), c.cos_tt = std::cos(c.tt);
+  wa::TANN2(c.r) = std::tan(c.tt);
+  return true;
+}
+
+// The layer broadening of a phase of stacked layers (none on the optimised path).
+float layer_broadening(const Cw_Reflection& c, bool tch) {
+  const cm::Phase_Type& ph = cm::Phases(c.iph);
+  if (tch || ph.Layer_Type < 1 || ph.Layer_Type > 3) return 0.0f;
+  const int a = ph.Layer_Type - 1;
+  if (std::lround(c.H[(a + 1) % 3]) == 0 && std::lround(c.H[(a + 2) % 3]) == 0) return 0.0f;
+  const float ca = cm::Cells.Phase_Cell(c.iph).rec_lengths[a];
+  return ca * ca * c.H[a] / std::sqrt(c.M) * c.lambda * Two_Rad_Deg / c.cos_t;
+}
+
+// The strain, size and shift of reflection n, its position REFS(n, 2) and
+// d-spacing REFS(n, 4), its Gaussian and Lorentzian (or right-half) widths
+// HALFG and HALFL and its FWHM REFS(n, 1).
+void cw_widths(int n, int p, Cw_Reflection& c, bool tch, bool& negG, bool& negL) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const latx::barray1<float>& P = cm::Phase_Patterns(c.iph, p).Prof_Par;
+  const latx_math_3d::vec3<float>& H = c.H;
+  const float Ug = P(c.uvw), Vg = P(c.uvw + 1), Wg = P(c.uvw + 2);
+  const float dHG2 = c.g ? P(c.g + sl::D_HG2) : 0.0f, dHL = c.g ? P(c.g + sl::D_HL) : 0.0f;
+  const float dPos = c.g ? P(c.g + sl::D_Shift) : 0.0f, dU = c.g ? P(c.g + sl::Del_U) : 0.0f;
+  const float dY = c.g ? P(c.g + sl::Del_Y) : 0.0f;
+  const float layer = layer_broadening(c, tch);
+  float S = 0.0f, Z = 0.0f, shift = 0.0f;
+  ms::STRAIN(p, n, H[0], H[1], H[2], c.iph, S, c.M, c.Q, &c.es);
+  ms::Size_Broadening(p, n, c.w, H[0], H[1], H[2], c.iph, Z, c.M, c.Q, &c.zs);
+  const float xi = P(sl::LorStr);
+  float Ueff = Ug + S, Xeff = P(sl::X), Yeff = P(sl::Y);
+  if (c.code == 7) {
+    wa::HSS(c.r) = std::sqrt(std::abs(S));
+    Xeff = xi * std::sqrt(std::abs(S)) + P(sl::X);
+    Ueff = dU + Ug + (1.0f - xi) * (1.0f - xi) * S;
+    Yeff = Z + dY + P(sl::Y);
+  }
+  ms::Anisotropic_Shift(p, n, c.w, H[0], H[1], H[2], c.iph, c.tan_t, shift, c.M, c.Q, &c.sh);
+  wa::REFS(n, 2, p) = shift + dPos + Rad_Deg * c.tt;
+  wa::REFS(n, 4, p) = std::sqrt(1.0f / c.M);
+  const float pos = c.pos = wa::REFS(n, 2, p);
+  c.below = pat.AsyLim >= pos;
+  const float tan_t = c.tan_t, tan2 = c.tan2, cos2 = c.cos2;
+  float HG2 = tan_t * (Ueff * tan_t + Vg) + layer * layer + P(sl::G_Size) / cos2 + Wg + wa::GGI(n, p) + dHG2;
+  const float T = pat.Glb_Par(sl::SySin) * c.sin_tt +
+                  pat.Glb_Par(sl::SyCos) * (pat.Shift_Form_Flag ? c.cos_tt : c.cos_t) + pos;
+  if (c.code == 11 && T <= 90.0f) HG2 += P(sl::Shp1) / tan2;
+  if (HG2 >= 0.0f) {
+    wa::HALFG(n, p) = std::sqrt(HG2);
+  } else {
+    negG = true;
+    wa::HALFG(n, p) = 1.0e-10f;
+    clamp_line(" => Square of FWHM(G) < 0 at 2theta: ", pos, c.iph, " -> Fixing to HG=1.0e-10");
+  }
+  c.fwhm = wa::HALFG(n, p);
+  if (c.code == 7) {
+    float HL = Xeff * tan_t + Yeff / c.cos_t + dHL + wa::CCI(n, p);
+    if (HL < 0.0f) {
+      negL = true;
+      HL = 1.0e-10f;
+      clamp_line(" => Lorentzian FWHM < 0 at 2theta: ", Rad_Deg * c.tt, c.iph, " -> Fixing to HL=1.0e-10");
+    }
+    wa::HALFL(n, p) = HL;
+    float eta = 0.0f;
+    peak_shapes::Tch_Fwhm_Eta(wa::HALFG(n, p), HL, c.fwhm, eta);
+    wa::GAM(n, p) = eta;
+  }
+  if (c.code == 11) {
+    float HR2 = P(sl::G_Size) / cos2 + P(sl::W_Rght) + tan_t * (tan_t * (S + P(sl::U_Rght)) + P(sl::V_Rght));
+    if (T > 90.0f) HR2 += P(sl::Shp2) / tan2;
+    wa::HALFL(n, p) = HR2 >= 0.0f ? std::sqrt(HR2) : 1.0e-10f;
+  }
+  wa::REFS(n, 1, p) = c.fwhm;
+}
+
+// The derivative factors of the widths and shape parameters: the Thompson-
+// Cox-Hastings pseudo-Voigt (profile 7) or the other profiles.
+void cw_width_factors(const Cw_Reflection& c, const latx::barray1<int>& num, float I) {
+  const float tan_t = c.tan_t, tan2 = c.tan2, pos = c.pos;
+  const int code = c.code;
+  if (code == 7) {
+    add(num(sl::G_Size), I / c.cos2);
+    for (int i = 0; i < 15; ++i) add(num(sl::Strain1 + i), I * tan_t * 0.5f * c.es[i]);
+    add(num(sl::LorStr), I * tan_t * wa::HSS(c.r));
+    add(num(sl::X), I);
+    add(num(sl::Y), I / c.cos_t);
+    const cm::Phase_Type& ph = cm::Phases(c.iph);
+    if (ph.Size_Model != 0 || ph.Str == 2 || ph.Str == 3)
+      for (int i = 0; i < 9; ++i) add(num(sl::L_Size + i), I * c.zs[i] / c.cos_t);
+    if (c.below) add(num(sl::SL_asym), I), add(num(sl::DL_asym), I);
+    return;
+  }
+  if (code == 11) add(num(sl::U_Rght), I * tan2), add(num(sl::V_Rght), I * tan_t), add(num(sl::W_Rght), I);
+  add(num(sl::G_Size), I / c.cos2);
+  for (int i = 0; i < 15; ++i) add(num(sl::Strain1 + i), I * tan2 * c.es[i]);
+  if (code == 4 || code == 5 || code == 6 || code == 11 || code == 12) add(num(sl::EtaPV), I);
+  // The mixing of profile 11 is linear in 2theta through X and Xr, as for profiles 5 and 12.
+  if (code == 11) add(num(sl::EtaRght0), I), add(num(sl::X_Rght), I * pos), add(num(sl::X), I * pos);
+  add(num(sl::LorStr), I * c.fwhm);
+  if (code == 4) add(num(sl::X), I), add(num(sl::Y), I);
+  if (code == 5 || code == 12) add(num(sl::X), I * pos);
+  if (code == 6) add(num(sl::X), I * 100.0f / pos), add(num(sl::Y), I * 1.0e4f / (pos * pos));
+  if (code == 4) add(num(sl::Shp1), I), add(num(sl::Shp2), I);
+  if (code == 11) add(num(sl::Shp1), I / tan2), add(num(sl::Shp2), I / tan2);
+  if (code == 12 && c.below) add(num(sl::SL_asym), I), add(num(sl::DL_asym), I);
+}
+
+// The derivative factors of reflection n of intensity I: scale, shifts,
+// cell, propagation vector, widths, special reflection, zero and
+// sample shifts, wavelength and asymmetry.
+void cw_intensity_factors(int p, const Cw_Reflection& c, float I, bool tch) {
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(c.iph, p);
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  const cm::Phase_Type& ph = cm::Phases(c.iph);
+  const latx::barray1<float>& P = kp.Prof_Par;
+  const latx::barray1<int>& num = kp.Prof_Lcode;
+  const latx_math_3d::vec3<float>& H = c.H;
+  add(num(sl::Scale), I / P(sl::Scale));
+  if (ph.ModS != 0) {
+    add(num(sl::Shift1), I * c.sh[0]), add(num(sl::Shift2), I * c.sh[1]), add(num(sl::Shift3), I * c.sh[2]);
+    for (int e = 0; e <= 20; ++e) add(num(sl::Shf1 + e), I * c.sh[e]);
+  }
+  const float D = Two_Rad_Deg * (c.lambda * c.lambda / 4.0f) * I / std::sqrt(c.sin2 * c.cos2);
+  add(num(sl::Cell_A), D * H[0] * H[0]), add(num(sl::Cell_B), D * H[1] * H[1]), add(num(sl::Cell_C), D * H[2] * H[2]);
+  add(num(sl::Cell_D), D * H[1] * H[2]), add(num(sl::Cell_E), D * H[0] * H[2]), add(num(sl::Cell_F), D * H[0] * H[1]);
+  if (c.kv != 0) {
+    const float G[3] = {2 * P(sl::Cell_A) * H[0] + P(sl::Cell_F) * H[1] + P(sl::Cell_E) * H[2],
+                        2 * P(sl::Cell_B) * H[1] + P(sl::Cell_D) * H[2] + P(sl::Cell_F) * H[0],
+                        2 * P(sl::Cell_C) * H[2] + P(sl::Cell_D) * H[1] + P(sl::Cell_E) * H[0]};
+    for (int j = 1; j <= 3; ++j)
+      add(ph.PVK_Lcode(c.kv, j), (ph.PVK_Code(c.kv, j) < 0 ? -1.0f : 1.0f) * G[j - 1] * D);
+  }
+  add(num(c.uvw), I * c.tan2), add(num(c.uvw + 1), I * c.tan_t), add(num(c.uvw + 2), I);
+  cw_width_factors(c, num, I);
+  if (c.g != 0) {
+    add(num(c.g + sl::D_HG2), I), add(num(c.g + sl::D_HL), I), add(num(c.g + sl::D_Shift), I);
+    add(num(c.g + sl::Del_U), I * c.tan2), add(num(c.g + sl::Del_Y), I / c.cos_t);
+  }
+  const float cos_shift = pat.Shift_Form_Flag ? c.cos_tt : c.cos_t;
+  add(pi_::glbnum(sl::Zero, p), I);
+  add(pi_::glbnum(sl::SyCos, p), I * cos_shift);
+  add(pi_::glbnum(sl::SySin, p), I * c.sin_tt);
+  add(pi_::glbnum(sl::Lambda, p), I * Two_Rad_Deg * c.tan_t / pat.Lambda(1));
+  if (!tch && kp.Ph_Shift != 0)
+    add(num(sl::phZero), I), add(num(sl::phSyCos), I * cos_shift), add(num(sl::phSySin), I * c.sin_tt);
+  if (c.below) {
+    add(num(sl::Asym1), -I / c.tan_t), add(num(sl::Asym2), -I / c.tan_t);
+    add(num(sl::Asym3), -I / wa::TANN2(c.r)), add(num(sl::Asym4), -I / wa::TANN2(c.r));
+  }
+}
+
 // The general reflection routine; on the optimised path of profile 7 (tch)
 // without layer broadening and without the derivatives of the phase shifts.
 void cw_reflection_values(int n, int p, bool& negG, bool& negL, bool tch) {
   pi_::Clear_Deriv();
   if (n == 1) pi_::New_Pass(p);
   const pa::Reflection_Code rc = pa::Decode_Reflection(wa::IREFS(n, p));
-  const int iph = rc.phase, w = rc.wavelength;
-  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(iph, p);
-  const int r = pa::Ring_Slot(n), code = tch ? 7 : kp.Npr;
+  Cw_Reflection c;
+  c.iph = rc.phase, c.w = rc.wavelength;
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(c.iph, p);
+  c.r = pa::Ring_Slot(n), c.code = tch ? 7 : kp.Npr;
   if (kp.Cont == 0) return;
-  const cm::Pattern_Type& pat = cm::Patterns(p);
-  const cm::Phase_Type& ph = cm::Phases(iph);
-  const latx::barray1<float>& P = kp.Prof_Par;
-  const latx::barray1<int>& num = kp.Prof_Lcode;
-  ms::mat3<float> Q{};
-  Q(1, 1) = P(6), Q(2, 2) = P(7), Q(3, 3) = P(8), Q(2, 3) = P(9), Q(1, 3) = P(10), Q(1, 2) = P(11);
-  const bool second_set = w == 2 && pat.Ratio_Neg != 0;
-  const int uvw = second_set ? 43 : 3;
-  const float Ug = P(uvw), Vg = P(uvw + 1), Wg = P(uvw + 2);
-  const int g = wa::SPEC_REF(n, p) ? wa::ICOD(n, p) : 0;
-  const float dHG2 = g ? P(g) : 0.0f, dHL = g ? P(g + 1) : 0.0f, dPos = g ? P(g + 2) : 0.0f;
-  const float dU = g ? P(g + 3) : 0.0f, dY = g ? P(g + 4) : 0.0f;
-  const int kv = wa::IHKL(n, p);
-  latx_math_3d::vec3<float> H{static_cast<float>(rc.hkl[0]), static_cast<float>(rc.hkl[1]),
-                               static_cast<float>(rc.hkl[2])};
-  if (kv != 0)
-    for (int i = 0; i < 3; ++i) H[i] += ph.PVK(kv, i + 1);
-  const float M = P(6) * H[0] * H[0] + P(7) * H[1] * H[1] + P(8) * H[2] * H[2] + P(9) * H[1] * H[2] +
-                  P(10) * H[0] * H[2] + P(11) * H[0] * H[1];
-  const float lambda = pat.Lambda(w == 2 ? 2 : 1);
-  const float sin2 = M * lambda * lambda / 4.0f;
-  if (sin2 > 1.0f) return;
-  const float Ss = M / 4.0f, cos2 = 1.0f - sin2, cos_t = std::sqrt(cos2), tan2 = sin2 / cos2, tan_t = std::sqrt(tan2);
-  wa::TANN(r) = tan_t;
-  const float tt = 2.0f * std::atan(tan_t), sin_tt = std::sin(tt), cos_tt = std::cos(tt);
-  wa::TANN2(r) = std::tan(tt);
-  float layer = 0.0f;
-  if (!tch && ph.Layer_Type >= 1 && ph.Layer_Type <= 3) {
-    const int a = ph.Layer_Type - 1;
-    const float others_1 = H[(a + 1) % 3], others_2 = H[(a + 2) % 3];
-    if (std::lround(others_1) != 0 || std::lround(others_2) != 0) {
-      const float ca = cm::Cells.Phase_Cell(iph).rec_lengths[a];
-      layer = ca * ca * H[a] / std::sqrt(M) * lambda * Two_Rad_Deg / cos_t;
-    }
-  }
-  float S = 0.0f, Z = 0.0f, shift = 0.0f;
-  ms::Micro_Derivatives es{}, zs{}, sh{};
-  ms::STRAIN(p, n, H[0], H[1], H[2], iph, S, M, Q, &es);
-  ms::Size_Broadening(p, n, w, H[0], H[1], H[2], iph, Z, M, Q, &zs);
-  const float xi = P(33);
-  float Ueff = Ug + S, Xeff = P(15), Yeff = P(16);
-  if (code == 7) {
-    wa::HSS(r) = std::sqrt(std::abs(S));
-    Xeff = xi * std::sqrt(std::abs(S)) + P(15);
-    Ueff = dU + Ug + (1.0f - xi) * (1.0f - xi) * S;
-    Yeff = Z + dY + P(16);
-  }
-  ms::Anisotropic_Shift(p, n, w, H[0], H[1], H[2], iph, tan_t, shift, M, Q, &sh);
-  wa::REFS(n, 2, p) = shift + dPos + Rad_Deg * tt;
-  wa::REFS(n, 4, p) = std::sqrt(1.0f / M);
-  const float pos = wa::REFS(n, 2, p);
-  const bool below = pat.AsyLim >= pos;
-  float HG2 = tan_t * (Ueff * tan_t + Vg) + layer * layer + P(34) / cos2 + Wg + wa::GGI(n, p) + dHG2;
-  const float T = pat.Glb_Par(3) * sin_tt + pat.Glb_Par(2) * (pat.Shift_Form_Flag ? cos_tt : cos_t) + pos;
-  if (code == 11 && T <= 90.0f) HG2 += P(41) / tan2;
-  if (HG2 >= 0.0f) {
-    wa::HALFG(n, p) = std::sqrt(HG2);
-  } else {
-    negG = true;
-    wa::HALFG(n, p) = 1.0e-10f;
-    clamp_line(" => Square of FWHM(G) < 0 at 2theta: ", pos, iph, " -> Fixing to HG=1.0e-10");
-  }
-  float fwhm = wa::HALFG(n, p);
-  if (code == 7) {
-    float HL = Xeff * tan_t + Yeff / cos_t + dHL + wa::CCI(n, p);
-    if (HL < 0.0f) {
-      negL = true;
-      HL = 1.0e-10f;
-      clamp_line(" => Lorentzian FWHM < 0 at 2theta: ", Rad_Deg * tt, iph, " -> Fixing to HL=1.0e-10");
-    }
-    wa::HALFL(n, p) = HL;
-    float eta = 0.0f;
-    peak_shapes::Tch_Fwhm_Eta(wa::HALFG(n, p), HL, fwhm, eta);
-    wa::GAM(n, p) = eta;
-  }
-  if (code == 11) {
-    float HR2 = P(34) / cos2 + P(48) + tan_t * (tan_t * (S + P(46)) + P(47));
-    if (T > 90.0f) HR2 += P(42) / tan2;
-    wa::HALFL(n, p) = HR2 >= 0.0f ? std::sqrt(HR2) : 1.0e-10f;
-  }
-  wa::REFS(n, 1, p) = fwhm;
+  c.uvw = c.w == 2 && cm::Patterns(p).Ratio_Neg != 0 ? sl::U_Lam2 : sl::U;
+  c.g = wa::SPEC_REF(n, p) ? wa::ICOD(n, p) : 0;
+  if (!cw_geometry(n, p, c, rc)) return;
+  cw_widths(n, p, c, tch, negG, negL);
 
   // Intensity and stored derivative factors.
-  float I = pi_::Phase_Structure_Factor(n, p, iph, H, rc.hkl, Ss, pi_::Sf_Kinds::constant_wavelength);
+  float I = pi_::Phase_Structure_Factor(n, p, c.iph, c.H, rc.hkl, c.Ss, pi_::Sf_Kinds::constant_wavelength);
   wa::FF(n, p) = I;
   const bool derivatives = cm::Job_Options.NFREE != 0;
   if (pa::Services.Preferred_Orientation)
-    pa::Services.Preferred_Orientation(p, w, n, iph, M, Ss, H, Q, sin2, I, derivatives);
+    pa::Services.Preferred_Orientation(p, c.w, n, c.iph, c.M, c.Ss, c.H, c.Q, c.sin2, I, derivatives);
   else
     wa::CORR(n, p) = 1.0f;
   if (!derivatives) return;
-  add(num(1), I / P(1));
-  if (ph.ModS != 0) {
-    add(num(38), I * sh[0]), add(num(39), I * sh[1]), add(num(40), I * sh[2]);
-    for (int e = 0; e <= 19; ++e) add(num(64 + e), I * sh[e]);
-    add(num(84), I * sh[20]);
-  }
-  const float D = Two_Rad_Deg * (lambda * lambda / 4.0f) * I / std::sqrt(sin2 * cos2);
-  add(num(6), D * H[0] * H[0]), add(num(7), D * H[1] * H[1]), add(num(8), D * H[2] * H[2]);
-  add(num(9), D * H[1] * H[2]), add(num(10), D * H[0] * H[2]), add(num(11), D * H[0] * H[1]);
-  if (kv != 0) {
-    const float G[3] = {2 * P(6) * H[0] + P(11) * H[1] + P(10) * H[2], 2 * P(7) * H[1] + P(9) * H[2] + P(11) * H[0],
-                        2 * P(8) * H[2] + P(9) * H[1] + P(10) * H[0]};
-    for (int j = 1; j <= 3; ++j)
-      add(ph.PVK_Lcode(kv, j), (ph.PVK_Code(kv, j) < 0 ? -1.0f : 1.0f) * G[j - 1] * D);
-  }
-  add(num(uvw), I * tan2), add(num(uvw + 1), I * tan_t), add(num(uvw + 2), I);
-  if (code == 7) {
-    add(num(34), I / cos2);
-    for (int i = 0; i < 15; ++i) add(num(18 + i), I * tan_t * 0.5f * es[i]);
-    add(num(33), I * tan_t * wa::HSS(r));
-    add(num(15), I);
-    add(num(16), I / cos_t);
-    if (ph.Size_Model != 0 || ph.Str == 2 || ph.Str == 3)
-      for (int i = 0; i < 9; ++i) add(num(51 + i), I * zs[i] / cos_t);
-    if (below) add(num(41), I), add(num(42), I);
-  } else {
-    if (code == 11) add(num(46), I * tan2), add(num(47), I * tan_t), add(num(48), I);
-    add(num(34), I / cos2);
-    for (int i = 0; i < 15; ++i) add(num(18 + i), I * tan2 * es[i]);
-    if (code == 4 || code == 5 || code == 6 || code == 11 || code == 12) add(num(17), I);
-    // The mixing of profile 11 is linear in 2theta through X and Xr, as for profiles 5 and 12.
-    if (code == 11) add(num(49), I), add(num(50), I * pos), add(num(15), I * pos);
-    add(num(33), I * fwhm);
-    if (code == 4) add(num(15), I), add(num(16), I);
-    if (code == 5 || code == 12) add(num(15), I * pos);
-    if (code == 6) add(num(15), I * 100.0f / pos), add(num(16), I * 1.0e4f / (pos * pos));
-    if (code == 4) add(num(41), I), add(num(42), I);
-    if (code == 11) add(num(41), I / tan2), add(num(42), I / tan2);
-    if (code == 12 && below) add(num(41), I), add(num(42), I);
-  }
-  if (g != 0) {
-    add(num(g), I), add(num(g + 1), I), add(num(g + 2), I);
-    add(num(g + 3), I * tan2), add(num(g + 4), I / cos_t);
-  }
-  const float cos_shift = pat.Shift_Form_Flag ? cos_tt : cos_t;
-  add(pi_::glbnum(1, p), I);
-  add(pi_::glbnum(2, p), I * cos_shift);
-  add(pi_::glbnum(3, p), I * sin_tt);
-  add(pi_::glbnum(9, p), I * Two_Rad_Deg * tan_t / pat.Lambda(1));
-  if (!tch && kp.Ph_Shift != 0) add(num(95), I), add(num(96), I * cos_shift), add(num(97), I * sin_tt);
-  if (below) {
-    add(num(14), -I / tan_t), add(num(35), -I / tan_t);
-    add(num(36), -I / wa::TANN2(r)), add(num(37), -I / wa::TANN2(r));
-  }
-  pi_::Store_Ring_Row(r);
+  cw_intensity_factors(p, c, I, tch);
+  pi_::Store_Ring_Row(c.r);
 }
 
 // The reflection's values, then its peak in the ring for the point routine
@@ -525,7 +587,7 @@ void Point_Profile_Cw(int i, int p, float x) {
     pi_::Asymmetry a;
     if (cp.below_asylim) a = pi_::Asymmetry_Factor(phase, p, cp.delta, H, tan_t, wa::TANN2(r));
     const float y = peak_shapes::Peak_Shape_Value(p, code, x2, cp.x_peak);
-    const float w = y * K3[n] * a.A * P(1);
+    const float w = y * K3[n] * a.A * P(sl::Scale);
     sum += F2[n] * corr[n] * w;
     if (!derivatives) continue;
     factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;

@@ -200,8 +200,8 @@ void open_group(Setup& s, int row) {
       ++s.zmat_groups;
       ++s.zmat_position;
       if (s.zmat_position <= Max_Groups) {
-        Rbg_Zmat_First(s.zmat_position) = row;
-        Rbg_Zmat_Count(s.zmat_position) = 0;
+        molecule_first_atom(s.zmat_position) = row;
+        molecule_atom_count(s.zmat_position) = 0;
       }
       g.Chi = P(15);
       break;
@@ -316,7 +316,7 @@ void run_setup(Setup& s) {
   s.C = cell.Cr_Orth_cel;
   s.O = cell.Orth_Cr_cel;
   s.count = Rbg_First_Group(s.phase);
-  for (int k = 1; k < s.phase; ++k) s.zmat_position += Rbg_Zmat_Groups(k);
+  for (int k = 1; k < s.phase; ++k) s.zmat_position += molecules_per_phase(k);
   if (s.listing && !Rbg_Ort_Done && Rbg_Ort_Phase == 0) rigid_body_listing::Open_Ort_File(s.phase);
 
   int current = 0;  // the current group
@@ -344,7 +344,7 @@ void run_setup(Setup& s) {
     }
     const int option = std::abs(g.Option);
     if (option == 4) {
-      if (s.zmat_position >= 1 && s.zmat_position <= Max_Groups) ++Rbg_Zmat_Count(s.zmat_position);
+      if (s.zmat_position >= 1 && s.zmat_position <= Max_Groups) ++molecule_atom_count(s.zmat_position);
       continue;
     }
     internal_coordinates(s, g, row);
@@ -365,7 +365,7 @@ void run_setup(Setup& s) {
   Rbg_Phase_Groups(s.phase) = s.count - Rbg_First_Group(s.phase);
   if (s.phase < run_dimensions::NPHT) Rbg_First_Group(s.phase + 1) = s.count;
   Rbg_Count = s.count;
-  Rbg_Zmat_Groups(s.phase) = s.zmat_groups;
+  molecules_per_phase(s.phase) = s.zmat_groups;
 
   // TLS displacements of the atoms of TLS groups and of their satellites.
   for (int i = 1; i <= s.Nat; ++i) {
@@ -396,9 +396,9 @@ void Reset_Rigid_Body_Groups() {
   Rbg_Setup_Done.fill(0);
   Rbg_First_Group.fill(0);
   Rbg_Phase_Groups.fill(0);
-  Rbg_Zmat_Groups.fill(0);
-  Rbg_Zmat_First.fill(0);
-  Rbg_Zmat_Count.fill(0);
+  molecules_per_phase.fill(0);
+  molecule_first_atom.fill(0);
+  molecule_atom_count.fill(0);
   Rbg_Cycle_Stamp = -2147483647;
   Rbg_Ort_Done = false;
   if (Rbg_Ort_Phase != 0) runtime_units::close(Ort_Unit_Base + Rbg_Ort_Phase);
@@ -431,7 +431,7 @@ void Ensure_Rigid_Body_Setup(int pattern, int phase, int Nat, int Iat0, bool val
     Set_Rigid_Body_Groups_Value(phase, Nat, Iat0);
   else
     Set_Rigid_Body_Groups(pattern, phase, Nat, Iat0);
-  if (Rbg_Zmat_Groups(phase) != 0) rigid_molecules::Zmatrix_Group_Positions(phase);
+  if (molecules_per_phase(phase) != 0) rigid_molecules::Zmatrix_Group_Positions(phase);
 }
 
 void Split_Atom_Label(std::string_view label, std::string& prefix, int& number) {

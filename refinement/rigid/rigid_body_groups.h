@@ -108,10 +108,10 @@ inline latx::barray1<Rbg_Atom> Rbg_Atoms = latx::barray1<Rbg_Atom>(run_dimension
 inline latx::barray1<int> Rbg_Setup_Done = run_arrays::filled(run_dimensions::NPHT, 0);
 inline latx::barray1<int> Rbg_First_Group = run_arrays::filled(run_dimensions::NPHT, 0);
 inline latx::barray1<int> Rbg_Phase_Groups = run_arrays::filled(run_dimensions::NPHT, 0);
-inline latx::barray1<int> Rbg_Zmat_Groups = run_arrays::filled(run_dimensions::NPHT, 0);  // option-4 groups
+inline latx::barray1<int> molecules_per_phase = run_arrays::filled(run_dimensions::NPHT, 0);  // option-4 groups
 // Option-4 groups of all phases in order: first atom row and atom count.
-inline latx::barray1<int> Rbg_Zmat_First = run_arrays::filled(Max_Groups, 0);
-inline latx::barray1<int> Rbg_Zmat_Count = run_arrays::filled(Max_Groups, 0);
+inline latx::barray1<int> molecule_first_atom = run_arrays::filled(Max_Groups, 0);
+inline latx::barray1<int> molecule_atom_count = run_arrays::filled(Max_Groups, 0);
 inline int Rbg_Cycle_Stamp = -2147483647;  // cycle of the last set-ups
 inline bool Rbg_Ort_Done = false;          // the .ort file has been written
 inline int Rbg_Ort_Phase = 0;              // phase whose .ort file is open (0: none)

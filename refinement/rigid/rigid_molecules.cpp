@@ -344,12 +344,12 @@ void Cartesian_to_Zmatrix(Rigid_Molecule& mol, const latx_crystal_metrics::Cell_
 
 void Set_Rigid_Molecules(int phase) {
   int m = 0;
-  for (int k = 1; k < phase; ++k) m += rbg::Rbg_Zmat_Groups(k);
+  for (int k = 1; k < phase; ++k) m += rbg::molecules_per_phase(k);
   const latx_crystal_metrics::Cell_Type& cell = cm::Cells.Phase_Cell(phase);
   const bool first_cycle = cm::Job_Options.Cycle_Number == 1;
-  for (int k = 1; k <= rbg::Rbg_Zmat_Groups(phase); ++k) {
+  for (int k = 1; k <= rbg::molecules_per_phase(phase); ++k) {
     if (++m > Max_Molecules || m > rbg::Max_Groups) return;
-    const int o = rbg::Rbg_Zmat_First(m), n = rbg::Rbg_Zmat_Count(m);
+    const int o = rbg::molecule_first_atom(m), n = rbg::molecule_atom_count(m);
     if (o < 1 || n < 1) continue;
     Rigid_Molecule& mol = Rigid_Molecules(m);
     if (!mol.allocated() || mol.Natoms != n) Allocate_Rigid_Molecule(mol, n);

@@ -89,8 +89,9 @@ void Cartesian_to_Zmatrix(Rigid_Molecule& mol, const latx_crystal_metrics::Cell_
 // in the first cycle); keeps E r (Rbg_Atoms(row).Cartesian) and the spherical
 // coordinates of r (Rbg_Atoms(row).Spherical) of every molecule atom. The
 // phase's molecules are the option-4 groups that the group set-up counted in
-// Rbg_Zmat_Groups(phase) and listed in Rbg_Zmat_First, Rbg_Zmat_Count; the
-// molecules of later phases are numbered after those of earlier ones.
+// molecules_per_phase(phase) and listed in molecule_first_atom and
+// molecule_atom_count; the molecules of later phases are numbered after those
+// of earlier ones.
 void Set_Rigid_Molecules(int phase);
 // The same, under the name the group set-up's callers use.
 inline void Zmatrix_Group_Positions(int phase) { Set_Rigid_Molecules(phase); }

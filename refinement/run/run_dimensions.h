@@ -56,7 +56,7 @@ inline int MaxOVERL = Standard_MaxOVERL;  // reflections contributing to one poi
 
 // The number of patterns of the run, 1 to Max_Patterns, set by the
 // control-file reader before the work arrays are allocated.
-inline int NPATT = 1;
+inline int NUM_PATT = 1;
 
 // Unit on which the dimension file is read.
 inline constexpr int Dim_File_Unit = 99;

@@ -65,7 +65,7 @@ void free_array(latx::bounded_array<T, Rank>& a) {
 void Allocate_Work_Arrays() {
   const bounds par = from_1(MaxPARAM), par0{0, MaxPARAM < 0 ? -1 : MaxPARAM};
   const bounds ovl = from_1(MaxOVERL), refl = from_1(MaxREFLX), point = from_1(MaxPOINT);
-  const bounds patt = from_1(run_dimensions::NPATT);
+  const bounds patt = from_1(run_dimensions::NUM_PATT);
   run_bytes = 0;
 
   allocate("NAMPAR", NAMPAR, Name_Width * Character, par);
@@ -100,6 +100,7 @@ void Allocate_Work_Arrays() {
   allocate("ICOD", ICOD, Integer, refl, patt);
   allocate("IHKL", IHKL, Integer, refl, patt);
   allocate("Code_ph", Code_ph, Character, refl, from_1(Code_ph_Length));
+  Code_ph.fill('\x01');  // phase 1
   allocate("FF", FF, Real, refl, patt);
   allocate("FHASEN", FHASEN, Real, refl, patt);
   allocate("HALFL", HALFL, Real, refl, patt);
@@ -121,7 +122,7 @@ void Allocate_Work_Arrays() {
 
   allocate("TXV", TXV, Real, point, patt);
   allocate("Y", Y, Real, point, patt);
-  allocate("VAR", VAR, Real, point, from_1(std::max(run_dimensions::NPATT, 2)));
+  allocate("VAR", VAR, Real, point, from_1(std::max(run_dimensions::NUM_PATT, 2)));
   allocate("YC", YC, Real, point, patt);
   allocate("BK", BK, Real, point, patt);
   allocate("KR", KR, Integer, point, patt);
@@ -183,6 +184,7 @@ void Deallocate_Work_Arrays() {
   free_array(KR);
   free_array(IWW);
   free_array(WGHT);
+  Memory_Estimate -= run_bytes;  // the estimate counts the bytes in use
   run_bytes = 0;
   Work_Arrays_Allocated = false;
 }

@@ -91,7 +91,7 @@ inline latx::barray2<float> BSFA;               // imaginary part B of the struc
 inline latx::barray2<float> FOBS;               // observed intensity
 inline latx::barray2<float> SIGM;               // standard deviation of FOBS
 inline latx::barray2<float> CORR;               // intensity correction factor
-inline latx::barray3<float> REFS;               // six reals per reflection, MaxREFLX x 6 x NPATT
+inline latx::barray3<float> REFS;               // six reals per reflection, MaxREFLX x 6 x NUM_PATT
 inline latx::barray2<std::complex<float>> Mhv;  // three complex components per reflection, 3 x MaxREFLX
 
 // ---------------------------------------------------------------- per point and pattern
@@ -106,7 +106,7 @@ inline latx::barray2<int> IWW;    // integer weight factor
 
 // ------------------------------------------------------------------ routines
 
-// Allocates the 53 arrays in order from the dimension limits and NPATT.
+// Allocates the 53 arrays in order from the dimension limits and NUM_PATT.
 void Allocate_Work_Arrays();
 // Frees every work array that is allocated.
 void Deallocate_Work_Arrays();

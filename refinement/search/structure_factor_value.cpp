@@ -52,7 +52,6 @@ void Crystal_Structure_Factor_Value(int Ipat, int Ilast, int Iref, int Iph, int 
   double A1 = 0.0, A2 = 0.0, B1 = 0.0, B2 = 0.0;
   const int table_base = (Ilast - Iref) * Nat;
   const float* f_table = Nat > 0 ? &wa::VAR(table_base + 1, 1) : nullptr;
-  const cm::Atom_Type* atoms = Nat > 0 ? &cm::Atoms(Iat0 + 1) : nullptr;
   const int* species = Nat > 0 ? &ss::ATOM_SPE(Iat0 + 1, Ipat) : nullptr;
   const float* fpp_table = &ss::SPE_DFPP(1, Ipat);
   // the phases of every atom and operator, their sines and cosines in one pass
@@ -60,13 +59,13 @@ void Crystal_Structure_Factor_Value(int Ipat, int Ilast, int Iref, int Iph, int 
   const std::size_t terms = static_cast<std::size_t>(std::max(Nat, 0)) * static_cast<std::size_t>(ops.n);
   if (t.size() < terms) t.resize(terms), sine.resize(terms), cosine.resize(terms);
   for (int j = 0; j < Nat; ++j) {
-    const float* P = &atoms[j].Atom_Par(1);
+    const float* P = &cm::Atoms(Iat0 + 1 + j).Atom_Par(1);
     for (int m = 0; m < ops.n; ++m)
       t[static_cast<std::size_t>(j * ops.n + m)] = ops.H[m][0] * P[0] + ops.H[m][1] * P[1] + ops.H[m][2] * P[2] + ops.ht[m];
   }
   if (terms > 0) structure_factors_internal::sincos_cycles(t.data(), sine.data(), cosine.data(), static_cast<int>(terms));
   for (int j = 1; j <= Nat; ++j) {
-    const float* P = &atoms[j - 1].Atom_Par(1);  // P[s - 1]: slot s
+    const float* P = &cm::Atoms(Iat0 + j).Atom_Par(1);  // P[s - 1]: slot s
     const double beta[6] = {P[12], P[13], P[14], P[15], P[16], P[17]};
     const bool anisotropic = beta[0] != 0 || beta[1] != 0 || beta[2] != 0 || beta[3] != 0 || beta[4] != 0 ||
                              beta[5] != 0;

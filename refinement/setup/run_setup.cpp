@@ -224,11 +224,11 @@ void rpa_header() {
   put("TITL " + title_text());
   put("FILES => PCR-file : " + lsu::trim(rf::codfil));
   std::string files = "FILES => DAT-files: ";
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     std::string name(rf::Name_Width, ' ');
     lsu::assign_text(name, rf::Data_File_Name(ip));
     files += name;
-    if (ip % 20 == 0 && ip < rd::NPATT) {
+    if (ip % 20 == 0 && ip < rd::NUM_PATT) {
       put(files);
       files = "FILES => DAT-files: ";
     }
@@ -245,7 +245,7 @@ void rpa_header() {
   put(ints("GLB1 ", {jo.Nph, jo.Dum, jo.Ias, jo.Nre, jo.Cry}, 5, 3));
   const auto per_pattern = [&](std::string_view rem, auto values, int width, int gap) {
     put(rem);
-    for (int ip = 1; ip <= rd::NPATT; ++ip) put(values(cm::Patterns(ip), width, gap));
+    for (int ip = 1; ip <= rd::NUM_PATT; ++ip) put(values(cm::Patterns(ip), width, gap));
   };
   per_pattern("REM   JOBTYP   NPROF  NBCKGD   NEXCRG   NSCAT   NORI", [&](const cm::Pattern_Type& p, int w, int g) {
     return ints("GLB1 ", {p.Job, p.Npr, p.Nba, p.Nex, p.Nsc, p.Nor}, w, g);
@@ -329,7 +329,7 @@ void pattern_io_options(int ip) {
 namespace detail {
 
 void List_Data_Files_And_Title() {
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     std::string name = lsu::trim(rf::Data_File_Name(ip));
     if (name.empty()) name = " ";
     const std::string ext = lsu::trim(rf::Data_File_Ext(ip));
@@ -411,7 +411,7 @@ void List_Io_Options() {
   if (jo.Sym == 1) put_on(Symmetry_Unit, " " + title_text());
   if (jo.Rpa >= 1) rpa_header();
   if (jo.Cry == 0)
-    for (int ip = 1; ip <= rd::NPATT; ++ip) {
+    for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
       const cm::Pattern_Type& pp = cm::Patterns(ip);
       if (pp.Int) continue;
       if (pp.Ipr != 0) out(" => Output Obs and Calc intensities on last cycle");
@@ -425,14 +425,14 @@ void List_Io_Options() {
   if (jo.Mat != 0 && jo.N_Refined >= 2) out(" => Output Correlation Matrix");
   if (jo.Pcr != 0) out(" => Generate new input file *.PCR");
   if (jo.Cry == 0)
-    for (int ip = 1; ip <= rd::NPATT; ++ip)
+    for (int ip = 1; ip <= rd::NUM_PATT; ++ip)
       if (!cm::Patterns(ip).Int) pattern_io_options(ip);
 }
 
 void List_Cycles() {
   cm::Job_Options_Type& jo = cm::Job_Options;
   bool calculation = jo.Cry >= 2;
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     const int job = std::abs(cm::Patterns(ip).Job);
     if (job >= 2 && job != 4) calculation = true;
   }
@@ -450,14 +450,14 @@ void List_Cycles() {
 
 void List_Background_Points_And_Regions() {
   const cm::Job_Options_Type& jo = cm::Job_Options;
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     const cm::Pattern_Type& pp = cm::Patterns(ip);
     if (pp.Int) continue;
     if (pp.Sent0 > 0.0f && (pp.Ilo == 0 || pp.Ilo == 3 || pp.Ilo == -1) && xray_pattern(ip))
       out(format_line("(a,f8.2)", " => Low angle scale factor multiplied by sin(theta)/sin(t0), where t0=", pp.Sent0));
   }
   if (jo.Cry != 0) return;
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     cm::Pattern_Type& pp = cm::Patterns(ip);
     if (pp.Int) continue;
     const int npoints = std::min(pp.Nba, rd::Max_Bck_Points);
@@ -492,7 +492,7 @@ void List_Background_Points_And_Regions() {
 }
 
 void Prepare_Scattering_Entries() {
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     cm::Pattern_Type& pp = cm::Patterns(ip);
     if (pp.Nsc == 0) continue;
     const int n = std::min(std::abs(pp.Nsc), rd::Max_Sf_Species);
@@ -556,7 +556,7 @@ void Preliminary_Calculations() {
   // 3-4: data files, title and the conditions of every pattern
   List_Data_Files_And_Title();
   bool profile_read = false;
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     cm::Pattern_Type& pp = cm::Patterns(ip);
     if (pp.Npr == 8 && !profile_read) {
       Read_Numerical_Profile(ip);
@@ -580,7 +580,7 @@ void Preliminary_Calculations() {
   List_Cycles();
   List_Background_Points_And_Regions();
   Prepare_Scattering_Entries();
-  for (int ip = 1; ip <= rd::NPATT; ++ip)
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip)
     if (cm::Patterns(ip).Res != 0) resolution_function::List_Resolution_Function(ip);
   out(format_line("(a,i5)", " => Number of Least-Squares parameters varied: ", jo.N_Refined));
   // 16-21: patterns, then every phase
@@ -598,7 +598,7 @@ void Preliminary_Calculations() {
   // 26-27
   out("  ");
   run_messages::Put_Message(" => End of preliminary calculations !");
-  for (int ip = 1; ip <= rd::NPATT; ++ip)
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip)
     if (std::abs(cm::Patterns(ip).Job) >= 2) return;
   // 28-31
   Least_Squares_Checks();

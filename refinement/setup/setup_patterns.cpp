@@ -289,9 +289,9 @@ void additional_backgrounds(int ip) {
       points = std::max(points, cm::Patterns(q).NPTS);
       profiles = std::max(profiles, cm::Patterns(q).N_Add_Back);
     }
-    BKPROF.allocate(latx::bounds{1, points}, latx::bounds{1, profiles}, latx::bounds{1, rd::NPATT});
+    BKPROF.allocate(latx::bounds{1, points}, latx::bounds{1, profiles}, latx::bounds{1, rd::NUM_PATT});
     BKPROF.fill(0.0f);
-    work_arrays::Memory_Estimate += std::int64_t(points) * profiles * rd::NPATT * 4;
+    work_arrays::Memory_Estimate += std::int64_t(points) * profiles * rd::NUM_PATT * 4;
   }
   std::vector<std::string> names;
   for (int k = 1; k <= std::min(pp.N_Add_Back, 10); ++k) {
@@ -373,7 +373,7 @@ void read_spectrum_histogram(int ip) {
   for (std::string line; runtime_units::read_line(Bac_Unit, line) == runtime_iostat::iostat_ok;) ++lines;
   runtime_units::rewind(Bac_Unit);
   if (!SpectrumLambda.allocated()) {
-    SpectrumLambda.allocate(latx::bounds{1, std::max(lines, 1)}, latx::bounds{1, rd::NPATT});
+    SpectrumLambda.allocate(latx::bounds{1, std::max(lines, 1)}, latx::bounds{1, rd::NUM_PATT});
     SpectrumLambda.fill(0.0f);
   }
   // a later file longer than the array was made for gives its first points only
@@ -477,7 +477,7 @@ int tube_of(float lambda) {
 namespace detail {
 
 void Prepare_Patterns() {
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     cm::Pattern_Type& pp = cm::Patterns(ip);
     if (pp.Int && pp.Uni != 10) continue;
     out("");
@@ -491,13 +491,13 @@ void Prepare_Patterns() {
     global_parameters(ip);
     pattern_points(ip);
   }
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     const cm::Pattern_Type& pp = cm::Patterns(ip);
     if (!pp.Int && (pp.Patt_More == 2 || pp.Patt_More == 3) && pp.N_Add_Back > 0) additional_backgrounds(ip);
   }
-  for (int ip = 1; ip <= rd::NPATT; ++ip)
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip)
     if (!cm::Patterns(ip).Int) Fixed_Background(ip);
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     const cm::Pattern_Type& pp = cm::Patterns(ip);
     const bool tube = pp.Job == 0 || pp.Job == 2 || std::abs(pp.Job) == 4;
     Tube_Index(ip) = tube ? tube_of(pp.Lambda(1)) : 0;

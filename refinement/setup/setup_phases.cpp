@@ -441,7 +441,7 @@ void Phase_Jobs(int ph) {
     if (std::abs(p.Jvi) == 11 || std::abs(p.Jvi) == 12)
       both(phase_line(" => Clusters of overlapped reflections is output for phase:", ph));
   }
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
     const cm::Pattern_Type& pat = cm::Patterns(ip);
     if (pp.Cont != 1) continue;
@@ -501,7 +501,7 @@ void Phase_Data(int ph) {
     out(format_line("(a,i4)", " => Number of distance  constraints: ", p.Dis));
     out(format_line("(a,i4)", " => Number of angle     constraints: ", p.Ang));
   }
-  for (int ip = 1; ip <= rd::NPATT && !cm::Cells.Phase_Cell_Set(ph); ++ip)
+  for (int ip = 1; ip <= rd::NUM_PATT && !cm::Cells.Phase_Cell_Set(ph); ++ip)
     if (cm::Phase_Patterns(ph, ip).Cont == 1) {
       const latx::barray1<float>& c = cm::Phase_Patterns(ph, ip).Cell_Par;
       latx_crystal_metrics::set_crystal_cell({c(1), c(2), c(3)}, {c(4), c(5), c(6)}, cm::Cells.Phase_Cell(ph), "A");

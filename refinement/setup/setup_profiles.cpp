@@ -267,7 +267,7 @@ namespace detail {
 void Phase_Profiles(int ph) {
   cm::Phase_Type& p = cm::Phases(ph);
   bool first_pass = true;
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
     const cm::Pattern_Type& pat = cm::Patterns(ip);
     if (pp.Cont != 1) continue;

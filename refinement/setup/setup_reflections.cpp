@@ -111,7 +111,7 @@ void List_Initial_Form_Factors(int ph, int ip) {
 void Phase_Reflections(int ph) {
   cm::Phase_Type& p = cm::Phases(ph);
   const cm::Job_Options_Type& jo = cm::Job_Options;
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
     cm::Pattern_Type& pat = cm::Patterns(ip);
     if (pp.Cont != 1) continue;
@@ -233,7 +233,7 @@ void Search_Settings_And_Names() {
       cut.replace(0, 8, std::string(8 - head.size(), ' ') + head);
       name = cut;
     }
-  for (int ip = 1; ip <= rd::NPATT; ++ip)
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip)
     for (int ph = 1; ph <= jo.Nph; ++ph) {
       const cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
       const bool hexagonal = cm::Phases(ph).Laue >= 8 && cm::Phases(ph).Laue <= 12;
@@ -262,10 +262,10 @@ void Least_Squares_Checks() {
     const auto mark = [&](int n) {
       if (n >= 1 && n <= nref) found[static_cast<std::size_t>(n)] = true;
     };
-    for (int ip = 1; ip <= rd::NPATT; ++ip)
+    for (int ip = 1; ip <= rd::NUM_PATT; ++ip)
       for (int s = 1; s <= rd::Glb_Slots; ++s) mark(cm::Patterns(ip).Glb_Lcode(s));
     for (int ph = 1; ph <= jo.Nph; ++ph)
-      for (int ip = 1; ip <= rd::NPATT; ++ip)
+      for (int ip = 1; ip <= rd::NUM_PATT; ++ip)
         for (int s = 1; s <= rd::Prof_Slots; ++s) mark(cm::Phase_Patterns(ph, ip).Prof_Lcode(s));
     for (int a = 1; a <= std::min(cm::Atom_Offset(jo.Nph + 1), rd::NATS); ++a)
       for (int s = 1; s <= rd::Atom_Slots; ++s) mark(cm::Atoms(a).Atom_Lcode(s));
@@ -287,7 +287,7 @@ void Least_Squares_Checks() {
     if (hole) stop(" Hole(s) in the Normal Matrix ");
   }
   if (jo.Cry == 0)
-    for (int ip = 1; ip <= rd::NPATT; ++ip) {
+    for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
       const cm::Pattern_Type& pat = cm::Patterns(ip);
       if (pat.Int) continue;
       for (int i = 1; i <= pat.NPTS; ++i)
@@ -298,7 +298,7 @@ void Least_Squares_Checks() {
           wa::VAR(i, ip) = 1.0e6f;
         }
     }
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     int reflections = 0;
     for (int ph = 1; ph <= jo.Nph; ++ph) {
       cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
@@ -314,7 +314,7 @@ void Least_Squares_Checks() {
 void Convert_Cell_Limits(bool& converted) {
   converted = false;
   const cm::Job_Options_Type& jo = cm::Job_Options;
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     if (cm::Head.Patt_Flag(ip) == 0) continue;
     for (int ph = 1; ph <= jo.Nph; ++ph) {
       const cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
@@ -355,7 +355,7 @@ void Set_Calculation_Modes() {
   out(" ");
   latx::barray1<int> phase_mode = run_arrays::filled(rd::NPHT, 0);
   for (int ip = 1; ip <= rd::Max_Patterns; ++ip) cm::Patterns(ip).CalcMode = 0;
-  for (int ip = 1; ip <= rd::NPATT; ++ip) {
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     if (!jo.Opt) continue;
     const cm::Pattern_Type& pat = cm::Patterns(ip);
     bool all_tch = true;
@@ -389,7 +389,7 @@ void Set_Calculation_Modes() {
     return;
   }
   out(" => Optimizations for routine tasks applied:");
-  for (int ip = 1; ip <= rd::NPATT; ++ip)
+  for (int ip = 1; ip <= rd::NUM_PATT; ++ip)
     out(format_line("(a,i3,2x,a)", " => Calculation mode for patter#: ", ip,
                     Calc_Mode_Names(std::clamp(cm::Patterns(ip).CalcMode, 0, 18))));
 }

@@ -71,18 +71,20 @@ void Efficiency_Chebychev_Sum(int p, float lambda, int n, const float* e, float&
 void Incident_Spectrum_Interpolate(int p, float lambda, float& flux, int& num1, float& w1, int& num2, float& w2,
                                    bool& found) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
+  const auto& Spectrum_Lambda = pat.Bck_Pos;  // the histogram's wavelengths share the background-point column
+  const auto& NUM_GLB = pat.Glb_Lcode;
   const int n = cm::Pattern_Inputs(p).Inc_Spect;
   flux = 1.0f;
   num1 = num2 = 0;
   w1 = w2 = 0.0f;
   found = false;
-  if (n < 2 || lambda < pat.Bck_Pos(1) || lambda > pat.Bck_Pos(n)) return;
-  const std::span<const float> x(&pat.Bck_Pos(1), static_cast<std::size_t>(n));
+  if (n < 2 || lambda < Spectrum_Lambda(1) || lambda > Spectrum_Lambda(n)) return;
+  const std::span<const float> x(&Spectrum_Lambda(1), static_cast<std::size_t>(n));
   const int i = std::clamp(latx_math_general::locate_r(x, n, lambda), 1, n - 1);
-  const float v = (lambda - pat.Bck_Pos(i)) / (pat.Bck_Pos(i + 1) - pat.Bck_Pos(i));
+  const float v = (lambda - Spectrum_Lambda(i)) / (Spectrum_Lambda(i + 1) - Spectrum_Lambda(i));
   flux = pat.Glb_Par(40 + i) + (pat.Glb_Par(41 + i) - pat.Glb_Par(40 + i)) * v;
-  num1 = pat.Glb_Lcode(40 + i);
-  num2 = pat.Glb_Lcode(41 + i);
+  num1 = NUM_GLB(40 + i);
+  num2 = NUM_GLB(41 + i);
   w1 = num1 != 0 ? 1.0f - v : 0.0f;
   w2 = num2 != 0 ? v : 0.0f;
   found = true;
@@ -91,6 +93,7 @@ void Incident_Spectrum_Interpolate(int p, float lambda, float& flux, int& num1, 
 void Laue_Corrections(int p, int f, int Iph, const vec3<float>& H, float s, float lambda, float F2, int j) {
   const cm::Pattern_Input_Type& in = cm::Pattern_Inputs(p);
   const cm::Pattern_Type& pat = cm::Patterns(p);
+  const auto& NUM_GLB = pat.Glb_Lcode;
   const cm::Phase_Type& ph = cm::Phases(Iph);
   cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(Iph, p);
   Correction_Entry dummy;
@@ -139,7 +142,7 @@ void Laue_Corrections(int p, int f, int Iph, const vec3<float>& H, float s, floa
       std::vector<float> D(static_cast<std::size_t>(n));
       Incident_Spectrum_Chebychev(p, lambda, n, &pat.Glb_Par(41), flux, D.data());
       for (int i = 1; i <= n; ++i)
-        set_deriv(pat.Glb_Lcode(40 + i), flux < 1.0e-10f ? 0.0f : D[static_cast<std::size_t>(i - 1)] / flux);
+        set_deriv(NUM_GLB(40 + i), flux < 1.0e-10f ? 0.0f : D[static_cast<std::size_t>(i - 1)] / flux);
     }
   } else if (in.Inc_Spect == 2) {
     const std::vector<float>& L = Fixed_Spectrum_Lambda(p);
@@ -177,7 +180,7 @@ void Laue_Corrections(int p, int f, int Iph, const vec3<float>& H, float s, floa
     float S = 0.0f, T[12];
     Efficiency_Chebychev_Sum(p, lambda, 12, &pat.Glb_Par(1), S, T);
     eff = 1.0f + S / cos_nu;
-    for (int i = 1; i <= 12; ++i) set_deriv(pat.Glb_Lcode(i), eff < 1.0e-10f ? 0.0f : T[i - 1] / cos_nu / eff);
+    for (int i = 1; i <= 12; ++i) set_deriv(NUM_GLB(i), eff < 1.0e-10f ? 0.0f : T[i - 1] / cos_nu / eff);
   }
   rec.efficiency = eff;
   rec.hkl = {int(std::lround(H[0])), int(std::lround(H[1])), int(std::lround(H[2]))};

@@ -262,7 +262,7 @@ void Wavelength_Histogram() {
     m = std::min(m, cm::Phases(k).Space_Group.Multiplicity);
   }
   float s_min = 50.0f, s_max = 0.0f;
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     if (cm::Patterns(p).Uni != 10) continue;
     for (int k = 1; k <= nph; ++k) {
       if (cm::Phase_Patterns(k, p).Cont == 0) continue;
@@ -291,7 +291,7 @@ void Wavelength_Histogram() {
     u.F2.assign(static_cast<std::size_t>(u.N) + 1, 0.0f);
     u.magnetic.assign(static_cast<std::size_t>(u.N) + 1, 0.0f);
   }
-  for (int p = 1; p <= rd::NPATT; ++p) Laue_Pattern_Histogram(p);
+  for (int p = 1; p <= rd::NUM_PATT; ++p) Laue_Pattern_Histogram(p);
 }
 
 void Laue_Pattern_Histogram(int p) {
@@ -353,7 +353,7 @@ void Laue_Pattern_Histogram(int p) {
 void Prepare_Laue_Patterns() {
   bool any = false;
   Reset_Laue_State();
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     if (cm::Patterns(p).Uni != 10) continue;
     any = true;
     for (int k = 1; k <= cm::Job_Options.Nph; ++k)

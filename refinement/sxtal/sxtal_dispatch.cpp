@@ -60,7 +60,7 @@ int Npar_Atoms(int k) {
   for (int a = offset + 1; a <= offset + cm::Phases(k).Nat; ++a)
     for (int s = 1; s <= rd::Atom_Slots; ++s)
       if (cm::Atoms(a).Atom_Lcode(s) > 0) atom_numbers.insert(cm::Atoms(a).Atom_Lcode(s));
-  for (int p = 1; p <= rd::NPATT; ++p) {
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
     for (int s = 1; s <= rd::Glb_Slots; ++s) atom_numbers.erase(cm::Patterns(p).Glb_Lcode(s));
     for (int j = 1; j <= cm::Job_Options.Nph; ++j)
       for (int s = 1; s <= rd::Prof_Slots; ++s) atom_numbers.erase(cm::Phase_Patterns(j, p).Prof_Lcode(s));
@@ -330,7 +330,7 @@ void Check_Integrated_Phases() {
   for (int k = 1; k <= cm::Job_Options.Nph; ++k) {
     const cm::Phase_Type& ph = cm::Phases(k);
     bool integrated = cm::Job_Options.Cry == 4, laue = false, flipping = false;
-    for (int p = 1; p <= rd::NPATT; ++p) {
+    for (int p = 1; p <= rd::NUM_PATT; ++p) {
       const auto& pp = cm::Phase_Patterns(k, p);
       if (pp.Cont == 0 || (std::abs(pp.Irf) != 4 && cm::Job_Options.Cry != 4)) continue;
       integrated = true;

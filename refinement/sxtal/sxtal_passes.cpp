@@ -345,9 +345,9 @@ void Simulate_Sxtal_Intensities(int Ipat) {
 void Rescale_Starting_Scales() {
   const cm::Job_Options_Type& jo = cm::Job_Options;
   // the set-up ends before this step when some pattern is only calculated
-  for (int p = 1; p <= rd::NPATT; ++p)
+  for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (std::abs(cm::Patterns(p).Job) >= 2) return;
-  if (jo.Cry == 4 || jo.Dom_Present || rd::NPATT >= 2 || cm::Patterns(1).Uni == 10) return;
+  if (jo.Cry == 4 || jo.Dom_Present || rd::NUM_PATT >= 2 || cm::Patterns(1).Uni == 10) return;
   bool any = false;
   for (int k = 1; k <= jo.Nph; ++k) any = any || cm::Phase_Patterns(k, 1).Irf == 4;
   if (!any) return;

@@ -17,7 +17,7 @@ void Prepare_Integrated_Run() {
   Check_Integrated_Phases();
   laue_intensities::Prepare_Laue_Patterns();
   bool domain_listing = false;
-  for (int p = 1; p <= run_dimensions::NPATT; ++p) domain_listing = domain_listing || cm::Patterns(p).Hkl == 10;
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) domain_listing = domain_listing || cm::Patterns(p).Hkl == 10;
   if (domain_listing && cm::Job_Options.Dom_Present && !runtime_units::unit_opened(detail::Mdom_Unit)) {
     runtime_units::open_options options;
     options.status = "replace";

@@ -34,7 +34,7 @@ struct Work_Dimensions {
   int MaxREFLX;
   int MaxPARAM;
   int MaxOVERL = 10;
-  int NPATT;
+  int NUM_PATT;
 };
 
 // A fresh control-file model and work arrays of the dimensions, with the
@@ -45,7 +45,7 @@ inline void fresh_model(const Work_Dimensions& d) {
   run_dimensions::MaxREFLX = d.MaxREFLX;
   run_dimensions::MaxPARAM = d.MaxPARAM;
   run_dimensions::MaxOVERL = d.MaxOVERL;
-  run_dimensions::NPATT = d.NPATT;
+  run_dimensions::NUM_PATT = d.NUM_PATT;
   wa::Deallocate_Work_Arrays();
   wa::Allocate_Work_Arrays();
   latx_atomic_tables::Fill_Periodic_Table();

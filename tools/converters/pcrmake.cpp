@@ -149,7 +149,7 @@ void set_starting_values(int nph, int irf) {
   job.Opt = false;
   job.Aut = true;
   cm::Calc.Chi2_Current = 99999.0f;
-  for (cm::Pattern_Type& pat : cm::Patterns) {
+  cm::For_Each_Pattern([irf](cm::Pattern_Type& pat) {
     pat.Job = pat.Nsc = pat.Iwg = pat.Ls1 = pat.Ls2 = pat.Ls3 = pat.Hkl = pat.Fou = pat.Ana = 0;
     pat.Npr = 7;
     pat.Nba = -5;
@@ -158,7 +158,7 @@ void set_starting_values(int nph, int irf) {
     pat.Prf = 3;
     pat.Ins = 10;
     pat.Res = irf;
-  }
+  });
   cm::Pattern_Type& p1 = cm::Patterns(1);
   p1.Thmin = 4.0f;
   p1.Step = 0.02f;
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
 
   control_reader::Ask_Data_File = false;
   control_defaults::Reset_Control_Defaults();
-  run_dimensions::NPATT = 1;
+  run_dimensions::NUM_PATT = 1;
   lsu::assign_text(run_files::Resolution_File_Name(1), resolution_file);
   lsu::assign_text(cm::Head.Title, "COMM  Phases extracted from file: " + lsu::trim(title_source));
   const std::string control_file = base + ".pcr";

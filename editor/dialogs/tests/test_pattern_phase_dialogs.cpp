@@ -60,7 +60,7 @@ TEST_F(PatternPhaseDialogs, PatternsAreAddedWalkedAndDeletedKeepingTheOthers) {
                      press(Patterns_Id, 1)});
     patterns_dialog::Patterns_Dialog();
   }
-  EXPECT_EQ(rd::NPATT, 2);
+  EXPECT_EQ(rd::NUM_PATT, 2);
   EXPECT_FALSE(Head.Single_Layout) << "several patterns: the NPATT layout";
   EXPECT_FLOAT_EQ(Patterns(1).Thmax, 140.0f);
   EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.25f);
@@ -78,7 +78,7 @@ TEST_F(PatternPhaseDialogs, PatternsAreAddedWalkedAndDeletedKeepingTheOthers) {
     const User user(std::move(steps));
     patterns_dialog::Patterns_Dialog();
   }
-  EXPECT_EQ(rd::NPATT, 7) << "Cancel keeps the patterns added";
+  EXPECT_EQ(rd::NUM_PATT, 7) << "Cancel keeps the patterns added";
   EXPECT_FLOAT_EQ(Patterns(1).Thmax, 140.0f);
 }
 

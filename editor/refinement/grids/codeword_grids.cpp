@@ -28,7 +28,7 @@ int count_number(int n) {
     for (int v = 1; v <= std::min(Phases(k).Nvk, run_dimensions::Max_Kvectors); ++v)
       for (int c = 1; c <= 3; ++c) take(Phases(k).PVK_Code(v, c));
   }
-  for (int p = 1; p <= run_dimensions::NPATT; ++p) {
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
     for (int k = 1; k <= Job_Options.Nph; ++k)
       for (int s = 1; s <= run_dimensions::Prof_Slots; ++s) take(Phase_Patterns(k, p).Prof_Code(s));
     for (int s = 1; s <= run_dimensions::Glb_Slots; ++s) take(Patterns(p).Glb_Code(s));

@@ -25,7 +25,7 @@ using Visit = std::function<void(float, const std::function<void(std::string&)>&
 void walk(int category, const Visit& take) {
   switch (category) {
     case Global_Params:
-      for (int p = 1; p <= rd::NPATT; ++p)
+      for (int p = 1; p <= rd::NUM_PATT; ++p)
         for (int s = 1; s <= rd::Glb_Slots; ++s)
           take(Patterns(p).Glb_Code(s), [=](std::string& name) { pn::Global_Param_Name(s, p, name); });
       break;
@@ -38,7 +38,7 @@ void walk(int category, const Visit& take) {
         }
       break;
     case Profile_Params:
-      for (int p = 1; p <= rd::NPATT; ++p)
+      for (int p = 1; p <= rd::NUM_PATT; ++p)
         for (int k = 1; k <= Job_Options.Nph; ++k)
           for (int s = 1; s <= rd::Prof_Slots; ++s)
             take(Phase_Patterns(k, p).Prof_Code(s), [=](std::string& name) { pn::Profile_Param_Name(k, s, p, name); });

@@ -216,7 +216,7 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
       if (!run_job()) failed = true;
       Put_Message(" ");
       Put_Message(" => Data Files : ");
-      for (int p = 1; p <= run_dimensions::NPATT; ++p)
+      for (int p = 1; p <= run_dimensions::NUM_PATT; ++p)
         Put_Message("            - " + trim(run_files::Data_File_Name(p)) + trim(run_files::Data_File_Ext(p)));
       Put_Message(" => PCR  File  : " + code());
       if (one_run) {

@@ -95,7 +95,7 @@ void copy_if_present(const std::string& source, const std::string& target) {
 // names of its data files.
 void copy_results(const std::string& code, const Save_Switches& save) {
   const bool multi = control_model::Shell_Switches.Multi_Pattern_Input;
-  const int patterns = run_dimensions::NPATT;
+  const int patterns = run_dimensions::NUM_PATT;
   const int phases = control_model::Job_Options.Nph;
   const auto data_name = [](int p) { return trim(run_files::Data_File_Name(p)); };
   if (save.prf) {

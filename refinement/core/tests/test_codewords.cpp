@@ -25,7 +25,7 @@ namespace {
 class Codewords : public testing::Test {
  protected:
   void SetUp() override {
-    rd::NPATT = 1;
+    rd::NUM_PATT = 1;
     wa::Deallocate_Work_Arrays();
     wa::Allocate_Work_Arrays();
     control_defaults::Reset_Control_Defaults();
@@ -128,7 +128,7 @@ TEST_F(Codewords, AutomaticNumberingFillsTheHoles) {
 }
 
 TEST_F(Codewords, PatternOutOfUseZeroesItsCodes) {
-  rd::NPATT = 2;
+  rd::NUM_PATT = 2;
   Head.Patt_Flag(2) = 0;
   Phase_Patterns(1, 1).Cont = 0;
   Phase_Patterns(1, 2).Cont = 1;  // the phase contributes only to the pattern switched off

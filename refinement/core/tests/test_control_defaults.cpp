@@ -247,7 +247,7 @@ TEST_F(Control_Defaults, EveryFieldGetsItsDefault) {
 }
 
 TEST_F(Control_Defaults, WhatTheResetKeeps) {
-  run_dimensions::NPATT = 3;
+  run_dimensions::NUM_PATT = 3;
   lsu::assign_text(Head.Title, "PbSO4 D1A");
   Head.Patt_Flag(2) = 0;
   Head.W_PAT(3) = 0.25f;
@@ -268,7 +268,7 @@ TEST_F(Control_Defaults, WhatTheResetKeeps) {
 
   cd::Reset_Control_Defaults();
 
-  EXPECT_EQ(run_dimensions::NPATT, 3);
+  EXPECT_EQ(run_dimensions::NUM_PATT, 3);
   EXPECT_EQ(lsu::trim(Head.Title), "PbSO4 D1A");
   EXPECT_EQ(Head.Patt_Flag(2), 0);
   EXPECT_EQ(Head.W_PAT(3), 0.25f);
@@ -286,7 +286,7 @@ TEST_F(Control_Defaults, WhatTheResetKeeps) {
   EXPECT_EQ(lsu::trim(Lin_Restraints(3).Lin_Id), "occ_sum");
   EXPECT_EQ(Phases(2).Mom_Restraints(5).Mom_Value, 4.5f);
   EXPECT_EQ(Phases(2).Mom_Restraints(5).Mom_Sigma, 0.0f);
-  run_dimensions::NPATT = 1;
+  run_dimensions::NUM_PATT = 1;
 }
 
 TEST_F(Control_Defaults, AllocatedWorkArraysAreCleared) {
@@ -295,7 +295,7 @@ TEST_F(Control_Defaults, AllocatedWorkArraysAreCleared) {
   run_dimensions::MaxREFLX = 5;
   run_dimensions::MaxPARAM = 4;
   run_dimensions::MaxOVERL = 3;
-  run_dimensions::NPATT = 2;
+  run_dimensions::NUM_PATT = 2;
   wa::Allocate_Work_Arrays();
   lsu::assign_text(wa::NAMPAR(4), "Scale_ph1_pat1");
   lsu::assign_text(wa::extraSXinfo(5, 2), "extra");
@@ -328,7 +328,7 @@ TEST_F(Control_Defaults, AllocatedWorkArraysAreCleared) {
   EXPECT_EQ(wa::REFS(5, 6, 2), 0.0f);
   EXPECT_EQ(wa::TXV(10, 2), 7.0f);                 // the scattering variable stays
   EXPECT_EQ(wa::WGHT(2).Wght_Coef(1), 0.1f);       // and the weighting lines
-  run_dimensions::NPATT = 1;
+  run_dimensions::NUM_PATT = 1;
 }
 
 TEST_F(Control_Defaults, TheJobGroupAlone) {

@@ -31,7 +31,7 @@ TEST_F(Control_Reader, NuclearPhaseWithIsotropicAndAnisotropicAtoms) {
   EXPECT_EQ(lsu::trim(Head.Title), "COMM Nuclear phase: isotropic and anisotropic atoms");
   EXPECT_FLOAT_EQ(Head.Chi2_Previous, 3.21f);
   EXPECT_TRUE(Head.Single_Layout);
-  EXPECT_EQ(rd::NPATT, 1);
+  EXPECT_EQ(rd::NUM_PATT, 1);
   const Pattern_Type& p = Patterns(1);
   EXPECT_EQ(p.Job, 1);
   EXPECT_EQ(p.Npr, 5);
@@ -88,7 +88,7 @@ TEST_F(Control_Reader, TwoPatternsOfOnePhase) {
   copy_fixtures({"multi_n.dat", "multi_x.xy"});
   ASSERT_EQ(read_fixture("multi.pcr"), 0) << error_report();
   EXPECT_FALSE(Head.Single_Layout);
-  EXPECT_EQ(rd::NPATT, 2);
+  EXPECT_EQ(rd::NUM_PATT, 2);
   EXPECT_FLOAT_EQ(Head.W_PAT(1), 0.25f);
   EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.75f);
   EXPECT_EQ(lsu::trim(run_files::Data_File_Name(2)), "multi_x");
@@ -604,7 +604,7 @@ TEST_F(Control_Reader, SizeStrainAndPeakShiftModels) {
 TEST_F(Control_Reader, BackgroundModelsMicroabsorptionAndAdditionalProfiles) {
   copy_fixtures({"multi_x.xy"});
   ASSERT_EQ(read_fixture("backgrounds.pcr"), 0) << error_report();
-  ASSERT_EQ(rd::NPATT, 4);
+  ASSERT_EQ(rd::NUM_PATT, 4);
   const auto glb = [](int p, int k) { return Patterns(p).Glb_Par(k); };
   const auto code = [](int p, int k) { return Patterns(p).Glb_Code(k); };
   // pattern 1: Debye-like background (its zero scales Bck_23, Bck_24 become 1), microabsorption, VARY P0 Cp

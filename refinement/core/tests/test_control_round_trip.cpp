@@ -37,11 +37,11 @@ struct Model {
   Search_Type search;
   Sxtal_Type sxtal;
   latx::barray1<Lin_Restraint_Type> lin;
-  latx::barray1<Pattern_Type> patterns;
+  decltype(Patterns) patterns;
   latx::barray1<Pattern_Input_Type> inputs;
-  latx::barray1<Phase_Type> phases;
-  latx::barray2<Phase_Pattern_Type> phase_patterns;
-  latx::barray1<Atom_Type> atoms;
+  decltype(Phases) phases;
+  decltype(Phase_Patterns) phase_patterns;
+  decltype(Atoms) atoms;
   latx::barray1<Mag_Domain_Type> domains;
   Form_Factor_Type form_factors;
   Irrep_Basis_Type basis;
@@ -56,10 +56,10 @@ struct Model {
 
   static Model taken() {
     Model m{Head, Job_Options, Search, Sxtal, Lin_Restraints, Patterns, Pattern_Inputs, Phases, Phase_Patterns, Atoms,
-            Mag_Domains, Form_Factors, Irrep_Basis, Vmode_Table, Phase_MGp, rd::NPATT, rf::Data_File_Name, rf::Data_File_Ext,
+            Mag_Domains, Form_Factors, Irrep_Basis, Vmode_Table, Phase_MGp, rd::NUM_PATT, rf::Data_File_Name, rf::Data_File_Ext,
             rf::Resolution_File_Name, wa::NAMPAR, wa::ILI, wa::JPOUT, wa::NUMPAR, wa::VLIM1, wa::VLIM2, wa::DVX, wa::VX,
             {}, {}};
-    for (int p = 1; p <= rd::NPATT; ++p) {
+    for (int p = 1; p <= rd::NUM_PATT; ++p) {
       m.weights.push_back(wa::WGHT(p).Wght_Coef);
       m.refine_weights.push_back(wa::WGHT(p).Wght_Refine);
     }

@@ -42,7 +42,7 @@ class Parameter_Name_Parser : public testing::Test {
   void SetUp() override {
     control_defaults::Reset_Control_Defaults();
     Job_Options.Nph = 2;
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
     Phases(1).Nat = 1;
     lsu::assign_text(Atoms(1).Atom, "Fe1");
     Phases(2).Nat = 2;
@@ -151,7 +151,7 @@ TEST_F(Parameter_Name_Parser, RoundTripOverEveryName) {
   const Phase_Kind kinds[] = {{0, 0, 0, 0, 0},  {1, 0, 0, -1, 1}, {-1, 0, 0, 100, 0}, {5, 0, 0, 0, 0},
                               {4, 0, 0, 0, 0},  {10, -2, 0, 0, 0}, {1, 0, 2, 0, 0},   {-4, 0, 0, 101, 1}};
   Job_Options.Nph = 8;
-  run_dimensions::NPATT = 4;
+  run_dimensions::NUM_PATT = 4;
   const int uni[] = {0, 1, 2, 0};
   for (int q = 1; q <= 4; ++q) Patterns(q).Uni = uni[q - 1];
   int atom = 0;

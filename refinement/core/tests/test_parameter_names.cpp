@@ -41,14 +41,14 @@ class Parameter_Names : public testing::Test {
  protected:
   void SetUp() override {
     control_defaults::Reset_Control_Defaults();
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
     Job_Options.Nph = 1;
     Phases(1).Nat = 1;
     lsu::assign_text(Atoms(1).Atom, "Fe1");
   }
   void TearDown() override {
     wa::Deallocate_Work_Arrays();
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
   }
   static void allocate(int parameters) {
     run_dimensions::MaxPOINT = run_dimensions::MaxREFLX = run_dimensions::MaxOVERL = 1;
@@ -176,7 +176,7 @@ TEST_F(Parameter_Names, VectorAndDomainNames) {
 TEST_F(Parameter_Names, TheFirstPlaceOfTheWalkNamesAParameter) {
   allocate(30);
   Job_Options.Nph = 2;
-  run_dimensions::NPATT = 2;
+  run_dimensions::NUM_PATT = 2;
   Phases(1).Nat = 2;
   lsu::assign_text(Atoms(2).Atom, "O1");
   Phases(2).Nat = 1;

@@ -34,7 +34,7 @@ constexpr int Rows = 3, Points = 4;  // small dimension limits
 void allocate_marked(int n) {
   rd::MaxREFLX = Rows;
   rd::MaxPOINT = Points;
-  rd::NPATT = n;
+  rd::NUM_PATT = n;
   wa::Deallocate_Work_Arrays();
   wa::Allocate_Work_Arrays();
   for (int c = 1; c <= wa::Y.extent(2); ++c)
@@ -96,7 +96,7 @@ class Pattern_Arrays : public reader_test_support::Reader_Test {
     wa::Deallocate_Work_Arrays();
     rd::MaxREFLX = rd::Standard_MaxREFLX;
     rd::MaxPOINT = rd::Standard_MaxPOINT;
-    rd::NPATT = 1;
+    rd::NUM_PATT = 1;
     pa::Pattern_Limit = rd::Max_Patterns;
     Reader_Test::TearDown();
   }
@@ -125,7 +125,7 @@ TEST_F(Pattern_Arrays, DecreaseDropsOneColumnOfEveryWorkArray) {
     EXPECT_EQ(wa::VAR.extent(2), c.n - 1);
     EXPECT_EQ(wa::Code_ph.extent(2), wa::Code_ph_Length);
     EXPECT_EQ(before - wa::Memory_Estimate, c.bytes);
-    EXPECT_EQ(rd::NPATT, c.n);  // the caller lowers the count
+    EXPECT_EQ(rd::NUM_PATT, c.n);  // the caller lowers the count
   }
 }
 
@@ -204,17 +204,17 @@ TEST_P(Pattern_Files, CopyingEachPatternAndDeletingTheOriginalGivesBackTheFile) 
   copy_fixtures({"multi_n.dat", "multi_x.xy"});
   ASSERT_EQ(read_fixture(GetParam()), 0) << reader_test_support::error_report();
   const std::string original = written("original.pcr");
-  const int n = rd::NPATT;
+  const int n = rd::NUM_PATT;
   ASSERT_GE(n, 2);
   // Pattern 1 goes to the end, n times: the patterns come back in their order.
   for (int turn = 1; turn <= n; ++turn) {
     ASSERT_TRUE(pa::Copy_Pattern(1));
-    ++rd::NPATT;
+    ++rd::NUM_PATT;
     EXPECT_EQ(Patterns(n + 1), Patterns(1));
     EXPECT_EQ(Phase_Patterns(1, n + 1), Phase_Patterns(1, 1));
     EXPECT_EQ(rf::Data_File_Name(n + 1), rf::Data_File_Name(1));
     ASSERT_TRUE(pa::Delete_Pattern(1));
-    --rd::NPATT;
+    --rd::NUM_PATT;
   }
   EXPECT_EQ(written("rotated.pcr"), original);
 }
@@ -222,13 +222,13 @@ TEST_P(Pattern_Files, CopyingEachPatternAndDeletingTheOriginalGivesBackTheFile) 
 TEST_P(Pattern_Files, ACopiedPatternIsWrittenAndReadAsTheOriginal) {
   copy_fixtures({"multi_n.dat", "multi_x.xy"});
   ASSERT_EQ(read_fixture(GetParam()), 0) << reader_test_support::error_report();
-  const int n = rd::NPATT;
+  const int n = rd::NUM_PATT;
   ASSERT_TRUE(pa::Copy_Pattern(2));
-  ++rd::NPATT;
+  ++rd::NUM_PATT;
   EXPECT_EQ(wa::WGHT(n + 1).Wght_Coef, wa::WGHT(2).Wght_Coef);
   written("copied.pcr");
   ASSERT_EQ(read_control("copied.pcr"), 0) << reader_test_support::error_report();
-  ASSERT_EQ(rd::NPATT, n + 1);
+  ASSERT_EQ(rd::NUM_PATT, n + 1);
   EXPECT_EQ(Patterns(n + 1), Patterns(2));
   EXPECT_EQ(Pattern_Inputs(n + 1), Pattern_Inputs(2));
   EXPECT_EQ(Head.Patt_Flag(n + 1), Head.Patt_Flag(2));
@@ -252,11 +252,11 @@ TEST_F(Pattern_Arrays, DeletingTheFirstOfTwoPatternsLeavesTheSecond) {
   const std::string second_file = rf::Data_File_Name(2);
   const latx::barray1<float> second_weights = wa::WGHT(2).Wght_Coef;
   ASSERT_TRUE(pa::Delete_Pattern(1));
-  --rd::NPATT;
+  --rd::NUM_PATT;
   written("deleted.pcr");
   ASSERT_EQ(read_control("deleted.pcr"), 0) << reader_test_support::error_report()
                                              << reader_test_support::read_file("deleted.pcr");
-  ASSERT_EQ(rd::NPATT, 1);
+  ASSERT_EQ(rd::NUM_PATT, 1);
   EXPECT_EQ(rf::Data_File_Name(1), second_file);
   EXPECT_EQ(Patterns(1).Job, second.Job);
   EXPECT_EQ(Patterns(1).Lambda, second.Lambda);

@@ -162,8 +162,8 @@ TEST_F(Phase_Arrays, CopiesAndDeletionsReadBackFromTheWrittenFile) {
   EXPECT_EQ(lsu::findfmt_error, 0) << reader_test_support::error_report();
 
   ASSERT_EQ(read_control("broadening.pcr"), 0) << reader_test_support::error_report();
-  const latx::barray1<Phase_Type> before = Phases;
-  const latx::barray2<Phase_Pattern_Type> before_patterns = Phase_Patterns;
+  const auto before = Phases;
+  const auto before_patterns = Phase_Patterns;
   ASSERT_TRUE(ph::Delete_Phase(2));
   --Job_Options.Nph;
   written("deleted.pcr");
@@ -202,7 +202,7 @@ TEST_F(Phase_Arrays, FormFactorRecordsFollowTheirAtoms) {
   EXPECT_EQ(Form_Factors.Sash(1), records.Sash(1));
   EXPECT_EQ(Form_Factors.Sash(2), Sash_Record_Type{});
   ASSERT_EQ(read_fixture("mixed.pcr"), 0);
-  const latx::barray1<Atom_Type> original = Atoms;
+  const auto original = Atoms;
   ASSERT_TRUE(ph::Copy_Phase(1));
   ++Job_Options.Nph;
   ASSERT_TRUE(ph::Delete_Phase(1));

@@ -24,7 +24,7 @@ namespace {
 class Symmetry_Constraints_Test : public testing::Test {
  protected:
   void SetUp() override {
-    rd::NPATT = 1;
+    rd::NUM_PATT = 1;
     control_defaults::Reset_Control_Defaults();
     Job_Options.Aut = true;
     Job_Options.Nph = 1;

@@ -85,7 +85,7 @@ class Exports : public testing::Test {
       run_setup::First_Site_Occupation(k) = 1.0f;
     }
     for (int a = 1; a <= 8; ++a) cm::Atoms(a) = {};
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
     run_dimensions::MaxPOINT = 10;
     run_dimensions::MaxREFLX = 10;
     run_dimensions::MaxPARAM = 20;

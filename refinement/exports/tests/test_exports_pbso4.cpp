@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "latx_structure_files.h"
 #include "runtime_system.h"
 #include "suite_testing.h"
@@ -51,7 +53,9 @@ std::pair<double, double> refined(const std::string& listing, const std::string&
 class ExportsPbso4 : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir = fs::path(suite_testing::scratch_path()) / "pbso4";
+    // A directory of the suite's own: a test's scratch directory goes with its test.
+    dir = fs::temp_directory_path() / ("exports_pbso4." + std::to_string(::getpid()));
+    fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* file : {"pbso4.pcr", "PBSO4.CWN"})
       fs::copy_file(fs::path(SUITE_TEST_DATA) / file, dir / file, fs::copy_options::overwrite_existing);
@@ -65,6 +69,7 @@ class ExportsPbso4 : public testing::Test {
     text << in.rdbuf();
     listing = text.str();
   }
+  static void TearDownTestSuite() { fs::remove_all(dir); }
   static inline fs::path dir;
   static inline bool ran = false;
   static inline std::string listing;

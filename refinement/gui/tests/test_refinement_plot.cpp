@@ -42,7 +42,7 @@ class Refinement_Plot : public ::testing::Test {
     rd::MaxREFLX = 20;
     rd::MaxPARAM = 2;
     rd::MaxOVERL = 4;
-    rd::NPATT = 1;
+    rd::NUM_PATT = 1;
     wa::Allocate_Work_Arrays();
     set_pattern();
     gui::WKitStart();

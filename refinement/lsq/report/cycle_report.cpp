@@ -40,7 +40,7 @@ constexpr float Listing_Cap = 0.99999905f;  // a standard deviation of 1 or more
 
 bool in_use(int p) { return Head.Patt_Flag(p) != 0; }
 bool any_pattern_in_use() {
-  for (int p = 1; p <= run_dimensions::NPATT; ++p)
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p)
     if (in_use(p)) return true;
   return false;
 }
@@ -53,12 +53,13 @@ struct Atom_Work {
 
 void Shift_Atom_Par(int N, int k, float R, Atom_Work& w, Report_Flags& flags) {
   auto& atom = Atoms(N);
+  const auto& Atom_Mult = atom.Atom_Code;  // the decoded codewords: the multipliers
   const int n = atom.Atom_Lcode(k);
   if (n == 0) {
     w.Shift_A[k] = w.Sigma_A[k] = 0.0f;
     return;
   }
-  w.Shift_A[k] = Shift_Refined_Value(atom.Atom_Par(k), n, atom.Atom_Code(k), R, w.Sigma_A[k], flags);
+  w.Shift_A[k] = Shift_Refined_Value(atom.Atom_Par(k), n, Atom_Mult(k), R, w.Sigma_A[k], flags);
   w.Shifted[k] = true;
 }
 
@@ -232,13 +233,14 @@ void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear,
   for (int N = offset + 1; N <= offset + phase.Nat; ++N) {
     auto& w = work[N - offset];
     const auto& atom = Atoms(N);
+    const auto& Atom_Mult = atom.Atom_Code;
     if (!(atom.N_t >= 4 || phase.Jbt != 4)) continue;
     for (int k = 13; k <= 64; ++k) {
       if (w.Shifted[k]) continue;
       const int n = atom.Atom_Lcode(k);
       if (n == 0) continue;
       // a wild shift is refused: the value keeps its previous value for this cycle
-      const float shift = Job_Options.R_an * atom.Atom_Code(k) * work_arrays::VX(n);
+      const float shift = Job_Options.R_an * Atom_Mult(k) * work_arrays::VX(n);
       if (std::abs(shift) > 10.0f) {
         Put_Message(" Warning! A form-factor parameter is undergoing a crazy variation!");
         Put_Message(" Program is fixing such parameter to its previous value! ");
@@ -247,7 +249,7 @@ void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear,
                         "       Program is fixing such parameter to its previous value (s.d. unreliable)");
         w.Shift_A[k] = w.Sigma_A[k] = 0.0f;
         w.Shifted[k] = true;
-        if (!flags.Par_Done[n] && atom.Atom_Code(k) > 0.0f) {
+        if (!flags.Par_Done[n] && Atom_Mult(k) > 0.0f) {
           work_arrays::VALX(n) = atom.Atom_Par(k);
           work_arrays::SVALX(n) = 0.0f;
           work_arrays::DVX(n) = 0.0f;
@@ -321,7 +323,7 @@ void phase_header(int h, bool atoms_listed, Report_Flags& flags) {
   const std::string dashes(78, '-');
   write_formatted(Summary, "(/,A,/,A,I2,1X,A40,A20,/,A,/)", dashes, " => Phase No. ", h, phase.Phase_Name,
                   phase.SpG_Symbol, dashes);
-  for (int p = 1; p <= run_dimensions::NPATT; ++p) {
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
     const auto& pp = Phase_Patterns(h, p);
     if (!in_use(p) || pp.Cont == 0) continue;
     const int count = std::abs(pp.Irf) == 4 ? pp.Nref_Int : pp.Nref;
@@ -806,7 +808,7 @@ float Shift_Refined_Value(float& value, int n, float m, float R, float& sigma, R
 }
 
 void Cycle_Report(int Cycle, int Conv_Code) {
-  const int npatt = run_dimensions::NPATT;
+  const int npatt = run_dimensions::NUM_PATT;
   std::vector<std::string> tags(static_cast<std::size_t>(run_dimensions::Max_Patterns), "L.S.");
   for (int p = 1; p <= npatt; ++p)
     if (in_use(p) && Patterns(p).Iwg == 1) tags[p - 1] = "M.L.";

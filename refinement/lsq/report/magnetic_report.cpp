@@ -191,7 +191,7 @@ std::array<float, 3> cell_cosines(int Iph) {
   std::array<float, 3> angle = {control_model::Cells.Phase_Cell(Iph).angles[0],
                                 control_model::Cells.Phase_Cell(Iph).angles[1],
                                 control_model::Cells.Phase_Cell(Iph).angles[2]};
-  for (int p = 1; p <= run_dimensions::NPATT; ++p) {
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
     const auto& pp = control_model::Phase_Patterns(Iph, p);
     if (control_model::Head.Patt_Flag(p) == 0 || pp.Cont == 0) continue;
     if (pp.Cell_Par(4) > 0.0f) angle = {pp.Cell_Par(4), pp.Cell_Par(5), pp.Cell_Par(6)};

@@ -39,7 +39,7 @@ class Lsq_Test : public testing::Test {
     for (int a = 1; a <= 8; ++a) control_model::Atoms(a) = {};
     control_model::Job_Options.Nph = 0;
     control_model::Job_Options.Codes_Decoded = true;
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
     run_dimensions::MaxPOINT = 3000;
     run_dimensions::MaxREFLX = 100;
     run_dimensions::MaxPARAM = 40;

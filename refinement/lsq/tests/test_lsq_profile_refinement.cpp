@@ -50,7 +50,7 @@ class Profile_Refinement : public testing::Test {
     run_dimensions::MaxREFLX = 400;
     run_dimensions::MaxPARAM = 40;
     run_dimensions::MaxOVERL = 300;
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
     wa::Deallocate_Work_Arrays();
     wa::Allocate_Work_Arrays();
     latx_atomic_tables::Fill_Periodic_Table();

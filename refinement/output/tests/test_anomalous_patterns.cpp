@@ -62,7 +62,7 @@ class Anomalous_Test : public testing::Test {
     cm::Head = {};
     cm::Head.Title = "Resonant and reference" + std::string(128, ' ');
     cm::Phases(1) = {};
-    run_dimensions::NPATT = 2;
+    run_dimensions::NUM_PATT = 2;
     run_dimensions::MaxPOINT = 400;
     run_dimensions::MaxREFLX = 20;
     run_dimensions::MaxPARAM = 5;
@@ -110,7 +110,7 @@ class Anomalous_Test : public testing::Test {
     runtime_units::close_all_units();
     work_arrays::Deallocate_Work_Arrays();
     fo::Service = {};
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
   }
   static float peak(int p, int r, float x, float f2) {
     const float d = x - REFS(r, 2, p), h = REFS(r, 1, p);

@@ -61,7 +61,7 @@ class Final_Output_Test : public testing::Test {
       cm::Phase_Patterns(k, 1) = {};
       cm::Lsq_Phase_Patterns(k, 1) = {};
     }
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
     run_dimensions::MaxPOINT = 1000;
     run_dimensions::MaxREFLX = 50;
     run_dimensions::MaxPARAM = 10;

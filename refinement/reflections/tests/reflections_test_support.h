@@ -35,7 +35,7 @@ class Reflections_Test : public testing::Test {
     run_dimensions::MaxREFLX = 3000;
     run_dimensions::MaxPARAM = 20;
     run_dimensions::MaxOVERL = 10;
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
     wa::Deallocate_Work_Arrays();
     wa::Allocate_Work_Arrays();
     run_files::Run_Error_Flag = 0;

@@ -29,7 +29,7 @@ class Rigid_Test : public testing::Test {
  protected:
   void SetUp() override {
     rigid_body_groups::Reset_Rigid_Body_Groups();
-    fresh_model({.MaxPOINT = 2000, .MaxREFLX = 600, .MaxPARAM = 80, .NPATT = 2});
+    fresh_model({.MaxPOINT = 2000, .MaxREFLX = 600, .MaxPARAM = 80, .NUM_PATT = 2});
     listing_file_ = suite_testing::scratch_file("listing.out");
     runtime_units::open(7, listing_file_);
     latx_string_utilities::assign_text(run_files::codfil, suite_testing::scratch_file("run"));

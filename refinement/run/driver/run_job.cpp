@@ -179,7 +179,7 @@ void Install_Rigid_Body_Routines() {
 void refuse_unavailable_phases() {
   for (int k = 1; k <= control_model::Job_Options.Nph; ++k) {
     bool in_use = false;
-    for (int p = 1; p <= run_dimensions::NPATT; ++p) in_use = in_use || control_model::Phase_Patterns(k, p).Cont != 0;
+    for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) in_use = in_use || control_model::Phase_Patterns(k, p).Cont != 0;
     if (!in_use) continue;
     const std::string phase = runtime_format::format_line("(A,I3,A)", " => Phase", k, ": ");
     std::string text, box;
@@ -383,7 +383,7 @@ void Set_Up_Job(std::optional<int> plot_request) {
   control_reader::Read_Control_File(plot_request);
   stop_on_run_error();
   if (latx_string_utilities::findfmt_error != 0) stop_with_reader_lines(" Error reading the PCR file:");
-  if (run_dimensions::NPATT > 1) run_files::Open_File_By_Code(1000, 1, 1);
+  if (run_dimensions::NUM_PATT > 1) run_files::Open_File_By_Code(1000, 1, 1);
 
   run_setup::Preliminary_Calculations();
   stop_on_run_error();

@@ -206,11 +206,12 @@ class Model_Test : public testing::Test {
   void SetUp() override {
     in_scratch_.emplace();
     control_defaults::Reset_Control_Defaults();
+    cm::Search = cm::Search_Type{};  // the reset keeps the search settings: each test starts from none
     run_dimensions::MaxPOINT = 2000;
     run_dimensions::MaxREFLX = 600;
     run_dimensions::MaxPARAM = 60;
     run_dimensions::MaxOVERL = 10;
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
     wa::Deallocate_Work_Arrays();
     wa::Allocate_Work_Arrays();
     cm::Job_Options.Codes_Decoded = true;

@@ -29,7 +29,7 @@ inline constexpr int Listing_Unit = 7;
 class Structure_Factor_Test : public testing::Test {
  protected:
   void SetUp() override {
-    fresh_model({.MaxPOINT = 2000, .MaxREFLX = 600, .MaxPARAM = 60, .NPATT = 2});
+    fresh_model({.MaxPOINT = 2000, .MaxREFLX = 600, .MaxPARAM = 60, .NUM_PATT = 2});
     listing_file_ = suite_testing::scratch_file("listing.out");
     runtime_units::open(Listing_Unit, listing_file_);
   }

@@ -44,7 +44,7 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 class Sxtal_Test : public testing::Test {
  protected:
   void SetUp() override {
-    fresh_model({.MaxPOINT = 4000, .MaxREFLX = 1500, .MaxPARAM = 30, .NPATT = 1});
+    fresh_model({.MaxPOINT = 4000, .MaxREFLX = 1500, .MaxPARAM = 30, .NUM_PATT = 1});
     run_files::Run_Error_Flag = 0;
     code_ = suite_testing::scratch_file("run");
     latx_string_utilities::assign_text(run_files::codfil, code_);

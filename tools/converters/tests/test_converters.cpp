@@ -69,7 +69,7 @@ TEST(Pcrmake, LeadSulphateCifGivesAControlFileTheReaderTakesBack) {
   ASSERT_EQ(run(PCRMAKE_PROGRAM, {"pbso4-start.cif"}, &console), 0);
   EXPECT_EQ(console, "");
   ASSERT_TRUE(read_control_file(suite_testing::scratch_file("pbso4-start.pcr")));
-  EXPECT_EQ(run_dimensions::NPATT, 1);
+  EXPECT_EQ(run_dimensions::NUM_PATT, 1);
   EXPECT_EQ(cm::Job_Options.Nph, 1);
   EXPECT_EQ(lsu::trim(cm::Head.Title), "COMM  Phases extracted from file: pbso4-start");
   const cm::Phase_Type& phase = cm::Phases(1);

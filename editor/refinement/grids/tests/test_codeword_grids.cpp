@@ -25,7 +25,7 @@ class CodewordGrids : public editor_test_support::Editor_Test {
  protected:
   void SetUp() override {
     Editor_Test::SetUp();
-    run_dimensions::NPATT = 2;
+    run_dimensions::NUM_PATT = 2;
     Job_Options.Nph = 2;
     Phases(1).Nat = 1;
     Phases(2).Nat = 1;

@@ -36,7 +36,7 @@ class Observed_Data : public testing::Test {
     run_dimensions::MaxREFLX = 10;
     run_dimensions::MaxPARAM = 10;
     run_dimensions::MaxOVERL = 10;
-    run_dimensions::NPATT = 2;
+    run_dimensions::NUM_PATT = 2;
     wa::Deallocate_Work_Arrays();
     wa::Allocate_Work_Arrays();
     rf::Run_Error_Flag = 0;

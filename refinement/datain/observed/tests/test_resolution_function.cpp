@@ -31,7 +31,7 @@ class Resolution_Function : public testing::Test {
     run_dimensions::MaxREFLX = 20;
     run_dimensions::MaxPARAM = 10;
     run_dimensions::MaxOVERL = 10;
-    run_dimensions::NPATT = 1;
+    run_dimensions::NUM_PATT = 1;
     wa::Deallocate_Work_Arrays();
     wa::Allocate_Work_Arrays();
     rfn::Irf_List_Type& list = rfn::Irf_Lists(1);

@@ -82,7 +82,7 @@ TEST_P(Run_Services, EveryServiceTheRunCanCallIsInstalledBySetUp) {
   EXPECT_INSTALLED(profile, Conical_Structure_Factor);
 
   // the profile routines of every powder pattern of the job
-  for (int p = 1; p <= run_dimensions::NPATT; ++p) {
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
     if (control_model::Patterns(p).Int) continue;
     const lsq_cycles::Profile_Routines routines = lsq_cycles::Choose_Profile_Routines(p);
     EXPECT_INSTALLED(routines, Order_Contributing_Reflections);
