@@ -1,0 +1,241 @@
+// The irreps data module on the test table of P1, P-1 and P2 (tests/data,
+// derived and checked by make_pir_fixture.py) and on small tables written
+// here: the reader and its codes, the matrices, the multiplication-table
+// self-test, the FULL_GROUP_IR block and the symbols of the space groups.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "latx_string_utilities.h"
+#include "pir_data.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace pd = pir_data;
+
+const std::string fixture_dir = std::string(SUITE_TEST_DATA) + "/";
+
+// The irrep numbers of the test table.
+const std::vector<int> fixture_irreps = {1, 2, 10, 11, 12, 13, 26, 27, 28, 29, 30, 31, 32, 53};
+
+void read_fixture() { pd::pir_data_read(fixture_dir); }
+
+// A table of the given blocks, after its three heading lines, in the scratch folder; its folder.
+std::string write_table(const std::string& blocks) {
+  std::ofstream(suite_testing::scratch_file("PIR_data.txt")) << "heading 1\nheading 2\nheading 3\n" << blocks;
+  return suite_testing::scratch_path().string() + "/";
+}
+
+// Runs a statement that ends the program with its message on standard output, sent to standard error.
+#define EXPECT_STOPS(statement, message) \
+  EXPECT_EXIT((dup2(2, 1), statement), ::testing::ExitedWithCode(1), message)
+
+pd::Op_Matrix operator_of(const std::array<std::array<int, 4>, 3>& rows, int d) {
+  pd::Op_Matrix op(4, 4);
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 4; ++c) op(r, c) = rows[r - 1][c - 1];
+  op(4, 4) = d;
+  return op;
+}
+
+std::vector<double> irmatrix(int ir, const pd::Op_Matrix& op, const std::array<double, 3>& k, int nr) {
+  std::vector<double> mat(static_cast<std::size_t>(nr * nr), 99.0);
+  pd::pir_data_get_irmatrix(ir, k, op, mat.data(), nr);
+  return mat;
+}
+
+TEST(PirDataRead, FixtureFillsTheTablesOfEachBlockWhereverItStands) {
+  read_fixture();
+  // Irrep 2 comes before irrep 1 in the file: its codes stand first in the pools.
+  EXPECT_EQ(pd::pir_kvec_ptr(2), 1);
+  EXPECT_EQ(pd::pir_kvec_ptr(1), 17);
+  EXPECT_EQ(pd::pir_sg_symbol(1), "P1        ");
+  EXPECT_EQ(pd::pir_ir_label(2), "X1      ");
+  EXPECT_EQ(pd::pir_sg_symbol(26), "P-1       ");
+  EXPECT_EQ(pd::pir_aux_number(26), 17);
+  EXPECT_EQ(pd::pir_ir_dim(53), 4);
+  EXPECT_EQ(pd::pir_irtype(31), 2);
+  EXPECT_EQ(pd::pir_star_size(53), 2);
+  EXPECT_EQ(pd::pir_nkvec(53), 2);
+  EXPECT_EQ(pd::pir_nops(53), 2);
+  EXPECT_TRUE(pd::pir_k_fixed(2));
+  EXPECT_FALSE(pd::pir_k_fixed(31));
+  EXPECT_EQ(pd::pir_op_ktrans(4, 2, 31), 1);
+  // Irreps the table does not hold stay empty.
+  EXPECT_EQ(pd::pir_ir_dim(3), 0);
+  EXPECT_EQ(pd::pir_sg_symbol(3), std::string(10, ' '));
+  pd::Op_Matrix op;
+  pd::pir_data_unpack_operatormatrix(53, 2, op);
+  EXPECT_EQ(op, operator_of({{{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, 0}}}, 1));
+  std::vector<double> d(16, 7.0);
+  pd::irr_data_unpack_irmatrix_pointoperator(53, 2, d.data(), 4);
+  EXPECT_EQ(d, (std::vector<double>{0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0}));
+}
+
+TEST(PirDataRead, ValuesAreCodedByTheTableAndAMissingFileLeavesItEmpty) {
+  std::int8_t code = 0;
+  double x = 0.8660;
+  pd::pir_data_constant(2, code, x);
+  EXPECT_EQ(code, 8);
+  x = 0;
+  pd::pir_data_constant(1, code, x);
+  EXPECT_EQ(x, static_cast<double>(static_cast<float>(std::sqrt(3.0) / 2)));
+  // An empty k-vector group takes its line; the block after it is read.
+  const std::string dir = write_table(
+      "5 1 'P1' 'A' 1 1 1 0 1\n\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n-0.7071\n"
+      "6 1 'P1' 'B' 1 1 1 1 1\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 ! rest ignored\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1\n");
+  pd::pir_data_read(dir);
+  EXPECT_EQ(pd::pir_nkvec(5), 0);
+  EXPECT_EQ(pd::pir_mat_codes(pd::pir_mat_ptr(1, 5)), 11);
+  EXPECT_EQ(pd::pir_ir_dim(6), 1);
+  EXPECT_EQ(pd::pir_kvec_ptr(6), 1);
+  pd::pir_data_read(suite_testing::scratch_file("nowhere/"));
+  EXPECT_EQ(pd::pir_ir_dim(6), 0);
+  EXPECT_STOPS(pd::pir_data_read(write_table("1 1 'P1' 'A' 1 1 1 1 1\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n"
+                                             "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n0.86\n")),
+               "^Error in pir_data_constant: value of x not found.\n$");
+}
+
+TEST(PirDataRead, BlockBreakingTheBoundsEndsTheLoadingKeepingWhatCameBefore) {
+  const std::string good = "1 1 'P1' 'A' 1 1 1 1 1\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1\n";
+  for (const std::string& bad : {std::string("10295 1 'P1' 'A' 1 1 1 1 1\n"), std::string("2 1 'P1' 'A' 49 1 1 1 1\n"),
+                                 std::string("2 1 'P1' 'A' 1 1 1 1 49\n"),
+                                 std::string("2 1 'P1' 'A' 1 1 1 1 1\n0 0 0 300 0 0 0 1 0 0 0 1 0 0 0 1\n")}) {
+    pd::pir_data_read(write_table(good + bad + "3 1 'P1' 'C' 1 1 1 0 0\n\n"));
+    EXPECT_EQ(pd::pir_ir_dim(1), 1) << bad;
+    EXPECT_EQ(pd::pir_ir_dim(3), 0) << bad;
+  }
+}
+
+TEST(PirDataMatrices, TranslationsGiveTheirPhasesAndOtherOperatorsTheTabulatedOne) {
+  read_fixture();
+  const std::array<double, 3> k0{};
+  // X of P1, k = (1/2, 0, 0): the unit translation a is -1, b is 1.
+  EXPECT_EQ(irmatrix(2, operator_of({{{1, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, 1), k0, 1), std::vector<double>{-1});
+  EXPECT_EQ(irmatrix(2, operator_of({{{1, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 1, 0}}}, 1), k0, 1), std::vector<double>{1});
+  // LD1 of P2 at beta = 0.25: the translation b is the quarter turn, the 2-fold at x+1 its point matrix.
+  const std::vector<double> b = irmatrix(31, operator_of({{{1, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 1, 0}}}, 1), {0, 0.25, 0}, 3);
+  const std::vector<double> quarter = {0, -1, 0, 1, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(b[i], quarter[i], 1e-15) << i;
+  EXPECT_EQ(irmatrix(32, operator_of({{{-2, 0, 0, 2}, {0, 2, 0, 0}, {0, 0, -2, 0}}}, 2), {0, 0.25, 0}, 2),
+            (std::vector<double>{-1, 0, 0, -1}));
+  // A translation of no lattice vector, a rotation not in the group, a bad irnumber.
+  EXPECT_STOPS(irmatrix(2, operator_of({{{2, 0, 0, 1}, {0, 2, 0, 0}, {0, 0, 2, 0}}}, 2), k0, 1),
+               "^Error in pir_data_get_irmatrix: translational part of operator is invalid\n$");
+  EXPECT_STOPS(irmatrix(2, operator_of({{{-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}}}, 1), k0, 1),
+               "^Error in pir_data_get_irmatrix: operator not found\n$");
+  EXPECT_STOPS(irmatrix(0, operator_of({}, 1), k0, 1),
+               "^Error in pir_data_unpack_operatormatrix: invalid value of irnumber\n$");
+  std::vector<double> m(4);
+  EXPECT_STOPS(pd::irr_data_unpack_irmatrix_pointoperator(31, 3, m.data(), 2),
+               "^Error in irr_data_unpack_irmatrix_pointoperator: invalid value of opnumber\n$");
+  EXPECT_STOPS(pd::pir_data_get_irmatrix_translation(31, k0, {0, 0, 0, 1}, m.data(), 1),
+               "^Error in pir_data_get_irmatrix_translation: invalid value of nr\n$");
+  EXPECT_STOPS(pd::pir_data_get_irmatrix_translation(31, k0, {0, 0, 0, 0}, m.data(), 2),
+               "^Error in pir_data_get_irmatrix_translation: invalid value of tvector\\(4\\)\n$");
+}
+
+TEST(PirDataMultiplicationTable, EveryIrrepOfTheFixturePassesAndABrokenOneFails) {
+  read_fixture();
+  for (int ir : fixture_irreps) pd::pir_data_test_multiplication_table(ir);
+  EXPECT_EQ(pd::pir_ir_dim(53), 4) << "the test leaves the tables as they are";
+  // The general point of P2 with the 2-fold as the identity: D(2) D(b) is not D(2 b).
+  pd::pir_data_read(write_table(
+      "53 27 'P2' 'GP1' 2 2 2 1 2\n0 0 0 1 1 0 0 1 0 1 0 1 0 0 1 1\n"
+      "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n0 0 0 1\n1 0 0 1\n"
+      "-1 0 0 0 0 1 0 0 0 0 -1 0 0 0 0 1\n0 0 0 1\n1 0 0 1\n"));
+  EXPECT_STOPS(pd::pir_data_test_multiplication_table(53),
+               "^ Error in pir_data_test_multiplication_table: IR matrices do not have the same multiplication "
+               "table as the operators\n$");
+}
+
+TEST(PirDataBlock, SymbolsOfTheSpaceGroupsTakeTheFileNotation) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"136", 136}, {"P 42/m n m", 136}, {"P 21 21 21", 19}, {"P 4 21 2", 90}, {"P 42 21 2", 94},
+      {"P42/mnm", 84}, {"p 2", 0}, {"P 1 2 1", 0}, {"x,y,z", 0}, {"P -1", 2}, {"P 2", 3}, {"I 41/a m d", 141}};
+  for (const auto& [spg, number] : cases) EXPECT_EQ(pd::pir_data_sg_number(spg), number) << spg;
+  EXPECT_EQ(pd::pir_sg_symbols[19 - 1], "P2_12_12_1");
+}
+
+// The block of a space group at a k-vector, from a table read by a first call.
+std::vector<std::string> block(const std::string& dir, const std::string& spg, const std::array<float, 3>& k,
+                               bool& ok) {
+  bool loaded = false;
+  return pd::pir_data_irreps_block(dir, spg, k, loaded, ok);
+}
+
+TEST(PirDataBlock, IrrepsOfTheGroupAtTheKvectorAreWritten) {
+  bool ok = false;
+  const std::vector<std::string> ld = {
+      "! Put the number of operators, irreps and dimensions of each irrep   P 2",
+      "FULL_GROUP_IR    2   2  2  2",
+      "SG_SYMM: x,y,z",
+      "IRREPR#1    1  0  0  1",
+      "IRREPR#2    1  0  0  1",
+      "SG_SYMM: -x,y,-z",
+      "IRREPR#1    1  0  0  1",
+      "IRREPR#2   -1  0  0 -1"};
+  EXPECT_EQ(block(fixture_dir, "P 2", {0, 0.3f, 0}, ok), ld);
+  EXPECT_TRUE(ok);
+  // Y within 0.001 of its point, with the line through it; the number selects the same group.
+  EXPECT_EQ(block(fixture_dir, "3", {0, 0.5009f, 0}, ok)[1], "FULL_GROUP_IR    2   4  1  1  2  2");
+  EXPECT_EQ(block(fixture_dir, "3", {0, 0.502f, 0}, ok)[1], "FULL_GROUP_IR    2   2  2  2");
+  EXPECT_TRUE(ok);
+  // k = 0: Gamma of star 1, and the line through it.
+  std::vector<std::string> gamma = block(fixture_dir, "P 2", {0, 0, 0}, ok);
+  ASSERT_EQ(gamma.size(), 12u);
+  EXPECT_EQ(gamma[1], "FULL_GROUP_IR    2   4  1  1  2  2");
+  EXPECT_EQ(gamma[7], "SG_SYMM: -x,y,-z");
+  EXPECT_EQ(gamma[9], "IRREPR#2   -1");
+  // The general point: the star of k and k R, matched by the star size of the group of k.
+  EXPECT_EQ(block(fixture_dir, "P -1", {0.1f, 0.2f, 0.3f}, ok)[1], "FULL_GROUP_IR    2   1  2");
+  EXPECT_EQ(block(fixture_dir, "P 2", {0.1f, 0.2f, 0.3f}, ok)[1], "FULL_GROUP_IR    2   1  4");
+  for (const char* spg : {"", "P 1 2 1", "231", "0", "-x,y,-z", "P 21"}) {
+    EXPECT_TRUE(block(fixture_dir, spg, {0, 0.3f, 0}, ok).empty()) << spg;
+    EXPECT_FALSE(ok) << spg;
+  }
+  EXPECT_TRUE(block(fixture_dir, "P 1", {0.1f, 0.2f, 0.3f}, ok).empty()) << "no irrep of that k-vector";
+  EXPECT_FALSE(ok);
+}
+
+TEST(PirDataBlock, OperatorsWithAKvectorTranslationGetDecimalsAndTheFileIsReadOnce) {
+  // The line of P2 with a translation b/4 going with the 2-fold: its matrix at beta = 0.3 has decimals.
+  const std::string dir = write_table(
+      "27 1 'P2' 'LD' 2 2 1 1 2\n0 0 0 1 0 0 0 1 0 1 0 1 0 0 0 1\n"
+      "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n0 0 0 1\n1 0 0 1\n"
+      "-1 0 0 0 0 1 0 0 0 0 -1 0 0 0 0 1\n0 1 0 4\n1 0 0 1\n");
+  bool loaded = false, ok = false;
+  const std::vector<std::string> lines = pd::pir_data_irreps_block(dir, "P 2", {0, 0.3f, 0}, loaded, ok);
+  EXPECT_TRUE(loaded);
+  const std::vector<std::string> expected = {
+      "! Put the number of operators, irreps and dimensions of each irrep   P 2",
+      "FULL_GROUP_IR    2   1  2",
+      "SG_SYMM: x,y,z",
+      "IRREPR#1    1  0  0  1",
+      "SG_SYMM: -x,y,-z",
+      "IRREPR#1     0.89101   0.45399  -0.45399   0.89101"};
+  EXPECT_EQ(lines, expected);
+  // Loaded: a second call takes the tables as they stand, without the file.
+  std::filesystem::remove(dir + "PIR_data.txt");
+  EXPECT_EQ(pd::pir_data_irreps_block(dir, "P 2", {0, 0.3f, 0}, loaded, ok), expected);
+  EXPECT_TRUE(ok);
+  // The unit writer appends the same lines.
+  const std::string file = suite_testing::scratch_file("block.txt");
+  int unit = 0;
+  latx_string_utilities::get_logunit(unit);
+  ASSERT_EQ(runtime_units::open(unit, file, {.status = "replace", .action = "write"}), 0);
+  pd::pir_data_write_irreps(unit, dir, "P 2", {0, 0.3f, 0}, loaded, ok);
+  runtime_units::close(unit);
+  std::string all;
+  for (const std::string& line : expected) all += line + "\n";
+  EXPECT_EQ(suite_testing::read_file(file), all);
+}
+
+}  // namespace
