@@ -106,6 +106,11 @@ void pir_data_get_irmatrix(int irnumber, const std::array<double, 3>& kparam, co
 // lattice translations; returns when they agree, else ends the program.
 void pir_data_test_multiplication_table(int irnumber);
 
+// Writes every irrep 1..pir_max_irreps, held or not, to "PIR_data2.txt" in the
+// current directory, in the layout of the data file, the matrices as texts of
+// their elements to 5 decimals; read back as "PIR_data.txt" it gives the same tables.
+void pir_data_write_table();
+
 // ----------------------------------------------------------------------- the FULL_GROUP_IR block
 
 // The number of space group spg: the integer it begins with, else the entry of

@@ -73,7 +73,7 @@ void read_blocks(const runtime_format::record_source& source) {
     if (runtime_format::read_list(source, ir, aux, symbol, label, dim, type, star, nk, nops) !=
         runtime_iostat::iostat_ok)
       return;
-    if (ir < 1 || ir > pir_max_irreps || dim < 1 || dim > pir_max_dim || nops < 0 || nops > pir_max_ops ||
+    if (ir < 1 || ir > pir_max_irreps || dim < 0 || dim > pir_max_dim || nops < 0 || nops > pir_max_ops ||
         nk < 0 || kpos + 16 * nk > pir_kvec_pool || opos + 16 * nops > pir_op_pool ||
         mpos + dim * dim * nops > pir_mat_pool)
       return;

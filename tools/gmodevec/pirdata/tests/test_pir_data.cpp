@@ -156,6 +156,69 @@ TEST(PirDataMultiplicationTable, EveryIrrepOfTheFixturePassesAndABrokenOneFails)
                "table as the operators\n$");
 }
 
+// The tables of an irrep with its codes decoded, as one text to compare.
+std::string irrep_tables(int ir) {
+  std::string t = std::to_string(pd::pir_aux_number(ir)) + pd::pir_sg_symbol(ir) + pd::pir_ir_label(ir);
+  for (int v : {pd::pir_ir_dim(ir), pd::pir_irtype(ir), pd::pir_star_size(ir), pd::pir_nkvec(ir), pd::pir_nops(ir),
+                static_cast<int>(pd::pir_k_fixed(ir))})
+    t += " " + std::to_string(v);
+  for (int i = 0; i < 16 * pd::pir_nkvec(ir); ++i) t += " " + std::to_string(pd::pir_kvec_codes(pd::pir_kvec_ptr(ir) + i));
+  for (int op = 1; op <= pd::pir_nops(ir); ++op) {
+    for (int i = 0; i < 16; ++i) t += " " + std::to_string(pd::pir_op_codes(pd::pir_op_ptr(op, ir) + i));
+    for (int i = 1; i <= 4; ++i) t += " " + std::to_string(pd::pir_op_ktrans(i, op, ir));
+    const int n = pd::pir_ir_dim(ir);
+    for (int i = 0; i < n * n; ++i) t += " " + std::to_string(pd::pir_mat_codes(pd::pir_mat_ptr(op, ir) + i));
+  }
+  return t;
+}
+
+TEST(PirDataWriteTable, DumpReadsBackAsTheSameTables) {
+  suite_testing::in_scratch_dir here;
+  read_fixture();
+  std::vector<std::string> before;
+  for (int ir : fixture_irreps) before.push_back(irrep_tables(ir));
+  pd::pir_data_write_table();
+  const std::string dump = suite_testing::read_file("PIR_data2.txt");
+  EXPECT_TRUE(dump.starts_with("Physically Irreducible Representations of the 230 Crystallographic Space Groups\n"
+                               "2011 Version\n"));
+  EXPECT_NE(dump.find("\n    1   1 \"P1        \" \"GM1     \"  1  1  1  1  1\n  0  0  0  1  0  0  0  1  0  0  0  1"
+                      "  0  0  0  1\n   1   0   0   0   0   1   0   0   0   0   1   0   0   0   0   1\n 1\n"),
+            std::string::npos);
+  EXPECT_NE(dump.find("\n    3   0 \"          \" \"        \"  0  0  0  0  0\n\n    4"), std::string::npos)
+      << "an irrep the table does not hold";
+  std::filesystem::rename("PIR_data2.txt", "PIR_data.txt");
+  pd::pir_data_read();
+  for (std::size_t i = 0; i < fixture_irreps.size(); ++i) EXPECT_EQ(irrep_tables(fixture_irreps[i]), before[i]);
+  EXPECT_EQ(pd::pir_kvec_ptr(1), 1) << "irrep 1 now comes first";
+}
+
+TEST(PirDataWriteTable, MatricesAreWrittenAsTextsBrokenAtBlanks) {
+  // A 10 x 10 matrix of halves and sqrt(3)/2 breaks into lines of at most 80 characters.
+  std::string values;
+  for (int i = 0; i < 100; ++i) values += i % 3 == 0 ? " 0.5" : i % 3 == 1 ? " -0.8660254" : " -1";
+  const std::string dir = write_table("7 3 'P1' 'BIG' 10 1 1 1 1\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n"
+                                      "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n" + values + "\n");
+  pd::pir_data_read(dir);
+  suite_testing::in_scratch_dir here;
+  pd::pir_data_write_table();
+  const std::string dump = suite_testing::read_file("PIR_data2.txt");
+  const std::size_t start = dump.find("   1   0   0   0   0   1   0   0   0   0   1   0   0   0   0   1\n", dump.find("\n    7"));
+  ASSERT_NE(start, std::string::npos);
+  std::string text;
+  std::size_t at = dump.find('\n', start) + 1;
+  for (std::size_t next; (next = dump.find('\n', at)) != std::string::npos && dump[at] == ' ' && text.size() < 2000;
+       at = next + 1) {
+    const std::string line = dump.substr(at, next - at);
+    if (line.starts_with("    8")) break;
+    EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_EQ(line[0], ' ');
+    text += line;
+  }
+  std::string expected;
+  for (int i = 0; i < 100; ++i) expected += i % 3 == 0 ? " 0.50000" : i % 3 == 1 ? " -0.86603" : " -1";
+  EXPECT_EQ(text, expected);
+}
+
 TEST(PirDataBlock, SymbolsOfTheSpaceGroupsTakeTheFileNotation) {
   const std::vector<std::pair<std::string, int>> cases = {
       {"136", 136}, {"P 42/m n m", 136}, {"P 21 21 21", 19}, {"P 4 21 2", 90}, {"P 42 21 2", 94},
