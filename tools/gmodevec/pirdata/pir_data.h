@@ -19,11 +19,13 @@
 #include <complex>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "latx_bounded_array.h"
+#include "latx_math_3d.h"
 
 namespace pir_data {
 
@@ -71,6 +73,8 @@ std::array<int, 2> pir_sg_ir_range(int n);
 // An operator of the tables, 4 x 4 integers column by column: rows 1 to 3 are
 // (d R | d t), row 4 (0, 0, 0, d).
 using Op_Matrix = latx::barray2<std::int32_t>;
+// A translation (p1, p2, p3) / d as (p1, p2, p3, d).
+using Rational_Vector = std::array<std::int32_t, 4>;
 
 // ----------------------------------------------------------------------- the data file
 
@@ -110,6 +114,30 @@ void pir_data_test_multiplication_table(int irnumber);
 // current directory, in the layout of the data file, the matrices as texts of
 // their elements to 5 decimals; read back as "PIR_data.txt" it gives the same tables.
 void pir_data_write_table();
+
+// ----------------------------------------------------------------------- exact arithmetic
+// Results are reduced to lowest terms (divided by the greatest common divisor
+// of all their integers, signs kept) and may be the storage of an input; the
+// integer products are formed in 64 bits and reduced before they are stored.
+
+// Divides the n integers of list by their greatest common divisor; all zero stays.
+void pir_data_reduce_vector(int n, std::int32_t* list);
+// xsum = x + y.
+void pir_data_add_vectors(const Rational_Vector& x, const Rational_Vector& y, Rational_Vector& xsum);
+// xdiff = x - y.
+void pir_data_subtract_vectors(const Rational_Vector& x, const Rational_Vector& y, Rational_Vector& xdiff);
+// xrot = rot x.
+void pir_data_rotate_vector(const latx_math_3d::mat3<std::int32_t>& rot, const Rational_Vector& x,
+                            Rational_Vector& xrot);
+// op12 = op1 op2: op2 applied first.
+void pir_data_multiply_operators(const Op_Matrix& op1, const Op_Matrix& op2, Op_Matrix& op12);
+// c (n x m, leading dimension ldc) = a (n x k, lda) b (k x m, ldb); c may be a or b.
+// Nothing is done when n or m is below 1; k below 1 gives zeros.
+void pir_data_matmul_real(const double* a, const double* b, double* c, int n, int k, int m, int lda, int ldb,
+                          int ldc);
+// The same product of complex matrices.
+void pir_data_matmul_complex(const std::complex<double>* a, const std::complex<double>* b, std::complex<double>* c,
+                             int n, int k, int m, int lda, int ldb, int ldc);
 
 // ----------------------------------------------------------------------- the FULL_GROUP_IR block
 

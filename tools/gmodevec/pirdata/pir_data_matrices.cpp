@@ -53,20 +53,7 @@ int centring_of(int irnumber) {
   return c == std::string_view::npos ? 0 : static_cast<int>(c) + 1;
 }
 
-// Divides integers by their greatest common divisor, signs kept; all zero stays.
-void reduce(std::span<std::int32_t> list) {
-  int g0 = 0;
-  for (std::int32_t v : list)
-    if (v != 0 && (g0 == 0 || std::abs(v) < g0)) g0 = std::abs(v);
-  for (int d = g0; d >= 2; --d) {
-    bool divides = true;
-    for (std::int32_t v : list) divides = divides && v % d == 0;
-    if (divides) {
-      for (std::int32_t& v : list) v /= d;
-      return;
-    }
-  }
-}
+void reduce(std::span<std::int32_t> list) { pir_data_reduce_vector(static_cast<int>(list.size()), list.data()); }
 
 void check_irnumber(int irnumber, const char* routine) {
   if (irnumber < 1 || irnumber > pir_max_irreps)
@@ -226,14 +213,7 @@ void pir_data_test_multiplication_table(int irnumber) {
   Op_Matrix p(4, 4);
   for (int a = 0; a < n; ++a)
     for (int b = 0; b < n; ++b) {
-      const Op_Matrix& x = ops[static_cast<std::size_t>(a)];
-      const Op_Matrix& y = ops[static_cast<std::size_t>(b)];
-      for (int i = 1; i <= 4; ++i)
-        for (int j = 1; j <= 4; ++j) {
-          p(i, j) = 0;
-          for (int l = 1; l <= 4; ++l) p(i, j) += x(i, l) * y(l, j);
-        }
-      reduce(std::span<std::int32_t>(p.begin(), 16));
+      pir_data_multiply_operators(ops[static_cast<std::size_t>(a)], ops[static_cast<std::size_t>(b)], p);
       pir_data_get_irmatrix(irnumber, kparam, p, dp.data(), ld);
       const std::vector<double>& ma = mats[static_cast<std::size_t>(a)];
       const std::vector<double>& mb = mats[static_cast<std::size_t>(b)];

@@ -219,6 +219,52 @@ TEST(PirDataWriteTable, MatricesAreWrittenAsTextsBrokenAtBlanks) {
   EXPECT_EQ(text, expected);
 }
 
+TEST(PirDataArithmetic, VectorsAndOperatorsAreReducedToLowestTerms) {
+  pd::Rational_Vector x{1, 0, 0, 2}, r{};
+  pd::pir_data_add_vectors(x, x, r);
+  EXPECT_EQ(r, (pd::Rational_Vector{1, 0, 0, 1}));
+  pd::pir_data_subtract_vectors(x, x, r);
+  EXPECT_EQ(r, (pd::Rational_Vector{0, 0, 0, 1}));
+  pd::pir_data_add_vectors({1, 2, 0, 3}, {1, 0, 1, 6}, x);  // (1/3, 2/3, 0) + (1/6, 0, 1/6), into an input
+  EXPECT_EQ(x, (pd::Rational_Vector{3, 4, 1, 6}));
+  std::array<std::int32_t, 4> zero{}, v{2, 4, 0, -6};
+  pd::pir_data_reduce_vector(4, zero.data());
+  pd::pir_data_reduce_vector(4, v.data());
+  EXPECT_EQ(zero, (std::array<std::int32_t, 4>{}));
+  EXPECT_EQ(v, (std::array<std::int32_t, 4>{1, 2, 0, -3}));
+  // The 4-fold about c, column by column, on (1/2, 1/4, 0): (-1/4, 1/2, 0).
+  const latx_math_3d::mat3<std::int32_t> four{{0, 1, 0, -1, 0, 0, 0, 0, 1}};
+  pd::Rational_Vector t{2, 1, 0, 4};
+  pd::pir_data_rotate_vector(four, t, t);
+  EXPECT_EQ(t, (pd::Rational_Vector{-1, 2, 0, 4}));
+  pd::Op_Matrix e2 = operator_of({{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}}}, 2), p;
+  pd::pir_data_multiply_operators(e2, e2, p);
+  EXPECT_EQ(p, operator_of({{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, 1));
+  // The 2-fold -x+1/2, y, -z after the screw -x, y+1/2, -z: x+1/2, y+1/2, z.
+  const pd::Op_Matrix two = operator_of({{{-4, 0, 0, 2}, {0, 4, 0, 0}, {0, 0, -4, 0}}}, 4);
+  const pd::Op_Matrix screw = operator_of({{{-2, 0, 0, 0}, {0, 2, 0, 1}, {0, 0, -2, 0}}}, 2);
+  pd::pir_data_multiply_operators(two, screw, p);
+  EXPECT_EQ(p, operator_of({{{2, 0, 0, 1}, {0, 2, 0, 1}, {0, 0, 2, 0}}}, 2));
+}
+
+TEST(PirDataArithmetic, MatrixProductsMayOverwriteAnInput) {
+  // a (2 x 3, lda 3) b (3 x 2): c = a b, then a = a b in place.
+  std::vector<double> a = {1, 4, 0, 2, 5, 0, 3, 6, 0}, b = {1, 0, 1, 0, 1, 1}, c(4, 9.0);
+  pd::pir_data_matmul_real(a.data(), b.data(), c.data(), 2, 3, 2, 3, 3, 2);
+  EXPECT_EQ(c, (std::vector<double>{4, 10, 5, 11}));
+  pd::pir_data_matmul_real(a.data(), b.data(), a.data(), 2, 3, 2, 3, 3, 3);
+  EXPECT_EQ(std::vector<double>(a.begin(), a.begin() + 5), (std::vector<double>{4, 10, 0, 5, 11}));
+  pd::pir_data_matmul_real(a.data(), b.data(), c.data(), 2, 0, 2, 3, 3, 2);
+  EXPECT_EQ(c, (std::vector<double>(4, 0.0))) << "no inner terms: zero";
+  pd::pir_data_matmul_real(a.data(), b.data(), c.data(), 0, 3, 2, 3, 3, 2);
+  EXPECT_EQ(c, (std::vector<double>(4, 0.0))) << "no rows: untouched";
+  using cd = std::complex<double>;
+  std::vector<cd> x = {{1, 1}, {0, 2}}, y = {{0, 1}};
+  pd::pir_data_matmul_complex(x.data(), y.data(), x.data(), 2, 1, 1, 2, 1, 2);
+  EXPECT_EQ(x[0], cd(-1, 1));
+  EXPECT_EQ(x[1], cd(-2, 0));
+}
+
 TEST(PirDataBlock, SymbolsOfTheSpaceGroupsTakeTheFileNotation) {
   const std::vector<std::pair<std::string, int>> cases = {
       {"136", 136}, {"P 42/m n m", 136}, {"P 21 21 21", 19}, {"P 4 21 2", 90}, {"P 42 21 2", 94},
