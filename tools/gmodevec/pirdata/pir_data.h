@@ -139,6 +139,16 @@ void pir_data_matmul_real(const double* a, const double* b, double* c, int n, in
 void pir_data_matmul_complex(const std::complex<double>* a, const std::complex<double>* b, std::complex<double>* c,
                              int n, int k, int m, int lda, int ldb, int ldc);
 
+// ----------------------------------------------------------------------- complex basis
+
+// The unitary U (nr x nr, U in its leading dim x dim part, zeros elsewhere)
+// that turns the real basis of irrep irnumber into pairs of complex-conjugate
+// basis functions, and uinv = U^+ in the leading dim x dim part of uinv (the
+// rest untouched). False, with u and uinv untouched, for an irrep that lists no
+// k-vector, one wider than nr, or one whose blocks do not split in halves
+// (quarters where the second and fourth are exchanged).
+bool pir_data_get_complex_basis(int irnumber, std::complex<double>* u, std::complex<double>* uinv, int nr);
+
 // ----------------------------------------------------------------------- the FULL_GROUP_IR block
 
 // The number of space group spg: the integer it begins with, else the entry of

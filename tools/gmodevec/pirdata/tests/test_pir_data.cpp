@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <complex>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -263,6 +264,77 @@ TEST(PirDataArithmetic, MatrixProductsMayOverwriteAnInput) {
   pd::pir_data_matmul_complex(x.data(), y.data(), x.data(), 2, 1, 1, 2, 1, 2);
   EXPECT_EQ(x[0], cd(-1, 1));
   EXPECT_EQ(x[1], cd(-2, 0));
+}
+
+using cd = std::complex<double>;
+
+// a b of two n x n complex matrices of leading dimension nr.
+std::vector<cd> product(const std::vector<cd>& a, const std::vector<cd>& b, int n, int nr) {
+  std::vector<cd> c(static_cast<std::size_t>(n * n));
+  pd::pir_data_matmul_complex(a.data(), b.data(), c.data(), n, n, n, nr, nr, n);
+  return c;
+}
+
+bool near(const std::vector<cd>& a, const std::vector<cd>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::abs(a[i] - b[i]) > 1e-12) return false;
+  return true;
+}
+
+TEST(PirDataComplexBasis, BasisIsUnitaryAndTurnsThePhasesOfTranslationsComplex) {
+  read_fixture();
+  const double h = 1.0 / std::sqrt(2.0);
+  constexpr int nr = 5;
+  std::vector<cd> u(nr * nr, 9.0), uinv(nr * nr, 9.0);
+  // Real irreps: the identity.
+  ASSERT_TRUE(pd::pir_data_get_complex_basis(10, u.data(), uinv.data(), nr));
+  EXPECT_EQ(u[0], cd(1.0));
+  EXPECT_EQ(u[1], cd(0.0)) << "the rest of u is zero";
+  EXPECT_EQ(uinv[0], cd(1.0));
+  EXPECT_EQ(uinv[1], cd(9.0)) << "the rest of uinv is untouched";
+  // The general point of P-1 (type 1, one k-vector of a star of two): U = (1, -i; 1, i) / sqrt 2.
+  ASSERT_TRUE(pd::pir_data_get_complex_basis(26, u.data(), uinv.data(), nr));
+  EXPECT_TRUE(near({u[0], u[nr], u[1], u[nr + 1]}, {h, cd(0, -h), h, cd(0, h)}));
+  EXPECT_TRUE(near({uinv[0], uinv[nr], uinv[1], uinv[nr + 1]}, {h, h, cd(0, h), cd(0, -h)}));
+  // For every irrep U U^+ = 1, and U D(t) U^+ of a lattice translation is diagonal with the phases exp(-+2 pi i k.t).
+  const std::array<double, 3> kp = {0.11, 0.12, 0.13};
+  for (int ir : fixture_irreps) {
+    ASSERT_TRUE(pd::pir_data_get_complex_basis(ir, u.data(), uinv.data(), nr)) << ir;
+    const int n = pd::pir_ir_dim(ir);
+    std::vector<cd> one(static_cast<std::size_t>(n * n));
+    for (int i = 0; i < n; ++i) one[static_cast<std::size_t>(i * (n + 1))] = 1.0;
+    EXPECT_TRUE(near(product(u, uinv, n, nr), one)) << ir;
+    std::vector<double> dt(static_cast<std::size_t>(nr * nr));
+    pd::pir_data_get_irmatrix_translation(ir, kp, {1, -2, 3, 1}, dt.data(), nr);
+    const std::vector<cd> d(dt.begin(), dt.end());
+    std::vector<cd> ud = product(u, d, n, nr), full(static_cast<std::size_t>(nr * nr));
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) full[static_cast<std::size_t>(i + nr * j)] = ud[static_cast<std::size_t>(i + n * j)];
+    const std::vector<cd> diag = product(full, uinv, n, nr);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const cd x = diag[static_cast<std::size_t>(i + n * j)];
+        if (i == j) EXPECT_NEAR(std::abs(x), 1.0, 1e-12) << ir;
+        else EXPECT_NEAR(std::abs(x), 0.0, 1e-12) << ir << " " << i << " " << j;
+      }
+  }
+  // Too wide for nr, or blocks without halves: refused, nothing touched.
+  std::vector<cd> small(9, 7.0);
+  EXPECT_FALSE(pd::pir_data_get_complex_basis(53, small.data(), small.data(), 3));
+  EXPECT_FALSE(pd::pir_data_get_complex_basis(3, small.data(), small.data(), 3)) << "no k-vector";
+  EXPECT_EQ(small, std::vector<cd>(9, 7.0));
+  pd::pir_data_read(write_table("1 1 'P1' 'Q' 2 2 2 1 1\n0 0 0 1 1 0 0 1 0 1 0 1 0 0 1 1\n"
+                                "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n0 0 0 1\n1 0 0 1\n"
+                                "2 1 'P1' 'R' 4 2 2 1 1\n0 0 0 1 1 0 0 1 0 1 0 1 0 0 1 1\n"
+                                "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n"));
+  EXPECT_FALSE(pd::pir_data_get_complex_basis(1, u.data(), uinv.data(), nr)) << "a block of 2 has no quarters";
+  // A block of 4 of type 2 and a star of two: the reordering times K times P, unitary.
+  ASSERT_TRUE(pd::pir_data_get_complex_basis(2, u.data(), uinv.data(), nr));
+  std::vector<cd> one(16);
+  for (int i = 0; i < 4; ++i) one[static_cast<std::size_t>(i * 5)] = 1.0;
+  EXPECT_TRUE(near(product(u, uinv, 4, nr), one));
+  // Rows 1 and 2: (1, 0, -i, 0) / sqrt 2 and, with the second and fourth quarters exchanged, (0, -i, 0, 1) / sqrt 2.
+  EXPECT_TRUE(near({u[0], u[nr], u[2 * nr], u[1], u[nr + 1], u[3 * nr + 1]}, {h, 0.0, cd(0, -h), 0.0, cd(0, -h), h}));
 }
 
 TEST(PirDataBlock, SymbolsOfTheSpaceGroupsTakeTheFileNotation) {
