@@ -2,6 +2,7 @@
 #include "gmodevec_smb_file.h"
 
 #include <array>
+#include <utility>
 #include <string_view>
 
 #include "gmodevec_main_window.h"
@@ -9,6 +10,7 @@
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "pir_data.h"
 #include "runtime_format.h"
 #include "runtime_iostat.h"
 #include "runtime_units.h"
@@ -105,9 +107,17 @@ std::vector<std::string> smb_lines() {
   lines.push_back("TITLE " + trim(form.title));
   const bool generators = form.space_group.find(',') != std::string::npos;
   lines.push_back((generators ? "GEN  " : "SPGR  ") + trim(form.space_group));
-  // The block of the full irreps comes from the tables of the irreps data file, which this
-  // build does not carry: the file says so in its place.
-  if (form.full_irreps == 1) lines.push_back("! Warning! The writing of the Irreps from the database PIR_data failed! ");
+  if (form.full_irreps == 1) {
+    // The block of the full irreps from the data file of the suite's folder; the warning line
+    // in its place when there is none, or none for the group and k-vector of the form.
+    bool irreps_ok = false;
+    if (!lsu::is_blank(form.suite_dir)) {
+      const std::string datadir = trim(form.suite_dir) + form.dir_sep;
+      for (std::string& line : pir_data::pir_data_irreps_block(datadir, form.space_group, form.kvec, pir_loaded, irreps_ok))
+        lines.push_back(std::move(line));
+    }
+    if (!irreps_ok) lines.push_back("! Warning! The writing of the Irreps from the database PIR_data failed! ");
+  }
   lines.push_back(format_line("(a,3f8.4,a)", "KVEC ", form.kvec, " " + lsu::fit_width(form.zone_label, 2)));
   lines.push_back(std::string("BASIR") + (form.polar == 0 ? " AXIAL" : "") + (form.cel == 1 ? " CEL" : ""));
   atom_lines(lines);

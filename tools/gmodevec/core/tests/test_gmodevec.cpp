@@ -400,4 +400,49 @@ TEST_F(Gmodevec, RunWritesTheInputRunsModevecAndShowsItsListing) {
   setenv("PATH", path.c_str(), 1);
 }
 
+// With the full irreps on and the data file in QUARVEL's folder (the test table of P1, P-1 and
+// P2): the block of P-1 at Gamma is written in place of the warning, and Modevec reads it and
+// decomposes the axial vectors of two atoms swapped by the inversion into 3 Gamma+ + 3 Gamma-.
+TEST_F(Gmodevec, RunWithTheFullIrrepsWritesTheirBlockFromTheDataFileAndModevecReadsIt) {
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", (std::string(MODEVEC_FOLDER) + ":" + path).c_str(), 1);
+  gui::WKitShutdown();
+  fs::create_directories("suite");
+  fs::copy_file(std::string(PIR_FIXTURE) + "/PIR_data.txt", "suite/PIR_data.txt");
+  setenv("QUARVEL", suite_testing::scratch_file("suite").c_str(), 1);
+  gm::open_main_window();
+  gui::WMessageAccept(gui::MsgFieldChanged, true);
+  unsetenv("QUARVEL");
+  gs::pir_loaded = false;
+  kt::TypeText(101, gr::Fld_Code, "pm1");
+  kt::TypeText(101, gr::Fld_Title, "P-1 at Gamma");
+  kt::TypeText(101, gr::Fld_Space_Group, "P -1");
+  for (int j = 1; j <= 3; ++j) kt::EditCell(101, gr::Fld_Kvec_Grid, j, 1, "0");
+  kt::TypeText(101, gr::Fld_Zone_Label, "GM");
+  kt::ClickCheck(101, gr::Fld_Axial);
+  kt::ClickCheck(101, gr::Fld_Full_Irreps);
+  kt::SetValue(101, gr::Fld_Atom_Count, 1);
+  dispatch_pending();
+  for (const auto& [column, text] : std::vector<std::pair<int, std::string>>{{1, "Fe"}, {2, "0.1"}, {3, "0.2"}, {4, "0.3"}})
+    kt::EditCell(101, gr::Fld_Atom_Grid, column, 1, text);
+  const auto shown = read_and_close_editor();
+  EXPECT_TRUE(command(gr::Cmd_Run));
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(suite_testing::read_file("pm1.smb"),
+            "TITLE P-1 at Gamma\nSPGR  P -1\n"
+            "! Put the number of operators, irreps and dimensions of each irrep   P -1\n"
+            "FULL_GROUP_IR    2   2  1  1\n"
+            "SG_SYMM: x,y,z\nIRREPR#1    1\nIRREPR#2    1\n"
+            "SG_SYMM: -x,-y,-z\nIRREPR#1    1\nIRREPR#2   -1\n"
+            "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\nATOM Fe   Fe    0.10000  0.20000  0.30000\n");
+  const std::string listing = suite_testing::read_file("pm1.mvb");
+  EXPECT_NE(listing.find("LIST OF READ GROUP OPERATORS AND PHYSICALLY IRREPS"), std::string::npos);
+  EXPECT_NE(listing.find(" -> GAMMA(Magnetic):   3 Irep_k( 1) + 3 Irep_k( 2)"), std::string::npos) << listing;
+  // A group the table does not hold: the warning line in place of the block.
+  kt::TypeText(101, gr::Fld_Space_Group, "P 21/c");
+  gm::get_form_data();
+  const auto lines = gmodevec_smb_file::smb_lines();
+  EXPECT_EQ(lines.at(2), "! Warning! The writing of the Irreps from the database PIR_data failed! ");
+}
+
 }  // namespace
