@@ -1,0 +1,245 @@
+// Choice, reading and writing of Difsim's input file, and its template.
+#include "difsim_input.h"
+
+#include <string_view>
+
+#include "difsim_settings.h"
+#include "gui_kit.h"
+#include "latx_gui_messages.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+#include "small_calc_shell.h"
+
+namespace difsim_input {
+
+namespace {
+
+namespace lsu = latx_string_utilities;
+namespace lsf = latx_structure_files;
+using difsim_settings::settings;
+using runtime_format::format_line;
+
+const std::string input_filter = "Difsim Calculation File|*.cfl;*.cif|";
+const std::string input_title = "Difsim Calculation";
+
+std::string trim(std::string_view text) { return lsu::trim(text); }
+
+// The columns from `first` (counting from 1) to the end of the line, empty beyond it.
+std::string_view from_column(std::string_view line, std::size_t first) {
+  return line.size() < first ? std::string_view() : line.substr(first - 1);
+}
+
+// The values of a keyword line: columns `first` to 80.
+std::string_view value_columns(std::string_view line, std::size_t first) {
+  return from_column(line, first).substr(0, 81 - first);
+}
+
+// Items read in free format from a text; false when they cannot all be read.
+template <class... Items>
+bool read_items(std::string_view text, Items&... items) {
+  return runtime_format::read_list(text, items...) == runtime_iostat::iostat_ok;
+}
+
+// The part of a chosen path after its last separator.
+std::string chosen_file(const std::string& path) { return small_calc_shell::file_part(path, settings.path_sep); }
+
+std::string default_output() { return trim(settings.base_name) + "_dfsm.dat"; }
+
+// Applies one keyword line (key upper-cased, of its first seven columns) to the state.
+void apply_keyword(const std::string& key, const std::string& line) {
+  auto& s = settings;
+  // The values start one column after a keyword of seven letters, at column 7 after a shorter one.
+  const std::string_view values = value_columns(line, key.size() == 7 ? 8 : 7);
+  if (key == "TITLE") {
+    lsu::assign_text(s.title, lsu::adjustl(from_column(line, 6)));
+  } else if (key == "JOBTYPE") {
+    const std::string job = lsu::adjustl(from_column(line, 8));
+    s.radiation = !job.empty() && (job[0] == 'N' || job[0] == 'n') ? 1 : 0;
+  } else if (key == "LAMBDA") {
+    if (!read_items(values, s.lambda)) s.lambda = 1.56f;
+  } else if (key == "UVWX") {
+    if (!read_items(values, s.U, s.V, s.W, s.X)) {
+      s.U = 0.02f;
+      s.V = -0.02f;
+      s.W = 0.12f;
+      s.X = 0.0015f;
+    }
+  } else if (key == "PATTERN") {
+    if (!read_items(values, s.tth_min, s.step, s.tth_max)) {
+      s.tth_min = 1.0f;
+      s.step = 0.05f;
+      s.tth_max = 140.0f;
+    }
+  } else if (key == "BACKGD") {
+    if (!read_items(values, s.background)) s.background = 20.0f;
+  } else if (key == "SIZE_LG") {
+    if (!read_items(values, s.lorentzian_size, s.gaussian_size)) s.lorentzian_size = s.gaussian_size = 4900.0f;
+  } else if (key == "SUPCEL") {
+    int n1 = 0, n2 = 0, n3 = 0;
+    std::string save(1, ' ');
+    if (read_items(values, n1, n2, n3, save)) {
+      s.N1 = n1;
+      s.N2 = n2;
+      s.N3 = n3;
+      s.supercell_active = true;
+      if (save[0] == 'Y') s.save_atom_list = true;
+    }
+  } else if (key == "RANDOMB") {
+    if (!read_items(values, s.random_distortion)) s.random_distortion = 0.5f;
+  } else if (key == "REFLIST") {
+    s.save_reflections = true;
+  } else if (key == "POWFILE") {
+    const std::string name = lsu::adjustl(from_column(line, 8)).substr(0, 80);
+    lsu::assign_text(s.output_file, lsu::is_blank(name) ? default_output() : name);
+  }
+}
+
+// Difsim's keywords of the CFL lines, up to the first atom line.
+void scan_keywords(const lsf::File_List_Type& lines) {
+  for (int i = 1; i <= lines.nlines; ++i) {
+    const std::string& line = lines.line(i);
+    // The keyword is the first word of the seven columns, so that the values may follow one blank.
+    const std::string first_columns = lsu::u_case(lsu::adjustl(line)).substr(0, 7);
+    const std::string key = first_columns.substr(0, first_columns.find(' '));
+    if (key.starts_with("ATOM")) return;
+    apply_keyword(key, line);
+  }
+}
+
+// The full file name and its kind ("CIF" or "CFL"); an empty kind when the extension is not known.
+std::pair<std::string, std::string> file_and_kind(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) {
+    const std::string extension = lsu::l_case(name.substr(dot + 1, 3));
+    if (extension == "cif") return {name, "CIF"};
+    if (extension == "cfl") return {name, "CFL"};
+    return {name, ""};
+  }
+  if (runtime_system::file_exists(name + ".cif")) return {name + ".cif", "CIF"};
+  if (runtime_system::file_exists(name + ".cfl")) return {name + ".cfl", "CFL"};
+  return {name, ""};
+}
+
+// Writes the lines to a file of the current directory; false when it could not be written.
+bool write_lines(const std::string& file, const std::vector<std::string>& lines) {
+  const int unit = small_calc_shell::open_for_writing(file);
+  if (unit < 0) return false;
+  for (const std::string& line : lines) runtime_units::write_line(unit, line);
+  small_calc_shell::close_written(unit, file);
+  return true;
+}
+
+// The calculation lines shared by the written input file and the template.
+std::vector<std::string> instrument_lines() {
+  const auto& s = settings;
+  return {format_line("(a,f12.5)", "Lambda ", s.lambda),
+          format_line("(a,4f15.5)", "UVWX ", s.U, s.V, s.W, s.X),
+          format_line("(a,3f12.2)", "Pattern ", s.tth_min, s.step, s.tth_max),
+          format_line("(a,f12.3)", "Backgd ", s.background),
+          format_line("(a,2f10.2)", "Size_LG ", s.lorentzian_size, s.gaussian_size)};
+}
+
+}  // namespace
+
+void Select_Pattern_Input() {
+  auto& s = settings;
+  std::string directory;
+  gui::IOsDirName(directory);
+  std::string name = trim(directory) + s.path_sep + "*.cfl";
+  gui::WSelectFile(input_filter, gui::SelectPrompt + gui::SelectChangeDir, name, input_title);
+  lsu::assign_text(s.input_file, gui::WCommonDialogResult() == 1 ? chosen_file(name) : "");
+  lsu::assign_text(s.base_name, small_calc_shell::code_of(trim(s.input_file)));
+}
+
+void Read_Pattern_Input() {
+  auto& s = settings;
+  s.command_state = 0;
+  if (lsu::is_blank(s.input_file)) {
+    s.command_state = -1;
+    return;
+  }
+  const auto [file, kind] = file_and_kind(trim(s.input_file));
+  if (kind.empty()) {
+    latx_gui_messages::Error_Message("Extention file unknown!");
+    s.command_state = 1;
+    return;
+  }
+  lsu::assign_text(s.input_file, file);
+  lsf::init_err_strfiles();
+  lsf::File_List_Type lines;
+  lsf::Read_Structure_File(file, s.cell, s.spg, s.atoms, kind, std::nullopt, nullptr, &lines);
+  if (lsf::err_strfiles) {
+    latx_gui_messages::Error_Message(trim(lsf::err_strfiles_mess));
+    s.command_state = 1;
+    return;
+  }
+  if (kind == "CFL") {
+    s.input_lines = lines;
+    scan_keywords(lines);
+  }
+  difsim_settings::Set_Max_Sinthl();
+}
+
+std::vector<std::string> pattern_input_lines() {
+  const auto& s = settings;
+  const auto& c = s.cell;
+  std::vector<std::string> lines = {
+      "Title " + trim(s.title),
+      format_line("(a,3f10.4,3f10.2)", "Cell ", c.lengths[0], c.lengths[1], c.lengths[2], c.angles[0], c.angles[1],
+                  c.angles[2]),
+      "Spgr " + trim(s.spg.HM_Symb),
+      s.radiation == 1 ? "Jobtype   Neutrons" : "Jobtype   X-rays"};
+  for (std::string& line : instrument_lines()) lines.push_back(std::move(line));
+  if (s.save_reflections) lines.push_back("Reflist ");
+  if (s.supercell_active) {
+    lines.push_back(format_line("(a,3i4,a)", "SupCel ", s.N1, s.N2, s.N3, s.save_atom_list ? "    Y" : "    N"));
+    lines.push_back(format_line("(a,f12.3)", "RandomB ", s.random_distortion));
+  }
+  for (int i = 1; i <= s.atoms.natoms; ++i) {
+    const auto& a = s.atoms.atoms(i);
+    lines.push_back(format_line("(a,a8,a4,3f14.4,2f12.4)", "Atom ", a.label, a.chem_symbol, a.x[0], a.x[1], a.x[2],
+                                a.biso, a.occ));
+  }
+  return lines;
+}
+
+void Write_Pattern_Input() {
+  auto& s = settings;
+  if (!lsu::is_blank(s.base_name)) {
+    lsu::assign_text(s.input_file, trim(s.base_name) + ".cfl");
+  } else {
+    std::string name;
+    gui::WSelectFile(input_filter, gui::SelectSave + gui::SelectPrompt + gui::SelectChangeDir, name, input_title);
+    if (gui::WCommonDialogResult() != 1) return;
+    lsu::assign_text(s.input_file, chosen_file(name));
+  }
+  if (!write_lines(trim(s.input_file), pattern_input_lines())) s.command_state = 1;
+}
+
+void Write_Pattern_Template() {
+  auto& s = settings;
+  std::string name = "SrTiO3_Template.cfl";
+  gui::WSelectFile("CFL file|*.cfl;*.cif|", gui::SelectSave + gui::SelectPrompt + gui::SelectChangeDir, name,
+                   "Saving Template for Difsim Calculation");
+  if (gui::WCommonDialogResult() != 1) return;
+  lsu::assign_text(s.input_file, chosen_file(name));
+  const std::string file = trim(s.input_file);
+  const std::size_t dot = file.find('.');
+  lsu::assign_text(s.base_name, dot == std::string::npos ? "" : file.substr(0, dot));
+  lsu::assign_text(s.output_file, default_output());
+  std::vector<std::string> lines = {"Title  Powder diffraction pattern calculation for SrTiO3",
+                                    "Cell     3.900   3.900  3.900   90.0  90.0  90.0", "Spgr  P m -3 m",
+                                    "Jobtype   neutrons"};
+  for (std::string& line : instrument_lines()) lines.push_back(std::move(line));
+  lines.push_back("POWfile " + trim(s.output_file));
+  for (const char* atom : {"Atom   Sr   Sr   0.5000  0.5000  0.5000  0.4400   1.000",
+                           "Atom   Ti   Ti   0.0000  0.0000  0.0000  0.3400   1.000",
+                           "Atom   O    O    0.5000  0.0000  0.0000  0.5300   3.000"})
+    lines.push_back(atom);
+  if (!write_lines(file, lines)) s.command_state = 1;
+}
+
+}  // namespace difsim_input

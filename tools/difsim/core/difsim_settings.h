@@ -1,0 +1,60 @@
+// The state of Difsim, the calculator of constant-wavelength powder patterns:
+// one record for the whole run, shared by the main window, the input file and
+// the pattern calculation, with the operation that restores its start values.
+//
+// Texts keep their fixed widths, blank-padded on the right.
+#ifndef DIFSIM_SETTINGS_H
+#define DIFSIM_SETTINGS_H
+
+#include <string>
+
+#include "latx_atoms.h"
+#include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_structure_files.h"
+
+namespace difsim_settings {
+
+// Everything Difsim knows: file names, instrument, sample, supercell options, structure.
+struct Pattern_Settings {
+  std::string input_file = std::string(80, ' ');   // without directory: the current directory holds it
+  std::string base_name = std::string(80, ' ');    // input name without extension: stem of .powder, .cfl, _dfsm.dat
+  std::string output_file = std::string(80, ' ');  // pattern file of the calculation
+  std::string work_dir = std::string(255, ' ');    // made current before a calculation
+  std::string title = std::string(140, ' ');
+  int radiation = 1;                               // 1 neutrons, 0 X-rays
+  float lambda = 1.56f;                            // angstrom
+  float U = 0.02f, V = -0.02f, W = 0.12f;          // Caglioti parameters, deg^2
+  float X = 0.0015f;                               // Lorentzian tan(theta) term, deg
+  float lorentzian_size = 4900.0f;                 // apparent crystallite sizes, angstrom
+  float gaussian_size = 4900.0f;
+  float tth_min = 1.0f, tth_max = 140.0f, step = 0.05f;  // pattern range, deg
+  float inv_volume = 0.0f;                         // 1/V of the cell of the last calculation
+  float background = 20.0f;                        // counts added to the pattern
+  float max_sinthl = 0.0f;                         // reflection limit, 1/angstrom
+  float random_distortion = 0.0f;                  // D: side of the box of random displacements, angstrom
+  int N1 = 1, N2 = 1, N3 = 1;                      // supercell multipliers
+  bool supercell_active = false;
+  bool save_atom_list = false;                     // save a list of the generated atoms
+  bool save_reflections = false;                   // save the list of reflections
+  int command_state = 0;                           // 0 ok, 1 the command failed, -1 end of the command loop
+  latx_crystal_metrics::Cell_Type cell;
+  latx_crystallographic_symmetry::Space_Group_Type spg;
+  latx_atoms::Atom_List_Type atoms;
+  latx_structure_files::File_List_Type input_lines;  // lines of the last CFL file read
+  std::string os_tag = "UNIX";                     // "WIND" on Windows
+  char path_sep = '/';
+};
+
+// The one record of the run.
+inline Pattern_Settings settings;
+
+// File names blank; title, radiation, wavelength, resolution, sizes, range, background and reflection
+// limit at their start values. D, N1, N2, N3 and the three flags keep their values.
+void Set_Default_Settings();
+// max_sinthl := sind(min((2theta max + 10)/2, 90)) / lambda.
+void Set_Max_Sinthl();
+
+}  // namespace difsim_settings
+
+#endif

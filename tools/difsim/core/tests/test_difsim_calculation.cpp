@@ -1,0 +1,213 @@
+// Difsim's pattern calculation, offscreen: the points and the layout of the
+// pattern file, the refusals that write nothing, the listing, and the
+// supercell: undisplaced it gives the unit-cell pattern (N1 N2 N3 times, by
+// the 1/V of the intensities), displaced its Bragg intensities fall by the
+// Debye-Waller factor of the displacements' variance.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "difsim_calculation.h"
+#include "difsim_input.h"
+#include "difsim_settings.h"
+#include "gui_kit.h"
+#include "gui_testing.h"
+#include "latx_string_utilities.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace dc = difsim_calculation;
+namespace ds = difsim_settings;
+namespace kt = gui::testing;
+namespace lsu = latx_string_utilities;
+using ds::settings;
+
+std::string trim(const std::string& text) { return lsu::trim(text); }
+
+class DifsimCalculation : public testing::Test {
+ protected:
+  void SetUp() override {
+    start_ = fs::current_path();
+    fs::current_path(suite_testing::scratch_path());
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    gui::WKitStart();
+    settings = {};
+    dc::random_seeds.reset();
+    ds::Set_Default_Settings();
+    fs::copy_file(std::string(SUITE_TEST_DATA) + "/pbso4.cfl", "pbso4.cfl", fs::copy_options::overwrite_existing);
+    lsu::assign_text(settings.input_file, "pbso4.cfl");
+    lsu::assign_text(settings.base_name, "pbso4");
+    difsim_input::Read_Pattern_Input();
+    lsu::assign_text(settings.output_file, "pbso4_dfsm.dat");
+  }
+  void TearDown() override {
+    gui::WKitShutdown();
+    fs::current_path(start_);
+  }
+  // Calculates; the text of the error box, or empty.
+  std::string calculate() {
+    kt::Responder boxes({kt::Response{}});
+    dc::Calculate_Powder_Pattern();
+    return boxes.seen().empty() ? std::string() : boxes.seen()[0].text;
+  }
+
+ private:
+  fs::path start_;
+};
+
+// |F|^2 of the reflections of the last calculation by their indices.
+std::map<std::array<int, 3>, float> intensities_by_hkl() {
+  std::map<std::array<int, 3>, float> f2;
+  for (int r = 1; r <= dc::reflections.nref; ++r) {
+    const auto& ref = dc::reflections.Ref(r);
+    f2[{ref.h[0], ref.h[1], ref.h[2]}] = ref.f_calc * ref.f_calc;
+  }
+  return f2;
+}
+
+std::vector<float> profile() {
+  std::vector<float> y;
+  for (int i = 1; i <= dc::pattern.npts; ++i) y.push_back(dc::pattern.y(i));
+  return y;
+}
+
+TEST_F(DifsimCalculation, PatternFileHoldsTheRangeAndEightPointsALine) {
+  settings.tth_min = 1.0f;
+  settings.step = 0.05f;
+  settings.tth_max = 140.0f;
+  settings.background = 20.0f;
+  ds::Set_Max_Sinthl();
+  ASSERT_EQ(calculate(), "");
+  EXPECT_EQ(settings.command_state, 0);
+  ASSERT_EQ(dc::pattern.npts, 2781);
+  EXPECT_FLOAT_EQ(dc::pattern.x(2781), 140.0f);
+  std::ifstream in("pbso4_dfsm.dat");
+  std::string title, range, line;
+  std::getline(in, title);
+  std::getline(in, range);
+  EXPECT_EQ(title, "!PbSO4 starting model of the round robin   => lambda,Ls,Gs:  1.9090 3000.0 2000.0");
+  EXPECT_EQ(range, "    1.0000    0.0500  140.0000");
+  std::vector<double> counts;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    ++lines;
+    EXPECT_EQ(line.size(), lines <= 347 ? 128u : 80u) << "line " << lines;
+    std::istringstream values(line);
+    for (double v; values >> v;) counts.push_back(v);
+  }
+  EXPECT_EQ(lines, 348) << "2781 points: 347 full lines and 5 points";
+  ASSERT_EQ(counts.size(), 2781u);
+  EXPECT_NEAR(counts[0], 20.0, 1e-3) << "the background alone far below the first reflection";
+  EXPECT_GT(*std::max_element(counts.begin(), counts.end()), 25.0);
+  const std::string listing = suite_testing::read_file("pbso4.powder");
+  EXPECT_NE(listing.find(" => CALCULATION OF NEUTRON POWDER DIFFRACTION PATTERN\n"), std::string::npos);
+  EXPECT_NE(listing.find(" => Lambda:    1.90900\n"), std::string::npos);
+  EXPECT_EQ(trim(settings.title), "PbSO4 starting model of the round robin; NEUTRONS:");
+
+  // A range that is not a whole number of steps keeps the integer part plus 1.02.
+  settings.tth_max = 140.03f;
+  ASSERT_EQ(calculate(), "");
+  EXPECT_EQ(dc::pattern.npts, 2781);
+  settings.tth_max = 140.06f;
+  ASSERT_EQ(calculate(), "");
+  EXPECT_EQ(dc::pattern.npts, 2782);
+}
+
+TEST_F(DifsimCalculation, NoAtomsOrNoRangeIsSaidAndNothingWritten) {
+  const auto nothing_written = [] { return !fs::exists("pbso4_dfsm.dat") && !fs::exists("pbso4.powder"); };
+  settings.tth_max = settings.tth_min;
+  EXPECT_NE(calculate(), "");
+  EXPECT_EQ(settings.command_state, 1);
+  EXPECT_TRUE(nothing_written());
+  settings.tth_max = 100.0f;
+  settings.step = 0.0f;
+  EXPECT_NE(calculate(), "");
+  EXPECT_TRUE(nothing_written());
+  settings.step = 0.05f;
+  settings.atoms.natoms = 0;
+  EXPECT_EQ(calculate(), "No atoms was defined!");
+  EXPECT_EQ(settings.command_state, 1);
+  EXPECT_TRUE(nothing_written());
+}
+
+TEST_F(DifsimCalculation, SupercellAtomsAreLabelledByTheirCellAndFullyOccupied) {
+  settings.supercell_active = true;
+  settings.N1 = 2;
+  settings.N2 = settings.N3 = 1;
+  settings.random_distortion = 0.0f;
+  ASSERT_TRUE(dc::Generate_Random_Supercell());
+  ASSERT_EQ(dc::working_atoms.natoms, 48) << "24 positions in the cell of P n m a";
+  EXPECT_EQ(trim(dc::working_atoms.atoms(1).label), "Pb_000000");
+  EXPECT_EQ(trim(dc::working_atoms.atoms(25).label), "Pb_010000");
+  for (int n = 1; n <= 48; ++n) EXPECT_FLOAT_EQ(dc::working_atoms.atoms(n).occ, 1.0f);
+  EXPECT_FLOAT_EQ(dc::super_cell.lengths[0], 2.0f * 8.48f);
+  EXPECT_EQ(dc::super_group.Multiplicity, 1);
+}
+
+TEST_F(DifsimCalculation, UndisplacedSupercellGivesTheUnitCellPattern) {
+  settings.tth_max = 80.0f;
+  ds::Set_Max_Sinthl();
+  ASSERT_EQ(calculate(), "");
+  const std::vector<float> unit = profile();
+  const auto unit_f2 = intensities_by_hkl();
+  settings.supercell_active = true;
+  settings.N1 = settings.N2 = settings.N3 = 2;
+  settings.random_distortion = 0.0f;
+  ASSERT_EQ(calculate(), "");
+  const std::vector<float> super = profile();
+  ASSERT_EQ(super.size(), unit.size());
+  const float peak = *std::max_element(unit.begin(), unit.end());
+  for (std::size_t i = 0; i < unit.size(); ++i)
+    ASSERT_NEAR(super[i], 8.0f * unit[i], 2e-4f * 8.0f * peak) << "point " << i;
+  // Reflections of the supercell that are not reflections of the cell have F = 0.
+  for (int r = 1; r <= dc::reflections.nref; ++r) {
+    const auto& h = dc::reflections.Ref(r).h;
+    if (h[0] % 2 != 0 || h[1] % 2 != 0 || h[2] % 2 != 0) {
+      ASSERT_LT(dc::reflections.Ref(r).f_calc, 1e-3f * std::sqrt(peak));
+    }
+  }
+  EXPECT_GT(unit_f2.size(), 50u);
+}
+
+TEST_F(DifsimCalculation, DisplacedSupercellLosesBraggIntensityByTheDebyeWallerFactor) {
+  settings.tth_max = 60.0f;
+  ds::Set_Max_Sinthl();
+  ASSERT_EQ(calculate(), "");
+  const auto unit_f2 = intensities_by_hkl();
+  const int n = 2;
+  const float D = 1.0f;
+  settings.supercell_active = true;
+  settings.N1 = settings.N2 = settings.N3 = n;
+  settings.random_distortion = D;
+  dc::random_seeds = {{111, 67890}};
+  ASSERT_EQ(calculate(), "");
+  const auto super_f2 = intensities_by_hkl();
+  // Uniform displacements over a box of side D: variance D^2/12 along each axis.
+  const double sigma2 = D * D / 12.0;
+  double sum_ratio = 0.0, sum_weight = 0.0;
+  double largest_unit = 0.0;
+  for (const auto& [h, f2] : unit_f2) largest_unit = std::max<double>(largest_unit, f2);
+  for (const auto& [h, f2] : unit_f2) {
+    if (f2 < 0.05 * largest_unit) continue;
+    const auto found = super_f2.find({n * h[0], n * h[1], n * h[2]});
+    if (found == super_f2.end()) continue;
+    const double s2 = std::pow(h[0] / 8.48, 2) + std::pow(h[1] / 5.398, 2) + std::pow(h[2] / 6.958, 2);
+    const double dw = std::exp(-16.0 * M_PI * M_PI * sigma2 * s2 / 4.0);
+    const double ratio = found->second / (std::pow(n, 6) * f2);
+    sum_ratio += f2 * ratio / dw;
+    sum_weight += f2;
+  }
+  ASSERT_GT(sum_weight, 0.0);
+  // 192 atoms: over seeds the mean ratio scatters by some 6 %.
+  EXPECT_NEAR(sum_ratio / sum_weight, 1.0, 0.06);
+}
+
+}  // namespace

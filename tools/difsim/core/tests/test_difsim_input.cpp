@@ -1,0 +1,277 @@
+// Difsim's state and input file, offscreen: the start values, the keywords of
+// a CFL file with their columns and fall-backs, the choice of the reader by
+// the extension, the template, and a written file read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "difsim_input.h"
+#include "difsim_settings.h"
+#include "gui_kit.h"
+#include "gui_testing.h"
+#include "latx_math_general.h"
+#include "latx_string_utilities.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace di = difsim_input;
+namespace ds = difsim_settings;
+namespace kt = gui::testing;
+namespace lsu = latx_string_utilities;
+using ds::settings;
+
+void write_file(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
+
+std::string trim(const std::string& text) { return lsu::trim(text); }
+
+class DifsimInput : public testing::Test {
+ protected:
+  void SetUp() override {
+    start_ = fs::current_path();
+    fs::current_path(suite_testing::scratch_path());
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    gui::WKitStart();
+    settings = {};
+    ds::Set_Default_Settings();
+  }
+  void TearDown() override {
+    gui::WKitShutdown();
+    fs::current_path(start_);
+  }
+  // Reads the named file; the text of the error box it raised, or empty.
+  std::string read_input(const std::string& name) {
+    lsu::assign_text(settings.input_file, name);
+    kt::Responder boxes({kt::Response{}});
+    di::Read_Pattern_Input();
+    return boxes.seen().empty() ? std::string() : boxes.seen()[0].text;
+  }
+
+ private:
+  fs::path start_;
+};
+
+const std::string srtio3 =
+    "Title  Strontium titanate\n"
+    "Cell 3.905 3.905 3.905 90 90 90\n"
+    "Spgr P m -3 m\n"
+    "Jobtype   xray\n"
+    "LAMBDA 1.54\n"
+    "UVWX  1.5 -0.1 0.2 0.003\n"
+    "Pattern 5.0 0.02 120.0\n"
+    "BACKGD 55\n"
+    "Size_LG 800 1200\n"
+    "SUPCEL 2 2 2\n"
+    "RandomB 0.25\n"
+    "POWfile\n"
+    "Atom Sr Sr 0.5 0.5 0.5 0.44 1.0\n"
+    "Atom Ti Ti 0 0 0 0.34 1.0\n"
+    "Atom O O 0.5 0 0 0.53 3.0\n"
+    "REFLIST\n";
+
+TEST_F(DifsimInput, StartValuesAreRestoredAndTheSupercellOptionsKept) {
+  const auto check = [] {
+    EXPECT_EQ(trim(settings.title), "Default Difsim (neutrons)");
+    EXPECT_EQ(settings.radiation, 1);
+    EXPECT_FLOAT_EQ(settings.lambda, 1.56f);
+    EXPECT_FLOAT_EQ(settings.U, 0.02f);
+    EXPECT_FLOAT_EQ(settings.V, -0.02f);
+    EXPECT_FLOAT_EQ(settings.W, 0.12f);
+    EXPECT_FLOAT_EQ(settings.X, 0.0015f);
+    EXPECT_FLOAT_EQ(settings.lorentzian_size, 4900.0f);
+    EXPECT_FLOAT_EQ(settings.gaussian_size, 4900.0f);
+    EXPECT_FLOAT_EQ(settings.tth_min, 1.0f);
+    EXPECT_FLOAT_EQ(settings.tth_max, 140.0f);
+    EXPECT_FLOAT_EQ(settings.step, 0.05f);
+    EXPECT_FLOAT_EQ(settings.background, 20.0f);
+    EXPECT_NEAR(settings.max_sinthl, std::sin(75.0 * M_PI / 180.0) / 1.56, 1e-6);
+    EXPECT_TRUE(lsu::is_blank(settings.input_file) && lsu::is_blank(settings.base_name) &&
+                lsu::is_blank(settings.output_file));
+  };
+  check();
+  settings.lambda = 2.4f;
+  lsu::assign_text(settings.base_name, "abc");
+  settings.random_distortion = 0.3f;
+  settings.N1 = 3;
+  settings.supercell_active = settings.save_atom_list = settings.save_reflections = true;
+  ds::Set_Default_Settings();
+  check();
+  EXPECT_FLOAT_EQ(settings.random_distortion, 0.3f);
+  EXPECT_EQ(settings.N1, 3);
+  EXPECT_TRUE(settings.supercell_active && settings.save_atom_list && settings.save_reflections);
+}
+
+TEST_F(DifsimInput, KeywordsAreReadFromTheirColumnsUpToTheFirstAtomLine) {
+  write_file("srtio3.cfl", srtio3);
+  lsu::assign_text(settings.base_name, "srtio3");
+  EXPECT_EQ(read_input("srtio3.cfl"), "");
+  EXPECT_EQ(settings.command_state, 0);
+  EXPECT_EQ(trim(settings.title), "Strontium titanate");
+  EXPECT_EQ(settings.radiation, 0) << "xray";
+  EXPECT_FLOAT_EQ(settings.lambda, 1.54f) << "one blank before the value";
+  EXPECT_FLOAT_EQ(settings.U, 1.5f) << "two blanks: read whole from column 7";
+  EXPECT_FLOAT_EQ(settings.X, 0.003f);
+  EXPECT_FLOAT_EQ(settings.tth_min, 5.0f);
+  EXPECT_FLOAT_EQ(settings.step, 0.02f);
+  EXPECT_FLOAT_EQ(settings.tth_max, 120.0f);
+  EXPECT_FLOAT_EQ(settings.background, 55.0f);
+  EXPECT_FLOAT_EQ(settings.lorentzian_size, 800.0f);
+  EXPECT_FLOAT_EQ(settings.gaussian_size, 1200.0f);
+  EXPECT_FALSE(settings.supercell_active) << "three numbers without the fourth item cannot be read";
+  EXPECT_FLOAT_EQ(settings.random_distortion, 0.25f);
+  EXPECT_FALSE(settings.save_reflections) << "REFLIST after the atoms";
+  EXPECT_EQ(trim(settings.output_file), "srtio3_dfsm.dat") << "a POWFILE line without a name";
+  EXPECT_NEAR(settings.max_sinthl, std::sin(65.0 * M_PI / 180.0) / 1.54, 1e-6);
+  EXPECT_EQ(settings.atoms.natoms, 3);
+  EXPECT_EQ(settings.input_lines.nlines, 16);
+
+  // Lines of their own, each read after the defaults.
+  const std::vector<std::pair<std::string, std::function<bool()>>> cases = {
+      {"Jobtype   X-rays", [] { return settings.radiation == 0; }},
+      {"JOBTYPE Neutr", [] { return settings.radiation == 1; }},
+      {"Lambda abc", [] { return settings.lambda == 1.56f; }},
+      {"UVWX 1.5 -0.1 0.2 0.003", [] { return settings.U == 0.5f && settings.X == 0.003f; }},
+      {"UVWX  0.1 0.2", [] { return settings.U == 0.02f && settings.W == 0.12f; }},
+      {"SupCel    2   2   2    Y", [] { return settings.supercell_active && settings.save_atom_list && settings.N3 == 2; }},
+      {"SUPCEL 3,1,2,n", [] { return settings.supercell_active && !settings.save_atom_list && settings.N1 == 3; }},
+      {"RANDOMB", [] { return settings.random_distortion == 0.5f; }},
+      {"Reflist ", [] { return settings.save_reflections; }},
+      {"POWFILE  pattern.dat", [] { return trim(settings.output_file) == "pattern.dat"; }},
+      {"Title One blank", [] { return trim(settings.title) == "One blank"; }},
+      {"TITLEWORD x", [] { return trim(settings.title) == "Default Difsim (neutrons)"; }},
+      {"Pattern 2 0.1", [] { return settings.tth_max == 140.0f && settings.step == 0.05f; }},
+  };
+  for (const auto& [line, holds] : cases) {
+    settings = {};
+    ds::Set_Default_Settings();
+    write_file("case.cfl", "Cell 4 4 4 90 90 90\nSpgr P 1\n" + line + "\nAtom Fe Fe 0 0 0 0.5 1\n");
+    EXPECT_EQ(read_input("case.cfl"), "") << line;
+    EXPECT_TRUE(holds()) << line;
+  }
+}
+
+TEST_F(DifsimInput, TheReaderIsChosenByTheLastExtension) {
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/pbso4-start.cif", "PBSO4.CIF");
+  EXPECT_EQ(read_input("PBSO4.CIF"), "");
+  EXPECT_EQ(settings.command_state, 0);
+  EXPECT_EQ(settings.atoms.natoms, 5);
+  EXPECT_EQ(trim(settings.title), "Default Difsim (neutrons)") << "a CIF file leaves the title";
+
+  write_file("a.cfl.bak", srtio3);
+  EXPECT_EQ(read_input("a.cfl.bak"), "Extention file unknown!");
+  EXPECT_EQ(settings.command_state, 1);
+  EXPECT_EQ(read_input("nothing"), "Extention file unknown!");
+
+  write_file("sample.cfl", srtio3);
+  fs::copy_file("PBSO4.CIF", "sample.cif");
+  EXPECT_EQ(read_input("sample"), "");
+  EXPECT_EQ(trim(settings.input_file), "sample.cif");
+  EXPECT_EQ(settings.atoms.natoms, 5);
+  fs::remove("sample.cif");
+  EXPECT_EQ(read_input("sample"), "");
+  EXPECT_EQ(trim(settings.input_file), "sample.cfl");
+
+  write_file("empty.cfl", "");
+  EXPECT_NE(read_input("empty.cfl"), "");
+  EXPECT_EQ(settings.command_state, 1);
+
+  EXPECT_EQ(read_input(""), "") << "nothing to read, no box";
+  EXPECT_EQ(settings.command_state, -1);
+}
+
+TEST_F(DifsimInput, TemplateIsWrittenUnderTheChosenNameAndReadsBack) {
+  {
+    kt::Responder answers({{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("SrTiO3_Template.cfl")}}});
+    di::Write_Pattern_Template();
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_TRUE(answers.seen()[0].save);
+    EXPECT_EQ(answers.seen()[0].title, "Saving Template for Difsim Calculation");
+  }
+  EXPECT_EQ(trim(settings.input_file), "SrTiO3_Template.cfl");
+  EXPECT_EQ(trim(settings.base_name), "SrTiO3_Template");
+  EXPECT_EQ(trim(settings.output_file), "SrTiO3_Template_dfsm.dat");
+  EXPECT_EQ(suite_testing::read_file("SrTiO3_Template.cfl"),
+            "Title  Powder diffraction pattern calculation for SrTiO3\n"
+            "Cell     3.900   3.900  3.900   90.0  90.0  90.0\n"
+            "Spgr  P m -3 m\n"
+            "Jobtype   neutrons\n"
+            "Lambda      1.56000\n"
+            "UVWX         0.02000       -0.02000        0.12000        0.00150\n"
+            "Pattern         1.00        0.05      140.00\n"
+            "Backgd       20.000\n"
+            "Size_LG    4900.00   4900.00\n"
+            "POWfile SrTiO3_Template_dfsm.dat\n"
+            "Atom   Sr   Sr   0.5000  0.5000  0.5000  0.4400   1.000\n"
+            "Atom   Ti   Ti   0.0000  0.0000  0.0000  0.3400   1.000\n"
+            "Atom   O    O    0.5000  0.0000  0.0000  0.5300   3.000\n");
+  settings.lambda = 2.0f;
+  EXPECT_EQ(read_input("SrTiO3_Template.cfl"), "");
+  EXPECT_FLOAT_EQ(settings.lambda, 1.56f);
+  EXPECT_EQ(trim(settings.title), "Powder diffraction pattern calculation for SrTiO3");
+  EXPECT_EQ(trim(settings.spg.HM_Symb), "P m -3 m");
+}
+
+TEST_F(DifsimInput, WrittenFileReadsBackToTheSameState) {
+  write_file("srtio3.cfl", srtio3);
+  lsu::assign_text(settings.base_name, "srtio3");
+  ASSERT_EQ(read_input("srtio3.cfl"), "");
+  lsu::assign_text(settings.atoms.atoms(1).label, "Strontium1");
+  settings.supercell_active = settings.save_atom_list = settings.save_reflections = true;
+  settings.N1 = 2;
+  settings.N2 = 3;
+  settings.N3 = 1;
+  lsu::assign_text(settings.base_name, "saved");
+  di::Write_Pattern_Input();
+  EXPECT_EQ(trim(settings.input_file), "saved.cfl");
+  const std::vector<std::string> written = di::pattern_input_lines();
+  EXPECT_EQ(written[0], "Title Strontium titanate");
+  EXPECT_EQ(written[1], "Cell     3.9050    3.9050    3.9050     90.00     90.00     90.00");
+  EXPECT_EQ(written[3], "Jobtype   X-rays");
+  EXPECT_EQ(written[9], "Reflist ");
+  EXPECT_EQ(written[10], "SupCel    2   3   1    Y");
+  EXPECT_EQ(written[11], "RandomB        0.250");
+  EXPECT_EQ(written[12], "Atom Strontiu  Sr        0.5000        0.5000        0.5000      0.4400      1.0000")
+      << "the label cut to 8 characters";
+  lsu::assign_text(settings.atoms.atoms(1).label, "Sr");
+  di::Write_Pattern_Input();
+  const std::vector<std::string> saved = di::pattern_input_lines();
+
+  const ds::Pattern_Settings before = settings;
+  settings = {};
+  ds::Set_Default_Settings();
+  lsu::assign_text(settings.base_name, "saved");
+  ASSERT_EQ(read_input("saved.cfl"), "");
+  EXPECT_EQ(di::pattern_input_lines(), saved);
+  EXPECT_EQ(suite_testing::read_file("saved.cfl").substr(0, 25), "Title Strontium titanate\n");
+  EXPECT_EQ(settings.title, before.title);
+  EXPECT_EQ(settings.N2, 3);
+  EXPECT_TRUE(settings.supercell_active && settings.save_atom_list && settings.save_reflections);
+
+  lsu::assign_text(settings.base_name, "");
+  kt::Responder cancel({{.kind = kt::RespondFile, .confirm = false}});
+  di::Write_Pattern_Input();
+  EXPECT_EQ(trim(settings.input_file), "saved.cfl") << "a cancelled save dialog writes nothing";
+}
+
+TEST_F(DifsimInput, OpenTakesTheFileNameAndItsBase) {
+  write_file("job.v2.cfl", srtio3);
+  {
+    kt::Responder answers({{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("job.v2.cfl")}}});
+    di::Select_Pattern_Input();
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_FALSE(answers.seen()[0].save);
+  }
+  EXPECT_EQ(trim(settings.input_file), "job.v2.cfl");
+  EXPECT_EQ(trim(settings.base_name), "job.v2");
+  kt::Responder cancel({{.kind = kt::RespondFile, .confirm = false}});
+  di::Select_Pattern_Input();
+  EXPECT_TRUE(lsu::is_blank(settings.input_file) && lsu::is_blank(settings.base_name));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Difsim's main window in-process, offscreen: the menu items of the two
+// window states, the atom grid that follows its count, the output name taken
+// from the dialog, and a calculation refused for a structure without atoms.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "difsim_main_window.h"
+#include "difsim_resources.h"
+#include "difsim_settings.h"
+#include "gui_kit.h"
+#include "gui_testing.h"
+#include "latx_string_utilities.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace dm = difsim_main_window;
+namespace dr = difsim_resources;
+namespace ds = difsim_settings;
+namespace kt = gui::testing;
+namespace lsu = latx_string_utilities;
+using ds::settings;
+
+class DifsimWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    start_ = fs::current_path();
+    fs::current_path(suite_testing::scratch_path());
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    settings = {};
+    ds::Set_Default_Settings();
+    dm::Open_Pattern_Window();
+    dm::Set_Pattern_Menu_State(0);
+    gui::WMessageAccept(gui::MsgFieldChanged, true);
+  }
+  void TearDown() override {
+    gui::WKitShutdown();
+    fs::current_path(start_);
+  }
+  static bool command(int id) {
+    dm::event = {.value1 = id};
+    return dm::pattern_message(gui::MsgCommand);
+  }
+
+ private:
+  fs::path start_;
+};
+
+TEST_F(DifsimWindow, CalculationAndSavingWaitForAStructure) {
+  gui::WindowSelect(0);
+  for (int item : {dr::Cmd_Close, dr::Cmd_Save, dr::Cmd_Save_As, dr::Cmd_Print, dr::Cmd_Calculate})
+    EXPECT_EQ(gui::WMenuGetState(item, gui::MenuEnabled), 0) << item;
+  for (int item : {dr::Cmd_New, dr::Cmd_Template, dr::Cmd_Open, dr::Cmd_Exit, dr::Cmd_View_Results})
+    EXPECT_EQ(gui::WMenuGetState(item, gui::MenuEnabled), 1) << item;
+  EXPECT_TRUE(command(dr::Cmd_New));
+  gui::WindowSelect(0);
+  EXPECT_EQ(gui::WMenuGetState(dr::Cmd_Calculate, gui::MenuEnabled), 1);
+  EXPECT_EQ(lsu::trim(settings.title), "Default Difsim (neutrons)");
+
+  // New clears the fields: the calculation says what it cannot read and writes nothing.
+  const auto calculate = [] {
+    kt::Responder boxes({kt::Response{}});
+    EXPECT_TRUE(command(dr::Cmd_Calculate));
+    return boxes.seen().size() == 1 ? boxes.seen()[0].text : std::string();
+  };
+  EXPECT_EQ(calculate(), "Problems reading cell parameters!");
+  gui::WDialogSelect(dr::Main_Dialog);
+  for (int i = 1; i <= 6; ++i) gui::WGridPutCellReal(dr::Fld_Cell, i, 1, i <= 3 ? 5.0 : 90.0);
+  EXPECT_EQ(calculate(), "No atoms was defined!");
+  EXPECT_EQ(settings.command_state, 0) << "cleared after the command";
+  EXPECT_TRUE(fs::is_empty(fs::current_path()));
+  EXPECT_FALSE(command(dr::Cmd_Exit));
+}
+
+TEST_F(DifsimWindow, AtomGridFollowsItsCount) {
+  EXPECT_TRUE(command(dr::Cmd_New));
+  kt::SetValue(dr::Main_Dialog, dr::Fld_Atom_Count, 3);
+  for (int type; (type = kt::WaitMessageFor(dm::event, 50)) != gui::MsgNone;) dm::pattern_message(type);
+  EXPECT_EQ(kt::GridRows(dr::Main_Dialog, dr::Fld_Atoms), 9);
+  EXPECT_EQ(kt::CellState(dr::Main_Dialog, dr::Fld_Atoms, 1, 3), 1);
+  EXPECT_EQ(kt::CellState(dr::Main_Dialog, dr::Fld_Atoms, 7, 4), 2);
+}
+
+TEST_F(DifsimWindow, OutputNameGetsItsDatExtension) {
+  std::ofstream("srtio3.cfl") << "Title  SrTiO3\nCell 3.905 3.905 3.905 90 90 90\nSpgr P m -3 m\n"
+                                 "Atom Sr Sr 0.5 0.5 0.5 0.44 1\nAtom Ti Ti 0 0 0 0.34 1\nAtom O O 0.5 0 0 0.53 3\n";
+  {
+    kt::Responder answers({{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("srtio3.cfl")}}});
+    EXPECT_TRUE(command(dr::Cmd_Open));
+  }
+  EXPECT_EQ(settings.atoms.natoms, 3);
+  EXPECT_EQ(kt::GridRows(dr::Main_Dialog, dr::Fld_Atoms), 5) << "a file with 3 atoms shows 5 rows";
+  const std::pair<const char*, const char*> cases[] = {
+      {"abc", "abc.dat"}, {"ABC.DAT", "ABC.DAT.dat"}, {"x.dat.txt", "x.dat.txt"}, {"", "srtio3_dfsm.dat"}};
+  for (const auto& [typed, taken] : cases) {
+    gui::WDialogSelect(dr::Main_Dialog);
+    gui::WDialogPutString(dr::Fld_Output, typed);
+    settings.command_state = 0;
+    dm::Read_Pattern_Dialog();
+    EXPECT_EQ(settings.command_state, 0) << typed;
+    EXPECT_EQ(lsu::trim(settings.output_file), taken) << typed;
+  }
+  EXPECT_EQ(settings.atoms.natoms, 3);
+  EXPECT_NEAR(settings.cell.lengths[0], 3.905f, 1e-5f);
+  EXPECT_EQ(lsu::trim(settings.spg.HM_Symb), "P m -3 m");
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Difsim as a program on an X server, driven by the kit's event script: it
+// writes and loads the template, calculates its pattern, starts the plotter
+// (a stand-in on the search path) on the pattern file, shows the listing and
+// exits.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "runtime_system.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DifsimProgram, CalculatesTheTemplatePatternStartsThePlotterAndShowsTheListing) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "bin");
+  const fs::path plotter = dir / "bin" / "lumeo-2006";
+  std::ofstream(plotter) << "#!/bin/sh\necho \"$@\" > \"" << (dir / "plotted.txt").string() << ".part\"\nmv \""
+                         << (dir / "plotted.txt").string() << ".part\" \"" << (dir / "plotted.txt").string() << "\"\n";
+  fs::permissions(plotter, fs::perms::owner_all);
+  const auto picture = [&](const std::string& name) { return (dir / name).string(); };
+  std::ofstream(dir / "script.txt") << "timeout 120\n"
+                                       "wait window 0\n"
+                                       "grab window 0 " << picture("start.png") << "\n"
+                                       "command 0 40014\n"
+                                       "file SrTiO3_Template.cfl\n"
+                                       "grab window 0 " << picture("template.png") << "\n"
+                                       "command 0 40009\n"
+                                       "command 0 40013\n"
+                                       "wait window \"Dfsm Text Editor\"\n"
+                                       "grab window \"Dfsm Text Editor\" " << picture("listing.png") << "\n"
+                                       "close window \"Dfsm Text Editor\"\n"
+                                       "command 0 40008\n"
+                                       "wait exit\n";
+  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+  setenv("PATH", ((dir / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(DIFSIM_PROGRAM, {}, (dir / "screen.log").string(), &status));
+  EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+  const std::string pattern = suite_testing::read_file(dir / "SrTiO3_Template_dfsm.dat");
+  EXPECT_TRUE(pattern.starts_with("!Powder diffraction pattern calculation for SrTiO3   => lambda,Ls,Gs:  1.5600"))
+      << pattern.substr(0, 200);
+  EXPECT_NE(pattern.find("\n    1.0000    0.0500  140.0000\n"), std::string::npos);
+  EXPECT_NE(suite_testing::read_file(dir / "SrTiO3_Template.powder").find(" => Lambda:    1.56000"), std::string::npos);
+  for (int tries = 0; tries < 100 && !fs::exists(dir / "plotted.txt"); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(suite_testing::read_file(dir / "plotted.txt"), "SrTiO3_Template_dfsm.dat\n");
+  for (const char* name : {"start.png", "template.png", "listing.png"})
+    EXPECT_FALSE(QImage(QString::fromStdString(picture(name))).isNull()) << name;
+}
+
+}  // namespace
