@@ -1,0 +1,158 @@
+// The atoms page of a crystal phase, opened from the Atoms button of the
+// refinement notebook's phase tab: what it shows of the model, its column
+// buttons, OK writing the grids into the model and Cancel leaving it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control_file_commands.h"
+#include "control_model.h"
+#include "editor_sections.h"
+#include "editor_test_support.h"
+#include "gui_testing.h"
+#include "latx_string_utilities.h"
+#include "notebook_pages.h"
+#include "refinement_notebook.h"
+
+namespace {
+
+namespace kt = gui::testing;
+namespace np = notebook_pages;
+using namespace control_model;
+using editor_test_support::User;
+using editor_test_support::press;
+using editor_test_support::read_file;
+
+constexpr int Page = 174, Atoms_Grid = 1353, Aniso_Grid = 1354, Count = 1356;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class AtomsPage : public editor_test_support::Editor_Test {
+ protected:
+  void SetUp() override {
+    Editor_Test::SetUp();
+    copy_example("pbso4/INST_XRY.PRM");
+    load_example("pbso4/pbso4.pcr", "pbso4/PBSO4.CWN");
+  }
+  // Opens the page of phase 1 and carries out the steps on it.
+  static void on_page(std::vector<User::Step> steps) {
+    int phase = 1;
+    const User user(std::move(steps));
+    editor_sections::Atoms_Page_Crystal(phase);
+  }
+};
+
+// Through the notebook's Atoms button: the y of S typed into its cell is what
+// the saved file holds, and no other line of the file changes.
+TEST_F(AtomsPage, AnEditedCellIsTheOnlyChangeOfTheSavedFile) {
+  ASSERT_TRUE(control_file_commands::Save_Sequence("before.pcr"));
+  {
+    const User user({[] { return kt::PressButton(np::Phase_Pages[0], np::Button_Atoms); },
+                     [] {
+                       EXPECT_EQ(kt::DialogTitle(Page), "Atoms Information: Phase  1");
+                       EXPECT_EQ(kt::CellText(Page, Atoms_Grid, 1, 2), "S");
+                       EXPECT_EQ(kt::RowLabel(Page, Atoms_Grid, 5), "Atom #  5");
+                       return kt::EditCell(Page, Atoms_Grid, 5, 2, "0.26125");
+                     },
+                     press(Page, 1), press(104, 1)});
+    refinement_notebook::Refinement_Dialog();
+  }
+  ASSERT_TRUE(control_file_commands::Save_Sequence("after.pcr"));
+  EXPECT_EQ(read_with_reader("after.pcr"), 0);
+  EXPECT_FLOAT_EQ(Atoms(2).Atom_Par(2), 0.26125f);
+  const std::vector<std::string> before = lines_of(read_file("before.pcr")), after = lines_of(read_file("after.pcr"));
+  ASSERT_EQ(before.size(), after.size());
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < before.size(); ++i)
+    if (before[i] != after[i]) changed.push_back(i);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_NE(after[changed[0]].find("0.26125"), std::string::npos) << after[changed[0]];
+  EXPECT_EQ(after[changed[0]].substr(0, 2), "S ");
+}
+
+// "Refine Positions" ticks X, Y, Z only; on OK a ticked box over codeword 0
+// gives 1, over 21 keeps 21; "Fix All" then clears every box; Cancel after
+// it leaves the model's codewords as they were.
+TEST_F(AtomsPage, ColumnButtonsAndTheCodewordsTheyGive) {
+  Atoms(1).Atom_Code(1) = 21.0f;
+  on_page({press(Page, 1269), [] {
+             for (int r = 1; r <= 5; ++r) {
+               for (int c : {4, 6, 8}) EXPECT_EQ(kt::CellChecked(Page, Atoms_Grid, c, r), 1) << r << " " << c;
+               for (int c : {10, 12}) EXPECT_EQ(kt::CellChecked(Page, Atoms_Grid, c, r), 0) << r << " " << c;
+             }
+             return true;
+           },
+           press(Page, 1)});
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(1), 21.0f);
+  for (int a = 1; a <= 5; ++a) {
+    EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(3), 1.0f);
+    EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(4), 0.0f);
+  }
+  on_page({press(Page, 1343), [] { return kt::CellChecked(Page, Atoms_Grid, 4, 1) == 0; }, press(Page, 2)});
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(1), 21.0f);
+  EXPECT_FLOAT_EQ(Atoms(5).Atom_Code(2), 1.0f);
+  on_page({press(Page, 1343), press(Page, 1)});
+  for (int a = 1; a <= 5; ++a)
+    for (int k = 1; k <= 5; ++k) EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(k), 0.0f) << a << " " << k;
+}
+
+// An anisotropic atom opens with 0.00000 read-only in its B cell and its
+// betas in a 14-column grid headed B11..B23; made "SpecFormFactor" the grid
+// widens to 28 columns; OK writes kind 4 with its parameters and Biso 0.
+TEST_F(AtomsPage, AnisotropicAndFormFactorRows) {
+  Atoms(1).N_t = 2;
+  for (int k = 13; k <= 18; ++k) Atoms(1).Atom_Par(k) = 0.001f * static_cast<float>(k);
+  Atoms(1).Atom_Code(13) = 31.0f;
+  on_page({[] {
+             EXPECT_EQ(kt::CellText(Page, Atoms_Grid, 9, 1), "0.00000");
+             EXPECT_EQ(kt::CellState(Page, Atoms_Grid, 9, 1), gui::FieldReadOnly);
+             EXPECT_EQ(kt::CellChecked(Page, Atoms_Grid, 10, 1), 0);
+             EXPECT_EQ(kt::GridRows(Page, Aniso_Grid), 1);
+             EXPECT_EQ(kt::CellText(Page, Aniso_Grid, 3, 1), "0.01400");
+             EXPECT_EQ(kt::CellChecked(Page, Aniso_Grid, 2, 1), 1);
+             EXPECT_EQ(kt::RowLabel(Page, Aniso_Grid, 1), "Atom #  1");
+             return kt::EditCell(Page, Atoms_Grid, 13, 2, "SpecFormFactor");
+           },
+           [] {
+             EXPECT_EQ(kt::GridRows(Page, Aniso_Grid), 2);
+             EXPECT_EQ(kt::RowLabel(Page, Aniso_Grid, 2), "Atom #  2");
+             return kt::EditCell(Page, Aniso_Grid, 27, 2, "0.5");
+           },
+           press(Page, 1)});
+  EXPECT_EQ(Atoms(1).N_t, 2);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(4), 0.0f);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(4), 0.0f);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(14), 0.014f);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(13), 31.0f);
+  EXPECT_EQ(Atoms(2).N_t, 4);
+  EXPECT_FLOAT_EQ(Atoms(2).Atom_Par(32), 0.5f);
+}
+
+// A count grown by one gives an empty row; OK with it filled writes six atoms.
+// A phase with no atoms opens disabled and OK writes Nat 0.
+TEST_F(AtomsPage, CountChanges) {
+  on_page({[] { return kt::SetValue(Page, Count, 6); },
+           [] {
+             EXPECT_EQ(kt::GridRows(Page, Atoms_Grid), 6);
+             EXPECT_EQ(kt::RowLabel(Page, Atoms_Grid, 6), "Atom #  6");
+             bool ok = kt::EditCell(Page, Atoms_Grid, 1, 6, "O4") && kt::EditCell(Page, Atoms_Grid, 2, 6, "O");
+             for (int c : {3, 5, 7, 9, 11}) ok = ok && kt::EditCell(Page, Atoms_Grid, c, 6, "0.5");
+             return ok;
+           },
+           press(Page, 1)});
+  EXPECT_EQ(Phases(1).Nat, 6);
+  EXPECT_EQ(latx_string_utilities::trim(Atoms(6).Atom), "O4");
+  EXPECT_FLOAT_EQ(Atoms(6).Atom_Par(3), 0.5f);
+  Phases(1).Nat = 0;
+  on_page({[] { return kt::FieldState(Page, Atoms_Grid) == gui::FieldDisabled; }, press(Page, 1)});
+  EXPECT_EQ(Phases(1).Nat, 0);
+}
+
+}  // namespace
