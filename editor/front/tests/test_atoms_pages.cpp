@@ -21,11 +21,12 @@ namespace {
 namespace kt = gui::testing;
 namespace np = notebook_pages;
 using namespace control_model;
+namespace lsu = latx_string_utilities;
 using editor_test_support::User;
 using editor_test_support::press;
 using editor_test_support::read_file;
 
-constexpr int Page = 174, Atoms_Grid = 1353, Aniso_Grid = 1354, Count = 1356;
+constexpr int Page = 174, Atoms_Grid = 1353, Aniso_Grid = 1354, Sash_Grid = 1355, Count = 1356;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -40,6 +41,13 @@ class AtomsPage : public editor_test_support::Editor_Test {
     Editor_Test::SetUp();
     copy_example("pbso4/INST_XRY.PRM");
     load_example("pbso4/pbso4.pcr", "pbso4/PBSO4.CWN");
+  }
+  // The five atoms of PbSO4 as a phase of four and a second phase of one.
+  static void split_into_two_phases() {
+    Job_Options.Nph = 2;
+    Phases(2) = Phases(1);
+    Phases(1).Nat = 4;
+    Phases(2).Nat = 1;
   }
   // Opens the page of phase 1 and carries out the steps on it.
   static void on_page(std::vector<User::Step> steps) {
@@ -153,6 +161,63 @@ TEST_F(AtomsPage, CountChanges) {
   Phases(1).Nat = 0;
   on_page({[] { return kt::FieldState(Page, Atoms_Grid) == gui::FieldDisabled; }, press(Page, 1)});
   EXPECT_EQ(Phases(1).Nat, 0);
+}
+
+// A SASH atom of kind "SpecFormFactor" has its three rows in the special
+// grid ("l", "m", "m" for ylmp, cells beyond its terms read-only); its
+// record, edited there, is written with the record of the SASH atom of a
+// later phase kept in its place; a kind the page does not offer stays.
+TEST_F(AtomsPage, SpecialFormFactorsAndKindsNotOffered) {
+  split_into_two_phases();
+  Form_Factor_Type& ff = Form_Factors;
+  for (const int a : {2, 5}) {
+    lsu::assign_text(Atoms(a).Typ, "SASH");
+    Atoms(a).N_t = 4;
+  }
+  Atoms(3).N_t = 5;
+  ff.Sash_Count = 2;
+  ff.Sash(1) = Sash_Record_Type{};
+  ff.Sash(1).kind = "ylmp";
+  ff.Sash(1).N_Terms = 2;
+  ff.Sash(1).terms(1, 2) = 4;
+  ff.Sash(1).terms(3, 2) = -2;
+  ff.Sash(1).frame(1, 1) = ff.Sash(1).frame(2, 2) = ff.Sash(1).frame(3, 3) = 1.0f;
+  ff.Sash(2) = ff.Sash(1);
+  ff.Sash(2).kind = "klj ";
+  ff.Sash(2).N_Terms = 1;
+  const Sash_Record_Type later = ff.Sash(2);
+  on_page({[] {
+             EXPECT_EQ(kt::GridRows(Page, Sash_Grid), 3);
+             EXPECT_EQ(kt::RowLabel(Page, Sash_Grid, 1), "Atom #  2");
+             for (int row = 1; row <= 3; ++row) EXPECT_EQ(kt::CellText(Page, Sash_Grid, 7, row), row == 1 ? "l" : "m");
+             EXPECT_EQ(kt::CellText(Page, Sash_Grid, 9, 3), "-2");
+             EXPECT_EQ(kt::CellState(Page, Sash_Grid, 10, 1), gui::FieldReadOnly);
+             EXPECT_EQ(kt::CellState(Page, Sash_Grid, 9, 1), gui::FieldEnabled);
+             EXPECT_EQ(kt::CellText(Page, Sash_Grid, 3, 1), "1.0000");
+             return kt::EditCell(Page, Sash_Grid, 9, 1, "6") && kt::EditCell(Page, Sash_Grid, 4, 2, "0.5");
+           },
+           press(Page, 1)});
+  EXPECT_EQ(ff.Sash_Count, 2);
+  EXPECT_EQ(ff.Sash(1).terms(1, 2), 6);
+  EXPECT_FLOAT_EQ(ff.Sash(1).frame(2, 2), 0.5f);
+  EXPECT_EQ(ff.Sash(1).terms(3, 2), -2);
+  EXPECT_EQ(ff.Sash(2), later);
+  EXPECT_EQ(Atoms(3).N_t, 5);
+  EXPECT_EQ(Atoms(2).N_t, 4);
+}
+
+// A count lowered on the first of two phases moves the atoms of the second
+// after it; Cancel after a count change leaves the model as it was.
+TEST_F(AtomsPage, TheAtomsOfLaterPhasesFollowAChangedCount) {
+  split_into_two_phases();
+  const Atom_Type moved = Atoms(5);
+  on_page({[] { return kt::SetValue(Page, Count, 5); }, press(Page, 2)});
+  EXPECT_EQ(Phases(1).Nat, 4);
+  EXPECT_EQ(Atoms(5), moved);
+  on_page({[] { return kt::SetValue(Page, Count, 3); }, press(Page, 1)});
+  EXPECT_EQ(Phases(1).Nat, 3);
+  EXPECT_EQ(Atoms(4), moved);
+  EXPECT_EQ(Atom_Offset(2), 3);
 }
 
 }  // namespace
