@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "atoms_page_frame.h"
 #include "codeword_grids.h"
 #include "control_model.h"
 #include "dialog_fields.h"
@@ -28,6 +29,7 @@ namespace cg = codeword_grids;
 namespace df = dialog_fields;
 namespace es = editor_state;
 namespace lsu = latx_string_utilities;
+namespace apf = atoms_page_frame;
 
 constexpr int Page = 174;
 enum Field : int {
@@ -41,26 +43,15 @@ constexpr int Max_Special = 20;  // three rows each in the special form-factor g
 constexpr const char* Format = "(f10.5)";
 constexpr const char* Matrix_Format = "(f8.4)";
 
-GridColumn value_column(const std::string& heading) {
-  return {.kind = FieldReal, .heading = heading, .width = 10, .format = Format};
-}
-
 void register_page() {
-  std::vector<GridColumn> atoms = {{.kind = FieldText, .heading = "Label", .width = 6, .max_length = 6},
-                                   {.kind = FieldText, .heading = "Ntyp", .width = 5, .max_length = 4}};
-  for (const char* heading : {"X", "Y", "Z", "B", "Occ"}) {
-    atoms.push_back(value_column(heading));
-    atoms.push_back({.kind = FieldCheckBox});
-  }
+  std::vector<GridColumn> atoms = apf::Label_Columns("Ntyp");
+  apf::Add_Pairs(atoms, {"X", "Y", "Z", "B", "Occ"});
   atoms.push_back({.kind = FieldCombo, .heading = "Therm. Fact.", .width = 14,
                    .options = {"Isotropic", "Anisotropic", "SpecFormFactor", "BIso -> BAniso"}});
   atoms.push_back({.kind = FieldInteger, .heading = "Species", .width = 4, .low = 0, .high = 20});
   std::vector<GridColumn> aniso;
-  for (const char* heading : {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6", "F7", "F8", "F9", "F10", "F11",
-                              "F12", "F13", "F14"}) {
-    aniso.push_back(value_column(heading));
-    aniso.push_back({.kind = FieldCheckBox});
-  }
+  apf::Add_Pairs(aniso, {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6", "F7", "F8", "F9", "F10", "F11",
+                         "F12", "F13", "F14"});
   std::vector<GridColumn> sash = {{.kind = FieldCombo, .heading = "SASH-Type", .width = 10, .options = {"Spherical", "Cubic"}},
                                   {.kind = FieldText, .heading = "Matrix", .width = 6}};
   for (const char* heading : {"j=1", "j=2", "j=3"})
@@ -71,8 +62,7 @@ void register_page() {
   WDialogRegister(
       {.id = Page, .title = "Atoms Information",
        .fields = {{.id = 1015, .kind = FieldGroup, .caption = "List of Atoms"},
-                  {.id = Count, .kind = FieldIntegerSpin, .caption = "Number of Atoms:", .parent = 1015, .text = "0",
-                   .low = 0, .high = Max_Rows},
+                  apf::Count_Field(),
                   {.id = Atoms_Grid, .kind = FieldGrid, .parent = 1015, .height = 8, .columns = atoms, .max_rows = Max_Rows,
                    .row_label_width = 9},
                   {.id = 1352, .kind = FieldStatic, .caption = "Anisotropic Thermal Factors / Form Factors"},
@@ -90,7 +80,6 @@ void register_page() {
                   {.id = 2, .kind = FieldPushButton, .caption = "Cancel", .beside = true}}});
 }
 
-std::string atom_row_label(int r) { return runtime_format::format_line("(a,i3)", "Atom #", r); }
 
 bool bond_valence_phase(int ph) {
   const Phase_Type& p = Phases(ph);
@@ -160,7 +149,7 @@ void index_states(int k, int n, bool ylmp) {
 void fill_sash_block(int k, int r, const Sash_Record_Type& rec) {
   const int j = 3 * (k - 1) + 1, n = std::clamp(rec.N_Terms, 0, 12);
   const bool ylmp = lsu::trim(rec.kind) == "ylmp";
-  WGridLabelRow(Sash_Grid, j, atom_row_label(r));
+  WGridLabelRow(Sash_Grid, j, apf::Atom_Row_Label(r));
   for (int i = 1; i <= 3; ++i) {
     const int row = j + i - 1;
     if (i > 1) WGridLabelRow(Sash_Grid, row, " ");
@@ -197,7 +186,7 @@ void head_aniso_grid(bool betas, bool forms) {
 
 // Fills anisotropic row `row` from the slots of atom a (betas 13..18 or form factors 19..32).
 void fill_aniso_row(int row, int r, const Atom_Type* a, bool betas, int columns) {
-  WGridLabelRow(Aniso_Grid, row, atom_row_label(r));
+  WGridLabelRow(Aniso_Grid, row, apf::Atom_Row_Label(r));
   const int first = betas ? 13 : 19, pairs = betas ? 6 : 14;
   for (int k = 1; k <= pairs; ++k) {
     const float value = a ? a->Atom_Par(first + k - 1) : 0.0f, code = a ? a->Atom_Code(first + k - 1) : 0.0f;
@@ -292,7 +281,7 @@ void count_kinds(int n, int& aniso, int& form, int& special) {
 }
 
 void prepare_row(int r, bool species) {
-  WGridLabelRow(Atoms_Grid, r, atom_row_label(r));
+  WGridLabelRow(Atoms_Grid, r, apf::Atom_Row_Label(r));
   WGridStateCell(Atoms_Grid, Species_Column, r, species ? FieldEnabled : FieldReadOnly);
 }
 
@@ -413,23 +402,6 @@ void atoms_grid_changed(Layout& l) {
   if (sash_again) layout_sash_grid(l);
 }
 
-// Moves the atoms of the phases after ph so that they follow its new count.
-bool make_room(const Layout& l, int n) {
-  const int shift = n - Phases(l.phase).Nat;
-  if (shift == 0) return true;
-  const int last = Atom_Offset(Job_Options.Nph + 1);
-  if (last + shift > run_dimensions::NATS) {
-    latx_gui_messages::Error_Message("The atoms of all phases would be more than " + std::to_string(run_dimensions::NATS));
-    return false;
-  }
-  const int first_later = l.offset + Phases(l.phase).Nat + 1;
-  if (shift > 0)
-    for (int a = last; a >= first_later; --a) Atoms(a + shift) = Atoms(a);
-  else
-    for (int a = first_later; a <= last; ++a) Atoms(a + shift) = Atoms(a);
-  return true;
-}
-
 bool read_pairs(int grid, int row, Atom_Type& a, int first, int count) {
   bool read = true;
   for (int k = 1; k <= count && read; ++k)
@@ -498,7 +470,7 @@ void write_records(const Layout& l, int n) {
 // atoms would not fit.
 bool write_back(const Layout& l) {
   const int n = df::Integer_Value(Count);
-  if (!make_room(l, n)) return false;
+  if (!apf::Make_Room(l.phase, n)) return false;
   Phases(l.phase).Nat = n;
   const bool species = bond_valence_phase(l.phase);
   int aniso_row = 0;
@@ -540,10 +512,7 @@ bool write_back(const Layout& l) {
 void Atoms_Page_Crystal(int& ph) {
   Layout l{.phase = ph, .offset = Atom_Offset(ph)};
   register_page();
-  WDialogLoad(Page);
-  WDialogSetColour(Count, -1, 255 + 256 * 255);
-  WDialogSetRange(Count, 0, Max_Rows);
-  WDialogSetTitle(runtime_format::format_line("(a,a,i2)", "Atoms Information: ", "Phase ", ph));
+  apf::Load_Atoms_Page(Page, ph);
   Fill_Crystal_Atom_Grids(ph, l.offset, l.aniso, l.form, l.special);
   l.atoms = l.opened_atoms = std::max(Phases(ph).Nat, 0);
   keep_opened_records(l);

@@ -3,6 +3,7 @@
 // buttons, OK writing the grids into the model and Cancel leaving it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "control_file_commands.h"
 #include "control_model.h"
 #include "editor_sections.h"
+#include "editor_state.h"
 #include "editor_test_support.h"
 #include "gui_testing.h"
 #include "latx_string_utilities.h"
@@ -48,6 +50,12 @@ class AtomsPage : public editor_test_support::Editor_Test {
     Phases(2) = Phases(1);
     Phases(1).Nat = 4;
     Phases(2).Nat = 1;
+  }
+  // Opens a page of phase 1 and carries out the steps on it.
+  static void on_page_of(void (*page)(int&), std::vector<User::Step> steps) {
+    int phase = 1;
+    const User user(std::move(steps));
+    page(phase);
   }
   // Opens the page of phase 1 and carries out the steps on it.
   static void on_page(std::vector<User::Step> steps) {
@@ -218,6 +226,77 @@ TEST_F(AtomsPage, TheAtomsOfLaterPhasesFollowAChangedCount) {
   EXPECT_EQ(Phases(1).Nat, 3);
   EXPECT_EQ(Atoms(4), moved);
   EXPECT_EQ(Atom_Offset(2), 3);
+}
+
+// The atoms page of the magnetic phase of a control file of the suite: the
+// z moment of Mn2 typed into its cell is the only change of the saved file,
+// and the refinement program's reader reads it.
+TEST_F(AtomsPage, MagneticMomentEditedIsTheOnlyChange) {
+  std::filesystem::copy_file(std::string(EDITOR_DATA) + "/magnetic.pcr", "magnetic.pcr");
+  editor_state::Set_File_Code("magnetic");
+  {
+    const kt::Responder quiet({});
+    control_file_commands::Load_Control_File();
+  }
+  ASSERT_EQ(Phases(1).Jbt, 1);
+  ASSERT_TRUE(control_file_commands::Save_Sequence("before.pcr"));
+  int phase = 1;
+  {
+    const User user({[] {
+                       EXPECT_EQ(kt::CellText(178, 1357, 4, 2), "1");
+                       EXPECT_EQ(kt::CellText(178, 1358, 5, 2), "15.00000");
+                       EXPECT_EQ(kt::CellState(178, 1272, 7, 1), gui::FieldReadOnly);
+                       return kt::EditCell(178, 1358, 5, 2, "12.5");
+                     },
+                     press(178, 1)});
+    editor_sections::Atoms_Page_Magnetic(phase);
+  }
+  ASSERT_TRUE(control_file_commands::Save_Sequence("after.pcr"));
+  EXPECT_EQ(read_with_reader("after.pcr"), 0);
+  EXPECT_FLOAT_EQ(Atoms(2).Atom_Par(8), 12.5f);
+  const std::vector<std::string> before = lines_of(read_file("before.pcr")), after = lines_of(read_file("after.pcr"));
+  ASSERT_EQ(before.size(), after.size());
+  int changed = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
+  EXPECT_EQ(changed, 1);
+}
+
+// Basis-function mode disables the moment grid and fixes all ten pairs of
+// the other grid; Jbt -1 heads the moments "Re[M]"..; a conical phase with
+// no atoms gets empty rows in both grids when the count rises.
+TEST_F(AtomsPage, MagneticModesAndConicalCounts) {
+  Phases(1).Isy = -2;
+  for (int s = 6; s <= 15; ++s) Atoms(1).Atom_Code(s) = 1.0f;
+  on_page_of(editor_sections::Atoms_Page_Magnetic,
+             {[] {
+                EXPECT_EQ(kt::FieldState(178, 1358), gui::FieldDisabled);
+                EXPECT_EQ(kt::FieldText(178, 1397), "Basis Functions Coefficients");
+                return kt::PressButton(178, 1343);
+              },
+              press(178, 1)});
+  for (int s = 6; s <= 15; ++s) EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(s), 0.0f) << s;
+  Phases(1).Isy = 0;
+  Phases(1).Jbt = -1;
+  on_page_of(editor_sections::Atoms_Page_Magnetic, {[] {
+                                                      EXPECT_EQ(kt::ColumnLabel(178, 1358, 1), "Re[M]");
+                                                      EXPECT_EQ(kt::ColumnLabel(178, 1358, 11), "Im[The]");
+                                                      EXPECT_EQ(kt::ColumnLabel(178, 1272, 5), "B33");
+                                                      return true;
+                                                    },
+                                                    press(178, 2)});
+  Phases(1).Nat = 0;
+  const kt::Responder box(std::vector<kt::Response>(1, {.kind = kt::RespondBox}));
+  on_page_of(editor_sections::Atoms_Page_Conical,
+             {[] { return kt::FieldState(183, 1360) == gui::FieldDisabled && kt::SetValue(183, Count, 1); },
+              [] {
+                EXPECT_EQ(kt::FieldState(183, 1440), gui::FieldEnabled);
+                EXPECT_EQ(kt::GridRows(183, 1440), 1);
+                EXPECT_EQ(kt::CellText(183, 1440, 1, 1), "");
+                return true;
+              },
+              press(183, 1), press(183, 2)});
+  ASSERT_EQ(box.seen().size(), 1u);
+  EXPECT_EQ(box.seen()[0].text, "Some Cells are undefined");
 }
 
 }  // namespace
