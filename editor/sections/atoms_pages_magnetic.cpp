@@ -209,8 +209,8 @@ enum Conical : int { Conical_Page = 183, Conical_Atoms = 1360, Cone_Grid = 1440 
 
 void Atoms_Page_Magnetic(int& ph) {
   std::vector<GridColumn> atoms = apf::Label_Columns("Ntyp");
-  atoms.push_back({.kind = FieldInteger, .heading = "Mag. Rot.", .width = 5});
-  atoms.push_back({.kind = FieldInteger, .heading = "Prog. Vec.", .width = 5});
+  atoms.push_back({.kind = FieldInteger, .heading = "Mag. Rot.", .width = 9});
+  atoms.push_back({.kind = FieldInteger, .heading = "Prog. Vec.", .width = 10});
   apf::Add_Pairs(atoms, {"X", "Y", "Z", "B", "Occ"});
   DialogField atoms_grid = pair_grid(Magnetic_Atoms, atoms, 8);
   atoms_grid.parent = 1015;
