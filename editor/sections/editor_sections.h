@@ -4,9 +4,9 @@
 // job, the simple-calculation template and the resolution-file tool. Each
 // dialog runs its own modal loop and returns with its dialog unloaded.
 //
-// The atoms pages, the three section dialogs, the template and the
-// resolution-file tool are not part of this version: each says so in an
-// information box and changes nothing.
+// The atoms pages of the phases other than crystal and magnetic ones, the three section
+// dialogs, the template and the resolution-file tool are not part of this
+// version: each says so in an information box and changes nothing.
 #ifndef EDITOR_SECTIONS_H
 #define EDITOR_SECTIONS_H
 
@@ -29,7 +29,13 @@ void Simple_Calculation_Template(std::optional<std::string> mode = std::nullopt)
 void Irf_Tool_Dialog();
 
 // The atoms page of a phase by the magnitude of its Jbt: 0 or 2, 1, 4, 5, 6, 10, 15.
+// The crystal, magnetic and conical pages edit the atoms of the phase in its grids and writes them
+// into the model on OK; Cancel leaves the model as it was.
 void Atoms_Page_Crystal(int& phase);
+// Fills the grids of the loaded crystal page from the atoms of phase ph (the
+// atoms off+1.. of the model); the numbers of its atoms with anisotropic
+// betas, with form-factor parameters, and of those of a SASH type.
+void Fill_Crystal_Atom_Grids(int ph, int off, int& aniso, int& form, int& special);
 void Atoms_Page_Magnetic(int& phase);
 void Atoms_Page_Rigid_Body(int& phase);
 void Atoms_Page_Conical(int& phase);

@@ -11,6 +11,7 @@
 #include "background_pages.h"
 #include "control_file_commands.h"
 #include "control_model.h"
+#include "editor_sections.h"
 #include "editor_test_support.h"
 #include "general_dialog.h"
 #include "gui_testing.h"
@@ -72,6 +73,9 @@ TEST_F(DialogsUnchanged, OkWithoutAChangeKeepsTheFile) {
         {"HKL shifts", 199, [&] { hkl_shifts_dialog::Hkl_Shifts_Dialog(n, p); }},
         {"Size and strain", 198, [&] { size_strain_dialog::Size_Strain_Dialog(n, p); }},
         {"Profile parameters", 200, [&] { profile_params_dialog::Profile_Parameters_Dialog(n, p); }},
+        {"Atoms of a crystal phase", 174, [&] { editor_sections::Atoms_Page_Crystal(n); }},
+        {"Atoms of a magnetic phase", 178, [&] { editor_sections::Atoms_Page_Magnetic(n); }},
+        {"Atoms of a conical phase", 183, [&] { editor_sections::Atoms_Page_Conical(n); }},
     };
     for (const Dialog& d : dialogs) {
       const kt::Responder boxes(std::vector<kt::Response>(3, {.kind = kt::RespondBox}));

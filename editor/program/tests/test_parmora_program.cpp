@@ -1,7 +1,8 @@
 // parmora run as a program from its start to its exit, driven by the kit's
 // event script (GUI_EVENT_SCRIPT): it opens the PbSO4 control file of its
 // command line, shows its main window, the Refinement Information notebook
-// with a pattern and a phase page and the Pattern Contribution dialog, whose
+// with a pattern and a phase page, the atoms page of the phase, where it
+// refines the positions, and the Pattern Contribution dialog, whose
 // pictures it keeps, takes an edit of the cycles, saves and ends; the file it
 // wrote holds the edit.
 #include <gtest/gtest.h>
@@ -42,6 +43,11 @@ TEST(ParmoraProgram, OpensEditsSavesAndEndsByItsEventScript) {
                                        "wait dialog 104\n"
                                        "text 104 1045 7\n"
                                        "grab dialog 104 " << shots << "/parmora_refinement.png\n"
+                                       "button 263 1034\n"
+                                       "wait dialog 174\n"
+                                       "button 174 1269\n"
+                                       "grab dialog 174 " << shots << "/parmora_atoms.png\n"
+                                       "button 174 1\n"
                                        "button 104 1\n"
                                        "button 181 1005\n"
                                        "wait dialog 101\n"
@@ -64,7 +70,8 @@ TEST(ParmoraProgram, OpensEditsSavesAndEndsByItsEventScript) {
   ASSERT_TRUE(process.waitForFinished(120000)) << "parmora did not end";
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  for (const char* name : {"parmora_main.png", "parmora_refinement.png", "parmora_phases.png", "parmora_contribution.png"}) {
+  for (const char* name : {"parmora_main.png", "parmora_refinement.png", "parmora_phases.png", "parmora_contribution.png",
+                           "parmora_atoms.png"}) {
     const QImage picture(QString::fromStdString(shots + "/" + name));
     ASSERT_FALSE(picture.isNull()) << name;
     EXPECT_GT(picture.width(), 300) << name;
@@ -72,6 +79,9 @@ TEST(ParmoraProgram, OpensEditsSavesAndEndsByItsEventScript) {
   }
   const std::string saved = suite_testing::read_file(dir / "pbso4.pcr");
   EXPECT_NE(saved.find("\n  7  0.10  1.00  1.00  1.00  1.00\n"), std::string::npos) << saved.substr(0, 1200);
+  // The positions refined on the atoms page have parameter numbers; y of Pb, on a mirror, none.
+  EXPECT_NE(saved.find("0   0   0    0  \n                 61.00     0.00    81.00     0.00      0.00\n"), std::string::npos)
+      << saved;
   EXPECT_NE(suite_testing::read_file(dir / ".qvs/parmora.set").find("LastDirectory = "), std::string::npos);
 }
 
