@@ -1,6 +1,7 @@
 // The command routine of lumeo and the outside programs it starts.
 #include "lumeo_commands.h"
 
+#include "lmo_box.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
@@ -144,6 +145,9 @@ bool carry_out(int command) {
     case 129:
       log_line("> Save current settings in the Lumeo.set file");
       lumeo_settings::save_lumeo_setup();
+      return true;
+    case 216:
+      lmo_box::excluded_regions_command();
       return true;
     case 214:
       frame_width_step(0.01f);

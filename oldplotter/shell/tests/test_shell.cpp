@@ -536,6 +536,7 @@ TEST_F(LumeoShell, EveryCommandNumberReachesItsHandlerOrSaysItIsNotAvailable) {
     for (const auto& button : *bar)
       if (button.id) ids.insert(button.id);
   ids.erase(128);                      // asks for a file: below
+  ids.erase(216);                      // asks a number: tested with the dialogs
   ids.erase(16385);                    // ends the program: below
   gui::testing::Responder cancel({});  // every file dialog is cancelled
   for (const int id : ids) {
