@@ -2,6 +2,7 @@
 #include "lumeo_commands.h"
 
 #include "lmo_box.h"
+#include "lmo_box0.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
@@ -145,6 +146,11 @@ bool carry_out(int command) {
     case 129:
       log_line("> Save current settings in the Lumeo.set file");
       lumeo_settings::save_lumeo_setup();
+      return true;
+    case 101:
+    case 102:
+    case 103:
+      lmo_box0::open_file_command(command);
       return true;
     case 216:
       lmo_box::excluded_regions_command();

@@ -2,6 +2,7 @@
 // scroll-bar callback, and the excluded-regions command that opens it.
 #include <gtest/gtest.h>
 
+#include "dialog_fixture.h"
 #include "lmo_box.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -24,45 +25,9 @@ namespace mm = menu_module;
 namespace sk = second_kit;
 namespace skt = second_kit::testing;
 
-class LumeoDialogs : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("LUMEO", (suite_testing::scratch_path().string() + "/").c_str(), 1);
-    unsetenv("QUARVEL");
-    lp::write_log_file = false;
-    lp::command_file_run = false;
-    sk::initialize_realwin();
-    lp::read_dimensions();
-    lp::allocate_arrays();
-    lp::allocate_tmp_arrays();
-    lp::init_param();
-    lumeo_settings::read_lumeo_set(false);
-    lp::command_line_plot = true;
-    mm::rw_main();
-    lp::command_line_plot = false;
-  }
-  void TearDown() override {
-    lp::command_file_run = false;
-    skt::Reset();
-    mm::main_window = 0;
-    mm::log_window = 0;
-    unsetenv("LUMEO");
-  }
-};
+class LumeoDialogs : public lumeo_dialog_testing::LumeoDialogTest {};
 
-// The items' rectangles lie inside the dialog and none overlaps another.
-void ExpectLaidOut(QDialog* dialog, int items) {
-  const QRect inside = dialog->rect();
-  for (int i = 1; i <= items; ++i) {
-    QWidget* a = skt::ItemWidget(dialog, i);
-    ASSERT_NE(a, nullptr) << i;
-    EXPECT_TRUE(inside.contains(a->geometry())) << "item " << i << " leaves the dialog";
-    if (auto* label = qobject_cast<QLabel*>(a))
-      EXPECT_LE(label->sizeHint().width(), a->width()) << "the text of item " << i << " is cut";
-    for (int j = i + 1; j <= items; ++j)
-      EXPECT_FALSE(a->geometry().intersects(skt::ItemWidget(dialog, j)->geometry())) << i << " and " << j;
-  }
-}
+using lumeo_dialog_testing::ExpectLaidOut;
 
 TEST_F(LumeoDialogs, TheIntegerEntryCapsAtTheMaximumOfItsModeAndKeepsTheValueOfAnUnreadText) {
   struct Case {

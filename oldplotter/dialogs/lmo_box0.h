@@ -1,0 +1,61 @@
+#pragma once
+// The dialogs of lumeo that name the format of a data file before it is
+// opened (data, raw multi-scan and result-profile formats), the two
+// questions its readers ask (normalised or raw INSTRM = 11 data, counts or
+// counts per second), and the box shown while a file is read.
+
+#include <array>
+#include <string>
+
+namespace lmo_box0 {
+
+// ---------------------------------------------------------------- state
+
+// Format number of the file being opened or read; 0 when the choice was cancelled.
+inline int file_format = 1;
+
+// Filter of the next open-file dialog: the label of the chosen format and its file patterns.
+inline std::array<std::string, 2> file_filter = {std::string(256, ' '), std::string(256, ' ')};
+
+// The kind of result file chosen or read.
+inline bool pmf_result = false, rietveld_plot = false, jana_result = false, rietan_result = false,
+            debvin_result = false, cif_result = false, xnd_result = false;
+
+// The window of the instructions text, and the reading box with its parent window (0 none).
+inline int instructions_window = 0;
+inline int reading_box = 0, box_parent_window = 0;
+
+// Name, with its directory, of the file being read.
+inline std::string data_file_name;
+
+// ---------------------------------------------------------------- dialogs
+
+// The format of a data file (1 to 16) into file_format and its label and patterns into filter;
+// file_format 0 on Cancel. Returns 0.
+int dialog_box_format(std::array<std::string, 2>& filter);
+
+// The same for the raw multi-scan formats (51 to 58).
+int dialog_box_format_raw_data(std::array<std::string, 2>& filter);
+
+// The same for the result-profile formats (100 to 106); ok tells OK from Cancel, and the result
+// kind of the format chosen is raised.
+int select_rietveld_format(std::array<std::string, 2>& filter);
+
+// Whether an INSTRM = 11 file holds normalised (1) or raw (0) data; unchanged on Cancel.
+int instrm11_data_type(int& normalised);
+
+// Whether intensities are counts (false) or counts per second (true); unchanged on Cancel.
+int dialog_box_cps(bool& cps, const std::string& title);
+
+// Shows the modeless box "read" or "process" while a file is read or processed.
+int create_reading_data_box(const std::string& kind);
+
+// Closes the reading box and its parent window.
+void close_reading_data_box();
+
+// ---------------------------------------------------------------- commands
+
+// Opening a pattern, raw data or Rietveld file: its format, then the file.
+void open_file_command(int command);
+
+}  // namespace lmo_box0
