@@ -10,6 +10,8 @@
 #include "second_kit_windows.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <span>
 #include <optional>
 #include <vector>
 
@@ -181,7 +183,98 @@ int create_reading_data_box(const std::string& kind) {
   return 0;
 }
 
+namespace {
+
+// The label of pattern i: its number in three columns, "- " and its name.
+std::string pattern_label(int i) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%3d", i);
+  return trimmed(std::string(number) + "- " + trimmed(lp::data_file_features(i).short_name));
+}
+
+// Shows a selection of the held patterns, two items a pattern (bare box and label) or one.
+void select_files(bool labelled_boxes) {
+  const int n = lp::nb_patterns + lp::extra_pattern;
+  const int per_pattern = labelled_boxes ? 1 : 2;
+  if (lmo_box::nb_item < per_pattern * n + 2 || static_cast<std::size_t>(n) > lp::trace_pattern.size()) {
+    macros::show_message(" >> Allocation problem: dialog_item !", "Lumeo message:");
+    return;
+  }
+  std::vector<sk::DialogItem> items(lmo_box::nb_item);
+  const int column_step = labelled_boxes ? 125 : 200;
+  const int row_step = labelled_boxes ? 11 : 10;
+  const int top = labelled_boxes ? 11 : 10;
+  auto defined = [&](int k, int kind, const sk::ItemSettings& settings) {
+    if (sk::set_dialog_item(items[k - 1], kind, settings) == 0) return true;
+    char text[64];
+    std::snprintf(text, sizeof text, " Problem with dialog box definition: item = %3d", k);
+    macros::show_message(text, "Lumeo message:");
+    return false;
+  };
+  int k = 0, last_x = 10, last_y = top;
+  for (int i = 1; i <= n; ++i) {
+    last_x = 10 + column_step * ((i - 1) / 20);
+    last_y = top + row_step * ((i - 1) % 20);
+    const int state = lp::trace_pattern(i) ? 1 : 0;
+    if (labelled_boxes) {
+      if (!defined(++k, sk::ItemCheck, {.caption = pattern_label(i), .state = state, .x = last_x, .y = last_y,
+                                        .width = 120}))
+        return;
+    } else {
+      if (!defined(++k, sk::ItemCheck, {.state = state, .x = last_x, .y = last_y, .width = 10}) ||
+          !defined(++k, sk::ItemStatic, {.caption = pattern_label(i), .x = last_x + 20, .y = last_y, .width = 170}))
+        return;
+      last_x += 20;
+    }
+  }
+  const int y = last_y + (n > 20 ? top + row_step * 19 - last_y : 0) + (labelled_boxes ? 20 : 15);
+  if (!defined(++k, sk::ItemOk, {.x = last_x, .y = y}) || !defined(++k, sk::ItemCancel, {.x = last_x + 50, .y = y}))
+    return;
+  const int columns = (n + 19) / 20;
+  const int width = std::max(1, columns) * (labelled_boxes ? 150 : 200) + (labelled_boxes ? 0 : 10);
+  const int result = sk::dialog_box(std::span(items).first(k),
+                                    multi_columns ? "Select columns to plot -" : "Select files to plot -",
+                                    {.width = width, .font = lp::dialog_font});
+  n_patterns_shown = 0;
+  select_files_ok = false;
+  if (result == sk::ResultOk) {
+    select_files_ok = true;
+    int first = 0;
+    for (int i = 1; i <= n; ++i) {
+      const bool ticked = items[per_pattern * (i - 1)].state == 1;
+      lp::trace_pattern(i) = ticked ? 1 : 0;
+      if (!ticked) continue;
+      ++n_patterns_shown;
+      if (!first) first = i;
+    }
+    if (first) current_pattern = first;
+  } else {
+    n_patterns_shown = lp::nb_patterns;
+  }
+  if (labelled_boxes && n_patterns_shown == 1 && !qvseq_hkl_plot)
+    main_legend = lp::data_file_features(current_pattern).short_name;
+}
+
+}  // namespace
+
+void dialog_box_select_files() { select_files(false); }
+
+void new_dialog_box_select_files() { select_files(true); }
+
 // ---------------------------------------------------------------- commands
+
+void select_files_command() {
+  lmo_box::nb_item = lp::nb_patterns + lp::extra_pattern + 2;
+  if (lmo_box::nb_item < 4) return;
+  if (lmo_box::nb_item <= 33) {
+    lumeo_commands::not_available("Selection of 2 to 31 patterns");
+    return;
+  }
+  new_dialog_box_select_files();
+  if (!select_files_ok || n_patterns_shown == 0) return;
+  main_legend.clear();
+  lumeo_commands::not_available("Drawing of the plot");
+}
 
 void open_file_command(int command) {
   if (command == 103) lp::reinitialisation();

@@ -28,6 +28,13 @@ inline int reading_box = 0, box_parent_window = 0;
 // Name, with its directory, of the file being read.
 inline std::string data_file_name;
 
+// The choice of the patterns plotted: the patterns are the columns of one file, the plot shows a
+// sequential refinement's hkl list, the outcome of the last choice, the pattern it made current
+// and the main legend it may set.
+inline bool multi_columns = false, qvseq_hkl_plot = false, select_files_ok = false;
+inline int n_patterns_shown = 0, current_pattern = 1;
+inline std::string main_legend;
+
 // ---------------------------------------------------------------- dialogs
 
 // The format of a data file (1 to 16) into file_format and its label and patterns into filter;
@@ -53,7 +60,16 @@ int create_reading_data_box(const std::string& kind);
 // Closes the reading box and its parent window.
 void close_reading_data_box();
 
+// The patterns plotted, one check box per held pattern in columns of 20: a bare box and a label
+// (after a multi-column file is read), or a labelled box. Both take their item count from
+// lmo_box::nb_item and write trace_pattern, n_patterns_shown, current_pattern and select_files_ok.
+void dialog_box_select_files();
+void new_dialog_box_select_files();
+
 // ---------------------------------------------------------------- commands
+
+// "Select files": the selection dialog that fits the number of patterns held.
+void select_files_command();
 
 // Opening a pattern, raw data or Rietveld file: its format, then the file.
 void open_file_command(int command);

@@ -152,6 +152,9 @@ bool carry_out(int command) {
     case 103:
       lmo_box0::open_file_command(command);
       return true;
+    case 113:
+      lmo_box0::select_files_command();
+      return true;
     case 216:
       lmo_box::excluded_regions_command();
       return true;
