@@ -192,15 +192,15 @@ std::string pattern_label(int i) {
   return trimmed(std::string(number) + "- " + trimmed(lp::data_file_features(i).short_name));
 }
 
-// Shows a selection of the held patterns, two items a pattern (bare box and label) or one.
-void select_files(bool labelled_boxes) {
+// The item records of the selections of 2 to 31 patterns, kept for the whole run.
+std::array<sk::DialogItem, 33> fixed_selection_items;
+
+// Shows a selection of the held patterns in items, two a pattern (bare box and label) or one. The
+// columns of the bare boxes are 200 units apart, so that their 170-unit labels stay clear of the
+// next column, and the dialog is 200 units a column.
+void select_files(bool labelled_boxes, std::span<sk::DialogItem> items) {
   const int n = lp::nb_patterns + lp::extra_pattern;
   const int per_pattern = labelled_boxes ? 1 : 2;
-  if (lmo_box::nb_item < per_pattern * n + 2 || static_cast<std::size_t>(n) > lp::trace_pattern.size()) {
-    macros::show_message(" >> Allocation problem: dialog_item !", "Lumeo message:");
-    return;
-  }
-  std::vector<sk::DialogItem> items(lmo_box::nb_item);
   const int column_step = labelled_boxes ? 125 : 200;
   const int row_step = labelled_boxes ? 11 : 10;
   const int top = labelled_boxes ? 11 : 10;
@@ -255,22 +255,38 @@ void select_files(bool labelled_boxes) {
     main_legend = lp::data_file_features(current_pattern).short_name;
 }
 
+// A selection whose item list is made for this call: nb_item records for n patterns.
+void select_files_in_new_list(bool labelled_boxes) {
+  const int n = lp::nb_patterns + lp::extra_pattern;
+  if (lmo_box::nb_item < (labelled_boxes ? 1 : 2) * n + 2 || static_cast<std::size_t>(n) > lp::trace_pattern.size()) {
+    macros::show_message(" >> Allocation problem: dialog_item !", "Lumeo message:");
+    return;
+  }
+  std::vector<sk::DialogItem> items(lmo_box::nb_item);
+  select_files(labelled_boxes, items);
+}
+
 }  // namespace
 
-void dialog_box_select_files() { select_files(false); }
+void dialog_box_select_files() { select_files_in_new_list(false); }
 
-void new_dialog_box_select_files() { select_files(true); }
+void new_dialog_box_select_files() { select_files_in_new_list(true); }
+
+void dialob_box_select_files_nb_item() {
+  const int n = lmo_box::nb_item;
+  if (n < 4 || n > 33 || lp::nb_patterns + lp::extra_pattern != n - 2) return;
+  select_files(true, std::span(fixed_selection_items).first(n));
+}
 
 // ---------------------------------------------------------------- commands
 
 void select_files_command() {
   lmo_box::nb_item = lp::nb_patterns + lp::extra_pattern + 2;
   if (lmo_box::nb_item < 4) return;
-  if (lmo_box::nb_item <= 33) {
-    lumeo_commands::not_available("Selection of 2 to 31 patterns");
-    return;
-  }
-  new_dialog_box_select_files();
+  if (lmo_box::nb_item <= 33)
+    dialob_box_select_files_nb_item();
+  else
+    new_dialog_box_select_files();
   if (!select_files_ok || n_patterns_shown == 0) return;
   main_legend.clear();
   lumeo_commands::not_available("Drawing of the plot");

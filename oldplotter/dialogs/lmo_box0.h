@@ -66,6 +66,10 @@ void close_reading_data_box();
 void dialog_box_select_files();
 void new_dialog_box_select_files();
 
+// The same selection as new_dialog_box_select_files for 2 to 31 patterns, on item records kept for
+// the whole run; it opens only when lmo_box::nb_item, 4 to 33, is the number of patterns held + 2.
+void dialob_box_select_files_nb_item();
+
 // ---------------------------------------------------------------- commands
 
 // "Select files": the selection dialog that fits the number of patterns held.

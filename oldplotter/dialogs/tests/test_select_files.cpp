@@ -14,6 +14,8 @@
 #include <QAbstractButton>
 #include <QDialog>
 
+#include <cstdlib>
+
 namespace {
 
 namespace lp = lumeo_params;
@@ -151,8 +153,70 @@ TEST_F(LumeoSelectFiles, TheCommandChoosesTheDialogByTheNumberOfPatterns) {
     skt::ItemResponder responder(std::vector<skt::ItemAnswer>{});
     lp::message.clear();
     lumeo_commands::rw_control(113, menu_module::main_window, 0, 0);
-    EXPECT_TRUE(responder.seen().empty());
-    EXPECT_EQ(lp::message.find("not available yet") != std::string::npos, n == 5) << n;
+    EXPECT_EQ(responder.seen().size(), n == 5 ? 1u : 0u) << n;
+    if (n == 5) EXPECT_EQ(responder.seen()[0].items, 7);
+    EXPECT_EQ(lp::message, "") << "a cancelled choice draws nothing";
+  }
+}
+
+TEST_F(LumeoSelectFiles, TheFixedSelectionsOfTwoToThirtyOnePatterns) {
+  // 31 patterns: two columns, 20 rows and 11, as wide as two columns of the list-made selection.
+  Hold(31);
+  lmo_box::nb_item = 33;
+  int width = 0;
+  {
+    skt::ItemResponder responder({{.look =
+                                       [&](QDialog* d) {
+                                         ExpectLaidOut(d, 33);
+                                         width = d->width();
+                                         EXPECT_EQ(skt::ItemWidget(d, 21)->x(), skt::ItemWidget(d, 31)->x());
+                                         EXPECT_EQ(skt::ItemWidget(d, 21)->y(), skt::ItemWidget(d, 1)->y());
+                                         if (const char* shots = std::getenv("LUMEO_SHOTS"))
+                                           d->grab().save(QString(shots) + "/lumeo_select_31.png");
+                                       },
+                                   .clicks = {31, 32}}});
+    b0::dialob_box_select_files_nb_item();
+    EXPECT_EQ(responder.seen().at(0).items, 33);
+  }
+  EXPECT_EQ(Shown(31), 0);
+  EXPECT_EQ(b0::n_patterns_shown, 30);
+  Hold(21);
+  lmo_box::nb_item = 23;
+  {
+    skt::ItemResponder responder({{.look = [&](QDialog* d) { EXPECT_NEAR(d->width(), width, 2); }, .escape = true}});
+    b0::new_dialog_box_select_files();
+  }
+
+  // One loaded pattern and a computed one, Cancel: the loaded one is counted and names the legend;
+  // the next showing starts from the flags, not from the boxes clicked before the Cancel.
+  Hold(1, 1);
+  b0::current_pattern = 1;
+  lmo_box::nb_item = 4;
+  bool fresh = false;
+  {
+    skt::ItemResponder responder({{.clicks = {1, 4}},
+                                  {.look =
+                                       [&](QDialog* d) {
+                                         fresh = qobject_cast<QAbstractButton*>(skt::ItemWidget(d, 1))->isChecked();
+                                       },
+                                   .escape = true}});
+    b0::dialob_box_select_files_nb_item();
+    EXPECT_EQ(b0::n_patterns_shown, 1);
+    EXPECT_EQ(b0::main_legend, "p1.dat");
+    b0::dialob_box_select_files_nb_item();
+  }
+  EXPECT_TRUE(fresh);
+  EXPECT_EQ(Shown(1), 1);
+
+  // Outside 4 to 33 items nothing opens and nothing changes.
+  for (const int items : {3, 34}) {
+    Hold(items - 2);
+    lmo_box::nb_item = items;
+    b0::n_patterns_shown = -1;
+    skt::ItemResponder responder(std::vector<skt::ItemAnswer>{});
+    b0::dialob_box_select_files_nb_item();
+    EXPECT_TRUE(responder.seen().empty()) << items;
+    EXPECT_EQ(b0::n_patterns_shown, -1) << items;
   }
 }
 
