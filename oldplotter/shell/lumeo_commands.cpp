@@ -3,6 +3,7 @@
 
 #include "lmo_box.h"
 #include "lmo_box0.h"
+#include "lmo_zoom.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
@@ -154,6 +155,9 @@ bool carry_out(int command) {
       return true;
     case 113:
       lmo_box0::select_files_command();
+      return true;
+    case 202:
+      lmo_zoom::zoom_command();
       return true;
     case 216:
       lmo_box::excluded_regions_command();
