@@ -6,10 +6,12 @@
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "macros.h"
+#include "runtime_format.h"
 #include "second_kit_dialogs.h"
 #include "second_kit_windows.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <span>
 #include <optional>
@@ -278,7 +280,87 @@ void dialob_box_select_files_nb_item() {
   select_files(true, std::span(fixed_selection_items).first(n));
 }
 
+void dialog_box_same_for_all(const std::string& text) {
+  static std::array<sk::DialogItem, 5> items;
+  const std::string t = trimmed(text);
+  const std::string first = ("same " + t.substr(0, std::min<std::size_t>(t.size(), 27)) + " for all files").substr(0, 32);
+  sk::set_dialog_item(items[0], sk::ItemRadio, {.caption = first, .state = 1, .width = 150});
+  sk::set_dialog_item(items[1], sk::ItemRadio, {.caption = "one file, one " + text.substr(0, 18), .width = 150});
+  sk::set_dialog_item(items[2], sk::ItemRadio, {.caption = "for a particular file", .width = 150});
+  sk::set_dialog_item(items[3], sk::ItemOk);
+  sk::set_dialog_item(items[4], sk::ItemCancel);
+  lp::ok = false;
+  // The buttons are wide enough for their 32 characters, the dialog for them and the kit's margins.
+  if (sk::dialog_box(items, "Select " + t, {.width = 170, .font = lp::dialog_font}) != sk::ResultOk) return;
+  lp::ok = true;
+  same_for_all = items[0].state == 1;
+  only_one_pattern = items[2].state == 1;
+}
+
+void dialog_box_select_every_or_single() {
+  static std::array<sk::DialogItem, 4> items;
+  sk::set_dialog_item(items[0], sk::ItemRadio, {.caption = "for every file", .state = 1, .width = 125});
+  sk::set_dialog_item(items[1], sk::ItemRadio, {.caption = "for a particular file", .width = 125});
+  sk::set_dialog_item(items[2], sk::ItemOk);
+  sk::set_dialog_item(items[3], sk::ItemCancel);
+  lp::ok = false;
+  // The dialog is as wide as its buttons and the kit's margins.
+  if (sk::dialog_box(items, "Multiply data", {.width = 145, .font = lp::dialog_font}) != sk::ResultOk) return;
+  lp::ok = true;
+  single_pattern = items[1].state == 1;
+}
+
+void get_extension_box(std::string& extension) {
+  static std::array<sk::DialogItem, 4> items;
+  read_ok = false;
+  sk::set_dialog_item(items[0], sk::ItemStatic, {.caption = "Enter files extension:", .x = 10, .y = 10, .width = 100,
+                                                 .font = lp::dialog_bold_font});
+  // The field stands clear of the label's 100 units.
+  sk::set_dialog_item(items[1], sk::ItemEdit, {.text = trimmed(extension), .x = 112, .y = 10, .width = 50});
+  sk::set_dialog_item(items[2], sk::ItemOk, {.x = 66, .y = 32, .width = 30});
+  sk::set_dialog_item(items[3], sk::ItemCancel, {.x = 133, .y = 32, .width = 30});
+  if (sk::dialog_box(items, "Lumeo: create buffer file", {.width = 200, .font = lp::dialog_font}) != sk::ResultOk)
+    return;
+  std::string field;
+  lmo_box::ios = runtime_format::read_list(items[1].text, field);
+  if (lmo_box::ios != 0 || trimmed(field).empty()) {
+    if (lmo_box::ios == 0) lmo_box::ios = -1;
+    return;
+  }
+  field = macros::left_adjusted(field.substr(0, 16));
+  if (const auto semicolon = field.find(';'); semicolon != std::string::npos) field.resize(semicolon);
+  if (field.starts_with('.'))
+    field = "*" + field;
+  else if (!field.starts_with("*."))
+    field = "*." + field;
+  read_ok = true;
+  extension = field;
+  extension.resize(256, ' ');
+}
+
 // ---------------------------------------------------------------- commands
+
+void per_pattern_command(int command) {
+  static const std::map<int, std::pair<const char*, const char*>> quantities = {
+      {205, {"offset value", "Offsets"}},    {308, {"color", "Colour of the patterns"}},
+      {309, {"marker", "Markers"}},          {310, {"style", "Styles of the patterns"}},
+      {311, {"pen width", "Pen widths"}},    {501, {"wavelength", "Wavelength of the patterns"}},
+      {604, {"", "Multiplication of X and Y"}}};
+  const auto& [quantity, dialog] = quantities.at(command);
+  if (n_patterns_shown > 1) {
+    if (command == 604)
+      dialog_box_select_every_or_single();
+    else
+      dialog_box_same_for_all(quantity);
+    if (!lp::ok) return;
+    if (command == 604 ? single_pattern : only_one_pattern) {
+      lmo_box::dialog_box_enter_integer("only_one_file", lp::selected_pattern);
+      // The colour and wavelength commands go on without the number.
+      if (!lp::ok && command != 308 && command != 501) return;
+    }
+  }
+  lumeo_commands::not_available(dialog);
+}
 
 void select_files_command() {
   lmo_box::nb_item = lp::nb_patterns + lp::extra_pattern + 2;

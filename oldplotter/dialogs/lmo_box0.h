@@ -35,6 +35,10 @@ inline bool multi_columns = false, qvseq_hkl_plot = false, select_files_ok = fal
 inline int n_patterns_shown = 0, current_pattern = 1;
 inline std::string main_legend;
 
+// The scope answers of the per-pattern commands: one value for all plotted patterns, or for one
+// particular pattern (scope dialog), or for one pattern (multiplication); an extension was read.
+inline bool same_for_all = false, only_one_pattern = false, single_pattern = false, read_ok = false;
+
 // ---------------------------------------------------------------- dialogs
 
 // The format of a data file (1 to 16) into file_format and its label and patterns into filter;
@@ -70,7 +74,23 @@ void new_dialog_box_select_files();
 // the whole run; it opens only when lmo_box::nb_item, 4 to 33, is the number of patterns held + 2.
 void dialob_box_select_files_nb_item();
 
+// Whether one value serves all plotted patterns, each gets its own, or one particular pattern is
+// changed, for the quantity named by text; ok, and on OK same_for_all and only_one_pattern.
+void dialog_box_same_for_all(const std::string& text);
+
+// Whether every plotted pattern or one particular pattern is multiplied; ok, and on OK single_pattern.
+void dialog_box_select_every_or_single();
+
+// The extension of the files of a buffer file, handed back as a pattern "*.ext"; read_ok tells
+// whether one was entered.
+void get_extension_box(std::string& extension);
+
 // ---------------------------------------------------------------- commands
+
+// A command on the plotted patterns (offsets 205, colours 308, markers 309, styles 310, pen widths
+// 311, wavelength 501, multiplication 604): its scope when more than one pattern is plotted and
+// the particular pattern when one is asked, then the dialog of its value.
+void per_pattern_command(int command);
 
 // "Select files": the selection dialog that fits the number of patterns held.
 void select_files_command();

@@ -156,6 +156,15 @@ bool carry_out(int command) {
     case 113:
       lmo_box0::select_files_command();
       return true;
+    case 205:
+    case 308:
+    case 309:
+    case 310:
+    case 311:
+    case 501:
+    case 604:
+      lmo_box0::per_pattern_command(command);
+      return true;
     case 202:
       lmo_zoom::zoom_command();
       return true;
