@@ -1,6 +1,9 @@
 // The command routine of lumeo and the outside programs it starts.
 #include "lumeo_commands.h"
 
+#include "lmo_box.h"
+#include "lmo_box0.h"
+#include "lmo_zoom.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
@@ -144,6 +147,29 @@ bool carry_out(int command) {
     case 129:
       log_line("> Save current settings in the Lumeo.set file");
       lumeo_settings::save_lumeo_setup();
+      return true;
+    case 101:
+    case 102:
+    case 103:
+      lmo_box0::open_file_command(command);
+      return true;
+    case 113:
+      lmo_box0::select_files_command();
+      return true;
+    case 205:
+    case 308:
+    case 309:
+    case 310:
+    case 311:
+    case 501:
+    case 604:
+      lmo_box0::per_pattern_command(command);
+      return true;
+    case 202:
+      lmo_zoom::zoom_command();
+      return true;
+    case 216:
+      lmo_box::excluded_regions_command();
       return true;
     case 214:
       frame_width_step(0.01f);

@@ -76,12 +76,21 @@ TEST(LumeoProgram, MainWindowByItsEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
   fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "scan.dat") << "10.0 0.02 10.04\n1 2 3\n";
   std::ofstream(dir / "script.txt") << "timeout 60\n"
                                        "wait window 0\n"
                                        "grab window 0 "
                                     << shots
                                     << "/lumeo_main.png\n"
                                        "command 0 101\n"
+                                       "grab dialog \"      Format of the data file\" "
+                                    << shots
+                                    << "/lumeo_format.png\n"
+                                       "check \"      Format of the data file\" 4\n"
+                                       "button \"      Format of the data file\" 19\n"
+                                       "file "
+                                    << (dir / "scan.dat").string()
+                                    << "\n"
                                        "button \"Lumeo message:\" 1\n"
                                        "command 0 1125\n"
                                        "command 0 129\n"
@@ -96,6 +105,7 @@ TEST(LumeoProgram, MainWindowByItsEventScript) {
   EXPECT_EQ(run.status, 0) << run.errors;
   const QImage picture(QString::fromStdString(shots + "/lumeo_main.png"));
   EXPECT_GT(picture.width(), 300);
+  EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_format.png")).height(), 150) << "the format dialog was shown";
   const std::string settings = suite_testing::read_file(dir / "lumeo.set");
   EXPECT_NE(settings.find("help_files             = Y\n"), std::string::npos) << "Help Files toggled on, then saved";
 }
