@@ -72,6 +72,31 @@ TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
   EXPECT_NE(missing.errors.find("! Missing.CMD command file does not exist !"), std::string::npos) << missing.errors;
 }
 
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(LumeoProgram, CommandFileReadsXYPatterns) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "a.xy") << "! WAVE = 1.5406\n10.00 100\n10.02 121\n10.04 144\n";
+  std::ofstream(dir / "bad.xy") << "10.00 100\n10.02 1x1\n";
+  std::ofstream(dir / "read.cmd") << "FILE a.xy 1\nFILE 1 a.xy\n";
+  const Lumeo_Run run = lumeo({"read.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_EQ(count(log, "> a.xy read: 3 points\n"), 2) << log;
+
+  std::ofstream(dir / "bad.cmd") << "FILE a.xy 1\nFILE bad.xy 1\nFILE a.xy 1\n";
+  const Lumeo_Run bad = lumeo({"bad.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.errors.find("Error reading X and Y data (line 2)"), std::string::npos) << bad.errors;
+  const std::string bad_log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_EQ(count(bad_log, "> FILE a.xy 1\n"), 1) << "the run ends at the file that cannot be read\n" << bad_log;
+}
+
 TEST(LumeoProgram, MainWindowByItsEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();

@@ -1,0 +1,223 @@
+// The reading of data files into the store: the driver (comment lines and their header keywords,
+// extension check, counting, naming, wavelengths, a failed read that leaves the store as it was)
+// and the reader of X,Y columns, checked against the library's pattern reader on a real file.
+#include <gtest/gtest.h>
+
+#include "latx_diffraction_patterns.h"
+#include "lmo_file.h"
+#include "lumeo_params.h"
+#include "lumeo_settings.h"
+#include "second_kit_testing.h"
+#include "suite_testing.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+namespace lp = lumeo_params;
+namespace lf = lmo_file;
+
+class LumeoFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("LUMEO", suite_testing::scratch_path().c_str(), 1);
+    lp::command_file_run = true;  // messages recorded in `message`, nothing waits for a user
+    lp::read_dimensions();
+    lp::allocate_arrays();
+    lp::allocate_tmp_arrays();
+    lp::init_param();
+    lp::command_file_run = true;
+    lumeo_settings::read_lumeo_set(false);
+    lf::nb_files_on_screen = lf::num_file_on_screen = 0;
+    lf::wavelength = 0.0f;
+    lp::message.clear();
+  }
+  void TearDown() override {
+    lp::command_file_run = false;
+    second_kit::testing::Reset();
+    unsetenv("LUMEO");
+  }
+  // Writes the file and reads it in the format; the outcome of the read.
+  bool read(const std::string& name, const std::string& text, int format = 1) {
+    std::ofstream(name, std::ios::binary) << text;
+    lp::message.clear();
+    lf::numero_format = format;
+    lf::data_file_name = name;
+    lf::lecture_fichier();
+    return lp::ok;
+  }
+  suite_testing::in_scratch_dir here_;
+};
+
+TEST_F(LumeoFiles, ColumnsOfXYAndSigma) {
+  ASSERT_TRUE(read("a.xy", "1 10\n2 12\n2 13\n3\t9\n\n")) << lp::message;
+  ASSERT_EQ(lp::nb_patterns, 1);
+  ASSERT_EQ(lp::nombre_de_points(1), 3) << "the second of two points of the same X is dropped";
+  const float y[] = {10.0f, 12.0f, 9.0f};
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(lp::X(i, 1), static_cast<float>(i));
+    EXPECT_EQ(lp::Y(i, 1), y[i - 1]);
+    EXPECT_FLOAT_EQ(lp::sigma(i, 1), std::sqrt(y[i - 1]));
+  }
+  EXPECT_EQ(lp::QV_Format(1), 10);
+  EXPECT_EQ(lp::sigma_read(1), 1);
+  EXPECT_EQ(lp::sigma_kind(1), 0);
+  EXPECT_EQ(lp::data_file_features(1).short_name, "a.xy");
+  EXPECT_EQ(lf::saved_nb_points, 3) << "the first pattern is kept";
+
+  // Three fields: the sigmas of the file; a Y of 0 with a computed sigma gets 1.
+  ASSERT_TRUE(read("b.xy", "5 100 7\n6 0 0\n")) << lp::message;
+  EXPECT_EQ(lp::nb_patterns, 2);
+  EXPECT_EQ(lp::sigma(1, 1), 7.0f);
+  EXPECT_EQ(lp::sigma(2, 1), 1.0f);
+  EXPECT_EQ(lp::sigma_kind(2), 1);
+  ASSERT_TRUE(read("c.xy", "5 0\n6 4\n")) << lp::message;
+  EXPECT_EQ(lp::sigma(1, 1), 1.0f);
+  EXPECT_EQ(lp::sigma(2, 1), 2.0f);
+  // One field: X counts the points.
+  ASSERT_TRUE(read("d.dat", "4\n9\n16\n")) << lp::message;
+  EXPECT_EQ(lp::X(3, 4), 3.0f);
+  EXPECT_EQ(lp::Y(3, 4), 16.0f);
+
+  // Format 16: X, a skipped value, Y; the refinement code is left as it was.
+  lp::QV_Format(5) = -7;
+  ASSERT_TRUE(read("e.spc", "10 99 4\n11 98 9\n", 16)) << lp::message;
+  EXPECT_EQ(lp::Y(1, 5), 4.0f);
+  EXPECT_EQ(lp::Y(2, 5), 9.0f);
+  EXPECT_FLOAT_EQ(lp::sigma(2, 1), 3.0f);
+  EXPECT_EQ(lp::QV_Format(5), -7);
+  EXPECT_FALSE(lf::fit_data_available);
+}
+
+TEST_F(LumeoFiles, HeadersOfTheFile) {
+  ASSERT_TRUE(read("w.xy", "! WAVE = 1.54 1.544 0.5\n# Diffractometer: J4Q\n\n10 1\n11 2\n")) << lp::message;
+  EXPECT_FLOAT_EQ(lp::longueur_d_onde(1), 1.54f);
+  EXPECT_FLOAT_EQ(lf::wavelength, 1.54f);
+  EXPECT_FLOAT_EQ(lf::lambda2, 1.544f);
+  EXPECT_FLOAT_EQ(lf::ratio_l2_l1, 0.5f);
+  EXPECT_EQ(lp::Diffractometer(1), " J4Q");
+  EXPECT_EQ(lp::nombre_de_points(1), 2);
+
+  ASSERT_TRUE(read("t.xy", "XYDATA\nThe title\nl3\nl4\nl5\nl6\n! more\n1 5\n2 6\n")) << lp::message;
+  EXPECT_EQ(lf::plot_title, "The title");
+  EXPECT_EQ(lp::nombre_de_points(2), 2);
+  EXPECT_EQ(lp::X(1, 2), 1.0f);
+  ASSERT_TRUE(read("u.xy", "2theta counts\n----------\n1 5\n2 6\n3 7\n")) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(3), 3);
+  ASSERT_TRUE(read("v.chi", "title\nx\ny\n2\n1 4\n2 9\n5 5\n")) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(4), 2) << "a .chi file holds the number of its points";
+  ASSERT_TRUE(read("g.int", "IGOR\nWAVES x y\nBEGIN\n1 2\n3 4\nEND\n7 7\n")) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(5), 2);
+
+  // Wavelengths within 0.001 of each other count as one.
+  EXPECT_FLOAT_EQ(lp::longueur_d_onde(5), 1.54f) << "the later patterns took the plotter's wavelength";
+  lp::nb_patterns = 0;
+  ASSERT_TRUE(read("l1.xy", "! WAVE = 1.5406\n1 1\n2 2\n"));
+  ASSERT_TRUE(read("l2.xy", "! WAVE = 1.5409\n1 1\n2 2\n"));
+  EXPECT_TRUE(lf::same_wavelength);
+  EXPECT_FLOAT_EQ(lf::common_wavelength, 1.5406f);
+  ASSERT_TRUE(read("l3.xy", "! WAVE : 1.5420\n1 1\n2 2\n"));
+  EXPECT_FALSE(lf::same_wavelength);
+  ASSERT_TRUE(read("l4.xy", "1 1\n2 2\n"));
+  EXPECT_FLOAT_EQ(lp::longueur_d_onde(4), 1.5420f) << "a pattern without a wavelength takes the plotter's";
+}
+
+TEST_F(LumeoFiles, MulticolumnFileGivesOnePatternPerColumn) {
+  ASSERT_TRUE(read("first.xy", "1 1\n2 2\n"));
+  ASSERT_TRUE(read("m.dat", "10 1 2 3 4\n11 5 6 7 8\n12 9 10 11 12\n")) << lp::message;
+  ASSERT_EQ(lp::nb_patterns, 4);
+  for (int p = 1; p <= 4; ++p) {
+    EXPECT_EQ(lp::nombre_de_points(p), 3);
+    EXPECT_EQ(lp::X(3, p), 12.0f);
+    EXPECT_EQ(lp::Y(2, p), static_cast<float>(4 + p));
+    EXPECT_EQ(lp::sigma_read(p), 0);
+  }
+  EXPECT_EQ(lp::data_file_features(1).short_name, "column  2");
+  EXPECT_EQ(lp::data_file_features(4).short_name, "column  5");
+  ASSERT_TRUE(read("next.xy", "1 1\n2 2\n"));
+  EXPECT_EQ(lp::nb_patterns, 4) << "a read after a multicolumn file takes the number of the last column";
+  EXPECT_EQ(lp::data_file_features(4).short_name, "next.xy");
+}
+
+TEST_F(LumeoFiles, FailedReadsLeaveTheStoreAsItWas) {
+  ASSERT_TRUE(read("good.xy", "1 10\n2 20\n3 30\n"));
+  const struct {
+    const char* name;
+    const char* text;
+    int format;
+    const char* message;
+  } cases[] = {
+      {"bad.xy", "1 10\n2 20\n3 x\n", 1, "Error reading X and Y data (line 3)"},
+      {"bad3.xy", "! head\n1 10 1\n2 20\n", 1, "Error reading X, Y and sigmas data (line 3)"},
+      {"mbad.xy", "1 10 11 12\n2 20 21 22\n3 30\n", 1, "Error reading X and Y data (line 3)"},
+      {"empty.xy", "! only\n# comments\n\n", 1, "empty.xy file contains no data !!"},
+      {"tof.xy", "1200 5\n1300 6\n", 1, "! Constant wavelength data cannot be mixed with time of flight data !"},
+      {"same.chi", "t\nx\ny\n2\n1 4\n1 9\n", 1, "!! Continuous points have same X =      1.00000 values !!"},
+      {"short.chi", "t\nx\ny\n3\n1 4\n2 9\n", 1, "Error reading X and Y data (line 7)"},
+      {"scan.txt", "1 2\n", 13, "Extension and data file format not compatible"},
+      {"scan.udf", "1 2\n", 9, "Extension and data file format not compatible"},
+      {"scan.TXT", "1 2\n", 15, "! Reading the file scan.TXT (format 15): not available yet in this version of Lumeo !"},
+      {"noext", "1 2\n", 13, "! Reading the file noext (format 13): not available yet in this version of Lumeo !"},
+      {"absent.xy", nullptr, 1, "! ERROR OPENING THE absent.xy FILE !"},
+  };
+  for (const auto& c : cases) {
+    if (c.text) {
+      EXPECT_FALSE(read(c.name, c.text, c.format)) << c.name;
+    } else {
+      lf::numero_format = c.format, lf::data_file_name = c.name;
+      lf::lecture_fichier();
+      EXPECT_FALSE(lp::ok);
+    }
+    EXPECT_NE(lp::message.find(c.message), std::string::npos) << c.name << ": " << lp::message;
+    EXPECT_EQ(lp::nb_patterns, 1) << c.name;
+    EXPECT_EQ(lf::nb_files_on_screen, 1) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(1), 3) << c.name;
+    EXPECT_EQ(lp::Y(3, 1), 30.0f) << c.name;
+    EXPECT_FLOAT_EQ(lp::sigma(3, 1), std::sqrt(30.0f)) << c.name;
+    EXPECT_EQ(lp::data_file_features(1).short_name, "good.xy") << c.name;
+  }
+  // A time-of-flight file into an empty store switches the plot to time of flight.
+  lp::nb_patterns = 0;
+  ASSERT_TRUE(read("tof.xy", "1200 5\n1300 6\n"));
+  EXPECT_TRUE(lp::tof_data);
+  EXPECT_EQ(lp::x_legend_text, "t.o.f. (microsec.)");
+}
+
+TEST_F(LumeoFiles, PointLimit) {
+  const int kept = lp::Max_Points;
+  lp::Max_Points = 3;
+  EXPECT_TRUE(read("three.xy", "1 1\n2 2\n3 3\n")) << "a file of MaxPoints points fits";
+  EXPECT_FALSE(read("four.xy", "1 1\n2 2\n3 3\n4 4\n"));
+  EXPECT_EQ(lp::message, "! NPTS = 4. Please increase MaxPoints in \"lumeo.set !");
+  EXPECT_FALSE(read("four.chi", "t\nx\ny\n4\n1 1\n2 2\n3 3\n4 4\n"));
+  EXPECT_EQ(lp::message, "! NPTS = 3. Please increase MaxPoints in \"lumeo.set !");
+  EXPECT_EQ(lp::nb_patterns, 1);
+  lp::Max_Points = kept;
+}
+
+// A real three-column file read as format 1 gives the points of the library's reader of X, Y and
+// sigma; that reader takes the first line as the title, this one as the first point.
+TEST_F(LumeoFiles, RealXYSigmaFileAgreesWithTheLibrary) {
+  const std::string file = std::string(SUITE_TEST_DATA) + "/x3lactos.xye";
+  lf::numero_format = 1;
+  lf::data_file_name = file;
+  lf::lecture_fichier();
+  ASSERT_TRUE(lp::ok) << lp::message;
+  latx_diffraction_patterns::Diffraction_Pattern pattern;
+  const bool want_std_dev = true;
+  latx_diffraction_patterns::Read_Pattern_File(file, pattern, "XYSIGMA", nullptr, &want_std_dev);
+  ASSERT_FALSE(latx_diffraction_patterns::Err_Pattern) << latx_diffraction_patterns::Err_Pattern_Mess;
+  const int n = lp::nombre_de_points(1);
+  ASSERT_EQ(pattern.npts, 4775);
+  ASSERT_EQ(n, pattern.npts + 1);
+  for (int i = 1; i <= pattern.npts; ++i) {
+    ASSERT_EQ(lp::X(i + 1, 1), pattern.x(i)) << i;
+    ASSERT_EQ(lp::Y(i + 1, 1), pattern.y(i)) << i;
+    ASSERT_FLOAT_EQ(lp::sigma(i + 1, 1), pattern.sigma(i)) << i;
+  }
+  EXPECT_EQ(lp::sigma_kind(1), 1);
+}
+
+}  // namespace
