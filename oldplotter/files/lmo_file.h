@@ -99,4 +99,8 @@ void get_data_file_features();
 // multicolumn table of one X and several Y.
 void lecture_fichier_format1();
 
+// Format 2 (INSTRM 0): a line of the first X, the step and the last X (and a title), found within
+// the first 15 lines, then the intensities in free form.
+void lecture_fichier_instrm0();
+
 }  // namespace lmo_file

@@ -78,16 +78,18 @@ int count(const std::string& text, const std::string& part) {
   return n;
 }
 
-TEST(LumeoProgram, CommandFileReadsXYPatterns) {
+TEST(LumeoProgram, CommandFileReadsXYAndGridPatterns) {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   std::ofstream(dir / "a.xy") << "! WAVE = 1.5406\n10.00 100\n10.02 121\n10.04 144\n";
   std::ofstream(dir / "bad.xy") << "10.00 100\n10.02 1x1\n";
-  std::ofstream(dir / "read.cmd") << "FILE a.xy 1\nFILE 1 a.xy\n";
+  std::ofstream(dir / "g.dat") << "Title\n1.0 0.1 2.0\n1 2 3 4 5 6 7 8 9 10 11\n";
+  std::ofstream(dir / "read.cmd") << "FILE a.xy 1\nFILE 1 a.xy\nFILE g.dat 2\n";
   const Lumeo_Run run = lumeo({"read.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(run.status, 0) << run.errors;
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
   EXPECT_EQ(count(log, "> a.xy read: 3 points\n"), 2) << log;
+  EXPECT_EQ(count(log, "> g.dat read: 11 points\n"), 1) << log;
 
   std::ofstream(dir / "bad.cmd") << "FILE a.xy 1\nFILE bad.xy 1\nFILE a.xy 1\n";
   const Lumeo_Run bad = lumeo({"bad.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});

@@ -197,6 +197,49 @@ TEST_F(LumeoFiles, PointLimit) {
   lp::Max_Points = kept;
 }
 
+std::string intensities(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += std::to_string(i % 50) + (i % 10 == 0 ? "\n" : " ");
+  return text + "\n";
+}
+
+TEST_F(LumeoFiles, FreeFormatGrid) {
+  lf::plot_title = "kept";
+  ASSERT_TRUE(read("g.dat", "10.0 0.05 100.0\n" + intensities(1801), 2)) << lp::message;
+  EXPECT_EQ(lf::plot_title, "kept") << "three numbers alone leave the title";
+  ASSERT_TRUE(read("g.dat", "! WAVE = 1.2\n10.0 0.05 100.0 My sample\n" + intensities(1801), 2)) << lp::message;
+  EXPECT_EQ(lf::plot_title, "My sample");
+  ASSERT_EQ(lp::nombre_de_points(2), 1801);
+  EXPECT_FLOAT_EQ(lp::X(1801, 2), 100.0f);
+  EXPECT_EQ(lp::Y(49, 2), 49.0f);
+  EXPECT_EQ(lp::sigma(50, 1), 1.0f) << "a zero intensity has sigma 1";
+  EXPECT_FLOAT_EQ(lp::sigma(49, 1), 7.0f);
+  EXPECT_EQ(lp::QV_Format(2), 0);
+  EXPECT_EQ(lp::sigma_read(2), 1);
+  EXPECT_EQ(lp::sigma_kind(2), 0);
+  ASSERT_TRUE(read("h.dat", "title\n1 2\n5 0.1 6\n1 2 3 4 5 6\n7 8 9 10 11\n", 2)) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(3), 11) << "the grid line is searched";
+  ASSERT_TRUE(read("i.dat", "0 0.01 9.99\n" + intensities(1000), 2)) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(4), 1000);
+
+  const struct {
+    const char* text;
+    const char* message;
+  } failures[] = {
+      {"20 0.1 10\n1 2\n", "! THmin <= THmax !"},
+      {"10 5 11\n1 2\n", "! Problem with THmin, step & THmax !"},
+      {"10 0 11\n1 2\n", "! Problem with THmin, step & THmax !"},
+      {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\n1 0.1 2\n", " Error reading the \"2Theta_min step 2Theta_max\" line"},
+      {"1 0.1 2\n1 2 3\n4 5\n", "Error reading the intensities: 5 of 11 points in the file"},
+      {"1 0.1 2\n1 2 x\n", "Error reading the intensities (line 2)"},
+  };
+  for (const auto& f : failures) {
+    EXPECT_FALSE(read("bad.dat", f.text, 2)) << f.text;
+    EXPECT_NE(lp::message.find(f.message), std::string::npos) << f.text << ": " << lp::message;
+    EXPECT_EQ(lp::nb_patterns, 4) << f.text;
+  }
+}
+
 // A real three-column file read as format 1 gives the points of the library's reader of X, Y and
 // sigma; that reader takes the first line as the title, this one as the first point.
 TEST_F(LumeoFiles, RealXYSigmaFileAgreesWithTheLibrary) {
@@ -218,6 +261,27 @@ TEST_F(LumeoFiles, RealXYSigmaFileAgreesWithTheLibrary) {
     ASSERT_FLOAT_EQ(lp::sigma(i + 1, 1), pattern.sigma(i)) << i;
   }
   EXPECT_EQ(lp::sigma_kind(1), 1);
+}
+
+// A real file of a grid line and intensities read as format 2 gives the points of the library's
+// reader of the free format.
+TEST_F(LumeoFiles, RealFreeFormatFileAgreesWithTheLibrary) {
+  const std::string file = std::string(SUITE_TEST_DATA) + "/PSI_DMC.dat";
+  lf::numero_format = 2;
+  lf::data_file_name = file;
+  lf::lecture_fichier();
+  ASSERT_TRUE(lp::ok) << lp::message;
+  latx_diffraction_patterns::Diffraction_Pattern pattern;
+  latx_diffraction_patterns::Read_Pattern_File(file, pattern, "FreeFormat");
+  ASSERT_FALSE(latx_diffraction_patterns::Err_Pattern) << latx_diffraction_patterns::Err_Pattern_Mess;
+  ASSERT_EQ(pattern.npts, 3200);
+  ASSERT_EQ(lp::nombre_de_points(1), pattern.npts);
+  for (int i = 1; i <= pattern.npts; ++i) {
+    ASSERT_NEAR(lp::X(i, 1), pattern.x(i), 1.0e-4f) << i;
+    ASSERT_EQ(lp::Y(i, 1), pattern.y(i)) << i;
+    ASSERT_FLOAT_EQ(lp::sigma(i, 1) * lp::sigma(i, 1), std::max(pattern.sigma(i), 1.0f)) << i;
+  }
+  EXPECT_EQ(lp::data_file_features(1).short_name, "PSI_DMC.dat");
 }
 
 }  // namespace
