@@ -41,6 +41,7 @@ inline float wavelength = 0.0f, lambda2 = 0.0f, ratio_l2_l1 = 0.5f;
 inline bool same_wavelength = true;
 inline float common_wavelength = 0.0f;
 inline std::string plot_title;
+inline float mean_nb_counters = 1.0f;  // mean counters per point of the last INSTRM 1 file
 inline std::string y_legend_text;
 inline constexpr float eps_small = 1.0e-6f;
 
@@ -102,5 +103,9 @@ void lecture_fichier_format1();
 // Format 2 (INSTRM 0): a line of the first X, the step and the last X (and a title), found within
 // the first 15 lines, then the intensities in free form.
 void lecture_fichier_instrm0();
+
+// Format 3 (INSTRM 1): the first X, step and last X in free form, then records of ten pairs of
+// counter number and intensity (10(F2.0,F6.0)).
+void lecture_fichier_instrm1();
 
 }  // namespace lmo_file

@@ -48,7 +48,106 @@ std::string after_three_fields(const std::string& line) {
   return trimmed(macros::left_adjusted(line.substr(at)));
 }
 
+// Reads THmin, THstep and THmax in free form from as many lines as they need; false (with the
+// message) when they cannot be read.
+bool read_grid_triple(const std::string& message) {
+  std::vector<float> values;
+  std::string line;
+  while (values.size() < 3 && data_unit.read(line)) {
+    std::vector<std::string> words;
+    macros::read_words(line, words);
+    for (const std::string& word : words) {
+      if (values.size() == 3) break;
+      float value = 0.0f;
+      if (runtime_format::read_list(word, value) != 0 || !std::isfinite(value)) {
+        lp::ier = 1;
+        macros::gestion_des_erreurs(data_file_name, message + " (line " + std::to_string(data_unit.number()) + ")");
+        lp::ok = false;
+        return false;
+      }
+      values.push_back(value);
+    }
+  }
+  if (values.size() < 3) {
+    lp::ier = 1;
+    macros::gestion_des_erreurs(data_file_name, message);
+    lp::ok = false;
+    return false;
+  }
+  THmin = values[0], THstep = values[1], THmax = values[2];
+  return true;
+}
+
+// The point count of the grid just read, after the checks of the grid; 0 when the read fails.
+int checked_grid_points(const std::string& order_log) {
+  if (!(THmin < THmax)) {
+    grid_failure("! THmin <= THmax !", order_log);
+    return 0;
+  }
+  const int n = grid_points();
+  if (n > lp::Max_Points) {
+    increase_maxpoints(lp::Max_Points);
+    return 0;
+  }
+  if (n < 2) {
+    grid_failure("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
+    return 0;
+  }
+  return n;
+}
+
+// Reports a data line that cannot be read, or the end of the file before the last point.
+void data_failure(const std::string& what) {
+  lp::ier = 1;
+  macros::gestion_des_erreurs(data_file_name, what);
+  lp::ok = false;
+}
+
+// Stores the grid of n points with the intensities and standard deviations in pattern nb_patterns.
+void store_grid(const std::vector<float>& y, const std::vector<float>& s) {
+  const int p = lp::nb_patterns, n = static_cast<int>(y.size());
+  for (int i = 1; i <= n; ++i) {
+    lp::X(i, p) = THmin + static_cast<float>(i - 1) * THstep;
+    lp::Y(i, p) = y[i - 1];
+    lp::sigma(i, 1) = s[i - 1];
+  }
+  lp::nombre_de_points(p) = n;
+}
+
 }  // namespace
+
+void lecture_fichier_instrm1() {
+  lp::ok = true;
+  if (!read_grid_triple(" Error reading the \"2Theta_min step 2theta_max\" line")) return;
+  const int n = checked_grid_points(" => Problem: THmin <= THmax !");
+  if (n == 0) return;
+  std::vector<float> y, s;
+  double counters = 0.0;
+  std::string line;
+  while (static_cast<int>(y.size()) < n) {
+    if (!data_unit.read(line)) {
+      return data_failure("Error reading the counters and intensities: " + std::to_string(y.size()) + " of " +
+                          std::to_string(n) + " points in the file");
+    }
+    line.resize(std::max<std::size_t>(line.size(), 80), ' ');
+    for (int j = 1; j <= 10 && static_cast<int>(y.size()) < n; ++j) {
+      float c = 0.0f, intensity = 0.0f;
+      if (runtime_format::read_formatted(line.substr(8 * j - 8, 8), "(F2.0,F6.0)", c, intensity) != 0 ||
+          !std::isfinite(c) || !std::isfinite(intensity)) {
+        return data_failure("Error reading the counters and intensities (line " +
+                            std::to_string(data_unit.number()) + ")");
+      }
+      if (intensity <= 1.0e-5f) intensity = 1.0f;
+      if (c <= 1.0e-5f) c = 1.0f;
+      y.push_back(intensity);
+      s.push_back(std::sqrt(std::fabs(intensity) / c));
+      counters += c;
+    }
+  }
+  store_grid(y, s);
+  mean_nb_counters = static_cast<float>(counters / n);
+  lp::sigma_kind(lp::nb_patterns) = 1;
+}
 
 void lecture_fichier_instrm0() {
   lp::ok = true;
@@ -81,10 +180,8 @@ void lecture_fichier_instrm0() {
     lp::ok = false;
     return;
   }
-  if (!(THmin < THmax)) return grid_failure("! THmin <= THmax !", " => Problem: ! THmin <= THmax !");
-  const int n = grid_points();
-  if (n > lp::Max_Points) return increase_maxpoints(lp::Max_Points);
-  if (n < 2) return grid_failure("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
+  const int n = checked_grid_points(" => Problem: ! THmin <= THmax !");
+  if (n == 0) return;
   std::vector<float> y;
   y.reserve(n);
   while (static_cast<int>(y.size()) < n && data_unit.read(line)) {
@@ -92,32 +189,22 @@ void lecture_fichier_instrm0() {
     std::vector<std::string> words;
     macros::read_words(line, words);
     for (const std::string& word : words) {
+      if (static_cast<int>(y.size()) == n) break;
       float value = 0.0f;
-      if (runtime_format::read_list(word, value) != 0 || !std::isfinite(value)) {
-        lp::ier = 1;
-        macros::gestion_des_erreurs(data_file_name, "Error reading the intensities (line " +
-                                                        std::to_string(data_unit.number()) + ")");
-        lp::ok = false;
-        return;
-      }
-      if (static_cast<int>(y.size()) < n) y.push_back(value);
+      if (runtime_format::read_list(word, value) != 0 || !std::isfinite(value))
+        return data_failure("Error reading the intensities (line " + std::to_string(data_unit.number()) + ")");
+      y.push_back(value);
     }
   }
-  if (static_cast<int>(y.size()) < n) {
-    lp::ier = 1;
-    macros::gestion_des_erreurs(data_file_name, "Error reading the intensities: " + std::to_string(y.size()) +
-                                                    " of " + std::to_string(n) + " points in the file");
-    lp::ok = false;
-    return;
+  if (static_cast<int>(y.size()) < n)
+    return data_failure("Error reading the intensities: " + std::to_string(y.size()) + " of " + std::to_string(n) +
+                        " points in the file");
+  std::vector<float> s(n);
+  for (int i = 0; i < n; ++i) {
+    const float root = std::sqrt(std::fabs(y[i]));
+    s[i] = root <= 1.0e-5f ? 1.0f : root;
   }
-  const int p = lp::nb_patterns;
-  for (int i = 1; i <= n; ++i) {
-    lp::X(i, p) = THmin + static_cast<float>(i - 1) * THstep;
-    lp::Y(i, p) = y[i - 1];
-    const float root = std::sqrt(std::fabs(y[i - 1]));
-    lp::sigma(i, 1) = root <= 1.0e-5f ? 1.0f : root;
-  }
-  lp::nombre_de_points(p) = n;
+  store_grid(y, s);
 }
 
 }  // namespace lmo_file

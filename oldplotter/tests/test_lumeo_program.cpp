@@ -44,8 +44,9 @@ TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
                 fs::copy_options::overwrite_existing);
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   std::ofstream(dir / "lumeo.log") << "the log of an earlier run\n";
-  // Read the pattern, normalise it, convert it from 2theta to d and save it as an XY file. The
-  // pattern readers are not part of this build yet: the reading says so, and the run fails.
+  // Read the pattern, normalise it, convert it from 2theta to d and save it as an XY file. The file
+  // is a GSAS file, not one of the old J4P layout of format 3: its bank line cannot be read as
+  // counters and intensities, the reading says so and the run fails.
   std::ofstream(dir / "pbso4.cmd") << "! PbSO4 in d spacings\n"
                                       "FILE PBSO4.XRA 3\n"
                                       "NORM_XRDML\n"
@@ -54,13 +55,13 @@ TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
   // No display at all: nothing of the run may need one.
   const Lumeo_Run run = lumeo({"pbso4.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(run.status, 1) << run.errors;
-  EXPECT_NE(run.errors.find("! Reading the file PBSO4.XRA (format 3): not available yet in this version of Lumeo !"),
+  EXPECT_NE(run.errors.find("ERROR in file PBSO4.XRA Error reading the counters and intensities (line 2)"),
             std::string::npos)
       << run.errors;
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
   EXPECT_NE(log.find(" > FILE PBSO4.XRA 3\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("earlier run"), std::string::npos) << "a run begins its log afresh";
-  EXPECT_NE(log.find("not available yet"), std::string::npos) << log;
+  EXPECT_NE(log.find("Error reading the counters and intensities (line 2)"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(dir / "PBSO4.xy"));
 
   std::ofstream(dir / "good.cmd") << "! nothing to read\nWAVE 1.2\nRESET\nSAVE_AS_XY\n";

@@ -240,6 +240,30 @@ TEST_F(LumeoFiles, FreeFormatGrid) {
   }
 }
 
+TEST_F(LumeoFiles, CountersAndIntensitiesOfOldJ4PFiles) {
+  //          c|     I c|     I c|     I
+  ASSERT_TRUE(read("j.dat", "! old J4P\n5.0 0.5\n6.0 Title\n 0     0 0   100 4   400\n", 3)) << lp::message;
+  ASSERT_EQ(lp::nombre_de_points(1), 3);
+  EXPECT_EQ(lp::Y(1, 1), 1.0f);
+  EXPECT_EQ(lp::sigma(1, 1), 1.0f);
+  EXPECT_FLOAT_EQ(lp::sigma(2, 1), 10.0f);
+  EXPECT_FLOAT_EQ(lp::sigma(3, 1), 10.0f);
+  EXPECT_FLOAT_EQ(lp::X(3, 1), 6.0f);
+  EXPECT_FLOAT_EQ(lf::mean_nb_counters, 2.0f);
+  EXPECT_EQ(lp::sigma_kind(1), 1);
+  EXPECT_EQ(lp::QV_Format(1), 1);
+  ASSERT_TRUE(read("k.dat", "5.0 0.5 6.0\n 1   100 1   100\n", 3)) << "a short record reads as padded with blanks";
+  EXPECT_EQ(lp::Y(3, 2), 1.0f);
+  lp::nb_patterns = 1;
+  EXPECT_FALSE(read("k.dat", "5.0 0.5 10.5\n 1   100 1   100\n", 3));
+  EXPECT_NE(lp::message.find("10 of 12 points"), std::string::npos) << lp::message;
+  EXPECT_FALSE(read("k.dat", "5.0 0.5 6.0\n 1   100 1   1x0 1   100\n", 3));
+  EXPECT_NE(lp::message.find("(line 2)"), std::string::npos) << lp::message;
+  EXPECT_FALSE(read("k.dat", "6.0 0.5 5.0\n 1   100 1   100\n", 3));
+  EXPECT_NE(lp::message.find("! THmin <= THmax !"), std::string::npos) << lp::message;
+  EXPECT_EQ(lp::nb_patterns, 1);
+}
+
 // A real three-column file read as format 1 gives the points of the library's reader of X, Y and
 // sigma; that reader takes the first line as the title, this one as the first point.
 TEST_F(LumeoFiles, RealXYSigmaFileAgreesWithTheLibrary) {

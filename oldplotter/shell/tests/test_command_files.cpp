@@ -102,8 +102,8 @@ TEST_F(LumeoCommandFiles, CommandLineMessages) {
       {{"x.dat"}, "x.dat file contains no data !!"},
       {{"x.dat,3"}, "x.dat file contains no data !!"},
       {{"x.dat,", "7"}, "! Reading the file x.dat (format 7): not available yet in this version of Lumeo !"},
-      {{"my x.dat", "3"}, "! Reading the file my x.dat (format 3): not available yet in this version of Lumeo !"},
-      {{"'my x.dat'", "3"}, "! Reading the file my x.dat (format 3): not available yet in this version of Lumeo !"},
+      {{"my x.dat", "7"}, "! Reading the file my x.dat (format 7): not available yet in this version of Lumeo !"},
+      {{"'my x.dat'", "7"}, "! Reading the file my x.dat (format 7): not available yet in this version of Lumeo !"},
       {{"x.seq"}, " ==> x.seq does not exist in the current directory"},
       {{"list.buf"}, "! Reading the list of files list.buf: not available yet in this version of Lumeo !"},
   };
