@@ -108,4 +108,8 @@ void lecture_fichier_instrm0();
 // counter number and intensity (10(F2.0,F6.0)).
 void lecture_fichier_instrm1();
 
+// Format 8 (INSTRM 8, HRPT/DMC): a title, a line not used, the first X, step and last X in free
+// form, then the intensities and their standard deviations in free form.
+void lecture_fichier_instrm8();
+
 }  // namespace lmo_file

@@ -114,7 +114,51 @@ void store_grid(const std::vector<float>& y, const std::vector<float>& s) {
   lp::nombre_de_points(p) = n;
 }
 
+// Reads n values in free form (any number per line) into values; false (with the message) on a
+// word that is not a number or at the end of the file before the last value.
+bool read_free_values(int n, const std::string& what, std::vector<float>& values) {
+  values.clear();
+  values.reserve(n);
+  std::string line;
+  while (static_cast<int>(values.size()) < n && data_unit.read(line)) {
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    std::vector<std::string> words;
+    macros::read_words(line, words);
+    for (const std::string& word : words) {
+      if (static_cast<int>(values.size()) == n) break;
+      float value = 0.0f;
+      if (runtime_format::read_list(word, value) != 0 || !std::isfinite(value)) {
+        data_failure("Error reading the " + what + " (line " + std::to_string(data_unit.number()) + ")");
+        return false;
+      }
+      values.push_back(value);
+    }
+  }
+  if (static_cast<int>(values.size()) == n) return true;
+  data_failure("Error reading the " + what + ": " + std::to_string(values.size()) + " of " + std::to_string(n) +
+               " points in the file");
+  return false;
+}
+
 }  // namespace
+
+void lecture_fichier_instrm8() {
+  lp::ok = true;
+  std::string line;
+  if (!data_unit.read(line)) return data_failure("Error reading line 1");
+  plot_title = trimmed(line);
+  if (!data_unit.read(line)) return data_failure("Error reading line 2");
+  if (!read_grid_triple(" Error reading the \"2Theta_min step 2Theta_max\" line")) return;
+  const int n = grid_points();
+  if (n > lp::Max_Points) return increase_maxpoints(lp::Max_Points);
+  if (n < 2) return grid_failure("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
+  std::vector<float> y, s;
+  if (!read_free_values(n, "intensities", y) || !read_free_values(n, "standard deviations", s)) return;
+  for (float& sigma : s)
+    if (sigma <= 1.0e-5f) sigma = 1.0f;
+  store_grid(y, s);
+  lp::sigma_kind(lp::nb_patterns) = 1;
+}
 
 void lecture_fichier_instrm1() {
   lp::ok = true;
@@ -183,22 +227,7 @@ void lecture_fichier_instrm0() {
   const int n = checked_grid_points(" => Problem: ! THmin <= THmax !");
   if (n == 0) return;
   std::vector<float> y;
-  y.reserve(n);
-  while (static_cast<int>(y.size()) < n && data_unit.read(line)) {
-    std::replace(line.begin(), line.end(), '\t', ' ');
-    std::vector<std::string> words;
-    macros::read_words(line, words);
-    for (const std::string& word : words) {
-      if (static_cast<int>(y.size()) == n) break;
-      float value = 0.0f;
-      if (runtime_format::read_list(word, value) != 0 || !std::isfinite(value))
-        return data_failure("Error reading the intensities (line " + std::to_string(data_unit.number()) + ")");
-      y.push_back(value);
-    }
-  }
-  if (static_cast<int>(y.size()) < n)
-    return data_failure("Error reading the intensities: " + std::to_string(y.size()) + " of " + std::to_string(n) +
-                        " points in the file");
+  if (!read_free_values(n, "intensities", y)) return;
   std::vector<float> s(n);
   for (int i = 0; i < n; ++i) {
     const float root = std::sqrt(std::fabs(y[i]));

@@ -306,6 +306,26 @@ TEST_F(LumeoFiles, RealFreeFormatFileAgreesWithTheLibrary) {
     ASSERT_FLOAT_EQ(lp::sigma(i, 1) * lp::sigma(i, 1), std::max(pattern.sigma(i), 1.0f)) << i;
   }
   EXPECT_EQ(lp::data_file_features(1).short_name, "PSI_DMC.dat");
+
+  // The same file read as an HRPT file (format 8) carries the standard deviations of its second block.
+  lf::numero_format = 8;
+  lf::lecture_fichier();
+  ASSERT_TRUE(lp::ok) << lp::message;
+  latx_diffraction_patterns::Read_Pattern_File(file, pattern, "DMC");
+  ASSERT_FALSE(latx_diffraction_patterns::Err_Pattern) << latx_diffraction_patterns::Err_Pattern_Mess;
+  ASSERT_EQ(lp::nombre_de_points(2), pattern.npts);
+  for (int i = 1; i <= pattern.npts; ++i) {
+    ASSERT_NEAR(lp::X(i, 2), pattern.x(i), 1.0e-4f) << i;
+    ASSERT_EQ(lp::Y(i, 2), pattern.y(i)) << i;
+    ASSERT_FLOAT_EQ(lp::sigma(i, 1) * lp::sigma(i, 1), pattern.sigma(i)) << i;
+  }
+  EXPECT_EQ(lp::sigma_kind(2), 1);
+  EXPECT_EQ(lp::QV_Format(2), 8);
+  EXPECT_EQ(lf::plot_title, "HRPT, NdNi4MgDx_V_HI,a4=3.0,N18");
+  EXPECT_FALSE(read("short.dat", "title\nline\n1 0.5 2\n1 2 3\n4 5\n", 8));
+  EXPECT_NE(lp::message.find("Error reading the standard deviations: 2 of 3 points in the file"), std::string::npos)
+      << lp::message;
+  EXPECT_EQ(lp::nb_patterns, 2);
 }
 
 }  // namespace
