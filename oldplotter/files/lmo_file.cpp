@@ -149,7 +149,7 @@ void get_data_file_features() {
 
 // ---------------------------------------------------------------- the driver
 
-bool format_available(int format) { return (format >= 1 && format <= 3) || format == 8 || format == 16; }
+bool format_available(int format) { return (format >= 1 && format <= 3) || format == 5 || format == 8 || format == 16; }
 
 namespace {
 
@@ -171,9 +171,10 @@ bool call_reader(int format) {
       if (lp::ok) lp::QV_Format(lp::nb_patterns) = 0, lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
       return true;
     case 3:
+    case 5:
     case 8:
-      format == 3 ? lecture_fichier_instrm1() : lecture_fichier_instrm8();
-      if (lp::ok) lp::QV_Format(lp::nb_patterns) = format == 3 ? 1 : 8;
+      format == 3 ? lecture_fichier_instrm1() : format == 5 ? lecture_fichier_instrm4() : lecture_fichier_instrm8();
+      if (lp::ok) lp::QV_Format(lp::nb_patterns) = format == 3 ? 1 : format == 5 ? 4 : 8;
       if (lp::ok) lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
       return true;
     default:

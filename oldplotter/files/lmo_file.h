@@ -112,4 +112,8 @@ void lecture_fichier_instrm1();
 // form, then the intensities and their standard deviations in free form.
 void lecture_fichier_instrm8();
 
+// Format 5 (INSTRM 4, Brookhaven synchrotron): the first X, step and last X in free form, then
+// pairs of records of ten intensities (10F8.0) and their ten standard deviations (10F8.1).
+void lecture_fichier_instrm4();
+
 }  // namespace lmo_file

@@ -140,7 +140,47 @@ bool read_free_values(int n, const std::string& what, std::vector<float>& values
   return false;
 }
 
+// Reads one record of ten fixed fields of 8 columns in the edit descriptor (F8.0 or F8.1) into the
+// values, up to n of them; false (with the message) when the record is missing or a field cannot
+// be read.
+bool read_ten_fields(const char* descriptor, int n, const std::string& what, std::vector<float>& values) {
+  std::string line;
+  if (!data_unit.read(line)) {
+    data_failure("Error reading the " + what + ": " + std::to_string(values.size()) + " of " + std::to_string(n) +
+                 " points in the file");
+    return false;
+  }
+  line.resize(std::max<std::size_t>(line.size(), 80), ' ');
+  for (int j = 1; j <= 10 && static_cast<int>(values.size()) < n; ++j) {
+    float value = 0.0f;
+    if (runtime_format::read_formatted(line.substr(8 * j - 8, 8), descriptor, value) != 0 || !std::isfinite(value)) {
+      data_failure("Error reading the " + what + " (line " + std::to_string(data_unit.number()) + ")");
+      return false;
+    }
+    values.push_back(value);
+  }
+  return true;
+}
+
 }  // namespace
+
+void lecture_fichier_instrm4() {
+  lp::ok = true;
+  if (!read_grid_triple("Error reading the \"2Theta_min step 2Theta_max\" line")) return;
+  const int n = grid_points();
+  if (n > lp::Max_Points) return increase_maxpoints(n);
+  if (n < 2) return grid_failure("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
+  std::vector<float> y, s;
+  while (static_cast<int>(y.size()) < n)
+    if (!read_ten_fields("(F8.0)", n, "intensities", y) || !read_ten_fields("(F8.1)", n, "standard deviations", s))
+      return;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    if (y[i] < 1.0e-5f && i > 0) y[i] = y[i - 1];
+    if (s[i] < 1.0e-5f) s[i] = 1.0f;
+  }
+  store_grid(y, s);
+  lp::sigma_kind(lp::nb_patterns) = 1;
+}
 
 void lecture_fichier_instrm8() {
   lp::ok = true;

@@ -264,6 +264,31 @@ TEST_F(LumeoFiles, CountersAndIntensitiesOfOldJ4PFiles) {
   EXPECT_EQ(lp::nb_patterns, 1);
 }
 
+TEST_F(LumeoFiles, IntensityAndSigmaRecordsOfBrookhavenFiles) {
+  //                                  1       2       3       4       5       6       7       8       9      10
+  const std::string data = "1.0 0.5 6.5\n"
+                           "     100     200     300     400       0     600     700     800     900    1000\n"
+                           "     100     200     300     400     500     600     700       0     900    1000\n"
+                           "    1100     120\n"
+                           "      11    1200\n";
+  ASSERT_TRUE(read("b.dat", data, 5)) << lp::message;
+  ASSERT_EQ(lp::nombre_de_points(1), 12);
+  EXPECT_EQ(lp::Y(5, 1), 400.0f) << "a zero intensity takes the one of the point before";
+  EXPECT_FLOAT_EQ(lp::sigma(1, 1), 10.0f) << "F8.1 reads the digits 100 as 10.0";
+  EXPECT_EQ(lp::sigma(8, 1), 1.0f);
+  EXPECT_EQ(lp::Y(12, 1), 120.0f);
+  EXPECT_FLOAT_EQ(lp::sigma(12, 1), 120.0f);
+  EXPECT_FLOAT_EQ(lp::X(12, 1), 6.5f);
+  EXPECT_EQ(lp::QV_Format(1), 4);
+  EXPECT_EQ(lp::sigma_kind(1), 1);
+  EXPECT_FALSE(read("c.dat", "1.0 0.5 6.5\n     100\n     100\n     100\n", 5));
+  EXPECT_NE(lp::message.find("Error reading the standard deviations: 10 of 12 points"), std::string::npos)
+      << lp::message;
+  EXPECT_FALSE(read("d.dat", "1.0 0.5 1.0\n     100\n     100\n", 5));
+  EXPECT_NE(lp::message.find("! Problem with THmin, step & THmax !"), std::string::npos) << "a one-point grid";
+  EXPECT_EQ(lp::nb_patterns, 1);
+}
+
 // A real three-column file read as format 1 gives the points of the library's reader of X, Y and
 // sigma; that reader takes the first line as the title, this one as the first point.
 TEST_F(LumeoFiles, RealXYSigmaFileAgreesWithTheLibrary) {
