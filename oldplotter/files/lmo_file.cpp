@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 
 namespace lmo_file {
 
@@ -149,7 +150,7 @@ void get_data_file_features() {
 
 // ---------------------------------------------------------------- the driver
 
-bool format_available(int format) { return (format >= 1 && format <= 3) || format == 5 || format == 8 || format == 16; }
+bool format_available(int format) { return (format >= 1 && format <= 3) || format == 5 || format == 6 || format == 8 || format == 16; }
 
 namespace {
 
@@ -172,11 +173,18 @@ bool call_reader(int format) {
       return true;
     case 3:
     case 5:
-    case 8:
-      format == 3 ? lecture_fichier_instrm1() : format == 5 ? lecture_fichier_instrm4() : lecture_fichier_instrm8();
-      if (lp::ok) lp::QV_Format(lp::nb_patterns) = format == 3 ? 1 : format == 5 ? 4 : 8;
+    case 6:
+    case 8: {
+      static const std::map<int, std::pair<void (*)(), int>> grid_readers = {{3, {lecture_fichier_instrm1, 1}},
+                                                                            {5, {lecture_fichier_instrm4, 4}},
+                                                                            {6, {lecture_fichier_instrm5, 5}},
+                                                                            {8, {lecture_fichier_instrm8, 8}}};
+      const auto& [reader, instrm] = grid_readers.at(format);
+      reader();
+      if (lp::ok) lp::QV_Format(lp::nb_patterns) = instrm;
       if (lp::ok) lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
       return true;
+    }
     default:
       return false;
   }

@@ -116,4 +116,9 @@ void lecture_fichier_instrm8();
 // pairs of records of ten intensities (10F8.0) and their ten standard deviations (10F8.1).
 void lecture_fichier_instrm4();
 
+// Format 6 (INSTRM 5, Q8.4): a title, two lines not used, a line of the sigma switch and the two
+// monitors, the grid in free form, the intensities in free form and, with the switch on, their
+// standard deviations in records of ten (10F8.2).
+void lecture_fichier_instrm5();
+
 }  // namespace lmo_file

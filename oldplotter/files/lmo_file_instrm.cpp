@@ -182,6 +182,38 @@ void lecture_fichier_instrm4() {
   lp::sigma_kind(lp::nb_patterns) = 1;
 }
 
+void lecture_fichier_instrm5() {
+  lp::ok = true;
+  std::string line;
+  if (!data_unit.read(line)) return data_failure("Error reading line 1");
+  plot_title = trimmed(line);
+  if (!data_unit.read(line) || !data_unit.read(line)) return data_failure("Error reading lines 2 & 3");
+  int unused = 0, k = 0;
+  float r1 = 0.0f, r2 = 0.0f, monitor_a = 0.0f, monitor_b = 0.0f;
+  if (!data_unit.read(line)) return data_failure("Error reading line 4");
+  line.resize(std::max<std::size_t>(line.size(), 52), ' ');
+  if (runtime_format::read_formatted(line, "(I6,1X,2F10.3,I5,2F10.1)", unused, r1, r2, k, monitor_a, monitor_b) != 0 ||
+      !std::isfinite(monitor_a) || !std::isfinite(monitor_b))
+    return data_failure("Error reading line 4");
+  if (!read_grid_triple("Error reading the \"2Theta_min step 2Theta_max\" line")) return;
+  const int n = checked_grid_points(" => ! THmin <= THmax !");
+  if (n == 0) return;
+  std::vector<float> y, s;
+  if (!read_free_values(n, "intensities", y)) return;
+  if (k != 0) {
+    while (static_cast<int>(s.size()) < n)
+      if (!read_ten_fields("(F8.2)", n, "standard deviations", s)) return;
+    lp::sigma_kind(lp::nb_patterns) = 1;
+  } else {
+    const float f = monitor_a > 1.0f && monitor_b > 1.0f ? (monitor_a / monitor_b) * (monitor_a / monitor_b) : 1.0f;
+    for (const float intensity : y) {
+      const float root = std::sqrt(std::fabs(f * intensity));
+      s.push_back(root <= 1.0e-5f ? 1.0f : root);
+    }
+  }
+  store_grid(y, s);
+}
+
 void lecture_fichier_instrm8() {
   lp::ok = true;
   std::string line;

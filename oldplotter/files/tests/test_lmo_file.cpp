@@ -289,6 +289,29 @@ TEST_F(LumeoFiles, IntensityAndSigmaRecordsOfBrookhavenFiles) {
   EXPECT_EQ(lp::nb_patterns, 1);
 }
 
+TEST_F(LumeoFiles, MonitorsAndSigmasOfQ84Files) {
+  //                        I6 1X  F10.3     F10.3       I5     F10.1     F10.1
+  const std::string head = "Q8.4 title\nl2\nl3\n     1  1.000     2.000    ";
+  ASSERT_TRUE(read("q.dat", head + "0    1000.0     500.0\n1 0.5 2\n4 9 0\n", 6)) << lp::message;
+  EXPECT_EQ(lf::plot_title, "Q8.4 title");
+  ASSERT_EQ(lp::nombre_de_points(1), 3);
+  EXPECT_FLOAT_EQ(lp::sigma(1, 1), 4.0f) << "(A / B) squared times I";
+  EXPECT_FLOAT_EQ(lp::sigma(2, 1), 6.0f);
+  EXPECT_EQ(lp::sigma(3, 1), 1.0f);
+  EXPECT_EQ(lp::sigma_kind(1), 0);
+  EXPECT_EQ(lp::QV_Format(1), 5);
+  ASSERT_TRUE(read("q.dat", head + "0       0.5     500.0\n1 0.5 2\n4 9 0\n", 6)) << lp::message;
+  EXPECT_FLOAT_EQ(lp::sigma(1, 1), 2.0f);
+  ASSERT_TRUE(read("q.dat", head + "1       0.5     500.0\n1 0.5 2\n4 9 0\n     125     250       0\n", 6))
+      << lp::message;
+  EXPECT_FLOAT_EQ(lp::sigma(1, 1), 1.25f) << "F8.2 reads the digits 125 as 1.25";
+  EXPECT_EQ(lp::sigma(3, 1), 0.0f) << "standard deviations read have no floor";
+  EXPECT_EQ(lp::sigma_kind(3), 1);
+  EXPECT_FALSE(read("q.dat", head + "x       0.5     500.0\n1 0.5 2\n4 9 0\n", 6));
+  EXPECT_NE(lp::message.find("Error reading line 4"), std::string::npos) << lp::message;
+  EXPECT_EQ(lp::nb_patterns, 3);
+}
+
 // A real three-column file read as format 1 gives the points of the library's reader of X, Y and
 // sigma; that reader takes the first line as the title, this one as the first point.
 TEST_F(LumeoFiles, RealXYSigmaFileAgreesWithTheLibrary) {
