@@ -150,11 +150,12 @@ void get_data_file_features() {
 
 // ---------------------------------------------------------------- the driver
 
-bool format_available(int format) { return (format >= 1 && format <= 3) || format == 5 || format == 6 || format == 8 || format == 16; }
+bool format_available(int format) { return (format >= 1 && format <= 6) || format == 8 || format == 16; }
 
 namespace {
 
-// Reads the pattern with the reader of its format; false when the format is not in this build.
+// Reads the pattern with the reader of its format; false when the format is not
+// in this build.
 bool call_reader(int format) {
   switch (format) {
     case 1:
@@ -172,13 +173,15 @@ bool call_reader(int format) {
       if (lp::ok) lp::QV_Format(lp::nb_patterns) = 0, lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
       return true;
     case 3:
+    case 4:
     case 5:
     case 6:
     case 8: {
       static const std::map<int, std::pair<void (*)(), int>> grid_readers = {{3, {lecture_fichier_instrm1, 1}},
-                                                                            {5, {lecture_fichier_instrm4, 4}},
-                                                                            {6, {lecture_fichier_instrm5, 5}},
-                                                                            {8, {lecture_fichier_instrm8, 8}}};
+                                                                             {4, {lecture_fichier_instrm3, 3}},
+                                                                             {5, {lecture_fichier_instrm4, 4}},
+                                                                             {6, {lecture_fichier_instrm5, 5}},
+                                                                             {8, {lecture_fichier_instrm8, 8}}};
       const auto& [reader, instrm] = grid_readers.at(format);
       reader();
       if (lp::ok) lp::QV_Format(lp::nb_patterns) = instrm;
@@ -226,15 +229,15 @@ void keep_first_pattern() {
   }
 }
 
-// The extension check of the formats that read several kinds of file; false when the extension
-// does not fit the format.
+// The extension check of the formats that read several kinds of file; false
+// when the extension does not fit the format.
 bool extension_fits(int format, const std::string& name) {
   ext_udf = ext_csv = ext_jcp = ext_xrdml = ext_txt = ext_asc = ext_uxd = ext_dql = false;
   if (format != 9 && format != 13 && format != 15) return true;
   const std::string extension = extension_of(name);
-  const std::pair<const char*, bool*> flags[] = {{"udf", &ext_udf}, {"csv", &ext_csv}, {"jcp", &ext_jcp},
+  const std::pair<const char*, bool*> flags[] = {{"udf", &ext_udf},     {"csv", &ext_csv}, {"jcp", &ext_jcp},
                                                  {"xrdml", &ext_xrdml}, {"txt", &ext_txt}, {"asc", &ext_asc},
-                                                 {"uxd", &ext_uxd}, {"dql", &ext_dql}};
+                                                 {"uxd", &ext_uxd},     {"dql", &ext_dql}};
   for (const auto& [text, flag] : flags)
     if (extension == text) *flag = true;
   if (format == 9) return ext_uxd || ext_dql;
@@ -277,8 +280,8 @@ void lecture_fichier() {
     return undo();
   }
   if (!format_available(numero_format)) {
-    lumeo_commands::not_available("Reading the file " + data_file_name + " (format " +
-                                  std::to_string(numero_format) + ")");
+    lumeo_commands::not_available("Reading the file " + data_file_name + " (format " + std::to_string(numero_format) +
+                                  ")");
     return undo();
   }
   const float kept_wavelength = lp::longueur_d_onde(p);

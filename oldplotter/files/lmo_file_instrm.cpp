@@ -29,14 +29,16 @@ void grid_failure(const std::string& text, const std::string& log) {
   lp::ok = false;
 }
 
-// The number of points of the grid THmin, THstep, THmax; 0 when the step is not positive.
+// The number of points of the grid THmin, THstep, THmax; 0 when the step is not
+// positive.
 int grid_points() {
   if (!(THstep > 0.0f)) return 0;
   const double n = (static_cast<double>(THmax) - THmin) / THstep + 1.5;
   return n >= 2.0e9 ? 2000000000 : static_cast<int>(n);
 }
 
-// The text after the first three blank-separated fields of the line, left-adjusted.
+// The text after the first three blank-separated fields of the line,
+// left-adjusted.
 std::string after_three_fields(const std::string& line) {
   std::size_t at = 0;
   for (int field = 0; field < 3; ++field) {
@@ -48,8 +50,8 @@ std::string after_three_fields(const std::string& line) {
   return trimmed(macros::left_adjusted(line.substr(at)));
 }
 
-// Reads THmin, THstep and THmax in free form from as many lines as they need; false (with the
-// message) when they cannot be read.
+// Reads THmin, THstep and THmax in free form from as many lines as they need;
+// false (with the message) when they cannot be read.
 bool read_grid_triple(const std::string& message) {
   std::vector<float> values;
   std::string line;
@@ -78,7 +80,8 @@ bool read_grid_triple(const std::string& message) {
   return true;
 }
 
-// The point count of the grid just read, after the checks of the grid; 0 when the read fails.
+// The point count of the grid just read, after the checks of the grid; 0 when
+// the read fails.
 int checked_grid_points(const std::string& order_log) {
   if (!(THmin < THmax)) {
     grid_failure("! THmin <= THmax !", order_log);
@@ -96,14 +99,16 @@ int checked_grid_points(const std::string& order_log) {
   return n;
 }
 
-// Reports a data line that cannot be read, or the end of the file before the last point.
+// Reports a data line that cannot be read, or the end of the file before the
+// last point.
 void data_failure(const std::string& what) {
   lp::ier = 1;
   macros::gestion_des_erreurs(data_file_name, what);
   lp::ok = false;
 }
 
-// Stores the grid of n points with the intensities and standard deviations in pattern nb_patterns.
+// Stores the grid of n points with the intensities and standard deviations in
+// pattern nb_patterns.
 void store_grid(const std::vector<float>& y, const std::vector<float>& s) {
   const int p = lp::nb_patterns, n = static_cast<int>(y.size());
   for (int i = 1; i <= n; ++i) {
@@ -114,8 +119,9 @@ void store_grid(const std::vector<float>& y, const std::vector<float>& s) {
   lp::nombre_de_points(p) = n;
 }
 
-// Reads n values in free form (any number per line) into values; false (with the message) on a
-// word that is not a number or at the end of the file before the last value.
+// Reads n values in free form (any number per line) into values; false (with
+// the message) on a word that is not a number or at the end of the file before
+// the last value.
 bool read_free_values(int n, const std::string& what, std::vector<float>& values) {
   values.clear();
   values.reserve(n);
@@ -128,21 +134,21 @@ bool read_free_values(int n, const std::string& what, std::vector<float>& values
       if (static_cast<int>(values.size()) == n) break;
       float value = 0.0f;
       if (runtime_format::read_list(word, value) != 0 || !std::isfinite(value)) {
-        data_failure("Error reading the " + what + " (line " + std::to_string(data_unit.number()) + ")");
+        data_failure("Error reading " + what + " (line " + std::to_string(data_unit.number()) + ")");
         return false;
       }
       values.push_back(value);
     }
   }
   if (static_cast<int>(values.size()) == n) return true;
-  data_failure("Error reading the " + what + ": " + std::to_string(values.size()) + " of " + std::to_string(n) +
-               " points in the file");
+  data_failure("Error reading " + what + ": " + std::to_string(values.size()) + " of " + std::to_string(n) +
+               " values in the file");
   return false;
 }
 
-// Reads one record of ten fixed fields of 8 columns in the edit descriptor (F8.0 or F8.1) into the
-// values, up to n of them; false (with the message) when the record is missing or a field cannot
-// be read.
+// Reads one record of ten fixed fields of 8 columns in the edit descriptor
+// (F8.0 or F8.1) into the values, up to n of them; false (with the message)
+// when the record is missing or a field cannot be read.
 bool read_ten_fields(const char* descriptor, int n, const std::string& what, std::vector<float>& values) {
   std::string line;
   if (!data_unit.read(line)) {
@@ -158,6 +164,37 @@ bool read_ten_fields(const char* descriptor, int n, const std::string& what, std
       return false;
     }
     values.push_back(value);
+  }
+  return true;
+}
+
+// Reads n pairs of counter number c (F2.0) and intensity I (F<width>.0) in
+// records of ten pairs; I and c at most 1.0E-5 become 1, and the standard
+// deviation is the root of I / c; counters sums c.
+bool read_counter_records(int n, int width, std::vector<float>& y, std::vector<float>& s, double& counters) {
+  const std::string descriptor = "(F2.0,F" + std::to_string(width) + ".0)";
+  const int pair = 2 + width;
+  std::string line;
+  while (static_cast<int>(y.size()) < n) {
+    if (!data_unit.read(line)) {
+      data_failure("Error reading the counters and intensities: " + std::to_string(y.size()) + " of " +
+                   std::to_string(n) + " points in the file");
+      return false;
+    }
+    line.resize(std::max<std::size_t>(line.size(), 10 * pair), ' ');
+    for (int j = 1; j <= 10 && static_cast<int>(y.size()) < n; ++j) {
+      float c = 0.0f, intensity = 0.0f;
+      if (runtime_format::read_formatted(line.substr(pair * (j - 1), pair), descriptor, c, intensity) != 0 ||
+          !std::isfinite(c) || !std::isfinite(intensity)) {
+        data_failure("Error reading the counters and intensities (line " + std::to_string(data_unit.number()) + ")");
+        return false;
+      }
+      if (intensity <= 1.0e-5f) intensity = 1.0f;
+      if (c <= 1.0e-5f) c = 1.0f;
+      y.push_back(intensity);
+      s.push_back(std::sqrt(std::fabs(intensity) / c));
+      counters += c;
+    }
   }
   return true;
 }
@@ -199,7 +236,7 @@ void lecture_fichier_instrm5() {
   const int n = checked_grid_points(" => ! THmin <= THmax !");
   if (n == 0) return;
   std::vector<float> y, s;
-  if (!read_free_values(n, "intensities", y)) return;
+  if (!read_free_values(n, "the intensities", y)) return;
   if (k != 0) {
     while (static_cast<int>(s.size()) < n)
       if (!read_ten_fields("(F8.2)", n, "standard deviations", s)) return;
@@ -225,7 +262,7 @@ void lecture_fichier_instrm8() {
   if (n > lp::Max_Points) return increase_maxpoints(lp::Max_Points);
   if (n < 2) return grid_failure("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
   std::vector<float> y, s;
-  if (!read_free_values(n, "intensities", y) || !read_free_values(n, "standard deviations", s)) return;
+  if (!read_free_values(n, "the intensities", y) || !read_free_values(n, "the standard deviations", s)) return;
   for (float& sigma : s)
     if (sigma <= 1.0e-5f) sigma = 1.0f;
   store_grid(y, s);
@@ -239,29 +276,37 @@ void lecture_fichier_instrm1() {
   if (n == 0) return;
   std::vector<float> y, s;
   double counters = 0.0;
-  std::string line;
-  while (static_cast<int>(y.size()) < n) {
-    if (!data_unit.read(line)) {
-      return data_failure("Error reading the counters and intensities: " + std::to_string(y.size()) + " of " +
-                          std::to_string(n) + " points in the file");
-    }
-    line.resize(std::max<std::size_t>(line.size(), 80), ' ');
-    for (int j = 1; j <= 10 && static_cast<int>(y.size()) < n; ++j) {
-      float c = 0.0f, intensity = 0.0f;
-      if (runtime_format::read_formatted(line.substr(8 * j - 8, 8), "(F2.0,F6.0)", c, intensity) != 0 ||
-          !std::isfinite(c) || !std::isfinite(intensity)) {
-        return data_failure("Error reading the counters and intensities (line " +
-                            std::to_string(data_unit.number()) + ")");
-      }
-      if (intensity <= 1.0e-5f) intensity = 1.0f;
-      if (c <= 1.0e-5f) c = 1.0f;
-      y.push_back(intensity);
-      s.push_back(std::sqrt(std::fabs(intensity) / c));
-      counters += c;
-    }
-  }
+  if (!read_counter_records(n, 6, y, s, counters)) return;
   store_grid(y, s);
   mean_nb_counters = static_cast<float>(counters / n);
+  lp::sigma_kind(lp::nb_patterns) = 1;
+}
+
+void lecture_fichier_instrm3() {
+  lp::ok = true;
+  std::string line;
+  if (!data_unit.read(line)) return data_failure("Error reading line 1");
+  if (!data_unit.read(line)) return data_failure("Error reading line 2");
+  plot_title = line.size() > 32 ? trimmed(line.substr(32)) : std::string();
+  if (!data_unit.read(line)) return data_failure("Error reading line 3");
+  std::vector<float> numbers;
+  if (!read_free_values(9, "line 4", numbers)) return;
+  THmin = numbers[2], THstep = numbers[8];
+  if (THmin > 180.0f)
+    return grid_failure("! Erroneous format: THmin > 180.00 !", " => ! Erroneous format: THmin > 180.00 !");
+  int n = 0;
+  if (!data_unit.read(line) ||
+      runtime_format::read_formatted(line.substr(0, std::min<std::size_t>(line.size(), 4)), "(I4)", n) != 0)
+    return data_failure("Error reading line 5");
+  if (n > lp::Max_Points) return increase_maxpoints(lp::Max_Points);
+  if (n < 2) return grid_failure("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
+  std::vector<float> y, s;
+  double counters = 0.0;
+  if (!read_counter_records(n, 8, y, s, counters)) return;
+  THmax = THmin + static_cast<float>(n - 1) * THstep;
+  if (THmax > 180.0f)
+    return grid_failure("! Erroneous format: THmax > 180.00 !", " => ! Erroneous format: THmax > 180.00 !");
+  store_grid(y, s);
   lp::sigma_kind(lp::nb_patterns) = 1;
 }
 
@@ -299,7 +344,7 @@ void lecture_fichier_instrm0() {
   const int n = checked_grid_points(" => Problem: ! THmin <= THmax !");
   if (n == 0) return;
   std::vector<float> y;
-  if (!read_free_values(n, "intensities", y)) return;
+  if (!read_free_values(n, "the intensities", y)) return;
   std::vector<float> s(n);
   for (int i = 0; i < n; ++i) {
     const float root = std::sqrt(std::fabs(y[i]));

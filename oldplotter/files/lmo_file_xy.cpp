@@ -49,7 +49,8 @@ bool skip_lines(int n, const std::string& text) {
 
 float sqrt_sigma(float y) { return std::sqrt(std::fabs(y)); }
 
-// The X-space check: a first X beyond 180 is time of flight, which does not mix with 2theta.
+// The X-space check: a first X beyond 180 is time of flight, which does not mix
+// with 2theta.
 bool x_space_fits(float first_x, bool multicolumn) {
   const bool first_pattern = multicolumn || lp::nb_patterns <= 1;
   const bool tof = first_x > 180.0f;
@@ -61,7 +62,9 @@ bool x_space_fits(float first_x, bool multicolumn) {
   macros::show_message("! Constant wavelength data cannot be mixed with time of flight data !",
                        "Lumeo message: " + trimmed(data_file_name));
   if (lp::write_log_file) {
-    menu_module::write_log_file(" => ! Problem: constant wavelength data cannot be mixed with time of flight data !");
+    menu_module::write_log_file(
+        " => ! Problem: constant wavelength data "
+        "cannot be mixed with time of flight data !");
     menu_module::write_log_file(" ");
   }
   lp::ok = false;
@@ -80,10 +83,10 @@ bool read_columns(std::string line, xy_points& points) {
   const int columns = fields >= 4 ? std::min(fields - 1, lp::Max_Patterns) : 1;
   points.y.assign(columns, {});
   points.raw_sigma = fields == 3 && !spc;
-  const std::string error = fields == 1               ? "Error reading Y data"
-                            : spc && fields == 3       ? "Error reading the X, skipped value and Y data of the .spc file"
-                            : fields == 3              ? "Error reading X, Y and sigmas data"
-                                                       : "Error reading X and Y data";
+  const std::string error = fields == 1          ? "Error reading Y data"
+                            : spc && fields == 3 ? "Error reading the X, skipped value and Y data of the .spc file"
+                            : fields == 3        ? "Error reading X, Y and sigmas data"
+                                                 : "Error reading X and Y data";
   points.fields = fields;
   std::vector<float> values(fields);
   do {
@@ -157,9 +160,9 @@ void lecture_fichier_format1() {
         return;
       }
       if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6f) {
-        macros::show_message("!! Continuous points have same X = " + runtime_format::format_line("(F12.5)", x) +
-                                 " values !!",
-                             "Lumeo message:");
+        macros::show_message(
+            "!! Continuous points have same X = " + runtime_format::format_line("(F12.5)", x) + " values !!",
+            "Lumeo message:");
         lp::ok = false;
         return;
       }

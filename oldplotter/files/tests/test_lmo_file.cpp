@@ -1,6 +1,7 @@
-// The reading of data files into the store: the driver (comment lines and their header keywords,
-// extension check, counting, naming, wavelengths, a failed read that leaves the store as it was)
-// and the reader of X,Y columns, checked against the library's pattern reader on a real file.
+// The reading of data files into the store: the driver (comment lines and their
+// header keywords, extension check, counting, naming, wavelengths, a failed
+// read that leaves the store as it was) and the reader of X,Y columns, checked
+// against the library's pattern reader on a real file.
 #include <gtest/gtest.h>
 
 #include "latx_diffraction_patterns.h"
@@ -67,7 +68,8 @@ TEST_F(LumeoFiles, ColumnsOfXYAndSigma) {
   EXPECT_EQ(lp::data_file_features(1).short_name, "a.xy");
   EXPECT_EQ(lf::saved_nb_points, 3) << "the first pattern is kept";
 
-  // Three fields: the sigmas of the file; a Y of 0 with a computed sigma gets 1.
+  // Three fields: the sigmas of the file; a Y of 0 with a computed sigma
+  // gets 1.
   ASSERT_TRUE(read("b.xy", "5 100 7\n6 0 0\n")) << lp::message;
   EXPECT_EQ(lp::nb_patterns, 2);
   EXPECT_EQ(lp::sigma(1, 1), 7.0f);
@@ -158,8 +160,12 @@ TEST_F(LumeoFiles, FailedReadsLeaveTheStoreAsItWas) {
       {"short.chi", "t\nx\ny\n3\n1 4\n2 9\n", 1, "Error reading X and Y data (line 7)"},
       {"scan.txt", "1 2\n", 13, "Extension and data file format not compatible"},
       {"scan.udf", "1 2\n", 9, "Extension and data file format not compatible"},
-      {"scan.TXT", "1 2\n", 15, "! Reading the file scan.TXT (format 15): not available yet in this version of Lumeo !"},
-      {"noext", "1 2\n", 13, "! Reading the file noext (format 13): not available yet in this version of Lumeo !"},
+      {"scan.TXT", "1 2\n", 15,
+       "! Reading the file scan.TXT (format 15): not available yet in this "
+       "version of Lumeo !"},
+      {"noext", "1 2\n", 13,
+       "! Reading the file noext (format 13): not available yet in this "
+       "version of Lumeo !"},
       {"absent.xy", nullptr, 1, "! ERROR OPENING THE absent.xy FILE !"},
   };
   for (const auto& c : cases) {
@@ -178,7 +184,8 @@ TEST_F(LumeoFiles, FailedReadsLeaveTheStoreAsItWas) {
     EXPECT_FLOAT_EQ(lp::sigma(3, 1), std::sqrt(30.0f)) << c.name;
     EXPECT_EQ(lp::data_file_features(1).short_name, "good.xy") << c.name;
   }
-  // A time-of-flight file into an empty store switches the plot to time of flight.
+  // A time-of-flight file into an empty store switches the plot to time of
+  // flight.
   lp::nb_patterns = 0;
   ASSERT_TRUE(read("tof.xy", "1200 5\n1300 6\n"));
   EXPECT_TRUE(lp::tof_data);
@@ -229,8 +236,9 @@ TEST_F(LumeoFiles, FreeFormatGrid) {
       {"20 0.1 10\n1 2\n", "! THmin <= THmax !"},
       {"10 5 11\n1 2\n", "! Problem with THmin, step & THmax !"},
       {"10 0 11\n1 2\n", "! Problem with THmin, step & THmax !"},
-      {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\n1 0.1 2\n", " Error reading the \"2Theta_min step 2Theta_max\" line"},
-      {"1 0.1 2\n1 2 3\n4 5\n", "Error reading the intensities: 5 of 11 points in the file"},
+      {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\n1 0.1 2\n",
+       " Error reading the \"2Theta_min step 2Theta_max\" line"},
+      {"1 0.1 2\n1 2 3\n4 5\n", "Error reading the intensities: 5 of 11 values in the file"},
       {"1 0.1 2\n1 2 x\n", "Error reading the intensities (line 2)"},
   };
   for (const auto& f : failures) {
@@ -265,12 +273,16 @@ TEST_F(LumeoFiles, CountersAndIntensitiesOfOldJ4PFiles) {
 }
 
 TEST_F(LumeoFiles, IntensityAndSigmaRecordsOfBrookhavenFiles) {
-  //                                  1       2       3       4       5       6       7       8       9      10
-  const std::string data = "1.0 0.5 6.5\n"
-                           "     100     200     300     400       0     600     700     800     900    1000\n"
-                           "     100     200     300     400     500     600     700       0     900    1000\n"
-                           "    1100     120\n"
-                           "      11    1200\n";
+  //                                  1       2       3       4       5       6
+  //                                  7       8       9      10
+  const std::string data =
+      "1.0 0.5 6.5\n"
+      "     100     200     300     400       0     600   "
+      "  700     800     900    1000\n"
+      "     100     200     300     400     500     600   "
+      "  700       0     900    1000\n"
+      "    1100     120\n"
+      "      11    1200\n";
   ASSERT_TRUE(read("b.dat", data, 5)) << lp::message;
   ASSERT_EQ(lp::nombre_de_points(1), 12);
   EXPECT_EQ(lp::Y(5, 1), 400.0f) << "a zero intensity takes the one of the point before";
@@ -312,8 +324,40 @@ TEST_F(LumeoFiles, MonitorsAndSigmasOfQ84Files) {
   EXPECT_EQ(lp::nb_patterns, 3);
 }
 
-// A real three-column file read as format 1 gives the points of the library's reader of X, Y and
-// sigma; that reader takes the first line as the title, this one as the first point.
+TEST_F(LumeoFiles, CountersAndIntensitiesOfJ4QFiles) {
+  std::string records;
+  for (int r = 1; r <= 124; ++r) {
+    for (int j = 1; j <= (r < 124 ? 10 : 4); ++j) records += " 4     400";
+    records += "\n";
+  }
+  const std::string head = "line 1\n" + std::string(32, '-') + "J4Q title\nline 3\n1 2 10.0 4 5\n6 7 8 0.05\n";
+  ASSERT_TRUE(read("q.j4q", head + "1234\n" + records, 4)) << lp::message;
+  ASSERT_EQ(lp::nombre_de_points(1), 1234);
+  EXPECT_EQ(lf::plot_title, "J4Q title");
+  EXPECT_FLOAT_EQ(lp::X(1234, 1), 10.0f + 1233 * 0.05f);
+  EXPECT_FLOAT_EQ(lp::sigma(1234, 1), 10.0f);
+  EXPECT_EQ(lp::QV_Format(1), 3);
+  EXPECT_EQ(lp::sigma_kind(1), 1);
+  const struct {
+    std::string text;
+    const char* message;
+  } failures[] = {
+      {"line 1\nt\nl3\n1 2 190 4 5 6 7 8 0.05\n2\n 4     400 4     400\n", "! Erroneous format: THmin > 180.00 !"},
+      {"line 1\nt\nl3\n1 2 170 4 5 6 7 8 20\n2\n 4     400 4     400\n", "! Erroneous format: THmax > 180.00 !"},
+      {"line 1\nt\nl3\n1 2 10 4 5 6 7 8 0.05\n   1\n 4     400\n", "! Problem with THmin, step & THmax !"},
+      {"line 1\nt\nl3\n1 2 10 4 5 6 7 8 0.05\nxx\n 4     400\n", "Error reading line 5"},
+      {"line 1\nt\nl3\n1 2 10 4\n", "Error reading line 4: 4 of 9 values in the file"},
+  };
+  for (const auto& f : failures) {
+    EXPECT_FALSE(read("bad.j4q", f.text, 4)) << f.text;
+    EXPECT_NE(lp::message.find(f.message), std::string::npos) << f.text << ": " << lp::message;
+    EXPECT_EQ(lp::nb_patterns, 1);
+  }
+}
+
+// A real three-column file read as format 1 gives the points of the library's
+// reader of X, Y and sigma; that reader takes the first line as the title, this
+// one as the first point.
 TEST_F(LumeoFiles, RealXYSigmaFileAgreesWithTheLibrary) {
   const std::string file = std::string(SUITE_TEST_DATA) + "/x3lactos.xye";
   lf::numero_format = 1;
@@ -335,8 +379,8 @@ TEST_F(LumeoFiles, RealXYSigmaFileAgreesWithTheLibrary) {
   EXPECT_EQ(lp::sigma_kind(1), 1);
 }
 
-// A real file of a grid line and intensities read as format 2 gives the points of the library's
-// reader of the free format.
+// A real file of a grid line and intensities read as format 2 gives the points
+// of the library's reader of the free format.
 TEST_F(LumeoFiles, RealFreeFormatFileAgreesWithTheLibrary) {
   const std::string file = std::string(SUITE_TEST_DATA) + "/PSI_DMC.dat";
   lf::numero_format = 2;
@@ -355,7 +399,8 @@ TEST_F(LumeoFiles, RealFreeFormatFileAgreesWithTheLibrary) {
   }
   EXPECT_EQ(lp::data_file_features(1).short_name, "PSI_DMC.dat");
 
-  // The same file read as an HRPT file (format 8) carries the standard deviations of its second block.
+  // The same file read as an HRPT file (format 8) carries the standard
+  // deviations of its second block.
   lf::numero_format = 8;
   lf::lecture_fichier();
   ASSERT_TRUE(lp::ok) << lp::message;
@@ -371,7 +416,7 @@ TEST_F(LumeoFiles, RealFreeFormatFileAgreesWithTheLibrary) {
   EXPECT_EQ(lp::QV_Format(2), 8);
   EXPECT_EQ(lf::plot_title, "HRPT, NdNi4MgDx_V_HI,a4=3.0,N18");
   EXPECT_FALSE(read("short.dat", "title\nline\n1 0.5 2\n1 2 3\n4 5\n", 8));
-  EXPECT_NE(lp::message.find("Error reading the standard deviations: 2 of 3 points in the file"), std::string::npos)
+  EXPECT_NE(lp::message.find("Error reading the standard deviations: 2 of 3 values in the file"), std::string::npos)
       << lp::message;
   EXPECT_EQ(lp::nb_patterns, 2);
 }
