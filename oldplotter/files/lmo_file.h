@@ -134,4 +134,8 @@ void lecture_fichier_instrm3();
 // (10F8.2).
 void lecture_fichier_instrm5();
 
+// Format 7 (INSTRM 6, J5Q/7M5/Q8.5): a title, the step, the first X and the two monitors on lines
+// of their own, then records of ten pairs of counter number and intensity up to an end record.
+void lecture_fichier_instrm6();
+
 }  // namespace lmo_file

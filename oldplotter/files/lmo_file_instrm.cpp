@@ -7,6 +7,7 @@
 #include "runtime_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -249,6 +250,61 @@ void lecture_fichier_instrm5() {
     }
   }
   store_grid(y, s);
+}
+
+void lecture_fichier_instrm6() {
+  lp::ok = true;
+  std::string line;
+  if (!data_unit.read(line)) return data_failure("Error reading line 1");
+  plot_title = trimmed(line);
+  float m1 = 0.0f, m2 = 0.0f;
+  const auto fixed = [&](const char* format, const std::string& message, auto&... values) {
+    if (data_unit.read(line) && runtime_format::read_formatted(line, format, values...) == 0 &&
+        (std::isfinite(values) && ...))
+      return true;
+    data_failure(message);
+    return false;
+  };
+  if (!fixed("(16X,F8.3)", "Error reading the \"Step\" parameter", THstep) ||
+      !fixed("(F8.3)", "Error reading the \"2Theta_min\" parameter", THmin) ||
+      !fixed("(2F8.3)", "Error reading the \"Monitor\" parameter", m1, m2))
+    return;
+  float f = 1.0f;
+  if (m2 >= 1.0f)
+    f = m1 / m2;
+  else
+    m2 = m1;
+  // Records of ten pairs up to the end record, whose first intensity is -1000; the last data
+  // record before it is not kept.
+  std::vector<std::array<float, 20>> records;
+  while (static_cast<int>(records.size()) < lp::Max_Points / 10 && data_unit.read(line)) {
+    line.resize(std::max<std::size_t>(line.size(), 80), ' ');
+    std::array<float, 20> record{};
+    for (int j = 1; j <= 10; ++j)
+      if (runtime_format::read_formatted(line.substr(8 * j - 8, 8), "(F2.0,F6.0)", record[2 * j - 2],
+                                         record[2 * j - 1]) != 0 ||
+          !std::isfinite(record[2 * j - 2]) || !std::isfinite(record[2 * j - 1]))
+        return data_failure("Error reading the counters and intensities (line " + std::to_string(data_unit.number()) +
+                            ")");
+    if (std::fabs(record[1] + 1000.0f) < 0.001f) break;
+    records.push_back(record);
+  }
+  const int n = 10 * static_cast<int>(records.size()) - 10;
+  if (n < 2) return grid_failure("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
+  std::vector<float> y, s;
+  double counters = 0.0;
+  for (int i = 0; i < n; ++i) {
+    float c = records[i / 10][2 * (i % 10)], intensity = records[i / 10][2 * (i % 10) + 1];
+    if (intensity < eps_small) intensity = 1.0f;
+    if (c < eps_small) c = 1.0f;
+    y.push_back(intensity);
+    s.push_back(std::sqrt(std::fabs(intensity) * f / c));
+    counters += c;
+  }
+  THmax = THmin + static_cast<float>(n - 1) * THstep;
+  store_grid(y, s);
+  mean_nb_counters = static_cast<float>(counters / n);
+  lp::sigma_kind(lp::nb_patterns) = 1;
 }
 
 void lecture_fichier_instrm8() {

@@ -355,6 +355,25 @@ TEST_F(LumeoFiles, CountersAndIntensitiesOfJ4QFiles) {
   }
 }
 
+TEST_F(LumeoFiles, RecordsUpToTheEndRecordOfJ5QFiles) {
+  std::string records;
+  for (int r = 1; r <= 100; ++r) records += " 2   400" + std::string(72, ' ') + "\n";
+  const std::string head = "J5Q title\n                   0.050\n  10.000\n2000.0001000.000\n";
+  ASSERT_TRUE(read("q.dat", head + records + " 1 -1000\n", 7)) << lp::message;
+  ASSERT_EQ(lp::nombre_de_points(1), 990) << "the last data record before the end record is not kept";
+  EXPECT_EQ(lf::plot_title, "J5Q title");
+  EXPECT_FLOAT_EQ(lp::X(990, 1), 10.0f + 989 * 0.05f);
+  EXPECT_FLOAT_EQ(lp::sigma(1, 1), 20.0f) << "root of I f / c with f = M1 / M2 = 2";
+  EXPECT_EQ(lp::Y(2, 1), 1.0f) << "a blank intensity becomes 1";
+  EXPECT_FLOAT_EQ(lf::mean_nb_counters, 1.1f);
+  EXPECT_EQ(lp::QV_Format(1), 6);
+  EXPECT_FALSE(read("r.dat", head + " 2   400\n 1 -1000\n", 7));
+  EXPECT_NE(lp::message.find("! Problem with THmin, step & THmax !"), std::string::npos) << lp::message;
+  EXPECT_FALSE(read("r.dat", "t\n                   x.050\n", 7));
+  EXPECT_NE(lp::message.find("Error reading the \"Step\" parameter"), std::string::npos) << lp::message;
+  EXPECT_EQ(lp::nb_patterns, 1);
+}
+
 // A real three-column file read as format 1 gives the points of the library's
 // reader of X, Y and sigma; that reader takes the first line as the title, this
 // one as the first point.
