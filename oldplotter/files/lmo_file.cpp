@@ -150,7 +150,7 @@ void get_data_file_features() {
 
 // ---------------------------------------------------------------- the driver
 
-bool format_available(int format) { return (format >= 1 && format <= 8) || format == 16; }
+bool format_available(int format) { return (format >= 1 && format <= 8) || format == 10 || format == 16; }
 
 namespace {
 
@@ -177,10 +177,12 @@ bool call_reader(int format) {
     case 5:
     case 6:
     case 7:
-    case 8: {
+    case 8:
+    case 10: {
       static const std::map<int, std::pair<void (*)(), int>> grid_readers = {
-          {3, {lecture_fichier_instrm1, 1}}, {4, {lecture_fichier_instrm3, 3}}, {5, {lecture_fichier_instrm4, 4}},
-          {6, {lecture_fichier_instrm5, 5}}, {7, {lecture_fichier_instrm6, 6}}, {8, {lecture_fichier_instrm8, 8}}};
+          {3, {lecture_fichier_instrm1, 1}},   {4, {lecture_fichier_instrm3, 3}}, {5, {lecture_fichier_instrm4, 4}},
+          {6, {lecture_fichier_instrm5, 5}},   {7, {lecture_fichier_instrm6, 6}}, {8, {lecture_fichier_instrm8, 8}},
+          {10, {lecture_fichier_instrm11, 11}}};
       const auto& [reader, instrm] = grid_readers.at(format);
       reader();
       if (lp::ok) lp::QV_Format(lp::nb_patterns) = instrm;

@@ -41,7 +41,8 @@ inline float wavelength = 0.0f, lambda2 = 0.0f, ratio_l2_l1 = 0.5f;
 inline bool same_wavelength = true;
 inline float common_wavelength = 0.0f;
 inline std::string plot_title;
-inline float mean_nb_counters = 1.0f;  // mean counters per point of the last INSTRM 1 file
+inline bool instrm11_normalised = true;  // the answer of the data-type question of INSTRM 11 files
+inline float mean_nb_counters = 1.0f;    // mean counters per point of the last INSTRM 1 file
 inline std::string y_legend_text;
 inline constexpr float eps_small = 1.0e-6f;
 
@@ -137,5 +138,10 @@ void lecture_fichier_instrm5();
 // Format 7 (INSTRM 6, J5Q/7M5/Q8.5): a title, the step, the first X and the two monitors on lines
 // of their own, then records of ten pairs of counter number and intensity up to an end record.
 void lecture_fichier_instrm6();
+
+// Format 10 (INSTRM 11, variable time step): four lines not used, the grid in free form, then
+// records of five pairs of counting time and count (5(F6.0,F10.0)), normalised to the mean time
+// when instrm11_normalised is set.
+void lecture_fichier_instrm11();
 
 }  // namespace lmo_file

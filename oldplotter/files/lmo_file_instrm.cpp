@@ -307,6 +307,55 @@ void lecture_fichier_instrm6() {
   lp::sigma_kind(lp::nb_patterns) = 1;
 }
 
+void lecture_fichier_instrm11() {
+  lp::ok = true;
+  std::string line;
+  for (int k = 1; k <= 4; ++k)
+    if (!data_unit.read(line)) return data_failure("Error reading lines 1-4");
+  if (!read_grid_triple("Error reading the \"2Theta_min step 2Theta_max\" line")) return;
+  const int n = checked_grid_points(" => Problem: ! THmin <= THmax !");
+  if (n == 0) return;
+  std::vector<float> t, y;
+  while (static_cast<int>(y.size()) < n) {
+    if (!data_unit.read(line))
+      return data_failure("Error reading the times and counts: " + std::to_string(y.size()) + " of " +
+                          std::to_string(n) + " points in the file");
+    line.resize(std::max<std::size_t>(line.size(), 80), ' ');
+    for (int j = 1; j <= 5 && static_cast<int>(y.size()) < n; ++j) {
+      float time = 0.0f, count = 0.0f;
+      if (runtime_format::read_formatted(line.substr(16 * j - 16, 16), "(F6.0,F10.0)", time, count) != 0 ||
+          !std::isfinite(time) || !std::isfinite(count))
+        return data_failure("Error reading the times and counts (line " + std::to_string(data_unit.number()) + ")");
+      t.push_back(time);
+      y.push_back(count);
+    }
+  }
+  std::vector<float> s(n);
+  if (instrm11_normalised) {
+    double mean_time = 0.0;
+    for (int i = 0; i < n; ++i) {
+      if (t[i] < 1.0e-6f) {
+        macros::show_message(" ! Zero time at " + runtime_format::format_line("(I5)", i + 1) + "point !", "");
+        lp::ok = false;
+        return;
+      }
+      mean_time += t[i];
+    }
+    mean_time /= n;
+    for (int i = 0; i < n; ++i) {
+      y[i] = static_cast<float>(mean_time * y[i] / t[i]);
+      s[i] = std::sqrt(std::fabs(y[i]));
+    }
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const float root = std::sqrt(std::fabs(y[i]));
+      s[i] = root <= 1.0e-5f ? 1.0f : root;
+    }
+  }
+  store_grid(y, s);
+  lp::sigma_kind(lp::nb_patterns) = 1;
+}
+
 void lecture_fichier_instrm8() {
   lp::ok = true;
   std::string line;
