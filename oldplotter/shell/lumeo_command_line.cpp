@@ -1,5 +1,6 @@
 // The command line and the command files of lumeo.
 #include "latx_string_utilities.h"
+#include "lmo_file.h"
 #include "lumeo_settings.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -84,6 +85,22 @@ int instrm_format(int instrm) {
   return found == table.end() ? -999 : found->second;
 }
 
+namespace {
+
+// Reads a data file through the pattern-file driver, unless the store is full.
+void read_data_file(int format) {
+  if (lp::nb_patterns >= lp::Max_Patterns) {
+    macros::show_message("!! Max_Patterns = " + std::to_string(lp::Max_Patterns) + " in Lumeo.set !!", "Lumeo Warning!");
+    lp::ok = false;
+    return;
+  }
+  lmo_file::numero_format = format;
+  lmo_file::data_file_name = trimmed(lp::current_file);
+  lmo_file::lecture_fichier();
+}
+
+}  // namespace
+
 void lecture_fichier_cmd(int format, int& error) {
   if (format > 204 || format < -2) {
     macros::show_message("! Erroneous (or unknown) format in command line !", title);
@@ -101,7 +118,11 @@ void lecture_fichier_cmd(int format, int& error) {
                      (format >= 1 && format <= 16) || (format >= 51 && format <= 58) || format == -1 || format == -2;
   if (!known) return;
   lp::current_format = format;
-  // The pattern, result, microstructure and plot-file readers are not part of this build.
+  if ((format >= 1 && format <= 16) || (format >= 51 && format <= 58)) {
+    read_data_file(format);
+    return;
+  }
+  // The result, microstructure and plot-file readers are not part of this build.
   not_available("Reading the file " + trimmed(lp::current_file) + " (format " + std::to_string(format) + ")");
   lp::ok = false;
 }
@@ -156,7 +177,7 @@ void ligne_commande(const std::vector<std::string>& arguments) {
       lp::last_dir = lp::prog_dir;
     } else if (ends_with_case(lp::current_file, lp::command_file_extension)) {
       lp::command_file_run = true;
-      run_command_file(lp::current_file);
+      run_command_file(std::string(lp::current_file));  // a copy: a FILE line changes current_file
       return;
     } else {
       get_numero_format(lp::current_file, format);

@@ -44,8 +44,9 @@ TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
                 fs::copy_options::overwrite_existing);
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   std::ofstream(dir / "lumeo.log") << "the log of an earlier run\n";
-  // Read the pattern, normalise it, convert it from 2theta to d and save it as an XY file. The
-  // pattern readers are not part of this build yet: the reading says so, and the run fails.
+  // Read the pattern, normalise it, convert it from 2theta to d and save it as an XY file. The file
+  // is a GSAS file, not one of the old J4P layout of format 3: its bank line cannot be read as
+  // counters and intensities, the reading says so and the run fails.
   std::ofstream(dir / "pbso4.cmd") << "! PbSO4 in d spacings\n"
                                       "FILE PBSO4.XRA 3\n"
                                       "NORM_XRDML\n"
@@ -54,13 +55,13 @@ TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
   // No display at all: nothing of the run may need one.
   const Lumeo_Run run = lumeo({"pbso4.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(run.status, 1) << run.errors;
-  EXPECT_NE(run.errors.find("! Reading the file PBSO4.XRA (format 3): not available yet in this version of Lumeo !"),
+  EXPECT_NE(run.errors.find("ERROR in file PBSO4.XRA Error reading the counters and intensities (line 2)"),
             std::string::npos)
       << run.errors;
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
   EXPECT_NE(log.find(" > FILE PBSO4.XRA 3\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("earlier run"), std::string::npos) << "a run begins its log afresh";
-  EXPECT_NE(log.find("not available yet"), std::string::npos) << log;
+  EXPECT_NE(log.find("Error reading the counters and intensities (line 2)"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(dir / "PBSO4.xy"));
 
   std::ofstream(dir / "good.cmd") << "! nothing to read\nWAVE 1.2\nRESET\nSAVE_AS_XY\n";
@@ -70,6 +71,33 @@ TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
   const Lumeo_Run missing = lumeo({"Missing.CMD"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.errors.find("! Missing.CMD command file does not exist !"), std::string::npos) << missing.errors;
+}
+
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(LumeoProgram, CommandFileReadsXYAndGridPatterns) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "a.xy") << "! WAVE = 1.5406\n10.00 100\n10.02 121\n10.04 144\n";
+  std::ofstream(dir / "bad.xy") << "10.00 100\n10.02 1x1\n";
+  std::ofstream(dir / "g.dat") << "Title\n1.0 0.1 2.0\n1 2 3 4 5 6 7 8 9 10 11\n";
+  std::ofstream(dir / "read.cmd") << "FILE a.xy 1\nFILE 1 a.xy\nFILE g.dat 2\n";
+  const Lumeo_Run run = lumeo({"read.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_EQ(count(log, "> a.xy read: 3 points\n"), 2) << log;
+  EXPECT_EQ(count(log, "> g.dat read: 11 points\n"), 1) << log;
+
+  std::ofstream(dir / "bad.cmd") << "FILE a.xy 1\nFILE bad.xy 1\nFILE a.xy 1\n";
+  const Lumeo_Run bad = lumeo({"bad.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.errors.find("Error reading X and Y data (line 2)"), std::string::npos) << bad.errors;
+  const std::string bad_log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_EQ(count(bad_log, "> FILE a.xy 1\n"), 1) << "the run ends at the file that cannot be read\n" << bad_log;
 }
 
 TEST(LumeoProgram, MainWindowByItsEventScript) {

@@ -80,7 +80,7 @@ TEST_F(LumeoCommandFiles, FormatNumbersFromExtensionsAndInstrmCodes) {
 }
 
 TEST_F(LumeoCommandFiles, CommandLineMessages) {
-  std::ofstream("x.dat") << "1 2\n";
+  std::ofstream("x.dat") << "! no data\n";
   std::ofstream("my x.dat") << "1 2\n";
   std::ofstream("noext") << "1 2\n";
   std::ofstream("list.buf") << "x.dat\n";
@@ -98,13 +98,12 @@ TEST_F(LumeoCommandFiles, CommandLineMessages) {
       {{"missing.dat", "INSTR=10"}, " ==> missing.dat does not exist in the current directory"},
       {{"x.dat", "0"}, "! Erroneous Lumeo format number !"},
       {{"X.DAT"}, " ==> X.DAT does not exist in the current directory"},
-      {{"x.dat", "INSTRM=10", "2"},
-       "! Reading the file x.dat (format 1): not available yet in this version of Lumeo !"},
-      {{"x.dat"}, "! Reading the file x.dat (format 1): not available yet in this version of Lumeo !"},
-      {{"x.dat,3"}, "! Reading the file x.dat (format 1): not available yet in this version of Lumeo !"},
-      {{"x.dat,", "7"}, "! Reading the file x.dat (format 7): not available yet in this version of Lumeo !"},
-      {{"my x.dat", "3"}, "! Reading the file my x.dat (format 3): not available yet in this version of Lumeo !"},
-      {{"'my x.dat'", "3"}, "! Reading the file my x.dat (format 3): not available yet in this version of Lumeo !"},
+      {{"x.dat", "INSTRM=10", "2"}, "x.dat file contains no data !!"},
+      {{"x.dat"}, "x.dat file contains no data !!"},
+      {{"x.dat,3"}, "x.dat file contains no data !!"},
+      {{"x.dat,", "12"}, "! Reading the file x.dat (format 12): not available yet in this version of Lumeo !"},
+      {{"my x.dat", "12"}, "! Reading the file my x.dat (format 12): not available yet in this version of Lumeo !"},
+      {{"'my x.dat'", "12"}, "! Reading the file my x.dat (format 12): not available yet in this version of Lumeo !"},
       {{"x.seq"}, " ==> x.seq does not exist in the current directory"},
       {{"list.buf"}, "! Reading the list of files list.buf: not available yet in this version of Lumeo !"},
   };
@@ -199,7 +198,7 @@ TEST_F(LumeoCommandFiles, LinesOfACommandFile) {
 
   EXPECT_TRUE(run("SUBSTRACT a.xy b.xy\n"));
   EXPECT_EQ(lp::message, " ! \"SUBSTRACT\" keyword needs at least 3 arguments (file_1, file_2, common format) !");
-  std::ofstream("a.xy") << "1 2\n";
+  std::ofstream("a.xy") << "1 2\n2 3\n";
   EXPECT_TRUE(run("SUBSTRACT a.xy b.xy 14\n"));
   EXPECT_EQ(lp::message, "! Wrong format (#14) for SUBSTRACT routine !");
 
@@ -210,9 +209,12 @@ TEST_F(LumeoCommandFiles, LinesOfACommandFile) {
   EXPECT_TRUE(run("FILE a.xy\n"));
   EXPECT_EQ(lp::message, " ! Error reading 'FILE' arguments in job.cmd !");
   for (const char* line : {"file a.xy 1\n", "FILE 1 a.xy\n", "FILE 'a.xy', 1\n", "FILE ./a.xy 1\n"}) {
-    EXPECT_TRUE(run(line)) << line;
-    EXPECT_NE(lp::message.find("a.xy (format 1): not available yet in this version of Lumeo !"), std::string::npos)
-        << line;
+    const int before = lp::nb_patterns;
+    EXPECT_FALSE(run(line)) << line;
+    EXPECT_EQ(lp::message, "") << line;
+    ASSERT_EQ(lp::nb_patterns, before + 1) << line;
+    EXPECT_EQ(lp::nombre_de_points(lp::nb_patterns), 2) << line;
+    EXPECT_EQ(lp::data_file_features(lp::nb_patterns).short_name, "a.xy") << line;
   }
 
   EXPECT_FALSE(run("RESET\n"));

@@ -1,0 +1,311 @@
+// The driver of the pattern-file reads and the readers of the data formats.
+#include "lmo_file.h"
+
+#include "latx_string_utilities.h"
+#include "lumeo_commands.h"
+#include "lumeo_params.h"
+#include "lumeo_settings.h"
+#include "macros.h"
+#include "menu_module.h"
+#include "runtime_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+
+namespace lmo_file {
+
+namespace lp = lumeo_params;
+using latx_string_utilities::l_case;
+using latx_string_utilities::u_case;
+using macros::trimmed;
+
+namespace {
+
+const char* const title = "Lumeo message: ";
+
+void log_line(const std::string& line) {
+  if (lp::write_log_file) menu_module::write_log_file(line);
+}
+
+std::string without_directory(const std::string& path) {
+  std::string name, directory;
+  macros::get_name_directory(trimmed(path), name, directory);
+  return name;
+}
+
+}  // namespace
+
+std::string extension_of(const std::string& name) {
+  const auto point = name.rfind('.');
+  const auto separator = name.find_last_of("/\\");
+  if (point == std::string::npos || (separator != std::string::npos && point < separator)) return {};
+  return l_case(trimmed(name.substr(point + 1)));
+}
+
+bool data_lines::read(std::string& line) {
+  if (next >= lines.size()) return false;
+  line = lines[next++];
+  return true;
+}
+
+// ---------------------------------------------------------------- header lines
+
+void lecture_lignes_commentaires(const std::string& file_name) {
+  data_unit = {};
+  std::ifstream in(trimmed(file_name), std::ios::binary);
+  if (!in) {
+    lp::ier = 1;
+    macros::gestion_des_erreurs(file_name, "Error reading comment line");
+    lp::ok = false;
+    return;
+  }
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    data_unit.lines.push_back(line);
+  }
+  for (const std::string& line : data_unit.lines) {
+    const std::string text = macros::left_adjusted(line);
+    if (!trimmed(text).empty() && text[0] != '!' && text[0] != '#') {
+      lp::ok = true;
+      return;
+    }
+    get_header_info(text);
+    ++data_unit.next;
+  }
+  macros::show_message(trimmed(file_name) + " file contains no data !!", title);
+  lp::ok = false;
+}
+
+void get_header_info(const std::string& line) {
+  const int p = lp::nb_patterns;
+  if (p < 1 || p > lp::Max_Patterns) return;
+  const std::string upper = u_case(line);
+  auto after_mark = [&](std::size_t keyword_end) {
+    const auto colon = line.find(':'), equal = line.find('=');
+    if (colon != std::string::npos) return line.substr(colon + 1);
+    if (equal != std::string::npos) return line.substr(equal + 1);
+    return line.substr(keyword_end);
+  };
+  if (const auto at = upper.find("DIFFRACTOMETER"); at != std::string::npos) {
+    lp::Diffractometer(p) = after_mark(at + 14).substr(0, 64);
+    return;
+  }
+  if (upper.find("WAVE") == std::string::npos) return;
+  const auto colon = line.find(':'), equal = line.find('=');
+  const auto mark = colon != std::string::npos ? colon : equal;
+  if (mark == std::string::npos) return;
+  const std::string values = line.substr(mark + 1);
+  if (trimmed(values).empty()) return;
+  const int count = macros::nombre_de_colonnes(values);
+  lp::ok = true;
+  float w[3] = {0.0f, 0.0f, 0.0f};
+  if (count >= 1 && runtime_format::read_list(values, w[0]) == 0 && std::isfinite(w[0])) {
+    lp::longueur_d_onde(p) = w[0];
+    if (count == 1) wavelength = w[0];
+    if (count == 3 && runtime_format::read_list(values, w[0], w[1], w[2]) == 0 && std::isfinite(w[1]) &&
+        std::isfinite(w[2])) {
+      wavelength = w[0], lambda2 = w[1], ratio_l2_l1 = w[2];
+    }
+  }
+  if (wavelength < eps_small) {
+    wavelength = lumeo_settings::my_wavelengths[0];
+    lambda2 = lumeo_settings::my_wavelengths[1];
+    ratio_l2_l1 = 0.5f;
+  }
+}
+
+void increase_maxpoints(int npts) {
+  macros::show_message("! NPTS = " + std::to_string(npts) + ". Please increase MaxPoints in \"lumeo.set !", title);
+  log_line(" => ! Increase MaxPoints in \"Lumeo.set\" to plot all data points ! ");
+  log_line(" ");
+  lp::ok = false;
+}
+
+void definition_legendes() {
+  if (user_legends) return;
+  if (THmin > 180.0f) lp::cw_data = false, lp::tof_data = true, lp::ed_data = false;
+  lp::x_legend_text = lp::tof_data ? "t.o.f. (microsec.)" : lp::ed_data ? "Energy (Kev)" : "2 Theta (deg.)";
+  y_legend_text = "Intensity (arb. units)";
+}
+
+void get_data_file_features() {
+  lp::nb_patterns = 1;
+  if (!scan_2m5_mode) num_file_on_screen = 1;
+  nb_files_on_screen = num_file_on_screen;
+  lp::nombre_de_points(1) = saved_nb_points;
+  for (int i = 1; i <= saved_nb_points; ++i) {
+    lp::X(i, 1) = lp::tmp_X(i), lp::Y(i, 1) = lp::tmp_Y(i), lp::sigma(i, 1) = lp::tmp_sigY(i);
+  }
+  lp::ok = true;
+  lp::data_file_features(1).file_name = saved_file_name;
+  lp::data_file_features(1).short_name = without_directory(saved_file_name);
+  lp::tof_data = saved_tof, lp::cw_data = saved_cw;
+  plot_type = 1;
+  fit_data_available = true;
+  definition_legendes();
+  plot_title = saved_title;
+}
+
+// ---------------------------------------------------------------- the driver
+
+bool format_available(int format) { return (format >= 1 && format <= 8) || format == 10 || format == 16; }
+
+namespace {
+
+// Reads the pattern with the reader of its format; false when the format is not
+// in this build.
+bool call_reader(int format) {
+  switch (format) {
+    case 1:
+    case 16:
+      lecture_fichier_format1();
+      if (lp::ok) {
+        lp::sigma_read(lp::nb_patterns) = multi_column_file ? 0 : 1;
+        if (multi_column_file)
+          for (int p = 1; p <= lp::nb_patterns; ++p) lp::sigma_read(p) = 0;
+        fit_data_available = format == 1;
+      }
+      return true;
+    case 2:
+      lecture_fichier_instrm0();
+      if (lp::ok) lp::QV_Format(lp::nb_patterns) = 0, lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
+      return true;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 10: {
+      static const std::map<int, std::pair<void (*)(), int>> grid_readers = {
+          {3, {lecture_fichier_instrm1, 1}},   {4, {lecture_fichier_instrm3, 3}}, {5, {lecture_fichier_instrm4, 4}},
+          {6, {lecture_fichier_instrm5, 5}},   {7, {lecture_fichier_instrm6, 6}}, {8, {lecture_fichier_instrm8, 8}},
+          {10, {lecture_fichier_instrm11, 11}}};
+      const auto& [reader, instrm] = grid_readers.at(format);
+      reader();
+      if (lp::ok) lp::QV_Format(lp::nb_patterns) = instrm;
+      if (lp::ok) lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void name_patterns() {
+  if (multi_column_file) {
+    for (int k = 1; k <= lp::nb_patterns; ++k)
+      lp::data_file_features(k).short_name = "column " + runtime_format::format_line("(I2)", k + 1);
+  } else if (!reload_mode && !scan_2m5_mode) {
+    lp::data_file_features(lp::nb_patterns).short_name = without_directory(data_file_name);
+  }
+}
+
+void complete_wavelengths() {
+  if (lp::longueur_d_onde(lp::nb_patterns) < eps_small) lp::longueur_d_onde(lp::nb_patterns) = wavelength;
+  same_wavelength = true;
+  for (int p = 2; p <= lp::nb_patterns; ++p)
+    if (std::fabs(lp::longueur_d_onde(p) - lp::longueur_d_onde(1)) >= 0.001f) same_wavelength = false;
+  if (same_wavelength) common_wavelength = lp::longueur_d_onde(1);
+}
+
+void keep_first_pattern() {
+  if (scan_2m5_mode) return;
+  const int n = lp::nb_patterns;
+  if (n == 1) {
+    saved_nb_points = lp::nombre_de_points(1);
+    for (int i = 1; i <= saved_nb_points; ++i)
+      lp::tmp_X(i) = lp::X(i, 1), lp::tmp_Y(i) = lp::Y(i, 1), lp::tmp_sigY(i) = lp::sigma(i, 1);
+    saved_tof = lp::tof_data, saved_cw = lp::cw_data;
+    saved_title = plot_title;
+    if (num_file_on_screen != 0) saved_format = lp::data_file_features(num_file_on_screen).format_number;
+    saved_file_name = data_file_name;
+  }
+  if (lp::sigma_arrays && n > 1 && lp::sigma_read(n) == 1) {
+    for (int i = 1; i <= lp::nombre_de_points(n); ++i) lp::sigma(i, n) = lp::sigma(i, 1);
+    if (lp::nombre_de_points(1) > 0)
+      for (int i = 1; i <= lp::Max_Points; ++i) lp::sigma(i, 1) = lp::tmp_sigY(i);
+  }
+}
+
+// The extension check of the formats that read several kinds of file; false
+// when the extension does not fit the format.
+bool extension_fits(int format, const std::string& name) {
+  ext_udf = ext_csv = ext_jcp = ext_xrdml = ext_txt = ext_asc = ext_uxd = ext_dql = false;
+  if (format != 9 && format != 13 && format != 15) return true;
+  const std::string extension = extension_of(name);
+  const std::pair<const char*, bool*> flags[] = {{"udf", &ext_udf},     {"csv", &ext_csv}, {"jcp", &ext_jcp},
+                                                 {"xrdml", &ext_xrdml}, {"txt", &ext_txt}, {"asc", &ext_asc},
+                                                 {"uxd", &ext_uxd},     {"dql", &ext_dql}};
+  for (const auto& [text, flag] : flags)
+    if (extension == text) *flag = true;
+  if (format == 9) return ext_uxd || ext_dql;
+  if (format == 13) return ext_udf || ext_csv || ext_jcp || ext_xrdml || extension.empty();
+  return ext_txt || ext_asc;
+}
+
+}  // namespace
+
+void lecture_fichier() {
+  data_file_name = trimmed(data_file_name);
+  lp::ok = true;
+  if (!std::ifstream(data_file_name)) {
+    macros::show_message("! ERROR OPENING THE " + data_file_name + " FILE !", title);
+    lp::ok = false;
+    return;
+  }
+  nb_files_on_screen = std::min(nb_files_on_screen, lp::nb_patterns);
+  bool raised = false;
+  if (!caller_counts && !multi_column_file && !counts_by_2m5) {
+    ++lp::nb_patterns, ++nb_files_on_screen;
+    raised = true;
+    if (nb_files_on_screen == 1 && !scan_2m5_mode) num_file_on_screen = 1;
+  }
+  if (!caller_counts) room_for_patterns = lp::nb_patterns + 2 != lp::Max_Patterns;
+  multi_column_file = false;
+  lp::nb_patterns = std::max(lp::nb_patterns, 1);
+  const int p = lp::nb_patterns;
+  const lp::pattern_record kept = lp::data_file_features(p);
+  const auto undo = [&] {
+    if (raised) --lp::nb_patterns, --nb_files_on_screen;
+    lp::data_file_features(p) = kept;
+    lp::ok = false;
+  };
+  lp::data_file_features(p).format_number = numero_format;
+  lp::data_file_features(p).file_name = data_file_name;
+  nb_calculated_curves = 0;
+  if (!extension_fits(numero_format, data_file_name)) {
+    macros::show_message("Extension and data file format not compatible", "Lumeo warning: ");
+    return undo();
+  }
+  if (!format_available(numero_format)) {
+    lumeo_commands::not_available("Reading the file " + data_file_name + " (format " + std::to_string(numero_format) +
+                                  ")");
+    return undo();
+  }
+  const float kept_wavelength = lp::longueur_d_onde(p);
+  const std::string kept_diffractometer = lp::Diffractometer(p);
+  lp::longueur_d_onde(p) = 0.0f;
+  lp::Diffractometer(p).clear();
+  const auto undo_header = [&] {
+    lp::longueur_d_onde(p) = kept_wavelength;
+    lp::Diffractometer(p) = kept_diffractometer;
+    undo();
+  };
+  if (!ext_jcp) lecture_lignes_commentaires(data_file_name);
+  if (!lp::ok) return undo_header();
+  lp::sigma_kind(p) = 0;
+  call_reader(numero_format);
+  data_unit = {};
+  if (!lp::ok) return undo_header();
+  name_patterns();
+  if (!reload_mode) definition_legendes();
+  complete_wavelengths();
+  keep_first_pattern();
+  lp::current_format = numero_format;
+  log_line(" > " + data_file_name + " read: " + std::to_string(lp::nombre_de_points(lp::nb_patterns)) + " points");
+}
+
+}  // namespace lmo_file

@@ -1,0 +1,147 @@
+#pragma once
+// The reading of pattern files into the plotter's store: the driver that every
+// data-format read goes through (it opens the file, passes over the comment
+// lines at the top while taking their header keywords, raises the pattern
+// count, calls the reader of the format and then names the pattern, sets the
+// axis legends, completes the wavelengths and keeps a copy of the first
+// pattern), and the readers of the formats.
+//
+// The store itself lives in lumeo_params: X, Y, nombre_de_points, QV_Format,
+// longueur_d_onde, Diffractometer, data_file_features; the standard deviations
+// in `sigma` (one column, the reading buffer, or one column per pattern when
+// sigma_arrays is set), the per-pattern flags "has sigmas" in sigma_read and
+// "sigmas from the file" in sigma_kind. lp::ok is the outcome of a read,
+// lp::ier the status of its last line. A failed read leaves the store as it
+// was: readers gather their points first and store them at the end.
+
+#include <string>
+#include <vector>
+
+namespace lmo_file {
+
+// ---------------------------------------------------------------- state of the reads
+
+inline int numero_format = 1;           // format number of the next read
+inline std::string data_file_name;      // file of the next read
+inline int nb_files_on_screen = 0;      // patterns selected for display
+inline int num_file_on_screen = 0;      // current pattern (the first displayed)
+inline int nb_calculated_curves = 0;    // a calculated curve follows the patterns
+inline bool room_for_patterns = true;   // nb_patterns + 2 differs from Max_Patterns
+inline bool multi_column_file = false;  // the last format-1 file held several Y columns
+inline bool fit_data_available = false;
+inline bool caller_counts = false;  // the caller raises nb_patterns itself
+inline bool counts_by_2m5 = false;
+inline bool reload_mode = false;  // the loaded files are read again in place
+inline bool scan_2m5_mode = false;
+inline bool user_legends = false;
+inline bool batch_mode = true;  // reading from a command line or command file
+inline int plot_type = 1;
+inline float THmin = 0.0f, THmax = 0.0f, THstep = 0.0f;
+inline float wavelength = 0.0f, lambda2 = 0.0f, ratio_l2_l1 = 0.5f;
+inline bool same_wavelength = true;
+inline float common_wavelength = 0.0f;
+inline std::string plot_title;
+inline bool instrm11_normalised = true;  // the answer of the data-type question of INSTRM 11 files
+inline float mean_nb_counters = 1.0f;    // mean counters per point of the last INSTRM 1 file
+inline std::string y_legend_text;
+inline constexpr float eps_small = 1.0e-6f;
+
+// The extension flags of formats 9, 13 and 15.
+inline bool ext_udf = false, ext_csv = false, ext_jcp = false, ext_xrdml = false;
+inline bool ext_txt = false, ext_asc = false, ext_uxd = false, ext_dql = false;
+
+// The saved copy of the first pattern.
+inline int saved_nb_points = 0, saved_format = 0;
+inline bool saved_tof = false, saved_cw = true;
+inline std::string saved_title, saved_file_name;
+
+// ---------------------------------------------------------------- the lines of the file read
+
+// The lines of the data file being read (line ends removed) and the index of
+// the next one.
+struct data_lines {
+  std::vector<std::string> lines;
+  std::size_t next = 0;
+  // The next line into line; false at the end of the file.
+  bool read(std::string& line);
+  // The number (from 1) of the line last read.
+  std::size_t number() const { return next; }
+};
+inline data_lines data_unit;
+
+// ---------------------------------------------------------------- the driver
+
+// Reads the file data_file_name in the format numero_format into the store;
+// sets lp::ok.
+void lecture_fichier();
+
+// The extension of a file name after its last ".", lower-cased; blank when
+// there is none.
+std::string extension_of(const std::string& name);
+
+// True when the reader of the data format is part of this build.
+bool format_available(int format);
+
+// Opens the file on data_unit and positions it on its first data line, taking
+// the header keywords of the comment lines before it; sets lp::ok.
+void lecture_lignes_commentaires(const std::string& file_name);
+
+// Takes the DIFFRACTOMETER and WAVE keywords of one comment line into pattern
+// nb_patterns.
+void get_header_info(const std::string& line);
+
+// Reports that a file holds more points (npts) than MaxPoints; the read fails.
+void increase_maxpoints(int npts);
+
+// Sets the axis legends from the X space.
+void definition_legendes();
+
+// Makes the saved first pattern the only pattern again.
+void get_data_file_features();
+
+// ---------------------------------------------------------------- the readers
+
+// Formats 1 and 16: free columns of X, Y (and sigma), behind a header of a
+// known kind, or a multicolumn table of one X and several Y.
+void lecture_fichier_format1();
+
+// Format 2 (INSTRM 0): a line of the first X, the step and the last X (and a
+// title), found within the first 15 lines, then the intensities in free form.
+void lecture_fichier_instrm0();
+
+// Format 3 (INSTRM 1): the first X, step and last X in free form, then records
+// of ten pairs of counter number and intensity (10(F2.0,F6.0)).
+void lecture_fichier_instrm1();
+
+// Format 8 (INSTRM 8, HRPT/DMC): a title, a line not used, the first X, step
+// and last X in free form, then the intensities and their standard deviations
+// in free form.
+void lecture_fichier_instrm8();
+
+// Format 5 (INSTRM 4, Brookhaven synchrotron): the first X, step and last X in
+// free form, then pairs of records of ten intensities (10F8.0) and their ten
+// standard deviations (10F8.1).
+void lecture_fichier_instrm4();
+
+// Format 4 (INSTRM 3, J4Q): three header lines (the title from column 33 of the
+// second), nine numbers of which the first X and the step, the point count
+// (I4), then records of ten pairs of counter number and intensity
+// (10(F2.0,F8.0)); 2theta above 180 is refused.
+void lecture_fichier_instrm3();
+
+// Format 6 (INSTRM 5, Q8.4): a title, two lines not used, a line of the sigma
+// switch and the two monitors, the grid in free form, the intensities in free
+// form and, with the switch on, their standard deviations in records of ten
+// (10F8.2).
+void lecture_fichier_instrm5();
+
+// Format 7 (INSTRM 6, J5Q/7M5/Q8.5): a title, the step, the first X and the two monitors on lines
+// of their own, then records of ten pairs of counter number and intensity up to an end record.
+void lecture_fichier_instrm6();
+
+// Format 10 (INSTRM 11, variable time step): four lines not used, the grid in free form, then
+// records of five pairs of counting time and count (5(F6.0,F10.0)), normalised to the mean time
+// when instrm11_normalised is set.
+void lecture_fichier_instrm11();
+
+}  // namespace lmo_file

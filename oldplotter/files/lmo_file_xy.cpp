@@ -1,0 +1,245 @@
+// The generic reader of X,Y columns (data formats 1 and 16).
+#include "lmo_file.h"
+
+#include "lumeo_params.h"
+#include "macros.h"
+#include "menu_module.h"
+#include "runtime_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lmo_file {
+
+namespace lp = lumeo_params;
+using macros::trimmed;
+
+namespace {
+
+// The points of one file as they are read, stored at the end.
+struct xy_points {
+  std::vector<float> x;
+  std::vector<std::vector<float>> y;  // one column per pattern
+  std::vector<float> s;
+  bool raw_sigma = false;
+  int fields = 0;  // numeric fields of the first data line
+};
+
+// A standard deviation, 1.0 when it is 1.0e-5 or less.
+float floored_sigma(float s) { return s <= 1.0e-5f ? 1.0f : s; }
+
+void fail_with(const std::string& text, const std::string& line_text) {
+  lp::ier = 1;
+  macros::gestion_des_erreurs(data_file_name, text + " (line " + line_text + ")");
+  lp::ok = false;
+}
+
+void read_failure(const std::string& text) { fail_with(text, std::to_string(data_unit.number())); }
+
+// Skips n lines; false (with the message) at the end of the file.
+bool skip_lines(int n, const std::string& text) {
+  std::string line;
+  for (int k = 0; k < n; ++k)
+    if (!data_unit.read(line)) {
+      read_failure(text);
+      return false;
+    }
+  return true;
+}
+
+float sqrt_sigma(float y) { return std::sqrt(std::fabs(y)); }
+
+// The X-space check: a first X beyond 180 is time of flight, which does not mix
+// with 2theta.
+bool x_space_fits(float first_x, bool multicolumn) {
+  const bool first_pattern = multicolumn || lp::nb_patterns <= 1;
+  const bool tof = first_x > 180.0f;
+  if (first_pattern) {
+    lp::tof_data = tof, lp::cw_data = !tof, lp::ed_data = false;
+    return true;
+  }
+  if (tof == lp::tof_data) return true;
+  macros::show_message("! Constant wavelength data cannot be mixed with time of flight data !",
+                       "Lumeo message: " + trimmed(data_file_name));
+  if (lp::write_log_file) {
+    menu_module::write_log_file(
+        " => ! Problem: constant wavelength data "
+        "cannot be mixed with time of flight data !");
+    menu_module::write_log_file(" ");
+  }
+  lp::ok = false;
+  return false;
+}
+
+// Reads the points of the free layouts from the first data line on.
+bool read_columns(std::string line, xy_points& points) {
+  std::replace(line.begin(), line.end(), '\t', ' ');
+  const int fields = macros::nombre_de_colonnes(line);
+  if (!lp::ok || fields < 1) {
+    read_failure("Error reading line 1");
+    return false;
+  }
+  const bool spc = numero_format == 16;
+  const int columns = fields >= 4 ? std::min(fields - 1, lp::Max_Patterns) : 1;
+  points.y.assign(columns, {});
+  points.raw_sigma = fields == 3 && !spc;
+  const std::string error = fields == 1          ? "Error reading Y data"
+                            : spc && fields == 3 ? "Error reading the X, skipped value and Y data of the .spc file"
+                            : fields == 3        ? "Error reading X, Y and sigmas data"
+                                                 : "Error reading X and Y data";
+  points.fields = fields;
+  std::vector<float> values(fields);
+  do {
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    if (trimmed(line).empty()) continue;
+    std::vector<std::string> words;
+    macros::read_words(line, words);
+    const int needed = fields >= 4 ? columns + 1 : fields;
+    if (static_cast<int>(words.size()) < needed) {
+      read_failure(error);
+      return false;
+    }
+    for (int k = 0; k < needed; ++k)
+      if (runtime_format::read_list(words[k], values[k]) != 0 || !std::isfinite(values[k])) {
+        read_failure(error);
+        return false;
+      }
+    const float x = fields == 1 ? static_cast<float>(points.x.size() + 1) : values[0];
+    if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6f) continue;
+    if (static_cast<int>(points.x.size()) >= lp::Max_Points) {
+      increase_maxpoints(lp::Max_Points + 1);
+      return false;
+    }
+    points.x.push_back(x);
+    if (fields >= 4) {
+      for (int c = 0; c < columns; ++c) points.y[c].push_back(values[c + 1]);
+      continue;
+    }
+    const float y = fields == 1 ? values[0] : spc && fields == 3 ? values[2] : values[1];
+    points.y[0].push_back(y);
+    points.s.push_back(floored_sigma(points.raw_sigma ? values[2] : sqrt_sigma(y)));
+  } while (data_unit.read(line));
+  return true;
+}
+
+}  // namespace
+
+void lecture_fichier_format1() {
+  lp::ok = true;
+  const std::string ext = extension_of(data_file_name);
+  std::string line;
+  const std::size_t first = data_unit.next;
+  if (!data_unit.read(line)) return;
+  xy_points points;
+  const bool chi = ext == "chi";
+  const bool igor = !chi && line.rfind("IGOR", 0) == 0 && ext == "int";
+  if (chi) {
+    if (!skip_lines(2, "! Error reading header line !")) return;
+    int npts = 0;
+    if (!data_unit.read(line) || runtime_format::read_list(line, npts) != 0) {
+      fail_with(" ! Error reading the number of points (line 4) !", std::to_string(first + 4));
+      return;
+    }
+    if (npts > lp::Max_Points) {
+      increase_maxpoints(lp::Max_Points);
+      return;
+    }
+    if (npts < 1) {
+      fail_with(" ! Error reading the number of points (line 4) !", std::to_string(first + 4));
+      return;
+    }
+    points.y.assign(1, {});
+    for (int i = 0; i < npts; ++i) {
+      float x = 0.0f, y = 0.0f;
+      if (!data_unit.read(line)) {
+        fail_with("Error reading X and Y data", std::to_string(data_unit.number() + 1));
+        return;
+      }
+      if (runtime_format::read_list(line, x, y) != 0 || !std::isfinite(x) || !std::isfinite(y)) {
+        read_failure("Error reading X and Y data");
+        return;
+      }
+      if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6f) {
+        macros::show_message(
+            "!! Continuous points have same X = " + runtime_format::format_line("(F12.5)", x) + " values !!",
+            "Lumeo message:");
+        lp::ok = false;
+        return;
+      }
+      points.x.push_back(x);
+      points.y[0].push_back(y);
+      points.s.push_back(floored_sigma(sqrt_sigma(y)));
+    }
+  } else if (igor) {
+    if (!skip_lines(2, "Error reading comment line")) return;
+    points.y.assign(1, {});
+    while (data_unit.read(line) && line.rfind("END", 0) != 0) {
+      float x = 0.0f, y = 0.0f;
+      if (trimmed(line).empty()) continue;
+      if (runtime_format::read_list(line, x, y) != 0 || !std::isfinite(x) || !std::isfinite(y)) {
+        read_failure("Error reading X and Y data");
+        return;
+      }
+      if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6f) continue;
+      if (static_cast<int>(points.x.size()) >= lp::Max_Points) {
+        increase_maxpoints(lp::Max_Points + 1);
+        return;
+      }
+      points.x.push_back(x);
+      points.y[0].push_back(y);
+      points.s.push_back(floored_sigma(sqrt_sigma(y)));
+    }
+  } else {
+    std::string second;
+    const bool has_second = data_unit.read(second);
+    data_unit.next = first;
+    if (line.rfind("XYDATA", 0) == 0) {
+      data_unit.read(line);
+      if (!data_unit.read(line)) {
+        read_failure("Error reading \"XYDATA\" line");
+        return;
+      }
+      plot_title = trimmed(line);
+      if (!skip_lines(4, "Error reading comment line")) return;
+      while (data_unit.next < data_unit.lines.size() && data_unit.lines[data_unit.next].rfind("!", 0) == 0)
+        ++data_unit.next;
+    } else if (line.rfind("GENERAL", 0) == 0 && ext == "int") {
+      data_unit.next = first + 2;
+    } else if (has_second && second.rfind("----------", 0) == 0) {
+      data_unit.next = first + 2;
+    }
+    if (!data_unit.read(line)) {
+      macros::show_message(trimmed(data_file_name) + " file contains no data !!", "Lumeo message: ");
+      lp::ok = false;
+      return;
+    }
+    if (!read_columns(line, points)) return;
+    multi_column_file = points.y.size() > 1;
+  }
+  if (points.x.empty()) {
+    macros::show_message(trimmed(data_file_name) + " file contains no data !!", "Lumeo message: ");
+    lp::ok = false;
+    return;
+  }
+  if (!igor && !x_space_fits(points.x.front(), multi_column_file)) return;
+  // The read succeeded: the points go to the store.
+  const int n = static_cast<int>(points.x.size());
+  const int first_pattern = multi_column_file ? 1 : lp::nb_patterns;
+  for (std::size_t c = 0; c < points.y.size(); ++c) {
+    const int p = first_pattern + static_cast<int>(c);
+    for (int i = 1; i <= n; ++i) lp::X(i, p) = points.x[i - 1], lp::Y(i, p) = points.y[c][i - 1];
+    lp::nombre_de_points(p) = n;
+  }
+  for (int i = 1; i <= static_cast<int>(points.s.size()); ++i) lp::sigma(i, 1) = points.s[i - 1];
+  if (multi_column_file) {
+    lp::nb_patterns = static_cast<int>(points.y.size());
+    nb_files_on_screen = lp::nb_patterns;
+    num_file_on_screen = 1;
+  }
+  THmin = points.x.front(), THmax = points.x.back();
+  if (points.fields == 2 || chi || igor || (points.fields == 3 && numero_format == 1))
+    lp::QV_Format(lp::nb_patterns) = 10;
+  if (points.raw_sigma) lp::sigma_kind(lp::nb_patterns) = 1;
+}
+
+}  // namespace lmo_file
