@@ -9,6 +9,7 @@
 #include "lumq_graph_limits.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
+#include "lumq_detect.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
 #include "lumq_main_state.h"
@@ -236,7 +237,18 @@ bool detail::menu_command(int command) {
     case 40090: Not_Available("Smoothing profiles"); return true;
     case 40092:
     case 40180:
-    case 40159: Not_Available("The automatic peak and background search"); return true;
+    case 40159: {
+      int status = -1;
+      std::string message;
+      if (command == 40092)
+        lumq_detect::AutoDetect_Peaks(status, message);
+      else if (command == 40180)
+        lumq_detect::AutoDetect_Satellites(status, message);
+      else
+        lumq_detect::AutoDetect_Background(status, message);
+      if (detail::completed(status != 0, message)) lgr::Plot_Draw_Mode();
+      return true;
+    }
     case 40002: Not_Available("Saving background points"); return true;
     case 40010:
     case 40098:
