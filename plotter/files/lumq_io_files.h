@@ -52,6 +52,19 @@ void Read_Recent_Files();
 // Writes the five slots into the File menu entries 40038, 40067..40070.
 void Update_Recent_Menu();
 
+// ---------------------------------------------------------------- files of the calculation mode
+
+inline std::string Peak_File_Name(200, ' ');  // offered and chosen in the file dialog
+inline std::string Back_File_Name(200, ' ');
+
+// Writes the peak table as kind "FreeFormat" (a peak list), "ItoFormat" or "TreorFormat" (the
+// inputs of those indexing programs, after their dialog of parameters). The user chooses the
+// file and is asked before one is replaced. status 0 with the file name in message (and in
+// written_name) when written; -1 with the reason, or "Cancelled" when the user stopped.
+void Save_Peaks_File(const std::string& kind, int& status, std::string& message, std::string* written_name = nullptr);
+// Writes the background-point table as a .bgr file, in the same way.
+void Save_Background_File(int& status, std::string& message);
+
 }  // namespace lumq_io_files
 
 #endif

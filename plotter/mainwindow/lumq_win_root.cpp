@@ -249,12 +249,25 @@ bool detail::menu_command(int command) {
       if (detail::completed(status != 0, message)) lgr::Plot_Draw_Mode();
       return true;
     }
-    case 40002: Not_Available("Saving background points"); return true;
+    case 40002: {
+      int status = -1;
+      std::string message;
+      lio::Save_Background_File(status, message);
+      detail::completed(status != 0, message);
+      return true;
+    }
     case 40010:
-    case 40098:
     case 40160:
-    case 40177:
-    case 40191: Not_Available("Saving peak lists"); return true;
+    case 40191: {
+      int status = -1;
+      std::string message;
+      lio::Save_Peaks_File(command == 40010 ? "FreeFormat" : command == 40160 ? "ItoFormat" : "TreorFormat", status,
+                           message);
+      detail::completed(status != 0, message);
+      return true;
+    }
+    case 40098:
+    case 40177: Not_Available("Saving the inputs of the indexing and propagation-vector programs"); return true;
     // ------------------------------------------------------------ Tools
     case 40140: return true;
     case 40154: Not_Available("The reflection generator (HKL Gen)"); return true;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ std::vector<std::string> two_peaks() {
                      1000.0 * std::exp(-0.5 * std::pow((x - 35.0) / s, 2));
     lines.push_back(std::to_string(x) + " " + std::to_string(y));
   }
+  return lines;
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
   return lines;
 }
 
@@ -75,6 +83,16 @@ TEST_F(Plotter, TheDetectionCommandsFillThePeakAndBackgroundTables) {
   ASSERT_GE(lcs::NBack_Points, 10);
   for (int i = 1; i <= lcs::NBack_Points; ++i) EXPECT_NEAR(lcs::Back_Points(i).Y, 100.0f + (lcs::Back_Points(i).X - 10.0f), 1.0f);
   EXPECT_TRUE(std::filesystem::exists("background.xy"));
+  {
+    // The tables saved through their menu commands.
+    Responder responder({{.kind = gui::testing::RespondFile, .paths = {"two.bgr"}},
+                         {.kind = gui::testing::RespondFile, .paths = {"two.aps"}}});
+    ASSERT_TRUE(command(40002));
+    ASSERT_TRUE(command(40010));
+    EXPECT_EQ(responder.pending(), 0);
+  }
+  EXPECT_EQ(lines_of("two.bgr").size(), static_cast<std::size_t>(lcs::NBack_Points) + 3);
+  EXPECT_EQ(lines_of("two.aps").size(), 5u);
 
   // The line fit takes the peaks as they are, without asking, with their widths measured.
   ASSERT_TRUE(command(40139));

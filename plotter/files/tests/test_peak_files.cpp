@@ -1,0 +1,229 @@
+// The files of the peak and background tables: the free peak list, the ITO and
+// TREOR inputs with their dialogs, the .bgr file, the question before a file is
+// replaced and the cancellations that write nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gui_kit.h"
+#include "gui_testing.h"
+#include "latx_string_utilities.h"
+#include "lumq_calc_state.h"
+#include "lumq_initialize.h"
+#include "lumq_io_files.h"
+#include "lumq_profiles.h"
+#include "lumq_search.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace lio = lumq_io_files;
+namespace lpr = lumq_profiles;
+namespace lcs = lumq_calc_state;
+namespace lsu = latx_string_utilities;
+using gui::testing::Responder;
+using gui::testing::Response;
+
+class PeakFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui::WKitStart();
+    lumq_initialize::init_configure();
+    lpr::Clear_Profile(lpr::profiles(1));
+    lpr::Clear_Profile_Refl(lpr::profile_refl(1));
+    lsu::assign_text(lpr::profile_refl(1).source_name, "a.b.dat");
+    lsu::assign_text(lpr::profile_refl(1).source_dir, "/data");
+    lsu::assign_text(lpr::profiles(1).instr_name, "XYSIGMA");
+    lsu::assign_text(lpr::profiles(1).title, "PbSO4 at room temperature, collected on a diffractometer");
+    lpr::profiles(1).conv(1) = 1.9090f;
+    lumq_search::Peak_Type = 2;
+    lcs::NPeaks = 3;
+    lcs::Peaks(1) = {20.5f, 1000.0f, 100.0f};
+    lcs::Peaks(2) = {30.25f, 500.0f, 110.0f};
+    lcs::Peaks(3) = {41.125f, 250.5f, 120.0f};
+    lcs::NBack_Points = 0;
+  }
+  void TearDown() override {
+    lcs::NPeaks = lcs::NBack_Points = 0;
+    lumq_search::Peak_Type = 1;
+    gui::WKitShutdown();
+  }
+  static Response file(const std::string& path) { return {.kind = gui::testing::RespondFile, .paths = {path}}; }
+  static std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  suite_testing::in_scratch_dir here_;
+};
+
+TEST_F(PeakFiles, TheFreePeakListAndTheQuestionBeforeItIsReplaced) {
+  const std::string path = suite_testing::scratch_file("peaks.aps");
+  int status = 0;
+  std::string message, written;
+  {
+    Responder responder({file(path)});
+    lio::Save_Peaks_File("FreeFormat", status, message, &written);
+    ASSERT_EQ(responder.seen().size(), 1u);
+    EXPECT_EQ(responder.seen()[0].proposed, "peak.aps");
+    EXPECT_EQ(responder.seen()[0].title, "Save Peaks Data File");
+  }
+  ASSERT_EQ(status, 0) << message;
+  EXPECT_EQ(message, path);
+  EXPECT_EQ(written, path);
+  const std::vector<std::string> lines = lines_of(path);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "! Data file : /data/a.b.dat");
+  EXPECT_EQ(lines[1], "! Format    : XYSIGMA");
+  EXPECT_EQ(lines[2], "! peak_position   peak_intensity    peak_background");
+  EXPECT_EQ(lines[5], "       41.12500      250.50000      120.00000");
+
+  // No to the question: nothing is written.
+  lcs::NPeaks = 1;
+  {
+    Responder responder({file(path), {.kind = gui::testing::RespondBox, .button = 2}});
+    lio::Save_Peaks_File("FreeFormat", status, message);
+    ASSERT_EQ(responder.seen().size(), 2u);
+    EXPECT_EQ(responder.seen()[1].title, "Over Write this file?");
+    EXPECT_EQ(responder.seen()[1].text, "The file exist,\rDo you want overwrite it?");
+  }
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(message, "Cancelled");
+  EXPECT_EQ(lines_of(path).size(), 6u);
+  {
+    Responder responder({file(path), {.kind = gui::testing::RespondBox, .button = 1}});
+    lio::Save_Peaks_File("FreeFormat", status, message);
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lines_of(path).size(), 4u);
+
+  // Cancel in the file dialog, an unknown kind, an empty table: nothing asked or written.
+  {
+    Responder responder({{.kind = gui::testing::RespondFile, .confirm = false}});
+    lio::Save_Peaks_File("FreeFormat", status, message);
+    EXPECT_EQ(message, "Cancelled");
+  }
+  {
+    Responder responder({});
+    lio::Save_Peaks_File("Other", status, message);
+    EXPECT_EQ(message, "File format unknow!");
+    lcs::NPeaks = 0;
+    lio::Save_Peaks_File("ItoFormat", status, message);
+    EXPECT_EQ(message, "No peaks has been selected");
+    EXPECT_EQ(status, -1);
+    EXPECT_TRUE(responder.seen().empty());
+  }
+}
+
+TEST_F(PeakFiles, TheItoInputWithItsControlLine) {
+  const std::string path = suite_testing::scratch_file("x.ito");
+  int status = 0;
+  std::string message;
+  {
+    Responder responder({{.kind = gui::testing::RespondDialog, .button = 1, .fields = {{1598, "1.5406"}, {1602, "0.01"}}},
+                         file(path)});
+    lio::Save_Peaks_File("ItoFormat", status, message);
+    ASSERT_EQ(responder.seen().size(), 2u);
+    EXPECT_EQ(responder.seen()[0].dialog, 167);
+    EXPECT_EQ(responder.seen()[1].proposed, "a.b.ito");
+  }
+  ASSERT_EQ(status, 0) << message;
+  const std::vector<std::string> lines = lines_of(path);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "PbSO4 at room temperature, col");  // cut to 30 characters
+  EXPECT_EQ(lines[1], "00 4 0 0 0 3.00 4.50   1.54060 000 3 6 6 6 0");
+  EXPECT_EQ(lines[2], "   0.01000   4.00000  14.00000   0.00000");
+  EXPECT_EQ(lines[3], "  20.50000");
+  EXPECT_EQ(lines[6], "0.0 ");
+  EXPECT_EQ(lines[7], "END");
+  {
+    Responder responder({{.kind = gui::testing::RespondDialog, .button = 1, .fields = {{1594, " "}, {1598, "0"}}},
+                         file(path), {.kind = gui::testing::RespondBox, .button = 1}});
+    lio::Save_Peaks_File("ItoFormat", status, message);
+  }
+  const std::vector<std::string> no_wave = lines_of(path);
+  ASSERT_EQ(no_wave.size(), 8u);
+  EXPECT_EQ(no_wave[0], "ITO input parameters");
+  EXPECT_EQ(no_wave[1], "9");
+  EXPECT_EQ(no_wave[2], "   0.00000   4.00000  14.00000   0.00000");
+  {
+    Responder responder({{.kind = gui::testing::RespondDialog, .button = 2}});
+    lio::Save_Peaks_File("ItoFormat", status, message);
+    EXPECT_EQ(responder.seen().size(), 1u);
+  }
+  EXPECT_EQ(message, "Cancelled");
+}
+
+TEST_F(PeakFiles, TheTreorInputWithItsOptionalLines) {
+  const std::string path = suite_testing::scratch_file("x.inp");
+  int status = 0;
+  std::string message;
+  {
+    Responder responder({{.kind = gui::testing::RespondDialog, .button = 1}, file(path)});
+    lio::Save_Peaks_File("TreorFormat", status, message);
+    ASSERT_EQ(responder.seen().size(), 2u);
+    EXPECT_EQ(responder.seen()[0].dialog, 168);
+    EXPECT_EQ(responder.seen()[1].proposed, "a.b.inp");
+  }
+  ASSERT_EQ(status, 0) << message;
+  const std::vector<std::string> full = {"! DATA FILE: a.b.dat",
+                                         "! INSTRM: XYSIGMA",
+                                         "! WAVE:   1.54060  1.54439  0.50000",
+                                         "PbSO4 at room temperature, col",
+                                         "      20.50000    1000.00000     100.00000",
+                                         "      30.25000     500.00000     110.00000",
+                                         "      41.12500     250.50000     120.00000",
+                                         " ",
+                                         "  CHOICE=3,",
+                                         "  WAVE= 1.54060,",
+                                         "  MONO=125.00,",
+                                         "  VOL=  1500.,",
+                                         "  CEM=  20.,",
+                                         "  MERIT=  10.,",
+                                         "  END*"};
+  EXPECT_EQ(lines_of(path), full);
+  {
+    Responder responder(
+        {{.kind = gui::testing::RespondDialog, .button = 1, .fields = {{1607, "0"}, {1609, "0"}, {1613, "0"}}},
+         file(path), {.kind = gui::testing::RespondBox, .button = 1}});
+    lio::Save_Peaks_File("TreorFormat", status, message);
+  }
+  const std::vector<std::string> short_form = lines_of(path);
+  ASSERT_EQ(short_form.size(), full.size() - 2);
+  EXPECT_EQ(short_form[10], "  VOL=  1500.,");
+  EXPECT_EQ(short_form[11], "  CEM=  20.,");
+  EXPECT_EQ(short_form[12], "  END*");
+}
+
+TEST_F(PeakFiles, TheBackgroundPointsFile) {
+  int status = 0;
+  std::string message;
+  {
+    Responder responder({});
+    lio::Save_Background_File(status, message);
+    EXPECT_EQ(message, "No background points has been selected");
+    EXPECT_TRUE(responder.seen().empty());
+  }
+  lcs::NBack_Points = lcs::Max_Table;
+  for (int i = 1; i <= lcs::Max_Table; ++i) lcs::Back_Points(i) = {10.0f + 0.25f * i, 100.5f};
+  lcs::Back_Points(2).Y = 1.0e10f;  // too wide for its field
+  const std::string path = suite_testing::scratch_file("points.bgr");
+  {
+    Responder responder({file(path)});
+    lio::Save_Background_File(status, message);
+    ASSERT_EQ(responder.seen().size(), 1u);
+    EXPECT_EQ(responder.seen()[0].proposed, "background.bgr");
+  }
+  ASSERT_EQ(status, 0) << message;
+  const std::vector<std::string> lines = lines_of(path);
+  ASSERT_EQ(lines.size(), 303u);
+  EXPECT_EQ(lines[0], "! Data file : /data/a.b.dat");
+  EXPECT_EQ(lines[2], "! Position      Background_value");
+  EXPECT_EQ(lines[3], "       10.25000      100.50000");
+  EXPECT_EQ(lines[4], "       10.50000***************");
+}
+
+}  // namespace
