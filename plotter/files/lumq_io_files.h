@@ -56,9 +56,13 @@ void Update_Recent_Menu();
 
 inline std::string Peak_File_Name(200, ' ');  // offered and chosen in the file dialog
 inline std::string Back_File_Name(200, ' ');
+// The fields of the propagation-vector dialog: title, lattice, cell, tolerance, k range,
+// divisions, wavelength.
+inline std::array<std::string, 7> Propscan_Params;
 
-// Writes the peak table as kind "FreeFormat" (a peak list), "ItoFormat" or "TreorFormat" (the
-// inputs of those indexing programs, after their dialog of parameters). The user chooses the
+// Writes the peak table as kind "FreeFormat" (a peak list), "ItoFormat", "TreorFormat" or
+// "CelfindFormat" (the inputs of those indexing programs) or "propscanFormat" (the input of the
+// propagation-vector search), the last four after their dialog of parameters. The user chooses the
 // file and is asked before one is replaced. status 0 with the file name in message (and in
 // written_name) when written; -1 with the reason, or "Cancelled" when the user stopped.
 void Save_Peaks_File(const std::string& kind, int& status, std::string& message, std::string* written_name = nullptr);

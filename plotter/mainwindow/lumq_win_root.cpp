@@ -257,17 +257,21 @@ bool detail::menu_command(int command) {
       return true;
     }
     case 40010:
+    case 40098:
     case 40160:
+    case 40177:
     case 40191: {
       int status = -1;
       std::string message;
-      lio::Save_Peaks_File(command == 40010 ? "FreeFormat" : command == 40160 ? "ItoFormat" : "TreorFormat", status,
-                           message);
+      const char* kind = command == 40010   ? "FreeFormat"
+                         : command == 40098 ? "CelfindFormat"
+                         : command == 40160 ? "ItoFormat"
+                         : command == 40177 ? "propscanFormat"
+                                            : "TreorFormat";
+      lio::Save_Peaks_File(kind, status, message);
       detail::completed(status != 0, message);
       return true;
     }
-    case 40098:
-    case 40177: Not_Available("Saving the inputs of the indexing and propagation-vector programs"); return true;
     // ------------------------------------------------------------ Tools
     case 40140: return true;
     case 40154: Not_Available("The reflection generator (HKL Gen)"); return true;

@@ -15,6 +15,7 @@
 #include "lumq_io_files.h"
 #include "lumq_profiles.h"
 #include "lumq_search.h"
+#include "lumq_xspace.h"
 #include "suite_testing.h"
 
 namespace {
@@ -224,6 +225,70 @@ TEST_F(PeakFiles, TheBackgroundPointsFile) {
   EXPECT_EQ(lines[2], "! Position      Background_value");
   EXPECT_EQ(lines[3], "       10.25000      100.50000");
   EXPECT_EQ(lines[4], "       10.50000***************");
+}
+
+TEST_F(PeakFiles, TheIndexingInputWithItsCommentsInColumn55) {
+  lsu::assign_text(lpr::profiles(1).scat_var, "2theta");
+  const std::string path = suite_testing::scratch_file("x.cfd");
+  int status = 0;
+  std::string message, written;
+  {
+    Responder responder({{.kind = gui::testing::RespondDialog, .button = 1, .fields = {{1384, "9"}}}, file(path)});
+    lio::Save_Peaks_File("CelfindFormat", status, message, &written);
+    ASSERT_EQ(responder.seen().size(), 2u);
+    EXPECT_EQ(responder.seen()[0].dialog, 150);
+    EXPECT_EQ(responder.seen()[1].proposed, "a.b.cfd");
+  }
+  ASSERT_EQ(status, 0) << message;
+  EXPECT_EQ(written, path);
+  const std::vector<std::string> lines = lines_of(path);
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_EQ(lines[0], "# Input file for WCELFIND06");
+  EXPECT_EQ(lines[1].rfind("# created by Lumeo-2006:", 0), 0u);
+  EXPECT_NE(lines[1].find(" at "), std::string::npos);
+  EXPECT_EQ(lines[4], "! WAVE:   1.54060  1.54439  0.50000");
+  EXPECT_EQ(lines[5], " PbSO4 at room temperature, col");
+  // The values, then their comment from column 55.
+  const std::vector<std::pair<std::string, std::string>> commented = {
+      {"   3   2   1   1   1   1   0   0", "! N,ITYPE,JC,JT,JH,JO,JM,JTR"},
+      {"  25.0  25.0  25.0      0.0   2500.0  90.0 125.0", "! AMAX,BMAX,CMAX,VOLMIN,VOLMAX,BEMIN,BEMAX"},
+      {"  1.54060    0.000    0.000    0.000", "! WAVE,POIMOL,DENS,DELDEN"},
+      {"    0.030   10.000   0   0   1   0   2",
+       "! EPS,FOM, N_IMP, ZERO_search, ZERO_refinement, CELFIND06_OPTION, ISUP"}};
+  for (std::size_t i = 0; i < commented.size(); ++i) {
+    EXPECT_EQ(lines[6 + i], commented[i].first + std::string(54 - commented[i].first.size(), ' ') + commented[i].second);
+  }
+  EXPECT_EQ(lines[10], "      20.50000        1000.000         100.000");
+}
+
+TEST_F(PeakFiles, ThePropagationVectorInputTakesCellAndGroupFromTheTitle) {
+  lsu::assign_text(lpr::profiles(1).scat_var, "2theta");
+  lsu::assign_text(lpr::profiles(1).title, "Fe2O3 CELL: 5.03 5.03 13.75 90 90 120 SPGR: R -3 c");
+  lsu::assign_text(lumq_xspace::Present_Xspace, "----");
+  const std::string path = suite_testing::scratch_file("x.sat");
+  int status = 0;
+  std::string message;
+  {
+    Responder responder({{.kind = gui::testing::RespondDialog, .button = 1}, file(path)});
+    lio::Save_Peaks_File("propscanFormat", status, message);
+    ASSERT_EQ(responder.seen().size(), 2u);
+    EXPECT_EQ(responder.seen()[0].dialog, 164);
+    EXPECT_EQ(responder.seen()[1].proposed, "propscan.sat");
+  }
+  ASSERT_EQ(status, 0) << message;
+  const std::vector<std::string> lines = lines_of(path);
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[2], "! Data file : /data/a.b.dat");
+  EXPECT_EQ(lines[3], "TITLE Fe2O3");
+  EXPECT_EQ(lines[4], "SPGR     R -3 c");
+  EXPECT_EQ(lines[5], "CELL     5.03 5.03 13.75 90 90 120");
+  EXPECT_EQ(lines[6], "SHORT-OUTPUT");
+  EXPECT_EQ(lines[7], "K_COMMENSURATE");
+  EXPECT_EQ(lines[8], "CWTOL 1.90900  0.300");
+  EXPECT_EQ(lines[9], "K_RANGE 0.0  0.5    0.0  0.5    0.0  0.5");
+  EXPECT_EQ(lines[10], "K_DIV   100         100         100");
+  EXPECT_EQ(lines[12], "2THETA_LIST      3");
+  EXPECT_EQ(lines[13], "       20.50000     1000.00000      100.00000");
 }
 
 }  // namespace
