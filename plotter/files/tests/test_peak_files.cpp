@@ -3,6 +3,9 @@
 // replaced and the cancellations that write nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +19,8 @@
 #include "lumq_profiles.h"
 #include "lumq_search.h"
 #include "lumq_xspace.h"
+#include "propscan.h"
+#include "runtime_units.h"
 #include "suite_testing.h"
 
 namespace {
@@ -289,6 +294,44 @@ TEST_F(PeakFiles, ThePropagationVectorInputTakesCellAndGroupFromTheTitle) {
   EXPECT_EQ(lines[10], "K_DIV   100         100         100");
   EXPECT_EQ(lines[12], "2THETA_LIST      3");
   EXPECT_EQ(lines[13], "       20.50000     1000.00000      100.00000");
+}
+
+// Satellites of k = (0, 0, 1/2) of the lead sulphate cell, written as the search's input and
+// read by it, give that vector back.
+TEST_F(PeakFiles, ThePropagationVectorOfSatellitesIsFoundFromTheWrittenInput) {
+  lsu::assign_text(lpr::profiles(1).scat_var, "2theta");
+  lsu::assign_text(lpr::profiles(1).title, "PbSO4 CELL: 8.478 5.398 6.958 90 90 90 SPGR: P n m a");
+  lsu::assign_text(lumq_xspace::Present_Xspace, "2theta");
+  const double lambda = lpr::profiles(1).conv(1), cell[3] = {8.478, 5.398, 6.958}, k[3] = {0.0, 0.0, 0.5};
+  std::vector<float> positions;
+  for (const std::array<int, 3> h : std::vector<std::array<int, 3>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+                                                                    {1, 1, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 1},
+                                                                    {2, 0, 0}, {2, 0, 1}}) {
+    double q = 0.0;
+    for (int j = 0; j < 3; ++j) q += std::pow((h[j] - k[j]) / cell[j], 2);
+    positions.push_back(static_cast<float>(2.0 * std::asin(lambda * std::sqrt(q) / 2.0) * 180.0 / M_PI));
+  }
+  std::sort(positions.begin(), positions.end());
+  lcs::NPeaks = static_cast<int>(positions.size());
+  for (int i = 1; i <= lcs::NPeaks; ++i) lcs::Peaks(i) = {positions[static_cast<std::size_t>(i - 1)], 100.0f, 10.0f};
+  int status = -1;
+  std::string message;
+  {
+    Responder responder({{.kind = gui::testing::RespondDialog, .button = 1, .fields = {{1568, "0.05"}}},
+                         file(suite_testing::scratch_file("pbso4.sat"))});
+    lio::Save_Peaks_File("propscanFormat", status, message);
+  }
+  ASSERT_EQ(status, 0) << message;
+  std::ofstream("keys.txt") << "\n\n\n";
+  ASSERT_EQ(runtime_units::open(5, "keys.txt", {.status = "old", .action = "read"}), 0);
+  ASSERT_EQ(runtime_units::open(6, "screen.txt", {.status = "replace"}), 0);
+  const int run = propscan::propscan_main({"pbso4.sat"});
+  runtime_units::close(5);
+  runtime_units::close(6);
+  ASSERT_EQ(run, 0) << suite_testing::read_file("screen.txt");
+  const std::string kup = suite_testing::read_file("pbso4.kup");
+  EXPECT_NE(kup.find(" => A probable solution is the special kvector ks =(  0.0000  0.0000  0.5000)"), std::string::npos)
+      << kup;
 }
 
 }  // namespace
