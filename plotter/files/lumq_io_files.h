@@ -43,6 +43,10 @@ void Open_Pattern_Files(const std::string& name);
 
 // ---------------------------------------------------------------- recent files
 
+// Opens the file of an entry of the list with the opener of its extension (.prf result files;
+// .dat, .xy, .xys, .bac, .gss pattern files; in lower or upper case). Errors are shown.
+void Open_Recent_File(const std::string& entry);
+
 // Puts a file just opened at the head of the list (the first 200 characters of its name).
 void Add_Recent_File(const std::string& name);
 // Writes the list file; a file that cannot be written is silently not written.

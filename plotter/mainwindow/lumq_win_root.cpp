@@ -163,7 +163,12 @@ bool detail::menu_command(int command) {
     case 40067:
     case 40068:
     case 40069:
-    case 40070: Not_Available("Opening a file of the recent-files list"); return true;
+    case 40070: {
+      const int entry = command == 40038 ? 0 : command - 40066;
+      lio::Open_Recent_File(lumq_initialize::Recent_Files[static_cast<std::size_t>(entry)]);
+      lgr::Plot_ReMake();
+      return true;
+    }
     case 40005: exit_program(); return true;
     // ------------------------------------------------------------ Plot
     case 40021:

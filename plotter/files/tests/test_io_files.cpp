@@ -305,4 +305,25 @@ TEST_F(Files, PeaksFoundInTheLeadSulphatePatternIndexToItsOrthorhombicCell) {
   EXPECT_TRUE(orthorhombic) << suite_testing::read_file("pbso4.ucp");
 }
 
+TEST_F(Files, ARecentFileOpensWithTheOpenerOfItsExtension) {
+  const struct {
+    const char* entry;
+    const char* message;
+  } refused[] = {{"   ", "Bad name: len_trim=0"},
+                 {"/data/noextension", "Bad name: without extension"},
+                 {"/data/pattern.Dat", "Unknown file extension"},  // the box drops the trailing blank
+                 {"/data/pattern.xye", "Unknown file extension"},
+                 {"/data/gone.prf", "ERROR 00: File not found"}};
+  for (const auto& c : refused) {
+    Responder responder(std::vector<gui::testing::Response>{{.kind = gui::testing::RespondBox}});
+    lio::Open_Recent_File(c.entry);
+    ASSERT_EQ(responder.seen().size(), 1u) << c.entry;
+    EXPECT_EQ(responder.seen()[0].text, c.message) << c.entry;
+    EXPECT_EQ(lpr::nprof, 0);
+  }
+  lio::Open_Recent_File(write("again.xy", {"a profile", "10 1", "11 2", "12 3"}));
+  EXPECT_EQ(lpr::nprof, 1);
+  EXPECT_EQ(lsu::trim(lpr::profile_refl(1).source_name), "again.xy");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The automatic detection commands of the calculation mode: their dialogs of
 // search settings, the peak and background tables they fill, the start peaks of
-// a line fit prepared from them, and a failed search shown in an error box.
+// a line fit prepared from them, a failed search shown in an error box, and a
+// file of the recent-files menu opened again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "gui_testing.h"
 #include "lumq_calc_state.h"
 #include "lumq_graph_modes.h"
+#include "lumq_profiles.h"
 #include "lumq_search.h"
 #include "plotter_fixture.h"
 
@@ -121,6 +123,15 @@ TEST_F(Plotter, AFailedSearchIsShownAndLeavesTheTableAsItWas) {
   ASSERT_EQ(responder.seen().size(), 2u);
   EXPECT_EQ(responder.seen()[1].text, " The number of determined background points is too low, peak search impossible!");
   EXPECT_EQ(lcs::NBack_Points, 0);
+}
+
+TEST_F(Plotter, TheFirstEntryOfTheRecentFilesMenuOpensItsFileAgain) {
+  write("two.xy", two_peaks());
+  start({"two.xy"});
+  ASSERT_EQ(lumq_profiles::nprof, 1);
+  ASSERT_TRUE(command(40038));
+  EXPECT_EQ(lumq_profiles::nprof, 2);
+  EXPECT_EQ(lumq_profiles::profiles(2).npts, 2001);
 }
 
 }  // namespace
