@@ -166,7 +166,11 @@ bool detail::menu_command(int command) {
     case 40070: {
       const int entry = command == 40038 ? 0 : command - 40066;
       lio::Open_Recent_File(lumq_initialize::Recent_Files[static_cast<std::size_t>(entry)]);
-      lgr::Plot_ReMake();
+      // The menu stays open in every graph mode; the graph is made anew only in those of profiles.
+      if (lgm::Mode_Is("none") || lgm::Mode_Is("single") || lgm::Mode_Is("multi"))
+        lgr::Plot_ReMake();
+      else
+        lgr::Plot_Draw_Mode();
       return true;
     }
     case 40005: exit_program(); return true;
