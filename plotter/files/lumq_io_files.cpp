@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,34 @@ void Update_Recent_Menu() {
     gui::WMenuSetString(recent_entries[k], empty ? number + "<Empty>" : number + li::Recent_Files[k]);
     gui::WMenuSetState(recent_entries[k], gui::MenuEnabled, empty ? 0 : 1);
   }
+}
+
+void Open_Recent_File(const std::string& entry) {
+  const std::string name = lsu::trim(entry);
+  if (name.empty()) {
+    Error_Message("Bad name: len_trim=0");
+    return;
+  }
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) {
+    Error_Message("Bad name: without extension");
+    return;
+  }
+  const std::string extension = name.substr(dot, 10);
+  const auto one_of = [&](std::initializer_list<const char*> list) {
+    for (const char* e : list)
+      if (extension == e) return true;
+    return false;
+  };
+  if (one_of({".buf", ".BUF"}))
+    latx_gui_messages::Info_Message("Opening buffer files is not available yet in this version of " +
+                                    lsu::trim(li::Program_Name) + ".");
+  else if (one_of({".dat", ".DAT", ".xy", ".XY", ".xys", ".XYS", ".bac", ".BAC", ".gss", ".GSS"}))
+    Open_Pattern_Files(name);
+  else if (one_of({".prf", ".PRF"}))
+    Open_Prf_File(name);
+  else
+    Error_Message("Unknown file extension ");
 }
 
 }  // namespace lumq_io_files

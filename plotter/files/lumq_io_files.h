@@ -43,6 +43,10 @@ void Open_Pattern_Files(const std::string& name);
 
 // ---------------------------------------------------------------- recent files
 
+// Opens the file of an entry of the list with the opener of its extension (.prf result files;
+// .dat, .xy, .xys, .bac, .gss pattern files; in lower or upper case). Errors are shown.
+void Open_Recent_File(const std::string& entry);
+
 // Puts a file just opened at the head of the list (the first 200 characters of its name).
 void Add_Recent_File(const std::string& name);
 // Writes the list file; a file that cannot be written is silently not written.
@@ -51,6 +55,23 @@ void Save_Recent_Files();
 void Read_Recent_Files();
 // Writes the five slots into the File menu entries 40038, 40067..40070.
 void Update_Recent_Menu();
+
+// ---------------------------------------------------------------- files of the calculation mode
+
+inline std::string Peak_File_Name(200, ' ');  // offered and chosen in the file dialog
+inline std::string Back_File_Name(200, ' ');
+// The fields of the propagation-vector dialog: title, lattice, cell, tolerance, k range,
+// divisions, wavelength.
+inline std::array<std::string, 7> Propscan_Params;
+
+// Writes the peak table as kind "FreeFormat" (a peak list), "ItoFormat", "TreorFormat" or
+// "CelfindFormat" (the inputs of those indexing programs) or "propscanFormat" (the input of the
+// propagation-vector search), the last four after their dialog of parameters. The user chooses the
+// file and is asked before one is replaced. status 0 with the file name in message (and in
+// written_name) when written; -1 with the reason, or "Cancelled" when the user stopped.
+void Save_Peaks_File(const std::string& kind, int& status, std::string& message, std::string* written_name = nullptr);
+// Writes the background-point table as a .bgr file, in the same way.
+void Save_Background_File(int& status, std::string& message);
 
 }  // namespace lumq_io_files
 

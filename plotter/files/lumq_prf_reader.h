@@ -19,7 +19,9 @@
 #ifndef LUMQ_PRF_READER_H
 #define LUMQ_PRF_READER_H
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "lumq_profiles.h"
 
@@ -29,6 +31,11 @@ using lumq_profiles::Diffraction_Pattern;
 using lumq_profiles::Profile_Refl_Type;
 
 inline constexpr int Max_Phases = 16;
+
+// The pair files that the last pair-distribution result named, in its order (blank entries
+// kept: a reflection's phase is the place of its file in the list); at most 16.
+inline constexpr std::size_t Max_Pair_Files = 16;
+inline std::vector<std::string> Pair_Files;
 
 // Reads a result file (the path, trailing blanks ignored) into a fresh pattern and companion
 // record. Err is true when it was not loaded, with the reason in ErrMess ("ERROR 00: File not

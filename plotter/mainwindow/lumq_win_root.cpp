@@ -9,6 +9,7 @@
 #include "lumq_graph_limits.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
+#include "lumq_detect.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
 #include "lumq_main_state.h"
@@ -162,7 +163,16 @@ bool detail::menu_command(int command) {
     case 40067:
     case 40068:
     case 40069:
-    case 40070: Not_Available("Opening a file of the recent-files list"); return true;
+    case 40070: {
+      const int entry = command == 40038 ? 0 : command - 40066;
+      lio::Open_Recent_File(lumq_initialize::Recent_Files[static_cast<std::size_t>(entry)]);
+      // The menu stays open in every graph mode; the graph is made anew only in those of profiles.
+      if (lgm::Mode_Is("none") || lgm::Mode_Is("single") || lgm::Mode_Is("multi"))
+        lgr::Plot_ReMake();
+      else
+        lgr::Plot_Draw_Mode();
+      return true;
+    }
     case 40005: exit_program(); return true;
     // ------------------------------------------------------------ Plot
     case 40021:
@@ -236,13 +246,41 @@ bool detail::menu_command(int command) {
     case 40090: Not_Available("Smoothing profiles"); return true;
     case 40092:
     case 40180:
-    case 40159: Not_Available("The automatic peak and background search"); return true;
-    case 40002: Not_Available("Saving background points"); return true;
+    case 40159: {
+      int status = -1;
+      std::string message;
+      if (command == 40092)
+        lumq_detect::AutoDetect_Peaks(status, message);
+      else if (command == 40180)
+        lumq_detect::AutoDetect_Satellites(status, message);
+      else
+        lumq_detect::AutoDetect_Background(status, message);
+      if (detail::completed(status != 0, message)) lgr::Plot_Draw_Mode();
+      return true;
+    }
+    case 40002: {
+      int status = -1;
+      std::string message;
+      lio::Save_Background_File(status, message);
+      detail::completed(status != 0, message);
+      return true;
+    }
     case 40010:
     case 40098:
     case 40160:
     case 40177:
-    case 40191: Not_Available("Saving peak lists"); return true;
+    case 40191: {
+      int status = -1;
+      std::string message;
+      const char* kind = command == 40010   ? "FreeFormat"
+                         : command == 40098 ? "CelfindFormat"
+                         : command == 40160 ? "ItoFormat"
+                         : command == 40177 ? "propscanFormat"
+                                            : "TreorFormat";
+      lio::Save_Peaks_File(kind, status, message);
+      detail::completed(status != 0, message);
+      return true;
+    }
     // ------------------------------------------------------------ Tools
     case 40140: return true;
     case 40154: Not_Available("The reflection generator (HKL Gen)"); return true;

@@ -7,6 +7,7 @@
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "lumq_calc_state.h"
+#include "lumq_detect.h"
 #include "lumq_graph_limits.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
@@ -104,10 +105,8 @@ bool mouse_mode(int command) {
 
 // "Start/Repeat Refinement" and the fit of a loaded peak file.
 void run_the_fit(bool from_first_step) {
-  if (from_first_step && !lcs::Fit_Peaks_Ready && lcs::NBack_Points >= 2 && lcs::NPeaks >= 1) {
-    Not_Available("The automatic search of the start peaks of a line fit");
-    return;
-  }
+  if (from_first_step && !lcs::Fit_Peaks_Ready && lcs::NBack_Points >= 2 && lcs::NPeaks >= 1)
+    lumq_detect::AutoDetect_Fit_Peaks();
   const std::string scat_var = lsu::l_case(lsu::trim(lpr::profiles(1).scat_var));
   if (scat_var == "2theta" || scat_var == "distance" || scat_var == "tof")
     Not_Available("Line fitting");
@@ -141,7 +140,10 @@ bool profile_fitting(int command) {
       status(" ");
       lgr::Plot_Draw_Mode();
       return true;
-    case 40194: Not_Available("The automatic search of the start peaks of a line fit"); return true;
+    case 40194:
+      lumq_detect::AutoDetect_Fit_Peaks();
+      lgr::Plot_Draw_Mode();
+      return true;
     case 40224: {
       std::string name;
       gui::WSelectFile("Input PIK/NEW File (*.pik,*.new)|*.pik;*.new|", gui::SelectChangeDir + gui::SelectMultiple, name,

@@ -6,7 +6,10 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <sstream>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +23,9 @@
 #include "lumq_profiles.h"
 #include "lumq_test_support.h"
 #include "lumq_xspace.h"
+#include "runtime_system.h"
+#include "lumq_search.h"
+#include "lumq_calc_state.h"
 #include "suite_testing.h"
 
 namespace {
@@ -248,6 +254,76 @@ TEST_F(Files, RecentFilesListAndItsFile) {
   EXPECT_EQ(lsu::trim(li::Recent_Files[0]), "first");
   EXPECT_EQ(lsu::trim(li::Recent_Files[1]), "");  // an empty line is a blank slot
   EXPECT_EQ(lsu::trim(li::Recent_Files[2]), "-");
+}
+
+// The peaks that the automatic search finds in the lead sulphate X-ray pattern (Cu K-alpha
+// doublets), written as the indexing program's input, index to the orthorhombic cell.
+TEST_F(Files, PeaksFoundInTheLeadSulphatePatternIndexToItsOrthorhombicCell) {
+  suite_testing::in_scratch_dir here;
+  choose_format_when_asked(10);
+  lio::Open_Pattern_Files(lumq_test_support::pattern_data("PBSO4.XRA"));
+  ASSERT_EQ(lpr::nprof, 1);
+  lumq_search::Peak_Type = 2;
+  lumq_search::Peak_Threshold = 0.05f;
+  lumq_search::Search_Result_Type found;
+  lumq_search::automatic_search(lpr::profiles(1), 10.0f, 60.0f, " ", found);
+  ASSERT_FALSE(lumq_search::Search_Error) << lsu::trim(lumq_search::Search_Error_Mess);
+  ASSERT_GE(found.N, 20);
+  lumq_calc_state::NPeaks = std::min(found.N, lumq_calc_state::Max_Table);
+  for (int i = 1; i <= lumq_calc_state::NPeaks; ++i) lumq_calc_state::Peaks(i) = {found.Pos(i), found.Int(i), found.Bgr(i)};
+  int status = -1;
+  std::string message;
+  {
+    Responder responder({{.kind = gui::testing::RespondDialog, .button = 1, .fields = {{1384, "20"}, {1379, "2"}, {1372, "500"}}},
+                         {.kind = gui::testing::RespondFile, .paths = {suite_testing::scratch_file("pbso4.cfd")}}});
+    lio::Save_Peaks_File("CelfindFormat", status, message);
+  }
+  lumq_calc_state::NPeaks = 0;
+  lumq_search::Peak_Type = 1;
+  lumq_search::Peak_Threshold = 0.02f;
+  ASSERT_EQ(status, 0) << message;
+  {
+    std::ofstream settings("celfind04.ini");
+    settings << "create_PCR_input_file=n\ncreate_CRY_input_file=n\n";
+  }
+  int run = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(CELFIND06_PROGRAM, {"pbso4.cfd"}, "screen.txt", &run));
+  EXPECT_EQ(run, 0);
+  std::ifstream ucp("pbso4.ucp");
+  std::string line;
+  bool orthorhombic = false;
+  for (int number = 1; std::getline(ucp, line); ++number) {
+    std::istringstream in(line);
+    float a = 0, b = 0, c = 0, alpha = 0, beta = 0, gamma = 0;
+    std::string system;
+    if (number <= 6 || !(in >> a >> b >> c >> alpha >> beta >> gamma >> system) || system != "Orthorh.") continue;
+    std::array<float, 3> edges = {a, b, c};
+    std::sort(edges.begin(), edges.end());
+    orthorhombic = orthorhombic || (std::abs(edges[0] - 5.398f) < 0.02f && std::abs(edges[1] - 6.958f) < 0.02f &&
+                                    std::abs(edges[2] - 8.478f) < 0.02f);
+  }
+  EXPECT_TRUE(orthorhombic) << suite_testing::read_file("pbso4.ucp");
+}
+
+TEST_F(Files, ARecentFileOpensWithTheOpenerOfItsExtension) {
+  const struct {
+    const char* entry;
+    const char* message;
+  } refused[] = {{"   ", "Bad name: len_trim=0"},
+                 {"/data/noextension", "Bad name: without extension"},
+                 {"/data/pattern.Dat", "Unknown file extension"},  // the box drops the trailing blank
+                 {"/data/pattern.xye", "Unknown file extension"},
+                 {"/data/gone.prf", "ERROR 00: File not found"}};
+  for (const auto& c : refused) {
+    Responder responder(std::vector<gui::testing::Response>{{.kind = gui::testing::RespondBox}});
+    lio::Open_Recent_File(c.entry);
+    ASSERT_EQ(responder.seen().size(), 1u) << c.entry;
+    EXPECT_EQ(responder.seen()[0].text, c.message) << c.entry;
+    EXPECT_EQ(lpr::nprof, 0);
+  }
+  lio::Open_Recent_File(write("again.xy", {"a profile", "10 1", "11 2", "12 3"}));
+  EXPECT_EQ(lpr::nprof, 1);
+  EXPECT_EQ(lsu::trim(lpr::profile_refl(1).source_name), "again.xy");
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST(PrfReader, EdgeCasesOfTheCommonStepsAndThePackedLayout) {
       {{"a title", "3111", " bad"}, "b.prf", "ERROR: thmax,thmin,ste,ivers"},
       {{"a title", "3111", "  20.000  10.000 1.00000       8", "  0      0"}, "n.prf", "ERROR: npts <= 0"},
       {{"a title", "  1   10  1.5  1.5  0.0  0.0"}, "c.prf", "Error in number of columns"},
-      {{"a title", "  1   10  1.5  1.5  0.0  0.0  0.0"}, "f.pmf", "ERROR: line-fit result files (.pmf) cannot be read yet by this version of the program"},
+      {{"a title", "  1   10  1.5  1.5  0.0  0.0  0.0"}, "f.pmf", "ERROR: Reading line 3 in PMF file"},
   };
   for (const auto& f : failing) {
     const Loaded l = load(write_file(f.name, f.lines));
@@ -230,6 +230,93 @@ TEST(PrfReader, PointsInAnExcludedRegionDoNotRaiseTheLargestIntensity) {
   ASSERT_FALSE(l.err) << l.message;
   EXPECT_FLOAT_EQ(l.pat.ymax, 20.0f);
   EXPECT_FLOAT_EQ(l.pat.ymin, 11.0f);
+}
+
+// A line-fit result: a peak line of ten values wrapped onto two lines, then lines of five.
+TEST(PrfReader, LineFitResultsWithTheirPeaksAndFailures) {
+  const Loaded fit = load(write_file("fit.pmf", {"a fit", "pmft", "  Scattering Variable: Distance", " npts: 3",
+                                                 " npeaks: 1", " x y ycalc ...", "10 5 6 -1 2 10.5", "0 100 0.25 0.5",
+                                                 "11 7 7 0 2", "12 9 8 1 2"}));
+  ASSERT_FALSE(fit.err) << fit.message;
+  EXPECT_EQ(lsu::trim(fit.pat.scat_var), "Distance");
+  EXPECT_EQ(lsu::trim(fit.pat.legend_x), "Distance (Pixels)");
+  ASSERT_EQ(fit.pat.npts, 3);
+  EXPECT_FLOAT_EQ(fit.pat.bgr(1), 2.0f);
+  EXPECT_FLOAT_EQ(fit.pat.y(3), 9.0f);
+  ASSERT_EQ(fit.refl.nref, 1);
+  EXPECT_FLOAT_EQ(fit.refl.ref_pos(1), 10.5f);
+  EXPECT_EQ(lsu::trim(fit.refl.ref_label(1)), " Intensity:     100.0000  Fwhm:       0.2500  Eta:      0.5000");
+  EXPECT_FLOAT_EQ(fit.pat.xmin, 10.0f);
+  EXPECT_FLOAT_EQ(fit.pat.xmax, 12.0f);
+  EXPECT_FLOAT_EQ(fit.pat.ymax, 9.0f);
+  EXPECT_FLOAT_EQ(fit.pat.ymin, 5.0f);
+
+  const Loaded plain = load(write_file("plain.pmf", {"t", "x", "  Scattering Variable: Distance in mm", " npts: 1",
+                                                     " npeaks: 0", "", "10 5 6 -1 2"}));
+  ASSERT_FALSE(plain.err) << plain.message;
+  EXPECT_EQ(plain.refl.nref, 0);
+  EXPECT_TRUE(lsu::is_blank(plain.pat.legend_x));
+
+  const struct {
+    std::vector<std::string> lines;
+    const char* message;
+  } failing[] = {
+      {{"t", "pmft", "", " npts 3"}, "ERROR: Reading npts in PMF file, ':' is missing!"},
+      {{"t", "pmft", "", " npts: many"}, "ERROR: Reading npts in PMF file"},
+      {{"t", "pmft", ""}, "ERROR: Reading line 4 in PMF file containing npts"},
+      {{"t", "pmft", "", " npts: 2", " npeaks 0"}, "ERROR: Reading npeaks in PMF file, ':' is missing!"},
+      {{"t", "pmft", "", " npts: 2", " npeaks: 0", "", "1 2 3 4 5", "1 2 x"}, "ERROR: Reading numeric line #     2 in PMF file"},
+  };
+  for (const auto& f : failing) {
+    const Loaded l = load(write_file("bad.pmf", f.lines));
+    EXPECT_TRUE(l.err) << f.message;
+    EXPECT_EQ(l.message, f.message);
+  }
+}
+
+TEST(PrfReader, SingleCrystalListsAreReflectionsOfPhaseOne) {
+  const Loaded l = load(write_file("sc.prf", {"a crystal", " Sin(theta)/lambda Fobs Fcalc ...", "0.25 100 90 4 0 1 -2 3",
+                                              "0.10 50 60 2 0 0 0 4", ""}));
+  ASSERT_FALSE(l.err) << l.message;
+  ASSERT_EQ(l.pat.npts, 3);  // the blank last line is a point of zeros
+  EXPECT_FLOAT_EQ(l.pat.sigma(1), 4.0f);
+  EXPECT_FLOAT_EQ(l.pat.x(3), 0.0f);
+  EXPECT_EQ(lsu::trim(l.pat.scat_var), "mono");
+  EXPECT_EQ(lsu::trim(l.refl.kind), "MONO");
+  ASSERT_EQ(l.refl.nref, 3);
+  EXPECT_EQ(lsu::trim(l.refl.ref_label(1)), " (  1 -2  3) ph: 1");
+  EXPECT_EQ(l.refl.ref_code(1), (1 << 27) + (1 << 24) + 129 * 65536 + 126 * 256 + 131);
+  const lumq_prf_reader::detail::Reflection_Indices hkl = lumq_prf_reader::detail::code_indices(l.refl.ref_code(2));
+  EXPECT_EQ(hkl.l, 4);
+  EXPECT_FLOAT_EQ(l.pat.xmin, 0.0f);
+  EXPECT_FLOAT_EQ(l.pat.xmax, 0.25f);
+  EXPECT_FLOAT_EQ(l.pat.ymax, 100.0f);
+}
+
+// A G(r) of points that end early, naming a missing pair file and one of two pair types.
+TEST(PrfReader, PairDistributionResultsWithTheDistancesOfTheirPairFiles) {
+  write_file("pairs.txt", {"header", " Number of pair types: 2", "counts", "       2", "       1", "", "Pb-O  pairs", "",
+                           "1 2.50 0 4", "2 2.75 0 2", "", "S-O pairs", "", "1 1.47 0 4"});
+  const std::string pairs = suite_testing::scratch_file("pairs.txt");
+  const Loaded l = load(write_file("g.pdf", {"a g(r)", "# R G(r)", "# Pairs file: missing.txt",
+                                             "# Pairs file: " + pairs, "# Points: 5", "skip", "skip", "1.0 0.5 0.01 0.4",
+                                             "1.1 0.6 0.01 0.5", "1.2 0.7 0.01 0.6", "end"}));
+  ASSERT_FALSE(l.err) << l.message;
+  ASSERT_EQ(l.pat.npts, 3);
+  EXPECT_FLOAT_EQ(l.pat.y(2), 600.0f);
+  EXPECT_FLOAT_EQ(l.pat.ycalc(2), 500.0f);
+  EXPECT_FLOAT_EQ(l.pat.sigma(2), 10.0f);
+  EXPECT_EQ(lsu::trim(l.pat.scat_var), "Distance");
+  ASSERT_EQ(lumq_prf_reader::Pair_Files.size(), 2u);
+  ASSERT_EQ(l.refl.nref, 3);
+  EXPECT_EQ(l.refl.nphases, 2);
+  EXPECT_EQ(l.refl.ref_phase(1), 2);  // the second file of the list
+  EXPECT_EQ(l.refl.ref_code(3), 2);   // the pair type
+  EXPECT_FLOAT_EQ(l.refl.ref_pos(3), 1.47f);
+  EXPECT_EQ(lsu::trim(l.refl.ref_label(1)), " d=  2.5000 Pb-O mult=   4");
+
+  const Loaded no_count = load(write_file("n.pdf", {"t", "# R G(r)", "# Points 5"}));
+  EXPECT_TRUE(no_count.err);
 }
 
 }  // namespace
