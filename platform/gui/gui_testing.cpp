@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QLabel>
@@ -280,6 +281,11 @@ void ChooseInFileDialog(QFileDialog& dialog, const std::vector<std::string>& pat
   QString typed;
   for (const std::string& path : paths)
     typed += QString(paths.size() > 1 ? "\"%1\" " : "%1").arg(QFileInfo(QString::fromStdString(path)).fileName());
+  // The names typed are the choice, as when a user types them: the list's selection (the file
+  // first proposed, when it is there) goes, which the dialog leaves while its name field has not
+  // had the focus yet.
+  if (auto* list = dialog.findChild<QAbstractItemView*>("listView"); list && list->selectionModel())
+    list->selectionModel()->clear();
   if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit")) name->setText(directory ? QString() : typed.trimmed());
   static_cast<QDialog&>(dialog).accept();
 }

@@ -162,6 +162,26 @@ TEST_F(GuiStandard, SaveDialogAsksBeforeReplacingWhenPrompted) {
   EXPECT_TRUE(responder.seen()[1].matched);
 }
 
+// The name typed is the choice, also when the name first proposed is a file that the dialog's
+// list shows selected, and the name field has not yet had the focus: a save that asks before
+// replacing asks nothing for a new name, and the file proposed is not the one chosen.
+TEST_F(GuiStandard, TheNameTypedReplacesTheProposedFileThatTheListSelects) {
+  const std::string proposed = Write("pbso4.red");
+  const std::string typed = suite_testing::scratch_file("again.red");
+  const kt::Responder responder(std::vector<kt::Response>{});
+  QFileDialog dialog(nullptr, "Save Corrinta Files");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDirectory(QString::fromStdString(suite_testing::scratch_path().string()));
+  dialog.selectFile("pbso4.red");
+  ASSERT_EQ(dialog.selectedFiles().join('|').toStdString(), proposed);
+  kt::ChooseInFileDialog(dialog, {typed});
+  EXPECT_TRUE(responder.seen().empty()) << "no question whether to replace " << proposed;
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.selectedFiles().join('|').toStdString(), typed);
+}
+
 TEST_F(GuiStandard, DirectoryDialogGivesTheFolderAndMayMoveThere) {
   const fs::path folder = suite_testing::scratch_path() / "work";
   fs::create_directories(folder);
