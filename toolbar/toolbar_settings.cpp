@@ -77,16 +77,20 @@ std::string value_of(const std::string& line) {
   return trimmed(equals == std::string::npos ? line : line.substr(equals + 1));
 }
 
-void read_tool(const std::string& line) {
+// The next user tool, its command and label each cut to the width of its field.
+void add_tool(const std::string& command, const std::string& label) {
   Toolbar_State_Type& s = toolbar_state;
-  const std::size_t e = line.find('=');
-  if (s.n_tools >= 3 || e == std::string::npos) return;
   Tool_Type& tool = s.tools[static_cast<std::size_t>(s.n_tools++)];
+  tool.command = trimmed(command.substr(0, Command_Width));
+  tool.label = trimmed(label.substr(0, Label_Width));
+}
+
+void read_tool(const std::string& line) {
+  const std::size_t e = line.find('=');
+  if (toolbar_state.n_tools >= 3 || e == std::string::npos) return;
   const std::size_t f = line.find("Text=");
-  tool.command = trimmed(line.substr(e + 1, f == std::string::npos ? std::string::npos : f - e - 1));
-  tool.label = f == std::string::npos ? tool.command : trimmed(line.substr(f + 5));
-  tool.command = trimmed(tool.command.substr(0, Command_Width));
-  tool.label = trimmed(tool.label.substr(0, Label_Width));
+  const std::string command = trimmed(line.substr(e + 1, f == std::string::npos ? std::string::npos : f - e - 1));
+  add_tool(command, f == std::string::npos ? command : trimmed(line.substr(f + 5)));
 }
 
 void read_setting(const std::string& line) {
@@ -233,10 +237,7 @@ void apply_settings_dialog() {
   s.n_tools = 0;
   for (const Tool_Row& row : Tool_Rows) {
     const std::string command = field_text(row.command_edit);
-    if (command.empty()) continue;
-    Tool_Type& tool = s.tools[static_cast<std::size_t>(s.n_tools++)];
-    tool.command = trimmed(command.substr(0, Command_Width));
-    tool.label = trimmed(field_text(row.label_edit).substr(0, Label_Width));
+    if (!command.empty()) add_tool(command, field_text(row.label_edit));
   }
   for (int k = s.n_tools; k < 3; ++k) s.tools[static_cast<std::size_t>(k)] = Tool_Type{};
   label_tool_items();

@@ -81,13 +81,10 @@ void fixed_digits(double ax, int k, int d, std::string& int_part, std::string& f
   if (p >= 0) {
     const int kept = std::min(p, max_digits + 330);
     // 309 integer digits, the point and the decimals hold every double
-    const std::size_t room = static_cast<std::size_t>(kept) + 312;
-    char local[512];
-    std::string wide(room > sizeof local ? room : 0, ' ');
-    char* first = room > sizeof local ? wide.data() : local;
-    const char* end = std::to_chars(first, first + room, ax, std::chars_format::fixed, kept).ptr;
-    const int n = static_cast<int>(end - first);
-    all.assign(first, static_cast<std::size_t>(n));
+    all.resize(static_cast<std::size_t>(kept) + 312);
+    const char* end = std::to_chars(all.data(), all.data() + all.size(), ax, std::chars_format::fixed, kept).ptr;
+    all.resize(static_cast<std::size_t>(end - all.data()));
+    const int n = static_cast<int>(all.size());
     const auto dot = all.find('.');
     point = dot == std::string::npos ? n : static_cast<int>(dot);
     if (dot != std::string::npos) all.erase(dot, 1);
