@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace lmo_box {
 
@@ -43,9 +42,7 @@ void log_line(const std::string& line) {
 int horiz_scroll_proc(int, std::span<sk::DialogItem> items, int k) {
   if (k < 1 || k >= static_cast<int>(items.size())) return 1;
   sk::DialogItem& bar = items[k - 1];
-  char text[8];
-  std::snprintf(text, sizeof text, "%4d ", bar.state);
-  sk::update_dialog_item_s(items[k], {.caption = std::string(text)});
+  sk::update_dialog_item_s(items[k], {.caption = runtime_format::format_line("(I4)", bar.state) + " "});
   sk::update_dialog_item_s(bar, {.state = bar.state});
   return 1;
 }
@@ -109,9 +106,7 @@ void excluded_regions_command() {
   if (!lp::ok) return;
   hide_excluded_regions = false;
   nb_item = 3 * nb_excluded_regions + 4;
-  char line[32];
-  std::snprintf(line, sizeof line, "> Excluded regions:     %3d", nb_excluded_regions);
-  log_line(line);
+  log_line("> Excluded regions:     " + runtime_format::format_line("(I3)", nb_excluded_regions));
   if (nb_excluded_regions != 0) {
     lumeo_commands::not_available("Limits of the excluded regions");
     return;

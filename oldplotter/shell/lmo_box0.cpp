@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <map>
-#include <cstdio>
 #include <span>
 #include <optional>
 #include <vector>
@@ -189,9 +188,7 @@ namespace {
 
 // The label of pattern i: its number in three columns, "- " and its name.
 std::string pattern_label(int i) {
-  char number[16];
-  std::snprintf(number, sizeof number, "%3d", i);
-  return trimmed(std::string(number) + "- " + trimmed(lp::data_file_features(i).short_name));
+  return trimmed(runtime_format::format_line("(I3)", i) + "- " + trimmed(lp::data_file_features(i).short_name));
 }
 
 // The item records of the selections of 2 to 31 patterns, kept for the whole run.
@@ -208,9 +205,8 @@ void select_files(bool labelled_boxes, std::span<sk::DialogItem> items) {
   const int top = labelled_boxes ? 11 : 10;
   auto defined = [&](int k, int kind, const sk::ItemSettings& settings) {
     if (sk::set_dialog_item(items[k - 1], kind, settings) == 0) return true;
-    char text[64];
-    std::snprintf(text, sizeof text, " Problem with dialog box definition: item = %3d", k);
-    macros::show_message(text, "Lumeo message:");
+    macros::show_message(" Problem with dialog box definition: item = " + runtime_format::format_line("(I3)", k),
+                         "Lumeo message:");
     return false;
   };
   int k = 0, last_x = 10, last_y = top;

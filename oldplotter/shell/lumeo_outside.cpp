@@ -372,6 +372,7 @@ void remove_empty_lines() {
                                               : name.substr(0, point) + "_noemptylines" + name.substr(point));
   std::ifstream in(file);
   const std::string temporary = new_name + ".tmp";
+  bool written = false;
   {
     std::ofstream out(temporary);
     for (std::string line; in && out && std::getline(in, line);) {
@@ -379,9 +380,16 @@ void remove_empty_lines() {
       line = trimmed(line.substr(0, 256));
       if (!line.empty()) out << line << "\n";
     }
+    out.flush();
+    written = out && !in.bad();
   }
   std::error_code error;
-  std::filesystem::rename(temporary, new_name, error);
+  if (written) std::filesystem::rename(temporary, new_name, error);
+  if (!written || error) {
+    std::filesystem::remove(temporary, error);
+    macros::show_message("! " + new_name + " cannot be written !", "Lumeo");
+    return;
+  }
   macros::show_message(new_name + " has been created (all empty lines have been removed).", "Lumeo", false);
 }
 

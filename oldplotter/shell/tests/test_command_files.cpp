@@ -5,8 +5,7 @@
 
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
-#include "lumeo_settings.h"
-#include "second_kit_testing.h"
+#include "store_fixture.h"
 #include "suite_testing.h"
 
 #include <cmath>
@@ -19,26 +18,12 @@ namespace {
 namespace lp = lumeo_params;
 namespace lc = lumeo_commands;
 
-class LumeoCommandFiles : public ::testing::Test {
+class LumeoCommandFiles : public lumeo_store_testing::LumeoStoreTest {
  protected:
   void SetUp() override {
-    setenv("LUMEO", suite_testing::scratch_path().c_str(), 1);
-    lp::command_file_run = true;  // messages recorded in `message`, nothing waits for a user
-    lp::read_dimensions();
-    lp::allocate_arrays();
-    lp::allocate_tmp_arrays();
-    lp::init_param();
-    lp::command_file_run = true;
-    lumeo_settings::read_lumeo_set(false);
+    LumeoStoreTest::SetUp();
     lp::run_failed = false;
-    lp::message.clear();
   }
-  void TearDown() override {
-    lp::command_file_run = false;
-    second_kit::testing::Reset();
-    unsetenv("LUMEO");
-  }
-  suite_testing::in_scratch_dir here_;
 };
 
 TEST_F(LumeoCommandFiles, FormatNumbersFromExtensionsAndInstrmCodes) {

@@ -7,9 +7,7 @@
 #include "latx_diffraction_patterns.h"
 #include "lmo_file.h"
 #include "lumeo_params.h"
-#include "lumeo_settings.h"
-#include "second_kit_testing.h"
-#include "suite_testing.h"
+#include "store_fixture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -20,25 +18,12 @@ namespace {
 namespace lp = lumeo_params;
 namespace lf = lmo_file;
 
-class LumeoFiles : public ::testing::Test {
+class LumeoFiles : public lumeo_store_testing::LumeoStoreTest {
  protected:
   void SetUp() override {
-    setenv("LUMEO", suite_testing::scratch_path().c_str(), 1);
-    lp::command_file_run = true;  // messages recorded in `message`, nothing waits for a user
-    lp::read_dimensions();
-    lp::allocate_arrays();
-    lp::allocate_tmp_arrays();
-    lp::init_param();
-    lp::command_file_run = true;
-    lumeo_settings::read_lumeo_set(false);
+    LumeoStoreTest::SetUp();
     lf::nb_files_on_screen = lf::num_file_on_screen = 0;
     lf::wavelength = 0.0f;
-    lp::message.clear();
-  }
-  void TearDown() override {
-    lp::command_file_run = false;
-    second_kit::testing::Reset();
-    unsetenv("LUMEO");
   }
   // Writes the file and reads it in the format; the outcome of the read.
   bool read(const std::string& name, const std::string& text, int format = 1) {
@@ -49,7 +34,6 @@ class LumeoFiles : public ::testing::Test {
     lf::lecture_fichier();
     return lp::ok;
   }
-  suite_testing::in_scratch_dir here_;
 };
 
 TEST_F(LumeoFiles, ColumnsOfXYAndSigma) {

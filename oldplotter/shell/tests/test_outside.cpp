@@ -153,4 +153,13 @@ TEST_F(LumeoOutside, EnvironmentAndBlankLines) {
             (dir_ / "notes_noemptylines.txt").string() + " has been created (all empty lines have been removed).");
 }
 
+TEST_F(LumeoOutside, BlankLinesThatCannotBeWrittenAreSaidSo) {
+  std::ofstream(dir_ / "notes.txt") << "one\n\ntwo\n";
+  std::filesystem::create_directories(dir_ / "notes_noemptylines.txt" / "in_the_way");
+  gui::testing::Responder answers({{.kind = gui::testing::RespondFile, .paths = {(dir_ / "notes.txt").string()}}});
+  lo::remove_empty_lines();
+  EXPECT_EQ(lp::message, "! " + (dir_ / "notes_noemptylines.txt").string() + " cannot be written !");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "notes_noemptylines.txt.tmp"));
+}
+
 }  // namespace
