@@ -55,16 +55,15 @@ bool write_file(const std::string& name, const Diffraction_Pattern& profile, con
     fail(open_error);
     return false;
   }
-  const bool written = runtime_units::write_line(unit, "! Data file: " + lsu::trim(profile.source_file)) == 0 &&
-                       runtime_units::write_line(unit, "! Format:    " + lsu::trim(profile.instr_name)) == 0 &&
-                       runtime_units::write_line(unit, columns) == 0;
+  bool written = runtime_units::write_line(unit, "! Data file: " + lsu::trim(profile.source_file)) == 0 &&
+                 runtime_units::write_line(unit, "! Format:    " + lsu::trim(profile.instr_name)) == 0 &&
+                 runtime_units::write_line(unit, columns) == 0;
+  for (std::size_t k = 0; written && k < lines.size(); ++k) written = runtime_units::write_line(unit, lines[k]) == 0;
+  if (runtime_units::close(unit) != 0) written = false;
   if (!written) {
-    runtime_units::close(unit);
     fail(write_error);
     return false;
   }
-  for (const std::string& line : lines) runtime_units::write_line(unit, line);
-  runtime_units::close(unit);
   return true;
 }
 

@@ -52,7 +52,9 @@ void search_and_write_peaks() {
     return run_failure("Opening the Peaks Information File: " + name);
   }
   write_peak_list(Peaks_Unit);
-  runtime_units::close(Peaks_Unit);
+  std::string message;
+  if (runtime_units::close(Peaks_Unit, "keep", &message) != runtime_iostat::iostat_ok)
+    run_failure("Writing the Peaks Information File: " + message);
 }
 
 }  // namespace fourier_run

@@ -8,32 +8,16 @@
 #include <QString>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "suite_testing.h"
+#include "suite_scripted.h"
 
 namespace {
 
-struct Scripted_Run {
-  int status = -1;
-  std::string output;
-};
-
 // Runs the program in the scratch folder with the script and the arguments, HOME the scratch folder.
-Scripted_Run run_scripted(const std::string& script, const std::vector<std::string>& args) {
-  const std::string script_file = suite_testing::scratch_file("script.txt");
-  std::ofstream(script_file) << script;
-  suite_testing::program_run how;
-  how.output = suite_testing::scratch_file("screen.txt");
-  how.set = {"GUI_EVENT_SCRIPT=" + script_file, "HOME=" + suite_testing::scratch_path().string()};
-  how.timeout_seconds = 200;
-  suite_testing::in_scratch_dir here;
-  Scripted_Run run;
-  run.status = suite_testing::run_program(TRIDRAW_PROGRAM, args, how);
-  run.output = suite_testing::read_file(how.output);
-  return run;
+suite_testing::scripted_run run_scripted(const std::string& script, const std::vector<std::string>& args) {
+  return suite_testing::run_scripted(TRIDRAW_PROGRAM, script, args, {"HOME=" + suite_testing::scratch_path().string()});
 }
 
 // The number of pixels of a picture whose colour is the yellow of lead.
@@ -50,7 +34,7 @@ int yellow(const QImage& picture) {
 TEST(TridrawProgram, ShowsTheRefinementFileExportsItsPictureAndSavesIt) {
   std::filesystem::copy_file(std::string(TDW_FILES_DATA) + "/pbso41.tdw", suite_testing::scratch_path() / "pbso41.tdw");
   const std::string shots = suite_testing::scratch_path().string() + "/";
-  const Scripted_Run run = run_scripted("timeout 120\n"
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
                                         "wait window 0\n"
                                         "grab window 0 " + shots + "scene.png\n"
                                         "command 0 40015\n"
