@@ -14,8 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "runtime_system.h"
-#include "suite_testing.h"
+#include "suite_scripted.h"
 
 namespace {
 
@@ -30,24 +29,22 @@ TEST(DifsimProgram, CalculatesTheTemplatePatternStartsThePlotterAndShowsTheListi
                          << (dir / "plotted.txt").string() << ".part\" \"" << (dir / "plotted.txt").string() << "\"\n";
   fs::permissions(plotter, fs::perms::owner_all);
   const auto picture = [&](const std::string& name) { return (dir / name).string(); };
-  std::ofstream(dir / "script.txt") << "timeout 120\n"
-                                       "wait window 0\n"
-                                       "grab window 0 " << picture("start.png") << "\n"
-                                       "command 0 40014\n"
-                                       "file SrTiO3_Template.cfl\n"
-                                       "grab window 0 " << picture("template.png") << "\n"
-                                       "command 0 40009\n"
-                                       "command 0 40013\n"
-                                       "wait window \"Dfsm Text Editor\"\n"
-                                       "grab window \"Dfsm Text Editor\" " << picture("listing.png") << "\n"
-                                       "close window \"Dfsm Text Editor\"\n"
-                                       "command 0 40008\n"
-                                       "wait exit\n";
-  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
-  setenv("PATH", ((dir / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
-  int status = -1;
-  ASSERT_TRUE(runtime_system::execute_program_to_file(DIFSIM_PROGRAM, {}, (dir / "screen.log").string(), &status));
-  EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+  const std::string script = "timeout 120\n"
+                             "wait window 0\n"
+                             "grab window 0 " + picture("start.png") + "\n"
+                             "command 0 40014\n"
+                             "file SrTiO3_Template.cfl\n"
+                             "grab window 0 " + picture("template.png") + "\n"
+                             "command 0 40009\n"
+                             "command 0 40013\n"
+                             "wait window \"Dfsm Text Editor\"\n"
+                             "grab window \"Dfsm Text Editor\" " + picture("listing.png") + "\n"
+                             "close window \"Dfsm Text Editor\"\n"
+                             "command 0 40008\n"
+                             "wait exit\n";
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      DIFSIM_PROGRAM, script, {}, {"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")});
+  EXPECT_EQ(run.status, 0) << run.output;
   const std::string pattern = suite_testing::read_file(dir / "SrTiO3_Template_dfsm.dat");
   EXPECT_TRUE(pattern.starts_with("!Powder diffraction pattern calculation for SrTiO3   => lambda,Ls,Gs:  1.5600"))
       << pattern.substr(0, 200);

@@ -8,18 +8,23 @@
 #include <QImage>
 #include <QString>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "runtime_system.h"
-#include "suite_testing.h"
+#include "suite_scripted.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Runs sgpick in the scratch folder with the script and the arguments, HOME a folder of its own there.
+suite_testing::scripted_run run_sgpick(const std::string& script, const std::vector<std::string>& args) {
+  const fs::path home = suite_testing::scratch_path() / "home";
+  fs::create_directories(home);
+  return suite_testing::run_scripted(SGPICK_PROGRAM, script, args, {"HOME=" + home.string()});
+}
 
 TEST(SgpickProgram, ListsTheGroupsOfAReflectionFileAndEndsOnExit) {
   const fs::path dir = suite_testing::scratch_path();
@@ -27,20 +32,16 @@ TEST(SgpickProgram, ListsTheGroupsOfAReflectionFileAndEndsOnExit) {
   fs::copy_file(fs::path(SGPICK_DATA) / "pnma.hkl", dir / "pnma.hkl");
   std::ofstream(dir / "cawo.cfl") << "TITL CaO test in P n m a\nFILE pnma.hkl\nSYST O\nCELL 7.2 5.6 9.1 90 90 90\n";
   const auto picture = [&](const std::string& name) { return (dir / name).string(); };
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
-                                       "wait dialog 102\n"
-                                       "grab dialog 102 " << picture("dialog.png") << "\n"
-                                       "button 102 1028\n"
-                                       "wait window \"Info Window\"\n"
-                                       "grab window \"Info Window\" " << picture("listing.png") << "\n"
-                                       "button 102 1029\n"
-                                       "wait exit\n";
-  fs::create_directories(dir / "home");
-  setenv("HOME", (dir / "home").c_str(), 1);
-  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
-  int status = -1;
-  ASSERT_TRUE(runtime_system::execute_program_to_file(SGPICK_PROGRAM, {"cawo"}, "screen.log", &status));
-  EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+  const std::string script = "timeout 60\n"
+                             "wait dialog 102\n"
+                             "grab dialog 102 " + picture("dialog.png") + "\n"
+                             "button 102 1028\n"
+                             "wait window \"Info Window\"\n"
+                             "grab window \"Info Window\" " + picture("listing.png") + "\n"
+                             "button 102 1029\n"
+                             "wait exit\n";
+  const suite_testing::scripted_run run = run_sgpick(script, {"cawo"});
+  EXPECT_EQ(run.status, 0) << run.output;
   const std::string listing = suite_testing::read_file(dir / "cawo.spg");
   EXPECT_NE(listing.find("                Crystal System      : Orthorhombic"), std::string::npos) << listing;
   EXPECT_NE(listing.find("    Number of Space Group tested: 247"), std::string::npos) << listing;
@@ -58,16 +59,12 @@ TEST(SgpickProgram, SettingsFileWithoutACrystalSystemEndsTheProgramWithAFailure)
   const fs::path dir = suite_testing::scratch_path();
   const suite_testing::in_scratch_dir here;
   std::ofstream(dir / "bad.cfl") << "SYST\n";
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
-                                       "wait dialog \"\"\n"
-                                       "button \"\" 1\n"
-                                       "wait exit\n";
-  fs::create_directories(dir / "home");
-  setenv("HOME", (dir / "home").c_str(), 1);
-  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
-  int status = -1;
-  ASSERT_TRUE(runtime_system::execute_program_to_file(SGPICK_PROGRAM, {"bad.cfl"}, "screen.log", &status));
-  EXPECT_EQ(status, 1) << suite_testing::read_file(dir / "screen.log");
+  const std::string script = "timeout 60\n"
+                             "wait dialog \"\"\n"
+                             "button \"\" 1\n"
+                             "wait exit\n";
+  const suite_testing::scripted_run run = run_sgpick(script, {"bad.cfl"});
+  EXPECT_EQ(run.status, 1) << run.output;
 }
 
 TEST(SgpickProgram, BrowsedPowderListFillsTheDialogAndIsRankedByMerit) {
@@ -82,21 +79,17 @@ TEST(SgpickProgram, BrowsedPowderListFillsTheDialogAndIsRankedByMerit) {
                         "2 2 0 12 500.0 1.0 65.8 0.3", "3 0 0 6 0.0 1.0 70.1 0.3", "3 1 0 24 500.0 1.0 74.5 0.3"};
   for (const char* row : rows) list << row << "\n";
   list.close();
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
-                                       "wait dialog 102\n"
-                                       "button 102 1003\n"
-                                       "file cub.hkl\n"
-                                       "text 102 1010 \"80.0\"\n"
-                                       "button 102 1028\n"
-                                       "wait window \"Info Window\"\n"
-                                       "button 102 1029\n"
-                                       "wait exit\n";
-  fs::create_directories(dir / "home");
-  setenv("HOME", (dir / "home").c_str(), 1);
-  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
-  int status = -1;
-  ASSERT_TRUE(runtime_system::execute_program_to_file(SGPICK_PROGRAM, {}, "screen.log", &status));
-  EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+  const std::string script = "timeout 60\n"
+                             "wait dialog 102\n"
+                             "button 102 1003\n"
+                             "file cub.hkl\n"
+                             "text 102 1010 \"80.0\"\n"
+                             "button 102 1028\n"
+                             "wait window \"Info Window\"\n"
+                             "button 102 1029\n"
+                             "wait exit\n";
+  const suite_testing::scripted_run run = run_sgpick(script, {});
+  EXPECT_EQ(run.status, 0) << run.output;
   const std::string listing = suite_testing::read_file(dir / "cub.spg");
   EXPECT_NE(listing.find("                Crystal System      : Cubic"), std::string::npos) << listing;
   EXPECT_NE(listing.find("                Maximum angle       :  80.0000"), std::string::npos) << listing;

@@ -7,14 +7,11 @@
 #include <QImage>
 #include <QString>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
-#include "runtime_system.h"
-#include "suite_testing.h"
+#include "suite_scripted.h"
 
 namespace {
 
@@ -33,39 +30,37 @@ TEST(SymtoolProgram, BuildsListsAndRefusesThroughItsWindow) {
   const suite_testing::in_scratch_dir here;
   fs::create_directories(dir / "home");
   const auto picture = [&](const std::string& name) { return (dir / name).string(); };
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
-                                       "wait window 0\n"
-                                       "text 102 1008 \"P 21/c\"\n"
-                                       "button 102 1009\n"
-                                       "button 102 1006\n"
-                                       "grab window 0 " << picture("operators.png") << "\n"
-                                       "check 102 1046\n"
-                                       "button 102 1002\n"
-                                       "grab window 0 " << picture("wyckoff.png") << "\n"
-                                       "text 102 1042 \"0.1, 0.2 0.3\"\n"
-                                       "button 102 1040\n"
-                                       "text 102 1008 \"Q 9/z\"\n"
-                                       "button 102 1009\n"
-                                       "wait dialog \"Error Message\"\n"
-                                       "grab dialog \"Error Message\" " << picture("error.png") << "\n"
-                                       "button \"Error Message\" 1\n"
-                                       "check 102 1032\n"
-                                       "text 102 1037 \"-x,y,-z;-x,-y,-z;x+1/2,y+1/2,z\"\n"
-                                       "text 102 1043 \"a,b,c;1/4,1/4,0\"\n"
-                                       "button 102 1004\n"
-                                       "text 102 1045 \"5.43 5.43 5.43\"\n"
-                                       "text 102 1048 \"90,90,90\"\n"
-                                       "text 102 1043 \"a,b,c;0,0,0\"\n"
-                                       "button 102 1051\n"
-                                       "grab window 0 " << picture("metrics.png") << "\n"
-                                       "close window 0\n"
-                                       "wait exit\n";
-  setenv("HOME", (dir / "home").c_str(), 1);
-  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
-  int status = -1;
-  ASSERT_TRUE(runtime_system::execute_program_to_file(SYMTOOL_PROGRAM, {}, "screen.log", &status));
-  const std::string screen = suite_testing::read_file(dir / "screen.log");
-  EXPECT_EQ(status, 0) << screen;
+  const std::string script = "timeout 60\n"
+                             "wait window 0\n"
+                             "text 102 1008 \"P 21/c\"\n"
+                             "button 102 1009\n"
+                             "button 102 1006\n"
+                             "grab window 0 " + picture("operators.png") + "\n"
+                             "check 102 1046\n"
+                             "button 102 1002\n"
+                             "grab window 0 " + picture("wyckoff.png") + "\n"
+                             "text 102 1042 \"0.1, 0.2 0.3\"\n"
+                             "button 102 1040\n"
+                             "text 102 1008 \"Q 9/z\"\n"
+                             "button 102 1009\n"
+                             "wait dialog \"Error Message\"\n"
+                             "grab dialog \"Error Message\" " + picture("error.png") + "\n"
+                             "button \"Error Message\" 1\n"
+                             "check 102 1032\n"
+                             "text 102 1037 \"-x,y,-z;-x,-y,-z;x+1/2,y+1/2,z\"\n"
+                             "text 102 1043 \"a,b,c;1/4,1/4,0\"\n"
+                             "button 102 1004\n"
+                             "text 102 1045 \"5.43 5.43 5.43\"\n"
+                             "text 102 1048 \"90,90,90\"\n"
+                             "text 102 1043 \"a,b,c;0,0,0\"\n"
+                             "button 102 1051\n"
+                             "grab window 0 " + picture("metrics.png") + "\n"
+                             "close window 0\n"
+                             "wait exit\n";
+  const suite_testing::scripted_run run =
+      suite_testing::run_scripted(SYMTOOL_PROGRAM, script, {}, {"HOME=" + (dir / "home").string()});
+  const std::string& screen = run.output;
+  EXPECT_EQ(run.status, 0) << screen;
   // The operators of P 21/c, its special positions d to a, the 4 positions of a general point.
   EXPECT_EQ(lines_starting(screen, "SymmOp"), 4) << screen;
   EXPECT_EQ(lines_starting(screen, "  Wyck:   2"), 4) << screen;

@@ -8,34 +8,18 @@
 #include <QString>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "suite_testing.h"
+#include "suite_scripted.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using suite_testing::read_file;
 
-struct Scripted_Run {
-  int status = -1;
-  std::string output;
-};
-
-// Runs the editor in the scratch folder with the script and the arguments.
-Scripted_Run run_scripted(const std::string& script, const std::vector<std::string>& args) {
-  const std::string script_file = suite_testing::scratch_file("script.txt");
-  std::ofstream(script_file) << script;
-  suite_testing::program_run how;
-  how.output = suite_testing::scratch_file("screen.txt");
-  how.set = {"GUI_EVENT_SCRIPT=" + script_file, "HOME=" + suite_testing::scratch_path().string()};
-  how.timeout_seconds = 200;
-  suite_testing::in_scratch_dir here;
-  Scripted_Run run;
-  run.status = suite_testing::run_program(GCORRINTA_PROGRAM, args, how);
-  run.output = read_file(how.output);
-  return run;
+// Runs the editor in the scratch folder with the script and the arguments, HOME the scratch folder.
+suite_testing::scripted_run run_scripted(const std::string& script, const std::vector<std::string>& args) {
+  return suite_testing::run_scripted(GCORRINTA_PROGRAM, script, args, {"HOME=" + suite_testing::scratch_path().string()});
 }
 
 // The number of pixels that differ from the colour of the picture's top left corner.
@@ -55,7 +39,7 @@ TEST(GcorrintaProgram, RunsCorrintaOnItsFileShowsTheListingAndSavesUnderANewName
   fs::copy_file(std::string(EDITOR_TEST_DATA) + "/pbso4.red", folder / "pbso4.red");
   fs::copy_file(std::string(CORRINTA_TEST_DATA) + "/pbso4_all.hkl", folder / "pbso4_all.hkl");
   const std::string shots = suite_testing::scratch_path().string() + "/";
-  const Scripted_Run run = run_scripted("timeout 120\n"
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
                                         "wait window 0\n"
                                         "grab window 0 " + shots + "form.png\n"
                                         "command 0 40008\n"
@@ -79,7 +63,7 @@ TEST(GcorrintaProgram, RunsCorrintaOnItsFileShowsTheListingAndSavesUnderANewName
 }
 
 TEST(GcorrintaProgram, AStartFileThatIsNotThereIsSaidSoAndEndsTheProgram) {
-  const Scripted_Run run = run_scripted("timeout 120\n"
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
                                         "wait dialog \"Error Message\"\n"
                                         "button \"Error Message\" 1\n"
                                         "wait exit\n",
