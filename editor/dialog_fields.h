@@ -10,6 +10,9 @@
 
 namespace dialog_fields {
 
+// Yellow as the kit's RGB number: the background of the dialogs' highlighted fields.
+inline constexpr int Yellow = 65535;
+
 // Shows the loaded dialog semi-modeless at the kit's default position and
 // hands each message to handle (its type; the message is editor_state::Event),
 // with the dialog current, until handle returns true; button 9 of the dialog

@@ -29,7 +29,6 @@ namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 namespace rd = run_dimensions;
 
-constexpr int Yellow = 65535;
 constexpr int Refine_All = 1342, Fix_All = 1343, Import = 1506;
 constexpr int Bgr_Unit = 12;
 constexpr const char* Undefined = "Some fields are undefined";
@@ -42,7 +41,7 @@ void register_points() {
   WDialogRegister(
       {.id = Points_Id, .title = "Background Points",
        .fields = {{.id = Point_Count, .kind = FieldIntegerSpin, .caption = "Number of Points:", .text = "2", .low = 2,
-                   .high = Max_Dialog_Points, .width = 6, .background = Yellow},
+                   .high = Max_Dialog_Points, .width = 6, .background = df::Yellow},
                   {.id = 1100, .kind = FieldGroup, .caption = "Interpolation Method", .beside = true},
                   {.id = Linear, .kind = FieldRadio, .caption = "Linear Interpolation", .parent = 1100, .checked = true},
                   {.id = Splines, .kind = FieldRadio, .caption = "Cubic Splines Interpolation", .parent = 1100, .beside = true},
@@ -158,7 +157,7 @@ void Background_Points_Dialog(int& p) {
   register_points();
   WDialogLoad(Points_Id);
   Pattern_Type& pat = Patterns(p);
-  WDialogSetColour(Point_Count, -1, Yellow);
+  WDialogSetColour(Point_Count, -1, df::Yellow);
   WDialogSetRange(Point_Count, 2, Max_Dialog_Points);
   WDialogSetTitle((pat.Nba > 0 ? "Linear interpolation between a set of Background Points: "
                                : "Interpolation by Cubic splines between a set of Background Points: ") +

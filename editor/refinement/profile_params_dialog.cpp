@@ -22,7 +22,6 @@ namespace df = dialog_fields;
 namespace es = editor_state;
 
 constexpr int Refine_All = 1342, Fix_All = 1343;
-constexpr int Yellow = 65535;
 constexpr int Max_Axes = 5;
 
 enum Field : int {
@@ -65,7 +64,7 @@ void register_dialog() {
       {.id = Orientation_Page, .title = "Preferred Orientation",
        .fields = {row_grid(Pref, 2, {"G1", "G2"}),
                   {.id = Axes_Count, .kind = FieldIntegerSpin, .caption = "N. of Preferred Orientations:", .text = "0",
-                   .low = 0, .high = Max_Axes, .width = 5, .background = Yellow},
+                   .low = 0, .high = Max_Axes, .width = 5, .background = df::Yellow},
                   {.id = Steps, .kind = FieldIntegerSpin, .caption = "Integration Step:", .beside = true, .text = "0",
                    .low = 0, .high = 10000, .width = 6},
                   {.id = Axes, .kind = FieldGrid, .height = Max_Axes,

@@ -23,7 +23,6 @@ namespace df = dialog_fields;
 namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 
-constexpr int Yellow = 65535;
 constexpr int Refine_All = 1342, Fix_All = 1343;
 constexpr const char* Undefined = "Some fields are undefined";
 
@@ -217,12 +216,12 @@ void Microabsorption_Dialog(int& p) {
 void Propagation_Vectors_Dialog(int& n) {
   register_table(Kvectors_Id, "Propagation vectors",
                  {{.id = Kvector_Count, .kind = FieldIntegerSpin, .caption = "Number of Propagation vectors:", .text = "0",
-                   .low = 0, .high = Max_Dialog_Kvectors, .width = 6, .background = Yellow},
+                   .low = 0, .high = Max_Dialog_Kvectors, .width = 6, .background = df::Yellow},
                   {.id = Minus_K, .kind = FieldCheckBox, .caption = "-k is added to the list"},
                   grid(Kvector_Grid, pairs({"X", "Y", "Z"}, "(f12.5)"), 4, 0, Max_Dialog_Kvectors)});
   WDialogLoad(Kvectors_Id);
   WDialogSetRange(Kvector_Count, 0, Max_Dialog_Kvectors);
-  WDialogSetColour(Kvector_Count, -1, Yellow);
+  WDialogSetColour(Kvector_Count, -1, df::Yellow);
   WDialogSetTitle(runtime_format::format_line("(a,a,i2,a)", "Propagation vectors: ", "Phase ", n, "  "));
   Phase_Type& ph = Phases(n);
   label_vectors(0);
@@ -271,14 +270,14 @@ void Propagation_Vectors_Dialog(int& n) {
 void Further_Params_Dialog(int& n, int& i) {
   register_table(Further_Id, "Rigid Body Parameters",
                  {{.id = Further_Count, .kind = FieldIntegerSpin, .caption = "Number of Parameters:", .text = "0", .low = 0,
-                   .high = Max_Further, .width = 6, .background = Yellow},
+                   .high = Max_Further, .width = 6, .background = df::Yellow},
                   grid(Further_Grid,
                        {{.kind = FieldText, .heading = "Name", .width = 14, .max_length = Further_Name_Width},
                         {.kind = FieldReal, .heading = "Coefficients", .width = 12, .format = "(f10.4)"},
                         {.kind = FieldCheckBox, .heading = ""}},
                        6, 0, Max_Further)});
   WDialogLoad(Further_Id);
-  WDialogSetColour(Further_Count, -1, Yellow);
+  WDialogSetColour(Further_Count, -1, df::Yellow);
   WDialogSetRange(Further_Count, 0, Max_Further);
   WDialogSetTitle("Futher Parameters: " + df::Phase_Text(n) + " " + df::Pattern_Text(i));
   Phase_Type& ph = Phases(n);
