@@ -23,7 +23,6 @@ namespace df = dialog_fields;
 namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 
-constexpr int Refine_All = 1342, Fix_All = 1343;
 constexpr const char* Undefined = "Some fields are undefined";
 
 // The value and refine-box columns of a one-row grid of refinable numbers.
@@ -42,8 +41,8 @@ DialogField grid(int id, std::vector<GridColumn> columns, int rows = 1, int pare
 }
 
 std::vector<DialogField> buttons() {
-  return {{.id = Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
-          {.id = Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
+  return {{.id = cg::Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
+          {.id = cg::Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
           {.id = 1, .kind = FieldPushButton, .caption = "OK", .default_button = true},
           {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}};
 }
@@ -58,9 +57,9 @@ bool box_click(int type, int dialog) {
   return type == MsgFieldChanged && es::Event.win == dialog && es::Event.value1 == es::Event.value2;
 }
 
-const char* refine_state(int button) { return button == Refine_All ? "refin" : "fixed"; }
+const char* refine_state(int button) { return button == cg::Refine_All ? "refin" : "fixed"; }
 bool refine_button(int type, int dialog) {
-  return df::Pressed(type, dialog, Refine_All) || df::Pressed(type, dialog, Fix_All);
+  return df::Pressed(type, dialog, cg::Refine_All) || df::Pressed(type, dialog, cg::Fix_All);
 }
 
 // ------------------------------------------------------------ instrumental
