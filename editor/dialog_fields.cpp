@@ -143,6 +143,10 @@ int Integer_Value(int field) {
   return value;
 }
 
+void Set_States(std::initializer_list<int> fields, int state) {
+  for (const int field : fields) gui::WDialogFieldState(field, state);
+}
+
 std::string Pattern_Text(int p) { return "Pattern " + std::to_string(p) + " "; }
 
 std::string Phase_Text(int n) { return "Phase " + std::to_string(n) + "   "; }

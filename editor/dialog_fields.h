@@ -5,9 +5,13 @@
 #define DIALOG_FIELDS_H
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace dialog_fields {
+
+// Yellow as the kit's RGB number: the background of the dialogs' highlighted fields.
+inline constexpr int Yellow = 65535;
 
 // Shows the loaded dialog semi-modeless at the kit's default position and
 // hands each message to handle (its type; the message is editor_state::Event),
@@ -45,6 +49,8 @@ int Menu_Option(int field);
 int Check_State(int field);
 // The value of an integer field or spin.
 int Integer_Value(int field);
+// Puts each of the fields of the current dialog in the state.
+void Set_States(std::initializer_list<int> fields, int state);
 
 // The position (from 1) of a code in the table of the codes of a list's
 // entries, in the list's order; 0 when the table holds none.

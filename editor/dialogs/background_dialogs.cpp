@@ -17,7 +17,6 @@ using namespace control_model;
 namespace df = dialog_fields;
 namespace es = editor_state;
 
-constexpr int Yellow = 65535;
 
 enum Mode_Field : int {
   Poly6 = 1171, Poly12 = 1176, Debye = 1177, Fourier_Cosine = 1181, Fourier_Filter = 1174, From_File = 1172,
@@ -55,7 +54,7 @@ void register_regions() {
   std::vector<std::string> labels;
   WDialogRegister({.id = Exclude_Regions_Id, .title = "Pattern_Exclude Regions",
                    .fields = {{.id = Region_Count, .kind = FieldIntegerSpin, .caption = "Number of excluded regions:",
-                               .text = "0", .low = 0, .high = Max_Dialog_Regions, .width = 6, .background = Yellow},
+                               .text = "0", .low = 0, .high = Max_Dialog_Regions, .width = 6, .background = df::Yellow},
                               {.id = Region_Grid, .kind = FieldGrid, .height = 8,
                                .columns = {{.kind = FieldReal, .heading = "Lower limit", .width = 12, .format = "(f12.2)"},
                                            {.kind = FieldReal, .heading = "Upper limit", .width = 12, .format = "(f12.2)"}},
@@ -136,7 +135,7 @@ void Background_Mode_Dialog(int& p) {
 void Exclude_Regions_Dialog(int& p) {
   register_regions();
   WDialogLoad(Exclude_Regions_Id);
-  WDialogSetColour(Region_Count, -1, Yellow);
+  WDialogSetColour(Region_Count, -1, df::Yellow);
   WDialogSetRange(Region_Count, 0, Max_Dialog_Regions);
   WDialogSetTitle("Exclude Regions: " + df::Pattern_Text(p));
   Pattern_Type& pat = Patterns(p);

@@ -19,7 +19,6 @@ namespace df = dialog_fields;
 namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 
-constexpr int Yellow = 65535;
 
 // The title field holds the whole title of the model, so that a title is
 // never cut by a dialog confirmed unchanged.
@@ -93,7 +92,7 @@ void register_annealing() {
            {.id = 1304, .kind = FieldStatic,
             .caption = "(Useful only when basis functions of Irreducible representations are used)", .parent = 1303},
            {.id = Real_Imag_Count, .kind = FieldIntegerSpin, .caption = "Number of coefficients switching Real/Imag:",
-            .parent = 1303, .text = "0", .low = 0, .high = Max_Real_Imag, .width = 8, .background = Yellow},
+            .parent = 1303, .text = "0", .low = 0, .high = Max_Real_Imag, .width = 8, .background = df::Yellow},
            {.id = Real_Imag_Grid, .kind = FieldGrid, .parent = 1303, .height = 4,
             .columns = {{.kind = FieldCheckBox, .heading = "Real/Imag"}}, .rows = 0, .max_rows = 25, .row_label_width = 18},
            {.id = 9, .kind = FieldPushButton, .caption = "Help"},

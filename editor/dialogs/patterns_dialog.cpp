@@ -59,10 +59,6 @@ void register_dialog() {
   WDialogRegister(t);
 }
 
-void set_states(std::initializer_list<int> fields, int state) {
-  for (const int field : fields) WDialogFieldState(field, state);
-}
-
 // The dialog's state: the pattern shown.
 struct Walk {
   int current = 0;
@@ -79,9 +75,9 @@ struct Walk {
     current = to;
     show();
     const bool first = current == 1, last = current == rd::NUM_PATT;
-    set_states({First, Previous}, first ? FieldDisabled : FieldEnabled);
-    set_states({Next, Last}, last ? FieldDisabled : FieldEnabled);
-    set_states({Delete}, FieldEnabled);
+    df::Set_States({First, Previous}, first ? FieldDisabled : FieldEnabled);
+    df::Set_States({Next, Last}, last ? FieldDisabled : FieldEnabled);
+    df::Set_States({Delete}, FieldEnabled);
   }
   void add() {
     store_weight();
@@ -94,12 +90,12 @@ struct Walk {
     Head.W_PAT(current) = 1.0f;
     show();
     if (rd::NUM_PATT == 1) {
-      set_states({First, Previous, Next, Last}, FieldDisabled);
-      set_states({Delete}, FieldEnabled);
+      df::Set_States({First, Previous, Next, Last}, FieldDisabled);
+      df::Set_States({Delete}, FieldEnabled);
       for (const int page : Page_Buttons) WDialogFieldState(page, FieldEnabled);
     } else {
-      set_states({First, Previous, Delete}, FieldEnabled);
-      set_states({Next, Last}, FieldDisabled);
+      df::Set_States({First, Previous, Delete}, FieldEnabled);
+      df::Set_States({Next, Last}, FieldDisabled);
     }
   }
   void remove() {
@@ -109,15 +105,15 @@ struct Walk {
     if (current > rd::NUM_PATT) current = rd::NUM_PATT;
     show();
     if (current == 0) {
-      set_states({First, Previous, Delete, Next, Last}, FieldDisabled);
+      df::Set_States({First, Previous, Delete, Next, Last}, FieldDisabled);
     } else if (current == 1 && rd::NUM_PATT == 1) {
-      set_states({First, Previous, Next, Last}, FieldDisabled);
-      set_states({Delete}, FieldEnabled);
+      df::Set_States({First, Previous, Next, Last}, FieldDisabled);
+      df::Set_States({Delete}, FieldEnabled);
     } else if (current == rd::NUM_PATT && current > 1) {
-      set_states({First, Previous, Delete}, FieldEnabled);
-      set_states({Next, Last}, FieldDisabled);
+      df::Set_States({First, Previous, Delete}, FieldEnabled);
+      df::Set_States({Next, Last}, FieldDisabled);
     } else if (current != 1) {
-      set_states({First, Previous, Delete, Next, Last}, FieldEnabled);
+      df::Set_States({First, Previous, Delete, Next, Last}, FieldEnabled);
     }
     if (rd::NUM_PATT == 0) {
       for (const int page : Page_Buttons) WDialogFieldState(page, FieldDisabled);
@@ -173,12 +169,12 @@ void Patterns_Dialog() {
   walk.show();
   if (rd::NUM_PATT == 1) {
     if (Head.Single_Layout) WDialogFieldState(Weight, FieldDisabled);
-    set_states({First, Previous, Next, Last}, FieldDisabled);
+    df::Set_States({First, Previous, Next, Last}, FieldDisabled);
   } else if (rd::NUM_PATT == 0) {
-    set_states({First, Previous, Delete, Next, Last, Weight}, FieldDisabled);
+    df::Set_States({First, Previous, Delete, Next, Last, Weight}, FieldDisabled);
     for (const int page : Page_Buttons) WDialogFieldState(page, FieldDisabled);
   } else {
-    set_states({First, Previous}, FieldDisabled);
+    df::Set_States({First, Previous}, FieldDisabled);
   }
   if (Job_Options.Cry != 0) WDialogFieldState(Background_Type, FieldDisabled);
   df::Run_Dialog(Patterns_Dialog_Id, "dialog_patterns.htm", [&](int type) {

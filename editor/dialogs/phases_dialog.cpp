@@ -76,10 +76,6 @@ void register_dialog() {
   WDialogRegister(t);
 }
 
-void set_states(std::initializer_list<int> fields, int state) {
-  for (const int field : fields) WDialogFieldState(field, state);
-}
-
 struct Walk {
   int current = 0;
 
@@ -115,19 +111,19 @@ struct Walk {
     current = to;
     show();
     const bool first = current == 1, last = current == Job_Options.Nph;
-    set_states({First, Previous}, first ? FieldDisabled : FieldEnabled);
-    set_states({Next, Last}, last ? FieldDisabled : FieldEnabled);
-    set_states({Delete}, FieldEnabled);
+    df::Set_States({First, Previous}, first ? FieldDisabled : FieldEnabled);
+    df::Set_States({Next, Last}, last ? FieldDisabled : FieldEnabled);
+    df::Set_States({Delete}, FieldEnabled);
   }
   void add() {
     store();
     Add_Phase();
     current = Job_Options.Nph;
     show(true);
-    set_states({First, Previous}, current == 1 ? FieldDisabled : FieldEnabled);
-    set_states({Delete}, FieldEnabled);
-    set_states({Next, Last}, FieldDisabled);
-    if (Job_Options.Nph == 1) set_states({Contribution, Symmetry, Name, Kind}, FieldEnabled);
+    df::Set_States({First, Previous}, current == 1 ? FieldDisabled : FieldEnabled);
+    df::Set_States({Delete}, FieldEnabled);
+    df::Set_States({Next, Last}, FieldDisabled);
+    if (Job_Options.Nph == 1) df::Set_States({Contribution, Symmetry, Name, Kind}, FieldEnabled);
   }
   void remove() {
     if (current < 1) return;
@@ -136,17 +132,17 @@ struct Walk {
     show();
     const int nph = Job_Options.Nph;
     if (current == 0) {
-      set_states({First, Previous, Delete, Next, Last}, FieldDisabled);
+      df::Set_States({First, Previous, Delete, Next, Last}, FieldDisabled);
     } else if (current == 1 && nph == 1) {
-      set_states({First, Previous, Next, Last}, FieldDisabled);
-      set_states({Delete}, FieldEnabled);
+      df::Set_States({First, Previous, Next, Last}, FieldDisabled);
+      df::Set_States({Delete}, FieldEnabled);
     } else if (current == nph && nph > 1) {
-      set_states({First, Previous, Delete}, FieldEnabled);
-      set_states({Next, Last}, FieldDisabled);
+      df::Set_States({First, Previous, Delete}, FieldEnabled);
+      df::Set_States({Next, Last}, FieldDisabled);
     } else if (current != 1) {
-      set_states({First, Previous, Delete, Next, Last}, FieldEnabled);
+      df::Set_States({First, Previous, Delete, Next, Last}, FieldEnabled);
     }
-    if (nph == 0) set_states({Contribution, Symmetry, Name, Kind}, FieldDisabled);
+    if (nph == 0) df::Set_States({Contribution, Symmetry, Name, Kind}, FieldDisabled);
   }
 };
 
@@ -172,10 +168,10 @@ void Phases_Dialog() {
   const int nph = Job_Options.Nph;
   walk.current = nph >= 1 ? 1 : 0;
   if (nph == 0) {
-    set_states({First, Previous, Delete, Next, Last, Contribution, Symmetry, Name, Kind}, FieldDisabled);
+    df::Set_States({First, Previous, Delete, Next, Last, Contribution, Symmetry, Name, Kind}, FieldDisabled);
   } else {
     WDialogSetTitle("Phase Information: Phase 1");
-    set_states(nph == 1 ? std::initializer_list<int>{First, Previous, Next, Last} : std::initializer_list<int>{First, Previous},
+    df::Set_States(nph == 1 ? std::initializer_list<int>{First, Previous, Next, Last} : std::initializer_list<int>{First, Previous},
                FieldDisabled);
   }
   const bool automatic = nph >= 1 && std::fabs(Phases(1).ATZ) <= 0.001f;

@@ -24,7 +24,6 @@ namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 namespace rd = run_dimensions;
 
-constexpr int Yellow = 65535;
 constexpr int Max_Pairs = rd::Sf_Table_Points - 1;  // the entry after the last pair closes the table
 
 enum Field : int {
@@ -43,11 +42,11 @@ void register_dialog() {
                   {.id = Analytical, .kind = FieldCheckBox,
                    .caption = "Analytical Function / Df',Df'' + internal exponential expansion coefficients"},
                   {.id = Analytical_Count, .kind = FieldIntegerSpin, .beside = true, .text = "0", .low = 0, .high = rd::Max_Sf_Species,
-                   .width = 5, .background = Yellow},
+                   .width = 5, .background = df::Yellow},
                   {.id = Analytical_Grid, .kind = FieldGrid, .height = 5, .columns = analytical, .rows = rd::Max_Sf_Species},
                   {.id = Tabulated, .kind = FieldCheckBox, .caption = "Tabulated Form Factors"},
                   {.id = Tabulated_Count, .kind = FieldIntegerSpin, .beside = true, .text = "0", .low = 0, .high = rd::Max_Sf_Species,
-                   .width = 5, .background = Yellow},
+                   .width = 5, .background = df::Yellow},
                   {.id = Tabulated_Grid, .kind = FieldGrid, .height = 6,
                    .columns = {{.kind = FieldText, .heading = "Symbol", .width = 6, .max_length = 4},
                                {.kind = FieldReal, .heading = "Df'", .width = 10, .format = "(f12.5)"},

@@ -25,7 +25,6 @@ namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 namespace sym = latx_crystallographic_symmetry;
 
-constexpr int Yellow = 65535;
 
 enum Field : int {
   Tabs = 1216, Symbol = 1233, Mode = 1236, Automatic = 1246, Laue = 1235, Centric = 1238, Operator_Count = 1234,
@@ -42,7 +41,7 @@ void register_dialog() {
                                "m3", "m3m"}},
                   {.id = Centric, .kind = FieldCheckBox, .caption = "Centrosymmetric Case", .beside = true},
                   {.id = Operator_Count, .kind = FieldIntegerSpin, .caption = "Number of Symmetry Operators:", .text = "0",
-                   .low = 0, .high = Max_Operators, .width = 6, .background = Yellow},
+                   .low = 0, .high = Max_Operators, .width = 6, .background = df::Yellow},
                   {.id = Operator_Grid, .kind = FieldGrid, .height = 8,
                    .columns = {number, {.kind = FieldText, .heading = "Symmetry", .width = 22, .max_length = 80},
                                {.kind = FieldCheckBox, .heading = "TR"}, number,
@@ -61,29 +60,29 @@ void register_dialog() {
       {.id = Matrices_Page, .title = "Magnetic/Displacement Operators",
        .fields = {{.id = Magnetic_Count, .kind = FieldIntegerSpin,
                    .caption = "Number of Magnetic Rotation Matrices for each symmetry operator:", .text = "0", .low = 0,
-                   .high = Max_Matrices, .width = 6, .background = Yellow},
+                   .high = Max_Matrices, .width = 6, .background = df::Yellow},
                   matrix_grid(Magnetic_Grid, "Rotation"),
                   {.id = Displacement_Count, .kind = FieldIntegerSpin,
                    .caption = "Number of Atomic Displacement rotation matrices for each symmetry operator:", .text = "0",
-                   .low = 0, .high = Max_Matrices, .width = 6, .background = Yellow},
+                   .low = 0, .high = Max_Matrices, .width = 6, .background = df::Yellow},
                   matrix_grid(Displacement_Grid, "Displacement")}});
   WDialogRegister(
       {.id = Irreps_Page, .title = "Irreducible representations",
        .fields = {{.id = Irreps_Count, .kind = FieldIntegerSpin, .caption = "Number of Irreducible Representations:",
-                   .text = "0", .low = 0, .high = Max_Representations, .width = 6, .background = Yellow},
+                   .text = "0", .low = 0, .high = Max_Representations, .width = 6, .background = df::Yellow},
                   {.id = Complex, .kind = FieldCheckBox, .caption = "Complex basis functions", .beside = true},
                   {.id = Basis_Grid, .kind = FieldGrid, .height = 5,
                    .columns = {number, {.kind = FieldText, .heading = "Expresion", .width = 40, .max_length = 120}},
                    .rows = 0},
                   {.id = Basis_Count, .kind = FieldIntegerSpin, .caption = "Number of Atomic basis functions:", .text = "0",
-                   .low = 0, .high = Max_Dialog_Basis, .width = 6, .background = Yellow},
+                   .low = 0, .high = Max_Dialog_Basis, .width = 6, .background = df::Yellow},
                   {.id = Coefficient_Grid, .kind = FieldGrid, .height = 4,
                    .columns = {number, {.kind = FieldCombo, .heading = "Coefficient Ci Type", .width = 12,
                                         .options = {"Real", "Imaginary"}}},
                    .rows = 0}}});
   WDialogRegister(
       {.id = Symmetry_Id, .title = "Symmetry Information",
-       .fields = {{.id = Symbol, .kind = FieldText, .caption = "Spacegroup:", .max_length = 20, .width = 20, .background = Yellow},
+       .fields = {{.id = Symbol, .kind = FieldText, .caption = "Spacegroup:", .max_length = 20, .width = 20, .background = df::Yellow},
                   {.id = Automatic, .kind = FieldPushButton, .caption = "Symm.Op. Automatic", .beside = true},
                   {.id = Mode, .kind = FieldCombo, .caption = "Symmetry Operators:",
                    .options = {"Generated automatically from the symbol", "User defined",

@@ -29,8 +29,7 @@ namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 namespace rd = run_dimensions;
 
-constexpr int Yellow = 65535;
-constexpr int Refine_All = 1342, Fix_All = 1343, Import = 1506;
+constexpr int Import = 1506;
 constexpr int Bgr_Unit = 12;
 constexpr const char* Undefined = "Some fields are undefined";
 
@@ -42,7 +41,7 @@ void register_points() {
   WDialogRegister(
       {.id = Points_Id, .title = "Background Points",
        .fields = {{.id = Point_Count, .kind = FieldIntegerSpin, .caption = "Number of Points:", .text = "2", .low = 2,
-                   .high = Max_Dialog_Points, .width = 6, .background = Yellow},
+                   .high = Max_Dialog_Points, .width = 6, .background = df::Yellow},
                   {.id = 1100, .kind = FieldGroup, .caption = "Interpolation Method", .beside = true},
                   {.id = Linear, .kind = FieldRadio, .caption = "Linear Interpolation", .parent = 1100, .checked = true},
                   {.id = Splines, .kind = FieldRadio, .caption = "Cubic Splines Interpolation", .parent = 1100, .beside = true},
@@ -51,8 +50,8 @@ void register_points() {
                                {.kind = FieldReal, .heading = "Height", .width = 12, .format = "(f12.3)"},
                                {.kind = FieldCheckBox, .heading = "Refine"}},
                    .rows = 0, .max_rows = rd::Max_Bck_Points, .row_label_width = 4},
-                  {.id = Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
-                  {.id = Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
+                  {.id = cg::Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
+                  {.id = cg::Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
                   {.id = Import, .kind = FieldPushButton, .caption = "Import from Background File", .beside = true},
                   {.id = 9, .kind = FieldPushButton, .caption = "Help"},
                   {.id = 1, .kind = FieldPushButton, .caption = "OK", .default_button = true},
@@ -78,8 +77,8 @@ void register_coefficients() {
                               grid(Debye_Grid, Debye_Group), grid(Upper_Grid, Debye_Group),
                               {.id = Polynomial_Group, .kind = FieldGroup, .caption = "Background Polynomial"},
                               grid(Polynomial_Grid, Polynomial_Group),
-                              {.id = Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
-                              {.id = Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
+                              {.id = cg::Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
+                              {.id = cg::Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
                               {.id = 9, .kind = FieldPushButton, .caption = "Help"},
                               {.id = 1, .kind = FieldPushButton, .caption = "OK", .default_button = true},
                               {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}}});
@@ -110,8 +109,8 @@ void point_rows(int n) {
 
 void cubic_mode(bool cubic) {
   WGridStateColumn(Point_Grid, 3, cubic ? FieldReadOnly : FieldEnabled);
-  WDialogFieldState(Refine_All, cubic ? FieldDisabled : FieldEnabled);
-  WDialogFieldState(Fix_All, cubic ? FieldDisabled : FieldEnabled);
+  WDialogFieldState(cg::Refine_All, cubic ? FieldDisabled : FieldEnabled);
+  WDialogFieldState(cg::Fix_All, cubic ? FieldDisabled : FieldEnabled);
 }
 
 // Shows points 1..n of the pattern: heights refinable in linear mode, plain in cubic mode.
@@ -158,7 +157,7 @@ void Background_Points_Dialog(int& p) {
   register_points();
   WDialogLoad(Points_Id);
   Pattern_Type& pat = Patterns(p);
-  WDialogSetColour(Point_Count, -1, Yellow);
+  WDialogSetColour(Point_Count, -1, df::Yellow);
   WDialogSetRange(Point_Count, 2, Max_Dialog_Points);
   WDialogSetTitle((pat.Nba > 0 ? "Linear interpolation between a set of Background Points: "
                                : "Interpolation by Cubic splines between a set of Background Points: ") +
@@ -197,9 +196,9 @@ void Background_Points_Dialog(int& p) {
           cubic_mode(true);
       }
       WKitLastError();
-    } else if (df::Pressed(type, Points_Id, Refine_All) || df::Pressed(type, Points_Id, Fix_All)) {
+    } else if (df::Pressed(type, Points_Id, cg::Refine_All) || df::Pressed(type, Points_Id, cg::Fix_All)) {
       cg::Set_All(Point_Grid, {2}, std::min(df::Integer_Value(Point_Count), rd::Max_Bck_Points),
-                  e.value1 == Refine_All ? "refin" : "fixed", "(f12.3)");
+                  e.value1 == cg::Refine_All ? "refin" : "fixed", "(f12.3)");
     } else if (df::Pressed(type, Points_Id, Import)) {
       std::string name = lsu::trim(editor_settings::LastDirectory) + editor_settings::Path_Separator + "*.bgr";
       WSelectFile("Background Input File|*.bgr|", SelectMustExist, name, "Importing Background File");
@@ -267,8 +266,8 @@ void Background_Coefficients_Dialog(int& p) {
   df::Run_Dialog(Coefficients_Id, "dialog_refpatbackground.htm", [&](int type) {
     if (type == MsgFieldChanged && es::Event.win == Coefficients_Id && es::Event.value1 == es::Event.value2) {
       cg::On_Grid_Refine_Check(2, "(g12.5)");
-    } else if (df::Pressed(type, Coefficients_Id, Refine_All) || df::Pressed(type, Coefficients_Id, Fix_All)) {
-      show(es::Event.value1 == Refine_All ? "refin" : "fixed");
+    } else if (df::Pressed(type, Coefficients_Id, cg::Refine_All) || df::Pressed(type, Coefficients_Id, cg::Fix_All)) {
+      show(es::Event.value1 == cg::Refine_All ? "refin" : "fixed");
     } else if (df::Pressed(type, Coefficients_Id, 1)) {
       for (const Coefficient_Block& b : blocks)
         for (int j = 1; j <= b.count; ++j) {

@@ -22,7 +22,6 @@ namespace cg = codeword_grids;
 namespace df = dialog_fields;
 namespace es = editor_state;
 
-constexpr int Refine_All = 1342, Fix_All = 1343;
 constexpr int Max_Rules = 10;
 constexpr int Max_General = 21;
 
@@ -119,8 +118,8 @@ void register_dialog() {
                                .columns = pairs({"Shf1", "Shf2", "Shf3"}, "(f10.5)"), .rows = 1,
                                .row_labels = {"Coefficents"}},
                               {.id = Tabs, .kind = FieldTab, .pages = {Axis_Page, Rules_Page, General_Page}},
-                              {.id = Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
-                              {.id = Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
+                              {.id = cg::Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
+                              {.id = cg::Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
                               {.id = 9, .kind = FieldPushButton, .caption = "Help"},
                               {.id = 1, .kind = FieldPushButton, .caption = "OK", .default_button = true},
                               {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}}});
@@ -229,8 +228,8 @@ void Hkl_Shifts_Dialog(int& n, int& i) {
       cg::On_Grid_Refine_Check(2, "(f12.5)");
     } else if (type == MsgFieldChanged && e.value1 == e.value2 && e.value1 == Rules_Grid) {
       cg::On_Grid_Refine_Check(7, "(f12.5)");
-    } else if (df::Pressed(type, Shifts_Id, Refine_All) || df::Pressed(type, Shifts_Id, Fix_All)) {
-      const char* state = e.value1 == Refine_All ? "refin" : "fixed";
+    } else if (df::Pressed(type, Shifts_Id, cg::Refine_All) || df::Pressed(type, Shifts_Id, cg::Fix_All)) {
+      const char* state = e.value1 == cg::Refine_All ? "refin" : "fixed";
       cg::Set_All(Shift_Grid, {1, 3, 5}, 1, state, "(f12.5)");
       WDialogSelect(Shifts_Id);
       if (df::Check_State(In_Use)) {

@@ -21,8 +21,6 @@ namespace cg = codeword_grids;
 namespace df = dialog_fields;
 namespace es = editor_state;
 
-constexpr int Refine_All = 1342, Fix_All = 1343;
-constexpr int Yellow = 65535;
 constexpr int Max_Axes = 5;
 
 enum Field : int {
@@ -65,7 +63,7 @@ void register_dialog() {
       {.id = Orientation_Page, .title = "Preferred Orientation",
        .fields = {row_grid(Pref, 2, {"G1", "G2"}),
                   {.id = Axes_Count, .kind = FieldIntegerSpin, .caption = "N. of Preferred Orientations:", .text = "0",
-                   .low = 0, .high = Max_Axes, .width = 5, .background = Yellow},
+                   .low = 0, .high = Max_Axes, .width = 5, .background = df::Yellow},
                   {.id = Steps, .kind = FieldIntegerSpin, .caption = "Integration Step:", .beside = true, .text = "0",
                    .low = 0, .high = 10000, .width = 6},
                   {.id = Axes, .kind = FieldGrid, .height = Max_Axes,
@@ -90,8 +88,8 @@ void register_dialog() {
                                .columns = pairs(6, {"a", "b", "c", "alpha", "beta", "gamma"}), .rows = 1,
                                .row_labels = {"Coefficients"}},
                               {.id = Tabs, .kind = FieldTab, .pages = {Width_Page, Asymmetry_Page, Orientation_Page}},
-                              {.id = Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
-                              {.id = Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
+                              {.id = cg::Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
+                              {.id = cg::Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
                               {.id = 9, .kind = FieldPushButton, .caption = "Help"},
                               {.id = 1, .kind = FieldPushButton, .caption = "OK", .default_button = true},
                               {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}}});
@@ -308,8 +306,8 @@ void Profile_Parameters_Dialog(int& n, int& i) {
         default: break;
       }
       WDialogSelect(Profile_Id);
-    } else if (df::Pressed(type, Profile_Id, Refine_All) || df::Pressed(type, Profile_Id, Fix_All)) {
-      const char* state = e.value1 == Refine_All ? "refin" : "fixed";
+    } else if (df::Pressed(type, Profile_Id, cg::Refine_All) || df::Pressed(type, Profile_Id, cg::Fix_All)) {
+      const char* state = e.value1 == cg::Refine_All ? "refin" : "fixed";
       cg::Set_All(Factors, {1, 3}, 1, state, "(g12.5)");
       cg::Set_All(Cell, 1, 11, 2, 1, state, "(f11.6)");
       int page = 0;

@@ -23,8 +23,6 @@ namespace df = dialog_fields;
 namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 
-constexpr int Yellow = 65535;
-constexpr int Refine_All = 1342, Fix_All = 1343;
 constexpr const char* Undefined = "Some fields are undefined";
 
 // The value and refine-box columns of a one-row grid of refinable numbers.
@@ -43,8 +41,8 @@ DialogField grid(int id, std::vector<GridColumn> columns, int rows = 1, int pare
 }
 
 std::vector<DialogField> buttons() {
-  return {{.id = Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
-          {.id = Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
+  return {{.id = cg::Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
+          {.id = cg::Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
           {.id = 1, .kind = FieldPushButton, .caption = "OK", .default_button = true},
           {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}};
 }
@@ -59,9 +57,9 @@ bool box_click(int type, int dialog) {
   return type == MsgFieldChanged && es::Event.win == dialog && es::Event.value1 == es::Event.value2;
 }
 
-const char* refine_state(int button) { return button == Refine_All ? "refin" : "fixed"; }
+const char* refine_state(int button) { return button == cg::Refine_All ? "refin" : "fixed"; }
 bool refine_button(int type, int dialog) {
-  return df::Pressed(type, dialog, Refine_All) || df::Pressed(type, dialog, Fix_All);
+  return df::Pressed(type, dialog, cg::Refine_All) || df::Pressed(type, dialog, cg::Fix_All);
 }
 
 // ------------------------------------------------------------ instrumental
@@ -217,12 +215,12 @@ void Microabsorption_Dialog(int& p) {
 void Propagation_Vectors_Dialog(int& n) {
   register_table(Kvectors_Id, "Propagation vectors",
                  {{.id = Kvector_Count, .kind = FieldIntegerSpin, .caption = "Number of Propagation vectors:", .text = "0",
-                   .low = 0, .high = Max_Dialog_Kvectors, .width = 6, .background = Yellow},
+                   .low = 0, .high = Max_Dialog_Kvectors, .width = 6, .background = df::Yellow},
                   {.id = Minus_K, .kind = FieldCheckBox, .caption = "-k is added to the list"},
                   grid(Kvector_Grid, pairs({"X", "Y", "Z"}, "(f12.5)"), 4, 0, Max_Dialog_Kvectors)});
   WDialogLoad(Kvectors_Id);
   WDialogSetRange(Kvector_Count, 0, Max_Dialog_Kvectors);
-  WDialogSetColour(Kvector_Count, -1, Yellow);
+  WDialogSetColour(Kvector_Count, -1, df::Yellow);
   WDialogSetTitle(runtime_format::format_line("(a,a,i2,a)", "Propagation vectors: ", "Phase ", n, "  "));
   Phase_Type& ph = Phases(n);
   label_vectors(0);
@@ -271,14 +269,14 @@ void Propagation_Vectors_Dialog(int& n) {
 void Further_Params_Dialog(int& n, int& i) {
   register_table(Further_Id, "Rigid Body Parameters",
                  {{.id = Further_Count, .kind = FieldIntegerSpin, .caption = "Number of Parameters:", .text = "0", .low = 0,
-                   .high = Max_Further, .width = 6, .background = Yellow},
+                   .high = Max_Further, .width = 6, .background = df::Yellow},
                   grid(Further_Grid,
                        {{.kind = FieldText, .heading = "Name", .width = 14, .max_length = Further_Name_Width},
                         {.kind = FieldReal, .heading = "Coefficients", .width = 12, .format = "(f10.4)"},
                         {.kind = FieldCheckBox, .heading = ""}},
                        6, 0, Max_Further)});
   WDialogLoad(Further_Id);
-  WDialogSetColour(Further_Count, -1, Yellow);
+  WDialogSetColour(Further_Count, -1, df::Yellow);
   WDialogSetRange(Further_Count, 0, Max_Further);
   WDialogSetTitle("Futher Parameters: " + df::Phase_Text(n) + " " + df::Pattern_Text(i));
   Phase_Type& ph = Phases(n);

@@ -23,7 +23,6 @@ namespace cg = codeword_grids;
 namespace df = dialog_fields;
 namespace es = editor_state;
 
-constexpr int Refine_All = 1342, Fix_All = 1343;
 constexpr int Max_Size_Rules = 9;
 
 enum Field : int {
@@ -146,8 +145,8 @@ void register_dialog() {
                                            "General Size and Strain formulation"},
                                .option = 1},
                               {.id = Tabs, .kind = FieldTab, .pages = {Strain_Page, Size_Page}},
-                              {.id = Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
-                              {.id = Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
+                              {.id = cg::Refine_All, .kind = FieldPushButton, .caption = "Refine All"},
+                              {.id = cg::Fix_All, .kind = FieldPushButton, .caption = "Fix All", .beside = true},
                               {.id = 9, .kind = FieldPushButton, .caption = "Help"},
                               {.id = 1, .kind = FieldPushButton, .caption = "OK", .default_button = true},
                               {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}}});
@@ -537,8 +536,8 @@ void Size_Strain_Dialog(int& n, int& i) {
         default: break;
       }
       WDialogSelect(Size_Strain_Id);
-    } else if (df::Pressed(type, Size_Strain_Id, Refine_All) || df::Pressed(type, Size_Strain_Id, Fix_All)) {
-      set_all(e.value1 == Refine_All ? "refin" : "fixed");
+    } else if (df::Pressed(type, Size_Strain_Id, cg::Refine_All) || df::Pressed(type, Size_Strain_Id, cg::Fix_All)) {
+      set_all(e.value1 == cg::Refine_All ? "refin" : "fixed");
     } else if (df::Pressed(type, Size_Strain_Id, 1)) {
       const bool stored = store(c);
       WDialogSelect(Size_Strain_Id);

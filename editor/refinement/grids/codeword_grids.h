@@ -19,6 +19,9 @@ inline constexpr int Colour_Refco = 255;            // red
 inline constexpr int Colour_Refin = 255 * 65536;    // blue
 inline constexpr int Colour_Fixed = 0;              // black
 
+// The Refine All and Fix All push buttons of the pages and dialogs with codeword grids.
+inline constexpr int Refine_All = 1342, Fix_All = 1343;
+
 // Scratch of the cell being handled, shared with the dialogs.
 inline float Grid_Code = 0.0f;
 inline float Grid_Value = 0.0f;
