@@ -3,9 +3,11 @@
 // solution, cycle report) on synthetic constant-wavelength neutron patterns of
 // an orthorhombic P n m a phase: the PbSO4-sized case (2681 points, 27
 // parameters: 16 atom parameters, scale, U, V, W, three metric coefficients,
-// the zero point and three background coefficients) and a large case (150001
-// points, 460 parameters: 108 more atoms in general positions with x, y, z, B,
-// and the profile and global parameters). Run by hand in a Release build.
+// the zero point and three background coefficients), a medium case (50001
+// points, 137 parameters: 27 more atoms in general positions) and a large
+// case (150001 points, 460 parameters: 108 more atoms in general positions
+// with x, y, z, B, and the profile and global parameters). Run by hand in a
+// Release build.
 #include <algorithm>
 #include <ctime>
 #include <cmath>
@@ -39,6 +41,7 @@ struct Case {
   const char* name;
   float a, b, c;
   int general_atoms;   // atoms in general positions besides the PbSO4-like ones
+  int parameters;      // refined parameters, the rest background coefficients
   float t0, t1, step;  // the 2theta range
   float lambda;
 };
@@ -157,7 +160,7 @@ int build(const Case& c) {
   refine(pat.Glb_Par(1), pat.Glb_Code(1), pat.Glb_Lcode(1));
   for (int l = 14; l <= 15; ++l) refine(pat.Glb_Par(l), pat.Glb_Code(l), pat.Glb_Lcode(l));
   // the remaining parameters of the large case: further background coefficients
-  for (int l = 16; npar < (c.general_atoms > 0 ? 460 : 27) && l <= 25; ++l)
+  for (int l = 16; npar < c.parameters && l <= 25; ++l)
     refine(pat.Glb_Par(l), pat.Glb_Code(l), pat.Glb_Lcode(l));
   for (int i = 1; i <= npts; ++i) {
     wa::TXV(i, 1) = c.t0 + c.step * static_cast<float>(i - 1);
@@ -170,24 +173,30 @@ int build(const Case& c) {
   return npts;
 }
 
-// Milliseconds of CPU of this thread for one cycle: on a shared machine the
-// wall time also counts the other work.
-double cpu_ms() {
+// Milliseconds of CPU of the process and of wall time for one cycle: on a
+// shared machine the wall time also counts the other work, and with threads
+// the process's CPU counts every thread.
+double clock_ms(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
 }
 
-double one_cycle() {
-  const double start = cpu_ms();
+struct Times {
+  double cpu = 1e30, wall = 1e30;
+};
+
+Times one_cycle() {
+  const double cpu = clock_ms(CLOCK_PROCESS_CPUTIME_ID), wall = clock_ms(CLOCK_MONOTONIC);
   int abort_flag = 0;
   lsq_cycles::Refinement_Cycles(abort_flag, npar);
-  return cpu_ms() - start;
+  return {clock_ms(CLOCK_PROCESS_CPUTIME_ID) - cpu, clock_ms(CLOCK_MONOTONIC) - wall};
 }
 
 }  // namespace
 
-// Without an argument both cases; "small" or "large" runs one of them.
+// Without an argument every case; "small", "medium" or "large" runs one of
+// them. QUARVEL_THREADS sets the threads of the large patterns' point loops.
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   const auto dir = std::filesystem::temp_directory_path() / ("bench_lsq_cycle." + std::to_string(::getpid()));
@@ -203,18 +212,20 @@ int main(int argc, char** argv) {
   latx_atomic_tables::Fill_Periodic_Table();
   latx_atomic_tables::Fill_Xray_FF_Table();
   latx_atomic_tables::Fill_Anomalous_Table();
-  const Case cases[] = {{"PbSO4-sized", 8.48f, 5.40f, 6.96f, 0, 10.0f, 155.0f, 0.05408f, 1.909f},
-                        {"large", 25.0f, 15.0f, 20.0f, 108, 5.0f, 125.0f, 0.0008f, 1.5f}};
+  const Case cases[] = {{"small", 8.48f, 5.40f, 6.96f, 0, 27, 10.0f, 155.0f, 0.05408f, 1.909f},
+                        {"medium", 25.0f, 15.0f, 20.0f, 27, 137, 5.0f, 125.0f, 0.0024f, 1.5f},
+                        {"large", 25.0f, 15.0f, 20.0f, 108, 460, 5.0f, 125.0f, 0.0008f, 1.5f}};
   for (const Case& c : cases) {
-    if (!only.empty() && only != (c.general_atoms > 0 ? "large" : "small")) continue;
-    double best = 1e30;
+    if (!only.empty() && only != c.name) continue;
+    Times best;
     int npts = 0;
     for (int r = 0; r < 3; ++r) {
       npts = build(c);
-      best = std::min(best, one_cycle());
+      const Times t = one_cycle();
+      best.cpu = std::min(best.cpu, t.cpu), best.wall = std::min(best.wall, t.wall);
     }
-    std::printf("one cycle, %s: %d points, %d reflections, %d parameters: %.2f ms of CPU (best of 3)\n", c.name,
-                 npts, cm::Phase_Patterns(1, 1).Nref, npar, best);
+    std::printf("one cycle, %s: %d points, %d reflections, %d parameters: %.2f ms of CPU, %.2f ms wall (best of 3)\n",
+                c.name, npts, cm::Phase_Patterns(1, 1).Nref, npar, best.cpu, best.wall);
   }
   runtime_units::close_all_units();
   wa::Deallocate_Work_Arrays();

@@ -123,9 +123,11 @@ struct Peak_Entry {
   Setup_Cache_Type setup;
   Node_Table nodes;
 };
-std::vector<Peak_Entry> peaks;
-Node_Table fresh_nodes;
-Node_Table* current = &fresh_nodes;  // the angles of setup_cache
+// Each thread keeps its own set-ups: the point loops of large patterns run
+// on several threads.
+thread_local std::vector<Peak_Entry> peaks;
+thread_local Node_Table fresh_nodes;
+thread_local Node_Table* current = &fresh_nodes;  // the angles of setup_cache
 
 std::size_t peak_slot(float twoth0, float a1, float a2) {
   const auto bits = [](float v) {

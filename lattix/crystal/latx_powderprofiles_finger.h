@@ -59,8 +59,8 @@ inline latx::barray1<float> Gauss_Legendre_Nodes = latx::barray1<float>(1883);
 inline latx::barray1<float> Gauss_Legendre_Weights = latx::barray1<float>(1883);
 // True once init_prof_val has filled the tables.
 inline bool Tables_Ready = false;
-// The set-up of the last peak.
-inline Setup_Cache_Type setup_cache;
+// The set-up of the last peak of the calling thread.
+inline thread_local Setup_Cache_Type setup_cache;
 
 // ------------------------------------------------------------------- routines
 

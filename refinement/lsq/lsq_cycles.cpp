@@ -57,7 +57,14 @@ void calculate_pattern(int p, bool& negative_width_run) {
     profile_arrays::Reflection_Route_Allowed = true;
     const int max_reflx = run_dimensions::MaxREFLX;
     int next = 1;
-    for (int i = 1; i <= Patterns(p).NPTS; ++i) {
+    const bool shared = profile_calculation::Shared_Pass_Possible(p, routines.Point_Profile);
+    if (shared) {
+      const auto counts = profile_calculation::Shared_Pattern_Pass(p, routines.Reflection_Profile,
+                                                                   routines.Point_Profile, neg_gaussian, neg_lorentzian);
+      lsq_state::Pattern_Nused(p) += counts.used;
+      lsq_state::Pattern_Nfit(p) += counts.fitted;
+    }
+    for (int i = 1; !shared && i <= Patterns(p).NPTS; ++i) {
       const float x = work_arrays::TXV(i, p);
       const int k = work_arrays::KR(i, p);
       if (k == max_reflx) continue;

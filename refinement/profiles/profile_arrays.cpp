@@ -34,19 +34,35 @@ namespace wa = work_arrays;
 constexpr int Block_Points = 256;
 struct Normal_Block {
   int count = 0, width = 0;
-  std::vector<double> rows;
-  std::vector<double> single;  // the point of negative weight
+  Aligned_Doubles rows;
+  Aligned_Doubles single;  // the point of negative weight
 };
-Normal_Block block;
+thread_local Normal_Block block;
 
 // What the points gathered, in double precision whatever the precision of
 // the points: the upper triangle of the matrix (column-major, leading
 // dimension ld) and the gradient, over the first width parameters.
 struct Normal_Work {
   int ld = 0, width = 0;
-  std::vector<double> matrix, vector;
+  Aligned_Doubles matrix, vector;
 };
-Normal_Work work;
+thread_local Normal_Work work;
+
+// The whole ring: rows of NFREE factors for reflections 1..nref.
+struct Whole_Ring_Type {
+  int stride = 0;
+  std::vector<float> rows;
+};
+Whole_Ring_Type whole_ring;
+
+void grow_tangents(int length) {
+  for (latx::barray1<float>* a : {&wa::TANN, &wa::TANN2, &wa::HSS})
+    if (a->size() < static_cast<std::size_t>(length)) {
+      latx::barray1<float> longer(length);
+      std::copy(a->data(), a->data() + a->size(), longer.data());
+      *a = std::move(longer);
+    }
+}
 
 void ensure_work(int n) {
   if (n <= work.ld) {
@@ -54,7 +70,7 @@ void ensure_work(int n) {
     return;
   }
   // A wider block: the sums so far move to the wider layout.
-  std::vector<double> wider(static_cast<std::size_t>(n) * n, 0.0);
+  Aligned_Doubles wider(static_cast<std::size_t>(n) * n, 0.0);
   for (int l = 0; l < work.width; ++l)
     for (int k = 0; k <= l; ++k)
       wider[static_cast<std::size_t>(l) * n + k] = work.matrix[static_cast<std::size_t>(l) * work.ld + k];
@@ -69,6 +85,7 @@ void flush_block() {
     ensure_work(block.width);
     const int n = block.width, k = block.count;
     const double one = 1.0;
+    const std::lock_guard lock(profiles_internal::Blas_Lock);
     dsyrk_("U", "N", &n, &k, &one, block.rows.data(), &n, &one, work.matrix.data(), &work.ld, 1, 1);
   }
   block.count = 0;
@@ -91,7 +108,22 @@ int Encode_Reflection(int phase, int wavelength, const vec3<int>& hkl) {
   return phase > 8 ? -m : m;
 }
 
-float* Dersto_Row(int r) { return wa::DERSTO.data() + static_cast<std::size_t>(r - 1) * run_dimensions::MaxPARAM; }
+float* Dersto_Row(int r) {
+  if (Ring_Length > 0) return whole_ring.rows.data() + static_cast<std::size_t>(r - 1) * whole_ring.stride;
+  return wa::DERSTO.data() + static_cast<std::size_t>(r - 1) * run_dimensions::MaxPARAM;
+}
+
+void Whole_Ring(int nref) {
+  Ring_Length = std::max(nref + 1, run_dimensions::MaxOVERL);
+  whole_ring.stride = std::max(cm::Job_Options.NFREE, 1);
+  whole_ring.rows.assign(static_cast<std::size_t>(Ring_Length) * whole_ring.stride, 0.0f);
+  grow_tangents(Ring_Length);
+}
+
+void End_Whole_Ring() {
+  Ring_Length = 0;
+  whole_ring.rows = {};
+}
 
 Peak_Ring_Type& Grow_Peak_Ring(int r) {
   Peak_Ring_Slots.resize(static_cast<std::size_t>(std::max(r, run_dimensions::MaxOVERL)) + 1);
@@ -114,6 +146,7 @@ void Add_Point_To_Block(const float* d, double w, int n) {
     ensure_work(n);
     block.single.assign(d, d + n);
     const int one = 1;
+    const std::lock_guard lock(profiles_internal::Blas_Lock);
     dsyr_("U", &n, &w, block.single.data(), &one, work.matrix.data(), &work.ld, 1);
     return;
   }
@@ -154,6 +187,24 @@ void Absorb_Normal_Equations(double* matrix, int size, double* vector) {
     work.vector[l] = 0.0;
   }
   work.width = 0;
+}
+
+Normal_Part Take_Normal_Equations() {
+  Flush_Normal_Equations();
+  Normal_Part part{work.ld, work.width, std::move(work.matrix), std::move(work.vector)};
+  work = Normal_Work{};
+  return part;
+}
+
+void Add_Normal_Part(const Normal_Part& part) {
+  if (part.width == 0) return;
+  ensure_work(part.width);
+  for (int l = 0; l < part.width; ++l) {
+    const double* from = part.matrix.data() + static_cast<std::size_t>(l) * part.ld;
+    double* to = work.matrix.data() + static_cast<std::size_t>(l) * work.ld;
+    for (int k = 0; k <= l; ++k) to[k] += from[k];
+    work.vector[l] += part.vector[l];
+  }
 }
 
 void Clear_Normal_Equations() {

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstddef>
+#include <new>
 #include <vector>
 
 #include "latx_bounded_array.h"
@@ -66,10 +67,19 @@ inline int Reflection_Phase(int code) {
 inline int Kr_First(int kr) { return kr % run_dimensions::MaxREFLX; }
 inline int Kr_Last(int kr) { return (kr / run_dimensions::MaxREFLX) % run_dimensions::MaxREFLX; }
 
-// Ring slot of reflection n: (n mod MaxOVERL) + 1.
-inline int Ring_Slot(int n) { return n % run_dimensions::MaxOVERL + 1; }
-// The contiguous row of ring slot r in DERSTO (MaxPARAM entries, entry k at [k - 1]).
+// The length of the ring: MaxOVERL, or while a pattern's points are shared
+// out among threads (Whole_Ring) one slot for every reflection of the pattern.
+inline int Ring_Length = 0;
+// Ring slot of reflection n: (n mod the ring's length) + 1.
+inline int Ring_Slot(int n) { return n % (Ring_Length > 0 ? Ring_Length : run_dimensions::MaxOVERL) + 1; }
+// The contiguous row of ring slot r in DERSTO (MaxPARAM entries, entry k at
+// [k - 1]), or in the whole ring (NFREE entries).
 float* Dersto_Row(int r);
+// A ring of one slot for each of the reflections 1..nref, with its rows of
+// NFREE derivative factors and its TANN, TANN2 and HSS (grown to hold
+// them), until End_Whole_Ring gives back the ring of MaxOVERL slots.
+void Whole_Ring(int nref);
+void End_Whole_Ring();
 
 // Ring row of each reflection's peak, written by the constant-wavelength
 // reflection routines for their point routines, which would otherwise form
@@ -93,8 +103,9 @@ inline Peak_Ring_Type& Peak_Ring(int r) {
 
 // Per pattern: the contributing reflections of the current point (set by the
 // cycle before each point call), the visited points and those with peaks.
-inline latx::barray1<int> FirstRefl = latx::barray1<int>(run_dimensions::Max_Patterns);
-inline latx::barray1<int> LastRefl = latx::barray1<int>(run_dimensions::Max_Patterns);
+// The contributing reflections are those of the point the calling thread works on.
+inline thread_local latx::barray1<int> FirstRefl = latx::barray1<int>(run_dimensions::Max_Patterns);
+inline thread_local latx::barray1<int> LastRefl = latx::barray1<int>(run_dimensions::Max_Patterns);
 inline latx::barray1<int> PointsVisited = latx::barray1<int>(run_dimensions::Max_Patterns);
 inline latx::barray1<int> PointsWithPeaks = latx::barray1<int>(run_dimensions::Max_Patterns);
 // Per pattern, set by the cycle at its start: the point routine is called at
@@ -138,17 +149,19 @@ struct Current_Peak_Type {
   float dydt = 0, dydh = 0, dyde = 0, dydsl = 0, dyddl = 0;
   float tof_alpha = 0, tof_beta = 0, tof_fwhm = 0, tof_eta = 0, tof_kappa = 0, tof_d = 0;
 };
-inline Current_Peak_Type Current_Peak;
+// The peak, the shape parameters and the Pearson VII constants below are
+// those of the point the calling thread works on.
+inline thread_local Current_Peak_Type Current_Peak;
 
 // Shape parameter eta (or Pearson VII m) and right-half eta of each phase and pattern.
-inline latx::barray2<float> ETA = latx::barray2<float>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
-inline latx::barray2<float> ETAR = latx::barray2<float>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
+inline thread_local latx::barray2<float> ETA = latx::barray2<float>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
+inline thread_local latx::barray2<float> ETAR = latx::barray2<float>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
 
 // The Pearson VII constants of the current m of a phase and pattern.
 struct Pearson7_Type {
   float root = 0, lnterm = 0, dkm = 0, km = 0, dlnc = 0, kcoef = 0, norm = 0;
 };
-inline latx::barray2<Pearson7_Type> Pearson7_Consts =
+inline thread_local latx::barray2<Pearson7_Type> Pearson7_Consts =
     latx::barray2<Pearson7_Type>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
 
 // The numerical profile (profile code 8): n abscissae of delta/H, nt tables
@@ -194,6 +207,26 @@ inline Profile_Services_Type Services;
 
 // ------------------------------------------------------- normal equations
 
+// Storage of the sums of the normal equations on 64-byte boundaries: the
+// vector kernels of OpenBLAS round the first and last entries of a row
+// differently when it starts elsewhere, and the same sums must come out the
+// same on every thread.
+template <class T>
+struct Aligned_Allocator {
+  using value_type = T;
+  static constexpr std::align_val_t alignment{64};
+  Aligned_Allocator() = default;
+  template <class U>
+  Aligned_Allocator(const Aligned_Allocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), alignment)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, alignment); }
+  template <class U>
+  bool operator==(const Aligned_Allocator<U>&) const {
+    return true;
+  }
+};
+using Aligned_Doubles = std::vector<double, Aligned_Allocator<double>>;
+
 // The point routines add the gradient at every point and the terms w d d^T
 // of the upper triangle in blocks of points, both in double precision
 // whatever the precision of the points, so that a cycle does not depend on
@@ -226,6 +259,17 @@ double Normal_Work_Element(int k, int l);
 void Absorb_Normal_Equations(double* matrix, int size, double* vector);
 // Drops what was gathered (the start of a cycle).
 void Clear_Normal_Equations();
+
+// The normal equations of a block of points formed on another thread: the
+// thread takes what it gathered (after Flush_Normal_Equations) and the
+// caller adds the blocks, in the order of their points, to what the
+// calling thread gathered.
+struct Normal_Part {
+  int ld = 0, width = 0;
+  Aligned_Doubles matrix, vector;
+};
+Normal_Part Take_Normal_Equations();
+void Add_Normal_Part(const Normal_Part& part);
 
 }  // namespace profile_arrays
 

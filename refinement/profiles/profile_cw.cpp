@@ -34,7 +34,7 @@ using pi_::add;
 constexpr float Rad_Deg = 57.29578f;
 constexpr float Two_Rad_Deg = 114.59155f;
 
-profile_background::Interval_State background_state;
+thread_local profile_background::Interval_State background_state;
 
 void clamp_line(const char* text, float position, int phase, const char* tail) {
   runtime_io::write_formatted(pa::Listing_Unit, "(a,f8.3,a,i4,a)", text, position, " for phase no. ", phase, tail);

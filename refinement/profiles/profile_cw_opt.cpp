@@ -31,7 +31,7 @@ using pi_::add;
 
 constexpr float Two_Rad_Deg = 114.59155f;
 
-profile_background::Interval_State opt_background, tch_background;
+thread_local profile_background::Interval_State opt_background, tch_background;
 
 void clamp_line(const char* text, float position, int phase) {
   runtime_io::write_formatted(pa::Listing_Unit, "(a,f8.3,a,i4,a)", text, position, " for phase no. ", phase,

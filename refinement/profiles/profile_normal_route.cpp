@@ -52,11 +52,13 @@ constexpr double Max_Route_Entries = 32.0 * 1024 * 1024;
 
 struct Route_State {
   bool decided = false;
-  int p = 0, nfree = 0, nref = 0, width = 0;
+  // The route's reflections are lo + 1..lo + nref of the pattern, entry n
+  // (from 0) of its sums being reflection lo + n + 1.
+  int p = 0, nfree = 0, lo = 0, nref = 0, width = 0;
   std::vector<int> point_k, intensity_k;  // parameter indices from 0, ascending
   // Reflection n (from 0): B row n (B(n, n + j) at [n * width + j]), its last
   // partner, b_n, C column n (no entries), D row n (ni entries).
-  std::vector<double> B, b, C, D, F;
+  pa::Aligned_Doubles B, b, C, D, F;
   std::vector<int> last_partner;
   std::vector<std::uint8_t> stored;
   // The reflections recorded at the current point and their weights.
@@ -67,11 +69,12 @@ struct Route_State {
   // the other parameters (rows), sqrt(W) w_n of reflections base..base +
   // span - 1 (P, leading dimension cap) and sqrt(W) r (residual).
   int columns = 0, base = 0, span = 0, cap = 0;
-  std::vector<double> rows, P, residual, T;
+  pa::Aligned_Doubles rows, P, residual, T;
   // The other parameters' matrix (upper triangle) and gradient.
-  std::vector<double> Mo, go, dp;
+  pa::Aligned_Doubles Mo, go, dp;
 };
-Route_State route;
+// Each thread takes the route for the points it works on.
+thread_local Route_State route;
 
 // The block's products: B += P P^T (into the band), C += rows P^T, b += P residual, Mo += rows rows^T.
 void flush_block() {
@@ -80,6 +83,7 @@ void flush_block() {
   if (k == 0) return;
   const double one = 1.0, zero = 0.0;
   const int inc = 1, cap = route.cap;
+  const std::lock_guard lock(Blas_Lock);
   if (no > 0) dsyrk_("U", "N", &no, &k, &one, route.rows.data(), &no, &one, route.Mo.data(), &no, 1, 1);
   const int span = route.span, base = route.base, width = route.width;
   if (span == 0) return;
@@ -118,8 +122,10 @@ void decide(int p, Family_Of_Phase family) {
   const int nfree = cm::Job_Options.NFREE;
   if (std::abs(pat.Job) >= 2 || nfree <= 0) return;
   long long contributions = 0;
-  int points = 0, nref = 0, width = 0;
-  for (int i = 1; i <= pat.NPTS; ++i) {
+  int points = 0, nref = 0, width = 0, lo = rd::MaxREFLX;
+  const bool part = Pass_Points.first > 0;
+  const int i0 = part ? Pass_Points.first : 1, i1 = part ? Pass_Points.last : pat.NPTS;
+  for (int i = i0; i <= i1; ++i) {
     const int K = wa::KR(i, p);
     if (K == rd::MaxREFLX) continue;
     const int first = pa::Kr_First(K), last = pa::Kr_Last(K);
@@ -127,9 +133,13 @@ void decide(int p, Family_Of_Phase family) {
     ++points;
     contributions += last - first + 1;
     nref = std::max(nref, last);
+    lo = std::min(lo, first);
     width = std::max(width, last - first + 1);
   }
   if (points == 0) return;
+  // A part of the pass keeps the sums of its own reflections only.
+  lo = part ? lo - 1 : 0;
+  nref -= lo;
   // A parameter takes the route when it is of the intensity class for every
   // phase and variant, and no point term (background, a reflection's own
   // profile block) reaches it.
@@ -137,7 +147,7 @@ void decide(int p, Family_Of_Phase family) {
   const latx::barray1<int>& glb = pat.Glb_Lcode;
   for (int m = glb.lbound(1); m <= glb.ubound(1); ++m)
     if (glb(m) >= 1 && glb(m) <= nfree) intensity[glb(m) - 1] = 0;
-  for (int n = 1; n <= nref; ++n) {
+  for (int n = lo + 1; n <= lo + nref; ++n) {
     if (!wa::SPEC_REF(n, p)) continue;
     const int g = wa::ICOD(n, p), phase = pa::Reflection_Phase(wa::IREFS(n, p));
     for (int s = 0; s < 5; ++s)
@@ -162,7 +172,7 @@ void decide(int p, Family_Of_Phase family) {
   if (pa::Normal_Route_Choice == pa::Normal_Route::automatic &&
       !reflections_cheaper(points, static_cast<double>(contributions), nfree, no, ni, nref, width))
     return;
-  route.nfree = nfree, route.nref = nref, route.width = width;
+  route.nfree = nfree, route.lo = lo, route.nref = nref, route.width = width;
   route.B.assign(static_cast<std::size_t>(nref) * width, 0.0);
   route.b.assign(static_cast<std::size_t>(nref), 0.0);
   route.C.assign(static_cast<std::size_t>(nref) * no, 0.0);
@@ -173,7 +183,8 @@ void decide(int p, Family_Of_Phase family) {
   route.weight.resize(static_cast<std::size_t>(width));
   route.count = 0;
   route.cap = std::min(nref, width + Block_Margin);
-  route.columns = 0;
+  // The first block starts afresh: its range is not the last pass's.
+  route.columns = 0, route.base = 0, route.span = 0;
   route.rows.resize(static_cast<std::size_t>(Block_Points) * std::max(no, 1));
   route.P.resize(static_cast<std::size_t>(Block_Points) * route.cap);
   route.residual.resize(static_cast<std::size_t>(Block_Points));
@@ -186,7 +197,7 @@ void decide(int p, Family_Of_Phase family) {
 
 // D row of reflection n (from 0) from its ring row, while the ring holds it.
 void store_row(int n) {
-  const float* row = pa::Dersto_Row(pa::Ring_Slot(n + 1));
+  const float* row = pa::Dersto_Row(pa::Ring_Slot(route.lo + n + 1));
   double* d = route.D.data() + static_cast<std::size_t>(n) * route.intensity_k.size();
   for (std::size_t c = 0; c < route.intensity_k.size(); ++c) d[c] = row[route.intensity_k[c]];
   route.stored[n] = 1;
@@ -209,7 +220,7 @@ void Route_Add(int n, const float* row, float w, const float* factor, const std:
     if (cls[k] != pc::one) v += row[k] * w * (factor[cls[k]] - 1.0f);
     d[k] = v;
   }
-  route.refl[route.count] = n - 1;
+  route.refl[route.count] = n - 1 - route.lo;
   route.weight[route.count] = w;
   ++route.count;
 }
@@ -286,7 +297,8 @@ void Finish_Route() {
   const int inc = 1;
   const double* D = route.D.data();
   route.F.resize(static_cast<std::size_t>(nref) * sni);
-  std::vector<double> U;
+  pa::Aligned_Doubles U;
+  std::unique_lock lock(Blas_Lock);
   for (int j0 = 0; j0 < nref; j0 += Final_Block) {
     const int nb = std::min(Final_Block, nref - j0), rows = std::min(nb + width - 1, nref - j0);
     U.assign(static_cast<std::size_t>(rows) * nb, 0.0);  // U(m - j0, n - j0) = B(n, m), m >= n
@@ -300,10 +312,11 @@ void Finish_Route() {
     dgemm_("N", "N", &ni, &nb, &rows, &one, D + j0 * sni, &ni, U.data(), &rows, &zero, route.F.data() + j0 * sni, &ni,
            1, 1);
   }
-  std::vector<double> Nii(sni * sni, 0.0), Noi(static_cast<std::size_t>(no) * sni), gi(sni);
+  pa::Aligned_Doubles Nii(sni * sni, 0.0), Noi(static_cast<std::size_t>(no) * sni), gi(sni);
   dsyr2k_("U", "N", &ni, &nref, &one, D, &ni, route.F.data(), &ni, &zero, Nii.data(), &ni, 1, 1);
   if (no > 0) dgemm_("N", "T", &no, &ni, &nref, &one, route.C.data(), &no, D, &ni, &zero, Noi.data(), &no, 1, 1);
   dgemv_("N", &ni, &nref, &one, D, &ni, route.b.data(), &inc, &zero, gi.data(), &inc, 1);
+  lock.unlock();
   int ld = 0;
   double* M = Normal_Work_Matrix(route.nfree, ld);
   double* G = pa::Gradient_Work(route.nfree);

@@ -31,8 +31,8 @@ Exceptions exceptions[n_families][run_dimensions::NPHT][run_dimensions::Max_Patt
 Table tables[n_families][run_dimensions::NPHT][run_dimensions::Max_Patterns];
 int pass_stamp[run_dimensions::Max_Patterns + 1] = {};
 // The exceptions of the row Class_Row gave last, which Add_Classified uses with it.
-const void* last_exceptions = nullptr;
-int last_variant = 0;
+thread_local const void* last_exceptions = nullptr;
+thread_local int last_variant = 0;
 
 // The parameter tests of one phase in one pattern for parameter k.
 struct Tests {
@@ -233,6 +233,11 @@ int Classify(Family f, int k, int phase, int p, int variant, int g) {
 }
 
 void New_Pass(int p) { ++pass_stamp[p]; }
+
+void Build_Class_Tables(int p) {
+  for (int f = 0; f < n_families; ++f)
+    for (int phase = 1; phase <= cm::Job_Options.Nph; ++phase) Class_Row(static_cast<Family>(f), phase, p, 0);
+}
 
 const std::uint8_t* Class_Row(Family f, int phase, int p, int variant) {
   Table& table = tables[f][phase - 1][p - 1];

@@ -15,6 +15,7 @@
 #define PROFILES_INTERNAL_H
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "control_model.h"
@@ -61,6 +62,9 @@ const std::uint8_t* Class_Row(Family f, int phase, int p, int variant);
 int Classify(Family f, int k, int phase, int p, int variant, int g);
 // A new pass over pattern p: its class tables are rebuilt on first use.
 void New_Pass(int p);
+// Builds every class table of pattern p for the pass going on, so that
+// threads working on its points only read them.
+void Build_Class_Tables(int p);
 
 // Adds sum over k of row[k] w factor[class[k]] to DERIV(1..n); cls is the
 // row that Class_Row returned last (its exceptions to the intensity class are kept with it).
@@ -119,9 +123,20 @@ void Clear_Deriv();
 // Copies DERIV(1..NFREE) into the ring row of slot r.
 void Store_Ring_Row(int r);
 
+// The build of OpenBLAS the normal equations take is without threads and
+// without locks: threads working on the points of a pattern take its
+// routines one at a time.
+inline std::mutex Blas_Lock;
+
 // The reflection route of the normal equations (profile_arrays.h), on while
-// the pass of a pattern takes it.
-inline bool Route_On = false;
+// the pass of a pattern takes it (on the calling thread).
+inline thread_local bool Route_On = false;
+// The points of the pass that the calling thread works on (0: every point):
+// the route is chosen and set up for these points and their reflections.
+struct Point_Range {
+  int first = 0, last = 0;
+};
+inline thread_local Point_Range Pass_Points;
 // The class-table family of the point routine for each phase of pattern p.
 using Family_Of_Phase = Family (*)(int phase, int p);
 // At the start of each point routine that can take the route: at the first

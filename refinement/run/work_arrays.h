@@ -50,7 +50,9 @@ inline latx::barray1<float> SHF;           // per-parameter real of the global s
 inline latx::barray1<float> VLIM1;         // lower limit of each parameter
 inline latx::barray1<float> VLIM2;         // upper limit of each parameter
 inline latx::barray1<bool> VL_Ch;          // per-parameter flag of the run set-up and the writer
-inline latx::barray1<float> DERIV;         // derivative of the value being calculated
+// derivative of the value being calculated, by the calling thread (the point
+// loops of large patterns run on several threads)
+inline thread_local latx::barray1<float> DERIV;
 inline latx::barray1<float> VX;            // right-hand side of the normal equations
 inline latx::barray1<float> DVX;           // step of entry i of the limits list
 inline latx::barray1<float> VALX;          // value of each refined parameter, 0..MaxPARAM

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "profile_test_support.h"
@@ -76,6 +77,8 @@ class Normal_Route : public Profile_Test, public testing::WithParamInterface<Rou
     cm::Phase_Patterns(2, 1).Nref = count[2];
   }
 
+  int set_up(const Route_Case& c, float t0 = 20.0f, float t1 = 80.0f, float step = 0.02f);
+
   static void refine_phase2(int j, int n) {
     cm::Phase_Patterns(2, 1).Prof_Lcode(j) = n;
     cm::Phase_Patterns(2, 1).Prof_Code(j) = 1.0f;
@@ -102,9 +105,10 @@ Equations pass(pa::Normal_Route route, Profile_Test::Point_Routine point, Profil
   return e;
 }
 
-TEST_P(Normal_Route, GivesTheNormalEquationsOfThePoints) {
-  const Route_Case c = GetParam();
-  build(c.code);
+// The two-phase pattern of the case from t0 to t1 with its refined parameters;
+// the number of the parameter Biso of Na.
+int Normal_Route::set_up(const Route_Case& c, float t0, float t1, float step) {
+  build(c.code, t0, t1, step);
   add_second_phase(4.9f);
   cm::Pattern_Type& pat = cm::Patterns(1);
   pat.CalcMode = c.calc_mode;
@@ -124,12 +128,24 @@ TEST_P(Normal_Route, GivesTheNormalEquationsOfThePoints) {
   refine_global(1, ++k);
   refine_global(14, ++k), refine_global(15, ++k);
   if (c.code == 7) refine(15, ++k);
+  return biso_na;
+}
 
-  const bool tch = c.calc_mode >= 10, opt = c.calc_mode == 1;
-  const Point_Routine point = tch ? pf::Point_Profile_Cw_Opt_Tch : opt ? pf::Point_Profile_Cw_Opt : pf::Point_Profile_Cw;
-  const Reflection_Routine reflection = tch   ? pf::Reflection_Profile_Cw_Opt_Tch
-                                        : opt ? pf::Reflection_Profile_Cw_Opt
-                                              : pf::Reflection_Profile_Cw;
+Profile_Test::Point_Routine point_routine(const Route_Case& c) {
+  return c.calc_mode >= 10 ? pf::Point_Profile_Cw_Opt_Tch : c.calc_mode == 1 ? pf::Point_Profile_Cw_Opt : pf::Point_Profile_Cw;
+}
+Profile_Test::Reflection_Routine reflection_routine(const Route_Case& c) {
+  return c.calc_mode >= 10  ? pf::Reflection_Profile_Cw_Opt_Tch
+         : c.calc_mode == 1 ? pf::Reflection_Profile_Cw_Opt
+                            : pf::Reflection_Profile_Cw;
+}
+
+TEST_P(Normal_Route, GivesTheNormalEquationsOfThePoints) {
+  const Route_Case c = GetParam();
+  const int biso_na = set_up(c);
+  const cm::Pattern_Type& pat = cm::Patterns(1);
+  const Point_Routine point = point_routine(c);
+  const Reflection_Routine reflection = reflection_routine(c);
   const Equations a = pass(pa::Normal_Route::points, point, reflection);
   const Equations b = pass(pa::Normal_Route::reflections, point, reflection);
   const int n = cm::Job_Options.NFREE;
@@ -158,6 +174,61 @@ TEST_P(Normal_Route, GivesTheNormalEquationsOfThePoints) {
     point_terms += std::abs(a.points.deriv[i][biso_na]);
   }
   EXPECT_GT(point_terms, 0.0);
+}
+
+// The cycle's pass shared out among threads, by the route given.
+Equations shared_pass(pa::Normal_Route route, Profile_Test::Point_Routine point,
+                      Profile_Test::Reflection_Routine reflection, const char* threads) {
+  const int n = cm::Job_Options.NFREE;
+  Equations e{std::vector<double>(static_cast<std::size_t>(n) * n, 0.0), std::vector<double>(n, 0.0), {}};
+  pa::Normal_Route_Choice = route;
+  pa::Reflection_Route_Allowed = true;
+  pa::Clear_Normal_Equations();
+  pa::Set_Background_Flags();
+  pf::Order_Contributing_Reflections(1);
+  setenv("QUARVEL_THREADS", threads, 1);
+  bool negG = false, negL = false;
+  EXPECT_TRUE(pf::Shared_Pass_Possible(1, point));
+  pf::Shared_Pattern_Pass(1, reflection, point, negG, negL);
+  unsetenv("QUARVEL_THREADS");
+  e.points.yc.assign(wa::YC.data(), wa::YC.data() + cm::Patterns(1).NPTS);
+  pa::Absorb_Normal_Equations(e.matrix.data(), n, e.vector.data());
+  pa::Normal_Route_Choice = pa::Normal_Route::automatic;
+  pa::Reflection_Route_Allowed = false;
+  return e;
+}
+
+// A pattern of four blocks of points: one thread and eight give the same
+// profile and normal equations, bit for bit, and those of the single loop
+// to rounding, by either route.
+TEST_P(Normal_Route, SharedPassIsTheSameOnAnyNumberOfThreads) {
+  const Route_Case c = GetParam();
+  run_dimensions::MaxPOINT = 17000;
+  wa::Deallocate_Work_Arrays();
+  wa::Allocate_Work_Arrays();
+  set_up(c, 20.0f, 100.0f, 0.005f);
+  const int n = cm::Job_Options.NFREE, npts = cm::Patterns(1).NPTS;
+  ASSERT_GE(npts, 2 * pf::Shared_Block_Points);
+  for (const pa::Normal_Route route : {pa::Normal_Route::points, pa::Normal_Route::reflections}) {
+    SCOPED_TRACE(route == pa::Normal_Route::points ? "by the points" : "in reflection space");
+    // The first pass lays the windows of the points by the starting widths,
+    // the next ones by those the reflections were given.
+    pass(route, point_routine(c), reflection_routine(c));
+    const Equations one = shared_pass(route, point_routine(c), reflection_routine(c), "1");
+    const Equations eight = shared_pass(route, point_routine(c), reflection_routine(c), "8");
+    EXPECT_TRUE(one.matrix == eight.matrix) << c.name;
+    EXPECT_TRUE(one.vector == eight.vector) << c.name;
+    EXPECT_TRUE(one.points.yc == eight.points.yc) << c.name;
+    const Equations single = pass(route, point_routine(c), reflection_routine(c));
+    for (int i = 1; i <= npts; ++i) ASSERT_EQ(one.points.yc[i - 1], single.points.yc[i]) << c.name << " point " << i;
+    for (int l = 0; l < n; ++l) {
+      for (int q = 0; q <= l; ++q) {
+        const double s = std::sqrt(std::abs(single.matrix[q * n + q] * single.matrix[l * n + l]));
+        EXPECT_NEAR(one.matrix[l * n + q], single.matrix[l * n + q], 1e-9 * s) << c.name << " element " << q + 1 << " " << l + 1;
+      }
+      EXPECT_NEAR(one.vector[l], single.vector[l], 1e-9 * std::abs(single.vector[l]) + 1e-9) << c.name << " gradient " << l + 1;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
