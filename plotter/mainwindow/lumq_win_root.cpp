@@ -9,12 +9,14 @@
 #include "lumq_graph_limits.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
+#include "lumq_arith.h"
 #include "lumq_detect.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
 #include "lumq_main_state.h"
 #include "lumq_mousebehavior.h"
 #include "lumq_profiles.h"
+#include "lumq_smoothing.h"
 #include "lumq_win_qvprf.h"
 #include "lumq_win_root.h"
 #include "lumq_win_root_internal.h"
@@ -106,6 +108,24 @@ void change_xspace(const char* target, bool angle_or_time) {
   lx::Change_Xspace(target, failed, message);
   if (failed) Error_Message(lsu::trim(message));
   lgr::Plot_ReMake();
+}
+
+// The commands of profile arithmetic: their errors shown, the window redrawn as each needs.
+void arithmetic_command(int command) {
+  int status = -1;
+  std::string message;
+  switch (command) {
+    case 40100:
+    case 40123: lumq_arith::Sum_Average_Profiles(command == 40100 ? 0 : 1, status, message); break;
+    case 40101: lumq_arith::Difference_Profiles(status, message); break;
+    case 40162: lumq_arith::Multiply_Shift_Normalize(status, message); break;
+    default: lumq_arith::Apply_Efficiency_Correction(status, message); break;
+  }
+  const bool done = detail::completed(status != 0, message);
+  if (command == 40123 || (done && command == 40163))
+    lgr::Plot_Draw_Mode();
+  else if (done && command != 40162)
+    lgr::Plot_ReMake();
 }
 
 void mouse_message() {
@@ -241,9 +261,16 @@ bool detail::menu_command(int command) {
     case 40101:
     case 40162:
     case 40123:
-    case 40163: Not_Available("Arithmetic on profiles"); return true;
+    case 40163: arithmetic_command(command); return true;
     case 40020:
-    case 40090: Not_Available("Smoothing profiles"); return true;
+    case 40090:
+      if (command == 40090)
+        lumq_smoothing::Polynomial_Smoothing();
+      else
+        lumq_smoothing::Fourier_Smoothing();
+      if (lpr::nprof >= 2) lgm::Set_Mode_Multi();
+      lgr::Plot_ReMake();
+      return true;
     case 40092:
     case 40180:
     case 40159: {
