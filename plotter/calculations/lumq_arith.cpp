@@ -150,7 +150,7 @@ void tick_all(int grid, int column, bool combinable_only, int state) {
 
 // The rows ticked in the column of a grid, ascending; rows is the number of rows read.
 std::vector<int> ticked_rows(int grid, int column, int& rows) {
-  std::vector<int> states;
+  std::vector<int> states(static_cast<std::size_t>(lpr::nprof), 0);
   rows = 0;
   gui::WGridGetCheckBox(grid, column, states, rows);
   std::vector<int> ticked;
