@@ -41,6 +41,16 @@ void Open_Prf_File(const std::string& name);
 // file; the format comes from the extension of the last name, or is asked. Errors are shown.
 void Open_Pattern_Files(const std::string& name);
 
+// ---------------------------------------------------------------- exports
+
+// Writes the first profile shown as a free-format file (the range line, then the intensities
+// resampled on the constant step between its first and last X) or, after dialog 183 of the X
+// range and the linear background to subtract, as an XYDATA file of x, y and sigma. The user
+// chooses the file (".dat" or ".xys" appended to a name without ".") and is asked before one
+// is replaced. Errors are shown.
+void Save_FreeFormat_File();
+void Save_XYS_File();
+
 // ---------------------------------------------------------------- recent files
 
 // Opens the file of an entry of the list with the opener of its extension (.prf result files;

@@ -165,8 +165,8 @@ bool detail::menu_command(int command) {
     case 40212:
     case 40211:
     case 40210: numor_directory_setup(); Not_Available("Reading numors"); return true;
-    case 40208:
-    case 40209: Not_Available("Saving a profile as a data file"); return true;
+    case 40208: lio::Save_FreeFormat_File(); return true;
+    case 40209: lio::Save_XYS_File(); return true;
     case 40009: Not_Available("Saving buffer files"); return true;
     case 40044: lgr::Export_Graphics(); return true;
     case 40030:
