@@ -160,14 +160,14 @@ bool detail::menu_command(int command) {
       lgr::Plot_ReMake();
       return true;
     }
-    case 40015: Not_Available("Opening buffer files"); return true;
+    case 40015: lio::Read_Buffer_File(""); lgr::Plot_ReMake(); return true;
     case 40157: Not_Available("Opening raw data files of the Kelmark instruments"); return true;
     case 40212:
     case 40211:
     case 40210: numor_directory_setup(); Not_Available("Reading numors"); return true;
     case 40208: lio::Save_FreeFormat_File(); return true;
     case 40209: lio::Save_XYS_File(); return true;
-    case 40009: Not_Available("Saving buffer files"); return true;
+    case 40009: lio::Save_Buffer_File(); return true;
     case 40044: lgr::Export_Graphics(); return true;
     case 40030:
       gui::WMenuSetState(40030, gui::MenuEnabled, 0);
