@@ -11,6 +11,7 @@
 #include "lumq_graphics.h"
 #include "lumq_arith.h"
 #include "lumq_detect.h"
+#include "lumq_excluded_regions.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
 #include "lumq_main_state.h"
@@ -236,8 +237,14 @@ bool detail::menu_command(int command) {
     case 40025: Not_Available("Sorting profiles"); return true;
     case 40037: Not_Available("Deleting profiles"); return true;
     // ------------------------------------------------------------ Options
-    case 40151:
-    case 40034: Not_Available("The dialogs of the excluded regions"); return true;
+    case 40034: lumq_excluded_regions::Admin_Excluded_Regions(); lgr::Plot_ReMake(); return true;
+    case 40151: {
+      int status = -1;
+      std::string message;
+      lumq_excluded_regions::Insert_Excluded_Region(0.0f, 0.0f, status, message);
+      if (detail::completed(status != 0, message)) lgr::Plot_Draw_Mode();
+      return true;
+    }
     case 40158: Not_Available("Playing the profiles"); return true;
     case 40033: Not_Available("The preferences dialog"); return true;
     // ------------------------------------------------------------ X space
