@@ -12,6 +12,7 @@
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "lumq_initialize.h"
+#include "lumq_io_files_internal.h"
 #include "lumq_prf_reader.h"
 #include "lumq_profiles.h"
 #include "lumq_xspace.h"
@@ -163,6 +164,14 @@ Refusal store_pattern(ldp::Diffraction_Pattern&& pattern, const std::string& nam
 }
 
 }  // namespace
+
+int detail::Asked_Format() { return choose_format(""); }
+
+void detail::Set_Data_Companion(int slot, const std::string& name, const std::string& directory, int code) {
+  set_companion(slot, name, directory, code);
+  lsu::assign_text(lpr::profile_refl(slot).kind, "DATA");
+  lpr::has_calc(slot) = false;
+}
 
 // ---------------------------------------------------------------- result-profile files
 
@@ -357,8 +366,7 @@ void Open_Recent_File(const std::string& entry) {
     return false;
   };
   if (one_of({".buf", ".BUF"}))
-    latx_gui_messages::Info_Message("Opening buffer files is not available yet in this version of " +
-                                    lsu::trim(li::Program_Name) + ".");
+    Read_Buffer_File(name);
   else if (one_of({".dat", ".DAT", ".xy", ".XY", ".xys", ".XYS", ".bac", ".BAC", ".gss", ".GSS"}))
     Open_Pattern_Files(name);
   else if (one_of({".prf", ".PRF"}))

@@ -41,10 +41,35 @@ void Open_Prf_File(const std::string& name);
 // file; the format comes from the extension of the last name, or is asked. Errors are shown.
 void Open_Pattern_Files(const std::string& name);
 
+// ---------------------------------------------------------------- buffer files
+
+// A buffer file lists data files, one a line (a bare name stands for a file in the buffer's own
+// directory) up to the first blank line, after optional comment lines ("!" or "#") and "COMMENT"
+// or "TITLE" lines that give the title of multi-profile plots.
+
+// Loads every file of a buffer file (blank name: chosen in the file dialog) in one format asked
+// in dialog 104, as new data profiles. A listed file that cannot be read empties the store.
+// Errors are shown.
+void Read_Buffer_File(const std::string& name);
+// Writes the directory and name of every loaded data profile to a buffer file the user chooses,
+// asking before one is replaced. Errors are shown.
+void Save_Buffer_File();
+
+// ---------------------------------------------------------------- exports
+
+// Writes the first profile shown as a free-format file (the range line, then the intensities
+// resampled on the constant step between its first and last X) or, after dialog 183 of the X
+// range and the linear background to subtract, as an XYDATA file of x, y and sigma. The user
+// chooses the file (".dat" or ".xys" appended to a name without ".") and is asked before one
+// is replaced. Errors are shown.
+void Save_FreeFormat_File();
+void Save_XYS_File();
+
 // ---------------------------------------------------------------- recent files
 
 // Opens the file of an entry of the list with the opener of its extension (.prf result files;
-// .dat, .xy, .xys, .bac, .gss pattern files; in lower or upper case). Errors are shown.
+// .dat, .xy, .xys, .bac, .gss pattern files; .buf buffer files; in lower or upper case). Errors
+// are shown.
 void Open_Recent_File(const std::string& entry);
 
 // Puts a file just opened at the head of the list (the first 200 characters of its name).

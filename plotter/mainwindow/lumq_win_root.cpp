@@ -9,12 +9,15 @@
 #include "lumq_graph_limits.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
+#include "lumq_arith.h"
 #include "lumq_detect.h"
+#include "lumq_excluded_regions.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
 #include "lumq_main_state.h"
 #include "lumq_mousebehavior.h"
 #include "lumq_profiles.h"
+#include "lumq_smoothing.h"
 #include "lumq_win_qvprf.h"
 #include "lumq_win_root.h"
 #include "lumq_win_root_internal.h"
@@ -108,6 +111,24 @@ void change_xspace(const char* target, bool angle_or_time) {
   lgr::Plot_ReMake();
 }
 
+// The commands of profile arithmetic: their errors shown, the window redrawn as each needs.
+void arithmetic_command(int command) {
+  int status = -1;
+  std::string message;
+  switch (command) {
+    case 40100:
+    case 40123: lumq_arith::Sum_Average_Profiles(command == 40100 ? 0 : 1, status, message); break;
+    case 40101: lumq_arith::Difference_Profiles(status, message); break;
+    case 40162: lumq_arith::Multiply_Shift_Normalize(status, message); break;
+    default: lumq_arith::Apply_Efficiency_Correction(status, message); break;
+  }
+  const bool done = detail::completed(status != 0, message);
+  if (command == 40123 || (done && command == 40163))
+    lgr::Plot_Draw_Mode();
+  else if (done && command != 40162)
+    lgr::Plot_ReMake();
+}
+
 void mouse_message() {
   if (lgm::Mode_Is("single") || lgm::Mode_Is("multi")) {
     switch (lms::MoveMode) {
@@ -140,14 +161,14 @@ bool detail::menu_command(int command) {
       lgr::Plot_ReMake();
       return true;
     }
-    case 40015: Not_Available("Opening buffer files"); return true;
+    case 40015: lio::Read_Buffer_File(""); lgr::Plot_ReMake(); return true;
     case 40157: Not_Available("Opening raw data files of the Kelmark instruments"); return true;
     case 40212:
     case 40211:
     case 40210: numor_directory_setup(); Not_Available("Reading numors"); return true;
-    case 40208:
-    case 40209: Not_Available("Saving a profile as a data file"); return true;
-    case 40009: Not_Available("Saving buffer files"); return true;
+    case 40208: lio::Save_FreeFormat_File(); return true;
+    case 40209: lio::Save_XYS_File(); return true;
+    case 40009: lio::Save_Buffer_File(); return true;
     case 40044: lgr::Export_Graphics(); return true;
     case 40030:
       gui::WMenuSetState(40030, gui::MenuEnabled, 0);
@@ -216,8 +237,14 @@ bool detail::menu_command(int command) {
     case 40025: Not_Available("Sorting profiles"); return true;
     case 40037: Not_Available("Deleting profiles"); return true;
     // ------------------------------------------------------------ Options
-    case 40151:
-    case 40034: Not_Available("The dialogs of the excluded regions"); return true;
+    case 40034: lumq_excluded_regions::Admin_Excluded_Regions(); lgr::Plot_ReMake(); return true;
+    case 40151: {
+      int status = -1;
+      std::string message;
+      lumq_excluded_regions::Insert_Excluded_Region(0.0f, 0.0f, status, message);
+      if (detail::completed(status != 0, message)) lgr::Plot_Draw_Mode();
+      return true;
+    }
     case 40158: Not_Available("Playing the profiles"); return true;
     case 40033: Not_Available("The preferences dialog"); return true;
     // ------------------------------------------------------------ X space
@@ -241,9 +268,16 @@ bool detail::menu_command(int command) {
     case 40101:
     case 40162:
     case 40123:
-    case 40163: Not_Available("Arithmetic on profiles"); return true;
+    case 40163: arithmetic_command(command); return true;
     case 40020:
-    case 40090: Not_Available("Smoothing profiles"); return true;
+    case 40090:
+      if (command == 40090)
+        lumq_smoothing::Polynomial_Smoothing();
+      else
+        lumq_smoothing::Fourier_Smoothing();
+      if (lpr::nprof >= 2) lgm::Set_Mode_Multi();
+      lgr::Plot_ReMake();
+      return true;
     case 40092:
     case 40180:
     case 40159: {

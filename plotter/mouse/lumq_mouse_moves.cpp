@@ -8,6 +8,7 @@
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "lumq_excluded_regions.h"
 #include "lumq_graph_limits.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
@@ -325,11 +326,14 @@ void MouseMovement_SelExclReg() {
     float xa = 0.0f, xb = 0.0f, ignored = 0.0f;
     detail::to_data({band_start, lgr::Area_Y1 * lgr::Units_Height}, xa, ignored);
     detail::to_data({band_end, lgr::Area_Y1 * lgr::Units_Height}, xb, ignored);
-    if (lpr::nprof == 1)
+    if (lpr::nprof == 1) {
       add_region(std::min(xa, xb), std::max(xa, xb));
-    else
-      latx_gui_messages::Error_Message(
-          "Adding an excluded region to several profiles (the profile choice) is not available yet in this version");
+    } else {
+      int status = -1;
+      std::string message;
+      lumq_excluded_regions::Insert_Excluded_Region(xa, xb, status, message);
+      if (status != 0 && lsu::trim(message) != "Cancelled") latx_gui_messages::Error_Message(lsu::trim(message));
+    }
     detail::require_2d_mode("Fault /lumq_win_root/MouseMovement_SelExclReg/028 mode invalid for this subroutine");
     if (lumq_preferences::Prefs.Excl_Ignore_Sides)
       lgr::Plot_ReMake();

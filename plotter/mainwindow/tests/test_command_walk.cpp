@@ -16,11 +16,14 @@
 
 #include "gui_testing.h"
 #include "latx_string_utilities.h"
+#include "lumq_arith.h"
 #include "lumq_calc_state.h"
+#include "lumq_excluded_regions.h"
 #include "lumq_graph_modes.h"
 #include "lumq_initialize.h"
 #include "lumq_preferences.h"
 #include "lumq_profiles.h"
+#include "lumq_smoothing.h"
 #include "lumq_xspace.h"
 #include "plotter_fixture.h"
 
@@ -107,6 +110,11 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
   QObject::connect(&tables, &QTimer::timeout, [] {
     for (const int table : {lumq_xspace::Wavelength_Table, lumq_xspace::Dtt_Table})
       if (gui::testing::DialogShown(table)) gui::testing::PressButton(table, 2);
+    for (const int dialog : {lumq_smoothing::Smoothing_Dialog, lumq_arith::Sum_Dialog, lumq_excluded_regions::Insert_Dialog})
+      if (gui::testing::DialogShown(dialog)) gui::testing::PressButton(dialog, 2);
+    if (gui::testing::DialogShown(lumq_arith::Multiply_Dialog)) gui::testing::PressButton(lumq_arith::Multiply_Dialog, 1533);
+    if (gui::testing::DialogShown(lumq_excluded_regions::Admin_Dialog))
+      gui::testing::PressButton(lumq_excluded_regions::Admin_Dialog, 1);
   });
   tables.start(20);
   int run = 0;

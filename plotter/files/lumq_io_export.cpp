@@ -1,0 +1,173 @@
+// The export of a shown profile as a free-format (.dat) or an XYDATA (.xys)
+// data file.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gui_kit.h"
+#include "latx_gui_messages.h"
+#include "latx_math_general.h"
+#include "latx_string_utilities.h"
+#include "lumq_io_files.h"
+#include "lumq_profiles.h"
+#include "runtime_format.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+
+namespace lumq_io_files {
+
+namespace lsu = latx_string_utilities;
+namespace lpr = lumq_profiles;
+namespace rf = runtime_format;
+using latx_gui_messages::Error_Message;
+
+namespace {
+
+constexpr int export_dialog = 183;
+constexpr int xmin_field = 1674, xmax_field = 1681, a_field = 1685, b_field = 1686;
+
+// The profile to save: the first one shown, else the first one; 0 when none is loaded.
+int saved_profile() {
+  for (int i = 1; i <= lpr::nprof; ++i)
+    if (lpr::shown(i)) return i;
+  return lpr::nprof >= 1 ? 1 : 0;
+}
+
+// The file to write chosen by the user, with the extension appended when its name has no "."; empty
+// when the user cancelled or does not want to replace the file.
+std::string chosen_output(const char* filter, const char* extension, const char* overwrite_title) {
+  std::string name;
+  gui::WSelectFile(filter, gui::SelectSave, name, "Export Pattern File");
+  if (gui::WCommonDialogResult() != 1) return {};
+  name = lsu::trim(name);
+  // Only the name itself counts, not a "." in the name of a folder.
+  const std::size_t folder_end = name.find_last_of("/\\");
+  if (name.find('.', folder_end == std::string::npos ? 0 : folder_end + 1) == std::string::npos) name += extension;
+  if (runtime_system::file_exists(name)) {
+    gui::WMessageBox(gui::BoxYesNo, gui::IconQuestion, 1, "The file exist,\rDo you want overwrite it?",
+                     overwrite_title);
+    if (gui::WDialogExitButton() != 1) return {};
+  }
+  return name;
+}
+
+// Writes the lines to the file; false when it could not be opened or written.
+bool written(const std::string& path, const std::vector<std::string>& lines) {
+  int unit = 0;
+  lsu::get_logunit(unit);
+  if (unit < 0 || runtime_units::open(unit, path, {.status = "replace", .action = "write"}) != 0) return false;
+  bool ok = true;
+  for (const std::string& line : lines) ok = ok && runtime_units::write_line(unit, line) == 0;
+  if (!ok) {
+    runtime_units::close(unit, "delete");
+    return false;
+  }
+  return runtime_units::close(unit) == 0;
+}
+
+// The format of the intensity lines by the largest intensity, rounded.
+const char* intensity_format(float largest) {
+  const long m = std::lround(largest);
+  if (m < 0 || m >= 10000) return "(10F8.1)";
+  if (m >= 1000) return "(10F8.2)";
+  if (m >= 100) return "(10F8.3)";
+  return "(10F8.4)";
+}
+
+// The standard deviation of point i: the root of the variance, or of the intensity when the
+// profile carries no deviations.
+float deviation(const lpr::Diffraction_Pattern& p, int i) {
+  if (i > static_cast<int>(p.sigma.size())) return std::sqrt(std::fabs(p.y(i)));
+  return p.sigma_is_variance ? std::sqrt(std::max(p.sigma(i), 0.0f)) : p.sigma(i);
+}
+
+double field_real(int field, double fallback) {
+  double value = fallback;
+  gui::WDialogGetReal(field, value);
+  return value;
+}
+
+void register_export_dialog() {
+  const auto real = [](int id, const char* caption, bool beside) {
+    return gui::DialogField{.id = id, .kind = gui::FieldReal, .caption = caption, .beside = beside,
+                            .format = "(F12.4)", .width = 12};
+  };
+  gui::WDialogRegister({export_dialog,
+                        "Export Data as *.xys",
+                        {real(xmin_field, "Xmin", false),
+                         real(xmax_field, "Xmax", true),
+                         {.id = 1001, .kind = gui::FieldGroup, .caption = "Subtract a linear background"},
+                         {.id = 1002, .kind = gui::FieldStatic, .caption = "Backg=  A  *  X  +  B", .parent = 1001},
+                         {.id = a_field, .kind = gui::FieldReal, .caption = "A", .parent = 1001, .text = "0.0",
+                          .format = "(F12.6)", .width = 12},
+                         {.id = b_field, .kind = gui::FieldReal, .caption = "B", .parent = 1001, .beside = true,
+                          .text = "0.0", .format = "(F12.4)", .width = 12},
+                         {.id = 1, .kind = gui::FieldPushButton, .caption = "OK", .default_button = true},
+                         {.id = 2, .kind = gui::FieldPushButton, .caption = "Cancel", .beside = true}}});
+}
+
+}  // namespace
+
+void Save_FreeFormat_File() {
+  const std::string path =
+      chosen_output("Free Pattern File Format (Instrm=0) (*.dat)|*.dat|", ".dat", "Overwrite DAT file?");
+  if (path.empty()) return;
+  const int s = saved_profile();
+  if (s == 0 || lpr::profiles(s).npts < 2) {
+    Error_Message("Number of Points to Save was Wrong!");
+    return;
+  }
+  const lpr::Diffraction_Pattern& p = lpr::profiles(s);
+  const int n = p.npts;
+  const std::span<const float> x = lpr::points(p.x, n), y = lpr::points(p.y, n);
+  std::vector<float> d2(static_cast<std::size_t>(n));
+  latx_math_general::second_derivative(x, y, n, d2);
+  const float step = (p.xmax - p.xmin) / static_cast<float>(n - 1);
+  std::vector<float> resampled(static_cast<std::size_t>(n));
+  for (int j = 1; j <= n; ++j)
+    latx_math_general::splint(x, y, d2, n, p.xmin + static_cast<float>(j - 1) * step,
+                              resampled[static_cast<std::size_t>(j - 1)]);
+  std::vector<std::string> lines = {rf::format_line("(3(1X,F14.6),2X,A)", p.xmin, step, p.xmax, lsu::trim(p.title))};
+  for (std::string& line :
+       rf::format_records(intensity_format(*std::max_element(resampled.begin(), resampled.end())), resampled))
+    lines.push_back(std::move(line));
+  if (!written(path, lines)) Error_Message("Unable to write Free Format Pattern File!");
+}
+
+void Save_XYS_File() {
+  const int s = saved_profile();
+  if (s == 0) {
+    Error_Message("Number of Points to Save was Wrong!");
+    return;
+  }
+  const lpr::Diffraction_Pattern& p = lpr::profiles(s);
+  register_export_dialog();
+  gui::WDialogLoad(export_dialog);
+  gui::WDialogPutReal(xmin_field, p.xmin);
+  gui::WDialogPutReal(xmax_field, p.xmax);
+  gui::WDialogShow(gui::DialogModal);
+  const bool accepted = gui::WDialogExitButton() == 1;
+  const double xmin = field_real(xmin_field, p.xmin), xmax = field_real(xmax_field, p.xmax);
+  const double a = field_real(a_field, 0.0), b = field_real(b_field, 0.0);
+  gui::WDialogUnload(export_dialog);
+  if (!accepted) return;
+  const std::string path = chosen_output("XY Pattern File Format (*.xys)|*.xys|", ".xys", "Overwrite XY file?");
+  if (path.empty()) return;
+  const std::string scat_var = lsu::trim(p.scat_var);
+  std::vector<std::string> lines = {"XYDATA",
+                                    "TITLE: " + lsu::trim(p.title),
+                                    "! File saved from Lumeo-2006",
+                                    "! File name: " + path,
+                                    "! Scattering variable: " + scat_var,
+                                    "! " + scat_var + "     Intensity"};
+  for (int i = 1; i <= p.npts && i <= static_cast<int>(p.x.size()); ++i) {
+    const float x = p.x(i);
+    if (x < xmin || x > xmax) continue;
+    const float background = static_cast<float>(a * x + b);
+    lines.push_back(rf::format_line("(F14.4,2X,2F16.4)", x, p.y(i) - background, deviation(p, i)));
+  }
+  if (!written(path, lines)) Error_Message("Unable to write XY Pattern File!");
+}
+
+}  // namespace lumq_io_files
