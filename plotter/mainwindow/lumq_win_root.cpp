@@ -9,6 +9,7 @@
 #include "lumq_graph_limits.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
+#include "lumq_hklgen.h"
 #include "lumq_detect.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
@@ -283,7 +284,7 @@ bool detail::menu_command(int command) {
     }
     // ------------------------------------------------------------ Tools
     case 40140: return true;
-    case 40154: Not_Available("The reflection generator (HKL Gen)"); return true;
+    case 40154: lumq_hklgen::Open_HKLGen(); return true;
     default: return false;
   }
 }
