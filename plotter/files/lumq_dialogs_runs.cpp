@@ -140,21 +140,25 @@ void Run_Refinement_Prf(int& status) {
   const std::string executable = words.front();
   gui::IOsCommand(executable, std::vector<std::string>(words.begin() + 1, words.end()), gui::ProcBlocked);
 
+  if (!runtime_system::file_exists(result)) result = code + "_1.prf";
+  if (Load_Result_Profile(result)) status = 0;
+}
+
+bool Load_Result_Profile(const std::string& file) {
   if (lpr::nprof >= lpr::Max_Profiles) {
     Error_Message("The maximum number of profiles has been attained!");
-    return;
+    return false;
   }
   const int slot = ++lpr::nprof;
-  if (!runtime_system::file_exists(result)) result = code + "_1.prf";
   bool failed = true;
   std::string message(256, ' ');
-  lumq_prf_reader::Read_Prf_Pmf_File(result, lpr::profiles(slot), lpr::profile_refl(slot), failed, message);
+  lumq_prf_reader::Read_Prf_Pmf_File(file, lpr::profiles(slot), lpr::profile_refl(slot), failed, message);
   if (failed) {
     Error_Message(lsu::adjustl(message).rfind("ERROR 00", 0) == 0 ? "PRF File not found" : "Unknown PRF Format");
     --lpr::nprof;
-    return;
+    return false;
   }
-  status = 0;
+  return true;
 }
 
 void Run_Sequential_Refinement(std::string& args, int& status, std::string& message) {

@@ -24,6 +24,10 @@ std::string Suite_Program(const std::string& name);
 // file shown).
 void Run_Refinement_Prf(int& status);
 
+// Reads a result file that a program wrote into a new profile at the end of the store; false, with
+// "PRF File not found" or "Unknown PRF Format" shown, when it cannot be read.
+bool Load_Result_Profile(const std::string& file);
+
 // Asks for the parameters of a sequential run and gives its argument list in args (status 0), or
 // status -1 with "Cancelled"; writes the one-line script of the run when asked.
 void Run_Sequential_Refinement(std::string& args, int& status, std::string& message);

@@ -5,6 +5,7 @@
 
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
+#include "lumq_dialogs_pdf.h"
 #include "lumq_dialogs_runs.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
@@ -132,6 +133,30 @@ void run_refinement() {
   lumq_graphics::Plot_ReMake();
 }
 
+// Runs the pair-distribution program on a CFL file and shows the G(r) it wrote as the only profile.
+void run_pdf(std::string file) {
+  gui::WindowSelect(lms::Root_Window);
+  lumq_graph_modes::Set_Mode_None();
+  bool error = true;
+  lumq_dialogs::Run_Pdf_Program(file, error);
+  gui::WindowSelect(lms::Root_Window);
+  if (error) {
+    latx_gui_messages::Error_Message("Error loading PRF file ...");
+  } else {
+    lumq_graph_modes::Set_Mode_Single();
+    lumq_profiles::prf_loaded = true;
+    bool refused = true;
+    std::string message;
+    lumq_xspace::Check_Profile_Xspace(lumq_profiles::profiles(1), lumq_profiles::profile_refl(1), refused, message);
+    if (refused) {
+      latx_gui_messages::Error_Message(lsu::trim(message));
+      lumq_graph_modes::Set_Mode_None();
+      lumq_profiles::prf_loaded = false;
+    }
+  }
+  lumq_graphics::Plot_ReMake();
+}
+
 bool suite_program(int command) {
   const li::Suite_Programs& p = li::Programs;
   const std::string control = lsu::trim(li::Last_Pcr_File);
@@ -181,11 +206,19 @@ bool suite_program(int command) {
       return true;
     }
     case 40207: {
-      const std::string file = chosen_file("Select a CFL file (*.cfl)|*.cfl|", "Run Radiog program");
-      if (!file.empty()) Not_Available("Running the pair distribution function program and loading its result");
+      std::string file(1024, ' ');
+      gui::WSelectFile("Select a CFL file (*.cfl)|*.cfl|", gui::SelectChangeDir + gui::SelectMustExist, file,
+                       "Run Radiog program");
+      if (gui::WCommonDialogResult() == 1) run_pdf(file);
       return true;
     }
-    case 40213: Not_Available("Preparing a CFL file for the pair distribution function program"); return true;
+    case 40213: {
+      std::string file;
+      bool run = false;
+      lumq_dialogs::Prepare_Pdf_Cfl(file, run);
+      if (run) run_pdf(file);
+      return true;
+    }
     default: return false;
   }
 }
