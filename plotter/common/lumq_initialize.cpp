@@ -64,7 +64,7 @@ void set_environment(const std::string& os) {
               windows ? "wito15.exe" : "ito15",
               "Numfetch"};
   lsu::assign_text(lp::Refinement_Program, Programs.Refinement_Gui);
-  lsu::assign_text(Pdf_Calc_Program, windows ? "Radiog" : "radiog");
+  lsu::assign_text(Pdf_Calc_Program, "Radiog");  // the name the suite builds it under
 }
 
 // Removes one separator at the last non-blank character of a directory.

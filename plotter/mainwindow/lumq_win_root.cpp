@@ -10,6 +10,7 @@
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
 #include "lumq_arith.h"
+#include "lumq_hklgen.h"
 #include "lumq_detect.h"
 #include "lumq_excluded_regions.h"
 #include "lumq_initialize.h"
@@ -317,7 +318,7 @@ bool detail::menu_command(int command) {
     }
     // ------------------------------------------------------------ Tools
     case 40140: return true;
-    case 40154: Not_Available("The reflection generator (HKL Gen)"); return true;
+    case 40154: lumq_hklgen::Open_HKLGen(); return true;
     default: return false;
   }
 }

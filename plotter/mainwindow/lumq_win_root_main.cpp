@@ -10,6 +10,7 @@
 #include "lumq_calc_state.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
+#include "lumq_hklgen.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
 #include "lumq_main_state.h"
@@ -192,6 +193,8 @@ void Dispatch_Current_Message() {
     ihand_wineditor();
   else if (window == lms::Clipboard_Dialog)
     ihand_clipboard();
+  else if (window == lms::HKLGen_Dialog && lms::HKLGen_Shown)
+    lumq_hklgen::ihand_hklgen();
 }
 
 void ihand_wineditor() {
@@ -246,6 +249,7 @@ void Reset_All_Profiles() {
     gui::WDialogSelect(lms::HKLGen_Dialog);
     gui::WDialogUnload(lms::HKLGen_Dialog);
     lms::HKLGen_Shown = false;
+    lcs::HKLGen_Active = false;
   }
   if (lms::Clipboard_Shown) {
     gui::WDialogSelect(lms::Clipboard_Dialog);

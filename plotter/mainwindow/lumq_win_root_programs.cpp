@@ -4,6 +4,13 @@
 #include <vector>
 
 #include "gui_kit.h"
+#include "latx_gui_messages.h"
+#include "lumq_dialogs_pdf.h"
+#include "lumq_dialogs_runs.h"
+#include "lumq_graph_modes.h"
+#include "lumq_graphics.h"
+#include "lumq_profiles.h"
+#include "lumq_xspace.h"
 #include "latx_string_utilities.h"
 #include "lumq_initialize.h"
 #include "lumq_main_state.h"
@@ -101,12 +108,71 @@ void about() {
   gui::WDialogUnload(About_Dialog);
 }
 
+// Runs the refinement program on a control file and shows the result profile it wrote.
+void run_refinement() {
+  gui::WindowSelect(lms::Root_Window);
+  lumq_graph_modes::Set_Mode_None();
+  int status = -1;
+  lumq_dialogs::Run_Refinement_Prf(status);
+  gui::WindowSelect(lms::Root_Window);
+  if (status == 0) {
+    lumq_graph_modes::Set_Mode_Single();
+    bool refused = true;
+    std::string message;
+    auto& p = lumq_profiles::profiles(lumq_profiles::nprof);
+    lumq_xspace::Check_Profile_Xspace(p, lumq_profiles::profile_refl(lumq_profiles::nprof), refused, message);
+    if (refused) {
+      latx_gui_messages::Error_Message(lsu::trim(message));
+      lumq_graph_modes::Set_Mode_None();
+    } else {
+      lumq_profiles::prf_loaded = true;
+    }
+  } else {
+    latx_gui_messages::Error_Message("Error loading PRF file ...");
+  }
+  lumq_graphics::Plot_ReMake();
+}
+
+// Runs the pair-distribution program on a CFL file and shows the G(r) it wrote as the only profile.
+void run_pdf(std::string file) {
+  gui::WindowSelect(lms::Root_Window);
+  lumq_graph_modes::Set_Mode_None();
+  bool error = true;
+  lumq_dialogs::Run_Pdf_Program(file, error);
+  gui::WindowSelect(lms::Root_Window);
+  if (error) {
+    latx_gui_messages::Error_Message("Error loading PRF file ...");
+  } else {
+    lumq_graph_modes::Set_Mode_Single();
+    lumq_profiles::prf_loaded = true;
+    bool refused = true;
+    std::string message;
+    lumq_xspace::Check_Profile_Xspace(lumq_profiles::profiles(1), lumq_profiles::profile_refl(1), refused, message);
+    if (refused) {
+      latx_gui_messages::Error_Message(lsu::trim(message));
+      lumq_graph_modes::Set_Mode_None();
+      lumq_profiles::prf_loaded = false;
+    }
+  }
+  lumq_graphics::Plot_ReMake();
+}
+
 bool suite_program(int command) {
   const li::Suite_Programs& p = li::Programs;
   const std::string control = lsu::trim(li::Last_Pcr_File);
   switch (command) {
-    case 40135: Not_Available("Running the refinement program and loading its result"); return true;
-    case 40161: Not_Available("The sequential refinement"); return true;
+    case 40135: run_refinement(); return true;
+    case 40161: {
+      std::string args, message;
+      int status = -1;
+      lumq_dialogs::Run_Sequential_Refinement(args, status, message);
+      if (status == 0) {
+        launch(with({lumq_dialogs::Suite_Program(lp::Refinement_Program)}, gui::IOsSplitCommand(lsu::trim(args))), true);
+      } else if (lsu::trim(message) != "Cancelled") {
+        latx_gui_messages::Error_Message(lsu::trim(message));
+      }
+      return true;
+    }
     case 40117: launch({program_path(p.Control_Editor), control}, false); return true;
     case 40129: launch({program_path(p.Bond_Distances), companion_file(".cfl")}, false); return true;
     case 40142: launch({program_path(p.Irreps)}, false); return true;
@@ -140,11 +206,19 @@ bool suite_program(int command) {
       return true;
     }
     case 40207: {
-      const std::string file = chosen_file("Select a CFL file (*.cfl)|*.cfl|", "Run Radiog program");
-      if (!file.empty()) Not_Available("Running the pair distribution function program and loading its result");
+      std::string file(1024, ' ');
+      gui::WSelectFile("Select a CFL file (*.cfl)|*.cfl|", gui::SelectChangeDir + gui::SelectMustExist, file,
+                       "Run Radiog program");
+      if (gui::WCommonDialogResult() == 1) run_pdf(file);
       return true;
     }
-    case 40213: Not_Available("Preparing a CFL file for the pair distribution function program"); return true;
+    case 40213: {
+      std::string file;
+      bool run = false;
+      lumq_dialogs::Prepare_Pdf_Cfl(file, run);
+      if (run) run_pdf(file);
+      return true;
+    }
     default: return false;
   }
 }

@@ -74,4 +74,48 @@ TEST(LumeoProgram, OpensAResultFileDrawsItsContourExportsItAndEnds) {
   EXPECT_NE(recent.find("pbso4.prf"), std::string::npos) << recent;
 }
 
+// The number of pixels of a colour.
+int pixels_of(const QImage& picture, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) n += (picture.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+  return n;
+}
+
+TEST(LumeoProgram, GeneratesTheReflectionsOfACellOverAPattern) {
+  std::ofstream pattern(suite_testing::scratch_file("flat.xy"));
+  pattern << "flat\n10 0\n";
+  for (int i = 1; i <= 2918; ++i) pattern << 10.0 + 0.05 * i << " 100\n";
+  pattern.close();
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                        "wait window 0\n"
+                                        "button \"Loading preferences file\" 1\n"
+                                        "command 0 40154\n"
+                                        "text 157 1424 \"P n m a\"\n"
+                                        "text 157 1421 1.909\n"
+                                        "button 157 1\n"
+                                        "wait dialog 156\n"
+                                        "text 156 1423 8.478\n"
+                                        "text 156 1425 5.397\n"
+                                        "text 156 1427 6.958\n"
+                                        "grab window 0 " + shots + "before.png\n"
+                                        "button 156 1437\n"
+                                        "grab window 0 " + shots + "marks.png\n"
+                                        "grab dialog 156 " + shots + "hklgen.png\n"
+                                        "button 156 2\n"
+                                        "close window 0\n"
+                                        "wait exit\n",
+                                        {suite_testing::scratch_file("flat.xy")});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage before(QString::fromStdString(shots + "before.png"));
+  const QImage marks(QString::fromStdString(shots + "marks.png"));
+  ASSERT_FALSE(before.isNull());
+  ASSERT_FALSE(marks.isNull());
+  ASSERT_FALSE(QImage(QString::fromStdString(shots + "hklgen.png")).isNull());
+  // The green marks of the reflections appear once the generation starts.
+  EXPECT_EQ(pixels_of(before, qRgb(0, 128, 0)), 0);
+  EXPECT_GT(pixels_of(marks, qRgb(0, 128, 0)), 1000);
+}
+
 }  // namespace

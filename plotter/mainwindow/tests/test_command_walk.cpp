@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "gui_testing.h"
+#include "lumq_dialogs_pdf.h"
+#include "lumq_dialogs_runs.h"
 #include "latx_string_utilities.h"
 #include "lumq_arith.h"
 #include "lumq_calc_state.h"
@@ -101,14 +103,16 @@ class Walk : public Plotter, public ::testing::WithParamInterface<Mode> {
   }
 };
 
-// Modal boxes and dialogs are dismissed, the tables of the constants cancelled; opening files
+// Modal boxes and dialogs are dismissed, the tables of the constants and the dialogs of the sequential
+// and pair-distribution runs cancelled; opening files
 // from the start screen asks for them, so those two are left out there.
 TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
   const Mode& m = GetParam();
   gui::testing::Responder dismiss(plotter_testing::Responses{});
   QTimer tables;
   QObject::connect(&tables, &QTimer::timeout, [] {
-    for (const int table : {lumq_xspace::Wavelength_Table, lumq_xspace::Dtt_Table})
+    for (const int table : {lumq_xspace::Wavelength_Table, lumq_xspace::Dtt_Table, lumq_dialogs::Sequential_Dialog,
+                            lumq_dialogs::Pdf_Dialog})
       if (gui::testing::DialogShown(table)) gui::testing::PressButton(table, 2);
     for (const int dialog : {lumq_smoothing::Smoothing_Dialog, lumq_arith::Sum_Dialog, lumq_excluded_regions::Insert_Dialog})
       if (gui::testing::DialogShown(dialog)) gui::testing::PressButton(dialog, 2);

@@ -1,0 +1,137 @@
+// The pair-distribution program run from the plotter: the CFL file of rock
+// salt prepared in the dialog, run by the real program and its G(r) shown,
+// whose first peak stands at the Na-Cl distance; the dialog's defaults and
+// its memory; a file without a .prf.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gui_testing.h"
+#include "latx_string_utilities.h"
+#include "lumq_dialogs_pdf.h"
+#include "lumq_graph_modes.h"
+#include "lumq_initialize.h"
+#include "lumq_preferences.h"
+#include "lumq_profiles.h"
+#include "plotter_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ld = lumq_dialogs;
+namespace lp = lumq_preferences;
+namespace lpr = lumq_profiles;
+namespace lsu = latx_string_utilities;
+using gui::testing::Responder;
+using plotter_testing::Plotter;
+
+constexpr int dialog = ld::Pdf_Dialog;
+
+std::vector<std::string> lines_of(const fs::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+class Pdf : public Plotter {
+ protected:
+  void SetUp() override {
+    Plotter::SetUp();
+    ld::Pdf_Cell_Text = ld::Pdf_SpGr_Text = ld::Pdf_Atoms_Text = "";
+    ld::Pdf_Cfl_Name = "PDF_CFL_File.cfl";
+    ld::Pdf_Radiation = 1;
+    start();
+    fs::create_symlink(RADIOG_PROGRAM, suite_ / "Radiog");
+    lsu::assign_text(lp::Refinement_Dir, suite_.string());
+    lsu::assign_text(lp::Console_Prefix, "");
+  }
+  // Types rock salt into the dialog and presses the button.
+  static void nacl_then(int button) {
+    QTimer::singleShot(50, [button] {
+      gui::testing::TypeText(dialog, 1709, "5.64 5.64 5.64 90 90 90");
+      gui::testing::TypeText(dialog, 1373, "F m -3 m");
+      gui::testing::TypeText(dialog, 1687, "Atom Na Na 0 0 0 0.5 1.0\r\nsome other text\r\natom Cl Cl 0.5 0.5 0.5 0.5 1.0\r\n");
+      gui::testing::ClickCheck(dialog, 1701);
+      gui::testing::TypeText(dialog, 1707, "nacl.cfl");
+      gui::testing::PressButton(dialog, button);
+    });
+  }
+};
+
+TEST_F(Pdf, RockSaltIsWrittenRunAndItsFirstPairPeakStandsAtTheNaClDistance) {
+  nacl_then(1708);
+  ASSERT_TRUE(command(40213));
+  const fs::path cfl = suite_testing::scratch_path() / "nacl.cfl";
+  const std::vector<std::string> lines = lines_of(cfl);
+  ASSERT_GT(lines.size(), 12u);
+  const std::vector<std::string> head(lines.begin(), lines.begin() + 9);
+  EXPECT_EQ(head, (std::vector<std::string>{"PATTERN_1   1.00", "Title   CFL-file created by Lumeo-2006:",
+                                            "!           Rmin    Rstep     Rmax ", "PDF_RANGE    0.5000   0.0100  20.0000",
+                                            "QMAX    30.0000", "DAMP     0.0120", "BROAD    0.0200", "JOBTYPE X-rays",
+                                            "PHASE_01   1.00"}));
+  EXPECT_EQ(lines.back(), "DELTAS   0.1000   0.2000");
+  int atoms = 0;
+  for (const std::string& l : lines) atoms += lsu::u_case(lsu::adjustl(l)).rfind("ATOM", 0) == 0;
+  EXPECT_EQ(atoms, 2);
+  // The program's G(r) is the only profile; its first maximum is the Na-Cl distance a/2.
+  ASSERT_EQ(lpr::nprof, 1);
+  EXPECT_TRUE(lumq_graph_modes::Mode_Is("single"));
+  const auto& p = lpr::profiles(1);
+  float best = 0, at = 0;
+  for (int i = 1; i <= p.npts; ++i)
+    if (p.x(i) > 2.0f && p.x(i) < 3.5f && p.y(i) > best) best = p.y(i), at = p.x(i);
+  EXPECT_NEAR(at, 2.82f, 0.03f);
+  EXPECT_EQ(lsu::trim(ld::Pdf_Command), (suite_ / "Radiog").string() + " nacl.cfl");
+}
+
+TEST_F(Pdf, TheDialogShowsItsDefaultsThenItsMemoryAndCancelWritesNothing) {
+  std::vector<std::string> shown;
+  QTimer::singleShot(50, [&] {
+    for (const int f : {1689, 1691, 1693, 1695, 1697, 1699, 1703, 1705, 1707})
+      shown.push_back(lsu::trim(lsu::adjustl(gui::testing::FieldText(dialog, f))));
+    shown.push_back(std::to_string(gui::testing::FieldChecked(dialog, 1700)));
+    gui::testing::PressButton(dialog, 2);
+  });
+  ASSERT_TRUE(command(40213));
+  EXPECT_EQ(shown, (std::vector<std::string>{"0.5000", "20.0000", "0.0100", "30.0000", "0.0120", "0.0200", "0.1000",
+                                             "0.2000", "PDF_CFL_File.cfl", "1"}));
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "PDF_CFL_File.cfl"));
+  // Saved without a run: no profile; reopened, the dialog shows the structure and choices saved.
+  nacl_then(1706);
+  ASSERT_TRUE(command(40213));
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "nacl.cfl"));
+  EXPECT_EQ(lpr::nprof, 0);
+  shown.clear();
+  QTimer::singleShot(50, [&] {
+    for (const int f : {1709, 1373, 1707}) shown.push_back(lsu::trim(gui::testing::FieldText(dialog, f)));
+    shown.push_back(std::to_string(gui::testing::FieldChecked(dialog, 1701)));
+    gui::testing::PressButton(dialog, 2);
+  });
+  ASSERT_TRUE(command(40213));
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(lsu::trim(lsu::adjustl(shown[0])), "5.64000     5.64000     5.64000   90.0000   90.0000   90.0000");
+  EXPECT_EQ(lsu::trim(lsu::adjustl(shown[1])), "F m -3 m");
+  EXPECT_EQ(shown[2], "nacl.cfl");
+  EXPECT_EQ(shown[3], "1");
+}
+
+TEST_F(Pdf, ACflFileWithoutResultIsReported) {
+  // A file the program refuses: no .prf is written.
+  std::ofstream(suite_testing::scratch_file("bad.cfl")) << "TITLE nothing\n";
+  Responder responder({{.kind = gui::testing::RespondFile, .paths = {suite_testing::scratch_file("bad.cfl")}},
+                       {.kind = gui::testing::RespondBox},
+                       {.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40207));
+  ASSERT_EQ(responder.seen().size(), 3u);
+  EXPECT_EQ(responder.seen()[1].text, "PRF File not found");
+  EXPECT_EQ(responder.seen()[2].text, "Error loading PRF file ...");
+  EXPECT_EQ(lpr::nprof, 0);
+}
+
+}  // namespace
