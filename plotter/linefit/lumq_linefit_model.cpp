@@ -23,6 +23,11 @@ namespace rf = runtime_format;
 using latx_gui_messages::Error_Message;
 
 constexpr int Pik_Unit = 33;
+
+// The reset of the main window's fit table last followed, and what was taken from it last
+// time: a change of any of it is a new pick of the user.
+int resets_followed = -1;
+std::vector<float> last;
 constexpr std::size_t Line_Width = 150;
 
 bool is_comment(const std::string& line) {
@@ -238,6 +243,7 @@ void Read_Pik_File(const std::string& file_name, bool& failed) {
   for (int k = 1; k <= c.n_peak; ++k) fit_peaks(k) = c.peaks[static_cast<std::size_t>(k - 1)];
   peak_count = n_peak;
   pik_loaded = true;
+  resets_followed = lcs::Fit_Reset_Count;
 }
 
 std::string Base_Name(const std::string& data_file_name) {
@@ -328,9 +334,27 @@ std::string Write_Pik_Tof(float chi2, const std::string& data_file_name, const s
   return name;
 }
 
+void Reset_Picked_Model() {
+  x_init = x_fin = y_init = y_fin = 0.0f;
+  n_peak = peak_count = bac_count = 0;
+  d2tof = 0.0f;
+  glob = {0, 0, 0, 0, 0, 0};
+  glob_flag = {0, 0, 0, 0, 0, 0};
+  asym = {0.0f, 0.0f};
+  asym_flag = {0, 0};
+  n_cycles_default = 30;
+  Fit_Peak reset;
+  reset.active = 1;
+  reset.flag = {1, 1, 1, 0, 0, 0};
+  fit_peaks.fill(reset);
+  last.clear();
+}
+
 void Take_Main_Window_Picks() {
-  // What was taken last time: a change of any of it is a new pick of the user.
-  static std::vector<float> last;
+  if (resets_followed != lcs::Fit_Reset_Count) {
+    resets_followed = lcs::Fit_Reset_Count;
+    Reset_Picked_Model();
+  }
   std::vector<float> now = {static_cast<float>(lcs::NBack_Points), static_cast<float>(lcs::NFit_Peaks),
                             lcs::Fit_Range.X1, lcs::Fit_Range.Y1, lcs::Fit_Range.X2, lcs::Fit_Range.Y2};
   for (int j = 1; j <= lcs::NBack_Points; ++j) {
@@ -344,7 +368,9 @@ void Take_Main_Window_Picks() {
   }
   peak_list.clear();
   for (int k = 1; k <= lcs::NPeaks; ++k) peak_list.push_back({lcs::Peaks(k).Pos, lcs::Peaks(k).Int, lcs::Peaks(k).Bgr});
-  if (now == last) return;
+  // Nothing picked: the model keeps what a parameter file or the last fit left.
+  const bool nothing = lcs::NBack_Points == 0 && lcs::NFit_Peaks == 0 && !(lcs::Fit_Range.On1 && lcs::Fit_Range.On2);
+  if (now == last || nothing) return;
   last = now;
   if (lcs::Fit_Range.On1 && lcs::Fit_Range.On2) {
     x_init = lcs::Fit_Range.X1;

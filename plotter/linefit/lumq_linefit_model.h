@@ -106,7 +106,11 @@ std::string Base_Name(const std::string& data_file_name);
 // Number of active peaks among 1..n_peak.
 int Active_Peaks();
 
-// Brings the main window's range, background points and fit peaks into the model when they
+// The main window's reset of its fit table: range, counts, global parameters and flags 0, 30
+// cycles, every peak record cleared, active, with flags 1 to 3 set.
+void Reset_Picked_Model();
+
+// Follows a reset of the main window's fit table, then brings the main window's range, background points and fit peaks into the model when they
 // changed since they were last taken.
 void Take_Main_Window_Picks();
 
