@@ -20,6 +20,7 @@
 #include "lumq_linefit_model.h"
 #include "lumq_profiles.h"
 #include "plotter_fixture.h"
+#include "tof_profiles.h"
 
 namespace {
 
@@ -47,6 +48,28 @@ std::vector<std::string> lines_of(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// Three back-to-back-exponential peaks (alpha 0.08, beta 0.03 per microsecond, Gaussian
+// variance 100 d^2 + 20 with d = t / 10000) at 22500, 25000 and 27500 microseconds on a flat
+// background of 50.
+std::vector<std::string> three_tof_peaks() {
+  std::vector<std::string> lines = {"three tof peaks"};
+  const double pos[3] = {22500.0, 25000.0, 27500.0}, area[3] = {30000.0, 60000.0, 40000.0};
+  tof_profiles::tof_lorentz_on = false;
+  for (int i = 0; i <= 2500; ++i) {
+    const double x = 20000.0 + 4.0 * i;
+    double y = 50.0;
+    for (int k = 0; k < 3; ++k) {
+      const double d = pos[k] / 10000.0;
+      const float h = static_cast<float>(2.35482 * std::sqrt(100.0 * d * d + 20.0));
+      float value = 0.0f;
+      tof_profiles::tof_jorgensen_vondreele(static_cast<float>(x - pos[k]), 0.08f, 0.03f, h, 0.0f, value);
+      y += area[k] * value;
+    }
+    lines.push_back(std::to_string(x) + " " + std::to_string(y));
+  }
   return lines;
 }
 
@@ -148,6 +171,65 @@ TEST_F(LineFit, PickedPeaksAreFittedAndTheResultsWritten) {
   EXPECT_TRUE(lf::pik_loaded);
   EXPECT_NEAR(lf::glob[2], w, 1e-3f);
   EXPECT_EQ(lf::n_peak, 2);
+}
+
+TEST_F(LineFit, TimeOfFlightPeaksAreFittedWithTheirProfileParameters) {
+  write("tof.xy", three_tof_peaks());
+  start({"tof.xy"});
+  ASSERT_EQ(lumq_linefit::Base_Name("tof.xy"), "tof");
+  ASSERT_TRUE(command(40095));
+  click(20400.0, 50.0);
+  click(29600.0, 50.0);
+  for (const double x : {22500.0, 25000.0, 27500.0}) click(x, 400.0);
+  ASSERT_EQ(lcs::NFit_Peaks, 3);
+  const char* shots = std::getenv("SCREENSHOT_DIR");
+  const std::string picture = shots ? std::string(shots) + "/dialog178.png" : suite_testing::scratch_file("dialog178.png");
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, picture, tries = 0]() mutable {
+    namespace gt = gui::testing;
+    if (!gt::DialogShown(lumq_line_fits::TOF_Dialog) && ++tries < 1000) return;
+    poll->stop();
+    poll->deleteLater();
+    ASSERT_TRUE(gt::DialogShown(lumq_line_fits::TOF_Dialog));
+    // Every background box is ticked; alpha and beta below 1e-4 are offered as 0.7 and 0.3.
+    EXPECT_EQ(gt::CellChecked(178, 1052, 3, 1), 1);
+    EXPECT_EQ(gt::CellText(178, 1053, 1, 1).find("0.7"), 0u) << gt::CellText(178, 1053, 1, 1);
+    EXPECT_TRUE(gt::TypeText(178, 1631, "10000"));
+    const std::vector<std::pair<int, std::string>> starts = {{1, "0.06"}, {3, "0.04"}, {7, "80"}, {9, "20"}};
+    for (const auto& [column, text] : starts) EXPECT_TRUE(gt::EditCell(178, 1053, column, 1, text));
+    for (const int column : {2, 4, 8}) EXPECT_TRUE(gt::ToggleCell(178, 1053, column, 1));
+    // Picked peaks hold their heights: areas typed as a user types them.
+    for (int row = 1; row <= 3; ++row) EXPECT_TRUE(gt::EditCell(178, 1630, 4, row, std::to_string(20000 * row)));
+    gt::GrabDialogToPng(178, picture);
+    EXPECT_TRUE(gt::PressButton(178, 1722));  // no shifts refined
+    EXPECT_TRUE(gt::PressButton(178, 1));
+  });
+  poll->start();
+  {
+    Responder responder(plotter_testing::Responses{{.kind = gui::testing::RespondBox}});
+    ASSERT_TRUE(command(40150));
+    ASSERT_EQ(responder.seen().size(), 1u);
+    EXPECT_NE(responder.seen()[0].text.find(" => Final   Chi2:"), std::string::npos);
+  }
+  EXPECT_FLOAT_EQ(lf::d2tof, 10000.0f);
+  EXPECT_NEAR(lf::glob[0], 0.08f, 1e-3f);
+  EXPECT_NEAR(lf::glob[1], 0.03f, 1e-3f);
+  EXPECT_NEAR(lf::glob[3], 100.0f, 1.0f);
+  const float pos[3] = {22500.0f, 25000.0f, 27500.0f}, area[3] = {30000.0f, 60000.0f, 40000.0f};
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_NEAR(lf::fit_peaks(k).pos, pos[k - 1], 0.1f);
+    EXPECT_NEAR(lf::fit_peaks(k).intens, area[k - 1], 0.002f * area[k - 1]);
+  }
+  // The listing, and a parameter file that never replaces an older one.
+  EXPECT_EQ(lines_of("tof_pf.out")[2], "                  --- PROGRAM: TEMPOPEAK ---");
+  EXPECT_TRUE(fs::exists("tof.pik"));
+  lf::Reset_Model();
+  bool failed = false;
+  lf::Read_Pik_File("tof.pik", failed);
+  ASSERT_FALSE(failed);
+  EXPECT_NEAR(lf::glob[3], 100.0f, 1.0f);
+  EXPECT_EQ(lf::n_peak, 3);
 }
 
 TEST_F(LineFit, AFitWithoutBackgroundOrPeaksIsRefused) {
