@@ -79,15 +79,31 @@ bool take_fitted_points(const Diffraction_Pattern& profile) {
   return true;
 }
 
-// The solver, called again while the user wants it and chi2 still changes.
+// The solver, called again while the user wants it and chi2 still changes. A singular matrix
+// ends the fit with the solver's message and the starting values kept (the curve and the
+// per-peak state evaluated again at them).
 void solve(const lsq::lm_der_model& model, float& chi2, std::string& info) {
   lsq::LSQ_Conditions_Type& c = lf::fit_conditions;
+  const lsq::LSQ_State_Vector_Type start = lf::state_vector;
+  lsq::init_err_lsq();
   lsq::lm_der(model, lf::fit_data.n_obs, c, lf::state_vector, chi2, true, info);
   float previous = 1.0e8f;
-  while (!c.reached && std::abs(previous - chi2) > c.tol) {
+  while (!lsq::lsq_error && !c.reached && std::abs(previous - chi2) > c.tol) {
     previous = chi2;
     if (latx_gui_messages::Question_Message("Convergence not reached!. Do you want continue?") != 1) break;
     lsq::lm_der(model, lf::fit_data.n_obs, c, lf::state_vector, chi2, true, info);
+  }
+  if (lsq::lsq_error && lf::fit_data.n_obs > 0) {
+    lf::state_vector = start;
+    std::vector<float> xv, fvec(static_cast<std::size_t>(lf::fit_data.n_obs));
+    for (int p = 1; p <= start.npar; ++p)
+      if (start.code(p) != 0) xv.push_back(start.value(p));
+    latx::barray2<float> unused;
+    int iflag = 1;
+    model(lf::fit_data.n_obs, static_cast<int>(xv.size()), xv, fvec, unused, iflag);
+    double sum = 0.0;
+    for (float f : fvec) sum += static_cast<double>(f) * f;
+    chi2 = static_cast<float>(sum / std::max(lf::fit_data.n_obs - static_cast<int>(xv.size()), 1));
   }
   if (info.size() < 256) info.resize(256, ' ');
 }

@@ -232,6 +232,36 @@ TEST_F(LineFit, TimeOfFlightPeaksAreFittedWithTheirProfileParameters) {
   EXPECT_EQ(lf::n_peak, 3);
 }
 
+TEST_F(LineFit, AnUnfinishedFitAsksToGoOn) {
+  write("cw.xy", two_gaussians());
+  write("one.pik", {"one peak", "! Ang_init   Ang_fin", "18.0 23.0 2 1 30 0 0 0 0 0 0 0", "0.0 0.0", "0.0 0", "0.0 0",
+                    "0.0 0", "0.0 0", "0.0 0", "0.03 1", "0.0 0", "0.0 0", "0.0 0", "18.0 100.0 0", "23.0 100.0 0",
+                    "20.05 300.0 0.0 0.0 1 1 0 0"});
+  start({"cw.xy"});
+  ASSERT_TRUE(command(40095));
+  // One model call allowed: the fit is not finished and the user is asked; No ends it.
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, tries = 0]() mutable {
+    namespace gt = gui::testing;
+    if (!gt::DialogShown(lumq_line_fits::CW_Dialog) && ++tries < 1000) return;
+    poll->stop();
+    poll->deleteLater();
+    EXPECT_TRUE(gt::SetValue(170, 1612, 1));
+    EXPECT_TRUE(gt::PressButton(170, 1));
+  });
+  poll->start();
+  Responder responder({{.kind = gui::testing::RespondFile, .paths = {"one.pik"}},
+                       {.kind = gui::testing::RespondBox, .button = 2},
+                       {.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40224));
+  ASSERT_EQ(responder.seen().size(), 3u);
+  EXPECT_EQ(responder.seen()[1].text, "Convergence not reached!. Do you want continue?");
+  EXPECT_NE(responder.seen()[2].text.find("Convergence NOT reached"), std::string::npos) << responder.seen()[2].text;
+  EXPECT_EQ(lf::fit_conditions.ncyc, 1);
+  EXPECT_TRUE(fs::exists("cw-0180-0230.pik"));
+}
+
 TEST_F(LineFit, AFitWithoutBackgroundOrPeaksIsRefused) {
   write("cw.xy", two_gaussians());
   start({"cw.xy"});
