@@ -403,7 +403,9 @@ void Take_Main_Window_Picks() {
     p.active = 1;
     p.flag = {1, 1, 1, 0, 0, 0};
   }
+  // The automatic search's mark passes to the time-of-flight set-up, which consumes it.
   if (lcs::Peaks_Detected) peaks_auto_detected = true;
+  lcs::Peaks_Detected = false;
   // The peaks are picked: their intensities are heights again.
   pik_loaded = fit_done = false;
 }

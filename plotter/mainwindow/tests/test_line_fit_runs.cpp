@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -260,6 +262,90 @@ TEST_F(LineFit, AnUnfinishedFitAsksToGoOn) {
   EXPECT_NE(responder.seen()[2].text.find("Convergence NOT reached"), std::string::npos) << responder.seen()[2].text;
   EXPECT_EQ(lf::fit_conditions.ncyc, 1);
   EXPECT_TRUE(fs::exists("cw-0180-0230.pik"));
+}
+
+// Answers the next showing of a set-up dialog by the steps given, run once it is up.
+void when_shown(int dialog, std::function<void()> steps) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, dialog, steps, tries = 0]() mutable {
+    if (!gui::testing::DialogShown(dialog) && ++tries < 1000) return;
+    poll->stop();
+    poll->deleteLater();
+    steps();
+  });
+  poll->start();
+}
+
+TEST_F(LineFit, RunsWithAResolutionFileAppendTheirWidthsUnderOneHeader) {
+  namespace gt = gui::testing;
+  write("cw.xy", two_gaussians());
+  start({"cw.xy"});
+  ASSERT_TRUE(command(40095));
+  click(18.0, 100.0);
+  click(27.0, 100.0);
+  click(20.0, 3100.0);
+  click(25.0, 1600.0);
+  // A Gaussian fit: its mixing is outside the accepted range, the widths are not written.
+  for (const char* eta : {"0", "0.5"}) {
+    when_shown(170, [eta] {
+      EXPECT_TRUE(gt::ClickCheck(170, 1622));
+      EXPECT_TRUE(gt::EditCell(170, 1615, 5, 1, "0.04"));
+      EXPECT_TRUE(gt::EditCell(170, 1615, 9, 1, eta));
+      EXPECT_TRUE(gt::PressButton(170, 1726));
+      EXPECT_TRUE(gt::PressButton(170, 1730));
+      EXPECT_TRUE(gt::PressButton(170, 1));
+    });
+    Responder responder(plotter_testing::Responses{{.kind = gui::testing::RespondBox}});
+    ASSERT_TRUE(command(40150));
+  }
+  const std::vector<std::string> irf = lines_of("cw_pf.irf");
+  ASSERT_EQ(irf.size(), 6u);
+  EXPECT_EQ(irf[0], "! Resolution function (IRESO=8) : 2theta(deg.)   HG(deg.)   HL(deg.)   S_L   D_L");
+  EXPECT_EQ(irf[1], "       2    <<<< Include number of points in the following list");
+  EXPECT_NE(irf[2].find("     ******    ******"), std::string::npos) << irf[2];
+  // The mixing 0.5 of a width 0.2 as Gaussian and Lorentzian widths.
+  std::istringstream words(irf[4]);
+  float pos = 0, hg = 0, hl = 0;
+  words >> pos >> hg >> hl;
+  EXPECT_NEAR(pos, 20.0f, 0.01f);
+  const double q = hl / 0.2;
+  EXPECT_NEAR(1.36603 * q - 0.47719 * q * q + 0.11116 * q * q * q, 0.5, 0.05);
+  EXPECT_GT(hg, 0.05f);
+}
+
+TEST_F(LineFit, TheTimeOfFlightSetUpEstimatesSigma1FromAnAutomaticSearch) {
+  namespace gt = gui::testing;
+  write("tof.xy", three_tof_peaks());
+  start({"tof.xy"});
+  ASSERT_TRUE(command(40096));
+  {
+    Responder responder({{.kind = gui::testing::RespondDialog, .button = 1}});
+    ASSERT_TRUE(command(40092));
+  }
+  ASSERT_GE(lcs::NPeaks, 3);
+  ASSERT_TRUE(command(40097));
+  ASSERT_TRUE(command(40095));
+  ASSERT_TRUE(command(40194));
+  ASSERT_GE(lcs::NFit_Peaks, 3);
+  const float m = 10000.0f / (lcs::Fit_Range.X2 - lcs::Fit_Range.X1) / 2.35482f;
+  float sum = 0.0f;
+  for (int k = 1; k <= lcs::NFit_Peaks; ++k) sum += lcs::Fit_Peaks(k).Fwhm;
+  const float expected = m * m * sum / static_cast<float>(lcs::NFit_Peaks);
+  float shown = -1.0f;
+  int ticked = -1, shift_ticked = -1;
+  when_shown(178, [&] {
+    shown = std::stof(gt::CellText(178, 1053, 7, 1));
+    ticked = gt::CellChecked(178, 1053, 8, 1);
+    shift_ticked = gt::CellChecked(178, 1630, 7, 1);
+    EXPECT_TRUE(gt::PressButton(178, 2));
+  });
+  ASSERT_TRUE(command(40150));
+  EXPECT_NEAR(shown, expected, 1e-4f * expected + 1e-5f);
+  EXPECT_EQ(ticked, 1);
+  EXPECT_EQ(shift_ticked, 0);
+  EXPECT_FLOAT_EQ(lf::d2tof, 5000.0f);  // cancelled: the estimate's coefficient stays
+  EXPECT_FALSE(lf::peaks_auto_detected);
 }
 
 TEST_F(LineFit, AFitWithoutBackgroundOrPeaksIsRefused) {
