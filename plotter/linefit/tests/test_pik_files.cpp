@@ -10,6 +10,8 @@
 
 #include "gui_kit.h"
 #include "gui_testing.h"
+#include "latx_gui_messages.h"
+#include "lumq_line_fits.h"
 #include "lumq_linefit_model.h"
 #include "suite_testing.h"
 
@@ -213,6 +215,47 @@ TEST_F(PikFiles, ReaderRefusesBadFilesAndKeepsTheModel) {
   EXPECT_FLOAT_EQ(lf::x_init, 9.0f);
   EXPECT_FLOAT_EQ(lf::x_fin, 21.0f);
   EXPECT_EQ(lf::n_peak, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of the Info Window.
+std::vector<std::string> info_window() {
+  std::vector<std::string> lines;
+  std::string text = gui::testing::EditorText(latx_gui_messages::scroll_window_handle);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return lines;
+}
+
+TEST_F(PikFiles, TheFinalTableScalesIntensitiesAboveTenThousand) {
+  cw_model();
+  auto& vs = lf::state_vector;
+  vs.npar = 9 + 3 + 12;
+  vs.value(14) = 2.0e4f, vs.sigma(14) = 200.0f;  // the intensity of the first peak
+  vs.value(4) = 0.1f, vs.sigma(4) = 0.002f;
+  lf::n_peak = 3;
+  lf::fit_peaks(3).active = 1;
+  lumq_line_fits::CW_Final_Table();
+  const std::vector<std::string> lines = info_window();
+  EXPECT_TRUE(lf::fit_done);
+  auto has = [&](const std::string& text) {
+    for (const std::string& l : lines)
+      if (l == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("  Final parameters and Standard Deviations"));
+  EXPECT_TRUE(has("  U-Caglioti       :  0.100(2)"));
+  EXPECT_TRUE(has("  Scale factor applied to all integrated intensities:   0.5000000"));
+  // The first peak: position 20 and intensity 2e4(200) halved, fields of 18 characters.
+  EXPECT_TRUE(has("          20.00000         10000(100)           0.00100           0.01000"));
+  EXPECT_TRUE(has("          40.00000        1000.00000           0.00200           0.01000"));
 }
 
 }  // namespace
