@@ -254,7 +254,7 @@ TEST_F(PikFiles, TheFinalTableScalesIntensitiesAboveTenThousand) {
   EXPECT_TRUE(has("  U-Caglioti       :  0.100(2)"));
   EXPECT_TRUE(has("  Scale factor applied to all integrated intensities:   0.5000000"));
   // The first peak: position 20 and intensity 2e4(200) halved, fields of 18 characters.
-  EXPECT_TRUE(has("          20.00000         10000(100)           0.00100           0.01000"));
+  EXPECT_TRUE(has("          20.00000        10000(100)           0.00100           0.01000"));
   EXPECT_TRUE(has("          40.00000        1000.00000           0.00200           0.01000"));
 }
 
