@@ -25,6 +25,9 @@ class PikFiles : public ::testing::Test {
   void SetUp() override {
     here_ = std::make_unique<suite_testing::in_scratch_dir>();
     gui::WKitStart();
+    // The Info Window of an earlier test went with its kit.
+    latx_gui_messages::scroll_window_open = false;
+    latx_gui_messages::scroll_window_handle = -1;
     lf::Reset_Model();
   }
   void TearDown() override {
