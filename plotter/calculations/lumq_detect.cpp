@@ -209,6 +209,7 @@ void AutoDetect_Fit_Peaks() {
       fit.Y_Half = scat_var == "2theta" ? (peak.Int - peak.Bgr) / 2.0f + peak.Bgr : 0.0f;
     }
     lcs::NFit_Peaks = lcs::NPeaks;
+    lcs::Peaks_Detected = true;  // the peaks of the fit come from the automatic search
   }
   // Widths that could not be measured take the mean of the others.
   float sum = 0.0f;

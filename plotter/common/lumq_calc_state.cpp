@@ -16,6 +16,7 @@ void Reset_Fit_Peaks() {
   Fit_Range = Fit_Range_Type{};
   NFit_Peaks = 0;
   Fit_Peaks.fill(Fit_Peak_Type{});
+  ++Fit_Reset_Count;
 }
 
 void Sort_Points_X(Column x, Column y, int n, const Column* z) {

@@ -88,6 +88,7 @@ inline float Fit_Ratio = 0.0f;
 inline bool Fit_Result_Shown = false;  // a fitted profile is on the graph
 inline bool Fit_Peaks_Ready = false;   // the start peaks of a fit exist
 inline bool Fit_Reset_Pending = true;  // the fit table is reset before the next fit
+inline int Fit_Reset_Count = 0;        // resets of the fit table so far (the line fits follow them)
 
 // ---------------------------------------------------------------- refinement-result display
 

@@ -12,6 +12,8 @@
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
 #include "lumq_initialize.h"
+#include "lumq_line_fits.h"
+#include "lumq_linefit_model.h"
 #include "lumq_main_state.h"
 #include "lumq_profiles.h"
 #include "lumq_win_root.h"
@@ -107,11 +109,28 @@ bool mouse_mode(int command) {
 void run_the_fit(bool from_first_step) {
   if (from_first_step && !lcs::Fit_Peaks_Ready && lcs::NBack_Points >= 2 && lcs::NPeaks >= 1)
     lumq_detect::AutoDetect_Fit_Peaks();
+  // The line fits.
+  if (from_first_step) lumq_linefit::Take_Main_Window_Picks();
+  lcs::Fit_Peaks_Ready = true;
   const std::string scat_var = lsu::l_case(lsu::trim(lpr::profiles(1).scat_var));
-  if (scat_var == "2theta" || scat_var == "distance" || scat_var == "tof")
-    Not_Available("Line fitting");
-  else
+  const bool cw = scat_var == "2theta" || scat_var == "distance";
+  if (!cw && scat_var != "tof") {
     Error_Message("Fitting procedure is not available for this type of data");
+    return;
+  }
+  const lpr::Profile_Refl_Type& config = lpr::profile_refl(1);
+  const std::string dir = lsu::trim(config.source_dir);
+  const std::string data_file = (dir.empty() ? "" : dir + "/") + lsu::trim(config.source_name);
+  bool failed = false;
+  int run_failed = 0;
+  namespace llf = lumq_line_fits;
+  if (cw) {
+    llf::CW_Fit_Setup(failed);
+    if (!failed) llf::CW_Fit_Run(data_file, lpr::profiles(1), run_failed);
+  } else {
+    llf::TOF_Fit_Setup(failed);
+    if (!failed) llf::TOF_Fit_Run(data_file, lpr::profiles(1), run_failed);
+  }
 }
 
 void single_after_calculation(bool keep_fit) {
@@ -146,9 +165,16 @@ bool profile_fitting(int command) {
       return true;
     case 40224: {
       std::string name;
-      gui::WSelectFile("Input PIK/NEW File (*.pik,*.new)|*.pik;*.new|", gui::SelectChangeDir + gui::SelectMultiple, name,
+      gui::WSelectFile("Input PIK/NEW File (*.pik,*.new)|*.pik;*.new|", gui::SelectChangeDir + gui::SelectMustExist, name,
                        "Select PIK/NEW file to open");
-      if (gui::WCommonDialogResult() == 1) Not_Available("Reading line-fit parameter files");
+      if (gui::WCommonDialogResult() != 1) return true;
+      bool failed = false;
+      lumq_linefit::Read_Pik_File(name, failed);
+      if (failed) {
+        Error_Message("Error Reading the PIK file!");
+        return true;
+      }
+      run_the_fit(false);
       return true;
     }
     case 40146:

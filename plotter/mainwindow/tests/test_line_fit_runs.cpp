@@ -1,0 +1,362 @@
+// The constant-wavelength line fit run from the main window as the user runs
+// it: the range and two peaks picked with the mouse, the set-up dialog edited
+// and accepted, the fit shown, and the listing, the refined parameter file
+// and the file of the individual peaks written; a parameter file loaded
+// through its menu entry starts the fit from the file.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui_testing.h"
+#include "lumq_calc_state.h"
+#include "lumq_line_fits.h"
+#include "lumq_linefit_model.h"
+#include "lumq_profiles.h"
+#include "plotter_fixture.h"
+#include "tof_profiles.h"
+
+namespace {
+
+namespace lf = lumq_linefit;
+namespace lcs = lumq_calc_state;
+namespace fs = std::filesystem;
+using gui::testing::Responder;
+using plotter_testing::Plotter;
+
+// Two Gaussian peaks 0.2 degree wide at half height (W = 0.04 of the Caglioti law) at 20 and
+// 25 degrees on a flat background of 100.
+std::vector<std::string> two_gaussians() {
+  std::vector<std::string> lines = {"two gaussians"};
+  const double s = 0.2 / (2.0 * std::sqrt(2.0 * std::log(2.0)));
+  for (int i = 0; i <= 1200; ++i) {
+    const double x = 17.0 + 0.01 * i;
+    const double y = 100.0 + 3000.0 * std::exp(-0.5 * std::pow((x - 20.0) / s, 2)) +
+                     1500.0 * std::exp(-0.5 * std::pow((x - 25.0) / s, 2));
+    lines.push_back(std::to_string(x) + " " + std::to_string(y));
+  }
+  return lines;
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// Three back-to-back-exponential peaks (alpha 0.08, beta 0.03 per microsecond, Gaussian
+// variance 100 d^2 + 20 with d = t / 10000) at 22500, 25000 and 27500 microseconds on a flat
+// background of 50.
+std::vector<std::string> three_tof_peaks() {
+  std::vector<std::string> lines = {"three tof peaks"};
+  const double pos[3] = {22500.0, 25000.0, 27500.0}, area[3] = {30000.0, 60000.0, 40000.0};
+  tof_profiles::tof_lorentz_on = false;
+  for (int i = 0; i <= 2500; ++i) {
+    const double x = 20000.0 + 4.0 * i;
+    double y = 50.0;
+    for (int k = 0; k < 3; ++k) {
+      const double d = pos[k] / 10000.0;
+      const float h = static_cast<float>(2.35482 * std::sqrt(100.0 * d * d + 20.0));
+      float value = 0.0f;
+      tof_profiles::tof_jorgensen_vondreele(static_cast<float>(x - pos[k]), 0.08f, 0.03f, h, 0.0f, value);
+      y += area[k] * value;
+    }
+    lines.push_back(std::to_string(x) + " " + std::to_string(y));
+  }
+  return lines;
+}
+
+class LineFit : public Plotter {
+ protected:
+  void click(double x, double y) {
+    mouse(QEvent::MouseMove, pixel_of(x, y));
+    mouse(QEvent::MouseButtonPress, pixel_of(x, y));
+    mouse(QEvent::MouseButtonRelease, pixel_of(x, y));
+  }
+  // Once the set-up dialog is up: W typed in and refined, the FWHM shifts fixed, the individual
+  // peaks asked for, the dialog's picture kept, and OK; without edit OK alone.
+  static void answer_setup(const std::string& picture, bool edit = true) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, picture, edit, tries = 0]() mutable {
+      namespace gt = gui::testing;
+      if (!gt::DialogShown(lumq_line_fits::CW_Dialog) && ++tries < 1000) return;
+      poll->stop();
+      poll->deleteLater();
+      ASSERT_TRUE(gt::DialogShown(lumq_line_fits::CW_Dialog));
+      if (!edit) {
+        EXPECT_TRUE(gt::PressButton(170, 1));
+        return;
+      }
+      EXPECT_EQ(gt::GridRows(170, 1625), 5);
+      EXPECT_EQ(gt::CellState(170, 1625, 2, 4), gui::FieldReadOnly);  // rows past the two peaks are locked
+      EXPECT_TRUE(gt::EditCell(170, 1615, 5, 1, "0.03"));
+      EXPECT_TRUE(gt::ToggleCell(170, 1615, 6, 1));
+      EXPECT_TRUE(gt::ClickCheck(170, 1738));
+      if (!picture.empty()) gt::GrabDialogToPng(170, picture);
+      EXPECT_TRUE(gt::PressButton(170, 1730));
+      EXPECT_TRUE(gt::PressButton(170, 1726));  // the measured widths out of the shifts
+      EXPECT_TRUE(gt::PressButton(170, 1));
+    });
+    poll->start();
+  }
+};
+
+TEST_F(LineFit, PickedPeaksAreFittedAndTheResultsWritten) {
+  write("cw.xy", two_gaussians());
+  start({"cw.xy"});
+  ASSERT_TRUE(command(40095));
+  click(18.0, 100.0);
+  click(27.0, 100.0);
+  click(20.0, 3100.0);
+  click(25.0, 1600.0);
+  ASSERT_EQ(lcs::NFit_Peaks, 2);
+  // The dialog's picture goes to the folder named by SCREENSHOT_DIR when it is set.
+  const char* shots = std::getenv("SCREENSHOT_DIR");
+  answer_setup(shots ? std::string(shots) + "/dialog170.png" : suite_testing::scratch_file("dialog170.png"));
+  {
+    // The result box, and no question: the fit converges.
+    Responder responder(plotter_testing::Responses{{.kind = gui::testing::RespondBox}});
+    ASSERT_TRUE(command(40150));
+    ASSERT_EQ(responder.seen().size(), 1u);
+    EXPECT_NE(responder.seen()[0].text.find(" => Final   Chi2:"), std::string::npos);
+    EXPECT_NE(responder.seen()[0].text.find("Convergence reached"), std::string::npos) << responder.seen()[0].text;
+  }
+  // The refined model: the two positions and the Caglioti W of the truth.
+  EXPECT_TRUE(lf::fit_done);
+  ASSERT_EQ(lf::n_peak, 2);
+  EXPECT_NEAR(lf::fit_peaks(1).pos, 20.0f, 2e-3f);
+  EXPECT_NEAR(lf::fit_peaks(2).pos, 25.0f, 2e-3f);
+  EXPECT_NEAR(lf::glob[2], 0.04f, 2e-3f);
+  // Areas of the Gaussians: height times FWHM times sqrt(pi / (4 ln 2)).
+  EXPECT_NEAR(lf::fit_peaks(1).intens, 3000.0f * 0.2f * 1.0644677f, 10.0f);
+  EXPECT_NEAR(lf::fit_peaks(2).intens, 1500.0f * 0.2f * 1.0644677f, 5.0f);
+  // The fit is on display with its two tick marks.
+  EXPECT_TRUE(lcs::Fit_Result_Shown);
+  EXPECT_TRUE(lumq_profiles::prf_loaded);
+  EXPECT_EQ(lumq_profiles::profile_refl(1).nref, 2);
+  EXPECT_NEAR(lumq_profiles::profiles(1).ycalc(301), 3100.0f, 30.0f);  // x = 20
+  // The listing, the parameter file and the curves of the individual peaks.
+  const std::vector<std::string> listing = lines_of("cw_pf.out");
+  ASSERT_GT(listing.size(), 20u);
+  EXPECT_EQ(listing[3], "     --- PROGRAM: PEAKMOSS (Embedded in Lumeo-2006 ---");
+  EXPECT_EQ(listing[7], " => TITLE: two gaussians" + std::string(180 - 13, ' '));
+  EXPECT_EQ(listing[13], " => Number of background points :     3");
+  bool final_chi2 = false;
+  for (const std::string& l : listing) final_chi2 = final_chi2 || l.rfind(" => Final   Chi2:", 0) == 0;
+  EXPECT_TRUE(final_chi2);
+  ASSERT_TRUE(fs::exists("cw-0180-0270.pik"));
+  const std::vector<std::string> xyy = lines_of("peakmoss_obscalc.xyy");
+  ASSERT_EQ(xyy.size(), 1201u);
+  EXPECT_EQ(xyy[300].size(), 12u * 5u);  // x, observed, calculated and the two peaks at x = 20
+  EXPECT_EQ(lumq_profiles::nprof, 3);
+
+  // The refined file loaded through its menu entry starts the fit again from the file.
+  const float w = lf::glob[2];
+  lf::glob[2] = 0.0f;
+  answer_setup("", false);
+  {
+    Responder responder({{.kind = gui::testing::RespondFile, .paths = {"cw-0180-0270.pik"}},
+                         {.kind = gui::testing::RespondBox}});
+    ASSERT_TRUE(command(40224));
+    EXPECT_EQ(responder.pending(), 0);
+  }
+  EXPECT_TRUE(lf::pik_loaded);
+  EXPECT_NEAR(lf::glob[2], w, 1e-3f);
+  EXPECT_EQ(lf::n_peak, 2);
+}
+
+TEST_F(LineFit, TimeOfFlightPeaksAreFittedWithTheirProfileParameters) {
+  write("tof.xy", three_tof_peaks());
+  start({"tof.xy"});
+  ASSERT_EQ(lumq_linefit::Base_Name("tof.xy"), "tof");
+  ASSERT_TRUE(command(40095));
+  click(20400.0, 50.0);
+  click(29600.0, 50.0);
+  for (const double x : {22500.0, 25000.0, 27500.0}) click(x, 400.0);
+  ASSERT_EQ(lcs::NFit_Peaks, 3);
+  const char* shots = std::getenv("SCREENSHOT_DIR");
+  const std::string picture = shots ? std::string(shots) + "/dialog178.png" : suite_testing::scratch_file("dialog178.png");
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, picture, tries = 0]() mutable {
+    namespace gt = gui::testing;
+    if (!gt::DialogShown(lumq_line_fits::TOF_Dialog) && ++tries < 1000) return;
+    poll->stop();
+    poll->deleteLater();
+    ASSERT_TRUE(gt::DialogShown(lumq_line_fits::TOF_Dialog));
+    // Every background box is ticked; alpha and beta below 1e-4 are offered as 0.7 and 0.3.
+    EXPECT_EQ(gt::CellChecked(178, 1052, 3, 1), 1);
+    EXPECT_EQ(gt::CellText(178, 1053, 1, 1).find("0.7"), 0u) << gt::CellText(178, 1053, 1, 1);
+    EXPECT_TRUE(gt::TypeText(178, 1631, "10000"));
+    const std::vector<std::pair<int, std::string>> starts = {{1, "0.06"}, {3, "0.04"}, {7, "80"}, {9, "20"}};
+    for (const auto& [column, text] : starts) EXPECT_TRUE(gt::EditCell(178, 1053, column, 1, text));
+    for (const int column : {2, 4, 8}) EXPECT_TRUE(gt::ToggleCell(178, 1053, column, 1));
+    // Picked peaks hold their heights: areas typed as a user types them.
+    for (int row = 1; row <= 3; ++row) EXPECT_TRUE(gt::EditCell(178, 1630, 4, row, std::to_string(20000 * row)));
+    gt::GrabDialogToPng(178, picture);
+    EXPECT_TRUE(gt::PressButton(178, 1722));  // no shifts refined
+    EXPECT_TRUE(gt::PressButton(178, 1));
+  });
+  poll->start();
+  {
+    Responder responder(plotter_testing::Responses{{.kind = gui::testing::RespondBox}});
+    ASSERT_TRUE(command(40150));
+    ASSERT_EQ(responder.seen().size(), 1u);
+    EXPECT_NE(responder.seen()[0].text.find(" => Final   Chi2:"), std::string::npos);
+  }
+  EXPECT_FLOAT_EQ(lf::d2tof, 10000.0f);
+  EXPECT_NEAR(lf::glob[0], 0.08f, 1e-3f);
+  EXPECT_NEAR(lf::glob[1], 0.03f, 1e-3f);
+  EXPECT_NEAR(lf::glob[3], 100.0f, 1.0f);
+  const float pos[3] = {22500.0f, 25000.0f, 27500.0f}, area[3] = {30000.0f, 60000.0f, 40000.0f};
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_NEAR(lf::fit_peaks(k).pos, pos[k - 1], 0.1f);
+    EXPECT_NEAR(lf::fit_peaks(k).intens, area[k - 1], 0.002f * area[k - 1]);
+  }
+  // The listing, and a parameter file that never replaces an older one.
+  EXPECT_EQ(lines_of("tof_pf.out")[2], "                  --- PROGRAM: TEMPOPEAK ---");
+  EXPECT_TRUE(fs::exists("tof.pik"));
+  lf::Reset_Model();
+  bool failed = false;
+  lf::Read_Pik_File("tof.pik", failed);
+  ASSERT_FALSE(failed);
+  EXPECT_NEAR(lf::glob[3], 100.0f, 1.0f);
+  EXPECT_EQ(lf::n_peak, 3);
+}
+
+TEST_F(LineFit, AnUnfinishedFitAsksToGoOn) {
+  write("cw.xy", two_gaussians());
+  write("one.pik", {"one peak", "! Ang_init   Ang_fin", "18.0 23.0 2 1 30 0 0 0 0 0 0 0", "0.0 0.0", "0.0 0", "0.0 0",
+                    "0.0 0", "0.0 0", "0.0 0", "0.03 1", "0.0 0", "0.0 0", "0.0 0", "18.0 100.0 0", "23.0 100.0 0",
+                    "20.05 300.0 0.0 0.0 1 1 0 0"});
+  start({"cw.xy"});
+  ASSERT_TRUE(command(40095));
+  // One model call allowed: the fit is not finished and the user is asked; No ends it.
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, tries = 0]() mutable {
+    namespace gt = gui::testing;
+    if (!gt::DialogShown(lumq_line_fits::CW_Dialog) && ++tries < 1000) return;
+    poll->stop();
+    poll->deleteLater();
+    EXPECT_TRUE(gt::SetValue(170, 1612, 1));
+    EXPECT_TRUE(gt::PressButton(170, 1));
+  });
+  poll->start();
+  Responder responder({{.kind = gui::testing::RespondFile, .paths = {"one.pik"}},
+                       {.kind = gui::testing::RespondBox, .button = 2},
+                       {.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40224));
+  ASSERT_EQ(responder.seen().size(), 3u);
+  EXPECT_EQ(responder.seen()[1].text, "Convergence not reached!. Do you want continue?");
+  EXPECT_NE(responder.seen()[2].text.find("Convergence NOT reached"), std::string::npos) << responder.seen()[2].text;
+  EXPECT_EQ(lf::fit_conditions.ncyc, 1);
+  EXPECT_TRUE(fs::exists("cw-0180-0230.pik"));
+}
+
+// Answers the next showing of a set-up dialog by the steps given, run once it is up.
+void when_shown(int dialog, std::function<void()> steps) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, dialog, steps, tries = 0]() mutable {
+    if (!gui::testing::DialogShown(dialog) && ++tries < 1000) return;
+    poll->stop();
+    poll->deleteLater();
+    steps();
+  });
+  poll->start();
+}
+
+TEST_F(LineFit, RunsWithAResolutionFileAppendTheirWidthsUnderOneHeader) {
+  namespace gt = gui::testing;
+  write("cw.xy", two_gaussians());
+  start({"cw.xy"});
+  ASSERT_TRUE(command(40095));
+  click(18.0, 100.0);
+  click(27.0, 100.0);
+  click(20.0, 3100.0);
+  click(25.0, 1600.0);
+  // A Gaussian fit: its mixing is outside the accepted range, the widths are not written.
+  for (const char* eta : {"0", "0.5"}) {
+    when_shown(170, [eta] {
+      EXPECT_TRUE(gt::ClickCheck(170, 1622));
+      EXPECT_TRUE(gt::EditCell(170, 1615, 5, 1, "0.04"));
+      EXPECT_TRUE(gt::EditCell(170, 1615, 9, 1, eta));
+      EXPECT_TRUE(gt::PressButton(170, 1726));
+      EXPECT_TRUE(gt::PressButton(170, 1730));
+      EXPECT_TRUE(gt::PressButton(170, 1));
+    });
+    Responder responder(plotter_testing::Responses{{.kind = gui::testing::RespondBox}});
+    ASSERT_TRUE(command(40150));
+  }
+  const std::vector<std::string> irf = lines_of("cw_pf.irf");
+  ASSERT_EQ(irf.size(), 6u);
+  EXPECT_EQ(irf[0], "! Resolution function (IRESO=8) : 2theta(deg.)   HG(deg.)   HL(deg.)   S_L   D_L");
+  EXPECT_EQ(irf[1], "       2    <<<< Include number of points in the following list");
+  EXPECT_NE(irf[2].find("     ******    ******"), std::string::npos) << irf[2];
+  // The mixing 0.5 of a width 0.2 as Gaussian and Lorentzian widths.
+  std::istringstream words(irf[4]);
+  float pos = 0, hg = 0, hl = 0;
+  words >> pos >> hg >> hl;
+  EXPECT_NEAR(pos, 20.0f, 0.01f);
+  const double q = hl / 0.2;
+  EXPECT_NEAR(1.36603 * q - 0.47719 * q * q + 0.11116 * q * q * q, 0.5, 0.05);
+  EXPECT_GT(hg, 0.05f);
+}
+
+TEST_F(LineFit, TheTimeOfFlightSetUpEstimatesSigma1FromAnAutomaticSearch) {
+  namespace gt = gui::testing;
+  write("tof.xy", three_tof_peaks());
+  start({"tof.xy"});
+  ASSERT_TRUE(command(40096));
+  {
+    Responder responder({{.kind = gui::testing::RespondDialog, .button = 1}});
+    ASSERT_TRUE(command(40092));
+  }
+  ASSERT_GE(lcs::NPeaks, 3);
+  ASSERT_TRUE(command(40097));
+  ASSERT_TRUE(command(40095));
+  ASSERT_TRUE(command(40194));
+  ASSERT_GE(lcs::NFit_Peaks, 3);
+  const float m = 10000.0f / (lcs::Fit_Range.X2 - lcs::Fit_Range.X1) / 2.35482f;
+  float sum = 0.0f;
+  for (int k = 1; k <= lcs::NFit_Peaks; ++k) sum += lcs::Fit_Peaks(k).Fwhm;
+  const float expected = m * m * sum / static_cast<float>(lcs::NFit_Peaks);
+  float shown = -1.0f;
+  int ticked = -1, shift_ticked = -1;
+  when_shown(178, [&] {
+    shown = std::stof(gt::CellText(178, 1053, 7, 1));
+    ticked = gt::CellChecked(178, 1053, 8, 1);
+    shift_ticked = gt::CellChecked(178, 1630, 7, 1);
+    EXPECT_TRUE(gt::PressButton(178, 2));
+  });
+  ASSERT_TRUE(command(40150));
+  EXPECT_NEAR(shown, expected, 1e-4f * expected + 1e-5f);
+  EXPECT_EQ(ticked, 1);
+  EXPECT_EQ(shift_ticked, 0);
+  EXPECT_FLOAT_EQ(lf::d2tof, 5000.0f);  // cancelled: the estimate's coefficient stays
+  EXPECT_FALSE(lf::peaks_auto_detected);
+}
+
+TEST_F(LineFit, AFitWithoutBackgroundOrPeaksIsRefused) {
+  write("cw.xy", two_gaussians());
+  start({"cw.xy"});
+  ASSERT_TRUE(command(40095));
+  Responder responder(plotter_testing::Responses{{.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40150));
+  ASSERT_EQ(responder.seen().size(), 1u);
+  EXPECT_EQ(responder.seen()[0].text, "ERROR: The background line is not yet selected!");
+  EXPECT_FALSE(gui::testing::DialogShown(lumq_line_fits::CW_Dialog));
+}
+
+}  // namespace
