@@ -3,7 +3,6 @@
 // buttons, OK writing the grids into the model and Cancel leaving it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,12 +49,6 @@ class AtomsPage : public editor_test_support::Editor_Test {
     Phases(2) = Phases(1);
     Phases(1).Nat = 4;
     Phases(2).Nat = 1;
-  }
-  // Opens a page of phase 1 and carries out the steps on it.
-  static void on_page_of(void (*page)(int&), std::vector<User::Step> steps) {
-    int phase = 1;
-    const User user(std::move(steps));
-    page(phase);
   }
   // Opens the page of phase 1 and carries out the steps on it.
   static void on_page(std::vector<User::Step> steps) {
@@ -232,12 +225,7 @@ TEST_F(AtomsPage, TheAtomsOfLaterPhasesFollowAChangedCount) {
 // z moment of Mn2 typed into its cell is the only change of the saved file,
 // and the refinement program's reader reads it.
 TEST_F(AtomsPage, MagneticMomentEditedIsTheOnlyChange) {
-  std::filesystem::copy_file(std::string(EDITOR_DATA) + "/magnetic.pcr", "magnetic.pcr");
-  editor_state::Set_File_Code("magnetic");
-  {
-    const kt::Responder quiet({});
-    control_file_commands::Load_Control_File();
-  }
+  load_data("magnetic");
   ASSERT_EQ(Phases(1).Jbt, 1);
   ASSERT_TRUE(control_file_commands::Save_Sequence("before.pcr"));
   int phase = 1;
@@ -267,7 +255,7 @@ TEST_F(AtomsPage, MagneticMomentEditedIsTheOnlyChange) {
 TEST_F(AtomsPage, MagneticModesAndConicalCounts) {
   Phases(1).Isy = -2;
   for (int s = 6; s <= 15; ++s) Atoms(1).Atom_Code(s) = 1.0f;
-  on_page_of(editor_sections::Atoms_Page_Magnetic,
+  on_phase_page(editor_sections::Atoms_Page_Magnetic,
              {[] {
                 EXPECT_EQ(kt::FieldState(178, 1358), gui::FieldDisabled);
                 EXPECT_EQ(kt::FieldText(178, 1397), "Basis Functions Coefficients");
@@ -277,7 +265,7 @@ TEST_F(AtomsPage, MagneticModesAndConicalCounts) {
   for (int s = 6; s <= 15; ++s) EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(s), 0.0f) << s;
   Phases(1).Isy = 0;
   Phases(1).Jbt = -1;
-  on_page_of(editor_sections::Atoms_Page_Magnetic, {[] {
+  on_phase_page(editor_sections::Atoms_Page_Magnetic, {[] {
                                                       EXPECT_EQ(kt::ColumnLabel(178, 1358, 1), "Re[M]");
                                                       EXPECT_EQ(kt::ColumnLabel(178, 1358, 11), "Im[The]");
                                                       EXPECT_EQ(kt::ColumnLabel(178, 1272, 5), "B33");
@@ -286,7 +274,7 @@ TEST_F(AtomsPage, MagneticModesAndConicalCounts) {
                                                     press(178, 2)});
   Phases(1).Nat = 0;
   const kt::Responder box(std::vector<kt::Response>(1, {.kind = kt::RespondBox}));
-  on_page_of(editor_sections::Atoms_Page_Conical,
+  on_phase_page(editor_sections::Atoms_Page_Conical,
              {[] { return kt::FieldState(183, 1360) == gui::FieldDisabled && kt::SetValue(183, Count, 1); },
               [] {
                 EXPECT_EQ(kt::FieldState(183, 1440), gui::FieldEnabled);

@@ -3,7 +3,6 @@
 // with its centre and angles, the layouts and counts of its grids.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "control_file_commands.h"
@@ -34,16 +33,9 @@ class RigidBodyPage : public editor_test_support::Editor_Test {
  protected:
   void SetUp() override {
     Editor_Test::SetUp();
-    std::filesystem::copy_file(std::string(EDITOR_DATA) + "/molecule.pcr", "molecule.pcr");
-    editor_state::Set_File_Code("molecule");
-    const kt::Responder quiet({});
-    control_file_commands::Load_Control_File();
+    load_data("molecule");
   }
-  static void on_page(std::vector<User::Step> steps) {
-    int phase = 1;
-    const User user(std::move(steps));
-    editor_sections::Atoms_Page_Rigid_Body(phase);
-  }
+  static void on_page(std::vector<User::Step> steps) { on_phase_page(editor_sections::Atoms_Page_Rigid_Body, std::move(steps)); }
   // Phase 1 made of atoms with these labels, each with its own numbers.
   static void phase_of(std::initializer_list<const char*> labels) {
     int a = 0;
