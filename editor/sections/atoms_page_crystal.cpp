@@ -68,25 +68,20 @@ void register_page() {
   sash.push_back({.kind = FieldInteger, .heading = "N. Coeff.", .width = 5, .low = 0, .high = 12});
   sash.push_back({.kind = FieldText, .heading = "Indices", .width = 4, .max_length = 1});
   for (int c = 1; c <= 12; ++c) sash.push_back({.kind = FieldInteger, .heading = "#" + std::to_string(c), .width = 3});
-  WDialogRegister(
-      {.id = G.page, .title = "Atoms Information",
-       .fields = {{.id = 1015, .kind = FieldGroup, .caption = "List of Atoms"},
-                  apf::Count_Field(),
-                  {.id = G.atoms, .kind = FieldGrid, .parent = 1015, .height = 8, .columns = atoms, .max_rows = Max_Rows,
-                   .row_label_width = 9},
-                  {.id = 1352, .kind = FieldStatic, .caption = "Anisotropic Thermal Factors / Form Factors"},
-                  {.id = G.aniso, .kind = FieldGrid, .height = 4, .columns = aniso, .max_rows = Max_Rows,
-                   .row_label_width = 9},
-                  {.id = 1011, .kind = FieldStatic, .caption = "Special Form Factor"},
-                  {.id = G.sash, .kind = FieldGrid, .height = 3, .columns = sash, .max_rows = 3 * Max_Special,
-                   .row_label_width = 9},
-                  {.id = Fix_All, .kind = FieldPushButton, .caption = "Fix All"},
-                  {.id = Refine_Positions, .kind = FieldPushButton, .caption = "Refine Positions", .beside = true},
-                  {.id = Refine_Biso, .kind = FieldPushButton, .caption = "Refine B_iso", .beside = true},
-                  {.id = Refine_Baniso, .kind = FieldPushButton, .caption = "Refine B_aniso", .beside = true},
-                  {.id = 9, .kind = FieldPushButton, .caption = "Help"},
-                  {.id = 1, .kind = FieldPushButton, .caption = "OK", .beside = true, .default_button = true},
-                  {.id = 2, .kind = FieldPushButton, .caption = "Cancel", .beside = true}}});
+  const auto grid = [](int id, const std::vector<GridColumn>& columns, int parent, int height, int rows) {
+    return DialogField{.id = id, .kind = FieldGrid, .parent = parent, .height = height, .columns = columns,
+                       .max_rows = rows, .row_label_width = 9};
+  };
+  std::vector<DialogField> fields = {{.id = 1015, .kind = FieldGroup, .caption = "List of Atoms"},
+                                     apf::Count_Field(),
+                                     grid(G.atoms, atoms, 1015, 8, Max_Rows),
+                                     {.id = 1352, .kind = FieldStatic,
+                                      .caption = "Anisotropic Thermal Factors / Form Factors"},
+                                     grid(G.aniso, aniso, 0, 4, Max_Rows),
+                                     {.id = 1011, .kind = FieldStatic, .caption = "Special Form Factor"},
+                                     grid(G.sash, sash, 0, 3, 3 * Max_Special)};
+  for (DialogField& f : apf::Page_Buttons(true)) fields.push_back(std::move(f));
+  WDialogRegister({.id = G.page, .title = "Atoms Information", .fields = std::move(fields)});
 }
 
 bool bond_valence_phase(int ph) {

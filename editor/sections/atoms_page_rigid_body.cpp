@@ -357,23 +357,18 @@ void register_page() {
     return DialogField{.id = id, .kind = FieldIntegerSpin, .caption = caption, .parent = parent, .text = "0", .low = 0,
                        .high = apf::Max_Atom_Rows};
   };
-  WDialogRegister({.id = Page, .title = "Atoms Information",
-                   .fields = {{.id = 1015, .kind = FieldGroup, .caption = "Free Atoms"},
-                              spin(Free_Count, "Number of free Atoms:", 1015),
-                              grid(Free_Grid, free, 1015, 5),
-                              {.id = 1050, .kind = FieldGroup, .caption = "Rigid Block Definition"},
-                              spin(Block_Count, "Number of rigid blocks:", 1050),
-                              grid(Block_Grid, blocks, 1050, 3),
-                              {.id = 1010, .kind = FieldStatic, .caption = "Internal Coordinates", .parent = 1050},
-                              {.id = Zmatrix, .kind = FieldCheckBox, .caption = "Z Matrix Representation", .parent = 1050,
-                               .beside = true},
-                              grid(Internal_Grid, internal, 1050, 5),
-                              {.id = Fix_All, .kind = FieldPushButton, .caption = "Fix All"},
-                              {.id = Refine_Positions, .kind = FieldPushButton, .caption = "Refine Positions", .beside = true},
-                              {.id = Refine_Biso, .kind = FieldPushButton, .caption = "Refine B_iso", .beside = true},
-                              {.id = 9, .kind = FieldPushButton, .caption = "Help"},
-                              {.id = 1, .kind = FieldPushButton, .caption = "OK", .beside = true, .default_button = true},
-                              {.id = 2, .kind = FieldPushButton, .caption = "Cancel", .beside = true}}});
+  std::vector<DialogField> fields = {{.id = 1015, .kind = FieldGroup, .caption = "Free Atoms"},
+                                     spin(Free_Count, "Number of free Atoms:", 1015),
+                                     grid(Free_Grid, free, 1015, 5),
+                                     {.id = 1050, .kind = FieldGroup, .caption = "Rigid Block Definition"},
+                                     spin(Block_Count, "Number of rigid blocks:", 1050),
+                                     grid(Block_Grid, blocks, 1050, 3),
+                                     {.id = 1010, .kind = FieldStatic, .caption = "Internal Coordinates", .parent = 1050},
+                                     {.id = Zmatrix, .kind = FieldCheckBox, .caption = "Z Matrix Representation", .parent = 1050,
+                                      .beside = true},
+                                     grid(Internal_Grid, internal, 1050, 5)};
+  for (DialogField& f : apf::Page_Buttons(false)) fields.push_back(std::move(f));
+  WDialogRegister({.id = Page, .title = "Atoms Information", .fields = std::move(fields)});
 }
 
 }  // namespace

@@ -53,7 +53,6 @@ void Simple_Calculation_Template(std::optional<std::string> mode) {
 
 void Irf_Tool_Dialog() { not_available("The Instrumental Resolution File tool"); }
 
-void Atoms_Page_Nuclear_Magnetic(int&) { not_available("The Atoms page of nuclear and magnetic phases"); }
 void Atoms_Page_Modulated(int&) { not_available("The Atoms page of modulated phases"); }
 
 }  // namespace editor_sections
