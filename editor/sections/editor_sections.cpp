@@ -53,6 +53,5 @@ void Simple_Calculation_Template(std::optional<std::string> mode) {
 
 void Irf_Tool_Dialog() { not_available("The Instrumental Resolution File tool"); }
 
-void Atoms_Page_Modulated(int&) { not_available("The Atoms page of modulated phases"); }
 
 }  // namespace editor_sections

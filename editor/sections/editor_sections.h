@@ -4,9 +4,8 @@
 // job, the simple-calculation template and the resolution-file tool. Each
 // dialog runs its own modal loop and returns with its dialog unloaded.
 //
-// The atoms page of modulated phases, the three section
-// dialogs, the template and the resolution-file tool are not part of this
-// version: each says so in an information box and changes nothing.
+// The constraints, restraints and output dialogs, the template and the
+// resolution-file tool are not part of this version: each says so in an information box and changes nothing.
 #ifndef EDITOR_SECTIONS_H
 #define EDITOR_SECTIONS_H
 
@@ -29,7 +28,7 @@ void Simple_Calculation_Template(std::optional<std::string> mode = std::nullopt)
 void Irf_Tool_Dialog();
 
 // The atoms page of a phase by the magnitude of its Jbt: 0 or 2, 1, 4, 5, 6, 10, 15.
-// The pages of all kinds of phase but modulated ones edit the atoms of the phase in its grids and writes them
+// The pages of every kind of phase edit the atoms of the phase in its grids and writes them
 // into the model on OK; Cancel leaves the model as it was.
 void Atoms_Page_Crystal(int& phase);
 // Fills the grids of the loaded crystal page from the atoms of phase ph (the

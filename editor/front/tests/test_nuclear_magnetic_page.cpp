@@ -1,6 +1,7 @@
-// The atoms page of a nuclear and magnetic phase: the magnetic and
-// anisotropic grids that follow the kinds of the atoms, their rows kept with
-// their atoms, OK writing the three grids into the model.
+// The atoms pages of nuclear and magnetic phases and of modulated ones: the
+// magnetic, anisotropic and displacement grids that follow the kinds and
+// wave counts of the atoms, their rows kept with their atoms, OK writing the
+// grids into the model.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -131,6 +132,69 @@ TEST_F(NuclearMagneticPage, KindChangesKeepTheRowsWithTheirAtoms) {
              press(Page, 2)});
   }
   EXPECT_EQ(Atoms(2), kept);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int Modulated_Page = 189, Modulated_Atoms = 1365, Displacement_Grid = 1368;
+
+class ModulatedPage : public editor_test_support::Editor_Test {
+ protected:
+  // The suite's magnetic file made a modulated phase: Mn1 with two
+  // displacement waves, Mn2 magnetic with none.
+  void SetUp() override {
+    Editor_Test::SetUp();
+    load_data("magnetic");
+    Phases(1).Jbt = 15;
+    Atoms(1).N_t = 0;
+    Atoms(2).N_t = 1;
+    Atoms(1).Nki = 2;
+    for (int s = 19; s <= 32; ++s) Atoms(1).Atom_Par(s) = 0.01f * static_cast<float>(s);
+    Atoms(1).Dep(2) = 3;
+    Atoms(1).Dvek(2) = 1;
+  }
+};
+
+// The waves of Mn1 in two rows labelled with its row, the second showing
+// slots 26 to 32; a wave given to Mn2 adds a row for it; "Fix All" fixes
+// every wave; the edited wave and the new one are what the saved file reads
+// back as.
+TEST_F(ModulatedPage, DisplacementWavesFollowTheWaveCounts) {
+  ASSERT_TRUE(control_file_commands::Save_Sequence("before.pcr"));
+  ASSERT_EQ(read_with_reader("before.pcr"), 0) << editor_test_support::reader_report();
+  Atoms(1).Atom_Code(27) = 1.0f;
+  on_phase_page(editor_sections::Atoms_Page_Modulated,
+                {[] {
+                   EXPECT_EQ(kt::ColumnLabel(Modulated_Page, Modulated_Atoms, 16), "Ndvk");
+                   EXPECT_EQ(kt::CellText(Modulated_Page, Modulated_Atoms, 16, 1), "2");
+                   EXPECT_EQ(kt::GridRows(Modulated_Page, Displacement_Grid), 2);
+                   EXPECT_EQ(kt::RowLabel(Modulated_Page, Displacement_Grid, 2), "Atom #  1");
+                   EXPECT_EQ(kt::CellText(Modulated_Page, Displacement_Grid, 1, 2), "0.26000");
+                   EXPECT_EQ(kt::CellText(Modulated_Page, Displacement_Grid, 15, 2), "3");
+                   EXPECT_EQ(kt::CellChecked(Modulated_Page, Displacement_Grid, 4, 2), 1);
+                   return kt::EditCell(Modulated_Page, Displacement_Grid, 3, 2, "0.5") &&
+                          kt::EditCell(Modulated_Page, Modulated_Atoms, 16, 2, "1");
+                 },
+                 [] {
+                   EXPECT_EQ(kt::GridRows(Modulated_Page, Displacement_Grid), 3);
+                   EXPECT_EQ(kt::RowLabel(Modulated_Page, Displacement_Grid, 3), "Atom #  2");
+                   return kt::EditCell(Modulated_Page, Displacement_Grid, 5, 3, "0.125") &&
+                          kt::PressButton(Modulated_Page, 1343);
+                 },
+                 [] { return kt::CellChecked(Modulated_Page, Displacement_Grid, 4, 2) == 0; },
+                 press(Modulated_Page, 1)});
+  ASSERT_TRUE(control_file_commands::Save_Sequence("after.pcr"));
+  ASSERT_EQ(read_with_reader("after.pcr"), 0) << editor_test_support::reader_report();
+  ASSERT_EQ(Phases(1).Jbt, 15);
+  EXPECT_EQ(Atoms(1).Nki, 2);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(27), 0.5f);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(27), 0.0f);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(32), 0.32f);
+  EXPECT_EQ(Atoms(1).Dep(2), 3);
+  EXPECT_EQ(Atoms(2).Nki, 1);
+  EXPECT_FLOAT_EQ(Atoms(2).Atom_Par(21), 0.125f);
 }
 
 }  // namespace
