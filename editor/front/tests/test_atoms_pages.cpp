@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <set>
+
+#include "codewords.h"
 #include "control_file_commands.h"
 #include "control_model.h"
 #include "editor_sections.h"
@@ -16,6 +19,7 @@
 #include "latx_string_utilities.h"
 #include "notebook_pages.h"
 #include "refinement_notebook.h"
+#include "run_dimensions.h"
 
 namespace {
 
@@ -108,6 +112,47 @@ TEST_F(AtomsPage, ColumnButtonsAndTheCodewordsTheyGive) {
   EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(1), 21.0f);
   EXPECT_FLOAT_EQ(Atoms(5).Atom_Code(2), 1.0f);
   on_page({press(Page, 1343), press(Page, 1)});
+  for (int a = 1; a <= 5; ++a)
+    for (int k = 1; k <= 5; ++k) EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(k), 0.0f) << a << " " << k;
+}
+
+// "Refine Positions" on every atom, saved: each x, y, z the symmetry leaves
+// free has a parameter number of its own, and the codewords
+// the saved file holds are those Parameters_To_Codes builds from the numbers;
+// "Fix All" saved leaves no number on any of them.
+TEST_F(AtomsPage, RefinedColumnsGetNewNumbersThatParametersToCodesAgreesWith) {
+  for (int a = 1; a <= 5; ++a)
+    for (int k = 1; k <= 3; ++k) ASSERT_FLOAT_EQ(Atoms(a).Atom_Code(k), 0.0f);
+  on_page({press(Page, 1269), press(Page, 1)});
+  ASSERT_TRUE(control_file_commands::Save_Sequence("refined.pcr"));
+  // The atoms' codewords made again from their numbers and multipliers alone.
+  for (int a = 1; a <= 5; ++a)
+    for (int k = 1; k <= run_dimensions::Atom_Slots; ++k) {
+      int number = 0;
+      float multiplier = 0.0f;
+      codewords::Decode_Codeword(Atoms(a).Atom_Code(k), number, multiplier);
+      Atoms(a).Atom_Code(k) = multiplier;
+    }
+  codewords::Parameters_To_Codes();
+  float built[6][4] = {};
+  std::set<int> numbers;
+  int refined = 0;
+  for (int a = 1; a <= 5; ++a)
+    for (int k = 1; k <= 3; ++k) {
+      built[a][k] = Atoms(a).Atom_Code(k);
+      const int n = Atoms(a).Atom_Lcode(k);
+      if (n == 0) continue;
+      ++refined;
+      EXPECT_TRUE(numbers.insert(n).second) << "number " << n << " twice";
+      EXPECT_FLOAT_EQ(built[a][k], codewords::Encode_Codeword(n, 1.0f)) << a << " " << k;
+    }
+  EXPECT_GE(refined, 10);  // x and z of the five atoms at least; y of those on the mirror is fixed
+  ASSERT_EQ(read_with_reader("refined.pcr"), 0);
+  for (int a = 1; a <= 5; ++a)
+    for (int k = 1; k <= 3; ++k) EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(k), built[a][k]) << a << " " << k;
+  on_page({press(Page, 1343), press(Page, 1)});
+  ASSERT_TRUE(control_file_commands::Save_Sequence("fixed.pcr"));
+  ASSERT_EQ(read_with_reader("fixed.pcr"), 0);
   for (int a = 1; a <= 5; ++a)
     for (int k = 1; k <= 5; ++k) EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(k), 0.0f) << a << " " << k;
 }
