@@ -43,15 +43,15 @@ constexpr const char* Format = apf::Pair_Format;
 constexpr const char* Vector_Format = "(f11.6)";
 
 void register_page() {
-  std::vector<GridColumn> vectors = {{.kind = FieldInteger, .heading = "Mode Number", .width = 6},
-                                     {.kind = FieldText, .heading = "Atom Label", .width = 6, .max_length = 6},
+  std::vector<GridColumn> vectors = {{.kind = FieldInteger, .heading = "Mode Number", .width = 11},
+                                     {.kind = FieldText, .heading = "Atom Label", .width = 10, .max_length = 6},
                                      {.kind = FieldText, .heading = "Irrep Label", .width = 12, .max_length = 12}};
   for (const char* heading : {"Vx", "Vy", "Vz", "Coefficient"})
     vectors.push_back({.kind = FieldReal, .heading = heading, .width = 11, .format = Vector_Format});
   const std::vector<GridColumn> modes = {{.kind = FieldText, .heading = "Label Amplitude", .width = 14, .max_length = 14},
                                          {.kind = FieldReal, .heading = "Amplitude", .width = 11, .format = Vector_Format},
                                          {.kind = FieldCheckBox},
-                                         {.kind = FieldInteger, .heading = "TDW Output", .width = 5, .low = -1, .high = 2}};
+                                         {.kind = FieldInteger, .heading = "TDW Output", .width = 10, .low = -1, .high = 2}};
   std::vector<GridColumn> atoms = cag::Atom_Columns(16);
   atoms[1].max_length = 0;
   const auto grid = [](int id, std::vector<GridColumn> columns, int parent, int height, int label_width) {
