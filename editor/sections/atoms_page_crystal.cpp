@@ -9,6 +9,7 @@
 
 #include "atoms_page_frame.h"
 #include "codeword_grids.h"
+#include "crystal_atom_grids.h"
 #include "control_model.h"
 #include "dialog_fields.h"
 #include "editor_sections.h"
@@ -31,11 +32,7 @@ namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 namespace apf = atoms_page_frame;
 
-constexpr int Page = 174;
-enum Field : int {
-  Count = 1356, Atoms_Grid = 1353, Aniso_Grid = 1354, Sash_Grid = 1355, Fix_All = 1343, Refine_Positions = 1269, Refine_Biso = 1509,
-  Refine_Baniso = 1510,
-};
+enum Field : int { Count = 1356, Fix_All = 1343, Refine_Positions = 1269, Refine_Biso = 1509, Refine_Baniso = 1510 };
 enum Kind : int { Isotropic = 1, Anisotropic = 2, Form_Factor = 3, Biso_To_Baniso = 4 };
 constexpr int Kind_Column = 13, Species_Column = 14;
 constexpr int Max_Rows = 500;
@@ -43,15 +40,27 @@ constexpr int Max_Special = 20;  // three rows each in the special form-factor g
 constexpr const char* Format = "(f10.5)";
 constexpr const char* Matrix_Format = "(f8.4)";
 
-void register_page() {
+using crystal_atom_grids::Layout;
+crystal_atom_grids::Grid_Ids& G = crystal_atom_grids::In_Use;
+
+std::vector<GridColumn> atom_columns(int species_high) {
   std::vector<GridColumn> atoms = apf::Label_Columns("Ntyp");
   apf::Add_Pairs(atoms, {"X", "Y", "Z", "B", "Occ"});
   atoms.push_back({.kind = FieldCombo, .heading = "Therm. Fact.", .width = 14,
                    .options = {"Isotropic", "Anisotropic", "SpecFormFactor", "BIso -> BAniso"}});
-  atoms.push_back({.kind = FieldInteger, .heading = "Species", .width = 4, .low = 0, .high = 20});
+  atoms.push_back({.kind = FieldInteger, .heading = "Species", .width = 4, .low = 0, .high = species_high});
+  return atoms;
+}
+
+std::vector<GridColumn> aniso_columns() {
   std::vector<GridColumn> aniso;
   apf::Add_Pairs(aniso, {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6", "F7", "F8", "F9", "F10", "F11",
                          "F12", "F13", "F14"});
+  return aniso;
+}
+
+void register_page() {
+  const std::vector<GridColumn> atoms = atom_columns(20), aniso = aniso_columns();
   std::vector<GridColumn> sash = {{.kind = FieldCombo, .heading = "SASH-Type", .width = 10, .options = {"Spherical", "Cubic"}},
                                   {.kind = FieldText, .heading = "Matrix", .width = 6}};
   for (const char* heading : {"j=1", "j=2", "j=3"})
@@ -59,27 +68,21 @@ void register_page() {
   sash.push_back({.kind = FieldInteger, .heading = "N. Coeff.", .width = 5, .low = 0, .high = 12});
   sash.push_back({.kind = FieldText, .heading = "Indices", .width = 4, .max_length = 1});
   for (int c = 1; c <= 12; ++c) sash.push_back({.kind = FieldInteger, .heading = "#" + std::to_string(c), .width = 3});
-  WDialogRegister(
-      {.id = Page, .title = "Atoms Information",
-       .fields = {{.id = 1015, .kind = FieldGroup, .caption = "List of Atoms"},
-                  apf::Count_Field(),
-                  {.id = Atoms_Grid, .kind = FieldGrid, .parent = 1015, .height = 8, .columns = atoms, .max_rows = Max_Rows,
-                   .row_label_width = 9},
-                  {.id = 1352, .kind = FieldStatic, .caption = "Anisotropic Thermal Factors / Form Factors"},
-                  {.id = Aniso_Grid, .kind = FieldGrid, .height = 4, .columns = aniso, .max_rows = Max_Rows,
-                   .row_label_width = 9},
-                  {.id = 1011, .kind = FieldStatic, .caption = "Special Form Factor"},
-                  {.id = Sash_Grid, .kind = FieldGrid, .height = 3, .columns = sash, .max_rows = 3 * Max_Special,
-                   .row_label_width = 9},
-                  {.id = Fix_All, .kind = FieldPushButton, .caption = "Fix All"},
-                  {.id = Refine_Positions, .kind = FieldPushButton, .caption = "Refine Positions", .beside = true},
-                  {.id = Refine_Biso, .kind = FieldPushButton, .caption = "Refine B_iso", .beside = true},
-                  {.id = Refine_Baniso, .kind = FieldPushButton, .caption = "Refine B_aniso", .beside = true},
-                  {.id = 9, .kind = FieldPushButton, .caption = "Help"},
-                  {.id = 1, .kind = FieldPushButton, .caption = "OK", .beside = true, .default_button = true},
-                  {.id = 2, .kind = FieldPushButton, .caption = "Cancel", .beside = true}}});
+  const auto grid = [](int id, const std::vector<GridColumn>& columns, int parent, int height, int rows) {
+    return DialogField{.id = id, .kind = FieldGrid, .parent = parent, .height = height, .columns = columns,
+                       .max_rows = rows, .row_label_width = 9};
+  };
+  std::vector<DialogField> fields = {{.id = 1015, .kind = FieldGroup, .caption = "List of Atoms"},
+                                     apf::Count_Field(),
+                                     grid(G.atoms, atoms, 1015, 8, Max_Rows),
+                                     {.id = 1352, .kind = FieldStatic,
+                                      .caption = "Anisotropic Thermal Factors / Form Factors"},
+                                     grid(G.aniso, aniso, 0, 4, Max_Rows),
+                                     {.id = 1011, .kind = FieldStatic, .caption = "Special Form Factor"},
+                                     grid(G.sash, sash, 0, 3, 3 * Max_Special)};
+  for (DialogField& f : apf::Page_Buttons(true)) fields.push_back(std::move(f));
+  WDialogRegister({.id = G.page, .title = "Atoms Information", .fields = std::move(fields)});
 }
-
 
 bool bond_valence_phase(int ph) {
   const Phase_Type& p = Phases(ph);
@@ -90,18 +93,9 @@ bool special_type(const std::string& type) { return type.compare(0, 4, "SASH") =
 
 int kind_of_row(int r) {
   int kind = 0;
-  WGridGetCellOption(Atoms_Grid, Kind_Column, r, kind);
+  WGridGetCellOption(G.atoms, Kind_Column, r, kind);
   return kind;
 }
-
-// What the page last laid out.
-struct Layout {
-  int phase = 0, offset = 0, atoms = 0, opened_atoms = 0;
-  int aniso = 0, form = 0, special = 0;
-  // The form-factor record of each atom of the phase as opened (row r at r), and whether it has one.
-  std::vector<Sash_Record_Type> records = {};
-  std::vector<bool> has_record = {};
-};
 
 // The atoms whose SASH lines hold a record, counted in file order by the reader and writer.
 bool has_sash_record(const Atom_Type& a) {
@@ -140,81 +134,81 @@ void index_states(int k, int n, bool ylmp) {
   for (int i = 0; i < 3; ++i)
     for (int c = 1; c <= 12; ++c) {
       const bool used = c <= n && (i < 2 || ylmp);
-      WGridStateCell(Sash_Grid, 7 + c, j + i, used ? FieldEnabled : FieldReadOnly);
+      WGridStateCell(G.sash, 7 + c, j + i, used ? FieldEnabled : FieldReadOnly);
     }
-  WGridStateCell(Sash_Grid, 7, j + 2, ylmp ? FieldEnabled : FieldReadOnly);
+  WGridStateCell(G.sash, 7, j + 2, ylmp ? FieldEnabled : FieldReadOnly);
 }
 
 // Block k of the special form-factor grid (rows 3k-2..3k) from a record of the atom of row r.
 void fill_sash_block(int k, int r, const Sash_Record_Type& rec) {
   const int j = 3 * (k - 1) + 1, n = std::clamp(rec.N_Terms, 0, 12);
   const bool ylmp = lsu::trim(rec.kind) == "ylmp";
-  WGridLabelRow(Sash_Grid, j, apf::Atom_Row_Label(r));
+  WGridLabelRow(G.sash, j, apf::Atom_Row_Label(r));
   for (int i = 1; i <= 3; ++i) {
     const int row = j + i - 1;
-    if (i > 1) WGridLabelRow(Sash_Grid, row, " ");
-    WGridPutCellOption(Sash_Grid, 1, row, ylmp ? 1 : 2);
-    for (int c = 1; c <= 3; ++c) df::Show_Cell_Real(Sash_Grid, 2 + c, row, rec.frame(i, c), Matrix_Format);
-    for (const int c : {1, 2, 6}) WGridStateCell(Sash_Grid, c, row, i == 1 ? FieldEnabled : FieldReadOnly);
-    WGridPutCellString(Sash_Grid, 7, row, i == 1 ? "l" : ylmp ? "m" : "j");
+    if (i > 1) WGridLabelRow(G.sash, row, " ");
+    WGridPutCellOption(G.sash, 1, row, ylmp ? 1 : 2);
+    for (int c = 1; c <= 3; ++c) df::Show_Cell_Real(G.sash, 2 + c, row, rec.frame(i, c), Matrix_Format);
+    for (const int c : {1, 2, 6}) WGridStateCell(G.sash, c, row, i == 1 ? FieldEnabled : FieldReadOnly);
+    WGridPutCellString(G.sash, 7, row, i == 1 ? "l" : ylmp ? "m" : "j");
     for (int c = 1; c <= 12; ++c) {
       if (c <= n && (i < 3 || ylmp))
-        WGridPutCellInteger(Sash_Grid, 7 + c, row, rec.terms(i, c));
+        WGridPutCellInteger(G.sash, 7 + c, row, rec.terms(i, c));
       else
-        WGridPutCellString(Sash_Grid, 7 + c, row, "");
+        WGridPutCellString(G.sash, 7 + c, row, "");
     }
   }
-  WGridPutCellInteger(Sash_Grid, 6, j, n);
-  if (!ylmp) WGridPutCellString(Sash_Grid, 7, j + 2, "");
+  WGridPutCellInteger(G.sash, 6, j, n);
+  if (!ylmp) WGridPutCellString(G.sash, 7, j + 2, "");
   index_states(k, n, ylmp);
 }
 
 // Heads the anisotropic grid for its kinds of rows and makes the unused tail read-only.
 void head_aniso_grid(bool betas, bool forms) {
   const int columns = forms ? 28 : 14;
-  WGridColumns(Aniso_Grid, columns);
+  WGridColumns(G.aniso, columns);
   const char* beta_heads[] = {"B11", "B22", "B33", "B12", "B13", "B23"};
   for (int k = 1; k <= 14; ++k) {
     std::string heading = runtime_format::format_line("(a,i2)", "F", k);
     if (k <= 6 && !forms) heading = beta_heads[k - 1];
     if (k <= 6 && betas && forms) heading = std::string(beta_heads[k - 1]) + "/F" + std::to_string(k);
     if (k == 7 && !forms) heading = " ";
-    if (k <= columns / 2) WGridLabelColumn(Aniso_Grid, 2 * k - 1, heading);
+    if (k <= columns / 2) WGridLabelColumn(G.aniso, 2 * k - 1, heading);
   }
-  for (int c = 1; c <= columns; ++c) WGridStateColumn(Aniso_Grid, c, FieldEnabled);
+  for (int c = 1; c <= columns; ++c) WGridStateColumn(G.aniso, c, FieldEnabled);
 }
 
 // Fills anisotropic row `row` from the slots of atom a (betas 13..18 or form factors 19..32).
 void fill_aniso_row(int row, int r, const Atom_Type* a, bool betas, int columns) {
-  WGridLabelRow(Aniso_Grid, row, apf::Atom_Row_Label(r));
+  WGridLabelRow(G.aniso, row, apf::Atom_Row_Label(r));
   const int first = betas ? 13 : 19, pairs = betas ? 6 : 14;
   for (int k = 1; k <= pairs; ++k) {
     const float value = a ? a->Atom_Par(first + k - 1) : 0.0f, code = a ? a->Atom_Code(first + k - 1) : 0.0f;
-    WGridStateCell(Aniso_Grid, 2 * k - 1, row, FieldEnabled);
-    WGridStateCell(Aniso_Grid, 2 * k, row, FieldEnabled);
-    cg::Put_Refinable(Aniso_Grid, 2 * k - 1, row, value, code, Format);
+    WGridStateCell(G.aniso, 2 * k - 1, row, FieldEnabled);
+    WGridStateCell(G.aniso, 2 * k, row, FieldEnabled);
+    cg::Put_Refinable(G.aniso, 2 * k - 1, row, value, code, Format);
   }
   for (int c = 2 * pairs + 1; c <= columns; ++c) {
-    WGridPutCellString(Aniso_Grid, c, row, "");
-    WGridStateCell(Aniso_Grid, c, row, FieldReadOnly);
+    WGridPutCellString(G.aniso, c, row, "");
+    WGridStateCell(G.aniso, c, row, FieldReadOnly);
   }
 }
 
 // The B cell of an anisotropic row: 0.0, read-only, its box cleared and read-only.
 void lock_biso(int r) {
-  df::Show_Cell_Real(Atoms_Grid, 9, r, 0.0, Format);
-  WGridStateCell(Atoms_Grid, 9, r, FieldReadOnly);
-  WGridPutCellCheckBox(Atoms_Grid, 10, r, 0);
-  WGridStateCell(Atoms_Grid, 10, r, FieldReadOnly);
+  df::Show_Cell_Real(G.atoms, 9, r, 0.0, Format);
+  WGridStateCell(G.atoms, 9, r, FieldReadOnly);
+  WGridPutCellCheckBox(G.atoms, 10, r, 0);
+  WGridStateCell(G.atoms, 10, r, FieldReadOnly);
 }
 
 // Lays the anisotropic grid out from the kinds of the atoms-grid rows and the
 // values of the model (as opened; a row beyond the atoms opened starts at 0).
 void layout_aniso_grid(Layout& l) {
-  WDialogFieldState(Aniso_Grid, FieldDisabled);
+  WDialogFieldState(G.aniso, FieldDisabled);
   if (l.aniso + l.form == 0) return;
-  WDialogFieldState(Aniso_Grid, FieldEnabled);
-  WGridRows(Aniso_Grid, l.aniso + l.form);
+  WDialogFieldState(G.aniso, FieldEnabled);
+  WGridRows(G.aniso, l.aniso + l.form);
   head_aniso_grid(l.aniso > 0, l.form > 0);
   const int columns = l.form > 0 ? 28 : 14;
   int row = 0;
@@ -228,17 +222,18 @@ void layout_aniso_grid(Layout& l) {
 
 bool special_row(int r) {
   std::string type;
-  WGridGetCellString(Atoms_Grid, 2, r, type);
+  WGridGetCellString(G.atoms, 2, r, type);
   return kind_of_row(r) == Form_Factor && special_type(type);
 }
 
 // Lays the special form-factor grid out: a block for every special atom, from
 // the record the atom had when the page opened, else a spherical one of no terms.
 void layout_sash_grid(const Layout& l) {
-  WDialogFieldState(Sash_Grid, FieldDisabled);
+  if (G.sash == 0) return;
+  WDialogFieldState(G.sash, FieldDisabled);
   if (l.special == 0) return;
-  WDialogFieldState(Sash_Grid, FieldEnabled);
-  WGridRows(Sash_Grid, 3 * std::min(l.special, Max_Special));
+  WDialogFieldState(G.sash, FieldEnabled);
+  WGridRows(G.sash, 3 * std::min(l.special, Max_Special));
   int k = 0;
   for (int r = 1; r <= l.atoms && k < Max_Special; ++r) {
     if (!special_row(r)) continue;
@@ -252,18 +247,18 @@ void sash_grid_changed(const Layout& l) {
   for (int k = 1; k <= std::min(l.special, Max_Special); ++k) {
     const int j = 3 * (k - 1) + 1;
     int n = 0, kind = 0;
-    WGridGetCellInteger(Sash_Grid, 6, j, n);
-    WGridGetCellOption(Sash_Grid, 1, j, kind);
+    WGridGetCellInteger(G.sash, 6, j, n);
+    WGridGetCellOption(G.sash, 1, j, kind);
     WKitLastError();
     n = std::clamp(n, 0, 12);
-    for (int i = 2; i <= 3; ++i) WGridPutCellOption(Sash_Grid, 1, j + i - 1, kind);
-    WGridPutCellString(Sash_Grid, 7, j + 1, kind == 1 ? "m" : "j");
-    WGridPutCellString(Sash_Grid, 7, j + 2, kind == 1 ? "m" : "");
+    for (int i = 2; i <= 3; ++i) WGridPutCellOption(G.sash, 1, j + i - 1, kind);
+    WGridPutCellString(G.sash, 7, j + 1, kind == 1 ? "m" : "j");
+    WGridPutCellString(G.sash, 7, j + 2, kind == 1 ? "m" : "");
     for (int i = 0; i < 3; ++i)
       for (int c = 1; c <= n; ++c) {
         std::string text;
-        WGridGetCellString(Sash_Grid, 7 + c, j + i, text);
-        if (lsu::trim(text).empty() && (i < 2 || kind == 1)) WGridPutCellInteger(Sash_Grid, 7 + c, j + i, 0);
+        WGridGetCellString(G.sash, 7 + c, j + i, text);
+        if (lsu::trim(text).empty() && (i < 2 || kind == 1)) WGridPutCellInteger(G.sash, 7 + c, j + i, 0);
       }
     index_states(k, n, kind == 1);
   }
@@ -281,47 +276,47 @@ void count_kinds(int n, int& aniso, int& form, int& special) {
 }
 
 void prepare_row(int r, bool species) {
-  WGridLabelRow(Atoms_Grid, r, apf::Atom_Row_Label(r));
-  WGridStateCell(Atoms_Grid, Species_Column, r, species ? FieldEnabled : FieldReadOnly);
+  WGridLabelRow(G.atoms, r, apf::Atom_Row_Label(r));
+  WGridStateCell(G.atoms, Species_Column, r, species ? FieldEnabled : FieldReadOnly);
 }
 
 }  // namespace
 
 void Fill_Crystal_Atom_Grids(int ph, int off, int& aniso, int& form, int& special) {
   aniso = form = special = 0;
-  WDialogFieldState(Sash_Grid, FieldDisabled);
-  WDialogFieldState(Aniso_Grid, FieldDisabled);
+  if (G.sash != 0) WDialogFieldState(G.sash, FieldDisabled);
+  WDialogFieldState(G.aniso, FieldDisabled);
   const int nat = Phases(ph).Nat;
   WDialogPutInteger(Count, nat);
   if (nat <= 0) {
-    WDialogFieldState(Atoms_Grid, FieldDisabled);
+    WDialogFieldState(G.atoms, FieldDisabled);
     return;
   }
-  WGridRows(Atoms_Grid, nat);
-  WGridStateColumn(Atoms_Grid, Species_Column, FieldReadOnly);
+  WGridRows(G.atoms, nat);
+  WGridStateColumn(G.atoms, Species_Column, FieldReadOnly);
   const bool species = bond_valence_phase(ph);
   for (int r = 1; r <= nat; ++r) {
     const Atom_Type& a = Atoms(off + r);
     prepare_row(r, species);
-    WGridPutCellString(Atoms_Grid, 1, r, lsu::trim(a.Atom));
-    WGridPutCellString(Atoms_Grid, 2, r, lsu::trim(a.Typ));
-    for (int k = 1; k <= 5; ++k) cg::Put_Refinable(Atoms_Grid, 2 * k + 1, r, a.Atom_Par(k), a.Atom_Code(k), Format);
+    WGridPutCellString(G.atoms, 1, r, lsu::trim(a.Atom));
+    WGridPutCellString(G.atoms, 2, r, lsu::trim(a.Typ));
+    for (int k = 1; k <= 5; ++k) cg::Put_Refinable(G.atoms, 2 * k + 1, r, a.Atom_Par(k), a.Atom_Code(k), Format);
     switch (a.N_t) {
-      case 0: WGridPutCellOption(Atoms_Grid, Kind_Column, r, Isotropic); break;
+      case 0: WGridPutCellOption(G.atoms, Kind_Column, r, Isotropic); break;
       case 2:
-        WGridPutCellOption(Atoms_Grid, Kind_Column, r, Anisotropic);
+        WGridPutCellOption(G.atoms, Kind_Column, r, Anisotropic);
         ++aniso;
         lock_biso(r);
         break;
-      case -2: WGridPutCellOption(Atoms_Grid, Kind_Column, r, Biso_To_Baniso); break;
+      case -2: WGridPutCellOption(G.atoms, Kind_Column, r, Biso_To_Baniso); break;
       case 4:
-        WGridPutCellOption(Atoms_Grid, Kind_Column, r, Form_Factor);
+        WGridPutCellOption(G.atoms, Kind_Column, r, Form_Factor);
         ++form;
         if (special_type(a.Typ)) ++special;
         break;
       default: break;
     }
-    if (species) WGridPutCellInteger(Atoms_Grid, Species_Column, r, a.Spc);
+    if (species) WGridPutCellInteger(G.atoms, Species_Column, r, a.Spc);
   }
   Layout l{.phase = ph, .offset = off, .atoms = nat, .opened_atoms = nat, .aniso = aniso, .form = form, .special = special};
   layout_aniso_grid(l);
@@ -337,20 +332,20 @@ void column_button(int button, const Layout& l) {
   const int aniso_rows = l.aniso + l.form, aniso_columns = l.form > 0 ? 28 : 14;
   switch (button) {
     case Fix_All:
-      cg::Set_All(Atoms_Grid, {3, 5, 7, 9, 11}, n, "fixed", Format);
-      cg::Set_All(Aniso_Grid, 1, aniso_columns - 1, 2, aniso_rows, "fixed", Format);
+      cg::Set_All(G.atoms, {3, 5, 7, 9, 11}, n, "fixed", Format);
+      cg::Set_All(G.aniso, 1, aniso_columns - 1, 2, aniso_rows, "fixed", Format);
       break;
-    case Refine_Positions: cg::Set_All(Atoms_Grid, {3, 5, 7}, n, "refin", Format); break;
+    case Refine_Positions: cg::Set_All(G.atoms, {3, 5, 7}, n, "refin", Format); break;
     case Refine_Biso:
       for (int r = 1; r <= n; ++r) {
         const int kind = kind_of_row(r);
         double v = 0.0;
-        if ((kind == Isotropic || kind == Biso_To_Baniso) && df::Read_Cell_Real(Atoms_Grid, 9, r, v))
-          cg::Put_Grid_Refinable(Atoms_Grid, 9, r, static_cast<float>(v), "refin", Format);
+        if ((kind == Isotropic || kind == Biso_To_Baniso) && df::Read_Cell_Real(G.atoms, 9, r, v))
+          cg::Put_Grid_Refinable(G.atoms, 9, r, static_cast<float>(v), "refin", Format);
       }
       WKitLastError();
       break;
-    case Refine_Baniso: cg::Set_All(Aniso_Grid, 1, aniso_columns - 1, 2, aniso_rows, "refin", Format); break;
+    case Refine_Baniso: cg::Set_All(G.aniso, 1, aniso_columns - 1, 2, aniso_rows, "refin", Format); break;
     default: break;
   }
 }
@@ -360,18 +355,19 @@ void count_changed(Layout& l) {
   const int v = df::Integer_Value(Count);
   if (v == l.atoms) return;
   if (v == 0) {
-    for (const int grid : {Aniso_Grid, Sash_Grid, Atoms_Grid}) WDialogFieldState(grid, FieldDisabled);
+    for (const int grid : {G.aniso, G.sash, G.atoms})
+      if (grid != 0) WDialogFieldState(grid, FieldDisabled);
     l.atoms = 0;
     return;
   }
   const bool species = bond_valence_phase(l.phase);
-  WGridRows(Atoms_Grid, v);
+  WGridRows(G.atoms, v);
   for (int r = l.atoms + 1; r <= v; ++r) {
-    for (int c = 1; c <= 12; ++c) WGridPutCellString(Atoms_Grid, c, r, "");
-    WGridPutCellOption(Atoms_Grid, Kind_Column, r, Isotropic);
+    for (int c = 1; c <= 12; ++c) WGridPutCellString(G.atoms, c, r, "");
+    WGridPutCellOption(G.atoms, Kind_Column, r, Isotropic);
     prepare_row(r, species);
   }
-  WDialogFieldState(Atoms_Grid, FieldEnabled);
+  WDialogFieldState(G.atoms, FieldEnabled);
   l.atoms = v;
   const int special = l.special;
   count_kinds(v, l.aniso, l.form, l.special);
@@ -386,8 +382,8 @@ void atoms_grid_changed(Layout& l) {
     if (kind == Anisotropic) {
       lock_biso(r);
     } else {
-      WGridStateCell(Atoms_Grid, 9, r, FieldEnabled);
-      WGridStateCell(Atoms_Grid, 10, r, FieldEnabled);
+      WGridStateCell(G.atoms, 9, r, FieldEnabled);
+      WGridStateCell(G.atoms, 10, r, FieldEnabled);
     }
   }
   int aniso = 0, form = 0, special = 0;
@@ -414,19 +410,19 @@ bool read_sash_block(int k, Sash_Record_Type& rec) {
   const int j = 3 * (k - 1) + 1;
   df::Clear_Kit_Error();
   int kind = 0;
-  WGridGetCellOption(Sash_Grid, 1, j, kind);
+  WGridGetCellOption(G.sash, 1, j, kind);
   if (kind == 1) rec.kind = "ylmp";
   if (kind == 2) rec.kind = "klj ";
   for (int i = 1; i <= 3; ++i)
     for (int c = 1; c <= 3; ++c)
-      if (!df::Get_Cell_Real(Sash_Grid, 2 + c, j + i - 1, rec.frame(i, c))) return false;
+      if (!df::Get_Cell_Real(G.sash, 2 + c, j + i - 1, rec.frame(i, c))) return false;
   int n = 0;
-  WGridGetCellInteger(Sash_Grid, 6, j, n);
+  WGridGetCellInteger(G.sash, 6, j, n);
   if (df::Kit_Failed() || n < 0 || n > 12) return false;
   rec.N_Terms = n;
   const int rows = lsu::trim(rec.kind) == "ylmp" ? 3 : 2;
   for (int i = 1; i <= rows; ++i)
-    for (int c = 1; c <= n; ++c) WGridGetCellInteger(Sash_Grid, 7 + c, j + i - 1, rec.terms(i, c));
+    for (int c = 1; c <= n; ++c) WGridGetCellInteger(G.sash, 7 + c, j + i - 1, rec.terms(i, c));
   return !df::Kit_Failed();
 }
 
@@ -479,22 +475,22 @@ bool write_back(const Layout& l) {
     if (r > l.opened_atoms) a = Atom_Type{};
     df::Clear_Kit_Error();
     std::string text;
-    WGridGetCellString(Atoms_Grid, 1, r, text);
+    WGridGetCellString(G.atoms, 1, r, text);
     lsu::assign_text(a.Atom, text);
-    WGridGetCellString(Atoms_Grid, 2, r, text);
+    WGridGetCellString(G.atoms, 2, r, text);
     lsu::assign_text(a.Typ, text);
     bool read = true;
-    for (int k = 1; k <= 5 && read; ++k) read = cg::Get_Refinable(Atoms_Grid, 2 * k + 1, r, a.Atom_Par(k), a.Atom_Code(k));
-    if (species) WGridGetCellInteger(Atoms_Grid, Species_Column, r, a.Spc);
+    for (int k = 1; k <= 5 && read; ++k) read = cg::Get_Refinable(G.atoms, 2 * k + 1, r, a.Atom_Par(k), a.Atom_Code(k));
+    if (species) WGridGetCellInteger(G.atoms, Species_Column, r, a.Spc);
     // A kind the page does not offer (no option shown) stays the atom's.
     const int kind = kind_of_row(r);
     if (kind != 0) a.N_t = 0;
     if (kind == Anisotropic) {
       a.N_t = 2;
-      read = read && read_pairs(Aniso_Grid, ++aniso_row, a, 13, 6);
+      read = read && read_pairs(G.aniso, ++aniso_row, a, 13, 6);
     } else if (kind == Form_Factor) {
       a.N_t = 4;
-      read = read && read_pairs(Aniso_Grid, ++aniso_row, a, 19, 14);
+      read = read && read_pairs(G.aniso, ++aniso_row, a, 19, 14);
     } else if (kind == Biso_To_Baniso) {
       a.N_t = -2;
     }
@@ -503,35 +499,53 @@ bool write_back(const Layout& l) {
       break;
     }
   }
-  write_records(l, n);
+  if (G.sash != 0) write_records(l, n);
   return true;
 }
 
 }  // namespace
 
 void Atoms_Page_Crystal(int& ph) {
-  Layout l{.phase = ph, .offset = Atom_Offset(ph)};
+  G = crystal_atom_grids::Grid_Ids{};
+  Layout l;
   register_page();
-  apf::Load_Atoms_Page(Page, ph);
-  Fill_Crystal_Atom_Grids(ph, l.offset, l.aniso, l.form, l.special);
-  l.atoms = l.opened_atoms = std::max(Phases(ph).Nat, 0);
-  keep_opened_records(l);
+  apf::Load_Atoms_Page(G.page, ph);
+  crystal_atom_grids::Open(l, ph);
   const es::Accepting changes({MsgFieldChanged});
-  df::Run_Dialog(Page, "dialog_refphaatm1.htm", [&](int type) {
+  df::Run_Dialog(G.page, "dialog_refphaatm1.htm", [&](int type) {
     const MessageRecord& e = es::Event;
     if (type == MsgFieldChanged) {
-      if (e.value1 == e.value2 && e.value1 != Sash_Grid) cg::On_Grid_Refine_Check(2, Format);
-      WDialogSelect(Page);
+      if (e.value1 == e.value2 && e.value1 != G.sash) cg::On_Grid_Refine_Check(2, Format);
+      WDialogSelect(G.page);
       if (e.value2 == Count) count_changed(l);
-      if (e.value2 == Atoms_Grid) atoms_grid_changed(l);
-      if (e.value2 == Sash_Grid) sash_grid_changed(l);
+      if (e.value2 == G.atoms) atoms_grid_changed(l);
+      if (e.value2 == G.sash) sash_grid_changed(l);
       return false;
     }
     for (const int button : {Fix_All, Refine_Positions, Refine_Biso, Refine_Baniso})
-      if (df::Pressed(type, Page, button)) column_button(button, l);
-    if (df::Pressed(type, Page, 1)) return write_back(l);
-    return df::Pressed(type, Page, 2);
+      if (df::Pressed(type, G.page, button)) column_button(button, l);
+    if (df::Pressed(type, G.page, 1)) return write_back(l);
+    return df::Pressed(type, G.page, 2);
   });
 }
 
 }  // namespace editor_sections
+
+namespace crystal_atom_grids {
+
+std::vector<gui::GridColumn> Atom_Columns(int species_high) { return editor_sections::atom_columns(species_high); }
+std::vector<gui::GridColumn> Aniso_Columns() { return editor_sections::aniso_columns(); }
+
+void Open(Layout& l, int ph) {
+  l = Layout{.phase = ph, .offset = control_model::Atom_Offset(ph)};
+  editor_sections::Fill_Crystal_Atom_Grids(ph, l.offset, l.aniso, l.form, l.special);
+  l.atoms = l.opened_atoms = std::max(control_model::Phases(ph).Nat, 0);
+  editor_sections::keep_opened_records(l);
+}
+
+void Column_Button(int button, const Layout& l) { editor_sections::column_button(button, l); }
+void Count_Changed(Layout& l) { editor_sections::count_changed(l); }
+void Atoms_Grid_Changed(Layout& l) { editor_sections::atoms_grid_changed(l); }
+bool Write_Atoms(const Layout& l) { return editor_sections::write_back(l); }
+
+}  // namespace crystal_atom_grids

@@ -22,6 +22,17 @@ std::vector<GridColumn> Label_Columns(const char* type_heading) {
           {.kind = FieldText, .heading = type_heading, .width = 5, .max_length = 4}};
 }
 
+std::vector<DialogField> Page_Buttons(bool with_baniso) {
+  std::vector<DialogField> buttons = {{.id = 1343, .kind = FieldPushButton, .caption = "Fix All"},
+                                      {.id = 1269, .kind = FieldPushButton, .caption = "Refine Positions", .beside = true},
+                                      {.id = 1509, .kind = FieldPushButton, .caption = "Refine B_iso", .beside = true}};
+  if (with_baniso) buttons.push_back({.id = 1510, .kind = FieldPushButton, .caption = "Refine B_aniso", .beside = true});
+  buttons.push_back({.id = 9, .kind = FieldPushButton, .caption = "Help"});
+  buttons.push_back({.id = 1, .kind = FieldPushButton, .caption = "OK", .beside = true, .default_button = true});
+  buttons.push_back({.id = 2, .kind = FieldPushButton, .caption = "Cancel", .beside = true});
+  return buttons;
+}
+
 DialogField Count_Field() {
   return {.id = Count_Spin, .kind = FieldIntegerSpin, .caption = "Number of Atoms:", .parent = 1015, .text = "0",
           .low = 0, .high = Max_Atom_Rows};

@@ -20,6 +20,9 @@ inline constexpr const char* Pair_Format = "(f10.5)";
 void Add_Pairs(std::vector<gui::GridColumn>& columns, std::initializer_list<const char*> headings);
 // The "Label" and type columns of an atoms grid.
 std::vector<gui::GridColumn> Label_Columns(const char* type_heading);
+// The push buttons of the atoms pages: "Fix All", "Refine Positions",
+// "Refine B_iso", "Refine B_aniso" when asked for, "Help", "OK", "Cancel".
+std::vector<gui::DialogField> Page_Buttons(bool with_baniso);
 // The count spin of the atoms pages, in group box 1015 "List of Atoms".
 gui::DialogField Count_Field();
 

@@ -181,15 +181,6 @@ void run_page(const Page_Layout& p, int ph, const std::string& help_page) {
   });
 }
 
-std::vector<DialogField> page_buttons() {
-  return {{.id = Fix_All, .kind = FieldPushButton, .caption = "Fix All"},
-          {.id = Refine_Positions, .kind = FieldPushButton, .caption = "Refine Positions", .beside = true},
-          {.id = Refine_Biso, .kind = FieldPushButton, .caption = "Refine B_iso", .beside = true},
-          {.id = 9, .kind = FieldPushButton, .caption = "Help"},
-          {.id = 1, .kind = FieldPushButton, .caption = "OK", .beside = true, .default_button = true},
-          {.id = 2, .kind = FieldPushButton, .caption = "Cancel", .beside = true}};
-}
-
 DialogField pair_grid(int id, std::vector<GridColumn> columns, int height) {
   return {.id = id, .kind = FieldGrid, .height = height, .columns = std::move(columns), .max_rows = apf::Max_Atom_Rows,
           .row_label_width = 9};
@@ -198,7 +189,7 @@ DialogField pair_grid(int id, std::vector<GridColumn> columns, int height) {
 void register_page(int id, std::vector<DialogField> grids) {
   std::vector<DialogField> fields = {{.id = 1015, .kind = FieldGroup, .caption = "List of Atoms"}, apf::Count_Field()};
   for (DialogField& f : grids) fields.push_back(std::move(f));
-  for (DialogField& f : page_buttons()) fields.push_back(std::move(f));
+  for (DialogField& f : apf::Page_Buttons(false)) fields.push_back(std::move(f));
   WDialogRegister({.id = id, .title = "Atoms Information", .fields = std::move(fields)});
 }
 

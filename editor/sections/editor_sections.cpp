@@ -53,9 +53,5 @@ void Simple_Calculation_Template(std::optional<std::string> mode) {
 
 void Irf_Tool_Dialog() { not_available("The Instrumental Resolution File tool"); }
 
-void Atoms_Page_Rigid_Body(int&) { not_available("The Atoms page of rigid-body phases"); }
-void Atoms_Page_Symmetry_Modes(int&) { not_available("The Atoms page of symmetry-mode phases"); }
-void Atoms_Page_Nuclear_Magnetic(int&) { not_available("The Atoms page of nuclear and magnetic phases"); }
-void Atoms_Page_Modulated(int&) { not_available("The Atoms page of modulated phases"); }
 
 }  // namespace editor_sections

@@ -4,9 +4,8 @@
 // job, the simple-calculation template and the resolution-file tool. Each
 // dialog runs its own modal loop and returns with its dialog unloaded.
 //
-// The atoms pages of the phases other than crystal and magnetic ones, the three section
-// dialogs, the template and the resolution-file tool are not part of this
-// version: each says so in an information box and changes nothing.
+// The constraints, restraints and output dialogs, the template and the
+// resolution-file tool are not part of this version: each says so in an information box and changes nothing.
 #ifndef EDITOR_SECTIONS_H
 #define EDITOR_SECTIONS_H
 
@@ -29,7 +28,7 @@ void Simple_Calculation_Template(std::optional<std::string> mode = std::nullopt)
 void Irf_Tool_Dialog();
 
 // The atoms page of a phase by the magnitude of its Jbt: 0 or 2, 1, 4, 5, 6, 10, 15.
-// The crystal, magnetic and conical pages edit the atoms of the phase in its grids and writes them
+// The pages of every kind of phase edit the atoms of the phase in its grids and writes them
 // into the model on OK; Cancel leaves the model as it was.
 void Atoms_Page_Crystal(int& phase);
 // Fills the grids of the loaded crystal page from the atoms of phase ph (the
@@ -40,6 +39,10 @@ void Atoms_Page_Magnetic(int& phase);
 void Atoms_Page_Rigid_Body(int& phase);
 void Atoms_Page_Conical(int& phase);
 void Atoms_Page_Symmetry_Modes(int& phase);
+// Fills the loaded symmetry-mode page from phase ph: its atoms grids as the
+// crystal page's, its polarisation vectors and mode amplitudes; the numbers
+// of its atoms with anisotropic betas and with form-factor parameters.
+void Fill_Symmetry_Mode_Grids(int ph, int off, int& aniso, int& form);
 void Atoms_Page_Nuclear_Magnetic(int& phase);
 void Atoms_Page_Modulated(int& phase);
 

@@ -3,11 +3,13 @@
 // buttons, OK writing the grids into the model and Cancel leaving it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <set>
+
+#include "codewords.h"
 #include "control_file_commands.h"
 #include "control_model.h"
 #include "editor_sections.h"
@@ -17,6 +19,7 @@
 #include "latx_string_utilities.h"
 #include "notebook_pages.h"
 #include "refinement_notebook.h"
+#include "run_dimensions.h"
 
 namespace {
 
@@ -50,12 +53,6 @@ class AtomsPage : public editor_test_support::Editor_Test {
     Phases(2) = Phases(1);
     Phases(1).Nat = 4;
     Phases(2).Nat = 1;
-  }
-  // Opens a page of phase 1 and carries out the steps on it.
-  static void on_page_of(void (*page)(int&), std::vector<User::Step> steps) {
-    int phase = 1;
-    const User user(std::move(steps));
-    page(phase);
   }
   // Opens the page of phase 1 and carries out the steps on it.
   static void on_page(std::vector<User::Step> steps) {
@@ -115,6 +112,47 @@ TEST_F(AtomsPage, ColumnButtonsAndTheCodewordsTheyGive) {
   EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(1), 21.0f);
   EXPECT_FLOAT_EQ(Atoms(5).Atom_Code(2), 1.0f);
   on_page({press(Page, 1343), press(Page, 1)});
+  for (int a = 1; a <= 5; ++a)
+    for (int k = 1; k <= 5; ++k) EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(k), 0.0f) << a << " " << k;
+}
+
+// "Refine Positions" on every atom, saved: each x, y, z the symmetry leaves
+// free has a parameter number of its own, and the codewords
+// the saved file holds are those Parameters_To_Codes builds from the numbers;
+// "Fix All" saved leaves no number on any of them.
+TEST_F(AtomsPage, RefinedColumnsGetNewNumbersThatParametersToCodesAgreesWith) {
+  for (int a = 1; a <= 5; ++a)
+    for (int k = 1; k <= 3; ++k) ASSERT_FLOAT_EQ(Atoms(a).Atom_Code(k), 0.0f);
+  on_page({press(Page, 1269), press(Page, 1)});
+  ASSERT_TRUE(control_file_commands::Save_Sequence("refined.pcr"));
+  // The atoms' codewords made again from their numbers and multipliers alone.
+  for (int a = 1; a <= 5; ++a)
+    for (int k = 1; k <= run_dimensions::Atom_Slots; ++k) {
+      int number = 0;
+      float multiplier = 0.0f;
+      codewords::Decode_Codeword(Atoms(a).Atom_Code(k), number, multiplier);
+      Atoms(a).Atom_Code(k) = multiplier;
+    }
+  codewords::Parameters_To_Codes();
+  float built[6][4] = {};
+  std::set<int> numbers;
+  int refined = 0;
+  for (int a = 1; a <= 5; ++a)
+    for (int k = 1; k <= 3; ++k) {
+      built[a][k] = Atoms(a).Atom_Code(k);
+      const int n = Atoms(a).Atom_Lcode(k);
+      if (n == 0) continue;
+      ++refined;
+      EXPECT_TRUE(numbers.insert(n).second) << "number " << n << " twice";
+      EXPECT_FLOAT_EQ(built[a][k], codewords::Encode_Codeword(n, 1.0f)) << a << " " << k;
+    }
+  EXPECT_GE(refined, 10);  // x and z of the five atoms at least; y of those on the mirror is fixed
+  ASSERT_EQ(read_with_reader("refined.pcr"), 0);
+  for (int a = 1; a <= 5; ++a)
+    for (int k = 1; k <= 3; ++k) EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(k), built[a][k]) << a << " " << k;
+  on_page({press(Page, 1343), press(Page, 1)});
+  ASSERT_TRUE(control_file_commands::Save_Sequence("fixed.pcr"));
+  ASSERT_EQ(read_with_reader("fixed.pcr"), 0);
   for (int a = 1; a <= 5; ++a)
     for (int k = 1; k <= 5; ++k) EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(k), 0.0f) << a << " " << k;
 }
@@ -232,12 +270,7 @@ TEST_F(AtomsPage, TheAtomsOfLaterPhasesFollowAChangedCount) {
 // z moment of Mn2 typed into its cell is the only change of the saved file,
 // and the refinement program's reader reads it.
 TEST_F(AtomsPage, MagneticMomentEditedIsTheOnlyChange) {
-  std::filesystem::copy_file(std::string(EDITOR_DATA) + "/magnetic.pcr", "magnetic.pcr");
-  editor_state::Set_File_Code("magnetic");
-  {
-    const kt::Responder quiet({});
-    control_file_commands::Load_Control_File();
-  }
+  load_data("magnetic");
   ASSERT_EQ(Phases(1).Jbt, 1);
   ASSERT_TRUE(control_file_commands::Save_Sequence("before.pcr"));
   int phase = 1;
@@ -267,7 +300,7 @@ TEST_F(AtomsPage, MagneticMomentEditedIsTheOnlyChange) {
 TEST_F(AtomsPage, MagneticModesAndConicalCounts) {
   Phases(1).Isy = -2;
   for (int s = 6; s <= 15; ++s) Atoms(1).Atom_Code(s) = 1.0f;
-  on_page_of(editor_sections::Atoms_Page_Magnetic,
+  on_phase_page(editor_sections::Atoms_Page_Magnetic,
              {[] {
                 EXPECT_EQ(kt::FieldState(178, 1358), gui::FieldDisabled);
                 EXPECT_EQ(kt::FieldText(178, 1397), "Basis Functions Coefficients");
@@ -277,7 +310,7 @@ TEST_F(AtomsPage, MagneticModesAndConicalCounts) {
   for (int s = 6; s <= 15; ++s) EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(s), 0.0f) << s;
   Phases(1).Isy = 0;
   Phases(1).Jbt = -1;
-  on_page_of(editor_sections::Atoms_Page_Magnetic, {[] {
+  on_phase_page(editor_sections::Atoms_Page_Magnetic, {[] {
                                                       EXPECT_EQ(kt::ColumnLabel(178, 1358, 1), "Re[M]");
                                                       EXPECT_EQ(kt::ColumnLabel(178, 1358, 11), "Im[The]");
                                                       EXPECT_EQ(kt::ColumnLabel(178, 1272, 5), "B33");
@@ -286,7 +319,7 @@ TEST_F(AtomsPage, MagneticModesAndConicalCounts) {
                                                     press(178, 2)});
   Phases(1).Nat = 0;
   const kt::Responder box(std::vector<kt::Response>(1, {.kind = kt::RespondBox}));
-  on_page_of(editor_sections::Atoms_Page_Conical,
+  on_phase_page(editor_sections::Atoms_Page_Conical,
              {[] { return kt::FieldState(183, 1360) == gui::FieldDisabled && kt::SetValue(183, Count, 1); },
               [] {
                 EXPECT_EQ(kt::FieldState(183, 1440), gui::FieldEnabled);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "suite_testing.h"
 
@@ -83,6 +84,61 @@ TEST(ParmoraProgram, OpensEditsSavesAndEndsByItsEventScript) {
   EXPECT_NE(saved.find("0   0   0    0  \n                 61.00     0.00    81.00     0.00      0.00\n"), std::string::npos)
       << saved;
   EXPECT_NE(suite_testing::read_file(dir / ".qvs/parmora.set").find("LastDirectory = "), std::string::npos);
+}
+
+// The atoms pages of the other kinds of phase, each opened by its event
+// script from the notebook of a control file of the suite, a column button
+// pressed, OK, the file saved: the saved file holds what the button did.
+TEST(ParmoraProgram, AtomsPagesOfOtherPhasesByTheirEventScripts) {
+  struct Case {
+    const char* file;
+    int dialog, button;
+    std::string held, gone;  // a text the saved file holds, one it no longer holds
+  };
+  const std::string zeros = "\n                          0.00      0.00      0.00      0.00      0.00\n";
+  const std::vector<Case> cases = {
+      {"molecule", 167, 1269, "\nC3     C ", "\nC1a    C "},
+      {"modes", 115, 1060, "A1_GM4-", " 0.100000      0.000000\n"},
+      {"mixed", 185, 1509, "\nFe1    MFE3 ", zeros},
+  };
+  const fs::path base = suite_testing::scratch_path();
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : base.string();
+  for (const Case& c : cases) {
+    const fs::path dir = base / c.file;
+    fs::create_directories(dir);
+    const std::string pcr = std::string(c.file) + ".pcr";
+    fs::copy_file(std::string(EDITOR_DATA) + "/" + pcr, dir / pcr);
+    ASSERT_NE(suite_testing::read_file(dir / pcr).find(c.gone), std::string::npos) << c.file;
+    const std::string shot = shots + "/parmora_atoms_" + c.file + ".png";
+    std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                         "wait window 0\n"
+                                         "button 181 1030\n"
+                                         "wait dialog 104\n"
+                                         "button 263 1034\n"
+                                         "wait dialog " << c.dialog << "\n"
+                                         "button " << c.dialog << " " << c.button << "\n"
+                                         "grab dialog " << c.dialog << " " << shot << "\n"
+                                         "button " << c.dialog << " 1\n"
+                                         "button 104 1\n"
+                                         "command 0 40008\n"
+                                         "command 0 40012\n"
+                                         "wait exit\n";
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("GUI_EVENT_SCRIPT", QString::fromStdString((dir / "script.txt").string()));
+    environment.insert("HOME", QString::fromStdString(dir.string()));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QString::fromStdString(dir.string()));
+    process.start(PARMORA_PROGRAM, {QString::fromStdString(pcr)});
+    ASSERT_TRUE(process.waitForFinished(120000)) << c.file << ": parmora did not end";
+    EXPECT_EQ(process.exitCode(), 0) << c.file << ": " << process.readAllStandardError().toStdString();
+    const QImage picture(QString::fromStdString(shot));
+    ASSERT_FALSE(picture.isNull()) << shot;
+    EXPECT_GT(drawn(picture), 2000) << shot;
+    const std::string saved = suite_testing::read_file(dir / pcr);
+    EXPECT_NE(saved.find(c.held), std::string::npos) << c.file << "\n" << saved;
+    EXPECT_EQ(saved.find(c.gone), std::string::npos) << c.file << "\n" << saved;
+  }
 }
 
 }  // namespace

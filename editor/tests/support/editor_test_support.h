@@ -157,6 +157,24 @@ class Editor_Test : public testing::Test {
     EXPECT_TRUE(quiet.seen().empty()) << quiet.seen().front().text;
   }
 
+#ifdef EDITOR_DATA
+  // Copies a control file of the editor's test data into the scratch directory and loads it.
+  static void load_data(const std::string& name) {
+    std::filesystem::copy_file(std::string(EDITOR_DATA) + "/" + name + ".pcr", name + ".pcr",
+                               std::filesystem::copy_options::overwrite_existing);
+    editor_state::Set_File_Code(name);
+    const gui::testing::Responder quiet({});
+    control_file_commands::Load_Control_File();
+  }
+#endif
+
+  // Opens a page of phase 1 and carries out the steps on it.
+  static void on_phase_page(void (*page)(int&), std::vector<User::Step> steps) {
+    int phase = 1;
+    const User user(std::move(steps));
+    page(phase);
+  }
+
   // Reads a control file with the refinement program's reader, as the refinement program does.
   static int read_with_reader(const std::string& name) {
     runtime_units::open(1, name, {.status = "old", .action = "read"});
