@@ -6,6 +6,7 @@
 #include "lmo_zoom.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
+#include "lumeo_services.h"
 #include "lumeo_settings.h"
 #include "macros.h"
 #include "menu_module.h"
@@ -228,6 +229,15 @@ bool carry_out(int command) {
     case 942:
       log_line("> Run selected EXE program.");
       lo::select_exe_file_to_run("exe");
+      return true;
+    case 943:
+      log_line("> Define applications for Lumeo.");
+      lumeo_services::define_system_applications();
+      if (lp::ok) lumeo_settings::save_lumeo_setup();
+      return true;
+    case 1001:
+      log_line("> Create a buffer a list of particular extension files in the current folder");
+      lumeo_services::create_buffer_file();
       return true;
     case 949:
       log_line("> Run the Windows calculator.");
