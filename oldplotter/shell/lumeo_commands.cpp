@@ -3,6 +3,8 @@
 
 #include "lmo_box.h"
 #include "lmo_box0.h"
+#include "lmo_box_resolution.h"
+#include "lmo_box_styles.h"
 #include "lmo_zoom.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
@@ -157,11 +159,17 @@ bool carry_out(int command) {
     case 113:
       lmo_box0::select_files_command();
       return true;
-    case 205:
     case 308:
     case 309:
     case 310:
     case 311:
+      lmo_box::pattern_features_command(command);
+      return true;
+    case 623:
+    case 624:
+      lmo_box::resolution_command(command);
+      return true;
+    case 205:
     case 501:
     case 604:
       lmo_box0::per_pattern_command(command);
