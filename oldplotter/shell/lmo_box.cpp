@@ -33,6 +33,12 @@ void read_integer(const std::string& text, int& value) {
   if (ios == 0) value = read;
 }
 
+void read_real(const std::string& text, float& value) {
+  float read = 0.0f;
+  ios = runtime_format::read_list(text, read);
+  if (ios == 0) value = read;
+}
+
 void log_line(const std::string& line) {
   if (lp::write_log_file) menu_module::write_log_file(trimmed(line));
 }

@@ -31,6 +31,9 @@ inline int smoothing_iterations = 1;
 // Reads a text list-directed as one integer; the status goes to ios (0 read).
 void read_integer(const std::string& text, int& value);
 
+// Reads a text list-directed as one real; the status goes to ios (0 read).
+void read_real(const std::string& text, float& value);
+
 // Appends a line to the log while logging is on.
 void log_line(const std::string& line);
 

@@ -3,9 +3,12 @@
 
 #include "lmo_box.h"
 #include "lmo_box0.h"
+#include "lmo_box_resolution.h"
+#include "lmo_box_styles.h"
 #include "lmo_zoom.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
+#include "lumeo_services.h"
 #include "lumeo_settings.h"
 #include "macros.h"
 #include "menu_module.h"
@@ -156,11 +159,17 @@ bool carry_out(int command) {
     case 113:
       lmo_box0::select_files_command();
       return true;
-    case 205:
     case 308:
     case 309:
     case 310:
     case 311:
+      lmo_box::pattern_features_command(command);
+      return true;
+    case 623:
+    case 624:
+      lmo_box::resolution_command(command);
+      return true;
+    case 205:
     case 501:
     case 604:
       lmo_box0::per_pattern_command(command);
@@ -228,6 +237,15 @@ bool carry_out(int command) {
     case 942:
       log_line("> Run selected EXE program.");
       lo::select_exe_file_to_run("exe");
+      return true;
+    case 943:
+      log_line("> Define applications for Lumeo.");
+      lumeo_services::define_system_applications();
+      if (lp::ok) lumeo_settings::save_lumeo_setup();
+      return true;
+    case 1001:
+      log_line("> Create a buffer a list of particular extension files in the current folder");
+      lumeo_services::create_buffer_file();
       return true;
     case 949:
       log_line("> Run the Windows calculator.");

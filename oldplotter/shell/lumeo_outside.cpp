@@ -2,6 +2,8 @@
 #include "lumeo_outside.h"
 
 #include "latx_string_utilities.h"
+#include "lmo_file.h"
+#include "lmo_zoom.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
@@ -10,9 +12,12 @@
 #include "runtime_system.h"
 #include "second_kit.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <vector>
 
 namespace lumeo_outside {
 
@@ -100,18 +105,30 @@ std::string quoted_command(const std::string& program, const std::string& file) 
   return command;
 }
 
-bool get_dos_arguments(int slot, std::string& command) {
+bool get_dos_arguments(int slot, std::string& command, std::vector<std::string>* names) {
   const int n = slot >= 1 && slot <= 20 ? lp::nb_dos_arg(slot) : 0;
+  // The user programs whose arguments are taken without their extension.
+  const std::string user = slot >= 9 && slot <= 20
+                               ? latx_string_utilities::u_case(macros::left_adjusted(lp::user_prog_name(slot - 8)))
+                               : std::string();
+  const bool cut = user.starts_with("INEL") || user.starts_with("MCMAILLE");
+  const bool inel = trimmed(command) == "\"inel\"";
   std::string line;
+  std::vector<std::string> chosen;
   for (int k = 1; k <= n; ++k) {
+    const char* description = inel && k == 1 ? "Raw INEL data file" : inel && k == 2 ? "INEL calibration file" : "All files";
+    const char* pattern = inel && k == 1 ? "*.dat" : inel && k == 2 ? "*.cal" : "*";
     const std::string file =
-        pick("Select argument " + std::to_string(k) + " for " + trimmed(command) + ": ", "All files", "*");
+        pick("Select argument " + std::to_string(k) + " for " + trimmed(command) + ": ", description, pattern);
     if (file.empty()) return false;
     std::string name, directory;
     macros::get_name_directory(file, name, directory);
+    if (cut && name.find('.') != std::string::npos) name = name.substr(0, name.find('.'));
+    chosen.push_back(name);
     line += " \"" + name + "\"";
   }
   command = trimmed(command) + line;
+  if (names) *names = chosen;
   return true;
 }
 
@@ -189,13 +206,149 @@ void calcul_ito() {
 
 void calcul_overlatt() { execute(slot_of("OVERLATT"), lumeo_settings::run_program_path("OVERLATT")); }
 
+namespace {
+
+// The name of a program without its directory.
+std::string program_of(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes lines over a file through a temporary, so that a failed write keeps the old file.
+bool replace_lines(const std::string& file, const std::vector<std::string>& lines) {
+  const std::string temporary = file + ".tmp";
+  {
+    std::ofstream out(temporary);
+    for (const std::string& line : lines) out << trimmed(line) << "\n";
+    out.flush();
+    if (!out) {
+      std::filesystem::remove(temporary);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, file, error);
+  if (error) std::filesystem::remove(temporary, error);
+  return !error;
+}
+
+// The structure-solution program: its settings file is pointed at the working directory, then
+// it is started.
+void run_expo(const std::string& path, const std::string& exe) {
+  const auto slash = path.find_last_of("/\\");
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const bool v2004 = exe.starts_with("expo2004");
+  const std::string cfg = dir + (v2004 ? "expo2004.cfg" : "sirware.cfg");
+  if (runtime_system::file_exists(cfg)) {
+    std::vector<std::string> lines;
+    std::ifstream in(cfg);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line.substr(0, 256));
+    }
+    lines.resize(std::max<std::size_t>(lines.size(), 4));
+    const std::string work = trimmed(lp::last_dir);
+    if (v2004) {
+      lines[3] = work;
+    } else {
+      lines[1] = work, lines[2] = "expo.in", lines[3] = "expo.out";
+    }
+    if (!replace_lines(cfg, lines)) {
+      macros::show_message("! " + cfg + " cannot be written !", "Lumeo message: ");
+      return;
+    }
+  }
+  if (slash == std::string::npos) return;  // a path without its folder starts nothing
+  start(quoted_command(path));
+}
+
+// Reads the file that a pattern tool named in sum_dat.tmp of the plotter folder, and its format
+// (x_stack) or 7.
+bool summed_file(const std::string& exe, std::string& file, int& format) {
+  const std::string list = lp::join_path(lp::prog_dir, "sum_dat.tmp");
+  std::ifstream in(list);
+  lp::ier = in ? 0 : 1;
+  macros::gestion_des_erreurs(list);
+  if (!lp::ok) return false;
+  lp::ier = std::getline(in, file) ? 0 : 1;
+  if (!file.empty() && file.back() == '\r') file.pop_back();
+  macros::gestion_des_erreurs(list);
+  if (!lp::ok) return false;
+  format = 7;
+  if (trimmed(exe) == "x_stack") {
+    lp::ier = in >> format ? 0 : 1;
+    macros::gestion_des_erreurs(list);
+    if (!lp::ok) return false;
+  }
+  file = trimmed(file);
+  return true;
+}
+
+}  // namespace
+
+void load_after_run(const std::string& file, int format, bool update_menus) {
+  lp::reinitialisation();
+  lp::current_file = file;
+  lp::current_format = format;
+  lmo_file::numero_format = format;
+  lmo_file::data_file_name = file;
+  lmo_file::lecture_fichier();
+  const bool read = lp::ok;
+  if (update_menus) menu_module::modification_menus();
+  if (!read) return;
+  lmo_zoom::zoom_on = false;
+  lumeo_commands::not_available("Drawing of the plot");
+}
+
 void run_progr(int i) {
   if (i < 1 || i > 12 || trimmed(lp::user_progr(i)).empty()) return;
+  const std::string path = trimmed(lp::user_progr(i));
+  const std::string exe = program_of(path);
+  if (exe.starts_with("detjoin") && !trimmed(lp::prog_dir).empty()) {
+    // The multi-detector file loaded, for the tool that joins its detectors.
+    const std::vector<std::string> lines =
+        lp::current_format == 53 ? std::vector<std::string>{trimmed(lp::current_file)} : std::vector<std::string>{};
+    lp::ier = replace_lines(lp::join_path(lp::prog_dir, "q85_mpd.tmp"), lines) ? 0 : 1;
+    macros::gestion_des_erreurs(lp::join_path(lp::prog_dir, "q85_mpd.tmp"));
+    if (!lp::ok) return;
+  }
+  if (exe.starts_with("expo") && !exe.starts_with("expo2009")) {
+    run_expo(path, exe);
+    return;
+  }
   const int slot = i + 8;
-  std::string command = quoted_command(lp::user_progr(i));
-  if (slot <= 20 && lp::nb_dos_arg(slot) > 0 && !get_dos_arguments(slot, command) && console_mode(slot)) return;
-  // A refinement program of the user's is waited for.
-  start(command, lp::quarvel_progr(i) != 0);
+  std::string command = quoted_command(path);
+  std::vector<std::string> arguments;
+  const bool console = console_mode(slot);
+  const bool answered = get_dos_arguments(slot, command, &arguments);
+  if (console && !answered) return;
+  if (lp::quarvel_progr(i) != 0) {
+    // A refinement program of the user's: waited for, then its result is plotted.
+    start(command, true);
+    lumeo_commands::not_available("Plot of the last refinement");
+    return;
+  }
+  // The files the tools make lie next to their first argument, in the working folder.
+  const std::string first = arguments.empty() ? std::string() : trimmed(arguments[0]);
+  const auto in_work = [](const std::string& name) {
+    return name.starts_with('/') ? name : lp::join_path(trimmed(lp::last_dir), name);
+  };
+  if (exe.starts_with("detjoin") || exe.starts_with("x_stack")) {
+    start(command, true);
+    if (trimmed(lp::prog_dir).empty()) return;
+    std::string file;
+    int format = 7;
+    if (summed_file(exe, file, format)) load_after_run(file, format);
+  } else if (exe.starts_with("inel")) {
+    start(command, true);
+    if (!first.empty()) load_after_run(in_work(first + ".uxd"), 9);
+  } else if (exe.starts_with("rowcut")) {
+    start(command, true);
+    const auto point = first.find('.');
+    if (point != std::string::npos) load_after_run(in_work(first.substr(0, point + 1) + "txt"), 2, false);
+  } else {
+    start(command);
+  }
 }
 
 void select_exe_file_to_run(const std::string& kind) {
@@ -280,6 +433,58 @@ void run_pdf_reader(const std::string& document) {
   int error = 0;
   sk::spawn(application_command(reader, file), false, &error);
   if (error) macros::show_message("! The program " + reader + " cannot be started !", "Lumeo message: ");
+}
+
+namespace {
+
+// Starts the viewer of the settings key on a graphic file, asking for the file when its name is
+// blank; no viewer is reported by its label.
+void graphic_viewer(const char* key, const char* label, std::string& name, const char* title,
+                    const char* description, const char* pattern) {
+  const std::string viewer = application(key);
+  if (!viewer.empty() && !application_check(viewer)) return;
+  if (viewer.empty()) macros::show_message(std::string(" No ") + label + " defined in the Lumeo.Set file!", "Lumeo message:");
+  if (trimmed(name).empty()) {
+    const std::string file = pick(title, description, pattern);
+    if (file.empty()) return;
+    name = file;
+  }
+  lp::current_file = trimmed(name);
+  if (viewer.empty()) return;
+  int error = 0;
+  sk::spawn(application_command(viewer, lp::current_file), false, &error);
+  if (error) macros::show_message("! The program " + viewer + " cannot be started !", "Lumeo message: ");
+}
+
+}  // namespace
+
+void run_ps_viewer() {
+  graphic_viewer("POSTSCRIPTVIEWER", "PostScript viewer", ps_file_name, "Select a PostScript file:",
+                 "PostScript file", "*.PS;*.EPS");
+}
+
+void run_bmp_viewer() {
+  graphic_viewer("BMPVIEWER", "BMP viewer", bmp_file_name, "Select a BMP file:", "Bitmap file", "*.BMP");
+}
+
+void run_hgl_viewer() {
+  graphic_viewer("HGLVIEWER", "HGL viewer", hgl_file_name, "Select a HGL file:", "HGL file", "*.HGL");
+}
+
+void launch_appli(const std::string& kind) {
+  static std::string question;
+  const std::string k = trimmed(kind);
+  if (k == "BMP") question = "Launch the BMP viewer ?";
+  if (k == "PS" || k == "EPS") question = "Launch the PostScript viewer ?";
+  if (k == "HGL") question = "Launch the HGL viewer ?";
+  std::array<sk::DialogItem, 3> items;
+  sk::set_dialog_item(items[0], sk::ItemStatic, {.caption = question, .x = 10, .y = 10, .width = 150});
+  sk::set_dialog_item(items[1], sk::ItemYes, {.x = 30, .y = 30});
+  sk::set_dialog_item(items[2], sk::ItemNo, {.x = 90, .y = 30});
+  if (sk::dialog_box(items, "Lumeo", {.width = 170, .font = lp::dialog_font}) != sk::ResultYes) return;
+  if (k == "BMP") run_bmp_viewer();
+  if (k == "PS" || k == "EPS") run_ps_viewer();
+  if (k == "HGL") run_hgl_viewer();
 }
 
 void run_viewer(const std::string& kind) {

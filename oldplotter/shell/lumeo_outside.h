@@ -7,6 +7,7 @@
 // a shell, and every start is kept for the REDO button.
 
 #include <string>
+#include <vector>
 
 namespace lumeo_outside {
 
@@ -18,8 +19,8 @@ std::string quoted_command(const std::string& program, const std::string& file =
 void execute(int slot, const std::string& program, const std::string& file = "");
 
 // Asks the argument files of the console program of a slot and appends them to the command;
-// false when the user cancelled.
-bool get_dos_arguments(int slot, std::string& command);
+// false when the user cancelled. The bare names chosen go to names when it is given.
+bool get_dos_arguments(int slot, std::string& command, std::vector<std::string>* names = nullptr);
 
 // Opens a file in the editor of the settings.
 void edition_fichier(const std::string& file);
@@ -36,8 +37,15 @@ void calcul_treor();
 void calcul_ito();
 void calcul_overlatt();
 
-// Starts user program i (1 to 12).
+// Starts user program i (1 to 12). A refinement program of the user's is waited for and its
+// result plotted; the pattern tools (detjoin, x_stack, inel, rowcut) are waited for and the file
+// they made is loaded; the structure-solution program expo gets its settings file pointed at the
+// working directory first.
 void run_progr(int i);
+
+// Loads the file an outside program made, as a fresh plot: the program is reset, the file read
+// in the format given and, when it was read, drawn.
+void load_after_run(const std::string& file, int format, bool update_menus = true);
 
 // Starts an executable, a script or (kind "cmd") a second lumeo on a command file picked by the user.
 void select_exe_file_to_run(const std::string& kind);
@@ -51,6 +59,18 @@ void lumeo_hlp();
 void launch_browser(const std::string& key);
 void run_pdf_reader(const std::string& document);
 void run_viewer(const std::string& kind);
+
+// The graphic files last written, for the viewers asked after a write (blank: asked for).
+inline std::string ps_file_name, bmp_file_name, hgl_file_name;
+
+// The viewers of the graphic files written; each asks for a file when its name is blank.
+void run_ps_viewer();
+void run_bmp_viewer();
+void run_hgl_viewer();
+
+// Asks whether to open the graphic file just written (kind "BMP", "PS", "EPS" or "HGL") in its
+// viewer, and opens it on Yes.
+void launch_appli(const std::string& kind);
 
 // The address of a key of the browser table; the key itself when it is none.
 std::string browser_address(const std::string& key);

@@ -7,8 +7,10 @@
 #include "runtime_format.h"
 #include "second_kit.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace macros {
@@ -302,6 +304,10 @@ void show_message(const std::string& text, const std::string& title, bool failur
     return;
   }
   lp::message_answer = second_kit::message_box(text, title);
+}
+
+void wait(float seconds) {
+  if (seconds > 0.0f) std::this_thread::sleep_for(std::chrono::duration<float>(seconds));
 }
 
 void gestion_des_erreurs(const std::string& file_name, const std::string& text) {

@@ -97,6 +97,9 @@ void test_min_max(float& x_min, float& x_max, float& y_min, float& y_max, float 
 // The number of the first point of the selected pattern beyond x; unchanged when there is none.
 void determine_indice(float x, int& index);
 
+// Waits the given seconds (at once for none).
+void wait(float seconds);
+
 // ---------------------------------------------------------------- errors and messages
 
 // Shows a message box (or, in a run without a window, writes the message to standard error and

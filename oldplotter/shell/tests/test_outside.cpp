@@ -162,4 +162,94 @@ TEST_F(LumeoOutside, BlankLinesThatCannotBeWrittenAreSaidSo) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "notes_noemptylines.txt.tmp"));
 }
 
+// A user program given by its path, with the run mode of its slot.
+void UserProgram(const std::string& path, const std::string& name, const std::string& mode) {
+  lp::user_progr(1) = path;
+  lp::user_prog_name(1) = name;
+  lp::version(9) = mode;
+  lp::windows_or_dos_version(9);
+  lp::quarvel_progr(1) = 0;
+}
+
+// A program that runs the shell line given, standing in for a pattern tool.
+std::string Tool(const fs::path& path, const std::string& line) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "#!/bin/sh\n" << line << "\n";
+  fs::permissions(path, fs::perms::owner_all);
+  return path.string();
+}
+
+const char* const not_drawn = "! Drawing of the plot: not available yet in this version of Lumeo !";
+
+TEST_F(LumeoOutside, PatternToolsAreWaitedForAndTheFileTheyMadeIsLoaded) {
+  {
+    SCOPED_TRACE("x_stack names its file and format in sum_dat.tmp of the plotter folder");
+    std::ofstream(dir_ / "stacked.dat") << "10 100\n10.5 200\n11 150\n";
+    UserProgram(Tool(dir_ / "bin" / "x_stack",
+                     "sleep 0.2; printf '%s\\n1\\n' '" + (dir_ / "stacked.dat").string() + "' > '" +
+                         (dir_ / "sum_dat.tmp").string() + "'"),
+                "Stack", "W");
+    lo::run_progr(1);
+    ASSERT_EQ(lp::nb_patterns, 1) << lp::message;
+    EXPECT_EQ(lp::nombre_de_points(1), 3);
+    EXPECT_EQ(lp::X(3, 1), 11.0f);
+    EXPECT_EQ(lp::current_file, (dir_ / "stacked.dat").string());
+    EXPECT_EQ(lp::message, not_drawn);
+  }
+  {
+    SCOPED_TRACE("rowcut: the .txt file next to its argument, free format");
+    fs::create_directories(dir_ / "cut");
+    std::ofstream(dir_ / "cut" / "scan.dat") << "raw\n";
+    fs::copy_file(std::string(SUITE_TEST_DATA) + "/PSI_DMC.dat", dir_ / "cut" / "scan.txt");
+    UserProgram(Tool(dir_ / "bin" / "rowcut", "true"), "Rowcut", "DOS (1)");
+    gui::testing::Responder answers({{.kind = gui::testing::RespondFile, .paths = {(dir_ / "cut" / "scan.dat").string()}}});
+    lo::run_progr(1);
+    ASSERT_EQ(lp::nb_patterns, 1) << lp::message;
+    EXPECT_EQ(lp::nombre_de_points(1), 3200);
+    EXPECT_EQ(lp::current_format, 2);
+  }
+  {
+    SCOPED_TRACE("inel: its arguments without extension, the .uxd it writes (a reader still to come)");
+    fs::create_directories(dir_ / "inel");
+    std::ofstream(dir_ / "inel" / "a.dat") << "1\n";
+    std::ofstream(dir_ / "inel" / "b.cal") << "2\n";
+    std::ofstream(dir_ / "inel" / "a.uxd") << "_2THETA\n";
+    UserProgram(recorder_, "INEL", "DOS (2)");
+    fs::rename(recorder_, dir_ / "inel" / "inel");
+    lp::user_progr(1) = (dir_ / "inel" / "inel").string();
+    gui::testing::Responder answers({{.kind = gui::testing::RespondFile, .paths = {(dir_ / "inel" / "a.dat").string()}},
+                                     {.kind = gui::testing::RespondFile, .paths = {(dir_ / "inel" / "b.cal").string()}}});
+    lo::run_progr(1);
+    EXPECT_EQ(suite_testing::read_file(dir_ / "inel" / "inel.args"), "a\nb\n");
+    EXPECT_EQ(lp::message, "! Reading the file " + (dir_ / "inel" / "a.uxd").string() +
+                               " (format 9): not available yet in this version of Lumeo !");
+    EXPECT_EQ(lp::nb_patterns, 0);
+  }
+  {
+    SCOPED_TRACE("detjoin: the multi-detector file handed over; no sum_dat.tmp loads nothing");
+    fs::remove(dir_ / "sum_dat.tmp");
+    UserProgram(Tool(dir_ / "bin" / "detjoin", "true"), "Detjoin", "W");
+    lp::current_format = 53;
+    lp::current_file = "/data/run 7.mpd";
+    lo::run_progr(1);
+    EXPECT_EQ(suite_testing::read_file(dir_ / "q85_mpd.tmp"), "/data/run 7.mpd\n");
+    EXPECT_EQ(lp::message, "! Problem !");
+    EXPECT_EQ(lp::nb_patterns, 0);
+  }
+}
+
+TEST_F(LumeoOutside, TheStructureSolutionProgramWorksInTheWorkingFolder) {
+  const fs::path expo = dir_ / "expo" / "expo";
+  fs::create_directories(expo.parent_path());
+  fs::rename(recorder_, expo);
+  recorder_ = expo.string();
+  std::ofstream(dir_ / "expo" / "sirware.cfg") << "first\nold dir\nold.in\nold.out\nfifth  \n";
+  UserProgram(expo.string(), "Expo", "W");
+  lp::last_dir = "/work/phase/";
+  lo::run_progr(1);
+  EXPECT_EQ(Recorded(), "\n") << "started without arguments";
+  EXPECT_EQ(suite_testing::read_file(dir_ / "expo" / "sirware.cfg"), "first\n/work/phase/\nexpo.in\nexpo.out\nfifth\n");
+  EXPECT_EQ(lp::last_command, "\"" + expo.string() + "\"");
+}
+
 }  // namespace

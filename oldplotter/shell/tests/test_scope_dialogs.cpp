@@ -101,11 +101,14 @@ TEST_F(LumeoScopeDialogs, APerPatternCommandAsksItsScopeThenThePattern) {
   }
   b0::n_patterns_shown = 1;
   {
-    skt::ItemResponder responder(std::vector<skt::ItemAnswer>{});
-    lp::message.clear();
+    lp::trace_pattern(1) = 1;
+    lp::trace_pattern(2) = lp::trace_pattern(3) = 0;
+    lp::data_file_features(1).file_name = "a.dat";
+    b0::only_one_pattern = false;
+    skt::ItemResponder responder(std::vector<skt::ItemAnswer>{{.clicks = {4}}});
     lumeo_commands::rw_control(311, menu_module::main_window, 0, 0);
-    EXPECT_TRUE(responder.seen().empty()) << "one pattern plotted: no scope";
-    EXPECT_NE(lp::message.find("not available yet"), std::string::npos);
+    ASSERT_EQ(responder.seen().size(), 1u);
+    EXPECT_EQ(responder.seen()[0].title, "  1- a.dat") << "one pattern plotted: no scope, its pen width";
   }
   lp::nb_patterns = b0::n_patterns_shown = 0;
 }
