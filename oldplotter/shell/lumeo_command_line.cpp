@@ -1,6 +1,7 @@
 // The command line and the command files of lumeo.
 #include "latx_string_utilities.h"
 #include "lmo_file.h"
+#include "lmo_prf_cif.h"
 #include "lumeo_settings.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -99,6 +100,16 @@ void read_data_file(int format) {
   lmo_file::lecture_fichier();
 }
 
+// Reads a result file into the emptied store; a failed read leaves the patterns that were there.
+void read_result_file(int format) {
+  const int kept_patterns = lp::nb_patterns, kept_on_screen = lmo_file::nb_files_on_screen;
+  lp::nb_patterns = 0, lmo_file::nb_files_on_screen = 0;
+  lmo_file::numero_format = format;
+  lmo_file::data_file_name = trimmed(lp::current_file);
+  lmo_file::lecture_rietveld_file();
+  if (!lp::ok) lp::nb_patterns = kept_patterns, lmo_file::nb_files_on_screen = kept_on_screen;
+}
+
 }  // namespace
 
 void lecture_fichier_cmd(int format, int& error) {
@@ -122,7 +133,11 @@ void lecture_fichier_cmd(int format, int& error) {
     read_data_file(format);
     return;
   }
-  // The result, microstructure and plot-file readers are not part of this build.
+  if (format == 101) {
+    read_result_file(format);
+    return;
+  }
+  // The other result, microstructure and plot-file readers are not part of this build.
   not_available("Reading the file " + trimmed(lp::current_file) + " (format " + std::to_string(format) + ")");
   lp::ok = false;
 }

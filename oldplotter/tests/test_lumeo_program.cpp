@@ -100,6 +100,38 @@ TEST(LumeoProgram, CommandFileReadsXYAndGridPatterns) {
   EXPECT_EQ(count(bad_log, "> FILE a.xy 1\n"), 1) << "the run ends at the file that cannot be read\n" << bad_log;
 }
 
+TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
+  const fs::path dir = suite_testing::scratch_path();
+  // The refinement program's profile of PbSO4 after one cycle.
+  for (const char* f : {"PBSO4.CWN", "pbso4.pcr"})
+    fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / f, dir / f, fs::copy_options::overwrite_existing);
+  {
+    suite_testing::in_scratch_dir here;
+    std::ifstream in("pbso4.pcr");
+    std::string text;
+    for (std::string line; std::getline(in, line);)
+      text += (line.rfind(" 25  0.10", 0) == 0 ? "  1" + line.substr(3) : line) + "\n";
+    in.close();
+    std::ofstream("pbso4.pcr") << text;
+    ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"pbso4"}, {.output = "qvrun.txt"}), 0);
+  }
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "prf.cmd") << "FILE pbso4.prf 101\n";
+  const Lumeo_Run run = lumeo({"prf.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_EQ(count(log, "> pbso4.prf read: 2919 points, 216 reflections\n"), 1) << log;
+
+  // A profile cut inside its points ends the run.
+  const std::string profile = suite_testing::read_file(dir / "pbso4.prf");
+  std::ofstream(dir / "cut.prf") << profile.substr(0, profile.find("\n     11.0000") + 1);
+  std::ofstream(dir / "cut.cmd") << "FILE cut.prf 101\n";
+  const Lumeo_Run cut = lumeo({"cut.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.errors.find("ERROR in file cut.prf The file ends after 20 of 2919 points"), std::string::npos)
+      << cut.errors;
+}
+
 TEST(LumeoProgram, MainWindowByItsEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
