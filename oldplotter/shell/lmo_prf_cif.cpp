@@ -12,6 +12,7 @@
 #include "runtime_format.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -118,10 +119,10 @@ struct profile {
   std::vector<float> bragg, tick;
   std::vector<lp::reflection_record> reflections;
   bool phases_from_ticks = true;
+  bool one_pattern = false;  // single-crystal "F2calc = F2obs plot": pattern 1 alone
 };
 
 profile read_profile;
-bool reader_missing = false;  // the file is of a kind whose reader is not part of this build
 
 float corrected(float x, int space) {
   if (space == 1) return calcul_tof(x);
@@ -245,6 +246,7 @@ bool store_profile(profile& f) {
   }
   for (int p = 1; p <= 3; ++p) lp::nombre_de_points(p) = f.npts;
   lp::nombre_de_points(4) = nref;
+  if (f.one_pattern) lp::nombre_de_points(2) = lp::nombre_de_points(3) = lp::nombre_de_points(4) = 0;
   for (int n = 1; n <= static_cast<int>(f.vectors.size()); ++n)
     for (int v = 1; v <= static_cast<int>(f.vectors[n - 1].size()); ++v) lp::vecteur_k(n, v) = f.vectors[n - 1][v - 1];
   lmo_box::nb_excluded_regions = static_cast<int>(f.regions.size());
@@ -368,31 +370,34 @@ void lecture_fichier_prf() {
   }
   std::string first, second;
   if (!data_unit.read(first)) return read_failure("Error reading first line !");
+  read_profile = {};
+  read_profile.title = title_of(first, "CELL:");
+  std::string tail;
   if (first.rfind("IGOR", 0) == 0) {
-    lumeo_commands::not_available("Reading the IGOR profile file " + trimmed(data_file_name));
-    reader_missing = true;
-    lp::ok = false;
-    return;
-  }
-  if (!data_unit.read(second)) return read_failure("Error reading second line !");
-  std::string tail = "      file (IPL2=+/- 3) ";
-  if (second.rfind("3111", 0) == 0) {
-    prf_layout = 1;
-    tail = "      file (IPL2 = 1)";
-    read_profile = {};
-    read_profile.title = title_of(first, "CELL:");
-    lecture_fichier_prf_1();
-  } else if (second.rfind(" Sinthet/lamb", 0) == 0 || second.rfind("# R", 0) == 0) {
-    lumeo_commands::not_available("Reading the single-crystal or G(r) profile file " + trimmed(data_file_name));
-    reader_missing = true;
-    lp::ok = false;
-    return;
+    lecture_fichier_prf2();
   } else {
-    lecture_fichier_prf_3();
+    if (!data_unit.read(second)) return read_failure("Error reading second line !");
+    tail = "      file (IPL2=+/- 3) ";
+    if (second.rfind("3111", 0) == 0) {
+      prf_layout = 1;
+      tail = "      file (IPL2 = 1)";
+      lecture_fichier_prf_1();
+    } else if (second.rfind(" Sinthet/lamb", 0) == 0) {
+      sc_plot = true;
+      tail = "      file (crystal DATA)";
+      lecture_fichier_prf_cristal();
+    } else if (second.rfind("# R", 0) == 0) {
+      gr_profile = true;
+      tail.clear();
+      lecture_fichier_prf_gr();
+    } else {
+      lecture_fichier_prf_3();
+    }
   }
   if (lp::ok) lp::ok = store_profile(read_profile);
   if (!lp::ok) {
-    macros::show_message(trimmed("Error reading the " + trimmed(data_file_name) + tail), "Lumeo warning!");
+    if (!tail.empty())
+      macros::show_message(trimmed("Error reading the " + trimmed(data_file_name) + tail), "Lumeo warning!");
     return;
   }
   const bool series_range = multi_pattern_series ? (series_index <= series_count || plot_type != 1)
@@ -600,6 +605,259 @@ void lecture_fichier_prf_3() {
   lp::ok = true;
 }
 
+// ---------------------------------------------------------------- single-crystal, G(r) and IGOR
+
+void lecture_fichier_prf_cristal() {
+  profile& f = read_profile;
+  // Without a window and without an earlier choice the plot is the one the plot-type dialog
+  // proposes first.
+  if (!stl_axis && !f2_vs_f2_plot && !flipping_ratio_plot) f2_vs_f2_plot = true;
+  f.nphase = 1, f.space = 0;
+  f.nref = {0}, f.nkv = {0};
+  f.phases_from_ticks = false;
+  f.one_pattern = f2_vs_f2_plot && !stl_axis && !flipping_ratio_plot;
+  std::string line;
+  while (data_unit.read(line)) {
+    if (trimmed(line).empty()) continue;
+    float v[5] = {};
+    lp::reflection_record r;
+    bool read = true;
+    for (int j = 0; j < 5; ++j) read = read && field(line, 1 + 12 * j, 12, j == 0 ? "(F12.5)" : "(F12.2)", v[j]);
+    read = read && field(line, 61, 4, "(I4)", r.h) && field(line, 65, 4, "(I4)", r.k) &&
+           field(line, 69, 4, "(I4)", r.l);
+    if (!read) {
+      macros::show_message("! Problem !" + line_text(data_unit.number()), "Lumeo message: " + trimmed(data_file_name));
+      log_message("Problem to read      file for single crystal data");
+      lp::ok = false;
+      return;
+    }
+    const int i = static_cast<int>(f.x.size()) + 1;
+    const std::string text = line.size() > 72 ? trimmed(line.substr(72, 64)) : std::string();
+    r.label = hkl_label(r.h, r.k, r.l) + text;
+    r.h = r.k = r.l = 0;
+    r.phase = 1;
+    if (f.one_pattern) {
+      f.x.push_back(v[1]), f.yobs.push_back(v[2]), f.ycalc.push_back(0.0f);
+    } else {
+      f.x.push_back(stl_axis ? v[0] : static_cast<float>(i)), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]);
+      f.bragg.push_back(f.x.back()), f.tick.push_back(0.0f);
+    }
+    f.reflections.push_back(r);
+  }
+  f.npts = static_cast<int>(f.x.size());
+  if (f.npts == 0) {
+    macros::show_message(trimmed(data_file_name) + " file contains no data !!", "Lumeo message: ");
+    lp::ok = false;
+    return;
+  }
+  if (f.one_pattern) f.reflections.clear();
+  lp::ok = true;
+}
+
+namespace {
+
+// The text after the first ":" of the line, left-adjusted; empty without ":".
+std::optional<std::string> after_colon(const std::string& line) {
+  const auto colon = line.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  return trimmed(macros::left_adjusted(line.substr(colon + 1)));
+}
+
+// Reads count free-form reals from the next lines of the lines given.
+bool free_reals(const std::vector<std::string>& lines, std::size_t& next, int count, std::vector<float>& values) {
+  values.clear();
+  while (static_cast<int>(values.size()) < count) {
+    if (next >= lines.size()) return false;
+    std::vector<std::string> words;
+    macros::read_words(lines[next++], words);
+    for (const std::string& word : words) {
+      if (static_cast<int>(values.size()) == count) break;
+      float value = 0.0f;
+      if (runtime_format::read_list(word, value) != 0 || !std::isfinite(value)) return false;
+      values.push_back(value);
+    }
+  }
+  return true;
+}
+
+// The pairs of the pairs file of a G(r) profile as pattern 4; false (with the message) when it
+// cannot be read. A missing file is only a warning.
+bool read_pairs(profile& f, const std::string& pairs_name) {
+  std::string name, directory;
+  macros::get_name_directory(data_file_name, name, directory);
+  const std::string path = trimmed(directory) + trimmed(pairs_name);
+  if (!std::ifstream(path)) {
+    macros::show_message(" ==> " + path + " does not exist in the current directory !", "Lumeo WARNING:", false);
+    return true;
+  }
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+  }
+  const auto failure = [&](const std::string& message, std::size_t line) {
+    lp::ier = 1;
+    macros::gestion_des_erreurs(path, message + (line ? line_text(line) : std::string()));
+    lp::ok = false;
+    return false;
+  };
+  if (lines.size() < 1) return failure("Error reading line #1", 0);
+  if (lines.size() < 2) return failure("Error reading line #2", 0);
+  const auto kinds_text = after_colon(lines[1]);
+  int kinds = 0;
+  if (!kinds_text || runtime_format::read_list(*kinds_text, kinds) != 0 || kinds < 0)
+    return failure("Error reading Pairs file name", 2);
+  if (lines.size() < 3) return failure("Error reading line #3", 0);
+  std::size_t next = 3;
+  std::vector<int> pair_n(kinds, 0);
+  for (int t = 0; t < kinds; ++t, ++next)
+    if (next >= lines.size() || !field(lines[next], 1, 8, "(I8)", pair_n[t]) || pair_n[t] < 0)
+      return failure("Error reading the pair counts", next + 1);
+  for (int t = 0; t < kinds; ++t) {
+    if (next >= lines.size()) return failure("Error reading line \"Label    bi ...\"", 0);
+    if (next + 1 >= lines.size()) return failure("Error reading line", 0);
+    const std::string label_line = macros::left_adjusted(lines[next + 1]);
+    const std::string pair_string = label_line.substr(0, std::min<std::size_t>(label_line.find(' '), 12));
+    if (next + 2 >= lines.size()) return failure("Error reading line \"Num   Rij ...\"", 0);
+    next += 3;
+    for (int n = 0; n < pair_n[t]; ++n) {
+      std::vector<float> v;
+      const std::size_t at = next + 1;
+      if (!free_reals(lines, next, 4, v)) return failure("Error reading the pair", at);
+      lp::reflection_record r;
+      r.phase = t + 1;
+      r.label = " d=" + runtime_format::format_line("(F8.4)", v[1]) + " " + trimmed(pair_string) +
+                " mult=" + runtime_format::format_line("(I4)", static_cast<int>(v[3]));
+      f.bragg.push_back(v[1]), f.tick.push_back(0.0f);
+      f.reflections.push_back(r);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void lecture_fichier_prf_gr() {
+  profile& f = read_profile;
+  f.nphase = 1, f.space = 0, f.nref = {0}, f.nkv = {0};
+  f.phases_from_ticks = false;
+  std::string line;
+  if (!data_unit.read(line)) return read_failure("Error reading \"Pairs file:\" line");
+  const auto pairs_name = after_colon(line);
+  if (!pairs_name) return read_failure("Error reading Pairs file name" + line_text(3));
+  if (!data_unit.read(line)) return read_failure("Error reading \"NPOINTS\" line");
+  const auto count = after_colon(line);
+  if (!count || runtime_format::read_list(*count, f.npts) != 0 || f.npts < 0)
+    return read_failure("Error reading NPOINTS" + line_text(4));
+  if (!data_unit.read(line)) return read_failure("Error reading \"Legend_X\" line");
+  if (!data_unit.read(line)) return read_failure("Error reading \"Legend_Y\" line");
+  for (int i = 0; i < f.npts; ++i) {
+    std::vector<float> v;
+    const std::size_t at = data_unit.next + 1;
+    if (!free_reals(data_unit.lines, data_unit.next, 4, v))
+      return read_failure("Error reading the r, G(r) line" + line_text(at));
+    f.x.push_back(v[0]), f.yobs.push_back(v[1] * 1000.0f), f.ycalc.push_back(v[3] * 1000.0f);
+  }
+  lp::ok = true;
+  if (!read_pairs(f, *pairs_name)) return;
+  lp::ok = true;
+}
+
+void lecture_fichier_prf2() {
+  profile& f = read_profile;
+  f.nphase = 0, f.space = 0;
+  f.phases_from_ticks = false;
+  std::string line;
+  const auto begin_line = [&](const std::string& message) {
+    if (!data_unit.read(line)) {
+      read_failure(message);
+      return false;
+    }
+    if (line.rfind("BEGIN", 0) != 0) {
+      macros::show_message("! Erroneous format!" + line_text(data_unit.number()), "Lumeo message: ", false);
+    }
+    return true;
+  };
+  // The data lines of a block up to its "END": count values each.
+  const auto block = [&](int count, const std::string& message, auto&& take) {
+    while (true) {
+      if (!data_unit.read(line)) {
+        read_failure(message + ": the file ends inside the block");
+        return false;
+      }
+      if (line.rfind("END", 0) == 0) return true;
+      std::vector<float> v;
+      std::size_t at = 0;
+      if (!free_reals({line}, at, count, v)) {
+        read_failure(message + line_text(data_unit.number()));
+        return false;
+      }
+      take(v);
+    }
+  };
+  bool profile_read = false;
+  while (true) {
+    if (!data_unit.read(line)) {
+      if (!profile_read) return read_failure("Error reading IGOR line !");
+      break;  // the file ends before its "X" line
+    }
+    line = line.substr(0, 128);
+    if (line.rfind("WAVES     TwoTheta,       Iobs,   Icalc,  Diff", 0) == 0) {
+      if (!begin_line("Error reading \"WAVES     TwoTheta,       Iobs,   Icalc,  Diff\" line !")) return;
+      f.x.clear(), f.yobs.clear(), f.ycalc.clear();
+      if (!block(3, "Error reading \"X Yobs Ycalc Ydiff\" line !", [&](const std::vector<float>& v) {
+            f.x.push_back(v[0]), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]);
+          }))
+        return;
+      profile_read = true;
+    } else if (line.rfind("WAVES     TwoTheta,       Icalc", 0) == 0) {
+      if (!begin_line("Error reading \"WAVES     TwoTheta,       Icalc\" line !")) return;
+      f.x.clear(), f.yobs.clear(), f.ycalc.clear();
+      if (!block(2, "Error reading \"X Y\" line !", [&](const std::vector<float>& v) {
+            f.x.push_back(v[0]), f.yobs.push_back(v[1]), f.ycalc.push_back(v[1]);
+          }))
+        return;
+      profile_read = true;
+    } else if (line.rfind("WAVES     Phase", 0) == 0) {
+      const int phase = line.size() > 15 && std::isdigit(static_cast<unsigned char>(line[15])) ? line[15] - '0' : 0;
+      ++f.nphase;
+      if (!begin_line("Error reading \"WAVES     Phase\" line !")) return;
+      if (!block(1, "Error reading \"X_ref    Ydiff\" line !", [&](const std::vector<float>& v) {
+            lp::reflection_record r;
+            r.phase = phase;
+            r.label = "(  ?  ?  ?)";
+            f.bragg.push_back(v[0]), f.tick.push_back(0.0f);
+            f.reflections.push_back(r);
+          }))
+        return;
+    } else if (line.rfind("WAVES Excrg", 0) == 0) {
+      if (!begin_line("Error reading \"WAVES Excrg\" line !")) return;
+      float bounds[2] = {};
+      const char* const messages[] = {"Error reading \"ALOW Ydiff\" line !", "Error reading \"AHIGH Ydiff\" line !"};
+      for (int b = 0; b < 2; ++b) {
+        std::vector<float> v;
+        std::size_t at = 0;
+        if (!data_unit.read(line) || !free_reals({line}, at, 1, v))
+          return read_failure(messages[b] + line_text(data_unit.number()));
+        bounds[b] = v[0];
+      }
+      if (static_cast<int>(f.regions.size()) == max_regions)
+        return read_failure("More than " + std::to_string(max_regions) + " excluded regions" +
+                            line_text(data_unit.number()));
+      f.regions.emplace_back(std::min(bounds[0], bounds[1]), std::max(bounds[0], bounds[1]));
+    } else if (line.rfind("X", 0) == 0) {
+      break;
+    }
+  }
+  if (f.nphase > max_phases) return read_failure("More than " + std::to_string(max_phases) + " phase blocks");
+  f.npts = static_cast<int>(f.x.size());
+  f.nref.assign(std::max(f.nphase, 1), 0), f.nkv.assign(std::max(f.nphase, 1), 0);
+  lp::ok = true;
+}
+
 // ---------------------------------------------------------------- the driver
 
 void lecture_rietveld_file() {
@@ -645,33 +903,65 @@ void lecture_rietveld_file() {
     }
   }
   lp::ok = true;
-  reader_missing = false;
+  sc_plot = gr_profile = false;
   lecture_fichier_prf();
   data_unit = {};
-  if (!lp::ok) return fail(!reader_missing);
+  if (!lp::ok) return fail(true);
   fit_data_available = false;
   result_file_loaded = prf_loaded = true;
-  if (!caller_counts) lp::nb_patterns += 3, nb_files_on_screen += 3, raised += 3;
+  if (!caller_counts) {
+    const int further = !sc_plot ? 3 : (stl_axis || flipping_ratio_plot) ? 2 : 0;
+    lp::nb_patterns += further, nb_files_on_screen += further, raised += further;
+  }
   for (int q = 1; q <= lp::nb_patterns; ++q) lp::sigma_read(q) = 0;
   std::error_code error;
   prf_file_time = std::filesystem::last_write_time(data_file_name, error);
   std::string name, directory;
   macros::get_name_directory(lp::data_file_features(1).file_name, name, directory);
   if (!trimmed(directory).empty()) lp::last_dir = trimmed(directory);
-  if (lp::nb_patterns == 3 || lp::nb_patterns == 4) {
-    const char* const legends[] = {"Yobs", "Ycalc", "Yobs-Ycalc", "Bragg_position"};
-    for (int q = 1; q <= lp::nb_patterns; ++q) {
-      lp::data_file_features(q).short_name = legends[q - 1];
+  const auto name_patterns = [&](std::initializer_list<const char*> legends) {
+    int q = 0;
+    for (const char* legend : legends) {
+      ++q;
+      lp::data_file_features(q).short_name = legend;
       lp::data_file_features(q).format_number = numero_format;
       lp::data_file_features(q).file_name = data_file_name;
     }
+  };
+  if (sc_plot) {
+    if (stl_axis) {
+      name_patterns({"F2obs", "F2calc", "F2obs-F2calc"}), plot_type = 4;
+    } else if (flipping_ratio_plot) {
+      name_patterns({"R+/-_obs", "R+/-_calc", "R+/-_obs - R+/-_calc"}), plot_type = -2;
+    } else {
+      name_patterns({"F2calc"}), plot_type = -1;
+    }
+  } else if (lp::nb_patterns == 3) {
+    name_patterns({"Yobs", "Ycalc", "Yobs-Ycalc"});
+  } else if (lp::nb_patterns == 4) {
+    name_patterns({"Yobs", "Ycalc", "Yobs-Ycalc", gr_profile ? "Distance r (A)" : "Bragg_position"});
+    if (gr_profile) plot_type = -10, lumeo_settings::write_Y_negative_graduations = false;
   } else {
     macros::get_name_directory(data_file_name, name, directory);
     lp::data_file_features(lp::nb_patterns).short_name = name;
   }
   if (!user_legends) {
-    lp::x_legend_text = lp::tof_data ? "t.o.f. (microsec.)" : lp::ed_data ? "Energy (Kev)" : "2 Theta (deg.)";
     y_legend_text = "Intensity (arb. units)";
+    if (lp::tof_data) {
+      lp::x_legend_text = "t.o.f. (microsec.)";
+    } else if (lp::ed_data) {
+      lp::x_legend_text = "Energy (Kev)";
+    } else if (sc_plot && stl_axis) {
+      lp::x_legend_text = "sinTheta / lambda (\xC5-1)";
+    } else if (sc_plot && flipping_ratio_plot) {
+      lp::x_legend_text = "reflection number", y_legend_text = "Flipping ratio I+/I-";
+    } else if (sc_plot) {
+      lp::x_legend_text = "F2obs", y_legend_text = "F2calc";
+    } else if (gr_profile) {
+      lp::x_legend_text = "Distance (r) (\xC5)", y_legend_text = "G(r) * 1000";
+    } else {
+      lp::x_legend_text = "2 Theta (deg.)";
+    }
   }
   lp::current_format = numero_format;
   if (lp::write_log_file)

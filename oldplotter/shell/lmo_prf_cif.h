@@ -72,6 +72,19 @@ void lecture_fichier_prf_1();
 // line.
 void lecture_fichier_prf_3();
 
+// Single-crystal listing (second line " Sinthet/lamb"): one point per
+// reflection line, laid out by the plot type (stl_axis, f2_vs_f2_plot,
+// flipping_ratio_plot).
+void lecture_fichier_prf_cristal();
+
+// Pair-distribution file (second line "# R"): observed and calculated G(r),
+// then the pairs of the pairs file it names as pattern 4.
+void lecture_fichier_prf_gr();
+
+// IGOR text waves (first line "IGOR"): the profile, phase and excluded-region
+// blocks up to a line beginning "X".
+void lecture_fichier_prf2();
+
 // ---------------------------------------------------------------- X corrections and curves
 
 // The 2theta shift of x from the file's zero, displacement and transparency.

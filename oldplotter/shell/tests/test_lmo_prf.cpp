@@ -331,11 +331,17 @@ TEST_F(LumeoProfiles, FailedReadsLeaveTheStoreAsItWas) {
        "More than 16 tick levels: the reflection of      21.6000 has no phase"},
       {"counts.prf", replaced("     1     0     0\n", "     1     x     0\n"),
        "Error reading num. of reflections & Propagation vectors (line 3)"},
-      {"sxtal.prf", "title\n Sinthet/lamb\n", "not available yet"},
+      {"sxtal.prf", "title\n Sinthet/lamb\n", "sxtal.prf file contains no data !!"},
+      {"igor.prf", "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n 1 2 3 4\n 2 3 x 5\nEND\nX\n",
+       "Error reading \"X Yobs Ycalc Ydiff\" line ! (line 5)"},
+      {"open.prf", "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n 1 2 3 4\n",
+       "the file ends inside the block"},
+      {"gr.prf", "title\n# R\nPairs file: p.pairs\nNPOINTS 3\n", "Error reading NPOINTS (line 4)"},
   };
   for (const auto& c : cases) {
     std::ofstream(c.name) << c.text;
     EXPECT_FALSE(read(c.name)) << c.name;
+    EXPECT_FALSE(lf::prf_loaded) << c.name;
     EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << ": " << messages;
     EXPECT_EQ(lp::nb_patterns, 0) << c.name;
     EXPECT_EQ(lp::nombre_de_points(1), 3) << c.name;
@@ -347,6 +353,121 @@ TEST_F(LumeoProfiles, FailedReadsLeaveTheStoreAsItWas) {
   EXPECT_NE(messages.find("!! Max_Patterns has to be greater than 4 in Lumeo.set !!"), std::string::npos) << messages;
   lp::Max_Patterns = 4;
   EXPECT_TRUE(read("good.prf")) << "four patterns are room enough";
+}
+
+// ---------------------------------------------------------------- IGOR, single crystal, G(r)
+
+TEST_F(LumeoProfiles, IgorWavesOfTheRefinementProgramLoadAsTheirBlocks) {
+  const fs::path file = qvrun_profile(2);
+  ASSERT_TRUE(read(file.string())) << messages;
+  std::ifstream in(file);
+  std::vector<std::vector<float>> points;
+  int ticks = 0;
+  std::string block;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("WAVES", 0) == 0) block = line;
+    if (line.rfind("WAVES", 0) == 0 || line == "BEGIN" || line == "END" || line == "IGOR" || line.empty()) continue;
+    std::istringstream s(line);
+    std::vector<float> v;
+    for (float x; s >> x;) v.push_back(x);
+    if (block.find("Iobs") != std::string::npos) points.push_back(v);
+    if (block.find("Phase1") != std::string::npos) ++ticks;
+  }
+  ASSERT_EQ(lp::nb_patterns, 4);
+  ASSERT_EQ(lp::nombre_de_points(1), static_cast<int>(points.size()));
+  EXPECT_EQ(lp::nombre_de_points(1), 2919);
+  EXPECT_EQ(lp::nombre_de_points(4), ticks);
+  EXPECT_EQ(ticks, 216);
+  for (int i = 1; i <= lp::nombre_de_points(1); ++i) {
+    ASSERT_FLOAT_EQ(lp::X(i, 1), points[i - 1][0]);
+    ASSERT_FLOAT_EQ(lp::Y(i, 1), points[i - 1][1]);
+    ASSERT_FLOAT_EQ(lp::Y(i, 2), points[i - 1][2]);
+  }
+  EXPECT_EQ(lp::H_ref(1).phase, 1);
+  EXPECT_EQ(lf::nb_phases, 1);
+  ASSERT_EQ(lmo_box::nb_excluded_regions, 2);
+  EXPECT_FLOAT_EQ(lp::angle_min_zone_exclue(2), 153.0f);
+
+  // Two phase blocks of 5 and 7 reflections; a region given upper bound first.
+  std::string text = "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n";
+  for (int i = 0; i < 4; ++i) text += printed("%12.3f%12.2f%12.2f%12.2f\n", 30.0f + i, 10.0f + i, 9.0f, 1.0f);
+  text += "END\n";
+  for (int phase : {1, 2}) {
+    text += printed("WAVES     Phase%d, tik%d\nBEGIN\n", phase, phase);
+    for (int k = 0; k < (phase == 1 ? 5 : 7); ++k) text += printed("%12.3f -20\n", 30.0f + k * 0.3f);
+    text += "END\n";
+  }
+  text += "WAVES Excrg1, excl1\nBEGIN\n 40.0 -5\n 35.0 -5\nEND\nX SetScale\nWAVES     Phase3\n";
+  std::ofstream("two.prf") << text;
+  ASSERT_TRUE(read("two.prf")) << messages;
+  EXPECT_EQ(lp::nombre_de_points(4), 12);
+  EXPECT_EQ(lf::nb_phases, 2);
+  EXPECT_EQ(lp::H_ref(6).phase, 2);
+  EXPECT_EQ(lp::H_ref(6).label, "(  ?  ?  ?)");
+  EXPECT_EQ(lp::angle_min_zone_exclue(1), 35.0f);
+  EXPECT_EQ(lp::angle_max_zone_exclue(1), 40.0f);
+  EXPECT_EQ(lp::Y(4, 1), 13.0f);
+}
+
+TEST_F(LumeoProfiles, SingleCrystalListingByPlotType) {
+  std::string text = "title\n Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv\n";
+  for (int i = 1; i <= 250; ++i)
+    text += printed("%12.5f%12.2f%12.2f%12.2f%12.2f%4d%4d%4d%s\n", 0.001f * i, 100.0f + i, 99.0f + i, 2.0f, 0.5f, 1, 0,
+                    2, i == 1 ? " word" : "");
+  std::ofstream("sx.prf") << text;
+  lf::f2_vs_f2_plot = lf::stl_axis = false;
+  lf::flipping_ratio_plot = true;
+  ASSERT_TRUE(read("sx.prf")) << messages;
+  EXPECT_EQ(lp::nb_patterns, 3);
+  EXPECT_EQ(lp::nombre_de_points(1), 250);
+  EXPECT_EQ(lp::X(250, 1), 250.0f);
+  EXPECT_EQ(lp::X(7, 4), 7.0f);
+  EXPECT_EQ(lp::Y(7, 2), 106.0f);
+  EXPECT_EQ(lp::H_ref(1).label, "(  1  0  2) word") << "the text from column 73";
+  EXPECT_EQ(lp::data_file_features(1).short_name, "R+/-_obs");
+  EXPECT_EQ(lp::x_legend_text, "reflection number");
+  EXPECT_EQ(lf::plot_type, -2);
+
+  lf::flipping_ratio_plot = false;
+  lf::f2_vs_f2_plot = true;
+  ASSERT_TRUE(read("sx.prf")) << messages;
+  EXPECT_EQ(lp::nb_patterns, 1);
+  EXPECT_EQ(lp::X(3, 1), 103.0f);
+  EXPECT_EQ(lp::Y(3, 1), 102.0f);
+  EXPECT_EQ(lp::data_file_features(1).short_name, "F2calc");
+  EXPECT_EQ(lf::y_legend_text, "F2calc");
+
+  lf::f2_vs_f2_plot = false;
+  lf::stl_axis = true;
+  ASSERT_TRUE(read("sx.prf")) << messages;
+  EXPECT_EQ(lp::nb_patterns, 3);
+  EXPECT_FLOAT_EQ(lp::X(10, 1), 0.01f);
+  lf::stl_axis = false;
+}
+
+TEST_F(LumeoProfiles, PairDistributionWithAndWithoutItsPairsFile) {
+  std::ofstream("g.prf") << "title\n# R  G(r)\nPairs file: g.pairs\nNPOINTS : 3\nlegend x\nlegend y\n"
+                            "1.0 0.0123 0 -0.004\n1.1 0.02 0\n 0.01\n1.2 0 0 0\n";
+  ASSERT_TRUE(read("g.prf")) << messages;
+  EXPECT_NE(messages.find("g.pairs does not exist in the current directory !"), std::string::npos) << messages;
+  EXPECT_EQ(lp::nb_patterns, 4);
+  EXPECT_EQ(lp::nombre_de_points(1), 3);
+  EXPECT_FLOAT_EQ(lp::Y(1, 1), 12.3f);
+  EXPECT_FLOAT_EQ(lp::Y(1, 2), -4.0f);
+  EXPECT_FLOAT_EQ(lp::Y(2, 2), 10.0f);
+  EXPECT_EQ(lp::nombre_de_points(4), 0);
+  EXPECT_EQ(lf::y_legend_text, "G(r) * 1000");
+
+  std::ofstream("g.pairs") << "pairs\nkinds: 2\nheader\n       2\n       1\n"
+                              "Label    bi\n  Pb-O  x\nNum   Rij\n1 2.5000 0.1 4\n2 2.7 0.1 2\n"
+                              "Label    bi\nS-O\nNum   Rij\n1 1.48 0.1 8\n";
+  ASSERT_TRUE(read("g.prf")) << messages;
+  ASSERT_EQ(lp::nombre_de_points(4), 3);
+  EXPECT_FLOAT_EQ(lp::X(2, 4), 2.7f);
+  EXPECT_EQ(lp::H_ref(1).label, " d=  2.5000 Pb-O mult=   4");
+  EXPECT_EQ(lp::H_ref(3).phase, 2);
+  EXPECT_EQ(lp::data_file_features(4).short_name, "Distance r (A)");
+  EXPECT_EQ(lf::plot_type, -10);
 }
 
 TEST_F(LumeoProfiles, MorePointsThanTheLimitGrowTheArrays) {
