@@ -1,6 +1,7 @@
 // The command line and the command files of lumeo.
 #include "latx_string_utilities.h"
 #include "lmo_file.h"
+#include "lmo_fout.h"
 #include "lmo_prf_cif.h"
 #include "lumeo_settings.h"
 #include "lumeo_commands.h"
@@ -437,6 +438,18 @@ void run_command_file(const std::string& name) {
           lp::longueur_d_onde(lp::nb_patterns) = wavelength;
         break;
       }
+      case file_command::save_as_xy:
+        if (count == 2) {
+          read_value(slots[0], lmo_fout::save_x_start);
+          read_value(slots[1], lmo_fout::save_x_end);
+        }
+        lmo_fout::save_as_xy_file("CMD", "", 1.0f);
+        if (!lp::ok) return;
+        break;
+      case file_command::save_as_instrm_0:
+        lmo_fout::save_as_instrm_0_file("CMD");
+        if (!lp::ok) return;
+        break;
       default:
         not_available(std::string(entry->keyword) + where);
         break;

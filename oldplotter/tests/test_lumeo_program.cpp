@@ -100,6 +100,24 @@ TEST(LumeoProgram, CommandFileReadsXYAndGridPatterns) {
   EXPECT_EQ(count(bad_log, "> FILE a.xy 1\n"), 1) << "the run ends at the file that cannot be read\n" << bad_log;
 }
 
+TEST(LumeoProgram, CommandFileSavesXYAndInstrmZeroFiles) {
+  const fs::path dir = suite_testing::scratch_path();
+  {
+    std::ofstream out(dir / "scan.dat");
+    out << "! WAVE = 1.5406\n";
+    for (int i = 0; i < 40; ++i) out << 20.0 + 0.05 * i << " " << 100 + i << "\n";
+  }
+  std::ofstream(dir / "save.cmd") << "FILE scan.dat 1\nSAVE_AS_XY 20.5 21\nSAVE_AS_INSTRM_0\n";
+  const Lumeo_Run run = lumeo({"save.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string xy = suite_testing::read_file(dir / "scan_dat.XY");
+  EXPECT_NE(xy.find("! WAVE (A):      1.54060"), std::string::npos) << xy;
+  EXPECT_EQ(count(xy, "\n    20."), 10) << "the points from 20.5 to 21 in 0.05 steps\n" << xy;
+  EXPECT_NE(xy.find("\n    21.0000      120.00000"), std::string::npos) << xy;
+  const std::string grid = suite_testing::read_file(dir / "scan_INSTRM0.dat");
+  EXPECT_NE(grid.find("\n      20.000000       0.067241      21.950001"), std::string::npos) << grid;
+}
+
 TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
   const fs::path dir = suite_testing::scratch_path();
   // The refinement program's profile of PbSO4 after one cycle.
