@@ -145,3 +145,22 @@ void lecture_fichier_instrm6();
 void lecture_fichier_instrm11();
 
 }  // namespace lmo_file
+
+// ---------------------------------------------------------------- lists of files
+
+namespace lmo_file {
+
+inline std::string buffer_title;  // the TITLE or COMMENT text of the last buffer file
+
+// Reads the buffer file data_file_name: the names of the data files it lists
+// go into data_file_features(1..n).file_name, relative to the buffer file's
+// folder, n into nb_files_on_screen; caller_counts is set for the reads that
+// follow. Sets lp::ok.
+void lecture_fichier_tampon();
+
+// Reads every file of the buffer file data_file_name into the store, the
+// patterns 1..n: in the format given, or by each file's extension when
+// format is 0. Sets lp::ok; a failed read keeps the patterns read before it.
+void read_buffer_files(int format);
+
+}  // namespace lmo_file

@@ -3,6 +3,7 @@
 #include "lmo_file.h"
 #include "lmo_fout.h"
 #include "lmo_prf_cif.h"
+#include "lmo_xyy.h"
 #include "lumeo_settings.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -138,6 +139,11 @@ void lecture_fichier_cmd(int format, int& error) {
     read_result_file(format);
     return;
   }
+  if (format == -2) {
+    lmo_file::data_file_name = trimmed(lp::current_file);
+    lmo_xyy::lecture_fichier_xyy();
+    return;
+  }
   // The other result, microstructure and plot-file readers are not part of this build.
   not_available("Reading the file " + trimmed(lp::current_file) + " (format " + std::to_string(format) + ")");
   lp::ok = false;
@@ -223,9 +229,11 @@ void ligne_commande(const std::vector<std::string>& arguments) {
     return;
   }
   if (l_case(lp::current_file).find(".buf") != std::string::npos) {
-    // A list of pattern files: its reader is not part of this build.
-    not_available("Reading the list of files " + trimmed(lp::current_file));
-    lp::command_line_plot = false;
+    // A list of pattern files, read in the format given or by their extensions.
+    lmo_file::data_file_name = trimmed(lp::current_file);
+    lmo_file::read_buffer_files(words == 1 || slots.size() == 1 ? 0 : format);
+    lp::previous_file = lp::last_file = lp::current_file;
+    plot_from_cmd(lp::ok && lp::command_line_plot);
     return;
   }
   int error = 0;

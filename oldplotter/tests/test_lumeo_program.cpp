@@ -118,6 +118,16 @@ TEST(LumeoProgram, CommandFileSavesXYAndInstrmZeroFiles) {
   EXPECT_NE(grid.find("\n      20.000000       0.067241      21.950001"), std::string::npos) << grid;
 }
 
+TEST(LumeoProgram, CommandFileReadsAnXyyTable) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "t.xyy") << "!X\tY1\tY2\tY3\n1\t10\t20\t30\n2\t11\t21\t31\n";
+  std::ofstream(dir / "xyy.cmd") << "FILE t.xyy -2\n";
+  const Lumeo_Run run = lumeo({"xyy.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> t.xyy read: 3 patterns\n"), 1);
+}
+
 TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
   const fs::path dir = suite_testing::scratch_path();
   // The refinement program's profile of PbSO4 after one cycle.
