@@ -150,7 +150,9 @@ void get_data_file_features() {
 
 // ---------------------------------------------------------------- the driver
 
-bool format_available(int format) { return (format >= 1 && format <= 8) || format == 10 || format == 16; }
+bool format_available(int format) {
+  return (format >= 1 && format <= 8) || format == 10 || format == 11 || format == 16;
+}
 
 namespace {
 
@@ -167,6 +169,10 @@ bool call_reader(int format) {
           for (int p = 1; p <= lp::nb_patterns; ++p) lp::sigma_read(p) = 0;
         fit_data_available = format == 1;
       }
+      return true;
+    case 11:
+      read_gsas();
+      if (lp::ok) lp::QV_Format(lp::nb_patterns) = 12, lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
       return true;
     case 2:
       lecture_fichier_instrm0();

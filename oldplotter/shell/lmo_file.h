@@ -144,6 +144,16 @@ void lecture_fichier_instrm6();
 // when instrm11_normalised is set.
 void lecture_fichier_instrm11();
 
+// Format 11 (GSAS raw data): every bank of the file, the first into the
+// pattern reserved by the driver, each further one into a new pattern; STD,
+// ESD, ALT, FXYE and FXY layouts. Without a window the data are of the X
+// space of the store (2theta for an empty one).
+void read_gsas();
+
+// 1 constant wavelength, -1 time of flight: the kind of the first GSAS file
+// read since the parameters were set (0 none yet).
+inline int gsas_data_kind = 0;
+
 }  // namespace lmo_file
 
 // ---------------------------------------------------------------- lists of files

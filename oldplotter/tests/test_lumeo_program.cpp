@@ -128,6 +128,21 @@ TEST(LumeoProgram, CommandFileReadsAnXyyTable) {
   EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> t.xyy read: 3 patterns\n"), 1);
 }
 
+TEST(LumeoProgram, CommandFileReadsTheGsasPatternOfPbSO4AndSavesIt) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.XRA", dir / "PBSO4.XRA",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "gsas.cmd") << "FILE PBSO4.XRA 11\nSAVE_AS_XY\n";
+  const Lumeo_Run run = lumeo({"gsas.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> PBSO4.XRA read: 6001 points\n"), 1);
+  const std::string xy = suite_testing::read_file(dir / "PBSO4_XRA.XY");
+  EXPECT_EQ(count(xy, "\n") - count(xy, "\n!") - 1, 6001) << "one line per point after the header";
+  EXPECT_NE(xy.find("\n    10.0000      179.00000       13.37909\n"), std::string::npos);
+  EXPECT_NE(xy.find("\n   160.0000"), std::string::npos);
+}
+
 TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
   const fs::path dir = suite_testing::scratch_path();
   // The refinement program's profile of PbSO4 after one cycle.
