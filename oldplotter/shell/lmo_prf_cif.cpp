@@ -858,6 +858,76 @@ void lecture_fichier_prf2() {
   lp::ok = true;
 }
 
+// ---------------------------------------------------------------- line-fit results
+
+void lecture_fichier_pmf() {
+  if (lp::Max_Patterns < 5) {
+    macros::show_message("!! Max_Patterns has to be greater than 5 in Lumeo.set !!", "Lumeo warning!");
+    lp::ok = false;
+    return;
+  }
+  std::string lines[7];
+  const char* const messages[] = {"Error reading line 1",
+                                  "Error reading line 2: filename",
+                                  "Error reading line 3: format",
+                                  "Error reading line 4: wavelength",
+                                  "Error reading line 5: number of points",
+                                  "Error reading line 6: number of peaks",
+                                  "Error reading line 7"};
+  for (int k = 0; k < 7; ++k)
+    if (!data_unit.read(lines[k])) return read_failure(messages[k]);
+  const auto colon = lines[4].find(':');
+  if (colon == std::string::npos) {
+    macros::show_message("! Erroneous format !", "Lumeo message: ");
+    lp::ok = false;
+    return;
+  }
+  int n = 0, m = 0;
+  if (runtime_format::read_list(lines[4].substr(colon + 1), n) != 0 || n < 1)
+    return read_failure(std::string(messages[4]) + line_text(5));
+  const auto colon6 = lines[5].find(':');
+  if (runtime_format::read_list(colon6 == std::string::npos ? lines[5] : lines[5].substr(colon6 + 1), m) != 0 ||
+      m < 0)
+    return read_failure(std::string(messages[5]) + line_text(6));
+  std::vector<std::array<float, 5>> points;
+  std::vector<std::array<float, 5>> peaks;  // position, marker height, intensity, FWHM, eta
+  std::string line;
+  for (int i = 0; i < n; ++i) {
+    if (!data_unit.read(line))
+      return read_failure("The file ends after " + std::to_string(i) + " of " + std::to_string(n) + " points");
+    std::array<float, 5> point{};
+    bool read = true;
+    for (int f = 0; f < 5; ++f) read = read && field(line, 1 + 10 * f, 10, f == 0 ? "(F10.4)" : "(F10.2)", point[f]);
+    if (read && i < m) {
+      std::array<float, 5> peak{};
+      read = field(line, 51, 10, "(F10.4)", peak[0]) && field(line, 61, 10, "(F10.2)", peak[1]) &&
+             field(line, 72, 10, "(F10.2)", peak[2]) && field(line, 82, 8, "(F8.4)", peak[3]) &&
+             field(line, 90, 8, "(F8.4)", peak[4]);
+      peaks.push_back(peak);
+    }
+    if (!read) return read_failure("Error reading the point line" + line_text(data_unit.number()));
+    points.push_back(point);
+  }
+  // Pattern 5 holds the peaks that have a line of their own.
+  verif_allocate_xy(n);
+  if (alloc_ok == 0) {
+    lp::ok = false;
+    return;
+  }
+  plot_title = trimmed(lines[0]);
+  for (int i = 1; i <= n; ++i) {
+    for (int p = 1; p <= 4; ++p) lp::X(i, p) = points[i - 1][0], lp::Y(i, p) = points[i - 1][p];
+  }
+  Profile_parameter.assign(peaks.size(), {});
+  for (std::size_t k = 0; k < peaks.size(); ++k) {
+    lp::X(static_cast<int>(k) + 1, 5) = peaks[k][0], lp::Y(static_cast<int>(k) + 1, 5) = peaks[k][1];
+    Profile_parameter[k] = {peaks[k][2], peaks[k][3], peaks[k][4]};
+  }
+  for (int p = 1; p <= 4; ++p) lp::nombre_de_points(p) = n;
+  lp::nombre_de_points(5) = static_cast<int>(peaks.size());
+  lp::ok = true;
+}
+
 // ---------------------------------------------------------------- the driver
 
 void lecture_rietveld_file() {
@@ -888,7 +958,7 @@ void lecture_rietveld_file() {
       macros::show_message("Problem reading the data file: erroneous format ?", "Lumeo message: " + data_file_name);
     lp::ok = false;
   };
-  if (numero_format != 101) {
+  if (numero_format != 100 && numero_format != 101) {
     lumeo_commands::not_available("Reading the file " + data_file_name + " (format " + std::to_string(numero_format) +
                                   ")");
     return fail(false);
@@ -904,12 +974,22 @@ void lecture_rietveld_file() {
   }
   lp::ok = true;
   sc_plot = gr_profile = false;
-  lecture_fichier_prf();
+  const bool line_fit = numero_format == 100;
+  if (line_fit)
+    lecture_fichier_pmf();
+  else
+    lecture_fichier_prf();
   data_unit = {};
   if (!lp::ok) return fail(true);
   fit_data_available = false;
-  result_file_loaded = prf_loaded = true;
-  if (!caller_counts) {
+  result_file_loaded = true;
+  if (line_fit)
+    fit_file_loaded = pmf_loaded = true;
+  else
+    prf_loaded = true;
+  if (line_fit) {
+    lp::nb_patterns += 4, nb_files_on_screen += 4, raised += 4;
+  } else if (!caller_counts) {
     const int further = !sc_plot ? 3 : (stl_axis || flipping_ratio_plot) ? 2 : 0;
     lp::nb_patterns += further, nb_files_on_screen += further, raised += further;
   }
@@ -928,7 +1008,12 @@ void lecture_rietveld_file() {
       lp::data_file_features(q).file_name = data_file_name;
     }
   };
-  if (sc_plot) {
+  if (line_fit && lp::nb_patterns == 5) {
+    name_patterns({"Yobs", "Ycalc", "Yobs-Ycalc", "Background_points", "Bragg_position"});
+  } else if (line_fit) {
+    macros::get_name_directory(data_file_name, name, directory);
+    lp::data_file_features(lp::nb_patterns).short_name = name;
+  } else if (sc_plot) {
     if (stl_axis) {
       name_patterns({"F2obs", "F2calc", "F2obs-F2calc"}), plot_type = 4;
     } else if (flipping_ratio_plot) {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace lmo_file {
 
@@ -84,6 +85,16 @@ void lecture_fichier_prf_gr();
 // IGOR text waves (first line "IGOR"): the profile, phase and excluded-region
 // blocks up to a line beginning "X".
 void lecture_fichier_prf2();
+
+// The line-fit result file (.pmf, format 100): observed, calculated,
+// difference and background profiles as patterns 1 to 4, the fitted peaks as
+// pattern 5 with their intensity, FWHM and eta in Profile_parameter.
+void lecture_fichier_pmf();
+
+struct profile_parameter_record {
+  float intensity = 0.0f, fwhm = 0.0f, eta = 0.0f;
+};
+inline std::vector<profile_parameter_record> Profile_parameter;
 
 // ---------------------------------------------------------------- X corrections and curves
 

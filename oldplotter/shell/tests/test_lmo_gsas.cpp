@@ -117,7 +117,8 @@ TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {
       {"esd.gsa", "t\nBANK 1 3 1 LOG6 1 1 0 0 ESD\n", "=> Only BINTYP=CONST is allowed for ESD data"},
       {"alt.gsa", "t\nBANK 1 3 1 LOG6 1 1 0 0 ALT\n", " => Only BINTYP=RALF or CONST is allowed for ALT data"},
       {"type.gsa", "t\nBANK 1 3 1 CONST 1 1 0 0 SLOG\n", " !! SLOG keyword not recognized by Lumeo !!"},
-      {"short.gsa", "t\nBANK 1 30 1 CONST 1 1 0 0 STD\n 1   100\n", "The file ends after 10 of 30 points of the bank"},
+      {"short.gsa", "t\nBANK 1 30 1 CONST 1 1 0 0 STD\n 1   100\n",
+       "The file ends after 10 of 30 points of the bank"},
       {"bad.gsa", "t\nBANK 1 3 1 CONST 1 1 0 0 ESD\n     10.      x.\n", "Error reading the data of the bank (line 3)"},
       {"header.gsa", "t\nBANK 1 x3 1 CONST 1 1 0 0 ESD\n", "Error reading the BANK line (line 2)"},
   };

@@ -470,6 +470,62 @@ TEST_F(LumeoProfiles, PairDistributionWithAndWithoutItsPairsFile) {
   EXPECT_EQ(lf::plot_type, -10);
 }
 
+// ---------------------------------------------------------------- line-fit results
+
+std::string pmf(int n, int m, const char* points_line = nullptr) {
+  std::string text = "Fit of scan\nscan.dat\n  1\n 1.54056 1.54439\n";
+  text += points_line ? points_line : printed(" Number of points: %d\n", n);
+  text += printed(" Number of peaks : %d\n", m);
+  text += "    2Theta     Yobs     Ycalc  Yobs-Ycal    Backg    Bragg     Posr  Intensity   FWHM    Eta\n";
+  for (int i = 0; i < n; ++i) {
+    text += printed("%10.4f%10.2f%10.2f%10.2f%10.2f", 20.0f + 0.01f * i, 100.0f + i, 99.0f + i, 1.0f, 50.0f);
+    if (i < m) text += printed("%10.4f%10.2f %10.2f%8.4f%8.4f", 20.5f + i, -10.0f, 1000.0f + i, 0.1f, 0.5f);
+    text += "\n";
+  }
+  return text;
+}
+
+TEST_F(LumeoProfiles, LineFitResultsGiveFivePatterns) {
+  std::ofstream("fit.pmf") << pmf(500, 12);
+  lf::numero_format = 100;
+  lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
+  lf::data_file_name = "fit.pmf";
+  lf::lecture_rietveld_file();
+  ASSERT_TRUE(lp::ok) << lp::message;
+  ASSERT_EQ(lp::nb_patterns, 5);
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(lp::nombre_de_points(p), 500);
+  EXPECT_EQ(lp::nombre_de_points(5), 12);
+  ASSERT_EQ(lf::Profile_parameter.size(), 12u);
+  EXPECT_FLOAT_EQ(lf::Profile_parameter[11].intensity, 1011.0f);
+  EXPECT_FLOAT_EQ(lf::Profile_parameter[0].eta, 0.5f);
+  EXPECT_FLOAT_EQ(lp::X(12, 5), 31.5f);
+  EXPECT_FLOAT_EQ(lp::Y(3, 2), 101.0f);
+  EXPECT_FLOAT_EQ(lp::Y(3, 4), 50.0f);
+  EXPECT_EQ(lp::X(500, 4), lp::X(500, 1));
+  EXPECT_EQ(lp::data_file_features(4).short_name, "Background_points");
+  EXPECT_EQ(lf::plot_title, "Fit of scan");
+  EXPECT_TRUE(lf::pmf_loaded && lf::fit_file_loaded);
+
+  std::ofstream("none.pmf") << pmf(5, 0);
+  lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
+  lf::data_file_name = "none.pmf";
+  lf::lecture_rietveld_file();
+  ASSERT_TRUE(lp::ok) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(5), 0);
+  EXPECT_TRUE(lf::Profile_parameter.empty());
+
+  std::ofstream("colon.pmf") << pmf(5, 1, " Number of points 5\n");
+  lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
+  lf::data_file_name = "colon.pmf";
+  testing::internal::CaptureStderr();
+  lf::lecture_rietveld_file();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(lp::ok);
+  EXPECT_NE(errors.find("! Erroneous format !"), std::string::npos) << errors;
+  EXPECT_EQ(lp::nb_patterns, 0);
+  EXPECT_EQ(lp::nombre_de_points(5), 0) << "the store as it was";
+}
+
 TEST_F(LumeoProfiles, MorePointsThanTheLimitGrowTheArrays) {
   lp::Max_Points = 4;
   lp::allocate_arrays();
