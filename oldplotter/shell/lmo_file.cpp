@@ -151,7 +151,7 @@ void get_data_file_features() {
 // ---------------------------------------------------------------- the driver
 
 bool format_available(int format) {
-  return (format >= 1 && format <= 8) || format == 10 || format == 11 || format == 16;
+  return (format >= 1 && format <= 8) || (format >= 10 && format <= 11) || format == 14 || format == 16;
 }
 
 namespace {
@@ -173,6 +173,20 @@ bool call_reader(int format) {
     case 11:
       read_gsas();
       if (lp::ok) lp::QV_Format(lp::nb_patterns) = 12, lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
+      return true;
+    case 14:
+      if (!lp::sigma_arrays) {
+        // One column of standard deviations per pattern from now on.
+        latx::barray2<float> columns(latx::bounds{1, lp::Max_Points}, latx::bounds{1, lp::Max_Patterns});
+        for (int i = 1; i <= lp::Max_Points; ++i) {
+          columns(i, 1) = lp::sigma(i, 1);
+          if (lp::nb_patterns > 1) columns(i, lp::nb_patterns - 1) = lp::sigma(i, 1);
+        }
+        lp::sigma = std::move(columns);
+        lp::sigma_arrays = true;
+      }
+      lecture_fichier_instrm14();
+      if (lp::ok) isis_data = true, fit_data_available = true;
       return true;
     case 2:
       lecture_fichier_instrm0();
@@ -201,7 +215,10 @@ bool call_reader(int format) {
 }
 
 void name_patterns() {
-  if (multi_column_file) {
+  if (numero_format == 14) {
+    for (int p = first_bank_pattern; p <= lp::nb_patterns; ++p)
+      lp::data_file_features(p).short_name = "BANK_" + std::to_string(p - first_bank_pattern + 1);
+  } else if (multi_column_file) {
     for (int k = 1; k <= lp::nb_patterns; ++k)
       lp::data_file_features(k).short_name = "column " + runtime_format::format_line("(I2)", k + 1);
   } else if (!reload_mode && !scan_2m5_mode) {
@@ -229,7 +246,7 @@ void keep_first_pattern() {
     if (num_file_on_screen != 0) saved_format = lp::data_file_features(num_file_on_screen).format_number;
     saved_file_name = data_file_name;
   }
-  if (lp::sigma_arrays && n > 1 && lp::sigma_read(n) == 1) {
+  if (lp::sigma_arrays && n > 1 && lp::sigma_read(n) == 1 && numero_format != 14) {
     for (int i = 1; i <= lp::nombre_de_points(n); ++i) lp::sigma(i, n) = lp::sigma(i, 1);
     if (lp::nombre_de_points(1) > 0)
       for (int i = 1; i <= lp::Max_Points; ++i) lp::sigma(i, 1) = lp::tmp_sigY(i);

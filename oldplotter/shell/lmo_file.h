@@ -150,6 +150,13 @@ void lecture_fichier_instrm11();
 // space of the store (2theta for an empty one).
 void read_gsas();
 
+// Format 14 (INSTRM 14, ISIS normalised data): every BANK section of X, Y and
+// sigma lines into a pattern of its own, the sigmas in the pattern's column,
+// the intensities times 1000 (divided by the interval widths for RALF data).
+void lecture_fichier_instrm14();
+inline bool isis_data = false;
+inline int first_bank_pattern = 0;  // the pattern of the first bank of the last INSTRM 14 file
+
 // 1 constant wavelength, -1 time of flight: the kind of the first GSAS file
 // read since the parameters were set (0 none yet).
 inline int gsas_data_kind = 0;

@@ -104,7 +104,8 @@ TEST_F(LumeoGsas, BankHeadersLayoutsAndBanks) {
 }
 
 TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {
-  ASSERT_TRUE(read("good.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      1.     20.      2.     30.      3.\n"))
+  ASSERT_TRUE(
+      read("good.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      1.     20.      2.     30.      3.\n"))
       << lp::message;
   const struct {
     const char* name;
