@@ -151,7 +151,8 @@ void get_data_file_features() {
 // ---------------------------------------------------------------- the driver
 
 bool format_available(int format) {
-  return (format >= 1 && format <= 8) || (format >= 10 && format <= 11) || format == 14 || format == 16;
+  return (format >= 1 && format <= 8) || (format >= 10 && format <= 11) || (format >= 13 && format <= 14) ||
+         format == 16 || format == 58;
 }
 
 namespace {
@@ -173,6 +174,24 @@ bool call_reader(int format) {
     case 11:
       read_gsas();
       if (lp::ok) lp::QV_Format(lp::nb_patterns) = 12, lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
+      return true;
+    case 13:
+    case 58:
+      if (format == 58 || ext_xrdml)
+        data_panalytical_xrdml(format == 58 ? "multi" : "single");
+      else if (ext_udf)
+        data_panalytical_udf();
+      else if (ext_jcp)
+        data_panalytical_jcp();
+      else if (ext_csv)
+        data_panalytical_csv();
+      else
+        data_old_philips();
+      if (lp::ok) {
+        for (int p = format == 58 ? 1 : lp::nb_patterns; p <= lp::nb_patterns; ++p)
+          lp::QV_Format(p) = 13, lp::sigma_read(p) = 1;
+        fit_data_available = true;
+      }
       return true;
     case 14:
       if (!lp::sigma_arrays) {
@@ -317,7 +336,17 @@ void lecture_fichier() {
     lp::Diffractometer(p) = kept_diffractometer;
     undo();
   };
-  if (!ext_jcp) lecture_lignes_commentaires(data_file_name);
+  if (!ext_jcp) {
+    lecture_lignes_commentaires(data_file_name);
+  } else {
+    // JCAMP-DX keywords begin with "##": the file is read from its first line.
+    data_unit = {};
+    std::ifstream in(data_file_name, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      data_unit.lines.push_back(line);
+    }
+  }
   if (!lp::ok) return undo_header();
   lp::sigma_kind(p) = 0;
   call_reader(numero_format);

@@ -157,6 +157,20 @@ void lecture_fichier_instrm14();
 inline bool isis_data = false;
 inline int first_bank_pattern = 0;  // the pattern of the first bank of the last INSTRM 14 file
 
+// Format 13 (PANalytical and Philips files, chosen by the extension): UDF,
+// JCAMP-DX (.jcp), CSV, XRDML (first scan) and, without an extension, the
+// old Philips blocks. Format 58: every scan of an XRDML file, as patterns
+// 1, 2, ...
+void data_panalytical_udf();
+void data_panalytical_jcp();
+void data_panalytical_csv();
+void data_old_philips();
+// mode "single" or "multi".
+void data_panalytical_xrdml(const std::string& mode);
+inline bool monochromator_used = false, philips_multi = false;
+// Whether scan intensities become counts per second (without a window: the data_cps setting).
+inline bool intensity_per_second = false;
+
 // 1 constant wavelength, -1 time of flight: the kind of the first GSAS file
 // read since the parameters were set (0 none yet).
 inline int gsas_data_kind = 0;
