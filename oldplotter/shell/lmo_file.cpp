@@ -151,8 +151,8 @@ void get_data_file_features() {
 // ---------------------------------------------------------------- the driver
 
 bool format_available(int format) {
-  return (format >= 1 && format <= 8) || (format >= 10 && format <= 11) || (format >= 13 && format <= 14) ||
-         format == 16 || format == 58;
+  return (format >= 1 && format <= 11) || (format >= 13 && format <= 14) || format == 16 || format == 56 ||
+         format == 58;
 }
 
 namespace {
@@ -174,6 +174,18 @@ bool call_reader(int format) {
     case 11:
       read_gsas();
       if (lp::ok) lp::QV_Format(lp::nb_patterns) = 12, lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
+      return true;
+    case 9:
+    case 56:
+      if (format == 56 || ext_uxd)
+        data_socabim(format == 56 ? "multi" : "single");
+      else
+        data_baxs_dql();
+      if (lp::ok) {
+        for (int p = format == 56 ? 1 : lp::nb_patterns; p <= lp::nb_patterns; ++p)
+          lp::QV_Format(p) = 9, lp::sigma_read(p) = 1;
+        fit_data_available = true;
+      }
       return true;
     case 13:
     case 58:

@@ -171,6 +171,15 @@ inline bool monochromator_used = false, philips_multi = false;
 // Whether scan intensities become counts per second (without a window: the data_cps setting).
 inline bool intensity_per_second = false;
 
+// Format 9 (laboratory X-ray, chosen by the extension): Socabim UXD files
+// (mode "single": the first scan) and BAXS DQL files; format 56: every scan
+// of a UXD file as patterns 1, 2, ...
+void data_socabim(const std::string& mode);
+void data_baxs_dql();
+inline float step_time = 0.0f;  // seconds per step, kept from the last scan that gave it
+inline bool other_scan_axis = false;
+inline std::string date_measured;
+
 // 1 constant wavelength, -1 time of flight: the kind of the first GSAS file
 // read since the parameters were set (0 none yet).
 inline int gsas_data_kind = 0;
