@@ -150,7 +150,10 @@ void get_data_file_features() {
 
 // ---------------------------------------------------------------- the driver
 
-bool format_available(int format) { return (format >= 1 && format <= 8) || format == 10 || format == 16; }
+bool format_available(int format) {
+  return (format >= 1 && format <= 11) || (format >= 13 && format <= 14) || format == 16 || format == 56 ||
+         format == 58;
+}
 
 namespace {
 
@@ -167,6 +170,54 @@ bool call_reader(int format) {
           for (int p = 1; p <= lp::nb_patterns; ++p) lp::sigma_read(p) = 0;
         fit_data_available = format == 1;
       }
+      return true;
+    case 11:
+      read_gsas();
+      if (lp::ok) lp::QV_Format(lp::nb_patterns) = 12, lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
+      return true;
+    case 9:
+    case 56:
+      if (format == 56 || ext_uxd)
+        data_socabim(format == 56 ? "multi" : "single");
+      else
+        data_baxs_dql();
+      if (lp::ok) {
+        for (int p = format == 56 ? 1 : lp::nb_patterns; p <= lp::nb_patterns; ++p)
+          lp::QV_Format(p) = 9, lp::sigma_read(p) = 1;
+        fit_data_available = true;
+      }
+      return true;
+    case 13:
+    case 58:
+      if (format == 58 || ext_xrdml)
+        data_panalytical_xrdml(format == 58 ? "multi" : "single");
+      else if (ext_udf)
+        data_panalytical_udf();
+      else if (ext_jcp)
+        data_panalytical_jcp();
+      else if (ext_csv)
+        data_panalytical_csv();
+      else
+        data_old_philips();
+      if (lp::ok) {
+        for (int p = format == 58 ? 1 : lp::nb_patterns; p <= lp::nb_patterns; ++p)
+          lp::QV_Format(p) = 13, lp::sigma_read(p) = 1;
+        fit_data_available = true;
+      }
+      return true;
+    case 14:
+      if (!lp::sigma_arrays) {
+        // One column of standard deviations per pattern from now on.
+        latx::barray2<float> columns(latx::bounds{1, lp::Max_Points}, latx::bounds{1, lp::Max_Patterns});
+        for (int i = 1; i <= lp::Max_Points; ++i) {
+          columns(i, 1) = lp::sigma(i, 1);
+          if (lp::nb_patterns > 1) columns(i, lp::nb_patterns - 1) = lp::sigma(i, 1);
+        }
+        lp::sigma = std::move(columns);
+        lp::sigma_arrays = true;
+      }
+      lecture_fichier_instrm14();
+      if (lp::ok) isis_data = true, fit_data_available = true;
       return true;
     case 2:
       lecture_fichier_instrm0();
@@ -195,7 +246,10 @@ bool call_reader(int format) {
 }
 
 void name_patterns() {
-  if (multi_column_file) {
+  if (numero_format == 14) {
+    for (int p = first_bank_pattern; p <= lp::nb_patterns; ++p)
+      lp::data_file_features(p).short_name = "BANK_" + std::to_string(p - first_bank_pattern + 1);
+  } else if (multi_column_file) {
     for (int k = 1; k <= lp::nb_patterns; ++k)
       lp::data_file_features(k).short_name = "column " + runtime_format::format_line("(I2)", k + 1);
   } else if (!reload_mode && !scan_2m5_mode) {
@@ -223,7 +277,7 @@ void keep_first_pattern() {
     if (num_file_on_screen != 0) saved_format = lp::data_file_features(num_file_on_screen).format_number;
     saved_file_name = data_file_name;
   }
-  if (lp::sigma_arrays && n > 1 && lp::sigma_read(n) == 1) {
+  if (lp::sigma_arrays && n > 1 && lp::sigma_read(n) == 1 && numero_format != 14) {
     for (int i = 1; i <= lp::nombre_de_points(n); ++i) lp::sigma(i, n) = lp::sigma(i, 1);
     if (lp::nombre_de_points(1) > 0)
       for (int i = 1; i <= lp::Max_Points; ++i) lp::sigma(i, 1) = lp::tmp_sigY(i);
@@ -294,7 +348,17 @@ void lecture_fichier() {
     lp::Diffractometer(p) = kept_diffractometer;
     undo();
   };
-  if (!ext_jcp) lecture_lignes_commentaires(data_file_name);
+  if (!ext_jcp) {
+    lecture_lignes_commentaires(data_file_name);
+  } else {
+    // JCAMP-DX keywords begin with "##": the file is read from its first line.
+    data_unit = {};
+    std::ifstream in(data_file_name, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      data_unit.lines.push_back(line);
+    }
+  }
   if (!lp::ok) return undo_header();
   lp::sigma_kind(p) = 0;
   call_reader(numero_format);

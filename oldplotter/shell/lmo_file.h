@@ -144,4 +144,63 @@ void lecture_fichier_instrm6();
 // when instrm11_normalised is set.
 void lecture_fichier_instrm11();
 
+// Format 11 (GSAS raw data): every bank of the file, the first into the
+// pattern reserved by the driver, each further one into a new pattern; STD,
+// ESD, ALT, FXYE and FXY layouts. Without a window the data are of the X
+// space of the store (2theta for an empty one).
+void read_gsas();
+
+// Format 14 (INSTRM 14, ISIS normalised data): every BANK section of X, Y and
+// sigma lines into a pattern of its own, the sigmas in the pattern's column,
+// the intensities times 1000 (divided by the interval widths for RALF data).
+void lecture_fichier_instrm14();
+inline bool isis_data = false;
+inline int first_bank_pattern = 0;  // the pattern of the first bank of the last INSTRM 14 file
+
+// Format 13 (PANalytical and Philips files, chosen by the extension): UDF,
+// JCAMP-DX (.jcp), CSV, XRDML (first scan) and, without an extension, the
+// old Philips blocks. Format 58: every scan of an XRDML file, as patterns
+// 1, 2, ...
+void data_panalytical_udf();
+void data_panalytical_jcp();
+void data_panalytical_csv();
+void data_old_philips();
+// mode "single" or "multi".
+void data_panalytical_xrdml(const std::string& mode);
+inline bool monochromator_used = false, philips_multi = false;
+// Whether scan intensities become counts per second (without a window: the data_cps setting).
+inline bool intensity_per_second = false;
+
+// Format 9 (laboratory X-ray, chosen by the extension): Socabim UXD files
+// (mode "single": the first scan) and BAXS DQL files; format 56: every scan
+// of a UXD file as patterns 1, 2, ...
+void data_socabim(const std::string& mode);
+void data_baxs_dql();
+inline float step_time = 0.0f;  // seconds per step, kept from the last scan that gave it
+inline bool other_scan_axis = false;
+inline std::string date_measured;
+
+// 1 constant wavelength, -1 time of flight: the kind of the first GSAS file
+// read since the parameters were set (0 none yet).
+inline int gsas_data_kind = 0;
+
+}  // namespace lmo_file
+
+// ---------------------------------------------------------------- lists of files
+
+namespace lmo_file {
+
+inline std::string buffer_title;  // the TITLE or COMMENT text of the last buffer file
+
+// Reads the buffer file data_file_name: the names of the data files it lists
+// go into data_file_features(1..n).file_name, relative to the buffer file's
+// folder, n into nb_files_on_screen; caller_counts is set for the reads that
+// follow. Sets lp::ok.
+void lecture_fichier_tampon();
+
+// Reads every file of the buffer file data_file_name into the store, the
+// patterns 1..n: in the format given, or by each file's extension when
+// format is 0. Sets lp::ok; a failed read keeps the patterns read before it.
+void read_buffer_files(int format);
+
 }  // namespace lmo_file

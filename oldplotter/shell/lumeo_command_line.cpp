@@ -1,6 +1,9 @@
 // The command line and the command files of lumeo.
 #include "latx_string_utilities.h"
 #include "lmo_file.h"
+#include "lmo_fout.h"
+#include "lmo_prf_cif.h"
+#include "lmo_xyy.h"
 #include "lumeo_settings.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -99,6 +102,16 @@ void read_data_file(int format) {
   lmo_file::lecture_fichier();
 }
 
+// Reads a result file into the emptied store; a failed read leaves the patterns that were there.
+void read_result_file(int format) {
+  const int kept_patterns = lp::nb_patterns, kept_on_screen = lmo_file::nb_files_on_screen;
+  lp::nb_patterns = 0, lmo_file::nb_files_on_screen = 0;
+  lmo_file::numero_format = format;
+  lmo_file::data_file_name = trimmed(lp::current_file);
+  lmo_file::lecture_rietveld_file();
+  if (!lp::ok) lp::nb_patterns = kept_patterns, lmo_file::nb_files_on_screen = kept_on_screen;
+}
+
 }  // namespace
 
 void lecture_fichier_cmd(int format, int& error) {
@@ -122,7 +135,16 @@ void lecture_fichier_cmd(int format, int& error) {
     read_data_file(format);
     return;
   }
-  // The result, microstructure and plot-file readers are not part of this build.
+  if (format == 100 || format == 101) {
+    read_result_file(format);
+    return;
+  }
+  if (format == -2) {
+    lmo_file::data_file_name = trimmed(lp::current_file);
+    lmo_xyy::lecture_fichier_xyy();
+    return;
+  }
+  // The other result, microstructure and plot-file readers are not part of this build.
   not_available("Reading the file " + trimmed(lp::current_file) + " (format " + std::to_string(format) + ")");
   lp::ok = false;
 }
@@ -207,9 +229,11 @@ void ligne_commande(const std::vector<std::string>& arguments) {
     return;
   }
   if (l_case(lp::current_file).find(".buf") != std::string::npos) {
-    // A list of pattern files: its reader is not part of this build.
-    not_available("Reading the list of files " + trimmed(lp::current_file));
-    lp::command_line_plot = false;
+    // A list of pattern files, read in the format given or by their extensions.
+    lmo_file::data_file_name = trimmed(lp::current_file);
+    lmo_file::read_buffer_files(words == 1 || slots.size() == 1 ? 0 : format);
+    lp::previous_file = lp::last_file = lp::current_file;
+    plot_from_cmd(lp::ok && lp::command_line_plot);
     return;
   }
   int error = 0;
@@ -422,6 +446,18 @@ void run_command_file(const std::string& name) {
           lp::longueur_d_onde(lp::nb_patterns) = wavelength;
         break;
       }
+      case file_command::save_as_xy:
+        if (count == 2) {
+          read_value(slots[0], lmo_fout::save_x_start);
+          read_value(slots[1], lmo_fout::save_x_end);
+        }
+        lmo_fout::save_as_xy_file("CMD", "", 1.0f);
+        if (!lp::ok) return;
+        break;
+      case file_command::save_as_instrm_0:
+        lmo_fout::save_as_instrm_0_file("CMD");
+        if (!lp::ok) return;
+        break;
       default:
         not_available(std::string(entry->keyword) + where);
         break;

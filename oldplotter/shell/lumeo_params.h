@@ -36,12 +36,19 @@ struct style_record {
   friend bool operator==(const style_record&, const style_record&) = default;
 };
 
-// A reflection of a result file: position and phase among the first fields, the indices as text,
-// the propagation vector in the last three reals.
+// A reflection of a result file (point k of pattern 4): the packed code of the old profile layout,
+// its propagation vector (0 none, else its number within the phase), phase, wavelength component
+// (1 or 2) and its wavelength, the text shown beside it, and the indices and structure factors that
+// only some readers give.
 struct reflection_record {
-  std::array<int, 5> fields = {};
+  int hkl_code = 0;
+  int kvec_index = 0;
+  int phase = 0;
+  int lambda_index = 0;
+  float lambda = 0.0f;
   std::string label = {};
-  std::array<float, 6> more = {};
+  int h = 0, k = 0, l = 0;
+  float F2obs = 0.0f, F2calc = 0.0f, phase_calc = 0.0f;
 };
 
 // A filter entry of a format: file pattern and file-type text.

@@ -100,6 +100,81 @@ TEST(LumeoProgram, CommandFileReadsXYAndGridPatterns) {
   EXPECT_EQ(count(bad_log, "> FILE a.xy 1\n"), 1) << "the run ends at the file that cannot be read\n" << bad_log;
 }
 
+TEST(LumeoProgram, CommandFileSavesXYAndInstrmZeroFiles) {
+  const fs::path dir = suite_testing::scratch_path();
+  {
+    std::ofstream out(dir / "scan.dat");
+    out << "! WAVE = 1.5406\n";
+    for (int i = 0; i < 40; ++i) out << 20.0 + 0.05 * i << " " << 100 + i << "\n";
+  }
+  std::ofstream(dir / "save.cmd") << "FILE scan.dat 1\nSAVE_AS_XY 20.5 21\nSAVE_AS_INSTRM_0\n";
+  const Lumeo_Run run = lumeo({"save.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string xy = suite_testing::read_file(dir / "scan_dat.XY");
+  EXPECT_NE(xy.find("! WAVE (A):      1.54060"), std::string::npos) << xy;
+  EXPECT_EQ(count(xy, "\n    20."), 10) << "the points from 20.5 to 21 in 0.05 steps\n" << xy;
+  EXPECT_NE(xy.find("\n    21.0000      120.00000"), std::string::npos) << xy;
+  const std::string grid = suite_testing::read_file(dir / "scan_INSTRM0.dat");
+  EXPECT_NE(grid.find("\n      20.000000       0.067241      21.950001"), std::string::npos) << grid;
+}
+
+TEST(LumeoProgram, CommandFileReadsAnXyyTable) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "t.xyy") << "!X\tY1\tY2\tY3\n1\t10\t20\t30\n2\t11\t21\t31\n";
+  std::ofstream(dir / "xyy.cmd") << "FILE t.xyy -2\n";
+  const Lumeo_Run run = lumeo({"xyy.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> t.xyy read: 3 patterns\n"), 1);
+}
+
+TEST(LumeoProgram, CommandFileReadsTheGsasPatternOfPbSO4AndSavesIt) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.XRA", dir / "PBSO4.XRA",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "gsas.cmd") << "FILE PBSO4.XRA 11\nSAVE_AS_XY\n";
+  const Lumeo_Run run = lumeo({"gsas.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> PBSO4.XRA read: 6001 points\n"), 1);
+  const std::string xy = suite_testing::read_file(dir / "PBSO4_XRA.XY");
+  EXPECT_EQ(count(xy, "\n") - count(xy, "\n!") - 1, 6001) << "one line per point after the header";
+  EXPECT_NE(xy.find("\n    10.0000      179.00000       13.37909\n"), std::string::npos);
+  EXPECT_NE(xy.find("\n   160.0000"), std::string::npos);
+}
+
+TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
+  const fs::path dir = suite_testing::scratch_path();
+  // The refinement program's profile of PbSO4 after one cycle.
+  for (const char* f : {"PBSO4.CWN", "pbso4.pcr"})
+    fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / f, dir / f, fs::copy_options::overwrite_existing);
+  {
+    suite_testing::in_scratch_dir here;
+    std::ifstream in("pbso4.pcr");
+    std::string text;
+    for (std::string line; std::getline(in, line);)
+      text += (line.rfind(" 25  0.10", 0) == 0 ? "  1" + line.substr(3) : line) + "\n";
+    in.close();
+    std::ofstream("pbso4.pcr") << text;
+    ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"pbso4"}, {.output = "qvrun.txt"}), 0);
+  }
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "prf.cmd") << "FILE pbso4.prf 101\n";
+  const Lumeo_Run run = lumeo({"prf.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_EQ(count(log, "> pbso4.prf read: 2919 points, 216 reflections\n"), 1) << log;
+
+  // A profile cut inside its points ends the run.
+  const std::string profile = suite_testing::read_file(dir / "pbso4.prf");
+  std::ofstream(dir / "cut.prf") << profile.substr(0, profile.find("\n     11.0000") + 1);
+  std::ofstream(dir / "cut.cmd") << "FILE cut.prf 101\n";
+  const Lumeo_Run cut = lumeo({"cut.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.errors.find("ERROR in file cut.prf The file ends after 20 of 2919 points"), std::string::npos)
+      << cut.errors;
+}
+
 TEST(LumeoProgram, MainWindowByItsEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();

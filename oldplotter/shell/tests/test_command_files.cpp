@@ -90,7 +90,7 @@ TEST_F(LumeoCommandFiles, CommandLineMessages) {
       {{"my x.dat", "12"}, "! Reading the file my x.dat (format 12): not available yet in this version of Lumeo !"},
       {{"'my x.dat'", "12"}, "! Reading the file my x.dat (format 12): not available yet in this version of Lumeo !"},
       {{"x.seq"}, " ==> x.seq does not exist in the current directory"},
-      {{"list.buf"}, "! Reading the list of files list.buf: not available yet in this version of Lumeo !"},
+      {{"list.buf"}, "x.dat file contains no data !!"},
   };
   for (const auto& c : cases) {
     lp::message.clear();

@@ -147,9 +147,7 @@ TEST_F(LumeoFiles, FailedReadsLeaveTheStoreAsItWas) {
       {"scan.TXT", "1 2\n", 15,
        "! Reading the file scan.TXT (format 15): not available yet in this "
        "version of Lumeo !"},
-      {"noext", "1 2\n", 13,
-       "! Reading the file noext (format 13): not available yet in this "
-       "version of Lumeo !"},
+      {"noext", "1 2\n", 13, "Error reading the block header (line 1)"},
       {"absent.xy", nullptr, 1, "! ERROR OPENING THE absent.xy FILE !"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,293 @@
+// The reader of GSAS raw data files (format 11).
+#include "lmo_file.h"
+
+#include "lumeo_params.h"
+#include "macros.h"
+#include "menu_module.h"
+#include "runtime_format.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace lmo_file {
+
+namespace lp = lumeo_params;
+using macros::trimmed;
+
+namespace {
+
+const char* const gsas_title = "Lumeo message: GSAS data";
+
+void gsas_failure(const std::string& text, const std::string& log) {
+  macros::show_message(text, gsas_title);
+  if (lp::write_log_file) {
+    menu_module::write_log_file(log);
+    menu_module::write_log_file(" ");
+  }
+  lp::ok = false;
+}
+
+struct bank_header {
+  int ibank = 0, nchan = 0, nrec = 0;
+  std::string bintyp;
+  float bcoef[4] = {};
+  std::string type = "STD";
+};
+
+struct bank {
+  std::vector<float> x, y, s;
+  float thmin = 0.0f, thstep = 0.0f, thmax = 0.0f;
+  std::string legend;
+};
+
+std::string line_text(std::size_t number) { return " (line " + std::to_string(number) + ")"; }
+
+// A fixed-column real of the record (columns first .. first + width - 1).
+bool column_real(const std::string& record, std::size_t first, std::size_t width, const char* descriptor,
+                 float& value) {
+  const std::string text = first - 1 < record.size() ? record.substr(first - 1, width) : std::string();
+  value = 0.0f;
+  return runtime_format::read_formatted(text, descriptor, value) == 0 && std::isfinite(value);
+}
+
+// n points of per_record groups from the next records: each group's fields at
+// their offsets; false with the message when a record is missing or a field
+// cannot be read.
+bool read_records(int n, int per_record, std::size_t group_width,
+                  const std::vector<std::pair<std::size_t, const char*>>& fields,
+                  std::vector<std::vector<float>>& values) {
+  values.assign(fields.size(), {});
+  std::string record;
+  int read = 0;
+  while (read < n) {
+    if (!data_unit.read(record)) {
+      lp::ier = 1;
+      macros::gestion_des_erreurs(data_file_name, "The file ends after " + std::to_string(read) + " of " +
+                                                      std::to_string(n) + " points of the bank");
+      lp::ok = false;
+      return false;
+    }
+    for (int j = 0; j < per_record && read < n; ++j, ++read) {
+      std::size_t offset = 1 + j * group_width;
+      for (std::size_t f = 0; f < fields.size(); ++f) {
+        const auto [width, descriptor] = fields[f];
+        float v = 0.0f;
+        if (!column_real(record, offset, width, descriptor, v)) {
+          lp::ier = 1;
+          macros::gestion_des_erreurs(data_file_name, "Error reading the data of the bank" +
+                                                          line_text(data_unit.number()));
+          lp::ok = false;
+          return false;
+        }
+        values[f].push_back(v);
+        offset += width;
+      }
+    }
+  }
+  return true;
+}
+
+// n points of count free-form values each.
+bool read_free_points(int n, int count, std::vector<std::vector<float>>& values) {
+  values.assign(count, {});
+  std::string record;
+  std::vector<float> pending;
+  int read = 0;
+  while (read < n) {
+    if (!data_unit.read(record)) {
+      lp::ier = 1;
+      macros::gestion_des_erreurs(data_file_name, "The file ends after " + std::to_string(read) + " of " +
+                                                      std::to_string(n) + " points of the bank");
+      lp::ok = false;
+      return false;
+    }
+    std::vector<std::string> words;
+    macros::read_words(record, words);
+    for (const std::string& word : words) {
+      float v = 0.0f;
+      if (runtime_format::read_list(word, v) != 0 || !std::isfinite(v)) {
+        lp::ier = 1;
+        macros::gestion_des_erreurs(data_file_name, "Error reading the data of the bank" +
+                                                        line_text(data_unit.number()));
+        lp::ok = false;
+        return false;
+      }
+      pending.push_back(v);
+      if (static_cast<int>(pending.size()) == count) {
+        for (int f = 0; f < count; ++f) values[f].push_back(pending[f]);
+        pending.clear();
+        if (++read == n) break;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void read_gsas() {
+  const int p0 = lp::nb_patterns;
+  std::vector<bank> banks;
+  bank_header h;
+  float divisor = 0.0f;  // chosen at the first bank that needs it
+  while (true) {
+    // The bank search: a BANK line within seven lines.
+    std::string line;
+    bool found = false, end = false;
+    for (int k = 0; k < 7; ++k) {
+      if (!data_unit.read(line)) {
+        end = true;
+        break;
+      }
+      if (line.substr(0, 4) == "BANK") {
+        found = true;
+        break;
+      }
+    }
+    if (end && !found) break;
+    if (!found)
+      return gsas_failure("=> Error in the input GSAS-file: BANK not found!",
+                          "=> Problem: Error in the input GSAS-file: BANK not found!");
+    const std::size_t bank_line = data_unit.number();
+    std::vector<std::string> words;
+    macros::read_words(line.substr(4, 124), words);
+    h.type = "STD";
+    bool header_ok = true;
+    const auto integer = [&](std::size_t w, int& value) {
+      if (w < words.size()) header_ok = header_ok && runtime_format::read_list(words[w], value) == 0;
+    };
+    const auto real = [&](std::size_t w, float& value) {
+      if (w < words.size())
+        header_ok = header_ok && runtime_format::read_list(words[w], value) == 0 && std::isfinite(value);
+    };
+    integer(0, h.ibank), integer(1, h.nchan), integer(2, h.nrec);
+    if (words.size() > 3) h.bintyp = words[3];
+    for (int c = 0; c < 4; ++c) real(4 + c, h.bcoef[c]);
+    if (words.size() > 8) h.type = words[8].substr(0, 5);
+    if (!header_ok || h.nchan < 1) {
+      lp::ier = 1;
+      macros::gestion_des_erreurs(data_file_name, "Error reading the BANK line" + line_text(bank_line));
+      lp::ok = false;
+      return;
+    }
+    const int n = h.nchan;
+    if (n > lp::Max_Points) {
+      increase_maxpoints(lp::Max_Points);
+      return;
+    }
+    const std::string& type = h.type;
+    const bool standard = type == "STD" || type == "FXYE" || type == "FXY";
+    if (!standard && type != "ESD" && type != "ALT")
+      return gsas_failure(" !! " + trimmed(type) + " keyword not recognized by Lumeo !!",
+                          " !! " + trimmed(type) + " keyword not recognized by Lumeo !!");
+    if (standard && h.bintyp != "CONST")
+      return gsas_failure(" => Only BINTYP=CONST is allowed for standard data",
+                          " => Problem: Only BINTYP=CONST is allowed for standard data");
+    if (type == "ESD" && h.bintyp != "CONST")
+      return gsas_failure("=> Only BINTYP=CONST is allowed for ESD data",
+                          "=> Problem: only BINTYP=CONST is allowed for ESD data");
+    if (type == "ALT" && h.bintyp != "RALF" && h.bintyp != "CONST")
+      return gsas_failure(" => Only BINTYP=RALF or CONST is allowed for ALT data",
+                          " => Problem: only BINTYP=RALF or CONST is allowed for ALT data");
+    if (p0 + static_cast<int>(banks.size()) > lp::Max_Patterns) {
+      macros::show_message("!! Max_Patterns = " + std::to_string(lp::Max_Patterns) + " in Lumeo.set !!",
+                           gsas_title);
+      lp::ok = false;
+      return;
+    }
+    bank b;
+    if (type != "ALT") {
+      // The kind of data: without a window that of the store; the first GSAS file fixes it.
+      if (banks.empty() && divisor == 0.0f) {
+        const bool tof = gsas_data_kind == -1 || (gsas_data_kind == 0 && lp::nb_patterns > 1 && lp::tof_data);
+        if (gsas_data_kind == 0) gsas_data_kind = tof ? -1 : 1;
+      }
+      if (divisor == 0.0f) divisor = gsas_data_kind == 1 ? 100.0f : 1.0f;
+      b.thmin = h.bcoef[0] / divisor, b.thstep = h.bcoef[1] / divisor;
+      b.thmax = b.thstep * static_cast<float>(n - 1) + b.thmin;
+    }
+    std::vector<std::vector<float>> v;
+    if (type == "STD") {
+      if (!read_records(n, 10, 8, {{2, "(F2.0)"}, {6, "(F6.0)"}}, v)) return;
+      for (int i = 0; i < n; ++i) {
+        float c = v[0][i], y = v[1][i];
+        if (y < 1.0e-5f) y = 1.0f;
+        if (c < 1.0e-5f) c = 1.0f;
+        b.x.push_back(b.thmin + static_cast<float>(i) * b.thstep), b.y.push_back(y);
+        b.s.push_back(std::sqrt(std::fabs(y / c)));
+      }
+    } else if (type == "ESD") {
+      if (!read_records(n, 5, 16, {{8, "(F8.0)"}, {8, "(F8.0)"}}, v)) return;
+      for (int i = 0; i < n; ++i) {
+        b.x.push_back(b.thmin + static_cast<float>(i) * b.thstep), b.y.push_back(v[0][i]);
+        b.s.push_back(v[1][i] <= 1.0e-5f ? 1.0f : v[1][i]);
+      }
+    } else if (type == "ALT") {
+      if (!read_records(n, 4, 20, {{8, "(F8.0)"}, {7, "(F7.4)"}, {5, "(F5.4)"}}, v)) return;
+      for (int i = 0; i < n; ++i) {
+        b.x.push_back(v[0][i] * 0.03125f), b.y.push_back(v[1][i]);
+        b.s.push_back(v[2][i] <= 1.0e-5f ? 1.0f : v[2][i]);
+      }
+      if (h.bintyp == "RALF") {
+        for (int i = 0; i < n; ++i) {
+          const float w = n < 2 ? 1.0f : i + 1 < n ? b.x[i + 1] - b.x[i] : b.x[n - 1] - b.x[n - 2];
+          if (w != 0.0f) b.y[i] = 1000.0f * b.y[i] / w, b.s[i] = 1000.0f * b.s[i] / w;
+        }
+        b.thmin = h.bcoef[0] / 32.0f, b.thstep = h.bcoef[1] / 32.0f;
+      } else {
+        b.thmin = h.bcoef[0], b.thstep = h.bcoef[1];
+      }
+      b.thmax = b.x[n - 1];
+    } else {
+      const bool with_sigma = type == "FXYE";
+      if (!read_free_points(n, with_sigma ? 3 : 2, v)) return;
+      for (int i = 0; i < n; ++i) {
+        float y = v[1][i], s = with_sigma ? v[2][i] : std::sqrt(std::fabs(v[1][i]));
+        if (y < 1.0e-5f) y = 1.0f;
+        if (s < 1.0e-5f) s = 1.0f;
+        b.x.push_back(v[0][i]), b.y.push_back(y), b.s.push_back(s);
+      }
+      if (h.ibank >= 0 && h.ibank < 100) b.legend = "BANK_" + std::to_string(h.ibank);
+    }
+    banks.push_back(std::move(b));
+  }
+  if (banks.empty()) {
+    macros::show_message(trimmed(data_file_name) + " file contains no data !!", "Lumeo message: ");
+    lp::ok = false;
+    return;
+  }
+  // The banks into the store, the first into the reserved pattern.
+  for (std::size_t k = 0; k < banks.size(); ++k) {
+    const bank& b = banks[k];
+    const int p = p0 + static_cast<int>(k), n = static_cast<int>(b.x.size());
+    const bool last = k + 1 == banks.size();
+    for (int i = 1; i <= n; ++i) {
+      lp::X(i, p) = b.x[i - 1], lp::Y(i, p) = b.y[i - 1];
+      if (last) lp::sigma(i, 1) = b.s[i - 1];
+      if (lp::sigma_arrays && !last && p > 1) lp::sigma(i, p) = b.s[i - 1];
+    }
+    lp::nombre_de_points(p) = n;
+    lp::sigma_kind(p) = 1, lp::sigma_read(p) = 1, lp::QV_Format(p) = 12;
+    lp::data_file_features(p).format_number = numero_format;
+    lp::data_file_features(p).file_name = data_file_name;
+    std::string name, directory;
+    macros::get_name_directory(data_file_name, name, directory);
+    lp::data_file_features(p).short_name = b.legend.empty() ? name : b.legend;
+    THmin = b.thmin, THstep = b.thstep, THmax = b.thmax;
+    if (THmin > 180.0f) lp::cw_data = false, lp::tof_data = true, lp::ed_data = false;
+  }
+  if (p0 == 1 && banks.size() > 1) {
+    // The first pattern as it will be kept: the first bank.
+    const bank& b = banks.front();
+    saved_nb_points = static_cast<int>(b.x.size());
+    for (int i = 1; i <= saved_nb_points; ++i)
+      lp::tmp_X(i) = b.x[i - 1], lp::tmp_Y(i) = b.y[i - 1], lp::tmp_sigY(i) = b.s[i - 1];
+    saved_file_name = data_file_name;
+    saved_tof = lp::tof_data, saved_cw = lp::cw_data;
+  }
+  lp::nb_patterns = p0 + static_cast<int>(banks.size()) - 1;
+  lp::ok = true;
+}
+
+}  // namespace lmo_file

@@ -1,0 +1,282 @@
+// The pattern writers.
+#include "lmo_fout.h"
+
+#include "lmo_file.h"
+#include "lumeo_math.h"
+#include "lumeo_params.h"
+#include "macros.h"
+#include "menu_module.h"
+#include "runtime_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace lmo_fout {
+
+namespace lp = lumeo_params;
+namespace lf = lmo_file;
+using macros::trimmed;
+using runtime_format::format_line;
+
+namespace {
+
+constexpr float eps_small = 1.0e-6f;
+const std::string rule = "!" + std::string(80, '-');
+
+std::string without_directory(const std::string& path) {
+  std::string name, directory;
+  macros::get_name_directory(trimmed(path), name, directory);
+  return name;
+}
+
+// The name before its last "." (the whole name without one).
+std::string before_extension(const std::string& name) {
+  const auto point = name.rfind('.');
+  return point == std::string::npos ? name : name.substr(0, point);
+}
+
+// The current pattern: the last one read in a command file, else the one shown first.
+int current_pattern(bool command) {
+  const int p = command ? lp::nb_patterns : std::max(lf::num_file_on_screen, 1);
+  return p >= 1 && p <= lp::nb_patterns ? p : 0;
+}
+
+// The standard deviation of point i of pattern p (the reading column when the store keeps one).
+float sigma_of(int i, int p) { return lp::sigma_arrays ? lp::sigma(i, p) : lp::sigma(i, 1); }
+
+bool has_sigmas(int p) { return lp::sigma_read(p) == 1; }
+
+// Puts the text in place as the file name: written beside it first, then renamed over it, so that
+// a failed write leaves what was there. False, with the message, when it fails.
+bool commit_file(const std::string& name, const std::string& text) {
+  const std::string partial = name + ".part";
+  bool written = false;
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    written = static_cast<bool>(out << text) && static_cast<bool>(out.flush());
+  }
+  std::error_code error;
+  if (written) std::filesystem::rename(partial, name, error);
+  if (!written || error) {
+    std::filesystem::remove(partial, error);
+    macros::show_message("! The file " + name + " cannot be written !", "Lumeo message:");
+    lp::ok = false;
+    return false;
+  }
+  last_written = name;
+  lp::ok = true;
+  if (lp::write_log_file) menu_module::write_log_file(" > " + name + " written");
+  return true;
+}
+
+std::string wave_fields() {
+  return format_line("(3(2X,F10.5))", lf::wavelength, lf::lambda2, lf::ratio_l2_l1);
+}
+
+void created(const std::string& name, int points, bool command) {
+  if (command) return;
+  macros::show_message(" The " + trimmed(name) + " has been created: it contains " + format_line("(I5)", points) +
+                           " points",
+                       "Lumeo message:", false);
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+  std::string t = text.substr(0, width);
+  return t + std::string(width - t.size(), ' ');
+}
+
+}  // namespace
+
+std::string get_yformat(float factor) {
+  if (!(factor > 0.0f)) return "F18.8";
+  const double l = std::log10(static_cast<double>(factor));
+  if (l < 0.0 || l > 8.0) return "F18.8";
+  const int n = static_cast<int>(l);
+  return "F" + format_line("(I2)", 18 - n) + "." + format_line("(I1)", 8 - n);
+}
+
+void save_as_xy_file(const std::string& mode, const std::string& operation, float factor) {
+  const bool command = mode == "CMD";
+  const bool difference = command && operation == "SUBSTRACT";
+  const int p = difference ? 1 : current_pattern(command);
+  lp::ok = false;
+  if (p == 0 || (difference && lp::nb_patterns < 2)) {
+    macros::show_message("! No pattern to save !", "Lumeo message:");
+    return;
+  }
+  std::string name;
+  if (difference) {
+    name = before_extension(without_directory(lp::data_file_features(1).file_name)) + "-" +
+           before_extension(without_directory(lp::data_file_features(2).file_name)) + ".xy";
+  } else {
+    const std::string source = command ? trimmed(lf::data_file_name)
+                                       : without_directory(lp::data_file_features(p).file_name);
+    if (trimmed(source).empty()) {
+      name = trimmed(lp::data_file_features(p).short_name) + ".XY";
+    } else {
+      const std::string base = command ? without_directory(source) : source;
+      const auto point = base.rfind('.');
+      name = point == std::string::npos ? base + ".XY"
+                                        : base.substr(0, point) + "_" + trimmed(base.substr(point + 1)) + ".XY";
+    }
+  }
+  const bool both_sigmas = difference && has_sigmas(1) && has_sigmas(2);
+  const bool sigmas = difference ? both_sigmas : has_sigmas(p) && save_sigma;
+  std::string text;
+  const auto line = [&text](const std::string& l) { text += l + "\n"; };
+  if (save_header) {
+    if (difference) {
+      line("! File 1 : " + trimmed(lp::data_file_features(1).file_name));
+      line("! File 2 : " + trimmed(lp::data_file_features(2).file_name));
+      line("! File_1 - file_2 data");
+      if (factor > eps_small)
+        line("! REM : data (and sigmas) have been multiplied by " + format_line("(F10.4)", factor));
+    } else {
+      line("! Initial file:   " + trimmed(lp::data_file_features(p).file_name));
+      line("! Initial format: " + format_line("(I3)", lp::data_file_features(p).format_number));
+      if (lp::cw_data) line("! WAVE (A): " + wave_fields());
+      if (factor > eps_small) line("! REM : data have been multiplied by " + format_line("(F10.4)", factor));
+      line("! X_data : " + padded(lp::x_legend_text, 256));
+      line("! Y_data : " + padded(lf::y_legend_text, 256));
+    }
+    line(sigmas ? "!     X         Y        sig_Y" : "!     X         Y");
+    line(rule);
+  }
+  const std::string d = get_yformat(factor);
+  NPTS = 0;
+  for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
+    const float x = lp::X(i, p), y = lp::Y(i, p) * factor;
+    if (x < save_x_start || x > save_x_end) continue;
+    ++NPTS;
+    if (both_sigmas && lp::tof_data) {
+      const float s = std::sqrt(sigma_of(i, 1) * sigma_of(i, 1) + sigma_of(i, 2) * sigma_of(i, 2)) * factor;
+      line(format_line("(1x,F15.5,2" + d + ")", x, y, s));
+    } else if (sigmas) {
+      line(format_line("(1X,F10.4,2F15.5)", x, y, sigma_of(i, p) * factor));
+    } else {
+      line(format_line("(1X,F10.4,F15.5)", x, y));
+    }
+  }
+  if (!commit_file(name, text)) return;
+  created(name, NPTS, command);
+}
+
+void save_as_instrm_0_file(const std::string& mode) {
+  const bool command = mode == "CMD";
+  const int p = current_pattern(command);
+  lp::ok = false;
+  if (p == 0) {
+    macros::show_message("! No pattern to save !", "Lumeo message:");
+    return;
+  }
+  const int n = lp::nombre_de_points(p);
+  const int format = lp::data_file_features(p).format_number;
+  const bool multidetector = format == 3 || format == 7;
+  const bool raw_sigma = lp::sigma_kind(lp::nb_patterns) == 1;
+  // The step of the grid spans the pattern with ten points fewer than it has.
+  if (n < 12) {
+    macros::show_message("! " + std::to_string(n) + " points: too few to resample on an INSTRM=0 grid !",
+                         "Lumeo message:");
+    return;
+  }
+  save_x_start = lp::X(1, p), save_x_end = lp::X(n, p);
+  save_x_step = (lp::X(n, p) - lp::X(1, p)) / static_cast<float>(n - 11);
+  if (!(save_x_step > 0.0f)) {
+    macros::show_message("! The X values of the pattern do not increase !", "Lumeo message:");
+    return;
+  }
+  const std::string source =
+      command ? trimmed(lf::data_file_name) : without_directory(lp::data_file_features(p).file_name);
+  const std::string name = (trimmed(source).empty() ? trimmed(lp::data_file_features(p).short_name)
+                                                    : before_extension(source)) +
+                           "_INSTRM0.dat";
+  std::string text;
+  const auto line = [&text](const std::string& l) { text += l + "\n"; };
+  if (!save_header) {
+    for (int k = 0; k < 4; ++k) line("");
+  } else {
+    line("! INSTRM_0 file created by Lumeo:");
+    line("!  Initial file:   " + trimmed(lp::data_file_features(p).file_name));
+    const std::string label = format >= 1 && format <= lp::lumeo_data_file.extent(1)
+                                  ? lp::lumeo_data_file(format).text
+                                  : format_line("(I3)", format);
+    line("!  Initial format: " + padded(label, 256));
+    if (lp::cw_data) line("!  WAVE (A):          " + wave_fields());
+    line("! ");
+    if (multidetector) {
+      line("!   Initial data have been multiplied by the mean number of detector");
+      line("!   for each counting: sigmas will not be rigourously right !!");
+    } else if (raw_sigma) {
+      line("! !! Warning: Sigmas will not be rigourously right !!");
+    }
+    line("! ");
+  }
+  const int points = static_cast<int>((save_x_end - save_x_start) / save_x_step + 1.5f);
+  NPTS = points;
+  save_x_end = save_x_start + static_cast<float>(points - 1) * save_x_step;
+  line(format_line("(3(1X,F14.6),2X,A)", save_x_start, save_x_step, save_x_end, trimmed(lf::plot_title)));
+  // The counts of the old multidetector formats were divided by the counters of each point.
+  const float scale = multidetector ? lf::mean_nb_counters : 1.0f;
+  // The spline works on arrays from 1.
+  std::vector<float> x(n + 1), y(n + 1), y2;
+  for (int i = 1; i <= n; ++i) x[i] = lp::X(i, p), y[i] = scale * lp::Y(i, p);
+  lumeo_math::derivee_seconde(x, y, n, y2);
+  std::vector<int> values(points);
+  for (int k = 0; k < points; ++k) {
+    float v = k == 0 ? y[1] : y[n];
+    lumeo_math::splint(x, y, n, y2, std::min(save_x_start + static_cast<float>(k) * save_x_step, x[n]), v);
+    values[k] = static_cast<int>(std::floor(v + 0.5f));
+  }
+  for (int k = 0; k < points; k += 10) {
+    const int m = std::min(10, points - k);
+    std::string record;
+    for (int j = 0; j < m; ++j) record += format_line("(I8)", values[k + j]);
+    line(record);
+  }
+  if (!commit_file(name, text)) return;
+  created(name, NPTS, command);
+}
+
+void save_as_single_scans() {
+  lp::ok = false;
+  if (lp::nb_patterns < 1) {
+    macros::show_message("! No pattern to save !", "Lumeo message:");
+    return;
+  }
+  const std::string base = before_extension(without_directory(lp::data_file_features(1).file_name));
+  const int digits = static_cast<int>(std::to_string(lp::nb_patterns).size());
+  std::string list;
+  for (int k = 1; k <= lp::nb_patterns; ++k) {
+    std::string number = std::to_string(k);
+    const std::string scan = base + "_s" + std::string(digits - number.size(), '0') + number;
+    std::string text;
+    const auto line = [&text](const std::string& l) { text += l + "\n"; };
+    line("! File created by Lumeo ");
+    line("! INITIAL .UXD FILE: " + trimmed(multi_scan_file));
+    line("! SCAN #:            " + format_line("(I4)", k));
+    line("! QUARVEL format:   INSTRM_10 (X,Y,sig)");
+    line("! DATE:              " + trimmed(date_measured));
+    line("! SAMPLE:            " + trimmed(lf::plot_title));
+    line("! DIFFRACTOMETER:    ");
+    line("! WAVE (A):          " + wave_fields());
+    const float temperature = lp::Temperature(k);
+    if (temperature > 0.01f) line("! TEMPERATURE        " + format_line("(F7.2)", temperature));
+    line("! NUMBER OF DATA:    " + format_line("(I6)", lp::nombre_de_points(k)));
+    line("! ");
+    for (int i = 1; i <= lp::nombre_de_points(k); ++i) {
+      const float y = lp::Y(i, k);
+      line(format_line("(1X,3F15.5)", lp::X(i, k), y, std::sqrt(std::max(y, 0.0f))));
+    }
+    if (!commit_file(scan + ".dat", text)) return;
+    list += scan + ".dat" + (temperature > 0.01f ? "     " + format_line("(F7.2)", temperature) : std::string()) + "\n";
+  }
+  if (!commit_file(base + "_scans.buf", list)) return;
+  macros::show_message(format_line("(I4)", lp::nb_patterns) +
+                           " individual scan files have been created (INSTRM10 format).",
+                       "Lumeo message:", false);
+}
+
+}  // namespace lmo_fout

@@ -1,0 +1,112 @@
+#pragma once
+// The reading of result files into the plotter's store: the driver of the
+// result formats (100 to 106) and the readers of the refinement program's
+// profile files (.prf) in their powder layouts.
+//
+// A result file becomes a fixed set of patterns from 1: observed,
+// calculated, their difference and the Bragg positions (one point per
+// reflection, its reflection record in H_ref). The readers gather the whole
+// file first and store it only when it was read to its end, so that a failed
+// read leaves the store as it was.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lmo_file {
+
+// ---------------------------------------------------------------- header values of the last result file
+
+inline int nb_phases = 0;
+inline int NPTS = 0;
+inline float GLB1 = 0.0f, GLB8 = 0.0f, GLB9 = 0.0f;
+inline int prf_layout = 0;  // 1 (old), 3 (points then reflections) or -3 (both on a line)
+inline bool wavelength_given = false, tof_constants_given = false;
+
+// ---------------------------------------------------------------- kinds of result file
+
+inline bool result_file_loaded = false, pmf_loaded = false, fit_file_loaded = false, prf_loaded = false;
+inline bool jana_loaded = false, rietan_loaded = false, debvin_loaded = false, cif_profile_loaded = false;
+inline bool xnd_loaded = false, xnd_hkl_file_present = false, sc_plot = false, gr_profile = false;
+inline bool stl_axis = false, f2_vs_f2_plot = false, flipping_ratio_plot = false, sort_by_x = false;
+
+// ---------------------------------------------------------------- browsing and plot state
+
+inline bool multi_pattern_series = false;
+inline int series_count = 0, series_index = 0;
+inline bool prf_dir_listed = false;
+inline int prf_dir_count = 0;
+inline std::filesystem::file_time_type prf_file_time{};
+inline int alloc_ok = 1;
+inline bool keep_x_range = false;
+inline float plot_xmin = 0.0f, plot_xmax = 0.0f;
+
+// ---------------------------------------------------------------- the driver and its services
+
+// Reads the result file data_file_name in the format numero_format (100 to
+// 106) into the store, which the caller has emptied; sets lp::ok.
+void lecture_rietveld_file();
+
+// Makes X and Y hold at least n points per pattern (their contents kept);
+// sets alloc_ok.
+void verif_allocate_xy(int n);
+
+// Makes H_ref hold at least n reflections (its contents kept); sets alloc_ok.
+void verif_allocate_reflexions(int n);
+
+// Warns that the current file has an erroneous format; the read fails.
+void info_erroneous_format();
+
+// Binary profiles of the GSAS kind are not read: says so; the read fails.
+void lecture_fichier_binaire_gsas();
+
+// ---------------------------------------------------------------- the .prf readers
+
+// Reads a .prf file: chooses the layout by its second line.
+void lecture_fichier_prf();
+
+// The old layout (second line "3111"): grid, intensity blocks, packed
+// reflection codes.
+void lecture_fichier_prf_1();
+
+// The current layouts (3 and -3), chosen by the length of the column-header
+// line.
+void lecture_fichier_prf_3();
+
+// Single-crystal listing (second line " Sinthet/lamb"): one point per
+// reflection line, laid out by the plot type (stl_axis, f2_vs_f2_plot,
+// flipping_ratio_plot).
+void lecture_fichier_prf_cristal();
+
+// Pair-distribution file (second line "# R"): observed and calculated G(r),
+// then the pairs of the pairs file it names as pattern 4.
+void lecture_fichier_prf_gr();
+
+// IGOR text waves (first line "IGOR"): the profile, phase and excluded-region
+// blocks up to a line beginning "X".
+void lecture_fichier_prf2();
+
+// The line-fit result file (.pmf, format 100): observed, calculated,
+// difference and background profiles as patterns 1 to 4, the fitted peaks as
+// pattern 5 with their intensity, FWHM and eta in Profile_parameter.
+void lecture_fichier_pmf();
+
+struct profile_parameter_record {
+  float intensity = 0.0f, fwhm = 0.0f, eta = 0.0f;
+};
+inline std::vector<profile_parameter_record> Profile_parameter;
+
+// ---------------------------------------------------------------- X corrections and curves
+
+// The 2theta shift of x from the file's zero, displacement and transparency.
+float decalage_angulaire(float x);
+
+// The time of flight t freed from the zero GLB1 and the quadratic term GLB9
+// (GLB8 the linear coefficient); 0 for t below 0.1.
+float calcul_tof(float t);
+
+// The difference curve (pattern 3) below the observed and calculated curves
+// and the tick ordinates of the reflections (pattern 4) by phase.
+void position_y3y4();
+
+}  // namespace lmo_file

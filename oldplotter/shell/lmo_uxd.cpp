@@ -1,0 +1,309 @@
+// The readers of Socabim UXD and BAXS DQL files (format 9, and 56 for every
+// scan of a UXD file).
+#include "lmo_box0.h"
+#include "lmo_file.h"
+#include "lumeo_params.h"
+#include "lumeo_settings.h"
+#include "macros.h"
+#include "menu_module.h"
+#include "runtime_format.h"
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace lmo_file {
+
+namespace lp = lumeo_params;
+using macros::trimmed;
+
+namespace {
+
+struct uxd_scan {
+  std::vector<float> y;
+  float thmin = 0.0f, thstep = 0.0f, time = 0.0f, wl1 = 0.0f, temperature = 0.0f;
+  bool has_wl1 = false, has_temperature = false;
+};
+
+void erroneous() {
+  macros::show_message("! Erroneous format !", "Lumeo message: " + trimmed(data_file_name));
+  if (lp::write_log_file) {
+    menu_module::write_log_file(" => ! Erroneous format !");
+    menu_module::write_log_file(" ");
+  }
+  lp::ok = false;
+}
+
+void line_failure(const std::string& message, std::size_t line) {
+  lp::ier = 1;
+  macros::gestion_des_erreurs(data_file_name, message + " (line " + std::to_string(line) + ")");
+  lp::ok = false;
+}
+
+bool number_of(const std::string& text, float& value) {
+  float v = 0.0f;
+  if (runtime_format::read_list(text, v) != 0 || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace
+
+void data_socabim(const std::string& mode) {
+  const bool multi = mode.substr(0, 5) == "multi";
+  const int first_pattern = multi ? 1 : lp::nb_patterns;
+  bool cps_wanted = intensity_per_second;
+  if (lumeo_settings::data_cps_given) cps_wanted = lumeo_settings::data_cps;
+  std::vector<uxd_scan> scans;
+  std::string title = plot_title, date = date_measured, x_legend = lp::x_legend_text;
+  float thmin = THmin, thstep = THstep, time = step_time, w2 = lambda2, ratio = ratio_l2_l1;
+  int type = plot_type;
+  bool cw = lp::cw_data, fixed_legends = user_legends, other_axis = other_scan_axis;
+  std::string line;
+  bool file_ended = false;  // the end of the file where a further scan could begin
+  while (true) {
+    if (multi) {
+      if (data_unit.next >= data_unit.lines.size()) break;
+      if (first_pattern + static_cast<int>(scans.size()) > lp::Max_Patterns) {
+        const std::string text =
+            "!! Max_Patterns = " + runtime_format::format_line("(I3)", lp::Max_Patterns) + " in Lumeo.set !!";
+        macros::show_message(text, "Lumeo warning:", false);
+        if (lp::write_log_file) menu_module::write_log_file(" => WARNING: " + text), menu_module::write_log_file(" ");
+        break;
+      }
+    }
+    uxd_scan s;
+    bool counts = false, two_theta = false, data = false, data_has_equal = false;
+    // The header of the scan.
+    while (!data) {
+      if (!data_unit.read(line)) {
+        if (!multi || scans.empty()) return erroneous();
+        file_ended = true;
+        break;
+      }
+      const std::string l = line.substr(0, 512);
+      if (trimmed(l).empty()) continue;
+      const auto equal = l.find('=');
+      const std::string value = equal == std::string::npos ? std::string() : trimmed(l.substr(equal + 1));
+      const auto starts = [&](const char* key) { return l.rfind(key, 0) == 0; };
+      float v = 0.0f;
+      const auto number = [&](float& target) {
+        if (value.empty()) return true;
+        if (!number_of(value, v)) {
+          line_failure("Error reading the value", data_unit.number());
+          return false;
+        }
+        target = v;
+        return true;
+      };
+      if (starts("_DRIVE")) {
+        std::string drive = trimmed(macros::left_adjusted(value));
+        std::vector<std::string> words;
+        if (macros::read_words(drive, words) && !words.empty()) drive = words[0];
+        if (!drive.empty() && drive.front() == '\'') drive.erase(0, 1);
+        if (!drive.empty() && drive.back() == '\'') drive.pop_back();
+        if (drive.rfind("COUPLED", 0) == 0) {
+          x_legend = "2 Theta (deg.)", type = 1, cw = true;
+        } else if (drive.rfind("PHI", 0) == 0) {
+          x_legend = "Phi (deg.)", type = 8, cw = false, fixed_legends = true, other_axis = true;
+        } else if (drive.rfind("OMEGA", 0) == 0) {
+          x_legend = "Omega (deg.)", type = 6, cw = false, fixed_legends = true, other_axis = true;
+        }
+      } else if (starts("_DATEMEASURED")) {
+        date = equal == std::string::npos ? date : l.substr(equal + 1);
+      } else if (starts("_COUNTS")) {
+        counts = data = true, data_has_equal = equal != std::string::npos;
+      } else if (starts("_CPS")) {
+        data = true;
+      } else if (starts("_2THETACOUNTS")) {
+        two_theta = counts = data = true, data_has_equal = equal != std::string::npos;
+      } else if (starts("_2THETACPS")) {
+        two_theta = data = true, data_has_equal = equal != std::string::npos;
+      } else if (starts("_SAMPLE=")) {
+        title = l.substr(8);
+      } else if (starts("_START")) {
+        if (!number(thmin)) return;
+      } else if (starts("_STEPSIZE")) {
+        if (!number(thstep)) return;
+      } else if (starts("_STEPTIME")) {
+        if (!number(time)) return;
+      } else if (starts("_STEPCOUNT")) {
+        float declared = 0.0f;
+        if (!number(declared)) return;
+        if (declared > static_cast<float>(lp::Max_Points)) {
+          increase_maxpoints(static_cast<int>(declared));
+          return;
+        }
+      } else if (starts("_WL1")) {
+        if (!number(s.wl1)) return;
+        s.has_wl1 = !value.empty();
+      } else if (starts("_WL2")) {
+        if (!number(w2)) return;
+      } else if (starts("_WLRATIO")) {
+        if (!number(ratio)) return;
+      } else if (starts("_TEMPERATURE")) {
+        if (!number(s.temperature)) return;
+        s.has_temperature = !value.empty();
+      }
+    }
+    if (file_ended) break;
+    // A data keyword with "=" on its line: its value line is passed over.
+    if (data_has_equal) {
+      while (true) {
+        if (!data_unit.read(line)) return erroneous();
+        if (!trimmed(line).empty()) break;
+      }
+    }
+    if (!batch_mode && !lumeo_settings::data_cps_given) {
+      lmo_box0::dialog_box_cps(cps_wanted, trimmed(lp::current_file) + " !");
+      if (!lp::ok) return;
+    }
+    if (time < eps_small && cps_wanted) {
+      macros::show_message(" \"STEP_TIME\" item not defined in the .UXD file !", "Lumeo message: ");
+      lp::ok = false;
+      return;
+    }
+    // The data lines, up to a line beginning ";" or the end of the file.
+    char separator = 0;
+    bool first_line = true;
+    while (data_unit.read(line)) {
+      if (trimmed(line).empty()) continue;
+      if (line[0] == ';') {
+        if (!multi)
+          macros::show_message(" ! Only the first scan of this multiple scan file can be displayed  !",
+                               "Lumeo message: " + trimmed(data_file_name), false);
+        break;
+      }
+      if (first_line) {
+        separator = line.find('\t') != std::string::npos   ? '\t'
+                    : line.find(';') != std::string::npos  ? ';'
+                    : line.find(',') != std::string::npos ? ','
+                                                           : 0;
+        first_line = false;
+      }
+      std::vector<std::string> fields;
+      if (separator) {
+        std::size_t at = 0;
+        while (true) {
+          const auto next = line.find(separator, at);
+          fields.push_back(line.substr(at, next == std::string::npos ? std::string::npos : next - at));
+          if (next == std::string::npos) break;
+          at = next + 1;
+        }
+      } else {
+        macros::read_words(line, fields);
+      }
+      if (fields.empty()) return line_failure("No number in the data line", data_unit.number());
+      float ignored = 0.0f;
+      if (two_theta && !number_of(fields[0], ignored))
+        return line_failure(" Error at line #: " + runtime_format::format_line("(I6)", static_cast<int>(s.y.size())),
+                            data_unit.number());
+      const std::size_t from = two_theta ? 1 : 0;
+      if (s.y.size() + (fields.size() - from) > static_cast<std::size_t>(lp::Max_Points)) {
+        increase_maxpoints(static_cast<int>(s.y.size() + fields.size() - from));
+        return;
+      }
+      for (std::size_t f = from; f < fields.size(); ++f) {
+        if (separator && trimmed(fields[f]).empty()) continue;
+        float y = 0.0f;
+        if (!number_of(fields[f], y))
+          return line_failure("n = " + std::to_string(s.y.size() + 1), data_unit.number());
+        s.y.push_back(y);
+      }
+    }
+    if (s.y.empty()) {
+      if (multi && !scans.empty()) break;
+      return erroneous();
+    }
+    // Counts or counts per second, as the file holds them and as they are wanted.
+    s.thmin = thmin, s.thstep = thstep, s.time = time;
+    if (counts && cps_wanted)
+      for (float& y : s.y) y /= time;
+    if (!counts && !cps_wanted)
+      for (float& y : s.y) y *= time;
+    scans.push_back(std::move(s));
+    if (!multi) break;
+    // Multi mode: the header of the next scan follows the ";" line.
+    if (line.empty() || line[0] != ';') break;
+  }
+  if (scans.empty()) return erroneous();
+  for (std::size_t k = 0; k < scans.size(); ++k) {
+    const uxd_scan& s = scans[k];
+    const int p = first_pattern + static_cast<int>(k), n = static_cast<int>(s.y.size());
+    float xmin = FLT_MAX, xmax = -FLT_MAX, ymin = FLT_MAX, ymax = -FLT_MAX;
+    for (int i = 1; i <= n; ++i) {
+      const float x = s.thmin + static_cast<float>(i - 1) * s.thstep, y = s.y[i - 1];
+      float sigma = cps_wanted ? std::sqrt(std::fabs(y) * s.time) / s.time : std::sqrt(std::fabs(y));
+      if (!(sigma > 1.0e-5f)) sigma = 1.0f;
+      lp::X(i, p) = x, lp::Y(i, p) = y, lp::sigma(i, 1) = sigma;
+      xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+    }
+    lp::nombre_de_points(p) = n;
+    lp::Xmin(p) = xmin, lp::Xmax(p) = xmax, lp::Ymin(p) = ymin, lp::Ymax(p) = ymax;
+    lp::Step_size(p) = s.thstep, lp::Moniteur(p) = s.time;
+    if (s.has_wl1) lp::longueur_d_onde(p) = s.wl1, wavelength = s.wl1;
+    if (s.has_temperature) lp::Temperature(p) = s.temperature;
+    lp::data_file_features(p).format_number = numero_format;
+    lp::data_file_features(p).file_name = data_file_name;
+    std::string name, directory;
+    macros::get_name_directory(data_file_name, name, directory);
+    lp::data_file_features(p).short_name = name;
+    THmin = s.thmin, THstep = s.thstep;
+  }
+  plot_title = title, date_measured = date, step_time = time, lambda2 = w2, ratio_l2_l1 = ratio;
+  intensity_per_second = cps_wanted;
+  lp::x_legend_text = x_legend;
+  plot_type = type, lp::cw_data = cw, user_legends = fixed_legends, other_scan_axis = other_axis;
+  if (multi) {
+    lp::nb_patterns = static_cast<int>(scans.size());
+    nb_files_on_screen = lp::nb_patterns;
+    same_wavelength = true, common_wavelength = lp::longueur_d_onde(1);
+  }
+  lp::ok = true;
+}
+
+void data_baxs_dql() {
+  const int p = lp::nb_patterns;
+  std::string line;
+  float w = lp::longueur_d_onde(p);
+  bool data = false;
+  while (data_unit.read(line)) {
+    const std::string l = macros::left_adjusted(line.substr(0, 256));
+    if (l.rfind("Alpha1=", 0) == 0 && !number_of(l.substr(7), w))
+      return line_failure("Error reading the \"Alpha1=\" value", data_unit.number());
+    if (l.rfind("[Data]", 0) == 0) {
+      data = true;
+      break;
+    }
+  }
+  if (!data || !data_unit.read(line)) {
+    lp::ok = false;
+    return;
+  }
+  std::vector<float> x, y;
+  while (data_unit.read(line)) {
+    if (trimmed(line).empty()) continue;
+    const auto first = line.find(','), last = line.rfind(',');
+    float a = 0.0f, b = 0.0f;
+    if (first == std::string::npos || first == last || !number_of(line.substr(0, first), a) ||
+        !number_of(line.substr(first + 1, last - first - 1), b))
+      return line_failure("Error reading the X and Y of the line", data_unit.number());
+    if (static_cast<int>(x.size()) == lp::Max_Points) {
+      increase_maxpoints(lp::Max_Points + 1);
+      return;
+    }
+    x.push_back(a), y.push_back(b);
+  }
+  if (x.empty()) {
+    macros::show_message(trimmed(data_file_name) + " file contains no data !!", "Lumeo message: ");
+    lp::ok = false;
+    return;
+  }
+  for (int i = 1; i <= static_cast<int>(x.size()); ++i)
+    lp::X(i, p) = x[i - 1], lp::Y(i, p) = y[i - 1], lp::sigma(i, 1) = std::sqrt(std::fabs(y[i - 1]));
+  lp::nombre_de_points(p) = static_cast<int>(x.size());
+  lp::longueur_d_onde(p) = w;
+  lp::ok = true;
+}
+
+}  // namespace lmo_file

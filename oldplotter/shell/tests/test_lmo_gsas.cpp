@@ -1,0 +1,136 @@
+// The reader of GSAS raw data files: real files of the STD and ESD layouts
+// (the PbSO4 X-ray pattern among them) give the points of the library's
+// reader; the bank header, the layouts, several banks and the failures that
+// leave the store as it was.
+#include <gtest/gtest.h>
+
+#include "latx_diffraction_patterns.h"
+#include "lmo_file.h"
+#include "lumeo_params.h"
+#include "store_fixture.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+namespace lp = lumeo_params;
+namespace lf = lmo_file;
+namespace dp = latx_diffraction_patterns;
+
+class LumeoGsas : public lumeo_store_testing::LumeoStoreTest {
+ protected:
+  void SetUp() override {
+    LumeoStoreTest::SetUp();
+    lf::nb_files_on_screen = lf::num_file_on_screen = 0;
+    lf::caller_counts = false;
+    lf::gsas_data_kind = 0;
+    lp::nb_patterns = 0;
+  }
+  bool read(const std::string& name) {
+    lf::numero_format = 11;
+    lf::data_file_name = name;
+    lf::lecture_fichier();
+    return lp::ok;
+  }
+  bool read(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+    return read(name);
+  }
+};
+
+TEST_F(LumeoGsas, RealFilesAgreeWithTheLibrary) {
+  const std::string files[] = {std::string(PBSO4_EXAMPLE) + "/PBSO4.XRA",
+                               std::string(SUITE_TEST_DATA) + "/garnet.raw",
+                               std::string(SUITE_TEST_DATA) + "/Quinoli.gda"};
+  const int points[] = {6001, 2679, 7361};
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(files[f]);
+    lp::nb_patterns = 0;
+    ASSERT_TRUE(read(files[f])) << lp::message;
+    dp::Diffraction_Pattern pattern;
+    dp::Read_Pattern_File(files[f], pattern, "GSAS");
+    ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+    ASSERT_EQ(lp::nb_patterns, 1);
+    ASSERT_EQ(pattern.npts, points[f]);
+    ASSERT_EQ(lp::nombre_de_points(1), pattern.npts);
+    for (int i = 1; i <= pattern.npts; ++i) {
+      ASSERT_NEAR(lp::X(i, 1), pattern.x(i), 1.0e-4f) << i;
+      ASSERT_EQ(lp::Y(i, 1), pattern.y(i)) << i;
+      ASSERT_NEAR(lp::sigma(i, 1) * lp::sigma(i, 1), pattern.sigma(i), 1.0e-3f * pattern.sigma(i)) << i;
+    }
+    EXPECT_EQ(lp::QV_Format(1), 12);
+    EXPECT_EQ(lp::sigma_kind(1), 1);
+    EXPECT_TRUE(lp::cw_data);
+  }
+  EXPECT_EQ(lf::gsas_data_kind, 1);
+}
+
+TEST_F(LumeoGsas, BankHeadersLayoutsAndBanks) {
+  // Two STD banks (the second without its layout word), counters of 4 giving half the root.
+  std::string text = "title\nBANK 1 20 2 CONST 1000.0 5.0 0 0 STD\n";
+  std::string record;
+  for (int j = 0; j < 10; ++j) record += " 4   100";
+  text += record + "\n" + record + "\n";
+  text += "BANK 2 3 1 CONST 2000.0 10.0 0 0\n" "     900     900     900\n";
+  ASSERT_TRUE(read("two.gsa", text)) << lp::message;
+  ASSERT_EQ(lp::nb_patterns, 2);
+  EXPECT_EQ(lp::nombre_de_points(1), 20);
+  EXPECT_FLOAT_EQ(lf::THmin, 20.0f);
+  EXPECT_FLOAT_EQ(lp::X(1, 1), 10.0f);
+  EXPECT_FLOAT_EQ(lp::X(20, 1), 10.95f);
+  EXPECT_FLOAT_EQ(lp::X(3, 2), 20.2f) << "the divisor of the first bank";
+  EXPECT_EQ(lp::Y(2, 2), 900.0f);
+  EXPECT_FLOAT_EQ(lp::sigma(2, 1), 30.0f) << "the last bank's sigmas in the reading column";
+  EXPECT_FLOAT_EQ(lf::saved_nb_points, 20);
+  EXPECT_FLOAT_EQ(lp::tmp_sigY(1), 5.0f) << "a counter count of 4 and 100 counts: sigma 5";
+
+  // ALT with RALF: positions in 1/32, counts per unit width.
+  lp::nb_patterns = 0;
+  ASSERT_TRUE(read("alt.gsa", "t\nBANK 3 2 1 RALF 32000 64 0 0 ALT\n   3200010.00001.000   3206420.00002.000\n"))
+      << lp::message;
+  EXPECT_FLOAT_EQ(lp::X(1, 1), 1000.0f);
+  EXPECT_FLOAT_EQ(lp::Y(1, 1), 1000.0f * 10.0f / 2.0f);
+  EXPECT_FLOAT_EQ(lf::THmin, 1000.0f);
+  EXPECT_TRUE(lp::tof_data) << "above 180 the X space is time of flight";
+
+  // FXY: free form, the root of the counts, 1 for zero counts.
+  lp::nb_patterns = 0, lp::tof_data = false, lp::cw_data = true;
+  ASSERT_TRUE(read("fxy.gsa", "t\nBANK 7 3 1 CONST 0 0 0 0 FXY\n10 16 11 0\n12 25\n")) << lp::message;
+  EXPECT_EQ(lp::X(3, 1), 12.0f);
+  EXPECT_EQ(lp::Y(2, 1), 1.0f);
+  EXPECT_EQ(lp::sigma(1, 1), 4.0f);
+  EXPECT_EQ(lp::sigma(2, 1), 1.0f);
+}
+
+TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {
+  ASSERT_TRUE(
+      read("good.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      1.     20.      2.     30.      3.\n"))
+      << lp::message;
+  const struct {
+    const char* name;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"nobank.gsa", "t\n1\n2\n3\n4\n5\n6\n7\nBANK 1 3 1 CONST 1 1 0 0 STD\n",
+       "=> Error in the input GSAS-file: BANK not found!"},
+      {"bintyp.gsa", "t\nBANK 1 3 1 RALF 1 1 0 0 STD\n", " => Only BINTYP=CONST is allowed for standard data"},
+      {"esd.gsa", "t\nBANK 1 3 1 LOG6 1 1 0 0 ESD\n", "=> Only BINTYP=CONST is allowed for ESD data"},
+      {"alt.gsa", "t\nBANK 1 3 1 LOG6 1 1 0 0 ALT\n", " => Only BINTYP=RALF or CONST is allowed for ALT data"},
+      {"type.gsa", "t\nBANK 1 3 1 CONST 1 1 0 0 SLOG\n", " !! SLOG keyword not recognized by Lumeo !!"},
+      {"short.gsa", "t\nBANK 1 30 1 CONST 1 1 0 0 STD\n 1   100\n",
+       "The file ends after 10 of 30 points of the bank"},
+      {"bad.gsa", "t\nBANK 1 3 1 CONST 1 1 0 0 ESD\n     10.      x.\n", "Error reading the data of the bank (line 3)"},
+      {"header.gsa", "t\nBANK 1 x3 1 CONST 1 1 0 0 ESD\n", "Error reading the BANK line (line 2)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(read(c.name, c.text)) << c.name;
+    EXPECT_NE(lp::message.find(c.message), std::string::npos) << c.name << ": " << lp::message;
+    EXPECT_EQ(lp::nb_patterns, 1) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(1), 3) << c.name;
+    EXPECT_EQ(lp::Y(3, 1), 30.0f) << c.name;
+    EXPECT_EQ(lp::sigma(3, 1), 3.0f) << c.name;
+  }
+}
+
+}  // namespace

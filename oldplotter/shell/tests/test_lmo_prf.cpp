@@ -1,0 +1,540 @@
+// The reading of result files: the refinement program's .prf profiles of
+// PbSO4 in both current layouts, read as the program writes them and checked
+// column by column against the file; the X corrections of the three X spaces,
+// the phases from the tick levels, the old layout's packed codes, and failed
+// reads that leave the store as it was.
+#include <gtest/gtest.h>
+
+#include "lmo_box.h"
+#include "lmo_file.h"
+#include "lmo_prf_cif.h"
+#include "lumeo_params.h"
+#include "lumeo_settings.h"
+#include "store_fixture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lp = lumeo_params;
+namespace lf = lmo_file;
+
+class LumeoProfiles : public lumeo_store_testing::LumeoStoreTest {
+ protected:
+  void SetUp() override {
+    LumeoStoreTest::SetUp();
+    lf::nb_files_on_screen = lf::num_file_on_screen = 0;
+    lf::caller_counts = false;
+    lp::nb_patterns = 0;
+  }
+  bool read(const std::string& name) {
+    lp::message.clear();
+    lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
+    lf::numero_format = 101;
+    lf::data_file_name = name;
+    testing::internal::CaptureStderr();
+    lf::lecture_rietveld_file();
+    messages = testing::internal::GetCapturedStderr();
+    return lp::ok;
+  }
+  std::string messages;  // every message of the last read
+};
+
+// ---------------------------------------------------------------- files written here
+
+struct point {
+  float x, yobs, ycalc;
+};
+struct reflection {
+  float x, tick;
+  int h, k, l;
+};
+
+std::string printed(const char* format, auto... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+// A .prf of the current layouts as the refinement program writes it; code < 0
+// leaves out the X-space code (seven fields on the second line).
+std::string prf(int layout, int nphase, const std::vector<int>& nref, float glb1, float glb8, float glb9, int code,
+                const std::vector<std::pair<float, float>>& regions, const std::vector<point>& points,
+                const std::vector<reflection>& reflections) {
+  std::string text = "Compound CELL: 1 2 3 90 90 90 SPGR: P 1\n";
+  text += printed("%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f", nphase, static_cast<int>(points.size()), 1.5f, 1.5f, glb1,
+                  glb8, glb9);
+  if (code >= 0) text += printed("%5d", code);
+  text += "\n";
+  for (int n : nref) text += printed("%6d", n);
+  for (std::size_t n = 0; n < nref.size(); ++n) text += "     0";
+  text += printed("%6d\n", static_cast<int>(regions.size()));
+  for (const auto& [low, high] : regions) text += printed("%14.5f%14.5f\n", low, high);
+  text += layout == 3 ? " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n"
+                      : " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tBragg\tPosr\t(hkl)\tK\n";
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const point& p = points[i];
+    text += printed("%12.4f\t%8.2f\t%8.2f\t%8.2f\t%8.2f", p.x, p.yobs, p.ycalc, p.yobs - p.ycalc, 1.0f);
+    if (layout == -3 && i < reflections.size()) {
+      const reflection& r = reflections[i];
+      text += printed("\t%12.4f\t%8d\t(%3d%3d%3d)\t%3d%3d", r.x, static_cast<int>(r.tick), r.h, r.k, r.l, 0, 1);
+    }
+    text += "\n";
+  }
+  if (layout == 3)
+    for (const reflection& r : reflections)
+      text += printed("%12.4f\t        \t        \t        \t        \t%8d\t(%3d%3d%3d)\t%3d%3d\n", r.x,
+                      static_cast<int>(r.tick), r.h, r.k, r.l, 0, 2);
+  return text;
+}
+
+std::vector<point> ramp(int n, float first, float step) {
+  std::vector<point> points;
+  for (int i = 0; i < n; ++i) points.push_back({first + step * i, 100.0f + i, 90.0f + 2 * i});
+  return points;
+}
+
+// ---------------------------------------------------------------- profiles of the refinement program
+
+// The refinement program's run of PbSO4 (one cycle) with the profile layout;
+// the .prf it writes.
+fs::path qvrun_profile(int layout) {
+  const fs::path dir = suite_testing::scratch_path() / ("qvrun" + std::to_string(layout));
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+  std::ifstream in(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr");
+  std::ofstream out(dir / "pbso4.pcr");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("   0   0   1   0   4   0   3  12", 0) == 0) line.replace(24, 4, printed("%4d", layout));
+    if (line.rfind(" 25  0.10", 0) == 0) line.replace(0, 3, "  1");
+    out << line << "\n";
+  }
+  out.close();
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  const int status = suite_testing::run_program(QVRUN_PROGRAM, {"pbso4"}, {.output = "qvrun.txt"});
+  fs::current_path(here);
+  EXPECT_EQ(status, 0);
+  return dir / "pbso4.prf";
+}
+
+// The columns of a .prf after its column-header line, split at its tabs: the
+// point lines (five or more columns with a value in the second) and the
+// reflection lines (an "(hkl)" column).
+struct prf_columns {
+  std::vector<std::vector<std::string>> points, reflections;
+};
+
+prf_columns columns_of(const fs::path& file) {
+  prf_columns c;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line) && line.rfind(" 2Theta\t", 0) != 0) {
+  }
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::stringstream s(line);
+    for (std::string cell; std::getline(s, cell, '\t');) cells.push_back(cell);
+    const bool has_point = cells.size() >= 5 && cells[1].find_first_not_of(' ') != std::string::npos;
+    if (has_point) c.points.push_back(cells);
+    const auto hkl = std::find_if(cells.begin(), cells.end(), [](const std::string& t) { return t.find('(') == 0; });
+    if (hkl != cells.end()) c.reflections.push_back(cells);
+  }
+  return c;
+}
+
+TEST_F(LumeoProfiles, RefinementProfilesOfBothLayoutsLoadAsTheirColumns) {
+  for (int layout : {3, -3}) {
+    SCOPED_TRACE(layout);
+    const fs::path file = qvrun_profile(layout);
+    ASSERT_TRUE(read(file.string())) << lp::message;
+    EXPECT_EQ(lf::prf_layout, layout);
+    const prf_columns c = columns_of(file);
+    ASSERT_EQ(lp::nb_patterns, 4);
+    ASSERT_EQ(lp::nombre_de_points(1), static_cast<int>(c.points.size()));
+    ASSERT_EQ(lp::nombre_de_points(4), static_cast<int>(c.reflections.size())) << "one tick per reflection line";
+    EXPECT_EQ(lp::nombre_de_points(4), 216);
+    EXPECT_FLOAT_EQ(lp::longueur_d_onde(1), 1.909f);
+    EXPECT_TRUE(lp::cw_data && !lp::tof_data && !lp::ed_data);
+    for (int i = 1; i <= lp::nombre_de_points(1); ++i) {
+      const auto& cells = c.points[i - 1];
+      const float x = std::stof(cells[0]);
+      ASSERT_NEAR(lp::X(i, 1), x - lf::decalage_angulaire(x), 1.0e-4f) << i;
+      ASSERT_EQ(lp::X(i, 3), lp::X(i, 1));
+      ASSERT_FLOAT_EQ(lp::Y(i, 1), std::stof(cells[1])) << i;
+      ASSERT_FLOAT_EQ(lp::Y(i, 2), std::stof(cells[2])) << i;
+      // The difference curve is the file's difference column but for one shift of the whole curve.
+      ASSERT_NEAR(lp::Y(i, 1) - lp::Y(i, 2), std::stof(cells[1]) - std::stof(cells[2]), 0.01f) << i;
+      ASSERT_NEAR(lp::Y(i, 3) - lp::Y(1, 3), (lp::Y(i, 1) - lp::Y(i, 2)) - (lp::Y(1, 1) - lp::Y(1, 2)), 0.05f);
+    }
+    for (int k = 1; k <= lp::nombre_de_points(4); ++k) {
+      const auto& cells = c.reflections[k - 1];
+      const std::size_t at = layout == 3 ? 0 : 5;
+      const float x = std::stof(cells[at]);
+      ASSERT_NEAR(lp::X(k, 4), x - lf::decalage_angulaire(x), 1.0e-4f) << k;
+      ASSERT_EQ(lp::H_ref(k).label, cells[layout == 3 ? 6 : 7]) << k;
+      ASSERT_EQ(lp::H_ref(k).phase, 1);
+      ASSERT_EQ(lp::Y(k, 4), lp::Y(1, 4)) << "one phase, one tick level";
+    }
+    EXPECT_LT(lp::Y(1, 4), std::min(lp::Y(1, 1), lp::Y(1, 2)));
+    EXPECT_EQ(lmo_box::nb_excluded_regions, 2);
+    EXPECT_EQ(lp::data_file_features(1).short_name, "Yobs");
+    EXPECT_EQ(lp::data_file_features(4).short_name, "Bragg_position");
+    EXPECT_EQ(lp::data_file_features(3).format_number, 101);
+    EXPECT_EQ(lp::x_legend_text, "2 Theta (deg.)");
+    EXPECT_TRUE(lf::prf_loaded && lf::result_file_loaded);
+    EXPECT_EQ(lf::plot_title.rfind("PbSO4 D1A neutron", 0), 0u);
+  }
+}
+
+// ---------------------------------------------------------------- X spaces, layouts, phases
+
+TEST_F(LumeoProfiles, XSpacesCorrectPointsPositionsAndRegions) {
+  const std::vector<reflection> one = {{41.0f, -50.0f, 1, 0, 0}};
+  const double rad = std::numbers::pi / 180.0;
+  const struct {
+    const char* name;
+    float glb1, glb8, glb9;
+    int code;
+    float x, expected, bragg;  // a point and where it goes; where the reflection at 41 goes
+    bool cw, tof, ed;
+  } cases[] = {
+      {"cw.prf", 0.1f, 0.02f, 0.03f, -1, 40.0f,
+       static_cast<float>(40.0 - (0.1 + 0.02 * std::cos(20.0 * rad) + 0.03 * std::sin(40.0 * rad))),
+       static_cast<float>(41.0 - (0.1 + 0.02 * std::cos(20.5 * rad) + 0.03 * std::sin(41.0 * rad))), true, false,
+       false},
+      // Seven fields and GLB8 above 10: time of flight, freed from its zero and quadratic term
+      // (t = GLB1 + tlin + GLB9 / GLB8^2 tlin^2).
+      {"tof.prf", 5.0f, 12.5f, 0.5f, -1, 4205.0f, 1000.0f, -1.0f, false, true, false},
+      {"ed.prf", 0.5f, 0.0f, 0.0f, 2, 30.0f, 29.5f, 40.5f, false, false, true},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(c.name) << prf(3, 1, {1}, c.glb1, c.glb8, c.glb9, c.code, {{c.x - 1.0f, c.x - 0.5f}},
+                                 {{c.x, 10, 9}, {c.x + 1, 11, 10}}, one);
+    ASSERT_TRUE(read(c.name)) << c.name << ": " << lp::message;
+    EXPECT_NEAR(lp::X(1, 1), c.expected, 2.0e-3f) << c.name;
+    const float t = lp::X(1, 4);
+    if (c.tof)
+      EXPECT_NEAR(c.glb1 + t + c.glb9 / (c.glb8 * c.glb8) * t * t, 41.0f, 1.0e-3f);
+    else
+      EXPECT_NEAR(t, c.bragg, 1.0e-4f) << c.name;
+    EXPECT_NEAR(lp::angle_max_zone_exclue(1), lp::X(1, 1) + (c.tof ? 0.5f : 0.0f) - 0.5f, c.tof ? 1.0f : 2.0e-3f);
+    EXPECT_EQ(lp::cw_data, c.cw) << c.name;
+    EXPECT_EQ(lp::tof_data, c.tof) << c.name;
+    EXPECT_EQ(lp::ed_data, c.ed) << c.name;
+    if (c.ed) {
+      EXPECT_FLOAT_EQ(lp::angle_min_zone_exclue(1), c.x - 1.5f);
+      EXPECT_EQ(lp::x_legend_text, "Energy (Kev)");
+    }
+    if (c.tof) {
+      EXPECT_EQ(lp::p1(1), 12.5f);
+      EXPECT_EQ(lp::p2(4), 0.5f);
+      EXPECT_TRUE(lf::tof_constants_given);
+      EXPECT_EQ(lp::x_legend_text, "t.o.f. (microsec.)");
+    }
+  }
+}
+
+TEST_F(LumeoProfiles, PhasesFollowTheTickLevelsHighestFirst) {
+  // Three phases whose ticks first occur in the order -100, -50, -150.
+  const std::vector<reflection> r = {
+      {20.5f, -100, 1, 0, 0}, {21.5f, -50, 1, 1, 0}, {22.5f, -150, 1, 1, 1}, {23.5f, -50, 2, 0, 0}};
+  for (int layout : {3, -3}) {
+    std::ofstream("three.prf") << prf(layout, 3, {1, 2, 1}, 0, 0, 0, 0, {}, ramp(5, 20.0f, 1.0f), r);
+    ASSERT_TRUE(read("three.prf")) << lp::message;
+    const int expected[] = {2, 1, 3, 1};
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(lp::H_ref(k).phase, expected[k - 1]) << layout << " " << k;
+    EXPECT_EQ(lp::H_ref(3).label, "(  1  1  1)");
+    EXPECT_GT(lp::Y(2, 4), lp::Y(1, 4)) << "phase 1 drawn highest";
+    EXPECT_GT(lp::Y(1, 4), lp::Y(3, 4));
+    EXPECT_EQ(lp::H_ref(1).lambda_index, layout == 3 ? 2 : 0);
+  }
+  // Layout -3 with one reflection fewer than points: the last point stands on a line of its own.
+  std::ofstream("last.prf") << prf(-3, 1, {4}, 0, 0, 0, 0, {}, ramp(5, 20.0f, 1.0f), r);
+  ASSERT_TRUE(read("last.prf")) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(1), 5);
+  EXPECT_EQ(lp::Y(5, 1), 104.0f);
+  EXPECT_EQ(lp::nombre_de_points(4), 4);
+
+  // The title without its cell when the settings ask.
+  lumeo_settings::exclude_CELL_from_title = true;
+  ASSERT_TRUE(read("last.prf"));
+  EXPECT_EQ(lf::plot_title, "Compound");
+  lumeo_settings::exclude_CELL_from_title = false;
+  ASSERT_TRUE(read("last.prf"));
+  EXPECT_EQ(lf::plot_title, "Compound CELL: 1 2 3 90 90 90 SPGR: P 1");
+}
+
+// The old layout: grid, intensity blocks, packed codes (phases from 9 on negative), and the counts
+// of ten phases on two lines.
+TEST_F(LumeoProfiles, OldLayoutDecodesItsReflectionCodes) {
+  const int c1 = (1 << 27) + (1 << 24) + 130 * 65536 + 128 * 256 + 128;
+  const int c9 = -((1 << 27) + (1 << 24) + 129 * 65536 + 129 * 256 + 129);
+  std::string text = "old\n3111\n";
+  text += printed("%8.3f%8.3f%8.6f%8d%8d\n", 10.2f, 10.0f, 0.1f, 1, 0);
+  text += printed("%3d%7d%10.5f%10.5f%10.5f%10.5f%10.5f\n", 10, 3, 1.54f, 1.544f, 0.0f, 0.0f, 0.0f);
+  for (int n = 0; n < 8; ++n) text += n == 0 ? "    1" : "    0";
+  text += "    0    0    0    0    0    0    0    0\n";
+  text += "    1    0    0    0    0\n";  // phases 9 and 10, their vector counts, one more field
+  text += "    10.     20.     30.\n     9.     19.     29.\n";
+  text += printed("%10d%10d\n", c1, c9);
+  text += printed("%8.3f%8.3f\n", 10.05f, 10.15f);
+  text += "       1\n   10.00   10.05\n";
+  std::ofstream("old.prf") << text;
+  ASSERT_TRUE(read("old.prf")) << lp::message;
+  EXPECT_EQ(lf::prf_layout, 1);
+  EXPECT_EQ(lp::nombre_de_points(1), 3);
+  EXPECT_NEAR(lp::X(3, 1), 10.2f, 1.0e-5f);
+  EXPECT_EQ(lp::Y(2, 1), 20.0f);
+  EXPECT_EQ(lp::Y(3, 2), 29.0f);
+  ASSERT_EQ(lp::nombre_de_points(4), 2);
+  EXPECT_EQ(lp::H_ref(1).phase, 1);
+  EXPECT_EQ(lp::H_ref(1).lambda_index, 1);
+  EXPECT_FLOAT_EQ(lp::H_ref(1).lambda, 1.54f);
+  EXPECT_EQ(lp::H_ref(1).label, "(  2  0  0)");
+  EXPECT_EQ(lp::H_ref(2).phase, 9);
+  EXPECT_EQ(lp::H_ref(2).label, "(  1  1  1)");
+  EXPECT_FLOAT_EQ(lp::X(2, 4), 10.15f);
+  EXPECT_EQ(lmo_box::nb_excluded_regions, 1);
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST_F(LumeoProfiles, FailedReadsLeaveTheStoreAsItWas) {
+  const std::vector<reflection> r = {{20.5f, -100, 1, 0, 0}};
+  std::ofstream("good.prf") << prf(3, 1, {1}, 0, 0, 0, 0, {}, ramp(3, 20.0f, 1.0f), r);
+  ASSERT_TRUE(read("good.prf")) << lp::message;
+  const std::string good = prf(3, 1, {1}, 0, 0, 0, 0, {}, ramp(6, 30.0f, 1.0f), r);
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    return std::regex_replace(good, std::regex(from), to, std::regex_constants::format_first_only);
+  };
+  std::vector<reflection> many;
+  for (int k = 0; k < 17; ++k) many.push_back({20.0f + k * 0.1f, -10.0f * (k + 1), 1, 0, 0});
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"fields.prf", replaced("\n  1      6", "\n  1      6 7"), "Problem reading the data file: erroneous format ?"},
+      {"header.prf", replaced("\tK\n", "\n"), "Unknown column-header line: 44 characters, 46 or 52 expected (line 4)"},
+      {"point.prf", replaced("    31.0000", "    31.x000"), "Error reading the point and reflection line (line 6)"},
+      {"cut.prf", good.substr(0, good.find("\n     33.0000") + 1), "The file ends after 3 of 6 points"},
+      {"phases.prf", replaced("\n  1      6", "\n 17      6"), "The number of phases must be 1 to 16 (line 2)"},
+      {"levels.prf", prf(3, 1, {17}, 0, 0, 0, 0, {}, ramp(3, 20.0f, 1.0f), many),
+       "More than 16 tick levels: the reflection of      21.6000 has no phase"},
+      {"counts.prf", replaced("     1     0     0\n", "     1     x     0\n"),
+       "Error reading num. of reflections & Propagation vectors (line 3)"},
+      {"sxtal.prf", "title\n Sinthet/lamb\n", "sxtal.prf file contains no data !!"},
+      {"igor.prf", "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n 1 2 3 4\n 2 3 x 5\nEND\nX\n",
+       "Error reading \"X Yobs Ycalc Ydiff\" line ! (line 5)"},
+      {"open.prf", "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n 1 2 3 4\n",
+       "the file ends inside the block"},
+      {"gr.prf", "title\n# R\nPairs file: p.pairs\nNPOINTS 3\n", "Error reading NPOINTS (line 4)"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(c.name) << c.text;
+    EXPECT_FALSE(read(c.name)) << c.name;
+    EXPECT_FALSE(lf::prf_loaded) << c.name;
+    EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << ": " << messages;
+    EXPECT_EQ(lp::nb_patterns, 0) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(1), 3) << c.name;
+    EXPECT_EQ(lp::X(3, 1), 22.0f) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(4), 1) << c.name;
+  }
+  lp::Max_Patterns = 3;
+  EXPECT_FALSE(read("good.prf"));
+  EXPECT_NE(messages.find("!! Max_Patterns has to be greater than 4 in Lumeo.set !!"), std::string::npos) << messages;
+  lp::Max_Patterns = 4;
+  EXPECT_TRUE(read("good.prf")) << "four patterns are room enough";
+}
+
+// ---------------------------------------------------------------- IGOR, single crystal, G(r)
+
+TEST_F(LumeoProfiles, IgorWavesOfTheRefinementProgramLoadAsTheirBlocks) {
+  const fs::path file = qvrun_profile(2);
+  ASSERT_TRUE(read(file.string())) << messages;
+  std::ifstream in(file);
+  std::vector<std::vector<float>> points;
+  int ticks = 0;
+  std::string block;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("WAVES", 0) == 0) block = line;
+    if (line.rfind("WAVES", 0) == 0 || line == "BEGIN" || line == "END" || line == "IGOR" || line.empty()) continue;
+    std::istringstream s(line);
+    std::vector<float> v;
+    for (float x; s >> x;) v.push_back(x);
+    if (block.find("Iobs") != std::string::npos) points.push_back(v);
+    if (block.find("Phase1") != std::string::npos) ++ticks;
+  }
+  ASSERT_EQ(lp::nb_patterns, 4);
+  ASSERT_EQ(lp::nombre_de_points(1), static_cast<int>(points.size()));
+  EXPECT_EQ(lp::nombre_de_points(1), 2919);
+  EXPECT_EQ(lp::nombre_de_points(4), ticks);
+  EXPECT_EQ(ticks, 216);
+  for (int i = 1; i <= lp::nombre_de_points(1); ++i) {
+    ASSERT_FLOAT_EQ(lp::X(i, 1), points[i - 1][0]);
+    ASSERT_FLOAT_EQ(lp::Y(i, 1), points[i - 1][1]);
+    ASSERT_FLOAT_EQ(lp::Y(i, 2), points[i - 1][2]);
+  }
+  EXPECT_EQ(lp::H_ref(1).phase, 1);
+  EXPECT_EQ(lf::nb_phases, 1);
+  ASSERT_EQ(lmo_box::nb_excluded_regions, 2);
+  EXPECT_FLOAT_EQ(lp::angle_min_zone_exclue(2), 153.0f);
+
+  // Two phase blocks of 5 and 7 reflections; a region given upper bound first.
+  std::string text = "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n";
+  for (int i = 0; i < 4; ++i) text += printed("%12.3f%12.2f%12.2f%12.2f\n", 30.0f + i, 10.0f + i, 9.0f, 1.0f);
+  text += "END\n";
+  for (int phase : {1, 2}) {
+    text += printed("WAVES     Phase%d, tik%d\nBEGIN\n", phase, phase);
+    for (int k = 0; k < (phase == 1 ? 5 : 7); ++k) text += printed("%12.3f -20\n", 30.0f + k * 0.3f);
+    text += "END\n";
+  }
+  text += "WAVES Excrg1, excl1\nBEGIN\n 40.0 -5\n 35.0 -5\nEND\nX SetScale\nWAVES     Phase3\n";
+  std::ofstream("two.prf") << text;
+  ASSERT_TRUE(read("two.prf")) << messages;
+  EXPECT_EQ(lp::nombre_de_points(4), 12);
+  EXPECT_EQ(lf::nb_phases, 2);
+  EXPECT_EQ(lp::H_ref(6).phase, 2);
+  EXPECT_EQ(lp::H_ref(6).label, "(  ?  ?  ?)");
+  EXPECT_EQ(lp::angle_min_zone_exclue(1), 35.0f);
+  EXPECT_EQ(lp::angle_max_zone_exclue(1), 40.0f);
+  EXPECT_EQ(lp::Y(4, 1), 13.0f);
+}
+
+TEST_F(LumeoProfiles, SingleCrystalListingByPlotType) {
+  std::string text = "title\n Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv\n";
+  for (int i = 1; i <= 250; ++i)
+    text += printed("%12.5f%12.2f%12.2f%12.2f%12.2f%4d%4d%4d%s\n", 0.001f * i, 100.0f + i, 99.0f + i, 2.0f, 0.5f, 1, 0,
+                    2, i == 1 ? " word" : "");
+  std::ofstream("sx.prf") << text;
+  lf::f2_vs_f2_plot = lf::stl_axis = false;
+  lf::flipping_ratio_plot = true;
+  ASSERT_TRUE(read("sx.prf")) << messages;
+  EXPECT_EQ(lp::nb_patterns, 3);
+  EXPECT_EQ(lp::nombre_de_points(1), 250);
+  EXPECT_EQ(lp::X(250, 1), 250.0f);
+  EXPECT_EQ(lp::X(7, 4), 7.0f);
+  EXPECT_EQ(lp::Y(7, 2), 106.0f);
+  EXPECT_EQ(lp::H_ref(1).label, "(  1  0  2) word") << "the text from column 73";
+  EXPECT_EQ(lp::data_file_features(1).short_name, "R+/-_obs");
+  EXPECT_EQ(lp::x_legend_text, "reflection number");
+  EXPECT_EQ(lf::plot_type, -2);
+
+  lf::flipping_ratio_plot = false;
+  lf::f2_vs_f2_plot = true;
+  ASSERT_TRUE(read("sx.prf")) << messages;
+  EXPECT_EQ(lp::nb_patterns, 1);
+  EXPECT_EQ(lp::X(3, 1), 103.0f);
+  EXPECT_EQ(lp::Y(3, 1), 102.0f);
+  EXPECT_EQ(lp::data_file_features(1).short_name, "F2calc");
+  EXPECT_EQ(lf::y_legend_text, "F2calc");
+
+  lf::f2_vs_f2_plot = false;
+  lf::stl_axis = true;
+  ASSERT_TRUE(read("sx.prf")) << messages;
+  EXPECT_EQ(lp::nb_patterns, 3);
+  EXPECT_FLOAT_EQ(lp::X(10, 1), 0.01f);
+  lf::stl_axis = false;
+}
+
+TEST_F(LumeoProfiles, PairDistributionWithAndWithoutItsPairsFile) {
+  std::ofstream("g.prf") << "title\n# R  G(r)\nPairs file: g.pairs\nNPOINTS : 3\nlegend x\nlegend y\n"
+                            "1.0 0.0123 0 -0.004\n1.1 0.02 0\n 0.01\n1.2 0 0 0\n";
+  ASSERT_TRUE(read("g.prf")) << messages;
+  EXPECT_NE(messages.find("g.pairs does not exist in the current directory !"), std::string::npos) << messages;
+  EXPECT_EQ(lp::nb_patterns, 4);
+  EXPECT_EQ(lp::nombre_de_points(1), 3);
+  EXPECT_FLOAT_EQ(lp::Y(1, 1), 12.3f);
+  EXPECT_FLOAT_EQ(lp::Y(1, 2), -4.0f);
+  EXPECT_FLOAT_EQ(lp::Y(2, 2), 10.0f);
+  EXPECT_EQ(lp::nombre_de_points(4), 0);
+  EXPECT_EQ(lf::y_legend_text, "G(r) * 1000");
+
+  std::ofstream("g.pairs") << "pairs\nkinds: 2\nheader\n       2\n       1\n"
+                              "Label    bi\n  Pb-O  x\nNum   Rij\n1 2.5000 0.1 4\n2 2.7 0.1 2\n"
+                              "Label    bi\nS-O\nNum   Rij\n1 1.48 0.1 8\n";
+  ASSERT_TRUE(read("g.prf")) << messages;
+  ASSERT_EQ(lp::nombre_de_points(4), 3);
+  EXPECT_FLOAT_EQ(lp::X(2, 4), 2.7f);
+  EXPECT_EQ(lp::H_ref(1).label, " d=  2.5000 Pb-O mult=   4");
+  EXPECT_EQ(lp::H_ref(3).phase, 2);
+  EXPECT_EQ(lp::data_file_features(4).short_name, "Distance r (A)");
+  EXPECT_EQ(lf::plot_type, -10);
+}
+
+// ---------------------------------------------------------------- line-fit results
+
+std::string pmf(int n, int m, const char* points_line = nullptr) {
+  std::string text = "Fit of scan\nscan.dat\n  1\n 1.54056 1.54439\n";
+  text += points_line ? points_line : printed(" Number of points: %d\n", n);
+  text += printed(" Number of peaks : %d\n", m);
+  text += "    2Theta     Yobs     Ycalc  Yobs-Ycal    Backg    Bragg     Posr  Intensity   FWHM    Eta\n";
+  for (int i = 0; i < n; ++i) {
+    text += printed("%10.4f%10.2f%10.2f%10.2f%10.2f", 20.0f + 0.01f * i, 100.0f + i, 99.0f + i, 1.0f, 50.0f);
+    if (i < m) text += printed("%10.4f%10.2f %10.2f%8.4f%8.4f", 20.5f + i, -10.0f, 1000.0f + i, 0.1f, 0.5f);
+    text += "\n";
+  }
+  return text;
+}
+
+TEST_F(LumeoProfiles, LineFitResultsGiveFivePatterns) {
+  std::ofstream("fit.pmf") << pmf(500, 12);
+  lf::numero_format = 100;
+  lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
+  lf::data_file_name = "fit.pmf";
+  lf::lecture_rietveld_file();
+  ASSERT_TRUE(lp::ok) << lp::message;
+  ASSERT_EQ(lp::nb_patterns, 5);
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(lp::nombre_de_points(p), 500);
+  EXPECT_EQ(lp::nombre_de_points(5), 12);
+  ASSERT_EQ(lf::Profile_parameter.size(), 12u);
+  EXPECT_FLOAT_EQ(lf::Profile_parameter[11].intensity, 1011.0f);
+  EXPECT_FLOAT_EQ(lf::Profile_parameter[0].eta, 0.5f);
+  EXPECT_FLOAT_EQ(lp::X(12, 5), 31.5f);
+  EXPECT_FLOAT_EQ(lp::Y(3, 2), 101.0f);
+  EXPECT_FLOAT_EQ(lp::Y(3, 4), 50.0f);
+  EXPECT_EQ(lp::X(500, 4), lp::X(500, 1));
+  EXPECT_EQ(lp::data_file_features(4).short_name, "Background_points");
+  EXPECT_EQ(lf::plot_title, "Fit of scan");
+  EXPECT_TRUE(lf::pmf_loaded && lf::fit_file_loaded);
+
+  std::ofstream("none.pmf") << pmf(5, 0);
+  lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
+  lf::data_file_name = "none.pmf";
+  lf::lecture_rietveld_file();
+  ASSERT_TRUE(lp::ok) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(5), 0);
+  EXPECT_TRUE(lf::Profile_parameter.empty());
+
+  std::ofstream("colon.pmf") << pmf(5, 1, " Number of points 5\n");
+  lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
+  lf::data_file_name = "colon.pmf";
+  testing::internal::CaptureStderr();
+  lf::lecture_rietveld_file();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(lp::ok);
+  EXPECT_NE(errors.find("! Erroneous format !"), std::string::npos) << errors;
+  EXPECT_EQ(lp::nb_patterns, 0);
+  EXPECT_EQ(lp::nombre_de_points(5), 0) << "the store as it was";
+}
+
+TEST_F(LumeoProfiles, MorePointsThanTheLimitGrowTheArrays) {
+  lp::Max_Points = 4;
+  lp::allocate_arrays();
+  lp::allocate_tmp_arrays();
+  std::ofstream("long.prf") << prf(3, 1, {1}, 0, 0, 0, 0, {}, ramp(9, 20.0f, 1.0f), {{20.5f, -1, 1, 0, 0}});
+  ASSERT_TRUE(read("long.prf")) << lp::message;
+  EXPECT_EQ(lp::Max_Points, 9);
+  EXPECT_EQ(lp::Y(9, 1), 108.0f);
+  EXPECT_EQ(lp::X(9, 3), 28.0f);
+}
+
+}  // namespace
