@@ -136,6 +136,7 @@ void plot_from_cmd(bool read_ok) {
   menu_module::rw_main();
   lp::extra_pattern = 0;
   menu_module::modification_menus();
+  redraw_plot();
   second_kit::realwin_loop();
 }
 

@@ -323,6 +323,13 @@ void not_available(const std::string& what) {
   log_line(" => " + what + ": not available yet");
 }
 
+void redraw_plot() {
+  if (redraw_hook)
+    redraw_hook();
+  else
+    not_available("Drawing of the plot");
+}
+
 int rw_control(int command, int window, int wparam, int lparam) {
   sk::no_integer_warning(window, wparam, lparam);
   if (!has_command(command)) {

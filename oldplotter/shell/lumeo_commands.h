@@ -3,6 +3,7 @@
 // number of every menu item and toolbar button, the outside programs it
 // starts, the command line and the command files that run without a window.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ bool has_command(int command);
 
 // Says that a command of a part of the program not yet in this build is not available.
 void not_available(const std::string& what);
+
+// The redraw of the plot, installed by the program (the plot engine lies above the shell).
+inline std::function<void()> redraw_hook;
+
+// Redraws the plot through the installed redraw; without one, says that drawing is not available.
+void redraw_plot();
 
 // ---------------------------------------------------------------- outside programs
 

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -136,6 +137,61 @@ TEST(LumeoProgram, MainWindowByItsEventScript) {
   EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_format.png")).height(), 150) << "the format dialog was shown";
   const std::string settings = suite_testing::read_file(dir / "lumeo.set");
   EXPECT_NE(settings.find("help_files             = Y\n"), std::string::npos) << "Help Files toggled on, then saved";
+}
+
+// The rows of the picture that hold a pixel of the colour, top to bottom; -1 when none does.
+std::pair<int, int> rows_of(const QImage& image, QRgb colour) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == colour) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+  return {top, bottom};
+}
+
+TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  // A peak of 1000 over a background of 100, from 10 to 30 degrees.
+  std::ofstream xy(dir / "peak.xy");
+  for (int i = 0; i <= 200; ++i) {
+    const double x = 10.0 + 0.1 * i;
+    xy << x << " " << 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2)) << "\n";
+  }
+  xy.close();
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot.png\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({"peak.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const QImage picture = QImage(QString::fromStdString(shots + "/lumeo_plot.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  // The curve (pattern 1: blue) spans the frame from its bottom side (the background, the Y
+  // minimum) to its top side (the peak, the Y maximum): the rows of the black frame's sides.
+  const auto [curve_top, curve_bottom] = rows_of(picture, qRgb(0, 0, 255));
+  ASSERT_GE(curve_top, 0) << "the curve is drawn";
+  // The frame's top and bottom sides: the rows that are black over a third of the picture.
+  int frame_top = -1, frame_bottom = -1;
+  for (int y = 0; y < picture.height(); ++y) {
+    int black = 0;
+    for (int x = 0; x < picture.width(); ++x) black += picture.pixel(x, y) == qRgb(0, 0, 0);
+    if (black > picture.width() / 3) {
+      if (frame_top < 0) frame_top = y;
+      frame_bottom = y;
+    }
+  }
+  ASSERT_GE(frame_top, 0) << "the frame is drawn";
+  EXPECT_NEAR(curve_top, frame_top, 4);
+  EXPECT_NEAR(curve_bottom, frame_bottom, 4);
 }
 
 }  // namespace
