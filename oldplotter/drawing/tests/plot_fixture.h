@@ -1,10 +1,9 @@
 #pragma once
-// What the tests of lumeo's plot engine share: the store of the shell's tests with the plot styles
-// of the settings, a drawing window standing as the main window, curves put into the store, and
+// What the tests of lumeo's plot engine share: the store allocated and set to its starting values,
+// the settings and plot styles read, a drawing window standing as the main window, curves put into the store, and
 // the pixel of the drawn window at a window fraction.
 #include <gtest/gtest.h>
 
-#include "../../shell/tests/store_fixture.h"
 #include "lmo_box.h"
 #include "lmo_grad.h"
 #include "lmo_plot.h"
@@ -31,11 +30,19 @@ namespace sk = second_kit;
 // A colour of the kit (red in the low byte) as Qt's pixel value.
 inline QRgb pixel_of(int colour) { return qRgb(colour & 255, (colour >> 8) & 255, (colour >> 16) & 255); }
 
-class LumeoPlotTest : public lumeo_store_testing::LumeoStoreTest {
+class LumeoPlotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LumeoStoreTest::SetUp();
+    setenv("LUMEO", suite_testing::scratch_path().c_str(), 1);
+    lp::command_file_run = true;  // messages recorded in `message`, nothing waits for a user
+    lp::read_dimensions();
+    lp::allocate_arrays();
+    lp::allocate_tmp_arrays();
+    lp::init_param();
+    lp::command_file_run = true;
+    lumeo_settings::read_lumeo_set(false);
     lp::definition_couleurs();
+    lp::message.clear();
     lmo_zoom::zoom_on = false;
     lmo_box::nb_excluded_regions = 0;
     lmo_plot::xmin_full = lmo_plot::ymin_full = 1.0e9f;
@@ -43,7 +50,9 @@ class LumeoPlotTest : public lumeo_store_testing::LumeoStoreTest {
   }
   void TearDown() override {
     menu_module::main_window = 0;
-    LumeoStoreTest::TearDown();
+    lp::command_file_run = false;
+    sk::testing::Reset();
+    unsetenv("LUMEO");
   }
 
   // A drawing window of width x height pixels as the main window.
@@ -82,6 +91,7 @@ class LumeoPlotTest : public lumeo_store_testing::LumeoStoreTest {
     return false;
   }
 
+  suite_testing::in_scratch_dir here_;
 };
 
 }  // namespace lumeo_plot_testing
