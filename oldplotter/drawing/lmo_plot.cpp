@@ -4,6 +4,7 @@
 
 #include "lmo_box.h"
 #include "lmo_grad.h"
+#include "lmo_yscale.h"
 #include "lmo_zoom.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -167,9 +168,9 @@ void dessin() {
   if (!lz::zoom_on && !focus_on) {
     calcul_extrema();
     if (lp::nb_patterns + lp::extra_pattern == 0) return;
-    if (lp::powder_toolbar_shown == 1) menu_module::modif_powder_toolbar();
+    if (lp::navigation_buttons_shown == 1) menu_module::modif_powder_toolbar();
     apply_margins();
-  } else if (lp::powder_toolbar_shown == 0) {
+  } else if (lp::navigation_buttons_shown == 0) {
     menu_module::modif_powder_toolbar();
   }
   set_frame();
@@ -218,6 +219,10 @@ void trace_ligne_verticale(int target) {
   line(target, 0, window_x(vline_x), lg::frame_bottom, window_x(vline_x), window_y(lg::y_axis_max));
 }
 
-void install() { lumeo_commands::redraw_hook = dessin; }
+void install() {
+  lumeo_commands::redraw_hook = dessin;
+  for (const int command : {302, 303, 304, 305})
+    lumeo_commands::installed_commands[command] = [command] { lmo_yscale::y_scale_command(command); };
+}
 
 }  // namespace lmo_plot

@@ -76,7 +76,7 @@ void trace_zero_difference(int target);
 void trace_ligne_horizontale(int target);
 void trace_ligne_verticale(int target);
 
-// Makes dessin the shell's redraw: installed by the program before it starts.
+// Makes dessin the shell's redraw and installs the plot's commands: done by the program first.
 void install();
 
 // ---------------------------------------------------------------- extrema

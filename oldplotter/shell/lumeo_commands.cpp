@@ -345,6 +345,10 @@ int rw_control(int command, int window, int wparam, int lparam) {
     if (mm::shutdown_check(mm::main_window)) sk::destroy_window(mm::main_window);
     return 1;
   }
+  if (const auto installed = installed_commands.find(command); installed != installed_commands.end()) {
+    installed->second();
+    return 1;
+  }
   if (!carry_out(command)) not_available(command_name(command));
   return 1;
 }

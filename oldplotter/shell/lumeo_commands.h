@@ -4,6 +4,7 @@
 // starts, the command line and the command files that run without a window.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ void not_available(const std::string& what);
 
 // The redraw of the plot, installed by the program (the plot engine lies above the shell).
 inline std::function<void()> redraw_hook;
+
+// Commands carried out by the parts above the shell, by command number, installed by the program.
+inline std::map<int, std::function<void()>> installed_commands;
 
 // Redraws the plot through the installed redraw; without one, says that drawing is not available.
 void redraw_plot();

@@ -168,6 +168,18 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
                                        "grab window 0 "
                                     << shots
                                     << "/lumeo_plot.png\n"
+                                       "command 0 304\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot_sqrt.png\n"
+                                       "command 0 303\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot_log.png\n"
+                                       "command 0 302\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot_linear.png\n"
                                        "command 0 16385\n"
                                        "button \"Lumeo message:\" 1\n"
                                        "wait exit\n";
@@ -192,6 +204,19 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
   ASSERT_GE(frame_top, 0) << "the frame is drawn";
   EXPECT_NEAR(curve_top, frame_top, 4);
   EXPECT_NEAR(curve_bottom, frame_bottom, 4);
+
+  // Each Y scale redraws the curve from the frame's bottom, in a new shape (its top now below the
+  // last automatic graduation), and back on the linear scale.
+  const auto image = [&](const char* name) {
+    return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  };
+  for (const char* name : {"lumeo_plot_sqrt.png", "lumeo_plot_log.png", "lumeo_plot_linear.png"}) {
+    const QImage scaled = image(name);
+    const auto [top, bottom] = rows_of(scaled, qRgb(0, 0, 255));
+    EXPECT_GT(top, frame_top) << name;
+    EXPECT_NEAR(bottom, frame_bottom, 4) << name;
+    EXPECT_NE(scaled, picture) << name;
+  }
 }
 
 }  // namespace

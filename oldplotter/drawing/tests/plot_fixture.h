@@ -8,6 +8,7 @@
 #include "lmo_grad.h"
 #include "lmo_plot.h"
 #include "lmo_zoom.h"
+#include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "menu_module.h"
