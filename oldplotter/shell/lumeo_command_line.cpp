@@ -441,11 +441,7 @@ int lumeo_main(int argc, char** argv) {
   const bool command_file = arguments.size() == 1 && ends_with_case(arguments[0], ".cmd");
   lp::command_file_run = command_file;
   if (!command_file) second_kit::initialize_realwin(argc, argv);
-  lp::read_dimensions();
-  lp::allocate_arrays();
-  lp::allocate_tmp_arrays();
-  lp::init_param();
-  lp::command_file_run = command_file;
+  lp::start_store(command_file);
   lumeo_settings::read_lumeo_set(true);
   lp::definition_couleurs();
   ligne_commande(arguments);

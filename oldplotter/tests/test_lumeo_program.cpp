@@ -158,6 +158,7 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
   fs::remove(dir / "lumeo.set");
   // A peak of 1000 over a background of 100, from 10 to 30 degrees.
   std::ofstream xy(dir / "peak.xy");
+  xy << "! WAVE = 1.5406\n";
   for (int i = 0; i <= 200; ++i) {
     const double x = 10.0 + 0.1 * i;
     xy << x << " " << 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2)) << "\n";
@@ -180,6 +181,14 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
                                        "grab window 0 "
                                     << shots
                                     << "/lumeo_plot_linear.png\n"
+                                       "command 0 503\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot_q.png\n"
+                                       "command 0 305\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot_yq2.png\n"
                                        "command 0 16385\n"
                                        "button \"Lumeo message:\" 1\n"
                                        "wait exit\n";
@@ -205,16 +214,19 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
   EXPECT_NEAR(curve_top, frame_top, 4);
   EXPECT_NEAR(curve_bottom, frame_bottom, 4);
 
-  // Each Y scale redraws the curve from the frame's bottom, in a new shape (its top now below the
-  // last automatic graduation), and back on the linear scale.
+  // Each Y scale redraws the curve inside the frame, in a new shape (its top now below the last
+  // automatic graduation), and back on the linear scale.
   const auto image = [&](const char* name) {
     return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
   };
-  for (const char* name : {"lumeo_plot_sqrt.png", "lumeo_plot_log.png", "lumeo_plot_linear.png"}) {
+  // In Q the peak moves; Y.X^2 then raises the high-Q side.
+  for (const char* name : {"lumeo_plot_sqrt.png", "lumeo_plot_log.png", "lumeo_plot_linear.png", "lumeo_plot_q.png",
+                           "lumeo_plot_yq2.png"}) {
     const QImage scaled = image(name);
     const auto [top, bottom] = rows_of(scaled, qRgb(0, 0, 255));
     EXPECT_GT(top, frame_top) << name;
-    EXPECT_NEAR(bottom, frame_bottom, 4) << name;
+    EXPECT_LE(bottom, frame_bottom + 4) << name;
+    EXPECT_GT(bottom, (frame_top + frame_bottom) / 2) << name;
     EXPECT_NE(scaled, picture) << name;
   }
 }

@@ -35,12 +35,7 @@ class LumeoPlotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("LUMEO", suite_testing::scratch_path().c_str(), 1);
-    lp::command_file_run = true;  // messages recorded in `message`, nothing waits for a user
-    lp::read_dimensions();
-    lp::allocate_arrays();
-    lp::allocate_tmp_arrays();
-    lp::init_param();
-    lp::command_file_run = true;
+    lp::start_store(true);  // messages recorded in `message`, nothing waits for a user
     lumeo_settings::read_lumeo_set(false);
     lp::definition_couleurs();
     lp::message.clear();

@@ -1,0 +1,92 @@
+#pragma once
+// The calculations of lumeo on the loaded patterns: the conversion steps
+// between X spaces and the change of X space that chains them, the
+// instrument's zero shifts, the staggering and offsets of the patterns and
+// the placement of a profile file's difference curve and reflection ticks.
+//
+// X spaces: 2theta (degrees), time of flight (microseconds, TOF = p1 d),
+// energy (keV, E = p1 / d), Q = 4 pi sin(theta) / lambda = 2 pi / d,
+// sin(theta) / lambda = 1 / (2 d) and 1/d. A step converts, in place, the X
+// values of every shown pattern, the excluded regions and the X limits of
+// the plot window; Y values are never touched.
+
+#include <string>
+
+namespace lmo_calc {
+
+// ---------------------------------------------------------------- state
+
+// The wavelength, respectively the coefficient p1, is confirmed.
+inline bool wave_ok = false, p1_ok = false;
+// The p1 of the last pattern asked by an energy step.
+inline float z2_energy = 0.0f;
+// Instrument constants: for 2theta data the constant, cos(theta) and sin(2 theta) shifts (degrees);
+// for time-of-flight data the zero, DTT1 and DTT2 of TOF = z1 + z2 d + z3 d^2.
+inline float z1 = 0.0f, z2 = 0.0f, z3 = 0.0f;
+// Number of phases of the plotted profile file; the ticks' shift and interval.
+inline int n_phases = 1;
+// The kind of profile file plotted.
+inline bool prf_gra = false, prf_xnd = false, xnd_with_reflections = false, prf_gr_file = false;
+// The X-axis legend shown, and the legends of the X spaces (entries 1 to 7).
+inline std::string x_legend;
+extern const char* const x_space_legends[7];
+
+// ---------------------------------------------------------------- parameter dialogs
+
+// Asks the wavelength of pattern j; wave_ok when a value above 0.1 was accepted.
+void select_longueurdonde(int j);
+// Asks p1 of pattern j for time of flight ("tof") or energy; p1_ok when a value above 1e-6 was accepted.
+void coefficient_passage(int j, const std::string& kind);
+
+// ---------------------------------------------------------------- conversion steps
+
+// 2 asin(s) in degrees; 180 when s^2 >= 1.
+void bragg_get_2theta(float s, float& tt);
+
+void passage_2theta_q();
+void passage_q_2theta();
+void passage_2theta_d();
+void passage_d_2theta();
+void passage_d_q_q_d();
+void passage_q_energy();
+void passage_energy_q();
+void passage_energy_d_d_energy();
+void passage_d_tof();
+void passage_tof_d();
+void passage_q_stl();
+void passage_stl_q();
+void passage_stl_d_d_stl();
+void multiplication_x(float factor);
+
+// ---------------------------------------------------------------- change of X space
+
+// Converts the loaded data from one X space to another ("2theta", "tof" or "energy" for the
+// native space, "q", "d", "stl", "1sd") and sets the legend of the target space; a cancelled
+// parameter dialog stops the chain with the legend unchanged.
+void transf_x_space(const std::string& from, const std::string& to);
+
+// Commands 502 to 506: the data in the native space, Q, d, sin(theta)/lambda or 1/d, redrawn.
+void x_space_command(int command);
+
+// ---------------------------------------------------------------- shifts and placement
+
+// The 2theta shift of the instrument at x: z1 + z2 cos(theta) + z3 sin(2 theta).
+void decalage_angulaire(float x, float& shift);
+
+// Solves t = z1 + z2 d + z3 d^2 for d; t_lin = z2 d.
+void calcul_tof(float t, float& t_lin, float& d);
+
+// Adds (j - 1) step to the X or Y values of every shown pattern j from 2 on.
+void shift_calc(const std::string& axis, float step);
+
+// Adds a value to the X or Y values of pattern j.
+void offset_calc(const std::string& axis, float value, int j);
+
+// Places the difference curve (3) and the reflection ticks (4) of a profile file below the
+// observed and calculated curves, from the Y range inside the plot window.
+void position_y3y4();
+
+// Installs the commands and the placement of profile curves that the plot engine calls.
+void install();
+
+}  // namespace lmo_calc
