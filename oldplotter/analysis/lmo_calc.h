@@ -68,6 +68,24 @@ void transf_x_space(const std::string& from, const std::string& to);
 // Commands 502 to 506: the data in the native space, Q, d, sin(theta)/lambda or 1/d, redrawn.
 void x_space_command(int command);
 
+// ---------------------------------------------------------------- arithmetic
+
+// The title line of the last computed curve.
+inline std::string result_title;
+
+// The sum of the shown patterns of the first shown one's length, point by point where X agrees
+// within 0.005, into the extra slot; extra_pattern 1 on success, 0 with a message when no other
+// pattern qualifies.
+void addition();
+// The difference of the first two shown patterns, points paired within a quarter of the local
+// step; "CMD" as the mode's first characters takes them in index order without the dialog.
+void soustraction(const std::string& mode);
+// The average of the shown patterns of the first shown one's length.
+void moyenne();
+
+// Commands 601 to 603: sum, difference and average, drawn.
+void arithmetic_command(int command);
+
 // ---------------------------------------------------------------- shifts and placement
 
 // The 2theta shift of the instrument at x: z1 + z2 cos(theta) + z3 sin(2 theta).
