@@ -4,6 +4,7 @@
 
 #include "lmo_box.h"
 #include "lmo_grad.h"
+#include "lmo_mous.h"
 #include "lmo_yscale.h"
 #include "lmo_zoom.h"
 #include "lumeo_commands.h"
@@ -185,6 +186,7 @@ void dessin() {
   plot_handle = sk::start_autopaint(menu_module::main_window);
   plot_patterns(plot_handle);
   if (!keep_cursor) sk::redefine_window(menu_module::main_window, {.cursor = sk::load_cursor(sk::CursorArrow)});
+  sk::capture_mouse_events(menu_module::main_window, lmo_mous::mouse_zoom, lmo_mous::zoom_events);
   sk::end_autopaint(plot_handle);
 }
 

@@ -189,6 +189,12 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
                                        "grab window 0 "
                                     << shots
                                     << "/lumeo_plot_yq2.png\n"
+                                       "mouse 0 press 0.35 0.85\n"
+                                       "mouse 0 move 0.45 0.5\n"
+                                       "mouse 0 release 0.55 0.2\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot_zoom.png\n"
                                        "command 0 16385\n"
                                        "button \"Lumeo message:\" 1\n"
                                        "wait exit\n";
@@ -219,9 +225,9 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
   const auto image = [&](const char* name) {
     return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
   };
-  // In Q the peak moves; Y.X^2 then raises the high-Q side.
+  // In Q the peak moves; Y.X^2 then raises the high-Q side; a dragged box zooms on the peak.
   for (const char* name : {"lumeo_plot_sqrt.png", "lumeo_plot_log.png", "lumeo_plot_linear.png", "lumeo_plot_q.png",
-                           "lumeo_plot_yq2.png"}) {
+                           "lumeo_plot_yq2.png", "lumeo_plot_zoom.png"}) {
     const QImage scaled = image(name);
     const auto [top, bottom] = rows_of(scaled, qRgb(0, 0, 255));
     EXPECT_GT(top, frame_top) << name;
