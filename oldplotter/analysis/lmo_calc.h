@@ -11,6 +11,7 @@
 // the plot window; Y values are never touched.
 
 #include <string>
+#include <vector>
 
 namespace lmo_calc {
 
@@ -85,6 +86,27 @@ void moyenne();
 
 // Commands 601 to 603: sum, difference and average, drawn.
 void arithmetic_command(int command);
+
+// ---------------------------------------------------------------- centroid
+
+// The peak of the current pattern inside the X range of the axes: its maximum, centroid, net
+// height, integrated intensity and estimated FWHM, over a straight background through the means
+// of the three first and three last points of the range.
+inline float max_intensity = 0.0f, max_position = 0.0f, max_background = 0.0f;
+inline float centroid = 0.0f, centroid_height = 0.0f, integrated_intensity = 0.0f, fwhm_estimate = 0.0f;
+inline int centroid_window = 0;
+// The lines of the last list, as written into the window.
+inline std::vector<std::string> centroid_lines;
+
+// The pattern the calculations work on.
+int current_pattern();
+
+// Computes the peak's values, marks them on the redraw's target and lists them in a window; a
+// range without a background or net intensity is said so in the window and marks nothing.
+void calcul_centroide(int target);
+
+// Command 610: the centroid of the peak in view, drawn with the plot.
+void centroid_command();
 
 // ---------------------------------------------------------------- shifts and placement
 

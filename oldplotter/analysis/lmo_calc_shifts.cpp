@@ -100,6 +100,8 @@ void install() {
   lmo_yscale::position_y3y4_hook = position_y3y4;
   for (const int command : {502, 503, 504, 505, 506})
     lumeo_commands::installed_commands[command] = [command] { x_space_command(command); };
+  lmo_plot::centroid_hook = calcul_centroide;
+  lumeo_commands::installed_commands[610] = centroid_command;
   for (const int command : {601, 602, 603})
     lumeo_commands::installed_commands[command] = [command] { arithmetic_command(command); };
 }

@@ -204,6 +204,7 @@ void plot_patterns(int target) {
   if (zero_diff_line_on) trace_zero_difference(target);
   if (hline_on) trace_ligne_horizontale(target);
   if (vline_on) trace_ligne_verticale(target);
+  if (show_centroid && centroid_hook) centroid_hook(target);
 }
 
 void trace_zero_difference(int target) {

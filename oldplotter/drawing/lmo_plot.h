@@ -11,6 +11,7 @@
 //   yw = frame_bottom - (y - y_axis_min) y_scale_factor
 // with the axis ends and scales of the graduations (lmo_grad).
 
+#include <functional>
 #include <string>
 
 namespace lmo_plot {
@@ -45,6 +46,11 @@ inline float diff_shift = 0.0f, hline_y = 0.0f, vline_x = 0.0f;
 inline bool redraw_one_pattern = false, background_mode_pending = false, select_points_pending = false;
 inline int one_pattern_index = 1;
 inline bool keep_cursor = false;
+
+// The centroid of the peak in view is marked by the next redraw, through the routine the program
+// installs (the calculations lie above the plot engine).
+inline bool show_centroid = false;
+inline std::function<void(int target)> centroid_hook;
 
 // The drawing target of the last redraw.
 inline int plot_handle = 0;

@@ -195,6 +195,14 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
                                        "grab window 0 "
                                     << shots
                                     << "/lumeo_plot_zoom.png\n"
+                                       "command 0 610\n"
+                                       "wait window 1\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_centroid_marks.png\n"
+                                       "grab window 1 "
+                                    << shots
+                                    << "/lumeo_centroid.png\n"
                                        "command 0 16385\n"
                                        "button \"Lumeo message:\" 1\n"
                                        "wait exit\n";
@@ -235,6 +243,12 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
     EXPECT_GT(bottom, (frame_top + frame_bottom) / 2) << name;
     EXPECT_NE(scaled, picture) << name;
   }
+  // The centroid of the zoomed peak marks it in green (the maximum) and red (background, centroid,
+  // width) and lists it in a window of its own.
+  const QImage marks = image("lumeo_centroid_marks.png");
+  EXPECT_GE(rows_of(marks, qRgb(0, 255, 0)).first, 0) << "the maximum's mark";
+  EXPECT_GE(rows_of(marks, qRgb(255, 0, 0)).first, 0) << "the centroid's marks";
+  EXPECT_GE(rows_of(image("lumeo_centroid.png"), qRgb(255, 0, 0)).first, 0) << "the list's red heading";
 }
 
 }  // namespace
