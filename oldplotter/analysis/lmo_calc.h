@@ -87,6 +87,30 @@ void moyenne();
 // Commands 601 to 603: sum, difference and average, drawn.
 void arithmetic_command(int command);
 
+// ---------------------------------------------------------------- smoothing, filtering, derivative
+
+// Points of the Fourier window, kept between commands.
+inline int fft_window_points = 0;
+
+// The current pattern smoothed by passes of the seven-point average, as the extra curve.
+void calcul_smoothing();
+// The current pattern low-pass filtered through its Fourier transform, as the extra curve.
+void calcul_fourier_filtering();
+// The first derivative of the spline through the current pattern, as the extra curve.
+void calcul_derivative();
+
+// Filters y(1..n) in place with a window of pts points; nmax is the capacity of y. False (with
+// a message) when the transform does not fit.
+bool smooft(std::vector<float>& y, int n, float pts, int nmax);
+// The real fast Fourier transform of data(1..n), n a power of two: forward (isign 1) or inverse
+// (-1, returning n/2 times the data).
+void realft(std::vector<float>& data, int n, int isign);
+// The complex fast Fourier transform of the nn complex values in data(1..2 nn), unnormalised.
+void fourier(std::vector<float>& data, int nn, int isign);
+
+// Commands 605 to 607: derivative, smoothing and Fourier filtering, drawn.
+void filtering_command(int command);
+
 // ---------------------------------------------------------------- centroid
 
 // The peak of the current pattern inside the X range of the axes: its maximum, centroid, net
