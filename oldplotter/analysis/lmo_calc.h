@@ -132,6 +132,24 @@ void calcul_centroide(int target);
 // Command 610: the centroid of the peak in view, drawn with the plot.
 void centroid_command();
 
+// ---------------------------------------------------------------- linear fit
+
+// The window of the linear-fit reports, created on first use.
+inline int linear_fit_window = 0;
+// The plot is an average size-strain plot; a fitted line is on the plot.
+inline bool ass_plot = false, linear_fit_shown = false;
+
+// The unweighted least-squares line y = a + b x through the points i of x, y (from 1) whose
+// fit_point(i) is set; false when fewer than two distinct abscissae are chosen.
+bool line_fit(const std::vector<float>& x, const std::vector<float>& y, int n, float& a, float& b, float& chi2);
+
+// Appends the report of a fit to the report window.
+void affichage_info_linear_fit(float a, float b, float chi2);
+
+// Command 626: fits the current pattern (all points or those chosen), reports the line and draws
+// it as the extra curve; a fit without two distinct chosen abscissae is reported and draws nothing.
+void linear_fit();
+
 // ---------------------------------------------------------------- shifts and placement
 
 // The 2theta shift of the instrument at x: z1 + z2 cos(theta) + z3 sin(2 theta).

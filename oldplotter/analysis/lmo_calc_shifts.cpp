@@ -102,6 +102,7 @@ void install() {
     lumeo_commands::installed_commands[command] = [command] { x_space_command(command); };
   lmo_plot::centroid_hook = calcul_centroide;
   lumeo_commands::installed_commands[610] = centroid_command;
+  lumeo_commands::installed_commands[626] = linear_fit;
   for (const int command : {605, 606, 607})
     lumeo_commands::installed_commands[command] = [command] { filtering_command(command); };
   for (const int command : {601, 602, 603})

@@ -130,4 +130,9 @@ int mouse_zoom(int event, sk::Point point, sk::Point, int window, sk::Rect rect,
   return 0;
 }
 
+int drag_proc(int event, sk::Point, sk::Point, int window, sk::Rect, int) {
+  if (event == sk::MouseTextMark) sk::copy_to_clipboard(window);
+  return 0;
+}
+
 }  // namespace lmo_mous

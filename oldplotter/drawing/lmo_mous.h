@@ -28,6 +28,10 @@ void affichage_coordonnees(float x, float y);
 int mouse_zoom(int event, second_kit::Point point, second_kit::Point second, int window, second_kit::Rect rect,
                int keys);
 
+// The callback of the text windows: copies the text marked by a drag to the clipboard; returns 0.
+int drag_proc(int event, second_kit::Point point, second_kit::Point second, int window, second_kit::Rect rect,
+              int keys);
+
 // The events the zoom mode asks for: left and right clicks, moves and boxes.
 constexpr int zoom_events = second_kit::MouseLeftClick + second_kit::MouseRightClick + second_kit::MouseMove +
                             second_kit::MouseLeftBox;
