@@ -4,7 +4,9 @@
 
 #include "lmo_box.h"
 #include "lmo_grad.h"
+#include "lmo_file.h"
 #include "lmo_mous.h"
+#include "lmo_text.h"
 #include "lmo_yscale.h"
 #include "lmo_zoom.h"
 #include "lumeo_commands.h"
@@ -204,6 +206,11 @@ void plot_patterns(int target) {
   if (zero_diff_line_on) trace_zero_difference(target);
   if (hline_on) trace_ligne_horizontale(target);
   if (vline_on) trace_ligne_verticale(target);
+  lmo_text::display_legendes(target);
+  const bool rietveld_mode = lp::current_format >= 101 && lp::current_format <= 106;
+  if (lmo_file::nb_files_on_screen > lumeo_settings::max_write_filenames) show_file_names = false;
+  if (rietveld_mode) show_file_names = lumeo_settings::write_PRF_filename;
+  if (show_file_names) lmo_text::display_file_name(target);
   if (show_centroid && centroid_hook) centroid_hook(target);
 }
 

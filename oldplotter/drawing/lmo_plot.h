@@ -46,6 +46,8 @@ inline float diff_shift = 0.0f, hline_y = 0.0f, vline_x = 0.0f;
 inline bool redraw_one_pattern = false, background_mode_pending = false, select_points_pending = false;
 inline int one_pattern_index = 1;
 inline bool keep_cursor = false;
+// The curves are named in a legend (cleared when more files are shown than the settings allow).
+inline bool show_file_names = true;
 
 // The centroid of the peak in view is marked by the next redraw, through the routine the program
 // installs (the calculations lie above the plot engine).

@@ -227,4 +227,23 @@ TEST_F(LumeoRedraw, LastToFirstOrderDrawsCurveOneOnTop) {
   EXPECT_EQ(At(Grab(), 0.5, Wy(50)), pixel_of(kBlue));
 }
 
+TEST_F(LumeoRedraw, TheFileNameLegendNamesEachShownCurveBesideItsMarker) {
+  OpenWindow(600, 400);
+  constexpr int kGreen = 200 * 256;
+  AddCurve({10, 20}, {0, 10}, {kBlue, 7, 3.0f, 1, 1});
+  AddCurve({10, 20}, {0, 20}, {kRed, 7, 3.0f, 1, 1});
+  AddCurve({10, 20}, {0, 30}, {kGreen, 7, 3.0f, 1, 1});
+  lp::trace_pattern(2) = 0;
+  for (int k = 1; k <= 3; ++k) lp::data_file_features(k).title = k == 3 ? "_" : "curve";
+  pl::dessin();
+  const QImage image = Grab();
+  const auto& at = lp::file_names_position;
+  EXPECT_TRUE(Near(image, at.x, at.y + 0.01, pixel_of(kBlue), 1)) << "the first shown curve on the legend's line";
+  EXPECT_FALSE(Near(image, at.x, at.y + 0.035, pixel_of(kGreen), 2)) << "a curve titled _ gets no sample";
+  EXPECT_FALSE(Near(image, at.x, at.y + 0.035, pixel_of(kRed), 2)) << "a hidden curve is not named";
+  lp::data_file_features(3).title = "third";
+  pl::dessin();
+  EXPECT_TRUE(Near(Grab(), at.x, at.y + 0.035, pixel_of(kGreen), 1)) << "the next shown curve one line lower";
+}
+
 }  // namespace
