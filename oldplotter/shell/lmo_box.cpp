@@ -117,7 +117,7 @@ void excluded_regions_command() {
     lumeo_commands::not_available("Limits of the excluded regions");
     return;
   }
-  if (lp::nb_patterns > 0) lumeo_commands::not_available("Drawing of the plot");
+  if (lp::nb_patterns > 0) lumeo_commands::redraw_plot();
 }
 
 }  // namespace lmo_box

@@ -367,7 +367,7 @@ void select_files_command() {
     new_dialog_box_select_files();
   if (!select_files_ok || n_patterns_shown == 0) return;
   main_legend.clear();
-  lumeo_commands::not_available("Drawing of the plot");
+  lumeo_commands::redraw_plot();
 }
 
 void open_file_command(int command) {

@@ -170,7 +170,7 @@ int new_dialog_box_zoom() {
     lmo_box::log_line(std::string(10, ' ') + ". Extra Y minor tics         : " + (extra_y_minor_tics ? "1" : "0"));
   }
   zoom_on = true;
-  lumeo_commands::not_available("Drawing of the plot");
+  lumeo_commands::redraw_plot();
   return 0;
 }
 

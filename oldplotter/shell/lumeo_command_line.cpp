@@ -158,6 +158,7 @@ void plot_from_cmd(bool read_ok) {
   menu_module::rw_main();
   lp::extra_pattern = 0;
   menu_module::modification_menus();
+  redraw_plot();
   second_kit::realwin_loop();
 }
 
@@ -476,11 +477,7 @@ int lumeo_main(int argc, char** argv) {
   const bool command_file = arguments.size() == 1 && ends_with_case(arguments[0], ".cmd");
   lp::command_file_run = command_file;
   if (!command_file) second_kit::initialize_realwin(argc, argv);
-  lp::read_dimensions();
-  lp::allocate_arrays();
-  lp::allocate_tmp_arrays();
-  lp::init_param();
-  lp::command_file_run = command_file;
+  lp::start_store(command_file);
   lumeo_settings::read_lumeo_set(true);
   lp::definition_couleurs();
   ligne_commande(arguments);

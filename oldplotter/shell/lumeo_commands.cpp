@@ -341,6 +341,13 @@ void not_available(const std::string& what) {
   log_line(" => " + what + ": not available yet");
 }
 
+void redraw_plot() {
+  if (redraw_hook)
+    redraw_hook();
+  else
+    not_available("Drawing of the plot");
+}
+
 int rw_control(int command, int window, int wparam, int lparam) {
   sk::no_integer_warning(window, wparam, lparam);
   if (!has_command(command)) {
@@ -354,6 +361,10 @@ int rw_control(int command, int window, int wparam, int lparam) {
   }
   if (command == sk::CommandExit) {
     if (mm::shutdown_check(mm::main_window)) sk::destroy_window(mm::main_window);
+    return 1;
+  }
+  if (const auto installed = installed_commands.find(command); installed != installed_commands.end()) {
+    installed->second();
     return 1;
   }
   if (!carry_out(command)) not_available(command_name(command));

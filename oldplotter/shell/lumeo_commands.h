@@ -3,6 +3,8 @@
 // number of every menu item and toolbar button, the outside programs it
 // starts, the command line and the command files that run without a window.
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,15 @@ bool has_command(int command);
 
 // Says that a command of a part of the program not yet in this build is not available.
 void not_available(const std::string& what);
+
+// The redraw of the plot, installed by the program (the plot engine lies above the shell).
+inline std::function<void()> redraw_hook;
+
+// Commands carried out by the parts above the shell, by command number, installed by the program.
+inline std::map<int, std::function<void()>> installed_commands;
+
+// Redraws the plot through the installed redraw; without one, says that drawing is not available.
+void redraw_plot();
 
 // ---------------------------------------------------------------- outside programs
 

@@ -331,6 +331,15 @@ void init_param() {
                  ""};
 }
 
+void start_store(bool command_file) {
+  command_file_run = command_file;
+  read_dimensions();
+  allocate_arrays();
+  allocate_tmp_arrays();
+  init_param();
+  command_file_run = command_file;
+}
+
 void definition_couleurs() {
   for (int i = 1; i <= Max_Patterns; ++i) pattern_features(i) = pattern_features_in_setting_file(i);
   PRF_pattern_features = PRF_pattern_features_in_setting_file;

@@ -193,6 +193,10 @@ void deallocate_arrays();
 // reads the array limits.
 void read_dimensions();
 
+// The start-up of the store: the dimensions read, the arrays allocated, the defaults given; the
+// run keeps its kind (a command file without a window or not).
+void start_store(bool command_file);
+
 // Reads Max_Patterns, Max_Points and Max_Refl from the settings file.
 void get_dimensions_arrays();
 

@@ -265,7 +265,7 @@ void one_axis(float& lo, float& hi, float data_lo, float data_hi) {
     if (std::fabs(lo) < 1.0e-4f && std::fabs(hi) < 1.0e-4f) {
       lo -= 1.0f, hi += 1.0f;
     } else {
-      lo *= 0.95f, hi *= 1.05f;
+      lo -= 0.05f * std::fabs(lo), hi += 0.05f * std::fabs(hi);
     }
   }
 }

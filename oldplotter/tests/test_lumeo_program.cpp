@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -211,6 +212,118 @@ TEST(LumeoProgram, MainWindowByItsEventScript) {
   EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_format.png")).height(), 150) << "the format dialog was shown";
   const std::string settings = suite_testing::read_file(dir / "lumeo.set");
   EXPECT_NE(settings.find("help_files             = Y\n"), std::string::npos) << "Help Files toggled on, then saved";
+}
+
+// The rows of the picture that hold a pixel of the colour, top to bottom; -1 when none does.
+std::pair<int, int> rows_of(const QImage& image, QRgb colour) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == colour) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+  return {top, bottom};
+}
+
+TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  // A peak of 1000 over a background of 100, from 10 to 30 degrees.
+  std::ofstream xy(dir / "peak.xy");
+  xy << "! WAVE = 1.5406\n";
+  for (int i = 0; i <= 200; ++i) {
+    const double x = 10.0 + 0.1 * i;
+    xy << x << " " << 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2)) << "\n";
+  }
+  xy.close();
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot.png\n"
+                                       "command 0 304\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot_sqrt.png\n"
+                                       "command 0 303\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot_log.png\n"
+                                       "command 0 302\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot_linear.png\n"
+                                       "command 0 503\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot_q.png\n"
+                                       "command 0 305\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot_yq2.png\n"
+                                       "mouse 0 press 0.35 0.85\n"
+                                       "mouse 0 move 0.45 0.5\n"
+                                       "mouse 0 release 0.55 0.2\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_plot_zoom.png\n"
+                                       "command 0 610\n"
+                                       "wait window 1\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_centroid_marks.png\n"
+                                       "grab window 1 "
+                                    << shots
+                                    << "/lumeo_centroid.png\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({"peak.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const QImage picture = QImage(QString::fromStdString(shots + "/lumeo_plot.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  // The curve (pattern 1: blue) spans the frame from its bottom side (the background, the Y
+  // minimum) to its top side (the peak, the Y maximum): the rows of the black frame's sides.
+  const auto [curve_top, curve_bottom] = rows_of(picture, qRgb(0, 0, 255));
+  ASSERT_GE(curve_top, 0) << "the curve is drawn";
+  // The frame's top and bottom sides: the rows that are black over a third of the picture.
+  int frame_top = -1, frame_bottom = -1;
+  for (int y = 0; y < picture.height(); ++y) {
+    int black = 0;
+    for (int x = 0; x < picture.width(); ++x) black += picture.pixel(x, y) == qRgb(0, 0, 0);
+    if (black > picture.width() / 3) {
+      if (frame_top < 0) frame_top = y;
+      frame_bottom = y;
+    }
+  }
+  ASSERT_GE(frame_top, 0) << "the frame is drawn";
+  EXPECT_NEAR(curve_top, frame_top, 4);
+  EXPECT_NEAR(curve_bottom, frame_bottom, 4);
+
+  // Each Y scale redraws the curve inside the frame, in a new shape (its top now below the last
+  // automatic graduation), and back on the linear scale.
+  const auto image = [&](const char* name) {
+    return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  };
+  // In Q the peak moves; Y.X^2 then raises the high-Q side; a dragged box zooms on the peak.
+  for (const char* name : {"lumeo_plot_sqrt.png", "lumeo_plot_log.png", "lumeo_plot_linear.png", "lumeo_plot_q.png",
+                           "lumeo_plot_yq2.png", "lumeo_plot_zoom.png"}) {
+    const QImage scaled = image(name);
+    const auto [top, bottom] = rows_of(scaled, qRgb(0, 0, 255));
+    EXPECT_GT(top, frame_top) << name;
+    EXPECT_LE(bottom, frame_bottom + 4) << name;
+    EXPECT_GT(bottom, (frame_top + frame_bottom) / 2) << name;
+    EXPECT_NE(scaled, picture) << name;
+  }
+  // The centroid of the zoomed peak marks it in green (the maximum) and red (background, centroid,
+  // width) and lists it in a window of its own.
+  const QImage marks = image("lumeo_centroid_marks.png");
+  EXPECT_GE(rows_of(marks, qRgb(0, 255, 0)).first, 0) << "the maximum's mark";
+  EXPECT_GE(rows_of(marks, qRgb(255, 0, 0)).first, 0) << "the centroid's marks";
+  EXPECT_GE(rows_of(image("lumeo_centroid.png"), qRgb(255, 0, 0)).first, 0) << "the list's red heading";
 }
 
 }  // namespace

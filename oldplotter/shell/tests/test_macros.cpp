@@ -92,6 +92,10 @@ TEST(LumeoMacros, NamesDirectoriesAndLimits) {
   EXPECT_FLOAT_EQ(x1, 5.25f);
   EXPECT_FLOAT_EQ(y0, -1.0f);
   EXPECT_FLOAT_EQ(y1, 1.0f);
+  x0 = x1 = -5;  // a negative value is widened downward and upward too
+  macros::test_min_max(x0, x1, y0, y1, -10, 10, -5, 5);
+  EXPECT_FLOAT_EQ(x0, -5.25f);
+  EXPECT_FLOAT_EQ(x1, -4.75f);
   x0 = -3, x1 = -2;
   macros::test_min_max(x0, x1, y0, y1, 0, 10, -5, 5);
   EXPECT_FLOAT_EQ(x0, 0.0f);

@@ -1,0 +1,112 @@
+// Zero shifts, the staggering and offsets of lumeo's patterns and the placement of a profile
+// file's difference curve and reflection ticks.
+#include "lmo_calc.h"
+
+#include "lmo_box.h"
+#include "lmo_plot.h"
+#include "lmo_yscale.h"
+#include "lmo_zoom.h"
+#include "lumeo_commands.h"
+#include "lumeo_params.h"
+#include "macros.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace lmo_calc {
+
+namespace lp = lumeo_params;
+namespace lz = lmo_zoom;
+
+namespace {
+
+// The X or Y values of pattern j named by the axis text ("X" or "Y", blanks ignored); nullptr else.
+latx::barray2<float>* axis_values(const std::string& axis) {
+  const std::string a = macros::trimmed(axis);
+  return a == "X" ? &lp::X : a == "Y" ? &lp::Y : nullptr;
+}
+
+void add_to(latx::barray2<float>& values, int j, float amount) {
+  for (int i = 1; i <= lp::nombre_de_points(j); ++i) values(i, j) += amount;
+}
+
+}  // namespace
+
+void decalage_angulaire(float x, float& shift) {
+  const double pi = std::numbers::pi;
+  shift = static_cast<float>(z1 + z2 * std::cos(pi * x / 360.0) + z3 * std::sin(pi * x / 180.0));
+}
+
+void calcul_tof(float t, float& t_lin, float& d) {
+  const float a = z3 / (z2 * z2);
+  const float c = z1 - t;
+  if (t < 0.1f) {
+    t_lin = d = 0.0f;
+    return;
+  }
+  if (std::fabs(a) <= 1.0e-4f) {
+    t_lin = -c;
+  } else {
+    const float s = std::sqrt(1.0f - 4.0f * a * c);
+    float r1 = (s - 1.0f) / (2.0f * a);
+    float r2 = (-1.0f - s) / (2.0f * a);
+    if (std::fabs(r1) <= std::fabs(r2))
+      r1 = (c / a) / r2;
+    else
+      r2 = (c / a) / r1;
+    t_lin = r1 > 0.0f ? r1 : r2;
+  }
+  d = t_lin / z2;
+}
+
+void shift_calc(const std::string& axis, float step) {
+  latx::barray2<float>* values = axis_values(axis);
+  if (!values) return;
+  for (int j = 2; j <= std::min(lp::nb_patterns + lp::extra_pattern, lp::Max_Patterns); ++j)
+    if (lp::trace_pattern(j) != 0) add_to(*values, j, static_cast<float>(j - 1) * step);
+}
+
+void offset_calc(const std::string& axis, float value, int j) {
+  latx::barray2<float>* values = axis_values(axis);
+  if (values && j >= 1 && j <= lp::Max_Patterns) add_to(*values, j, value);
+}
+
+void position_y3y4() {
+  if (lp::Max_Patterns < 4) return;
+  float ymin = 1.0e9f, ymax = -1.0e9f;
+  for (const int curve : {1, 2})
+    for (int i = 1; i <= lp::nombre_de_points(1); ++i) {
+      int excluded = 0;
+      lmo_plot::test_zone_exclue(i, curve, excluded);
+      const float x = lp::X(i, curve);
+      if (excluded || !(lz::plot_x_min < x && x < lz::plot_x_max)) continue;
+      ymax = std::max(ymax, lp::Y(i, curve));
+      ymin = std::min(ymin, lp::Y(i, curve));
+    }
+  const float range = ymax - ymin;
+  lmo_plot::diff_shift = std::fabs(ymin - 0.2f * range * (1.0f + lp::prf_diff_shift * n_phases));
+  for (int i = 1; i <= lp::nombre_de_points(1); ++i) lp::Y(i, 3) = lp::Y(i, 1) - lp::Y(i, 2) - lmo_plot::diff_shift;
+  if (!((prf_xnd && xnd_with_reflections) || (!lmo_plot::single_crystal_prf && !prf_gra))) return;
+  const float tics_shift = lp::prf_tics[0], tics_interval = lp::prf_tics[1];
+  for (int k = 1; k <= lp::nombre_de_points(4); ++k) {
+    const int phase = k <= lp::H_ref.extent(1) ? lp::H_ref(k).fields[1] : 1;
+    lp::Y(k, 4) = phase == 1 || prf_gr_file ? ymin - range / tics_shift
+                                            : ymin - tics_interval * phase * range / tics_shift;
+  }
+}
+
+void install() {
+  lmo_yscale::position_y3y4_hook = position_y3y4;
+  for (const int command : {502, 503, 504, 505, 506})
+    lumeo_commands::installed_commands[command] = [command] { x_space_command(command); };
+  lmo_plot::centroid_hook = calcul_centroide;
+  lumeo_commands::installed_commands[610] = centroid_command;
+  lumeo_commands::installed_commands[626] = linear_fit;
+  for (const int command : {605, 606, 607})
+    lumeo_commands::installed_commands[command] = [command] { filtering_command(command); };
+  for (const int command : {601, 602, 603})
+    lumeo_commands::installed_commands[command] = [command] { arithmetic_command(command); };
+}
+
+}  // namespace lmo_calc

@@ -1,0 +1,39 @@
+#pragma once
+// The mouse of lumeo's plot window in its default mode, the zoom: a dragged
+// box zooms on the data under it, a right click returns to the full view, a
+// move shows the cursor's data coordinates in the status bar. Also the
+// conversions between data values and window fractions that every mouse
+// mode shares.
+
+#include "second_kit.h"
+
+#include <string>
+
+namespace lmo_mous {
+
+// A left click in zoom mode marks the point picking as shown; the right click clears it.
+inline bool zoom_pick_shown = false;
+
+// Window fraction of a data value on the axis "X" or "Y" (Y clamped into the frame); other axes
+// leave position unchanged.
+void get_coord_pixel(const std::string& axis, float value, float& position);
+
+// Data value of a window fraction on the axis "X" or "Y" (first character only).
+void get_position_curseur(const std::string& axis, float position, float& value);
+
+// The data coordinates of the window fractions (x, y) in the status bar's read-out fields.
+void affichage_coordonnees(float x, float y);
+
+// The zoom-mode callback of the main plot window; returns 0.
+int mouse_zoom(int event, second_kit::Point point, second_kit::Point second, int window, second_kit::Rect rect,
+               int keys);
+
+// The callback of the text windows: copies the text marked by a drag to the clipboard; returns 0.
+int drag_proc(int event, second_kit::Point point, second_kit::Point second, int window, second_kit::Rect rect,
+              int keys);
+
+// The events the zoom mode asks for: left and right clicks, moves and boxes.
+constexpr int zoom_events = second_kit::MouseLeftClick + second_kit::MouseRightClick + second_kit::MouseMove +
+                            second_kit::MouseLeftBox;
+
+}  // namespace lmo_mous

@@ -1,0 +1,238 @@
+// The redraw of lumeo's main window and the extrema of the shown curves.
+#include "lmo_plot.h"
+#include "lmo_plot_internal.h"
+
+#include "lmo_box.h"
+#include "lmo_grad.h"
+#include "lmo_file.h"
+#include "lmo_mous.h"
+#include "lmo_text.h"
+#include "lmo_yscale.h"
+#include "lmo_zoom.h"
+#include "lumeo_commands.h"
+#include "lumeo_params.h"
+#include "lumeo_settings.h"
+#include "macros.h"
+#include "menu_module.h"
+#include "second_kit.h"
+
+#include <algorithm>
+
+namespace lmo_plot {
+
+namespace lp = lumeo_params;
+namespace lz = lmo_zoom;
+namespace lg = lmo_grad;
+namespace sk = second_kit;
+
+namespace {
+
+int curve_count() { return std::min(lp::nb_patterns + lp::extra_pattern, lp::Max_Patterns); }
+
+bool shown(int k) { return lp::trace_pattern(k) != 0 && lp::nombre_de_points(k) > 0; }
+
+// The 10 % margins of a range, the second taken over the already widened range.
+void widen_range(float& lo, float& hi) {
+  lo -= 0.1f * (hi - lo);
+  hi += 0.1f * (hi - lo);
+}
+
+void set_drawing_order() {
+  const int n = curve_count();
+  if (first_to_last == 1)
+    ipat_first = 1, ipat_last = n, ipat_step = 1;
+  else
+    ipat_first = n, ipat_last = 1, ipat_step = -1;
+}
+
+// The margins of the data extrema that go into the plot window and the full view.
+void apply_margins() {
+  if (plot_file_mode) {
+    lz::data_x_min = lz::data_y_min = lz::plot_x_min = lz::plot_y_min = xmin_full = ymin_full = 0.0f;
+    return;
+  }
+  if (seq_file_plot || seq_hkl_plot || seq_dist_plot || seq_mic_plot) {
+    widen_range(lz::data_x_min, lz::data_x_max);
+    lz::plot_x_min = xmin_full = lz::data_x_min;
+    lz::plot_x_max = xmax_full = lz::data_x_max;
+  }
+  if (error_bars_on) {
+    lz::data_y_min -= sigma_max;
+    lz::data_y_max += sigma_max;
+    widen_range(lz::data_y_min, lz::data_y_max);
+    lz::plot_y_min = ymin_full = lz::data_y_min;
+    lz::plot_y_max = ymax_full = lz::data_y_max;
+  }
+}
+
+void set_frame() {
+  lg::frame_width = single_crystal_prf && plot_f2calc_f2obs ? 0.5f : lp::frame_width;
+  lg::frame_left = 0.5f - 0.5f * lg::frame_width;
+  lg::frame_right = 0.5f + 0.5f * lg::frame_width;
+}
+
+// A horizontal or vertical line of one pixel in a colour.
+void line(int target, int colour, float x1, float y1, float x2, float y2) {
+  sk::new_pen(target, colour);
+  sk::draw_line(target, x2, y2, x1, y1);
+}
+
+float window_x(float x) { return (x - lg::x_axis_min) * lg::x_scale_factor + lg::frame_left; }
+float window_y(float y) { return lg::frame_bottom - (y - lg::y_axis_min) * lg::y_scale_factor; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- extrema
+
+void test_zone_exclue(int i, int k, int& excluded) {
+  const int n = std::min(lmo_box::nb_excluded_regions, lp::angle_min_zone_exclue.extent(1));
+  if (n <= 0) return;
+  excluded = 0;
+  const float x = lp::X(i, k);
+  for (int j = 1; j <= n; ++j)
+    if (lp::angle_min_zone_exclue(j) <= x && x <= lp::angle_max_zone_exclue(j)) {
+      excluded = 1;
+      return;
+    }
+}
+
+void calcul_extrema() {
+  set_drawing_order();
+  lz::data_x_min = 1.0e9f, lz::data_x_max = -1.0e9f, lz::data_y_min = 1.0e9f, lz::data_y_max = -1.0e9f;
+  const bool regions = lmo_box::nb_excluded_regions > 0 && !show_excluded;
+  for_each_curve([&](int k) {
+    lp::Xmin(k) = 1.0e9f, lp::Xmax(k) = -1.0e9f, lp::Ymin(k) = 1.0e9f, lp::Ymax(k) = -1.0e9f;
+    if (!shown(k)) return;
+    for (int i = 1; i <= lp::nombre_de_points(k); ++i) {
+      int excluded = 0;
+      if (regions) test_zone_exclue(i, k, excluded);
+      if (excluded) continue;
+      lp::Xmin(k) = std::min(lp::Xmin(k), lp::X(i, k));
+      lp::Xmax(k) = std::max(lp::Xmax(k), lp::X(i, k));
+      lp::Ymin(k) = std::min(lp::Ymin(k), lp::Y(i, k));
+      lp::Ymax(k) = std::max(lp::Ymax(k), lp::Y(i, k));
+    }
+  });
+  for_each_curve([&](int k) {
+    if (lp::trace_pattern(k) == 0) return;
+    lz::data_x_min = std::min(lz::data_x_min, lp::Xmin(k));
+    lz::data_x_max = std::max(lz::data_x_max, lp::Xmax(k));
+    lz::data_y_min = std::min(lz::data_y_min, lp::Ymin(k));
+    lz::data_y_max = std::max(lz::data_y_max, lp::Ymax(k));
+  });
+  if (lz::data_x_max < lz::data_x_min) lz::data_x_min = -10.0f, lz::data_x_max = 130.0f;
+  if (!keep_plot_limits) {
+    lz::plot_x_min = lz::data_x_min, lz::plot_x_max = lz::data_x_max;
+    lz::plot_y_min = lz::data_y_min, lz::plot_y_max = lz::data_y_max;
+    if (single_crystal_prf && plot_f2calc_f2obs) {
+      lz::plot_y_min = lz::plot_x_min = std::min(lz::data_x_min, lz::data_y_min);
+      if (lz::data_x_max <= lz::data_y_max)
+        lz::plot_x_max = lz::data_y_max;
+      else
+        lz::plot_y_max = lz::data_x_max;
+    }
+  }
+  macros::test_min_max(lz::plot_x_min, lz::plot_x_max, lz::plot_y_min, lz::plot_y_max, lz::data_x_min,
+                       lz::data_x_max, lz::data_y_min, lz::data_y_max);
+  macros::test_min_max(lz::data_x_min, lz::data_x_max, lz::data_y_min, lz::data_y_max, lz::data_x_min,
+                       lz::data_x_max, lz::data_y_min, lz::data_y_max);
+  if (xmax_full < xmin_full)
+    xmin_full = lz::plot_x_min, xmax_full = lz::plot_x_max, ymin_full = lz::plot_y_min, ymax_full = lz::plot_y_max;
+  if (ymax_full < ymin_full) ymin_full = lz::plot_y_min, ymax_full = lz::plot_y_max;
+  if (error_bars_on && lp::sigma.allocated()) {
+    sigma_max = -1.0e9f;
+    for_each_curve([&](int k) {
+      if (!shown(k)) return;
+      const int c = lp::sigma_arrays ? k : 1;
+      if (c > lp::sigma.ubound(2)) return;
+      for (int i = 1; i <= std::min(lp::nombre_de_points(k), lp::sigma.ubound(1)); ++i)
+        sigma_max = std::max(sigma_max, lp::sigma(i, c));
+    });
+    if (sigma_max < 0.0f) sigma_max = 0.0f;
+  }
+}
+
+void calcul_yextrema_range() {
+  lz::plot_y_min = 1.0e9f, lz::plot_y_max = -1.0e9f;
+  for_each_curve([&](int k) {
+    if (!shown(k)) return;
+    for (int i = 1; i <= lp::nombre_de_points(k); ++i)
+      if (lz::plot_x_min < lp::X(i, k) && lp::X(i, k) < lz::plot_x_max) {
+        lz::plot_y_min = std::min(lz::plot_y_min, lp::Y(i, k));
+        lz::plot_y_max = std::max(lz::plot_y_max, lp::Y(i, k));
+      }
+  });
+}
+
+// ---------------------------------------------------------------- redraw
+
+void dessin() {
+  set_drawing_order();
+  if (!lz::zoom_on && !focus_on) {
+    calcul_extrema();
+    if (lp::nb_patterns + lp::extra_pattern == 0) return;
+    if (lp::navigation_buttons_shown == 1) menu_module::modif_powder_toolbar();
+    apply_margins();
+  } else if (lp::navigation_buttons_shown == 0) {
+    menu_module::modif_powder_toolbar();
+  }
+  set_frame();
+  lg::new_graduations();
+  x_range_plot = lz::plot_x_max - lz::plot_x_min;
+  y_range_plot = lz::plot_y_max - lz::plot_y_min;
+  if (x_range_ref < 0.0f) x_range_ref = x_range_plot;
+  if (y_range_ref < 0.0f) y_range_ref = y_range_plot;
+  redraw_one_pattern = false;
+  background_mode_pending = false;
+  if (!sk::window_exists(menu_module::main_window)) return;
+  plot_handle = sk::start_autopaint(menu_module::main_window);
+  plot_patterns(plot_handle);
+  if (!keep_cursor) sk::redefine_window(menu_module::main_window, {.cursor = sk::load_cursor(sk::CursorArrow)});
+  sk::capture_mouse_events(menu_module::main_window, lmo_mous::mouse_zoom, lmo_mous::zoom_events);
+  sk::end_autopaint(plot_handle);
+}
+
+void plot_patterns(int target) {
+  const int background = lumeo_settings::background_plot_color;
+  sk::new_pen(target, background);
+  sk::new_brush(target, background);
+  sk::draw_rectangle(target, lg::frame_left, lg::frame_top, lg::frame_right, lg::frame_bottom);
+  trace_des_points(target);
+  lg::new_trace_cadre(target);
+  if (single_crystal_prf && plot_f2calc_f2obs && draw_diagonal) {
+    sk::new_pen(target, 255, sk::PenSolid, 0.001);
+    sk::draw_line(target, lg::frame_right, lg::frame_top, lg::frame_left, lg::frame_bottom);
+  }
+  if (zero_diff_line_on) trace_zero_difference(target);
+  if (hline_on) trace_ligne_horizontale(target);
+  if (vline_on) trace_ligne_verticale(target);
+  lmo_text::display_legendes(target);
+  const bool rietveld_mode = lp::current_format >= 101 && lp::current_format <= 106;
+  if (lmo_file::nb_files_on_screen > lumeo_settings::max_write_filenames) show_file_names = false;
+  if (rietveld_mode) show_file_names = lumeo_settings::write_PRF_filename;
+  if (show_file_names) lmo_text::display_file_name(target);
+  if (show_centroid && centroid_hook) centroid_hook(target);
+}
+
+void trace_zero_difference(int target) {
+  if (diff_first_point == 0 || diff_last_point == 0 || lp::Max_Patterns < 3) return;
+  const float y = lg::frame_bottom + (diff_shift + lg::y_axis_min) * lg::y_scale_factor;
+  line(target, lp::PRF_pattern_features(3).color, window_x(lp::X(diff_first_point, 3)), y,
+       window_x(lp::X(diff_last_point, 3)), y);
+}
+
+void trace_ligne_horizontale(int target) {
+  line(target, 0, lg::frame_left, window_y(hline_y), window_x(lg::x_axis_max), window_y(hline_y));
+}
+
+void trace_ligne_verticale(int target) {
+  line(target, 0, window_x(vline_x), lg::frame_bottom, window_x(vline_x), window_y(lg::y_axis_max));
+}
+
+void install() {
+  lumeo_commands::redraw_hook = dessin;
+  for (const int command : {302, 303, 304, 305})
+    lumeo_commands::installed_commands[command] = [command] { lmo_yscale::y_scale_command(command); };
+}
+
+}  // namespace lmo_plot

@@ -1,0 +1,117 @@
+// The Y scales of lumeo's plot.
+#include "lmo_yscale.h"
+
+#include "lmo_file.h"
+#include "lmo_plot.h"
+#include "lmo_zoom.h"
+#include "lumeo_params.h"
+#include "macros.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lmo_yscale {
+
+namespace lp = lumeo_params;
+namespace lz = lmo_zoom;
+
+namespace {
+
+template <class F>
+void each_point(F&& f) {
+  for (int k = 1; k <= std::min(lp::nb_patterns + lp::extra_pattern, lp::Max_Patterns); ++k)
+    for (int i = 1; i <= lp::nombre_de_points(k); ++i) f(lp::Y(i, k), lp::X(i, k));
+}
+
+// Brings the stored values back to the linear scale. A point at X = 0 of the Y.X^2 scale keeps
+// its value: its linear value cannot be recovered.
+void undo_scale() {
+  if (lp::y_sqrt) each_point([](float& y, float) { y = y > 0.0f ? y * y : -y * y; });
+  if (lp::y_log) each_point([](float& y, float) { y = std::exp(y); });
+  if (lp::y_q2)
+    each_point([](float& y, float x) {
+      if (x != 0.0f) y /= x * x;
+    });
+}
+
+// The legend of the scale around the linear one: prefix, trimmed legend cut to fit, "]".
+std::string wrapped_legend(const std::string& prefix) {
+  std::string legend = prefix + macros::trimmed(lmo_file::y_legend_text).substr(0, 256 - prefix.size() - 1);
+  return legend.size() < 256 ? legend + "]" : legend;
+}
+
+void finish(bool linear, bool sqrt, bool log, bool q2, const std::string& plot) {
+  lp::y_linear = linear, lp::y_sqrt = sqrt, lp::y_log = log, lp::y_q2 = q2;
+  if (lp::current_format == 101 && position_y3y4_hook) position_y3y4_hook();
+  get_ymin_ymax();
+  if (plot.substr(0, 4) == "plot") lmo_plot::dessin();
+}
+
+}  // namespace
+
+void linear_y_scale(const std::string& plot) {
+  undo_scale();
+  y_legend = lmo_file::y_legend_text;
+  finish(true, false, false, false, plot);
+}
+
+void sqrt_y_scale(const std::string& plot) {
+  undo_scale();
+  each_point([](float& y, float) { y = y > 0.0f ? std::sqrt(y) : -std::sqrt(std::fabs(y)); });
+  y_legend = wrapped_legend("SQRT[");
+  finish(false, true, false, false, plot);
+}
+
+void log_y_scale(const std::string& plot) {
+  if (lz::data_y_min < 0.0f && lp::current_format != 101) {
+    macros::show_message(" >> At least one point has a negative Y value: LOG(Y) can not be calculated !",
+                         "Lumeo message: From linear to LOG scale:");
+    return;
+  }
+  undo_scale();
+  each_point([](float& y, float) { y = y > 1.0e-5f ? std::log(y) : 0.0f; });
+  y_legend = wrapped_legend("log[");
+  finish(false, false, true, false, plot);
+}
+
+void y_q2_scale(const std::string& plot) {
+  undo_scale();
+  each_point([](float& y, float x) { y *= x * x; });
+  y_legend = "Y(Q).Q**2";
+  finish(false, false, false, true, plot);
+}
+
+void get_ymin_ymax() {
+  lmo_plot::calcul_yextrema_range();
+  lz::data_y_min = std::numeric_limits<float>::max();
+  lz::data_y_max = -std::numeric_limits<float>::max();
+  for (const float y : lp::Y) lz::data_y_min = std::min(lz::data_y_min, y), lz::data_y_max = std::max(lz::data_y_max, y);
+  lmo_plot::ymin_full = lz::data_y_min;
+  lmo_plot::ymax_full = lz::data_y_max;
+}
+
+void y_scale_command(int command) {
+  if (lp::nb_patterns == 0) {
+    macros::show_message("! No data on screen!", "Lumeo message: ");
+    return;
+  }
+  switch (command) {
+    case 302:
+      if (!lp::y_linear) linear_y_scale("plot");
+      break;
+    case 303:
+      if (!lp::y_log) log_y_scale("plot");
+      break;
+    case 304:
+      if (!lp::y_sqrt) sqrt_y_scale("plot");
+      break;
+    case 305:
+      if (!lp::y_q2 && lp::X_space == 2) y_q2_scale("plot");
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace lmo_yscale
