@@ -90,7 +90,7 @@ void position_y3y4() {
   if (!((prf_xnd && xnd_with_reflections) || (!lmo_plot::single_crystal_prf && !prf_gra))) return;
   const float tics_shift = lp::prf_tics[0], tics_interval = lp::prf_tics[1];
   for (int k = 1; k <= lp::nombre_de_points(4); ++k) {
-    const int phase = k <= lp::H_ref.extent(1) ? lp::H_ref(k).fields[1] : 1;
+    const int phase = k <= lp::H_ref.extent(1) ? lp::H_ref(k).phase : 1;
     lp::Y(k, 4) = phase == 1 || prf_gr_file ? ymin - range / tics_shift
                                             : ymin - tics_interval * phase * range / tics_shift;
   }

@@ -94,7 +94,7 @@ void draw_markers(int target, int k) {
       sk::new_pen(target, colour, sk::PenSolid, std::nullopt, std::max(cur_pen_width, 1));
     }
     if (coloured_ticks && i <= lp::H_ref.extent(1)) {
-      const int phase = lp::H_ref(i).fields[1];
+      const int phase = lp::H_ref(i).phase;
       if (phase >= 1 && phase <= lp::Max_Patterns) colour = lp::pattern_features(phase).color;
       sk::new_pen(target, colour);
     }

@@ -159,7 +159,7 @@ TEST_F(LumeoCalc, TheDifferenceCurveAndTicksArePlacedBelowTheProfile) {
   for (int i = 1; i <= 4; ++i) lp::Y(i, 1) = 100.0f * (i - 1) / 3.0f, lp::Y(i, 2) = lp::Y(i, 1);
   lp::Y(1, 2) = 1.0f;
   lp::nombre_de_points(4) = 2;
-  lp::H_ref(1).fields[1] = 1, lp::H_ref(2).fields[1] = 2;
+  lp::H_ref(1).phase = 1, lp::H_ref(2).phase = 2;
   lz::plot_x_min = 0.0f, lz::plot_x_max = 50.0f;
   lc::n_phases = 1;
   lc::position_y3y4();
