@@ -144,6 +144,7 @@ TEST_F(LineFit, PickedPeaksAreFittedAndTheResultsWritten) {
   // Areas of the Gaussians: height times FWHM times sqrt(pi / (4 ln 2)).
   EXPECT_NEAR(lf::fit_peaks(1).intens, 3000.0f * 0.2f * 1.0644677f, 10.0f);
   EXPECT_NEAR(lf::fit_peaks(2).intens, 1500.0f * 0.2f * 1.0644677f, 5.0f);
+  if (shots) picture().save(QString::fromStdString(std::string(shots) + "/fit.png"));
   // The fit is on display with its two tick marks.
   EXPECT_TRUE(lcs::Fit_Result_Shown);
   EXPECT_TRUE(lumq_profiles::prf_loaded);
