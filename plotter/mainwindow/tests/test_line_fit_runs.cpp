@@ -77,6 +77,16 @@ std::vector<std::string> three_tof_peaks() {
 
 class LineFit : public Plotter {
  protected:
+  // The plotter on the two Gaussians, the range from 18 to 27 and both peaks picked.
+  void pick_two_gaussians() {
+    write("cw.xy", two_gaussians());
+    start({"cw.xy"});
+    ASSERT_TRUE(command(40095));
+    click(18.0, 100.0);
+    click(27.0, 100.0);
+    click(20.0, 3100.0);
+    click(25.0, 1600.0);
+  }
   void click(double x, double y) {
     mouse(QEvent::MouseMove, pixel_of(x, y));
     mouse(QEvent::MouseButtonPress, pixel_of(x, y));
@@ -112,13 +122,7 @@ class LineFit : public Plotter {
 };
 
 TEST_F(LineFit, PickedPeaksAreFittedAndTheResultsWritten) {
-  write("cw.xy", two_gaussians());
-  start({"cw.xy"});
-  ASSERT_TRUE(command(40095));
-  click(18.0, 100.0);
-  click(27.0, 100.0);
-  click(20.0, 3100.0);
-  click(25.0, 1600.0);
+  pick_two_gaussians();
   ASSERT_EQ(lcs::NFit_Peaks, 2);
   // The dialog's picture goes to the folder named by SCREENSHOT_DIR when it is set.
   const char* shots = std::getenv("SCREENSHOT_DIR");
@@ -140,6 +144,7 @@ TEST_F(LineFit, PickedPeaksAreFittedAndTheResultsWritten) {
   // Areas of the Gaussians: height times FWHM times sqrt(pi / (4 ln 2)).
   EXPECT_NEAR(lf::fit_peaks(1).intens, 3000.0f * 0.2f * 1.0644677f, 10.0f);
   EXPECT_NEAR(lf::fit_peaks(2).intens, 1500.0f * 0.2f * 1.0644677f, 5.0f);
+  if (shots) picture().save(QString::fromStdString(std::string(shots) + "/fit.png"));
   // The fit is on display with its two tick marks.
   EXPECT_TRUE(lcs::Fit_Result_Shown);
   EXPECT_TRUE(lumq_profiles::prf_loaded);
@@ -279,13 +284,7 @@ void when_shown(int dialog, std::function<void()> steps) {
 
 TEST_F(LineFit, RunsWithAResolutionFileAppendTheirWidthsUnderOneHeader) {
   namespace gt = gui::testing;
-  write("cw.xy", two_gaussians());
-  start({"cw.xy"});
-  ASSERT_TRUE(command(40095));
-  click(18.0, 100.0);
-  click(27.0, 100.0);
-  click(20.0, 3100.0);
-  click(25.0, 1600.0);
+  pick_two_gaussians();
   // A Gaussian fit: its mixing is outside the accepted range, the widths are not written.
   for (const char* eta : {"0", "0.5"}) {
     when_shown(170, [eta] {
