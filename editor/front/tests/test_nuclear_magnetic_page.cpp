@@ -80,6 +80,15 @@ TEST_F(NuclearMagneticPage, KindsGiveTheRowsOfTheSubGridsAndEditsAreSaved) {
   EXPECT_EQ(Atoms(3).N_t, 4);
 }
 
+// OK without a change saves the file as it was saved before the page, the
+// multipole and special form-factor atoms with all their slots.
+TEST_F(NuclearMagneticPage, OkWithoutAChangeKeepsTheFile) {
+  ASSERT_TRUE(control_file_commands::Save_Sequence("before.pcr"));
+  on_page({press(Page, 1)});
+  ASSERT_TRUE(control_file_commands::Save_Sequence("after.pcr"));
+  EXPECT_EQ(read_file("after.pcr"), read_file("before.pcr"));
+}
+
 // Three atoms of kinds isotropic, magnetic and anisotropic: a magnetic row
 // for row 2, a 14-column anisotropic row for row 3. "Refine B_iso" refines
 // every B; "Form Factor" for row 3 heads the grid F1..F14, "Magnetic" for row
@@ -156,6 +165,14 @@ class ModulatedPage : public editor_test_support::Editor_Test {
     Atoms(1).Dvek(2) = 1;
   }
 };
+
+// OK without a change keeps the saved file.
+TEST_F(ModulatedPage, OkWithoutAChangeKeepsTheFile) {
+  ASSERT_TRUE(control_file_commands::Save_Sequence("before.pcr"));
+  on_phase_page(editor_sections::Atoms_Page_Modulated, {press(Modulated_Page, 1)});
+  ASSERT_TRUE(control_file_commands::Save_Sequence("after.pcr"));
+  EXPECT_EQ(read_file("after.pcr"), read_file("before.pcr"));
+}
 
 // The waves of Mn1 in two rows labelled with its row, the second showing
 // slots 26 to 32; a wave given to Mn2 adds a row for it; "Fix All" fixes

@@ -99,6 +99,16 @@ TEST_F(RigidBodyPage, OpensTheBlocksOfTheLabelsAndWritesThemBack) {
   EXPECT_FLOAT_EQ(Atoms(3).Atom_Par(10), 109.5f);
 }
 
+// Once written in its own order (free atoms first, blocks labelled by their
+// names), a phase goes through OK without a change of its saved file.
+TEST_F(RigidBodyPage, OkWithoutAChangeKeepsTheFileItWrote) {
+  on_page({press(Page, 1)});
+  ASSERT_TRUE(control_file_commands::Save_Sequence("first.pcr"));
+  on_page({press(Page, 1)});
+  ASSERT_TRUE(control_file_commands::Save_Sequence("second.pcr"));
+  EXPECT_EQ(editor_test_support::read_file("second.pcr"), editor_test_support::read_file("first.pcr"));
+}
+
 // O1, Bz1, Bz2, Bz3, Fe: a block O of one atom, a block Bz of three, Fe free.
 // Every atom of a block gets the block's centre and angles; "Refine
 // Positions" refines them and the internal coordinates, not B; the Z-matrix
