@@ -13,6 +13,8 @@
 #include "lumq_hklgen.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
+#include "lumq_io_irf.h"
+#include "lumq_line_fits.h"
 #include "lumq_main_state.h"
 #include "lumq_preferences.h"
 #include "lumq_profiles.h"
@@ -107,6 +109,23 @@ void open_command_line_file() {
     }
 }
 
+// The line fits' "Load IRF file" reads through the plotter's resolution-file reader, which
+// reports its own failures.
+bool read_irf_for_line_fits(const std::string& name, lumq_line_fits::IRF_Values& values) {
+  int error = 0;
+  lio::Read_IRF_File(name, error);
+  if (error != 0) return false;
+  const lio::Irf_Record& r = lio::Irf_Data;
+  values.has_wave = r.Has_Wave == 1, values.wave = r.Wave;
+  values.has_asym = r.Has_Asym == 1, values.asym = r.Asym;
+  values.has_d2tof = r.Has_D2tof == 1, values.d2tof = r.D2tof[0];
+  values.has_sigma = r.Has_Sigma == 1, values.sigma = r.Sigma;
+  values.has_alfbe = r.Has_Alfbe == 1, values.alfbe = r.Alfbe;
+  values.has_alfbt = r.Has_Alfbt == 1, values.alfbt = r.Alfbt;
+  values.has_widths = r.Has_Rows6 == 1, values.widths = r.Rows6[0];
+  return true;
+}
+
 }  // namespace
 
 void Not_Available(const std::string& what) {
@@ -136,6 +155,7 @@ void detail::exit_program() {
 
 void Plotter_Start(const std::vector<std::string>& arguments) {
   Program_Ended = false;
+  lumq_line_fits::Read_IRF_File = read_irf_for_line_fits;
   lsu::assign_text(Command_Line_File, arguments.empty() ? std::string() : cleaned_file(arguments[0]));
   li::init_configure();
   Window_Width = lp::MainWin_Width;

@@ -359,3 +359,34 @@ TEST_F(LineFit, AFitWithoutBackgroundOrPeaksIsRefused) {
 }
 
 }  // namespace
+
+TEST_F(LineFit, TheResolutionFileGivesTheSetUpItsWavelengthsAsymmetryAndWidths) {
+  namespace gt = gui::testing;
+  pick_two_gaussians();
+  write("d1a.irf", {"Resolution of a neutron diffractometer", "JOBT neutron", "WAVE 1.9110 1.9150 0.25",
+                    "ASYM 0.015 0.025", "  0.30 -0.40 0.20 0.0 0.06 0.01"});
+  std::string wave, lambda2, asym, u;
+  // "Load IRF file", then, once the dialog shows the file's name, the grids read and Cancel.
+  when_shown(170, [&] {
+    EXPECT_TRUE(gt::PressButton(170, 1050));
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&, poll, tries = 0]() mutable {
+      if (gt::FieldText(170, 1632).find("d1a.irf") == std::string::npos && ++tries < 1000) return;
+      poll->stop();
+      poll->deleteLater();
+      wave = gt::CellText(170, 1614, 1, 1);
+      lambda2 = gt::CellText(170, 1614, 2, 1);
+      asym = gt::CellText(170, 1619, 1, 1);
+      u = gt::CellText(170, 1615, 1, 1);
+      EXPECT_TRUE(gt::PressButton(170, 2));
+    });
+    poll->start();
+  });
+  Responder responder({{.kind = gui::testing::RespondFile, .paths = {"d1a.irf"}}});
+  command(40150);
+  EXPECT_NEAR(std::stod(wave), 1.911, 1e-4) << wave;
+  EXPECT_NEAR(std::stod(lambda2), 1.915, 1e-4) << lambda2;
+  EXPECT_NEAR(std::stod(asym), 0.015, 1e-5) << asym;
+  EXPECT_NEAR(std::stod(u), 0.30, 1e-4) << u;  // the first of the six instrumental widths
+}
