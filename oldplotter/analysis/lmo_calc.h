@@ -164,6 +164,15 @@ void shift_calc(const std::string& axis, float step);
 // Adds a value to the X or Y values of pattern j.
 void offset_calc(const std::string& axis, float value, int j);
 
+// The pseudo-3-D staircase: steps (given by the user, or computed from the first plotted ranges)
+// and their sums so far.
+inline float x_3d_shift = 0.0f, y_3d_shift = 0.0f, x_3d_shift_total = 0.0f, y_3d_shift_total = 0.0f;
+inline bool x_3d_shift_set = false, y_3d_shift_set = false, plot_3d_positive = true;
+
+// Shifts every loaded pattern one more step of the staircase ("-": negative computed steps) and
+// gives them all the 3-D drawing style.
+void plot_3d_options(const std::string& sign);
+
 // Places the difference curve (3) and the reflection ticks (4) of a profile file below the
 // observed and calculated curves, from the Y range inside the plot window.
 void position_y3y4();

@@ -4,6 +4,7 @@
 
 #include "lmo_box.h"
 #include "lmo_grad.h"
+#include "lmo_bmp.h"
 #include "lmo_file.h"
 #include "lmo_mous.h"
 #include "lmo_text.h"
@@ -231,6 +232,7 @@ void trace_ligne_verticale(int target) {
 
 void install() {
   lumeo_commands::redraw_hook = dessin;
+  lumeo_commands::installed_commands[134] = [] { lmo_bmp::create_bmp_file(""); };
   for (const int command : {302, 303, 304, 305})
     lumeo_commands::installed_commands[command] = [command] { lmo_yscale::y_scale_command(command); };
 }
