@@ -84,7 +84,11 @@ void soustraction(const std::string& mode);
 // The average of the shown patterns of the first shown one's length.
 void moyenne();
 
-// Commands 601 to 603: sum, difference and average, drawn.
+// Scales every shown curve (and its standard deviations under sigma_arrays) so that its largest
+// intensity equals the rate asked (100 by default); curves without a positive maximum stay.
+void data_normalization();
+
+// Commands 601 to 603: sum, difference and average, drawn; 608: the normalisation, drawn.
 void arithmetic_command(int command);
 
 // ---------------------------------------------------------------- smoothing, filtering, derivative

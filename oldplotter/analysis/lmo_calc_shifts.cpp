@@ -10,6 +10,7 @@
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "macros.h"
+#include "menu_module.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,11 @@ void install() {
   lmo_plot::centroid_hook = calcul_centroide;
   lumeo_commands::installed_commands[610] = centroid_command;
   lumeo_commands::installed_commands[626] = linear_fit;
+  lumeo_commands::installed_commands[608] = [] {
+    if (lp::nb_patterns == 0) return;
+    if (lp::write_log_file) menu_module::write_log_file("> Normalization of data");
+    data_normalization();
+  };
   for (const int command : {605, 606, 607})
     lumeo_commands::installed_commands[command] = [command] { filtering_command(command); };
   for (const int command : {601, 602, 603})

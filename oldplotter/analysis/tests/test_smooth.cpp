@@ -113,3 +113,26 @@ TEST_F(LumeoFiltering, TheDerivativeOfAParabolaIsItsSlope) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LumeoFiltering, NormalisationBringsEachShownMaximumToTheRate) {
+  Pattern(3, [](double x) { return 25.0 * x - 25.0; });  // maximum 50
+  for (const int k : {2, 3}) {
+    for (int i = 1; i <= 3; ++i) lp::X(i, k) = float(i), lp::Y(i, k) = 500.0f * i + 500.0f;  // maximum 2000
+    lp::nombre_de_points(k) = 3;
+    lp::trace_pattern(k) = 1;
+  }
+  lp::nb_patterns = 3;
+  lp::trace_pattern(3) = 0;
+  lp::command_file_run = false;  // the rate is asked in a dialog
+  Run(608, "100");
+  EXPECT_FLOAT_EQ(lp::Y(3, 1), 100.0f);
+  EXPECT_FLOAT_EQ(lp::Y(3, 2), 100.0f);
+  EXPECT_FLOAT_EQ(lp::Y(1, 2), 50.0f);
+  EXPECT_FLOAT_EQ(lp::Y(3, 3), 2000.0f) << "a hidden curve keeps its values";
+  Run(608, "");
+  EXPECT_FLOAT_EQ(lp::Y(3, 1), 1.0f) << "an emptied field reads as 1";
+}
+
+}  // namespace
