@@ -149,7 +149,9 @@ bool ask_real(const std::string& title, const std::string& label, float& value, 
 
 void select_longueurdonde(int j) {
   float lambda = lp::longueur_d_onde(j);
-  wave_ok = ask_real("Wavelength:", "Wavelength of pattern #" + std::to_string(j) + " (\xC5):", lambda) && lambda > 0.1f;
+  const std::string label =
+      new_wavelength_mode ? " Enter new wavelength (\xC5): " : "Wavelength of pattern #" + std::to_string(j) + " (\xC5):";
+  wave_ok = ask_real("Wavelength:", label, lambda) && lambda > 0.1f;
   if (wave_ok) lp::longueur_d_onde(j) = lambda;
 }
 

@@ -84,11 +84,20 @@ void soustraction(const std::string& mode);
 // The average of the shown patterns of the first shown one's length.
 void moyenne();
 
+// Set around the wavelength change: the wavelength dialog asks for the new wavelength.
+inline bool new_wavelength_mode = false;
+
+// The current pattern recalculated for a new wavelength (each 2theta moved to the angle of the same
+// d spacing) as a new loaded pattern, also written to the file of the pattern's name with ".NWL";
+// points out of reach of the new wavelength are dropped.
+void change_wave_length();
+
 // Scales every shown curve (and its standard deviations under sigma_arrays) so that its largest
 // intensity equals the rate asked (100 by default); curves without a positive maximum stay.
 void data_normalization();
 
-// Commands 601 to 603: sum, difference and average, drawn; 608: the normalisation, drawn.
+// Commands 601 to 603: sum, difference and average, drawn; 608: the normalisation, drawn; 512: the
+// wavelength change, drawn.
 void arithmetic_command(int command);
 
 // ---------------------------------------------------------------- smoothing, filtering, derivative

@@ -129,6 +129,9 @@ void install() {
   lmo_plot::centroid_hook = calcul_centroide;
   lumeo_commands::installed_commands[610] = centroid_command;
   lumeo_commands::installed_commands[626] = linear_fit;
+  lumeo_commands::installed_commands[512] = [] {
+    if (lp::nb_patterns > 0) change_wave_length();
+  };
   lumeo_commands::installed_commands[608] = [] {
     if (lp::nb_patterns == 0) return;
     if (lp::write_log_file) menu_module::write_log_file("> Normalization of data");

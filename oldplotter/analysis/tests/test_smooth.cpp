@@ -1,6 +1,7 @@
 // Smoothing, Fourier filtering and derivative against closed forms and a direct transform.
 #include <gtest/gtest.h>
 
+#include "gui_testing.h"
 #include "lmo_box.h"
 #include "lmo_calc.h"
 #include "lumeo_commands.h"
@@ -133,6 +134,33 @@ TEST_F(LumeoFiltering, NormalisationBringsEachShownMaximumToTheRate) {
   EXPECT_FLOAT_EQ(lp::Y(3, 3), 2000.0f) << "a hidden curve keeps its values";
   Run(608, "");
   EXPECT_FLOAT_EQ(lp::Y(3, 1), 1.0f) << "an emptied field reads as 1";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LumeoFiltering, AWavelengthChangeMovesEachAngleToTheSameSpacing) {
+  Pattern(3, [](double x) { return 10.0 * x; });
+  lp::X(1, 1) = 30.0f, lp::X(2, 1) = 90.0f, lp::X(3, 1) = 150.0f;
+  lp::longueur_d_onde(1) = 1.5406f;
+  const auto dir = suite_testing::scratch_path();
+  lp::data_file_features(1).file_name = (dir / "scan.dat").string();
+  lp::command_file_run = false;  // the wavelength is asked in a dialog
+  skt::ItemResponder responder({{.texts = {{2, "0.7093"}}, .clicks = {3}}});
+  const auto created = gui::testing::AnswerNextMessageBox(1);
+  lumeo_commands::rw_control(512, 0, 0, 0);
+  EXPECT_TRUE(created->answered);
+  EXPECT_EQ(created->text, (dir / "scan.NWL").string() + " has been created");
+  ASSERT_EQ(lp::nb_patterns, 2);
+  EXPECT_EQ(lp::nombre_de_points(2), 3);
+  const double s = std::sin(pi / 4) * 0.7093 / 1.5406;
+  EXPECT_NEAR(lp::X(2, 2), 2 * std::asin(s) * 180 / pi, 1e-4);
+  EXPECT_NEAR(lp::X(2, 2), 38.0, 0.1);
+  EXPECT_EQ(lp::data_file_features(2).title, "new_wave_length");
+  const std::string file = suite_testing::read_file(dir / "scan.NWL");
+  EXPECT_EQ(file.rfind("! Powder Diffraction Pattern calculated from : ", 0), 0u) << file;
+  EXPECT_NE(file.find("! New wavelength:    0.70930 \xC5\n"), std::string::npos) << file;
 }
 
 }  // namespace
