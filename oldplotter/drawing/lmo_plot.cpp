@@ -6,6 +6,7 @@
 #include "lmo_grad.h"
 #include "lmo_bmp.h"
 #include "lmo_file.h"
+#include "lmo_info.h"
 #include "lmo_mous.h"
 #include "lmo_text.h"
 #include "lmo_yscale.h"
@@ -247,6 +248,11 @@ void install() {
   lumeo_commands::redraw_hook = dessin;
   for (const int command : {406, 408})
     lumeo_commands::installed_commands[command] = [command] { lmo_mous::picking_command(command); };
+  lumeo_commands::installed_commands[116] = [] {
+    if (lp::nb_patterns == 0) return lmo_info::warning_no_file();
+    calcul_extrema();
+    lmo_info::display_file_infos();
+  };
   lumeo_commands::installed_commands[134] = [] { lmo_bmp::create_bmp_file(""); };
   for (const int command : {302, 303, 304, 305})
     lumeo_commands::installed_commands[command] = [command] { lmo_yscale::y_scale_command(command); };
