@@ -1,5 +1,6 @@
 // The conversion steps between X spaces and the change of X space of lumeo.
 #include "lmo_calc.h"
+#include "lmo_calc_internal.h"
 
 #include "lmo_box.h"
 #include "lmo_plot.h"
@@ -125,8 +126,11 @@ void convert(const conversion& c) {
 
 float at_least(float x, float floor, float value) { return x < floor ? value : x; }
 
-// Reads one real from a dialog with a label and its field's first text.
-bool ask_real(const std::string& title, const std::string& label, float& value) {
+}  // namespace
+
+// ---------------------------------------------------------------- parameter dialogs
+
+bool ask_real(const std::string& title, const std::string& label, float& value, const char* empty) {
   if (lp::command_file_run) return false;
   std::array<sk::DialogItem, 4> items;
   sk::set_dialog_item(items[0], sk::ItemStatic, {.caption = label, .x = 10, .y = 12, .width = 150});
@@ -135,19 +139,19 @@ bool ask_real(const std::string& title, const std::string& label, float& value) 
   sk::set_dialog_item(items[2], sk::ItemOk, {.x = 40, .y = 35});
   sk::set_dialog_item(items[3], sk::ItemCancel, {.x = 140, .y = 35});
   if (sk::dialog_box(items, title, {.width = 240, .font = lp::dialog_font}) != sk::ResultOk) return false;
+  if (empty && macros::trimmed(items[1].text).empty()) items[1].text = empty;
   float read = 0.0f;
   if (runtime_format::read_list(items[1].text, read) != 0) return false;
   value = read;
   return true;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------- parameter dialogs
 
 void select_longueurdonde(int j) {
   float lambda = lp::longueur_d_onde(j);
-  wave_ok = ask_real("Wavelength:", "Wavelength of pattern #" + std::to_string(j) + " (\xC5):", lambda) && lambda > 0.1f;
+  const std::string label =
+      new_wavelength_mode ? " Enter new wavelength (\xC5): " : "Wavelength of pattern #" + std::to_string(j) + " (\xC5):";
+  wave_ok = ask_real("Wavelength:", label, lambda) && lambda > 0.1f;
   if (wave_ok) lp::longueur_d_onde(j) = lambda;
 }
 

@@ -84,7 +84,20 @@ void soustraction(const std::string& mode);
 // The average of the shown patterns of the first shown one's length.
 void moyenne();
 
-// Commands 601 to 603: sum, difference and average, drawn.
+// Set around the wavelength change: the wavelength dialog asks for the new wavelength.
+inline bool new_wavelength_mode = false;
+
+// The current pattern recalculated for a new wavelength (each 2theta moved to the angle of the same
+// d spacing) as a new loaded pattern, also written to the file of the pattern's name with ".NWL";
+// points out of reach of the new wavelength are dropped.
+void change_wave_length();
+
+// Scales every shown curve (and its standard deviations under sigma_arrays) so that its largest
+// intensity equals the rate asked (100 by default); curves without a positive maximum stay.
+void data_normalization();
+
+// Commands 601 to 603: sum, difference and average, drawn; 608: the normalisation, drawn; 512: the
+// wavelength change, drawn.
 void arithmetic_command(int command);
 
 // ---------------------------------------------------------------- smoothing, filtering, derivative
@@ -163,6 +176,15 @@ void shift_calc(const std::string& axis, float step);
 
 // Adds a value to the X or Y values of pattern j.
 void offset_calc(const std::string& axis, float value, int j);
+
+// The pseudo-3-D staircase: steps (given by the user, or computed from the first plotted ranges)
+// and their sums so far.
+inline float x_3d_shift = 0.0f, y_3d_shift = 0.0f, x_3d_shift_total = 0.0f, y_3d_shift_total = 0.0f;
+inline bool x_3d_shift_set = false, y_3d_shift_set = false, plot_3d_positive = true;
+
+// Shifts every loaded pattern one more step of the staircase ("-": negative computed steps) and
+// gives them all the 3-D drawing style.
+void plot_3d_options(const std::string& sign);
 
 // Places the difference curve (3) and the reflection ticks (4) of a profile file below the
 // observed and calculated curves, from the Y range inside the plot window.

@@ -1,12 +1,16 @@
 // Sum, difference and average of lumeo's shown patterns, into the extra slot.
 #include "lmo_calc.h"
+#include "lmo_calc_internal.h"
 
 #include "lmo_plot.h"
+#include "lmo_zoom.h"
 #include "lumeo_params.h"
 #include "macros.h"
 #include "menu_module.h"
+#include "runtime_format.h"
 #include "second_kit.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -163,6 +167,28 @@ void moyenne() {
     if (lp::sigma_read(r) != 0 && lp::sigma_arrays && r <= lp::sigma.ubound(2)) lp::sigma(i, r) /= count;
   }
   log_line(std::string(10, ' ') + result_title);
+}
+
+void data_normalization() {
+  float rate = 100.0f;
+  if (!ask_real("Normalization:", "Enter normalization rate: [100]:", rate, "1.")) return;
+  if (rate < 1.0e-6f) rate = 100.0f;
+  for (int j = 1; j <= std::min(lp::nb_patterns + lp::extra_pattern, lp::Max_Patterns); ++j) {
+    if (lp::trace_pattern(j) == 0 || lp::nombre_de_points(j) <= 0) continue;
+    float top = -3.4028235e38f;
+    for (int i = 1; i <= lp::nombre_de_points(j); ++i) top = std::max(top, lp::Y(i, j));
+    if (!(top > 0.0f)) continue;
+    const float f = rate / top;
+    for (int i = 1; i <= lp::nombre_de_points(j); ++i) {
+      lp::Y(i, j) *= f;
+      if (with_sigmas(j)) lp::sigma(i, j) *= f;
+    }
+  }
+  log_line(macros::trimmed(runtime_format::format_line("(10X,A,F10.4)", " ===> normalization_rate: ", rate)));
+  lmo_plot::calcul_extrema();
+  lmo_plot::ymax_full = lmo_zoom::plot_y_max;
+  lmo_plot::ymin_full = lmo_zoom::plot_y_min;
+  lmo_plot::dessin();
 }
 
 void arithmetic_command(int command) {

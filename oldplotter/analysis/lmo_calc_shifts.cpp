@@ -8,7 +8,9 @@
 #include "lmo_zoom.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
+#include "lumeo_settings.h"
 #include "macros.h"
+#include "menu_module.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,13 +98,45 @@ void position_y3y4() {
   }
 }
 
+void plot_3d_options(const std::string& sign) {
+  namespace pl = lmo_plot;
+  namespace ls = lumeo_settings;
+  if (lp::nb_patterns == 0) return;
+  const float direction = sign == "-" ? -1.0f : 1.0f;
+  if (!x_3d_shift_set) x_3d_shift = direction * 0.1f * pl::x_range_ref / lp::nb_patterns;
+  if (!y_3d_shift_set) y_3d_shift = direction * 2.0f * pl::y_range_ref / lp::nb_patterns;
+  x_3d_shift_total += x_3d_shift;
+  y_3d_shift_total += y_3d_shift;
+  for (int p = 1; p <= lp::nb_patterns; ++p)
+    lp::pattern_features(p) = {ls::plot_3d_color, ls::plot_3d_marker, ls::plot_3d_size, ls::plot_3d_style,
+                               ls::plot_3d_pen_width};
+  if (std::fabs(x_3d_shift) >= 1.0e-5f) shift_calc("X", x_3d_shift);
+  if (std::fabs(y_3d_shift) >= 1.0e-5f) shift_calc("Y", y_3d_shift);
+  pl::user_colors = pl::user_markers = pl::user_pen_widths = pl::user_styles = true;
+  plot_3d_positive = sign != "-";
+  pl::show_file_names = false;
+}
+
 void install() {
+  for (const auto& [command, sign] : {std::pair{207, "-"}, std::pair{208, "+"}})
+    lumeo_commands::installed_commands[command] = [sign] {
+      plot_3d_options(sign);
+      lmo_plot::dessin();
+    };
   lmo_yscale::position_y3y4_hook = position_y3y4;
   for (const int command : {502, 503, 504, 505, 506})
     lumeo_commands::installed_commands[command] = [command] { x_space_command(command); };
   lmo_plot::centroid_hook = calcul_centroide;
   lumeo_commands::installed_commands[610] = centroid_command;
   lumeo_commands::installed_commands[626] = linear_fit;
+  lumeo_commands::installed_commands[512] = [] {
+    if (lp::nb_patterns > 0) change_wave_length();
+  };
+  lumeo_commands::installed_commands[608] = [] {
+    if (lp::nb_patterns == 0) return;
+    if (lp::write_log_file) menu_module::write_log_file("> Normalization of data");
+    data_normalization();
+  };
   for (const int command : {605, 606, 607})
     lumeo_commands::installed_commands[command] = [command] { filtering_command(command); };
   for (const int command : {601, 602, 603})

@@ -8,8 +8,39 @@
 #include "second_kit.h"
 
 #include <string>
+#include <vector>
 
 namespace lmo_mous {
+
+// ---------------------------------------------------------------- point picking
+
+// The modes of the plot window's mouse besides the zoom: background points, selected points.
+inline bool mode_background = false, mode_select_points = false;
+// A point of the mode was clicked since the mode began.
+inline bool background_mode = false, selection_mode = false;
+// The points clicked, the results the rest of the plotter reads once the mode has ended.
+inline int nb_background_points = 0, nb_selected_points = 0;
+inline std::vector<float> background_X, background_Y, select_point_X, select_point_Y;
+// The windows that list the points of the two modes.
+inline int background_points_window = 0, selected_points_window = 0;
+
+// The background-points callback: a left click inside the axes adds a point to the curve
+// "background_points", opened at the first click; a right click ends the mode, keeps the points
+// and redraws. A click beyond the room of a curve is refused with a message.
+int mouse_background(int event, second_kit::Point point, second_kit::Point second, int window,
+                     second_kit::Rect rect, int keys);
+
+// The selected-points callback, as the background one for the curve "selected_points".
+int selected_points_proc(int event, second_kit::Point point, second_kit::Point second, int window,
+                         second_kit::Rect rect, int keys);
+
+// Commands 406 and 408: the background-points and selected-points modes.
+void picking_command(int command);
+
+// The events of the picking modes: left and right clicks and moves.
+constexpr int picking_events = second_kit::MouseLeftClick + second_kit::MouseRightClick + second_kit::MouseMove;
+
+// ---------------------------------------------------------------- zoom
 
 // A left click in zoom mode marks the point picking as shown; the right click clears it.
 inline bool zoom_pick_shown = false;

@@ -4,7 +4,9 @@
 
 #include "lmo_box.h"
 #include "lmo_grad.h"
+#include "lmo_bmp.h"
 #include "lmo_file.h"
+#include "lmo_info.h"
 #include "lmo_mous.h"
 #include "lmo_text.h"
 #include "lmo_yscale.h"
@@ -79,6 +81,20 @@ void line(int target, int colour, float x1, float y1, float x2, float y2) {
 
 float window_x(float x) { return (x - lg::x_axis_min) * lg::x_scale_factor + lg::frame_left; }
 float window_y(float y) { return lg::frame_bottom - (y - lg::y_axis_min) * lg::y_scale_factor; }
+
+// The callback of the mouse mode in force, with its cursor: the first picking mode set, else
+// the zoom with the arrow (unless the cursor is kept).
+void arm_mouse() {
+  const int window = menu_module::main_window;
+  const auto pick = [&](const sk::MouseRoutine& routine) {
+    sk::redefine_window(window, {.cursor = sk::load_cursor(sk::CursorCross)});
+    sk::capture_mouse_events(window, routine, lmo_mous::picking_events);
+  };
+  if (lmo_mous::mode_background) return pick(lmo_mous::mouse_background);
+  if (lmo_mous::mode_select_points) return pick(lmo_mous::selected_points_proc);
+  if (!keep_cursor) sk::redefine_window(window, {.cursor = sk::load_cursor(sk::CursorArrow)});
+  sk::capture_mouse_events(window, lmo_mous::mouse_zoom, lmo_mous::zoom_events);
+}
 
 }  // namespace
 
@@ -187,8 +203,7 @@ void dessin() {
   if (!sk::window_exists(menu_module::main_window)) return;
   plot_handle = sk::start_autopaint(menu_module::main_window);
   plot_patterns(plot_handle);
-  if (!keep_cursor) sk::redefine_window(menu_module::main_window, {.cursor = sk::load_cursor(sk::CursorArrow)});
-  sk::capture_mouse_events(menu_module::main_window, lmo_mous::mouse_zoom, lmo_mous::zoom_events);
+  arm_mouse();
   sk::end_autopaint(plot_handle);
 }
 
@@ -231,6 +246,14 @@ void trace_ligne_verticale(int target) {
 
 void install() {
   lumeo_commands::redraw_hook = dessin;
+  for (const int command : {406, 408})
+    lumeo_commands::installed_commands[command] = [command] { lmo_mous::picking_command(command); };
+  lumeo_commands::installed_commands[116] = [] {
+    if (lp::nb_patterns == 0) return lmo_info::warning_no_file();
+    calcul_extrema();
+    lmo_info::display_file_infos();
+  };
+  lumeo_commands::installed_commands[134] = [] { lmo_bmp::create_bmp_file(""); };
   for (const int command : {302, 303, 304, 305})
     lumeo_commands::installed_commands[command] = [command] { lmo_yscale::y_scale_command(command); };
 }

@@ -126,6 +126,11 @@ void trace_3dlines(int target);
 // The plot features of curve k into cur_color .. cur_pen_width and cur_file_name.
 void get_plot_features(int k);
 
+// Curve k as polylines with the pen in force, clipped to the frame's horizontal span and clamped
+// vertically, split at the excluded regions: the parts inside are drawn in the excluded-region
+// colour when excluded points are shown, else left out; the parts outside take the curve's pen.
+void plot_continuous_line(int target, int k);
+
 // Maps point i of curve k to (xpix, ypix); false when it lies outside the frame's horizontal span.
 bool map_point(int i, int k);
 

@@ -292,6 +292,31 @@ void trace_3dlines(int target) {
   }
 }
 
+void plot_continuous_line(int target, int k) {
+  const bool regions = lmo_box::nb_excluded_regions > 0;
+  std::vector<sk::Vertex> run;
+  bool run_excluded = false;
+  const auto flush = [&] {
+    if (run.size() >= 2) {
+      if (regions)
+        sk::new_pen(target, run_excluded ? ls::excluded_region_color : cur_color, sk::PenSolid, std::nullopt,
+                    std::max(cur_pen_width, 1));
+      sk::draw_polyline(target, run, static_cast<int>(run.size()));
+    }
+    run.clear();
+  };
+  for (int i = 1; i <= lp::nombre_de_points(k); ++i) {
+    const bool excluded = regions && excluded_point(i, k);
+    if (excluded != run_excluded) {
+      flush();
+      run_excluded = excluded;
+    }
+    if (excluded && !show_excluded) continue;
+    if (map_point(i, k)) run.push_back({xpix, ypix});
+  }
+  flush();
+}
+
 void get_plot_features(int k) {
   const auto take = [](const lp::style_record& r) {
     cur_color = r.color, cur_marker = r.marker, cur_marker_size = r.size, cur_style = r.style,

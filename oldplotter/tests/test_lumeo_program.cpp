@@ -278,6 +278,11 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
                                        "grab window 1 "
                                     << shots
                                     << "/lumeo_centroid.png\n"
+                                       "command 0 116\n"
+                                       "wait window 2\n"
+                                       "grab window 2 "
+                                    << shots
+                                    << "/lumeo_file_infos.png\n"
                                        "command 0 16385\n"
                                        "button \"Lumeo message:\" 1\n"
                                        "wait exit\n";
@@ -324,6 +329,7 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
   EXPECT_GE(rows_of(marks, qRgb(0, 255, 0)).first, 0) << "the maximum's mark";
   EXPECT_GE(rows_of(marks, qRgb(255, 0, 0)).first, 0) << "the centroid's marks";
   EXPECT_GE(rows_of(image("lumeo_centroid.png"), qRgb(255, 0, 0)).first, 0) << "the list's red heading";
+  EXPECT_GT(image("lumeo_file_infos.png").width(), 100) << "the table of the loaded patterns";
 }
 
 }  // namespace

@@ -170,3 +170,26 @@ TEST_F(LumeoCalc, TheDifferenceCurveAndTicksArePlacedBelowTheProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LumeoCalc, TheStaircaseShiftsEachPatternOneStepMoreThanTheOneBefore) {
+  for (int p = 0; p < 3; ++p) Add({10, 20, 30});
+  lmo_plot::x_range_ref = 60.0f, lmo_plot::y_range_ref = 300.0f;
+  lc::x_3d_shift_set = lc::y_3d_shift_set = false;
+  lc::plot_3d_options("+");
+  lc::plot_3d_options("+");
+  EXPECT_FLOAT_EQ(lc::x_3d_shift, 2.0f);
+  EXPECT_FLOAT_EQ(lc::y_3d_shift, 200.0f);
+  EXPECT_FLOAT_EQ(lp::X(1, 1), 10.0f);
+  EXPECT_FLOAT_EQ(lp::X(1, 2), 14.0f);
+  EXPECT_FLOAT_EQ(lp::Y(1, 2), 400.0f);
+  EXPECT_FLOAT_EQ(lp::X(1, 3), 18.0f);
+  EXPECT_FLOAT_EQ(lp::Y(1, 3), 800.0f);
+  EXPECT_EQ(lp::pattern_features(3).color, lumeo_settings::plot_3d_color);
+  lc::plot_3d_options("-");
+  EXPECT_FLOAT_EQ(lc::x_3d_shift, -2.0f);
+  EXPECT_FLOAT_EQ(lc::x_3d_shift_total, 2.0f);
+}
+
+}  // namespace

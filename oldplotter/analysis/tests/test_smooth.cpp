@@ -1,6 +1,7 @@
 // Smoothing, Fourier filtering and derivative against closed forms and a direct transform.
 #include <gtest/gtest.h>
 
+#include "gui_testing.h"
 #include "lmo_box.h"
 #include "lmo_calc.h"
 #include "lumeo_commands.h"
@@ -110,6 +111,56 @@ TEST_F(LumeoFiltering, TheDerivativeOfAParabolaIsItsSlope) {
   ASSERT_EQ(lp::extra_pattern, 1);
   EXPECT_EQ(lp::data_file_features(2).title, "derivative_curve");
   for (int i = 5; i <= 35; ++i) EXPECT_NEAR(lp::Y(i, 2), 4.0 * i - 1.0, 1e-2) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LumeoFiltering, NormalisationBringsEachShownMaximumToTheRate) {
+  Pattern(3, [](double x) { return 25.0 * x - 25.0; });  // maximum 50
+  for (const int k : {2, 3}) {
+    for (int i = 1; i <= 3; ++i) lp::X(i, k) = float(i), lp::Y(i, k) = 500.0f * i + 500.0f;  // maximum 2000
+    lp::nombre_de_points(k) = 3;
+    lp::trace_pattern(k) = 1;
+  }
+  lp::nb_patterns = 3;
+  lp::trace_pattern(3) = 0;
+  lp::command_file_run = false;  // the rate is asked in a dialog
+  Run(608, "100");
+  EXPECT_FLOAT_EQ(lp::Y(3, 1), 100.0f);
+  EXPECT_FLOAT_EQ(lp::Y(3, 2), 100.0f);
+  EXPECT_FLOAT_EQ(lp::Y(1, 2), 50.0f);
+  EXPECT_FLOAT_EQ(lp::Y(3, 3), 2000.0f) << "a hidden curve keeps its values";
+  Run(608, "");
+  EXPECT_FLOAT_EQ(lp::Y(3, 1), 1.0f) << "an emptied field reads as 1";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LumeoFiltering, AWavelengthChangeMovesEachAngleToTheSameSpacing) {
+  Pattern(3, [](double x) { return 10.0 * x; });
+  lp::X(1, 1) = 30.0f, lp::X(2, 1) = 90.0f, lp::X(3, 1) = 150.0f;
+  lp::longueur_d_onde(1) = 1.5406f;
+  const auto dir = suite_testing::scratch_path();
+  lp::data_file_features(1).file_name = (dir / "scan.dat").string();
+  lp::command_file_run = false;  // the wavelength is asked in a dialog
+  skt::ItemResponder responder({{.texts = {{2, "0.7093"}}, .clicks = {3}}});
+  const auto created = gui::testing::AnswerNextMessageBox(1);
+  lumeo_commands::rw_control(512, 0, 0, 0);
+  EXPECT_TRUE(created->answered);
+  EXPECT_EQ(created->text, (dir / "scan.NWL").string() + " has been created");
+  ASSERT_EQ(lp::nb_patterns, 2);
+  EXPECT_EQ(lp::nombre_de_points(2), 3);
+  const double s = std::sin(pi / 4) * 0.7093 / 1.5406;
+  EXPECT_NEAR(lp::X(2, 2), 2 * std::asin(s) * 180 / pi, 1e-4);
+  EXPECT_NEAR(lp::X(2, 2), 38.0, 0.1);
+  EXPECT_EQ(lp::data_file_features(2).title, "new_wave_length");
+  const std::string file = suite_testing::read_file(dir / "scan.NWL");
+  EXPECT_EQ(file.rfind("! Powder Diffraction Pattern calculated from : ", 0), 0u) << file;
+  EXPECT_NE(file.find("! New wavelength:    0.70930 \xC5\n"), std::string::npos) << file;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "lmo_box.h"
 #include "lmo_grad.h"
+#include "lmo_mous.h"
 #include "lmo_plot.h"
 #include "lmo_zoom.h"
 #include "lumeo_commands.h"
@@ -41,6 +42,8 @@ class LumeoPlotTest : public ::testing::Test {
     lp::message.clear();
     lmo_zoom::zoom_on = false;
     lmo_box::nb_excluded_regions = 0;
+    lmo_mous::mode_background = lmo_mous::mode_select_points = false;
+    lmo_mous::nb_background_points = lmo_mous::nb_selected_points = 0;
     lmo_plot::xmin_full = lmo_plot::ymin_full = 1.0e9f;
     lmo_plot::xmax_full = lmo_plot::ymax_full = -1.0e9f;
   }

@@ -4,6 +4,7 @@
 
 #include "gui_testing.h"
 #include "lmo_mous.h"
+#include "lumeo_commands.h"
 
 #include <cmath>
 
@@ -81,6 +82,57 @@ TEST_F(LumeoMouse, AMoveShowsTheCoordinatesAndTheSpacingInTheStatusBar) {
   // At the frame's left side the read-out is empty.
   lmo_mous::affichage_coordonnees(lg::frame_left, 0.5f);
   EXPECT_EQ(menu_module::status_bar_items.fields[4].text, "X = ");
+}
+
+// A left click at a pixel of the window, as the user makes it.
+void Click(int window, sk::Point at, Qt::MouseButton button = Qt::LeftButton) {
+  const int layer = st::LayerHandle(window);
+  kt::SendMouse(layer, QEvent::MouseButtonPress, button, {double(at.x), double(at.y)});
+  kt::SendMouse(layer, QEvent::MouseButtonRelease, button, {double(at.x), double(at.y)});
+  st::DispatchPending();
+}
+
+TEST_F(LumeoMouse, BackgroundPointsAreClickedIntoACurveAndKeptByTheRightClick) {
+  OpenWindow(600, 400);
+  lmo_plot::install();
+  AddCurve({10, 20, 30}, {100, 500, 100}, {255, 0, 0.0f, 1, 1});
+  lumeo_commands::rw_control(406, 0, 0, 0);
+  const int window = menu_module::main_window;
+  const std::vector<sk::Point> clicks = {{150, 300}, {300, 310}, {450, 290}};
+  for (const sk::Point& at : clicks) Click(window, at);
+  Click(window, {5, 5});  // outside the axes: ignored
+  ASSERT_EQ(lp::nb_patterns, 2) << "the curve of the points is opened at the first click";
+  EXPECT_EQ(lp::nombre_de_points(2), 3);
+  EXPECT_EQ(lp::data_file_features(2).title, "background_points");
+  const auto [x2, y2] = DataAt(window, clicks[1]);
+  EXPECT_NEAR(lp::X(2, 2), x2, 1e-4);
+  EXPECT_NEAR(lp::Y(2, 2), y2, 1e-2);
+  const std::vector<std::string> lines = st::TextLines(lmo_mous::background_points_window);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].substr(0, 7), "      1");
+
+  Click(window, {300, 200}, Qt::RightButton);
+  EXPECT_FALSE(lmo_mous::mode_background);
+  ASSERT_EQ(lmo_mous::background_X.size(), 3u);
+  EXPECT_EQ(lmo_mous::background_X[1], lp::X(2, 2));
+  lumeo_commands::installed_commands.clear();
+  lumeo_commands::redraw_hook = nullptr;
+}
+
+TEST_F(LumeoMouse, AClickBeyondTheRoomOfACurveIsRefused) {
+  OpenWindow(600, 400);
+  lmo_plot::install();
+  AddCurve({10, 20, 30}, {100, 500, 100}, {255, 0, 0.0f, 1, 1});
+  const int kept = lp::Max_Points;
+  lp::Max_Points = 2;
+  lumeo_commands::rw_control(408, 0, 0, 0);
+  for (const int x : {150, 250, 350}) Click(menu_module::main_window, {x, 300});
+  EXPECT_EQ(lmo_mous::nb_selected_points, 2);
+  EXPECT_EQ(lp::nombre_de_points(2), 2);
+  EXPECT_NE(lp::message.find("! No more points can be picked"), std::string::npos) << lp::message;
+  lp::Max_Points = kept;
+  lumeo_commands::installed_commands.clear();
+  lumeo_commands::redraw_hook = nullptr;
 }
 
 }  // namespace

@@ -247,3 +247,36 @@ TEST_F(LumeoRedraw, TheFileNameLegendNamesEachShownCurveBesideItsMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LumeoRedraw, AContinuousLineIsSplitAtAnExcludedRegion) {
+  OpenWindow(600, 400);
+  std::vector<float> x, y;
+  for (int i = 0; i <= 100; ++i) x.push_back(10.0f + 0.1f * i), y.push_back(50.0f);
+  AddCurve(x, y, {kBlue, 0, 0.0f, 0, 3});  // style 0: the redraw draws no line of its own
+  lp::Y(1, 1) = 0.0f, lp::Y(2, 1) = 100.0f;  // the extrema 0..100
+  pl::dessin();
+  lmo_box::nb_excluded_regions = 1;
+  lp::angle_min_zone_exclue(1) = 14.0f, lp::angle_max_zone_exclue(1) = 16.0f;
+  const auto draw = [&] {
+    const int target = sk::restart_autopaint(menu_module::main_window);
+    pl::cur_color = kBlue, pl::cur_pen_width = 3;
+    sk::new_pen(target, kBlue, sk::PenSolid, std::nullopt, 3);
+    pl::plot_continuous_line(target, 1);
+    sk::end_autopaint(target);
+    return Grab();
+  };
+  const QImage hidden = draw();
+  EXPECT_TRUE(Near(hidden, Wx(12), Wy(50), pixel_of(kBlue), 1));
+  EXPECT_TRUE(Near(hidden, Wx(18), Wy(50), pixel_of(kBlue), 1));
+  EXPECT_EQ(At(hidden, Wx(15), Wy(50)), kWhite) << "the part inside the region is left out";
+  pl::show_excluded = true;
+  const QImage shown = draw();
+  pl::show_excluded = false;
+  EXPECT_TRUE(Near(shown, Wx(15), Wy(50), pixel_of(lumeo_settings::excluded_region_color), 1))
+      << "drawn in the excluded-region colour";
+  EXPECT_TRUE(Near(shown, Wx(18), Wy(50), pixel_of(kBlue), 1));
+}
+
+}  // namespace

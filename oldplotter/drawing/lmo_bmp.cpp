@@ -1,0 +1,73 @@
+// The bitmap export of lumeo's plot.
+#include "lmo_bmp.h"
+
+#include "lmo_file.h"
+#include "lmo_plot.h"
+#include "lumeo_params.h"
+#include "lumeo_settings.h"
+#include "macros.h"
+#include "second_kit.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace lmo_bmp {
+
+namespace lp = lumeo_params;
+namespace ls = lumeo_settings;
+namespace sk = second_kit;
+
+namespace {
+
+// The name of the export from a command file: the data file's with the extension .BMP.
+std::string command_file_name() {
+  const std::string data = macros::trimmed(lmo_file::data_file_name);
+  const auto dot = data.rfind('.');
+  return dot == std::string::npos ? "lumeo_bmp.BMP" : data.substr(0, dot) + ".BMP";
+}
+
+}  // namespace
+
+void create_bmp_file(const std::string& mode) {
+  std::string name;
+  if (mode.empty()) {
+    if (!sk::get_save_file_name(name, "Select a file name to save as Bitmap file:", lp::last_dir, "Bitmap file",
+                                "*.BMP"))
+      return;
+    name = macros::trimmed(name);
+    if (name.empty()) return;
+    if (name.find('.') == std::string::npos) name = (name + ".BMP").substr(0, 256);
+    lmo_file::data_file_name = name;
+  } else {
+    name = mode.substr(0, 3) == "CMD" ? command_file_name() : bmp_file_name;
+  }
+  bmp_file_name = name;
+  // The file must be creatable; the bitmap is written to a scratch name and renamed into place.
+  const std::string scratch = name + ".part";
+  if (!std::ofstream(scratch)) {
+    macros::show_message("! Error opening the " + macros::trimmed(name) + " file !", "Lumeo message:");
+    return;
+  }
+  const auto& frame = lp::main_window_frame;
+  const int width = static_cast<int>(ls::screen_width * frame[2] / frame[3]);
+  const int height = static_cast<int>(ls::screen_height);
+  const int bitmap = sk::create_bitmap(width, height);
+  int record = 0;
+  sk::start_bitmap_draw(bitmap, record);
+  lmo_plot::plot_patterns(record);
+  sk::end_bitmap_draw(record);
+  const int dib = sk::bitmap_to_dib(bitmap);
+  const bool saved = sk::save_dib(dib, scratch) != 0;
+  sk::free_global(dib);
+  std::error_code error;
+  if (saved) std::filesystem::rename(scratch, name, error);
+  if (!saved || error) {
+    std::filesystem::remove(scratch, error);
+    macros::show_message("! Unable to save as Bitmap file !", "Lumeo message:");
+    return;
+  }
+  if (mode.empty())
+    macros::show_message("Bitmap " + macros::trimmed(name) + " file has been created", "Lumeo message:", false);
+}
+
+}  // namespace lmo_bmp

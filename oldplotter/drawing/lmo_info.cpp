@@ -1,0 +1,102 @@
+// The information windows of lumeo.
+#include "lmo_info.h"
+
+#include "lmo_mous.h"
+#include "lmo_plot.h"
+#include "lumeo_params.h"
+#include "macros.h"
+#include "menu_module.h"
+#include "runtime_format.h"
+#include "second_kit.h"
+
+#include <array>
+#include <string>
+
+namespace lmo_info {
+
+namespace lp = lumeo_params;
+namespace sk = second_kit;
+namespace rf = runtime_format;
+
+namespace {
+
+std::string window_title() {
+  static const std::array<const char*, 5> spaces = {"2theta (deg.)", "Q(A-1)", "d(A)", "sinTheta/lambda (A-1)",
+                                                    "1/d (A-1)"};
+  static std::string last;
+  const int s = lp::X_space;
+  if (s < 1 || s > 5) return last;
+  std::string kind = lp::cw_data ? "Constant wavelength data: plot in "
+                     : lp::tof_data ? "Time of flight data: plot in "
+                     : lp::ed_data  ? "Energy dispersive data: plot in "
+                                    : "";
+  if (kind.empty()) return last = "Data file infos:";
+  if (s == 1)
+    last = kind + (lp::cw_data ? "2theta (deg.)" : lp::tof_data ? "t.o.f. (microsec.)" : "energy (KeV)") + " space:";
+  else
+    last = kind + spaces[s - 1] + " space";
+  return last;
+}
+
+// The display name of a pattern's format from the table of its kind.
+std::string format_name(int format) {
+  const auto entry = [&](const latx::barray1<lp::format_entry>& table, int k) {
+    return k >= 1 && k <= table.extent(1) ? table(k).text : std::string();
+  };
+  if (format >= 100 && format <= 106) return entry(lp::prof_fit_file, format - 99);
+  if (format >= 201 && format <= 204) return entry(lp::MIC_file, format - 200);
+  if (format >= 51 && format <= 58) return entry(lp::lumeo_raw_data_file, format - 50);
+  return entry(lp::lumeo_data_file, format);
+}
+
+std::string cut(const std::string& text, std::size_t n) {
+  std::string t = text.substr(0, n);
+  t.resize(n, ' ');
+  return t;
+}
+
+}  // namespace
+
+void display_file_infos() {
+  if (sk::window_exists(file_infos_window)) sk::destroy_window(file_infos_window);
+  file_infos_window = sk::create_window({.title = window_title(),
+                                         .x = 0.1,
+                                         .y = 0.0,
+                                         .width = 0.8,
+                                         .height = 0.15,
+                                         .style = sk::WindowScrollingText,
+                                         .icon = sk::load_icon("lumeo_icon"),
+                                         .font = sk::select_font("courier", 8)});
+  sk::capture_mouse_events(file_infos_window, lmo_mous::drag_proc, sk::MouseTextMark);
+  sk::write_scroll_line(file_infos_window,
+                        rf::format_line("(6X,A,5X,A,13X,A,11X,A,3(13X,A))", "File_name", "data_format", "points", "Ymin",
+                                        "Ymax", "Xmin", "Xmax"));
+  sk::write_scroll_line(file_infos_window, "   ");
+  for (int i = 1; i <= lp::nb_patterns; ++i) {
+    const int format = lp::data_file_features(i).format_number;
+    const std::string title = cut(lp::data_file_features(i).title.empty() ? lp::data_file_features(i).short_name
+                                                                          : lp::data_file_features(i).title,
+                                  12);
+    const std::string name = cut(format_name(format), 22);
+    const int n = lp::nombre_de_points(i);
+    const bool plain = !(format >= 51 && format <= 58) && !(format >= 100 && format <= 106) && !(format >= 201);
+    std::string line;
+    if (plain) {
+      double sum = 0.0;
+      for (int k = 1; k <= n; ++k) sum += lp::Y(k, i);
+      line = rf::format_line("(1X,I3,2X,A,2X,A,2X,I6,5(2X,F15.5))", i, title, name, n, lp::Ymin(i), lp::Ymax(i),
+                             lp::Xmin(i), lp::Xmax(i), static_cast<float>(sum));
+    } else {
+      line = rf::format_line("(1X,I3,2X,A,2X,A,2X,I6,4(2X,F15.5))", i, title, name, n, lp::Ymin(i), lp::Ymax(i),
+                             lp::Xmin(i), lp::Xmax(i));
+    }
+    sk::write_scroll_line(file_infos_window, line);
+  }
+  sk::set_foreground(file_infos_window);
+}
+
+void warning_no_file() {
+  macros::show_message("! No data on screen!", "LUMEO WARNING !");
+}
+
+}  // namespace lmo_info
