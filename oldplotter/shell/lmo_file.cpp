@@ -151,8 +151,7 @@ void get_data_file_features() {
 // ---------------------------------------------------------------- the driver
 
 bool format_available(int format) {
-  return (format >= 1 && format <= 11) || (format >= 13 && format <= 14) || format == 16 || format == 56 ||
-         format == 58;
+  return (format >= 1 && format <= 16) || format == 56 || format == 58;
 }
 
 namespace {
@@ -174,6 +173,17 @@ bool call_reader(int format) {
     case 11:
       read_gsas();
       if (lp::ok) lp::QV_Format(lp::nb_patterns) = 12, lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
+      return true;
+    case 12:
+    case 15:
+      if (format == 12)
+        data_cpi();
+      else if (ext_txt)
+        data_rigaku_txt();
+      else
+        data_rigaku_asc();
+      if (lp::ok) lp::QV_Format(lp::nb_patterns) = format, lp::sigma_read(lp::nb_patterns) = 1;
+      if (lp::ok) fit_data_available = true;
       return true;
     case 9:
     case 56:

@@ -180,6 +180,12 @@ inline float step_time = 0.0f;  // seconds per step, kept from the last scan tha
 inline bool other_scan_axis = false;
 inline std::string date_measured;
 
+// Format 12 (CPI files) and format 15 (Rigaku RINT text exports, .txt and
+// .asc).
+void data_cpi();
+void data_rigaku_txt();
+void data_rigaku_asc();
+
 // 1 constant wavelength, -1 time of flight: the kind of the first GSAS file
 // read since the parameters were set (0 none yet).
 inline int gsas_data_kind = 0;
