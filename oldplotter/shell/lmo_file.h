@@ -180,6 +180,13 @@ inline float step_time = 0.0f;  // seconds per step, kept from the last scan tha
 inline bool other_scan_axis = false;
 inline std::string date_measured;
 
+// Brings the scans of a multi-scan file (formats 56 and 58) to their mean
+// counting time per step and merges them, ordered by angle, into the X, Y,
+// sigma file base_INSTRM10.dat beside the data file; option "CMD" (a command
+// file) leaves the scans loaded, otherwise the merged file replaces them.
+// Sets lp::ok.
+void constant_time_normalization(const std::string& option);
+
 // Format 12 (CPI files) and format 15 (Rigaku RINT text exports, .txt and
 // .asc).
 void data_cpi();
