@@ -187,6 +187,11 @@ inline std::string date_measured;
 // Sets lp::ok.
 void constant_time_normalization(const std::string& option);
 
+// Reads the file chosen by the open commands of the File menu (101 data
+// files, 102 raw multi-scan files, 103 result files) in the format chosen,
+// with the program's dialogs; the chosen folder becomes the data folder.
+void open_chosen_file(int command, const std::string& name, int format);
+
 // Format 12 (CPI files) and format 15 (Rigaku RINT text exports, .txt and
 // .asc).
 void data_cpi();

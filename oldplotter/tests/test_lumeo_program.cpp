@@ -208,7 +208,6 @@ TEST(LumeoProgram, MainWindowByItsEventScript) {
                                        "file "
                                     << (dir / "scan.dat").string()
                                     << "\n"
-                                       "button \"Lumeo message:\" 1\n"
                                        "command 0 1125\n"
                                        "command 0 129\n"
                                        "button \"Lumeo message:\" 1\n"
