@@ -14,6 +14,7 @@
 // lp::ier the status of its last line. A failed read leaves the store as it
 // was: readers gather their points first and store them at the end.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ struct data_lines {
   std::size_t number() const { return next; }
 };
 inline data_lines data_unit;
+
+// The lines of a file, their line ends (and a carriage return before them)
+// removed; nothing when it cannot be opened.
+std::optional<std::vector<std::string>> file_lines(const std::string& name);
 
 // ---------------------------------------------------------------- the driver
 
