@@ -1,6 +1,8 @@
 // The format dialogs of lumeo, the questions of its readers and the reading box.
 #include "lmo_box0.h"
 
+#include "lmo_file.h"
+
 #include "lmo_box.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -383,7 +385,7 @@ void open_file_command(int command) {
                               sk::FileMustExist))
     return;
   if (command != 103) lmo_box::log_line("          format:    " + trimmed(file_filter[0]));
-  lumeo_commands::not_available(command == 103 ? "Reading of Rietveld files" : "Reading of pattern files");
+  lmo_file::open_chosen_file(command, name, file_format);
 }
 
 }  // namespace lmo_box0

@@ -52,19 +52,27 @@ bool data_lines::read(std::string& line) {
 
 // ---------------------------------------------------------------- header lines
 
+std::optional<std::vector<std::string>> file_lines(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 void lecture_lignes_commentaires(const std::string& file_name) {
   data_unit = {};
-  std::ifstream in(trimmed(file_name), std::ios::binary);
-  if (!in) {
+  auto lines = file_lines(trimmed(file_name));
+  if (!lines) {
     lp::ier = 1;
     macros::gestion_des_erreurs(file_name, "Error reading comment line");
     lp::ok = false;
     return;
   }
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    data_unit.lines.push_back(line);
-  }
+  data_unit.lines = std::move(*lines);
   for (const std::string& line : data_unit.lines) {
     const std::string text = macros::left_adjusted(line);
     if (!trimmed(text).empty() && text[0] != '!' && text[0] != '#') {
@@ -151,8 +159,7 @@ void get_data_file_features() {
 // ---------------------------------------------------------------- the driver
 
 bool format_available(int format) {
-  return (format >= 1 && format <= 11) || (format >= 13 && format <= 14) || format == 16 || format == 56 ||
-         format == 58;
+  return (format >= 1 && format <= 16) || format == 56 || format == 58;
 }
 
 namespace {
@@ -174,6 +181,17 @@ bool call_reader(int format) {
     case 11:
       read_gsas();
       if (lp::ok) lp::QV_Format(lp::nb_patterns) = 12, lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
+      return true;
+    case 12:
+    case 15:
+      if (format == 12)
+        data_cpi();
+      else if (ext_txt)
+        data_rigaku_txt();
+      else
+        data_rigaku_asc();
+      if (lp::ok) lp::QV_Format(lp::nb_patterns) = format, lp::sigma_read(lp::nb_patterns) = 1;
+      if (lp::ok) fit_data_available = true;
       return true;
     case 9:
     case 56:
@@ -353,11 +371,7 @@ void lecture_fichier() {
   } else {
     // JCAMP-DX keywords begin with "##": the file is read from its first line.
     data_unit = {};
-    std::ifstream in(data_file_name, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      data_unit.lines.push_back(line);
-    }
+    data_unit.lines = file_lines(data_file_name).value_or(std::vector<std::string>{});
   }
   if (!lp::ok) return undo_header();
   lp::sigma_kind(p) = 0;

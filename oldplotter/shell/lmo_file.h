@@ -14,6 +14,7 @@
 // lp::ier the status of its last line. A failed read leaves the store as it
 // was: readers gather their points first and store them at the end.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ struct data_lines {
   std::size_t number() const { return next; }
 };
 inline data_lines data_unit;
+
+// The lines of a file, their line ends (and a carriage return before them)
+// removed; nothing when it cannot be opened.
+std::optional<std::vector<std::string>> file_lines(const std::string& name);
 
 // ---------------------------------------------------------------- the driver
 
@@ -179,6 +184,24 @@ void data_baxs_dql();
 inline float step_time = 0.0f;  // seconds per step, kept from the last scan that gave it
 inline bool other_scan_axis = false;
 inline std::string date_measured;
+
+// Brings the scans of a multi-scan file (formats 56 and 58) to their mean
+// counting time per step and merges them, ordered by angle, into the X, Y,
+// sigma file base_INSTRM10.dat beside the data file; option "CMD" (a command
+// file) leaves the scans loaded, otherwise the merged file replaces them.
+// Sets lp::ok.
+void constant_time_normalization(const std::string& option);
+
+// Reads the file chosen by the open commands of the File menu (101 data
+// files, 102 raw multi-scan files, 103 result files) in the format chosen,
+// with the program's dialogs; the chosen folder becomes the data folder.
+void open_chosen_file(int command, const std::string& name, int format);
+
+// Format 12 (CPI files) and format 15 (Rigaku RINT text exports, .txt and
+// .asc).
+void data_cpi();
+void data_rigaku_txt();
+void data_rigaku_asc();
 
 // 1 constant wavelength, -1 time of flight: the kind of the first GSAS file
 // read since the parameters were set (0 none yet).

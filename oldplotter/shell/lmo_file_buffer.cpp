@@ -16,22 +16,18 @@ using macros::trimmed;
 
 void lecture_fichier_tampon() {
   const std::string name = trimmed(data_file_name);
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
+  auto lines = file_lines(name);
+  if (!lines) {
     macros::show_message("! ERROR OPENING THE " + name + " FILE !", "Lumeo message: ");
     lp::ok = false;
     return;
   }
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(macros::left_adjusted(line).substr(0, 256));
-  }
+  for (std::string& line : *lines) line = macros::left_adjusted(line).substr(0, 256);
   std::string file, directory;
   macros::get_name_directory(name, file, directory);
   std::size_t next = 0;
-  for (; next < lines.size(); ++next) {
-    const std::string& line = lines[next];
+  for (; next < lines->size(); ++next) {
+    const std::string& line = (*lines)[next];
     if (trimmed(line).empty()) break;
     const std::string upper = u_case(line);
     if (upper.rfind("COMMENT", 0) == 0) {
@@ -43,8 +39,8 @@ void lecture_fichier_tampon() {
     }
   }
   int n = 0;
-  for (; next < lines.size() && n < lp::Max_Patterns; ++next) {
-    const std::string& line = lines[next];
+  for (; next < lines->size() && n < lp::Max_Patterns; ++next) {
+    const std::string& line = (*lines)[next];
     if (trimmed(line).empty() || line[0] == '-') break;
     std::vector<std::string> words;
     if (!macros::read_words(line, words) || words.empty() || trimmed(words[0]).empty()) break;

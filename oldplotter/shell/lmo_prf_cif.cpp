@@ -690,14 +690,7 @@ bool read_pairs(profile& f, const std::string& pairs_name) {
     macros::show_message(" ==> " + path + " does not exist in the current directory !", "Lumeo WARNING:", false);
     return true;
   }
-  std::vector<std::string> lines;
-  {
-    std::ifstream in(path, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-    }
-  }
+  const std::vector<std::string> lines = file_lines(path).value_or(std::vector<std::string>{});
   const auto failure = [&](const std::string& message, std::size_t line) {
     lp::ier = 1;
     macros::gestion_des_erreurs(path, message + (line ? line_text(line) : std::string()));
@@ -965,13 +958,7 @@ void lecture_rietveld_file() {
   }
   // The file on the data unit, its lines as read.
   data_unit = {};
-  {
-    std::ifstream in(data_file_name, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      data_unit.lines.push_back(line);
-    }
-  }
+  data_unit.lines = file_lines(data_file_name).value_or(std::vector<std::string>{});
   lp::ok = true;
   sc_plot = gr_profile = false;
   const bool line_fit = numero_format == 100;

@@ -8,7 +8,9 @@
 #include "menu_module.h"
 #include "runtime_format.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <fstream>
 #include <cmath>
 #include <vector>
 
@@ -304,6 +306,103 @@ void data_baxs_dql() {
   lp::nombre_de_points(p) = static_cast<int>(x.size());
   lp::longueur_d_onde(p) = w;
   lp::ok = true;
+}
+
+}  // namespace lmo_file
+
+namespace lmo_file {
+
+void constant_time_normalization(const std::string& option) {
+  const bool command = !trimmed(option).empty() && option.substr(0, 3) == "CMD";
+  if (numero_format != 56 && numero_format != 58) {
+    macros::show_message("This routine is adapted for multiscans data files !",
+                         "Lumeo message: constant time normalization");
+    lp::ok = false;
+    return;
+  }
+  const int scans = lp::nb_patterns;
+  long long total_points = 0;
+  double total_time = 0.0;
+  for (int s = 1; s <= scans; ++s) {
+    total_points += lp::nombre_de_points(s);
+    total_time += static_cast<double>(lp::Moniteur(s)) * lp::nombre_de_points(s);
+  }
+  if (total_points == 0 || !(total_time > 0.0)) {
+    macros::show_message("! No counting time or no point in the scans !", "Lumeo message: constant time normalization");
+    lp::ok = false;
+    return;
+  }
+  const float mean_step_time = static_cast<float>(total_time / static_cast<double>(total_points));
+  std::string name, directory;
+  macros::get_name_directory(data_file_name, name, directory);
+  const std::string base = name.substr(0, name.find('.'));
+  // Written beside the data file and read back from there.
+  const std::string output = trimmed(directory) + base + "_INSTRM10.dat";
+  using runtime_format::format_line;
+  std::string text;
+  const auto put = [&text](const std::string& line) { text += line + "\n"; };
+  put("! file created from: " + base + (numero_format == 56 ? ".uxd" : ".xrdml"));
+  put("! ");
+  put("! DATE:              " + trimmed(date_measured));
+  put("! SAMPLE:            " + trimmed(plot_title));
+  put("! DIFFRACTOMETER:    " + trimmed(lp::Diffractometer(1)));
+  put("! WAVE (A):          " + format_line("(3(2X,F10.5))", wavelength, lambda2, ratio_l2_l1));
+  put("! ");
+  put("!   Scan number       2Theta_min       2Theta_max             Step        time(sec)    npts      "
+      "total_time (min)");
+  for (int s = 1; s <= scans; ++s)
+    put(format_line("(A7,I3,5X,4(2X,F15.5),I8,10X,F8.0)", std::string("!     #"), s, lp::Xmin(s), lp::Xmax(s),
+                    lp::Step_size(s), lp::Moniteur(s), lp::nombre_de_points(s),
+                    lp::Moniteur(s) * static_cast<float>(lp::nombre_de_points(s)) / 60.0f));
+  put("!");
+  put("! data are normalised to a constant acquisition time: " + format_line("(F15.5)", mean_step_time) + " sec.");
+  put("! total number of points     : " + format_line("(I8)", static_cast<int>(total_points)));
+  put("! total counting time (hours): " + format_line("(F8.1)", static_cast<float>(total_time / 3600.0)));
+  put("!");
+  put("!" + std::string(120, '-'));
+  struct point {
+    float x, y, s;
+  };
+  std::vector<point> points;
+  for (int s = 1; s <= scans; ++s)
+    for (int i = 1; i <= lp::nombre_de_points(s); ++i) {
+      const float y = lp::Y(i, s), t = lp::Moniteur(s);
+      points.push_back({lp::X(i, s), mean_step_time * y / t, mean_step_time * std::sqrt(std::fabs(y)) / t});
+    }
+  if (scans >= 2)
+    std::stable_sort(points.begin(), points.end(), [](const point& a, const point& b) { return a.x < b.x; });
+  const auto put_point = [&](float x, float y, float s) { put(format_line("(3(1X,F15.5))", x, y, s)); };
+  if (scans < 2) {
+    for (const point& p : points) put_point(p.x, p.y, p.s);
+  } else {
+    // Points less than 1e-6 apart are one point: the mean of their values.
+    std::size_t k = 0;
+    while (k < points.size()) {
+      std::size_t end = k + 1;
+      while (end < points.size() && std::fabs(points[end].x - points[end - 1].x) < 1.0e-6f) ++end;
+      float y = 0.0f, s = 0.0f;
+      for (std::size_t j = k; j < end; ++j) y += points[j].y, s += points[j].s;
+      const float m = static_cast<float>(end - k);
+      put_point(points[end - k > 1 ? end - 2 : k].x, y / m, s / m);
+      k = end;
+    }
+  }
+  {
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    if (!(out << text) || !out.flush()) {
+      macros::show_message("! The file " + output + " cannot be written !", "Lumeo message:");
+      lp::ok = false;
+      return;
+    }
+  }
+  if (lp::write_log_file) menu_module::write_log_file(" > " + output + " written");
+  lp::ok = true;
+  if (command) return;
+  macros::show_message(" >> The " + base + "_INSTRM10.dat file has been created.", "Lumeo message:", false);
+  numero_format = 1;
+  lp::nb_patterns = 0, nb_files_on_screen = 0;
+  data_file_name = output.substr(0, 256);
+  lecture_fichier();
 }
 
 }  // namespace lmo_file

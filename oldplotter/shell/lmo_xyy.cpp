@@ -58,17 +58,14 @@ int get_tab_nb(const std::string& line) { return static_cast<int>(std::count(lin
 
 void lecture_fichier_xyy() {
   const std::string name = trimmed(macros::left_adjusted(lf::data_file_name));
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
+  auto read = lf::file_lines(name);
+  if (!read) {
     macros::show_message(" ERROR OPENING THE " + name + " FILE !", "Lumeo message: ");
     lp::ok = false;
     return;
   }
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(macros::left_adjusted(line).substr(0, 512));
-  }
+  std::vector<std::string>& lines = *read;
+  for (std::string& line : lines) line = macros::left_adjusted(line).substr(0, 512);
   std::size_t next = 0;
   while (next < lines.size() && get_tab_nb(lines[next]) == 0) ++next;
   if (next == lines.size()) return failure("No TAB-separated header line of column labels");

@@ -455,6 +455,10 @@ void run_command_file(const std::string& name) {
         lmo_fout::save_as_xy_file("CMD", "", 1.0f);
         if (!lp::ok) return;
         break;
+      case file_command::normalise:
+        lmo_file::constant_time_normalization("CMD");
+        if (!lp::ok) return;
+        break;
       case file_command::save_as_instrm_0:
         lmo_fout::save_as_instrm_0_file("CMD");
         if (!lp::ok) return;

@@ -12,6 +12,7 @@
 #include "lumeo_settings.h"
 #include "macros.h"
 #include "menu_module.h"
+#include "read_pcr.h"
 #include "runtime_system.h"
 #include "second_kit.h"
 
@@ -158,6 +159,10 @@ bool carry_out(int command) {
       return true;
     case 113:
       lmo_box0::select_files_command();
+      return true;
+    case 800:
+      log_line("> Open a reflections file");
+      read_pcr::open_reflections_file();
       return true;
     case 308:
     case 309:

@@ -144,6 +144,20 @@ TEST(LumeoProgram, CommandFileReadsTheGsasPatternOfPbSO4AndSavesIt) {
   EXPECT_NE(xy.find("\n   160.0000"), std::string::npos);
 }
 
+TEST(LumeoProgram, CommandFileNormalisesTheScansOfAUxdFile) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "two.uxd") << "_STEPSIZE=0.5\n_START=10.0\n_STEPTIME=1.0\n_COUNTS\n10\n10\n10\n"
+                                    "; scan 2\n_START=11.0\n_STEPTIME=3.0\n_COUNTS\n30\n30\n";
+  std::ofstream(dir / "norm.cmd") << "FILE two.uxd 56\nNORM_UXD\n";
+  const Lumeo_Run run = lumeo({"norm.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string merged = suite_testing::read_file(dir / "two_INSTRM10.dat");
+  EXPECT_NE(merged.find("\n        10.00000        18.00000"), std::string::npos) << merged;
+  EXPECT_NE(merged.find("\n        11.00000        18.00000"), std::string::npos) << "one line for both scans\n"
+                                                                           << merged;
+  EXPECT_EQ(count(merged, "\n        1"), 4) << merged;
+}
+
 TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
   const fs::path dir = suite_testing::scratch_path();
   // The refinement program's profile of PbSO4 after one cycle.
@@ -195,7 +209,6 @@ TEST(LumeoProgram, MainWindowByItsEventScript) {
                                        "file "
                                     << (dir / "scan.dat").string()
                                     << "\n"
-                                       "button \"Lumeo message:\" 1\n"
                                        "command 0 1125\n"
                                        "command 0 129\n"
                                        "button \"Lumeo message:\" 1\n"

@@ -86,9 +86,9 @@ TEST_F(LumeoCommandFiles, CommandLineMessages) {
       {{"x.dat", "INSTRM=10", "2"}, "x.dat file contains no data !!"},
       {{"x.dat"}, "x.dat file contains no data !!"},
       {{"x.dat,3"}, "x.dat file contains no data !!"},
-      {{"x.dat,", "12"}, "! Reading the file x.dat (format 12): not available yet in this version of Lumeo !"},
-      {{"my x.dat", "12"}, "! Reading the file my x.dat (format 12): not available yet in this version of Lumeo !"},
-      {{"'my x.dat'", "12"}, "! Reading the file my x.dat (format 12): not available yet in this version of Lumeo !"},
+      {{"x.dat,", "52"}, "! Reading the file x.dat (format 52): not available yet in this version of Lumeo !"},
+      {{"my x.dat", "52"}, "! Reading the file my x.dat (format 52): not available yet in this version of Lumeo !"},
+      {{"'my x.dat'", "52"}, "! Reading the file my x.dat (format 52): not available yet in this version of Lumeo !"},
       {{"x.seq"}, " ==> x.seq does not exist in the current directory"},
       {{"list.buf"}, "x.dat file contains no data !!"},
   };

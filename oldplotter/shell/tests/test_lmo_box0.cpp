@@ -168,7 +168,8 @@ TEST_F(LumeoFormatDialogs, TheOpenCommandAsksTheFormatThenTheFile) {
     EXPECT_EQ(b0::file_format, 1);
     ASSERT_FALSE(files.seen().empty());
     EXPECT_EQ(files.seen()[0].title, "Select a data file:");
-    EXPECT_NE(lp::message.find("not available yet"), std::string::npos) << lp::message;
+    EXPECT_EQ(lp::nb_patterns, 1) << "the chosen file is read: " << lp::message;
+    EXPECT_EQ(lp::Y(1, 1), 1.0f);
   }
 }
 

@@ -144,9 +144,7 @@ TEST_F(LumeoFiles, FailedReadsLeaveTheStoreAsItWas) {
       {"short.chi", "t\nx\ny\n3\n1 4\n2 9\n", 1, "Error reading X and Y data (line 7)"},
       {"scan.txt", "1 2\n", 13, "Extension and data file format not compatible"},
       {"scan.udf", "1 2\n", 9, "Extension and data file format not compatible"},
-      {"scan.TXT", "1 2\n", 15,
-       "! Reading the file scan.TXT (format 15): not available yet in this "
-       "version of Lumeo !"},
+      {"scan.TXT", "1 2\n", 15, "scan.TXT file contains no data !!"},
       {"noext", "1 2\n", 13, "Error reading the block header (line 1)"},
       {"absent.xy", nullptr, 1, "! ERROR OPENING THE absent.xy FILE !"},
   };

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -122,6 +123,52 @@ TEST_F(LumeoUxd, DataBlocks) {
   EXPECT_NEAR(lp::sigma(1, 1), 15.81f, 0.01f);
   EXPECT_EQ(lp::sigma(2, 1), 0.0f);
   EXPECT_FLOAT_EQ(lp::longueur_d_onde(1), 1.789f);
+}
+
+// Two scans of 1 s and 4 s a step over 10-20 and 19-30 degrees merged at their mean time.
+TEST_F(LumeoUxd, ConstantTimeNormalisationMergesTheScans) {
+  std::string text = "_STEPSIZE=0.25\n_START=10.0\n_STEPTIME=1.0\n_COUNTS\n";
+  for (int i = 0; i < 41; ++i) text += "100\n";
+  text += "; (Data for Range number 2)\n_START=19.0\n_STEPTIME=4.0\n_COUNTS\n";
+  for (int i = 0; i < 45; ++i) text += "400\n";
+  ASSERT_TRUE(read("scans.uxd", text, 56)) << lp::message;
+  ASSERT_EQ(lp::nb_patterns, 2);
+  lf::constant_time_normalization("CMD");
+  ASSERT_TRUE(lp::ok) << lp::message;
+  EXPECT_EQ(lp::nb_patterns, 2) << "a command file keeps the scans";
+  std::ifstream in("scans_INSTRM10.dat");
+  std::vector<std::vector<float>> points;
+  std::string mean_line;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("constant acquisition time") != std::string::npos) mean_line = line;
+    if (line[0] == '!') continue;
+    std::istringstream s(line);
+    std::vector<float> v;
+    for (float x; s >> x;) v.push_back(x);
+    points.push_back(v);
+  }
+  const float mean = 221.0f / 86.0f;
+  EXPECT_NE(mean_line.find("2.56977 sec."), std::string::npos) << mean_line;
+  ASSERT_EQ(points.size(), 81u);
+  for (const auto& p : points) {
+    // Counts per unit time times the mean time, point by point; the five common angles averaged.
+    const bool both = p[0] >= 19.0f - 1e-4f && p[0] <= 20.0f + 1e-4f;
+    const float expected = both ? mean * (100.0f / 1.0f + 400.0f / 4.0f) / 2.0f : mean * 100.0f;
+    EXPECT_NEAR(p[1], expected, 1.0e-3f) << p[0];
+  }
+  EXPECT_NEAR(points.back()[0], 30.0f, 1.0e-4f);
+  EXPECT_NEAR(points.back()[2], mean * 20.0f / 4.0f, 1.0e-3f) << "sigma: the root of the counts over the time";
+
+  // Without the command-file option the merged file replaces the scans.
+  lf::numero_format = 56;
+  lf::constant_time_normalization("");
+  ASSERT_TRUE(lp::ok) << lp::message;
+  EXPECT_EQ(lp::nb_patterns, 1);
+  EXPECT_EQ(lp::nombre_de_points(1), 81);
+  // Only for the multi-scan formats.
+  lf::numero_format = 13;
+  lf::constant_time_normalization("CMD");
+  EXPECT_EQ(lp::message, "This routine is adapted for multiscans data files !");
 }
 
 TEST_F(LumeoUxd, FailuresLeaveTheStoreAsItWas) {

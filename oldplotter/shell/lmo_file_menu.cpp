@@ -1,0 +1,38 @@
+// The files chosen in the File menu, read into the store.
+#include "lmo_file.h"
+#include "lmo_prf_cif.h"
+#include "lumeo_params.h"
+#include "macros.h"
+#include "menu_module.h"
+
+namespace lmo_file {
+
+namespace lp = lumeo_params;
+using macros::trimmed;
+
+void open_chosen_file(int command, const std::string& name, int format) {
+  std::string file, directory;
+  macros::get_name_directory(trimmed(name), file, directory);
+  if (!trimmed(directory).empty()) lp::last_dir = trimmed(directory);
+  lp::current_file = trimmed(name);
+  numero_format = format;
+  data_file_name = trimmed(name);
+  const bool batch = batch_mode;
+  batch_mode = false;  // the readers may ask their questions
+  if (command == 103) {
+    lp::nb_patterns = 0, nb_files_on_screen = 0;
+    lecture_rietveld_file();
+  } else if (lp::nb_patterns >= lp::Max_Patterns) {
+    macros::show_message("!! Max_Patterns = " + std::to_string(lp::Max_Patterns) + " in Lumeo.set !!",
+                         "Lumeo Warning!");
+    lp::ok = false;
+  } else {
+    lecture_fichier();
+  }
+  batch_mode = batch;
+  if (!lp::ok) return;
+  lp::previous_file = lp::last_file = lp::current_file;
+  menu_module::modification_menus();
+}
+
+}  // namespace lmo_file
