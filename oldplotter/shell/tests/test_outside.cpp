@@ -209,11 +209,11 @@ TEST_F(LumeoOutside, PatternToolsAreWaitedForAndTheFileTheyMadeIsLoaded) {
     EXPECT_EQ(lp::current_format, 2);
   }
   {
-    SCOPED_TRACE("inel: its arguments without extension, the .uxd it writes (a reader still to come)");
+    SCOPED_TRACE("inel: its arguments without extension, the .uxd it writes read in");
     fs::create_directories(dir_ / "inel");
     std::ofstream(dir_ / "inel" / "a.dat") << "1\n";
     std::ofstream(dir_ / "inel" / "b.cal") << "2\n";
-    std::ofstream(dir_ / "inel" / "a.uxd") << "_2THETA\n";
+    std::ofstream(dir_ / "inel" / "a.uxd") << "_START=10.0\n_STEPSIZE=0.5\n_STEPTIME=1.0\n_COUNTS\n5 6 7\n";
     UserProgram(recorder_, "INEL", "DOS (2)");
     fs::rename(recorder_, dir_ / "inel" / "inel");
     lp::user_progr(1) = (dir_ / "inel" / "inel").string();
@@ -221,9 +221,11 @@ TEST_F(LumeoOutside, PatternToolsAreWaitedForAndTheFileTheyMadeIsLoaded) {
                                      {.kind = gui::testing::RespondFile, .paths = {(dir_ / "inel" / "b.cal").string()}}});
     lo::run_progr(1);
     EXPECT_EQ(suite_testing::read_file(dir_ / "inel" / "inel.args"), "a\nb\n");
-    EXPECT_EQ(lp::message, "! Reading the file " + (dir_ / "inel" / "a.uxd").string() +
-                               " (format 9): not available yet in this version of Lumeo !");
-    EXPECT_EQ(lp::nb_patterns, 0);
+    ASSERT_EQ(lp::nb_patterns, 1) << lp::message;
+    EXPECT_EQ(lp::nombre_de_points(1), 3);
+    EXPECT_EQ(lp::X(3, 1), 11.0f);
+    EXPECT_EQ(lp::current_format, 9);
+    lp::nb_patterns = 0;
   }
   {
     SCOPED_TRACE("detjoin: the multi-detector file handed over; no sum_dat.tmp loads nothing");
