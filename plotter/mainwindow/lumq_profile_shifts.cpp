@@ -5,10 +5,13 @@
 #include <limits>
 
 #include "gui_kit.h"
+#include "latx_string_utilities.h"
+#include "lumq_graphics.h"
 #include "lumq_calc_state.h"
 #include "lumq_graph_limits.h"
 #include "lumq_io_files.h"
 #include "lumq_profiles.h"
+#include "runtime_format.h"
 
 namespace lumq_profile_shifts {
 
@@ -80,7 +83,162 @@ void set_limits(lpr::Diffraction_Pattern& p, bool x_too) {
   }
 }
 
+// What differs between the three selection dialogs.
+struct Selection_Dialog {
+  int dialog;
+  const char* title;
+  const char* heading;
+  int grid;
+  int max_rows;
+  int manual_box;
+  const char* manual_caption;
+  std::vector<std::pair<int, const char*>> numbers;  // offsets X, Y; or reference, present, new
+  const char* refusal;
+  char axis;  // 'O' offsets, 'X' or 'Y' the map of that axis
+};
+
+const Selection_Dialog offset{Offset_Dialog, "Offset/Align profiles", "Select profiles to offset/align", 1340, 300, 1343,
+                              "Align manually from graphic", {{1341, "Offset X"}, {1342, "Offset Y"}},
+                              "No files have been selected for offset/align. Operation cancelled", 'O'};
+const Selection_Dialog scaling_x{Scaling_X_Dialog, "Scaling X profiles", "Select profiles to scaling X axe", 1416, 3000,
+                                 1417, "Scaling X manually from graphic",
+                                 {{1418, "X reference (fixe) :"}, {1419, "Present X value :"}, {1420, "New X value :"}},
+                                 "No files have been selected for scaling X. Operation cancelled", 'X'};
+const Selection_Dialog scaling_y{Scaling_Y_Dialog, "Scaling Y profiles", "Select profiles to scaling Y axe", 1412, 3000,
+                                 1411, "Scaling Y manually from graphic",
+                                 {{1413, "Y reference (fixe) :"}, {1414, "Present Y value :"}, {1415, "New Y value :"}},
+                                 "No files have been selected for scaling Y. Operation cancelled", 'Y'};
+
+void register_selection(const Selection_Dialog& t) {
+  gui::DialogField grid{.id = t.grid, .kind = gui::FieldGrid, .height = 10};
+  grid.columns = {{.kind = gui::FieldText, .heading = "File name", .width = 36},
+                  {.kind = gui::FieldText, .heading = "Kind", .width = 8},
+                  {.kind = gui::FieldCheckBox, .heading = "Select", .width = 6}};
+  grid.max_rows = t.max_rows;
+  gui::DialogTable table{t.dialog, t.title, {{.id = 1008, .kind = gui::FieldStatic, .caption = t.heading}, grid}};
+  if (t.axis != 'O') table.fields.push_back({.id = 1009, .kind = gui::FieldStatic, .caption = "PRF type profiles can't be selected"});
+  table.fields.push_back({.id = 1332, .kind = gui::FieldPushButton, .caption = "Select all"});
+  table.fields.push_back({.id = 1333, .kind = gui::FieldPushButton, .caption = "Deselect all", .beside = true});
+  table.fields.push_back({.id = t.manual_box, .kind = gui::FieldCheckBox, .caption = t.manual_caption, .checked = true});
+  for (const auto& [id, caption] : t.numbers)
+    table.fields.push_back({.id = id, .kind = gui::FieldReal, .caption = caption, .format = t.axis == 'O' ? "(F12.4)" : "(F12.1)",
+                            .width = 12, .state = gui::FieldDisabled});
+  table.fields.push_back({.id = 1, .kind = gui::FieldPushButton, .caption = "OK", .default_button = true});
+  table.fields.push_back({.id = 2, .kind = gui::FieldPushButton, .caption = "Cancel", .beside = true});
+  gui::WDialogRegister(table);
+}
+
+bool refinement_result(int i) {
+  const std::string kind = latx_string_utilities::trim(lpr::profile_refl(i).kind.substr(0, 10));
+  return kind == "PRF" || kind == "MONO";
+}
+
+// The map x -> a x + b of a profile and its excluded regions (X) or of its intensities (Y).
+void map_profile(lpr::Diffraction_Pattern& p, lpr::Profile_Refl_Type& r, char axis, double a, double b) {
+  const auto f = [a, b](float& v) { v = static_cast<float>(a * v + b); };
+  for (int j = 1; j <= p.npts && j <= static_cast<int>(p.y.size()); ++j) f(axis == 'Y' ? p.y(j) : p.x(j));
+  if (axis == 'Y') {
+    f(p.ymin), f(p.ymax);
+    return;
+  }
+  f(p.xmin), f(p.xmax);
+  for (int j = 1; j <= r.nexcl; ++j) f(r.excl_low(j)), f(r.excl_high(j));
+}
+
+void run_selection(const Selection_Dialog& t, int& manual, std::vector<int>& selection, int& status,
+                   std::string& message) {
+  manual = -1;
+  register_selection(t);
+  gui::WDialogLoad(t.dialog);
+  gui::WGridRows(t.grid, lpr::nprof);
+  gui::WGridStateColumn(t.grid, 1, gui::FieldReadOnly);
+  gui::WGridStateColumn(t.grid, 2, gui::FieldReadOnly);
+  for (int i = 1; i <= lpr::nprof; ++i) {
+    gui::WGridLabelRow(t.grid, i, latx_string_utilities::trim(runtime_format::format_line("(I4)", i)));
+    gui::WGridPutCellString(t.grid, 1, i, latx_string_utilities::trim(lpr::profile_refl(i).source_name));
+    gui::WGridPutCellString(t.grid, 2, i, latx_string_utilities::trim(lpr::profile_refl(i).kind.substr(0, 10)));
+    gui::WGridPutCellCheckBox(t.grid, 3, i, 0);
+    if (refinement_result(i)) gui::WGridStateCell(t.grid, 3, i, gui::FieldReadOnly);
+  }
+  gui::WDialogShow(gui::DialogSemiModeless, gui::PlaceDefault, gui::PlaceDefault);
+  gui::WMessageAccept(gui::MsgFieldChanged, true);
+  status = -1;
+  bool confirmed = false;
+  for (;;) {
+    gui::MessageRecord m;
+    const int kind = gui::WMessageWait(m);
+    if (kind == gui::MsgNone) break;
+    if (kind == gui::MsgExpose) lumq_graphics::Plot_Refresh_Overlay();
+    if (m.win != t.dialog) continue;
+    gui::WDialogSelect(t.dialog);
+    if (kind == gui::MsgCloseRequest) break;
+    if (kind == gui::MsgFieldChanged && m.value2 == t.manual_box) {
+      int ticked = 1;
+      gui::WDialogGetCheckBox(t.manual_box, ticked);
+      manual = ticked == 1 ? -1 : 0;
+      for (const auto& number : t.numbers)
+        gui::WDialogFieldState(number.first, ticked == 1 ? gui::FieldDisabled : gui::FieldEnabled);
+    } else if (kind == gui::MsgPushButton) {
+      if (m.value1 == 1332 || m.value1 == 1333)
+        for (int i = 1; i <= lpr::nprof; ++i)
+          if (m.value1 == 1333 || !refinement_result(i)) gui::WGridPutCellCheckBox(t.grid, 3, i, m.value1 == 1332 ? 1 : 0);
+      if (m.value1 == 1) {
+        int ticked = 1;
+        gui::WDialogGetCheckBox(t.manual_box, ticked);
+        manual = ticked == 1 ? -1 : 0;
+        confirmed = true;
+      }
+      if (m.value1 == 1 || m.value1 == 2) break;
+    }
+  }
+  gui::WMessageAccept(gui::MsgFieldChanged, false);
+  if (!confirmed) {
+    message = "Cancelled";
+    gui::WDialogUnload(t.dialog);
+    return;
+  }
+  selection.assign(static_cast<std::size_t>(lpr::nprof), 0);
+  int rows = 0;
+  gui::WGridGetCheckBox(t.grid, 3, selection, rows);
+  selection.resize(static_cast<std::size_t>(lpr::nprof), 0);
+  std::vector<double> numbers;
+  for (const auto& number : t.numbers) numbers.push_back(field(number.first, 0.0));
+  gui::WDialogUnload(t.dialog);
+  if (std::none_of(selection.begin(), selection.end(), [](int s) { return s == 1; })) {
+    message = t.refusal;
+    return;
+  }
+  status = 0;
+  if (manual == -1) return;
+  double a = 1.0, b = 0.0;
+  if (t.axis != 'O') {
+    const double R = numbers[0], P = numbers[1], N = numbers[2];
+    if (P == R) return;  // no map carries the reference itself elsewhere
+    a = (N - R) / (P - R);
+    b = R * (P - N) / (P - R);
+  }
+  for (int i = 1; i <= lpr::nprof; ++i) {
+    if (selection[static_cast<std::size_t>(i - 1)] != 1) continue;
+    if (t.axis == 'O') {
+      map_profile(lpr::profiles(i), lpr::profile_refl(i), 'X', 1.0, numbers[0]);
+      map_profile(lpr::profiles(i), lpr::profile_refl(i), 'Y', 1.0, numbers[1]);
+    } else {
+      map_profile(lpr::profiles(i), lpr::profile_refl(i), t.axis, a, b);
+    }
+  }
+}
+
 }  // namespace
+
+void Select_Profiles_OffsetAlign(int& manual, std::vector<int>& selection, int& status, std::string& message) {
+  run_selection(offset, manual, selection, status, message);
+}
+void Select_Profiles_ScalingX(int& manual, std::vector<int>& selection, int& status, std::string& message) {
+  run_selection(scaling_x, manual, selection, status, message);
+}
+void Select_Profiles_ScalingY(int& manual, std::vector<int>& selection, int& status, std::string& message) {
+  run_selection(scaling_y, manual, selection, status, message);
+}
 
 void Shift_Profiles(int& status, std::string& message) {
   status = -1;

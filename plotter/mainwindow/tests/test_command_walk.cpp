@@ -24,6 +24,7 @@
 #include "lumq_initialize.h"
 #include "lumq_preferences.h"
 #include "lumq_profile_lists.h"
+#include "lumq_profile_shifts.h"
 #include "lumq_profiles.h"
 #include "lumq_smoothing.h"
 #include "lumq_xspace.h"
@@ -119,7 +120,10 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
       gui::testing::PressButton(lumq_excluded_regions::Admin_Dialog, 1);
     for (const auto& [dialog, button] : {std::pair{lumq_profile_lists::Delete_Dialog, 2},
                                          std::pair{lumq_profile_lists::Sort_Dialog, 1},
-                                         std::pair{lumq_profile_lists::Show_Dialog, 2}})
+                                         std::pair{lumq_profile_lists::Show_Dialog, 2},
+                                         std::pair{lumq_profile_shifts::Offset_Dialog, 2},
+                                         std::pair{lumq_profile_shifts::Scaling_X_Dialog, 2},
+                                         std::pair{lumq_profile_shifts::Scaling_Y_Dialog, 2}})
       if (gui::testing::DialogShown(dialog)) gui::testing::PressButton(dialog, button);
   });
   tables.start(20);

@@ -9,6 +9,8 @@
 #include "gui_testing.h"
 #include "lumq_graph_limits.h"
 #include "lumq_io_files.h"
+#include "lumq_main_state.h"
+#include "lumq_profile_shifts.h"
 #include "lumq_profiles.h"
 #include "plotter_fixture.h"
 
@@ -86,6 +88,48 @@ TEST_F(Shifts, FocusTakesTheLimitsAsTyped) {
   EXPECT_FLOAT_EQ(lgl::Graph_XMax, 12.0f);
   EXPECT_FLOAT_EQ(lgl::Graph_YMin, -5.0f);
   EXPECT_FLOAT_EQ(lgl::Graph_YMax, 500.0f);
+}
+
+TEST_F(Shifts, TheTickedProfilesGetTheTypedOffsetsAndMapsOrGoToTheMouse) {
+  profiles(2);
+  lpr::Profile_Refl_Type& r = lpr::profile_refl(2);
+  r.nexcl = 1;
+  r.excl_low(1) = 12.0f;
+  r.excl_high(1) = 13.0f;
+  namespace lps = lumq_profile_shifts;
+  const auto select = [](int id, int dialog, int grid, int manual_box, std::vector<std::pair<int, std::string>> typed) {
+    gt::Responder box(Responses{{.kind = gt::RespondBox}});
+    // The number fields are typed into once the cleared box has enabled them.
+    plotter_testing::Steps steps({{dialog, [=] { if (manual_box) gt::ClickCheck(dialog, manual_box); }},
+                                  {dialog,
+                                   [=] {
+                                     for (const auto& [field, text] : typed) gt::TypeText(dialog, field, text);
+                                     if (grid) gt::ToggleCell(dialog, grid, 3, 2);
+                                     gt::PressButton(dialog, 1);
+                                   },
+                                   [=] { return typed.empty() || gt::FieldState(dialog, typed[0].first) == gui::FieldEnabled; }}});
+    EXPECT_TRUE(command(id));
+    EXPECT_TRUE(steps.done());
+    return box.seen().empty() ? std::string() : box.seen()[0].text;
+  };
+  EXPECT_EQ(select(40149, lps::Offset_Dialog, 1340, 1343, {{1341, "0.5"}, {1342, "-100"}}), "");
+  EXPECT_FLOAT_EQ(lpr::profiles(2).x(1), 10.5f);
+  EXPECT_FLOAT_EQ(lpr::profiles(2).y(1), 0.0f);
+  EXPECT_FLOAT_EQ(r.excl_low(1), 12.5f);
+  EXPECT_FLOAT_EQ(lpr::profiles(1).x(1), 10.0f);
+
+  // Scaling X with the reference 0 carrying 10 to 20 doubles X and the region limits.
+  EXPECT_EQ(select(40124, lps::Scaling_X_Dialog, 1416, 1417, {{1418, "0"}, {1419, "10"}, {1420, "20"}}), "");
+  EXPECT_FLOAT_EQ(lpr::profiles(2).x(2), 23.0f);
+  EXPECT_FLOAT_EQ(r.excl_high(1), 27.0f);
+  EXPECT_FLOAT_EQ(lpr::profiles(2).xmin, 21.0f);
+
+  // Left to the mouse: the mode of the movement with the profiles chosen.
+  EXPECT_EQ(select(40115, lps::Scaling_Y_Dialog, 1412, 0, {}), "");
+  EXPECT_EQ(lumq_main_state::MoveMode, lumq_main_state::Move_Scale_Y);
+  EXPECT_EQ(lumq_main_state::Move_Selection, (std::vector<int>{0, 1}));
+  EXPECT_EQ(select(40149, lps::Offset_Dialog, 0, 0, {}),
+            "No files have been selected for offset/align. Operation cancelled");
 }
 
 }  // namespace
