@@ -17,6 +17,8 @@
 #include "lumq_io_files.h"
 #include "lumq_main_state.h"
 #include "lumq_mousebehavior.h"
+#include "lumq_profile_lists.h"
+#include "lumq_profile_shifts.h"
 #include "lumq_profiles.h"
 #include "lumq_smoothing.h"
 #include "lumq_win_qvprf.h"
@@ -230,13 +232,28 @@ bool detail::menu_command(int command) {
       if (grid_built(lgl::Contour_First, lgl::Contour_Last)) Not_Available("The OpenGL 3-D model window");
       return true;
     // ------------------------------------------------------------ Profiles
-    case 40141: Not_Available("Shifting profiles"); return true;
-    case 40036: Not_Available("Focusing the profile limits"); return true;
-    case 40026: Not_Available("Normalising profiles by their monitor"); return true;
+    case 40141:
+    case 40036:
+    case 40026: {
+      int status = -1;
+      std::string message;
+      if (command == 40141)
+        lumq_profile_shifts::Shift_Profiles(status, message);
+      else if (command == 40026)
+        lumq_profile_shifts::Normalize_Profiles_Monitor(status, message);
+      else
+        lumq_profile_shifts::Focus_Profile_Limits(status, message);
+      if (!detail::completed(status != 0, message)) return true;
+      if (command == 40036)
+        lgr::Plot_Draw_Mode();
+      else
+        lgr::Plot_ReMake();
+      return true;
+    }
     case 40102: copy_profile(); return true;
-    case 40023: Not_Available("The choice of the profiles shown"); return true;
-    case 40025: Not_Available("Sorting profiles"); return true;
-    case 40037: Not_Available("Deleting profiles"); return true;
+    case 40023: lumq_profile_lists::ShowProfile_Config(); lgr::Plot_Draw_Mode(); return true;
+    case 40025: lumq_profile_lists::Sort_Profiles_Dialog(); lgr::Plot_Draw_Mode(); return true;
+    case 40037: lumq_profile_lists::Delete_Profiles(); lgr::Plot_ReMake(); return true;
     // ------------------------------------------------------------ Options
     case 40034: lumq_excluded_regions::Admin_Excluded_Regions(); lgr::Plot_ReMake(); return true;
     case 40151: {

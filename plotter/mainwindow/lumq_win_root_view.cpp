@@ -15,6 +15,7 @@
 #include "lumq_line_fits.h"
 #include "lumq_linefit_model.h"
 #include "lumq_main_state.h"
+#include "lumq_profile_shifts.h"
 #include "lumq_profiles.h"
 #include "lumq_win_root.h"
 #include "lumq_win_root_internal.h"
@@ -68,10 +69,20 @@ bool navigation(int command) {
   }
 }
 
-// The selection dialogs of the offset and scaling movements are not part of this version.
-void selection_step(const char* what) {
+// The selection dialog of an offset or scaling: the mouse mode when it is left to the mouse.
+void selection_step(int command) {
   lms::Move_Selection.assign(static_cast<std::size_t>(lpr::nprof), 0);
-  Not_Available(what);
+  int manual = 0, status = -1;
+  std::string message;
+  namespace lps = lumq_profile_shifts;
+  if (command == 40149)
+    lps::Select_Profiles_OffsetAlign(manual, lms::Move_Selection, status, message);
+  else if (command == 40124)
+    lps::Select_Profiles_ScalingX(manual, lms::Move_Selection, status, message);
+  else
+    lps::Select_Profiles_ScalingY(manual, lms::Move_Selection, status, message);
+  if (detail::completed(status != 0, message) && manual == -1)
+    lms::MoveMode = command == 40149 ? lms::Move_Offset_Align : command == 40124 ? lms::Move_Scale_X : lms::Move_Scale_Y;
   lgr::Plot_Draw_Mode();
 }
 
@@ -98,9 +109,9 @@ bool mouse_mode(int command) {
       gui::WMenuSetState(40111, gui::MenuChecked, lms::Target_At_Centre ? 1 : 0);
       lgr::Plot_Draw_Mode();
       return true;
-    case 40149: selection_step("The choice of the profiles to offset and align"); return true;
-    case 40124: selection_step("The choice of the profiles to scale in X"); return true;
-    case 40115: selection_step("The choice of the profiles to scale in Y"); return true;
+    case 40149:
+    case 40124:
+    case 40115: selection_step(command); return true;
     default: return false;
   }
 }

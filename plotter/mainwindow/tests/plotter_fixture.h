@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
+#include <QTimer>
 #include <QWidget>
 
 #include <unistd.h>
@@ -16,6 +19,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -134,6 +139,37 @@ class Plotter : public ::testing::Test {
 
  private:
   std::unique_ptr<suite_testing::in_scratch_dir> here_;
+};
+
+// Runs the steps in order, each once its dialog is shown, no box is open and its condition (when
+// it has one) holds: a step that must see the effect of the one before waits for it (3 s at most).
+class Steps {
+ public:
+  struct Step {
+    int dialog;
+    std::function<void()> act;
+    std::function<bool()> ready = {};
+  };
+  explicit Steps(std::vector<Step> steps) : steps_(std::move(steps)), timer_(std::make_unique<QTimer>()) {
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+      if (next_ >= steps_.size() || !gui::testing::DialogShown(steps_[next_].dialog)) return;
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal && modal->window() != gui::testing::DialogWidget(steps_[next_].dialog)->window()) return;
+      // A condition that never holds fails the test's checks instead of hanging it.
+      if (!waiting_.isValid()) waiting_.start();
+      if (steps_[next_].ready && !steps_[next_].ready() && waiting_.elapsed() < 3000) return;
+      waiting_.invalidate();
+      steps_[next_++].act();
+    });
+    timer_->start(5);
+  }
+  bool done() const { return next_ == steps_.size(); }
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  std::unique_ptr<QTimer> timer_;
+  QElapsedTimer waiting_;
 };
 
 // The colour number of a pixel.

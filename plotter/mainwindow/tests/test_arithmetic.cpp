@@ -168,6 +168,8 @@ class Arithmetic : public Plotter {
     write("c.xy", profile_lines(20, [](int i) { return 6.0 * shape(i); }));
     write("shifted.xy", profile_lines(20, [](int i) { return shape(i); }, 10.05));
     start({"a.xy"});
+    lar::Total_XShift.fill(0.0f);  // as at the program's start, whatever a test before applied
+    lar::Total_YFactor.fill(1.0f);
     gt::Responder files(plotter_testing::Responses{{.kind = gt::RespondFile, .paths = {"b.xy", "c.xy", "shifted.xy"}}});
     ASSERT_TRUE(command(40014));
     ASSERT_EQ(lpr::nprof, 4);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gui_testing.h"
@@ -24,6 +25,8 @@
 #include "lumq_graph_modes.h"
 #include "lumq_initialize.h"
 #include "lumq_preferences.h"
+#include "lumq_profile_lists.h"
+#include "lumq_profile_shifts.h"
 #include "lumq_profiles.h"
 #include "lumq_smoothing.h"
 #include "lumq_xspace.h"
@@ -119,6 +122,13 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
     if (gui::testing::DialogShown(lumq_arith::Multiply_Dialog)) gui::testing::PressButton(lumq_arith::Multiply_Dialog, 1533);
     if (gui::testing::DialogShown(lumq_excluded_regions::Admin_Dialog))
       gui::testing::PressButton(lumq_excluded_regions::Admin_Dialog, 1);
+    for (const auto& [dialog, button] : {std::pair{lumq_profile_lists::Delete_Dialog, 2},
+                                         std::pair{lumq_profile_lists::Sort_Dialog, 1},
+                                         std::pair{lumq_profile_lists::Show_Dialog, 2},
+                                         std::pair{lumq_profile_shifts::Offset_Dialog, 2},
+                                         std::pair{lumq_profile_shifts::Scaling_X_Dialog, 2},
+                                         std::pair{lumq_profile_shifts::Scaling_Y_Dialog, 2}})
+      if (gui::testing::DialogShown(dialog)) gui::testing::PressButton(dialog, button);
   });
   tables.start(20);
   int run = 0;

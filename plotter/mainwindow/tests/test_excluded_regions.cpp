@@ -4,11 +4,6 @@
 // tree, deletions with their confirmations, and insertion.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTimer>
-
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,31 +22,7 @@ namespace lgr = lumq_graphics;
 namespace ler = lumq_excluded_regions;
 using plotter_testing::Plotter;
 using plotter_testing::Responses;
-
-// Runs the steps in order, each once its dialog is shown and no box is open: one step a turn of
-// the program's wait for messages, so that each step finds the effects of the one before.
-class Steps {
- public:
-  struct Step {
-    int dialog;
-    std::function<void()> act;
-  };
-  explicit Steps(std::vector<Step> steps) : steps_(std::move(steps)), timer_(std::make_unique<QTimer>()) {
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
-      if (next_ >= steps_.size() || !gt::DialogShown(steps_[next_].dialog)) return;
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal && modal->window() != gt::DialogWidget(steps_[next_].dialog)->window()) return;
-      steps_[next_++].act();
-    });
-    timer_->start(5);
-  }
-  bool done() const { return next_ == steps_.size(); }
-
- private:
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  std::unique_ptr<QTimer> timer_;
-};
+using plotter_testing::Steps;
 
 // The text of a tree item, selected for it.
 std::string tree_text(int id) {
@@ -147,25 +118,24 @@ TEST_F(Regions, TheAdministrationTreeDeletesAndInsertsRegions) {
   const int p1 = ler::Item_Base, p2 = 2 * ler::Item_Base, p3 = 3 * ler::Item_Base;
   const int d = ler::Admin_Dialog;
   const auto press = [d](int button) { return [d, button] { gt::PressButton(d, button); }; };
-  const auto choose = [](int item) { return [item] { tree_text(item); }; };
   gt::Responder boxes(Responses{{.kind = gt::RespondBox, .button = 2}, {.kind = gt::RespondBox, .button = 1},
                                 {.kind = gt::RespondBox, .button = 1}});
+  const auto after = [&boxes](std::size_t asked) { return [&boxes, asked] { return boxes.seen().size() == asked; }; };
   Steps steps({
       {d,
        [&] {
          EXPECT_EQ(tree_text(p1), "a.xy");
          EXPECT_EQ(tree_text(p1 + 1), "( 1)     10.0000 /     12.0000");
          EXPECT_EQ(tree_text(p3 + ler::No_Region), "No excluded regions");
+         tree_text(p1 + 2);
+         gt::PressButton(d, 1322);  // Cancel keeps region 2
        }},
-      {d, press(1322)},  // on a profile without regions: nothing asked
-      {d, choose(p1 + 2)},
-      {d, press(1322)},  // Cancel keeps region 2
-      {d, press(1322)},  // OK deletes it
-      {d, [&] { EXPECT_EQ(tree_text(p1 + 2), "( 2)     30.0000 /     31.5000"); }},
-      {d, choose(p2)},
-      {d, press(1322)},  // all regions of profile 2
-      {d, [&] { EXPECT_EQ(tree_text(p2 + ler::No_Region), "No excluded regions"); }},
-      {d, press(1324)},
+      {d, press(1322), after(1)},  // OK deletes it
+      {d, [&] { EXPECT_EQ(tree_text(p1 + 2), "( 2)     30.0000 /     31.5000"); },
+       [&] { return !gt::SelectTreeItem(d, ler::Regions_Tree, p1 + 3); }},  // the tree rebuilt
+      {d, [&] { tree_text(p2); gt::PressButton(d, 1322); }},                // all regions of profile 2
+      {d, [&] { EXPECT_EQ(tree_text(p2 + ler::No_Region), "No excluded regions"); gt::PressButton(d, 1324); },
+       [&] { return gt::SelectTreeItem(d, ler::Regions_Tree, p2 + ler::No_Region); }},
       {ler::Insert_Dialog,
        [&] {
          EXPECT_EQ(gt::FieldText(ler::Insert_Dialog, 1225), gt::FieldText(ler::Insert_Dialog, 1224));  // 0 and 0
@@ -173,7 +143,9 @@ TEST_F(Regions, TheAdministrationTreeDeletesAndInsertsRegions) {
          gt::ToggleCell(ler::Insert_Dialog, 1228, 3, 3);
          gt::PressButton(ler::Insert_Dialog, 1);
        }},
-      {d, press(1)},
+      // Delete on the "No excluded regions" item of a profile asks nothing.
+      {d, [&] { tree_text(p2 + ler::No_Region); gt::PressButton(d, 1322); gt::PressButton(d, 1); },
+       [] { return !gt::DialogShown(ler::Insert_Dialog); }},
   });
   ASSERT_TRUE(command(40034));
   ASSERT_TRUE(steps.done());
