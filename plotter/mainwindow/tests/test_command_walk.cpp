@@ -17,6 +17,7 @@
 #include "gui_testing.h"
 #include "lumq_dialogs_pdf.h"
 #include "lumq_dialogs_runs.h"
+#include "lumq_dialogs_spectral.h"
 #include "latx_string_utilities.h"
 #include "lumq_calc_state.h"
 #include "lumq_graph_modes.h"
@@ -101,7 +102,7 @@ class Walk : public Plotter, public ::testing::WithParamInterface<Mode> {
 };
 
 // Modal boxes and dialogs are dismissed, the tables of the constants and the dialogs of the sequential
-// and pair-distribution runs cancelled; opening files
+// and pair-distribution runs and of the spectral lines cancelled; opening files
 // from the start screen asks for them, so those two are left out there.
 TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
   const Mode& m = GetParam();
@@ -109,7 +110,7 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
   QTimer tables;
   QObject::connect(&tables, &QTimer::timeout, [] {
     for (const int table : {lumq_xspace::Wavelength_Table, lumq_xspace::Dtt_Table, lumq_dialogs::Sequential_Dialog,
-                            lumq_dialogs::Pdf_Dialog})
+                            lumq_dialogs::Pdf_Dialog, lumq_dialogs::Spectral_Dialog})
       if (gui::testing::DialogShown(table)) gui::testing::PressButton(table, 2);
   });
   tables.start(20);
