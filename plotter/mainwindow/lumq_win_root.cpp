@@ -11,6 +11,7 @@
 #include "lumq_graphics.h"
 #include "lumq_hklgen.h"
 #include "lumq_detect.h"
+#include "lumq_dialogs_play.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
 #include "lumq_main_state.h"
@@ -219,7 +220,7 @@ bool detail::menu_command(int command) {
     // ------------------------------------------------------------ Options
     case 40151:
     case 40034: Not_Available("The dialogs of the excluded regions"); return true;
-    case 40158: Not_Available("Playing the profiles"); return true;
+    case 40158: lumq_dialogs::Playing_Profiles(); lgr::Plot_Draw_Mode(); return true;
     case 40033: Not_Available("The preferences dialog"); return true;
     // ------------------------------------------------------------ X space
     case 40042: change_xspace("2theta", true); return true;

@@ -16,6 +16,7 @@
 
 #include "gui_testing.h"
 #include "lumq_dialogs_pdf.h"
+#include "lumq_dialogs_play.h"
 #include "lumq_dialogs_runs.h"
 #include "lumq_dialogs_spectral.h"
 #include "latx_string_utilities.h"
@@ -102,7 +103,7 @@ class Walk : public Plotter, public ::testing::WithParamInterface<Mode> {
 };
 
 // Modal boxes and dialogs are dismissed, the tables of the constants and the dialogs of the sequential
-// and pair-distribution runs and of the spectral lines cancelled; opening files
+// and pair-distribution runs, of the spectral lines and of playing closed; opening files
 // from the start screen asks for them, so those two are left out there.
 TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
   const Mode& m = GetParam();
@@ -112,6 +113,7 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
     for (const int table : {lumq_xspace::Wavelength_Table, lumq_xspace::Dtt_Table, lumq_dialogs::Sequential_Dialog,
                             lumq_dialogs::Pdf_Dialog, lumq_dialogs::Spectral_Dialog})
       if (gui::testing::DialogShown(table)) gui::testing::PressButton(table, 2);
+    if (gui::testing::DialogShown(lumq_dialogs::Playing_Dialog)) gui::testing::PressButton(lumq_dialogs::Playing_Dialog, 1351);
   });
   tables.start(20);
   int run = 0;
