@@ -13,6 +13,7 @@
 #include "lumq_hklgen.h"
 #include "lumq_detect.h"
 #include "lumq_excluded_regions.h"
+#include "lumq_dialogs_play.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
 #include "lumq_main_state.h"
@@ -263,7 +264,7 @@ bool detail::menu_command(int command) {
       if (detail::completed(status != 0, message)) lgr::Plot_Draw_Mode();
       return true;
     }
-    case 40158: Not_Available("Playing the profiles"); return true;
+    case 40158: lumq_dialogs::Playing_Profiles(); lgr::Plot_Draw_Mode(); return true;
     case 40033: Not_Available("The preferences dialog"); return true;
     // ------------------------------------------------------------ X space
     case 40042: change_xspace("2theta", true); return true;

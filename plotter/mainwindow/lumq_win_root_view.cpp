@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gui_kit.h"
+#include "lumq_dialogs_spectral.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "lumq_calc_state.h"
@@ -264,8 +265,7 @@ bool spectral_lines(int command) {
       for (const int id : lines) enable(id, true);
       gui::WMenuSetState(40215, gui::MenuChecked, 1);
       const lpr::Diffraction_Pattern& p = lpr::profiles(1);
-      if (p.conv(1) < 0.1f || p.conv(2) < 0.1f || p.conv(4) < 0.1f)
-        Not_Available("The settings of the spectral lines (their wavelengths)");
+      if (p.conv(1) < 0.1f || p.conv(2) < 0.1f || p.conv(4) < 0.1f) lumq_dialogs::SpectralLines_Settings();
       return true;
     }
     case 40221:
@@ -289,7 +289,7 @@ bool spectral_lines(int command) {
       *shows[k] = state;
       return true;
     }
-    case 40222: Not_Available("The settings of the spectral lines (their wavelengths)"); return true;
+    case 40222: lumq_dialogs::SpectralLines_Settings(); return true;
     default: return false;
   }
 }

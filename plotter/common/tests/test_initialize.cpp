@@ -32,7 +32,7 @@ TEST(Initialize, ConfigurationOfTheProgramOnLinux) {
   EXPECT_EQ(lsu::trim(lp::Editor_Program), "gedit");
   EXPECT_EQ(lsu::trim(lp::Console_Prefix), "xterm -e");
   EXPECT_EQ(li::Programs.Indexing, "celfind06");
-  EXPECT_EQ(lsu::trim(li::Pdf_Calc_Program), "Radiog");
+  EXPECT_EQ(lsu::trim(li::Pdf_Calc_Program), "Radiog");  // the name the suite builds the program under
   EXPECT_EQ(lp::MainWin_Width, 800);
   EXPECT_EQ(lp::MainWin_Height, 500);
   EXPECT_EQ(lp::MainWin_Back_Colour, 130 + 256 * 200 + 65536 * 130);

@@ -17,7 +17,9 @@
 
 #include "gui_testing.h"
 #include "lumq_dialogs_pdf.h"
+#include "lumq_dialogs_play.h"
 #include "lumq_dialogs_runs.h"
+#include "lumq_dialogs_spectral.h"
 #include "latx_string_utilities.h"
 #include "lumq_arith.h"
 #include "lumq_calc_state.h"
@@ -107,7 +109,7 @@ class Walk : public Plotter, public ::testing::WithParamInterface<Mode> {
 };
 
 // Modal boxes and dialogs are dismissed, the tables of the constants and the dialogs of the sequential
-// and pair-distribution runs cancelled; opening files
+// and pair-distribution runs, of the spectral lines and of playing closed; opening files
 // from the start screen asks for them, so those two are left out there.
 TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
   const Mode& m = GetParam();
@@ -115,7 +117,7 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
   QTimer tables;
   QObject::connect(&tables, &QTimer::timeout, [] {
     for (const int table : {lumq_xspace::Wavelength_Table, lumq_xspace::Dtt_Table, lumq_dialogs::Sequential_Dialog,
-                            lumq_dialogs::Pdf_Dialog})
+                            lumq_dialogs::Pdf_Dialog, lumq_dialogs::Spectral_Dialog})
       if (gui::testing::DialogShown(table)) gui::testing::PressButton(table, 2);
     for (const int dialog : {lumq_smoothing::Smoothing_Dialog, lumq_arith::Sum_Dialog, lumq_excluded_regions::Insert_Dialog})
       if (gui::testing::DialogShown(dialog)) gui::testing::PressButton(dialog, 2);
@@ -129,6 +131,7 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
                                          std::pair{lumq_profile_shifts::Scaling_X_Dialog, 2},
                                          std::pair{lumq_profile_shifts::Scaling_Y_Dialog, 2}})
       if (gui::testing::DialogShown(dialog)) gui::testing::PressButton(dialog, button);
+    if (gui::testing::DialogShown(lumq_dialogs::Playing_Dialog)) gui::testing::PressButton(lumq_dialogs::Playing_Dialog, 1351);
   });
   tables.start(20);
   int run = 0;

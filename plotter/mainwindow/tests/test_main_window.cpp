@@ -1,6 +1,8 @@
 // The main program and the root window's commands, in the test's process.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,10 +183,14 @@ TEST_F(Plotter, SpectralLinesAndTheirSwitches) {
   write("p.xy", xy_lines(5.0f, 50));
   start({"p.xy"});
   {
-    Responder responder(plotter_testing::Responses{{.kind = gui::testing::RespondBox}});
-    ASSERT_TRUE(command(40220));  // the file has no wavelengths: their settings are not available yet
-    ASSERT_EQ(responder.seen().size(), 1u);
-    EXPECT_EQ(responder.seen()[0].title, "Information Message");
+    // The file has no wavelengths: their dialog opens by itself.
+    bool shown = false;
+    QTimer::singleShot(50, [&] {
+      shown = gui::testing::DialogShown(191);
+      gui::testing::PressButton(191, 2);
+    });
+    ASSERT_TRUE(command(40220));
+    EXPECT_TRUE(shown);
   }
   EXPECT_TRUE(lms::Spectral_Lines_Enabled);
   EXPECT_FALSE(MenuState(0, 40220).enabled);

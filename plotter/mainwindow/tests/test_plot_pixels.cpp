@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTimer>
 
 #include <cmath>
 #include <string>
@@ -80,10 +81,9 @@ TEST_F(Plotter, ARubberBandZoomsToTheDataOfItsCorners) {
 TEST_F(Plotter, MarksDrawnTwiceInExclusiveOrLeaveThePictureAsItWas) {
   write("peak.xy", peak_file());
   start({"peak.xy"});
-  {
-    gui::testing::Responder responder(plotter_testing::Responses{{.kind = gui::testing::RespondBox}});  // no wavelengths in the file
-    ASSERT_TRUE(command(40220));
-  }
+  // No wavelengths in the file: their dialog opens, and is cancelled.
+  QTimer::singleShot(50, [] { gui::testing::PressButton(191, 2); });
+  ASSERT_TRUE(command(40220));
   ASSERT_TRUE(command(40216));
   const QImage before = picture();
   const QPointF a = pixel_of(15.0, 50.0), b = pixel_of(25.0, 50.0);
