@@ -5,6 +5,7 @@
 #include "lmo_box0.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_styles.h"
+#include "lmo_box_xspace.h"
 #include "lmo_zoom.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
@@ -169,8 +170,16 @@ bool carry_out(int command) {
     case 624:
       lmo_box::resolution_command(command);
       return true;
-    case 205:
     case 501:
+      lmo_box::wavelength_command();
+      return true;
+    case 502:
+      lmo_box::native_x_space_command();
+      return true;
+    case 507:
+      lmo_box::change_x_space_from_x1_to_x2();
+      return true;
+    case 205:
     case 604:
       lmo_box0::per_pattern_command(command);
       return true;

@@ -85,12 +85,12 @@ TEST_F(LumeoScopeDialogs, APerPatternCommandAsksItsScopeThenThePattern) {
     EXPECT_EQ(lp::selected_pattern, 2);
     EXPECT_NE(lp::message.find("Offsets: not available yet"), std::string::npos) << lp::message;
   }
+  for (int i = 1; i <= 3; ++i) lp::trace_pattern(i) = 1;
   for (const int command : {309, 501}) {
-    // The number cancelled: the markers' command ends, the wavelength's goes on.
+    // The number cancelled: the markers' command ends, the wavelength's goes on to the pattern's dialog.
     skt::ItemResponder responder({{.clicks = {3, 4}}, {.clicks = {4}}});
-    lp::message.clear();
     lumeo_commands::rw_control(command, menu_module::main_window, 0, 0);
-    EXPECT_EQ(lp::message.empty(), command == 309) << command;
+    EXPECT_EQ(responder.seen().size(), command == 309 ? 2u : 3u) << command;
   }
   {
     skt::ItemResponder responder(std::vector<skt::ItemAnswer>{{.clicks = {4}}});
