@@ -3,6 +3,7 @@
 
 #include "lmo_box.h"
 #include "lmo_box0.h"
+#include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_styles.h"
 #include "lmo_box_xspace.h"
@@ -179,7 +180,13 @@ bool carry_out(int command) {
     case 507:
       lmo_box::change_x_space_from_x1_to_x2();
       return true;
+    case 132:
+    case 133:
+    case 203:
+    case 204:
     case 205:
+      lmo_box::shift_command(command);
+      return true;
     case 604:
       lmo_box0::per_pattern_command(command);
       return true;
