@@ -3,6 +3,7 @@
 #include "lumeo_params.h"
 
 #include "latx_string_utilities.h"
+#include "lmo_box_export.h"
 #include "lmo_box_resolution.h"
 #include "macros.h"
 #include "menu_module.h"
@@ -246,6 +247,7 @@ void get_dimensions_arrays() {
 
 void init_param() {
   lmo_box::diffractometer_choice = 0;
+  lmo_box::export_x_min = lmo_box::export_x_max = 0.0f;
   quarvel_dir = folder_variable("QUARVEL");
   quarvel_dir_defined = !quarvel_dir.empty();
   if (quarvel_dir_defined) quarvel_dir_file = join_path(quarvel_dir, "quarvel.dir");
