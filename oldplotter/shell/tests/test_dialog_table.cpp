@@ -145,7 +145,7 @@ TEST_F(LumeoDialogTable, OkStoresWhatWasTypedAndCancelChangesNothing) {
        {.texts = {{4, "0.2"}}, .clicks = {15}}, 16, [] { EXPECT_EQ(ls::resolution_uvwxyz[0], 0.2f); }},
       {"resolution function", [] {
          float low = 10, high = 150;
-         b::dialog_box_irf_hg_hl(low, high, 1);
+         b::dialog_box_irf_hg_hl(low, high, -1);
        },
        {.texts = {{13, "0.6"}}, .clicks = {20}}, 21, [] { EXPECT_EQ(ls::resolution_uvwxyz[4], 0.6f); }},
       {"INSTRM_0 range", [] {

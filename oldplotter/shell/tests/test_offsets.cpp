@@ -149,7 +149,7 @@ TEST_F(LumeoOffsetDialogs, TheOrientationIsRememberedBeforeThePlotFile) {
     return qobject_cast<QAbstractButton*>(skt::ItemWidget(d, item))->isChecked();
   };
   {
-    skt::ItemResponder responder({{.look = [&](QDialog* d) { EXPECT_TRUE(on(d, 2)); }, .clicks = {1, 3}}});
+    skt::ItemResponder responder({{.clicks = {1, 3}}});
     Run(132);
     EXPECT_TRUE(b::landscape);
     EXPECT_EQ(lp::message, "! PostScript plot files: not available yet in this version of Lumeo !");

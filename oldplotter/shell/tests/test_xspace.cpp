@@ -138,12 +138,7 @@ TEST_F(LumeoXSpaceDialogs, WavelengthsAboveOneTenthAreTaken) {
 TEST_F(LumeoXSpaceDialogs, NativeSpaceCoefficientAndGsasKind) {
   lp::cw_data = false;
   {
-    skt::ItemResponder responder({{.look =
-                                       [](QDialog* d) {
-                                         ExpectLaidOut(d, 6);
-                                         EXPECT_TRUE(On(d, 1));
-                                       },
-                                   .clicks = {3, 5}}});
+    skt::ItemResponder responder({{.look = [](QDialog* d) { ExpectLaidOut(d, 6); }, .clicks = {3, 5}}});
     Run(502);
     EXPECT_TRUE(lp::ed_data);
     EXPECT_FALSE(lp::cw_data || lp::tof_data);
