@@ -5,6 +5,7 @@
 #include "lmo_box0.h"
 #include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
+#include "lmo_box_search.h"
 #include "lmo_box_styles.h"
 #include "lmo_box_xspace.h"
 #include "lmo_zoom.h"
@@ -166,6 +167,11 @@ bool carry_out(int command) {
     case 310:
     case 311:
       lmo_box::pattern_features_command(command);
+      return true;
+    case 401:
+    case 402:
+    case 405:
+      lmo_box::search_command(command);
       return true;
     case 623:
     case 624:

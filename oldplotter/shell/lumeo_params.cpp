@@ -4,7 +4,9 @@
 
 #include "latx_string_utilities.h"
 #include "lmo_box_export.h"
+#include "lmo_box.h"
 #include "lmo_box_resolution.h"
+#include "lmo_box_search.h"
 #include "macros.h"
 #include "menu_module.h"
 #include "runtime_format.h"
@@ -247,6 +249,8 @@ void get_dimensions_arrays() {
 
 void init_param() {
   lmo_box::diffractometer_choice = 0;
+  lmo_box::peaks_search_type = 1;
+  lmo_box::smoothing_iterations = 1;
   lmo_box::export_x_min = lmo_box::export_x_max = 0.0f;
   quarvel_dir = folder_variable("QUARVEL");
   quarvel_dir_defined = !quarvel_dir.empty();

@@ -8,6 +8,7 @@
 #include "lmo_box_export.h"
 #include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
+#include "lmo_box_search.h"
 #include "lmo_box_styles.h"
 #include "lmo_box_xspace.h"
 #include "lmo_zoom.h"
@@ -53,8 +54,11 @@ State Snapshot() {
                b::total_shift_y, lp::offset_x, lp::offset_y, b::export_x_min, b::export_x_max, b::export_x_step};
   s.scalars.insert(s.scalars.end(), b::fit_params.begin(), b::fit_params.end());
   s.scalars.insert(s.scalars.end(), ls::resolution_uvwxyz.begin(), ls::resolution_uvwxyz.end());
+  s.scalars.insert(s.scalars.end(), {ls::peak_detection_thresholds[0], ls::peak_detection_thresholds[1],
+                                     ls::background_threshold});
   s.flags = {lp::X_space, lp::cw_data, lp::tof_data, lp::ed_data, b::landscape, b::x_shifted, b::y_shifted,
-             b::diffractometer_choice, ls::plot_3d_pen_width, ls::plot_3d_color};
+             b::diffractometer_choice, ls::plot_3d_pen_width, ls::plot_3d_color, b::smoothing_iterations,
+             b::peaks_search_type, lp::peak_search_write_2T};
   s.applications = ls::system_applications;
   s.applications["EDITOR"] = ls::run_program_path("EDITOR");
   s.texts = lp::x_legend_text;
@@ -162,6 +166,17 @@ TEST_F(LumeoDialogTable, OkStoresWhatWasTypedAndCancelChangesNothing) {
          b::dialog_box_2theta_limits_xy(header, esd);
        },
        {.texts = {{2, "15"}, {4, "25"}}, .clicks = {7}}, 8, [] { EXPECT_EQ(b::export_x_max, 25.0f); }},
+      {"peak thresholds", [] { b::dialog_box_peak_thresholds(); },
+       {.texts = {{2, "0.04"}, {13, "5"}}, .clicks = {9, 15, 16}}, 17, [] {
+         EXPECT_EQ(ls::peak_detection_thresholds[0], 0.04f);
+         EXPECT_EQ(b::smoothing_iterations, 5);
+         EXPECT_EQ(b::peaks_search_type, 3);
+         EXPECT_TRUE(lp::peak_search_write_2T);
+       },
+       [] { b::smoothing_iterations = 3; }},
+      {"background threshold", [] { b::dialog_box_background_threshold(); },
+       {.texts = {{2, "0.09"}, {4, "2"}}, .clicks = {6}}, 7, [] { EXPECT_EQ(ls::background_threshold, 0.09f); },
+       [] { b::smoothing_iterations = 3; }},
       {"system applications", [] { lumeo_services::define_system_applications(); },
        {.texts = {{5, "/usr/bin/browser"}}, .clicks = {22}}, 23,
        [] { EXPECT_EQ(ls::system_applications["BROWSER"], "/usr/bin/browser"); }},
