@@ -39,6 +39,19 @@ void read_real(const std::string& text, float& value) {
   if (ios == 0) value = read;
 }
 
+std::string field_text(float value) {
+  std::string text = macros::transf_variable_text_formate(value);
+  text.resize(16, ' ');
+  return text;
+}
+
+void blank_as_zero(std::span<sk::DialogItem> items) {
+  for (sk::DialogItem& item : items)
+    if (item.kind == sk::ItemEdit && trimmed(item.text).empty()) item.text = "0.0";
+}
+
+int curve_count() { return lp::nb_patterns + lp::extra_pattern; }
+
 void log_line(const std::string& line) {
   if (lp::write_log_file) menu_module::write_log_file(trimmed(line));
 }

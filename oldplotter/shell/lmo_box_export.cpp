@@ -35,11 +35,6 @@ std::string label(const std::string& before, const char* format, float value, co
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-void blank_as_zero(std::span<sk::DialogItem> items) {
-  for (sk::DialogItem& item : items)
-    if (item.kind == sk::ItemEdit && trimmed(item.text).empty()) item.text = "0.0";
-}
-
 bool refused(const std::string& text) {
   macros::show_message(text.substr(0, text.find_last_not_of(' ') + 1), "Lumeo message:");
   return true;

@@ -24,13 +24,6 @@ namespace {
 
 constexpr float eps = 1.0e-6f;
 
-int pattern_count() { return lp::nb_patterns + lp::extra_pattern; }
-
-std::string number(float value) {
-  std::string text = macros::transf_variable_text_formate(value);
-  text.resize(16, ' ');
-  return text;
-}
 
 void value_line(const char* label, float value) {
   log_line(std::string(18, ' ') + label + runtime_format::format_line("(F10.4)", value));
@@ -45,17 +38,12 @@ bool ask_values(std::vector<sk::DialogItem>& items, const std::vector<std::pair<
     sk::set_dialog_item(items[2 * r], sk::ItemStatic, {.caption = rows[r].first, .x = 5, .y = y + 2,
                                                        .width = label_width, .font = lp::dialog_bold_font});
     sk::set_dialog_item(items[2 * r + 1], sk::ItemEdit,
-                        {.text = number(rows[r].second), .x = label_width + 10, .y = y, .width = 60});
+                        {.text = field_text(rows[r].second), .x = label_width + 10, .y = y, .width = 60});
   }
   sk::set_dialog_item(items[items.size() - 2], sk::ItemOk, {.x = 15, .y = y + 6});
   sk::set_dialog_item(items[items.size() - 1], sk::ItemCancel, {.x = 75, .y = y + 6});
   const int width = std::max(label_width + 80, 5 * static_cast<int>(title.size()));
   return sk::dialog_box(items, title, {.width = width, .font = lp::dialog_font}) == sk::ResultOk;
-}
-
-void blank_as_zero(std::vector<sk::DialogItem>& items) {
-  for (sk::DialogItem& item : items)
-    if (item.kind == sk::ItemEdit && trimmed(item.text).empty()) item.text = "0.0";
 }
 
 // Reads the fields of the rows straight into the values; false at the first that is not a number.
@@ -103,7 +91,7 @@ void offsets_command() {
       return;
     }
     bool go_on = true;
-    for (int p = 1; p <= pattern_count() && go_on; ++p)
+    for (int p = 1; p <= curve_count() && go_on; ++p)
       if (lp::trace_pattern(p) && (p == lp::selected_pattern || !lmo_box0::only_one_pattern)) go_on = ask(p);
   } else {
     lmo_box0::same_for_all = false;
@@ -130,7 +118,7 @@ int dialog_box_zero_shifts() {
   blank_as_zero(items);
   if (!read_rows(items, {&zero_shift_z1, &zero_shift_z2, &zero_shift_z3})) return 0;
   if (lp::cw_data && !lp::tof_data && !lp::ed_data) {
-    for (int p = 1; p <= pattern_count(); ++p)
+    for (int p = 1; p <= curve_count(); ++p)
       for (int j = 1; j <= lp::nombre_de_points(p); ++j) {
         const double two_theta = lp::X(j, p), theta = two_theta * std::numbers::pi / 360.0;
         lp::X(j, p) -= static_cast<float>(zero_shift_z1 + zero_shift_z2 * std::cos(theta) +
@@ -157,7 +145,7 @@ int dialog_box_shifts() {
   for (const bool x_axis : {true, false}) {
     const float step = x_axis ? lp::shift_x : lp::shift_y;
     if (std::fabs(step) <= eps) continue;
-    for (int p = 2; p <= pattern_count(); ++p)
+    for (int p = 2; p <= curve_count(); ++p)
       if (lp::trace_pattern(p)) offset_calc(x_axis, static_cast<float>(p - 1) * step, p);
     (x_axis ? x_shifted : y_shifted) = true;
   }
@@ -193,7 +181,7 @@ int dialog_box_offsets(int& n) {
   for (const bool x_axis : {true, false}) {
     const float common = x_axis ? lp::offset_x : lp::offset_y;
     if (std::fabs(common) <= eps) continue;
-    for (int p = 1; p <= pattern_count(); ++p) {
+    for (int p = 1; p <= curve_count(); ++p) {
       (x_axis ? lp::offset_X(p) : lp::offset_Y(p)) = common;
       if (!lp::trace_pattern(p)) continue;
       offset_calc(x_axis, common, p);

@@ -22,12 +22,6 @@ namespace {
 
 std::array<std::vector<sk::DialogItem>, 2> records;
 
-std::string number(float value) {
-  std::string text = macros::transf_variable_text_formate(value);
-  text.resize(16, ' ');
-  return text;
-}
-
 void row(std::vector<sk::DialogItem>& items, std::size_t at, const char* label, const std::string& text, int y,
          int field_width) {
   sk::set_dialog_item(items[at], sk::ItemStatic, {.caption = label, .x = 10, .y = y + 2, .width = 205});
@@ -58,9 +52,9 @@ int dialog_box_peak_thresholds() {
     smoothing_iterations = 3;
     items.resize(17);
     // Labels 205 units wide and fields at x 220 (at x 200 the longest label runs under its field).
-    row(items, 0, "Peak threshold: [default= 0.02]:       ", number(thresholds[0]), 10, 40);
-    row(items, 2, "Shoulder threshold: [default= 2.]:     ", number(thresholds[1]), 23, 40);
-    row(items, 4, "Background threshold: [default= 0.05]: ", number(ls::background_threshold), 36, 40);
+    row(items, 0, "Peak threshold: [default= 0.02]:       ", field_text(thresholds[0]), 10, 40);
+    row(items, 2, "Shoulder threshold: [default= 2.]:     ", field_text(thresholds[1]), 23, 40);
+    row(items, 4, "Background threshold: [default= 0.05]: ", field_text(ls::background_threshold), 36, 40);
     const char* kinds[5] = {"Search single peaks", "Search Cu Ka1/Ka2 doublets", "Search Mo Ka1/Ka2 doublets",
                             "Search Co Ka1/Ka2 doublets", "Search Fe Ka1/Ka2 doublets"};
     for (int k = 0; k < 5; ++k)
@@ -106,7 +100,7 @@ int dialog_box_background_threshold() {
   if (items.empty()) {
     smoothing_iterations = 3;
     items.resize(7);
-    row(items, 0, "Background threshold: [default= 0.05]: ", number(ls::background_threshold), 10, 40);
+    row(items, 0, "Background threshold: [default= 0.05]: ", field_text(ls::background_threshold), 10, 40);
     row(items, 2, "Iterations num. for smoothing [0-10 / default= 3]: ", "3", 36, 40);
     sk::set_dialog_item(items[4], sk::ItemCheck, {.caption = "Noisy data", .x = 10, .y = 62, .width = 200});
     sk::set_dialog_item(items[5], sk::ItemOk, {.x = 50, .y = 88});

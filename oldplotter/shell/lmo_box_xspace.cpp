@@ -31,8 +31,6 @@ std::vector<sk::DialogItem> native_records, gsas_records;
 // The spaces of the transformation dialog last accepted (0 none).
 int initial_space = 0, final_space = 0;
 
-int pattern_count() { return lp::nb_patterns + lp::extra_pattern; }
-
 std::string pattern_label(int n) {
   return runtime_format::format_line("(I3)", n) + "- " + trimmed(lp::data_file_features(n).file_name);
 }
@@ -43,9 +41,7 @@ std::optional<std::string> ask_number(const std::string& label, float value, con
   std::array<sk::DialogItem, 4> items;
   const int width = std::max(100, 5 * static_cast<int>(label.size()) + 10);
   sk::set_dialog_item(items[0], sk::ItemStatic, {.caption = label.substr(0, 128), .x = 5, .y = 5, .width = width - 10});
-  std::string text = macros::transf_variable_text_formate(value);
-  text.resize(16, ' ');
-  sk::set_dialog_item(items[1], sk::ItemEdit, {.text = text, .x = 5, .y = 17, .width = 60});
+  sk::set_dialog_item(items[1], sk::ItemEdit, {.text = field_text(value), .x = 5, .y = 17, .width = 60});
   sk::set_dialog_item(items[2], sk::ItemOk, {.x = 5, .y = 35});
   sk::set_dialog_item(items[3], sk::ItemCancel, {.x = 50, .y = 35});
   const int title_width = 5 * static_cast<int>(title.size());
@@ -85,7 +81,7 @@ bool convert_x_space(int from, int to) {
     lumeo_commands::not_available("Conversion of time-of-flight and energy data");
     return false;
   }
-  for (int i = 1; i <= pattern_count(); ++i) {
+  for (int i = 1; i <= curve_count(); ++i) {
     if (!lp::trace_pattern(i)) continue;
     if (lp::longueur_d_onde(i) < eps && (from == 1 || to == 1)) {
       select_longueurdonde(i);
@@ -228,11 +224,11 @@ void wavelength_command() {
     if (lmo_box0::only_one_pattern) dialog_box_enter_integer("only_one_file", lp::selected_pattern);
   }
   const bool one = lmo_box0::n_patterns_shown > 1 && lmo_box0::only_one_pattern;
-  for (int i = 1; i <= pattern_count(); ++i) {
+  for (int i = 1; i <= curve_count(); ++i) {
     if (!lp::trace_pattern(i) || (one && i != lp::selected_pattern)) continue;
     select_longueurdonde(i);
     if (lmo_box0::same_for_all) {
-      for (int j = i + 1; j <= pattern_count(); ++j)
+      for (int j = i + 1; j <= curve_count(); ++j)
         if (lp::trace_pattern(j)) lp::longueur_d_onde(j) = lp::longueur_d_onde(i);
       return;
     }
