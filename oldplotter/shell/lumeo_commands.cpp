@@ -3,6 +3,7 @@
 
 #include "lmo_box.h"
 #include "lmo_box0.h"
+#include "lmo_box_graduations.h"
 #include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_search.h"
@@ -167,6 +168,12 @@ bool carry_out(int command) {
     case 310:
     case 311:
       lmo_box::pattern_features_command(command);
+      return true;
+    case 306:
+    case 307:
+    case 705:
+    case 806:
+      lmo_box::graduation_command(command);
       return true;
     case 401:
     case 402:

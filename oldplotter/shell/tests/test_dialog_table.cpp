@@ -6,6 +6,7 @@
 #include "lmo_box.h"
 #include "lmo_box0.h"
 #include "lmo_box_export.h"
+#include "lmo_box_graduations.h"
 #include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_search.h"
@@ -55,10 +56,13 @@ State Snapshot() {
   s.scalars.insert(s.scalars.end(), b::fit_params.begin(), b::fit_params.end());
   s.scalars.insert(s.scalars.end(), ls::resolution_uvwxyz.begin(), ls::resolution_uvwxyz.end());
   s.scalars.insert(s.scalars.end(), {ls::peak_detection_thresholds[0], ls::peak_detection_thresholds[1],
-                                     ls::background_threshold});
+                                     ls::background_threshold, lp::prf_tics[0], lp::prf_tics[1],
+                                     lp::prf_diff_shift});
   s.flags = {lp::X_space, lp::cw_data, lp::tof_data, lp::ed_data, b::landscape, b::x_shifted, b::y_shifted,
              b::diffractometer_choice, ls::plot_3d_pen_width, ls::plot_3d_color, b::smoothing_iterations,
-             b::peaks_search_type, lp::peak_search_write_2T};
+             b::peaks_search_type, lp::peak_search_write_2T, lmo_zoom::x_major_intervals,
+             lmo_zoom::y_minor_intervals, lmo_zoom::auto_x_graduations, ls::grid_x, ls::grid_y,
+             b::write_x_graduations, b::write_y_graduations};
   s.applications = ls::system_applications;
   s.applications["EDITOR"] = ls::run_program_path("EDITOR");
   s.texts = lp::x_legend_text;
@@ -177,6 +181,17 @@ TEST_F(LumeoDialogTable, OkStoresWhatWasTypedAndCancelChangesNothing) {
       {"background threshold", [] { b::dialog_box_background_threshold(); },
        {.texts = {{2, "0.09"}, {4, "2"}}, .clicks = {6}}, 7, [] { EXPECT_EQ(ls::background_threshold, 0.09f); },
        [] { b::smoothing_iterations = 3; }},
+      {"graduations", [] { b::dialog_box_graduations(); }, {.positions = {{2, 6}, {11, 2}}, .clicks = {13}}, 14, [] {
+         EXPECT_EQ(lmo_zoom::x_major_intervals, 6);
+         EXPECT_EQ(lmo_zoom::y_minor_intervals, 2);
+       },
+       [] { lmo_zoom::auto_x_graduations = false, lmo_zoom::auto_y_graduations = false; }},
+      {"grid", [] { b::dialog_box_grille(); }, {.clicks = {2, 3}}, 4, [] { EXPECT_TRUE(ls::grid_y); },
+       [] { ls::grid_y = false; }},
+      {"graduation labels", [] { b::dialog_box_write_grad(); }, {.clicks = {1, 3}}, 4,
+       [] { EXPECT_FALSE(b::write_x_graduations); }, [] { b::write_x_graduations = true; }},
+      {"tick positions", [] { b::dialog_box_tics_positions(); }, {.texts = {{4, "2.5"}}, .clicks = {7}}, 8,
+       [] { EXPECT_EQ(lp::prf_tics[1], 2.5f); }},
       {"system applications", [] { lumeo_services::define_system_applications(); },
        {.texts = {{5, "/usr/bin/browser"}}, .clicks = {22}}, 23,
        [] { EXPECT_EQ(ls::system_applications["BROWSER"], "/usr/bin/browser"); }},
