@@ -3,6 +3,7 @@
 
 #include "lmo_box.h"
 #include "lmo_box0.h"
+#include "lmo_box_frame.h"
 #include "lmo_box_graduations.h"
 #include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
@@ -168,6 +169,11 @@ bool carry_out(int command) {
     case 310:
     case 311:
       lmo_box::pattern_features_command(command);
+      return true;
+    case 210:
+    case 212:
+    case 316:
+      lmo_box::frame_command(command);
       return true;
     case 306:
     case 307:
