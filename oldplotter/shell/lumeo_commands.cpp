@@ -5,6 +5,7 @@
 #include "lmo_box0.h"
 #include "lmo_box_frame.h"
 #include "lmo_box_graduations.h"
+#include "lmo_box_lines.h"
 #include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_search.h"
@@ -169,6 +170,11 @@ bool carry_out(int command) {
     case 310:
     case 311:
       lmo_box::pattern_features_command(command);
+      return true;
+    case 201:
+    case 218:
+    case 219:
+      lmo_box::line_command(command);
       return true;
     case 210:
     case 212:
