@@ -1,6 +1,7 @@
 // The shared dialog state and helpers of lumeo, the scroll-bar callback and the integer entry.
 #include "lmo_box.h"
 
+#include "lmo_box_regions.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "macros.h"
@@ -125,12 +126,15 @@ void excluded_regions_command() {
   if (!lp::ok) return;
   hide_excluded_regions = false;
   nb_item = 3 * nb_excluded_regions + 4;
-  log_line("> Excluded regions:     " + runtime_format::format_line("(I3)", nb_excluded_regions));
-  if (nb_excluded_regions != 0) {
-    lumeo_commands::not_available("Limits of the excluded regions");
-    return;
+  bool redraw = nb_excluded_regions == 0;
+  if (!redraw) {
+    dialog_box_excluded_regions();
+    redraw = lp::ok;
   }
-  if (lp::nb_patterns > 0) lumeo_commands::not_available("Drawing of the plot");
+  if (redraw && lp::nb_patterns > 0) lumeo_commands::not_available("Drawing of the plot");
+  log_line("> Excluded regions:     " + runtime_format::format_line("(I3)", nb_excluded_regions));
+  for (int i = 1; i <= nb_excluded_regions; ++i)
+    log_line(runtime_format::format_line("(2F12.4)", lp::angle_min_zone_exclue(i), lp::angle_max_zone_exclue(i)));
 }
 
 }  // namespace lmo_box

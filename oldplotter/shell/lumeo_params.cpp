@@ -102,7 +102,7 @@ void allocate_arrays() {
   allocate_one(offset_Y, np, "offset_Y");
   allocate_one(total_offset_X, np, "total_offset_X");
   allocate_one(total_offset_Y, np, "total_offset_Y");
-  allocate_one(fit_point, np, "fit_point(pat)");
+  allocate_one(fit_point, nx, "fit_point");  // one per point of a pattern
   allocate_one(code, nx, "code(pat)");
   allocate_one(Xmin, np, "Xmin");
   allocate_one(Xmax, np, "Xmax");
