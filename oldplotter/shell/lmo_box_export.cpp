@@ -9,6 +9,7 @@
 #include "runtime_format.h"
 #include "second_kit_dialogs.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -40,7 +41,74 @@ bool refused(const std::string& text) {
   return true;
 }
 
+// The two column dialogs: their records and the item count they were built for.
+struct column_dialog {
+  std::vector<sk::DialogItem> items;
+  int built_for = 0;
+};
+column_dialog xy_columns, y_columns;
+
+// The label of pattern i: its number in 3 columns, "- " and its name, 22 characters at most.
+std::string pattern_label(int i) {
+  return (runtime_format::format_line("(I3)", i) + "- " + trimmed(lp::data_file_features(i).short_name)).substr(0, 22);
+}
+
+// Builds (when the count changed) and shows a column dialog of boxes per pattern; the states of
+// the boxes after an OK with one ticked at least. Columns stand 140 units apart, not 100: a label
+// of 22 characters needs 97 units before its boxes.
+bool ask_columns(column_dialog& dialog, int boxes, const char* heading, const std::string& title,
+                 std::vector<std::vector<int>*> selected) {
+  const int n = curve_count();
+  const int per_row = boxes + 1;
+  if (nb_item != dialog.built_for || static_cast<int>(dialog.items.size()) != per_row * n + 3) {
+    dialog.items.assign(per_row * n + 3, {});
+    auto& items = dialog.items;
+    sk::set_dialog_item(items[0], sk::ItemStatic, {.caption = heading, .x = 112, .y = 10, .width = 100});
+    for (int i = 1; i <= n; ++i) {
+      const int c = (i - 1) / 20, r = (i - 1) % 20, y = 20 + 10 * r;
+      const std::size_t at = 1 + per_row * (i - 1);
+      sk::set_dialog_item(items[at], sk::ItemStatic, {.caption = pattern_label(i), .x = 10 + 140 * c, .y = y,
+                                                      .width = 97});
+      for (int k = 0; k < boxes; ++k)
+        sk::set_dialog_item(items[at + 1 + k], sk::ItemCheck,
+                            {.state = lp::trace_pattern(i) ? 1 : 0, .x = 112 + 14 * k + 140 * c, .y = y, .width = 12});
+    }
+    const int columns = std::max(1, (n + 19) / 20);
+    const int y = 20 + 10 * (std::min(n, 20) - 1) + 20;
+    sk::set_dialog_item(items[items.size() - 2], sk::ItemOk, {.x = 10 + 140 * (columns - 1), .y = y});
+    sk::set_dialog_item(items[items.size() - 1], sk::ItemCancel, {.x = 60 + 140 * (columns - 1), .y = y});
+    dialog.built_for = nb_item;
+  }
+  const int columns = std::max(1, (n + 19) / 20);
+  lp::ok = false;
+  if (sk::dialog_box(dialog.items, title, {.width = 140 * columns + 20, .font = lp::dialog_font}) != sk::ResultOk)
+    return false;
+  int ticked = 0;
+  for (int k = 0; k < boxes; ++k) {
+    selected[k]->assign(n, 0);
+    for (int i = 1; i <= n; ++i) ticked += (*selected[k])[i - 1] = dialog.items[1 + per_row * (i - 1) + 1 + k].state == 1;
+  }
+  if (ticked == 0) {
+    macros::show_message("! No selected column !", "Lumeo message:");
+    return false;
+  }
+  lp::ok = true;
+  return true;
+}
+
 }  // namespace
+
+int save_colonnes_dialog_box(std::vector<int>& x_selected, std::vector<int>& y_selected) {
+  ask_columns(xy_columns, 2, "X    Y", "Select X and Y columns to save:", {&x_selected, &y_selected});
+  return 0;
+}
+
+int save_colonnes_yy_dialog_box(std::vector<int>& y_selected) {
+  ask_columns(y_columns, 1, "Y", "Select Y columns to save:", {&y_selected});
+  return 0;
+}
+
+void reset_column_dialogs() { xy_columns.built_for = y_columns.built_for = 0; }
 
 int dialog_box_2theta_limits(int& layout) {
   namespace lz = lmo_zoom;

@@ -17,3 +17,19 @@ int dialog_box_2theta_limits(int& layout);
 int dialog_box_2theta_limits_xy(int& header, int& esd);
 
 }  // namespace lmo_box
+
+#include <vector>
+
+namespace lmo_box {
+
+// The columns of a multicolumn export: an X and a Y box per pattern held (lmo_box::nb_item =
+// 3 N + 3); ok when at least one box was ticked. Kept between calls while N is the same.
+int save_colonnes_dialog_box(std::vector<int>& x_selected, std::vector<int>& y_selected);
+
+// The Y columns of an XYY export (lmo_box::nb_item = 2 N + 3).
+int save_colonnes_yy_dialog_box(std::vector<int>& y_selected);
+
+// Forgets the column dialogs, which are built anew from the plot flags at their next call.
+void reset_column_dialogs();
+
+}  // namespace lmo_box

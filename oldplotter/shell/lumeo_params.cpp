@@ -252,6 +252,7 @@ void init_param() {
   lmo_box::peaks_search_type = 1;
   lmo_box::smoothing_iterations = 1;
   lmo_box::export_x_min = lmo_box::export_x_max = 0.0f;
+  lmo_box::reset_column_dialogs();
   quarvel_dir = folder_variable("QUARVEL");
   quarvel_dir_defined = !quarvel_dir.empty();
   if (quarvel_dir_defined) quarvel_dir_file = join_path(quarvel_dir, "quarvel.dir");

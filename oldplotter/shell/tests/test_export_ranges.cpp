@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
+#include "lmo_box.h"
 #include "lmo_box0.h"
 #include "lmo_box_export.h"
 #include "lmo_zoom.h"
@@ -111,6 +112,64 @@ TEST_F(LumeoExportRanges, TheXyRangeIsProposedAgain) {
   EXPECT_TRUE(lp::ok) << "the upper limit is not compared with the data";
   EXPECT_EQ(header, 1);
   EXPECT_EQ(esd, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LumeoExportRanges, ColumnsOfTheMulticolumnAndXyyExports) {
+  namespace lp = lumeo_params;
+  lp::Max_Patterns = 30;  // room for two columns
+  lp::allocate_arrays();
+  lp::nb_patterns = 25;
+  for (int i = 1; i <= lp::Max_Patterns; ++i) lp::trace_pattern(i) = 0;
+  for (int i = 1; i <= 25; ++i) {
+    lp::trace_pattern(i) = i % 2;  // the odd ones plotted
+    lp::data_file_features(i).short_name = "a_rather_long_pattern_name_" + std::to_string(i) + ".dat";
+  }
+  b::nb_item = 3 * 25 + 3;
+  std::vector<int> x, y;
+  {
+    skt::ItemResponder responder({{.look =
+                                       [](QDialog* d) {
+                                         ExpectLaidOut(d, 78);
+                                         EXPECT_EQ(skt::ItemWidget(d, 2 + 3 * 20)->x(), skt::ItemWidget(d, 77)->x())
+                                             << "OK under the second column";
+                                         EXPECT_EQ(qobject_cast<QLabel*>(skt::ItemWidget(d, 2))->text().toStdString(),
+                                                   "  1- a_rather_long_pat");
+                                       },
+                                   .clicks = {3, 77}}});  // untick pattern 1's X
+    b::save_colonnes_dialog_box(x, y);
+    EXPECT_TRUE(lp::ok);
+    ASSERT_EQ(x.size(), 25u);
+    EXPECT_EQ(x[0], 0);
+    EXPECT_EQ(y[0], 1);
+    EXPECT_EQ(x[2], 1);
+    EXPECT_EQ(y[1], 0) << "a hidden pattern starts unticked";
+  }
+  {
+    // The same patterns: the ticks of the last OK; every box unticked is refused.
+    std::vector<int> clicks;
+    for (int i = 1; i <= 25; i += 2) {  // the even patterns start unticked
+      if (i != 1) clicks.push_back(3 + 3 * (i - 1));
+      clicks.push_back(4 + 3 * (i - 1));
+    }
+    clicks.push_back(77);
+    lp::message.clear();
+    skt::ItemResponder responder({{.clicks = clicks}});
+    b::save_colonnes_dialog_box(x, y);
+    EXPECT_FALSE(lp::ok);
+    EXPECT_EQ(lp::message, "! No selected column !");
+  }
+  b::nb_item = 2 * 25 + 3;
+  std::vector<int> only_y;
+  skt::ItemResponder responder({{.look = [](QDialog* d) { ExpectLaidOut(d, 53); }, .clicks = {52}}});
+  b::save_colonnes_yy_dialog_box(only_y);
+  EXPECT_TRUE(lp::ok);
+  EXPECT_EQ(responder.seen().at(0).title, "Select Y columns to save:");
+  EXPECT_EQ(only_y[24], 1);
+  lp::nb_patterns = 0;
 }
 
 }  // namespace
