@@ -9,6 +9,7 @@
 #include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_search.h"
+#include "lmo_box_sections.h"
 #include "lmo_box_styles.h"
 #include "lmo_box_xspace.h"
 #include "lmo_zoom.h"
@@ -164,6 +165,9 @@ bool carry_out(int command) {
       return true;
     case 113:
       lmo_box0::select_files_command();
+      return true;
+    case 114:
+      lmo_box::sections_command();
       return true;
     case 308:
     case 309:
