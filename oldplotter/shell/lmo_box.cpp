@@ -1,6 +1,7 @@
 // The shared dialog state and helpers of lumeo, the scroll-bar callback and the integer entry.
 #include "lmo_box.h"
 
+#include "lmo_box_regions.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "macros.h"
@@ -38,6 +39,19 @@ void read_real(const std::string& text, float& value) {
   ios = runtime_format::read_list(text, read);
   if (ios == 0) value = read;
 }
+
+std::string field_text(float value) {
+  std::string text = macros::transf_variable_text_formate(value);
+  text.resize(16, ' ');
+  return text;
+}
+
+void blank_as_zero(std::span<sk::DialogItem> items) {
+  for (sk::DialogItem& item : items)
+    if (item.kind == sk::ItemEdit && trimmed(item.text).empty()) item.text = "0.0";
+}
+
+int curve_count() { return lp::nb_patterns + lp::extra_pattern; }
 
 void log_line(const std::string& line) {
   if (lp::write_log_file) menu_module::write_log_file(trimmed(line));
@@ -112,12 +126,15 @@ void excluded_regions_command() {
   if (!lp::ok) return;
   hide_excluded_regions = false;
   nb_item = 3 * nb_excluded_regions + 4;
-  log_line("> Excluded regions:     " + runtime_format::format_line("(I3)", nb_excluded_regions));
-  if (nb_excluded_regions != 0) {
-    lumeo_commands::not_available("Limits of the excluded regions");
-    return;
+  bool redraw = nb_excluded_regions == 0;
+  if (!redraw) {
+    dialog_box_excluded_regions();
+    redraw = lp::ok;
   }
-  if (lp::nb_patterns > 0) lumeo_commands::redraw_plot();
+  if (redraw && lp::nb_patterns > 0) lumeo_commands::redraw_plot();
+  log_line("> Excluded regions:     " + runtime_format::format_line("(I3)", nb_excluded_regions));
+  for (int i = 1; i <= nb_excluded_regions; ++i)
+    log_line(runtime_format::format_line("(2F12.4)", lp::angle_min_zone_exclue(i), lp::angle_max_zone_exclue(i)));
 }
 
 }  // namespace lmo_box

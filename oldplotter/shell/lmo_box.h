@@ -34,6 +34,15 @@ void read_integer(const std::string& text, int& value);
 // Reads a text list-directed as one real; the status goes to ios (0 read).
 void read_real(const std::string& text, float& value);
 
+// A number as the 16-character text of an edit field, with the fewest decimals that show it.
+std::string field_text(float value);
+
+// The blank edit texts among the items become "0.0".
+void blank_as_zero(std::span<second_kit::DialogItem> items);
+
+// The patterns held and the calculated pattern after them.
+int curve_count();
+
 // Appends a line to the log while logging is on.
 void log_line(const std::string& line);
 

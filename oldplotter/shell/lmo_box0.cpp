@@ -4,6 +4,7 @@
 #include "lmo_file.h"
 
 #include "lmo_box.h"
+#include "lmo_box_sections.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
@@ -361,6 +362,12 @@ void per_pattern_command(int command) {
 }
 
 void select_files_command() {
+  if (lmo_box::mpd_file_loaded && lmo_box::n_sections_shown == 1) {
+    // One section of a multi-detector file shown: its counters.
+    lmo_box::dialog_box_select_detecteurs();
+    if (n_patterns_shown != 0) lumeo_commands::not_available("Drawing of the plot");
+    return;
+  }
   lmo_box::nb_item = lp::nb_patterns + lp::extra_pattern + 2;
   if (lmo_box::nb_item < 4) return;
   if (lmo_box::nb_item <= 33)

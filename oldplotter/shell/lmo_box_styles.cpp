@@ -27,8 +27,6 @@ std::array<sk::DialogItem, 13> marker_records;
 int all_style = 0, all_marker = 0, all_pen_width = 0;
 float all_size = 0.0f;
 
-int curve_count() { return lp::nb_patterns + lp::extra_pattern; }
-
 std::string curve_name(int i) { return trimmed(lp::data_file_features(i).file_name); }
 
 // The title of a curve's dialog: its number in 3 columns, "- " and its name.

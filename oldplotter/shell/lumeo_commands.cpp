@@ -3,8 +3,15 @@
 
 #include "lmo_box.h"
 #include "lmo_box0.h"
+#include "lmo_box_frame.h"
+#include "lmo_box_graduations.h"
+#include "lmo_box_lines.h"
+#include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
+#include "lmo_box_search.h"
+#include "lmo_box_sections.h"
 #include "lmo_box_styles.h"
+#include "lmo_box_xspace.h"
 #include "lmo_zoom.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
@@ -164,18 +171,56 @@ bool carry_out(int command) {
       log_line("> Open a reflections file");
       read_pcr::open_reflections_file();
       return true;
+    case 114:
+      lmo_box::sections_command();
+      return true;
     case 308:
     case 309:
     case 310:
     case 311:
       lmo_box::pattern_features_command(command);
       return true;
+    case 201:
+    case 218:
+    case 219:
+      lmo_box::line_command(command);
+      return true;
+    case 210:
+    case 212:
+    case 316:
+      lmo_box::frame_command(command);
+      return true;
+    case 306:
+    case 307:
+    case 705:
+    case 806:
+      lmo_box::graduation_command(command);
+      return true;
+    case 401:
+    case 402:
+    case 405:
+      lmo_box::search_command(command);
+      return true;
     case 623:
     case 624:
       lmo_box::resolution_command(command);
       return true;
-    case 205:
     case 501:
+      lmo_box::wavelength_command();
+      return true;
+    case 502:
+      lmo_box::native_x_space_command();
+      return true;
+    case 507:
+      lmo_box::change_x_space_from_x1_to_x2();
+      return true;
+    case 132:
+    case 133:
+    case 203:
+    case 204:
+    case 205:
+      lmo_box::shift_command(command);
+      return true;
     case 604:
       lmo_box0::per_pattern_command(command);
       return true;

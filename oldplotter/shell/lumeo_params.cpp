@@ -3,7 +3,10 @@
 #include "lumeo_params.h"
 
 #include "latx_string_utilities.h"
+#include "lmo_box_export.h"
+#include "lmo_box.h"
 #include "lmo_box_resolution.h"
+#include "lmo_box_search.h"
 #include "macros.h"
 #include "menu_module.h"
 #include "runtime_format.h"
@@ -99,7 +102,7 @@ void allocate_arrays() {
   allocate_one(offset_Y, np, "offset_Y");
   allocate_one(total_offset_X, np, "total_offset_X");
   allocate_one(total_offset_Y, np, "total_offset_Y");
-  allocate_one(fit_point, np, "fit_point(pat)");
+  allocate_one(fit_point, nx, "fit_point");  // one per point of a pattern
   allocate_one(code, nx, "code(pat)");
   allocate_one(Xmin, np, "Xmin");
   allocate_one(Xmax, np, "Xmax");
@@ -246,6 +249,10 @@ void get_dimensions_arrays() {
 
 void init_param() {
   lmo_box::diffractometer_choice = 0;
+  lmo_box::peaks_search_type = 1;
+  lmo_box::smoothing_iterations = 1;
+  lmo_box::export_x_min = lmo_box::export_x_max = 0.0f;
+  lmo_box::reset_column_dialogs();
   quarvel_dir = folder_variable("QUARVEL");
   quarvel_dir_defined = !quarvel_dir.empty();
   if (quarvel_dir_defined) quarvel_dir_file = join_path(quarvel_dir, "quarvel.dir");

@@ -117,7 +117,8 @@ TEST_F(LumeoDialogs, TheExcludedRegionsCommandAsksTheirNumberThenTheirLimits) {
     EXPECT_FALSE(lmo_box::hide_excluded_regions);
     EXPECT_EQ(lmo_box::nb_excluded_regions, 2);
     EXPECT_EQ(lmo_box::nb_item, 10);
-    EXPECT_NE(lp::message.find("not available yet"), std::string::npos) << lp::message;
+    EXPECT_EQ(responder.seen().size(), 2u) << "then the limits";
+    EXPECT_EQ(lp::message, "") << "the limits closed without OK: no redraw";
   }
   {
     skt::ItemResponder responder(std::vector<skt::ItemAnswer>{{.texts = {{2, "0"}}, .clicks = {3}}});

@@ -78,19 +78,18 @@ TEST_F(LumeoScopeDialogs, APerPatternCommandAsksItsScopeThenThePattern) {
   lp::selected_pattern = 1;
   {
     // Offsets for a particular pattern: pattern 2, then the offsets' dialog.
-    skt::ItemResponder responder({{.clicks = {3, 4}}, {.texts = {{2, "2"}}, .clicks = {3}}});
-    lp::message.clear();
+    for (int i = 1; i <= 3; ++i) lp::trace_pattern(i) = 1;
+    skt::ItemResponder responder({{.clicks = {3, 4}}, {.texts = {{2, "2"}}, .clicks = {3}}, {.clicks = {6}}});
     lumeo_commands::rw_control(205, menu_module::main_window, 0, 0);
-    EXPECT_EQ(responder.seen().size(), 2u);
+    ASSERT_EQ(responder.seen().size(), 3u);
     EXPECT_EQ(lp::selected_pattern, 2);
-    EXPECT_NE(lp::message.find("Offsets: not available yet"), std::string::npos) << lp::message;
+    EXPECT_EQ(responder.seen()[2].title.substr(0, 4), "  2-");
   }
   for (const int command : {309, 501}) {
-    // The number cancelled: the markers' command ends, the wavelength's goes on.
+    // The number cancelled: the markers' command ends, the wavelength's goes on to the pattern's dialog.
     skt::ItemResponder responder({{.clicks = {3, 4}}, {.clicks = {4}}});
-    lp::message.clear();
     lumeo_commands::rw_control(command, menu_module::main_window, 0, 0);
-    EXPECT_EQ(lp::message.empty(), command == 309) << command;
+    EXPECT_EQ(responder.seen().size(), command == 309 ? 2u : 3u) << command;
   }
   {
     skt::ItemResponder responder(std::vector<skt::ItemAnswer>{{.clicks = {4}}});
