@@ -3,6 +3,7 @@
 #include "lmo_calc.h"
 
 #include "lmo_box.h"
+#include "lmo_box_xspace.h"
 #include "lmo_plot.h"
 #include "lmo_yscale.h"
 #include "lmo_zoom.h"
@@ -124,8 +125,15 @@ void install() {
       lmo_plot::dessin();
     };
   lmo_yscale::position_y3y4_hook = position_y3y4;
-  for (const int command : {502, 503, 504, 505, 506})
+  for (const int command : {503, 504, 505, 506})
     lumeo_commands::installed_commands[command] = [command] { x_space_command(command); };
+  // Back to the native space; the shell's dialog asks it while it is not known.
+  lumeo_commands::installed_commands[502] = [] {
+    if (lp::X_space == 1 && !lp::cw_data && !lp::tof_data && !lp::ed_data)
+      lmo_box::native_x_space_command();
+    else
+      x_space_command(502);
+  };
   lmo_plot::centroid_hook = calcul_centroide;
   lumeo_commands::installed_commands[610] = centroid_command;
   lumeo_commands::installed_commands[626] = linear_fit;

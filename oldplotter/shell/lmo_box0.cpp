@@ -365,7 +365,7 @@ void select_files_command() {
   if (lmo_box::mpd_file_loaded && lmo_box::n_sections_shown == 1) {
     // One section of a multi-detector file shown: its counters.
     lmo_box::dialog_box_select_detecteurs();
-    if (n_patterns_shown != 0) lumeo_commands::not_available("Drawing of the plot");
+    if (n_patterns_shown != 0) lumeo_commands::redraw_plot();
     return;
   }
   lmo_box::nb_item = lp::nb_patterns + lp::extra_pattern + 2;

@@ -139,7 +139,7 @@ void frame_command(int command) {
   if (command == 212) {
     dialog_box_frame_width();
     log_line("> Enter frame width:" + runtime_format::format_line("(F5.2)", plot_frame_width));
-    if (lmo_box0::n_patterns_shown != 0 && lp::ok) lumeo_commands::not_available("Drawing of the plot");
+    if (lmo_box0::n_patterns_shown != 0 && lp::ok) lumeo_commands::redraw_plot();
     return;
   }
   if (command == 316) {
@@ -151,7 +151,7 @@ void frame_command(int command) {
       log_line(ls::plot_3d_lines ? "> Plot 3d lines: step = " + runtime_format::format_line("(I3)", ls::plot_3d_lines_step)
                                  : "> Don't plot 3d lines");
   }
-  if (lp::ok) lumeo_commands::not_available("Drawing of the plot");
+  if (lp::ok) lumeo_commands::redraw_plot();
 }
 
 }  // namespace lmo_box

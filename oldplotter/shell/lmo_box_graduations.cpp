@@ -25,7 +25,7 @@ namespace {
 
 std::vector<sk::DialogItem> grid_records, label_records;
 
-void redraw() { lumeo_commands::not_available("Drawing of the plot"); }
+void redraw() { lumeo_commands::redraw_plot(); }
 
 // Two check boxes, OK and Cancel, defined at the first opening only; the two states after an OK.
 bool ask_two_boxes(std::vector<sk::DialogItem>& items, const char* first, const char* second, bool first_on,

@@ -31,7 +31,7 @@ std::string range_label(const std::string& prefix, std::initializer_list<std::st
 
 std::string number(float value) { return trimmed(macros::transf_variable_text_formate(value)); }
 
-void redraw() { lumeo_commands::not_available("Drawing of the plot"); }
+void redraw() { lumeo_commands::redraw_plot(); }
 
 }  // namespace
 

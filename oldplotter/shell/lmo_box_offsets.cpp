@@ -64,7 +64,7 @@ void offset_calc(bool x_axis, float value, int p) {
 
 std::vector<sk::DialogItem> orientation_records;
 
-void redraw() { lumeo_commands::not_available("Drawing of the plot"); }
+void redraw() { lumeo_commands::redraw_plot(); }
 
 // The offsets command: the scope, the dialogs, then the offsets of the patterns whose dialog was
 // accepted applied to their data.

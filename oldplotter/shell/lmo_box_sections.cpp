@@ -88,7 +88,7 @@ int dialog_box_select_detecteurs() {
 void sections_command() {
   log_line("> Select sections:");
   dialog_box_select_sections();
-  if (n_sections_shown != 0) lumeo_commands::not_available("Drawing of the plot");
+  if (n_sections_shown != 0) lumeo_commands::redraw_plot();
   menu_module::modification_menus();
   for (int n = 1; n <= 7; ++n)
     log_line(std::string(10, ' ') + "section no " + runtime_format::format_line("(I2)", n) +

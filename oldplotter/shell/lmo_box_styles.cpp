@@ -239,7 +239,7 @@ void pattern_features_command(int command) {
         if (lp::trace_pattern(i) && (i == lp::selected_pattern || !lmo_box0::only_one_pattern)) dialog(i);
     }
   }
-  if (*modified) lumeo_commands::not_available("Drawing of the plot");
+  if (*modified) lumeo_commands::redraw_plot();
 }
 
 }  // namespace lmo_box

@@ -148,7 +148,7 @@ int change_x_space_from_x1_to_x2() {
   if (initial_space == final_space) return 0;
   if (initial_space >= 1 && final_space >= 1 && convert_x_space(initial_space, final_space))
     lp::X_space = final_space;  // the menu marks follow the data
-  lumeo_commands::not_available("Drawing of the plot");
+  lumeo_commands::redraw_plot();
   return 0;
 }
 
@@ -243,7 +243,7 @@ void native_x_space_command() {
     if (!convert_x_space(lp::X_space, 1)) return;
   }
   lp::X_space = 1;
-  lumeo_commands::not_available("Drawing of the plot");
+  lumeo_commands::redraw_plot();
 }
 
 }  // namespace lmo_box

@@ -297,7 +297,7 @@ void load_after_run(const std::string& file, int format, bool update_menus) {
   if (update_menus) menu_module::modification_menus();
   if (!read) return;
   lmo_zoom::zoom_on = false;
-  lumeo_commands::not_available("Drawing of the plot");
+  lumeo_commands::redraw_plot();
 }
 
 void run_progr(int i) {
