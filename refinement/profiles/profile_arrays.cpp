@@ -19,6 +19,7 @@ void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, con
 void dsyr_(const char* uplo, const int* n, const double* alpha, const double* x, const int* incx, double* a,
            const int* lda, std::size_t);
 void openblas_set_num_threads(int);
+void blas_thread_shutdown_();
 }
 
 namespace profile_arrays {
@@ -94,9 +95,15 @@ void flush_block() {
 
 }  // namespace
 
+// OpenBLAS starts its pool of threads as it is loaded; it is ended at the
+// program's start, since no call is split among threads.
 void Blas_On_Calling_Thread() {
-  static const bool single = (openblas_set_num_threads(1), true);
+  static const bool single = (openblas_set_num_threads(1), blas_thread_shutdown_(), true);
   (void)single;
+}
+
+namespace {
+const bool Blas_Single_At_Start = (Blas_On_Calling_Thread(), true);
 }
 
 Reflection_Code Decode_Reflection(int code) {
