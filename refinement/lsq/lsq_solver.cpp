@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lsq_blas.h"
+#include "profile_arrays.h"
 #include "lsq_state.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -80,6 +81,7 @@ bool Invert_Normal_Matrix(int npar, float& condition) {
     b[i - 1] = scale[i - 1] * lsq_state::Normal_Vector[i - 1];
   }
   int info = 0;
+  profile_arrays::Blas_On_Calling_Thread();
   dpotrf_("U", &n, w.data(), &n, &info, 1);
   bool singular = info != 0;
   for (int i = 0; i < n && !singular; ++i) singular = w[i * size + i] * w[i * size + i] < Pivot_Limit;

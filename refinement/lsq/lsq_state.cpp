@@ -35,6 +35,7 @@ void add_direct(double w, double delta, std::span<const T> deriv) {
   std::vector<double> x(static_cast<std::size_t>(Normal_Size));
   for (int j = 0; j < Normal_Size; ++j) x[j] = j < static_cast<int>(deriv.size()) ? deriv[j] : 0.0;
   const int n = Normal_Size, one = 1;
+  profile_arrays::Blas_On_Calling_Thread();
   dsyr_("U", &n, &w, x.data(), &one, Normal_Matrix.data(), &n, 1);
   for (int j = 0; j < n; ++j) Normal_Vector[j] += w * x[j] * delta;
 }
@@ -100,6 +101,7 @@ void Flush_Observations() {
   for (int j = 0; j < n; ++j)
     if (Touched[j]) Touched_List.push_back(j);
   const int t = static_cast<int>(Touched_List.size());
+  profile_arrays::Blas_On_Calling_Thread();
   if (t > 0 && 4 * t >= 3 * n) {
     // Dense block: one update of the whole matrix.
     dsyrk_("U", "N", &n, &k, &unit, Block_Rows.data(), &n, &unit, Normal_Matrix.data(), &n, 1, 1);

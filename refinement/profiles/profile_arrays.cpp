@@ -18,6 +18,8 @@ void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, con
             const int* lda, const double* beta, double* c, const int* ldc, std::size_t, std::size_t);
 void dsyr_(const char* uplo, const int* n, const double* alpha, const double* x, const int* incx, double* a,
            const int* lda, std::size_t);
+void openblas_set_num_threads(int);
+void blas_thread_shutdown_();
 }
 
 namespace profile_arrays {
@@ -85,13 +87,24 @@ void flush_block() {
     ensure_work(block.width);
     const int n = block.width, k = block.count;
     const double one = 1.0;
-    const std::lock_guard lock(profiles_internal::Blas_Lock);
+    Blas_On_Calling_Thread();
     dsyrk_("U", "N", &n, &k, &one, block.rows.data(), &n, &one, work.matrix.data(), &work.ld, 1, 1);
   }
   block.count = 0;
 }
 
 }  // namespace
+
+// OpenBLAS starts its pool of threads as it is loaded; it is ended at the
+// program's start, since no call is split among threads.
+void Blas_On_Calling_Thread() {
+  static const bool single = (openblas_set_num_threads(1), blas_thread_shutdown_(), true);
+  (void)single;
+}
+
+namespace {
+const bool Blas_Single_At_Start = (Blas_On_Calling_Thread(), true);
+}
 
 Reflection_Code Decode_Reflection(int code) {
   const int m = code < 0 ? -code : code;
@@ -146,7 +159,7 @@ void Add_Point_To_Block(const float* d, double w, int n) {
     ensure_work(n);
     block.single.assign(d, d + n);
     const int one = 1;
-    const std::lock_guard lock(profiles_internal::Blas_Lock);
+    Blas_On_Calling_Thread();
     dsyr_("U", &n, &w, block.single.data(), &one, work.matrix.data(), &work.ld, 1);
     return;
   }

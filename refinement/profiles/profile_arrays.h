@@ -260,6 +260,12 @@ void Absorb_Normal_Equations(double* matrix, int size, double* vector);
 // Drops what was gathered (the start of a cycle).
 void Clear_Normal_Equations();
 
+// The BLAS routines of the normal equations run on their calling thread
+// (each thread of a pattern's pass takes its own calls, and no call is split
+// among threads, so the sums are the same whatever the number of threads).
+// Called before the first BLAS call of each routine; cheap after the first.
+void Blas_On_Calling_Thread();
+
 // The normal equations of a block of points formed on another thread: the
 // thread takes what it gathered (after Flush_Normal_Equations) and the
 // caller adds the blocks, in the order of their points, to what the

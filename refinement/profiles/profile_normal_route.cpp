@@ -83,7 +83,7 @@ void flush_block() {
   if (k == 0) return;
   const double one = 1.0, zero = 0.0;
   const int inc = 1, cap = route.cap;
-  const std::lock_guard lock(Blas_Lock);
+  pa::Blas_On_Calling_Thread();
   if (no > 0) dsyrk_("U", "N", &no, &k, &one, route.rows.data(), &no, &one, route.Mo.data(), &no, 1, 1);
   const int span = route.span, base = route.base, width = route.width;
   if (span == 0) return;
@@ -298,7 +298,7 @@ void Finish_Route() {
   const double* D = route.D.data();
   route.F.resize(static_cast<std::size_t>(nref) * sni);
   pa::Aligned_Doubles U;
-  std::unique_lock lock(Blas_Lock);
+  pa::Blas_On_Calling_Thread();
   for (int j0 = 0; j0 < nref; j0 += Final_Block) {
     const int nb = std::min(Final_Block, nref - j0), rows = std::min(nb + width - 1, nref - j0);
     U.assign(static_cast<std::size_t>(rows) * nb, 0.0);  // U(m - j0, n - j0) = B(n, m), m >= n
@@ -316,7 +316,6 @@ void Finish_Route() {
   dsyr2k_("U", "N", &ni, &nref, &one, D, &ni, route.F.data(), &ni, &zero, Nii.data(), &ni, 1, 1);
   if (no > 0) dgemm_("N", "T", &no, &ni, &nref, &one, route.C.data(), &no, D, &ni, &zero, Noi.data(), &no, 1, 1);
   dgemv_("N", &ni, &nref, &one, D, &ni, route.b.data(), &inc, &zero, gi.data(), &inc, 1);
-  lock.unlock();
   int ld = 0;
   double* M = Normal_Work_Matrix(route.nfree, ld);
   double* G = pa::Gradient_Work(route.nfree);

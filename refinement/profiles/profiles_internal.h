@@ -15,7 +15,6 @@
 #define PROFILES_INTERNAL_H
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "control_model.h"
@@ -122,11 +121,6 @@ float Phase_Structure_Factor(int n, int p, int iph, const latx_math_3d::vec3<flo
 void Clear_Deriv();
 // Copies DERIV(1..NFREE) into the ring row of slot r.
 void Store_Ring_Row(int r);
-
-// The build of OpenBLAS the normal equations take is without threads and
-// without locks: threads working on the points of a pattern take its
-// routines one at a time.
-inline std::mutex Blas_Lock;
 
 // The reflection route of the normal equations (profile_arrays.h), on while
 // the pass of a pattern takes it (on the calling thread).
