@@ -1,0 +1,143 @@
+// The generic graphs window of lumeo-2006, opened from the File menu of the running program and
+// driven by the kit's event script: its intro screen, a generic data file drawn as a polyline
+// through the pixels its points give, and the export of the graph as PostScript, PDF and SVG.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "suite_scripted.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int count_colour(const QImage& picture, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) n += (picture.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+  return n;
+}
+
+// Whether a red pixel (of a smoothed red line) lies within `reach` pixels of (px, py).
+bool red_near(const QImage& picture, double px, double py, int reach) {
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const int x = static_cast<int>(std::lround(px)) + dx, y = static_cast<int>(std::lround(py)) + dy;
+      if (!picture.valid(x, y)) continue;
+      const QRgb c = picture.pixel(x, y);
+      if (qRed(c) > 200 && qGreen(c) < 128 && qBlue(c) < 128) return true;
+    }
+  return false;
+}
+
+// The rows and columns that hold the long black lines of the plot frame.
+struct Frame {
+  int left = -1, right = -1, top = -1, bottom = -1;
+};
+Frame black_frame(const QImage& picture) {
+  Frame f;
+  const auto black = [&](int x, int y) { return (picture.pixel(x, y) & 0xffffff) == 0; };
+  for (int y = 0; y < picture.height(); ++y) {
+    int n = 0;
+    for (int x = 0; x < picture.width(); ++x) n += black(x, y);
+    if (n > picture.width() / 2) {
+      if (f.top < 0) f.top = y;
+      f.bottom = y;
+    }
+  }
+  for (int x = 0; x < picture.width(); ++x) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y) n += black(x, y);
+    if (n > picture.height() / 3) {
+      if (f.left < 0) f.left = x;
+      f.right = x;
+    }
+  }
+  return f;
+}
+
+TEST(GenericGraphsProgram, DrawsAGdfFileAsAPolylineAndExportsIt) {
+  const fs::path here = suite_testing::scratch_path();
+  const std::vector<float> x = {0, 1, 2, 3}, y = {0, 3, 1, 2};
+  {
+    std::ofstream gdf(here / "line.gdf");
+    gdf << "TITLE A zigzag\nN_PLOTS 1\nLEGEND_X x\nLEGEND_Y y\n{/ zigzag\nN_POINTS 4\n";
+    for (std::size_t i = 0; i < x.size(); ++i) gdf << x[i] << ' ' << y[i] << '\n';
+    gdf << "/}\n";
+  }
+  fs::create_directories(here / "suite");
+  const std::string win = "\"Generic Graphics on Lumeo\"";
+  // SCREENSHOT_DIR keeps the pictures for a look.
+  const char* keep = std::getenv("SCREENSHOT_DIR");
+  const std::string shots = (keep ? std::string(keep) : here.string()) + "/";
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM,
+      "timeout 60\n"
+      "wait window 0\n"
+      "button \"Loading preferences file\" 1\n"
+      "command 0 40179\n"
+      "wait window " + win + "\n"
+      "grab window " + win + " " + shots + "intro.png\n"
+      "command " + win + " 40200\n"
+      "file line.gdf\n"
+      "grab window " + win + " " + shots + "graph.png\n"
+      "command " + win + " 40195\n"
+      "file graph.dat\n"
+      "command " + win + " 40196\n"
+      "file graph\n"
+      "command " + win + " 40197\n"
+      "file graph.emf\n"
+      "command " + win + " 40205\n"
+      "close window 0\n"
+      "wait exit\n",
+      {}, {"HOME=" + here.string(), "QUARVEL=" + (here / "suite").string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  const QImage intro(QString::fromStdString(shots + "intro.png"));
+  const QImage graph(QString::fromStdString(shots + "graph.png"));
+  ASSERT_FALSE(intro.isNull());
+  ASSERT_FALSE(graph.isNull());
+  const QRgb red = qRgb(255, 0, 0);
+  EXPECT_GT(count_colour(intro, qRgb(0, 0, 255)), 100);  // the blue texts of the intro
+  EXPECT_EQ(count_colour(intro, red), 0);
+
+  // The curve of the first curve style (red) runs through the pixels of its points, the data
+  // range filling the black frame of the plot area.
+  const Frame f = black_frame(graph);
+  ASSERT_GT(f.right - f.left, graph.width() / 2);
+  ASSERT_GT(f.bottom - f.top, graph.height() / 3);
+  const auto px = [&](double v) { return f.left + (f.right - f.left) * v / 3.0; };
+  const auto py = [&](double v) { return f.bottom - (f.bottom - f.top) * v / 3.0; };
+  for (std::size_t i = 0; i + 1 < x.size(); ++i)
+    for (int s = 0; s <= 10; ++s) {
+      const double t = s / 10.0;
+      const double vx = x[i] + t * (x[i + 1] - x[i]), vy = y[i] + t * (y[i + 1] - y[i]);
+      EXPECT_TRUE(red_near(graph, px(vx), py(vy), 2))
+          << "segment " << i << " at " << t << " frame " << f.left << " " << f.right << " " << f.top << " " << f.bottom;
+    }
+  // Nothing red far from the curve.
+  EXPECT_FALSE(red_near(graph, px(0.3), py(2.7), 10));
+  EXPECT_FALSE(red_near(graph, px(2.5), py(0.2), 10));
+
+  // Each export writes its own format under the extension of that format.
+  const auto head = [&](const std::string& name) {
+    std::ifstream in(here / name, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text;
+  };
+  EXPECT_TRUE(head("graph.ps").starts_with("%!PS"));
+  EXPECT_TRUE(head("graph.pdf").starts_with("%PDF"));
+  EXPECT_NE(head("graph.svg").find("<svg"), std::string::npos);
+  EXPECT_FALSE(fs::exists(here / "graph.dat"));
+  EXPECT_FALSE(fs::exists(here / "graph.emf"));
+}
+
+}  // namespace
