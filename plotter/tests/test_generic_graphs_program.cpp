@@ -141,3 +141,84 @@ TEST(GenericGraphsProgram, DrawsAGdfFileAsAPolylineAndExportsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+int count_if_colour(const QImage& picture, QRgb colour, int& lowest_row) {
+  int n = 0;
+  lowest_row = -1;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if ((picture.pixel(x, y) & 0xffffff) == (colour & 0xffffff)) {
+        ++n;
+        lowest_row = y;
+      }
+  return n;
+}
+
+TEST(GenericGraphsProgram, ToolbarOpensAtOnceClosesReloadsAndRefusesOtherFiles) {
+  const fs::path here = suite_testing::scratch_path();
+  {
+    std::ofstream bars(here / "bars.gdf");
+    bars << "TITLE Bars\nN_PLOTS 2\nPLOT_TYPE histogram\n{/ five\nN_POINTS 5\n1 2\n2 3\n3 4\n4 5\n5 6\n/}\n"
+            "{/ three\nN_POINTS 3\n1 6\n2 5\n3 4\nlegend\n/}\n";
+    std::ofstream pie(here / "pie.gdf");
+    pie << "N_PLOTS 1\nPLOT_TYPE PieChart\n{/ slices\nN_POINTS 3\n1 1 a\n2 1 b\n3 2 c\n/}\n";
+    std::ofstream(here / "notes.txt") << "N_PLOTS 1\n";
+  }
+  fs::create_directories(here / "suite");
+  const char* keep = std::getenv("SCREENSHOT_DIR");
+  const std::string shots = (keep ? std::string(keep) : here.string()) + "/";
+  const std::string win = "\"Generic Graphics on Lumeo\"";
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM,
+      "timeout 60\n"
+      "wait window 0\n"
+      "button \"Loading preferences file\" 1\n"
+      "command 0 40155\n"
+      "file bars.gdf\n"
+      "grab window " + win + " " + shots + "bars.png\n"
+      "command " + win + " 40203\n"
+      "grab window " + win + " " + shots + "closed.png\n"
+      "command " + win + " 40198\n"
+      "file pie.gdf\n"
+      "grab window " + win + " " + shots + "pie.png\n"
+      "command " + win + " 40200\n"
+      "file notes.txt\n"
+      "button \"Error Message\" 1\n"
+      "command " + win + " 40205\n"
+      "close window 0\n"
+      "wait exit\n",
+      {}, {"HOME=" + here.string(), "QUARVEL=" + (here / "suite").string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage bars(QString::fromStdString(shots + "bars.png"));
+  const QImage closed(QString::fromStdString(shots + "closed.png"));
+  const QImage pie(QString::fromStdString(shots + "pie.png"));
+  ASSERT_FALSE(bars.isNull());
+  ASSERT_FALSE(closed.isNull());
+  ASSERT_FALSE(pie.isNull());
+
+  // Two sets of bars in the colours of curve styles 1 and 2, standing on 0 at the frame's foot
+  // although every value is positive.
+  int red_low = 0, blue_low = 0;
+  EXPECT_GT(count_if_colour(bars, qRgb(255, 0, 0), red_low), 2000);
+  EXPECT_GT(count_if_colour(bars, qRgb(0, 0, 255), blue_low), 2000);
+  const Frame f = black_frame(bars);
+  EXPECT_NEAR(red_low, f.bottom, 3);
+  EXPECT_NEAR(blue_low, f.bottom, 3);
+
+  // Close brings back the intro screen.
+  int low = 0;
+  EXPECT_GT(count_if_colour(closed, qRgb(0, 0, 255), low), 100);
+  EXPECT_EQ(count_if_colour(closed, qRgb(255, 0, 0), low), 0);
+
+  // The slice of 2 among 1, 1 and 2 takes half the disc.
+  int lr = 0, lb = 0, ly = 0;
+  const int r = count_if_colour(pie, qRgb(255, 0, 0), lr), b = count_if_colour(pie, qRgb(0, 0, 255), lb),
+            y = count_if_colour(pie, qRgb(255, 255, 0), ly);
+  ASSERT_GT(r, 1000);
+  EXPECT_NEAR(static_cast<double>(r) / b, 1.0, 0.05);
+  EXPECT_NEAR(static_cast<double>(y) / (r + b), 1.0, 0.05);
+}
+
+}  // namespace
