@@ -165,6 +165,8 @@ TEST(GenericGraphsProgram, ToolbarOpensAtOnceClosesReloadsAndRefusesOtherFiles) 
     std::ofstream pie(here / "pie.gdf");
     pie << "N_PLOTS 1\nPLOT_TYPE PieChart\n{/ slices\nN_POINTS 3\n1 1 a\n2 1 b\n3 2 c\n/}\n";
     std::ofstream(here / "notes.txt") << "N_PLOTS 1\n";
+    std::ofstream polar(here / "polar.gdf");
+    polar << "N_PLOTS 1\nPLOT_TYPE polar\n{/ ring\nN_POINTS 4\n1 0\n2 90\n3 180\n2 270\n/}\n";
   }
   fs::create_directories(here / "suite");
   const char* keep = std::getenv("SCREENSHOT_DIR");
@@ -186,6 +188,9 @@ TEST(GenericGraphsProgram, ToolbarOpensAtOnceClosesReloadsAndRefusesOtherFiles) 
       "command " + win + " 40200\n"
       "file notes.txt\n"
       "button \"Error Message\" 1\n"
+      "command " + win + " 40200\n"
+      "file polar.gdf\n"
+      "grab window " + win + " " + shots + "polar.png\n"
       "command " + win + " 40205\n"
       "close window 0\n"
       "wait exit\n",
@@ -219,6 +224,26 @@ TEST(GenericGraphsProgram, ToolbarOpensAtOnceClosesReloadsAndRefusesOtherFiles) 
   ASSERT_GT(r, 1000);
   EXPECT_NEAR(static_cast<double>(r) / b, 1.0, 0.05);
   EXPECT_NEAR(static_cast<double>(y) / (r + b), 1.0, 0.05);
+
+  // The four markers of the polar graph, at radii 1 to 3 of a frame of radius 3: the left one on
+  // the frame's left edge, the right one a third of the way out on the right.
+  const QImage polar(QString::fromStdString(shots + "polar.png"));
+  ASSERT_FALSE(polar.isNull());
+  std::vector<int> columns;
+  for (int x = 0; x < polar.width(); ++x)
+    for (int row = 0; row < polar.height(); ++row)
+      if ((polar.pixel(x, row) & 0xffffff) == 0xff0000) {
+        columns.push_back(x);
+        break;
+      }
+  ASSERT_FALSE(columns.empty());
+  const int left = columns.front();
+  int right = left;
+  for (const int x : columns) if (x < polar.width() * 3 / 4) right = x;
+  // From the marker at radius 3 on the left to the one at radius 1 on the right: four thirds of the
+  // frame's radius, in the left part of the window.
+  EXPECT_GT(right - left, polar.height() / 4);
+  EXPECT_LT(right - left, polar.width() / 2);
 }
 
 }  // namespace

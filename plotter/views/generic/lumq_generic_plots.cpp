@@ -206,7 +206,8 @@ void GenericGraphs_Polar() {
     gui::IPgStyle(k, 0, lgr::Marker_Fill(c.Marker_Type), 0, c.Marker_Colour, c.Marker_Colour);
     gui::IPgMarker(k, lgr::Marker_Number(c.Marker_Type));
     const int n = points(k);
-    gui::IPgXYMarkers(column(G().xv, k, n), column(G().yv, k, n), k);
+    // (radius, angle in degrees) pairs in the markers of the polar plot.
+    gui::IPgXYPairs(column(G().xv, k, n), column(G().yv, k, n), k);
   }
   draw_key();
 }
