@@ -94,7 +94,7 @@ void GenericGraphs_PieChart();
 
 // ---------------------------------------------------------------- window
 
-inline int GenericGraphs_Win = 0;
+inline int GenericGraphs_Win = 0;  // the window's handle while it is open, else 0
 inline constexpr int Seq_Dialog = 175;
 
 // Opens the window and runs its event loop until the user leaves it: open_now absent shows the

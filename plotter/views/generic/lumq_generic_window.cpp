@@ -146,6 +146,7 @@ void GenericGraphs_Command(int command, int& status) {
     case Exit:
       Free_Reader_State();
       gui::WindowCloseChild(GenericGraphs_Win);
+      GenericGraphs_Win = 0;
       status = -1;
       break;
     case Preferences:
@@ -172,7 +173,10 @@ void GenericGraphs_Main(const bool* open_now) {
   }
   for (;;) {
     const int kind = lms::Take_Next_Message();
-    if (kind == gui::MsgNone) return;
+    if (kind == gui::MsgNone) {
+      GenericGraphs_Win = 0;
+      return;
+    }
     const gui::MessageRecord& m = lms::Current_Message;
     if (kind == gui::MsgCommand) {
       // Commands of other windows (the root window's menu) are dropped.
@@ -190,6 +194,7 @@ void GenericGraphs_Main(const bool* open_now) {
         GenericGraphs_Intro();
     } else if (kind == gui::MsgCloseRequest && m.win == GenericGraphs_Win) {
       gui::WindowCloseChild(GenericGraphs_Win);
+      GenericGraphs_Win = 0;
       return;
     }
   }
