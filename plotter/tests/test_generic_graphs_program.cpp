@@ -19,6 +19,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The folder of the pictures: SCREENSHOT_DIR keeps them for a look, else the scratch folder.
+std::string shots_dir() {
+  const char* keep = std::getenv("SCREENSHOT_DIR");
+  return (keep ? std::string(keep) : suite_testing::scratch_path().string()) + "/";
+}
+
+// Runs lumeo-2006 through the script's steps between its start and its close.
+suite_testing::scripted_run run_lumeo(const std::string& steps) {
+  const fs::path here = suite_testing::scratch_path();
+  return suite_testing::run_scripted(LUMEO_PROGRAM,
+                                     "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\n" + steps +
+                                         "close window 0\nwait exit\n",
+                                     {}, {"HOME=" + here.string(), "QUARVEL=" + (here / "suite").string()});
+}
+
+const std::string win = "\"Generic Graphics on Lumeo\"";
+
 int count_colour(const QImage& picture, QRgb colour) {
   int n = 0;
   for (int y = 0; y < picture.height(); ++y)
@@ -73,16 +90,8 @@ TEST(GenericGraphsProgram, DrawsAGdfFileAsAPolylineAndExportsIt) {
     for (std::size_t i = 0; i < x.size(); ++i) gdf << x[i] << ' ' << y[i] << '\n';
     gdf << "/}\n";
   }
-  fs::create_directories(here / "suite");
-  const std::string win = "\"Generic Graphics on Lumeo\"";
-  // SCREENSHOT_DIR keeps the pictures for a look.
-  const char* keep = std::getenv("SCREENSHOT_DIR");
-  const std::string shots = (keep ? std::string(keep) : here.string()) + "/";
-  const suite_testing::scripted_run run = suite_testing::run_scripted(
-      LUMEO_PROGRAM,
-      "timeout 60\n"
-      "wait window 0\n"
-      "button \"Loading preferences file\" 1\n"
+  const std::string shots = shots_dir();
+  const suite_testing::scripted_run run = run_lumeo(
       "command 0 40179\n"
       "wait window " + win + "\n"
       "grab window " + win + " " + shots + "intro.png\n"
@@ -95,10 +104,7 @@ TEST(GenericGraphsProgram, DrawsAGdfFileAsAPolylineAndExportsIt) {
       "file graph\n"
       "command " + win + " 40197\n"
       "file graph.emf\n"
-      "command " + win + " 40205\n"
-      "close window 0\n"
-      "wait exit\n",
-      {}, {"HOME=" + here.string(), "QUARVEL=" + (here / "suite").string()});
+      "command " + win + " 40205\n");
   ASSERT_EQ(run.status, 0) << run.output;
 
   const QImage intro(QString::fromStdString(shots + "intro.png"));
@@ -140,9 +146,6 @@ TEST(GenericGraphsProgram, DrawsAGdfFileAsAPolylineAndExportsIt) {
   EXPECT_FALSE(fs::exists(here / "graph.emf"));
 }
 
-}  // namespace
-
-namespace {
 
 int count_if_colour(const QImage& picture, QRgb colour, int& lowest_row) {
   int n = 0;
@@ -168,15 +171,8 @@ TEST(GenericGraphsProgram, ToolbarOpensAtOnceClosesReloadsAndRefusesOtherFiles) 
     std::ofstream polar(here / "polar.gdf");
     polar << "N_PLOTS 1\nPLOT_TYPE polar\n{/ ring\nN_POINTS 4\n1 0\n2 90\n3 180\n2 270\n/}\n";
   }
-  fs::create_directories(here / "suite");
-  const char* keep = std::getenv("SCREENSHOT_DIR");
-  const std::string shots = (keep ? std::string(keep) : here.string()) + "/";
-  const std::string win = "\"Generic Graphics on Lumeo\"";
-  const suite_testing::scripted_run run = suite_testing::run_scripted(
-      LUMEO_PROGRAM,
-      "timeout 60\n"
-      "wait window 0\n"
-      "button \"Loading preferences file\" 1\n"
+  const std::string shots = shots_dir();
+  const suite_testing::scripted_run run = run_lumeo(
       "command 0 40155\n"
       "file bars.gdf\n"
       "grab window " + win + " " + shots + "bars.png\n"
@@ -191,10 +187,7 @@ TEST(GenericGraphsProgram, ToolbarOpensAtOnceClosesReloadsAndRefusesOtherFiles) 
       "command " + win + " 40200\n"
       "file polar.gdf\n"
       "grab window " + win + " " + shots + "polar.png\n"
-      "command " + win + " 40205\n"
-      "close window 0\n"
-      "wait exit\n",
-      {}, {"HOME=" + here.string(), "QUARVEL=" + (here / "suite").string()});
+      "command " + win + " 40205\n");
   ASSERT_EQ(run.status, 0) << run.output;
   const QImage bars(QString::fromStdString(shots + "bars.png"));
   const QImage closed(QString::fromStdString(shots + "closed.png"));
@@ -244,6 +237,38 @@ TEST(GenericGraphsProgram, ToolbarOpensAtOnceClosesReloadsAndRefusesOtherFiles) 
   // frame's radius, in the left part of the window.
   EXPECT_GT(right - left, polar.height() / 4);
   EXPECT_LT(right - left, polar.width() / 2);
+}
+
+
+TEST(GenericGraphsProgram, SeqSummaryShowsItsDialogOnOpenAndAgainOnReload) {
+  const fs::path here = suite_testing::scratch_path();
+  {
+    std::ofstream seq(here / "runs.seq");
+    for (int b = 1; b <= 2; ++b)
+      seq << "NEW_REFINEMENT run " << b << "\nNUMPAR 1\nN_PATT 1\nNPHASE 1\n! Temperature: " << 10 * b
+          << "\nGLOBAL_CHI_2 1.2\n1 R_Bragg(%): 4.0 0.0\n1 Unit_Cell_Volume: 316.1 0.02\n1 Weight_Fraction: 100.0 0.0\n"
+             "1 Scale_ph1 1.5 0.1\n";
+  }
+  const std::string shots = shots_dir();
+  const suite_testing::scripted_run run = run_lumeo(
+      "command 0 40155\n"
+      "file runs.seq\n"
+      "wait dialog \"Generic Graphics Plots\"\n"
+      "check 175 1639\n"
+      "text 175 1636 \"Kelvin\"\n"
+      "button 175 1\n"
+      "command " + win + " 40198\n"
+      "wait dialog \"Generic Graphics Plots\"\n"
+      "grab dialog \"Generic Graphics Plots\" " + shots + "again.png\n"
+      "button 175 2\n"
+      "grab window " + win + " " + shots + "empty.png\n"
+      "command " + win + " 40205\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_FALSE(QImage(QString::fromStdString(shots + "again.png")).isNull());
+  // No quantity was ticked for Y: nothing to draw, the intro screen stays.
+  const QImage empty(QString::fromStdString(shots + "empty.png"));
+  ASSERT_FALSE(empty.isNull());
+  EXPECT_GT(count_colour(empty, qRgb(0, 0, 255)), 100);
 }
 
 }  // namespace

@@ -232,6 +232,8 @@ void GenericGraphs_PieChart() {
 }
 
 void GenericGraphs_Draw() {
+  // Without a curve (before any read, or after one that failed early) the intro screen.
+  if (curves() < 1) return GenericGraphs_Intro();
   const std::string& t = Generic_Graph.plot_type;
   if (t == "polyl" || t == "scatt") GenericGraphs_PolyLine();
   else if (t == "histo") GenericGraphs_Histogram();
