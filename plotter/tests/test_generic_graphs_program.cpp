@@ -104,6 +104,9 @@ TEST(GenericGraphsProgram, DrawsAGdfFileAsAPolylineAndExportsIt) {
       "file graph\n"
       "command " + win + " 40197\n"
       "file graph.emf\n"
+      "command " + win + " 40201\n"
+      "text \"Hard Copy Options\" 1001 printed.ps\n"
+      "button \"Hard Copy Options\" 1\n"
       "command " + win + " 40205\n");
   ASSERT_EQ(run.status, 0) << run.output;
 
@@ -140,6 +143,7 @@ TEST(GenericGraphsProgram, DrawsAGdfFileAsAPolylineAndExportsIt) {
     return text;
   };
   EXPECT_TRUE(head("graph.ps").starts_with("%!PS"));
+  EXPECT_TRUE(head("printed.ps").starts_with("%!PS"));
   EXPECT_TRUE(head("graph.pdf").starts_with("%PDF"));
   EXPECT_NE(head("graph.svg").find("<svg"), std::string::npos);
   EXPECT_FALSE(fs::exists(here / "graph.dat"));

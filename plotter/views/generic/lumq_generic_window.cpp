@@ -107,10 +107,19 @@ void GenericGraphs_Intro() {
   gui::IGrCharJustify('L');
 }
 
+// As the main window prints: to the printer on Windows, elsewhere into a PostScript file whose
+// name the options dialog asks for (a blank name cancels).
 void GenericGraphs_Print() {
-  gui::IGrHardCopySelect(1, gui::HcPrinter);
-  gui::WHardcopyOptions(2);
-  hard_copy(" ");
+  if (lsu::trim(li::OS_Code) == "WIND") {
+    gui::IGrHardCopySelect(1, gui::HcPrinter);
+    gui::WHardcopyOptions(2);
+    hard_copy(" ");
+    return;
+  }
+  std::string name = lsu::fit_width("generic.ps", 250);
+  gui::IGrHardCopySelect(1, gui::HcPostScript);
+  gui::WHardcopyOptions(2, &name);
+  if (!lsu::is_blank(name)) hard_copy(lsu::trim(name));
 }
 
 void GenericGraphs_Export(const std::string& kind) {
