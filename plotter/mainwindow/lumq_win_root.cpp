@@ -7,6 +7,7 @@
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "lumq_graph_limits.h"
+#include "lumq_generic_graphs.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
 #include "lumq_arith.h"
@@ -181,7 +182,17 @@ bool detail::menu_command(int command) {
       return true;
     case 40169: Not_Available("The 2-D detector window"); return true;
     case 40179:
-    case 40155: Not_Available("The generic graphs window"); return true;
+      lumq_generic_graphs::GenericGraphs_Main();
+      gui::IGrSelect(gui::DrawWin, lms::Root_Window);
+      lgr::Plot_Draw_Mode();
+      return true;
+    case 40155: {
+      const bool open_now = true;
+      lumq_generic_graphs::GenericGraphs_Main(&open_now);
+      gui::IGrSelect(gui::DrawWin, lms::Root_Window);
+      gui::WindowSelect(lms::Root_Window);
+      return true;
+    }
     case 40122: lgr::Print_Plot(); return true;
     case 40019: Reset_All_Profiles(); lgm::Set_Mode_None(); lgr::Plot_Intro_Screen(); return true;
     case 40038:

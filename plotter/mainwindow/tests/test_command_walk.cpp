@@ -24,6 +24,7 @@
 #include "lumq_arith.h"
 #include "lumq_calc_state.h"
 #include "lumq_excluded_regions.h"
+#include "lumq_generic_graphs.h"
 #include "lumq_graph_modes.h"
 #include "lumq_initialize.h"
 #include "lumq_preferences.h"
@@ -133,6 +134,13 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
       if (gui::testing::DialogShown(dialog)) gui::testing::PressButton(dialog, button);
     if (gui::testing::DialogShown(lumq_dialogs::Playing_Dialog)) gui::testing::PressButton(lumq_dialogs::Playing_Dialog, 1351);
   });
+  // The generic graphs window, whose loop holds the command, is left by its Exit.
+  QTimer generic;
+  QObject::connect(&generic, &QTimer::timeout, [] {
+    if (const int win = lumq_generic_graphs::GenericGraphs_Win; win > 0)
+      gui::WMessagePost(gui::MsgCommand, {.win = win, .value1 = 40205});
+  });
+  generic.start(20);
   tables.start(20);
   int run = 0;
   enter(m);
