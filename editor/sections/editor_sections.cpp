@@ -1,5 +1,6 @@
 #include "editor_sections.h"
 
+#include "constraints_dialog.h"
 #include "editor_settings.h"
 #include "editor_state.h"
 #include "gui_kit.h"
@@ -31,7 +32,7 @@ bool choose_structure(const char* filter, const char* pattern) {
 
 }  // namespace
 
-void Constraints_Dialog() { not_available("The Constraints dialog"); }
+void Constraints_Dialog() { constraints_dialog::Constraints_Dialog(); }
 void Restraints_Dialog() { not_available("The Box/Restraints dialog"); }
 void Output_Dialog() { not_available("The Output dialog"); }
 
