@@ -141,6 +141,27 @@ TEST_F(ConstraintsDialog, ModifyAndNewThenCancel) {
   EXPECT_EQ(Atoms(5).Atom_Code(X), 831.0f);
 }
 
+// Deleting a whole line frees its own parameter only; its member keeps the
+// shared number, the lines after it move up, and a later Delete with no line
+// selected says so.
+TEST_F(ConstraintsDialog, DeletingALineFreesItsParameterOnly) {
+  const kt::Responder boxes(std::vector<kt::Response>{{.kind = kt::RespondBox}});
+  open_with({[] { return kt::SelectTab(Main, Tabs, cd::Atom_Page); },
+             [] { return kt::SelectTreeItem(cd::Atom_Page, Atom_Tree, 1); }, press(Main, Delete),
+             [] {
+               EXPECT_EQ(Atoms(1).Atom_Code(X), 1.0f);
+               EXPECT_EQ(Atoms(2).Atom_Code(X), -811.0f);
+               EXPECT_EQ(cl::Line_Count[cl::Atom_Tab], 1);
+               EXPECT_EQ(cl::Lines[cl::Atom_Tab][0].id, 1);
+               EXPECT_EQ(cl::Lines[cl::Atom_Tab][0].child_ids[0], 1001);
+               EXPECT_EQ(lsu::trim(cl::Lines[cl::Atom_Tab][0].text).substr(0, 11), "Biso_O1_ph1");
+               return kt::SelectTab(Main, Tabs, cd::Global_Page);
+             },
+             press(Main, Delete), press(Main, 2)});
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text, "Not found the Parent");
+}
+
 TEST_F(ConstraintsDialog, NoRefinedParameterShowsNoDialog) {
   for (int a = 1; a <= 5; ++a) Atoms(a).Atom_Code.fill(0.0f);
   for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
