@@ -21,7 +21,6 @@
 #include "refined_param_lists.h"
 #include "run_dimensions.h"
 #include "symmetry_constraints.h"
-#include "work_arrays.h"
 
 namespace constraints_dialog {
 
@@ -82,21 +81,6 @@ int tab_of(int dialog) {
   return -1;
 }
 
-// The codeword of a parameter given by its name; nullptr when the name does not decode.
-float* codeword_of(const std::string& name) {
-  pn::Param_Id id;
-  int ierr = 0;
-  pn::Parse_Param_Name(lsu::trim(name), id, ierr);
-  if (ierr != 0) return nullptr;
-  switch (id.kind) {
-    case pn::Global_Kind: return &Patterns(id.pattern).Glb_Code(id.slot);
-    case pn::Atom_Kind: return &Atoms(id.atom).Atom_Code(id.slot);
-    case pn::Profile_Kind: return &Phase_Patterns(id.phase, id.pattern).Prof_Code(id.slot);
-    case pn::Kvector_Kind: return &Phases(id.phase).PVK_Code(id.vector, id.slot);
-    default: return nullptr;
-  }
-}
-
 // The part of a tree text before its factor.
 std::string name_part(const std::string& text) {
   const std::size_t at = text.find("Factor:");
@@ -106,7 +90,7 @@ std::string name_part(const std::string& text) {
 void split_code_of(const std::string& name, int& n, float& m) {
   n = 0;
   m = 1.0f;
-  if (const float* code = codeword_of(name)) cg::Split_Codeword(*code, n, m);
+  if (const float* code = cg::Codeword_Of_Name(name)) cg::Split_Codeword(*code, n, m);
 }
 
 // Halves the vectors of the phases that list their opposites, fixes the
@@ -168,7 +152,7 @@ bool ask_parameter(int t, const std::string* fixed_name, float& factor, std::str
     if (!names.empty()) {
       int n = 0;
       float m = 1.0f;
-      if (codeword_of(names[0])) {
+      if (cg::Codeword_Of_Name(names[0])) {
         split_code_of(names[0], n, m);
         factor = m;
       }
@@ -199,7 +183,7 @@ bool ask_parameter(int t, const std::string* fixed_name, float& factor, std::str
       float shown = 1.0f;
       if (chosen >= 1 && chosen <= static_cast<int>(names.size())) {
         const std::string& picked = names[static_cast<std::size_t>(chosen - 1)];
-        if (codeword_of(picked)) {
+        if (cg::Codeword_Of_Name(picked)) {
           int n = 0;
           split_code_of(picked, n, shown);
         }
@@ -246,7 +230,7 @@ void Modify_Constraint_Factor(int tab) {
   const int id = selected_item(t, text);
   if (id <= 0) return;
   const std::string name = lsu::fit_width(name_part(text), 60);
-  float* code = codeword_of(name);
+  float* code = cg::Codeword_Of_Name(name);
   if (!code) return;
   int n = 0;
   float factor = 1.0f;
@@ -284,7 +268,7 @@ void Delete_Constraint_Item(int tab) {
   }
   const int tree = Trees[static_cast<std::size_t>(t)];
   const int expanded = WDialogTreeExpanded(tree, i);
-  if (float* code = codeword_of(name_part(text))) *code = 1.0f;  // leaves the group, refined on its own
+  if (float* code = cg::Codeword_Of_Name(name_part(text))) *code = 1.0f;  // leaves the group, refined on its own
   cl::Constraint_Line& line = lines[static_cast<std::size_t>(i - 1)];
   if (k != 0 && line.child_count >= 2) {
     for (int j = k; j < line.child_count; ++j)
@@ -333,7 +317,7 @@ void Add_Constraint_Item(int tab) {
   float factor = 1.0f;
   std::string name;
   if (!ask_parameter(t, nullptr, factor, name)) return;
-  float* code = codeword_of(name);
+  float* code = cg::Codeword_Of_Name(name);
   if (!code) return;
   const int c = ++line.child_count;
   line.child_ids[static_cast<std::size_t>(c - 1)] = 1000 * i + c;

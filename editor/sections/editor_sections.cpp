@@ -1,6 +1,7 @@
 #include "editor_sections.h"
 
 #include "constraints_dialog.h"
+#include "restraints_dialog.h"
 #include "editor_settings.h"
 #include "editor_state.h"
 #include "gui_kit.h"
@@ -41,7 +42,7 @@ bool choose_named(const char* filter, std::string name, std::string* chosen) {
 }  // namespace
 
 void Constraints_Dialog() { constraints_dialog::Constraints_Dialog(); }
-void Restraints_Dialog() { not_available("The Box/Restraints dialog"); }
+void Restraints_Dialog() { restraints_dialog::Restraints_Dialog(); }
 void Output_Dialog() { not_available("The Output dialog"); }
 
 void Load_Cif_Dialog() {

@@ -143,8 +143,9 @@ TEST(ParmoraProgram, AtomsPagesOfOtherPhasesByTheirEventScripts) {
 
 // The constraints dialog opened by the panel's button shows the background
 // coefficients that share a number as one line of its global tab; New adds a
-// line of its own and changes no codeword; OK and the save keep the tie.
-TEST(ParmoraProgram, ConstraintsDialogByItsEventScript) {
+// line of its own and changes no codeword; OK and the save keep the tie. The
+// restraints dialog opens from its button and closes by Cancel.
+TEST(ParmoraProgram, ConstraintsAndRestraintsDialogsByTheirEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   std::string pcr = suite_testing::read_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr");
   const std::string codes = "\n        1.00        1.00        1.00        0.00        0.00        0.00\n";
@@ -165,14 +166,20 @@ TEST(ParmoraProgram, ConstraintsDialogByItsEventScript) {
                                        "text 246 1444 2.5\n"
                                        "button 246 1\n"
                                        "button 129 1\n"
+                                       "button 181 1006\n"
+                                       "wait dialog 139\n"
+                                       "grab dialog 139 " << shots << "/parmora_restraints.png\n"
+                                       "button 139 2\n"
                                        "command 0 40008\n"
                                        "command 0 40012\n"
                                        "wait exit\n";
   std::string errors;
   ASSERT_EQ(run_parmora(dir, "tied.pcr", errors), 0) << errors;
-  const QImage picture(QString::fromStdString(shots + "/parmora_constraints.png"));
-  ASSERT_FALSE(picture.isNull());
-  EXPECT_GT(drawn(picture), 2000);
+  for (const char* name : {"parmora_constraints.png", "parmora_restraints.png"}) {
+    const QImage picture(QString::fromStdString(shots + "/" + name));
+    ASSERT_FALSE(picture.isNull()) << name;
+    EXPECT_GT(drawn(picture), 2000) << name;
+  }
   const std::string saved = suite_testing::read_file(dir / "tied.pcr");
   EXPECT_NE(saved.find(tied), std::string::npos) << saved;
 }

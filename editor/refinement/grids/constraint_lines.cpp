@@ -9,7 +9,6 @@
 #include "latx_string_utilities.h"
 #include "parameter_names.h"
 #include "run_dimensions.h"
-#include "work_arrays.h"
 
 namespace constraint_lines {
 
@@ -25,13 +24,6 @@ constexpr int Name_Width = 20;
 int patterns_in_use() { return std::clamp(rd::NUM_PATT, 0, rd::Max_Patterns); }
 int phases_in_use() { return std::clamp(Job_Options.Nph, 0, rd::NPHT); }
 int vectors_of(int phase) { return std::clamp(Phases(phase).Nvk, 0, rd::Max_Kvectors); }
-
-// The name NAMPAR gives a parameter number, 20 characters.
-std::string param_name(int n) {
-  const auto& names = work_arrays::NAMPAR;
-  if (!names.allocated() || n < names.lbound(1) || n > names.ubound(1)) return std::string(Name_Width, ' ');
-  return lsu::fit_width(names(n), Name_Width);
-}
 
 std::string name_text(const std::string& name) { return lsu::fit_width(name, Name_Width); }
 
@@ -141,7 +133,7 @@ void Build_Constraint_Lines(const std::string& key) {
     if (n <= 0 || Used_Number[static_cast<std::size_t>(n)] == 1) return;
     Constraint_Line line;
     line.id = static_cast<int>(lines.size()) + 1;
-    line.text = Tree_Text(param_name(n), Factor_Text(m), Line_Factor_Column);
+    line.text = Tree_Text(codeword_grids::Param_Name(n), Factor_Text(m), Line_Factor_Column);
     // A line holds at most 50 children: a larger group shows its first 50.
     line.child_count = std::min(d, Max_Children);
     for (int k = 1; k <= line.child_count; ++k) line.child_ids[static_cast<std::size_t>(k - 1)] = 1000 * line.id + k;
@@ -159,7 +151,7 @@ void Fill_Constraint_Children(const std::string& key, int line, int n) {
   std::vector<Constraint_Line>& lines = Lines[static_cast<std::size_t>(tab)];
   if (line < 1 || line > static_cast<int>(lines.size())) return;
   Constraint_Line& record = lines[static_cast<std::size_t>(line - 1)];
-  const std::string own = param_name(n);
+  const std::string own = codeword_grids::Param_Name(n);
   int k = 0;
   std::string name(Name_Width, ' ');
   for_each_named_code([&](float code, auto&& namer) {
