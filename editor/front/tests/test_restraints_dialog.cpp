@@ -141,4 +141,36 @@ TEST_F(RestraintsDialog, WhatItShowsAndWhatItRefuses) {
   EXPECT_EQ(Phases(1).Dist_Restraints(1).Dist_Int, -5) << "the row refused keeps its operator";
 }
 
+// A linear restraint of one term shows its variable by name and read-only
+// cells for the other terms; its name is stored cut to 8 characters and reads
+// back with its parameter number.
+TEST_F(RestraintsDialog, LinearRestraintKeepsItsTermsAndCutsItsName) {
+  constexpr int Linear_Grid = 1427;
+  Atoms(1).Atom_Code(1) = 811.0f;  // x of Pb: parameter 81
+  Job_Options.NLI = 1;
+  Lin_Restraint_Type& l = Lin_Restraints(1);
+  lsu::set_text(l.Lin_Id, "Tie", 8);
+  l.Lin_N_Coef = 1;
+  l.Lin_Value = 0.2f;
+  l.Lin_Sigma = 0.01f;
+  l.Lin_Coef(1) = 1.0f;
+  l.Lin_Par(1) = 81;
+  open_with({[] { return kt::SelectTab(Main, Tabs, rs::Linear_Page); },
+             [] {
+               EXPECT_EQ(lsu::trim(kt::CellText(rs::Linear_Page, Linear_Grid, 6, 1)), "X_Pb_ph1");
+               EXPECT_EQ(kt::CellState(rs::Linear_Page, Linear_Grid, 7, 1), gui::FieldReadOnly);
+               EXPECT_EQ(kt::CellState(rs::Linear_Page, Linear_Grid, 24, 1), gui::FieldReadOnly);
+               EXPECT_EQ(kt::RowLabel(rs::Linear_Page, Linear_Grid, 1), "Relation #1");
+               return kt::EditCell(rs::Linear_Page, Linear_Grid, 1, 1, "ABCDEFGHIJ");
+             },
+             press(Main, 1)});
+  ASSERT_TRUE(control_file_commands::Save_Sequence("linear.pcr"));
+  ASSERT_EQ(read_with_reader("linear.pcr"), 0) << editor_test_support::reader_report();
+  ASSERT_EQ(Job_Options.NLI, 1);
+  EXPECT_EQ(Lin_Restraints(1).Lin_Id, "ABCDEFGH");
+  EXPECT_EQ(Lin_Restraints(1).Lin_N_Coef, 1);
+  EXPECT_EQ(Lin_Restraints(1).Lin_Par(1), 81);
+  EXPECT_NEAR(Lin_Restraints(1).Lin_Value, 0.2f, 1e-6);
+}
+
 }  // namespace
