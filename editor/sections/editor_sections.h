@@ -4,8 +4,9 @@
 // job, the simple-calculation template and the resolution-file tool. Each
 // dialog runs its own modal loop and returns with its dialog unloaded.
 //
-// The constraints, restraints and output dialogs, the template and the
-// resolution-file tool are not part of this version: each says so in an information box and changes nothing.
+// The output dialog, the template and the resolution-file tool are not part
+// of this version: each says so in an information box and
+// changes nothing.
 #ifndef EDITOR_SECTIONS_H
 #define EDITOR_SECTIONS_H
 
@@ -19,9 +20,12 @@ void Constraints_Dialog();
 void Restraints_Dialog();
 void Output_Dialog();
 
-// Lets the user choose a CIF (SHELX) file and imports it into a new model.
+// Lets the user choose a CIF (SHELX, free-format) structure file and imports
+// it into a new model; the job's code becomes the file's name without its
+// extension and the last directory its folder. Cancel changes nothing.
 void Load_Cif_Dialog();
 void Load_Shelx_Dialog();
+void Load_Ascii_Dialog();
 // The simple-calculation template; mode "cif" or "shelx" after a conversion.
 void Simple_Calculation_Template(std::optional<std::string> mode = std::nullopt);
 // The tool that views, creates and modifies instrumental resolution files.

@@ -31,6 +31,21 @@ int drawn(const QImage& picture) {
   return n;
 }
 
+// Runs parmora on the control file in dir by the event script dir/script.txt,
+// HOME there; the exit code, -1 when it did not end, with its standard error.
+int run_parmora(const fs::path& dir, const std::string& file, std::string& errors) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("GUI_EVENT_SCRIPT", QString::fromStdString((dir / "script.txt").string()));
+  environment.insert("HOME", QString::fromStdString(dir.string()));
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(QString::fromStdString(dir.string()));
+  process.start(PARMORA_PROGRAM, {QString::fromStdString(file)});
+  if (!process.waitForFinished(120000)) return -1;
+  errors = process.readAllStandardError().toStdString();
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+}
+
 TEST(ParmoraProgram, OpensEditsSavesAndEndsByItsEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string examples = EDITOR_EXAMPLES;
@@ -61,16 +76,8 @@ TEST(ParmoraProgram, OpensEditsSavesAndEndsByItsEventScript) {
                                        "command 0 40008\n"
                                        "command 0 40012\n"
                                        "wait exit\n";
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("GUI_EVENT_SCRIPT", QString::fromStdString((dir / "script.txt").string()));
-  environment.insert("HOME", QString::fromStdString(dir.string()));
-  process.setProcessEnvironment(environment);
-  process.setWorkingDirectory(QString::fromStdString(dir.string()));
-  process.start(PARMORA_PROGRAM, {"pbso4.pcr"});
-  ASSERT_TRUE(process.waitForFinished(120000)) << "parmora did not end";
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << errors;
   for (const char* name : {"parmora_main.png", "parmora_refinement.png", "parmora_phases.png", "parmora_contribution.png",
                            "parmora_atoms.png"}) {
     const QImage picture(QString::fromStdString(shots + "/" + name));
@@ -123,15 +130,8 @@ TEST(ParmoraProgram, AtomsPagesOfOtherPhasesByTheirEventScripts) {
                                          "command 0 40008\n"
                                          "command 0 40012\n"
                                          "wait exit\n";
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("GUI_EVENT_SCRIPT", QString::fromStdString((dir / "script.txt").string()));
-    environment.insert("HOME", QString::fromStdString(dir.string()));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(QString::fromStdString(dir.string()));
-    process.start(PARMORA_PROGRAM, {QString::fromStdString(pcr)});
-    ASSERT_TRUE(process.waitForFinished(120000)) << c.file << ": parmora did not end";
-    EXPECT_EQ(process.exitCode(), 0) << c.file << ": " << process.readAllStandardError().toStdString();
+    std::string errors;
+    ASSERT_EQ(run_parmora(dir, pcr, errors), 0) << c.file << ": " << errors;
     const QImage picture(QString::fromStdString(shot));
     ASSERT_FALSE(picture.isNull()) << shot;
     EXPECT_GT(drawn(picture), 2000) << shot;
@@ -139,6 +139,49 @@ TEST(ParmoraProgram, AtomsPagesOfOtherPhasesByTheirEventScripts) {
     EXPECT_NE(saved.find(c.held), std::string::npos) << c.file << "\n" << saved;
     EXPECT_EQ(saved.find(c.gone), std::string::npos) << c.file << "\n" << saved;
   }
+}
+
+// The constraints dialog opened by the panel's button shows the background
+// coefficients that share a number as one line of its global tab; New adds a
+// line of its own and changes no codeword; OK and the save keep the tie. The
+// restraints dialog opens from its button and closes by Cancel.
+TEST(ParmoraProgram, ConstraintsAndRestraintsDialogsByTheirEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::string pcr = suite_testing::read_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr");
+  const std::string codes = "\n        1.00        1.00        1.00        0.00        0.00        0.00\n";
+  const std::string tied = "\n       11.00       11.00        0.00        0.00        0.00        0.00\n";
+  ASSERT_NE(pcr.find(codes), std::string::npos);
+  pcr.replace(pcr.find(codes), codes.size(), tied);
+  std::ofstream(dir / "tied.pcr", std::ios::binary) << pcr;
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : dir.string();
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "button 181 1457\n"
+                                       "wait dialog 129\n"
+                                       "grab dialog 129 " << shots << "/parmora_constraints.png\n"
+                                       "button 129 1449\n"
+                                       "wait dialog 246\n"
+                                       "option 246 1046 2\n"
+                                       "text 246 1444 2.5\n"
+                                       "button 246 1\n"
+                                       "button 129 1\n"
+                                       "button 181 1006\n"
+                                       "wait dialog 139\n"
+                                       "grab dialog 139 " << shots << "/parmora_restraints.png\n"
+                                       "button 139 2\n"
+                                       "command 0 40008\n"
+                                       "command 0 40012\n"
+                                       "wait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "tied.pcr", errors), 0) << errors;
+  for (const char* name : {"parmora_constraints.png", "parmora_restraints.png"}) {
+    const QImage picture(QString::fromStdString(shots + "/" + name));
+    ASSERT_FALSE(picture.isNull()) << name;
+    EXPECT_GT(drawn(picture), 2000) << name;
+  }
+  const std::string saved = suite_testing::read_file(dir / "tied.pcr");
+  EXPECT_NE(saved.find(tied), std::string::npos) << saved;
 }
 
 }  // namespace

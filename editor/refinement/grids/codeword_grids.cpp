@@ -6,7 +6,10 @@
 #include "dialog_fields.h"
 #include "editor_state.h"
 #include "gui_kit.h"
+#include "latx_string_utilities.h"
+#include "parameter_names.h"
 #include "run_dimensions.h"
+#include "work_arrays.h"
 
 namespace codeword_grids {
 
@@ -57,6 +60,27 @@ void Split_Codeword(float code, int& n, float& m) {
 int Count_Shared_Codewords(float code) {
   const int n = parameter_number(code);
   return n == 0 ? -1 : count_number(n) - 1;
+}
+
+float* Codeword_Of_Name(const std::string& name) {
+  namespace pn = parameter_names;
+  pn::Param_Id id;
+  int ierr = 0;
+  pn::Parse_Param_Name(latx_string_utilities::trim(name), id, ierr);
+  if (ierr != 0) return nullptr;
+  switch (id.kind) {
+    case pn::Global_Kind: return &Patterns(id.pattern).Glb_Code(id.slot);
+    case pn::Atom_Kind: return &Atoms(id.atom).Atom_Code(id.slot);
+    case pn::Profile_Kind: return &Phase_Patterns(id.phase, id.pattern).Prof_Code(id.slot);
+    case pn::Kvector_Kind: return &Phases(id.phase).PVK_Code(id.vector, id.slot);
+    default: return nullptr;
+  }
+}
+
+std::string Param_Name(int n) {
+  const auto& names = work_arrays::NAMPAR;
+  if (!names.allocated() || n < names.lbound(1) || n > names.ubound(1)) return std::string(20, ' ');
+  return latx_string_utilities::fit_width(names(n), 20);
 }
 
 std::string Codeword_State(float code) {

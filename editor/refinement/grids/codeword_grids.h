@@ -35,6 +35,11 @@ void Split_Codeword(float code, int& n, float& m);
 // The number of other codewords of the model with the parameter number of
 // code (the model's by their truncated tenth); -1 when code has none.
 int Count_Shared_Codewords(float code);
+// The codeword of the parameter a symbolic name names (Parse_Param_Name);
+// nullptr when the name does not decode.
+float* Codeword_Of_Name(const std::string& name);
+// The name NAMPAR gives a parameter number, 20 characters; blank beyond it.
+std::string Param_Name(int n);
 // "fixed", "refin" or "refco".
 std::string Codeword_State(float code);
 
