@@ -25,6 +25,7 @@
 #include "lumq_graph_modes.h"
 #include "lumq_initialize.h"
 #include "lumq_preferences.h"
+#include "lumq_preferences_dialog.h"
 #include "lumq_profile_lists.h"
 #include "lumq_profile_shifts.h"
 #include "lumq_profiles.h"
@@ -127,7 +128,8 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
                                          std::pair{lumq_profile_lists::Show_Dialog, 2},
                                          std::pair{lumq_profile_shifts::Offset_Dialog, 2},
                                          std::pair{lumq_profile_shifts::Scaling_X_Dialog, 2},
-                                         std::pair{lumq_profile_shifts::Scaling_Y_Dialog, 2}})
+                                         std::pair{lumq_profile_shifts::Scaling_Y_Dialog, 2},
+                                         std::pair{lumq_preferences_dialog::Dialog, 2}})
       if (gui::testing::DialogShown(dialog)) gui::testing::PressButton(dialog, button);
   });
   tables.start(20);
