@@ -590,7 +590,7 @@ bool colour_button(int id) {
     gui::WChooseColour(colour);
     if (gui::WCommonDialogResult() != 1) return true;
     *c.colour = colour;
-    if (id == 1060 && work.Excl_Match_Fore) {
+    if (id == 1060) {
       gui::WDialogSelect(Page_Prf);
       if (ticked(excl_match)) work.Excl_Colour = colour;
     }

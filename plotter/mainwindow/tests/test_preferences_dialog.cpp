@@ -15,6 +15,8 @@
 #include "lumq_initialize.h"
 #include "lumq_preferences.h"
 #include "lumq_preferences_dialog.h"
+#include "lumq_profiles.h"
+#include "lumq_test_support.h"
 #include "plotter_fixture.h"
 
 namespace {
@@ -246,6 +248,44 @@ TEST_F(PreferencesDialog, LoadLocalReadsTheCopyOfTheCurrentFolderOrSaysItIsMissi
   ASSERT_TRUE(command(40033));
   ASSERT_TRUE(steps.done());
   EXPECT_EQ(lsu::trim(lp::Prefs.G3D_Title_Multi), "Local title");
+}
+
+TEST_F(PreferencesDialog, ApplyRedrawsTheGraphWithTheNewPlotColour) {
+  write("peak.xy", {"a peak", "10 0", "20 100", "30 0"});
+  start({"peak.xy"});
+  const int blue = Prefs::rgb(0, 0, 200);
+  ASSERT_FALSE(plotter_testing::near_colour(picture(), pixel_of(12.0, 90.0).toPoint(), blue));
+  gt::Responder colour(Responses{{.kind = gt::RespondColour, .colour = blue}});
+  const int g2d = lpd::Page_Graph2D;
+  Steps steps({{d, [g2d] {
+                  EXPECT_EQ(tabs()->currentIndex(), 1);  // mode "single": the graph 2D page
+                  gt::PressButton(g2d, 1060);
+                  gt::PressButton(d, 1);
+                  gt::PressButton(d, 2);
+                }}});
+  ASSERT_TRUE(command(40033));
+  ASSERT_TRUE(steps.done());
+  EXPECT_EQ(lp::Prefs.G2D_Fore_Colour, blue);
+  EXPECT_EQ(lp::Prefs.Excl_Colour, blue);  // "Match color with foreground" is on
+  EXPECT_TRUE(plotter_testing::near_colour(picture(), pixel_of(12.0, 90.0).toPoint(), blue));
+}
+
+TEST_F(PreferencesDialog, ALoadedResultNamesItsFileAndStyleRowOnThePrfPage) {
+  const std::string result = lumq_test_support::pbso4_result(3);
+  ASSERT_FALSE(result.empty());
+  start({result});
+  ASSERT_TRUE(lumq_profiles::prf_loaded);
+  const std::string name = lsu::trim(lumq_profiles::profile_refl(lumq_profiles::prf_index).source_name);
+  const int prf = lpd::Page_Prf;
+  Steps steps({{d, [prf, name] {
+                  EXPECT_EQ(tabs()->currentIndex(), 3);  // the PRF page in front
+                  EXPECT_EQ(gt::FieldText(prf, 1241), name);
+                  EXPECT_EQ(gt::FieldText(prf, 1240), "    1");
+                  EXPECT_EQ(gt::FieldState(prf, 1243), gui::FieldEnabled);
+                  gt::PressButton(d, 2);
+                }}});
+  ASSERT_TRUE(command(40033));
+  ASSERT_TRUE(steps.done());
 }
 
 // Each page as the user sees it, written where PREFERENCES_SHOTS names (a folder).
