@@ -288,6 +288,38 @@ TEST_F(PreferencesDialog, ALoadedResultNamesItsFileAndStyleRowOnThePrfPage) {
   ASSERT_TRUE(steps.done());
 }
 
+TEST_F(PreferencesDialog, TheChoosersSetTheProgramsAtOnceAndAFailedSaveIsShown) {
+  start();
+  const std::string viewer = (std::filesystem::current_path() / "viewer").string();
+  const std::string suite = (std::filesystem::current_path() / "other").string();
+  std::filesystem::create_directories(suite);
+  gt::Responder choosers(Responses{{.kind = gt::RespondFile, .paths = {viewer}},
+                                   {.kind = gt::RespondDirectory, .paths = {suite}},
+                                   {.kind = gt::RespondFile, .confirm = false},
+                                   {.kind = gt::RespondBox}});
+  const int env = lpd::Page_Environment;
+  Steps steps({{d, [env] {
+                  gt::PressButton(env, 1392);  // PostScript viewer
+                  gt::PressButton(env, 1237);  // "Search..."
+                  gt::PressButton(env, 1646);  // compression program: cancelled
+                }},
+               {d, [] {
+                  setenv("HOME", "/proc/no-such-home", 1);  // no folder can be made there
+                  gt::PressButton(d, 1076);
+                  gt::PressButton(d, 2);
+                }}});
+  ASSERT_TRUE(command(40033));
+  ASSERT_TRUE(steps.done());
+  EXPECT_EQ(lsu::trim(lp::Ps_Viewer_Program), viewer);  // without Apply
+  EXPECT_EQ(lsu::trim(lp::Refinement_Dir), suite);
+  EXPECT_EQ(lsu::trim(lp::Compression_Program), "gzip");
+  const auto& seen = choosers.seen();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[1].title, "Select Quarvel Directory");
+  EXPECT_EQ(seen[2].title, "Select Compression program");
+  EXPECT_NE(seen[3].text.find("Trouble saving preferences! Check file!"), std::string::npos) << seen[3].text;
+}
+
 // Each page as the user sees it, written where PREFERENCES_SHOTS names (a folder).
 TEST_F(PreferencesDialog, EveryPageShows) {
   start();
