@@ -501,6 +501,9 @@ void apply_dialog() {
   // The check boxes of the environment changed the preferences at once.
   work.Always_Save_Context = lp::Prefs.Always_Save_Context;
   work.Use_Internal_Editor = lp::Prefs.Use_Internal_Editor;
+  // The quick view's own switches are not on the pages: they keep what the preview last set.
+  work.Qvprf_Mask_Excluded = lp::Prefs.Qvprf_Mask_Excluded;
+  work.Qvprf_Excl_Colour = lp::Prefs.Qvprf_Excl_Colour;
   lp::Prefs = work;
 
   gui::WDialogSelect(Page_Environment);
