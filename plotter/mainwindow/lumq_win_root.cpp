@@ -18,6 +18,7 @@
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
 #include "lumq_main_state.h"
+#include "lumq_preferences_dialog.h"
 #include "lumq_mousebehavior.h"
 #include "lumq_profile_lists.h"
 #include "lumq_profile_shifts.h"
@@ -276,7 +277,7 @@ bool detail::menu_command(int command) {
       return true;
     }
     case 40158: lumq_dialogs::Playing_Profiles(); lgr::Plot_Draw_Mode(); return true;
-    case 40033: Not_Available("The preferences dialog"); return true;
+    case 40033: lumq_preferences_dialog::Preferences_Dialog(); return true;
     // ------------------------------------------------------------ X space
     case 40042: change_xspace("2theta", true); return true;
     case 40043: change_xspace("TOF", true); return true;

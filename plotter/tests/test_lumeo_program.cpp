@@ -118,4 +118,44 @@ TEST(LumeoProgram, GeneratesTheReflectionsOfACellOverAPattern) {
   EXPECT_GT(pixels_of(marks, qRgb(0, 128, 0)), 1000);
 }
 
+TEST(LumeoProgram, SavesThePreferencesItReadsAtItsNextStart) {
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run first = run_scripted("timeout 60\n"
+                                        "wait window 0\n"
+                                        "button \"Loading preferences file\" 1\n"
+                                        "command 0 40033\n"
+                                        "wait dialog 115\n"
+                                        "text 118 1576 \"xterm -e\"\n"
+                                        "check 118 1235\n"
+                                        "button 115 1\n"
+                                        "button 115 1076\n"
+                                        "grab dialog 115 " + shots + "preferences.png\n"
+                                        "button 115 2\n"
+                                        "close window 0\n"
+                                        "wait exit\n",
+                                        {});
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_FALSE(QImage(QString::fromStdString(shots + "preferences.png")).isNull());
+  std::vector<fs::path> saved;
+  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path() / ".qvs"))
+    if (entry.path().filename().string().starts_with("vintra")) saved.push_back(entry.path());
+  ASSERT_EQ(saved.size(), 1u);
+  const std::string written = suite_testing::read_file(saved[0]);
+  EXPECT_NE(written.find("\nxterm -e\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\n  T  T\n"), std::string::npos) << written;  // "Always save context" ticked
+
+  // The next start finds the file (no warning) and a save without changes writes it again unchanged.
+  const suite_testing::scripted_run second = run_scripted("timeout 60\n"
+                                        "wait window 0\n"
+                                        "command 0 40033\n"
+                                        "wait dialog 115\n"
+                                        "button 115 1076\n"
+                                        "button 115 2\n"
+                                        "close window 0\n"
+                                        "wait exit\n",
+                                        {});
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(suite_testing::read_file(saved[0]), written);
+}
+
 }  // namespace

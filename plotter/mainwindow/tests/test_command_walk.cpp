@@ -28,6 +28,7 @@
 #include "lumq_graph_modes.h"
 #include "lumq_initialize.h"
 #include "lumq_preferences.h"
+#include "lumq_preferences_dialog.h"
 #include "lumq_profile_lists.h"
 #include "lumq_profile_shifts.h"
 #include "lumq_profiles.h"
@@ -130,7 +131,8 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
                                          std::pair{lumq_profile_lists::Show_Dialog, 2},
                                          std::pair{lumq_profile_shifts::Offset_Dialog, 2},
                                          std::pair{lumq_profile_shifts::Scaling_X_Dialog, 2},
-                                         std::pair{lumq_profile_shifts::Scaling_Y_Dialog, 2}})
+                                         std::pair{lumq_profile_shifts::Scaling_Y_Dialog, 2},
+                                         std::pair{lumq_preferences_dialog::Dialog, 2}})
       if (gui::testing::DialogShown(dialog)) gui::testing::PressButton(dialog, button);
     if (gui::testing::DialogShown(lumq_dialogs::Playing_Dialog)) gui::testing::PressButton(lumq_dialogs::Playing_Dialog, 1351);
   });
