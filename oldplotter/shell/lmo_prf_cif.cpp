@@ -951,7 +951,7 @@ void lecture_rietveld_file() {
       macros::show_message("Problem reading the data file: erroneous format ?", "Lumeo message: " + data_file_name);
     lp::ok = false;
   };
-  if (numero_format != 100 && numero_format != 101) {
+  if (numero_format != 100 && numero_format != 101 && numero_format != 105) {
     lumeo_commands::not_available("Reading the file " + data_file_name + " (format " + std::to_string(numero_format) +
                                   ")");
     return fail(false);
@@ -961,28 +961,37 @@ void lecture_rietveld_file() {
   data_unit.lines = file_lines(data_file_name).value_or(std::vector<std::string>{});
   lp::ok = true;
   sc_plot = gr_profile = false;
-  const bool line_fit = numero_format == 100;
-  if (line_fit)
+  const bool line_fit = numero_format == 100, powder_cif = numero_format == 105;
+  if (line_fit) {
     lecture_fichier_pmf();
-  else
+  } else if (powder_cif) {
+    lecture_fichier_cif_profile_nb_pattern();
+    if (lp::ok) lecture_fichier_cif_profile();
+  } else {
     lecture_fichier_prf();
+  }
   data_unit = {};
   if (!lp::ok) return fail(true);
   fit_data_available = false;
   result_file_loaded = true;
   if (line_fit)
     fit_file_loaded = pmf_loaded = true;
+  else if (powder_cif)
+    cif_profile_loaded = true;
   else
     prf_loaded = true;
   if (line_fit) {
     lp::nb_patterns += 4, nb_files_on_screen += 4, raised += 4;
+  } else if (powder_cif) {
+    const int further = lp::nombre_de_points(4) == 0 ? 2 : 3;
+    lp::nb_patterns += further, nb_files_on_screen += further, raised += further;
   } else if (!caller_counts) {
     const int further = !sc_plot ? 3 : (stl_axis || flipping_ratio_plot) ? 2 : 0;
     lp::nb_patterns += further, nb_files_on_screen += further, raised += further;
   }
   for (int q = 1; q <= lp::nb_patterns; ++q) lp::sigma_read(q) = 0;
   std::error_code error;
-  prf_file_time = std::filesystem::last_write_time(data_file_name, error);
+  if (!powder_cif) prf_file_time = std::filesystem::last_write_time(data_file_name, error);
   std::string name, directory;
   macros::get_name_directory(lp::data_file_features(1).file_name, name, directory);
   if (!trimmed(directory).empty()) lp::last_dir = trimmed(directory);

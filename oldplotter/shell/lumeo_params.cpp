@@ -4,6 +4,7 @@
 
 #include "latx_string_utilities.h"
 #include "lmo_box_resolution.h"
+#include "lmo_prf_cif.h"
 #include "macros.h"
 #include "menu_module.h"
 #include "runtime_format.h"
@@ -370,6 +371,12 @@ void reinitialisation() {
   const bool command_file = command_file_run;
   init_param();
   command_file_run = command_file;
+  // No result file is loaded any more.
+  {
+    namespace lf = lmo_file;
+    lf::result_file_loaded = lf::pmf_loaded = lf::fit_file_loaded = lf::prf_loaded = false;
+    lf::jana_loaded = lf::rietan_loaded = lf::debvin_loaded = lf::cif_profile_loaded = lf::xnd_loaded = false;
+  }
   lumeo_settings::read_lumeo_set(false);
   definition_couleurs();
   menu_module::general_status_bar();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "suite_testing.h"
@@ -168,7 +169,11 @@ TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
     std::ifstream in("pbso4.pcr");
     std::string text;
     for (std::string line; std::getline(in, line);)
-      text += (line.rfind(" 25  0.10", 0) == 0 ? "  1" + line.substr(3) : line) + "\n";
+      // One cycle, and the CIF files of the run (the profile CIF among them).
+      text += (line.rfind(" 25  0.10", 0) == 0       ? "  1" + line.substr(3)
+               : line == "   0   1   0   0   0   0" ? "   0   1   0  -1   0   0"
+                                                     : line) +
+              "\n";
     in.close();
     std::ofstream("pbso4.pcr") << text;
     ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"pbso4"}, {.output = "qvrun.txt"}), 0);
@@ -188,6 +193,24 @@ TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
   EXPECT_EQ(cut.status, 1);
   EXPECT_NE(cut.errors.find("ERROR in file cut.prf The file ends after 20 of 2919 points"), std::string::npos)
       << cut.errors;
+
+  // The profile CIF of the same run: its points outside the excluded regions and its reflections.
+  const std::string cif = suite_testing::read_file(dir / "PBSO4_prof.cif");
+  const auto at = cif.find("_pd_proc_number_of_points");
+  ASSERT_NE(at, std::string::npos);
+  const int points = std::stoi(cif.substr(at + 25, 7));
+  int reflections = 0;  // the lines of the reflection loop, up to its blank line
+  std::istringstream loop(cif.substr(cif.find("\n", cif.find("_refln_d_spacing")) + 1));
+  for (std::string line; std::getline(loop, line) && line.find_first_not_of(' ') != std::string::npos;) ++reflections;
+  ASSERT_GT(reflections, 100);
+  std::ofstream(dir / "cif.cmd") << "FILE PBSO4_prof.cif 105\n";
+  const Lumeo_Run read_cif = lumeo({"cif.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(read_cif.status, 0) << read_cif.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"),
+                  "> PBSO4_prof.cif read: " + std::to_string(points) + " points, " +
+                      std::to_string(reflections) + " reflections\n"),
+            1)
+      << suite_testing::read_file(dir / "lumeo.log");
 }
 
 TEST(LumeoProgram, MainWindowByItsEventScript) {

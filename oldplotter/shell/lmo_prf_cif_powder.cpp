@@ -1,0 +1,427 @@
+// The reader of powder-profile CIF files (result format 105), the exchange of
+// their abscissae between time of flight and d spacing, and the ordering of
+// single-crystal points by abscissa.
+#include "lmo_box.h"
+#include "lmo_file.h"
+#include "lmo_prf_cif.h"
+#include "lumeo_params.h"
+#include "macros.h"
+#include "runtime_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lmo_file {
+
+namespace lp = lumeo_params;
+using macros::trimmed;
+
+namespace {
+
+// A line left-adjusted (leading blanks and tabs removed).
+std::string left_adjusted(const std::string& line) {
+  const auto at = line.find_first_not_of(" \t");
+  return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+std::string first_word(const std::string& adjusted) { return adjusted.substr(0, adjusted.find_first_of(" \t")); }
+
+bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The values of a loop line: blanks, tabs and commas separate them.
+std::vector<std::string> split_values(const std::string& line) {
+  std::vector<std::string> values;
+  std::string value;
+  for (const char c : line + " ") {
+    if (c == ' ' || c == '\t' || c == ',') {
+      if (!value.empty()) values.push_back(value), value.clear();
+    } else {
+      value += c;
+    }
+  }
+  return values;
+}
+
+std::optional<double> number(const std::string& text) {
+  double value = 0.0;
+  if (text.empty() || runtime_format::read_list(text, value) != 0 || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// A CIF read that failed: the standard error box naming the file.
+void cif_failure(const std::string& message) {
+  lp::ier = 1;
+  macros::gestion_des_erreurs(data_file_name, message);
+  lp::ok = false;
+}
+
+std::string at_line(std::size_t number) { return " (line " + std::to_string(number) + ")"; }
+
+// What one powder block holds, gathered before anything goes into the store.
+struct cif_block {
+  bool block_id = false, wavelength_read = false;
+  std::string title;
+  double lambda = 0.0;
+  int space = 0;  // 0 none met, 1 2theta, 2 time of flight
+  std::vector<float> x, d, yobs, ycalc;
+  bool has_d = false;
+  std::vector<float> bragg;
+  std::vector<lp::reflection_record> reflections;
+};
+
+// The index of the "loop_" line at or before line index i; none when the
+// file has none before it.
+std::optional<std::size_t> loop_start(std::size_t i) {
+  for (std::size_t j = i + 1; j-- > 0;)
+    if (starts_with(left_adjusted(data_unit.lines[j]), "loop_")) return j;
+  return std::nullopt;
+}
+
+// The "loop_" line of the loop whose item is on line index here; reports
+// when there is none.
+std::optional<std::size_t> opening_of(std::size_t here, const char* kind) {
+  const auto start = loop_start(here);
+  if (!start) cif_failure(std::string("Error reading CIF file: the ") + kind + " loop has no loop_ line" + at_line(here + 1));
+  return start;
+}
+
+// The values of a loop line, at least one per column of the header; false
+// (with the message naming the line) when it holds fewer.
+bool row_values(const std::string& text, std::size_t columns, const std::string& message,
+                std::vector<std::string>& values) {
+  values = split_values(text);
+  if (values.size() >= columns) return true;
+  cif_failure(message + ": " + std::to_string(values.size()) + " values for " + std::to_string(columns) + " columns" +
+              at_line(data_unit.number()));
+  return false;
+}
+
+// The header of the loop opened at index start: the item names of the lines
+// that begin with prefix; data_unit is left on the first other line.
+std::vector<std::string> loop_header(std::size_t start, const char* prefix) {
+  std::vector<std::string> items;
+  data_unit.next = start + 1;
+  while (data_unit.next < data_unit.lines.size()) {
+    const std::string item = left_adjusted(data_unit.lines[data_unit.next]);
+    if (!starts_with(item, prefix)) break;
+    items.push_back(first_word(item));
+    ++data_unit.next;
+  }
+  return items;
+}
+
+// The column (from 0) of the last of the names in items; -1 without one.
+int column_of(const std::vector<std::string>& items, std::initializer_list<const char*> names) {
+  int column = -1;
+  for (std::size_t c = 0; c < items.size(); ++c)
+    for (const char* name : names)
+      if (items[c] == name) column = static_cast<int>(c);
+  return column;
+}
+
+bool read_profile_loop(cif_block& b, std::size_t here) {
+  const auto start = opening_of(here, "profile");
+  if (!start) return false;
+  const std::vector<std::string> items = loop_header(*start, "_pd_");
+  const int cx = column_of(items, {"_pd_proc_2theta_corrected", "_pd_meas_time_of_flight"});
+  const int cd = column_of(items, {"_pd_proc_d_spacing"});
+  const int cobs = column_of(items, {"_pd_proc_intensity_total", "_pd_meas_intensity_total"});
+  const int ccalc = column_of(items, {"_pd_calc_intensity_total"});
+  if (cx < 0 || cobs < 0 || ccalc < 0) {
+    cif_failure(std::string("Error reading CIF file: the profile loop has no ") +
+                (cx < 0 ? "abscissa" : cobs < 0 ? "observed intensity" : "calculated intensity") + " column" +
+                at_line(*start + 1));
+    return false;
+  }
+  b.has_d = cd >= 0;
+  b.x.clear(), b.d.clear(), b.yobs.clear(), b.ycalc.clear();
+  const std::string message = "Error reading X, Yobs and Ycalc data in CIF file";
+  std::string line;
+  bool limit_shown = false;
+  while (data_unit.read(line)) {
+    const std::string text = left_adjusted(line);
+    if (starts_with(text, "_pd_proc_number_of_points") || starts_with(text, "_pd_meas_number_of_points")) break;
+    if (text.empty()) {
+      if (b.x.empty()) continue;
+      break;
+    }
+    std::vector<std::string> values;
+    if (!row_values(text, items.size(), message, values)) return false;
+    if (std::any_of(values.begin(), values.begin() + static_cast<long>(items.size()),
+                    [](const std::string& v) { return v == "."; }))
+      continue;
+    if (static_cast<int>(b.x.size()) >= lp::Max_Points) {
+      // The pattern keeps its first Max_Points points; the scan goes on after the loop.
+      if (!limit_shown) increase_maxpoints(static_cast<int>(b.x.size()) + 1), limit_shown = true;
+      lp::ok = true;
+      continue;
+    }
+    std::string observed = values[cobs];
+    if (const auto open = observed.find('('); open != std::string::npos && observed.find(')') != std::string::npos)
+      observed.resize(open);
+    const auto x = number(values[cx]), yo = number(observed), yc = number(values[ccalc]);
+    const auto d = b.has_d ? number(values[cd]) : std::optional<double>(0.0);
+    if (!x || !yo || !yc || !d) {
+      cif_failure(message + at_line(data_unit.number()));
+      return false;
+    }
+    b.x.push_back(static_cast<float>(*x)), b.d.push_back(static_cast<float>(*d));
+    b.yobs.push_back(static_cast<float>(*yo)), b.ycalc.push_back(static_cast<float>(*yc));
+  }
+  return true;
+}
+
+std::string index_label(const std::vector<double>& hkl, bool integers) {
+  if (integers)
+    return runtime_format::format_line("(A1,3I4,A1)", std::string("("), static_cast<int>(std::lround(hkl[0])),
+                                       static_cast<int>(std::lround(hkl[1])), static_cast<int>(std::lround(hkl[2])),
+                                       std::string(")"));
+  return runtime_format::format_line("(A1,3F7.2,A1)", std::string("("), static_cast<float>(hkl[0]),
+                                     static_cast<float>(hkl[1]), static_cast<float>(hkl[2]), std::string(")"));
+}
+
+bool read_reflection_loop(cif_block& b, std::size_t here) {
+  const auto start = opening_of(here, "reflection");
+  if (!start) return false;
+  const std::vector<std::string> items = loop_header(*start, "_");
+  const int ch = column_of(items, {"_refln_index_h"}), ck = column_of(items, {"_refln_index_k"});
+  const int cl = column_of(items, {"_refln_index_l"}), cd = column_of(items, {"_refln_d_spacing"});
+  const int cphase = column_of(items, {"_pd_refln_phase_id"});
+  const int cfo = column_of(items, {"_refln_F_squared_meas"}), cfc = column_of(items, {"_refln_F_squared_calc"});
+  const int cpc = column_of(items, {"_refln_phase_calc"});
+  for (const auto& [column, name] : {std::pair{ch, "_refln_index_h"}, {ck, "_refln_index_k"}, {cl, "_refln_index_l"},
+                                     {cfo, "_refln_F_squared_meas"}, {cfc, "_refln_F_squared_calc"},
+                                     {cpc, "_refln_phase_calc"}})
+    if (column < 0) {
+      cif_failure(std::string("Error reading CIF file: the reflection loop has no ") + name + at_line(*start + 1));
+      return false;
+    }
+  if (b.space == 1 && !b.wavelength_read) {
+    macros::show_message("Wavelength is missing in the CIF file.", "Lumeo message: CIF file:");
+    lp::ok = false;
+    return false;
+  }
+  const std::string message = "Error reading reflections in CIF file";
+  double sin_theta = 0.0;
+  std::string line;
+  while (data_unit.read(line)) {
+    const std::string text = left_adjusted(line);
+    if (text.empty() || starts_with(text, "_reflns_number_total")) break;
+    std::vector<std::string> values;
+    if (!row_values(text, items.size(), message, values)) return false;
+    std::vector<double> read;
+    for (const int column : {ch, ck, cl, cd, cfo, cfc, cpc}) {
+      const auto value = number(values[column]);
+      if (!value) {
+        cif_failure(message + ": " + items[column] + " " + values[column] + at_line(data_unit.number()));
+        return false;
+      }
+      read.push_back(*value);
+    }
+    lp::reflection_record r;
+    const bool integers = values[ch].find('.') == std::string::npos;
+    r.label = index_label(read, integers);
+    if (integers)
+      r.h = static_cast<int>(std::lround(read[0])), r.k = static_cast<int>(std::lround(read[1])),
+      r.l = static_cast<int>(std::lround(read[2]));
+    r.phase = 1;
+    if (cphase >= 0) {
+      const auto phase = number(values[cphase]);
+      if (!phase || *phase < 1.0 || *phase > 1.0e6) {
+        cif_failure(message + ": _pd_refln_phase_id " + values[cphase] + at_line(data_unit.number()));
+        return false;
+      }
+      r.phase = static_cast<int>(std::lround(*phase));
+    }
+    r.F2obs = static_cast<float>(read[4]), r.F2calc = static_cast<float>(read[5]);
+    r.phase_calc = static_cast<float>(read[6]);
+    const double d = read[3];
+    float position = static_cast<float>(d);
+    if (b.space != 2) {
+      if (std::fabs(d) > 1.0e-6) sin_theta = b.lambda / (2.0 * d);
+      position = std::fabs(sin_theta) >= 1.0
+                     ? 180.0f
+                     : static_cast<float>(2.0 * std::asin(sin_theta) * 180.0 / std::numbers::pi);
+    }
+    b.bragg.push_back(position), b.reflections.push_back(r);
+  }
+  return true;
+}
+
+// Stores a block read whole into patterns 1 to 4.
+bool store_block(const cif_block& b) {
+  const int n = static_cast<int>(b.x.size()), nref = static_cast<int>(b.bragg.size());
+  verif_allocate_xy(std::max(n, nref));
+  if (alloc_ok == 0) return false;
+  verif_allocate_reflexions(nref);
+  if (alloc_ok == 0) return false;
+  plot_title = b.title;
+  wavelength_given = b.wavelength_read;
+  if (b.wavelength_read) {
+    for (int p = 1; p <= 4; ++p) lp::longueur_d_onde(p) = static_cast<float>(b.lambda);
+    same_wavelength = true, common_wavelength = wavelength = static_cast<float>(b.lambda);
+  }
+  if (b.space != 0) {
+    lp::cw_data = b.space == 1, lp::tof_data = b.space == 2, lp::ed_data = false;
+    plot_type = 1;
+  }
+  for (int i = 1; i <= n; ++i) {
+    for (int p = 1; p <= 3; ++p) lp::X(i, p) = b.x[i - 1];
+    lp::Y(i, 1) = b.yobs[i - 1], lp::Y(i, 2) = b.ycalc[i - 1], lp::Y(i, 3) = 0.0f;
+    if (b.has_d) lp::tmp_X(i) = b.d[i - 1];
+  }
+  int phases = 0;
+  for (int k = 1; k <= nref; ++k) {
+    lp::X(k, 4) = b.bragg[k - 1], lp::Y(k, 4) = 0.0f;
+    lp::H_ref(k) = b.reflections[k - 1];
+    phases = std::max(phases, b.reflections[k - 1].phase);
+  }
+  nb_phases = phases;
+  for (int p = 1; p <= 3; ++p) lp::nombre_de_points(p) = n;
+  lp::nombre_de_points(4) = nref;
+  cif_reflection_count = nref;
+  // In time of flight the Bragg positions are d spacings: they show once the abscissa is d.
+  if (b.space == 2) lp::nombre_de_points(4) = 0;
+  lmo_box::nb_excluded_regions = 0;
+  if (n > 0) plot_xmin = lp::X(1, 1), plot_xmax = lp::X(n, 1);
+  position_y3y4();
+  return true;
+}
+
+}  // namespace
+
+void lecture_fichier_cif_profile_nb_pattern() {
+  lp::ok = true;
+  series_count = 0;
+  data_unit.next = 0;
+  std::string line;
+  bool found = false;
+  while (data_unit.read(line)) {
+    if (!trimmed(line).empty() && line.find("_pd_block_diffractogram_id ") != std::string::npos) {
+      found = true;
+      break;
+    }
+  }
+  if (found)
+    while (data_unit.read(line) && !trimmed(line).empty()) ++series_count;
+  if (series_count > 1) {
+    multi_pattern_series = true, series_index = 1;
+  } else {
+    data_unit.next = 0;
+  }
+}
+
+void lecture_fichier_cif_profile() {
+  lp::ok = true;
+  cif_block b;
+  std::string line;
+  while (data_unit.read(line)) {
+    const std::string text = left_adjusted(line);
+    if (text.empty()) continue;
+    const std::string word = first_word(text);
+    const std::string rest = left_adjusted(trimmed(text.substr(word.size())));
+    if (word == "_pd_block_id") {
+      b.block_id = true;
+      if (!rest.empty()) {
+        b.title = rest;
+      } else if (data_unit.read(line)) {
+        b.title = left_adjusted(trimmed(line));
+      } else {
+        cif_failure("Error reading CIF file: _pd_block_id" + at_line(data_unit.number() + 1));
+        return;
+      }
+    } else if (word == "_diffrn_radiation_wavelength") {
+      std::string value = rest;
+      if (value.empty() && data_unit.read(line)) value = left_adjusted(trimmed(line));
+      const auto lambda = value.empty() ? std::nullopt : number(split_values(value)[0]);
+      if (!lambda) {
+        cif_failure("Error reading CIF file: _diffrn_radiation_wavelength" + at_line(data_unit.number()));
+        return;
+      }
+      b.lambda = *lambda, b.wavelength_read = true;
+    } else if (word == "_pd_proc_2theta_corrected") {
+      b.space = 1;
+    } else if (word == "_pd_meas_time_of_flight" || word == "_pd_proc_d_spacing") {
+      b.space = 2;
+    } else if (word == "_pd_calc_intensity_total") {
+      if (!read_profile_loop(b, data_unit.number() - 1)) return;
+    } else if (word == "_refln_d_spacing") {
+      if (!read_reflection_loop(b, data_unit.number() - 1)) return;
+      break;
+    }
+  }
+  if (!b.block_id) {
+    macros::show_message("'_pd_block_id' not detected: No profile data included in the CIF file !!",
+                         "Lumeo message: CIF file");
+    lp::ok = false;
+    return;
+  }
+  if (b.x.empty()) {
+    cif_failure("Error reading X, Yobs and Ycalc data in CIF file: no profile points");
+    return;
+  }
+  if (!store_block(b)) {
+    lp::ok = false;
+    return;
+  }
+  if (!user_legends) {
+    if (b.space == 2) lp::x_legend_text = "t.o.f. (microsec.)";
+    if (b.space == 1) lp::x_legend_text = "2 Theta (deg.)";
+  }
+}
+
+void passage_tof_d_cif() {
+  const int n = lp::nombre_de_points(1);
+  for (int i = 1; i <= n; ++i) {
+    lp::tmp_Y(i) = lp::X(i, 1);
+    lp::X(i, 1) = lp::X(i, 2) = lp::X(i, 3) = lp::tmp_X(i);
+    lp::tmp_X(i) = lp::tmp_Y(i);
+  }
+  lp::nombre_de_points(4) = cif_reflection_count;
+  lp::nb_patterns = 4;
+  lp::data_file_features(4).short_name = "Bragg_position";
+}
+
+void passage_d_tof_cif() {
+  const int n = lp::nombre_de_points(1);
+  for (int i = 1; i <= n; ++i) {
+    lp::tmp_Y(i) = lp::X(i, 1);
+    lp::X(i, 1) = lp::X(i, 2) = lp::X(i, 3) = lp::tmp_X(i);
+    lp::tmp_X(i) = lp::tmp_Y(i);
+  }
+  lp::nombre_de_points(4) = 0;
+  lp::nb_patterns = 3;
+}
+
+}  // namespace lmo_file
+
+namespace lmo_file {
+
+void sort_single_crystal_data() {
+  const int n = lp::nombre_de_points(1);
+  std::vector<float> x(n), y1(n), y2(n);
+  std::vector<std::string> labels(n);
+  std::vector<int> phases(n);
+  for (int i = 1; i <= n; ++i) {
+    x[i - 1] = lp::X(i, 1), y1[i - 1] = lp::Y(i, 1), y2[i - 1] = lp::Y(i, 2);
+    if (i <= lp::H_ref.extent(1)) labels[i - 1] = lp::H_ref(i).label, phases[i - 1] = lp::H_ref(i).phase;
+  }
+  // An exchange sort: a later point moves before an earlier one only when its abscissa is smaller.
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j)
+      if (x[j] < x[i]) {
+        std::swap(x[i], x[j]), std::swap(y1[i], y1[j]), std::swap(y2[i], y2[j]);
+        std::swap(labels[i], labels[j]), std::swap(phases[i], phases[j]);
+      }
+  for (int i = 1; i <= n; ++i) {
+    lp::X(i, 1) = lp::X(i, 2) = lp::X(i, 3) = x[i - 1];
+    lp::Y(i, 1) = y1[i - 1], lp::Y(i, 2) = y2[i - 1];
+    if (i <= lp::H_ref.extent(1)) lp::H_ref(i).label = labels[i - 1], lp::H_ref(i).phase = phases[i - 1];
+  }
+}
+
+}  // namespace lmo_file
