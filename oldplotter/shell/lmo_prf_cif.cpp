@@ -951,7 +951,7 @@ void lecture_rietveld_file() {
       macros::show_message("Problem reading the data file: erroneous format ?", "Lumeo message: " + data_file_name);
     lp::ok = false;
   };
-  if (numero_format != 100 && numero_format != 101 && numero_format != 105) {
+  if (numero_format != 100 && numero_format != 101 && numero_format != 102 && numero_format != 105) {
     lumeo_commands::not_available("Reading the file " + data_file_name + " (format " + std::to_string(numero_format) +
                                   ")");
     return fail(false);
@@ -961,9 +961,11 @@ void lecture_rietveld_file() {
   data_unit.lines = file_lines(data_file_name).value_or(std::vector<std::string>{});
   lp::ok = true;
   sc_plot = gr_profile = false;
-  const bool line_fit = numero_format == 100, powder_cif = numero_format == 105;
+  const bool line_fit = numero_format == 100, powder_cif = numero_format == 105, jana = numero_format == 102;
   if (line_fit) {
     lecture_fichier_pmf();
+  } else if (jana) {
+    lecture_fichier_jana2000_2006_prf();
   } else if (powder_cif) {
     lecture_fichier_cif_profile_nb_pattern();
     if (lp::ok) lecture_fichier_cif_profile();
@@ -978,10 +980,14 @@ void lecture_rietveld_file() {
     fit_file_loaded = pmf_loaded = true;
   else if (powder_cif)
     cif_profile_loaded = true;
+  else if (jana)
+    jana_loaded = true;
   else
     prf_loaded = true;
   if (line_fit) {
     lp::nb_patterns += 4, nb_files_on_screen += 4, raised += 4;
+  } else if (jana) {
+    lp::nb_patterns += 3, nb_files_on_screen += 3, raised += 3;
   } else if (powder_cif) {
     const int further = lp::nombre_de_points(4) == 0 ? 2 : 3;
     lp::nb_patterns += further, nb_files_on_screen += further, raised += further;
@@ -991,7 +997,7 @@ void lecture_rietveld_file() {
   }
   for (int q = 1; q <= lp::nb_patterns; ++q) lp::sigma_read(q) = 0;
   std::error_code error;
-  if (!powder_cif) prf_file_time = std::filesystem::last_write_time(data_file_name, error);
+  if (!powder_cif && !jana) prf_file_time = std::filesystem::last_write_time(data_file_name, error);
   std::string name, directory;
   macros::get_name_directory(lp::data_file_features(1).file_name, name, directory);
   if (!trimmed(directory).empty()) lp::last_dir = trimmed(directory);

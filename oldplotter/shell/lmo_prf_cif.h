@@ -96,6 +96,13 @@ struct profile_parameter_record {
 };
 inline std::vector<profile_parameter_record> Profile_parameter;
 
+// ---------------------------------------------------------------- Jana profiles (format 102)
+
+// Reads the calculated-profile file of the Jana programs (their 2000 and 2006
+// forms): reflections, then the profile points, the points marked excluded
+// making the excluded regions; patterns 1 to 4; sets lp::ok.
+void lecture_fichier_jana2000_2006_prf();
+
 // ---------------------------------------------------------------- powder CIF profiles (format 105)
 
 // The reflections of the last powder CIF block read, kept while a

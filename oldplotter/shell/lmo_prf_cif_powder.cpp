@@ -1,5 +1,6 @@
-// The reader of powder-profile CIF files (result format 105), the exchange of
-// their abscissae between time of flight and d spacing, and the ordering of
+// The readers of powder-profile CIF files (result format 105) and of the
+// calculated-profile files of the Jana programs (format 102), the exchange of
+// the CIF abscissae between time of flight and d spacing, and the ordering of
 // single-crystal points by abscissa.
 #include "lmo_box.h"
 #include "lmo_file.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -372,6 +374,192 @@ void lecture_fichier_cif_profile() {
     if (b.space == 2) lp::x_legend_text = "t.o.f. (microsec.)";
     if (b.space == 1) lp::x_legend_text = "2 Theta (deg.)";
   }
+}
+
+}  // namespace lmo_file
+
+namespace lmo_file {
+
+// ---------------------------------------------------------------- Jana profiles
+
+namespace {
+
+constexpr int jana_max_phases = 15, jana_max_dimension = 6;
+const std::string jana = "Jana      ";
+
+struct jana_profile {
+  int space = 0;  // 0 2theta, 1 time of flight, 2 energy
+  int plot = 1;
+  std::vector<float> x, yobs, ycalc, sig;
+  std::vector<int> code;
+  std::vector<float> bragg;
+  std::vector<lp::reflection_record> reflections;
+  std::vector<std::pair<float, float>> regions;
+};
+
+std::vector<int> first_line_integers(const std::string& line) {
+  std::vector<int> values;
+  for (const std::string& word : split_values(line)) {
+    int value = 0;
+    if (runtime_format::read_list(word, value) != 0) return {};
+    values.push_back(value);
+  }
+  return values;
+}
+
+std::string jana_label(std::span<const int> indices) {
+  std::string label = "(";
+  for (const int h : indices) label += runtime_format::format_line("(I3)", h);
+  return label + ")";
+}
+
+bool read_jana(jana_profile& f) {
+  std::string line;
+  const auto failure = [](const std::string& text) {
+    cif_failure(text + at_line(data_unit.number()));
+    return false;
+  };
+  if (!data_unit.read(line)) return failure("Error reading first line of " + jana + "file !");
+  if (starts_with(left_adjusted(line), "Block")) {
+    macros::show_message(" ! Only the first data block of the " + jana + "file will be displayed  !",
+                         "Lumeo message: " + trimmed(data_file_name), false);
+    if (!data_unit.read(line)) return failure("Error reading first line of " + jana + "file !");
+  }
+  const std::vector<int> a = first_line_integers(line);
+  if (a.size() < 2 || a.size() > 19) return failure("Error reading first line of " + jana + "file !");
+  const bool two_waves = a[1] == 1;
+  int dimension = 0, group = 3;
+  if (a[0] == 2) {
+    if (a.size() < 4 || a[3] == 0) return failure("Error reading first line of " + jana + "file !");
+    const int kind = a[2];
+    if (kind == 1 || kind == 2) f.space = 1;
+    if (kind == 2) f.plot = 3;
+    if (kind == 3) f.space = 2;
+    if (a[3] > jana_max_phases)
+      return failure("Max. number of phases > " + runtime_format::format_line("(I2)", jana_max_phases) + " !");
+    if (a[3] < 0 || static_cast<int>(a.size()) < 4 + a[3])
+      return failure("Error reading first line of " + jana + "file: " + std::to_string(a[3]) +
+                     " phases and fewer index counts");
+    for (int n = 0; n < a[3]; ++n) {
+      if (a[4 + n] <= 0) return failure("Error reading first line of " + jana + "file !");
+      dimension = std::max(dimension, a[4 + n]);
+    }
+    if (dimension > jana_max_dimension) return failure("Dimension limited to 6 !");
+  } else {
+    const std::size_t first = data_unit.next;
+    if (!data_unit.read(line)) return failure("Error reading " + jana + "file !");
+    const auto dot = line.find('.');
+    const long p = dot == std::string::npos ? 0 : static_cast<long>(dot) + 1;
+    if (p == 0 || (p - 17) % 4 != 0) return failure("Error reading first line of " + jana + "file !");
+    dimension = 3 + static_cast<int>((p - 17) / 4);
+    if (dimension < 1) return failure("Error reading first line of " + jana + "file !");
+    if (dimension > jana_max_dimension) return failure("Dimension limited to 6 !");
+    if (!data_unit.read(line)) return failure("Error reading " + jana + "file !");
+    const int fields = static_cast<int>(split_values(line).size());
+    if (fields == dimension + 6 || fields == dimension + 10) {
+      group = 3;
+    } else if (fields == dimension + 5 || fields == dimension + 8) {
+      group = 2;
+    } else {
+      return failure("Unknown " + jana + "file format !");
+    }
+    data_unit.next = first;
+  }
+  const std::string d = std::to_string(dimension);
+  const std::string format = !two_waves    ? "(" + d + "I4,F5.0,I4,2F10.4)"
+                             : group == 2 ? "(" + d + "I4,F5.0,I4,2(2F10.4,E15.6))"
+                                          : "(" + d + "I4,F5.0,I4,2(3F10.4,E15.6))";
+  while (true) {
+    if (!data_unit.read(line)) return failure("Error reading \"number of reflection\" line !");
+    if (line.substr(0, 4) == " 999") break;
+    std::vector<int> indices(dimension);
+    float skipped = 0.0f, p1 = 0.0f, s1 = 0.0f, t1 = 0.0f, p2 = 0.0f, s2 = 0.0f, t2 = 0.0f, e1 = 0.0f, e2 = 0.0f;
+    int phase = 0;
+    int status = 0;
+    if (!two_waves)
+      status = runtime_format::read_formatted(line, format, std::span<int>(indices), skipped, phase, p1, s1);
+    else if (group == 2)
+      status = runtime_format::read_formatted(line, format, std::span<int>(indices), skipped, phase, p1, s1, e1, p2,
+                                              s2, e2);
+    else
+      status = runtime_format::read_formatted(line, format, std::span<int>(indices), skipped, phase, p1, s1, t1, e1,
+                                              p2, s2, t2, e2);
+    if (status != 0 || !std::isfinite(p1) || !std::isfinite(s1) || !std::isfinite(p2) || !std::isfinite(s2))
+      return failure("Error reading h, k, l indices!");
+    lp::reflection_record r;
+    r.label = jana_label(indices), r.phase = phase, r.lambda_index = 1;
+    f.bragg.push_back(p1 - s1), f.reflections.push_back(r);
+    if (two_waves) {
+      r.lambda_index = 2;
+      f.bragg.push_back(p2 - s2), f.reflections.push_back(r);
+      r.label = runtime_format::format_line("(A1,3I3,A1)", std::string("("), indices[0], dimension > 1 ? indices[1] : 0,
+                                            dimension > 2 ? indices[2] : 0, std::string(")"));
+      f.bragg.push_back(p2 - s2), f.reflections.push_back(r);
+    }
+  }
+  const std::size_t after = data_unit.next;
+  if (!data_unit.read(line)) return failure("Error reading \"Excluded region\" line !");
+  const bool coded = split_values(line).size() == 6;
+  data_unit.next = after;
+  bool open = false;
+  while (true) {
+    if (!data_unit.read(line)) return failure("Error reading \"Excluded region\" line !");
+    if (starts_with(left_adjusted(line), "999.")) break;
+    const std::vector<std::string> values = split_values(line);
+    std::vector<double> v;
+    for (std::size_t j = 0; j < values.size() && j < (coded ? 6u : 5u); ++j) {
+      const auto value = number(values[j]);
+      if (!value) break;
+      v.push_back(*value);
+    }
+    if (v.size() < (coded ? 6u : 5u)) return failure("Error reading \"X Yobs Ycalc\" line !");
+    const float x = static_cast<float>(v[4]), sig = static_cast<float>(v[3]);
+    const int code = coded ? (v[5] == 0.0 ? 0 : 1) : (sig < 1.0e-6f ? 0 : 1);
+    if (code == 0 && !open) f.regions.push_back({x, x}), open = true;
+    if (code == 1 && open) f.regions.back().second = f.x.back(), open = false;
+    f.x.push_back(x), f.yobs.push_back(static_cast<float>(v[1])), f.ycalc.push_back(static_cast<float>(v[2]));
+    f.sig.push_back(sig), f.code.push_back(code);
+  }
+  if (open) f.regions.back().second = f.x.back();
+  if (std::none_of(f.code.begin(), f.code.end(), [](int c) { return c == 1; })) f.regions.clear();
+  if (f.x.size() < 2) return failure("Error reading \"X Yobs Ycalc\" line: fewer than two points");
+  return true;
+}
+
+}  // namespace
+
+void lecture_fichier_jana2000_2006_prf() {
+  lp::ok = true;
+  jana_profile f;
+  if (!read_jana(f)) return;
+  const int n = static_cast<int>(f.x.size()), nref = static_cast<int>(f.bragg.size());
+  verif_allocate_xy(std::max(n, nref));
+  if (alloc_ok == 0) return void(lp::ok = false);
+  verif_allocate_reflexions(nref);
+  if (alloc_ok == 0) return void(lp::ok = false);
+  lp::cw_data = f.space == 0, lp::tof_data = f.space == 1, lp::ed_data = f.space == 2;
+  plot_type = f.plot;
+  for (int i = 1; i <= lp::code.extent(1); ++i) lp::code(i) = 1;
+  for (int i = 1; i <= n; ++i) {
+    for (int p = 1; p <= 3; ++p) lp::X(i, p) = f.x[i - 1];
+    lp::Y(i, 1) = f.yobs[i - 1], lp::Y(i, 2) = f.ycalc[i - 1], lp::Y(i, 3) = 0.0f;
+    lp::sigma(i, 1) = f.sig[i - 1];
+    if (i <= lp::code.extent(1)) lp::code(i) = f.code[i - 1];
+  }
+  int phases = 0;
+  for (int k = 1; k <= nref; ++k) {
+    lp::X(k, 4) = f.bragg[k - 1], lp::Y(k, 4) = 0.0f, lp::H_ref(k) = f.reflections[k - 1];
+    phases = std::max(phases, f.reflections[k - 1].phase);
+  }
+  nb_phases = phases;
+  for (int p = 1; p <= 3; ++p) lp::nombre_de_points(p) = n;
+  lp::nombre_de_points(4) = nref;
+  const int regions = std::min<int>(static_cast<int>(f.regions.size()), lp::angle_min_zone_exclue.extent(1));
+  lmo_box::nb_excluded_regions = regions;
+  for (int r = 1; r <= regions; ++r)
+    lp::angle_min_zone_exclue(r) = f.regions[r - 1].first, lp::angle_max_zone_exclue(r) = f.regions[r - 1].second;
+  plot_xmin = lp::X(1, 1), plot_xmax = lp::X(n, 1);
+  position_y3y4();
 }
 
 void passage_tof_d_cif() {

@@ -213,6 +213,18 @@ TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
       << suite_testing::read_file(dir / "lumeo.log");
 }
 
+TEST(LumeoProgram, CommandFileReadsAJanaProfile) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "jana.prf") << "2 0 0 1 3\n   1   0   0   1.   1   20.5000    0.0100\n 999\n"
+                                     "1 10 9 3 20.0\n2 11 10 3 20.1\n3 12 11 3 20.2\n999.\n";
+  std::ofstream(dir / "jana.cmd") << "FILE jana.prf 102\n";
+  const Lumeo_Run run = lumeo({"jana.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_EQ(count(log, "> jana.prf read: 3 points, 1 reflections\n"), 1) << log;
+}
+
 TEST(LumeoProgram, MainWindowByItsEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();

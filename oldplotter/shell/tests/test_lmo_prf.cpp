@@ -758,4 +758,105 @@ TEST_F(LumeoProfiles, RefinementProgramProfileCifLoadsAsAnIndependentReaderSeesI
   EXPECT_EQ(lp::data_file_features(1).format_number, 105);
 }
 
+
+// ---------------------------------------------------------------- Jana profiles
+
+
+// A Jana profile: its first line(s), reflection lines, then n points from
+// 20 degrees by 0.1 (first value ignored), the given ones with sigma 0.
+std::string jana_file(const std::string& first, const std::vector<std::string>& reflections, int n,
+                      const std::vector<int>& excluded) {
+  std::string text = first + "\n";
+  for (const std::string& r : reflections) text += r + "\n";
+  text += " 999\n";
+  for (int i = 1; i <= n; ++i) {
+    const bool out = std::find(excluded.begin(), excluded.end(), i) != excluded.end();
+    text += printed("%5d %9.2f %9.2f %7.2f %9.4f\n", 99, 100.0f + i, 90.0f + i, out ? 0.0f : 3.0f, 19.9f + 0.1f * i);
+  }
+  return text + "999.\n";
+}
+
+
+TEST_F(LumeoProfiles, JanaProfilesOfBothFormsAndTheirExcludedPoints) {
+  // The 2006 form, one wavelength: (3I4,F5.0,I4,2F10.4).
+  std::ofstream("one.prf") << jana_file("2 0 0 1 3", {"   1   0   0   1.   1   20.5000    0.0100",
+                                                       "   1   1   0   2.   1   21.0000   -0.0200"},
+                                        14, {10, 11, 12});
+  ASSERT_TRUE(read("one.prf", 102)) << messages;
+  EXPECT_TRUE(lf::jana_loaded);
+  ASSERT_EQ(lp::nb_patterns, 4);
+  ASSERT_EQ(lp::nombre_de_points(1), 14);
+  EXPECT_FLOAT_EQ(lp::X(1, 1), 20.0f) << "the fifth value is the abscissa";
+  EXPECT_EQ(lp::Y(1, 1), 101.0f);
+  EXPECT_EQ(lp::Y(1, 2), 91.0f);
+  EXPECT_EQ(lp::sigma(1, 1), 3.0f);
+  ASSERT_EQ(lp::nombre_de_points(4), 2);
+  EXPECT_FLOAT_EQ(lp::X(1, 4), 20.49f);
+  EXPECT_FLOAT_EQ(lp::X(2, 4), 21.02f);
+  EXPECT_EQ(lp::H_ref(2).label, "(  1  1  0)");
+  EXPECT_EQ(lp::code(10), 0);
+  EXPECT_EQ(lp::code(13), 1);
+  ASSERT_EQ(lmo_box::nb_excluded_regions, 1);
+  EXPECT_FLOAT_EQ(lp::angle_min_zone_exclue(1), lp::X(10, 1));
+  EXPECT_FLOAT_EQ(lp::angle_max_zone_exclue(1), lp::X(12, 1));
+  EXPECT_EQ(lp::data_file_features(4).short_name, "Bragg_position");
+
+  // Two wavelengths: three entries a reflection, the third with three indices.
+  std::ofstream("two.prf") << jana_file(
+      "2 1 0 1 4", {"   1   0   2   1   1.   1   20.5000    0.0100    9.0000   1.000000E+02   20.6000    0.0200"
+                    "    9.0000   1.000000E+02"},
+      5, {});
+  ASSERT_TRUE(read("two.prf", 102)) << messages;
+  ASSERT_EQ(lp::nombre_de_points(4), 3);
+  EXPECT_FLOAT_EQ(lp::X(2, 4), 20.58f);
+  EXPECT_EQ(lp::X(3, 4), lp::X(2, 4));
+  EXPECT_EQ(lp::H_ref(1).label, "(  1  0  2  1)");
+  EXPECT_EQ(lp::H_ref(2).lambda_index, 2);
+  EXPECT_EQ(lp::H_ref(3).label, "(  1  0  2)");
+  EXPECT_EQ(lmo_box::nb_excluded_regions, 0);
+
+  // The 2000 form: the first "." of the first reflection at 21 means four indices; a block file
+  // shows its first block; every point excluded leaves no region.
+  const std::string line2000 = "   1   0   0   1   1.   2   20.5000    0.0100    5.0000   1.234567E+02";
+  std::ofstream("old.prf") << "Block 1\n" + jana_file("1 0", {line2000, line2000}, 4, {1, 2, 3, 4});
+  ASSERT_TRUE(read("old.prf", 102)) << messages;
+  EXPECT_EQ(lp::nombre_de_points(4), 2);
+  EXPECT_EQ(lp::H_ref(1).label, "(  1  0  0  1)");
+  EXPECT_EQ(lf::nb_phases, 2);
+  EXPECT_EQ(lmo_box::nb_excluded_regions, 0);
+  EXPECT_NE(messages.find("Only the first data block of the Jana      file will be displayed"), std::string::npos);
+}
+
+TEST_F(LumeoProfiles, FailedJanaReadsLeaveTheStoreAsItWas) {
+  const std::string good = "   1   0   0   1.   1   20.5000    0.0100";
+  std::ofstream("good.prf") << jana_file("2 0 0 1 3", {good}, 3, {});
+  ASSERT_TRUE(read("good.prf", 102)) << messages;
+  const std::string at19 = "   1   0   0   1 1.   2   20.5000    0.0100    5.0000   1.234567E+02";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"phases.prf", jana_file("2 0 0 16 3", {good}, 3, {}), "Max. number of phases > 15 !"},
+      {"counts.prf", jana_file("2 0 0 3 3", {good}, 3, {}), "3 phases and fewer index counts"},
+      {"dim.prf", jana_file("2 0 0 1 7", {good}, 3, {}), "Dimension limited to 6 !"},
+      {"first.prf", jana_file("2", {good}, 3, {}), "Error reading first line of Jana      file !"},
+      {"dot.prf", jana_file("1 0", {at19, at19}, 3, {}), "Error reading first line of Jana      file ! (line 2)"},
+      {"width.prf", jana_file("1 0", {good, good}, 3, {}), "Unknown Jana      file format !"},
+      {"hkl.prf", jana_file("2 0 0 1 3", {"   1   x   0   1.   1   20.5000    0.0100"}, 3, {}),
+       "Error reading h, k, l indices! (line 2)"},
+      {"end.prf", "2 0 0 1 3\n" + good + "\n", "Error reading \"number of reflection\" line ! (line 2)"},
+      {"point.prf", jana_file("2 0 0 1 3", {good}, 3, {}).replace(jana_file("2 0 0 1 3", {good}, 3, {}).find("101.00"), 6, "1o1.00"),
+       "Error reading \"X Yobs Ycalc\" line ! (line 4)"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(c.name) << c.text;
+    EXPECT_FALSE(read(c.name, 102)) << c.name;
+    EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << ": " << messages;
+    EXPECT_EQ(lp::nb_patterns, 0) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(1), 3) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(4), 1) << c.name;
+  }
+}
+
 }  // namespace
