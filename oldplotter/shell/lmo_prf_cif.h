@@ -103,6 +103,21 @@ inline std::vector<profile_parameter_record> Profile_parameter;
 // making the excluded regions; patterns 1 to 4; sets lp::ok.
 void lecture_fichier_jana2000_2006_prf();
 
+// ---------------------------------------------------------------- DEBVIN (104) and XND (106) profiles
+
+// Pattern 4 of the last result file is a fourth curve on the profile's
+// abscissae (DEBVIN, XND without reflection file), not reflection marks.
+inline bool fourth_curve = false;
+
+// Reads a DEBVIN .gra file: lines of 2theta, Yobs, Ycalc and a fourth curve;
+// sets lp::ok.
+void lecture_fichier_debvin_gra();
+
+// Reads an XND profile name.PLG (X, Yobs, Ycalc and, without a reflection
+// file name.hkl beside it, a fourth curve; "#" lines are comments, the first
+// one the title), and the reflections of name.hkl when it exists; sets lp::ok.
+void lecture_fichier_xnd();
+
 // ---------------------------------------------------------------- powder CIF profiles (format 105)
 
 // The reflections of the last powder CIF block read, kept while a

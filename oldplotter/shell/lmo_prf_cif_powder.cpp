@@ -10,7 +10,9 @@
 #include "runtime_format.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -560,6 +562,173 @@ void lecture_fichier_jana2000_2006_prf() {
     lp::angle_min_zone_exclue(r) = f.regions[r - 1].first, lp::angle_max_zone_exclue(r) = f.regions[r - 1].second;
   plot_xmin = lp::X(1, 1), plot_xmax = lp::X(n, 1);
   position_y3y4();
+}
+
+}  // namespace lmo_file
+
+namespace lmo_file {
+
+// ---------------------------------------------------------------- DEBVIN and XND profiles
+
+namespace {
+
+struct curve_profile {
+  std::vector<float> x, yobs, ycalc, y4;
+  std::vector<float> bragg;
+  std::vector<lp::reflection_record> reflections;
+  std::string title;
+};
+
+// The profile of patterns 1 to 3 and, without reflections, the fourth curve
+// as pattern 4 on the same abscissae.
+void store_curves(const curve_profile& f, bool fourth) {
+  const int n = static_cast<int>(f.x.size()), nref = static_cast<int>(f.bragg.size());
+  lp::cw_data = true, lp::tof_data = lp::ed_data = false;
+  for (int i = 1; i <= n; ++i) {
+    for (int p = 1; p <= 3; ++p) lp::X(i, p) = f.x[i - 1];
+    lp::Y(i, 1) = f.yobs[i - 1], lp::Y(i, 2) = f.ycalc[i - 1], lp::Y(i, 3) = 0.0f;
+    if (fourth) lp::X(i, 4) = f.x[i - 1], lp::Y(i, 4) = f.y4[i - 1];
+  }
+  int phases = 0;
+  for (int k = 1; k <= nref; ++k) {
+    lp::X(k, 4) = f.bragg[k - 1], lp::Y(k, 4) = 0.0f, lp::H_ref(k) = f.reflections[k - 1];
+    phases = std::max(phases, f.reflections[k - 1].phase);
+  }
+  for (int p = 1; p <= 3; ++p) lp::nombre_de_points(p) = n;
+  lp::nombre_de_points(4) = fourth ? n : nref;
+  nb_phases = fourth ? 1 : phases;
+  fourth_curve = fourth;
+  lmo_box::nb_excluded_regions = 0;
+  plot_xmin = lp::X(1, 1), plot_xmax = lp::X(n, 1);
+  position_y3y4();
+}
+
+bool room_for(const curve_profile& f) {
+  const int n = static_cast<int>(f.x.size());
+  if (n < lp::Max_Points) return true;
+  increase_maxpoints(n + 1);
+  return false;
+}
+
+// The free-format values of a profile line: false when fewer than count numbers.
+bool line_numbers(const std::string& text, std::size_t count, std::vector<float>& v) {
+  v.clear();
+  for (const std::string& word : split_values(text)) {
+    if (v.size() == count) break;
+    const auto value = number(word);
+    if (!value) return false;
+    v.push_back(static_cast<float>(*value));
+  }
+  return v.size() == count;
+}
+
+std::optional<std::string> companion_hkl(const std::string& name) {
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const auto at = upper.rfind(".PLG");
+  if (at == std::string::npos) return std::nullopt;
+  // The companion as written, then in either case.
+  for (const char* extension : {".hkl", ".HKL"}) {
+    const std::string candidate = name.substr(0, at) + extension;
+    if (std::filesystem::exists(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+bool read_xnd_reflections(const std::string& name, curve_profile& f) {
+  const auto lines = file_lines(name);
+  const auto failure = [&](const std::string& text, std::size_t line) {
+    lp::ier = 1;
+    macros::gestion_des_erreurs(name, text + at_line(line));
+    lp::ok = false;
+    return false;
+  };
+  if (!lines || lines->size() < 2) return failure("Error reading header of XND hkl file !", lines ? lines->size() : 0);
+  for (std::size_t i = 2; i < lines->size(); ++i) {
+    const std::string& line = (*lines)[i];
+    if (trimmed(line).empty()) continue;
+    int phase = 0, h = 0, k = 0, l = 0, wave = 0;
+    float position = 0.0f;
+    const auto field = [&](std::size_t first, std::size_t width) {
+      return first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
+    };
+    if (runtime_format::read_formatted(field(7, 1), "(I1)", phase) != 0)
+      return failure("Error reading phase index!", i + 1);
+    if (runtime_format::read_formatted(field(9, 9), "(3I3)", h, k, l) != 0)
+      return failure("Error reading h, k, l indices!", i + 1);
+    if (runtime_format::read_formatted(field(20, 1), "(I1)", wave) != 0)
+      return failure("Error reading wavelength index!", i + 1);
+    if (runtime_format::read_formatted(field(22, 8), "(F8.0)", position) != 0 || !std::isfinite(position))
+      return failure("Error reading Bragg position !", i + 1);
+    lp::reflection_record r;
+    r.phase = phase + 1, r.lambda_index = wave, r.h = h, r.k = k, r.l = l;
+    r.label = runtime_format::format_line("(A1,3I3,A1)", std::string("("), h, k, l, std::string(")"));
+    f.bragg.push_back(position), f.reflections.push_back(r);
+  }
+  return true;
+}
+
+}  // namespace
+
+void lecture_fichier_debvin_gra() {
+  lp::ok = true;
+  curve_profile f;
+  std::string line;
+  std::vector<float> v;
+  data_unit.next = 0;
+  while (data_unit.read(line)) {
+    if (trimmed(line).empty()) continue;
+    if (!line_numbers(line, 4, v)) {
+      cif_failure("Error reading \"X Yobs Ycalc ...\" line ! " + at_line(data_unit.number()));
+      return;
+    }
+    if (!room_for(f)) return;
+    f.x.push_back(v[0]), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]), f.y4.push_back(v[3]);
+  }
+  if (f.x.size() < 2) {
+    cif_failure("Error reading \"X Yobs Ycalc ...\" line ! : fewer than two points");
+    return;
+  }
+  verif_allocate_xy(static_cast<int>(f.x.size()));
+  if (alloc_ok == 0) return void(lp::ok = false);
+  store_curves(f, true);
+}
+
+void lecture_fichier_xnd() {
+  lp::ok = true;
+  curve_profile f;
+  const std::optional<std::string> hkl = companion_hkl(data_file_name);
+  const bool fourth = !hkl;
+  std::string line;
+  std::vector<float> v;
+  data_unit.next = 0;
+  while (data_unit.read(line)) {
+    const std::string text = left_adjusted(trimmed(line));
+    if (text.empty()) continue;
+    if (text[0] == '#') {
+      if (data_unit.number() == 1) f.title = left_adjusted(text.substr(1));
+      f.x.clear(), f.yobs.clear(), f.ycalc.clear(), f.y4.clear();
+      continue;
+    }
+    if (!line_numbers(text, fourth ? 4 : 3, v)) {
+      cif_failure("Error reading \"X Yobs Ycalc ...\" line ! " + at_line(data_unit.number()));
+      return;
+    }
+    if (!room_for(f)) return;
+    f.x.push_back(v[0]), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]), f.y4.push_back(fourth ? v[3] : 0.0f);
+  }
+  if (f.x.size() < 2) {
+    cif_failure("Error reading \"X Yobs Ycalc ...\" line ! : fewer than two points");
+    return;
+  }
+  if (hkl && !read_xnd_reflections(*hkl, f)) return;
+  verif_allocate_xy(static_cast<int>(std::max(f.x.size(), f.bragg.size())));
+  if (alloc_ok == 0) return void(lp::ok = false);
+  verif_allocate_reflexions(static_cast<int>(f.bragg.size()));
+  if (alloc_ok == 0) return void(lp::ok = false);
+  xnd_hkl_file_present = !fourth;
+  if (!f.title.empty()) plot_title = f.title;
+  store_curves(f, fourth);
 }
 
 void passage_tof_d_cif() {

@@ -213,7 +213,7 @@ TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
       << suite_testing::read_file(dir / "lumeo.log");
 }
 
-TEST(LumeoProgram, CommandFileReadsAJanaProfile) {
+TEST(LumeoProgram, CommandFileReadsJanaAndDebvinProfiles) {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   std::ofstream(dir / "jana.prf") << "2 0 0 1 3\n   1   0   0   1.   1   20.5000    0.0100\n 999\n"
@@ -223,6 +223,13 @@ TEST(LumeoProgram, CommandFileReadsAJanaProfile) {
   EXPECT_EQ(run.status, 0) << run.errors;
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
   EXPECT_EQ(count(log, "> jana.prf read: 3 points, 1 reflections\n"), 1) << log;
+
+  // A DEBVIN profile: pattern 4 is its fourth curve, one value a point.
+  std::ofstream(dir / "fit.gra") << "20.0 10 9 1\n20.1 11 10 1\n20.2 12 11 1\n20.3 13 12 1\n";
+  std::ofstream(dir / "gra.cmd") << "FILE fit.gra 104\n";
+  const Lumeo_Run gra = lumeo({"gra.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(gra.status, 0) << gra.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> fit.gra read: 4 points, 4 reflections\n"), 1);
 }
 
 TEST(LumeoProgram, MainWindowByItsEventScript) {

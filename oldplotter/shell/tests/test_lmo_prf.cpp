@@ -859,4 +859,72 @@ TEST_F(LumeoProfiles, FailedJanaReadsLeaveTheStoreAsItWas) {
   }
 }
 
+// ---------------------------------------------------------------- DEBVIN and XND profiles
+
+TEST_F(LumeoProfiles, DebvinAndXndProfilesWithTheirFourthCurveOrReflections) {
+  {
+    std::ofstream gra("long.gra");
+    for (int i = 0; i < 1500; ++i) gra << printed("%9.3f %9.2f %9.2f %9.2f\n", 10.0f + 0.02f * i, 100.0f + i, 99.0f + i, 5.0f);
+  }
+  ASSERT_TRUE(read("long.gra", 104)) << messages;
+  EXPECT_TRUE(lf::debvin_loaded);
+  ASSERT_EQ(lp::nb_patterns, 4);
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(lp::nombre_de_points(p), 1500) << p;
+  EXPECT_EQ(lp::Y(1500, 4), 5.0f) << "pattern 4 is the fourth column, not tick marks";
+  EXPECT_EQ(lp::X(1500, 4), lp::X(1500, 1));
+  EXPECT_EQ(lp::data_file_features(4).short_name, "Background_points");
+  EXPECT_EQ(lp::data_file_features(4).format_number, 104);
+
+  // XND: a "#" first line is the title; a later one starts the points again.
+  const std::string plg = "# garnet fit\n1 2 3 4\n# again\n20.0 100 90 7\n20.1 110 95 8\n20.2 120 99 9\n";
+  std::ofstream("alone.plg") << plg;
+  ASSERT_TRUE(read("alone.plg", 106)) << messages;
+  EXPECT_EQ(lf::plot_title, "garnet fit");
+  ASSERT_EQ(lp::nombre_de_points(1), 3);
+  EXPECT_EQ(lp::X(1, 1), 20.0f);
+  EXPECT_EQ(lp::nombre_de_points(4), 3);
+  EXPECT_EQ(lp::Y(3, 4), 9.0f);
+  EXPECT_FALSE(lf::xnd_hkl_file_present);
+  // The lower-case profile name finds its reflection file beside it.
+  std::ofstream("fit.plg") << plg;
+  std::ofstream("fit.hkl") << "header 1\nheader 2\n"  // phase in column 7, h k l in 9-17, wavelength in 20, 2theta in 22-29
+                              "      0   1  0  2  2  20.0500\n"
+                              "      1   1  1  0  1  20.1500\n";
+  ASSERT_TRUE(read("fit.plg", 106)) << messages;
+  EXPECT_TRUE(lf::xnd_hkl_file_present);
+  ASSERT_EQ(lp::nombre_de_points(4), 2);
+  EXPECT_FLOAT_EQ(lp::X(1, 4), 20.05f);
+  EXPECT_EQ(lp::H_ref(1).phase, 1);
+  EXPECT_EQ(lp::H_ref(1).lambda_index, 2);
+  EXPECT_EQ(lp::H_ref(2).phase, 2);
+  EXPECT_EQ(lp::H_ref(2).label, "(  1  1  0)");
+  EXPECT_EQ(lf::nb_phases, 2);
+  EXPECT_LT(lp::Y(1, 4), std::min(lp::Y(1, 1), lp::Y(1, 2))) << "the reflections tick below the profile";
+  EXPECT_EQ(lp::data_file_features(4).short_name, "Bragg_position");
+
+  // Failures leave the store as it was.
+  const struct {
+    const char* name;
+    int format;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"bad.gra", 104, "1 2 3 4\n1 2 x 4\n", "Error reading \"X Yobs Ycalc ...\" line !  (line 2)"},
+      {"one.gra", 104, "1 2 3 4\n", "fewer than two points"},
+      {"bad.plg", 106, "1 2 3 4\n2 3\n", "Error reading \"X Yobs Ycalc ...\" line !  (line 2)"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(c.name) << c.text;
+    EXPECT_FALSE(read(c.name, c.format)) << c.name;
+    EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << ": " << messages;
+    EXPECT_EQ(lp::nb_patterns, 0) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(4), 2) << c.name;
+  }
+  std::ofstream("hkl.plg") << plg;
+  std::ofstream("hkl.hkl") << "header 1\nheader 2\n      0   x  0  2  2  20.0500\n";
+  EXPECT_FALSE(read("hkl.plg", 106));
+  EXPECT_NE(messages.find("Error reading h, k, l indices! (line 3)"), std::string::npos) << messages;
+  EXPECT_EQ(lp::nombre_de_points(1), 3);
+}
+
 }  // namespace
