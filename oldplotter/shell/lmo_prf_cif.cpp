@@ -951,7 +951,7 @@ void lecture_rietveld_file() {
       macros::show_message("Problem reading the data file: erroneous format ?", "Lumeo message: " + data_file_name);
     lp::ok = false;
   };
-  if (numero_format < 100 || numero_format > 106 || numero_format == 103) {
+  if (numero_format < 100 || numero_format > 106) {
     lumeo_commands::not_available("Reading the file " + data_file_name + " (format " + std::to_string(numero_format) +
                                   ")");
     return fail(false);
@@ -962,12 +962,14 @@ void lecture_rietveld_file() {
   lp::ok = true;
   sc_plot = gr_profile = false;
   const bool line_fit = numero_format == 100, powder_cif = numero_format == 105, jana = numero_format == 102;
-  const bool debvin = numero_format == 104, xnd = numero_format == 106;
+  const bool rietan = numero_format == 103, debvin = numero_format == 104, xnd = numero_format == 106;
   fourth_curve = false;
   if (line_fit) {
     lecture_fichier_pmf();
   } else if (jana) {
     lecture_fichier_jana2000_2006_prf();
+  } else if (rietan) {
+    lecture_fichier_rietan2000_pat();
   } else if (debvin) {
     lecture_fichier_debvin_gra();
   } else if (xnd) {
@@ -988,6 +990,8 @@ void lecture_rietveld_file() {
     cif_profile_loaded = true;
   else if (jana)
     jana_loaded = true;
+  else if (rietan)
+    rietan_loaded = true;
   else if (debvin)
     debvin_loaded = true;
   else if (xnd)
@@ -996,7 +1000,7 @@ void lecture_rietveld_file() {
     prf_loaded = true;
   if (line_fit) {
     lp::nb_patterns += 4, nb_files_on_screen += 4, raised += 4;
-  } else if (jana || debvin || xnd) {
+  } else if (jana || rietan || debvin || xnd) {
     lp::nb_patterns += 3, nb_files_on_screen += 3, raised += 3;
   } else if (powder_cif) {
     const int further = lp::nombre_de_points(4) == 0 ? 2 : 3;

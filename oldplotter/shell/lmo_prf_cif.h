@@ -103,7 +103,12 @@ inline std::vector<profile_parameter_record> Profile_parameter;
 // making the excluded regions; patterns 1 to 4; sets lp::ok.
 void lecture_fichier_jana2000_2006_prf();
 
-// ---------------------------------------------------------------- DEBVIN (104) and XND (106) profiles
+// ---------------------------------------------------------------- Rietan-2000 (103), DEBVIN (104) and XND (106) profiles
+
+// Reads a Rietan-2000 .pat file of IGOR text waves: the profile block, the
+// phase-position and index blocks of the reflections, and the excluded
+// regions; sets lp::ok.
+void lecture_fichier_rietan2000_pat();
 
 // Pattern 4 of the last result file is a fourth curve on the profile's
 // abscissae (DEBVIN, XND without reflection file), not reflection marks.

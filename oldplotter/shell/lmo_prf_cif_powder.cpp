@@ -731,6 +731,114 @@ void lecture_fichier_xnd() {
   store_curves(f, fourth);
 }
 
+
+// ---------------------------------------------------------------- Rietan-2000 profiles
+
+void lecture_fichier_rietan2000_pat() {
+  lp::ok = true;
+  curve_profile f;
+  std::vector<std::string> labels;
+  std::vector<std::pair<float, float>> regions;
+  std::string line;
+  const auto failure = [](const std::string& text) {
+    cif_failure(text + at_line(data_unit.number()));
+    return false;
+  };
+  const auto begin = [&]() {
+    if (data_unit.read(line) && trimmed(line) == "BEGIN") return true;
+    info_erroneous_format();
+    return false;
+  };
+  // The lines of a block up to its END, each handed to take; false when the file ends first or take fails.
+  const auto block = [&](const std::string& message, const auto& take) {
+    while (true) {
+      if (!data_unit.read(line)) return failure(message + ": the file ends inside the block");
+      if (trimmed(line) == "END") return true;
+      if (!take(line)) return false;
+    }
+  };
+  const auto digit = [&](std::size_t column, int& value) {
+    if (line.size() < column || !std::isdigit(static_cast<unsigned char>(line[column - 1]))) return false;
+    value = line[column - 1] - '0';
+    return true;
+  };
+  bool limit_shown = false;
+  std::vector<float> v;
+  data_unit.next = 0;
+  while (data_unit.read(line)) {
+    if (starts_with(line, "IGOR")) continue;
+    if (starts_with(line, "X") || starts_with(line, "END")) break;
+    if (starts_with(line, "WAVES/O twoth, yobs, ycal, delta, bg")) {
+      if (!begin()) return;
+      const bool read = block("Error reading line !", [&](const std::string& text) {
+        if (trimmed(left_adjusted(text)) == "NaN NaN NaN NaN NaN") return true;
+        if (!line_numbers(text, 5, v)) return failure("Error readind X, Y, background values");
+        if (static_cast<int>(f.x.size()) >= lp::Max_Points) {
+          // The pattern keeps its first Max_Points points.
+          if (!limit_shown) increase_maxpoints(static_cast<int>(f.x.size()) + 1), limit_shown = true;
+          lp::ok = true;
+          return true;
+        }
+        f.x.push_back(v[0]), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]);
+        return true;
+      });
+      if (!read) return;
+    } else if (starts_with(line, "WAVES/O xrefl, yrefl") || starts_with(line, "WAVES/O xppp")) {
+      if (!begin() || !block("Error reading \"X_ref Ydiff\" line !", [](const std::string&) { return true; })) return;
+    } else if (starts_with(line, "WAVES/O xphase_")) {
+      int phase = 0;
+      if (!digit(16, phase)) return void(failure("Error reading the phase number of \"WAVES/O xphase_\""));
+      if (!begin()) return;
+      const bool read = block("Error reading \"X_ref Ydiff\" line !", [&](const std::string& text) {
+        if (!line_numbers(text, 1, v)) return failure("Error reading \"X_ref Ydiff\" line !");
+        lp::reflection_record r;
+        r.phase = phase, r.lambda_index = 1;
+        f.bragg.push_back(v[0]), f.reflections.push_back(r);
+        return true;
+      });
+      if (!read) return;
+    } else if (starts_with(line, "WAVES/B/O h_")) {
+      if (!begin()) return;
+      const bool read = block("Error reading \"h k l\" line !", [&](const std::string& text) {
+        int h = 0, k = 0, l = 0;
+        if (runtime_format::read_formatted(text, "(I3,2I4)", h, k, l) != 0)
+          return failure("Error reading \"h k l\" line !");
+        labels.push_back(runtime_format::format_line("(A1,3I3,A1)", std::string("("), h, k, l, std::string(")")));
+        return true;
+      });
+      if (!read) return;
+    } else if (starts_with(line, "WAVES Excrg")) {
+      int region = 0;
+      if (!digit(12, region)) return void(failure("Error reading the region number of \"WAVES Excrg\""));
+      if (!begin()) return;
+      float low = 0.0f, high = 0.0f;
+      if (!data_unit.read(line) || !line_numbers(line, 1, v)) return void(failure("Error reading \"ALOW Ydiff\" line !"));
+      low = v[0];
+      if (!data_unit.read(line) || !line_numbers(line, 1, v)) return void(failure("Error reading \"AHIGH Ydiff\" line !"));
+      high = v[0];
+      if (high < low) std::swap(low, high);
+      regions.push_back({low, high});
+    } else {
+      // Not a file of this kind: the driver says so.
+      lp::ok = false;
+      return;
+    }
+  }
+  if (f.x.size() < 2) return void(failure("Error reading line !: fewer than two points"));
+  for (std::size_t k = 0; k < f.reflections.size() && k < labels.size(); ++k) f.reflections[k].label = labels[k];
+  verif_allocate_xy(static_cast<int>(std::max(f.x.size(), f.bragg.size())));
+  if (alloc_ok == 0) return void(lp::ok = false);
+  verif_allocate_reflexions(static_cast<int>(f.bragg.size()));
+  if (alloc_ok == 0) return void(lp::ok = false);
+  store_curves(f, false);
+  const int count = std::min<int>(static_cast<int>(regions.size()), lp::angle_min_zone_exclue.extent(1));
+  lmo_box::nb_excluded_regions = count;
+  for (int r = 1; r <= count; ++r)
+    lp::angle_min_zone_exclue(r) = regions[r - 1].first, lp::angle_max_zone_exclue(r) = regions[r - 1].second;
+  position_y3y4();
+  lp::ok = true;
+}
+
 void passage_tof_d_cif() {
   const int n = lp::nombre_de_points(1);
   for (int i = 1; i <= n; ++i) {

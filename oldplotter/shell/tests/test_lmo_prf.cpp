@@ -927,4 +927,68 @@ TEST_F(LumeoProfiles, DebvinAndXndProfilesWithTheirFourthCurveOrReflections) {
   EXPECT_EQ(lp::nombre_de_points(1), 3);
 }
 
+// ---------------------------------------------------------------- Rietan-2000 profiles
+
+// A Rietan-2000 .pat of IGOR waves: 5 points (one NaN line), two phases of 10
+// and 12 reflections with their indices, and an excluded region given high
+// first, then a block that is not read.
+std::string rietan_file() {
+  std::string text = "IGOR\nWAVES/O twoth, yobs, ycal, delta, bg\nBEGIN\n";
+  for (int i = 0; i < 5; ++i) text += printed(" %8.3f %9.2f %9.2f 1.0 5.0\n", 20.0f + 0.1f * i, 100.0f + i, 95.0f + i);
+  text += " NaN NaN NaN NaN NaN\nEND\nWAVES/O xrefl, yrefl\nBEGIN\n 20.1 3\nEND\n";
+  int h = 0;
+  for (const auto& [phase, count] : {std::pair{1, 10}, {2, 12}}) {
+    text += "WAVES/O xphase_" + std::to_string(phase) + "\nBEGIN\n";
+    for (int k = 0; k < count; ++k) text += printed(" %8.4f 1 2\n", 20.0f + 0.02f * (h + k));
+    text += "END\nWAVES/B/O h_" + std::to_string(phase) + ", k_, l_\nBEGIN\n";
+    for (int k = 0; k < count; ++k) text += printed("%3d%4d%4d\n", h + k, 1, 0);
+    text += "END\n";
+    h += count;
+  }
+  return text + "WAVES Excrg1\nBEGIN\n 20.35 0\n 20.25 0\nEND\nWAVES/O xrefl, yrefl\nnot read\n";
+}
+
+TEST_F(LumeoProfiles, RietanProfilesWithPhasesIndicesAndRegions) {
+  std::ofstream("fit.pat") << rietan_file();
+  ASSERT_TRUE(read("fit.pat", 103)) << messages;
+  EXPECT_TRUE(lf::rietan_loaded);
+  ASSERT_EQ(lp::nb_patterns, 4);
+  ASSERT_EQ(lp::nombre_de_points(1), 5) << "the NaN line adds no point";
+  EXPECT_FLOAT_EQ(lp::X(5, 1), 20.4f);
+  EXPECT_EQ(lp::Y(5, 2), 99.0f);
+  ASSERT_EQ(lp::nombre_de_points(4), 22);
+  EXPECT_EQ(lp::H_ref(10).phase, 1);
+  EXPECT_EQ(lp::H_ref(11).phase, 2);
+  EXPECT_EQ(lp::H_ref(11).label, "( 10  1  0)");
+  EXPECT_FLOAT_EQ(lp::X(22, 4), 20.42f);
+  EXPECT_EQ(lf::nb_phases, 2);
+  ASSERT_EQ(lmo_box::nb_excluded_regions, 1);
+  EXPECT_FLOAT_EQ(lp::angle_min_zone_exclue(1), 20.25f) << "the bounds are put in order";
+  EXPECT_FLOAT_EQ(lp::angle_max_zone_exclue(1), 20.35f);
+
+  const std::string good = rietan_file();
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"begin.pat", replaced("bg\nBEGIN\n", "bg\nBEGUN\n"), "! Erroneous format for the begin.pat file !"},
+      {"point.pat", replaced("  101.00", "  1o1.00"), "Error readind X, Y, background values (line 5)"},
+      {"hkl.pat", replaced("  0   1   0\n", "  x   1   0\n"), "Error reading \"h k l\" line !"},
+      {"other.pat", replaced("WAVES/O xrefl", "WAVES/O other"), "Problem reading the data file: erroneous format ?"},
+      {"open.pat", good.substr(0, good.find("END")), "the file ends inside the block"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(c.name) << c.text;
+    EXPECT_FALSE(read(c.name, 103)) << c.name;
+    EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << ": " << messages;
+    EXPECT_EQ(lp::nb_patterns, 0) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(4), 22) << c.name;
+  }
+}
+
 }  // namespace
