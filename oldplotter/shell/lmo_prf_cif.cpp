@@ -395,6 +395,7 @@ void lecture_fichier_prf() {
     }
   }
   if (lp::ok) lp::ok = store_profile(read_profile);
+  if (lp::ok && sc_plot && sort_by_x) sort_single_crystal_data();
   if (!lp::ok) {
     if (!tail.empty())
       macros::show_message(trimmed("Error reading the " + trimmed(data_file_name) + tail), "Lumeo warning!");

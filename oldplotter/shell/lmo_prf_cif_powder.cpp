@@ -884,6 +884,7 @@ void sort_single_crystal_data() {
       }
   for (int i = 1; i <= n; ++i) {
     lp::X(i, 1) = lp::X(i, 2) = lp::X(i, 3) = x[i - 1];
+    if (lp::nombre_de_points(4) == n) lp::X(i, 4) = x[i - 1];  // the reflection marks stay on their points
     lp::Y(i, 1) = y1[i - 1], lp::Y(i, 2) = y2[i - 1];
     if (i <= lp::H_ref.extent(1)) lp::H_ref(i).label = labels[i - 1], lp::H_ref(i).phase = phases[i - 1];
   }

@@ -447,7 +447,21 @@ TEST_F(LumeoProfiles, SingleCrystalListingByPlotType) {
   ASSERT_TRUE(read("sx.prf")) << messages;
   EXPECT_EQ(lp::nb_patterns, 3);
   EXPECT_FLOAT_EQ(lp::X(10, 1), 0.01f);
-  lf::stl_axis = false;
+
+  // Sorted by increasing X when the plot-type choice asks for it.
+  std::string reversed = "title\n Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv\n";
+  for (int i = 3; i >= 1; --i)
+    reversed += printed("%12.5f%12.2f%12.2f%12.2f%12.2f%4d%4d%4d\n", 0.1f * i, 10.0f * i, 9.0f * i, 2.0f, 0.5f, i, 0, 0);
+  std::ofstream("sorted.prf") << reversed;
+  lf::sort_by_x = true;
+  ASSERT_TRUE(read("sorted.prf")) << messages;
+  lf::sort_by_x = lf::stl_axis = false;
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_FLOAT_EQ(lp::X(i, 1), 0.1f * i) << i;
+    EXPECT_FLOAT_EQ(lp::X(i, 4), 0.1f * i) << i;
+    EXPECT_EQ(lp::Y(i, 1), 10.0f * i) << i;
+    EXPECT_EQ(lp::H_ref(i).label, printed("(%3d  0  0)", i)) << i;
+  }
 }
 
 TEST_F(LumeoProfiles, PairDistributionWithAndWithoutItsPairsFile) {
