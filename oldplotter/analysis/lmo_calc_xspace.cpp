@@ -3,6 +3,7 @@
 #include "lmo_calc.h"
 
 #include "lmo_plot.h"
+#include "lmo_prf_cif.h"
 #include "lumeo_params.h"
 #include "macros.h"
 #include "menu_module.h"
@@ -29,6 +30,18 @@ step q_stl() { return {passage_q_stl, needs::nothing, passage_stl_q}; }
 step stl_q() { return {passage_stl_q, needs::nothing, passage_q_stl}; }
 step d_q() { return {passage_d_q_q_d, needs::nothing, passage_d_q_q_d}; }
 step stl_d() { return {passage_stl_d_d_stl, needs::nothing, passage_stl_d_d_stl}; }
+// A powder CIF result in time of flight carries the d spacings of its points: they replace the
+// time-of-flight formula both ways, no coefficient asked.
+step tof_d() {
+  if (lmo_file::cif_profile_loaded)
+    return {[] { lmo_file::passage_tof_d_cif(), p1_ok = true; }, needs::nothing, lmo_file::passage_d_tof_cif};
+  return {passage_tof_d, needs::coefficient};
+}
+step d_tof() {
+  if (lmo_file::cif_profile_loaded)
+    return {[] { lmo_file::passage_d_tof_cif(), p1_ok = true; }, needs::nothing, lmo_file::passage_tof_d_cif};
+  return {passage_d_tof, needs::coefficient};
+}
 step times(float f) {
   return {[f] { multiplication_x(f); }, needs::nothing, [f] { multiplication_x(1.0f / f); }};
 }
@@ -66,8 +79,8 @@ std::vector<step> native_to(int target) {
     case native::cw:
       return {target == 2 ? step{passage_2theta_q, needs::wavelength} : step{passage_2theta_d, needs::wavelength}};
     case native::tof:
-      if (target == 2) return {{passage_tof_d, needs::coefficient}, d_q()};
-      return {{passage_tof_d, needs::coefficient}};
+      if (target == 2) return {tof_d(), d_q()};
+      return {tof_d()};
     case native::energy:
       return {target == 2 ? step{passage_energy_q, needs::coefficient}
                           : step{passage_energy_d_d_energy, needs::coefficient}};
@@ -81,8 +94,8 @@ std::vector<step> to_native_from(int source) {
     case native::cw:
       return {source == 2 ? step{passage_q_2theta, needs::wavelength} : step{passage_d_2theta, needs::wavelength}};
     case native::tof:
-      if (source == 2) return {d_q(), {passage_d_tof, needs::coefficient}};
-      return {{passage_d_tof, needs::coefficient}};
+      if (source == 2) return {d_q(), d_tof()};
+      return {d_tof()};
     case native::energy:
       return {source == 2 ? step{passage_q_energy, needs::coefficient}
                           : step{passage_energy_d_d_energy, needs::coefficient}};

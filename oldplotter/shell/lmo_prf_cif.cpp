@@ -299,7 +299,7 @@ void position_y3y4() {
   const float shift = lp::prf_diff_shift;
   const float offset = std::fabs(ymin - (shift * static_cast<float>(nb_phases) + 1.0f) * range * 0.2f);
   for (int i = 1; i <= n; ++i) lp::Y(i, 3) = lp::Y(i, 1) - lp::Y(i, 2) - offset;
-  if (sc_plot || debvin_loaded) return;
+  if (sc_plot || debvin_loaded || fourth_curve) return;
   const float t1 = lp::prf_tics[0] > 0.0f ? lp::prf_tics[0] : 20.0f, t2 = lp::prf_tics[1];
   for (int k = 1; k <= lp::nombre_de_points(4); ++k) {
     const int phase = lp::H_ref(k).phase;
@@ -395,6 +395,7 @@ void lecture_fichier_prf() {
     }
   }
   if (lp::ok) lp::ok = store_profile(read_profile);
+  if (lp::ok && sc_plot && sort_by_x) sort_single_crystal_data();
   if (!lp::ok) {
     if (!tail.empty())
       macros::show_message(trimmed("Error reading the " + trimmed(data_file_name) + tail), "Lumeo warning!");
@@ -951,7 +952,7 @@ void lecture_rietveld_file() {
       macros::show_message("Problem reading the data file: erroneous format ?", "Lumeo message: " + data_file_name);
     lp::ok = false;
   };
-  if (numero_format != 100 && numero_format != 101) {
+  if (numero_format < 100 || numero_format > 106) {
     lumeo_commands::not_available("Reading the file " + data_file_name + " (format " + std::to_string(numero_format) +
                                   ")");
     return fail(false);
@@ -961,28 +962,57 @@ void lecture_rietveld_file() {
   data_unit.lines = file_lines(data_file_name).value_or(std::vector<std::string>{});
   lp::ok = true;
   sc_plot = gr_profile = false;
-  const bool line_fit = numero_format == 100;
-  if (line_fit)
+  const bool line_fit = numero_format == 100, powder_cif = numero_format == 105, jana = numero_format == 102;
+  const bool rietan = numero_format == 103, debvin = numero_format == 104, xnd = numero_format == 106;
+  fourth_curve = false;
+  if (line_fit) {
     lecture_fichier_pmf();
-  else
+  } else if (jana) {
+    lecture_fichier_jana2000_2006_prf();
+  } else if (rietan) {
+    lecture_fichier_rietan2000_pat();
+  } else if (debvin) {
+    lecture_fichier_debvin_gra();
+  } else if (xnd) {
+    lecture_fichier_xnd();
+  } else if (powder_cif) {
+    lecture_fichier_cif_profile_nb_pattern();
+    if (lp::ok) lecture_fichier_cif_profile();
+  } else {
     lecture_fichier_prf();
+  }
   data_unit = {};
   if (!lp::ok) return fail(true);
   fit_data_available = false;
   result_file_loaded = true;
   if (line_fit)
     fit_file_loaded = pmf_loaded = true;
+  else if (powder_cif)
+    cif_profile_loaded = true;
+  else if (jana)
+    jana_loaded = true;
+  else if (rietan)
+    rietan_loaded = true;
+  else if (debvin)
+    debvin_loaded = true;
+  else if (xnd)
+    xnd_loaded = true;
   else
     prf_loaded = true;
   if (line_fit) {
     lp::nb_patterns += 4, nb_files_on_screen += 4, raised += 4;
+  } else if (jana || rietan || debvin || xnd) {
+    lp::nb_patterns += 3, nb_files_on_screen += 3, raised += 3;
+  } else if (powder_cif) {
+    const int further = lp::nombre_de_points(4) == 0 ? 2 : 3;
+    lp::nb_patterns += further, nb_files_on_screen += further, raised += further;
   } else if (!caller_counts) {
     const int further = !sc_plot ? 3 : (stl_axis || flipping_ratio_plot) ? 2 : 0;
     lp::nb_patterns += further, nb_files_on_screen += further, raised += further;
   }
   for (int q = 1; q <= lp::nb_patterns; ++q) lp::sigma_read(q) = 0;
   std::error_code error;
-  prf_file_time = std::filesystem::last_write_time(data_file_name, error);
+  if (numero_format == 101) prf_file_time = std::filesystem::last_write_time(data_file_name, error);
   std::string name, directory;
   macros::get_name_directory(lp::data_file_features(1).file_name, name, directory);
   if (!trimmed(directory).empty()) lp::last_dir = trimmed(directory);
@@ -995,7 +1025,9 @@ void lecture_rietveld_file() {
       lp::data_file_features(q).file_name = data_file_name;
     }
   };
-  if (line_fit && lp::nb_patterns == 5) {
+  if (fourth_curve && lp::nb_patterns == 4) {
+    name_patterns({"Yobs", "Ycalc", "Yobs-Ycalc", "Background_points"});
+  } else if (line_fit && lp::nb_patterns == 5) {
     name_patterns({"Yobs", "Ycalc", "Yobs-Ycalc", "Background_points", "Bragg_position"});
   } else if (line_fit) {
     macros::get_name_directory(data_file_name, name, directory);

@@ -96,6 +96,57 @@ struct profile_parameter_record {
 };
 inline std::vector<profile_parameter_record> Profile_parameter;
 
+// ---------------------------------------------------------------- Jana profiles (format 102)
+
+// Reads the calculated-profile file of the Jana programs (their 2000 and 2006
+// forms): reflections, then the profile points, the points marked excluded
+// making the excluded regions; patterns 1 to 4; sets lp::ok.
+void lecture_fichier_jana2000_2006_prf();
+
+// ---------------------------------------------------------------- Rietan-2000 (103), DEBVIN (104) and XND (106) profiles
+
+// Reads a Rietan-2000 .pat file of IGOR text waves: the profile block, the
+// phase-position and index blocks of the reflections, and the excluded
+// regions; sets lp::ok.
+void lecture_fichier_rietan2000_pat();
+
+// Pattern 4 of the last result file is a fourth curve on the profile's
+// abscissae (DEBVIN, XND without reflection file), not reflection marks.
+inline bool fourth_curve = false;
+
+// Reads a DEBVIN .gra file: lines of 2theta, Yobs, Ycalc and a fourth curve;
+// sets lp::ok.
+void lecture_fichier_debvin_gra();
+
+// Reads an XND profile name.PLG (X, Yobs, Ycalc and, without a reflection
+// file name.hkl beside it, a fourth curve; "#" lines are comments, the first
+// one the title), and the reflections of name.hkl when it exists; sets lp::ok.
+void lecture_fichier_xnd();
+
+// ---------------------------------------------------------------- powder CIF profiles (format 105)
+
+// The reflections of the last powder CIF block read, kept while a
+// time-of-flight block shows no Bragg positions.
+inline int cif_reflection_count = 0;
+
+// Counts the diffractogram identifiers of data_file_name (series_count); with
+// more than one the file is a series (multi_pattern_series, series_index 1)
+// and the read goes on after them, else from the start of the file.
+void lecture_fichier_cif_profile_nb_pattern();
+
+// Reads one powder block from the current line: title, wavelength, profile
+// loop and the first reflection loop, into patterns 1 to 4; sets lp::ok.
+void lecture_fichier_cif_profile();
+
+// The abscissa of a time-of-flight CIF result from time of flight to the d
+// spacings of its file (the Bragg positions shown), and back.
+void passage_tof_d_cif();
+void passage_d_tof_cif();
+
+// Orders the points of patterns 1 and 2 by abscissa (equal abscissae keep
+// their order), the labels and phases of H_ref moved along.
+void sort_single_crystal_data();
+
 // ---------------------------------------------------------------- X corrections and curves
 
 // The 2theta shift of x from the file's zero, displacement and transparency.

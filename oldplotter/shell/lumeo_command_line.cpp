@@ -135,7 +135,7 @@ void lecture_fichier_cmd(int format, int& error) {
     read_data_file(format);
     return;
   }
-  if (format == 100 || format == 101) {
+  if (format >= 100 && format <= 106) {
     read_result_file(format);
     return;
   }

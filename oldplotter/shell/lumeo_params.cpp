@@ -7,6 +7,7 @@
 #include "lmo_box.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_search.h"
+#include "lmo_prf_cif.h"
 #include "macros.h"
 #include "menu_module.h"
 #include "runtime_format.h"
@@ -377,6 +378,13 @@ void reinitialisation() {
   const bool command_file = command_file_run;
   init_param();
   command_file_run = command_file;
+  // No result file is loaded any more.
+  {
+    namespace lf = lmo_file;
+    lf::result_file_loaded = lf::pmf_loaded = lf::fit_file_loaded = lf::prf_loaded = false;
+    lf::jana_loaded = lf::rietan_loaded = lf::debvin_loaded = lf::cif_profile_loaded = lf::xnd_loaded = false;
+    lf::fourth_curve = lf::xnd_hkl_file_present = false;
+  }
   lumeo_settings::read_lumeo_set(false);
   definition_couleurs();
   menu_module::general_status_bar();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "suite_testing.h"
@@ -168,7 +169,11 @@ TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
     std::ifstream in("pbso4.pcr");
     std::string text;
     for (std::string line; std::getline(in, line);)
-      text += (line.rfind(" 25  0.10", 0) == 0 ? "  1" + line.substr(3) : line) + "\n";
+      // One cycle, and the CIF files of the run (the profile CIF among them).
+      text += (line.rfind(" 25  0.10", 0) == 0       ? "  1" + line.substr(3)
+               : line == "   0   1   0   0   0   0" ? "   0   1   0  -1   0   0"
+                                                     : line) +
+              "\n";
     in.close();
     std::ofstream("pbso4.pcr") << text;
     ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"pbso4"}, {.output = "qvrun.txt"}), 0);
@@ -188,6 +193,43 @@ TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
   EXPECT_EQ(cut.status, 1);
   EXPECT_NE(cut.errors.find("ERROR in file cut.prf The file ends after 20 of 2919 points"), std::string::npos)
       << cut.errors;
+
+  // The profile CIF of the same run: its points outside the excluded regions and its reflections.
+  const std::string cif = suite_testing::read_file(dir / "PBSO4_prof.cif");
+  const auto at = cif.find("_pd_proc_number_of_points");
+  ASSERT_NE(at, std::string::npos);
+  const int points = std::stoi(cif.substr(at + 25, 7));
+  int reflections = 0;  // the lines of the reflection loop, up to its blank line
+  std::istringstream loop(cif.substr(cif.find("\n", cif.find("_refln_d_spacing")) + 1));
+  for (std::string line; std::getline(loop, line) && line.find_first_not_of(' ') != std::string::npos;) ++reflections;
+  ASSERT_GT(reflections, 100);
+  std::ofstream(dir / "cif.cmd") << "FILE PBSO4_prof.cif 105\n";
+  const Lumeo_Run read_cif = lumeo({"cif.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(read_cif.status, 0) << read_cif.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"),
+                  "> PBSO4_prof.cif read: " + std::to_string(points) + " points, " +
+                      std::to_string(reflections) + " reflections\n"),
+            1)
+      << suite_testing::read_file(dir / "lumeo.log");
+}
+
+TEST(LumeoProgram, CommandFileReadsJanaAndDebvinProfiles) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "jana.prf") << "2 0 0 1 3\n   1   0   0   1.   1   20.5000    0.0100\n 999\n"
+                                     "1 10 9 3 20.0\n2 11 10 3 20.1\n3 12 11 3 20.2\n999.\n";
+  std::ofstream(dir / "jana.cmd") << "FILE jana.prf 102\n";
+  const Lumeo_Run run = lumeo({"jana.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_EQ(count(log, "> jana.prf read: 3 points, 1 reflections\n"), 1) << log;
+
+  // A DEBVIN profile: pattern 4 is its fourth curve, one value a point.
+  std::ofstream(dir / "fit.gra") << "20.0 10 9 1\n20.1 11 10 1\n20.2 12 11 1\n20.3 13 12 1\n";
+  std::ofstream(dir / "gra.cmd") << "FILE fit.gra 104\n";
+  const Lumeo_Run gra = lumeo({"gra.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(gra.status, 0) << gra.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> fit.gra read: 4 points, 4 reflections\n"), 1);
 }
 
 TEST(LumeoProgram, MainWindowByItsEventScript) {

@@ -2,7 +2,8 @@
 // PbSO4 in both current layouts, read as the program writes them and checked
 // column by column against the file; the X corrections of the three X spaces,
 // the phases from the tick levels, the old layout's packed codes, and failed
-// reads that leave the store as it was.
+// reads that leave the store as it was; the powder CIF profiles the
+// refinement program writes, read against an independent CIF reader.
 #include <gtest/gtest.h>
 
 #include "lmo_box.h"
@@ -13,6 +14,7 @@
 #include "store_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,13 +33,14 @@ class LumeoProfiles : public lumeo_store_testing::LumeoStoreTest {
   void SetUp() override {
     LumeoStoreTest::SetUp();
     lf::nb_files_on_screen = lf::num_file_on_screen = 0;
-    lf::caller_counts = false;
+    lf::caller_counts = lf::multi_pattern_series = lf::cif_profile_loaded = false;
+    lf::user_legends = false;  // a command file of another test may have set its own legends
     lp::nb_patterns = 0;
   }
-  bool read(const std::string& name) {
+  bool read(const std::string& name, int format = 101) {
     lp::message.clear();
     lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
-    lf::numero_format = 101;
+    lf::numero_format = format;
     lf::data_file_name = name;
     testing::internal::CaptureStderr();
     lf::lecture_rietveld_file();
@@ -103,9 +106,10 @@ std::vector<point> ramp(int n, float first, float step) {
 
 // ---------------------------------------------------------------- profiles of the refinement program
 
-// The refinement program's run of PbSO4 (one cycle) with the profile layout;
-// the .prf it writes.
-fs::path qvrun_profile(int layout) {
+// The refinement program's run of PbSO4 (one cycle) with the profile layout,
+// and its CIF files when asked (PBSO4_prof.cif the profile); the .prf it
+// writes.
+fs::path qvrun_profile(int layout, bool cif_files = false) {
   const fs::path dir = suite_testing::scratch_path() / ("qvrun" + std::to_string(layout));
   fs::create_directories(dir);
   fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
@@ -114,6 +118,7 @@ fs::path qvrun_profile(int layout) {
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("   0   0   1   0   4   0   3  12", 0) == 0) line.replace(24, 4, printed("%4d", layout));
     if (line.rfind(" 25  0.10", 0) == 0) line.replace(0, 3, "  1");
+    if (cif_files && line == "   0   1   0   0   0   0") line = "   0   1   0  -1   0   0";
     out << line << "\n";
   }
   out.close();
@@ -442,7 +447,21 @@ TEST_F(LumeoProfiles, SingleCrystalListingByPlotType) {
   ASSERT_TRUE(read("sx.prf")) << messages;
   EXPECT_EQ(lp::nb_patterns, 3);
   EXPECT_FLOAT_EQ(lp::X(10, 1), 0.01f);
-  lf::stl_axis = false;
+
+  // Sorted by increasing X when the plot-type choice asks for it.
+  std::string reversed = "title\n Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv\n";
+  for (int i = 3; i >= 1; --i)
+    reversed += printed("%12.5f%12.2f%12.2f%12.2f%12.2f%4d%4d%4d\n", 0.1f * i, 10.0f * i, 9.0f * i, 2.0f, 0.5f, i, 0, 0);
+  std::ofstream("sorted.prf") << reversed;
+  lf::sort_by_x = true;
+  ASSERT_TRUE(read("sorted.prf")) << messages;
+  lf::sort_by_x = lf::stl_axis = false;
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_FLOAT_EQ(lp::X(i, 1), 0.1f * i) << i;
+    EXPECT_FLOAT_EQ(lp::X(i, 4), 0.1f * i) << i;
+    EXPECT_EQ(lp::Y(i, 1), 10.0f * i) << i;
+    EXPECT_EQ(lp::H_ref(i).label, printed("(%3d  0  0)", i)) << i;
+  }
 }
 
 TEST_F(LumeoProfiles, PairDistributionWithAndWithoutItsPairsFile) {
@@ -535,6 +554,455 @@ TEST_F(LumeoProfiles, MorePointsThanTheLimitGrowTheArrays) {
   EXPECT_EQ(lp::Max_Points, 9);
   EXPECT_EQ(lp::Y(9, 1), 108.0f);
   EXPECT_EQ(lp::X(9, 3), 28.0f);
+}
+
+// ---------------------------------------------------------------- powder CIF profiles
+
+// A 2theta block: wavelength, a profile loop of the given header and rows and
+// a reflection loop of the given rows (h k l phase F2obs F2calc phase d).
+std::string block(const std::string& head, const std::string& profile_items, const std::string& points,
+                  const std::string& reflections) {
+  return "data_test\n" + head + "\nloop_\n" + profile_items + "\n" + points +
+         "_pd_proc_number_of_points 3\n\nloop_\n _refln_index_h\n _refln_index_k\n _refln_index_l\n"
+         " _pd_refln_phase_id\n _refln_F_squared_meas\n _refln_F_squared_calc\n _refln_phase_calc\n"
+         " _refln_d_spacing\n" +
+         reflections + "\n";
+}
+
+const std::string head = "_pd_block_id  sample_one\n_diffrn_radiation_wavelength 1.5406";
+const std::string items =
+    "_pd_proc_point_id\n_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_calc_intensity_total";
+const std::string rows = "1 10.0 100.5(12) 90.0\n2 10.5 . 95.0\n3 11.0 120.0 110.0\n4 11.5 130,125.0\n";
+const std::string refl = "  1 0 2 1 10.0 11.0 0.0 1.5406\n 1 1 0 2 5.0 6.0 180.0 0.0\n";
+
+TEST_F(LumeoProfiles, CifBlocksFollowTheLoopRules) {
+  std::ofstream("small.cif") << block(head, items, rows, refl);
+  ASSERT_TRUE(read("small.cif", 105)) << messages;
+  EXPECT_EQ(lf::plot_title, "sample_one");
+  EXPECT_FLOAT_EQ(lp::longueur_d_onde(1), 1.5406f);
+  EXPECT_FLOAT_EQ(lp::longueur_d_onde(4), 1.5406f);
+  ASSERT_EQ(lp::nb_patterns, 4);
+  ASSERT_EQ(lp::nombre_de_points(1), 3) << "the line holding '.' adds no point";
+  const float x[] = {10.0f, 11.0f, 11.5f}, yo[] = {100.5f, 120.0f, 130.0f}, yc[] = {90.0f, 110.0f, 125.0f};
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(lp::X(i, 1), x[i - 1]);
+    EXPECT_EQ(lp::X(i, 3), x[i - 1]);
+    EXPECT_EQ(lp::Y(i, 1), yo[i - 1]) << "the standard uncertainty is dropped";
+    EXPECT_EQ(lp::Y(i, 2), yc[i - 1]) << "commas separate values";
+  }
+  ASSERT_EQ(lp::nombre_de_points(4), 2);
+  EXPECT_NEAR(lp::X(1, 4), 60.0f, 1.0e-4f) << "d = lambda gives 2theta = 60";
+  EXPECT_NEAR(lp::X(2, 4), 60.0f, 1.0e-4f) << "a zero d keeps the previous reflection's angle";
+  EXPECT_EQ(lp::H_ref(1).label, "(   1   0   2)");
+  EXPECT_EQ(lp::H_ref(2).phase, 2);
+  EXPECT_EQ(lp::H_ref(1).F2obs, 10.0f);
+  EXPECT_EQ(lp::H_ref(1).F2calc, 11.0f);
+  EXPECT_EQ(lp::H_ref(2).phase_calc, 180.0f);
+  EXPECT_EQ(lf::nb_phases, 2);
+  EXPECT_LT(lp::Y(2, 4), lp::Y(1, 4)) << "the second phase ticks below the first";
+  EXPECT_TRUE(lf::cif_profile_loaded && lf::result_file_loaded);
+  EXPECT_EQ(lp::data_file_features(4).short_name, "Bragg_position");
+  EXPECT_EQ(lp::x_legend_text, "2 Theta (deg.)");
+
+  // The title on the next line, the later of two observed columns, real indices.
+  std::ofstream("other.cif") << block(
+      "_pd_block_id\n  title on its own line\n_diffrn_radiation_wavelength\n 1.5406",
+      "_pd_proc_2theta_corrected\n_pd_meas_intensity_total\n_pd_proc_intensity_total\n_pd_calc_intensity_total",
+      "10 1 2 3\n11 4 5 6\n", " 1.50 0.00 2.00 1 1 1 0 1.5406\n");
+  ASSERT_TRUE(read("other.cif", 105)) << messages;
+  EXPECT_EQ(lf::plot_title, "title on its own line");
+  EXPECT_EQ(lp::Y(1, 1), 2.0f);
+  EXPECT_EQ(lp::Y(2, 1), 5.0f);
+  EXPECT_EQ(lp::H_ref(1).label, "(   1.50   0.00   2.00)");
+}
+
+TEST_F(LumeoProfiles, CifDiffractogramIdentifiersMakeASeries) {
+  for (const auto& [count, series] : {std::pair{1, false}, {3, true}}) {
+    std::string text = "data_global\n_pd_block_diffractogram_id \n";
+    for (int i = 1; i <= count; ++i) text += " pattern_" + std::to_string(i) + "\n";
+    text += "\n" + block(head, items, rows, refl);
+    std::ofstream("series.cif") << text;
+    lf::multi_pattern_series = false;
+    ASSERT_TRUE(read("series.cif", 105)) << messages;
+    EXPECT_EQ(lf::series_count, count);
+    EXPECT_EQ(lf::multi_pattern_series, series);
+    if (series) {
+      EXPECT_EQ(lf::series_index, 1);
+    }
+    EXPECT_EQ(lp::nombre_de_points(1), 3);
+  }
+}
+
+TEST_F(LumeoProfiles, TimeOfFlightCifBlocksExchangeTheirAbscissae) {
+  std::ofstream("tof.cif") << block("_pd_block_id tof",
+                                    "_pd_meas_time_of_flight\n_pd_proc_d_spacing\n_pd_proc_intensity_total\n"
+                                    "_pd_calc_intensity_total",
+                                    "5000 1.0 10 9\n6000 1.2 20 19\n7000 1.4 30 29\n",
+                                    " 1 0 0 1 1 1 0 1.1\n 1 1 0 1 1 1 0 1.3\n");
+  ASSERT_TRUE(read("tof.cif", 105)) << messages;
+  EXPECT_EQ(lp::nb_patterns, 3) << "the Bragg positions wait for the d axis";
+  EXPECT_EQ(lp::nombre_de_points(4), 0);
+  EXPECT_TRUE(lp::tof_data);
+  EXPECT_EQ(lp::x_legend_text, "t.o.f. (microsec.)");
+  lf::passage_tof_d_cif();
+  EXPECT_EQ(lp::nb_patterns, 4);
+  ASSERT_EQ(lp::nombre_de_points(4), 2);
+  EXPECT_EQ(lp::X(2, 4), 1.3f);
+  EXPECT_EQ(lp::X(3, 1), 1.4f);
+  EXPECT_EQ(lp::X(3, 2), 1.4f);
+  lf::passage_d_tof_cif();
+  EXPECT_EQ(lp::nb_patterns, 3);
+  EXPECT_EQ(lp::nombre_de_points(4), 0);
+  EXPECT_EQ(lp::X(3, 1), 7000.0f) << "the two exchanges restore the pattern";
+  EXPECT_EQ(lp::tmp_X(3), 1.4f);
+}
+
+TEST_F(LumeoProfiles, FailedCifReadsLeaveTheStoreAsItWas) {
+  std::ofstream("good.cif") << block(head, items, rows, refl);
+  ASSERT_TRUE(read("good.cif", 105)) << messages;
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const std::string good = block(head, items, "1 20.0 1 2\n2 21.0 3 4\n", refl);
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"nolambda.cif", replaced(good, "_diffrn_radiation_wavelength 1.5406", ""),
+       "Wavelength is missing in the CIF file."},
+      {"noblock.cif", replaced(good, "_pd_block_id  sample_one", ""),
+       "'_pd_block_id' not detected: No profile data included in the CIF file !!"},
+      {"value.cif", replaced(good, "2 21.0 3 4", "2 21.0 ? 4"),
+       "Error reading X, Yobs and Ycalc data in CIF file (line 10)"},
+      {"short.cif", replaced(good, "2 21.0 3 4", "2 21.0 3"), "3 values for 4 columns (line 10)"},
+      {"column.cif", replaced(good, "_pd_proc_intensity_total\n", "_pd_other\n"),
+       "the profile loop has no observed intensity column (line 4)"},
+      {"refl.cif", replaced(good, "180.0 0.0", "180.0 x"), "Error reading reflections in CIF file: _refln_d_spacing x"},
+      {"nocalc.cif", replaced(good, " _refln_phase_calc\n", " _refln_other\n"), "reflection loop has no _refln_phase_calc"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(c.name) << c.text;
+    EXPECT_FALSE(read(c.name, 105)) << c.name;
+    EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << ": " << messages;
+    EXPECT_EQ(lp::nb_patterns, 0) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(1), 3) << c.name;
+    EXPECT_EQ(lp::X(3, 1), 11.5f) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(4), 2) << c.name;
+    EXPECT_EQ(lf::plot_title, "sample_one") << c.name;
+  }
+}
+
+TEST_F(LumeoProfiles, SingleCrystalPointsSortByAbscissa) {
+  lp::nombre_de_points(1) = 3;
+  const float x[] = {3, 1, 2};
+  for (int i = 1; i <= 3; ++i) {
+    lp::X(i, 1) = x[i - 1], lp::Y(i, 1) = 10 * x[i - 1], lp::Y(i, 2) = 20 * x[i - 1];
+    lp::H_ref(i).label = "r" + std::to_string(static_cast<int>(x[i - 1])), lp::H_ref(i).phase = 4 - i;
+  }
+  lf::sort_single_crystal_data();
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(lp::X(i, 1), i);
+    EXPECT_EQ(lp::X(i, 3), i);
+    EXPECT_EQ(lp::Y(i, 1), 10.0f * i);
+    EXPECT_EQ(lp::Y(i, 2), 20.0f * i);
+    EXPECT_EQ(lp::H_ref(i).label, "r" + std::to_string(i));
+  }
+  EXPECT_EQ(lp::H_ref(1).phase, 2);
+  EXPECT_EQ(lp::H_ref(3).phase, 3);
+}
+
+// ---------------------------------------------------------------- the refinement program's profile CIF
+
+bool have_gemmi() { return std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") == 0; }
+
+TEST_F(LumeoProfiles, RefinementProgramProfileCifLoadsAsAnIndependentReaderSeesIt) {
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi is not installed";
+  const fs::path dir = qvrun_profile(3, true).parent_path();
+  const fs::path file = dir / "PBSO4_prof.cif";
+  ASSERT_TRUE(fs::exists(file));
+  std::ofstream(dir / "dump.py")
+      << "import sys, gemmi\n"
+         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+         "n = gemmi.cif.as_number\n"
+         "out = open(sys.argv[2], 'w')\n"
+         "print(b.find_value('_pd_block_id'), n(b.find_value('_diffrn_radiation_wavelength')), file=out)\n"
+         "cols = [b.find_loop(t) for t in ('_pd_proc_2theta_corrected', '_pd_proc_intensity_total',"
+         " '_pd_calc_intensity_total')]\n"
+         "print(len(cols[0]), file=out)\n"
+         "for x, yo, yc in zip(*cols): print(n(x), n(yo), n(yc), file=out)\n"
+         "refl = [b.find_loop(t) for t in ('_refln_d_spacing', '_pd_refln_phase_id', '_refln_F_squared_calc')]\n"
+         "print(len(refl[0]), file=out)\n"
+         "for d, p, f in zip(*refl): print(n(d), int(p), n(f), file=out)\n";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + (dir / "dump.py").string() + " " + file.string() + " " +
+                         (dir / "dump.txt").string())
+                            .c_str()),
+            0);
+  ASSERT_TRUE(read(file.string(), 105)) << messages;
+  std::ifstream dump(dir / "dump.txt");
+  std::string title;
+  double lambda = 0;
+  int npts = 0, nref = 0;
+  dump >> title >> lambda >> npts;
+  EXPECT_EQ(lf::plot_title, title);
+  EXPECT_FLOAT_EQ(lp::longueur_d_onde(1), static_cast<float>(lambda));
+  ASSERT_EQ(lp::nombre_de_points(1), npts);
+  ASSERT_GT(npts, 1000);
+  for (int i = 1; i <= npts; ++i) {
+    double x, yo, yc;
+    dump >> x >> yo >> yc;
+    ASSERT_FLOAT_EQ(lp::X(i, 1), static_cast<float>(x)) << i;
+    ASSERT_FLOAT_EQ(lp::Y(i, 1), static_cast<float>(yo)) << i;
+    ASSERT_FLOAT_EQ(lp::Y(i, 2), static_cast<float>(yc)) << i;
+  }
+  dump >> nref;
+  ASSERT_EQ(lp::nombre_de_points(4), nref) << "one tick per reflection line";
+  EXPECT_GT(nref, 100);
+  for (int k = 1; k <= nref; ++k) {
+    double d, f;
+    int phase;
+    dump >> d >> phase >> f;
+    const float tth = static_cast<float>(2.0 * std::asin(lambda / (2.0 * d)) * 180.0 / 3.14159265358979);
+    ASSERT_NEAR(lp::X(k, 4), tth, 2.0e-4f) << k;
+    ASSERT_EQ(lp::H_ref(k).phase, phase) << k;
+    ASSERT_FLOAT_EQ(lp::H_ref(k).F2calc, static_cast<float>(f)) << k;
+  }
+  EXPECT_EQ(lp::nb_patterns, 4);
+  EXPECT_EQ(lp::data_file_features(1).short_name, "Yobs");
+  EXPECT_EQ(lp::data_file_features(1).format_number, 105);
+}
+
+
+// ---------------------------------------------------------------- Jana profiles
+
+
+// A Jana profile: its first line(s), reflection lines, then n points from
+// 20 degrees by 0.1 (first value ignored), the given ones with sigma 0.
+std::string jana_file(const std::string& first, const std::vector<std::string>& reflections, int n,
+                      const std::vector<int>& excluded) {
+  std::string text = first + "\n";
+  for (const std::string& r : reflections) text += r + "\n";
+  text += " 999\n";
+  for (int i = 1; i <= n; ++i) {
+    const bool out = std::find(excluded.begin(), excluded.end(), i) != excluded.end();
+    text += printed("%5d %9.2f %9.2f %7.2f %9.4f\n", 99, 100.0f + i, 90.0f + i, out ? 0.0f : 3.0f, 19.9f + 0.1f * i);
+  }
+  return text + "999.\n";
+}
+
+
+TEST_F(LumeoProfiles, JanaProfilesOfBothFormsAndTheirExcludedPoints) {
+  // The 2006 form, one wavelength: (3I4,F5.0,I4,2F10.4).
+  std::ofstream("one.prf") << jana_file("2 0 0 1 3", {"   1   0   0   1.   1   20.5000    0.0100",
+                                                       "   1   1   0   2.   1   21.0000   -0.0200"},
+                                        14, {10, 11, 12});
+  ASSERT_TRUE(read("one.prf", 102)) << messages;
+  EXPECT_TRUE(lf::jana_loaded);
+  ASSERT_EQ(lp::nb_patterns, 4);
+  ASSERT_EQ(lp::nombre_de_points(1), 14);
+  EXPECT_FLOAT_EQ(lp::X(1, 1), 20.0f) << "the fifth value is the abscissa";
+  EXPECT_EQ(lp::Y(1, 1), 101.0f);
+  EXPECT_EQ(lp::Y(1, 2), 91.0f);
+  EXPECT_EQ(lp::sigma(1, 1), 3.0f);
+  ASSERT_EQ(lp::nombre_de_points(4), 2);
+  EXPECT_FLOAT_EQ(lp::X(1, 4), 20.49f);
+  EXPECT_FLOAT_EQ(lp::X(2, 4), 21.02f);
+  EXPECT_EQ(lp::H_ref(2).label, "(  1  1  0)");
+  EXPECT_EQ(lp::code(10), 0);
+  EXPECT_EQ(lp::code(13), 1);
+  ASSERT_EQ(lmo_box::nb_excluded_regions, 1);
+  EXPECT_FLOAT_EQ(lp::angle_min_zone_exclue(1), lp::X(10, 1));
+  EXPECT_FLOAT_EQ(lp::angle_max_zone_exclue(1), lp::X(12, 1));
+  EXPECT_EQ(lp::data_file_features(4).short_name, "Bragg_position");
+
+  // Two wavelengths: three entries a reflection, the third with three indices.
+  std::ofstream("two.prf") << jana_file(
+      "2 1 0 1 4", {"   1   0   2   1   1.   1   20.5000    0.0100    9.0000   1.000000E+02   20.6000    0.0200"
+                    "    9.0000   1.000000E+02"},
+      5, {});
+  ASSERT_TRUE(read("two.prf", 102)) << messages;
+  ASSERT_EQ(lp::nombre_de_points(4), 3);
+  EXPECT_FLOAT_EQ(lp::X(2, 4), 20.58f);
+  EXPECT_EQ(lp::X(3, 4), lp::X(2, 4));
+  EXPECT_EQ(lp::H_ref(1).label, "(  1  0  2  1)");
+  EXPECT_EQ(lp::H_ref(2).lambda_index, 2);
+  EXPECT_EQ(lp::H_ref(3).label, "(  1  0  2)");
+  EXPECT_EQ(lmo_box::nb_excluded_regions, 0);
+
+  // The 2000 form: the first "." of the first reflection at 21 means four indices; a block file
+  // shows its first block; every point excluded leaves no region.
+  const std::string line2000 = "   1   0   0   1   1.   2   20.5000    0.0100    5.0000   1.234567E+02";
+  std::ofstream("old.prf") << "Block 1\n" + jana_file("1 0", {line2000, line2000}, 4, {1, 2, 3, 4});
+  ASSERT_TRUE(read("old.prf", 102)) << messages;
+  EXPECT_EQ(lp::nombre_de_points(4), 2);
+  EXPECT_EQ(lp::H_ref(1).label, "(  1  0  0  1)");
+  EXPECT_EQ(lf::nb_phases, 2);
+  EXPECT_EQ(lmo_box::nb_excluded_regions, 0);
+  EXPECT_NE(messages.find("Only the first data block of the Jana      file will be displayed"), std::string::npos);
+}
+
+TEST_F(LumeoProfiles, FailedJanaReadsLeaveTheStoreAsItWas) {
+  const std::string good = "   1   0   0   1.   1   20.5000    0.0100";
+  std::ofstream("good.prf") << jana_file("2 0 0 1 3", {good}, 3, {});
+  ASSERT_TRUE(read("good.prf", 102)) << messages;
+  const std::string at19 = "   1   0   0   1 1.   2   20.5000    0.0100    5.0000   1.234567E+02";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"phases.prf", jana_file("2 0 0 16 3", {good}, 3, {}), "Max. number of phases > 15 !"},
+      {"counts.prf", jana_file("2 0 0 3 3", {good}, 3, {}), "3 phases and fewer index counts"},
+      {"dim.prf", jana_file("2 0 0 1 7", {good}, 3, {}), "Dimension limited to 6 !"},
+      {"first.prf", jana_file("2", {good}, 3, {}), "Error reading first line of Jana      file !"},
+      {"dot.prf", jana_file("1 0", {at19, at19}, 3, {}), "Error reading first line of Jana      file ! (line 2)"},
+      {"width.prf", jana_file("1 0", {good, good}, 3, {}), "Unknown Jana      file format !"},
+      {"hkl.prf", jana_file("2 0 0 1 3", {"   1   x   0   1.   1   20.5000    0.0100"}, 3, {}),
+       "Error reading h, k, l indices! (line 2)"},
+      {"end.prf", "2 0 0 1 3\n" + good + "\n", "Error reading \"number of reflection\" line ! (line 2)"},
+      {"point.prf", jana_file("2 0 0 1 3", {good}, 3, {}).replace(jana_file("2 0 0 1 3", {good}, 3, {}).find("101.00"), 6, "1o1.00"),
+       "Error reading \"X Yobs Ycalc\" line ! (line 4)"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(c.name) << c.text;
+    EXPECT_FALSE(read(c.name, 102)) << c.name;
+    EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << ": " << messages;
+    EXPECT_EQ(lp::nb_patterns, 0) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(1), 3) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(4), 1) << c.name;
+  }
+}
+
+// ---------------------------------------------------------------- DEBVIN and XND profiles
+
+TEST_F(LumeoProfiles, DebvinAndXndProfilesWithTheirFourthCurveOrReflections) {
+  {
+    std::ofstream gra("long.gra");
+    for (int i = 0; i < 1500; ++i) gra << printed("%9.3f %9.2f %9.2f %9.2f\n", 10.0f + 0.02f * i, 100.0f + i, 99.0f + i, 5.0f);
+  }
+  ASSERT_TRUE(read("long.gra", 104)) << messages;
+  EXPECT_TRUE(lf::debvin_loaded);
+  ASSERT_EQ(lp::nb_patterns, 4);
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(lp::nombre_de_points(p), 1500) << p;
+  EXPECT_EQ(lp::Y(1500, 4), 5.0f) << "pattern 4 is the fourth column, not tick marks";
+  EXPECT_EQ(lp::X(1500, 4), lp::X(1500, 1));
+  EXPECT_EQ(lp::data_file_features(4).short_name, "Background_points");
+  EXPECT_EQ(lp::data_file_features(4).format_number, 104);
+
+  // XND: a "#" first line is the title; a later one starts the points again.
+  const std::string plg = "# garnet fit\n1 2 3 4\n# again\n20.0 100 90 7\n20.1 110 95 8\n20.2 120 99 9\n";
+  std::ofstream("alone.plg") << plg;
+  ASSERT_TRUE(read("alone.plg", 106)) << messages;
+  EXPECT_EQ(lf::plot_title, "garnet fit");
+  ASSERT_EQ(lp::nombre_de_points(1), 3);
+  EXPECT_EQ(lp::X(1, 1), 20.0f);
+  EXPECT_EQ(lp::nombre_de_points(4), 3);
+  EXPECT_EQ(lp::Y(3, 4), 9.0f);
+  EXPECT_FALSE(lf::xnd_hkl_file_present);
+  // The lower-case profile name finds its reflection file beside it.
+  std::ofstream("fit.plg") << plg;
+  std::ofstream("fit.hkl") << "header 1\nheader 2\n"  // phase in column 7, h k l in 9-17, wavelength in 20, 2theta in 22-29
+                              "      0   1  0  2  2  20.0500\n"
+                              "      1   1  1  0  1  20.1500\n";
+  ASSERT_TRUE(read("fit.plg", 106)) << messages;
+  EXPECT_TRUE(lf::xnd_hkl_file_present);
+  ASSERT_EQ(lp::nombre_de_points(4), 2);
+  EXPECT_FLOAT_EQ(lp::X(1, 4), 20.05f);
+  EXPECT_EQ(lp::H_ref(1).phase, 1);
+  EXPECT_EQ(lp::H_ref(1).lambda_index, 2);
+  EXPECT_EQ(lp::H_ref(2).phase, 2);
+  EXPECT_EQ(lp::H_ref(2).label, "(  1  1  0)");
+  EXPECT_EQ(lf::nb_phases, 2);
+  EXPECT_LT(lp::Y(1, 4), std::min(lp::Y(1, 1), lp::Y(1, 2))) << "the reflections tick below the profile";
+  EXPECT_EQ(lp::data_file_features(4).short_name, "Bragg_position");
+
+  // Failures leave the store as it was.
+  const struct {
+    const char* name;
+    int format;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"bad.gra", 104, "1 2 3 4\n1 2 x 4\n", "Error reading \"X Yobs Ycalc ...\" line !  (line 2)"},
+      {"one.gra", 104, "1 2 3 4\n", "fewer than two points"},
+      {"bad.plg", 106, "1 2 3 4\n2 3\n", "Error reading \"X Yobs Ycalc ...\" line !  (line 2)"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(c.name) << c.text;
+    EXPECT_FALSE(read(c.name, c.format)) << c.name;
+    EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << ": " << messages;
+    EXPECT_EQ(lp::nb_patterns, 0) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(4), 2) << c.name;
+  }
+  std::ofstream("hkl.plg") << plg;
+  std::ofstream("hkl.hkl") << "header 1\nheader 2\n      0   x  0  2  2  20.0500\n";
+  EXPECT_FALSE(read("hkl.plg", 106));
+  EXPECT_NE(messages.find("Error reading h, k, l indices! (line 3)"), std::string::npos) << messages;
+  EXPECT_EQ(lp::nombre_de_points(1), 3);
+}
+
+// ---------------------------------------------------------------- Rietan-2000 profiles
+
+// A Rietan-2000 .pat of IGOR waves: 5 points (one NaN line), two phases of 10
+// and 12 reflections with their indices, and an excluded region given high
+// first, then a block that is not read.
+std::string rietan_file() {
+  std::string text = "IGOR\nWAVES/O twoth, yobs, ycal, delta, bg\nBEGIN\n";
+  for (int i = 0; i < 5; ++i) text += printed(" %8.3f %9.2f %9.2f 1.0 5.0\n", 20.0f + 0.1f * i, 100.0f + i, 95.0f + i);
+  text += " NaN NaN NaN NaN NaN\nEND\nWAVES/O xrefl, yrefl\nBEGIN\n 20.1 3\nEND\n";
+  int h = 0;
+  for (const auto& [phase, count] : {std::pair{1, 10}, {2, 12}}) {
+    text += "WAVES/O xphase_" + std::to_string(phase) + "\nBEGIN\n";
+    for (int k = 0; k < count; ++k) text += printed(" %8.4f 1 2\n", 20.0f + 0.02f * (h + k));
+    text += "END\nWAVES/B/O h_" + std::to_string(phase) + ", k_, l_\nBEGIN\n";
+    for (int k = 0; k < count; ++k) text += printed("%3d%4d%4d\n", h + k, 1, 0);
+    text += "END\n";
+    h += count;
+  }
+  return text + "WAVES Excrg1\nBEGIN\n 20.35 0\n 20.25 0\nEND\nWAVES/O xrefl, yrefl\nnot read\n";
+}
+
+TEST_F(LumeoProfiles, RietanProfilesWithPhasesIndicesAndRegions) {
+  std::ofstream("fit.pat") << rietan_file();
+  ASSERT_TRUE(read("fit.pat", 103)) << messages;
+  EXPECT_TRUE(lf::rietan_loaded);
+  ASSERT_EQ(lp::nb_patterns, 4);
+  ASSERT_EQ(lp::nombre_de_points(1), 5) << "the NaN line adds no point";
+  EXPECT_FLOAT_EQ(lp::X(5, 1), 20.4f);
+  EXPECT_EQ(lp::Y(5, 2), 99.0f);
+  ASSERT_EQ(lp::nombre_de_points(4), 22);
+  EXPECT_EQ(lp::H_ref(10).phase, 1);
+  EXPECT_EQ(lp::H_ref(11).phase, 2);
+  EXPECT_EQ(lp::H_ref(11).label, "( 10  1  0)");
+  EXPECT_FLOAT_EQ(lp::X(22, 4), 20.42f);
+  EXPECT_EQ(lf::nb_phases, 2);
+  ASSERT_EQ(lmo_box::nb_excluded_regions, 1);
+  EXPECT_FLOAT_EQ(lp::angle_min_zone_exclue(1), 20.25f) << "the bounds are put in order";
+  EXPECT_FLOAT_EQ(lp::angle_max_zone_exclue(1), 20.35f);
+
+  const std::string good = rietan_file();
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"begin.pat", replaced("bg\nBEGIN\n", "bg\nBEGUN\n"), "! Erroneous format for the begin.pat file !"},
+      {"point.pat", replaced("  101.00", "  1o1.00"), "Error readind X, Y, background values (line 5)"},
+      {"hkl.pat", replaced("  0   1   0\n", "  x   1   0\n"), "Error reading \"h k l\" line !"},
+      {"other.pat", replaced("WAVES/O xrefl", "WAVES/O other"), "Problem reading the data file: erroneous format ?"},
+      {"open.pat", good.substr(0, good.find("END")), "the file ends inside the block"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(c.name) << c.text;
+    EXPECT_FALSE(read(c.name, 103)) << c.name;
+    EXPECT_NE(messages.find(c.message), std::string::npos) << c.name << ": " << messages;
+    EXPECT_EQ(lp::nb_patterns, 0) << c.name;
+    EXPECT_EQ(lp::nombre_de_points(4), 22) << c.name;
+  }
 }
 
 }  // namespace
