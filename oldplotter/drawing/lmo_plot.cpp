@@ -5,6 +5,7 @@
 #include "lmo_box.h"
 #include "lmo_grad.h"
 #include "lmo_bmp.h"
+#include "lmo_ps.h"
 #include "lmo_file.h"
 #include "lmo_info.h"
 #include "lmo_mous.h"
@@ -254,6 +255,14 @@ void install() {
     lmo_info::display_file_infos();
   };
   lumeo_commands::installed_commands[134] = [] { lmo_bmp::create_bmp_file(""); };
+  lumeo_commands::installed_commands[132] = [] { lmo_ps::create_postscript_file(""); };
+  // A command file's PostScript export: the plot redrawn, on a turned page.
+  lumeo_commands::command_file_routines[lumeo_commands::file_command::postscript] =
+      [](const lumeo_commands::keyword_entry&, const std::vector<std::string>&) {
+        dessin();
+        lmo_ps::landscape_on = 1;
+        lmo_ps::create_postscript_file("CMD");
+      };
   for (const int command : {302, 303, 304, 305})
     lumeo_commands::installed_commands[command] = [command] { lmo_yscale::y_scale_command(command); };
 }

@@ -464,6 +464,11 @@ void run_command_file(const std::string& name) {
         if (!lp::ok) return;
         break;
       default:
+        if (const auto routine = command_file_routines.find(entry->command); routine != command_file_routines.end()) {
+          routine->second(*entry, arguments);
+          if (!lp::ok) return;
+          break;
+        }
         not_available(std::string(entry->keyword) + where);
         break;
     }

@@ -92,6 +92,11 @@ struct keyword_entry {
   const char* to = "";
 };
 
+// The routines of command-file keywords carried out by the parts above the shell (exports, the
+// calculations), installed by the program; each gets its keyword entry and the line's arguments.
+inline std::map<file_command, std::function<void(const keyword_entry&, const std::vector<std::string>&)>>
+    command_file_routines;
+
 // The keyword table; the entry of a keyword (compared without regard to case), or nullptr.
 const std::vector<keyword_entry>& keyword_table();
 const keyword_entry* find_keyword(const std::string& keyword);

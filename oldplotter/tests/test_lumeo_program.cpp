@@ -346,3 +346,25 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command file's POSTSCRIPT keyword exports the plot of the file read as a page that
+// Ghostscript renders, named after the data file.
+TEST(LumeoProgram, CommandFileExportsThePlotAsPostScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "a.xy") << "10.00 100\n10.02 121\n10.04 144\n10.06 90\n";
+  std::ofstream(dir / "ps.cmd") << "FILE a.xy 1\nPOSTSCRIPT\n";
+  const Lumeo_Run run = lumeo({"ps.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string page = suite_testing::read_file(dir / "a.EPS");
+  EXPECT_EQ(page.substr(0, 15), "%!PS-Adobe-1.0\n") << run.errors;
+  EXPECT_NE(page.find("\n%%landscape orientation\n"), std::string::npos);
+  EXPECT_NE(page.find(" lineto\n"), std::string::npos) << "the curve is drawn";
+  const int rendered = suite_testing::run_program(
+      "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", (dir / "a.EPS").string()},
+      {.output = (dir / "gs.txt").string(), .timeout_seconds = 60});
+  EXPECT_EQ(rendered, 0) << suite_testing::read_file(dir / "gs.txt");
+}
+
+}  // namespace
