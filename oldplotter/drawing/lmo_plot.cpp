@@ -5,6 +5,7 @@
 #include "lmo_box.h"
 #include "lmo_grad.h"
 #include "lmo_bmp.h"
+#include "lmo_hp.h"
 #include "lmo_ps.h"
 #include "lmo_file.h"
 #include "lmo_info.h"
@@ -256,6 +257,7 @@ void install() {
   };
   lumeo_commands::installed_commands[134] = [] { lmo_bmp::create_bmp_file(""); };
   lumeo_commands::installed_commands[132] = [] { lmo_ps::create_postscript_file(""); };
+  lumeo_commands::installed_commands[133] = [] { lmo_hp::create_hpgl_file(""); };
   // A command file's PostScript export: the plot redrawn, on a turned page.
   lumeo_commands::command_file_routines[lumeo_commands::file_command::postscript] =
       [](const lumeo_commands::keyword_entry&, const std::vector<std::string>&) {

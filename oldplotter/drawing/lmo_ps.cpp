@@ -2,6 +2,7 @@
 #include "lmo_ps.h"
 
 #include "lmo_grad.h"
+#include "lmo_page_axes.h"
 #include "lmo_plot.h"
 #include "lmo_plot_internal.h"
 
@@ -191,40 +192,10 @@ void ecrire_ps(const std::string& text, const std::string& mode) {
 
 namespace {
 
-// The graduation value as the shortest text of its decimals (integer part when there are none).
-std::string graduation_text(float value, int decimals) {
-  if (decimals <= 0) return std::to_string(static_cast<long long>(std::trunc(value)));
-  return fmt("%.*f", decimals, value);
-}
-
-struct axis_view {
-  int intervals;
-  float first, step, axis_min, axis_range, length, origin;
-  int minor;
-};
-
-axis_view x_axis() {
-  return {lg::x_major_intervals, lg::x_first_grad, lg::x_grad_step, lg::x_axis_min,
-          lg::x_axis_max - lg::x_axis_min, ps_frame_width, ps_frame_left, ls::minor_tics_x};
-}
-axis_view y_axis() {
-  return {lg::y_major_intervals, lg::y_first_grad, lg::y_grad_step, lg::y_axis_min,
-          lg::y_axis_max - lg::y_axis_min, ps_frame_height, ps_frame_bottom, ls::minor_tics_y};
-}
-
-float tic_offset(const axis_view& a, int j) {
-  return a.axis_range != 0.0f ? (j * a.step + a.first - a.axis_min) / a.axis_range * a.length : 0.0f;
-}
-
-int decimals_of(const axis_view& a, int maximum) {
-  int decimals = 0;
-  for (int j = 0; j <= a.intervals; ++j) decimals = std::max(decimals, macros::determ_format(j * a.step + a.first, maximum));
-  return decimals;
-}
-
 }  // namespace
 
 void trace_cadre_ps() {
+  using namespace lmo_page_axes;
   const float left = ps_frame_left, right = ps_frame_right, bottom = ps_frame_bottom, top = ps_frame_top;
   couleur_ps(ls::plot_frame_color);
   put("2 setlinewidth");
@@ -238,7 +209,7 @@ void trace_cadre_ps() {
   def_font_ps("Times-Roman-Symbol", 10.0f, 1.25f);
   put("newpath");
 
-  const axis_view ax = x_axis();
+  const axis_view ax = x_axis(ps_frame_left, ps_frame_width);
   const int x_decimals = decimals_of(ax, 4);
   float x_spacing = 0.0f;
   for (int j = 0; j <= ax.intervals; ++j) {
@@ -276,7 +247,7 @@ void trace_cadre_ps() {
     put("stroke");
   }
 
-  const axis_view ay = y_axis();
+  const axis_view ay = y_axis(ps_frame_bottom, ps_frame_height);
   const int y_decimals = decimals_of(ay, 8);
   const float font_size = 12.0f;
   float y_spacing = 0.0f;
@@ -321,9 +292,10 @@ void trace_cadre_ps() {
 }
 
 void draw_ps_extra_minor_tics(const std::string& axis, float spacing) {
+  using namespace lmo_page_axes;
   if (axis != "x" && axis != "y") return;
   const bool x_axis_tics = axis == "x";
-  const axis_view a = x_axis_tics ? x_axis() : y_axis();
+  const axis_view a = x_axis_tics ? x_axis(ps_frame_left, ps_frame_width) : y_axis(ps_frame_bottom, ps_frame_height);
   if (a.minor <= 1 || a.axis_range == 0.0f || spacing <= 0.0f) return;
   const float low_end = a.origin, high_end = a.origin + a.length;
   const auto tic = [&](float at) {
@@ -357,20 +329,11 @@ namespace {
 
 // Point i of curve k on the page into (xpix, ypix); false when outside the frame's span.
 bool page_point(int i, int k) {
-  pl::xpix = (lp::X(i, k) - lg::x_axis_min) * ps_x_scale + ps_frame_left;
-  pl::ypix = (lp::Y(i, k) - lg::y_axis_min) * ps_y_scale + ps_frame_bottom;
-  if (!(pl::xpix >= ps_frame_left && pl::xpix <= ps_frame_right)) return false;
-  pl::ypix = std::clamp(pl::ypix, ps_frame_bottom, ps_frame_top);
-  return true;
+  return lmo_page_axes::page_point(i, k, {ps_frame_left, ps_frame_right, ps_frame_bottom, ps_frame_top, ps_x_scale,
+                                          ps_y_scale});
 }
 
-bool skipped_point(int i, int k) {
-  if (lmo_box::nb_excluded_regions == 0)
-    return lp::current_format == 102 && lp::Y(i, 1) < 1.0e-6f && lp::Y(i, 2) < 1.0e-6f;
-  int excluded = 0;
-  pl::test_zone_exclue(i, k, excluded);
-  return excluded != 0;
-}
+using lmo_page_axes::skipped_point;
 
 void pen_width_line() { put(fmt("%4.1f setlinewidth", 0.5f * static_cast<float>(pl::cur_pen_width))); }
 
