@@ -118,6 +118,16 @@ void plot_3d_options(const std::string& sign) {
 }
 
 void install() {
+  // The command-file keywords of the calculations.
+  using lumeo_commands::file_command;
+  using entry = lumeo_commands::keyword_entry;
+  using words = std::vector<std::string>;
+  auto& routines = lumeo_commands::command_file_routines;
+  routines[file_command::transf] = [](const entry& e, const words&) { transf_x_space(e.from, e.to); };
+  routines[file_command::shift_x] = [](const entry&, const words&) { shift_calc("X", lp::shift_x); };
+  routines[file_command::shift_y] = [](const entry&, const words&) { shift_calc("Y", lp::shift_y); };
+  routines[file_command::offset_x] = [](const entry&, const words&) { offset_calc("X", lp::offset_x, lp::nb_patterns); };
+  routines[file_command::offset_y] = [](const entry&, const words&) { offset_calc("Y", lp::offset_y, lp::nb_patterns); };
   for (const auto& [command, sign] : {std::pair{207, "-"}, std::pair{208, "+"}})
     lumeo_commands::installed_commands[command] = [sign] {
       plot_3d_options(sign);

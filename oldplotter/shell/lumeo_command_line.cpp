@@ -431,7 +431,12 @@ void run_command_file(const std::string& name) {
                         : entry->command == file_command::offset_x ? lp::offset_x
                                                                    : lp::offset_y;
         target = value;
-        if (std::fabs(value) > threshold) not_available(std::string(entry->keyword) + where);
+        if (std::fabs(value) > threshold) {
+          if (const auto routine = command_file_routines.find(entry->command); routine != command_file_routines.end())
+            routine->second(*entry, arguments);
+          else
+            not_available(std::string(entry->keyword) + where);
+        }
         break;
       }
       case file_command::multiply_x:

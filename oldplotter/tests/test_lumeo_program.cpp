@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -365,6 +366,39 @@ TEST(LumeoProgram, CommandFileExportsThePlotAsPostScript) {
       "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", (dir / "a.EPS").string()},
       {.output = (dir / "gs.txt").string(), .timeout_seconds = 60});
   EXPECT_EQ(rendered, 0) << suite_testing::read_file(dir / "gs.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// The X-space, shift and offset keywords of a command file change the data that is then saved.
+TEST(LumeoProgram, CommandFileConvertsShiftsAndOffsetsThePattern) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "a.xy") << "! WAVE = 1.5406\n20.00 100\n30.00 200\n";
+  struct Case {
+    std::string lines;
+    double x1, y1;
+  };
+  const double d20 = 1.5406 / (2.0 * std::sin(10.0 * std::acos(-1.0) / 180.0));
+  const std::vector<Case> cases = {
+      {"TRANSF_2THETA_TO_D\n", d20, 100.0},
+      {"OFFSET_X 0.5\nOFFSET_Y -10\n", 20.5, 90.0},
+      {"TRANSF_2THETA_D\nTRANSF_D_2THETA\n", 20.0, 100.0},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "t.cmd") << "FILE a.xy 1\n" << c.lines << "SAVE_AS_XY\n";
+    const Lumeo_Run run = lumeo({"t.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(run.status, 0) << c.lines << run.errors;
+    std::ifstream in(dir / "a_xy.XY");
+    std::string line;
+    double x = 0, y = 0;
+    while (std::getline(in, line))
+      if (!line.empty() && line[0] != '!' && std::sscanf(line.c_str(), "%lf %lf", &x, &y) == 2) break;
+    EXPECT_NEAR(x, c.x1, 1e-3) << c.lines << suite_testing::read_file(dir / "a_xy.XY");
+    EXPECT_NEAR(y, c.y1, 1e-3) << c.lines;
+    EXPECT_EQ(run.errors.find("not available"), std::string::npos) << c.lines << run.errors;
+  }
 }
 
 }  // namespace
