@@ -3,6 +3,7 @@
 #include "lmo_calc.h"
 
 #include "lmo_box.h"
+#include "lmo_mous.h"
 #include "lmo_plot.h"
 #include "lmo_yscale.h"
 #include "lmo_zoom.h"
@@ -139,6 +140,8 @@ void install() {
   lmo_plot::centroid_hook = calcul_centroide;
   lumeo_commands::installed_commands[610] = centroid_command;
   lumeo_commands::installed_commands[626] = linear_fit;
+  lumeo_commands::installed_commands[627] = crystallinity_procedure;
+  lmo_mous::crystallinity_hook = crystallinity_rate;
   lumeo_commands::installed_commands[512] = [] {
     if (lp::nb_patterns > 0) change_wave_length();
   };
