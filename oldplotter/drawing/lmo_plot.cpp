@@ -6,6 +6,7 @@
 #include "lmo_grad.h"
 #include "lmo_bmp.h"
 #include "lmo_hp.h"
+#include "lmo_pgf.h"
 #include "lmo_ps.h"
 #include "lmo_file.h"
 #include "lmo_info.h"
@@ -258,6 +259,15 @@ void install() {
   lumeo_commands::installed_commands[134] = [] { lmo_bmp::create_bmp_file(""); };
   lumeo_commands::installed_commands[132] = [] { lmo_ps::create_postscript_file(""); };
   lumeo_commands::installed_commands[133] = [] { lmo_hp::create_hpgl_file(""); };
+  lumeo_commands::plot_file_reader = [] { return lmo_pgf::lecture_fichier_pgf("PGF"); };
+  lumeo_commands::installed_commands[112] = [] {
+    std::string name;
+    if (!sk::get_open_file_name(name, "Select a Lumeo graphic file:", lp::last_dir, "Lumeo file (*.PGF)", "*.PGF",
+                                sk::FileMustExist))
+      return;
+    lmo_file::data_file_name = macros::trimmed(name);
+    if (lmo_pgf::lecture_fichier_pgf("PGF")) dessin();
+  };
   // A command file's PostScript export: the plot redrawn, on a turned page.
   lumeo_commands::command_file_routines[lumeo_commands::file_command::postscript] =
       [](const lumeo_commands::keyword_entry&, const std::vector<std::string>&) {

@@ -144,6 +144,11 @@ void lecture_fichier_cmd(int format, int& error) {
     lmo_xyy::lecture_fichier_xyy();
     return;
   }
+  if (format == -1 && plot_file_reader) {
+    lmo_file::data_file_name = trimmed(lp::current_file);
+    lp::ok = plot_file_reader();
+    return;
+  }
   // The other result, microstructure and plot-file readers are not part of this build.
   not_available("Reading the file " + trimmed(lp::current_file) + " (format " + std::to_string(format) + ")");
   lp::ok = false;

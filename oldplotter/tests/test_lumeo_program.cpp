@@ -402,3 +402,35 @@ TEST(LumeoProgram, CommandFileConvertsShiftsAndOffsetsThePattern) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plot graphic file, as the calculator writes it, read by a command file and exported.
+TEST(LumeoProgram, CommandFileReadsAPlotFileAndExportsIt) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "f0.pgf") << "# .PGF (Lumeo Graphics file) created by TABULON:\n#\n"
+                                   "# MAIN LEGEND TEXT: X ray scattering factor for Fe\n"
+                                   "# X LEGEND TEXT   : sin(Theta)/lambda (A-1)\n# Y LEGEND TEXT   : f0\n"
+                                   "#   XMIN XMAX     :    0.00   1.10\n"
+                                   "#   YMIN YMAX     :        5.00000        26.00000\n"
+                                   "# NUMBER OF PATTERNS: 1\n#------\n# >>>>>>>> PATTERN #: 1\n"
+                                   "#             TITLE : Fe\n#  NUMBER OF POINTS :        3\n"
+                                   "#            MARKER : 4\n#              SIZE : 1.5\n#             STYLE : 1\n"
+                                   "#   DATA: X Y COMM\n  0.000000       26.00000   Fe\n  0.500000       14.00000   Fe\n"
+                                   "  1.000000        5.00000   Fe\n# END OF FILE\n";
+  std::ofstream(dir / "pgf.cmd") << "FILE f0.pgf -1\nEPS\n";
+  const Lumeo_Run run = lumeo({"pgf.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string page = suite_testing::read_file(dir / "f0.EPS");
+  EXPECT_NE(page.find(" lineto\n"), std::string::npos) << run.errors;
+  EXPECT_NE(page.find("arc stroke\n"), std::string::npos) << "the circle markers of the file's style";
+
+  std::ofstream(dir / "cut.pgf") << "# NUMBER OF PATTERNS: 1\n# PATTERN #: 1\n#  NUMBER OF POINTS : 3\n"
+                                    "#   DATA: X Y\n 0 1\n";
+  std::ofstream(dir / "cut.cmd") << "FILE cut.pgf -1\n";
+  const Lumeo_Run cut = lumeo({"cut.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.errors.find("Missing data points: 1 of 3 read"), std::string::npos) << cut.errors;
+}
+
+}  // namespace
