@@ -1,6 +1,8 @@
 // The HP-GL export of lumeo's plot.
 #include "lmo_hp.h"
 
+#include "lmo_export_file.h"
+
 #include "lmo_grad.h"
 #include "lmo_page_axes.h"
 #include "lmo_plot.h"
@@ -252,31 +254,19 @@ void create_hpgl_file(const std::string& mode) {
     const auto dot = current.rfind('.');
     name = dot == std::string::npos ? "lumeo_hgl.HGL" : current.substr(0, dot) + ".HGL";
   }
-  // Written under a scratch name and renamed into place: a failed export leaves nothing.
-  const std::string scratch = name + ".part";
-  std::ofstream file(scratch);
-  if (!file) {
-    macros::show_message("! Error opening the " + name + " file !", "Lumeo message:");
-    return;
-  }
-  set_output(&file);
-  put(" IN; PS4;SP1;RO 0;");
-  trace_cadre_hp();
-  plot_hp();
-  if (pl::zero_diff_line_on) trace_zero_difference_hp();
-  if (pl::hline_on) trace_ligne_horizontale_hp();
-  if (pl::vline_on) trace_ligne_verticale_hp();
-  if (pl::single_crystal_prf && !pl::plot_intensity_stl && pl::draw_diagonal)
-    segment(hp_x_left, hp_y_bottom, hp_x_right, hp_y_top);
-  set_output(nullptr);
-  file.close();
-  std::error_code error;
-  if (file) std::filesystem::rename(scratch, name, error);
-  if (!file || error) {
-    std::filesystem::remove(scratch, error);
-    macros::show_message("! Error writing the " + name + " file !", "Lumeo message:");
-    return;
-  }
+  const bool written = lmo_export_file::write_file(name, [](std::ostream& out) {
+    set_output(&out);
+    put(" IN; PS4;SP1;RO 0;");
+    trace_cadre_hp();
+    plot_hp();
+    if (pl::zero_diff_line_on) trace_zero_difference_hp();
+    if (pl::hline_on) trace_ligne_horizontale_hp();
+    if (pl::vline_on) trace_ligne_verticale_hp();
+    if (pl::single_crystal_prf && !pl::plot_intensity_stl && pl::draw_diagonal)
+      segment(hp_x_left, hp_y_bottom, hp_x_right, hp_y_top);
+    set_output(nullptr);
+  });
+  if (!written) return;
   hgl_file_name = name;
   lumeo_outside::hgl_file_name = name;
   if (!interactive) return;

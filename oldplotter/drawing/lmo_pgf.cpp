@@ -2,12 +2,21 @@
 #include "lmo_pgf.h"
 
 #include "lmo_box0.h"
+#include "lmo_export_file.h"
 #include "lmo_file.h"
+#include "lmo_grad.h"
 #include "lmo_plot.h"
 #include "lmo_zoom.h"
 #include "lumeo_params.h"
 #include "macros.h"
+#include "second_kit.h"
 
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -30,6 +39,7 @@ struct pattern_read {
 struct plot_read {
   std::string main_legend, x_legend, y_legend;
   bool has_main = false, has_x = false, has_y = false;
+  std::string y_scale;
   float xmin = 1.0f, xmax = 0.0f, ymin = 1.0f, ymax = 0.0f;
   std::vector<pattern_read> patterns;
 };
@@ -78,6 +88,11 @@ bool lecture_fichier_pgf(const std::string& kind) {
     std::istringstream numbers(value);
     if (starts(line, "END OF FILE")) {
       ended = true;
+    } else if (starts(line, "Y SCALE")) {
+      std::string scale = value;
+      for (char& ch : scale) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      for (const char* known : {"linear", "log", "sqrt"})
+        if (scale.rfind(known, 0) == 0) plot.y_scale = known;
     } else if (starts(line, "MAIN LEGEND TEXT")) {
       plot.main_legend = value, plot.has_main = true;
     } else if (starts(line, "X LEGEND TEXT")) {
@@ -164,6 +179,10 @@ bool lecture_fichier_pgf(const std::string& kind) {
     if (lp::sigma_read.allocated() && k <= lp::sigma_read.ubound(1)) lp::sigma_read(k) = p.sigma ? 1 : 0;
   }
   lmo_plot::user_markers = lmo_plot::user_colors = lmo_plot::user_styles = lmo_plot::user_pen_widths = true;
+  if (!plot.y_scale.empty()) {
+    lp::y_linear = plot.y_scale == "linear", lp::y_log = plot.y_scale == "log", lp::y_sqrt = plot.y_scale == "sqrt";
+    lp::y_q2 = false;
+  }
   if (plot.has_main) lmo_box0::main_legend = plot.main_legend;
   if (plot.has_x) lp::x_legend_text = plot.x_legend;
   if (plot.has_y) lmo_file::y_legend_text = plot.y_legend;
@@ -173,6 +192,84 @@ bool lecture_fichier_pgf(const std::string& kind) {
   lz::plot_y_max = plot.ymin <= plot.ymax ? plot.ymax : ymax;
   lmo_file::nb_files_on_screen = lp::nb_patterns;
   return true;
+}
+
+namespace {
+
+std::string fixed(const char* format, double a, double b = 0.0) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+void write_plot(std::ostream& out) {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm t{};
+  localtime_r(&now, &t);
+  char date[64];
+  std::snprintf(date, sizeof date, "# %02d-%02d-%04d  at %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900,
+                t.tm_hour, t.tm_min, t.tm_sec);
+  out << "# .PGF (Lumeo Graphics file) created by Lumeo:\n" << date << "\n#\n";
+  out << "# X SPACE:         " << "  1" << (lp::tof_data ? "  1" : lp::ed_data ? "  2" : "  0") << '\n';
+  out << "# Y SCALE:         " << (lp::y_linear ? "LINEAR" : lp::y_log ? "LOG" : lp::y_sqrt ? "SQRT" : "") << '\n';
+  out << "# MAIN LEGEND TEXT: " << macros::trimmed(lmo_box0::main_legend) << '\n';
+  out << "# X LEGEND TEXT   : " << macros::trimmed(lp::x_legend_text) << '\n';
+  out << "# Y LEGEND TEXT   : " << macros::trimmed(lmo_file::y_legend_text) << '\n';
+  out << "# XMIN XMAX:           " << fixed("  %15.5f  %15.5f", lz::plot_x_min, lz::plot_x_max)
+      << fixed("  %15.5f  %15.5f", lmo_grad::x_first_grad, lmo_grad::x_last_grad) << "   0   0   0\n";
+  out << "# YMIN YMAX:           " << fixed("  %15.5f  %15.5f", lz::plot_y_min, lz::plot_y_max)
+      << fixed("  %15.5f  %15.5f", lmo_grad::y_first_grad, lmo_grad::y_last_grad) << "   0   0   0\n";
+  std::vector<int> shown;
+  for (int k = 1; k <= lp::nb_patterns + lp::extra_pattern; ++k)
+    if (lp::trace_pattern(k)) shown.push_back(k);
+  out << "# NUMBER OF PATTERNS:       " << fixed("%6.0f", static_cast<double>(shown.size())) << '\n';
+  int n = 0;
+  for (const int k : shown) {
+    lmo_plot::get_plot_features(k);
+    out << '#' << std::string(128, '-') << '\n';
+    out << "# >>>>>>>> PATTERN #: " << fixed("%6.0f", ++n) << '\n';
+    const std::string file_name = macros::trimmed(lp::data_file_features(k).file_name);
+    if (!file_name.empty()) out << "#        FILE_NAME  : " << file_name << '\n';
+    const std::string title = macros::trimmed(lp::data_file_features(k).title);
+    if (!title.empty()) out << "#            TITLE  : " << title << '\n';
+    out << "#  NUMBER OF POINTS : " << fixed("%10.0f", lp::nombre_de_points(k)) << '\n';
+    out << "#            MARKER : " << fixed("%6.0f", lmo_plot::cur_marker) << '\n';
+    out << "#              SIZE : " << fixed("%6.1f", lmo_plot::cur_marker_size) << '\n';
+    std::string colour = macros::get_rgb_color(lmo_plot::cur_color);
+    colour.resize(16, ' ');
+    out << "#          RGBCOLOR : " << colour << '\n';
+    out << "#             STYLE : " << fixed("%6.0f", lmo_plot::cur_style) << '\n';
+    out << "#         PEN WIDTH : " << fixed("%6.0f", lmo_plot::cur_pen_width) << '\n';
+    const bool sigmas = lp::sigma_read.allocated() && k <= lp::sigma_read.ubound(1) && lp::sigma_read(k) != 0 &&
+                        lp::sigma.allocated() && k <= lp::sigma.ubound(2);
+    out << (sigmas ? "#   DATA: X Y SIGY\n" : "#   DATA: X Y \n");
+    for (int j = 1; j <= lp::nombre_de_points(k); ++j) {
+      out << fixed("%15.7f%15.7f", lp::X(j, k), lp::Y(j, k));
+      if (sigmas) out << fixed("%15.7f", j <= lp::sigma.ubound(1) ? lp::sigma(j, k) : 0.0f);
+      out << '\n';
+    }
+  }
+  out << "# END OF FILE\n";
+}
+
+}  // namespace
+
+void save_as_pgf(const std::string& mode) {
+  std::string name;
+  if (mode == "last") {
+    const char* folder = std::getenv("LUMEO");
+    name = (std::filesystem::path(folder ? folder : "") / "last.pgf").string();
+  } else {
+    if (!second_kit::get_save_file_name(name, "Select a file name to save the plot as Lumeo graphic file:", lp::last_dir,
+                                        "Lumeo file (*.PGF)", "*.PGF"))
+      return;
+    name = macros::trimmed(name);
+    if (name.empty()) return;
+    if (name.find('.') == std::string::npos) name = (name + ".PGF").substr(0, 256);
+    lmo_file::data_file_name = name;
+  }
+  if (!lmo_export_file::write_file(name, write_plot)) return;
+  if (mode != "last") macros::show_message(name + " file has been created", "Lumeo message:", false);
 }
 
 }  // namespace lmo_pgf

@@ -12,4 +12,11 @@ namespace lmo_pgf {
 // END OF FILE line is reported with its line number and loads nothing. True when read.
 bool lecture_fichier_pgf(const std::string& kind = "PGF");
 
+// Writes the plot as a plot graphic file: mode "last" writes last.pgf into the LUMEO folder, "save"
+// asks the file (.PGF appended to a name without "."). The kind of X axis, the Y scale, the
+// legends, the plotted range and graduations, and every shown pattern with its style and points
+// (with their standard deviations when read). A file that cannot be written is reported and
+// nothing is kept of it.
+void save_as_pgf(const std::string& mode);
+
 }  // namespace lmo_pgf

@@ -1,6 +1,8 @@
 // The PostScript export of lumeo's plot.
 #include "lmo_ps.h"
 
+#include "lmo_export_file.h"
+
 #include "lmo_grad.h"
 #include "lmo_page_axes.h"
 #include "lmo_plot.h"
@@ -534,24 +536,12 @@ void create_postscript_file(const std::string& mode) {
   } else {
     name = command_file_name();
   }
-  // The page is written to a scratch name and renamed into place: a failed export leaves nothing.
-  const std::string scratch = name + ".part";
-  std::ofstream file(scratch);
-  if (!file) {
-    macros::show_message("! Error opening the " + name + " file !", "Lumeo message:");
-    return;
-  }
-  set_output(&file);
-  write_document();
-  set_output(nullptr);
-  file.close();
-  std::error_code error;
-  if (file) std::filesystem::rename(scratch, name, error);
-  if (!file || error) {
-    std::filesystem::remove(scratch, error);
-    macros::show_message("! Error writing the " + name + " file !", "Lumeo message:");
-    return;
-  }
+  const bool written = lmo_export_file::write_file(name, [](std::ostream& out) {
+    set_output(&out);
+    write_document();
+    set_output(nullptr);
+  });
+  if (!written) return;
   lumeo_outside::ps_file_name = name;
   if (!interactive) return;
   macros::show_message("PostScript " + name + " file has been created", "Lumeo message:", false);

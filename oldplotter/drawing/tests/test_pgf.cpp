@@ -75,3 +75,52 @@ TEST_F(LumeoPlotFile, ABrokenFileNamesItsLineAndLoadsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using LumeoPlotFileRoundTrip = lumeo_plot_testing::LumeoPlotTest;
+
+TEST_F(LumeoPlotFileRoundTrip, AWrittenPlotFileReadsBackAsTheSamePlot) {
+  namespace lp = lumeo_params;
+  lumeo_plot_testing::LumeoPlotTest::AddCurve({10, 11, 12}, {5, 50, 7}, {255, 4, 2.5f, 1, 2});
+  lumeo_plot_testing::LumeoPlotTest::AddCurve({10.5f, 11.5f}, {-3.25f, 8.125f}, {65280, 6, 3.0f, 4, 1});
+  lp::data_file_features(1).file_name = "scan1.dat", lp::data_file_features(1).title = "first scan";
+  lp::data_file_features(2).title = "second";
+  lmo_box0::main_legend = "Two scans";
+  lp::x_legend_text = "2 Theta (deg.)";
+  lmo_file::y_legend_text = "Counts";
+  lp::y_linear = false, lp::y_sqrt = true;
+  lmo_zoom::plot_x_min = 9.5f, lmo_zoom::plot_x_max = 12.5f, lmo_zoom::plot_y_min = -4.0f, lmo_zoom::plot_y_max = 60.0f;
+  lmo_plot::ipat_first = 1, lmo_plot::ipat_last = 2, lmo_plot::ipat_step = 1;
+  lmo_pgf::save_as_pgf("last");
+  const std::filesystem::path file = suite_testing::scratch_path() / "last.pgf";
+  ASSERT_TRUE(std::filesystem::exists(file)) << lp::message;
+
+  // Everything changed, then read back.
+  lp::nb_patterns = 0;
+  lp::pattern_features(1) = lp::pattern_features(2) = {};
+  lmo_box0::main_legend.clear(), lp::x_legend_text.clear(), lmo_file::y_legend_text.clear();
+  lp::y_linear = true, lp::y_sqrt = false;
+  lmo_zoom::plot_x_min = lmo_zoom::plot_x_max = 0.0f;
+  lmo_file::data_file_name = file.string();
+  ASSERT_TRUE(lmo_pgf::lecture_fichier_pgf("PGF")) << lp::message;
+  ASSERT_EQ(lp::nb_patterns, 2);
+  EXPECT_EQ(lp::pattern_features(1), (lp::style_record{255, 4, 2.5f, 1, 2}));
+  EXPECT_EQ(lp::pattern_features(2), (lp::style_record{65280, 6, 3.0f, 4, 1}));
+  EXPECT_EQ(lp::data_file_features(1).file_name, "scan1.dat");
+  EXPECT_EQ(lp::data_file_features(1).title, "first scan");
+  EXPECT_EQ(lp::data_file_features(2).title, "second");
+  EXPECT_EQ(lp::nombre_de_points(2), 2);
+  EXPECT_FLOAT_EQ(lp::X(2, 2), 11.5f);
+  EXPECT_FLOAT_EQ(lp::Y(1, 2), -3.25f);
+  EXPECT_FLOAT_EQ(lp::Y(2, 1), 50.0f);
+  EXPECT_EQ(lmo_box0::main_legend, "Two scans");
+  EXPECT_EQ(lp::x_legend_text, "2 Theta (deg.)");
+  EXPECT_EQ(lmo_file::y_legend_text, "Counts");
+  EXPECT_TRUE(lp::y_sqrt);
+  EXPECT_FALSE(lp::y_linear);
+  EXPECT_FLOAT_EQ(lmo_zoom::plot_x_min, 9.5f);
+  EXPECT_FLOAT_EQ(lmo_zoom::plot_y_max, 60.0f);
+}
+
+}  // namespace
