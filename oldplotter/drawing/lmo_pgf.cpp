@@ -257,8 +257,7 @@ void write_plot(std::ostream& out) {
 void save_as_pgf(const std::string& mode) {
   std::string name;
   if (mode == "last") {
-    const char* folder = std::getenv("LUMEO");
-    name = (std::filesystem::path(folder ? folder : "") / "last.pgf").string();
+    name = lp::join_path(lp::prog_dir, "last.pgf");
   } else {
     if (!second_kit::get_save_file_name(name, "Select a file name to save the plot as Lumeo graphic file:", lp::last_dir,
                                         "Lumeo file (*.PGF)", "*.PGF"))

@@ -261,6 +261,9 @@ void install() {
   lumeo_commands::installed_commands[133] = [] { lmo_hp::create_hpgl_file(""); };
   lumeo_commands::plot_file_reader = [] { return lmo_pgf::lecture_fichier_pgf("PGF"); };
   lumeo_commands::installed_commands[126] = [] { lmo_pgf::save_as_pgf("save"); };
+  menu_module::shutdown_hook = [] {
+    if (lp::nb_patterns > 0) lmo_pgf::save_as_pgf("last");
+  };
   lumeo_commands::installed_commands[112] = [] {
     std::string name;
     if (!sk::get_open_file_name(name, "Select a Lumeo graphic file:", lp::last_dir, "Lumeo file (*.PGF)", "*.PGF",

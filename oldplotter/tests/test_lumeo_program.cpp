@@ -302,6 +302,10 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
                                        "wait exit\n";
   const Lumeo_Run run = lumeo({"peak.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
   EXPECT_EQ(run.status, 0) << run.errors;
+  // Ending with a pattern loaded keeps the plot in last.pgf under LUMEO.
+  const std::string last = suite_testing::read_file(dir / "last.pgf");
+  EXPECT_NE(last.find("\n#  NUMBER OF POINTS :        201\n"), std::string::npos) << last.substr(0, 2000);
+  EXPECT_EQ(last.substr(last.size() - 14), "# END OF FILE\n");
   const QImage picture = QImage(QString::fromStdString(shots + "/lumeo_plot.png")).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(picture.isNull());
   // The curve (pattern 1: blue) spans the frame from its bottom side (the background, the Y
