@@ -9,6 +9,8 @@
 #include "lmo_plot_internal.h"
 
 #include "lmo_box.h"
+#include "lmo_box0.h"
+#include "lmo_file.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
@@ -447,6 +449,66 @@ void trace_zero_difference_ps() {
   put("stroke");
 }
 
+// ---------------------------------------------------------------- texts
+
+void font_ps(int font) {
+  const sk::FontData data = sk::get_font_data(font);
+  std::string name = rtrim(data.face);
+  if (data.italic) name += "-Italic";
+  if (data.bold) name += "-Bold";
+  if (data.underline) name += "-Underline";
+  if (data.strikeout) name += "-Strikeout";
+  verif_ps_font(name);
+  def_font_ps(name, static_cast<float>(data.points), 0.75f);
+}
+
+void ecrire_texte_ps() {
+  const std::string x_legend = rtrim(lp::x_legend_text);
+  if (!x_legend.empty()) {
+    couleur_ps(lp::x_legend_color);
+    positionnement_ps(ps_frame_left + ps_frame_width * lp::x_legend_position.x, ps_frame_bottom - 40.0f);
+    if (std::string("2 Theta (deg.)").rfind(x_legend, 0) == 0) {
+      def_font_ps("Times-Roman-Symbol-BoldItalic", 10.0f, 1.5f);
+      ecrire_ps("2", "");
+      def_font_ps("Symbol", 10.0f, 1.5f);
+      ecrire_ps("q", "");
+      def_font_ps("Times-Roman-Symbol", 10.0f, 1.5f);
+      ecrire_ps(" (\xb0)", "");
+    } else {
+      font_ps(lp::x_legend_font);
+      ecrire_ps(x_legend, "");
+    }
+  }
+  const std::string y_legend = rtrim(lmo_file::y_legend_text);
+  if (!y_legend.empty()) {
+    couleur_ps(lp::y_legend_color);
+    font_ps(lp::y_legend_font);
+    const float x = ps_frame_left - (lg::write_y_graduations ? 75.0f : 25.0f);
+    positionnement_ps(x, ps_frame_bottom + 0.9f * ps_frame_height - 10.0f * static_cast<float>(y_legend.size()) * 0.5f);
+    put("90 rotate");
+    ecrire_ps(y_legend, "");
+    put("-90 rotate");
+  }
+  const std::string title = rtrim(lmo_box0::main_legend);
+  if (!title.empty()) {
+    couleur_ps(lp::title_color);
+    font_ps(lp::title_font);
+    positionnement_ps(ps_frame_left + 0.5f * ps_frame_width, ps_frame_top + 0.075f * ps_frame_height);
+    ecrire_ps(title, "center");
+  }
+  if (!pl::show_file_names) return;
+  font_ps(lp::file_name_font);
+  float offset = 0.0f;
+  pl::for_each_curve([&](int k) {
+    if (k < 1 || k > lp::nb_patterns + lp::extra_pattern || !lp::trace_pattern(k)) return;
+    pl::get_plot_features(k);
+    couleur_ps(pl::cur_color);
+    offset += 10.0f;
+    positionnement_ps(ps_frame_right - 100.0f, ps_frame_top - 30.0f - offset);
+    ecrire_ps(lp::data_file_features(k).title, "");
+  });
+}
+
 // ---------------------------------------------------------------- export
 
 namespace {
@@ -515,6 +577,7 @@ void write_document() {
     ligne_ps(ps_frame_right, ps_frame_top);
     put("stroke");
   }
+  ecrire_texte_ps();
   put("showpage");
   put("%%EOF");
 }

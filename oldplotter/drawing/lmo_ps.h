@@ -46,6 +46,10 @@ void plot_ps();
 void trace_symbole_ps(int marker, float size, int style);
 void gestion_parties_cachees_ps(int k);
 void trace_zero_difference_ps();
+// The font line of a window font: its face with -Italic, -Bold, -Underline, -Strikeout, at 0.75 of its size.
+void font_ps(int font);
+// The X and Y legends, the main title and the legend of the curves' names.
+void ecrire_texte_ps();
 
 // ---------------------------------------------------------------- export
 

@@ -2,6 +2,8 @@
 // by Ghostscript with the curve where the layout puts it and every mark inside the bounding box.
 #include "plot_fixture.h"
 
+#include "lmo_box0.h"
+#include "lmo_file.h"
 #include "lmo_ps.h"
 
 #include <cstdio>
@@ -109,6 +111,11 @@ TEST_F(LumeoPostScript, ThePageShowsTheCurveWhereTheLayoutPutsIt) {
   lp::frame_width = 0.7f;
   // A red line rising across the data range, thick enough to be found on the rendered page.
   AddCurve({10, 20, 30}, {0, 50, 100}, {255, 0, 0.0f, 1, 6});
+  lp::data_file_features(1).title = "run 1";
+  lp::x_legend_text = "2 Theta (deg.)";
+  lmo_box0::main_legend = "PbSO4 (a)";
+  lmo_file::y_legend_text = "Counts";
+  lmo_plot::show_file_names = true;
   lmo_plot::dessin();
   const fs::path dir = suite_testing::scratch_path();
   lp::current_file = (dir / "run.dat").string();
@@ -134,6 +141,12 @@ TEST_F(LumeoPostScript, ThePageShowsTheCurveWhereTheLayoutPutsIt) {
     EXPECT_NE(text.find(landscape ? "\n%%landscape orientation\n90 rotate\n" : "\n%%portrait orientation\n"),
               std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 15), "showpage\n%%EOF\n");
+    // The texts: the 2theta legend in its Symbol letter, the Y legend turned, the centred title and
+    // the curve's name.
+    for (const char* line : {"\n( 2)  show\n/Symbol findfont 15.00 scalefont setfont\n( q)  show\n",
+                             "( \\040\\050\\353\\051)  show\n", "90 rotate\n( Counts)  show\n-90 rotate\n",
+                             "( PbSO4\\040\\050a\\051)  \ndup stringwidth pop\n", "( run\\0401)  show\n"})
+      EXPECT_NE(text.find(line), std::string::npos) << line;
 
     // Every mark lies inside the declared box.
     std::string marks;
