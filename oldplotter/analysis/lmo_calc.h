@@ -163,6 +163,17 @@ void affichage_info_linear_fit(float a, float b, float chi2);
 // it as the extra curve; a fit without two distinct chosen abscissae is reported and draws nothing.
 void linear_fit();
 
+// The crystallinity rate of a polymer pattern: the procedure arms the picking of background points
+// under curve 1; when the right click ends it, the rate is one minus the summed background (the
+// points joined by straight segments) over the summed intensity of curve 1 within the picked range.
+// Fewer than two points or no intensity in the range are reported and give no rate.
+void crystallinity_procedure();
+void crystallinity_rate();
+// The rate of points (x, y) over a background of points (bx, by) in increasing bx; false when
+// fewer than two background points or no intensity lie in the range.
+bool crystallinity_of(const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& bx,
+                      const std::vector<float>& by, float& rate);
+
 // ---------------------------------------------------------------- shifts and placement
 
 // The 2theta shift of the instrument at x: z1 + z2 cos(theta) + z3 sin(2 theta).

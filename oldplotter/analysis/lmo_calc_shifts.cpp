@@ -4,6 +4,7 @@
 
 #include "lmo_box.h"
 #include "lmo_box_xspace.h"
+#include "lmo_mous.h"
 #include "lmo_plot.h"
 #include "lmo_yscale.h"
 #include "lmo_zoom.h"
@@ -119,6 +120,16 @@ void plot_3d_options(const std::string& sign) {
 }
 
 void install() {
+  // The command-file keywords of the calculations.
+  using lumeo_commands::file_command;
+  using entry = lumeo_commands::keyword_entry;
+  using words = std::vector<std::string>;
+  auto& routines = lumeo_commands::command_file_routines;
+  routines[file_command::transf] = [](const entry& e, const words&) { transf_x_space(e.from, e.to); };
+  routines[file_command::shift_x] = [](const entry&, const words&) { shift_calc("X", lp::shift_x); };
+  routines[file_command::shift_y] = [](const entry&, const words&) { shift_calc("Y", lp::shift_y); };
+  routines[file_command::offset_x] = [](const entry&, const words&) { offset_calc("X", lp::offset_x, lp::nb_patterns); };
+  routines[file_command::offset_y] = [](const entry&, const words&) { offset_calc("Y", lp::offset_y, lp::nb_patterns); };
   for (const auto& [command, sign] : {std::pair{207, "-"}, std::pair{208, "+"}})
     lumeo_commands::installed_commands[command] = [sign] {
       plot_3d_options(sign);
@@ -137,6 +148,8 @@ void install() {
   lmo_plot::centroid_hook = calcul_centroide;
   lumeo_commands::installed_commands[610] = centroid_command;
   lumeo_commands::installed_commands[626] = linear_fit;
+  lumeo_commands::installed_commands[627] = crystallinity_procedure;
+  lmo_mous::crystallinity_hook = crystallinity_rate;
   lumeo_commands::installed_commands[512] = [] {
     if (lp::nb_patterns > 0) change_wave_length();
   };

@@ -1,6 +1,8 @@
 // The change of wavelength of lumeo's current pattern.
 #include "lmo_calc.h"
 
+#include "lmo_export_file.h"
+
 #include "lmo_file.h"
 #include "lmo_plot.h"
 #include "lumeo_params.h"
@@ -40,30 +42,22 @@ void change_wave_length() {
   const std::string source = macros::trimmed(lp::data_file_features(c).file_name);
   const auto dot = source.rfind('.');
   const std::string name = macros::trimmed(dot == std::string::npos ? std::string() : source.substr(0, dot)) + ".NWL";
-  const std::string scratch = name + ".part";
-  std::ofstream out(scratch);
-  out << "! Powder Diffraction Pattern calculated from : " << source << "\n"
-      << rf::format_line("(A,F10.5,A)", "! Old wavelength: ", old_lambda, " \xC5") << "\n"
-      << rf::format_line("(A,F10.5,A)", "! New wavelength: ", new_lambda, " \xC5") << "\n";
   int k = 0;
-  for (int i = 1; i <= lp::nombre_de_points(c); ++i) {
-    const float s = static_cast<float>(std::sin(std::numbers::pi * lp::X(i, c) / 360.0) * new_lambda / old_lambda);
-    if (s * s >= 1.0f) continue;
-    const float t = static_cast<float>(2.0 * std::atan(s / std::sqrt(1.0 - double(s) * s)) * 180.0 / std::numbers::pi);
-    out << rf::format_line("(2F15.5)", t, lp::Y(i, c)) << "\n";
-    ++k;
-    lp::X(k, e) = t;
-    lp::Y(k, e) = lp::Y(i, c);
-  }
-  out.close();
-  std::error_code error;
-  if (out) std::filesystem::rename(scratch, name, error);
-  if (!out || error) {
-    std::filesystem::remove(scratch, error);
-    macros::show_message("! Error writing the " + name + " file !", "Lumeo message:");
-  } else {
-    macros::show_message(name + " has been created", "Lumeo message:", false);
-  }
+  const bool written = lmo_export_file::write_file(name, [&](std::ostream& out) {
+    out << "! Powder Diffraction Pattern calculated from : " << source << "\n"
+        << rf::format_line("(A,F10.5,A)", "! Old wavelength: ", old_lambda, " \xC5") << "\n"
+        << rf::format_line("(A,F10.5,A)", "! New wavelength: ", new_lambda, " \xC5") << "\n";
+    for (int i = 1; i <= lp::nombre_de_points(c); ++i) {
+      const float s = static_cast<float>(std::sin(std::numbers::pi * lp::X(i, c) / 360.0) * new_lambda / old_lambda);
+      if (s * s >= 1.0f) continue;
+      const float t = static_cast<float>(2.0 * std::atan(s / std::sqrt(1.0 - double(s) * s)) * 180.0 / std::numbers::pi);
+      out << rf::format_line("(2F15.5)", t, lp::Y(i, c)) << "\n";
+      ++k;
+      lp::X(k, e) = t;
+      lp::Y(k, e) = lp::Y(i, c);
+    }
+  });
+  if (written) macros::show_message(name + " has been created", "Lumeo message:", false);
   lp::nb_patterns = e;
   lmo_file::nb_files_on_screen = e;
   lp::nombre_de_points(e) = k;

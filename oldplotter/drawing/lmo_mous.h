@@ -7,6 +7,7 @@
 
 #include "second_kit.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ inline int nb_background_points = 0, nb_selected_points = 0;
 inline std::vector<float> background_X, background_Y, select_point_X, select_point_Y;
 // The windows that list the points of the two modes.
 inline int background_points_window = 0, selected_points_window = 0;
+// The background points picked serve the crystallinity rate, computed by the routine the program
+// installs (the calculations lie above the plot engine) when the right click ends the picking.
+inline bool mode_crystallinity = false;
+inline std::function<void()> crystallinity_hook;
 
 // The background-points callback: a left click inside the axes adds a point to the curve
 // "background_points", opened at the first click; a right click ends the mode, keeps the points

@@ -9,6 +9,9 @@
 #include "menu_module.h"
 #include "runtime_format.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace lmo_mous {
 
 namespace lp = lumeo_params;
@@ -98,9 +101,15 @@ void right_click(picking m) {
   m.mode = false;
   m.xs.assign(m.count, 0.0f);
   m.ys.assign(m.count, 0.0f);
-  if (m.count > 0)
-    for (int i = 1; i <= m.count; ++i) m.xs[i - 1] = lp::X(i, lp::nb_patterns), m.ys[i - 1] = lp::Y(i, lp::nb_patterns);
+  if (m.count > 0) {
+    // The copy is kept in increasing X, whatever the order of the clicks.
+    std::vector<std::pair<float, float>> points;
+    for (int i = 1; i <= m.count; ++i) points.emplace_back(lp::X(i, lp::nb_patterns), lp::Y(i, lp::nb_patterns));
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 0; i < m.count; ++i) m.xs[i] = points[i].first, m.ys[i] = points[i].second;
+  }
   menu_module::general_status_bar();
+  if (&m.mode == &mode_background && mode_crystallinity && crystallinity_hook) return crystallinity_hook();
   lmo_plot::dessin();
 }
 

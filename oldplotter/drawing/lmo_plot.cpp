@@ -5,6 +5,9 @@
 #include "lmo_box.h"
 #include "lmo_grad.h"
 #include "lmo_bmp.h"
+#include "lmo_hp.h"
+#include "lmo_pgf.h"
+#include "lmo_ps.h"
 #include "lmo_file.h"
 #include "lmo_info.h"
 #include "lmo_mous.h"
@@ -254,6 +257,28 @@ void install() {
     lmo_info::display_file_infos();
   };
   lumeo_commands::installed_commands[134] = [] { lmo_bmp::create_bmp_file(""); };
+  lumeo_commands::installed_commands[132] = [] { lmo_ps::create_postscript_file(""); };
+  lumeo_commands::installed_commands[133] = [] { lmo_hp::create_hpgl_file(""); };
+  lumeo_commands::plot_file_reader = [] { return lmo_pgf::lecture_fichier_pgf("PGF"); };
+  lumeo_commands::installed_commands[126] = [] { lmo_pgf::save_as_pgf("save"); };
+  menu_module::shutdown_hook = [] {
+    if (lp::nb_patterns > 0) lmo_pgf::save_as_pgf("last");
+  };
+  lumeo_commands::installed_commands[112] = [] {
+    std::string name;
+    if (!sk::get_open_file_name(name, "Select a Lumeo graphic file:", lp::last_dir, "Lumeo file (*.PGF)", "*.PGF",
+                                sk::FileMustExist))
+      return;
+    lmo_file::data_file_name = macros::trimmed(name);
+    if (lmo_pgf::lecture_fichier_pgf("PGF")) dessin();
+  };
+  // A command file's PostScript export: the plot redrawn, on a turned page.
+  lumeo_commands::command_file_routines[lumeo_commands::file_command::postscript] =
+      [](const lumeo_commands::keyword_entry&, const std::vector<std::string>&) {
+        dessin();
+        lmo_ps::landscape_on = 1;
+        lmo_ps::create_postscript_file("CMD");
+      };
   for (const int command : {302, 303, 304, 305})
     lumeo_commands::installed_commands[command] = [command] { lmo_yscale::y_scale_command(command); };
 }

@@ -144,6 +144,11 @@ void lecture_fichier_cmd(int format, int& error) {
     lmo_xyy::lecture_fichier_xyy();
     return;
   }
+  if (format == -1 && plot_file_reader) {
+    lmo_file::data_file_name = trimmed(lp::current_file);
+    lp::ok = plot_file_reader();
+    return;
+  }
   // The other result, microstructure and plot-file readers are not part of this build.
   not_available("Reading the file " + trimmed(lp::current_file) + " (format " + std::to_string(format) + ")");
   lp::ok = false;
@@ -431,7 +436,12 @@ void run_command_file(const std::string& name) {
                         : entry->command == file_command::offset_x ? lp::offset_x
                                                                    : lp::offset_y;
         target = value;
-        if (std::fabs(value) > threshold) not_available(std::string(entry->keyword) + where);
+        if (std::fabs(value) > threshold) {
+          if (const auto routine = command_file_routines.find(entry->command); routine != command_file_routines.end())
+            routine->second(*entry, arguments);
+          else
+            not_available(std::string(entry->keyword) + where);
+        }
         break;
       }
       case file_command::multiply_x:
@@ -464,6 +474,11 @@ void run_command_file(const std::string& name) {
         if (!lp::ok) return;
         break;
       default:
+        if (const auto routine = command_file_routines.find(entry->command); routine != command_file_routines.end()) {
+          routine->second(*entry, arguments);
+          if (!lp::ok) return;
+          break;
+        }
         not_available(std::string(entry->keyword) + where);
         break;
     }

@@ -24,6 +24,10 @@ void not_available(const std::string& what);
 // The redraw of the plot, installed by the program (the plot engine lies above the shell).
 inline std::function<void()> redraw_hook;
 
+// The reader of plot graphic files (lmo_file::data_file_name), installed by the program; true when
+// the plot was read.
+inline std::function<bool()> plot_file_reader;
+
 // Commands carried out by the parts above the shell, by command number, installed by the program.
 inline std::map<int, std::function<void()>> installed_commands;
 
@@ -91,6 +95,11 @@ struct keyword_entry {
   const char* from = "";
   const char* to = "";
 };
+
+// The routines of command-file keywords carried out by the parts above the shell (exports, the
+// calculations), installed by the program; each gets its keyword entry and the line's arguments.
+inline std::map<file_command, std::function<void(const keyword_entry&, const std::vector<std::string>&)>>
+    command_file_routines;
 
 // The keyword table; the entry of a keyword (compared without regard to case), or nullptr.
 const std::vector<keyword_entry>& keyword_table();

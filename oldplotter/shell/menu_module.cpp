@@ -478,6 +478,7 @@ int shutdown_check(int window) {
     std::error_code error;
     std::filesystem::remove(scratch, error);
   }
+  if (shutdown_hook) shutdown_hook();
   if (lp::write_log_file) {
     write_log_file("> Quit Lumeo");
     write_log_file(date_time_line("    "));

@@ -7,6 +7,7 @@
 #include "second_kit.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,5 +88,8 @@ void write_log_file(const std::string& text);
 // The close routine of the main window: asks, writes the last-directory file, returns 1 to close
 // or 0 when the user declines.
 int shutdown_check(int window);
+
+// What the parts above the shell keep when the program ends (the last plot), installed by the program.
+inline std::function<void()> shutdown_hook;
 
 }  // namespace menu_module

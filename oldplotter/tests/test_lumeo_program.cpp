@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -343,6 +344,10 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
                                        "wait exit\n";
   const Lumeo_Run run = lumeo({"peak.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
   EXPECT_EQ(run.status, 0) << run.errors;
+  // Ending with a pattern loaded keeps the plot in last.pgf under LUMEO.
+  const std::string last = suite_testing::read_file(dir / "last.pgf");
+  EXPECT_NE(last.find("\n#  NUMBER OF POINTS :        201\n"), std::string::npos) << last.substr(0, 2000);
+  EXPECT_EQ(last.substr(last.size() - 14), "# END OF FILE\n");
   const QImage picture = QImage(QString::fromStdString(shots + "/lumeo_plot.png")).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(picture.isNull());
   // The curve (pattern 1: blue) spans the frame from its bottom side (the background, the Y
@@ -385,6 +390,93 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
   EXPECT_GE(rows_of(marks, qRgb(255, 0, 0)).first, 0) << "the centroid's marks";
   EXPECT_GE(rows_of(image("lumeo_centroid.png"), qRgb(255, 0, 0)).first, 0) << "the list's red heading";
   EXPECT_GT(image("lumeo_file_infos.png").width(), 100) << "the table of the loaded patterns";
+}
+
+}  // namespace
+
+namespace {
+
+// A command file's POSTSCRIPT keyword exports the plot of the file read as a page that
+// Ghostscript renders, named after the data file.
+TEST(LumeoProgram, CommandFileExportsThePlotAsPostScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "a.xy") << "10.00 100\n10.02 121\n10.04 144\n10.06 90\n";
+  std::ofstream(dir / "ps.cmd") << "FILE a.xy 1\nPOSTSCRIPT\n";
+  const Lumeo_Run run = lumeo({"ps.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string page = suite_testing::read_file(dir / "a.EPS");
+  EXPECT_EQ(page.substr(0, 15), "%!PS-Adobe-1.0\n") << run.errors;
+  EXPECT_NE(page.find("\n%%landscape orientation\n"), std::string::npos);
+  EXPECT_NE(page.find(" lineto\n"), std::string::npos) << "the curve is drawn";
+  const int rendered = suite_testing::run_program(
+      "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", (dir / "a.EPS").string()},
+      {.output = (dir / "gs.txt").string(), .timeout_seconds = 60});
+  EXPECT_EQ(rendered, 0) << suite_testing::read_file(dir / "gs.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// The X-space, shift and offset keywords of a command file change the data that is then saved.
+TEST(LumeoProgram, CommandFileConvertsShiftsAndOffsetsThePattern) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "a.xy") << "! WAVE = 1.5406\n20.00 100\n30.00 200\n";
+  struct Case {
+    std::string lines;
+    double x1, y1;
+  };
+  const double d20 = 1.5406 / (2.0 * std::sin(10.0 * std::acos(-1.0) / 180.0));
+  const std::vector<Case> cases = {
+      {"TRANSF_2THETA_TO_D\n", d20, 100.0},
+      {"OFFSET_X 0.5\nOFFSET_Y -10\n", 20.5, 90.0},
+      {"TRANSF_2THETA_D\nTRANSF_D_2THETA\n", 20.0, 100.0},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "t.cmd") << "FILE a.xy 1\n" << c.lines << "SAVE_AS_XY\n";
+    const Lumeo_Run run = lumeo({"t.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(run.status, 0) << c.lines << run.errors;
+    std::ifstream in(dir / "a_xy.XY");
+    std::string line;
+    double x = 0, y = 0;
+    while (std::getline(in, line))
+      if (!line.empty() && line[0] != '!' && std::sscanf(line.c_str(), "%lf %lf", &x, &y) == 2) break;
+    EXPECT_NEAR(x, c.x1, 1e-3) << c.lines << suite_testing::read_file(dir / "a_xy.XY");
+    EXPECT_NEAR(y, c.y1, 1e-3) << c.lines;
+    EXPECT_EQ(run.errors.find("not available"), std::string::npos) << c.lines << run.errors;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A plot graphic file, as the calculator writes it, read by a command file and exported.
+TEST(LumeoProgram, CommandFileReadsAPlotFileAndExportsIt) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "f0.pgf") << "# .PGF (Lumeo Graphics file) created by TABULON:\n#\n"
+                                   "# MAIN LEGEND TEXT: X ray scattering factor for Fe\n"
+                                   "# X LEGEND TEXT   : sin(Theta)/lambda (A-1)\n# Y LEGEND TEXT   : f0\n"
+                                   "#   XMIN XMAX     :    0.00   1.10\n"
+                                   "#   YMIN YMAX     :        5.00000        26.00000\n"
+                                   "# NUMBER OF PATTERNS: 1\n#------\n# >>>>>>>> PATTERN #: 1\n"
+                                   "#             TITLE : Fe\n#  NUMBER OF POINTS :        3\n"
+                                   "#            MARKER : 4\n#              SIZE : 1.5\n#             STYLE : 1\n"
+                                   "#   DATA: X Y COMM\n  0.000000       26.00000   Fe\n  0.500000       14.00000   Fe\n"
+                                   "  1.000000        5.00000   Fe\n# END OF FILE\n";
+  std::ofstream(dir / "pgf.cmd") << "FILE f0.pgf -1\nEPS\n";
+  const Lumeo_Run run = lumeo({"pgf.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string page = suite_testing::read_file(dir / "f0.EPS");
+  EXPECT_NE(page.find(" lineto\n"), std::string::npos) << run.errors;
+  EXPECT_NE(page.find("arc stroke\n"), std::string::npos) << "the circle markers of the file's style";
+
+  std::ofstream(dir / "cut.pgf") << "# NUMBER OF PATTERNS: 1\n# PATTERN #: 1\n#  NUMBER OF POINTS : 3\n"
+                                    "#   DATA: X Y\n 0 1\n";
+  std::ofstream(dir / "cut.cmd") << "FILE cut.pgf -1\n";
+  const Lumeo_Run cut = lumeo({"cut.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.errors.find("Missing data points: 1 of 3 read"), std::string::npos) << cut.errors;
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The writing of an export file of lumeo's plot: the text goes to a scratch name beside the file
+// and is renamed into place, so that an export that fails leaves nothing of itself.
+#include "macros.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace lmo_export_file {
+
+// Writes the file through `write`; false, after the message, when it cannot be created or written.
+inline bool write_file(const std::string& name, const std::function<void(std::ostream&)>& write) {
+  const std::string scratch = name + ".part";
+  std::ofstream out(scratch);
+  if (!out) {
+    macros::show_message("! Error opening the " + name + " file !", "Lumeo message:");
+    return false;
+  }
+  write(out);
+  out.close();
+  std::error_code error;
+  if (out) std::filesystem::rename(scratch, name, error);
+  if (!out || error) {
+    std::filesystem::remove(scratch, error);
+    macros::show_message("! Error writing the " + name + " file !", "Lumeo message:");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lmo_export_file
