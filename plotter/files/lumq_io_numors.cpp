@@ -25,6 +25,7 @@
 #include "lumq_xspace.h"
 #include "runtime_format.h"
 #include "runtime_system.h"
+#include "runtime_units.h"
 
 namespace lumq_io_files {
 
@@ -420,18 +421,21 @@ std::string Instrument_From_Path(const std::string& path) {
   return "";
 }
 
-void Open_Numor_Files() {
+namespace {
+
+// The numors chosen in the file dialog: their instrument, directory and names; false when the
+// user cancelled or gave no instrument.
+bool chosen_numors(std::string& instrument, std::string& directory, std::vector<std::string>& names) {
   lid::Set_Default_Directories();
   std::string selection;
   gui::WSelectFile("Numor Data File |*.*;*.Z|", gui::SelectMultiple, selection, "Select Numors to open");
-  if (gui::WCommonDialogResult() != 1) return;
+  if (gui::WCommonDialogResult() != 1) return false;
   while (!selection.empty() && (selection.back() == ' ' || selection.back() == '\0')) selection.pop_back();
   const std::size_t nul = selection.find('\0');
-  std::string instrument = Instrument_From_Path(selection.substr(0, nul));
+  instrument = Instrument_From_Path(selection.substr(0, nul));
   if (instrument.empty()) Choose_Instrument(instrument);
-  if (lsu::trim(instrument).empty()) return;
-  std::string directory;
-  std::vector<std::string> names;
+  if (lsu::trim(instrument).empty()) return false;
+  names.clear();
   if (nul != std::string::npos) {
     directory = selection.substr(0, nul);
     for (std::size_t from = nul + 1;;) {
@@ -445,6 +449,84 @@ void Open_Numor_Files() {
     directory = at == std::string::npos ? std::string() : selection.substr(0, at);
     names.push_back(at == std::string::npos ? selection : selection.substr(at + li::Dir_Separator.size()));
   }
+  return true;
+}
+
+constexpr int header_unit = 11;
+
+enum class Listing { goes_on, ends, fails };
+
+// Writes the header of one numor on the header unit; whether the listing goes on, ends here
+// (what was written is shown) or fails (nothing is shown).
+Listing write_header(const std::string& path, const std::string& short_name, const std::string& instrument) {
+  std::string read_path = path;
+  const bool packed = short_name.find(".Z") != std::string::npos;
+  if (packed) {
+    read_path = decompressed(path, short_name);
+    if (read_path.empty()) return Listing::goes_on;
+  }
+  const std::string upper = lsu::u_case(lsu::trim(instrument));
+  bool known = true;
+  if (upper == "J4Q" || upper == "J53" || upper == "J8" || upper == "J4P" || upper == "J5Q") {
+    lid::Powder_Numor_Type numor;
+    lid::Read_Powder_Numor(read_path, upper, numor);
+    if (!lid::Err_Instrm) lid::Write_Numor_Header(numor, header_unit);
+  } else if (upper == "J1" || upper == "J41") {
+    lid::SXTAL_Numor_Type numor;
+    lid::Read_SXTAL_Numor(read_path, upper, numor);
+    if (!lid::Err_Instrm) lid::Write_SXTAL_Numor_Info(numor, header_unit);
+  } else {
+    known = false;
+  }
+  if (packed) remove_unpacked(read_path);
+  if (!known) {
+    Info_Message("Impossible to read Numor of Instrument " + lsu::trim(instrument));
+    return Listing::ends;
+  }
+  if (lid::Err_Instrm) {
+    Error_Message("ERROR reading the numor " + path + "\r" + lsu::trim(lid::Err_Instrm_Mess));
+    return Listing::fails;
+  }
+  return Listing::goes_on;
+}
+
+}  // namespace
+
+void View_Numor_Header() {
+  std::string instrument, directory;
+  std::vector<std::string> names;
+  if (!chosen_numors(instrument, directory, names)) return;
+  const std::string file = lsu::trim(Numor_Start_Dir) + "headerinfo.tmp";
+  if (runtime_units::open(header_unit, file, {.status = "replace"}) != 0) {
+    Error_Message("The header file " + file + " cannot be written");
+    return;
+  }
+  Listing listing = Listing::goes_on;
+  for (std::size_t k = 0; k < names.size() && listing == Listing::goes_on; ++k)
+    listing = write_header(directory + li::Dir_Separator + names[k], names[k].substr(0, 60), instrument);
+  const bool failed = listing == Listing::fails;
+  runtime_units::close(header_unit);
+  std::error_code error;
+  if (!failed) {
+    namespace lms = lumq_main_state;
+    Header_Viewer_Window = gui::WindowOpenChild("Internal Viewer Window", {.width = 600, .height = 400},
+                                                gui::WinSysMenu + gui::WinMinMax + gui::WinResizable);
+    gui::WindowSelect(Header_Viewer_Window);
+    gui::WEditFile(file, gui::EditViewOnly, gui::EditFontFixed);
+    for (;;) {
+      lms::Take_Next_Message();
+      if (lms::Current_Window == Header_Viewer_Window && lms::Current_Message_Kind == gui::MsgCloseRequest) break;
+    }
+    gui::WindowCloseChild(Header_Viewer_Window);
+    Header_Viewer_Window = 0;
+  }
+  fs::remove(file, error);
+}
+
+void Open_Numor_Files() {
+  std::string instrument, directory;
+  std::vector<std::string> names;
+  if (!chosen_numors(instrument, directory, names)) return;
   lpr::nprof = 0;
   for (const std::string& name : names) {
     const std::string short_name = name.substr(0, 60);

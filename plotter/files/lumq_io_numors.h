@@ -43,6 +43,16 @@ std::string Instrument_From_Path(const std::string& path);
 // with the instrument found from their path or asked for in dialog 180.
 void Open_Numor_Files();
 
+// The directory the numor commands start in, with a trailing separator; the header file
+// of View_Numor_Header is written there.
+inline std::string Numor_Start_Dir(512, ' ');
+inline int Header_Viewer_Window = 0;  // the child window of the header viewer while it is open
+
+// The command File > "View Header Numor...": the headers of the numor files chosen written into
+// "headerinfo.tmp" in Numor_Start_Dir and shown in a view-only editor window; the file is
+// deleted when the window is closed.
+void View_Numor_Header();
+
 // Loads one numor file (a ".Z" name is decompressed first) into a new profile named
 // profile_name; false, with its message shown, when it was skipped. full is set when
 // the store is full (then nothing is loaded).

@@ -46,7 +46,7 @@ using latx_gui_messages::Error_Message;
 namespace {
 
 bool numor_directory_set = false;
-std::string numor_directory(512, ' ');
+std::string& numor_directory = lumq_io_files::Numor_Start_Dir;
 
 // The numor data directory takes the current directory at the first numor command.
 void numor_directory_setup() {
@@ -180,7 +180,7 @@ bool detail::menu_command(int command) {
       else
         lgr::Plot_Draw_Mode();
       return true;
-    case 40210: numor_directory_setup(); Not_Available("Viewing the headers of numors"); return true;
+    case 40210: numor_directory_setup(); lio::View_Numor_Header(); return true;
     case 40208: lio::Save_FreeFormat_File(); return true;
     case 40209: lio::Save_XYS_File(); return true;
     case 40009: lio::Save_Buffer_File(); return true;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,25 +181,84 @@ TEST_F(Plotter, APathThatDoesNotTellAsksForTheInstrument) {
   start();
   const std::string path = instrument_test::write_file("numors/001234", j4q_numor(1234));
   std::vector<std::string> types, names;
-  Steps steps({{lumq_io_files::Instrument_Dialog, [&] {
-                  const int d = lumq_io_files::Instrument_Dialog;
-                  gt::ChooseOption(d, 1642, 4);
+  constexpr int d = lumq_io_files::Instrument_Dialog;
+  const auto shows = [](int field, const std::string& text) {
+    return [field, text] { return gt::FieldText(d, field) == text; };
+  };
+  // A change of the group puts its types and the names of its first type; a change of the type its names.
+  Steps steps({{d, [] { gt::ChooseOption(d, 1642, 4); }},
+               {d, [&] {
                   types.push_back(gt::FieldText(d, 1643));
+                  names.push_back(gt::FieldText(d, 1644));
                   gt::ChooseOption(d, 1642, 1);
-                  gt::ChooseOption(d, 1643, 2);
+                }, shows(1643, "Three-axis Spectrometers")},
+               {d, [] { gt::ChooseOption(d, 1643, 2); }, shows(1643, "Powder Diffractometers")},
+               {d, [&] {
                   gt::ChooseOption(d, 1644, 8);
                   names.push_back(gt::FieldText(d, 1644));
                   gt::PressButton(d, 1);
-                }}});
+                }, shows(1644, "J41")}});
   gt::Responder answers(Responses{{.kind = gt::RespondFile, .paths = {path}}, {.kind = gt::RespondBox}});
   ASSERT_TRUE(command(40212));
   ASSERT_TRUE(steps.done());
   EXPECT_EQ(types, std::vector<std::string>{"Three-axis Spectrometers"});
-  EXPECT_EQ(names, std::vector<std::string>{"SwiftCrossing"});
+  EXPECT_EQ(names, (std::vector<std::string>{"UX4", "SwiftCrossing"}));
   // Swif is no powder instrument: the numor is named in the message and nothing is loaded.
   ASSERT_EQ(answers.seen().size(), 2u);
   EXPECT_NE(answers.seen()[1].text.find(path), std::string::npos) << answers.seen()[1].text;
   EXPECT_EQ(lpr::nprof, 0);
+}
+
+// The text of the header viewer once it is open; the viewer is then closed.
+std::string viewed_headers(const std::function<bool(int)>& command) {
+  std::string text;
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [&text, poll] {
+    if (lumq_io_files::Header_Viewer_Window == 0) return;
+    text = gt::EditorText(lumq_io_files::Header_Viewer_Window);
+    gt::RequestClose(lumq_io_files::Header_Viewer_Window);
+    poll->stop();
+  });
+  poll->start(10);
+  EXPECT_TRUE(command(40210));
+  delete poll;
+  return text;
+}
+
+TEST_F(Plotter, TheHeadersOfTheChosenNumorsAreShownAndTheirFileDeleted) {
+  start();
+  const auto run = [](int id) { return command(id); };
+  // The start directory is taken once a program run: in this test's own scratch directory.
+  lumq_io_files::Numor_Start_Dir = suite_testing::scratch_path().string() + "/";
+  for (const int n : {1234, 1235}) instrument_test::write_file("store/data/J4Q/00" + std::to_string(n), j4q_numor(n));
+  const std::string dir = (suite_testing::scratch_path() / "store" / "data" / "J4Q").string();
+  {
+    gt::Responder files(Responses{{.kind = gt::RespondFile, .paths = {dir + "/001234", dir + "/001235"}}});
+    const std::string text = viewed_headers(run);
+    EXPECT_NE(text.find("NUMOR: "), std::string::npos) << text;
+    const std::size_t first = text.find("1234"), second = text.find("1235");
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_NE(second, std::string::npos) << text;
+    EXPECT_LT(first, second);
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "headerinfo.tmp"));
+  }
+  {
+    // An instrument whose numors are not read here: said so, and the (empty) listing shown.
+    const std::string path = instrument_test::write_file("store/data/UX4/000001", j4q_numor(1));
+    gt::Responder answers(Responses{{.kind = gt::RespondFile, .paths = {path}}, {.kind = gt::RespondBox}});
+    EXPECT_EQ(viewed_headers(run), "");
+    ASSERT_EQ(answers.seen().size(), 2u);
+    EXPECT_EQ(answers.seen()[1].text, "Impossible to read Numor of Instrument UX4");
+  }
+  {
+    // A damaged numor: its name in the message, no viewer.
+    const std::string path = instrument_test::write_file("store/data/J4Q/000002", "not a numor\n");
+    gt::Responder answers(Responses{{.kind = gt::RespondFile, .paths = {path}}, {.kind = gt::RespondBox}});
+    ASSERT_TRUE(command(40210));
+    ASSERT_EQ(answers.seen().size(), 2u);
+    EXPECT_NE(answers.seen()[1].text.find(path), std::string::npos) << answers.seen()[1].text;
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "headerinfo.tmp"));
+  }
 }
 
 }  // namespace
