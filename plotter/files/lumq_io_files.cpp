@@ -167,6 +167,10 @@ Refusal store_pattern(ldp::Diffraction_Pattern&& pattern, const std::string& nam
 
 int detail::Asked_Format() { return choose_format(""); }
 
+std::string detail::Pattern_Fault(const ldp::Diffraction_Pattern& p, const std::string& name, bool multi) {
+  return pattern_fault(p, name, multi);
+}
+
 void detail::Set_Data_Companion(int slot, const std::string& name, const std::string& directory, int code) {
   set_companion(slot, name, directory, code);
   lsu::assign_text(lpr::profile_refl(slot).kind, "DATA");

@@ -11,6 +11,7 @@
 #include "lumq_calc_state.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
+#include "lumq_io_files_internal.h"
 #include "lumq_profiles.h"
 #include "lumq_search.h"
 #include "lumq_xspace.h"
@@ -233,21 +234,9 @@ std::string date_stamp() {
                                    v[5], ":", v[6], " "));
 }
 
-int typed_integer(int field) {
-  int value = 0;
-  gui::WDialogGetInteger(field, value);
-  return value;
-}
-int ticked(int field) {
-  int state = 0;
-  gui::WDialogGetCheckBox(field, state);
-  return state;
-}
-std::string typed_text(int field) {
-  std::string text;
-  gui::WDialogGetString(field, text);
-  return text;
-}
+int typed_integer(int field) { return detail::Typed_Integer(field); }
+int ticked(int field) { return detail::Ticked(field); }
+std::string typed_text(int field) { return detail::Typed_Text(field); }
 
 // A line of values with its comment from column 55.
 std::string commented(const std::string& values, const char* comment) {

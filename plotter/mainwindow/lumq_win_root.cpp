@@ -17,6 +17,7 @@
 #include "lumq_dialogs_play.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
+#include "lumq_io_numors.h"
 #include "lumq_main_state.h"
 #include "lumq_preferences_dialog.h"
 #include "lumq_mousebehavior.h"
@@ -47,7 +48,7 @@ using latx_gui_messages::Error_Message;
 namespace {
 
 bool numor_directory_set = false;
-std::string numor_directory(512, ' ');
+std::string& numor_directory = lumq_io_files::Numor_Start_Dir;
 
 // The numor data directory takes the current directory at the first numor command.
 void numor_directory_setup() {
@@ -169,9 +170,19 @@ bool detail::menu_command(int command) {
     }
     case 40015: lio::Read_Buffer_File(""); lgr::Plot_ReMake(); return true;
     case 40157: Not_Available("Opening raw data files of the Kelmark instruments"); return true;
-    case 40212:
     case 40211:
-    case 40210: numor_directory_setup(); Not_Available("Reading numors"); return true;
+    case 40212:
+      numor_directory_setup();
+      if (command == 40211)
+        lio::Open_Instrument_Numors();
+      else
+        lio::Open_Numor_Files();
+      if (lgm::Mode_Is("none") || lgm::Mode_Is("single") || lgm::Mode_Is("multi"))
+        lgr::Plot_ReMake();
+      else
+        lgr::Plot_Draw_Mode();
+      return true;
+    case 40210: numor_directory_setup(); lio::View_Numor_Header(); return true;
     case 40208: lio::Save_FreeFormat_File(); return true;
     case 40209: lio::Save_XYS_File(); return true;
     case 40009: lio::Save_Buffer_File(); return true;

@@ -20,6 +20,7 @@
 #include "lumq_dialogs_play.h"
 #include "lumq_dialogs_runs.h"
 #include "lumq_dialogs_spectral.h"
+#include "lumq_io_numors.h"
 #include "latx_string_utilities.h"
 #include "lumq_arith.h"
 #include "lumq_calc_state.h"
@@ -111,7 +112,7 @@ class Walk : public Plotter, public ::testing::WithParamInterface<Mode> {
 };
 
 // Modal boxes and dialogs are dismissed, the tables of the constants and the dialogs of the sequential
-// and pair-distribution runs, of the spectral lines and of playing closed; opening files
+// and pair-distribution runs, of the spectral lines, of the numors and of playing closed; opening files
 // from the start screen asks for them, so those two are left out there.
 TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
   const Mode& m = GetParam();
@@ -119,7 +120,7 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
   QTimer tables;
   QObject::connect(&tables, &QTimer::timeout, [] {
     for (const int table : {lumq_xspace::Wavelength_Table, lumq_xspace::Dtt_Table, lumq_dialogs::Sequential_Dialog,
-                            lumq_dialogs::Pdf_Dialog, lumq_dialogs::Spectral_Dialog})
+                            lumq_dialogs::Pdf_Dialog, lumq_dialogs::Spectral_Dialog, lumq_io_files::Numors_Dialog})
       if (gui::testing::DialogShown(table)) gui::testing::PressButton(table, 2);
     for (const int dialog : {lumq_smoothing::Smoothing_Dialog, lumq_arith::Sum_Dialog, lumq_excluded_regions::Insert_Dialog})
       if (gui::testing::DialogShown(dialog)) gui::testing::PressButton(dialog, 2);
