@@ -81,7 +81,7 @@ int dialog_box_peak_thresholds() {
   }
   for (int k = 1; k <= 5; ++k)
     if (items[5 + k].state == 1) peaks_search_type = k;
-  // The K-alpha2 wavelength of the tube (copper as the others: the Part's 0 would leave no wavelength).
+  // The K-alpha2 wavelength of the tube (copper as the others: a 0 would leave no wavelength).
   static constexpr std::array<float, 5> alpha2 = {0.0f, 1.54439f, 0.71354f, 1.79278f, 1.94002f};
   if (peaks_search_type >= 2) lp::longueur_d_onde(lmo_box0::current_pattern) = alpha2[peaks_search_type - 1];
   if (!read_smoothing(items[12])) return 0;
