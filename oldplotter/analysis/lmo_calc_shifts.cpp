@@ -125,7 +125,22 @@ void install() {
   using entry = lumeo_commands::keyword_entry;
   using words = std::vector<std::string>;
   auto& routines = lumeo_commands::command_file_routines;
-  routines[file_command::transf] = [](const entry& e, const words&) { transf_x_space(e.from, e.to); };
+  // A conversion that cannot be made (no wavelength or coefficient, which a command file cannot
+  // ask) fails the run instead of saving the data unconverted.
+  routines[file_command::transf] = [](const entry& e, const words&) {
+    wave_ok = p1_ok = false;
+    transf_x_space(e.from, e.to);
+    if (!wave_ok && !p1_ok && !lmo_plot::single_crystal_prf) {
+      lp::ok = false;
+      macros::show_message("! " + std::string(e.keyword) + ": no wavelength or conversion coefficient for the patterns !",
+                           "Lumeo message: ");
+      return;
+    }
+    static const std::string spaces[] = {"2theta", "q", "d", "stl", "1sd"};
+    for (int k = 0; k < 5; ++k)
+      if (spaces[k] == e.to) lp::X_space = k + 1;
+    lp::x_legend_text = x_legend;
+  };
   routines[file_command::shift_x] = [](const entry&, const words&) { shift_calc("X", lp::shift_x); };
   routines[file_command::shift_y] = [](const entry&, const words&) { shift_calc("Y", lp::shift_y); };
   routines[file_command::offset_x] = [](const entry&, const words&) { offset_calc("X", lp::offset_x, lp::nb_patterns); };

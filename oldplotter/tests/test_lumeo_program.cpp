@@ -418,6 +418,47 @@ TEST(LumeoProgram, CommandFileExportsThePlotAsPostScript) {
 
 namespace {
 
+// The project's PbSO4 pattern read, given its wavelength, converted from 2theta to d and saved:
+// every saved point is lambda / (2 sin theta) of the point read, and the file says d. Without a
+// wavelength the conversion cannot be made: the run fails and saves nothing.
+TEST(LumeoProgram, CommandFileConvertsThePbso4PatternToDSpacings) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.XRA", dir / "PBSO4.XRA",
+                fs::copy_options::overwrite_existing);
+  const std::vector<std::string> no_display = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  const auto points = [&] {
+    std::vector<std::pair<double, double>> xy;
+    std::ifstream in(dir / "PBSO4_XRA.XY");
+    double x = 0, y = 0;
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '!' && std::sscanf(line.c_str(), "%lf %lf", &x, &y) == 2) xy.emplace_back(x, y);
+    return xy;
+  };
+  std::ofstream(dir / "tt.cmd") << "FILE PBSO4.XRA 11\nSAVE_AS_XY\n";
+  ASSERT_EQ(lumeo({"tt.cmd"}, {}, no_display).status, 0);
+  const auto two_theta = points();
+  ASSERT_GT(two_theta.size(), 2000u);
+
+  std::ofstream(dir / "d.cmd") << "FILE PBSO4.XRA 11\nWAVE 1.909\nTRANSF_2THETA_TO_D\nSAVE_AS_XY\n";
+  const Lumeo_Run run = lumeo({"d.cmd"}, {}, no_display);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto d = points();
+  ASSERT_EQ(d.size(), two_theta.size());
+  for (std::size_t i = 0; i < d.size(); i += 97) {
+    const double theta = two_theta[i].first * std::acos(-1.0) / 360.0;
+    EXPECT_NEAR(d[i].first, 1.909 / (2.0 * std::sin(theta)), 1e-4) << i;
+    EXPECT_EQ(d[i].second, two_theta[i].second) << i;
+  }
+  EXPECT_NE(suite_testing::read_file(dir / "PBSO4_XRA.XY").find("! X_data : d ("), std::string::npos);
+
+  fs::remove(dir / "PBSO4_XRA.XY");
+  std::ofstream(dir / "nowave.cmd") << "FILE PBSO4.XRA 11\nTRANSF_2THETA_TO_D\nSAVE_AS_XY\n";
+  const Lumeo_Run failed = lumeo({"nowave.cmd"}, {}, no_display);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.errors.find("TRANSF_2THETA_TO_D: no wavelength"), std::string::npos) << failed.errors;
+  EXPECT_FALSE(fs::exists(dir / "PBSO4_XRA.XY"));
+}
+
 // The X-space, shift and offset keywords of a command file change the data that is then saved.
 TEST(LumeoProgram, CommandFileConvertsShiftsAndOffsetsThePattern) {
   const fs::path dir = suite_testing::scratch_path();
