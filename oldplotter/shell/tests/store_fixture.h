@@ -4,12 +4,15 @@
 // waits for a user.
 #include <gtest/gtest.h>
 
+#include "lmo_file.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "second_kit_testing.h"
 #include "suite_testing.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace lumeo_store_testing {
 
@@ -33,6 +36,28 @@ class LumeoStoreTest : public ::testing::Test {
     unsetenv("LUMEO");
   }
   suite_testing::in_scratch_dir here_;
+};
+
+// The tests of the data-file readers: nothing on screen, no counts handed over by a caller, an
+// empty store; `read_as` reads a file in a format, first writing the given text into it.
+class LumeoReaderTest : public LumeoStoreTest {
+ protected:
+  void SetUp() override {
+    LumeoStoreTest::SetUp();
+    lmo_file::nb_files_on_screen = lmo_file::num_file_on_screen = 0;
+    lmo_file::caller_counts = false;
+    lumeo_params::nb_patterns = 0;
+  }
+  static bool read_as(const std::string& name, int format) {
+    lmo_file::numero_format = format;
+    lmo_file::data_file_name = name;
+    lmo_file::lecture_fichier();
+    return lumeo_params::ok;
+  }
+  static bool read_as(const std::string& name, const std::string& text, int format) {
+    std::ofstream(name, std::ios::binary) << text;
+    return read_as(name, format);
+  }
 };
 
 }  // namespace lumeo_store_testing

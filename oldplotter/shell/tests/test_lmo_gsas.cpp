@@ -18,25 +18,14 @@ namespace lp = lumeo_params;
 namespace lf = lmo_file;
 namespace dp = latx_diffraction_patterns;
 
-class LumeoGsas : public lumeo_store_testing::LumeoStoreTest {
+class LumeoGsas : public lumeo_store_testing::LumeoReaderTest {
  protected:
   void SetUp() override {
-    LumeoStoreTest::SetUp();
-    lf::nb_files_on_screen = lf::num_file_on_screen = 0;
-    lf::caller_counts = false;
+    LumeoReaderTest::SetUp();
     lf::gsas_data_kind = 0;
-    lp::nb_patterns = 0;
   }
-  bool read(const std::string& name) {
-    lf::numero_format = 11;
-    lf::data_file_name = name;
-    lf::lecture_fichier();
-    return lp::ok;
-  }
-  bool read(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-    return read(name);
-  }
+  static bool read(const std::string& name) { return read_as(name, 11); }
+  static bool read(const std::string& name, const std::string& text) { return read_as(name, text, 11); }
 };
 
 TEST_F(LumeoGsas, RealFilesAgreeWithTheLibrary) {

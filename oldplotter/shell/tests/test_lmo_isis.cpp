@@ -17,21 +17,9 @@ namespace lp = lumeo_params;
 namespace lf = lmo_file;
 namespace dp = latx_diffraction_patterns;
 
-class LumeoIsis : public lumeo_store_testing::LumeoStoreTest {
+class LumeoIsis : public lumeo_store_testing::LumeoReaderTest {
  protected:
-  void SetUp() override {
-    LumeoStoreTest::SetUp();
-    lf::nb_files_on_screen = lf::num_file_on_screen = 0;
-    lf::caller_counts = false;
-    lp::nb_patterns = 0;
-  }
-  bool read(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-    lf::numero_format = 14;
-    lf::data_file_name = name;
-    lf::lecture_fichier();
-    return lp::ok;
-  }
+  static bool read(const std::string& name, const std::string& text) { return read_as(name, text, 14); }
 };
 
 // Three banks of 100, 200 and 150 points, comment lines among them.

@@ -19,14 +19,8 @@ namespace fs = std::filesystem;
 namespace lp = lumeo_params;
 namespace lf = lmo_file;
 
-class LumeoLists : public lumeo_store_testing::LumeoStoreTest {
+class LumeoLists : public lumeo_store_testing::LumeoReaderTest {
  protected:
-  void SetUp() override {
-    LumeoStoreTest::SetUp();
-    lf::nb_files_on_screen = lf::num_file_on_screen = 0;
-    lf::caller_counts = false;
-    lp::nb_patterns = 0;
-  }
   bool buffer(const std::string& name, const std::string& text) {
     std::ofstream(name) << text;
     lf::data_file_name = name;

@@ -21,25 +21,16 @@ namespace lp = lumeo_params;
 namespace lf = lmo_file;
 namespace dp = latx_diffraction_patterns;
 
-class LumeoPanalytical : public lumeo_store_testing::LumeoStoreTest {
+class LumeoPanalytical : public lumeo_store_testing::LumeoReaderTest {
  protected:
   void SetUp() override {
-    LumeoStoreTest::SetUp();
-    lf::nb_files_on_screen = lf::num_file_on_screen = 0;
-    lf::caller_counts = false;
-    lp::nb_patterns = 0;
+    LumeoReaderTest::SetUp();
     lumeo_settings::data_cps_given = false;
     lf::intensity_per_second = false;
   }
-  bool read(const std::string& name, int format = 13) {
-    lf::numero_format = format;
-    lf::data_file_name = name;
-    lf::lecture_fichier();
-    return lp::ok;
-  }
-  bool read(const std::string& name, const std::string& text, int format = 13) {
-    std::ofstream(name, std::ios::binary) << text;
-    return read(name, format);
+  static bool read(const std::string& name, int format = 13) { return read_as(name, format); }
+  static bool read(const std::string& name, const std::string& text, int format = 13) {
+    return read_as(name, text, format);
   }
 };
 

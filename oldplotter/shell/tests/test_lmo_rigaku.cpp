@@ -14,20 +14,10 @@ namespace {
 namespace lp = lumeo_params;
 namespace lf = lmo_file;
 
-class LumeoRigaku : public lumeo_store_testing::LumeoStoreTest {
+class LumeoRigaku : public lumeo_store_testing::LumeoReaderTest {
  protected:
-  void SetUp() override {
-    LumeoStoreTest::SetUp();
-    lf::nb_files_on_screen = lf::num_file_on_screen = 0;
-    lf::caller_counts = false;
-    lp::nb_patterns = 0;
-  }
-  bool read(const std::string& name, const std::string& text, int format) {
-    std::ofstream(name, std::ios::binary) << text;
-    lf::numero_format = format;
-    lf::data_file_name = name;
-    lf::lecture_fichier();
-    return lp::ok;
+  static bool read(const std::string& name, const std::string& text, int format) {
+    return read_as(name, text, format);
   }
 };
 
