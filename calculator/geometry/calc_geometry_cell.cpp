@@ -410,50 +410,7 @@ void set_cell_content_for_solve() {
 }
 
 float find_root_brent(const std::function<float(float)>& f, float x1, float x2, float tol) {
-  float a = x1, b = x2, fa = f(a), fb = f(b);
-  float c = b, fc = fb, d = 0.0f, e = 0.0f;
-  for (int iter = 1; iter <= 100; ++iter) {
-    if ((fb > 0.0f && fc > 0.0f) || (fb < 0.0f && fc < 0.0f)) {
-      c = a, fc = fa;
-      d = e = b - a;
-    }
-    if (std::fabs(fc) < std::fabs(fb)) {
-      a = b, b = c, c = a;
-      fa = fb, fb = fc, fc = fa;
-    }
-    const float tol1 = 6e-8f * std::fabs(b) + 0.5f * tol;
-    const float xm = 0.5f * (c - b);
-    if (tol1 > std::fabs(xm) || std::fabs(fb) < 3e-8f) return b;
-    if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-      const float s = fb / fa;
-      float p = 0.0f, q = 0.0f;
-      if (std::fabs(a - c) < 3e-8f) {
-        p = 2.0f * xm * s;
-        q = 1.0f - s;
-      } else {
-        q = fa / fc;
-        const float r = fb / fc;
-        p = s * (2.0f * xm * q * (q - r) - (b - a) * (r - 1.0f));
-        q = (q - 1.0f) * (r - 1.0f) * (s - 1.0f);
-      }
-      if (p > 0.0f) q = -q;
-      p = std::fabs(p);
-      if (2.0f * p < std::min(3.0f * xm * q - std::fabs(tol1 * q), std::fabs(e * q))) {
-        e = d;
-        d = p / q;
-      } else {
-        d = xm;
-        e = d;
-      }
-    } else {
-      d = xm;
-      e = d;
-    }
-    a = b, fa = fb;
-    b = std::fabs(d) > tol1 ? b + d : b + std::copysign(tol1, xm);
-    fb = f(b);
-  }
-  return b;
+  return latx_math_general::brent_root(f, x1, x2, tol);
 }
 
 void set_build_info() {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <complex>
 #include <concepts>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -250,6 +251,10 @@ int locate_i(std::span<const int> xx, int n, int x);
 int locate_ib(std::span<const int> xx, int x);
 int locate_r(std::span<const float> xx, int n, float x);
 int locate_rb(std::span<const float> xx, float x);
+// A root of f between x1 and x2 by Brent's method, to the tolerance tol (at most 100 steps; the
+// last point tried when they do not converge). bracketed, when given, tells whether f(x1) and
+// f(x2) differ in sign, that is whether the interval holds a root at all.
+float brent_root(const std::function<float(float)>& f, float x1, float x2, float tol, bool* bracketed = nullptr);
 // Position of the first largest (imaxloc) or smallest (iminloc) element, never
 // a NaN; 1 for an empty vector.
 int imaxloc_i(std::span<const int> v);

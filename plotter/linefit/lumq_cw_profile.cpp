@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "latx_math_general.h"
 #include "latx_powderprofiles_finger.h"
 #include "lumq_linefit_model.h"
 
@@ -167,56 +168,7 @@ void CW_Model_Function(int m, int n, std::span<const float> xv, std::span<float>
 }
 
 float zbrent(const std::function<float(float)>& f, float x1, float x2, float tol, bool& bracketed) {
-  constexpr float eps = 3.0e-8f;
-  float a = x1, b = x2, c = x2, d = 0.0f, e = 0.0f;
-  float fa = f(a), fb = f(b);
-  bracketed = !((fa > 0.0f && fb > 0.0f) || (fa < 0.0f && fb < 0.0f));
-  float fc = fb;
-  for (int iter = 1; iter <= 100; ++iter) {
-    if ((fb > 0.0f && fc > 0.0f) || (fb < 0.0f && fc < 0.0f)) {
-      c = a;
-      fc = fa;
-      d = b - a;
-      e = d;
-    }
-    if (std::abs(fc) < std::abs(fb)) {
-      a = b, b = c, c = a;
-      fa = fb, fb = fc, fc = fa;
-    }
-    const float tol1 = 2.0f * eps * std::abs(b) + 0.5f * tol;
-    const float xm = 0.5f * (c - b);
-    if (std::abs(xm) < tol1 || std::abs(fb) < 3.0e-8f) return b;
-    if (std::abs(e) >= tol1 && std::abs(fa) > std::abs(fb)) {
-      float p = 0.0f, q = 0.0f, r = 0.0f;
-      const float s = fb / fa;
-      if (std::abs(a - c) < 3.0e-8f) {
-        p = 2.0f * xm * s;
-        q = 1.0f - s;
-      } else {
-        q = fa / fc;
-        r = fb / fc;
-        p = s * (2.0f * xm * q * (q - r) - (b - a) * (r - 1.0f));
-        q = (q - 1.0f) * (r - 1.0f) * (s - 1.0f);
-      }
-      if (p > 0.0f) q = -q;
-      p = std::abs(p);
-      if (2.0f * p < std::min(3.0f * xm * q - std::abs(tol1 * q), std::abs(e * q))) {
-        e = d;
-        d = p / q;
-      } else {
-        d = xm;
-        e = d;
-      }
-    } else {
-      d = xm;
-      e = d;
-    }
-    a = b;
-    fa = fb;
-    b += std::abs(d) > tol1 ? d : std::copysign(tol1, xm);
-    fb = f(b);
-  }
-  return b;
+  return latx_math_general::brent_root(f, x1, x2, tol, &bracketed);
 }
 
 float feta(float q) { return eta_current - (1.36603f * q - 0.47719f * q * q + 0.11116f * q * q * q); }

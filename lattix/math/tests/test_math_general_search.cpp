@@ -113,3 +113,15 @@ TEST(Median, CountBeyondTheVectorIsCut) {
   mg::am_median(x, 10, xmed);
   EXPECT_EQ(xmed, 2.0f);
 }
+
+TEST(BrentRoot, RootsOfKnownFunctionsAndAnIntervalWithoutOne) {
+  bool bracketed = false;
+  EXPECT_NEAR(mg::brent_root([](float x) { return std::cos(x) - x; }, 0.0f, 1.0f, 1e-6f, &bracketed), 0.7390851f, 2e-6f);
+  EXPECT_TRUE(bracketed);
+  // The Thompson-Cox-Hastings mixing of a width ratio q: eta(q) = 0.5 at q = 0.3943.
+  const auto eta = [](float q) { return 0.5f - (1.36603f * q - 0.47719f * q * q + 0.11116f * q * q * q); };
+  const float q = mg::brent_root(eta, 0.0f, 1.0f, 1e-6f);
+  EXPECT_NEAR(eta(q), 0.0f, 1e-5f);
+  mg::brent_root([](float x) { return x * x + 1.0f; }, -1.0f, 1.0f, 1e-6f, &bracketed);
+  EXPECT_FALSE(bracketed);
+}
