@@ -44,9 +44,9 @@ std::string number(float value) { return macros::transf_variable_text_formate(va
 
 // Static text and edit field of a value.
 void value_row(std::vector<sk::DialogItem>& items, std::size_t at, const char* label, float value, int x, int y,
-               int field_x) {
+               int field_x, int field_width = 40) {
   sk::set_dialog_item(items[at], sk::ItemStatic, {.caption = label, .x = x, .y = y + 2, .width = field_x - x - 2});
-  sk::set_dialog_item(items[at + 1], sk::ItemEdit, {.text = number(value), .x = field_x, .y = y, .width = 40});
+  sk::set_dialog_item(items[at + 1], sk::ItemEdit, {.text = number(value), .x = field_x, .y = y, .width = field_width});
 }
 
 // Blank texts of the fields become "0.0"; four zeros make W 0.05.
@@ -146,7 +146,8 @@ namespace {
 // The four rows U, V, W, Z from item at, of the own-values and Caglioti dialogs.
 void uvwz_rows(std::vector<sk::DialogItem>& items, std::size_t at, const std::array<float, 4>& values) {
   const char* labels[4] = {"U: ", "V: ", "W: ", "Z: "};
-  for (int k = 0; k < 4; ++k) value_row(items, at + 2 * k, labels[k], values[k], 10, 34 + 12 * k, 25);
+  // Wide enough for the eight digits of a value such as 0.30000001 or -0.46800001.
+  for (int k = 0; k < 4; ++k) value_row(items, at + 2 * k, labels[k], values[k], 10, 34 + 12 * k, 25, 60);
 }
 
 // Reads U, V, W, Z into fit_params 4 to 7 and, when all were read, into the stored resolution.
