@@ -150,19 +150,22 @@ bool confirmed(needs check) {
 void transf_x_space(const std::string& from_keyword, const std::string& to_keyword) {
   int from = space_of(from_keyword);
   const int to = space_of(to_keyword);
-  if (from == 5) {
-    multiplication_x(0.5f);
-    from = 4;
+  // 1/d goes through sin(theta)/lambda: halved first, doubled back when a later step is cancelled.
+  const bool from_1sd = from == 5;
+  if (from_1sd) {
     if (to == 4) {
+      multiplication_x(0.5f);
       x_legend = x_space_legends[5];
       return;
     }
+    from = 4;
   }
   if (from == 0 || to == 0 || from == to) return;
-  if (from == 4 && to == 1 && space_of(from_keyword) == 4 && !single_crystal_wavelength()) return;
-  const std::vector<step> steps = chain(from, to);
+  if (from == 4 && to == 1 && !from_1sd && !single_crystal_wavelength()) return;
+  std::vector<step> steps = chain(from, to);
   const bool reaches_native = from == 1 || to == 1;
   if (steps.empty() || (reaches_native && native_space() == native::none)) return;
+  if (from_1sd) steps.insert(steps.begin(), times(0.5f));
   std::vector<const step*> done;
   for (const step& s : steps) {
     s.run();

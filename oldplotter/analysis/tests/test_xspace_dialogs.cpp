@@ -46,6 +46,7 @@ class LumeoXSpaceConversions : public ::testing::Test {
     lp::longueur_d_onde(1) = 0.0f;
     lp::X_space = 1;
     lp::cw_data = true, lp::tof_data = lp::ed_data = false;
+    lp::x_legend_text = "2 Theta (deg.)";
     lmo_box0::n_patterns_shown = 1, lmo_box0::current_pattern = 1;
     lc::wave_ok = lc::p1_ok = false;
   }
@@ -134,6 +135,16 @@ TEST_F(LumeoXSpaceConversions, TheNewWavelengthOfAWavelengthChangeIsTitledSo) {
   ASSERT_EQ(responder.seen().size(), 1u);
   EXPECT_EQ(responder.seen()[0].title, " Enter new wavelength (\xC3\x85):");
   EXPECT_EQ(lp::nb_patterns, 1) << "a refused wavelength adds no pattern";
+}
+
+TEST_F(LumeoXSpaceConversions, ARefusedWavelengthFromOneOverDLeavesTheDataInOneOverD) {
+  lp::X_space = 5;
+  for (int k = 1; k <= 5; ++k) lp::X(k, 1) = 0.1f * k;
+  skt::ItemResponder responder({{.clicks = {13}}, {.texts = {{2, "abc"}}, .clicks = {3}}});
+  Run(507);  // 1/d to the native 2theta proposed; the wavelength refused
+  ASSERT_EQ(responder.seen().size(), 2u);
+  for (int k = 1; k <= 5; ++k) EXPECT_FLOAT_EQ(lp::X(k, 1), 0.1f * k) << k;
+  EXPECT_EQ(lp::X_space, 5);
 }
 
 }  // namespace
