@@ -44,6 +44,8 @@ int reference_pattern() {
 
 void reset_label_dialogs() {
   williamson_hall_plot = size_strain_plot = mic_with_hkl = peak_list_shown = false;
+  read_pcr::refl_file_loaded = read_pcr::reflection_texts_pattern = false;
+  mic_plot = result_file_plot = false;
   phase_items_built = 0;
 }
 
@@ -152,6 +154,10 @@ int qvmic_dialog_box() {
   }
   lp::ok = true;
   return 0;
+}
+
+bool reflexion_texts_available() {
+  return peak_list_shown || lmo_file::pmf_loaded || read_pcr::refl_file_loaded || result_file_plot || mic_plot;
 }
 
 void reflexion_text_command() {

@@ -16,8 +16,8 @@ inline bool mic_with_hkl = false;
 // both.
 inline bool williamson_hall_plot = false, size_strain_plot = false;
 
-// Forgets the plot kind and the per-phase dialog, which is built anew at its next showing (the
-// parameter initialisation).
+// Forgets the plot kinds, the reflections file read and the per-phase dialog, which is built anew
+// at its next showing (the parameter initialisation).
 void reset_label_dialogs();
 
 // ---------------------------------------------------------------- dialogs
@@ -39,6 +39,10 @@ int reflexion_text_dialog_box3();
 int qvmic_dialog_box();
 
 // ---------------------------------------------------------------- commands
+
+// Whether something plotted has texts to write next to its reflections: a peak list, a line-fit
+// result, a reflections file, a result file or a microstructure plot (command 801 available).
+bool reflexion_texts_available();
 
 // Command 801: the dialog that fits what is plotted.
 void reflexion_text_command();

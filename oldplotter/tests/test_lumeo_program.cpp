@@ -525,14 +525,18 @@ TEST(LumeoProgram, CommandFileReadsAPlotFileAndExportsIt) {
 
 namespace {
 
-// The legend dialogs and the X-space transformation through the program's menus: the legend
-// typed, a centred title refused when turned (the script answers its warning), and the pattern converted from 2theta to Q by the
+// The legend, reflection-text and microstructural-plot dialogs and the X-space transformation
+// through the program's menus: the legend typed, a centred title refused when turned (the script
+// answers its warning), the d spacings of a reflections file chosen, a microstructure file opened
+// as a Williamson-Hall plot (its reader says it is not available), and the pattern converted from 2theta to Q by the
 // calculations behind the shell's dialog, as the plot kept at the end shows.
 TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
   fs::remove(dir / "lumeo.set");
   std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
+  std::ofstream(dir / "refl.txt") << "12.5 (1 0 0)\n25.0 (2 0 0)\n";
+  std::ofstream(dir / "sample.mic") << "\n";
   const std::string legends = "\"Enter plot legend:\"", positions = "\"Enter positions and rotation values:\"";
   std::ofstream(dir / "script.txt") << "timeout 60\n"
                                        "wait window 0\n"
@@ -545,6 +549,19 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
                                        "text " << positions << " 15 90\n"
                                        "button " << positions << " 20\n"
                                        "button \"Lumeo WARNING !\" 1\n"
+                                       "command 0 800\n"
+                                       "file refl.txt\n"
+                                       "command 0 801\n"
+                                       "grab dialog \"- Reflexion text -\" " << shots << "/lumeo_reflexion_text.png\n"
+                                       "check \"- Reflexion text -\" 2\n"
+                                       "button \"- Reflexion text -\" 3\n"
+                                       "command 0 129\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "button \"Save Lumeo settings:\" 1\n"
+                                       "command 0 105\n"
+                                       "file sample.mic\n"
+                                       "button \"- Select microstructural plot -\" 3\n"
+                                       "button \"Lumeo message:\" 1\n"
                                        "command 0 507\n"
                                        "button \"X space transformation\" 13\n"
                                        "grab window 0 " << shots << "/lumeo_plot_in_q.png\n"
@@ -553,6 +570,9 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
                                        "wait exit\n";
   const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
   EXPECT_EQ(run.status, 0) << run.errors;
+  // The d spacings of the reflections ticked (a 2theta pattern of known wavelength), then saved.
+  const std::string settings = suite_testing::read_file(dir / "lumeo.set");
+  EXPECT_NE(settings.find("peak_search_write_d    = Y\n"), std::string::npos) << settings;
   const std::string last = suite_testing::read_file(dir / "last.pgf");
   EXPECT_NE(last.find("# MAIN LEGEND TEXT: Lead sulfate\n"), std::string::npos) << last;
   EXPECT_NE(last.find("# X LEGEND TEXT   : Q (\xC5-1)\n"), std::string::npos) << last;

@@ -43,6 +43,10 @@ class LumeoLabelDialogs : public lumeo_dialog_testing::LumeoDialogTest {
   void SetUp() override {
     LumeoDialogTest::SetUp();
     lp::command_file_run = true;  // messages recorded, not shown
+    Plot();
+  }
+  // One plotted pattern of unknown wavelength, nothing else.
+  static void Plot() {
     lp::message.clear();
     lp::nb_patterns = 1;
     lp::trace_pattern(1) = 1;
@@ -103,7 +107,7 @@ TEST_F(LumeoLabelDialogs, TheCommandShowsTheDialogThatFitsWhatIsPlotted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
+    Plot();
     lp::X_space = 1;
     c.plot();
     std::string caption;
@@ -121,7 +125,10 @@ TEST_F(LumeoLabelDialogs, TheCommandShowsTheDialogThatFitsWhatIsPlotted) {
     EXPECT_EQ(responder.seen()[0].items, c.items);
     EXPECT_EQ(caption, c.first_caption);
     if (b::mic_plot) EXPECT_EQ(lmo_file::nb_phases, 0) << "the single row of a microstructure plot is not kept";
+    EXPECT_TRUE(b::reflexion_texts_available());
     lp::init_param();
+    lmo_file::pmf_loaded = false;  // the reset clears it with the other result files
+    EXPECT_FALSE(b::reflexion_texts_available()) << "a reset forgets what was plotted";
   }
 }
 
