@@ -24,9 +24,6 @@ namespace lp = lumeo_params;
 namespace lz = lmo_zoom;
 namespace sk = second_kit;
 
-const char* const x_space_legends[7] = {"2 Theta (deg.)", "t.o.f. (microsec.)", "Energy (Kev)", "Q (\xC5-1)",
-                                        "d (\xC5)", "sinTheta / lambda (\xC5-1)", "s=1/d (\xC5-1)"};
-
 namespace {
 
 constexpr double pi = std::numbers::pi;

@@ -28,9 +28,9 @@ inline float z1 = 0.0f, z2 = 0.0f, z3 = 0.0f;
 inline int n_phases = 1;
 // The kind of profile file plotted.
 inline bool prf_gra = false, prf_xnd = false, xnd_with_reflections = false, prf_gr_file = false;
-// The X-axis legend shown, and the legends of the X spaces (entries 1 to 7).
+// The X-axis legend of the last conversion (the legends of the X spaces are the first seven
+// lumeo_params::axis_titles).
 inline std::string x_legend;
-extern const char* const x_space_legends[7];
 
 // ---------------------------------------------------------------- parameter dialogs
 

@@ -155,7 +155,7 @@ void transf_x_space(const std::string& from_keyword, const std::string& to_keywo
   if (from_1sd) {
     if (to == 4) {
       multiplication_x(0.5f);
-      x_legend = x_space_legends[5];
+      x_legend = lp::axis_titles[5];
       return;
     }
     from = 4;
@@ -178,7 +178,7 @@ void transf_x_space(const std::string& from_keyword, const std::string& to_keywo
     done.push_back(&s);
   }
   static constexpr int legends[6] = {0, 0, 4, 5, 6, 7};
-  x_legend = x_space_legends[(to == 1 ? native_legend() : legends[to]) - 1];
+  x_legend = lp::axis_titles[(to == 1 ? native_legend() : legends[to]) - 1];
 }
 
 void x_space_command(int command) {
