@@ -1,0 +1,37 @@
+#pragma once
+// What the sources of lumeo's constant-wavelength line fit share.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lmo_peakmoss {
+
+// The units of the result files.
+inline constexpr int unit_out = 7, unit_new = 8, unit_ref = 15, unit_irf = 16, unit_rst = 17, unit_pmf = 22;
+
+// A line of the log, when it is kept.
+void log_line(const std::string& line);
+
+// A message box, or in a command file a line on the standard error.
+void message(const std::string& text, const std::string& title);
+
+void write_lines(int unit, const std::vector<std::string>& lines);
+
+// The path before the last "." of its file name; nothing when the name has none.
+std::optional<std::string> before_last_point(const std::string& path);
+
+// The result profile file of a data file: <name>_PF.PMF, <name>.PMF when the name ends in "_PF",
+// lmo_PF.PMF without a ".".
+std::string profile_file_name(const std::string& data_file);
+
+// A line into a text window of the line fit, created at (x, 0.05) of the screen when it is not there.
+void write_window_line(int& window, const std::string& title, double x, const std::string& line);
+
+// The text of the first field of the main window's status bar.
+void status_text(const std::string& text);
+
+// The command "Profile fitting" and the mouse mode of the picking.
+void install_picking();
+
+}  // namespace lmo_peakmoss
