@@ -56,10 +56,11 @@ void add_box(int parameter, int state, int x, int y) {
 
 // A value with its label in column 0, 1 or 2 of the upper rows, with its refinement box when
 // the parameter is refinable (parameter > 0).
+// The columns are 170 units apart (their labels need 88), the fields 50 wide.
 void value_row(const std::string& label, float value, int column, int y, int parameter = 0, int state = 0) {
-  add_static(label, 10 + 135 * column, y, 60);
-  add_field(field_text(value), 70 + 135 * column, y);
-  if (parameter > 0) add_box(parameter, state, 125 + 135 * column, y);
+  add_static(label, 10 + 170 * column, y, 88);
+  add_field(field_text(value), 100 + 170 * column, y);
+  if (parameter > 0) add_box(parameter, state, 155 + 170 * column, y);
 }
 
 // The state shown by the refinement box of a parameter.
@@ -72,8 +73,8 @@ void build() {
   const auto code_of = [&](int k) { return v.code(k) != 0 ? 1 : 0; };
   value_row("Xmin:", cw::Ang_init, 0, 5);
   value_row("Xmax:", cw::Ang_fin, 1, 5);
-  value_row("lambda1 (\xC5):", wave[0], 0, 16);
-  value_row("lambda2 (\xC5):", wave[1], 1, 16);
+  value_row("lambda1 (Å):", wave[0], 0, 16);
+  value_row("lambda2 (Å):", wave[1], 1, 16);
   value_row("I(Ka2)/I(Ka1) ratio:", v.value(1), 2, 16, 1, code_of(1));
   value_row("Left background:", v.value(10), 0, 27, 10, box_state(10, true));
   value_row("Right background:", v.value(11), 1, 27, 11, box_state(11, true));
@@ -101,8 +102,8 @@ void build() {
     }
   }
   const int cycles_y = 93 + 11 * n + 22;
-  add_static("Number of cycles:", 10, cycles_y, 58);
-  add_field(std::to_string(cw::cond.ncyc), 70, cycles_y, 20);
+  add_static("Number of cycles:", 10, cycles_y, 88);
+  add_field(std::to_string(cw::cond.ncyc), 100, cycles_y, 20);
   const std::array<const char*, 3> radio_captions = {"no .IRF/.IPC output file", "Create .IRF file",
                                                      "Create .IPC file"};
   const std::array<bool, 3> radio_on = {!create_irf && !create_ipc, create_irf, create_ipc && !create_irf};
@@ -112,13 +113,14 @@ void build() {
                         {.flags = r == 0 ? 0 : sk::ItemNoGroup,
                          .caption = radio_captions[r],
                          .state = radio_on[r] ? 1 : 0,
-                         .x = 150 + 90 * static_cast<int>(r),
+                         .x = 150 + 125 * static_cast<int>(r),
                          .y = cycles_y + 1,
-                         .width = 88});
+                         .width = 120});
   }
   const int buttons_y = cycles_y + 22;
   sk::set_dialog_item(dialog.items.emplace_back(), sk::ItemOk, {.x = 50, .y = buttons_y, .width = 60});
   sk::set_dialog_item(dialog.items.emplace_back(), sk::ItemCancel, {.x = 160, .y = buttons_y, .width = 60});
+  // The two push buttons close the dialog with their numbers.
   sk::set_dialog_item(dialog.items.emplace_back(), sk::ItemPushButton,
                       {.caption = "Add peak(s)", .x = 250, .y = buttons_y, .width = 60, .control = add_peaks_button});
   sk::set_dialog_item(dialog.items.emplace_back(), sk::ItemPushButton,
@@ -216,7 +218,7 @@ int cwl_dialog_box_peakmoss_parameters() {
   if (v.value(1) < epsilon) v.value(1) = wave[2];
   build();
   const int button = sk::dialog_box(dialog.items, "Starting parameters for CWL data profile fitting procedure",
-                                    {.x = 0.1, .y = 0.05, .width = 410, .font = lp::dialog_font});
+                                    {.x = 0.1, .y = 0.05, .width = 520, .font = lp::dialog_font});
   if (button == sk::ResultOk) {
     on_ok();
     if (lmo_box::ios != 0) return 0;

@@ -163,4 +163,39 @@ TEST(LumeoLineFit, ParameterFileFitsTheDoubletsAndItsRefinedFileFitsThemAgain) {
   }
 }
 
+// The picking: two background points, then the top and a half-height point of each of two peaks,
+// anywhere inside the axes (the dialog then takes the exact start values); the right click opens
+// the parameter dialog, whose OK runs the fit and draws its final plot.
+TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"pattern_PF.RST", "pattern_PF.REF", "lmo_fit.cal", "obs_calc.xy", "peaks.xy", "lumeo.set"})
+    fs::remove(dir / name);
+  write_pattern(dir / "pattern.dat");
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  const std::string dialog = "\"Starting parameters for CWL data profile fitting procedure\"";
+  std::string script = "timeout 60\nwait window 0\ncommand 0 612\n";
+  for (const char* x : {"0.25", "0.8", "0.35", "0.37", "0.6", "0.62"}) script += std::string("mouse 0 click ") + x + " 0.5\n";
+  script += "mouse 0 click 0.5 0.5 right\nwait dialog " + dialog + "\n";
+  // Xmin, Xmax, the wavelengths and ratio, the backgrounds, W, Eta0, then the peaks.
+  const std::vector<std::pair<int, const char*>> fields = {
+      {2, "29.0"}, {4, "32.5"},  {6, "1.540598"}, {8, "1.544390"}, {10, "0.5"},  {13, "99.0"}, {16, "79.0"},
+      {31, "0.0081"}, {37, "0.4"}, {49, "30.05"}, {51, "800.0"}, {53, "0.0"},    {55, "0.0"},  {59, "31.45"},
+      {61, "500.0"}, {63, "0.0"}, {65, "0.0"}};
+  for (const auto& [field, text] : fields) script += "text " + dialog + " " + std::to_string(field) + " " + text + "\n";
+    // The dialog's 55 + 10 x 2 items end with OK, Cancel, "Add peak(s)" and "Load IRF file".
+  script += "grab dialog " + dialog + " " + shots + "/lumeo_fit_dialog.png\nbutton " + dialog + " 72\n" +
+            "button \"Lumeo message: profile fitting\" 1\nwait window 2\ngrab window 0 " + shots +
+            "/lumeo_fit_final.png\ngrab window 2 " + shots + "/lumeo_fit_window.png\n" + exit_lines;
+  const run_result run = run_lumeo({"pattern.dat"}, script);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  expect_truth(dir / "pattern_PF.RST");
+  EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_fit_dialog.png")).height(), 200);
+  // The final plot's curve files: the calculated profile and the two peak marks.
+  const std::string calc = suite_testing::read_file(dir / "lmo_fit.cal");
+  EXPECT_NE(calc.find("! Calculated profile with  2 peaks\n"), std::string::npos) << calc.substr(0, 200);
+  EXPECT_EQ(std::count(calc.begin(), calc.end(), '\n'), 2 + 351);
+  EXPECT_EQ(summary_lines(dir / "peaks.xy").size(), 2u);
+  EXPECT_TRUE(fs::exists(dir / "peak_2.xy"));
+}
+
 }  // namespace
