@@ -33,6 +33,7 @@ namespace lp = lumeo_params;
 namespace lf = lmo_file;
 namespace sk = second_kit;
 namespace ru = runtime_units;
+namespace lsq = latx_optimization_lsq;
 using macros::trimmed;
 using runtime_format::format_line;
 
@@ -42,9 +43,10 @@ void log_line(const std::string& line) {
   if (lp::write_log_file) menu_module::write_log_file(line);
 }
 
-void message(const std::string& text, const std::string& title) {
+void message(const std::string& text, const std::string& title, bool failure) {
   if (lp::command_file_run) {
     std::fprintf(stderr, "%s %s\n", trimmed(title).c_str(), trimmed(text).c_str());
+    if (failure) lp::run_failed = true;
     return;
   }
   sk::message_box(text, title);
@@ -308,7 +310,7 @@ void cwl_profile_fitting(int& ier) {
   const int nobs = static_cast<int>(x.size());
   std::vector<float> ycalc(x.size());
   if (nobs < 2) {
-    message(" => Too few points in the X range", "Lumeo message: profile fitting");
+    message(" => Too few points in the X range", "Lumeo message: profile fitting", true);
     log_line(" => Profile fitting: too few points in the X range !");
     close_result_units();
     ier = 1;
@@ -322,10 +324,18 @@ void cwl_profile_fitting(int& ier) {
   float chi2 = 0.0f;
   while (true) {
     for (int k = 1; k <= scroll_lines.extent(1); ++k) scroll_lines(k).clear();
-    latx_optimization_lsq::marquardt_fit_v1(cw::sum_pv_peaks, x, yobs, w, ycalc, nobs, cw::cond, cw::vs, unit_out, chi2,
-                                            &scroll_lines);
+    lsq::init_err_lsq();
+    lsq::marquardt_fit_v1(cw::sum_pv_peaks, x, yobs, w, ycalc, nobs, cw::cond, cw::vs, unit_out, chi2, &scroll_lines);
     for (int k = 1; k <= scroll_lines.extent(1) && !trimmed(scroll_lines(k)).empty(); ++k)
       write_window_line(cycles_window, cycles_title, 0.05, scroll_lines(k));
+    if (lsq::lsq_error) {
+      // A singular normal matrix or a refused input: the solver's message, the start values kept.
+      message(trimmed(lsq::lsq_error_message), "Lumeo message: profile fitting", true);
+      log_line(" => " + trimmed(lsq::lsq_error_message));
+      close_result_units();
+      ier = 1;
+      return;
+    }
     if (separate_peaks) cw::cwl_sub_profile(nobs, x, fit_npeaks, peak_table);
     if (cw::cond.reached) {
       if (!lp::command_file_run) {
@@ -468,7 +478,7 @@ struct pik_reader {
 };
 
 bool fail_pik(const std::string& text) {
-  message(text, "Lumeo message:");
+  message(text, "Lumeo message:", true);
   log_line(" => " + trimmed(text));
   return false;
 }

@@ -13,8 +13,8 @@ inline constexpr int unit_out = 7, unit_new = 8, unit_ref = 15, unit_irf = 16, u
 // A line of the log, when it is kept.
 void log_line(const std::string& line);
 
-// A message box, or in a command file a line on the standard error.
-void message(const std::string& text, const std::string& title);
+// A message box, or in a command file a line on the standard error (a failure fails the run).
+void message(const std::string& text, const std::string& title, bool failure = false);
 
 void write_lines(int unit, const std::vector<std::string>& lines);
 

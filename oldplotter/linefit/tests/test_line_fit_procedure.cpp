@@ -1,0 +1,168 @@
+// The constant-wavelength line fit's parameter-file mode and its failures, through the entry of
+// the command "Fit with CWL .PIK/.NEW" with the file dialogs and message boxes answered.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "cw_diffraction_pv.h"
+#include "gui_testing.h"
+#include "lmo_peakmoss.h"
+#include "lmo_mous.h"
+#include "lmo_plot.h"
+#include "lumeo_commands.h"
+#include "lumeo_params.h"
+#include "lumeo_settings.h"
+#include "menu_module.h"
+#include "second_kit_testing.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lp = lumeo_params;
+namespace cw = cw_diffraction_pv;
+namespace pm = lmo_peakmoss;
+namespace sk = second_kit;
+namespace gt = gui::testing;
+
+class LineFitFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = suite_testing::scratch_path();
+    setenv("LUMEO", dir_.c_str(), 1);
+    lp::start_store(false);
+    lumeo_settings::read_lumeo_set(false);
+    lp::definition_couleurs();
+    sk::initialize_realwin();
+    menu_module::main_window = sk::create_window({.title = "plot", .style = sk::WindowDrawing});
+    QCoreApplication::processEvents();
+    lmo_plot::install();
+    pm::install();
+    // A Lorentzian line of area 500 and FWHM 0.1 at 30 degrees on a background of 50, with a
+    // scatter of the size of counting noise (a fit to exact data would end with a chi2 of 0).
+    std::ofstream data(dir_ / "line.dat");
+    for (int i = 0; i <= 200; ++i) {
+      const double x = 29.0 + 0.01 * i, u = (x - 30.0) / 0.1;
+      const double y = 50.0 + 500.0 * 2.0 / (M_PI * 0.1) / (1.0 + 4.0 * u * u);
+      data << x << " " << y + std::sqrt(y) * std::sin(12.9898 * i) << "\n";
+    }
+  }
+  void TearDown() override {
+    lumeo_commands::installed_commands.clear();
+    lumeo_commands::redraw_hook = nullptr;
+    lmo_mous::line_fit_picking = nullptr;
+    lmo_mous::line_fit_picking_on = nullptr;
+    menu_module::main_window = 0;
+    sk::testing::Reset();
+    unsetenv("LUMEO");
+  }
+  // A parameter file of one line on two background points from 29 to 31 degrees: the header of
+  // the block, then its lines after the wavelengths.
+  std::string Pik(const std::string& header, const std::string& globals =
+                                                 "0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n"
+                                                 "0.012 1\n0.0 0\n0.8 1\n0.0 0\n") {
+    std::ofstream(dir_ / "line.pik") << "Lorentzian line\n"
+                                     << header << "\n1.540598 0.0\n"
+                                     << globals << "29.0 48.0 1\n31.0 52.0 1\n30.02 450.0 0.0 0.0 1 1 0 0\n";
+    return (dir_ / "line.pik").string();
+  }
+  fs::path dir_;
+};
+
+TEST_F(LineFitFile, ParameterFileFailuresAreReportedAndNothingIsFitted) {
+  struct failure {
+    std::string header;
+    bool asks_data;
+    std::vector<std::string> boxes;
+  };
+  const std::vector<failure> cases = {
+      {"29.0 31.0 2 1 30 1 two 2 0 0 50 0 50 0", false, {"! read ain, afin ...: unknown format !"}},
+      {"29.0 31.0 2 1 30 1 2 2 0 0 50 0 50 0", false, {"!  Format non compatible with Lumeo !", "line.pik"}},
+      {"29.0 31.0 2 1 30 1 7 2 0 0 50 0 50 0", false, {"!  Format non compatible with Lumeo !", "line.pik"}},
+      {"29.0 31.0 101 1 30 1 10 2 0 0 50 0 50 0", true, {" ! WARNING: too many background parameters !"}},
+      {"29.0 31.0 1 1 30 1 10 2 0 0 50 0 50 0", true, {" ! The background needs two points at least !"}},
+  };
+  for (const failure& c : cases) {
+    SCOPED_TRACE(c.header);
+    fs::remove(dir_ / "line_PF.OUT");
+    std::vector<gt::Response> script = {{.kind = gt::RespondFile, .paths = {Pik(c.header)}}};
+    if (c.asks_data) script.push_back({.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}});
+    for (std::size_t b = 0; b < c.boxes.size(); ++b) script.push_back({.kind = gt::RespondBox});
+    gt::Responder answers(script);
+    lumeo_commands::rw_control(614, 0, 0, 0);
+    ASSERT_EQ(answers.seen().size(), script.size());
+    for (std::size_t b = 0; b < c.boxes.size(); ++b) {
+      const gt::Seen& box = answers.seen()[script.size() - c.boxes.size() + b];
+      EXPECT_NE(box.text.find(c.boxes[b]), std::string::npos) << box.text;
+      EXPECT_EQ(box.title, "Lumeo message:");
+    }
+    EXPECT_EQ(pm::dialog_ok, 0);
+    EXPECT_FALSE(fs::exists(dir_ / "line_PF.OUT")) << "no fit was started";
+  }
+}
+
+TEST_F(LineFitFile, ASingularNormalMatrixEndsWithTheSolversMessageAndKeepsTheStartValues) {
+  // Z refined from 0 has no derivative: the normal matrix is singular.
+  gt::Responder answers({{.kind = gt::RespondFile,
+                          .paths = {Pik("29.0 31.0 2 1 30 1 10 2 0 0 50 0 50 0",
+                                        "0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.012 1\n0.0 1\n"
+                                        "0.8 1\n0.0 0\n")}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}},
+                         {.kind = gt::RespondBox}});
+  lumeo_commands::rw_control(614, 0, 0, 0);
+  ASSERT_EQ(answers.seen().size(), 3u);
+  EXPECT_EQ(answers.seen()[2].title, "Lumeo message: profile fitting");
+  EXPECT_NE(answers.seen()[2].text.find("ingular"), std::string::npos) << answers.seen()[2].text;
+  EXPECT_EQ(cw::vs.value(cw::peak_index(1)), 30.02f);
+  EXPECT_EQ(cw::vs.value(6), 0.012f);
+  EXPECT_FALSE(fs::exists(dir_ / "line_PF.PMF")) << "no result is written";
+}
+
+TEST_F(LineFitFile, ASingleWavelengthJobFitsWithoutTheRatio) {
+  // Job 2 on a ratio of 0.5 refined: the ratio and its code become 0; the line is found.
+  gt::Responder answers({{.kind = gt::RespondFile,
+                          .paths = {Pik("29.0 31.0 2 1 30 1 10 2 0 0 50 0 50 0",
+                                        "0.5 1\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.012 1\n0.0 0\n"
+                                        "0.8 1\n0.0 0\n")}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}},
+                         {.kind = gt::RespondBox}});
+  lumeo_commands::rw_control(614, 0, 0, 0);
+  ASSERT_EQ(answers.seen().size(), 3u);
+  EXPECT_EQ(answers.seen()[2].text, "Convergence Reached!");
+  EXPECT_EQ(cw::vs.value(1), 0.0f);
+  EXPECT_EQ(cw::vs.code(1), 0);
+  const int k = cw::peak_index(1);
+  EXPECT_NEAR(cw::vs.value(k), 30.0f, 3.0f * cw::vs.sigma(k));
+  EXPECT_NEAR(cw::vs.value(k + 1), 500.0f, 3.0f * cw::vs.sigma(k + 1));
+  EXPECT_NEAR(std::sqrt(cw::vs.value(6)), 0.1f, 0.005f) << "the FWHM";
+  EXPECT_NEAR(cw::vs.value(8), 1.0f, 3.0f * cw::vs.sigma(8)) << "a Lorentzian";
+  EXPECT_EQ(pm::dialog_ok, 1);
+}
+
+TEST_F(LineFitFile, BlocksOfAParameterFileAreFittedOneAfterTheOther) {
+  // Two blocks: the first (Cont 1) on the whole window, the second narrower; each adds its block
+  // to the .REF file, and the window of the second is widened to its background points.
+  const std::string block = "29.0 48.0 1\n31.0 52.0 1\n30.02 450.0 0.0 0.0 1 1 0 0\n";
+  const std::string globals = "0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.012 1\n0.0 0\n0.8 1\n0.0 0\n";
+  std::ofstream(dir_ / "two.pik") << "First\n29.0 31.0 2 1 30 1 10 2 1 0 50 0 50 0\n1.540598 0.0\n" << globals << block
+                                   << "Second\n29.5 30.5 2 1 30 1 10 2 0 0 50 0 50 0\n1.540598 0.0\n" << globals
+                                   << block;
+  fs::remove(dir_ / "line_PF.REF");
+  gt::Responder answers({{.kind = gt::RespondFile, .paths = {(dir_ / "two.pik").string()}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}},
+                         {.kind = gt::RespondBox},
+                         {.kind = gt::RespondBox}});
+  lumeo_commands::rw_control(614, 0, 0, 0);
+  ASSERT_EQ(answers.seen().size(), 4u);
+  EXPECT_EQ(answers.seen()[3].text, "Convergence Reached!");
+  const std::string ref = suite_testing::read_file(dir_ / "line_PF.REF");
+  EXPECT_EQ(std::count(ref.begin(), ref.end(), '\n'), 2 * 4) << ref;
+  EXPECT_FLOAT_EQ(cw::Ang_init, 29.0f);
+  EXPECT_FLOAT_EQ(cw::Ang_fin, 31.0f);
+}
+
+}  // namespace
