@@ -206,8 +206,12 @@ void cwl_fit_final_plot(const std::vector<float>& x, const std::vector<float>& y
   const auto fill = [&](int k, const std::vector<float>& y) {
     for (int i = 1; i <= nobs; ++i) lp::X(i, k) = x[i - 1], lp::Y(i, k) = y[i - 1];
   };
+  // The observed points keep the data file's record (a refit reads the data again from it).
   write_curve("lmo_fit.dom", {title_line}, x, yobs);
-  fill(add_curve("lmo_fit.dom", "Yobs", nobs, {red, 4, 1.5f, 0, 1}), yobs);
+  const lp::pattern_record data_record = lp::data_file_features(1);
+  fill(add_curve(data_record.file_name, "Yobs", nobs, {red, 4, 1.5f, 0, 1}), yobs);
+  lp::data_file_features(1).format_number = data_record.format_number;
+  lp::data_file_features(1).title = data_record.title;
   if (fit_npeaks + 4 < lp::Max_Patterns && fit_npeaks > 1 && !peaks.empty()) {
     sk::delete_file("peak_*.xy");
     for (int j = 1; j <= fit_npeaks && j <= static_cast<int>(peaks.size()); ++j) {

@@ -185,10 +185,16 @@ TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
     // The dialog's 55 + 10 x 2 items end with OK, Cancel, "Add peak(s)" and "Load IRF file".
   script += "grab dialog " + dialog + " " + shots + "/lumeo_fit_dialog.png\nbutton " + dialog + " 72\n" +
             "button \"Lumeo message: profile fitting\" 1\nwait window 2\ngrab window 0 " + shots +
-            "/lumeo_fit_final.png\ngrab window 2 " + shots + "/lumeo_fit_window.png\n" + exit_lines;
+            "/lumeo_fit_final.png\ngrab window 2 " + shots + "/lumeo_fit_window.png\n" +
+            // The command again on the fit shown: its dialog with the refined values, and a refit.
+            "command 0 612\nwait dialog " + dialog + "\nbutton " + dialog + " 72\n" +
+            "button \"Lumeo message: profile fitting\" 1\n" + exit_lines;
   const run_result run = run_lumeo({"pattern.dat"}, script);
   ASSERT_EQ(run.status, 0) << run.errors;
+  // The refit replaced the per-peak lines of the first fit in the summary file.
   expect_truth(dir / "pattern_PF.RST");
+  const std::string ref = suite_testing::read_file(dir / "pattern_PF.REF");
+  EXPECT_EQ(std::count(ref.begin(), ref.end(), '\n'), 2 * (3 + 2)) << "each fit adds its block to the .REF file";
   EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_fit_dialog.png")).height(), 200);
   // The final plot's curve files: the calculated profile and the two peak marks.
   const std::string calc = suite_testing::read_file(dir / "lmo_fit.cal");
