@@ -69,7 +69,10 @@ bool tch_widths(float h, float eta, float& hg, float& hl) {
   bool bracketed = false;
   const auto feta = [eta](float q) { return eta - (1.36603f * q - 0.47719f * q * q + 0.11116f * q * q * q); };
   const float q = latx_math_general::brent_root(feta, 0.0f, 1.0f, 1.0e-6f, &bracketed);
-  if (bracketed) {
+  if (bracketed && q <= 0.0f) {
+    // A pure Gaussian: its root lies on the end of the interval, where rounding may hide it.
+    hl = 0.0f, hg = h;
+  } else if (bracketed) {
     hl = q * h;
     const auto fgau = [h, hl](float g) {
       const double s = std::pow(g, 5) + 2.69269 * std::pow(g, 4) * hl + 2.42843 * std::pow(g, 3) * hl * hl +

@@ -11,6 +11,8 @@
 
 #include "cw_diffraction_pv.h"
 #include "latx_powderprofiles_finger.h"
+#include "lmo_peakmoss.h"
+#include "lumeo_params.h"
 #include "runtime_units.h"
 #include "suite_testing.h"
 #include "tof_diffraction.h"
@@ -241,6 +243,25 @@ TEST(PeakModels, GaussianTimeOfFlightModelHasUnitAreaPeaks) {
   }
   EXPECT_NEAR(area, 3.0e4, 3.0e4 * 2e-3);
   EXPECT_TRUE(tof_profiles::tof_lorentz_on);
+}
+
+TEST(PeakModels, ThompsonCoxHastingsWidthsInvertTheForwardRelations) {
+  // FWHM and mixing from chosen Gaussian and Lorentzian widths by the forward relations, then
+  // split back into the two widths; a failure is reported on the standard error, not in a box.
+  lumeo_params::command_file_run = true;
+  for (const auto &[hg, hl] :
+       std::vector<std::pair<double, double>>{{0.08, 0.02}, {0.05, 0.05}, {0.02, 0.1}, {0.1, 0.0}}) {
+    const double h =
+        std::pow(std::pow(hg, 5) + 2.69269 * std::pow(hg, 4) * hl + 2.42843 * std::pow(hg, 3) * hl * hl +
+                     4.47163 * hg * hg * std::pow(hl, 3) + 0.07842 * hg * std::pow(hl, 4) + std::pow(hl, 5),
+                 0.2);
+    const double q = hl / h, eta = 1.36603 * q - 0.47719 * q * q + 0.11116 * q * q * q;
+    float g = 0.0f, l = 0.0f;
+    ASSERT_TRUE(lmo_peakmoss::tch_widths(static_cast<float>(h), static_cast<float>(eta), g, l)) << hg << " " << hl;
+    EXPECT_NEAR(g, hg, 2e-6) << hg << " " << hl;
+    EXPECT_NEAR(l, hl, 2e-6) << hg << " " << hl;
+  }
+  lumeo_params::command_file_run = false;
 }
 
 }  // namespace
