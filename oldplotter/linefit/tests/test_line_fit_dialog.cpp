@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 #include "cw_diffraction_pv.h"
 #include "gui_testing.h"
@@ -87,6 +88,19 @@ TEST_F(LineFitDialog, NoPeakInsideTheWindowIsAWarningAndAnUnreadableFieldEndsThe
   EXPECT_EQ(cw::Ang_fin, 36.0f);
   EXPECT_FALSE(pm::mode_line_fit) << "the mode flags keep their values";
   EXPECT_EQ(pm::fit_npeaks, 3);
+}
+
+TEST_F(LineFitDialog, TheOtherButtonsSetTheModeOfThePicking) {
+  // Items 83 Cancel and 84 "Add peak(s)" of the dialog with three peaks.
+  for (const auto& [button, picking, add] :
+       std::vector<std::tuple<int, bool, bool>>{{83, false, false}, {84, true, true}}) {
+    skt::ItemResponder answer(std::vector<skt::ItemAnswer>{{.clicks = {button}}});
+    pm::cwl_dialog_box_peakmoss_parameters();
+    EXPECT_EQ(pm::mode_line_fit, picking) << button;
+    EXPECT_EQ(pm::mode_add_peaks, add) << button;
+    EXPECT_FALSE(pm::fit_dialog_again);
+    EXPECT_EQ(pm::fit_npeaks, 3) << "nothing is read";
+  }
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 #include "cw_diffraction_pv.h"
 #include "gui_testing.h"
-#include "lmo_peakmoss.h"
 #include "lmo_mous.h"
+#include "lmo_peakmoss.h"
 #include "lmo_plot.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -148,9 +148,9 @@ TEST_F(LineFitFile, BlocksOfAParameterFileAreFittedOneAfterTheOther) {
   // to the .REF file, and the window of the second is widened to its background points.
   const std::string block = "29.0 48.0 1\n31.0 52.0 1\n30.02 450.0 0.0 0.0 1 1 0 0\n";
   const std::string globals = "0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.012 1\n0.0 0\n0.8 1\n0.0 0\n";
-  std::ofstream(dir_ / "two.pik") << "First\n29.0 31.0 2 1 30 1 10 2 1 0 50 0 50 0\n1.540598 0.0\n" << globals << block
-                                   << "Second\n29.5 30.5 2 1 30 1 10 2 0 0 50 0 50 0\n1.540598 0.0\n" << globals
-                                   << block;
+  std::ofstream(dir_ / "two.pik") << "First\n29.0 31.0 2 1 30 1 10 2 1 0 50 0 50 0\n1.540598 0.0\n"
+                                  << globals << block << "Second\n29.5 30.5 2 1 30 1 10 2 0 0 50 0 50 0\n1.540598 0.0\n"
+                                  << globals << block;
   fs::remove(dir_ / "line_PF.REF");
   gt::Responder answers({{.kind = gt::RespondFile, .paths = {(dir_ / "two.pik").string()}},
                          {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}},
@@ -163,6 +163,22 @@ TEST_F(LineFitFile, BlocksOfAParameterFileAreFittedOneAfterTheOther) {
   EXPECT_EQ(std::count(ref.begin(), ref.end(), '\n'), 2 * 4) << ref;
   EXPECT_FLOAT_EQ(cw::Ang_init, 29.0f);
   EXPECT_FLOAT_EQ(cw::Ang_fin, 31.0f);
+}
+
+TEST_F(LineFitFile, AFitNotConvergedAsksToContinueAndNoWritesWhatItReached) {
+  // One cycle per call: the question comes, Yes runs one more cycle, No ends the fit with its
+  // results written.
+  gt::Responder answers({{.kind = gt::RespondFile, .paths = {Pik("29.0 31.0 2 1 1 1 10 2 0 0 50 0 50 0")}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}},
+                         {.kind = gt::RespondBox, .button = 1},
+                         {.kind = gt::RespondBox, .button = 2}});
+  lumeo_commands::rw_control(614, 0, 0, 0);
+  ASSERT_EQ(answers.seen().size(), 4u);
+  EXPECT_EQ(answers.seen()[2].text, "Continue ?");
+  EXPECT_EQ(answers.seen()[2].title, "Profile fitting");
+  EXPECT_EQ(answers.seen()[3].text, "Continue ?");
+  EXPECT_TRUE(fs::exists(dir_ / "line_PF.PMF"));
+  EXPECT_EQ(pm::dialog_ok, 1);
 }
 
 }  // namespace
