@@ -91,6 +91,27 @@ void status_text(const std::string& text) {
   if (sk::window_exists(menu_module::main_window)) sk::set_status_bar(bar);
 }
 
+// The INSTRM codes of the parameter files and the plotter's data formats they stand for.
+constexpr std::array<std::pair<int, int>, 10> inst_formats = {
+    {{0, 2}, {1, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {8, 8}, {9, 9}, {10, 1}, {11, 10}}};
+
+int format_of_inst(int inst) {
+  for (const auto& [code, format] : inst_formats)
+    if (code == inst) return format;
+  return 0;
+}
+
+int inst_of_format(int format) {
+  for (const auto& [code, f] : inst_formats)
+    if (f == format) return code;
+  return -1;
+}
+
+std::string fit_title() {
+  if (fit_from_pik) return trimmed(file_base_name);
+  return trimmed(lp::data_file_features(std::max(lf::num_file_on_screen, 1)).title);
+}
+
 namespace {
 
 // ---------------------------------------------------------------- result files
@@ -114,7 +135,7 @@ std::vector<std::string> out_banner(const char* version) {
 }
 
 std::vector<std::string> window_lines() {
-  std::vector<std::string> lines = {"", " => TITLE: " + cw::title, "", " => 2Theta range, peaks and cycles read "};
+  std::vector<std::string> lines = {"", " => TITLE: " + fit_title(), "", " => 2Theta range, peaks and cycles read "};
   lines.push_back(format_line("(A,1X,F12.6)", " => 2Theta(init)    :", cw::Ang_init));
   lines.push_back(format_line("(A,1X,F12.6)", " => 2Theta(fin )    :", cw::Ang_fin));
   lines.push_back(format_line("(A,1X,I5)", " => Number of peaks :", fit_npeaks));
@@ -266,7 +287,7 @@ void cwl_profile_fitting(int& ier) {
     for (const std::string& line : window_lines()) log_line(line);
   }
   const std::string cycles_title = "L.S. refinement of CWL data:";
-  write_window_line(cycles_window, cycles_title, 0.05, " TITLE: " + trimmed(cw::title));
+  write_window_line(cycles_window, cycles_title, 0.05, " TITLE: " + fit_title());
   write_window_line(cycles_window, cycles_title, 0.05, "");
 
   cw::vs.npar = 4 * fit_npeaks + cw::Nbac + 9;
@@ -457,15 +478,6 @@ void cwl_peakmoss_procedure(const std::string& mode_text) {
 // ---------------------------------------------------------------- file mode
 
 namespace {
-
-// The plotter's data format of an INSTRM code of a parameter file; 0 for the codes it cannot read.
-int format_of_inst(int inst) {
-  static const std::array<std::pair<int, int>, 10> table = {
-      {{0, 2}, {1, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {8, 8}, {9, 9}, {10, 1}, {11, 10}}};
-  for (const auto& [code, format] : table)
-    if (code == inst) return format;
-  return 0;
-}
 
 // The significant lines of a parameter file, in order.
 struct pik_reader {

@@ -25,6 +25,14 @@ std::optional<std::string> before_last_point(const std::string& path);
 // lmo_PF.PMF without a ".".
 std::string profile_file_name(const std::string& data_file);
 
+// The plotter's data format of an INSTRM code of a parameter file (0 for the codes it cannot
+// read), and the INSTRM code of a data format (-1 for the formats without one).
+int format_of_inst(int inst);
+int inst_of_format(int format);
+
+// The title of a fit: the data file's title, or in file mode the data file's name.
+std::string fit_title();
+
 // A line into a text window of the line fit, created at (x, 0.05) of the screen when it is not there.
 void write_window_line(int& window, const std::string& title, double x, const std::string& line);
 

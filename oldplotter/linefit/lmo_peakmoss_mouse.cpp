@@ -115,7 +115,7 @@ void profile_fitting_command() {
     message("! No data on screen!", "Lumeo message: ");
     return;
   }
-  cw::Inst = lp::data_file_features(p).format_number;
+  cw::Inst = inst_of_format(lp::data_file_features(p).format_number);
   fit_from_pik = lp::data_file_features(p).format_number == 100;
   if (!fit_from_pik) fit_file_name = lp::data_file_features(p).file_name;
   if (lp::X_space != 1 && lp::X_space != 6 && lp::X_space != 7) {

@@ -124,7 +124,8 @@ void cwl_output_files(int nobs, const std::vector<float>& x, const std::vector<f
   ru::close(unit_new);
 
   ru::open(unit_pmf, profile_file_name(fit_file_name), {.status = "replace"});
-  const std::string title = trimmed(cw::title);
+  // The parameter file's title in file mode, else the plot's title.
+  const std::string title = fit_from_pik ? trimmed(cw::title) : fit_title();
   ru::write_line(unit_pmf,
                  fit_from_pik && title.find("=> TITLE:") != std::string::npos ? title : " => TITLE: " + title);
   ru::write_line(unit_pmf, " => Data file name: " + trimmed(data_directory) + trimmed(file_base_name));

@@ -174,15 +174,16 @@ TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
   const std::string dialog = "\"Starting parameters for CWL data profile fitting procedure\"";
   std::string script = "timeout 60\nwait window 0\ncommand 0 612\n";
-  for (const char* x : {"0.25", "0.8", "0.35", "0.37", "0.6", "0.62"}) script += std::string("mouse 0 click ") + x + " 0.5\n";
+  for (const char* x : {"0.25", "0.8", "0.35", "0.37", "0.6", "0.62"})
+    script += std::string("mouse 0 click ") + x + " 0.5\n";
   script += "mouse 0 click 0.5 0.5 right\nwait dialog " + dialog + "\n";
   // Xmin, Xmax, the wavelengths and ratio, the backgrounds, W, Eta0, then the peaks.
   const std::vector<std::pair<int, const char*>> fields = {
-      {2, "29.0"}, {4, "32.5"},  {6, "1.540598"}, {8, "1.544390"}, {10, "0.5"},  {13, "99.0"}, {16, "79.0"},
-      {31, "0.0081"}, {37, "0.4"}, {49, "30.05"}, {51, "800.0"}, {53, "0.0"},    {55, "0.0"},  {59, "31.45"},
-      {61, "500.0"}, {63, "0.0"}, {65, "0.0"}};
+      {2, "29.0"},  {4, "32.5"},    {6, "1.540598"}, {8, "1.544390"}, {10, "0.5"},   {13, "99.0"},
+      {16, "79.0"}, {31, "0.0081"}, {37, "0.4"},     {49, "30.05"},   {51, "800.0"}, {53, "0.0"},
+      {55, "0.0"},  {59, "31.45"},  {61, "500.0"},   {63, "0.0"},     {65, "0.0"}};
   for (const auto& [field, text] : fields) script += "text " + dialog + " " + std::to_string(field) + " " + text + "\n";
-    // The dialog's 55 + 10 x 2 items end with OK, Cancel, "Add peak(s)" and "Load IRF file".
+  // The dialog's 55 + 10 x 2 items end with OK, Cancel, "Add peak(s)" and "Load IRF file".
   script += "grab dialog " + dialog + " " + shots + "/lumeo_fit_dialog.png\nbutton " + dialog + " 72\n" +
             "button \"Lumeo message: profile fitting\" 1\nwait window 2\ngrab window 0 " + shots +
             "/lumeo_fit_final.png\ngrab window 2 " + shots + "/lumeo_fit_window.png\n" +
@@ -202,6 +203,11 @@ TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   EXPECT_EQ(std::count(calc.begin(), calc.end(), '\n'), 2 + 351);
   EXPECT_EQ(summary_lines(dir / "peaks.xy").size(), 2u);
   EXPECT_TRUE(fs::exists(dir / "peak_2.xy"));
+  // The refined parameters name the INSTRM code of the X, Y data, 10, for a fit from them.
+  std::istringstream refined(suite_testing::read_file(dir / "pattern_PF.new"));
+  std::string line;
+  for (int k = 0; k < 3; ++k) std::getline(refined, line);
+  EXPECT_EQ(line.substr(0, 62), "   29.0000   32.5000     2     2    30     1    10     1     0") << line;
 }
 
 }  // namespace
