@@ -85,6 +85,9 @@ TEST_F(LineFitFile, ParameterFileFailuresAreReportedAndNothingIsFitted) {
       {"29.0 31.0 2 1 30 1 7 2 0 0 50 0 50 0", false, {"!  Format non compatible with Lumeo !", "line.pik"}},
       {"29.0 31.0 101 1 30 1 10 2 0 0 50 0 50 0", true, {" ! WARNING: too many background parameters !"}},
       {"29.0 31.0 1 1 30 1 10 2 0 0 50 0 50 0", true, {" ! The background needs two points at least !"}},
+      {"29.0 31.0 2 101 30 1 10 2 0 0 50 0 50 0", true, {" ! Too many peaks (100 at most) !"}},
+      // Two peaks announced, one given: the file ends early.
+      {"29.0 31.0 2 2 30 1 10 2 0 0 50 0 50 0", true, {" ! Wrong PIK file format !"}},
   };
   for (const failure& c : cases) {
     SCOPED_TRACE(c.header);
