@@ -199,7 +199,7 @@ std::vector<std::string> rst_header() {
 }
 
 void close_result_units() {
-  for (const int unit : {unit_out, unit_ref, unit_irf, unit_rst})
+  for (const int unit : {unit_out, unit_ref, unit_irf, unit_rst, unit_ipc})
     if (ru::unit_opened(unit)) ru::close(unit);
 }
 
@@ -275,6 +275,10 @@ void cwl_profile_fitting(int& ier) {
         unit_irf, code + "_PF.IRF",
         {"! Resolution function (IRESO=8) : 2theta(deg.)  HG(deg.)   HL(deg.)     S_L    D_L",
          format_line("(5X,I3,A)", fit_npeaks, "      ! <<== include number of points in the following list")});
+  if (create_ipc && irf_loaded && lp::X_space == 1) {
+    ipc_appended = std::filesystem::exists(code + "_PF.IPC");
+    open_appended(unit_ipc, code + "_PF.IPC", {});
+  }
   if (lp::X_space == 1) open_appended(unit_rst, code + "_PF.RST", rst_header());
   ru::open(unit_out, code + "_PF.OUT", {.status = "replace"});
   write_lines(unit_out, out_banner("(version 3.0 October 1998) "));

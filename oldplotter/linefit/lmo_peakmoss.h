@@ -24,10 +24,14 @@ inline int fit_click_count = 0;  // accepted left clicks of the picking
 inline bool mode_line_fit = false, mode_add_peaks = false, fit_done = false, fit_dialog_again = false;
 inline bool fit_from_pik = false, peaks_from_search = false, pmf_mode = false;
 inline bool create_irf = false, create_ipc = false, create_irf_at_dialog = false, ipc_appended = false;
-// The resolution function of the fit (loaded by the resolution commands).
+// The instrumental resolution function of the fit, as the resolution-file reader leaves it: its
+// type, file, the coefficients U, V, W, X, Y, Z of the analytic types and the table of 2theta,
+// HG and HL of types 4 and 8.
 inline bool irf_loaded = false;
 inline int ireso = 0;
 inline std::string irf_file_name;
+inline std::array<float, 6> irf_params = {};
+inline std::vector<float> irf_table_x, irf_table_hg, irf_table_hl;
 // The data file of the fit, its format, folder and bare name, and the parameter file of file mode.
 inline std::string fit_file_name, data_directory, file_base_name, pik_file_name;
 inline int fit_data_format = 1;
@@ -70,6 +74,13 @@ bool cwl_pmf_output_window(float chi2, int nobs, const std::vector<float>& yobs,
 // plotter's patterns and as small curve files; the calculated ones only when ier is 0.
 void cwl_fit_final_plot(const std::vector<float>& x, const std::vector<float>& yobs, const std::vector<float>& ycalc,
                         const std::vector<std::vector<float>>& peaks, int nobs, int ier);
+
+// The instrumental Gaussian and Lorentzian FWHM at a 2theta position from the resolution
+// function (types -2, -1 and 1); HG -0.1, with the message, when its square is negative.
+void calcul_hg_hl(float position, float& hg, float& hl);
+
+// The integral breadth of a Voigt function from its Gaussian and Lorentzian breadths.
+float calcul_beta(float beta_g, float beta_l);
 
 // The Gaussian and Lorentzian widths of a pseudo-Voigt peak of FWHM h and mixing eta by the
 // Thompson-Cox-Hastings relations; false, with the message, when a root cannot be bracketed.

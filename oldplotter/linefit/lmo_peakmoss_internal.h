@@ -8,7 +8,8 @@
 namespace lmo_peakmoss {
 
 // The units of the result files.
-inline constexpr int unit_out = 7, unit_new = 8, unit_ref = 15, unit_irf = 16, unit_rst = 17, unit_pmf = 22;
+inline constexpr int unit_out = 7, unit_new = 8, unit_ref = 15, unit_irf = 16, unit_rst = 17, unit_ipc = 21,
+                     unit_pmf = 22;
 
 // A line of the log, when it is kept.
 void log_line(const std::string& line);
@@ -38,6 +39,13 @@ void write_window_line(int& window, const std::string& title, double x, const st
 
 // The text of the first field of the main window's status bar.
 void status_text(const std::string& text);
+
+// A line of the result window "Constant wavelength data profile refinement:".
+void window_line(const std::string& line);
+
+// The intrinsic profile components of the fitted peaks into the result window and <code>_PF.IPC,
+// which it closes; false when the widths cannot be split (the results stop there).
+bool intrinsic_profile_components();
 
 // The command "Profile fitting" and the mouse mode of the picking.
 void install_picking();

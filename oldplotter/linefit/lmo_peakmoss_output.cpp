@@ -24,8 +24,6 @@ namespace {
 const std::string results_title = "Constant wavelength data profile refinement:";
 const std::string stars = "    ******";
 
-void window(const std::string& line) { write_window_line(results_window, results_title, 0.5, line); }
-
 // The derived values of one fitted peak.
 struct peak_result {
   float pos = 0, sd_pos = 0, intensity = 0, sd_intensity = 0, shift_fwhm = 0, sd_shift_fwhm = 0, shift_eta = 0,
@@ -64,6 +62,8 @@ std::string ref_line(const peak_result& r, bool window_line) {
 }
 
 }  // namespace
+
+void window_line(const std::string& line) { write_window_line(results_window, results_title, 0.5, line); }
 
 bool tch_widths(float h, float eta, float& hg, float& hl) {
   bool bracketed = false;
@@ -160,34 +160,35 @@ bool cwl_pmf_output_window(float chi2, int nobs, const std::vector<float>& yobs,
   ru::write_line(unit_ref, "");
   ru::write_line(unit_ref, " => TITLE: " + trimmed(fit_file_name));
   if (fit_done) {
-    window("");
-    window(std::string(120, '-'));
-    window("");
+    window_line("");
+    window_line(std::string(120, '-'));
+    window_line("");
   }
-  window("");
-  window(" Data file            : " + trimmed(fit_file_name));
+  window_line("");
+  window_line(" Data file            : " + trimmed(fit_file_name));
   if (!fit_from_pik) {
-    window(" => TITLE: " + trimmed(fit_file_name));
+    window_line(" => TITLE: " + trimmed(fit_file_name));
   } else {
-    window(" Input parameters file: " + trimmed(pik_file_name));
-    window("");
-    window(" => TITLE: " + trimmed(file_base_name));
+    window_line(" Input parameters file: " + trimmed(pik_file_name));
+    window_line("");
+    window_line(" => TITLE: " + trimmed(file_base_name));
   }
-  window("! 2Theta(in)    2Theta(fin)    No. of Peaks ");
-  window(format_line("(2F12.4,I9)", cw::Ang_init, cw::Ang_fin, cw::Npeak));
-  window(format_line("(A,2F14.6)", " => Wave (A)                :", wave[0], wave[1]));
+  window_line("! 2Theta(in)    2Theta(fin)    No. of Peaks ");
+  window_line(format_line("(2F12.4,I9)", cw::Ang_init, cw::Ang_fin, cw::Npeak));
+  window_line(format_line("(A,2F14.6)", " => Wave (A)                :", wave[0], wave[1]));
   static const char* const labels[9] = {
       " => Kalph2/Kalph1 ratio     :", " => Asymmetry parameter(S_L):", " => Asymmetry parameter(D_L):",
       " => Parameter  U            :", " => Parameter  V            :", " => Parameter  W            :",
       " => Parameter  Z            :", " => Parameter Eta0          :", " => Parameter  X            :"};
-  for (int k = 1; k <= 9; ++k) window(format_line("(A,2F14.6)", labels[k - 1], v.value(k), v.sigma(k)));
-  window("   Scatt. Variable       Background           Sigma");
-  for (int b = 1; b <= cw::Nbac; ++b) window(format_line("(3F18.4)", cw::bkg_pos(b), v.value(9 + b), v.sigma(9 + b)));
+  for (int k = 1; k <= 9; ++k) window_line(format_line("(A,2F14.6)", labels[k - 1], v.value(k), v.sigma(k)));
+  window_line("   Scatt. Variable       Background           Sigma");
+  for (int b = 1; b <= cw::Nbac; ++b)
+    window_line(format_line("(3F18.4)", cw::bkg_pos(b), v.value(9 + b), v.sigma(9 + b)));
   ru::write_line(unit_ref,
                  "!   Position      Sigma     Intensity       Sigma       FWHM        Sigma       Eta         Sigma"
                  "       HG**2          HG        HL       Beta_G       Beta_L       Beta        Imax");
-  window("");
-  window(
+  window_line("");
+  window_line(
       "!   Position      Sigma     Intensity       Sigma     Shf_FWHM       Sigma     Shf_Eta       Sigma"
       "        FWHM       Sigma         eta       Sigma       HG**2          HG          HL      Beta_G"
       "      Beta_L        Beta        Imax");
@@ -209,7 +210,7 @@ bool cwl_pmf_output_window(float chi2, int nobs, const std::vector<float>& yobs,
                (r.eta + (1.0f - r.eta) * std::sqrt(std::numbers::pi_v<float> * std::numbers::ln2_v<float>));
     }
     ru::write_line(unit_ref, ref_line(r, false));
-    window(ref_line(r, true));
+    window_line(ref_line(r, true));
     if (create_irf && ru::unit_opened(unit_irf))
       ru::write_line(unit_irf,
                      r.voigt ? format_line("(1X,F12.6,1X,4F12.6)", r.pos, r.hg, r.hl, v.value(2), v.value(3))
@@ -232,22 +233,23 @@ bool cwl_pmf_output_window(float chi2, int nobs, const std::vector<float>& yobs,
   const double rp = sum_y != 0.0 ? 100.0 * sum_diff / sum_y : 0.0;
   const double rwp = sum_y > 0.0 ? 100.0 * std::sqrt(sum_w / sum_y) : 0.0;
   const double rexp = sum_y > 0.0 ? 100.0 * std::sqrt(std::max(0, nobs - cw::cond.nfree) / sum_y) : 0.0;
-  window("!     Rp(%)    Rwp(%)     Rexp(%)       Chi2 ");
-  window(format_line("(2F10.1,2X,F10.4,2X,G14.6)", rp, rwp, rexp, chi2));
+  window_line("!     Rp(%)    Rwp(%)     Rexp(%)       Chi2 ");
+  window_line(format_line("(2F10.1,2X,F10.4,2X,G14.6)", rp, rwp, rexp, chi2));
+  if (irf_loaded && create_ipc && !intrinsic_profile_components()) return false;
   for (const int unit : {unit_ref, unit_irf, unit_rst})
     if (ru::unit_opened(unit)) ru::flush(unit);
   const std::string base = before_last_point(trimmed(file_base_name)).value_or(trimmed(file_base_name));
-  window("");
-  window(" Output files:");
-  window("    . " + base + "_PF.new:  input file with refined parameters ");
-  window("    . " + base + "_PF.out:  summary of the fitting procedure");
-  window("    . " + base + "_PF.ref:  refined profile parameters (positions, intensities, H ... and sigmas)");
-  window("    . " + base + "_PF.pmf:  calculated and observed profiles");
+  window_line("");
+  window_line(" Output files:");
+  window_line("    . " + base + "_PF.new:  input file with refined parameters ");
+  window_line("    . " + base + "_PF.out:  summary of the fitting procedure");
+  window_line("    . " + base + "_PF.ref:  refined profile parameters (positions, intensities, H ... and sigmas)");
+  window_line("    . " + base + "_PF.pmf:  calculated and observed profiles");
   if (create_irf)
-    window("    . " + base + "_PF.IRF:  instrumental resolution file");
+    window_line("    . " + base + "_PF.IRF:  instrumental resolution file");
   else if (create_ipc)
-    window("    . " + base + "_PF.IPC:  intrinsic profile components*");
-  window(std::string(80, '*'));
+    window_line("    . " + base + "_PF.IPC:  intrinsic profile components*");
+  window_line(std::string(80, '*'));
   return true;
 }
 

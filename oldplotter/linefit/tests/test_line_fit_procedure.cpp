@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "cw_diffraction_pv.h"
 #include "gui_testing.h"
@@ -182,6 +183,63 @@ TEST_F(LineFitFile, AFitNotConvergedAsksToContinueAndNoWritesWhatItReached) {
   EXPECT_EQ(answers.seen()[3].text, "Continue ?");
   EXPECT_TRUE(fs::exists(dir_ / "line_PF.PMF"));
   EXPECT_EQ(pm::dialog_ok, 1);
+}
+
+TEST_F(LineFitFile, TheResolutionFunctionSplitsTheWidthsIntoInstrumentAndSample) {
+  // A pseudo-Voigt line (FWHM 0.1, eta 0.5) and a resolution function of type 1 with HGi = 0.04
+  // (W) and HLi = 0.01 (Z), as the resolution-file reader leaves them.
+  std::ofstream data(dir_ / "pv.dat");
+  for (int i = 0; i <= 200; ++i) {
+    const double x = 29.0 + 0.01 * i, u = (x - 30.0) / 0.1;
+    const double y =
+        50.0 + 500.0 * (0.5 * 2.0 / 0.1 * std::sqrt(std::log(2.0) / M_PI) * std::exp(-4.0 * std::log(2.0) * u * u) +
+                        0.5 * 2.0 / (M_PI * 0.1) / (1.0 + 4.0 * u * u));
+    data << x << " " << y + std::sqrt(y) * std::sin(12.9898 * i) << "\n";
+  }
+  data.close();
+  pm::irf_loaded = true, pm::ireso = 1, pm::irf_params = {0.0f, 0.0f, 0.0016f, 0.0f, 0.0f, 0.01f};
+  pm::irf_file_name = "instrument.irf", pm::create_ipc = true;
+  fs::remove(dir_ / "pv_PF.IPC");
+  gt::Responder answers({{.kind = gt::RespondFile,
+                          .paths = {Pik("29.0 31.0 2 1 30 1 10 2 0 0 50 0 50 0",
+                                        "0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.012 1\n0.0 0\n0.4 1\n0.0 0\n")}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "pv.dat").string()}},
+                         {.kind = gt::RespondBox},
+                         {.kind = gt::RespondBox}});
+  lumeo_commands::rw_control(614, 0, 0, 0);
+  pm::irf_loaded = false, pm::create_ipc = false, pm::ireso = 0;
+  ASSERT_EQ(answers.seen().size(), 4u);
+  EXPECT_EQ(answers.seen()[3].text, (dir_ / "pv").string() + "_PF.IPC FILE has been created");
+  const std::string ipc = suite_testing::read_file(dir_ / "pv_PF.IPC");
+  EXPECT_NE(ipc.find("!  with: U =  0.0000;  V =  0.0000;  W =  0.0016\n"), std::string::npos) << ipc;
+  EXPECT_NE(ipc.find("!        X =  0.0000;  Y =  0.0000;  Z =  0.0100\n"), std::string::npos);
+  EXPECT_EQ(ipc.find(">> Average"), std::string::npos) << "one peak has no averages";
+  std::vector<double> v;
+  std::istringstream lines(ipc);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != '!') {
+      std::istringstream words(line);
+      for (double x = 0.0; words >> x;) v.push_back(x);
+    }
+  ASSERT_EQ(v.size(), 19u) << ipc;
+  // Position, d*, HGo, HGi, HG, HLo, HLi, HL, the six starred breadths, beta*, the two ratios,
+  // the apparent size and the strain.
+  const double theta = v[0] * M_PI / 360.0, lambda = 1.540598;
+  EXPECT_NEAR(v[1], 2.0 * std::sin(theta) / lambda, 1e-4);
+  EXPECT_NEAR(v[3], 0.04, 1e-4);
+  EXPECT_NEAR(v[6], 0.01, 1e-4);
+  EXPECT_NEAR(v[4], std::sqrt(v[2] * v[2] - v[3] * v[3]), 2e-4);
+  EXPECT_NEAR(v[7], v[5] - v[6], 2e-4);
+  // The observed widths recombine into the line's FWHM.
+  const double hg = v[2], hl = v[5];
+  const double h = std::pow(std::pow(hg, 5) + 2.69269 * std::pow(hg, 4) * hl + 2.42843 * std::pow(hg, 3) * hl * hl +
+                                4.47163 * hg * hg * std::pow(hl, 3) + 0.07842 * hg * std::pow(hl, 4) + std::pow(hl, 5),
+                            0.2);
+  EXPECT_NEAR(h, 0.1, 0.003);
+  const double star = 1000.0 * std::cos(theta) * M_PI / 180.0 / lambda;
+  EXPECT_NEAR(v[13], v[7] * M_PI / 2.0 * star, 2e-4) << "betaL*";
+  EXPECT_NEAR(v[17], 1000.0 / v[14], 0.002 * v[17]) << "apparent size";
+  EXPECT_NEAR(v[18], 5.0 * v[14] / v[1], 1e-3) << "max strain";
 }
 
 }  // namespace
