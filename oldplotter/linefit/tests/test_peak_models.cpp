@@ -264,4 +264,13 @@ TEST(PeakModels, ThompsonCoxHastingsWidthsInvertTheForwardRelations) {
   lumeo_params::command_file_run = false;
 }
 
+TEST(PeakModels, TheVoigtBreadthOfAPureComponentIsItsOwn) {
+  EXPECT_FLOAT_EQ(lmo_peakmoss::calcul_beta(0.05f, 0.0f), 0.05f);
+  EXPECT_FLOAT_EQ(lmo_peakmoss::calcul_beta(0.0f, 0.03f), 0.03f) << "no division by a zero Gaussian breadth";
+  // Between the two, above the larger part and below their sum.
+  const float beta = lmo_peakmoss::calcul_beta(0.05f, 0.03f);
+  EXPECT_GT(beta, 0.05f);
+  EXPECT_LT(beta, 0.08f);
+}
+
 }  // namespace
