@@ -486,7 +486,6 @@ namespace {
 // The significant lines of a parameter file, in order.
 struct pik_reader {
   std::ifstream in;
-  std::string file;
   bool next(std::string& line) {
     line = macros::get_texte(in);
     return static_cast<bool>(in) || !trimmed(line).empty();
@@ -564,7 +563,7 @@ void cwl_profile_fitting_start(int& ier) {
   macros::get_name_directory(trimmed(chosen), name, directory);
   data_directory = directory;
   std::string file = trimmed(chosen);
-  pik_reader head{std::ifstream(file), file};
+  pik_reader head{std::ifstream(file)};
   std::string line;
   if (!head.in || !head.next(line)) {
     fail_pik("! read title: unknown format !");
@@ -605,7 +604,7 @@ void cwl_profile_fitting_start(int& ier) {
     macros::get_name_directory(fit_file_name, file_base_name, data_directory);
     fit_data_format = format;
   }
-  pik_reader r{std::ifstream(file), file};
+  pik_reader r{std::ifstream(file)};
   do {
     if (!read_block(r)) return;
     ier = 0;

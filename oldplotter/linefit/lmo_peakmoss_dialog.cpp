@@ -7,14 +7,12 @@
 #include "lmo_peakmoss_internal.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
-#include "macros.h"
 
 namespace lmo_peakmoss {
 
 namespace cw = cw_diffraction_pv;
 namespace lp = lumeo_params;
 namespace sk = second_kit;
-using macros::trimmed;
 
 namespace {
 
@@ -31,12 +29,6 @@ struct dialog_layout {
   std::array<std::size_t, 3> radios = {};
 };
 dialog_layout dialog;
-
-std::string field_text(float value) {
-  std::string text = macros::transf_variable_text_formate(value);
-  text.resize(16, ' ');
-  return text;
-}
 
 void add_static(const std::string& caption, int x, int y, int width = 58) {
   sk::set_dialog_item(dialog.items.emplace_back(), sk::ItemStatic,
@@ -59,7 +51,7 @@ void add_box(int parameter, int state, int x, int y) {
 // The columns are 170 units apart (their labels need 88), the fields 50 wide.
 void value_row(const std::string& label, float value, int column, int y, int parameter = 0, int state = 0) {
   add_static(label, 10 + 170 * column, y, 88);
-  add_field(field_text(value), 100 + 170 * column, y);
+  add_field(lmo_box::field_text(value), 100 + 170 * column, y);
   if (parameter > 0) add_box(parameter, state, 155 + 170 * column, y);
 }
 
@@ -96,7 +88,7 @@ void build() {
     sk::set_dialog_item(dialog.items.emplace_back(), sk::ItemCheck,
                         {.flags = sk::ItemNoGroup, .state = 1, .x = 25, .y = y + 1, .width = 10});
     for (int q = 0; q < 4; ++q) {
-      add_field(field_text(v.value(k + q)), 50 + 80 * q, y);
+      add_field(lmo_box::field_text(v.value(k + q)), 50 + 80 * q, y);
       const bool default_state = q < 2 || (q == 2 && n == 1);
       add_box(k + q, box_state(k + q, default_state), 105 + 80 * q, y);
     }
@@ -163,8 +155,7 @@ bool keep_peaks(const std::function<bool(int)>& keep) {
 }
 
 void on_ok() {
-  for (const std::size_t f : dialog.fields)
-    if (trimmed(dialog.items[f].text).empty()) dialog.items[f].text = "0.0";
+  lmo_box::blank_as_zero(dialog.items);
   if (!read_fields()) return;
   cw::cond.ncyc = std::min(cw::cond.ncyc, 99);
   auto& v = cw::vs;
