@@ -138,4 +138,16 @@ TEST_F(LineFitPicking, OnePeakCarriesItsWidthAndASixteenthIsRefused) {
   EXPECT_EQ(pm::fit_click_count, 32);
 }
 
+TEST_F(LineFitPicking, TheFitNeedsThePlotIn2Theta) {
+  pm::mode_line_fit = false;
+  lp::X_space = 3;
+  gui::testing::Responder box(std::vector<gui::testing::Response>{{.kind = gui::testing::RespondBox}});
+  lumeo_commands::rw_control(612, 0, 0, 0);
+  lp::X_space = 1;
+  ASSERT_EQ(box.seen().size(), 1u);
+  EXPECT_EQ(box.seen()[0].text, "=> Plot in 2Theta space !");
+  EXPECT_EQ(box.seen()[0].title, "Lumeo message: PEAKMOSS not available");
+  EXPECT_FALSE(pm::mode_line_fit);
+}
+
 }  // namespace
