@@ -8,6 +8,7 @@
 #include "latx_string_utilities.h"
 #include "lumq_graph_limits.h"
 #include "lumq_generic_graphs.h"
+#include "lumq_3dmodel.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
 #include "lumq_arith.h"
@@ -260,7 +261,10 @@ bool detail::menu_command(int command) {
       three_d_status();
       return true;
     case 40022:
-      if (grid_built(lgl::Contour_First, lgl::Contour_Last)) Not_Available("The OpenGL 3-D model window");
+      if (!grid_built(lgl::Contour_First, lgl::Contour_Last)) return true;
+      lumq_3dmodel::Model3D_Main();
+      lio::Update_Recent_Menu();
+      lgr::Plot_Draw_Mode();
       return true;
     // ------------------------------------------------------------ Profiles
     case 40141:
