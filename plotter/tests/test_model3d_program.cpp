@@ -1,7 +1,8 @@
 // The 3-D model window of lumeo-2006, opened from the Plot menu of the running program on five
 // loaded profiles and driven by the kit's event script: the lit model drawn, a scale factor out
 // of range refused, the model saved as a .w3d file under the name typed with its extension
-// replaced, the view, light and info dialogs, and the main window's graph mode kept on leaving.
+// replaced, the view, light and info dialogs, the PostScript print, and the main window's graph
+// mode kept on leaving.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -98,6 +99,9 @@ TEST(Model3DProgram, TheModelWindowDrawsSavesAndShowsItsDialogs) {
       "command 1 40078\n"
       "grab dialog 132 " + shots + "info.png\n"
       "button 132 1\n"
+      "command 1 40039\n"
+      "text \"Hard Copy Options\" 1001 model.ps\n"
+      "button \"Hard Copy Options\" 1\n"
       "command 1 40050\n"
       "grab window 1 " + shots + "wireframe.png\n"
       "command 1 40041\n"
@@ -118,6 +122,12 @@ TEST(Model3DProgram, TheModelWindowDrawsSavesAndShowsItsDialogs) {
   EXPECT_NEAR(low, -0.5 / 3, 1e-4);
   EXPECT_NEAR(high, 1.0 / 3, 1e-4);
   EXPECT_FALSE(fs::exists(here / "model.dat"));
+
+  // The print: a PostScript file of the name typed in the hard-copy options.
+  std::ifstream printed(here / "model.ps");
+  std::string first;
+  std::getline(printed, first);
+  EXPECT_EQ(first.rfind("%!PS", 0), 0u) << first;
 
   // The lit surface in the window: mostly its grey background, with the purple material shaded.
   const QImage model(QString::fromStdString(shots + "model3d.png"));

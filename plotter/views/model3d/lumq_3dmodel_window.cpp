@@ -3,6 +3,7 @@
 // light (each with a loop of its own), of the scale factors, the model's counts and the About box.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
