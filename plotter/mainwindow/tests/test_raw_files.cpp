@@ -135,6 +135,20 @@ TEST_F(RawFiles, EveryDetectorBecomesAProfileOfItsCorrectedCountsAgainstTheShift
   EXPECT_EQ(lsu::trim(lpr::profiles(70).title), "Detector No.     20 of scan.7m5o");
 }
 
+// Efficiencies and shifts that are not n numbers: no correction and no shift.
+TEST_F(RawFiles, UnreadableEfficienciesAndShiftsLeaveCountsAndAnglesAsMeasured) {
+  start();
+  std::vector<std::string> lines = raw_lines(50);
+  lines[3] = "efficiencies not measured";
+  lines[4] = "0.01 0.02";
+  EXPECT_TRUE(open_raw(write("plain.7m5", lines), true).empty());
+  ASSERT_EQ(lumq_profiles::nprof, 50);
+  for (const int k : {1, 2, 50}) {
+    EXPECT_FLOAT_EQ(lpr::profiles(k).y(3), static_cast<float>(count_of(k, 3))) << k;
+    EXPECT_NEAR(lpr::profiles(k).x(3), 11.0, 1e-5) << k;
+  }
+}
+
 TEST(RawFileNames, TheDetectorCountComesFromTheName) {
   const struct {
     const char* name;
