@@ -1,0 +1,268 @@
+// The 2-D detector viewer opened from the root window's File menu and driven as a user drives it:
+// the instrument chosen, a numor of one spot read from the data store, the picture in the five
+// contour styles, the h, k, l readout under the spot, the reciprocal-space cut through it, the
+// cross section, the omega scan, the zoom; and the main window's geometry given back however the
+// viewer ends.
+#include <QImage>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+#include "det2d_test_numor.h"
+#include "lumq_det2d.h"
+#include "lumq_preferences.h"
+#include "plotter_fixture.h"
+
+namespace {
+
+namespace d2 = lumq_det2d;
+namespace lgr = lumq_graphics;
+namespace gt = gui::testing;
+using namespace plotter_testing;
+using Responses = std::vector<gui::testing::Response>;
+
+// Runs each step once the one before has taken effect (its condition holds), 5 s at most each.
+class Script {
+ public:
+  struct Step {
+    std::function<void()> act;
+    std::function<bool()> done = [] { return true; };
+  };
+  explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    timer_.start(5);
+  }
+  // 0 when every step ran and took effect, else the number (from 1) of the step that did not.
+  std::size_t failed_step() const { return ran_all_ ? 0 : failed_ ? failed_ : next_ + 1; }
+
+ private:
+  void tick() {
+    if (ran_all_ || failed_) return;
+    if (next_ > 0 && !steps_[next_ - 1].done()) {
+      if (++waited_ < 1000) return;
+      // A step whose effect never comes ends the viewer, so that the test reports it.
+      failed_ = next_;
+      if (d2::Det2D_Win != 0) gt::RequestClose(d2::Det2D_Win);
+      return;
+    }
+    waited_ = 0;
+    if (next_ == steps_.size()) {
+      ran_all_ = true;
+      return;
+    }
+    steps_[next_++].act();
+  }
+  std::vector<Step> steps_;
+  std::size_t next_ = 0, failed_ = 0;
+  bool ran_all_ = false;
+  int waited_ = 0;
+  QTimer timer_;
+};
+
+std::string shots_dir() {
+  const char* keep = std::getenv("SCREENSHOT_DIR");
+  return keep ? std::string(keep) + "/" : suite_testing::scratch_path().string() + "/";
+}
+
+class Detector2D : public Plotter {
+ protected:
+  void SetUp() override {
+    Plotter::SetUp();
+    const fs::path store = suite_testing::scratch_path() / "store";
+    fs::create_directories(store / "data" / "J1");
+    std::ofstream(store / "data" / "J1" / "123456") << det2d_testing::spot_numor_text();
+    std::ofstream(store / "data" / "J1" / "notes.txt") << "not a numor\n";
+    setenv("VESTRANDDATA", (store.string() + "/").c_str(), 1);
+    start();
+    saved_prefs_ = lumq_preferences::Prefs;
+  }
+  void TearDown() override {
+    lumq_preferences::Prefs = saved_prefs_;
+    d2::Det2D_Preferences = nullptr;
+    unsetenv("VESTRANDDATA");
+    Plotter::TearDown();
+  }
+
+  static std::string field(int id) {
+    std::string text;
+    gui::WDialogSelect(d2::Panel_Dialog);
+    gui::WDialogGetString(id, text);
+    return text;
+  }
+  // The pane's pixel of a point of the picture shown.
+  static QPointF pixel_of(double x, double y) {
+    double gx = 0, gy = 0;
+    gui::IPgUnitsToGrUnits(x, y, gx, gy);
+    QWidget* pane = gt::WindowWidget(d2::Det2D_Pane[1]);
+    return {gx / lgr::Units_Width * pane->width(), (1.0 - gy / lgr::Units_Height) * pane->height()};
+  }
+  static void grab(const std::string& name) {
+    gt::WindowWidget(d2::Det2D_Win)->grab().save(QString::fromStdString(shots_dir() + name));
+  }
+  // The steps that choose J1 and read the numor of the data store.
+  static std::vector<Script::Step> read_numor() {
+    return {{[] { gt::ChooseOption(d2::Panel_Dialog, 1577, 3); }, [] { return !field(1579).empty(); }},
+            {[] { gt::PressButton(d2::Panel_Dialog, 1584); }, [] { return d2::Det2D_Drawn; }}};
+  }
+
+  lumq_preferences::Graph_Preferences saved_prefs_;
+};
+
+TEST_F(Detector2D, ReadsANumorDrawsItAndReadsTheSpotsMillerIndices) {
+  lgr::Area_X1 = 0.1;  // the viewer makes its left margin equal to the lower one
+  std::vector<Script::Step> steps = read_numor();
+  std::vector<std::string> seen;
+  std::array<float, 3> readout{};
+  int max_frame = 0;
+  std::array<int, 6> coloured{};
+  // The picture in each contour style.
+  for (int type = 1; type <= 5; ++type) {
+    steps.push_back({[type] {
+      lumq_preferences::Prefs.C2D_Type = type;
+      gt::TriggerCommand(d2::Det2D_Pane[1], 40183);
+    }});
+    // Once redrawn: the pixels that are neither fore- nor background, black nor white.
+    steps.push_back({[type, &coloured] {
+      grab("detector2d_style" + std::to_string(type) + ".png");
+      const QImage im = gt::WindowWidget(d2::Det2D_Pane[1])->grab().toImage();
+      int n = 0;
+      for (int y = 0; y < im.height(); y += 2)
+        for (int x = 0; x < im.width(); x += 2) {
+          const int c = colour_at(im, {x, y});
+          n += c != lumq_preferences::Prefs.C2D_Fore_Colour && c != lumq_preferences::Prefs.C2D_Back_Colour &&
+               c != 0xffffff && c != 0;
+        }
+      coloured[static_cast<std::size_t>(type)] = n;
+    }});
+  }
+  steps.push_back({[&] {
+                     max_frame = d2::Current_Frame;
+                     seen.push_back(d2::Det2D_Title);
+                     gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseMove, Qt::NoButton, pixel_of(16.0, 16.0));
+                   },
+                   [] { return gt::StatusText(d2::Det2D_Win, 1).find("Last (h,k,l)") != std::string::npos; }});
+  steps.push_back({[&] {
+    std::istringstream in(gt::StatusText(d2::Det2D_Win, 1).substr(20));
+    in >> readout[0] >> readout[1] >> readout[2];
+    seen.push_back(gt::StatusText(d2::Det2D_Win, 2));
+    gt::RequestClose(d2::Det2D_Win);
+  }});
+  Script script(steps);
+  gui::testing::Responder responder(Responses{{.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40169));
+  ASSERT_EQ(script.failed_step(), 0u);
+  EXPECT_EQ(max_frame, 11);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(latx_string_utilities::trim(seen[0]), "2D contour plot, Numor:  123456  Frame:  11");
+  EXPECT_EQ(seen[1], " Int=     895.00");
+  EXPECT_NEAR(readout[0], 1.0f, 0.05f);
+  EXPECT_NEAR(readout[1], 2.0f, 0.05f);
+  EXPECT_NEAR(readout[2], 3.0f, 0.05f);
+  for (int type = 1; type <= 5; ++type) EXPECT_GT(coloured[static_cast<std::size_t>(type)], 20) << type;
+  // The viewer is gone and the main window has its own margins again.
+  EXPECT_EQ(d2::Det2D_Win, 0);
+  EXPECT_DOUBLE_EQ(lgr::Area_X1, 0.1);
+  ASSERT_FALSE(responder.seen().empty());
+  EXPECT_EQ(responder.seen()[0].text, " Leaving 2D mode");
+}
+
+TEST_F(Detector2D, ACutOfTheReciprocalGridPeaksAtTheSpot) {
+  std::vector<Script::Step> steps = read_numor();
+  float l_at_max = 0, h_row = 0;
+  std::string title;
+  steps.push_back({[] { gt::ChooseOption(d2::Panel_Dialog, 1648, 2); }, [] { return d2::Det2D_HklMap; }});
+  steps.push_back({[] { gt::PressButton(d2::Panel_Dialog, 2024); },
+                   [] { return latx_string_utilities::trim(d2::Det2D_Title).find("cut at qL:") != std::string::npos; }});
+  steps.push_back({[&] {
+    l_at_max = d2::Det2D_AxisL(d2::Current_Frame);
+    title = d2::Det2D_Title;
+    grab("detector2d_reciprocal.png");
+    // Along H the cut's rows are l: the largest value of the picture lies at l = 3.
+    gt::ClickCheck(d2::Panel_Dialog, 1649);
+    gt::PressButton(d2::Panel_Dialog, 1652);
+  }, [] { return d2::Det2D_AlongH && latx_string_utilities::trim(d2::Det2D_Title).find("qH:") != std::string::npos; }});
+  steps.push_back({[&] { gt::PressButton(d2::Panel_Dialog, 2024); }});
+  steps.push_back({[&] {
+    int bi = 1, bj = 1;
+    for (int j = 1; j <= d2::Det2D_Map.extent(2); ++j)
+      for (int i = 1; i <= d2::Det2D_Map.extent(1); ++i)
+        if (d2::Det2D_Map(i, j) > d2::Det2D_Map(bi, bj)) bi = i, bj = j;
+    h_row = d2::Det2D_MapY(bj);
+    gt::RequestClose(d2::Det2D_Win);
+  }});
+  Script script(steps);
+  gui::testing::Responder responder(Responses{{.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40169));
+  ASSERT_EQ(script.failed_step(), 0u);
+  EXPECT_NEAR(l_at_max, 3.0f, 0.05f) << title;
+  EXPECT_NEAR(h_row, 3.0f, 0.05f);
+}
+
+TEST_F(Detector2D, SectionsOmegaScanAndZoom) {
+  std::vector<Script::Step> steps = read_numor();
+  float section_peak_x = 0, omega_peak = 0;
+  std::array<float, 4> zoomed{};
+  // Zoom: a drag from pixel (8, 8) to (24, 20).
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseButtonPress, Qt::LeftButton, pixel_of(8, 8)); },
+                   [] { return d2::Det2D_RubberBand == 1; }});
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseMove, Qt::LeftButton, pixel_of(24, 20)); }});
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseButtonRelease, Qt::LeftButton, pixel_of(24, 20)); },
+                   [] { return d2::Det2D_RubberBand == 0; }});
+  steps.push_back({[&] {
+    zoomed = d2::Det2D_Limits;
+    // The right button shows the whole picture again; then a section line across the spot.
+    gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseButtonPress, Qt::RightButton, pixel_of(12, 12));
+  }, [] { return d2::Det2D_Limits[1] == 32.0f; }});
+  steps.push_back({[] { gt::TriggerCommand(d2::Det2D_Pane[1], 40181); }, [] { return d2::Det2D_Tool == 1; }});
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseButtonPress, Qt::LeftButton, pixel_of(5.2, 15.5)); },
+                   [] { return d2::Det2D_RubberBand == 1; }});
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseButtonRelease, Qt::LeftButton, pixel_of(25.8, 15.5)); },
+                   [] { return d2::Det2D_SectionWin > 0; }});
+  steps.push_back({[&] {
+    int best = 1;
+    for (int i = 1; i <= d2::Section_Points; ++i)
+      if (d2::Det2D_SectionVals(i) > d2::Det2D_SectionVals(best)) best = i;
+    section_peak_x = d2::Det2D_SectionPts(1, best);
+    grab("detector2d_section.png");
+    gt::WindowWidget(d2::Det2D_SectionWin)->grab().save(QString::fromStdString(shots_dir() + "detector2d_section_window.png"));
+    gt::TriggerCommand(d2::Det2D_Pane[1], 40190);
+  }, [] { return d2::Det2D_Mode == 1; }});
+  steps.push_back({[&] {
+    int best = 1;
+    for (int f = 1; f <= static_cast<int>(d2::Det2D_OmegaVals.size()); ++f)
+      if (d2::Det2D_OmegaVals(f) > d2::Det2D_OmegaVals(best)) best = f;
+    omega_peak = static_cast<float>(best);
+    grab("detector2d_omega.png");
+    gt::RequestClose(d2::Det2D_Win);
+  }});
+  Script script(steps);
+  gui::testing::Responder responder(Responses{{.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40169));
+  ASSERT_EQ(script.failed_step(), 0u);
+  EXPECT_NEAR(zoomed[0], 8.0f, 0.3f);
+  EXPECT_NEAR(zoomed[1], 24.0f, 0.3f);
+  EXPECT_NEAR(zoomed[2], 8.0f, 0.3f);
+  EXPECT_NEAR(zoomed[3], 20.0f, 0.3f);
+  EXPECT_NEAR(section_peak_x, 15.5f, 0.5f);
+  EXPECT_EQ(omega_peak, 11.0f);
+  EXPECT_EQ(d2::Det2D_SectionWin, -1);
+}
+
+TEST_F(Detector2D, AViewerLeftByAFailureGivesTheMainWindowItsGeometryBack) {
+  lgr::Area_X1 = 0.1;
+  lgr::Area_X2 = 0.95;
+  d2::Det2D_Preferences = [] { throw std::runtime_error("preferences failed"); };
+  std::vector<Script::Step> steps = read_numor();
+  steps.push_back({[] { gt::PressButton(d2::Panel_Dialog, 1597); }});
+  Script script(steps);
+  EXPECT_THROW(command(40169), std::runtime_error);
+  EXPECT_EQ(d2::Det2D_Win, 0);
+  EXPECT_DOUBLE_EQ(lgr::Area_X1, 0.1);
+  EXPECT_DOUBLE_EQ(lgr::Area_X2, 0.95);
+}
+
+}  // namespace
