@@ -76,7 +76,12 @@ class Detector2D : public Plotter {
     fs::create_directories(store / "data" / "J1");
     std::ofstream(store / "data" / "J1" / "123456") << det2d_testing::spot_numor_text();
     std::ofstream(store / "data" / "J1" / "notes.txt") << "not a numor\n";
+    // The search of the data store looks in the instrument's folder by its name in lower case, in
+    // the sub-folder of the numor's second digit.
+    fs::create_directories(store / "data" / "j1" / "j1_2");
+    fs::copy_file(store / "data" / "J1" / "123456", store / "data" / "j1" / "j1_2" / "123456");
     setenv("VESTRANDDATA", (store.string() + "/").c_str(), 1);
+    setenv("TMP", suite_testing::scratch_path().c_str(), 1);
     start();
     saved_prefs_ = lumq_preferences::Prefs;
   }
@@ -84,6 +89,7 @@ class Detector2D : public Plotter {
     lumq_preferences::Prefs = saved_prefs_;
     d2::Det2D_Preferences = nullptr;
     unsetenv("VESTRANDDATA");
+    unsetenv("TMP");
     Plotter::TearDown();
   }
 
@@ -263,6 +269,105 @@ TEST_F(Detector2D, AViewerLeftByAFailureGivesTheMainWindowItsGeometryBack) {
   EXPECT_EQ(d2::Det2D_Win, 0);
   EXPECT_DOUBLE_EQ(lgr::Area_X1, 0.1);
   EXPECT_DOUBLE_EQ(lgr::Area_X2, 0.95);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Detector2D, ThePanelSearchesNumorsListsYearsAndTakesATypedUBMatrix) {
+  std::vector<std::string> years;
+  std::string typed_before, empty_dir_range;
+  latx_math_3d::mat3<float> ub{};
+  bool ub_read_after_singular = true;
+  const fs::path empty = suite_testing::scratch_path() / "empty";
+  fs::create_directories(empty);
+  std::ofstream(empty / "readme") << "no numors here\n";
+  std::vector<Script::Step> steps = {
+      {[&] {
+        gui::WDialogSelect(d2::Panel_Dialog);
+        for (int k = 1; k <= 60; ++k) {
+          gui::WDialogPutOption(1626, k);
+          int option = 0;
+          std::string text;
+          gui::WDialogGetMenu(1626, option, &text);
+          if (option != k) break;
+          years.push_back(text);
+        }
+        gui::WDialogPutOption(1626, 1);
+        gt::ChooseOption(d2::Panel_Dialog, 1577, 3);
+      }, [] { return !field(1579).empty(); }},
+      // A numor that the data store does not hold, then one that it holds.
+      {[] {
+        gt::TypeText(d2::Panel_Dialog, 1620, "999");
+        gt::PressButton(d2::Panel_Dialog, 1628);
+      }, [] { return field(1620) == "1"; }},
+      {[] {
+        gt::TypeText(d2::Panel_Dialog, 1620, "123456");
+        gt::PressButton(d2::Panel_Dialog, 1628);
+      }},
+      {[] { gt::PressButton(d2::Panel_Dialog, 1584); }, [] { return d2::Det2D_Drawn; }},
+      // The UB dialog starts with the numor's matrix; a typed matrix replaces it.
+      {[] { gt::PressButton(d2::Panel_Dialog, 1654); }, [] { return gt::DialogShown(d2::UB_Dialog); }},
+      {[&] {
+        gui::WDialogSelect(d2::UB_Dialog);
+        gui::WDialogGetString(1655, typed_before);
+        gt::TypeText(d2::UB_Dialog, 1655, "0.2 0 0\n0, 0.1, 0\n0 0 0.125");
+        gt::PressButton(d2::UB_Dialog, 1);
+      }, [] { return !gt::DialogShown(d2::UB_Dialog); }},
+      {[&] {
+        ub = d2::Det2D_UB;
+        d2::Det2D_UB_Read = false;
+        gt::PressButton(d2::Panel_Dialog, 1654);
+      }, [] { return gt::DialogShown(d2::UB_Dialog); }},
+      {[] {
+        gt::TypeText(d2::UB_Dialog, 1655, "1 2 3\n2 4 6\n0 0 1");
+        gt::PressButton(d2::UB_Dialog, 1);
+      }, [] { return !gt::DialogShown(d2::UB_Dialog); }},
+      {[&] {
+        ub_read_after_singular = d2::Det2D_UB_Read;
+        // A directory without numors is reported and enables no reading.
+        gui::WDialogSelect(d2::Panel_Dialog);
+        gui::WDialogPutString(1579, empty.string());
+        gt::PressButton(d2::Panel_Dialog, 1578);
+      }, [] { return field(1581) == "-1"; }},
+      {[&] {
+        empty_dir_range = field(1580) + " " + field(1581);
+        gt::RequestClose(d2::Det2D_Win);
+      }}};
+  Script script(steps);
+  gui::testing::Responder responder(Responses{{.kind = gui::testing::RespondBox},
+                                              {.kind = gui::testing::RespondBox},
+                                              {.kind = gui::testing::RespondDirectory, .paths = {empty.string()}},
+                                              {.kind = gui::testing::RespondBox},
+                                              {.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40169));
+  ASSERT_EQ(script.failed_step(), 0u);
+  int year = 0, month = 0, day = 0;
+  gui::IOsDate(year, month, day);
+  ASSERT_EQ(years.size(), static_cast<std::size_t>(year - 1973 + 2));
+  EXPECT_EQ(years.front(), "----");
+  EXPECT_EQ(years[1], "1973");
+  EXPECT_EQ(years.back(), std::to_string(year));
+  std::vector<std::string> boxes;
+  for (const gui::testing::Seen& s : responder.seen()) boxes.push_back(s.text);
+  ASSERT_EQ(boxes.size(), 5u) << testing::PrintToString(boxes);
+  EXPECT_EQ(boxes[0], "Given Numor not found! Please check it!");
+  EXPECT_EQ(boxes[1], " The UB-Matrix is singular: it is not used");
+  EXPECT_EQ(boxes[3], "No numors in the directory " + empty.string() + "/");
+  EXPECT_EQ(boxes[4], " Leaving 2D mode");
+  EXPECT_EQ(empty_dir_range, "2147483647 -1");
+  // The numor's own matrix, three rows of three numbers.
+  EXPECT_EQ(std::count(typed_before.begin(), typed_before.end(), '\n'), 2);
+  EXPECT_EQ(typed_before.substr(0, typed_before.find('\n')), "  0.162760  0.078308  0.048860\r");
+  EXPECT_FLOAT_EQ(ub(1, 1), 0.2f);
+  EXPECT_FLOAT_EQ(ub(2, 2), 0.1f);
+  EXPECT_FLOAT_EQ(ub(3, 3), 0.125f);
+  EXPECT_FLOAT_EQ(ub(1, 2), 0.0f);
+  EXPECT_FALSE(ub_read_after_singular);
+  EXPECT_FLOAT_EQ(d2::Det2D_UB(3, 3), 0.125f);  // the refused matrix is not stored
+  EXPECT_EQ(d2::Numor_Count, 1);
+  EXPECT_EQ(d2::Numor_Current, 123456);
 }
 
 }  // namespace

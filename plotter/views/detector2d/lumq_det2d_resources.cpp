@@ -48,6 +48,7 @@ void register_panel() {
   f.push_back(group(reading, "Numors"));
   f.push_back(integer(1580, "Numor initial:", reading));
   f.push_back(integer(1581, "Numor final:", reading));
+  f.back().low = -1;  // -1: the directory lists no numor
   f.push_back({.id = 1582, .kind = gui::FieldIntegerSpin, .caption = "Read Numors from:", .parent = reading,
                .text = "0", .low = 0, .high = 2147483647.0, .width = 8});
   f.push_back({.id = 1583, .kind = gui::FieldIntegerSpin, .caption = "to:", .parent = reading, .text = "0",
