@@ -371,3 +371,52 @@ TEST_F(Detector2D, ThePanelSearchesNumorsListsYearsAndTakesATypedUBMatrix) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Detector2D, TheSurfaceOfAZoneTurnsAndZoomsInItsOwnWindow) {
+  std::vector<Script::Step> steps = read_numor();
+  int blue = 0, vertices = 0, facets = 0;
+  float distance = 0, after_wheel = 0;
+  steps.push_back({[] { gt::TriggerCommand(d2::Det2D_Pane[1], 40182); }, [] { return d2::Det2D_Tool == 2; }});
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseButtonPress, Qt::LeftButton, pixel_of(10, 10)); },
+                   [] { return d2::Det2D_RubberBand == 1; }});
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseButtonRelease, Qt::LeftButton, pixel_of(21, 21)); },
+                   [] { return d2::Det2D_SurfaceWin > 0 && d2::Surface_Distance > 0.0f; }});
+  steps.push_back({[&] {
+    vertices = gui::W3dInfo(gui::W3dVertexCount);
+    facets = gui::W3dInfo(gui::W3dFacetCount);
+    distance = d2::Surface_Distance;
+    const QImage im = gt::WindowWidget(d2::Det2D_SurfaceWin)->grab().toImage();
+    im.save(QString::fromStdString(shots_dir() + "detector2d_surface.png"));
+    for (int y = 0; y < im.height(); ++y)
+      for (int x = 0; x < im.width(); ++x) {
+        const QColor c = im.pixelColor(x, y);
+        blue += c.blue() > 100 && c.red() < 80 && c.green() < 80;
+      }
+    // One wheel step brings the eye 5 units nearer.
+    gt::SendMouse(d2::Det2D_SurfaceWin, QEvent::MouseButtonPress, Qt::LeftButton, {50, 50});
+  }});
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_SurfaceWin, QEvent::MouseMove, Qt::LeftButton, {80, 60}); }});
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_SurfaceWin, QEvent::MouseButtonRelease, Qt::LeftButton, {80, 60}); }});
+  steps.push_back({[&] {
+    gui::WMessagePost(gui::MsgMouseDown, {.win = d2::Det2D_SurfaceWin, .value1 = 4});
+  }, [&] { return d2::Surface_Distance != distance; }});
+  steps.push_back({[&] {
+    after_wheel = d2::Surface_Distance;
+    gt::RequestClose(d2::Det2D_SurfaceWin);
+  }, [] { return d2::Det2D_SurfaceWin == -1; }});
+  steps.push_back({[] { gt::RequestClose(d2::Det2D_Win); }});
+  Script script(steps);
+  gui::testing::Responder responder(Responses{{.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40169));
+  ASSERT_EQ(script.failed_step(), 0u);
+  // Pixels 10 to 21 both ways: 12 x 12 vertices, 11 x 11 facets, the eye eight zone widths away.
+  EXPECT_EQ(vertices, 144);
+  EXPECT_EQ(facets, 121);
+  EXPECT_NEAR(distance, 88.0f, 0.5f);
+  EXPECT_FLOAT_EQ(after_wheel, distance - 5.0f);
+  EXPECT_GT(blue, 100);
+}
+
+}  // namespace

@@ -201,12 +201,18 @@ void Build_Surface_Model(bool& ok) {
   const int nx = Det2D_Map.extent(1), ny = Det2D_Map.extent(2);
   const int i1 = std::max(1, nint(Det2D_Zone[0])), i2 = std::min(nint(Det2D_Zone[1]), nx);
   const int j1 = std::max(1, nint(Det2D_Zone[2])), j2 = std::min(nint(Det2D_Zone[3]), ny);
+  // Heights in counts dwarf a zone a few pixels wide: they are scaled so that the highest spans
+  // the zone's larger side.
+  float top = 0.0f;
+  for (int j = j1; j <= j2; ++j)
+    for (int i = i1; i <= i2; ++i) top = std::max(top, Det2D_Map(i, j));
+  const float height_scale = top > 0.0f ? static_cast<float>(std::max(i2 - i1, j2 - j1)) / top : 1.0f;
   std::vector<float> x, y, z;
   for (int j = j1; j <= j2; ++j)
     for (int i = i1; i <= i2; ++i) {
       x.push_back(static_cast<float>(i));
       y.push_back(static_cast<float>(j));
-      z.push_back(Det2D_Map(i, j));
+      z.push_back(Det2D_Map(i, j) * height_scale);
     }
   gui::W3dVertices(x, y, z);
   if (std::abs(i2 - i1) < 3 || std::abs(j2 - j1) < 3) {
@@ -231,9 +237,9 @@ void Show_Surface_3D() {
     gui::IGrSelect(gui::DrawWin, Det2D_Pane[1]);
     return;
   }
-  float top = 0.0f;
-  for (const float v : std::span<const float>(Det2D_Map.data(), Det2D_Map.size())) top = std::max(top, v);
-  Surface_Distance = 3.0f * top;
+  // The eye eight zone widths away, looking down obliquely from the side of the first rows.
+  Surface_Distance = 8.0f * std::max(Det2D_Zone[1] - Det2D_Zone[0], Det2D_Zone[3] - Det2D_Zone[2]);
+  gui::W3dView({0.0, -1.2, 1.0}, {0.0, 0.0, 0.0}, std::array<double, 3>{0.0, 0.0, 1.0});
   set_surface_view();
   bool dragging = false;
   std::array<int, 2> start{};
