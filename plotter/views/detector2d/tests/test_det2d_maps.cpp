@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "det2d_test_numor.h"
 #include "lumq_det2d.h"
@@ -104,6 +106,13 @@ TEST_F(SpotNumor, TheGridHoldsEveryCountAndPeaksAtTheReflection) {
   float column = 0.0f;
   for (int k = 1; k <= d2::Det2D_NK; ++k) column += d2::Det2D_HklGrid(best_h, k, best_l);
   EXPECT_NEAR(d2::Det2D_Map(best_h, best_l), column, 1e-3f * std::max(column, 1.0f));
+}
+
+// The numor of the data folder, which the program's own tests read, is the one written here.
+TEST(SpotNumorFile, TheDataFolderHoldsTheSyntheticNumor) {
+  std::ifstream in(SUITE_TEST_DATA "/123456", std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(file, spot_numor_text());
 }
 
 TEST(IntensityScales, LogarithmAndRootOfTheMap) {
