@@ -16,6 +16,7 @@
 #include "lumq_det2d.h"
 #include "lumq_preferences.h"
 #include "plotter_fixture.h"
+#include "runtime_format.h"
 
 namespace {
 
@@ -417,6 +418,67 @@ TEST_F(Detector2D, TheSurfaceOfAZoneTurnsAndZoomsInItsOwnWindow) {
   EXPECT_NEAR(distance, 88.0f, 0.5f);
   EXPECT_FLOAT_EQ(after_wheel, distance - 5.0f);
   EXPECT_GT(blue, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The numor of one spot under another number.
+std::string renumbered(int numor) {
+  std::string text = det2d_testing::spot_numor_text();
+  const std::string from = runtime_format::format_line("(i8)", det2d_testing::Numor);
+  text.replace(text.find(from), from.size(), runtime_format::format_line("(i8)", numor));
+  return text;
+}
+
+TEST_F(Detector2D, BrowsesNumorsAndFramesProjectsAndScales) {
+  const fs::path dir = suite_testing::scratch_path() / "store" / "data" / "J1";
+  std::ofstream(dir / "123457") << renumbered(123457);
+  std::ofstream(dir / "123459") << renumbered(123459);
+  std::vector<std::pair<int, int>> visited;  // numor and frame after each button
+  std::vector<std::string> titles;
+  float log_peak = 0;
+  const auto press = [&](int button) {
+    return Script::Step{[button] { gt::PressButton(d2::Panel_Dialog, button); }};
+  };
+  const auto note = [&](int button) {
+    return Script::Step{[&, button] {
+      visited.emplace_back(d2::Numor_Current, d2::Current_Frame);
+      titles.push_back(latx_string_utilities::trim(d2::Det2D_Title));
+      if (button) gt::PressButton(d2::Panel_Dialog, button);
+    }};
+  };
+  std::vector<Script::Step> steps = {
+      {[] { gt::ChooseOption(d2::Panel_Dialog, 1577, 3); }, [] { return !field(1579).empty(); }},
+      {[] {
+        gt::SetValue(d2::Panel_Dialog, 1583, 123459);
+      }, [] { return field(1583) == "123459"; }},
+      {[] { gt::PressButton(d2::Panel_Dialog, 1584); }, [] { return d2::Det2D_Drawn; }},
+      note(2019), note(2019), note(2017), note(2023), note(2021), note(2020), note(2016), note(2022), note(2024),
+      note(1653), note(1653), note(0)};
+  steps.push_back({[] { gt::PressButton(d2::Panel_Dialog, 2024); }});
+  steps.push_back({[] { gt::TriggerCommand(d2::Det2D_Pane[1], 40185); }, [] { return d2::Det2D_Scale == 1; }});
+  steps.push_back({[&] {
+    log_peak = d2::Det2D_Map(16, 16);
+    gt::RequestClose(d2::Det2D_Win);
+  }});
+  Script script(steps);
+  gui::testing::Responder responder(Responses{{.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40169));
+  ASSERT_EQ(script.failed_step(), 0u);
+  EXPECT_EQ(d2::Numor_Count, 3);
+  const std::vector<std::pair<int, int>> expected = {
+      {123456, 11},  // after the read: the frame of the largest count
+      {123457, 11}, {123459, 11},  // next twice: the missing 123458 is stepped over
+      {123457, 11}, {123456, 11}, {123459, 11},  // previous, first, last
+      {123459, 21}, {123459, 20}, {123459, 1}, {123459, 11},  // >>, <, <<, ^
+      {123459, 1}, {123459, 1}};  // projection on, and off again: frame 1
+  ASSERT_EQ(visited.size(), expected.size() + 0u);
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(titles[10], "2D contour plot of projection for all frames");
+  EXPECT_EQ(titles[11], "2D contour plot, Numor:  123459  Frame:   1");
+  EXPECT_NEAR(log_peak, std::log(895.0f), 1e-4f);
 }
 
 }  // namespace
