@@ -207,6 +207,18 @@ TEST_F(Detector2D, ACutOfTheReciprocalGridPeaksAtTheSpot) {
   ASSERT_EQ(script.failed_step(), 0u);
   EXPECT_NEAR(l_at_max, 3.0f, 0.05f) << title;
   EXPECT_NEAR(h_row, 3.0f, 0.05f);
+
+  // A second visit comes up in detector space, as its panel shows.
+  std::vector<Script::Step> again = read_numor();
+  again.push_back({[&] {
+    title = latx_string_utilities::trim(d2::Det2D_Title);
+    gt::RequestClose(d2::Det2D_Win);
+  }});
+  Script second(again);
+  gui::testing::Responder leaving(Responses{{.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40169));
+  ASSERT_EQ(second.failed_step(), 0u);
+  EXPECT_EQ(title, "2D contour plot, Numor:  123456  Frame:  11");
 }
 
 TEST_F(Detector2D, SectionsOmegaScanAndZoom) {

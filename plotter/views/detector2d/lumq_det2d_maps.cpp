@@ -270,6 +270,14 @@ void detail::view_combo_changed() {
     Det2D_Projection = false;
     Init_Pixel_Map();
     gui::WDialogSelect(Panel_Dialog);
+    if (Numor_Index >= 1) {
+      // Back from the slices of reciprocal space to the frames of the numor.
+      Total_Frames = std::max(Det2D_SxNumors(Numor_Index).n_frames, 1);
+      Current_Frame = std::clamp(Current_Frame, 1, Total_Frames);
+      gui::WDialogSetRange(1586, 1, Total_Frames);
+      gui::WDialogPutInteger(1586, Current_Frame);
+      gui::WDialogPutInteger(1596, Total_Frames);
+    }
     state({2023, 2017, 2019, 2021, 2024, 2022, 2018, 2020}, true);
     state({1649, 1650, 1651, 1652}, false);
     state({1653}, true);
@@ -283,6 +291,7 @@ void detail::view_combo_changed() {
       Total_Frames = Det2D_AlongL ? Det2D_NL : Det2D_AlongK ? Det2D_NK : Det2D_NH;
       gui::WDialogSelect(Panel_Dialog);
       gui::WDialogPutInteger(1596, Total_Frames);
+      gui::WDialogSetRange(1586, 1, std::max(Total_Frames, 1));  // the field counts slices now
     }
     gui::WDialogSelect(Panel_Dialog);
     state({1649, 1650, 1651, 1652, 1653}, true);

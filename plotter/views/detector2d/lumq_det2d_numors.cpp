@@ -253,6 +253,7 @@ void accept_view() {
   take_view_direction();
   Total_Frames = slices_along_view();
   Current_Frame = 1;
+  gui::WDialogSetRange(1586, 1, std::max(Total_Frames, 1));
   gui::WDialogPutInteger(1586, 1);
   gui::WDialogPutInteger(1596, Total_Frames);
   if (Det2D_Projection) {
