@@ -494,3 +494,60 @@ TEST_F(Detector2D, BrowsesNumorsAndFramesProjectsAndScales) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Detector2D, AnInstrumentFileGivesTheDetectorAndItsGeometry) {
+  const fs::path here = suite_testing::scratch_path();
+  std::ofstream(here / "bad.geom") << "DIM_XY 1 2 three 4\n";
+  std::ofstream(here / "j1new.geom") << "NAME J1new\nDET_TYPE flat ipsd 2\nDIST_DET 488.0\nDIM_XY 64.0 64.0 32 32\n"
+                                        "GAPS_DET 2.0 2.0\n";
+  std::string shown;
+  std::array<float, 3> readout{};
+  std::vector<Script::Step> steps = {
+      {[] { gt::ClickCheck(d2::Panel_Dialog, 1656); }, [] { return d2::Det2D_Load_Settings; }},
+      {[] { gt::PressButton(d2::Panel_Dialog, 1658); }},
+      {[] { gt::PressButton(d2::Panel_Dialog, 1658); }, [] { return !field(1657).empty(); }},
+      // The instrument's name comes from the file, whose data folder does not exist.
+      {[&] {
+        shown = field(1657);
+        gt::ChooseOption(d2::Panel_Dialog, 1577, 3);
+      }, [] { return d2::Det2D_Nx == 32 && latx_string_utilities::trim(d2::Det2D_Instrument) == "J1new"; }},
+      {[&] {
+        gui::WDialogSelect(d2::Panel_Dialog);
+        gui::WDialogPutString(1579, (suite_testing::scratch_path() / "store" / "data" / "J1").string());
+        gt::PressButton(d2::Panel_Dialog, 1578);
+      }, [] { return field(1583) == "123456"; }},
+      {[] { gt::PressButton(d2::Panel_Dialog, 1584); }, [] { return d2::Det2D_Drawn; }},
+      {[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseMove, Qt::NoButton, pixel_of(16.0, 16.0)); },
+       [] { return gt::StatusText(d2::Det2D_Win, 1).find("Last (h,k,l)") != std::string::npos; }},
+      {[&] {
+        std::istringstream in(gt::StatusText(d2::Det2D_Win, 1).substr(20));
+        in >> readout[0] >> readout[1] >> readout[2];
+        gt::RequestClose(d2::Det2D_Win);
+      }}};
+  Script script(steps);
+  namespace gt_ = gui::testing;
+  gt_::Responder responder(Responses{{.kind = gt_::RespondFile, .paths = {(here / "bad.geom").string()}},
+                                     {.kind = gt_::RespondBox},
+                                     {.kind = gt_::RespondFile, .paths = {(here / "j1new.geom").string()}},
+                                     {.kind = gt_::RespondBox},
+                                     {.kind = gt_::RespondDirectory,
+                                      .paths = {(here / "store" / "data" / "J1").string()}},
+                                     {.kind = gt_::RespondBox}});
+  ASSERT_TRUE(command(40169));
+  ASSERT_EQ(script.failed_step(), 0u);
+  ASSERT_EQ(responder.seen().size(), 6u);
+  EXPECT_NE(responder.seen()[1].text.find("reading the dimensions of the detector"), std::string::npos)
+      << responder.seen()[1].text;
+  EXPECT_NE(responder.seen()[3].text.find("An instrument file should be given!"), std::string::npos);
+  EXPECT_EQ(shown, (here / "j1new.geom").string());
+  // The geometry of the file is the one of the built-in table: the spot reads its indices again.
+  EXPECT_EQ(latx_sxtal_geometry::Detector_Geometry.np_h, 32);
+  EXPECT_FLOAT_EQ(latx_sxtal_geometry::Detector_Geometry.distance, 488.0f);
+  EXPECT_NEAR(readout[0], 1.0f, 0.05f);
+  EXPECT_NEAR(readout[1], 2.0f, 0.05f);
+  EXPECT_NEAR(readout[2], 3.0f, 0.05f);
+}
+
+}  // namespace

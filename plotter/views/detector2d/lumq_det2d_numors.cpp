@@ -162,6 +162,12 @@ void search_numor() {
   gui::WDialogPutInteger(1583, numor);
 }
 
+// The instrument whose reader reads the numors: the 128 x 128 detector "J1new" writes J1 numors.
+std::string numor_reader_name() {
+  const std::string name = lsu::trim(Det2D_Instrument);
+  return lsu::u_case(name) == "J1NEW" ? std::string("J1") : name;
+}
+
 void range_changed() {
   indicator(Red);
   gui::WDialogFieldState(1584, gui::FieldEnabled);
@@ -406,7 +412,7 @@ void Read_Numor_Range() {
     const int m = Det2D_NumorList(i);
     if (m < 1 || m < Numor_First || m > Numor_Last) continue;
     ++k;
-    lid::Read_SXTAL_Numor(lsu::trim(lid::instrm_directory) + lsu::trim(Det2D_FileList(i)), lsu::trim(Det2D_Instrument),
+    lid::Read_SXTAL_Numor(lsu::trim(lid::instrm_directory) + lsu::trim(Det2D_FileList(i)), numor_reader_name(),
                           Det2D_SxNumors(k));
     gui::WDialogSelect(Progress_Dialog);
     gui::WDialogPutInteger(1595, k);
