@@ -14,7 +14,9 @@
 
 #include "det2d_test_numor.h"
 #include "lumq_det2d.h"
+#include "lumq_graph_modes.h"
 #include "lumq_preferences.h"
+#include "lumq_preferences_dialog.h"
 #include "plotter_fixture.h"
 #include "runtime_format.h"
 
@@ -548,6 +550,35 @@ TEST_F(Detector2D, AnInstrumentFileGivesTheDetectorAndItsGeometry) {
   EXPECT_NEAR(readout[0], 1.0f, 0.05f);
   EXPECT_NEAR(readout[1], 2.0f, 0.05f);
   EXPECT_NEAR(readout[2], 3.0f, 0.05f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Detector2D, PreferencesRedrawThePictureAndLeaveThePanelWorking) {
+  std::string mode;
+  int drawn_type = 0;
+  std::vector<Script::Step> steps = read_numor();
+  steps.push_back({[] { gt::PressButton(d2::Panel_Dialog, 1597); },
+                   [] { return gt::DialogShown(lumq_preferences_dialog::Dialog); }});
+  steps.push_back({[&] {
+    mode = lumq_graph_modes::Graph_Mode;
+    lumq_preferences::Prefs.C2D_Type = 5;
+    d2::Det2D_Drawn = true;
+    gt::RequestDialogClose(lumq_preferences_dialog::Dialog);
+  }, [] { return !gt::DialogShown(lumq_preferences_dialog::Dialog); }});
+  steps.push_back({[&] {
+    drawn_type = lumq_preferences::Prefs.C2D_Type;
+    gt::ChooseOption(d2::Panel_Dialog, 1648, 2);
+  }, [] { return d2::Det2D_HklMap; }});
+  steps.push_back({[] { gt::RequestClose(d2::Det2D_Win); }});
+  Script script(steps);
+  gui::testing::Responder responder(Responses{{.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40169));
+  ASSERT_EQ(script.failed_step(), 0u);
+  EXPECT_EQ(latx_string_utilities::trim(mode), "graph_2dcontour");
+  EXPECT_EQ(drawn_type, 5);
 }
 
 }  // namespace

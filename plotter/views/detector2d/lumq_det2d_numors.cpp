@@ -460,6 +460,8 @@ void Det2D_Panel_Command() {
     case 1597:
       lumq_graph_modes::Graph_Mode = lsu::fit_width("graph_2dcontour", 20);
       if (Det2D_Preferences) Det2D_Preferences();
+      // The dialog stops the field changes when it closes: the panel needs them.
+      gui::WMessageAccept(gui::MsgFieldChanged, true);
       if (Det2D_Drawn) Redraw_2D_Window();
       break;
     case 2023:
