@@ -550,6 +550,18 @@ TEST_F(Detector2D, AnInstrumentFileGivesTheDetectorAndItsGeometry) {
   EXPECT_NEAR(readout[0], 1.0f, 0.05f);
   EXPECT_NEAR(readout[1], 2.0f, 0.05f);
   EXPECT_NEAR(readout[2], 3.0f, 0.05f);
+
+  // The next visit's panel has the box clear: the combo's instrument is taken as it stands.
+  std::string instrument;
+  Script second({{[] { gt::ChooseOption(d2::Panel_Dialog, 1577, 3); }, [] { return !field(1579).empty(); }},
+                 {[&] {
+                   instrument = latx_string_utilities::trim(d2::Det2D_Instrument);
+                   gt::RequestClose(d2::Det2D_Win);
+                 }}});
+  gt_::Responder leaving(Responses{{.kind = gt_::RespondBox}});
+  ASSERT_TRUE(command(40169));
+  ASSERT_EQ(second.failed_step(), 0u);
+  EXPECT_EQ(instrument, "J1");
 }
 
 }  // namespace

@@ -306,8 +306,9 @@ void Detector2D_Main() {
   gui::WindowSelect(Det2D_Pane[0]);
   gui::WDialogLoad(Panel_Dialog);
   gui::WDialogShow(gui::DialogInWindow);
-  // The panel comes up in detector space with the L view: so does the picture of a second visit.
-  Det2D_HklMap = Det2D_Projection = Det2D_AlongH = Det2D_AlongK = false;
+  // The panel comes up in detector space with the L view and "Load instrument settings" clear:
+  // so does the viewer on a second visit.
+  Det2D_HklMap = Det2D_Projection = Det2D_AlongH = Det2D_AlongK = Det2D_Load_Settings = false;
   Det2D_AlongL = true;
   Reset_Numor_Panel();
   gui::IGrColourModel(gui::ColourRgb);
