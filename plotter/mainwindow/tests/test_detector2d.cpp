@@ -594,3 +594,57 @@ TEST_F(Detector2D, PreferencesRedrawThePictureAndLeaveThePanelWorking) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Detector2D, TheReadoutOfTheOmegaScanAndTheEdgesOfTheRubberBand) {
+  std::vector<Script::Step> steps = read_numor();
+  std::array<float, 4> after_outside{};
+  std::vector<std::string> parts;
+  float section_sum = -1;
+  // A band released outside the picture changes nothing.
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseButtonPress, Qt::LeftButton, pixel_of(10, 10)); },
+                   [] { return d2::Det2D_RubberBand == 1; }});
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseButtonRelease, Qt::LeftButton, pixel_of(40, 10)); },
+                   [] { return d2::Det2D_RubberBand == 0; }});
+  // A section line released where it was pressed leaves every point at zero; a right click in the
+  // section window closes it.
+  steps.push_back({[&] {
+    after_outside = d2::Det2D_Limits;
+    d2::Det2D_SectionPts.fill(1.0f);
+    gt::TriggerCommand(d2::Det2D_Pane[1], 40181);
+  }, [] { return d2::Det2D_Tool == 1; }});
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseButtonPress, Qt::LeftButton, pixel_of(12, 12)); },
+                   [] { return d2::Det2D_RubberBand == 1; }});
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseButtonRelease, Qt::LeftButton, pixel_of(12, 12)); },
+                   [] { return d2::Det2D_SectionWin > 0; }});
+  steps.push_back({[&] {
+    section_sum = 0;
+    for (const float v : d2::Det2D_SectionPts) section_sum += std::fabs(v);
+    gt::SendMouse(d2::Det2D_SectionWin, QEvent::MouseButtonPress, Qt::RightButton, {50, 50});
+  }, [] { return d2::Det2D_SectionWin == -1; }});
+  // The readout of the picture, then of the omega scan, whose fourth part keeps the picture's.
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseMove, Qt::NoButton, pixel_of(20.0, 7.25)); },
+                   [] { return gt::StatusText(d2::Det2D_Win, 4).find("7.2") != std::string::npos; }});
+  steps.push_back({[] { gt::TriggerCommand(d2::Det2D_Pane[1], 40190); }, [] { return d2::Det2D_Mode == 1; }});
+  steps.push_back({[] { gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseMove, Qt::NoButton, pixel_of(11.0, 5000.0)); },
+                   [] { return gt::StatusText(d2::Det2D_Win, 1).find("Numor=") != std::string::npos; }});
+  steps.push_back({[&] {
+    for (int part = 1; part <= 4; ++part) parts.push_back(gt::StatusText(d2::Det2D_Win, part));
+    gt::RequestClose(d2::Det2D_Win);
+  }});
+  Script script(steps);
+  gui::testing::Responder responder(Responses{{.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40169));
+  ASSERT_EQ(script.failed_step(), 0u);
+  EXPECT_EQ(after_outside, (std::array<float, 4>{1.0f, 32.0f, 1.0f, 32.0f}));
+  EXPECT_EQ(section_sum, 0.0f);
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(parts[0], " Numor=   123456");
+  EXPECT_EQ(parts[1], " Frame=   11");
+  EXPECT_NE(parts[2].find(" Int=  "), std::string::npos);
+  EXPECT_NEAR(std::stod(parts[2].substr(6)), 5000.0, 50.0);
+  EXPECT_EQ(parts[3], " Y=     7.2500");
+}
+
+}  // namespace
