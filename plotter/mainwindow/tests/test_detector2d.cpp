@@ -453,9 +453,6 @@ TEST_F(Detector2D, BrowsesNumorsAndFramesProjectsAndScales) {
   std::vector<std::pair<int, int>> visited;  // numor and frame after each button
   std::vector<std::string> titles;
   float log_peak = 0;
-  const auto press = [&](int button) {
-    return Script::Step{[button] { gt::PressButton(d2::Panel_Dialog, button); }};
-  };
   const auto note = [&](int button) {
     return Script::Step{[&, button] {
       visited.emplace_back(d2::Numor_Current, d2::Current_Frame);
