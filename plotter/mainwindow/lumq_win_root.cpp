@@ -13,6 +13,7 @@
 #include "lumq_graphics.h"
 #include "lumq_arith.h"
 #include "lumq_hklgen.h"
+#include "lumq_det2d.h"
 #include "lumq_detect.h"
 #include "lumq_excluded_regions.h"
 #include "lumq_dialogs_play.h"
@@ -200,7 +201,10 @@ bool detail::menu_command(int command) {
       lumq_win_qvprf::Open_Qvprf_Window();
       lms::Qvprf_Window_Open = true;
       return true;
-    case 40169: Not_Available("The 2-D detector window"); return true;
+    case 40169:
+      lumq_det2d::Detector2D_Main();
+      lgr::Plot_Intro_Screen();
+      return true;
     case 40179:
       lumq_generic_graphs::GenericGraphs_Main();
       gui::IGrSelect(gui::DrawWin, lms::Root_Window);
