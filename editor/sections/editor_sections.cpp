@@ -2,6 +2,7 @@
 
 #include "constraints_dialog.h"
 #include "restraints_dialog.h"
+#include "output_dialog.h"
 #include "editor_settings.h"
 #include "editor_state.h"
 #include "gui_kit.h"
@@ -43,7 +44,7 @@ bool choose_named(const char* filter, std::string name, std::string* chosen) {
 
 void Constraints_Dialog() { constraints_dialog::Constraints_Dialog(); }
 void Restraints_Dialog() { restraints_dialog::Restraints_Dialog(); }
-void Output_Dialog() { not_available("The Output dialog"); }
+void Output_Dialog() { output_dialog::Output_Dialog(); }
 
 void Load_Cif_Dialog() {
   if (!choose_structure("Crystallographic Input File|*.cif|", "*.cif")) return;

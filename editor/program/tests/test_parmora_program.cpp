@@ -184,4 +184,32 @@ TEST(ParmoraProgram, ConstraintsAndRestraintsDialogsByTheirEventScript) {
   EXPECT_NE(saved.find(tied), std::string::npos) << saved;
 }
 
+// The output dialog opened by the panel's button: the symmetry-operator file
+// and the summary of refined parameters asked for, OK, the file saved: its
+// switches line holds both.
+TEST(ParmoraProgram, OutputDialogByItsEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr", dir / "pbso4.pcr");
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : dir.string();
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "button 181 1008\n"
+                                       "wait dialog 326\n"
+                                       "check 326 1018\n"
+                                       "check 326 1019\n"
+                                       "grab dialog 326 " << shots << "/parmora_output.png\n"
+                                       "button 326 1\n"
+                                       "command 0 40008\n"
+                                       "command 0 40012\n"
+                                       "wait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << errors;
+  const QImage picture(QString::fromStdString(shots + "/parmora_output.png"));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_GT(drawn(picture), 2000);
+  const std::string saved = suite_testing::read_file(dir / "pbso4.pcr");
+  EXPECT_NE(saved.find("!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   1   1   0\n"), std::string::npos) << saved.substr(0, 800);
+}
+
 }  // namespace
