@@ -3,6 +3,7 @@
 #include "constraints_dialog.h"
 #include "restraints_dialog.h"
 #include "output_dialog.h"
+#include "irf_tool.h"
 #include "editor_settings.h"
 #include "editor_state.h"
 #include "gui_kit.h"
@@ -73,7 +74,7 @@ void Simple_Calculation_Template(std::optional<std::string> mode) {
   if (!mode) not_available("The Simple Calculations template");
 }
 
-void Irf_Tool_Dialog() { not_available("The Instrumental Resolution File tool"); }
+void Irf_Tool_Dialog() { irf_tool::Irf_Tool_Dialog(); }
 
 
 }  // namespace editor_sections

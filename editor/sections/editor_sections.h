@@ -4,8 +4,8 @@
 // job, the simple-calculation template and the resolution-file tool. Each
 // dialog runs its own modal loop and returns with its dialog unloaded.
 //
-// The template and the resolution-file tool are not part of this version:
-// each says so in an information box and changes nothing.
+// The template is not part of this version: it says so in an information
+// box and changes nothing.
 #ifndef EDITOR_SECTIONS_H
 #define EDITOR_SECTIONS_H
 

@@ -31,7 +31,14 @@ int drawn(const QImage& picture) {
   return n;
 }
 
-// Runs parmora on the control file in dir by the event script dir/script.txt,
+// The picture of a window grabbed by the script shows something.
+void expect_picture(const std::string& path) {
+  const QImage picture(QString::fromStdString(path));
+  ASSERT_FALSE(picture.isNull()) << path;
+  EXPECT_GT(drawn(picture), 2000) << path;
+}
+
+// Runs parmora on the control file in dir (none when blank) by the event script dir/script.txt,
 // HOME there; the exit code, -1 when it did not end, with its standard error.
 int run_parmora(const fs::path& dir, const std::string& file, std::string& errors) {
   QProcess process;
@@ -40,7 +47,7 @@ int run_parmora(const fs::path& dir, const std::string& file, std::string& error
   environment.insert("HOME", QString::fromStdString(dir.string()));
   process.setProcessEnvironment(environment);
   process.setWorkingDirectory(QString::fromStdString(dir.string()));
-  process.start(PARMORA_PROGRAM, {QString::fromStdString(file)});
+  process.start(PARMORA_PROGRAM, file.empty() ? QStringList() : QStringList{QString::fromStdString(file)});
   if (!process.waitForFinished(120000)) return -1;
   errors = process.readAllStandardError().toStdString();
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
@@ -205,11 +212,35 @@ TEST(ParmoraProgram, OutputDialogByItsEventScript) {
                                        "wait exit\n";
   std::string errors;
   ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << errors;
-  const QImage picture(QString::fromStdString(shots + "/parmora_output.png"));
-  ASSERT_FALSE(picture.isNull());
-  EXPECT_GT(drawn(picture), 2000);
+  expect_picture(shots + "/parmora_output.png");
   const std::string saved = suite_testing::read_file(dir / "pbso4.pcr");
   EXPECT_NE(saved.find("!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   1   1   0\n"), std::string::npos) << saved.substr(0, 800);
+}
+
+// The resolution-file tool of the Templates menu: a type, a title and the
+// monochromator factor typed, Save, Exit: the file holds them.
+TEST(ParmoraProgram, ResolutionFileToolByItsEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : dir.string();
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 40045\n"
+                                       "wait dialog 305\n"
+                                       "text 305 1460 d1a\n"
+                                       "text 305 1463 \"D1A script\"\n"
+                                       "text 305 1488 3\n"
+                                       "check 310 1494\n"
+                                       "text 310 1497 0.75\n"
+                                       "grab dialog 305 " << shots << "/parmora_irf_tool.png\n"
+                                       "button 305 1458\n"
+                                       "button 305 1486\n"
+                                       "command 0 40012\n"
+                                       "wait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "", errors), 0) << errors;
+  expect_picture(shots + "/parmora_irf_tool.png");
+  EXPECT_EQ(suite_testing::read_file(dir / "d1a.irf"),
+            "D1A script ireso    3\n!       Cos(TwoThetaMonochromator)^2\nCTHM       0.7500\n");
 }
 
 }  // namespace
