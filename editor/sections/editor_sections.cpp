@@ -1,5 +1,8 @@
 #include "editor_sections.h"
 
+#include <utility>
+
+#include "calculation_template.h"
 #include "constraints_dialog.h"
 #include "restraints_dialog.h"
 #include "output_dialog.h"
@@ -7,7 +10,6 @@
 #include "editor_settings.h"
 #include "editor_state.h"
 #include "gui_kit.h"
-#include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "main_window_upkeep.h"
 #include "structure_importers.h"
@@ -20,10 +22,6 @@ namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 
 bool choose_named(const char* filter, std::string name, std::string* chosen);
-
-void not_available(const std::string& what) {
-  latx_gui_messages::Info_Message(what + " is not available yet in this version of the editor.");
-}
 
 // Lets the user choose a structure file, proposing the pattern in the last
 // directory; false when the dialog was cancelled. The chosen name comes back.
@@ -71,7 +69,7 @@ void Load_Ascii_Dialog() {
 }
 
 void Simple_Calculation_Template(std::optional<std::string> mode) {
-  if (!mode) not_available("The Simple Calculations template");
+  calculation_template::Simple_Calculation_Template(std::move(mode));
 }
 
 void Irf_Tool_Dialog() { irf_tool::Irf_Tool_Dialog(); }

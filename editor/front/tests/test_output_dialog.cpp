@@ -6,8 +6,6 @@
 // title marker; Cancel.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -103,11 +101,8 @@ TEST_F(OutputDialog, ChoicesReadBackFromTheSavedFileThatQvrunRuns) {
   EXPECT_EQ(lsu::trim(ph.Cation_Name(1)), "PB+2");
   EXPECT_EQ(lsu::trim(ph.Cation_Name(2)), "S+6");
   EXPECT_EQ(lsu::trim(ph.Anion_Name(1)), "O-2");
-  QProcess qvrun;
-  qvrun.setWorkingDirectory(QString::fromStdString(suite_testing::scratch_path().string()));
-  qvrun.start(QVRUN_PROGRAM, {"out"});
-  ASSERT_TRUE(qvrun.waitForFinished(60000));
-  EXPECT_EQ(qvrun.exitCode(), 0) << qvrun.readAllStandardOutput().toStdString();
+  std::string output;
+  EXPECT_EQ(run_qvrun("out", output), 0) << output;
   EXPECT_TRUE(std::filesystem::exists(suite_testing::scratch_path() / "out_1.dis"));
 }
 

@@ -243,4 +243,38 @@ TEST(ParmoraProgram, ResolutionFileToolByItsEventScript) {
             "D1A script ireso    3\n!       Cos(TwoThetaMonochromator)^2\nCTHM       0.7500\n");
 }
 
+// CIF -> PCR of the Conversions menu: PbSO4 from its CIF, made a neutron
+// calculation with a resolution file in the template, saved under the CIF's
+// name; the refinement program calculates its pattern.
+TEST(ParmoraProgram, CalculationTemplateByItsEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(std::string(EDITOR_DATA) + "/pbso4-start.cif", dir / "pbso4-start.cif");
+  std::ofstream(dir / "d1a.irf") << "D1A ireso 3\nWAVE 1.909 1.909 0\nTHRG 10 0.05 155.9\n 0.1 -0.2 0.3 0 0 0\n";
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : dir.string();
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 40015\n"
+                                       "file pbso4-start.cif\n"
+                                       "wait dialog 213\n"
+                                       "check 213 1379\n"
+                                       "check 213 1450\n"
+                                       "text 213 1370 d1a.irf\n"
+                                       "grab dialog 213 " << shots << "/parmora_template.png\n"
+                                       "button 213 1\n"
+                                       "command 0 40008\n"
+                                       "command 0 40012\n"
+                                       "wait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "", errors), 0) << errors;
+  expect_picture(shots + "/parmora_template.png");
+  const std::string saved = suite_testing::read_file(dir / "pbso4-start.pcr");
+  EXPECT_NE(saved.find("d1a.irf"), std::string::npos) << saved;
+  QProcess qvrun;
+  qvrun.setWorkingDirectory(QString::fromStdString(dir.string()));
+  qvrun.start(QVRUN_PROGRAM, {"pbso4-start"});
+  ASSERT_TRUE(qvrun.waitForFinished(60000));
+  EXPECT_EQ(qvrun.exitCode(), 0) << qvrun.readAllStandardOutput().toStdString();
+  EXPECT_TRUE(fs::exists(dir / "pbso4-start.prf"));
+}
+
 }  // namespace
