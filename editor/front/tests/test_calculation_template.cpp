@@ -141,17 +141,23 @@ TEST_F(CalculationTemplate, ResolutionTypeFromTheFile) {
   EXPECT_EQ(Phases(1).Nat, 0) << "a fresh model without a structure";
 }
 
-// An empty or missing resolution file keeps the dialog open; Cancel after
-// the Cif button keeps the imported structure.
+// An empty, missing or unreadable resolution file keeps the dialog open (the
+// last reported with its line); Browse names the file chosen, with the
+// extension added; Cancel after the Cif button keeps the imported structure.
 TEST_F(CalculationTemplate, RefusalsAndCancel) {
-  const kt::Responder responses(std::vector<kt::Response>{
-      {.kind = kt::RespondBox}, {.kind = kt::RespondBox}, choose("pbso4-start.cif")});
+  write_file("short.irf", "Short ireso 3\nWAVE 1.5\n");
+  const kt::Responder responses(std::vector<kt::Response>{{.kind = kt::RespondBox}, {.kind = kt::RespondBox},
+                                                          {.kind = kt::RespondBox}, choose("chosen"),
+                                                          choose("pbso4-start.cif")});
   run(mw::Cmd_Template, {check(Irf_File), press(Main, 1), [] { return kt::DialogShown(Main); }, type(Irf_Name, "none.irf"),
-                         press(Main, 1), [] { return kt::DialogShown(Main); }, press(Main, Cif),
-                         [] { return kt::GridRows(ct::Atoms_Page, 1374) == 5; }, press(Main, 2)});
-  ASSERT_EQ(responses.seen().size(), 3u);
+                         press(Main, 1), [] { return kt::DialogShown(Main); }, type(Irf_Name, "short.irf"),
+                         press(Main, 1), [] { return kt::DialogShown(Main); }, press(Main, 1105),
+                         [] { return kt::FieldText(Main, Irf_Name) == suite_testing::scratch_file("chosen") + ".irf"; },
+                         press(Main, Cif), [] { return kt::GridRows(ct::Atoms_Page, 1374) == 5; }, press(Main, 2)});
+  ASSERT_EQ(responses.seen().size(), 5u);
   EXPECT_EQ(responses.seen()[0].text, "Instrumental Resolution File is neccesary...");
   EXPECT_NE(responses.seen()[1].text.find("none.irf"), std::string::npos);
+  EXPECT_NE(responses.seen()[2].text.find("at line 2: WAVE 1.5"), std::string::npos) << responses.seen()[2].text;
   EXPECT_EQ(Phases(1).Nat, 5);
   EXPECT_EQ(lsu::trim(Phases(1).SpG_Symbol), "P n m a");
 }

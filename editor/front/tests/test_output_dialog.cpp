@@ -198,4 +198,26 @@ TEST_F(OutputDialog, CancelLeavesTheModel) {
   EXPECT_TRUE(Phases(1) == phase);
 }
 
+// Clicks inside a column: the second wavelength's reflections need the
+// integrated intensities and the reverse; the screen plot's range follows its
+// tick; help opens the dialog's page and then the page of the tab in front.
+TEST_F(OutputDialog, ClicksKeepTheRowsConsistent) {
+  open_with({[] {
+               EXPECT_EQ(kt::CellState(od::Sim_Page, 1515, 1, 1), gui::FieldDisabled) << "a refinement, no simulation";
+               return kt::ToggleCell(od::Out_Page, Out_Grid, 1, 6);
+             },
+             [] { return kt::CellChecked(od::Out_Page, Out_Grid, 1, 5) == 1; },
+             toggle(od::Out_Page, Out_Grid, 1, 5),
+             [] { return kt::CellChecked(od::Out_Page, Out_Grid, 1, 6) == 0; },
+             tab(Main, Page_Tabs, od::Pattern_Page), tab(od::Pattern_Page, Pattern_Tabs, od::Screen_Page),
+             [] {
+               EXPECT_EQ(kt::CellState(od::Screen_Page, Screen_Grid, 2, 1), gui::FieldEnabled);
+               return kt::ToggleCell(od::Screen_Page, Screen_Grid, 1, 1);
+             },
+             [] { return kt::CellState(od::Screen_Page, Screen_Grid, 2, 1) == gui::FieldDisabled; }, press(Main, 9),
+             [] { return kt::HelpFile().find("dialog_outputpattern.htm") != std::string::npos; }, press(Main, 1)});
+  EXPECT_EQ(Patterns(1).Ioc, 0);
+  EXPECT_EQ(Patterns(1).Ls2, 0) << "neither corrected intensities nor the screen plot";
+}
+
 }  // namespace
