@@ -2,6 +2,7 @@
 #include "lmo_info.h"
 
 #include "lmo_mous.h"
+#include "lmo_prf_cif.h"
 #include "lmo_plot.h"
 #include "lumeo_params.h"
 #include "macros.h"
@@ -55,7 +56,65 @@ std::string cut(const std::string& text, std::size_t n) {
   return t;
 }
 
+// The column header of the reflections' window: by the file plotted, its plot type and X space.
+std::string reflection_header() {
+  namespace lf = lmo_file;
+  static const std::array<const char*, 5> positions = {" number  Bragg position     ", " number  Q (\u00c5-1)            ",
+                                                       " number  d (\u00c5)              ",
+                                                       " number  sinTheta/lambda    ", " number  1/d (\u00c5-1)          "};
+  static std::string last;
+  const int s = lp::X_space;
+  const int format = lp::current_format;
+  if (format == 101) {
+    if (lf::sc_plot) {
+      if (lf::f2_vs_f2_plot) return last = " number   F2obs        F2calc    (h k l)       phase    kx  ky  kz";
+      if (lf::stl_axis)
+        return last = " number   sinTheta/lambda       F2obs        F2calc    (h k l)       phase    kx  ky  kz";
+      return last = " number   R+/-_obs     R+/-_calc ( h k l)       phase    kx  ky  kz";
+    }
+    if (lf::gr_profile) return last = " number  distance r(A)";
+    if (s < 1 || s > 5) return last;
+    return last = std::string(positions[s - 1]) + "(h k l)       phase    kx  ky  kz" + (s == 1 ? "     wave_id" : "");
+  }
+  if (format == 102 || format == 103 || format == 105) {
+    if (s < 1 || s > 5) return last;
+    last = std::string(positions[s - 1]) + "(h k l)       phase";
+    if (format == 102) last += "     wave_id";
+    if (format == 105 && lp::nombre_de_points(4) > 0) last += "     F2_obs     F2_calc     F_phase";
+    return last;
+  }
+  return last;
+}
+
+// Appends a line to a picking window, opened first under its title.
+void append_info(int& window, const std::string& title, const std::string& line) {
+  if (!sk::window_exists(window)) {
+    window = sk::create_window({.title = title,
+                                .x = 0.4,
+                                .y = 0.0,
+                                .width = 0.57,
+                                .height = 0.15,
+                                .style = sk::WindowScrollingText,
+                                .icon = sk::load_icon("lumeo_icon"),
+                                .font = sk::select_font("courier", 8)});
+    sk::capture_mouse_events(window, lmo_mous::drag_proc, sk::MouseTextMark);
+  }
+  sk::write_scroll_line(window, line);
+  sk::set_foreground(window);
+}
+
 }  // namespace
+
+void affichage_info_reflexions(const std::string& line) {
+  append_info(reflection_info_window, reflection_header(), line);
+}
+
+void affichage_info_reflexions_pmf(const std::string& line) {
+  append_info(pmf_info_window,
+              " number  Bragg position     Integr_int.     FWHM(\u00b0)        Eta         HG(\u00b0)"
+              "        HL(\u00b0)     betaG(\u00b0)     betaL(\u00b0)      beta(\u00b0)",
+              line);
+}
 
 void display_file_infos() {
   if (sk::window_exists(file_infos_window)) sk::destroy_window(file_infos_window);

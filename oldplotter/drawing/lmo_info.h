@@ -1,6 +1,9 @@
 #pragma once
 // The information windows of lumeo: the table of the loaded patterns with
-// their formats, sizes and extrema, and the warning that no data is plotted.
+// their formats, sizes and extrema, the warning that no data is plotted, and
+// the two windows that gather one line per reflection or fitted peak picked.
+
+#include <string>
 
 namespace lmo_info {
 
@@ -13,5 +16,15 @@ void display_file_infos();
 
 // Says that a command needs data and none is plotted.
 void warning_no_file();
+
+// The windows of the reflections and of the fitted peaks picked on the plot (0 none).
+inline int reflection_info_window = 0, pmf_info_window = 0;
+
+// Appends a line to the reflections' window, opened first under the column header of the file
+// plotted and its X space, and brings it to the front.
+void affichage_info_reflexions(const std::string& line);
+
+// The same for the window of the fitted peaks of a line-fit result file.
+void affichage_info_reflexions_pmf(const std::string& line);
 
 }  // namespace lmo_info

@@ -521,3 +521,64 @@ TEST(LumeoProgram, CommandFileReadsAPlotFileAndExportsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A refinement profile on the command line: clicks over its reflection marks list them in the
+// reflections' window and highlight them on the plot.
+TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  // One phase, a reflection every 0.05 degrees from 10 to 30: any click on the row of marks is on one.
+  const int points = 201, reflections = 401;
+  std::ostringstream prf;
+  char line[160];
+  prf << "Dense ticks CELL: 1 2 3 90 90 90 SPGR: P 1\n";
+  std::snprintf(line, sizeof line, "%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f%5d\n", 1, points, 1.5406, 1.5406, 0.0, 0.0,
+                0.0, 0);
+  prf << line;
+  std::snprintf(line, sizeof line, "%6d     0%6d\n", reflections, 0);
+  prf << line << " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n";
+  for (int i = 0; i < points; ++i) {
+    const double x = 10.0 + 0.1 * i, y = 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2));
+    std::snprintf(line, sizeof line, "%12.4f\t%8.2f\t%8.2f\t%8.2f\t%8.2f\n", x, y, y - 5.0, 5.0, 100.0);
+    prf << line;
+  }
+  for (int k = 0; k < reflections; ++k) {
+    std::snprintf(line, sizeof line, "%12.4f\t        \t        \t        \t        \t%8d\t(%3d%3d%3d)\t%3d%3d\n",
+                  10.0 + 0.05 * k, -50, k % 7, k % 5, k % 3, 0, 2);
+    prf << line;
+  }
+  std::ofstream(dir / "dense.prf") << prf.str();
+  std::ostringstream script;
+  script << "timeout 60\nwait window 0\ngrab window 0 " << shots << "/lumeo_prf_plot.png\n";
+  // A column of clicks from the frame's bottom up, over the marks below the curves.
+  for (int k = 0; k < 14; ++k) script << "mouse 0 click 0.31 " << 0.1 + 0.02 * k << "\n";
+  script << "wait window 1\ngrab window 0 " << shots << "/lumeo_prf_pick.png\n"
+         << "grab window 1 " << shots << "/lumeo_prf_list.png\n"
+         << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  std::ofstream(dir / "script.txt") << script.str();
+  const Lumeo_Run run = lumeo({"dense.prf"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const auto image = [&](const char* name) {
+    return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = image("lumeo_prf_plot.png"), after = image("lumeo_prf_pick.png");
+  ASSERT_FALSE(before.isNull());
+  ASSERT_EQ(before.size(), after.size());
+  // The marks picked change colour; nothing else of the plot changes.
+  int changed = 0;
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x) changed += before.pixel(x, y) != after.pixel(x, y);
+  EXPECT_GT(changed, 0) << "the marks picked are highlighted";
+  EXPECT_LT(changed, before.width() * before.height() / 100);
+  const QImage list = image("lumeo_prf_list.png");
+  ASSERT_FALSE(list.isNull()) << "the reflections' window is open";
+  int ink = 0;
+  for (int y = 0; y < list.height(); ++y)
+    for (int x = 0; x < list.width(); ++x) ink += qGray(list.pixel(x, y)) < 128;
+  EXPECT_GT(ink, 50) << "it holds the lines listed";
+}
+
+}  // namespace
