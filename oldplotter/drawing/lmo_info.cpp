@@ -12,6 +12,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace lmo_info {
 
@@ -156,6 +157,62 @@ void display_file_infos() {
 
 void warning_no_file() {
   macros::show_message("! No data on screen!", "LUMEO WARNING !");
+}
+
+namespace {
+
+int list_window(const std::string& title) {
+  return sk::create_window({.title = title,
+                            .x = 0.6,
+                            .y = 0.05,
+                            .width = 0.4,
+                            .height = 0.3,
+                            .style = sk::WindowScrollingText,
+                            .icon = sk::load_icon("lumeo_icon")});
+}
+
+// Appends a list under its header to the points window, opened when missing.
+void write_points(const std::string& title, const std::string& header, int n, const std::string& format,
+                  const std::vector<const std::vector<float>*>& columns) {
+  if (!sk::window_exists(points_window)) {
+    points_window = list_window(title);
+    sk::capture_mouse_events(points_window, lmo_mous::drag_proc, sk::MouseTextMark);
+  }
+  sk::write_scroll_line(points_window, " ");
+  sk::write_scroll_line(points_window, header);
+  const auto value = [](const std::vector<float>* column, int i) {
+    return i < static_cast<int>(column->size()) ? (*column)[i] : 0.0f;
+  };
+  for (int i = 0; i < n; ++i)
+    sk::write_scroll_line(points_window, columns.size() == 3
+                                             ? rf::format_line(format, i + 1, value(columns[0], i), value(columns[1], i),
+                                                               value(columns[2], i))
+                                             : rf::format_line(format, i + 1, value(columns[0], i), value(columns[1], i)));
+}
+
+}  // namespace
+
+void write_background_window(int n) {
+  if (lmo_mous::auto_peak_list) return;
+  if (sk::window_exists(background_window)) sk::destroy_window(background_window);
+  background_window = list_window("Background points:");
+  sk::capture_mouse_events(background_window, lmo_mous::drag_proc, sk::MouseTextMark);
+  sk::write_scroll_line(background_window, " ");
+  sk::write_scroll_line(background_window, "!         background_position   background_value");
+  for (int i = 0; i < n && i < static_cast<int>(lmo_mous::background_X.size()); ++i)
+    sk::write_scroll_line(background_window, rf::format_line("(2X,I3,2(2X,F12.5))", i + 1, lmo_mous::background_X[i],
+                                                             lmo_mous::background_Y[i]));
+  lmo_mous::nb_background_points = n;
+}
+
+void write_peaks_window(int n) {
+  write_points("Automatic peaks search results:", "! peak    peak_position   peak_intensity   background", n,
+               "(2X,I3,3(2X,F12.5))", {&lmo_mous::position_pic, &lmo_mous::intensite_pic, &lmo_mous::background_pic});
+}
+
+void write_selected_points_window(int n) {
+  write_points("Points selection:", "! peak    peak_position   peak_intensity", n, "(2X,I3,2(2X,F12.5))",
+               {&lmo_mous::select_point_X, &lmo_mous::select_point_Y});
 }
 
 }  // namespace lmo_info

@@ -27,4 +27,18 @@ void affichage_info_reflexions(const std::string& line);
 // The same for the window of the fitted peaks of a line-fit result file.
 void affichage_info_reflexions_pmf(const std::string& line);
 
+// The windows of the point lists: the background points, and the peaks or selected points (one
+// window for both).
+inline int background_window = 0, points_window = 0;
+
+// The first n background points in a window of their own, written afresh (not while the peaks
+// come from the automatic search); nb_background_points becomes n.
+void write_background_window(int n);
+
+// The first n peaks of the automatic search, added to the points window.
+void write_peaks_window(int n);
+
+// The first n selected points, added to the points window.
+void write_selected_points_window(int n);
+
 }  // namespace lmo_info

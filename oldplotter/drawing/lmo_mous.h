@@ -9,6 +9,7 @@
 
 #include "second_kit.h"
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,48 @@ int selected_points_proc(int event, second_kit::Point point, second_kit::Point s
 
 // Commands 406 and 408: the background-points and selected-points modes.
 void picking_command(int command);
+
+// ---------------------------------------------------------------- integration and peak editing
+
+// The modes: the limits of an integration, peaks or points added to a list, or removed from it.
+inline bool mode_integration = false, mode_add_peaks = false, mode_remove_peaks = false;
+// The two limits of the integration (point numbers of the current pattern), computed on the
+// second click by the routine the program installs (the calculations lie above the plot engine).
+inline int integration_first = 0, integration_second = 0;
+inline std::function<void(int first, int second)> integration_hook;
+// The integration results file opened by the mode's command, and the window of the results.
+inline std::ofstream integration_results;
+inline int integration_window = 0;
+
+// The list the add and remove modes edit: with a line fit the peaks of the automatic search
+// (auto_peak_list) or the selected points, else the background points (background_list_edit).
+inline bool line_fit_mode = false, auto_peak_list = false, background_list_edit = false;
+// The add mode appends to pattern 2.
+inline bool edit_pattern_2 = false;
+// Points added or marked so far; entries of the list edited.
+inline int nb_edited_peaks = 0, nb_peaks = 0;
+// The list of the automatic peak search: positions, intensities and backgrounds.
+inline std::vector<float> position_pic, intensite_pic, background_pic;
+
+// The integration mode's callback: a left click inside the axes gives a limit at a data point and
+// the background height there; the second one has the integral computed; a right click ends it.
+int integration_proc(int event, second_kit::Point point, second_kit::Point second, int window,
+                     second_kit::Rect rect, int keys);
+
+// The add mode's callback: left clicks add points, the right click merges them into the list.
+int add_peaks_proc(int event, second_kit::Point point, second_kit::Point second, int window,
+                   second_kit::Rect rect, int keys);
+
+// The remove mode's callback: left clicks mark the points under the cursor's X, the right click
+// keeps the others.
+int remove_peaks_proc(int event, second_kit::Point point, second_kit::Point second, int window,
+                      second_kit::Rect rect, int keys);
+
+// Command 611: the integration mode, with its results file opened under its header line.
+void integration_command();
+
+// Commands 417 and 418: the add and remove modes.
+void edit_peaks_command(int command);
 
 // The events of the picking modes: left and right clicks and moves.
 constexpr int picking_events = second_kit::MouseLeftClick + second_kit::MouseRightClick + second_kit::MouseMove;

@@ -95,6 +95,9 @@ void arm_mouse() {
   };
   if (lmo_mous::mode_background) return pick(lmo_mous::mouse_background);
   if (lmo_mous::mode_select_points) return pick(lmo_mous::selected_points_proc);
+  if (lmo_mous::mode_integration) return pick(lmo_mous::integration_proc);
+  if (lmo_mous::mode_add_peaks) return pick(lmo_mous::add_peaks_proc);
+  if (lmo_mous::mode_remove_peaks) return pick(lmo_mous::remove_peaks_proc);
   if (!keep_cursor) sk::redefine_window(window, {.cursor = sk::load_cursor(sk::CursorArrow)});
   sk::capture_mouse_events(window, lmo_mous::mouse_zoom, lmo_mous::zoom_events);
 }
@@ -251,6 +254,9 @@ void install() {
   lumeo_commands::redraw_hook = dessin;
   for (const int command : {406, 408})
     lumeo_commands::installed_commands[command] = [command] { lmo_mous::picking_command(command); };
+  for (const int command : {417, 418})
+    lumeo_commands::installed_commands[command] = [command] { lmo_mous::edit_peaks_command(command); };
+  lumeo_commands::installed_commands[611] = lmo_mous::integration_command;
   lumeo_commands::installed_commands[116] = [] {
     if (lp::nb_patterns == 0) return lmo_info::warning_no_file();
     calcul_extrema();

@@ -582,3 +582,37 @@ TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The integration mode of a pattern on the command line: two clicks mark the limits, the right
+// click ends the mode; its results file holds its header.
+TEST(LumeoProgram, TheIntegrationModeMarksItsLimits) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream xy(dir / "ramp.xy");
+  for (int i = 0; i <= 100; ++i) xy << 10.0 + 0.2 * i << " " << 100.0 + 5.0 * i << "\n";
+  xy.close();
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 611\n"
+                                       "mouse 0 click 0.35 0.5\nmouse 0 click 0.6 0.5\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_integration_limits.png\n"
+                                       "mouse 0 click 0.5 0.5 right\n"
+                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"ramp.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(suite_testing::read_file(dir / "ramp.int"),
+            "        Xlow       Xhigh    centroid     left BG  right BG   Integr. int.      pos. part      neg. part\n");
+  const QImage marks =
+      QImage(QString::fromStdString(shots + "/lumeo_integration_limits.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(marks.isNull());
+  // The two red marks, joined by a red line at the clicked height.
+  int red = 0;
+  for (int y = 0; y < marks.height(); ++y)
+    for (int x = 0; x < marks.width(); ++x) red += marks.pixel(x, y) == qRgb(255, 0, 0);
+  EXPECT_GT(red, marks.width() / 5) << "the limits and the line between them";
+}
+
+}  // namespace
