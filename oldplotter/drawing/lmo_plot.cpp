@@ -285,6 +285,16 @@ void install() {
         lmo_ps::landscape_on = 1;
         lmo_ps::create_postscript_file("CMD");
       };
+  // A command file's bitmap export: the plot redrawn into a bitmap named after the data file. A
+  // command file opens no window: the kit, when not yet started, draws off the screen.
+  lumeo_commands::command_file_routines[lumeo_commands::file_command::bitmap] =
+      [](const lumeo_commands::keyword_entry&, const std::vector<std::string>&) {
+        static char program[] = "lumeo", option[] = "-platform", platform[] = "offscreen";
+        char* arguments[] = {program, option, platform, nullptr};
+        sk::initialize_realwin(3, arguments);
+        dessin();
+        lmo_bmp::create_bmp_file("CMD");
+      };
   for (const int command : {302, 303, 304, 305})
     lumeo_commands::installed_commands[command] = [command] { lmo_yscale::y_scale_command(command); };
 }

@@ -616,3 +616,27 @@ TEST(LumeoProgram, TheIntegrationModeMarksItsLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command file's BITMAP keyword draws the plot of the file read into a bitmap of the window's
+// proportions named after the data file, with no display at all.
+TEST(LumeoProgram, CommandFileExportsThePlotAsABitmap) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[SCREEN RESOLUTION]\nscreen_width = 640\nscreen_height = 480\n";
+  std::ofstream xy(dir / "bump.xy");
+  for (int i = 0; i <= 100; ++i) xy << 10.0 + 0.2 * i << " " << 100.0 + 900.0 * std::exp(-std::pow(0.2 * i - 10.0, 2)) << "\n";
+  xy.close();
+  std::ofstream(dir / "bmp.cmd") << "FILE bump.xy 1\nBITMAP\n";
+  const Lumeo_Run run = lumeo({"bmp.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const QImage bitmap(QString::fromStdString((dir / "bump.BMP").string()));
+  ASSERT_FALSE(bitmap.isNull()) << run.errors;
+  EXPECT_EQ(bitmap.size(), QSize(640, 480)) << "the window's proportions at the screen's height";
+  const auto [top, bottom] = rows_of(bitmap.convertToFormat(QImage::Format_RGB32), qRgb(0, 0, 255));
+  EXPECT_GE(top, 0) << "the curve is drawn";
+  EXPECT_GT(bottom - top, 100) << "from the background to the peak";
+  EXPECT_FALSE(fs::exists(dir / "bump.BMP.part"));
+}
+
+}  // namespace
