@@ -177,6 +177,7 @@ void install() {
     lumeo_commands::installed_commands[command] = [command] { filtering_command(command); };
   for (const int command : {601, 602, 603})
     lumeo_commands::installed_commands[command] = [command] { arithmetic_command(command); };
+  lumeo_commands::installed_commands[604] = multiply_command;
 }
 
 }  // namespace lmo_calc
