@@ -106,6 +106,14 @@ void append_info(int& window, const std::string& title, const std::string& line)
 
 }  // namespace
 
+std::string propagation_vector_text(const lp::reflection_record& r) {
+  if (r.kvec_index < 1 || r.phase < 1 || r.phase > lp::vecteur_k.extent(1) || r.kvec_index > lp::vecteur_k.extent(2))
+    return std::string(32, ' ');
+  std::string text = lp::vecteur_k(r.phase, r.kvec_index);
+  text.resize(32, ' ');
+  return text;
+}
+
 void affichage_info_reflexions(const std::string& line) {
   append_info(reflection_info_window, reflection_header(), line);
 }

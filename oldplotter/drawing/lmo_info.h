@@ -3,6 +3,8 @@
 // their formats, sizes and extrema, the warning that no data is plotted, and
 // the two windows that gather one line per reflection or fitted peak picked.
 
+#include "lumeo_params.h"
+
 #include <string>
 
 namespace lmo_info {
@@ -16,6 +18,9 @@ void display_file_infos();
 
 // Says that a command needs data and none is plotted.
 void warning_no_file();
+
+// The propagation-vector text of a reflection, 32 characters: blank without a vector.
+std::string propagation_vector_text(const lumeo_params::reflection_record& r);
 
 // The windows of the reflections and of the fitted peaks picked on the plot (0 none).
 inline int reflection_info_window = 0, pmf_info_window = 0;

@@ -40,16 +40,6 @@ std::string line_of(std::string text) {
   return text;
 }
 
-// The propagation-vector text of a reflection record: blank without a vector.
-std::string k_text(const lp::reflection_record& r) {
-  if (r.kvec_index == 0 || r.phase < 1 || r.phase > lp::vecteur_k.extent(1) || r.kvec_index < 1 ||
-      r.kvec_index > lp::vecteur_k.extent(2))
-    return std::string(32, ' ');
-  std::string text = lp::vecteur_k(r.phase, r.kvec_index);
-  text.resize(32, ' ');
-  return text;
-}
-
 const lp::reflection_record& record(int i) {
   static const lp::reflection_record none;
   return i >= 1 && i <= lp::H_ref.extent(1) ? lp::H_ref(i) : none;
@@ -85,11 +75,11 @@ std::string reflection_line(int i) {
   const std::string label = trimmed(r.label);
   const float x = lp::X(i, 4);
   if (lf::cif_profile_loaded)
-    return rf::format_line("(1X,I6,1X,F12.4,3X,A,1X,I2,4X,A,3F10.5)", i, x, label, r.phase, k_text(r), r.F2obs,
+    return rf::format_line("(1X,I6,1X,F12.4,3X,A,1X,I2,4X,A,3F10.5)", i, x, label, r.phase, lmo_info::propagation_vector_text(r), r.F2obs,
                            r.F2calc, r.phase_calc);
   if (lf::xnd_loaded) return rf::format_line("(1X,I6,1X,F12.4,3X,A,2X,I3,2X,I3)", i, x, label, r.phase, r.lambda_index);
   if (lf::gr_profile) return rf::format_line("(1X,I6,1X,F12.4,3X,A)", i, x, label);
-  return rf::format_line("(1X,I6,1X,F12.4,3X,A,1X,I2,4X,A,I3)", i, x, label, r.phase, k_text(r), r.lambda_index);
+  return rf::format_line("(1X,I6,1X,F12.4,3X,A,1X,I2,4X,A,I3)", i, x, label, r.phase, lmo_info::propagation_vector_text(r), r.lambda_index);
 }
 
 // The normal colour of a reflection mark of a phase, and its highlight colour.
@@ -163,9 +153,9 @@ std::string point_line(const listing& l, int i) {
   if (l.peaks) return fitted_peak_line(i);
   if (l.test_y)
     return rf::format_line("(1X,I6,1X,F12.4,1X,F12.4,3X,A,1X,I2,4X,A)", i, lp::X(i, 1), lp::Y(i, 1), label, r.phase,
-                           k_text(r));
+                           lmo_info::propagation_vector_text(r));
   return rf::format_line("(1X,I6,3(1X,F12.4),3X,A,1X,I2,4X,A)", i, lp::X(i, 1), lp::Y(i, 1), lp::Y(i, 2), label,
-                         r.phase, k_text(r));
+                         r.phase, lmo_info::propagation_vector_text(r));
 }
 
 // The listing of a click, when the plot offers one.

@@ -5,6 +5,7 @@
 #include "lmo_box.h"
 #include "lmo_grad.h"
 #include "lmo_bmp.h"
+#include "lmo_hkl.h"
 #include "lmo_hp.h"
 #include "lmo_pgf.h"
 #include "lmo_ps.h"
@@ -257,6 +258,7 @@ void install() {
   for (const int command : {417, 418})
     lumeo_commands::installed_commands[command] = [command] { lmo_mous::edit_peaks_command(command); };
   lumeo_commands::installed_commands[611] = lmo_mous::integration_command;
+  lmo_hkl::install();
   lumeo_commands::installed_commands[116] = [] {
     if (lp::nb_patterns == 0) return lmo_info::warning_no_file();
     calcul_extrema();

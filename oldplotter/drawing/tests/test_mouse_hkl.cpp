@@ -5,6 +5,7 @@
 
 #include "gui_testing.h"
 #include "lmo_file.h"
+#include "lmo_hkl.h"
 #include "lmo_info.h"
 #include "lmo_mous.h"
 #include "lmo_prf_cif.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 
 namespace {
 
@@ -326,6 +328,85 @@ TEST_F(LumeoPick, AMoveFollowsAProfileThatARefinementRewrites) {
   EXPECT_EQ(lf::nb_files_on_screen, 4);
   EXPECT_EQ(lp::Y(1, 1), 300.0f) << lp::message;
   EXPECT_GE(lmo_zoom::plot_y_max, 300.0f) << "and redrawn";
+  lumeo_commands::installed_commands.clear();
+  lumeo_commands::redraw_hook = nullptr;
+}
+
+// The reflections in view listed, with their positions in every X space, and stepped through.
+TEST_F(LumeoPick, ReflectionListsAndStepsFollowTheReflectionsInView) {
+  OpenWindow(600, 400);
+  lmo_plot::install();
+  lmo_box::nb_excluded_regions = 1;
+  lp::angle_min_zone_exclue(1) = 24.5f, lp::angle_max_zone_exclue(1) = 25.5f;
+  // Three reflections at 20 (a format 101 file lists them together), one excluded at 25.
+  Profile({15.0f, 20.0f, 20.0f, 20.0f, 25.0f, 27.0f}, {1, 1, 2, 1, 1, 1});
+  lp::longueur_d_onde(1) = 1.5406f;
+  lf::nb_files_on_screen = 4, lf::num_file_on_screen = 1;
+
+  lumeo_commands::rw_control(701, 0, 0, 0);
+  std::vector<std::string> bragg;
+  {
+    std::ifstream in("bragg.hkl");
+    for (std::string line; std::getline(in, line);) bragg.push_back(line);
+  }
+  ASSERT_EQ(bragg.size(), 5u) << "all in view but the excluded one";
+  EXPECT_EQ(bragg[2], "      3      20.0000   (  3  0  0)               2");
+  EXPECT_EQ(st::WindowWidget(lmo_hkl::hkl_list_window)->windowTitle().toStdString().substr(0, 26),
+            " number  Bragg position   ");
+  st::WindowWidget(lmo_hkl::hkl_list_window)->grab().save(QString::fromStdString(Shots() + "/lumeo_bragg_hkl.png"));
+
+  // Bragg's law for the positions, at the wavelength of each reflection (none given: the pattern's).
+  lumeo_commands::rw_control(802, 0, 0, 0);
+  EXPECT_NE(lp::message.find("reflections_positions.lst"), std::string::npos) << lp::message;
+  std::vector<std::string> positions;
+  {
+    std::ifstream in("reflections_positions.lst");
+    for (std::string line; std::getline(in, line);) positions.push_back(line);
+  }
+  ASSERT_EQ(positions.size(), 7u);
+  st::WindowWidget(lmo_hkl::positions_list_window)
+      ->grab()
+      .save(QString::fromStdString(Shots() + "/lumeo_positions.png"));
+  EXPECT_EQ(positions[1], std::string(110, '-'));
+  std::istringstream fields(positions[3]);
+  int j = 0;
+  double x = 0, d = 0, q = 0, stl = 0, inverse_d = 0, wave = 0;
+  fields >> j >> x >> d >> q >> stl >> inverse_d >> wave;
+  const double bragg_d = 1.5406 / (2 * std::sin(10.0 * std::numbers::pi / 180));
+  EXPECT_EQ(j, 2);
+  EXPECT_NEAR(d, bragg_d, 2e-5);
+  EXPECT_NEAR(q, 2 * std::numbers::pi / bragg_d, 2e-5);
+  EXPECT_NEAR(stl, 0.5 / bragg_d, 2e-5);
+  EXPECT_NEAR(inverse_d, 1 / bragg_d, 2e-5);
+  EXPECT_NEAR(wave, 1.5406, 1e-5);
+  // A Jana profile is refused: the file holds its header alone.
+  lp::current_format = 102;
+  lumeo_commands::rw_control(802, 0, 0, 0);
+  EXPECT_EQ(lp::message, "! Option not available with Jana2000/Jana2006 data !");
+  EXPECT_EQ(suite_testing::read_file("reflections_positions.lst").size(), positions[0].size() + 112);
+  lp::current_format = 101;
+
+  // Next: 15, then the three at 20 together, then 27 past the excluded one; previous: back to 20.
+  lumeo_commands::rw_control(2014, 0, 0, 0);
+  EXPECT_EQ(lp::X(1, 5), 15.0f);
+  lumeo_commands::rw_control(2014, 0, 0, 0);
+  EXPECT_EQ(lp::X(1, 5), 20.0f);
+  std::vector<std::string> lines = st::TextLines(lmo_info::reflection_info_window);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3].substr(0, 34), "      4      20.0000   (  4  0  0)");
+  lumeo_commands::rw_control(2014, 0, 0, 0);
+  EXPECT_EQ(lp::X(1, 5), 27.0f);
+  lumeo_commands::rw_control(2013, 0, 0, 0);
+  lines = st::TextLines(lmo_info::reflection_info_window);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[5].substr(0, 7), "      4") << "previous lists the last of the three first";
+  EXPECT_EQ(lines[7].substr(0, 7), "      2");
+  EXPECT_EQ(lp::pattern_features(5).color, 0xFF) << "red beside the green reflections";
+  EXPECT_EQ(lp::data_file_features(5).title, "selected_(hkl)");
+  // Past the last reflection nothing moves.
+  lumeo_commands::rw_control(2014, 0, 0, 0);
+  lumeo_commands::rw_control(2014, 0, 0, 0);
+  EXPECT_EQ(lp::X(1, 5), 27.0f);
   lumeo_commands::installed_commands.clear();
   lumeo_commands::redraw_hook = nullptr;
 }
