@@ -290,6 +290,7 @@ void affichage_reflexion_precedente() { step(-1); }
 
 void install() {
   auto& commands = lumeo_commands::installed_commands;
+  commands[804] = lmo_info::filenames_window_command;
   commands[701] = [] {
     log_line("> Display the Bragg reflexions");
     if (sk::window_exists(hkl_list_window)) sk::destroy_window(hkl_list_window);

@@ -223,4 +223,37 @@ void write_selected_points_window(int n) {
                {&lmo_mous::select_point_X, &lmo_mous::select_point_Y});
 }
 
+void write_filenames_in_a_window() {
+  if (sk::window_exists(filenames_window)) sk::destroy_window(filenames_window);
+  filenames_window = 0;
+  if (!filenames_window_on) return;
+  filenames_window = sk::create_window({.title = "Filenames",
+                                        .x = 0.01,
+                                        .y = 0.01,
+                                        .width = 0.35,
+                                        .height = 0.3,
+                                        .style = sk::WindowScrollingText,
+                                        .icon = sk::load_icon("lumeo_icon"),
+                                        .font = sk::select_font("courier", 8)});
+  sk::write_scroll_line(filenames_window, " ");
+  sk::write_scroll_line(filenames_window, "> List of data filenames :");
+  sk::write_scroll_line(filenames_window, " ");
+  for (int i = 1; i <= lp::nb_patterns; ++i) {
+    sk::redefine_window(filenames_window, {.text_colour = i == 1 ? 0xFF : 0});
+    sk::write_scroll_line(filenames_window,
+                          rf::format_line("(I6,2A)", i, ". ", macros::trimmed(lp::data_file_features(i).title)));
+    sk::update_window(filenames_window);
+  }
+}
+
+void filenames_window_command() {
+  filenames_window_on = !filenames_window_on;
+  if (sk::MenuItemRecord* item = menu_module::menu_item(804))
+    sk::update_menu_item(*item, filenames_window_on ? sk::MenuItemChecked : sk::MenuItemEnabled);
+  if (lp::write_log_file)
+    menu_module::write_log_file(filenames_window_on ? "> Write files names in a window"
+                                                    : "> Don't write files names in a window");
+  write_filenames_in_a_window();
+}
+
 }  // namespace lmo_info

@@ -46,4 +46,15 @@ void write_peaks_window(int n);
 // The first n selected points, added to the points window.
 void write_selected_points_window(int n);
 
+// The window of the numbered titles of the loaded files, shown while filenames_window_on is set.
+inline int filenames_window = 0;
+inline bool filenames_window_on = false;
+
+// Closes the file-title window and, while the option is on, opens it again on the titles: the first
+// in red, the others in black.
+void write_filenames_in_a_window();
+
+// Command 804: the option turned over, then the window.
+void filenames_window_command();
+
 }  // namespace lmo_info
