@@ -108,6 +108,11 @@ void enter_coef(int j);
 // Command 604: every shown pattern, or one chosen, multiplied in X and Y by its coefficients.
 void multiply_command();
 
+// Command 111: a plot file chosen and read, its data files read again with the shifts,
+// multipliers and offsets it records, and the plot drawn in its saved window. A file that cannot
+// be read is reported with its line, and the program is reset.
+void open_plot_file();
+
 // ---------------------------------------------------------------- smoothing, filtering, derivative
 
 // Points of the Fourier window, kept between commands.

@@ -178,6 +178,7 @@ void install() {
   for (const int command : {601, 602, 603})
     lumeo_commands::installed_commands[command] = [command] { arithmetic_command(command); };
   lumeo_commands::installed_commands[604] = multiply_command;
+  lumeo_commands::installed_commands[111] = open_plot_file;
 }
 
 }  // namespace lmo_calc

@@ -6,6 +6,7 @@
 #include "lmo_grad.h"
 #include "lmo_bmp.h"
 #include "lmo_hkl.h"
+#include "lmo_lmo.h"
 #include "lmo_hp.h"
 #include "lmo_pgf.h"
 #include "lmo_ps.h"
@@ -259,6 +260,10 @@ void install() {
     lumeo_commands::installed_commands[command] = [command] { lmo_mous::edit_peaks_command(command); };
   lumeo_commands::installed_commands[611] = lmo_mous::integration_command;
   lmo_hkl::install();
+  lumeo_commands::installed_commands[125] = [] {
+    if (lp::write_log_file) menu_module::write_log_file("> Save current plot as a Lumeo file: ");
+    lmo_lmo::save_as_lmo();
+  };
   lumeo_commands::installed_commands[116] = [] {
     if (lp::nb_patterns == 0) return lmo_info::warning_no_file();
     calcul_extrema();

@@ -640,3 +640,43 @@ TEST(LumeoProgram, CommandFileExportsThePlotAsABitmap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plot saved as a plot file and opened again shows the same picture, its zoomed window kept.
+TEST(LumeoProgram, APlotFileSavedAndOpenedAgainRestoresThePlot) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  fs::remove(dir / "plot.lmo");
+  std::ofstream xy(dir / "ridge.xy");
+  for (int i = 0; i <= 100; ++i) xy << 10.0 + 0.2 * i << " " << 100.0 + 900.0 * std::exp(-std::pow(0.2 * i - 10.0, 2)) << "\n";
+  xy.close();
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+                                       "mouse 0 press 0.3 0.85\nmouse 0 move 0.45 0.5\nmouse 0 release 0.6 0.3\n"
+                                       "grab window 0 "
+                                    << shots << "/lumeo_lmo_saved.png\n"
+                                    << "command 0 125\nfile plot.lmo\nbutton \"Lumeo message:\" 1\n"
+                                       "command 0 111\nfile plot.lmo\ngrab window 0 "
+                                    << shots << "/lumeo_lmo_opened.png\n"
+                                    << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"ridge.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string plot = suite_testing::read_file(dir / "plot.lmo");
+  EXPECT_EQ(plot.rfind("[X_space]:   1  0\n[Main legend]:", 0), 0u) << plot;
+  EXPECT_NE(plot.find("\n  ridge.xy                    1  RGB("), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\n[COLORS]:\n   main title             :  RGB("), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\n[LEGENDS POSITIONS AND ROTATION]\n   X legend:     "), std::string::npos) << plot;
+  const QImage saved = QImage(QString::fromStdString(shots + "/lumeo_lmo_saved.png")).convertToFormat(QImage::Format_RGB32);
+  const QImage opened =
+      QImage(QString::fromStdString(shots + "/lumeo_lmo_opened.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(saved.isNull());
+  ASSERT_EQ(saved.size(), opened.size());
+  // The plot itself, above the status bar that shows the cursor's read-out.
+  int differ = 0;
+  for (int y = 0; y < saved.height() * 9 / 10; ++y)
+    for (int x = 0; x < saved.width(); ++x) differ += saved.pixel(x, y) != opened.pixel(x, y);
+  EXPECT_EQ(differ, 0) << "the same plot";
+}
+
+}  // namespace
