@@ -6,6 +6,7 @@
 #include "lmo_file.h"
 #include "lmo_prf_cif.h"
 #include "lmo_grad.h"
+#include "lmo_pgf.h"
 #include "lmo_plot.h"
 #include "lmo_zoom.h"
 #include "lumeo_params.h"
@@ -43,12 +44,7 @@ std::string padded(const std::string& text, std::size_t n) {
   return t;
 }
 
-// The nine colours of the colour section, in its order.
-std::array<int*, 9> colours() {
-  return {&lp::title_color,           &lp::x_legend_color,        &lp::y_legend_color,
-          &lp::x_graduations_color,   &lp::y_graduations_color,   &lp::background_screen_color,
-          &ls::background_text_color, &ls::background_plot_color, &ls::plot_frame_color};
-}
+std::array<int*, 9> colours() { return lmo_pgf::plot_colours(); }
 const std::array<const char*, 9> colour_labels = {
     "   main title             :", "   X legend               :", "   Y legend               :",
     "   X graduations          :", "   Y graduations          :", "   background screen color:",

@@ -274,6 +274,20 @@ void install() {
   lumeo_commands::installed_commands[133] = [] { lmo_hp::create_hpgl_file(""); };
   lumeo_commands::plot_file_reader = [] { return lmo_pgf::lecture_fichier_pgf("PGF"); };
   lumeo_commands::installed_commands[126] = [] { lmo_pgf::save_as_pgf("save"); };
+  lumeo_commands::installed_commands[708] = [] {
+    if (lp::write_log_file) menu_module::write_log_file("> Save as PRF template");
+    lmo_pgf::save_as_pgf("PRF_template");
+  };
+  lumeo_commands::installed_commands[709] = [] {
+    if (lp::write_log_file) menu_module::write_log_file("> Open and apply PRF template");
+    std::string name;
+    if (!sk::get_open_file_name(name, "Select a PRF template file (.TPL)", lp::last_dir, "PRF template", "*.TPL",
+                                sk::FileMustExist))
+      return;
+    lmo_pgf::tpl_file_name = macros::trimmed(name);
+    if (lp::write_log_file) menu_module::write_log_file(" PRF template file: " + lmo_pgf::tpl_file_name);
+    if (lmo_pgf::lecture_fichier_pgf("TPL")) dessin();
+  };
   menu_module::shutdown_hook = [] {
     if (lp::nb_patterns > 0) lmo_pgf::save_as_pgf("last");
   };
