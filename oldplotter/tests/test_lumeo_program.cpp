@@ -586,6 +586,159 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
                 1.0e-5)
         << line;
   }
+// A refinement profile on the command line: clicks over its reflection marks list them in the
+// reflections' window and highlight them on the plot.
+TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  // One phase, a reflection every 0.05 degrees from 10 to 30: any click on the row of marks is on one.
+  const int points = 201, reflections = 401;
+  std::ostringstream prf;
+  char line[160];
+  prf << "Dense ticks CELL: 1 2 3 90 90 90 SPGR: P 1\n";
+  std::snprintf(line, sizeof line, "%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f%5d\n", 1, points, 1.5406, 1.5406, 0.0, 0.0,
+                0.0, 0);
+  prf << line;
+  std::snprintf(line, sizeof line, "%6d     0%6d\n", reflections, 0);
+  prf << line << " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n";
+  for (int i = 0; i < points; ++i) {
+    const double x = 10.0 + 0.1 * i, y = 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2));
+    std::snprintf(line, sizeof line, "%12.4f\t%8.2f\t%8.2f\t%8.2f\t%8.2f\n", x, y, y - 5.0, 5.0, 100.0);
+    prf << line;
+  }
+  for (int k = 0; k < reflections; ++k) {
+    std::snprintf(line, sizeof line, "%12.4f\t        \t        \t        \t        \t%8d\t(%3d%3d%3d)\t%3d%3d\n",
+                  10.0 + 0.05 * k, -50, k % 7, k % 5, k % 3, 0, 2);
+    prf << line;
+  }
+  std::ofstream(dir / "dense.prf") << prf.str();
+  std::ostringstream script;
+  script << "timeout 60\nwait window 0\ngrab window 0 " << shots << "/lumeo_prf_plot.png\n";
+  // A column of clicks from the frame's bottom up, over the marks below the curves.
+  for (int k = 0; k < 14; ++k) script << "mouse 0 click 0.31 " << 0.1 + 0.02 * k << "\n";
+  script << "wait window 1\ngrab window 0 " << shots << "/lumeo_prf_pick.png\n"
+         << "grab window 1 " << shots << "/lumeo_prf_list.png\n"
+         << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  std::ofstream(dir / "script.txt") << script.str();
+  const Lumeo_Run run = lumeo({"dense.prf"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const auto image = [&](const char* name) {
+    return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = image("lumeo_prf_plot.png"), after = image("lumeo_prf_pick.png");
+  ASSERT_FALSE(before.isNull());
+  ASSERT_EQ(before.size(), after.size());
+  // The marks picked change colour; nothing else of the plot changes.
+  int changed = 0;
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x) changed += before.pixel(x, y) != after.pixel(x, y);
+  EXPECT_GT(changed, 0) << "the marks picked are highlighted";
+  EXPECT_LT(changed, before.width() * before.height() / 100);
+  const QImage list = image("lumeo_prf_list.png");
+  ASSERT_FALSE(list.isNull()) << "the reflections' window is open";
+  int ink = 0;
+  for (int y = 0; y < list.height(); ++y)
+    for (int x = 0; x < list.width(); ++x) ink += qGray(list.pixel(x, y)) < 128;
+  EXPECT_GT(ink, 50) << "it holds the lines listed";
+}
+
+}  // namespace
+
+namespace {
+
+// The integration mode of a pattern on the command line: two clicks mark the limits, the right
+// click ends the mode; its results file holds its header.
+TEST(LumeoProgram, TheIntegrationModeMarksItsLimits) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream xy(dir / "ramp.xy");
+  for (int i = 0; i <= 100; ++i) xy << 10.0 + 0.2 * i << " " << 100.0 + 5.0 * i << "\n";
+  xy.close();
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 611\n"
+                                       "mouse 0 click 0.35 0.5\nmouse 0 click 0.6 0.5\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_integration_limits.png\n"
+                                       "mouse 0 click 0.5 0.5 right\n"
+                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"ramp.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(suite_testing::read_file(dir / "ramp.int"),
+            "        Xlow       Xhigh    centroid     left BG  right BG   Integr. int.      pos. part      neg. part\n");
+  const QImage marks =
+      QImage(QString::fromStdString(shots + "/lumeo_integration_limits.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(marks.isNull());
+  // The two red marks, joined by a red line at the clicked height.
+  int red = 0;
+  for (int y = 0; y < marks.height(); ++y)
+    for (int x = 0; x < marks.width(); ++x) red += marks.pixel(x, y) == qRgb(255, 0, 0);
+  EXPECT_GT(red, marks.width() / 5) << "the limits and the line between them";
+}
+
+}  // namespace
+
+namespace {
+
+// A command file's BITMAP keyword draws the plot of the file read into a bitmap of the window's
+// proportions named after the data file, with no display at all.
+TEST(LumeoProgram, CommandFileExportsThePlotAsABitmap) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[SCREEN RESOLUTION]\nscreen_width = 640\nscreen_height = 480\n";
+  std::ofstream xy(dir / "bump.xy");
+  for (int i = 0; i <= 100; ++i) xy << 10.0 + 0.2 * i << " " << 100.0 + 900.0 * std::exp(-std::pow(0.2 * i - 10.0, 2)) << "\n";
+  xy.close();
+  std::ofstream(dir / "bmp.cmd") << "FILE bump.xy 1\nBITMAP\n";
+  const Lumeo_Run run = lumeo({"bmp.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const QImage bitmap(QString::fromStdString((dir / "bump.BMP").string()));
+  ASSERT_FALSE(bitmap.isNull()) << run.errors;
+  EXPECT_EQ(bitmap.size(), QSize(640, 480)) << "the window's proportions at the screen's height";
+  const auto [top, bottom] = rows_of(bitmap.convertToFormat(QImage::Format_RGB32), qRgb(0, 0, 255));
+  EXPECT_GE(top, 0) << "the curve is drawn";
+  EXPECT_GT(bottom - top, 100) << "from the background to the peak";
+  EXPECT_FALSE(fs::exists(dir / "bump.BMP.part"));
+}
+
+}  // namespace
+
+namespace {
+
+// A plot saved as a plot file and opened again shows the same picture, its zoomed window kept.
+TEST(LumeoProgram, APlotFileSavedAndOpenedAgainRestoresThePlot) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  fs::remove(dir / "plot.lmo");
+  std::ofstream xy(dir / "ridge.xy");
+  for (int i = 0; i <= 100; ++i) xy << 10.0 + 0.2 * i << " " << 100.0 + 900.0 * std::exp(-std::pow(0.2 * i - 10.0, 2)) << "\n";
+  xy.close();
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+                                       "mouse 0 press 0.3 0.85\nmouse 0 move 0.45 0.5\nmouse 0 release 0.6 0.3\n"
+                                       "grab window 0 "
+                                    << shots << "/lumeo_lmo_saved.png\n"
+                                    << "command 0 125\nfile plot.lmo\nbutton \"Lumeo message:\" 1\n"
+                                       "command 0 111\nfile plot.lmo\ngrab window 0 "
+                                    << shots << "/lumeo_lmo_opened.png\n"
+                                    << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"ridge.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string plot = suite_testing::read_file(dir / "plot.lmo");
+  EXPECT_EQ(plot.rfind("[X_space]:   1  0\n[Main legend]:", 0), 0u) << plot;
+  EXPECT_NE(plot.find("\n  ridge.xy                    1  RGB("), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\n[COLORS]:\n   main title             :  RGB("), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\n[LEGENDS POSITIONS AND ROTATION]\n   X legend:     "), std::string::npos) << plot;
+  const QImage saved = QImage(QString::fromStdString(shots + "/lumeo_lmo_saved.png")).convertToFormat(QImage::Format_RGB32);
+  const QImage opened =
+      QImage(QString::fromStdString(shots + "/lumeo_lmo_opened.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(saved.isNull());
+  ASSERT_EQ(saved.size(), opened.size());
+  // The plot itself, above the status bar that shows the cursor's read-out.
+  int differ = 0;
+  for (int y = 0; y < saved.height() * 9 / 10; ++y)
+    for (int x = 0; x < saved.width(); ++x) differ += saved.pixel(x, y) != opened.pixel(x, y);
+  EXPECT_EQ(differ, 0) << "the same plot";
 }
 
 }  // namespace
