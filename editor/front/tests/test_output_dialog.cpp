@@ -106,6 +106,17 @@ TEST_F(OutputDialog, ChoicesReadBackFromTheSavedFileThatQvrunRuns) {
   EXPECT_TRUE(std::filesystem::exists(suite_testing::scratch_path() / "out_1.dis"));
 }
 
+// "Create CODFIL.NEW" chosen: the editor saves the file it opened and the job's
+// choice stays in it, so that the refinement program writes CODE.new at its end.
+TEST_F(OutputDialog, NewFileChoiceIsKeptInTheSavedFile) {
+  open_with({[] { return kt::ChooseOption(Main, 1016, 2); }, press(Main, 1)});
+  ASSERT_EQ(Job_Options.Pcr, 2);
+  ASSERT_TRUE(control_file_commands::Save_Sequence("out.pcr"));
+  EXPECT_FALSE(std::filesystem::exists(suite_testing::scratch_path() / "out.new")) << "the opened file is written";
+  ASSERT_EQ(read_with_reader("out.pcr"), 0) << editor_test_support::reader_report();
+  EXPECT_EQ(Job_Options.Pcr, 2);
+}
+
 // Values shown by the row of their magnitude or of their family, stored in
 // the form the grids give; the two summary boxes exclude each other; the
 // range grids keep four rows for one pattern; a phase with the geometric
