@@ -12,6 +12,8 @@
 #include "lmo_box_sections.h"
 #include "lmo_box_styles.h"
 #include "lmo_box_xspace.h"
+#include "lmo_file.h"
+#include "lmo_fout.h"
 #include "lmo_zoom.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
@@ -87,6 +89,7 @@ void frame_width_step(float step) {
 
 void reset_command() {
   log_line("> Reset all the arrays and initialize parameters");
+  lmo_fout::save_pending_points();
   const std::string kept = lp::last_command;
   lp::reinitialisation();
   lp::allocate_tmp_arrays();
@@ -166,6 +169,28 @@ bool carry_out(int command) {
       return true;
     case 113:
       lmo_box0::select_files_command();
+      return true;
+    // The writers of the patterns held.
+    case 117:
+      if (lp::extra_pattern == 1)
+        lmo_fout::save_as_sup_file(lp::nb_patterns + 1);
+      else if (lmo_file::nb_files_on_screen == 1)
+        lmo_fout::save_as_sup_file(std::max(lmo_file::num_file_on_screen, 1));
+      return true;
+    case 119:
+      lmo_fout::save_as_multi_file();
+      return true;
+    case 120:
+      lmo_fout::save_as_xyy_file();
+      return true;
+    case 121:
+      lmo_fout::save_as_xy_file(" ", " ", 1.0f);
+      return true;
+    case 122:
+      lmo_fout::save_as_instrm_0_file(" ");
+      return true;
+    case 123:
+      lmo_fout::save_as_single_scans();
       return true;
     case 800:
       log_line("> Open a reflections file");

@@ -1,6 +1,7 @@
 // The main window of lumeo: menus, toolbars, status bar, menu states, log and exit.
 #include "menu_module.h"
 
+#include "lmo_fout.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
@@ -460,6 +461,7 @@ int shutdown_check(int window) {
         sk::message_box("Do you really want to quit Lumeo?", "Lumeo message: ", sk::BoxYesNo | sk::BoxIconQuestion);
     if (answer != sk::ResultYes) return 0;
   }
+  lmo_fout::save_pending_points();
   if (!trimmed(lp::last_dir).empty() && !trimmed(lp::prog_dir).empty()) {
     lp::lumeo_dir_file = lp::join_path(lp::prog_dir, "lumeo.dir");
     std::ofstream out(lp::lumeo_dir_file);

@@ -521,3 +521,69 @@ TEST(LumeoProgram, CommandFileReadsAPlotFileAndExportsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The File menu's writers and the points picked on the plot, through the window's event script:
+// an XY file in the range asked, an XYY file of the pattern shown, and two points picked on the
+// peak saved as a .PIC file with their d spacings.
+TEST(LumeoProgram, MenuWritersAndPickedPointsByTheEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  {
+    std::ofstream xy(dir / "peak.xy");
+    xy << "! WAVE = 1.5406\n";
+    for (int i = 0; i <= 200; ++i) {
+      const double x = 10.0 + 0.1 * i;
+      xy << x << " " << 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2)) << "\n";
+    }
+  }
+  const std::string xy_dialog = "\"Save data as XY file in a selected X range:\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 121\n"
+                                       "text " << xy_dialog << " 2 15\n"
+                                       "text " << xy_dialog << " 4 25\n"
+                                       "button " << xy_dialog << " 7\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 120\n"
+                                       "button \"Select Y columns to save:\" 4\n"
+                                       "file " << (dir / "peak_table.XYY").string() << "\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 408\n"
+                                       "mouse 0 click 0.45 0.5\n"
+                                       "mouse 0 click 0.55 0.4\n"
+                                       "mouse 0 click 0.5 0.5 right\n"
+                                       "command 0 409\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "file " << (dir / "points").string() << "\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({"peak.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string xy = suite_testing::read_file(dir / "peak_xy.XY");
+  EXPECT_EQ(count(xy, "\n    1") + count(xy, "\n    2"), 101) << "the points from 15 to 25\n" << xy;
+  EXPECT_NE(xy.find("\n    20.0000     1000.00000\n"), std::string::npos) << xy;
+  const std::string table = suite_testing::read_file(dir / "peak_table.XYY");
+  EXPECT_EQ(table.substr(0, 27), "! XYY file created by Lumeo");
+  EXPECT_EQ(count(table, "\t"), 202) << "a title and a value cell per point";
+
+  std::ifstream pic(dir / "points.PIC");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(pic, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 7u) << run.errors;
+  EXPECT_EQ(lines[1], "# Wave (A):      1.54060     0.00000     0.50000");
+  for (const std::string& line : {lines[5], lines[6]}) {
+    // n, 2theta, d, Q, sin(theta)/lambda, intensity: d from Bragg's law.
+    std::istringstream values(line);
+    double n = 0, two_theta = 0, d = 0, q = 0, stl = 0, intensity = 0;
+    ASSERT_TRUE(values >> n >> two_theta >> d >> q >> stl >> intensity) << line;
+    EXPECT_GT(two_theta, 10.0);
+    EXPECT_LT(two_theta, 30.0);
+    EXPECT_NEAR(d, 1.5406 / (2.0 * std::sin(two_theta * M_PI / 360.0)), 1.0e-4) << line;
+    EXPECT_NEAR(q, 2.0 * M_PI / d, 1.0e-3) << line;
+  }
+}
+
+}  // namespace
