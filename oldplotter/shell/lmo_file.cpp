@@ -159,7 +159,7 @@ void get_data_file_features() {
 // ---------------------------------------------------------------- the driver
 
 bool format_available(int format) {
-  return (format >= 1 && format <= 16) || format == 56 || format == 58;
+  return (format >= 1 && format <= 16) || (format >= 51 && format <= 56) || format == 58;
 }
 
 namespace {
@@ -258,6 +258,22 @@ bool call_reader(int format) {
       if (lp::ok) lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
       return true;
     }
+    case 51:
+    case 52:
+    case 53:
+      esrf_loaded = multi_7m5_loaded = mpd_loaded = multi_counter_file = false;
+      if (format == 51) data_esrf_multi_analysers();
+      if (format == 52) read_7m5(50);
+      if (format == 53) read_mpd();
+      return true;
+    case 54:
+    case 55:
+      if (format == 54)
+        data_q84_q24();
+      else
+        read_2m4();
+      if (lp::ok) lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
+      return true;
     default:
       return false;
   }
@@ -267,6 +283,9 @@ void name_patterns() {
   if (numero_format == 14) {
     for (int p = first_bank_pattern; p <= lp::nb_patterns; ++p)
       lp::data_file_features(p).short_name = "BANK_" + std::to_string(p - first_bank_pattern + 1);
+  } else if (multi_counter_file) {
+    for (int k = 1; k <= lp::nb_patterns; ++k)
+      lp::data_file_features(k).short_name = (esrf_loaded ? "analyser_" : "counter_") + std::to_string(k);
   } else if (multi_column_file) {
     for (int k = 1; k <= lp::nb_patterns; ++k)
       lp::data_file_features(k).short_name = "column " + runtime_format::format_line("(I2)", k + 1);
@@ -336,7 +355,7 @@ void lecture_fichier() {
     if (nb_files_on_screen == 1 && !scan_2m5_mode) num_file_on_screen = 1;
   }
   if (!caller_counts) room_for_patterns = lp::nb_patterns + 2 != lp::Max_Patterns;
-  multi_column_file = false;
+  multi_column_file = multi_counter_file = false;
   lp::nb_patterns = std::max(lp::nb_patterns, 1);
   const int p = lp::nb_patterns;
   const lp::pattern_record kept = lp::data_file_features(p);

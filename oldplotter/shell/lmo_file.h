@@ -203,6 +203,24 @@ void data_cpi();
 void data_rigaku_txt();
 void data_rigaku_asc();
 
+// The multi-counter instruments, whose patterns replace the store (one per
+// analyser or counter, without standard deviations): format 51, the ESRF
+// multi-analyser files (X, three fields, the counts, two fields per record);
+// format 52, the 7M5 files (a header of 12 lines with the counter shifts on
+// line 5: up to n counters, or 20); format 53, the Q85 MPD files (7 banks of
+// 10 detectors). A file that cannot be read leaves the store as it was.
+void data_esrf_multi_analysers();
+// The number of counters read; 0 when the read fails.
+int read_7m5(int n);
+void read_mpd();
+// Format 54 (Q84 files of 400 counts, Q24 files of 800) and format 55 (2M4
+// scans): one pattern, the square roots of the counts as standard deviations.
+void data_q84_q24();
+void read_2m4();
+inline bool esrf_loaded = false, multi_7m5_loaded = false, mpd_loaded = false;
+// The last file read was one of the multi-counter formats.
+inline bool multi_counter_file = false;
+
 // 1 constant wavelength, -1 time of flight: the kind of the first GSAS file
 // read since the parameters were set (0 none yet).
 inline int gsas_data_kind = 0;

@@ -587,3 +587,60 @@ TEST(LumeoProgram, MenuWritersAndPickedPointsByTheEventScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command file reads the counters of a 7M5 file, one pattern each, and saves the last one, its
+// angles shifted by its counter's offset.
+TEST(LumeoProgram, CommandFileReadsTheCountersOfA7M5File) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  {
+    std::ofstream out(dir / "run.7m5");
+    out << "7M5 run\nlambda : 1.2251\nline 3\nefficiencies\n";
+    for (int j = 0; j < 20; ++j) out << " " << 0.5 * j;
+    out << "\n";
+    for (int k = 6; k <= 12; ++k) out << "header " << k << "\n";
+    for (int i = 0; i < 6; ++i) {
+      out << 20.0 + 0.05 * i;
+      for (int j = 1; j <= 20; ++j) out << " " << 10 * j + i;
+      out << " 0\n";
+    }
+  }
+  std::ofstream(dir / "counters.cmd") << "FILE run.7m5 52\nSAVE_AS_XY\n";
+  const Lumeo_Run run = lumeo({"counters.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> run.7m5 read: 5 points\n"), 1);
+  const std::string xy = suite_testing::read_file(dir / "run_7m5.XY");
+  EXPECT_NE(xy.find("\n    10.5000      200.00000\n"), std::string::npos) << "counter 20: 20 - 9.5 degrees\n" << xy;
+  EXPECT_NE(xy.find("\n    10.7000      204.00000\n"), std::string::npos) << xy;
+
+  // The same file opened from the File menu as a raw data file, every counter saved side by side.
+  const std::string raw = "\"      Format of the raw data file\"";
+  const std::string columns = "\"Select X and Y columns to save:\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 102\n"
+                                       "check " << raw << " 4\n"
+                                       "button " << raw << " 11\n"
+                                       "file " << (dir / "run.7m5").string() << "\n"
+                                       "command 0 119\n"
+                                       "button " << columns << " 62\n"
+                                       "file " << (dir / "counters.xyn").string() << "\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  fs::remove(dir / "lumeo.set");
+  const Lumeo_Run menu = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(menu.status, 0) << menu.errors;
+  std::ifstream table(dir / "counters.xyn");
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(table, line);)
+    if (line[0] != '!') rows.push_back(line);
+  ASSERT_EQ(rows.size(), 5u);
+  // Counter 1 at 20 degrees, counter 2 at 19.5, ...
+  EXPECT_EQ(rows[1].substr(0, 64), "        20.05000        11.00000        19.55000        21.00000");
+}
+
+}  // namespace
