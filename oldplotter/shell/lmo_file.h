@@ -14,6 +14,7 @@
 // lp::ier the status of its last line. A failed read leaves the store as it
 // was: readers gather their points first and store them at the end.
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,20 @@ inline data_lines data_unit;
 std::optional<std::vector<std::string>> file_lines(const std::string& name);
 
 // ---------------------------------------------------------------- the driver
+
+// A new store of the sizes given, the settings read again and the parameters
+// set to their starting values; the file being read, its format, the batch
+// mode, the current file and the data folder are kept. full_sigmas: one
+// column of standard deviations per pattern.
+void fresh_store(int patterns, int points, bool full_sigmas);
+// The standard deviation of a count: its square root, 1 when that is 1e-5 or less.
+inline float root_sigma(float y) {
+  const float s = std::sqrt(std::fabs(y));
+  return s > 1.0e-5f ? s : 1.0f;
+}
+// From now on one column of standard deviations per pattern, the reading
+// column kept.
+void full_sigma_store();
 
 // Reads the file data_file_name in the format numero_format into the store;
 // sets lp::ok.

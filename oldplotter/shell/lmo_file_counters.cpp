@@ -4,7 +4,6 @@
 #include "lmo_file.h"
 
 #include "lumeo_params.h"
-#include "lumeo_settings.h"
 #include "macros.h"
 #include "menu_module.h"
 #include "runtime_format.h"
@@ -67,10 +66,6 @@ struct record_reader {
   }
 };
 
-float root_sigma(float y) {
-  const float s = std::sqrt(std::fabs(y));
-  return s > 1.0e-5f ? s : 1.0f;
-}
 
 void failure(const std::string& message) {
   lp::ier = 1;
@@ -94,21 +89,7 @@ struct counters {
 bool replace_store(const counters& c, int threshold, int patterns, int points) {
   const int n = static_cast<int>(c.y.size());
   const int npts = n > 0 ? static_cast<int>(c.y[0].size()) : 0;
-  if (threshold > 0 && lp::Max_Patterns < threshold) {
-    const int format = numero_format;
-    const std::string name = data_file_name, current = lp::current_file, directory = lp::last_dir;
-    const bool batch = batch_mode, command_file = lp::command_file_run;
-    lp::deallocate_arrays();
-    lp::Max_Patterns = patterns, lp::Max_Points = points;
-    lp::allocate_arrays();
-    lp::allocate_tmp_arrays();
-    lumeo_settings::read_lumeo_set(false);
-    lp::definition_couleurs();
-    lp::init_param();
-    lp::Max_Patterns = patterns, lp::Max_Points = points;
-    numero_format = format, data_file_name = name, batch_mode = batch, lp::command_file_run = command_file;
-    lp::current_file = current, lp::last_dir = directory;
-  }
+  if (threshold > 0 && lp::Max_Patterns < threshold) fresh_store(patterns, points, false);
   if (n > lp::Max_Patterns) {
     macros::show_message("!! " + std::to_string(n) + " counters: Max_Patterns = " + std::to_string(lp::Max_Patterns) +
                              " in Lumeo.set !!",

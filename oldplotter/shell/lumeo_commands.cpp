@@ -12,6 +12,7 @@
 #include "lmo_box_sections.h"
 #include "lmo_box_styles.h"
 #include "lmo_box_xspace.h"
+#include "lmo_2m5.h"
 #include "lmo_file.h"
 #include "lmo_fout.h"
 #include "lmo_zoom.h"
@@ -192,6 +193,19 @@ bool carry_out(int command) {
     case 123:
       lmo_fout::save_as_single_scans();
       return true;
+    // The reflections of 2M5 scans, one at a time.
+    case 220:
+      log_line("> Select (hkl) reflexion:");
+      if (!lmo_file::scan_2m5_mode) return false;
+      lmo_2m5::select_hkl_reflexion();
+      return true;
+    case 2013:
+    case 2014: {
+      if (!lmo_file::scan_2m5_mode) return false;
+      int not_found = 0;
+      lmo_2m5::plot_another_hkl(command == 2013 ? -1 : 1, not_found);
+      return true;
+    }
     case 800:
       log_line("> Open a reflections file");
       read_pcr::open_reflections_file();

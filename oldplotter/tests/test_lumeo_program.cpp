@@ -644,3 +644,29 @@ TEST(LumeoProgram, CommandFileReadsTheCountersOfA7M5File) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command file reads a 2M5 file of three omega scans, one pattern per reflection, and saves
+// the last one read.
+TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  {
+    std::ofstream out(dir / "crystal.2m5");
+    for (int s = 1; s <= 3; ++s) {
+      out << "FILE crystal scan " << s << "\ncomment\n4 points\nline 3\nscan type: 2\nline 5\nline 6\n0 0 0 0 " << s
+          << " 1 0\n";
+      for (int i = 0; i < 4; ++i) out << "0 " << 1500 + 10 * i << " 0 0 " << 100 * s + i << "\n";
+    }
+  }
+  std::ofstream(dir / "scans.cmd") << "FILE crystal.2m5 57\nSAVE_AS_XY\n";
+  const Lumeo_Run run = lumeo({"scans.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> crystal.2m5 read: 4 points\n"), 1);
+  const std::string xy = suite_testing::read_file(dir / "crystal_2m5.XY");
+  EXPECT_NE(xy.find("! X_data :  Omega (deg.)"), std::string::npos) << xy;
+  EXPECT_NE(xy.find("\n    15.1000      301.00000"), std::string::npos) << xy;
+}
+
+}  // namespace
