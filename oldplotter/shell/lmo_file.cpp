@@ -2,6 +2,7 @@
 #include "lmo_file.h"
 
 #include "lmo_2m5.h"
+#include "lmo_box0.h"
 
 #include "latx_string_utilities.h"
 #include "lumeo_commands.h"
@@ -417,10 +418,12 @@ void lecture_fichier() {
   lp::longueur_d_onde(p) = 0.0f;
   lp::Diffractometer(p).clear();
   const auto undo_header = [&] {
+    if (!batch_mode) lmo_box0::close_reading_data_box();
     lp::longueur_d_onde(p) = kept_wavelength;
     lp::Diffractometer(p) = kept_diffractometer;
     undo();
   };
+  if (!batch_mode) lmo_box0::create_reading_data_box("read");
   if (!ext_jcp) {
     lecture_lignes_commentaires(data_file_name);
   } else {
@@ -439,6 +442,7 @@ void lecture_fichier() {
   keep_first_pattern();
   lp::current_format = numero_format;
   log_line(" > " + data_file_name + " read: " + std::to_string(lp::nombre_de_points(lp::nb_patterns)) + " points");
+  if (!batch_mode) lmo_box0::create_reading_data_box("process");
 }
 
 }  // namespace lmo_file

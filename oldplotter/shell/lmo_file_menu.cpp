@@ -1,5 +1,6 @@
 // The files chosen in the File menu, read into the store.
 #include "lmo_file.h"
+#include "lmo_box0.h"
 #include "lmo_prf_cif.h"
 #include "lumeo_params.h"
 #include "macros.h"
@@ -30,6 +31,8 @@ void open_chosen_file(int command, const std::string& name, int format) {
     lecture_fichier();
   }
   batch_mode = batch;
+  // The plot is ready: the box of the read goes.
+  lmo_box0::close_reading_data_box();
   if (!lp::ok) return;
   lp::previous_file = lp::last_file = lp::current_file;
   menu_module::modification_menus();
