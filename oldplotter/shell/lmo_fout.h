@@ -7,6 +7,7 @@
 // A writer builds its whole file first and puts it in place only when it was
 // written entirely: a failed write leaves no file, or the file that was there.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,6 +80,54 @@ void save_background_points(picked_points list);
 // with their X converted to d, Q, sin(theta)/lambda and the instrument variable. The list is
 // dropped in every case.
 void save_selected_points(picked_points list);
+
+// ---------------------------------------------------------------- line-fit parameter files
+
+// The constant-wavelength line fit as its parameter dialog has set it up: the global parameters
+// P1 .. P12 and four per peak (position, intensity, two shape parameters) in p, their refinement
+// flags in flags (index 0 holds P1), and the fit's width function at a position.
+struct cwl_fit {
+  std::string title;
+  float first_angle = 0.0f, last_angle = 0.0f;
+  int selected_peaks = 0;
+  int cycles = 0;              // 30 when none was given, at most 99
+  int first_option = 1;        // the dialog's options, written as they are
+  int data_format = 0;         // the data-format code of the fitted pattern
+  int wavelength_option = 2;   // 1 with both wavelengths and P2, 2 otherwise
+  int second_option = 0;
+  float lambda1 = 0.0f, lambda2 = 0.0f;
+  std::vector<float> p;
+  std::vector<int> flags;
+  std::function<float(float)> fwhm;
+};
+
+// The time-of-flight line fit as its parameter dialog has set it up.
+struct tof_fit {
+  std::string title;
+  float tof_init = 0.0f, tof_fin = 0.0f;
+  int cycles = 0, data_format = 0, job_type = 0, weighting = 0, correlation = 0;
+  float percentage = 0.0f;
+  float d_to_tof = 0.0f;
+  // alpha, beta, sigma-2, sigma-1, sigma-0, eta, with their flags.
+  std::array<float, 6> global = {};
+  std::array<int, 6> global_flags = {};
+  struct background_point {
+    float position = 0.0f, value = 0.0f;
+    int flag = 0;
+  };
+  std::vector<background_point> background;
+  struct peak {
+    float position = 0.0f, intensity = 0.0f;
+    std::array<float, 4> shifts = {};  // sigma, alpha, beta, eta
+    std::array<int, 6> flags = {};
+  };
+  std::vector<peak> peaks;
+};
+
+// The parameter files old_peakmoss_CWL.pik and old_peakmoss_TOF.pik in the current folder,
+// replaced. Set lp::ok.
+void save_as_peakmoss_cwl_file(const cwl_fit& fit);
+void save_as_peakmoss_tof_file(const tof_fit& fit);
 
 // The lists still pending saved before the store is cleared or the program ends: installed by
 // the part of the program that picks them.
