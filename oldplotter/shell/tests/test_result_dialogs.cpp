@@ -104,4 +104,32 @@ TEST_F(LumeoResultDialogs, TheReadingBoxWhileADataFileIsRead) {
   EXPECT_EQ(lmo_box0::reading_box, 0);
 }
 
+TEST_F(LumeoResultDialogs, TheKindOfAGsasFileAskedWithAWindow) {
+  const auto read_gsas = [&](const std::string& name, std::vector<skt::ItemAnswer> answers) {
+    std::ofstream(dir_ / name) << "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      1.     20.      2.     30.      3.\n";
+    skt::ItemResponder dialog(std::move(answers));
+    lf::batch_mode = false;
+    lf::numero_format = 11;
+    lf::data_file_name = (dir_ / name).string();
+    lf::lecture_fichier();
+    lf::batch_mode = true;
+    lmo_box0::close_reading_data_box();
+    return lp::ok;
+  };
+  lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
+  lf::gsas_data_kind = 0;
+  // Time of flight: the bin coefficients are microseconds, not hundredths of a degree.
+  ASSERT_TRUE(read_gsas("a.gsa", {{.clicks = {2, 3}}})) << lp::message;
+  EXPECT_EQ(lf::gsas_data_kind, -1);
+  EXPECT_TRUE(lp::tof_data);
+  EXPECT_FALSE(lp::cw_data);
+  EXPECT_FLOAT_EQ(lp::X(2, 1), 1005.0f);
+  // Constant wavelength data are not mixed with them: refused, the store as it was.
+  lp::message.clear();
+  EXPECT_FALSE(read_gsas("b.gsa", {{.clicks = {1, 3}}}));
+  EXPECT_EQ(lp::message, "! Constant wavelength data can not be midex with time of flight data !");
+  EXPECT_EQ(lp::nb_patterns, 1);
+  EXPECT_TRUE(lp::tof_data);
+}
+
 }  // namespace
