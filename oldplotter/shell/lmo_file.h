@@ -206,6 +206,8 @@ inline std::string date_measured;
 // file) leaves the scans loaded, otherwise the merged file replaces them.
 // Sets lp::ok.
 void constant_time_normalization(const std::string& option);
+// The text window of the last normalisation's summary.
+inline int normalisation_window = 0;
 
 // Reads the file chosen by the open commands of the File menu (101 data
 // files, 102 raw multi-scan files, 103 result files) in the format chosen,

@@ -193,6 +193,10 @@ bool carry_out(int command) {
     case 123:
       lmo_fout::save_as_single_scans();
       return true;
+    case 609:
+      log_line("> Constant time normalization of data");
+      lmo_file::constant_time_normalization(" ");
+      return true;
     // The reflections of 2M5 scans, one at a time.
     case 220:
       log_line("> Select (hkl) reflexion:");

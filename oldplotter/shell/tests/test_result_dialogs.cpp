@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
+#include "gui_testing.h"
 #include "lmo_box0.h"
 #include "lmo_file.h"
 #include "lmo_prf_cif.h"
+#include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "runtime_format.h"
 #include "second_kit_testing.h"
@@ -130,6 +132,40 @@ TEST_F(LumeoResultDialogs, TheKindOfAGsasFileAskedWithAWindow) {
   EXPECT_EQ(lp::message, "! Constant wavelength data can not be midex with time of flight data !");
   EXPECT_EQ(lp::nb_patterns, 1);
   EXPECT_TRUE(lp::tof_data);
+}
+
+// The menu's normalisation of a multi-scan file: its summary in a text window, the merged file
+// read in place of the scans.
+TEST_F(LumeoResultDialogs, MultiScanNormalisationFromTheMenu) {
+  std::string text = "_STEPSIZE=0.25\n_START=10.0\n_STEPTIME=1.0\n_COUNTS\n";
+  for (int i = 0; i < 41; ++i) text += "100\n";
+  text += "; (Data for Range number 2)\n_START=19.0\n_STEPTIME=4.0\n_COUNTS\n";
+  for (int i = 0; i < 45; ++i) text += "400\n";
+  std::ofstream(dir_ / "scans.uxd") << text;
+  lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
+  lf::numero_format = 56;
+  lf::data_file_name = (dir_ / "scans.uxd").string();
+  lf::lecture_fichier();
+  ASSERT_TRUE(lp::ok) << lp::message;
+  ASSERT_EQ(lp::nb_patterns, 2);
+  lp::command_file_run = false;
+  {
+    gui::testing::Responder box({{.kind = gui::testing::RespondBox, .button = 1}});
+    EXPECT_EQ(lumeo_commands::rw_control(609, menu_module::main_window, 0, 0), 1);
+    ASSERT_EQ(box.seen().size(), 1u);
+    EXPECT_EQ(box.seen()[0].text, " >> The scans_INSTRM10.dat file has been created.");
+  }
+  lp::command_file_run = true;
+  EXPECT_EQ(lp::nb_patterns, 1);
+  EXPECT_EQ(lp::nombre_de_points(1), 81);
+  ASSERT_TRUE(second_kit::window_exists(lf::normalisation_window));
+  const auto lines = skt::TextLines(lf::normalisation_window);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[1].substr(0, 17), "   Scan number   ");
+  EXPECT_EQ(lines[3].substr(0, 10), "      #  1");
+  EXPECT_EQ(lines[4].substr(0, 10), "      #  2");
+  EXPECT_EQ(lines[6].substr(0, 54), "  data are normalised to a constant acquisition time: ");
+  EXPECT_EQ(lines[7], "  total number of points     :       86");
 }
 
 }  // namespace
