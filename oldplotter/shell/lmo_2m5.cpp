@@ -143,6 +143,8 @@ void store_scan(int p, const scan& s) {
   scans[p - 1] = s.indices;
   lf::plot_type = s.plot_type;
   if (!s.x_legend.empty()) lp::x_legend_text = s.x_legend;
+  // A 2theta scan keeps the X legend, or has the 2theta one when there is none (a new store).
+  if (trimmed(lp::x_legend_text).empty()) lp::x_legend_text = "2 Theta (deg.)";
   lp::cw_data = s.cw;
   if (!s.cw) lp::tof_data = lp::ed_data = false;
 }

@@ -47,8 +47,8 @@ float sigma_of(int i, int p) { return lp::sigma_arrays ? lp::sigma(i, p) : lp::s
 bool has_sigmas(int p) { return lp::sigma_read(p) == 1; }
 
 std::string legend_of(int p) {
-  const std::string title = trimmed(lp::data_file_features(p).title);
-  return title.empty() ? trimmed(lp::data_file_features(p).short_name) : title;
+  const std::string legend = trimmed(lp::data_file_features(p).short_name);
+  return legend.empty() ? trimmed(lp::data_file_features(p).title) : legend;
 }
 
 std::string wave_fields() {

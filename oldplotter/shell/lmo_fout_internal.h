@@ -19,7 +19,7 @@ int current_pattern(bool command);
 // The standard deviation of point i of pattern p (the reading column when the store keeps one).
 float sigma_of(int i, int p);
 bool has_sigmas(int p);
-// The legend of pattern p: its title, else its short name, trimmed.
+// The legend of pattern p (its short name), else its title, trimmed.
 std::string legend_of(int p);
 // The three wavelength fields, 3(2X,F10.5): wavelength, lambda2, ratio_l2_l1.
 std::string wave_fields();

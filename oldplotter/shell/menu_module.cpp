@@ -1,6 +1,7 @@
 // The main window of lumeo: menus, toolbars, status bar, menu states, log and exit.
 #include "menu_module.h"
 
+#include "lmo_file.h"
 #include "lmo_fout.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -337,6 +338,8 @@ int modification_menus() {
     set_popup("&Export graphics", enabled);
     set_state(117, lp::extra_pattern == 1 || drawn == 1 ? enabled : greyed);
   }
+  // The reflection list of 2M5 scans.
+  set_state(220, lmo_file::scan_2m5_mode && lp::nb_patterns >= 1 ? enabled : greyed);
   const bool xy = drawn == 1 && lp::cw_data && lp::X_space == 1;
   set_states({{121, 122}}, xy ? enabled : greyed);
   if (lp::nb_patterns > 1) set_state(113, enabled);

@@ -667,6 +667,33 @@ TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
   const std::string xy = suite_testing::read_file(dir / "crystal_2m5.XY");
   EXPECT_NE(xy.find("! X_data :  Omega (deg.)"), std::string::npos) << xy;
   EXPECT_NE(xy.find("\n    15.1000      301.00000"), std::string::npos) << xy;
+
+  // From the File menu: the third reflection chosen in the list, its columns saved.
+  const std::string raw = "\"      Format of the raw data file\"";
+  const std::string list = "\"Select reflexion to plot:\"";
+  const std::string columns = "\"Select X and Y columns to save:\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 102\n"
+                                       "check " << raw << " 9\n"
+                                       "button " << raw << " 11\n"
+                                       "file " << (dir / "crystal.2m5").string() << "\n"
+                                       "command 0 220\n"
+                                       "option " << list << " 1 3\n"
+                                       "button " << list << " 2\n"
+                                       "command 0 119\n"
+                                       "button " << columns << " 11\n"
+                                       "file " << (dir / "third.xyn").string() << "\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  fs::remove(dir / "lumeo.set");
+  const Lumeo_Run menu = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(menu.status, 0) << menu.errors;
+  const std::string third = suite_testing::read_file(dir / "third.xyn");
+  EXPECT_NE(third.find("X_3 #3 (   3   1   \n"), std::string::npos) << "the legend of scan 3 cut to 15 characters\n" << third;
+  EXPECT_NE(third.find("\n        15.10000       301.00000\n"), std::string::npos) << third;
 }
 
 }  // namespace
