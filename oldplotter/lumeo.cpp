@@ -2,6 +2,7 @@
 #include "lmo_calc.h"
 #include "lmo_fout.h"
 #include "lmo_mous.h"
+#include "lmo_peakmoss.h"
 #include "lmo_plot.h"
 #include "lumeo_commands.h"
 #include "macros.h"
@@ -41,6 +42,7 @@ void install_point_lists() {
 int main(int argc, char** argv) {
   lmo_plot::install();
   lmo_calc::install();
+  lmo_peakmoss::install();
   install_point_lists();
   return lumeo_commands::lumeo_main(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "lmo_calc_internal.h"
 
 #include "lmo_box.h"
+#include "lmo_box_xspace.h"
 #include "lmo_plot.h"
 #include "lmo_zoom.h"
 #include "lumeo_params.h"
@@ -22,9 +23,6 @@ namespace lmo_calc {
 namespace lp = lumeo_params;
 namespace lz = lmo_zoom;
 namespace sk = second_kit;
-
-const char* const x_space_legends[7] = {"2 Theta (deg.)", "t.o.f. (microsec.)", "Energy (Kev)", "Q (\xC5-1)",
-                                        "d (\xC5)", "sinTheta / lambda (\xC5-1)", "s=1/d (\xC5-1)"};
 
 namespace {
 
@@ -82,7 +80,7 @@ bool wavelength_check(int last) {
 bool energy_check() {
   for (int j = 1; j <= reduced_last() && !p1_ok; ++j) {
     if (!shown(j)) continue;
-    coefficient_passage(j, "energy");
+    coefficient_passage(j);
     z2_energy = lp::p1(j);
     if (!p1_ok) return false;
   }
@@ -104,7 +102,7 @@ void convert(const conversion& c) {
   for (int j = 1; j <= last_curve(); ++j) {
     if (!shown(j) || lp::nombre_de_points(j) <= 0) continue;
     if (c.tof_check) {
-      if (std::fabs(lp::p1(j)) < tiny) coefficient_passage(j, "tof");
+      if (std::fabs(lp::p1(j)) < tiny) coefficient_passage(j);
       if (!p1_ok) return;
     }
     for (int i = 1; i <= lp::nombre_de_points(j); ++i) lp::X(i, j) = c.point(lp::X(i, j), j);
@@ -147,20 +145,38 @@ bool ask_real(const std::string& title, const std::string& label, float& value, 
 }
 
 
+// The wavelength and the coefficient are asked by the shell's dialogs; a run without a window
+// cannot ask them.
 void select_longueurdonde(int j) {
-  float lambda = lp::longueur_d_onde(j);
-  const std::string label =
-      new_wavelength_mode ? " Enter new wavelength (\xC5): " : "Wavelength of pattern #" + std::to_string(j) + " (\xC5):";
-  wave_ok = ask_real("Wavelength:", label, lambda) && lambda > 0.1f;
-  if (wave_ok) lp::longueur_d_onde(j) = lambda;
+  wave_ok = false;
+  if (lp::command_file_run) return;
+  const bool changing = lmo_box::changing_wavelength;
+  lmo_box::changing_wavelength = changing || new_wavelength_mode;
+  lmo_box::select_longueurdonde(j);
+  lmo_box::changing_wavelength = changing;
+  wave_ok = lmo_box::wavelength_ok;
 }
 
-void coefficient_passage(int j, const std::string& kind) {
-  float p1 = lp::p1(j);
-  const std::string label = kind == "tof" ? "t.o.f. = p1 . d      p1:" : "energy (KeV) = p1 / d      p1:";
-  p1_ok = ask_real("Pattern #" + std::to_string(j) + ":", label, p1) && p1 > tiny;
-  if (p1_ok) lp::p1(j) = p1;
+void coefficient_passage(int j) {
+  p1_ok = false;
+  if (lp::command_file_run) return;
+  lmo_box::coefficient_passage(j);
+  p1_ok = lmo_box::p1_ok;
 }
+
+bool convert_x_space(const std::string& from, const std::string& to) {
+  const std::string kept = x_legend;
+  x_legend.clear();  // the chain sets the legend of the target space when it goes through
+  transf_x_space(from, to);
+  if (x_legend.empty()) {
+    x_legend = kept;
+    return false;
+  }
+  lp::x_legend_text = x_legend;
+  return true;
+}
+
+void install_x_space_conversion() { lmo_box::x_space_conversion = convert_x_space; }
 
 // ---------------------------------------------------------------- conversion steps
 

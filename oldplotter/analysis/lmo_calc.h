@@ -28,16 +28,19 @@ inline float z1 = 0.0f, z2 = 0.0f, z3 = 0.0f;
 inline int n_phases = 1;
 // The kind of profile file plotted.
 inline bool prf_gra = false, prf_xnd = false, xnd_with_reflections = false, prf_gr_file = false;
-// The X-axis legend shown, and the legends of the X spaces (entries 1 to 7).
+// The X-axis legend of the last conversion (the legends of the X spaces are the first seven
+// lumeo_params::axis_titles).
 inline std::string x_legend;
-extern const char* const x_space_legends[7];
 
 // ---------------------------------------------------------------- parameter dialogs
 
-// Asks the wavelength of pattern j; wave_ok when a value above 0.1 was accepted.
+// Asks the wavelength of pattern j in the shell's dialog (titled for the new wavelength while
+// new_wavelength_mode is set); wave_ok when a value above 0.1 was accepted. A command-file run
+// asks nothing and leaves wave_ok false.
 void select_longueurdonde(int j);
-// Asks p1 of pattern j for time of flight ("tof") or energy; p1_ok when a value above 1e-6 was accepted.
-void coefficient_passage(int j, const std::string& kind);
+// Asks p1 of pattern j in the shell's dialog, titled for the native space of the data (time of
+// flight or energy); p1_ok when a value above 1e-6 was accepted. A command-file run asks nothing.
+void coefficient_passage(int j);
 
 // ---------------------------------------------------------------- conversion steps
 
@@ -65,6 +68,12 @@ void multiplication_x(float factor);
 // native space, "q", "d", "stl", "1sd") and sets the legend of the target space; a cancelled
 // parameter dialog stops the chain with the legend unchanged.
 void transf_x_space(const std::string& from, const std::string& to);
+
+// transf_x_space as the shell's X-space transformation runs it: true when the data were converted,
+// the X legend of the plot then that of the target space.
+bool convert_x_space(const std::string& from, const std::string& to);
+// Gives the shell's X-space transformation this conversion.
+void install_x_space_conversion();
 
 // Commands 502 to 506: the data in the native space, Q, d, sin(theta)/lambda or 1/d, redrawn.
 void x_space_command(int command);

@@ -151,6 +151,8 @@ void install() {
       lmo_plot::dessin();
     };
   lmo_yscale::position_y3y4_hook = position_y3y4;
+  // The shell's X-space transformation converts through the chains of steps.
+  install_x_space_conversion();
   for (const int command : {503, 504, 505, 506})
     lumeo_commands::installed_commands[command] = [command] { x_space_command(command); };
   // Back to the native space; the shell's dialog asks it while it is not known.

@@ -150,19 +150,22 @@ bool confirmed(needs check) {
 void transf_x_space(const std::string& from_keyword, const std::string& to_keyword) {
   int from = space_of(from_keyword);
   const int to = space_of(to_keyword);
-  if (from == 5) {
-    multiplication_x(0.5f);
-    from = 4;
+  // 1/d goes through sin(theta)/lambda: halved first, doubled back when a later step is cancelled.
+  const bool from_1sd = from == 5;
+  if (from_1sd) {
     if (to == 4) {
-      x_legend = x_space_legends[5];
+      multiplication_x(0.5f);
+      x_legend = lp::axis_titles[5];
       return;
     }
+    from = 4;
   }
   if (from == 0 || to == 0 || from == to) return;
-  if (from == 4 && to == 1 && space_of(from_keyword) == 4 && !single_crystal_wavelength()) return;
-  const std::vector<step> steps = chain(from, to);
+  if (from == 4 && to == 1 && !from_1sd && !single_crystal_wavelength()) return;
+  std::vector<step> steps = chain(from, to);
   const bool reaches_native = from == 1 || to == 1;
   if (steps.empty() || (reaches_native && native_space() == native::none)) return;
+  if (from_1sd) steps.insert(steps.begin(), times(0.5f));
   std::vector<const step*> done;
   for (const step& s : steps) {
     s.run();
@@ -175,7 +178,7 @@ void transf_x_space(const std::string& from_keyword, const std::string& to_keywo
     done.push_back(&s);
   }
   static constexpr int legends[6] = {0, 0, 4, 5, 6, 7};
-  x_legend = x_space_legends[(to == 1 ? native_legend() : legends[to]) - 1];
+  x_legend = lp::axis_titles[(to == 1 ? native_legend() : legends[to]) - 1];
 }
 
 void x_space_command(int command) {

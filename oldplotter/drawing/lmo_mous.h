@@ -42,6 +42,11 @@ int selected_points_proc(int event, second_kit::Point point, second_kit::Point s
 // Commands 406 and 408: the background-points and selected-points modes.
 void picking_command(int command);
 
+// The picking of the line fit, armed by the redraw while line_fit_picking_on says so; both
+// installed by the program (the line fit lies above the plot engine).
+inline second_kit::MouseRoutine line_fit_picking;
+inline std::function<bool()> line_fit_picking_on;
+
 // The events of the picking modes: left and right clicks and moves.
 constexpr int picking_events = second_kit::MouseLeftClick + second_kit::MouseRightClick + second_kit::MouseMove;
 

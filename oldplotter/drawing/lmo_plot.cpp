@@ -95,6 +95,8 @@ void arm_mouse() {
   };
   if (lmo_mous::mode_background) return pick(lmo_mous::mouse_background);
   if (lmo_mous::mode_select_points) return pick(lmo_mous::selected_points_proc);
+  if (lmo_mous::line_fit_picking && lmo_mous::line_fit_picking_on && lmo_mous::line_fit_picking_on())
+    return pick(lmo_mous::line_fit_picking);
   if (!keep_cursor) sk::redefine_window(window, {.cursor = sk::load_cursor(sk::CursorArrow)});
   sk::capture_mouse_events(window, lmo_mous::mouse_zoom, lmo_mous::zoom_events);
 }

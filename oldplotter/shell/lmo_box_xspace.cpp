@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace lmo_box {
@@ -51,52 +49,15 @@ std::optional<std::string> ask_number(const std::string& label, float value, con
   return items[1].text;
 }
 
-// d of an abscissa x of space 1 to 5 (1: 2theta with the wavelength), and back.
-double to_d(int space, double x, double lambda) {
-  switch (space) {
-    case 1: return lambda / (2.0 * std::sin(x * std::numbers::pi / 360.0));
-    case 2: return 2.0 * std::numbers::pi / x;
-    case 3: return x;
-    case 4: return 1.0 / (2.0 * x);
-    default: return 1.0 / x;
-  }
-}
-
-double from_d(int space, double d, double lambda) {
-  switch (space) {
-    // A d below half the wavelength has no angle: it goes to 180 degrees.
-    case 1: return 360.0 / std::numbers::pi * std::asin(std::min(1.0, lambda / (2.0 * d)));
-    case 2: return 2.0 * std::numbers::pi / d;
-    case 3: return d;
-    case 4: return 1.0 / (2.0 * d);
-    default: return 1.0 / d;
-  }
-}
-
-// Converts the plotted patterns from one space to another; false when a wavelength was refused
-// (the patterns converted so far stay converted).
+// Converts the plotted patterns from one space (1 to 5) to another through the installed
+// conversion; false when nothing was converted.
 bool convert_x_space(int from, int to) {
-  const bool native_2theta = !lp::tof_data && !lp::ed_data;
-  if ((from == 1 || to == 1) && !native_2theta) {
-    lumeo_commands::not_available("Conversion of time-of-flight and energy data");
+  static constexpr std::array<const char*, 6> codes = {"", "2theta", "q", "d", "stl", "1sd"};
+  if (!x_space_conversion) {
+    lumeo_commands::not_available("Conversion between X spaces");
     return false;
   }
-  for (int i = 1; i <= curve_count(); ++i) {
-    if (!lp::trace_pattern(i)) continue;
-    if (lp::longueur_d_onde(i) < eps && (from == 1 || to == 1)) {
-      select_longueurdonde(i);
-      if (!wavelength_ok) return false;
-    }
-    const double lambda = lp::longueur_d_onde(i);
-    for (int k = 1; k <= lp::nombre_de_points(i); ++k) {
-      const double x = lp::X(k, i);
-      if (x <= 0.0) continue;  // no d for a zero or negative abscissa
-      lp::X(k, i) = static_cast<float>(from_d(to, to_d(from, x, lambda), lambda));
-    }
-  }
-  static constexpr std::array<int, 5> titles = {0, 3, 4, 5, 6};
-  lp::x_legend_text = lp::axis_titles[to == 1 ? (lp::tof_data ? 1 : lp::ed_data ? 2 : 0) : titles[to - 1]];
-  return true;
+  return x_space_conversion(codes[from], codes[to]);
 }
 
 }  // namespace

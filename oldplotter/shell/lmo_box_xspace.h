@@ -4,6 +4,9 @@
 // another, the wavelength and the time-of-flight or energy coefficient of a
 // pattern, and the kind of a GSAS file with constant bins.
 
+#include <functional>
+#include <string>
+
 namespace lmo_box {
 
 // ---------------------------------------------------------------- state
@@ -14,6 +17,12 @@ inline bool wavelength_ok = false, p1_ok = false, changing_wavelength = false, p
 
 // The file being read may go on being read.
 inline bool read_ok = true;
+
+// Converts the plotted patterns from one X space to another, named by their codes ("2theta" for
+// the native space, "q", "d", "stl", "1sd"), asking the wavelengths and coefficients that lack;
+// true when the data were converted, the X legend then that of the new space. Installed by the
+// program: the calculations lie above the shell.
+inline std::function<bool(const std::string& from, const std::string& to)> x_space_conversion;
 
 // ---------------------------------------------------------------- dialogs
 

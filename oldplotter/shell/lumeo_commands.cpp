@@ -5,6 +5,8 @@
 #include "lmo_box0.h"
 #include "lmo_box_frame.h"
 #include "lmo_box_graduations.h"
+#include "lmo_box_labels.h"
+#include "lmo_box_legends.h"
 #include "lmo_box_lines.h"
 #include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
@@ -272,6 +274,17 @@ bool carry_out(int command) {
       return true;
     case 216:
       lmo_box::excluded_regions_command();
+      return true;
+    case 805:
+    case 821:
+      lmo_box::legends_command(command);
+      return true;
+    case 801:
+      lmo_box::reflexion_text_command();
+      return true;
+    case 105:
+    case 108:
+      lmo_box::microstructure_command(command);
       return true;
     case 214:
       frame_width_step(0.01f);

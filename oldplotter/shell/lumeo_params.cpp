@@ -5,6 +5,7 @@
 #include "latx_string_utilities.h"
 #include "lmo_box_export.h"
 #include "lmo_box.h"
+#include "lmo_box_labels.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_search.h"
 #include "lmo_prf_cif.h"
@@ -254,6 +255,7 @@ void init_param() {
   lmo_box::smoothing_iterations = 1;
   lmo_box::export_x_min = lmo_box::export_x_max = 0.0f;
   lmo_box::reset_column_dialogs();
+  lmo_box::reset_label_dialogs();
   quarvel_dir = folder_variable("QUARVEL");
   quarvel_dir_defined = !quarvel_dir.empty();
   if (quarvel_dir_defined) quarvel_dir_file = join_path(quarvel_dir, "quarvel.dir");

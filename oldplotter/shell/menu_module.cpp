@@ -1,6 +1,7 @@
 // The main window of lumeo: menus, toolbars, status bar, menu states, log and exit.
 #include "menu_module.h"
 
+#include "lmo_box_labels.h"
 #include "lmo_file.h"
 #include "lmo_fout.h"
 #include "lumeo_commands.h"
@@ -382,6 +383,7 @@ int modification_menus() {
   set_states({{613, 613}, {626, 626}}, greyed);
   set_state(800, drawn == 1 ? enabled : greyed);
   set_states({{801, 802}}, greyed);
+  if (lmo_box::reflexion_texts_available()) set_state(801, enabled);
   set_states({{805, 819}, {821, 821}}, enabled);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -583,6 +584,73 @@ TEST(LumeoProgram, MenuWritersAndPickedPointsByTheEventScript) {
     EXPECT_LT(two_theta, 30.0);
     EXPECT_NEAR(d, 1.5406 / (2.0 * std::sin(two_theta * M_PI / 360.0)), 1.0e-4) << line;
     EXPECT_NEAR(q, 2.0 * M_PI / d, 1.0e-3) << line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The legend, reflection-text and microstructural-plot dialogs and the X-space transformation
+// through the program's menus: the legend typed, a centred title refused when turned (the script
+// answers its warning), the d spacings of a reflections file chosen, a microstructure file opened
+// as a Williamson-Hall plot (its reader says it is not available), and the pattern converted from 2theta to Q by the
+// calculations behind the shell's dialog, as the plot kept at the end shows.
+TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
+  std::ofstream(dir / "refl.txt") << "12.5 (1 0 0)\n25.0 (2 0 0)\n";
+  std::ofstream(dir / "sample.mic") << "\n";
+  const std::string legends = "\"Enter plot legend:\"", positions = "\"Enter positions and rotation values:\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 805\n"
+                                       "text " << legends << " 6 \"Lead sulfate\"\n"
+                                       "grab dialog " << legends << " " << shots << "/lumeo_legends_typed.png\n"
+                                       "button " << legends << " 7\n"
+                                       "command 0 821\n"
+                                       "text " << positions << " 13 -0.5\n"
+                                       "text " << positions << " 15 90\n"
+                                       "button " << positions << " 20\n"
+                                       "button \"Lumeo WARNING !\" 1\n"
+                                       "command 0 800\n"
+                                       "file refl.txt\n"
+                                       "command 0 801\n"
+                                       "grab dialog \"- Reflexion text -\" " << shots << "/lumeo_reflexion_text.png\n"
+                                       "check \"- Reflexion text -\" 2\n"
+                                       "button \"- Reflexion text -\" 3\n"
+                                       "command 0 129\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "button \"Save Lumeo settings:\" 1\n"
+                                       "command 0 105\n"
+                                       "file sample.mic\n"
+                                       "button \"- Select microstructural plot -\" 3\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 507\n"
+                                       "button \"X space transformation\" 13\n"
+                                       "grab window 0 " << shots << "/lumeo_plot_in_q.png\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  // The d spacings of the reflections ticked (a 2theta pattern of known wavelength), then saved.
+  const std::string settings = suite_testing::read_file(dir / "lumeo.set");
+  EXPECT_NE(settings.find("peak_search_write_d    = Y\n"), std::string::npos) << settings;
+  const std::string last = suite_testing::read_file(dir / "last.pgf");
+  EXPECT_NE(last.find("# MAIN LEGEND TEXT: Lead sulfate\n"), std::string::npos) << last;
+  EXPECT_NE(last.find("# X LEGEND TEXT   : Q (\xC5-1)\n"), std::string::npos) << last;
+  const auto data = last.find("#   DATA: X Y");
+  ASSERT_NE(data, std::string::npos) << last;
+  std::istringstream points(last.substr(last.find('\n', data) + 1));
+  for (const double two_theta : {10.0, 20.0, 30.0}) {
+    std::string line;
+    std::getline(points, line);
+    EXPECT_NEAR(std::stod(line), 4.0 * std::numbers::pi * std::sin(two_theta * std::numbers::pi / 360.0) / 1.5406,
+                1.0e-5)
+        << line;
   }
 }
 

@@ -537,6 +537,7 @@ TEST_F(LumeoShell, EveryCommandNumberReachesItsHandlerOrSaysItIsNotAvailable) {
       if (button.id) ids.insert(button.id);
   ids.erase(128);                      // asks for a file: below
   for (const int id : {101, 102, 103, 114, 218, 219, 212, 316, 306, 307, 405, 705, 806, 132, 133, 203, 204, 205, 216, 507, 623, 624, 943, 1001}) ids.erase(id);  // open dialogs: tested with them
+  for (const int id : {801, 805, 821}) ids.erase(id);  // the label and legend dialogs: tested with them
   ids.erase(16385);                    // ends the program: below
   gui::testing::Responder cancel({});  // every file dialog is cancelled
   for (const int id : ids) {

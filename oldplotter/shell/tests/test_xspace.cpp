@@ -13,8 +13,8 @@
 #include <QAbstractButton>
 #include <QDialog>
 
-#include <cmath>
-#include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,8 +48,15 @@ class LumeoXSpaceDialogs : public lumeo_dialog_testing::LumeoDialogTest {
   static bool On(QDialog* d, int item) { return qobject_cast<QAbstractButton*>(skt::ItemWidget(d, item))->isChecked(); }
 };
 
-TEST_F(LumeoXSpaceDialogs, TwoThetaToQWithTheWavelengthTypedThenQToD) {
-  const float lambda = 1.5406f;
+// The conversion itself is the calculations' (their tests run it through this dialog); here the
+// dialog passes the codes of the spaces chosen and records the final space.
+TEST_F(LumeoXSpaceDialogs, TheTransformationPassesTheSpacesChosenAndRecordsTheFinalOne) {
+  std::vector<std::string> asked;
+  bool converts = true;
+  b::x_space_conversion = [&](const std::string& from, const std::string& to) {
+    asked.push_back(from + ">" + to);
+    return converts;
+  };
   {
     skt::ItemResponder responder({{.look =
                                        [](QDialog* d) {
@@ -60,33 +67,35 @@ TEST_F(LumeoXSpaceDialogs, TwoThetaToQWithTheWavelengthTypedThenQToD) {
                                            EXPECT_TRUE(second.contains(skt::ItemWidget(d, k)->geometry())) << k;
                                          EXPECT_TRUE(On(d, 2) && On(d, 9)) << "from 2theta to Q proposed";
                                        },
-                                   .clicks = {13}},
-                                  {.texts = {{2, "1.5406"}}, .clicks = {3}}});
+                                   .clicks = {13}}});
     Run(507);
-    ASSERT_EQ(responder.seen().size(), 2u);
-    EXPECT_EQ(lp::longueur_d_onde(1), lambda);
-    for (int k = 1; k <= 5; ++k) {
-      const double theta = 10.0 * k * std::numbers::pi / 180.0;
-      EXPECT_NEAR(lp::X(k, 1), 4.0 * std::numbers::pi * std::sin(theta) / lambda, 1.0e-5) << k;
-    }
-    EXPECT_EQ(lp::X_space, 2) << "the final space is recorded";
-    EXPECT_EQ(lp::x_legend_text, lp::axis_titles[3]);
   }
+  EXPECT_EQ(lp::X_space, 2) << "the final space is recorded";
   {
-    skt::ItemResponder responder({{.look = [](QDialog* d) { EXPECT_TRUE(On(d, 3) && On(d, 10)); }, .clicks = {13}}});
+    skt::ItemResponder responder({{.look = [](QDialog* d) { EXPECT_TRUE(On(d, 3) && On(d, 10)); }, .clicks = {12, 13}}});
     Run(507);
-    for (int k = 1; k <= 5; ++k) {
-      const double theta = 10.0 * k * std::numbers::pi / 180.0;
-      EXPECT_NEAR(lp::X(k, 1), lambda / (2.0 * std::sin(theta)), 1.0e-4) << k;
-    }
-    EXPECT_EQ(lp::X_space, 3);
   }
+  EXPECT_EQ(lp::X_space, 5);
+  converts = false;  // a wavelength refused
   {
-    // Back to the native space through command 502: the angles come back.
-    Run(502);
-    for (int k = 1; k <= 5; ++k) EXPECT_NEAR(lp::X(k, 1), 20.0f * k, 1.0e-3) << k;
-    EXPECT_EQ(lp::X_space, 1);
+    skt::ItemResponder responder({{.clicks = {4, 13}}});
+    Run(507);
   }
+  EXPECT_EQ(lp::X_space, 5) << "nothing converted, nothing recorded";
+  Run(502);
+  EXPECT_EQ(asked, (std::vector<std::string>{"2theta>q", "q>1sd", "d>2theta", "1sd>2theta"}));
+  EXPECT_EQ(lp::X_space, 5) << "502 leaves the space when the conversion back fails";
+  b::x_space_conversion = nullptr;
+  lp::write_log_file = true;
+  {
+    skt::ItemResponder responder({{.clicks = {3, 13}}});
+    Run(507);
+  }
+  lp::write_log_file = false;
+  EXPECT_EQ(lp::X_space, 5);
+  EXPECT_NE(suite_testing::read_file(dir_ / "lumeo.log").find(" => Conversion between X spaces: not available yet"),
+            std::string::npos)
+      << "without the calculations the conversion says it is not available";
 }
 
 TEST_F(LumeoXSpaceDialogs, TheTransformationProposesAndCancelChangesNothing) {

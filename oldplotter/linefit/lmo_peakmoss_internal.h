@@ -1,0 +1,53 @@
+#pragma once
+// What the sources of lumeo's constant-wavelength line fit share.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lmo_peakmoss {
+
+// The units of the result files.
+inline constexpr int unit_out = 7, unit_new = 8, unit_ref = 15, unit_irf = 16, unit_rst = 17, unit_ipc = 21,
+                     unit_pmf = 22;
+
+// A line of the log, when it is kept.
+void log_line(const std::string& line);
+
+// A message box, or in a command file a line on the standard error (a failure fails the run).
+void message(const std::string& text, const std::string& title, bool failure = false);
+
+void write_lines(int unit, const std::vector<std::string>& lines);
+
+// The path before the last "." of its file name; nothing when the name has none.
+std::optional<std::string> before_last_point(const std::string& path);
+
+// The result profile file of a data file: <name>_PF.PMF, <name>.PMF when the name ends in "_PF",
+// lmo_PF.PMF without a ".".
+std::string profile_file_name(const std::string& data_file);
+
+// The plotter's data format of an INSTRM code of a parameter file (0 for the codes it cannot
+// read), and the INSTRM code of a data format (-1 for the formats without one).
+int format_of_inst(int inst);
+int inst_of_format(int format);
+
+// The title of a fit: the data file's title, or in file mode the data file's name.
+std::string fit_title();
+
+// A line into a text window of the line fit, created at (x, 0.05) of the screen when it is not there.
+void write_window_line(int& window, const std::string& title, double x, const std::string& line);
+
+// The text of the first field of the main window's status bar.
+void status_text(const std::string& text);
+
+// A line of the result window "Constant wavelength data profile refinement:".
+void window_line(const std::string& line);
+
+// The intrinsic profile components of the fitted peaks into the result window and <code>_PF.IPC,
+// which it closes; false when the widths cannot be split (the results stop there).
+bool intrinsic_profile_components();
+
+// The command "Profile fitting" and the mouse mode of the picking.
+void install_picking();
+
+}  // namespace lmo_peakmoss

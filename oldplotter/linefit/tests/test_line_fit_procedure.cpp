@@ -1,0 +1,245 @@
+// The constant-wavelength line fit's parameter-file mode and its failures, through the entry of
+// the command "Fit with CWL .PIK/.NEW" with the file dialogs and message boxes answered.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cw_diffraction_pv.h"
+#include "gui_testing.h"
+#include "lmo_mous.h"
+#include "lmo_peakmoss.h"
+#include "lmo_plot.h"
+#include "lumeo_commands.h"
+#include "lumeo_params.h"
+#include "lumeo_settings.h"
+#include "menu_module.h"
+#include "second_kit_testing.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lp = lumeo_params;
+namespace cw = cw_diffraction_pv;
+namespace pm = lmo_peakmoss;
+namespace sk = second_kit;
+namespace gt = gui::testing;
+
+class LineFitFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = suite_testing::scratch_path();
+    setenv("LUMEO", dir_.c_str(), 1);
+    lp::start_store(false);
+    lumeo_settings::read_lumeo_set(false);
+    lp::definition_couleurs();
+    sk::initialize_realwin();
+    menu_module::main_window = sk::create_window({.title = "plot", .style = sk::WindowDrawing});
+    QCoreApplication::processEvents();
+    lmo_plot::install();
+    pm::install();
+    // A Lorentzian line of area 500 and FWHM 0.1 at 30 degrees on a background of 50, with a
+    // scatter of the size of counting noise (a fit to exact data would end with a chi2 of 0).
+    std::ofstream data(dir_ / "line.dat");
+    for (int i = 0; i <= 200; ++i) {
+      const double x = 29.0 + 0.01 * i, u = (x - 30.0) / 0.1;
+      const double y = 50.0 + 500.0 * 2.0 / (M_PI * 0.1) / (1.0 + 4.0 * u * u);
+      data << x << " " << y + std::sqrt(y) * std::sin(12.9898 * i) << "\n";
+    }
+  }
+  void TearDown() override {
+    lumeo_commands::installed_commands.clear();
+    lumeo_commands::redraw_hook = nullptr;
+    lmo_mous::line_fit_picking = nullptr;
+    lmo_mous::line_fit_picking_on = nullptr;
+    menu_module::main_window = 0;
+    sk::testing::Reset();
+    unsetenv("LUMEO");
+  }
+  // A parameter file of one line on two background points from 29 to 31 degrees: the header of
+  // the block, then its lines after the wavelengths.
+  std::string Pik(const std::string& header, const std::string& globals =
+                                                 "0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n"
+                                                 "0.012 1\n0.0 0\n0.8 1\n0.0 0\n") {
+    std::ofstream(dir_ / "line.pik") << "Lorentzian line\n"
+                                     << header << "\n1.540598 0.0\n"
+                                     << globals << "29.0 48.0 1\n31.0 52.0 1\n30.02 450.0 0.0 0.0 1 1 0 0\n";
+    return (dir_ / "line.pik").string();
+  }
+  fs::path dir_;
+};
+
+TEST_F(LineFitFile, ParameterFileFailuresAreReportedAndNothingIsFitted) {
+  struct failure {
+    std::string header;
+    bool asks_data;
+    std::vector<std::string> boxes;
+  };
+  const std::vector<failure> cases = {
+      {"29.0 31.0 2 1 30 1 two 2 0 0 50 0 50 0", false, {"! read ain, afin ...: unknown format !"}},
+      {"29.0 31.0 2 1 30 1 2 2 0 0 50 0 50 0", false, {"!  Format non compatible with Lumeo !", "line.pik"}},
+      {"29.0 31.0 2 1 30 1 7 2 0 0 50 0 50 0", false, {"!  Format non compatible with Lumeo !", "line.pik"}},
+      {"29.0 31.0 101 1 30 1 10 2 0 0 50 0 50 0", true, {" ! WARNING: too many background parameters !"}},
+      {"29.0 31.0 1 1 30 1 10 2 0 0 50 0 50 0", true, {" ! The background needs two points at least !"}},
+      {"29.0 31.0 2 101 30 1 10 2 0 0 50 0 50 0", true, {" ! Too many peaks (100 at most) !"}},
+      // Two peaks announced, one given: the file ends early.
+      {"29.0 31.0 2 2 30 1 10 2 0 0 50 0 50 0", true, {" ! Wrong PIK file format !"}},
+  };
+  for (const failure& c : cases) {
+    SCOPED_TRACE(c.header);
+    fs::remove(dir_ / "line_PF.OUT");
+    std::vector<gt::Response> script = {{.kind = gt::RespondFile, .paths = {Pik(c.header)}}};
+    if (c.asks_data) script.push_back({.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}});
+    for (std::size_t b = 0; b < c.boxes.size(); ++b) script.push_back({.kind = gt::RespondBox});
+    gt::Responder answers(script);
+    lumeo_commands::rw_control(614, 0, 0, 0);
+    ASSERT_EQ(answers.seen().size(), script.size());
+    for (std::size_t b = 0; b < c.boxes.size(); ++b) {
+      const gt::Seen& box = answers.seen()[script.size() - c.boxes.size() + b];
+      EXPECT_NE(box.text.find(c.boxes[b]), std::string::npos) << box.text;
+      EXPECT_EQ(box.title, "Lumeo message:");
+    }
+    EXPECT_EQ(pm::dialog_ok, 0);
+    EXPECT_FALSE(fs::exists(dir_ / "line_PF.OUT")) << "no fit was started";
+  }
+}
+
+TEST_F(LineFitFile, ASingularNormalMatrixEndsWithTheSolversMessageAndKeepsTheStartValues) {
+  // Z refined from 0 has no derivative: the normal matrix is singular.
+  gt::Responder answers({{.kind = gt::RespondFile,
+                          .paths = {Pik("29.0 31.0 2 1 30 1 10 2 0 0 50 0 50 0",
+                                        "0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.012 1\n0.0 1\n"
+                                        "0.8 1\n0.0 0\n")}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}},
+                         {.kind = gt::RespondBox}});
+  lumeo_commands::rw_control(614, 0, 0, 0);
+  ASSERT_EQ(answers.seen().size(), 3u);
+  EXPECT_EQ(answers.seen()[2].title, "Lumeo message: profile fitting");
+  EXPECT_NE(answers.seen()[2].text.find("ingular"), std::string::npos) << answers.seen()[2].text;
+  EXPECT_EQ(cw::vs.value(cw::peak_index(1)), 30.02f);
+  EXPECT_EQ(cw::vs.value(6), 0.012f);
+  EXPECT_FALSE(fs::exists(dir_ / "line_PF.PMF")) << "no result is written";
+}
+
+TEST_F(LineFitFile, ASingleWavelengthJobFitsWithoutTheRatio) {
+  // Job 2 on a ratio of 0.5 refined: the ratio and its code become 0; the line is found.
+  gt::Responder answers({{.kind = gt::RespondFile,
+                          .paths = {Pik("29.0 31.0 2 1 30 1 10 2 0 0 50 0 50 0",
+                                        "0.5 1\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.012 1\n0.0 0\n"
+                                        "0.8 1\n0.0 0\n")}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}},
+                         {.kind = gt::RespondBox}});
+  lumeo_commands::rw_control(614, 0, 0, 0);
+  ASSERT_EQ(answers.seen().size(), 3u);
+  EXPECT_EQ(answers.seen()[2].text, "Convergence Reached!");
+  EXPECT_EQ(cw::vs.value(1), 0.0f);
+  EXPECT_EQ(cw::vs.code(1), 0);
+  const int k = cw::peak_index(1);
+  EXPECT_NEAR(cw::vs.value(k), 30.0f, 3.0f * cw::vs.sigma(k));
+  EXPECT_NEAR(cw::vs.value(k + 1), 500.0f, 3.0f * cw::vs.sigma(k + 1));
+  EXPECT_NEAR(std::sqrt(cw::vs.value(6)), 0.1f, 0.005f) << "the FWHM";
+  EXPECT_NEAR(cw::vs.value(8), 1.0f, 3.0f * cw::vs.sigma(8)) << "a Lorentzian";
+  EXPECT_EQ(pm::dialog_ok, 1);
+}
+
+TEST_F(LineFitFile, BlocksOfAParameterFileAreFittedOneAfterTheOther) {
+  // Two blocks: the first (Cont 1) on the whole window, the second narrower; each adds its block
+  // to the .REF file, and the window of the second is widened to its background points.
+  const std::string block = "29.0 48.0 1\n31.0 52.0 1\n30.02 450.0 0.0 0.0 1 1 0 0\n";
+  const std::string globals = "0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.012 1\n0.0 0\n0.8 1\n0.0 0\n";
+  std::ofstream(dir_ / "two.pik") << "First\n29.0 31.0 2 1 30 1 10 2 1 0 50 0 50 0\n1.540598 0.0\n"
+                                  << globals << block << "Second\n29.5 30.5 2 1 30 1 10 2 0 0 50 0 50 0\n1.540598 0.0\n"
+                                  << globals << block;
+  fs::remove(dir_ / "line_PF.REF");
+  gt::Responder answers({{.kind = gt::RespondFile, .paths = {(dir_ / "two.pik").string()}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}},
+                         {.kind = gt::RespondBox},
+                         {.kind = gt::RespondBox}});
+  lumeo_commands::rw_control(614, 0, 0, 0);
+  ASSERT_EQ(answers.seen().size(), 4u);
+  EXPECT_EQ(answers.seen()[3].text, "Convergence Reached!");
+  const std::string ref = suite_testing::read_file(dir_ / "line_PF.REF");
+  EXPECT_EQ(std::count(ref.begin(), ref.end(), '\n'), 2 * 4) << ref;
+  EXPECT_FLOAT_EQ(cw::Ang_init, 29.0f);
+  EXPECT_FLOAT_EQ(cw::Ang_fin, 31.0f);
+}
+
+TEST_F(LineFitFile, AFitNotConvergedAsksToContinueAndNoWritesWhatItReached) {
+  // One cycle per call: the question comes, Yes runs one more cycle, No ends the fit with its
+  // results written.
+  gt::Responder answers({{.kind = gt::RespondFile, .paths = {Pik("29.0 31.0 2 1 1 1 10 2 0 0 50 0 50 0")}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}},
+                         {.kind = gt::RespondBox, .button = 1},
+                         {.kind = gt::RespondBox, .button = 2}});
+  lumeo_commands::rw_control(614, 0, 0, 0);
+  ASSERT_EQ(answers.seen().size(), 4u);
+  EXPECT_EQ(answers.seen()[2].text, "Continue ?");
+  EXPECT_EQ(answers.seen()[2].title, "Profile fitting");
+  EXPECT_EQ(answers.seen()[3].text, "Continue ?");
+  EXPECT_TRUE(fs::exists(dir_ / "line_PF.PMF"));
+  EXPECT_EQ(pm::dialog_ok, 1);
+}
+
+TEST_F(LineFitFile, TheResolutionFunctionSplitsTheWidthsIntoInstrumentAndSample) {
+  // A pseudo-Voigt line (FWHM 0.1, eta 0.5) and a resolution function of type 1 with HGi = 0.04
+  // (W) and HLi = 0.01 (Z), as the resolution-file reader leaves them.
+  std::ofstream data(dir_ / "pv.dat");
+  for (int i = 0; i <= 200; ++i) {
+    const double x = 29.0 + 0.01 * i, u = (x - 30.0) / 0.1;
+    const double y =
+        50.0 + 500.0 * (0.5 * 2.0 / 0.1 * std::sqrt(std::log(2.0) / M_PI) * std::exp(-4.0 * std::log(2.0) * u * u) +
+                        0.5 * 2.0 / (M_PI * 0.1) / (1.0 + 4.0 * u * u));
+    data << x << " " << y + std::sqrt(y) * std::sin(12.9898 * i) << "\n";
+  }
+  data.close();
+  pm::irf_loaded = true, pm::ireso = 1, pm::irf_params = {0.0f, 0.0f, 0.0016f, 0.0f, 0.0f, 0.01f};
+  pm::irf_file_name = "instrument.irf", pm::create_ipc = true;
+  fs::remove(dir_ / "pv_PF.IPC");
+  gt::Responder answers({{.kind = gt::RespondFile,
+                          .paths = {Pik("29.0 31.0 2 1 30 1 10 2 0 0 50 0 50 0",
+                                        "0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.012 1\n0.0 0\n0.4 1\n0.0 0\n")}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "pv.dat").string()}},
+                         {.kind = gt::RespondBox},
+                         {.kind = gt::RespondBox}});
+  lumeo_commands::rw_control(614, 0, 0, 0);
+  pm::irf_loaded = false, pm::create_ipc = false, pm::ireso = 0;
+  ASSERT_EQ(answers.seen().size(), 4u);
+  EXPECT_EQ(answers.seen()[3].text, (dir_ / "pv").string() + "_PF.IPC FILE has been created");
+  const std::string ipc = suite_testing::read_file(dir_ / "pv_PF.IPC");
+  EXPECT_NE(ipc.find("!  with: U =  0.0000;  V =  0.0000;  W =  0.0016\n"), std::string::npos) << ipc;
+  EXPECT_NE(ipc.find("!        X =  0.0000;  Y =  0.0000;  Z =  0.0100\n"), std::string::npos);
+  EXPECT_EQ(ipc.find(">> Average"), std::string::npos) << "one peak has no averages";
+  std::vector<double> v;
+  std::istringstream lines(ipc);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != '!') {
+      std::istringstream words(line);
+      for (double x = 0.0; words >> x;) v.push_back(x);
+    }
+  ASSERT_EQ(v.size(), 19u) << ipc;
+  // Position, d*, HGo, HGi, HG, HLo, HLi, HL, the six starred breadths, beta*, the two ratios,
+  // the apparent size and the strain.
+  const double theta = v[0] * M_PI / 360.0, lambda = 1.540598;
+  EXPECT_NEAR(v[1], 2.0 * std::sin(theta) / lambda, 1e-4);
+  EXPECT_NEAR(v[3], 0.04, 1e-4);
+  EXPECT_NEAR(v[6], 0.01, 1e-4);
+  EXPECT_NEAR(v[4], std::sqrt(v[2] * v[2] - v[3] * v[3]), 2e-4);
+  EXPECT_NEAR(v[7], v[5] - v[6], 2e-4);
+  // The observed widths recombine into the line's FWHM.
+  const double hg = v[2], hl = v[5];
+  const double h = std::pow(std::pow(hg, 5) + 2.69269 * std::pow(hg, 4) * hl + 2.42843 * std::pow(hg, 3) * hl * hl +
+                                4.47163 * hg * hg * std::pow(hl, 3) + 0.07842 * hg * std::pow(hl, 4) + std::pow(hl, 5),
+                            0.2);
+  EXPECT_NEAR(h, 0.1, 0.003);
+  const double star = 1000.0 * std::cos(theta) * M_PI / 180.0 / lambda;
+  EXPECT_NEAR(v[13], v[7] * M_PI / 2.0 * star, 2e-4) << "betaL*";
+  EXPECT_NEAR(v[17], 1000.0 / v[14], 0.002 * v[17]) << "apparent size";
+  EXPECT_NEAR(v[18], 5.0 * v[14] / v[1], 1e-3) << "max strain";
+}
+
+}  // namespace

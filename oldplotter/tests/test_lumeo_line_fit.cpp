@@ -1,0 +1,213 @@
+// lumeo's constant-wavelength line fit run as the program: a synthetic pattern of two Kalpha1/Kalpha2
+// doublets (pseudo-Voigt peaks computed here from their definition, with counting noise of a
+// fixed seed) is fitted from a parameter file and from peaks picked with the mouse and started
+// from the parameter dialog; the refined positions and widths of the result files must hold the
+// truth within three standard deviations.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double lambda1 = 1.540598, lambda2 = 1.544390, ratio = 0.5;
+constexpr double fwhm = 0.1, eta = 0.3;
+struct peak {
+  double position, intensity;
+};
+const std::vector<peak> truth = {{30.0, 1000.0}, {31.5, 600.0}};
+
+double pseudo_voigt(double x, double x0) {
+  const double u = (x - x0) / fwhm;
+  const double gauss =
+      2.0 / fwhm * std::sqrt(std::numbers::ln2 / std::numbers::pi) * std::exp(-4.0 * std::numbers::ln2 * u * u);
+  const double lorentz = 2.0 / (std::numbers::pi * fwhm) / (1.0 + 4.0 * u * u);
+  return (1.0 - eta) * gauss + eta * lorentz;
+}
+
+// The pattern from 29 to 32.5 degrees on a background falling from 100 to 80, as an X, Y file.
+void write_pattern(const fs::path& file) {
+  std::mt19937 engine(77u);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::ofstream out(file);
+  out << "! WAVE = 1.540598\n";
+  for (int i = 0; i <= 350; ++i) {
+    const double x = 29.0 + 0.01 * i;
+    double y = 100.0 - 20.0 * (x - 29.0) / 3.5;
+    for (const peak& p : truth) {
+      const double theta2 = std::asin(lambda2 / lambda1 * std::sin(p.position * std::numbers::pi / 360.0));
+      y += p.intensity / (1.0 + ratio) *
+           (pseudo_voigt(x, p.position) + ratio * pseudo_voigt(x, theta2 * 360.0 / std::numbers::pi));
+    }
+    out << std::fixed << x << " " << y + std::sqrt(y) * normal(engine) << "\n";
+  }
+}
+
+struct run_result {
+  int status = -1;
+  std::string errors;
+};
+
+run_result run_lumeo(const std::vector<std::string>& arguments, const std::string& script) {
+  const fs::path dir = suite_testing::scratch_path();
+  suite_testing::in_scratch_dir here;
+  std::ofstream(dir / "script.txt") << script;
+  std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>errors.txt", LUMEO_PROGRAM};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  run_result run;
+  run.status = suite_testing::run_program(
+      "/bin/sh", args,
+      {.set = {"LUMEO=" + dir.string(), "HOME=" + dir.string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
+       .timeout_seconds = 120});
+  run.errors = suite_testing::read_file(dir / "errors.txt");
+  return run;
+}
+
+// The per-peak lines of a summary file: position, its deviation, d, intensity, its deviation,
+// FWHM, its deviation, eta, its deviation.
+std::vector<std::vector<double>> summary_lines(const fs::path& file) {
+  std::vector<std::vector<double>> lines;
+  std::istringstream in(suite_testing::read_file(file));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '!') continue;
+    std::istringstream words(line);
+    std::vector<double> values;
+    for (double v = 0.0; words >> v;) values.push_back(v);
+    lines.push_back(values);
+  }
+  return lines;
+}
+
+void expect_truth(const fs::path& rst) {
+  const auto lines = summary_lines(rst);
+  ASSERT_EQ(lines.size(), truth.size()) << suite_testing::read_file(rst);
+  for (std::size_t j = 0; j < truth.size(); ++j) {
+    ASSERT_EQ(lines[j].size(), 9u);
+    EXPECT_NEAR(lines[j][0], truth[j].position, 3.0 * lines[j][1]) << "position of peak " << j + 1;
+    EXPECT_LT(lines[j][1], 0.002);
+    EXPECT_NEAR(lines[j][2], lambda1 / (2.0 * std::sin(lines[j][0] * std::numbers::pi / 360.0)), 1e-4) << "d";
+    EXPECT_NEAR(lines[j][3], truth[j].intensity, 3.0 * lines[j][4]) << "intensity of peak " << j + 1;
+    EXPECT_NEAR(lines[j][5], fwhm, 3.0 * lines[j][6]) << "FWHM of peak " << j + 1;
+    EXPECT_NEAR(lines[j][7], eta, 3.0 * lines[j][8]) << "eta of peak " << j + 1;
+  }
+}
+
+const char* const exit_lines = "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+
+TEST(LumeoLineFit, ParameterFileFitsTheDoubletsAndItsRefinedFileFitsThemAgain) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"pattern_PF.RST", "pattern_PF.REF", "pattern_PF.new", "pattern_PF.pik", "lumeo.set"})
+    fs::remove(dir / name);
+  write_pattern(dir / "pattern.dat");
+  // Positions 0.05 degree off, W and Eta0 off; the ratio, asymmetry, U, V, Z and X fixed.
+  std::ofstream(dir / "doublets.pik")
+      << "! two doublets of copper radiation\n"
+         "Synthetic doublets\n"
+         "! Ang_init Ang_fin Nbac Npeak Ncyc Inte Inst Jobt Cont Weight Corr Constr Percent IRF\n"
+         "29.0 32.5 2 2 30 1 10 1 0 0 50 0 50 0\n"
+         "1.540598 1.544390\n"
+         "0.5 0\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.0081 1\n0.0 0\n0.4 1\n0.0 0\n"
+         "29.0 99.0 1\n32.5 79.0 1\n"
+         "30.05 800.0 0.0 0.0 1 1 0 0\n"
+         "31.45 500.0 0.0 0.0 1 1 0 0\n";
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  const std::string fit =
+      "command 0 614\n"
+      "file doublets.pik\n"
+      "file pattern.dat\n"
+      "button \"Lumeo message: profile fitting\" 1\n";
+  const run_result first =
+      run_lumeo({}, "timeout 60\nwait window 0\n" + fit + "wait window 2\ngrab window 2 " + shots +
+                        "/lumeo_fit_results.png\ngrab window 0 " + shots + "/lumeo_fit_pmf.png\n" + exit_lines);
+  ASSERT_EQ(first.status, 0) << first.errors;
+  expect_truth(dir / "pattern_PF.RST");
+  // The result window, the profile file read back and drawn.
+  EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_fit_results.png")).width(), 100);
+  const std::string pmf = suite_testing::read_file(dir / "pattern_PF.PMF");
+  EXPECT_NE(pmf.find(" => Numb.of.points:       351\n"), std::string::npos) << pmf.substr(0, 600);
+  EXPECT_NE(pmf.find(" => Numb.of.peaks :         2\n"), std::string::npos);
+  EXPECT_EQ(std::count(pmf.begin(), pmf.end(), '\n'), 7 + 351);
+  // The first point line carries peak 1: its refined position where the profile reader takes it.
+  std::istringstream pmf_lines(pmf);
+  std::string line;
+  for (int k = 0; k < 8; ++k) std::getline(pmf_lines, line);
+  ASSERT_GE(line.size(), 97u) << line;
+  EXPECT_NEAR(std::stod(line.substr(50, 10)), summary_lines(dir / "pattern_PF.RST")[0][0], 1e-4) << line;
+
+  // The refined parameters read again start at the minimum: the second fit lands on the same values.
+  const auto refined = summary_lines(dir / "pattern_PF.RST");
+  fs::copy_file(dir / "pattern_PF.new", dir / "pattern_PF.NEW", fs::copy_options::overwrite_existing);
+  fs::remove(dir / "pattern_PF.RST");
+  const run_result again = run_lumeo({},
+                                     "timeout 60\nwait window 0\ncommand 0 614\nfile pattern_PF.NEW\n"
+                                     "file pattern.dat\nbutton \"Lumeo message: profile fitting\" 1\n" +
+                                         std::string(exit_lines));
+  ASSERT_EQ(again.status, 0) << again.errors;
+  EXPECT_TRUE(fs::exists(dir / "pattern_PF.pik")) << "the .NEW file is read through a .pik copy";
+  const auto second = summary_lines(dir / "pattern_PF.RST");
+  ASSERT_EQ(second.size(), refined.size());
+  for (std::size_t j = 0; j < refined.size(); ++j) {
+    EXPECT_NEAR(second[j][0], refined[j][0], 0.1 * refined[j][1]);
+    EXPECT_NEAR(second[j][5], refined[j][5], 0.1 * refined[j][6]);
+  }
+}
+
+// The picking: two background points, then the top and a half-height point of each of two peaks,
+// anywhere inside the axes (the dialog then takes the exact start values); the right click opens
+// the parameter dialog, whose OK runs the fit and draws its final plot.
+TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"pattern_PF.RST", "pattern_PF.REF", "lmo_fit.cal", "obs_calc.xy", "peaks.xy", "lumeo.set"})
+    fs::remove(dir / name);
+  write_pattern(dir / "pattern.dat");
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  const std::string dialog = "\"Starting parameters for CWL data profile fitting procedure\"";
+  std::string script = "timeout 60\nwait window 0\ncommand 0 612\n";
+  for (const char* x : {"0.25", "0.8", "0.35", "0.37", "0.6", "0.62"})
+    script += std::string("mouse 0 click ") + x + " 0.5\n";
+  script += "mouse 0 click 0.5 0.5 right\nwait dialog " + dialog + "\n";
+  // Xmin, Xmax, the wavelengths and ratio, the backgrounds, W, Eta0, then the peaks.
+  const std::vector<std::pair<int, const char*>> fields = {
+      {2, "29.0"},  {4, "32.5"},    {6, "1.540598"}, {8, "1.544390"}, {10, "0.5"},   {13, "99.0"},
+      {16, "79.0"}, {31, "0.0081"}, {37, "0.4"},     {49, "30.05"},   {51, "800.0"}, {53, "0.0"},
+      {55, "0.0"},  {59, "31.45"},  {61, "500.0"},   {63, "0.0"},     {65, "0.0"}};
+  for (const auto& [field, text] : fields) script += "text " + dialog + " " + std::to_string(field) + " " + text + "\n";
+  // The dialog's 55 + 10 x 2 items end with OK, Cancel, "Add peak(s)" and "Load IRF file".
+  script += "grab dialog " + dialog + " " + shots + "/lumeo_fit_dialog.png\nbutton " + dialog + " 72\n" +
+            "button \"Lumeo message: profile fitting\" 1\nwait window 2\ngrab window 0 " + shots +
+            "/lumeo_fit_final.png\ngrab window 2 " + shots + "/lumeo_fit_window.png\n" +
+            // The command again on the fit shown: its dialog with the refined values, and a refit.
+            "command 0 612\nwait dialog " + dialog + "\nbutton " + dialog + " 72\n" +
+            "button \"Lumeo message: profile fitting\" 1\n" + exit_lines;
+  const run_result run = run_lumeo({"pattern.dat"}, script);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  // The refit replaced the per-peak lines of the first fit in the summary file.
+  expect_truth(dir / "pattern_PF.RST");
+  const std::string ref = suite_testing::read_file(dir / "pattern_PF.REF");
+  EXPECT_EQ(std::count(ref.begin(), ref.end(), '\n'), 2 * (3 + 2)) << "each fit adds its block to the .REF file";
+  EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_fit_dialog.png")).height(), 200);
+  // The final plot's curve files: the calculated profile and the two peak marks.
+  const std::string calc = suite_testing::read_file(dir / "lmo_fit.cal");
+  EXPECT_NE(calc.find("! Calculated profile with  2 peaks\n"), std::string::npos) << calc.substr(0, 200);
+  EXPECT_EQ(std::count(calc.begin(), calc.end(), '\n'), 2 + 351);
+  EXPECT_EQ(summary_lines(dir / "peaks.xy").size(), 2u);
+  EXPECT_TRUE(fs::exists(dir / "peak_2.xy"));
+  // The refined parameters name the INSTRM code of the X, Y data, 10, for a fit from them.
+  std::istringstream refined(suite_testing::read_file(dir / "pattern_PF.new"));
+  std::string line;
+  for (int k = 0; k < 3; ++k) std::getline(refined, line);
+  EXPECT_EQ(line.substr(0, 62), "   29.0000   32.5000     2     2    30     1    10     1     0") << line;
+}
+
+}  // namespace
