@@ -47,7 +47,6 @@ class Laue : public Sxtal_Test {
                                           "   1  1  1   20.0  2.0  0  3.3675  0   0.0  3.0  0  0\n"
                                           "   0  0  0    0.0  0.0  0  0.0     0   0.0  0.0  0  0\n"
                                           "   2  2  2   20.0  2.0  0  2.5     0   0.0  2.0  0  0\n";
-    for (int r = 1; r <= run_dimensions::MaxREFLX; ++r) wa::Code_ph(r, 1) = 1;  // the rows' phase code by default
     cm::Phase_Patterns(1, 1).Dlim = 0.5f;
   }
   void TearDown() override {
