@@ -3,10 +3,12 @@
 #include "lmo_peakmoss.h"
 #include "lmo_plot.h"
 #include "lumeo_commands.h"
+#include "wtof_fit.h"
 
 int main(int argc, char** argv) {
   lmo_plot::install();
   lmo_calc::install();
   lmo_peakmoss::install();
+  lmo_tempopeak::install();
   return lumeo_commands::lumeo_main(argc, argv);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the sources of lumeo's constant-wavelength line fit share.
 
+#include <array>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +48,35 @@ void window_line(const std::string& line);
 // The intrinsic profile components of the fitted peaks into the result window and <code>_PF.IPC,
 // which it closes; false when the widths cannot be split (the results stop there).
 bool intrinsic_profile_components();
+
+// The standard deviation of point i of pattern p: the one read, else that of the counts.
+float sigma_of(int i, int p, float y);
+
+// Puts pattern 1 in ascending X order, its standard deviations with it.
+void sort_pattern_1();
+
+// Loads the data of the fit into pattern 1; false when they cannot be read.
+bool load_data();
+
+// Appends the fitted window [from, to] to the excluded regions.
+void keep_fitted_window(float from, float to);
+
+// The significant lines of a parameter file, in order.
+struct pik_reader {
+  std::ifstream in;
+  bool next(std::string& line);
+};
+
+// The message and log line of a parameter file that cannot be read; false.
+bool fail_pik(const std::string& text);
+
+// Rp, Rwp and Rexp in percent of a fit of nobs points with nfree refined parameters.
+std::array<double, 3> agreement_factors(int nobs, const std::vector<float>& yobs, const std::vector<float>& ycalc,
+                                        const std::vector<float>& w, int nfree);
+
+// Reads a result profile file of a fit (format 100 the line fit's, 101 the refinement program's)
+// into the plot and draws it.
+void show_result_file(const std::string& name, int format);
 
 // The command "Profile fitting" and the mouse mode of the picking.
 void install_picking();
