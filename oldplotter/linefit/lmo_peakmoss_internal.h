@@ -3,9 +3,13 @@
 
 #include <array>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "lumeo_params.h"
+#include "second_kit.h"
 
 namespace lmo_peakmoss {
 
@@ -77,6 +81,21 @@ std::array<double, 3> agreement_factors(int nobs, const std::vector<float>& yobs
 // Reads a result profile file of a fit (format 100 the line fit's, 101 the refinement program's)
 // into the plot and draws it.
 void show_result_file(const std::string& name, int format);
+
+// The next curve of the store, set up with its name, legend, points and features; 0 when full.
+int add_curve(const std::string& path, const std::string& legend, int points, lumeo_params::style_record features);
+
+// A two-column curve file: the title lines, then the points.
+void write_curve(const std::string& path, const std::vector<std::string>& head, const std::vector<float>& x,
+                 const std::vector<float>& y);
+
+// The plot position of a left click of a picking; false when it lies outside the axes or the
+// list holds its 15 peaks already (with the message).
+bool picked_point(int window, second_kit::Point point, float& x, float& y);
+
+// One event of a picking: a left click, a right click, or a move that shows the cursor's position.
+void picking_event(int event, second_kit::Point point, int window, const std::function<void(int, second_kit::Point)>& left,
+                   const std::function<void()>& right);
 
 // The command "Profile fitting" and the mouse mode of the picking.
 void install_picking();

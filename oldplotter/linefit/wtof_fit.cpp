@@ -3,6 +3,7 @@
 #include "wtof_fit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "latx_powderprofiles_finger.h"
@@ -123,6 +124,14 @@ void fit_failed(int& fail, const std::string& text, const std::string& log_text)
 
 void tof_profile_fitting(int& fail) {
   cond.reached = false;
+  // The data file of the fit: the pattern on screen, except in file mode.
+  if (!pm::fit_from_pik) {
+    const int p = std::max(lf::num_file_on_screen, 1);
+    lp::current_format = lp::data_file_features(p).format_number;
+    lp::current_file = lp::data_file_features(p).file_name;
+    pm::fit_file_name = lp::current_file;
+    pm::fit_data_format = lp::current_format;
+  }
   file_code = pm::before_last_point(pm::fit_file_name).value_or("lmo");
   const std::string ref = file_code + "_PF.REF";
   ru::open(unit_ref, ref, {.status = std::filesystem::exists(ref) ? "old" : "new", .position = "append"});
@@ -142,13 +151,6 @@ void tof_profile_fitting(int& fail) {
   tof::set_nampar(tof::Nbac, pm::fit_npeaks);
   for (const std::string& line : start_values(true)) pm::log_line(line);
 
-  if (!pm::fit_from_pik) {
-    const int p = std::max(lf::num_file_on_screen, 1);
-    lp::current_format = lp::data_file_features(p).format_number;
-    lp::current_file = lp::data_file_features(p).file_name;
-    pm::fit_file_name = lp::current_file;
-    pm::fit_data_format = lp::current_format;
-  }
   macros::get_name_directory(trimmed(pm::fit_file_name), pm::file_base_name, pm::data_directory);
   if (!pm::load_data()) return fit_failed(fail, "", "");
   pm::sort_pattern_1();
@@ -198,8 +200,10 @@ void tof_profile_fitting(int& fail) {
   }
   if (chi2 < 1.0e-5f) return fit_failed(fail, "", "");
   tof_output_files(n, x, yobs, ycalc);
-  tof_pmf_output_window(chi2, n, yobs, ycalc, w);
+  const bool window_done = tof_pmf_output_window(chi2, n, yobs, ycalc, w);
   close_units();
+  if (window_done && Cont != 1 && !pm::fit_from_pik && !pm::peaks_from_search && !lp::command_file_run)
+    tof_fit_final_plot(x, yobs, ycalc, n, fail);
 }
 
 // ---------------------------------------------------------------- file mode
@@ -310,6 +314,63 @@ void tof_profile_fitting_start(int& fail) {
 
 // ---------------------------------------------------------------- the entry
 
+namespace {
+
+void end_picking() {
+  pm::fit_dialog_again = pm::mode_add_peaks = pm::mode_line_fit = false;
+  if (sk::MenuItemRecord* item = menu_module::menu_item(612)) sk::update_menu_item(*item, sk::MenuItemEnabled);
+  lumeo_commands::redraw_plot();
+}
+
+// The fit of the peaks picked with the mouse: the resolution file on a first fit, then the
+// dialog until it ends with a fit or a Cancel.
+void picked_fit() {
+  if (!pm::fit_done && read_tof_resolution_file) {
+    if (trimmed(pm::irf_file_name).empty()) {
+      std::string chosen;
+      if (!sk::get_open_file_name(chosen, "Select an IRF file (IRESO=5):", pm::data_directory, "IRF files", "*.IRF",
+                                  sk::FileMustExist) ||
+          trimmed(chosen).empty())
+        return end_picking();
+      pm::irf_file_name = trimmed(chosen);
+    }
+    pm::ireso = 5;
+    if (!read_tof_resolution_file(true)) return end_picking();
+  }
+  if (!pm::fit_done && tof_resolution_loaded && pm::fit_npeaks > 0 && tof::d_to_tof > 0.0f) {
+    // The picked heights become areas with the Gaussian width at the first peak.
+    const float d = tof::vs_tof.value(tof::peak_index(1)) / tof::d_to_tof;
+    const auto& r = tof_resolution;
+    const float variance = r[0] * d * d * d * d + r[1] * d * d + r[2];
+    if (variance > 0.0f)
+      for (int j = 1; j <= pm::fit_npeaks; ++j)
+        tof::vs_tof.value(tof::peak_index(j) + 1) *= std::sqrt(8.0f * std::log(2.0f) * variance);
+  }
+  int fail = 0;
+  while (true) {
+    do tof_dialog_box_peakmoss_parameters();
+    while (!dialog_read_ok);
+    if (pm::mode_add_peaks || (pm::fit_npeaks > 0 && pm::mode_line_fit)) {
+      if (pm::mode_add_peaks) pm::message("! This option is not currenly available !", "Lumeo message:");
+      pm::mode_add_peaks = false;
+      tof_profile_fitting(fail);
+      lmo_plot::calcul_extrema();
+      pm::mode_line_fit = false, pm::fit_done = true;
+      menu_module::general_status_bar();
+      break;
+    }
+    if (pm::fit_dialog_again || pm::mode_line_fit) continue;
+    pm::fit_done = false;
+    menu_module::new_status();
+    pm::fit_npeaks = 0;
+    pm::status_text("");
+    break;
+  }
+  end_picking();
+}
+
+}  // namespace
+
 void tof_peakmoss_procedure() {
   int fail = 0;
   if (pm::peaks_from_search) {
@@ -323,6 +384,7 @@ void tof_peakmoss_procedure() {
       return;
     }
   } else {
+    picked_fit();
     return;
   }
   // The profile file of the last fit, read back and drawn; none when no block was fitted.
@@ -341,6 +403,7 @@ void install() {
     pm::fit_from_pik = false;
     if (lp::nb_patterns > 0) menu_module::modification_menus();
   };
+  install_picking();
 }
 
 }  // namespace lmo_tempopeak

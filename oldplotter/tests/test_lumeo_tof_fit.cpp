@@ -53,13 +53,15 @@ struct run_result {
   std::string errors;
 };
 
-run_result run_lumeo(const std::string& script) {
+run_result run_lumeo(const std::string& script, const std::vector<std::string>& arguments = {}) {
   const fs::path dir = suite_testing::scratch_path();
   suite_testing::in_scratch_dir here;
   std::ofstream(dir / "script.txt") << script;
+  std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>errors.txt", LUMEO_PROGRAM};
+  args.insert(args.end(), arguments.begin(), arguments.end());
   run_result run;
   run.status = suite_testing::run_program(
-      "/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>errors.txt", LUMEO_PROGRAM},
+      "/bin/sh", args,
       {.set = {"LUMEO=" + dir.string(), "HOME=" + dir.string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
        .timeout_seconds = 120});
   run.errors = suite_testing::read_file(dir / "errors.txt");
@@ -79,6 +81,32 @@ std::vector<std::vector<double>> value_lines(const fs::path& file) {
     lines.push_back(values);
   }
   return lines;
+}
+
+// The peak table of the .REF file, per peak a line of fourteen values and the deviations of
+// position and intensity, checked against the truth.
+std::vector<std::vector<double>> expect_truth(const fs::path& dir) {
+  const auto ref = value_lines(dir / "tof_PF.REF");
+  EXPECT_EQ(ref.size(), 2 * truth.size()) << suite_testing::read_file(dir / "tof_PF.REF");
+  for (std::size_t j = 0; j < truth.size() && 2 * j + 1 < ref.size(); ++j) {
+    SCOPED_TRACE("peak " + std::to_string(j + 1));
+    const auto& values = ref[2 * j];
+    const auto& sigmas = ref[2 * j + 1];
+    if (values.size() != 14u || sigmas.size() != 2u) {
+      ADD_FAILURE() << "peak line";
+      continue;
+    }
+    EXPECT_GT(sigmas[0], 0.0);
+    EXPECT_NEAR(values[0], truth[j].position, 3.0 * sigmas[0]);
+    EXPECT_NEAR(values[1], values[0] / d_to_tof, 1e-4) << "d";
+    EXPECT_NEAR(values[2], truth[j].intensity, 3.0 * sigmas[1]);
+    EXPECT_NEAR(values[5], alpha, 1e-4);
+    EXPECT_NEAR(values[6], beta, 1e-4);
+    // A Gaussian peak: its whole width is Gaussian.
+    EXPECT_NEAR(values[9], values[4], 1e-3);
+    EXPECT_NEAR(values[10], 0.0, 1e-4);
+  }
+  return ref;
 }
 
 const char* const pik =
@@ -114,25 +142,8 @@ TEST(LumeoTofFit, ParameterFileFitsTheSyntheticPeaksAndItsProfileIsDrawn) {
                                    shots + "/lumeo_tof_results.png\ngrab window 0 " + shots +
                                    "/lumeo_tof_profile.png\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n");
   ASSERT_EQ(run.status, 0) << run.errors;
-  // The peak table: per peak a line of fourteen values and the deviations of position and intensity.
-  const auto ref = value_lines(dir / "tof_PF.REF");
-  ASSERT_EQ(ref.size(), 2 * truth.size()) << suite_testing::read_file(dir / "tof_PF.REF");
-  for (std::size_t j = 0; j < truth.size(); ++j) {
-    SCOPED_TRACE("peak " + std::to_string(j + 1));
-    const auto& values = ref[2 * j];
-    const auto& sigmas = ref[2 * j + 1];
-    ASSERT_EQ(values.size(), 14u);
-    ASSERT_EQ(sigmas.size(), 2u);
-    EXPECT_GT(sigmas[0], 0.0);
-    EXPECT_NEAR(values[0], truth[j].position, 3.0 * sigmas[0]);
-    EXPECT_NEAR(values[1], values[0] / d_to_tof, 1e-4) << "d";
-    EXPECT_NEAR(values[2], truth[j].intensity, 3.0 * sigmas[1]);
-    EXPECT_NEAR(values[5], alpha, 1e-4);
-    EXPECT_NEAR(values[6], beta, 1e-4);
-    // A Gaussian peak: its whole width is Gaussian.
-    EXPECT_NEAR(values[9], values[4], 1e-3);
-    EXPECT_NEAR(values[10], 0.0, 1e-4);
-  }
+  const auto ref = expect_truth(dir);
+  ASSERT_EQ(ref.size(), 4u);
   // The refined variance against the truth, with the deviation the listing gives Sig-0.
   const auto refined = value_lines(dir / "tof_PF.new");
   ASSERT_GE(refined.size(), 11u) << suite_testing::read_file(dir / "tof_PF.new");
@@ -150,6 +161,42 @@ TEST(LumeoTofFit, ParameterFileFitsTheSyntheticPeaksAndItsProfileIsDrawn) {
   EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 8) << line;
   EXPECT_NE(line.find("(  0  0  0)"), std::string::npos) << line;
   EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_tof_results.png")).width(), 100);
+}
+
+// The picking: two background points and the tops of the two peaks, anywhere inside the axes
+// (the dialog then takes the exact start values); the right click opens the parameter dialog,
+// whose OK runs the fit and draws its final plot.
+TEST(LumeoTofFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"tof_PF.REF", "tof_PF.new", "lmo_fit.cal", "obs_calc.xy", "peaks.xy", "lumeo.set"})
+    fs::remove(dir / name);
+  write_pattern(dir / "tof.dat");
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  const std::string dialog = "\"Starting parameters for TOF data profile fitting procedure\"";
+  std::string script = "timeout 60\nwait window 0\ncommand 0 612\n";
+  for (const char* x : {"0.25", "0.8", "0.35", "0.6"}) script += std::string("mouse 0 click ") + x + " 0.5\n";
+  script += "mouse 0 click 0.5 0.5 right\nwait dialog " + dialog + "\n";
+  // The range, d to TOF, the backgrounds, alpha, beta, Sig-0, then the two peaks.
+  const std::vector<std::pair<int, const char*>> fields = {
+      {2, "10000.0"}, {4, "12000.0"}, {6, "10000.0"}, {8, "95.0"},     {11, "85.0"},
+      {14, "0.2"},    {17, "0.05"},   {26, "40.0"},   {39, "10506.0"}, {41, "15000.0"},
+      {52, "11194.0"}, {54, "15000.0"}};
+  for (const auto& [field, text] : fields) script += "text " + dialog + " " + std::to_string(field) + " " + text + "\n";
+  // Sig-0 refined; the 43 + 14 x 2 items hold OK at 40 + 13 x 2.
+  script += "check " + dialog + " 27\ngrab dialog " + dialog + " " + shots + "/lumeo_tof_dialog.png\nbutton " +
+            dialog + " 66\nbutton \"Lumeo message: Profile fitting\" 1\nwait window 2\ngrab window 0 " + shots +
+            "/lumeo_tof_final.png\ngrab window 2 " + shots +
+            "/lumeo_tof_window.png\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const run_result run = run_lumeo(script, {"tof.dat"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(expect_truth(dir).size(), 4u);
+  // The final plot's curve files: the calculated profile, the difference and the peak marks.
+  EXPECT_EQ(value_lines(dir / "lmo_fit.cal").size(), 1001u);
+  EXPECT_EQ(value_lines(dir / "obs_calc.xy").size(), 1001u);
+  const auto marks = value_lines(dir / "peaks.xy");
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_NEAR(marks[0][0], truth[0].position, 2.0);
+  EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_tof_dialog.png")).height(), 100);
 }
 
 }  // namespace
