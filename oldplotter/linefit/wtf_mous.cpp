@@ -82,6 +82,9 @@ void profile_fitting_command() {
     pm::fit_npeaks = 0, pm::fit_click_count = 0;
     pm::mode_line_fit = true;
     tof::Nbac = 2;
+    // The d to TOF coefficient of the pattern, when its file gives one.
+    const int p = std::max(lmo_file::num_file_on_screen, 1);
+    if (lp::p1.extent(1) >= p && lp::p1(p) > 1.0e-6f) tof::d_to_tof = lp::p1(p);
     menu_module::new_status();
     pm::status_text("Mouse: Left: select left background / Right: Valid & exit");
     menu_module::modification_menus();

@@ -53,10 +53,12 @@ void box(int parameter, int x, int y) {
                       {.flags = sk::ItemNoGroup, .state = state, .x = x, .y = y + 1, .width = 10});
 }
 
-void row(const std::string& caption, int parameter, int x, int y) {
-  label(caption, x, y);
-  field(tof::vs_tof.value(parameter), x + 60, y);
-  box(parameter, x + 115, y);
+// The upper rows hold three columns 175 units apart (their labels need 88).
+void row(const std::string& caption, int parameter, int column, int y) {
+  const int x = 10 + 175 * column;
+  label(caption, x, y, 88);
+  field(tof::vs_tof.value(parameter), x + 90, y);
+  box(parameter, x + 145, y);
 }
 
 // Global-Alpha, Global-Beta and Global-Eta from the resolution file at the middle of the range.
@@ -80,20 +82,20 @@ void resolution_start_values() {
 void build() {
   dialog = {};
   const int n = pm::fit_npeaks;
-  label("Xmin:", 10, 5);
-  field(TOF_init, 70, 5);
-  label("Xmax:", 145, 5);
-  field(TOF_fin, 205, 5);
-  label("d to TOF coeff.:", 10, 16);
-  field(tof::d_to_tof, 70, 16);
-  row("Left background:", 7, 10, 27);
-  row("Right background:", 8, 145, 27);
-  row("Global-Alpha:", 1, 10, 38);
-  row("Global-Beta:", 2, 145, 38);
-  row("Sig_2:", 3, 10, 49);
-  row("Sig_1:", 4, 145, 49);
-  row("Sig_0:", 5, 280, 49);
-  row("Global_eta:", 6, 10, 60);
+  label("Xmin:", 10, 5, 88);
+  field(TOF_init, 100, 5);
+  label("Xmax:", 185, 5, 88);
+  field(TOF_fin, 275, 5);
+  label("d to TOF coeff.:", 10, 16, 88);
+  field(tof::d_to_tof, 100, 16);
+  row("Left background:", 7, 0, 27);
+  row("Right background:", 8, 1, 27);
+  row("Global-Alpha:", 1, 0, 38);
+  row("Global-Beta:", 2, 1, 38);
+  row("Sig_2:", 3, 0, 49);
+  row("Sig_1:", 4, 1, 49);
+  row("Sig_0:", 5, 2, 49);
+  row("Global_eta:", 6, 0, 60);
   const std::array<std::pair<const char*, int>, 7> titles = {{{" Peak", 5},
                                                               {" TOF-bragg", 65},
                                                               {" Intensity", 140},
@@ -111,10 +113,10 @@ void build() {
     }
   }
   const int cycles_y = 104 + 11 * n, buttons_y = 126 + 11 * n;
-  label("Number of cycles:", 10, cycles_y);
+  label("Number of cycles:", 10, cycles_y, 88);
   dialog.fields.push_back(dialog.items.size());
   sk::set_dialog_item(dialog.items.emplace_back(), sk::ItemEdit,
-                      {.text = std::to_string(cond.ncyc), .x = 70, .y = cycles_y, .width = 20});
+                      {.text = std::to_string(cond.ncyc), .x = 100, .y = cycles_y, .width = 20});
   sk::set_dialog_item(dialog.items.emplace_back(), sk::ItemOk, {.x = 50, .y = buttons_y, .width = 60});
   sk::set_dialog_item(dialog.items.emplace_back(), sk::ItemCancel, {.x = 150, .y = buttons_y, .width = 60});
   sk::set_dialog_item(dialog.items.emplace_back(), sk::ItemPushButton,
