@@ -13,6 +13,7 @@
 #include "lmo_peakmoss.h"
 #include "lmo_peakmoss_internal.h"
 #include "lmo_plot.h"
+#include "lmo_prf_cif.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "macros.h"
@@ -125,7 +126,18 @@ void fit_failed(int& fail, const std::string& text, const std::string& log_text)
 void tof_profile_fitting(int& fail) {
   cond.reached = false;
   // The data file of the fit: the pattern on screen, except in file mode.
-  if (!pm::fit_from_pik) {
+  const int on_screen = std::max(lf::num_file_on_screen, 1);
+  if (!pm::fit_from_pik && lf::result_file_loaded && lp::data_file_features(on_screen).format_number >= 100) {
+    // A result profile on screen: the data are those of the last fit, when they are known.
+    if (trimmed(pm::fit_file_name).empty() || pm::fit_data_format >= 100 ||
+        !std::filesystem::exists(trimmed(pm::fit_file_name))) {
+      pm::message("! The data file of the profile on screen is unknown: load the data file !",
+                  "Lumeo message: Profile fitting", true);
+      fail = 1;
+      return;
+    }
+    lp::current_file = pm::fit_file_name, lp::current_format = pm::fit_data_format;
+  } else if (!pm::fit_from_pik) {
     const int p = std::max(lf::num_file_on_screen, 1);
     lp::current_format = lp::data_file_features(p).format_number;
     lp::current_file = lp::data_file_features(p).file_name;

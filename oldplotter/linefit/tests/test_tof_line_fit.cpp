@@ -187,6 +187,27 @@ TEST_F(TofLineFitFile, AFitNotConvergedAsksToContinueAndNoWritesWhatItReached) {
   EXPECT_TRUE(fs::exists(dir_ / "line_TOF.prf"));
 }
 
+TEST_F(TofLineFitFile, ARefitOfTheProfileOnScreenFitsTheDataOfTheLastFit) {
+  {
+    gt::Responder first({{.kind = gt::RespondFile, .paths = {Pik(Block("4800.0 5200.0 2 1 30 10 1 0 0 50 0 50"))}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}},
+                         {.kind = gt::RespondBox}});
+    lumeo_commands::rw_control(615, 0, 0, 0);
+    ASSERT_EQ(first.seen().size(), 3u);
+  }
+  // The profile file is on screen; the fit of a picking on it reads the data of the last fit.
+  pm::fit_npeaks = 1, pm::fit_from_pik = false;
+  fs::remove(dir_ / "line_PF.OUT");
+  gt::Responder again(std::vector<gt::Response>{{.kind = gt::RespondBox}});
+  int fail = 0;
+  tp::tof_profile_fitting(fail);
+  EXPECT_EQ(fail, 0);
+  ASSERT_EQ(again.seen().size(), 1u);
+  EXPECT_EQ(again.seen()[0].text, " Convergence Reached!");
+  EXPECT_TRUE(fs::exists(dir_ / "line_PF.OUT")) << "named after the data file, not the profile file";
+  EXPECT_FALSE(fs::exists(dir_ / "line_TOF_PF.OUT"));
+}
+
 TEST_F(TofLineFitFile, TheBackgroundIsTheLineBetweenItsPointsAndTheEndsOutside) {
   tof::Nbac = 3;
   tof::bkg_pos(1) = 100.0f, tof::bkg_pos(2) = 200.0f, tof::bkg_pos(3) = 400.0f;
