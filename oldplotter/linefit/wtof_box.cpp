@@ -1,8 +1,10 @@
 // The parameter dialog of lumeo's time-of-flight line fit.
 #include <cmath>
+#include <fstream>
 
 #include "lmo_box.h"
 #include "lmo_file.h"
+#include "lmo_prf_cif.h"
 #include "lmo_peakmoss.h"
 #include "lmo_peakmoss_internal.h"
 #include "lumeo_commands.h"
@@ -200,6 +202,13 @@ void on_ok() {
   Cont = 0;
   pm::mode_add_peaks = pm::fit_dialog_again = false, pm::mode_line_fit = true;
   dialog_read_ok = true;
+  // The values taken are kept as a parameter file, for a later fit of the same data file.
+  tof::Npeak = pm::fit_npeaks;
+  if (!lmo_file::result_file_loaded) {
+    const int p = std::max(lmo_file::num_file_on_screen, 1);
+    std::ofstream backup("old_peakmoss_TOF.pik");
+    for (const std::string& line : parameter_file_lines(lp::data_file_features(p).short_name)) backup << line << "\n";
+  }
 }
 
 }  // namespace

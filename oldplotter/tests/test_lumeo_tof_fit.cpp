@@ -197,6 +197,11 @@ TEST(LumeoTofFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_NEAR(marks[0][0], truth[0].position, 2.0);
   EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_tof_dialog.png")).height(), 100);
+  // The values the dialog took are kept as a parameter file: its two peaks at their start values.
+  const auto backup = value_lines(dir / "old_peakmoss_TOF.pik");
+  ASSERT_EQ(backup.size(), 12u) << suite_testing::read_file(dir / "old_peakmoss_TOF.pik");
+  EXPECT_EQ(backup[10][0], 10506.0);
+  EXPECT_EQ(backup[11][1], 15000.0);
 }
 
 }  // namespace

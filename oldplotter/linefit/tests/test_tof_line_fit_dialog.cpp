@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <tuple>
 
 #include "gui_testing.h"
 #include "lmo_peakmoss.h"
+#include "lmo_prf_cif.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "second_kit_testing.h"
@@ -37,6 +39,7 @@ class TofLineFitDialog : public ::testing::Test {
     lumeo_settings::read_lumeo_set(false);
     sk::initialize_realwin();
     pm::fit_npeaks = 3, pm::fit_done = false, pm::mode_line_fit = false;
+    lmo_file::result_file_loaded = false;
     tp::cond.ncyc = 0, tp::tof_resolution_loaded = false;
     tp::TOF_init = 10000.0f, tp::TOF_fin = 12000.0f, tof::d_to_tof = 10000.0f;
     for (int k = 1; k <= 26; ++k) tof::vs_tof.value(k) = 0.0f, tof::vs_tof.code(k) = 0;
@@ -48,6 +51,8 @@ class TofLineFitDialog : public ::testing::Test {
     skt::Reset();
     unsetenv("LUMEO");
   }
+  // The dialog keeps its values in the current folder.
+  suite_testing::in_scratch_dir here_;
 };
 
 TEST_F(TofLineFitDialog, OkKeepsTheTickedPeaksStrictlyInsideTheRangeAndTheBoxes) {
@@ -71,6 +76,7 @@ TEST_F(TofLineFitDialog, OkKeepsTheTickedPeaksStrictlyInsideTheRangeAndTheBoxes)
   EXPECT_EQ(tof::bkg_pos(2), 12000.0f);
   EXPECT_TRUE(pm::mode_line_fit);
   EXPECT_TRUE(tp::dialog_read_ok);
+  EXPECT_TRUE(std::filesystem::exists(suite_testing::scratch_path() / "old_peakmoss_TOF.pik"));
 }
 
 TEST_F(TofLineFitDialog, UntickingEveryKeepBoxKeepsAllAndNoPeakInRangeIsAWarning) {
