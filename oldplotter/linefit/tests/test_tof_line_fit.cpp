@@ -73,6 +73,8 @@ class TofLineFitFile : public ::testing::Test {
     return (dir_ / "line.pik").string();
   }
   fs::path dir_;
+  // A fit on screen writes its curve files in the current folder.
+  suite_testing::in_scratch_dir here_;
 };
 
 TEST_F(TofLineFitFile, ParameterFileFailuresAreReportedAndNothingIsFitted) {
