@@ -6,6 +6,7 @@
 #include "lmo_plot.h"
 #include "lumeo_commands.h"
 #include "macros.h"
+#include "wtof_fit.h"
 
 namespace {
 
@@ -44,5 +45,6 @@ int main(int argc, char** argv) {
   lmo_calc::install();
   lmo_peakmoss::install();
   install_point_lists();
+  lmo_tempopeak::install();
   return lumeo_commands::lumeo_main(argc, argv);
 }
