@@ -1,10 +1,12 @@
 // lumeo: the pattern plotter of the Quarvel suite.
 #include "lmo_calc.h"
 #include "lmo_plot.h"
+#include "lmo_tools.h"
 #include "lumeo_commands.h"
 
 int main(int argc, char** argv) {
   lmo_plot::install();
   lmo_calc::install();
+  lmo_tools::install();
   return lumeo_commands::lumeo_main(argc, argv);
 }
