@@ -21,6 +21,7 @@ auto logged(const char* line, void (*command)()) {
 
 void install() {
   auto& commands = lumeo_commands::installed_commands;
+  commands[917] = logged("> Run Quarvel", run_quarvel);
   commands[1004] = logged("> Get space group info (PCR file)", [] { get_spg_info("PCR"); });
   commands[1005] = logged("> Get space group info", [] { get_spg_info(""); });
   commands[1006] = logged("> HKL list generation", hkl_generation);

@@ -84,4 +84,30 @@ void definition_data();
 void molecular_weight();
 inline int mw_window = 0;
 
+// ---------------------------------------------------------------- refinement program link
+
+// The control file of the last run, its .new successor, the .PRF file read next and the last one
+// plotted, the last viewer file, and the .new file copied over the .pcr file before the run.
+inline std::string control_file_name, new_file_name, plot_file_name, prf_file_name, tdw_file_name;
+inline std::string copy_source, copy_target;
+// The control file declares several patterns (NPATT), and how many.
+inline bool multi_pattern_run = false;
+inline int npatt_count = 1, prf_pattern_index = 1;
+// The last program started was the refinement program / a console program; the last run copied
+// a .new file; the last file step succeeded.
+inline bool last_run_refinement = false, last_run_console = false, new_copied = false, read_ok = false;
+
+// The command: a control file picked, its data file found, the run recorded in quarvel.dir (and
+// the history), the refinement program started and waited for, then after_quarvel. A run that
+// ends in failure is reported and nothing of it is plotted.
+void run_quarvel();
+// After a run: the .PRF file of the last control file plotted, the editors and the viewer.
+void after_quarvel();
+// The last control file run and its .PRF file from quarvel.dir; read_ok.
+void get_dernier_fichier_pcr();
+// Reads and plots plot_file_name when it exists (and, after a run, was written by it).
+void trace_dernier_fichier_prf();
+// Starts the structure viewer on the run's viewer file ("auto") or on one asked for.
+void launch_tridraw(const std::string& mode);
+
 }  // namespace lmo_tools

@@ -23,6 +23,7 @@
 #include "read_pcr.h"
 #include "second_kit_testing.h"
 #include "suite_testing.h"
+#include "tools_fixture.h"
 
 namespace {
 
@@ -67,33 +68,13 @@ class LineFeeder {
 class LumeoTools : public ::testing::Test {
  protected:
   void SetUp() override {
-    // lumeo started up to its main window.
-    setenv("LUMEO", (suite_testing::scratch_path().string() + "/").c_str(), 1);
     unsetenv("QUARVEL");
-    lp::write_log_file = false;
-    lp::command_file_run = false;
-    second_kit::initialize_realwin();
-    lp::read_dimensions();
-    lp::allocate_arrays();
-    lp::allocate_tmp_arrays();
-    lp::init_param();
-    lumeo_settings::read_lumeo_set(false);
-    lp::command_line_plot = true;
-    menu_module::rw_main();
-    lp::command_line_plot = false;
-    lt::install();  // as lumeo does at its start
-    lp::command_file_run = true;  // messages to lp::message instead of boxes
+    lumeo_tools_testing::start_lumeo(suite_testing::scratch_path().string());
     lt::hkl_gen_module = {};
     lt::spg_report_window = lt::spg_prompt_window = lt::mw_window = 0;
     lp::cell_parameters = {10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
   }
-  void TearDown() override {
-    lp::command_file_run = false;
-    skt::Reset();
-    menu_module::main_window = 0;
-    menu_module::log_window = 0;
-    unsetenv("LUMEO");
-  }
+  void TearDown() override { lumeo_tools_testing::stop_lumeo(); }
   void run(int command) { lumeo_commands::rw_control(command, menu_module::main_window, 0, 0); }
   suite_testing::in_scratch_dir here_;
 };
