@@ -65,7 +65,7 @@ void set_atomic_data_table() {
   for (int z = 1; z <= 110; ++z)
     atomic_data_table(z).configuration = lsu::fit_width(detail::element_configurations[z - 1], 22);
   Element_Record& d = atomic_data_table(deuterium_slot);
-  d.weight = 2.0158f;
+  d.weight = 2.01410f;  // the atomic mass of deuterium, not of a D2 molecule
   d.z = 1;
   d.configuration = lsu::fit_width("1s1", 22);
 }

@@ -17,9 +17,6 @@ constexpr const char* symbols[103] = {
     "W", "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th", "Pa",
     "U", "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lw"};
 
-// The atomic mass of deuterium (g/mol); the periodic table holds the elements only.
-constexpr float deuterium_weight = 2.01410f;
-
 }  // namespace
 
 void definition_data() {
@@ -36,8 +33,9 @@ void definition_data() {
         break;
       }
   }
+  // Deuterium is the table's last row.
   element_symbols[200] = "D ";
-  atomic_weights[200] = deuterium_weight;
+  atomic_weights[200] = lat::Periodic_Table(int(lat::Periodic_Table.size())).Atomic_Weight;
 }
 
 }  // namespace lmo_tools

@@ -42,7 +42,7 @@ TEST(AtomicDataTable, SymbolMatchAndPublishedValues) {
   const auto& t = ca::atomic_data_table;
   EXPECT_FLOAT_EQ(t(26).weight, 55.847f);
   EXPECT_FLOAT_EQ(t(82).weight, 207.2f);
-  EXPECT_FLOAT_EQ(t(201).weight, 2.0158f);
+  EXPECT_FLOAT_EQ(t(201).weight, 2.01410f) << "the atomic mass of deuterium";
   EXPECT_EQ(t(201).z, 1);
   EXPECT_EQ(t(85).density, 0.0f);
   EXPECT_FLOAT_EQ(t(87).radius, 2.7f);
