@@ -1,5 +1,6 @@
 // lumeo: the pattern plotter of the Quarvel suite.
 #include "lmo_calc.h"
+#include "lmo_cyc.h"
 #include "lmo_mic.h"
 #include "lmo_peakmoss.h"
 #include "lmo_plot.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   lmo_calc::install();
   lmo_peakmoss::install();
   lmo_mic::install();
+  lmo_cyc::install();
   return lumeo_commands::lumeo_main(argc, argv);
 }

@@ -1,7 +1,9 @@
-// lumeo's microstructure plots run as the program: a table of the refinement
-// program is opened with its plot-kind dialog, turned into the average
-// size-strain plot and saved, then back into the Williamson-Hall plot and saved
-// again; the saved files hold the transform of the table and its points back.
+// lumeo's microstructure and sequential plots run as the program: a table of
+// the refinement program is opened with its plot-kind dialog, turned into the
+// average size-strain plot and saved, then back into the Williamson-Hall plot
+// and saved again; the saved files hold the transform of the table and its
+// points back. The summary of a sequential run of the refinement program is
+// plotted from its selection dialog.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -81,6 +83,49 @@ TEST(LumeoMicrostructure, TheTableIsPlottedConvertedAndSavedInBothKinds) {
     EXPECT_NEAR(whp[i][0], d_star[i], 1e-5);
     EXPECT_NEAR(whp[i][1], beta[i], 1e-5);
   }
+}
+
+// The dark pixels in the middle of the picture, inside the plot frame, where only curves are drawn.
+int dark_pixels_inside(const QImage& image) {
+  int count = 0;
+  for (int y = image.height() * 35 / 100; y < image.height() * 75 / 100; ++y)
+    for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80) ++count;
+    }
+  return count;
+}
+
+TEST(LumeoMicrostructure, TheSummaryOfASequentialRunIsPlottedFromItsDialog) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* file : {"pbso4.pcr", "PBSO4.CWN", "pbso4.seq", "pb1.CWN", "pb2.CWN", "lumeo.set"})
+    fs::remove(dir / file);
+  for (const char* file : {"pbso4.pcr", "PBSO4.CWN"})
+    fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / file, dir / file);
+  suite_testing::in_scratch_dir here;
+  for (const char* copy : {"pb1.CWN", "pb2.CWN"}) fs::copy_file(dir / "PBSO4.CWN", dir / copy);
+  const std::vector<std::string> sequence = {"seq", "pbso4", "pb.CWN", "1", "2", "y", "n", "n", "n", "n", "n"};
+  ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, sequence, {.output = "screen.txt", .timeout_seconds = 120}), 0);
+  ASSERT_TRUE(fs::exists(dir / "pbso4.seq"));
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  // Background left out: chi-square, the two R-factors, volume, fraction, zero and scale; the
+  // scale (7) ticked; the external parameters are all 0, so the file order is used.
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 919\nfile "
+                                    << (dir / "pbso4.seq").string()
+                                    << "\nbutton \"Lumeo \\ Plot of SEQ file parameters:\" 2\n"
+                                       "check \"SEQ file: pbso4.seq\" 7\nbutton \"SEQ file: pbso4.seq\" 12\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_seq.png\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const int status = suite_testing::run_program(
+      "/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>errors.txt", LUMEO_PROGRAM},
+      {.set = {"LUMEO=" + dir.string(), "HOME=" + dir.string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
+       .timeout_seconds = 120});
+  ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "errors.txt");
+  const QImage picture(QString::fromStdString(shots + "/lumeo_seq.png"));
+  ASSERT_GT(picture.width(), 300);
+  EXPECT_GT(dark_pixels_inside(picture), picture.width() / 4) << "the scale curve is drawn across the frame";
 }
 
 }  // namespace
