@@ -4,6 +4,7 @@
 #include "lmo_mic.h"
 #include "lmo_peakmoss.h"
 #include "lmo_plot.h"
+#include "lmo_seq_mic.h"
 #include "lumeo_commands.h"
 
 int main(int argc, char** argv) {
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   lmo_peakmoss::install();
   lmo_mic::install();
   lmo_cyc::install();
+  lmo_seq_mic::install();
   return lumeo_commands::lumeo_main(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "lmo_box.h"
 #include "lmo_file.h"
 #include "lmo_plot.h"
+#include "lmo_seq_words.h"
 #include "lmo_prf_cif.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -32,18 +33,8 @@ const char* const title = "Lumeo message:";
 
 bool begins(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
-std::vector<std::string> words_of(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-bool number(const std::string& word, double& value) {
-  char* end = nullptr;
-  value = std::strtod(word.c_str(), &end);
-  return end != word.c_str() && *end == '\0' && std::isfinite(value);
-}
+using lmo_seq_words::number;
+using lmo_seq_words::words_of;
 
 // A line "number name value sigma" of the phase and parameter lines. The refinement program
 // writes the number in six columns straight before the name, so the number is taken from the

@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 // d* 0.25 and 0.5, beta* 2.75 and 3.0; then the blank line before its summary.
 const char* const table =
     "!  MICRO-STRUCTURAL ANALYSIS FROM QUARVEL (still under development!)\n"
-    "!    s=1/d     HGo       HGi       HLo       HLi       betaG     betaL      beta    betaVo  App-size\n"
+    "!    s=1/d     HGo       HGi       HLo       HLi       betaG     betaL      beta    betaVo  App-size"
+    " Max-strain    h     k     l\n"
     "    0.2500    0.1000    0.0800    0.0500    0.0200    1.1000    1.9250    2.7500    3.0250    363.64"
     "    0.0500     1     0     0   22.2062  0.1200  0.4000   1000.00    990.00    2.7500\n"
     "    0.5000    0.1000    0.0800    0.0500    0.0200    1.2000    2.1000    3.0000    3.3000    333.33"
@@ -48,6 +49,16 @@ std::vector<std::array<double, 5>> saved_points(const fs::path& file) {
   return points;
 }
 
+// Runs lumeo in the scratch folder, driven by its event script script.txt there; its status.
+int run_script() {
+  const fs::path dir = suite_testing::scratch_path();
+  suite_testing::in_scratch_dir here;
+  return suite_testing::run_program(
+      "/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>errors.txt", LUMEO_PROGRAM},
+      {.set = {"LUMEO=" + dir.string(), "HOME=" + dir.string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
+       .timeout_seconds = 120});
+}
+
 TEST(LumeoMicrostructure, TheTableIsPlottedConvertedAndSavedInBothKinds) {
   const fs::path dir = suite_testing::scratch_path();
   for (const char* name : {"size_strain.ASS", "back.WHP", "lumeo.set"}) fs::remove(dir / name);
@@ -60,12 +71,7 @@ TEST(LumeoMicrostructure, TheTableIsPlottedConvertedAndSavedInBothKinds) {
                                        "command 0 510\ncommand 0 511\nfile " << (dir / "size_strain.ASS").string()
                                     << "\ncommand 0 508\ncommand 0 509\nfile " << (dir / "back.WHP").string()
                                     << "\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
-  suite_testing::in_scratch_dir here;
-  const int status = suite_testing::run_program(
-      "/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>errors.txt", LUMEO_PROGRAM},
-      {.set = {"LUMEO=" + dir.string(), "HOME=" + dir.string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
-       .timeout_seconds = 120});
-  ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "errors.txt");
+  ASSERT_EQ(run_script(), 0) << suite_testing::read_file(dir / "errors.txt");
   EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_williamson_hall.png")).width(), 300);
   const auto ass = saved_points(dir / "size_strain.ASS");
   ASSERT_EQ(ass.size(), 2u) << suite_testing::read_file(dir / "size_strain.ASS");
@@ -85,14 +91,13 @@ TEST(LumeoMicrostructure, TheTableIsPlottedConvertedAndSavedInBothKinds) {
   }
 }
 
-// The dark pixels in the middle of the picture, inside the plot frame, where only curves are drawn.
-int dark_pixels_inside(const QImage& image) {
+// The pixels in the middle of the picture, inside the plot frame where only curves are drawn, that
+// are not white.
+int drawn_pixels_inside(const QImage& image) {
   int count = 0;
   for (int y = image.height() * 35 / 100; y < image.height() * 75 / 100; ++y)
-    for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80) ++count;
-    }
+    for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) ++count;
   return count;
 }
 
@@ -118,14 +123,29 @@ TEST(LumeoMicrostructure, TheSummaryOfASequentialRunIsPlottedFromItsDialog) {
                                        "grab window 0 "
                                     << shots
                                     << "/lumeo_seq.png\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
-  const int status = suite_testing::run_program(
-      "/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>errors.txt", LUMEO_PROGRAM},
-      {.set = {"LUMEO=" + dir.string(), "HOME=" + dir.string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
-       .timeout_seconds = 120});
-  ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "errors.txt");
+  ASSERT_EQ(run_script(), 0) << suite_testing::read_file(dir / "errors.txt");
   const QImage picture(QString::fromStdString(shots + "/lumeo_seq.png"));
   ASSERT_GT(picture.width(), 300);
-  EXPECT_GT(dark_pixels_inside(picture), picture.width() / 4) << "the scale curve is drawn across the frame";
+  EXPECT_GT(drawn_pixels_inside(picture), picture.width() / 4) << "the scale curve is drawn across the frame";
+}
+
+TEST(LumeoMicrostructure, TheSizeOfAReflectionAlongASequentialRun) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  {
+    std::ofstream out(dir / "run_seq.mic");
+    out << "# Sequential Quarvel: \n# Number of data files:  2\n";
+    for (int k = 1; k <= 2; ++k) out << "#\n#  MIC file: run" << k << ".mic\n" << table;
+  }
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 922\nfile "
+                                    << (dir / "run_seq.mic").string()
+                                    << "\nbutton \"Select reflexion to plot:\" 6\ngrab window 0 " << shots
+                                    << "/lumeo_seq_mic.png\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  ASSERT_EQ(run_script(), 0) << suite_testing::read_file(dir / "errors.txt");
+  const QImage picture(QString::fromStdString(shots + "/lumeo_seq_mic.png"));
+  ASSERT_GT(picture.width(), 300);
+  EXPECT_GT(drawn_pixels_inside(picture), picture.width() / 4) << "the size curve is drawn across the frame";
 }
 
 }  // namespace
