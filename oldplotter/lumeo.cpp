@@ -1,9 +1,12 @@
 // lumeo: the pattern plotter of the Quarvel suite.
 #include "lmo_calc.h"
+#include "lmo_cyc.h"
 #include "lmo_fout.h"
+#include "lmo_mic.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
 #include "lmo_plot.h"
+#include "lmo_seq_mic.h"
 #include "lmo_tools.h"
 #include "lumeo_commands.h"
 #include "macros.h"
@@ -48,5 +51,8 @@ int main(int argc, char** argv) {
   install_point_lists();
   lmo_tempopeak::install();
   lmo_tools::install();
+  lmo_mic::install();
+  lmo_cyc::install();
+  lmo_seq_mic::install();
   return lumeo_commands::lumeo_main(argc, argv);
 }

@@ -193,9 +193,11 @@ void microstructure_command(int command) {
   const bool williamson_hall = williamson_hall_plot, size_strain = size_strain_plot;
   qvmic_dialog_box();
   if (!lp::ok) return;
-  // Nothing is plotted without the reader of microstructure files: the plot keeps its kind.
+  // A file that is not read leaves the plot its kind.
+  if (lumeo_commands::microstructure_reader && lumeo_commands::microstructure_reader(name, command == 105 ? 201 : 204))
+    return;
   williamson_hall_plot = williamson_hall, size_strain_plot = size_strain;
-  lumeo_commands::not_available("Reading of microstructure files");
+  if (!lumeo_commands::microstructure_reader) lumeo_commands::not_available("Reading of microstructure files");
 }
 
 }  // namespace lmo_box

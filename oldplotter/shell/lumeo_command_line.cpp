@@ -149,6 +149,10 @@ void lecture_fichier_cmd(int format, int& error) {
     lp::ok = plot_file_reader();
     return;
   }
+  if (format >= 201 && format <= 204 && microstructure_reader) {
+    lp::ok = microstructure_reader(trimmed(lp::current_file), format);
+    return;
+  }
   // The other result, microstructure and plot-file readers are not part of this build.
   not_available("Reading the file " + trimmed(lp::current_file) + " (format " + std::to_string(format) + ")");
   lp::ok = false;

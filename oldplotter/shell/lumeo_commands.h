@@ -28,6 +28,10 @@ inline std::function<void()> redraw_hook;
 // the plot was read.
 inline std::function<bool()> plot_file_reader;
 
+// The reader of microstructure files (formats 201 to 204) of the given file, installed by the
+// program; true when the file was read and shown.
+inline std::function<bool(const std::string&, int)> microstructure_reader;
+
 // Commands carried out by the parts above the shell, by command number, installed by the program.
 inline std::map<int, std::function<void()>> installed_commands;
 

@@ -385,6 +385,11 @@ int modification_menus() {
   set_states({{801, 802}}, greyed);
   if (lmo_box::reflexion_texts_available()) set_state(801, enabled);
   set_states({{805, 819}, {821, 821}}, enabled);
+  // The microstructure plots: the conversions while one of the two kinds is shown, the saves with
+  // one pattern shown.
+  const bool mic_kind = lmo_box::williamson_hall_plot || lmo_box::size_strain_plot;
+  set_states({{508, 508}, {510, 510}}, mic_kind ? enabled : greyed);
+  set_states({{509, 509}, {511, 511}}, mic_kind && drawn == 1 ? enabled : greyed);
   return 0;
 }
 
