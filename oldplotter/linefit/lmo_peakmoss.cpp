@@ -14,6 +14,7 @@
 #include "lmo_box_resolution.h"
 #include "lmo_file.h"
 #include "lmo_grad.h"
+#include "lmo_irf.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss_internal.h"
 #include "lmo_plot.h"
@@ -445,6 +446,11 @@ void cwl_peakmoss_procedure(const std::string& mode_text) {
     return;
   }
   const bool automatic = mode_text.starts_with("fit_auto_single_peak");
+  if (macros::trimmed(mode_text).empty() && macros::trimmed(irf_file_name).empty() && !fit_done) {
+    lmo_irf::select_irf_file("fit");
+    if (lmo_irf::dialog_accepted && ireso != 4 && ireso != 8)
+      for (int j = 1; j <= fit_npeaks; ++j) cw::vs.value(cw::peak_index(j) + 2) = 0.0f;
+  }
   while (true) {
     if (automatic) {
       mode_line_fit = true, fit_npeaks = 1, cw::cond.ncyc = 99, cw::vs.value(8) = 1.0e-5f;
@@ -626,6 +632,7 @@ void install() {
     if (lp::nb_patterns > 0) menu_module::modification_menus();
   };
   install_picking();
+  lmo_irf::install();
 }
 
 }  // namespace lmo_peakmoss

@@ -94,15 +94,20 @@ void calcul_hg_hl(float position, float& hg, float& hl) {
   if (ireso == 1) hl = X * t + Y / c + Z;
   if (ireso == -2) hg2 += Z / c;
   if (hg2 < 0.0f) {
-    message("! Square of HG negative: check U,V,W parameters !", "Lumeo message:");
+    message(ireso == -1 ? "! Square of H negative: check your U,V,W parameters !"
+                        : "! Square of HG negative: check U,V,W parameters !",
+            "Lumeo message:");
     hg = -0.1f;
     return;
   }
   hg = std::sqrt(hg2);
   if (ireso == -1) {
-    // H from the Caglioti law, the mixing from Eta0 + X 2theta (the fourth and fifth coefficients).
+    // H from the Caglioti law, the mixing from Eta0 + X 2theta + Y 2theta^2 (the last three).
     const float h = hg;
-    if (!tch_widths(h, X + Y * position, hg, hl)) hg = -0.1f;
+    if (!tch_widths(h, X + Y * position + Z * position * position, hg, hl)) {
+      message("! Problem to solve the TCH equations !", "Lumeo message:");
+      hg = -0.1f;
+    }
   }
 }
 
