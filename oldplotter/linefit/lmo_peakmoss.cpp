@@ -15,6 +15,7 @@
 #include "lmo_file.h"
 #include "lmo_grad.h"
 #include "lmo_irf.h"
+#include "lmo_sim.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss_internal.h"
 #include "lmo_plot.h"
@@ -305,7 +306,8 @@ void cwl_profile_fitting(int& ier) {
     for (const std::string& line : parameter_listing(true)) log_line(line);
 
   if (cw::Jobt == 3 || cw::Jobt == 4) {
-    lumeo_commands::not_available("Profile simulation");
+    // A simulation: the model of the parameters on a grid, no fit and no result to show.
+    lmo_sim::cwl_profile_simulation();
     close_result_units();
     ier = 1;
     return;

@@ -243,3 +243,50 @@ TEST_F(LineFitFile, TheResolutionFunctionSplitsTheWidthsIntoInstrumentAndSample)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineFitFile, ASimulationJobWritesTheModelOnAGridFineEnoughForItsNarrowestPeak) {
+  // Job 4: two unit-area peaks of intensities 400 and 200 (FWHM 0.1, eta 0.5) on a background
+  // from 48 to 52; the grid has 20 x (2 / 0.1) points, each peak its own file.
+  suite_testing::in_scratch_dir here;
+  std::ofstream(dir_ / "two.pik") << "Simulation\n29.0 31.0 2 2 30 1 10 4 0 0 50 0 50 0\n1.540598 0.0\n"
+                                  << "0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.01 0\n0.0 0\n0.5 0\n0.0 0\n"
+                                  << "29.0 48.0 0\n31.0 52.0 0\n29.6 400.0 0.0 0.0 0 0 0 0\n"
+                                  << "30.4 200.0 0.0 0.0 0 0 0 0\n";
+  gt::Responder answers({{.kind = gt::RespondFile, .paths = {(dir_ / "two.pik").string()}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}}});
+  lumeo_commands::rw_control(614, 0, 0, 0);
+  const auto columns = [&](const char* name) {
+    std::vector<std::pair<double, double>> v;
+    std::istringstream in(suite_testing::read_file(dir_ / name));
+    for (double x = 0.0, y = 0.0; in >> x >> y;) v.emplace_back(x, y);
+    return v;
+  };
+  const auto som = columns("profile.som"), first = columns("profile_1.sim"), second = columns("profile_2.sim");
+  ASSERT_EQ(som.size(), 400u);
+  ASSERT_EQ(first.size(), 400u);
+  ASSERT_EQ(second.size(), 400u);
+  EXPECT_DOUBLE_EQ(som.front().first, 29.0);
+  EXPECT_NEAR(som.back().first, 31.0, 1e-5);
+  // The areas above the background line, by the trapezoid rule.
+  const auto area = [](const std::vector<std::pair<double, double>>& v) {
+    double a = 0.0;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+      const auto above = [](const std::pair<double, double>& p) { return p.second - (48.0 + 2.0 * (p.first - 29.0)); };
+      a += 0.5 * (above(v[i]) + above(v[i - 1])) * (v[i].first - v[i - 1].first);
+    }
+    return a;
+  };
+  // The Lorentzian tails beyond the window hold a few percent of each peak.
+  EXPECT_NEAR(area(first), 400.0, 400.0 * 0.05);
+  EXPECT_NEAR(area(second), 200.0, 200.0 * 0.05);
+  EXPECT_NEAR(area(som), area(first) + area(second), 0.05);
+  // The peak's top: 0.5 (2/(pi H)) + 0.5 (2/H) sqrt(ln 2/pi) times the intensity.
+  double top = 0.0;
+  for (const auto& [x, y] : first) top = std::max(top, y - (48.0 + 2.0 * (x - 29.0)));
+  EXPECT_NEAR(top, 400.0 * (1.0 / (M_PI * 0.1) + 1.0 / 0.1 * std::sqrt(std::log(2.0) / M_PI)), 400.0 * 0.01);
+  EXPECT_FALSE(fs::exists(dir_ / "line_PF.PMF")) << "a simulation has no fit result";
+}
+
+}  // namespace
