@@ -15,6 +15,7 @@
 #include "lmo_file.h"
 #include "lmo_grad.h"
 #include "lmo_irf.h"
+#include "lmo_sfit.h"
 #include "lmo_sim.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss_internal.h"
@@ -635,6 +636,7 @@ void install() {
   };
   install_picking();
   lmo_irf::install();
+  lmo_sfit::install();
 }
 
 }  // namespace lmo_peakmoss

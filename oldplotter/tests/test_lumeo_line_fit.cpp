@@ -247,4 +247,21 @@ TEST(LumeoLineFit, AResolutionFileIsReadAndItsCurvesArePlotted) {
   EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_irf_listing.png")).height(), 50);
 }
 
+// The command-file keyword of the doublet fit: the range it gives, the first peak's Kalpha1/Kalpha2
+// doublet alone inside it, fitted to the truth, and the results beside the data.
+TEST(LumeoLineFit, ACommandFileFitsTheDoubletInTheRangeItGives) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"pattern_PF.RST", "lumeo.set"}) fs::remove(dir / name);
+  write_pattern(dir / "pattern.dat");
+  std::ofstream(dir / "fit.cmd") << "FILE pattern.dat 1\nFIT_SINGLE_DOUBLET_CU 29.6 30.7\n";
+  const run_result run = run_lumeo({"fit.cmd"}, "");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto lines = summary_lines(dir / "pattern_PF.RST");
+  ASSERT_EQ(lines.size(), 1u) << suite_testing::read_file(dir / "pattern_PF.RST");
+  ASSERT_EQ(lines[0].size(), 9u);
+  EXPECT_NEAR(lines[0][0], truth[0].position, 3.0 * lines[0][1]);
+  EXPECT_NEAR(lines[0][3], truth[0].intensity, 3.0 * lines[0][4]);
+  EXPECT_NEAR(lines[0][5], fwhm, 3.0 * lines[0][6]);
+}
+
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "cw_diffraction_pv.h"
 #include "gui_testing.h"
+#include "lmo_file.h"
+#include "lmo_grad.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
 #include "lmo_plot.h"
@@ -287,6 +289,88 @@ TEST_F(LineFitFile, ASimulationJobWritesTheModelOnAGridFineEnoughForItsNarrowest
   for (const auto& [x, y] : first) top = std::max(top, y - (48.0 + 2.0 * (x - 29.0)));
   EXPECT_NEAR(top, 400.0 * (1.0 / (M_PI * 0.1) + 1.0 / 0.1 * std::sqrt(std::log(2.0) / M_PI)), 400.0 * 0.01);
   EXPECT_FALSE(fs::exists(dir_ / "line_PF.PMF")) << "a simulation has no fit result";
+}
+
+}  // namespace
+
+namespace {
+
+class SinglePeakFit : public LineFitFile {
+ protected:
+  // Loads the data file as the plotter's pattern 1 and shows the X range low to high.
+  void Load(const std::string& name, float low, float high) {
+    lmo_file::data_file_name = lp::current_file = (dir_ / name).string();
+    lmo_file::numero_format = lp::current_format = 1;
+    lmo_file::lecture_fichier();
+    ASSERT_TRUE(lp::ok);
+    lmo_grad::x_axis_min = low, lmo_grad::x_axis_max = high;
+  }
+};
+
+TEST_F(SinglePeakFit, TheLineInThePlottedRangeIsFittedAndThePatternKeepsItsPoints) {
+  suite_testing::in_scratch_dir here;
+  Load("line.dat", 29.5f, 30.5f);
+  gt::Responder answers(std::vector<gt::Response>{{.kind = gt::RespondBox}});
+  lumeo_commands::rw_control(616, 0, 0, 0);
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, "Convergence Reached!");
+  EXPECT_EQ(cw::Jobt, 2);
+  EXPECT_FLOAT_EQ(cw::Ang_init, 29.51f) << "the first point beyond the plotted range's start";
+  EXPECT_FLOAT_EQ(cw::Ang_fin, 30.5f);
+  const int k = cw::peak_index(1);
+  EXPECT_NEAR(cw::vs.value(k), 30.0f, 3.0f * cw::vs.sigma(k));
+  EXPECT_NEAR(cw::vs.value(k + 1), 500.0f, 3.0f * cw::vs.sigma(k + 1));
+  EXPECT_NEAR(cw::vs.value(8), 1.0f, 3.0f * cw::vs.sigma(8)) << "a Lorentzian";
+  EXPECT_EQ(lp::nombre_de_points(1), 201) << "the pattern has all its points back";
+  EXPECT_FLOAT_EQ(lp::X(1, 1), 29.0f);
+  EXPECT_FLOAT_EQ(lp::X(201, 1), 31.0f);
+}
+
+TEST_F(SinglePeakFit, AMolybdenumDoubletIsFittedWithItsWavelengths) {
+  // A Kalpha1 line at 30 degrees and its Kalpha2 companion of half its area.
+  suite_testing::in_scratch_dir here;
+  const double l1 = 0.709260, l2 = 0.713540;
+  const double second = 2.0 * std::asin(l2 / l1 * std::sin(30.0 * M_PI / 360.0)) * 180.0 / M_PI;
+  std::ofstream data(dir_ / "mo.dat");
+  for (int i = 0; i <= 300; ++i) {
+    const double x = 29.5 + 0.005 * i, u1 = (x - 30.0) / 0.05, u2 = (x - second) / 0.05;
+    const double y = 20.0 + 300.0 * 2.0 / (M_PI * 0.05) * (1.0 / (1.0 + 4.0 * u1 * u1) + 0.5 / (1.0 + 4.0 * u2 * u2));
+    data << x << " " << y + std::sqrt(y) * std::sin(12.9898 * i) << "\n";
+  }
+  data.close();
+  Load("mo.dat", 29.6f, 30.9f);
+  gt::Responder answers(std::vector<gt::Response>{{.kind = gt::RespondBox}});
+  lumeo_commands::rw_control(618, 0, 0, 0);
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, "Convergence Reached!");
+  EXPECT_EQ(cw::Jobt, 1);
+  EXPECT_FLOAT_EQ(cw::Lambda1, 0.709260f);
+  EXPECT_FLOAT_EQ(cw::Lambda2, 0.713540f);
+  EXPECT_EQ(pm::wave, (std::array<float, 3>{0.709260f, 0.713540f, 0.5f})) << "the plotter's wavelengths";
+  EXPECT_EQ(cw::vs.code(1), 1) << "the ratio is refined";
+  EXPECT_NEAR(cw::vs.value(1), 0.5f, 3.0f * cw::vs.sigma(1));
+  const int k = cw::peak_index(1);
+  EXPECT_NEAR(cw::vs.value(k), 30.0f, 3.0f * cw::vs.sigma(k));
+  EXPECT_EQ(lp::nombre_de_points(1), 301);
+}
+
+TEST_F(SinglePeakFit, ARangeWithoutAPeakIsRefusedWithAMessage) {
+  std::ofstream(dir_ / "flat.dat") << "10.0 5.0\n10.1 5.0\n10.2 5.0\n10.3 5.0\n10.4 5.0\n";
+  struct range_case {
+    float low, high;
+    std::string message;
+  };
+  for (const auto& c : std::vector<range_case>{
+           {10.5f, 11.0f, "No point of the pattern in the plotted range: zoom on the peak to fit"},
+           {10.25f, 10.35f, "Too few points in the plotted range to fit a peak"},
+           {9.0f, 11.0f, "No peak above the background line in the plotted range"}}) {
+    Load("flat.dat", c.low, c.high);
+    gt::Responder answers(std::vector<gt::Response>{{.kind = gt::RespondBox}});
+    lumeo_commands::rw_control(616, 0, 0, 0);
+    ASSERT_EQ(answers.seen().size(), 1u) << c.low;
+    EXPECT_EQ(answers.seen()[0].text, c.message);
+    EXPECT_EQ(lp::nombre_de_points(lp::nb_patterns), 5);
+  }
 }
 
 }  // namespace
