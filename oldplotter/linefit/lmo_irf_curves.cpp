@@ -11,7 +11,6 @@
 #include "lmo_peakmoss.h"
 #include "lmo_peakmoss_internal.h"
 #include "lumeo_commands.h"
-#include "lumeo_math.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "menu_module.h"
@@ -144,7 +143,6 @@ void irf_calculation() {
   for (auto* lines : {&hg_lines, &hl_lines, &h_lines}) lines->push_back(limits_line(irf_limits));
 
   const int low = static_cast<int>(irf_limits[0]), high = static_cast<int>(irf_limits[1]);
-  const int rows = static_cast<int>(pm::irf_table_x.size());
   for (int a = low; a <= high; ++a) {
     const float two_theta = static_cast<float>(a);
     float hg = 0.0f, hl = 0.0f;
@@ -154,9 +152,8 @@ void irf_calculation() {
         hg_lines.push_back(format_line("(A,F6.2,A)", " ", two_theta, " problem"));
         break;
       }
-    } else if (rows > 0) {
-      lumeo_math::interpolation_cubic_spline(pm::irf_table_x, pm::irf_table_hg, rows, two_theta, hg);
-      lumeo_math::interpolation_cubic_spline(pm::irf_table_x, pm::irf_table_hl, rows, two_theta, hl);
+    } else {
+      pm::table_widths(two_theta, hg, hl);
     }
     hg_lines.push_back(format_line("(A,F6.2,A,F8.4)", " ", two_theta, " ", hg));
     hl_lines.push_back(format_line("(A,F6.2,A,F8.4)", " ", two_theta, " ", hl));

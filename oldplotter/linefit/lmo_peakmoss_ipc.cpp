@@ -1,5 +1,6 @@
 // The intrinsic profile components of lumeo's constant-wavelength line fit: the instrumental
 // and sample parts of the fitted widths, apparent sizes and strains, in <code>_PF.IPC.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -76,9 +77,7 @@ void header(bool to_file, bool known_wave) {
 // The instrumental widths at a position: the analytic law, or the table interpolated.
 void instrumental_widths(float position, float& hg, float& hl) {
   if (ireso == 4 || ireso == 8) {
-    const int n = static_cast<int>(irf_table_x.size());
-    lumeo_math::interpolation_cubic_spline(irf_table_x, irf_table_hg, n, position, hg);
-    lumeo_math::interpolation_cubic_spline(irf_table_x, irf_table_hl, n, position, hl);
+    table_widths(position, hg, hl);
     return;
   }
   calcul_hg_hl(position, hg, hl);
@@ -109,6 +108,21 @@ void calcul_hg_hl(float position, float& hg, float& hl) {
       hg = -0.1f;
     }
   }
+}
+
+void table_widths(float position, float& hg, float& hl) {
+  hg = hl = 0.0f;
+  const int n = static_cast<int>(irf_table_x.size());
+  if (n == 0) return;
+  // The spline routines number their points from 1.
+  const auto from_one = [](const std::vector<float>& v) {
+    std::vector<float> w(v.size() + 1, 0.0f);
+    std::copy(v.begin(), v.end(), w.begin() + 1);
+    return w;
+  };
+  const std::vector<float> x = from_one(irf_table_x);
+  lumeo_math::interpolation_cubic_spline(x, from_one(irf_table_hg), n, position, hg);
+  lumeo_math::interpolation_cubic_spline(x, from_one(irf_table_hl), n, position, hl);
 }
 
 float calcul_beta(float beta_g, float beta_l) {

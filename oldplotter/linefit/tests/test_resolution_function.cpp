@@ -321,4 +321,17 @@ TEST_F(ResolutionFunction, TheResolutionCurvesOfAReadFileFollowItsWidths) {
       << header;
 }
 
+TEST_F(ResolutionFunction, TheCurvesOfATablePassThroughItsRows) {
+  const std::string file = Write("table.irf", "Table\n4\n10.0 0.05 0.01\n30.0 0.06 0.02\n50.0 0.08 0.03\n70.0 0.11 0.05\n");
+  gt::Responder answers({{.kind = gt::RespondFile, .paths = {file}}, {.kind = gt::RespondBox}});
+  skt::ItemResponder dialogs({{.clicks = {radio_of(4), ireso_ok}}, {.texts = {{3, "10"}, {5, "70"}}, .clicks = {6}}});
+  lumeo_commands::rw_control(625, 0, 0, 0);
+  ASSERT_EQ(dialogs.seen().size(), 2u);
+  const std::string hg = suite_testing::read_file(dir_ / "IRF_HG.xy"), hl = suite_testing::read_file(dir_ / "IRF_HL.xy");
+  for (const char* row : {"\n  10.00   0.0500\n", "\n  30.00   0.0600\n", "\n  50.00   0.0800\n", "\n  70.00   0.1100\n"})
+    EXPECT_NE(hg.find(row), std::string::npos) << row << hg;
+  EXPECT_NE(hl.find("\n  50.00   0.0300\n"), std::string::npos) << hl;
+  EXPECT_EQ(std::count(hg.begin(), hg.end(), '\n'), 4 + 61);
+}
+
 }  // namespace
