@@ -15,6 +15,7 @@
 #include "lmo_file.h"
 #include "lmo_grad.h"
 #include "lmo_irf.h"
+#include "lmo_peak.h"
 #include "lmo_sfit.h"
 #include "lmo_sim.h"
 #include "lmo_mous.h"
@@ -637,6 +638,7 @@ void install() {
   install_picking();
   lmo_irf::install();
   lmo_sfit::install();
+  lmo_peak::install();
 }
 
 }  // namespace lmo_peakmoss
