@@ -11,6 +11,7 @@
 
 #include "cw_diffraction_pv.h"
 #include "gui_testing.h"
+#include "linefit_testing.h"
 #include "lmo_file.h"
 #include "lmo_grad.h"
 #include "lmo_mous.h"
@@ -35,16 +36,7 @@ namespace gt = gui::testing;
 class LineFitFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = suite_testing::scratch_path();
-    setenv("LUMEO", dir_.c_str(), 1);
-    lp::start_store(false);
-    lumeo_settings::read_lumeo_set(false);
-    lp::definition_couleurs();
-    sk::initialize_realwin();
-    menu_module::main_window = sk::create_window({.title = "plot", .style = sk::WindowDrawing});
-    QCoreApplication::processEvents();
-    lmo_plot::install();
-    pm::install();
+    dir_ = linefit_testing::start_lumeo();
     // A Lorentzian line of area 500 and FWHM 0.1 at 30 degrees on a background of 50, with a
     // scatter of the size of counting noise (a fit to exact data would end with a chi2 of 0).
     std::ofstream data(dir_ / "line.dat");
@@ -55,13 +47,7 @@ class LineFitFile : public ::testing::Test {
     }
   }
   void TearDown() override {
-    lumeo_commands::installed_commands.clear();
-    lumeo_commands::redraw_hook = nullptr;
-    lmo_mous::line_fit_picking = nullptr;
-    lmo_mous::line_fit_picking_on = nullptr;
-    menu_module::main_window = 0;
-    sk::testing::Reset();
-    unsetenv("LUMEO");
+    linefit_testing::stop_lumeo();
   }
   // A parameter file of one line on two background points from 29 to 31 degrees: the header of
   // the block, then its lines after the wavelengths.

@@ -10,6 +10,7 @@
 
 #include "cw_diffraction_pv.h"
 #include "gui_testing.h"
+#include "linefit_testing.h"
 #include "lmo_box.h"
 #include "lmo_box0.h"
 #include "lmo_box_search.h"
@@ -47,30 +48,15 @@ double gaussian(double x, double x0, double height, double fwhm = 0.3) {
 class PeakSearch : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = suite_testing::scratch_path();
-    setenv("LUMEO", dir_.c_str(), 1);
+    dir_ = linefit_testing::start_lumeo();
     fs::current_path(dir_);
-    lp::start_store(false);
-    lumeo_settings::read_lumeo_set(false);
-    lp::definition_couleurs();
-    sk::initialize_realwin();
-    menu_module::main_window = sk::create_window({.title = "plot", .style = sk::WindowDrawing});
-    QCoreApplication::processEvents();
-    lmo_plot::install();
-    pm::install();
     pk::peak_list_on = pk::background_mode = false;
     pm::peaks_from_search = false;
   }
   void TearDown() override {
-    lumeo_commands::installed_commands.clear();
-    lumeo_commands::redraw_hook = nullptr;
-    lmo_mous::line_fit_picking = nullptr;
-    lmo_mous::line_fit_picking_on = nullptr;
-    menu_module::main_window = 0;
-    skt::Reset();
     pm::peaks_from_search = false;
     fs::current_path(fs::temp_directory_path());
-    unsetenv("LUMEO");
+    linefit_testing::stop_lumeo();
   }
   // Pattern 1 from 10 to 60 degrees in steps of 0.02 with the peaks (position, height) given,
   // all of it in the plotted range.

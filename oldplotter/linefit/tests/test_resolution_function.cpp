@@ -12,6 +12,7 @@
 
 #include "cw_diffraction_pv.h"
 #include "gui_testing.h"
+#include "linefit_testing.h"
 #include "lmo_box_resolution.h"
 #include "lmo_irf.h"
 #include "lmo_mous.h"
@@ -51,17 +52,8 @@ constexpr int ireso_ok = 8;
 class ResolutionFunction : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = suite_testing::scratch_path();
-    setenv("LUMEO", dir_.c_str(), 1);
+    dir_ = linefit_testing::start_lumeo();
     fs::current_path(dir_);
-    lp::start_store(false);
-    lumeo_settings::read_lumeo_set(false);
-    lp::definition_couleurs();
-    sk::initialize_realwin();
-    menu_module::main_window = sk::create_window({.title = "plot", .style = sk::WindowDrawing});
-    QCoreApplication::processEvents();
-    lmo_plot::install();
-    pm::install();
     pm::ireso = 0, pm::irf_loaded = false, pm::irf_file_name.clear(), pm::irf_params = {};
     pm::irf_table_x.clear(), pm::irf_table_hg.clear(), pm::irf_table_hl.clear();
     pm::fit_npeaks = 1, pm::wave = {0.0f, 0.0f, 0.5f};
@@ -72,15 +64,9 @@ class ResolutionFunction : public ::testing::Test {
     cw::vs.value(cw::peak_index(1) + 2) = 0.3f;
   }
   void TearDown() override {
-    lumeo_commands::installed_commands.clear();
-    lumeo_commands::redraw_hook = nullptr;
-    lmo_mous::line_fit_picking = nullptr;
-    lmo_mous::line_fit_picking_on = nullptr;
-    menu_module::main_window = 0;
-    skt::Reset();
     pm::ireso = 0, pm::irf_loaded = false, pm::irf_file_name.clear();
     fs::current_path(fs::temp_directory_path());
-    unsetenv("LUMEO");
+    linefit_testing::stop_lumeo();
   }
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name) << text;
