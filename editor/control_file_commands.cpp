@@ -361,7 +361,6 @@ bool Save_Sequence(const std::string& file) {
     Error_Message("The control file " + file + " cannot be written: " + lsu::trim(why));
     return false;
   }
-  Job_Options.Pcr = 1;
   // The writer takes Nba as the reader leaves it: its magnitude, with its sign apart.
   for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Pattern_Type& pat = Patterns(p);
@@ -373,7 +372,7 @@ bool Save_Sequence(const std::string& file) {
   lsu::findfmt_error = 0;
   symmetry_constraints::Symmetry_Constraints(false);
   codewords::Codes_To_Parameters();
-  control_writer::Write_Control_File();
+  control_writer::Write_Control_File(/*on_opened_unit=*/true);
   const bool written = lsu::findfmt_error == 0;
   if (written)
     runtime_units::close(Pcr_Unit, "keep", &why);

@@ -77,8 +77,9 @@ bool room_for(int natoms) {
   return false;
 }
 
-// The new one-pattern, one-phase model.
-void start_model() {
+}  // namespace
+
+void Start_New_Model() {
   control_file_commands::Ensure_Work_Arrays();
   model_reset::Reset_Control_Defaults();
   Head.Single_Layout = true;
@@ -89,6 +90,8 @@ void start_model() {
   Job_Options.Pcr = 1;
   Phase_Patterns(1, 1).Cont = 1;
 }
+
+namespace {
 
 // Title, cell and group of phase 1.
 void put_crystal(const Structure& s, bool phase_name) {
@@ -145,7 +148,7 @@ void Import_Shelx_File() {
   first = 1;
   std::array<float, 6> cell = s.cell;
   sf::Read_SHELX_Cell(span_of(lines), first, lines.nlines, cell, nullptr, &s.lambda);
-  start_model();
+  Start_New_Model();
   put_crystal(s, true);
   Pattern_Type& pat = Patterns(1);
   pat.Lambda(1) = s.lambda;
@@ -175,7 +178,7 @@ void Import_Cif_File() {
   if (!read_lines(name, lines) || !read_crystal(name, "cif", lines, s) || !room_for(s.atoms.natoms)) return;
   int first = 1;
   sf::Read_CIF_Title(span_of(lines), first, lines.nlines, s.title);
-  start_model();
+  Start_New_Model();
   put_crystal(s, true);
   Phases(1).Nat = s.atoms.natoms;
   for (int k = 1; k <= s.atoms.natoms; ++k) {
@@ -237,7 +240,7 @@ void Import_Ascii_Structure(const std::string& file_name) {
     atoms.push_back(a);
   }
   if (!room_for(static_cast<int>(atoms.size()))) return;
-  start_model();
+  Start_New_Model();
   put_crystal(s, false);
   Phases(1).Nat = static_cast<int>(atoms.size());
   for (int k = 1; k <= Phases(1).Nat; ++k) {

@@ -20,6 +20,10 @@
 
 namespace structure_importers {
 
+// Replaces the model by the reset one-pattern, one-phase model of a new job
+// (the work arrays allocated first when they are not yet): phase 1 in
+// pattern 1, no data file, the single-pattern layout.
+void Start_New_Model();
 // Reads <File_Code>.ins, or <File_Code>.res when there is no .ins file.
 void Import_Shelx_File();
 // Reads <File_Code>.cif.

@@ -1,12 +1,48 @@
 // lumeo: the pattern plotter of the Quarvel suite.
 #include "lmo_calc.h"
+#include "lmo_fout.h"
+#include "lmo_mous.h"
 #include "lmo_peakmoss.h"
 #include "lmo_plot.h"
 #include "lumeo_commands.h"
+#include "macros.h"
+
+namespace {
+
+// The point lists picked with the mouse reach the shell's writers: saved from the menu, and
+// before a reset or the end of the program while they are pending.
+void install_point_lists() {
+  namespace lo = lmo_fout;
+  namespace lm = lmo_mous;
+  const auto background = [] { return lo::picked_points{lm::nb_background_points, lm::background_mode}; };
+  const auto selection = [] { return lo::picked_points{lm::nb_selected_points, lm::selection_mode}; };
+  auto& commands = lumeo_commands::installed_commands;
+  commands[407] = [background] {
+    if (lm::nb_background_points == 0) return macros::show_message("!No selected background points !", "Lumeo message:");
+    lo::save_background_points(background());
+  };
+  commands[409] = [selection] {
+    if (lm::nb_selected_points == 0) return macros::show_message("!No selected points !", "Lumeo message:");
+    lo::save_selected_points(selection());
+  };
+  for (const bool prn : {false, true})
+    commands[prn ? 404 : 403] = [prn] {
+      lo::peak_results_prn = prn;
+      if (!lo::position_pic.empty()) lo::save_peak_search_results();
+      lo::peak_results_prn = false;
+    };
+  lo::pending_points_hook = [background, selection] {
+    lo::save_background_points(background());
+    lo::save_selected_points(selection());
+  };
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   lmo_plot::install();
   lmo_calc::install();
   lmo_peakmoss::install();
+  install_point_lists();
   return lumeo_commands::lumeo_main(argc, argv);
 }

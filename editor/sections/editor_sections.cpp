@@ -1,11 +1,15 @@
 #include "editor_sections.h"
 
+#include <utility>
+
+#include "calculation_template.h"
 #include "constraints_dialog.h"
 #include "restraints_dialog.h"
+#include "output_dialog.h"
+#include "irf_tool.h"
 #include "editor_settings.h"
 #include "editor_state.h"
 #include "gui_kit.h"
-#include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "main_window_upkeep.h"
 #include "structure_importers.h"
@@ -18,10 +22,6 @@ namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 
 bool choose_named(const char* filter, std::string name, std::string* chosen);
-
-void not_available(const std::string& what) {
-  latx_gui_messages::Info_Message(what + " is not available yet in this version of the editor.");
-}
 
 // Lets the user choose a structure file, proposing the pattern in the last
 // directory; false when the dialog was cancelled. The chosen name comes back.
@@ -43,7 +43,7 @@ bool choose_named(const char* filter, std::string name, std::string* chosen) {
 
 void Constraints_Dialog() { constraints_dialog::Constraints_Dialog(); }
 void Restraints_Dialog() { restraints_dialog::Restraints_Dialog(); }
-void Output_Dialog() { not_available("The Output dialog"); }
+void Output_Dialog() { output_dialog::Output_Dialog(); }
 
 void Load_Cif_Dialog() {
   if (!choose_structure("Crystallographic Input File|*.cif|", "*.cif")) return;
@@ -69,10 +69,10 @@ void Load_Ascii_Dialog() {
 }
 
 void Simple_Calculation_Template(std::optional<std::string> mode) {
-  if (!mode) not_available("The Simple Calculations template");
+  calculation_template::Simple_Calculation_Template(std::move(mode));
 }
 
-void Irf_Tool_Dialog() { not_available("The Instrumental Resolution File tool"); }
+void Irf_Tool_Dialog() { irf_tool::Irf_Tool_Dialog(); }
 
 
 }  // namespace editor_sections

@@ -3,10 +3,6 @@
 // restraints and output dialogs, the loading of a structure file into a new
 // job, the simple-calculation template and the resolution-file tool. Each
 // dialog runs its own modal loop and returns with its dialog unloaded.
-//
-// The output dialog, the template and the resolution-file tool are not part
-// of this version: each says so in an information box and
-// changes nothing.
 #ifndef EDITOR_SECTIONS_H
 #define EDITOR_SECTIONS_H
 

@@ -26,6 +26,14 @@ struct bounds {
   constexpr int extent() const { return hi >= lo ? hi - lo + 1 : 0; }
 };
 
+namespace detail {
+// Types whose value-initialised value is all zero bits.
+template <class U>
+inline constexpr bool zero_bits_value = std::is_arithmetic_v<U> || std::is_pointer_v<U>;
+template <class U, std::size_t N>
+inline constexpr bool zero_bits_value<std::array<U, N>> = zero_bits_value<U>;
+}  // namespace detail
+
 template <class T, int Rank>
 class bounded_array {
   static_assert(Rank >= 1 && Rank <= 3, "bounded arrays have one to three dimensions");
@@ -114,11 +122,11 @@ class bounded_array {
 
  private:
   // Elements of plain types whose zero bits are their value-initialised
-  // value come zeroed from calloc: the pages of a large array then cost
+  // value (numbers, pointers and fixed arrays of them, as the small vectors
+  // are) come zeroed from calloc: the pages of a large array then cost
   // nothing until they are written.
   static constexpr bool zeroed_storage = std::is_trivially_default_constructible_v<T> &&
-                                         std::is_trivially_destructible_v<T> &&
-                                         (std::is_arithmetic_v<T> || std::is_pointer_v<T>) &&
+                                         std::is_trivially_destructible_v<T> && detail::zero_bits_value<T> &&
                                          alignof(T) <= alignof(std::max_align_t);
   struct release {
     void operator()(T* p) const {

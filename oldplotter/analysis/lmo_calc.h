@@ -109,6 +109,19 @@ void data_normalization();
 // wavelength change, drawn.
 void arithmetic_command(int command);
 
+// The multiplying coefficients of pattern j asked in a dialog (blank fields 1, values below 1e-6
+// taken as 1) into coef_mult_X/Y(j) and the totals; dialog_ok tells whether they were given.
+inline bool dialog_ok = false;
+void enter_coef(int j);
+
+// Command 604: every shown pattern, or one chosen, multiplied in X and Y by its coefficients.
+void multiply_command();
+
+// Command 111: a plot file chosen and read, its data files read again with the shifts,
+// multipliers and offsets it records, and the plot drawn in its saved window. A file that cannot
+// be read is reported with its line, and the program is reset.
+void open_plot_file();
+
 // ---------------------------------------------------------------- smoothing, filtering, derivative
 
 // Points of the Fourier window, kept between commands.

@@ -2,6 +2,8 @@
 #include "lmo_calc.h"
 #include "lmo_calc_internal.h"
 
+#include "lmo_box.h"
+#include "lmo_box0.h"
 #include "lmo_plot.h"
 #include "lmo_zoom.h"
 #include "lumeo_params.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace lmo_calc {
 
@@ -199,6 +202,68 @@ void arithmetic_command(int command) {
   if (command == 602) soustraction("");
   if (command == 603) moyenne();
   if (lp::extra_pattern == 1) lmo_plot::dessin();
+}
+
+void enter_coef(int j) {
+  dialog_ok = false;
+  if (lp::command_file_run) return;
+  std::array<sk::DialogItem, 6> items;
+  sk::set_dialog_item(items[0], sk::ItemStatic, {.caption = "X multiplying coefficient:", .x = 10, .y = 12, .width = 130});
+  sk::set_dialog_item(items[1], sk::ItemEdit,
+                      {.text = macros::transf_variable_text_formate(lp::coef_mult_X(j)), .x = 145, .y = 10,
+                       .width = 60, .height = 10});
+  sk::set_dialog_item(items[2], sk::ItemStatic, {.caption = "Y multiplying coefficient:", .x = 10, .y = 30, .width = 130});
+  sk::set_dialog_item(items[3], sk::ItemEdit,
+                      {.text = macros::transf_variable_text_formate(lp::coef_mult_Y(j)), .x = 145, .y = 28,
+                       .width = 60, .height = 10});
+  sk::set_dialog_item(items[4], sk::ItemOk, {.x = 30, .y = 52});
+  sk::set_dialog_item(items[5], sk::ItemCancel, {.x = 120, .y = 52});
+  const std::string caption =
+      runtime_format::format_line("(I3)", j) + "- " + macros::trimmed(lp::data_file_features(j).title);
+  if (sk::dialog_box(items, caption, {.width = 220, .font = lp::dialog_font}) != sk::ResultOk) return;
+  float cx = 0.0f, cy = 0.0f;
+  for (const int k : {1, 3})
+    if (macros::trimmed(items[k].text).empty()) items[k].text = "1.";
+  // An unreadable coefficient changes nothing: the caller takes it as a cancel.
+  if (runtime_format::read_list(items[1].text, cx) != 0 || runtime_format::read_list(items[3].text, cy) != 0) return;
+  dialog_ok = true;
+  lp::coef_mult_X(j) = cx < 1.0e-6f ? 1.0f : cx;
+  lp::coef_mult_Y(j) = cy < 1.0e-6f ? 1.0f : cy;
+  lp::total_coef_mult_X(j) *= lp::coef_mult_X(j);
+  lp::total_coef_mult_Y(j) *= lp::coef_mult_Y(j);
+  log_line(runtime_format::format_line("(10X,I3,2F8.4)", j, lp::coef_mult_X(j), lp::coef_mult_Y(j)));
+}
+
+void multiply_command() {
+  if (lp::nb_patterns == 0) {
+    macros::show_message("! No data on screen!", "Lumeo message: ");
+    return;
+  }
+  log_line("> Multiply X and Y data by a given coefficient");
+  std::vector<int> patterns;
+  for (int j = 1; j <= lp::nb_patterns; ++j)
+    if (lp::trace_pattern(j) != 0) patterns.push_back(j);
+  if (lp::nb_patterns > 1) {
+    lmo_box0::dialog_box_select_every_or_single();
+    if (!lp::ok) return;
+    if (lmo_box0::single_pattern) {
+      int n = 1;
+      lmo_box::dialog_box_enter_integer("only_one_file", n);
+      if (!lp::ok || n < 1 || n > lp::nb_patterns) return;
+      patterns = {n};
+    }
+  }
+  for (const int j : patterns) {
+    enter_coef(j);
+    if (!dialog_ok) return;
+  }
+  for (const int j : patterns)
+    for (int i = 1; i <= lp::nombre_de_points(j); ++i) {
+      lp::X(i, j) *= lp::coef_mult_X(j);
+      lp::Y(i, j) *= lp::coef_mult_Y(j);
+      if (with_sigmas(j) && i <= lp::sigma.ubound(1)) lp::sigma(i, j) *= lp::coef_mult_Y(j);
+    }
+  lmo_plot::dessin();
 }
 
 }  // namespace lmo_calc

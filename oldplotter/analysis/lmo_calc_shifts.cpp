@@ -179,6 +179,8 @@ void install() {
     lumeo_commands::installed_commands[command] = [command] { filtering_command(command); };
   for (const int command : {601, 602, 603})
     lumeo_commands::installed_commands[command] = [command] { arithmetic_command(command); };
+  lumeo_commands::installed_commands[604] = multiply_command;
+  lumeo_commands::installed_commands[111] = open_plot_file;
 }
 
 }  // namespace lmo_calc

@@ -2,11 +2,19 @@
 // The plot graphic file of lumeo (.PGF): a whole plot as keyword lines, its legends, plotted range
 // and every pattern with its drawing style and points.
 
+#include <array>
 #include <string>
 
 namespace lmo_pgf {
 
-// Reads the plot file named by lmo_file::data_file_name into the pattern store, after the patterns
+// The nine colours of a plot (titles, graduations, backgrounds, frame), in the order of the plot files.
+std::array<int*, 9> plot_colours();
+
+// The PRF template read by kind "TPL", and written last.
+inline std::string tpl_file_name;
+
+// Reads the plot file named by lmo_file::data_file_name (kind "TPL": the template tpl_file_name,
+// whose styles go to the curves of a result file and whose points are none) into the pattern store, after the patterns
 // already loaded are replaced: the legends, the plotted range, and per pattern its file name, title,
 // style and points. A file with a missing keyword line, a short or unreadable data block or no
 // END OF FILE line is reported with its line number and loads nothing. True when read.

@@ -5,6 +5,8 @@
 #include "lmo_box.h"
 #include "lmo_grad.h"
 #include "lmo_bmp.h"
+#include "lmo_hkl.h"
+#include "lmo_lmo.h"
 #include "lmo_hp.h"
 #include "lmo_pgf.h"
 #include "lmo_ps.h"
@@ -97,6 +99,9 @@ void arm_mouse() {
   if (lmo_mous::mode_select_points) return pick(lmo_mous::selected_points_proc);
   if (lmo_mous::line_fit_picking && lmo_mous::line_fit_picking_on && lmo_mous::line_fit_picking_on())
     return pick(lmo_mous::line_fit_picking);
+  if (lmo_mous::mode_integration) return pick(lmo_mous::integration_proc);
+  if (lmo_mous::mode_add_peaks) return pick(lmo_mous::add_peaks_proc);
+  if (lmo_mous::mode_remove_peaks) return pick(lmo_mous::remove_peaks_proc);
   if (!keep_cursor) sk::redefine_window(window, {.cursor = sk::load_cursor(sk::CursorArrow)});
   sk::capture_mouse_events(window, lmo_mous::mouse_zoom, lmo_mous::zoom_events);
 }
@@ -253,6 +258,14 @@ void install() {
   lumeo_commands::redraw_hook = dessin;
   for (const int command : {406, 408})
     lumeo_commands::installed_commands[command] = [command] { lmo_mous::picking_command(command); };
+  for (const int command : {417, 418})
+    lumeo_commands::installed_commands[command] = [command] { lmo_mous::edit_peaks_command(command); };
+  lumeo_commands::installed_commands[611] = lmo_mous::integration_command;
+  lmo_hkl::install();
+  lumeo_commands::installed_commands[125] = [] {
+    if (lp::write_log_file) menu_module::write_log_file("> Save current plot as a Lumeo file: ");
+    lmo_lmo::save_as_lmo();
+  };
   lumeo_commands::installed_commands[116] = [] {
     if (lp::nb_patterns == 0) return lmo_info::warning_no_file();
     calcul_extrema();
@@ -263,6 +276,20 @@ void install() {
   lumeo_commands::installed_commands[133] = [] { lmo_hp::create_hpgl_file(""); };
   lumeo_commands::plot_file_reader = [] { return lmo_pgf::lecture_fichier_pgf("PGF"); };
   lumeo_commands::installed_commands[126] = [] { lmo_pgf::save_as_pgf("save"); };
+  lumeo_commands::installed_commands[708] = [] {
+    if (lp::write_log_file) menu_module::write_log_file("> Save as PRF template");
+    lmo_pgf::save_as_pgf("PRF_template");
+  };
+  lumeo_commands::installed_commands[709] = [] {
+    if (lp::write_log_file) menu_module::write_log_file("> Open and apply PRF template");
+    std::string name;
+    if (!sk::get_open_file_name(name, "Select a PRF template file (.TPL)", lp::last_dir, "PRF template", "*.TPL",
+                                sk::FileMustExist))
+      return;
+    lmo_pgf::tpl_file_name = macros::trimmed(name);
+    if (lp::write_log_file) menu_module::write_log_file(" PRF template file: " + lmo_pgf::tpl_file_name);
+    if (lmo_pgf::lecture_fichier_pgf("TPL")) dessin();
+  };
   menu_module::shutdown_hook = [] {
     if (lp::nb_patterns > 0) lmo_pgf::save_as_pgf("last");
   };
@@ -280,6 +307,16 @@ void install() {
         dessin();
         lmo_ps::landscape_on = 1;
         lmo_ps::create_postscript_file("CMD");
+      };
+  // A command file's bitmap export: the plot redrawn into a bitmap named after the data file. A
+  // command file opens no window: the kit, when not yet started, draws off the screen.
+  lumeo_commands::command_file_routines[lumeo_commands::file_command::bitmap] =
+      [](const lumeo_commands::keyword_entry&, const std::vector<std::string>&) {
+        static char program[] = "lumeo", option[] = "-platform", platform[] = "offscreen";
+        char* arguments[] = {program, option, platform, nullptr};
+        sk::initialize_realwin(3, arguments);
+        dessin();
+        lmo_bmp::create_bmp_file("CMD");
       };
   for (const int command : {302, 303, 304, 305})
     lumeo_commands::installed_commands[command] = [command] { lmo_yscale::y_scale_command(command); };

@@ -1,6 +1,9 @@
 // The driver of the pattern-file reads and the readers of the data formats.
 #include "lmo_file.h"
 
+#include "lmo_2m5.h"
+#include "lmo_box0.h"
+
 #include "latx_string_utilities.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -156,10 +159,46 @@ void get_data_file_features() {
   plot_title = saved_title;
 }
 
+void fresh_store(int patterns, int points, bool full_sigmas) {
+  const int format = numero_format;
+  const std::string name = data_file_name, current = lp::current_file, directory = lp::last_dir;
+  const bool command_file = lp::command_file_run, batch = batch_mode, log = lp::write_log_file;
+  lp::deallocate_arrays();
+  lp::Max_Patterns = patterns, lp::Max_Points = points;
+  lp::allocate_arrays();
+  lp::allocate_tmp_arrays();
+  lp::init_param();
+  lp::command_file_run = command_file;
+  lumeo_settings::read_lumeo_set(false);
+  lp::write_log_file = log;
+  lp::definition_couleurs();
+  lp::Max_Patterns = patterns, lp::Max_Points = points;
+  numero_format = format, data_file_name = name, batch_mode = batch;
+  lp::current_file = current, lp::last_dir = directory;
+  if (full_sigmas) {
+    lp::sigma_arrays = true;
+    lp::sigma.allocate(latx::bounds{1, lp::Max_Points}, latx::bounds{1, lp::Max_Patterns});
+    lp::sigma_read.allocate(latx::bounds{1, lp::Max_Patterns});
+    lp::sigma_kind.allocate(latx::bounds{1, lp::Max_Patterns});
+  }
+}
+
+void full_sigma_store() {
+  if (lp::sigma_arrays) return;
+  // One column of standard deviations per pattern from now on.
+  latx::barray2<float> columns(latx::bounds{1, lp::Max_Points}, latx::bounds{1, lp::Max_Patterns});
+  for (int i = 1; i <= lp::Max_Points; ++i) {
+    columns(i, 1) = lp::sigma(i, 1);
+    if (lp::nb_patterns > 1) columns(i, lp::nb_patterns - 1) = lp::sigma(i, 1);
+  }
+  lp::sigma = std::move(columns);
+  lp::sigma_arrays = true;
+}
+
 // ---------------------------------------------------------------- the driver
 
 bool format_available(int format) {
-  return (format >= 1 && format <= 16) || format == 56 || format == 58;
+  return (format >= 1 && format <= 16) || (format >= 51 && format <= 58);
 }
 
 namespace {
@@ -224,16 +263,7 @@ bool call_reader(int format) {
       }
       return true;
     case 14:
-      if (!lp::sigma_arrays) {
-        // One column of standard deviations per pattern from now on.
-        latx::barray2<float> columns(latx::bounds{1, lp::Max_Points}, latx::bounds{1, lp::Max_Patterns});
-        for (int i = 1; i <= lp::Max_Points; ++i) {
-          columns(i, 1) = lp::sigma(i, 1);
-          if (lp::nb_patterns > 1) columns(i, lp::nb_patterns - 1) = lp::sigma(i, 1);
-        }
-        lp::sigma = std::move(columns);
-        lp::sigma_arrays = true;
-      }
+      full_sigma_store();
       lecture_fichier_instrm14();
       if (lp::ok) isis_data = true, fit_data_available = true;
       return true;
@@ -258,6 +288,26 @@ bool call_reader(int format) {
       if (lp::ok) lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
       return true;
     }
+    case 51:
+    case 52:
+    case 53:
+      esrf_loaded = multi_7m5_loaded = mpd_loaded = multi_counter_file = false;
+      if (format == 51) data_esrf_multi_analysers();
+      if (format == 52) read_7m5(50);
+      if (format == 53) read_mpd();
+      return true;
+    case 57:
+      lmo_2m5::read_2m5();
+      if (lp::ok) scan_2m5_mode = user_legends = other_scan_axis = fit_data_available = true;
+      return true;
+    case 54:
+    case 55:
+      if (format == 54)
+        data_q84_q24();
+      else
+        read_2m4();
+      if (lp::ok) lp::sigma_read(lp::nb_patterns) = 1, fit_data_available = true;
+      return true;
     default:
       return false;
   }
@@ -267,6 +317,9 @@ void name_patterns() {
   if (numero_format == 14) {
     for (int p = first_bank_pattern; p <= lp::nb_patterns; ++p)
       lp::data_file_features(p).short_name = "BANK_" + std::to_string(p - first_bank_pattern + 1);
+  } else if (multi_counter_file) {
+    for (int k = 1; k <= lp::nb_patterns; ++k)
+      lp::data_file_features(k).short_name = (esrf_loaded ? "analyser_" : "counter_") + std::to_string(k);
   } else if (multi_column_file) {
     for (int k = 1; k <= lp::nb_patterns; ++k)
       lp::data_file_features(k).short_name = "column " + runtime_format::format_line("(I2)", k + 1);
@@ -329,6 +382,9 @@ void lecture_fichier() {
     return;
   }
   nb_files_on_screen = std::min(nb_files_on_screen, lp::nb_patterns);
+  // A 2M5 file of several scans makes its own store during its read; every other read adds a pattern.
+  counts_by_2m5 = false;
+  if (numero_format != 57) scan_2m5_mode = false;
   bool raised = false;
   if (!caller_counts && !multi_column_file && !counts_by_2m5) {
     ++lp::nb_patterns, ++nb_files_on_screen;
@@ -336,7 +392,7 @@ void lecture_fichier() {
     if (nb_files_on_screen == 1 && !scan_2m5_mode) num_file_on_screen = 1;
   }
   if (!caller_counts) room_for_patterns = lp::nb_patterns + 2 != lp::Max_Patterns;
-  multi_column_file = false;
+  multi_column_file = multi_counter_file = false;
   lp::nb_patterns = std::max(lp::nb_patterns, 1);
   const int p = lp::nb_patterns;
   const lp::pattern_record kept = lp::data_file_features(p);
@@ -362,10 +418,12 @@ void lecture_fichier() {
   lp::longueur_d_onde(p) = 0.0f;
   lp::Diffractometer(p).clear();
   const auto undo_header = [&] {
+    if (!batch_mode) lmo_box0::close_reading_data_box();
     lp::longueur_d_onde(p) = kept_wavelength;
     lp::Diffractometer(p) = kept_diffractometer;
     undo();
   };
+  if (!batch_mode) lmo_box0::create_reading_data_box("read");
   if (!ext_jcp) {
     lecture_lignes_commentaires(data_file_name);
   } else {
@@ -384,6 +442,7 @@ void lecture_fichier() {
   keep_first_pattern();
   lp::current_format = numero_format;
   log_line(" > " + data_file_name + " read: " + std::to_string(lp::nombre_de_points(lp::nb_patterns)) + " points");
+  if (!batch_mode) lmo_box0::create_reading_data_box("process");
 }
 
 }  // namespace lmo_file

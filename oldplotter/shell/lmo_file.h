@@ -14,6 +14,7 @@
 // lp::ier the status of its last line. A failed read leaves the store as it
 // was: readers gather their points first and store them at the end.
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,20 @@ inline data_lines data_unit;
 std::optional<std::vector<std::string>> file_lines(const std::string& name);
 
 // ---------------------------------------------------------------- the driver
+
+// A new store of the sizes given, the settings read again and the parameters
+// set to their starting values; the file being read, its format, the batch
+// mode, the current file and the data folder are kept. full_sigmas: one
+// column of standard deviations per pattern.
+void fresh_store(int patterns, int points, bool full_sigmas);
+// The standard deviation of a count: its square root, 1 when that is 1e-5 or less.
+inline float root_sigma(float y) {
+  const float s = std::sqrt(std::fabs(y));
+  return s > 1.0e-5f ? s : 1.0f;
+}
+// From now on one column of standard deviations per pattern, the reading
+// column kept.
+void full_sigma_store();
 
 // Reads the file data_file_name in the format numero_format into the store;
 // sets lp::ok.
@@ -191,6 +206,8 @@ inline std::string date_measured;
 // file) leaves the scans loaded, otherwise the merged file replaces them.
 // Sets lp::ok.
 void constant_time_normalization(const std::string& option);
+// The text window of the last normalisation's summary.
+inline int normalisation_window = 0;
 
 // Reads the file chosen by the open commands of the File menu (101 data
 // files, 102 raw multi-scan files, 103 result files) in the format chosen,
@@ -202,6 +219,24 @@ void open_chosen_file(int command, const std::string& name, int format);
 void data_cpi();
 void data_rigaku_txt();
 void data_rigaku_asc();
+
+// The multi-counter instruments, whose patterns replace the store (one per
+// analyser or counter, without standard deviations): format 51, the ESRF
+// multi-analyser files (X, three fields, the counts, two fields per record);
+// format 52, the 7M5 files (a header of 12 lines with the counter shifts on
+// line 5: up to n counters, or 20); format 53, the Q85 MPD files (7 banks of
+// 10 detectors). A file that cannot be read leaves the store as it was.
+void data_esrf_multi_analysers();
+// The number of counters read; 0 when the read fails.
+int read_7m5(int n);
+void read_mpd();
+// Format 54 (Q84 files of 400 counts, Q24 files of 800) and format 55 (2M4
+// scans): one pattern, the square roots of the counts as standard deviations.
+void data_q84_q24();
+void read_2m4();
+inline bool esrf_loaded = false, multi_7m5_loaded = false, mpd_loaded = false;
+// The last file read was one of the multi-counter formats.
+inline bool multi_counter_file = false;
 
 // 1 constant wavelength, -1 time of flight: the kind of the first GSAS file
 // read since the parameters were set (0 none yet).

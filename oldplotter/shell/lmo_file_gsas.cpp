@@ -1,6 +1,7 @@
 // The reader of GSAS raw data files (format 11).
 #include "lmo_file.h"
 
+#include "lmo_box_xspace.h"
 #include "lumeo_params.h"
 #include "macros.h"
 #include "menu_module.h"
@@ -128,6 +129,13 @@ bool read_free_points(int n, int count, std::vector<std::vector<float>>& values)
 
 void read_gsas() {
   const int p0 = lp::nb_patterns;
+  // The X space that the kind dialog may change is given back when the file cannot be read.
+  struct x_space_kept {
+    bool tof = lp::tof_data, cw = lp::cw_data, ed = lp::ed_data;
+    ~x_space_kept() {
+      if (!lp::ok) lp::tof_data = tof, lp::cw_data = cw, lp::ed_data = ed;
+    }
+  } kept_space;
   std::vector<bank> banks;
   bank_header h;
   float divisor = 0.0f;  // chosen at the first bank that needs it
@@ -198,10 +206,23 @@ void read_gsas() {
     }
     bank b;
     if (type != "ALT") {
-      // The kind of data: without a window that of the store; the first GSAS file fixes it.
+      // The kind of data: asked when a window is open (the two kinds are not mixed in the store),
+      // else that of the store; the first GSAS file fixes it.
       if (banks.empty() && divisor == 0.0f) {
-        const bool tof = gsas_data_kind == -1 || (gsas_data_kind == 0 && lp::nb_patterns > 1 && lp::tof_data);
-        if (gsas_data_kind == 0) gsas_data_kind = tof ? -1 : 1;
+        if (!batch_mode) {
+          lmo_box::read_ok = true;
+          lmo_box::dialog_box_2theta_tof();
+          if (!lmo_box::read_ok) {
+            lp::ok = false;
+            return;
+          }
+          lp::cw_data = !lp::tof_data;
+          if (lp::tof_data) lp::ed_data = false;
+          if (gsas_data_kind == 0) gsas_data_kind = lp::tof_data ? -1 : 1;
+        } else {
+          const bool tof = gsas_data_kind == -1 || (gsas_data_kind == 0 && lp::nb_patterns > 1 && lp::tof_data);
+          if (gsas_data_kind == 0) gsas_data_kind = tof ? -1 : 1;
+        }
       }
       if (divisor == 0.0f) divisor = gsas_data_kind == 1 ? 100.0f : 1.0f;
       b.thmin = h.bcoef[0] / divisor, b.thstep = h.bcoef[1] / divisor;

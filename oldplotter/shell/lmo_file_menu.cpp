@@ -1,6 +1,8 @@
 // The files chosen in the File menu, read into the store.
 #include "lmo_file.h"
+#include "lmo_box0.h"
 #include "lmo_prf_cif.h"
+#include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "macros.h"
 #include "menu_module.h"
@@ -30,8 +32,13 @@ void open_chosen_file(int command, const std::string& name, int format) {
     lecture_fichier();
   }
   batch_mode = batch;
+  // The plot is ready: the box of the read goes.
+  lmo_box0::close_reading_data_box();
   if (!lp::ok) return;
   lp::previous_file = lp::last_file = lp::current_file;
+  // The patterns read are drawn (by the plot engine the program installs).
+  if (lumeo_commands::redraw_hook) lumeo_commands::redraw_hook();
+  lp::extra_pattern = 0;
   menu_module::modification_menus();
 }
 

@@ -31,10 +31,6 @@ bool number_of(const std::string& text, float& value) {
   return true;
 }
 
-float root_sigma(float y) {
-  const float s = std::sqrt(std::fabs(y));
-  return s > 1.0e-5f ? s : 1.0f;
-}
 
 void store(int p, const std::vector<float>& x, const std::vector<float>& y) {
   for (int i = 1; i <= static_cast<int>(y.size()); ++i)

@@ -1,6 +1,8 @@
 // The pattern writers.
 #include "lmo_fout.h"
+#include "lmo_fout_internal.h"
 
+#include "lmo_box_export.h"
 #include "lmo_file.h"
 #include "lumeo_math.h"
 #include "lumeo_params.h"
@@ -20,75 +22,17 @@ namespace lp = lumeo_params;
 namespace lf = lmo_file;
 using macros::trimmed;
 using runtime_format::format_line;
+using namespace detail;
 
 namespace {
 
-constexpr float eps_small = 1.0e-6f;
-const std::string rule = "!" + std::string(80, '-');
-
-std::string without_directory(const std::string& path) {
-  std::string name, directory;
-  macros::get_name_directory(trimmed(path), name, directory);
-  return name;
-}
-
-// The name before its last "." (the whole name without one).
-std::string before_extension(const std::string& name) {
-  const auto point = name.rfind('.');
-  return point == std::string::npos ? name : name.substr(0, point);
-}
-
-// The current pattern: the last one read in a command file, else the one shown first.
-int current_pattern(bool command) {
-  const int p = command ? lp::nb_patterns : std::max(lf::num_file_on_screen, 1);
-  return p >= 1 && p <= lp::nb_patterns ? p : 0;
-}
-
-// The standard deviation of point i of pattern p (the reading column when the store keeps one).
-float sigma_of(int i, int p) { return lp::sigma_arrays ? lp::sigma(i, p) : lp::sigma(i, 1); }
-
-bool has_sigmas(int p) { return lp::sigma_read(p) == 1; }
-
-// Puts the text in place as the file name: written beside it first, then renamed over it, so that
-// a failed write leaves what was there. False, with the message, when it fails.
-bool commit_file(const std::string& name, const std::string& text) {
-  const std::string partial = name + ".part";
-  bool written = false;
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    written = static_cast<bool>(out << text) && static_cast<bool>(out.flush());
-  }
-  std::error_code error;
-  if (written) std::filesystem::rename(partial, name, error);
-  if (!written || error) {
-    std::filesystem::remove(partial, error);
-    macros::show_message("! The file " + name + " cannot be written !", "Lumeo message:");
-    lp::ok = false;
-    return false;
-  }
-  last_written = name;
-  lp::ok = true;
-  if (lp::write_log_file) menu_module::write_log_file(" > " + name + " written");
-  return true;
-}
-
-std::string wave_fields() {
-  return format_line("(3(2X,F10.5))", lf::wavelength, lf::lambda2, lf::ratio_l2_l1);
-}
-
 void created(const std::string& name, int points, bool command) {
   if (command) return;
-  macros::show_message(" The " + trimmed(name) + " has been created: it contains " + format_line("(I5)", points) +
-                           " points",
-                       "Lumeo message:", false);
-}
-
-std::string padded(const std::string& text, std::size_t width) {
-  std::string t = text.substr(0, width);
-  return t + std::string(width - t.size(), ' ');
+  inform(" The " + trimmed(name) + " has been created: it contains " + format_line("(I5)", points) + " points");
 }
 
 }  // namespace
+
 
 std::string get_yformat(float factor) {
   if (!(factor > 0.0f)) return "F18.8";
@@ -104,8 +48,17 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
   const int p = difference ? 1 : current_pattern(command);
   lp::ok = false;
   if (p == 0 || (difference && lp::nb_patterns < 2)) {
-    macros::show_message("! No pattern to save !", "Lumeo message:");
+    macros::show_message("! No data on screen!", "Lumeo message:");
     return;
+  }
+  if (!command) {
+    // The range, the header and the sigmas asked; nothing written when the dialog is cancelled.
+    int header = 1, esd = 0;
+    lmo_box::dialog_box_2theta_limits_xy(header, esd);
+    if (!lp::ok) return;
+    save_x_start = lmo_box::export_x_min, save_x_end = lmo_box::export_x_max;
+    save_header = header == 1, save_sigma = esd == 1;
+    lp::ok = false;
   }
   std::string name;
   if (difference) {
@@ -123,6 +76,7 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
                                         : base.substr(0, point) + "_" + trimmed(base.substr(point + 1)) + ".XY";
     }
   }
+  if (!may_replace(name, command)) return;
   const bool both_sigmas = difference && has_sigmas(1) && has_sigmas(2);
   const bool sigmas = difference ? both_sigmas : has_sigmas(p) && save_sigma;
   std::string text;
@@ -169,22 +123,42 @@ void save_as_instrm_0_file(const std::string& mode) {
   const int p = current_pattern(command);
   lp::ok = false;
   if (p == 0) {
-    macros::show_message("! No pattern to save !", "Lumeo message:");
+    macros::show_message("! No data on screen!", "Lumeo message:");
     return;
   }
   const int n = lp::nombre_de_points(p);
   const int format = lp::data_file_features(p).format_number;
   const bool multidetector = format == 3 || format == 7;
   const bool raw_sigma = lp::sigma_kind(lp::nb_patterns) == 1;
-  // The step of the grid spans the pattern with ten points fewer than it has.
-  if (n < 12) {
-    macros::show_message("! " + std::to_string(n) + " points: too few to resample on an INSTRM=0 grid !",
-                         "Lumeo message:");
-    return;
+  if (command) {
+    // The step of the grid spans the pattern with ten points fewer than it has.
+    if (n < 12) {
+      macros::show_message("! " + std::to_string(n) + " points: too few to resample on an INSTRM=0 grid !",
+                           "Lumeo message:");
+      return;
+    }
+    save_header = true;
+    save_x_start = lp::X(1, p), save_x_end = lp::X(n, p);
+    save_x_step = (lp::X(n, p) - lp::X(1, p)) / static_cast<float>(n - 11);
+  } else {
+    if (raw_sigma)
+      macros::show_message(multidetector ? " !! Data will be multiplied by the mean number of detector for each "
+                                           "counting: sigmas will not be rigourously right !!"
+                                         : " !! Warning: Sigmas will not be rigourously right !!",
+                           "Lumeo message:", false);
+    // The range, the step and the layout asked; nothing written when the dialog is cancelled.
+    int layout = 1;
+    lmo_box::dialog_box_2theta_limits(layout);
+    if (!lp::ok) return;
+    lp::ok = false;
+    save_x_start = lmo_box::export_x_min, save_x_end = lmo_box::export_x_max, save_x_step = lmo_box::export_x_step;
+    save_header = layout == 1;
+    if (n < 2) {
+      macros::show_message("! One point: nothing to resample on an INSTRM=0 grid !", "Lumeo message:");
+      return;
+    }
   }
-  save_x_start = lp::X(1, p), save_x_end = lp::X(n, p);
-  save_x_step = (lp::X(n, p) - lp::X(1, p)) / static_cast<float>(n - 11);
-  if (!(save_x_step > 0.0f)) {
+  if (!(save_x_step > 0.0f) || save_x_end < save_x_start) {
     macros::show_message("! The X values of the pattern do not increase !", "Lumeo message:");
     return;
   }
@@ -193,6 +167,7 @@ void save_as_instrm_0_file(const std::string& mode) {
   const std::string name = (trimmed(source).empty() ? trimmed(lp::data_file_features(p).short_name)
                                                     : before_extension(source)) +
                            "_INSTRM0.dat";
+  if (!may_replace(name, command)) return;
   std::string text;
   const auto line = [&text](const std::string& l) { text += l + "\n"; };
   if (!save_header) {
@@ -243,7 +218,7 @@ void save_as_instrm_0_file(const std::string& mode) {
 void save_as_single_scans() {
   lp::ok = false;
   if (lp::nb_patterns < 1) {
-    macros::show_message("! No pattern to save !", "Lumeo message:");
+    macros::show_message("! No data on screen!", "Lumeo message:");
     return;
   }
   const std::string base = before_extension(without_directory(lp::data_file_features(1).file_name));

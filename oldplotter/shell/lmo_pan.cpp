@@ -40,10 +40,6 @@ void value_failure(const std::string& message, std::size_t line) {
   lp::ok = false;
 }
 
-float root_sigma(float y) {
-  const float s = std::sqrt(std::fabs(y));
-  return s > 1.0e-5f ? s : 1.0f;
-}
 
 // The count declared by a file, refused above the limit of the store.
 bool count_fits(int count) {

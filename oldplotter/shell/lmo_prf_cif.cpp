@@ -3,6 +3,7 @@
 #include "lmo_prf_cif.h"
 
 #include "lmo_box.h"
+#include "lmo_box0.h"
 #include "lmo_file.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -10,11 +11,13 @@
 #include "macros.h"
 #include "menu_module.h"
 #include "runtime_format.h"
+#include "second_kit_dialogs.h"
 
 #include <algorithm>
 #include <cctype>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <optional>
@@ -23,6 +26,7 @@
 namespace lmo_file {
 
 namespace lp = lumeo_params;
+namespace sk = second_kit;
 using macros::trimmed;
 
 namespace {
@@ -397,7 +401,7 @@ void lecture_fichier_prf() {
   if (lp::ok) lp::ok = store_profile(read_profile);
   if (lp::ok && sc_plot && sort_by_x) sort_single_crystal_data();
   if (!lp::ok) {
-    if (!tail.empty())
+    if (!tail.empty() && !plot_type_cancelled)
       macros::show_message(trimmed("Error reading the " + trimmed(data_file_name) + tail), "Lumeo warning!");
     return;
   }
@@ -608,8 +612,58 @@ void lecture_fichier_prf_3() {
 
 // ---------------------------------------------------------------- single-crystal, G(r) and IGOR
 
+void select_plot_type() {
+  std::array<sk::DialogItem, 6> items;
+  sk::set_dialog_item(items[0], sk::ItemRadio, {.caption = "F2calc = F2obs plot", .state = 1, .x = 10, .y = 10,
+                                                .width = 170});
+  sk::set_dialog_item(items[1], sk::ItemRadio, {.caption = "Intensity = f(sinTheta/lambda) plot", .x = 10, .y = 22,
+                                                .width = 170});
+  sk::set_dialog_item(items[2], sk::ItemRadio, {.caption = "Flipping ratio: I+/I-", .x = 10, .y = 34, .width = 170});
+  sk::set_dialog_item(items[3], sk::ItemCheck, {.caption = "Sort data by increasing X values", .x = 10, .y = 50,
+                                                .width = 170});
+  sk::set_dialog_item(items[4], sk::ItemOk, {.x = 40, .y = 68});
+  sk::set_dialog_item(items[5], sk::ItemCancel, {.x = 110, .y = 68});
+  lp::ok = false;
+  if (sk::dialog_box(items, "Select your plot type:", {.width = 200, .font = lp::dialog_font}) != sk::ResultOk) return;
+  sort_by_x = items[3].state == 1;
+  f2_vs_f2_plot = items[0].state == 1;
+  stl_axis = items[1].state == 1;
+  flipping_ratio_plot = items[2].state == 1;
+  lp::ok = true;
+}
+
+void dir_prf_files() {
+  std::string file, directory;
+  macros::get_name_directory(data_file_name, file, directory);
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string extension = lower(std::filesystem::path(file).extension().string());
+  prf_dir_list.clear();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory.empty() ? "." : directory, error))
+    if (entry.is_regular_file(error) && lower(entry.path().extension().string()) == extension)
+      prf_dir_list.push_back(entry.path().filename().string());
+  std::sort(prf_dir_list.begin(), prf_dir_list.end());
+  prf_dir_count = static_cast<int>(prf_dir_list.size());
+  if (prf_dir_count <= 1) return;
+  series_index = 0;
+  for (int k = 1; k <= prf_dir_count && series_index == 0; ++k)
+    if (trimmed(prf_dir_list[k - 1]) == trimmed(file)) series_index = k;
+  prf_dir_listed = true;
+  menu_module::modif_toolbar("prf");
+}
+
 void lecture_fichier_prf_cristal() {
   profile& f = read_profile;
+  if (!batch_mode) {
+    select_plot_type();
+    if (!lp::ok) {
+      plot_type_cancelled = true;
+      return;
+    }
+  }
   // Without a window and without an earlier choice the plot is the one the plot-type dialog
   // proposes first.
   if (!stl_axis && !f2_vs_f2_plot && !flipping_ratio_plot) f2_vs_f2_plot = true;
@@ -945,6 +999,7 @@ void lecture_rietveld_file() {
   lp::data_file_features(p).file_name = data_file_name;
   nb_calculated_curves = 0;
   const auto fail = [&](bool message) {
+    if (!batch_mode) lmo_box0::close_reading_data_box();
     lp::nb_patterns -= raised, nb_files_on_screen -= raised;
     lp::data_file_features(p) = kept;
     if (numero_format >= 101 && numero_format <= 106 && numero_format != 105) prf_loaded = false;
@@ -957,6 +1012,11 @@ void lecture_rietveld_file() {
                                   ")");
     return fail(false);
   }
+  if (!batch_mode) {
+    lmo_box0::create_reading_data_box("read");
+    if ((numero_format == 101 || numero_format == 102) && !multi_pattern_series) dir_prf_files();
+  }
+  plot_type_cancelled = false;
   // The file on the data unit, its lines as read.
   data_unit = {};
   data_unit.lines = file_lines(data_file_name).value_or(std::vector<std::string>{});
@@ -982,7 +1042,9 @@ void lecture_rietveld_file() {
     lecture_fichier_prf();
   }
   data_unit = {};
-  if (!lp::ok) return fail(true);
+  // A cancelled plot type ends the read without a message.
+  if (plot_type_cancelled) sc_plot = false;
+  if (!lp::ok) return fail(!plot_type_cancelled);
   fit_data_available = false;
   result_file_loaded = true;
   if (line_fit)
@@ -1071,6 +1133,7 @@ void lecture_rietveld_file() {
   if (lp::write_log_file)
     menu_module::write_log_file(" > " + data_file_name + " read: " + std::to_string(lp::nombre_de_points(1)) +
                                 " points, " + std::to_string(lp::nombre_de_points(4)) + " reflections");
+  if (!batch_mode) lmo_box0::create_reading_data_box("process");
 }
 
 }  // namespace lmo_file

@@ -36,6 +36,22 @@ inline bool multi_pattern_series = false;
 inline int series_count = 0, series_index = 0;
 inline bool prf_dir_listed = false;
 inline int prf_dir_count = 0;
+// The result files of the current file's folder (with its extension), for the previous and next
+// file buttons.
+inline std::vector<std::string> prf_dir_list;
+// The plot-type dialog of the single-crystal file being read was cancelled.
+inline bool plot_type_cancelled = false;
+
+// The plot type of a single-crystal file: F2calc against F2obs, intensity against
+// sin(theta)/lambda or the flipping ratio, and whether the data are sorted by X. lp::ok (the
+// dialog's OK) and the four flags only after an OK.
+void select_plot_type();
+
+// Lists the result files of the folder of data_file_name (the names with its extension, in name
+// order) into
+// prf_dir_list; with more than one, series_index is the position of the file read (0 when it is
+// not listed), prf_dir_listed is set and the toolbar shows the previous and next file buttons.
+void dir_prf_files();
 inline std::filesystem::file_time_type prf_file_time{};
 inline int alloc_ok = 1;
 inline bool keep_x_range = false;

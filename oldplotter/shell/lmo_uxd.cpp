@@ -7,6 +7,8 @@
 #include "macros.h"
 #include "menu_module.h"
 #include "runtime_format.h"
+#include "second_kit_drawing.h"
+#include "second_kit_windows.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -312,6 +314,36 @@ void data_baxs_dql() {
 
 namespace lmo_file {
 
+namespace {
+
+// The summary of the file's header in a text window of its own: the column titles, the scans and
+// the footer, without their comment marks.
+void show_normalisation_summary(const std::string& text, int scans) {
+  namespace sk = second_kit;
+  if (lp::command_file_run) return;
+  if (sk::window_exists(normalisation_window)) sk::destroy_window(normalisation_window);
+  normalisation_window = sk::create_window(
+      {.title = numero_format == 56 ? " Constant time normalization of UXD data: "
+                                    : " Constant time normalization of XRDML data: ",
+       .x = 0.5, .y = 0.05, .width = 0.5, .height = 0.4, .style = sk::WindowScrollingText,
+       .icon = sk::load_icon("lumeo_icon"), .font = sk::select_font("courier", 8)});
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+  }
+  const auto write = [](const std::string& line) { sk::write_scroll_line(normalisation_window, line); };
+  write("");
+  write("   Scan number       2Theta_min       2Theta_max             Step        time(sec)     npts      "
+        "total_time (min)");
+  write("");
+  for (int s = 0; s < scans; ++s) write(" " + lines[8 + s].substr(1));
+  write("");
+  for (int k = 1; k <= 3; ++k) write("  " + lines[8 + scans + k].substr(2));
+}
+
+}  // namespace
+
 void constant_time_normalization(const std::string& option) {
   const bool command = !trimmed(option).empty() && option.substr(0, 3) == "CMD";
   if (numero_format != 56 && numero_format != 58) {
@@ -387,6 +419,7 @@ void constant_time_normalization(const std::string& option) {
       k = end;
     }
   }
+  show_normalisation_summary(text, scans);
   {
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     if (!(out << text) || !out.flush()) {

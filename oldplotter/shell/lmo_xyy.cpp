@@ -4,7 +4,6 @@
 #include "latx_string_utilities.h"
 #include "lmo_file.h"
 #include "lumeo_params.h"
-#include "lumeo_settings.h"
 #include "macros.h"
 #include "menu_module.h"
 #include "runtime_format.h"
@@ -133,28 +132,11 @@ void lecture_fichier_xyy() {
   // A fresh store for the runs.
   std::size_t longest = 0;
   for (const run& r : runs) longest = std::max(longest, r.x.size());
-  const int format = lf::numero_format;
-  const bool command_file = lp::command_file_run, batch = lf::batch_mode, log = lp::write_log_file;
-  lp::deallocate_arrays();
-  lp::Max_Patterns = max_runs;
-  lp::Max_Points = std::max<int>(least_points, static_cast<int>(longest));
-  lp::allocate_arrays();
-  lp::allocate_tmp_arrays();
-  lp::init_param();
-  lp::command_file_run = command_file;
-  lumeo_settings::read_lumeo_set(false);
-  lp::write_log_file = log;
-  lp::definition_couleurs();
-  lp::Max_Patterns = max_runs;
-  lf::numero_format = format, lf::data_file_name = name, lf::batch_mode = batch;
+  lf::fresh_store(max_runs, std::max<int>(least_points, static_cast<int>(longest)), true);
   std::string file, directory;
   macros::get_name_directory(name, file, directory);
   lp::current_file = name;
   if (!trimmed(directory).empty()) lp::last_dir = trimmed(directory);
-  lp::sigma_arrays = true;
-  lp::sigma.allocate(latx::bounds{1, lp::Max_Points}, latx::bounds{1, lp::Max_Patterns});
-  lp::sigma_read.allocate(latx::bounds{1, lp::Max_Patterns});
-  lp::sigma_kind.allocate(latx::bounds{1, lp::Max_Patterns});
   lf::nb_files_on_screen = lf::num_file_on_screen = 0;
   lp::nb_patterns = static_cast<int>(runs.size());
   for (int p = 1; p <= lp::nb_patterns; ++p) {

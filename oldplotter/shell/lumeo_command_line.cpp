@@ -501,7 +501,9 @@ int lumeo_main(int argc, char** argv) {
   lp::definition_couleurs();
   ligne_commande(arguments);
   if (lp::command_file_run) return lp::run_failed ? 1 : 0;
-  if (!lp::command_line_plot) menu_module::rw_main();
+  // The main window, unless a file of the command line opened it (a reset during that run clears
+  // command_line_plot, and the program must still end when that window closes).
+  if (!lp::command_line_plot && menu_module::main_window == 0) menu_module::rw_main();
   return 0;
 }
 

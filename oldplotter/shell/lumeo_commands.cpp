@@ -14,6 +14,9 @@
 #include "lmo_box_sections.h"
 #include "lmo_box_styles.h"
 #include "lmo_box_xspace.h"
+#include "lmo_2m5.h"
+#include "lmo_file.h"
+#include "lmo_fout.h"
 #include "lmo_zoom.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
@@ -89,6 +92,7 @@ void frame_width_step(float step) {
 
 void reset_command() {
   log_line("> Reset all the arrays and initialize parameters");
+  lmo_fout::save_pending_points();
   const std::string kept = lp::last_command;
   lp::reinitialisation();
   lp::allocate_tmp_arrays();
@@ -169,6 +173,45 @@ bool carry_out(int command) {
     case 113:
       lmo_box0::select_files_command();
       return true;
+    // The writers of the patterns held.
+    case 117:
+      if (lp::extra_pattern == 1)
+        lmo_fout::save_as_sup_file(lp::nb_patterns + 1);
+      else if (lmo_file::nb_files_on_screen == 1)
+        lmo_fout::save_as_sup_file(std::max(lmo_file::num_file_on_screen, 1));
+      return true;
+    case 119:
+      lmo_fout::save_as_multi_file();
+      return true;
+    case 120:
+      lmo_fout::save_as_xyy_file();
+      return true;
+    case 121:
+      lmo_fout::save_as_xy_file(" ", " ", 1.0f);
+      return true;
+    case 122:
+      lmo_fout::save_as_instrm_0_file(" ");
+      return true;
+    case 123:
+      lmo_fout::save_as_single_scans();
+      return true;
+    case 609:
+      log_line("> Constant time normalization of data");
+      lmo_file::constant_time_normalization(" ");
+      return true;
+    // The reflections of 2M5 scans, one at a time.
+    case 220:
+      log_line("> Select (hkl) reflexion:");
+      if (!lmo_file::scan_2m5_mode) return false;
+      lmo_2m5::select_hkl_reflexion();
+      return true;
+    case 2013:
+    case 2014: {
+      if (!lmo_file::scan_2m5_mode) return false;
+      int not_found = 0;
+      lmo_2m5::plot_another_hkl(command == 2013 ? -1 : 1, not_found);
+      return true;
+    }
     case 800:
       log_line("> Open a reflections file");
       read_pcr::open_reflections_file();

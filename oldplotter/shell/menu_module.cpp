@@ -2,6 +2,8 @@
 #include "menu_module.h"
 
 #include "lmo_box_labels.h"
+#include "lmo_file.h"
+#include "lmo_fout.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
@@ -337,6 +339,8 @@ int modification_menus() {
     set_popup("&Export graphics", enabled);
     set_state(117, lp::extra_pattern == 1 || drawn == 1 ? enabled : greyed);
   }
+  // The reflection list of 2M5 scans.
+  set_state(220, lmo_file::scan_2m5_mode && lp::nb_patterns >= 1 ? enabled : greyed);
   const bool xy = drawn == 1 && lp::cw_data && lp::X_space == 1;
   set_states({{121, 122}}, xy ? enabled : greyed);
   if (lp::nb_patterns > 1) set_state(113, enabled);
@@ -462,6 +466,7 @@ int shutdown_check(int window) {
         sk::message_box("Do you really want to quit Lumeo?", "Lumeo message: ", sk::BoxYesNo | sk::BoxIconQuestion);
     if (answer != sk::ResultYes) return 0;
   }
+  lmo_fout::save_pending_points();
   if (!trimmed(lp::last_dir).empty() && !trimmed(lp::prog_dir).empty()) {
     lp::lumeo_dir_file = lp::join_path(lp::prog_dir, "lumeo.dir");
     std::ofstream out(lp::lumeo_dir_file);

@@ -525,6 +525,72 @@ TEST(LumeoProgram, CommandFileReadsAPlotFileAndExportsIt) {
 
 namespace {
 
+// The File menu's writers and the points picked on the plot, through the window's event script:
+// an XY file in the range asked, an XYY file of the pattern shown, and two points picked on the
+// peak saved as a .PIC file with their d spacings.
+TEST(LumeoProgram, MenuWritersAndPickedPointsByTheEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  {
+    std::ofstream xy(dir / "peak.xy");
+    xy << "! WAVE = 1.5406\n";
+    for (int i = 0; i <= 200; ++i) {
+      const double x = 10.0 + 0.1 * i;
+      xy << x << " " << 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2)) << "\n";
+    }
+  }
+  const std::string xy_dialog = "\"Save data as XY file in a selected X range:\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 121\n"
+                                       "text " << xy_dialog << " 2 15\n"
+                                       "text " << xy_dialog << " 4 25\n"
+                                       "button " << xy_dialog << " 7\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 120\n"
+                                       "button \"Select Y columns to save:\" 4\n"
+                                       "file " << (dir / "peak_table.XYY").string() << "\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 408\n"
+                                       "mouse 0 click 0.45 0.5\n"
+                                       "mouse 0 click 0.55 0.4\n"
+                                       "mouse 0 click 0.5 0.5 right\n"
+                                       "command 0 409\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "file " << (dir / "points").string() << "\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({"peak.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string xy = suite_testing::read_file(dir / "peak_xy.XY");
+  EXPECT_EQ(count(xy, "\n    1") + count(xy, "\n    2"), 101) << "the points from 15 to 25\n" << xy;
+  EXPECT_NE(xy.find("\n    20.0000     1000.00000\n"), std::string::npos) << xy;
+  const std::string table = suite_testing::read_file(dir / "peak_table.XYY");
+  EXPECT_EQ(table.substr(0, 27), "! XYY file created by Lumeo");
+  EXPECT_EQ(count(table, "\t"), 202) << "a title and a value cell per point";
+
+  std::ifstream pic(dir / "points.PIC");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(pic, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 7u) << run.errors;
+  EXPECT_EQ(lines[1], "# Wave (A):      1.54060     0.00000     0.50000");
+  for (const std::string& line : {lines[5], lines[6]}) {
+    // n, 2theta, d, Q, sin(theta)/lambda, intensity: d from Bragg's law.
+    std::istringstream values(line);
+    double n = 0, two_theta = 0, d = 0, q = 0, stl = 0, intensity = 0;
+    ASSERT_TRUE(values >> n >> two_theta >> d >> q >> stl >> intensity) << line;
+    EXPECT_GT(two_theta, 10.0);
+    EXPECT_LT(two_theta, 30.0);
+    EXPECT_NEAR(d, 1.5406 / (2.0 * std::sin(two_theta * M_PI / 360.0)), 1.0e-4) << line;
+    EXPECT_NEAR(q, 2.0 * M_PI / d, 1.0e-3) << line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // The legend, reflection-text and microstructural-plot dialogs and the X-space transformation
 // through the program's menus: the legend typed, a centred title refused when turned (the script
 // answers its warning), the d spacings of a reflections file chosen, a microstructure file opened
@@ -586,6 +652,269 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
                 1.0e-5)
         << line;
   }
+// A refinement profile on the command line: clicks over its reflection marks list them in the
+// reflections' window and highlight them on the plot.
+TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  // One phase, a reflection every 0.05 degrees from 10 to 30: any click on the row of marks is on one.
+  const int points = 201, reflections = 401;
+  std::ostringstream prf;
+  char line[160];
+  prf << "Dense ticks CELL: 1 2 3 90 90 90 SPGR: P 1\n";
+  std::snprintf(line, sizeof line, "%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f%5d\n", 1, points, 1.5406, 1.5406, 0.0, 0.0,
+                0.0, 0);
+  prf << line;
+  std::snprintf(line, sizeof line, "%6d     0%6d\n", reflections, 0);
+  prf << line << " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n";
+  for (int i = 0; i < points; ++i) {
+    const double x = 10.0 + 0.1 * i, y = 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2));
+    std::snprintf(line, sizeof line, "%12.4f\t%8.2f\t%8.2f\t%8.2f\t%8.2f\n", x, y, y - 5.0, 5.0, 100.0);
+    prf << line;
+  }
+  for (int k = 0; k < reflections; ++k) {
+    std::snprintf(line, sizeof line, "%12.4f\t        \t        \t        \t        \t%8d\t(%3d%3d%3d)\t%3d%3d\n",
+                  10.0 + 0.05 * k, -50, k % 7, k % 5, k % 3, 0, 2);
+    prf << line;
+  }
+  std::ofstream(dir / "dense.prf") << prf.str();
+  std::ostringstream script;
+  script << "timeout 60\nwait window 0\ngrab window 0 " << shots << "/lumeo_prf_plot.png\n";
+  // A column of clicks from the frame's bottom up, over the marks below the curves.
+  for (int k = 0; k < 14; ++k) script << "mouse 0 click 0.31 " << 0.1 + 0.02 * k << "\n";
+  script << "wait window 1\ngrab window 0 " << shots << "/lumeo_prf_pick.png\n"
+         << "grab window 1 " << shots << "/lumeo_prf_list.png\n"
+         << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  std::ofstream(dir / "script.txt") << script.str();
+  const Lumeo_Run run = lumeo({"dense.prf"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const auto image = [&](const char* name) {
+    return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = image("lumeo_prf_plot.png"), after = image("lumeo_prf_pick.png");
+  ASSERT_FALSE(before.isNull());
+  ASSERT_EQ(before.size(), after.size());
+  // The marks picked change colour; nothing else of the plot changes.
+  int changed = 0;
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x) changed += before.pixel(x, y) != after.pixel(x, y);
+  EXPECT_GT(changed, 0) << "the marks picked are highlighted";
+  EXPECT_LT(changed, before.width() * before.height() / 100);
+  const QImage list = image("lumeo_prf_list.png");
+  ASSERT_FALSE(list.isNull()) << "the reflections' window is open";
+  int ink = 0;
+  for (int y = 0; y < list.height(); ++y)
+    for (int x = 0; x < list.width(); ++x) ink += qGray(list.pixel(x, y)) < 128;
+  EXPECT_GT(ink, 50) << "it holds the lines listed";
+}
+
+}  // namespace
+
+namespace {
+
+// The integration mode of a pattern on the command line: two clicks mark the limits, the right
+// click ends the mode; its results file holds its header.
+TEST(LumeoProgram, TheIntegrationModeMarksItsLimits) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream xy(dir / "ramp.xy");
+  for (int i = 0; i <= 100; ++i) xy << 10.0 + 0.2 * i << " " << 100.0 + 5.0 * i << "\n";
+  xy.close();
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 611\n"
+                                       "mouse 0 click 0.35 0.5\nmouse 0 click 0.6 0.5\n"
+                                       "grab window 0 "
+                                    << shots
+                                    << "/lumeo_integration_limits.png\n"
+                                       "mouse 0 click 0.5 0.5 right\n"
+                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"ramp.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(suite_testing::read_file(dir / "ramp.int"),
+            "        Xlow       Xhigh    centroid     left BG  right BG   Integr. int.      pos. part      neg. part\n");
+  const QImage marks =
+      QImage(QString::fromStdString(shots + "/lumeo_integration_limits.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(marks.isNull());
+  // The two red marks, joined by a red line at the clicked height.
+  int red = 0;
+  for (int y = 0; y < marks.height(); ++y)
+    for (int x = 0; x < marks.width(); ++x) red += marks.pixel(x, y) == qRgb(255, 0, 0);
+  EXPECT_GT(red, marks.width() / 5) << "the limits and the line between them";
+}
+
+}  // namespace
+
+namespace {
+
+// A command file's BITMAP keyword draws the plot of the file read into a bitmap of the window's
+// proportions named after the data file, with no display at all.
+TEST(LumeoProgram, CommandFileExportsThePlotAsABitmap) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[SCREEN RESOLUTION]\nscreen_width = 640\nscreen_height = 480\n";
+  std::ofstream xy(dir / "bump.xy");
+  for (int i = 0; i <= 100; ++i) xy << 10.0 + 0.2 * i << " " << 100.0 + 900.0 * std::exp(-std::pow(0.2 * i - 10.0, 2)) << "\n";
+  xy.close();
+  std::ofstream(dir / "bmp.cmd") << "FILE bump.xy 1\nBITMAP\n";
+  const Lumeo_Run run = lumeo({"bmp.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const QImage bitmap(QString::fromStdString((dir / "bump.BMP").string()));
+  ASSERT_FALSE(bitmap.isNull()) << run.errors;
+  EXPECT_EQ(bitmap.size(), QSize(640, 480)) << "the window's proportions at the screen's height";
+  const auto [top, bottom] = rows_of(bitmap.convertToFormat(QImage::Format_RGB32), qRgb(0, 0, 255));
+  EXPECT_GE(top, 0) << "the curve is drawn";
+  EXPECT_GT(bottom - top, 100) << "from the background to the peak";
+  EXPECT_FALSE(fs::exists(dir / "bump.BMP.part"));
+}
+
+}  // namespace
+
+namespace {
+
+// A plot saved as a plot file and opened again shows the same picture, its zoomed window kept.
+TEST(LumeoProgram, APlotFileSavedAndOpenedAgainRestoresThePlot) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  fs::remove(dir / "plot.lmo");
+  std::ofstream xy(dir / "ridge.xy");
+  for (int i = 0; i <= 100; ++i) xy << 10.0 + 0.2 * i << " " << 100.0 + 900.0 * std::exp(-std::pow(0.2 * i - 10.0, 2)) << "\n";
+  xy.close();
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+                                       "mouse 0 press 0.3 0.85\nmouse 0 move 0.45 0.5\nmouse 0 release 0.6 0.3\n"
+                                       "grab window 0 "
+                                    << shots << "/lumeo_lmo_saved.png\n"
+                                    << "command 0 125\nfile plot.lmo\nbutton \"Lumeo message:\" 1\n"
+                                       "command 0 111\nfile plot.lmo\ngrab window 0 "
+                                    << shots << "/lumeo_lmo_opened.png\n"
+                                    << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"ridge.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string plot = suite_testing::read_file(dir / "plot.lmo");
+  EXPECT_EQ(plot.rfind("[X_space]:   1  0\n[Main legend]:", 0), 0u) << plot;
+  EXPECT_NE(plot.find("\n  ridge.xy                    1  RGB("), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\n[COLORS]:\n   main title             :  RGB("), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\n[LEGENDS POSITIONS AND ROTATION]\n   X legend:     "), std::string::npos) << plot;
+  const QImage saved = QImage(QString::fromStdString(shots + "/lumeo_lmo_saved.png")).convertToFormat(QImage::Format_RGB32);
+  const QImage opened =
+      QImage(QString::fromStdString(shots + "/lumeo_lmo_opened.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(saved.isNull());
+  ASSERT_EQ(saved.size(), opened.size());
+  // The plot itself, above the status bar that shows the cursor's read-out.
+  int differ = 0;
+  for (int y = 0; y < saved.height() * 9 / 10; ++y)
+    for (int x = 0; x < saved.width(); ++x) differ += saved.pixel(x, y) != opened.pixel(x, y);
+  EXPECT_EQ(differ, 0) << "the same plot";
+}
+
+}  // namespace
+
+namespace {
+
+// A command file reads the counters of a 7M5 file, one pattern each, and saves the last one, its
+// angles shifted by its counter's offset.
+TEST(LumeoProgram, CommandFileReadsTheCountersOfA7M5File) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  {
+    std::ofstream out(dir / "run.7m5");
+    out << "7M5 run\nlambda : 1.2251\nline 3\nefficiencies\n";
+    for (int j = 0; j < 20; ++j) out << " " << 0.5 * j;
+    out << "\n";
+    for (int k = 6; k <= 12; ++k) out << "header " << k << "\n";
+    for (int i = 0; i < 6; ++i) {
+      out << 20.0 + 0.05 * i;
+      for (int j = 1; j <= 20; ++j) out << " " << 10 * j + i;
+      out << " 0\n";
+    }
+  }
+  std::ofstream(dir / "counters.cmd") << "FILE run.7m5 52\nSAVE_AS_XY\n";
+  const Lumeo_Run run = lumeo({"counters.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> run.7m5 read: 5 points\n"), 1);
+  const std::string xy = suite_testing::read_file(dir / "run_7m5.XY");
+  EXPECT_NE(xy.find("\n    10.5000      200.00000\n"), std::string::npos) << "counter 20: 20 - 9.5 degrees\n" << xy;
+  EXPECT_NE(xy.find("\n    10.7000      204.00000\n"), std::string::npos) << xy;
+
+  // The same file opened from the File menu as a raw data file, every counter saved side by side.
+  const std::string raw = "\"      Format of the raw data file\"";
+  const std::string columns = "\"Select X and Y columns to save:\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 102\n"
+                                       "check " << raw << " 4\n"
+                                       "button " << raw << " 11\n"
+                                       "file " << (dir / "run.7m5").string() << "\n"
+                                       "command 0 119\n"
+                                       "button " << columns << " 62\n"
+                                       "file " << (dir / "counters.xyn").string() << "\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  fs::remove(dir / "lumeo.set");
+  const Lumeo_Run menu = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(menu.status, 0) << menu.errors;
+  std::ifstream table(dir / "counters.xyn");
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(table, line);)
+    if (line[0] != '!') rows.push_back(line);
+  ASSERT_EQ(rows.size(), 5u);
+  // Counter 1 at 20 degrees, counter 2 at 19.5, ...
+  EXPECT_EQ(rows[1].substr(0, 64), "        20.05000        11.00000        19.55000        21.00000");
+}
+
+}  // namespace
+
+namespace {
+
+// A command file reads a 2M5 file of three omega scans, one pattern per reflection, and saves
+// the last one read.
+TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  {
+    std::ofstream out(dir / "crystal.2m5");
+    for (int s = 1; s <= 3; ++s) {
+      out << "FILE crystal scan " << s << "\ncomment\n4 points\nline 3\nscan type: 2\nline 5\nline 6\n0 0 0 0 " << s
+          << " 1 0\n";
+      for (int i = 0; i < 4; ++i) out << "0 " << 1500 + 10 * i << " 0 0 " << 100 * s + i << "\n";
+    }
+  }
+  std::ofstream(dir / "scans.cmd") << "FILE crystal.2m5 57\nSAVE_AS_XY\n";
+  const Lumeo_Run run = lumeo({"scans.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> crystal.2m5 read: 4 points\n"), 1);
+  const std::string xy = suite_testing::read_file(dir / "crystal_2m5.XY");
+  EXPECT_NE(xy.find("! X_data :  Omega (deg.)"), std::string::npos) << xy;
+  EXPECT_NE(xy.find("\n    15.1000      301.00000"), std::string::npos) << xy;
+
+  // From the File menu: the third reflection chosen in the list, its columns saved.
+  const std::string raw = "\"      Format of the raw data file\"";
+  const std::string list = "\"Select reflexion to plot:\"";
+  const std::string columns = "\"Select X and Y columns to save:\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 102\n"
+                                       "check " << raw << " 9\n"
+                                       "button " << raw << " 11\n"
+                                       "file " << (dir / "crystal.2m5").string() << "\n"
+                                       "command 0 220\n"
+                                       "option " << list << " 1 3\n"
+                                       "button " << list << " 2\n"
+                                       "command 0 119\n"
+                                       "button " << columns << " 11\n"
+                                       "file " << (dir / "third.xyn").string() << "\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  fs::remove(dir / "lumeo.set");
+  const Lumeo_Run menu = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(menu.status, 0) << menu.errors;
+  const std::string third = suite_testing::read_file(dir / "third.xyn");
+  EXPECT_NE(third.find("X_3 #3 (   3   1   \n"), std::string::npos) << "the legend of scan 3 cut to 15 characters\n" << third;
+  EXPECT_NE(third.find("\n        15.10000       301.00000\n"), std::string::npos) << third;
 }
 
 }  // namespace

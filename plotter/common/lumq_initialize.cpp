@@ -48,7 +48,7 @@ void set_environment(const std::string& os) {
   lsu::assign_text(Terminal_Program, windows ? "cmd.exe" : "xterm");
   lsu::assign_text(lp::Console_Prefix, windows ? "cmd /t:0e /c" : "xterm -e");
   lsu::assign_text(lp::Editor_Program, windows ? "notepad.exe" : linux_system ? "gedit" : "bbedit");
-  lsu::assign_text(lp::Compression_Program, windows ? "7zFM " : linux_system ? "gzip" : "");
+  lsu::assign_text(lp::Compression_Program, windows ? "7zFM " : linux_system ? "gzip -d" : "");
   lsu::assign_text(lp::Cif_Viewer_Program, "");
   lsu::assign_text(lp::Ps_Viewer_Program, "");
   const std::string exe = windows ? ".exe" : "";

@@ -41,6 +41,24 @@ void Open_Prf_File(const std::string& name);
 // file; the format comes from the extension of the last name, or is asked. Errors are shown.
 void Open_Pattern_Files(const std::string& name);
 
+// ---------------------------------------------------------------- raw multi-detector files
+
+// A raw scan file of a multi-detector diffractometer: 12 header lines (line 2 may give the
+// wavelength after "lambda :", line 4 the detector efficiencies, line 5 their zero shifts), then
+// one scan step a non-blank line: the angle, the counts of every detector and the temperature.
+inline constexpr int Raw_Data_Dialog = 158;  // "Raw Data (Efficiency Correction)"
+
+// The detectors of a raw file by its name: 70 for ".q88", 20 for ".7m5o", else 50.
+int Raw_Detector_Count(const std::string& name);
+// Reads the n detectors of a raw file into the slots count + 1 .. count + n, each a profile of
+// its counts (divided by its efficiency when Raw_Efficiency_On) against the angle less its
+// shift, kind "RAW". On success count has grown by n and failed is false; on failure the
+// message says why and count is unchanged. The mean temperature of the steps is the profiles'.
+void Read_Raw_Data_File(const std::string& name, int n, int& count, bool& failed, std::string& message);
+// Asks about the efficiency correction in dialog 158, reads the file and admits its profiles to
+// the present X space; at the first refusal every profile of the file is dropped. Errors are shown.
+void Open_Raw_Data_File(const std::string& name);
+
 // ---------------------------------------------------------------- buffer files
 
 // A buffer file lists data files, one a line (a bare name stands for a file in the buffer's own

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "gui_kit.h"
 #include "latx_diffraction_patterns.h"
 #include "latx_gui_messages.h"
@@ -146,7 +148,13 @@ void write_input_file(const Numor_Range& r) {
   Info_Message(text + "The written command line is: \r" + line);
 }
 
-// Decompresses a ".Z" numor into the working directory with the decompression program of the
+// The folder of the scratch directory where this process decompresses its numors: a folder of
+// its own, so that a numor of the scratch directory itself is never overwritten or deleted.
+fs::path unpack_folder(const std::string& temp) {
+  return fs::path(temp) / ("lumeo-numors-" + std::to_string(::getpid()));
+}
+
+// Decompresses a ".Z" numor in the scratch directory with the decompression program of the
 // preferences; the path of the file read, or empty (with its message shown) when it cannot be made.
 std::string decompressed(const std::string& path, std::string short_name) {
   const std::string temp = lsu::trim(lid::working_directory);
@@ -154,8 +162,10 @@ std::string decompressed(const std::string& path, std::string short_name) {
     Info_Message("No temporary directory was found in your system");
     return "";
   }
+  const fs::path folder = unpack_folder(temp);
   std::error_code error;
-  fs::copy_file(path, fs::path(temp) / short_name, fs::copy_options::overwrite_existing, error);
+  fs::create_directories(folder, error);
+  if (!error) fs::copy_file(path, folder / short_name, fs::copy_options::overwrite_existing, error);
   std::vector<std::string> words;
   std::istringstream command(lsu::trim(lumq_preferences::Compression_Program));
   for (std::string w; command >> w;) words.push_back(w);
@@ -163,7 +173,7 @@ std::string decompressed(const std::string& path, std::string short_name) {
   bool ran = false;
   if (!error && !words.empty()) {
     const std::string here = runtime_system::current_directory();
-    if (runtime_system::change_directory(temp)) {
+    if (runtime_system::change_directory(folder.string())) {
       std::vector<std::string> args(words.begin() + 1, words.end());
       args.push_back(short_name);
       ran = runtime_system::execute_program(words.front(), args, true, &status);
@@ -171,22 +181,23 @@ std::string decompressed(const std::string& path, std::string short_name) {
     }
   }
   short_name.resize(short_name.rfind(".Z"));
-  const std::string unpacked = (fs::path(temp) / short_name).string();
+  const std::string unpacked = (folder / short_name).string();
   if (!ran || status != 0 || !fs::exists(unpacked)) {
-    fs::remove(fs::path(temp) / (short_name + ".Z"), error);
+    fs::remove_all(folder, error);
     Error_Message("The numor " + path + " cannot be decompressed");
     return "";
   }
   return unpacked;
 }
 
-// Removes the decompressed copy of a numor and what is left of its compressed copy.
+// Removes the decompressed copy of a numor, what is left of its compressed copy and their folder.
 void remove_unpacked(const std::string& unpacked) {
   std::error_code error;
   fs::remove(unpacked, error);
   const fs::path packed = unpacked + ".Z";
   fs::permissions(packed, fs::perms::owner_write, fs::perm_options::add, error);
   fs::remove(packed, error);
+  fs::remove(fs::path(unpacked).parent_path(), error);  // only when nothing else is left in it
 }
 
 }  // namespace

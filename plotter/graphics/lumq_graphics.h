@@ -17,9 +17,12 @@
 #ifndef LUMQ_GRAPHICS_H
 #define LUMQ_GRAPHICS_H
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "lumq_preferences.h"
 
 namespace lumq_graphics {
 
@@ -100,6 +103,13 @@ void Plot_Graph3d_Surface(float rotation, float elevation);
 // Builds the grid of the contour and 3-D surface views over the X window and the profiles
 // first..last; failed, with the message, when the loaded profiles cannot form one.
 void Build_Contour_Grid(float xlow, float xhigh, int first, int last, bool& failed, std::string& message);
+// Draws a regular grid of nx by ny values between zmin and zmax in the contour type of the 2-D
+// contour preferences: thin or thick lines, a granulated or smooth gradient, or filled bands
+// whose count and level count are clamped and stored back, with a key of the labels that `key`
+// makes of the bands' upper values (the last one zmax) in the font of `key_style`.
+void Draw_Contour_Type(std::span<const float> z, int nx, int ny, float zmin, float zmax,
+                       const std::function<std::vector<std::string>(const std::vector<float>&)>& key,
+                       const lumq_preferences::Scale_Style& key_style);
 // The points of excluded region `region` of a loaded profile inside xmin..xmax into
 // Excluded_X and Excluded_Y; done is set to 0 when two or more were copied.
 void Extract_Excluded_Points(int profile, int region, float xmin, float xmax, int& done);

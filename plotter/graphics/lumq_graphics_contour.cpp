@@ -46,7 +46,11 @@ std::vector<std::string> level_labels(int levels) {
   return labels;
 }
 
-void draw_contours(int nx, int ny, float zmin, float zmax) {
+}  // namespace
+
+void Draw_Contour_Type(std::span<const float> z, int nx, int ny, float zmin, float zmax,
+                       const std::function<std::vector<std::string>(const std::vector<float>&)>& key,
+                       const lumq_preferences::Scale_Style& key_style) {
   lumq_preferences::Graph_Preferences& p = Prefs;
   const int values = nx * ny;
   // Types 1 and 2 draw contour lines, 3 and 4 graded fills, between the colours of the lowest
@@ -60,12 +64,12 @@ void draw_contours(int nx, int ny, float zmin, float zmax) {
     case 1:
     case 2:
       graded(10, p.C2D_Type == 2);
-      gui::IPgContour2(Grid_Z, nx, ny);
+      gui::IPgContour2(z, nx, ny);
       break;
     case 3:
     case 4:
       graded(2, p.C2D_Type == 4);
-      gui::IPgConGrad2(Grid_Z, nx, ny);
+      gui::IPgConGrad2(z, nx, ny);
       break;
     case 5: {
       p.C2D_Levels = std::clamp(p.C2D_Levels, 3, 50);
@@ -75,23 +79,22 @@ void draw_contours(int nx, int ny, float zmin, float zmax) {
       for (int i = 1; i <= levels; ++i)
         gui::IPgStyle(i, 0, gui::FillSolid, 0, p.C2D_Palette[static_cast<std::size_t>(i - 1)]);
       gui::IPgConGranularity(p.C2D_Levels);
-      std::vector<float> z(static_cast<std::size_t>(levels));
+      std::vector<float> upper(static_cast<std::size_t>(levels));
       for (int i = 1; i <= levels; ++i)
-        z[static_cast<std::size_t>(i - 1)] = zmin + static_cast<float>(i) * (zmax - zmin) / static_cast<float>(levels);
-      gui::IPgConFill2(Grid_Z, nx, ny, z);
-      const lumq_preferences::Scale_Style& s = p.G2D_Scale_X;
-      gui::IGrColourN(s.Colour);
-      gui::WGrTextFont(Font_Number(s.Font), Style_Flags(s.Style), 0.8 * s.Size / 1000.0, 1.6 * s.Size / 1000.0);
+        upper[static_cast<std::size_t>(i - 1)] =
+            zmin + static_cast<float>(i) * (zmax - zmin) / static_cast<float>(levels);
+      gui::IPgConFill2(z, nx, ny, upper);
+      gui::IGrColourN(key_style.Colour);
+      gui::WGrTextFont(Font_Number(key_style.Font), Style_Flags(key_style.Style), 0.8 * key_style.Size / 1000.0,
+                       1.6 * key_style.Size / 1000.0);
       gui::IPgKeyArea();
-      gui::IPgKeyAll(level_labels(levels));
+      gui::IPgKeyAll(key(upper));
       break;
     }
     default:
       break;
   }
 }
-
-}  // namespace
 
 void Build_Contour_Grid(float xlow, float xhigh, int first, int last, bool& failed, std::string& message) {
   failed = true;
@@ -170,7 +173,9 @@ void Plot_Graph2d_Contour(float xmin, float xmax, int first, int last) {
   gui::IPgUnitsZ(zmin, zmax);
   const int nx = static_cast<int>(Grid_X.size()), ny = static_cast<int>(Grid_Y.size());
   if (nx >= 2 && ny >= 2 && Grid_Z.size() == static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
-    draw_contours(nx, ny, zmin, zmax);
+    Draw_Contour_Type(Grid_Z, nx, ny, zmin, zmax,
+                      [](const std::vector<float>& upper) { return level_labels(static_cast<int>(upper.size())); },
+                      p.G2D_Scale_X);
   const lumq_preferences::Text_Style& t = p.G2D_Title;
   gui::IGrColourN(t.Colour);
   detail::text_font(t.Font, t.Style, t.Size);

@@ -8,10 +8,12 @@
 #include "latx_string_utilities.h"
 #include "lumq_graph_limits.h"
 #include "lumq_generic_graphs.h"
+#include "lumq_3dmodel.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
 #include "lumq_arith.h"
 #include "lumq_hklgen.h"
+#include "lumq_det2d.h"
 #include "lumq_detect.h"
 #include "lumq_excluded_regions.h"
 #include "lumq_dialogs_play.h"
@@ -169,7 +171,14 @@ bool detail::menu_command(int command) {
       return true;
     }
     case 40015: lio::Read_Buffer_File(""); lgr::Plot_ReMake(); return true;
-    case 40157: Not_Available("Opening raw data files of the Kelmark instruments"); return true;
+    case 40157: {
+      const std::string name =
+          chosen_file("Input RawData File (*.7m5,*.q88,*.7m5o)|*.7m5;*.q88|", "Select RawData file to open");
+      if (name.empty()) return true;
+      lio::Open_Raw_Data_File(name);
+      lgr::Plot_ReMake();
+      return true;
+    }
     case 40211:
     case 40212:
       numor_directory_setup();
@@ -192,7 +201,10 @@ bool detail::menu_command(int command) {
       lumq_win_qvprf::Open_Qvprf_Window();
       lms::Qvprf_Window_Open = true;
       return true;
-    case 40169: Not_Available("The 2-D detector window"); return true;
+    case 40169:
+      lumq_det2d::Detector2D_Main();
+      lgr::Plot_Intro_Screen();
+      return true;
     case 40179:
       lumq_generic_graphs::GenericGraphs_Main();
       gui::IGrSelect(gui::DrawWin, lms::Root_Window);
@@ -253,7 +265,10 @@ bool detail::menu_command(int command) {
       three_d_status();
       return true;
     case 40022:
-      if (grid_built(lgl::Contour_First, lgl::Contour_Last)) Not_Available("The OpenGL 3-D model window");
+      if (!grid_built(lgl::Contour_First, lgl::Contour_Last)) return true;
+      lumq_3dmodel::Model3D_Main();
+      lio::Update_Recent_Menu();
+      lgr::Plot_Draw_Mode();
       return true;
     // ------------------------------------------------------------ Profiles
     case 40141:
@@ -353,8 +368,11 @@ bool detail::menu_command(int command) {
                          : command == 40160 ? "ItoFormat"
                          : command == 40177 ? "propscanFormat"
                                             : "TreorFormat";
-      lio::Save_Peaks_File(kind, status, message);
-      detail::completed(status != 0, message);
+      std::string written;
+      lio::Save_Peaks_File(kind, status, message, &written);
+      // The indexing programs TREOR and ITO are not part of the suite: their inputs are only written.
+      if (detail::completed(status != 0, message) && (command == 40098 || command == 40177))
+        detail::offer_peak_file_run(command, written);
       return true;
     }
     // ------------------------------------------------------------ Tools

@@ -11,6 +11,10 @@ bool view_and_calculation_command(int command);   // view navigation, mouse mode
 bool program_command(int command);                // suite programs, utilities, documents, About
 bool menu_command(int command);                   // File, Plot, Profiles, Options, X space, Tools
 
+// After the indexing input (40098) or the propagation-vector input (40177) was written: asks
+// whether to run the suite's program on it and starts it on Yes (the indexing waited for).
+void offer_peak_file_run(int command, const std::string& written);
+
 // The end of the program: the last working directory and the recent files written, the
 // windows closed.
 void exit_program();

@@ -8,6 +8,7 @@
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "lumq_calc_state.h"
+#include "lumq_det2d.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
 #include "lumq_hklgen.h"
@@ -17,6 +18,7 @@
 #include "lumq_line_fits.h"
 #include "lumq_main_state.h"
 #include "lumq_preferences.h"
+#include "lumq_preferences_dialog.h"
 #include "lumq_profiles.h"
 #include "lumq_resources.h"
 #include "lumq_win_qvprf.h"
@@ -156,6 +158,8 @@ void detail::exit_program() {
 void Plotter_Start(const std::vector<std::string>& arguments) {
   Program_Ended = false;
   lumq_line_fits::Read_IRF_File = read_irf_for_line_fits;
+  // The 2-D detector viewer's "Preferences" opens the dialog of the graph mode it has set.
+  lumq_det2d::Det2D_Preferences = [] { lumq_preferences_dialog::Preferences_Dialog(); };
   lsu::assign_text(Command_Line_File, arguments.empty() ? std::string() : cleaned_file(arguments[0]));
   li::init_configure();
   Window_Width = lp::MainWin_Width;

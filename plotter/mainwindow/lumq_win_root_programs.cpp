@@ -253,4 +253,17 @@ bool utilities_and_documents(int command) {
 
 bool detail::program_command(int command) { return suite_program(command) || utilities_and_documents(command); }
 
+void detail::offer_peak_file_run(int command, const std::string& written) {
+  const li::Suite_Programs& p = li::Programs;
+  const bool indexing = command == 40098;
+  gui::WMessageBox(gui::BoxYesNo, gui::IconQuestion, 2,
+                   indexing ? "Do you want to run CELFIND06?" : "Do you want to run Propscan?",
+                   indexing ? "Running CELFIND06" : "Running Propscan");
+  if (gui::WDialogExitButton() != 1) return;
+  if (indexing)
+    launch({program_path(p.Indexing), written}, true);
+  else
+    launch(with(utility(lp::Console_Prefix), {program_path(p.Propagation), written}), false);
+}
+
 }  // namespace lumq_win_root

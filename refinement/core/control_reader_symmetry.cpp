@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control_model.h"
@@ -61,7 +62,7 @@ std::string clean_symbol(std::string_view text) {
 // |Jbt| = 3: the symbol that an hkl file named by FILE_HKL gives on its second line.
 bool check_hkl_symbols(int k, std::string& symbol) {
   for (int p = 1; p <= rd::Max_Patterns; ++p) {
-    const std::string name = lsu::trim(Phase_Patterns(k, p).File_Hkl);
+    const std::string name = lsu::trim(std::as_const(Phase_Patterns)(k, p).File_Hkl);
     if (name.empty()) continue;
     runtime_units::open_options options;
     options.status = "old";

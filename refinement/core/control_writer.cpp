@@ -303,8 +303,8 @@ void write_cycle_lines() {
 }
 
 // Step 1: the output unit; false when CODE.new cannot be opened.
-bool open_output() {
-  if (Job_Options.Pcr == 1) {
+bool open_output(bool on_opened_unit) {
+  if (on_opened_unit || Job_Options.Pcr == 1) {
     Output_Unit = 1;
     if (runtime_units::rewind(1) == runtime_iostat::iostat_ok) return true;
     lsu::findfmt_error = 100;
@@ -329,9 +329,9 @@ bool open_output() {
 
 }  // namespace
 
-void Write_Control_File() {
+void Write_Control_File(bool on_opened_unit) {
   Write_Failed = false;
-  if (!open_output()) return;
+  if (!open_output(on_opened_unit)) return;
   if (rd::NUM_PATT == 1 && Head.Title.compare(0, 4, "COMM") != 0) Head.Single_Layout = false;
   line(lsu::trim(Head.Title));
   if (Calc.Chi2_Current > 0.0f) put("(A,G14.4)", "! Current global Chi2 (Bragg contrib.) = ", Calc.Chi2_Current);

@@ -25,8 +25,10 @@ namespace control_writer {
 
 inline constexpr int New_File_Unit = 19;  // CODE.new
 
-// Writes the whole model as a control file.
-void Write_Control_File();
+// Writes the whole model as a control file: on unit 1 when Pcr is 1, else on CODE.new. With
+// on_opened_unit it writes on unit 1 whatever Pcr holds, so that an editor saving the file it
+// opened keeps the job's own choice of Pcr in the file.
+void Write_Control_File(bool on_opened_unit = false);
 
 }  // namespace control_writer
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control_model.h"
@@ -159,7 +160,7 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
   Pattern_Type& pat = Patterns(p);
   const int npts = pat.NPTS;
   int total = 0;
-  for (int j = 1; j <= NPHT; ++j) total += Phase_Patterns(j, p).Nref;
+  for (int j = 1; j <= NPHT; ++j) total += std::as_const(Phase_Patterns)(j, p).Nref;
   if (total > npts && pat.Prf == -3) pat.Prf = 3;
   if (pat.Prf != 3 && pat.Prf != -3) return;
   const bool merged = pat.Prf == -3;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "control_model.h"
 #include "final_output.h"
@@ -363,7 +364,7 @@ void Reflection_Step(int p, int o) {
   const float eps = 1.0e-6f * pat.Yobs_Max;
   const int nref_all = [&] {
     int t = 0;
-    for (int j = 1; j <= NPHT; ++j) t += Phase_Patterns(j, p).Nref;
+    for (int j = 1; j <= NPHT; ++j) t += std::as_const(Phase_Patterns)(j, p).Nref;
     return t;
   }();
 

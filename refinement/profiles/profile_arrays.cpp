@@ -44,10 +44,7 @@ thread_local Normal_Block block;
 // What the points gathered, in double precision whatever the precision of
 // the points: the upper triangle of the matrix (column-major, leading
 // dimension ld) and the gradient, over the first width parameters.
-struct Normal_Work {
-  int ld = 0, width = 0;
-  Aligned_Doubles matrix, vector;
-};
+using Normal_Work = Normal_Part;
 thread_local Normal_Work work;
 
 // The whole ring: rows of NFREE factors for reflections 1..nref.
@@ -66,21 +63,24 @@ void grow_tangents(int length) {
     }
 }
 
-void ensure_work(int n) {
-  if (n <= work.ld) {
-    work.width = std::max(work.width, n);
+// Sums over at least n parameters.
+void widen(Normal_Work& w, int n) {
+  if (n <= w.ld) {
+    w.width = std::max(w.width, n);
     return;
   }
   // A wider block: the sums so far move to the wider layout.
   Aligned_Doubles wider(static_cast<std::size_t>(n) * n, 0.0);
-  for (int l = 0; l < work.width; ++l)
+  for (int l = 0; l < w.width; ++l)
     for (int k = 0; k <= l; ++k)
-      wider[static_cast<std::size_t>(l) * n + k] = work.matrix[static_cast<std::size_t>(l) * work.ld + k];
-  work.matrix.swap(wider);
-  work.vector.resize(static_cast<std::size_t>(n), 0.0);
-  work.ld = n;
-  work.width = n;
+      wider[static_cast<std::size_t>(l) * n + k] = w.matrix[static_cast<std::size_t>(l) * w.ld + k];
+  w.matrix.swap(wider);
+  w.vector.resize(static_cast<std::size_t>(n), 0.0);
+  w.ld = n;
+  w.width = n;
 }
+
+void ensure_work(int n) { widen(work, n); }
 
 void flush_block() {
   if (block.count > 0) {
@@ -209,14 +209,16 @@ Normal_Part Take_Normal_Equations() {
   return part;
 }
 
-void Add_Normal_Part(const Normal_Part& part) {
+void Add_Normal_Part(const Normal_Part& part) { Add_Normal_Part(work, part); }
+
+void Add_Normal_Part(Normal_Part& sum, const Normal_Part& part) {
   if (part.width == 0) return;
-  ensure_work(part.width);
+  widen(sum, part.width);
   for (int l = 0; l < part.width; ++l) {
     const double* from = part.matrix.data() + static_cast<std::size_t>(l) * part.ld;
-    double* to = work.matrix.data() + static_cast<std::size_t>(l) * work.ld;
+    double* to = sum.matrix.data() + static_cast<std::size_t>(l) * sum.ld;
     for (int k = 0; k <= l; ++k) to[k] += from[k];
-    work.vector[l] += part.vector[l];
+    sum.vector[l] += part.vector[l];
   }
 }
 

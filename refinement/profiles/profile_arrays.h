@@ -268,14 +268,16 @@ void Blas_On_Calling_Thread();
 
 // The normal equations of a block of points formed on another thread: the
 // thread takes what it gathered (after Flush_Normal_Equations) and the
-// caller adds the blocks, in the order of their points, to what the
-// calling thread gathered.
+// blocks are added, in the order of their points, to what the calling
+// thread gathered: into a sum on any thread, which the calling thread then
+// adds as one part.
 struct Normal_Part {
-  int ld = 0, width = 0;
+  int ld = 0, width = 0;  // leading dimension of the matrix, parameters summed
   Aligned_Doubles matrix, vector;
 };
 Normal_Part Take_Normal_Equations();
 void Add_Normal_Part(const Normal_Part& part);
+void Add_Normal_Part(Normal_Part& sum, const Normal_Part& part);
 
 }  // namespace profile_arrays
 

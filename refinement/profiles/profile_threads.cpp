@@ -6,7 +6,7 @@
 // starts from the state the pass started with (current peak, shape
 // parameters, background interval), forms its part of the calculated
 // profile and its own normal equations, and the parts are added in the
-// order of their points. The results are thus the same, bit for bit, on any
+// order of their points, each as soon as the parts before it are in. The results are thus the same, bit for bit, on any
 // number of threads. The calling thread computes the last block, so that
 // the state it is left with is that of the pattern's last points.
 #include <algorithm>
@@ -14,7 +14,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "latx_powderprofiles_finger.h"
@@ -99,7 +101,15 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
 
   const Point_State start = current_state();
   const int blocks = (npts + Shared_Block_Points - 1) / Shared_Block_Points;
+  // What the calling thread gathered before (other patterns) comes first;
+  // each block's part is added once the parts before it are, so that only
+  // the blocks finished out of turn wait with their matrices.
+  pa::Normal_Part sum;
+  pa::Add_Normal_Part(sum, pa::Take_Normal_Equations());
   std::vector<pa::Normal_Part> parts(static_cast<std::size_t>(blocks));
+  std::vector<char> finished(static_cast<std::size_t>(blocks), 0);
+  std::size_t added = 0;
+  std::mutex adding;
   const auto run_block = [&](int b) {
     const int i0 = b * Shared_Block_Points + 1, i1 = std::min(npts, (b + 1) * Shared_Block_Points);
     start_block(start, i0, i1);
@@ -111,11 +121,16 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
       pa::LastRefl(p) = last;
       if ((first != 0 && last != 0) || pa::AllPoints(p)) point(i, p, wa::TXV(i, p));
     }
-    parts[static_cast<std::size_t>(b)] = pa::Take_Normal_Equations();
+    pa::Normal_Part part = pa::Take_Normal_Equations();
     pi_::Pass_Points = {};
+    const std::lock_guard<std::mutex> lock(adding);
+    parts[static_cast<std::size_t>(b)] = std::move(part);
+    finished[static_cast<std::size_t>(b)] = 1;
+    for (; added < parts.size() && finished[added] != 0; ++added) {
+      pa::Add_Normal_Part(sum, parts[added]);
+      parts[added] = pa::Normal_Part{};
+    }
   };
-  // What the calling thread gathered before (other patterns) stays first.
-  const pa::Normal_Part before = pa::Take_Normal_Equations();
   std::atomic<int> next_block{0};
   const auto work = [&] {
     for (int b = next_block++; b < blocks - 1; b = next_block++) run_block(b);
@@ -127,8 +142,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   work();
   run_block(blocks - 1);
   for (std::thread& t : helpers) t.join();
-  pa::Add_Normal_Part(before);
-  for (const pa::Normal_Part& part : parts) pa::Add_Normal_Part(part);
+  pa::Add_Normal_Part(sum);
   pa::End_Whole_Ring();
   return counts;
 }

@@ -292,7 +292,7 @@ void store_line(int p, int k, int j, const Header& hd, const ri::Metric& m, Line
     const vec3<int> h2{2 * r.h[0], 2 * r.h[1], 2 * r.h[2]};
     if (half != 0 && r.ivk == 0 && !lru::hkl_absenti(h2, ph.Space_Group)) wa::IWW(i, p) = half;
   }
-  lsu::set_text(wa::extraSXinfo(i, p), r.rest, wa::Sx_Info_Width);
+  wa::Set_Sx_Info(i, p, r.rest);
 }
 
 // Stops the run when the code column (after sigma) excludes every
@@ -411,7 +411,7 @@ void Generate_Sxtal_Reflections(int MaxREFLX, int Iph, const mat3<float>* UB) {
     wa::CORR(i, p) = 1.0f;
     wa::ASFA(i, p) = wa::BSFA(i, p) = 0.0f;
     wa::GAM(i, p) = UB ? q2_of(*UB, H) : 0.0f;
-    lsu::set_text(wa::extraSXinfo(i, p), "", wa::Sx_Info_Width);
+    wa::Set_Sx_Info(i, p, "");
   }
   kp.Nref_Int = kp.Nref_Gen = static_cast<int>(chosen.size());
 }

@@ -275,7 +275,7 @@ void Sort_Reflections(int Ipat, int MaxREFLX, int code) {
                    [&](int a, int b) { return wa::REFS(lo + a, 2, Ipat) < wa::REFS(lo + b, 2, Ipat); });
   permute(wa::SPEC_REF, Ipat, lo, order);
   permute(wa::IREFS, Ipat, lo, order);
-  permute(wa::extraSXinfo, Ipat, lo, order);
+  if (wa::extraSXinfo.allocated()) permute(wa::extraSXinfo, Ipat, lo, order);
   permute(wa::MLT, Ipat, lo, order);
   permute(wa::ICOD, Ipat, lo, order);
   permute(wa::IHKL, Ipat, lo, order);

@@ -38,20 +38,38 @@ std::int64_t byte_size(std::int64_t element, B... b) {
   return bytes;
 }
 
-// Allocates one array with the bounds and adds its bytes to the estimate; an
-// array already allocated, too large or refused by the system ends the program.
-template <class T, int Rank, class... B>
-void allocate(std::string_view name, latx::bounded_array<T, Rank>& a, std::int64_t element, B... b) {
+// Adds the bytes of an array of the bounds to the estimate; an array too
+// large ends the program.
+template <class... B>
+void count(std::string_view name, std::int64_t element, B... b) {
   const std::int64_t bytes = byte_size(element, b...);
-  if (a.allocated() || bytes < 0 || bytes > Work_Array_Ceiling - run_bytes) Allocation_Error(name, Memory_Estimate);
+  if (bytes < 0 || bytes > Work_Array_Ceiling - run_bytes) Allocation_Error(name, Memory_Estimate);
+  run_bytes += bytes;
+  Memory_Estimate += bytes;
+}
+
+// Allocates the array with the bounds; one already allocated or refused by
+// the system ends the program.
+template <class T, int Rank, class... B>
+void make(std::string_view name, latx::bounded_array<T, Rank>& a, B... b) {
+  if (a.allocated()) Allocation_Error(name, Memory_Estimate);
   try {
     a.allocate(bounds(b)...);
   } catch (const std::bad_alloc&) {
     Allocation_Error(name, Memory_Estimate);
   }
-  run_bytes += bytes;
-  Memory_Estimate += bytes;
 }
+
+// Allocates one array with the bounds and adds its bytes to the estimate.
+template <class T, int Rank, class... B>
+void allocate(std::string_view name, latx::bounded_array<T, Rank>& a, std::int64_t element, B... b) {
+  if (a.allocated()) Allocation_Error(name, Memory_Estimate);
+  count(name, element, b...);
+  make(name, a, b...);
+}
+
+// Bounds of the tables made on their first value: rows and columns.
+bounds sx_rows{1, 0}, sx_cols{1, 0}, code_rows{1, 0}, code_cols{1, 0};
 
 bounds from_1(int n) { return {1, extent(n)}; }
 
@@ -93,14 +111,14 @@ void Allocate_Work_Arrays() {
 
   allocate("SPEC_REF", SPEC_REF, Logical, refl, patt);
   allocate("IREFS", IREFS, Integer, refl, patt);
-  allocate("extraSXinfo", extraSXinfo, Sx_Info_Width * Character, refl, patt);
-  extraSXinfo.fill(std::string(Sx_Info_Width, ' '));
+  count("extraSXinfo", Sx_Info_Width * Character, refl, patt);
+  sx_rows = refl, sx_cols = patt;
   allocate("WGHT", WGHT, Weighting, patt);
   allocate("MLT", MLT, Integer, refl, patt);
   allocate("ICOD", ICOD, Integer, refl, patt);
   allocate("IHKL", IHKL, Integer, refl, patt);
-  allocate("Code_ph", Code_ph, Character, refl, from_1(Code_ph_Length));
-  Code_ph.fill('\x01');  // phase 1
+  count("Code_ph", Character, refl, from_1(Code_ph_Length));
+  code_rows = refl, code_cols = from_1(Code_ph_Length);
   allocate("FF", FF, Real, refl, patt);
   allocate("FHASEN", FHASEN, Real, refl, patt);
   allocate("HALFL", HALFL, Real, refl, patt);
@@ -184,9 +202,37 @@ void Deallocate_Work_Arrays() {
   free_array(KR);
   free_array(IWW);
   free_array(WGHT);
+  sx_rows = sx_cols = code_rows = code_cols = bounds{1, 0};
   Memory_Estimate -= run_bytes;  // the estimate counts the bytes in use
   run_bytes = 0;
   Work_Arrays_Allocated = false;
+}
+
+const std::string& Sx_Info(int i, int p) {
+  static const std::string blank(Sx_Info_Width, ' ');
+  return extraSXinfo.allocated() ? extraSXinfo(i, p) : blank;
+}
+
+void Set_Sx_Info(int i, int p, std::string_view text) {
+  std::string rest(text.substr(0, Sx_Info_Width));
+  rest.resize(Sx_Info_Width, ' ');
+  if (!extraSXinfo.allocated()) {
+    if (rest == Sx_Info(i, p)) return;
+    make("extraSXinfo", extraSXinfo, sx_rows, sx_cols);
+    extraSXinfo.fill(std::string(Sx_Info_Width, ' '));
+  }
+  extraSXinfo(i, p) = std::move(rest);
+}
+
+int Phase_Code(int i, int p) { return Code_ph.allocated() ? static_cast<int>(Code_ph(i, p)) : 1; }
+
+void Set_Phase_Code(int i, int p, int phase) {
+  if (!Code_ph.allocated()) {
+    if (phase == 1) return;
+    make("Code_ph", Code_ph, code_rows, code_cols);
+    Code_ph.fill('\x01');
+  }
+  Code_ph(i, p) = static_cast<char>(phase);
 }
 
 void Allocate_Sa_Profile() {

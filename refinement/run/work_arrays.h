@@ -6,6 +6,11 @@
 // limit gives an empty dimension; VALX and SVALX run from 0 to MaxPARAM; VAR
 // has at least 2 columns. Reals are 32-bit, as the arrays hold them.
 //
+// The two tables of the Laue and single-crystal input, extraSXinfo and
+// Code_ph, are counted by the allocation but made on the first value kept in
+// them (Set_Sx_Info, Set_Phase_Code): until then every text reads blank and
+// every phase code 1, so that a powder job never builds them.
+//
 // Allocation never asks for more than Work_Array_Ceiling bytes in one run: an
 // array that would pass it, or whose size cannot be represented, counts as an
 // allocation that failed. A failed allocation reports the array, frees every
@@ -76,7 +81,7 @@ inline latx::barray1<Weighting_Record> WGHT;    // the "WGHT" line of each patte
 inline latx::barray2<int> MLT;                  // multiplicity
 inline latx::barray2<int> ICOD;                 // set by the reflection-list and intensity readers
 inline latx::barray2<int> IHKL;                 // set by the reflection-list and intensity readers
-inline latx::barray2<char> Code_ph;             // MaxREFLX x Code_ph_Length characters (Laue input)
+inline latx::barray2<char> Code_ph;             // MaxREFLX x Code_ph_Length phase codes (Laue input)
 inline latx::barray2<float> FF;                 // squared structure factor
 inline latx::barray2<float> FHASEN;             // phase of the structure factor
 inline latx::barray2<float> HALFL;              // half width, L
@@ -112,6 +117,14 @@ inline latx::barray2<int> IWW;    // integer weight factor
 void Allocate_Work_Arrays();
 // Frees every work array that is allocated.
 void Deallocate_Work_Arrays();
+// The rest of single-crystal reflection line i of pattern p, Sx_Info_Width
+// characters; blank while no rest was kept.
+const std::string& Sx_Info(int i, int p);
+// Keeps the text, cut or padded to Sx_Info_Width, as that rest.
+void Set_Sx_Info(int i, int p, std::string_view text);
+// The phase of Laue reflection row i of pattern p; phase 1 while none was set.
+int Phase_Code(int i, int p);
+void Set_Phase_Code(int i, int p, int phase);
 // Gives Y two columns for a simulated-annealing job.
 void Allocate_Sa_Profile();
 // Reports the array that could not be allocated, frees everything and ends the program.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "latx_math_general.h"
@@ -286,8 +287,8 @@ void additional_backgrounds(int ip) {
   if (!BKPROF.allocated()) {
     int points = 1, profiles = 1;
     for (int q = 1; q <= rd::Max_Patterns; ++q) {
-      points = std::max(points, cm::Patterns(q).NPTS);
-      profiles = std::max(profiles, cm::Patterns(q).N_Add_Back);
+      points = std::max(points, std::as_const(cm::Patterns)(q).NPTS);
+      profiles = std::max(profiles, std::as_const(cm::Patterns)(q).N_Add_Back);
     }
     BKPROF.allocate(latx::bounds{1, points}, latx::bounds{1, profiles}, latx::bounds{1, rd::NUM_PATT});
     BKPROF.fill(0.0f);

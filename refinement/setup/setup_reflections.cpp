@@ -354,7 +354,7 @@ void Set_Calculation_Modes() {
   const cm::Job_Options_Type& jo = cm::Job_Options;
   out(" ");
   latx::barray1<int> phase_mode = run_arrays::filled(rd::NPHT, 0);
-  for (int ip = 1; ip <= rd::Max_Patterns; ++ip) cm::Patterns(ip).CalcMode = 0;
+  cm::Patterns.for_each_made([](cm::Pattern_Type& p) { p.CalcMode = 0; });
   for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     if (!jo.Opt) continue;
     const cm::Pattern_Type& pat = cm::Patterns(ip);

@@ -144,7 +144,7 @@ float Laue_R_Factors(int Ipat, int Iph, int mode, int redraw) {
                                format_line("(2F14.5)", s, lambda);
     if (wa::FOBS(f, p) < 0.0f) {
       if (group_first == 0) group_first = f;
-      if (final_mode) put(Listing_Unit, member + "  " + trimmed(wa::extraSXinfo(f, p)));
+      if (final_mode) put(Listing_Unit, member + "  " + trimmed(wa::Sx_Info(f, p)));
       continue;
     }
     const float Z = wa::FOBS(f, p), sigma = wa::SIGM(f, p);
@@ -179,10 +179,10 @@ float Laue_R_Factors(int Ipat, int Iph, int mode, int redraw) {
         put(Listing_Unit, h5 + format_line("(2F13.4,2F14.4,F12.5)", Z, ical, imag, D, wa::CORR(f, p)) + marker +
                               format_line("(2F14.5)", s, lambda));
       } else {
-        put(Listing_Unit, member + "  " + trimmed(wa::extraSXinfo(f, p)));
+        put(Listing_Unit, member + "  " + trimmed(wa::Sx_Info(f, p)));
         put(Listing_Unit, format_line("(22X,2F13.4,14X,F14.4)", Z, E, D));
       }
-      std::string text = "  " + wa::extraSXinfo(f, p);
+      std::string text = "  " + wa::Sx_Info(f, p);
       text.resize(60, ' ');
       rows.push_back({hkl, v, wa::ICOD(f, p), s, Z, E, ical, sigma, D, text, counted});
       if (fourier) {

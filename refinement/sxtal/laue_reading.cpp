@@ -162,7 +162,7 @@ void Read_Laue_Intensities(int Ipat, int Iph) {
         wa::SIGM(row, p) = r.sigma;
         const bool own_phase = in.Laue_Multiphase && r.phase >= 1 && r.phase <= cm::Job_Options.Nph;
         wa::IHKL(row, p) = reflection_lists::Integrated_Reflection_Kind(own_phase ? r.phase : k, r.hkl, r.v);
-        if (in.Laue_Multiphase) wa::Code_ph(row, p) = static_cast<char>(r.phase);
+        if (in.Laue_Multiphase) wa::Set_Phase_Code(row, p, r.phase);
         int code = 1;
         if (lru::hkl_absenti(r.hkl, ph.Space_Group) && (jbt == 0 || jbt == 4 || jbt == 10)) {
           if (ph.Mag_Symbol_Flag == 1 || ph.MagMat != 0) {
@@ -312,7 +312,7 @@ void Laue_Pattern_Histogram(int p) {
     const std::span<const float> svals(u.s.data() + 1, static_cast<std::size_t>(u.N));
     const float D = in.Delta_SinT_L;
     for (int r = sxtal_intensities::Block_Top(k, p); r >= sxtal_intensities::Block_Bottom(k, p); --r) {
-      if (wa::IHKL(r, p) != 0 || static_cast<int>(wa::Code_ph(r, p)) != k) continue;
+      if (wa::IHKL(r, p) != 0 || wa::Phase_Code(r, p) != k) continue;
       const int code = std::abs(wa::IREFS(r, p));
       const vec3<int> h{(code / 65536) % 256 - 128, (code / 256) % 256 - 128, code % 256 - 128};
       const float lambda = wa::REFS(r, 5, p), s = wa::REFS(r, 4, p);

@@ -39,7 +39,7 @@ std::string trimmed(std::string s) {
   return s;
 }
 
-std::string info(int f, int p) { return "  " + trimmed(wa::extraSXinfo(f, p)); }
+std::string info(int f, int p) { return "  " + trimmed(wa::Sx_Info(f, p)); }
 
 // One row of the sorted reflection file.
 struct Sorted_Row {
@@ -330,7 +330,7 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
                                          flip ? (Z - wa::FF(f, p)) / sigma : D));
       }
       if (prf && used) {
-        std::string text = "  " + wa::extraSXinfo(f, p);
+        std::string text = "  " + wa::Sx_Info(f, p);
         text.resize(60, ' ');
         rows.push_back({hkl, ivk, s, Z, flip ? wa::FF(f, p) : E, sigma, D, text});
       }

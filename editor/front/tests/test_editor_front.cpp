@@ -94,15 +94,13 @@ TEST_F(EditorFront, ReadsTheFileOfTheCommandLineAndLeavesByTheCloseBox) {
 
 // Commands that are not there yet say so and change nothing.
 TEST_F(EditorFront, CommandsUnderConstructionSaySo) {
-  const kt::Responder boxes({{.kind = kt::RespondBox}, {.kind = kt::RespondBox}, {.kind = kt::RespondDialog, .button = 1}});
-  run({}, {command(mw::Cmd_Tabulo), command(mw::Cmd_Template), command(mw::Cmd_Empty_Tool), command(mw::Cmd_About),
-           command(mw::Cmd_Exit)});
-  ASSERT_EQ(boxes.seen().size(), 3u);
-  EXPECT_EQ(boxes.seen()[2].dialog, mw::About_Dialog_Id);
-  EXPECT_TRUE(boxes.seen()[2].matched);
+  const kt::Responder boxes({{.kind = kt::RespondBox}, {.kind = kt::RespondDialog, .button = 1}});
+  run({}, {command(mw::Cmd_Tabulo), command(mw::Cmd_Empty_Tool), command(mw::Cmd_About), command(mw::Cmd_Exit)});
+  ASSERT_EQ(boxes.seen().size(), 2u);
+  EXPECT_EQ(boxes.seen()[1].dialog, mw::About_Dialog_Id);
+  EXPECT_TRUE(boxes.seen()[1].matched);
   EXPECT_EQ(boxes.seen()[0].text, "Sorry! This option is under construction!");
   EXPECT_EQ(boxes.seen()[0].title, "Information Message");
-  EXPECT_NE(boxes.seen()[1].text.find("not available yet"), std::string::npos);
 }
 
 }  // namespace
@@ -138,7 +136,7 @@ namespace {
 TEST_F(EditorFront, CifConversionGivesAModelToEdit) {
   std::filesystem::copy_file(std::string(EDITOR_DATA) + "/pbso4-start.cif", "start.cif");
   const kt::Responder file(std::vector<kt::Response>{{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("start.cif")}}});
-  run({}, {command(mw::Cmd_Cif_To_Pcr), check([] {
+  run({}, {command(mw::Cmd_Cif_To_Pcr), editor_test_support::press(213, 1), check([] {
              EXPECT_EQ(kt::FieldState(mw::Main_Panel, mw::Panel_Phases), gui::FieldEnabled);
              EXPECT_EQ(kt::StatusText(0, 3), "Phases:  1");
              EXPECT_EQ(control_model::Phases(1).Nat, 5);

@@ -31,7 +31,14 @@ int drawn(const QImage& picture) {
   return n;
 }
 
-// Runs parmora on the control file in dir by the event script dir/script.txt,
+// The picture of a window grabbed by the script shows something.
+void expect_picture(const std::string& path) {
+  const QImage picture(QString::fromStdString(path));
+  ASSERT_FALSE(picture.isNull()) << path;
+  EXPECT_GT(drawn(picture), 2000) << path;
+}
+
+// Runs parmora on the control file in dir (none when blank) by the event script dir/script.txt,
 // HOME there; the exit code, -1 when it did not end, with its standard error.
 int run_parmora(const fs::path& dir, const std::string& file, std::string& errors) {
   QProcess process;
@@ -40,7 +47,7 @@ int run_parmora(const fs::path& dir, const std::string& file, std::string& error
   environment.insert("HOME", QString::fromStdString(dir.string()));
   process.setProcessEnvironment(environment);
   process.setWorkingDirectory(QString::fromStdString(dir.string()));
-  process.start(PARMORA_PROGRAM, {QString::fromStdString(file)});
+  process.start(PARMORA_PROGRAM, file.empty() ? QStringList() : QStringList{QString::fromStdString(file)});
   if (!process.waitForFinished(120000)) return -1;
   errors = process.readAllStandardError().toStdString();
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
@@ -182,6 +189,92 @@ TEST(ParmoraProgram, ConstraintsAndRestraintsDialogsByTheirEventScript) {
   }
   const std::string saved = suite_testing::read_file(dir / "tied.pcr");
   EXPECT_NE(saved.find(tied), std::string::npos) << saved;
+}
+
+// The output dialog opened by the panel's button: the symmetry-operator file
+// and the summary of refined parameters asked for, OK, the file saved: its
+// switches line holds both.
+TEST(ParmoraProgram, OutputDialogByItsEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr", dir / "pbso4.pcr");
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : dir.string();
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "button 181 1008\n"
+                                       "wait dialog 326\n"
+                                       "check 326 1018\n"
+                                       "check 326 1019\n"
+                                       "grab dialog 326 " << shots << "/parmora_output.png\n"
+                                       "button 326 1\n"
+                                       "command 0 40008\n"
+                                       "command 0 40012\n"
+                                       "wait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << errors;
+  expect_picture(shots + "/parmora_output.png");
+  const std::string saved = suite_testing::read_file(dir / "pbso4.pcr");
+  EXPECT_NE(saved.find("!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   1   1   0\n"), std::string::npos) << saved.substr(0, 800);
+}
+
+// The resolution-file tool of the Templates menu: a type, a title and the
+// monochromator factor typed, Save, Exit: the file holds them.
+TEST(ParmoraProgram, ResolutionFileToolByItsEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : dir.string();
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 40045\n"
+                                       "wait dialog 305\n"
+                                       "text 305 1460 d1a\n"
+                                       "text 305 1463 \"D1A script\"\n"
+                                       "text 305 1488 3\n"
+                                       "check 310 1494\n"
+                                       "text 310 1497 0.75\n"
+                                       "grab dialog 305 " << shots << "/parmora_irf_tool.png\n"
+                                       "button 305 1458\n"
+                                       "button 305 1486\n"
+                                       "command 0 40012\n"
+                                       "wait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "", errors), 0) << errors;
+  expect_picture(shots + "/parmora_irf_tool.png");
+  EXPECT_EQ(suite_testing::read_file(dir / "d1a.irf"),
+            "D1A script ireso    3\n!       Cos(TwoThetaMonochromator)^2\nCTHM       0.7500\n");
+}
+
+// CIF -> PCR of the Conversions menu: PbSO4 from its CIF, made a neutron
+// calculation with a resolution file in the template, saved under the CIF's
+// name; the refinement program calculates its pattern.
+TEST(ParmoraProgram, CalculationTemplateByItsEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(std::string(EDITOR_DATA) + "/pbso4-start.cif", dir / "pbso4-start.cif");
+  std::ofstream(dir / "d1a.irf") << "D1A ireso 3\nWAVE 1.909 1.909 0\nTHRG 10 0.05 155.9\n 0.1 -0.2 0.3 0 0 0\n";
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : dir.string();
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 40015\n"
+                                       "file pbso4-start.cif\n"
+                                       "wait dialog 213\n"
+                                       "check 213 1379\n"
+                                       "check 213 1450\n"
+                                       "text 213 1370 d1a.irf\n"
+                                       "grab dialog 213 " << shots << "/parmora_template.png\n"
+                                       "button 213 1\n"
+                                       "command 0 40008\n"
+                                       "command 0 40012\n"
+                                       "wait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "", errors), 0) << errors;
+  expect_picture(shots + "/parmora_template.png");
+  const std::string saved = suite_testing::read_file(dir / "pbso4-start.pcr");
+  EXPECT_NE(saved.find("d1a.irf"), std::string::npos) << saved;
+  QProcess qvrun;
+  qvrun.setWorkingDirectory(QString::fromStdString(dir.string()));
+  qvrun.start(QVRUN_PROGRAM, {"pbso4-start"});
+  ASSERT_TRUE(qvrun.waitForFinished(60000));
+  EXPECT_EQ(qvrun.exitCode(), 0) << qvrun.readAllStandardOutput().toStdString();
+  EXPECT_TRUE(fs::exists(dir / "pbso4-start.prf"));
 }
 
 }  // namespace

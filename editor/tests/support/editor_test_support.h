@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
@@ -156,6 +157,19 @@ class Editor_Test : public testing::Test {
     control_file_commands::Load_Control_File();
     EXPECT_TRUE(quiet.seen().empty()) << quiet.seen().front().text;
   }
+
+#ifdef QVRUN_PROGRAM
+  // Runs the refinement program on the control file code.pcr of the scratch
+  // directory; its exit code, -1 when it did not end, with its standard output.
+  static int run_qvrun(const std::string& code, std::string& output) {
+    QProcess qvrun;
+    qvrun.setWorkingDirectory(QString::fromStdString(suite_testing::scratch_path().string()));
+    qvrun.start(QVRUN_PROGRAM, {QString::fromStdString(code)});
+    if (!qvrun.waitForFinished(60000)) return -1;
+    output = qvrun.readAllStandardOutput().toStdString();
+    return qvrun.exitCode();
+  }
+#endif
 
 #ifdef EDITOR_DATA
   // Copies a control file of the editor's test data into the scratch directory and loads it.

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "lmo_calc.h"
+#include "lmo_plot.h"
+#include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "second_kit_testing.h"
 #include "suite_testing.h"
+
+#include <QDialog>
 
 #include <cmath>
 #include <cstdlib>
@@ -96,6 +100,56 @@ TEST_F(LumeoArithmetic, TheAverageCombinesSigmasInQuadrature) {
   EXPECT_FLOAT_EQ(lp::sigma(2, 4), 13.0f / 3);
   EXPECT_EQ(lp::sigma_read(4), 1);
   EXPECT_EQ(lc::result_title.rfind("Average curve: ", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+namespace skt = second_kit::testing;
+
+// Command 604 multiplies every shown pattern by the coefficients asked for it; a blank field
+// means 1, a coefficient below 1e-6 is taken as 1; a cancelled dialog multiplies nothing.
+TEST_F(LumeoArithmetic, PatternsAreMultipliedByTheCoefficientsAskedForEach) {
+  second_kit::initialize_realwin();
+  lp::command_file_run = false;
+  lmo_plot::install();
+  lc::install();
+  const int a = Add(3, 10.0f, 1.0f, 0.5f), b = Add(3, 20.0f, 10.0f);
+  lp::data_file_features(a).title = "first";
+  std::vector<std::string> captions;
+  const auto look = [&](QDialog* d) {
+    captions.push_back(d->windowTitle().toStdString());
+    const char* shots = std::getenv("LUMEO_SHOTS");
+    d->grab().save(QString::fromStdString((shots ? std::string(shots) : suite_testing::scratch_path().string()) +
+                                          "/lumeo_coefficients.png"));
+  };
+  {
+    // Every file; X by 2 and Y left blank for the first, X by 0 and Y by 3 for the second.
+    skt::ItemResponder responder({{.clicks = {3}},
+                                  {.look = look, .texts = {{2, "2"}, {4, ""}}, .clicks = {5}},
+                                  {.look = look, .texts = {{2, "0"}, {4, "3"}}, .clicks = {5}}});
+    lumeo_commands::rw_control(604, 0, 0, 0);
+    EXPECT_EQ(responder.pending(), 0);
+  }
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_EQ(captions[0], "  1- first");
+  EXPECT_FLOAT_EQ(lp::X(2, a), 2.0f * 10.02f);
+  EXPECT_FLOAT_EQ(lp::Y(2, a), 2.0f);
+  EXPECT_FLOAT_EQ(lp::X(2, b), 20.02f) << "a coefficient of 0 is taken as 1";
+  EXPECT_FLOAT_EQ(lp::Y(2, b), 60.0f);
+  EXPECT_FLOAT_EQ(lp::sigma(2, a), 0.5f) << "Y by 1";
+  EXPECT_FLOAT_EQ(lp::total_coef_mult_X(a), 2.0f);
+  EXPECT_FLOAT_EQ(lp::total_coef_mult_Y(b), 3.0f);
+  {
+    // A cancel at the second pattern multiplies neither.
+    skt::ItemResponder responder({{.clicks = {3}}, {.texts = {{2, "5"}}, .clicks = {5}}, {.clicks = {6}}});
+    lumeo_commands::rw_control(604, 0, 0, 0);
+  }
+  EXPECT_FLOAT_EQ(lp::X(2, a), 2.0f * 10.02f);
+  EXPECT_FLOAT_EQ(lp::Y(2, b), 60.0f);
+  lumeo_commands::installed_commands.clear();
+  lumeo_commands::redraw_hook = nullptr;
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ TEST(LumeoCrystallinity, RateOverTheBackgroundSegments) {
   for (std::size_t c = 0; c < cases.size(); ++c) {
     float rate = -1.0f;
     EXPECT_EQ(lmo_calc::crystallinity_of(x, cases[c].y, cases[c].bx, cases[c].by, rate), cases[c].computed) << c;
-    if (cases[c].computed) EXPECT_NEAR(rate, cases[c].rate, 1e-6) << c;
+    if (cases[c].computed) {
+      EXPECT_NEAR(rate, cases[c].rate, 1e-6) << c;
+    }
   }
 }
 

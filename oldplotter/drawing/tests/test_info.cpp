@@ -32,3 +32,32 @@ TEST_F(LumeoInfo, TheTableListsEachPatternWithItsFormatSizeAndExtrema) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace lumeo_plot_testing;
+namespace st = second_kit::testing;
+
+using LumeoFileNames = LumeoPlotTest;
+
+// The file-title window follows its option: opened on the numbered titles, closed when turned off.
+TEST_F(LumeoFileNames, TheTitleWindowListsTheFilesWhileItsOptionIsOn) {
+  sk::initialize_realwin();
+  lmo_plot::install();
+  AddCurve({10, 20}, {1, 2}, {255, 0, 0.0f, 1, 1});
+  AddCurve({10, 20}, {3, 4}, {255, 0, 0.0f, 1, 1});
+  lp::data_file_features(1).title = "first.xy";
+  lp::data_file_features(2).title = "second.xy  ";
+  lmo_info::filenames_window_on = false;
+  lumeo_commands::rw_control(804, 0, 0, 0);
+  ASSERT_TRUE(sk::window_exists(lmo_info::filenames_window));
+  EXPECT_EQ(st::TextLines(lmo_info::filenames_window),
+            (std::vector<std::string>{"", "> List of data filenames :", "", "     1. first.xy", "     2. second.xy"}));
+  lumeo_commands::rw_control(804, 0, 0, 0);
+  EXPECT_FALSE(lmo_info::filenames_window_on);
+  EXPECT_EQ(lmo_info::filenames_window, 0) << "turned off, the window is closed";
+  lumeo_commands::installed_commands.clear();
+  lumeo_commands::redraw_hook = nullptr;
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "plot_fixture.h"
 
 #include "calc_atomdata.h"
+#include "gui_testing.h"
 #include "lmo_box0.h"
 #include "lmo_file.h"
 #include "lmo_pgf.h"
@@ -121,6 +122,100 @@ TEST_F(LumeoPlotFileRoundTrip, AWrittenPlotFileReadsBackAsTheSamePlot) {
   EXPECT_FALSE(lp::y_linear);
   EXPECT_FLOAT_EQ(lmo_zoom::plot_x_min, 9.5f);
   EXPECT_FLOAT_EQ(lmo_zoom::plot_y_max, 60.0f);
+}
+
+}  // namespace
+
+namespace {
+
+namespace kt = gui::testing;
+using LumeoPlotSettings = lumeo_plot_testing::LumeoPlotTest;
+
+// The plot's settings (legend places, graduations, excluded regions, texts, grid, frame, error bars,
+// colours) go round a plot file; a PRF template keeps the styles of a result file's curves without
+// its points and gives them to the curves of another.
+TEST_F(LumeoPlotSettings, SettingsGoRoundThePlotFileAndATemplateRestylesAResultFile) {
+  namespace lp = lumeo_params;
+  namespace lg = lmo_grad;
+  namespace ls = lumeo_settings;
+  OpenWindow();
+  lumeo_plot_testing::LumeoPlotTest::AddCurve({10, 11, 12}, {5, 50, 7}, {255, 4, 2.5f, 1, 2});
+  lp::y_legend_position = {0.05f, 0.45f, 90.0f};
+  lmo_box::nb_excluded_regions = 2;
+  lp::angle_min_zone_exclue(1) = 10.2f, lp::angle_max_zone_exclue(1) = 10.4f;
+  lp::angle_min_zone_exclue(2) = 11.6f, lp::angle_max_zone_exclue(2) = 11.8f;
+  lmo_zoom::auto_x_graduations = false, lmo_zoom::x_major_intervals = 4, lmo_zoom::x_minor_intervals = 2;
+  lg::y_grid = true;
+  ls::write_Y_negative_graduations = false;
+  lp::frame_width = 0.6f;
+  ls::frame_features = {2, 3, 3, 1, 1, 5, 5, 2, 2};
+  lmo_plot::error_bars_on = true;
+  lp::title_color = 0x00FF00;
+  ls::background_plot_color = 0xF0F0F0;
+  lmo_plot::ipat_first = 1, lmo_plot::ipat_last = 1, lmo_plot::ipat_step = 1;
+  lmo_pgf::save_as_pgf("last");
+  const std::filesystem::path file = suite_testing::scratch_path() / "last.pgf";
+  const std::string text = suite_testing::read_file(file);
+  EXPECT_NE(text.find("\n#        EXCLUDED REGION  2:        11.60000       11.80000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n# FRAME FEATURES:           0.60    2    3    3    1    1    5    5    2    2\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\n# MAIN TITLE COLOR       :  RGB(  0,255,  0)\n"), std::string::npos);
+
+  lp::y_legend_position = {0.1f, 0.5f, 90.0f};
+  lmo_box::nb_excluded_regions = 0;
+  lmo_zoom::auto_x_graduations = true, lmo_zoom::x_major_intervals = 0;
+  lg::y_grid = false;
+  ls::write_Y_negative_graduations = true;
+  lp::frame_width = 0.7f;
+  ls::frame_features = {3, 3, 3, 1, 1, 4, 4, 3, 3};
+  lmo_plot::error_bars_on = false;
+  lp::title_color = 0;
+  ls::background_plot_color = 0xFFFFFF;
+  lmo_file::data_file_name = file.string();
+  ASSERT_TRUE(lmo_pgf::lecture_fichier_pgf("PGF")) << lp::message;
+  EXPECT_FLOAT_EQ(lp::y_legend_position.x, 0.05f);
+  ASSERT_EQ(lmo_box::nb_excluded_regions, 2);
+  EXPECT_FLOAT_EQ(lp::angle_max_zone_exclue(2), 11.8f);
+  EXPECT_FALSE(lmo_zoom::auto_x_graduations);
+  EXPECT_EQ(lmo_zoom::x_major_intervals, 4);
+  EXPECT_EQ(lmo_zoom::x_minor_intervals, 2);
+  EXPECT_TRUE(lg::y_grid);
+  EXPECT_FALSE(ls::write_Y_negative_graduations);
+  EXPECT_FLOAT_EQ(lp::frame_width, 0.6f);
+  EXPECT_FLOAT_EQ(lg::frame_left, 0.2f);
+  EXPECT_EQ(ls::frame_features, (std::array<int, 9>{2, 3, 3, 1, 1, 5, 5, 2, 2}));
+  EXPECT_TRUE(lmo_plot::error_bars_on);
+  EXPECT_EQ(lp::title_color, 0x00FF00);
+  EXPECT_EQ(ls::background_plot_color, 0xF0F0F0);
+
+  // A template of a four-curve result file, its points left out, restyles the curves of another.
+  lp::nb_patterns = 0;
+  for (int k = 1; k <= 4; ++k) {
+    lumeo_plot_testing::LumeoPlotTest::AddCurve({10, 11}, {1, 2}, {0, 0, 0.0f, 1, 1});
+    lp::pattern_features(k) = {k * 1000, k, 1.0f + k, k % 2, 1};
+  }
+  lmo_plot::ipat_first = 1, lmo_plot::ipat_last = 4;
+  {
+    kt::Responder responder({{.kind = kt::RespondFile, .paths = {"styles.TPL"}}});
+    lmo_pgf::save_as_pgf("PRF_template");
+    EXPECT_EQ(responder.pending(), 0);
+  }
+  const std::string tpl = suite_testing::read_file(suite_testing::scratch_path() / "styles.TPL");
+  EXPECT_EQ(tpl.rfind("# PRF template file created by Lumeo:\n", 0), 0u);
+  EXPECT_EQ(tpl.find("NUMBER OF POINTS"), std::string::npos);
+  EXPECT_EQ(tpl.find("DATA:"), std::string::npos);
+  for (int k = 1; k <= 4; ++k) lp::PRF_pattern_features(k) = {};
+  lmo_pgf::tpl_file_name = (suite_testing::scratch_path() / "styles.TPL").string();
+  ASSERT_TRUE(lmo_pgf::lecture_fichier_pgf("TPL")) << lp::message;
+  EXPECT_EQ(lp::nb_patterns, 4) << "the store keeps its curves";
+  EXPECT_EQ(lp::PRF_pattern_features(3), (lp::style_record{3000, 3, 4.0f, 1, 1}));
+  lg::y_grid = false;
+  ls::write_Y_negative_graduations = true;
+  ls::frame_features = {3, 3, 3, 1, 1, 4, 4, 3, 3};
+  lmo_plot::error_bars_on = false;
+  lmo_box::nb_excluded_regions = 0;
+  lmo_zoom::auto_x_graduations = true, lmo_zoom::x_major_intervals = 0, lmo_zoom::x_minor_intervals = 1;
+  lp::frame_width = 0.7f, lg::frame_left = 0.15f, lg::frame_right = 0.85f;
 }
 
 }  // namespace

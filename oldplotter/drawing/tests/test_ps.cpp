@@ -191,7 +191,9 @@ TEST_F(LumeoPostScript, ThePageShowsTheCurveWhereTheLayoutPutsIt) {
              std::abs(qBlue(a) - qBlue(b)) <= 2;
     };
     EXPECT_TRUE(near_colour(page.pixel(5, 20), pixel_of(lp::background_screen_color)));
-    if (!landscape) EXPECT_EQ(page.pixel(5, 600), qRgb(255, 255, 255));
+    if (!landscape) {
+      EXPECT_EQ(page.pixel(5, 600), qRgb(255, 255, 255));
+    }
   }
 
   // A folder that cannot hold the file is reported and leaves nothing.

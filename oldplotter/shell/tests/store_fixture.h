@@ -11,10 +11,20 @@
 #include "suite_testing.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace lumeo_store_testing {
+
+// The lines of a text file.
+inline std::vector<std::string> lines_of(const std::filesystem::path& name) {
+  std::ifstream in(name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 class LumeoStoreTest : public ::testing::Test {
  protected:

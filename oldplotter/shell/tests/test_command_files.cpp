@@ -86,9 +86,10 @@ TEST_F(LumeoCommandFiles, CommandLineMessages) {
       {{"x.dat", "INSTRM=10", "2"}, "x.dat file contains no data !!"},
       {{"x.dat"}, "x.dat file contains no data !!"},
       {{"x.dat,3"}, "x.dat file contains no data !!"},
-      {{"x.dat,", "52"}, "! Reading the file x.dat (format 52): not available yet in this version of Lumeo !"},
-      {{"my x.dat", "52"}, "! Reading the file my x.dat (format 52): not available yet in this version of Lumeo !"},
-      {{"'my x.dat'", "52"}, "! Reading the file my x.dat (format 52): not available yet in this version of Lumeo !"},
+      // The 7M5 reader reaches the file named: a line of numbers is no 7M5 header.
+      {{"x.dat,", "52"}, "x.dat file contains no data !!"},
+      {{"my x.dat", "52"}, " line #2"},
+      {{"'my x.dat'", "52"}, " line #2"},
       {{"x.seq"}, " ==> x.seq does not exist in the current directory"},
       {{"list.buf"}, "x.dat file contains no data !!"},
   };

@@ -40,12 +40,7 @@ class LumeoWriters : public lumeo_store_testing::LumeoStoreTest {
   }
 };
 
-std::vector<std::string> lines_of(const std::string& name) {
-  std::ifstream in(name);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using lumeo_store_testing::lines_of;
 
 TEST(LumeoYFormat, OneDecimalFewerPerDecade) {
   const std::pair<float, const char*> cases[] = {{1.0f, "F18.8"},  {0.5f, "F18.8"},   {2.0e8f, "F18.8"},

@@ -547,6 +547,7 @@ TEST_F(LumeoShell, EveryCommandNumberReachesItsHandlerOrSaysItIsNotAvailable) {
     const bool answered = lp::message.empty() || lp::message.find("not available yet") != std::string::npos ||
                           lp::message.find("cannot be started") != std::string::npos ||
                           lp::message.find("No data on screen") != std::string::npos ||
+                          lp::message.find("adapted for multiscans data files") != std::string::npos ||
                           lp::message.find("LUMEO:") != std::string::npos ||
                           lp::message.find("Restart Lumeo") != std::string::npos ||
                           lp::message.find("No browser defined") != std::string::npos ||

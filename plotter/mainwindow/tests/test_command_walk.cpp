@@ -25,6 +25,8 @@
 #include "lumq_arith.h"
 #include "lumq_calc_state.h"
 #include "lumq_excluded_regions.h"
+#include "lumq_3dmodel.h"
+#include "lumq_det2d.h"
 #include "lumq_generic_graphs.h"
 #include "lumq_graph_modes.h"
 #include "lumq_initialize.h"
@@ -144,6 +146,19 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
       gui::WMessagePost(gui::MsgCommand, {.win = win, .value1 = 40205});
   });
   generic.start(20);
+  // So is the 3-D model window, by its Exit.
+  QTimer model3d;
+  QObject::connect(&model3d, &QTimer::timeout, [] {
+    if (const int win = lumq_3dmodel::Model3D_Win; win > 0)
+      gui::WMessagePost(gui::MsgCommand, {.win = win, .value1 = 40041});
+  });
+  model3d.start(20);
+  // The 2-D detector viewer, whose loop holds the command, is left by its close box.
+  QTimer detector;
+  QObject::connect(&detector, &QTimer::timeout, [] {
+    if (const int win = lumq_det2d::Det2D_Win; win > 0) gui::WMessagePost(gui::MsgCloseRequest, {.win = win});
+  });
+  detector.start(20);
   tables.start(20);
   int run = 0;
   enter(m);

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -150,6 +151,38 @@ TEST_F(Plotter, TheSaveOnlyInputFileRunsThroughNumfetch) {
   ASSERT_TRUE(command(40211));
   ASSERT_TRUE(again.done());
   EXPECT_EQ(read_file(suite_testing::scratch_path() / "numfetch.inp"), "-ins TOVR -dir \"\" -num 5       7 -fmt 1\n");
+}
+
+// Compressed numors with the decompression program of the preferences as the program starts:
+// each is decompressed in a folder of its own in the scratch directory (here the data folder
+// itself) and read; the compressed numors stay and nothing else is left behind.
+TEST_F(Plotter, CompressedNumorsAreReadAndTheirFilesKept) {
+  start();
+  const std::string dir = numor_tree();
+  for (const int n : {1234, 1235, 1236}) {
+    const std::string plain = dir + "/00" + std::to_string(n);
+    ASSERT_EQ(QProcess::execute("gzip", QStringList{"-S", ".Z", QString::fromStdString(plain)}), 0);
+  }
+  setenv("TEMP", dir.c_str(), 1);
+  Steps steps({{dialog, [&] {
+                  gt::TypeText(dialog, 1659, dir);
+                  gt::TypeText(dialog, 1661, "1234");
+                  gt::TypeText(dialog, 1662, "1236");
+                  gt::ClickCheck(dialog, 1021);
+                  gt::PressButton(dialog, 1);
+                }}});
+  gt::Responder box(Responses{{.kind = gt::RespondBox}});
+  ASSERT_TRUE(command(40211));
+  unsetenv("TEMP");
+  ASSERT_TRUE(steps.done());
+  for (const auto& seen : box.seen()) ADD_FAILURE() << seen.text;
+  ASSERT_EQ(lpr::nprof, 3);
+  EXPECT_FLOAT_EQ(lpr::profiles(3).y(5), 365.0f);
+  EXPECT_EQ(lsu::trim(lpr::profile_refl(1).source_name), dir + "/001234.Z");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"001234.Z", "001235.Z", "001236.Z"}));
 }
 
 TEST(NumorPaths, TheInstrumentIsTheFolderAfterADataOrCycleFolder) {

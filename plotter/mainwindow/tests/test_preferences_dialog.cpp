@@ -312,7 +312,7 @@ TEST_F(PreferencesDialog, TheChoosersSetTheProgramsAtOnceAndAFailedSaveIsShown) 
   ASSERT_TRUE(steps.done());
   EXPECT_EQ(lsu::trim(lp::Ps_Viewer_Program), viewer);  // without Apply
   EXPECT_EQ(lsu::trim(lp::Refinement_Dir), suite);
-  EXPECT_EQ(lsu::trim(lp::Compression_Program), "gzip");
+  EXPECT_EQ(lsu::trim(lp::Compression_Program), "gzip -d");
   const auto& seen = choosers.seen();
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[1].title, "Select Quarvel Directory");

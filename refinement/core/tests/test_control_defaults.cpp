@@ -298,8 +298,8 @@ TEST_F(Control_Defaults, AllocatedWorkArraysAreCleared) {
   run_dimensions::NUM_PATT = 2;
   wa::Allocate_Work_Arrays();
   lsu::assign_text(wa::NAMPAR(4), "Scale_ph1_pat1");
-  lsu::assign_text(wa::extraSXinfo(5, 2), "extra");
-  wa::Code_ph(5, 80) = 'A';
+  wa::Set_Sx_Info(5, 2, "extra");
+  wa::Set_Phase_Code(5, 80, 3);
   wa::Y(10, 2) = 5.0f;
   wa::VAR(10, 2) = 5.0f;
   wa::VALX(0) = 1.0f;
@@ -315,8 +315,8 @@ TEST_F(Control_Defaults, AllocatedWorkArraysAreCleared) {
   cd::Reset_Control_Defaults();
 
   EXPECT_EQ(wa::NAMPAR(4), std::string(20, ' '));
-  EXPECT_EQ(wa::extraSXinfo(5, 2), std::string(60, ' '));
-  for (const char byte : wa::Code_ph) EXPECT_EQ(byte, '\x01');
+  EXPECT_EQ(wa::Sx_Info(5, 2), std::string(60, ' '));
+  EXPECT_EQ(wa::Phase_Code(5, 80), 1);
   EXPECT_EQ(wa::Y(10, 2), 0.0f);
   EXPECT_EQ(wa::VAR(10, 2), 0.0f);
   EXPECT_EQ(wa::VALX(0), 0.0f);

@@ -44,7 +44,7 @@ void allocate_marked(int n) {
       wa::IREFS(r, c) = 100 * c + r;
       wa::FF(r, c) = float(100 * c + r);
       wa::SPEC_REF(r, c) = c % 2 == 1;
-      wa::extraSXinfo(r, c) = lsu::fit_width(std::to_string(c) + ":" + std::to_string(r), wa::Sx_Info_Width);
+      wa::Set_Sx_Info(r, c, std::to_string(c) + ":" + std::to_string(r));
       for (int j = 1; j <= 6; ++j) wa::REFS(r, j, c) = float(100 * c + 10 * j + r);
     }
     for (int r = 1; r <= Points; ++r) {
@@ -59,7 +59,7 @@ void allocate_marked(int n) {
 bool blank_column(int c) {
   bool blank = wa::IREFS(1, c) == 0 && wa::FF(2, c) == 0.0f && wa::KR(Points, c) == 0 && wa::VAR(1, c) == 0.0f &&
                wa::WGHT(c).Wght_Coef(1) == 0.0f && !wa::SPEC_REF(1, c) &&
-               wa::extraSXinfo(Rows, c) == std::string(wa::Sx_Info_Width, ' ');
+               wa::Sx_Info(Rows, c) == std::string(wa::Sx_Info_Width, ' ');
   for (int j = 1; j <= 6; ++j) blank = blank && wa::REFS(Rows, j, c) == 0.0f;
   return blank;
 }
@@ -77,7 +77,7 @@ std::vector<int> columns_held() {
     bool same = wa::FF(2, c) == float(100 * from + 2) && wa::KR(Points, c) == 100 * from + Points &&
                 wa::VAR(1, c) == float(100 * from + 1) && wa::WGHT(c).Wght_Coef(1) == float(from) &&
                 wa::SPEC_REF(1, c) == (from % 2 == 1) &&
-                lsu::trim(wa::extraSXinfo(Rows, c)) == std::to_string(from) + ":" + std::to_string(Rows);
+                lsu::trim(wa::Sx_Info(Rows, c)) == std::to_string(from) + ":" + std::to_string(Rows);
     for (int j = 1; j <= 6; ++j) same = same && wa::REFS(Rows, j, c) == float(100 * from + 10 * j + Rows);
     held.push_back(same ? from : -1);
   }
@@ -123,7 +123,7 @@ TEST_F(Pattern_Arrays, DecreaseDropsOneColumnOfEveryWorkArray) {
     EXPECT_EQ(y_columns_held(), c.y_kept);
     EXPECT_EQ(wa::WGHT.extent(1), c.n - 1);
     EXPECT_EQ(wa::VAR.extent(2), c.n - 1);
-    EXPECT_EQ(wa::Code_ph.extent(2), wa::Code_ph_Length);
+    EXPECT_EQ(wa::Phase_Code(Rows, wa::Code_ph_Length), 1);  // the phase codes are not per pattern
     EXPECT_EQ(before - wa::Memory_Estimate, c.bytes);
     EXPECT_EQ(rd::NUM_PATT, c.n);  // the caller lowers the count
   }
@@ -136,7 +136,7 @@ TEST_F(Pattern_Arrays, IncreaseAddsABlankLastColumn) {
   EXPECT_TRUE(pa::Increase_Patterns());
   EXPECT_EQ(columns_held(), (std::vector<int>{1, 2, 0}));
   EXPECT_EQ(y_columns_held(), (std::vector<int>{1, 2, 0}));
-  EXPECT_EQ(wa::extraSXinfo(1, 3), std::string(wa::Sx_Info_Width, ' '));
+  EXPECT_EQ(wa::Sx_Info(1, 3), std::string(wa::Sx_Info_Width, ' '));
   EXPECT_EQ(wa::Memory_Estimate - before, column + 4 * Points);
 
   // Limits raised since the allocation: the rebuilt arrays take them, the old rows kept.
@@ -146,7 +146,7 @@ TEST_F(Pattern_Arrays, IncreaseAddsABlankLastColumn) {
   EXPECT_EQ(wa::REFS.extent(1), Rows + 2);
   EXPECT_EQ(wa::REFS(Rows, 6, 2), float(200 + 60 + Rows));
   EXPECT_EQ(wa::REFS(Rows + 2, 6, 2), 0.0f);
-  EXPECT_EQ(wa::extraSXinfo(Rows + 1, 1), std::string(wa::Sx_Info_Width, ' '));
+  EXPECT_EQ(wa::Sx_Info(Rows + 1, 1), std::string(wa::Sx_Info_Width, ' '));
 
   // From one pattern: Y already has its two columns and keeps both.
   allocate_marked(1);

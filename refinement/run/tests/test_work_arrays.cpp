@@ -54,12 +54,34 @@ TEST_F(Work_Arrays, StandardLimitsAndOnePattern) {
   EXPECT_EQ(wa::SOLUC.extent(2), 10);
   EXPECT_EQ(wa::REFS.extent(2), 6);
   EXPECT_EQ(wa::Mhv.extent(1), 3);
-  EXPECT_EQ(wa::Code_ph.extent(2), 80);
   EXPECT_EQ(wa::Y.extent(2), 1);
   EXPECT_EQ(wa::VAR.extent(2), 2);  // at least two columns
   EXPECT_EQ(wa::WGHT.extent(1), 1);
   EXPECT_EQ(wa::NAMPAR(500), std::string(20, ' '));
-  EXPECT_EQ(wa::extraSXinfo(20000, 1), std::string(60, ' '));
+  EXPECT_EQ(wa::Sx_Info(20000, 1), std::string(60, ' '));
+  EXPECT_EQ(wa::Phase_Code(20000, 80), 1);
+}
+
+// The Laue and single-crystal tables are counted by the allocation but made
+// on their first value other than the fresh one, 20,000 rows at once.
+TEST_F(Work_Arrays, LaueTablesMadeOnTheirFirstValue) {
+  wa::Allocate_Work_Arrays();
+  wa::Set_Sx_Info(7, 1, "");
+  wa::Set_Phase_Code(7, 80, 1);
+  EXPECT_FALSE(wa::extraSXinfo.allocated());
+  EXPECT_FALSE(wa::Code_ph.allocated());
+  wa::Set_Sx_Info(7, 1, "  2.5 rest of the line that runs past the sixty characters of the table");
+  wa::Set_Phase_Code(20000, 80, 2);
+  EXPECT_EQ(wa::Sx_Info(7, 1), "  2.5 rest of the line that runs past the sixty characters o");
+  EXPECT_EQ(wa::Sx_Info(20000, 1), std::string(60, ' '));
+  EXPECT_EQ(wa::Phase_Code(20000, 80), 2);
+  EXPECT_EQ(wa::Phase_Code(1, 1), 1);
+  EXPECT_EQ(wa::extraSXinfo.extent(1), 20000);
+  EXPECT_EQ(wa::Code_ph.extent(2), 80);
+  wa::Deallocate_Work_Arrays();
+  wa::Allocate_Work_Arrays();
+  EXPECT_EQ(wa::Sx_Info(7, 1), std::string(60, ' '));
+  EXPECT_EQ(wa::Phase_Code(20000, 80), 1);
 }
 
 TEST_F(Work_Arrays, PatternsAndEmptyLimits) {

@@ -111,7 +111,7 @@ class Sxtal_Test : public testing::Test {
     const vec3<float> H{float(h[0]), float(h[1]), float(h[2])};
     wa::REFS(f, 4, 1) = std::sqrt(si::Ss_Of(k, 1, H));
     wa::REFS(f, 5, 1) = pp.Lambda_Sx;
-    latx_string_utilities::assign_text(wa::extraSXinfo(f, 1), "");
+    wa::Set_Sx_Info(f, 1, "");
     return f;
   }
 

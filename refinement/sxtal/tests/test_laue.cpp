@@ -30,6 +30,7 @@ class Laue : public Sxtal_Test {
     cm::Patterns(1).Thmax = 0.6f;
     cm::Pattern_Input_Type& in = cm::Pattern_Inputs(1);
     in.Laue_Sets = 1;
+    in.Laue_Multiphase = false;  // the files' records are kept from one test to the next
     in.Int_File = run_arrays::blank_texts(1, 80);
     latx_string_utilities::assign_text(in.Int_File(1), "set1.int");  // relative to the scratch directory
     in.Lambda_min = 1.0f;
@@ -47,7 +48,6 @@ class Laue : public Sxtal_Test {
                                           "   1  1  1   20.0  2.0  0  3.3675  0   0.0  3.0  0  0\n"
                                           "   0  0  0    0.0  0.0  0  0.0     0   0.0  0.0  0  0\n"
                                           "   2  2  2   20.0  2.0  0  2.5     0   0.0  2.0  0  0\n";
-    for (int r = 1; r <= run_dimensions::MaxREFLX; ++r) wa::Code_ph(r, 1) = 1;  // the rows' phase code by default
     cm::Phase_Patterns(1, 1).Dlim = 0.5f;
   }
   void TearDown() override {
@@ -87,6 +87,29 @@ TEST_F(Laue, ReadingKeepsTheRowsOfTheLimitsAndMarksExclusions) {
   li::Read_Laue_Intensities(1, 2);
   EXPECT_EQ(cm::Phase_Patterns(2, 1).Nref_Int, 0);
   EXPECT_EQ(cm::Phase_Patterns(2, 1).Nobserv, 0);
+}
+
+// A file of several phases gives each line's phase in a last column; the
+// phase codes are kept only once a line names a phase other than the first.
+TEST_F(Laue, MultiphaseFileKeepsThePhaseOfEachLine) {
+  cm::Pattern_Inputs(1).Laue_Multiphase = true;
+  const std::string title = "1 1 0 title line that looks like data 1 1 1 1 1 1 1 1 1\n";
+  const std::string first = "   1  1  0  100.0  5.0  0  3.8411  0  20.0  1.2  0  0  1\n";
+  const std::string second = "   1  1  1   20.0  2.0  0  3.3675  0   0.0  3.0  0  0  2\n";
+  std::ofstream("set1.int") << title << first << first;
+  li::Read_Laue_Intensities(1, 1);
+  const int top = run_dimensions::MaxREFLX;
+  ASSERT_EQ(cm::Phase_Patterns(1, 1).Nref_Int, 2);
+  EXPECT_FALSE(wa::Code_ph.allocated());
+  EXPECT_EQ(wa::Phase_Code(top - 1, 1), 1);
+
+  li::Reset_Laue_State();
+  std::ofstream("set1.int") << title << first << second;
+  li::Read_Laue_Intensities(1, 1);
+  ASSERT_EQ(cm::Phase_Patterns(1, 1).Nref_Int, 2);
+  EXPECT_EQ(wa::Phase_Code(top, 1), 1);
+  EXPECT_EQ(wa::Phase_Code(top - 1, 1), 2);
+  EXPECT_EQ(wa::Phase_Code(top - 2, 1), 1);  // a row no line reached
 }
 
 TEST_F(Laue, HistogramAndUniqueAssignment) {

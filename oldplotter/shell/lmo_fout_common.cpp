@@ -1,0 +1,138 @@
+// What the writers share.
+#include "lmo_fout.h"
+#include "lmo_fout_internal.h"
+
+#include "lmo_file.h"
+#include "lumeo_params.h"
+#include "macros.h"
+#include "menu_module.h"
+#include "runtime_format.h"
+#include "second_kit_dialogs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace lmo_fout::detail {
+
+namespace lp = lumeo_params;
+namespace lf = lmo_file;
+namespace sk = second_kit;
+using macros::trimmed;
+using runtime_format::format_line;
+
+const std::string rule = "!" + std::string(80, '-');
+
+std::string without_directory(const std::string& path) {
+  std::string name, directory;
+  macros::get_name_directory(trimmed(path), name, directory);
+  return name;
+}
+
+std::string before_extension(const std::string& name) {
+  const auto point = name.rfind('.');
+  return point == std::string::npos ? name : name.substr(0, point);
+}
+
+int current_pattern(bool command) {
+  const int p = command ? lp::nb_patterns : std::max(lf::num_file_on_screen, 1);
+  return p >= 1 && p <= lp::nb_patterns ? p : 0;
+}
+
+float sigma_of(int i, int p) { return lp::sigma_arrays ? lp::sigma(i, p) : lp::sigma(i, 1); }
+
+bool has_sigmas(int p) { return lp::sigma_read(p) == 1; }
+
+std::string legend_of(int p) {
+  const std::string legend = trimmed(lp::data_file_features(p).short_name);
+  return legend.empty() ? trimmed(lp::data_file_features(p).title) : legend;
+}
+
+std::string wave_fields() {
+  return format_line("(3(2X,F10.5))", lf::wavelength, lf::lambda2, lf::ratio_l2_l1);
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+  std::string t = text.substr(0, width);
+  return t + std::string(width - t.size(), ' ');
+}
+
+namespace {
+
+void written(const std::string& name) {
+  last_written = name;
+  lp::ok = true;
+  if (lp::write_log_file) menu_module::write_log_file(" > " + name + " written");
+}
+
+bool failed(const std::string& name) {
+  macros::show_message("! The file " + name + " cannot be written !", "Lumeo message:");
+  lp::ok = false;
+  return false;
+}
+
+}  // namespace
+
+bool commit_file(const std::string& name, const std::string& text) {
+  const std::string partial = name + ".part";
+  bool done = false;
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    done = static_cast<bool>(out << text) && static_cast<bool>(out.flush());
+  }
+  std::error_code error;
+  if (done) std::filesystem::rename(partial, name, error);
+  if (!done || error) {
+    std::filesystem::remove(partial, error);
+    return failed(name);
+  }
+  written(name);
+  return true;
+}
+
+bool append_file(const std::string& name, const std::string& text) {
+  // The old content and the new block are put in place together.
+  std::string old;
+  if (std::filesystem::exists(name)) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return failed(name);
+    old.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return commit_file(name, old + text);
+}
+
+bool choose_save_file(std::string& remembered, const std::string& title, const std::string& description,
+                      const std::string& pattern, const std::string& extension) {
+  std::string name = remembered;
+  if (!sk::get_save_file_name(name, title, lp::last_dir, description, pattern)) return false;
+  name = trimmed(name);
+  if (name.empty()) return false;
+  std::string file, directory;
+  macros::get_name_directory(name, file, directory);
+  macros::test_extension(file, extension);
+  name = directory + file;
+  remembered = name;
+  lp::current_file = file;
+  if (!directory.empty()) lp::last_dir = directory;
+  return true;
+}
+
+void inform(const std::string& text) { macros::show_message(text, "Lumeo message:", false); }
+
+bool ask_yes(const std::string& text, const std::string& caption) {
+  if (lp::command_file_run) {
+    std::fprintf(stderr, "%s %s\n", trimmed(caption).c_str(), trimmed(text).c_str());
+    return true;
+  }
+  return sk::message_box(text, caption, sk::BoxYesNo | sk::BoxIconQuestion) != sk::ResultNo;
+}
+
+bool may_replace(const std::string& name, bool command) {
+  if (command || !std::filesystem::exists(name)) return true;
+  return ask_yes("The file " + name + " exists: replace it ?", "Lumeo message:");
+}
+
+}  // namespace lmo_fout::detail

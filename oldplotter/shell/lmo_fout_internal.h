@@ -1,0 +1,50 @@
+#pragma once
+// What the pattern writers and the point-list writers share: the names of
+// the files, the store's sigmas and legends, the file put in place whole, the
+// questions and messages.
+
+#include <string>
+
+namespace lmo_fout::detail {
+
+inline constexpr float eps_small = 1.0e-6f;
+// "!" followed by 80 "-".
+extern const std::string rule;
+
+std::string without_directory(const std::string& path);
+// The name before its last "." (the whole name without one).
+std::string before_extension(const std::string& name);
+// The current pattern: the last one read in a command file, else the one shown first; 0 when none.
+int current_pattern(bool command);
+// The standard deviation of point i of pattern p (the reading column when the store keeps one).
+float sigma_of(int i, int p);
+bool has_sigmas(int p);
+// The legend of pattern p (its short name), else its title, trimmed.
+std::string legend_of(int p);
+// The three wavelength fields, 3(2X,F10.5): wavelength, lambda2, ratio_l2_l1.
+std::string wave_fields();
+// The text at the width: cut or padded with blanks.
+std::string padded(const std::string& text, std::size_t width);
+
+// Puts the text in place as the file name: written beside it first, then renamed over it, so that
+// a failed write leaves what was there. False, with the message, when it fails. Sets lp::ok.
+bool commit_file(const std::string& name, const std::string& text);
+// Adds the text at the end of the file (created when absent); false, with the message, when the
+// write fails, the file then as it was. Sets lp::ok.
+bool append_file(const std::string& name, const std::string& text);
+
+// The save dialog on the name last chosen for the kind of file; the name with the default
+// extension added when it has none, current_file and the data directory following it. False
+// when cancelled.
+bool choose_save_file(std::string& remembered, const std::string& title, const std::string& description,
+                      const std::string& pattern, const std::string& extension);
+
+// An information box of the writers (caption "Lumeo message:"), not a failure.
+void inform(const std::string& text);
+// A question answered Yes or No; true unless the answer is No. In a run without a window the
+// question is written and taken as answered Yes.
+bool ask_yes(const std::string& text, const std::string& caption);
+// Outside a command file, the question before the writer replaces a file that exists; true to write.
+bool may_replace(const std::string& name, bool command);
+
+}  // namespace lmo_fout::detail
