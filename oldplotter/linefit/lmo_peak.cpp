@@ -10,6 +10,7 @@
 #include "lmo_box.h"
 #include "lmo_box0.h"
 #include "lmo_box_search.h"
+#include "lmo_fout.h"
 #include "lmo_grad.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
@@ -309,6 +310,8 @@ int search_doublets(int npeaks) {
   return compact(keep, npeaks);
 }
 
+static void publish_peaks(int npeaks);
+
 void automatic_search() {
   position_pic.clear(), intensite_pic.clear(), background_pic.clear();
   const int p = std::clamp(lmo_box0::current_pattern, 1, std::max(lp::nb_patterns, 1));
@@ -389,6 +392,7 @@ void automatic_search() {
   add_curve(position_pic, intensite_pic, npeaks, trimmed(lp::last_dir) + "peak.aps", "peaks.aps",
             {.color = 32768, .marker = 1, .size = 0.0f, .style = 4});
   write_peaks_window(npeaks);
+  publish_peaks(npeaks);
   message(format_line("(I3,A)", npeaks, " peaks have been found"), "Lumeo message: Automatic peaks search results:");
   if (npeaks > 100) {
     message("! Number of peaks is greater than 100: automatic fit will not be allowed !", "Lumeo Warning !");
@@ -398,6 +402,17 @@ void automatic_search() {
   }
   prepare_line_fit(xdom, m, nbg, npeaks);
   peak_list_count = npeaks;
+}
+
+static void publish_peaks(int npeaks) {
+  // The peak list that the list editors, the listings and the writers read, numbered from 0.
+  for (auto* list : {&lmo_mous::position_pic, &lmo_fout::position_pic})
+    list->assign(position_pic.begin() + 1, position_pic.begin() + 1 + npeaks);
+  for (auto* list : {&lmo_mous::intensite_pic, &lmo_fout::intensite_pic})
+    list->assign(intensite_pic.begin() + 1, intensite_pic.begin() + 1 + npeaks);
+  for (auto* list : {&lmo_mous::background_pic, &lmo_fout::background_pic})
+    list->assign(background_pic.begin() + 1, background_pic.begin() + 1 + npeaks);
+  lmo_mous::nb_peaks = npeaks;
 }
 
 void install() {

@@ -117,6 +117,8 @@ TEST_F(PeakSearch, GaussiansOnACurvedBackgroundAreFoundWithinOneStep) {
   EXPECT_NEAR(cw::vs.value(cw::peak_index(1) + 1), 1000.0, 20.0) << "the net height";
   EXPECT_EQ(cw::vs.code(cw::peak_index(1) + 1), 1);
   EXPECT_TRUE(pm::peaks_from_search);
+  EXPECT_EQ(lmo_mous::position_pic.size(), 3u) << "the list the list editors take";
+  EXPECT_EQ(lmo_mous::position_pic[0], pk::position_pic[1]);
 }
 
 TEST_F(PeakSearch, TheKalpha2CompanionsOfACopperTubeAreDropped) {
