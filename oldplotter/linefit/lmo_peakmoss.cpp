@@ -14,6 +14,7 @@
 #include "lmo_box_resolution.h"
 #include "lmo_file.h"
 #include "lmo_grad.h"
+#include "lmo_int.h"
 #include "lmo_irf.h"
 #include "lmo_peak.h"
 #include "lmo_sfit.h"
@@ -639,6 +640,7 @@ void install() {
   lmo_irf::install();
   lmo_sfit::install();
   lmo_peak::install();
+  lmo_int::install();
 }
 
 }  // namespace lmo_peakmoss
