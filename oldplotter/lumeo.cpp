@@ -4,8 +4,10 @@
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
 #include "lmo_plot.h"
+#include "lmo_tools.h"
 #include "lumeo_commands.h"
 #include "macros.h"
+#include "wtof_fit.h"
 
 namespace {
 
@@ -44,5 +46,7 @@ int main(int argc, char** argv) {
   lmo_calc::install();
   lmo_peakmoss::install();
   install_point_lists();
+  lmo_tempopeak::install();
+  lmo_tools::install();
   return lumeo_commands::lumeo_main(argc, argv);
 }

@@ -208,6 +208,8 @@ void close_result_units() {
     if (ru::unit_opened(unit)) ru::close(unit);
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------- the data of the fit
 
 // The standard deviation of point i of pattern p: the one read, else that of the counts.
@@ -255,16 +257,13 @@ bool load_data() {
   return lp::nb_patterns >= 1;
 }
 
-// The window appended to the excluded regions after the first converged fit.
-void keep_fitted_window() {
+void keep_fitted_window(float from, float to) {
   const int n = lmo_box::nb_excluded_regions + 1;
   if (n > lp::angle_min_zone_exclue.extent(1)) return;
   lmo_box::nb_excluded_regions = n;
-  lp::angle_min_zone_exclue(n) = cw::Ang_init;
-  lp::angle_max_zone_exclue(n) = cw::Ang_fin;
+  lp::angle_min_zone_exclue(n) = from;
+  lp::angle_max_zone_exclue(n) = to;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- one fit
 
@@ -374,7 +373,7 @@ void cwl_profile_fitting(int& ier) {
         log_line(" => Profile fitting:  Convergence Reached !");
         log_line(" ");
       }
-      if (!fit_done) keep_fitted_window();
+      if (!fit_done) keep_fitted_window(cw::Ang_init, cw::Ang_fin);
       lmo_plot::show_excluded = true;
       break;
     }
@@ -408,20 +407,18 @@ void cwl_profile_fitting(int& ier) {
 
 // ---------------------------------------------------------------- the entry
 
-namespace {
-
-// Reads the result profile of the fit into the plot and draws it.
-void show_result_file() {
-  const std::string name = profile_file_name(fit_file_name);
-  lp::current_file = name, lp::current_format = 100;
+void show_result_file(const std::string& name, int format) {
+  lp::current_file = name, lp::current_format = format;
   lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
-  lf::data_file_name = name, lf::numero_format = 100;
+  lf::data_file_name = name, lf::numero_format = format;
   lf::lecture_rietveld_file();
   if (!lp::ok) return;
   lmo_zoom::zoom_on = false, lmo_plot::focus_on = false;
   lumeo_commands::redraw_plot();
   if (sk::MenuItemRecord* item = menu_module::menu_item(613)) sk::update_menu_item(*item, sk::MenuItemEnabled);
 }
+
+namespace {
 
 void end_step() {
   if (sk::MenuItemRecord* item = menu_module::menu_item(613)) sk::update_menu_item(*item, sk::MenuItemEnabled);
@@ -447,7 +444,7 @@ void cwl_peakmoss_procedure(const std::string& mode_text) {
       }
     }
     if (ier != 0) return;
-    show_result_file();
+    show_result_file(profile_file_name(fit_file_name), 100);
     return;
   }
   const bool automatic = mode_text.starts_with("fit_auto_single_peak");
@@ -492,22 +489,18 @@ void cwl_peakmoss_procedure(const std::string& mode_text) {
 
 // ---------------------------------------------------------------- file mode
 
-namespace {
-
-// The significant lines of a parameter file, in order.
-struct pik_reader {
-  std::ifstream in;
-  bool next(std::string& line) {
-    line = macros::get_texte(in);
-    return static_cast<bool>(in) || !trimmed(line).empty();
-  }
-};
+bool pik_reader::next(std::string& line) {
+  line = macros::get_texte(in);
+  return static_cast<bool>(in) || !trimmed(line).empty();
+}
 
 bool fail_pik(const std::string& text) {
   message(text, "Lumeo message:", true);
   log_line(" => " + trimmed(text));
   return false;
 }
+
+namespace {
 
 // Reads one block of the open parameter file into the model; false, with the message, on a
 // line it cannot read.

@@ -1,9 +1,15 @@
 #pragma once
 // What the sources of lumeo's constant-wavelength line fit share.
 
+#include <array>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "lumeo_params.h"
+#include "second_kit.h"
 
 namespace lmo_peakmoss {
 
@@ -46,6 +52,50 @@ void window_line(const std::string& line);
 // The intrinsic profile components of the fitted peaks into the result window and <code>_PF.IPC,
 // which it closes; false when the widths cannot be split (the results stop there).
 bool intrinsic_profile_components();
+
+// The standard deviation of point i of pattern p: the one read, else that of the counts.
+float sigma_of(int i, int p, float y);
+
+// Puts pattern 1 in ascending X order, its standard deviations with it.
+void sort_pattern_1();
+
+// Loads the data of the fit into pattern 1; false when they cannot be read.
+bool load_data();
+
+// Appends the fitted window [from, to] to the excluded regions.
+void keep_fitted_window(float from, float to);
+
+// The significant lines of a parameter file, in order.
+struct pik_reader {
+  std::ifstream in;
+  bool next(std::string& line);
+};
+
+// The message and log line of a parameter file that cannot be read; false.
+bool fail_pik(const std::string& text);
+
+// Rp, Rwp and Rexp in percent of a fit of nobs points with nfree refined parameters.
+std::array<double, 3> agreement_factors(int nobs, const std::vector<float>& yobs, const std::vector<float>& ycalc,
+                                        const std::vector<float>& w, int nfree);
+
+// Reads a result profile file of a fit (format 100 the line fit's, 101 the refinement program's)
+// into the plot and draws it.
+void show_result_file(const std::string& name, int format);
+
+// The next curve of the store, set up with its name, legend, points and features; 0 when full.
+int add_curve(const std::string& path, const std::string& legend, int points, lumeo_params::style_record features);
+
+// A two-column curve file: the title lines, then the points.
+void write_curve(const std::string& path, const std::vector<std::string>& head, const std::vector<float>& x,
+                 const std::vector<float>& y);
+
+// The plot position of a left click of a picking; false when it lies outside the axes or the
+// list holds its 15 peaks already (with the message).
+bool picked_point(int window, second_kit::Point point, float& x, float& y);
+
+// One event of a picking: a left click, a right click, or a move that shows the cursor's position.
+void picking_event(int event, second_kit::Point point, int window, const std::function<void(int, second_kit::Point)>& left,
+                   const std::function<void()>& right);
 
 // The command "Profile fitting" and the mouse mode of the picking.
 void install_picking();

@@ -41,16 +41,8 @@ void mark(int target, float x, float y) {
 }
 
 void left_click(int window, sk::Point point) {
-  if (fit_npeaks == max_picked_peaks) {
-    message("!! Maximum peaks number = 15 !!", "Lumeo message: Profile fitting procedure");
-    return;
-  }
-  double cx = 0.0, cy = 0.0;
-  sk::point_to_portion(window, point, cx, cy);
   float x = 0.0f, y = 0.0f;
-  lmo_mous::get_position_curseur("X", static_cast<float>(cx), x);
-  lmo_mous::get_position_curseur("Y", static_cast<float>(cy), y);
-  if (x < lg::x_axis_min || x > lg::x_axis_max || y < lg::y_axis_min || y > lg::y_axis_max) return;
+  if (!picked_point(window, point, x, y)) return;
   const int c = ++fit_click_count, j = fit_npeaks + 1, k = cw::peak_index(j);
   const int target = sk::restart_autopaint(window);
   mark(target, x, y);
@@ -141,13 +133,19 @@ void profile_fitting_command() {
 
 int cwl_peakmoss_proc(int event, sk::Point point, sk::Point, int window, sk::Rect, int) {
   cw::Nbac = 2;
+  picking_event(event, point, window, left_click, right_click);
+  return 0;
+}
+
+void picking_event(int event, sk::Point point, int window, const std::function<void(int, sk::Point)>& left,
+                   const std::function<void()>& right) {
   double cx = 0.0, cy = 0.0;
   switch (event) {
     case sk::MouseLeftClick:
-      left_click(window, point);
+      left(window, point);
       break;
     case sk::MouseRightClick:
-      right_click();
+      right();
       break;
     case sk::MouseMove:
       sk::point_to_portion(window, point, cx, cy);
@@ -156,7 +154,6 @@ int cwl_peakmoss_proc(int event, sk::Point point, sk::Point, int window, sk::Rec
     default:
       break;
   }
-  return 0;
 }
 
 void install_picking() {
@@ -165,11 +162,20 @@ void install_picking() {
   lmo_mous::line_fit_picking_on = [] { return mode_line_fit && lp::cw_data && !lp::single_crystal_data; };
 }
 
+bool picked_point(int window, sk::Point point, float& x, float& y) {
+  if (fit_npeaks >= max_picked_peaks) {
+    message("!! Maximum peaks number = 15 !!", "Lumeo message: Profile fitting procedure");
+    return false;
+  }
+  double cx = 0.0, cy = 0.0;
+  sk::point_to_portion(window, point, cx, cy);
+  lmo_mous::get_position_curseur("X", static_cast<float>(cx), x);
+  lmo_mous::get_position_curseur("Y", static_cast<float>(cy), y);
+  return !(x < lg::x_axis_min || x > lg::x_axis_max || y < lg::y_axis_min || y > lg::y_axis_max);
+}
+
 // ---------------------------------------------------------------- final plot
 
-namespace {
-
-// The next curve of the store, set up with its name, legend, points and features; 0 when full.
 int add_curve(const std::string& path, const std::string& legend, int points, lp::style_record features) {
   const int k = lp::nb_patterns + 1;
   if (k == lp::Max_Patterns || k > lp::Max_Patterns) return 0;
@@ -190,8 +196,6 @@ void write_curve(const std::string& path, const std::vector<std::string>& head, 
   for (const std::string& line : head) out << line << "\n";
   for (std::size_t i = 0; i < x.size(); ++i) out << format_line("(2(2X,F12.5))", x[i], y[i]) << "\n";
 }
-
-}  // namespace
 
 void cwl_fit_final_plot(const std::vector<float>& x, const std::vector<float>& yobs, const std::vector<float>& ycalc,
                         const std::vector<std::vector<float>>& peaks, int nobs, int ier) {

@@ -153,6 +153,20 @@ void cwl_output_files(int nobs, const std::vector<float>& x, const std::vector<f
   ru::close(unit_pmf);
 }
 
+std::array<double, 3> agreement_factors(int nobs, const std::vector<float>& yobs, const std::vector<float>& ycalc,
+                                        const std::vector<float>& w, int nfree) {
+  double sum_diff = 0.0, sum_y = 0.0, sum_w = 0.0;
+  for (int i = 0; i < nobs; ++i) {
+    sum_diff += std::abs(double(yobs[i]) - ycalc[i]);
+    sum_y += yobs[i];
+    sum_w += double(w[i]) * (double(yobs[i]) - ycalc[i]) * (double(yobs[i]) - ycalc[i]);
+  }
+  const double rp = sum_y != 0.0 ? 100.0 * sum_diff / sum_y : 0.0;
+  const double rwp = sum_y > 0.0 ? 100.0 * std::sqrt(sum_w / sum_y) : 0.0;
+  const double rexp = sum_y > 0.0 ? 100.0 * std::sqrt(std::max(0, nobs - nfree) / sum_y) : 0.0;
+  return {rp, rwp, rexp};
+}
+
 bool cwl_pmf_output_window(float chi2, int nobs, const std::vector<float>& yobs, const std::vector<float>& ycalc,
                            const std::vector<float>& w) {
   const auto& v = cw::vs;
@@ -224,15 +238,7 @@ bool cwl_pmf_output_window(float chi2, int nobs, const std::vector<float>& yobs,
                                                         r.sd_intensity, r.H, r.sd_H, r.eta, r.sd_eta));
     }
   }
-  double sum_diff = 0.0, sum_y = 0.0, sum_w = 0.0;
-  for (int i = 0; i < nobs; ++i) {
-    sum_diff += std::abs(double(yobs[i]) - ycalc[i]);
-    sum_y += yobs[i];
-    sum_w += double(w[i]) * (double(yobs[i]) - ycalc[i]) * (double(yobs[i]) - ycalc[i]);
-  }
-  const double rp = sum_y != 0.0 ? 100.0 * sum_diff / sum_y : 0.0;
-  const double rwp = sum_y > 0.0 ? 100.0 * std::sqrt(sum_w / sum_y) : 0.0;
-  const double rexp = sum_y > 0.0 ? 100.0 * std::sqrt(std::max(0, nobs - cw::cond.nfree) / sum_y) : 0.0;
+  const auto [rp, rwp, rexp] = agreement_factors(nobs, yobs, ycalc, w, cw::cond.nfree);
   window_line("!     Rp(%)    Rwp(%)     Rexp(%)       Chi2 ");
   window_line(format_line("(2F10.1,2X,F10.4,2X,G14.6)", rp, rwp, rexp, chi2));
   if (irf_loaded && create_ipc && !intrinsic_profile_components()) return false;

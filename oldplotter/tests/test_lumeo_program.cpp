@@ -652,6 +652,12 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
                 1.0e-5)
         << line;
   }
+}
+
+}  // namespace
+
+namespace {
+
 // A refinement profile on the command line: clicks over its reflection marks list them in the
 // reflections' window and highlight them on the plot.
 TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {

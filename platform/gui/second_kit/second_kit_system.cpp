@@ -60,10 +60,10 @@ QStringList Matching(const QDir& folder, const QString& pattern) {
 
 void initialize_realwin(int argc, char** argv) { gui::WKitStart(argc, argv); }
 
-int spawn(const std::string& command, bool wait, int* error) {
+int spawn(const std::string& command, bool wait, int* error, int* status) {
   const std::vector<std::string> words = Words(command);
-  const bool started = !words.empty() &&
-                       runtime_system::execute_program(words.front(), {words.begin() + 1, words.end()}, wait);
+  const bool started = !words.empty() && runtime_system::execute_program(
+                                             words.front(), {words.begin() + 1, words.end()}, wait, status);
   if (error) *error = started ? 0 : 1;
   if (!started && !error)
     message_box("Unable to spawn process: " + command.substr(0, command.find_last_not_of(' ') + 1), "Error",

@@ -22,8 +22,9 @@ void initialize_realwin(int argc = 0, char** argv = nullptr);
 // Starts the program of a command line (the program and its arguments, separated by blanks,
 // each may be enclosed in double quotes), never through a shell; with wait, returns when it
 // has ended. Returns 1 when it was started. A program that cannot be started is reported in a
-// message box, or, when error is given, by error = 1 (else 0).
-int spawn(const std::string& command, bool wait = false, int* error = nullptr);
+// message box, or, when error is given, by error = 1 (else 0). With wait and status, status
+// receives the program's exit code.
+int spawn(const std::string& command, bool wait = false, int* error = nullptr, int* status = nullptr);
 
 // Copies a file over target; false when it cannot.
 bool copy_file(const std::string& source, const std::string& target);

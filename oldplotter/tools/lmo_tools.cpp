@@ -1,0 +1,32 @@
+// The commands of lumeo's crystallographic tools, handed to its dispatcher.
+#include "lmo_tools.h"
+
+#include "lumeo_commands.h"
+#include "lumeo_params.h"
+#include "menu_module.h"
+
+namespace lmo_tools {
+
+namespace {
+
+// The command's log line when logging is on, then the command.
+auto logged(const char* line, void (*command)()) {
+  return [line, command] {
+    if (lumeo_params::write_log_file) menu_module::write_log_file(line);
+    command();
+  };
+}
+
+}  // namespace
+
+void install() {
+  auto& commands = lumeo_commands::installed_commands;
+  commands[917] = logged("> Run Quarvel", run_quarvel);
+  commands[1004] = logged("> Get space group info (PCR file)", [] { get_spg_info("PCR"); });
+  commands[1005] = logged("> Get space group info", [] { get_spg_info(""); });
+  commands[1006] = logged("> HKL list generation", hkl_generation);
+  commands[1007] = logged("> Unit cell volume calculation", uc_volume);
+  commands[1008] = logged("> Molecular weight calculation", molecular_weight);
+}
+
+}  // namespace lmo_tools
