@@ -14,6 +14,11 @@
 #include "lmo_box_resolution.h"
 #include "lmo_file.h"
 #include "lmo_grad.h"
+#include "lmo_int.h"
+#include "lmo_irf.h"
+#include "lmo_peak.h"
+#include "lmo_sfit.h"
+#include "lmo_sim.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss_internal.h"
 #include "lmo_plot.h"
@@ -303,7 +308,8 @@ void cwl_profile_fitting(int& ier) {
     for (const std::string& line : parameter_listing(true)) log_line(line);
 
   if (cw::Jobt == 3 || cw::Jobt == 4) {
-    lumeo_commands::not_available("Profile simulation");
+    // A simulation: the model of the parameters on a grid, no fit and no result to show.
+    lmo_sim::cwl_profile_simulation();
     close_result_units();
     ier = 1;
     return;
@@ -442,6 +448,11 @@ void cwl_peakmoss_procedure(const std::string& mode_text) {
     return;
   }
   const bool automatic = mode_text.starts_with("fit_auto_single_peak");
+  if (macros::trimmed(mode_text).empty() && macros::trimmed(irf_file_name).empty() && !fit_done) {
+    lmo_irf::select_irf_file("fit");
+    if (lmo_irf::dialog_accepted && ireso != 4 && ireso != 8)
+      for (int j = 1; j <= fit_npeaks; ++j) cw::vs.value(cw::peak_index(j) + 2) = 0.0f;
+  }
   while (true) {
     if (automatic) {
       mode_line_fit = true, fit_npeaks = 1, cw::cond.ncyc = 99, cw::vs.value(8) = 1.0e-5f;
@@ -619,6 +630,10 @@ void install() {
     if (lp::nb_patterns > 0) menu_module::modification_menus();
   };
   install_picking();
+  lmo_irf::install();
+  lmo_sfit::install();
+  lmo_peak::install();
+  lmo_int::install();
 }
 
 }  // namespace lmo_peakmoss

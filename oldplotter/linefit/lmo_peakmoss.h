@@ -79,6 +79,10 @@ void cwl_fit_final_plot(const std::vector<float>& x, const std::vector<float>& y
 // function (types -2, -1 and 1); HG -0.1, with the message, when its square is negative.
 void calcul_hg_hl(float position, float& hg, float& hl);
 
+// The instrumental HG and HL at a 2theta position interpolated by a cubic spline in the width table
+// of types 4 and 8 (0 and 0 without rows).
+void table_widths(float position, float& hg, float& hl);
+
 // The integral breadth of a Voigt function from its Gaussian and Lorentzian breadths.
 float calcul_beta(float beta_g, float beta_l);
 

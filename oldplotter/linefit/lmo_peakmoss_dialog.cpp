@@ -3,6 +3,7 @@
 
 #include "cw_diffraction_pv.h"
 #include "lmo_box.h"
+#include "lmo_irf.h"
 #include "lmo_peakmoss.h"
 #include "lmo_peakmoss_internal.h"
 #include "lumeo_commands.h"
@@ -217,7 +218,7 @@ int cwl_dialog_box_peakmoss_parameters() {
     mode_add_peaks = false, fit_dialog_again = false, mode_line_fit = false;
   } else if (button == load_irf_button) {
     mode_add_peaks = false, fit_dialog_again = true, mode_line_fit = false;
-    lumeo_commands::not_available("Reading of IRF files");
+    lmo_irf::select_irf_file("fit");
   } else {
     mode_add_peaks = true, fit_dialog_again = false, mode_line_fit = true;
   }

@@ -1,5 +1,6 @@
 // The intrinsic profile components of lumeo's constant-wavelength line fit: the instrumental
 // and sample parts of the fitted widths, apparent sizes and strains, in <code>_PF.IPC.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -76,9 +77,7 @@ void header(bool to_file, bool known_wave) {
 // The instrumental widths at a position: the analytic law, or the table interpolated.
 void instrumental_widths(float position, float& hg, float& hl) {
   if (ireso == 4 || ireso == 8) {
-    const int n = static_cast<int>(irf_table_x.size());
-    lumeo_math::interpolation_cubic_spline(irf_table_x, irf_table_hg, n, position, hg);
-    lumeo_math::interpolation_cubic_spline(irf_table_x, irf_table_hl, n, position, hl);
+    table_widths(position, hg, hl);
     return;
   }
   calcul_hg_hl(position, hg, hl);
@@ -94,16 +93,36 @@ void calcul_hg_hl(float position, float& hg, float& hl) {
   if (ireso == 1) hl = X * t + Y / c + Z;
   if (ireso == -2) hg2 += Z / c;
   if (hg2 < 0.0f) {
-    message("! Square of HG negative: check U,V,W parameters !", "Lumeo message:");
+    message(ireso == -1 ? "! Square of H negative: check your U,V,W parameters !"
+                        : "! Square of HG negative: check U,V,W parameters !",
+            "Lumeo message:");
     hg = -0.1f;
     return;
   }
   hg = std::sqrt(hg2);
   if (ireso == -1) {
-    // H from the Caglioti law, the mixing from Eta0 + X 2theta (the fourth and fifth coefficients).
+    // H from the Caglioti law, the mixing from Eta0 + X 2theta + Y 2theta^2 (the last three).
     const float h = hg;
-    if (!tch_widths(h, X + Y * position, hg, hl)) hg = -0.1f;
+    if (!tch_widths(h, X + Y * position + Z * position * position, hg, hl)) {
+      message("! Problem to solve the TCH equations !", "Lumeo message:");
+      hg = -0.1f;
+    }
   }
+}
+
+void table_widths(float position, float& hg, float& hl) {
+  hg = hl = 0.0f;
+  const int n = static_cast<int>(irf_table_x.size());
+  if (n == 0) return;
+  // The spline routines number their points from 1.
+  const auto from_one = [](const std::vector<float>& v) {
+    std::vector<float> w(v.size() + 1, 0.0f);
+    std::copy(v.begin(), v.end(), w.begin() + 1);
+    return w;
+  };
+  const std::vector<float> x = from_one(irf_table_x);
+  lumeo_math::interpolation_cubic_spline(x, from_one(irf_table_hg), n, position, hg);
+  lumeo_math::interpolation_cubic_spline(x, from_one(irf_table_hl), n, position, hl);
 }
 
 float calcul_beta(float beta_g, float beta_l) {

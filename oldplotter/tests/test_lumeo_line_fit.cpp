@@ -176,7 +176,9 @@ TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   std::string script = "timeout 60\nwait window 0\ncommand 0 612\n";
   for (const char* x : {"0.25", "0.8", "0.35", "0.37", "0.6", "0.62"})
     script += std::string("mouse 0 click ") + x + " 0.5\n";
-  script += "mouse 0 click 0.5 0.5 right\nwait dialog " + dialog + "\n";
+  // The first fit asks for a resolution file; closing its dialog fits without one.
+  script += "mouse 0 click 0.5 0.5 right\nwait dialog \"Select an IRF file:\"\nclose dialog \"Select an IRF file:\"\n"
+            "wait dialog " + dialog + "\n";
   // Xmin, Xmax, the wavelengths and ratio, the backgrounds, W, Eta0, then the peaks.
   const std::vector<std::pair<int, const char*>> fields = {
       {2, "29.0"},  {4, "32.5"},    {6, "1.540598"}, {8, "1.544390"}, {10, "0.5"},   {13, "99.0"},
@@ -208,6 +210,58 @@ TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   std::string line;
   for (int k = 0; k < 3; ++k) std::getline(refined, line);
   EXPECT_EQ(line.substr(0, 62), "   29.0000   32.5000     2     2    30     1    10     1     0") << line;
+}
+
+// The command "&Read I.R.F. file": the file and its type chosen in their dialogs, the listing
+// window, then the resolution curves over the limits of their dialog, loaded and plotted.
+TEST(LumeoLineFit, AResolutionFileIsReadAndItsCurvesArePlotted) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"IRF_HG.xy", "IRF_HL.xy", "IRF_Hpv.xy", "lumeo.set"}) fs::remove(dir / name);
+  std::ofstream(dir / "inst.irf") << "Instrument\nJOBT X-rays\n0.004 -0.002 0.0025 0.01 0.0 0.02\n";
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  const std::string ireso = "\"Select IRESO value:\"", limits = "\"Instrumental resolution:\"";
+  const std::string script = "timeout 60\nwait window 0\ncommand 0 625\nwait dialog \"Select an IRF file:\"\n"
+                             "file inst.irf\nwait dialog " + ireso + "\ncheck " + ireso + " 2\nbutton " + ireso +
+                             " 8\nwait dialog " + limits + "\ntext " + limits + " 17 20\ntext " + limits +
+                             " 19 60\nbutton " + limits + " 20\nbutton \"Lumeo message:\" 1\nwait window 1\n"
+                             "grab window 0 " + shots + "/lumeo_irf_curves.png\ngrab window 1 " + shots +
+                             "/lumeo_irf_listing.png\n" + exit_lines;
+  const run_result run = run_lumeo({}, script);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  // HG and HL of type 1 at each angle from 20 to 60 degrees.
+  std::istringstream hg(suite_testing::read_file(dir / "IRF_HG.xy")), hl(suite_testing::read_file(dir / "IRF_HL.xy"));
+  int rows = 0;
+  for (std::string g, l; std::getline(hg, g) && std::getline(hl, l);) {
+    if (g.starts_with("!")) continue;
+    double a = 0.0, wg = 0.0, b = 0.0, wl = 0.0;
+    std::istringstream(g) >> a >> wg;
+    std::istringstream(l) >> b >> wl;
+    const double theta = a * std::numbers::pi / 360.0, t = std::tan(theta);
+    EXPECT_EQ(a, 20.0 + rows);
+    EXPECT_NEAR(wg, std::sqrt(0.004 * t * t - 0.002 * t + 0.0025), 1e-4) << a;
+    EXPECT_NEAR(wl, 0.01 * t + 0.02, 1e-4) << a;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 41);
+  EXPECT_TRUE(fs::exists(dir / "IRF_Hpv.xy"));
+  EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_irf_listing.png")).height(), 50);
+}
+
+// The command-file keyword of the doublet fit: the range it gives, the first peak's Kalpha1/Kalpha2
+// doublet alone inside it, fitted to the truth, and the results beside the data.
+TEST(LumeoLineFit, ACommandFileFitsTheDoubletInTheRangeItGives) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"pattern_PF.RST", "lumeo.set"}) fs::remove(dir / name);
+  write_pattern(dir / "pattern.dat");
+  std::ofstream(dir / "fit.cmd") << "FILE pattern.dat 1\nFIT_SINGLE_DOUBLET_CU 29.6 30.7\n";
+  const run_result run = run_lumeo({"fit.cmd"}, "");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto lines = summary_lines(dir / "pattern_PF.RST");
+  ASSERT_EQ(lines.size(), 1u) << suite_testing::read_file(dir / "pattern_PF.RST");
+  ASSERT_EQ(lines[0].size(), 9u);
+  EXPECT_NEAR(lines[0][0], truth[0].position, 3.0 * lines[0][1]);
+  EXPECT_NEAR(lines[0][3], truth[0].intensity, 3.0 * lines[0][4]);
+  EXPECT_NEAR(lines[0][5], fwhm, 3.0 * lines[0][6]);
 }
 
 }  // namespace

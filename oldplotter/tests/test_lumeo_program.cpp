@@ -719,8 +719,9 @@ TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {
 
 namespace {
 
-// The integration mode of a pattern on the command line: two clicks mark the limits, the right
-// click ends the mode; its results file holds its header.
+// The integration mode of a pattern on the command line: two clicks mark the limits and
+// integrate between them, the right click ends the mode; its results file holds its header and
+// the integration's row.
 TEST(LumeoProgram, TheIntegrationModeMarksItsLimits) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
@@ -737,8 +738,19 @@ TEST(LumeoProgram, TheIntegrationModeMarksItsLimits) {
                                        "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   const Lumeo_Run run = lumeo({"ramp.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(suite_testing::read_file(dir / "ramp.int"),
-            "        Xlow       Xhigh    centroid     left BG  right BG   Integr. int.      pos. part      neg. part\n");
+  // The results file: its header and the row of the integration between the two clicks.
+  std::istringstream results(suite_testing::read_file(dir / "ramp.int"));
+  std::string header, row;
+  std::getline(results, header);
+  std::getline(results, row);
+  EXPECT_EQ(header,
+            "        Xlow       Xhigh    centroid     left BG  right BG   Integr. int.      pos. part      neg. part");
+  std::istringstream values(row);
+  std::vector<double> v;
+  for (double d = 0.0; values >> d;) v.push_back(d);
+  ASSERT_EQ(v.size(), 8u) << row;
+  EXPECT_LT(v[0], v[1]);
+  EXPECT_NEAR(v[5], v[6] + v[7], 0.011) << "the area is the sum of its parts";
   const QImage marks =
       QImage(QString::fromStdString(shots + "/lumeo_integration_limits.png")).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(marks.isNull());
@@ -746,7 +758,7 @@ TEST(LumeoProgram, TheIntegrationModeMarksItsLimits) {
   int red = 0;
   for (int y = 0; y < marks.height(); ++y)
     for (int x = 0; x < marks.width(); ++x) red += marks.pixel(x, y) == qRgb(255, 0, 0);
-  EXPECT_GT(red, marks.width() / 5) << "the limits and the line between them";
+  EXPECT_GT(red, marks.width() / 10) << "the limits and the line between them, beside the filled area";
 }
 
 }  // namespace

@@ -106,7 +106,12 @@ TEST_F(LineFitPicking, PicksBecomeStartValuesOfThePeaksAndTheirWidthLaw) {
   EXPECT_NEAR(cw::fwhm_ka1(2), 0.5f, 4 * pixel);
   const float h1 = cw::vs.value(k1 + 1), h2 = cw::vs.value(k2 + 1), w1 = cw::fwhm_ka1(1), w2 = cw::fwhm_ka1(2);
   skt::ItemResponder cancel(std::vector<skt::ItemAnswer>{{.escape = true}});
+  // The first fit asks for a resolution file: cancelled, the fit goes on without one.
+  gui::testing::Responder no_irf(
+      std::vector<gui::testing::Response>{{.kind = gui::testing::RespondFile, .confirm = false}});
   Click(sk::MouseRightClick, 22.0f, 500.0f);
+  ASSERT_EQ(no_irf.seen().size(), 1u);
+  EXPECT_EQ(no_irf.seen()[0].title, "Select an IRF file:");
   EXPECT_EQ(cancel.seen().size(), 1u);
   EXPECT_EQ(cancel.seen()[0].title, "Starting parameters for CWL data profile fitting procedure");
   EXPECT_EQ(cancel.seen()[0].items, 55 + 10 * 2);
@@ -125,7 +130,11 @@ TEST_F(LineFitPicking, OnePeakCarriesItsWidthAndASixteenthIsRefused) {
   ASSERT_EQ(pm::fit_npeaks, 1);
   skt::ItemResponder cancel(std::vector<skt::ItemAnswer>{{.escape = true}});
   const float width = cw::fwhm_ka1(1);
-  Click(sk::MouseRightClick, 22.0f, 500.0f);
+  {
+    gui::testing::Responder no_irf(
+        std::vector<gui::testing::Response>{{.kind = gui::testing::RespondFile, .confirm = false}});
+    Click(sk::MouseRightClick, 22.0f, 500.0f);
+  }
   EXPECT_EQ(cw::vs.value(6), 0.0f) << "W";
   EXPECT_FLOAT_EQ(cw::vs.value(cw::peak_index(1) + 2), width) << "the FWHM shift carries the width";
 

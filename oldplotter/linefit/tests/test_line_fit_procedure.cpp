@@ -11,6 +11,9 @@
 
 #include "cw_diffraction_pv.h"
 #include "gui_testing.h"
+#include "linefit_testing.h"
+#include "lmo_file.h"
+#include "lmo_grad.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
 #include "lmo_plot.h"
@@ -33,16 +36,7 @@ namespace gt = gui::testing;
 class LineFitFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = suite_testing::scratch_path();
-    setenv("LUMEO", dir_.c_str(), 1);
-    lp::start_store(false);
-    lumeo_settings::read_lumeo_set(false);
-    lp::definition_couleurs();
-    sk::initialize_realwin();
-    menu_module::main_window = sk::create_window({.title = "plot", .style = sk::WindowDrawing});
-    QCoreApplication::processEvents();
-    lmo_plot::install();
-    pm::install();
+    dir_ = linefit_testing::start_lumeo();
     // A Lorentzian line of area 500 and FWHM 0.1 at 30 degrees on a background of 50, with a
     // scatter of the size of counting noise (a fit to exact data would end with a chi2 of 0).
     std::ofstream data(dir_ / "line.dat");
@@ -53,13 +47,7 @@ class LineFitFile : public ::testing::Test {
     }
   }
   void TearDown() override {
-    lumeo_commands::installed_commands.clear();
-    lumeo_commands::redraw_hook = nullptr;
-    lmo_mous::line_fit_picking = nullptr;
-    lmo_mous::line_fit_picking_on = nullptr;
-    menu_module::main_window = 0;
-    sk::testing::Reset();
-    unsetenv("LUMEO");
+    linefit_testing::stop_lumeo();
   }
   // A parameter file of one line on two background points from 29 to 31 degrees: the header of
   // the block, then its lines after the wavelengths.
@@ -240,6 +228,135 @@ TEST_F(LineFitFile, TheResolutionFunctionSplitsTheWidthsIntoInstrumentAndSample)
   EXPECT_NEAR(v[13], v[7] * M_PI / 2.0 * star, 2e-4) << "betaL*";
   EXPECT_NEAR(v[17], 1000.0 / v[14], 0.002 * v[17]) << "apparent size";
   EXPECT_NEAR(v[18], 5.0 * v[14] / v[1], 1e-3) << "max strain";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineFitFile, ASimulationJobWritesTheModelOnAGridFineEnoughForItsNarrowestPeak) {
+  // Job 4: two unit-area peaks of intensities 400 and 200 (FWHM 0.1, eta 0.5) on a background
+  // from 48 to 52; the grid has 20 x (2 / 0.1) points, each peak its own file.
+  suite_testing::in_scratch_dir here;
+  std::ofstream(dir_ / "two.pik") << "Simulation\n29.0 31.0 2 2 30 1 10 4 0 0 50 0 50 0\n1.540598 0.0\n"
+                                  << "0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.0 0\n0.01 0\n0.0 0\n0.5 0\n0.0 0\n"
+                                  << "29.0 48.0 0\n31.0 52.0 0\n29.6 400.0 0.0 0.0 0 0 0 0\n"
+                                  << "30.4 200.0 0.0 0.0 0 0 0 0\n";
+  gt::Responder answers({{.kind = gt::RespondFile, .paths = {(dir_ / "two.pik").string()}},
+                         {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}}});
+  lumeo_commands::rw_control(614, 0, 0, 0);
+  const auto columns = [&](const char* name) {
+    std::vector<std::pair<double, double>> v;
+    std::istringstream in(suite_testing::read_file(dir_ / name));
+    for (double x = 0.0, y = 0.0; in >> x >> y;) v.emplace_back(x, y);
+    return v;
+  };
+  const auto som = columns("profile.som"), first = columns("profile_1.sim"), second = columns("profile_2.sim");
+  ASSERT_EQ(som.size(), 400u);
+  ASSERT_EQ(first.size(), 400u);
+  ASSERT_EQ(second.size(), 400u);
+  EXPECT_DOUBLE_EQ(som.front().first, 29.0);
+  EXPECT_NEAR(som.back().first, 31.0, 1e-5);
+  // The areas above the background line, by the trapezoid rule.
+  const auto area = [](const std::vector<std::pair<double, double>>& v) {
+    double a = 0.0;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+      const auto above = [](const std::pair<double, double>& p) { return p.second - (48.0 + 2.0 * (p.first - 29.0)); };
+      a += 0.5 * (above(v[i]) + above(v[i - 1])) * (v[i].first - v[i - 1].first);
+    }
+    return a;
+  };
+  // The Lorentzian tails beyond the window hold a few percent of each peak.
+  EXPECT_NEAR(area(first), 400.0, 400.0 * 0.05);
+  EXPECT_NEAR(area(second), 200.0, 200.0 * 0.05);
+  EXPECT_NEAR(area(som), area(first) + area(second), 0.05);
+  // The peak's top: 0.5 (2/(pi H)) + 0.5 (2/H) sqrt(ln 2/pi) times the intensity.
+  double top = 0.0;
+  for (const auto& [x, y] : first) top = std::max(top, y - (48.0 + 2.0 * (x - 29.0)));
+  EXPECT_NEAR(top, 400.0 * (1.0 / (M_PI * 0.1) + 1.0 / 0.1 * std::sqrt(std::log(2.0) / M_PI)), 400.0 * 0.01);
+  EXPECT_FALSE(fs::exists(dir_ / "line_PF.PMF")) << "a simulation has no fit result";
+}
+
+}  // namespace
+
+namespace {
+
+class SinglePeakFit : public LineFitFile {
+ protected:
+  // Loads the data file as the plotter's pattern 1 and shows the X range low to high.
+  void Load(const std::string& name, float low, float high) {
+    lmo_file::data_file_name = lp::current_file = (dir_ / name).string();
+    lmo_file::numero_format = lp::current_format = 1;
+    lmo_file::lecture_fichier();
+    ASSERT_TRUE(lp::ok);
+    lmo_grad::x_axis_min = low, lmo_grad::x_axis_max = high;
+  }
+};
+
+TEST_F(SinglePeakFit, TheLineInThePlottedRangeIsFittedAndThePatternKeepsItsPoints) {
+  suite_testing::in_scratch_dir here;
+  Load("line.dat", 29.5f, 30.5f);
+  gt::Responder answers(std::vector<gt::Response>{{.kind = gt::RespondBox}});
+  lumeo_commands::rw_control(616, 0, 0, 0);
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, "Convergence Reached!");
+  EXPECT_EQ(cw::Jobt, 2);
+  EXPECT_FLOAT_EQ(cw::Ang_init, 29.51f) << "the first point beyond the plotted range's start";
+  EXPECT_FLOAT_EQ(cw::Ang_fin, 30.5f);
+  const int k = cw::peak_index(1);
+  EXPECT_NEAR(cw::vs.value(k), 30.0f, 3.0f * cw::vs.sigma(k));
+  EXPECT_NEAR(cw::vs.value(k + 1), 500.0f, 3.0f * cw::vs.sigma(k + 1));
+  EXPECT_NEAR(cw::vs.value(8), 1.0f, 3.0f * cw::vs.sigma(8)) << "a Lorentzian";
+  EXPECT_EQ(lp::nombre_de_points(1), 201) << "the pattern has all its points back";
+  EXPECT_FLOAT_EQ(lp::X(1, 1), 29.0f);
+  EXPECT_FLOAT_EQ(lp::X(201, 1), 31.0f);
+}
+
+TEST_F(SinglePeakFit, AMolybdenumDoubletIsFittedWithItsWavelengths) {
+  // A Kalpha1 line at 30 degrees and its Kalpha2 companion of half its area.
+  suite_testing::in_scratch_dir here;
+  const double l1 = 0.709260, l2 = 0.713540;
+  const double second = 2.0 * std::asin(l2 / l1 * std::sin(30.0 * M_PI / 360.0)) * 180.0 / M_PI;
+  std::ofstream data(dir_ / "mo.dat");
+  for (int i = 0; i <= 300; ++i) {
+    const double x = 29.5 + 0.005 * i, u1 = (x - 30.0) / 0.05, u2 = (x - second) / 0.05;
+    const double y = 20.0 + 300.0 * 2.0 / (M_PI * 0.05) * (1.0 / (1.0 + 4.0 * u1 * u1) + 0.5 / (1.0 + 4.0 * u2 * u2));
+    data << x << " " << y + std::sqrt(y) * std::sin(12.9898 * i) << "\n";
+  }
+  data.close();
+  Load("mo.dat", 29.6f, 30.9f);
+  gt::Responder answers(std::vector<gt::Response>{{.kind = gt::RespondBox}});
+  lumeo_commands::rw_control(618, 0, 0, 0);
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, "Convergence Reached!");
+  EXPECT_EQ(cw::Jobt, 1);
+  EXPECT_FLOAT_EQ(cw::Lambda1, 0.709260f);
+  EXPECT_FLOAT_EQ(cw::Lambda2, 0.713540f);
+  EXPECT_EQ(pm::wave, (std::array<float, 3>{0.709260f, 0.713540f, 0.5f})) << "the plotter's wavelengths";
+  EXPECT_EQ(cw::vs.code(1), 1) << "the ratio is refined";
+  EXPECT_NEAR(cw::vs.value(1), 0.5f, 3.0f * cw::vs.sigma(1));
+  const int k = cw::peak_index(1);
+  EXPECT_NEAR(cw::vs.value(k), 30.0f, 3.0f * cw::vs.sigma(k));
+  EXPECT_EQ(lp::nombre_de_points(1), 301);
+}
+
+TEST_F(SinglePeakFit, ARangeWithoutAPeakIsRefusedWithAMessage) {
+  std::ofstream(dir_ / "flat.dat") << "10.0 5.0\n10.1 5.0\n10.2 5.0\n10.3 5.0\n10.4 5.0\n";
+  struct range_case {
+    float low, high;
+    std::string message;
+  };
+  for (const auto& c : std::vector<range_case>{
+           {10.5f, 11.0f, "No point of the pattern in the plotted range: zoom on the peak to fit"},
+           {10.25f, 10.35f, "Too few points in the plotted range to fit a peak"},
+           {9.0f, 11.0f, "No peak above the background line in the plotted range"}}) {
+    Load("flat.dat", c.low, c.high);
+    gt::Responder answers(std::vector<gt::Response>{{.kind = gt::RespondBox}});
+    lumeo_commands::rw_control(616, 0, 0, 0);
+    ASSERT_EQ(answers.seen().size(), 1u) << c.low;
+    EXPECT_EQ(answers.seen()[0].text, c.message);
+    EXPECT_EQ(lp::nombre_de_points(lp::nb_patterns), 5);
+  }
 }
 
 }  // namespace
