@@ -96,14 +96,92 @@ bool left_out(int p, const Peak& k) {
   return false;
 }
 
-// The R-factors of phase ph in powder pattern p from the apportioned sums;
+// The apportioned sums of reflection j from its peak as the current
+// parameters place it, over its window; false when the peak lies in an
+// excluded region.
+bool apportion(int p, int j, int npr, float t, float& total, float& sum) {
+  const auto& pat = cm::Patterns(p);
+  const int npts = pat.NPTS, max_reflx = run_dimensions::MaxREFLX;
+  const Peak k = peak_of(j, p, npr);
+  if (left_out(p, k)) return false;
+  const int first = std::min(std::max(point_index(p, k.pos - k.left), 1), npts);
+  const int last = std::min(point_index(p, k.pos + k.right), npts);
+  // A constant-wavelength peak: its values over the window at once.
+  const bool cw = pat.Uni == 0 && wa::REFS(j, 3, p) * wa::CORR(j, p) != 0.0f && last >= first;
+  if (cw) {
+    if (cw_values.size() < static_cast<std::size_t>(last - first + 1)) cw_values.resize(last - first + 1);
+    profile_calculation::Cw_Peak_Values(j, p, first, last, cw_values.data());
+  }
+  // The point columns of the pattern, indexed by i.
+  const int* KR = &wa::KR(1, p) - 1;
+  const float* x = &wa::TXV(1, p) - 1;
+  const float* YC = &wa::YC(1, p) - 1;
+  const float* Y = &wa::Y(1, p) - 1;
+  for (int i = first; i <= last; ++i) {
+    if (KR[i] == 0 || KR[i] == max_reflx) continue;
+    const float delta = x[i] - k.pos;
+    const float H = npr == 11 && delta > 0.0f ? k.H_right : k.H;
+    if ((delta / H) * (delta / H) > pat.Wdt * pat.Wdt) continue;
+    // the width of the last point is that of the point before it
+    const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
+    const float a = width * shape_at(i, j, p, npr, k, cw ? &cw_values[i - first] : nullptr);
+    total += a;
+    const float yc = YC[i];
+    if (std::abs(yc) > t)
+      sum += a * (Y[i] - profile_background::Background_At_Point(i, p)) / yc;
+    else
+      sum += a;
+  }
+  return true;
+}
+
+// The apportioned sums of every reflection of pattern p from the peak values
+// its last point pass formed: total is the integral of the normalised peak,
+// sum that of the peak weighted by the observed over the calculated profile
+// (without background). Each reflection's terms are added in the order of
+// its points, as the apportioning adds them.
+struct Formed_Sums {
+  std::vector<float> total, sum;
+};
+Formed_Sums formed_sums(int p) {
+  const auto& pat = cm::Patterns(p);
+  const auto& f = profile_arrays::Formed_Peaks(p);
+  const int npts = pat.NPTS;
+  const float t = 1.0e-6f * pat.Yobs_Max;
+  Formed_Sums s;
+  s.total.assign(f.position.size(), 0.0f);
+  s.sum.assign(f.position.size(), 0.0f);
+  const float* x = &wa::TXV(1, p) - 1;
+  const float* YC = &wa::YC(1, p) - 1;
+  const float* Y = &wa::Y(1, p) - 1;
+  for (int i = 1; i <= npts; ++i) {
+    const int start = f.start[static_cast<std::size_t>(i)];
+    if (start < 0) continue;
+    const int k = wa::KR(i, p), first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);
+    // the width of the last point is that of the point before it
+    const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
+    const float yc = YC[i];
+    const bool apportioned = std::abs(yc) > t;
+    const float net = apportioned ? Y[i] - profile_background::Background_At_Point(i, p) : 0.0f;
+    const float* v = f.value.data() + start - first;
+    for (int n = first; n <= last; ++n) {
+      if (v[n] == 0.0f) continue;
+      const float a = width * v[n];
+      s.total[static_cast<std::size_t>(n)] += a;
+      s.sum[static_cast<std::size_t>(n)] += apportioned ? a * net / yc : a;
+    }
+  }
+  return s;
+}
+
+// The R-factors of phase ph in powder pattern p from the apportioned sums,
+// those of the peaks the last pass formed where it kept them (formed);
 // updates FF of a profile-matching phase. False when the run has been stopped.
-bool powder_phase(int p, int ph, int nref, float& RB, float& RF) {
+bool powder_phase(int p, int ph, int nref, const Formed_Sums* formed, float& RB, float& RF) {
   const auto& pat = cm::Patterns(p);
   const auto& kp = cm::Phase_Patterns(ph, p);
-  const int npr = kp.Npr, npts = pat.NPTS;
+  const int npr = kp.Npr;
   const float scale = kp.Prof_Par(1), t = 1.0e-6f * pat.Yobs_Max;
-  const int max_reflx = run_dimensions::MaxREFLX;
   const bool matching = std::abs(cm::Phases(ph).Jbt) == 2;
   float SI = 0, SD = 0, SFo = 0, SFd = 0;
   for (int j = 1; j <= nref; ++j) {
@@ -118,36 +196,18 @@ bool powder_phase(int p, int ph, int nref, float& RB, float& RF) {
         return false;
       }
     }
-    const Peak k = peak_of(j, p, npr);
-    if (left_out(p, k)) continue;
-    const int first = std::min(std::max(point_index(p, k.pos - k.left), 1), npts);
-    const int last = std::min(point_index(p, k.pos + k.right), npts);
-    // A constant-wavelength peak: its values over the window at once.
-    const bool cw = pat.Uni == 0 && wa::REFS(j, 3, p) * wa::CORR(j, p) != 0.0f && last >= first;
-    if (cw) {
-      if (cw_values.size() < static_cast<std::size_t>(last - first + 1)) cw_values.resize(last - first + 1);
-      profile_calculation::Cw_Peak_Values(j, p, first, last, cw_values.data());
-    }
     float total = 0.0f, sum = 0.0f;
-    // The point columns of the pattern, indexed by i.
-    const int* KR = &wa::KR(1, p) - 1;
-    const float* x = &wa::TXV(1, p) - 1;
-    const float* YC = &wa::YC(1, p) - 1;
-    const float* Y = &wa::Y(1, p) - 1;
-    for (int i = first; i <= last; ++i) {
-      if (KR[i] == 0 || KR[i] == max_reflx) continue;
-      const float delta = x[i] - k.pos;
-      const float H = npr == 11 && delta > 0.0f ? k.H_right : k.H;
-      if ((delta / H) * (delta / H) > pat.Wdt * pat.Wdt) continue;
-      // the width of the last point is that of the point before it
-      const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
-      const float a = width * shape_at(i, j, p, npr, k, cw ? &cw_values[i - first] : nullptr);
-      total += a;
-      const float yc = YC[i];
-      if (std::abs(yc) > t)
-        sum += a * (Y[i] - profile_background::Background_At_Point(i, p)) / yc;
-      else
-        sum += a;
+    if (formed != nullptr && static_cast<std::size_t>(j) < formed->total.size()) {
+      Peak k;
+      k.H = wa::REFS(j, 1, p);
+      k.H_right = npr == 11 ? wa::HALFL(j, p) : k.H;
+      k.left = pat.Wdt * k.H, k.right = pat.Wdt * k.H_right;
+      k.pos = profile_arrays::Formed_Peaks(p).position[static_cast<std::size_t>(j)];
+      if (left_out(p, k)) continue;
+      total = formed->total[static_cast<std::size_t>(j)];
+      sum = formed->sum[static_cast<std::size_t>(j)];
+    } else if (!apportion(p, j, npr, t, total, sum)) {
+      continue;
     }
     const float K3 = wa::REFS(j, 3, p);
     const float Kc = scale * K3 * wa::FF(j, p) * wa::CORR(j, p);
@@ -198,6 +258,10 @@ void Bragg_R_Factors(bool Lprint, int cycle) {
     Put_Message_Values(" => ---------> Pattern#", p, 0.0f, 1);
     int nref = 0;
     for (int ph = 1; ph <= cm::Job_Options.Nph; ++ph) nref += cm::Phase_Patterns(ph, p).Nref;
+    // The peaks the cycle formed, when its point routine kept them.
+    Formed_Sums sums;
+    const bool formed = profile_arrays::Formed_Peaks(p).ready;
+    if (formed) sums = formed_sums(p);
     for (int ph = 1; ph <= cm::Job_Options.Nph; ++ph) {
       auto& kp = cm::Phase_Patterns(ph, p);
       if ((std::abs(kp.Irf) == 4 && kp.Cont != 0) || cm::Job_Options.Cry == 4) {
@@ -207,7 +271,7 @@ void Bragg_R_Factors(bool Lprint, int cycle) {
       }
       if (kp.Cont == 0) continue;
       float RB = 0.0f, RF = 0.0f;
-      if (!powder_phase(p, ph, nref, RB, RF)) return;
+      if (!powder_phase(p, ph, nref, formed ? &sums : nullptr, RB, RF)) return;
       kp.R_Bragg = RB;
       const int jbt = std::abs(cm::Phases(ph).Jbt);
       if (jbt == 1 || jbt == 5) {

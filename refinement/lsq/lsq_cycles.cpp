@@ -51,12 +51,19 @@ void calculate_pattern(int p, bool& negative_width_run) {
   Put_Message_Values(" Calculation for pattern:", p, 0.0f, 1);
   bool neg_gaussian = false, neg_lorentzian = false;
   const Profile_Routines routines = Choose_Profile_Routines ? Choose_Profile_Routines(p) : Profile_Routines{};
+  profile_arrays::Formed_Peaks(p).ready = false;
   if (routines.Point_Profile && routines.Reflection_Profile) {
     // The cycle reads no point's derivatives: its normal equations may take
     // the reflection route.
     profile_arrays::Reflection_Route_Allowed = true;
     const int max_reflx = run_dimensions::MaxREFLX;
     int next = 1;
+    // The constant-wavelength point routines keep the peak values they form
+    // for the cycle's Bragg R-factors.
+    const auto point = routines.Point_Profile;
+    profile_arrays::Begin_Formed_Peaks(p, Patterns(p).Uni == 0 && (point == profile_calculation::Point_Profile_Cw ||
+                                                                  point == profile_calculation::Point_Profile_Cw_Opt ||
+                                                                  point == profile_calculation::Point_Profile_Cw_Opt_Tch));
     const bool shared = profile_calculation::Shared_Pass_Possible(p, routines.Point_Profile);
     if (shared) {
       const auto counts = profile_calculation::Shared_Pattern_Pass(p, routines.Reflection_Profile,
@@ -85,6 +92,7 @@ void calculate_pattern(int p, bool& negative_width_run) {
     }
     profile_arrays::Flush_Normal_Equations();
     profile_arrays::Reflection_Route_Allowed = false;
+    profile_arrays::End_Formed_Peaks(p);
   }
   lsq_state::Absorb_Work_Equations();
   const char* check = " The program continue ... but check FWHM parameters next run!";

@@ -138,6 +138,41 @@ void End_Whole_Ring() {
   whole_ring.rows = {};
 }
 
+Formed_Peaks_Type& Formed_Peaks(int p) {
+  if (Formed_Peaks_Store.size() <= static_cast<std::size_t>(p)) Formed_Peaks_Store.resize(static_cast<std::size_t>(p) + 1);
+  return Formed_Peaks_Store[static_cast<std::size_t>(p)];
+}
+
+void Begin_Formed_Peaks(int p, bool record) {
+  Formed_Peaks_Type& f = Formed_Peaks(p);
+  f.ready = false;
+  f.recording = record;
+  if (!record) {
+    f.start = {}, f.value = {}, f.position = {};
+    return;
+  }
+  const int npts = cm::Patterns(p).NPTS, max_reflx = run_dimensions::MaxREFLX;
+  f.start.assign(static_cast<std::size_t>(npts) + 1, -1);
+  int entries = 0, nref = 0;
+  for (int i = 1; i <= npts; ++i) {
+    const int k = wa::KR(i, p);
+    if (k == max_reflx) continue;
+    const int first = Kr_First(k), last = Kr_Last(k);
+    if (first == 0 || last < first) continue;
+    f.start[static_cast<std::size_t>(i)] = entries;
+    entries += last - first + 1;
+    nref = std::max(nref, last);
+  }
+  f.value.assign(static_cast<std::size_t>(entries), 0.0f);
+  f.position.assign(static_cast<std::size_t>(nref) + 1, 0.0f);
+}
+
+void End_Formed_Peaks(int p) {
+  Formed_Peaks_Type& f = Formed_Peaks(p);
+  f.ready = f.recording;
+  f.recording = false;
+}
+
 Peak_Ring_Type& Grow_Peak_Ring(int r) {
   Peak_Ring_Slots.resize(static_cast<std::size_t>(std::max(r, run_dimensions::MaxOVERL)) + 1);
   return Peak_Ring_Slots[static_cast<std::size_t>(r)];

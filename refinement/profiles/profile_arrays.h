@@ -117,6 +117,45 @@ inline latx::barray1<bool> BkFileScaled = latx::barray1<bool>(run_dimensions::Ma
 // Sets AllPoints and BkFileScaled of every pattern from the background model.
 void Set_Background_Flags();
 
+// The normalised peak values (shape times asymmetry, without the intensity
+// factors) that the last point pass of a constant-wavelength pattern formed,
+// for the apportioning of the observed intensities among the reflections:
+// the value of reflection n at point i is value[start[i] + n - first], first
+// being the point's first contributing reflection, and zero where the point
+// lies beyond the reflection's range. start[i] is -1 at a point without
+// contributing reflections; position[n] is the peak position the pass used.
+// The point routines write distinct entries, so the blocks of a shared pass
+// may record at once.
+struct Formed_Peaks_Type {
+  bool recording = false;  // the pass being made records its values
+  bool ready = false;      // the values are those of the pattern's last pass
+  std::vector<int> start;
+  std::vector<float> value;
+  std::vector<float> position;
+};
+inline std::vector<Formed_Peaks_Type> Formed_Peaks_Store;
+// The store of pattern p (grown to hold it).
+Formed_Peaks_Type& Formed_Peaks(int p);
+// Sets the store of pattern p up for a pass over its points by their KR
+// codes; the pass records its values when record is set.
+void Begin_Formed_Peaks(int p, bool record);
+// The pass is over: its values serve until the next pass of the pattern.
+void End_Formed_Peaks(int p);
+// The entries of point i of pattern p, indexed by reflection (from the
+// point's first), while the pass records; null otherwise.
+inline float* Formed_Row(int i, int p) {
+  if (static_cast<std::size_t>(p) >= Formed_Peaks_Store.size()) return nullptr;
+  Formed_Peaks_Type& f = Formed_Peaks_Store[static_cast<std::size_t>(p)];
+  if (!f.recording) return nullptr;
+  const int s = f.start[static_cast<std::size_t>(i)];
+  return s < 0 ? nullptr : f.value.data() + s - FirstRefl(p);
+}
+inline void Record_Formed_Position(int n, int p, float x) {
+  if (static_cast<std::size_t>(p) >= Formed_Peaks_Store.size()) return;
+  Formed_Peaks_Type& f = Formed_Peaks_Store[static_cast<std::size_t>(p)];
+  if (f.recording && static_cast<std::size_t>(n) < f.position.size()) f.position[static_cast<std::size_t>(n)] = x;
+}
+
 // The instrumental time-of-flight values of the resolution file of a pattern,
 // added by the profile routines to the phase's refined values (0 without a file).
 struct Tof_Instrument_Type {

@@ -147,6 +147,7 @@ void Store_Peak_Ring(int n, int p, int phase, int r, bool with_phase, bool tch) 
   pa::Peak_Ring_Type& ring = pa::Peak_Ring(r);
   if (tch) ring = Tch_Width_Derivatives(n, p);
   ring.x_peak = Cw_Peak_Position(phase, p, wa::REFS(n, 2, p), with_phase);
+  pa::Record_Formed_Position(n, p, ring.x_peak);
 }
 
 bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_factor, const pa::Peak_Ring_Type& t,
@@ -553,6 +554,7 @@ void Point_Profile_Cw(int i, int p, float x) {
   const float wdt2 = pat.Wdt * pat.Wdt;
   const std::uint8_t* cls = nullptr;
   int row_family = -1, row_phase = 0, row_variant = -1;
+  float* formed = pa::Formed_Row(i, p);
   for (int n = first; n <= last; ++n) {
     const int phase = pa::Reflection_Phase(irefs[n]);
     cp.phase = phase;
@@ -588,6 +590,7 @@ void Point_Profile_Cw(int i, int p, float x) {
     if (cp.below_asylim) a = pi_::Asymmetry_Factor(phase, p, cp.delta, H, tan_t, wa::TANN2(r));
     const float y = peak_shapes::Peak_Shape_Value(p, code, x2, cp.x_peak);
     const float w = y * K3[n] * a.A * P(sl::Scale);
+    if (formed != nullptr) formed[n] = std::max(y * a.A, 0.0f);
     sum += F2[n] * corr[n] * w;
     if (!derivatives) continue;
     factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;

@@ -304,6 +304,7 @@ void Point_Profile_Cw_Opt(int i, int p, float x) {
   const float wdt2 = pat.Wdt * pat.Wdt;
   float sum = 0.0f;
   float f[pc::count];
+  float* formed = first != 0 ? pa::Formed_Row(i, p) : nullptr;
   for (int n = first; first != 0 && n <= last; ++n) {
     const int phase = pa::Reflection_Phase(wa::IREFS(n, p));
     const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(phase, p);
@@ -324,6 +325,7 @@ void Point_Profile_Cw_Opt(int i, int p, float x) {
     if (cp.below_asylim) a = pi_::Asymmetry_Factor(phase, p, delta, H, wa::TANN(r), wa::TANN2(r));
     const float v = Peak_Shape_Value_Opt(p, code, x2);
     const float w = wa::REFS(n, 3, p) * v * a.A * P(1);
+    if (formed != nullptr) formed[n] = std::max(v * a.A, 0.0f);
     sum += wa::FF(n, p) * wa::CORR(n, p) * w;
     if (!derivatives) continue;
     f[pc::one] = 1.0f, f[pc::zero] = 0.0f;
@@ -367,6 +369,7 @@ void Point_Profile_Cw_Opt_Tch(int i, int p, float x) {
   const float wdt2 = pat.Wdt * pat.Wdt;
   float sum = 0.0f;
   float f[pc::count];
+  float* formed = first != 0 ? pa::Formed_Row(i, p) : nullptr;
   for (int n = first; first != 0 && n <= last; ++n) {
     const int phase = pa::Reflection_Phase(wa::IREFS(n, p));
     const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(phase, p);
@@ -391,6 +394,7 @@ void Point_Profile_Cw_Opt_Tch(int i, int p, float x) {
                                          cp.dyddl, v, cp.below_asylim, cp.dl_zero);
     cp.dl_zero = false;
     const float w = a.A * v * P(1) * wa::REFS(n, 3, p);
+    if (formed != nullptr) formed[n] = std::max(a.A * v, 0.0f);
     sum += w * wa::FF(n, p) * wa::CORR(n, p);
     if (!derivatives) continue;
     f[pc::one] = 1.0f, f[pc::zero] = 0.0f;

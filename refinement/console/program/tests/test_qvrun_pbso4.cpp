@@ -145,6 +145,25 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
   EXPECT_FALSE(Scratch("pbso4.sum").empty());
 }
 
+// Profile matching from the converged structure: the intensities start from
+// the structure's and are apportioned each cycle with the peaks the cycle
+// computed, so the refinement of the profile with them goes down to a small
+// Bragg R-factor instead of drifting off into a singular matrix.
+TEST_F(QvrunPbso4, ProfileMatchingFromTheRefinedStructureConverges) {
+  fs::copy_file(fs::path(QVRUN_TEST_DATA) / "pbso4_matching.pcr",
+                fs::path(suite_testing::scratch_path()) / "pbso4_matching.pcr");
+  ASSERT_EQ(Run({"pbso4_matching"}), 0) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log");
+  EXPECT_EQ(screen.find("Singular"), std::string::npos) << screen;
+  std::istringstream listing(Scratch("pbso4_matching.out"));
+  std::vector<double> cycles;
+  for (std::string line; std::getline(listing, line);)
+    if (line.starts_with(" =>    Bragg R-factor:")) cycles.push_back(std::stod(line.substr(22)));
+  ASSERT_EQ(cycles.size(), 4u);
+  EXPECT_LT(cycles.back(), 30.0);
+  EXPECT_LT(cycles.back(), cycles.front() / 3.0);
+}
+
 // The X-ray pattern of the same sample, Cu K-alpha 1 and 2, refined the same
 // way with the same stage files: the published structure again, with the
 // cell of the X-ray data set.
