@@ -236,6 +236,7 @@ void plot_patterns(int target) {
   if (lmo_file::nb_files_on_screen > lumeo_settings::max_write_filenames) show_file_names = false;
   if (rietveld_mode) show_file_names = lumeo_settings::write_PRF_filename;
   if (show_file_names) lmo_text::display_file_name(target);
+  if (lmo_text::reflexion_text_on()) lmo_text::display_reflexion_text(target);
   if (show_centroid && centroid_hook) centroid_hook(target);
 }
 

@@ -586,6 +586,12 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
                 1.0e-5)
         << line;
   }
+}
+
+}  // namespace
+
+namespace {
+
 // A refinement profile on the command line: clicks over its reflection marks list them in the
 // reflections' window and highlight them on the plot.
 TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {
@@ -739,6 +745,49 @@ TEST(LumeoProgram, APlotFileSavedAndOpenedAgainRestoresThePlot) {
   for (int y = 0; y < saved.height() * 9 / 10; ++y)
     for (int x = 0; x < saved.width(); ++x) differ += saved.pixel(x, y) != opened.pixel(x, y);
   EXPECT_EQ(differ, 0) << "the same plot";
+}
+
+}  // namespace
+
+namespace {
+
+// A reflections file read over a pattern through the program's menu, the reflection-text dialog
+// accepted as it stands: the file's comments label the reflection positions above the profile,
+// where the plot had nothing before.
+TEST(LumeoProgram, AReflectionsFileLabelsItsPositionsAboveTheProfile) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
+  std::ofstream(dir / "refl.txt") << "12.5 (1 0 0)\n25.0 (2 0 0)\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+                                       "grab window 0 " << shots << "/lumeo_no_labels.png\n"
+                                       "command 0 800\nfile refl.txt\n"
+                                       "command 0 801\nbutton \"- Reflexion text -\" 3\n"
+                                       "grab window 0 " << shots << "/lumeo_reflection_labels.png\n"
+                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const auto image = [&](const char* name) {
+    return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = image("lumeo_no_labels.png"), after = image("lumeo_reflection_labels.png");
+  ASSERT_FALSE(before.isNull());
+  ASSERT_EQ(before.size(), after.size());
+  // The columns where the picture changed: two groups, one per label, the first left of the peak.
+  std::vector<int> columns;
+  for (int x = 0; x < before.width(); ++x)
+    for (int y = 0; y < before.height(); ++y)
+      if (before.pixel(x, y) != after.pixel(x, y)) {
+        columns.push_back(x);
+        break;
+      }
+  ASSERT_FALSE(columns.empty()) << "the labels are written";
+  int groups = 1;
+  for (std::size_t i = 1; i < columns.size(); ++i) groups += columns[i] - columns[i - 1] > 5;
+  EXPECT_EQ(groups, 2);
+  EXPECT_LT(columns.front(), before.width() / 2);
+  EXPECT_GT(columns.back(), before.width() / 2);
 }
 
 }  // namespace
