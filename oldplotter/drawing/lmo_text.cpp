@@ -134,17 +134,6 @@ namespace lg = lmo_grad;
 
 constexpr float coincidence = 1.0e-5f, eps = 1.0e-6f;
 
-// The curve whose wavelength the d spacings use: the current one of a single file, else the first
-// shown one (the last one found while none is shown).
-int wavelength_curve() {
-  static int remembered = 1;
-  if (lf::nb_files_on_screen == 1 && lf::num_file_on_screen >= 1 && lf::num_file_on_screen <= lp::Max_Patterns)
-    return lf::num_file_on_screen;
-  for (int i = 1; i <= std::min(lp::nb_patterns, lp::Max_Patterns); ++i)
-    if (lp::trace_pattern(i) != 0) return remembered = i;
-  return remembered;
-}
-
 bool quarvel_profile() { return lp::current_format == 101; }
 
 // The curve of the reflections labelled.
@@ -160,13 +149,6 @@ int labelled_curve() {
 const lp::reflection_record& record(int j) {
   static const lp::reflection_record none;
   return j >= 1 && j <= lp::H_ref.extent(1) ? lp::H_ref(j) : none;
-}
-
-// The per-phase switches; reflections of no phase (a reflections file, a peak list) have none to
-// turn them off.
-bool phase_switch(const latx::barray1<int>& table, int phase) {
-  if (read_pcr::refl_file_loaded || phase < 1) return true;
-  return phase <= table.extent(1) && table(phase) != 0;
 }
 
 bool excluded(int j, int r) {
@@ -191,29 +173,41 @@ float profile_height(float x) {
   return h;
 }
 
-struct label_parts {
-  float lambda = 0.0f;
-  bool d_possible = false;
-  std::string position(float x) const { return runtime_format::format_line("(F12.4)", x); }
-  // The d part of a position, empty when d is not a number (a reflection at 0).
-  std::string d_part(float x) const {
-    const double d = lambda / (2.0 * std::sin(x * std::numbers::pi / 360.0));
-    if (!std::isfinite(d)) return {};
-    return "[d = " + macros::trimmed(macros::left_adjusted(runtime_format::format_line("(F12.4)", d))) + " A]";
-  }
-  // The position and d of a phase's switches.
-  std::string by_phase(float x, int phase) const {
-    const bool at = phase_switch(lp::display_position, phase), d = phase_switch(lp::display_d, phase);
-    const std::string dp = d_part(x);
-    if (at && d) return position(x) + (dp.empty() ? "" : " " + dp);
-    if (at) return position(x);
-    if (d) return dp.empty() ? "" : " " + dp;
-    return {};
-  }
-  std::string positions(float x, int phase) const { return d_possible ? by_phase(x, phase) : position(x); }
-};
+std::string position_of(float x) { return runtime_format::format_line("(F12.4)", x); }
+
+// The d part of a label, empty when d is not a number (a reflection at 0).
+std::string d_part(float x, float lambda) {
+  const double d = lambda / (2.0 * std::sin(x * std::numbers::pi / 360.0));
+  if (!std::isfinite(d)) return {};
+  return "[d = " + macros::trimmed(macros::left_adjusted(runtime_format::format_line("(F12.4)", d))) + " A]";
+}
 
 }  // namespace
+
+float reflexion_wavelength() {
+  static int remembered = 1;
+  int first = 0;
+  for (int i = 1; i <= std::min(lp::nb_patterns, lp::Max_Patterns) && first == 0; ++i)
+    if (lp::trace_pattern(i) != 0) first = remembered = i;
+  if (lf::nb_files_on_screen == 1 && lf::num_file_on_screen >= 1 && lf::num_file_on_screen <= lp::Max_Patterns)
+    return lp::longueur_d_onde(lf::num_file_on_screen);
+  return lp::longueur_d_onde(remembered);
+}
+
+bool phase_switch(const latx::barray1<int>& table, int phase) {
+  if (read_pcr::refl_file_loaded || phase < 1) return true;
+  return phase <= table.extent(1) && table(phase) != 0;
+}
+
+std::string reflexion_position_text(float x, int phase, float lambda) {
+  if (lambda < eps || lp::X_space != 1) return position_of(x);
+  const bool at = phase_switch(lp::display_position, phase), d = phase_switch(lp::display_d, phase);
+  const std::string dp = d_part(x, lambda);
+  if (at && d) return position_of(x) + (dp.empty() ? "" : " " + dp);
+  if (at) return position_of(x);
+  if (d) return dp.empty() ? "" : " " + dp;
+  return {};
+}
 
 bool reflexion_text_on() {
   return read_pcr::reflection_texts_pattern || lp::peak_search_write_2T || lumeo_settings::peak_search_write_d;
@@ -228,9 +222,8 @@ std::vector<reflexion_label> reflexion_labels() {
   const bool reflections_file = read_pcr::refl_file_loaded, quarvel = quarvel_profile();
   const int format = lp::current_format;
   const bool vectors_named = !reflections_file && ((format >= 101 && format <= 103) || format == 105);
-  label_parts parts;
-  parts.lambda = lp::longueur_d_onde(wavelength_curve());
-  parts.d_possible = parts.lambda >= eps && lp::X_space == 1;
+  const float lambda = reflexion_wavelength();
+  const bool d_possible = lambda >= eps && lp::X_space == 1;
   // The heights are kept on the curve after the reflections, when it exists.
   const bool keep_heights = (indices || positions) && r + 1 <= lp::Max_Patterns;
   const int n = std::min(lp::nombre_de_points(r), lp::X.extent(1));
@@ -258,14 +251,15 @@ std::vector<reflexion_label> reflexion_labels() {
     }
     std::string text;
     if (!indices) {
+      const std::string d = d_part(x, lambda);
       if (!positions)
-        text = peaks && d_asked ? parts.d_part(x) : "";
-      else if (!parts.d_possible)
-        text = parts.position(x);
+        text = peaks && d_asked ? d : "";
+      else if (!d_possible)
+        text = position_of(x);
       else if (peaks)
-        text = parts.position(x) + (d_asked && !parts.d_part(x).empty() ? " " + parts.d_part(x) : "");
+        text = position_of(x) + (d_asked && !d.empty() ? " " + d : "");
       else
-        text = parts.by_phase(x, h.phase);
+        text = reflexion_position_text(x, h.phase, lambda);
     } else {
       std::string hkl = macros::trimmed(h.label);
       // Reflections at the same place share the label; those of the second wavelength, never
@@ -278,7 +272,7 @@ std::vector<reflexion_label> reflexion_labels() {
       if (vectors_named && h.kvec_index != 0) hkl += " + k" + std::to_string(h.kvec_index);
       if (!reflections_file && !phase_switch(lp::display_indices, h.phase)) hkl.clear();
       text = hkl;
-      if (positions) text += "  " + parts.positions(x, h.phase);
+      if (positions) text += "  " + reflexion_position_text(x, h.phase, lambda);
     }
     if (quarvel && !indices && !positions) text.clear();
     text = macros::trimmed(text);

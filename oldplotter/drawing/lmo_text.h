@@ -3,6 +3,8 @@
 // legend that names each shown curve beside a sample of its marker and line,
 // and the labels of the reflection ticks (indices, positions, d spacings).
 
+#include "latx_bounded_array.h"
+
 #include <string>
 #include <vector>
 
@@ -30,6 +32,19 @@ std::vector<reflexion_label> reflexion_labels();
 
 // Writes the reflection labels on a drawing target in the reflections' font, angle and colour.
 void display_reflexion_text(int target);
+
+// The wavelength of the labels' d spacings: the current curve's of a single file, else the first
+// shown curve's (the last one found while none is shown).
+float reflexion_wavelength();
+
+// Whether a phase's switch (of lp::display_indices, display_position, display_d) is on; the
+// reflections of no phase or of a reflections file have none to turn them off.
+bool phase_switch(const latx::barray1<int>& table, int phase);
+
+// The position part of the label of a reflection at x of a phase: the position (F12.4) alone
+// when no d can be given (no wavelength or a converted X space), else the position and
+// " [d = ... A]" as the phase's switches ask.
+std::string reflexion_position_text(float x, int phase, float lambda);
 
 // Whether any reflection text is asked for (the indices, the positions or the d spacings).
 bool reflexion_text_on();

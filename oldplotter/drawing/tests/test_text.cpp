@@ -4,11 +4,15 @@
 #include "lmo_box_labels.h"
 #include "lmo_file.h"
 #include "lmo_grad.h"
+#include "lmo_ps.h"
 #include "lmo_text.h"
 #include "plot_fixture.h"
 #include "read_pcr.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -157,6 +161,65 @@ TEST_F(LumeoReflectionText, TheRedrawWritesTheLabelsOfAReflectionsFile) {
   for (double dx = 0.0; dx < 0.06 && !near_anchor; dx += 0.002)
     near_anchor = Near(image, labels[0].x + dx, labels[0].y + 0.012, pixel_of(kGreen), 6);
   EXPECT_TRUE(near_anchor) << "at the label's place";
+}
+
+// The page's labels: coincident indices joined by one blank, the vector as " +k", the position
+// after one blank, kind-2 reflections labelled too, each label turned to read upwards from the top
+// of the profile.
+TEST_F(LumeoReflectionText, ThePostScriptPageLabelsTheReflections) {
+  Profile({{21.4567f, "(1 1 0)", 1},
+           {21.456703f, "(2 0 0)", 1},
+           {21.456705f, "(0 0 2)", 1},
+           {25.0f, "(1 1 1)", 1, 12},
+           {28.0f, "(2 1 0)", 1, 0, 2}});
+  lmo_ps::ps_frame_left = 100.0f, lmo_ps::ps_frame_right = 500.0f, lmo_ps::ps_frame_bottom = 50.0f;
+  lmo_ps::ps_x_scale = 400.0f / (lg::x_axis_max - lg::x_axis_min), lmo_ps::ps_y_scale = 2.0f;
+  read_pcr::reflection_texts_pattern = lp::peak_search_write_2T = true;
+  std::ostringstream out;
+  lmo_ps::set_output(&out);
+  lmo_ps::ecrire_reflexions_ps();
+  lmo_ps::set_output(nullptr);
+  const std::string text = out.str();
+  const auto move = [](float x) {
+    char line[64];
+    std::snprintf(line, sizeof line, " %8.2f %8.2f moveto\n90 rotate\n",
+                  (x - lg::x_axis_min) * lmo_ps::ps_x_scale + 100.0f, (100.0f - lg::y_axis_min) * 2.0f + 50.0f);
+    return std::string(line);
+  };
+  for (const std::string& line :
+       {move(21.4567f) + "( \\0501\\0401\\0400\\051\\040\\0502\\0400\\0400\\051\\040\\0500\\0400\\0402\\051"
+                         "\\040\\040\\040\\040\\040\\04021.4567)  show\n-90 rotate\n",
+        move(25.0f) + "( \\0501\\0401\\0401\\051\\040+k12\\040\\040\\040\\040\\040\\04025.0000)  show\n",
+        move(28.0f) + "( \\0502\\0401\\0400\\051\\040\\040\\040\\040\\040\\04028.0000)  show\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 3 * 4) << "one label for the three coincident ones";
+
+  // The whole export renders with the labels in the reflections' colour above the profile.
+  const std::filesystem::path dir = suite_testing::scratch_path();
+  lp::current_file = (dir / "labels.dat").string();
+  lmo_ps::landscape_on = 0;
+  lmo_ps::create_postscript_file("CMD");
+  const std::string page_text = suite_testing::read_file(dir / "labels.EPS");
+  char heading[80];
+  std::snprintf(heading, sizeof heading, " %8.2f %8.2f moveto\n( labels.dat:)  show\n", lmo_ps::ps_frame_right - 110.0f,
+                lmo_ps::ps_frame_top - 25.0f);
+  EXPECT_NE(page_text.find(heading), std::string::npos) << "the profile's name heads the curves' names";
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r72 -g612x792 -sOutputFile=" +
+                              (dir / "labels.png").string() + " " + (dir / "labels.EPS").string() + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const QImage page = QImage(QString::fromStdString((dir / "labels.png").string())).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(page.size(), QSize(612, 792));
+  if (const char* shots = std::getenv("LUMEO_SHOTS")) page.save(QString::fromStdString(std::string(shots) + "/lumeo_ps_labels.png"));
+  const int column = static_cast<int>((25.0f - lg::x_axis_min) * lmo_ps::ps_x_scale + lmo_ps::ps_frame_left);
+  const int row = static_cast<int>(792.0f - ((100.0f - lg::y_axis_min) * lmo_ps::ps_y_scale + lmo_ps::ps_frame_bottom));
+  int green = 0;
+  for (int y = row - 90; y <= row; ++y)
+    for (int x = column - 14; x <= column + 2; ++x)
+      if (page.valid(x, y)) {
+        const QRgb p = page.pixel(x, y);
+        green += qGreen(p) > 120 && qRed(p) < 100 && qBlue(p) < 100;
+      }
+  EXPECT_GT(green, 20) << "the label of (1 1 1) rises from the profile at 25 degrees";
 }
 
 }  // namespace
