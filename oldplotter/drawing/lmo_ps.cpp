@@ -563,20 +563,7 @@ void ecrire_reflexions_ps() {
     }
     const float xr = lp::X(j, r);
     const float x = (xr - lg::x_axis_min) * ps_x_scale + ps_frame_left;
-    float h = 0.0f;
-    if (!pl::plot_file_mode) {
-      const int points = std::max(lp::nombre_de_points(1), 1);
-      int k = points;
-      for (int i = 2; i <= points; ++i)
-        if (lp::X(i, 1) > xr) {
-          k = i;
-          break;
-        }
-      h = std::max({lp::Y(k, 1), lp::Y(std::max(k - 1, 1), 1), lp::Y(std::max(k - 2, 1), 1)});
-      if (lp::Max_Patterns >= 2) h = std::max(h, lp::Y(k, 2));
-    } else {
-      h = lp::Y(j, r);
-    }
+    const float h = pl::plot_file_mode ? lp::Y(j, r) : lmo_text::profile_height(xr);
     const float y = (h - lg::y_axis_min) * ps_y_scale + ps_frame_bottom;
     if (x < ps_frame_left || x > ps_frame_right) continue;
     const lp::reflection_record& hr = record(j);

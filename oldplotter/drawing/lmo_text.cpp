@@ -157,22 +157,6 @@ bool excluded(int j, int r) {
   return flag != 0;
 }
 
-// The height of the profile around a reflection at x: the highest observed or calculated count
-// near it.
-float profile_height(float x) {
-  const int n = std::max(lp::nombre_de_points(1), 1);
-  int k = n;
-  for (int i = 2; i <= n; ++i)
-    if (lp::X(i, 1) > x) {
-      k = i;
-      break;
-    }
-  float h = std::max(lp::Y(k, 1), lp::Y(std::max(k - 1, 1), 1));
-  h = std::max(h, lp::Y(std::max(k - 2, 1), 1));
-  if (lp::Max_Patterns >= 2) h = std::max(h, lp::Y(k, 2));
-  return h;
-}
-
 std::string position_of(float x) { return runtime_format::format_line("(F12.4)", x); }
 
 // The d part of a label, empty when d is not a number (a reflection at 0).
@@ -192,6 +176,20 @@ float reflexion_wavelength() {
   if (lf::nb_files_on_screen == 1 && lf::num_file_on_screen >= 1 && lf::num_file_on_screen <= lp::Max_Patterns)
     return lp::longueur_d_onde(lf::num_file_on_screen);
   return lp::longueur_d_onde(remembered);
+}
+
+float profile_height(float x) {
+  const int n = std::max(lp::nombre_de_points(1), 1);
+  int k = n;
+  for (int i = 2; i <= n; ++i)
+    if (lp::X(i, 1) > x) {
+      k = i;
+      break;
+    }
+  float h = std::max(lp::Y(k, 1), lp::Y(std::max(k - 1, 1), 1));
+  h = std::max(h, lp::Y(std::max(k - 2, 1), 1));
+  if (lp::Max_Patterns >= 2) h = std::max(h, lp::Y(k, 2));
+  return h;
 }
 
 bool phase_switch(const latx::barray1<int>& table, int phase) {

@@ -37,6 +37,10 @@ void display_reflexion_text(int target);
 // shown curve's (the last one found while none is shown).
 float reflexion_wavelength();
 
+// The height of the profile at a reflection at x: the highest of the observed curve's two points
+// before and its point after x, and the calculated curve's point after x.
+float profile_height(float x);
+
 // Whether a phase's switch (of lp::display_indices, display_position, display_d) is on; the
 // reflections of no phase or of a reflections file have none to turn them off.
 bool phase_switch(const latx::barray1<int>& table, int phase);

@@ -1,9 +1,12 @@
 // The labels of the reflection ticks of lumeo's plot: indices joined at coincident reflections, a
 // propagation vector named, positions and d spacings by phase, heights above the profile, and the
 // labels written in the recorded drawing.
+#include "lmo_box0.h"
 #include "lmo_box_labels.h"
 #include "lmo_file.h"
 #include "lmo_grad.h"
+#include "lmo_hp.h"
+#include "lmo_prf_cif.h"
 #include "lmo_ps.h"
 #include "lmo_text.h"
 #include "plot_fixture.h"
@@ -220,6 +223,39 @@ TEST_F(LumeoReflectionText, ThePostScriptPageLabelsTheReflections) {
         green += qGreen(p) > 120 && qRed(p) < 100 && qBlue(p) < 100;
       }
   EXPECT_GT(green, 20) << "the label of (1 1 1) rises from the profile at 25 degrees";
+}
+
+// The HP-GL page: the legends and title horizontal or vertical where the page layout puts them, the
+// labels turned upwards from the profile's top, coincident indices joined by one blank.
+TEST_F(LumeoReflectionText, TheHpglPageWritesTheLegendsAndLabels) {
+  Profile({{21.4567f, "(1 1 0)", 1}, {21.456703f, "(2 0 0)", 1}, {25.0f, "(1 1 1)", 1, 12}});
+  lmo_file::prf_loaded = true;
+  read_pcr::reflection_texts_pattern = lp::peak_search_write_2T = true;
+  lp::x_legend_text = "2theta";
+  lmo_box0::main_legend = "PbSO4";
+  lp::frame_width = 0.7f;
+  const std::filesystem::path dir = suite_testing::scratch_path();
+  lp::current_file = (dir / "labels.dat").string();
+  lmo_hp::create_hpgl_file("CMD");
+  lmo_file::prf_loaded = false;
+  const std::string text = suite_testing::read_file(dir / "labels.HGL");
+  const auto pu = [](float x, float y) {
+    char line[40];
+    std::snprintf(line, sizeof line, " PU%5.0f.,%5.0f.\n", x, y);
+    return std::string(line);
+  };
+  const float left = lmo_hp::hp_x_left, width = lmo_hp::hp_width;
+  EXPECT_NEAR(left, 1500.0f, 0.01f);
+  EXPECT_NEAR(lmo_hp::hp_x_right, 10500.0f, 0.01f);
+  const auto y_of = [](float y) { return (y - lg::y_axis_min) * lmo_hp::hp_y_scale + lmo_hp::hp_y_bottom; };
+  const auto x_of = [](float x) { return (x - lg::x_axis_min) * lmo_hp::hp_x_scale + lmo_hp::hp_x_left; };
+  for (const std::string& record :
+       {pu(left + 0.75f * width, 200.0f) + " LB 2theta\x03;\n",
+        " DI1.0000, 0.0000; \n" + pu(left + 0.5f * width - 312.0f, 0.075f * 5300.0f + 6500.0f) + " LB PbSO4\x03;\n",
+        pu(x_of(21.4567f), y_of(100.0f)) + " DI0.0000, 1.0000; \n LB (1 1 0) (2 0 0) 21.4567\x03;\n",
+        pu(x_of(25.0f), y_of(100.0f)) + " DI0.0000, 1.0000; \n LB (1 1 1) +k12 25.0000\x03;\n"})
+    EXPECT_NE(text.find(record), std::string::npos) << record << "\nin\n" << text.substr(text.size() > 600 ? text.size() - 600 : 0);
+  EXPECT_EQ(text.find(" LB (2 0 0)"), std::string::npos) << "the coincident reflection has no label of its own";
 }
 
 }  // namespace
