@@ -5,7 +5,9 @@
 #include "lmo_box.h"
 #include "lmo_grad.h"
 #include "lmo_bmp.h"
+#include "lmo_box0.h"
 #include "lmo_hkl.h"
+#include "lmo_ins.h"
 #include "lmo_lmo.h"
 #include "lmo_hp.h"
 #include "lmo_pgf.h"
@@ -263,6 +265,7 @@ void install() {
     lumeo_commands::installed_commands[command] = [command] { lmo_mous::edit_peaks_command(command); };
   lumeo_commands::installed_commands[611] = lmo_mous::integration_command;
   lmo_hkl::install();
+  lmo_box0::instructions_hook = lmo_ins::lumeo_ins_text;
   lumeo_commands::installed_commands[125] = [] {
     if (lp::write_log_file) menu_module::write_log_file("> Save current plot as a Lumeo file: ");
     lmo_lmo::save_as_lmo();

@@ -791,3 +791,42 @@ TEST(LumeoProgram, AReflectionsFileLabelsItsPositionsAboveTheProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The help files switched on from the menu: the open-file command's format dialog shows the
+// guide's section on the data formats in the instructions window, which closes with the dialog.
+TEST(LumeoProgram, TheFormatDialogShowsItsSectionOfTheGuide) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  fs::create_directories(dir / "docs");
+  std::ofstream(dir / "docs" / "lumeo.ins") << "1. Data files\n"
+                                              "  the data files format: the list gives them all\n"
+                                              "   1: X Y columns, free format\n"
+                                              "1.2  open the file\n";
+  std::ofstream(dir / "scan.xy") << "10.0 100\n20.0 300\n30.0 200\n";
+  const std::string guide = "\"Lumeo.ins: " + (dir / "docs" / "lumeo.ins").string() + "\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+                                       "command 0 1125\n"
+                                       "command 0 101\n"
+                                       "wait window " << guide << "\n"
+                                       "grab window " << guide << " " << shots << "/lumeo_guide_section.png\n"
+                                       "button \"      Format of the data file\" 20\n"
+                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const QImage shot(QString::fromStdString(shots + "/lumeo_guide_section.png"));
+  ASSERT_FALSE(shot.isNull()) << "the section's window is shown";
+  // The rows of text: the section's two lines, neither the heading before it nor the end marker.
+  int rows = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < shot.width() && !ink; ++x) ink = qGray(shot.pixel(x, y)) < 128;
+    rows += ink;
+  }
+  EXPECT_GT(rows, 12) << "more than one line";
+  EXPECT_LT(rows, 30) << "no more than two lines";
+}
+
+}  // namespace
