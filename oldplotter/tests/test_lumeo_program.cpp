@@ -795,7 +795,8 @@ TEST(LumeoProgram, AReflectionsFileLabelsItsPositionsAboveTheProfile) {
 namespace {
 
 // The help files switched on from the menu: the open-file command's format dialog shows the
-// guide's section on the data formats in the instructions window, which closes with the dialog.
+// guide's section on the data formats in the instructions window, and the editing of a profile
+// fitting file its own section.
 TEST(LumeoProgram, TheFormatDialogShowsItsSectionOfTheGuide) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
@@ -804,7 +805,9 @@ TEST(LumeoProgram, TheFormatDialogShowsItsSectionOfTheGuide) {
   std::ofstream(dir / "docs" / "lumeo.ins") << "1. Data files\n"
                                               "  the data files format: the list gives them all\n"
                                               "   1: X Y columns, free format\n"
-                                              "1.2  open the file\n";
+                                              "1.2  open the file\n"
+                                              "2. From a .PIK file\n"
+                                              "3. Handling mode\n";
   std::ofstream(dir / "scan.xy") << "10.0 100\n20.0 300\n30.0 200\n";
   const std::string guide = "\"Lumeo.ins: " + (dir / "docs" / "lumeo.ins").string() + "\"";
   std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
@@ -813,6 +816,9 @@ TEST(LumeoProgram, TheFormatDialogShowsItsSectionOfTheGuide) {
                                        "wait window " << guide << "\n"
                                        "grab window " << guide << " " << shots << "/lumeo_guide_section.png\n"
                                        "button \"      Format of the data file\" 20\n"
+                                       "command 0 905\n"
+                                       "grab window " << guide << " " << shots << "/lumeo_guide_pik.png\n"
+                                       "close dialog \"Select Profile Fitting input file to edit\"\n"
                                        "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
   EXPECT_EQ(run.status, 0) << run.errors;
@@ -827,6 +833,7 @@ TEST(LumeoProgram, TheFormatDialogShowsItsSectionOfTheGuide) {
   }
   EXPECT_GT(rows, 12) << "more than one line";
   EXPECT_LT(rows, 30) << "no more than two lines";
+  EXPECT_FALSE(QImage(QString::fromStdString(shots + "/lumeo_guide_pik.png")).isNull());
 }
 
 }  // namespace
