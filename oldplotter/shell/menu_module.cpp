@@ -2,6 +2,7 @@
 #include "menu_module.h"
 
 #include "lmo_box_labels.h"
+#include "lmo_file.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
@@ -377,9 +378,15 @@ int modification_menus() {
     set_buttons({23}, sk::ButtonHidden);
   }
   set_states({{613, 613}, {626, 626}}, greyed);
+  // The Rietveld plot options of a refinement, Jana or Rietan profile, but the equi-F2 line.
+  if (lp::current_format >= 101 && lp::current_format <= 103) set_states({{701, 706}, {708, 709}}, enabled);
   set_state(800, drawn == 1 ? enabled : greyed);
   set_states({{801, 802}}, greyed);
   if (lmo_box::reflexion_texts_available()) set_state(801, enabled);
+  // The reflections' positions in every space, from 2theta positions.
+  const bool rietveld_plot = lp::nb_patterns >= 1 && lp::current_format >= 101 && lp::current_format <= 106;
+  if (lp::X_space == 1 && lp::cw_data && (rietveld_plot || lmo_file::reload_mode || lmo_box::peak_list_shown))
+    set_state(802, enabled);
   set_states({{805, 819}, {821, 821}}, enabled);
   return 0;
 }

@@ -625,6 +625,9 @@ TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {
   for (int k = 0; k < 14; ++k) script << "mouse 0 click 0.31 " << 0.1 + 0.02 * k << "\n";
   script << "wait window 1\ngrab window 0 " << shots << "/lumeo_prf_pick.png\n"
          << "grab window 1 " << shots << "/lumeo_prf_list.png\n"
+         // The Rietveld plot options' list of the reflections and the positions list are open to a profile.
+         << "command 0 701\nwait window 2\ngrab window 2 " << shots << "/lumeo_prf_bragg.png\n"
+         << "command 0 802\nbutton \"Lumeo message:\" 1\n"
          << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   std::ofstream(dir / "script.txt") << script.str();
   const Lumeo_Run run = lumeo({"dense.prf"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
@@ -647,6 +650,8 @@ TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {
   for (int y = 0; y < list.height(); ++y)
     for (int x = 0; x < list.width(); ++x) ink += qGray(list.pixel(x, y)) < 128;
   EXPECT_GT(ink, 50) << "it holds the lines listed";
+  EXPECT_FALSE(image("lumeo_prf_bragg.png").isNull()) << "the list of the reflections in view";
+  EXPECT_TRUE(fs::exists(dir / "reflections_positions.lst"));
 }
 
 }  // namespace
