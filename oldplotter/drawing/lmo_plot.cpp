@@ -292,7 +292,14 @@ void install() {
       return;
     lmo_pgf::tpl_file_name = macros::trimmed(name);
     if (lp::write_log_file) menu_module::write_log_file(" PRF template file: " + lmo_pgf::tpl_file_name);
-    if (lmo_pgf::lecture_fichier_pgf("TPL")) dessin();
+    if (!lmo_pgf::lecture_fichier_pgf("TPL")) return;
+    // The scale in force is applied again: its legend wraps the template's Y legend.
+    if (lp::y_sqrt)
+      lmo_yscale::sqrt_y_scale("plot");
+    else if (lp::y_log)
+      lmo_yscale::log_y_scale("plot");
+    else
+      dessin();
   };
   menu_module::shutdown_hook = [] {
     if (lp::nb_patterns > 0) lmo_pgf::save_as_pgf("last");
