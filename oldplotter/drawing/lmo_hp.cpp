@@ -1,18 +1,24 @@
 // The HP-GL export of lumeo's plot.
 #include "lmo_hp.h"
 
+#include "lmo_box0.h"
+#include "lmo_box_styles.h"
 #include "lmo_export_file.h"
+#include "lmo_file.h"
+#include "lmo_prf_cif.h"
 
 #include "lmo_grad.h"
 #include "lmo_page_axes.h"
 #include "lmo_plot.h"
 #include "lmo_plot_internal.h"
+#include "lmo_text.h"
 
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "macros.h"
 #include "menu_module.h"
+#include "read_pcr.h"
 #include "second_kit.h"
 
 #include <algorithm>
@@ -236,6 +242,87 @@ void trace_ligne_horizontale_hp() { segment(hp_x_left, page_y(pl::hline_y), hp_x
 
 void trace_ligne_verticale_hp() { segment(page_x(pl::vline_x), hp_y_bottom, page_x(pl::vline_x), hp_y_top); }
 
+void ecrire_texte_hp() {
+  namespace lf = lmo_file;
+  constexpr const char* across = " DI1.0000, 0.0000; ";
+  constexpr const char* upwards = " DI0.0000, 1.0000; ";
+  const float lambda = lmo_text::reflexion_wavelength();
+  const std::string x_legend = macros::trimmed(lp::x_legend_text);
+  if (!x_legend.empty()) {
+    positionnement_hp(hp_x_left + 0.75f * hp_width, hp_y_bottom - 1000.0f);
+    ecrire_hp(x_legend);
+  }
+  const std::string y_legend = macros::trimmed(lmo_file::y_legend_text);
+  if (!y_legend.empty()) {
+    positionnement_hp(hp_x_left - (lg::write_x_graduations ? 1500.0f : 500.0f),
+                      0.9f * hp_height + hp_y_bottom - 75.0f * static_cast<float>(y_legend.size()));
+    put(upwards);
+    ecrire_hp(y_legend);
+  }
+  const std::string title = macros::trimmed(macros::trimmed(lmo_box0::main_legend).substr(0, 48));
+  if (!title.empty()) {
+    put(across);
+    const float centre = hp_x_left + 0.5f * hp_width;
+    positionnement_hp(centre - static_cast<float>((125 * static_cast<int>(title.size())) / 2),
+                      0.075f * hp_height + hp_y_top);
+    ecrire_hp(title);
+  }
+  if (pl::show_file_names) {
+    if ((lp::current_format >= 101 && lp::current_format <= 106) || lf::fit_file_loaded) {
+      positionnement_hp(hp_x_right - 2200.0f, hp_y_top - 400.0f);
+      ecrire_hp(std::filesystem::path(macros::trimmed(lp::current_file)).filename().string() + ":");
+    }
+    int n = 0;
+    pl::for_each_curve([&](int k) {
+      if (k < 1 || k > lp::nb_patterns + lp::extra_pattern || !lp::trace_pattern(k)) return;
+      ++n;
+      positionnement_hp(hp_x_right - 2000.0f, hp_y_top - 500.0f - 250.0f * static_cast<float>(n));
+      ecrire_hp(lp::data_file_features(k).title);
+    });
+  }
+  const bool indices = read_pcr::reflection_texts_pattern;
+  const bool positions = read_pcr::reflection_marks_pattern || lp::peak_search_write_2T;
+  if (!indices && !positions) return;
+  const bool profile = lf::prf_loaded || lf::jana_loaded || lf::rietan_loaded;
+  const int r = lmo_box::mic_plot ? lf::num_file_on_screen : profile ? 4 : lf::fit_file_loaded ? 5
+                                                                                : lf::nb_files_on_screen + 1;
+  if (r < 1 || r > lp::Max_Patterns) return;
+  const int points = std::min(lp::nombre_de_points(r), lp::X.extent(1));
+  const auto text_of = [](int i) { return i <= lp::H_ref.extent(1) ? macros::trimmed(lp::H_ref(i).label) : ""; };
+  int skip = 0;
+  for (int i = 1; i <= points; ++i) {
+    if (lmo_box::nb_excluded_regions > 0) {
+      int flag = 0;
+      pl::test_zone_exclue(i, r, flag);
+      if (flag != 0) continue;
+    }
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    const float position = lp::X(i, r);
+    const float x = page_x(position);
+    if (x < hp_x_left || x > hp_x_right) continue;
+    const float y = page_y(lmo_box::mic_plot ? lp::Y(i, lf::num_file_on_screen) : lmo_text::profile_height(position));
+    const int phase = i <= lp::H_ref.extent(1) ? lp::H_ref(i).phase : 0;
+    std::string first, second;
+    if (indices) {
+      first = text_of(i);
+      for (int m = i + 1; m <= points && std::fabs(lp::X(m, r) - position) < 1.0e-5f; ++m) {
+        first += " " + text_of(m);
+        ++skip;
+      }
+      const int v = i <= lp::H_ref.extent(1) ? lp::H_ref(i).kvec_index : 0;
+      if (profile && v != 0) first += " +k" + std::to_string(v);
+      if (lf::prf_loaded && !lmo_text::phase_switch(lp::display_indices, phase)) first.clear();
+    }
+    if (positions) second = lmo_text::reflexion_position_text(position, phase, lambda);
+    positionnement_hp(x, y);
+    put(upwards);
+    ecrire_hp(macros::left_adjusted(macros::trimmed(first) + " " + macros::trimmed(macros::left_adjusted(second))));
+  }
+}
+
 void create_hpgl_file(const std::string& mode) {
   page_geometry();
   const bool interactive = mode.substr(0, 3) != "CMD";
@@ -264,6 +351,7 @@ void create_hpgl_file(const std::string& mode) {
     if (pl::vline_on) trace_ligne_verticale_hp();
     if (pl::single_crystal_prf && !pl::plot_intensity_stl && pl::draw_diagonal)
       segment(hp_x_left, hp_y_bottom, hp_x_right, hp_y_top);
+    ecrire_texte_hp();
     set_output(nullptr);
   });
   if (!written) return;

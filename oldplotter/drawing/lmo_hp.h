@@ -33,6 +33,9 @@ void trace_symbole_hp(int type, float size, int mode);
 void trace_zero_difference_hp();
 void trace_ligne_horizontale_hp();
 void trace_ligne_verticale_hp();
+// The X and Y legends, the title, the file legends and the reflection labels (read upwards from
+// the profile's top at each reflection).
+void ecrire_texte_hp();
 
 // Saves the plot: mode "" asks the file (.HGL appended to a name without "."), a mode starting
 // with "CMD" names it after the current file. A file that cannot be created is reported and

@@ -5,7 +5,9 @@
 #include "lmo_box.h"
 #include "lmo_grad.h"
 #include "lmo_bmp.h"
+#include "lmo_box0.h"
 #include "lmo_hkl.h"
+#include "lmo_ins.h"
 #include "lmo_lmo.h"
 #include "lmo_hp.h"
 #include "lmo_pgf.h"
@@ -236,6 +238,7 @@ void plot_patterns(int target) {
   if (lmo_file::nb_files_on_screen > lumeo_settings::max_write_filenames) show_file_names = false;
   if (rietveld_mode) show_file_names = lumeo_settings::write_PRF_filename;
   if (show_file_names) lmo_text::display_file_name(target);
+  if (lmo_text::reflexion_text_on()) lmo_text::display_reflexion_text(target);
   if (show_centroid && centroid_hook) centroid_hook(target);
 }
 
@@ -262,6 +265,7 @@ void install() {
     lumeo_commands::installed_commands[command] = [command] { lmo_mous::edit_peaks_command(command); };
   lumeo_commands::installed_commands[611] = lmo_mous::integration_command;
   lmo_hkl::install();
+  lmo_box0::instructions_hook = lmo_ins::lumeo_ins_text;
   lumeo_commands::installed_commands[125] = [] {
     if (lp::write_log_file) menu_module::write_log_file("> Save current plot as a Lumeo file: ");
     lmo_lmo::save_as_lmo();
@@ -288,7 +292,14 @@ void install() {
       return;
     lmo_pgf::tpl_file_name = macros::trimmed(name);
     if (lp::write_log_file) menu_module::write_log_file(" PRF template file: " + lmo_pgf::tpl_file_name);
-    if (lmo_pgf::lecture_fichier_pgf("TPL")) dessin();
+    if (!lmo_pgf::lecture_fichier_pgf("TPL")) return;
+    // The scale in force is applied again: its legend wraps the template's Y legend.
+    if (lp::y_sqrt)
+      lmo_yscale::sqrt_y_scale("plot");
+    else if (lp::y_log)
+      lmo_yscale::log_y_scale("plot");
+    else
+      dessin();
   };
   menu_module::shutdown_hook = [] {
     if (lp::nb_patterns > 0) lmo_pgf::save_as_pgf("last");

@@ -7,15 +7,19 @@
 #include "lmo_page_axes.h"
 #include "lmo_plot.h"
 #include "lmo_plot_internal.h"
+#include "lmo_text.h"
 
 #include "lmo_box.h"
 #include "lmo_box0.h"
+#include "lmo_box_labels.h"
 #include "lmo_file.h"
+#include "lmo_prf_cif.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "macros.h"
 #include "menu_module.h"
+#include "read_pcr.h"
 #include "second_kit.h"
 
 #include <algorithm>
@@ -467,13 +471,20 @@ void ecrire_texte_ps() {
   if (!x_legend.empty()) {
     couleur_ps(lp::x_legend_color);
     positionnement_ps(ps_frame_left + ps_frame_width * lp::x_legend_position.x, ps_frame_bottom - 40.0f);
+    // The standard legends are typeset with the Greek letters of the Symbol font.
+    const auto pieces = [](std::initializer_list<std::pair<const char*, const char*>> list) {
+      for (const auto& [font, text] : list) {
+        def_font_ps(font, 10.0f, 1.5f);
+        ecrire_ps(text, "");
+      }
+    };
+    constexpr const char* italic = "Times-Roman-Symbol-BoldItalic";
     if (std::string("2 Theta (deg.)").rfind(x_legend, 0) == 0) {
-      def_font_ps("Times-Roman-Symbol-BoldItalic", 10.0f, 1.5f);
-      ecrire_ps("2", "");
-      def_font_ps("Symbol", 10.0f, 1.5f);
-      ecrire_ps("q", "");
-      def_font_ps("Times-Roman-Symbol", 10.0f, 1.5f);
-      ecrire_ps(" (\xb0)", "");
+      pieces({{italic, "2"}, {"Symbol", "q"}, {"Times-Roman-Symbol", " (\xb0)"}});
+    } else if (std::string("t.o.f. (microsec.)").rfind(x_legend, 0) == 0) {
+      pieces({{italic, "t.o.f. ("}, {"Symbol", "m"}, {italic, "sec.)"}});
+    } else if (std::string("sinTheta / lambda (\xc5-1)").rfind(x_legend, 0) == 0) {
+      pieces({{italic, "sin"}, {"Symbol", "q"}, {italic, " /"}, {"Symbol", "l"}, {italic, " (\xc5-1)"}});
     } else {
       font_ps(lp::x_legend_font);
       ecrire_ps(x_legend, "");
@@ -496,8 +507,21 @@ void ecrire_texte_ps() {
     positionnement_ps(ps_frame_left + 0.5f * ps_frame_width, ps_frame_top + 0.075f * ps_frame_height);
     ecrire_ps(title, "center");
   }
-  if (!pl::show_file_names) return;
+  if (pl::show_file_names) ecrire_noms_fichiers_ps();
+  if (read_pcr::reflection_texts_pattern || lp::peak_search_write_2T) ecrire_reflexions_ps();
+}
+
+void ecrire_noms_fichiers_ps() {
   font_ps(lp::file_name_font);
+  const bool rietveld_mode = lp::current_format >= 101 && lp::current_format <= 106;
+  if (rietveld_mode || lmo_file::pmf_loaded) {
+    couleur_ps(0);
+    positionnement_ps(ps_frame_right - (rietveld_mode ? 110.0f : 150.0f), ps_frame_top - 25.0f);
+    std::filesystem::path file = std::filesystem::path(rtrim(lp::current_file)).filename();
+    if (!rietveld_mode) file.replace_extension();
+    const std::string name = file.string();
+    ecrire_ps(name + ":", "");
+  }
   float offset = 0.0f;
   pl::for_each_curve([&](int k) {
     if (k < 1 || k > lp::nb_patterns + lp::extra_pattern || !lp::trace_pattern(k)) return;
@@ -507,6 +531,62 @@ void ecrire_texte_ps() {
     positionnement_ps(ps_frame_right - 100.0f, ps_frame_top - 30.0f - offset);
     ecrire_ps(lp::data_file_features(k).title, "");
   });
+}
+
+void ecrire_reflexions_ps() {
+  namespace lf = lmo_file;
+  couleur_ps(lp::hkl_indices_color);
+  font_ps(lp::hkl_indices_font);
+  const int format = lp::current_format;
+  const bool profile = format >= 101 && format <= 103;
+  const int r = pl::plot_file_mode           ? lf::num_file_on_screen
+                : profile                    ? 4
+                : lmo_box::peak_list_shown   ? 5
+                                             : lf::nb_files_on_screen + 1;
+  if (r < 1 || r > lp::Max_Patterns) return;
+  const float lambda = lmo_text::reflexion_wavelength();
+  const int n = std::min(lp::nombre_de_points(r), lp::X.extent(1));
+  const auto record = [](int j) -> const lp::reflection_record& {
+    static const lp::reflection_record none;
+    return j >= 1 && j <= lp::H_ref.extent(1) ? lp::H_ref(j) : none;
+  };
+  int skip = 0;
+  for (int j = 1; j <= n; ++j) {
+    if (lmo_box::nb_excluded_regions > 0) {
+      int flag = 0;
+      pl::test_zone_exclue(j, r, flag);
+      if (flag != 0) continue;
+    }
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    const float xr = lp::X(j, r);
+    const float x = (xr - lg::x_axis_min) * ps_x_scale + ps_frame_left;
+    const float h = pl::plot_file_mode ? lp::Y(j, r) : lmo_text::profile_height(xr);
+    const float y = (h - lg::y_axis_min) * ps_y_scale + ps_frame_bottom;
+    if (x < ps_frame_left || x > ps_frame_right) continue;
+    const lp::reflection_record& hr = record(j);
+    const std::string position = lmo_text::reflexion_position_text(xr, hr.phase, lambda);
+    std::string label;
+    if (!read_pcr::reflection_texts_pattern) {
+      label = position;
+    } else {
+      label = rtrim(hr.label);
+      for (int m = j + 1; m <= n && std::fabs(lp::X(m, r) - xr) < 1.0e-5f; ++m) {
+        label += " " + rtrim(record(m).label);
+        ++skip;
+      }
+      if (profile && hr.kvec_index != 0) label += " +k" + std::to_string(hr.kvec_index);
+      if (format == 101 && !lmo_text::phase_switch(lp::display_indices, hr.phase)) label.clear();
+      if (lp::peak_search_write_2T) label += " " + rtrim(position);
+    }
+    positionnement_ps(x, y);
+    put("90 rotate");
+    // An empty label is shown as one blank.
+    ecrire_ps(rtrim(label).empty() ? " " : label, "");
+    put("-90 rotate");
+  }
 }
 
 // ---------------------------------------------------------------- export

@@ -48,8 +48,12 @@ void gestion_parties_cachees_ps(int k);
 void trace_zero_difference_ps();
 // The font line of a window font: its face with -Italic, -Bold, -Underline, -Strikeout, at 0.75 of its size.
 void font_ps(int font);
-// The X and Y legends, the main title and the legend of the curves' names.
+// The X and Y legends, the main title, the legend of the curves' names and the reflection labels.
 void ecrire_texte_ps();
+// The legend of the curves' names, headed by the profile or line-fit result file's name.
+void ecrire_noms_fichiers_ps();
+// The labels of the reflection ticks, read upwards from the top of the profile at each reflection.
+void ecrire_reflexions_ps();
 
 // ---------------------------------------------------------------- export
 

@@ -1,15 +1,25 @@
 // The legends, title and curve names of lumeo's plot.
 #include "lmo_text.h"
 
+#include "lmo_box.h"
 #include "lmo_box0.h"
+#include "lmo_box_labels.h"
 #include "lmo_file.h"
+#include "lmo_grad.h"
 #include "lmo_plot.h"
+#include "lmo_prf_cif.h"
 #include "lmo_yscale.h"
 #include "lumeo_params.h"
+#include "lumeo_services.h"
+#include "lumeo_settings.h"
 #include "macros.h"
+#include "read_pcr.h"
 #include "runtime_format.h"
 #include "second_kit.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 namespace lmo_text {
@@ -113,6 +123,166 @@ void display_file_name(int target) {
       sk::draw_line(target, pl::xpix + 0.01, pl::ypix, pl::xpix - 0.01, pl::ypix);
     }
   }
+}
+
+// ---------------------------------------------------------------- reflection texts
+
+namespace {
+
+namespace lf = lmo_file;
+namespace lg = lmo_grad;
+
+constexpr float coincidence = 1.0e-5f, eps = 1.0e-6f;
+
+bool quarvel_profile() { return lp::current_format == 101; }
+
+// The curve of the reflections labelled.
+int labelled_curve() {
+  if (lmo_plot::plot_file_mode) return lf::num_file_on_screen;
+  if (lf::cif_profile_loaded || lf::jana_loaded || lf::rietan_loaded || quarvel_profile())
+    return read_pcr::refl_file_loaded ? lf::nb_files_on_screen + 1 : 4;
+  if (lmo_box::peak_list_shown) return lp::nb_patterns;
+  if (lf::pmf_loaded) return 5;
+  return lf::nb_files_on_screen + 1;
+}
+
+const lp::reflection_record& record(int j) {
+  static const lp::reflection_record none;
+  return j >= 1 && j <= lp::H_ref.extent(1) ? lp::H_ref(j) : none;
+}
+
+bool excluded(int j, int r) {
+  int flag = 0;
+  lmo_plot::test_zone_exclue(j, r, flag);
+  return flag != 0;
+}
+
+std::string position_of(float x) { return runtime_format::format_line("(F12.4)", x); }
+
+// The d part of a label, empty when d is not a number (a reflection at 0).
+std::string d_part(float x, float lambda) {
+  const double d = lambda / (2.0 * std::sin(x * std::numbers::pi / 360.0));
+  if (!std::isfinite(d)) return {};
+  return "[d = " + macros::trimmed(macros::left_adjusted(runtime_format::format_line("(F12.4)", d))) + " A]";
+}
+
+}  // namespace
+
+float reflexion_wavelength() {
+  static int remembered = 1;
+  int first = 0;
+  for (int i = 1; i <= std::min(lp::nb_patterns, lp::Max_Patterns) && first == 0; ++i)
+    if (lp::trace_pattern(i) != 0) first = remembered = i;
+  if (lf::nb_files_on_screen == 1 && lf::num_file_on_screen >= 1 && lf::num_file_on_screen <= lp::Max_Patterns)
+    return lp::longueur_d_onde(lf::num_file_on_screen);
+  return lp::longueur_d_onde(remembered);
+}
+
+float profile_height(float x) {
+  const int n = std::max(lp::nombre_de_points(1), 1);
+  int k = n;
+  for (int i = 2; i <= n; ++i)
+    if (lp::X(i, 1) > x) {
+      k = i;
+      break;
+    }
+  float h = std::max(lp::Y(k, 1), lp::Y(std::max(k - 1, 1), 1));
+  h = std::max(h, lp::Y(std::max(k - 2, 1), 1));
+  if (lp::Max_Patterns >= 2) h = std::max(h, lp::Y(k, 2));
+  return h;
+}
+
+bool phase_switch(const latx::barray1<int>& table, int phase) {
+  if (read_pcr::refl_file_loaded || phase < 1) return true;
+  return phase <= table.extent(1) && table(phase) != 0;
+}
+
+std::string reflexion_position_text(float x, int phase, float lambda) {
+  if (lambda < eps || lp::X_space != 1) return position_of(x);
+  const bool at = phase_switch(lp::display_position, phase), d = phase_switch(lp::display_d, phase);
+  const std::string dp = d_part(x, lambda);
+  if (at && d) return position_of(x) + (dp.empty() ? "" : " " + dp);
+  if (at) return position_of(x);
+  if (d) return dp.empty() ? "" : " " + dp;
+  return {};
+}
+
+bool reflexion_text_on() {
+  return read_pcr::reflection_texts_pattern || lp::peak_search_write_2T || lumeo_settings::peak_search_write_d;
+}
+
+std::vector<reflexion_label> reflexion_labels() {
+  std::vector<reflexion_label> labels;
+  const int r = labelled_curve();
+  if (r < 1 || r > lp::Max_Patterns) return labels;
+  const bool indices = read_pcr::reflection_texts_pattern, positions = lp::peak_search_write_2T;
+  const bool d_asked = lumeo_settings::peak_search_write_d, peaks = lmo_box::peak_list_shown;
+  const bool reflections_file = read_pcr::refl_file_loaded, quarvel = quarvel_profile();
+  const int format = lp::current_format;
+  const bool vectors_named = !reflections_file && ((format >= 101 && format <= 103) || format == 105);
+  const float lambda = reflexion_wavelength();
+  const bool d_possible = lambda >= eps && lp::X_space == 1;
+  // The heights are kept on the curve after the reflections, when it exists.
+  const bool keep_heights = (indices || positions) && r + 1 <= lp::Max_Patterns;
+  const int n = std::min(lp::nombre_de_points(r), lp::X.extent(1));
+  int skip = 0;
+  for (int j = 1; j <= n; ++j) {
+    const lp::reflection_record& h = record(j);
+    if (h.lambda_index == 2) continue;
+    if (quarvel && !reflections_file && !phase_switch(lp::display_indices, h.phase) && !positions) continue;
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    if (lmo_box::nb_excluded_regions > 0 && excluded(j, r)) continue;
+    const float x = lp::X(j, r);
+    const float xpix = (x - lg::x_axis_min) * lg::x_scale_factor + lg::frame_left;
+    if (xpix < lg::frame_left || xpix > lg::frame_right) continue;
+    float ypix = 0.0f;
+    if (!lmo_plot::plot_file_mode) {
+      const float height = profile_height(x);
+      if (keep_heights) lp::Y(j, r + 1) = height;
+      ypix = lg::frame_bottom - (height - lg::y_axis_min) * lg::y_scale_factor;
+      if (ypix < lg::frame_top) ypix = lg::frame_top * 1.2f;
+    } else {
+      ypix = lg::frame_bottom - (lp::Y(j, r) - lg::y_axis_min) * lg::y_scale_factor;
+    }
+    std::string text;
+    if (!indices) {
+      const std::string d = d_part(x, lambda);
+      if (!positions)
+        text = peaks && d_asked ? d : "";
+      else if (!d_possible)
+        text = position_of(x);
+      else if (peaks)
+        text = position_of(x) + (d_asked && !d.empty() ? " " + d : "");
+      else
+        text = reflexion_position_text(x, h.phase, lambda);
+    } else {
+      std::string hkl = macros::trimmed(h.label);
+      // Reflections at the same place share the label; those of the second wavelength, never
+      // labelled, are left out of it.
+      for (int m = j + 1; m <= n && std::fabs(lp::X(m, r) - x) < coincidence; ++m)
+        if (record(m).lambda_index != 2 && phase_switch(lp::display_indices, record(m).phase)) {
+          hkl += "  " + macros::trimmed(record(m).label);
+          ++skip;
+        }
+      if (vectors_named && h.kvec_index != 0) hkl += " + k" + std::to_string(h.kvec_index);
+      if (!reflections_file && !phase_switch(lp::display_indices, h.phase)) hkl.clear();
+      text = hkl;
+      if (positions) text += "  " + reflexion_position_text(x, h.phase, lambda);
+    }
+    if (quarvel && !indices && !positions) text.clear();
+    text = macros::trimmed(text);
+    if (!text.empty()) labels.push_back({xpix - 0.01f, ypix - 0.025f, text});
+  }
+  return labels;
+}
+
+void display_reflexion_text(int target) {
+  lumeo_services::use_font(target, lp::hkl_indices_font, lp::hkl_indices_angle);
+  for (const reflexion_label& label : reflexion_labels())
+    sk::write_text(target, shown(label.text), label.x, label.y, lp::hkl_indices_color, -1, 0);
 }
 
 }  // namespace lmo_text

@@ -98,9 +98,6 @@ void set_filter(std::array<std::string, 2>& filter, const latx::barray1<lp::form
   filter[1].resize(256, ' ');
 }
 
-void instructions_text(const std::string& section) {
-  if (lp::help_files) lumeo_commands::not_available("Instructions text of " + section);
-}
 
 // Two exclusive answers, the first on when first_on: the position of the one on after an OK, else 0.
 int ask_two(const char* first, const char* second, bool first_on, const std::string& title) {
@@ -121,8 +118,12 @@ int ask_two(const char* first, const char* second, bool first_on, const std::str
 
 // ---------------------------------------------------------------- dialogs
 
+void show_instructions(const std::string& begin, const std::string& end) {
+  if (lp::help_files && instructions_hook) instructions_hook(begin, end);
+}
+
 int dialog_box_format(std::array<std::string, 2>& filter) {
-  instructions_text("the data files format");
+  show_instructions("the data files format:", "1.2  open ");
   const int k = ask_format(data_dialog, lp::default_formats[0]);
   file_format = std::max(k, 0);
   if (k > 0) set_filter(filter, lp::lumeo_data_file, k);
@@ -132,7 +133,7 @@ int dialog_box_format(std::array<std::string, 2>& filter) {
 }
 
 int dialog_box_format_raw_data(std::array<std::string, 2>& filter) {
-  instructions_text("the raw data files format");
+  show_instructions("the raw data files format:", "1.2  open ");
   const int k = ask_format(raw_dialog, lp::default_formats[1] - 50);
   file_format = k > 0 ? 50 + k : 0;
   if (k > 0) set_filter(filter, lp::lumeo_raw_data_file, k);

@@ -5,6 +5,7 @@
 // counts per second), and the box shown while a file is read.
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace lmo_box0 {
@@ -23,6 +24,11 @@ inline bool pmf_result = false, rietveld_plot = false, jana_result = false, riet
 
 // The window of the instructions text, and the reading box with its parent window (0 none).
 inline int instructions_window = 0;
+// Shows the section of the plotter's guide from the line beginning with the first marker up to the
+// one beginning with the second (installed by the plot engine).
+inline std::function<void(const std::string& begin, const std::string& end)> instructions_hook;
+// The guide's section next to the dialog it explains, when the help files are switched on.
+void show_instructions(const std::string& begin, const std::string& end);
 inline int reading_box = 0, box_parent_window = 0;
 
 // Name, with its directory, of the file being read.

@@ -47,8 +47,8 @@ std::span<sk::DialogItem> search_items(int dialog) { return records.at(dialog); 
 int dialog_box_peak_thresholds() {
   auto& items = records[0];
   auto& thresholds = ls::peak_detection_thresholds;
+  lmo_box0::show_instructions("4.1 Automatic peak search", "4.4 Select background ");
   if (items.empty()) {
-    if (lp::help_files) lumeo_commands::not_available("Instructions text of the automatic peak search");
     smoothing_iterations = 3;
     items.resize(17);
     // Labels 205 units wide and fields at x 220 (at x 200 the longest label runs under its field).

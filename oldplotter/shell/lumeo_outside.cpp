@@ -2,6 +2,7 @@
 #include "lumeo_outside.h"
 
 #include "latx_string_utilities.h"
+#include "lmo_box0.h"
 #include "lmo_file.h"
 #include "lmo_zoom.h"
 #include "lumeo_commands.h"
@@ -154,6 +155,7 @@ void edit_file(const std::string& kind) {
   const auto found = kinds.find(kind);
   if (found == kinds.end()) return;
   const bool any = kind == "*.*";
+  if (kind == "*.pik") lmo_box0::show_instructions("2. From a .PIK file", "3. Handling mode");
   const std::string proposed = any ? trimmed(lp::current_file) : last_files[kind];
   const std::string file = pick(found->second[2], found->second[0], found->second[1], proposed,
                                 any ? sk::FileCreatePrompt : sk::FileMustExist);

@@ -381,9 +381,15 @@ int modification_menus() {
     set_buttons({23}, sk::ButtonHidden);
   }
   set_states({{613, 613}, {626, 626}}, greyed);
+  // The Rietveld plot options of a refinement, Jana or Rietan profile, but the equi-F2 line.
+  if (lp::current_format >= 101 && lp::current_format <= 103) set_states({{701, 706}, {708, 709}}, enabled);
   set_state(800, drawn == 1 ? enabled : greyed);
   set_states({{801, 802}}, greyed);
   if (lmo_box::reflexion_texts_available()) set_state(801, enabled);
+  // The reflections' positions in every space, from 2theta positions.
+  const bool rietveld_plot = lp::nb_patterns >= 1 && lp::current_format >= 101 && lp::current_format <= 106;
+  if (lp::X_space == 1 && lp::cw_data && (rietveld_plot || lmo_file::reload_mode || lmo_box::peak_list_shown))
+    set_state(802, enabled);
   set_states({{805, 819}, {821, 821}}, enabled);
   // The microstructure plots: the conversions while one of the two kinds is shown, the saves with
   // one pattern shown.

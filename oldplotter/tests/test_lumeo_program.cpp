@@ -691,6 +691,9 @@ TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {
   for (int k = 0; k < 14; ++k) script << "mouse 0 click 0.31 " << 0.1 + 0.02 * k << "\n";
   script << "wait window 1\ngrab window 0 " << shots << "/lumeo_prf_pick.png\n"
          << "grab window 1 " << shots << "/lumeo_prf_list.png\n"
+         // The Rietveld plot options' list of the reflections and the positions list are open to a profile.
+         << "command 0 701\nwait window 2\ngrab window 2 " << shots << "/lumeo_prf_bragg.png\n"
+         << "command 0 802\nbutton \"Lumeo message:\" 1\n"
          << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   std::ofstream(dir / "script.txt") << script.str();
   const Lumeo_Run run = lumeo({"dense.prf"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
@@ -713,6 +716,8 @@ TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {
   for (int y = 0; y < list.height(); ++y)
     for (int x = 0; x < list.width(); ++x) ink += qGray(list.pixel(x, y)) < 128;
   EXPECT_GT(ink, 50) << "it holds the lines listed";
+  EXPECT_FALSE(image("lumeo_prf_bragg.png").isNull()) << "the list of the reflections in view";
+  EXPECT_TRUE(fs::exists(dir / "reflections_positions.lst"));
 }
 
 }  // namespace
@@ -886,6 +891,49 @@ TEST(LumeoProgram, CommandFileReadsTheCountersOfA7M5File) {
 
 namespace {
 
+// A reflections file read over a pattern through the program's menu, the reflection-text dialog
+// accepted as it stands: the file's comments label the reflection positions above the profile,
+// where the plot had nothing before.
+TEST(LumeoProgram, AReflectionsFileLabelsItsPositionsAboveTheProfile) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
+  std::ofstream(dir / "refl.txt") << "12.5 (1 0 0)\n25.0 (2 0 0)\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+                                       "grab window 0 " << shots << "/lumeo_no_labels.png\n"
+                                       "command 0 800\nfile refl.txt\n"
+                                       "command 0 801\nbutton \"- Reflexion text -\" 3\n"
+                                       "grab window 0 " << shots << "/lumeo_reflection_labels.png\n"
+                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const auto image = [&](const char* name) {
+    return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = image("lumeo_no_labels.png"), after = image("lumeo_reflection_labels.png");
+  ASSERT_FALSE(before.isNull());
+  ASSERT_EQ(before.size(), after.size());
+  // The columns where the picture changed: two groups, one per label, the first left of the peak.
+  std::vector<int> columns;
+  for (int x = 0; x < before.width(); ++x)
+    for (int y = 0; y < before.height(); ++y)
+      if (before.pixel(x, y) != after.pixel(x, y)) {
+        columns.push_back(x);
+        break;
+      }
+  ASSERT_FALSE(columns.empty()) << "the labels are written";
+  int groups = 1;
+  for (std::size_t i = 1; i < columns.size(); ++i) groups += columns[i] - columns[i - 1] > 5;
+  EXPECT_EQ(groups, 2);
+  EXPECT_LT(columns.front(), before.width() / 2);
+  EXPECT_GT(columns.back(), before.width() / 2);
+}
+
+}  // namespace
+
+namespace {
+
 // A command file reads a 2M5 file of three omega scans, one pattern per reflection, and saves
 // the last one read.
 TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
@@ -933,6 +981,52 @@ TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
   const std::string third = suite_testing::read_file(dir / "third.xyn");
   EXPECT_NE(third.find("X_3 #3 (   3   1   \n"), std::string::npos) << "the legend of scan 3 cut to 15 characters\n" << third;
   EXPECT_NE(third.find("\n        15.10000       301.00000\n"), std::string::npos) << third;
+}
+
+}  // namespace
+
+namespace {
+
+// The help files switched on from the menu: the open-file command's format dialog shows the
+// guide's section on the data formats in the instructions window, and the editing of a profile
+// fitting file its own section.
+TEST(LumeoProgram, TheFormatDialogShowsItsSectionOfTheGuide) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  fs::create_directories(dir / "docs");
+  std::ofstream(dir / "docs" / "lumeo.ins") << "1. Data files\n"
+                                              "  the data files format: the list gives them all\n"
+                                              "   1: X Y columns, free format\n"
+                                              "1.2  open the file\n"
+                                              "2. From a .PIK file\n"
+                                              "3. Handling mode\n";
+  std::ofstream(dir / "scan.xy") << "10.0 100\n20.0 300\n30.0 200\n";
+  const std::string guide = "\"Lumeo.ins: " + (dir / "docs" / "lumeo.ins").string() + "\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+                                       "command 0 1125\n"
+                                       "command 0 101\n"
+                                       "wait window " << guide << "\n"
+                                       "grab window " << guide << " " << shots << "/lumeo_guide_section.png\n"
+                                       "button \"      Format of the data file\" 20\n"
+                                       "command 0 905\n"
+                                       "grab window " << guide << " " << shots << "/lumeo_guide_pik.png\n"
+                                       "close dialog \"Select Profile Fitting input file to edit\"\n"
+                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const QImage shot(QString::fromStdString(shots + "/lumeo_guide_section.png"));
+  ASSERT_FALSE(shot.isNull()) << "the section's window is shown";
+  // The rows of text: the section's two lines, neither the heading before it nor the end marker.
+  int rows = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < shot.width() && !ink; ++x) ink = qGray(shot.pixel(x, y)) < 128;
+    rows += ink;
+  }
+  EXPECT_GT(rows, 12) << "more than one line";
+  EXPECT_LT(rows, 30) << "no more than two lines";
+  EXPECT_FALSE(QImage(QString::fromStdString(shots + "/lumeo_guide_pik.png")).isNull());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "lmo_box0.h"
 #include "lmo_file.h"
 #include "lmo_pgf.h"
+#include "lmo_yscale.h"
 
 #include <filesystem>
 #include <fstream>
@@ -216,6 +217,43 @@ TEST_F(LumeoPlotSettings, SettingsGoRoundThePlotFileAndATemplateRestylesAResultF
   lmo_box::nb_excluded_regions = 0;
   lmo_zoom::auto_x_graduations = true, lmo_zoom::x_major_intervals = 0, lmo_zoom::x_minor_intervals = 1;
   lp::frame_width = 0.7f, lg::frame_left = 0.15f, lg::frame_right = 0.85f;
+}
+
+}  // namespace
+
+namespace {
+
+namespace kt = gui::testing;
+
+// The Rietveld plot option that applies a template, chosen while the square-root scale is on: the
+// template's Y legend is wrapped as that scale's legend, and the points keep their values.
+TEST_F(LumeoPlotFileRoundTrip, ATemplateAppliedUnderASquareRootScaleKeepsTheScale) {
+  namespace lp = lumeo_params;
+  OpenWindow(600, 400);
+  lmo_plot::install();
+  lp::current_format = 101;
+  for (int k = 1; k <= 4; ++k) AddCurve({10, 11}, {4, 16}, {0, 0, 0.0f, 1, 1});
+  lmo_file::y_legend_text = "Counts";
+  lmo_yscale::y_scale_command(304);
+  ASSERT_TRUE(lp::y_sqrt);
+  {
+    kt::Responder responder({{.kind = kt::RespondFile, .paths = {"styles.TPL"}}});
+    lumeo_commands::installed_commands.at(708)();
+  }
+  const std::filesystem::path tpl = suite_testing::scratch_path() / "styles.TPL";
+  std::string text = suite_testing::read_file(tpl);
+  const auto at = text.find("# Y LEGEND TEXT   : Counts");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, std::string("# Y LEGEND TEXT   : Counts").size(), "# Y LEGEND TEXT   : Intensity");
+  std::ofstream(tpl) << text;
+  {
+    kt::Responder responder({{.kind = kt::RespondFile, .paths = {tpl.string()}}});
+    lumeo_commands::installed_commands.at(709)();
+  }
+  lp::current_format = 1;
+  EXPECT_TRUE(lp::y_sqrt);
+  EXPECT_NE(lmo_yscale::y_legend.find("Intensity"), std::string::npos) << lmo_yscale::y_legend;
+  EXPECT_NEAR(lp::Y(2, 1), 4.0f, 1e-5f) << "the points stay on the square-root scale";
 }
 
 }  // namespace
