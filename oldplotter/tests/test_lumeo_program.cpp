@@ -652,6 +652,8 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
                 1.0e-5)
         << line;
   }
+}
+
 // A refinement profile on the command line: clicks over its reflection marks list them in the
 // reflections' window and highlight them on the plot.
 TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {
@@ -915,6 +917,49 @@ TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
   const std::string third = suite_testing::read_file(dir / "third.xyn");
   EXPECT_NE(third.find("X_3 #3 (   3   1   \n"), std::string::npos) << "the legend of scan 3 cut to 15 characters\n" << third;
   EXPECT_NE(third.find("\n        15.10000       301.00000\n"), std::string::npos) << third;
+}
+
+}  // namespace
+
+namespace {
+
+// The forward button of the 2M5 stepping shows the next reflection every second until its Stop
+// button is pressed: pressed during the first second, the stepping ends one step further on.
+TEST(LumeoProgram, TheStopButtonEndsTheSteppingThroughThe2M5Reflections) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  fs::remove(dir / "stepped.xyn");
+  {
+    std::ofstream out(dir / "five.2m5");
+    for (int s = 1; s <= 5; ++s) {
+      out << "FILE five scan " << s << "\ncomment\n4 points\nline 3\nscan type: 2\nline 5\nline 6\n0 0 0 0 " << s
+          << " 1 0\n";
+      for (int i = 0; i < 4; ++i) out << "0 " << 1500 + 10 * i << " 0 0 " << 100 * s + i << "\n";
+    }
+  }
+  const std::string raw = "\"      Format of the raw data file\"";
+  const std::string columns = "\"Select X and Y columns to save:\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 102\n"
+                                       "check " << raw << " 9\n"
+                                       "button " << raw << " 11\n"
+                                       "file " << (dir / "five.2m5").string() << "\n"
+                                       "command 0 2033\n"
+                                       "button \"HKLrama\" 1\n"
+                                       "command 0 119\n"
+                                       "button " << columns << " 17\n"  // its OK, after a label and two boxes a scan
+
+                                       "file " << (dir / "stepped.xyn").string() << "\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string stepped = suite_testing::read_file(dir / "stepped.xyn");
+  EXPECT_NE(stepped.find("X_3 #3 (   3   1   \n"), std::string::npos) << "two steps from the first scan\n" << stepped;
+  EXPECT_NE(stepped.find("\n        15.10000       301.00000\n"), std::string::npos) << stepped;
 }
 
 }  // namespace
