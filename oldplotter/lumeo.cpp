@@ -31,6 +31,15 @@ void install_point_lists() {
       if (!lo::position_pic.empty()) lo::save_peak_search_results();
       lo::peak_results_prn = false;
     };
+  // Choosing one list saves the other one first, while it is pending.
+  for (const int command : {406, 408}) {
+    const auto picking = commands[command];
+    commands[command] = [command, picking, background, selection] {
+      if (command == 406) lo::save_selected_points(selection());
+      if (command == 408) lo::save_background_points(background());
+      if (picking) picking();
+    };
+  }
   lo::pending_points_hook = [background, selection] {
     lo::save_background_points(background());
     lo::save_selected_points(selection());

@@ -963,3 +963,40 @@ TEST(LumeoProgram, TheStopButtonEndsTheSteppingThroughThe2M5Reflections) {
 }
 
 }  // namespace
+
+namespace {
+
+// The points selected are saved, when the user agrees, as the background points are chosen next.
+TEST(LumeoProgram, ChoosingTheBackgroundPointsSavesTheSelectedOnesFirst) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  fs::remove(dir / "first.PIC");
+  {
+    std::ofstream xy(dir / "bump.xy");
+    xy << "! WAVE = 1.5406\n";
+    for (int i = 0; i <= 200; ++i) {
+      const double x = 10.0 + 0.1 * i;
+      xy << x << " " << 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2)) << "\n";
+    }
+  }
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 408\n"
+                                       "mouse 0 click 0.45 0.5\n"
+                                       "mouse 0 click 0.55 0.4\n"
+                                       "mouse 0 click 0.5 0.5 right\n"
+                                       "command 0 406\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "file " << (dir / "first").string() << "\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({"bump.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::ifstream pic(dir / "first.PIC");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(pic, line);) lines.push_back(line);
+  EXPECT_EQ(lines.size(), 7u) << "the header and the two points";
+}
+
+}  // namespace
