@@ -1000,3 +1000,36 @@ TEST(LumeoProgram, ChoosingTheBackgroundPointsSavesTheSelectedOnesFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A multi-scan UXD file opened as a raw data file makes its scans savable one file each.
+TEST(LumeoProgram, TheScansOfAUxdFileOpenedFromTheMenuAreSavedOneFileEach) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  fs::remove(dir / "pair_scans.buf");
+  std::ofstream(dir / "pair.uxd") << "_STEPSIZE=0.5\n_START=10.0\n_STEPTIME=1.0\n_COUNTS\n10\n10\n10\n"
+                                     "; scan 2\n_START=11.0\n_STEPTIME=3.0\n_COUNTS\n30\n30\n";
+  const std::string raw = "\"      Format of the raw data file\"";
+  const std::string cps = "\"" + (dir / "pair.uxd").string() + " !\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 102\n"
+                                       "check " << raw << " 8\n"
+                                       "button " << raw << " 11\n"
+                                       "file " << (dir / "pair.uxd").string() << "\n"
+                                       // Counts, not counts per second, for each scan.
+                                       "button " << cps << " 3\n"
+                                       "button " << cps << " 3\n"
+                                       "command 0 123\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(suite_testing::read_file(dir / "pair_scans.buf"), "pair_s1.dat\npair_s2.dat\n");
+  EXPECT_NE(suite_testing::read_file(dir / "pair_s2.dat").find("! NUMBER OF DATA:         2\n"), std::string::npos);
+}
+
+}  // namespace
