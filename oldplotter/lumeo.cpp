@@ -1,11 +1,13 @@
 // lumeo: the pattern plotter of the Quarvel suite.
 #include "lmo_calc.h"
 #include "lmo_fout.h"
+#include "lmo_info.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
 #include "lmo_plot.h"
 #include "lumeo_commands.h"
 #include "macros.h"
+#include "second_kit_windows.h"
 
 namespace {
 
@@ -50,6 +52,9 @@ void install_point_lists() {
 
 int main(int argc, char** argv) {
   lmo_plot::install();
+  lumeo_commands::file_infos_hook = [] {
+    if (second_kit::window_exists(lmo_info::file_infos_window)) lmo_info::display_file_infos();
+  };
   lmo_calc::install();
   lmo_peakmoss::install();
   install_point_lists();

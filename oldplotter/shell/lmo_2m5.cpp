@@ -255,6 +255,7 @@ void plot_another_hkl(int step, int& not_found) {
   }
   lf::nb_calculated_curves = 0;
   lumeo_commands::redraw_plot();
+  if (lumeo_commands::file_infos_hook) lumeo_commands::file_infos_hook();
 }
 
 void select_hkl_dialog_box(int& selected) {

@@ -1033,3 +1033,49 @@ TEST(LumeoProgram, TheScansOfAUxdFileOpenedFromTheMenuAreSavedOneFileEach) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of single 2M5 scans numbered .001 and .002: the stepping forward reads the second, ends
+// where no third exists, and shows the open file-information window again for the file read.
+TEST(LumeoProgram, SteppingThroughSingleScanFilesRefreshesTheFileInformation) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  fs::remove(dir / "single.003");
+  for (int s = 1; s <= 2; ++s) {
+    std::ofstream out(dir / ("single.00" + std::to_string(s)));
+    out << "FILE crystal scan " << s << "\ncomment\n4 points\nline 3\nscan type: 2\nline 5\nline 6\n0 0 0 0 " << s
+        << " 1 0\n";
+    for (int i = 0; i < 4; ++i) out << "0 " << 1500 + 10 * i << " 0 0 " << 100 * s * s + i << "\n";
+  }
+  const std::string raw = "\"      Format of the raw data file\"";
+  const std::string infos = "\"Data file infos:\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 102\n"
+                                       "check " << raw << " 9\n"
+                                       "button " << raw << " 11\n"
+                                       "file " << (dir / "single.001").string() << "\n"
+                                       "command 0 116\n"
+                                       "grab window " << infos << " " << shots << "/lumeo_infos_first.png\n"
+                                       "command 0 2033\n"
+                                       "grab window " << infos << " " << shots << "/lumeo_infos_second.png\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const auto image = [&](const char* name) {
+    return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage first = image("lumeo_infos_first.png"), second = image("lumeo_infos_second.png");
+  ASSERT_FALSE(first.isNull());
+  ASSERT_EQ(first.size(), second.size());
+  int changed = 0;
+  for (int y = 0; y < first.height(); ++y)
+    for (int x = 0; x < first.width(); ++x) changed += first.pixel(x, y) != second.pixel(x, y);
+  EXPECT_GT(changed, 0) << "the extrema of the second scan are listed";
+}
+
+}  // namespace
