@@ -185,7 +185,8 @@ void define_toolbar(std::vector<sk::ToolbarButtonRecord>& buttons, const std::ve
 
 void set_buttons(std::initializer_list<int> positions, int state) {
   for (const int position : positions)
-    if (powder_toolbar[position - 1].defined) sk::update_toolbar_item(powder_toolbar[position - 1], state);
+    if (position <= static_cast<int>(powder_toolbar.size()) && powder_toolbar[position - 1].defined)
+      sk::update_toolbar_item(powder_toolbar[position - 1], state);
 }
 
 std::string date_time_line(const char* gap) {
