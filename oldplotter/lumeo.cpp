@@ -2,6 +2,7 @@
 #include "lmo_calc.h"
 #include "lmo_cyc.h"
 #include "lmo_fout.h"
+#include "lmo_info.h"
 #include "lmo_mic.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
@@ -10,6 +11,7 @@
 #include "lmo_tools.h"
 #include "lumeo_commands.h"
 #include "macros.h"
+#include "second_kit_windows.h"
 #include "wtof_fit.h"
 
 namespace {
@@ -36,6 +38,15 @@ void install_point_lists() {
       if (!lo::position_pic.empty()) lo::save_peak_search_results();
       lo::peak_results_prn = false;
     };
+  // Choosing one list saves the other one first, while it is pending.
+  for (const int command : {406, 408}) {
+    const auto picking = commands[command];
+    commands[command] = [command, picking, background, selection] {
+      if (command == 406) lo::save_selected_points(selection());
+      if (command == 408) lo::save_background_points(background());
+      if (picking) picking();
+    };
+  }
   lo::pending_points_hook = [background, selection] {
     lo::save_background_points(background());
     lo::save_selected_points(selection());
@@ -46,6 +57,9 @@ void install_point_lists() {
 
 int main(int argc, char** argv) {
   lmo_plot::install();
+  lumeo_commands::file_infos_hook = [] {
+    if (second_kit::window_exists(lmo_info::file_infos_window)) lmo_info::display_file_infos();
+  };
   lmo_calc::install();
   lmo_peakmoss::install();
   install_point_lists();

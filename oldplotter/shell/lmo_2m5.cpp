@@ -8,6 +8,8 @@
 #include "menu_module.h"
 #include "runtime_format.h"
 #include "second_kit_dialogs.h"
+#include "second_kit_system.h"
+#include "second_kit_windows.h"
 
 #include <algorithm>
 #include <array>
@@ -253,6 +255,7 @@ void plot_another_hkl(int step, int& not_found) {
   }
   lf::nb_calculated_curves = 0;
   lumeo_commands::redraw_plot();
+  if (lumeo_commands::file_infos_hook) lumeo_commands::file_infos_hook();
 }
 
 void select_hkl_dialog_box(int& selected) {
@@ -280,6 +283,61 @@ void select_hkl_reflexion() {
   if (!lp::ok) return;
   int not_found = 0;
   plot_another_hkl(selected - lf::num_file_on_screen, not_found);
+}
+
+namespace {
+
+// The direction of the stepping, kept between calls, and its Stop window and dialog.
+int hklrama_step = 0;
+int hklrama_window = 0;
+int hklrama_dialog = 0;
+
+void close_hklrama_window() {
+  if (sk::window_exists(hklrama_dialog)) sk::destroy_window(hklrama_dialog);
+  if (sk::window_exists(hklrama_window)) sk::destroy_window(hklrama_window);
+  hklrama_dialog = hklrama_window = 0;
+}
+
+void open_hklrama_window() {
+  close_hklrama_window();
+  hklrama_window = sk::create_window(
+      {.title = "HKLrama", .x = 0.02, .y = 0.02, .width = 0.12, .height = 0.06, .style = sk::WindowScrollingText});
+  static std::array<sk::DialogItem, 1> item;
+  sk::set_dialog_item(item[0], sk::ItemPushButton,
+                      {.caption = "Stop HKLrama", .x = 5, .y = 5, .width = 70, .height = 14,
+                       .callback = [](int, std::span<sk::DialogItem>, int) {
+                         proc_stop_hklrama();
+                         return 1;  // the dialog is closed already
+                       }});
+  hklrama_dialog = sk::dialog_box(
+      item, "HKLrama", {.width = 80, .font = lp::dialog_font, .parent = hklrama_window, .modeless = true});
+}
+
+}  // namespace
+
+void proc_stop_hklrama() {
+  // The dialog goes at once; its window, which holds the button pressed, when the stepping ends.
+  if (sk::window_exists(hklrama_dialog)) sk::destroy_window(hklrama_dialog);
+  hklrama_dialog = 0;
+  hklrama_stop_request = true;
+}
+
+void hklrama(const std::string& action) {
+  hklrama_stop_request = false;
+  if (action.rfind("stop", 0) == 0) {
+    hklrama_step = 0;
+    return;
+  }
+  if (action.rfind("rewind", 0) == 0) hklrama_step = -1;
+  if (action.rfind("forward", 0) == 0) hklrama_step = 1;
+  int not_found = 0;
+  for (bool first = true;; first = false) {
+    plot_another_hkl(hklrama_step, not_found);
+    if (first) open_hklrama_window();
+    if (hklrama_stop_request || not_found != 0) break;
+    sk::wait(1.0);
+  }
+  close_hklrama_window();
 }
 
 }  // namespace lmo_2m5

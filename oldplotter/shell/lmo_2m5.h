@@ -38,4 +38,15 @@ void select_hkl_reflexion();
 // whether one was.
 void select_hkl_dialog_box(int& selected);
 
+// The automatic stepping: action "rewind" steps back, "forward" on, one reflection a second,
+// until the button "Stop HKLrama" of its small window is pressed or (files of single scans) no
+// file with the next number exists; "stop" only stops; another text keeps the last direction.
+void hklrama(const std::string& action);
+
+// The handler of the button "Stop HKLrama": closes its dialog and asks the stepping to stop.
+void proc_stop_hklrama();
+
+// Set by the Stop button, cleared by each hklrama.
+inline bool hklrama_stop_request = false;
+
 }  // namespace lmo_2m5

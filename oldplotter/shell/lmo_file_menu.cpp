@@ -6,6 +6,7 @@
 #include "lumeo_params.h"
 #include "macros.h"
 #include "menu_module.h"
+#include "second_kit_windows.h"
 
 namespace lmo_file {
 
@@ -40,6 +41,10 @@ void open_chosen_file(int command, const std::string& name, int format) {
   if (lumeo_commands::redraw_hook) lumeo_commands::redraw_hook();
   lp::extra_pattern = 0;
   menu_module::modification_menus();
+  // The scans of a multi-scan raw file can be saved one file each.
+  if (command == 102 && (format == 56 || format == 58))
+    if (second_kit::MenuItemRecord* item = menu_module::menu_item(123))
+      second_kit::update_menu_item(*item, second_kit::MenuItemEnabled);
 }
 
 }  // namespace lmo_file

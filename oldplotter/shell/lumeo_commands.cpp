@@ -212,6 +212,13 @@ bool carry_out(int command) {
       lmo_2m5::plot_another_hkl(command == 2013 ? -1 : 1, not_found);
       return true;
     }
+    // The reflections stepped through one a second until stopped.
+    case 2031:
+    case 2032:
+    case 2033:
+      if (!lmo_file::scan_2m5_mode) return false;
+      lmo_2m5::hklrama(command == 2031 ? "rewind" : command == 2032 ? "stop" : "forward");
+      return true;
     case 800:
       log_line("> Open a reflections file");
       read_pcr::open_reflections_file();

@@ -32,6 +32,10 @@ inline std::function<bool()> plot_file_reader;
 // program; true when the file was read and shown.
 inline std::function<bool(const std::string&, int)> microstructure_reader;
 
+// Shows the file-information window again when it is open, installed by the program (the window
+// belongs to the plot engine).
+inline std::function<void()> file_infos_hook;
+
 // Commands carried out by the parts above the shell, by command number, installed by the program.
 inline std::map<int, std::function<void()>> installed_commands;
 

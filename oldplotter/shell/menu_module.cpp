@@ -185,7 +185,8 @@ void define_toolbar(std::vector<sk::ToolbarButtonRecord>& buttons, const std::ve
 
 void set_buttons(std::initializer_list<int> positions, int state) {
   for (const int position : positions)
-    if (powder_toolbar[position - 1].defined) sk::update_toolbar_item(powder_toolbar[position - 1], state);
+    if (position <= static_cast<int>(powder_toolbar.size()) && powder_toolbar[position - 1].defined)
+      sk::update_toolbar_item(powder_toolbar[position - 1], state);
 }
 
 std::string date_time_line(const char* gap) {
@@ -341,6 +342,7 @@ int modification_menus() {
   }
   // The reflection list of 2M5 scans.
   set_state(220, lmo_file::scan_2m5_mode && lp::nb_patterns >= 1 ? enabled : greyed);
+  set_buttons({64, 65, 66}, lmo_file::scan_2m5_mode && lp::nb_patterns >= 1 ? sk::ButtonEnabled : sk::ButtonHidden);
   const bool xy = drawn == 1 && lp::cw_data && lp::X_space == 1;
   set_states({{121, 122}}, xy ? enabled : greyed);
   if (lp::nb_patterns > 1) set_state(113, enabled);

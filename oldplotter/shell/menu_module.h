@@ -19,7 +19,7 @@ inline int main_window = 0;
 inline int background_brush = 0;
 inline int log_window = 0;
 inline second_kit::StatusBarRecord status_bar_items;
-inline std::vector<second_kit::ToolbarButtonRecord> powder_toolbar(62);
+inline std::vector<second_kit::ToolbarButtonRecord> powder_toolbar(66);
 inline std::vector<second_kit::ToolbarButtonRecord> single_crystal_toolbar(26);
 inline std::vector<second_kit::MenuItemRecord> main_menu(11);
 // The records of the 34 submenus, in the order of the tree, depth first.

@@ -373,6 +373,11 @@ const std::vector<tool_row>& powder_tool_rows() {
       {"run_explorer", 0, 902, "Run the Windows explorer", ToolShown},
       {"reset", 0, 127, "Reset all the arrays", ToolShown},
       {"STD_DELETE", 6, 16385, "Exit the Lumeo program", ToolShown},
+      // The automatic stepping through the reflections of 2M5 scans, shown while they are loaded.
+      {"", 0, 0, "", ToolSeparator},
+      {"hkl_rewind", 0, 2031, "HKLrama: step back through the (hkl) reflexions", ToolHidden},
+      {"hkl_stop", 0, 2032, "Stop HKLrama", ToolHidden},
+      {"hkl_forward", 0, 2033, "HKLrama: step through the (hkl) reflexions", ToolHidden},
   };
   return rows;
 }

@@ -63,6 +63,7 @@ void read_reflections_file() {
   }
   lp::nombre_de_points(r) = static_cast<int>(marks.size());
   refl_file_loaded = true, reflection_marks_pattern = false, reflection_texts_pattern = true;
+  lp::peak_search_write_2T = false;  // the marks are labelled with their texts, not their positions
   lp::ok = true;
 }
 

@@ -1030,3 +1030,162 @@ TEST(LumeoProgram, TheFormatDialogShowsItsSectionOfTheGuide) {
 }
 
 }  // namespace
+
+namespace {
+
+// The forward button of the 2M5 stepping shows the next reflection every second until its Stop
+// button is pressed: pressed during the first second, the stepping ends one step further on.
+TEST(LumeoProgram, TheStopButtonEndsTheSteppingThroughThe2M5Reflections) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  fs::remove(dir / "stepped.xyn");
+  {
+    std::ofstream out(dir / "five.2m5");
+    for (int s = 1; s <= 5; ++s) {
+      out << "FILE five scan " << s << "\ncomment\n4 points\nline 3\nscan type: 2\nline 5\nline 6\n0 0 0 0 " << s
+          << " 1 0\n";
+      for (int i = 0; i < 4; ++i) out << "0 " << 1500 + 10 * i << " 0 0 " << 100 * s + i << "\n";
+    }
+  }
+  const std::string raw = "\"      Format of the raw data file\"";
+  const std::string columns = "\"Select X and Y columns to save:\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 102\n"
+                                       "check " << raw << " 9\n"
+                                       "button " << raw << " 11\n"
+                                       "file " << (dir / "five.2m5").string() << "\n"
+                                       "command 0 2033\n"
+                                       "button \"HKLrama\" 1\n"
+                                       "command 0 119\n"
+                                       "button " << columns << " 17\n"  // its OK, after a label and two boxes a scan
+
+                                       "file " << (dir / "stepped.xyn").string() << "\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string stepped = suite_testing::read_file(dir / "stepped.xyn");
+  EXPECT_NE(stepped.find("X_3 #3 (   3   1   \n"), std::string::npos) << "two steps from the first scan\n" << stepped;
+  EXPECT_NE(stepped.find("\n        15.10000       301.00000\n"), std::string::npos) << stepped;
+}
+
+}  // namespace
+
+namespace {
+
+// The points selected are saved, when the user agrees, as the background points are chosen next.
+TEST(LumeoProgram, ChoosingTheBackgroundPointsSavesTheSelectedOnesFirst) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  fs::remove(dir / "first.PIC");
+  {
+    std::ofstream xy(dir / "bump.xy");
+    xy << "! WAVE = 1.5406\n";
+    for (int i = 0; i <= 200; ++i) {
+      const double x = 10.0 + 0.1 * i;
+      xy << x << " " << 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2)) << "\n";
+    }
+  }
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 408\n"
+                                       "mouse 0 click 0.45 0.5\n"
+                                       "mouse 0 click 0.55 0.4\n"
+                                       "mouse 0 click 0.5 0.5 right\n"
+                                       "command 0 406\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "file " << (dir / "first").string() << "\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({"bump.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::ifstream pic(dir / "first.PIC");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(pic, line);) lines.push_back(line);
+  EXPECT_EQ(lines.size(), 7u) << "the header and the two points";
+}
+
+}  // namespace
+
+namespace {
+
+// A multi-scan UXD file opened as a raw data file makes its scans savable one file each.
+TEST(LumeoProgram, TheScansOfAUxdFileOpenedFromTheMenuAreSavedOneFileEach) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  fs::remove(dir / "pair_scans.buf");
+  std::ofstream(dir / "pair.uxd") << "_STEPSIZE=0.5\n_START=10.0\n_STEPTIME=1.0\n_COUNTS\n10\n10\n10\n"
+                                     "; scan 2\n_START=11.0\n_STEPTIME=3.0\n_COUNTS\n30\n30\n";
+  const std::string raw = "\"      Format of the raw data file\"";
+  const std::string cps = "\"" + (dir / "pair.uxd").string() + " !\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 102\n"
+                                       "check " << raw << " 8\n"
+                                       "button " << raw << " 11\n"
+                                       "file " << (dir / "pair.uxd").string() << "\n"
+                                       // Counts, not counts per second, for each scan.
+                                       "button " << cps << " 3\n"
+                                       "button " << cps << " 3\n"
+                                       "command 0 123\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(suite_testing::read_file(dir / "pair_scans.buf"), "pair_s1.dat\npair_s2.dat\n");
+  EXPECT_NE(suite_testing::read_file(dir / "pair_s2.dat").find("! NUMBER OF DATA:         2\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Files of single 2M5 scans numbered .001 and .002: the stepping forward reads the second, ends
+// where no third exists, and shows the open file-information window again for the file read.
+TEST(LumeoProgram, SteppingThroughSingleScanFilesRefreshesTheFileInformation) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  fs::remove(dir / "single.003");
+  for (int s = 1; s <= 2; ++s) {
+    std::ofstream out(dir / ("single.00" + std::to_string(s)));
+    out << "FILE crystal scan " << s << "\ncomment\n4 points\nline 3\nscan type: 2\nline 5\nline 6\n0 0 0 0 " << s
+        << " 1 0\n";
+    for (int i = 0; i < 4; ++i) out << "0 " << 1500 + 10 * i << " 0 0 " << 100 * s * s + i << "\n";
+  }
+  const std::string raw = "\"      Format of the raw data file\"";
+  const std::string infos = "\"Data file infos:\"";
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 102\n"
+                                       "check " << raw << " 9\n"
+                                       "button " << raw << " 11\n"
+                                       "file " << (dir / "single.001").string() << "\n"
+                                       "command 0 116\n"
+                                       "grab window " << infos << " " << shots << "/lumeo_infos_first.png\n"
+                                       "command 0 2033\n"
+                                       "grab window " << infos << " " << shots << "/lumeo_infos_second.png\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const auto image = [&](const char* name) {
+    return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage first = image("lumeo_infos_first.png"), second = image("lumeo_infos_second.png");
+  ASSERT_FALSE(first.isNull());
+  ASSERT_EQ(first.size(), second.size());
+  int changed = 0;
+  for (int y = 0; y < first.height(); ++y)
+    for (int x = 0; x < first.width(); ++x) changed += first.pixel(x, y) != second.pixel(x, y);
+  EXPECT_GT(changed, 0) << "the extrema of the second scan are listed";
+}
+
+}  // namespace

@@ -7,13 +7,16 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace gui {
 namespace {
@@ -37,6 +40,7 @@ std::map<int, QTimer*> timers;
 int exit_button = 0;
 int last_error = ErrNone;
 int waiting_for_input = 0;  // WMessageWait runs Qt's event loop with no message queued
+int idling = 0;             // WMessageIdle runs Qt's event loop, the queued messages kept
 bool cursor_overridden = false;
 
 bool Started() { return QApplication::instance() != nullptr; }
@@ -142,7 +146,28 @@ int WMessagePoll(MessageRecord& msg) {
   return TakeNext(msg);
 }
 
-bool detail::WaitsForInput() { return waiting_for_input > 0 && queue.empty(); }
+void WMessageIdle(double seconds) {
+  if (!(seconds > 0.0)) return;
+  const auto limit = static_cast<qint64>(seconds * 1000.0 + 0.5);
+  if (!Started()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(limit));
+    return;
+  }
+  detail::FlushDrawing();
+  QElapsedTimer clock;
+  clock.start();
+  QTimer wake;  // keeps each wait below from blocking past the time limit
+  wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
+  ++idling;
+  for (qint64 left = limit; left > 0; left = limit - clock.elapsed()) {
+    wake.start(static_cast<int>(left));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  --idling;
+}
+
+bool detail::WaitsForInput() { return (waiting_for_input > 0 && queue.empty()) || idling > 0; }
 
 void WMessagePost(int type, const MessageRecord& msg) { queue.push_back({type, msg}); }
 

@@ -104,6 +104,11 @@ int WMessageWait(MessageRecord& msg);
 // Takes the next message after handling pending Qt events; MsgNone when there is none.
 int WMessagePoll(MessageRecord& msg);
 
+// Runs Qt's event loop for the given seconds, the queued messages kept for later: the windows
+// are repainted and the controls' callbacks run (the event script goes on as while waiting for
+// input). Without a started kit it only sleeps.
+void WMessageIdle(double seconds);
+
 // Appends a message to the queue.
 void WMessagePost(int type, const MessageRecord& msg);
 

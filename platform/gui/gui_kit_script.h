@@ -5,7 +5,8 @@
 // When the environment variable GUI_EVENT_SCRIPT names a file as the kit starts (WKitStart), the
 // kit reads the file whole and carries out its lines one after another, before any real input.
 // A line is carried out when the program waits for input: in WMessageWait with no message
-// queued, or while a modal dialog, message box or file dialog is shown. A line that acts on a
+// queued, in a timed wait of the program that keeps its windows working (WMessageIdle), or while
+// a modal dialog, message box or file dialog is shown. A line that acts on a
 // window, dialog or control first waits until that is shown and can be used, as a user would.
 // Once the script is used up, input comes from the user again. Without the variable nothing
 // changes.
@@ -70,7 +71,8 @@ void StartScript();
 // Stops carrying out the script until StartScript (WKitShutdown).
 void PauseScript();
 
-// Whether the program waits in WMessageWait with no message queued (gui_kit.cpp).
+// Whether the program waits in WMessageWait with no message queued, or in WMessageIdle
+// (gui_kit.cpp).
 bool WaitsForInput();
 
 }  // namespace gui::detail

@@ -29,8 +29,10 @@ class LumeoMarks : public lumeo_store_testing::LumeoStoreTest {
 TEST_F(LumeoMarks, ReflectionFileMarksTheSlotAfterThePatterns) {
   std::ofstream("refl.txt") << "! reflections\n# WAVE = 1.5406\n35.12  (1 1 0) main\n40.0 (2 0 0)\n41\n";
   lf::data_file_name = "refl.txt";
+  lp::peak_search_write_2T = true;
   rp::read_reflections_file();
   ASSERT_TRUE(lp::ok) << lp::message;
+  EXPECT_FALSE(lp::peak_search_write_2T) << "the labels are the reflections' texts";
   EXPECT_EQ(lp::nb_patterns, 3) << "the pattern count is unchanged";
   ASSERT_EQ(lp::nombre_de_points(4), 3);
   EXPECT_FLOAT_EQ(lp::X(1, 4), 35.12f);

@@ -426,7 +426,7 @@ TEST_F(LumeoShell, MenuTreeToolbarsAndUserEntries) {
   EXPECT_EQ(mm::main_menu.size(), 11u);
   const std::size_t entries[] = {25, 20, 9, 16, 14, 29, 9, 11, 22, 11, 16};
   for (std::size_t i = 0; i < 11; ++i) EXPECT_EQ(mm::main_menu[i].submenu->size(), entries[i]) << mm::main_menu[i].text;
-  EXPECT_EQ(mm::powder_toolbar.size(), 62u);
+  EXPECT_EQ(mm::powder_toolbar.size(), 66u) << "62 and, after a separator, the three of the 2M5 stepping";
   EXPECT_EQ(mm::single_crystal_toolbar.size(), 26u);
 
   const auto entry = [&](int id) {

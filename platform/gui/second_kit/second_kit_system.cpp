@@ -123,4 +123,8 @@ int add_bit_3(int a, int b, int c) { return a | b | c; }
 
 void show_help(const std::string& file) { gui::WHelpFile(file); }
 
+// ---------------------------------------------------------------- waiting
+
+void wait(double seconds) { gui::WMessageIdle(seconds); }
+
 }  // namespace second_kit

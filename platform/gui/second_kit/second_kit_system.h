@@ -54,6 +54,10 @@ int add_bit_3(int a, int b, int c);
 template <class... Arguments>
 void no_integer_warning(const Arguments&...) {}
 
+// Waits the given seconds while the windows keep working: they are repainted and the buttons of
+// modeless dialogs run their callbacks; the other input waits for the message loop.
+void wait(double seconds);
+
 // Shows a help file in the kit's help viewer.
 void show_help(const std::string& file);
 

@@ -3,10 +3,13 @@
 
 #include "second_kit.h"
 #include "second_kit_testing.h"
+#include "gui_kit.h"
 #include "gui_testing.h"
 #include "suite_testing.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <chrono>
 #include <filesystem>
@@ -107,6 +110,26 @@ TEST_F(SecondKitSystem, SmallHelpers) {
   EXPECT_EQ(add_bit_3(0, 0, 256), 256);
   EXPECT_EQ(add_bit_3(1, 2, 3), 3);
   no_integer_warning(1, 2, 3, 4);
+}
+
+// The wait keeps the program's windows working for its whole time and leaves the messages queued
+// for the message loop.
+TEST_F(SecondKitSystem, WaitRunsTheEventsAndKeepsTheQueuedMessages) {
+  gui::MessageRecord taken;
+  while (gui::WMessagePoll(taken) != gui::MsgNone) {
+  }
+  gui::WMessagePost(gui::MsgCommand, {.value1 = 4711});
+  bool fired = false;
+  QTimer::singleShot(50, [&fired] { fired = true; });
+  const auto start = std::chrono::steady_clock::now();
+  wait(0.3);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(fired) << "a callback due during the wait runs in it";
+  EXPECT_GE(waited, 0.299);
+  EXPECT_LT(waited, 2.0);
+  ASSERT_EQ(gui::WMessagePoll(taken), gui::MsgCommand) << "the message waits for the loop";
+  EXPECT_EQ(taken.value1, 4711);
+  wait(0.0);
 }
 
 }  // namespace
