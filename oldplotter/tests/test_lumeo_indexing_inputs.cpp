@@ -1,6 +1,6 @@
-// lumeo's input of the indexing program run as the program: the automatic peak search on the
-// lead sulphate X-ray pattern, the .cfd file written from its peaks, and celfind06 started on it
-// from lumeo, which must find the orthorhombic cell of lead sulphate.
+// lumeo's inputs of the indexing programs run as the program: the automatic peak search on the
+// lead sulphate X-ray pattern, the .cfd file written from its peaks and celfind06 started on it
+// from lumeo, which must find the orthorhombic cell of lead sulphate, and the TREOR .inp file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +64,10 @@ TEST(LumeoIndexingInputs, PeaksFoundInTheLeadSulphatePatternAreIndexedByCelfind0
                                        "button \"Lumeo message:\" 1\n"
                                        // No editor; run celfind06.
                                        "button \"\" 2\nbutton \"\" 1\n"
+                                       // The TREOR input with no monoclinic limit, not edited.
+                                       "command 0 412\ntext \"Input parameters for TREOR\" 11 0\n"
+                                       "button \"Input parameters for TREOR\" 22\nbutton \"Lumeo message:\" 1\n"
+                                       "button \"\" 2\n"
                                        "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n";
   const std::string path = fs::path(CELFIND06_PROGRAM).parent_path().string() + ":" + std::getenv("PATH");
   ASSERT_EQ(run_lumeo({"pbso4.xy"}, {"PATH=" + path, "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()}), 0)
@@ -83,6 +87,16 @@ TEST(LumeoIndexingInputs, PeaksFoundInTheLeadSulphatePatternAreIndexedByCelfind0
   for (const std::string& line : lines_of(dir / "peak.aps"))
     if (!line.empty() && line[0] != '!') ++peaks;
   EXPECT_EQ(static_cast<int>(lines.size()) - 10, peaks);
+
+  // The TREOR input: the same peaks, a blank line, then the keywords (no MONO for BETAmax 0).
+  const std::vector<std::string> inp = lines_of(dir / "pbso4.inp");
+  ASSERT_EQ(static_cast<int>(inp.size()), 4 + peaks + 1 + 6) << suite_testing::read_file(dir / "pbso4.inp");
+  EXPECT_EQ(inp[0], "! DATA FILE: pbso4.xy");
+  EXPECT_EQ(inp[4], lines[10]);
+  EXPECT_EQ(inp[4 + peaks], " ");
+  const std::vector<std::string> keywords(inp.end() - 6, inp.end());
+  EXPECT_EQ(keywords, (std::vector<std::string>{"  CHOICE=3,", "  WAVE= 1.54060,", "  VOL=  1500.,", "  CEM=  20.,",
+                                                "  MERIT=  10.,", "  END*"}));
 
   bool orthorhombic = false;
   int number = 0;

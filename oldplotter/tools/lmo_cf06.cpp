@@ -52,6 +52,40 @@ bool read_field(const sk::DialogItem& item, T& value) {
 
 }  // namespace
 
+bool read_indexing_field(const sk::DialogItem& item, float& value) { return read_field(item, value); }
+
+std::string wave_comment_line(float wave) {
+  // The doublet of the tube the peak search was told of, else the single wavelength.
+  const int tube = lmo_box::peaks_search_type;
+  if (tube >= 2 && tube <= 5)
+    return rf::format_line("(A,2(1X,F8.5),A)", "! WAVE: ", lp::reference_wavelengths[2 * (tube - 2)],
+                           lp::reference_wavelengths[2 * (tube - 2) + 1], "   0.5");
+  return rf::format_line("(A,2(1X,F8.5),A)", "! WAVE: ", wave, wave, "  1.0");
+}
+
+void append_peak_lines(std::vector<std::string>& lines, const listed_peaks& peaks) {
+  for (int i = 0; i < peaks.count(); ++i) {
+    if (peaks.source == 2)
+      lines.push_back(rf::format_line("(3(2X,F15.5))", peaks.position[i], peaks.intensity[i], peaks.background[i]));
+    else if (peaks.source == 1)
+      lines.push_back(rf::format_line("(2(2X,F15.5))", peaks.position[i], peaks.intensity[i]));
+    else
+      lines.push_back(rf::format_line("(2X,F15.5)", peaks.position[i]));
+  }
+}
+
+bool write_indexing_input(const std::string& file, const std::vector<std::string>& lines, const std::string& caption) {
+  std::ofstream out(file, std::ios::trunc);
+  for (const std::string& line : lines) out << line << '\n';
+  out.close();
+  if (!out) {
+    macros::show_message("! The file " + file + " cannot be written !", caption);
+    return false;
+  }
+  macros::show_message((file + " file has been created").substr(0, 128), "Lumeo message:", false);
+  return true;
+}
+
 listed_peaks current_peak_list() {
   listed_peaks list;
   namespace lm = lmo_mous;
@@ -91,13 +125,7 @@ std::vector<std::string> celfind_lines(const celfind_parameters& p, const std::s
                   ":" + two(now.values[6]));
   lines.push_back("! DATA FILE: " + trimmed(lp::data_file_features(pattern).file_name));
   lines.push_back(rf::format_line("(A,I3)", "! INSTRM:", lp::QV_Format(pattern)));
-  // The doublet of the tube the peak search was told of, else the single wavelength.
-  const int tube = lmo_box::peaks_search_type;
-  if (tube >= 2 && tube <= 5)
-    lines.push_back(rf::format_line("(A,2(1X,F8.5),A)", "! WAVE: ", lp::reference_wavelengths[2 * (tube - 2)],
-                                    lp::reference_wavelengths[2 * (tube - 2) + 1], "   0.5"));
-  else
-    lines.push_back(rf::format_line("(A,2(1X,F8.5),A)", "! WAVE: ", p.WAVE, p.WAVE, "  1.0"));
+  lines.push_back(wave_comment_line(p.WAVE));
   lines.push_back(" " + trimmed(title.empty() || trimmed(title).empty() ? " CELFIND input parameters: " : title));
   lines.push_back(commented(rf::format_line("(8(1X,I3))", p.N, p.ITYPE, p.JC, p.JT, p.JH, p.JO, p.JM, p.JTR),
                             "! N,ITYPE,JC,JT,JH,JO,JM,JTR "));
@@ -109,14 +137,7 @@ std::vector<std::string> celfind_lines(const celfind_parameters& p, const std::s
   lines.push_back(commented(rf::format_line("(2(1X,F8.3),5(1X,I3))", p.EPS, p.FOM, p.N_IMP, p.ZERO_S, p.ZERO_REF,
                                             p.OPTION, peaks.source),
                             "! EPS, FOM, N_IMP, ZERO_search, ZERO_refinement, CF06_option, ISUP"));
-  for (int i = 0; i < peaks.count(); ++i) {
-    if (peaks.source == 2)
-      lines.push_back(rf::format_line("(3(2X,F15.5))", peaks.position[i], peaks.intensity[i], peaks.background[i]));
-    else if (peaks.source == 1)
-      lines.push_back(rf::format_line("(2(2X,F15.5))", peaks.position[i], peaks.intensity[i]));
-    else
-      lines.push_back(rf::format_line("(2X,F15.5)", peaks.position[i]));
-  }
+  append_peak_lines(lines, peaks);
   return lines;
 }
 
@@ -234,14 +255,8 @@ void dialog_box_celfind06() {
   p.ZERO_S = items[47].state == 1, p.ZERO_REF = items[48].state == 1, p.OPTION = items[49].state == 1;
 
   celfind_input_file = indexing_input_name(lp::data_file_features(pattern).file_name, ".cfd").substr(0, 256);
-  std::ofstream out(celfind_input_file, std::ios::trunc);
-  for (const std::string& line : celfind_lines(p, title, peaks)) out << line << '\n';
-  out.close();
-  if (!out) {
-    macros::show_message("! The file " + celfind_input_file + " cannot be written !", "Lumeo message: CELFIND input file");
+  if (!write_indexing_input(celfind_input_file, celfind_lines(p, title, peaks), "Lumeo message: CELFIND input file"))
     return;
-  }
-  macros::show_message((celfind_input_file + " file has been created").substr(0, 128), "Lumeo message:", false);
   lp::ok = true;
 
   if (sk::message_box("Edit CELFIND06 input file ?", "", sk::BoxYesNo | sk::BoxIconQuestion) == sk::ResultYes)

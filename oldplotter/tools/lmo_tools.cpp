@@ -36,6 +36,11 @@ void install() {
       return macros::show_message("! No peak list: search or select the peaks first !", "Lumeo message:");
     dialog_box_celfind06();
   });
+  commands[412] = logged("> Save points for TREOR", [] {
+    if (current_peak_list().count() == 0)
+      return macros::show_message("! No peak list: search or select the peaks first !", "Lumeo message:");
+    dialog_box_treor();
+  });
 }
 
 }  // namespace lmo_tools
