@@ -1,5 +1,6 @@
 // The command line and the command files of lumeo.
 #include "latx_string_utilities.h"
+#include "lmo_box0.h"
 #include "lmo_file.h"
 #include "lmo_fout.h"
 #include "lmo_prf_cif.h"
@@ -100,6 +101,8 @@ void read_data_file(int format) {
   lmo_file::numero_format = format;
   lmo_file::data_file_name = trimmed(lp::current_file);
   lmo_file::lecture_fichier();
+  // The patterns given on the command line are all shown, as after the selection dialog.
+  lmo_box0::n_patterns_shown = lp::nb_patterns;
 }
 
 // Reads a result file into the emptied store; a failed read leaves the patterns that were there.

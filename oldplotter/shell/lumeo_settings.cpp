@@ -45,7 +45,7 @@ struct special_program {
   int slot;
 };
 const special_program special_programs[] = {
-    {"QUARVEL", "wqvrun", 1},    {"QV_CONSOLE", "qvrun", 2}, {"EDITOR", "xdg-open", 3}, {"CELFIND", "wcelfind06", 4},
+    {"QUARVEL", "wqvrun", 1},    {"QV_CONSOLE", "qvrun", 2}, {"EDITOR", "xdg-open", 3}, {"CELFIND", "celfind06", 4},
     {"OVERLATT", "Overlatt", 5}, {"TREOR", "wtreor90", 6},   {"ITO", "wito15", 7},      {"PARMORA", "parmora", 8},
     {"GNEXDIST", "gnexdist", 0}, {"DENSIVUE", "densivue", 0}};
 

@@ -1,8 +1,11 @@
 // The commands of lumeo's crystallographic tools, handed to its dispatcher.
 #include "lmo_tools.h"
 
+#include "lmo_cf06.h"
+
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
+#include "macros.h"
 #include "menu_module.h"
 
 namespace lmo_tools {
@@ -27,6 +30,17 @@ void install() {
   commands[1006] = logged("> HKL list generation", hkl_generation);
   commands[1007] = logged("> Unit cell volume calculation", uc_volume);
   commands[1008] = logged("> Molecular weight calculation", molecular_weight);
+  // The input files of the indexing programs, written from the peak list.
+  commands[411] = logged("> Save points for CELFIND06", [] {
+    if (current_peak_list().count() == 0)
+      return macros::show_message("! No peak list: search or select the peaks first !", "Lumeo message:");
+    dialog_box_celfind06();
+  });
+  commands[412] = logged("> Save points for TREOR", [] {
+    if (current_peak_list().count() == 0)
+      return macros::show_message("! No peak list: search or select the peaks first !", "Lumeo message:");
+    dialog_box_treor();
+  });
 }
 
 }  // namespace lmo_tools
