@@ -1,7 +1,6 @@
 // lumeo's resolution curves: the modified Caglioti FWHM and the widths of the instrumental
 // resolution function against 2theta, written to small X Y files and plotted.
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
 #include "cw_diffraction_pv.h"
@@ -28,18 +27,6 @@ using runtime_format::format_line;
 namespace {
 
 constexpr double degree = std::numbers::pi / 180.0;
-
-// Writes the lines to the file in the current directory; false, with a message, when it fails.
-bool write_file(const std::string& name, const std::vector<std::string>& lines) {
-  std::ofstream out(name, std::ios::trunc);
-  for (const std::string& line : lines) out << line << '\n';
-  out.flush();
-  if (!out) {
-    pm::message("Cannot write the " + name + " file", "Lumeo message:", true);
-    return false;
-  }
-  return true;
-}
 
 // Loads the curve files as new patterns of free X Y columns; true when the last read went through.
 bool load_curves(std::initializer_list<const char*> names) {
@@ -98,7 +85,7 @@ void fwhm_calculation() {
     }
     lines.push_back(format_line("(A,F6.2,A,F8.4)", " ", static_cast<float>(a), " ", h));
   }
-  if (!write_file("caglioti.xy", lines)) return;
+  if (!pm::write_text_file("caglioti.xy", lines)) return;
   pm::message("Resolution fonction FWHM = f(theta) is stored in the \"caglioti.xy\" file", "Lumeo message:");
   if (load_curves({"caglioti.xy"})) show_curves();
 }
@@ -162,7 +149,7 @@ void irf_calculation() {
                      4.47163 * g * g * std::pow(l, 3) + 0.07842 * g * std::pow(l, 4) + std::pow(l, 5);
     h_lines.push_back(format_line("(A,F6.2,A,F8.4)", " ", two_theta, " ", static_cast<float>(std::pow(s, 0.2))));
   }
-  if (!write_file("IRF_HG.xy", hg_lines) || !write_file("IRF_HL.xy", hl_lines) || !write_file("IRF_Hpv.xy", h_lines))
+  if (!pm::write_text_file("IRF_HG.xy", hg_lines) || !pm::write_text_file("IRF_HL.xy", hl_lines) || !pm::write_text_file("IRF_Hpv.xy", h_lines))
     return;
   pm::message("\"IRF_HG.xy\" (Gaussian part) and \"IRF_HL.xy\" (lorentzian part) files have been created",
               "Lumeo message:");

@@ -189,12 +189,19 @@ int add_curve(const std::string& path, const std::string& legend, int points, lp
   return k;
 }
 
-// A two-column curve file: the title lines, then the points.
-void write_curve(const std::string& path, const std::vector<std::string>& head, const std::vector<float>& x,
+bool write_text_file(const std::string& name, const std::vector<std::string>& lines) {
+  std::ofstream out(name, std::ios::trunc);
+  for (const std::string& line : lines) out << line << '\n';
+  out.flush();
+  if (!out) message("Cannot write the " + name + " file", "Lumeo message:", true);
+  return static_cast<bool>(out);
+}
+
+bool write_curve(const std::string& path, const std::vector<std::string>& head, const std::vector<float>& x,
                  const std::vector<float>& y) {
-  std::ofstream out(path);
-  for (const std::string& line : head) out << line << "\n";
-  for (std::size_t i = 0; i < x.size(); ++i) out << format_line("(2(2X,F12.5))", x[i], y[i]) << "\n";
+  std::vector<std::string> lines = head;
+  for (std::size_t i = 0; i < x.size(); ++i) lines.push_back(format_line("(2(2X,F12.5))", x[i], y[i]));
+  return write_text_file(path, lines);
 }
 
 void cwl_fit_final_plot(const std::vector<float>& x, const std::vector<float>& yobs, const std::vector<float>& ycalc,

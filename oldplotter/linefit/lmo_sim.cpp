@@ -2,7 +2,6 @@
 #include "lmo_sim.h"
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <vector>
 
@@ -63,13 +62,7 @@ bool cwl_profile_simulation() {
     }
     total.push_back(format_line("(2F15.5)", x, b + sum));
   }
-  const auto write = [](const std::string& name, const std::vector<std::string>& lines) {
-    std::ofstream out(name, std::ios::trunc);
-    for (const std::string& line : lines) out << line << '\n';
-    out.flush();
-    if (!out) lmo_peakmoss::message("Cannot write the " + name + " file", "Lumeo message:", true);
-    return static_cast<bool>(out);
-  };
+  const auto write = lmo_peakmoss::write_text_file;
   if (!write("profile.som", total)) return false;
   for (std::size_t j = 0; j < per_peak.size(); ++j)
     if (!write("profile_" + std::to_string(j + 1) + ".sim", per_peak[j])) return false;

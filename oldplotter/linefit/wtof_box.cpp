@@ -1,6 +1,5 @@
 // The parameter dialog of lumeo's time-of-flight line fit.
 #include <cmath>
-#include <fstream>
 
 #include "lmo_box.h"
 #include "lmo_file.h"
@@ -206,8 +205,7 @@ void on_ok() {
   tof::Npeak = pm::fit_npeaks;
   if (!lmo_file::result_file_loaded) {
     const int p = std::max(lmo_file::num_file_on_screen, 1);
-    std::ofstream backup("old_peakmoss_TOF.pik");
-    for (const std::string& line : parameter_file_lines(lp::data_file_features(p).short_name)) backup << line << "\n";
+    pm::write_text_file("old_peakmoss_TOF.pik", parameter_file_lines(lp::data_file_features(p).short_name));
   }
 }
 
