@@ -311,15 +311,14 @@ void lecture_seq_file() {
 }
 
 void install() {
+  lumeo_commands::installed_commands[918] = [] {
+    log_line("> Run Quarvel in sequential mode");
+    lp::reinitialisation();
+    run_qv_seq();
+  };
   lumeo_commands::installed_commands[919] = [] {
     log_line("> Plot .SEQ file");
-    std::string name;
-    if (!sk::get_open_file_name(name, "Select a SEQ file:", lp::last_dir, "Sequential refinement file (*.seq)",
-                                "*.seq;*.SEQ", sk::FileMustExist))
-      return;
-    seq_file = name;
-    lecture_seq_file();
-    if (!lp::ok) seq_mode = false;
+    select_qvseq_file("seq");
   };
 }
 
