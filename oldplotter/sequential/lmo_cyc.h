@@ -105,6 +105,26 @@ void run_qv_seq();
 // Opens a result file of a sequential run and plots it: kind "seq", "hkl", "dis" or "mic".
 void select_qvseq_file(const std::string& kind);
 
+// ---------------------------------------------------------------- one reflection along the series
+
+inline int hkl_index = 0;                    // the reflection chosen, from 1 (0: none yet)
+inline int nb_hkl_seq = 0;                   // reflections of the list
+inline std::string hkl_quantity = "intensity";  // "intensity", "position" or "fwhm"
+inline std::vector<std::string> hkl_labels;  // "(   h   k   l)" or "(   h   k   l   v)" of the first file
+
+// Reads the reflections of the first data file of hkl_list_file, lets the user choose one and a
+// quantity and plots it along the series as a new pattern; phase "?" or a per-phase suffix whose
+// second character is the phase number. The outcome in lumeo_params::ok.
+void lecture_qvseq_hkl_list(const std::string& phase);
+// The selection dialog; on OK reads the values. False when cancelled or unreadable.
+bool hkl_list_dialog_box(const std::string& phase);
+// Fills the last pattern with the chosen quantity of reflection hkl_index in every data file;
+// false when the file does not give it.
+bool read_qvseq_hkl_file();
+// Steps to the next (+1) or previous (-1) reflection or microstructure line and plots it; nothing
+// is redrawn at either end of the list.
+void plot_following_hkl(int step);
+
 // Makes the commands that run a series and plot a summary part of the program.
 void install();
 

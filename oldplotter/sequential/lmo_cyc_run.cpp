@@ -357,6 +357,7 @@ void run_qv_seq() {
   if (choices.save[1] == 'y') hkl_suffix = gather("hkl", "HKL", width, hkl_list_file);
   if (choices.save[3] == 'y') dis_suffix = gather("dis", "DIS", width, dis_list_file);
   if (choices.save[2] == 'y') mic_suffix = gather("mic", "MIC", width, lmo_seq_mic::mic_list_file);
+  if (choices.plot == seq_run_choices::plot_hkl && !hkl_suffix.empty()) lecture_qvseq_hkl_list(hkl_suffix);
   if (choices.plot == seq_run_choices::plot_mic && !mic_suffix.empty()) lmo_seq_mic::lecture_seq_mic(mic_suffix);
   if (choices.plot == seq_run_choices::plot_seq) {
     seq_file = existing_case(code + ".SEQ");
@@ -389,6 +390,11 @@ void select_qvseq_file(const std::string& kind) {
     lp::current_format = -10;
     lecture_seq_file();
     if (!lp::ok) seq_mode = false;
+  } else if (kind == "hkl") {
+    hkl_list_file = name;
+    hkl_seq_mode = true;
+    lecture_qvseq_hkl_list("?");
+    if (!lp::ok) hkl_seq_mode = false;
   } else if (kind == "mic") {
     lmo_seq_mic::mic_list_file = name;
     lmo_seq_mic::mic_seq_mode = true;

@@ -81,4 +81,44 @@ TEST(LumeoSequentialRun, TheSeriesIsRefinedAndItsSummaryPlotted) {
   EXPECT_EQ(suite_testing::read_file(shared / "quarvel.dir"), dir.string() + "/\npbso4\n");
 }
 
+TEST(LumeoSequentialRun, AReflectionIsSteppedAlongTheSeries) {
+  const fs::path dir = suite_testing::scratch_path() / "sequential_hkl";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    std::ofstream out(dir / "run_qvseq.hkl");
+    out << "# Sequential Quarvel: \n# Number of data files:     2\n";
+    for (int k = 1; k <= 2; ++k)
+      out << "#\n#  PCR file: run.pcr\n#  DAT file: run" << k << ".dat\n#  HKL file: run" << k
+          << "_1.hkl\n Pattern#  1\n    2    0 " << 100 * k << ".0\n"
+          << "   1   0   0   0    2        100.000          1.000       20.000       0.1000\n"
+          << "   0   2   0   0    2        200.000          2.000       40.000       0.2000\n";
+  }
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\nbutton \"Lumeo WARNING:\" 1\nwait window 0\ncommand 0 920\nfile "
+                                    << (dir / "run_qvseq.hkl").string()
+                                    << "\nbutton \"Select reflexion to plot:\" 7\n"
+                                       "command 0 2014\ncommand 0 2014\ncommand 0 2013\n"
+                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const int status = [&] {
+    suite_testing::in_scratch_dir here;
+    fs::current_path(dir);
+    return suite_testing::run_program(
+        LUMEO_PROGRAM, {},
+        {.output = (dir / "output.txt").string(),
+         .set = {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string(), "LUMEO=" + dir.string(), "HOME=" + dir.string()},
+         .timeout_seconds = 90});
+  }();
+  ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "output.txt");
+  // The first reflection, the second, no step past the last, then the first again.
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  const std::string first = "intensity of (   1   0   0)\n", second = " > intensity of (   0   2   0)\n";
+  const auto a = log.find("run_qvseq.hkl: " + first), b = log.find(second), c = log.find(" > " + first);
+  ASSERT_NE(a, std::string::npos) << log;
+  ASSERT_NE(b, std::string::npos) << log;
+  ASSERT_NE(c, std::string::npos) << log;
+  EXPECT_TRUE(a < b && b < c) << log;
+  EXPECT_EQ(log.find(second, b + 1), std::string::npos) << "no step past the last reflection";
+}
+
 }  // namespace
