@@ -10,6 +10,7 @@
 #include "lmo_box.h"
 #include "lmo_file.h"
 #include "lmo_plot.h"
+#include "lmo_seq_mic.h"
 #include "lmo_seq_words.h"
 #include "lmo_prf_cif.h"
 #include "lumeo_commands.h"
@@ -311,16 +312,30 @@ void lecture_seq_file() {
 }
 
 void install() {
+  lumeo_commands::installed_commands[918] = [] {
+    log_line("> Run Quarvel in sequential mode");
+    lp::reinitialisation();
+    run_qv_seq();
+  };
   lumeo_commands::installed_commands[919] = [] {
     log_line("> Plot .SEQ file");
-    std::string name;
-    if (!sk::get_open_file_name(name, "Select a SEQ file:", lp::last_dir, "Sequential refinement file (*.seq)",
-                                "*.seq;*.SEQ", sk::FileMustExist))
-      return;
-    seq_file = name;
-    lecture_seq_file();
-    if (!lp::ok) seq_mode = false;
+    select_qvseq_file("seq");
   };
+  lumeo_commands::installed_commands[920] = [] {
+    log_line("> Plot HKL features from sequential refinements");
+    select_qvseq_file("hkl");
+  };
+  // The previous and next buttons step through the reflections of a sequential plot; other
+  // plots keep their own stepping.
+  for (const int command : {2013, 2014}) {
+    auto& slot = lumeo_commands::installed_commands[command];
+    slot = [command, other = slot] {
+      if (hkl_seq_mode || lmo_seq_mic::mic_seq_mode)
+        plot_following_hkl(command == 2014 ? +1 : -1);
+      else if (other)
+        other();
+    };
+  }
 }
 
 }  // namespace lmo_cyc

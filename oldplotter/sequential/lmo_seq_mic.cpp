@@ -169,12 +169,7 @@ void lecture_seq_mic(const std::string& phase) {
 void install() {
   lumeo_commands::installed_commands[922] = [] {
     log_line("> Plot microstructural parameters from sequential refinements");
-    std::string name;
-    if (!sk::get_open_file_name(name, "Select a sequential microstructure file:", lp::last_dir,
-                                "Sequential microstructure file (*_seq.mic)", "*_seq.mic", sk::FileMustExist))
-      return;
-    mic_list_file = name;
-    lecture_seq_mic("?");
+    lmo_cyc::select_qvseq_file("mic");
   };
 }
 

@@ -1,0 +1,124 @@
+// lumeo's sequential refinement run as the program, driven by its event script:
+// the suite's refinement program refines a copy of the PbSO4 control file
+// against a numbered series of copies of its pattern, lumeo puts the starting
+// control file back, keeps the refined one, writes the script of the run and
+// plots the summary the refinement program wrote.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LumeoSequentialRun, TheSeriesIsRefinedAndItsSummaryPlotted) {
+  const fs::path dir = suite_testing::scratch_path() / "sequential_run";
+  const fs::path shared = dir / "qvs";
+  fs::remove_all(dir);
+  fs::create_directories(shared);
+  // The PbSO4 control file refined for one cycle per data file; data files 1 and 2 of 1 to 3.
+  {
+    std::ifstream in(fs::path(LUMEO_EXAMPLES) / "pbso4" / "pbso4.pcr");
+    std::ofstream out(dir / "pbso4.pcr");
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(" 25  0.10", 0) == 0) line.replace(0, 3, "  1");
+      out << line << "\n";
+    }
+  }
+  const std::string control = suite_testing::read_file(dir / "pbso4.pcr");
+  for (const char* copy : {"pb1.CWN", "pb2.CWN"})
+    fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.CWN", dir / copy);
+  // The summary of an earlier series, which the refinement program would add to.
+  std::ofstream(dir / "pbso4.seq") << "NEW_REFINEMENT an earlier series\n";
+  std::ofstream(shared / "quarvel.dir") << "/nowhere/\nold\n";
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n[RUN PROGRAMS]\n Quarvel = " << QVRUN_PROGRAM
+                                   << "    ! Quarvel program\n";
+  const std::string seq = "\"Sequential mode of Quarvel:\"", note = "\"Lumeo message: Sequential Quarvel:\"";
+  const std::string picked = "\"SEQ file: pbso4.seq\"";
+  std::ofstream(dir / "script.txt") << "timeout 90\n"
+                                       "button \"Lumeo WARNING:\" 1\n"
+                                       "wait window 0\n"
+                                       "command 0 918\n"
+                                       "file "
+                                    << (dir / "pbso4.pcr").string() << "\ntext " << seq << " 4 pb.CWN\ntext " << seq
+                                    << " 8 3\ncheck " << seq << " 9\ncheck " << seq << " 19\nbutton " << seq
+                                    << " 25\nbutton " << note << " 1\nbutton " << note << " 1\n"
+                                    // Background left out, the scale (7) ticked; no temperatures: file order.
+                                    << "button \"Lumeo \\ Plot of SEQ file parameters:\" 2\ncheck " << picked
+                                    << " 7\nbutton " << picked << " 12\nbutton \"Lumeo message:\" 1\n"
+                                    << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const int status = [&] {
+    suite_testing::in_scratch_dir here;
+    fs::current_path(dir);
+    return suite_testing::run_program(
+        LUMEO_PROGRAM, {},
+        {.output = (dir / "output.txt").string(),
+         .set = {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string(), "LUMEO=" + dir.string(), "HOME=" + dir.string(),
+                 "QUARVEL=" + shared.string()},
+         .timeout_seconds = 150});
+  }();
+  ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "output.txt");
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_NE(log.find(" > pbso4.seq read: 7 curves of 2 refinements\n"), std::string::npos) << log;
+  const std::string summary = suite_testing::read_file(dir / "pbso4.seq");
+  EXPECT_EQ(summary.find("an earlier series"), std::string::npos) << "the old summary was deleted before the run";
+  EXPECT_NE(summary.find("NEW_REFINEMENT       pb2\n"), std::string::npos) << summary;
+  // The profiles of both data files kept; the control file is the starting one again, the
+  // refined one kept aside.
+  EXPECT_TRUE(fs::exists(dir / "pb1.prf") && fs::exists(dir / "pb2.prf"));
+  EXPECT_EQ(suite_testing::read_file(dir / "pbso4.pcr"), control);
+  EXPECT_EQ(suite_testing::read_file(dir / "pbso4_save.pcr"), control);
+  const std::string refined = suite_testing::read_file(dir / "pbso4_final.pcr");
+  EXPECT_NE(refined, control);
+  EXPECT_NE(refined.find("! Current global Chi2"), std::string::npos) << refined;
+  EXPECT_EQ(suite_testing::read_file(dir / "SEQ_pbso4.bat"),
+            "\"" + std::string(QVRUN_PROGRAM) + "\" seq pbso4 pb.CWN        1        3 y n n n n\n");
+  EXPECT_EQ(suite_testing::read_file(shared / "quarvel.dir"), dir.string() + "/\npbso4\n");
+}
+
+TEST(LumeoSequentialRun, AReflectionIsSteppedAlongTheSeries) {
+  const fs::path dir = suite_testing::scratch_path() / "sequential_hkl";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    std::ofstream out(dir / "run_qvseq.hkl");
+    out << "# Sequential Quarvel: \n# Number of data files:     2\n";
+    for (int k = 1; k <= 2; ++k)
+      out << "#\n#  PCR file: run.pcr\n#  DAT file: run" << k << ".dat\n#  HKL file: run" << k
+          << "_1.hkl\n Pattern#  1\n    2    0 " << 100 * k << ".0\n"
+          << "   1   0   0   0    2        100.000          1.000       20.000       0.1000\n"
+          << "   0   2   0   0    2        200.000          2.000       40.000       0.2000\n";
+  }
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\nbutton \"Lumeo WARNING:\" 1\nwait window 0\ncommand 0 920\nfile "
+                                    << (dir / "run_qvseq.hkl").string()
+                                    << "\nbutton \"Select reflexion to plot:\" 7\n"
+                                       "command 0 2014\ncommand 0 2014\ncommand 0 2013\n"
+                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const int status = [&] {
+    suite_testing::in_scratch_dir here;
+    fs::current_path(dir);
+    return suite_testing::run_program(
+        LUMEO_PROGRAM, {},
+        {.output = (dir / "output.txt").string(),
+         .set = {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string(), "LUMEO=" + dir.string(), "HOME=" + dir.string()},
+         .timeout_seconds = 90});
+  }();
+  ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "output.txt");
+  // The first reflection, the second, no step past the last, then the first again.
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  const std::string first = "intensity of (   1   0   0)\n", second = " > intensity of (   0   2   0)\n";
+  const auto a = log.find("run_qvseq.hkl: " + first), b = log.find(second), c = log.find(" > " + first);
+  ASSERT_NE(a, std::string::npos) << log;
+  ASSERT_NE(b, std::string::npos) << log;
+  ASSERT_NE(c, std::string::npos) << log;
+  EXPECT_TRUE(a < b && b < c) << log;
+  EXPECT_EQ(log.find(second, b + 1), std::string::npos) << "no step past the last reflection";
+}
+
+}  // namespace
