@@ -203,10 +203,7 @@ void on_ok() {
   dialog_read_ok = true;
   // The values taken are kept as a parameter file, for a later fit of the same data file.
   tof::Npeak = pm::fit_npeaks;
-  if (!lmo_file::result_file_loaded) {
-    const int p = std::max(lmo_file::num_file_on_screen, 1);
-    pm::write_text_file("old_peakmoss_TOF.pik", parameter_file_lines(lp::data_file_features(p).short_name));
-  }
+  if (!lmo_file::result_file_loaded) save_tof_parameters();
 }
 
 }  // namespace

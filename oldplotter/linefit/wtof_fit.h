@@ -95,6 +95,9 @@ void tof_output_files(int n, const std::vector<float>& x, const std::vector<floa
 bool tof_pmf_output_window(float chi2, int n, const std::vector<float>& yobs, const std::vector<float>& ycalc,
                            const std::vector<float>& w);
 
+// The backup parameter file old_peakmoss_TOF.pik of the values the dialog took.
+void save_tof_parameters();
+
 // The lines of the parameter file of the current values (the refined file <code>_PF.new).
 std::vector<std::string> parameter_file_lines(const std::string& title_text);
 

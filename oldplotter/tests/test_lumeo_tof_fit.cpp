@@ -202,6 +202,17 @@ TEST(LumeoTofFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   ASSERT_EQ(backup.size(), 12u) << suite_testing::read_file(dir / "old_peakmoss_TOF.pik");
   EXPECT_EQ(backup[10][0], 10506.0);
   EXPECT_EQ(backup[11][1], 15000.0);
+  const std::string kept = suite_testing::read_file(dir / "old_peakmoss_TOF.pik");
+  EXPECT_NE(kept.find("\n     10000.0000     12000.0000     2     2    30    10     1     0"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\n       40.0000     1      <= Sig-0        &   ''   \n"), std::string::npos) << kept;
+
+  // Read back by the fit's parameter-file mode, the file fits the peaks to the truth again.
+  fs::remove(dir / "tof_PF.REF");
+  const run_result refit = run_lumeo("timeout 60\nwait window 0\ncommand 0 615\nfile old_peakmoss_TOF.pik\n"
+                                     "file tof.dat\nbutton \"Lumeo message: Profile fitting\" 1\nwait window 2\n"
+                                     "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n");
+  ASSERT_EQ(refit.status, 0) << refit.errors;
+  EXPECT_EQ(expect_truth(dir).size(), 4u);
 }
 
 }  // namespace
