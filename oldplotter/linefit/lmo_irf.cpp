@@ -80,7 +80,11 @@ bool read_tof(std::ifstream& in, const std::string& file) {
       std::array<float, 3> v = {};
       const bool sigma = starts(line, "SIGMA");
       if (read_list(from_column(line, 6), v[0], v[1], v[2]) == 0) (sigma ? tof_irf.sigma : tof_irf.gamma) = v;
-      if (sigma) ++banks;
+      if (sigma) {
+        // Sig-2, Sig-1 and Sig-0 of the time-of-flight line fit.
+        for (int k = 0; k < 3; ++k) tof_diffraction::vs_tof.value(3 + k) = tof_irf.sigma[static_cast<std::size_t>(k)];
+        ++banks;
+      }
     } else if (starts(line, "ALFBE") || starts(line, "ALFBT")) {
       std::array<float, 4> v = {};
       if (read_list(from_column(line, 6), v[0], v[1], v[2], v[3]) == 0)

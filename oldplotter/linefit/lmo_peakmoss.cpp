@@ -504,14 +504,70 @@ namespace {
 
 // Reads one block of the open parameter file into the model; false, with the message, on a
 // line it cannot read.
+// The peaks of a block: the four values and the four codes of each.
+bool read_peaks(pik_reader& r, int npeak) {
+  std::string line;
+  for (int j = 1; j <= npeak; ++j) {
+    const int k = cw::peak_index(j);
+    std::array<int, 4> c = {};
+    if (!r.next(line) || runtime_format::read_list(line, cw::vs.value(k), cw::vs.value(k + 1), cw::vs.value(k + 2),
+                                                   cw::vs.value(k + 3), c[0], c[1], c[2], c[3]) != 0)
+      return fail_pik(" ! Wrong PIK file format !");
+    for (int q = 0; q < 4; ++q) cw::vs.code(k + q) = static_cast<std::int16_t>(c[static_cast<std::size_t>(q)]);
+  }
+  return true;
+}
+
+// A block of the backup file that the parameter dialog writes (old_peakmoss_CWL.pik), its header
+// line given: the range, peaks, cycles and options, a line of the wavelengths and six globals (the
+// two background heights, S_L, D_L, the mean FWHM of the peaks and Eta0), their six codes, then
+// the peaks. The background points are the ends of the range; U, V, Z and X are 0 and fixed, and W
+// gives the mean FWHM less the mean shift of the peaks.
+bool read_dialog_block(pik_reader& r, const std::string& header) {
+  int npeak = 0, ncyc = 0, one = 0, zero = 0;
+  if (runtime_format::read_list(header, cw::Ang_init, cw::Ang_fin, npeak, ncyc, one, cw::Inte, cw::Inst, cw::Jobt,
+                                cw::Cont, zero) != 0)
+    return fail_pik("! read ain, afin ...: unknown format !");
+  std::array<float, 6> g = {};
+  std::array<int, 6> c = {};
+  std::string line;
+  if (!r.next(line) ||
+      runtime_format::read_list(line, cw::Lambda1, cw::Lambda2, g[0], g[1], g[2], g[3], g[4], g[5]) != 0 ||
+      !r.next(line) || runtime_format::read_list(line, c[0], c[1], c[2], c[3], c[4], c[5]) != 0)
+    return fail_pik(" ! Wrong PIK file format !");
+  if (npeak > cw::max_peaks || npeak < 0) return fail_pik(" ! Too many peaks (100 at most) !");
+  cw::cond.ncyc = ncyc;
+  create_irf = false;
+  cw::lambda_ratio = cw::Lambda1 > 0.0f ? cw::Lambda2 / cw::Lambda1 : 1.0f;
+  const bool doublet = cw::Jobt == 1 || cw::Jobt == 3;
+  wave = {cw::Lambda1, cw::Lambda2, wave[2] >= 1.0e-6f ? wave[2] : 0.5f};
+  cw::Nbac = 2, fit_npeaks = npeak;
+  cw::bkg_pos(1) = cw::Ang_init, cw::bkg_pos(2) = cw::Ang_fin;
+  auto& v = cw::vs;
+  const auto set = [&](int k, float value, int code) { v.value(k) = value, v.code(k) = static_cast<std::int16_t>(code); };
+  set(1, doublet ? wave[2] : 0.0f, 0);
+  for (const int k : {4, 5, 7, 9}) set(k, 0.0f, 0);
+  set(10, g[0], c[0]), set(11, g[1], c[1]), set(2, g[2], c[2]), set(3, g[3], c[3]), set(8, g[5], c[5]);
+  if (!read_peaks(r, npeak)) return false;
+  float shifts = 0.0f;
+  for (int j = 1; j <= npeak; ++j) shifts += v.value(cw::peak_index(j) + 2);
+  const float width = std::max(g[4] - (npeak > 0 ? shifts / static_cast<float>(npeak) : 0.0f), 0.0f);
+  set(6, width * width, c[4]);
+  cw::use_asym = cw::use_asym || v.value(2) > 1.0e-6f || v.value(3) > 1.0e-6f;
+  if (v.value(3) <= 1.0e-6f) cw::use_hps = true, v.value(3) = 0.0f;
+  return true;
+}
+
 bool read_block(pik_reader& r) {
   std::string line;
   if (!r.next(line)) return fail_pik("! read title: unknown format !");
   cw::title = line.substr(0, std::min<std::size_t>(line.size(), 132));
+  if (!r.next(line)) return fail_pik("! read ain, afin ...: unknown format !");
+  if (std::vector<std::string> words; macros::read_words(line, words) && words.size() == 10)
+    return read_dialog_block(r, line);
   int nbac = 0, npeak = 0, ncyc = 0, constr = 0, irf = 0;
   float percent = 0.0f;
-  if (!r.next(line) ||
-      runtime_format::read_list(line, cw::Ang_init, cw::Ang_fin, nbac, npeak, ncyc, cw::Inte, cw::Inst, cw::Jobt,
+  if (runtime_format::read_list(line, cw::Ang_init, cw::Ang_fin, nbac, npeak, ncyc, cw::Inte, cw::Inst, cw::Jobt,
                                 cw::Cont, cw::cond.weighting, cw::cond.corrmax, constr, percent, irf) != 0)
     return fail_pik("! read ain, afin ...: unknown format !");
   if (constr != 0) cw::cond.constr = true;
@@ -543,14 +599,7 @@ bool read_block(pik_reader& r) {
   }
   cw::Ang_init = std::min(cw::Ang_init, cw::bkg_pos(1));
   cw::Ang_fin = std::max(cw::Ang_fin, cw::bkg_pos(nbac));
-  for (int j = 1; j <= npeak; ++j) {
-    const int k = cw::peak_index(j);
-    std::array<int, 4> c = {};
-    if (!r.next(line) || runtime_format::read_list(line, cw::vs.value(k), cw::vs.value(k + 1), cw::vs.value(k + 2),
-                                                   cw::vs.value(k + 3), c[0], c[1], c[2], c[3]) != 0)
-      return fail_pik(" ! Wrong PIK file format !");
-    for (int q = 0; q < 4; ++q) cw::vs.code(k + q) = static_cast<std::int16_t>(c[static_cast<std::size_t>(q)]);
-  }
+  if (!read_peaks(r, npeak)) return false;
   if (cw::Jobt == 2 || cw::Jobt == 4) cw::vs.value(1) = 0.0f, cw::vs.code(1) = 0;
   return true;
 }

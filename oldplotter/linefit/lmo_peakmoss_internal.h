@@ -65,6 +65,13 @@ bool load_data();
 // Appends the fitted window [from, to] to the excluded regions.
 void keep_fitted_window(float from, float to);
 
+// The width law of the fit at a 2theta position without the peak's own shift: Z / cos(theta)
+// plus the Caglioti width.
+float caglioti_width(float position);
+
+// The backup parameter file old_peakmoss_CWL.pik of the values the dialog took.
+void save_cwl_parameters();
+
 // The significant lines of a parameter file, in order.
 struct pik_reader {
   std::ifstream in;

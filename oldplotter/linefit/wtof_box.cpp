@@ -3,6 +3,7 @@
 
 #include "lmo_box.h"
 #include "lmo_file.h"
+#include "lmo_irf.h"
 #include "lmo_prf_cif.h"
 #include "lmo_peakmoss.h"
 #include "lmo_peakmoss_internal.h"
@@ -203,10 +204,7 @@ void on_ok() {
   dialog_read_ok = true;
   // The values taken are kept as a parameter file, for a later fit of the same data file.
   tof::Npeak = pm::fit_npeaks;
-  if (!lmo_file::result_file_loaded) {
-    const int p = std::max(lmo_file::num_file_on_screen, 1);
-    pm::write_text_file("old_peakmoss_TOF.pik", parameter_file_lines(lp::data_file_features(p).short_name));
-  }
+  if (!lmo_file::result_file_loaded) save_tof_parameters();
 }
 
 }  // namespace
@@ -226,10 +224,8 @@ void tof_dialog_box_peakmoss_parameters() {
   } else if (button == load_irf_button) {
     pm::mode_add_peaks = pm::mode_line_fit = false, pm::fit_dialog_again = true;
     dialog_read_ok = true;
-    if (read_tof_resolution_file)
-      read_tof_resolution_file(true);
-    else
-      lumeo_commands::not_available("Reading of IRF files");
+    lmo_irf::select_irf_file("fit");
+    if (lmo_irf::dialog_accepted && pm::ireso == 5) take_tof_resolution();
   } else {
     pm::mode_add_peaks = pm::mode_line_fit = true, pm::fit_dialog_again = false;
     dialog_read_ok = true;

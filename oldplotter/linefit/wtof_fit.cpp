@@ -10,6 +10,7 @@
 #include "lmo_box.h"
 #include "lmo_box_resolution.h"
 #include "lmo_file.h"
+#include "lmo_irf.h"
 #include "lmo_peakmoss.h"
 #include "lmo_peakmoss_internal.h"
 #include "lmo_plot.h"
@@ -404,7 +405,21 @@ void tof_peakmoss_procedure() {
   pm::show_result_file(file_code + "_TOF.prf", 101);
 }
 
+bool take_tof_resolution() {
+  if (!lmo_irf::read_ok) return tof_resolution_loaded = false;
+  const auto& t = lmo_irf::tof_irf;
+  tof_resolution = {t.sigma[0], t.sigma[1], t.sigma[2], t.gamma[0], t.gamma[1], t.gamma[2],
+                    t.alfbe[0], t.alfbe[1], t.alfbe[2], t.alfbe[3]};
+  return tof_resolution_loaded = true;
+}
+
+bool read_tof_resolution(bool show) {
+  lmo_irf::read_irf_file(show ? "yes" : "no");
+  return take_tof_resolution();
+}
+
 void install() {
+  read_tof_resolution_file = read_tof_resolution;
   lumeo_commands::installed_commands[615] = [] {
     pm::log_line("> Profile fitting from a TOF PIK file:");
     lp::reinitialisation();

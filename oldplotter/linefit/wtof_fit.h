@@ -35,11 +35,20 @@ inline int cycles_window = 0, results_window = 0;
 
 // The time-of-flight coefficients of the resolution file (IRESO 5) of the fit: the Gaussian
 // sig2, sig1, sig0, the Lorentzian gam2, gam1, gam0 and the exponential alpha0, beta0, alpha1,
-// beta1; set by the resolution-file reader, which reads lmo_peakmoss::irf_file_name when it is
-// installed here (its argument shows the resolution window) and answers false when it fails.
+// beta1; set by the resolution-file reader, which reads lmo_peakmoss::irf_file_name (its argument
+// shows the resolution window) and answers false when it fails. install() sets it to
+// read_tof_resolution.
 inline std::array<float, 10> tof_resolution = {};
 inline bool tof_resolution_loaded = false;
 inline std::function<bool(bool)> read_tof_resolution_file;
+
+// The resolution file lmo_peakmoss::irf_file_name read as IRESO 5 by the line fits' reader, with
+// its listing when show is set; false when it cannot be read.
+bool read_tof_resolution(bool show);
+
+// The coefficients of the last read of the line fits' resolution reader into tof_resolution;
+// false, with nothing taken, when that read failed.
+bool take_tof_resolution();
 
 // The dialog's answer: false when it must be shown again (no d to TOF coefficient).
 inline bool dialog_read_ok = true;
@@ -94,6 +103,9 @@ void tof_output_files(int n, const std::vector<float>& x, const std::vector<floa
 // false when it stopped on widths that the Thompson-Cox-Hastings relations cannot split.
 bool tof_pmf_output_window(float chi2, int n, const std::vector<float>& yobs, const std::vector<float>& ycalc,
                            const std::vector<float>& w);
+
+// The backup parameter file old_peakmoss_TOF.pik of the values the dialog took.
+void save_tof_parameters();
 
 // The lines of the parameter file of the current values (the refined file <code>_PF.new).
 std::vector<std::string> parameter_file_lines(const std::string& title_text);

@@ -168,7 +168,8 @@ TEST(LumeoLineFit, ParameterFileFitsTheDoubletsAndItsRefinedFileFitsThemAgain) {
 // the parameter dialog, whose OK runs the fit and draws its final plot.
 TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   const fs::path dir = suite_testing::scratch_path();
-  for (const char* name : {"pattern_PF.RST", "pattern_PF.REF", "lmo_fit.cal", "obs_calc.xy", "peaks.xy", "lumeo.set"})
+  for (const char* name : {"pattern_PF.RST", "pattern_PF.REF", "lmo_fit.cal", "obs_calc.xy", "peaks.xy", "lumeo.set",
+                           "old_peakmoss_CWL.pik"})
     fs::remove(dir / name);
   write_pattern(dir / "pattern.dat");
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
@@ -210,6 +211,37 @@ TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   std::string line;
   for (int k = 0; k < 3; ++k) std::getline(refined, line);
   EXPECT_EQ(line.substr(0, 62), "   29.0000   32.5000     2     2    30     1    10     1     0") << line;
+
+  // Each OK of the dialog kept its values in old_peakmoss_CWL.pik: the second one the refined values
+  // of the first fit, with the wavelengths, the backgrounds, the asymmetry, the mean FWHM and Eta0
+  // and their codes (the backgrounds, W and Eta0 refined).
+  std::istringstream backup(suite_testing::read_file(dir / "old_peakmoss_CWL.pik"));
+  std::vector<std::string> kept;
+  for (std::string row; std::getline(backup, row);) kept.push_back(row);
+  ASSERT_EQ(kept.size(), 6u) << suite_testing::read_file(dir / "old_peakmoss_CWL.pik");
+  EXPECT_EQ(kept[1], "   29.0000   32.5000     2    30     1     1    10     1     0     0");
+  std::istringstream globals(kept[2]);
+  std::vector<double> g;
+  for (double v = 0.0; globals >> v;) g.push_back(v);
+  ASSERT_EQ(g.size(), 8u) << kept[2];
+  EXPECT_NEAR(g[0], lambda1, 1e-6);
+  EXPECT_NEAR(g[1], lambda2, 1e-6);
+  EXPECT_NEAR(g[2], 100.0, 3.0) << "left background";
+  EXPECT_NEAR(g[3], 80.0, 3.0) << "right background";
+  EXPECT_EQ(g[4], 0.0);
+  EXPECT_EQ(g[5], 0.0);
+  EXPECT_NEAR(g[6], fwhm, 0.005) << "mean FWHM";
+  EXPECT_NEAR(g[7], eta, 0.05) << "Eta0";
+  EXPECT_EQ(kept[3], std::string(24, ' ') + "         1         1       0       0       1       1");
+
+  // Read back by the fit's parameter-file mode, the file fits the doublets to the truth again.
+  fs::remove(dir / "pattern_PF.RST");
+  const run_result refit = run_lumeo({},
+                                     "timeout 60\nwait window 0\ncommand 0 614\nfile old_peakmoss_CWL.pik\n"
+                                     "file pattern.dat\nbutton \"Lumeo message: profile fitting\" 1\n" +
+                                         std::string(exit_lines));
+  ASSERT_EQ(refit.status, 0) << refit.errors;
+  expect_truth(dir / "pattern_PF.RST");
 }
 
 // The command "&Read I.R.F. file": the file and its type chosen in their dialogs, the listing

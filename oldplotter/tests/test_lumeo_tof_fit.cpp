@@ -171,16 +171,19 @@ TEST(LumeoTofFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   for (const char* name : {"tof_PF.REF", "tof_PF.new", "lmo_fit.cal", "obs_calc.xy", "peaks.xy", "lumeo.set"})
     fs::remove(dir / name);
   write_pattern(dir / "tof.dat");
+  fs::copy_file(fs::path(LINEFIT_TEST_DATA) / "synthetic_tof.irf", dir / "synthetic_tof.irf",
+                fs::copy_options::overwrite_existing);
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
   const std::string dialog = "\"Starting parameters for TOF data profile fitting procedure\"";
   std::string script = "timeout 60\nwait window 0\ncommand 0 612\n";
   for (const char* x : {"0.25", "0.8", "0.35", "0.6"}) script += std::string("mouse 0 click ") + x + " 0.5\n";
-  script += "mouse 0 click 0.5 0.5 right\nwait dialog " + dialog + "\n";
-  // The range, d to TOF, the backgrounds, alpha, beta, Sig-0, then the two peaks.
+  // The first fit reads its resolution file, which gives alpha, beta and the Gaussian variance.
+  script += "mouse 0 click 0.5 0.5 right\nwait dialog \"Select an IRF file (IRESO=5):\"\nfile synthetic_tof.irf\n"
+            "wait dialog " + dialog + "\n";
+  // The range, d to TOF, the backgrounds, Sig-0 off its value, then the two peaks.
   const std::vector<std::pair<int, const char*>> fields = {
       {2, "10000.0"}, {4, "12000.0"}, {6, "10000.0"}, {8, "95.0"},     {11, "85.0"},
-      {14, "0.2"},    {17, "0.05"},   {26, "40.0"},   {39, "10506.0"}, {41, "15000.0"},
-      {52, "11194.0"}, {54, "15000.0"}};
+      {26, "40.0"},   {39, "10506.0"}, {41, "15000.0"}, {52, "11194.0"}, {54, "15000.0"}};
   for (const auto& [field, text] : fields) script += "text " + dialog + " " + std::to_string(field) + " " + text + "\n";
   // Sig-0 refined; the 43 + 14 x 2 items hold OK at 40 + 13 x 2.
   script += "check " + dialog + " 27\ngrab dialog " + dialog + " " + shots + "/lumeo_tof_dialog.png\nbutton " +
@@ -202,6 +205,51 @@ TEST(LumeoTofFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   ASSERT_EQ(backup.size(), 12u) << suite_testing::read_file(dir / "old_peakmoss_TOF.pik");
   EXPECT_EQ(backup[10][0], 10506.0);
   EXPECT_EQ(backup[11][1], 15000.0);
+  const std::string kept = suite_testing::read_file(dir / "old_peakmoss_TOF.pik");
+  EXPECT_NE(kept.find("\n     10000.0000     12000.0000     2     2    30    10     1     0"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\n       40.0000     1      <= Sig-0        &   ''   \n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\n        0.2000     0      <= Global-Alpha &  Flag  \n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\n        0.0500     0      <= Global-Beta  &   ''   \n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\n        0.0000     0      <= Global-Eta   &   ''   \n"), std::string::npos) << kept;
+
+  // Read back by the fit's parameter-file mode, the file fits the peaks to the truth again.
+  fs::remove(dir / "tof_PF.REF");
+  const run_result refit = run_lumeo("timeout 60\nwait window 0\ncommand 0 615\nfile old_peakmoss_TOF.pik\n"
+                                     "file tof.dat\nbutton \"Lumeo message: Profile fitting\" 1\nwait window 2\n"
+                                     "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n");
+  ASSERT_EQ(refit.status, 0) << refit.errors;
+  EXPECT_EQ(expect_truth(dir).size(), 4u);
+}
+
+// "Add peak(s)" of the dialog is not available: the message says so, and the fit runs on the
+// values of the picking and of the resolution file, not on the fields typed in the dialog. Nothing
+// of a first picking is refined before the dialog's OK, so the solver refuses the fit with its
+// message and no result file is written.
+TEST(LumeoTofFit, AddPeaksInTheDialogFitsThePickedValues) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"tof_PF.REF", "tof_PF.new", "tof_PF.OUT", "lumeo.set"}) fs::remove(dir / name);
+  write_pattern(dir / "tof.dat");
+  fs::copy_file(fs::path(LINEFIT_TEST_DATA) / "synthetic_tof.irf", dir / "synthetic_tof.irf",
+                fs::copy_options::overwrite_existing);
+  const std::string dialog = "\"Starting parameters for TOF data profile fitting procedure\"";
+  std::string script = "timeout 60\nwait window 0\ncommand 0 612\n";
+  for (const char* x : {"0.17", "0.83", "0.325", "0.57"}) script += std::string("mouse 0 click ") + x + " 0.5\n";
+  script += "mouse 0 click 0.5 0.5 right\nwait dialog \"Select an IRF file (IRESO=5):\"\nfile synthetic_tof.irf\n"
+            "wait dialog " + dialog + "\ntext " + dialog + " 2 10000.0\ntext " + dialog + " 26 40.0\n"
+            "button " + dialog + " 68\nbutton \"Lumeo message:\" 1\nbutton \"Lumeo message: Profile fitting\" 1\n"
+            "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const run_result run = run_lumeo(script, {"tof.dat"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string listing = suite_testing::read_file(dir / "tof_PF.OUT");
+  // The range of the picking (where the clicks fall depends on the window's size), not the typed one.
+  const std::size_t init = listing.find(" => TOF(init)       : ");
+  ASSERT_NE(init, std::string::npos) << listing;
+  const double tof_init = std::stod(listing.substr(init + 22, 14));
+  EXPECT_GT(tof_init, 10000.5) << listing;
+  EXPECT_LT(tof_init, 10400.0) << listing;
+  EXPECT_NE(listing.find(" => Sig-0            64.000000  0"), std::string::npos) << "from the resolution file";
+  EXPECT_NE(listing.find(" => Improper input parameters in Marquardt fitting"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "tof_PF.new"));
 }
 
 }  // namespace

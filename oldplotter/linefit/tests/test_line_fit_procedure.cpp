@@ -77,6 +77,8 @@ TEST_F(LineFitFile, ParameterFileFailuresAreReportedAndNothingIsFitted) {
       {"29.0 31.0 2 101 30 1 10 2 0 0 50 0 50 0", true, {" ! Too many peaks (100 at most) !"}},
       // Two peaks announced, one given: the file ends early.
       {"29.0 31.0 2 2 30 1 10 2 0 0 50 0 50 0", true, {" ! Wrong PIK file format !"}},
+      // The ten values of the dialog's backup file, whose globals line needs eight numbers.
+      {"29.0 31.0 1 30 1 1 10 2 0 0", true, {" ! Wrong PIK file format !"}},
   };
   for (const failure& c : cases) {
     SCOPED_TRACE(c.header);
