@@ -1,6 +1,7 @@
 // The bitmap export of lumeo's plot.
 #include "lmo_bmp.h"
 
+#include "lmo_export_file.h"
 #include "lmo_file.h"
 #include "lmo_plot.h"
 #include "lumeo_params.h"
@@ -36,7 +37,7 @@ void create_bmp_file(const std::string& mode) {
       return;
     name = macros::trimmed(name);
     if (name.empty()) return;
-    if (name.find('.') == std::string::npos) name = (name + ".BMP").substr(0, 256);
+    name = lmo_export_file::with_extension(name, ".BMP").substr(0, 256);
     lmo_file::data_file_name = name;
   } else {
     name = mode.substr(0, 3) == "CMD" ? command_file_name() : bmp_file_name;

@@ -11,6 +11,13 @@
 
 namespace lmo_export_file {
 
+// The name with the extension appended when its file name (its folder left aside) has none.
+inline std::string with_extension(const std::string& name, const std::string& extension) {
+  const auto slash = name.find_last_of("/\\");
+  const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+  return file.find('.') == std::string::npos ? name + extension : name;
+}
+
 // Writes the file through `write`; false, after the message, when it cannot be created or written.
 inline bool write_file(const std::string& name, const std::function<void(std::ostream&)>& write) {
   const std::string scratch = name + ".part";

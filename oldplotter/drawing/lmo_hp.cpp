@@ -334,7 +334,7 @@ void create_hpgl_file(const std::string& mode) {
       return;
     name = macros::trimmed(name);
     if (name.empty()) return;
-    if (name.find('.') == std::string::npos) name += ".HGL";
+    name = lmo_export_file::with_extension(name, ".HGL");
     lp::last_dir = std::filesystem::path(name).parent_path().string();
   } else {
     const std::string current = macros::trimmed(lp::current_file);

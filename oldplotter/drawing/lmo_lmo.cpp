@@ -314,7 +314,13 @@ bool read_tail(reader& in, bool scaling) {
       if (!ok) r = defaults[p];
     }
   }
-  // The legend and index fonts turn by the angles of their texts.
+  turn_legend_fonts();
+  return count > 0;
+}
+
+}  // namespace
+
+void turn_legend_fonts() {
   const auto turned = [](int& font, float angle) {
     const second_kit::FontData f = second_kit::get_font_data(font);
     font = second_kit::select_font(f.face, f.points, f.italic, f.underline, f.strikeout, f.bold, angle);
@@ -323,10 +329,7 @@ bool read_tail(reader& in, bool scaling) {
   turned(lp::x_legend_font, lp::x_legend_position.angle);
   turned(lp::y_legend_font, lp::y_legend_position.angle);
   turned(lp::hkl_indices_font, lp::hkl_indices_angle);
-  return count > 0;
 }
-
-}  // namespace
 
 void save_as_lmo() {
   if (lp::X_space != 1 && !pl::plot_file_mode) {
@@ -340,7 +343,7 @@ void save_as_lmo() {
     return;
   name = trimmed(name);
   if (name.empty()) return;
-  if (name.find('.') == std::string::npos) name += ".LMO";
+  name = lmo_export_file::with_extension(name, ".LMO");
   lp::current_file = name;
   std::string file, directory;
   macros::get_name_directory(name, file, directory);

@@ -25,4 +25,8 @@ void save_as_lmo();
 // tables, on a state just reset; false with read_context naming the line that failed.
 bool lecture_fichier_lmo();
 
+// Turns the title, legend and index fonts by the angles of their texts (a font read from a file
+// comes unturned).
+void turn_legend_fonts();
+
 }  // namespace lmo_lmo

@@ -134,6 +134,23 @@ void get_position_curseur(const std::string& axis, float position, float& value)
   if (axis[0] == 'Y') value = (lg::frame_bottom - position) / lg::y_scale_factor + lg::y_axis_min;
 }
 
+void modif_curseur_type(float x, float y) {
+  const auto show = [](int cursor) {
+    sk::redefine_window(menu_module::main_window, {.cursor = sk::load_cursor(cursor)});
+    plot_cursor = cursor;
+  };
+  if (std::fabs(x - lg::frame_left) < pick_tol_x() || std::fabs(x - lg::frame_right) < pick_tol_x()) {
+    if (plot_cursor != sk::CursorSizeHorizontal) show(sk::CursorSizeHorizontal);
+    resize_cursor_shown = true;
+  } else if (std::fabs(y - lg::frame_top) < pick_tol_y() || std::fabs(y - lg::frame_bottom) < pick_tol_y()) {
+    if (plot_cursor != sk::CursorSizeVertical) show(sk::CursorSizeVertical);
+    resize_cursor_shown = true;
+  } else if (resize_cursor_shown) {
+    show(sk::CursorArrow);
+    resize_cursor_shown = false;
+  }
+}
+
 void affichage_coordonnees(float x_position, float y_position) {
   float x = 0.0f, y = 0.0f;
   if (!read_out_point(x_position, y_position, x, y)) return;

@@ -106,6 +106,14 @@ void get_coord_pixel(const std::string& axis, float value, float& position);
 // Data value of a window fraction on the axis "X" or "Y" (first character only).
 void get_position_curseur(const std::string& axis, float position, float& value);
 
+// The plot window's cursor over the frame at window fractions (x, y): the horizontal-resize cursor
+// within the pick tolerance of its left or right side, else the vertical-resize one near its top
+// or bottom, else the arrow again after a resize cursor. No mode installs it.
+void modif_curseur_type(float x, float y);
+// A resize cursor is shown; the standard cursor (second_kit::StandardCursor) given last.
+inline bool resize_cursor_shown = false;
+inline int plot_cursor = 0;
+
 // The data coordinates of the window fractions (x, y) in the status bar's read-out fields.
 void affichage_coordonnees(float x, float y);
 

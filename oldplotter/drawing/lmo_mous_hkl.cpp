@@ -4,6 +4,8 @@
 #include "lmo_mous.h"
 
 #include "latx_math_general.h"
+#include "lmo_box_labels.h"
+#include "lmo_box_styles.h"
 #include "lmo_file.h"
 #include "lmo_grad.h"
 #include "lmo_info.h"
@@ -13,6 +15,7 @@
 #include "lumeo_settings.h"
 #include "macros.h"
 #include "menu_module.h"
+#include "read_pcr.h"
 #include "runtime_format.h"
 
 #include <algorithm>
@@ -136,47 +139,89 @@ std::string fitted_peak_line(int i) {
                          beta_L, beta);
 }
 
-// What a zoom-mode click lists: the points scanned, the test, the line, the style of the copies.
+// What a zoom-mode click lists: the points of a single-crystal plot (F2calc against F2obs, or
+// against sin(theta)/lambda or the flipping ratio), the fitted peaks of a line-fit file, the
+// reflections of a microstructure plot or the reflection texts of a plot graphic file.
+enum class pick_kind { f2_plot, stl_plot, fitted_peaks, microstructure, plot_file_texts };
+
+// The points scanned, the test, the line, the style of the copies.
 struct listing {
+  pick_kind kind = pick_kind::f2_plot;
   int pattern = 0;                      // the pattern scanned
   bool test_y = true;                   // the pick tests Y too
   bool full_redraw = false;             // the copies are shown by a full redraw, else added
-  bool peaks = false;                   // fitted peaks: their own window
-  bool single_crystal = false;          // the copies hold the points picked on a single-crystal plot
   lp::style_record style = {};          // the style of the copies
   std::string label = "selected_(hkl)";
 };
 
+bool single_crystal(const listing& l) { return l.kind == pick_kind::f2_plot || l.kind == pick_kind::stl_plot; }
+
 std::string point_line(const listing& l, int i) {
   const lp::reflection_record& r = record(i);
   const std::string label = trimmed(r.label);
-  if (l.peaks) return fitted_peak_line(i);
-  if (l.test_y)
-    return rf::format_line("(1X,I6,1X,F12.4,1X,F12.4,3X,A,1X,I2,4X,A)", i, lp::X(i, 1), lp::Y(i, 1), label, r.phase,
-                           lmo_info::propagation_vector_text(r));
-  return rf::format_line("(1X,I6,3(1X,F12.4),3X,A,1X,I2,4X,A)", i, lp::X(i, 1), lp::Y(i, 1), lp::Y(i, 2), label,
-                         r.phase, lmo_info::propagation_vector_text(r));
+  const int p = l.pattern;
+  switch (l.kind) {
+    case pick_kind::fitted_peaks:
+      return fitted_peak_line(i);
+    case pick_kind::f2_plot:
+      return rf::format_line("(1X,I6,1X,F12.4,1X,F12.4,3X,A,1X,I2,4X,A)", i, lp::X(i, 1), lp::Y(i, 1), label,
+                             r.phase, lmo_info::propagation_vector_text(r));
+    case pick_kind::stl_plot:
+      return rf::format_line("(1X,I6,3(1X,F12.4),3X,A,1X,I2,4X,A)", i, lp::X(i, 1), lp::Y(i, 1), lp::Y(i, 2),
+                             label, r.phase, lmo_info::propagation_vector_text(r));
+    case pick_kind::microstructure:
+      return rf::format_line("(1X,I6,2(1X,F12.4),5X,A)", i, lp::X(i, p), lp::Y(i, p), label);
+    case pick_kind::plot_file_texts:
+      return rf::format_line("(1X,I6,1X,F12.4,3X,A)", i, lp::X(i, p), label);
+  }
+  return {};
+}
+
+// The style records the redraw takes for pattern k of a microstructure plot.
+lp::style_record& microstructure_style(int k) {
+  return lmo_plot::plot_file_mode ? lp::MIC_pattern_features(k) : lp::pattern_features(k);
 }
 
 // The listing of a click, when the plot offers one.
 std::optional<listing> click_listing() {
   if (lf::sc_plot && lf::f2_vs_f2_plot) {
     const lp::style_record& first = lp::PRF_pattern_features(1);
-    return listing{.pattern = 1, .single_crystal = true, .style = {red, 5, first.size, 0, first.pen_width}};
+    return listing{.kind = pick_kind::f2_plot, .pattern = 1, .style = {red, 5, first.size, 0, first.pen_width}};
   }
   if (lf::sc_plot && (lf::stl_axis || lf::flipping_ratio_plot)) {
     const lp::style_record& first = lp::PRF_pattern_features(1);
-    return listing{.pattern = 1,
+    return listing{.kind = pick_kind::stl_plot,
+                   .pattern = 1,
                    .test_y = false,
                    .full_redraw = true,
-                   .single_crystal = true,
                    .style = {red, 5, first.size, 0, first.pen_width}};
   }
   if (lp::Max_Patterns >= 5 && lp::trace_pattern(5) != 0 && lf::fit_file_loaded) {
     const lp::style_record& fitted = lp::PMF_pattern_features(5);
-    return listing{.pattern = 5,
-                   .peaks = true,
+    return listing{.kind = pick_kind::fitted_peaks,
+                   .pattern = 5,
                    .style = {fitted.color == red ? blue : red, fitted.marker, fitted.size, 0, fitted.pen_width}};
+  }
+  const int current = std::max(lf::num_file_on_screen, 1);
+  if (lf::nb_files_on_screen == 1 && lmo_box::mic_plot && lmo_box::mic_with_hkl && current <= lp::nb_patterns) {
+    const lp::style_record& shown = microstructure_style(current);
+    return listing{.kind = pick_kind::microstructure,
+                   .pattern = current,
+                   .test_y = false,
+                   .style = {red, shown.marker, shown.size, 0, shown.pen_width}};
+  }
+  const int texts = read_pcr::hkl_pattern;
+  if (read_pcr::hkl_texts_loaded && texts >= 1 && texts <= lp::nb_patterns) {
+    if (lf::f2_vs_f2_plot || lf::stl_axis || lf::flipping_ratio_plot)
+      return listing{.kind = pick_kind::plot_file_texts,
+                     .pattern = texts,
+                     .style = {red, 5, lp::pattern_features(texts).size, 0, lp::pattern_features(texts).pen_width},
+                     .label = "selected_point"};
+    const lp::style_record& shown = lp::pattern_features(texts);
+    return listing{.kind = pick_kind::plot_file_texts,
+                   .pattern = texts,
+                   .style = {shown.color == red ? blue : red, shown.marker, shown.size, shown.style, shown.pen_width},
+                   .label = "selected_point"};
   }
   return std::nullopt;
 }
@@ -188,38 +233,82 @@ bool result_reflections_shown() {
           (lf::xnd_loaded && lf::xnd_hkl_file_present));
 }
 
+// The first n of first .. last (stepping by step) for which the indices of b are n times those
+// of a; 0 when none. Indices all 0 are the multiple of nothing.
+int order_of(const lp::reflection_record& a, const lp::reflection_record& b, int first, int last, int step) {
+  if (a.h == 0 && a.k == 0 && a.l == 0) return 0;
+  for (int n = first; step > 0 ? n <= last : n >= last; n += step)
+    if (b.h == n * a.h && b.k == n * a.k && b.l == n * a.l) return n;
+  return 0;
+}
+
+// The reflections of a microstructure plot related to reflection i: its multiples, then the
+// multiples of the reflection it is a multiple of, each line with its order.
+std::vector<std::pair<int, std::string>> related_reflections(int p, int i) {
+  std::vector<std::pair<int, std::string>> lines;
+  const int n_points = std::min(lp::nombre_de_points(p), lp::H_ref.extent(1));
+  const lp::reflection_record& picked = record(i);
+  const auto line = [p](int j, int n) {
+    return rf::format_line("(1X,I6,2(1X,F12.4),5X,A,5X,A,I1)", j, lp::X(j, p), lp::Y(j, p), trimmed(record(j).label),
+                           " << n = ", n);
+  };
+  for (int j = 1; j <= n_points; ++j)
+    if (const int n = order_of(picked, record(j), 2, 8, 1); n > 0) lines.emplace_back(j, line(j, n));
+  int base = 0, m = 0;
+  for (int j = 1; j <= n_points && base == 0; ++j)
+    if ((m = order_of(record(j), picked, 8, 2, -1)) > 0) base = j;
+  if (base == 0) return lines;
+  for (int j = 1; j <= n_points; ++j) {
+    const int n = order_of(record(base), record(j), 1, 8, 1);
+    if (n > 0 && record(j).label != picked.label) lines.emplace_back(j, line(j, n) + "/" + std::to_string(m));
+  }
+  return lines;
+}
+
 void list_points(int window, sk::Point point, float cx, float cy, const listing& l) {
   const int n = extra_slot();
+  const int p = l.pattern;
   int count = 0;
-  for (int i = 1; i <= lp::nombre_de_points(l.pattern); ++i) {
-    float px = 0.0f, py = 0.0f;
-    get_coord_pixel("X", lp::X(i, l.pattern), px);
-    get_coord_pixel("Y", lp::Y(i, l.pattern), py);
-    if (!(std::fabs(cx - px) < pick_tol_x()) || (l.test_y && !(std::fabs(cy - py) < pick_tol_y()))) continue;
+  // One listed point: its line in the information window and the pop-up, its copy in the extra curve.
+  const auto list = [&](int i, const std::string& text) {
     ++count;
-    const std::string line = line_of(point_line(l, i));
-    if (l.peaks)
+    const std::string line = line_of(text);
+    if (l.kind == pick_kind::fitted_peaks)
       lmo_info::affichage_info_reflexions_pmf(line);
     else
       lmo_info::affichage_info_reflexions(line);
     popup_entry(pick_popup, count, line);
-    if (n > 0 && count <= lp::Max_Points) {
-      lp::extra_pattern = 1;
-      lp::X(count, n) = lp::X(i, l.pattern), lp::Y(count, n) = lp::Y(i, l.pattern);
-      if (l.single_crystal) {
-        if (n <= lp::PRF_pattern_features.extent(1)) lp::PRF_pattern_features(n) = l.style;
-        lp::longueur_d_onde(n) = lp::longueur_d_onde(1);
-      } else {
-        lp::pattern_features(n) = l.style;
-      }
+    if (n == 0 || count > lp::Max_Points) return;
+    lp::extra_pattern = 1;
+    lp::X(count, n) = lp::X(i, p), lp::Y(count, n) = lp::Y(i, p);
+    if (single_crystal(l)) {
+      if (n <= lp::PRF_pattern_features.extent(1)) lp::PRF_pattern_features(n) = l.style;
+      lp::longueur_d_onde(n) = lp::longueur_d_onde(1);
+    } else if (l.kind == pick_kind::microstructure) {
+      microstructure_style(n) = l.style;
+    } else {
+      lp::pattern_features(n) = l.style;
     }
+  };
+  for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
+    float px = 0.0f, py = 0.0f;
+    get_coord_pixel("X", lp::X(i, p), px);
+    get_coord_pixel("Y", lp::Y(i, p), py);
+    if (!(std::fabs(cx - px) < pick_tol_x()) || (l.test_y && !(std::fabs(cy - py) < pick_tol_y()))) continue;
+    list(i, point_line(l, i));
+    if (l.kind == pick_kind::microstructure)
+      for (const auto& [j, line] : related_reflections(p, i)) list(j, line);
   }
+  if (l.kind == pick_kind::microstructure) lmo_info::affichage_info_reflexions("");
   if (n == 0) return;
   lp::nombre_de_points(n) = std::min(count, lp::Max_Points);
   lp::trace_pattern(n) = 1;
   lp::data_file_features(n).title = l.label;
-  if (l.single_crystal) sc_selection_pattern = n;
+  if (single_crystal(l)) sc_selection_pattern = n;
   if (count == 0) return;
+  // The (hkl) buttons show: the points picked can be stepped through.
+  menu_module::hkl_buttons_shown = 0;
+  menu_module::modif_toolbar("hkl");
   lmo_plot::ipat_first = 1, lmo_plot::ipat_last = lp::nb_patterns + lp::extra_pattern, lmo_plot::ipat_step = 1;
   if (l.full_redraw) {
     lmo_plot::dessin();
@@ -227,7 +316,7 @@ void list_points(int window, sk::Point point, float cx, float cy, const listing&
     const int target = sk::restart_autopaint(window);
     lmo_plot::trace_des_points(target);
     sk::end_autopaint(target);
-    if (l.single_crystal) lmo_plot::dessin();
+    if (single_crystal(l)) lmo_plot::dessin();
   }
   show_pick_popup(window, point.x + 10, point.y, count);
 }

@@ -6,12 +6,17 @@
 #include "lmo_export_file.h"
 #include "lmo_file.h"
 #include "lmo_grad.h"
+#include "lmo_info.h"
+#include "lmo_lmo.h"
 #include "lmo_plot.h"
+#include "lmo_prf_cif.h"
+#include "lmo_text.h"
 #include "lmo_zoom.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "runtime_format.h"
 #include "macros.h"
+#include "read_pcr.h"
 #include "second_kit.h"
 
 #include <array>
@@ -30,22 +35,32 @@ namespace lmo_pgf {
 
 namespace lp = lumeo_params;
 namespace lz = lmo_zoom;
+namespace lf = lmo_file;
 namespace rf = runtime_format;
 
 namespace {
 
+// The kinds of data block: points, points with their sigmas, points with a comment or a text.
+enum block_kind { points_only, with_sigmas, with_comments, with_texts };
+
 struct pattern_read {
   std::string file_name, title;
+  int format = 0;
   int points = -1;
   lp::style_record style{0, 0, 0.0f, 1, 1};
   std::vector<float> x, y, s;
-  bool sigma = false, data = false;
+  // The labels of the reflections of a comment or text block, point by point.
+  std::vector<std::string> labels;
+  block_kind kind = points_only;
+  bool data = false;
 };
 
 struct plot_read {
   std::string main_legend, x_legend, y_legend;
   bool has_main = false, has_x = false, has_y = false;
   std::string y_scale;
+  // The folder of the last FILE_NAME line, which the FILE NAME lines of the patterns name theirs in.
+  std::string directory;
   float xmin = 1.0f, xmax = 0.0f, ymin = 1.0f, ymax = 0.0f;
   std::vector<pattern_read> patterns;
   // The other settings met, applied once the whole file has been read.
@@ -222,8 +237,14 @@ setting_line setting_of(const std::string& line, const std::string& value, bool 
     if (!starts(line, keyword) || (in_pattern && std::string(keyword) == "FILE NAME")) continue;
     if (starts(line, "X LEGEND TEXT") || starts(line, "Y LEGEND TEXT")) break;
     s.apply = [line, font = font, hkl = std::string(keyword) == "(hkl) INDICES",
-               dialog = std::string(keyword) == "DIALOG BOXES"] {
+               dialog = std::string(keyword) == "DIALOG BOXES", x_legend = std::string(keyword) == "X LEGEND"] {
+      const std::string face = second_kit::get_font_data(*font).face;
       lumeo_settings::read_font_params(line, *font);
+      // The writer names the Symbol typeface for the 2theta legend, which this plotter writes
+      // with its own Greek letter: the legend keeps its typeface.
+      const second_kit::FontData read = second_kit::get_font_data(*font);
+      if (x_legend && read.face == "Symbol")
+        *font = second_kit::select_font(face, read.points, read.italic, read.underline, read.strikeout, read.bold);
       if (hkl) lp::hkl_indices_angle = 90.0f;
       if (dialog) lumeo_settings::font_for_dialog_box();
     };
@@ -307,13 +328,23 @@ bool lecture_fichier_pgf(const std::string& kind) {
       if (static_cast<int>(plot.patterns.size()) >= lp::Max_Patterns)
         return fail("Increase Max_Patterns to plot all the data files");
       plot.patterns.emplace_back();
-    } else if (starts(line, "FILE_NAME") || starts(line, "TITLE") || starts(line, "NUMBER OF POINTS") ||
-               starts(line, "MARKER") || starts(line, "SIZE") || starts(line, "RGBCOLOR") || starts(line, "STYLE") ||
-               starts(line, "PEN WIDTH") || starts(line, "DATA:")) {
+    } else if (starts(line, "FILE_NAME") || starts(line, "FILE NAME") || starts(line, "TITLE") ||
+               starts(line, "NUMBER OF POINTS") || starts(line, "FORMAT") || starts(line, "MARKER") ||
+               starts(line, "SIZE") || starts(line, "RGBCOLOR") || starts(line, "STYLE") || starts(line, "PEN WIDTH") ||
+               starts(line, "DATA:")) {
       pattern_read* p = current();
       if (!p) return fail("PATTERN NUMBER NOT DEFINED");
       if (starts(line, "FILE_NAME")) {
         std::istringstream(value) >> p->file_name;
+        std::string file;
+        macros::get_name_directory(p->file_name, file, plot.directory);
+      } else if (starts(line, "FILE NAME")) {
+        // A pattern's file named in the folder of the plot's files.
+        std::string file;
+        std::istringstream(value) >> file;
+        p->file_name = (macros::trimmed(plot.directory) + file).substr(0, 256);
+      } else if (starts(line, "FORMAT")) {
+        if (!(numbers >> p->format)) return fail("Error reading the format number");
       } else if (starts(line, "TITLE")) {
         p->title = value;
       } else if (starts(line, "NUMBER OF POINTS")) {
@@ -333,24 +364,44 @@ bool lecture_fichier_pgf(const std::string& kind) {
         if (!(numbers >> p->style.pen_width)) return fail("Error reading the pen width");
       } else {
         if (p->points <= 0) return fail("NUMBER OF POINTS NOT DEFINED");
-        const bool sigmas = starts(line, "DATA: X Y SIGY");
+        p->kind = starts(line, "DATA: X Y SIGY")   ? with_sigmas
+                  : starts(line, "DATA: X Y COMM") ? with_comments
+                  : starts(line, "DATA: X Y TEXT") ? with_texts
+                                                   : points_only;
+        const bool texts = p->kind == with_comments || p->kind == with_texts;
+        if (texts && p->points > lp::Max_Refl) {
+          // The reflection list holds Max_Refl texts: the lines beyond are not points of the block.
+          p->points = lp::Max_Refl;
+          macros::show_message("! Increase MaxRefl and MaxPoints in \"Lumeo.set\" to plot all data points !",
+                               "Lumeo message:", false);
+        }
+        p->x.clear(), p->y.clear(), p->s.clear(), p->labels.clear();
         for (int j = 0; j < p->points; ++j) {
           std::string point;
           if (!std::getline(in, point)) return fail("Missing data points: " + std::to_string(j) + " of " +
                                                     std::to_string(p->points) + " read");
           ++line_number;
+          if (!point.empty() && point.back() == '\r') point.pop_back();
           std::istringstream fields(point);
           float x = 0.0f, y = 0.0f, s = 0.0f;
-          if (!(fields >> x >> y) || (sigmas && !(fields >> s))) return fail("Error reading X and Y data");
+          if (!(fields >> x >> y) || (p->kind == with_sigmas && !(fields >> s)))
+            return fail("Error reading X and Y data");
           p->x.push_back(x), p->y.push_back(y), p->s.push_back(s);
+          // The label: the text after the two numbers.
+          if (texts) {
+            std::string label;
+            std::getline(fields, label);
+            p->labels.push_back(macros::trimmed(macros::left_adjusted(label)).substr(0, 256));
+          }
         }
-        p->sigma = sigmas, p->data = true;
+        p->data = true;
       }
     }
   }
   if (!ended) return fail("END OF FILE line missing");
   if (plot.patterns.empty()) return fail("No pattern in the file");
   for (const auto& apply : plot.settings) apply();
+  lmo_lmo::turn_legend_fonts();
   if (template_mode) {
     // A template gives the styles of the curves of a result file, and its legends.
     for (std::size_t k = 0; k < plot.patterns.size() && static_cast<int>(k) < lp::PRF_pattern_features.extent(1); ++k)
@@ -362,25 +413,42 @@ bool lecture_fichier_pgf(const std::string& kind) {
   for (const pattern_read& p : plot.patterns)
     if (!p.data) return fail("A pattern without data points");
 
-  // Everything was read: the store takes the plot.
+  // Everything was read: the store takes the plot. The reflections of a reflections file go with
+  // the patterns replaced; those of the file's text blocks take their place.
   lp::nb_patterns = lp::extra_pattern = 0;
+  read_pcr::refl_file_loaded = read_pcr::reflection_marks_pattern = false;
+  if (read_pcr::hkl_texts_loaded || std::any_of(plot.patterns.begin(), plot.patterns.end(), [](const pattern_read& p) {
+        return p.kind == with_comments || p.kind == with_texts;
+      }))
+    read_pcr::reflection_texts_pattern = false;
+  read_pcr::hkl_texts_loaded = false, read_pcr::hkl_pattern = 0;
   float xmin = 3.4e38f, xmax = -3.4e38f, ymin = 3.4e38f, ymax = -3.4e38f;
   for (const pattern_read& p : plot.patterns) {
     const int k = ++lp::nb_patterns;
     lp::data_file_features(k).file_name = p.file_name;
+    std::string short_name, directory;
+    macros::get_name_directory(p.file_name, short_name, directory);
+    lp::data_file_features(k).short_name = short_name;
     lp::data_file_features(k).title = p.title;
-    lp::data_file_features(k).format_number = 0;
+    lp::data_file_features(k).format_number = p.format;
     lp::pattern_features(k) = p.style;
     lp::nombre_de_points(k) = p.points;
     lp::trace_pattern(k) = 1;
     for (int j = 0; j < p.points; ++j) {
       lp::X(j + 1, k) = p.x[j], lp::Y(j + 1, k) = p.y[j];
-      if (p.sigma && lp::sigma.allocated() && j + 1 <= lp::sigma.ubound(1) && k <= lp::sigma.ubound(2))
+      if (p.kind == with_sigmas && lp::sigma.allocated() && j + 1 <= lp::sigma.ubound(1) && k <= lp::sigma.ubound(2))
         lp::sigma(j + 1, k) = p.s[j];
       xmin = std::min(xmin, p.x[j]), xmax = std::max(xmax, p.x[j]);
       ymin = std::min(ymin, p.y[j]), ymax = std::max(ymax, p.y[j]);
     }
-    if (lp::sigma_read.allocated() && k <= lp::sigma_read.ubound(1)) lp::sigma_read(k) = p.sigma ? 1 : 0;
+    if (lp::sigma_read.allocated() && k <= lp::sigma_read.ubound(1))
+      lp::sigma_read(k) = p.kind == with_sigmas ? 1 : 0;
+    if (p.kind == with_comments || p.kind == with_texts) {
+      lf::verif_allocate_reflexions(p.points);
+      for (int j = 1; j <= std::min(p.points, lp::H_ref.extent(1)); ++j) lp::H_ref(j) = {.label = p.labels[j - 1]};
+      read_pcr::hkl_pattern = k, read_pcr::hkl_texts_loaded = true;
+      read_pcr::reflection_texts_pattern = p.kind == with_texts;
+    }
   }
   lmo_plot::user_markers = lmo_plot::user_colors = lmo_plot::user_styles = lmo_plot::user_pen_widths = true;
   if (!plot.y_scale.empty()) {
@@ -404,6 +472,101 @@ std::string fixed(const char* format, double a, double b = 0.0) {
   char text[96];
   std::snprintf(text, sizeof text, format, a, b);
   return text;
+}
+
+const lp::reflection_record& record(int j) {
+  static const lp::reflection_record none;
+  return j >= 1 && j <= lp::H_ref.extent(1) ? lp::H_ref(j) : none;
+}
+
+// The reflection marks of a result file are on the plot (pattern 4).
+bool result_reflections_shown() {
+  return (lf::prf_loaded || lf::rietan_loaded || lf::jana_loaded || lf::cif_profile_loaded) && lp::nb_patterns >= 4 &&
+         lp::trace_pattern(4) != 0 && !lf::sc_plot;
+}
+
+// The pattern whose reflections are written as the extra text pattern after the shown ones: the
+// marks of a result file or the reflections of a reflections file, while their texts or
+// positions are shown; 0 without.
+int reflections_texts_source() {
+  if (!read_pcr::reflection_texts_pattern && !read_pcr::reflection_marks_pattern) return 0;
+  if (result_reflections_shown()) return 4;
+  const int r = lf::nb_files_on_screen + 1;
+  if (read_pcr::refl_file_loaded && r <= lp::Max_Patterns) return r;
+  return 0;
+}
+
+// A reflection's label, phase and propagation vector.
+std::string reflection_comment(int j) {
+  const lp::reflection_record& r = record(j);
+  return rf::format_line("(A,1X,I2,4X,A)", macros::trimmed(r.label), r.phase, lmo_info::propagation_vector_text(r));
+}
+
+std::string point_line(float x, float y, const std::string& comment) {
+  return rf::format_line("(2F15.7,5X,A)", x, y, macros::trimmed(comment));
+}
+
+// A data block: its header and its point lines.
+struct data_block {
+  std::string header;
+  int points = 0;
+  std::function<std::string(int)> line;
+};
+
+// The text pattern of the reflections of pattern r, each at the height of the profile there: the
+// label (with the phase and propagation vector of a result file's reflection) and the position
+// or d spacing asked for the marks.
+data_block reflections_texts_block(int r) {
+  return {"#   DATA: X Y TEXT", lp::nombre_de_points(r), [r](int j) {
+            const float x = lp::X(j, r);
+            const lp::reflection_record& h = record(j);
+            std::string text;
+            if (read_pcr::reflection_texts_pattern) text = r == 4 ? reflection_comment(j) : macros::trimmed(h.label);
+            if (read_pcr::reflection_marks_pattern) {
+              const float lambda = lmo_text::reflexion_wavelength();
+              text = macros::trimmed(text) + "  " +
+                     macros::trimmed(macros::left_adjusted(lmo_text::reflexion_position_text(x, h.phase, lambda)));
+            }
+            return point_line(x, lmo_text::profile_height(x), text);
+          }};
+}
+
+// The data block of pattern k: the comments of the reflections or fitted peaks a point stands for,
+// the sigmas read, or the points alone.
+data_block pattern_block(int k) {
+  const int n = lp::nombre_de_points(k);
+  if (result_reflections_shown() && k >= 4)
+    return {"#   DATA: X Y COMMENT", n, [k](int j) { return point_line(lp::X(j, k), lp::Y(j, k), reflection_comment(j)); }};
+  if (lf::sc_plot && lf::f2_vs_f2_plot && k == 1)
+    return {"#   DATA: X Y COMMENT", n, [](int j) { return point_line(lp::X(j, 1), lp::Y(j, 1), reflection_comment(j)); }};
+  if (lf::sc_plot && (lf::stl_axis || lf::flipping_ratio_plot) && k == 1)
+    return {"#   DATA: X Y COMMENT", n, [](int j) {
+              const lp::reflection_record& r = record(j);
+              const float y2 = lp::Max_Patterns >= 2 ? lp::Y(j, 2) : 0.0f;
+              return point_line(lp::X(j, 1), lp::Y(j, 1),
+                                rf::format_line("(1X,F12.4,5X,A,1X,I2,4X,A)", y2, macros::trimmed(r.label), r.phase,
+                                                lmo_info::propagation_vector_text(r)));
+            }};
+  if (k == 5 && lf::pmf_loaded)
+    return {"#   DATA: X Y COMMENT", n, [](int j) {
+              const lf::profile_parameter_record p = j <= static_cast<int>(lf::Profile_parameter.size())
+                                                         ? lf::Profile_parameter[j - 1]
+                                                         : lf::profile_parameter_record{};
+              return point_line(lp::X(j, 5), lp::Y(j, 5),
+                                rf::format_line("(1X,F10.4,3X,F10.2,2F8.4)", lp::X(j, 5), p.intensity, p.fwhm, p.eta));
+            }};
+  // The texts read from a plot graphic file go out as they came, shown or not.
+  if (read_pcr::hkl_texts_loaded && k == read_pcr::hkl_pattern)
+    return {read_pcr::reflection_texts_pattern ? "#   DATA: X Y TEXT" : "#   DATA: X Y COMMENT", n,
+            [k](int j) { return point_line(lp::X(j, k), lp::Y(j, k), record(j).label); }};
+  const bool sigmas = lp::sigma_read.allocated() && k <= lp::sigma_read.ubound(1) && lp::sigma_read(k) != 0 &&
+                      lp::sigma.allocated() && k <= lp::sigma.ubound(2);
+  if (sigmas)
+    return {"#   DATA: X Y SIGY", n, [k](int j) {
+              return fixed("%15.7f%15.7f", lp::X(j, k), lp::Y(j, k)) +
+                     fixed("%15.7f", j <= lp::sigma.ubound(1) ? lp::sigma(j, k) : 0.0f);
+            }};
+  return {"#   DATA: X Y ", n, [k](int j) { return fixed("%15.7f%15.7f", lp::X(j, k), lp::Y(j, k)); }};
 }
 
 void write_plot(std::ostream& out, bool template_mode) {
@@ -465,15 +628,31 @@ void write_plot(std::ostream& out, bool template_mode) {
   std::vector<int> shown;
   for (int k = 1; k <= lp::nb_patterns + lp::extra_pattern; ++k)
     if (template_mode || lp::trace_pattern(k)) shown.push_back(k);
+  // The reflection texts go last, as a pattern of their own (0 in the list) drawn without marker
+  // or line, its labels in its data block.
+  const int texts = template_mode ? 0 : reflections_texts_source();
+  if (texts > 0) shown.push_back(0);
   out << "# NUMBER OF PATTERNS:       " << fixed("%6.0f", static_cast<double>(shown.size())) << '\n';
   int n = 0;
   for (const int k : shown) {
-    lmo_plot::get_plot_features(k);
     out << '#' << std::string(128, '-') << '\n';
     out << "# >>>>>>>> PATTERN #: " << fixed("%6.0f", ++n) << '\n';
-    const std::string file_name = macros::trimmed(lp::data_file_features(k).file_name);
+    if (k == 0) {
+      const data_block block = reflections_texts_block(texts);
+      out << "#  NUMBER OF POINTS : " << fixed("%10.0f", block.points) << '\n'
+          << "#            MARKER :      0\n#              SIZE :    0.0\n"
+          << "#          RGBCOLOR : RGB(  0,  0,  0)\n#             STYLE :      0\n#         PEN WIDTH :      0\n"
+          << block.header << '\n';
+      for (int j = 1; j <= block.points; ++j) out << block.line(j) << '\n';
+      continue;
+    }
+    lmo_plot::get_plot_features(k);
+    const lp::pattern_record& file = lp::data_file_features(k);
+    const std::string file_name = macros::trimmed(file.file_name);
     if (!file_name.empty() && !template_mode) out << "#        FILE_NAME  : " << file_name << '\n';
-    const std::string title = macros::trimmed(lp::data_file_features(k).title);
+    if (file.format_number != 0 && !template_mode)
+      out << "#           FORMAT  : " << fixed("%6.0f", file.format_number) << '\n';
+    const std::string title = macros::trimmed(file.title);
     if (!title.empty()) out << "#            TITLE  : " << title << '\n';
     if (!template_mode) out << "#  NUMBER OF POINTS : " << fixed("%10.0f", lp::nombre_de_points(k)) << '\n';
     out << "#            MARKER : " << fixed("%6.0f", lmo_plot::cur_marker) << '\n';
@@ -484,14 +663,9 @@ void write_plot(std::ostream& out, bool template_mode) {
     out << "#             STYLE : " << fixed("%6.0f", lmo_plot::cur_style) << '\n';
     out << "#         PEN WIDTH : " << fixed("%6.0f", lmo_plot::cur_pen_width) << '\n';
     if (template_mode) continue;
-    const bool sigmas = lp::sigma_read.allocated() && k <= lp::sigma_read.ubound(1) && lp::sigma_read(k) != 0 &&
-                        lp::sigma.allocated() && k <= lp::sigma.ubound(2);
-    out << (sigmas ? "#   DATA: X Y SIGY\n" : "#   DATA: X Y \n");
-    for (int j = 1; j <= lp::nombre_de_points(k); ++j) {
-      out << fixed("%15.7f%15.7f", lp::X(j, k), lp::Y(j, k));
-      if (sigmas) out << fixed("%15.7f", j <= lp::sigma.ubound(1) ? lp::sigma(j, k) : 0.0f);
-      out << '\n';
-    }
+    const data_block block = pattern_block(k);
+    out << block.header << '\n';
+    for (int j = 1; j <= block.points; ++j) out << block.line(j) << '\n';
   }
   out << "# END OF FILE\n";
 }
@@ -502,7 +676,7 @@ std::string asked_name(const std::string& title, const std::string& filter, cons
   std::string name;
   if (!second_kit::get_save_file_name(name, title, lp::last_dir, filter, "*" + extension)) return {};
   name = macros::trimmed(name);
-  if (!name.empty() && name.find('.') == std::string::npos) name = (name + extension).substr(0, 256);
+  if (!name.empty()) name = lmo_export_file::with_extension(name, extension).substr(0, 256);
   return name;
 }
 

@@ -310,7 +310,9 @@ void install() {
                                 sk::FileMustExist))
       return;
     lmo_file::data_file_name = macros::trimmed(name);
-    if (lmo_pgf::lecture_fichier_pgf("PGF")) dessin();
+    if (!lmo_pgf::lecture_fichier_pgf("PGF")) return;
+    dessin();
+    menu_module::modification_menus();
   };
   // A command file's PostScript export: the plot redrawn, on a turned page.
   lumeo_commands::command_file_routines[lumeo_commands::file_command::postscript] =

@@ -673,7 +673,7 @@ void create_postscript_file(const std::string& mode) {
       return;
     name = rtrim(name);
     if (name.empty()) return;
-    if (name.find('.') == std::string::npos) name += ".EPS";
+    name = lmo_export_file::with_extension(name, ".EPS");
     lp::current_file = name;
     lp::last_dir = std::filesystem::path(name).parent_path().string();
   } else {

@@ -102,6 +102,8 @@ void display_file_name(int target) {
   int line = -1;
   for (int k = pl::ipat_first; pl::ipat_step > 0 ? k <= pl::ipat_last : k >= pl::ipat_last; k += pl::ipat_step) {
     if (lp::trace_pattern(k) == 0) continue;
+    // The reflection texts of a plot graphic file are labels, not a curve of its own.
+    if (read_pcr::hkl_texts_loaded && read_pcr::reflection_texts_pattern && k == read_pcr::hkl_pattern) continue;
     ++line;
     const float y = fp.y + 0.025f * line;
     pl::get_plot_features(k);
@@ -138,6 +140,7 @@ bool quarvel_profile() { return lp::current_format == 101; }
 
 // The curve of the reflections labelled.
 int labelled_curve() {
+  if (read_pcr::hkl_texts_loaded) return read_pcr::hkl_pattern;
   if (lmo_plot::plot_file_mode) return lf::num_file_on_screen;
   if (lf::cif_profile_loaded || lf::jana_loaded || lf::rietan_loaded || quarvel_profile())
     return read_pcr::refl_file_loaded ? lf::nb_files_on_screen + 1 : 4;
@@ -193,7 +196,7 @@ float profile_height(float x) {
 }
 
 bool phase_switch(const latx::barray1<int>& table, int phase) {
-  if (read_pcr::refl_file_loaded || phase < 1) return true;
+  if (read_pcr::refl_file_loaded || read_pcr::hkl_texts_loaded || phase < 1) return true;
   return phase <= table.extent(1) && table(phase) != 0;
 }
 
@@ -217,13 +220,15 @@ std::vector<reflexion_label> reflexion_labels() {
   if (r < 1 || r > lp::Max_Patterns) return labels;
   const bool indices = read_pcr::reflection_texts_pattern, positions = lp::peak_search_write_2T;
   const bool d_asked = lumeo_settings::peak_search_write_d, peaks = lmo_box::peak_list_shown;
-  const bool reflections_file = read_pcr::refl_file_loaded, quarvel = quarvel_profile();
+  // The texts of a plot graphic file are labels as they were read, at the heights of their points.
+  const bool plot_file_texts = read_pcr::hkl_texts_loaded;
+  const bool reflections_file = read_pcr::refl_file_loaded || plot_file_texts, quarvel = quarvel_profile();
   const int format = lp::current_format;
   const bool vectors_named = !reflections_file && ((format >= 101 && format <= 103) || format == 105);
   const float lambda = reflexion_wavelength();
   const bool d_possible = lambda >= eps && lp::X_space == 1;
   // The heights are kept on the curve after the reflections, when it exists.
-  const bool keep_heights = (indices || positions) && r + 1 <= lp::Max_Patterns;
+  const bool keep_heights = (indices || positions) && r + 1 <= lp::Max_Patterns && !plot_file_texts;
   const int n = std::min(lp::nombre_de_points(r), lp::X.extent(1));
   int skip = 0;
   for (int j = 1; j <= n; ++j) {
@@ -240,7 +245,7 @@ std::vector<reflexion_label> reflexion_labels() {
     if (xpix < lg::frame_left || xpix > lg::frame_right) continue;
     float ypix = 0.0f;
     if (!lmo_plot::plot_file_mode) {
-      const float height = profile_height(x);
+      const float height = plot_file_texts ? lp::Y(j, r) : profile_height(x);
       if (keep_heights) lp::Y(j, r + 1) = height;
       ypix = lg::frame_bottom - (height - lg::y_axis_min) * lg::y_scale_factor;
       if (ypix < lg::frame_top) ypix = lg::frame_top * 1.2f;

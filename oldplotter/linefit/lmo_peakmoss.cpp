@@ -258,11 +258,9 @@ bool load_data() {
 }
 
 void keep_fitted_window(float from, float to) {
-  const int n = lmo_box::nb_excluded_regions + 1;
-  if (n > lp::angle_min_zone_exclue.extent(1)) return;
-  lmo_box::nb_excluded_regions = n;
-  lp::angle_min_zone_exclue(n) = from;
-  lp::angle_max_zone_exclue(n) = to;
+  // A zone kept of its own: the plot's excluded regions, drawn in the exclusion colour, stay those
+  // of the data and of the regions dialog (the final plot lies inside the fitted window).
+  kept_zones.emplace_back(from, to);
 }
 
 // ---------------------------------------------------------------- one fit

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "second_kit.h"
@@ -23,6 +24,8 @@ inline int fit_npeaks = 0;       // peaks in the list of the fit
 inline int fit_click_count = 0;  // accepted left clicks of the picking
 inline bool mode_line_fit = false, mode_add_peaks = false, fit_done = false, fit_dialog_again = false;
 inline bool fit_from_pik = false, peaks_from_search = false, pmf_mode = false;
+// The windows of the converged fits, kept across data reloads.
+inline std::vector<std::pair<float, float>> kept_zones;
 inline bool create_irf = false, create_ipc = false, create_irf_at_dialog = false, ipc_appended = false;
 // The instrumental resolution function of the fit, as the resolution-file reader leaves it: its
 // type, file, the coefficients U, V, W, X, Y, Z of the analytic types and the table of 2theta,

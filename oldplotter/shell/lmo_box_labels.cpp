@@ -45,6 +45,7 @@ int reference_pattern() {
 void reset_label_dialogs() {
   williamson_hall_plot = size_strain_plot = mic_with_hkl = peak_list_shown = false;
   read_pcr::refl_file_loaded = read_pcr::reflection_texts_pattern = false;
+  read_pcr::hkl_texts_loaded = false, read_pcr::hkl_pattern = 0;
   mic_plot = result_file_plot = false;
   phase_items_built = 0;
 }

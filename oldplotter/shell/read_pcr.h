@@ -20,6 +20,10 @@ inline hkl_gen_values hkl_gen_module;
 // The reflection marks of the plot: loaded from a reflection file, shown as
 // ticks with their labels.
 inline bool refl_file_loaded = false, reflection_marks_pattern = false, reflection_texts_pattern = false;
+// The reflection texts of a plot graphic file: pattern hkl_pattern holds the reflections, their
+// labels in H_ref, point by point.
+inline bool hkl_texts_loaded = false;
+inline int hkl_pattern = 0;
 
 // Asks for a reflection file and reads it.
 void open_reflections_file();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "final_plot_colours.h"
 #include "suite_testing.h"
 
 namespace {
@@ -200,6 +201,11 @@ TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   const std::string ref = suite_testing::read_file(dir / "pattern_PF.REF");
   EXPECT_EQ(std::count(ref.begin(), ref.end(), '\n'), 2 * (3 + 2)) << "each fit adds its block to the .REF file";
   EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_fit_dialog.png")).height(), 200);
+  // The final plot draws its curves in their own colours, as its legend shows them.
+  const lumeo_final_plot::colour_counts colours = lumeo_final_plot::final_plot_colours(shots + "/lumeo_fit_final.png");
+  EXPECT_GT(colours.red, 200) << "the observed points";
+  EXPECT_GT(colours.blue, 200) << "the difference";
+  EXPECT_GT(colours.green, 5) << "the peak marks";
   // The final plot's curve files: the calculated profile and the two peak marks.
   const std::string calc = suite_testing::read_file(dir / "lmo_fit.cal");
   EXPECT_NE(calc.find("! Calculated profile with  2 peaks\n"), std::string::npos) << calc.substr(0, 200);

@@ -1189,3 +1189,56 @@ TEST(LumeoProgram, SteppingThroughSingleScanFilesRefreshesTheFileInformation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plot of a pattern labelled by a reflections file, saved as a plot graphic file from the File
+// menu and opened again after a reset, is the same plot, its labels included.
+TEST(LumeoProgram, APlotGraphicFileKeepsTheReflectionTexts) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  fs::remove(dir / "labels.PGF");
+  std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
+  std::ofstream(dir / "refl.txt") << "12.5 (1 0 0)\n25.0 (2 0 0)\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+                                       "command 0 800\nfile refl.txt\n"
+                                       "command 0 801\nbutton \"- Reflexion text -\" 3\n"
+                                       "grab window 0 " << shots << "/lumeo_pgf_labels_saved.png\n"
+                                       "command 0 126\nfile labels\nbutton \"Lumeo message:\" 1\n"
+                                       "command 0 127\n"
+                                       "command 0 112\nfile labels.PGF\n"
+                                       "grab window 0 " << shots << "/lumeo_pgf_labels_opened.png\n";
+  // Clicks about the point of the label (2 0 0), at 25 degrees on the frame's top, list it.
+  std::ofstream script(dir / "script.txt", std::ios::app);
+  for (double fx = 0.671; fx < 0.6795; fx += 0.002)
+    for (double fy = 0.83; fy < 0.8705; fy += 0.005) script << "mouse 0 click " << fx << " " << fy << "\n";
+  script << "wait window 1\ngrab window 1 " << shots << "/lumeo_pgf_labels_list.png\n"
+         << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  script.close();
+  const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string plot = suite_testing::read_file(dir / "labels.PGF");
+  EXPECT_NE(plot.find("#   DATA: X Y TEXT\n     12.5000000"), std::string::npos) << plot;
+  EXPECT_NE(plot.find("(2 0 0)\n# END OF FILE\n"), std::string::npos) << plot;
+  const auto image = [&](const char* name) {
+    return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage saved = image("lumeo_pgf_labels_saved.png"), opened = image("lumeo_pgf_labels_opened.png");
+  ASSERT_FALSE(saved.isNull());
+  ASSERT_EQ(saved.size(), opened.size());
+  // The plot itself, below the toolbar (whose buttons follow the kind of file read) and above the
+  // status bar.
+  int differ = 0;
+  for (int y = saved.height() / 10; y < saved.height() * 9 / 10; ++y)
+    for (int x = 0; x < saved.width(); ++x) differ += saved.pixel(x, y) != opened.pixel(x, y);
+  EXPECT_EQ(differ, 0) << "the same plot, labels included";
+  const QImage list = image("lumeo_pgf_labels_list.png");
+  ASSERT_FALSE(list.isNull()) << "the click opened the reflections' window";
+  int ink = 0;
+  for (int y = 0; y < list.height(); ++y)
+    for (int x = 0; x < list.width(); ++x) ink += qGray(list.pixel(x, y)) < 128;
+  EXPECT_GT(ink, 50) << "it holds the label listed";
+}
+
+}  // namespace

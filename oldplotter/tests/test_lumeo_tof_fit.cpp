@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "final_plot_colours.h"
 #include "suite_testing.h"
 
 namespace {
@@ -200,6 +201,11 @@ TEST(LumeoTofFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_NEAR(marks[0][0], truth[0].position, 2.0);
   EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_tof_dialog.png")).height(), 100);
+  // The final plot draws its curves in their own colours, as its legend shows them.
+  const lumeo_final_plot::colour_counts colours = lumeo_final_plot::final_plot_colours(shots + "/lumeo_tof_final.png");
+  EXPECT_GT(colours.red, 200) << "the observed points";
+  EXPECT_GT(colours.blue, 200) << "the difference";
+  EXPECT_GT(colours.green, 5) << "the peak marks";
   // The values the dialog took are kept as a parameter file: its two peaks at their start values.
   const auto backup = value_lines(dir / "old_peakmoss_TOF.pik");
   ASSERT_EQ(backup.size(), 12u) << suite_testing::read_file(dir / "old_peakmoss_TOF.pik");

@@ -8,7 +8,11 @@
 #include "lmo_hkl.h"
 #include "lmo_info.h"
 #include "lmo_mous.h"
+#include "lmo_pgf.h"
 #include "lmo_prf_cif.h"
+#include "read_pcr.h"
+#include "lmo_box_labels.h"
+#include "lmo_box_styles.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -409,6 +413,100 @@ TEST_F(LumeoPick, ReflectionListsAndStepsFollowTheReflectionsInView) {
   EXPECT_EQ(lp::X(1, 5), 27.0f);
   lumeo_commands::installed_commands.clear();
   lumeo_commands::redraw_hook = nullptr;
+}
+
+// A click on a reflection of a microstructure plot lists it, its multiples with their orders,
+// then the multiples of the reflection it is a multiple of, each as n/m; the copies go to the
+// extra curve in red and the (hkl) buttons show.
+TEST_F(LumeoPick, AMicrostructureReflectionIsListedWithTheReflectionsOfItsRow) {
+  OpenWindow(600, 400);
+  lmo_plot::install();
+  struct hkl {
+    int h, k, l;
+    const char* label;
+  };
+  const std::vector<hkl> indices = {{1, 1, 0, "(1 1 0)"}, {2, 2, 0, "(2 2 0)"}, {1, 0, 0, "(1 0 0)"},
+                                    {3, 3, 0, "(3 3 0)"}, {4, 4, 0, "(4 4 0)"}};
+  std::vector<float> x, y;
+  for (std::size_t j = 0; j < indices.size(); ++j) {
+    x.push_back(0.1f * (j + 1)), y.push_back(0.01f * (j + 2));
+    lp::H_ref(int(j) + 1) = {.label = indices[j].label, .h = indices[j].h, .k = indices[j].k, .l = indices[j].l};
+  }
+  AddCurve(x, y, {0xFF0000, 4, 2.0f, 0, 1});
+  lf::nb_files_on_screen = lf::num_file_on_screen = 1;
+  lmo_box::mic_plot = lmo_box::mic_with_hkl = true;
+  menu_module::hkl_buttons_shown = 0;
+  lmo_plot::dessin();
+  Mouse(Pixel(0.2f, 0.5f), QEvent::MouseButtonRelease);
+  lmo_box::mic_plot = lmo_box::mic_with_hkl = false;
+  const auto line = [&](int j, const std::string& order) {
+    char text[160];
+    std::snprintf(text, sizeof text, " %6d %12.4f %12.4f     %s%s", j, x[j - 1], y[j - 1], indices[j - 1].label,
+                  order.c_str());
+    return std::string(text);
+  };
+  const std::vector<std::string> expected = {line(2, ""),
+                                             line(5, "      << n = 2"),
+                                             line(1, "      << n = 1/2"),
+                                             line(4, "      << n = 3/2"),
+                                             line(5, "      << n = 4/2"),
+                                             ""};
+  EXPECT_EQ(st::TextLines(lmo_info::reflection_info_window), expected);
+  ASSERT_EQ(lp::nombre_de_points(2), 5);
+  EXPECT_FLOAT_EQ(lp::X(2, 2), x[4]);
+  EXPECT_EQ(lp::data_file_features(2).title, "selected_(hkl)");
+  EXPECT_EQ(lp::pattern_features(2), (lp::style_record{0xFF, 4, 2.0f, 0, 1}));
+  EXPECT_EQ(menu_module::hkl_buttons_shown, 1) << "the (hkl) buttons show";
+  EXPECT_EQ(PopUp().size(), 5u);
+  menu_module::hkl_buttons_shown = 0;
+  lumeo_commands::installed_commands.clear();
+  lumeo_commands::redraw_hook = nullptr;
+}
+
+// The reflection texts of a plot graphic file are listed by a click on their points.
+TEST_F(LumeoPick, TheReflectionTextsOfAPlotFileAreListedUnderTheCursor) {
+  OpenWindow(600, 400);
+  lmo_plot::install();
+  const std::filesystem::path file = suite_testing::scratch_path() / "texts.pgf";
+  std::ofstream(file) << "# >>>>>>>> PATTERN #: 1\n#  NUMBER OF POINTS : 3\n#   DATA: X Y \n10 100\n20 300\n30 200\n"
+                         "# >>>>>>>> PATTERN #: 2\n#  NUMBER OF POINTS : 2\n#            MARKER :      4\n"
+                         "#              SIZE :    2.0\n#          RGBCOLOR : RGB(255,  0,  0)\n"
+                         "#   DATA: X Y TEXT\n 12.5 150 (1 0 0)\n 25 250 (2 0 0)\n# END OF FILE\n";
+  lf::data_file_name = file.string();
+  ASSERT_TRUE(lmo_pgf::lecture_fichier_pgf("PGF")) << lp::message;
+  lmo_plot::dessin();
+  Mouse(Pixel(25.0f, 250.0f), QEvent::MouseButtonRelease);
+  EXPECT_EQ(st::TextLines(lmo_info::reflection_info_window),
+            std::vector<std::string>{"      2      25.0000   (2 0 0)"});
+  ASSERT_EQ(lp::nombre_de_points(3), 1);
+  EXPECT_EQ(lp::data_file_features(3).title, "selected_point");
+  EXPECT_EQ(lp::pattern_features(3).color, 0xFF0000) << "blue, the texts' pattern being red";
+  EXPECT_EQ(lp::pattern_features(3).marker, 4);
+  read_pcr::hkl_texts_loaded = read_pcr::reflection_texts_pattern = false;
+  menu_module::hkl_buttons_shown = 0;
+  lumeo_commands::installed_commands.clear();
+  lumeo_commands::redraw_hook = nullptr;
+}
+
+// Over the frame's sides the cursor turns to the resize cursors, and back to the arrow away from them.
+TEST_F(LumeoPick, TheCursorTurnsToAResizeCursorOverTheFramesSides) {
+  OpenWindow(600, 400);
+  AddCurve({10, 20}, {1, 2}, {0, 0, 0.0f, 1, 1});
+  lmo_plot::dessin();
+  namespace lg = lmo_grad;
+  lm::resize_cursor_shown = false, lm::plot_cursor = 0;
+  struct Case {
+    float x, y;
+    int cursor;
+  };
+  const float mid_x = 0.5f * (lg::frame_left + lg::frame_right), mid_y = 0.5f * (lg::frame_top + lg::frame_bottom);
+  for (const Case& c : {Case{mid_x, mid_y, 0}, Case{lg::frame_left + 0.001f, mid_y, sk::CursorSizeHorizontal},
+                        Case{lg::frame_right - 0.001f, lg::frame_top, sk::CursorSizeHorizontal},
+                        Case{mid_x, lg::frame_bottom + 0.001f, sk::CursorSizeVertical},
+                        Case{mid_x, mid_y, sk::CursorArrow}, Case{mid_x, lg::frame_top, sk::CursorSizeVertical}}) {
+    lm::modif_curseur_type(c.x, c.y);
+    EXPECT_EQ(lm::plot_cursor, c.cursor) << c.x << " " << c.y;
+  }
 }
 
 }  // namespace

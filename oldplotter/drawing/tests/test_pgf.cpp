@@ -6,7 +6,11 @@
 #include "gui_testing.h"
 #include "lmo_box0.h"
 #include "lmo_file.h"
+#include "lmo_export_file.h"
 #include "lmo_pgf.h"
+#include "lmo_prf_cif.h"
+#include "lmo_text.h"
+#include "read_pcr.h"
 #include "lmo_yscale.h"
 
 #include <filesystem>
@@ -254,6 +258,163 @@ TEST_F(LumeoPlotFileRoundTrip, ATemplateAppliedUnderASquareRootScaleKeepsTheScal
   EXPECT_TRUE(lp::y_sqrt);
   EXPECT_NE(lmo_yscale::y_legend.find("Intensity"), std::string::npos) << lmo_yscale::y_legend;
   EXPECT_NEAR(lp::Y(2, 1), 4.0f, 1e-5f) << "the points stay on the square-root scale";
+}
+
+}  // namespace
+
+namespace {
+
+namespace lt = lmo_text;
+using LumeoPlotFileTexts = lumeo_plot_testing::LumeoPlotTest;
+
+// The labels of a reflections file go round a plot file as a text pattern of their own: read back,
+// the plot writes the same labels at the same places, pixel for pixel, and a second round gives
+// the same file.
+TEST_F(LumeoPlotFileTexts, TheReflectionTextsGoRoundThePlotFile) {
+  namespace lp = lumeo_params;
+  OpenWindow(600, 400);
+  AddCurve({10, 15, 20, 25, 30}, {100, 150, 300, 250, 200}, {255, 0, 0.0f, 1, 1});
+  lp::data_file_features(1).file_name = lp::data_file_features(1).short_name = "scan.xy";
+  lp::data_file_features(1).format_number = 1;
+  lmo_file::nb_files_on_screen = 1, lmo_file::num_file_on_screen = 1;
+  lp::X(1, 2) = 12.5f, lp::X(2, 2) = 25.0f, lp::nombre_de_points(2) = 2;
+  lp::H_ref(1) = {.label = "(1 0 0)"}, lp::H_ref(2) = {.label = "(2 0 0)"};
+  read_pcr::refl_file_loaded = read_pcr::reflection_texts_pattern = true;
+  lmo_plot::dessin();
+  const std::vector<lt::reflexion_label> before = lt::reflexion_labels();
+  ASSERT_EQ(before.size(), 2u);
+  const QImage drawn = Grab();
+  lmo_pgf::save_as_pgf("last");
+  const std::filesystem::path file = suite_testing::scratch_path() / "last.pgf";
+  const std::string text = suite_testing::read_file(file);
+  EXPECT_NE(text.find("# NUMBER OF PATTERNS:            2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("#        FILE_NAME  : scan.xy\n#           FORMAT  :      1\n"), std::string::npos) << text;
+  // The second label at the profile's height there: the highest of the points about 25.
+  EXPECT_NE(text.find("#   DATA: X Y TEXT\n     12.5000000    150.0000000     (1 0 0)\n"
+                      "     25.0000000    300.0000000     (2 0 0)\n# END OF FILE\n"),
+            std::string::npos)
+      << text;
+
+  lp::nb_patterns = 0, lp::H_ref(1) = lp::H_ref(2) = {};
+  lmo_file::data_file_name = file.string();
+  ASSERT_TRUE(lmo_pgf::lecture_fichier_pgf("PGF")) << lp::message;
+  ASSERT_EQ(lp::nb_patterns, 2);
+  EXPECT_EQ(lp::data_file_features(1).format_number, 1);
+  EXPECT_TRUE(read_pcr::hkl_texts_loaded && read_pcr::reflection_texts_pattern);
+  EXPECT_FALSE(read_pcr::refl_file_loaded) << "the reflections file went with the patterns replaced";
+  EXPECT_EQ(read_pcr::hkl_pattern, 2);
+  EXPECT_EQ(lp::H_ref(2).label, "(2 0 0)");
+  lmo_plot::dessin();
+  const std::vector<lt::reflexion_label> after = lt::reflexion_labels();
+  ASSERT_EQ(after.size(), 2u);
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    EXPECT_EQ(after[k].text, before[k].text);
+    EXPECT_FLOAT_EQ(after[k].x, before[k].x);
+    EXPECT_FLOAT_EQ(after[k].y, before[k].y);
+  }
+  const QImage redrawn = Grab();
+  ASSERT_EQ(redrawn.size(), drawn.size());
+  int differ = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) differ += drawn.pixel(x, y) != redrawn.pixel(x, y);
+  EXPECT_EQ(differ, 0) << "the same plot";
+
+  lmo_pgf::save_as_pgf("last");
+  const std::string again = suite_testing::read_file(file);
+  EXPECT_EQ(again.substr(again.find("\n#\n")), text.substr(text.find("\n#\n"))) << "the same file but its date";
+  read_pcr::hkl_texts_loaded = read_pcr::reflection_texts_pattern = false;
+}
+
+// A result file's reflections: their block comments each with its label, phase and propagation
+// vector, and the texts shown go after them as a text pattern at the profile's heights, its
+// labels followed by the positions asked for.
+TEST_F(LumeoPlotFileTexts, AResultFilesReflectionsCarryTheirLabelsPhasesAndVectors) {
+  namespace lp = lumeo_params;
+  OpenWindow(600, 400);
+  for (int k = 1; k <= 4; ++k) AddCurve({20, 21, 22}, {10, 40, 20}, {0, 0, 0.0f, 1, 1});
+  lp::nombre_de_points(4) = 2;
+  lp::H_ref(1) = {.kvec_index = 1, .phase = 1, .label = "(1 1 0)"};
+  lp::H_ref(2) = {.phase = 2, .label = "(2 0 0)"};
+  lp::vecteur_k(1, 1) = "k = (0.5 0 0)";
+  lp::longueur_d_onde(1) = 1.5406f;
+  lp::X_space = 1;
+  lmo_file::prf_loaded = true;
+  read_pcr::reflection_texts_pattern = read_pcr::reflection_marks_pattern = true;
+  lp::display_position.fill(1), lp::display_d.fill(0);
+  lmo_pgf::save_as_pgf("last");
+  lmo_file::prf_loaded = false;
+  read_pcr::reflection_texts_pattern = read_pcr::reflection_marks_pattern = false;
+  const std::string text = suite_testing::read_file(suite_testing::scratch_path() / "last.pgf");
+  EXPECT_NE(text.find("# NUMBER OF PATTERNS:            5\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("#   DATA: X Y COMMENT\n     20.0000000     10.0000000     (1 1 0)  1    k = (0.5 0 0)\n"
+                      "     21.0000000     40.0000000     (2 0 0)  2\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("#   DATA: X Y TEXT\n     20.0000000     40.0000000     (1 1 0)  1    k = (0.5 0 0)"
+                      "  20.0000\n     21.0000000     40.0000000     (2 0 0)  2  21.0000\n"),
+            std::string::npos)
+      << text;
+}
+
+// The reader's pattern lines: a comment block loads its labels without showing them, FORMAT gives
+// the file's format and FILE NAME names the file in the folder of the plot's files; a text block
+// longer than the reflection list is cut to it.
+TEST_F(LumeoPlotFileTexts, CommentBlocksFormatsAndFileNamesAreRead) {
+  namespace lp = lumeo_params;
+  const std::filesystem::path file = suite_testing::scratch_path() / "texts.pgf";
+  std::ofstream(file) << "# NUMBER OF PATTERNS: 2\n# FILE NAME:  Arial                   10         F          F"
+                         "          F          F\n"
+                         "# >>>>>>>> PATTERN #: 1\n#        FILE_NAME  : /data/run/scan.xy\n#  FORMAT : 9\n"
+                         "#  NUMBER OF POINTS : 2\n#   DATA: X Y \n 1 2\n 2 3\n"
+                         "# >>>>>>>> PATTERN #: 2\n#     FILE NAME : calc.xy extra\n#  NUMBER OF POINTS : 3\n"
+                         "#   DATA: X Y COMMENT\n 1.5 2  (1 1 1)  1\n 1.75 2.5\n 1.8 2.6   (3 1 1)\n# END OF FILE\n";
+  lmo_file::data_file_name = file.string();
+  ASSERT_TRUE(lmo_pgf::lecture_fichier_pgf("PGF")) << lp::message;
+  EXPECT_EQ(lp::data_file_features(1).file_name, "/data/run/scan.xy");
+  EXPECT_EQ(lp::data_file_features(1).format_number, 9);
+  EXPECT_EQ(lp::data_file_features(2).file_name, "/data/run/calc.xy");
+  EXPECT_TRUE(read_pcr::hkl_texts_loaded);
+  EXPECT_FALSE(read_pcr::reflection_texts_pattern) << "comments are not shown";
+  EXPECT_EQ(read_pcr::hkl_pattern, 2);
+  EXPECT_EQ(lp::H_ref(1).label, "(1 1 1)  1");
+  EXPECT_EQ(lp::H_ref(2).label, "");
+  EXPECT_EQ(lp::H_ref(3).label, "(3 1 1)");
+  EXPECT_FLOAT_EQ(lp::X(3, 2), 1.8f);
+
+  const int room = lp::Max_Refl;
+  lp::Max_Refl = 2;
+  lp::message.clear();
+  ASSERT_TRUE(lmo_pgf::lecture_fichier_pgf("PGF")) << lp::message;
+  lp::Max_Refl = room;
+  EXPECT_NE(lp::message.find("Increase MaxRefl and MaxPoints"), std::string::npos) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(2), 2);
+  read_pcr::hkl_texts_loaded = false;
+}
+
+}  // namespace
+
+namespace {
+
+namespace kt = gui::testing;
+using LumeoExportNames = lumeo_plot_testing::LumeoPlotTest;
+
+// A name typed without an extension gets the file's own, whatever dots its folders hold.
+TEST_F(LumeoExportNames, ANameWithoutExtensionGetsTheFilesOwnInADottedFolder) {
+  namespace lp = lumeo_params;
+  struct Case {
+    const char *name, *named;
+  };
+  for (const Case& c : {Case{"plot", "plot.PGF"}, Case{"run.1/plot", "run.1/plot.PGF"},
+                        Case{"/data/run.1/plot.pgf", "/data/run.1/plot.pgf"}, Case{"c:\\run.1\\plot", "c:\\run.1\\plot.PGF"}})
+    EXPECT_EQ(lmo_export_file::with_extension(c.name, ".PGF"), c.named);
+  std::filesystem::create_directories(suite_testing::scratch_path() / "run.1");
+  OpenWindow();
+  AddCurve({1, 2}, {3, 4}, {255, 0, 0.0f, 1, 1});
+  {
+    kt::Responder responder({{.kind = kt::RespondFile, .paths = {"run.1/labels"}}});
+    lmo_pgf::save_as_pgf("save");
+  }
+  EXPECT_TRUE(std::filesystem::exists(suite_testing::scratch_path() / "run.1" / "labels.PGF")) << lp::message;
 }
 
 }  // namespace
