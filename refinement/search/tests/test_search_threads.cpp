@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "annealing_cost.h"
+#include "montecarlo_search.h"
 #include "reflection_threads.h"
 #include "runtime_system.h"
 #include "search_common.h"
@@ -68,6 +69,30 @@ TEST_F(Search_Threads, CostAndValuesDoNotDependOnTheThreadCount) {
     ASSERT_EQ(shared.size(), single.size());
     EXPECT_EQ(std::memcmp(shared.data(), single.data(), single.size() * sizeof(float)), 0) << threads << " threads";
   }
+}
+
+// The Monte Carlo search over x of the lead atom (its fixed seed) keeps the
+// same solutions when its trials are evaluated on threads.
+TEST_F(Search_Threads, MonteCarloSolutionsDoNotDependOnTheThreadCount) {
+  std::vector<float> kept[2];
+  for (int run = 0; run < 2; ++run) {
+    const Threads_For scope(run == 0 ? "1" : "8", run == 0 ? 1L << 40 : 0);
+    runtime_units::close_all_units();
+    runtime_units::open(7, "pbso4.out", {.status = "replace", .action = "write"});
+    runtime_units::open(8, "pbso4.sum", {.status = "replace", .action = "write"});
+    set_up_job([](std::string& t) {
+      t.replace(t.find("   8   3   0   0   0   0\n!\n!Ipr"), 12, "   1   2   0");
+      t.replace(t.find("   2      0.0000"), std::string::npos,
+                "! Nconfg   Nsolu  Num_Ref  Nscalef\n      60       4       0       1\n");
+    });
+    search_test::cm::Search.Seed_Table.fill(771);
+    montecarlo_search::Montecarlo_Search(1);
+    for (int s = 1; s <= 4; ++s) kept[run].push_back(search_common::BEST_RF(s));
+    for (int s = 1; s <= 4; ++s) kept[run].push_back(search_test::wa::SOLUC(1, s));
+  }
+  EXPECT_LT(kept[0][0], 1.0e20f);
+  ASSERT_EQ(kept[0].size(), kept[1].size());
+  EXPECT_EQ(std::memcmp(kept[0].data(), kept[1].data(), kept[0].size() * sizeof(float)), 0);
 }
 
 // A short search of a phase large enough for the cost to share its
