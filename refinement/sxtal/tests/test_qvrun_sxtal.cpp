@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <random>
 #include <regex>
-#include <sstream>
 
 #include "reflection_threads.h"
 #include "runtime_format.h"
@@ -162,28 +161,17 @@ TEST_F(Qvrun_Sxtal, ResultsAreTheSameOnOneAndEightThreads) {
       << "the phase must be large enough to share its reflections";
   std::string control = Control_File;
   control.replace(control.find(" 10  0.01"), 9, "  3  0.01");
-  std::string files[2][3];
+  std::pair<std::string, std::string> results[2];
+  std::string profiles[2];
   for (int run = 0; run < 2; ++run) {
     std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << control;
-    setenv("QUARVEL_THREADS", run == 0 ? "1" : "8", 1);
-    int status = -1;
-    {
-      const suite_testing::in_scratch_dir here;
-      EXPECT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sxtal"}, "screen.log", &status));
-    }
-    unsetenv("QUARVEL_THREADS");
-    ASSERT_EQ(status, 0) << read_file(suite_testing::scratch_file("screen.log"));
-    files[run][0] = read_file(suite_testing::scratch_file("sxtal.pcr"));
-    files[run][1] = read_file(suite_testing::scratch_file("sxtal.prf"));
-    // the listing without its clock lines
-    std::istringstream listing(read_file(suite_testing::scratch_file("sxtal.out")));
-    for (std::string line; std::getline(listing, line);)
-      if (line.find("Date") == std::string::npos && line.find("Time") == std::string::npos &&
-          line.find("CPU") == std::string::npos && line.find("minutes") == std::string::npos)
-        files[run][2] += line + "\n";
+    results[run] = qvrun_results("sxtal", run == 0 ? "1" : "8");
+    profiles[run] = read_file(suite_testing::scratch_file("sxtal.prf"));
   }
-  EXPECT_NE(files[0][0], control) << "the run refines";
-  for (int f = 0; f < 3; ++f) EXPECT_EQ(files[0][f], files[1][f]) << f;
+  EXPECT_NE(results[0].first, control) << "the run refines";
+  EXPECT_EQ(results[0].first, results[1].first);
+  EXPECT_EQ(results[0].second, results[1].second);
+  EXPECT_EQ(profiles[0], profiles[1]);
 }
 
 }  // namespace
