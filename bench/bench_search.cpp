@@ -3,9 +3,11 @@
 // atoms of the structure, X-rays, every reflection h, k, l >= 0 the group
 // allows up to sin(theta)/lambda = 0.6), and of a whole annealing search of
 // the x and z of the four atoms on the mirror planes (evaluations over the
-// search's wall-clock time, listing and files included).
+// search's wall-clock time, listing and files included). A larger limit of
+// sin(theta)/lambda gives a cost of much more work, whose reflections the
+// cost shares out among threads (QUARVEL_THREADS sets their number).
 //
-// Usage: bench_search [evaluations]
+// Usage: bench_search [evaluations [sin(theta)/lambda limit, default 0.6]]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -79,9 +81,11 @@ int set_up(float s_max) {
   }
   scattering_species::Set_Scattering_Factors(1, 1, ph.Nat, 0, 3, 0);
   int i = run_dimensions::MaxREFLX;
-  for (int h = 0; h <= 15; ++h)
-    for (int k = 0; k <= 9; ++k)
-      for (int l = 0; l <= 12; ++l) {
+  const int hmax = static_cast<int>(2.0f * s_max * 8.482f) + 1, kmax = static_cast<int>(2.0f * s_max * 5.398f) + 1,
+            lmax = static_cast<int>(2.0f * s_max * 6.959f) + 1;
+  for (int h = 0; h <= hmax; ++h)
+    for (int k = 0; k <= kmax; ++k)
+      for (int l = 0; l <= lmax; ++l) {
         if (h + k + l == 0) continue;
         const float ss = 0.25f * (kp.Prof_Par(6) * h * h + kp.Prof_Par(7) * k * k + kp.Prof_Par(8) * l * l);
         if (std::sqrt(ss) > s_max) continue;
@@ -118,7 +122,8 @@ int main(int argc, char** argv) {
   runtime_units::open(8, "bench.sum", {.status = "replace", .action = "write"});
   runtime_units::open(34, "bench.log", {.status = "replace", .action = "write"});
   run_messages::Message_Unit = 34;  // the search's messages to a log, not the screen
-  const int nref = set_up(0.6f);
+  const float s_max = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 0.6f;
+  const int nref = set_up(s_max);
   const sc::Reflection_Block b = sc::Phase_Reflection_Block(1, 1);
   const float sum_obs = cm::Phase_Patterns(1, 1).SumF2;
   float cost = 0.0f, total = 0.0f;

@@ -66,12 +66,14 @@ struct split_exponential {
   }
 };
 
+// The series stops at the first term below 1e-15 of the sum, the moduli
+// compared by their squares (no square root per term).
 cdouble e1_series(cdouble z) {
   cdouble s = 1.0, t = 1.0;
   for (int k = 1; k <= 150; ++k) {
     t = -t * static_cast<double>(k) * z / static_cast<double>((k + 1) * (k + 1));
     s += t;
-    if (std::abs(s) * 1.0e-15 >= std::abs(t)) break;
+    if (std::norm(s) * 1.0e-30 >= std::norm(t)) break;
   }
   return std::exp(z) * (-euler_gamma - std::log(z) + z * s);
 }
@@ -208,9 +210,9 @@ double derfccp(double x) { return erfc_derivative(x); }
 float erfccp(float x) { return erfc_derivative(x); }
 
 std::complex<double> expi_e1(std::complex<double> z) {
-  const double rho = std::abs(z);
-  if (rho == 0.0) return {1.0e300, 0.0};
-  if (rho <= 10.0 || (z.real() <= 0.0 && rho < 20.0)) return e1_series(z);
+  if (z == 0.0) return {1.0e300, 0.0};
+  const double rho2 = std::norm(z);  // |z| squared
+  if (rho2 <= 100.0 || (z.real() <= 0.0 && rho2 < 400.0)) return e1_series(z);
   return e1_continued_fraction(z);
 }
 

@@ -1,5 +1,6 @@
 #include "annealing_cost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "control_reader.h"
 #include "crystal_structure_factors.h"
 #include "extinction.h"
+#include "reflection_threads.h"
 #include "run_dimensions.h"
 #include "search_common.h"
 #include "structure_factor_value.h"
@@ -281,7 +283,16 @@ void Annealing_Cost(int p, int n, int offset, int last, int first, float sum_obs
   cm::Calc.POS_DONE(n) = 0;
   const cm::Phase_Type& ph = cm::Phases(n);
   Call c{p, n, offset, last, ph.Nsym, ph.Nat, ph.Cen};
-  for (int i = last; i >= first; --i) wa::FF(i, p) = calculated_intensity(c, i);
+  if (ph.Jbt == 0) {
+    // each reflection's value depends on the model alone: the reflections may share out among threads
+    const long terms = static_cast<long>(last - first + 1) * std::max(ph.Nat, 1) * std::max(ph.Nsym, 1);
+    reflection_threads::For_Each_Reflection(first, last, terms, [&c](int i) {
+      Call own = c;
+      wa::FF(i, own.p) = calculated_intensity(own, i);
+    });
+  } else {
+    for (int i = last; i >= first; --i) wa::FF(i, p) = calculated_intensity(c, i);
+  }
   const int ipr = cm::Patterns(p).Ipr;
   cost = ipr == -1 || ipr == -2 ? profile_cost(p, n, plot.has_value())
                                 : integrated_cost(p, n, first, last, sum_obs, plot.has_value());

@@ -1,5 +1,6 @@
 #include "montecarlo_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 #include "crystal_structure_factors.h"
 #include "extinction.h"
 #include "latx_random_deviates.h"
+#include "reflection_threads.h"
 #include "run_control.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -124,12 +126,23 @@ float calculated_intensity(const Phase_Search& f, int i, const vec3<float>& H, f
 float evaluate(Phase_Search& f, int first, float normaliser) {
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(f.n, f.p);
   const float rmub = kp.RMub;
+  const cm::Phase_Type& ph = cm::Phases(f.n);
+  // a crystal phase's values depend on the model alone: they may be computed first, on threads
+  const bool computed = ph.Jbt == 0;
+  if (computed) {
+    const long terms = static_cast<long>(f.last - first + 1) * std::max(f.nat, 1) * std::max(ph.Nsym, 1);
+    reflection_threads::For_Each_Reflection(first, f.last, terms, [&f](int i) {
+      if (wa::ICOD(i, f.p) == 0) return;
+      const vec3<float> H = sc::Reflection_Vector(f.p, f.n, i);
+      wa::FF(i, f.p) = calculated_intensity(f, i, H, sc::Metric_Ss(f.p, f.n, H));
+    });
+  }
   double D = 0.0;
   for (int i = f.last; i >= first; --i) {
     if (wa::ICOD(i, f.p) == 0) continue;
     const vec3<float> H = sc::Reflection_Vector(f.p, f.n, i);
     const float Ss = sc::Metric_Ss(f.p, f.n, H);
-    wa::FF(i, f.p) = calculated_intensity(f, i, H, Ss);
+    if (!computed) wa::FF(i, f.p) = calculated_intensity(f, i, H, Ss);
     const float lambda = kp.Jtyp == -1 ? wa::REFS(i, 5, f.p) : kp.Lambda_Sx;
     extinction::Extinction_Correction(f.p, i, f.n, H, Ss, lambda);
     D += kp.Prof_Par(sc::Scale_Slot(std::abs(wa::ICOD(i, f.p)))) * wa::FF(i, f.p) * wa::CORR(i, f.p);

@@ -44,7 +44,7 @@ void turn_vector(const vec3<float>& h, const latx_crystallographic_symmetry::Spa
 
 void Crystal_Structure_Factor_Value(int Ipat, int Ilast, int Iref, int Iph, int Nsym, int Nat, int Iat0, int Cen,
                                     const vec3<float>& H, float Ss, float& result) {
-  static Operator_Terms ops;
+  thread_local Operator_Terms ops;  // the loops of the searches call it from several threads
   const cm::Phase_Type& phase = cm::Phases(Iph);
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(Iph, Ipat);
   turn_vector(H, phase.Space_Group, Nsym, ops);
@@ -55,7 +55,7 @@ void Crystal_Structure_Factor_Value(int Ipat, int Ilast, int Iref, int Iph, int 
   const int* species = Nat > 0 ? &ss::ATOM_SPE(Iat0 + 1, Ipat) : nullptr;
   const float* fpp_table = &ss::SPE_DFPP(1, Ipat);
   // the phases of every atom and operator, their sines and cosines in one pass
-  static std::vector<double> t, sine, cosine;
+  thread_local std::vector<double> t, sine, cosine;
   const std::size_t terms = static_cast<std::size_t>(std::max(Nat, 0)) * static_cast<std::size_t>(ops.n);
   if (t.size() < terms) t.resize(terms), sine.resize(terms), cosine.resize(terms);
   for (int j = 0; j < Nat; ++j) {

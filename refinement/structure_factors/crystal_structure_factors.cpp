@@ -31,10 +31,11 @@ namespace lsu = latx_string_utilities;
 
 constexpr int Mode_Slot_Offset = cm::First_Further_Slot - 1;  // amplitude m is profile slot 97 + m
 
-sfi::atom_scratch scratch;
-sfi::operator_terms ops;
-std::array<double, sfi::Max_Operators> turns, sines, cosines;  // phases of an atom's operators
-latx::barray1<float> dgr(cm::Atom_Slots), dgi(cm::Atom_Slots);
+// per thread: the single-crystal passes compute reflections on several threads
+thread_local sfi::atom_scratch scratch;
+thread_local sfi::operator_terms ops;
+thread_local std::array<double, sfi::Max_Operators> turns, sines, cosines;  // phases of an atom's operators
+thread_local latx::barray1<float> dgr(cm::Atom_Slots), dgi(cm::Atom_Slots);
 
 // The operators of an atom: In..Fin when both are given (operator 1 first
 // when In > 1, then In+1..Fin), else 1..Nsym; as indices from 0.

@@ -12,6 +12,7 @@
 #include "laue_intensities.h"
 #include "lsq_state.h"
 #include "reflection_lists.h"
+#include "reflection_threads.h"
 #include "run_messages.h"
 #include "runtime_format.h"
 #include "sxtal_intensities.h"
@@ -229,8 +230,9 @@ void Laue_Intensities(int Ipat, int Npar) {
     const auto stored = [&](int uu, int n) -> float& {
       return dersto[static_cast<std::size_t>(uu) * static_cast<std::size_t>(npar + 1) + static_cast<std::size_t>(n)];
     };
-    for (int uu = 1; uu <= u.N; ++uu) {
-      if (!u.measured[static_cast<std::size_t>(uu)]) continue;
+    const auto unique_reflection = [&](int uu) {
+      if (!u.measured[static_cast<std::size_t>(uu)]) return;
+      if (wa::DERIV.size() < static_cast<std::size_t>(rd::MaxPARAM)) wa::DERIV = latx::barray1<float>(rd::MaxPARAM);
       const vec3<int> hkl = u.hkl[static_cast<std::size_t>(uu)];
       const int v = u.ivk[static_cast<std::size_t>(uu)];
       const vec3<float> H = si::Scattering_Vector(k, hkl, v);
@@ -242,6 +244,13 @@ void Laue_Intensities(int Ipat, int Npar) {
       for (int n = 1; n <= npar; ++n) stored(uu, n) = wa::DERIV(n);
       u.F2[static_cast<std::size_t>(uu)] = F2;
       u.magnetic[static_cast<std::size_t>(uu)] = magnetic;
+    };
+    if (ph.Jbt == 0) {
+      // each unique reflection of a crystal phase alone, on the run's threads when they are many
+      const long terms = static_cast<long>(u.N) * std::max(ph.Nat, 1) * std::max(ph.Nsym, 1);
+      reflection_threads::For_Each_Reflection(1, u.N, terms, unique_reflection);
+    } else {
+      for (int uu = 1; uu <= u.N; ++uu) unique_reflection(uu);
     }
     int j = 0;
     float g = 0.0f;

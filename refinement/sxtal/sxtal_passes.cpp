@@ -2,6 +2,7 @@
 // with the lambda/2 contamination and overlap groups, their weights and their
 // contributions to the normal equations; and the value-only simulation passes.
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "extinction.h"
 #include "lsq_state.h"
 #include "reflection_lists.h"
+#include "reflection_threads.h"
 #include "run_files.h"
 #include "run_messages.h"
 #include "structure_factor_value.h"
@@ -142,6 +144,44 @@ struct Scaling {
   }
 };
 
+// The structure factors and their derivatives of the reflections of a
+// large crystal phase, computed before the pass on the threads of the run:
+// FF of each reflection in place, its derivatives (as the dispatch leaves
+// them, before the corrections) in rows of npar. Each reflection is
+// computed alone by the code of the pass, so that the pass, which takes
+// them in its order, gives the same results on any number of threads.
+struct Prepared_Factors {
+  bool ready = false;
+  int top = 0, npar = 0;
+  std::vector<float> rows;
+  const float* row(int f) const { return rows.data() + static_cast<std::size_t>(top - f) * npar; }
+};
+
+Prepared_Factors prepare_factors(int p, int k, int npar, bool shared) {
+  Prepared_Factors prepared;
+  const cm::Phase_Type& ph = cm::Phases(k);
+  const int top = Block_Top(k, p), bottom = Block_Bottom(k, p);
+  const long terms = static_cast<long>(top - bottom + 1) * std::max(ph.Nat, 1) * std::max(ph.Nsym, 1);
+  if (!shared || ph.Jbt != 0 || top < bottom || npar < 1 || terms < reflection_threads::Shared_Work_Terms)
+    return prepared;
+  prepared.ready = true;
+  prepared.top = top;
+  prepared.npar = npar;
+  prepared.rows.assign(static_cast<std::size_t>(top - bottom + 1) * npar, 0.0f);
+  const int iat0 = cm::Atom_Offset(k);
+  reflection_threads::For_Each_Reflection(bottom, top, terms, [&](int f) {
+    if (std::abs(wa::ICOD(f, p)) == 0) return;
+    if (wa::DERIV.size() < static_cast<std::size_t>(rd::MaxPARAM)) wa::DERIV = latx::barray1<float>(rd::MaxPARAM);
+    for (int n = 1; n <= npar; ++n) wa::DERIV(n) = 0.0f;
+    const vec3<int> hkl = reflection_lists::Reflection_Indices(wa::IREFS(f, p));
+    const vec3<float> H = Scattering_Vector(k, hkl, wa::IHKL(f, p));
+    detail::Dispatch(p, f, k, ph.Nsym, ph.Nat, iat0, ph.Cen, hkl, H, Ss_Of(k, p, H), wa::FF(f, p), wa::IHKL(f, p),
+                     false, &Magnetic_Part(f, p));
+    std::copy(&wa::DERIV(1), &wa::DERIV(1) + npar, prepared.rows.data() + static_cast<std::size_t>(top - f) * npar);
+  });
+  return prepared;
+}
+
 void intensity_pass(int p, int npar, bool domains) {
   const int nph = cm::Job_Options.Nph;
   std::vector<float> D(static_cast<std::size_t>(std::max(npar, 0)) + 1, 0.0f);
@@ -155,6 +195,7 @@ void intensity_pass(int p, int npar, bool domains) {
     const float x = pp.Prof_Par(35);
     const int num35 = pp.Prof_Lcode(35);
     const Scaling scaling(k, p, npar, domains);
+    const Prepared_Factors prepared = prepare_factors(p, k, npar, !l2 && !flip);
     std::fill(D.begin(), D.end(), 0.0f);
     float g = 0.0f;
     int companions = 0;
@@ -171,8 +212,11 @@ void intensity_pass(int p, int npar, bool domains) {
         wa::CORR(f, p) = 1.0f;
         if (l2) G = pp.Prof_Par(Scale_Slot(std::abs(wa::IWW(f, p))));
       } else {
-        detail::Dispatch(p, f, k, ph.Nsym, ph.Nat, iat0, ph.Cen, hkl, H, ss, wa::FF(f, p), wa::IHKL(f, p), false,
-                         &Magnetic_Part(f, p));
+        if (prepared.ready)
+          std::copy(prepared.row(f), prepared.row(f) + npar, &wa::DERIV(1));
+        else
+          detail::Dispatch(p, f, k, ph.Nsym, ph.Nat, iat0, ph.Cen, hkl, H, ss, wa::FF(f, p), wa::IHKL(f, p), false,
+                           &Magnetic_Part(f, p));
         if (flip) {
           wa::CORR(f, p) = 1.0f;
           G = 1.0f;

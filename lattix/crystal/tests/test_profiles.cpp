@@ -178,9 +178,10 @@ TEST(TofSpecialFunctions, ErfcAndExponentialIntegral) {
   EXPECT_NEAR(std::abs(tof::expi_e1({9.99, 0.5}) - std::complex<double>(0.09145224201, -0.00421704937)), 0, 1e-8);
   EXPECT_NEAR(std::abs(tof::expi_e1({10.01, 0.5}) - std::complex<double>(0.09128459623, -0.00420148383)), 0, 1e-8);
   EXPECT_TRUE(std::isfinite(tof::expi_e1({0, 15}).real()));
-  // The continued fraction off the real axis, left and right of it, to the
-  // precision of the quadrature of exp(-t)/(z + t).
-  for (const std::complex<double> z : {std::complex<double>(25, 40), {300, -120}, {-30, 45}, {12, 0.3}}) {
+  // The series and the continued fraction off the real axis, left and right
+  // of it, to the precision of the quadrature of exp(-t)/(z + t).
+  for (const std::complex<double> z : {std::complex<double>(25, 40), {300, -120}, {-30, 45}, {12, 0.3}, {2, 3},
+                                       {-5, 8}, {-12, 10}}) {
     const double re = integrate([&](double u) { return (std::exp(-u) / (z + u)).real(); }, 0, 60, 600000);
     const double im = integrate([&](double u) { return (std::exp(-u) / (z + u)).imag(); }, 0, 60, 600000);
     EXPECT_NEAR(std::abs(tof::expi_e1(z) - std::complex<double>(re, im)), 0, 1e-8 * std::abs(tof::expi_e1(z))) << z;

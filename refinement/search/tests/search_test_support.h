@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -141,9 +142,11 @@ class Search_Test : public testing::Test {
   // h, k, l >= 0 up to s_max that the group allows.
   static void write_intensities(const std::string& name, float s_max) {
     std::string text = "PbSO4 known structure\n(3i4,2f14.3,i4)\n!  Lambda  Itypdata  iPow\n 0.7107 0 0\n";
-    for (int h = 0; h <= 12; ++h)
-      for (int k = 0; k <= 8; ++k)
-        for (int l = 0; l <= 10; ++l) {
+    const latx::barray1<float>& c = cm::Phase_Patterns(1, 1).Cell_Par;
+    const auto top = [s_max](float length, int least) { return std::max(least, static_cast<int>(2.0f * s_max * length) + 1); };
+    for (int h = 0; h <= top(c(1), 12); ++h)
+      for (int k = 0; k <= top(c(2), 8); ++k)
+        for (int l = 0; l <= top(c(3), 10); ++l) {
           if (h + k + l == 0) continue;
           const vec3<float> hf{static_cast<float>(h), static_cast<float>(k), static_cast<float>(l)};
           if (std::sqrt(s_squared(hf)) > s_max) continue;

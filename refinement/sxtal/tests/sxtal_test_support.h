@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control_model.h"
@@ -22,6 +24,7 @@
 #include "refinement_test_support.h"
 #include "run_dimensions.h"
 #include "run_files.h"
+#include "runtime_system.h"
 #include "runtime_units.h"
 #include "scattering_species.h"
 #include "suite_testing.h"
@@ -199,6 +202,34 @@ inline const Site Known[] = {{"Pb", "Pb", {0.1882f, 0.25f, 0.167f}, 0.5f},
                              {"O1", "O", {-0.095f, 0.25f, 0.600f}, 0.5f},
                              {"O2", "O", {0.181f, 0.25f, 0.543f}, 0.5f},
                              {"O3", "O", {0.085f, 0.026f, 0.806f}, 1.0f}};
+
+// A listing without the lines of the clock (dates, times, CPU time), for
+// comparing the listings of two runs.
+inline std::string without_clock_lines(const std::string& text) {
+  std::istringstream lines(text);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Date") == std::string::npos && line.find("Time") == std::string::npos &&
+        line.find("CPU") == std::string::npos && line.find("minutes") == std::string::npos)
+      kept += line + "\n";
+  return kept;
+}
+
+// The files that qvrun writes for the job code in the scratch directory, run
+// on the given number of threads (QUARVEL_THREADS): the control file, and
+// the listing without its clock lines; the run must end well.
+inline std::pair<std::string, std::string> qvrun_results(const std::string& code, const char* threads) {
+  setenv("QUARVEL_THREADS", threads, 1);
+  int status = -1;
+  {
+    const suite_testing::in_scratch_dir here;
+    EXPECT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {code}, "screen.log", &status));
+  }
+  unsetenv("QUARVEL_THREADS");
+  EXPECT_EQ(status, 0) << read_file(suite_testing::scratch_file("screen.log"));
+  return {read_file(suite_testing::scratch_file(code + ".pcr")),
+          without_clock_lines(read_file(suite_testing::scratch_file(code + ".out")))};
+}
 
 // The value of field i (1-based) after the label and the type of the atom line
 // of the label in a control file; -99 when no line has the label.

@@ -4,11 +4,13 @@
 // the known structure and noise from a fixed seed. qvrun refines the scale
 // and four coordinates from a displaced start through the Laue reader, the
 // unique-reflection assignment and the Laue intensity pass.
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <regex>
 
 #include "crystal_structure_factors.h"
+#include "reflection_threads.h"
 #include "runtime_format.h"
 #include "runtime_system.h"
 #include "sxtal_test_support.h"
@@ -73,14 +75,15 @@ O3     O       0.08500  0.02600  0.80600  0.80000   1.00000   0   0   0    0
 class Qvrun_Laue : public Sxtal_Test {
  protected:
   // The Laue file: h k l Gobs sigma a1 d a2 Nu lambda a4 a5, two observations per unique reflection.
-  void write_observations(const std::string& name) {
+  // Unique reflections up to sin(theta)/lambda s_max.
+  void write_observations(const std::string& name, float s_max = 0.44f) {
     set_phase(1, "P n m a", {8.48f, 5.398f, 6.958f});
     for (const Site& s : Known) add_atom(1, s.label, s.typ, s.x, 0.8f, s.occupancy);
     neutron_species(1);
     const cm::Phase_Type& ph = cm::Phases(1);
-    latx::barray1<latx_reflections_utilities::Reflect_Type> list(2000);
+    latx::barray1<latx_reflections_utilities::Reflect_Type> list(4000);
     int n = 0;
-    latx_reflections_utilities::hkl_uni_reflect(cm::Cells.Phase_Cell(1), ph.Space_Group, true, 0.06f, 0.44f, "s", n,
+    latx_reflections_utilities::hkl_uni_reflect(cm::Cells.Phase_Cell(1), ph.Space_Group, true, 0.06f, s_max, "s", n,
                                                 list);
     std::mt19937 engine(4711);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -133,6 +136,27 @@ TEST_F(Qvrun_Laue, LaueObservationsRefineToTheKnownStructure) {
   EXPECT_NEAR(std::stod(m[1]), 2.0, 0.04);
   EXPECT_TRUE(std::filesystem::exists(suite_testing::scratch_file("correction_file.inf")));
   if (std::getenv("LAUE_KEEP")) std::filesystem::copy(suite_testing::scratch_path(), std::getenv("LAUE_KEEP"));
+}
+
+// Enough unique reflections for the Laue pass to compute their structure
+// factors on threads: one thread and eight write the same files.
+TEST_F(Qvrun_Laue, ResultsAreTheSameOnOneAndEightThreads) {
+  write_observations("pbso4_laue.int", 1.0f);
+  // two observation lines per unique reflection under the two header lines
+  const std::string observations = read_file(suite_testing::scratch_file("pbso4_laue.int"));
+  const long unique = (std::count(observations.begin(), observations.end(), '\n') - 3) / 2;
+  ASSERT_GE(unique * 5 * cm::Phases(1).Nsym, reflection_threads::Shared_Work_Terms)
+      << "the phase must be large enough to share its reflections";
+  std::string control = Control_File;
+  control.replace(control.find(" 10  0.01"), 9, "  2  0.01");
+  std::pair<std::string, std::string> results[2];
+  for (int run = 0; run < 2; ++run) {
+    std::ofstream(suite_testing::scratch_file("laue.pcr")) << control;
+    results[run] = qvrun_results("laue", run == 0 ? "1" : "8");
+  }
+  EXPECT_NE(results[0].first, control) << "the run refines";
+  EXPECT_EQ(results[0].first, results[1].first);
+  EXPECT_EQ(results[0].second, results[1].second);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 #include <regex>
 
+#include "reflection_threads.h"
 #include "runtime_format.h"
 #include "runtime_system.h"
 #include "sxtal_test_support.h"
@@ -63,14 +64,15 @@ class Qvrun_Sxtal : public Sxtal_Test {
   // The reflection file of the known structure: scale 2, sigma 2% + 0.05,
   // noise of a fixed seed; each reflection with the code given, and without
   // the header lines when the file stands as a SHELX file.
-  void write_intensities(const std::string& name, int code = 1, bool header = true) {
+  // Reflections up to sin(theta)/lambda s_max.
+  void write_intensities(const std::string& name, int code = 1, bool header = true, float s_max = 0.5f) {
     set_phase(1, "P n m a", {8.48f, 5.398f, 6.958f});
     for (const Site& s : Known) add_atom(1, s.label, s.typ, s.x, 0.8f, s.occupancy);
     neutron_species(1);
-    latx::barray1<latx_reflections_utilities::Reflect_Type> list(2000);
+    latx::barray1<latx_reflections_utilities::Reflect_Type> list(4000);
     int n = 0;
     latx_reflections_utilities::hkl_uni_reflect(cm::Cells.Phase_Cell(1), cm::Phases(1).Space_Group, true, 0.02f,
-                                                0.5f, "s", n, list);
+                                                s_max, "s", n, list);
     for (int i = 1; i <= n; ++i)
       if (!latx_reflections_utilities::hkl_absenti(list(i).h, cm::Phases(1).Space_Group))
         add_reflection(1, list(i).h, 1.0f, 1.0f);
@@ -147,6 +149,29 @@ TEST_F(Qvrun_Sxtal, ReflectionsWithoutHeaderOrWithCodeZeroStopTheRun) {
     EXPECT_EQ(screen.find("Singular matrix"), std::string::npos) << screen;
     EXPECT_EQ(read_file(suite_testing::scratch_file("sxtal.pcr")), Control_File);
   }
+}
+
+// A single crystal of enough reflections for the intensity pass to compute
+// its structure factors on threads: one thread and eight write the same
+// control, profile and listing files.
+TEST_F(Qvrun_Sxtal, ResultsAreTheSameOnOneAndEightThreads) {
+  write_intensities("sxtal1.hkl", 1, true, 1.0f);
+  const int reflections = si::Block_Top(1, 1) - si::Block_Bottom(1, 1) + 1;
+  ASSERT_GE(reflections * 5 * cm::Phases(1).Nsym, reflection_threads::Shared_Work_Terms)
+      << "the phase must be large enough to share its reflections";
+  std::string control = Control_File;
+  control.replace(control.find(" 10  0.01"), 9, "  3  0.01");
+  std::pair<std::string, std::string> results[2];
+  std::string profiles[2];
+  for (int run = 0; run < 2; ++run) {
+    std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << control;
+    results[run] = qvrun_results("sxtal", run == 0 ? "1" : "8");
+    profiles[run] = read_file(suite_testing::scratch_file("sxtal.prf"));
+  }
+  EXPECT_NE(results[0].first, control) << "the run refines";
+  EXPECT_EQ(results[0].first, results[1].first);
+  EXPECT_EQ(results[0].second, results[1].second);
+  EXPECT_EQ(profiles[0], profiles[1]);
 }
 
 }  // namespace

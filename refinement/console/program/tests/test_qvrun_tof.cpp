@@ -197,4 +197,42 @@ TEST_F(QvrunTof, ARiseRateFarBelowZeroEndsTheRun) {
       << Scratch("screen.log");
 }
 
+// A real bank: SrTiO3 at 5 K, 2,719 points read from a GSAS time-of-flight
+// file, profile 9 with its Lorentzian part. The fixture's DIFC was refined
+// with the cubic cell held at a = 3.900 A; with DIFC held there, the cell
+// started 0.012 A off comes back to 3.900 A within its standard deviation,
+// and the fit is that of the fixture.
+TEST_F(QvrunTof, RealBankRefinesItsCellBack) {
+  for (const char* file : {"srtio3_gem.pcr", "gem05984_bank2.gss"})
+    fs::copy_file(fs::path(QVRUN_TEST_DATA) / file, suite_testing::scratch_path() / file);
+  std::string pcr = Scratch("srtio3_gem.pcr");
+  const auto replace = [&pcr](const std::string& from, const std::string& to) {
+    const std::string::size_type at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+  };
+  replace(" 10  0.05", "  4  0.05");
+  replace("4835.798   51.00", "4835.798    0.00");
+  replace("   3.900000   3.900000   3.900000  90.000000  90.000000  90.000000   \n"
+          "    0.00000    0.00000    0.00000",
+          "   3.912000   3.912000   3.912000  90.000000  90.000000  90.000000   \n"
+          "    1.00000    1.00000    1.00000");
+  Write("srtio3_gem.pcr", pcr);
+  ASSERT_EQ(Run({"srtio3_gem", "gem05984_bank2.gss"}), 0) << Scratch("screen.log");
+  const double a = value_under(Scratch("srtio3_gem.pcr"), "!     a          b         c", 0);
+  const std::string listing = Scratch("srtio3_gem.out");
+  static const std::regex refined_a(R"(Cell_A_ph1_pat1\s+(\S+)\s+\( \+/-\s+(\S+) \))");
+  std::string value, deviation;  // of the last cycle
+  for (std::sregex_iterator it(listing.begin(), listing.end(), refined_a), end; it != end; ++it)
+    value = (*it)[1], deviation = (*it)[2];
+  ASSERT_FALSE(value.empty()) << listing;
+  const double esd = std::stod(deviation);
+  EXPECT_NEAR(std::stod(value), a, 1e-6);
+  EXPECT_GT(esd, 0.0);
+  EXPECT_LT(esd, 1e-3);
+  EXPECT_NEAR(a, 3.900, esd);
+  EXPECT_NE(Scratch("screen.log").find(" => R-Factors:   20.2      26.9     Chi2:  331."), std::string::npos)
+      << Scratch("screen.log");
+}
+
 }  // namespace
