@@ -7,6 +7,7 @@
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
 #include "lmo_plot.h"
+#include "lmo_sat.h"
 #include "lmo_seq_mic.h"
 #include "lmo_tools.h"
 #include "lumeo_commands.h"
@@ -68,5 +69,7 @@ int main(int argc, char** argv) {
   lmo_mic::install();
   lmo_cyc::install();
   lmo_seq_mic::install();
+  // The inputs of the superstructure and propagation-vector searches.
+  lmo_sat::install();
   return lumeo_commands::lumeo_main(argc, argv);
 }
