@@ -3,6 +3,7 @@
 #include "lmo_cyc.h"
 #include "lmo_fout.h"
 #include "lmo_info.h"
+#include "lmo_kvec.h"
 #include "lmo_mic.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
@@ -71,5 +72,6 @@ int main(int argc, char** argv) {
   lmo_seq_mic::install();
   // The inputs of the superstructure and propagation-vector searches.
   lmo_sat::install();
+  lmo_kvec::install();
   return lumeo_commands::lumeo_main(argc, argv);
 }

@@ -411,6 +411,7 @@ void automatic_search() {
             {.color = 32768, .marker = 1, .size = 0.0f, .style = 4});
   write_peaks_window(npeaks);
   publish_peaks(npeaks);
+  peaks_on_profile = rietveld_mode;
   message(format_line("(I3,A)", npeaks, " peaks have been found"), "Lumeo message: Automatic peaks search results:");
   if (npeaks > 100) {
     message("! Number of peaks is greater than 100: automatic fit will not be allowed !", "Lumeo Warning !");

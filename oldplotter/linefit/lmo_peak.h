@@ -27,6 +27,8 @@ inline float data_step = 0.0f;
 // What the search on a calculated profile (the difference curve raised to the observed minimum)
 // lowered its intensities and backgrounds by again.
 inline float profile_offset = 0.0f;
+// The last peak list was found on a calculated profile.
+inline bool peaks_on_profile = false;
 // The windows of the lists.
 inline int peaks_window = 0, background_window = 0;
 

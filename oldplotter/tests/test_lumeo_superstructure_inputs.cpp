@@ -1,17 +1,20 @@
 // lumeo's inputs of the superstructure and propagation-vector searches run as the program, driven
 // by the kit's event script: the peaks of a pattern found by the automatic search written as a
-// .sat file that the suite's Overlatt reads and solves.
+// .sat file that the suite's Overlatt reads and solves, and satellites of a propagation vector
+// written as an input of the suite's Propscan, which lumeo starts on it and which finds the vector.
 #include <gtest/gtest.h>
 
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ovl_mod.h"
@@ -131,6 +134,85 @@ TEST(LumeoSuperstructureInputs, PeaksOfADoubledCellAreWrittenForOverlattWhichFin
   const auto cell_at = listing.find(" => The best cell is:", best);
   ASSERT_NE(cell_at, std::string::npos) << listing;
   EXPECT_EQ(listing.substr(cell_at, 35), " => The best cell is: 2a x 1b x 1c ") << listing;
+}
+
+TEST(LumeoSuperstructureInputs, SatellitesOfAPropagationVectorAreWrittenForPropscanWhichFindsIt) {
+  const fs::path dir = suite_testing::scratch_path() / "propscan";
+  fs::create_directories(dir);
+  for (const char* name : {"kvec.sat", "kvec.kup"}) fs::remove(dir / name);
+  // The satellites H + k and H - k of k = (0, 0, 0.3) of the orthorhombic cell 5 x 6 x 7 A that lie
+  // apart from one another between 20 and 50 degrees.
+  const double cell[3] = {5.0, 6.0, 7.0}, lambda = 1.5406, k = 0.3;
+  std::vector<double> positions;
+  for (int h = 0; h <= 2; ++h)
+    for (int kk = 0; kk <= 2; ++kk)
+      for (int l = -2; l <= 2; ++l)
+        for (const double sign : {-1.0, 1.0}) {
+          const double t = two_theta(cell, lambda, h, kk, l + sign * k);
+          if (t < 20.0 || t > 50.0) continue;
+          bool apart = true;
+          for (const double p : positions) apart = apart && std::abs(p - t) > 1.5;
+          if (apart) positions.push_back(t);
+        }
+  std::sort(positions.begin(), positions.end());
+  ASSERT_GE(positions.size(), 8u);
+  write_pattern(dir / "kvec.xy", positions);
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  const std::string d = "\"Input parameters for Propscan\"";
+  std::ostringstream script;
+  script << "timeout 60\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
+            "command 0 401\nbutton \"\" 16\nbutton \"Lumeo message: Automatic peaks search results:\" 1\n"
+            "command 0 416\n"
+         << "text " << d << " 2 \"k along c*\"\ntext " << d << " 4 \"P m m m\"\ntext " << d
+         << " 6 \"5 6 7 90 90 90\"\ntext " << d << " 8 0.05\ntext " << d << " 12 \"10 10 10\"\ntext " << d
+         // The grid searched, not the special vectors alone.
+         << " 14 1.5406\ncheck " << d << " 18\nbutton " << d << " 19\nfile " << (dir / "kvec.sat").string()
+         << "\nbutton \"Lumeo message:\" 1\n"
+            // Not edited, run.
+            "button \"\" 2\nbutton \"\" 1\n"
+            "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n";
+  std::ofstream(dir / "script.txt") << script.str();
+  // The suite's programs found on the path, as lumeo starts Propscan by its name.
+  const std::string path = fs::path(PROPSCAN_PROGRAM).parent_path().string() + ":" + std::getenv("PATH");
+  {
+    suite_testing::in_scratch_dir here;
+    fs::current_path(dir);
+    ASSERT_EQ(suite_testing::run_program(LUMEO_PROGRAM, {"kvec.xy"},
+                                         {.output = (dir / "output.txt").string(),
+                                          .set = {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string(),
+                                                  "LUMEO=" + dir.string(), "HOME=" + dir.string(), "PATH=" + path},
+                                          .timeout_seconds = 120}),
+              0)
+        << suite_testing::read_file(dir / "output.txt");
+  }
+  const std::vector<std::string> sat = lines_of(dir / "kvec.sat");
+  ASSERT_EQ(sat.size(), 12u + positions.size()) << suite_testing::read_file(dir / "kvec.sat");
+  EXPECT_EQ(sat[0], "! Input file for Propscan");
+  EXPECT_EQ(sat[1].substr(0, 20), "! created by Lumeo: ");
+  const std::vector<std::string> keywords(sat.begin() + 2, sat.begin() + 12);
+  EXPECT_EQ(keywords,
+            (std::vector<std::string>{"! PRF data file : ", "TITLE k along c*", "SPGR  P m m m", "CELL  5 6 7 90 90 90",
+                                      "SHORT-OUTPUT", "CWTOL 1.5406    0.05",
+                                      "K_RANGE 0.0  0.5   0.0  0.5   0.0  0.5", "K_DIV   10 10 10",
+                                      "! peak_position  peak_intensity  peak_background",
+                                      "2THETA_LIST    " + std::to_string(positions.size())}))
+      << suite_testing::read_file(dir / "kvec.sat");
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    std::istringstream row(sat[12 + i]);
+    double x = 0.0, y = 0.0, b = 0.0;
+    ASSERT_TRUE(row >> x >> y >> b) << sat[12 + i];
+    EXPECT_NEAR(x, positions[i], 0.01) << i;
+    EXPECT_NEAR(y - b, 1000.0, 30.0) << i;
+  }
+  // Propscan, started without waiting, writes its listing.
+  const fs::path kup = dir / "kvec.kup";
+  std::string listing;
+  for (int tries = 0; tries < 600; ++tries) {
+    listing = fs::exists(kup) ? suite_testing::read_file(kup) : std::string();
+    if (listing.find("Total CPU-Time") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(listing.find("k  = (  0.0000  0.0000  0.3000)"), std::string::npos) << listing;
 }
 
 }  // namespace
