@@ -67,7 +67,8 @@ TEST(LumeoBackground, TheBackgroundIsFoundInterpolatedAndSubtracted) {
                                        "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   ASSERT_EQ(run_lumeo(dir, {"peaks.xy"}), 0) << suite_testing::read_file(dir / "output.txt");
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
-  EXPECT_NE(log.find("> Background points selection:\n    . automatic background points selection\n"), std::string::npos)
+  EXPECT_NE(log.find("> Background points selection:\n    . automatic background points selection\n"),
+            std::string::npos)
       << log;
   // Each line of the log begins with a blank.
   EXPECT_NE(log.find("> Remove background contribution:\n"
@@ -85,7 +86,8 @@ TEST(LumeoBackground, SatellitesAreSearchedOnTheDifferenceCurveOfARefinement) {
   fs::create_directories(dir);
   for (const char* name : {"peak.aps", "background.xy", "pbso4.prf"}) fs::remove(dir / name);
   // A one-cycle refinement of the lead sulphate neutron pattern gives the calculated profile.
-  fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.CWN", dir / "PBSO4.CWN",
+                fs::copy_options::overwrite_existing);
   {
     std::ifstream in(fs::path(LUMEO_EXAMPLES) / "pbso4" / "pbso4.pcr");
     std::ofstream out(dir / "pbso4.pcr");

@@ -84,7 +84,7 @@ TEST(LumeoSuperstructureInputs, PeaksOfADoubledCellAreWrittenForOverlattWhichFin
   fs::create_directories(dir);
   fs::remove(dir / "double.sat"), fs::remove(dir / "double.sup");
   // The reflections of a 2a x b x c cell of the orthorhombic cell 4 x 5 x 6 A.
-  const double basic[3] = {4.0, 5.0, 6.0}, lambda = 1.5406;
+  const double lambda = 1.5406;
   const double super[3] = {8.0, 5.0, 6.0};
   const int hkl[][3] = {{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}, {3, 0, 0}, {1, 0, 2}, {3, 0, 1}, {3, 1, 0}};
   std::vector<double> positions;

@@ -67,13 +67,14 @@ void dialog_box_propscan() {
   m.wavelength_text = macros::transf_variable_text_formate(m.wavelength);
 
   std::vector<sk::DialogItem> items(20);
-  const std::array<std::pair<const char*, std::string>, 7> rows = {{{"Title", m.title},
-                                                                   {"Lattice type", prf_spgr_text},
-                                                                   {"Cell parameters", prf_cell_text},
-                                                                   {"Tolerance (TOF/2theta)", m.tolerance_text},
-                                                                   {"K range (kx_min, kx_max, ky_min ...)", m.k_range_text},
-                                                                   {"Number of points (Na*Nb*Nc)", m.k_div_text},
-                                                                   {"Wavelength (CW) / dtt1 (TOF)", m.wavelength_text}}};
+  using row = std::pair<const char*, std::string>;
+  const std::array<row, 7> rows = {{{"Title", m.title},
+                                    {"Lattice type", prf_spgr_text},
+                                    {"Cell parameters", prf_cell_text},
+                                    {"Tolerance (TOF/2theta)", m.tolerance_text},
+                                    {"K range (kx_min, kx_max, ky_min ...)", m.k_range_text},
+                                    {"Number of points (Na*Nb*Nc)", m.k_div_text},
+                                    {"Wavelength (CW) / dtt1 (TOF)", m.wavelength_text}}};
   for (int k = 0; k < 7; ++k) {
     const int y = 10 + 16 * k;
     sk::set_dialog_item(items[2 * k], sk::ItemStatic, {.caption = rows[k].first, .x = 10, .y = y});
@@ -161,7 +162,8 @@ void create_propscan_file() {
   lp::last_command = command;
   int error = 0;
   sk::spawn(command, false, &error);
-  if (error) macros::show_message(("! The program " + command + " cannot be started !").substr(0, 128), "Lumeo warning :");
+  if (error)
+    macros::show_message(("! The program " + command + " cannot be started !").substr(0, 128), "Lumeo warning :");
 }
 
 void save_as_propscan_file() {

@@ -47,7 +47,8 @@ struct dialog_items {
     label(item, text, x, y), edit(item + 1, value, edit_x, y);
   }
   void radio(int item, const std::string& text, bool on, int x, int y, int width) {
-    sk::set_dialog_item((*this)[item], sk::ItemRadio, {.caption = text, .state = on ? 1 : 0, .x = x, .y = y, .width = width});
+    sk::set_dialog_item((*this)[item], sk::ItemRadio,
+                        {.caption = text, .state = on ? 1 : 0, .x = x, .y = y, .width = width});
   }
   void check(int item, const std::string& text, int x, int y) {
     sk::set_dialog_item((*this)[item], sk::ItemCheck, {.caption = text, .state = 0, .x = x, .y = y});
@@ -234,7 +235,8 @@ void dialog_box_kvt_1() {
   const std::pair<const char*, float> limits[6] = {{"Kx_min:", m.kx_min}, {"Ky_min:", m.ky_min}, {"Kz_min:", m.kz_min},
                                                    {"Kx_max:", m.kx_max}, {"Ky_max:", m.ky_max}, {"Kz_max:", m.kz_max}};
   for (int k = 0; k < 6; ++k)
-    d.pair(24 + 2 * k, limits[k].first, field(limits[k].second), 20 + 80 * (k % 3), 188 + 11 * (k / 3), 50 + 80 * (k % 3));
+    d.pair(24 + 2 * k, limits[k].first, field(limits[k].second), 20 + 80 * (k % 3), 188 + 11 * (k / 3),
+           50 + 80 * (k % 3));
   d.label(36, "* line_8:", 10, 221);
   const char* divisions[3] = {"N_div_a:", "N_div_b:", "N_div_c:"};
   for (int k = 0; k < 3; ++k)
@@ -265,8 +267,8 @@ void dialog_box_kvt_1() {
 void create_sat_file() {
   const overlatt_parameters& m = overlatt_module;
   std::string name = sat_file_name;
-  if (!sk::get_save_file_name(name, "Save as Overlatt input file", lp::last_dir, "Save as Overlatt input file", "*.sat"))
-    return;
+  const std::string title = "Save as Overlatt input file";
+  if (!sk::get_save_file_name(name, title, lp::last_dir, title, "*.sat")) return;
   name = trimmed(name);
   if (name.empty()) return;
   std::string file, directory;

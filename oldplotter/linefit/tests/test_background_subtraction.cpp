@@ -124,7 +124,7 @@ TEST_F(Background, DataMinusTheAutomaticBackgroundLeavesThePeaksWithTheirErrors)
     const double x = lp::X(i, 1);
     EXPECT_EQ(lp::X(i, 3), lp::X(i, 1));
     // Beyond the first and last background points the background stays flat.
-    if (x > 11.0 && x < 59.0) EXPECT_NEAR(lp::Y(i, 2), line(x), 1.0) << x;
+    if (x > 11.0 && x < 59.0) { EXPECT_NEAR(lp::Y(i, 2), line(x), 1.0) << x; }
     EXPECT_FLOAT_EQ(lp::Y(i, 3), lp::Y(i, 1) - lp::Y(i, 2)) << x;
     EXPECT_FLOAT_EQ(lp::sigma(i, 3), std::sqrt(9.0f + lp::Y(i, 2))) << x;
   }
@@ -149,10 +149,12 @@ TEST_F(Background, LinearAndSplineInterpolationThroughThePoints) {
     EXPECT_EQ(lm::nb_background_points, 0);
     ASSERT_EQ(lp::nombre_de_points(2), 7);
     for (int i = 1; i <= 7; ++i) {
-      if (itype == 1) EXPECT_FLOAT_EQ(lp::Y(i, 2), linear[i - 1]) << "flat beyond the ends, on the nodes: " << xs[i - 1];
-      if (itype == 2 && i >= 2 && i <= 6 && i % 2 == 0) EXPECT_NEAR(lp::Y(i, 2), linear[i - 1], 1e-4) << xs[i - 1];
+      if (itype == 1) {
+        EXPECT_FLOAT_EQ(lp::Y(i, 2), linear[i - 1]) << "flat beyond the ends, on the nodes: " << xs[i - 1];
+      }
+      if (itype == 2 && i % 2 == 0) { EXPECT_NEAR(lp::Y(i, 2), linear[i - 1], 1e-4) << xs[i - 1]; }
     }
-    if (itype == 2) EXPECT_GT(lp::Y(3, 2), 20.0f) << "the spline bends over the straight line";
+    if (itype == 2) { EXPECT_GT(lp::Y(3, 2), 20.0f) << "the spline bends over the straight line"; }
   }
 }
 
@@ -183,7 +185,7 @@ TEST_F(Background, PointsPickedWithTheMouseAreSortedAndSubtracted) {
   const float tolerance = 3.0f / lg::y_scale_factor / 400.0f + 0.5f;  // a few pixels
   for (int i = 1; i <= lp::nombre_de_points(1); i += 50) {
     const double x = lp::X(i, 1);
-    if (x >= 15.0 && x <= 50.0) EXPECT_NEAR(lp::Y(i, 2), line(x), 3.0 * tolerance) << x;
+    if (x >= 15.0 && x <= 50.0) { EXPECT_NEAR(lp::Y(i, 2), line(x), 3.0 * tolerance) << x; }
   }
   EXPECT_NEAR(lp::Y(751, 3), 800.0, 3.0 * tolerance) << "the peak at 25 degrees over its background";
 }
@@ -191,7 +193,8 @@ TEST_F(Background, PointsPickedWithTheMouseAreSortedAndSubtracted) {
 TEST_F(Background, NoBackgroundPointAtAllIsReported) {
   // A smooth curve has no flat stretch: the automatic search finds fewer than two points.
   int n = 0;
-  for (double x = 10.0; x <= 60.0 + 1e-9; x += 0.02) ++n, lp::X(n, 1) = static_cast<float>(x), lp::Y(n, 1) = 0.05 * x * x;
+  for (double x = 10.0; x <= 60.0 + 1e-9; x += 0.02)
+    ++n, lp::X(n, 1) = static_cast<float>(x), lp::Y(n, 1) = static_cast<float>(0.05 * x * x);
   lp::nombre_de_points(1) = n, lp::nb_patterns = 1, lp::trace_pattern(1) = 1;
   lmo_box0::current_pattern = 1, lmo_box0::n_patterns_shown = 1;
   lg::x_axis_min = 10.0f, lg::x_axis_max = 60.0f;

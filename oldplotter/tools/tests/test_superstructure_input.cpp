@@ -76,7 +76,7 @@ TEST_F(SuperstructureInput, EmptyOrUnreadableCountsTakeTheirFallbacks) {
     EXPECT_EQ(lines[4], "   5.00000    5.00000    5.00000   90.00000   90.00000   90.00000   1.00000")
         << "the substituted cell and wavelength";
     EXPECT_EQ(lines[5], "! 2*theta (deg.)") << "IDAT 1 for 2theta data";
-    if (c.positions > 0) EXPECT_EQ(lines[6], " 21.50000");
+    if (c.positions > 0) { EXPECT_EQ(lines[6], " 21.50000"); }
     EXPECT_EQ(lines[6 + c.positions + 1], "       5       5       5") << "multiples of 0 become 5";
   }
   EXPECT_EQ(lp::message, "points.sat has been created ");
