@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -103,7 +104,9 @@ TEST(LumeoSuperstructureInputs, PeaksOfADoubledCellAreWrittenForOverlattWhichFin
          << d << " 7 0.05\ncheck " << d << " 16\n";
   const char* cell[6] = {"4", "5", "6", "90", "90", "90"};
   for (int k = 0; k < 6; ++k) script << "text " << d << " " << 22 + 2 * k << " " << cell[k] << "\n";
-  script << "text " << d << " 34 1.5406\nbutton " << d << " 35\n"
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  script << "text " << d << " 34 1.5406\ngrab dialog " << d << " " << shots << "/lumeo_overlatt_dialog.png\nbutton "
+         << d << " 35\ngrab dialog " << d << " " << shots << "/lumeo_overlatt_commensurate.png\n"
          // Multiples up to 3, orthorhombic multiple cell.
          << "text " << d << " 4 3\ntext " << d << " 6 3\ntext " << d << " 8 3\ncheck " << d << " 15\nbutton " << d
          << " 33\nfile " << (dir / "double.sat").string()
@@ -166,7 +169,9 @@ TEST(LumeoSuperstructureInputs, SatellitesOfAPropagationVectorAreWrittenForProps
          << "text " << d << " 2 \"k along c*\"\ntext " << d << " 4 \"P m m m\"\ntext " << d
          << " 6 \"5 6 7 90 90 90\"\ntext " << d << " 8 0.05\ntext " << d << " 12 \"10 10 10\"\ntext " << d
          // The grid searched, not the special vectors alone.
-         << " 14 1.5406\ncheck " << d << " 18\nbutton " << d << " 19\nfile " << (dir / "kvec.sat").string()
+         << " 14 1.5406\ncheck " << d << " 18\ngrab dialog " << d << " "
+         << (std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string())
+         << "/lumeo_propscan_dialog.png\nbutton " << d << " 19\nfile " << (dir / "kvec.sat").string()
          << "\nbutton \"Lumeo message:\" 1\n"
             // Not edited, run.
             "button \"\" 2\nbutton \"\" 1\n"

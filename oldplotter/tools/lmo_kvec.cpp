@@ -77,16 +77,19 @@ void dialog_box_propscan() {
                                     {"Wavelength (CW) / dtt1 (TOF)", m.wavelength_text}}};
   for (int k = 0; k < 7; ++k) {
     const int y = 10 + 16 * k;
-    sk::set_dialog_item(items[2 * k], sk::ItemStatic, {.caption = rows[k].first, .x = 10, .y = y});
+    // The labels and the edit boxes further apart than at the given places: the labels take more
+    // room in the kit's font.
+    sk::set_dialog_item(items[2 * k], sk::ItemStatic, {.caption = rows[k].first, .x = 10, .y = y, .width = 148});
     sk::set_dialog_item(items[2 * k + 1], sk::ItemEdit,
-                        {.text = trimmed(rows[k].second), .x = 100, .y = y, .width = k == 6 ? 40 : 200, .height = 10});
+                        {.text = trimmed(rows[k].second), .x = 160, .y = y, .width = k == 6 ? 40 : 200, .height = 10});
   }
   const char* outputs[3] = {"Short output", "Long output", "No ouput of intermediate calculations"};
   for (int k = 0; k < 3; ++k)
     sk::set_dialog_item(items[14 + k], sk::ItemRadio,
-                        {.caption = outputs[k], .state = k == 0 ? 1 : 0, .x = 10 + 100 * k, .y = 122, .width = 130});
+                        {.caption = outputs[k], .state = k == 0 ? 1 : 0, .x = 10 + 90 * k, .y = 122,
+                         .width = k == 2 ? 180 : 85});
   sk::set_dialog_item(items[17], sk::ItemCheck,
-                      {.caption = "Search of special k-vectors", .state = 1, .x = 10, .y = 138, .width = 100});
+                      {.caption = "Search of special k-vectors", .state = 1, .x = 10, .y = 138, .width = 150});
   sk::set_dialog_item(items[18], sk::ItemOk, {.x = 150, .y = 163});
   sk::set_dialog_item(items[19], sk::ItemCancel, {.x = 250, .y = 163});
   if (sk::dialog_box(items, "Input parameters for Propscan", {.width = 400, .height = 183, .font = lp::dialog_font}) !=

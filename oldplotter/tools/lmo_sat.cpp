@@ -137,14 +137,15 @@ void dialog_box_overlatt() {
   d.label(13, "IND:", 150, 54);
   const char* systems[3] = {"triclinic", "monoclinic", "orthorhombic"};
   for (int k = 0; k < 3; ++k) d.radio(14 + k, systems[k], k == 0, 180, 65 + 10 * k, 80);
-  d.label(17, "KVT:", 280, 54);
-  d.radio(18, "0: commensurate", true, 310, 65, 80);
-  d.radio(19, "1: incommensurate", false, 310, 75, 80);
+  d.label(17, "KVT:", 270, 54);
+  // Wider than the captions of the kit's font need at these places.
+  d.radio(18, "0: commensurate", true, 300, 65, 95);
+  d.radio(19, "1: incommensurate", false, 300, 75, 95);
   d.label(20, "* line_3: Cell parameters and wavelength:", 10, 107, 250);
   const char* names[6] = {"a (A):", "b (A):", "c (A):", "Alfa (\xC2\xB0):", "Beta (\xC2\xB0):", "Gamma (\xC2\xB0):"};
   for (int k = 0; k < 6; ++k)
     d.pair(21 + 2 * k, names[k], field(m.cell[k]), 20 + 100 * (k % 3), 118 + 11 * (k / 3), 70 + 100 * (k % 3));
-  d.pair(33, "wavelength (A):", field(m.wavelength), 20, 140, 70);
+  d.pair(33, "wavelength (A):", field(m.wavelength), 20, 140, 85);
   d.buttons(35, 150, 250, 165);
   if (!d.show(400, 185)) return;
 
@@ -184,21 +185,21 @@ void dialog_box_kvt_0() {
   dialog_items d(34);
   d.label(1, m.header_text, 10, 10, 300);
   d.label(2, "* line_5:", 10, 32);
-  d.pair(3, "i_Amax:", field(static_cast<float>(m.ia_max)), 20, 43, 50);
-  d.pair(5, "i_Bmax:", field(static_cast<float>(m.ib_max)), 100, 43, 130);
-  d.pair(7, "i_Cmax:", field(static_cast<float>(m.ic_max)), 180, 43, 210);
+  d.pair(3, "i_Amax:", field(static_cast<float>(m.ia_max)), 20, 43, 55);
+  d.pair(5, "i_Bmax:", field(static_cast<float>(m.ib_max)), 110, 43, 145);
+  d.pair(7, "i_Cmax:", field(static_cast<float>(m.ic_max)), 200, 43, 235);
   d.label(9, "* line_6:", 10, 65);
-  d.pair(10, "NTRIALS:", field(static_cast<float>(m.ntrials)), 20, 76, 55);
-  d.label(12, "CSYSTEM:", 105, 76);
+  d.pair(10, "NTRIALS:", field(static_cast<float>(m.ntrials)), 20, 76, 62);
+  d.label(12, "CSYSTEM:", 110, 76);
   const char* systems[7] = {"1: triclinic",   "2: monoclinic", "3: orthorhombic", "4: tetragonal",
                             "5: rhomboedric", "6: hexagonal",  "7: cubic"};
   for (int k = 0; k < 7; ++k) d.radio(13 + k, systems[k], k == 0, 145, 87 + 10 * k, 100);
   d.label(20, "* line_7:", 10, 179);
   const char* names[6] = {"delta_A:", "delta_B:", "delta_C:", "delta_Alfa:", "delta_Beta:", "delta_Gamma:"};
   for (int k = 0; k < 6; ++k)
-    d.pair(21 + 2 * k, names[k], field(m.delta[k]), 20 + 100 * (k % 3), 190 + 11 * (k / 3), 70 + 100 * (k % 3));
+    d.pair(21 + 2 * k, names[k], field(m.delta[k]), 20 + 105 * (k % 3), 190 + 11 * (k / 3), 78 + 105 * (k % 3));
   d.buttons(33, 100, 200, 226);
-  if (!d.show(350, 246)) return;
+  if (!d.show(370, 246)) return;
 
   for (const int item : {4, 6, 8, 11}) d.default_text(item, "1");
   for (const int item : {22, 24, 26, 28, 30, 32}) d.default_text(item, "0.0");
@@ -222,7 +223,7 @@ void dialog_box_kvt_1() {
   const char* lattices[5] = {"1. primitive lattice", "2. rhomboedral lattice on hexagonal indices",
                              "3. F-centered lattice", "4. I-centered lattice", "5. C-centered lattice"};
   for (int k = 0; k < 5; ++k) d.radio(4 + k, lattices[k], k == 0, 50, 54 + 10 * k, 160);
-  d.pair(9, "N_harmonic:", field(static_cast<float>(m.n_harmonic)), 225, 43, 275);
+  d.pair(9, "N_harmonic:", field(static_cast<float>(m.n_harmonic)), 225, 43, 280);
   d.label(11, "* line_6:", 10, 115);
   d.label(12, "IAXE:", 20, 126);
   const char* axes[3] = {"1. K // a*", "2. K // b*", "3. K // c*"};
@@ -235,16 +236,16 @@ void dialog_box_kvt_1() {
   const std::pair<const char*, float> limits[6] = {{"Kx_min:", m.kx_min}, {"Ky_min:", m.ky_min}, {"Kz_min:", m.kz_min},
                                                    {"Kx_max:", m.kx_max}, {"Ky_max:", m.ky_max}, {"Kz_max:", m.kz_max}};
   for (int k = 0; k < 6; ++k)
-    d.pair(24 + 2 * k, limits[k].first, field(limits[k].second), 20 + 80 * (k % 3), 188 + 11 * (k / 3),
-           50 + 80 * (k % 3));
+    d.pair(24 + 2 * k, limits[k].first, field(limits[k].second), 20 + 90 * (k % 3), 188 + 11 * (k / 3),
+           58 + 90 * (k % 3));
   d.label(36, "* line_8:", 10, 221);
   const char* divisions[3] = {"N_div_a:", "N_div_b:", "N_div_c:"};
   for (int k = 0; k < 3; ++k)
-    d.pair(37 + 2 * k, divisions[k], field(static_cast<float>(m.ndiv[k])), 20 + 80 * k, 232, 50 + 80 * k);
+    d.pair(37 + 2 * k, divisions[k], field(static_cast<float>(m.ndiv[k])), 20 + 90 * k, 232, 60 + 90 * k);
   d.label(43, "* line_9:", 10, 254);
-  d.pair(44, "R_admis:", field(m.r_admis), 20, 265, 50);
+  d.pair(44, "R_admis:", field(m.r_admis), 20, 265, 60);
   d.buttons(46, 100, 200, 290);
-  if (!d.show(350, 310)) return;
+  if (!d.show(360, 310)) return;
 
   for (const int item : {10, 25, 27, 29, 31, 33, 35, 38, 40, 42, 45}) d.default_text(item, "1");
   m.ilat = d.choice(4, 5, 1);

@@ -158,6 +158,19 @@ TEST_F(Background, LinearAndSplineInterpolationThroughThePoints) {
   }
 }
 
+TEST_F(Background, ANegativeBackgroundAddsNoVariance) {
+  lmo_file::full_sigma_store();
+  lp::sigma_arrays = true, lp::sigma_read(1) = 1;
+  for (int i = 1; i <= 3; ++i) lp::X(i, 1) = 10.0f * i, lp::Y(i, 1) = 5.0f, lp::sigma(i, 1) = 2.0f;
+  lp::nombre_de_points(1) = 3, lp::nb_patterns = 2, lmo_box0::current_pattern = 1;
+  lm::background_X = {10.0f, 30.0f}, lm::background_Y = {-10.0f, 6.0f}, lm::nb_background_points = 2;
+  sb::interpolate_background_points(1);
+  sb::data_moins_background();
+  EXPECT_FLOAT_EQ(lp::Y(1, 3), 15.0f);
+  EXPECT_FLOAT_EQ(lp::sigma(1, 3), 2.0f) << "the data's own error, not the root of a negative variance";
+  EXPECT_FLOAT_EQ(lp::sigma(3, 3), std::sqrt(4.0f + 6.0f));
+}
+
 TEST_F(Background, PointsPickedWithTheMouseAreSortedAndSubtracted) {
   Pattern();
   lumeo_commands::redraw_plot();
