@@ -3,10 +3,12 @@
 #include "lmo_cyc.h"
 #include "lmo_fout.h"
 #include "lmo_info.h"
+#include "lmo_kvec.h"
 #include "lmo_mic.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
 #include "lmo_plot.h"
+#include "lmo_sat.h"
 #include "lmo_seq_mic.h"
 #include "lmo_tools.h"
 #include "lumeo_commands.h"
@@ -68,5 +70,8 @@ int main(int argc, char** argv) {
   lmo_mic::install();
   lmo_cyc::install();
   lmo_seq_mic::install();
+  // The inputs of the superstructure and propagation-vector searches.
+  lmo_sat::install();
+  lmo_kvec::install();
   return lumeo_commands::lumeo_main(argc, argv);
 }

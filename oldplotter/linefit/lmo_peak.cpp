@@ -15,6 +15,7 @@
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
 #include "lmo_peakmoss_internal.h"
+#include "lmo_subg.h"
 #include "lumeo_commands.h"
 #include "lumeo_math.h"
 #include "lumeo_params.h"
@@ -312,14 +313,30 @@ int search_doublets(int npeaks) {
 
 static void publish_peaks(int npeaks);
 
+bool calculated_profile_shown() {
+  return lp::current_format >= 101 && lp::current_format <= 106 && lp::nb_patterns >= 3 &&
+         lp::nombre_de_points(3) > 0 && lp::nombre_de_points(3) <= lp::nombre_de_points(1);
+}
+
 void automatic_search() {
   position_pic.clear(), intensite_pic.clear(), background_pic.clear();
-  const int p = std::clamp(lmo_box0::current_pattern, 1, std::max(lp::nb_patterns, 1));
+  // On a calculated profile the search runs on the difference curve, raised to the level of the
+  // observed pattern's minimum; every value written out is lowered by that offset again.
+  const bool rietveld_mode = calculated_profile_shown();
+  const int p = rietveld_mode ? 3 : std::clamp(lmo_box0::current_pattern, 1, std::max(lp::nb_patterns, 1));
+  if (rietveld_mode) {
+    float lowest = lp::Y(1, 1);
+    for (int i = 2; i <= lp::nombre_de_points(1); ++i) lowest = std::min(lowest, lp::Y(i, 1));
+    // The shift the difference curve is drawn lowered by.
+    const float difference_shift = lp::Y(1, 1) - lp::Y(1, 2) - lp::Y(1, 3);
+    profile_offset = lowest + difference_shift;
+  }
+  const float offset = rietveld_mode ? profile_offset : 0.0f;
   const int n_all = lp::nombre_de_points(p);
   vec xdom(1, 0.0f), ydom(1, 0.0f);
   for (int i = 1; i <= n_all; ++i)
     if (lp::X(i, p) >= lmo_grad::x_axis_min && lp::X(i, p) <= lmo_grad::x_axis_max)
-      xdom.push_back(lp::X(i, p)), ydom.push_back(lp::Y(i, p));
+      xdom.push_back(lp::X(i, p)), ydom.push_back(lp::Y(i, p) + offset);
   const int m = static_cast<int>(xdom.size()) - 1;
   // The derivative windows of the search reach seven values of the fine grid.
   if (m < 4) {
@@ -357,7 +374,7 @@ void automatic_search() {
   std::vector<std::string> lines = {"! Data file: " + legend,
                                     format_line("(A,I4)", "! Format:    ", lp::data_file_features(p).format_number),
                                     "! position      background_value"};
-  for (int k = 1; k <= nbg; ++k) lines.push_back(format_line("(2F15.5)", background_X[k], background_Y[k]));
+  for (int k = 1; k <= nbg; ++k) lines.push_back(format_line("(2F15.5)", background_X[k], background_Y[k] - offset));
   if (!write_file("background.xy", lines)) {
     peak_list_on = background_mode = false;
     return;
@@ -372,7 +389,7 @@ void automatic_search() {
   int npeaks = new_recherche_de_pics(xi, yi, y1, y2i, nf, nbg);
   if (npeaks > 0) {
     bruit_de_fond_pic(npeaks, nbg);
-    npeaks = verif_intensite(xi, yi, nf, npeaks);
+    npeaks = rietveld_mode ? verif_intensite(xdom, ydom, m, npeaks) : verif_intensite(xi, yi, nf, npeaks);
     if (lmo_box::peaks_search_type != 1) npeaks = search_doublets(npeaks);
   }
   if (npeaks == 0) {
@@ -382,6 +399,7 @@ void automatic_search() {
     peak_list_count = 0;
     return;
   }
+  for (int k = 1; k <= npeaks; ++k) intensite_pic[k] -= offset, background_pic[k] -= offset;
   lines = {"! " + legend, "! peak_position   peak_intensity   background"};
   for (int k = 1; k <= npeaks; ++k)
     lines.push_back(format_line("(3F15.5)", position_pic[k], intensite_pic[k], background_pic[k]));
@@ -393,6 +411,7 @@ void automatic_search() {
             {.color = 32768, .marker = 1, .size = 0.0f, .style = 4});
   write_peaks_window(npeaks);
   publish_peaks(npeaks);
+  peaks_on_profile = rietveld_mode;
   message(format_line("(I3,A)", npeaks, " peaks have been found"), "Lumeo message: Automatic peaks search results:");
   if (npeaks > 100) {
     message("! Number of peaks is greater than 100: automatic fit will not be allowed !", "Lumeo Warning !");
@@ -415,17 +434,38 @@ static void publish_peaks(int npeaks) {
   lmo_mous::nb_peaks = npeaks;
 }
 
+namespace {
+
+// The thresholds asked, the curve of an earlier search (after the first curves) removed, then the
+// search in peak mode and the plot redrawn when it found peaks.
+void peak_search_command(int first_curves) {
+  lp::ok = false;
+  lmo_box::dialog_box_peak_thresholds();
+  if (!lp::ok) return;
+  if (peak_list_on || background_mode) lp::nb_patterns = std::max(lp::nb_patterns - 1, first_curves);
+  peak_list_on = true, background_mode = false;
+  automatic_search();
+  if (peak_list_on) lumeo_commands::redraw_plot();
+}
+
+}  // namespace
+
 void install() {
+  lmo_subg::install();
   lumeo_commands::installed_commands[401] = [] {
     pm::log_line("> Automatic peak search procedure:");
     if (lmo_box0::n_patterns_shown != 1) return;
-    lp::ok = false;
-    lmo_box::dialog_box_peak_thresholds();
-    if (!lp::ok) return;
-    if (peak_list_on || background_mode) lp::nb_patterns = std::max(lp::nb_patterns - 1, 1);
-    peak_list_on = true, background_mode = false;
-    automatic_search();
-    if (peak_list_on) lumeo_commands::redraw_plot();
+    peak_search_command(1);
+  };
+  lumeo_commands::installed_commands[402] = [] {
+    pm::log_line("> Automatic satellite  search procedure:");
+    if (!calculated_profile_shown()) {
+      message("! The satellite search works on a calculated profile (.PRF file): none is shown !",
+              "Lumeo message: Automatic peaks search procedure:");
+      return;
+    }
+    // The peak curve of an earlier search follows the four curves of the profile.
+    peak_search_command(4);
   };
   lumeo_commands::installed_commands[405] = [] {
     pm::log_line("> Automatic search for background points:");
@@ -433,7 +473,7 @@ void install() {
     lmo_box::dialog_box_background_threshold();
     if (!lp::ok) return;
     if (peak_list_on || background_mode) lp::nb_patterns = std::max(lp::nb_patterns - 1, 1);
-    peak_list_on = false, background_mode = true;
+    peak_list_on = false, background_mode = true, lmo_subg::automatic_background = true;
     automatic_search();
     lumeo_commands::redraw_plot();
   };

@@ -24,6 +24,11 @@ inline int peak_list_count = 0;
 inline bool peak_list_on = false, background_mode = false;
 // Half the mean point spacing of the last searched window (the fine grid's step).
 inline float data_step = 0.0f;
+// What the search on a calculated profile (the difference curve raised to the observed minimum)
+// lowered its intensities and backgrounds by again.
+inline float profile_offset = 0.0f;
+// The last peak list was found on a calculated profile.
+inline bool peaks_on_profile = false;
 // The windows of the lists.
 inline int peaks_window = 0, background_window = 0;
 
@@ -32,8 +37,12 @@ inline std::vector<float> background_X, background_Y;
 
 // ---------------------------------------------------------------- routines
 
-// The search on the pattern shown, in peak mode or in background mode (background_mode).
+// The search on the pattern shown, in peak mode or in background mode (background_mode); on a
+// calculated profile it searches the difference curve.
 void automatic_search();
+
+// A calculated profile is shown: observed, calculated and difference curves.
+bool calculated_profile_shown();
 
 // The background points of the n points (x, y) with the smoothed first derivative d1 (nd values)
 // on the fine grid, in nbg segments; returns how many were found (with a message below 2).
@@ -55,7 +64,8 @@ int verif_intensite(const std::vector<float>& x, const std::vector<float>& y, in
 // Drops the Kalpha2 companions of the tube chosen; returns how many peaks stay.
 int search_doublets(int npeaks);
 
-// The commands of the automatic peak search and of the automatic background search.
+// The commands of the automatic peak, satellite and background searches, and of the background
+// points and their subtraction.
 void install();
 
 }  // namespace lmo_peak

@@ -357,7 +357,8 @@ int modification_menus() {
   set_states({{401, 409}, {411, 416}}, enabled);
   set_popup("Save &as ...", enabled);
   set_state(401, lp::nb_patterns == 1 ? enabled : greyed);
-  set_state(402, greyed);
+  // The satellite search runs on the difference curve of a calculated profile.
+  set_state(402, lp::nb_patterns >= 3 && lp::current_format >= 101 && lp::current_format <= 106 ? enabled : greyed);
   set_states({{417, 419}}, greyed);
   set_state(501, enabled);
   if (lp::X_space == 1) set_states({{502, 507}}, enabled);
