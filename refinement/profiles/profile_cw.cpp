@@ -620,10 +620,11 @@ void Point_Profile_Cw(int i, int p, float x) {
   int row_family = -1, row_phase = 0, row_variant = -1;
   float* formed = pa::Formed_Row(i, p);
   const std::size_t setups = point_setups.size();
-  for (int n = first; n <= last; ++n) {
-    const int r = pa::Ring_Slot(n);
+  // The ring slots of first..last follow each other round the ring.
+  const int ring = pa::Ring_Length > 0 ? pa::Ring_Length : run_dimensions::MaxOVERL;
+  Point_Setup made;
+  for (int n = first, r = pa::Ring_Slot(first); n <= last; ++n, r = r == ring ? 1 : r + 1) {
     const float H = fwhm[n], tt = position[n];
-    Point_Setup made;
     const Point_Setup* s = static_cast<std::size_t>(r) < setups ? &point_setups[static_cast<std::size_t>(r)] : nullptr;
     if (s == nullptr || s->n != n || s->H != H || s->tt != tt) made = make_point_setup(n, p, r), s = &made;
     const int phase = s->phase, code = s->code;
@@ -704,7 +705,7 @@ void Point_Profile_Cw(int i, int p, float x) {
       cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
     const float* row = pa::Dersto_Row(r);
     pi_::Add_Reflection_Terms(n, row, w, factor, cls, nfree);
-    pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
+    if (g != 0) pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
   }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
 }
