@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -110,6 +111,22 @@ float momentum_transfer(int p, float x) {
   }
 }
 
+// v[i] = 0 where v[i] < 0 or v[i] > top, for i < n: four at a time, since
+// the store reaches far beyond the points (a NaN is kept, as by the test).
+void clear_outside(float* v, int n, float top) {
+  using float4 = float __attribute__((vector_size(16)));
+  const float4 high = {top, top, top, top}, zero = {0.0f, 0.0f, 0.0f, 0.0f};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    float4 x;
+    std::memcpy(&x, v + i, sizeof x);
+    x = (x < zero) | (x > high) ? zero : x;
+    std::memcpy(v + i, &x, sizeof x);
+  }
+  for (; i < n; ++i)
+    if (v[i] < 0.0f || v[i] > top) v[i] = 0.0f;
+}
+
 void polynomial(int p, bool debye) {
   const Pattern_Type& pat = Patterns(p);
   // The coefficients, read once for the pattern's points.
@@ -175,8 +192,7 @@ void Compute_Background(int p) {
     const int stored = BK.extent(1);
     const float top = pat.Yobs_Max;
     float* bk = &BK(1, p);
-    for (int i = 0; i < stored; ++i)
-      if (bk[i] < 0.0f || bk[i] > top) bk[i] = 0.0f;
+    clear_outside(bk, stored, top);
   }
 }
 
