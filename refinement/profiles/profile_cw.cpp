@@ -127,6 +127,7 @@ struct Point_Setup {
   float H = 0, tt = 0, Hr = 0, scale = 0, tan_t = 0, tan_2t = 0;
   Shape_Terms shape;
   float HG = 0, hss = 0, xi = 0;  // the Thompson-Cox-Hastings factors' inputs (profile 7)
+  float c_a = 0, c_b = 0;         // the asymmetry's coefficients (Asymmetry_Factor_Of)
 };
 std::vector<Point_Setup> point_setups;
 
@@ -142,6 +143,8 @@ Point_Setup make_point_setup(int n, int p, int r) {
   s.tan_t = wa::TANN(r), s.tan_2t = wa::TANN2(r);
   if (plain_shape(s.code)) s.shape = shape_terms(n, p, P, s.code, s.H, s.tt);
   if (s.code == 7) s.HG = wa::HALFG(n, p), s.hss = wa::HSS(r), s.xi = P(sl::LorStr);
+  if (s.tt <= cm::Patterns(p).AsyLim)
+    s.c_a = P(14) / s.tan_t + P(36) / s.tan_2t, s.c_b = P(35) / s.tan_t + P(37) / s.tan_2t;
   return s;
 }
 
@@ -660,7 +663,7 @@ void Point_Profile_Cw(int i, int p, float x) {
     const float tan_t = s->tan_t;
     if (code == 4) set_triple_peaks(p, phase, tan_t), eta = pa::ETA(phase, p);
     pi_::Asymmetry a;
-    if (cp.below_asylim) a = pi_::Asymmetry_Factor(phase, p, cp.delta, H, tan_t, s->tan_2t);
+    if (cp.below_asylim) a = pi_::Asymmetry_Factor_Of(cp.delta, H, s->c_a, s->c_b);
     // The pseudo-Voigt's Gaussian term serves its value, slope and eta factor.
     float gauss = 0.0f, y = 0.0f;
     if (code == 5) {
