@@ -128,6 +128,7 @@ struct Point_Setup {
   Shape_Terms shape;
   float HG = 0, hss = 0, xi = 0;  // the Thompson-Cox-Hastings factors' inputs (profile 7)
   float c_a = 0, c_b = 0;         // the asymmetry's coefficients (Asymmetry_Factor_Of)
+  pa::Peak_Ring_Type peak;        // its peak in the ring
 };
 std::vector<Point_Setup> point_setups;
 
@@ -141,6 +142,7 @@ Point_Setup make_point_setup(int n, int p, int r) {
   s.Hr = s.code == 11 ? wa::HALFL(n, p) : s.H;
   s.scale = P(sl::Scale);
   s.tan_t = wa::TANN(r), s.tan_2t = wa::TANN2(r);
+  s.peak = pa::Peak_Ring(r);
   if (plain_shape(s.code)) s.shape = shape_terms(n, p, P, s.code, s.H, s.tt);
   if (s.code == 7) s.HG = wa::HALFG(n, p), s.hss = wa::HSS(r), s.xi = P(sl::LorStr);
   if (s.tt <= cm::Patterns(p).AsyLim)
@@ -633,7 +635,7 @@ void Point_Profile_Cw(int i, int p, float x) {
     const int phase = s->phase, code = s->code;
     cp.phase = phase;
     const int g = special[n] ? icod[n] : 0;
-    const pa::Peak_Ring_Type& peak = pa::Peak_Ring(r);
+    const pa::Peak_Ring_Type& peak = s->peak;
     const float delta = x - peak.x_peak;
     // The point's side of the peak gives the width (the right half of profile 11).
     const float Hr = s->Hr;
