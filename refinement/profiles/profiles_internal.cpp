@@ -26,6 +26,7 @@ struct Table {
 struct Exceptions {
   std::vector<int> start;        // n_variants + 1 offsets into k
   std::vector<int> k;
+  std::vector<std::uint8_t> c;   // the class of each, as in the table row
 };
 Exceptions exceptions[n_families][run_dimensions::NPHT][run_dimensions::Max_Patterns];
 Table tables[n_families][run_dimensions::NPHT][run_dimensions::Max_Patterns];
@@ -250,10 +251,13 @@ const std::uint8_t* Class_Row(Family f, int phase, int p, int variant) {
     Exceptions& ex = exceptions[f][phase - 1][p - 1];
     ex.start.assign(n_variants + 1, 0);
     ex.k.clear();
+    ex.c.clear();
     for (int v = 0; v < n_variants; ++v) {
       ex.start[v] = static_cast<int>(ex.k.size());
-      for (int k = 0; k < nfree; ++k)
-        if (table.cls[static_cast<std::size_t>(v) * nfree + k] != profile_classes::one) ex.k.push_back(k);
+      for (int k = 0; k < nfree; ++k) {
+        const std::uint8_t c = table.cls[static_cast<std::size_t>(v) * nfree + k];
+        if (c != profile_classes::one) ex.k.push_back(k), ex.c.push_back(c);
+      }
     }
     ex.start[n_variants] = static_cast<int>(ex.k.size());
     table.stamp = pass_stamp[p];
@@ -288,11 +292,12 @@ void Add_Classified(const float* row, float w, const float* factor, const std::u
     return;
   }
   const int* ks = ex->k.data();
+  const std::uint8_t* cs = ex->c.data();
   const int e0 = ex->start[static_cast<std::size_t>(last_variant)];
   const int e1 = ex->start[static_cast<std::size_t>(last_variant) + 1];
   for (int e = e0; e < e1; ++e) {
     const int k = ks[e];
-    d[k] += row[k] * w * (factor[cls[k]] - 1.0f);
+    d[k] += row[k] * w * (factor[cs[e]] - 1.0f);
   }
 }
 
