@@ -21,6 +21,21 @@
 
 namespace sl = profile_slots;
 
+namespace {
+
+// Fa/A and Fb/A: without the divisions when A is 1 (no asymmetry at the
+// point), where they give Fa and Fb as they are.
+void set_asymmetry_factors(const profiles_internal::Asymmetry& a, float* f) {
+  namespace pc = profile_classes;
+  if (a.A == 1.0f) {
+    f[pc::fa] = a.Fa, f[pc::fb] = a.Fb;
+  } else {
+    f[pc::fa] = a.Fa / a.A, f[pc::fb] = a.Fb / a.A;
+  }
+}
+
+}  // namespace
+
 namespace profile_calculation {
 
 namespace {
@@ -50,8 +65,7 @@ void generic_factors(int p, int code, float y, float W, float x2, float cN, bool
   f[pc::dh] = (2.0f * s * x2 - cN) / (2.0f * W2) + (left_width ? a.dlnA_dH / (2.0f * H) : 0.0f);
   f[pc::dz] = 2.0f * s * delta / W2 + a.dlnA_dpos;
   f[pc::dc] = 0.5f * f[pc::dz];
-  f[pc::fa] = a.Fa / a.A;
-  f[pc::fb] = a.Fb / a.A;
+  set_asymmetry_factors(a, f);
   switch (code) {
     case 5:
       f[pc::shape] = peak_shapes::Pv_Deta_Of(x2, gauss) / (H * y);
@@ -231,9 +245,13 @@ bool tch_factors_of(float y, const Asymmetry& a, float cell_factor, const pa::Pe
   f[pc::xi7] = (xi - 1.0f) * hss * DG * tan_theta + DL;
   f[pc::sl] = cp.dydsl * inv_y;
   f[pc::dll] = cp.dyddl * inv_y;
-  const float inv_A = 1.0f / a.A;
-  f[pc::fa] = a.Fa * inv_A;
-  f[pc::fb] = a.Fb * inv_A;
+  if (a.A == 1.0f) {
+    f[pc::fa] = a.Fa, f[pc::fb] = a.Fb;  // the same as by 1/A
+  } else {
+    const float inv_A = 1.0f / a.A;
+    f[pc::fa] = a.Fa * inv_A;
+    f[pc::fb] = a.Fb * inv_A;
+  }
   return true;
 }
 
@@ -256,8 +274,7 @@ bool Axial_Pv_Factors(int p, float y, const Asymmetry& a, float* f) {
   f[pc::dc] = 0.5f * f[pc::dz];
   f[pc::sl] = cp.dydsl / y;
   f[pc::dll] = cp.dyddl / y;
-  f[pc::fa] = a.Fa / a.A;
-  f[pc::fb] = a.Fb / a.A;
+  set_asymmetry_factors(a, f);
   return true;
 }
 
