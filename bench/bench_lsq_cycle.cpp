@@ -217,15 +217,25 @@ int main(int argc, char** argv) {
                         {"large", 25.0f, 15.0f, 20.0f, 108, 460, 5.0f, 125.0f, 0.0008f, 1.5f}};
   for (const Case& c : cases) {
     if (!only.empty() && only != c.name) continue;
-    Times best;
+    Times best, steady;
     int npts = 0;
+    // The first cycle of a fresh set-up, and the cycles after it (those of a
+    // refinement's later cycles, the work arrays made and warm) on the small case.
+    const int later = std::string(c.name) == "small" ? 5 : 0;
     for (int r = 0; r < 3; ++r) {
       npts = build(c);
       const Times t = one_cycle();
       best.cpu = std::min(best.cpu, t.cpu), best.wall = std::min(best.wall, t.wall);
+      for (int k = 0; k < later; ++k) {
+        const Times u = one_cycle();
+        steady.cpu = std::min(steady.cpu, u.cpu), steady.wall = std::min(steady.wall, u.wall);
+      }
     }
     std::printf("one cycle, %s: %d points, %d reflections, %d parameters: %.2f ms of CPU, %.2f ms wall (best of 3)\n",
                 c.name, npts, cm::Phase_Patterns(1, 1).Nref, npar, best.cpu, best.wall);
+    if (later > 0)
+      std::printf("later cycles, %s: %.2f ms of CPU, %.2f ms wall (best of %d)\n", c.name, steady.cpu, steady.wall,
+                  3 * later);
   }
   runtime_units::close_all_units();
   wa::Deallocate_Work_Arrays();

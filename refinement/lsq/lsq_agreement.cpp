@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "control_model.h"
 #include "latx_math_general.h"
@@ -127,20 +129,36 @@ void conventional_statistics(Point_Set_Statistics& s) {
 
 }  // namespace
 
-bool In_Excluded_Region(int p, int i) {
-  const auto& pat = Patterns(p);
-  for (int j = 1; j <= pat.Nex; ++j)
-    if (i >= point_index(p, pat.Excl_Low(j)) && i <= point_index(p, pat.Excl_High(j))) return true;
-  return false;
-}
+namespace {
+
+// The point ranges of the excluded regions of a pattern, found once for a
+// pass over its points.
+struct Excluded_Points {
+  std::vector<std::pair<int, int>> ranges;
+  explicit Excluded_Points(int p) {
+    const auto& pat = Patterns(p);
+    for (int j = 1; j <= pat.Nex; ++j)
+      ranges.emplace_back(point_index(p, pat.Excl_Low(j)), point_index(p, pat.Excl_High(j)));
+  }
+  bool contains(int i) const {
+    for (const auto& [low, high] : ranges)
+      if (i >= low && i <= high) return true;
+    return false;
+  }
+};
+
+}  // namespace
+
+bool In_Excluded_Region(int p, int i) { return Excluded_Points(p).contains(i); }
 
 void Agreement_Sums(int p, int cycle, int final_code) {
   const int npts = Patterns(p).NPTS;
   Point_Terms all, outside;
   float d_prev = 0.0f;
   int k = 0;
+  const Excluded_Points excluded(p);
   for (int i = 1; i <= npts; ++i) {
-    if (In_Excluded_Region(p, i)) continue;
+    if (excluded.contains(i)) continue;
     ++k;
     const float yo = Y(i, p), yb = background(i, p), var = VAR(i, p);
     const float yc = yb + YC(i, p), D = yo - yc, d = D / std::sqrt(var), ynet = yo - yb;
@@ -178,8 +196,9 @@ float Berar_Factor(int p) {
   const int npts = Patterns(p).NPTS;
   float prev = 0.0f, prev_var = 1.0f, H = 0.0f, S = 0.0f;
   bool in_run = false;
+  const Excluded_Points excluded(p);
   for (int i = 2; i <= npts; ++i) {
-    if (!bragg_point(i, p) || In_Excluded_Region(p, i)) continue;
+    if (!bragg_point(i, p) || excluded.contains(i)) continue;
     const float D = Y(i, p) - background(i, p) - YC(i, p), V = VAR(i, p);
     if (prev * D > 0.0f) {
       if (!in_run) {

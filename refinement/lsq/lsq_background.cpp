@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -110,24 +111,45 @@ float momentum_transfer(int p, float x) {
   }
 }
 
+// v[i] = 0 where v[i] < 0 or v[i] > top, for i < n: four at a time, since
+// the store reaches far beyond the points (a NaN is kept, as by the test).
+void clear_outside(float* v, int n, float top) {
+  using float4 = float __attribute__((vector_size(16)));
+  const float4 high = {top, top, top, top}, zero = {0.0f, 0.0f, 0.0f, 0.0f};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    float4 x;
+    std::memcpy(&x, v + i, sizeof x);
+    x = (x < zero) | (x > high) ? zero : x;
+    std::memcpy(v + i, &x, sizeof x);
+  }
+  for (; i < n; ++i)
+    if (v[i] < 0.0f || v[i] > top) v[i] = 0.0f;
+}
+
 void polynomial(int p, bool debye) {
   const Pattern_Type& pat = Patterns(p);
-  auto B = [&](int j) { return coefficient(pat, j); };
+  // The coefficients, read once for the pattern's points.
+  float c[24];
+  for (int j = 0; j < 24; ++j) c[j] = coefficient(pat, j);
+  auto B = [&c](int j) { return c[j]; };
+  const float* txv = &TXV(1, p) - 1;
+  float* bk = &BK(1, p) - 1;
   for (int i = 1; i <= pat.NPTS; ++i) {
-    const float x = std::max(TXV(i, p), 0.1f);
+    const float x = std::max(txv[i], 0.1f);
     const float t = x / pat.Bkpos - 1.0f, t2 = t * t, t4 = t2 * t2;
     float b = B(0) + B(1) * t + B(2) * t2 + B(3) * t2 * t +
               t4 * (B(4) + B(5) * t + B(6) * t2 + B(7) * t2 * t + B(8) * t4) + B(9) / x + B(10) / (x * x) +
               B(11) / (x * x * x);
     if (debye) {
-      const float q = momentum_transfer(p, TXV(i, p));
+      const float q = momentum_transfer(p, txv[i]);
       if (q > 0.0f)
         for (int j = 1; j <= 6; ++j) {
           const float qr = q * B(17 + j);
           if (qr != 0.0f) b += B(11 + j) * std::sin(qr) / qr;
         }
     }
-    BK(i, p) = b;
+    bk[i] = b;
   }
 }
 
@@ -168,8 +190,9 @@ void Compute_Background(int p) {
   if ((pat.Patt_More == 2 || pat.Patt_More == 3) && pat.N_Add_Back >= 1) user_profiles(p);
   if (std::abs(pat.Job) <= 1) {
     const int stored = BK.extent(1);
-    for (int i = 1; i <= stored; ++i)
-      if (BK(i, p) < 0.0f || BK(i, p) > pat.Yobs_Max) BK(i, p) = 0.0f;
+    const float top = pat.Yobs_Max;
+    float* bk = &BK(1, p);
+    clear_outside(bk, stored, top);
   }
 }
 

@@ -37,6 +37,11 @@ void Pearson_VII_Norm(int pattern);
 inline float Pv_Value(float eta, float x);
 inline float Pv_Dx(float eta, float x);
 inline float Pv_Deta(float x);
+// The same of the Gaussian term e = Exp_Tail(-Four_Ln2 x) formed once: the
+// values are those of the three above.
+inline float Pv_Value_Of(float eta, float x, float e);
+inline float Pv_Dx_Of(float eta, float x, float e);
+inline float Pv_Deta_Of(float x, float e);
 float Pv_Value_Plain(float eta, float x);
 float Pv_Deta_Plain(float x);
 
@@ -65,14 +70,17 @@ float Covariance6_Sigma(const float C[6][6], const float v[6], float s);
 // exp(a), taken as 0 below -104 without the library's underflow path: expf
 // gives 0 there too, by a path that costs more than the profile point itself.
 inline float Exp_Tail(float a) { return a < -104.0f ? 0.0f : std::exp(a); }
-inline float Pv_Value(float eta, float x) {
-  return (1.0f - eta) * Pv_Gauss_Norm * Exp_Tail(-Four_Ln2 * x) + eta * Pv_Lorentz_Norm / (1.0f + 4.0f * x);
+inline float Pv_Value_Of(float eta, float x, float e) {
+  return (1.0f - eta) * Pv_Gauss_Norm * e + eta * Pv_Lorentz_Norm / (1.0f + 4.0f * x);
 }
-inline float Pv_Dx(float eta, float x) {
+inline float Pv_Dx_Of(float eta, float x, float e) {
   const float f = 1.0f + 4.0f * x;
-  return eta * 2.546479f / (f * f) + (1.0f - eta) * 2.6046731f * Exp_Tail(-Four_Ln2 * x);
+  return eta * 2.546479f / (f * f) + (1.0f - eta) * 2.6046731f * e;
 }
-inline float Pv_Deta(float x) { return Pv_Lorentz_Norm / (1.0f + 4.0f * x) - Pv_Gauss_Norm * Exp_Tail(-Four_Ln2 * x); }
+inline float Pv_Deta_Of(float x, float e) { return Pv_Lorentz_Norm / (1.0f + 4.0f * x) - Pv_Gauss_Norm * e; }
+inline float Pv_Value(float eta, float x) { return Pv_Value_Of(eta, x, Exp_Tail(-Four_Ln2 * x)); }
+inline float Pv_Dx(float eta, float x) { return Pv_Dx_Of(eta, x, Exp_Tail(-Four_Ln2 * x)); }
+inline float Pv_Deta(float x) { return Pv_Deta_Of(x, Exp_Tail(-Four_Ln2 * x)); }
 
 }  // namespace peak_shapes
 

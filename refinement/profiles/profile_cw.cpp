@@ -2,9 +2,11 @@
 // stored derivative factors; the point sum with the derivative classes.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "crystal_structure_factors.h"
 #include "latx_math_general.h"
+#include "latx_powderprofiles_finger.h"
 #include "magnetic_structure_factors.h"
 #include "microstructure.h"
 #include "modulated_structure_factors.h"
@@ -18,6 +20,21 @@
 #include "runtime_io.h"
 
 namespace sl = profile_slots;
+
+namespace {
+
+// Fa/A and Fb/A: without the divisions when A is 1 (no asymmetry at the
+// point), where they give Fa and Fb as they are.
+void set_asymmetry_factors(const profiles_internal::Asymmetry& a, float* f) {
+  namespace pc = profile_classes;
+  if (a.A == 1.0f) {
+    f[pc::fa] = a.Fa, f[pc::fb] = a.Fb;
+  } else {
+    f[pc::fa] = a.Fa / a.A, f[pc::fb] = a.Fb / a.A;
+  }
+}
+
+}  // namespace
 
 namespace profile_calculation {
 
@@ -42,18 +59,16 @@ void clamp_line(const char* text, float position, int phase, const char* tail) {
 
 // The derivative factors of the profile codes of the generic family.
 void generic_factors(int p, int code, float y, float W, float x2, float cN, bool left_width, float H,
-                     const pi_::Asymmetry& a, float tan_theta, float N, float Hs, float* f) {
+                     const pi_::Asymmetry& a, float tan_theta, float N, float Hs, float eta, float gauss, float* f) {
   const pa::Current_Peak_Type& cp = pa::Current_Peak;
   const float s = cp.dlnf, delta = cp.delta, W2 = W * W;
   f[pc::dh] = (2.0f * s * x2 - cN) / (2.0f * W2) + (left_width ? a.dlnA_dH / (2.0f * H) : 0.0f);
   f[pc::dz] = 2.0f * s * delta / W2 + a.dlnA_dpos;
   f[pc::dc] = 0.5f * f[pc::dz];
-  f[pc::fa] = a.Fa / a.A;
-  f[pc::fb] = a.Fb / a.A;
-  const float eta = pa::ETA(cp.phase, p);
+  set_asymmetry_factors(a, f);
   switch (code) {
     case 5:
-      f[pc::shape] = peak_shapes::Pv_Deta(x2) / (H * y);
+      f[pc::shape] = peak_shapes::Pv_Deta_Of(x2, gauss) / (H * y);
       break;
     case 11:
       f[pc::shape] = (peak_shapes::Pv_Deta_Plain(x2) / y - 0.2531646f * Hs) / N;
@@ -85,18 +100,74 @@ void generic_factors(int p, int code, float y, float W, float x2, float cN, bool
 // constants, in ETA (the right half's mixing of profile 11 in ETAR), and the
 // axial-divergence terms of profiles 7 and 12. H and tt are the reflection's
 // FWHM and position REFS(n, 1) and REFS(n, 2).
+bool plain_shape(int code) { return code == 5 || code == 7 || code == 12; }
+
+// The shape parameters of the pseudo-Voigt (5) and axial-divergence (7, 12)
+// profiles: eta and S/L, D/L; fixed for a reflection in a pass.
+struct Shape_Terms {
+  float eta = 0, sl = 0, dl = 0;
+};
+Shape_Terms shape_terms(int n, int p, const latx::barray1<float>& P, int code, float H, float tt) {
+  Shape_Terms s;
+  if (code == 5 || code == 12) s.eta = P(sl::EtaPV) + P(sl::X) * tt + P(sl::LorStr) * H;
+  if (code == 7) s.eta = wa::GAM(n, p);
+  if (code == 7 || code == 12) s.sl = wa::SL_I(n, p) + P(sl::SL_asym), s.dl = wa::DL_I(n, p) + P(sl::DL_asym);
+  return s;
+}
+
 void set_point_shape(int n, int p, int phase, int code, float H, float tt) {
   pa::Current_Peak_Type& cp = pa::Current_Peak;
   const latx::barray1<float>& P = cm::Phase_Patterns(phase, p).Prof_Par;
   float& eta = pa::ETA(phase, p);
-  if (code == 5 || code == 11 || code == 12) eta = P(sl::EtaPV) + P(sl::X) * tt + P(sl::LorStr) * H;
+  if (plain_shape(code)) {
+    const Shape_Terms s = shape_terms(n, p, P, code, H, tt);
+    eta = s.eta;
+    if (code != 5) cp.sl = s.sl, cp.dl = s.dl;
+    return;
+  }
+  if (code == 11) eta = P(sl::EtaPV) + P(sl::X) * tt + P(sl::LorStr) * H;
   if (code == 11) pa::ETAR(phase, p) = P(sl::X_Rght) * tt + P(sl::EtaRght0);
   if (code == 6) {
     eta = P(sl::EtaPV) + 100.0f * P(sl::X) / tt + 1.0e4f * P(sl::Y) / (tt * tt);
     peak_shapes::Pearson_VII_Norm(p);
   }
-  if (code == 7) eta = wa::GAM(n, p);
-  if (code == 7 || code == 12) cp.sl = wa::SL_I(n, p) + P(sl::SL_asym), cp.dl = wa::DL_I(n, p) + P(sl::DL_asym);
+}
+
+// What the point loop reads of a reflection besides its columns, fixed for
+// the pass: formed with its peak in the ring, by ring slot. The loop takes an
+// entry only for the reflection, width and position it was formed with.
+struct Point_Setup {
+  int n = 0, phase = 0, code = -1;
+  float H = 0, tt = 0, Hr = 0, scale = 0, tan_t = 0, tan_2t = 0;
+  Shape_Terms shape;
+  float HG = 0, hss = 0, xi = 0;  // the Thompson-Cox-Hastings factors' inputs (profile 7)
+  float c_a = 0, c_b = 0;         // the asymmetry's coefficients (Asymmetry_Factor_Of)
+  pa::Peak_Ring_Type peak;        // its peak in the ring
+};
+std::vector<Point_Setup> point_setups;
+
+Point_Setup make_point_setup(int n, int p, int r) {
+  Point_Setup s;
+  s.n = n, s.phase = pa::Reflection_Phase(wa::IREFS(n, p));
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(s.phase, p);
+  const latx::barray1<float>& P = kp.Prof_Par;
+  s.code = kp.Npr;
+  s.H = wa::REFS(n, 1, p), s.tt = wa::REFS(n, 2, p);
+  s.Hr = s.code == 11 ? wa::HALFL(n, p) : s.H;
+  s.scale = P(sl::Scale);
+  s.tan_t = wa::TANN(r), s.tan_2t = wa::TANN2(r);
+  s.peak = pa::Peak_Ring(r);
+  if (plain_shape(s.code)) s.shape = shape_terms(n, p, P, s.code, s.H, s.tt);
+  if (s.code == 7) s.HG = wa::HALFG(n, p), s.hss = wa::HSS(r), s.xi = P(sl::LorStr);
+  if (s.tt <= cm::Patterns(p).AsyLim)
+    s.c_a = P(14) / s.tan_t + P(36) / s.tan_2t, s.c_b = P(35) / s.tan_t + P(37) / s.tan_2t;
+  return s;
+}
+
+void store_point_setup(int n, int p) {
+  const int r = pa::Ring_Slot(n);
+  if (point_setups.size() <= static_cast<std::size_t>(r)) point_setups.resize(static_cast<std::size_t>(r) + 1);
+  point_setups[static_cast<std::size_t>(r)] = make_point_setup(n, p, r);
 }
 
 // The side peaks of profile 4 for a reflection of tangent tan_t.
@@ -150,17 +221,20 @@ void Store_Peak_Ring(int n, int p, int phase, int r, bool with_phase, bool tch) 
   pa::Record_Formed_Position(n, p, ring.x_peak);
 }
 
-bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_factor, const pa::Peak_Ring_Type& t,
-                 float* f) {
+namespace {
+
+// The factors of Tch_Factors from the reflection's HG, sqrt|strain| hss,
+// Lorentzian strain mixing xi and tangent.
+bool tch_factors_of(float y, const Asymmetry& a, float cell_factor, const pa::Peak_Ring_Type& t, float HG, float hss,
+                    float xi, float tan_theta, float* f) {
   const pa::Current_Peak_Type& cp = pa::Current_Peak;
   if (y * a.A <= 1.0e-10f) return false;
-  const float HG = wa::HALFG(n, p), inv_y = 1.0f / y;
+  const float inv_y = 1.0f / y;
   const float dHG = t.dH_dHG, dHL = t.dH_dHL, deG = t.deta_dHG, deL = t.deta_dHL;
   const float DG = HG > 0.0f ? ((cp.dydh * dHG + cp.dyde * deG) * inv_y + a.dlnA_dH * dHG) / HG : 0.0f;
   const float DL = (cp.dydh * dHL + cp.dyde * deL) * inv_y + a.dlnA_dH * dHL;
-  const float hss = wa::HSS(r), DS = hss > 0.0f ? DL / hss : 0.0f;
+  const float DS = hss > 0.0f ? DL / hss : 0.0f;
   const float DP = cp.dydt * inv_y + a.dlnA_dpos;
-  const float xi = cm::Phase_Patterns(cp.phase, p).Prof_Par(sl::LorStr), tan_theta = wa::TANN(r);
   f[pc::dg2] = 0.5f * DG;
   f[pc::strain7] = xi * DS + DG * tan_theta * (1.0f - xi) * (1.0f - xi);
   f[pc::dg] = 0.5f * DG;
@@ -171,10 +245,23 @@ bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_fa
   f[pc::xi7] = (xi - 1.0f) * hss * DG * tan_theta + DL;
   f[pc::sl] = cp.dydsl * inv_y;
   f[pc::dll] = cp.dyddl * inv_y;
-  const float inv_A = 1.0f / a.A;
-  f[pc::fa] = a.Fa * inv_A;
-  f[pc::fb] = a.Fb * inv_A;
+  if (a.A == 1.0f) {
+    f[pc::fa] = a.Fa, f[pc::fb] = a.Fb;  // the same as by 1/A
+  } else {
+    const float inv_A = 1.0f / a.A;
+    f[pc::fa] = a.Fa * inv_A;
+    f[pc::fb] = a.Fb * inv_A;
+  }
   return true;
+}
+
+}  // namespace
+
+bool Tch_Factors(int p, int n, int r, float y, const Asymmetry& a, float cell_factor, const pa::Peak_Ring_Type& t,
+                 float* f) {
+  if (y * a.A <= 1.0e-10f) return false;
+  const float xi = cm::Phase_Patterns(pa::Current_Peak.phase, p).Prof_Par(sl::LorStr);
+  return tch_factors_of(y, a, cell_factor, t, wa::HALFG(n, p), wa::HSS(r), xi, wa::TANN(r), f);
 }
 
 bool Axial_Pv_Factors(int p, float y, const Asymmetry& a, float* f) {
@@ -187,8 +274,7 @@ bool Axial_Pv_Factors(int p, float y, const Asymmetry& a, float* f) {
   f[pc::dc] = 0.5f * f[pc::dz];
   f[pc::sl] = cp.dydsl / y;
   f[pc::dll] = cp.dyddl / y;
-  f[pc::fa] = a.Fa / a.A;
-  f[pc::fb] = a.Fb / a.A;
+  set_asymmetry_factors(a, f);
   return true;
 }
 
@@ -510,6 +596,7 @@ void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
   cw_reflection_values(n, p, negG, negL, tch);
   const int iph = pa::Reflection_Phase(wa::IREFS(n, p));
   pi_::Store_Peak_Ring(n, p, iph, pa::Ring_Slot(n), !tch, tch || cm::Phase_Patterns(iph, p).Npr == 7);
+  if (!tch) store_point_setup(n, p);
 }
 
 }  // namespace
@@ -543,7 +630,6 @@ void Point_Profile_Cw(int i, int p, float x) {
   }
   // The reflections' columns of pattern p, indexed by n from first: the loop
   // below calls out, and through the arrays every access would be recomputed.
-  const int* irefs = &wa::IREFS(first, p) - first;
   const bool* special = &wa::SPEC_REF(first, p) - first;
   const int* icod = &wa::ICOD(first, p) - first;
   const float* fwhm = &wa::REFS(first, 1, p) - first;
@@ -555,18 +641,21 @@ void Point_Profile_Cw(int i, int p, float x) {
   const std::uint8_t* cls = nullptr;
   int row_family = -1, row_phase = 0, row_variant = -1;
   float* formed = pa::Formed_Row(i, p);
-  for (int n = first; n <= last; ++n) {
-    const int phase = pa::Reflection_Phase(irefs[n]);
-    cp.phase = phase;
-    const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(phase, p);
-    const latx::barray1<float>& P = kp.Prof_Par;
-    const int g = special[n] ? icod[n] : 0;
+  const std::size_t setups = point_setups.size();
+  // The ring slots of first..last follow each other round the ring.
+  const int ring = pa::Ring_Length > 0 ? pa::Ring_Length : run_dimensions::MaxOVERL;
+  Point_Setup made;
+  for (int n = first, r = pa::Ring_Slot(first); n <= last; ++n, r = r == ring ? 1 : r + 1) {
     const float H = fwhm[n], tt = position[n];
-    const int code = kp.Npr, r = pa::Ring_Slot(n);
-    const pa::Peak_Ring_Type& peak = pa::Peak_Ring(r);
+    const Point_Setup* s = static_cast<std::size_t>(r) < setups ? &point_setups[static_cast<std::size_t>(r)] : nullptr;
+    if (s == nullptr || s->n != n || s->H != H || s->tt != tt) made = make_point_setup(n, p, r), s = &made;
+    const int phase = s->phase, code = s->code;
+    cp.phase = phase;
+    const int g = special[n] ? icod[n] : 0;
+    const pa::Peak_Ring_Type& peak = s->peak;
     const float delta = x - peak.x_peak;
     // The point's side of the peak gives the width (the right half of profile 11).
-    const float Hr = code == 11 ? wa::HALFL(n, p) : H;
+    const float Hr = s->Hr;
     const float W = code == 11 && delta > 0.0f ? Hr : H;
     const float x2 = delta * delta / (W * W);
     if (x2 > wdt2) continue;
@@ -574,8 +663,14 @@ void Point_Profile_Cw(int i, int p, float x) {
     cp.delta = delta;
     cp.fwhm = H;
     cp.below_asylim = tt <= pat.AsyLim;
-    float& eta = pa::ETA(phase, p);
-    set_point_shape(n, p, phase, code, H, tt);
+    const bool plain = plain_shape(code);
+    float eta = s->shape.eta;
+    if (plain) {
+      if (code != 5) cp.sl = s->shape.sl, cp.dl = s->shape.dl;
+    } else {
+      set_point_shape(n, p, phase, code, H, tt);
+      eta = pa::ETA(phase, p);
+    }
     float N = 0.0f, Hs = H, eta_s = eta, Hf = 0.0f, eta_f = 0.0f;
     if (code == 11) {
       const float etar = pa::ETAR(phase, p);
@@ -584,12 +679,26 @@ void Point_Profile_Cw(int i, int p, float x) {
       Hf = Hr, eta_f = etar;
       if (delta > 0.0f) Hs = Hr, eta_s = etar, Hf = H, eta_f = eta;
     }
-    const float tan_t = wa::TANN(r);
-    if (code == 4) set_triple_peaks(p, phase, tan_t);
+    const float tan_t = s->tan_t;
+    if (code == 4) set_triple_peaks(p, phase, tan_t), eta = pa::ETA(phase, p);
     pi_::Asymmetry a;
-    if (cp.below_asylim) a = pi_::Asymmetry_Factor(phase, p, cp.delta, H, tan_t, wa::TANN2(r));
-    const float y = peak_shapes::Peak_Shape_Value(p, code, x2, cp.x_peak);
-    const float w = y * K3[n] * a.A * P(sl::Scale);
+    if (cp.below_asylim) a = pi_::Asymmetry_Factor_Of(cp.delta, H, s->c_a, s->c_b);
+    // The pseudo-Voigt's Gaussian term serves its value, slope and eta factor.
+    float gauss = 0.0f, y = 0.0f;
+    if (code == 5) {
+      gauss = peak_shapes::Exp_Tail(-peak_shapes::Four_Ln2 * x2);
+      const float v = peak_shapes::Pv_Value_Of(eta, x2, gauss);
+      cp.dlnf = peak_shapes::Pv_Dx_Of(eta, x2, gauss) / v;
+      y = v / H;
+    } else if (plain) {
+      cp.dlnf = 0.0f;
+      if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
+      latx_powderprofiles_finger::prof_val(eta, H, cp.sl, cp.dl, cp.x_point, cp.x_peak, cp.dydt, cp.dydh, cp.dyde,
+                                           cp.dydsl, cp.dyddl, y, cp.below_asylim, cp.dl_zero);
+    } else {
+      y = peak_shapes::Peak_Shape_Value(p, code, x2, cp.x_peak);
+    }
+    const float w = y * K3[n] * a.A * s->scale;
     if (formed != nullptr) formed[n] = std::max(y * a.A, 0.0f);
     sum += F2[n] * corr[n] * w;
     if (!derivatives) continue;
@@ -598,7 +707,7 @@ void Point_Profile_Cw(int i, int p, float x) {
     int variant = cp.below_asylim ? pi_::below_bit : 0;
     if (code == 7) {
       family = pi_::cw7;
-      if (!pi_::Tch_Factors(p, n, r, y, a, 0.5f, peak, factor)) continue;
+      if (!pi_::tch_factors_of(y, a, 0.5f, peak, s->HG, s->hss, s->xi, tan_t, factor)) continue;
     } else if (code == 12) {
       family = pi_::cw12;
       if (!pi_::Axial_Pv_Factors(p, y, a, factor)) continue;
@@ -609,7 +718,7 @@ void Point_Profile_Cw(int i, int p, float x) {
         if (cp.x_peak > 90.0f) variant |= pi_::high_angle_bit;
       }
       const float cN = code == 11 ? Hs * 0.25f * (eta_s * 1.0126586f + 2.128934f) / N : 1.0f;
-      generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, factor);
+      generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, eta, gauss, factor);
       if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
     }
     // The class row of the last reflection serves the next one of the same
@@ -618,7 +727,7 @@ void Point_Profile_Cw(int i, int p, float x) {
       cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
     const float* row = pa::Dersto_Row(r);
     pi_::Add_Reflection_Terms(n, row, w, factor, cls, nfree);
-    pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
+    if (g != 0) pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
   }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
 }

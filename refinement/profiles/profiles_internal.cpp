@@ -26,6 +26,7 @@ struct Table {
 struct Exceptions {
   std::vector<int> start;        // n_variants + 1 offsets into k
   std::vector<int> k;
+  std::vector<std::uint8_t> c;   // the class of each, as in the table row
 };
 Exceptions exceptions[n_families][run_dimensions::NPHT][run_dimensions::Max_Patterns];
 Table tables[n_families][run_dimensions::NPHT][run_dimensions::Max_Patterns];
@@ -250,10 +251,13 @@ const std::uint8_t* Class_Row(Family f, int phase, int p, int variant) {
     Exceptions& ex = exceptions[f][phase - 1][p - 1];
     ex.start.assign(n_variants + 1, 0);
     ex.k.clear();
+    ex.c.clear();
     for (int v = 0; v < n_variants; ++v) {
       ex.start[v] = static_cast<int>(ex.k.size());
-      for (int k = 0; k < nfree; ++k)
-        if (table.cls[static_cast<std::size_t>(v) * nfree + k] != profile_classes::one) ex.k.push_back(k);
+      for (int k = 0; k < nfree; ++k) {
+        const std::uint8_t c = table.cls[static_cast<std::size_t>(v) * nfree + k];
+        if (c != profile_classes::one) ex.k.push_back(k), ex.c.push_back(c);
+      }
     }
     ex.start[n_variants] = static_cast<int>(ex.k.size());
     table.stamp = pass_stamp[p];
@@ -277,15 +281,23 @@ __attribute__((target_clones("avx2", "default"))) void add_scaled_row(float* __r
 
 void Add_Classified(const float* row, float w, const float* factor, const std::uint8_t* cls, int n) {
   float* d = wa::DERIV.data();
-  add_scaled_row(d, row, w, n);
+  // A short row costs less in place than through the vector routine's call.
+  if (n < 8)
+    for (int k = 0; k < n; ++k) d[k] += row[k] * w;
+  else
+    add_scaled_row(d, row, w, n);
   const Exceptions* ex = static_cast<const Exceptions*>(last_exceptions);
   if (ex == nullptr) {
     for (int k = 0; k < n; ++k) d[k] += row[k] * w * (factor[cls[k]] - 1.0f);
     return;
   }
-  for (int e = ex->start[last_variant]; e < ex->start[last_variant + 1]; ++e) {
-    const int k = ex->k[e];
-    d[k] += row[k] * w * (factor[cls[k]] - 1.0f);
+  const int* ks = ex->k.data();
+  const std::uint8_t* cs = ex->c.data();
+  const int e0 = ex->start[static_cast<std::size_t>(last_variant)];
+  const int e1 = ex->start[static_cast<std::size_t>(last_variant) + 1];
+  for (int e = e0; e < e1; ++e) {
+    const int k = ks[e];
+    d[k] += row[k] * w * (factor[cs[e]] - 1.0f);
   }
 }
 
@@ -304,11 +316,15 @@ void Add_Special_Corrections(Family f, const float* row, float w, const float* f
 
 Asymmetry Asymmetry_Factor(int phase, int p, float delta, float H, float tan_theta, float tan_2theta) {
   const latx::barray1<float>& P = cm::Phase_Patterns(phase, p).Prof_Par;
+  const float c_a = P(14) / tan_theta + P(36) / tan_2theta, c_b = P(35) / tan_theta + P(37) / tan_2theta;
+  return Asymmetry_Factor_Of(delta, H, c_a, c_b);
+}
+
+Asymmetry Asymmetry_Factor_Of(float delta, float H, float c_a, float c_b) {
   Asymmetry a;
   const float z = delta / H, e = peak_shapes::Exp_Tail(-z * z);
   a.Fa = 2.0f * z * e;
   a.Fb = (4.0f * z * z - 3.0f) * a.Fa;
-  const float c_a = P(14) / tan_theta + P(36) / tan_2theta, c_b = P(35) / tan_theta + P(37) / tan_2theta;
   a.Z = c_a * a.Fa + c_b * a.Fb;
   a.A = 1.0f - a.Z;
   if (a.A <= 0.0f) {

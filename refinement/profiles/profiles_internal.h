@@ -89,6 +89,9 @@ struct Asymmetry {
   float dlnA_dpos = 0, dlnA_dH = 0;
 };
 Asymmetry Asymmetry_Factor(int phase, int p, float delta, float H, float tan_theta, float tan_2theta);
+// The same from the reflection's coefficients of Fa and Fb,
+// c_a = P14/tan(theta) + P36/tan(2theta) and c_b = P35/tan(theta) + P37/tan(2theta).
+Asymmetry Asymmetry_Factor_Of(float delta, float H, float c_a, float c_b);
 
 // Peak position of a constant-wavelength reflection at 2theta (degrees) with
 // the pattern's zero and displacement terms, and the phase's when with_phase.

@@ -287,6 +287,15 @@ TEST_F(Lsq_Numerics, BackgroundModels) {
   EXPECT_FLOAT_EQ(work_arrays::BK(1, 1), 0.0f);    // 100 + 196 = 296 is above Ymax
   EXPECT_FLOAT_EQ(work_arrays::BK(6, 1), 0.0f);    // negative
   EXPECT_FLOAT_EQ(work_arrays::BK(4, 1), 100.0f - 200.0f * 0.2f);
+  // and so do those of the whole store beyond the points (a NaN stays as it is)
+  const int top = work_arrays::BK.extent(1);
+  work_arrays::BK(top, 1) = 500.0f, work_arrays::BK(top - 1, 1) = std::nanf(""), work_arrays::BK(top - 5, 1) = 20.0f;
+  work_arrays::BK(top - 6, 1) = -1.0f;
+  lsq_background::Compute_Background(1);
+  EXPECT_FLOAT_EQ(work_arrays::BK(top, 1), 0.0f);
+  EXPECT_TRUE(std::isnan(work_arrays::BK(top - 1, 1)));
+  EXPECT_FLOAT_EQ(work_arrays::BK(top - 5, 1), 20.0f);
+  EXPECT_FLOAT_EQ(work_arrays::BK(top - 6, 1), 0.0f);
 }
 
 // A small pattern: five points, point 2 inside an excluded region and point 4 without reflection.

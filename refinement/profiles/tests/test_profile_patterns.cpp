@@ -280,6 +280,33 @@ TEST_P(Cw_Peak_Values, RebuildTheCalculatedPattern) {
 
 INSTANTIATE_TEST_SUITE_P(Profile_Codes, Cw_Peak_Values, testing::Values(5, 6, 7, 11));
 
+// The point routine takes a reflection's shape as its reflection routine left
+// it; a width changed since then is followed at the point, as by the peak values.
+TEST_F(Profile_Test, PointRoutineFollowsAWidthChangedAfterItsReflection) {
+  build(5, 20.0f, 60.0f);
+  cm::Phase_Patterns(1, 1).Prof_Par(33) = 0.3f;  // the mixing grows with the width
+  const Pattern_Result r = general();
+  const cm::Pattern_Type& pat = cm::Patterns(1);
+  const float scale = cm::Phase_Patterns(1, 1).Prof_Par(1);
+  const float peak = *std::max_element(r.yc.begin(), r.yc.end());
+  const int i = static_cast<int>(std::max_element(r.yc.begin(), r.yc.end()) - r.yc.begin());
+  const int K = wa::KR(i, 1), first = pa::Kr_First(K), last = pa::Kr_Last(K);
+  ASSERT_GT(first, 0);
+  for (int n = first; n <= last; ++n) wa::REFS(n, 1, 1) *= 1.5f;
+  pa::FirstRefl(1) = first, pa::LastRefl(1) = last;
+  pf::Point_Profile_Cw(i, 1, wa::TXV(i, 1));
+  pa::Flush_Normal_Equations();
+  float sum = 0.0f;
+  for (int n = first; n <= last; ++n) {
+    float value = 0.0f;
+    pf::Cw_Peak_Value_At_Point(i, n, 1, value);
+    const float delta = pa::Current_Peak.delta, W = wa::REFS(n, 1, 1);
+    if (delta * delta <= pat.Wdt * pat.Wdt * W * W) sum += value * wa::FF(n, 1) * scale;
+  }
+  EXPECT_NEAR(wa::YC(i, 1), sum, 2e-6f * peak);
+  EXPECT_LT(wa::YC(i, 1), 0.9f * r.yc[i]);  // the wider peaks are lower at their top
+}
+
 TEST_F(Profile_Test, NegativeWidthIsClampedWithItsFlag) {
   build(5);
   cm::Phase_Patterns(1, 1).Prof_Par(5) = -1.0f;
