@@ -108,8 +108,10 @@ listed_peaks current_peak_list() {
 }
 
 std::string indexing_input_name(const std::string& data_file, const std::string& extension) {
+  // The first point of the file's own name: a point in a folder's name is not cut at.
   const std::string name = trimmed(data_file);
-  const std::size_t point = name.find('.');
+  const std::size_t folder = name.find_last_of("/\\");
+  const std::size_t point = name.find('.', folder == std::string::npos ? 0 : folder + 1);
   return (point == std::string::npos ? name : name.substr(0, point)) + extension;
 }
 

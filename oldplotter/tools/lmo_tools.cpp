@@ -2,6 +2,7 @@
 #include "lmo_tools.h"
 
 #include "lmo_cf06.h"
+#include "lmo_ito.h"
 
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -40,6 +41,22 @@ void install() {
     if (current_peak_list().count() == 0)
       return macros::show_message("! No peak list: search or select the peaks first !", "Lumeo message:");
     dialog_box_treor();
+  });
+  // ITO and McMaille need at least 20 lines; McMaille reads them as 2theta.
+  commands[413] = logged("> Save points for ITO", [] {
+    if (current_peak_list().count() < 20)
+      return macros::show_message("! At least 20 peaks are needed: search or select the peaks first !",
+                                  "Lumeo message:");
+    dialog_box_ito();
+  });
+  commands[414] = logged("> Save points for McMaille", [] {
+    if (current_peak_list().count() < 20)
+      return macros::show_message("! At least 20 peaks are needed: search or select the peaks first !",
+                                  "Lumeo message:");
+    if (lumeo_params::X_space != 1)
+      return macros::show_message("! McMaille reads 2theta positions: plot the pattern in 2theta first !",
+                                  "Lumeo message:");
+    dialog_box_mcmaille();
   });
 }
 
