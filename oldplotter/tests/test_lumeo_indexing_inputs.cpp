@@ -53,7 +53,7 @@ TEST(LumeoIndexingInputs, PeaksFoundInTheLeadSulphatePatternAreIndexedByCelfind0
     }
   }
   const char* const cfd = "\"Input parameters for CELFIND\"";
-  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 60\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
                                        // Peak threshold 0.05, Cu Kalpha1/Kalpha2 doublets.
                                        "command 0 401\ntext \"\" 2 0.05\ncheck \"\" 8\nbutton \"\" 16\n"
                                        "button \"Lumeo message: Automatic peaks search results:\" 1\n"
@@ -66,7 +66,7 @@ TEST(LumeoIndexingInputs, PeaksFoundInTheLeadSulphatePatternAreIndexedByCelfind0
                                        // No editor; run celfind06.
                                        "button \"\" 2\nbutton \"\" 1\n"
                                        // The TREOR input with no monoclinic limit, not edited.
-                                       "command 0 412\ntext \"Input parameters for TREOR\" 11 0\n"
+                                       "command 0 412\nbutton \"Lumeo message\" 1\ntext \"Input parameters for TREOR\" 11 0\n"
                                        "button \"Input parameters for TREOR\" 22\nbutton \"Lumeo message:\" 1\n"
                                        "button \"\" 2\n"
                                        // The ITO and McMaille inputs with their zero shifts.
@@ -75,6 +75,12 @@ TEST(LumeoIndexingInputs, PeaksFoundInTheLeadSulphatePatternAreIndexedByCelfind0
                                        "command 0 414\ntext \"Input parameters for McMaille\" 7 -0.02\n"
                                        "button \"Input parameters for McMaille\" 8\nbutton \"Lumeo message:\" 1\n"
                                        "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n";
+  // With the help files on, the guides of the indexing front ends are shown beside their dialogs:
+  // CELFIND's, and a message for TREOR's, which is missing.
+  fs::create_directories(dir / "docs");
+  fs::remove(dir / "docs" / "treor.ins");
+  std::ofstream(dir / "docs" / "wcelfind04.ins") << "guide\n";
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n help_files = y\n";
   const std::string path = fs::path(CELFIND06_PROGRAM).parent_path().string() + ":" + std::getenv("PATH");
   ASSERT_EQ(run_lumeo({"pbso4.xy"}, {"PATH=" + path, "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()}), 0)
       << suite_testing::read_file(dir / "errors.txt");

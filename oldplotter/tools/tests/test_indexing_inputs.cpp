@@ -1,8 +1,21 @@
 // The indexing programs' inputs: their file names (the data file's name up to its first point),
-// and the ITO and McMaille files.
+// the ITO and McMaille files, and the guides shown beside the dialogs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lmo_box0.h"
 #include "lmo_cf06.h"
+#include "lmo_ito.h"
+#include "lmo_tools_ins.h"
+#include "lumeo_params.h"
+#include "second_kit.h"
+#include "suite_testing.h"
+#include "tools_fixture.h"
 
 TEST(IndexingInputs, TheNameEndsAtTheFirstPointOfTheDataFileName) {
   const struct {
@@ -16,15 +29,6 @@ TEST(IndexingInputs, TheNameEndsAtTheFirstPointOfTheDataFileName) {
 
 // ---------------------------------------------------------------- ITO and McMaille inputs
 
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "lmo_box0.h"
-#include "lmo_ito.h"
-#include "lumeo_params.h"
-#include "suite_testing.h"
-#include "tools_fixture.h"
 
 namespace {
 
@@ -130,5 +134,50 @@ TEST(IndexingInputs, TheDialogsKeepTheirOwnZeroShiftAndTakeTheWavelength) {
   std::string control;
   std::getline(ito, control), std::getline(ito, control);
   EXPECT_EQ(control, "00 4 0 0 0 3.00 4.50   0.70930 000 3 6 6 6 0");
+  lumeo_tools_testing::stop_lumeo();
+}
+
+
+TEST(IndexingInputs, TheGuidesAreShownBesideTheirDialogsWhileTheyRun) {
+  namespace lp = lumeo_params;
+  namespace st = second_kit::testing;
+  const std::string dir = suite_testing::scratch_path().string();
+  lumeo_tools_testing::start_lumeo(dir);
+  lmo_box0::current_pattern = 1;
+  lp::data_file_features(1).file_name = dir + "/sample.dat";
+  lp::help_files = true;
+  lp::prog_dir = dir;
+  // Without the guide: the message naming it; the dialog still runs.
+  {
+    st::ItemResponder answers({st::ItemAnswer{.escape = true}});
+    lmo_tools::treor_ins_affichage();
+  }
+  EXPECT_EQ(lp::message, dir + "/docs/treor.ins does not exist ");
+  EXPECT_EQ(lmo_tools::treor_guide_window, 0);
+  std::filesystem::create_directories(dir + "/docs");
+  for (const char* guide : {"/docs/treor.ins", "/docs/wcelfind04.ins"}) {
+    std::ofstream out(dir + guide);
+    for (int k = 1; k <= 400; ++k) out << "guide line " << k << "\n";
+  }
+  // Shown, the whole guide, while the dialog runs; closed when it is cancelled.
+  {
+    std::vector<std::string> lines;
+    st::ItemResponder answers({st::ItemAnswer{
+        .look = [&](QDialog*) { lines = st::TextLines(lmo_tools::treor_guide_window); }, .escape = true}});
+    lmo_tools::dialog_box_treor();
+    ASSERT_EQ(lines.size(), 400u);
+    EXPECT_EQ(lines[299], "guide line 300");
+    EXPECT_EQ(lmo_tools::treor_guide_window, 0);
+  }
+  {
+    bool shown = false;
+    st::ItemResponder answers({st::ItemAnswer{
+        .look = [&](QDialog*) { shown = second_kit::window_exists(lmo_tools::celfind_guide_window); },
+        .escape = true}});
+    lmo_tools::dialog_box_celfind06();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(lmo_tools::celfind_guide_window, 0);
+  }
+  lp::help_files = false;
   lumeo_tools_testing::stop_lumeo();
 }
