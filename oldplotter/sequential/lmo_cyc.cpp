@@ -325,6 +325,14 @@ void install() {
     log_line("> Plot HKL features from sequential refinements");
     select_qvseq_file("hkl");
   };
+  lumeo_commands::installed_commands[921] = [] {
+    log_line("> Plot interatomic distances from sequential refinements");
+    select_qvseq_file("dis");
+  };
+  for (const int command : {2018, 2019})
+    lumeo_commands::installed_commands[command] = [command] {
+      if (dis_seq_mode) plot_next_dist(command == 2019 ? +1 : -1);
+    };
   // The previous and next buttons step through the reflections of a sequential plot; other
   // plots keep their own stepping.
   for (const int command : {2013, 2014}) {

@@ -125,6 +125,27 @@ bool read_qvseq_hkl_file();
 // is redrawn at either end of the list.
 void plot_following_hkl(int step);
 
+// ---------------------------------------------------------------- one distance along the series
+
+inline int dist_index = 0;                   // the distance chosen, from 1 (0: none yet)
+inline int nb_dist_seq = 0;                  // distances of the list
+inline std::vector<std::string> dist_list;   // "(Pb   - O1_555)" ... of the first data file
+inline constexpr int max_dist_seq = 1000;
+
+// The label of a distance line of a distance table: "(" the two atoms ")" with the translation of the
+// second, each component plus 5 as one digit; false when the line gives no such label.
+bool seq_distance_label(const std::string& line, std::string& label);
+// Reads the distances of the first data file of dis_list_file, lets the user choose one and plots it
+// along the series as a new pattern; phase as for the reflections. The outcome in lumeo_params::ok.
+void lecture_seq_dist(const std::string& phase);
+// The selection dialog; on OK reads the values. False when cancelled or unreadable.
+bool seq_dist_list_dialog_box(const std::string& phase);
+// Fills the last pattern with distance dist_index of every data file; false when the file does
+// not give it.
+bool read_seq_dis_file();
+// Steps to the next (+1) or previous (-1) distance and plots it; nothing is redrawn at either end.
+void plot_next_dist(int step);
+
 // Makes the commands that run a series and plot a summary part of the program.
 void install();
 

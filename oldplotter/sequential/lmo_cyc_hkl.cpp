@@ -8,6 +8,7 @@
 #include "lmo_box.h"
 #include "lmo_box0.h"
 #include "lmo_cyc.h"
+#include "lmo_cyc_internal.h"
 #include "lmo_file.h"
 #include "lmo_plot.h"
 #include "lmo_seq_mic.h"
@@ -30,8 +31,6 @@ using lmo_box::log_line;
 using macros::trimmed;
 
 using lines_type = std::vector<std::string>;
-
-bool has(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
 
 // At the line after the next "Pattern#" line from at: the count line. Returns false at the end.
 bool to_pattern(const lines_type& lines, std::size_t& at) {
@@ -66,24 +65,67 @@ bool read_reflection(const std::string& line, reflection& r) {
          std::isfinite(r.intensity) && std::isfinite(r.sigma) && std::isfinite(r.position) && std::isfinite(r.fwhm);
 }
 
+}  // namespace
+
+bool has(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
+
 std::string phase_title(const std::string& phase, const std::string& text) {
   if (phase.empty() || phase[0] == '?' || phase.size() < 2) return text + ":";
   return text + " for phase #" + phase.substr(1, 1) + ": ";
 }
 
-}  // namespace
+bool room_for_seq_pattern() {
+  if (lp::nb_patterns >= lp::Max_Patterns) {
+    macros::show_message("! No room for another pattern: please Reset !", "Lumeo message:");
+    return false;
+  }
+  if (!lp::sigma_arrays || lp::sigma.ubound(2) < lp::Max_Patterns || lp::sigma.ubound(1) < lp::Max_Points) {
+    lp::sigma_arrays = true;
+    lp::sigma = latx::barray2<float>(lp::Max_Points, lp::Max_Patterns);
+  }
+  if (lp::sigma_read.size() < static_cast<std::size_t>(lp::Max_Patterns))
+    lp::sigma_read = latx::barray1<int>(lp::Max_Patterns);
+  return true;
+}
 
-bool read_qvseq_hkl_file() {
-  const auto lines = lmo_file::file_lines(trimmed(hkl_list_file));
-  if (!lines || lines->size() < 2 || !has((*lines)[1], "Number of data files:")) return false;
-  const std::string& second = (*lines)[1];
-  int n = 0;
+void fill_seq_pattern(const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& sig,
+                      const std::string& file, const std::string& label, const std::string& title) {
+  const int p = lp::nb_patterns, n = static_cast<int>(x.size());
+  const auto [low, high] = std::minmax_element(x.begin(), x.end());
+  seq_x_file_order = std::fabs(*high - *low) < 1.0e-4f ? 1 : 0;
+  for (int i = 1; i <= n; ++i) {
+    lp::X(i, p) = seq_x_file_order == 1 ? static_cast<float>(i) : x[i - 1];
+    lp::Y(i, p) = y[i - 1];
+    lp::sigma(i, p) = sig[i - 1];
+  }
+  if (seq_x_file_order == 1) lp::x_legend_text = "File order";
+  lp::nombre_de_points(p) = n;
+  lp::data_file_features(p) = {.format_number = -10, .file_name = file, .short_name = label, .title = label};
+  lmo_file::plot_title = p != 1 ? "" : title;
+  const bool bars = *std::max_element(sig.begin(), sig.end()) >= 1.0e-4f;
+  lmo_plot::error_bars_on = bars;
+  lp::sigma_read(p) = bars ? 1 : 0;
+  lp::X_space = 0;
+  lp::trace_pattern(p) = 1;
+  lmo_file::num_file_on_screen = lmo_file::nb_files_on_screen = p;
+  lp::ok = true;
+}
+
+bool seq_data_files(const std::vector<std::string>& lines, int& n) {
+  if (lines.size() < 2 || !has(lines[1], "Number of data files:")) return false;
+  const std::string& second = lines[1];
   if (rf::read_list(second.substr(second.find(':') + 1), n) != 0) return false;
   if (n <= 0) {
     macros::show_message("Number of data files = 0 !", "Lumeo");
     return false;
   }
-  if (n > lp::Max_Points) return false;
+  return n <= lp::Max_Points;
+}
+
+bool read_qvseq_hkl_file() {
+  const auto lines = lmo_file::file_lines(trimmed(hkl_list_file));
+  int n = 0;
+  if (!lines || !seq_data_files(*lines, n)) return false;
   std::vector<float> x, y, sig;
   std::size_t at = 2;
   for (int i = 1; i <= n; ++i) {
@@ -102,32 +144,14 @@ bool read_qvseq_hkl_file() {
     y.push_back(static_cast<float>(intensity ? r.intensity : hkl_quantity == "position" ? r.position : r.fwhm));
     sig.push_back(intensity ? static_cast<float>(r.sigma) : 0.0f);
   }
-  const int p = lp::nb_patterns;
-  const auto [low, high] = std::minmax_element(x.begin(), x.end());
-  seq_x_file_order = std::fabs(*high - *low) < 1.0e-4f ? 1 : 0;
-  for (int i = 1; i <= n; ++i) {
-    lp::X(i, p) = seq_x_file_order == 1 ? static_cast<float>(i) : x[i - 1];
-    lp::Y(i, p) = y[i - 1];
-    lp::sigma(i, p) = sig[i - 1];
-  }
-  if (seq_x_file_order == 1) lp::x_legend_text = "File order";
-  lp::nombre_de_points(p) = n;
   const std::string label = trimmed(hkl_labels[static_cast<std::size_t>(hkl_index - 1)]);
-  lp::data_file_features(p) = {.format_number = -10, .file_name = trimmed(hkl_list_file), .short_name = label,
-                               .title = label};
   // A reflection of a propagation vector: its number shown after "k#".
-  lmo_file::plot_title = p != 1 ? "" : label.size() > 14 ? label.substr(0, 13) + "  \\ k#" + label.substr(13) : label;
+  const std::string title = label.size() > 14 ? label.substr(0, 13) + "  \\ k#" + label.substr(13) : label;
   lmo_file::y_legend_text = hkl_quantity == "intensity" ? "Intensity (arb. units)"
                             : hkl_quantity == "position" ? "Bragg position"
                                                          : "FWHM (\xc2\xb0)";
-  const bool bars = *std::max_element(sig.begin(), sig.end()) >= 1.0e-4f;
-  lmo_plot::error_bars_on = bars;
-  lp::sigma_read(p) = bars ? 1 : 0;
+  fill_seq_pattern(x, y, sig, trimmed(hkl_list_file), label, title);
   hkl_seq_mode = lmo_plot::seq_hkl_plot = lmo_box0::qvseq_hkl_plot = true;
-  lp::X_space = 0;
-  lp::trace_pattern(p) = 1;
-  lmo_file::num_file_on_screen = lmo_file::nb_files_on_screen = p;
-  lp::ok = true;
   return true;
 }
 
@@ -176,16 +200,7 @@ void lecture_qvseq_hkl_list(const std::string& phase) {
                          ")");
   }
   nb_hkl_seq = static_cast<int>(hkl_labels.size());
-  if (lp::nb_patterns >= lp::Max_Patterns) {
-    macros::show_message("! No room for another pattern: please Reset !", "Lumeo message:");
-    return;
-  }
-  if (!lp::sigma_arrays || lp::sigma.ubound(2) < lp::Max_Patterns || lp::sigma.ubound(1) < lp::Max_Points) {
-    lp::sigma_arrays = true;
-    lp::sigma = latx::barray2<float>(lp::Max_Points, lp::Max_Patterns);
-  }
-  if (lp::sigma_read.size() < static_cast<std::size_t>(lp::Max_Patterns))
-    lp::sigma_read = latx::barray1<int>(lp::Max_Patterns);
+  if (!room_for_seq_pattern()) return;
   const int kept_patterns = lp::nb_patterns;
   ++lp::nb_patterns;
   if (!hkl_list_dialog_box(phase)) {

@@ -245,14 +245,15 @@ std::string gather(const std::string& extension, const std::string& kind, int wi
   for (int k = 1; k <= 9; ++k) {
     const std::string suffix = "_" + std::to_string(k) + "." + extension;
     if (!exists(stem + suffix)) continue;
-    if (first_suffix.empty()) first_suffix = suffix;
-    list_file = extension == "hkl"   ? seq_run.code + "_qvseq.hkl"
-                : extension == "dis" ? seq_run.code + "_" + std::to_string(k) + "_seq.dis"
-                                     : seq_run.code + "_seq.mic";
-    if (!write_seq_list(list_file, kind, suffix, seq_run, width))
-      macros::show_message("! The list file " + list_file + " cannot be written !", seq_title);
+    const std::string name = extension == "hkl"   ? seq_run.code + "_qvseq.hkl"
+                             : extension == "dis" ? seq_run.code + "_" + std::to_string(k) + "_seq.dis"
+                                                  : seq_run.code + "_seq.mic";
+    // The list of the first phase found is the one plotted.
+    if (first_suffix.empty()) first_suffix = suffix, list_file = name;
+    if (!write_seq_list(name, kind, suffix, seq_run, width))
+      macros::show_message("! The list file " + name + " cannot be written !", seq_title);
     else
-      log_line(" > " + list_file + " written");
+      log_line(" > " + name + " written");
   }
   return first_suffix;
 }
@@ -358,6 +359,7 @@ void run_qv_seq() {
   if (choices.save[3] == 'y') dis_suffix = gather("dis", "DIS", width, dis_list_file);
   if (choices.save[2] == 'y') mic_suffix = gather("mic", "MIC", width, lmo_seq_mic::mic_list_file);
   if (choices.plot == seq_run_choices::plot_hkl && !hkl_suffix.empty()) lecture_qvseq_hkl_list(hkl_suffix);
+  if (choices.plot == seq_run_choices::plot_dis && !dis_suffix.empty()) lecture_seq_dist(dis_suffix);
   if (choices.plot == seq_run_choices::plot_mic && !mic_suffix.empty()) lmo_seq_mic::lecture_seq_mic(mic_suffix);
   if (choices.plot == seq_run_choices::plot_seq) {
     seq_file = existing_case(code + ".SEQ");
@@ -395,6 +397,11 @@ void select_qvseq_file(const std::string& kind) {
     hkl_seq_mode = true;
     lecture_qvseq_hkl_list("?");
     if (!lp::ok) hkl_seq_mode = false;
+  } else if (kind == "dis") {
+    dis_list_file = name;
+    dis_seq_mode = true;
+    lecture_seq_dist("?");
+    if (!lp::ok) dis_seq_mode = false;
   } else if (kind == "mic") {
     lmo_seq_mic::mic_list_file = name;
     lmo_seq_mic::mic_seq_mode = true;

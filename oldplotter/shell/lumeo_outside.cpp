@@ -327,7 +327,10 @@ void run_progr(int i) {
   if (lp::quarvel_progr(i) != 0) {
     // A refinement program of the user's: waited for, then its result is plotted.
     start(command, true);
-    lumeo_commands::not_available("Plot of the last refinement");
+    if (after_user_refinement)
+      after_user_refinement();
+    else
+      lumeo_commands::not_available("Plot of the last refinement");
     return;
   }
   // The files the tools make lie next to their first argument, in the working folder.

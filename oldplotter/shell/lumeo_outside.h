@@ -6,6 +6,7 @@
 // and Help menus. Programs are started with an argument list, never through
 // a shell, and every start is kept for the REDO button.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ void calcul_overlatt();
 // they made is loaded; the structure-solution program expo gets its settings file pointed at the
 // working directory first.
 void run_progr(int i);
+// What run_progr does after a user's refinement program has ended: the refinement link's plot of
+// the last control file's profile (installed by the tools).
+inline std::function<void()> after_user_refinement;
 
 // Loads the file an outside program made, as a fresh plot: the program is reset, the file read
 // in the format given and, when it was read, drawn.

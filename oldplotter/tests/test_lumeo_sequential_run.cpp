@@ -16,6 +16,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Runs lumeo in dir on its script.txt (QUARVEL the folder shared when given); its exit status.
+int run_lumeo(const fs::path& dir, const fs::path& shared = {}) {
+  suite_testing::in_scratch_dir here;
+  fs::current_path(dir);
+  std::vector<std::string> set = {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string(), "LUMEO=" + dir.string(),
+                                  "HOME=" + dir.string()};
+  if (!shared.empty()) set.push_back("QUARVEL=" + shared.string());
+  return suite_testing::run_program(LUMEO_PROGRAM, {},
+                                    {.output = (dir / "output.txt").string(), .set = set, .timeout_seconds = 150});
+}
+
 TEST(LumeoSequentialRun, TheSeriesIsRefinedAndItsSummaryPlotted) {
   const fs::path dir = suite_testing::scratch_path() / "sequential_run";
   const fs::path shared = dir / "qvs";
@@ -52,16 +63,7 @@ TEST(LumeoSequentialRun, TheSeriesIsRefinedAndItsSummaryPlotted) {
                                     << "button \"Lumeo \\ Plot of SEQ file parameters:\" 2\ncheck " << picked
                                     << " 7\nbutton " << picked << " 12\nbutton \"Lumeo message:\" 1\n"
                                     << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
-  const int status = [&] {
-    suite_testing::in_scratch_dir here;
-    fs::current_path(dir);
-    return suite_testing::run_program(
-        LUMEO_PROGRAM, {},
-        {.output = (dir / "output.txt").string(),
-         .set = {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string(), "LUMEO=" + dir.string(), "HOME=" + dir.string(),
-                 "QUARVEL=" + shared.string()},
-         .timeout_seconds = 150});
-  }();
+  const int status = run_lumeo(dir, shared);
   ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "output.txt");
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
   EXPECT_NE(log.find(" > pbso4.seq read: 7 curves of 2 refinements\n"), std::string::npos) << log;
@@ -100,15 +102,7 @@ TEST(LumeoSequentialRun, AReflectionIsSteppedAlongTheSeries) {
                                     << "\nbutton \"Select reflexion to plot:\" 7\n"
                                        "command 0 2014\ncommand 0 2014\ncommand 0 2013\n"
                                        "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
-  const int status = [&] {
-    suite_testing::in_scratch_dir here;
-    fs::current_path(dir);
-    return suite_testing::run_program(
-        LUMEO_PROGRAM, {},
-        {.output = (dir / "output.txt").string(),
-         .set = {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string(), "LUMEO=" + dir.string(), "HOME=" + dir.string()},
-         .timeout_seconds = 90});
-  }();
+  const int status = run_lumeo(dir);
   ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "output.txt");
   // The first reflection, the second, no step past the last, then the first again.
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
@@ -119,6 +113,61 @@ TEST(LumeoSequentialRun, AReflectionIsSteppedAlongTheSeries) {
   ASSERT_NE(c, std::string::npos) << log;
   EXPECT_TRUE(a < b && b < c) << log;
   EXPECT_EQ(log.find(second, b + 1), std::string::npos) << "no step past the last reflection";
+}
+
+// The distances of a series: the refinement program computes the bond distances of the refined
+// PbSO4 structure for every data file, lumeo gathers them into the phase's distance list, plots
+// the chosen distance along the series and steps to the next and previous ones.
+TEST(LumeoSequentialRun, ADistanceIsSteppedAlongTheSeries) {
+  const fs::path dir = suite_testing::scratch_path() / "sequential_dis";
+  const fs::path shared = dir / "qvs";
+  fs::remove_all(dir);
+  fs::create_directories(shared);
+  // One cycle, Pb and S x and z refined, distances up to 3 Å computed (Jdi 3).
+  {
+    std::ifstream in(fs::path(LUMEO_EXAMPLES) / "pbso4" / "pbso4.pcr");
+    std::ofstream out(dir / "pbso4.pcr");
+    std::string previous;
+    for (std::string line; std::getline(in, line); previous = line) {
+      if (line.rfind(" 25  0.10", 0) == 0) line.replace(0, 3, "  1");
+      if (line.rfind("   5   0   0   0   0   0   0       1213.0400   0   0", 0) == 0) {
+        out << line.substr(0, line.size() - 1) << "1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n   0   3   0   0   0   0   0\n";
+        continue;
+      }
+      if (line.rfind("P n m a", 0) == 0) out << "! Max_dst(dist) (angles)  Bond-Valence Calc.\n      3.0000      0.0000        NOB\n";
+      if ((previous.rfind("Pb ", 0) == 0 || previous.rfind("S  ", 0) == 0) && line.rfind("                  0.00", 0) == 0)
+        line = "                  1.00     0.00     1.00" + line.substr(41);
+      out << line << "\n";
+    }
+  }
+  for (const char* copy : {"pb1.CWN", "pb2.CWN"})
+    fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.CWN", dir / copy);
+  std::ofstream(shared / "quarvel.dir") << dir.string() << "/\npbso4\n";
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n[RUN PROGRAMS]\n Quarvel = " << QVRUN_PROGRAM
+                                   << "    ! Quarvel program\n";
+  const std::string seq = "\"Sequential mode of Quarvel:\"", pick = "\"Select calculated distance to plot for phase #1:\"";
+  // Distances saved and plotted; the first distance of the list chosen, then previous (none), next,
+  // next and previous.
+  std::ofstream(dir / "script.txt") << "timeout 90\nbutton \"Lumeo WARNING:\" 1\nwait window 0\ncommand 0 918\nfile "
+                                    << (dir / "pbso4.pcr").string() << "\ntext " << seq << " 4 pb.CWN\ntext " << seq
+                                    << " 8 2\ncheck " << seq << " 12\ncheck " << seq << " 15\nbutton " << seq
+                                    << " 25\noption " << pick << " 1 1\nbutton " << pick << " 4\n"
+                                    << "command 0 2018\ncommand 0 2019\ncommand 0 2019\ncommand 0 2018\n"
+                                    << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const int status = run_lumeo(dir, shared);
+  ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "output.txt");
+  // Pb's first neighbours: O1 and O2 in the same cell, O3 in the cell below (the Pb block of the
+  // refinement program's distance table).
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  const auto a = log.find(" > pb_1_seq.dis written\n"), b = log.find(" > pb_1_seq.dis: distance (Pb   - O1_555)\n"),
+             c = log.find(" > distance (Pb   - O2_555)\n"), d = log.find(" > distance (Pb   - O3_554)\n");
+  ASSERT_TRUE(a != std::string::npos && b != std::string::npos && c != std::string::npos && d != std::string::npos)
+      << log;
+  EXPECT_TRUE(a < b && b < c && c < d) << log;
+  EXPECT_NE(log.find(" > distance (Pb   - O2_555)\n", d), std::string::npos) << log;
+  EXPECT_EQ(log.find(" > distance (Pb   - O1_555)"), std::string::npos) << "no step below the first";
+  const std::string list = suite_testing::read_file(dir / "pb_1_seq.dis");
+  EXPECT_EQ(list.rfind("# Sequential Quarvel: \n# Number of data files:     2\n", 0), 0u) << list.substr(0, 200);
 }
 
 }  // namespace

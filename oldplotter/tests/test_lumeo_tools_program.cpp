@@ -88,6 +88,8 @@ TEST(LumeoToolsProgram, RefinementRunIsWaitedForAndItsProfilePlotted) {
                                        "file "
                                     << (dir / "pbso4.pcr").string() << "\ngrab window 0 " << shots
                                     << "/lumeo_refinement.png\n"
+                                       // The redo button: the run again, its profile plotted again.
+                                       "command 0 2023\n"
                                        // A run that fails: reported, and its stale profile not plotted.
                                        "command 0 917\n"
                                        "file "
@@ -102,6 +104,9 @@ TEST(LumeoToolsProgram, RefinementRunIsWaitedForAndItsProfilePlotted) {
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
   EXPECT_NE(log.find("> Run Quarvel"), std::string::npos) << log;
   EXPECT_NE(log.find("/pbso4.prf read: 2919 points, 216 reflections\n"), std::string::npos) << log;
+  const auto redo = log.find("> Execute REDO instruction: \"" + std::string(QVRUN_PROGRAM) + "\" pbso4");
+  ASSERT_NE(redo, std::string::npos) << log;
+  EXPECT_NE(log.find("/pbso4.prf read: 2919 points, 216 reflections\n", redo), std::string::npos) << log;
   EXPECT_EQ(log.find("bad.prf"), std::string::npos) << log;
   EXPECT_EQ(suite_testing::read_file(shared / "quarvel.dir"), dir.string() + "/\nbad\n");
 }

@@ -1,6 +1,7 @@
 // The celfind06 input of lumeo: the parameter dialog preset from the plotter and from its
 // previous use, the .cfd file written from the peak list, and the indexing program started on it.
 #include "lmo_cf06.h"
+#include "lmo_tools_ins.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,8 +109,10 @@ listed_peaks current_peak_list() {
 }
 
 std::string indexing_input_name(const std::string& data_file, const std::string& extension) {
+  // The first point of the file's own name: a point in a folder's name is not cut at.
   const std::string name = trimmed(data_file);
-  const std::size_t point = name.find('.');
+  const std::size_t folder = name.find_last_of("/\\");
+  const std::size_t point = name.find('.', folder == std::string::npos ? 0 : folder + 1);
   return (point == std::string::npos ? name : name.substr(0, point)) + extension;
 }
 
@@ -151,7 +154,7 @@ void dialog_box_celfind06() {
     p.initialised = true;
   }
   lp::ok = false;
-  if (lp::help_files) lumeo_commands::not_available("Instructions text of CELFIND06");
+  if (lp::help_files) wincelfind_ins_affichage();
   const listed_peaks peaks = current_peak_list();
   const int kept_count = peaks.count();
   if (lp::longueur_d_onde(pattern) < 0.01f) lp::longueur_d_onde(pattern) = default_wavelength;
@@ -227,8 +230,10 @@ void dialog_box_celfind06() {
   sk::set_dialog_item(items[51], sk::ItemCancel, {.x = 250, .y = 265});
 
   if (sk::dialog_box(items, "Input parameters for CELFIND", {.width = 450, .height = 285, .font = lp::dialog_font}) !=
-      sk::ResultOk)
+      sk::ResultOk) {
+    close_guide_window(celfind_guide_window);
     return;
+  }
   const std::string title = trimmed(items[1].text);
   if (!read_field(items[3], p.N)) return;
   p.N = std::min(p.N, kept_count);
@@ -255,9 +260,9 @@ void dialog_box_celfind06() {
   p.ZERO_S = items[47].state == 1, p.ZERO_REF = items[48].state == 1, p.OPTION = items[49].state == 1;
 
   celfind_input_file = indexing_input_name(lp::data_file_features(pattern).file_name, ".cfd").substr(0, 256);
-  if (!write_indexing_input(celfind_input_file, celfind_lines(p, title, peaks), "Lumeo message: CELFIND input file"))
-    return;
-  lp::ok = true;
+  lp::ok = write_indexing_input(celfind_input_file, celfind_lines(p, title, peaks), "Lumeo message: CELFIND input file");
+  close_guide_window(celfind_guide_window);
+  if (!lp::ok) return;
 
   if (sk::message_box("Edit CELFIND06 input file ?", "", sk::BoxYesNo | sk::BoxIconQuestion) == sk::ResultYes)
     lumeo_outside::edition_fichier(celfind_input_file);

@@ -41,7 +41,8 @@ void append_peak_lines(std::vector<std::string>& lines, const listed_peaks& peak
 // Writes the lines to file and reports it; false, with a message under caption, when it cannot.
 bool write_indexing_input(const std::string& file, const std::vector<std::string>& lines, const std::string& caption);
 
-// The data file's name up to its first "." (all of it when it holds none), then extension.
+// The data file's name up to the first "." of its own name (all of it when it holds none), then
+// extension.
 std::string indexing_input_name(const std::string& data_file, const std::string& extension);
 
 // The dialog, the file, the report, then the offers to edit the file and to run celfind06.

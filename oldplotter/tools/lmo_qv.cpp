@@ -10,6 +10,7 @@
 
 #include "latx_string_utilities.h"
 #include "lmo_tools.h"
+#include "lmo_box.h"
 #include "lmo_file.h"
 #include "lmo_prf_cif.h"
 #include "lmo_zoom.h"
@@ -205,17 +206,45 @@ void run_quarvel() {
   mm::update_toolbar_redo(lp::last_command);
   last_run_refinement = true;
   last_run_console = false;
+  if (start_refinement(program, code)) after_quarvel();
+  run_started.reset();
+}
+
+bool start_refinement(const std::string& program, const std::string& code) {
   run_started = fs::file_time_type::clock::now();
   int error = 0, status = 0;
   sk::spawn(lp::last_command, true, &error, &status);
   if (error) {
-    macros::show_message("Quarvel can not be launched : Is " + program + " really exists?", "Lumeo warning :");
-    return;
+    macros::show_message("Quarvel can not be launched : Is " + trimmed(program) + " really exists?",
+                         "Lumeo warning :");
+    return false;
   }
   if (status != 0) {
     macros::show_message("! The refinement of " + trimmed(code) + " ended in failure (exit status " +
                              std::to_string(status) + "): no profile is plotted !",
                          "Lumeo warning :");
+    return false;
+  }
+  return true;
+}
+
+void redo_refinement() {
+  lmo_box::log_line("> Execute REDO instruction: " + trimmed(lp::last_command));
+  if (trimmed(lp::last_command).empty()) return;
+  if (new_copied) {
+    sk::copy_file(copy_source, copy_target);
+    if (ls::copy_new_to_pcr_box)
+      macros::show_message("Quarvel input file .NEW is copied to .PCR file before launching Quarvel", "Lumeo message:",
+                           false);
+  }
+  mm::update_toolbar_redo(lp::last_command);
+  std::string code = trimmed(control_file_name);
+  code = code.substr(0, code.rfind('.'));
+  if (last_run_console) {
+    int error = 0;
+    sk::spawn(lp::last_command, false, &error);
+  } else if (!start_refinement(trimmed(ls::run_program_path("QUARVEL")), code)) {
+    run_started.reset();
     return;
   }
   after_quarvel();
@@ -296,6 +325,11 @@ void trace_dernier_fichier_prf() {
     const bool read = lp::ok;
     if (read) {
       lmo_zoom::zoom_on = false;
+      // A run of several patterns: the buttons stepping through its result patterns.
+      if (npatt_count > 1) {
+        mm::prf_buttons_shown = 0;
+        mm::modif_toolbar("prf");
+      }
       lumeo_commands::redraw_plot();
     }
     mm::modification_menus();

@@ -2,8 +2,11 @@
 #include "lmo_tools.h"
 
 #include "lmo_cf06.h"
+#include "lmo_ito.h"
 
+#include "lmo_box.h"
 #include "lumeo_commands.h"
+#include "lumeo_outside.h"
 #include "lumeo_params.h"
 #include "macros.h"
 #include "menu_module.h"
@@ -30,6 +33,18 @@ void install() {
   commands[1006] = logged("> HKL list generation", hkl_generation);
   commands[1007] = logged("> Unit cell volume calculation", uc_volume);
   commands[1008] = logged("> Molecular weight calculation", molecular_weight);
+  // The redo button repeats a refinement run with its after-run chain; other commands as before.
+  commands[2023] = [] {
+    if (last_run_refinement) return redo_refinement();
+    lmo_box::log_line("> Execute REDO instruction: " + macros::trimmed(lumeo_params::last_command));
+    if (!macros::trimmed(lumeo_params::last_command).empty())
+      lumeo_commands::run_outside_program(lumeo_params::last_command);
+  };
+  // A refinement program of the user's: its profile plotted once it has ended.
+  lumeo_outside::after_user_refinement = [] {
+    get_dernier_fichier_pcr();
+    if (read_ok) trace_dernier_fichier_prf();
+  };
   // The input files of the indexing programs, written from the peak list.
   commands[411] = logged("> Save points for CELFIND06", [] {
     if (current_peak_list().count() == 0)
@@ -40,6 +55,22 @@ void install() {
     if (current_peak_list().count() == 0)
       return macros::show_message("! No peak list: search or select the peaks first !", "Lumeo message:");
     dialog_box_treor();
+  });
+  // ITO and McMaille need at least 20 lines; McMaille reads them as 2theta.
+  commands[413] = logged("> Save points for ITO", [] {
+    if (current_peak_list().count() < 20)
+      return macros::show_message("! At least 20 peaks are needed: search or select the peaks first !",
+                                  "Lumeo message:");
+    dialog_box_ito();
+  });
+  commands[414] = logged("> Save points for McMaille", [] {
+    if (current_peak_list().count() < 20)
+      return macros::show_message("! At least 20 peaks are needed: search or select the peaks first !",
+                                  "Lumeo message:");
+    if (lumeo_params::X_space != 1)
+      return macros::show_message("! McMaille reads 2theta positions: plot the pattern in 2theta first !",
+                                  "Lumeo message:");
+    dialog_box_mcmaille();
   });
 }
 

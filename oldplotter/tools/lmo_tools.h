@@ -101,6 +101,12 @@ inline bool last_run_refinement = false, last_run_console = false, new_copied = 
 // the history), the refinement program started and waited for, then after_quarvel. A run that
 // ends in failure is reported and nothing of it is plotted.
 void run_quarvel();
+// Starts lp::last_command, the run of the control file code, and waits for it; false, with the
+// message, when it cannot start or ends in failure.
+bool start_refinement(const std::string& program, const std::string& code);
+// The redo command after a refinement run: the .new file copied again when the run copied it, the
+// run started again and waited for, then after_quarvel.
+void redo_refinement();
 // After a run: the .PRF file of the last control file plotted, the editors and the viewer.
 void after_quarvel();
 // The last control file run and its .PRF file from quarvel.dir; read_ok.

@@ -2,6 +2,7 @@
 // TREOR is not part of the suite: the file is written for the user to take to it.
 #include "lmo_box0.h"
 #include "lmo_cf06.h"
+#include "lmo_tools_ins.h"
 #include "lumeo_commands.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
@@ -43,7 +44,7 @@ void dialog_box_treor() {
   p.CHOICE = choice;
   const int pattern = lmo_box0::current_pattern;
   lp::ok = false;
-  if (lp::help_files) lumeo_commands::not_available("Instructions text of TREOR");
+  if (lp::help_files) treor_ins_affichage();
   if (lp::longueur_d_onde(pattern) < 0.01f) lp::longueur_d_onde(pattern) = 1.540598f;
   std::vector<sk::DialogItem> items(23);
   const auto label = [&](int item, const char* text, int x, int y, int width = 0) {
@@ -82,8 +83,10 @@ void dialog_box_treor() {
   sk::set_dialog_item(items[21], sk::ItemOk, {.x = 50, .y = 165});
   sk::set_dialog_item(items[22], sk::ItemCancel, {.x = 150, .y = 165});
   if (sk::dialog_box(items, "Input parameters for TREOR", {.width = 300, .height = 185, .font = lp::dialog_font}) !=
-      sk::ResultOk)
+      sk::ResultOk) {
+    close_guide_window(treor_guide_window);
     return;
+  }
   const std::string title = trimmed(items[1].text);
   for (int k = 0; k < 3; ++k)
     if (items[3 + k].state == 1) {
@@ -97,10 +100,10 @@ void dialog_box_treor() {
     if (k == 3 && lp::longueur_d_onde(pattern) < 0.000001f) lp::longueur_d_onde(pattern) = 1.540598f;
   }
   treor_input_file = indexing_input_name(lp::data_file_features(pattern).file_name, ".inp").substr(0, 256);
-  if (!write_indexing_input(treor_input_file, treor_lines(p, title, current_peak_list()),
-                            "Lumeo message: TREOR input file"))
-    return;
-  lp::ok = true;
+  lp::ok = write_indexing_input(treor_input_file, treor_lines(p, title, current_peak_list()),
+                                "Lumeo message: TREOR input file");
+  close_guide_window(treor_guide_window);
+  if (!lp::ok) return;
   if (sk::message_box("Edit WTREOR90 input file ?", "", sk::BoxYesNo | sk::BoxIconQuestion) == sk::ResultYes)
     lumeo_outside::edition_fichier(treor_input_file);
 }

@@ -9,6 +9,7 @@
 #include "gui_testing.h"
 #include "lmo_tools.h"
 #include "lumeo_commands.h"
+#include "lumeo_outside.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "menu_module.h"
@@ -33,7 +34,9 @@ class LumeoRefinementLink : public ::testing::Test {
     lt::npatt_count = 1;
     std::ofstream(dir_ / "qvs" / "quarvel.dir") << "/nowhere/\nold\n";
     // The refinement program: writes its arguments, fails when the code is "fail".
-    std::ofstream(dir_ / "refine.sh") << "#!/bin/sh\necho \"$@\" > args.txt\n[ \"$1\" != fail ]\n";
+    // A profile prepared as <code>_1.src becomes the run's <code>_1.PRF.
+    std::ofstream(dir_ / "refine.sh") << "#!/bin/sh\necho \"$@\" > args.txt\n"
+                                         "[ -f \"$1_1.src\" ] && cp \"$1_1.src\" \"$1_1.PRF\"\n[ \"$1\" != fail ]\n";
     fs::permissions(dir_ / "refine.sh", fs::perms::owner_all);
     lumeo_settings::run_programs["QUARVEL"] = (dir_ / "refine.sh").string();
   }
@@ -100,6 +103,40 @@ TEST_F(LumeoRefinementLink, AFailedRunIsReportedAndNotPlotted) {
   EXPECT_EQ(run("old.pcr"), "old");
   EXPECT_NE(lp::message.find("The refinement wrote no new profile:"), std::string::npos) << lp::message;
   EXPECT_NE(lp::current_format, 101);
+}
+
+// A profile file of three points and no reflection, in the refinement program's layout.
+void small_profile(const fs::path& file) {
+  std::ofstream(file) << "Small profile    CELL:    4.00000   4.00000   4.00000   90.0000   90.0000   90.0000  SPGR: P m -3 m\n"
+                         "  1      3     1.54060     1.54060     0.00000     0.00000     0.00000    0\n"
+                         "     0     0     0\n"
+                         " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n"
+                         "     10.0000\t  220.00\t  210.00\t  -90.00\t  157.50\n"
+                         "     10.0500\t  214.00\t  210.00\t  -96.00\t  157.50\n"
+                         "     10.1000\t  230.00\t  210.00\t  -80.00\t  157.50\n";
+}
+
+TEST_F(LumeoRefinementLink, AMultiPatternRunShowsItsResultPatternButtons) {
+  std::ofstream(dir_ / "two.pcr") << "Title\n! c\nNPATT 2 1 1\nW_PAT 1.0 1.0\n! c\n   1   5   0\n";
+  small_profile(dir_ / "two_1.src");
+  menu_module::prf_buttons_shown = 0;
+  EXPECT_EQ(run("two.pcr"), "two");
+  EXPECT_EQ(lp::current_format, 101) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(1), 3);
+  EXPECT_EQ(menu_module::prf_buttons_shown, 1);
+}
+
+TEST_F(LumeoRefinementLink, AUsersRefinementProgramHasItsProfilePlotted) {
+  // The user's program 1 is a refinement program; the last run recorded is "one".
+  small_profile(dir_ / "one.PRF");
+  std::ofstream(dir_ / "qvs" / "quarvel.dir") << dir_.string() << "/\none\n";
+  lp::user_progr(1) = (dir_ / "refine.sh").string();
+  lp::quarvel_progr(1) = 1;
+  fs::remove(fs::current_path() / "args.txt");
+  lumeo_outside::run_progr(1);
+  EXPECT_TRUE(fs::exists(fs::current_path() / "args.txt")) << "the program ran";
+  EXPECT_EQ(lp::current_format, 101) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(1), 3);
 }
 
 }  // namespace
