@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 #include "profile_arrays.h"
@@ -236,7 +237,8 @@ void form_products(const Band& s, const double* D, int d0, int j0, int j1, Produ
   const std::size_t sni = static_cast<std::size_t>(ni);
   const double one = 1.0, zero = 0.0;
   const int inc = 1;
-  pa::Aligned_Doubles F(static_cast<std::size_t>(k) * sni), U;
+  thread_local pa::Aligned_Doubles F, U;
+  F.resize(static_cast<std::size_t>(k) * sni);
   pa::Blas_On_Calling_Thread();
   for (int c0 = j0; c0 < j1; c0 += Final_Block) {
     const int nb = std::min(Final_Block, j1 - c0), rows = std::min(nb + width - 1, s.nref - c0);
@@ -411,12 +413,18 @@ Route_Sums Take_Route_Sums() {
   return s;
 }
 
-bool Add_Route_Sums(Route_Sums& total, Route_Sums& part) {
+bool Add_Route_Sums(Route_Sums& total, Route_Sums& part, int pass_nref, int pass_width) {
   if (!part.on) return true;
   if (!total.on) {
-    total = std::move(part);
-    part = Route_Sums{};
-    return true;
+    // The total starts from the first part, laid out at once for the rows
+    // and the width of the whole pass.
+    total.on = true;
+    total.nfree = part.nfree, total.lo = part.lo, total.nref = 0, total.width = std::max(pass_width, part.width);
+    total.point_k = part.point_k, total.intensity_k = part.intensity_k;
+    const std::size_t rows = static_cast<std::size_t>(std::max(pass_nref - part.lo, part.nref));
+    total.B.reserve(rows * total.width), total.b.reserve(rows), total.C.reserve(rows * part.point_k.size());
+    total.last_partner.reserve(rows), total.stored.reserve(rows);
+    total.Mo.assign(part.Mo.size(), 0.0), total.go.assign(part.go.size(), 0.0);
   }
   if (part.nfree != total.nfree || part.point_k != total.point_k || part.intensity_k != total.intensity_k ||
       part.lo < total.lo)
@@ -462,11 +470,22 @@ namespace {
 // The reflections of a chunk of the total's products.
 constexpr int Sums_Chunk = 512;
 
+// The chunks' results are added in their order as they come in, so that
+// only those finished out of turn wait.
 struct Chunk_Work {
-  const Route_Sums* s;
-  Band band;
+  const Route_Sums* s = nullptr;
+  Band band{};
   std::vector<Products> out;
+  std::vector<char> finished;
+  std::size_t added = 0;
+  std::mutex adding;
 };
+
+void add_products(Products& total, const Products& o) {
+  for (std::size_t e = 0; e < total.Nii.size(); ++e) total.Nii[e] += o.Nii[e];
+  for (std::size_t e = 0; e < total.Noi.size(); ++e) total.Noi[e] += o.Noi[e];
+  for (std::size_t e = 0; e < total.gi.size(); ++e) total.gi[e] += o.gi[e];
+}
 
 void chunk_products(int c, void* context) {
   Chunk_Work& w = *static_cast<Chunk_Work*>(context);
@@ -475,14 +494,24 @@ void chunk_products(int c, void* context) {
   // The factors of the chunk's reflections and of their partners beyond it.
   const int d1 = std::min(s.nref, j1 + s.width - 1);
   const std::size_t sni = s.intensity_k.size();
-  pa::Aligned_Doubles D(static_cast<std::size_t>(d1 - j0) * sni, 0.0);
+  thread_local pa::Aligned_Doubles D;
+  D.assign(static_cast<std::size_t>(d1 - j0) * sni, 0.0);
   for (int n = j0; n < d1; ++n) {
     if (!s.stored[n]) continue;
     const float* row = pa::Dersto_Row(pa::Ring_Slot(s.lo + n + 1));
     double* d = D.data() + static_cast<std::size_t>(n - j0) * sni;
     for (std::size_t q = 0; q < sni; ++q) d[q] = row[s.intensity_k[q]];
   }
-  form_products(w.band, D.data(), j0, j0, j1, w.out[static_cast<std::size_t>(c)]);
+  Products out;
+  form_products(w.band, D.data(), j0, j0, j1, out);
+  const std::lock_guard<std::mutex> lock(w.adding);
+  w.out[static_cast<std::size_t>(c)] = std::move(out);
+  w.finished[static_cast<std::size_t>(c)] = 1;
+  for (; w.added < w.out.size() && w.finished[w.added] != 0; ++w.added) {
+    if (w.added == 0) continue;
+    add_products(w.out[0], w.out[w.added]);
+    w.out[w.added] = Products{};
+  }
 }
 
 }  // namespace
@@ -491,16 +520,13 @@ void Route_Sums_Products(const Route_Sums& s, Chunk_Runner run, pa::Normal_Part&
   if (!s.on || s.nref == 0) return;
   const int no = static_cast<int>(s.point_k.size()), ni = static_cast<int>(s.intensity_k.size());
   const int chunks = (s.nref + Sums_Chunk - 1) / Sums_Chunk;
-  Chunk_Work w{&s, {s.nref, s.width, no, ni, s.B.data(), s.last_partner.data(), s.C.data(), s.b.data()},
-               std::vector<Products>(static_cast<std::size_t>(chunks))};
+  Chunk_Work w;
+  w.s = &s;
+  w.band = {s.nref, s.width, no, ni, s.B.data(), s.last_partner.data(), s.C.data(), s.b.data()};
+  w.out.resize(static_cast<std::size_t>(chunks));
+  w.finished.assign(static_cast<std::size_t>(chunks), 0);
   run(chunks, chunk_products, &w);
-  Products& total = w.out[0];
-  for (int c = 1; c < chunks; ++c) {
-    const Products& o = w.out[static_cast<std::size_t>(c)];
-    for (std::size_t e = 0; e < total.Nii.size(); ++e) total.Nii[e] += o.Nii[e];
-    for (std::size_t e = 0; e < total.Noi.size(); ++e) total.Noi[e] += o.Noi[e];
-    for (std::size_t e = 0; e < total.gi.size(); ++e) total.gi[e] += o.gi[e];
-  }
+  const Products& total = w.out[0];
   pa::Normal_Part part{s.nfree, s.nfree, pa::Aligned_Doubles(static_cast<std::size_t>(s.nfree) * s.nfree, 0.0),
                        pa::Aligned_Doubles(static_cast<std::size_t>(s.nfree), 0.0)};
   scatter(s.point_k, s.intensity_k, s.Mo.data(), s.go.data(), total, part.matrix.data(), s.nfree, part.vector.data());

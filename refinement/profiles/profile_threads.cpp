@@ -139,7 +139,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const int npts = pat.NPTS, max_reflx = rd::MaxREFLX;
   Shared_Pass_Counts counts;
-  int nref = 0, todo = 0;
+  int nref = 0, todo = 0, width = 0;
   for (int i = 1; i <= npts; ++i) {
     const int k = wa::KR(i, p);
     if (k == max_reflx) continue;
@@ -148,6 +148,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
     if (pa::Kr_First(k) == 0 || pa::Kr_Last(k) == 0) continue;
     ++counts.fitted;
     todo = std::max(todo, pa::Kr_Last(k));
+    width = std::max(width, pa::Kr_Last(k) - pa::Kr_First(k) + 1);
   }
   pa::Whole_Ring(nref);
   // The peaks' ring is laid out whole before any block reads it.
@@ -226,9 +227,10 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
     route_parts[static_cast<std::size_t>(b)] = std::move(route_part);
     finished[static_cast<std::size_t>(b)] = 1;
     for (; added < parts.size() && finished[added] != 0; ++added) {
-      if (!pi_::Add_Route_Sums(route_total, route_parts[added])) {
+      if (!pi_::Add_Route_Sums(route_total, route_parts[added], todo, width)) {
         pi_::Route_Sums_Products(route_total, run_chunks_here, sum);
-        route_total = std::move(route_parts[added]);
+        route_total = pi_::Route_Sums{};
+        pi_::Add_Route_Sums(route_total, route_parts[added], todo, width);
       }
       route_parts[added] = pi_::Route_Sums{};
       pa::Add_Normal_Part(sum, parts[added]);

@@ -176,8 +176,9 @@ inline thread_local bool Keep_Route_Sums = false;
 Route_Sums Take_Route_Sums();
 // Adds part to total when both take the same parameters by the route, the
 // part's reflections following or overlapping the total's; false (nothing
-// added) when they take other parameters.
-bool Add_Route_Sums(Route_Sums& total, Route_Sums& part);
+// added) when they take other parameters. A total started from the part is
+// laid out for the pass's reflections up to pass_nref and its band width.
+bool Add_Route_Sums(Route_Sums& total, Route_Sums& part, int pass_nref, int pass_width);
 // The products of the sums by fixed chunks of reflections, chunk c being
 // formed by chunk(c) (on any thread, in any order) and the chunks' results
 // added in their order into sum (the parameters' upper triangle).
