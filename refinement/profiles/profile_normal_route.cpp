@@ -66,6 +66,13 @@ struct Route_State {
   // them at [n * no], gathered from its ring row at its first point.
   std::vector<float> point_rows;
   std::vector<std::uint8_t> gathered;
+  // For the class rows met in the pass: the entries j of point_k whose
+  // class is not the intensity's.
+  struct Other_Classes {
+    const std::uint8_t* cls = nullptr;
+    std::vector<int> j;
+  };
+  std::vector<Other_Classes> other;
   // The reflections recorded at the current point and their weights.
   int count = 0;
   std::vector<int> refl;
@@ -187,6 +194,7 @@ void decide(int p, Family_Of_Phase family) {
   route.stored.assign(static_cast<std::size_t>(nref), 0);
   route.point_rows.resize(static_cast<std::size_t>(nref) * no);
   route.gathered.assign(static_cast<std::size_t>(nref), 0);
+  route.other.clear();
   route.refl.resize(static_cast<std::size_t>(width));
   route.weight.resize(static_cast<std::size_t>(width));
   route.count = 0;
@@ -201,6 +209,18 @@ void decide(int p, Family_Of_Phase family) {
   route.go.assign(static_cast<std::size_t>(no), 0.0);
   route.dp.resize(static_cast<std::size_t>(no));
   Route_On = true;
+}
+
+// The entries of point_k of another class than the intensity's in the
+// class row (the rows stay as they are through a pass).
+const std::vector<int>& other_classes(const std::uint8_t* cls) {
+  for (const Route_State::Other_Classes& o : route.other)
+    if (o.cls == cls) return o.j;
+  Route_State::Other_Classes& o = route.other.emplace_back();
+  o.cls = cls;
+  for (std::size_t j = 0; j < route.point_k.size(); ++j)
+    if (cls[route.point_k[j]] != pc::one) o.j.push_back(static_cast<int>(j));
+  return o.j;
 }
 
 // D row of reflection n (from 0) from its ring row, while the ring holds it.
@@ -302,13 +322,12 @@ void Route_Add(int n, const float* row, float w, const float* factor, const std:
     for (int j = 0; j < no; ++j) factors[j] = row[point_k[j]];
     route.gathered[m] = 1;
   }
-  // As Add_Classified forms them: the intensity term, then the class's difference.
-  for (int j = 0; j < no; ++j) {
+  // As Add_Classified forms them: the intensity term, then the class's
+  // difference for the parameters of another class than the intensity's.
+  for (int j = 0; j < no; ++j) d[point_k[j]] += factors[j] * w;
+  for (const int j : other_classes(cls)) {
     const int k = point_k[j];
-    const float f = factors[j];
-    float v = d[k] + f * w;
-    if (cls[k] != pc::one) v += f * w * (factor[cls[k]] - 1.0f);
-    d[k] = v;
+    d[k] += factors[j] * w * (factor[cls[k]] - 1.0f);
   }
   route.refl[route.count] = m;
   route.weight[route.count] = w;
