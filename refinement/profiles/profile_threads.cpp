@@ -52,7 +52,7 @@ struct Point_State {
 // reflections overlap, are shorter; each block has at least
 // Min_Block_Points points. The cuts depend on the pattern alone, not on the
 // number of threads. Returns the first point of each block and npts + 1.
-constexpr int Work_Blocks = 64;
+constexpr int Work_Blocks = 128;
 constexpr int Min_Block_Points = 512;
 
 std::vector<int> block_starts(int p, int npts) {
