@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "profile_arrays.h"
@@ -82,6 +83,8 @@ struct Route_State {
   // span - 1 (P, leading dimension cap) and sqrt(W) r (residual).
   int columns = 0, base = 0, span = 0, cap = 0;
   pa::Aligned_Doubles rows, P, residual, T;
+  // The rows of P that column j holds: from..to - 1.
+  std::vector<std::pair<int, int>> written;
   // The other parameters' matrix (upper triangle) and gradient.
   pa::Aligned_Doubles Mo, go, dp;
 };
@@ -111,6 +114,11 @@ void flush_block() {
     dgemm_("N", "T", &no, &span, &k, &one, route.rows.data(), &no, route.P.data(), &cap, &one,
            route.C.data() + static_cast<std::size_t>(base) * no, &no, 1, 1);
   dgemv_("N", &span, &k, &one, route.P.data(), &cap, route.residual.data(), &inc, &one, route.b.data() + base, &inc, 1);
+  // P stays zero but for the entries the points write.
+  for (int j = 0; j < k; ++j) {
+    const auto [from, to] = route.written[static_cast<std::size_t>(j)];
+    std::fill(route.P.data() + static_cast<std::size_t>(j) * cap + from, route.P.data() + static_cast<std::size_t>(j) * cap + to, 0.0);
+  }
 }
 
 // Arithmetic of one pass by either route, in multiply-adds weighted by how
@@ -202,7 +210,8 @@ void decide(int p, Family_Of_Phase family) {
   // The first block starts afresh: its range is not the last pass's.
   route.columns = 0, route.base = 0, route.span = 0;
   route.rows.resize(static_cast<std::size_t>(Block_Points) * std::max(no, 1));
-  route.P.resize(static_cast<std::size_t>(Block_Points) * route.cap);
+  route.P.assign(static_cast<std::size_t>(Block_Points) * route.cap, 0.0);
+  route.written.assign(static_cast<std::size_t>(Block_Points), {0, 0});
   route.residual.resize(static_cast<std::size_t>(Block_Points));
   route.T.resize(static_cast<std::size_t>(route.cap) * route.cap);
   route.Mo.assign(static_cast<std::size_t>(no) * no, 0.0);
@@ -379,8 +388,10 @@ bool Route_Point_Tail(int p, double scale, double wd, double r) {
   double* row = route.rows.data() + static_cast<std::size_t>(j) * no;
   for (int q = 0; q < no; ++q) row[q] = s * dp[q];
   double* column = route.P.data() + static_cast<std::size_t>(j) * route.cap;
-  std::fill_n(column, route.cap, 0.0);
   for (int a = 0; a < count; ++a) column[route.refl[a] - route.base] = s * route.weight[a];
+  route.written[static_cast<std::size_t>(j)] =
+      count > 0 ? std::pair<int, int>{route.refl[0] - route.base, route.refl[count - 1] - route.base + 1}
+                : std::pair<int, int>{0, 0};
   route.residual[j] = s * r;
   if (++route.columns == Block_Points) flush_block();
   return true;
