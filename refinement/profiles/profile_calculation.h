@@ -110,17 +110,18 @@ void Tof_Peak_Value_At_Point(int i, int n, int p, float& value);
 // ------------------------------------------------------ threads for large patterns
 
 // The point loop of a constant-wavelength pattern of many points shared out
-// among threads: the reflections first, in the cycle's order, then blocks of
-// Shared_Block_Points points, each forming its part of the profile and its
-// own normal equations, added in the order of the points, so that the
-// results do not depend on the number of threads. QUARVEL_THREADS sets the
-// number of threads (default: the machine's cores).
+// among threads: the reflections in the cycle's order, and blocks of points
+// of equal work, each forming its part of the profile and its own normal
+// equations, added in the order of the points, so that the results do not
+// depend on the number of threads. QUARVEL_THREADS sets the number of
+// threads (default: the machine's cores). A pattern of fewer than
+// 2 Shared_Block_Points points keeps the single loop.
 using Reflection_Routine = void (*)(int n, int p, bool& negG, bool& negL);
 using Point_Routine = void (*)(int i, int p, float x);
 inline constexpr int Shared_Block_Points = 4096;
 int Point_Threads();
 // Whether the pass of pattern p with this point routine may be shared out:
-// a constant-wavelength pattern of at least two blocks, without
+// a constant-wavelength pattern of at least 2 Shared_Block_Points points, without
 // interpolated background points (whose interval follows the points in
 // turn) and without Pearson VII phases.
 bool Shared_Pass_Possible(int p, Point_Routine point);

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "profile_arrays.h"
@@ -61,6 +63,17 @@ struct Route_State {
   pa::Aligned_Doubles B, b, C, D, F;
   std::vector<int> last_partner;
   std::vector<std::uint8_t> stored;
+  // The factors of the other parameters of reflection n (from 0), no of
+  // them at [n * no], gathered from its ring row at its first point.
+  std::vector<float> point_rows;
+  std::vector<std::uint8_t> gathered;
+  // For the class rows met in the pass: the entries j of point_k whose
+  // class is not the intensity's.
+  struct Other_Classes {
+    const std::uint8_t* cls = nullptr;
+    std::vector<int> j;
+  };
+  std::vector<Other_Classes> other;
   // The reflections recorded at the current point and their weights.
   int count = 0;
   std::vector<int> refl;
@@ -70,6 +83,8 @@ struct Route_State {
   // span - 1 (P, leading dimension cap) and sqrt(W) r (residual).
   int columns = 0, base = 0, span = 0, cap = 0;
   pa::Aligned_Doubles rows, P, residual, T;
+  // The rows of P that column j holds: from..to - 1.
+  std::vector<std::pair<int, int>> written;
   // The other parameters' matrix (upper triangle) and gradient.
   pa::Aligned_Doubles Mo, go, dp;
 };
@@ -99,6 +114,11 @@ void flush_block() {
     dgemm_("N", "T", &no, &span, &k, &one, route.rows.data(), &no, route.P.data(), &cap, &one,
            route.C.data() + static_cast<std::size_t>(base) * no, &no, 1, 1);
   dgemv_("N", &span, &k, &one, route.P.data(), &cap, route.residual.data(), &inc, &one, route.b.data() + base, &inc, 1);
+  // P stays zero but for the entries the points write.
+  for (int j = 0; j < k; ++j) {
+    const auto [from, to] = route.written[static_cast<std::size_t>(j)];
+    std::fill(route.P.data() + static_cast<std::size_t>(j) * cap + from, route.P.data() + static_cast<std::size_t>(j) * cap + to, 0.0);
+  }
 }
 
 // Arithmetic of one pass by either route, in multiply-adds weighted by how
@@ -176,9 +196,13 @@ void decide(int p, Family_Of_Phase family) {
   route.B.assign(static_cast<std::size_t>(nref) * width, 0.0);
   route.b.assign(static_cast<std::size_t>(nref), 0.0);
   route.C.assign(static_cast<std::size_t>(nref) * no, 0.0);
-  route.D.resize(static_cast<std::size_t>(nref) * ni);
+  // A kept route takes its factors from the whole ring at the end of the pass.
+  route.D.resize(Keep_Route_Sums ? 0 : static_cast<std::size_t>(nref) * ni);
   route.last_partner.assign(static_cast<std::size_t>(nref), -1);
   route.stored.assign(static_cast<std::size_t>(nref), 0);
+  route.point_rows.resize(static_cast<std::size_t>(nref) * no);
+  route.gathered.assign(static_cast<std::size_t>(nref), 0);
+  route.other.clear();
   route.refl.resize(static_cast<std::size_t>(width));
   route.weight.resize(static_cast<std::size_t>(width));
   route.count = 0;
@@ -186,7 +210,8 @@ void decide(int p, Family_Of_Phase family) {
   // The first block starts afresh: its range is not the last pass's.
   route.columns = 0, route.base = 0, route.span = 0;
   route.rows.resize(static_cast<std::size_t>(Block_Points) * std::max(no, 1));
-  route.P.resize(static_cast<std::size_t>(Block_Points) * route.cap);
+  route.P.assign(static_cast<std::size_t>(Block_Points) * route.cap, 0.0);
+  route.written.assign(static_cast<std::size_t>(Block_Points), {0, 0});
   route.residual.resize(static_cast<std::size_t>(Block_Points));
   route.T.resize(static_cast<std::size_t>(route.cap) * route.cap);
   route.Mo.assign(static_cast<std::size_t>(no) * no, 0.0);
@@ -195,13 +220,98 @@ void decide(int p, Family_Of_Phase family) {
   Route_On = true;
 }
 
+// The entries of point_k of another class than the intensity's in the
+// class row (the rows stay as they are through a pass).
+const std::vector<int>& other_classes(const std::uint8_t* cls) {
+  for (const Route_State::Other_Classes& o : route.other)
+    if (o.cls == cls) return o.j;
+  Route_State::Other_Classes& o = route.other.emplace_back();
+  o.cls = cls;
+  for (std::size_t j = 0; j < route.point_k.size(); ++j)
+    if (cls[route.point_k[j]] != pc::one) o.j.push_back(static_cast<int>(j));
+  return o.j;
+}
+
 // D row of reflection n (from 0) from its ring row, while the ring holds it.
 void store_row(int n) {
+  route.stored[n] = 1;
+  if (Keep_Route_Sums) return;
   const float* row = pa::Dersto_Row(pa::Ring_Slot(route.lo + n + 1));
   double* d = route.D.data() + static_cast<std::size_t>(n) * route.intensity_k.size();
   for (std::size_t c = 0; c < route.intensity_k.size(); ++c) d[c] = row[route.intensity_k[c]];
-  route.stored[n] = 1;
 }
+
+// The sums of a route as the products read them: reflections 0..nref - 1.
+struct Band {
+  int nref, width, no, ni;
+  const double* B;
+  const int* last_partner;
+  const double* C;
+  const double* b;
+};
+
+// The products of reflections j0..j1 - 1: Nii (upper triangle), Noi and gi.
+struct Products {
+  pa::Aligned_Doubles Nii, Noi, gi;
+};
+
+// The products of the reflections j0..j1 - 1 of the band, D column n - d0
+// holding the factors of reflection n (for the columns j0 up to the last
+// partner of j1 - 1). With B = U + U^T, U the upper band with half the
+// diagonal: N_qq' = D^T B D = D^T F + F^T D for F = U D, formed by blocks of
+// reflections from dense pieces of the band. Columns of D, F and C are the
+// reflections (D row n is column n of the ni x nref matrix).
+void form_products(const Band& s, const double* D, int d0, int j0, int j1, Products& out) {
+  const int ni = s.ni, no = s.no, width = s.width, k = j1 - j0;
+  const std::size_t sni = static_cast<std::size_t>(ni);
+  const double one = 1.0, zero = 0.0;
+  const int inc = 1;
+  thread_local pa::Aligned_Doubles F, U;
+  F.resize(static_cast<std::size_t>(k) * sni);
+  pa::Blas_On_Calling_Thread();
+  for (int c0 = j0; c0 < j1; c0 += Final_Block) {
+    const int nb = std::min(Final_Block, j1 - c0), rows = std::min(nb + width - 1, s.nref - c0);
+    U.assign(static_cast<std::size_t>(rows) * nb, 0.0);  // U(m - c0, n - c0) = B(n, m), m >= n
+    for (int c = 0; c < nb; ++c) {
+      const int n = c0 + c, top = std::min(s.last_partner[n], c0 + rows - 1);
+      const double* Bn = s.B + static_cast<std::size_t>(n) * width - n;
+      double* Uc = U.data() + static_cast<std::size_t>(c) * rows - c0;
+      for (int m = n; m <= top; ++m) Uc[m] = Bn[m];
+      Uc[n] *= 0.5;
+    }
+    dgemm_("N", "N", &ni, &nb, &rows, &one, D + (c0 - d0) * sni, &ni, U.data(), &rows, &zero,
+           F.data() + (c0 - j0) * sni, &ni, 1, 1);
+  }
+  out.Nii.assign(sni * sni, 0.0), out.Noi.resize(static_cast<std::size_t>(no) * sni), out.gi.resize(sni);
+  const double* Dj = D + (j0 - d0) * sni;
+  dsyr2k_("U", "N", &ni, &k, &one, Dj, &ni, F.data(), &ni, &zero, out.Nii.data(), &ni, 1, 1);
+  if (no > 0)
+    dgemm_("N", "T", &no, &ni, &k, &one, s.C + static_cast<std::size_t>(j0) * no, &no, Dj, &ni, &zero, out.Noi.data(),
+           &no, 1, 1);
+  dgemv_("N", &ni, &k, &one, Dj, &ni, s.b + j0, &inc, &zero, out.gi.data(), &inc, 1);
+}
+
+// Adds the route's terms into the upper triangle M (leading dimension ld) and gradient G.
+void scatter(const std::vector<int>& point_k, const std::vector<int>& intensity_k, const double* Mo, const double* go,
+             const Products& out, double* M, int ld, double* G) {
+  const int no = static_cast<int>(point_k.size()), ni = static_cast<int>(intensity_k.size());
+  const std::size_t sni = static_cast<std::size_t>(ni);
+  const auto at = [&](int k, int l) -> double& {
+    return k <= l ? M[static_cast<std::size_t>(l) * ld + k] : M[static_cast<std::size_t>(k) * ld + l];
+  };
+  for (int b = 0; b < no; ++b) {
+    for (int a = 0; a <= b; ++a) at(point_k[a], point_k[b]) += Mo[static_cast<std::size_t>(b) * no + a];
+    G[point_k[b]] += go[b];
+  }
+  for (int c = 0; c < ni; ++c) {
+    for (int a = 0; a < no; ++a) at(point_k[a], intensity_k[c]) += out.Noi[c * static_cast<std::size_t>(no) + a];
+    for (int a = 0; a <= c; ++a) at(intensity_k[a], intensity_k[c]) += out.Nii[c * sni + a];
+    G[intensity_k[c]] += out.gi[c];
+  }
+}
+
+// The sums the last route of the thread kept.
+thread_local Route_Sums kept;
 
 }  // namespace
 
@@ -214,13 +324,21 @@ void Route_Point_Start(int p, Family_Of_Phase family) {
 
 void Route_Add(int n, const float* row, float w, const float* factor, const std::uint8_t* cls) {
   float* d = wa::DERIV.data();
-  // As Add_Classified forms them: the intensity term, then the class's difference.
-  for (const int k : route.point_k) {
-    float v = d[k] + row[k] * w;
-    if (cls[k] != pc::one) v += row[k] * w * (factor[cls[k]] - 1.0f);
-    d[k] = v;
+  const int m = n - 1 - route.lo, no = static_cast<int>(route.point_k.size());
+  const int* point_k = route.point_k.data();
+  float* factors = route.point_rows.data() + static_cast<std::size_t>(m) * no;
+  if (!route.gathered[m]) {
+    for (int j = 0; j < no; ++j) factors[j] = row[point_k[j]];
+    route.gathered[m] = 1;
   }
-  route.refl[route.count] = n - 1 - route.lo;
+  // As Add_Classified forms them: the intensity term, then the class's
+  // difference for the parameters of another class than the intensity's.
+  for (int j = 0; j < no; ++j) d[point_k[j]] += factors[j] * w;
+  for (const int j : other_classes(cls)) {
+    const int k = point_k[j];
+    d[k] += factors[j] * w * (factor[cls[k]] - 1.0f);
+  }
+  route.refl[route.count] = m;
   route.weight[route.count] = w;
   ++route.count;
 }
@@ -270,8 +388,10 @@ bool Route_Point_Tail(int p, double scale, double wd, double r) {
   double* row = route.rows.data() + static_cast<std::size_t>(j) * no;
   for (int q = 0; q < no; ++q) row[q] = s * dp[q];
   double* column = route.P.data() + static_cast<std::size_t>(j) * route.cap;
-  std::fill_n(column, route.cap, 0.0);
   for (int a = 0; a < count; ++a) column[route.refl[a] - route.base] = s * route.weight[a];
+  route.written[static_cast<std::size_t>(j)] =
+      count > 0 ? std::pair<int, int>{route.refl[0] - route.base, route.refl[count - 1] - route.base + 1}
+                : std::pair<int, int>{0, 0};
   route.residual[j] = s * r;
   if (++route.columns == Block_Points) flush_block();
   return true;
@@ -285,55 +405,30 @@ void Finish_Route() {
   if (!was_on) return;
   flush_block();
   const int no = static_cast<int>(route.point_k.size()), ni = static_cast<int>(route.intensity_k.size());
-  const int nref = route.nref, width = route.width;
+  const int nref = route.nref;
+  if (Keep_Route_Sums) {
+    kept.on = true;
+    kept.nfree = route.nfree, kept.lo = route.lo, kept.nref = nref, kept.width = route.width;
+    kept.point_k = route.point_k, kept.intensity_k = route.intensity_k;
+    kept.B = std::move(route.B), kept.b = std::move(route.b), kept.C = std::move(route.C);
+    kept.Mo = std::move(route.Mo), kept.go = std::move(route.go);
+    kept.last_partner = std::move(route.last_partner), kept.stored = std::move(route.stored);
+    return;
+  }
   const std::size_t sni = static_cast<std::size_t>(ni);
   for (int n = 0; n < nref; ++n)
     if (!route.stored[n]) std::fill_n(route.D.data() + n * sni, sni, 0.0);
-  // With B = U + U^T, U the upper band with half the diagonal:
-  // N_qq' = D^T B D = D^T F + F^T D for F = U D, formed by blocks of
-  // reflections from dense pieces of the band. Columns of D, F and C are the
-  // reflections (D row n is column n of the ni x nref matrix).
-  const double one = 1.0, zero = 0.0;
-  const int inc = 1;
-  const double* D = route.D.data();
-  route.F.resize(static_cast<std::size_t>(nref) * sni);
-  pa::Aligned_Doubles U;
-  pa::Blas_On_Calling_Thread();
-  for (int j0 = 0; j0 < nref; j0 += Final_Block) {
-    const int nb = std::min(Final_Block, nref - j0), rows = std::min(nb + width - 1, nref - j0);
-    U.assign(static_cast<std::size_t>(rows) * nb, 0.0);  // U(m - j0, n - j0) = B(n, m), m >= n
-    for (int c = 0; c < nb; ++c) {
-      const int n = j0 + c, top = std::min(route.last_partner[n], j0 + rows - 1);
-      const double* Bn = route.B.data() + static_cast<std::size_t>(n) * width - n;
-      double* Uc = U.data() + static_cast<std::size_t>(c) * rows - j0;
-      for (int m = n; m <= top; ++m) Uc[m] = Bn[m];
-      Uc[n] *= 0.5;
-    }
-    dgemm_("N", "N", &ni, &nb, &rows, &one, D + j0 * sni, &ni, U.data(), &rows, &zero, route.F.data() + j0 * sni, &ni,
-           1, 1);
-  }
-  pa::Aligned_Doubles Nii(sni * sni, 0.0), Noi(static_cast<std::size_t>(no) * sni), gi(sni);
-  dsyr2k_("U", "N", &ni, &nref, &one, D, &ni, route.F.data(), &ni, &zero, Nii.data(), &ni, 1, 1);
-  if (no > 0) dgemm_("N", "T", &no, &ni, &nref, &one, route.C.data(), &no, D, &ni, &zero, Noi.data(), &no, 1, 1);
-  dgemv_("N", &ni, &nref, &one, D, &ni, route.b.data(), &inc, &zero, gi.data(), &inc, 1);
+  const Band band{nref, route.width, no, ni, route.B.data(), route.last_partner.data(), route.C.data(), route.b.data()};
+  Products out;
+  form_products(band, route.D.data(), 0, 0, nref, out);
   int ld = 0;
   double* M = Normal_Work_Matrix(route.nfree, ld);
   double* G = pa::Gradient_Work(route.nfree);
-  const auto at = [&](int k, int l) -> double& {
-    return k <= l ? M[static_cast<std::size_t>(l) * ld + k] : M[static_cast<std::size_t>(k) * ld + l];
-  };
-  for (int b = 0; b < no; ++b) {
-    for (int a = 0; a <= b; ++a) at(route.point_k[a], route.point_k[b]) += route.Mo[static_cast<std::size_t>(b) * no + a];
-    G[route.point_k[b]] += route.go[b];
-  }
-  for (int c = 0; c < ni; ++c) {
-    for (int a = 0; a < no; ++a) at(route.point_k[a], route.intensity_k[c]) += Noi[c * static_cast<std::size_t>(no) + a];
-    for (int a = 0; a <= c; ++a) at(route.intensity_k[a], route.intensity_k[c]) += Nii[c * sni + a];
-    G[route.intensity_k[c]] += gi[c];
-  }
+  scatter(route.point_k, route.intensity_k, route.Mo.data(), route.go.data(), out, M, ld, G);
 }
 
 void Drop_Route() {
+  kept = Route_Sums{};
   Route_On = false;
   route.decided = false;
   route.count = 0;
@@ -341,5 +436,131 @@ void Drop_Route() {
 }
 
 bool Route_Taken() { return Route_On; }
+
+Route_Sums Take_Route_Sums() {
+  Route_Sums s = std::move(kept);
+  kept = Route_Sums{};
+  return s;
+}
+
+bool Add_Route_Sums(Route_Sums& total, Route_Sums& part, int pass_nref, int pass_width) {
+  if (!part.on) return true;
+  if (!total.on) {
+    // The total starts from the first part, laid out at once for the rows
+    // and the width of the whole pass.
+    total.on = true;
+    total.nfree = part.nfree, total.lo = part.lo, total.nref = 0, total.width = std::max(pass_width, part.width);
+    total.point_k = part.point_k, total.intensity_k = part.intensity_k;
+    const std::size_t rows = static_cast<std::size_t>(std::max(pass_nref - part.lo, part.nref));
+    total.B.reserve(rows * total.width), total.b.reserve(rows), total.C.reserve(rows * part.point_k.size());
+    total.last_partner.reserve(rows), total.stored.reserve(rows);
+    total.Mo.assign(part.Mo.size(), 0.0), total.go.assign(part.go.size(), 0.0);
+  }
+  if (part.nfree != total.nfree || part.point_k != total.point_k || part.intensity_k != total.intensity_k ||
+      part.lo < total.lo)
+    return false;
+  const int no = static_cast<int>(total.point_k.size());
+  const std::size_t sno = static_cast<std::size_t>(no);
+  if (part.width > total.width) {
+    // A wider band: the rows so far move to the wider layout.
+    pa::Aligned_Doubles wider(static_cast<std::size_t>(total.nref) * part.width, 0.0);
+    for (int n = 0; n < total.nref; ++n)
+      std::copy_n(total.B.data() + static_cast<std::size_t>(n) * total.width, total.width,
+                  wider.data() + static_cast<std::size_t>(n) * part.width);
+    total.B.swap(wider);
+    total.width = part.width;
+  }
+  const int shift = part.lo - total.lo, nref = std::max(total.nref, shift + part.nref);
+  if (nref > total.nref) {
+    const std::size_t size = static_cast<std::size_t>(nref);
+    total.B.resize(size * total.width, 0.0), total.b.resize(size, 0.0), total.C.resize(size * sno, 0.0);
+    total.last_partner.resize(size, -1), total.stored.resize(size, 0);
+    total.nref = nref;
+  }
+  for (int n = 0; n < part.nref; ++n) {
+    const int N = shift + n;
+    const double* from = part.B.data() + static_cast<std::size_t>(n) * part.width;
+    double* to = total.B.data() + static_cast<std::size_t>(N) * total.width;
+    for (int j = 0; j < part.width; ++j) to[j] += from[j];
+    total.b[N] += part.b[n];
+    const double* c = part.C.data() + n * sno;
+    double* C = total.C.data() + N * sno;
+    for (int j = 0; j < no; ++j) C[j] += c[j];
+    if (part.last_partner[n] >= 0) total.last_partner[N] = std::max(total.last_partner[N], shift + part.last_partner[n]);
+    total.stored[N] = total.stored[N] | part.stored[n];
+  }
+  for (std::size_t e = 0; e < total.Mo.size(); ++e) total.Mo[e] += part.Mo[e];
+  for (int j = 0; j < no; ++j) total.go[j] += part.go[j];
+  part = Route_Sums{};
+  return true;
+}
+
+namespace {
+
+// The reflections of a chunk of the total's products.
+constexpr int Sums_Chunk = 512;
+
+// The chunks' results are added in their order as they come in, so that
+// only those finished out of turn wait.
+struct Chunk_Work {
+  const Route_Sums* s = nullptr;
+  Band band{};
+  std::vector<Products> out;
+  std::vector<char> finished;
+  std::size_t added = 0;
+  std::mutex adding;
+};
+
+void add_products(Products& total, const Products& o) {
+  for (std::size_t e = 0; e < total.Nii.size(); ++e) total.Nii[e] += o.Nii[e];
+  for (std::size_t e = 0; e < total.Noi.size(); ++e) total.Noi[e] += o.Noi[e];
+  for (std::size_t e = 0; e < total.gi.size(); ++e) total.gi[e] += o.gi[e];
+}
+
+void chunk_products(int c, void* context) {
+  Chunk_Work& w = *static_cast<Chunk_Work*>(context);
+  const Route_Sums& s = *w.s;
+  const int j0 = c * Sums_Chunk, j1 = std::min(s.nref, j0 + Sums_Chunk);
+  // The factors of the chunk's reflections and of their partners beyond it.
+  const int d1 = std::min(s.nref, j1 + s.width - 1);
+  const std::size_t sni = s.intensity_k.size();
+  thread_local pa::Aligned_Doubles D;
+  D.assign(static_cast<std::size_t>(d1 - j0) * sni, 0.0);
+  for (int n = j0; n < d1; ++n) {
+    if (!s.stored[n]) continue;
+    const float* row = pa::Dersto_Row(pa::Ring_Slot(s.lo + n + 1));
+    double* d = D.data() + static_cast<std::size_t>(n - j0) * sni;
+    for (std::size_t q = 0; q < sni; ++q) d[q] = row[s.intensity_k[q]];
+  }
+  Products out;
+  form_products(w.band, D.data(), j0, j0, j1, out);
+  const std::lock_guard<std::mutex> lock(w.adding);
+  w.out[static_cast<std::size_t>(c)] = std::move(out);
+  w.finished[static_cast<std::size_t>(c)] = 1;
+  for (; w.added < w.out.size() && w.finished[w.added] != 0; ++w.added) {
+    if (w.added == 0) continue;
+    add_products(w.out[0], w.out[w.added]);
+    w.out[w.added] = Products{};
+  }
+}
+
+}  // namespace
+
+void Route_Sums_Products(const Route_Sums& s, Chunk_Runner run, pa::Normal_Part& sum) {
+  if (!s.on || s.nref == 0) return;
+  const int no = static_cast<int>(s.point_k.size()), ni = static_cast<int>(s.intensity_k.size());
+  const int chunks = (s.nref + Sums_Chunk - 1) / Sums_Chunk;
+  Chunk_Work w;
+  w.s = &s;
+  w.band = {s.nref, s.width, no, ni, s.B.data(), s.last_partner.data(), s.C.data(), s.b.data()};
+  w.out.resize(static_cast<std::size_t>(chunks));
+  w.finished.assign(static_cast<std::size_t>(chunks), 0);
+  run(chunks, chunk_products, &w);
+  const Products& total = w.out[0];
+  pa::Normal_Part part{s.nfree, s.nfree, pa::Aligned_Doubles(static_cast<std::size_t>(s.nfree) * s.nfree, 0.0),
+                       pa::Aligned_Doubles(static_cast<std::size_t>(s.nfree), 0.0)};
+  scatter(s.point_k, s.intensity_k, s.Mo.data(), s.go.data(), total, part.matrix.data(), s.nfree, part.vector.data());
+  pa::Add_Normal_Part(sum, part);
+}
 
 }  // namespace profiles_internal

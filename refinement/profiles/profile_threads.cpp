@@ -1,17 +1,22 @@
 // The point loop of a large pattern shared out among threads.
 //
-// The reflections are computed first, in the order the single loop computes
-// them, into a ring that holds them all. The points are then cut into blocks
-// of a fixed number of points, whatever the number of threads; each block
-// starts from the state the pass started with (current peak, shape
-// parameters, background interval), forms its part of the calculated
-// profile and its own normal equations, and the parts are added in the
-// order of their points, each as soon as the parts before it are in. The results are thus the same, bit for bit, on any
-// number of threads. The calling thread computes the last block, so that
-// the state it is left with is that of the pattern's last points.
+// The reflections are computed in the order the single loop computes them,
+// into a ring that holds them all, by the calling thread. The points are cut
+// into blocks of equal work (shorter where more reflections overlap), by the
+// pattern alone, whatever the number of threads; each block starts, once the
+// reflections its points read are in, from the state the pass started with
+// (current peak, shape parameters, background interval), forms its part of
+// the calculated profile and its own normal equations, and the parts are
+// added in the order of their points, each as soon as the parts before it
+// are in; the sums a block gathers in reflection space are added likewise
+// and their products formed once, by fixed chunks of reflections added in
+// their order. The results are thus the same, bit for bit, on any number of
+// threads. The calling thread computes the last block, so that the state it
+// is left with is that of the pattern's last points.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -41,6 +46,41 @@ struct Point_State {
   latx::barray2<pa::Pearson7_Type> pearson7;
 };
 
+// The blocks of points: cut where the work of the points so far (one for
+// the point and one for each reflection counting at it) reaches an equal
+// share of the pattern's, so that the blocks at high angles, where many
+// reflections overlap, are shorter; each block has at least
+// Min_Block_Points points. The cuts depend on the pattern alone, not on the
+// number of threads. Returns the first point of each block and npts + 1.
+constexpr int Work_Blocks = 128;
+constexpr int Min_Block_Points = 512;
+
+std::vector<int> block_starts(int p, int npts) {
+  const int max_reflx = rd::MaxREFLX;
+  std::vector<long long> work(static_cast<std::size_t>(npts) + 1, 1);
+  long long total = 0;
+  for (int i = 1; i <= npts; ++i) {
+    const int k = wa::KR(i, p);
+    if (k != max_reflx) {
+      const int first = pa::Kr_First(k), last = pa::Kr_Last(k);
+      if (first != 0 && last >= first) work[static_cast<std::size_t>(i)] += last - first + 1;
+    }
+    total += work[static_cast<std::size_t>(i)];
+  }
+  const long long share = std::max<long long>(1, total / Work_Blocks);
+  std::vector<int> starts{1};
+  long long sum = 0;
+  for (int i = 1; i <= npts; ++i) {
+    sum += work[static_cast<std::size_t>(i)];
+    if (sum >= share && i + 1 - starts.back() >= Min_Block_Points && npts - i >= Min_Block_Points) {
+      starts.push_back(i + 1);
+      sum = 0;
+    }
+  }
+  starts.push_back(npts + 1);
+  return starts;
+}
+
 Point_State current_state() { return {pa::Current_Peak, pa::ETA, pa::ETAR, pa::Pearson7_Consts}; }
 
 void start_block(const Point_State& s, int first, int last) {
@@ -50,6 +90,26 @@ void start_block(const Point_State& s, int first, int last) {
   pa::Pearson7_Consts = s.pearson7;
   if (wa::DERIV.size() < static_cast<std::size_t>(rd::MaxPARAM)) wa::DERIV = latx::barray1<float>(rd::MaxPARAM);
   pi_::Pass_Points = {first, last};
+  pi_::Keep_Route_Sums = true;
+}
+
+// Runs the chunks of the route's products on the threads of the pass.
+void run_chunks(int chunks, void (*job)(int chunk, void* context), void* context) {
+  std::atomic<int> next{0};
+  const auto work = [&] {
+    for (int c = next++; c < chunks; c = next++) job(c, context);
+  };
+  const int threads = std::min(Point_Threads(), chunks);
+  std::vector<std::thread> helpers;
+  helpers.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
+}
+
+// The chunks in turn on the calling thread.
+void run_chunks_here(int chunks, void (*job)(int chunk, void* context), void* context) {
+  for (int c = 0; c < chunks; ++c) job(c, context);
 }
 
 }  // namespace
@@ -79,39 +139,76 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const int npts = pat.NPTS, max_reflx = rd::MaxREFLX;
   Shared_Pass_Counts counts;
-  int nref = 0;
-  for (int i = 1; i <= npts; ++i) {
-    const int k = wa::KR(i, p);
-    if (k != max_reflx) nref = std::max(nref, pa::Kr_Last(k));
-  }
-  pa::Whole_Ring(nref);
-  int next = 1;
+  int nref = 0, todo = 0, width = 0;
   for (int i = 1; i <= npts; ++i) {
     const int k = wa::KR(i, p);
     if (k == max_reflx) continue;
     ++counts.used;
-    const int first = pa::Kr_First(k), last = pa::Kr_Last(k);
-    if (first == 0 || last == 0) continue;
+    nref = std::max(nref, pa::Kr_Last(k));
+    if (pa::Kr_First(k) == 0 || pa::Kr_Last(k) == 0) continue;
     ++counts.fitted;
-    for (int j = next; j <= last; ++j) reflection(j, p, negG, negL);
-    next = std::max(next, last + 1);
+    todo = std::max(todo, pa::Kr_Last(k));
+    width = std::max(width, pa::Kr_Last(k) - pa::Kr_First(k) + 1);
   }
+  pa::Whole_Ring(nref);
+  // The peaks' ring is laid out whole before any block reads it.
+  pa::Grow_Peak_Ring(pa::Ring_Length);
+  // The reflections are formed in turn, 1..todo, on the calling thread; a
+  // block starts once those its points read are in. The first one opens the
+  // pass, whose class tables the points then read.
+  int formed = 0;
+  if (todo >= 1) reflection(++formed, p, negG, negL);
   pi_::Build_Class_Tables(p);
   if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
 
   const Point_State start = current_state();
-  const int blocks = (npts + Shared_Block_Points - 1) / Shared_Block_Points;
+  const std::vector<int> starts = block_starts(p, npts);
+  const int blocks = static_cast<int>(starts.size()) - 1;
+  std::vector<int> needs(static_cast<std::size_t>(blocks), 0);
+  for (int b = 0; b < blocks; ++b)
+    for (int i = starts[static_cast<std::size_t>(b)]; i < starts[static_cast<std::size_t>(b) + 1]; ++i) {
+      const int k = wa::KR(i, p);
+      if (k != max_reflx && pa::Kr_First(k) != 0) {
+        int& need = needs[static_cast<std::size_t>(b)];
+        need = std::max(need, pa::Kr_Last(k));
+      }
+    }
+  std::mutex ready_lock;
+  std::condition_variable ready_signal;
+  int ready = formed;
+  const auto form_reflections = [&] {
+    while (formed < todo) {
+      reflection(++formed, p, negG, negL);
+      if (formed % 16 == 0 || formed == todo) {
+        {
+          const std::lock_guard<std::mutex> lock(ready_lock);
+          ready = formed;
+        }
+        ready_signal.notify_all();
+      }
+    }
+  };
+
   // What the calling thread gathered before (other patterns) comes first;
   // each block's part is added once the parts before it are, so that only
   // the blocks finished out of turn wait with their matrices.
   pa::Normal_Part sum;
   pa::Add_Normal_Part(sum, pa::Take_Normal_Equations());
   std::vector<pa::Normal_Part> parts(static_cast<std::size_t>(blocks));
+  // The blocks' sums in reflection space, added likewise: their products
+  // are formed once, when a block takes other parameters by the route, and
+  // at the end.
+  std::vector<pi_::Route_Sums> route_parts(static_cast<std::size_t>(blocks));
+  pi_::Route_Sums route_total;
   std::vector<char> finished(static_cast<std::size_t>(blocks), 0);
   std::size_t added = 0;
   std::mutex adding;
   const auto run_block = [&](int b) {
-    const int i0 = b * Shared_Block_Points + 1, i1 = std::min(npts, (b + 1) * Shared_Block_Points);
+    {
+      std::unique_lock<std::mutex> lock(ready_lock);
+      ready_signal.wait(lock, [&] { return ready >= needs[static_cast<std::size_t>(b)]; });
+    }
+    const int i0 = starts[static_cast<std::size_t>(b)], i1 = starts[static_cast<std::size_t>(b) + 1] - 1;
     start_block(start, i0, i1);
     for (int i = i0; i <= i1; ++i) {
       const int k = wa::KR(i, p);
@@ -122,26 +219,47 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
       if ((first != 0 && last != 0) || pa::AllPoints(p)) point(i, p, wa::TXV(i, p));
     }
     pa::Normal_Part part = pa::Take_Normal_Equations();
+    pi_::Route_Sums route_part = pi_::Take_Route_Sums();
+    pi_::Keep_Route_Sums = false;
     pi_::Pass_Points = {};
     const std::lock_guard<std::mutex> lock(adding);
     parts[static_cast<std::size_t>(b)] = std::move(part);
+    route_parts[static_cast<std::size_t>(b)] = std::move(route_part);
     finished[static_cast<std::size_t>(b)] = 1;
     for (; added < parts.size() && finished[added] != 0; ++added) {
+      if (!pi_::Add_Route_Sums(route_total, route_parts[added], todo, width)) {
+        pi_::Route_Sums_Products(route_total, run_chunks_here, sum);
+        route_total = pi_::Route_Sums{};
+        pi_::Add_Route_Sums(route_total, route_parts[added], todo, width);
+      }
+      route_parts[added] = pi_::Route_Sums{};
       pa::Add_Normal_Part(sum, parts[added]);
       parts[added] = pa::Normal_Part{};
     }
   };
-  std::atomic<int> next_block{0};
-  const auto work = [&] {
-    for (int b = next_block++; b < blocks - 1; b = next_block++) run_block(b);
-  };
   const int threads = std::min(Point_Threads(), blocks);
-  std::vector<std::thread> helpers;
-  helpers.reserve(static_cast<std::size_t>(threads - 1));
-  for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  run_block(blocks - 1);
-  for (std::thread& t : helpers) t.join();
+  if (threads == 1) {
+    form_reflections();
+    for (int b = 0; b < blocks; ++b) run_block(b);
+  } else {
+    // The helpers take the blocks from the low angles up while the calling
+    // thread forms the reflections; it then computes the last block, which
+    // reads the last reflections, and hands its share of the others to one
+    // more helper.
+    std::atomic<int> next_block{0};
+    const auto work = [&] {
+      for (int b = next_block++; b < blocks - 1; b = next_block++) run_block(b);
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<std::size_t>(threads));
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+    form_reflections();
+    run_block(blocks - 1);
+    if (next_block.load() < blocks - 1) helpers.emplace_back(work);
+    for (std::thread& t : helpers) t.join();
+  }
+  pi_::Route_Sums_Products(route_total, run_chunks, sum);
+  route_total = pi_::Route_Sums{};
   pa::Add_Normal_Part(sum);
   pa::End_Whole_Ring();
   return counts;

@@ -158,6 +158,35 @@ void Finish_Route();
 void Drop_Route();
 // Whether the pass going on takes the route.
 bool Route_Taken();
+// The sums of the route in reflection space, before their products with
+// the reflections' factors: the band B (row n: B(n, n + j), j < width), b,
+// C (row n: the other parameters), which reflections were met at a point of
+// nonzero weight, and the other parameters' matrix Mo and gradient go.
+// Reflection n (from 0) is reflection lo + n + 1 of the pattern.
+struct Route_Sums {
+  bool on = false;
+  int nfree = 0, lo = 0, nref = 0, width = 0;
+  std::vector<int> point_k, intensity_k;
+  profile_arrays::Aligned_Doubles B, b, C, Mo, go;
+  std::vector<int> last_partner;
+  std::vector<std::uint8_t> stored;
+};
+// While set on a thread, the route of a part of a pass keeps its sums when
+// it ends (Take_Route_Sums) instead of forming its products; the parts are
+// added in the order of their points (Add_Route_Sums) and the products of
+// the total formed once from the whole ring (Route_Sums_Products).
+inline thread_local bool Keep_Route_Sums = false;
+Route_Sums Take_Route_Sums();
+// Adds part to total when both take the same parameters by the route, the
+// part's reflections following or overlapping the total's; false (nothing
+// added) when they take other parameters. A total started from the part is
+// laid out for the pass's reflections up to pass_nref and its band width.
+bool Add_Route_Sums(Route_Sums& total, Route_Sums& part, int pass_nref, int pass_width);
+// The products of the sums by fixed chunks of reflections, chunk c being
+// formed by chunk(c) (on any thread, in any order) and the chunks' results
+// added in their order into sum (the parameters' upper triangle).
+using Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context), void* context);
+void Route_Sums_Products(const Route_Sums& s, Chunk_Runner run, profile_arrays::Normal_Part& sum);
 // The gathered upper triangle of the normal equations (profile_arrays.cpp),
 // at least n parameters wide, and its leading dimension.
 double* Normal_Work_Matrix(int n, int& ld);

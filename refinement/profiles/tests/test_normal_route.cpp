@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "profile_test_support.h"
+#include "profiles_internal.h"
 
 namespace {
 
@@ -241,5 +242,60 @@ INSTANTIATE_TEST_SUITE_P(
                     Route_Case{"optimised, profile 7", 7, 1, 1.0f, false},
                     Route_Case{"optimised TCH, negative contribution", 7, 10, -0.5f, false}),
     [](const testing::TestParamInfo<Route_Case>& info) { return "case_" + std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+namespace pi_ = profiles_internal;
+
+// The route's sums of a part of a pass over reflections lo + 1..lo + nref,
+// band width w, one other parameter: B(n, n + j) = 100 (lo + n) + j + 1,
+// b and C the reflection's number, Mo and go one.
+pi_::Route_Sums route_part(int lo, int nref, int w, std::vector<int> intensity_k = {1, 2}) {
+  pi_::Route_Sums s;
+  s.on = true, s.nfree = 3, s.lo = lo, s.nref = nref, s.width = w;
+  s.point_k = {0}, s.intensity_k = std::move(intensity_k);
+  for (int n = 0; n < nref; ++n) {
+    for (int j = 0; j < w; ++j) s.B.push_back(100.0 * (lo + n) + j + 1);
+    s.b.push_back(lo + n + 1), s.C.push_back(lo + n + 1);
+    s.last_partner.push_back(std::min(n + w - 1, nref - 1));
+    s.stored.push_back(n % 2 == 0);
+  }
+  s.Mo = {1.0}, s.go = {1.0};
+  return s;
+}
+
+// Overlapping parts of a pass add their rows at their reflections, a wider
+// band widening the total; a part that takes other parameters by the route
+// is refused, the total left as it was.
+TEST(Route_Sums, PartsOfAPassAddAtTheirReflections) {
+  pi_::Route_Sums total, first = route_part(0, 4, 2), second = route_part(2, 4, 3);
+  ASSERT_TRUE(pi_::Add_Route_Sums(total, first, 6, 2));
+  ASSERT_TRUE(pi_::Add_Route_Sums(total, second, 6, 2));
+  EXPECT_EQ(total.lo, 0);
+  EXPECT_EQ(total.nref, 6);
+  ASSERT_EQ(total.width, 3);
+  // rows 2 and 3 hold both parts, row 1 the first alone, rows 4 and 5 the second
+  const auto B = [&](int n, int j) { return total.B[static_cast<std::size_t>(n * total.width + j)]; };
+  EXPECT_EQ(B(1, 0), 101.0);
+  EXPECT_EQ(B(1, 2), 0.0);
+  EXPECT_EQ(B(2, 0), 201.0 + 201.0);
+  EXPECT_EQ(B(2, 1), 202.0 + 202.0);
+  EXPECT_EQ(B(3, 2), 303.0);
+  EXPECT_EQ(B(5, 0), 501.0);
+  EXPECT_EQ(total.b[3], 4.0 + 4.0);
+  EXPECT_EQ(total.C[4], 5.0);
+  EXPECT_EQ(total.last_partner[2], 4);  // the second part's partner of its row 0
+  EXPECT_EQ(total.stored[3], 0);        // met by neither at a point of weight
+  EXPECT_EQ(total.stored[4], 1);        // met by the second part
+  EXPECT_EQ(total.Mo[0], 2.0);
+  EXPECT_EQ(total.go[0], 2.0);
+
+  pi_::Route_Sums other = route_part(4, 2, 2, {2});
+  EXPECT_FALSE(pi_::Add_Route_Sums(total, other, 6, 2));
+  EXPECT_TRUE(other.on);
+  EXPECT_EQ(total.Mo[0], 2.0);
+}
 
 }  // namespace

@@ -1,15 +1,17 @@
 // The point loop of a large pattern runs on several threads: one thread and
 // eight give the same calculated profile and refined control file, byte for
-// byte, for a synthetic pattern of many points and for the PbSO4 example.
+// byte, for synthetic patterns of many points and for the PbSO4 example.
 
 #include "qvrun_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,9 +48,22 @@ void expect_same_runs(const std::string& code) {
   EXPECT_EQ(R_Factors(one.screen), R_Factors(eight.screen));
 }
 
-// A neutron pattern of 19,334 points (five blocks of points) of two cubic
-// phases with their overlapping peaks, simulated, then refined from
-// displaced cells and scales with the background and zero point.
+// Simulates the job's pattern from 5 to 150 degrees in steps of 0.0075
+// (the simulation takes its range from its data file) as obs.dat.
+bool simulate_observations(const Job& job) {
+  Job sim = job;
+  sim.dum = 1, sim.ncy = 1;
+  sim.patterns[0].job = 3, sim.patterns[0].data = "sim_in.dat";
+  std::ofstream(suite_testing::scratch_file("sim_in.dat")) << "   5.0 0.0075 150.0\n";
+  Write_Job("sim", sim);
+  if (Run_Qvrun({"sim"}, "sim.log") != 0) return false;
+  fs::rename(suite_testing::scratch_path() / "sim.sim", suite_testing::scratch_path() / "obs.dat");
+  return true;
+}
+
+// A neutron pattern of 19,334 points of two cubic phases with their
+// overlapping peaks, simulated, then refined from displaced cells and scales
+// with the background and zero point.
 TEST(QvrunThreads, OneAndEightThreadsGiveTheSameLargeRefinement) {
   Job job;
   Pattern& pat = job.patterns[0];
@@ -59,14 +74,7 @@ TEST(QvrunThreads, OneAndEightThreadsGiveTheSameLargeRefinement) {
   for (Phase* ph : {&iron, &large}) ph->uvw = {0.02, -0.02, 0.02};
   large.scale = 0.5;
   job.phases = {iron, large};
-  // The simulation takes its range from its data file.
-  Job sim = job;
-  sim.dum = 1, sim.ncy = 1;
-  sim.patterns[0].job = 3, sim.patterns[0].data = "sim_in.dat";
-  std::ofstream(suite_testing::scratch_file("sim_in.dat")) << "   5.0 0.0075 150.0\n";
-  Write_Job("sim", sim);
-  ASSERT_EQ(Run_Qvrun({"sim"}, "sim.log"), 0) << Scratch("sim.log");
-  fs::rename(suite_testing::scratch_path() / "sim.sim", suite_testing::scratch_path() / "obs.dat");
+  ASSERT_TRUE(simulate_observations(job)) << Scratch("sim.log");
 
   job.ncy = 3;
   job.phases[0].cell = {2.8690, 2.8690, 2.8690, 90, 90, 90};
@@ -79,6 +87,44 @@ TEST(QvrunThreads, OneAndEightThreadsGiveTheSameLargeRefinement) {
   pat.background_code = 1, pat.zero_code = 1;
   Write_Job("large", job);
   expect_same_runs("large");
+}
+
+// A neutron pattern of 19,334 points of an orthorhombic phase of eight atoms
+// in general positions, refined from displaced atoms with their positions
+// and displacement factors: the many intensity parameters take the sums in
+// reflection space, gathered block by block and formed once for the pattern.
+TEST(QvrunThreads, OneAndEightThreadsGiveTheSameStructureRefinement) {
+  const std::vector<std::array<double, 3>> truth{{0.13, 0.27, 0.41}, {0.35, 0.08, 0.22}, {0.71, 0.44, 0.12},
+                                                 {0.52, 0.61, 0.83}, {0.24, 0.93, 0.66}, {0.88, 0.17, 0.57},
+                                                 {0.06, 0.74, 0.31}, {0.43, 0.36, 0.97}};
+  const char* types[] = {"ZN", "O ", "S ", "O "};
+  Job job;
+  Pattern& pat = job.patterns[0];
+  pat.lambda1 = pat.lambda2 = 1.6, pat.thmin = 5.0, pat.step = 0.0075, pat.thmax = 150.0, pat.wdt = 8.0;
+  Phase& ph = job.phases[0];
+  ph.name = "Orthorhombic";
+  ph.symmetry = "P 21 21 21               <--Space group symbol";
+  ph.cell = {9.1, 7.3, 6.2, 90, 90, 90};
+  const auto place = [&](double shift, bool refined) {
+    ph.atoms.clear();
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+      const std::string label = std::string(types[i % 4]).substr(0, 1) + std::to_string(i + 1);
+      ph.atoms.push_back(label + std::string(7 - label.size(), ' ') + types[i % 4] + "      " +
+                         Fixed(truth[i][0] + shift, 5, 9) + Fixed(truth[i][1] - shift, 5, 9) +
+                         Fixed(truth[i][2] + shift, 5, 9) + "  0.50000   1.00000   0   0   0    0");
+      ph.atoms.push_back(refined ? "                  1.00     1.00     1.00     1.00      0.00"
+                                 : "                  0.00     0.00     0.00     0.00      0.00");
+    }
+  };
+  place(0.0, false);
+  ASSERT_TRUE(simulate_observations(job)) << Scratch("sim.log");
+
+  job.ncy = 2;
+  place(0.004, true);
+  ph.scale_code = 1;
+  pat.background_code = 1;
+  Write_Job("structure", job);
+  expect_same_runs("structure");
 }
 
 // Three cycles of the PbSO4 neutron example's first stage.
