@@ -1,9 +1,12 @@
 // Writing: the fields of the data edit descriptors, the record writer that
 // lays them out by a format, and the list-directed writer.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime_format.h"
 
@@ -118,11 +121,74 @@ void fixed_digits(double ax, int k, int d, std::string& int_part, std::string& f
   frac.assign(all, static_cast<std::size_t>(point), static_cast<std::size_t>(d));
 }
 
+// 10^0 to 10^19, the powers of ten of 64 bits.
+constexpr auto powers_of_ten = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// ax x 10^d (finite ax >= 0, 0 <= d <= 19) rounded to an integer from the
+// exact binary value of ax (nearest, ties to even), in integer arithmetic:
+// ax = m 2^e with m below 2^53, so m 10^d is below 2^117. False when the
+// result does not fit in 64 bits.
+bool scaled_integer(double ax, int d, std::uint64_t& q) {
+  if (ax == 0.0) {
+    q = 0;
+    return true;
+  }
+  int e2 = 0;
+  const double f = std::frexp(ax, &e2);  // ax = f 2^e2, 0.5 <= f < 1
+  const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+  const int e = e2 - 53;
+  using u128 = unsigned __int128;
+  const u128 n = static_cast<u128>(m) * powers_of_ten[static_cast<std::size_t>(d)];
+  u128 r = 0;
+  if (e >= 0) {
+    if (e > 11) return false;  // m >= 2^52, so m 2^e >= 2^64
+    r = n << e;
+  } else if (-e >= 118) {
+    r = 0;  // below one half
+  } else {
+    const int s = -e;
+    r = n >> s;
+    const u128 rest = n - (r << s);
+    const u128 half = static_cast<u128>(1) << (s - 1);
+    if (rest > half || (rest == half && (r & 1) != 0)) ++r;
+  }
+  if ((r >> 64) != 0) return false;
+  q = static_cast<std::uint64_t>(r);
+  return true;
+}
+
 // Fw.d with scale factor k. F0.d drops the zero before the point (except in
 // F0.0); `keep_zero` keeps it, as G0 does.
 void f_field(std::string& out, std::string& digits, double x, int w, int d, int k, bool plus,
              bool keep_zero = false) {
   if (!std::isfinite(x)) return special_field(out, x, w, plus);
+  std::uint64_t q = 0;
+  if (k == 0 && d >= 0 && d <= 19 && scaled_integer(std::fabs(x), d, q)) {
+    // The usual field, laid out from the rounded integer without strings.
+    char text[48];  // sign, 20 integer digits, the point and 19 decimals
+    char* t = text;
+    if (std::signbit(x))
+      *t++ = '-';
+    else if (plus)
+      *t++ = '+';
+    const int sign_length = static_cast<int>(t - text);
+    const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(d)];
+    const std::uint64_t whole = q / unit;
+    std::uint64_t frac = q % unit;
+    if (whole != 0)
+      t = std::to_chars(t, text + sizeof text, whole).ptr;
+    else if (d == 0 || (w == 0 ? keep_zero : sign_length + 1 + d < w))
+      *t++ = '0';
+    *t++ = '.';
+    for (int i = d - 1; i >= 0; --i, frac /= 10) t[i] = static_cast<char>('0' + frac % 10);
+    t += d;
+    return justify(out, std::string_view(text, static_cast<std::size_t>(t - text)), w);
+  }
   std::string int_part;
   fixed_digits(std::fabs(x), k, d, int_part, digits);
   std::string text = sign_text(x, plus);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -80,6 +83,32 @@ TEST(FormatItems, ParsedFormatIsReusable) {
 
 // An item that its descriptor cannot write fills the field with asterisks and
 // sets the module error state; the next write clears it.
+// Fw.d with room for the leading zero is the C library's %#w.df: both round the
+// exact binary value to nearest, ties to even. Magnitudes from far below one
+// unit of the last decimal to beyond 2^64 units of it, floats and doubles,
+// exact ties and negative values that round to zero.
+TEST(FormatItems, FixedFieldsRoundTheExactValueAsTheCLibrary) {
+  std::mt19937_64 random(61);
+  std::vector<double> values = {0.0,     -0.0,   0.125, 0.375,  2.5,      -2.5,      1.5,    1e-300, 4.9e-324,
+                                -0.0004, 1e19,   2e19,  9.5e18, 1.8e19,   1.9e19,    1e22,   0.5,    1e-5,
+                                1e-20,   123.45, 0.045, 1e15,   1.25e-15, 18446744073709551615.0};
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-25, 25);
+  for (int i = 0; i < 1000; ++i) values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+  for (const double x : values) {
+    for (int d = 0; d <= 19; ++d) {
+      for (const double item : {x, static_cast<double>(static_cast<float>(x))}) {
+        char expected[512];
+        const int n = std::snprintf(expected, sizeof expected, "%#.*f", d, item);
+        const int w = n + 1;
+        std::snprintf(expected, sizeof expected, "%#*.*f", w, d, item);
+        const std::string format = "(F" + std::to_string(w) + "." + std::to_string(d) + ")";
+        ASSERT_EQ(format_line(format, item), expected) << format << " " << item;
+      }
+    }
+  }
+}
+
 TEST(FormatErrors, ItemOfTheWrongTypeGivesAsterisks) {
   struct row {
     std::string got;
