@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -206,6 +208,46 @@ TEST(FormattedRead, FieldsOfOneRecord) {
   EXPECT_EQ(read_formatted("  1.5 -2.0  7  8", "(2F5.1,2I3)", z, pair), 0);
   EXPECT_EQ(z, std::complex<double>(1.5, -2.0));
   EXPECT_EQ(pair, (std::array<int, 2>{7, 8}));
+}
+
+// A real field takes the value the C library's strtof and strtod give its
+// text: correctly rounded, also halfway between two floats, with long digit
+// strings, subnormal, beyond the range and in free form.
+TEST(FormattedRead, RealsAreRoundedAsTheCLibrary) {
+  std::vector<std::string> texts = {"0.1",         "-0.0",       "16777217",     "1.00000005960464477539062",
+                                    "3.4028235E38", "3.5E38",     "1.4E-45",      "7E-46",
+                                    "1.17549435E-38", "1E-39",    "2.4703282292062327E-324", "1.7976931348623157E308",
+                                    "1.8E308",      "1D-400",     "123456789012345678901234567890", "9.999999999999999999999E-1",
+                                    "Infinity",     "-Inf",       "NaN"};
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int> digit(0, 9), length(1, 25), exponent(-330, 310);
+  for (int i = 0; i < 2000; ++i) {
+    std::string t = i % 2 ? "-" : "";
+    const int n = length(random);
+    for (int k = 0; k < n; ++k) t += static_cast<char>('0' + digit(random));
+    t.insert(t.size() - static_cast<std::size_t>(n) / 2, ".");
+    texts.push_back(t + "E" + std::to_string(i % 3 ? exponent(random) : exponent(random) / 10));
+  }
+  for (const std::string& t : texts) {
+    std::string c = t;
+    for (char& ch : c)
+      if (ch == 'D') ch = 'E';
+    float f = 0;
+    double d = 0;
+    ASSERT_EQ(read_formatted(t, "(E40.0)", f), 0) << t;
+    ASSERT_EQ(read_formatted(t, "(E40.0)", d), 0) << t;
+    const float f_expected = std::strtof(c.c_str(), nullptr);
+    const double d_expected = std::strtod(c.c_str(), nullptr);
+    if (std::isnan(f_expected)) {
+      EXPECT_TRUE(std::isnan(f) && std::isnan(d)) << t;
+      continue;
+    }
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(f), std::bit_cast<std::uint32_t>(f_expected)) << t;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(d), std::bit_cast<std::uint64_t>(d_expected)) << t;
+    float g = 0;
+    ASSERT_EQ(read_list(t, g), 0) << t;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(g), std::bit_cast<std::uint32_t>(f_expected)) << t;
+  }
 }
 
 TEST(FormattedRead, ErrorsNameTheFieldAndText) {
