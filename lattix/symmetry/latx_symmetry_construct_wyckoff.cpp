@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
@@ -369,10 +371,13 @@ std::vector<wyckoff_position> changed_positions(int w, const setting_change& s) 
 const std::vector<int>& keyed_settings() {
   static std::vector<int> keyed;
   if (!keyed.empty()) return keyed;
+  std::unordered_map<std::string_view, int> first_setting;  // symbol -> its first settings row
+  for (int s = 1; s <= tables::num_spgr_settings; ++s) first_setting.emplace(tables::Spgr_Info(s).Spg_HM, s);
   keyed.assign(tables::num_wyckoff_rows + 1, 0);
-  for (int w = 1; w <= tables::num_wyckoff_rows; ++w)
-    for (int s = 1; s <= tables::num_spgr_settings && keyed[w] == 0; ++s)
-      if (tables::Spgr_Info(s).Spg_HM == tables::Wyckoff_Info(w).symbol) keyed[w] = s;
+  for (int w = 1; w <= tables::num_wyckoff_rows; ++w) {
+    const auto found = first_setting.find(tables::Wyckoff_Info(w).symbol);
+    if (found != first_setting.end()) keyed[w] = found->second;
+  }
   return keyed;
 }
 

@@ -275,6 +275,11 @@ std::string format_line(std::string_view format, const Items&... items) {
   return format_line(cached_format(format), items...);
 }
 
+// Appends the field that "(Fw.d)" lays out for x (w >= 0, d >= 0), without
+// touching the module error state: for writers that build long records of
+// fixed fields one by one.
+void append_fixed(std::string& out, double x, int w, int d);
+
 // Writes the list-directed form of items, one item after another.
 struct list_writer {
   void put_integer(bool negative, std::uint64_t magnitude, bool wide = false);

@@ -2,7 +2,10 @@
 // walks a parsed format for the writers and readers.
 #include <array>
 #include <cctype>
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "runtime_format.h"
@@ -258,11 +261,15 @@ const parsed_format& cached_format(std::string_view text) {
   // Programs write with a bounded set of format texts, so the cache keeps
   // every one it meets; formats built at run time (one per input line, say)
   // could grow it without end, so it starts afresh past a generous size.
-  static std::unordered_map<std::string, parsed_format> cache;
-  const std::string key(text);
-  if (auto found = cache.find(key); found != cache.end()) return found->second;
+  // Looked up by the text itself, without making a string of it.
+  struct text_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  static std::unordered_map<std::string, parsed_format, text_hash, std::equal_to<>> cache;
+  if (auto found = cache.find(text); found != cache.end()) return found->second;
   if (cache.size() >= 4096) cache.clear();
-  return cache.emplace(key, parse_format(text)).first->second;
+  return cache.emplace(std::string(text), parse_format(text)).first->second;
 }
 
 std::string describe(const edit_descriptor& ed) {

@@ -1,7 +1,11 @@
 // Reading: fixed fields by a format, and list-directed values.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <concepts>
 #include <cstdlib>
+#include <system_error>
 #include <limits>
 #include <string>
 
@@ -121,6 +125,22 @@ bool real_text(std::string_view t, const number_rules& rules, std::string& out) 
   out += 'e';
   out += std::to_string(exponent - decimals);
   return true;
+}
+
+// The value of a text of real_text, rounded as strtod and strtof round it
+// (to nearest from the exact decimal value): by from_chars for a finite value
+// in range, by the C library for the rest (infinities, NaN, overflow and
+// underflow), which from_chars reports apart.
+template <class T>
+T text_value(const std::string& text) {
+  T x{};
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, x);
+  if (ec == std::errc{} && stop == end && std::isfinite(x)) return x;
+  if constexpr (std::same_as<T, float>)
+    return std::strtof(text.c_str(), nullptr);
+  else
+    return std::strtod(text.c_str(), nullptr);
 }
 
 // An integer text with an optional sign; blanks skipped or, with BZ, zeros
@@ -297,13 +317,13 @@ bool record_reader::real_field() {
 
 bool record_reader::get_real(double& x) {
   if (!real_field()) return false;
-  x = std::strtod(scratch.c_str(), nullptr);
+  x = text_value<double>(scratch);
   return true;
 }
 
 bool record_reader::get_real(float& x) {
   if (!real_field()) return false;
-  x = std::strtof(scratch.c_str(), nullptr);
+  x = text_value<float>(scratch);
   return true;
 }
 
@@ -464,13 +484,13 @@ bool list_reader::real_value() {
 
 bool list_reader::get_real(double& x) {
   if (!real_value()) return false;
-  if (!value_null) x = std::strtod(scratch.c_str(), nullptr);
+  if (!value_null) x = text_value<double>(scratch);
   return true;
 }
 
 bool list_reader::get_real(float& x) {
   if (!real_value()) return false;
-  if (!value_null) x = std::strtof(scratch.c_str(), nullptr);
+  if (!value_null) x = text_value<float>(scratch);
   return true;
 }
 

@@ -1,9 +1,13 @@
 // Writing: the fields of the data edit descriptors, the record writer that
 // lays them out by a format, and the list-directed writer.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime_format.h"
 
@@ -118,10 +122,83 @@ void fixed_digits(double ax, int k, int d, std::string& int_part, std::string& f
   frac.assign(all, static_cast<std::size_t>(point), static_cast<std::size_t>(d));
 }
 
+// 10^0 to 10^19, the powers of ten of 64 bits.
+constexpr auto powers_of_ten = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// ax x 10^d (finite ax >= 0, 0 <= d <= 19) rounded to an integer from the
+// exact binary value of ax (nearest, ties to even), in integer arithmetic:
+// ax = m 2^e with m below 2^53, so m 10^d is below 2^117. False when the
+// result does not fit in 64 bits.
+bool scaled_integer(double ax, int d, std::uint64_t& q) {
+  const auto bits = std::bit_cast<std::uint64_t>(ax);
+  const int biased = static_cast<int>(bits >> 52);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int e = -1074;  // a subnormal: m 2^-1074
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    e = biased - 1075;
+  }
+  using u128 = unsigned __int128;
+  const u128 n = static_cast<u128>(m) * powers_of_ten[static_cast<std::size_t>(d)];
+  u128 r = 0;
+  if (m == 0) {
+    r = 0;
+  } else if (e >= 0) {
+    if (e > 11) return false;  // m >= 2^52, so m 2^e >= 2^64
+    r = n << e;
+  } else if (-e >= 118) {
+    r = 0;  // below one half
+  } else {
+    const int s = -e;
+    r = n >> s;
+    const u128 rest = n - (r << s);
+    const u128 half = static_cast<u128>(1) << (s - 1);
+    if (rest > half || (rest == half && (r & 1) != 0)) ++r;
+  }
+  if ((r >> 64) != 0) return false;
+  q = static_cast<std::uint64_t>(r);
+  return true;
+}
+
+// The usual Fw.d field (no scale factor, finite x, d <= 19, x 10^d below
+// 2^64) laid out in `text` from the rounded integer, before justification;
+// the length, or 0 when the value takes the general route.
+constexpr std::size_t fixed_text_size = 48;  // sign, 20 integer digits, the point and 19 decimals
+std::size_t fixed_text(char* text, double x, int w, int d, bool plus, bool keep_zero) {
+  std::uint64_t q = 0;
+  if (d < 0 || d > 19 || !std::isfinite(x) || !scaled_integer(std::fabs(x), d, q)) return 0;
+  char* t = text;
+  if (std::signbit(x))
+    *t++ = '-';
+  else if (plus)
+    *t++ = '+';
+  const int sign_length = static_cast<int>(t - text);
+  const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(d)];
+  const std::uint64_t whole = q / unit;
+  std::uint64_t frac = q % unit;
+  if (whole != 0)
+    t = std::to_chars(t, text + fixed_text_size, whole).ptr;
+  else if (d == 0 || (w == 0 ? keep_zero : sign_length + 1 + d < w))
+    *t++ = '0';
+  *t++ = '.';
+  for (int i = d - 1; i >= 0; --i, frac /= 10) t[i] = static_cast<char>('0' + frac % 10);
+  return static_cast<std::size_t>(t + d - text);
+}
+
 // Fw.d with scale factor k. F0.d drops the zero before the point (except in
 // F0.0); `keep_zero` keeps it, as G0 does.
 void f_field(std::string& out, std::string& digits, double x, int w, int d, int k, bool plus,
              bool keep_zero = false) {
+  if (k == 0) {
+    char text[fixed_text_size];
+    const std::size_t n = fixed_text(text, x, w, d, plus, keep_zero);
+    if (n != 0) return justify(out, std::string_view(text, n), w);
+  }
   if (!std::isfinite(x)) return special_field(out, x, w, plus);
   std::string int_part;
   fixed_digits(std::fabs(x), k, d, int_part, digits);
@@ -347,9 +424,13 @@ void record_writer::new_record() {
 
 void record_writer::place(std::string_view text) {
   const auto at = static_cast<std::size_t>(pos);
+  pos += static_cast<int>(text.size());
+  if (at == record.size()) {
+    record.append(text);
+    return;
+  }
   if (at > record.size()) record.resize(at, ' ');
   record.replace(at, std::min(text.size(), record.size() - at), text);
-  pos += static_cast<int>(text.size());
 }
 
 void record_writer::mismatch(const edit_descriptor& ed, const char* item) {
@@ -404,6 +485,21 @@ void record_writer::put_text(std::string_view s) {
   if (ed->kind != edit::A && ed->kind != edit::G) return mismatch(*ed, "A text");
   a_field(field, s, ed->w == 0 ? -1 : ed->w);
   place(field);
+}
+
+void append_fixed(std::string& out, double x, int w, int d) {
+  char text[fixed_text_size];
+  const std::size_t n = fixed_text(text, x, w, d, false, false);
+  if (n == 0) {
+    thread_local std::string field, digits;
+    f_field(field, digits, x, w, d, 0, false);
+    out += field;
+  } else if (w > 0 && n > static_cast<std::size_t>(w)) {
+    out.append(static_cast<std::size_t>(w), '*');
+  } else {
+    if (w > 0) out.append(static_cast<std::size_t>(w) - n, ' ');
+    out.append(text, n);
+  }
 }
 
 // -------------------------------------------------------------- list-directed

@@ -172,8 +172,6 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
   }
   const int d = intensity_decimals(m);
   const int t = static_cast<int>(m / 16.0f);
-  const std::string fy = "F8." + std::to_string(d);
-  const std::string point_format = "(F12.4,4(A," + fy + "))";
 
   put(Prf_Unit, "(A)", title_line());
   const std::vector<float> shifts = shift_values(p);
@@ -189,12 +187,20 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
     runtime_units::write_line(Prf_Unit, head + tab + "(hkl)" + tab + "K");
   }
 
-  const auto point = [&](int i) {
+  // A point line is (F12.4,4(A,F8.d)) with a tab before each F8.d field,
+  // laid out field by field (the file's longest part).
+  std::string line;
+  const auto point = [&](int i) -> const std::string& {
     float diff = In_Excluded(p, TXV(i, p)) ? 0.0f : (Y(i, p) - YC(i, p)) * s;
     diff -= m / 4.0f;
     const float back = Background(i, p) * s - s * bmin / 4.0f;
-    return runtime_format::format_line(point_format, TXV(i, p), "\t", Y(i, p) * s, "\t", YC(i, p) * s, "\t", diff,
-                                       "\t", back);
+    line.clear();
+    runtime_format::append_fixed(line, TXV(i, p), 12, 4);
+    for (const float v : {Y(i, p) * s, YC(i, p) * s, diff, back}) {
+      line += '\t';
+      runtime_format::append_fixed(line, v, 8, d);
+    }
+    return line;
   };
   const auto reflection = [&](int r) {
     const int code = work_arrays::IREFS(r, p);

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cmath>
 #include <complex>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -80,6 +85,32 @@ TEST(FormatItems, ParsedFormatIsReusable) {
 
 // An item that its descriptor cannot write fills the field with asterisks and
 // sets the module error state; the next write clears it.
+// Fw.d with room for the leading zero is the C library's %#w.df: both round the
+// exact binary value to nearest, ties to even. Magnitudes from far below one
+// unit of the last decimal to beyond 2^64 units of it, floats and doubles,
+// exact ties and negative values that round to zero.
+TEST(FormatItems, FixedFieldsRoundTheExactValueAsTheCLibrary) {
+  std::mt19937_64 random(61);
+  std::vector<double> values = {0.0,     -0.0,   0.125, 0.375,  2.5,      -2.5,      1.5,    1e-300, 4.9e-324,
+                                -0.0004, 1e19,   2e19,  9.5e18, 1.8e19,   1.9e19,    1e22,   0.5,    1e-5,
+                                1e-20,   123.45, 0.045, 1e15,   1.25e-15, 18446744073709551615.0};
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-25, 25);
+  for (int i = 0; i < 1000; ++i) values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+  for (const double x : values) {
+    for (int d = 0; d <= 19; ++d) {
+      for (const double item : {x, static_cast<double>(static_cast<float>(x))}) {
+        char expected[512];
+        const int n = std::snprintf(expected, sizeof expected, "%#.*f", d, item);
+        const int w = n + 1;
+        std::snprintf(expected, sizeof expected, "%#*.*f", w, d, item);
+        const std::string format = "(F" + std::to_string(w) + "." + std::to_string(d) + ")";
+        ASSERT_EQ(format_line(format, item), expected) << format << " " << item;
+      }
+    }
+  }
+}
+
 TEST(FormatErrors, ItemOfTheWrongTypeGivesAsterisks) {
   struct row {
     std::string got;
@@ -177,6 +208,46 @@ TEST(FormattedRead, FieldsOfOneRecord) {
   EXPECT_EQ(read_formatted("  1.5 -2.0  7  8", "(2F5.1,2I3)", z, pair), 0);
   EXPECT_EQ(z, std::complex<double>(1.5, -2.0));
   EXPECT_EQ(pair, (std::array<int, 2>{7, 8}));
+}
+
+// A real field takes the value the C library's strtof and strtod give its
+// text: correctly rounded, also halfway between two floats, with long digit
+// strings, subnormal, beyond the range and in free form.
+TEST(FormattedRead, RealsAreRoundedAsTheCLibrary) {
+  std::vector<std::string> texts = {"0.1",         "-0.0",       "16777217",     "1.00000005960464477539062",
+                                    "3.4028235E38", "3.5E38",     "1.4E-45",      "7E-46",
+                                    "1.17549435E-38", "1E-39",    "2.4703282292062327E-324", "1.7976931348623157E308",
+                                    "1.8E308",      "1D-400",     "123456789012345678901234567890", "9.999999999999999999999E-1",
+                                    "Infinity",     "-Inf",       "NaN"};
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int> digit(0, 9), length(1, 25), exponent(-330, 310);
+  for (int i = 0; i < 2000; ++i) {
+    std::string t = i % 2 ? "-" : "";
+    const int n = length(random);
+    for (int k = 0; k < n; ++k) t += static_cast<char>('0' + digit(random));
+    t.insert(t.size() - static_cast<std::size_t>(n) / 2, ".");
+    texts.push_back(t + "E" + std::to_string(i % 3 ? exponent(random) : exponent(random) / 10));
+  }
+  for (const std::string& t : texts) {
+    std::string c = t;
+    for (char& ch : c)
+      if (ch == 'D') ch = 'E';
+    float f = 0;
+    double d = 0;
+    ASSERT_EQ(read_formatted(t, "(E40.0)", f), 0) << t;
+    ASSERT_EQ(read_formatted(t, "(E40.0)", d), 0) << t;
+    const float f_expected = std::strtof(c.c_str(), nullptr);
+    const double d_expected = std::strtod(c.c_str(), nullptr);
+    if (std::isnan(f_expected)) {
+      EXPECT_TRUE(std::isnan(f) && std::isnan(d)) << t;
+      continue;
+    }
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(f), std::bit_cast<std::uint32_t>(f_expected)) << t;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(d), std::bit_cast<std::uint64_t>(d_expected)) << t;
+    float g = 0;
+    ASSERT_EQ(read_list(t, g), 0) << t;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(g), std::bit_cast<std::uint32_t>(f_expected)) << t;
+  }
 }
 
 TEST(FormattedRead, ErrorsNameTheFieldAndText) {
