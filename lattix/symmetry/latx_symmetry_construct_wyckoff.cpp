@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
@@ -370,9 +371,13 @@ const std::vector<int>& keyed_settings() {
   static std::vector<int> keyed;
   if (!keyed.empty()) return keyed;
   keyed.assign(tables::num_wyckoff_rows + 1, 0);
-  for (int w = 1; w <= tables::num_wyckoff_rows; ++w)
-    for (int s = 1; s <= tables::num_spgr_settings && keyed[w] == 0; ++s)
-      if (tables::Spgr_Info(s).Spg_HM == tables::Wyckoff_Info(w).symbol) keyed[w] = s;
+  std::unordered_map<std::string, int> first_setting;  // the first settings row of each symbol
+  first_setting.reserve(tables::num_spgr_settings);
+  for (int s = 1; s <= tables::num_spgr_settings; ++s) first_setting.try_emplace(tables::Spgr_Info(s).Spg_HM, s);
+  for (int w = 1; w <= tables::num_wyckoff_rows; ++w) {
+    const auto found = first_setting.find(tables::Wyckoff_Info(w).symbol);
+    if (found != first_setting.end()) keyed[w] = found->second;
+  }
   return keyed;
 }
 
