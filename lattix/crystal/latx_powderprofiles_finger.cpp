@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace latx_powderprofiles_finger {
@@ -87,6 +88,35 @@ void normalisation(float phi_m, float phi_i, float t0, float s, float d) {
   c.dnorm_d = (s > d ? outer : inner) - c.norm_integral / d;
 }
 
+// Positive abscissas (ascending) and weights of the n-point rule, by Newton's
+// iteration on the Legendre polynomial in double precision.
+void fill_rule(int n, int offset) {
+  const int half = n / 2;
+  for (int i = 1; i <= half; ++i) {
+    double x = std::cos(pi_dp * (i - 0.25) / (n + 0.5));
+    double dp = 0.0;
+    for (int iter = 0; iter < 100; ++iter) {
+      double p0 = 1.0, p1 = x;
+      for (int k = 2; k <= n; ++k) {
+        const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
+        p0 = p1;
+        p1 = p2;
+      }
+      dp = n * (x * p1 - p0) / (x * x - 1.0);
+      const double dx = p1 / dp;
+      x -= dx;
+      if (std::abs(dx) < 1.0e-15) break;
+    }
+    const int slot = offset + half + 1 - i;
+    Gauss_Legendre_Nodes(slot) = static_cast<float>(x);
+    Gauss_Legendre_Weights(slot) = static_cast<float>(2.0 / ((1.0 - x * x) * dp * dp));
+  }
+}
+
+// Each rule is filled the first time a peak needs it: the large rules cost
+// most and few jobs reach them. Threads may ask for a rule at once.
+std::array<std::once_flag, Rule_Points.size()> rule_filled;
+
 // The smallest rule at least as wide as the tail in thousandths of a degree.
 void select_rule(float twoth0) {
   Setup_Cache_Type& c = setup_cache;
@@ -97,6 +127,7 @@ void select_rule(float twoth0) {
       k = i;
       break;
     }
+  ensure_rule(k);
   c.rule_points = Rule_Points[k - 1];
   c.rule_half = c.rule_points / 2;
   c.rule_start = Rule_Offset[k - 1];
@@ -255,39 +286,14 @@ void guard_norm_integral() {
   if (setup_cache.norm_integral <= 1.0e-6f) setup_cache.norm_integral = 1.0f;
 }
 
-// Positive abscissas (ascending) and weights of the n-point rule, by Newton's
-// iteration on the Legendre polynomial in double precision.
-void fill_rule(int n, int offset) {
-  const int half = n / 2;
-  for (int i = 1; i <= half; ++i) {
-    double x = std::cos(pi_dp * (i - 0.25) / (n + 0.5));
-    double dp = 0.0;
-    for (int iter = 0; iter < 100; ++iter) {
-      double p0 = 1.0, p1 = x;
-      for (int k = 2; k <= n; ++k) {
-        const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
-        p0 = p1;
-        p1 = p2;
-      }
-      dp = n * (x * p1 - p0) / (x * x - 1.0);
-      const double dx = p1 / dp;
-      x -= dx;
-      if (std::abs(dx) < 1.0e-15) break;
-    }
-    const int slot = offset + half + 1 - i;
-    Gauss_Legendre_Nodes(slot) = static_cast<float>(x);
-    Gauss_Legendre_Weights(slot) = static_cast<float>(2.0 / ((1.0 - x * x) * dp * dp));
-  }
-}
-
 }  // namespace
 
-void init_prof_val() {
-  for (std::size_t k = 0; k < Rule_Points.size(); ++k) fill_rule(Rule_Points[k], Rule_Offset[k]);
-  Tables_Ready = true;
-  for (Peak_Entry& e : peaks) e.valid = false;  // kept set-ups took the weights of no tables
-  fill_nodes(setup_cache.cache_two_theta0);  // a set-up made before the tables takes their weights
+void ensure_rule(int k) {
+  std::call_once(rule_filled[static_cast<std::size_t>(k - 1)],
+                 [k] { fill_rule(Rule_Points[k - 1], Rule_Offset[k - 1]); });
 }
+
+void init_prof_val() { Tables_Ready = true; }
 
 float dfunc_int(float twopsi, float twoth0) {
   if (std::abs(twopsi - twoth0) < 1.0e-5f) return half_pi;

@@ -5,7 +5,7 @@
 // the width of the asymmetric tail. Angles are degrees of 2theta except where
 // a routine says radians; all values are single precision.
 //
-// Module state: the quadrature tables (filled once by init_prof_val) and the
+// Module state: the quadrature tables (each rule filled once, when first used) and the
 // set-up of the last peak, shared by prof_val and calc_pseudo_voigt; with the
 // set-up the quadrature angles and their weight-function terms are kept, so
 // that a point of the peak costs only the pseudo-Voigt at each angle; the
@@ -54,18 +54,22 @@ inline constexpr std::array<int, 14> Rule_Points = {6, 10, 20, 40, 60, 80, 100, 
 // Offset of rule k in the tables: the sum of Rule_Points(i)/2 over i < k.
 inline constexpr std::array<int, 14> Rule_Offset = {0, 3, 8, 18, 38, 68, 108, 158, 233, 333, 483, 683, 983, 1383};
 
-// Positive abscissas of every rule in ascending order, and their weights (1..1883).
+// Positive abscissas of every rule in ascending order, and their weights
+// (1..1883); a rule's entries are filled by ensure_rule, which the set-up of
+// a peak calls for the rule it selects.
 inline latx::barray1<float> Gauss_Legendre_Nodes = latx::barray1<float>(1883);
 inline latx::barray1<float> Gauss_Legendre_Weights = latx::barray1<float>(1883);
-// True once init_prof_val has filled the tables.
+// True once init_prof_val has run.
 inline bool Tables_Ready = false;
 // The set-up of the last peak of the calling thread.
 inline thread_local Setup_Cache_Type setup_cache;
 
 // ------------------------------------------------------------------- routines
 
-// Fills the quadrature tables and sets Tables_Ready.
+// Sets Tables_Ready; the rules themselves are filled as peaks need them.
 void init_prof_val();
+// Fills the entries of rule k (1..14) once per process; safe from any thread.
+void ensure_rule(int k);
 // Profile value (unit area in 2theta) at twoth of the peak at twoth0 and its
 // derivatives; asym1/asym2 are S_L and D_L, or their sum and difference when
 // use_hps is true; without use_asym the symmetric pseudo-Voigt.

@@ -41,6 +41,7 @@ class FingerProfile : public ::testing::Test {
 
 TEST_F(FingerProfile, QuadratureTables) {
   EXPECT_TRUE(fcj::Tables_Ready);
+  for (int k = 1; k <= static_cast<int>(fcj::Rule_Points.size()); ++k) fcj::ensure_rule(k);
   EXPECT_NEAR(fcj::Gauss_Legendre_Nodes(1), 0.2386192f, 1e-7);
   EXPECT_NEAR(fcj::Gauss_Legendre_Nodes(3), 0.9324695f, 1e-7);
   EXPECT_NEAR(fcj::Gauss_Legendre_Weights(2), 0.3607616f, 1e-7);
