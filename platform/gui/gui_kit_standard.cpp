@@ -155,8 +155,13 @@ void WSelectFile(const std::string& filter, int flags, std::string& name, const 
   dialog.setDirectory(has_folder ? info.absolutePath() : QDir::currentPath());
   if (!info.fileName().isEmpty() && !info.fileName().contains('*')) dialog.selectFile(info.fileName());
   FitFileDialog(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QStringList files = dialog.selectedFiles();
+  // The files as the dialog accepted them: its listing, still being read in the background, may
+  // re-sort the selection before exec returns, and with it the order of a multiple choice.
+  QStringList files;
+  QObject::connect(&dialog, &QFileDialog::filesSelected, &dialog, [&files](const QStringList& chosen) { files = chosen; });
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (files.isEmpty()) files = dialog.selectedFiles();
+  if (files.isEmpty()) return;
   standard.confirmed = 1;
   if (files.size() == 1) {
     name = QDir::toNativeSeparators(files.front()).toStdString();

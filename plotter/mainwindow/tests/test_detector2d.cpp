@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "det2d_test_numor.h"
 #include "lumq_det2d.h"
@@ -87,9 +88,12 @@ class Detector2D : public Plotter {
     setenv("TMP", suite_testing::scratch_path().c_str(), 1);
     start();
     saved_prefs_ = lumq_preferences::Prefs;
+    saved_area_ = {lgr::Area_X1, lgr::Area_Y1, lgr::Area_X2, lgr::Area_Y2};
   }
   void TearDown() override {
     lumq_preferences::Prefs = saved_prefs_;
+    // The plot area as the program started: a test may set its own before a viewer opens.
+    std::tie(lgr::Area_X1, lgr::Area_Y1, lgr::Area_X2, lgr::Area_Y2) = saved_area_;
     d2::Det2D_Preferences = nullptr;
     unsetenv("VESTRANDDATA");
     unsetenv("TMP");
@@ -119,6 +123,7 @@ class Detector2D : public Plotter {
   }
 
   lumq_preferences::Graph_Preferences saved_prefs_;
+  std::tuple<double, double, double, double> saved_area_;
 };
 
 TEST_F(Detector2D, ReadsANumorDrawsItAndReadsTheSpotsMillerIndices) {

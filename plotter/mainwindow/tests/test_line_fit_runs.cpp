@@ -77,6 +77,12 @@ std::vector<std::string> three_tof_peaks() {
 
 class LineFit : public Plotter {
  protected:
+  // The fit's model as the program starts: a resolution file loaded by an earlier test in this
+  // process would otherwise hand its wavelengths to the next fit.
+  void SetUp() override {
+    Plotter::SetUp();
+    lf::Reset_Model();
+  }
   // The plotter on the two Gaussians, the range from 18 to 27 and both peaks picked.
   void pick_two_gaussians() {
     write("cw.xy", two_gaussians());

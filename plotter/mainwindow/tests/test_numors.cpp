@@ -3,8 +3,13 @@
 // skipped, the save-only input file, and that input file run by Numfetch.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -196,18 +201,55 @@ TEST(NumorPaths, TheInstrumentIsTheFolderAfterADataOrCycleFolder) {
   for (const auto& c : cases) EXPECT_EQ(lumq_io_files::Instrument_From_Path(c.path), c.instrument) << c.path;
 }
 
-TEST_F(Plotter, NumorFilesChosenTogetherBecomeProfilesInTheirOrder) {
-  start();
+// The numors store/data/j4q/001234 .. 001236; their directory.
+std::string j4q_store() {
   for (const int n : {1234, 1235, 1236}) instrument_test::write_file("store/data/j4q/00" + std::to_string(n), j4q_numor(n));
-  const std::string dir = (suite_testing::scratch_path() / "store" / "data" / "j4q").string();
-  gt::Responder files(Responses{{.kind = gt::RespondFile, .paths = {dir + "/001236", dir + "/001234", dir + "/001235"}}});
-  ASSERT_TRUE(command(40212));
+  return (suite_testing::scratch_path() / "store" / "data" / "j4q").string();
+}
+
+// The profiles read are the numors 001236, 001234, 001235 in that order, as the recent files.
+void expect_chosen_order() {
   ASSERT_EQ(lpr::nprof, 3);
   const char* order[] = {"001236", "001234", "001235"};
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(lsu::trim(lpr::profile_refl(k).source_name), order[k - 1]) << k;
   EXPECT_FLOAT_EQ(lpr::profiles(1).y(1), 361.0f);
   EXPECT_EQ(lsu::trim(lumq_initialize::Recent_Files[0]), "001235");
   EXPECT_EQ(lsu::trim(lumq_initialize::Recent_Files[2]), "001236");
+}
+
+TEST_F(Plotter, NumorFilesChosenTogetherBecomeProfilesInTheirOrder) {
+  start();
+  const std::string dir = j4q_store();
+  gt::Responder files(Responses{{.kind = gt::RespondFile, .paths = {dir + "/001236", dir + "/001234", dir + "/001235"}}});
+  ASSERT_TRUE(command(40212));
+  expect_chosen_order();
+}
+
+// The file dialog reads its listing in the background; when the listing comes in after the
+// choice is confirmed but before the dialog has closed (a busy machine), the order stays.
+TEST_F(Plotter, TheOrderOfNumorsChosenTogetherHoldsWhenTheListingComesInLate) {
+  start();
+  const std::string dir = j4q_store();
+  bool listed = false, answered = false;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (answered || !files || !files->isVisible()) return;
+    answered = true;
+    auto* model = files->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, [&](const QString& loaded) {
+      listed = listed || loaded.toStdString() == dir;
+    });
+    gt::ChooseInFileDialog(*files, {dir + "/001236", dir + "/001234", dir + "/001235"});
+    QElapsedTimer waited;
+    waited.start();
+    while (!listed && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  });
+  answer.start(5);
+  ASSERT_TRUE(command(40212));
+  EXPECT_TRUE(listed);
+  expect_chosen_order();
 }
 
 TEST_F(Plotter, APathThatDoesNotTellAsksForTheInstrument) {
