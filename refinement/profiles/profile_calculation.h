@@ -40,6 +40,9 @@ using latx_math_3d::vec3;
 // --------------------------------------------------------- constant wavelength
 
 void Reflection_Profile_Cw(int n, int p, bool& negG, bool& negL);
+// Lays out the point set-ups of ring slots 1..slots, which the reflections of
+// a pass shared by threads fill while the points read them.
+void Lay_Out_Point_Setups(int slots);
 void Point_Profile_Cw(int i, int p, float x);
 
 // The optimised pair of calculation modes 1 and 5 (crystal and

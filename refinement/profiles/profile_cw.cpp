@@ -602,6 +602,9 @@ void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
 }  // namespace
 
 void Reflection_Profile_Cw(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, false); }
+void Lay_Out_Point_Setups(int slots) {
+  if (point_setups.size() <= static_cast<std::size_t>(slots)) point_setups.resize(static_cast<std::size_t>(slots) + 1);
+}
 void Reflection_Profile_Cw_Opt_Tch(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, true); }
 
 namespace {

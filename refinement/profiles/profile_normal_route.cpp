@@ -332,11 +332,17 @@ void Route_Add(int n, const float* row, float w, const float* factor, const std:
     route.gathered[m] = 1;
   }
   // As Add_Classified forms them: the intensity term, then the class's
-  // difference for the parameters of another class than the intensity's.
-  for (int j = 0; j < no; ++j) d[point_k[j]] += factors[j] * w;
-  for (const int j : other_classes(cls)) {
+  // difference for the parameters of another class than the intensity's,
+  // both sums in one pass (the other classes' j ascend).
+  const std::vector<int>& other = other_classes(cls);
+  const int* next = other.data();
+  const int* const end = next + other.size();
+  for (int j = 0; j < no; ++j) {
     const int k = point_k[j];
-    d[k] += factors[j] * w * (factor[cls[k]] - 1.0f);
+    const float r = factors[j] * w;
+    float v = d[k] + r;
+    if (next != end && *next == j) v += r * (factor[cls[k]] - 1.0f), ++next;
+    d[k] = v;
   }
   route.refl[route.count] = m;
   route.weight[route.count] = w;

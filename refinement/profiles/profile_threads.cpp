@@ -153,6 +153,9 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   pa::Whole_Ring(nref);
   // The peaks' ring is laid out whole before any block reads it.
   pa::Grow_Peak_Ring(pa::Ring_Length);
+  // So are the point set-ups: grown by a reflection, they moved under the
+  // points other threads were computing.
+  Lay_Out_Point_Setups(pa::Ring_Length);
   // The reflections are formed in turn, 1..todo, on the calling thread; a
   // block starts once those its points read are in. The first one opens the
   // pass, whose class tables the points then read.
