@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <complex>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,16 @@ template <class U>
 inline constexpr bool zero_bits_value = std::is_arithmetic_v<U> || std::is_pointer_v<U>;
 template <class U, std::size_t N>
 inline constexpr bool zero_bits_value<std::array<U, N>> = zero_bits_value<U>;
+// Complex numbers: their default constructor sets both parts to zero, and
+// their copies and destruction are trivial.
+template <class U>
+inline constexpr bool zero_bits_value<std::complex<U>> = std::is_floating_point_v<U>;
+template <class U>
+inline constexpr bool trivial_zero_init = std::is_trivially_default_constructible_v<U>;
+template <class U>
+inline constexpr bool trivial_zero_init<std::complex<U>> = std::is_trivially_copyable_v<std::complex<U>>;
+template <class U, std::size_t N>
+inline constexpr bool trivial_zero_init<std::array<U, N>> = trivial_zero_init<U>;
 }  // namespace detail
 
 template <class T, int Rank>
@@ -122,10 +133,10 @@ class bounded_array {
 
  private:
   // Elements of plain types whose zero bits are their value-initialised
-  // value (numbers, pointers and fixed arrays of them, as the small vectors
-  // are) come zeroed from calloc: the pages of a large array then cost
+  // value (numbers, complex numbers, pointers and fixed arrays of them, as
+  // the small vectors are) come zeroed from calloc: the pages of a large array then cost
   // nothing until they are written.
-  static constexpr bool zeroed_storage = std::is_trivially_default_constructible_v<T> &&
+  static constexpr bool zeroed_storage = detail::trivial_zero_init<T> &&
                                          std::is_trivially_destructible_v<T> && detail::zero_bits_value<T> &&
                                          alignof(T) <= alignof(std::max_align_t);
   struct release {

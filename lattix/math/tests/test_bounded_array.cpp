@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <complex>
 #include <numeric>
 
 using latx::barray1;
@@ -51,6 +53,30 @@ TEST(BoundedArray, AllocationLifecycle) {
   barray1<int> none(bounds{1, 0});
   EXPECT_TRUE(none.allocated());
   EXPECT_EQ(none.size(), 0u);
+}
+
+// Every element starts at zero, also where the storage reuses memory that
+// held other values, for small and page-sized arrays of each element kind.
+TEST(BoundedArray, ReallocatedElementsStartAtZero) {
+  for (int n : {3, 5000}) {
+    barray2<std::complex<double>> z(n, 2);
+    barray1<std::complex<float>> c(n);
+    barray1<std::array<double, 3>> v(n);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const auto& e : z) ASSERT_EQ(e, std::complex<double>());
+      for (const auto& e : c) ASSERT_EQ(e, std::complex<float>());
+      for (const auto& e : v) ASSERT_EQ(e, (std::array<double, 3>{}));
+      z.fill({1.5, -2.0});
+      c.fill({3.0F, 4.0F});
+      v.fill({1.0, 2.0, 3.0});
+      z.deallocate();
+      c.deallocate();
+      v.deallocate();
+      z.allocate(bounds{0, n - 1}, bounds{1, 2});
+      c.allocate(bounds{1, n});
+      v.allocate(bounds{-1, n - 2});
+    }
+  }
 }
 
 #ifdef LATX_BOUNDS_CHECK
