@@ -166,19 +166,19 @@ bool get_qvseq_arguments(seq_run_choices& choices) {
   };
   const auto number = [&](int k, int value, int y) {
     sk::set_dialog_item(items[k - 1], sk::ItemEdit,
-                        {.text = std::to_string(value), .x = 160, .y = y, .width = 35, .value_type = sk::ValueInteger,
+                        {.text = std::to_string(value), .x = 190, .y = y, .width = 35, .value_type = sk::ValueInteger,
                          .low = 1.0, .high = 9999.0, .step = 1.0});
   };
-  const auto box = [&](int k, int kind, const std::string& caption, int state, int y, int width = 120) {
+  const auto box = [&](int k, int kind, const std::string& caption, int state, int y, int width = 170) {
     sk::set_dialog_item(items[k - 1], kind, {.caption = caption, .state = state, .x = 10, .y = y, .width = width});
   };
-  text(1, "Enter PCR file:", 10, 10, 100);
-  field(2, trimmed(control_file_name), 160, 10);
-  text(3, "Enter data file code [.extension]:", 10, 25, 100);
-  field(4, "", 160, 25);
-  text(5, "Enter first numor  :", 10, 40, 100);
+  text(1, "Enter PCR file:", 10, 10, 175);
+  field(2, trimmed(control_file_name), 190, 10);
+  text(3, "Enter data file code [.extension]:", 10, 25, 175);
+  field(4, "", 190, 25);
+  text(5, "Enter first numor  :", 10, 40, 175);
   number(6, seq_run.first == 0 ? 1 : seq_run.first, 40);
-  text(7, "Enter last numor   :", 10, 55, 100);
+  text(7, "Enter last numor   :", 10, 55, 175);
   number(8, seq_run.last == 0 ? 2 : seq_run.last, 55);
   box(9, sk::ItemCheck, "Save .PRF files", 0, 70);
   box(10, sk::ItemCheck, "Save .HKL files", 0, 85);
@@ -191,12 +191,12 @@ bool get_qvseq_arguments(seq_run_choices& choices) {
   box(17, sk::ItemRadio, "Plot microstructural feastures", 0, 190);
   box(18, sk::ItemCheck, "Run Quarvel", 1, 205);
   box(19, sk::ItemCheck, "Create script .bat file for sequential mode (for wqvrun)", 0, 220, 250);
-  text(20, "Variable external parameter (Temperature. ...):", 10, 235, 150);
-  field(21, trimmed(lp::x_legend_text), 160, 235);
-  text(22, "Temperatures file:", 10, 250, 150);
-  field(23, trimmed(seq_run.temperature_file), 160, 250);
+  text(20, "Variable external parameter (Temperature. ...):", 10, 235, 175);
+  field(21, trimmed(lp::x_legend_text), 190, 235);
+  text(22, "Temperatures file:", 10, 250, 175);
+  field(23, trimmed(seq_run.temperature_file), 190, 250);
   sk::set_dialog_item(items[23], sk::ItemPushButton,
-                      {.caption = "Browse", .x = 260, .y = 250, .width = 40, .callback = select_file});
+                      {.caption = "Browse", .x = 280, .y = 250, .width = 40, .callback = select_file});
   sk::set_dialog_item(items[24], sk::ItemOk, {.x = 15, .y = 275});
   sk::set_dialog_item(items[25], sk::ItemCancel, {.x = 75, .y = 275});
   if (sk::dialog_box(items, "Sequential mode of Quarvel:", {.font = lp::dialog_font}) != sk::ResultOk) return false;
@@ -263,11 +263,7 @@ std::string gather(const std::string& extension, const std::string& kind, int wi
 void run_qv_seq() {
   if (seq_run.first == -1) seq_run.first = 1;
   if (seq_run.last == -1) seq_run.last = 2;
-  if (lp::quarvel_dir_defined && exists(lp::quarvel_dir_file)) {
-    std::ifstream in(lp::quarvel_dir_file);
-    std::string line;
-    if (std::getline(in, line)) lp::last_dir = trimmed(left_adjusted(line));
-  }
+  if (const auto dir = lmo_file::read_quarvel_dir()) lp::last_dir = trimmed(left_adjusted(dir->first));
   if (!lp::quarvel_dir_defined)
     macros::show_message("No QUARVEL environment variable has been defined: ", message_title, false);
 
@@ -313,10 +309,8 @@ void run_qv_seq() {
   if (seq_run.found < std::abs(seq_run.last - seq_run.first) + 1)
     macros::show_message("Some sequential data files are lacking ... continuing!", seq_title, false);
 
-  if (lp::quarvel_dir_defined && exists(lp::quarvel_dir_file)) {
-    std::ofstream out(lp::quarvel_dir_file);
-    out << trimmed(lp::last_dir) << "\n" << trimmed(control_file_name.substr(0, control_file_name.size() - 4)) << "\n";
-  }
+  if (!lmo_file::write_quarvel_dir(lp::last_dir, control_file_name.substr(0, control_file_name.size() - 4)))
+    macros::show_message("! The file " + lp::quarvel_dir_file + " cannot be written !", seq_title);
 
   const std::string program = lumeo_settings::run_program_path("QUARVEL");
   const std::string command = seq_command_line(program, code, seq_run, choices.save);

@@ -11,6 +11,7 @@
 #include "macros.h"
 #include "menu_module.h"
 #include "runtime_format.h"
+#include "runtime_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,21 @@ std::optional<std::vector<std::string>> file_lines(const std::string& name) {
     lines.push_back(line);
   }
   return lines;
+}
+
+std::optional<std::pair<std::string, std::string>> read_quarvel_dir() {
+  if (!lp::quarvel_dir_defined || !runtime_system::file_exists(lp::quarvel_dir_file)) return std::nullopt;
+  const auto lines = file_lines(lp::quarvel_dir_file);
+  if (!lines || lines->empty()) return std::nullopt;
+  return std::pair{(*lines)[0], lines->size() > 1 ? (*lines)[1] : std::string()};
+}
+
+bool write_quarvel_dir(const std::string& directory, const std::string& code) {
+  if (!lp::quarvel_dir_defined || !runtime_system::file_exists(lp::quarvel_dir_file)) return true;
+  std::ofstream out(lp::quarvel_dir_file, std::ios::trunc);
+  out << trimmed(directory) << "\n" << trimmed(code) << "\n";
+  out.close();
+  return static_cast<bool>(out);
 }
 
 void lecture_lignes_commentaires(const std::string& file_name) {

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lmo_file {
@@ -74,6 +75,14 @@ inline data_lines data_unit;
 // The lines of a file, their line ends (and a carriage return before them)
 // removed; nothing when it cannot be opened.
 std::optional<std::vector<std::string>> file_lines(const std::string& name);
+
+// quarvel.dir, the refinement program's record of its last run (in the QUARVEL folder): its two
+// lines, the last directory and the last control file's code, when QUARVEL is defined and the file
+// can be read.
+std::optional<std::pair<std::string, std::string>> read_quarvel_dir();
+// Rewrites quarvel.dir, when it exists, with the directory and the code of a new run; false when it
+// exists and cannot be written.
+bool write_quarvel_dir(const std::string& directory, const std::string& code);
 
 // ---------------------------------------------------------------- the driver
 

@@ -46,25 +46,6 @@ std::string tdw_code;
 
 std::string lower(const std::string& text) { return lsu::l_case(text); }
 
-std::optional<std::vector<std::string>> lines_of(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lines.push_back(l);
-  }
-  return lines;
-}
-
-// The two lines of quarvel.dir, when QUARVEL is defined and the file can be read.
-std::optional<std::pair<std::string, std::string>> quarvel_dir_lines() {
-  if (!lp::quarvel_dir_defined || !runtime_system::file_exists(lp::quarvel_dir_file)) return std::nullopt;
-  const auto lines = lines_of(lp::quarvel_dir_file);
-  if (!lines || lines->empty()) return std::nullopt;
-  return std::pair{(*lines)[0], lines->size() > 1 ? (*lines)[1] : std::string()};
-}
-
 std::string with_separator(const std::string& folder) {
   const std::string f = trimmed(folder);
   return f.empty() || f.back() == '/' || f.back() == '\\' ? f : f + "/";
@@ -117,7 +98,7 @@ void start_editor(const std::string& file) {
 }  // namespace
 
 void run_quarvel() {
-  if (const auto dir = quarvel_dir_lines()) lp::last_dir = trimmed(macros::left_adjusted(dir->first));
+  if (const auto dir = lmo_file::read_quarvel_dir()) lp::last_dir = trimmed(macros::left_adjusted(dir->first));
   if (!lp::quarvel_dir_defined)
     macros::show_message("No QUARVEL environment variable has been defined: ", "Lumeo message:", false);
   if (lp::follow_tqv_folder) lp::get_tqv_working_directory();
@@ -149,7 +130,7 @@ void run_quarvel() {
   const std::string code = control_file_name.substr(0, control_file_name.find('.'));
 
   // The job line: the first line after the title that is no comment, NPATT or W_PAT line.
-  const auto control = lines_of(control_file_name);
+  const auto control = lmo_file::file_lines(control_file_name);
   if (!control) {
     lp::ier = 1;
     macros::gestion_des_erreurs(control_file_name, "OPEN file error");
@@ -194,10 +175,10 @@ void run_quarvel() {
     }
   }
 
-  if (lp::quarvel_dir_defined && runtime_system::file_exists(lp::quarvel_dir_file)) {
-    std::ofstream out(lp::quarvel_dir_file);
-    out << trimmed(lp::last_dir) << "\n" << trimmed(code) << "\n";
-    if (!out) return;
+  if (!lmo_file::write_quarvel_dir(lp::last_dir, code)) {
+    macros::show_message("! The file " + lp::quarvel_dir_file + " cannot be written: the refinement is not started !",
+                         "Lumeo warning :");
+    return;
   }
   if (ls::pcr_history) write_history(code, *control);
 
@@ -288,7 +269,7 @@ void after_quarvel() {
 
 void get_dernier_fichier_pcr() {
   read_ok = false;
-  const auto dir = quarvel_dir_lines();
+  const auto dir = lmo_file::read_quarvel_dir();
   if (!dir) return;
   const std::string first = macros::left_adjusted(dir->first);
   if (first.size() >= 256) return;
@@ -342,7 +323,7 @@ void trace_dernier_fichier_prf() {
 }
 
 void launch_tridraw(const std::string& mode) {
-  if (const auto dir = quarvel_dir_lines()) {
+  if (const auto dir = lmo_file::read_quarvel_dir()) {
     lp::last_dir = dir->first;
     tdw_code = trimmed(dir->second);
   }

@@ -19,8 +19,7 @@ void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, con
 void dsyr_(const char* uplo, const int* n, const double* alpha, const double* x, const int* incx, double* a,
            const int* lda, std::size_t);
 void openblas_set_num_threads(int);
-// Only the build with threads has a pool to end.
-[[gnu::weak]] void blas_thread_shutdown_();
+void blas_thread_shutdown_();
 }
 
 namespace profile_arrays {
@@ -96,10 +95,10 @@ void flush_block() {
 
 }  // namespace
 
-// OpenBLAS's build with threads starts its pool as it is loaded; it is ended
-// at the program's start, since no call is split among threads.
+// OpenBLAS starts its pool of threads as it is loaded; it is ended at the
+// program's start, since no call is split among threads.
 void Blas_On_Calling_Thread() {
-  static const bool single = (openblas_set_num_threads(1), blas_thread_shutdown_ ? blas_thread_shutdown_() : void(), true);
+  static const bool single = (openblas_set_num_threads(1), blas_thread_shutdown_(), true);
   (void)single;
 }
 
