@@ -17,6 +17,10 @@ if(SUITE_SANITIZE)
   # Position-dependent executables: the sanitizers' static data then needs no
   # run-time relocations, which would make every test program a third larger.
   add_link_options(-fsanitize=address,undefined -no-pie)
+  # Line tables only, compressed: the sanitizers' reports keep their file and
+  # line, and the whole tree of test programs stays a few gigabytes on disk.
+  add_compile_options(-g1 -gz)
+  add_link_options(-gz)
 endif()
 
 # suite_add_library(<target> [DEPS <targets>...])
