@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QString>
 #include <QTimer>
 
@@ -83,9 +86,11 @@ inline QImage plot_picture() {
   return QImage(QString::fromStdString(file));
 }
 
-// Runs the steps one after another, each once the program waits for input again; when they are
-// done and the input dialog is still shown, cancels it a while later, so that a test ends.
-inline void later(std::vector<std::function<void()>> steps, int delay_ms = 150) {
+// Runs the steps one after another, each once the program waits for input again (no file dialog
+// or message box of its own still up for the responder to answer: under load the answer can come
+// after the next step's time); when they are done and the input dialog is still shown, cancels it
+// a while later, so that a test ends.
+inline void later(std::vector<std::function<void()>> steps, int delay_ms = 150, int wait_ms = -1) {
   if (steps.empty()) {
     QTimer::singleShot(5000, [] {
       if (gui::testing::DialogShown(116)) {
@@ -95,7 +100,12 @@ inline void later(std::vector<std::function<void()>> steps, int delay_ms = 150) 
     });
     return;
   }
-  QTimer::singleShot(delay_ms, [steps, delay_ms]() mutable {
+  QTimer::singleShot(wait_ms < 0 ? delay_ms : wait_ms, [steps, delay_ms]() mutable {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (qobject_cast<const QFileDialog*>(modal) || qobject_cast<const QMessageBox*>(modal)) {
+      later(std::move(steps), delay_ms, 20);
+      return;
+    }
     const auto first = steps.front();
     steps.erase(steps.begin());
     first();
