@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "control_model.h"
@@ -95,10 +97,19 @@ void flush_block() {
 
 }  // namespace
 
-// OpenBLAS starts its pool of threads as it is loaded; it is ended at the
-// program's start, since no call is split among threads.
+// OpenBLAS starts its pool of threads as it starts, unless the environment
+// gives it one thread (OPENBLAS_NUM_THREADS=1); the pool is ended at the
+// program's start, since no call is split among threads. A program that
+// links the library in (qvrun) gives it one thread: its static objects may
+// be made before the library has started, when it must not be called.
 void Blas_On_Calling_Thread() {
-  static const bool single = (openblas_set_num_threads(1), blas_thread_shutdown_(), true);
+  static const bool single = [] {
+    const char* threads = std::getenv("OPENBLAS_NUM_THREADS");
+    if (threads && std::string_view(threads) == "1") return true;
+    openblas_set_num_threads(1);
+    blas_thread_shutdown_();
+    return true;
+  }();
   (void)single;
 }
 
