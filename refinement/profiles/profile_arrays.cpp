@@ -134,7 +134,7 @@ int Encode_Reflection(int phase, int wavelength, const vec3<int>& hkl) {
 
 float* Dersto_Row(int r) {
   if (Ring_Length > 0) return whole_ring.rows.data() + static_cast<std::size_t>(r - 1) * whole_ring.stride;
-  return wa::DERSTO.data() + static_cast<std::size_t>(r - 1) * run_dimensions::MaxPARAM;
+  return wa::DERSTO.data() + static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(std::max(cm::Job_Options.NFREE, 1));
 }
 
 void Whole_Ring(int nref) {
