@@ -1,34 +1,45 @@
 #!/bin/bash
 # Time of one short qvrun process: the PbSO4 neutron example of examples/pbso4
-# with NCY 1, from the start of the process to its exit (bash's clock
-# around /usr/bin/time, which adds its own fork), by the Release build
-# (or the qvrun that QVRUN names, to compare two builds). The job is run
-# twenty times from the same control file; prints the fastest and the median
-# wall time, the CPU time (user + system) of the fastest run and the largest
-# resident memory, with the machine's load.
+# with NCY 1, from the start of the process to its exit, by the Release build
+# (or the qvrun that QVRUN names; QVRUN_BASE names a second one, to compare
+# two builds side by side, run for run in turn). Each job is run twenty times
+# from the same control file; prints the fastest and the median wall time
+# (from the spawn to the end of the wait), the median CPU time (user +
+# system), the median count of page faults and the largest resident memory,
+# with the machine's load.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 qvrun="$(realpath "${QVRUN:-$root/build/release/refinement/console/qvrun}")"
 [ -x "$qvrun" ] || { echo "build qvrun first: cmake --build --preset release --target qvrun" >&2; exit 1; }
+programs=("$qvrun")
+if [ -n "${QVRUN_BASE:-}" ]; then programs=("$(realpath "$QVRUN_BASE")" "$qvrun"); fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$root/examples/pbso4/pbso4.pcr" "$root/examples/pbso4/PBSO4.CWN" "$work"/
 cd "$work"
 awk 'prev ~ /^!NCY/ { $1 = "  1" } { print; prev = $0 }' pbso4.pcr > input.pcr
-runs=20
-: > times.txt
-for run in $(seq "$runs"); do
-  cp input.pcr pbso4.pcr
-  start=$EPOCHREALTIME
-  { /usr/bin/time -f "%U %S %M" "$qvrun" pbso4 > run.log; } 2> usage.txt
-  end=$EPOCHREALTIME
-  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') $(tail -1 usage.txt)" >> times.txt
-done
-grep -q "CYCLE: *1" run.log || { echo "the run did not make its cycle" >&2; exit 1; }
-sort -n times.txt | awk -v n="$runs" '
-  NR == 1 { best = $1; cpu = $2 + $3 }
-  NR == int((n + 1) / 2) { median = $1 }
-  { if ($4 > mem) mem = $4 }
-  END { printf "qvrun PbSO4 NCY 1, %d runs: best %.1f ms wall (%.0f ms CPU), median %.1f ms wall, peak %.1f MiB\n",
-               n, 1000 * best, 1000 * cpu, 1000 * median, mem / 1024 }'
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+python3 - "${RUNS:-20}" "${programs[@]}" <<'PY'
+import os, re, shutil, statistics, sys, time
+runs, programs = int(sys.argv[1]), sys.argv[2:]
+figures = {p: [] for p in programs}
+for _ in range(runs):
+    for program in programs:
+        shutil.copy("input.pcr", "pbso4.pcr")
+        log = os.open("run.log", os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+        start = time.perf_counter()
+        pid = os.posix_spawn(program, [program, "pbso4"], os.environ, file_actions=[(os.POSIX_SPAWN_DUP2, log, 1)])
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.perf_counter() - start
+        os.close(log)
+        if status != 0 or not re.search(r"CYCLE: *1\b", open("run.log", errors="replace").read()):
+            sys.exit(f"{program}: the run did not make its cycle")
+        figures[program].append((wall, usage.ru_utime + usage.ru_stime, usage.ru_minflt + usage.ru_majflt, usage.ru_maxrss))
+for program, f in figures.items():
+    walls = sorted(x[0] for x in f)
+    print(f"{program}: qvrun PbSO4 NCY 1, {runs} runs: best {1000 * walls[0]:.1f} ms wall, "
+          f"median {1000 * statistics.median(walls):.1f} ms wall, "
+          f"CPU {1000 * statistics.median(x[1] for x in f):.1f} ms, "
+          f"{statistics.median(x[2] for x in f):.0f} page faults, peak {max(x[3] for x in f) / 1024:.1f} MiB")
+PY
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -24,12 +24,12 @@ void clear(latx::bounded_array<T, Rank>& a, const T& value) {
 }
 
 void reset_restraints(Phase_Type& phase) {
-  phase.Dist_Restraints.fill(Dist_Restraint_Type{});
-  phase.Ang_Restraints.fill(Ang_Restraint_Type{});
-  for (Mom_Restraint_Type& r : phase.Mom_Restraints) {
+  phase.Dist_Restraints.clear();
+  phase.Ang_Restraints.clear();
+  phase.Mom_Restraints.for_each_made([](Mom_Restraint_Type& r) {
     r.Mom_Key.assign(r.Mom_Key.size(), ' ');
     r.Mom_Sigma = 0.0f;
-  }
+  });
 }
 
 void reset_bond_valence(Phase_Type& phase) {

@@ -362,9 +362,10 @@ struct Phase_Type {
   latx::barray2<float> PVK_Code = filled(Max_Kvectors, 3, 0.0f);
   latx::barray2<int> PVK_Lcode = filled(Max_Kvectors, 3, 0);
   // soft restraints
-  latx::barray1<Dist_Restraint_Type> Dist_Restraints = latx::barray1<Dist_Restraint_Type>(Max_Soft_Restraints);
-  latx::barray1<Ang_Restraint_Type> Ang_Restraints = latx::barray1<Ang_Restraint_Type>(Max_Soft_Restraints);
-  latx::barray1<Mom_Restraint_Type> Mom_Restraints = latx::barray1<Mom_Restraint_Type>(Max_Soft_Restraints);
+  // (records made on first use: a phase without restraints makes none)
+  record_table<Dist_Restraint_Type, 1> Dist_Restraints = record_table<Dist_Restraint_Type, 1>(Max_Soft_Restraints);
+  record_table<Ang_Restraint_Type, 1> Ang_Restraints = record_table<Ang_Restraint_Type, 1>(Max_Soft_Restraints);
+  record_table<Mom_Restraint_Type, 1> Mom_Restraints = record_table<Mom_Restraint_Type, 1>(Max_Soft_Restraints);
   // bond-valence calculation
   float Max_dst = Standard_Max_dst;  // first value of "! Max_dst(dist) (angles)  Bond-Valence Calc."
   float Max_ang = 0.0f;  // second value of that line

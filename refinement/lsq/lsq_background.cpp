@@ -113,14 +113,19 @@ float momentum_transfer(int p, float x) {
 
 // v[i] = 0 where v[i] < 0 or v[i] > top, for i < n: four at a time, since
 // the store reaches far beyond the points (a NaN is kept, as by the test).
+// Four values are stored back only when one of them changes, so that the
+// zero pages of the store beyond the points are not copied.
 void clear_outside(float* v, int n, float top) {
   using float4 = float __attribute__((vector_size(16)));
+  using int4 = int __attribute__((vector_size(16)));
   const float4 high = {top, top, top, top}, zero = {0.0f, 0.0f, 0.0f, 0.0f};
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     float4 x;
     std::memcpy(&x, v + i, sizeof x);
-    x = (x < zero) | (x > high) ? zero : x;
+    const int4 outside = (x < zero) | (x > high);
+    if (!(outside[0] | outside[1] | outside[2] | outside[3])) continue;
+    x = outside ? zero : x;
     std::memcpy(v + i, &x, sizeof x);
   }
   for (; i < n; ++i)

@@ -254,17 +254,21 @@ std::string intensity_field(float value, const char* fixed) {
   return text.find('*') == std::string::npos ? text : runtime_format::format_line("(ES11.3)", value);
 }
 
-void listing_line(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const Listing_Layout& lay) {
+// The format of a listed line: the intensities are given as texts, in their
+// fixed fields or in exponent form where they do not fit.
+std::string line_format(const Listing_Layout& lay) {
+  std::string rest = lay.rest;
+  for (const auto& [fixed, text] : {std::pair{"3F11.1,F11.3", "4A11"}, std::pair{"2F11.1,F11.3", "3A11"}})
+    if (const auto at = rest.find(fixed); at != std::string::npos) rest.replace(at, std::string(fixed).size(), text);
+  return "(1X,I6,I4,3X,3I4," + rest + ")";
+}
+
+void listing_line(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const std::string& fmt) {
   const Phase_Pattern_Type& pp = Phase_Patterns(o, p);
   const int npr = pp.Npr;
   const bool tof = Patterns(p).Uni == 1;
   const int variant = Phases(o).Nvk != 0 ? 1 : std::abs(Phases(o).Jbt) == 10 ? 2 : 3;
   const float eta = pp.ETA, etar = pp.ETAR;
-  // the intensities in their fixed fields, or in exponent form where they do not fit
-  std::string rest = lay.rest;
-  for (const auto& [fixed, text] : {std::pair{"3F11.1,F11.3", "4A11"}, std::pair{"2F11.1,F11.3", "3A11"}})
-    if (const auto at = rest.find(fixed); at != std::string::npos) rest.replace(at, std::string(fixed).size(), text);
-  const std::string fmt = "(1X,I6,I4,3X,3I4," + rest + ")";
   const std::string Icalc = intensity_field(v.Icalc, "(F11.1)"), Iobs = intensity_field(v.Iobs, "(F11.1)");
   const std::string Imag = intensity_field(v.Imag, "(F11.1)"), Sigma = intensity_field(v.Sigma, "(F11.3)");
   const int code_column = npr != 11 && (npr == 7 || npr == 9 || npr == 10 || npr == 13) && variant == 2 ? v.ivk : v.code;
@@ -359,6 +363,7 @@ void Reflection_Step(int p, int o) {
   int n = 0, clusters = 0;
   Shape_Values sv;
   const Listing_Layout lay = listing_layout(p, o);
+  const std::string line_fmt = line_format(lay);
   const float scale = par(Slot_Scale);
   const float z0 = pat.Glb_Par(1);
   const float eps = 1.0e-6f * pat.Yobs_Max;
@@ -467,15 +472,22 @@ void Reflection_Step(int p, int o) {
         if (pp.Npr == 4) pp.ETA = st.eta = par(Slot_Shape1);
       }
       double sc = 0, sr = 0, svar = 0;
+      // The pattern's columns, entry i at [i] (the window lies within its points).
+      const int* kr_of = &work_arrays::KR(1, p) - 1;
+      const float* txv = &work_arrays::TXV(1, p) - 1;
+      const float* yc = &work_arrays::YC(1, p) - 1;
+      const float* y = &work_arrays::Y(1, p) - 1;
+      const float* var = &work_arrays::VAR(1, p) - 1;
+      const float asy1 = par(Slot_Asy1), asy2 = par(Slot_Asy2), asy3 = par(Slot_Asy3), asy4 = par(Slot_Asy4);
       for (int i = i1; i <= i2; ++i) {
-        const int kr = work_arrays::KR(i, p);
+        const int kr = kr_of[i];
         if (kr == 0 || kr == maxr) continue;
-        const float x = work_arrays::TXV(i, p);
+        const float x = txv[i];
         const float delta = x - xk;
         // The step beyond the last point repeats the last step.
         const int inext = i < pat.NPTS ? i + 1 : i;
         const int iprev = i < pat.NPTS ? i : std::max(i - 1, 1);
-        const float dx = work_arrays::TXV(inext, p) - work_arrays::TXV(iprev, p);
+        const float dx = txv[inext] - txv[iprev];
         const float w = pp.Npr == 11 && delta > 0.0f ? v.Hr : v.H;
         const float q = delta * delta / (w * w);
         if (q > pat.Wdt * pat.Wdt) continue;
@@ -483,22 +495,21 @@ void Reflection_Step(int p, int o) {
         if (st.asymmetry) {
           const float z = delta / v.H;
           const float fa = 2.0f * z * std::exp(-z * z), fb = fa * (4.0f * z * z - 3.0f);
-          float a = 1.0f - (par(Slot_Asy1) * fa + par(Slot_Asy2) * fb) / t1 -
-                    (par(Slot_Asy3) * fa + par(Slot_Asy4) * fb) / t2;
+          float a = 1.0f - (asy1 * fa + asy2 * fb) / t1 - (asy3 * fa + asy4 * fb) / t2;
           if (a <= 0.0f) a = 1.0e-4f;
           om *= a;
         }
         const double c = om * dx;
         sc += c;
         const float b = Background(i, p);
-        const float e = work_arrays::YC(i, p) - b;
+        const float e = yc[i] - b;
         double ri = 1, gi = 0;
         if (std::abs(e) >= eps) {
-          ri = (work_arrays::Y(i, p) - b) / e;
+          ri = (y[i] - b) / e;
           gi = c / e;
         }
         sr += ri * c;
-        svar += gi * gi * work_arrays::VAR(i, p);
+        svar += gi * gi * var[i];
       }
       const double scp = std::max(1.0e-8, sc);
       double sF = 0;
@@ -574,7 +585,7 @@ void Reflection_Step(int p, int o) {
     ++n;
     if (pat.Ioc == 0) continue;
     if ((n - 1) % 60 == 0) put(Listing_Unit, "(/,A,/)", lay.head);
-    listing_line(p, o, n, v, sv, lay);
+    listing_line(p, o, n, v, sv, line_fmt);
     const bool tof_form = pp.Npr == 7 || pp.Npr == 9 || pp.Npr == 10 || pp.Npr == 13;
     if (tof_form && pat.Uni == 1 && ph.Nvk == 0 && jbt != 10 && Tof_Export(p))
       Tof_Export_Line(p, o, r, sv.sg2, work_arrays::HALFL(r, p), REFS(r, 5, p), REFS(r, 6, p));

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "control_model.h"
@@ -95,10 +97,19 @@ void flush_block() {
 
 }  // namespace
 
-// OpenBLAS starts its pool of threads as it is loaded; it is ended at the
-// program's start, since no call is split among threads.
+// OpenBLAS starts its pool of threads as it starts, unless the environment
+// gives it one thread (OPENBLAS_NUM_THREADS=1); the pool is ended at the
+// program's start, since no call is split among threads. A program that
+// links the library in (qvrun) gives it one thread: its static objects may
+// be made before the library has started, when it must not be called.
 void Blas_On_Calling_Thread() {
-  static const bool single = (openblas_set_num_threads(1), blas_thread_shutdown_(), true);
+  static const bool single = [] {
+    const char* threads = std::getenv("OPENBLAS_NUM_THREADS");
+    if (threads && std::string_view(threads) == "1") return true;
+    openblas_set_num_threads(1);
+    blas_thread_shutdown_();
+    return true;
+  }();
   (void)single;
 }
 
@@ -123,7 +134,7 @@ int Encode_Reflection(int phase, int wavelength, const vec3<int>& hkl) {
 
 float* Dersto_Row(int r) {
   if (Ring_Length > 0) return whole_ring.rows.data() + static_cast<std::size_t>(r - 1) * whole_ring.stride;
-  return wa::DERSTO.data() + static_cast<std::size_t>(r - 1) * run_dimensions::MaxPARAM;
+  return wa::DERSTO.data() + static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(std::max(cm::Job_Options.NFREE, 1));
 }
 
 void Whole_Ring(int nref) {

@@ -24,7 +24,8 @@
 //
 // Ring row of derivatives: DERSTO holds MaxOVERL rows of MaxPARAM reals; the
 // profile routines keep the row of slot r contiguous (Dersto_Row(r)), entry k
-// being the stored derivative factor of refined parameter k.
+// being the stored derivative factor of refined parameter k. The rows are
+// packed NFREE apart, so that a small job touches few pages of the array.
 #ifndef PROFILE_ARRAYS_H
 #define PROFILE_ARRAYS_H
 
@@ -72,8 +73,8 @@ inline int Kr_Last(int kr) { return (kr / run_dimensions::MaxREFLX) % run_dimens
 inline int Ring_Length = 0;
 // Ring slot of reflection n: (n mod the ring's length) + 1.
 inline int Ring_Slot(int n) { return n % (Ring_Length > 0 ? Ring_Length : run_dimensions::MaxOVERL) + 1; }
-// The contiguous row of ring slot r in DERSTO (MaxPARAM entries, entry k at
-// [k - 1]), or in the whole ring (NFREE entries).
+// The contiguous row of ring slot r in DERSTO or in the whole ring (NFREE
+// entries, entry k at [k - 1]).
 float* Dersto_Row(int r);
 // A ring of one slot for each of the reflections 1..nref, with its rows of
 // NFREE derivative factors and its TANN, TANN2 and HSS (grown to hold

@@ -390,8 +390,8 @@ void run_setup(Setup& s) {
 }  // namespace
 
 void Reset_Rigid_Body_Groups() {
-  for (int g = 1; g <= Max_Groups; ++g) Rbg(g) = Rbg_Record{};
-  for (int a = 1; a <= run_dimensions::NATS; ++a) Rbg_Atoms(a) = Rbg_Atom{};
+  Rbg.clear();
+  Rbg_Atoms.clear();
   Rbg_Count = 0;
   Rbg_Setup_Done.fill(0);
   Rbg_First_Group.fill(0);

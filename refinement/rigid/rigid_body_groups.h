@@ -102,9 +102,11 @@ struct Rbg_Atom {
 
 // ----------------------------------------------------------- module state
 
-inline latx::barray1<Rbg_Record> Rbg = latx::barray1<Rbg_Record>(Max_Groups);
+// The groups and the atom rows are records made on first use: a job without
+// rigid bodies makes none of them.
+inline run_arrays::record_table<Rbg_Record, 1> Rbg = run_arrays::record_table<Rbg_Record, 1>(Max_Groups);
 inline int Rbg_Count = 0;                                   // groups set up so far, through the phases
-inline latx::barray1<Rbg_Atom> Rbg_Atoms = latx::barray1<Rbg_Atom>(run_dimensions::NATS);
+inline run_arrays::record_table<Rbg_Atom, 1> Rbg_Atoms = run_arrays::record_table<Rbg_Atom, 1>(run_dimensions::NATS);
 inline latx::barray1<int> Rbg_Setup_Done = run_arrays::filled(run_dimensions::NPHT, 0);
 inline latx::barray1<int> Rbg_First_Group = run_arrays::filled(run_dimensions::NPHT, 0);
 inline latx::barray1<int> Rbg_Phase_Groups = run_arrays::filled(run_dimensions::NPHT, 0);

@@ -10,19 +10,34 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "latx_bounded_array.h"
 
 namespace run_arrays {
 
+// Whether a new array of numbers already holds the value: its elements are
+// value-initialised, zero bits (so that the zeroed pages of a large table
+// are not written until the job uses them).
+template <class T>
+bool holds_from_start(const T& value) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    const T zero{};
+    return std::memcmp(&value, &zero, sizeof(T)) == 0;
+  } else {
+    return false;
+  }
+}
+
 // Elements 1..n, each value.
 template <class T>
 latx::barray1<T> filled(int n, const T& value) {
   latx::barray1<T> a(n);
-  a.fill(value);
+  if (!holds_from_start(value)) a.fill(value);
   return a;
 }
 
@@ -30,7 +45,7 @@ latx::barray1<T> filled(int n, const T& value) {
 template <class T>
 latx::barray2<T> filled(int n1, int n2, const T& value) {
   latx::barray2<T> a(n1, n2);
-  a.fill(value);
+  if (!holds_from_start(value)) a.fill(value);
   return a;
 }
 

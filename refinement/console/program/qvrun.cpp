@@ -20,9 +20,31 @@ namespace {
 // nothing until they are written. Set before the static objects are made.
 [[gnu::constructor(101)]] void map_large_blocks() { mallopt(M_MMAP_THRESHOLD, 64 * 1024); }
 
+// OpenBLAS is linked in and reads its thread count from the environment as
+// it starts: it is told to run on the calling thread, so that it starts no
+// pool of threads (no call of the program is split among threads). The
+// library starts by a constructor of no priority, made after this one; the
+// user's environment is given back as the run starts (the user's value is a
+// string of the process's first environment, which setenv leaves alone).
+constexpr const char* Blas_Threads = "OPENBLAS_NUM_THREADS";
+const char* user_blas_threads = nullptr;
+
+[[gnu::constructor(101)]] void blas_on_calling_thread() {
+  user_blas_threads = std::getenv(Blas_Threads);
+  setenv(Blas_Threads, "1", 1);
+}
+
+void give_back_environment() {
+  if (user_blas_threads)
+    setenv(Blas_Threads, user_blas_threads, 1);
+  else
+    unsetenv(Blas_Threads);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  give_back_environment();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const int status =
       runtime_units::exit_status(qvrun_front::Qvrun_Main(arguments, [] { return run_driver::Run_Job(0); }));
