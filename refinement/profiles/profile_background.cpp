@@ -38,10 +38,6 @@ std::pair<int, int> region_points(int p, float low, float high) {
   return {std::max(lo, 1), std::min(hi, n)};
 }
 
-void add(int n, float value) {
-  if (n != 0) wa::DERIV(n) += value;
-}
-
 }  // namespace
 
 int Signed_Nba(int p) {
@@ -165,7 +161,13 @@ void Background_Derivatives(int i, int p, float x, Variable variable, Interval_S
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const latx::barray1<int>& num = pat.Glb_Lcode;
   const latx::barray1<float>& par = pat.Glb_Par;
-  auto bck = [&](int m) { return num(14 + m); };
+  // The codes of the background's coefficients and DERIV, looked up once for the point.
+  const int* const codes = &num(14);
+  auto bck = [codes](int m) { return codes[m]; };
+  float* const deriv = wa::DERIV.data();
+  auto add = [deriv](int n, float value) {
+    if (n != 0) deriv[n - 1] += value;
+  };
   if (pa::AllPoints(p)) {
     if (pat.BkPoints) {
       if (i < state.last(p)) state.interval(p) = 1;

@@ -618,7 +618,8 @@ pi_::Family general_family(int phase, int p) {
 
 void Point_Profile_Cw(int i, int p, float x) {
   const int nfree = cm::Job_Options.NFREE;
-  std::fill(wa::DERIV.data(), wa::DERIV.data() + std::max(nfree, 0), 0.0f);
+  float* const deriv = wa::DERIV.data();
+  std::fill(deriv, deriv + std::max(nfree, 0), 0.0f);
   pi_::Route_Point_Start(p, general_family);
   pa::Current_Peak_Type& cp = pa::Current_Peak;
   cp.x_point = x;
@@ -642,6 +643,7 @@ void Point_Profile_Cw(int i, int p, float x) {
   const float* corr = &wa::CORR(first, p) - first;
   const float wdt2 = pat.Wdt * pat.Wdt;
   const std::uint8_t* cls = nullptr;
+  pi_::Row_Exceptions exceptions;
   int row_family = -1, row_phase = 0, row_variant = -1;
   float* formed = pa::Formed_Row(i, p);
   const std::size_t setups = point_setups.size();
@@ -726,10 +728,13 @@ void Point_Profile_Cw(int i, int p, float x) {
     }
     // The class row of the last reflection serves the next one of the same
     // family, phase and variant (no table changes within a point).
-    if (family != row_family || phase != row_phase || variant != row_variant)
+    if (family != row_family || phase != row_phase || variant != row_variant) {
       cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
+      exceptions = pi_::Last_Row_Exceptions();
+    }
     const float* row = pa::Dersto_Row(r);
-    pi_::Add_Reflection_Terms(n, row, w, factor, cls, nfree);
+    if (pi_::Route_On) pi_::Route_Add(n, row, w, factor, cls);
+    else pi_::Add_Classified_To(deriv, row, w, factor, exceptions, nfree);
     if (g != 0) pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
   }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
