@@ -135,12 +135,16 @@ void polynomial(int p, bool debye) {
   auto B = [&c](int j) { return c[j]; };
   const float* txv = &TXV(1, p) - 1;
   float* bk = &BK(1, p) - 1;
+  // Inverse powers whose coefficients are all +0 add +0 at every point (x is
+  // at least 0.1): one addition of +0 gives the same sums without their divisions.
+  const auto plus_zero = [](float c) { return c == 0.0f && !std::signbit(c); };
+  const bool no_inverse = plus_zero(B(9)) && plus_zero(B(10)) && plus_zero(B(11));
   for (int i = 1; i <= pat.NPTS; ++i) {
     const float x = std::max(txv[i], 0.1f);
     const float t = x / pat.Bkpos - 1.0f, t2 = t * t, t4 = t2 * t2;
-    float b = B(0) + B(1) * t + B(2) * t2 + B(3) * t2 * t +
-              t4 * (B(4) + B(5) * t + B(6) * t2 + B(7) * t2 * t + B(8) * t4) + B(9) / x + B(10) / (x * x) +
-              B(11) / (x * x * x);
+    const float positive = B(0) + B(1) * t + B(2) * t2 + B(3) * t2 * t +
+                           t4 * (B(4) + B(5) * t + B(6) * t2 + B(7) * t2 * t + B(8) * t4);
+    float b = no_inverse ? positive + 0.0f : positive + B(9) / x + B(10) / (x * x) + B(11) / (x * x * x);
     if (debye) {
       const float q = momentum_transfer(p, txv[i]);
       if (q > 0.0f)
