@@ -161,10 +161,11 @@ void Agreement_Sums(int p, int cycle, int final_code) {
   const float* const y_calc = &YC(1, p) - 1;
   const float* const variance = &VAR(1, p) - 1;
   const int* const kr = &KR(1, p) - 1;
+  const float* const stored = profile_background::Stored_Background(p);
   for (int i = 1; i <= npts; ++i) {
     if (excluded.contains(i)) continue;
     ++k;
-    const float yo = y_obs[i], yb = background(i, p), var = variance[i];
+    const float yo = y_obs[i], yb = stored != nullptr ? stored[i - 1] : background(i, p), var = variance[i];
     const float yc = yb + y_calc[i], D = yo - yc, d = D / std::sqrt(var), ynet = yo - yb;
     Point_Terms t;
     if (k > 1) t.dw = (d - d_prev) * (d - d_prev);

@@ -154,6 +154,7 @@ Formed_Sums formed_sums(int p) {
   const float* x = &wa::TXV(1, p) - 1;
   const float* YC = &wa::YC(1, p) - 1;
   const float* Y = &wa::Y(1, p) - 1;
+  const float* const stored = profile_background::Stored_Background(p);
   for (int i = 1; i <= npts; ++i) {
     const int start = f.start[static_cast<std::size_t>(i)];
     if (start < 0) continue;
@@ -162,7 +163,8 @@ Formed_Sums formed_sums(int p) {
     const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
     const float yc = YC[i];
     const bool apportioned = std::abs(yc) > t;
-    const float net = apportioned ? Y[i] - profile_background::Background_At_Point(i, p) : 0.0f;
+    const float net =
+        apportioned ? Y[i] - (stored != nullptr ? stored[i - 1] : profile_background::Background_At_Point(i, p)) : 0.0f;
     const float* v = f.value.data() + start - first;
     for (int n = first; n <= last; ++n) {
       if (v[n] == 0.0f) continue;

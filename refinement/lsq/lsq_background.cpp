@@ -111,14 +111,15 @@ float momentum_transfer(int p, float x) {
   }
 }
 
-// v[i] = 0 where v[i] < 0 or v[i] > top, for i < n: four at a time, since
-// the store reaches far beyond the points (a NaN is kept, as by the test).
-void clear_outside(float* v, int n, float top) {
-  using float4 = float __attribute__((vector_size(16)));
-  const float4 high = {top, top, top, top}, zero = {0.0f, 0.0f, 0.0f, 0.0f};
+// v[i] = 0 where v[i] < 0 or v[i] > top, for i < n: eight at a time, in the
+// widest vectors of the machine, since the store reaches far beyond the
+// points (a NaN is kept, as by the test).
+__attribute__((target_clones("avx2", "default"))) void clear_outside(float* v, int n, float top) {
+  using float8 = float __attribute__((vector_size(32)));
+  const float8 high = {top, top, top, top, top, top, top, top}, zero = {};
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    float4 x;
+  for (; i + 8 <= n; i += 8) {
+    float8 x;
     std::memcpy(&x, v + i, sizeof x);
     x = (x < zero) | (x > high) ? zero : x;
     std::memcpy(v + i, &x, sizeof x);

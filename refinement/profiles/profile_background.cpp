@@ -45,9 +45,15 @@ int Signed_Nba(int p) {
   return pat.Nba_Sign < 0 ? -pat.Nba : pat.Nba;
 }
 
+namespace {
+bool stored_background(const cm::Pattern_Type& pat) { return pat.Nba != 1 || pat.Nba_Sign < 0; }
+}  // namespace
+
+const float* Stored_Background(int p) { return stored_background(cm::Patterns(p)) ? &wa::BK(1, p) : nullptr; }
+
 float Background_At_Point(int i, int p) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
-  if (pat.Nba != 1 || pat.Nba_Sign < 0) return wa::BK(i, p);
+  if (stored_background(pat)) return wa::BK(i, p);
   const float s0 = pat.Glb_Par(14), b1 = pat.Glb_Par(15), s2 = pat.Glb_Par(16), z3 = pat.Glb_Par(17);
   const float x = wa::TXV(i, p), xt = (1.0f + s2) * x + z3;
   float v = 1.0f;
