@@ -651,18 +651,20 @@ void Point_Profile_Cw(int i, int p, float x) {
   const std::size_t setups = point_setups.size();
   // The ring slots of first..last follow each other round the ring.
   const int ring = pa::Ring_Length > 0 ? pa::Ring_Length : run_dimensions::MaxOVERL;
-  // With the pseudo-Voigt (code 5) for every phase the loop is compiled for
-  // that code alone: the same expressions, without the other codes' tests.
-  bool every_pv = cm::Job_Options.Nph >= 1;
-  for (int k = 1; k <= cm::Job_Options.Nph; ++k) every_pv = every_pv && cm::Phase_Patterns(k, p).Npr == 5;
-  const auto loop = [&](auto pv) {
-    constexpr bool only_pv = decltype(pv)::value;
+  // With the pseudo-Voigt (5) or the axial-divergence profile (7) for every
+  // phase the loop is compiled for that code alone: the same expressions,
+  // without the other codes' tests (0: the code of each reflection).
+  int every_code = cm::Job_Options.Nph >= 1 ? cm::Phase_Patterns(1, p).Npr : 0;
+  for (int k = 2; k <= cm::Job_Options.Nph; ++k)
+    if (cm::Phase_Patterns(k, p).Npr != every_code) every_code = 0;
+  const auto loop = [&](auto one_code) {
+    constexpr int only_code = decltype(one_code)::value;
     Point_Setup made;
     for (int n = first, r = pa::Ring_Slot(first); n <= last; ++n, r = r == ring ? 1 : r + 1) {
       const float H = fwhm[n], tt = position[n];
       const Point_Setup* s = static_cast<std::size_t>(r) < setups ? &point_setups[static_cast<std::size_t>(r)] : nullptr;
       if (s == nullptr || s->n != n || s->H != H || s->tt != tt) made = make_point_setup(n, p, r), s = &made;
-      const int phase = s->phase, code = only_pv ? 5 : s->code;
+      const int phase = s->phase, code = only_code != 0 ? only_code : s->code;
       cp.phase = phase;
       const int g = special[n] ? icod[n] : 0;
       const pa::Peak_Ring_Type& peak = s->peak;
@@ -746,8 +748,9 @@ void Point_Profile_Cw(int i, int p, float x) {
       if (g != 0) pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
     }
   };
-  if (every_pv) loop(std::true_type{});
-  else loop(std::false_type{});
+  if (every_code == 5) loop(std::integral_constant<int, 5>{});
+  else if (every_code == 7) loop(std::integral_constant<int, 7>{});
+  else loop(std::integral_constant<int, 0>{});
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
 }
 
