@@ -165,12 +165,23 @@ Formed_Sums formed_sums(int p) {
     const bool apportioned = std::abs(yc) > t;
     const float net =
         apportioned ? Y[i] - (stored != nullptr ? stored[i - 1] : profile_background::Background_At_Point(i, p)) : 0.0f;
-    const float* v = f.value.data() + start - first;
-    for (int n = first; n <= last; ++n) {
-      if (v[n] == 0.0f) continue;
-      const float a = width * v[n];
-      s.total[static_cast<std::size_t>(n)] += a;
-      s.sum[static_cast<std::size_t>(n)] += apportioned ? a * net / yc : a;
+    const float* __restrict v = f.value.data() + start - first;
+    float* __restrict total = s.total.data();
+    float* __restrict sum = s.sum.data();
+    if (apportioned) {
+      for (int n = first; n <= last; ++n) {
+        if (v[n] == 0.0f) continue;
+        const float a = width * v[n];
+        total[n] += a;
+        sum[n] += a * net / yc;
+      }
+    } else {
+      for (int n = first; n <= last; ++n) {
+        if (v[n] == 0.0f) continue;
+        const float a = width * v[n];
+        total[n] += a;
+        sum[n] += a;
+      }
     }
   }
   return s;

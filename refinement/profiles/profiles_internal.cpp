@@ -240,29 +240,36 @@ void Build_Class_Tables(int p) {
     for (int phase = 1; phase <= cm::Job_Options.Nph; ++phase) Class_Row(static_cast<Family>(f), phase, p, 0);
 }
 
+namespace {
+
+// Builds the class table of family f for the phase in pattern p, and its exceptions, for the pass going on.
+[[gnu::noinline]] void build_class_table(Table& table, Family f, int phase, int p, int nfree) {
+  table.cls.resize(static_cast<std::size_t>(n_variants) * std::max(nfree, 1));
+  for (int v = 0; v < n_variants; ++v)
+    for (int k = 1; k <= nfree; ++k)
+      table.cls[static_cast<std::size_t>(v) * nfree + k - 1] = static_cast<std::uint8_t>(Classify(f, k, phase, p, v, 0));
+  Exceptions& ex = exceptions[f][phase - 1][p - 1];
+  ex.start.assign(n_variants + 1, 0);
+  ex.k.clear();
+  ex.c.clear();
+  for (int v = 0; v < n_variants; ++v) {
+    ex.start[v] = static_cast<int>(ex.k.size());
+    for (int k = 0; k < nfree; ++k) {
+      const std::uint8_t c = table.cls[static_cast<std::size_t>(v) * nfree + k];
+      if (c != profile_classes::one) ex.k.push_back(k), ex.c.push_back(c);
+    }
+  }
+  ex.start[n_variants] = static_cast<int>(ex.k.size());
+  table.stamp = pass_stamp[p];
+  table.nfree = nfree;
+}
+
+}  // namespace
+
 const std::uint8_t* Class_Row(Family f, int phase, int p, int variant) {
   Table& table = tables[f][phase - 1][p - 1];
   const int nfree = cm::Job_Options.NFREE;
-  if (table.stamp != pass_stamp[p] || table.nfree != nfree) {
-    table.cls.resize(static_cast<std::size_t>(n_variants) * std::max(nfree, 1));
-    for (int v = 0; v < n_variants; ++v)
-      for (int k = 1; k <= nfree; ++k)
-        table.cls[static_cast<std::size_t>(v) * nfree + k - 1] = static_cast<std::uint8_t>(Classify(f, k, phase, p, v, 0));
-    Exceptions& ex = exceptions[f][phase - 1][p - 1];
-    ex.start.assign(n_variants + 1, 0);
-    ex.k.clear();
-    ex.c.clear();
-    for (int v = 0; v < n_variants; ++v) {
-      ex.start[v] = static_cast<int>(ex.k.size());
-      for (int k = 0; k < nfree; ++k) {
-        const std::uint8_t c = table.cls[static_cast<std::size_t>(v) * nfree + k];
-        if (c != profile_classes::one) ex.k.push_back(k), ex.c.push_back(c);
-      }
-    }
-    ex.start[n_variants] = static_cast<int>(ex.k.size());
-    table.stamp = pass_stamp[p];
-    table.nfree = nfree;
-  }
+  if (table.stamp != pass_stamp[p] || table.nfree != nfree) build_class_table(table, f, phase, p, nfree);
   last_exceptions = &exceptions[f][phase - 1][p - 1];
   last_variant = variant;
   return table.cls.data() + static_cast<std::size_t>(variant) * nfree;
