@@ -32,10 +32,9 @@ constexpr int Rpa_Unit = 2, Listing = 7, Summary = 8;
 
 float background(int i, int p) { return profile_background::Background_At_Point(i, p); }
 
-bool bragg_point(int i, int p) {
-  const int k = KR(i, p);
-  return k != 0 && k != run_dimensions::MaxREFLX;
-}
+// A point of KR code k has Bragg contributions.
+bool bragg_code(int k) { return k != 0 && k != run_dimensions::MaxREFLX; }
+bool bragg_point(int i, int p) { return bragg_code(KR(i, p)); }
 
 // The point index of x in pattern p by the rule of the excluded regions.
 int point_index(int p, float x) {
@@ -157,11 +156,17 @@ void Agreement_Sums(int p, int cycle, int final_code) {
   float d_prev = 0.0f;
   int k = 0;
   const Excluded_Points excluded(p);
+  // The point columns of the pattern, indexed by i.
+  const float* const y_obs = &Y(1, p) - 1;
+  const float* const y_calc = &YC(1, p) - 1;
+  const float* const variance = &VAR(1, p) - 1;
+  const int* const kr = &KR(1, p) - 1;
+  const float* const stored = profile_background::Stored_Background(p);
   for (int i = 1; i <= npts; ++i) {
     if (excluded.contains(i)) continue;
     ++k;
-    const float yo = Y(i, p), yb = background(i, p), var = VAR(i, p);
-    const float yc = yb + YC(i, p), D = yo - yc, d = D / std::sqrt(var), ynet = yo - yb;
+    const float yo = y_obs[i], yb = stored != nullptr ? stored[i - 1] : background(i, p), var = variance[i];
+    const float yc = yb + y_calc[i], D = yo - yc, d = D / std::sqrt(var), ynet = yo - yb;
     Point_Terms t;
     if (k > 1) t.dw = (d - d_prev) * (d - d_prev);
     d_prev = d;
@@ -175,7 +180,7 @@ void Agreement_Sums(int p, int cycle, int final_code) {
     t.ynet = ynet;
     t.wynet2 = ynet * ynet / var;
     all.add(t);
-    if (!bragg_point(i, p)) outside.add(t);
+    if (!bragg_code(kr[i])) outside.add(t);
   }
   sum_factors(lsq_state::Stats_All(p), all);
   Point_Terms bragg = all;

@@ -154,6 +154,7 @@ Formed_Sums formed_sums(int p) {
   const float* x = &wa::TXV(1, p) - 1;
   const float* YC = &wa::YC(1, p) - 1;
   const float* Y = &wa::Y(1, p) - 1;
+  const float* const stored = profile_background::Stored_Background(p);
   for (int i = 1; i <= npts; ++i) {
     const int start = f.start[static_cast<std::size_t>(i)];
     if (start < 0) continue;
@@ -162,13 +163,25 @@ Formed_Sums formed_sums(int p) {
     const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
     const float yc = YC[i];
     const bool apportioned = std::abs(yc) > t;
-    const float net = apportioned ? Y[i] - profile_background::Background_At_Point(i, p) : 0.0f;
-    const float* v = f.value.data() + start - first;
-    for (int n = first; n <= last; ++n) {
-      if (v[n] == 0.0f) continue;
-      const float a = width * v[n];
-      s.total[static_cast<std::size_t>(n)] += a;
-      s.sum[static_cast<std::size_t>(n)] += apportioned ? a * net / yc : a;
+    const float net =
+        apportioned ? Y[i] - (stored != nullptr ? stored[i - 1] : profile_background::Background_At_Point(i, p)) : 0.0f;
+    const float* __restrict v = f.value.data() + start - first;
+    float* __restrict total = s.total.data();
+    float* __restrict sum = s.sum.data();
+    if (apportioned) {
+      for (int n = first; n <= last; ++n) {
+        if (v[n] == 0.0f) continue;
+        const float a = width * v[n];
+        total[n] += a;
+        sum[n] += a * net / yc;
+      }
+    } else {
+      for (int n = first; n <= last; ++n) {
+        if (v[n] == 0.0f) continue;
+        const float a = width * v[n];
+        total[n] += a;
+        sum[n] += a;
+      }
     }
   }
   return s;

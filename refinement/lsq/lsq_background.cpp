@@ -111,20 +111,23 @@ float momentum_transfer(int p, float x) {
   }
 }
 
-// v[i] = 0 where v[i] < 0 or v[i] > top, for i < n: four at a time, since
-// the store reaches far beyond the points (a NaN is kept, as by the test).
-// Four values are stored back only when one of them changes, so that the
-// zero pages of the store beyond the points are not copied.
-void clear_outside(float* v, int n, float top) {
-  using float4 = float __attribute__((vector_size(16)));
-  using int4 = int __attribute__((vector_size(16)));
-  const float4 high = {top, top, top, top}, zero = {0.0f, 0.0f, 0.0f, 0.0f};
+// v[i] = 0 where v[i] < 0 or v[i] > top, for i < n: eight at a time, in the
+// widest vectors of the machine, since the store reaches far beyond the
+// points (a NaN is kept, as by the test). Eight values are stored back only
+// when one of them changes, so that the zero pages of the store beyond the
+// points are not copied.
+__attribute__((target_clones("avx2", "default"))) void clear_outside(float* v, int n, float top) {
+  using float8 = float __attribute__((vector_size(32)));
+  using int8 = int __attribute__((vector_size(32)));
+  const float8 high = {top, top, top, top, top, top, top, top}, zero = {};
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    float4 x;
+  for (; i + 8 <= n; i += 8) {
+    float8 x;
     std::memcpy(&x, v + i, sizeof x);
-    const int4 outside = (x < zero) | (x > high);
-    if (!(outside[0] | outside[1] | outside[2] | outside[3])) continue;
+    const int8 outside = (x < zero) | (x > high);
+    int any = 0;
+    for (int k = 0; k < 8; ++k) any |= outside[k];
+    if (!any) continue;
     x = outside ? zero : x;
     std::memcpy(v + i, &x, sizeof x);
   }
@@ -140,12 +143,16 @@ void polynomial(int p, bool debye) {
   auto B = [&c](int j) { return c[j]; };
   const float* txv = &TXV(1, p) - 1;
   float* bk = &BK(1, p) - 1;
+  // Inverse powers whose coefficients are all +0 add +0 at every point (x is
+  // at least 0.1): one addition of +0 gives the same sums without their divisions.
+  const auto plus_zero = [](float c) { return c == 0.0f && !std::signbit(c); };
+  const bool no_inverse = plus_zero(B(9)) && plus_zero(B(10)) && plus_zero(B(11));
   for (int i = 1; i <= pat.NPTS; ++i) {
     const float x = std::max(txv[i], 0.1f);
     const float t = x / pat.Bkpos - 1.0f, t2 = t * t, t4 = t2 * t2;
-    float b = B(0) + B(1) * t + B(2) * t2 + B(3) * t2 * t +
-              t4 * (B(4) + B(5) * t + B(6) * t2 + B(7) * t2 * t + B(8) * t4) + B(9) / x + B(10) / (x * x) +
-              B(11) / (x * x * x);
+    const float positive = B(0) + B(1) * t + B(2) * t2 + B(3) * t2 * t +
+                           t4 * (B(4) + B(5) * t + B(6) * t2 + B(7) * t2 * t + B(8) * t4);
+    float b = no_inverse ? positive + 0.0f : positive + B(9) / x + B(10) / (x * x) + B(11) / (x * x * x);
     if (debye) {
       const float q = momentum_transfer(p, txv[i]);
       if (q > 0.0f)

@@ -38,10 +38,6 @@ std::pair<int, int> region_points(int p, float low, float high) {
   return {std::max(lo, 1), std::min(hi, n)};
 }
 
-void add(int n, float value) {
-  if (n != 0) wa::DERIV(n) += value;
-}
-
 }  // namespace
 
 int Signed_Nba(int p) {
@@ -49,9 +45,15 @@ int Signed_Nba(int p) {
   return pat.Nba_Sign < 0 ? -pat.Nba : pat.Nba;
 }
 
+namespace {
+bool stored_background(const cm::Pattern_Type& pat) { return pat.Nba != 1 || pat.Nba_Sign < 0; }
+}  // namespace
+
+const float* Stored_Background(int p) { return stored_background(cm::Patterns(p)) ? &wa::BK(1, p) : nullptr; }
+
 float Background_At_Point(int i, int p) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
-  if (pat.Nba != 1 || pat.Nba_Sign < 0) return wa::BK(i, p);
+  if (stored_background(pat)) return wa::BK(i, p);
   const float s0 = pat.Glb_Par(14), b1 = pat.Glb_Par(15), s2 = pat.Glb_Par(16), z3 = pat.Glb_Par(17);
   const float x = wa::TXV(i, p), xt = (1.0f + s2) * x + z3;
   float v = 1.0f;
@@ -165,7 +167,13 @@ void Background_Derivatives(int i, int p, float x, Variable variable, Interval_S
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const latx::barray1<int>& num = pat.Glb_Lcode;
   const latx::barray1<float>& par = pat.Glb_Par;
-  auto bck = [&](int m) { return num(14 + m); };
+  // The codes of the background's coefficients and DERIV, looked up once for the point.
+  const int* const codes = &num(14);
+  auto bck = [codes](int m) { return codes[m]; };
+  float* const deriv = wa::DERIV.data();
+  auto add = [deriv](int n, float value) {
+    if (n != 0) deriv[n - 1] += value;
+  };
   if (pa::AllPoints(p)) {
     if (pat.BkPoints) {
       if (i < state.last(p)) state.interval(p) = 1;

@@ -22,6 +22,10 @@ int Signed_Nba(int p);
 // Background of pattern p at point i: BK(i, p), or for Nba +1 the stored
 // profile at the transformed abscissa, scaled and shifted.
 float Background_At_Point(int i, int p);
+// BK(1, p) when the background of every point i of pattern p is BK(i, p)
+// (entry i - 1 from it: every option but the stored profile of Nba +1), else
+// null: a pass over the points reads the store itself.
+const float* Stored_Background(int p);
 
 // Adds to the background of pattern p its low-pass filtered residual Y - YC -
 // BK (excluded regions set to 0); n is the length of the transform's work

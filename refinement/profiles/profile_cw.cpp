@@ -2,6 +2,7 @@
 // stored derivative factors; the point sum with the derivative classes.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "crystal_structure_factors.h"
@@ -62,7 +63,8 @@ void generic_factors(int p, int code, float y, float W, float x2, float cN, bool
                      const pi_::Asymmetry& a, float tan_theta, float N, float Hs, float eta, float gauss, float* f) {
   const pa::Current_Peak_Type& cp = pa::Current_Peak;
   const float s = cp.dlnf, delta = cp.delta, W2 = W * W;
-  f[pc::dh] = (2.0f * s * x2 - cN) / (2.0f * W2) + (left_width ? a.dlnA_dH / (2.0f * H) : 0.0f);
+  // (without asymmetry dlnA_dH is 0: its term adds +0, as 0.0f does)
+  f[pc::dh] = (2.0f * s * x2 - cN) / (2.0f * W2) + (left_width && a.dlnA_dH != 0.0f ? a.dlnA_dH / (2.0f * H) : 0.0f);
   f[pc::dz] = 2.0f * s * delta / W2 + a.dlnA_dpos;
   f[pc::dc] = 0.5f * f[pc::dz];
   set_asymmetry_factors(a, f);
@@ -618,7 +620,8 @@ pi_::Family general_family(int phase, int p) {
 
 void Point_Profile_Cw(int i, int p, float x) {
   const int nfree = cm::Job_Options.NFREE;
-  std::fill(wa::DERIV.data(), wa::DERIV.data() + std::max(nfree, 0), 0.0f);
+  float* const deriv = wa::DERIV.data();
+  std::fill(deriv, deriv + std::max(nfree, 0), 0.0f);
   pi_::Route_Point_Start(p, general_family);
   pa::Current_Peak_Type& cp = pa::Current_Peak;
   cp.x_point = x;
@@ -642,96 +645,112 @@ void Point_Profile_Cw(int i, int p, float x) {
   const float* corr = &wa::CORR(first, p) - first;
   const float wdt2 = pat.Wdt * pat.Wdt;
   const std::uint8_t* cls = nullptr;
+  pi_::Row_Exceptions exceptions;
   int row_family = -1, row_phase = 0, row_variant = -1;
   float* formed = pa::Formed_Row(i, p);
   const std::size_t setups = point_setups.size();
   // The ring slots of first..last follow each other round the ring.
   const int ring = pa::Ring_Length > 0 ? pa::Ring_Length : run_dimensions::MaxOVERL;
-  Point_Setup made;
-  for (int n = first, r = pa::Ring_Slot(first); n <= last; ++n, r = r == ring ? 1 : r + 1) {
-    const float H = fwhm[n], tt = position[n];
-    const Point_Setup* s = static_cast<std::size_t>(r) < setups ? &point_setups[static_cast<std::size_t>(r)] : nullptr;
-    if (s == nullptr || s->n != n || s->H != H || s->tt != tt) made = make_point_setup(n, p, r), s = &made;
-    const int phase = s->phase, code = s->code;
-    cp.phase = phase;
-    const int g = special[n] ? icod[n] : 0;
-    const pa::Peak_Ring_Type& peak = s->peak;
-    const float delta = x - peak.x_peak;
-    // The point's side of the peak gives the width (the right half of profile 11).
-    const float Hr = s->Hr;
-    const float W = code == 11 && delta > 0.0f ? Hr : H;
-    const float x2 = delta * delta / (W * W);
-    if (x2 > wdt2) continue;
-    cp.x_peak = peak.x_peak;
-    cp.delta = delta;
-    cp.fwhm = H;
-    cp.below_asylim = tt <= pat.AsyLim;
-    const bool plain = plain_shape(code);
-    float eta = s->shape.eta;
-    if (plain) {
-      if (code != 5) cp.sl = s->shape.sl, cp.dl = s->shape.dl;
-    } else {
-      set_point_shape(n, p, phase, code, H, tt);
-      eta = pa::ETA(phase, p);
-    }
-    float N = 0.0f, Hs = H, eta_s = eta, Hf = 0.0f, eta_f = 0.0f;
-    if (code == 11) {
-      const float etar = pa::ETAR(phase, p);
-      cp.fwhm_right = Hr;
-      N = ((eta * 1.0126586f + 2.128934f) * H + (etar * 1.0126586f + 2.128934f) * Hr) * 0.25f;
-      Hf = Hr, eta_f = etar;
-      if (delta > 0.0f) Hs = Hr, eta_s = etar, Hf = H, eta_f = eta;
-    }
-    const float tan_t = s->tan_t;
-    if (code == 4) set_triple_peaks(p, phase, tan_t), eta = pa::ETA(phase, p);
-    pi_::Asymmetry a;
-    if (cp.below_asylim) a = pi_::Asymmetry_Factor_Of(cp.delta, H, s->c_a, s->c_b);
-    // The pseudo-Voigt's Gaussian term serves its value, slope and eta factor.
-    float gauss = 0.0f, y = 0.0f;
-    if (code == 5) {
-      gauss = peak_shapes::Exp_Tail(-peak_shapes::Four_Ln2 * x2);
-      const float v = peak_shapes::Pv_Value_Of(eta, x2, gauss);
-      cp.dlnf = peak_shapes::Pv_Dx_Of(eta, x2, gauss) / v;
-      y = v / H;
-    } else if (plain) {
-      cp.dlnf = 0.0f;
-      if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
-      latx_powderprofiles_finger::prof_val(eta, H, cp.sl, cp.dl, cp.x_point, cp.x_peak, cp.dydt, cp.dydh, cp.dyde,
-                                           cp.dydsl, cp.dyddl, y, cp.below_asylim, cp.dl_zero);
-    } else {
-      y = peak_shapes::Peak_Shape_Value(p, code, x2, cp.x_peak);
-    }
-    const float w = y * K3[n] * a.A * s->scale;
-    if (formed != nullptr) formed[n] = std::max(y * a.A, 0.0f);
-    sum += F2[n] * corr[n] * w;
-    if (!derivatives) continue;
-    factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
-    pi_::Family family = pi_::cw_generic;
-    int variant = cp.below_asylim ? pi_::below_bit : 0;
-    if (code == 7) {
-      family = pi_::cw7;
-      if (!pi_::tch_factors_of(y, a, 0.5f, peak, s->HG, s->hss, s->xi, tan_t, factor)) continue;
-    } else if (code == 12) {
-      family = pi_::cw12;
-      if (!pi_::Axial_Pv_Factors(p, y, a, factor)) continue;
-    } else {
-      const bool right = code == 11 && cp.delta > 0.0f;
-      if (code == 11) {
-        if (right) variant |= pi_::right_bit;
-        if (cp.x_peak > 90.0f) variant |= pi_::high_angle_bit;
+  // With the pseudo-Voigt (5) or the axial-divergence profile (7) for every
+  // phase the loop is compiled for that code alone: the same expressions,
+  // without the other codes' tests (0: the code of each reflection).
+  int every_code = cm::Job_Options.Nph >= 1 ? cm::Phase_Patterns(1, p).Npr : 0;
+  for (int k = 2; k <= cm::Job_Options.Nph; ++k)
+    if (cm::Phase_Patterns(k, p).Npr != every_code) every_code = 0;
+  const auto loop = [&](auto one_code) {
+    constexpr int only_code = decltype(one_code)::value;
+    Point_Setup made;
+    for (int n = first, r = pa::Ring_Slot(first); n <= last; ++n, r = r == ring ? 1 : r + 1) {
+      const float H = fwhm[n], tt = position[n];
+      const Point_Setup* s = static_cast<std::size_t>(r) < setups ? &point_setups[static_cast<std::size_t>(r)] : nullptr;
+      if (s == nullptr || s->n != n || s->H != H || s->tt != tt) made = make_point_setup(n, p, r), s = &made;
+      const int phase = s->phase, code = only_code != 0 ? only_code : s->code;
+      cp.phase = phase;
+      const int g = special[n] ? icod[n] : 0;
+      const pa::Peak_Ring_Type& peak = s->peak;
+      const float delta = x - peak.x_peak;
+      // The point's side of the peak gives the width (the right half of profile 11).
+      const float Hr = s->Hr;
+      const float W = code == 11 && delta > 0.0f ? Hr : H;
+      const float x2 = delta * delta / (W * W);
+      if (x2 > wdt2) continue;
+      cp.x_peak = peak.x_peak;
+      cp.delta = delta;
+      cp.fwhm = H;
+      cp.below_asylim = tt <= pat.AsyLim;
+      const bool plain = plain_shape(code);
+      float eta = s->shape.eta;
+      if (plain) {
+        if (code != 5) cp.sl = s->shape.sl, cp.dl = s->shape.dl;
+      } else {
+        set_point_shape(n, p, phase, code, H, tt);
+        eta = pa::ETA(phase, p);
       }
-      const float cN = code == 11 ? Hs * 0.25f * (eta_s * 1.0126586f + 2.128934f) / N : 1.0f;
-      generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, eta, gauss, factor);
-      if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
+      float N = 0.0f, Hs = H, eta_s = eta, Hf = 0.0f, eta_f = 0.0f;
+      if (code == 11) {
+        const float etar = pa::ETAR(phase, p);
+        cp.fwhm_right = Hr;
+        N = ((eta * 1.0126586f + 2.128934f) * H + (etar * 1.0126586f + 2.128934f) * Hr) * 0.25f;
+        Hf = Hr, eta_f = etar;
+        if (delta > 0.0f) Hs = Hr, eta_s = etar, Hf = H, eta_f = eta;
+      }
+      const float tan_t = s->tan_t;
+      if (code == 4) set_triple_peaks(p, phase, tan_t), eta = pa::ETA(phase, p);
+      pi_::Asymmetry a;
+      if (cp.below_asylim) a = pi_::Asymmetry_Factor_Of(cp.delta, H, s->c_a, s->c_b);
+      // The pseudo-Voigt's Gaussian term serves its value, slope and eta factor.
+      float gauss = 0.0f, y = 0.0f;
+      if (code == 5) {
+        gauss = peak_shapes::Exp_Tail(-peak_shapes::Four_Ln2 * x2);
+        const float v = peak_shapes::Pv_Value_Of(eta, x2, gauss);
+        cp.dlnf = peak_shapes::Pv_Dx_Of(eta, x2, gauss) / v;
+        y = v / H;
+      } else if (plain) {
+        cp.dlnf = 0.0f;
+        if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
+        latx_powderprofiles_finger::prof_val(eta, H, cp.sl, cp.dl, cp.x_point, cp.x_peak, cp.dydt, cp.dydh, cp.dyde,
+                                             cp.dydsl, cp.dyddl, y, cp.below_asylim, cp.dl_zero);
+      } else {
+        y = peak_shapes::Peak_Shape_Value(p, code, x2, cp.x_peak);
+      }
+      const float w = y * K3[n] * a.A * s->scale;
+      if (formed != nullptr) formed[n] = std::max(y * a.A, 0.0f);
+      sum += F2[n] * corr[n] * w;
+      if (!derivatives) continue;
+      factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
+      pi_::Family family = pi_::cw_generic;
+      int variant = cp.below_asylim ? pi_::below_bit : 0;
+      if (code == 7) {
+        family = pi_::cw7;
+        if (!pi_::tch_factors_of(y, a, 0.5f, peak, s->HG, s->hss, s->xi, tan_t, factor)) continue;
+      } else if (code == 12) {
+        family = pi_::cw12;
+        if (!pi_::Axial_Pv_Factors(p, y, a, factor)) continue;
+      } else {
+        const bool right = code == 11 && cp.delta > 0.0f;
+        if (code == 11) {
+          if (right) variant |= pi_::right_bit;
+          if (cp.x_peak > 90.0f) variant |= pi_::high_angle_bit;
+        }
+        const float cN = code == 11 ? Hs * 0.25f * (eta_s * 1.0126586f + 2.128934f) / N : 1.0f;
+        generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, eta, gauss, factor);
+        if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
+      }
+      // The class row of the last reflection serves the next one of the same
+      // family, phase and variant (no table changes within a point).
+      if (family != row_family || phase != row_phase || variant != row_variant) {
+        cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
+        exceptions = pi_::Last_Row_Exceptions();
+      }
+      const float* row = pa::Dersto_Row(r);
+      if (pi_::Route_On) pi_::Route_Add(n, row, w, factor, cls);
+      else pi_::Add_Classified_To(deriv, row, w, factor, exceptions, nfree);
+      if (g != 0) pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
     }
-    // The class row of the last reflection serves the next one of the same
-    // family, phase and variant (no table changes within a point).
-    if (family != row_family || phase != row_phase || variant != row_variant)
-      cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
-    const float* row = pa::Dersto_Row(r);
-    pi_::Add_Reflection_Terms(n, row, w, factor, cls, nfree);
-    if (g != 0) pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
-  }
+  };
+  if (every_code == 5) loop(std::integral_constant<int, 5>{});
+  else if (every_code == 7) loop(std::integral_constant<int, 7>{});
+  else loop(std::integral_constant<int, 0>{});
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
 }
 

@@ -240,65 +240,63 @@ void Build_Class_Tables(int p) {
     for (int phase = 1; phase <= cm::Job_Options.Nph; ++phase) Class_Row(static_cast<Family>(f), phase, p, 0);
 }
 
+namespace {
+
+// Builds the class table of family f for the phase in pattern p, and its exceptions, for the pass going on.
+[[gnu::noinline]] void build_class_table(Table& table, Family f, int phase, int p, int nfree) {
+  table.cls.resize(static_cast<std::size_t>(n_variants) * std::max(nfree, 1));
+  for (int v = 0; v < n_variants; ++v)
+    for (int k = 1; k <= nfree; ++k)
+      table.cls[static_cast<std::size_t>(v) * nfree + k - 1] = static_cast<std::uint8_t>(Classify(f, k, phase, p, v, 0));
+  Exceptions& ex = exceptions[f][phase - 1][p - 1];
+  ex.start.assign(n_variants + 1, 0);
+  ex.k.clear();
+  ex.c.clear();
+  for (int v = 0; v < n_variants; ++v) {
+    ex.start[v] = static_cast<int>(ex.k.size());
+    for (int k = 0; k < nfree; ++k) {
+      const std::uint8_t c = table.cls[static_cast<std::size_t>(v) * nfree + k];
+      if (c != profile_classes::one) ex.k.push_back(k), ex.c.push_back(c);
+    }
+  }
+  ex.start[n_variants] = static_cast<int>(ex.k.size());
+  table.stamp = pass_stamp[p];
+  table.nfree = nfree;
+}
+
+}  // namespace
+
 const std::uint8_t* Class_Row(Family f, int phase, int p, int variant) {
   Table& table = tables[f][phase - 1][p - 1];
   const int nfree = cm::Job_Options.NFREE;
-  if (table.stamp != pass_stamp[p] || table.nfree != nfree) {
-    table.cls.resize(static_cast<std::size_t>(n_variants) * std::max(nfree, 1));
-    for (int v = 0; v < n_variants; ++v)
-      for (int k = 1; k <= nfree; ++k)
-        table.cls[static_cast<std::size_t>(v) * nfree + k - 1] = static_cast<std::uint8_t>(Classify(f, k, phase, p, v, 0));
-    Exceptions& ex = exceptions[f][phase - 1][p - 1];
-    ex.start.assign(n_variants + 1, 0);
-    ex.k.clear();
-    ex.c.clear();
-    for (int v = 0; v < n_variants; ++v) {
-      ex.start[v] = static_cast<int>(ex.k.size());
-      for (int k = 0; k < nfree; ++k) {
-        const std::uint8_t c = table.cls[static_cast<std::size_t>(v) * nfree + k];
-        if (c != profile_classes::one) ex.k.push_back(k), ex.c.push_back(c);
-      }
-    }
-    ex.start[n_variants] = static_cast<int>(ex.k.size());
-    table.stamp = pass_stamp[p];
-    table.nfree = nfree;
-  }
+  if (table.stamp != pass_stamp[p] || table.nfree != nfree) build_class_table(table, f, phase, p, nfree);
   last_exceptions = &exceptions[f][phase - 1][p - 1];
   last_variant = variant;
   return table.cls.data() + static_cast<std::size_t>(variant) * nfree;
 }
 
-namespace {
-
-// d(k) += w row(k) for k < n: the inner loop of every point and contributing
-// reflection, in the widest vectors of the machine it runs on.
-__attribute__((target_clones("avx2", "default"))) void add_scaled_row(float* __restrict d,
+// The inner loop of every point and contributing reflection.
+__attribute__((target_clones("avx2", "default"))) void Add_Scaled_Row(float* __restrict d,
                                                                         const float* __restrict row, float w, int n) {
   for (int k = 0; k < n; ++k) d[k] += row[k] * w;
 }
 
-}  // namespace
+Row_Exceptions Last_Row_Exceptions() {
+  const Exceptions* ex = static_cast<const Exceptions*>(last_exceptions);
+  if (ex == nullptr) return {};
+  const int e0 = ex->start[static_cast<std::size_t>(last_variant)];
+  const int e1 = ex->start[static_cast<std::size_t>(last_variant) + 1];
+  return {ex->k.data() + e0, ex->c.data() + e0, e1 - e0};
+}
 
 void Add_Classified(const float* row, float w, const float* factor, const std::uint8_t* cls, int n) {
   float* d = wa::DERIV.data();
-  // A short row costs less in place than through the vector routine's call.
-  if (n < 8)
-    for (int k = 0; k < n; ++k) d[k] += row[k] * w;
-  else
-    add_scaled_row(d, row, w, n);
-  const Exceptions* ex = static_cast<const Exceptions*>(last_exceptions);
-  if (ex == nullptr) {
+  if (last_exceptions == nullptr) {
+    Add_Classified_To(d, row, w, factor, {}, n);
     for (int k = 0; k < n; ++k) d[k] += row[k] * w * (factor[cls[k]] - 1.0f);
     return;
   }
-  const int* ks = ex->k.data();
-  const std::uint8_t* cs = ex->c.data();
-  const int e0 = ex->start[static_cast<std::size_t>(last_variant)];
-  const int e1 = ex->start[static_cast<std::size_t>(last_variant) + 1];
-  for (int e = e0; e < e1; ++e) {
-    const int k = ks[e];
-    d[k] += row[k] * w * (factor[cs[e]] - 1.0f);
-  }
+  Add_Classified_To(d, row, w, factor, Last_Row_Exceptions(), n);
 }
 
 void Add_Special_Corrections(Family f, const float* row, float w, const float* factor, const std::uint8_t* cls,

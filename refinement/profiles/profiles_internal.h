@@ -68,6 +68,31 @@ void Build_Class_Tables(int p);
 // Adds sum over k of row[k] w factor[class[k]] to DERIV(1..n); cls is the
 // row that Class_Row returned last (its exceptions to the intensity class are kept with it).
 void Add_Classified(const float* row, float w, const float* factor, const std::uint8_t* cls, int n);
+// The entries of the row that Class_Row returned last on the calling thread
+// whose class is not the intensity: parameter index k[e] (from 0), class c[e].
+struct Row_Exceptions {
+  const int* k = nullptr;
+  const std::uint8_t* c = nullptr;
+  int count = 0;
+};
+Row_Exceptions Last_Row_Exceptions();
+// d(k) += w row(k) for k < n, in the widest vectors of the machine.
+void Add_Scaled_Row(float* d, const float* row, float w, int n);
+// Add_Classified into the store d (DERIV(1..n)) with the exceptions of its
+// class row taken once for the rows that share it: the same sums in the
+// same order.
+inline void Add_Classified_To(float* d, const float* row, float w, const float* factor, const Row_Exceptions& ex,
+                              int n) {
+  // A short row costs less in place than through the vector routine's call.
+  if (n < 8)
+    for (int k = 0; k < n; ++k) d[k] += row[k] * w;
+  else
+    Add_Scaled_Row(d, row, w, n);
+  for (int e = 0; e < ex.count; ++e) {
+    const int k = ex.k[e];
+    d[k] += row[k] * w * (factor[ex.c[e]] - 1.0f);
+  }
+}
 // For a reflection with a special block at g: the parameters of the block
 // take the factors of their own classes instead of the table's.
 void Add_Special_Corrections(Family f, const float* row, float w, const float* factor, const std::uint8_t* cls,

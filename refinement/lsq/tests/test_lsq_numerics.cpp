@@ -279,6 +279,18 @@ TEST_F(Lsq_Numerics, BackgroundModels) {
   lsq_background::Compute_Background(1);
   EXPECT_FLOAT_EQ(work_arrays::BK(1, 1), 100.0f + 200.0f * (0.1f / 5.0f - 1.0f));
   EXPECT_FLOAT_EQ(work_arrays::BK(6, 1), 300.0f);
+  // the inverse powers B9/x + B10/x^2 + B11/x^3 (at x = 6, point 4), each alone and together
+  const float x6 = 6.0f, t6 = x6 / 5.0f - 1.0f;
+  const struct {
+    float b9, b10, b11;
+  } inverse[] = {{40.0f, 0.0f, 0.0f}, {0.0f, -30.0f, 0.0f}, {0.0f, 0.0f, 20.0f}, {40.0f, -30.0f, 20.0f}};
+  for (const auto& c : inverse) {
+    pat.Glb_Par(23) = c.b9, pat.Glb_Par(24) = c.b10, pat.Glb_Par(25) = c.b11;
+    lsq_background::Compute_Background(1);
+    EXPECT_FLOAT_EQ(work_arrays::BK(4, 1), 100.0f + 200.0f * t6 + c.b9 / x6 + c.b10 / (x6 * x6) + c.b11 / (x6 * x6 * x6))
+        << c.b9 << " " << c.b10 << " " << c.b11;
+  }
+  pat.Glb_Par(23) = pat.Glb_Par(24) = pat.Glb_Par(25) = 0.0f;
   // in a refinement negative values and values above Ymax become 0
   pat.Job = 0;
   pat.Glb_Par(15) = -200.0f;

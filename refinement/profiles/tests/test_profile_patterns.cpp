@@ -280,6 +280,33 @@ TEST_P(Cw_Peak_Values, RebuildTheCalculatedPattern) {
 
 INSTANTIATE_TEST_SUITE_P(Profile_Codes, Cw_Peak_Values, testing::Values(5, 6, 7, 11));
 
+// The point loop compiled for the one profile code of every phase of the
+// pattern gives, bit for bit, the values and derivatives of the loop that
+// reads each reflection's code (taken when a second phase, here without
+// reflections, has another code).
+class One_Code_Loop : public Profile_Test, public testing::WithParamInterface<int> {};
+
+TEST_P(One_Code_Loop, EqualsTheLoopOfEveryCode) {
+  const int code = GetParam();
+  build(code, 20.0f, 60.0f);
+  cm::Patterns(1).AsyLim = 45.0f;
+  latx::barray1<float>& P = cm::Phase_Patterns(1, 1).Prof_Par;
+  P(14) = 0.04f, P(15) = 0.002f;
+  refine(1, 1), refine_global(1, 2), refine(3, 3), refine(5, 4), refine(14, 5), refine(17, 6);
+  const Pattern_Result one = general();
+  cm::Job_Options.Nph = 2;
+  cm::Phase_Patterns(2, 1).Npr = code == 5 ? 6 : 5;
+  const Pattern_Result every = general();
+  ASSERT_GT(*std::max_element(one.yc.begin(), one.yc.end()), 0.0f);
+  for (std::size_t i = 1; i < one.yc.size(); ++i) {
+    ASSERT_EQ(one.yc[i], every.yc[i]) << "profile " << code << " point " << i;
+    for (std::size_t k = 1; k < one.deriv[i].size(); ++k)
+      ASSERT_EQ(one.deriv[i][k], every.deriv[i][k]) << "profile " << code << " point " << i << " parameter " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile_Codes, One_Code_Loop, testing::Values(5, 7));
+
 // The point routine takes a reflection's shape as its reflection routine left
 // it; a width changed since then is followed at the point, as by the peak values.
 TEST_F(Profile_Test, PointRoutineFollowsAWidthChangedAfterItsReflection) {
