@@ -18,8 +18,11 @@ if(SUITE_SANITIZE)
   # run-time relocations, which would make every test program a third larger.
   add_link_options(-fsanitize=address,undefined -no-pie)
   # Line tables only, compressed: the sanitizers' reports keep their file and
-  # line, and the whole tree of test programs stays a few gigabytes on disk.
-  add_compile_options(-g1 -gz)
+  # line. The undefined-behaviour checks of null pointers, alignment and pointer
+  # arithmetic are left out: they sit on nearly every access and their records
+  # made each test program several hundred megabytes; a null or stray pointer
+  # that is read or written is still caught by the address sanitizer.
+  add_compile_options(-g1 -gz -fno-sanitize=null,alignment,pointer-overflow)
   add_link_options(-gz)
 endif()
 
