@@ -143,19 +143,19 @@ bool apportion(int p, int j, int npr, float t, float& total, float& sum) {
 struct Formed_Sums {
   std::vector<float> total, sum;
 };
-Formed_Sums formed_sums(int p) {
+
+// The terms of points first..last into total and sum, whose entry n - offset
+// is that of reflection n. stored is the background store, or null.
+void formed_range(int p, const float* stored, int first_point, int last_point, int offset, float* __restrict total,
+                  float* __restrict sum) {
   const auto& pat = cm::Patterns(p);
   const auto& f = profile_arrays::Formed_Peaks(p);
   const int npts = pat.NPTS;
   const float t = 1.0e-6f * pat.Yobs_Max;
-  Formed_Sums s;
-  s.total.assign(f.position.size(), 0.0f);
-  s.sum.assign(f.position.size(), 0.0f);
   const float* x = &wa::TXV(1, p) - 1;
   const float* YC = &wa::YC(1, p) - 1;
   const float* Y = &wa::Y(1, p) - 1;
-  const float* const stored = profile_background::Stored_Background(p);
-  for (int i = 1; i <= npts; ++i) {
+  for (int i = first_point; i <= last_point; ++i) {
     const int start = f.start[static_cast<std::size_t>(i)];
     if (start < 0) continue;
     const int k = wa::KR(i, p), first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);
@@ -166,24 +166,100 @@ Formed_Sums formed_sums(int p) {
     const float net =
         apportioned ? Y[i] - (stored != nullptr ? stored[i - 1] : profile_background::Background_At_Point(i, p)) : 0.0f;
     const float* __restrict v = f.value.data() + start - first;
-    float* __restrict total = s.total.data();
-    float* __restrict sum = s.sum.data();
     if (apportioned) {
       for (int n = first; n <= last; ++n) {
         if (v[n] == 0.0f) continue;
         const float a = width * v[n];
-        total[n] += a;
-        sum[n] += a * net / yc;
+        total[n - offset] += a;
+        sum[n - offset] += a * net / yc;
       }
     } else {
       for (int n = first; n <= last; ++n) {
         if (v[n] == 0.0f) continue;
         const float a = width * v[n];
-        total[n] += a;
-        sum[n] += a;
+        total[n - offset] += a;
+        sum[n - offset] += a;
       }
     }
   }
+}
+
+// A large pattern's points are cut into fixed blocks of about equal work,
+// by the pattern alone: each block forms the sums of the reflections its
+// points reach on one thread, from zero, and the blocks' sums are added in
+// the order of their points, so that the sums are the same on any number of
+// threads.
+constexpr int Sum_Blocks = 64;
+
+struct Block_Sums {
+  int first_point = 1, last_point = 0, first_refl = 0, last_refl = -1;
+  std::vector<float> total, sum;
+};
+
+struct Block_Job {
+  int p = 0;
+  const float* stored = nullptr;
+  std::vector<Block_Sums> blocks;
+};
+
+void block_sums(int b, void* context) {
+  Block_Job& job = *static_cast<Block_Job*>(context);
+  Block_Sums& block = job.blocks[static_cast<std::size_t>(b)];
+  if (block.last_refl < block.first_refl) return;
+  const auto size = static_cast<std::size_t>(block.last_refl - block.first_refl + 1);
+  block.total.assign(size, 0.0f);
+  block.sum.assign(size, 0.0f);
+  formed_range(job.p, job.stored, block.first_point, block.last_point, block.first_refl, block.total.data(),
+               block.sum.data());
+}
+
+Formed_Sums formed_sums(int p) {
+  const auto& pat = cm::Patterns(p);
+  const auto& f = profile_arrays::Formed_Peaks(p);
+  const int npts = pat.NPTS;
+  Formed_Sums s;
+  s.total.assign(f.position.size(), 0.0f);
+  s.sum.assign(f.position.size(), 0.0f);
+  const float* const stored = profile_background::Stored_Background(p);
+  // A small pattern, or one whose background the points read in turn: one loop.
+  if (npts < 2 * profile_calculation::Shared_Block_Points || stored == nullptr) {
+    formed_range(p, stored, 1, npts, 0, s.total.data(), s.sum.data());
+    return s;
+  }
+  // the work of each point: its formed peak values, and one for the point
+  long long work = 0;
+  for (int i = 1; i <= npts; ++i) {
+    if (f.start[static_cast<std::size_t>(i)] < 0) continue;
+    const int k = wa::KR(i, p);
+    work += 1 + std::max(profile_arrays::Kr_Last(k) - profile_arrays::Kr_First(k) + 1, 0);
+  }
+  const long long share = std::max<long long>(1, work / Sum_Blocks);
+  Block_Job job;
+  job.p = p, job.stored = stored;
+  job.blocks.emplace_back();
+  long long done = 0;
+  for (int i = 1; i <= npts; ++i) {
+    Block_Sums* block = &job.blocks.back();
+    block->last_point = i;
+    if (f.start[static_cast<std::size_t>(i)] < 0) continue;
+    const int k = wa::KR(i, p), first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);
+    if (first <= last) {
+      if (block->last_refl < block->first_refl) block->first_refl = first, block->last_refl = last;
+      block->first_refl = std::min(block->first_refl, first);
+      block->last_refl = std::max(block->last_refl, last);
+    }
+    done += 1 + std::max(last - first + 1, 0);
+    if (done >= share && i < npts) {
+      done = 0;
+      job.blocks.emplace_back().first_point = i + 1;
+    }
+  }
+  profile_calculation::Run_Chunks_On_Threads(static_cast<int>(job.blocks.size()), block_sums, &job);
+  for (const Block_Sums& b : job.blocks)
+    for (int n = b.first_refl; n <= b.last_refl; ++n) {
+      s.total[static_cast<std::size_t>(n)] += b.total[static_cast<std::size_t>(n - b.first_refl)];
+      s.sum[static_cast<std::size_t>(n)] += b.sum[static_cast<std::size_t>(n - b.first_refl)];
+    }
   return s;
 }
 

@@ -1,6 +1,7 @@
 // The reflections contributing to each point, and the pattern passes.
 #include <algorithm>
 #include <cmath>
+#include <queue>
 #include <span>
 #include <string>
 #include <vector>
@@ -109,6 +110,12 @@ void Order_Contributing_Reflections(int p) {
   if (cm::Job_Options.Nph >= 2 && pa::Services.Sort_Reflections) pa::Services.Sort_Reflections(p, rd::MaxREFLX, 1000);
   std::vector<int> first(static_cast<std::size_t>(npts) + 1, 0), last(static_cast<std::size_t>(npts) + 1, 0);
   if (pat.Ls3 != 0) reflection_listing(p, N);
+  // the points of each reflection's window
+  struct Window {
+    int lo, hi, n;
+  };
+  std::vector<Window> windows;
+  windows.reserve(static_cast<std::size_t>(std::max(N, 0)));
   for (int n = 1; n <= N; ++n) {
     const int iph = pa::Reflection_Phase(wa::IREFS(n, p));
     const latx::barray1<float>& P = cm::Phase_Patterns(iph, p).Prof_Par;
@@ -132,12 +139,27 @@ void Order_Contributing_Reflections(int p) {
       e = pat.Dtt2_Eff * v * v + pat.Glb_Par(1);
     }
     const float lo = wa::REFS(n, 2, p) - left + e, hi = wa::REFS(n, 2, p) + right + e;
-    int ilo = std::max(point_index(p, lo), 1), ihi = std::min(point_index(p, hi), npts);
-    ilo = std::min(ilo, npts);
-    for (int i = ilo; i <= ihi; ++i) {
-      last[i] = n;
-      if (first[i] == 0) first[i] = n;
+    const int ilo = std::min(std::max(point_index(p, lo), 1), npts), ihi = std::min(point_index(p, hi), npts);
+    if (ilo <= ihi) windows.push_back({ilo, ihi, n});
+  }
+  // Each point's first and last reflection are the least and the greatest
+  // whose window holds it: the windows in the order of their first points,
+  // those still open at the point kept in two heaps.
+  std::stable_sort(windows.begin(), windows.end(), [](const Window& a, const Window& b) { return a.lo < b.lo; });
+  const auto by_first = [](const Window& a, const Window& b) { return a.n > b.n; };
+  const auto by_last = [](const Window& a, const Window& b) { return a.n < b.n; };
+  std::priority_queue<Window, std::vector<Window>, decltype(by_first)> open_first(by_first);
+  std::priority_queue<Window, std::vector<Window>, decltype(by_last)> open_last(by_last);
+  std::size_t next_window = 0;
+  for (int i = 1; i <= npts; ++i) {
+    for (; next_window < windows.size() && windows[next_window].lo == i; ++next_window) {
+      open_first.push(windows[next_window]);
+      open_last.push(windows[next_window]);
     }
+    while (!open_first.empty() && open_first.top().hi < i) open_first.pop();
+    while (!open_last.empty() && open_last.top().hi < i) open_last.pop();
+    if (open_first.empty()) continue;
+    first[i] = open_first.top().n, last[i] = open_last.top().n;
   }
   for (int k = 1; k <= std::min(pat.Nex, cm::Max_Excl_Regions); ++k) {
     if (pat.Thmin >= pat.Excl_High(k)) continue;

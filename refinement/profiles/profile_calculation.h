@@ -123,6 +123,9 @@ using Reflection_Routine = void (*)(int n, int p, bool& negG, bool& negL);
 using Point_Routine = void (*)(int i, int p, float x);
 inline constexpr int Shared_Block_Points = 4096;
 int Point_Threads();
+// Runs job(0) .. job(chunks - 1) on up to Point_Threads() threads, the
+// calling thread among them, each chunk whole on one thread, in any order.
+void Run_Chunks_On_Threads(int chunks, void (*job)(int chunk, void* context), void* context);
 // Whether the pass of pattern p with this point routine may be shared out:
 // a constant-wavelength pattern of at least 2 Shared_Block_Points points, without
 // interpolated background points (whose interval follows the points in

@@ -93,8 +93,14 @@ void start_block(const Point_State& s, int first, int last) {
   pi_::Keep_Route_Sums = true;
 }
 
-// Runs the chunks of the route's products on the threads of the pass.
-void run_chunks(int chunks, void (*job)(int chunk, void* context), void* context) {
+// The chunks in turn on the calling thread.
+void run_chunks_here(int chunks, void (*job)(int chunk, void* context), void* context) {
+  for (int c = 0; c < chunks; ++c) job(c, context);
+}
+
+}  // namespace
+
+void Run_Chunks_On_Threads(int chunks, void (*job)(int chunk, void* context), void* context) {
   std::atomic<int> next{0};
   const auto work = [&] {
     for (int c = next++; c < chunks; c = next++) job(c, context);
@@ -106,13 +112,6 @@ void run_chunks(int chunks, void (*job)(int chunk, void* context), void* context
   work();
   for (std::thread& t : helpers) t.join();
 }
-
-// The chunks in turn on the calling thread.
-void run_chunks_here(int chunks, void (*job)(int chunk, void* context), void* context) {
-  for (int c = 0; c < chunks; ++c) job(c, context);
-}
-
-}  // namespace
 
 int Point_Threads() {
   if (const char* text = std::getenv("QUARVEL_THREADS"); text != nullptr && *text != '\0') {
@@ -261,7 +260,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
     if (next_block.load() < blocks - 1) helpers.emplace_back(work);
     for (std::thread& t : helpers) t.join();
   }
-  pi_::Route_Sums_Products(route_total, run_chunks, sum);
+  pi_::Route_Sums_Products(route_total, Run_Chunks_On_Threads, sum);
   route_total = pi_::Route_Sums{};
   pa::Add_Normal_Part(sum);
   pa::End_Whole_Ring();
