@@ -37,7 +37,8 @@ Run_Result run_with_threads(const std::string& code, const char* threads) {
   return r;
 }
 
-void expect_same_runs(const std::string& code) {
+// The eight-thread run is kept in kept when one is given.
+void expect_same_runs(const std::string& code, Run_Result* kept = nullptr) {
   const Run_Result one = run_with_threads(code, "1");
   ASSERT_EQ(one.status, 0) << one.screen;
   const Run_Result eight = run_with_threads(code, "8");
@@ -46,6 +47,19 @@ void expect_same_runs(const std::string& code) {
   EXPECT_TRUE(one.prf == eight.prf) << "the calculated profiles differ";
   EXPECT_TRUE(one.pcr == eight.pcr) << "the refined control files differ";
   EXPECT_EQ(R_Factors(one.screen), R_Factors(eight.screen));
+  if (kept) *kept = eight;
+}
+
+// The Bragg R-factors of each phase that the last cycle of a run printed.
+std::vector<double> last_bragg_r(const std::string& screen, int phases) {
+  std::vector<double> r;
+  const std::string key = "Bragg R-factor:";
+  std::size_t at = screen.size();
+  for (int i = 0; i < phases && at != std::string::npos && at > 0; ++i) {
+    at = screen.rfind(key, at - 1);
+    if (at != std::string::npos) r.insert(r.begin(), std::strtod(screen.c_str() + at + key.size(), nullptr));
+  }
+  return r;
 }
 
 // Simulates the job's pattern from 5 to 150 degrees in steps of 0.0075
@@ -86,7 +100,14 @@ TEST(QvrunThreads, OneAndEightThreadsGiveTheSameLargeRefinement) {
   }
   pat.background_code = 1, pat.zero_code = 1;
   Write_Job("large", job);
-  expect_same_runs("large");
+  Run_Result eight;
+  expect_same_runs("large", &eight);
+  // The Bragg sums of a pattern this large are taken in blocks of points on
+  // the threads: they give the figures of one loop over all the points.
+  const std::vector<double> bragg = last_bragg_r(eight.screen, 2);
+  ASSERT_EQ(bragg.size(), 2u) << eight.screen;
+  EXPECT_NEAR(bragg[0], 14.9025, 2e-4);
+  EXPECT_NEAR(bragg[1], 8.7568, 2e-4);
 }
 
 // A neutron pattern of 19,334 points of an orthorhombic phase of eight atoms
