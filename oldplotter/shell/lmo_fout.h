@@ -14,6 +14,11 @@
 
 namespace lmo_fout {
 
+// Puts the text in place as the file name: written beside it first, then renamed over it, so that
+// a failed write leaves what was there. False, with the message (under the caption), when it fails.
+// Sets lp::ok.
+bool commit_file(const std::string& name, const std::string& text, const std::string& caption = "Lumeo message:");
+
 // The save range (set by the command-file arguments) and the number of points
 // the last .XY or INSTRM=0 file received.
 inline float save_x_start = -1.0e30f, save_x_end = 1.0e30f, save_x_step = 0.0f;

@@ -68,15 +68,19 @@ void written(const std::string& name) {
   if (lp::write_log_file) menu_module::write_log_file(" > " + name + " written");
 }
 
-bool failed(const std::string& name) {
-  macros::show_message("! The file " + name + " cannot be written !", "Lumeo message:");
+bool failed(const std::string& name, const std::string& caption = "Lumeo message:") {
+  macros::show_message("! The file " + name + " cannot be written !", caption);
   lp::ok = false;
   return false;
 }
 
 }  // namespace
 
-bool commit_file(const std::string& name, const std::string& text) {
+}  // namespace lmo_fout::detail
+
+namespace lmo_fout {
+
+bool commit_file(const std::string& name, const std::string& text, const std::string& caption) {
   const std::string partial = name + ".part";
   bool done = false;
   {
@@ -87,11 +91,15 @@ bool commit_file(const std::string& name, const std::string& text) {
   if (done) std::filesystem::rename(partial, name, error);
   if (!done || error) {
     std::filesystem::remove(partial, error);
-    return failed(name);
+    return detail::failed(name, caption);
   }
-  written(name);
+  detail::written(name);
   return true;
 }
+
+}  // namespace lmo_fout
+
+namespace lmo_fout::detail {
 
 bool append_file(const std::string& name, const std::string& text) {
   // The old content and the new block are put in place together.

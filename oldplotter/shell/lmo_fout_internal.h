@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "lmo_fout.h"
+
 namespace lmo_fout::detail {
 
 inline constexpr float eps_small = 1.0e-6f;
@@ -26,9 +28,7 @@ std::string wave_fields();
 // The text at the width: cut or padded with blanks.
 std::string padded(const std::string& text, std::size_t width);
 
-// Puts the text in place as the file name: written beside it first, then renamed over it, so that
-// a failed write leaves what was there. False, with the message, when it fails. Sets lp::ok.
-bool commit_file(const std::string& name, const std::string& text);
+using lmo_fout::commit_file;
 // Adds the text at the end of the file (created when absent); false, with the message, when the
 // write fails, the file then as it was. Sets lp::ok.
 bool append_file(const std::string& name, const std::string& text);

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "lmo_box0.h"
 #include "lmo_box_search.h"
+#include "lmo_fout.h"
 #include "lmo_mous.h"
 #include "lmo_peak.h"
 #include "lumeo_commands.h"
@@ -75,15 +75,13 @@ void append_peak_lines(std::vector<std::string>& lines, const listed_peaks& peak
   }
 }
 
-bool write_indexing_input(const std::string& file, const std::vector<std::string>& lines, const std::string& caption) {
-  std::ofstream out(file, std::ios::trunc);
-  for (const std::string& line : lines) out << line << '\n';
-  out.close();
-  if (!out) {
-    macros::show_message("! The file " + file + " cannot be written !", caption);
-    return false;
-  }
-  macros::show_message((file + " file has been created").substr(0, 128), "Lumeo message:", false);
+bool write_indexing_input(const std::string& file, const std::vector<std::string>& lines, const std::string& caption,
+                          const std::string& created) {
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  if (!lmo_fout::commit_file(file, text, caption)) return false;
+  macros::show_message(((created.empty() ? file + " file has been created" : created)).substr(0, 128),
+                       "Lumeo message:", false);
   return true;
 }
 

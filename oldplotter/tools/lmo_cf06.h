@@ -38,8 +38,11 @@ listed_peaks current_peak_list();
 std::string wave_comment_line(float wave);
 // One line per listed peak: position, intensity and background as the source gives them.
 void append_peak_lines(std::vector<std::string>& lines, const listed_peaks& peaks);
-// Writes the lines to file and reports it; false, with a message under caption, when it cannot.
-bool write_indexing_input(const std::string& file, const std::vector<std::string>& lines, const std::string& caption);
+// Writes the lines to file, put in place whole (a failed write leaves what was there), and reports
+// it with created (by default "<file> file has been created"); false, with a message under caption,
+// when it cannot.
+bool write_indexing_input(const std::string& file, const std::vector<std::string>& lines, const std::string& caption,
+                          const std::string& created = "");
 
 // The data file's name up to the first "." of its own name (all of it when it holds none), then
 // extension.

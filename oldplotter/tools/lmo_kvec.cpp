@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <vector>
 
 #include "lmo_box0.h"
+#include "lmo_cf06.h"
 #include "lmo_mous.h"
 #include "lmo_peak.h"
 #include "lmo_peakmoss.h"
@@ -148,14 +148,7 @@ void create_propscan_file() {
     for (int i = 0; i < written; ++i)
       lines.push_back(rf::format_line("(3F15.5)", lm::position_pic[i], lm::intensite_pic[i] + offset,
                                       lm::background_pic[i] + offset));
-    std::ofstream out(name, std::ios::trunc);
-    for (const std::string& line : lines) out << line << '\n';
-    out.close();
-    if (!out) {
-      macros::show_message(("! The file " + name + " cannot be written !").substr(0, 128), "Lumeo message:");
-      return;
-    }
-    macros::show_message((file + " has been created ").substr(0, 128), "Lumeo message:", false);
+    if (!lmo_tools::write_indexing_input(name, lines, "Lumeo message:", file + " has been created ")) return;
   }
   if (sk::message_box("Edit Propscan input file ?", "", sk::BoxYesNo | sk::BoxIconQuestion) == sk::ResultYes)
     lumeo_outside::edition_fichier(propscan_file_name);

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <vector>
 
 #include "lmo_box0.h"
+#include "lmo_cf06.h"
 #include "lmo_file.h"
 #include "lmo_mous.h"
 #include "lmo_peak.h"
@@ -314,14 +314,7 @@ void create_sat_file() {
     lines.push_back("! R_admis (max. value)");
     lines.push_back(rf::format_line("(2X,F6.3)", m.r_admis));
   }
-  std::ofstream out(name, std::ios::trunc);
-  for (const std::string& line : lines) out << line << '\n';
-  out.close();
-  if (!out) {
-    macros::show_message(("! The file " + name + " cannot be written !").substr(0, 128), "Lumeo message:");
-    return;
-  }
-  macros::show_message((file + " has been created ").substr(0, 128), "Lumeo message:", false);
+  lmo_tools::write_indexing_input(name, lines, "Lumeo message:", file + " has been created ");
 }
 
 void save_as_overlatt_file() {
