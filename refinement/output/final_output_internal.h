@@ -36,6 +36,10 @@ Peak_Shape_State Reflection_Shape(int p, int n, int h, float position);
 // the point at delta from the peak, from the profile calculation (0 when the
 // run has none).
 float Shape_Value(const Peak_Shape_State& state, int code, float q, float delta);
+// The same in two steps for the points of one reflection: Set_Shape once, then
+// Shape_At at each point; the values are those of Shape_Value.
+void Set_Shape(const Peak_Shape_State& state, int code);
+float Shape_At(const Peak_Shape_State& state, int code, float q, float delta);
 
 // Writes items by a format text on a unit, one line per record.
 template <class... Items>

@@ -13,6 +13,7 @@
 #include "integrated_intensities.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
+#include "profile_background.h"
 #include "reflection_lists.h"
 #include "run_files.h"
 #include "run_messages.h"
@@ -263,14 +264,16 @@ std::string line_format(const Listing_Layout& lay) {
   return "(1X,I6,I4,3X,3I4," + rest + ")";
 }
 
-void listing_line(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const std::string& fmt) {
+// One listed line by the format of its layout: fmt takes the intensities as
+// numbers (Icalc, Iobs, Imag, Sigma), in their fixed fields.
+template <class Value>
+void listing_put(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const std::string& fmt,
+                 const Value& Icalc, const Value& Iobs, const Value& Imag, const Value& Sigma) {
   const Phase_Pattern_Type& pp = Phase_Patterns(o, p);
   const int npr = pp.Npr;
   const bool tof = Patterns(p).Uni == 1;
   const int variant = Phases(o).Nvk != 0 ? 1 : std::abs(Phases(o).Jbt) == 10 ? 2 : 3;
   const float eta = pp.ETA, etar = pp.ETAR;
-  const std::string Icalc = intensity_field(v.Icalc, "(F11.1)"), Iobs = intensity_field(v.Iobs, "(F11.1)");
-  const std::string Imag = intensity_field(v.Imag, "(F11.1)"), Sigma = intensity_field(v.Sigma, "(F11.3)");
   const int code_column = npr != 11 && (npr == 7 || npr == 9 || npr == 10 || npr == 13) && variant == 2 ? v.ivk : v.code;
   const int u = Listing_Unit;
   if (npr == 7 || npr == 9 || npr == 10 || npr == 13) {
@@ -304,6 +307,24 @@ void listing_line(int p, int o, int n, const Reflection_Values& v, const Shape_V
   } else {
     put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, Icalc, Iobs, Sigma, v.F2, v.d, v.C);
   }
+}
+
+// The formats of a listed line: with the intensities in their fixed fields,
+// and with them as texts for the lines where one does not fit there.
+struct Line_Formats {
+  std::string fixed, text;
+};
+
+void listing_line(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const Line_Formats& fmt) {
+  // Below these bounds F11.1 and F11.3 always hold the value: the line is
+  // written by one format.
+  if (std::abs(v.Icalc) < 1.0e8f && std::abs(v.Iobs) < 1.0e8f && std::abs(v.Imag) < 1.0e8f &&
+      std::abs(v.Sigma) < 1.0e6f) {
+    listing_put(p, o, n, v, sv, fmt.fixed, v.Icalc, v.Iobs, v.Imag, v.Sigma);
+    return;
+  }
+  listing_put(p, o, n, v, sv, fmt.text, intensity_field(v.Icalc, "(F11.1)"), intensity_field(v.Iobs, "(F11.1)"),
+              intensity_field(v.Imag, "(F11.1)"), intensity_field(v.Sigma, "(F11.3)"));
 }
 
 // ------------------------------------------------------------------ partition
@@ -363,7 +384,7 @@ void Reflection_Step(int p, int o) {
   int n = 0, clusters = 0;
   Shape_Values sv;
   const Listing_Layout lay = listing_layout(p, o);
-  const std::string line_fmt = line_format(lay);
+  const Line_Formats line_fmt{"(1X,I6,I4,3X,3I4," + lay.rest + ")", line_format(lay)};
   const float scale = par(Slot_Scale);
   const float z0 = pat.Glb_Par(1);
   const float eps = 1.0e-6f * pat.Yobs_Max;
@@ -478,20 +499,27 @@ void Reflection_Step(int p, int o) {
       const float* yc = &work_arrays::YC(1, p) - 1;
       const float* y = &work_arrays::Y(1, p) - 1;
       const float* var = &work_arrays::VAR(1, p) - 1;
+      const float* const stored = profile_background::Stored_Background(p);
+      const float* const stored_bk = stored ? stored - 1 : nullptr;
+      bool shape_set = false;  // the reflection's shape is set at its first point evaluated
       const float asy1 = par(Slot_Asy1), asy2 = par(Slot_Asy2), asy3 = par(Slot_Asy3), asy4 = par(Slot_Asy4);
+      const int npts = pat.NPTS;
+      const float wdt2 = pat.Wdt * pat.Wdt;
+      const bool split = pp.Npr == 11;
       for (int i = i1; i <= i2; ++i) {
         const int kr = kr_of[i];
         if (kr == 0 || kr == maxr) continue;
         const float x = txv[i];
         const float delta = x - xk;
         // The step beyond the last point repeats the last step.
-        const int inext = i < pat.NPTS ? i + 1 : i;
-        const int iprev = i < pat.NPTS ? i : std::max(i - 1, 1);
+        const int inext = i < npts ? i + 1 : i;
+        const int iprev = i < npts ? i : std::max(i - 1, 1);
         const float dx = txv[inext] - txv[iprev];
-        const float w = pp.Npr == 11 && delta > 0.0f ? v.Hr : v.H;
+        const float w = split && delta > 0.0f ? v.Hr : v.H;
         const float q = delta * delta / (w * w);
-        if (q > pat.Wdt * pat.Wdt) continue;
-        float om = Shape_Value(st, pp.Npr, q, delta);
+        if (q > wdt2) continue;
+        if (!shape_set) Set_Shape(st, pp.Npr), shape_set = true;
+        float om = Shape_At(st, pp.Npr, q, delta);
         if (st.asymmetry) {
           const float z = delta / v.H;
           const float fa = 2.0f * z * std::exp(-z * z), fb = fa * (4.0f * z * z - 3.0f);
@@ -501,7 +529,7 @@ void Reflection_Step(int p, int o) {
         }
         const double c = om * dx;
         sc += c;
-        const float b = Background(i, p);
+        const float b = stored_bk ? stored_bk[i] : Background(i, p);
         const float e = yc[i] - b;
         double ri = 1, gi = 0;
         if (std::abs(e) >= eps) {
