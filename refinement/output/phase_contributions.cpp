@@ -92,11 +92,6 @@ void Set_Shape(const Peak_Shape_State& state, int code) {
   if (code == 6 && Service.Pearson_VII_Norm) Service.Pearson_VII_Norm(state.pattern);
 }
 
-float Shape_At(const Peak_Shape_State& state, int code, float q, float delta) {
-  if (!Service.Peak_Shape_At) return Shape_Value(state, code, q, delta);
-  return Service.Peak_Shape_At(state, code, q, delta);
-}
-
 void Write_Sub_File(int p, int n, int flag) {
   const Pattern_Type& pat = Patterns(p);
   const Phase_Pattern_Type& pp = Phase_Patterns(n, p);

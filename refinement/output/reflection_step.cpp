@@ -18,6 +18,7 @@
 #include "run_files.h"
 #include "run_messages.h"
 #include "runtime_format.h"
+#include "runtime_io.h"
 #include "runtime_units.h"
 #include "work_arrays.h"
 
@@ -266,8 +267,8 @@ std::string line_format(const Listing_Layout& lay) {
 
 // One listed line by the format of its layout: fmt takes the intensities as
 // numbers (Icalc, Iobs, Imag, Sigma), in their fixed fields.
-template <class Value>
-void listing_put(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const std::string& fmt,
+template <class Format, class Value>
+void listing_put(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const Format& fmt,
                  const Value& Icalc, const Value& Iobs, const Value& Imag, const Value& Sigma) {
   const Phase_Pattern_Type& pp = Phase_Patterns(o, p);
   const int npr = pp.Npr;
@@ -275,44 +276,41 @@ void listing_put(int p, int o, int n, const Reflection_Values& v, const Shape_Va
   const int variant = Phases(o).Nvk != 0 ? 1 : std::abs(Phases(o).Jbt) == 10 ? 2 : 3;
   const float eta = pp.ETA, etar = pp.ETAR;
   const int code_column = npr != 11 && (npr == 7 || npr == 9 || npr == 10 || npr == 13) && variant == 2 ? v.ivk : v.code;
-  const int u = Listing_Unit;
+  const auto line = [&fmt](const auto&... items) { runtime_io::write_formatted(Listing_Unit, fmt, items...); };
   if (npr == 7 || npr == 9 || npr == 10 || npr == 13) {
     if (variant == 1)
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta,
-          v.H1, v.H2, v.H3, v.d, v.C);
+      line(n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.H1, v.H2,
+           v.H3, v.d, v.C);
     else if (variant == 2)
-      put(u, fmt, n, code_column, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Imag, Iobs, Sigma, sv.HwG, sv.HwL,
-          eta, v.d, v.C);
+      line(n, code_column, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Imag, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d, v.C);
     else if (tof)
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d,
-          sv.alpha, sv.beta);
+      line(n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d, sv.alpha,
+           sv.beta);
     else
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d,
-          v.C * v.L);
+      line(n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d, v.C * v.L);
   } else if (npr == 11) {
     const float hw = 0.5f * (v.H + v.Hr);
     if (variant == 1)
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, hw, v.x0, Icalc, Iobs, Sigma, v.H, v.Hr, eta, etar,
-          v.H1, v.H2, v.H3, v.d, v.C);
+      line(n, v.code, v.h, v.k, v.l, v.ivk, v.mult, hw, v.x0, Icalc, Iobs, Sigma, v.H, v.Hr, eta, etar, v.H1, v.H2,
+           v.H3, v.d, v.C);
     else if (variant == 2)
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, Icalc, Imag, Iobs, Sigma, v.H, v.Hr, eta, etar,
-          v.d, v.C);
+      line(n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, Icalc, Imag, Iobs, Sigma, v.H, v.Hr, eta, etar, v.d, v.C);
     else
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, Icalc, Iobs, Sigma, v.H, v.Hr, eta, etar, v.d, v.C);
+      line(n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, Icalc, Iobs, Sigma, v.H, v.Hr, eta, etar, v.d, v.C);
   } else if (variant == 1) {
-    put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, eta, v.x0, Icalc, Iobs, Sigma, v.H1, v.H2, v.H3,
-        v.d, v.C);
+    line(n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, eta, v.x0, Icalc, Iobs, Sigma, v.H1, v.H2, v.H3, v.d, v.C);
   } else if (variant == 2) {
-    put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, Icalc, Imag, Iobs, Sigma, v.d, v.C);
+    line(n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, Icalc, Imag, Iobs, Sigma, v.d, v.C);
   } else {
-    put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, Icalc, Iobs, Sigma, v.F2, v.d, v.C);
+    line(n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, Icalc, Iobs, Sigma, v.F2, v.d, v.C);
   }
 }
 
 // The formats of a listed line: with the intensities in their fixed fields,
 // and with them as texts for the lines where one does not fit there.
 struct Line_Formats {
-  std::string fixed, text;
+  runtime_format::parsed_format fixed;
+  std::string text;
 };
 
 void listing_line(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const Line_Formats& fmt) {
@@ -384,7 +382,7 @@ void Reflection_Step(int p, int o) {
   int n = 0, clusters = 0;
   Shape_Values sv;
   const Listing_Layout lay = listing_layout(p, o);
-  const Line_Formats line_fmt{"(1X,I6,I4,3X,3I4," + lay.rest + ")", line_format(lay)};
+  const Line_Formats line_fmt{runtime_format::parse_format("(1X,I6,I4,3X,3I4," + lay.rest + ")"), line_format(lay)};
   const float scale = par(Slot_Scale);
   const float z0 = pat.Glb_Par(1);
   const float eps = 1.0e-6f * pat.Yobs_Max;
