@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "control_model.h"
 #include "final_output.h"
@@ -327,6 +328,37 @@ void listing_line(int p, int o, int n, const Reflection_Values& v, const Shape_V
 
 // ------------------------------------------------------------------ partition
 
+// The terms of a point that the partition reads for every reflection reaching
+// it: the width of its step, the observed and calculated profiles less the
+// background (e), and their ratio where e is not negligible (apportioned).
+struct Point_Ratio {
+  float dx = 0, e = 0, ri = 1;
+  bool apportioned = false;
+};
+
+// The point terms of pattern p, entry i for point i, with eps the negligible e.
+void point_ratios(int p, float eps, std::vector<Point_Ratio>& out) {
+  const int npts = Patterns(p).NPTS;
+  out.assign(static_cast<std::size_t>(std::max(npts, 0)) + 1, Point_Ratio{});
+  if (npts < 1) return;
+  const float* txv = &work_arrays::TXV(1, p) - 1;
+  const float* yc = &work_arrays::YC(1, p) - 1;
+  const float* y = &work_arrays::Y(1, p) - 1;
+  const float* const stored = profile_background::Stored_Background(p);
+  for (int i = 1; i <= npts; ++i) {
+    Point_Ratio& t = out[static_cast<std::size_t>(i)];
+    // The step beyond the last point repeats the last step.
+    const int inext = i < npts ? i + 1 : i;
+    const int iprev = i < npts ? i : std::max(i - 1, 1);
+    t.dx = txv[inext] - txv[iprev];
+    const float b = stored ? stored[i - 1] : Background(i, p);
+    t.e = yc[i] - b;
+    t.apportioned = std::abs(t.e) >= eps;
+    if (t.apportioned) t.ri = (y[i] - b) / t.e;
+  }
+}
+
+
 // The first and last point of the window [xl, xr] of pattern p.
 void window_points(int p, float xl, float xr, int& i1, int& i2) {
   const Pattern_Type& pat = Patterns(p);
@@ -386,6 +418,8 @@ void Reflection_Step(int p, int o) {
   const float scale = par(Slot_Scale);
   const float z0 = pat.Glb_Par(1);
   const float eps = 1.0e-6f * pat.Yobs_Max;
+  static std::vector<Point_Ratio> ratios;
+  if (observed_data(p)) point_ratios(p, eps, ratios);
   const int nref_all = [&] {
     int t = 0;
     for (int j = 1; j <= NPHT; ++j) t += std::as_const(Phase_Patterns)(j, p).Nref;
@@ -494,14 +528,9 @@ void Reflection_Step(int p, int o) {
       // The pattern's columns, entry i at [i] (the window lies within its points).
       const int* kr_of = &work_arrays::KR(1, p) - 1;
       const float* txv = &work_arrays::TXV(1, p) - 1;
-      const float* yc = &work_arrays::YC(1, p) - 1;
-      const float* y = &work_arrays::Y(1, p) - 1;
       const float* var = &work_arrays::VAR(1, p) - 1;
-      const float* const stored = profile_background::Stored_Background(p);
-      const float* const stored_bk = stored ? stored - 1 : nullptr;
       bool shape_set = false;  // the reflection's shape is set at its first point evaluated
       const float asy1 = par(Slot_Asy1), asy2 = par(Slot_Asy2), asy3 = par(Slot_Asy3), asy4 = par(Slot_Asy4);
-      const int npts = pat.NPTS;
       const float wdt2 = pat.Wdt * pat.Wdt;
       const bool split = pp.Npr == 11;
       for (int i = i1; i <= i2; ++i) {
@@ -509,10 +538,7 @@ void Reflection_Step(int p, int o) {
         if (kr == 0 || kr == maxr) continue;
         const float x = txv[i];
         const float delta = x - xk;
-        // The step beyond the last point repeats the last step.
-        const int inext = i < npts ? i + 1 : i;
-        const int iprev = i < npts ? i : std::max(i - 1, 1);
-        const float dx = txv[inext] - txv[iprev];
+        const Point_Ratio& pt = ratios[static_cast<std::size_t>(i)];
         const float w = split && delta > 0.0f ? v.Hr : v.H;
         const float q = delta * delta / (w * w);
         if (q > wdt2) continue;
@@ -525,14 +551,12 @@ void Reflection_Step(int p, int o) {
           if (a <= 0.0f) a = 1.0e-4f;
           om *= a;
         }
-        const double c = om * dx;
+        const double c = om * pt.dx;
         sc += c;
-        const float b = stored_bk ? stored_bk[i] : Background(i, p);
-        const float e = yc[i] - b;
         double ri = 1, gi = 0;
-        if (std::abs(e) >= eps) {
-          ri = (y[i] - b) / e;
-          gi = c / e;
+        if (pt.apportioned) {
+          ri = pt.ri;
+          gi = c / pt.e;
         }
         sr += ri * c;
         svar += gi * gi * var[i];
