@@ -358,7 +358,6 @@ void point_ratios(int p, float eps, std::vector<Point_Ratio>& out) {
   }
 }
 
-
 // The first and last point of the window [xl, xr] of pattern p.
 void window_points(int p, float xl, float xr, int& i1, int& i2) {
   const Pattern_Type& pat = Patterns(p);
