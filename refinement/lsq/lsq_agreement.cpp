@@ -1,5 +1,6 @@
 #include "lsq_agreement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -34,7 +35,6 @@ float background(int i, int p) { return profile_background::Background_At_Point(
 
 // A point of KR code k has Bragg contributions.
 bool bragg_code(int k) { return k != 0 && k != run_dimensions::MaxREFLX; }
-bool bragg_point(int i, int p) { return bragg_code(KR(i, p)); }
 
 // The point index of x in pattern p by the rule of the excluded regions.
 int point_index(int p, float x) {
@@ -146,6 +146,16 @@ struct Excluded_Points {
   }
 };
 
+// The same for a pass over all points of pattern p: entry i is 1 where point
+// i lies in an excluded region.
+std::vector<unsigned char> excluded_mask(int p) {
+  const int npts = Patterns(p).NPTS;
+  std::vector<unsigned char> mask(static_cast<std::size_t>(std::max(npts, 0)) + 1, 0);
+  for (const auto& [low, high] : Excluded_Points(p).ranges)
+    for (int i = std::max(low, 1); i <= std::min(high, npts); ++i) mask[static_cast<std::size_t>(i)] = 1;
+  return mask;
+}
+
 }  // namespace
 
 bool In_Excluded_Region(int p, int i) { return Excluded_Points(p).contains(i); }
@@ -155,7 +165,7 @@ void Agreement_Sums(int p, int cycle, int final_code) {
   Point_Terms all, outside;
   float d_prev = 0.0f;
   int k = 0;
-  const Excluded_Points excluded(p);
+  const std::vector<unsigned char> excluded = excluded_mask(p);
   // The point columns of the pattern, indexed by i.
   const float* const y_obs = &Y(1, p) - 1;
   const float* const y_calc = &YC(1, p) - 1;
@@ -163,7 +173,7 @@ void Agreement_Sums(int p, int cycle, int final_code) {
   const int* const kr = &KR(1, p) - 1;
   const float* const stored = profile_background::Stored_Background(p);
   for (int i = 1; i <= npts; ++i) {
-    if (excluded.contains(i)) continue;
+    if (excluded[static_cast<std::size_t>(i)] != 0) continue;
     ++k;
     const float yo = y_obs[i], yb = stored != nullptr ? stored[i - 1] : background(i, p), var = variance[i];
     const float yc = yb + y_calc[i], D = yo - yc, d = D / std::sqrt(var), ynet = yo - yb;
@@ -201,10 +211,16 @@ float Berar_Factor(int p) {
   const int npts = Patterns(p).NPTS;
   float prev = 0.0f, prev_var = 1.0f, H = 0.0f, S = 0.0f;
   bool in_run = false;
-  const Excluded_Points excluded(p);
+  const std::vector<unsigned char> excluded = excluded_mask(p);
+  // The point columns of the pattern, indexed by i.
+  const float* const y_obs = &Y(1, p) - 1;
+  const float* const y_calc = &YC(1, p) - 1;
+  const float* const variance = &VAR(1, p) - 1;
+  const int* const kr = &KR(1, p) - 1;
+  const float* const stored = profile_background::Stored_Background(p);
   for (int i = 2; i <= npts; ++i) {
-    if (!bragg_point(i, p) || excluded.contains(i)) continue;
-    const float D = Y(i, p) - background(i, p) - YC(i, p), V = VAR(i, p);
+    if (!bragg_code(kr[i]) || excluded[static_cast<std::size_t>(i)] != 0) continue;
+    const float D = y_obs[i] - (stored != nullptr ? stored[i - 1] : background(i, p)) - y_calc[i], V = variance[i];
     if (prev * D > 0.0f) {
       if (!in_run) {
         S += H * H;

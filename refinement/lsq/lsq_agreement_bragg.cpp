@@ -155,10 +155,12 @@ void formed_range(int p, const float* stored, int first_point, int last_point, i
   const float* x = &wa::TXV(1, p) - 1;
   const float* YC = &wa::YC(1, p) - 1;
   const float* Y = &wa::Y(1, p) - 1;
+  const int* KR = &wa::KR(1, p) - 1;
+  const int* const starts = f.start.data();
   for (int i = first_point; i <= last_point; ++i) {
-    const int start = f.start[static_cast<std::size_t>(i)];
+    const int start = starts[i];
     if (start < 0) continue;
-    const int k = wa::KR(i, p), first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);
+    const int k = KR[i], first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);
     // the width of the last point is that of the point before it
     const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
     const float yc = YC[i];

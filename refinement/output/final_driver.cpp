@@ -10,6 +10,7 @@
 #include "final_output_internal.h"
 #include "latx_string_utilities.h"
 #include "lsq_state.h"
+#include "profile_background.h"
 #include "run_control.h"
 #include "run_files.h"
 #include "run_messages.h"
@@ -207,16 +208,23 @@ void Final_Calculations(int max_phases) {
   for (int i = 1; i <= NUM_PATT; ++i) {
     if (!active(i)) continue;
     if (Patterns(i).Ipr == -1 && jo.Cry == 0) Write_Spr_File(i, Patterns(i).NPTS);
-    Ymax(i) = 0.0f;
-    Bmin(i) = 1.0e20f;
+    float ymax = 0.0f, bmin = 1.0e20f;
+    const bool calculated = calculated_pattern(i);
+    const float* const stored = profile_background::Stored_Background(i);
+    float* const yc_col = &work_arrays::YC(1, i);
+    float* const yo_col = &work_arrays::Y(1, i);
     for (int p = 1; p <= Patterns(i).NPTS; ++p) {
-      const float b = Background(p, i);
-      const float y = work_arrays::YC(p, i) + b;
-      Ymax(i) = std::max({Ymax(i), y, work_arrays::Y(p, i)});
-      Bmin(i) = std::min(Bmin(i), b);
-      if (calculated_pattern(i)) work_arrays::Y(p, i) = y;
-      work_arrays::YC(p, i) = y;
+      const float b = stored ? stored[p - 1] : Background(p, i);
+      float& yc = yc_col[p - 1];
+      float& yo = yo_col[p - 1];
+      const float y = yc + b;
+      ymax = std::max({ymax, y, yo});
+      bmin = std::min(bmin, b);
+      if (calculated) yo = y;
+      yc = y;
     }
+    Ymax(i) = ymax;
+    Bmin(i) = bmin;
   }
 
   bool any_tof = false;
@@ -284,8 +292,10 @@ void Final_Calculations(int max_phases) {
 
   Final_Parameter_Table();
 
+  // The background at the points into the store, where it is not already there.
   for (int i = 1; i <= NUM_PATT; ++i)
-    for (int p = 1; p <= Patterns(i).NPTS; ++p) work_arrays::BK(p, i) = Background(p, i);
+    if (!profile_background::Stored_Background(i))
+      for (int p = 1; p <= Patterns(i).NPTS; ++p) work_arrays::BK(p, i) = Background(p, i);
 
   if (jo.Rpa == -1) {
     cif_files();

@@ -81,6 +81,9 @@ struct Services {
   // Profile calculation.
   void (*Set_Peak_Shape)(const Peak_Shape_State& state) = nullptr;
   float (*Peak_Shape_Value)(int pattern, int code, float q, float position) = nullptr;
+  // The value of the code at q = delta^2 / H^2 and delta from the peak of the
+  // state, the last that Set_Peak_Shape set, as Peak_Shape_Value gives it there.
+  float (*Peak_Shape_At)(const Peak_Shape_State& state, int code, float q, float delta) = nullptr;
   void (*Pearson_VII_Norm)(int pattern) = nullptr;
   // Magnetic form factors: the spin-density Fourier coefficient A + iB of
   // reflection h of the phase, from its atoms (offset in the run's atom table).

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "final_output.h"
 #include "runtime_io.h"
 
 namespace final_output {
@@ -24,8 +25,6 @@ inline constexpr float Deg_Per_Rad = 57.2958f;
 // The instrumental zero of pattern p from its resolution file (0 when none).
 float Instrumental_Zero(int p);
 
-struct Peak_Shape_State;
-
 // The Berar-Baldinozzi asymmetry factor of phase n in pattern p at 2theta tth
 // (degrees) and offset delta from a peak of width fwhm; at least 1e-4.
 float Asymmetry_Factor(int p, int n, float tth, float delta, float fwhm);
@@ -36,6 +35,13 @@ Peak_Shape_State Reflection_Shape(int p, int n, int h, float position);
 // the point at delta from the peak, from the profile calculation (0 when the
 // run has none).
 float Shape_Value(const Peak_Shape_State& state, int code, float q, float delta);
+// The same in two steps for the points of one reflection: Set_Shape once, then
+// Shape_At at each point; the values are those of Shape_Value.
+void Set_Shape(const Peak_Shape_State& state, int code);
+inline float Shape_At(const Peak_Shape_State& state, int code, float q, float delta) {
+  if (!Service.Peak_Shape_At) return Shape_Value(state, code, q, delta);
+  return Service.Peak_Shape_At(state, code, q, delta);
+}
 
 // Writes items by a format text on a unit, one line per record.
 template <class... Items>

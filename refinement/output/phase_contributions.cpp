@@ -86,6 +86,12 @@ float Shape_Value(const Peak_Shape_State& state, int code, float q, float delta)
   return Service.Peak_Shape_Value(state.pattern, code, q, state.position);
 }
 
+void Set_Shape(const Peak_Shape_State& state, int code) {
+  if (!Service.Peak_Shape_At) return;
+  if (Service.Set_Peak_Shape) Service.Set_Peak_Shape(state);
+  if (code == 6 && Service.Pearson_VII_Norm) Service.Pearson_VII_Norm(state.pattern);
+}
+
 void Write_Sub_File(int p, int n, int flag) {
   const Pattern_Type& pat = Patterns(p);
   const Phase_Pattern_Type& pp = Phase_Patterns(n, p);

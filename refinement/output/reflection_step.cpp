@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "control_model.h"
 #include "final_output.h"
@@ -13,10 +14,12 @@
 #include "integrated_intensities.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
+#include "profile_background.h"
 #include "reflection_lists.h"
 #include "run_files.h"
 #include "run_messages.h"
 #include "runtime_format.h"
+#include "runtime_io.h"
 #include "runtime_units.h"
 #include "work_arrays.h"
 
@@ -263,50 +266,97 @@ std::string line_format(const Listing_Layout& lay) {
   return "(1X,I6,I4,3X,3I4," + rest + ")";
 }
 
-void listing_line(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const std::string& fmt) {
+// One listed line by the format of its layout: fmt takes the intensities as
+// numbers (Icalc, Iobs, Imag, Sigma), in their fixed fields.
+template <class Format, class Value>
+void listing_put(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const Format& fmt,
+                 const Value& Icalc, const Value& Iobs, const Value& Imag, const Value& Sigma) {
   const Phase_Pattern_Type& pp = Phase_Patterns(o, p);
   const int npr = pp.Npr;
   const bool tof = Patterns(p).Uni == 1;
   const int variant = Phases(o).Nvk != 0 ? 1 : std::abs(Phases(o).Jbt) == 10 ? 2 : 3;
   const float eta = pp.ETA, etar = pp.ETAR;
-  const std::string Icalc = intensity_field(v.Icalc, "(F11.1)"), Iobs = intensity_field(v.Iobs, "(F11.1)");
-  const std::string Imag = intensity_field(v.Imag, "(F11.1)"), Sigma = intensity_field(v.Sigma, "(F11.3)");
   const int code_column = npr != 11 && (npr == 7 || npr == 9 || npr == 10 || npr == 13) && variant == 2 ? v.ivk : v.code;
-  const int u = Listing_Unit;
+  const auto line = [&fmt](const auto&... items) { runtime_io::write_formatted(Listing_Unit, fmt, items...); };
   if (npr == 7 || npr == 9 || npr == 10 || npr == 13) {
     if (variant == 1)
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta,
-          v.H1, v.H2, v.H3, v.d, v.C);
+      line(n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.H1, v.H2,
+           v.H3, v.d, v.C);
     else if (variant == 2)
-      put(u, fmt, n, code_column, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Imag, Iobs, Sigma, sv.HwG, sv.HwL,
-          eta, v.d, v.C);
+      line(n, code_column, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Imag, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d, v.C);
     else if (tof)
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d,
-          sv.alpha, sv.beta);
+      line(n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d, sv.alpha,
+           sv.beta);
     else
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d,
-          v.C * v.L);
+      line(n, v.code, v.h, v.k, v.l, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.d, v.C * v.L);
   } else if (npr == 11) {
     const float hw = 0.5f * (v.H + v.Hr);
     if (variant == 1)
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, hw, v.x0, Icalc, Iobs, Sigma, v.H, v.Hr, eta, etar,
-          v.H1, v.H2, v.H3, v.d, v.C);
+      line(n, v.code, v.h, v.k, v.l, v.ivk, v.mult, hw, v.x0, Icalc, Iobs, Sigma, v.H, v.Hr, eta, etar, v.H1, v.H2,
+           v.H3, v.d, v.C);
     else if (variant == 2)
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, Icalc, Imag, Iobs, Sigma, v.H, v.Hr, eta, etar,
-          v.d, v.C);
+      line(n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, Icalc, Imag, Iobs, Sigma, v.H, v.Hr, eta, etar, v.d, v.C);
     else
-      put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, Icalc, Iobs, Sigma, v.H, v.Hr, eta, etar, v.d, v.C);
+      line(n, v.code, v.h, v.k, v.l, v.mult, hw, v.x0, Icalc, Iobs, Sigma, v.H, v.Hr, eta, etar, v.d, v.C);
   } else if (variant == 1) {
-    put(u, fmt, n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, eta, v.x0, Icalc, Iobs, Sigma, v.H1, v.H2, v.H3,
-        v.d, v.C);
+    line(n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, eta, v.x0, Icalc, Iobs, Sigma, v.H1, v.H2, v.H3, v.d, v.C);
   } else if (variant == 2) {
-    put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, Icalc, Imag, Iobs, Sigma, v.d, v.C);
+    line(n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, Icalc, Imag, Iobs, Sigma, v.d, v.C);
   } else {
-    put(u, fmt, n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, Icalc, Iobs, Sigma, v.F2, v.d, v.C);
+    line(n, v.code, v.h, v.k, v.l, v.mult, v.H, eta, v.x0, Icalc, Iobs, Sigma, v.F2, v.d, v.C);
   }
 }
 
+// The formats of a listed line: with the intensities in their fixed fields,
+// and with them as texts for the lines where one does not fit there.
+struct Line_Formats {
+  runtime_format::parsed_format fixed;
+  std::string text;
+};
+
+void listing_line(int p, int o, int n, const Reflection_Values& v, const Shape_Values& sv, const Line_Formats& fmt) {
+  // Below these bounds F11.1 and F11.3 always hold the value: the line is
+  // written by one format.
+  if (std::abs(v.Icalc) < 1.0e8f && std::abs(v.Iobs) < 1.0e8f && std::abs(v.Imag) < 1.0e8f &&
+      std::abs(v.Sigma) < 1.0e6f) {
+    listing_put(p, o, n, v, sv, fmt.fixed, v.Icalc, v.Iobs, v.Imag, v.Sigma);
+    return;
+  }
+  listing_put(p, o, n, v, sv, fmt.text, intensity_field(v.Icalc, "(F11.1)"), intensity_field(v.Iobs, "(F11.1)"),
+              intensity_field(v.Imag, "(F11.1)"), intensity_field(v.Sigma, "(F11.3)"));
+}
+
 // ------------------------------------------------------------------ partition
+
+// The terms of a point that the partition reads for every reflection reaching
+// it: the width of its step, the observed and calculated profiles less the
+// background (e), and their ratio where e is not negligible (apportioned).
+struct Point_Ratio {
+  float dx = 0, e = 0, ri = 1;
+  bool apportioned = false;
+};
+
+// The point terms of pattern p, entry i for point i, with eps the negligible e.
+void point_ratios(int p, float eps, std::vector<Point_Ratio>& out) {
+  const int npts = Patterns(p).NPTS;
+  out.assign(static_cast<std::size_t>(std::max(npts, 0)) + 1, Point_Ratio{});
+  if (npts < 1) return;
+  const float* txv = &work_arrays::TXV(1, p) - 1;
+  const float* yc = &work_arrays::YC(1, p) - 1;
+  const float* y = &work_arrays::Y(1, p) - 1;
+  const float* const stored = profile_background::Stored_Background(p);
+  for (int i = 1; i <= npts; ++i) {
+    Point_Ratio& t = out[static_cast<std::size_t>(i)];
+    // The step beyond the last point repeats the last step.
+    const int inext = i < npts ? i + 1 : i;
+    const int iprev = i < npts ? i : std::max(i - 1, 1);
+    t.dx = txv[inext] - txv[iprev];
+    const float b = stored ? stored[i - 1] : Background(i, p);
+    t.e = yc[i] - b;
+    t.apportioned = std::abs(t.e) >= eps;
+    if (t.apportioned) t.ri = (y[i] - b) / t.e;
+  }
+}
 
 // The first and last point of the window [xl, xr] of pattern p.
 void window_points(int p, float xl, float xr, int& i1, int& i2) {
@@ -363,10 +413,12 @@ void Reflection_Step(int p, int o) {
   int n = 0, clusters = 0;
   Shape_Values sv;
   const Listing_Layout lay = listing_layout(p, o);
-  const std::string line_fmt = line_format(lay);
+  const Line_Formats line_fmt{runtime_format::parse_format("(1X,I6,I4,3X,3I4," + lay.rest + ")"), line_format(lay)};
   const float scale = par(Slot_Scale);
   const float z0 = pat.Glb_Par(1);
   const float eps = 1.0e-6f * pat.Yobs_Max;
+  static std::vector<Point_Ratio> ratios;
+  if (observed_data(p)) point_ratios(p, eps, ratios);
   const int nref_all = [&] {
     int t = 0;
     for (int j = 1; j <= NPHT; ++j) t += std::as_const(Phase_Patterns)(j, p).Nref;
@@ -475,23 +527,22 @@ void Reflection_Step(int p, int o) {
       // The pattern's columns, entry i at [i] (the window lies within its points).
       const int* kr_of = &work_arrays::KR(1, p) - 1;
       const float* txv = &work_arrays::TXV(1, p) - 1;
-      const float* yc = &work_arrays::YC(1, p) - 1;
-      const float* y = &work_arrays::Y(1, p) - 1;
       const float* var = &work_arrays::VAR(1, p) - 1;
+      bool shape_set = false;  // the reflection's shape is set at its first point evaluated
       const float asy1 = par(Slot_Asy1), asy2 = par(Slot_Asy2), asy3 = par(Slot_Asy3), asy4 = par(Slot_Asy4);
+      const float wdt2 = pat.Wdt * pat.Wdt;
+      const bool split = pp.Npr == 11;
       for (int i = i1; i <= i2; ++i) {
         const int kr = kr_of[i];
         if (kr == 0 || kr == maxr) continue;
         const float x = txv[i];
         const float delta = x - xk;
-        // The step beyond the last point repeats the last step.
-        const int inext = i < pat.NPTS ? i + 1 : i;
-        const int iprev = i < pat.NPTS ? i : std::max(i - 1, 1);
-        const float dx = txv[inext] - txv[iprev];
-        const float w = pp.Npr == 11 && delta > 0.0f ? v.Hr : v.H;
+        const Point_Ratio& pt = ratios[static_cast<std::size_t>(i)];
+        const float w = split && delta > 0.0f ? v.Hr : v.H;
         const float q = delta * delta / (w * w);
-        if (q > pat.Wdt * pat.Wdt) continue;
-        float om = Shape_Value(st, pp.Npr, q, delta);
+        if (q > wdt2) continue;
+        if (!shape_set) Set_Shape(st, pp.Npr), shape_set = true;
+        float om = Shape_At(st, pp.Npr, q, delta);
         if (st.asymmetry) {
           const float z = delta / v.H;
           const float fa = 2.0f * z * std::exp(-z * z), fb = fa * (4.0f * z * z - 3.0f);
@@ -499,14 +550,12 @@ void Reflection_Step(int p, int o) {
           if (a <= 0.0f) a = 1.0e-4f;
           om *= a;
         }
-        const double c = om * dx;
+        const double c = om * pt.dx;
         sc += c;
-        const float b = Background(i, p);
-        const float e = yc[i] - b;
         double ri = 1, gi = 0;
-        if (std::abs(e) >= eps) {
-          ri = (y[i] - b) / e;
-          gi = c / e;
+        if (pt.apportioned) {
+          ri = pt.ri;
+          gi = c / pt.e;
         }
         sr += ri * c;
         svar += gi * gi * var[i];

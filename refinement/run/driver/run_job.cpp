@@ -222,6 +222,15 @@ void Install_Final_Output_Shapes() {
     profile_arrays::ETAR(s.phase, s.pattern) = s.eta_right;
   };
   final_output::Service.Peak_Shape_Value = peak_shapes::Peak_Shape_Value;
+  // The pseudo-Voigt's value alone, as Peak_Shape_Value forms it, without its
+  // derivative; the other codes move the peak's point and ask the dispatcher.
+  final_output::Service.Peak_Shape_At = [](const final_output::Peak_Shape_State& s, int code, float q, float delta) {
+    if (code == 5) return peak_shapes::Pv_Value(s.eta, q) / s.fwhm;
+    profile_arrays::Current_Peak_Type& cp = profile_arrays::Current_Peak;
+    cp.delta = delta;
+    cp.x_point = s.position + delta;
+    return peak_shapes::Peak_Shape_Value(s.pattern, code, q, s.position);
+  };
   final_output::Service.Pearson_VII_Norm = peak_shapes::Pearson_VII_Norm;
   // The analysis of a finished refinement, from the phases' final agreement.
   final_output::Service.Refinement_Analysis = [](int p, int nph, int npar) {

@@ -7,6 +7,7 @@
 #include "control_model.h"
 #include "control_reader.h"
 #include "final_output.h"
+#include "final_output_internal.h"
 #include "latx_string_utilities.h"
 #include "lsq_cycles.h"
 #include "profile_arrays.h"
@@ -20,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,7 +40,7 @@ static_assert(sizeof(lsq_cycles::Intensity_Routines) == 3 * Entry);
 static_assert(sizeof(lsq_cycles::Profile_Routines) == 3 * Entry);
 static_assert(sizeof(search_common::Search_Services_Type) == 14 * Entry);
 static_assert(sizeof(sxtal_intensities::Routines_Type) == 7 * Entry);
-static_assert(sizeof(final_output::Services) == 22 * Entry);
+static_assert(sizeof(final_output::Services) == 23 * Entry);
 
 template <class Routine>
 void expect_installed(const char* name, Routine routine) {
@@ -131,6 +135,7 @@ TEST_P(Run_Services, EveryServiceTheRunCanCallIsInstalledBySetUp) {
   const final_output::Services& output = final_output::Service;
   EXPECT_INSTALLED(output, Set_Peak_Shape);
   EXPECT_INSTALLED(output, Peak_Shape_Value);
+  EXPECT_INSTALLED(output, Peak_Shape_At);
   EXPECT_INSTALLED(output, Pearson_VII_Norm);
   EXPECT_INSTALLED(output, Spin_Density_Coefficient);
   EXPECT_INSTALLED(output, Calc_Phase_Mass);
@@ -158,6 +163,37 @@ TEST_P(Run_Services, EveryServiceTheRunCanCallIsInstalledBySetUp) {
 INSTANTIATE_TEST_SUITE_P(Kinds, Run_Services,
                          testing::Values("cw_xray", "cw_neutron", "tof", "edx", "sxtal", "laue", "flipping",
                                          "annealing"),
+                         [](const testing::TestParamInfo<const char*>& kind) { return std::string(kind.param); });
+
+// The final output sets a reflection's shape once and then evaluates it at
+// each point of its window: every profile code gives there, bit for bit, the
+// value of the shape set afresh at each point.
+class Final_Output_Shapes : public Run_Services {};
+
+TEST_P(Final_Output_Shapes, AShapeSetOnceGivesAtEachPointTheValueSetAtThatPoint) {
+  run_driver::Set_Up_Job();
+  ASSERT_EQ(latx_string_utilities::findfmt_error, 0);
+  final_output::Peak_Shape_State st;
+  st.pattern = 1, st.phase = 1, st.reflection = 1;
+  st.position = 40.0f, st.fwhm = 0.35f, st.fwhm_right = 0.45f;
+  st.eta = 1.7f, st.eta_right = 0.3f;  // a Pearson VII exponent above its bound of 0.6
+  st.asymmetry = true, st.s_l = 0.02f, st.d_l = 0.015f;
+  st.alpha = 0.12f, st.beta = 0.04f, st.kappa = 0.1f;
+  const float deltas[] = {-1.3f, -0.31f, -0.05f, 0.0f, 0.021f, 0.2f, 0.77f, 1.6f};
+  for (const int code : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13}) {
+    std::vector<float> once, each;
+    final_output::Set_Shape(st, code);
+    for (const float d : deltas) once.push_back(final_output::Shape_At(st, code, d * d / (st.fwhm * st.fwhm), d));
+    for (const float d : deltas) each.push_back(final_output::Shape_Value(st, code, d * d / (st.fwhm * st.fwhm), d));
+    for (std::size_t n = 0; n < once.size(); ++n) {
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(once[n]), std::bit_cast<std::uint32_t>(each[n]))
+          << "code " << code << " delta " << deltas[n] << ": " << once[n] << " against " << each[n];
+    }
+    EXPECT_GT(each[3], 0.0f) << "code " << code;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Final_Output_Shapes, testing::Values("cw_neutron", "tof"),
                          [](const testing::TestParamInfo<const char*>& kind) { return std::string(kind.param); });
 
 }  // namespace
