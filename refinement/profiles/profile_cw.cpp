@@ -705,6 +705,11 @@ void Point_Profile_Cw(int i, int p, float x) {
         const float v = peak_shapes::Pv_Value_Of(eta, x2, gauss);
         cp.dlnf = peak_shapes::Pv_Dx_Of(eta, x2, gauss) / v;
         y = v / H;
+      } else if (plain && !cp.below_asylim) {
+        // The symmetric pseudo-Voigt, in line (as the axial-divergence routine gives it without asymmetry).
+        cp.dlnf = 0.0f;
+        latx_powderprofiles_finger::psvoigtian(cp.x_point, cp.x_peak, eta, H, cp.dydt, cp.dydh, cp.dyde, y);
+        cp.dydsl = cp.dyddl = 0.0f;
       } else if (plain) {
         cp.dlnf = 0.0f;
         if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();

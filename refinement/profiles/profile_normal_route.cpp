@@ -74,6 +74,12 @@ struct Route_State {
     std::vector<int> j;
   };
   std::vector<Other_Classes> other;
+  // The point's derivatives by the other parameters while its reflections
+  // are added (entry j: parameter point_k[j]), kept apart from DERIV so
+  // that each reflection adds to one contiguous row; live from the point's
+  // start until they are written back.
+  std::vector<float> acc;
+  bool live = false;
   // The reflections recorded at the current point and their weights.
   int count = 0;
   std::vector<int> refl;
@@ -203,6 +209,8 @@ void decide(int p, Family_Of_Phase family) {
   route.point_rows.resize(static_cast<std::size_t>(nref) * no);
   route.gathered.assign(static_cast<std::size_t>(nref), 0);
   route.other.clear();
+  route.acc.assign(static_cast<std::size_t>(no), 0.0f);
+  route.live = false;
   route.refl.resize(static_cast<std::size_t>(width));
   route.weight.resize(static_cast<std::size_t>(width));
   route.count = 0;
@@ -320,10 +328,28 @@ void Route_Point_Start(int p, Family_Of_Phase family) {
   if (route.decided && route.p != p) Finish_Route();
   if (!route.decided) decide(p, family);
   route.count = 0;
+  route.live = false;
+  if (!Route_On) return;
+  const float* d = wa::DERIV.data();
+  for (std::size_t j = 0; j < route.point_k.size(); ++j) route.acc[j] = d[route.point_k[j]];
+  route.live = true;
+}
+
+bool Route_Derivatives_Out() {
+  if (!Route_On || !route.live) return false;
+  route.live = false;
+  float* d = wa::DERIV.data();
+  for (std::size_t j = 0; j < route.point_k.size(); ++j) d[route.point_k[j]] = route.acc[j];
+  return true;
+}
+
+void Route_Derivatives_In() {
+  const float* d = wa::DERIV.data();
+  for (std::size_t j = 0; j < route.point_k.size(); ++j) route.acc[j] = d[route.point_k[j]];
+  route.live = true;
 }
 
 void Route_Add(int n, const float* row, float w, const float* factor, const std::uint8_t* cls) {
-  float* d = wa::DERIV.data();
   const int m = n - 1 - route.lo, no = static_cast<int>(route.point_k.size());
   const int* point_k = route.point_k.data();
   float* factors = route.point_rows.data() + static_cast<std::size_t>(m) * no;
@@ -332,18 +358,11 @@ void Route_Add(int n, const float* row, float w, const float* factor, const std:
     route.gathered[m] = 1;
   }
   // As Add_Classified forms them: the intensity term, then the class's
-  // difference for the parameters of another class than the intensity's,
-  // both sums in one pass (the other classes' j ascend).
-  const std::vector<int>& other = other_classes(cls);
-  const int* next = other.data();
-  const int* const end = next + other.size();
-  for (int j = 0; j < no; ++j) {
-    const int k = point_k[j];
-    const float r = factors[j] * w;
-    float v = d[k] + r;
-    if (next != end && *next == j) v += r * (factor[cls[k]] - 1.0f), ++next;
-    d[k] = v;
-  }
+  // difference for the parameters of another class than the intensity's
+  // (the same two roundings for each entry).
+  float* const acc = route.acc.data();
+  for (int j = 0; j < no; ++j) acc[j] += factors[j] * w;
+  for (const int j : other_classes(cls)) acc[j] += (factors[j] * w) * (factor[cls[point_k[j]]] - 1.0f);
   route.refl[route.count] = m;
   route.weight[route.count] = w;
   ++route.count;
@@ -408,6 +427,7 @@ void Finish_Route() {
   Route_On = false;
   route.decided = false;
   route.count = 0;
+  route.live = false;
   if (!was_on) return;
   flush_block();
   const int no = static_cast<int>(route.point_k.size()), ni = static_cast<int>(route.intensity_k.size());
@@ -438,6 +458,7 @@ void Drop_Route() {
   Route_On = false;
   route.decided = false;
   route.count = 0;
+  route.live = false;
   route.columns = 0;
 }
 
