@@ -140,7 +140,7 @@ void set_point_shape(int n, int p, int phase, int code, float H, float tt) {
 // entry only for the reflection, width and position it was formed with.
 struct Point_Setup {
   int n = 0, phase = 0, code = -1;
-  float H = 0, tt = 0, Hr = 0, scale = 0, tan_t = 0, tan_2t = 0;
+  float H = 0, tt = 0, Hr = 0, scale = 0, tan_t = 0, tan_2t = 0, inv_H = 0;
   Shape_Terms shape;
   float HG = 0, hss = 0, xi = 0;  // the Thompson-Cox-Hastings factors' inputs (profile 7)
   float c_a = 0, c_b = 0;         // the asymmetry's coefficients (Asymmetry_Factor_Of)
@@ -155,6 +155,7 @@ Point_Setup make_point_setup(int n, int p, int r) {
   const latx::barray1<float>& P = kp.Prof_Par;
   s.code = kp.Npr;
   s.H = wa::REFS(n, 1, p), s.tt = wa::REFS(n, 2, p);
+  s.inv_H = 1.0f / s.H;
   s.Hr = s.code == 11 ? wa::HALFL(n, p) : s.H;
   s.scale = P(sl::Scale);
   s.tan_t = wa::TANN(r), s.tan_2t = wa::TANN2(r);
@@ -226,19 +227,22 @@ void Store_Peak_Ring(int n, int p, int phase, int r, bool with_phase, bool tch) 
 namespace {
 
 // The factors of Tch_Factors from the reflection's HG, sqrt|strain| hss,
-// Lorentzian strain mixing xi and tangent.
+// Lorentzian strain mixing xi and tangent; the strain factor only where a
+// parameter takes it (strain).
 bool tch_factors_of(float y, const Asymmetry& a, float cell_factor, const pa::Peak_Ring_Type& t, float HG, float hss,
-                    float xi, float tan_theta, float* f) {
+                    float xi, float tan_theta, float* f, bool strain = true) {
   const pa::Current_Peak_Type& cp = pa::Current_Peak;
   if (y * a.A <= 1.0e-10f) return false;
   const float inv_y = 1.0f / y;
   const float dHG = t.dH_dHG, dHL = t.dH_dHL, deG = t.deta_dHG, deL = t.deta_dHL;
   const float DG = HG > 0.0f ? ((cp.dydh * dHG + cp.dyde * deG) * inv_y + a.dlnA_dH * dHG) / HG : 0.0f;
   const float DL = (cp.dydh * dHL + cp.dyde * deL) * inv_y + a.dlnA_dH * dHL;
-  const float DS = hss > 0.0f ? DL / hss : 0.0f;
   const float DP = cp.dydt * inv_y + a.dlnA_dpos;
   f[pc::dg2] = 0.5f * DG;
-  f[pc::strain7] = xi * DS + DG * tan_theta * (1.0f - xi) * (1.0f - xi);
+  if (strain) {
+    const float DS = hss > 0.0f ? DL / hss : 0.0f;
+    f[pc::strain7] = xi * DS + DG * tan_theta * (1.0f - xi) * (1.0f - xi);
+  }
   f[pc::dg] = 0.5f * DG;
   f[pc::dl_tan] = DL * tan_theta;
   f[pc::dl] = DL;
@@ -647,6 +651,16 @@ void Point_Profile_Cw(int i, int p, float x) {
   const std::uint8_t* cls = nullptr;
   pi_::Row_Exceptions exceptions;
   int row_family = -1, row_phase = 0, row_variant = -1;
+  bool row_strain = true;  // whether a parameter of the row takes the strain class of profile 7
+  // The class row of the last reflection serves the next one of the same
+  // family, phase and variant (no table changes within a point).
+  const auto take_row = [&](pi_::Family family, int phase, int variant) {
+    if (family == row_family && phase == row_phase && variant == row_variant) return;
+    cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
+    exceptions = pi_::Last_Row_Exceptions();
+    row_strain = false;
+    for (int e = 0; e < exceptions.count; ++e) row_strain = row_strain || exceptions.c[e] == pc::strain7;
+  };
   float* formed = pa::Formed_Row(i, p);
   const std::size_t setups = point_setups.size();
   // The ring slots of first..last follow each other round the ring.
@@ -708,7 +722,8 @@ void Point_Profile_Cw(int i, int p, float x) {
       } else if (plain && !cp.below_asylim) {
         // The symmetric pseudo-Voigt, in line (as the axial-divergence routine gives it without asymmetry).
         cp.dlnf = 0.0f;
-        latx_powderprofiles_finger::psvoigtian(cp.x_point, cp.x_peak, eta, H, cp.dydt, cp.dydh, cp.dyde, y);
+        latx_powderprofiles_finger::psvoigtian_of(cp.x_point, cp.x_peak, eta, H, s->inv_H, cp.dydt, cp.dydh, cp.dyde,
+                                                  y);
         cp.dydsl = cp.dyddl = 0.0f;
       } else if (plain) {
         cp.dlnf = 0.0f;
@@ -727,7 +742,9 @@ void Point_Profile_Cw(int i, int p, float x) {
       int variant = cp.below_asylim ? pi_::below_bit : 0;
       if (code == 7) {
         family = pi_::cw7;
-        if (!pi_::tch_factors_of(y, a, 0.5f, peak, s->HG, s->hss, s->xi, tan_t, factor)) continue;
+        take_row(family, phase, variant);
+        if (!pi_::tch_factors_of(y, a, 0.5f, peak, s->HG, s->hss, s->xi, tan_t, factor, row_strain || g != 0))
+          continue;
       } else if (code == 12) {
         family = pi_::cw12;
         if (!pi_::Axial_Pv_Factors(p, y, a, factor)) continue;
@@ -741,12 +758,7 @@ void Point_Profile_Cw(int i, int p, float x) {
         generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, eta, gauss, factor);
         if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
       }
-      // The class row of the last reflection serves the next one of the same
-      // family, phase and variant (no table changes within a point).
-      if (family != row_family || phase != row_phase || variant != row_variant) {
-        cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
-        exceptions = pi_::Last_Row_Exceptions();
-      }
+      take_row(family, phase, variant);
       const float* row = pa::Dersto_Row(r);
       if (pi_::Route_On) pi_::Route_Add(n, row, w, factor, cls);
       else pi_::Add_Classified_To(deriv, row, w, factor, exceptions, nfree);

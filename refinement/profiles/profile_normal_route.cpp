@@ -67,11 +67,10 @@ struct Route_State {
   // them at [n * no], gathered from its ring row at its first point.
   std::vector<float> point_rows;
   std::vector<std::uint8_t> gathered;
-  // For the class rows met in the pass: the entries j of point_k whose
-  // class is not the intensity's.
+  // For the class rows met in the pass: the class of each entry j of point_k.
   struct Other_Classes {
     const std::uint8_t* cls = nullptr;
-    std::vector<int> j;
+    std::vector<std::uint8_t> c;
   };
   std::vector<Other_Classes> other;
   // The point's derivatives by the other parameters while its reflections
@@ -228,16 +227,15 @@ void decide(int p, Family_Of_Phase family) {
   Route_On = true;
 }
 
-// The entries of point_k of another class than the intensity's in the
-// class row (the rows stay as they are through a pass).
-const std::vector<int>& other_classes(const std::uint8_t* cls) {
+// The classes of the entries of point_k in the class row (the rows stay as
+// they are through a pass).
+const std::uint8_t* point_classes(const std::uint8_t* cls) {
   for (const Route_State::Other_Classes& o : route.other)
-    if (o.cls == cls) return o.j;
+    if (o.cls == cls) return o.c.data();
   Route_State::Other_Classes& o = route.other.emplace_back();
   o.cls = cls;
-  for (std::size_t j = 0; j < route.point_k.size(); ++j)
-    if (cls[route.point_k[j]] != pc::one) o.j.push_back(static_cast<int>(j));
-  return o.j;
+  for (const int k : route.point_k) o.c.push_back(cls[k]);
+  return o.c.data();
 }
 
 // D row of reflection n (from 0) from its ring row, while the ring holds it.
@@ -358,11 +356,15 @@ void Route_Add(int n, const float* row, float w, const float* factor, const std:
     route.gathered[m] = 1;
   }
   // As Add_Classified forms them: the intensity term, then the class's
-  // difference for the parameters of another class than the intensity's
-  // (the same two roundings for each entry).
+  // difference for the parameters of another class than the intensity's.
+  // The intensity's factor is 1, so that its entries add r * 0, which leaves
+  // the sum as it is (never -0: it starts from +0).
   float* const acc = route.acc.data();
-  for (int j = 0; j < no; ++j) acc[j] += factors[j] * w;
-  for (const int j : other_classes(cls)) acc[j] += (factors[j] * w) * (factor[cls[point_k[j]]] - 1.0f);
+  const std::uint8_t* const c = point_classes(cls);
+  for (int j = 0; j < no; ++j) {
+    const float r = factors[j] * w;
+    acc[j] = (acc[j] + r) + r * (factor[c[j]] - 1.0f);
+  }
   route.refl[route.count] = m;
   route.weight[route.count] = w;
   ++route.count;
