@@ -395,7 +395,9 @@ struct Cw_Reflection {
 
 // The reciprocal metric, the scattering vector (with its propagation vector)
 // and the angles of reflection n; false when it lies beyond the sphere.
-bool cw_geometry(int n, int p, Cw_Reflection& c, const pa::Reflection_Code& rc) {
+// The reflection's scattering vector H, its Q, M = |H|^2 in the reciprocal
+// metric, wavelength and sin^2 theta; false beyond the wavelength's reach.
+bool cw_vector(int n, int p, Cw_Reflection& c, const pa::Reflection_Code& rc) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const latx::barray1<float>& P = cm::Phase_Patterns(c.iph, p).Prof_Par;
   ms::mat3<float>& Q = c.Q;
@@ -410,7 +412,11 @@ bool cw_geometry(int n, int p, Cw_Reflection& c, const pa::Reflection_Code& rc) 
         P(sl::Cell_D) * H[1] * H[2] + P(sl::Cell_E) * H[0] * H[2] + P(sl::Cell_F) * H[0] * H[1];
   c.lambda = pat.Lambda(c.w == 2 ? 2 : 1);
   c.sin2 = c.M * c.lambda * c.lambda / 4.0f;
-  if (c.sin2 > 1.0f) return false;
+  return c.sin2 <= 1.0f;
+}
+
+bool cw_geometry(int n, int p, Cw_Reflection& c, const pa::Reflection_Code& rc) {
+  if (!cw_vector(n, p, c, rc)) return false;
   c.Ss = c.M / 4.0f, c.cos2 = 1.0f - c.sin2, c.cos_t = std::sqrt(c.cos2), c.tan2 = c.sin2 / c.cos2;
   c.tan_t = std::sqrt(c.tan2);
   wa::TANN(c.r) = c.tan_t;
@@ -566,6 +572,54 @@ void cw_intensity_factors(int p, const Cw_Reflection& c, float I, bool tch) {
   }
 }
 
+// The crystal structure factors of a pass's reflections, formed on the
+// threads before the pass by the code of the reflection routine, each alone
+// from derivatives cleared, as the routine forms them: F^2, the derivatives
+// by the refined parameters (nfree from reflection 1 on) and the vector and
+// sin^2 theta / lambda^2 they were formed for. Written before the pass and
+// only read in it.
+struct Prepared_Factors {
+  int p = 0, nfree = 0, count = 0;
+  std::vector<char> ready;
+  std::vector<latx_math_3d::vec3<float>> H;
+  std::vector<float> Ss, F2, rows;
+};
+Prepared_Factors prepared;
+
+void prepare_factor(int n) {
+  const int p = prepared.p;
+  const pa::Reflection_Code rc = pa::Decode_Reflection(wa::IREFS(n, p));
+  Cw_Reflection c;
+  c.iph = rc.phase, c.w = rc.wavelength;
+  if (cm::Phase_Patterns(c.iph, p).Cont == 0 || cm::Phases(c.iph).Jbt != 0 || !cw_vector(n, p, c, rc)) return;
+  c.Ss = c.M / 4.0f;
+  const int nfree = prepared.nfree;
+  if (wa::DERIV.size() < static_cast<std::size_t>(run_dimensions::MaxPARAM))
+    wa::DERIV = latx::barray1<float>(run_dimensions::MaxPARAM);
+  float* d = wa::DERIV.data();
+  std::fill(d, d + nfree, 0.0f);
+  const std::size_t at = static_cast<std::size_t>(n - 1);
+  prepared.F2[at] = pi_::Phase_Structure_Factor(n, p, c.iph, c.H, rc.hkl, c.Ss, pi_::Sf_Kinds::constant_wavelength);
+  std::copy(d, d + nfree, prepared.rows.data() + at * nfree);
+  prepared.H[at] = c.H, prepared.Ss[at] = c.Ss;
+  prepared.ready[at] = 1;
+}
+
+// The structure factor of reflection n prepared for the vector and Ss of c,
+// its derivatives in DERIV (cleared before), as Phase_Structure_Factor
+// leaves them.
+bool take_prepared_factor(int n, int p, const Cw_Reflection& c, float& F2) {
+  if (prepared.p != p || n < 1 || n > prepared.count || prepared.nfree != cm::Job_Options.NFREE) return false;
+  const std::size_t at = static_cast<std::size_t>(n - 1);
+  if (!prepared.ready[at] || prepared.Ss[at] != c.Ss || prepared.H[at][0] != c.H[0] || prepared.H[at][1] != c.H[1] ||
+      prepared.H[at][2] != c.H[2])
+    return false;
+  F2 = prepared.F2[at];
+  const float* row = prepared.rows.data() + at * prepared.nfree;
+  std::copy(row, row + prepared.nfree, wa::DERIV.data());
+  return true;
+}
+
 // The general reflection routine; on the optimised path of profile 7 (tch)
 // without layer broadening and without the derivatives of the phase shifts.
 void cw_reflection_values(int n, int p, bool& negG, bool& negL, bool tch) {
@@ -583,7 +637,9 @@ void cw_reflection_values(int n, int p, bool& negG, bool& negL, bool tch) {
   cw_widths(n, p, c, tch, negG, negL);
 
   // Intensity and stored derivative factors.
-  float I = pi_::Phase_Structure_Factor(n, p, c.iph, c.H, rc.hkl, c.Ss, pi_::Sf_Kinds::constant_wavelength);
+  float I = 0.0f;
+  if (!take_prepared_factor(n, p, c, I))
+    I = pi_::Phase_Structure_Factor(n, p, c.iph, c.H, rc.hkl, c.Ss, pi_::Sf_Kinds::constant_wavelength);
   wa::FF(n, p) = I;
   const bool derivatives = cm::Job_Options.NFREE != 0;
   if (pa::Services.Preferred_Orientation)
@@ -608,6 +664,25 @@ void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
 }  // namespace
 
 void Reflection_Profile_Cw(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, false); }
+
+void Prepare_Structure_Factors(int p, int count, Chunk_Runner run) {
+  Drop_Prepared_Structure_Factors();
+  const int nfree = std::max(cm::Job_Options.NFREE, 0);
+  const std::size_t size = static_cast<std::size_t>(std::max(count, 0));
+  prepared.p = p, prepared.nfree = nfree, prepared.count = count;
+  prepared.ready.assign(size, 0);
+  prepared.H.resize(size), prepared.Ss.resize(size), prepared.F2.resize(size);
+  prepared.rows.resize(size * static_cast<std::size_t>(nfree));
+  constexpr int Chunk = 32;
+  run((count + Chunk - 1) / Chunk,
+      [](int chunk, void* context) {
+        const int last = std::min(*static_cast<const int*>(context), (chunk + 1) * Chunk);
+        for (int n = chunk * Chunk + 1; n <= last; ++n) prepare_factor(n);
+      },
+      &count);
+}
+
+void Drop_Prepared_Structure_Factors() { prepared = Prepared_Factors{}; }
 void Lay_Out_Point_Setups(int slots) {
   if (point_setups.size() <= static_cast<std::size_t>(slots)) point_setups.resize(static_cast<std::size_t>(slots) + 1);
 }
