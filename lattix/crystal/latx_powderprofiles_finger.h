@@ -81,9 +81,10 @@ void calc_pseudo_voigt(std::span<const float> x, std::span<float> y, float twoth
 // The pseudo-Voigt primitives, inline: the quadrature and the point
 // routines call them at every angle and point.
 
-// Normalised Gaussian at pos for a peak at pos0 (zero beyond six FWHM) and its derivatives.
-inline void gaussian(float pos, float pos0, float gamma, float& dgdt, float& dgdg, float& gauss) {
-  const float delta = pos - pos0, inv = 1.0f / gamma;
+// Normalised Gaussian at pos for a peak at pos0 (zero beyond six FWHM) and
+// its derivatives, inv being 1/gamma (the points of a peak share it).
+inline void gaussian_of(float pos, float pos0, float inv, float& dgdt, float& dgdg, float& gauss) {
+  const float delta = pos - pos0;
   if (std::abs(delta) * inv > 6.0f) {
     dgdt = dgdg = gauss = 0.0f;
     return;
@@ -95,6 +96,11 @@ inline void gaussian(float pos, float pos0, float gamma, float& dgdt, float& dgd
   dgdg = (2.0f * e - 1.0f) * gauss * inv;
 }
 
+// The same of FWHM gamma.
+inline void gaussian(float pos, float pos0, float gamma, float& dgdt, float& dgdg, float& gauss) {
+  gaussian_of(pos, pos0, 1.0f / gamma, dgdt, dgdg, gauss);
+}
+
 // Normalised Lorentzian at pos for a peak at pos0 and its derivatives.
 inline void lorentzian(float pos, float pos0, float gamma, float& dldt, float& dldg, float& lorentz) {
   const float delta = pos - pos0;
@@ -104,16 +110,22 @@ inline void lorentzian(float pos, float pos0, float gamma, float& dldt, float& d
   dldg = 0.63661975f * (4.0f * delta * delta - gamma * gamma) * inv2;
 }
 
-// Pseudo-Voigt (1 - eta) G + eta L and its derivatives.
-inline void psvoigtian(float pos, float pos0, float eta, float gamma, float& dprdt, float& dprdg, float& dprde,
-                       float& psvoigt) {
+// Pseudo-Voigt (1 - eta) G + eta L and its derivatives, inv_gamma being 1/gamma.
+inline void psvoigtian_of(float pos, float pos0, float eta, float gamma, float inv_gamma, float& dprdt, float& dprdg,
+                          float& dprde, float& psvoigt) {
   float dgdt = 0, dgdg = 0, g = 0, dldt = 0, dldg = 0, l = 0;
-  gaussian(pos, pos0, gamma, dgdt, dgdg, g);
+  gaussian_of(pos, pos0, inv_gamma, dgdt, dgdg, g);
   lorentzian(pos, pos0, gamma, dldt, dldg, l);
   psvoigt = (1.0f - eta) * g + eta * l;
   dprdt = (1.0f - eta) * dgdt + eta * dldt;
   dprdg = (1.0f - eta) * dgdg + eta * dldg;
   dprde = l - g;
+}
+
+// The same of FWHM gamma.
+inline void psvoigtian(float pos, float pos0, float eta, float gamma, float& dprdt, float& dprdg, float& dprde,
+                       float& psvoigt) {
+  psvoigtian_of(pos, pos0, eta, gamma, 1.0f / gamma, dprdt, dprdg, dprde, psvoigt);
 }
 
 // Closed-form term DF of the weight function between psi and t0 (radians).

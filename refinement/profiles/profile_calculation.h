@@ -126,6 +126,15 @@ int Point_Threads();
 // Runs job(0) .. job(chunks - 1) on up to Point_Threads() threads, the
 // calling thread among them, each chunk whole on one thread, in any order.
 void Run_Chunks_On_Threads(int chunks, void (*job)(int chunk, void* context), void* context);
+using Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context), void* context);
+// The crystal structure factors (phases of atoms) of reflections 1..count of
+// pattern p with their derivatives, formed by chunks of reflections through
+// run before a pass of the general constant-wavelength reflection routine,
+// which then takes each one formed for its very vector instead of forming
+// it: the same values, bit for bit. Dropped by the next preparation or by
+// Drop_Prepared_Structure_Factors.
+void Prepare_Structure_Factors(int p, int count, Chunk_Runner run);
+void Drop_Prepared_Structure_Factors();
 // Whether the pass of pattern p with this point routine may be shared out:
 // a constant-wavelength pattern of at least 2 Shared_Block_Points points, without
 // interpolated background points (whose interval follows the points in

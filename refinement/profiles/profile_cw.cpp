@@ -140,7 +140,7 @@ void set_point_shape(int n, int p, int phase, int code, float H, float tt) {
 // entry only for the reflection, width and position it was formed with.
 struct Point_Setup {
   int n = 0, phase = 0, code = -1;
-  float H = 0, tt = 0, Hr = 0, scale = 0, tan_t = 0, tan_2t = 0;
+  float H = 0, tt = 0, Hr = 0, scale = 0, tan_t = 0, tan_2t = 0, inv_H = 0;
   Shape_Terms shape;
   float HG = 0, hss = 0, xi = 0;  // the Thompson-Cox-Hastings factors' inputs (profile 7)
   float c_a = 0, c_b = 0;         // the asymmetry's coefficients (Asymmetry_Factor_Of)
@@ -155,6 +155,7 @@ Point_Setup make_point_setup(int n, int p, int r) {
   const latx::barray1<float>& P = kp.Prof_Par;
   s.code = kp.Npr;
   s.H = wa::REFS(n, 1, p), s.tt = wa::REFS(n, 2, p);
+  s.inv_H = 1.0f / s.H;
   s.Hr = s.code == 11 ? wa::HALFL(n, p) : s.H;
   s.scale = P(sl::Scale);
   s.tan_t = wa::TANN(r), s.tan_2t = wa::TANN2(r);
@@ -226,19 +227,22 @@ void Store_Peak_Ring(int n, int p, int phase, int r, bool with_phase, bool tch) 
 namespace {
 
 // The factors of Tch_Factors from the reflection's HG, sqrt|strain| hss,
-// Lorentzian strain mixing xi and tangent.
+// Lorentzian strain mixing xi and tangent; the strain factor only where a
+// parameter takes it (strain).
 bool tch_factors_of(float y, const Asymmetry& a, float cell_factor, const pa::Peak_Ring_Type& t, float HG, float hss,
-                    float xi, float tan_theta, float* f) {
+                    float xi, float tan_theta, float* f, bool strain = true) {
   const pa::Current_Peak_Type& cp = pa::Current_Peak;
   if (y * a.A <= 1.0e-10f) return false;
   const float inv_y = 1.0f / y;
   const float dHG = t.dH_dHG, dHL = t.dH_dHL, deG = t.deta_dHG, deL = t.deta_dHL;
   const float DG = HG > 0.0f ? ((cp.dydh * dHG + cp.dyde * deG) * inv_y + a.dlnA_dH * dHG) / HG : 0.0f;
   const float DL = (cp.dydh * dHL + cp.dyde * deL) * inv_y + a.dlnA_dH * dHL;
-  const float DS = hss > 0.0f ? DL / hss : 0.0f;
   const float DP = cp.dydt * inv_y + a.dlnA_dpos;
   f[pc::dg2] = 0.5f * DG;
-  f[pc::strain7] = xi * DS + DG * tan_theta * (1.0f - xi) * (1.0f - xi);
+  if (strain) {
+    const float DS = hss > 0.0f ? DL / hss : 0.0f;
+    f[pc::strain7] = xi * DS + DG * tan_theta * (1.0f - xi) * (1.0f - xi);
+  }
   f[pc::dg] = 0.5f * DG;
   f[pc::dl_tan] = DL * tan_theta;
   f[pc::dl] = DL;
@@ -391,7 +395,9 @@ struct Cw_Reflection {
 
 // The reciprocal metric, the scattering vector (with its propagation vector)
 // and the angles of reflection n; false when it lies beyond the sphere.
-bool cw_geometry(int n, int p, Cw_Reflection& c, const pa::Reflection_Code& rc) {
+// The reflection's scattering vector H, its Q, M = |H|^2 in the reciprocal
+// metric, wavelength and sin^2 theta; false beyond the wavelength's reach.
+bool cw_vector(int n, int p, Cw_Reflection& c, const pa::Reflection_Code& rc) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const latx::barray1<float>& P = cm::Phase_Patterns(c.iph, p).Prof_Par;
   ms::mat3<float>& Q = c.Q;
@@ -406,7 +412,11 @@ bool cw_geometry(int n, int p, Cw_Reflection& c, const pa::Reflection_Code& rc) 
         P(sl::Cell_D) * H[1] * H[2] + P(sl::Cell_E) * H[0] * H[2] + P(sl::Cell_F) * H[0] * H[1];
   c.lambda = pat.Lambda(c.w == 2 ? 2 : 1);
   c.sin2 = c.M * c.lambda * c.lambda / 4.0f;
-  if (c.sin2 > 1.0f) return false;
+  return c.sin2 <= 1.0f;
+}
+
+bool cw_geometry(int n, int p, Cw_Reflection& c, const pa::Reflection_Code& rc) {
+  if (!cw_vector(n, p, c, rc)) return false;
   c.Ss = c.M / 4.0f, c.cos2 = 1.0f - c.sin2, c.cos_t = std::sqrt(c.cos2), c.tan2 = c.sin2 / c.cos2;
   c.tan_t = std::sqrt(c.tan2);
   wa::TANN(c.r) = c.tan_t;
@@ -562,6 +572,54 @@ void cw_intensity_factors(int p, const Cw_Reflection& c, float I, bool tch) {
   }
 }
 
+// The crystal structure factors of a pass's reflections, formed on the
+// threads before the pass by the code of the reflection routine, each alone
+// from derivatives cleared, as the routine forms them: F^2, the derivatives
+// by the refined parameters (nfree from reflection 1 on) and the vector and
+// sin^2 theta / lambda^2 they were formed for. Written before the pass and
+// only read in it.
+struct Prepared_Factors {
+  int p = 0, nfree = 0, count = 0;
+  std::vector<char> ready;
+  std::vector<latx_math_3d::vec3<float>> H;
+  std::vector<float> Ss, F2, rows;
+};
+Prepared_Factors prepared;
+
+void prepare_factor(int n) {
+  const int p = prepared.p;
+  const pa::Reflection_Code rc = pa::Decode_Reflection(wa::IREFS(n, p));
+  Cw_Reflection c;
+  c.iph = rc.phase, c.w = rc.wavelength;
+  if (cm::Phase_Patterns(c.iph, p).Cont == 0 || cm::Phases(c.iph).Jbt != 0 || !cw_vector(n, p, c, rc)) return;
+  c.Ss = c.M / 4.0f;
+  const int nfree = prepared.nfree;
+  if (wa::DERIV.size() < static_cast<std::size_t>(run_dimensions::MaxPARAM))
+    wa::DERIV = latx::barray1<float>(run_dimensions::MaxPARAM);
+  float* d = wa::DERIV.data();
+  std::fill(d, d + nfree, 0.0f);
+  const std::size_t at = static_cast<std::size_t>(n - 1);
+  prepared.F2[at] = pi_::Phase_Structure_Factor(n, p, c.iph, c.H, rc.hkl, c.Ss, pi_::Sf_Kinds::constant_wavelength);
+  std::copy(d, d + nfree, prepared.rows.data() + at * nfree);
+  prepared.H[at] = c.H, prepared.Ss[at] = c.Ss;
+  prepared.ready[at] = 1;
+}
+
+// The structure factor of reflection n prepared for the vector and Ss of c,
+// its derivatives in DERIV (cleared before), as Phase_Structure_Factor
+// leaves them.
+bool take_prepared_factor(int n, int p, const Cw_Reflection& c, float& F2) {
+  if (prepared.p != p || n < 1 || n > prepared.count || prepared.nfree != cm::Job_Options.NFREE) return false;
+  const std::size_t at = static_cast<std::size_t>(n - 1);
+  if (!prepared.ready[at] || prepared.Ss[at] != c.Ss || prepared.H[at][0] != c.H[0] || prepared.H[at][1] != c.H[1] ||
+      prepared.H[at][2] != c.H[2])
+    return false;
+  F2 = prepared.F2[at];
+  const float* row = prepared.rows.data() + at * prepared.nfree;
+  std::copy(row, row + prepared.nfree, wa::DERIV.data());
+  return true;
+}
+
 // The general reflection routine; on the optimised path of profile 7 (tch)
 // without layer broadening and without the derivatives of the phase shifts.
 void cw_reflection_values(int n, int p, bool& negG, bool& negL, bool tch) {
@@ -579,7 +637,9 @@ void cw_reflection_values(int n, int p, bool& negG, bool& negL, bool tch) {
   cw_widths(n, p, c, tch, negG, negL);
 
   // Intensity and stored derivative factors.
-  float I = pi_::Phase_Structure_Factor(n, p, c.iph, c.H, rc.hkl, c.Ss, pi_::Sf_Kinds::constant_wavelength);
+  float I = 0.0f;
+  if (!take_prepared_factor(n, p, c, I))
+    I = pi_::Phase_Structure_Factor(n, p, c.iph, c.H, rc.hkl, c.Ss, pi_::Sf_Kinds::constant_wavelength);
   wa::FF(n, p) = I;
   const bool derivatives = cm::Job_Options.NFREE != 0;
   if (pa::Services.Preferred_Orientation)
@@ -604,6 +664,25 @@ void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
 }  // namespace
 
 void Reflection_Profile_Cw(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, false); }
+
+void Prepare_Structure_Factors(int p, int count, Chunk_Runner run) {
+  Drop_Prepared_Structure_Factors();
+  const int nfree = std::max(cm::Job_Options.NFREE, 0);
+  const std::size_t size = static_cast<std::size_t>(std::max(count, 0));
+  prepared.p = p, prepared.nfree = nfree, prepared.count = count;
+  prepared.ready.assign(size, 0);
+  prepared.H.resize(size), prepared.Ss.resize(size), prepared.F2.resize(size);
+  prepared.rows.resize(size * static_cast<std::size_t>(nfree));
+  constexpr int Chunk = 32;
+  run((count + Chunk - 1) / Chunk,
+      [](int chunk, void* context) {
+        const int last = std::min(*static_cast<const int*>(context), (chunk + 1) * Chunk);
+        for (int n = chunk * Chunk + 1; n <= last; ++n) prepare_factor(n);
+      },
+      &count);
+}
+
+void Drop_Prepared_Structure_Factors() { prepared = Prepared_Factors{}; }
 void Lay_Out_Point_Setups(int slots) {
   if (point_setups.size() <= static_cast<std::size_t>(slots)) point_setups.resize(static_cast<std::size_t>(slots) + 1);
 }
@@ -647,6 +726,16 @@ void Point_Profile_Cw(int i, int p, float x) {
   const std::uint8_t* cls = nullptr;
   pi_::Row_Exceptions exceptions;
   int row_family = -1, row_phase = 0, row_variant = -1;
+  bool row_strain = true;  // whether a parameter of the row takes the strain class of profile 7
+  // The class row of the last reflection serves the next one of the same
+  // family, phase and variant (no table changes within a point).
+  const auto take_row = [&](pi_::Family family, int phase, int variant) {
+    if (family == row_family && phase == row_phase && variant == row_variant) return;
+    cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
+    exceptions = pi_::Last_Row_Exceptions();
+    row_strain = false;
+    for (int e = 0; e < exceptions.count; ++e) row_strain = row_strain || exceptions.c[e] == pc::strain7;
+  };
   float* formed = pa::Formed_Row(i, p);
   const std::size_t setups = point_setups.size();
   // The ring slots of first..last follow each other round the ring.
@@ -705,6 +794,12 @@ void Point_Profile_Cw(int i, int p, float x) {
         const float v = peak_shapes::Pv_Value_Of(eta, x2, gauss);
         cp.dlnf = peak_shapes::Pv_Dx_Of(eta, x2, gauss) / v;
         y = v / H;
+      } else if (plain && !cp.below_asylim) {
+        // The symmetric pseudo-Voigt, in line (as the axial-divergence routine gives it without asymmetry).
+        cp.dlnf = 0.0f;
+        latx_powderprofiles_finger::psvoigtian_of(cp.x_point, cp.x_peak, eta, H, s->inv_H, cp.dydt, cp.dydh, cp.dyde,
+                                                  y);
+        cp.dydsl = cp.dyddl = 0.0f;
       } else if (plain) {
         cp.dlnf = 0.0f;
         if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
@@ -722,7 +817,9 @@ void Point_Profile_Cw(int i, int p, float x) {
       int variant = cp.below_asylim ? pi_::below_bit : 0;
       if (code == 7) {
         family = pi_::cw7;
-        if (!pi_::tch_factors_of(y, a, 0.5f, peak, s->HG, s->hss, s->xi, tan_t, factor)) continue;
+        take_row(family, phase, variant);
+        if (!pi_::tch_factors_of(y, a, 0.5f, peak, s->HG, s->hss, s->xi, tan_t, factor, row_strain || g != 0))
+          continue;
       } else if (code == 12) {
         family = pi_::cw12;
         if (!pi_::Axial_Pv_Factors(p, y, a, factor)) continue;
@@ -736,12 +833,7 @@ void Point_Profile_Cw(int i, int p, float x) {
         generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, eta, gauss, factor);
         if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
       }
-      // The class row of the last reflection serves the next one of the same
-      // family, phase and variant (no table changes within a point).
-      if (family != row_family || phase != row_phase || variant != row_variant) {
-        cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
-        exceptions = pi_::Last_Row_Exceptions();
-      }
+      take_row(family, phase, variant);
       const float* row = pa::Dersto_Row(r);
       if (pi_::Route_On) pi_::Route_Add(n, row, w, factor, cls);
       else pi_::Add_Classified_To(deriv, row, w, factor, exceptions, nfree);

@@ -67,13 +67,18 @@ struct Route_State {
   // them at [n * no], gathered from its ring row at its first point.
   std::vector<float> point_rows;
   std::vector<std::uint8_t> gathered;
-  // For the class rows met in the pass: the entries j of point_k whose
-  // class is not the intensity's.
+  // For the class rows met in the pass: the class of each entry j of point_k.
   struct Other_Classes {
     const std::uint8_t* cls = nullptr;
-    std::vector<int> j;
+    std::vector<std::uint8_t> c;
   };
   std::vector<Other_Classes> other;
+  // The point's derivatives by the other parameters while its reflections
+  // are added (entry j: parameter point_k[j]), kept apart from DERIV so
+  // that each reflection adds to one contiguous row; live from the point's
+  // start until they are written back.
+  std::vector<float> acc;
+  bool live = false;
   // The reflections recorded at the current point and their weights.
   int count = 0;
   std::vector<int> refl;
@@ -203,6 +208,8 @@ void decide(int p, Family_Of_Phase family) {
   route.point_rows.resize(static_cast<std::size_t>(nref) * no);
   route.gathered.assign(static_cast<std::size_t>(nref), 0);
   route.other.clear();
+  route.acc.assign(static_cast<std::size_t>(no), 0.0f);
+  route.live = false;
   route.refl.resize(static_cast<std::size_t>(width));
   route.weight.resize(static_cast<std::size_t>(width));
   route.count = 0;
@@ -220,16 +227,15 @@ void decide(int p, Family_Of_Phase family) {
   Route_On = true;
 }
 
-// The entries of point_k of another class than the intensity's in the
-// class row (the rows stay as they are through a pass).
-const std::vector<int>& other_classes(const std::uint8_t* cls) {
+// The classes of the entries of point_k in the class row (the rows stay as
+// they are through a pass).
+const std::uint8_t* point_classes(const std::uint8_t* cls) {
   for (const Route_State::Other_Classes& o : route.other)
-    if (o.cls == cls) return o.j;
+    if (o.cls == cls) return o.c.data();
   Route_State::Other_Classes& o = route.other.emplace_back();
   o.cls = cls;
-  for (std::size_t j = 0; j < route.point_k.size(); ++j)
-    if (cls[route.point_k[j]] != pc::one) o.j.push_back(static_cast<int>(j));
-  return o.j;
+  for (const int k : route.point_k) o.c.push_back(cls[k]);
+  return o.c.data();
 }
 
 // D row of reflection n (from 0) from its ring row, while the ring holds it.
@@ -320,10 +326,28 @@ void Route_Point_Start(int p, Family_Of_Phase family) {
   if (route.decided && route.p != p) Finish_Route();
   if (!route.decided) decide(p, family);
   route.count = 0;
+  route.live = false;
+  if (!Route_On) return;
+  const float* d = wa::DERIV.data();
+  for (std::size_t j = 0; j < route.point_k.size(); ++j) route.acc[j] = d[route.point_k[j]];
+  route.live = true;
+}
+
+bool Route_Derivatives_Out() {
+  if (!Route_On || !route.live) return false;
+  route.live = false;
+  float* d = wa::DERIV.data();
+  for (std::size_t j = 0; j < route.point_k.size(); ++j) d[route.point_k[j]] = route.acc[j];
+  return true;
+}
+
+void Route_Derivatives_In() {
+  const float* d = wa::DERIV.data();
+  for (std::size_t j = 0; j < route.point_k.size(); ++j) route.acc[j] = d[route.point_k[j]];
+  route.live = true;
 }
 
 void Route_Add(int n, const float* row, float w, const float* factor, const std::uint8_t* cls) {
-  float* d = wa::DERIV.data();
   const int m = n - 1 - route.lo, no = static_cast<int>(route.point_k.size());
   const int* point_k = route.point_k.data();
   float* factors = route.point_rows.data() + static_cast<std::size_t>(m) * no;
@@ -332,17 +356,14 @@ void Route_Add(int n, const float* row, float w, const float* factor, const std:
     route.gathered[m] = 1;
   }
   // As Add_Classified forms them: the intensity term, then the class's
-  // difference for the parameters of another class than the intensity's,
-  // both sums in one pass (the other classes' j ascend).
-  const std::vector<int>& other = other_classes(cls);
-  const int* next = other.data();
-  const int* const end = next + other.size();
+  // difference for the parameters of another class than the intensity's.
+  // The intensity's factor is 1, so that its entries add r * 0, which leaves
+  // the sum as it is (never -0: it starts from +0).
+  float* const acc = route.acc.data();
+  const std::uint8_t* const c = point_classes(cls);
   for (int j = 0; j < no; ++j) {
-    const int k = point_k[j];
     const float r = factors[j] * w;
-    float v = d[k] + r;
-    if (next != end && *next == j) v += r * (factor[cls[k]] - 1.0f), ++next;
-    d[k] = v;
+    acc[j] = (acc[j] + r) + r * (factor[c[j]] - 1.0f);
   }
   route.refl[route.count] = m;
   route.weight[route.count] = w;
@@ -408,6 +429,7 @@ void Finish_Route() {
   Route_On = false;
   route.decided = false;
   route.count = 0;
+  route.live = false;
   if (!was_on) return;
   flush_block();
   const int no = static_cast<int>(route.point_k.size()), ni = static_cast<int>(route.intensity_k.size());
@@ -438,6 +460,7 @@ void Drop_Route() {
   Route_On = false;
   route.decided = false;
   route.count = 0;
+  route.live = false;
   route.columns = 0;
 }
 

@@ -155,6 +155,13 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   // So are the point set-ups: grown by a reflection, they moved under the
   // points other threads were computing.
   Lay_Out_Point_Setups(pa::Ring_Length);
+  // The structure factors, the largest part of forming a reflection of many
+  // atoms, are formed first on all threads.
+  const std::vector<int> starts = block_starts(p, npts);
+  const int blocks = static_cast<int>(starts.size()) - 1;
+  const int threads = std::min(Point_Threads(), blocks);
+  const bool prepare = threads > 1 && reflection == Reflection_Profile_Cw && todo >= 1;
+  if (prepare) Prepare_Structure_Factors(p, todo, Run_Chunks_On_Threads);
   // The reflections are formed in turn, 1..todo, on the calling thread; a
   // block starts once those its points read are in. The first one opens the
   // pass, whose class tables the points then read.
@@ -164,8 +171,6 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
 
   const Point_State start = current_state();
-  const std::vector<int> starts = block_starts(p, npts);
-  const int blocks = static_cast<int>(starts.size()) - 1;
   std::vector<int> needs(static_cast<std::size_t>(blocks), 0);
   for (int b = 0; b < blocks; ++b)
     for (int i = starts[static_cast<std::size_t>(b)]; i < starts[static_cast<std::size_t>(b) + 1]; ++i) {
@@ -239,7 +244,6 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
       parts[added] = pa::Normal_Part{};
     }
   };
-  const int threads = std::min(Point_Threads(), blocks);
   if (threads == 1) {
     form_reflections();
     for (int b = 0; b < blocks; ++b) run_block(b);
@@ -260,6 +264,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
     if (next_block.load() < blocks - 1) helpers.emplace_back(work);
     for (std::thread& t : helpers) t.join();
   }
+  if (prepare) Drop_Prepared_Structure_Factors();
   pi_::Route_Sums_Products(route_total, Run_Chunks_On_Threads, sum);
   route_total = pi_::Route_Sums{};
   pa::Add_Normal_Part(sum);

@@ -302,6 +302,7 @@ void Add_Classified(const float* row, float w, const float* factor, const std::u
 void Add_Special_Corrections(Family f, const float* row, float w, const float* factor, const std::uint8_t* cls,
                              int phase, int p, int variant, int g) {
   if (g == 0) return;
+  const bool held = Route_Derivatives_Out();
   int done[5] = {0, 0, 0, 0, 0};
   for (int s = 0; s < 5; ++s) {
     const int k = phnum(phase, g + s, p);
@@ -310,6 +311,7 @@ void Add_Special_Corrections(Family f, const float* row, float w, const float* f
     const int c = Classify(f, k, phase, p, variant, g);
     wa::DERIV(k) += row[k - 1] * w * (factor[c] - factor[cls[k - 1]]);
   }
+  if (held) Route_Derivatives_In();
 }
 
 Asymmetry Asymmetry_Factor(int phase, int p, float delta, float H, float tan_theta, float tan_2theta) {
@@ -349,6 +351,7 @@ float Cw_Peak_Position(int phase, int p, float two_theta, bool with_phase) {
 
 void Point_Tail(int i, int p, float yc, profile_background::Variable variable,
                 profile_background::Interval_State& state) {
+  Route_Derivatives_Out();
   profile_background::Background_Derivatives(i, p, wa::TXV(i, p), variable, state);
   wa::YC(i, p) = yc;
   const cm::Pattern_Type& pat = cm::Patterns(p);

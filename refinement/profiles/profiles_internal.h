@@ -166,8 +166,14 @@ using Family_Of_Phase = Family (*)(int phase, int p);
 // point's record of reflections.
 void Route_Point_Start(int p, Family_Of_Phase family);
 // On the route: adds the other parameters' terms of reflection n (weight w)
-// to DERIV and records the reflection's weight at the point.
+// to the point's derivatives and records the reflection's weight at the
+// point. The route holds those derivatives apart from DERIV from the
+// point's start: Route_Derivatives_Out writes them back to DERIV (the point
+// tail does so first; false when the route held none), Route_Derivatives_In
+// takes them up again after other terms were added to DERIV in between.
 void Route_Add(int n, const float* row, float w, const float* factor, const std::uint8_t* cls);
+bool Route_Derivatives_Out();
+void Route_Derivatives_In();
 // The derivative terms of reflection n at the point, by the route taken.
 inline void Add_Reflection_Terms(int n, const float* row, float w, const float* factor, const std::uint8_t* cls,
                                  int nfree) {

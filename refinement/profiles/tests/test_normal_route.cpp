@@ -21,6 +21,7 @@ struct Route_Case {
   int code, calc_mode;
   float relative_contribution;
   bool excluded_region;
+  bool special_reflections = false;  // some reflections with their own width and shift slots refined
 };
 
 class Normal_Route : public Profile_Test, public testing::WithParamInterface<Route_Case> {
@@ -129,6 +130,14 @@ int Normal_Route::set_up(const Route_Case& c, float t0, float t1, float step) {
   refine_global(1, ++k);
   refine_global(14, ++k), refine_global(15, ++k);
   if (c.code == 7) refine(15, ++k);
+  if (c.special_reflections) {
+    // Every fifth reflection of phase 1 takes its own width and shift terms
+    // from slots g.., which the other reflections do not reach.
+    constexpr int g = 200;
+    for (int n = 1; n <= cm::Phase_Patterns(1, 1).Nref + cm::Phase_Patterns(2, 1).Nref; ++n)
+      if (pa::Reflection_Phase(wa::IREFS(n, 1)) == 1 && n % 5 == 0) wa::SPEC_REF(n, 1) = true, wa::ICOD(n, 1) = g;
+    refine(g, ++k), refine(g + 2, ++k);
+  }
   return biso_na;
 }
 
@@ -238,6 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Route_Case{"general, profile 5, excluded region", 5, 0, 1.0f, true},
                     Route_Case{"general, split pseudo-Voigt", 11, 0, 1.0f, false},
                     Route_Case{"general, profile 7, negative contribution", 7, 0, -0.5f, true},
+                    Route_Case{"general, profile 7, special reflections", 7, 0, 1.0f, false, true},
+                    Route_Case{"general, profile 5, special reflections", 5, 0, 1.0f, true, true},
                     Route_Case{"optimised, profile 5", 5, 1, 1.0f, false},
                     Route_Case{"optimised, profile 7", 7, 1, 1.0f, false},
                     Route_Case{"optimised TCH, negative contribution", 7, 10, -0.5f, false}),
