@@ -195,14 +195,21 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
     runtime_units::write_line(Prf_Unit, block);
     block.clear();
   };
-  // (F12.4,4(A,F8.d)) with a tab before each F8.d field.
+  // (F12.4,4(A,F8.d)) with a tab before each F8.d field, from the pattern's
+  // point columns (indexed from 0).
+  const float* const x_col = npts > 0 ? &TXV(1, p) : nullptr;
+  const float* const y_col = npts > 0 ? &Y(1, p) : nullptr;
+  const float* const yc_col = npts > 0 ? &YC(1, p) : nullptr;
   const auto point = [&](int i) {
-    float diff = In_Excluded(p, TXV(i, p)) ? 0.0f : (Y(i, p) - YC(i, p)) * s;
+    const bool in_columns = i <= npts;  // else the arrays' own checks answer
+    const float x = in_columns ? x_col[i - 1] : TXV(i, p), y = in_columns ? y_col[i - 1] : Y(i, p),
+                yc = in_columns ? yc_col[i - 1] : YC(i, p);
+    float diff = In_Excluded(p, x) ? 0.0f : (y - yc) * s;
     diff -= m / 4.0f;
     const float back = Background(i, p) * s - s * bmin / 4.0f;
     char text[12 + 4 * 9];
-    char* at = runtime_format::put_fixed(text, TXV(i, p), 12, 4);
-    for (const float v : {Y(i, p) * s, YC(i, p) * s, diff, back}) {
+    char* at = runtime_format::put_fixed(text, x, 12, 4);
+    for (const float v : {y * s, yc * s, diff, back}) {
       *at++ = '\t';
       at = runtime_format::put_fixed(at, v, 8, d);
     }
