@@ -189,9 +189,12 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
 
   // The point and reflection lines are laid out field by field (the file's
   // longest part) and written in blocks of lines joined by '\n'.
+  // A block of about a page: few writes, few pages touched.
+  constexpr std::size_t block_size = 3968;
   std::string block;
+  block.reserve(block_size + 128);
   const auto end_line = [&] {
-    if (block.size() < 16384) return block += '\n', void();
+    if (block.size() < block_size) return block += '\n', void();
     runtime_units::write_line(Prf_Unit, block);
     block.clear();
   };
