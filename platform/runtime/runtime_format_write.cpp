@@ -499,10 +499,38 @@ void record_writer::mismatch(const edit_descriptor& ed, const char* item) {
   err_format_mess = std::string("Format error: ") + item + " item on edit descriptor " + describe(ed);
 }
 
+namespace {
+
+// Appends a field of w > 0 columns at the end of the record: `text` right-justified,
+// or asterisks when it does not fit.
+void append_field(std::string& record, int& pos, const char* text, std::size_t n, int w) {
+  const auto width = static_cast<std::size_t>(w);
+  if (n > width)
+    record.append(width, '*');
+  else
+    record.append(width - n, ' ').append(text, n);
+  pos += w;
+}
+
+}  // namespace
+
 void record_writer::put_integer(bool negative, std::uint64_t magnitude) {
   const edit_descriptor* ed = next_data();
   if (ed == nullptr) return;
   if (ed->kind != edit::I && ed->kind != edit::G) return mismatch(*ed, "An integer");
+  if (ed->kind == edit::I && ed->w > 0 && ed->d < 0 && static_cast<std::size_t>(pos) == record.size()) {
+    // Iw at the end of the record: the digits go straight into it.
+    char text[24];
+    char* const end = text + sizeof text;
+    char* start = std::to_chars(text + 1, end, magnitude).ptr;
+    const auto digits = static_cast<std::size_t>(start - (text + 1));
+    start = text + 1;
+    if (negative)
+      *--start = '-';
+    else if (cursor.sign_plus)
+      *--start = '+';
+    return append_field(record, pos, start, digits + static_cast<std::size_t>(text + 1 - start), ed->w);
+  }
   i_field(field, negative, magnitude, ed->w, ed->kind == edit::I ? ed->d : -1, cursor.sign_plus);
   place(field);
 }
@@ -510,6 +538,13 @@ void record_writer::put_integer(bool negative, std::uint64_t magnitude) {
 void record_writer::put_real(double x, bool single) {
   const edit_descriptor* ed = next_data();
   if (ed == nullptr) return;
+  if (ed->kind == edit::F && cursor.scale == 0 && ed->w > 0 && static_cast<std::size_t>(pos) == record.size()) {
+    // Fw.d at the end of the record: the usual field goes straight into it.
+    char text[fixed_text_size];
+    char* const end = text + sizeof text;
+    if (const char* start = fixed_text(end, x, ed->w, ed->d, cursor.sign_plus, false))
+      return append_field(record, pos, start, static_cast<std::size_t>(end - start), ed->w);
+  }
   bool ok = true;
   switch (ed->kind) {
     case edit::F: f_field(field, digits, x, ed->w, ed->d, cursor.scale, cursor.sign_plus); break;
