@@ -2,6 +2,7 @@
 // walks a parsed format for the writers and readers.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -279,18 +280,31 @@ const parsed_format& cached_format(std::string_view text) {
   // small table by the text's address finds its entry before any hashing of
   // the text; the entry's own text is compared, so that a text met again at
   // an address where another one was is still found right.
+  // Each thread keeps its own such table (lookups of the cache from several
+  // threads stay reads), emptied when the cache has started afresh.
   struct recent {
     const char* data = nullptr;
     const table::value_type* entry = nullptr;
   };
-  static std::array<recent, 64> by_address{};
-  recent& slot = by_address[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % by_address.size()];
+  struct recent_table {
+    unsigned generation = 0;
+    std::array<recent, 64> slots{};
+  };
+  static std::atomic<unsigned> generation{0};
+  thread_local recent_table by_address;
+  if (const unsigned now = generation.load(std::memory_order_relaxed); by_address.generation != now) {
+    by_address.slots.fill({});
+    by_address.generation = now;
+  }
+  recent& slot =
+      by_address.slots[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % by_address.slots.size()];
   if (slot.data == text.data() && slot.entry != nullptr && slot.entry->first == text) return slot.entry->second;
   auto found = cache.find(text);
   if (found == cache.end()) {
     if (cache.size() >= 4096) {
       cache.clear();
-      by_address.fill({});
+      by_address.slots.fill({});
+      by_address.generation = generation.fetch_add(1, std::memory_order_relaxed) + 1;
     }
     found = cache.emplace(std::string(text), parse_format(text)).first;
   }

@@ -183,6 +183,25 @@ TEST(FormatItems, FieldWritersLayOutTheFieldsOfTheFormat) {
   }
 }
 
+// Formats are found again by their text: another text where one was, and
+// more formats than the cache keeps, still give their own records.
+TEST(FormatItems, CachedFormatsAreFoundByTheirText) {
+  std::string text = "(I3)";
+  EXPECT_EQ(format_line(text, 5), "  5");
+  text = "(I5)";  // the same characters' place, another format
+  EXPECT_EQ(format_line(text, 5), "    5");
+  EXPECT_EQ(format_line("(F6.2)", 1.5), "  1.50");
+  for (int i = 0; i < 5000; ++i) {
+    const std::string format = "(I2,TR1,'" + std::to_string(i) + "')";
+    ASSERT_EQ(format_line(format, 1), " 1 " + std::to_string(i)) << format;
+    if (i % 1000 == 0) {
+      ASSERT_EQ(format_line("(F6.2)", 2.5), "  2.50");
+    }
+  }
+  EXPECT_EQ(format_line("(F6.2)", 1.5), "  1.50");
+  EXPECT_EQ(format_line(text, 7), "    7");
+}
+
 TEST(FormatErrors, ItemOfTheWrongTypeGivesAsterisks) {
   struct row {
     std::string got;
