@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "latx_diffraction_patterns.h"
@@ -66,19 +67,20 @@ bool read_bank_header(const std::vector<std::string>& f, bank_header& h) {
   return true;
 }
 
-// The layout of one data record of a bank: its format, how many points it
-// holds and the columns one point takes.
+// The layout of one data record of a bank: how many points it holds, the
+// columns one point takes, and the widths of a point's fields, read as Fw.0
+// fields: (10(F2.0,F6.0)), (10F8.0), (10F8.0) in pairs, (4(F8.0,F7.0,F5.0)).
 struct record_layout {
-  const char* format;
   int points;
   int columns;
-  int values;  // values of one point
+  int values;     // values of one point
+  int widths[3];  // of its fields
 };
 
-constexpr record_layout std_cw_layout{"(10(f2.0,f6.0))", 10, 8, 2};
-constexpr record_layout std_tof_layout{"(10f8.0)", 10, 8, 1};
-constexpr record_layout esd_layout{"(10f8.0)", 5, 16, 2};
-constexpr record_layout alt_layout{"(4(f8.0,f7.0,f5.0))", 4, 20, 3};
+constexpr record_layout std_cw_layout{10, 8, 2, {2, 6, 0}};
+constexpr record_layout std_tof_layout{10, 8, 1, {8, 0, 0}};
+constexpr record_layout esd_layout{5, 16, 2, {8, 8, 0}};
+constexpr record_layout alt_layout{4, 20, 3, {8, 7, 5}};
 
 // Reads the data records after the bank line into values, layout.values per
 // point, and returns the number of points read: all that the bank line
@@ -88,22 +90,28 @@ constexpr record_layout alt_layout{"(4(f8.0,f7.0,f5.0))", 4, 20, 3};
 // field is not a number or no point is there at all.
 int read_values(int unit, const record_layout& layout, int npts, std::vector<float>& values) {
   values.assign(static_cast<std::size_t>(npts) * layout.values, 0.0f);
-  const runtime_format::parsed_format fmt = runtime_format::parse_format(layout.format);
   int got = 0;
   std::string line;
-  std::vector<float> record(static_cast<std::size_t>(layout.points) * layout.values);
   while (got < npts && detail::read_text(unit, line, record_width)) {
     const int width = lsu::len_trim(line);
     if (width == 0 || is_bank_line(line)) break;
-    std::fill(record.begin(), record.end(), 0.0f);
-    if (runtime_format::read_formatted(line, fmt, nullptr, std::span<float>(record)) !=
-        runtime_iostat::iostat_ok) {
-      fail(" Error in Intensity file, a data field of the bank is not a number");
-      return 0;
-    }
+    // Every field of the record is read, as the whole record's format reads it.
     const int on_line = std::min({layout.points, (width + layout.columns - 1) / layout.columns, npts - got});
-    std::copy_n(record.begin(), on_line * layout.values,
-                values.begin() + static_cast<std::ptrdiff_t>(got) * layout.values);
+    const std::string_view record(line);
+    std::size_t column = 0;
+    float* out = values.data() + static_cast<std::ptrdiff_t>(got) * layout.values;
+    for (int k = 0; k < layout.points; ++k) {
+      for (int v = 0; v < layout.values; ++v) {
+        const auto w = static_cast<std::size_t>(layout.widths[v]);
+        float x = 0.0f;
+        if (!runtime_format::read_fixed_real(record.substr(column, w), 0, x)) {
+          fail(" Error in Intensity file, a data field of the bank is not a number");
+          return 0;
+        }
+        if (k < on_line) *out++ = x;
+        column += w;
+      }
+    }
     got += on_line;
   }
   if (got == 0) fail(" Error in Intensity file, the bank holds no data");

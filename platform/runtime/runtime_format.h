@@ -280,6 +280,13 @@ std::string format_line(std::string_view format, const Items&... items) {
 // fixed fields one by one.
 void append_fixed(std::string& out, double x, int w, int d);
 
+// Writes the w > 0 characters of that field at `out` and returns the end.
+char* put_fixed(char* out, double x, int w, int d);
+
+// Appends the field that "(Iw)" lays out for the value (w = 0: as many
+// columns as it takes), in the same way.
+void append_integer(std::string& out, long long value, int w);
+
 // Writes the list-directed form of items, one item after another.
 struct list_writer {
   void put_integer(bool negative, std::uint64_t magnitude, bool wide = false);
@@ -372,7 +379,8 @@ struct record_reader {
   const edit_descriptor* next_data();
   bool next_record();
   std::string_view take_field(int width);
-  bool real_field();
+  template <class T>
+  bool real_field(T& x);
   bool fail(int status, std::string text);
   bool bad_field(const edit_descriptor& ed, std::string_view field, const char* what);
 };
@@ -454,6 +462,11 @@ bool get_complex_item(R& r, C& z) {
     return ok;
   }
 }
+
+// Reads one field of a record as "(Fw.d)" reads it, w being the field's
+// length (blanks ignored, no scale factor): false when the text is not a
+// number. For readers that take many fixed fields of known columns.
+bool read_fixed_real(std::string_view field, int d, float& x);
 
 // Reads items from the records of a source by a parsed format; returns an
 // iostat code (iostat_end when the records run out) and, when iomsg is given,

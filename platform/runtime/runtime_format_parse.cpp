@@ -1,8 +1,11 @@
 // Format texts: the parser, the cache of parsed formats and the cursor that
 // walks a parsed format for the writers and readers.
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,7 +34,10 @@ struct parser {
 
   char peek() {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-    return at < text.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[at]))) : '\0';
+    if (at >= text.size()) return '\0';
+    // Letters of formats are ASCII whatever the locale.
+    const char c = text[at];
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
 
   bool fail(const std::string& what) {
@@ -253,6 +259,8 @@ parsed_format parse_format(std::string_view text) {
   parser p;
   p.original = text;
   p.text = inner_text(text);
+  // A descriptor between commas, as most formats are written.
+  p.out.edits.reserve(static_cast<std::size_t>(std::count(p.text.begin(), p.text.end(), ',')) + 1);
   if (!p.list(true)) p.out.edits.clear();
   return std::move(p.out);
 }
@@ -266,10 +274,42 @@ const parsed_format& cached_format(std::string_view text) {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  static std::unordered_map<std::string, parsed_format, text_hash, std::equal_to<>> cache;
-  if (auto found = cache.find(text); found != cache.end()) return found->second;
-  if (cache.size() >= 4096) cache.clear();
-  return cache.emplace(std::string(text), parse_format(text)).first->second;
+  using table = std::unordered_map<std::string, parsed_format, text_hash, std::equal_to<>>;
+  static table cache;
+  // Most calls pass a format text that stays where it is (a literal), so a
+  // small table by the text's address finds its entry before any hashing of
+  // the text; the entry's own text is compared, so that a text met again at
+  // an address where another one was is still found right.
+  // Each thread keeps its own such table (lookups of the cache from several
+  // threads stay reads), emptied when the cache has started afresh.
+  struct recent {
+    const char* data = nullptr;
+    const table::value_type* entry = nullptr;
+  };
+  struct recent_table {
+    unsigned generation = 0;
+    std::array<recent, 64> slots{};
+  };
+  static std::atomic<unsigned> generation{0};
+  thread_local recent_table by_address;
+  if (const unsigned now = generation.load(std::memory_order_relaxed); by_address.generation != now) {
+    by_address.slots.fill({});
+    by_address.generation = now;
+  }
+  recent& slot =
+      by_address.slots[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % by_address.slots.size()];
+  if (slot.data == text.data() && slot.entry != nullptr && slot.entry->first == text) return slot.entry->second;
+  auto found = cache.find(text);
+  if (found == cache.end()) {
+    if (cache.size() >= 4096) {
+      cache.clear();
+      by_address.slots.fill({});
+      by_address.generation = generation.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    found = cache.emplace(std::string(text), parse_format(text)).first;
+  }
+  slot = {text.data(), &*found};
+  return found->second;
 }
 
 std::string describe(const edit_descriptor& ed) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 #include <limits>
@@ -141,6 +142,51 @@ T text_value(const std::string& text) {
     return std::strtof(text.c_str(), nullptr);
   else
     return std::strtod(text.c_str(), nullptr);
+}
+
+// The value of a plain fixed field read by F, E, D, ES, EN or G without BZ:
+// blanks, an optional sign, digits with at most one point, blanks, and no
+// exponent, in a field whose significand and power of ten are exact in T.
+// One multiplication or division of the two exact values then rounds as
+// from_chars rounds the decimal value. False for any other text, which takes
+// the general route.
+template <class T>
+bool plain_value(std::string_view t, int implied, int scale, T& x) {
+  // The powers of ten exact in T: 10^10 in a float, 10^22 in a double.
+  constexpr int max_power = std::same_as<T, float> ? 10 : 22;
+  constexpr std::uint64_t max_significand = std::uint64_t{1} << (std::same_as<T, float> ? 24 : 53);
+  static constexpr T powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = t.data();
+  const char* const end = p + t.size();
+  while (p < end && is_blank(*p)) ++p;
+  if (p == end) {
+    x = T(0);
+    return true;
+  }
+  const bool minus = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  // The digits' value wraps past 19 digits, which are refused below.
+  std::uint64_t m = 0;
+  const char* const first = p;
+  for (; p < end && is_digit(*p); ++p) m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+  long digits = p - first, decimals = 0;
+  const bool point = p < end && *p == '.';
+  if (point) {
+    const char* const after = ++p;
+    for (; p < end && is_digit(*p); ++p) m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+    decimals = p - after;
+    digits += decimals;
+  }
+  if (digits == 0 || digits > 19) return false;
+  for (; p < end; ++p)
+    if (!is_blank(*p)) return false;
+  const long power = -static_cast<long>(scale) - (point ? decimals : implied);
+  if (m > max_significand || power > max_power || power < -max_power) return false;
+  const T v = static_cast<T>(m);
+  x = power >= 0 ? v * powers[power] : v / powers[-power];
+  if (minus) x = -x;
+  return true;
 }
 
 // An integer text with an optional sign; blanks skipped or, with BZ, zeros
@@ -304,28 +350,25 @@ bool record_reader::get_integer(__int128 lo, __int128 hi, __int128& value) {
   return true;
 }
 
-// Takes a real field and leaves it in `scratch` in the form strtod reads.
-bool record_reader::real_field() {
+// Takes a real field: a plain number straight into x, any other text into
+// `scratch` in the form strtod reads (the field is then read from there).
+template <class T>
+bool record_reader::real_field(T& x) {
   const edit_descriptor* ed = next_data();
   if (ed == nullptr) return false;
   if (ed->kind <= edit::I || ed->kind >= edit::L) return fail(iostat_bad_field, "Real item on edit descriptor " + describe(*ed));
   const std::string_view field = take_field(ed->w);
-  const number_rules rules{std::max(ed->d, 0), cursor.scale, cursor.blank_zero, true};
+  const int implied = std::max(ed->d, 0);
+  if (!cursor.blank_zero && plain_value(field, implied, cursor.scale, x)) return true;
+  const number_rules rules{implied, cursor.scale, cursor.blank_zero, true};
   if (!real_text(field, rules, scratch)) return bad_field(*ed, field, "real number");
+  x = text_value<T>(scratch);
   return true;
 }
 
-bool record_reader::get_real(double& x) {
-  if (!real_field()) return false;
-  x = text_value<double>(scratch);
-  return true;
-}
+bool record_reader::get_real(double& x) { return real_field(x); }
 
-bool record_reader::get_real(float& x) {
-  if (!real_field()) return false;
-  x = text_value<float>(scratch);
-  return true;
-}
+bool record_reader::get_real(float& x) { return real_field(x); }
 
 bool record_reader::get_logical(bool& b) {
   const edit_descriptor* ed = next_data();
@@ -351,6 +394,15 @@ bool record_reader::get_char(char& c) {
   std::string s(1, c);
   if (!get_text(s)) return false;
   c = s[0];
+  return true;
+}
+
+bool read_fixed_real(std::string_view field, int d, float& x) {
+  const int implied = std::max(d, 0);
+  if (plain_value(field, implied, 0, x)) return true;
+  thread_local std::string text;
+  if (!real_text(field, {implied, 0, false, true}, text)) return false;
+  x = text_value<float>(text);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -130,6 +131,13 @@ constexpr auto powers_of_ten = [] {
   return p;
 }();
 
+// The largest m whose m 10^d fits in 64 bits, for d = 0 to 19.
+constexpr auto largest_multiplicand = [] {
+  std::array<std::uint64_t, 20> l{};
+  for (std::size_t i = 0; i < l.size(); ++i) l[i] = ~std::uint64_t{0} / powers_of_ten[i];
+  return l;
+}();
+
 // ax x 10^d (finite ax >= 0, 0 <= d <= 19) rounded to an integer from the
 // exact binary value of ax (nearest, ties to even), in integer arithmetic:
 // ax = m 2^e with m below 2^53, so m 10^d is below 2^117. False when the
@@ -142,6 +150,31 @@ bool scaled_integer(double ax, int d, std::uint64_t& q) {
   if (biased != 0) {
     m |= std::uint64_t{1} << 52;
     e = biased - 1075;
+  }
+  if (m == 0) {
+    q = 0;
+    return true;
+  }
+  // Without its trailing zero bits m is short for most values (a float's at
+  // most 24 bits), so that m 10^d and its rounding mostly fit in 64 bits.
+  const int zeros = std::countr_zero(m);
+  m >>= zeros;
+  e += zeros;
+  if (e < 0 && e > -64 && m <= largest_multiplicand[static_cast<std::size_t>(d)]) {
+    const std::uint64_t n = m * powers_of_ten[static_cast<std::size_t>(d)];
+    const int s = -e;
+    std::uint64_t r = n >> s;
+    const std::uint64_t rest = n & ((std::uint64_t{1} << s) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (s - 1);
+    if (rest > half || (rest == half && (r & 1) != 0)) ++r;
+    q = r;
+    return true;
+  }
+  if (e >= 0 && e < 64 && m <= largest_multiplicand[static_cast<std::size_t>(d)]) {
+    const std::uint64_t n = m * powers_of_ten[static_cast<std::size_t>(d)];
+    if (e > 0 && (n >> (64 - e)) != 0) return false;
+    q = n << e;
+    return true;
   }
   using u128 = unsigned __int128;
   const u128 n = static_cast<u128>(m) * powers_of_ten[static_cast<std::size_t>(d)];
@@ -165,29 +198,53 @@ bool scaled_integer(double ax, int d, std::uint64_t& q) {
   return true;
 }
 
+// "00" to "99", the decimal digits of 0 to 99.
+constexpr auto digit_pairs_table = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+constexpr const char* digit_pairs = digit_pairs_table.data();
+
 // The usual Fw.d field (no scale factor, finite x, d <= 19, x 10^d below
-// 2^64) laid out in `text` from the rounded integer, before justification;
-// the length, or 0 when the value takes the general route.
+// 2^64) laid out from the rounded integer, before justification, right to
+// left so that it ends at `end`: its first character, or nullptr when the
+// value takes the general route. At most fixed_text_size characters.
 constexpr std::size_t fixed_text_size = 48;  // sign, 20 integer digits, the point and 19 decimals
-std::size_t fixed_text(char* text, double x, int w, int d, bool plus, bool keep_zero) {
+// The d decimals of q, the point and the integer digits of q (none for a
+// zero), written right to left two digits at a time so that they end at t.
+template <class U>
+char* point_digits(char* t, U q, int d) {
+  for (; d >= 2; d -= 2, q /= 100) std::memcpy(t -= 2, digit_pairs + 2 * (q % 100), 2);
+  if (d == 1) {
+    *--t = static_cast<char>('0' + q % 10);
+    q /= 10;
+  }
+  *--t = '.';
+  for (; q >= 100; q /= 100) std::memcpy(t -= 2, digit_pairs + 2 * (q % 100), 2);
+  if (q >= 10)
+    std::memcpy(t -= 2, digit_pairs + 2 * q, 2);
+  else if (q != 0)
+    *--t = static_cast<char>('0' + q);
+  return t;
+}
+
+[[gnu::always_inline]] inline char* fixed_text(char* end, double x, int w, int d, bool plus, bool keep_zero) {
   std::uint64_t q = 0;
-  if (d < 0 || d > 19 || !std::isfinite(x) || !scaled_integer(std::fabs(x), d, q)) return 0;
-  char* t = text;
-  if (std::signbit(x))
-    *t++ = '-';
+  if (d < 0 || d > 19 || !std::isfinite(x) || !scaled_integer(std::fabs(x), d, q)) return nullptr;
+  // Most fields hold below 2^32 units, whose digits 32-bit arithmetic gives.
+  char* t = q <= 0xffffffffu ? point_digits(end, static_cast<std::uint32_t>(q), d) : point_digits(end, q, d);
+  const bool negative = std::signbit(x);
+  const int sign_length = negative || plus ? 1 : 0;
+  if (*t == '.' && (d == 0 || (w == 0 ? keep_zero : sign_length + 1 + d < w))) *--t = '0';
+  if (negative)
+    *--t = '-';
   else if (plus)
-    *t++ = '+';
-  const int sign_length = static_cast<int>(t - text);
-  const std::uint64_t unit = powers_of_ten[static_cast<std::size_t>(d)];
-  const std::uint64_t whole = q / unit;
-  std::uint64_t frac = q % unit;
-  if (whole != 0)
-    t = std::to_chars(t, text + fixed_text_size, whole).ptr;
-  else if (d == 0 || (w == 0 ? keep_zero : sign_length + 1 + d < w))
-    *t++ = '0';
-  *t++ = '.';
-  for (int i = d - 1; i >= 0; --i, frac /= 10) t[i] = static_cast<char>('0' + frac % 10);
-  return static_cast<std::size_t>(t + d - text);
+    *--t = '+';
+  return t;
 }
 
 // Fw.d with scale factor k. F0.d drops the zero before the point (except in
@@ -196,8 +253,9 @@ void f_field(std::string& out, std::string& digits, double x, int w, int d, int 
              bool keep_zero = false) {
   if (k == 0) {
     char text[fixed_text_size];
-    const std::size_t n = fixed_text(text, x, w, d, plus, keep_zero);
-    if (n != 0) return justify(out, std::string_view(text, n), w);
+    char* const end = text + sizeof text;
+    if (const char* start = fixed_text(end, x, w, d, plus, keep_zero))
+      return justify(out, std::string_view(start, static_cast<std::size_t>(end - start)), w);
   }
   if (!std::isfinite(x)) return special_field(out, x, w, plus);
   std::string int_part;
@@ -441,10 +499,38 @@ void record_writer::mismatch(const edit_descriptor& ed, const char* item) {
   err_format_mess = std::string("Format error: ") + item + " item on edit descriptor " + describe(ed);
 }
 
+namespace {
+
+// Appends a field of w > 0 columns at the end of the record: `text` right-justified,
+// or asterisks when it does not fit.
+void append_field(std::string& record, int& pos, const char* text, std::size_t n, int w) {
+  const auto width = static_cast<std::size_t>(w);
+  if (n > width)
+    record.append(width, '*');
+  else
+    record.append(width - n, ' ').append(text, n);
+  pos += w;
+}
+
+}  // namespace
+
 void record_writer::put_integer(bool negative, std::uint64_t magnitude) {
   const edit_descriptor* ed = next_data();
   if (ed == nullptr) return;
   if (ed->kind != edit::I && ed->kind != edit::G) return mismatch(*ed, "An integer");
+  if (ed->kind == edit::I && ed->w > 0 && ed->d < 0 && static_cast<std::size_t>(pos) == record.size()) {
+    // Iw at the end of the record: the digits go straight into it.
+    char text[24];
+    char* const end = text + sizeof text;
+    char* start = std::to_chars(text + 1, end, magnitude).ptr;
+    const auto digits = static_cast<std::size_t>(start - (text + 1));
+    start = text + 1;
+    if (negative)
+      *--start = '-';
+    else if (cursor.sign_plus)
+      *--start = '+';
+    return append_field(record, pos, start, digits + static_cast<std::size_t>(text + 1 - start), ed->w);
+  }
   i_field(field, negative, magnitude, ed->w, ed->kind == edit::I ? ed->d : -1, cursor.sign_plus);
   place(field);
 }
@@ -452,6 +538,13 @@ void record_writer::put_integer(bool negative, std::uint64_t magnitude) {
 void record_writer::put_real(double x, bool single) {
   const edit_descriptor* ed = next_data();
   if (ed == nullptr) return;
+  if (ed->kind == edit::F && cursor.scale == 0 && ed->w > 0 && static_cast<std::size_t>(pos) == record.size()) {
+    // Fw.d at the end of the record: the usual field goes straight into it.
+    char text[fixed_text_size];
+    char* const end = text + sizeof text;
+    if (const char* start = fixed_text(end, x, ed->w, ed->d, cursor.sign_plus, false))
+      return append_field(record, pos, start, static_cast<std::size_t>(end - start), ed->w);
+  }
   bool ok = true;
   switch (ed->kind) {
     case edit::F: f_field(field, digits, x, ed->w, ed->d, cursor.scale, cursor.sign_plus); break;
@@ -487,19 +580,70 @@ void record_writer::put_text(std::string_view s) {
   place(field);
 }
 
-void append_fixed(std::string& out, double x, int w, int d) {
+char* put_fixed(char* out, double x, int w, int d) {
   char text[fixed_text_size];
-  const std::size_t n = fixed_text(text, x, w, d, false, false);
-  if (n == 0) {
+  char* const end = text + sizeof text;
+  const char* start = fixed_text(end, x, w, d, false, false);
+  if (start == nullptr) {
     thread_local std::string field, digits;
     f_field(field, digits, x, w, d, 0, false);
-    out += field;
-  } else if (w > 0 && n > static_cast<std::size_t>(w)) {
-    out.append(static_cast<std::size_t>(w), '*');
-  } else {
-    if (w > 0) out.append(static_cast<std::size_t>(w) - n, ' ');
-    out.append(text, n);
+    return std::copy(field.begin(), field.end(), out);
   }
+  const auto n = static_cast<std::size_t>(end - start);
+  const auto width = static_cast<std::size_t>(w);
+  if (n > width) return std::fill_n(out, width, '*');
+  if (width > sizeof text) {
+    std::fill_n(out, width - n, ' ');
+    return std::copy_n(start, n, out + (width - n));
+  }
+  // The blanks go before the text in `text`, and the field is copied whole:
+  // of the usual widths, 8 to 16, in two pieces of 8 that may overlap.
+  char* const field = end - width;
+  for (char* b = field; b < start; ++b) *b = ' ';
+  if (width >= 8 && width <= 16) {
+    std::memcpy(out, field, 8);
+    std::memcpy(out + width - 8, end - 8, 8);
+  } else {
+    std::memcpy(out, field, width);
+  }
+  return out + width;
+}
+
+void append_fixed(std::string& out, double x, int w, int d) {
+  char text[64];
+  if (w > 0 && w <= static_cast<int>(sizeof text)) {
+    out.append(text, put_fixed(text, x, w, d));
+    return;
+  }
+  char digits[fixed_text_size];
+  char* const end = digits + sizeof digits;
+  if (const char* start = fixed_text(end, x, w, d, false, false); start != nullptr && w <= 0) {
+    out.append(start, static_cast<std::size_t>(end - start));
+    return;
+  }
+  thread_local std::string field, scratch;
+  f_field(field, scratch, x, w, d, 0, false);
+  out += field;
+}
+
+void append_integer(std::string& out, long long value, int w) {
+  char text[24];
+  char* const end = text + sizeof text;
+  char* start = end;
+  const bool negative = value < 0;
+  auto magnitude = negative ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  do {
+    *--start = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) *--start = '-';
+  const auto n = static_cast<std::size_t>(end - start);
+  if (w <= 0) return out.append(start, n), void();
+  const auto width = static_cast<std::size_t>(w);
+  if (n > width)
+    out.append(width, '*');
+  else
+    out.append(width - n, ' ').append(start, n);
 }
 
 // -------------------------------------------------------------- list-directed

@@ -642,10 +642,14 @@ int read_line(int unit, std::string& line, std::string* iomsg) {
   line.clear();
   unit_state* u;
   if (int status = prepare(unit, kind::lines, false, u, iomsg)) return status;
-  char* buffer = nullptr;
-  std::size_t capacity = 0;
-  const ssize_t n = ::getline(&buffer, &capacity, u->fp);
-  const std::unique_ptr<char, decltype(&std::free)> owner(buffer, &std::free);
+  // One buffer for the lines of the thread, grown by getline as it needs.
+  struct line_buffer {
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    ~line_buffer() { std::free(data); }
+  };
+  thread_local line_buffer buffer;
+  const ssize_t n = ::getline(&buffer.data, &buffer.capacity, u->fp);
   if (n < 0) {
     const bool error = std::ferror(u->fp);
     std::clearerr(u->fp);
@@ -653,7 +657,7 @@ int read_line(int unit, std::string& line, std::string* iomsg) {
     u->at_end = true;
     return iostat_end;
   }
-  line.assign(buffer, std::size_t(n));
+  line.assign(buffer.data, std::size_t(n));
   if (!line.empty() && line.back() == '\n') line.pop_back();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return iostat_ok;
@@ -662,8 +666,13 @@ int read_line(int unit, std::string& line, std::string* iomsg) {
 int write_line(int unit, std::string_view text, std::string* iomsg) {
   unit_state* u;
   if (int status = prepare(unit, kind::lines, true, u, iomsg)) return status;
-  if (int status = put(*u, text.data(), text.size(), iomsg)) return status;
-  return put(*u, "\n", 1, iomsg);
+  // The text and its end of line under one lock of the stream.
+  flockfile(u->fp);
+  const bool written = (text.empty() || fwrite_unlocked(text.data(), 1, text.size(), u->fp) == text.size()) &&
+                       putc_unlocked('\n', u->fp) != EOF;
+  funlockfile(u->fp);
+  if (!written) return write_refused(iomsg, "cannot write", *u);
+  return iostat_ok;
 }
 
 int write_no_advance(int unit, std::string_view text, std::string* iomsg) {

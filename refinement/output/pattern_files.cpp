@@ -187,37 +187,74 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
     runtime_units::write_line(Prf_Unit, head + tab + "(hkl)" + tab + "K");
   }
 
-  // A point line is (F12.4,4(A,F8.d)) with a tab before each F8.d field,
-  // laid out field by field (the file's longest part).
-  std::string line;
-  const auto point = [&](int i) -> const std::string& {
-    float diff = In_Excluded(p, TXV(i, p)) ? 0.0f : (Y(i, p) - YC(i, p)) * s;
+  // The point and reflection lines are laid out field by field (the file's
+  // longest part) and written in blocks of lines joined by '\n'.
+  // A block of about a page: few writes, few pages touched.
+  constexpr std::size_t block_size = 3968;
+  std::string block;
+  block.reserve(block_size + 128);
+  const auto end_line = [&] {
+    if (block.size() < block_size) return block += '\n', void();
+    runtime_units::write_line(Prf_Unit, block);
+    block.clear();
+  };
+  // (F12.4,4(A,F8.d)) with a tab before each F8.d field, from the pattern's
+  // point columns (indexed from 0).
+  const float* const x_col = npts > 0 ? &TXV(1, p) : nullptr;
+  const float* const y_col = npts > 0 ? &Y(1, p) : nullptr;
+  const float* const yc_col = npts > 0 ? &YC(1, p) : nullptr;
+  const auto point = [&](int i) {
+    const bool in_columns = i <= npts;  // else the arrays' own checks answer
+    const float x = in_columns ? x_col[i - 1] : TXV(i, p), y = in_columns ? y_col[i - 1] : Y(i, p),
+                yc = in_columns ? yc_col[i - 1] : YC(i, p);
+    float diff = In_Excluded(p, x) ? 0.0f : (y - yc) * s;
     diff -= m / 4.0f;
     const float back = Background(i, p) * s - s * bmin / 4.0f;
-    line.clear();
-    runtime_format::append_fixed(line, TXV(i, p), 12, 4);
-    for (const float v : {Y(i, p) * s, YC(i, p) * s, diff, back}) {
-      line += '\t';
-      runtime_format::append_fixed(line, v, 8, d);
+    char text[12 + 4 * 9];
+    char* at = runtime_format::put_fixed(text, x, 12, 4);
+    for (const float v : {y * s, yc * s, diff, back}) {
+      *at++ = '\t';
+      at = runtime_format::put_fixed(at, v, 8, d);
     }
-    return line;
+    block.append(text, at);
   };
+  // (A,I8,A,3I3,A,A,2I3) of "\t", the phase's tick, "\t(", h k l, ")", "\t",
+  // the propagation vector and the wavelength.
   const auto reflection = [&](int r) {
     const int code = work_arrays::IREFS(r, p);
     const int q = reflection_lists::Reflection_Phase(code);
     const auto h = reflection_lists::Reflection_Indices(code);
-    return runtime_format::format_line("(A,I8,A,3I3,A,A,2I3)", "\t", t * (1 - q), "\t(", h[0], h[1], h[2], ")", "\t",
-                                       work_arrays::IHKL(r, p), reflection_lists::Reflection_Wavelength(code));
+    block += '\t';
+    runtime_format::append_integer(block, static_cast<long long>(t) * (1 - q), 8);
+    block += "\t(";
+    for (const int index : h) runtime_format::append_integer(block, index, 3);
+    block += ")\t";
+    runtime_format::append_integer(block, work_arrays::IHKL(r, p), 3);
+    runtime_format::append_integer(block, reflection_lists::Reflection_Wavelength(code), 3);
   };
-  const auto position = [&](int r) { return runtime_format::format_line("(F12.4)", Shifted_Position(p, r, true)); };
+  const auto position = [&](int r) { runtime_format::append_fixed(block, Shifted_Position(p, r, true), 12, 4); };
 
   if (merged) {
-    for (int r = 1; r <= nref; ++r) runtime_units::write_line(Prf_Unit, point(r) + "\t" + position(r) + reflection(r));
-    for (int i = nref + 1; i <= npts; ++i) runtime_units::write_line(Prf_Unit, point(i));
+    for (int r = 1; r <= nref; ++r) {
+      point(r);
+      block += '\t';
+      position(r);
+      reflection(r);
+      end_line();
+    }
+    for (int i = nref + 1; i <= npts; ++i) point(i), end_line();
   } else {
-    for (int i = 1; i <= npts; ++i) runtime_units::write_line(Prf_Unit, point(i));
-    const std::string blanks = "\t        \t        \t        \t        ";
-    for (int r = 1; r <= nref; ++r) runtime_units::write_line(Prf_Unit, position(r) + blanks + reflection(r));
+    for (int i = 1; i <= npts; ++i) point(i), end_line();
+    for (int r = 1; r <= nref; ++r) {
+      position(r);
+      block += "\t        \t        \t        \t        ";
+      reflection(r);
+      end_line();
+    }
+  }
+  if (!block.empty()) {
+    block.pop_back();
+    runtime_units::write_line(Prf_Unit, block);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime_format.h"
@@ -109,6 +110,96 @@ TEST(FormatItems, FixedFieldsRoundTheExactValueAsTheCLibrary) {
       }
     }
   }
+}
+
+// The field writers of long records give the fields of "(Fw.d)" and "(Iw)":
+// right-justified, rounded from the exact value with ties to even, a field of
+// asterisks when the text does not fit, the zero before the point dropped
+// only where the field has no room for it.
+TEST(FormatItems, FieldWritersLayOutTheFieldsOfTheFormat) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  struct fixed_case {
+    double x;
+    int w, d;
+    const char* text;
+  };
+  const fixed_case fixed[] = {
+      {0.125, 8, 2, "    0.12"},    {0.375, 8, 2, "    0.38"},     {2.5, 8, 0, "      2."},
+      {-2.5, 8, 0, "     -2."},    {3.5, 8, 0, "      4."},      {-0.0, 8, 2, "   -0.00"},
+      {-0.001, 8, 2, "   -0.00"},  {0.0, 8, 4, "  0.0000"},      {0.5, 5, 4, ".5000"},
+      {-0.5, 6, 4, "-.5000"},      {-0.5, 5, 4, "*****"},         {99999.996, 8, 2, "********"},
+      {9999.995, 8, 2, "10000.00"}, {99999.995, 8, 2, "99999.99"}, {12345.678, 8, 2, "12345.68"}, {-1234.5678, 8, 2, "-1234.57"},
+      {1e19, 12, 4, "************"}, {1.8e19, 30, 0, "         18000000000000000000."},
+      {1e-300, 12, 4, "      0.0000"}, {4.9e-324, 8, 4, "  0.0000"}, {0.00005, 12, 4, "      0.0001"},
+      {0.000049999, 12, 4, "      0.0000"}, {static_cast<float>(0.1), 12, 10, "0.1000000015"},
+      {1.5, 0, 2, "1.50"},          {0.25, 0, 2, ".25"},           {-0.25, 0, 0, "-0."},
+      {inf, 12, 4, "    Infinity"}, {-inf, 8, 2, "    -Inf"}, {-inf, 9, 2, "-Infinity"},
+      {nan, 8, 2, "     NaN"},     {inf, 2, 1, "**"},             {1.0, 8, 25, "********"}};
+  for (const auto& c : fixed) {
+    std::string appended = "ab";
+    append_fixed(appended, c.x, c.w, c.d);
+    EXPECT_EQ(appended, "ab" + std::string(c.text)) << c.x << " F" << c.w << "." << c.d;
+    const std::string format = "(F" + std::to_string(c.w) + "." + std::to_string(c.d) + ")";
+    EXPECT_EQ(format_line(format, c.x), c.text) << format << " " << c.x;
+    if (c.w > 0) {
+      std::string put(static_cast<std::size_t>(c.w) + 2, '#');
+      EXPECT_EQ(put_fixed(put.data() + 1, c.x, c.w, c.d), put.data() + 1 + c.w);
+      EXPECT_EQ(put, "#" + std::string(c.text) + "#") << c.x << " F" << c.w << "." << c.d;
+    }
+  }
+  // Against the C library over many values and the widths of the files.
+  std::mt19937_64 random(62);
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-6, 9);
+  for (int i = 0; i < 20000; ++i) {
+    const float x = static_cast<float>(mantissa(random) * std::pow(10.0, exponent(random)));
+    for (const auto& [w, d] : {std::pair{8, 0}, {8, 2}, {8, 4}, {12, 4}, {14, 5}, {16, 6}}) {
+      char c_text[512];
+      std::snprintf(c_text, sizeof c_text, "%#.*f", d, static_cast<double>(x));
+      std::string expected = c_text;
+      const auto width = static_cast<std::size_t>(w);
+      const std::size_t zero = expected[0] == '-' ? 1 : 0;
+      if (expected.size() > width && expected.compare(zero, 2, "0.") == 0) expected.erase(zero, 1);
+      expected = expected.size() > width ? std::string(width, '*') : std::string(width - expected.size(), ' ') + expected;
+      char field[16];
+      put_fixed(field, x, w, d);
+      ASSERT_EQ(std::string(field, static_cast<std::size_t>(w)), expected) << x << " F" << w << "." << d;
+    }
+  }
+  struct integer_case {
+    long long value;
+    int w;
+    const char* text;
+  };
+  const integer_case integers[] = {{0, 3, "  0"},   {-5, 3, " -5"},   {999, 3, "999"},  {1000, 3, "***"},
+                                   {-99, 3, "-99"}, {-100, 3, "***"}, {42, 0, "42"},    {-7, 0, "-7"},
+                                   {std::numeric_limits<long long>::min(), 20, "-9223372036854775808"},
+                                   {std::numeric_limits<long long>::max(), 8, "********"}};
+  for (const auto& c : integers) {
+    std::string appended = "x";
+    append_integer(appended, c.value, c.w);
+    EXPECT_EQ(appended, "x" + std::string(c.text)) << c.value << " I" << c.w;
+    EXPECT_EQ(format_line("(I" + std::to_string(c.w) + ")", c.value), c.text) << c.value << " I" << c.w;
+  }
+}
+
+// Formats are found again by their text: another text where one was, and
+// more formats than the cache keeps, still give their own records.
+TEST(FormatItems, CachedFormatsAreFoundByTheirText) {
+  std::string text = "(I3)";
+  EXPECT_EQ(format_line(text, 5), "  5");
+  text = "(I5)";  // the same characters' place, another format
+  EXPECT_EQ(format_line(text, 5), "    5");
+  EXPECT_EQ(format_line("(F6.2)", 1.5), "  1.50");
+  for (int i = 0; i < 5000; ++i) {
+    const std::string format = "(I2,TR1,'" + std::to_string(i) + "')";
+    ASSERT_EQ(format_line(format, 1), " 1 " + std::to_string(i)) << format;
+    if (i % 1000 == 0) {
+      ASSERT_EQ(format_line("(F6.2)", 2.5), "  2.50");
+    }
+  }
+  EXPECT_EQ(format_line("(F6.2)", 1.5), "  1.50");
+  EXPECT_EQ(format_line(text, 7), "    7");
 }
 
 TEST(FormatErrors, ItemOfTheWrongTypeGivesAsterisks) {
@@ -247,6 +338,78 @@ TEST(FormattedRead, RealsAreRoundedAsTheCLibrary) {
     float g = 0;
     ASSERT_EQ(read_list(t, g), 0) << t;
     EXPECT_EQ(std::bit_cast<std::uint32_t>(g), std::bit_cast<std::uint32_t>(f_expected)) << t;
+  }
+}
+
+// Plain fields (digits, a point, a sign, blanks around them, no exponent) as
+// the C library reads their decimal value, with Fw.d's implied decimals when
+// there is no point.
+TEST(FormattedRead, PlainFieldsAreRoundedAsTheCLibrary) {
+  struct plain_case {
+    std::string text;
+    int d;
+    std::string c_text;  // what the C library reads for it
+  };
+  std::vector<plain_case> cases = {{"   12345", 0, "12345"},         {"  -0", 0, "-0"},
+                                   {"    ", 0, "0"},                 {" +7.5 ", 2, "7.5"},
+                                   {"  1234", 2, "12.34"},           {"-1234", 3, "-1.234"},
+                                   {"16777217", 0, "16777217"},      {"16777216.5", 0, "16777216.5"},
+                                   {"0.1", 0, "0.1"},                {".5", 0, ".5"},
+                                   {"5.", 0, "5"},                   {"1234567890123456789", 0, "1234567890123456789"},
+                                   {"12345678901234567890", 0, "12345678901234567890"},
+                                   {"1", 15, "1E-15"},               {"123", 30, "123E-30"},
+                                   {"0.00000000000000000000000001", 0, "1E-26"}};
+  std::mt19937_64 random(8);
+  std::uniform_int_distribution<int> digit(0, 9), length(1, 19), decimals(0, 12);
+  for (int i = 0; i < 4000; ++i) {
+    std::string digits;
+    const int n = length(random);
+    for (int k = 0; k < n; ++k) digits += static_cast<char>('0' + digit(random));
+    const std::string sign = i % 3 == 0 ? "-" : i % 3 == 1 ? "+" : "";
+    const int d = decimals(random);
+    if (i % 2 == 0) {
+      // A point somewhere in the digits.
+      std::string t = digits;
+      t.insert(static_cast<std::size_t>(i / 2) % (t.size() + 1), ".");
+      cases.push_back({"  " + sign + t + " ", d, (sign == "-" ? "-" : "") + t});
+    } else {
+      cases.push_back({" " + sign + digits, d, (sign == "-" ? "-" : "") + digits + "E-" + std::to_string(d)});
+    }
+  }
+  for (const auto& c : cases) {
+    const std::string format = "(F" + std::to_string(std::max<std::size_t>(c.text.size(), 1)) + "." +
+                               std::to_string(c.d) + ")";
+    float f = 1;
+    double x = 1;
+    ASSERT_EQ(read_formatted(c.text, format, f), 0) << c.text;
+    ASSERT_EQ(read_formatted(c.text, format, x), 0) << c.text;
+    const float f_expected = std::strtof(c.c_text.c_str(), nullptr);
+    const double x_expected = std::strtod(c.c_text.c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(f), std::bit_cast<std::uint32_t>(f_expected)) << format << " [" << c.text << "]";
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(x_expected)) << format << " [" << c.text << "]";
+    float g = 1;
+    ASSERT_TRUE(read_fixed_real(c.text, c.d, g)) << c.text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(g), std::bit_cast<std::uint32_t>(f_expected)) << c.text;
+  }
+  // The scale factor divides a field without exponent; blanks inside a field
+  // are dropped (BN) or zeros (BZ); any other text takes the general route.
+  double x = 0;
+  EXPECT_EQ(read_formatted("  1.5", "(2P,F5.0)", x), 0);
+  EXPECT_EQ(x, 0.015);
+  EXPECT_EQ(read_formatted(" 1 2 ", "(F5.0)", x), 0);
+  EXPECT_EQ(x, 12.0);
+  EXPECT_EQ(read_formatted(" 1 2 ", "(BZ,F5.0)", x), 0);
+  EXPECT_EQ(x, 1020.0);
+  EXPECT_EQ(read_formatted(" 1.5-3", "(F6.0)", x), 0);
+  EXPECT_EQ(x, 1.5e-3);
+  float f = 0;
+  EXPECT_TRUE(read_fixed_real("   -Inf", 0, f));
+  EXPECT_EQ(f, -std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(read_fixed_real(" 25E1", 2, f));  // the implied decimals stand beside an exponent
+  EXPECT_EQ(f, 2.5f);
+  for (const char* bad : {"  1.2.3", " 12a", " 1+", "1.5E"}) {
+    EXPECT_FALSE(read_fixed_real(bad, 0, f)) << bad;
+    EXPECT_EQ(read_formatted(bad, "(F8.0)", x), iostat_bad_field) << bad;
   }
 }
 

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -139,9 +142,34 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
   ASSERT_FALSE(cycle_bragg.empty());
   EXPECT_NEAR(cycle_bragg[0], bragg[0], 0.05);
 
-  // The calculated profile: one line per point with observed and calculated counts.
+  // The calculated profile: one line per point with its angle and observed
+  // counts as the data file gives them (read here by its own columns: a
+  // bank of 2919 points from 10 degrees in steps of 0.05, ten pairs of
+  // monitor count (F2.0) and counts (F6.0) a record), then one line per
+  // reflection.
   const std::string prf = Scratch("pbso4.prf");
-  EXPECT_FALSE(prf.empty());
+  std::istringstream data(Scratch("PBSO4.CWN"));
+  std::vector<std::string> counts;
+  for (std::string record; std::getline(data, record) && !record.starts_with("BANK");) {
+  }
+  for (std::string record; counts.size() < 2919 && std::getline(data, record);)
+    for (std::size_t c = 0; c + 8 <= record.size() && counts.size() < 2919; c += 8) counts.push_back(record.substr(c + 2, 6));
+  ASSERT_EQ(counts.size(), 2919u);
+  std::istringstream profile(prf);
+  std::string line;
+  while (std::getline(profile, line) && !line.starts_with(" 2Theta\t")) {
+  }
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    ASSERT_TRUE(std::getline(profile, line)) << "point " << i + 1;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%12.4f\t%8.2f\t", static_cast<double>(10.0f + static_cast<float>(i) * 0.05f),
+                  std::stod(counts[i]));
+    ASSERT_EQ(line.substr(0, 22), expected) << "point " << i + 1;
+    ASSERT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
+  }
+  int reflections = 0;
+  while (std::getline(profile, line)) reflections += line.find("\t(") != std::string::npos;
+  EXPECT_GT(reflections, 100);
   EXPECT_FALSE(Scratch("pbso4.sum").empty());
 }
 
