@@ -8,13 +8,25 @@
 # (or name another qvrun in QVRUN).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-qvrun="${QVRUN:-$root/build/release/refinement/console/qvrun}"  # QVRUN: another build to compare
+qvrun="$(realpath "${QVRUN:-$root/build/release/refinement/console/qvrun}")"  # QVRUN: another build to compare
 [ -x "$qvrun" ] || { echo "build qvrun first: cmake --build --preset release --target qvrun" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$root/examples/pbso4/pbso4.pcr" "$root/examples/pbso4/PBSO4.CWN" "$work"/
 cd "$work"
 total_cpu=0 total_wall=0
+# Runs the program with its standard output sent to a file; prints its CPU
+# time (user + system) and wall time in seconds, to the microsecond.
+timer='
+import os, sys, time
+log = os.open(sys.argv[3], os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+start = time.perf_counter()
+pid = os.posix_spawn(sys.argv[1], sys.argv[1:3], os.environ, file_actions=[(os.POSIX_SPAWN_DUP2, log, 1)])
+_, status, usage = os.wait4(pid, 0)
+wall = time.perf_counter() - start
+if status != 0: sys.exit(f"{sys.argv[1]} failed")
+print(f"{usage.ru_utime + usage.ru_stime:.6f} {wall:.6f}")
+'
 for stage in 1 2 3; do
   if [ "$stage" -gt 1 ]; then
     awk -f "$root/scripts/apply-codes.awk" "$root/examples/pbso4/stage$stage.codes" pbso4.pcr > next.pcr
@@ -24,14 +36,14 @@ for stage in 1 2 3; do
   best_cpu=1e9 best_wall=1e9
   for run in 1 2 3 4 5; do
     cp input.pcr pbso4.pcr
-    times=$({ /usr/bin/time -f "%U %S %e" "$qvrun" pbso4 > stage.log; } 2>&1 | tail -1)
-    cpu=$(echo "$times" | awk '{print $1 + $2}') wall=$(echo "$times" | awk '{print $3}')
+    times=$(python3 -c "$timer" "$qvrun" pbso4 stage.log)
+    cpu=${times% *} wall=${times#* }
     best_cpu=$(awk -v a="$cpu" -v b="$best_cpu" 'BEGIN{print (a < b) ? a : b}')
     best_wall=$(awk -v a="$wall" -v b="$best_wall" 'BEGIN{print (a < b) ? a : b}')
   done
   cycles=$(grep -c "CYCLE:" stage.log || true)
-  echo "stage $stage: $cycles cycles, $best_cpu s CPU, $best_wall s wall (best of 5)"
+  printf 'stage %s: %s cycles, %.3f s CPU, %.3f s wall (best of 5)\n' "$stage" "$cycles" "$best_cpu" "$best_wall"
   total_cpu=$(awk -v a="$total_cpu" -v b="$best_cpu" 'BEGIN{print a + b}')
   total_wall=$(awk -v a="$total_wall" -v b="$best_wall" 'BEGIN{print a + b}')
 done
-echo "three stages: $total_cpu s CPU, $total_wall s wall; $(grep -h 'Rwp' pbso4.sum | head -1)"
+printf 'three stages: %.3f s CPU, %.3f s wall; %s\n' "$total_cpu" "$total_wall" "$(grep -h 'Rwp' pbso4.sum | head -1)"
