@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
@@ -212,13 +213,11 @@ group_key key_of_hall(std::string_view hall) {
 }
 
 const group_key& key_of_setting(int h) {
-  static std::vector<group_key> keys(tables::num_spgr_settings + 1);
-  static std::vector<bool> known(tables::num_spgr_settings + 1, false);
-  if (!known[h]) {
-    keys[h] = key_of_hall(tables::spgr_row(h).Spg_Hall);
-    known[h] = true;
-  }
-  return keys[h];
+  // A run meets few rows: the keys are kept by row as they are made.
+  static std::unordered_map<int, group_key> keys;
+  const auto found = keys.find(h);
+  if (found != keys.end()) return found->second;
+  return keys.emplace(h, key_of_hall(tables::spgr_row(h).Spg_Hall)).first->second;
 }
 
 int setting_of_group(const group_key& key, char lattice, int hint) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
@@ -412,10 +413,11 @@ setting_wyckoff derive(int h) {
 
 const setting_wyckoff& wyckoff_of_setting(int h) {
   static const setting_wyckoff none;
-  static std::vector<std::optional<setting_wyckoff>> settings(tables::num_spgr_settings + 1);
+  static std::unordered_map<int, setting_wyckoff> settings;  // by row, as they are derived
   if (h < 1 || h > tables::num_spgr_settings) return none;
-  if (!settings[h]) settings[h] = derive(h);
-  return *settings[h];
+  const auto found = settings.find(h);
+  if (found != settings.end()) return found->second;
+  return settings.emplace(h, derive(h)).first->second;
 }
 
 }  // namespace latx_crystallographic_symmetry::internal
