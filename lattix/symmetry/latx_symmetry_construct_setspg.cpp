@@ -480,18 +480,17 @@ std::vector<std::uint32_t> group_inputs(const Space_Group_Type& G) {
 // entry when there are none (the entries of a row, and all of them, start
 // again past their bounds).
 kept_group& kept_for(int h, const Space_Group_Type& G) {
-  static std::unordered_map<int, std::vector<kept_group>> kept;  // by row, for the rows met
+  static std::vector<std::vector<kept_group>> kept(tables::num_spgr_settings + 1);
   static std::size_t entries = 0;
   constexpr std::size_t kept_per_row = 4, kept_in_all = 1024;
   std::vector<std::uint32_t> inputs = group_inputs(G);
-  if (const auto row = kept.find(h); row != kept.end())
-    for (kept_group& k : row->second)
-      if (k.inputs == inputs) return k;
+  std::vector<kept_group>& of_row = kept[static_cast<std::size_t>(h)];
+  for (kept_group& k : of_row)
+    if (k.inputs == inputs) return k;
   if (entries >= kept_in_all) {
-    kept.clear();
+    for (std::vector<kept_group>& row : kept) row.clear();
     entries = 0;
   }
-  std::vector<kept_group>& of_row = kept[h];
   if (of_row.size() >= kept_per_row) {
     entries -= of_row.size();
     of_row.clear();

@@ -81,6 +81,20 @@ constexpr int first_hall_row(std::string_view text, bool case_exact) {
   return 0;
 }
 
+// The lengths of the texts of each settings row.
+struct text_lengths {
+  std::uint8_t hm, hall, code;
+};
+
+constexpr std::array<text_lengths, num_spgr_settings> spgr_lengths = [] {
+  std::array<text_lengths, num_spgr_settings> n{};
+  for (int h = 1; h <= num_spgr_settings; ++h)
+    n[static_cast<std::size_t>(h - 1)] = {static_cast<std::uint8_t>(hm_of(h).size()),
+                                          static_cast<std::uint8_t>(hall_of(h).size()),
+                                          static_cast<std::uint8_t>(std::string_view(spgr_rows[h - 1].code).size())};
+  return n;
+}();
+
 constexpr std::array<std::int16_t, 231> first_row_of_number = [] {
   std::array<std::int16_t, 231> first{};
   for (int h = num_spgr_settings; h >= 1; --h) first[spgr_rows[h - 1].num] = static_cast<std::int16_t>(h);
@@ -154,14 +168,15 @@ constexpr std::string_view packed_text(std::size_t t) {
 
 Spgr_Row_View spgr_row(int h) {
   const data::Spgr_Row& r = spgr_rows[h - 1];
+  const text_lengths& n = spgr_lengths[static_cast<std::size_t>(h - 1)];
   Spgr_Row_View v;
   v.Spg_Num = r.num;
-  v.Spg_HM = r.hm;
-  v.Spg_Hall = r.hall;
+  v.Spg_HM = std::string_view(r.hm, n.hm);
+  v.Spg_Hall = std::string_view(r.hall, n.hall);
   v.Laue_Num = r.laue;
   v.PG_Num = r.pg;
   for (int k = 0; k < 6; ++k) v.Asu_24[static_cast<std::size_t>(k)] = r.asu[k];
-  v.Setting_Code = r.code;
+  v.Setting_Code = std::string_view(r.code, n.code);
   return v;
 }
 
