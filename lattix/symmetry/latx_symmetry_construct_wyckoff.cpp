@@ -379,10 +379,9 @@ setting_wyckoff derive(int h) {
   };
   std::vector<source> sources;
   for (int w = 1; w <= tables::num_wyckoff_rows; ++w) {
+    if (tables::wyckoff_spgr_number(w) != setting.Spg_Num) continue;
     const int s = tables::wyckoff_spgr_row(w);
-    if (s == 0) continue;
     const tables::Spgr_Row_View keyed = tables::spgr_row(s);
-    if (keyed.Spg_Num != setting.Spg_Num) continue;
     // One Hall symbol builds one group: the key of row h serves for both.
     const bool same_hall = keyed.Spg_Hall == setting.Spg_Hall;
     if (key_of_setting(same_hall ? h : s).empty()) continue;

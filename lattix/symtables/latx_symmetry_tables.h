@@ -189,6 +189,8 @@ int spgr_row_of_number(int Number);
 std::string_view wyckoff_symbol(int w);
 // The first settings row whose symbol keys Wyckoff row w; 0 when none.
 int wyckoff_spgr_row(int w);
+// The space-group number of that row; 0 when none.
+int wyckoff_spgr_number(int w);
 // The special positions of Wyckoff row w.
 int wyckoff_orbit_count(int w);
 // The coordinate triplet of the k-th of them (1 to wyckoff_orbit_count).

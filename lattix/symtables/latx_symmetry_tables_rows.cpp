@@ -127,6 +127,7 @@ struct packed_wyckoff {
   std::array<std::uint16_t, wyckoff_text_count + num_wyckoff_rows + 1> starts{};
   std::array<std::uint16_t, num_wyckoff_rows + 1> first{};
   std::array<std::int16_t, num_wyckoff_rows> setting{};
+  std::array<std::int16_t, num_wyckoff_rows> number{};
 };
 
 static_assert(wyckoff_char_count < 65536, "the Wyckoff texts outgrow their offsets");
@@ -153,7 +154,9 @@ constexpr packed_wyckoff packed = [] {
     p.first[static_cast<std::size_t>(w)] = static_cast<std::uint16_t>(t);
     put(row.key);
     for (int k = 0; k < row.count; ++k) put(row.texts[k]);
-    p.setting[static_cast<std::size_t>(w)] = static_cast<std::int16_t>(first_hm_row(row.key));
+    const int h = first_hm_row(row.key);
+    p.setting[static_cast<std::size_t>(w)] = static_cast<std::int16_t>(h);
+    p.number[static_cast<std::size_t>(w)] = h > 0 ? spgr_rows[h - 1].num : std::int16_t{0};
   }
   p.starts[t] = static_cast<std::uint16_t>(c);
   p.first[num_wyckoff_rows] = static_cast<std::uint16_t>(t);
@@ -193,6 +196,8 @@ int spgr_row_of_number(int Number) {
 std::string_view wyckoff_symbol(int w) { return packed_text(packed.first[static_cast<std::size_t>(w - 1)]); }
 
 int wyckoff_spgr_row(int w) { return packed.setting[static_cast<std::size_t>(w - 1)]; }
+
+int wyckoff_spgr_number(int w) { return packed.number[static_cast<std::size_t>(w - 1)]; }
 
 int wyckoff_orbit_count(int w) {
   return packed.first[static_cast<std::size_t>(w)] - packed.first[static_cast<std::size_t>(w - 1)] - 1;

@@ -88,7 +88,9 @@ TEST_F(RowsInPlace, WyckoffRowsEqualTheFilledTableAndFindTheirSettings) {
     EXPECT_EQ(std::string(wyckoff_symbol(w)), trimmed(row.symbol));
     ASSERT_EQ(wyckoff_orbit_count(w), row.num_orbits);
     for (int k = 1; k <= row.num_orbits; ++k) EXPECT_EQ(std::string(wyckoff_orbit_text(w, k)), trimmed(row.orbit_texts(k)));
-    EXPECT_EQ(wyckoff_spgr_row(w), first_row(trimmed(row.symbol), [](int h) { return trimmed(Spgr_Info(h).Spg_HM); }));
+    const int h = first_row(trimmed(row.symbol), [](int i) { return trimmed(Spgr_Info(i).Spg_HM); });
+    EXPECT_EQ(wyckoff_spgr_row(w), h);
+    EXPECT_EQ(wyckoff_spgr_number(w), h > 0 ? Spgr_Info(h).Spg_Num : 0);
   }
 }
 
