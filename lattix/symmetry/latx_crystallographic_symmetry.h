@@ -459,17 +459,30 @@ struct Seitz_Fraction_Type {
   std::string Name;             // "1/2", " 0 ", "2  "
 };
 
+// A constant table of rows numbered from 1, made on its first reading (by
+// the routine rows, once, whatever the thread) rather than when the program
+// starts.
+template <class Row>
+struct built_table {
+  const latx::barray1<Row>& (*rows)();
+
+  const Row& operator()(int n) const { return rows()(n); }
+  int extent(int dim) const { return rows().extent(dim); }
+  auto begin() const { return rows().begin(); }
+  auto end() const { return rows().end(); }
+};
+
 // The 48 operations of m-3m: row n <= 24 is Standard_Rotation_Table entry n,
 // row n > 24 minus entry n - 24.
-extern const latx::barray1<Operator_Name_Type> Cubic_Operator_Names;
+extern const built_table<Operator_Name_Type> Cubic_Operator_Names;
 // The 24 operations of 6/mmm on hexagonal axes: row n <= 12 is entry 24 + n,
 // row n > 12 minus entry n + 12.
-extern const latx::barray1<Operator_Name_Type> Hexagonal_Operator_Names;
+extern const built_table<Operator_Name_Type> Hexagonal_Operator_Names;
 // Action on a magnetic moment ("(-Mx,-My, Mz)", 19 characters): rows 1..48
 // of the cubic rows, 49..72 of the hexagonal rows 1..24.
-extern const latx::barray1<std::string> Moment_Forms;
+extern const built_table<std::string> Moment_Forms;
 // The 16 fractions 0, 1/2, 1/3, 2/3, 1/4, 3/4, 1/6, 5/6, 1/8, 3/8, 5/8, 7/8, 1, 2, 3, 4.
-extern const latx::barray1<Seitz_Fraction_Type> Seitz_Fractions;
+extern const built_table<Seitz_Fraction_Type> Seitz_Fractions;
 
 // Prints the record as labelled lines; when Full is given (whatever its
 // value) also the centring vectors, every operator with its geometric symbol

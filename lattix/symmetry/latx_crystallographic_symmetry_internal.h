@@ -225,6 +225,10 @@ std::string group_fault(std::span<const Sym_Oper_Type> ops, std::span<const vec3
 // record holds (0 when none).
 int hallsymb_and_setting(Space_Group_Type& SpG, std::string* Hall);
 
+// The number, symbols, Laue class, point group, setting choice and
+// asymmetric unit of settings row h in the record.
+void fill_from_setting(Space_Group_Type& SpG, int h);
+
 }  // namespace latx_crystallographic_symmetry::internal
 
 #endif

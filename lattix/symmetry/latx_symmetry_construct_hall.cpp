@@ -278,16 +278,10 @@ std::string composed(std::string hall, const std::vector<Hall_Gener_Type>& gens)
 }
 
 // The settings-table row whose Hall symbol is the first 16 characters of hall; 0 when none.
-int table_row(const std::string& hall) {
-  if (!tables::Spgr_Info.allocated()) tables::set_spgr_info();
-  const std::string key = hall.substr(0, 16);
-  for (int row = 1; row <= tables::Spgr_Info.ubound(1); ++row)
-    if (strings::equal_text(tables::Spgr_Info(row).Spg_Hall, key)) return row;
-  return 0;
-}
+int table_row(const std::string& hall) { return tables::spgr_row_of_hall(std::string_view(hall).substr(0, 16), true); }
 
 // A table Hall symbol as the composition writes it: acentric ones after a blank.
-std::string written_hall(const std::string& table_hall) {
+std::string written_hall(std::string_view table_hall) {
   const std::string hall = trim(table_hall);
   return hall.front() == '-' ? hall : " " + hall;
 }
@@ -328,10 +322,15 @@ internal::group_key key_of_record(const Space_Group_Type& SpG, const std::vector
   return internal::key_of_group(ops, centring);
 }
 
-void fill_from_table(Space_Group_Type& SpG, int row) {
-  const tables::Spgr_Setting_Type& s = tables::Spgr_Info(row);
+}  // namespace
+
+namespace internal {
+
+void fill_from_setting(Space_Group_Type& SpG, int h) {
+  const tables::Spgr_Row_View s = tables::spgr_row(h);
   SpG.SG_Num = s.Spg_Num;
   assign_text(SpG.HM_Symb, s.Spg_HM);
+  assign_text(SpG.Hall_Symb, s.Spg_Hall);
   std::string laue = SpG.Laue_Symb, point_group = SpG.PG_Symb;
   get_laue_str(s.Laue_Num, laue);
   get_pointgroup_str(s.PG_Num, point_group);
@@ -343,10 +342,6 @@ void fill_from_table(Space_Group_Type& SpG, int row) {
     SpG.Asym_Unit(i, 2) = static_cast<float>(s.Asu_24[i + 2]) / 24.0f;
   }
 }
-
-}  // namespace
-
-namespace internal {
 
 int hallsymb_and_setting(Space_Group_Type& SpG, std::string* Hall) {
   const int n = std::clamp(SpG.Num_Red_Ops, 0, SpG.SymOp.allocated() ? SpG.SymOp.ubound(1) : 0);
@@ -387,8 +382,8 @@ int hallsymb_and_setting(Space_Group_Type& SpG, std::string* Hall) {
   // The row whose group the record holds names it, whatever the text composed.
   const int row = setting_of_group(key, lattice, by_text);
   if (row > 0) {
-    fill_from_table(SpG, row);
-    assign_text(SpG.Hall_Symb, row == by_text ? hall : written_hall(tables::Spgr_Info(row).Spg_Hall));
+    fill_from_setting(SpG, row);
+    assign_text(SpG.Hall_Symb, row == by_text ? hall : written_hall(tables::spgr_row(row).Spg_Hall));
   } else {
     assign_text(SpG.Hall_Symb, !key.empty() && key_of_hall(hall) == key ? hall : std::string());
     assign_text(SpG.HM_Symb, "Unknown");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
@@ -52,15 +53,11 @@ struct module_state {
   }
 };
 
-void fill_settings_table() {
-  if (!tables::Spgr_Info.allocated()) tables::set_spgr_info();
-}
-
 // Lattice letter of the Hall symbol of settings row h.
 char setting_lattice(int h) {
-  const std::string& hall = tables::Spgr_Info(h).Spg_Hall;
+  const std::string_view hall = tables::spgr_row(h).Spg_Hall;
   const std::size_t at = hall.find_first_not_of("- ");
-  return at == std::string::npos ? ' ' : hall[at];
+  return at == std::string_view::npos ? ' ' : hall[at];
 }
 
 int lattice_points(char letter) {
@@ -74,7 +71,7 @@ int lattice_points(char letter) {
 
 // Order of the group of settings row h, from its point group and lattice.
 int setting_order(int h) {
-  const int pg = tables::Spgr_Info(h).PG_Num;
+  const int pg = tables::spgr_row(h).PG_Num;
   const int order = pg >= 1 && pg < static_cast<int>(point_group_orders.size()) ? point_group_orders[pg] : 0;
   return order * lattice_points(setting_lattice(h));
 }
@@ -216,19 +213,15 @@ group_key key_of_hall(std::string_view hall) {
 }
 
 const group_key& key_of_setting(int h) {
-  static std::vector<group_key> keys(tables::num_spgr_settings + 1);
-  static std::vector<bool> known(tables::num_spgr_settings + 1, false);
-  if (!known[h]) {
-    fill_settings_table();
-    keys[h] = key_of_hall(tables::Spgr_Info(h).Spg_Hall);
-    known[h] = true;
-  }
-  return keys[h];
+  // A run meets few rows: the keys are kept by row as they are made.
+  static std::unordered_map<int, group_key> keys;
+  const auto found = keys.find(h);
+  if (found != keys.end()) return found->second;
+  return keys.emplace(h, key_of_hall(tables::spgr_row(h).Spg_Hall)).first->second;
 }
 
 int setting_of_group(const group_key& key, char lattice, int hint) {
   if (key.empty()) return 0;
-  fill_settings_table();
   if (hint >= 1 && hint <= tables::num_spgr_settings && key_of_setting(hint) == key) return hint;
   const int order = static_cast<int>(key.size());
   for (int h = 1; h <= tables::num_spgr_settings; ++h)

@@ -79,22 +79,6 @@ const char* table_text(int index, const auto& table) {
 
 // -------------------------------------------------------- settings-table lookups
 
-// The text without its trailing blanks.
-std::string_view right_trimmed(std::string_view text) {
-  return text.substr(0, static_cast<std::size_t>(strings::len_trim(text)));
-}
-
-// The first row of the settings table whose symbol equals the key, ignoring
-// trailing blanks; 0 when none. The table's symbols are indexed once.
-int first_hm_row(const std::string& key) {
-  static std::unordered_map<std::string, int> first_rows;
-  if (first_rows.empty())
-    for (int h = tables::num_spgr_settings; h >= 1; --h)
-      first_rows[std::string(right_trimmed(tables::Spgr_Info(h).Spg_HM))] = h;
-  const auto found = first_rows.find(std::string(right_trimmed(key)));
-  return found == first_rows.end() ? 0 : found->second;
-}
-
 // The symbol (upper case) in the table's form: no blanks around ":", and
 // origin choice 2 (":2") and hexagonal axes (":H") without the suffix, as the
 // table writes them for the groups that have origin choice 1 (":1") or
@@ -105,34 +89,23 @@ std::string table_form(const std::string& symbol) {
   if (colon == std::string::npos) return text;
   const std::string base = trim(text.substr(0, colon));
   const std::string suffix = trim(strings::adjustl(text.substr(colon + 1)));
-  if ((suffix == "2" && first_hm_row(base + ":1") > 0) || (suffix == "H" && first_hm_row(base + ":R") > 0))
+  if ((suffix == "2" && tables::spgr_row_of_hm(base + ":1") > 0) ||
+      (suffix == "H" && tables::spgr_row_of_hm(base + ":R") > 0))
     return base;
   return base + ":" + suffix;
 }
 
+// The first settings row of the symbol in the table's form, cut to the
+// table's 12 characters.
 int hm_lookup(const std::string& symbol) {
-  return first_hm_row(strings::fit_width(table_form(symbol), 12));
+  return tables::spgr_row_of_hm(std::string_view(table_form(symbol)).substr(0, 12));
 }
 
-// The first row of the settings table whose Hall symbol equals the key
-// (upper case), ignoring the letter case of the table's symbols and trailing
-// blanks; 0 when none. The table's symbols are indexed once.
 int hall_lookup(const std::string& symbol) {
-  static std::unordered_map<std::string, int> first_rows;
-  if (first_rows.empty())
-    for (int h = tables::num_spgr_settings; h >= 1; --h)
-      first_rows[strings::u_case(right_trimmed(tables::Spgr_Info(h).Spg_Hall))] = h;
-  const auto found = first_rows.find(std::string(right_trimmed(std::string_view(symbol).substr(0, hall_width))));
-  return found == first_rows.end() ? 0 : found->second;
+  return tables::spgr_row_of_hall(std::string_view(symbol).substr(0, hall_width));
 }
 
-int number_lookup(int number) {
-  for (int h = 1; h <= tables::num_spgr_settings; ++h)
-    if (tables::Spgr_Info(h).Spg_Num == number) return h;
-  return 0;
-}
-
-std::string entry_hall(int h) { return strings::fit_width(tables::Spgr_Info(h).Spg_Hall, 20); }
+std::string entry_hall(int h) { return strings::fit_width(tables::spgr_row(h).Spg_Hall, 20); }
 
 // ----------------------------------------------------------------- mode choice
 
@@ -144,7 +117,7 @@ void choose_given_mode(std::string_view Build_Mode, build_state& s) {
   } else if (s.mode == "ITC") {
     int number = 0;
     const bool is_number = runtime_format::read_list(std::string_view(s.symbol).substr(0, 12), number) == 0;
-    s.h = is_number ? number_lookup(number) : hm_lookup(s.symbol);
+    s.h = is_number ? tables::spgr_row_of_number(number) : hm_lookup(s.symbol);
   } else if (s.mode == "HAL") {
     s.h = hall_lookup(s.symbol);
   }
@@ -161,7 +134,7 @@ bool choose_mode(bool has_gen_list, const bool* Use_Hall, build_state& s) {
       set_err_symm(" Number of Space Group out of limits");
       return false;
     }
-    s.h = number_lookup(ints[0]);
+    s.h = tables::spgr_row_of_number(ints[0]);
     s.symbol = entry_hall(s.h);
     s.mode = "HAL";
     return true;
@@ -244,23 +217,6 @@ bool read_operators(std::span<const std::string> texts, int n, build_state& s) {
     if (err_symm) return false;
   }
   return true;
-}
-
-void table_fill(Space_Group_Type& G, int h) {
-  const tables::Spgr_Setting_Type& e = tables::Spgr_Info(h);
-  G.SG_Num = e.Spg_Num;
-  assign_text(G.HM_Symb, e.Spg_HM);
-  assign_text(G.Hall_Symb, e.Spg_Hall);
-  std::string laue = G.Laue_Symb, point_group = G.PG_Symb;
-  get_laue_str(e.Laue_Num, laue);
-  get_pointgroup_str(e.PG_Num, point_group);
-  assign_text(G.Laue_Symb, laue);
-  assign_text(G.PG_Symb, point_group);
-  assign_text(G.Setting_Choice, e.Setting_Code);
-  for (int i = 1; i <= 3; ++i) {
-    G.Asym_Unit(i, 1) = static_cast<float>(e.Asu_24[i - 1]) / 24.0f;
-    G.Asym_Unit(i, 2) = static_cast<float>(e.Asu_24[i + 2]) / 24.0f;
-  }
 }
 
 void from_hall(build_state& s) {
@@ -581,15 +537,15 @@ bool identify(std::string_view SG_Text, const std::vector<Sym_Oper_Type>& ops,
 // The symbols of the row found, or what a group outside the table keeps.
 void name_group(std::string_view SG_Text, Space_Group_Type& G, const build_state& s) {
   if (s.mode == "HAL") {
-    if (s.h > 0) table_fill(G, s.h);
+    if (s.h > 0) internal::fill_from_setting(G, s.h);
     else assign_text(G.Hall_Symb, s.symbol.substr(0, hall_width));
   } else if (s.mode == "HMS") {
-    if (s.h > 0) table_fill(G, s.h);
+    if (s.h > 0) internal::fill_from_setting(G, s.h);
     else assign_text(G.HM_Symb, SG_Text);
-    if (!s.hall_route) G.Num_Gener = s.h > 0 ? hms_generator_count(tables::Spgr_Info(s.h).Spg_Num) : 0;
+    if (!s.hall_route) G.Num_Gener = s.h > 0 ? hms_generator_count(tables::spgr_row(s.h).Spg_Num) : 0;
   } else if (s.mode == "ITC") {
     if (s.h > 0) {
-      table_fill(G, s.h);
+      internal::fill_from_setting(G, s.h);
       assign_text(G.Setting_Info, "Generated from explicit IT generators");
     } else {
       assign_text(G.HM_Symb, SG_Text);

@@ -16,6 +16,7 @@
 
 #include "latx_crystallographic_symmetry.h"
 #include "latx_crystallographic_symmetry_internal.h"
+#include "latx_string_utilities.h"
 #include "latx_symmetry_tables.h"
 
 namespace latx_crystallographic_symmetry::internal {
@@ -331,13 +332,12 @@ std::optional<Sym_Oper_Type> parametrised(const dmat& A, const dvec& c) {
 
 // The positions of Wyckoff row w, read from their texts.
 std::vector<wyckoff_position> row_positions(int w) {
-  const tables::Wyckoff_Row_Type& row = tables::Wyckoff_Info(w);
   const bool failed = err_symm;
   const std::string message = err_symm_mess;
   std::vector<wyckoff_position> positions;
-  for (int k = 1; k <= row.num_orbits; ++k) {
+  for (int k = 1; k <= tables::wyckoff_orbit_count(w); ++k) {
     wyckoff_position p;
-    p.text = row.orbit_texts(k);
+    p.text = latx_string_utilities::fit_width(tables::wyckoff_orbit_text(w, k), 15);
     read_xsym(p.text, 1, p.position.Rot_Mat, &p.position.Transl, false);
     positions.push_back(p);
   }
@@ -367,37 +367,25 @@ std::vector<wyckoff_position> changed_positions(int w, const setting_change& s) 
   return positions;
 }
 
-// Settings row of the symbol of each Wyckoff row, 0 when none.
-const std::vector<int>& keyed_settings() {
-  static std::vector<int> keyed;
-  if (!keyed.empty()) return keyed;
-  std::unordered_map<std::string_view, int> first_setting;  // symbol -> its first settings row
-  for (int s = 1; s <= tables::num_spgr_settings; ++s) first_setting.emplace(tables::Spgr_Info(s).Spg_HM, s);
-  keyed.assign(tables::num_wyckoff_rows + 1, 0);
-  for (int w = 1; w <= tables::num_wyckoff_rows; ++w) {
-    const auto found = first_setting.find(tables::Wyckoff_Info(w).symbol);
-    if (found != first_setting.end()) keyed[w] = found->second;
-  }
-  return keyed;
-}
-
 // The positions of settings row h: its keyed row's, or those of the row of
 // another setting of its group that the simplest change of basis (the first
 // candidate that serves) and the origin shift nearest to the origin carry
 // into it; none when no row serves.
 setting_wyckoff derive(int h) {
-  const int number = tables::Spgr_Info(h).Spg_Num;
-  const std::vector<int>& keyed = keyed_settings();
+  const tables::Spgr_Row_View setting = tables::spgr_row(h);
   struct source {
     int row;
     group_view group;
   };
   std::vector<source> sources;
   for (int w = 1; w <= tables::num_wyckoff_rows; ++w) {
-    const int s = keyed[w];
-    if (s == 0 || tables::Spgr_Info(s).Spg_Num != number || key_of_setting(s).empty()) continue;
-    if (tables::Spgr_Info(s).Spg_Hall == tables::Spgr_Info(h).Spg_Hall || key_of_setting(s) == key_of_setting(h))
-      return {w, row_positions(w)};
+    if (tables::wyckoff_spgr_number(w) != setting.Spg_Num) continue;
+    const int s = tables::wyckoff_spgr_row(w);
+    const tables::Spgr_Row_View keyed = tables::spgr_row(s);
+    // One Hall symbol builds one group: the key of row h serves for both.
+    const bool same_hall = keyed.Spg_Hall == setting.Spg_Hall;
+    if (key_of_setting(same_hall ? h : s).empty()) continue;
+    if (same_hall || key_of_setting(s) == key_of_setting(h)) return {w, row_positions(w)};
     sources.push_back({w, view_of(key_of_setting(s))});
   }
   if (sources.empty() || key_of_setting(h).empty()) return {};
@@ -414,7 +402,7 @@ setting_wyckoff derive(int h) {
     }
     if (best) {
       std::vector<wyckoff_position> positions = changed_positions(best_row, *best);
-      if (!positions.empty() || tables::Wyckoff_Info(best_row).num_orbits == 0) return {best_row, positions};
+      if (!positions.empty() || tables::wyckoff_orbit_count(best_row) == 0) return {best_row, positions};
     }
   }
   return {};
@@ -424,14 +412,11 @@ setting_wyckoff derive(int h) {
 
 const setting_wyckoff& wyckoff_of_setting(int h) {
   static const setting_wyckoff none;
-  static std::vector<std::optional<setting_wyckoff>> settings(tables::num_spgr_settings + 1);
+  static std::unordered_map<int, setting_wyckoff> settings;  // by row, as they are derived
   if (h < 1 || h > tables::num_spgr_settings) return none;
-  if (!settings[h]) {
-    if (!tables::Spgr_Info.allocated()) tables::set_spgr_info();
-    if (!tables::Wyckoff_Info.allocated()) tables::set_wyckoff_info();
-    settings[h] = derive(h);
-  }
-  return *settings[h];
+  const auto found = settings.find(h);
+  if (found != settings.end()) return found->second;
+  return settings.emplace(h, derive(h)).first->second;
 }
 
 }  // namespace latx_crystallographic_symmetry::internal

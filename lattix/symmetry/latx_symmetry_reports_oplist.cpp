@@ -26,7 +26,7 @@ latx::barray1<Operator_Name_Type> name_table(std::initializer_list<Operator_Name
 }
 
 // The cubic coordinate forms with x, y, z written Mx, My, Mz, then the hexagonal moment forms.
-latx::barray1<std::string> moment_forms(const latx::barray1<Operator_Name_Type>& cubic,
+latx::barray1<std::string> moment_forms(const built_table<Operator_Name_Type>& cubic,
                                         std::initializer_list<const char*> hexagonal) {
   latx::barray1<std::string> t(cubic.extent(1) + static_cast<int>(hexagonal.size()));
   for (int n = 1; n <= cubic.extent(1); ++n) {
@@ -74,58 +74,70 @@ std::string seitz_symbol(const std::string& form, const vec3<float>& t) {
 
 }  // namespace
 
-const latx::barray1<Operator_Name_Type> Cubic_Operator_Names = name_table({
-    {"  1           ", " h1", "( x, y, z)"}, {"  2 ( 0, 0, z)", " h4", "(-x,-y, z)"},
-    {"  2 ( 0, y, 0)", " h3", "(-x, y,-z)"}, {"  2 ( x, 0, 0)", " h2", "( x,-y,-z)"},
-    {" 3+ ( x, x, x)", " h9", "( z, x, y)"}, {" 3+ (-x, x,-x)", "h10", "( z,-x,-y)"},
-    {" 3+ ( x,-x,-x)", "h12", "(-z,-x, y)"}, {" 3+ (-x,-x, x)", "h11", "(-z, x,-y)"},
-    {" 3- ( x, x, x)", " h5", "( y, z, x)"}, {" 3- ( x,-x,-x)", " h7", "(-y, z,-x)"},
-    {" 3- (-x,-x, x)", " h6", "( y,-z,-x)"}, {" 3- (-x, x,-x)", " h8", "(-y,-z, x)"},
-    {"  2 ( x, x, 0)", "h16", "( y, x,-z)"}, {"  2 ( x,-x, 0)", "h13", "(-y,-x,-z)"},
-    {" 4- ( 0, 0, z)", "h15", "( y,-x, z)"}, {" 4+ ( 0, 0, z)", "h14", "(-y, x, z)"},
-    {" 4- ( x, 0, 0)", "h20", "( x, z,-y)"}, {"  2 ( 0, y, y)", "h18", "(-x, z, y)"},
-    {"  2 ( 0, y,-y)", "h17", "(-x,-z,-y)"}, {" 4+ ( x, 0, 0)", "h19", "( x,-z, y)"},
-    {" 4+ ( 0, y, 0)", "h24", "( z, y,-x)"}, {"  2 ( x, 0, x)", "h23", "( z,-y, x)"},
-    {" 4- ( 0, y, 0)", "h22", "(-z, y, x)"}, {"  2 (-x, 0, x)", "h21", "(-z,-y,-x)"},
-    {" -1           ", "h25", "(-x,-y,-z)"}, {"  m ( x, y, 0)", "h28", "( x, y,-z)"},
-    {"  m ( x, 0, z)", "h27", "( x,-y, z)"}, {"  m ( 0, y, z)", "h26", "(-x, y, z)"},
-    {"-3+ ( x, x, x)", "h33", "(-z,-x,-y)"}, {"-3+ (-x, x,-x)", "h34", "(-z, x, y)"},
-    {"-3+ ( x,-x,-x)", "h36", "( z, x,-y)"}, {"-3+ (-x,-x, x)", "h35", "( z,-x, y)"},
-    {"-3- ( x, x, x)", "h29", "(-y,-z,-x)"}, {"-3- ( x,-x,-x)", "h31", "( y,-z, x)"},
-    {"-3- (-x,-x, x)", "h30", "(-y, z, x)"}, {"-3- (-x, x,-x)", "h32", "( y, z,-x)"},
-    {"  m ( x,-x, z)", "h40", "(-y,-x, z)"}, {"  m ( x, x, z)", "h37", "( y, x, z)"},
-    {"-4- ( 0, 0, z)", "h39", "(-y, x,-z)"}, {"-4+ ( 0, 0, z)", "h38", "( y,-x,-z)"},
-    {"-4- ( x, 0, 0)", "h44", "(-x,-z, y)"}, {"  m ( x, y,-y)", "h42", "( x,-z,-y)"},
-    {"  m ( x, y, y)", "h41", "( x, z, y)"}, {"-4+ ( x, 0, 0)", "h43", "(-x, z,-y)"},
-    {"-4+ ( 0, y, 0)", "h48", "(-z,-y, x)"}, {"  m (-x, y, x)", "h47", "(-z, y,-x)"},
-    {"-4- ( 0, y, 0)", "h46", "( z,-y,-x)"}, {"  m ( x, y, x)", "h45", "( z, y, x)"},
-});
+const built_table<Operator_Name_Type> Cubic_Operator_Names{[]() -> const latx::barray1<Operator_Name_Type>& {
+  static const latx::barray1<Operator_Name_Type> rows = name_table({
+      {"  1           ", " h1", "( x, y, z)"}, {"  2 ( 0, 0, z)", " h4", "(-x,-y, z)"},
+      {"  2 ( 0, y, 0)", " h3", "(-x, y,-z)"}, {"  2 ( x, 0, 0)", " h2", "( x,-y,-z)"},
+      {" 3+ ( x, x, x)", " h9", "( z, x, y)"}, {" 3+ (-x, x,-x)", "h10", "( z,-x,-y)"},
+      {" 3+ ( x,-x,-x)", "h12", "(-z,-x, y)"}, {" 3+ (-x,-x, x)", "h11", "(-z, x,-y)"},
+      {" 3- ( x, x, x)", " h5", "( y, z, x)"}, {" 3- ( x,-x,-x)", " h7", "(-y, z,-x)"},
+      {" 3- (-x,-x, x)", " h6", "( y,-z,-x)"}, {" 3- (-x, x,-x)", " h8", "(-y,-z, x)"},
+      {"  2 ( x, x, 0)", "h16", "( y, x,-z)"}, {"  2 ( x,-x, 0)", "h13", "(-y,-x,-z)"},
+      {" 4- ( 0, 0, z)", "h15", "( y,-x, z)"}, {" 4+ ( 0, 0, z)", "h14", "(-y, x, z)"},
+      {" 4- ( x, 0, 0)", "h20", "( x, z,-y)"}, {"  2 ( 0, y, y)", "h18", "(-x, z, y)"},
+      {"  2 ( 0, y,-y)", "h17", "(-x,-z,-y)"}, {" 4+ ( x, 0, 0)", "h19", "( x,-z, y)"},
+      {" 4+ ( 0, y, 0)", "h24", "( z, y,-x)"}, {"  2 ( x, 0, x)", "h23", "( z,-y, x)"},
+      {" 4- ( 0, y, 0)", "h22", "(-z, y, x)"}, {"  2 (-x, 0, x)", "h21", "(-z,-y,-x)"},
+      {" -1           ", "h25", "(-x,-y,-z)"}, {"  m ( x, y, 0)", "h28", "( x, y,-z)"},
+      {"  m ( x, 0, z)", "h27", "( x,-y, z)"}, {"  m ( 0, y, z)", "h26", "(-x, y, z)"},
+      {"-3+ ( x, x, x)", "h33", "(-z,-x,-y)"}, {"-3+ (-x, x,-x)", "h34", "(-z, x, y)"},
+      {"-3+ ( x,-x,-x)", "h36", "( z, x,-y)"}, {"-3+ (-x,-x, x)", "h35", "( z,-x, y)"},
+      {"-3- ( x, x, x)", "h29", "(-y,-z,-x)"}, {"-3- ( x,-x,-x)", "h31", "( y,-z, x)"},
+      {"-3- (-x,-x, x)", "h30", "(-y, z, x)"}, {"-3- (-x, x,-x)", "h32", "( y, z,-x)"},
+      {"  m ( x,-x, z)", "h40", "(-y,-x, z)"}, {"  m ( x, x, z)", "h37", "( y, x, z)"},
+      {"-4- ( 0, 0, z)", "h39", "(-y, x,-z)"}, {"-4+ ( 0, 0, z)", "h38", "( y,-x,-z)"},
+      {"-4- ( x, 0, 0)", "h44", "(-x,-z, y)"}, {"  m ( x, y,-y)", "h42", "( x,-z,-y)"},
+      {"  m ( x, y, y)", "h41", "( x, z, y)"}, {"-4+ ( x, 0, 0)", "h43", "(-x, z,-y)"},
+      {"-4+ ( 0, y, 0)", "h48", "(-z,-y, x)"}, {"  m (-x, y, x)", "h47", "(-z, y,-x)"},
+      {"-4- ( 0, y, 0)", "h46", "( z,-y,-x)"}, {"  m ( x, y, x)", "h45", "( z, y, x)"},
+  });
+  return rows;
+}};
 
-const latx::barray1<Operator_Name_Type> Hexagonal_Operator_Names = name_table({
-    {"  1           ", " h1", "( x  ,   y, z)"}, {" 3+ ( 0, 0, z)", " h3", "(  -y, x-y, z)"},
-    {" 3- ( 0, 0, z)", " h5", "(-x+y,-x  , z)"}, {"  2 ( 0, 0, z)", " h4", "(-x  ,  -y, z)"},
-    {" 6- ( 0, 0, z)", " h6", "(   y,-x+y, z)"}, {" 6+ ( 0, 0, z)", " h2", "( x-y, x  , z)"},
-    {"  2 ( x, x, 0)", "h11", "(   y, x  ,-z)"}, {"  2 ( x, 0, 0)", " h9", "( x-y,  -y,-z)"},
-    {"  2 ( 0, y, 0)", " h7", "(-x  ,-x+y,-z)"}, {"  2 ( x,-x, 0)", " h8", "(  -y,-x  ,-z)"},
-    {"  2 ( x,2x, 0)", "h12", "(-x+y,   y,-z)"}, {"  2 (2x, x, 0)", "h10", "( x  , x-y,-z)"},
-    {" -1           ", "h13", "(-x  ,  -y,-z)"}, {"-3+ ( 0, 0, z)", "h15", "(   y,-x+y,-z)"},
-    {"-3- ( 0, 0, z)", "h17", "( x-y, x  ,-z)"}, {"  m ( x, y, 0)", "h16", "( x  ,   y,-z)"},
-    {"-6- ( 0, 0, z)", "h18", "(  -y, x-y,-z)"}, {"-6+ ( 0, 0, z)", "h14", "(-x+y,-x  ,-z)"},
-    {"  m ( x,-x, z)", "h23", "(  -y,-x  , z)"}, {"  m ( x,2x, z)", "h21", "(-x+y,   y, z)"},
-    {"  m (2x, x, z)", "h19", "( x  , x-y, z)"}, {"  m ( x, x, z)", "h20", "(   y, x  , z)"},
-    {"  m ( x, 0, z)", "h24", "( x-y,  -y, z)"}, {"  m ( 0, y, z)", "h22", "(-x  ,-x+y, z)"},
-});
+const built_table<Operator_Name_Type> Hexagonal_Operator_Names{[]() -> const latx::barray1<Operator_Name_Type>& {
+  static const latx::barray1<Operator_Name_Type> rows = name_table({
+      {"  1           ", " h1", "( x  ,   y, z)"}, {" 3+ ( 0, 0, z)", " h3", "(  -y, x-y, z)"},
+      {" 3- ( 0, 0, z)", " h5", "(-x+y,-x  , z)"}, {"  2 ( 0, 0, z)", " h4", "(-x  ,  -y, z)"},
+      {" 6- ( 0, 0, z)", " h6", "(   y,-x+y, z)"}, {" 6+ ( 0, 0, z)", " h2", "( x-y, x  , z)"},
+      {"  2 ( x, x, 0)", "h11", "(   y, x  ,-z)"}, {"  2 ( x, 0, 0)", " h9", "( x-y,  -y,-z)"},
+      {"  2 ( 0, y, 0)", " h7", "(-x  ,-x+y,-z)"}, {"  2 ( x,-x, 0)", " h8", "(  -y,-x  ,-z)"},
+      {"  2 ( x,2x, 0)", "h12", "(-x+y,   y,-z)"}, {"  2 (2x, x, 0)", "h10", "( x  , x-y,-z)"},
+      {" -1           ", "h13", "(-x  ,  -y,-z)"}, {"-3+ ( 0, 0, z)", "h15", "(   y,-x+y,-z)"},
+      {"-3- ( 0, 0, z)", "h17", "( x-y, x  ,-z)"}, {"  m ( x, y, 0)", "h16", "( x  ,   y,-z)"},
+      {"-6- ( 0, 0, z)", "h18", "(  -y, x-y,-z)"}, {"-6+ ( 0, 0, z)", "h14", "(-x+y,-x  ,-z)"},
+      {"  m ( x,-x, z)", "h23", "(  -y,-x  , z)"}, {"  m ( x,2x, z)", "h21", "(-x+y,   y, z)"},
+      {"  m (2x, x, z)", "h19", "( x  , x-y, z)"}, {"  m ( x, x, z)", "h20", "(   y, x  , z)"},
+      {"  m ( x, 0, z)", "h24", "( x-y,  -y, z)"}, {"  m ( 0, y, z)", "h22", "(-x  ,-x+y, z)"},
+  });
+  return rows;
+}};
 
-const latx::barray1<std::string> Moment_Forms = moment_forms(
-    Cubic_Operator_Names,
-    {"( Mx   ,    My, Mz)", "(   -My, Mx-My, Mz)", "(-Mx+My,-Mx   , Mz)", "(-Mx   ,   -My, Mz)",
-     "(    My,-Mx+My, Mz)", "( Mx-My, Mx   , Mz)", "(    My, Mx   ,-Mz)", "( Mx-My,   -My,-Mz)",
-     "(-Mx   ,-Mx+My,-Mz)", "(   -My,-Mx   ,-Mz)", "(-Mx+My,    My,-Mz)", "( Mx   , Mx-My,-Mz)",
-     "(-Mx   ,   -My,-Mz)", "(    My,-Mx+My,-Mz)", "( Mx-My, Mx   ,-Mz)", "( Mx   ,    My,-Mz)",
-     "(   -My, Mx-My,-Mz)", "(-Mx+My,-Mx   ,-Mz)", "(   -My,-Mx   , Mz)", "(-Mx+My,    My, Mz)",
-     "( Mx   , Mx-My, Mz)", "(    My, Mx   , Mz)", "( Mx-My,   -My, Mz)", "(-Mx   ,-Mx+My, Mz)"});
+const built_table<std::string> Moment_Forms{[]() -> const latx::barray1<std::string>& {
+  static const latx::barray1<std::string> rows = moment_forms(
+      Cubic_Operator_Names,
+      {"( Mx   ,    My, Mz)", "(   -My, Mx-My, Mz)", "(-Mx+My,-Mx   , Mz)", "(-Mx   ,   -My, Mz)",
+       "(    My,-Mx+My, Mz)", "( Mx-My, Mx   , Mz)", "(    My, Mx   ,-Mz)", "( Mx-My,   -My,-Mz)",
+       "(-Mx   ,-Mx+My,-Mz)", "(   -My,-Mx   ,-Mz)", "(-Mx+My,    My,-Mz)", "( Mx   , Mx-My,-Mz)",
+       "(-Mx   ,   -My,-Mz)", "(    My,-Mx+My,-Mz)", "( Mx-My, Mx   ,-Mz)", "( Mx   ,    My,-Mz)",
+       "(   -My, Mx-My,-Mz)", "(-Mx+My,-Mx   ,-Mz)", "(   -My,-Mx   , Mz)", "(-Mx+My,    My, Mz)",
+       "( Mx   , Mx-My, Mz)", "(    My, Mx   , Mz)", "( Mx-My,   -My, Mz)", "(-Mx   ,-Mx+My, Mz)"});
+  return rows;
+}};
 
-const latx::barray1<Seitz_Fraction_Type> Seitz_Fractions = seitz_fractions();
+const built_table<Seitz_Fraction_Type> Seitz_Fractions{[]() -> const latx::barray1<Seitz_Fraction_Type>& {
+  static const latx::barray1<Seitz_Fraction_Type> rows = seitz_fractions();
+  return rows;
+}};
 
 void write_sym(int Unit, int Index, const mat3<int>& Rotation, const vec3<float>& Translation, float Moment_Phase,
                bool Moment_Line) {

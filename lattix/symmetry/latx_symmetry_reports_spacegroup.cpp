@@ -25,10 +25,19 @@ constexpr int half_width = 50;   // a page line holds two entries of this width
 constexpr std::string_view site_letters = "abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view lines_exhausted = "   <= Maximum number of lines exhausted!";
 
-// A page of blank lines, two half lines each.
-using report_page = std::vector<std::string>;
+// A page of lines of two half lines each, blank until written: line l (from
+// 1) is made when first asked for.
+class report_page {
+ public:
+  std::string& line(int l) {
+    if (lines_.size() < static_cast<std::size_t>(l))
+      lines_.resize(static_cast<std::size_t>(l), std::string(2 * half_width, ' '));
+    return lines_[static_cast<std::size_t>(l - 1)];
+  }
 
-report_page blank_page() { return report_page(page_lines, std::string(2 * half_width, ' ')); }
+ private:
+  std::vector<std::string> lines_;
+};
 
 // Puts entry into the left (odd n) or right (even n) half of line, cut to the half.
 void put_half(std::string& line, int n, std::string_view entry) {
@@ -87,7 +96,7 @@ void write_header(int unit, const Space_Group_Type& g) {
 
 // The centring translations, two to a line, each line at its full width.
 void write_centring_vectors(int unit, const Space_Group_Type& g) {
-  report_page page = blank_page();
+  report_page page;
   if (trim(g.Latt_Symb) == "Z")
     write_count(unit, " => Non-conventional Centring vectors:", g.Num_Latt);
   else
@@ -101,10 +110,10 @@ void write_centring_vectors(int unit, const Space_Group_Type& g) {
     std::string text;
     latx_string_utilities::frac_trans_1dig(v, text);
     const int n = k - 1;
-    put_half(page[line - 1], n, runtime_format::format_line("(a,i2,a,a)", " => Latt(", n, "): ", text));
+    put_half(page.line(line), n, runtime_format::format_line("(a,i2,a,a)", " => Latt(", n, "): ", text));
     if (n % 2 == 0) ++line;
   }
-  for (int l = 1; l <= std::min(line, page_lines); ++l) runtime_io::write_formatted(unit, "(a)", page[l - 1]);
+  for (int l = 1; l <= std::min(line, page_lines); ++l) runtime_io::write_formatted(unit, "(a)", page.line(l));
 }
 
 // Operator texts the record holds, at most Multiplicity.
@@ -115,18 +124,18 @@ int held_texts(const Space_Group_Type& g) {
 // The reduced operators, two to a line, lines without their trailing blanks.
 void write_reduced_operators(int unit, const Space_Group_Type& g) {
   runtime_io::write_formatted(unit, "(/,a)", " => List of S.O. without inversion and lattice centring translations");
-  report_page page = blank_page();
+  report_page page;
   int line = 1;
   for (int l = 1; l <= std::min(g.Num_Red_Ops, held_texts(g)); ++l) {
-    put_half(page[line - 1], l,
+    put_half(page.line(line), l,
              runtime_format::format_line("(a,i3,a,a)", " => SYMM(", l, "): ", trim(g.SymopSymb(l))));
     if (l % 2 == 1) continue;
     if (++line == page_lines) {
-      assign_text(page[line - 1], lines_exhausted);
+      assign_text(page.line(line), lines_exhausted);
       break;
     }
   }
-  for (int l = 1; l <= line; ++l) runtime_io::write_formatted(unit, "(a)", trim(page[l - 1]));
+  for (int l = 1; l <= line; ++l) runtime_io::write_formatted(unit, "(a)", trim(page.line(l)));
 }
 
 // Every operator with its geometric symbol from column 50.

@@ -4,6 +4,7 @@
 #include "latx_string_utilities.h"
 #include "latx_module_error.h"
 #include "latx_symmetry_tables_data.h"
+#include "latx_symmetry_tables_equiv_table.h"
 #include "runtime_format.h"
 
 namespace latx_symmetry_tables {
@@ -12,8 +13,8 @@ namespace {
 
 // Writes a text into a fixed-width field, blank-padded or cut to the width;
 // the field keeps its storage once it has the width.
-void put_text(std::string& field, const char* text, std::size_t width) {
-  field.assign(text ? text : "");
+void put_text(std::string& field, std::string_view text, std::size_t width) {
+  field.assign(text.substr(0, width));
   field.resize(width, ' ');
 }
 
@@ -27,30 +28,28 @@ void init_err_symtab() {
   latx::clear_error(err_symtab, err_symtab_mess);
 }
 
-void set_spgr_info() {
-  if (!Spgr_Info.allocated()) Spgr_Info.allocate(latx::bounds{1, num_spgr_settings});
+void write_spgr_rows(latx::barray1<Spgr_Setting_Type>& rows) {
   for (int i = 1; i <= num_spgr_settings; ++i) {
-    const data::Spgr_Row& src = data::spgr_rows[i - 1];
-    Spgr_Setting_Type& row = Spgr_Info(i);
-    row.Spg_Num = src.num;
-    put_text(row.Spg_HM, src.hm, 12);
-    put_text(row.Spg_Hall, src.hall, 16);
-    row.Laue_Num = src.laue;
-    row.PG_Num = src.pg;
-    for (int k = 0; k < 6; ++k) row.Asu_24[k] = src.asu[k];
-    put_text(row.Setting_Code, src.code, 5);
+    const Spgr_Row_View src = spgr_row(i);
+    Spgr_Setting_Type& row = rows(i);
+    row.Spg_Num = src.Spg_Num;
+    put_text(row.Spg_HM, src.Spg_HM, 12);
+    put_text(row.Spg_Hall, src.Spg_Hall, 16);
+    row.Laue_Num = src.Laue_Num;
+    row.PG_Num = src.PG_Num;
+    row.Asu_24 = src.Asu_24;
+    put_text(row.Setting_Code, src.Setting_Code, 5);
   }
 }
 
-void remove_spgr_info() {
-  if (Spgr_Info.allocated()) Spgr_Info.deallocate();
-}
+void set_spgr_info() { Spgr_Info.fill(); }
 
-void set_system_equiv() {
-  if (!System_Equiv.allocated()) System_Equiv.allocate(latx::bounds{1, num_setting_equivs});
+void remove_spgr_info() { Spgr_Info.remove(); }
+
+void write_equiv_rows(latx::barray1<Setting_Equiv_Type>& rows) {
   for (int i = 1; i <= num_setting_equivs; ++i) {
     const data::Equiv_Row& src = data::equiv_rows[i - 1];
-    Setting_Equiv_Type& row = System_Equiv(i);
+    Setting_Equiv_Type& row = rows(i);
     put_text(row.sch_symbol, src.sch, 6);
     put_text(row.ml_transf, src.ml, 17);
     put_text(row.ko_transf, src.ko, 18);
@@ -59,31 +58,28 @@ void set_system_equiv() {
   }
 }
 
-void remove_system_equiv() {
-  if (System_Equiv.allocated()) System_Equiv.deallocate();
-}
+void set_system_equiv() { System_Equiv.fill(); }
 
-void set_wyckoff_info() {
-  if (!Wyckoff_Info.allocated()) Wyckoff_Info.allocate(latx::bounds{1, num_wyckoff_rows});
+void remove_system_equiv() { System_Equiv.remove(); }
+
+void write_wyckoff_rows(latx::barray1<Wyckoff_Row_Type>& rows) {
   for (int i = 1; i <= num_wyckoff_rows; ++i) {
-    const data::Wyckoff_Row& src = data::wyckoff_rows[i - 1];
-    Wyckoff_Row_Type& row = Wyckoff_Info(i);
-    put_text(row.symbol, src.key, 12);
-    row.num_orbits = src.count;
+    Wyckoff_Row_Type& row = rows(i);
+    put_text(row.symbol, wyckoff_symbol(i), 12);
+    row.num_orbits = wyckoff_orbit_count(i);
     if (!row.orbit_texts.allocated()) row.orbit_texts.allocate(latx::bounds{1, 26});
     for (int k = 1; k <= 26; ++k)
-      put_text(row.orbit_texts(k), k <= src.count ? src.texts[k - 1] : nullptr, 15);
+      put_text(row.orbit_texts(k), k <= row.num_orbits ? wyckoff_orbit_text(i, k) : std::string_view(), 15);
   }
 }
 
-void remove_wyckoff_info() {
-  if (Wyckoff_Info.allocated()) Wyckoff_Info.deallocate();
-}
+void set_wyckoff_info() { Wyckoff_Info.fill(); }
+
+void remove_wyckoff_info() { Wyckoff_Info.remove(); }
 
 void set_it_gen() {
   if (!it_spg_gen.allocated()) it_spg_gen.allocate(latx::bounds{1, num_it_generators});
-  for (int n = 1; n <= num_it_generators; ++n)
-    put_text(it_spg_gen(n), data::it_gen_rows[n - 1], it_gen_width);
+  for (int n = 1; n <= num_it_generators; ++n) put_text(it_spg_gen(n), it_gen_row(n), it_gen_width);
   it_gen_filled = true;
 }
 

@@ -2,11 +2,14 @@
 
 // The 230 rows of the setting-equivalence table: Schoenflies key and the
 // transformations from the International Tables setting to ML, KO, BC, ZA.
+#ifndef LATX_SYMMETRY_TABLES_EQUIV_TABLE_H
+#define LATX_SYMMETRY_TABLES_EQUIV_TABLE_H
+
 #include "latx_symmetry_tables_data.h"
 
 namespace latx_symmetry_tables::data {
 
-const Equiv_Row equiv_rows[230] = {
+inline constexpr Equiv_Row equiv_rows[230] = {
     {"C1_1", "x,y,z", " x,y,z", " x,y,z", " x,y,z"},  // 1
     {"C1_i", "x,y,z", " x,y,z", " x,y,z", " x,y,z"},  // 2
     {"C1_2", "z,x,y", "-z,x,-y", "-x,z,y", " z,x,y"},  // 3
@@ -240,3 +243,5 @@ const Equiv_Row equiv_rows[230] = {
 };
 
 }  // namespace latx_symmetry_tables::data
+
+#endif  // LATX_SYMMETRY_TABLES_EQUIV_TABLE_H

@@ -2,11 +2,14 @@
 
 // The 273 rows of the Wyckoff table: key, then one coordinate triplet per
 // special position in the order of the Wyckoff letters.
+#ifndef LATX_SYMMETRY_TABLES_WYCKOFF_TABLE_H
+#define LATX_SYMMETRY_TABLES_WYCKOFF_TABLE_H
+
 #include "latx_symmetry_tables_data.h"
 
 namespace latx_symmetry_tables::data {
 
-const Wyckoff_Row wyckoff_rows[273] = {
+inline constexpr Wyckoff_Row wyckoff_rows[273] = {
     {"P 1", 0, {}},  // 1
     {"P -1", 8, {"0,0,0", "0,0,1/2", "0,1/2,0", "1/2,0,0", "1/2,1/2,0", "1/2,0,1/2", "0,1/2,1/2", "1/2,1/2,1/2"}},  // 2
     {"P 2", 4, {"0,y,0", "0,y,1/2", "1/2,y,0", "1/2,y,1/2"}},  // 3
@@ -283,3 +286,5 @@ const Wyckoff_Row wyckoff_rows[273] = {
 };
 
 }  // namespace latx_symmetry_tables::data
+
+#endif  // LATX_SYMMETRY_TABLES_WYCKOFF_TABLE_H

@@ -3,11 +3,14 @@
 // The 612 rows of the space-group settings table: number, Hermann-Mauguin
 // symbol, Hall symbol, Laue and point-group numbers, asymmetric-unit box in
 // 1/24 (lower x y z, upper x y z) and setting code.
+#ifndef LATX_SYMMETRY_TABLES_SPGR_TABLE_H
+#define LATX_SYMMETRY_TABLES_SPGR_TABLE_H
+
 #include "latx_symmetry_tables_data.h"
 
 namespace latx_symmetry_tables::data {
 
-const Spgr_Row spgr_rows[612] = {
+inline constexpr Spgr_Row spgr_rows[612] = {
     {1, "P 1", "P 1", 1, 1, {0, 0, 0, 24, 24, 24}, ""},  // 1
     {1, "A 1", "A 1", 1, 1, {0, 0, 0, 24, 24, 24}, ""},  // 2
     {1, "B 1", "B 1", 1, 1, {0, 0, 0, 24, 24, 24}, ""},  // 3
@@ -623,3 +626,5 @@ const Spgr_Row spgr_rows[612] = {
 };
 
 }  // namespace latx_symmetry_tables::data
+
+#endif  // LATX_SYMMETRY_TABLES_SPGR_TABLE_H

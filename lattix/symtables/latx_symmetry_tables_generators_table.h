@@ -2,11 +2,14 @@
 
 // The 230 rows of the generator table: short Hermann-Mauguin symbol in 10
 // characters, ":", then the generators of the standard setting.
+#ifndef LATX_SYMMETRY_TABLES_GENERATORS_TABLE_H
+#define LATX_SYMMETRY_TABLES_GENERATORS_TABLE_H
+
 #include "latx_symmetry_tables_data.h"
 
 namespace latx_symmetry_tables::data {
 
-const char* const it_gen_rows[230] = {
+inline constexpr char it_gen_rows[230][it_gen_width + 1] = {
     "P 1       : x,y,z",  // 1
     "P -1      : -x,-y,-z",  // 2
     "P 2       : -x,y,-z",  // 3
@@ -240,3 +243,5 @@ const char* const it_gen_rows[230] = {
 };
 
 }  // namespace latx_symmetry_tables::data
+
+#endif  // LATX_SYMMETRY_TABLES_GENERATORS_TABLE_H
