@@ -64,7 +64,7 @@ struct Model_Copy {
   Job_Options_Type job = Job_Options;
   Search_Type search = Search;
   Sxtal_Type sxtal = Sxtal;
-  latx::barray1<Lin_Restraint_Type> lin = Lin_Restraints;
+  decltype(Lin_Restraints) lin = Lin_Restraints;
   std::vector<Pattern_Type> patterns = pattern_slots(Patterns);
   std::vector<Pattern_Input_Type> inputs = pattern_slots(Pattern_Inputs);
   std::vector<Phase_Type> phases = phases_in_use();
@@ -75,7 +75,7 @@ struct Model_Copy {
   Correction_Type corrections = Corrections;
   Irrep_Basis_Type basis = Irrep_Basis;
   latx::barray2<Vmode_Type> vmodes = Vmode_Table;
-  latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type> magnetic_groups = Phase_MGp;
+  decltype(Phase_MGp) magnetic_groups = Phase_MGp;
   int npatt = rd::NUM_PATT;
   std::string code = rf::codfil;
   std::vector<std::string> data_files = pattern_slots(rf::Data_File_Name), data_exts = pattern_slots(rf::Data_File_Ext),

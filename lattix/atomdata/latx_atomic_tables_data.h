@@ -1,14 +1,16 @@
 // The constant rows behind the tables of latx_atomic_tables, as the generated
 // sources (latx_atomic_tables_*_table.cpp) hold them: texts without their
-// trailing blanks. Internal to the module.
+// trailing blanks, held in the rows (no pointers, so the tables need no
+// relocation at start and stay in read-only pages until read). Internal to
+// the module.
 #ifndef LATX_ATOMIC_TABLES_DATA_H
 #define LATX_ATOMIC_TABLES_DATA_H
 
 namespace latx_atomic_tables::data {
 
 struct Element_Row {
-  const char* symbol;
-  const char* name;
+  char symbol[3];
+  char name[13];
   int z;
   float weight;
   float covalent;
@@ -22,18 +24,18 @@ struct Element_Row {
 };
 
 struct Anomalous_Row {
-  const char* symbol;
+  char symbol[3];
   float fp[5];
   float fpp[5];
 };
 
 struct Magnetic_Row {
-  const char* symb;
+  char symb[5];
   float coeff[7];
 };
 
 struct Xray_Row {
-  const char* symb;
+  char symb[5];
   int z;
   float a[4];
   float b[4];

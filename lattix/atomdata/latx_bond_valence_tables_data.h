@@ -1,6 +1,8 @@
 // The constant records behind the tables of latx_bond_valence_tables, as the
 // generated sources (latx_bond_valence_tables_*_table.cpp) hold them: keys
-// without their trailing blanks. Internal to the module.
+// without their trailing blanks, held in the rows (no pointers, so the tables
+// need no relocation at start and stay in read-only pages until read).
+// Internal to the module.
 #ifndef LATX_BOND_VALENCE_TABLES_DATA_H
 #define LATX_BOND_VALENCE_TABLES_DATA_H
 
@@ -8,7 +10,7 @@ namespace latx_bond_valence_tables::data {
 
 struct Ionic_Species_Row {
   int z;
-  const char* symb;
+  char symb[5];
   int valence;
   int elem_valence;
   float mass;
@@ -20,7 +22,7 @@ struct Ionic_Species_Row {
 };
 
 struct BVEL_Row {
-  const char* symb;
+  char symb[6];
   float nc;
   float r0;
   float rcutoff;
@@ -31,14 +33,14 @@ struct BVEL_Row {
 };
 
 struct BV_Row {
-  const char* key;
+  char key[5];
   float d0[14];
   float b0[14];
   int source[14];
 };
 
 struct BV_Ext_Row {
-  const char* key;
+  char key[5];
   float r0[14];
   float b0[14];
   float nc[14];

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <complex>
 #include <concepts>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <span>
@@ -116,7 +117,32 @@ int pgcd(int a, int b);
 int ppcm(int a, int b);
 
 // The first 1000 primes in ascending order: primes(1) = 2, ..., primes(1000) = 7919.
-extern const latx::barray1<int> primes;
+// A constant table, found by trial division when the program is compiled.
+class Prime_Table {
+ public:
+  static constexpr int count = 1000;
+  constexpr Prime_Table() {
+    int found = 0;
+    for (int candidate = 2; found < count; ++candidate) {
+      bool prime = true;
+      for (int k = 0; k < found && p_[k] * p_[k] <= candidate && prime; ++k) prime = candidate % p_[k] != 0;
+      if (prime) p_[found++] = candidate;
+    }
+  }
+  constexpr int operator()(int k) const {
+#ifdef LATX_BOUNDS_CHECK
+    if (k < 1 || k > count) std::abort();
+#endif
+    return p_[k - 1];
+  }
+  static constexpr std::size_t size() { return count; }
+  static constexpr int lbound(int) { return 1; }
+  static constexpr int ubound(int) { return count; }
+
+ private:
+  int p_[count] = {};
+};
+inline constexpr Prime_Table primes;
 
 // Tests against the tolerance epsg, read at each call; a test |d| <= epsg is
 // made as not (|d| > epsg), so a NaN difference passes it. A count n beyond the

@@ -11,18 +11,6 @@ namespace latx_math_general {
 
 namespace {
 
-// The first count primes, each found by trial division by the smaller ones.
-latx::barray1<int> first_primes(int count) {
-  latx::barray1<int> p(count);
-  int found = 0;
-  for (int candidate = 2; found < count; ++candidate) {
-    bool prime = true;
-    for (int k = 1; k <= found && p(k) * p(k) <= candidate && prime; ++k) prime = candidate % p(k) != 0;
-    if (prime) p(++found) = candidate;
-  }
-  return p;
-}
-
 template <class T>
 int length(std::span<const T> v) {
   return static_cast<int>(v.size());
@@ -138,8 +126,6 @@ bool in_limits_t(int n, const latx::barray2<T>& limits, std::span<const T> v) {
 }
 
 }  // namespace
-
-const latx::barray1<int> primes = first_primes(1000);
 
 bool negligibler(float x) { return !(std::abs(x) > epsg); }
 bool negligiblec(std::complex<float> z) { return !(modulus(z) > static_cast<double>(epsg)); }

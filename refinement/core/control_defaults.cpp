@@ -112,7 +112,7 @@ void Reset_Phase_Defaults() {
   for (Mag_Domain_Type& s : Mag_Domains) s = Mag_Domain_Type{};
   Irrep_Basis = Irrep_Basis_Type{};
   Vmode_Table.deallocate();
-  Phase_MGp.fill(latx_magnetic_groups::Magnetic_Space_Group_Type{});
+  Phase_MGp.clear();
 }
 
 void Reset_Structure_Defaults() {

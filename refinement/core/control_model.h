@@ -58,6 +58,7 @@ using run_arrays::blank_texts;
 using run_arrays::filled;
 using run_arrays::record_table;
 using run_arrays::text_table;
+using run_arrays::value_table;
 using run_dimensions::Atom_Slots;
 using run_dimensions::Cor_Points;
 using run_dimensions::Cor_Rows;
@@ -388,8 +389,9 @@ struct Phase_Type {
   latx::barray1<int> Sym_Rot_Index = filled(Max_Sym_Ops, 0);  // operator n: signed entry of the standard rotations
   latx::barray2<float> Sym_Transl = filled(3, Max_Sym_Ops, 0.0f);
   text_table Sym_Op_Text = text_table(Max_Sym_Ops, 80);
-  latx::barray2<int> Mag_Rot = filled(Max_Mag_Matrices, Max_Sym_Ops, 0);  // matrix j of operator n: signed entry
-  latx::barray2<float> Mag_Phase = filled(Max_Mag_Matrices, Max_Sym_Ops, 0.0f);
+  // (the tables of magnetic and displacement matrices are made when first written)
+  value_table<int, 2> Mag_Rot = value_table<int, 2>(0, Max_Mag_Matrices, Max_Sym_Ops);  // matrix j of operator n: signed entry
+  value_table<float, 2> Mag_Phase = value_table<float, 2>(0.0f, Max_Mag_Matrices, Max_Sym_Ops);
   latx::barray1<int> Time_Rev = filled(Max_Sym_Ops + 1, 0);  // time-reversal sign of operator n
   // propagation vectors in use and chirality
   int Chir_Flag = 0;               // -1 when the phase carries a chiral fraction
@@ -410,8 +412,8 @@ struct Phase_Type {
   std::string Nvk_Neg = "N";  // "Y" when Nvk was given negative: the vectors come with their opposites
   latx::barray1<int> Kvec_Type = filled(Max_Kvectors, 0);  // type code of each propagation vector
   int N_Vmodes = 0, N_Amodes = 0;  // polarisation vectors and mode amplitudes of a symmetry-mode phase
-  latx::barray2<int> Dep_Rot = filled(Max_Mag_Matrices, Max_Sym_Ops, 0);  // displacement matrix j of operator n: signed standard rotation
-  latx::barray2<float> Dep_Phase = filled(Max_Mag_Matrices, Max_Sym_Ops, 0.0f);  // its phase offset, cycles
+  value_table<int, 2> Dep_Rot = value_table<int, 2>(0, Max_Mag_Matrices, Max_Sym_Ops);  // displacement matrix j of operator n: signed standard rotation
+  value_table<float, 2> Dep_Phase = value_table<float, 2>(0.0f, Max_Mag_Matrices, Max_Sym_Ops);  // its phase offset, cycles
   // orientation matrix of the phase's integrated data (header of its intensity file)
   mat3<float> UB_mat{};
   bool UB_Given = false;
@@ -508,7 +510,7 @@ struct Object_Setup_Type {
   bool Done = false;                       // set up in the cycle Object_Cycle
   vec3<float> Angles{};                    // alpha1, alpha2, alpha3 (radians)
   mat3<float> Orientation{};               // Rz(-alpha3) Ry(-alpha2) Rz(-alpha1)
-  latx::barray1<float> Shape = filled(13, 0.0f);  // copies of the size and density slots 19..31
+  run_arrays::fixed_list<float, 13> Shape;        // copies of the size and density slots 19..31
 };
 
 struct Orbital_Record_Type {
@@ -522,16 +524,17 @@ struct Orbital_Record_Type {
 
 struct Form_Factor_Type {
   int Sash_Count = 0;
-  latx::barray1<Sash_Record_Type> Sash = latx::barray1<Sash_Record_Type>(Max_Form_Records);
+  record_table<Sash_Record_Type, 1> Sash = record_table<Sash_Record_Type, 1>(Max_Form_Records);
   int Orbital_Count = 0;
-  latx::barray1<Orbital_Record_Type> Orbital = latx::barray1<Orbital_Record_Type>(Max_Form_Records);
+  record_table<Orbital_Record_Type, 1> Orbital = record_table<Orbital_Record_Type, 1>(Max_Form_Records);
   friend bool operator==(const Form_Factor_Type&, const Form_Factor_Type&) = default;
 };
 
-// Intensity-correction tables consulted when a pattern's Cor is 1.
+// Intensity-correction tables consulted when a pattern's Cor is 1 (made when
+// first written: a job without them keeps the ones of the start).
 struct Correction_Type {
-  latx::barray1<int> Cor_Switch = filled(Cor_Rows, 1);
-  latx::barray2<float> Cor_Table = filled(Cor_Points, Cor_Rows, 1.0f);
+  value_table<int, 1> Cor_Switch = value_table<int, 1>(1, Cor_Rows);
+  value_table<float, 2> Cor_Table = value_table<float, 2>(1.0f, Cor_Points, Cor_Rows);
   friend bool operator==(const Correction_Type&, const Correction_Type&) = default;
 };
 
@@ -542,12 +545,13 @@ struct Calculation_State_Type {
   float Chi2_Current = 0.0f;                         // global Bragg chi-square at the end of the run
   // caches of the structure factors; the cycle clears MOM_DONE and POS_DONE
   latx::barray1<int> MOM_DONE = filled(NPHT, 0);  // the moments of the phase are in the moment cache
-  latx::barray2<float> Moment = filled(3, NATS, 0.0f);        // moment of atom g on the unit axis vectors
-  latx::barray2<float> Moment_Dphi = filled(3, NATS, 0.0f);   // d(Cartesian moment)/d(Rphi), per degree
-  latx::barray2<float> Moment_Dtheta = filled(3, NATS, 0.0f); // d(Cartesian moment)/d(Rtheta), per degree
+  // (the tables of atoms are made when first written)
+  value_table<float, 2> Moment = value_table<float, 2>(0.0f, 3, NATS);        // moment of atom g on the unit axis vectors
+  value_table<float, 2> Moment_Dphi = value_table<float, 2>(0.0f, 3, NATS);   // d(Cartesian moment)/d(Rphi), per degree
+  value_table<float, 2> Moment_Dtheta = value_table<float, 2>(0.0f, 3, NATS); // d(Cartesian moment)/d(Rtheta), per degree
   latx::barray1<int> POS_DONE = filled(NPHT, 0);  // the displaced positions of the phase are built
-  latx::barray2<float> MODE_POS = filled(3, NATS, 0.0f);  // displaced position of atom g
-  latx::barray2<float> SIM_POS = filled(3, NATS, 0.0f);   // the same for the single-crystal simulation
+  value_table<float, 2> MODE_POS = value_table<float, 2>(0.0f, 3, NATS);  // displaced position of atom g
+  value_table<float, 2> SIM_POS = value_table<float, 2>(0.0f, 3, NATS);   // the same for the single-crystal simulation
   latx::barray3<float> MODE_DPOS;  // d(position i)/d(amplitude m) of atom g; allocated when a mode is refined
   latx::barray1<int> MagPh_Reduced = filled(NPHT, 0);  // the magnetic phases of the atoms were reduced
   int Object_Cycle = -1;  // cycle of the object set-ups
@@ -594,7 +598,7 @@ struct Lsq_Atom_Type {
 
 // Per phase and pattern.
 struct Lsq_Phase_Pattern_Type {
-  latx::barray1<float> Vol_Pat = filled(3, 0.0f);  // cell volume, its variance, variance of the scale
+  run_arrays::fixed_list<float, 3> Vol_Pat;  // cell volume, its variance, variance of the scale
 };
 
 // ------------------------------------------------------------------- instances
@@ -603,9 +607,9 @@ inline Head_Type Head;
 inline Job_Options_Type Job_Options;
 inline Search_Type Search;
 inline Sxtal_Type Sxtal;
-inline latx::barray1<Lin_Restraint_Type> Lin_Restraints = latx::barray1<Lin_Restraint_Type>(Max_Lin_Restraints);
+inline record_table<Lin_Restraint_Type, 1> Lin_Restraints = record_table<Lin_Restraint_Type, 1>(Max_Lin_Restraints);
 inline record_table<Pattern_Type, 1> Patterns = record_table<Pattern_Type, 1>(Max_Patterns);
-inline latx::barray1<Pattern_Input_Type> Pattern_Inputs = latx::barray1<Pattern_Input_Type>(Max_Patterns);
+inline record_table<Pattern_Input_Type, 1> Pattern_Inputs = record_table<Pattern_Input_Type, 1>(Max_Patterns);
 inline record_table<Phase_Type, 1> Phases = record_table<Phase_Type, 1>(NPHT);
 inline record_table<Phase_Pattern_Type, 2> Phase_Patterns = record_table<Phase_Pattern_Type, 2>(NPHT, Max_Patterns);
 inline record_table<Atom_Type, 1> Atoms = record_table<Atom_Type, 1>(NATS);
@@ -618,8 +622,8 @@ inline Shell_Switches_Type Shell_Switches;
 inline Irrep_Basis_Type Irrep_Basis;
 inline latx::barray2<Vmode_Type> Vmode_Table;  // polarisation vector c of phase k: (c, k), sized by the reader
 // The magnetic space group of each phase whose symmetry is given by magnetic-group lines (Isy 2, |Jbt| 10).
-inline latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type> Phase_MGp =
-    latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type>(NPHT);
+inline record_table<latx_magnetic_groups::Magnetic_Space_Group_Type, 1> Phase_MGp =
+    record_table<latx_magnetic_groups::Magnetic_Space_Group_Type, 1>(NPHT);
 // least-squares engine
 inline latx::barray1<Lsq_Pattern_Type> Lsq_Patterns = latx::barray1<Lsq_Pattern_Type>(Max_Patterns);
 inline latx::barray1<Lsq_Phase_Type> Lsq_Phases = latx::barray1<Lsq_Phase_Type>(NPHT);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "control_model.h"
 #include "exports_internal.h"
@@ -217,7 +218,7 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
                           "_refln_phase_calc", "_refln_d_spacing"})
     put(latx_string_utilities::fit_width(std::string(6, ' ') + tag, 31));
   int total = 0;
-  for (int k = 1; k <= run_dimensions::NPHT; ++k) total += Phase_Patterns(k, n).Nref;
+  for (int k = 1; k <= run_dimensions::NPHT; ++k) total += std::as_const(Phase_Patterns)(k, n).Nref;
   for (int r = 1; r <= total; ++r) {
     const int code = work_arrays::IREFS(r, n);
     const int m = std::abs(code);

@@ -1,7 +1,11 @@
 #include "lsq_background.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -116,7 +120,7 @@ float momentum_transfer(int p, float x) {
 // points (a NaN is kept, as by the test). Eight values are stored back only
 // when one of them changes, so that the zero pages of the store beyond the
 // points are not copied.
-__attribute__((target_clones("avx2", "default"))) void clear_outside(float* v, int n, float top) {
+__attribute__((target_clones("avx2", "default"))) void clear_values_outside(float* v, int n, float top) {
   using float8 = float __attribute__((vector_size(32)));
   using int8 = int __attribute__((vector_size(32)));
   const float8 high = {top, top, top, top, top, top, top, top}, zero = {};
@@ -133,6 +137,49 @@ __attribute__((target_clones("avx2", "default"))) void clear_outside(float* v, i
   }
   for (; i < n; ++i)
     if (v[i] < 0.0f || v[i] > top) v[i] = 0.0f;
+}
+
+// Whether each page of the store from the page holding v on was ever
+// touched, for pages pages: a page of the process's private memory that is
+// neither present nor swapped out has never been written since it was
+// mapped and reads as zero (the kernel's page map of the process). Empty
+// when the page map cannot be read.
+std::vector<bool> touched_pages(const float* v, std::size_t pages, std::size_t page) {
+  static const int map = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (map < 0 || pages == 0) return {};
+  std::vector<std::uint64_t> entries(pages);
+  const off_t at = static_cast<off_t>(reinterpret_cast<std::uintptr_t>(v) / page * sizeof(std::uint64_t));
+  const std::size_t bytes = pages * sizeof(std::uint64_t);
+  if (::pread(map, entries.data(), bytes, at) != static_cast<ssize_t>(bytes)) return {};
+  constexpr std::uint64_t present = std::uint64_t{1} << 63, swapped = std::uint64_t{1} << 62;
+  std::vector<bool> touched(pages);
+  for (std::size_t i = 0; i < pages; ++i) touched[i] = (entries[i] & (present | swapped)) != 0;
+  return touched;
+}
+
+// v[i] = 0 where v[i] < 0 or v[i] > top, for i < n. The store reaches far
+// beyond the points, and its pages never touched hold zeros, which the test
+// leaves as they are: they are passed over unread, so that they stay
+// untouched.
+void clear_outside(float* v, int n, float top) {
+  static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(v), end = first + std::size_t(std::max(n, 0)) * sizeof(float);
+  const std::size_t pages = n > 0 ? (end - 1) / page - first / page + 1 : 0;
+  const std::vector<bool> touched = pages > 2 ? touched_pages(v, pages, page) : std::vector<bool>{};
+  if (touched.empty()) return clear_values_outside(v, n, top);
+  // runs of touched pages, each cleared whole within the store
+  std::size_t i = 0;
+  while (i < pages) {
+    if (!touched[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < pages && touched[j]) ++j;
+    const std::uintptr_t lo = std::max(first, (first / page + i) * page), hi = std::min(end, (first / page + j) * page);
+    clear_values_outside(v + (lo - first) / sizeof(float), static_cast<int>((hi - lo) / sizeof(float)), top);
+    i = j;
+  }
 }
 
 void polynomial(int p, bool debye) {

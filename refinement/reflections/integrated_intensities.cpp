@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "control_model.h"
 #include "latx_reflections_utilities.h"
@@ -52,7 +53,7 @@ int stored_before(int k, int p) {
 // The reflections of the pattern's profile list, which the integrated blocks must stay above.
 int profile_list_length(int p) {
   int n = 0;
-  for (int j = 1; j <= run_dimensions::NPHT; ++j) n += cm::Phase_Patterns(j, p).Nref;
+  for (int j = 1; j <= run_dimensions::NPHT; ++j) n += std::as_const(cm::Phase_Patterns)(j, p).Nref;
   return n;
 }
 

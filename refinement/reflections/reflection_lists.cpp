@@ -9,6 +9,7 @@
 #include <numeric>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "control_model.h"
 #include "latx_reflections_utilities.h"
@@ -262,7 +263,7 @@ void Read_Reflection_List(int Ipat, int MaxREFLX, int Iph) {
 void Sort_Reflections(int Ipat, int MaxREFLX, int code) {
   int lo = 1, hi = 0;
   if (code == 1000) {
-    for (int k = 1; k <= run_dimensions::NPHT; ++k) hi += cm::Phase_Patterns(k, Ipat).Nref;
+    for (int k = 1; k <= run_dimensions::NPHT; ++k) hi += std::as_const(cm::Phase_Patterns)(k, Ipat).Nref;
   } else if (code >= 1 && code <= run_dimensions::NPHT) {
     lo = First_Reflection(code, Ipat) + 1;
     hi = lo - 1 + cm::Phase_Patterns(code, Ipat).Nref;
@@ -313,7 +314,7 @@ namespace wa = work_arrays;
 void Store_Reflections(int p, int k, int first, std::vector<Placed>& list) {
   std::stable_sort(list.begin(), list.end(), [](const Placed& a, const Placed& b) { return a.pos < b.pos; });
   int integrated = 0;
-  for (int j = 1; j <= run_dimensions::NPHT; ++j) integrated += cm::Phase_Patterns(j, p).Nref_Int;
+  for (int j = 1; j <= run_dimensions::NPHT; ++j) integrated += std::as_const(cm::Phase_Patterns)(j, p).Nref_Int;
   const int room = run_dimensions::MaxREFLX - integrated;
   const int n = static_cast<int>(list.size());
   if (first + n > room) {

@@ -23,6 +23,7 @@
 #include "latx_bounded_array.h"
 #include "latx_crystal_metrics.h"
 #include "latx_math_3d.h"
+#include "run_arrays.h"
 
 namespace rigid_molecules {
 
@@ -53,7 +54,8 @@ struct Rigid_Molecule {
   bool allocated() const { return !AtName.empty(); }
 };
 
-inline latx::barray1<Rigid_Molecule> Rigid_Molecules = latx::barray1<Rigid_Molecule>(Max_Molecules);
+// Each record made on first use: a job without molecules makes none.
+inline run_arrays::record_table<Rigid_Molecule, 1> Rigid_Molecules = run_arrays::record_table<Rigid_Molecule, 1>(Max_Molecules);
 
 inline bool Rigid_Err = false;
 inline std::string Rigid_Err_Mess = std::string(132, ' ');

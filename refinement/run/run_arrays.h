@@ -57,16 +57,118 @@ inline latx::barray2<std::string> blank_texts(int n1, int n2, int width) {
   return filled(n1, n2, std::string(width, ' '));
 }
 
+// Values 1..N held in place: the short fixed lists of a record, which then
+// need no storage of their own (a table of such records is one block).
+template <class T, int N>
+struct fixed_list {
+  std::array<T, N> e{};
+
+  T& operator()(int i) { return e[index(i)]; }
+  const T& operator()(int i) const { return e[index(i)]; }
+  static constexpr int lbound(int) { return 1; }
+  static constexpr int ubound(int) { return N; }
+  static constexpr int extent(int) { return N; }
+  static constexpr std::size_t size() { return N; }
+  T* begin() { return e.data(); }
+  T* end() { return e.data() + N; }
+  const T* begin() const { return e.data(); }
+  const T* end() const { return e.data() + N; }
+  void fill(const T& value) { e.fill(value); }
+  friend bool operator==(const fixed_list&, const fixed_list&) = default;
+
+ private:
+  static std::size_t index(int i) {
+#ifdef LATX_BOUNDS_CHECK
+    if (i < 1 || i > N) {
+      std::fprintf(stderr, "fixed_list: index %d outside 1..%d\n", i, N);
+      std::abort();
+    }
+#endif
+    return static_cast<std::size_t>(i - 1);
+  }
+};
+
+// Values (1..n) or (1..n1, 1..n2) that read as one value until the table is
+// first used for writing: only then is its storage made, filled with the
+// value. A table that a job never writes costs neither instructions nor pages.
+template <class T, int Rank>
+class value_table {
+  static_assert(Rank == 1 || Rank == 2, "value tables have one or two dimensions");
+
+ public:
+  template <class... N>
+    requires(sizeof...(N) == Rank)
+  explicit value_table(const T& value, N... n) : value_(value), extents_{static_cast<int>(n)...} {}
+
+  template <class... I>
+    requires(sizeof...(I) == Rank)
+  T& operator()(I... i) {
+    if (!values_.allocated()) {
+      if constexpr (Rank == 1) values_ = filled(extents_[0], value_);
+      else values_ = filled(extents_[0], extents_[1], value_);
+    }
+    return values_(i...);
+  }
+  template <class... I>
+    requires(sizeof...(I) == Rank)
+  const T& operator()(I... i) const {
+    if (values_.allocated()) return values_(i...);
+    check({static_cast<int>(i)...});
+    return value_;
+  }
+  int lbound(int) const { return 1; }
+  int ubound(int dim) const { return extents_[static_cast<std::size_t>(dim - 1)]; }
+  int extent(int dim) const { return ubound(dim); }
+  // Every value the value: the storage is dropped.
+  void fill(const T& value) {
+    values_.deallocate();
+    value_ = value;
+  }
+
+  friend bool operator==(const value_table& a, const value_table& b) {
+    if (a.extents_ != b.extents_) return false;
+    if (!a.values_.allocated() && !b.values_.allocated()) return a.value_ == b.value_;
+    const std::size_t n = Rank == 1 ? static_cast<std::size_t>(a.extents_[0])
+                                    : static_cast<std::size_t>(a.extents_[0]) * static_cast<std::size_t>(a.extents_[Rank - 1]);
+    for (std::size_t k = 0; k < n; ++k)
+      if (!(a.at(k) == b.at(k))) return false;
+    return true;
+  }
+
+ private:
+  T value_;
+  std::array<int, Rank> extents_;
+  latx::bounded_array<T, Rank> values_;
+
+  const T& at(std::size_t k) const { return values_.allocated() ? values_.data()[k] : value_; }
+  void check(const std::array<int, Rank>& i) const {
+#ifdef LATX_BOUNDS_CHECK
+    for (int d = 0; d < Rank; ++d)
+      if (i[d] < 1 || i[d] > extents_[d]) {
+        std::fprintf(stderr, "value_table: index %d of dimension %d outside 1..%d\n", i[d], d + 1, extents_[d]);
+        std::abort();
+      }
+#endif
+    (void)i;
+  }
+};
+
 // Texts 1..n of one width, blank until written. The table stores the texts up
-// to the highest one reached for writing; the others read as blank. A
-// reference to a text stays valid until a higher text is first written.
+// to the highest one reached for writing, one after the other; the others
+// read as blank. A reference to a text stays valid while the text is stored
+// (until a blank fill), also when a higher text is first written: the first
+// growth reserves room for all n texts (room only: no page of it is touched
+// before its texts are written).
 class text_table {
  public:
   text_table(int n, int width) : n_(n), blank_(static_cast<std::size_t>(width), ' ') {}
 
   std::string& operator()(int k) {
     check(k);
-    if (static_cast<std::size_t>(k) > texts_.size()) texts_.resize(static_cast<std::size_t>(k), blank_);
+    if (static_cast<std::size_t>(k) > texts_.size()) {
+      texts_.reserve(static_cast<std::size_t>(n_));
+      texts_.resize(static_cast<std::size_t>(k), blank_);
+    }
     return texts_[static_cast<std::size_t>(k - 1)];
   }
   const std::string& operator()(int k) const {
@@ -76,6 +178,7 @@ class text_table {
   int lbound(int) const { return 1; }
   int ubound(int) const { return n_; }
   int extent(int) const { return n_; }
+  std::size_t size() const { return static_cast<std::size_t>(n_); }
   // Every text the value: a blank value drops the stored texts.
   void fill(const std::string& value) {
     if (value == blank_) texts_.clear();

@@ -39,12 +39,12 @@ inline constexpr int Ext_Width = 6;     // data-file extensions, with their dot
 // ---------------------------------------------------------------- file names
 
 inline std::string codfil(Name_Width, ' ');  // the code of files: base name of every run file
-inline latx::barray1<std::string> Data_File_Name =  // data-file name of each pattern, without extension
-    run_arrays::blank_texts(run_dimensions::Max_Patterns, Name_Width);
+inline run_arrays::text_table Data_File_Name =  // data-file name of each pattern, without extension
+    run_arrays::text_table(run_dimensions::Max_Patterns, Name_Width);
 inline latx::barray1<std::string> Data_File_Ext =  // its extension with the dot, blank when none
     run_arrays::blank_texts(run_dimensions::Max_Patterns, Ext_Width);
-inline latx::barray1<std::string> Resolution_File_Name =  // full name of each pattern's resolution file
-    run_arrays::blank_texts(run_dimensions::Max_Patterns, Name_Width);
+inline run_arrays::text_table Resolution_File_Name =  // full name of each pattern's resolution file
+    run_arrays::text_table(run_dimensions::Max_Patterns, Name_Width);
 inline latx::barray1<bool> Hkl_From_Data_File =  // the pattern's reflection file is its data file
     run_arrays::filled(run_dimensions::Max_Patterns, false);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "control_model.h"
@@ -44,7 +45,11 @@ void turn_vector(const vec3<float>& h, const latx_crystallographic_symmetry::Spa
 
 void Crystal_Structure_Factor_Value(int Ipat, int Ilast, int Iref, int Iph, int Nsym, int Nat, int Iat0, int Cen,
                                     const vec3<float>& H, float Ss, float& result) {
-  thread_local Operator_Terms ops;  // the loops of the searches call it from several threads
+  // One table per thread (the loops of the searches call it from several
+  // threads), made at the thread's first call: held in the threads' own
+  // storage, its 30 KB would be cleared at the start of every thread.
+  thread_local const std::unique_ptr<Operator_Terms> table(new Operator_Terms);
+  Operator_Terms& ops = *table;
   const cm::Phase_Type& phase = cm::Phases(Iph);
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(Iph, Ipat);
   turn_vector(H, phase.Space_Group, Nsym, ops);

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "control_model.h"
 #include "crystal_structure_factors.h"
@@ -30,7 +31,7 @@ int Scale_Slot(int c) {
 
 int Reflections_Through(int k, int p) {
   int n = 0;
-  for (int j = 1; j <= k && j <= NPHT; ++j) n += cm::Phase_Patterns(j, p).Nref_Int;
+  for (int j = 1; j <= k && j <= NPHT; ++j) n += std::as_const(cm::Phase_Patterns)(j, p).Nref_Int;
   return n;
 }
 

@@ -36,9 +36,9 @@ struct Model {
   Job_Options_Type job;
   Search_Type search;
   Sxtal_Type sxtal;
-  latx::barray1<Lin_Restraint_Type> lin;
+  decltype(Lin_Restraints) lin;
   decltype(Patterns) patterns;
-  latx::barray1<Pattern_Input_Type> inputs;
+  decltype(Pattern_Inputs) inputs;
   decltype(Phases) phases;
   decltype(Phase_Patterns) phase_patterns;
   decltype(Atoms) atoms;
@@ -46,9 +46,12 @@ struct Model {
   Form_Factor_Type form_factors;
   Irrep_Basis_Type basis;
   latx::barray2<Vmode_Type> vmodes;
-  latx::barray1<latx_magnetic_groups::Magnetic_Space_Group_Type> magnetic_groups;
+  decltype(Phase_MGp) magnetic_groups;
   int npatt = 0;
-  latx::barray1<std::string> data_files, data_exts, irf_files, nampar;
+  decltype(rf::Data_File_Name) data_files;
+  latx::barray1<std::string> data_exts;
+  decltype(rf::Resolution_File_Name) irf_files;
+  latx::barray1<std::string> nampar;
   latx::barray1<int> ili, jpout, numpar;
   latx::barray1<float> vlim1, vlim2, dvx, vx;
   std::vector<latx::barray1<float>> weights;

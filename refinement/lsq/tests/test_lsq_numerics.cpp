@@ -308,6 +308,16 @@ TEST_F(Lsq_Numerics, BackgroundModels) {
   EXPECT_TRUE(std::isnan(work_arrays::BK(top - 1, 1)));
   EXPECT_FLOAT_EQ(work_arrays::BK(top - 5, 1), 20.0f);
   EXPECT_FLOAT_EQ(work_arrays::BK(top - 6, 1), 0.0f);
+  // a store of many pages, as the standard limits make it: values alone in
+  // its middle, between pages never touched, are cleared as well
+  work_arrays::BK.deallocate();
+  work_arrays::BK.allocate(latx::bounds{1, run_dimensions::Standard_MaxPOINT}, latx::bounds{1, 1});
+  const int middle = run_dimensions::Standard_MaxPOINT / 2;
+  work_arrays::BK(middle, 1) = -3.0f, work_arrays::BK(middle + 1, 1) = 300.0f, work_arrays::BK(middle + 2, 1) = 7.0f;
+  lsq_background::Compute_Background(1);
+  EXPECT_FLOAT_EQ(work_arrays::BK(middle, 1), 0.0f);
+  EXPECT_FLOAT_EQ(work_arrays::BK(middle + 1, 1), 0.0f);
+  EXPECT_FLOAT_EQ(work_arrays::BK(middle + 2, 1), 7.0f);
 }
 
 // A small pattern: five points, point 2 inside an excluded region and point 4 without reflection.
