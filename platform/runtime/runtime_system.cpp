@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -207,5 +208,28 @@ std::string current_directory() {
 }
 
 bool change_directory(std::string_view path) { return chdir(native_path(path).c_str()) == 0; }
+
+std::size_t page_size() {
+  static const std::size_t size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+std::vector<bool> pages_in_use(const void* start, std::size_t bytes) {
+  // The kernel's page map of the process: one 64-bit entry a page, bit 63
+  // present, bit 62 swapped out.
+  static const int map = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (map < 0 || bytes == 0) return {};
+  const std::size_t page = page_size();
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start);
+  const std::size_t pages = (first + bytes - 1) / page - first / page + 1;
+  std::vector<std::uint64_t> entries(pages);
+  const off_t at = static_cast<off_t>(first / page * sizeof(std::uint64_t));
+  const std::size_t length = pages * sizeof(std::uint64_t);
+  if (::pread(map, entries.data(), length, at) != static_cast<ssize_t>(length)) return {};
+  constexpr std::uint64_t present = std::uint64_t{1} << 63, swapped = std::uint64_t{1} << 62;
+  std::vector<bool> in_use(pages);
+  for (std::size_t i = 0; i < pages; ++i) in_use[i] = (entries[i] & (present | swapped)) != 0;
+  return in_use;
+}
 
 }  // namespace runtime_system

@@ -1,6 +1,7 @@
 // System services of the run time: the command line, environment variables,
-// the local date and time, the CPU time of the process, starting programs, and
-// the few file-system queries the run time needs.
+// the local date and time, the CPU time of the process, starting programs, the
+// few file-system queries the run time needs, and which pages of the process's
+// memory were ever written.
 //
 // Paths given by users may use "/" or "\\" as separators; the routines that take
 // a path normalise it with native_path first. Programs are started directly,
@@ -10,6 +11,7 @@
 #define RUNTIME_SYSTEM_H
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +94,16 @@ bool change_directory(std::string_view path);
 // program's own up to the root, that holds it, or that holds it under
 // share/quarvel; with a trailing "/". Empty when none does.
 std::string installed_directory(std::string_view relative);
+
+// ---------------------------------------------------------------- memory
+
+// The size of a page of memory, in bytes.
+std::size_t page_size();
+// For each page that the bytes from start on reach, from the page holding
+// start, whether the process has it in memory or swapped out: a page of
+// private memory that is neither was never written since it was mapped, and
+// reads as zero. Empty when the system cannot tell.
+std::vector<bool> pages_in_use(const void* start, std::size_t bytes);
 
 }  // namespace runtime_system
 

@@ -1,8 +1,5 @@
 #include "lsq_background.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +12,7 @@
 #include "latx_math_general.h"
 #include "profile_arrays.h"
 #include "run_dimensions.h"
+#include "runtime_system.h"
 #include "work_arrays.h"
 
 namespace lsq_background {
@@ -139,33 +137,15 @@ __attribute__((target_clones("avx2", "default"))) void clear_values_outside(floa
     if (v[i] < 0.0f || v[i] > top) v[i] = 0.0f;
 }
 
-// Whether each page of the store from the page holding v on was ever
-// touched, for pages pages: a page of the process's private memory that is
-// neither present nor swapped out has never been written since it was
-// mapped and reads as zero (the kernel's page map of the process). Empty
-// when the page map cannot be read.
-std::vector<bool> touched_pages(const float* v, std::size_t pages, std::size_t page) {
-  static const int map = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-  if (map < 0 || pages == 0) return {};
-  std::vector<std::uint64_t> entries(pages);
-  const off_t at = static_cast<off_t>(reinterpret_cast<std::uintptr_t>(v) / page * sizeof(std::uint64_t));
-  const std::size_t bytes = pages * sizeof(std::uint64_t);
-  if (::pread(map, entries.data(), bytes, at) != static_cast<ssize_t>(bytes)) return {};
-  constexpr std::uint64_t present = std::uint64_t{1} << 63, swapped = std::uint64_t{1} << 62;
-  std::vector<bool> touched(pages);
-  for (std::size_t i = 0; i < pages; ++i) touched[i] = (entries[i] & (present | swapped)) != 0;
-  return touched;
-}
-
 // v[i] = 0 where v[i] < 0 or v[i] > top, for i < n. The store reaches far
 // beyond the points, and its pages never touched hold zeros, which the test
 // leaves as they are: they are passed over unread, so that they stay
 // untouched.
 void clear_outside(float* v, int n, float top) {
-  static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t page = runtime_system::page_size();
   const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(v), end = first + std::size_t(std::max(n, 0)) * sizeof(float);
   const std::size_t pages = n > 0 ? (end - 1) / page - first / page + 1 : 0;
-  const std::vector<bool> touched = pages > 2 ? touched_pages(v, pages, page) : std::vector<bool>{};
+  const std::vector<bool> touched = pages > 2 ? runtime_system::pages_in_use(v, end - first) : std::vector<bool>{};
   if (touched.empty()) return clear_values_outside(v, n, top);
   // runs of touched pages, each cleared whole within the store
   std::size_t i = 0;

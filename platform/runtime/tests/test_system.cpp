@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,6 +247,24 @@ TEST(SystemFiles, InstalledDataIsLookedForFromTheProgramsFolderUp) {
   const std::string folder_and_name = program.parent_path().filename().string() + "/" + program.filename().string();
   EXPECT_EQ(rs::installed_directory(folder_and_name), program.parent_path().parent_path().string() + "/");
   EXPECT_EQ(rs::installed_directory("no/such/data_file.txt"), "");
+}
+
+// Pages of a fresh private mapping are in use once written and not before;
+// a range that starts and ends inside pages counts those pages.
+TEST(SystemMemory, PagesInUseAreThoseWritten) {
+  const std::size_t page = rs::page_size();
+  ASSERT_GE(page, 4096u);
+  const std::size_t pages = 6;
+  void* start = mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(start, MAP_FAILED);
+  char* bytes = static_cast<char*>(start);
+  bytes[1 * page + 7] = 1;
+  bytes[4 * page] = 1;
+  EXPECT_EQ(rs::pages_in_use(bytes, pages * page), (std::vector<bool>{false, true, false, false, true, false}));
+  EXPECT_EQ(rs::pages_in_use(bytes + page - 1, 2), (std::vector<bool>{false, true}));
+  EXPECT_EQ(rs::pages_in_use(bytes + 4 * page + 100, 1), std::vector<bool>{true});
+  EXPECT_TRUE(rs::pages_in_use(bytes, 0).empty());
+  munmap(start, pages * page);
 }
 
 }  // namespace
