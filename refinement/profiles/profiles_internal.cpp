@@ -346,6 +346,12 @@ __attribute__((target("avx2"))) void Add_Classified_Row(float* d, const float* r
 
 int Pass_Stamp(int p) { return pass_stamp[p]; }
 
+__attribute__((target_clones("avx2", "default"))) void Add_Weighted_Derivatives(double* __restrict gradient,
+                                                                                 const float* __restrict deriv,
+                                                                                 double wd, int n) {
+  for (int k = 0; k < n; ++k) gradient[k] += wd * deriv[k];
+}
+
 Row_Exceptions Last_Row_Exceptions() {
   const Exceptions* ex = static_cast<const Exceptions*>(last_exceptions);
   if (ex == nullptr) return {};
@@ -454,7 +460,7 @@ void Point_Tail(int i, int p, float yc, profile_background::Variable variable,
   if (Route_On && Route_Point_Tail(p, scale, wd, d)) return;
   const float* deriv = wa::DERIV.data();
   double* gradient = pa::Gradient_Work(n);
-  for (int k = 0; k < n; ++k) gradient[k] += wd * deriv[k];
+  Add_Weighted_Derivatives(gradient, deriv, wd, n);
   pa::Add_Point_To_Block(deriv, scale, n);
 }
 

@@ -109,6 +109,8 @@ void Make_Class_Slots(const std::uint8_t* cls, int n, Class_Slots& slots);
 // the second term is a signed zero, which leaves d(k) as it is (d(k) starts
 // at +0 and a sum of these terms is never -0).
 void Add_Classified_Row(float* d, const float* row, float w, const float* factor, const Class_Slots& slots, int n);
+// gradient(k) += wd deriv(k) for k < n, in the widest vectors of the machine.
+void Add_Weighted_Derivatives(double* gradient, const float* deriv, double wd, int n);
 // The stamp of the pass going on over pattern p: a class row that Class_Row
 // gave stays valid while the stamp and NFREE are those it was taken with.
 int Pass_Stamp(int p);
