@@ -84,6 +84,12 @@ void widen(Normal_Work& w, int n) {
 
 void ensure_work(int n) { widen(work, n); }
 
+// row(k) = s d(k), in the widest vectors of the machine.
+__attribute__((target_clones("avx2", "default"))) void scale_row(double* __restrict row, const float* __restrict d,
+                                                                  double s, int n) {
+  for (int k = 0; k < n; ++k) row[k] = s * d[k];
+}
+
 void flush_block() {
   if (block.count > 0) {
     ensure_work(block.width);
@@ -212,9 +218,7 @@ void Add_Point_To_Block(const float* d, double w, int n) {
   const std::size_t size = static_cast<std::size_t>(Block_Points) * n;
   if (block.rows.size() < size) block.rows.resize(size);
   block.width = n;
-  const double s = std::sqrt(w);
-  double* row = block.rows.data() + static_cast<std::size_t>(block.count) * n;
-  for (int k = 0; k < n; ++k) row[k] = s * d[k];
+  scale_row(block.rows.data() + static_cast<std::size_t>(block.count) * n, d, std::sqrt(w), n);
   if (++block.count == Block_Points) flush_block();
 }
 

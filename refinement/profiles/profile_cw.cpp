@@ -695,6 +695,17 @@ pi_::Family general_family(int phase, int p) {
   return code == 7 ? pi_::cw7 : code == 12 ? pi_::cw12 : pi_::cw_generic;
 }
 
+// The class row the point loop took last on this thread, with its
+// exceptions, kept from point to point through the pass.
+struct Class_Row_Held {
+  int stamp = -1, p = 0, nfree = -1, family = -1, phase = 0, variant = -1;
+  const std::uint8_t* cls = nullptr;
+  pi_::Row_Exceptions exceptions;
+  bool strain = true;  // whether a parameter of the row takes the strain class of profile 7
+  pi_::Class_Slots slots;
+};
+thread_local Class_Row_Held class_row_held;
+
 }  // namespace
 
 void Point_Profile_Cw(int i, int p, float x) {
@@ -723,16 +734,22 @@ void Point_Profile_Cw(int i, int p, float x) {
   const float* F2 = &wa::FF(first, p) - first;
   const float* corr = &wa::CORR(first, p) - first;
   const float wdt2 = pat.Wdt * pat.Wdt;
-  const std::uint8_t* cls = nullptr;
-  pi_::Row_Exceptions exceptions;
-  int row_family = -1, row_phase = 0, row_variant = -1;
-  bool row_strain = true;  // whether a parameter of the row takes the strain class of profile 7
+  Class_Row_Held& held = class_row_held;
+  if (held.stamp != pi_::Pass_Stamp(p) || held.p != p || held.nfree != nfree) {
+    held = Class_Row_Held{};
+    held.stamp = pi_::Pass_Stamp(p), held.p = p, held.nfree = nfree;
+  }
+  const std::uint8_t*& cls = held.cls;
+  pi_::Row_Exceptions& exceptions = held.exceptions;
+  bool& row_strain = held.strain;
   // The class row of the last reflection serves the next one of the same
-  // family, phase and variant (no table changes within a point).
+  // family, phase and variant, at this point and the next ones of the pass
+  // (the tables change only with a new pass).
   const auto take_row = [&](pi_::Family family, int phase, int variant) {
-    if (family == row_family && phase == row_phase && variant == row_variant) return;
-    cls = pi_::Class_Row(family, phase, p, variant), row_family = family, row_phase = phase, row_variant = variant;
+    if (family == held.family && phase == held.phase && variant == held.variant) return;
+    cls = pi_::Class_Row(family, phase, p, variant), held.family = family, held.phase = phase, held.variant = variant;
     exceptions = pi_::Last_Row_Exceptions();
+    pi_::Make_Class_Slots(cls, nfree, held.slots);
     row_strain = false;
     for (int e = 0; e < exceptions.count; ++e) row_strain = row_strain || exceptions.c[e] == pc::strain7;
   };
@@ -835,8 +852,12 @@ void Point_Profile_Cw(int i, int p, float x) {
       }
       take_row(family, phase, variant);
       const float* row = pa::Dersto_Row(r);
-      if (pi_::Route_On) pi_::Route_Add(n, row, w, factor, cls);
-      else pi_::Add_Classified_To(deriv, row, w, factor, exceptions, nfree);
+      if (pi_::Route_On) {
+        pi_::Route_Add(n, row, w, factor, cls);
+      } else {
+        if (held.slots.fits) pi_::Add_Classified_Row(deriv, row, w, factor, held.slots, nfree);
+        else pi_::Add_Classified_To(deriv, row, w, factor, exceptions, nfree);
+      }
       if (g != 0) pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
     }
   };

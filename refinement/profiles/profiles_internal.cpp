@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <immintrin.h>
 
 #include "peak_shapes.h"
 #include "profile_arrays.h"
@@ -281,6 +285,73 @@ __attribute__((target_clones("avx2", "default"))) void Add_Scaled_Row(float* __r
   for (int k = 0; k < n; ++k) d[k] += row[k] * w;
 }
 
+namespace {
+
+// (the processor's features are read before the test: this runs among the static initialisers)
+const bool has_avx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+}  // namespace
+
+void Make_Class_Slots(const std::uint8_t* cls, int n, Class_Slots& slots) {
+  slots.fits = has_avx2;
+  slots.cls.fill(profile_classes::one);
+  slots.slot.assign(static_cast<std::size_t>(std::max(n, 0) + 8), 0);
+  int used = 0;
+  for (int k = 0; k < n && slots.fits; ++k) {
+    int at = 0;
+    while (at < used && slots.cls[static_cast<std::size_t>(at)] != cls[k]) ++at;
+    if (at == used) {
+      if (used == 8) {
+        slots.fits = false;
+        return;
+      }
+      slots.cls[static_cast<std::size_t>(used++)] = cls[k];
+    }
+    slots.slot[static_cast<std::size_t>(k)] = at;
+  }
+}
+
+// Eight entries, then four, at a time: the factors of a vector's entries
+// picked from the eight of the row's classes in a register.
+__attribute__((target("avx2"))) void Add_Classified_Row(float* d, const float* row, float w, const float* factor,
+                                                         const Class_Slots& slots, int n) {
+  const std::array<std::uint8_t, 8>& c = slots.cls;
+  const __m256 m8 = _mm256_sub_ps(_mm256_setr_ps(factor[c[0]], factor[c[1]], factor[c[2]], factor[c[3]], factor[c[4]],
+                                                 factor[c[5]], factor[c[6]], factor[c[7]]),
+                                  _mm256_set1_ps(1.0f));
+  const __m256 w8 = _mm256_set1_ps(w);
+  const std::int32_t* slot = slots.slot.data();
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k));
+    const __m256 m = _mm256_permutevar8x32_ps(m8, at);
+    const __m256 t = _mm256_mul_ps(_mm256_loadu_ps(row + k), w8);
+    _mm256_storeu_ps(d + k, _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(d + k), t), _mm256_mul_ps(t, m)));
+  }
+  if (k + 4 <= n) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k));  // (the slots are padded)
+    const __m128 m = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(m8, at));
+    const __m128 t = _mm_mul_ps(_mm_loadu_ps(row + k), _mm256_castps256_ps128(w8));
+    _mm_storeu_ps(d + k, _mm_add_ps(_mm_add_ps(_mm_loadu_ps(d + k), t), _mm_mul_ps(t, m)));
+    k += 4;
+  }
+  for (; k < n; ++k) {
+    const float t = row[k] * w;
+    d[k] = (d[k] + t) + t * (factor[c[static_cast<std::size_t>(slot[k])]] - 1.0f);
+  }
+}
+
+int Pass_Stamp(int p) { return pass_stamp[p]; }
+
+__attribute__((target_clones("avx2", "default"))) void Add_Weighted_Derivatives(double* __restrict gradient,
+                                                                                 const float* __restrict deriv,
+                                                                                 double wd, int n) {
+  for (int k = 0; k < n; ++k) gradient[k] += wd * deriv[k];
+}
+
 Row_Exceptions Last_Row_Exceptions() {
   const Exceptions* ex = static_cast<const Exceptions*>(last_exceptions);
   if (ex == nullptr) return {};
@@ -389,7 +460,7 @@ void Point_Tail(int i, int p, float yc, profile_background::Variable variable,
   if (Route_On && Route_Point_Tail(p, scale, wd, d)) return;
   const float* deriv = wa::DERIV.data();
   double* gradient = pa::Gradient_Work(n);
-  for (int k = 0; k < n; ++k) gradient[k] += wd * deriv[k];
+  Add_Weighted_Derivatives(gradient, deriv, wd, n);
   pa::Add_Point_To_Block(deriv, scale, n);
 }
 

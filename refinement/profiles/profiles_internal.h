@@ -14,6 +14,7 @@
 #ifndef PROFILES_INTERNAL_H
 #define PROFILES_INTERNAL_H
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -93,6 +94,26 @@ inline void Add_Classified_To(float* d, const float* row, float w, const float* 
     d[k] += row[k] * w * (factor[ex.c[e]] - 1.0f);
   }
 }
+// A class row as slots into the (at most eight) classes it takes: entry k
+// takes class cls[slot[k]]; slot padded with 8 zeros. fits is false for a
+// row of more classes, and on a machine without 256-bit vectors.
+struct Class_Slots {
+  bool fits = false;
+  std::array<std::uint8_t, 8> cls{};
+  std::vector<std::int32_t> slot;
+};
+void Make_Class_Slots(const std::uint8_t* cls, int n, Class_Slots& slots);
+// Add_Classified_To in one pass over the row, for slots that fit:
+// d(k) = (d(k) + t) + t (factor(class) - 1) with t = row(k) w. The sums are
+// those of Add_Classified_To bit for bit: for the intensity class (factor 1)
+// the second term is a signed zero, which leaves d(k) as it is (d(k) starts
+// at +0 and a sum of these terms is never -0).
+void Add_Classified_Row(float* d, const float* row, float w, const float* factor, const Class_Slots& slots, int n);
+// gradient(k) += wd deriv(k) for k < n, in the widest vectors of the machine.
+void Add_Weighted_Derivatives(double* gradient, const float* deriv, double wd, int n);
+// The stamp of the pass going on over pattern p: a class row that Class_Row
+// gave stays valid while the stamp and NFREE are those it was taken with.
+int Pass_Stamp(int p);
 // For a reflection with a special block at g: the parameters of the block
 // take the factors of their own classes instead of the table's.
 void Add_Special_Corrections(Family f, const float* row, float w, const float* factor, const std::uint8_t* cls,

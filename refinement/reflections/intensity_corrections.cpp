@@ -84,7 +84,10 @@ void add_derivative(int n, double value) {
 bool scale_derivatives(bool derivatives, double c) {
   const int nfree = std::min(cm::Job_Options.NFREE, static_cast<int>(wa::DERIV.size()));
   if (!derivatives || nfree <= 0) return false;
-  for (int i = 1; i <= nfree; ++i) wa::DERIV(i) = static_cast<float>(wa::DERIV(i) * c);
+  // (a product of 1, as without corrections, leaves every derivative as it is)
+  if (c == 1.0) return true;
+  float* d = wa::DERIV.data();
+  for (int i = 0; i < nfree; ++i) d[i] = static_cast<float>(d[i] * c);
   return true;
 }
 
