@@ -156,6 +156,20 @@ std::vector<unsigned char> excluded_mask(int p) {
   return mask;
 }
 
+// The point columns of a pattern, indexed by the point i, 1 to NPTS.
+struct Point_Columns {
+  explicit Point_Columns(int p)
+      : p(p), y_obs(&Y(1, p) - 1), y_calc(&YC(1, p) - 1), variance(&VAR(1, p) - 1), kr(&KR(1, p) - 1),
+        stored(profile_background::Stored_Background(p)) {}
+  // The background at point i: the stored one where the pattern keeps it.
+  float background(int i) const { return stored != nullptr ? stored[i - 1] : lsq_agreement::background(i, p); }
+
+  int p;
+  const float *y_obs, *y_calc, *variance;
+  const int* kr;
+  const float* stored;
+};
+
 }  // namespace
 
 bool In_Excluded_Region(int p, int i) { return Excluded_Points(p).contains(i); }
@@ -166,17 +180,12 @@ void Agreement_Sums(int p, int cycle, int final_code) {
   float d_prev = 0.0f;
   int k = 0;
   const std::vector<unsigned char> excluded = excluded_mask(p);
-  // The point columns of the pattern, indexed by i.
-  const float* const y_obs = &Y(1, p) - 1;
-  const float* const y_calc = &YC(1, p) - 1;
-  const float* const variance = &VAR(1, p) - 1;
-  const int* const kr = &KR(1, p) - 1;
-  const float* const stored = profile_background::Stored_Background(p);
+  const Point_Columns c(p);
   for (int i = 1; i <= npts; ++i) {
     if (excluded[static_cast<std::size_t>(i)] != 0) continue;
     ++k;
-    const float yo = y_obs[i], yb = stored != nullptr ? stored[i - 1] : background(i, p), var = variance[i];
-    const float yc = yb + y_calc[i], D = yo - yc, d = D / std::sqrt(var), ynet = yo - yb;
+    const float yo = c.y_obs[i], yb = c.background(i), var = c.variance[i];
+    const float yc = yb + c.y_calc[i], D = yo - yc, d = D / std::sqrt(var), ynet = yo - yb;
     Point_Terms t;
     if (k > 1) t.dw = (d - d_prev) * (d - d_prev);
     d_prev = d;
@@ -190,7 +199,7 @@ void Agreement_Sums(int p, int cycle, int final_code) {
     t.ynet = ynet;
     t.wynet2 = ynet * ynet / var;
     all.add(t);
-    if (!bragg_code(kr[i])) outside.add(t);
+    if (!bragg_code(c.kr[i])) outside.add(t);
   }
   sum_factors(lsq_state::Stats_All(p), all);
   Point_Terms bragg = all;
@@ -212,15 +221,10 @@ float Berar_Factor(int p) {
   float prev = 0.0f, prev_var = 1.0f, H = 0.0f, S = 0.0f;
   bool in_run = false;
   const std::vector<unsigned char> excluded = excluded_mask(p);
-  // The point columns of the pattern, indexed by i.
-  const float* const y_obs = &Y(1, p) - 1;
-  const float* const y_calc = &YC(1, p) - 1;
-  const float* const variance = &VAR(1, p) - 1;
-  const int* const kr = &KR(1, p) - 1;
-  const float* const stored = profile_background::Stored_Background(p);
+  const Point_Columns c(p);
   for (int i = 2; i <= npts; ++i) {
-    if (!bragg_code(kr[i]) || excluded[static_cast<std::size_t>(i)] != 0) continue;
-    const float D = y_obs[i] - (stored != nullptr ? stored[i - 1] : background(i, p)) - y_calc[i], V = variance[i];
+    if (!bragg_code(c.kr[i]) || excluded[static_cast<std::size_t>(i)] != 0) continue;
+    const float D = c.y_obs[i] - c.background(i) - c.y_calc[i], V = c.variance[i];
     if (prev * D > 0.0f) {
       if (!in_run) {
         S += H * H;
