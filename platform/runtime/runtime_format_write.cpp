@@ -131,6 +131,13 @@ constexpr auto powers_of_ten = [] {
   return p;
 }();
 
+// The same powers in double, all exact.
+constexpr auto decimal_powers = [] {
+  std::array<double, 20> p{};
+  for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<double>(powers_of_ten[i]);
+  return p;
+}();
+
 // The largest m whose m 10^d fits in 64 bits, for d = 0 to 19.
 constexpr auto largest_multiplicand = [] {
   std::array<std::uint64_t, 20> l{};
@@ -142,7 +149,7 @@ constexpr auto largest_multiplicand = [] {
 // exact binary value of ax (nearest, ties to even), in integer arithmetic:
 // ax = m 2^e with m below 2^53, so m 10^d is below 2^117. False when the
 // result does not fit in 64 bits.
-bool scaled_integer(double ax, int d, std::uint64_t& q) {
+[[gnu::noinline]] bool exact_scaled_integer(double ax, int d, std::uint64_t& q) {
   const auto bits = std::bit_cast<std::uint64_t>(ax);
   const int biased = static_cast<int>(bits >> 52);
   std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
@@ -196,6 +203,22 @@ bool scaled_integer(double ax, int d, std::uint64_t& q) {
   if ((r >> 64) != 0) return false;
   q = static_cast<std::uint64_t>(r);
   return true;
+}
+
+// The same, mostly in one multiplication. Below 2^52 every half unit is a
+// double, and rounding the product to double never carries it across one:
+// the product's fraction then rounds as the exact value's does, except when
+// it is one half exactly, which the exact route settles.
+[[gnu::always_inline]] inline bool scaled_integer(double ax, int d, std::uint64_t& q) {
+  if (const double y = ax * decimal_powers[static_cast<std::size_t>(d)]; y < 0x1p52) {
+    const auto t = static_cast<std::int64_t>(y);
+    const double f = y - static_cast<double>(t);  // exact
+    if (f != 0.5) {
+      q = static_cast<std::uint64_t>(t) + (f > 0.5 ? 1 : 0);
+      return true;
+    }
+  }
+  return exact_scaled_integer(ax, d, q);
 }
 
 // "00" to "99", the decimal digits of 0 to 99.
@@ -583,6 +606,9 @@ void record_writer::put_text(std::string_view s) {
 char* put_fixed(char* out, double x, int w, int d) {
   char text[fixed_text_size];
   char* const end = text + sizeof text;
+  // Blanks first over the last 16 characters, in two stores: the text goes
+  // over them from the end, and the blanks left before it are the field's.
+  std::memcpy(end - 16, "                ", 16);
   const char* start = fixed_text(end, x, w, d, false, false);
   if (start == nullptr) {
     thread_local std::string field, digits;
@@ -596,14 +622,14 @@ char* put_fixed(char* out, double x, int w, int d) {
     std::fill_n(out, width - n, ' ');
     return std::copy_n(start, n, out + (width - n));
   }
-  // The blanks go before the text in `text`, and the field is copied whole:
-  // of the usual widths, 8 to 16, in two pieces of 8 that may overlap.
+  // The field is copied whole: of the usual widths, 8 to 16, in two pieces
+  // of 8 that may overlap.
   char* const field = end - width;
-  for (char* b = field; b < start; ++b) *b = ' ';
   if (width >= 8 && width <= 16) {
     std::memcpy(out, field, 8);
     std::memcpy(out + width - 8, end - 8, 8);
   } else {
+    for (char* b = field; b < start && b < end - 16; ++b) *b = ' ';
     std::memcpy(out, field, width);
   }
   return out + width;
