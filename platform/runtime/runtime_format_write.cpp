@@ -240,7 +240,7 @@ constexpr std::size_t fixed_text_size = 48;  // sign, 20 integer digits, the poi
 // The d decimals of q, the point and the integer digits of q (none for a
 // zero), written right to left two digits at a time so that they end at t.
 template <class U>
-char* point_digits(char* t, U q, int d) {
+[[gnu::always_inline]] inline char* point_digits(char* t, U q, int d) {
   for (; d >= 2; d -= 2, q /= 100) std::memcpy(t -= 2, digit_pairs + 2 * (q % 100), 2);
   if (d == 1) {
     *--t = static_cast<char>('0' + q % 10);
