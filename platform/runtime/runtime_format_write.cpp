@@ -258,8 +258,24 @@ template <class U>
 [[gnu::always_inline]] inline char* fixed_text(char* end, double x, int w, int d, bool plus, bool keep_zero) {
   std::uint64_t q = 0;
   if (d < 0 || d > 19 || !std::isfinite(x) || !scaled_integer(std::fabs(x), d, q)) return nullptr;
-  // Most fields hold below 2^32 units, whose digits 32-bit arithmetic gives.
-  char* t = q <= 0xffffffffu ? point_digits(end, static_cast<std::uint32_t>(q), d) : point_digits(end, q, d);
+  // Most fields hold below 2^32 units, whose digits 32-bit arithmetic gives;
+  // for the usual decimals with the count of decimal pairs unrolled.
+  char* t = nullptr;
+  if (q > 0xffffffffu) {
+    t = point_digits(end, q, d);
+  } else {
+    const auto q32 = static_cast<std::uint32_t>(q);
+    switch (d) {
+      case 0: t = point_digits(end, q32, 0); break;
+      case 1: t = point_digits(end, q32, 1); break;
+      case 2: t = point_digits(end, q32, 2); break;
+      case 3: t = point_digits(end, q32, 3); break;
+      case 4: t = point_digits(end, q32, 4); break;
+      case 5: t = point_digits(end, q32, 5); break;
+      case 6: t = point_digits(end, q32, 6); break;
+      default: t = point_digits(end, q32, d); break;
+    }
+  }
   const bool negative = std::signbit(x);
   const int sign_length = negative || plus ? 1 : 0;
   if (*t == '.' && (d == 0 || (w == 0 ? keep_zero : sign_length + 1 + d < w))) *--t = '0';
