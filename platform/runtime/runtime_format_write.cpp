@@ -131,6 +131,13 @@ constexpr auto powers_of_ten = [] {
   return p;
 }();
 
+// The same powers in double, all exact.
+constexpr auto decimal_powers = [] {
+  std::array<double, 20> p{};
+  for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<double>(powers_of_ten[i]);
+  return p;
+}();
+
 // The largest m whose m 10^d fits in 64 bits, for d = 0 to 19.
 constexpr auto largest_multiplicand = [] {
   std::array<std::uint64_t, 20> l{};
@@ -142,7 +149,7 @@ constexpr auto largest_multiplicand = [] {
 // exact binary value of ax (nearest, ties to even), in integer arithmetic:
 // ax = m 2^e with m below 2^53, so m 10^d is below 2^117. False when the
 // result does not fit in 64 bits.
-bool scaled_integer(double ax, int d, std::uint64_t& q) {
+[[gnu::noinline]] bool exact_scaled_integer(double ax, int d, std::uint64_t& q) {
   const auto bits = std::bit_cast<std::uint64_t>(ax);
   const int biased = static_cast<int>(bits >> 52);
   std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
@@ -198,6 +205,22 @@ bool scaled_integer(double ax, int d, std::uint64_t& q) {
   return true;
 }
 
+// The same, mostly in one multiplication. Below 2^52 every half unit is a
+// double, and rounding the product to double never carries it across one:
+// the product's fraction then rounds as the exact value's does, except when
+// it is one half exactly, which the exact route settles.
+[[gnu::always_inline]] inline bool scaled_integer(double ax, int d, std::uint64_t& q) {
+  if (const double y = ax * decimal_powers[static_cast<std::size_t>(d)]; y < 0x1p52) {
+    const auto t = static_cast<std::int64_t>(y);
+    const double f = y - static_cast<double>(t);  // exact
+    if (f != 0.5) {
+      q = static_cast<std::uint64_t>(t) + (f > 0.5 ? 1 : 0);
+      return true;
+    }
+  }
+  return exact_scaled_integer(ax, d, q);
+}
+
 // "00" to "99", the decimal digits of 0 to 99.
 constexpr auto digit_pairs_table = [] {
   std::array<char, 200> t{};
@@ -217,7 +240,7 @@ constexpr std::size_t fixed_text_size = 48;  // sign, 20 integer digits, the poi
 // The d decimals of q, the point and the integer digits of q (none for a
 // zero), written right to left two digits at a time so that they end at t.
 template <class U>
-char* point_digits(char* t, U q, int d) {
+[[gnu::always_inline]] inline char* point_digits(char* t, U q, int d) {
   for (; d >= 2; d -= 2, q /= 100) std::memcpy(t -= 2, digit_pairs + 2 * (q % 100), 2);
   if (d == 1) {
     *--t = static_cast<char>('0' + q % 10);
@@ -235,8 +258,24 @@ char* point_digits(char* t, U q, int d) {
 [[gnu::always_inline]] inline char* fixed_text(char* end, double x, int w, int d, bool plus, bool keep_zero) {
   std::uint64_t q = 0;
   if (d < 0 || d > 19 || !std::isfinite(x) || !scaled_integer(std::fabs(x), d, q)) return nullptr;
-  // Most fields hold below 2^32 units, whose digits 32-bit arithmetic gives.
-  char* t = q <= 0xffffffffu ? point_digits(end, static_cast<std::uint32_t>(q), d) : point_digits(end, q, d);
+  // Most fields hold below 2^32 units, whose digits 32-bit arithmetic gives;
+  // for the usual decimals with the count of decimal pairs unrolled.
+  char* t = nullptr;
+  if (q > 0xffffffffu) {
+    t = point_digits(end, q, d);
+  } else {
+    const auto q32 = static_cast<std::uint32_t>(q);
+    switch (d) {
+      case 0: t = point_digits(end, q32, 0); break;
+      case 1: t = point_digits(end, q32, 1); break;
+      case 2: t = point_digits(end, q32, 2); break;
+      case 3: t = point_digits(end, q32, 3); break;
+      case 4: t = point_digits(end, q32, 4); break;
+      case 5: t = point_digits(end, q32, 5); break;
+      case 6: t = point_digits(end, q32, 6); break;
+      default: t = point_digits(end, q32, d); break;
+    }
+  }
   const bool negative = std::signbit(x);
   const int sign_length = negative || plus ? 1 : 0;
   if (*t == '.' && (d == 0 || (w == 0 ? keep_zero : sign_length + 1 + d < w))) *--t = '0';
@@ -583,6 +622,9 @@ void record_writer::put_text(std::string_view s) {
 char* put_fixed(char* out, double x, int w, int d) {
   char text[fixed_text_size];
   char* const end = text + sizeof text;
+  // Blanks first over the last 16 characters, in two stores: the text goes
+  // over them from the end, and the blanks left before it are the field's.
+  std::memcpy(end - 16, "                ", 16);
   const char* start = fixed_text(end, x, w, d, false, false);
   if (start == nullptr) {
     thread_local std::string field, digits;
@@ -596,14 +638,14 @@ char* put_fixed(char* out, double x, int w, int d) {
     std::fill_n(out, width - n, ' ');
     return std::copy_n(start, n, out + (width - n));
   }
-  // The blanks go before the text in `text`, and the field is copied whole:
-  // of the usual widths, 8 to 16, in two pieces of 8 that may overlap.
+  // The field is copied whole: of the usual widths, 8 to 16, in two pieces
+  // of 8 that may overlap.
   char* const field = end - width;
-  for (char* b = field; b < start; ++b) *b = ' ';
   if (width >= 8 && width <= 16) {
     std::memcpy(out, field, 8);
     std::memcpy(out + width - 8, end - 8, 8);
   } else {
+    for (char* b = field; b < start && b < end - 16; ++b) *b = ' ';
     std::memcpy(out, field, width);
   }
   return out + width;

@@ -112,6 +112,18 @@ TEST(FormatItems, FixedFieldsRoundTheExactValueAsTheCLibrary) {
   }
 }
 
+// The C library's exact %#.*f of x laid out as (Fw.d): right-justified, the
+// zero before the point dropped where only that makes it fit, else asterisks.
+std::string fortran_fixed(double x, int w, int d) {
+  char c_text[512];
+  std::snprintf(c_text, sizeof c_text, "%#.*f", d, x);
+  std::string expected = c_text;
+  const auto width = static_cast<std::size_t>(w);
+  const std::size_t zero = expected[0] == '-' ? 1 : 0;
+  if (expected.size() > width && expected.compare(zero, 2, "0.") == 0) expected.erase(zero, 1);
+  return expected.size() > width ? std::string(width, '*') : std::string(width - expected.size(), ' ') + expected;
+}
+
 // The field writers of long records give the fields of "(Fw.d)" and "(Iw)":
 // right-justified, rounded from the exact value with ties to even, a field of
 // asterisks when the text does not fit, the zero before the point dropped
@@ -154,16 +166,9 @@ TEST(FormatItems, FieldWritersLayOutTheFieldsOfTheFormat) {
   for (int i = 0; i < 20000; ++i) {
     const float x = static_cast<float>(mantissa(random) * std::pow(10.0, exponent(random)));
     for (const auto& [w, d] : {std::pair{8, 0}, {8, 2}, {8, 4}, {12, 4}, {14, 5}, {16, 6}}) {
-      char c_text[512];
-      std::snprintf(c_text, sizeof c_text, "%#.*f", d, static_cast<double>(x));
-      std::string expected = c_text;
-      const auto width = static_cast<std::size_t>(w);
-      const std::size_t zero = expected[0] == '-' ? 1 : 0;
-      if (expected.size() > width && expected.compare(zero, 2, "0.") == 0) expected.erase(zero, 1);
-      expected = expected.size() > width ? std::string(width, '*') : std::string(width - expected.size(), ' ') + expected;
       char field[16];
       put_fixed(field, x, w, d);
-      ASSERT_EQ(std::string(field, static_cast<std::size_t>(w)), expected) << x << " F" << w << "." << d;
+      ASSERT_EQ(std::string(field, static_cast<std::size_t>(w)), fortran_fixed(x, w, d)) << x << " F" << w << "." << d;
     }
   }
   struct integer_case {
@@ -180,6 +185,47 @@ TEST(FormatItems, FieldWritersLayOutTheFieldsOfTheFormat) {
     append_integer(appended, c.value, c.w);
     EXPECT_EQ(appended, "x" + std::string(c.text)) << c.value << " I" << c.w;
     EXPECT_EQ(format_line("(I" + std::to_string(c.w) + ")", c.value), c.text) << c.value << " I" << c.w;
+  }
+}
+
+// Values next to the places where rounding from the product in double could
+// go wrong: scaled fractions within a few units of one half, values near
+// powers of ten and near 2^52 and 2^53 units (where halves and then odd
+// integers stop being doubles), many decimals, fields just full. Each is
+// laid out as the C library's exact %#.*f with the field's zero and star rules.
+TEST(FormatItems, FixedFieldsNearRoundingTiesAreExact) {
+  std::mt19937_64 random(63);
+  std::uniform_int_distribution<long long> units(0, 99999999);
+  std::uniform_int_distribution<int> decimals(0, 9);
+  std::vector<std::pair<double, int>> cases;  // value and decimals
+  const auto around = [&](double x, int d) {
+    for (int k = -4; k <= 4; ++k) {
+      double y = x;
+      for (int i = 0; i < std::abs(k); ++i) y = std::nextafter(y, k < 0 ? 0.0 : 1e300);
+      for (const double v : {y, static_cast<double>(static_cast<float>(y)), y * (1 + 1e-9), y * (1 - 1e-9)})
+        cases.emplace_back(v, d), cases.emplace_back(-v, d);
+    }
+  };
+  for (int i = 0; i < 400; ++i) {
+    const int d = decimals(random);
+    const double scale = std::pow(10.0, d);
+    around((static_cast<double>(units(random)) + 0.5) / scale, d);
+  }
+  for (int d = 0; d <= 19; ++d) {
+    const double scale = std::pow(10.0, d);
+    for (const double units_near : {0x1p52, 0x1p52 - 0.5, 0x1p52 + 1, 0x1p53, 0x1p53 + 2, 0x1p53 - 1})
+      around(units_near / scale, d);
+    around(0.5 / scale, d);            // half a unit
+    for (int p = -4; p <= 9; p += 2) around(std::pow(10.0, p), d);
+  }
+  for (const auto& [x, d] : cases) {
+    for (const int w : {8, 12, 16, 30}) {
+      char field[30];
+      put_fixed(field, x, w, d);
+      ASSERT_EQ(std::string(field, static_cast<std::size_t>(w)), fortran_fixed(x, w, d)) << x << " F" << w << "." << d;
+    }
+    const std::string format = "(F" + std::to_string(13 + d) + "." + std::to_string(d) + ")";
+    ASSERT_EQ(format_line(format, x), fortran_fixed(x, 13 + d, d)) << format << " " << x;
   }
 }
 
