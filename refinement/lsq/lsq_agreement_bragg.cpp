@@ -214,6 +214,7 @@ void formed_range(int p, const float* stored, int first_point, int last_point, i
   const float* Y = &wa::Y(1, p) - 1;
   const int* KR = &wa::KR(1, p) - 1;
   const int* const starts = f.start.data();
+  const bool avx2 = has_avx2();
   for (int i = first_point; i <= last_point; ++i) {
     const int start = starts[i];
     if (start < 0) continue;
@@ -226,8 +227,9 @@ void formed_range(int p, const float* stored, int first_point, int last_point, i
         apportioned ? Y[i] - (stored != nullptr ? stored[i - 1] : profile_background::Background_At_Point(i, p)) : 0.0f;
     const float* __restrict v = f.value.data() + start - first;
     if (apportioned) {
-      Add_Apportioned_Terms(true, v + first, last - first + 1, width, net, yc, total + (first - offset),
-                            sum + (first - offset));
+      if (first <= last)
+        (avx2 ? apportioned_avx2 : apportioned_scalar)(v + first, last - first + 1, width, net, yc,
+                                                       total + (first - offset), sum + (first - offset));
     } else {
       for (int n = first; n <= last; ++n) {
         if (v[n] == 0.0f) continue;
