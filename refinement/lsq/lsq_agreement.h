@@ -30,6 +30,14 @@ void Pattern_Statistics(int p);
 // single-crystal agreement routine. A profile-matching phase takes the
 // apportioned intensities as its new FF.
 void Bragg_R_Factors(bool Lprint, int cycle);
+// The terms of one point into the apportioned sums of the reflections it
+// reaches, from their peak values v[0..count): total[n] += width*v[n] and
+// sum[n] += width*v[n]*net/yc, each with the arithmetic of a single term; a
+// zero peak value adds nothing. vector: on whole vectors where the processor
+// has them, the same sums to the bit for sums that are not -0 (sums started
+// at +0 never are).
+void Add_Apportioned_Terms(bool vector, const float* v, int count, float width, float net, float yc, float* total,
+                           float* sum);
 // Position of reflection j of pattern p as the profile calculation places its
 // peak: the calculated position with the zero and geometric shifts.
 float Reflection_Position(int j, int p);

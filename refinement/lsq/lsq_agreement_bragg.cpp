@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <immintrin.h>
 #include <vector>
 
 #include "control_model.h"
@@ -144,6 +145,62 @@ struct Formed_Sums {
   std::vector<float> total, sum;
 };
 
+// The terms of one point into the sums of the reflections it reaches:
+// total[n] += width*v[n] and sum[n] += width*v[n]*net/yc, each with the
+// arithmetic of a single term; a zero peak value adds nothing.
+void apportioned_scalar(const float* __restrict v, int count, float width, float net, float yc, float* __restrict total,
+                        float* __restrict sum) {
+  for (int n = 0; n < count; ++n) {
+    if (v[n] == 0.0f) continue;
+    const float a = width * v[n];
+    total[n] += a;
+    sum[n] += a * net / yc;
+  }
+}
+
+// The same on whole vectors: a zero peak value adds +0 there, which leaves
+// every sum as it was (a sum that starts at +0 never becomes -0).
+__attribute__((target("avx2"))) void apportioned_avx2(const float* __restrict v, int count, float width, float net,
+                                                      float yc, float* __restrict total, float* __restrict sum) {
+  const __m256 w8 = _mm256_set1_ps(width), net8 = _mm256_set1_ps(net), yc8 = _mm256_set1_ps(yc);
+  int n = 0;
+  for (; n + 8 <= count; n += 8) {
+    const __m256 value = _mm256_loadu_ps(v + n);
+    const __m256 a = _mm256_mul_ps(w8, value);
+    const __m256 share = _mm256_div_ps(_mm256_mul_ps(a, net8), yc8);
+    const __m256 adds = _mm256_cmp_ps(value, _mm256_setzero_ps(), _CMP_NEQ_UQ);
+    _mm256_storeu_ps(total + n, _mm256_add_ps(_mm256_loadu_ps(total + n), _mm256_and_ps(adds, a)));
+    _mm256_storeu_ps(sum + n, _mm256_add_ps(_mm256_loadu_ps(sum + n), _mm256_and_ps(adds, share)));
+  }
+  if (n == count) return;
+  // the last entries, fewer than 8: the lanes past them are neither read nor written
+  const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256 value = _mm256_maskload_ps(v + n, lanes);
+  const __m256 a = _mm256_mul_ps(w8, value);
+  const __m256 share = _mm256_div_ps(_mm256_mul_ps(a, net8), yc8);
+  const __m256 adds = _mm256_cmp_ps(value, _mm256_setzero_ps(), _CMP_NEQ_UQ);
+  _mm256_maskstore_ps(total + n, lanes, _mm256_add_ps(_mm256_maskload_ps(total + n, lanes), _mm256_and_ps(adds, a)));
+  _mm256_maskstore_ps(sum + n, lanes, _mm256_add_ps(_mm256_maskload_ps(sum + n, lanes), _mm256_and_ps(adds, share)));
+}
+
+bool has_avx2() {
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return avx2;
+}
+
+}  // namespace
+
+void Add_Apportioned_Terms(bool vector, const float* v, int count, float width, float net, float yc, float* total,
+                           float* sum) {
+  if (count <= 0) return;
+  if (vector && has_avx2())
+    apportioned_avx2(v, count, width, net, yc, total, sum);
+  else
+    apportioned_scalar(v, count, width, net, yc, total, sum);
+}
+
+namespace {
+
 // The terms of points first..last into total and sum, whose entry n - offset
 // is that of reflection n. stored is the background store, or null.
 void formed_range(int p, const float* stored, int first_point, int last_point, int offset, float* __restrict total,
@@ -157,6 +214,7 @@ void formed_range(int p, const float* stored, int first_point, int last_point, i
   const float* Y = &wa::Y(1, p) - 1;
   const int* KR = &wa::KR(1, p) - 1;
   const int* const starts = f.start.data();
+  const bool avx2 = has_avx2();
   for (int i = first_point; i <= last_point; ++i) {
     const int start = starts[i];
     if (start < 0) continue;
@@ -169,12 +227,9 @@ void formed_range(int p, const float* stored, int first_point, int last_point, i
         apportioned ? Y[i] - (stored != nullptr ? stored[i - 1] : profile_background::Background_At_Point(i, p)) : 0.0f;
     const float* __restrict v = f.value.data() + start - first;
     if (apportioned) {
-      for (int n = first; n <= last; ++n) {
-        if (v[n] == 0.0f) continue;
-        const float a = width * v[n];
-        total[n - offset] += a;
-        sum[n - offset] += a * net / yc;
-      }
+      if (first <= last)
+        (avx2 ? apportioned_avx2 : apportioned_scalar)(v + first, last - first + 1, width, net, yc,
+                                                       total + (first - offset), sum + (first - offset));
     } else {
       for (int n = first; n <= last; ++n) {
         if (v[n] == 0.0f) continue;

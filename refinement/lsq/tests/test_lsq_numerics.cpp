@@ -3,6 +3,8 @@
 // background models, agreement factors by their published definitions and
 // Berar's factor.
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "cycle_report.h"
@@ -442,6 +444,52 @@ TEST_F(Lsq_Numerics, SharedBetasOfAFormFactorAtomAreShiftedOnce) {
   ASSERT_EQ(eigen_values.size(), 12u);
   EXPECT_FLOAT_EQ(eigen_values[0], 120.0f);
   EXPECT_FLOAT_EQ(eigen_values[6], 10.0f);
+}
+
+// One point's terms into the apportioned sums: on whole vectors and one by
+// one, the same bits as each term added alone in the order of the points,
+// zero peak values (of either sign) adding nothing, odd values (NaN,
+// infinity, subnormal) carried as a single term carries them, and no entry
+// past the last one touched. The sums are never -0, as in the apportioning.
+TEST_F(Lsq_Numerics, ApportionedTermsOfAPointAreThoseOfEachTermAlone) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float odd[] = {0.0f, -0.0f, 1.0e-40f, nan, inf, -3.5f, 7.25e30f};
+  struct Point {
+    float width, net, yc;
+  };
+  const Point points[] = {{0.02f, 153.7f, 160.1f}, {-0.01f, -12.0f, 3.0e-3f}, {0.05f, inf, 41.0f},
+                          {0.03f, 0.0f, -7.0f}};
+  constexpr int Guard = 8;
+  for (int count = 0; count <= 21; ++count)
+    for (bool with_odd : {false, true}) {
+      std::vector<float> v(static_cast<std::size_t>(count));
+      for (int n = 0; n < count; ++n)
+        v[n] = n % 3 == 1 ? 0.0f : 0.37f * static_cast<float>(n + 1) - 1.9f;
+      if (with_odd)
+        for (int n = 0; n < count; ++n) v[n] = n % 2 == 0 ? odd[(n / 2) % 7] : v[n];
+      for (const Point& pt : points) {
+        std::vector<float> expected_total(count + Guard, 1.5f), expected_sum(count + Guard, -2.5f);
+        for (int n = 0; n < count; ++n) expected_total[n] = 0.125f * n, expected_sum[n] = 0.5f - 0.5f * n;
+        for (int pass = 0; pass < 2; ++pass)  // sums already under way, then added to again
+          for (int n = 0; n < count; ++n) {
+            if (v[n] == 0.0f) continue;
+            const float a = pt.width * v[n];
+            expected_total[n] += a;
+            expected_sum[n] += a * pt.net / pt.yc;
+          }
+        for (bool vector : {false, true}) {
+          std::vector<float> total(count + Guard, 1.5f), sum(count + Guard, -2.5f);
+          for (int n = 0; n < count; ++n) total[n] = 0.125f * n, sum[n] = 0.5f - 0.5f * n;
+          for (int pass = 0; pass < 2; ++pass)
+            lsq_agreement::Add_Apportioned_Terms(vector, v.data(), count, pt.width, pt.net, pt.yc, total.data(),
+                                                 sum.data());
+          EXPECT_EQ(std::memcmp(total.data(), expected_total.data(), total.size() * sizeof(float)), 0)
+              << "count " << count << " odd " << with_odd << " vector " << vector << " width " << pt.width;
+          EXPECT_EQ(std::memcmp(sum.data(), expected_sum.data(), sum.size() * sizeof(float)), 0)
+              << "count " << count << " odd " << with_odd << " vector " << vector << " width " << pt.width;
+        }
+      }
+    }
 }
 
 }  // namespace
