@@ -9,13 +9,8 @@ namespace latx_atomic_tables {
 namespace {
 
 using latx_string_utilities::fit_width;
+using latx_string_utilities::set_text;
 using latx_string_utilities::u_case;
-
-// Writes a text into a fixed-width field, blank-padded or cut to the width.
-void put_text(std::string& field, const char* text, std::size_t width) {
-  field.assign(text);
-  field.resize(width, ' ');
-}
 
 // Copies n values into a bounded array 1..n, allocating it when unallocated.
 template <class T>
@@ -37,7 +32,7 @@ void free_rows(latx::barray1<Row>& table) {
 void fill_magnetic(latx::barray1<Magnetic_Form_Type>& table, const data::Magnetic_Row* rows, int n) {
   allocate_rows(table, n);
   for (int i = 1; i <= n; ++i) {
-    put_text(table(i).Symb, rows[i - 1].symb, 4);
+    set_text(table(i).Symb, rows[i - 1].symb, 4);
     put_values(table(i).Coeff, rows[i - 1].coeff, 7);
   }
 }
@@ -77,8 +72,8 @@ void Fill_Periodic_Table() {
   for (int i = 1; i <= num_periodic_rows; ++i) {
     const data::Element_Row& src = data::element_rows[i - 1];
     Element_Data_Type& row = Periodic_Table(i);
-    put_text(row.Symbol, src.symbol, 2);
-    put_text(row.Name, src.name, 12);
+    set_text(row.Symbol, src.symbol, 2);
+    set_text(row.Name, src.name, 12);
     row.Z = src.z;
     row.Atomic_Weight = src.weight;
     row.Covalent_Radius = src.covalent;
@@ -99,7 +94,7 @@ void Fill_Anomalous_Table() {
   for (int i = 1; i <= num_anomalous_rows; ++i) {
     const data::Anomalous_Row& src = data::anomalous_rows[i - 1];
     Anomalous_Data_Type& row = Anomalous_Table(i);
-    put_text(row.Symbol, src.symbol, 2);
+    set_text(row.Symbol, src.symbol, 2);
     put_values(row.Delta_Fp, src.fp, num_anomalous_columns);
     put_values(row.Delta_Fpp, src.fpp, num_anomalous_columns);
   }
@@ -126,7 +121,7 @@ void Fill_Xray_FF_Table() {
   for (int i = 1; i <= num_xray_rows; ++i) {
     const data::Xray_Row& src = data::xray_rows[i - 1];
     Xray_FF_Type& row = Xray_FF_Table(i);
-    put_text(row.Symb, src.symb, 4);
+    set_text(row.Symb, src.symb, 4);
     row.Z = src.z;
     put_values(row.a, src.a, 4);
     put_values(row.b, src.b, 4);

@@ -5,16 +5,13 @@
 #include <initializer_list>
 
 #include "latx_bond_valence_tables_data.h"
+#include "latx_string_utilities.h"
 
 namespace latx_bond_valence_tables {
 
 namespace {
 
-// Writes a text into a fixed-width field, blank-padded or cut to the width.
-void put_text(std::string& field, const char* text, std::size_t width) {
-  field.assign(text);
-  field.resize(width, ' ');
-}
+using latx_string_utilities::set_text;
 
 // Copies the 14 slot values into a bounded array 1..14, allocating it when unallocated.
 template <class T>
@@ -45,7 +42,7 @@ latx::barray1<T> constant_list(int lo, std::initializer_list<T> values) {
 latx::barray1<std::string> padded_texts(int lo, int width, std::initializer_list<const char*> texts) {
   latx::barray1<std::string> out(latx::bounds{lo, lo + static_cast<int>(texts.size()) - 1});
   int i = lo;
-  for (const char* t : texts) put_text(out(i++), t, width);
+  for (const char* t : texts) set_text(out(i++), t, width);
   return out;
 }
 
@@ -103,7 +100,7 @@ void Fill_Ionic_Species_Table() {
     const data::Ionic_Species_Row& src = data::ionic_species_rows[i - 1];
     Ionic_Species_Type& rec = Ionic_Species_Table(i);
     rec.Z = src.z;
-    put_text(rec.Symb, src.symb, 4);
+    set_text(rec.Symb, src.symb, 4);
     rec.Valence = src.valence;
     rec.Elem_Valence = src.elem_valence;
     rec.Mass = src.mass;
@@ -122,7 +119,7 @@ void Fill_BVEL_Table() {
   for (int i = 1; i <= num_bvel_records; ++i) {
     const data::BVEL_Row& src = data::bvel_rows[i - 1];
     BVEL_Param_Type& rec = BVEL_Table(i);
-    put_text(rec.Symb, src.symb, 5);
+    set_text(rec.Symb, src.symb, 5);
     rec.Nc = src.nc;
     rec.R0 = src.r0;
     rec.Rcutoff = src.rcutoff;
@@ -140,7 +137,7 @@ void Fill_BVS_Table() {
   for (int i = 1; i <= num_bv_cations; ++i) {
     const data::BV_Row& src = data::bv_rows[i - 1];
     BV_Cation_Params& rec = BV_Param_Table(i);
-    put_text(rec.Cation_Key, src.key, 4);
+    set_text(rec.Cation_Key, src.key, 4);
     put_slots(rec.D0, src.d0);
     put_slots(rec.B0, src.b0);
     put_slots(rec.Source_No, src.source);
@@ -154,7 +151,7 @@ void Fill_BVS_Table_Ext() {
   for (int i = 1; i <= num_bv_ext_cations; ++i) {
     const data::BV_Ext_Row& src = data::bv_ext_rows[i - 1];
     BV_Ext_Cation_Params& rec = BV_Ext_Param_Table(i);
-    put_text(rec.Cation_Key, src.key, 4);
+    set_text(rec.Cation_Key, src.key, 4);
     put_slots(rec.R0, src.r0);
     put_slots(rec.B0, src.b0);
     put_slots(rec.Nc, src.nc);

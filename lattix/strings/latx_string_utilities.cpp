@@ -114,7 +114,11 @@ void assign_text(std::string& target, std::string_view source) { target = fit_wi
 
 void set_text(std::string& target, std::string_view source) { target = trim(source); }
 
-void set_text(std::string& target, std::string_view source, std::size_t width) { target = fit_width(source, width); }
+void set_text(std::string& target, std::string_view source, std::size_t width) {
+  // in place: a target that has the width already keeps its storage
+  target.assign(source.substr(0, std::min(source.size(), width)));
+  target.resize(width, ' ');
+}
 
 bool equal_text(std::string_view a, std::string_view b) { return a.substr(0, len_trim(a)) == b.substr(0, len_trim(b)); }
 

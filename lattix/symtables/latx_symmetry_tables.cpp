@@ -11,12 +11,7 @@ namespace latx_symmetry_tables {
 
 namespace {
 
-// Writes a text into a fixed-width field, blank-padded or cut to the width;
-// the field keeps its storage once it has the width.
-void put_text(std::string& field, std::string_view text, std::size_t width) {
-  field.assign(text.substr(0, width));
-  field.resize(width, ' ');
-}
+using latx_string_utilities::set_text;
 
 void set_err_symtab(std::string_view message) {
   latx::raise_error(err_symtab, err_symtab_mess, message);
@@ -33,12 +28,12 @@ void write_spgr_rows(latx::barray1<Spgr_Setting_Type>& rows) {
     const Spgr_Row_View src = spgr_row(i);
     Spgr_Setting_Type& row = rows(i);
     row.Spg_Num = src.Spg_Num;
-    put_text(row.Spg_HM, src.Spg_HM, 12);
-    put_text(row.Spg_Hall, src.Spg_Hall, 16);
+    set_text(row.Spg_HM, src.Spg_HM, 12);
+    set_text(row.Spg_Hall, src.Spg_Hall, 16);
     row.Laue_Num = src.Laue_Num;
     row.PG_Num = src.PG_Num;
     row.Asu_24 = src.Asu_24;
-    put_text(row.Setting_Code, src.Setting_Code, 5);
+    set_text(row.Setting_Code, src.Setting_Code, 5);
   }
 }
 
@@ -50,11 +45,11 @@ void write_equiv_rows(latx::barray1<Setting_Equiv_Type>& rows) {
   for (int i = 1; i <= num_setting_equivs; ++i) {
     const data::Equiv_Row& src = data::equiv_rows[i - 1];
     Setting_Equiv_Type& row = rows(i);
-    put_text(row.sch_symbol, src.sch, 6);
-    put_text(row.ml_transf, src.ml, 17);
-    put_text(row.ko_transf, src.ko, 18);
-    put_text(row.bc_transf, src.bc, 32);
-    put_text(row.za_transf, src.za, 18);
+    set_text(row.sch_symbol, src.sch, 6);
+    set_text(row.ml_transf, src.ml, 17);
+    set_text(row.ko_transf, src.ko, 18);
+    set_text(row.bc_transf, src.bc, 32);
+    set_text(row.za_transf, src.za, 18);
   }
 }
 
@@ -65,11 +60,11 @@ void remove_system_equiv() { System_Equiv.remove(); }
 void write_wyckoff_rows(latx::barray1<Wyckoff_Row_Type>& rows) {
   for (int i = 1; i <= num_wyckoff_rows; ++i) {
     Wyckoff_Row_Type& row = rows(i);
-    put_text(row.symbol, wyckoff_symbol(i), 12);
+    set_text(row.symbol, wyckoff_symbol(i), 12);
     row.num_orbits = wyckoff_orbit_count(i);
     if (!row.orbit_texts.allocated()) row.orbit_texts.allocate(latx::bounds{1, 26});
     for (int k = 1; k <= 26; ++k)
-      put_text(row.orbit_texts(k), k <= row.num_orbits ? wyckoff_orbit_text(i, k) : std::string_view(), 15);
+      set_text(row.orbit_texts(k), k <= row.num_orbits ? wyckoff_orbit_text(i, k) : std::string_view(), 15);
   }
 }
 
@@ -79,7 +74,7 @@ void remove_wyckoff_info() { Wyckoff_Info.remove(); }
 
 void set_it_gen() {
   if (!it_spg_gen.allocated()) it_spg_gen.allocate(latx::bounds{1, num_it_generators});
-  for (int n = 1; n <= num_it_generators; ++n) put_text(it_spg_gen(n), it_gen_row(n), it_gen_width);
+  for (int n = 1; n <= num_it_generators; ++n) set_text(it_spg_gen(n), it_gen_row(n), it_gen_width);
   it_gen_filled = true;
 }
 
