@@ -5,12 +5,13 @@
 # from the same input; the fastest run (CPU time, user + system, and wall
 # time) counts, since the machine may be shared. Prints the cycles of each
 # stage and the total. Run by hand after building qvrun in build/release
-# (or name another qvrun in QVRUN).
+# (or name another qvrun in QVRUN). The stages work in a fresh folder under
+# /tmp, or under BENCH_DIR when it is set (see bench_startup.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 qvrun="$(realpath "${QVRUN:-$root/build/release/refinement/console/qvrun}")"  # QVRUN: another build to compare
 [ -x "$qvrun" ] || { echo "build qvrun first: cmake --build --preset release --target qvrun" >&2; exit 1; }
-work="$(mktemp -d)"
+work="$(mktemp -d ${BENCH_DIR:+-p "$BENCH_DIR"})"
 trap 'rm -rf "$work"' EXIT
 cp "$root/examples/pbso4/pbso4.pcr" "$root/examples/pbso4/PBSO4.CWN" "$work"/
 cd "$work"

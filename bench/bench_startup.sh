@@ -6,14 +6,17 @@
 # from the same control file; prints the fastest and the median wall time
 # (from the spawn to the end of the wait), the median CPU time (user +
 # system), the median count of page faults and the largest resident memory,
-# with the machine's load.
+# with the machine's load. The runs work in a fresh folder under /tmp, or under
+# BENCH_DIR when it is set (a memory file system there, such as /dev/shm, leaves
+# out the disk's own time: replacing the previous run's output files frees
+# their blocks, which a file system mounted with online discard waits for).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 qvrun="$(realpath "${QVRUN:-$root/build/release/refinement/console/qvrun}")"
 [ -x "$qvrun" ] || { echo "build qvrun first: cmake --build --preset release --target qvrun" >&2; exit 1; }
 programs=("$qvrun")
 if [ -n "${QVRUN_BASE:-}" ]; then programs=("$(realpath "$QVRUN_BASE")" "$qvrun"); fi
-work="$(mktemp -d)"
+work="$(mktemp -d ${BENCH_DIR:+-p "$BENCH_DIR"})"
 trap 'rm -rf "$work"' EXIT
 cp "$root/examples/pbso4/pbso4.pcr" "$root/examples/pbso4/PBSO4.CWN" "$work"/
 cd "$work"
