@@ -56,7 +56,51 @@ struct connection {
   bool can_write = true;
 };
 
-using unit_table = std::array<unit_state, max_unit + 1>;
+// The table of units: an entry is made when its unit is first named, so
+// that a run touches the entries of the units it uses alone. Iterating visits
+// the entries made, in the order of their units.
+class unit_table {
+ public:
+  unit_state& operator[](int unit) {
+    unit_state*& entry = entries_[std::size_t(unit)];
+    if (entry == nullptr) entry = new unit_state();
+    return *entry;
+  }
+  // The entry of a unit, or nullptr when none was made.
+  unit_state* find(int unit) const { return entries_[std::size_t(unit)]; }
+
+  class iterator {
+   public:
+    using value_type = unit_state;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    iterator(unit_state* const* at, unit_state* const* end) : at_(at), end_(end) { skip(); }
+    unit_state& operator*() const { return **at_; }
+    iterator& operator++() {
+      ++at_;
+      skip();
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+   private:
+    void skip() {
+      while (at_ != end_ && *at_ == nullptr) ++at_;
+    }
+    unit_state* const* at_ = nullptr;
+    unit_state* const* end_ = nullptr;
+  };
+  iterator begin() const { return {entries_.data(), entries_.data() + entries_.size()}; }
+  iterator end() const { return {entries_.data() + entries_.size(), entries_.data() + entries_.size()}; }
+
+ private:
+  std::array<unit_state*, max_unit + 1> entries_{};
+};
 
 // The files whose writing failed and that no caller has taken yet.
 std::vector<write_failure>& pending_failures() {
@@ -169,8 +213,11 @@ std::string absolute_name(const std::string& name) {
 
 // The unit on which the file is open, -1 when none.
 int unit_of(const std::string& path) {
-  for (int unit = min_unit; unit <= max_unit; ++unit)
-    if (units()[unit].connected && !units()[unit].standard && units()[unit].path == path) return unit;
+  const unit_table& table = units();
+  for (int unit = min_unit; unit <= max_unit; ++unit) {
+    const unit_state* u = table.find(unit);
+    if (u != nullptr && u->connected && !u->standard && u->path == path) return unit;
+  }
   return -1;
 }
 
@@ -320,15 +367,17 @@ int open_named(unit_state& u, const connection& c, std::string* iomsg) {
   return iostat_ok;
 }
 
-// Connects an entry that is not open.
-int connect(unit_state& u, const std::string& name, const connection& c, std::string* iomsg) {
+// Connects an entry that is not open to the file of that name, whose absolute
+// name is path (empty for a scratch file).
+int connect(unit_state& u, const std::string& name, const std::string& path, const connection& c,
+            std::string* iomsg) {
   u = unit_state{};
   u.formatted = c.formatted;
   u.stream = c.stream;
   u.can_read = c.can_read;
   u.can_write = c.can_write;
   u.name = name;
-  u.path = name.empty() ? std::string() : absolute_name(name);
+  u.path = path;
   const int status = c.status == "scratch" ? open_scratch(u, iomsg) : open_named(u, c, iomsg);
   if (status != iostat_ok) {
     u = unit_state{};
@@ -383,8 +432,8 @@ void abandon(unit_state& u) {
 // The connected entry of a unit, or the error for one outside the table or not open.
 int lookup(int unit, unit_state*& u, std::string* iomsg) {
   if (!valid_unit(unit)) return outside(unit, iomsg);
-  u = &units()[unit];
-  if (!u->connected) return fail(iostat_bad_unit, iomsg, unit_text(unit) + " is not open");
+  u = units().find(unit);
+  if (u == nullptr || !u->connected) return fail(iostat_bad_unit, iomsg, unit_text(unit) + " is not open");
   return iostat_ok;
 }
 
@@ -566,8 +615,8 @@ int open(int unit, std::string_view file, const open_options& options, std::stri
   if (c.status != "scratch" && name.empty())
     return fail(iostat_open_failed, iomsg, "no file name for " + unit_text(unit));
   unit_state& u = units()[unit];
+  const std::string path = c.status == "scratch" ? std::string() : absolute_name(name);
   if (c.status != "scratch") {
-    const std::string path = absolute_name(name);
     if (u.connected && !u.standard && u.path == path) return iostat_ok;
     const int other = unit_of(path);
     if (other >= 0)
@@ -576,7 +625,7 @@ int open(int unit, std::string_view file, const open_options& options, std::stri
   if (u.connected) {
     if (int status = disconnect(u, u.scratch, iomsg)) return status;
   }
-  return connect(u, name, c, iomsg);
+  return connect(u, name, path, c, iomsg);
 }
 
 int close(int unit, std::string_view status, std::string* iomsg) {
@@ -584,9 +633,9 @@ int close(int unit, std::string_view status, std::string* iomsg) {
   const std::string disposition = keyword(status);
   if (disposition != "keep" && disposition != "delete")
     return fail(iostat_bad_specifier, iomsg, "close status \"" + std::string(status) + "\" is not known");
-  unit_state& u = units()[unit];
-  if (!u.connected) return iostat_ok;
-  return disconnect(u, u.scratch || disposition == "delete", iomsg);
+  unit_state* u = units().find(unit);
+  if (u == nullptr || !u->connected) return iostat_ok;
+  return disconnect(*u, u->scratch || disposition == "delete", iomsg);
 }
 
 void close_all_units() {
@@ -614,11 +663,15 @@ int exit_status(int status) {
   return report_write_failures() && status == 0 ? 1 : status;
 }
 
-bool unit_opened(int unit) { return valid_unit(unit) && units()[unit].connected; }
+bool unit_opened(int unit) {
+  if (!valid_unit(unit)) return false;
+  const unit_state* u = units().find(unit);
+  return u != nullptr && u->connected;
+}
 
 unit_inquiry inquire_unit(int unit) {
   if (!unit_opened(unit)) return {};
-  const unit_state& u = units()[unit];
+  const unit_state& u = *units().find(unit);
   return {true, u.name, u.formatted ? "formatted" : "unformatted", u.stream ? "stream" : "sequential",
           u.can_read && u.can_write ? "readwrite"
           : u.can_read              ? "read"
