@@ -748,6 +748,26 @@ TEST_F(Units, AbandonedUnitsLeaveTheOldFiles) {
   EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
 }
 
+// A job lists a folder once, at its first replacement there: the stale
+// temporaries of a file seen then are removed when that file is replaced
+// later in the job, and one left after the listing is removed by the next
+// job (once every unit was closed).
+TEST_F(Units, StaleTemporariesAreFoundOncePerJob) {
+  for (const char* name : {"a.out", "b.out"}) spit(path(name), "old\n");
+  const std::string dead = std::to_string(ended_process());
+  const std::string stale_b = ".b.out." + dead + ".AbC123", late_b = ".b.out." + dead + ".LaTe01";
+  spit(path(stale_b), "t");
+  ASSERT_EQ(ru::open(40, path("a.out"), {.status = "replace"}), iostat_ok);
+  spit(path(late_b), "t");
+  ASSERT_EQ(ru::open(41, path("b.out"), {.status = "replace"}), iostat_ok);
+  EXPECT_FALSE(fs::exists(path(stale_b)));
+  ASSERT_EQ(ru::close(41), iostat_ok);
+  ASSERT_EQ(ru::close(40), iostat_ok);
+  ASSERT_EQ(ru::open(42, path("b.out"), {.status = "replace"}), iostat_ok);
+  ASSERT_EQ(ru::close(42), iostat_ok);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"a.out", "b.out"}));
+}
+
 // Replacing a file first removes the temporaries that killed writers of the
 // same file left; those of live writers, locked ones and those of other files
 // stay.
