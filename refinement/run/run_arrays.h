@@ -209,9 +209,7 @@ class text_table {
 };
 
 // Records 1..n (Rank 1) or (1..n1, 1..n2) (Rank 2), each made on first use:
-// a record never reached costs nothing and reads as a fresh record. The
-// table of records grows as far as the highest record made, so that a table
-// sized for the largest job costs a small one little more than its records.
+// a record never reached costs nothing and reads as a fresh record.
 // References stay valid while the record lives (until clear).
 template <class T, int Rank>
 class record_table {
@@ -220,7 +218,11 @@ class record_table {
  public:
   template <class... N>
     requires(sizeof...(N) == Rank)
-  explicit record_table(N... n) : extents_{static_cast<int>(n)...} {}
+  explicit record_table(N... n) : extents_{static_cast<int>(n)...} {
+    std::size_t size = 1;
+    for (const int e : extents_) size *= static_cast<std::size_t>(e);
+    records_.resize(size);
+  }
   record_table(const record_table& other) : extents_(other.extents_), records_(other.records_.size()) {
     for (std::size_t i = 0; i < records_.size(); ++i)
       if (other.records_[i]) records_[i] = std::make_unique<T>(*other.records_[i]);
@@ -235,15 +237,14 @@ class record_table {
   template <class... I>
     requires(sizeof...(I) == Rank)
   T& operator()(I... i) {
-    const std::size_t k = index({static_cast<int>(i)...});
-    if (k < records_.size() && records_[k]) return *records_[k];
-    return made(k);
+    std::unique_ptr<T>& r = records_[index({static_cast<int>(i)...})];
+    return r ? *r : made(r);
   }
   template <class... I>
     requires(sizeof...(I) == Rank)
   const T& operator()(I... i) const {
-    const std::size_t k = index({static_cast<int>(i)...});
-    return k < records_.size() && records_[k] ? *records_[k] : fresh();
+    const std::unique_ptr<T>& r = records_[index({static_cast<int>(i)...})];
+    return r ? *r : fresh();
   }
   int lbound(int) const { return 1; }
   int ubound(int dim) const { return extents_[static_cast<std::size_t>(dim - 1)]; }
@@ -262,8 +263,11 @@ class record_table {
 
   friend bool operator==(const record_table& a, const record_table& b) {
     if (a.extents_ != b.extents_) return false;
-    for (std::size_t i = 0; i < std::max(a.records_.size(), b.records_.size()); ++i)
-      if (!(a.at(i) == b.at(i))) return false;
+    for (std::size_t i = 0; i < a.records_.size(); ++i) {
+      const T& x = a.records_[i] ? *a.records_[i] : fresh();
+      const T& y = b.records_[i] ? *b.records_[i] : fresh();
+      if (!(x == y)) return false;
+    }
     return true;
   }
 
@@ -271,14 +275,12 @@ class record_table {
   std::array<int, Rank> extents_;
   std::vector<std::unique_ptr<T>> records_;
 
-  // The first use of record k, out of the line of the look-up that the
+  // The first use of a record, out of the line of the look-up that the
   // profile loops make at every point.
-  [[gnu::noinline]] T& made(std::size_t k) {
-    if (k >= records_.size()) records_.resize(k + 1);
-    records_[k] = std::make_unique<T>();
-    return *records_[k];
+  [[gnu::noinline]] static T& made(std::unique_ptr<T>& r) {
+    r = std::make_unique<T>();
+    return *r;
   }
-  const T& at(std::size_t k) const { return k < records_.size() && records_[k] ? *records_[k] : fresh(); }
   static const T& fresh() {
     static const T record{};
     return record;
