@@ -41,6 +41,7 @@ struct unit_state {
   bool copy_on_write = false;  // fp reads the original; the first write turns to temp_path
   std::string temp_path;       // the temporary sibling that close renames over path
   bool created = false;        // the file did not exist: the unit made it and writes it directly
+  bool fresh = false;          // the file is new and empty, and nothing was done on it yet
   std::string write_error;     // the system's reason for the first write that failed; empty: none
   transfer last = transfer::none;
   bool at_end = false;  // the last read met the end of the file
@@ -56,7 +57,51 @@ struct connection {
   bool can_write = true;
 };
 
-using unit_table = std::array<unit_state, max_unit + 1>;
+// The table of units: an entry is made when its unit is first named, so
+// that a run touches the entries of the units it uses alone. Iterating visits
+// the entries made, in the order of their units.
+class unit_table {
+ public:
+  unit_state& operator[](int unit) {
+    unit_state*& entry = entries_[std::size_t(unit)];
+    if (entry == nullptr) entry = new unit_state();
+    return *entry;
+  }
+  // The entry of a unit, or nullptr when none was made.
+  unit_state* find(int unit) const { return entries_[std::size_t(unit)]; }
+
+  class iterator {
+   public:
+    using value_type = unit_state;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    iterator(unit_state* const* at, unit_state* const* end) : at_(at), end_(end) { skip(); }
+    unit_state& operator*() const { return **at_; }
+    iterator& operator++() {
+      ++at_;
+      skip();
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+   private:
+    void skip() {
+      while (at_ != end_ && *at_ == nullptr) ++at_;
+    }
+    unit_state* const* at_ = nullptr;
+    unit_state* const* end_ = nullptr;
+  };
+  iterator begin() const { return {entries_.data(), entries_.data() + entries_.size()}; }
+  iterator end() const { return {entries_.data() + entries_.size(), entries_.data() + entries_.size()}; }
+
+ private:
+  std::array<unit_state*, max_unit + 1> entries_{};
+};
 
 // The files whose writing failed and that no caller has taken yet.
 std::vector<write_failure>& pending_failures() {
@@ -169,8 +214,11 @@ std::string absolute_name(const std::string& name) {
 
 // The unit on which the file is open, -1 when none.
 int unit_of(const std::string& path) {
-  for (int unit = min_unit; unit <= max_unit; ++unit)
-    if (units()[unit].connected && !units()[unit].standard && units()[unit].path == path) return unit;
+  const unit_table& table = units();
+  for (int unit = min_unit; unit <= max_unit; ++unit) {
+    const unit_state* u = table.find(unit);
+    if (u != nullptr && u->connected && !u->standard && u->path == path) return unit;
+  }
   return -1;
 }
 
@@ -236,38 +284,75 @@ bool own_temporary(const std::string& path) {
   return std::ranges::any_of(units(), [&](const unit_state& u) { return u.connected && u.temp_path == path; });
 }
 
-// Removes the temporary siblings of a file that a writer killed before its
-// close left behind: those whose process is gone (or is this one, without a
-// unit on them) and that no process holds locked. The temporaries of a live
-// writer, and files of any other name, stay.
-void remove_stale_siblings(const std::filesystem::path& target) {
-  const std::string dir = target.parent_path().string(), prefix = sibling_prefix(target);
+// The hidden names of the folders in which files were replaced while units
+// are open: a folder is listed at the first replacement in it, and its list
+// (less the temporaries removed) serves the replacements after it until no
+// unit is open. A job thus lists each of its folders once; a temporary left by
+// a writer killed after the listing is removed by a later job.
+struct folder_names {
+  std::string dir;
+  std::vector<std::string> names;
+};
+std::vector<folder_names>& listed_folders() {
+  static auto* const folders = new std::vector<folder_names>();
+  return *folders;
+}
+
+// The number of units connected to files (the standard streams not counted).
+int connected_files = 0;
+
+// The hidden names of a folder, listed at the first call while units are open.
+std::vector<std::string>& hidden_names(const std::string& dir) {
+  std::vector<folder_names>& folders = listed_folders();
+  for (folder_names& f : folders)
+    if (f.dir == dir) return f.names;
+  folder_names& f = folders.emplace_back(folder_names{dir, {}});
   struct dir_closer {
     void operator()(DIR* d) const { closedir(d); }
   };
   const std::unique_ptr<DIR, dir_closer> d(opendir(dir.c_str()));
-  if (!d) return;
-  while (const dirent* e = readdir(d.get())) {
-    const std::string_view name(e->d_name);
-    if (!name.starts_with(prefix)) continue;
-    const long pid = writer_of(name.substr(prefix.size()));
-    const std::string path = dir + "/" + std::string(name);
-    if (pid <= 0 || (pid == long(getpid()) ? own_temporary(path) : process_alive(pid))) continue;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
-    ::close(fd);
+  if (d) {
+    while (const dirent* e = readdir(d.get()))
+      if (e->d_name[0] == '.') f.names.emplace_back(e->d_name);
   }
+  return f.names;
+}
+
+// A unit has let go of its file: with the last one, the folders' lists are dropped.
+void file_released() {
+  if (connected_files > 0) --connected_files;
+  if (connected_files == 0) listed_folders().clear();
+}
+
+// Removes the temporary siblings of a file that a writer killed before its
+// close left behind: those whose process is gone (or is this one, without a
+// unit on them) and that no process holds locked. The temporaries of a live
+// writer, and files of any other name, stay. self: this process's number.
+void remove_stale_siblings(const std::filesystem::path& target, long self) {
+  const std::string dir = target.parent_path().string(), prefix = sibling_prefix(target);
+  std::erase_if(hidden_names(dir), [&](const std::string& name) {
+    if (!name.starts_with(prefix)) return false;
+    const long pid = writer_of(std::string_view(name).substr(prefix.size()));
+    const std::string path = dir + "/" + name;
+    if (pid <= 0 || (pid == self ? own_temporary(path) : process_alive(pid))) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return true;
+    struct stat st;
+    bool removed = false;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+      removed = unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+  });
 }
 
 // Creates the temporary sibling of an existing file, with its permissions,
 // after removing the stale ones of earlier writers.
 std::FILE* create_sibling(unit_state& u, const struct stat& original) {
   const std::filesystem::path target(u.path);
-  remove_stale_siblings(target);
-  u.temp_path =
-      (target.parent_path() / (sibling_prefix(target) + std::to_string(getpid()) + ".XXXXXX")).string();
+  const long self = long(getpid());
+  remove_stale_siblings(target, self);
+  u.temp_path = (target.parent_path() / (sibling_prefix(target) + std::to_string(self) + ".XXXXXX")).string();
   std::FILE* fp = create_temporary(u.temp_path, original.st_mode & 07777);
   if (fp == nullptr) u.temp_path.clear();
   return fp;
@@ -282,6 +367,7 @@ int open_scratch(unit_state& u, std::string* iomsg) {
     return fail(iostat_open_failed, iomsg, "cannot create a scratch file: " + system_text());
   u.name = u.path;
   u.scratch = true;
+  u.fresh = true;
   return iostat_ok;
 }
 
@@ -291,6 +377,7 @@ int open_existing(unit_state& u, const connection& c, const struct stat& st, std
   if (c.status == "replace") {
     u.fp = create_sibling(u, st);
     if (u.fp == nullptr) return refused(iostat_open_failed, iomsg, "cannot create a temporary beside", u);
+    u.fresh = true;
     return iostat_ok;
   }
   if (c.can_write && ::access(u.path.c_str(), W_OK) != 0)
@@ -317,25 +404,30 @@ int open_named(unit_state& u, const connection& c, std::string* iomsg) {
   u.fp = std::fopen(u.path.c_str(), "wb+x");
   if (u.fp == nullptr) return refused(iostat_open_failed, iomsg, "cannot create", u);
   u.created = true;
+  u.fresh = true;
   return iostat_ok;
 }
 
-// Connects an entry that is not open.
-int connect(unit_state& u, const std::string& name, const connection& c, std::string* iomsg) {
+// Connects an entry that is not open to the file of that name, whose absolute
+// name is path (empty for a scratch file).
+int connect(unit_state& u, const std::string& name, const std::string& path, const connection& c,
+            std::string* iomsg) {
   u = unit_state{};
   u.formatted = c.formatted;
   u.stream = c.stream;
   u.can_read = c.can_read;
   u.can_write = c.can_write;
   u.name = name;
-  u.path = name.empty() ? std::string() : absolute_name(name);
+  u.path = path;
   const int status = c.status == "scratch" ? open_scratch(u, iomsg) : open_named(u, c, iomsg);
   if (status != iostat_ok) {
     u = unit_state{};
+    if (connected_files == 0) listed_folders().clear();
     return status;
   }
   if (c.append) fseeko(u.fp, 0, SEEK_END);
   u.connected = true;
+  ++connected_files;
   return iostat_ok;
 }
 
@@ -362,6 +454,9 @@ int disconnect(unit_state& u, bool remove, std::string* iomsg) {
     }
     if (!u.temp_path.empty() && (!commit || status != iostat_ok)) unlink(u.temp_path.c_str());
     if (remove || (u.created && !u.write_error.empty())) unlink(u.path.c_str());
+    u = unit_state{};
+    file_released();
+    return status;
   }
   u = unit_state{};
   return status;
@@ -378,13 +473,14 @@ void abandon(unit_state& u) {
   if (!u.temp_path.empty()) unlink(u.temp_path.c_str());
   if (u.scratch) unlink(u.path.c_str());
   u = unit_state{};
+  file_released();
 }
 
 // The connected entry of a unit, or the error for one outside the table or not open.
 int lookup(int unit, unit_state*& u, std::string* iomsg) {
   if (!valid_unit(unit)) return outside(unit, iomsg);
-  u = &units()[unit];
-  if (!u->connected) return fail(iostat_bad_unit, iomsg, unit_text(unit) + " is not open");
+  u = units().find(unit);
+  if (u == nullptr || !u->connected) return fail(iostat_bad_unit, iomsg, unit_text(unit) + " is not open");
   return iostat_ok;
 }
 
@@ -433,6 +529,7 @@ int turn_to_temporary(unit_state& u, std::string* iomsg) {
 
 // Readies a unit for reading after whatever it did last.
 int begin_read(unit_state& u, std::string* iomsg) {
+  u.fresh = false;
   if (u.last == transfer::write && !u.standard) {
     if (int status = seek(u, 0, SEEK_CUR, iomsg)) return status;
   }
@@ -441,11 +538,13 @@ int begin_read(unit_state& u, std::string* iomsg) {
 }
 
 // Readies a unit for writing: moves an original to its temporary, and on a
-// sequential file ends the file at the position where writing starts.
+// sequential file ends the file at the position where writing starts (a new
+// empty file, on which nothing was done yet, is already so).
 int begin_write(unit_state& u, std::string* iomsg) {
   u.at_end = false;
-  if (u.last == transfer::write || u.standard) {
+  if (u.last == transfer::write || u.standard || u.fresh) {
     u.last = transfer::write;
+    u.fresh = false;
     return iostat_ok;
   }
   if (u.copy_on_write) {
@@ -547,6 +646,7 @@ int record_start(unit_state& u, off_t pos, off_t& start, std::string* iomsg) {
 
 // Makes an entry ready for positioning: no pending transfer direction.
 void end_transfer(unit_state& u) {
+  u.fresh = false;
   u.last = transfer::none;
   u.at_end = false;
   std::clearerr(u.fp);
@@ -566,8 +666,8 @@ int open(int unit, std::string_view file, const open_options& options, std::stri
   if (c.status != "scratch" && name.empty())
     return fail(iostat_open_failed, iomsg, "no file name for " + unit_text(unit));
   unit_state& u = units()[unit];
+  const std::string path = c.status == "scratch" ? std::string() : absolute_name(name);
   if (c.status != "scratch") {
-    const std::string path = absolute_name(name);
     if (u.connected && !u.standard && u.path == path) return iostat_ok;
     const int other = unit_of(path);
     if (other >= 0)
@@ -576,7 +676,7 @@ int open(int unit, std::string_view file, const open_options& options, std::stri
   if (u.connected) {
     if (int status = disconnect(u, u.scratch, iomsg)) return status;
   }
-  return connect(u, name, c, iomsg);
+  return connect(u, name, path, c, iomsg);
 }
 
 int close(int unit, std::string_view status, std::string* iomsg) {
@@ -584,9 +684,9 @@ int close(int unit, std::string_view status, std::string* iomsg) {
   const std::string disposition = keyword(status);
   if (disposition != "keep" && disposition != "delete")
     return fail(iostat_bad_specifier, iomsg, "close status \"" + std::string(status) + "\" is not known");
-  unit_state& u = units()[unit];
-  if (!u.connected) return iostat_ok;
-  return disconnect(u, u.scratch || disposition == "delete", iomsg);
+  unit_state* u = units().find(unit);
+  if (u == nullptr || !u->connected) return iostat_ok;
+  return disconnect(*u, u->scratch || disposition == "delete", iomsg);
 }
 
 void close_all_units() {
@@ -614,11 +714,15 @@ int exit_status(int status) {
   return report_write_failures() && status == 0 ? 1 : status;
 }
 
-bool unit_opened(int unit) { return valid_unit(unit) && units()[unit].connected; }
+bool unit_opened(int unit) {
+  if (!valid_unit(unit)) return false;
+  const unit_state* u = units().find(unit);
+  return u != nullptr && u->connected;
+}
 
 unit_inquiry inquire_unit(int unit) {
   if (!unit_opened(unit)) return {};
-  const unit_state& u = units()[unit];
+  const unit_state& u = *units().find(unit);
   return {true, u.name, u.formatted ? "formatted" : "unformatted", u.stream ? "stream" : "sequential",
           u.can_read && u.can_write ? "readwrite"
           : u.can_read              ? "read"

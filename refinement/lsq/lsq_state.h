@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "latx_bounded_array.h"
+#include "run_arrays.h"
 #include "run_dimensions.h"
 
 namespace lsq_state {
@@ -68,8 +69,10 @@ inline latx::barray1<int> Dis_Used = latx::barray1<int>(NPHT), Ang_Used = latx::
 inline latx::barray1<float> Dis_Chi2 = latx::barray1<float>(NPHT), Dis_Rms = latx::barray1<float>(NPHT),
                             Ang_Chi2 = latx::barray1<float>(NPHT), Ang_Rms = latx::barray1<float>(NPHT),
                             Mom_Chi2 = latx::barray1<float>(NPHT), Mom_Rms = latx::barray1<float>(NPHT);
-inline latx::barray2<float> Dis_Calc = latx::barray2<float>(NPHT, Max_Soft_Restraints);
-inline latx::barray2<float> Ang_Calc = latx::barray2<float>(NPHT, Max_Soft_Restraints);
+// The calculated distances and angles of the soft restraints: zero until a
+// job with restraints first writes them (only then are they stored).
+inline run_arrays::value_table<float, 2> Dis_Calc = run_arrays::value_table<float, 2>(0.0f, NPHT, Max_Soft_Restraints);
+inline run_arrays::value_table<float, 2> Ang_Calc = run_arrays::value_table<float, 2>(0.0f, NPHT, Max_Soft_Restraints);
 inline float Lin_Chi2 = 0.0f;
 
 // The normal equations of the cycle: Normal_Matrix(j, k) for j <= k and

@@ -427,6 +427,29 @@ TEST_F(Units, OneFileOneUnit) {
   EXPECT_EQ(ru::inquire_file("g.txt").unit, 50);
 }
 
+// Units anywhere in the table, the first and the last among them, are found
+// by the file they hold and committed by close_all_units; a unit never named
+// is neither open nor refused by close.
+TEST_F(Units, UnitsAcrossTheTableAreFoundAndClosedTogether) {
+  const std::array<int, 3> numbers{1, 250, ru::max_unit};
+  for (int unit : numbers) {
+    const std::string name = path("u" + std::to_string(unit) + ".txt");
+    spit(name, "old\n");
+    ASSERT_EQ(ru::open(unit, name, {.status = "replace"}), iostat_ok) << unit;
+    ASSERT_EQ(ru::write_line(unit, "new " + std::to_string(unit)), iostat_ok);
+    EXPECT_EQ(ru::inquire_file(name).unit, unit);
+  }
+  EXPECT_EQ(ru::open(7, path("u250.txt"), {}), iostat_open_failed);
+  EXPECT_FALSE(ru::unit_opened(7) || ru::unit_opened(300));
+  EXPECT_EQ(ru::close(300), iostat_ok);
+  ru::close_all_units();
+  for (int unit : numbers) {
+    EXPECT_FALSE(ru::unit_opened(unit)) << unit;
+    EXPECT_EQ(slurp(path("u" + std::to_string(unit) + ".txt")), "new " + std::to_string(unit) + "\n");
+  }
+  EXPECT_EQ(entries().size(), numbers.size());
+}
+
 TEST_F(Units, Inquire) {
   ASSERT_EQ(ru::open(60, path("sub") + "\\..\\data.bin",
                      {.status = "new", .form = "unformatted", .action = "write"}),
@@ -723,6 +746,26 @@ TEST_F(Units, AbandonedUnitsLeaveTheOldFiles) {
   EXPECT_FALSE(ru::unit_opened(30));
   EXPECT_EQ(slurp(path("a.txt")), "old\n");
   EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+
+// A job lists a folder once, at its first replacement there: the stale
+// temporaries of a file seen then are removed when that file is replaced
+// later in the job, and one left after the listing is removed by the next
+// job (once every unit was closed).
+TEST_F(Units, StaleTemporariesAreFoundOncePerJob) {
+  for (const char* name : {"a.out", "b.out"}) spit(path(name), "old\n");
+  const std::string dead = std::to_string(ended_process());
+  const std::string stale_b = ".b.out." + dead + ".AbC123", late_b = ".b.out." + dead + ".LaTe01";
+  spit(path(stale_b), "t");
+  ASSERT_EQ(ru::open(40, path("a.out"), {.status = "replace"}), iostat_ok);
+  spit(path(late_b), "t");
+  ASSERT_EQ(ru::open(41, path("b.out"), {.status = "replace"}), iostat_ok);
+  EXPECT_FALSE(fs::exists(path(stale_b)));
+  ASSERT_EQ(ru::close(41), iostat_ok);
+  ASSERT_EQ(ru::close(40), iostat_ok);
+  ASSERT_EQ(ru::open(42, path("b.out"), {.status = "replace"}), iostat_ok);
+  ASSERT_EQ(ru::close(42), iostat_ok);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"a.out", "b.out"}));
 }
 
 // Replacing a file first removes the temporaries that killed writers of the

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -49,10 +48,11 @@ int main(int argc, char** argv) {
   const int status =
       runtime_units::exit_status(qvrun_front::Qvrun_Main(arguments, [] { return run_driver::Run_Job(0); }));
 #ifndef __SANITIZE_ADDRESS__
-  // Every unit is closed and the standard streams are flushed here: the rest
-  // of an exit would only free the run's tables record by record. (The
-  // sanitizer builds take the whole exit, which checks for leaks.)
-  std::cout.flush();
+  // Every unit is closed and the C streams are flushed here (the program
+  // writes through them alone: it uses no C++ stream, whose objects and
+  // locale are then never made): the rest of an exit would only free the
+  // run's tables record by record. (The sanitizer builds take the whole exit,
+  // which checks for leaks.)
   std::fflush(nullptr);
   std::_Exit(status);
 #endif

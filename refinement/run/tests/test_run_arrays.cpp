@@ -61,3 +61,32 @@ TEST(Text_Table, ATextKeepsItsPlaceWhenAHigherOneIsFirstWritten) {
   EXPECT_EQ(t(80).substr(0, 6), "pbso4 ");
   EXPECT_EQ(std::as_const(t)(40), std::string(512, ' '));
 }
+
+TEST(Record_Table, RecordsKeepTheirPlaceAndCompareAsFreshUntilMade) {
+  struct Record {
+    int count = 7;
+    bool operator==(const Record&) const = default;
+  };
+  run_arrays::record_table<Record, 2> t(16, 80);
+  const run_arrays::record_table<Record, 2> fresh(16, 80);
+  Record& first = t(1, 1);
+  first.count = 1;
+  t(16, 80).count = 2;  // the last record: the table grows past the first one
+  EXPECT_EQ(&first, &t(1, 1));
+  EXPECT_EQ(t(1, 1).count, 1);
+  EXPECT_EQ(std::as_const(t)(5, 40).count, 7);
+  EXPECT_EQ(std::as_const(fresh)(16, 80).count, 7);
+  EXPECT_FALSE(t == fresh);
+  EXPECT_FALSE(fresh == t);
+  t(1, 1).count = 7;
+  t(16, 80).count = 7;
+  EXPECT_TRUE(t == fresh) << "made records equal to fresh ones compare equal";
+  EXPECT_TRUE(fresh == t);
+  const run_arrays::record_table<Record, 2> copy = t;
+  EXPECT_TRUE(copy == t);
+  int made = 0;
+  t.for_each_made([&](Record&) { ++made; });
+  EXPECT_EQ(made, 2);
+  t.clear();
+  EXPECT_EQ(std::as_const(t)(16, 80).count, 7);
+}
