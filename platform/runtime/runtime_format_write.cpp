@@ -458,6 +458,57 @@ record_writer::record_writer(const parsed_format& fmt, bool join_records) : join
   cursor.fmt = &fmt;
 }
 
+void record_writer::restart(const parsed_format& fmt, bool join_records) {
+  cursor = format_cursor{};
+  cursor.fmt = &fmt;
+  join = join_records;
+  sink = nullptr;
+  sink_context = nullptr;
+  sink_status = runtime_iostat::iostat_ok;
+  records.clear();
+  joined.clear();
+  record.clear();
+  pos = 0;
+  data_seen = false;
+  failed = false;
+}
+
+namespace {
+
+// The thread's writer, and whether a write is using it. Once it is destroyed
+// at the thread's end (a write from a later destructor), writes have their own.
+thread_local bool kept_gone = false;
+struct kept_writer {
+  parsed_format none;
+  record_writer writer{none};
+  bool busy = false;
+  kept_writer() = default;
+  kept_writer(const kept_writer&) = delete;
+  kept_writer& operator=(const kept_writer&) = delete;
+  ~kept_writer() { kept_gone = true; }
+};
+thread_local kept_writer kept;
+
+}  // namespace
+
+writer_lease::writer_lease(const parsed_format& fmt, bool join_records) {
+  if (!kept_gone && !kept.busy) {
+    kept.busy = true;
+    writer_ = &kept.writer;
+    writer_->restart(fmt, join_records);
+  } else {
+    writer_ = new record_writer(fmt, join_records);
+    own_ = true;
+  }
+}
+
+writer_lease::~writer_lease() {
+  if (own_)
+    delete writer_;
+  else
+    kept.busy = false;
+}
+
 const edit_descriptor* record_writer::next_data() {
   if (failed) return nullptr;
   for (;;) {
@@ -502,19 +553,22 @@ void record_writer::finish() {
       default: new_record(); break;
     }
   }
-  if (join)
-    joined += record;
-  else
-    records.push_back(std::move(record));
+  end_record();
 }
 
-void record_writer::new_record() {
-  if (join) {
+void record_writer::end_record() {
+  if (sink) {
+    if (sink_status == runtime_iostat::iostat_ok) sink_status = sink(sink_context, record);
+  } else if (join) {
     joined += record;
-    joined += '\n';
   } else {
     records.push_back(std::move(record));
   }
+}
+
+void record_writer::new_record() {
+  end_record();
+  if (join && !sink) joined += '\n';
   record.clear();
   pos = 0;
 }

@@ -39,6 +39,46 @@ TEST(FormatRecords, GroupsReversionSlashAndColon) {
   EXPECT_EQ(format_line("(I2,I3)", 1, 2, 3), " 1  2\n 3");
 }
 
+// A write through a sink hands over the records of format_records one by one,
+// stops at the sink's first failure, and allows a write from within the sink.
+TEST(FormatRecords, RecordsAreHandedToASinkAsTheyAreFinished) {
+  struct collected {
+    strings records;
+    int fail_at = -1;  // the record whose writing fails
+    bool nested = false;
+  };
+  const auto sink = [](void* context, std::string_view record) {
+    auto& c = *static_cast<collected*>(context);
+    c.records.emplace_back(c.nested ? format_line("(A,'|',I2)", record, 7) : std::string(record));
+    return static_cast<int>(c.records.size()) - 1 == c.fail_at ? 5 : 0;
+  };
+  const auto check = [&](std::string_view format, const auto&... items) {
+    collected c;
+    EXPECT_EQ(write_records(cached_format(format), sink, &c, items...), 0) << format;
+    EXPECT_EQ(c.records, format_records(format, items...)) << format;
+  };
+  check("(I2,2(I3,A))", 1, 2, "a", 3, "b", 4, "c", 5);
+  check("(I3/I3//I3)", 1, 2, 3);
+  check("(1X,I6,I4,3X,3I4,F10.4,2X,F8.2,T3,I1,A)", 1, -22, 3, 4, 5, 1.25, -7.5, 9, "z");
+  check("(I3)", 1.5);
+
+  collected failing;
+  failing.fail_at = 1;
+  EXPECT_EQ(write_records(cached_format("(I3)"), sink, &failing, 1, 2, 3, 4), 5);
+  EXPECT_EQ(failing.records, (strings{"  1", "  2"}));
+
+  collected nested;
+  nested.nested = true;
+  EXPECT_EQ(write_records(cached_format("(I3,F6.2)"), sink, &nested, 1, 2.5, 3, 4.25), 0);
+  EXPECT_EQ(nested.records, (strings{"  1  2.50| 7", "  3  4.25| 7"}));
+  EXPECT_EQ(format_line("(I3,F6.2)", 3, 4.25), "  3  4.25");
+
+  collected none;
+  EXPECT_EQ(write_records(cached_format("(I3"), sink, &none, 1), iostat_bad_format);
+  EXPECT_TRUE(none.records.empty());
+  EXPECT_TRUE(err_format);
+}
+
 TEST(FormatRecords, PositioningAndLiterals) {
   EXPECT_EQ(format_line("(A,T5,A,TL2,A,TR3,A,A)", "abcdefgh", "X", "YZ", "Q", "]"), "abcYZfghQ]");
   EXPECT_EQ(format_line("(A,T20,A,T3,A)", "ab", "X", "Y"), "abY                X");
