@@ -594,15 +594,43 @@ void record_writer::mismatch(const edit_descriptor& ed, const char* item) {
 
 namespace {
 
-// Appends a field of w > 0 columns at the end of the record: `text` right-justified,
-// or asterisks when it does not fit.
-void append_field(std::string& record, int& pos, const char* text, std::size_t n, int w) {
+// A field's text laid out right to left at the end of a buffer that is blank
+// before it, so that the blanks before the text, and those of a gap left by
+// positioning, need not be written one by one.
+struct blank_buffer {
+  static constexpr std::size_t size = 64;
+  char chars[size];
+  blank_buffer() { std::memset(chars, ' ', size); }
+  char* end() { return chars + size; }
+};
+
+// Appends a field of w > 0 columns at pos, at or beyond the end of the record
+// (blanks up to pos): the text from start to the end of the buffer
+// right-justified, or asterisks when it does not fit.
+void append_field(std::string& record, int& pos, blank_buffer& buffer, const char* start, int w) {
   const auto width = static_cast<std::size_t>(w);
-  if (n > width)
-    record.append(width, '*');
-  else
-    record.append(width - n, ' ').append(text, n);
+  const auto n = static_cast<std::size_t>(buffer.end() - start);
+  const auto gap = static_cast<std::size_t>(pos) - record.size();
+  if (n <= width && gap + width <= blank_buffer::size) {
+    record.append(buffer.end() - (gap + width), gap + width);
+  } else {
+    record.append(gap, ' ');
+    if (n > width)
+      record.append(width, '*');
+    else
+      record.append(width - n, ' ').append(start, n);
+  }
   pos += w;
+}
+
+// The digits of q ending at t, right to left two at a time: the first one.
+char* integer_digits(char* t, std::uint64_t q) {
+  for (; q >= 100; q /= 100) std::memcpy(t -= 2, digit_pairs + 2 * (q % 100), 2);
+  if (q >= 10)
+    std::memcpy(t -= 2, digit_pairs + 2 * q, 2);
+  else
+    *--t = static_cast<char>('0' + q);
+  return t;
 }
 
 }  // namespace
@@ -611,18 +639,15 @@ void record_writer::put_integer(bool negative, std::uint64_t magnitude) {
   const edit_descriptor* ed = next_data();
   if (ed == nullptr) return;
   if (ed->kind != edit::I && ed->kind != edit::G) return mismatch(*ed, "An integer");
-  if (ed->kind == edit::I && ed->w > 0 && ed->d < 0 && static_cast<std::size_t>(pos) == record.size()) {
-    // Iw at the end of the record: the digits go straight into it.
-    char text[24];
-    char* const end = text + sizeof text;
-    char* start = std::to_chars(text + 1, end, magnitude).ptr;
-    const auto digits = static_cast<std::size_t>(start - (text + 1));
-    start = text + 1;
+  if (ed->kind == edit::I && ed->w > 0 && ed->d < 0 && static_cast<std::size_t>(pos) >= record.size()) {
+    // Iw at or beyond the end of the record: the digits go straight into it.
+    blank_buffer buffer;
+    char* start = integer_digits(buffer.end(), magnitude);
     if (negative)
       *--start = '-';
     else if (cursor.sign_plus)
       *--start = '+';
-    return append_field(record, pos, start, digits + static_cast<std::size_t>(text + 1 - start), ed->w);
+    return append_field(record, pos, buffer, start, ed->w);
   }
   i_field(field, negative, magnitude, ed->w, ed->kind == edit::I ? ed->d : -1, cursor.sign_plus);
   place(field);
@@ -631,12 +656,12 @@ void record_writer::put_integer(bool negative, std::uint64_t magnitude) {
 void record_writer::put_real(double x, bool single) {
   const edit_descriptor* ed = next_data();
   if (ed == nullptr) return;
-  if (ed->kind == edit::F && cursor.scale == 0 && ed->w > 0 && static_cast<std::size_t>(pos) == record.size()) {
-    // Fw.d at the end of the record: the usual field goes straight into it.
-    char text[fixed_text_size];
-    char* const end = text + sizeof text;
-    if (const char* start = fixed_text(end, x, ed->w, ed->d, cursor.sign_plus, false))
-      return append_field(record, pos, start, static_cast<std::size_t>(end - start), ed->w);
+  if (ed->kind == edit::F && cursor.scale == 0 && ed->w > 0 && static_cast<std::size_t>(pos) >= record.size()) {
+    // Fw.d at or beyond the end of the record: the usual field goes straight into it.
+    blank_buffer buffer;
+    static_assert(blank_buffer::size >= fixed_text_size);
+    if (const char* start = fixed_text(buffer.end(), x, ed->w, ed->d, cursor.sign_plus, false))
+      return append_field(record, pos, buffer, start, ed->w);
   }
   bool ok = true;
   switch (ed->kind) {
