@@ -323,6 +323,9 @@ TEST(FormatErrors, MalformedFormatsAreReported) {
     EXPECT_EQ(read_formatted("1", text, &msg, n), iostat_bad_format) << text;
     EXPECT_FALSE(msg.empty());
   }
+  // An open text is reported at the end of the format.
+  EXPECT_EQ(parse_format("('abc)").message, "Format error: unterminated text at position 6 in format '('abc)'");
+  EXPECT_EQ(parse_format("('it''s").message, "Format error: unterminated text at position 8 in format '('it''s'");
   EXPECT_EQ(format_records("()"), (strings{""}));
   // Items but no data edit descriptor: the literal is written once.
   EXPECT_EQ(format_line("('x')", 5), "x");
