@@ -698,7 +698,10 @@ void record_writer::put_text(std::string_view s) {
   place(field);
 }
 
-char* put_fixed(char* out, double x, int w, int d) {
+namespace {
+
+// put_fixed's route for the fields that its short one leaves.
+[[gnu::noinline]] char* put_fixed_general(char* out, double x, int w, int d) {
   char text[fixed_text_size];
   char* const end = text + sizeof text;
   // Blanks first over the last 16 characters, in two stores: the text goes
@@ -728,6 +731,45 @@ char* put_fixed(char* out, double x, int w, int d) {
     std::memcpy(out, field, width);
   }
   return out + width;
+}
+
+}  // namespace
+
+char* put_fixed(char* out, double x, int w, int d) {
+  // The usual field, of 8 to 16 columns, up to six decimals and below 2^32
+  // units (NaN and the infinities fail the bound), in a few registers: its
+  // at most 12 characters laid out in 16 blanks, copied in two pieces of 8.
+  if (w >= 8 && w <= 16 && static_cast<unsigned>(d) <= 6u) {
+    const double y = std::fabs(x) * decimal_powers[static_cast<std::size_t>(d)];
+    if (y < 0x1p32 - 1) {
+      const auto t = static_cast<std::uint32_t>(y);
+      const double f = y - static_cast<double>(t);  // exact
+      if (f != 0.5) {
+        const std::uint32_t q = t + (f > 0.5 ? 1u : 0u);
+        char text[16];
+        std::memcpy(text, "                ", 16);
+        char* const end = text + sizeof text;
+        char* start = nullptr;
+        switch (d) {
+          case 0: start = point_digits(end, q, 0); break;
+          case 1: start = point_digits(end, q, 1); break;
+          case 2: start = point_digits(end, q, 2); break;
+          case 3: start = point_digits(end, q, 3); break;
+          case 4: start = point_digits(end, q, 4); break;
+          case 5: start = point_digits(end, q, 5); break;
+          default: start = point_digits(end, q, 6); break;
+        }
+        const bool negative = std::signbit(x);
+        if (*start == '.' && (d == 0 || (negative ? 2 : 1) + d < w)) *--start = '0';
+        if (negative) *--start = '-';
+        if (end - start > w) return std::fill_n(out, w, '*');
+        std::memcpy(out, end - w, 8);
+        std::memcpy(out + w - 8, end - 8, 8);
+        return out + w;
+      }
+    }
+  }
+  return put_fixed_general(out, x, w, d);
 }
 
 void append_fixed(std::string& out, double x, int w, int d) {

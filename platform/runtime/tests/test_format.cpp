@@ -230,8 +230,9 @@ TEST(FormatItems, FieldWritersLayOutTheFieldsOfTheFormat) {
 
 // Values next to the places where rounding from the product in double could
 // go wrong: scaled fractions within a few units of one half, values near
-// powers of ten and near 2^52 and 2^53 units (where halves and then odd
-// integers stop being doubles), many decimals, fields just full. Each is
+// powers of ten, near 2^32 units (the bound of the short route) and near 2^52
+// and 2^53 units (where halves and then odd integers stop being doubles),
+// many decimals, fields just full. Each is
 // laid out as the C library's exact %#.*f with the field's zero and star rules.
 TEST(FormatItems, FixedFieldsNearRoundingTiesAreExact) {
   std::mt19937_64 random(63);
@@ -253,7 +254,8 @@ TEST(FormatItems, FixedFieldsNearRoundingTiesAreExact) {
   }
   for (int d = 0; d <= 19; ++d) {
     const double scale = std::pow(10.0, d);
-    for (const double units_near : {0x1p52, 0x1p52 - 0.5, 0x1p52 + 1, 0x1p53, 0x1p53 + 2, 0x1p53 - 1})
+    for (const double units_near : {0x1p52, 0x1p52 - 0.5, 0x1p52 + 1, 0x1p53, 0x1p53 + 2, 0x1p53 - 1, 0x1p32 - 1.5,
+                                    0x1p32 - 1, 0x1p32 - 0.5, 0x1p32})
       around(units_near / scale, d);
     around(0.5 / scale, d);            // half a unit
     for (int p = -4; p <= 9; p += 2) around(std::pow(10.0, p), d);
