@@ -286,6 +286,43 @@ template <class U>
   return t;
 }
 
+// The usual field, of 8 to 16 columns, up to six decimals and below 2^32
+// units (NaN and the infinities fail the bound), laid out in a few registers
+// as its w characters at `out`: its at most 12 characters in 16 blanks,
+// copied in two pieces of 8. False, and nothing written, for other fields.
+[[gnu::always_inline]] inline bool short_fixed(char* out, double x, int w, int d) {
+  if (w < 8 || w > 16 || static_cast<unsigned>(d) > 6u) return false;
+  const double y = std::fabs(x) * decimal_powers[static_cast<std::size_t>(d)];
+  if (!(y < 0x1p32 - 1)) return false;
+  const auto t = static_cast<std::uint32_t>(y);
+  const double f = y - static_cast<double>(t);  // exact
+  if (f == 0.5) return false;
+  const std::uint32_t q = t + (f > 0.5 ? 1u : 0u);
+  char text[16];
+  std::memcpy(text, "                ", 16);
+  char* const end = text + sizeof text;
+  char* start = nullptr;
+  switch (d) {
+    case 0: start = point_digits(end, q, 0); break;
+    case 1: start = point_digits(end, q, 1); break;
+    case 2: start = point_digits(end, q, 2); break;
+    case 3: start = point_digits(end, q, 3); break;
+    case 4: start = point_digits(end, q, 4); break;
+    case 5: start = point_digits(end, q, 5); break;
+    default: start = point_digits(end, q, 6); break;
+  }
+  const bool negative = std::signbit(x);
+  if (*start == '.' && (d == 0 || (negative ? 2 : 1) + d < w)) *--start = '0';
+  if (negative) *--start = '-';
+  if (end - start > w) {
+    std::fill_n(out, w, '*');
+    return true;
+  }
+  std::memcpy(out, end - w, 8);
+  std::memcpy(out + w - 8, end - 8, 8);
+  return true;
+}
+
 // Fw.d with scale factor k. F0.d drops the zero before the point (except in
 // F0.0); `keep_zero` keeps it, as G0 does.
 void f_field(std::string& out, std::string& digits, double x, int w, int d, int k, bool plus,
@@ -658,6 +695,12 @@ void record_writer::put_real(double x, bool single) {
   if (ed == nullptr) return;
   if (ed->kind == edit::F && cursor.scale == 0 && ed->w > 0 && static_cast<std::size_t>(pos) >= record.size()) {
     // Fw.d at or beyond the end of the record: the usual field goes straight into it.
+    if (char text[16]; !cursor.sign_plus && short_fixed(text, x, ed->w, ed->d)) {
+      if (const auto gap = static_cast<std::size_t>(pos) - record.size(); gap > 0) record.append(gap, ' ');
+      record.append(text, static_cast<std::size_t>(ed->w));
+      pos += ed->w;
+      return;
+    }
     blank_buffer buffer;
     static_assert(blank_buffer::size >= fixed_text_size);
     if (const char* start = fixed_text(buffer.end(), x, ed->w, ed->d, cursor.sign_plus, false))
@@ -736,39 +779,7 @@ namespace {
 }  // namespace
 
 char* put_fixed(char* out, double x, int w, int d) {
-  // The usual field, of 8 to 16 columns, up to six decimals and below 2^32
-  // units (NaN and the infinities fail the bound), in a few registers: its
-  // at most 12 characters laid out in 16 blanks, copied in two pieces of 8.
-  if (w >= 8 && w <= 16 && static_cast<unsigned>(d) <= 6u) {
-    const double y = std::fabs(x) * decimal_powers[static_cast<std::size_t>(d)];
-    if (y < 0x1p32 - 1) {
-      const auto t = static_cast<std::uint32_t>(y);
-      const double f = y - static_cast<double>(t);  // exact
-      if (f != 0.5) {
-        const std::uint32_t q = t + (f > 0.5 ? 1u : 0u);
-        char text[16];
-        std::memcpy(text, "                ", 16);
-        char* const end = text + sizeof text;
-        char* start = nullptr;
-        switch (d) {
-          case 0: start = point_digits(end, q, 0); break;
-          case 1: start = point_digits(end, q, 1); break;
-          case 2: start = point_digits(end, q, 2); break;
-          case 3: start = point_digits(end, q, 3); break;
-          case 4: start = point_digits(end, q, 4); break;
-          case 5: start = point_digits(end, q, 5); break;
-          default: start = point_digits(end, q, 6); break;
-        }
-        const bool negative = std::signbit(x);
-        if (*start == '.' && (d == 0 || (negative ? 2 : 1) + d < w)) *--start = '0';
-        if (negative) *--start = '-';
-        if (end - start > w) return std::fill_n(out, w, '*');
-        std::memcpy(out, end - w, 8);
-        std::memcpy(out + w - 8, end - 8, 8);
-        return out + w;
-      }
-    }
-  }
+  if (short_fixed(out, x, w, d)) return out + w;
   return put_fixed_general(out, x, w, d);
 }
 
