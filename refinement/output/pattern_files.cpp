@@ -225,7 +225,7 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
       *at++ = '\t';
       at = runtime_format::put_fixed(at, v, 8, d);
     }
-    block.append(text, at);
+    block.append(text, static_cast<std::size_t>(at - text));
   };
   // (A,I8,A,3I3,A,A,2I3) of "\t", the phase's tick, "\t(", h k l, ")", "\t",
   // the propagation vector and the wavelength.
