@@ -786,7 +786,7 @@ char* put_fixed(char* out, double x, int w, int d) {
 void append_fixed(std::string& out, double x, int w, int d) {
   char text[64];
   if (w > 0 && w <= static_cast<int>(sizeof text)) {
-    out.append(text, put_fixed(text, x, w, d));
+    out.append(text, static_cast<std::size_t>(put_fixed(text, x, w, d) - text));
     return;
   }
   char digits[fixed_text_size];
@@ -801,21 +801,18 @@ void append_fixed(std::string& out, double x, int w, int d) {
 }
 
 void append_integer(std::string& out, long long value, int w) {
-  char text[24];
-  char* const end = text + sizeof text;
-  char* start = end;
+  blank_buffer buffer;
   const bool negative = value < 0;
-  auto magnitude = negative ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  do {
-    *--start = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  const auto magnitude = negative ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  char* start = integer_digits(buffer.end(), magnitude);
   if (negative) *--start = '-';
-  const auto n = static_cast<std::size_t>(end - start);
+  const auto n = static_cast<std::size_t>(buffer.end() - start);
   if (w <= 0) return out.append(start, n), void();
   const auto width = static_cast<std::size_t>(w);
   if (n > width)
     out.append(width, '*');
+  else if (width <= blank_buffer::size)
+    out.append(buffer.end() - width, width);
   else
     out.append(width - n, ' ').append(start, n);
 }
