@@ -150,6 +150,9 @@ struct format_cursor {
 struct record_writer {
   explicit record_writer(const parsed_format& fmt, bool join_records = false);
 
+  // Starts a new write by the format, the buffers keeping their room.
+  void restart(const parsed_format& fmt, bool join_records = false);
+
   // One item of each kind.
   void put_integer(bool negative, std::uint64_t magnitude);
   void put_real(double x, bool single);
@@ -163,9 +166,17 @@ struct record_writer {
   // Writes the edits after the last item up to the next data edit or ":".
   void finish();
 
+  // Where the finished records go when a sink is given: each is handed to it
+  // as it is finished, until a call returns other than iostat_ok; that status
+  // is kept in sink_status.
+  using sink_function = int (*)(void* context, std::string_view record);
+
   format_cursor cursor;
   bool join = false;                 // records joined by '\n' into `joined`
-  std::vector<std::string> records;  // the finished records
+  sink_function sink = nullptr;
+  void* sink_context = nullptr;
+  int sink_status = runtime_iostat::iostat_ok;
+  std::vector<std::string> records;  // the finished records, without a sink
   std::string joined;
   std::string record;                // the record being written
   int pos = 0;                       // position in record, from 0
@@ -176,8 +187,25 @@ struct record_writer {
 
   const edit_descriptor* next_data();
   void new_record();
+  void end_record();
   void place(std::string_view text);
   void mismatch(const edit_descriptor& ed, const char* item);
+};
+
+// The thread's record writer for one write, whose buffers keep their room
+// from one write to the next, so that a line is laid out without allocating;
+// a write begun while the thread's writer is in use has one of its own.
+class writer_lease {
+ public:
+  explicit writer_lease(const parsed_format& fmt, bool join_records = false);
+  ~writer_lease();
+  writer_lease(const writer_lease&) = delete;
+  writer_lease& operator=(const writer_lease&) = delete;
+  record_writer& operator*() { return *writer_; }
+
+ private:
+  record_writer* writer_;
+  bool own_ = false;
 };
 
 // An item of the types the writers and readers take.
@@ -254,6 +282,28 @@ std::vector<std::string> format_records(std::string_view format, const Items&...
   return format_records(cached_format(format), items...);
 }
 
+// Writes the items with a parsed format, handing each record to the sink as
+// it is finished (the records of format_records, in order); returns the
+// sink's first status other than iostat_ok, else iostat_ok. A malformed format
+// gives no record, sets the error state and returns its iostat.
+template <write_item... Items>
+int write_records(const parsed_format& fmt, record_writer::sink_function sink, void* context,
+                  const Items&... items) {
+  init_err_format();
+  if (fmt.iostat != runtime_iostat::iostat_ok) {
+    err_format = true;
+    err_format_mess = fmt.message;
+    return fmt.iostat;
+  }
+  writer_lease lease(fmt);
+  record_writer& w = *lease;
+  w.sink = sink;
+  w.sink_context = context;
+  (put_item(w, items), ...);
+  w.finish();
+  return w.sink_status;
+}
+
 // The records of a write joined by '\n' (normally a single record).
 template <write_item... Items>
 std::string format_line(const parsed_format& fmt, const Items&... items) {
@@ -263,10 +313,11 @@ std::string format_line(const parsed_format& fmt, const Items&... items) {
     err_format_mess = fmt.message;
     return {};
   }
-  record_writer w(fmt, true);
+  writer_lease lease(fmt, true);
+  record_writer& w = *lease;
   (put_item(w, items), ...);
   w.finish();
-  return std::move(w.joined);
+  return w.joined;
 }
 
 // The same with a format text.

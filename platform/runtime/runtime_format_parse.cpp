@@ -80,21 +80,24 @@ struct parser {
     out.edits.push_back(std::move(ed));
   }
 
+  // A quoted text, taken up to each quote at once; a doubled quote stands for one.
   bool literal() {
     const char quote = text[at++];
     std::string s;
     for (;;) {
-      if (at >= text.size()) return fail("unterminated text");
-      const char c = text[at++];
-      if (c == quote) {
-        if (at < text.size() && text[at] == quote) {
-          s += quote;
-          ++at;
-          continue;
-        }
-        break;
+      const auto close = text.find(quote, at);
+      if (close == std::string_view::npos) {
+        at = text.size();
+        return fail("unterminated text");
       }
-      s += c;
+      s.append(text, at, close - at);
+      at = close + 1;
+      if (at < text.size() && text[at] == quote) {
+        s += quote;
+        ++at;
+        continue;
+      }
+      break;
     }
     add(edit::literal);
     out.edits.back().text = std::move(s);
@@ -179,6 +182,11 @@ struct parser {
       return data_edit(count);
     }
     if (next == '(') return group(1);
+    // Only T, X, S and B begin a positioning or mode edit.
+    if (next != 'T' && next != 'X' && next != 'S' && next != 'B') {
+      if (next == '\0') return fail("edit descriptor expected");
+      return data_edit(1);
+    }
     if (keyword("TL")) return position(edit::TL);
     if (keyword("TR")) return position(edit::TR);
     if (keyword("T")) return position(edit::T);

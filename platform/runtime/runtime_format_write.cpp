@@ -286,6 +286,43 @@ template <class U>
   return t;
 }
 
+// The usual field, of 8 to 16 columns, up to six decimals and below 2^32
+// units (NaN and the infinities fail the bound), laid out in a few registers
+// as its w characters at `out`: its at most 12 characters in 16 blanks,
+// copied in two pieces of 8. False, and nothing written, for other fields.
+[[gnu::always_inline]] inline bool short_fixed(char* out, double x, int w, int d) {
+  if (w < 8 || w > 16 || static_cast<unsigned>(d) > 6u) return false;
+  const double y = std::fabs(x) * decimal_powers[static_cast<std::size_t>(d)];
+  if (!(y < 0x1p32 - 1)) return false;
+  const auto t = static_cast<std::uint32_t>(y);
+  const double f = y - static_cast<double>(t);  // exact
+  if (f == 0.5) return false;
+  const std::uint32_t q = t + (f > 0.5 ? 1u : 0u);
+  char text[16];
+  std::memcpy(text, "                ", 16);
+  char* const end = text + sizeof text;
+  char* start = nullptr;
+  switch (d) {
+    case 0: start = point_digits(end, q, 0); break;
+    case 1: start = point_digits(end, q, 1); break;
+    case 2: start = point_digits(end, q, 2); break;
+    case 3: start = point_digits(end, q, 3); break;
+    case 4: start = point_digits(end, q, 4); break;
+    case 5: start = point_digits(end, q, 5); break;
+    default: start = point_digits(end, q, 6); break;
+  }
+  const bool negative = std::signbit(x);
+  if (*start == '.' && (d == 0 || (negative ? 2 : 1) + d < w)) *--start = '0';
+  if (negative) *--start = '-';
+  if (end - start > w) {
+    std::fill_n(out, w, '*');
+    return true;
+  }
+  std::memcpy(out, end - w, 8);
+  std::memcpy(out + w - 8, end - 8, 8);
+  return true;
+}
+
 // Fw.d with scale factor k. F0.d drops the zero before the point (except in
 // F0.0); `keep_zero` keeps it, as G0 does.
 void f_field(std::string& out, std::string& digits, double x, int w, int d, int k, bool plus,
@@ -458,6 +495,57 @@ record_writer::record_writer(const parsed_format& fmt, bool join_records) : join
   cursor.fmt = &fmt;
 }
 
+void record_writer::restart(const parsed_format& fmt, bool join_records) {
+  cursor = format_cursor{};
+  cursor.fmt = &fmt;
+  join = join_records;
+  sink = nullptr;
+  sink_context = nullptr;
+  sink_status = runtime_iostat::iostat_ok;
+  records.clear();
+  joined.clear();
+  record.clear();
+  pos = 0;
+  data_seen = false;
+  failed = false;
+}
+
+namespace {
+
+// The thread's writer, and whether a write is using it. Once it is destroyed
+// at the thread's end (a write from a later destructor), writes have their own.
+thread_local bool kept_gone = false;
+struct kept_writer {
+  parsed_format none;
+  record_writer writer{none};
+  bool busy = false;
+  kept_writer() = default;
+  kept_writer(const kept_writer&) = delete;
+  kept_writer& operator=(const kept_writer&) = delete;
+  ~kept_writer() { kept_gone = true; }
+};
+thread_local kept_writer kept;
+
+}  // namespace
+
+writer_lease::writer_lease(const parsed_format& fmt, bool join_records) {
+  if (!kept_gone && !kept.busy) {
+    kept.busy = true;
+    writer_ = &kept.writer;
+    writer_->restart(fmt, join_records);
+  } else {
+    writer_ = new record_writer(fmt, join_records);
+    own_ = true;
+  }
+}
+
+writer_lease::~writer_lease() {
+  if (own_)
+    delete writer_;
+  else
+    kept.busy = false;
+}
+
 const edit_descriptor* record_writer::next_data() {
   if (failed) return nullptr;
   for (;;) {
@@ -502,19 +590,22 @@ void record_writer::finish() {
       default: new_record(); break;
     }
   }
-  if (join)
-    joined += record;
-  else
-    records.push_back(std::move(record));
+  end_record();
 }
 
-void record_writer::new_record() {
-  if (join) {
+void record_writer::end_record() {
+  if (sink) {
+    if (sink_status == runtime_iostat::iostat_ok) sink_status = sink(sink_context, record);
+  } else if (join) {
     joined += record;
-    joined += '\n';
   } else {
     records.push_back(std::move(record));
   }
+}
+
+void record_writer::new_record() {
+  end_record();
+  if (join && !sink) joined += '\n';
   record.clear();
   pos = 0;
 }
@@ -540,15 +631,43 @@ void record_writer::mismatch(const edit_descriptor& ed, const char* item) {
 
 namespace {
 
-// Appends a field of w > 0 columns at the end of the record: `text` right-justified,
-// or asterisks when it does not fit.
-void append_field(std::string& record, int& pos, const char* text, std::size_t n, int w) {
+// A field's text laid out right to left at the end of a buffer that is blank
+// before it, so that the blanks before the text, and those of a gap left by
+// positioning, need not be written one by one.
+struct blank_buffer {
+  static constexpr std::size_t size = 64;
+  char chars[size];
+  blank_buffer() { std::memset(chars, ' ', size); }
+  char* end() { return chars + size; }
+};
+
+// Appends a field of w > 0 columns at pos, at or beyond the end of the record
+// (blanks up to pos): the text from start to the end of the buffer
+// right-justified, or asterisks when it does not fit.
+void append_field(std::string& record, int& pos, blank_buffer& buffer, const char* start, int w) {
   const auto width = static_cast<std::size_t>(w);
-  if (n > width)
-    record.append(width, '*');
-  else
-    record.append(width - n, ' ').append(text, n);
+  const auto n = static_cast<std::size_t>(buffer.end() - start);
+  const auto gap = static_cast<std::size_t>(pos) - record.size();
+  if (n <= width && gap + width <= blank_buffer::size) {
+    record.append(buffer.end() - (gap + width), gap + width);
+  } else {
+    record.append(gap, ' ');
+    if (n > width)
+      record.append(width, '*');
+    else
+      record.append(width - n, ' ').append(start, n);
+  }
   pos += w;
+}
+
+// The digits of q ending at t, right to left two at a time: the first one.
+char* integer_digits(char* t, std::uint64_t q) {
+  for (; q >= 100; q /= 100) std::memcpy(t -= 2, digit_pairs + 2 * (q % 100), 2);
+  if (q >= 10)
+    std::memcpy(t -= 2, digit_pairs + 2 * q, 2);
+  else
+    *--t = static_cast<char>('0' + q);
+  return t;
 }
 
 }  // namespace
@@ -557,18 +676,15 @@ void record_writer::put_integer(bool negative, std::uint64_t magnitude) {
   const edit_descriptor* ed = next_data();
   if (ed == nullptr) return;
   if (ed->kind != edit::I && ed->kind != edit::G) return mismatch(*ed, "An integer");
-  if (ed->kind == edit::I && ed->w > 0 && ed->d < 0 && static_cast<std::size_t>(pos) == record.size()) {
-    // Iw at the end of the record: the digits go straight into it.
-    char text[24];
-    char* const end = text + sizeof text;
-    char* start = std::to_chars(text + 1, end, magnitude).ptr;
-    const auto digits = static_cast<std::size_t>(start - (text + 1));
-    start = text + 1;
+  if (ed->kind == edit::I && ed->w > 0 && ed->d < 0 && static_cast<std::size_t>(pos) >= record.size()) {
+    // Iw at or beyond the end of the record: the digits go straight into it.
+    blank_buffer buffer;
+    char* start = integer_digits(buffer.end(), magnitude);
     if (negative)
       *--start = '-';
     else if (cursor.sign_plus)
       *--start = '+';
-    return append_field(record, pos, start, digits + static_cast<std::size_t>(text + 1 - start), ed->w);
+    return append_field(record, pos, buffer, start, ed->w);
   }
   i_field(field, negative, magnitude, ed->w, ed->kind == edit::I ? ed->d : -1, cursor.sign_plus);
   place(field);
@@ -577,12 +693,18 @@ void record_writer::put_integer(bool negative, std::uint64_t magnitude) {
 void record_writer::put_real(double x, bool single) {
   const edit_descriptor* ed = next_data();
   if (ed == nullptr) return;
-  if (ed->kind == edit::F && cursor.scale == 0 && ed->w > 0 && static_cast<std::size_t>(pos) == record.size()) {
-    // Fw.d at the end of the record: the usual field goes straight into it.
-    char text[fixed_text_size];
-    char* const end = text + sizeof text;
-    if (const char* start = fixed_text(end, x, ed->w, ed->d, cursor.sign_plus, false))
-      return append_field(record, pos, start, static_cast<std::size_t>(end - start), ed->w);
+  if (ed->kind == edit::F && cursor.scale == 0 && ed->w > 0 && static_cast<std::size_t>(pos) >= record.size()) {
+    // Fw.d at or beyond the end of the record: the usual field goes straight into it.
+    if (char text[16]; !cursor.sign_plus && short_fixed(text, x, ed->w, ed->d)) {
+      if (const auto gap = static_cast<std::size_t>(pos) - record.size(); gap > 0) record.append(gap, ' ');
+      record.append(text, static_cast<std::size_t>(ed->w));
+      pos += ed->w;
+      return;
+    }
+    blank_buffer buffer;
+    static_assert(blank_buffer::size >= fixed_text_size);
+    if (const char* start = fixed_text(buffer.end(), x, ed->w, ed->d, cursor.sign_plus, false))
+      return append_field(record, pos, buffer, start, ed->w);
   }
   bool ok = true;
   switch (ed->kind) {
@@ -619,7 +741,10 @@ void record_writer::put_text(std::string_view s) {
   place(field);
 }
 
-char* put_fixed(char* out, double x, int w, int d) {
+namespace {
+
+// put_fixed's route for the fields that its short one leaves.
+[[gnu::noinline]] char* put_fixed_general(char* out, double x, int w, int d) {
   char text[fixed_text_size];
   char* const end = text + sizeof text;
   // Blanks first over the last 16 characters, in two stores: the text goes
@@ -651,10 +776,17 @@ char* put_fixed(char* out, double x, int w, int d) {
   return out + width;
 }
 
+}  // namespace
+
+char* put_fixed(char* out, double x, int w, int d) {
+  if (short_fixed(out, x, w, d)) return out + w;
+  return put_fixed_general(out, x, w, d);
+}
+
 void append_fixed(std::string& out, double x, int w, int d) {
   char text[64];
   if (w > 0 && w <= static_cast<int>(sizeof text)) {
-    out.append(text, put_fixed(text, x, w, d));
+    out.append(text, static_cast<std::size_t>(put_fixed(text, x, w, d) - text));
     return;
   }
   char digits[fixed_text_size];
@@ -669,21 +801,18 @@ void append_fixed(std::string& out, double x, int w, int d) {
 }
 
 void append_integer(std::string& out, long long value, int w) {
-  char text[24];
-  char* const end = text + sizeof text;
-  char* start = end;
+  blank_buffer buffer;
   const bool negative = value < 0;
-  auto magnitude = negative ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  do {
-    *--start = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  const auto magnitude = negative ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  char* start = integer_digits(buffer.end(), magnitude);
   if (negative) *--start = '-';
-  const auto n = static_cast<std::size_t>(end - start);
+  const auto n = static_cast<std::size_t>(buffer.end() - start);
   if (w <= 0) return out.append(start, n), void();
   const auto width = static_cast<std::size_t>(w);
   if (n > width)
     out.append(width, '*');
+  else if (width <= blank_buffer::size)
+    out.append(buffer.end() - width, width);
   else
     out.append(width - n, ' ').append(start, n);
 }

@@ -17,14 +17,16 @@ namespace runtime_io {
 // ----------------------------------------------------------------- writing
 
 // Writes items by a parsed format, one line per record.
+// Each record goes to the unit as it is finished; the first failed write ends
+// the writing and gives its status.
+inline int write_unit_record(void* unit, std::string_view record) {
+  return runtime_units::write_line(*static_cast<const int*>(unit), record);
+}
+
 template <class... Items>
 int write_formatted(int unit, const runtime_format::parsed_format& fmt, const Items&... items) {
   if (fmt.iostat != runtime_iostat::iostat_ok) return fmt.iostat;
-  for (const std::string& record : runtime_format::format_records(fmt, items...)) {
-    const int ios = runtime_units::write_line(unit, record);
-    if (ios != runtime_iostat::iostat_ok) return ios;
-  }
-  return runtime_iostat::iostat_ok;
+  return runtime_format::write_records(fmt, write_unit_record, &unit, items...);
 }
 
 // Writes items by a format text, one line per record.

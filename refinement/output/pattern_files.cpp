@@ -13,6 +13,7 @@
 #include "final_output_internal.h"
 #include "latx_random_deviates.h"
 #include "latx_string_utilities.h"
+#include "profile_background.h"
 #include "reflection_lists.h"
 #include "resolution_file.h"
 #include "run_files.h"
@@ -203,20 +204,28 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
   const float* const x_col = npts > 0 ? &TXV(1, p) : nullptr;
   const float* const y_col = npts > 0 ? &Y(1, p) : nullptr;
   const float* const yc_col = npts > 0 ? &YC(1, p) : nullptr;
+  // The background where the pattern keeps it in its store, and the
+  // excluded regions, read once.
+  const float* const stored = profile_background::Stored_Background(p);
+  std::vector<std::pair<float, float>> excluded;
+  for (int e = 1; e <= std::min(pat.Nex, run_dimensions::Max_Excl_Regions); ++e)
+    excluded.emplace_back(pat.Excl_Low(e), pat.Excl_High(e));
   const auto point = [&](int i) {
     const bool in_columns = i <= npts;  // else the arrays' own checks answer
     const float x = in_columns ? x_col[i - 1] : TXV(i, p), y = in_columns ? y_col[i - 1] : Y(i, p),
                 yc = in_columns ? yc_col[i - 1] : YC(i, p);
-    float diff = In_Excluded(p, x) ? 0.0f : (y - yc) * s;
+    const bool out =
+        std::any_of(excluded.begin(), excluded.end(), [x](const auto& e) { return e.first <= x && x <= e.second; });
+    float diff = out ? 0.0f : (y - yc) * s;
     diff -= m / 4.0f;
-    const float back = Background(i, p) * s - s * bmin / 4.0f;
+    const float back = (stored && in_columns ? stored[i - 1] : Background(i, p)) * s - s * bmin / 4.0f;
     char text[12 + 4 * 9];
     char* at = runtime_format::put_fixed(text, x, 12, 4);
     for (const float v : {y * s, yc * s, diff, back}) {
       *at++ = '\t';
       at = runtime_format::put_fixed(at, v, 8, d);
     }
-    block.append(text, at);
+    block.append(text, static_cast<std::size_t>(at - text));
   };
   // (A,I8,A,3I3,A,A,2I3) of "\t", the phase's tick, "\t(", h k l, ")", "\t",
   // the propagation vector and the wavelength.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -266,6 +268,67 @@ std::string line_format(const Listing_Layout& lay) {
   return "(1X,I6,I4,3X,3I4," + rest + ")";
 }
 
+// The format of the listed lines whose intensities are numbers, with its
+// fields in order when it is made of Iw and Fw.d fields and the nX between
+// them only, so that such a line is laid out straight from the field writers.
+struct Fixed_Line {
+  struct Field {
+    bool real = false;
+    int gap = 0, w = 0, d = 0;  // gap: the blanks before the field
+  };
+  runtime_format::parsed_format format;
+  std::vector<Field> fields;
+  bool direct = false;
+};
+
+Fixed_Line fixed_line(std::string_view text) {
+  Fixed_Line line{runtime_format::parse_format(text), {}, false};
+  if (line.format.iostat != runtime_iostat::iostat_ok) return line;
+  int gap = 0;
+  for (const runtime_format::edit_descriptor& ed : line.format.edits) {
+    using runtime_format::edit;
+    if (ed.kind == edit::X) {
+      gap += ed.n;
+      continue;
+    }
+    if ((ed.kind != edit::F && (ed.kind != edit::I || ed.d >= 0)) || ed.w <= 0) return line;
+    for (int k = 0; k < ed.repeat; ++k, gap = 0) line.fields.push_back({ed.kind == edit::F, gap, ed.w, ed.d});
+  }
+  line.direct = gap == 0 && !line.fields.empty();
+  return line;
+}
+
+// Writes a listed line by its format: straight from the field writers where
+// the items match the fields one for one, else by the formatted write.
+template <class... Items>
+void write_listed(const Fixed_Line& line, const Items&... items) {
+  static constexpr bool real[] = {std::is_floating_point_v<Items>...};
+  bool direct = line.direct && line.fields.size() == sizeof...(Items);
+  for (std::size_t k = 0; direct && k < sizeof...(Items); ++k) direct = line.fields[k].real == real[k];
+  if (!direct) {
+    runtime_io::write_formatted(Listing_Unit, line.format, items...);
+    return;
+  }
+  runtime_format::init_err_format();
+  thread_local std::string text;
+  text.clear();
+  std::size_t k = 0;
+  const auto field = [&](const auto& x) {
+    const Fixed_Line::Field& f = line.fields[k++];
+    if (f.gap > 0) text.append(static_cast<std::size_t>(f.gap), ' ');
+    if constexpr (std::is_floating_point_v<std::remove_cvref_t<decltype(x)>>)
+      runtime_format::append_fixed(text, x, f.w, f.d);
+    else
+      runtime_format::append_integer(text, x, f.w);
+  };
+  (field(items), ...);
+  runtime_units::write_line(Listing_Unit, text);
+}
+template <class... Items>
+void write_listed(const std::string& format, const Items&... items) {
+  runtime_io::write_formatted(Listing_Unit, format, items...);
+}
+
 // One listed line by the format of its layout: fmt takes the intensities as
 // numbers (Icalc, Iobs, Imag, Sigma), in their fixed fields.
 template <class Format, class Value>
@@ -277,7 +340,7 @@ void listing_put(int p, int o, int n, const Reflection_Values& v, const Shape_Va
   const int variant = Phases(o).Nvk != 0 ? 1 : std::abs(Phases(o).Jbt) == 10 ? 2 : 3;
   const float eta = pp.ETA, etar = pp.ETAR;
   const int code_column = npr != 11 && (npr == 7 || npr == 9 || npr == 10 || npr == 13) && variant == 2 ? v.ivk : v.code;
-  const auto line = [&fmt](const auto&... items) { runtime_io::write_formatted(Listing_Unit, fmt, items...); };
+  const auto line = [&fmt](const auto&... items) { write_listed(fmt, items...); };
   if (npr == 7 || npr == 9 || npr == 10 || npr == 13) {
     if (variant == 1)
       line(n, v.code, v.h, v.k, v.l, v.ivk, v.mult, v.H, v.x0, Icalc, Iobs, Sigma, sv.HwG, sv.HwL, eta, v.H1, v.H2,
@@ -310,7 +373,7 @@ void listing_put(int p, int o, int n, const Reflection_Values& v, const Shape_Va
 // The formats of a listed line: with the intensities in their fixed fields,
 // and with them as texts for the lines where one does not fit there.
 struct Line_Formats {
-  runtime_format::parsed_format fixed;
+  Fixed_Line fixed;
   std::string text;
 };
 
@@ -413,7 +476,7 @@ void Reflection_Step(int p, int o) {
   int n = 0, clusters = 0;
   Shape_Values sv;
   const Listing_Layout lay = listing_layout(p, o);
-  const Line_Formats line_fmt{runtime_format::parse_format("(1X,I6,I4,3X,3I4," + lay.rest + ")"), line_format(lay)};
+  const Line_Formats line_fmt{fixed_line("(1X,I6,I4,3X,3I4," + lay.rest + ")"), line_format(lay)};
   const float scale = par(Slot_Scale);
   const float z0 = pat.Glb_Par(1);
   const float eps = 1.0e-6f * pat.Yobs_Max;

@@ -39,6 +39,46 @@ TEST(FormatRecords, GroupsReversionSlashAndColon) {
   EXPECT_EQ(format_line("(I2,I3)", 1, 2, 3), " 1  2\n 3");
 }
 
+// A write through a sink hands over the records of format_records one by one,
+// stops at the sink's first failure, and allows a write from within the sink.
+TEST(FormatRecords, RecordsAreHandedToASinkAsTheyAreFinished) {
+  struct collected {
+    strings records;
+    int fail_at = -1;  // the record whose writing fails
+    bool nested = false;
+  };
+  const auto sink = [](void* context, std::string_view record) {
+    auto& c = *static_cast<collected*>(context);
+    c.records.emplace_back(c.nested ? format_line("(A,'|',I2)", record, 7) : std::string(record));
+    return static_cast<int>(c.records.size()) - 1 == c.fail_at ? 5 : 0;
+  };
+  const auto check = [&](std::string_view format, const auto&... items) {
+    collected c;
+    EXPECT_EQ(write_records(cached_format(format), sink, &c, items...), 0) << format;
+    EXPECT_EQ(c.records, format_records(format, items...)) << format;
+  };
+  check("(I2,2(I3,A))", 1, 2, "a", 3, "b", 4, "c", 5);
+  check("(I3/I3//I3)", 1, 2, 3);
+  check("(1X,I6,I4,3X,3I4,F10.4,2X,F8.2,T3,I1,A)", 1, -22, 3, 4, 5, 1.25, -7.5, 9, "z");
+  check("(I3)", 1.5);
+
+  collected failing;
+  failing.fail_at = 1;
+  EXPECT_EQ(write_records(cached_format("(I3)"), sink, &failing, 1, 2, 3, 4), 5);
+  EXPECT_EQ(failing.records, (strings{"  1", "  2"}));
+
+  collected nested;
+  nested.nested = true;
+  EXPECT_EQ(write_records(cached_format("(I3,F6.2)"), sink, &nested, 1, 2.5, 3, 4.25), 0);
+  EXPECT_EQ(nested.records, (strings{"  1  2.50| 7", "  3  4.25| 7"}));
+  EXPECT_EQ(format_line("(I3,F6.2)", 3, 4.25), "  3  4.25");
+
+  collected none;
+  EXPECT_EQ(write_records(cached_format("(I3"), sink, &none, 1), iostat_bad_format);
+  EXPECT_TRUE(none.records.empty());
+  EXPECT_TRUE(err_format);
+}
+
 TEST(FormatRecords, PositioningAndLiterals) {
   EXPECT_EQ(format_line("(A,T5,A,TL2,A,TR3,A,A)", "abcdefgh", "X", "YZ", "Q", "]"), "abcYZfghQ]");
   EXPECT_EQ(format_line("(A,T20,A,T3,A)", "ab", "X", "Y"), "abY                X");
@@ -190,8 +230,9 @@ TEST(FormatItems, FieldWritersLayOutTheFieldsOfTheFormat) {
 
 // Values next to the places where rounding from the product in double could
 // go wrong: scaled fractions within a few units of one half, values near
-// powers of ten and near 2^52 and 2^53 units (where halves and then odd
-// integers stop being doubles), many decimals, fields just full. Each is
+// powers of ten, near 2^32 units (the bound of the short route) and near 2^52
+// and 2^53 units (where halves and then odd integers stop being doubles),
+// many decimals, fields just full. Each is
 // laid out as the C library's exact %#.*f with the field's zero and star rules.
 TEST(FormatItems, FixedFieldsNearRoundingTiesAreExact) {
   std::mt19937_64 random(63);
@@ -213,7 +254,8 @@ TEST(FormatItems, FixedFieldsNearRoundingTiesAreExact) {
   }
   for (int d = 0; d <= 19; ++d) {
     const double scale = std::pow(10.0, d);
-    for (const double units_near : {0x1p52, 0x1p52 - 0.5, 0x1p52 + 1, 0x1p53, 0x1p53 + 2, 0x1p53 - 1})
+    for (const double units_near : {0x1p52, 0x1p52 - 0.5, 0x1p52 + 1, 0x1p53, 0x1p53 + 2, 0x1p53 - 1, 0x1p32 - 1.5,
+                                    0x1p32 - 1, 0x1p32 - 0.5, 0x1p32})
       around(units_near / scale, d);
     around(0.5 / scale, d);            // half a unit
     for (int p = -4; p <= 9; p += 2) around(std::pow(10.0, p), d);
@@ -283,6 +325,9 @@ TEST(FormatErrors, MalformedFormatsAreReported) {
     EXPECT_EQ(read_formatted("1", text, &msg, n), iostat_bad_format) << text;
     EXPECT_FALSE(msg.empty());
   }
+  // An open text is reported at the end of the format.
+  EXPECT_EQ(parse_format("('abc)").message, "Format error: unterminated text at position 6 in format '('abc)'");
+  EXPECT_EQ(parse_format("('it''s").message, "Format error: unterminated text at position 8 in format '('it''s'");
   EXPECT_EQ(format_records("()"), (strings{""}));
   // Items but no data edit descriptor: the literal is written once.
   EXPECT_EQ(format_line("('x')", 5), "x");

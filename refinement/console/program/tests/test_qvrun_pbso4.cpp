@@ -4,6 +4,7 @@
 // file as it was.
 
 #include "qvrun_test_support.h"
+#include "runtime_format.h"
 #include "runtime_system.h"
 #include "suite_testing.h"
 
@@ -141,6 +142,25 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
   const std::vector<double> cycle_bragg = Last_Line_Numbers(listing, " =>    Bragg R-factor:");
   ASSERT_FALSE(cycle_bragg.empty());
   EXPECT_NEAR(cycle_bragg[0], bragg[0], 0.05);
+  // Each line of the reflection listing is the listing's format applied to
+  // its own numbers, written again here by the formatter.
+  const auto table = listing.find("   No.  Code     H   K   L  Mult      Hw      ETA/M    2theta/TOF     Icalc");
+  ASSERT_NE(table, std::string::npos);
+  std::istringstream rows(listing.substr(table));
+  int listed = 0;
+  for (std::string row; std::getline(rows, row) && !row.starts_with(" => ");) {
+    std::istringstream words(row);
+    std::array<int, 6> n{};
+    std::array<double, 9> x{};
+    if (!(words >> n[0] >> n[1] >> n[2] >> n[3] >> n[4] >> n[5])) continue;
+    for (double& value : x) words >> value;
+    ASSERT_TRUE(words) << row;
+    ++listed;
+    ASSERT_EQ(runtime_format::format_line("(1X,I6,I4,3X,3I4,I6,2F10.6,F12.3,2F11.1,F11.3,F16.4,F10.6,F14.6)", n[0], n[1],
+                                          n[2], n[3], n[4], n[5], x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], x[8]),
+              row);
+  }
+  EXPECT_GT(listed, 100);
 
   // The calculated profile: one line per point with its angle and observed
   // counts as the data file gives them (read here by its own columns: a
