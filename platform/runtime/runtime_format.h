@@ -100,8 +100,9 @@ struct parsed_format {
 // ignored outside literals and letters may be of either case.
 parsed_format parse_format(std::string_view text);
 
-// The parsed form of a format text, parsed once and kept for later calls; the
-// reference is valid until the next call.
+// The parsed form of a format text, parsed once and kept for later calls, from
+// any thread; the reference stays valid (a text met after a great many others
+// may be parsed afresh, its reference then valid until the thread's next call).
 const parsed_format& cached_format(std::string_view text);
 
 // The descriptor written back as format text ("F10.4", "I5.3", "A").

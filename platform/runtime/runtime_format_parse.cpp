@@ -2,11 +2,12 @@
 // walks a parsed format for the writers and readers.
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -275,46 +276,48 @@ parsed_format parse_format(std::string_view text) {
 
 const parsed_format& cached_format(std::string_view text) {
   // Programs write with a bounded set of format texts, so the cache keeps
-  // every one it meets; formats built at run time (one per input line, say)
-  // could grow it without end, so it starts afresh past a generous size.
-  // Looked up by the text itself, without making a string of it.
+  // every one it meets, for the life of the program, and its entries never
+  // move: a reference handed out stays good while another thread adds to the
+  // table. Formats built at run time (one per input line, say) could grow it
+  // without end, so past a generous size a text not yet kept is parsed into
+  // the calling thread's own spare entry instead, good until that thread's
+  // next call. Looked up by the text itself, without making a string of it.
   struct text_hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   using table = std::unordered_map<std::string, parsed_format, text_hash, std::equal_to<>>;
   static table cache;
+  static std::shared_mutex cache_guard;
   // Most calls pass a format text that stays where it is (a literal), so a
-  // small table by the text's address finds its entry before any hashing of
-  // the text; the entry's own text is compared, so that a text met again at
-  // an address where another one was is still found right.
-  // Each thread keeps its own such table (lookups of the cache from several
-  // threads stay reads), emptied when the cache has started afresh.
+  // small table by the text's address, which each thread keeps for itself,
+  // finds its entry before any hashing of the text or locking; the entry's
+  // own text is compared, so that a text met again at an address where
+  // another one was is still found right.
   struct recent {
     const char* data = nullptr;
     const table::value_type* entry = nullptr;
   };
-  struct recent_table {
-    unsigned generation = 0;
-    std::array<recent, 64> slots{};
-  };
-  static std::atomic<unsigned> generation{0};
-  thread_local recent_table by_address;
-  if (const unsigned now = generation.load(std::memory_order_relaxed); by_address.generation != now) {
-    by_address.slots.fill({});
-    by_address.generation = now;
-  }
-  recent& slot =
-      by_address.slots[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % by_address.slots.size()];
+  thread_local std::array<recent, 64> by_address{};
+  recent& slot = by_address[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % by_address.size()];
   if (slot.data == text.data() && slot.entry != nullptr && slot.entry->first == text) return slot.entry->second;
+  {
+    std::shared_lock lock(cache_guard);
+    if (auto found = cache.find(text); found != cache.end()) {
+      slot = {text.data(), &*found};
+      return found->second;
+    }
+  }
+  parsed_format parsed = parse_format(text);
+  std::unique_lock lock(cache_guard);
   auto found = cache.find(text);
   if (found == cache.end()) {
     if (cache.size() >= 4096) {
-      cache.clear();
-      by_address.slots.fill({});
-      by_address.generation = generation.fetch_add(1, std::memory_order_relaxed) + 1;
+      thread_local parsed_format spare;
+      spare = std::move(parsed);
+      return spare;
     }
-    found = cache.emplace(std::string(text), parse_format(text)).first;
+    found = cache.emplace(std::string(text), std::move(parsed)).first;
   }
   slot = {text.data(), &*found};
   return found->second;

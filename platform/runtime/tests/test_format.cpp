@@ -13,6 +13,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,33 @@ TEST(FormatItems, ParsedFormatIsReusable) {
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(format_line(fmt, i, i * 0.5), format_line("(I4,F8.3)", i, i * 0.5));
   EXPECT_EQ(format_line(fmt, 12, 0.125), "  12   0.125");
   EXPECT_EQ(&cached_format("(I4,F8.3)"), &cached_format("(I4,F8.3)"));
+}
+
+// Threads that meet the same new format texts at the same time each get the
+// text's own parsed form, and a reference once handed out stays good while
+// the cache grows past its size, where the texts not yet kept are still
+// parsed right.
+TEST(FormatItems, CachedFormatsServeSeveralThreadsAndManyTexts) {
+  const auto text = [](const char* tag, int k) { return "('" + std::string(tag) + std::to_string(k) + "',I4)"; };
+  const parsed_format& kept = cached_format("(I6,F9.4)");
+  std::vector<int> wrong(8, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < 700; ++k) {
+        const std::string format = text("t", (k * 7 + t * 97) % 700);
+        if (format_line(format, t) != format.substr(2, format.find('\'', 2) - 2) + "   " + std::to_string(t)) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(8, 0));
+  for (int k = 0; k < 5000; ++k) {
+    const std::string format = text("n", k);
+    ASSERT_EQ(format_line(format, 42), "n" + std::to_string(k) + "  42") << format;
+  }
+  EXPECT_EQ(&kept, &cached_format("(I6,F9.4)"));
+  EXPECT_EQ(format_line(kept, 12, 0.5), "    12   0.5000");
 }
 
 // An item that its descriptor cannot write fills the field with asterisks and
