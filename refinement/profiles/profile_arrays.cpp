@@ -138,9 +138,19 @@ int Encode_Reflection(int phase, int wavelength, const vec3<int>& hkl) {
   return phase > 8 ? -m : m;
 }
 
+float* Dersto_Rows(std::size_t& stride) {
+  if (Ring_Length > 0) {
+    stride = static_cast<std::size_t>(whole_ring.stride);
+    return whole_ring.rows.data();
+  }
+  stride = static_cast<std::size_t>(std::max(cm::Job_Options.NFREE, 1));
+  return wa::DERSTO.data();
+}
+
 float* Dersto_Row(int r) {
-  if (Ring_Length > 0) return whole_ring.rows.data() + static_cast<std::size_t>(r - 1) * whole_ring.stride;
-  return wa::DERSTO.data() + static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(std::max(cm::Job_Options.NFREE, 1));
+  std::size_t stride = 0;
+  float* const rows = Dersto_Rows(stride);
+  return rows + static_cast<std::size_t>(r - 1) * stride;
 }
 
 void Whole_Ring(int nref) {

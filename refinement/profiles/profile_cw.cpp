@@ -706,6 +706,16 @@ struct Class_Row_Held {
 };
 thread_local Class_Row_Held class_row_held;
 
+// A reflection's share of a point's derivatives, formed before any row is
+// added: the point's peak values first, then its rows in the same order.
+struct Row_Term {
+  int n = 0, r = 0, phase = 0, variant = 0, g = 0;
+  pi_::Family family = pi_::cw_generic;
+  float w = 0;
+  float factor[pc::count];
+};
+thread_local std::vector<Row_Term> row_terms;
+
 }  // namespace
 
 void Point_Profile_Cw(int i, int p, float x) {
@@ -719,7 +729,6 @@ void Point_Profile_Cw(int i, int p, float x) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const int first = pa::FirstRefl(p), last = pa::LastRefl(p);
   const bool derivatives = std::abs(pat.Job) < 2 && nfree > 0;
-  float factor[pc::count];
   if (first == 0) {
     pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
     return;
@@ -763,6 +772,13 @@ void Point_Profile_Cw(int i, int p, float x) {
   int every_code = cm::Job_Options.Nph >= 1 ? cm::Phase_Patterns(1, p).Npr : 0;
   for (int k = 2; k <= cm::Job_Options.Nph; ++k)
     if (cm::Phase_Patterns(k, p).Npr != every_code) every_code = 0;
+  // The terms of the point's reflections: their values and factors are
+  // formed apart from the rows, so that the divisions of one reflection do
+  // not wait for the row of the one before.
+  if (row_terms.size() < static_cast<std::size_t>(last - first + 1))
+    row_terms.resize(static_cast<std::size_t>(last - first + 1));
+  Row_Term* const terms = row_terms.data();
+  int count = 0;
   const auto loop = [&](auto one_code) {
     constexpr int only_code = decltype(one_code)::value;
     Point_Setup made;
@@ -829,6 +845,8 @@ void Point_Profile_Cw(int i, int p, float x) {
       if (formed != nullptr) formed[n] = std::max(y * a.A, 0.0f);
       sum += F2[n] * corr[n] * w;
       if (!derivatives) continue;
+      Row_Term& term = terms[count];
+      float* const factor = term.factor;
       factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
       pi_::Family family = pi_::cw_generic;
       int variant = cp.below_asylim ? pi_::below_bit : 0;
@@ -850,20 +868,28 @@ void Point_Profile_Cw(int i, int p, float x) {
         generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, eta, gauss, factor);
         if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
       }
-      take_row(family, phase, variant);
-      const float* row = pa::Dersto_Row(r);
-      if (pi_::Route_On) {
-        pi_::Route_Add(n, row, w, factor, cls);
-      } else {
-        if (held.slots.fits) pi_::Add_Classified_Row(deriv, row, w, factor, held.slots, nfree);
-        else pi_::Add_Classified_To(deriv, row, w, factor, exceptions, nfree);
-      }
-      if (g != 0) pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
+      term.n = n, term.r = r, term.phase = phase, term.variant = variant, term.g = g, term.family = family, term.w = w;
+      ++count;
     }
   };
   if (every_code == 5) loop(std::integral_constant<int, 5>{});
   else if (every_code == 7) loop(std::integral_constant<int, 7>{});
   else loop(std::integral_constant<int, 0>{});
+  std::size_t stride = 0;
+  const float* const rows = pa::Dersto_Rows(stride);
+  for (int t = 0; t < count; ++t) {
+    const Row_Term& term = terms[t];
+    take_row(term.family, term.phase, term.variant);
+    const float* row = rows + static_cast<std::size_t>(term.r - 1) * stride;
+    if (pi_::Route_On) {
+      pi_::Route_Add(term.n, row, term.w, term.factor, cls);
+    } else {
+      if (held.slots.fits) pi_::Add_Classified_Row(deriv, row, term.w, term.factor, held.slots, nfree);
+      else pi_::Add_Classified_To(deriv, row, term.w, term.factor, exceptions, nfree);
+    }
+    if (term.g != 0)
+      pi_::Add_Special_Corrections(term.family, row, term.w, term.factor, cls, term.phase, p, term.variant, term.g);
+  }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
 }
 
