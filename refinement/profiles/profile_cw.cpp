@@ -708,13 +708,15 @@ thread_local Class_Row_Held class_row_held;
 
 // A reflection's share of a point's derivatives, formed before any row is
 // added: the point's peak values first, then its rows in the same order.
+// Its row, weight and factors (in factor_store) are in run_terms, its class
+// row and profile slots here; key tells the class rows apart.
 struct Row_Term {
-  int n = 0, r = 0, phase = 0, variant = 0, g = 0;
+  int n = 0, key = 0, phase = 0, variant = 0, g = 0;
   pi_::Family family = pi_::cw_generic;
-  float w = 0;
-  float factor[pc::count];
 };
 thread_local std::vector<Row_Term> row_terms;
+thread_local std::vector<pi_::Classified_Term> run_terms;
+thread_local std::vector<float> factor_store;
 
 }  // namespace
 
@@ -775,9 +777,15 @@ void Point_Profile_Cw(int i, int p, float x) {
   // The terms of the point's reflections: their values and factors are
   // formed apart from the rows, so that the divisions of one reflection do
   // not wait for the row of the one before.
-  if (row_terms.size() < static_cast<std::size_t>(last - first + 1))
-    row_terms.resize(static_cast<std::size_t>(last - first + 1));
+  const std::size_t reach = static_cast<std::size_t>(last - first + 1);
+  if (row_terms.size() < reach) {
+    row_terms.resize(reach), run_terms.resize(reach);
+    factor_store.resize(reach * pc::count);
+  }
   Row_Term* const terms = row_terms.data();
+  pi_::Classified_Term* const run = run_terms.data();
+  std::size_t stride = 0;
+  const float* const rows = pa::Dersto_Rows(stride);
   int count = 0;
   const auto loop = [&](auto one_code) {
     constexpr int only_code = decltype(one_code)::value;
@@ -845,8 +853,7 @@ void Point_Profile_Cw(int i, int p, float x) {
       if (formed != nullptr) formed[n] = std::max(y * a.A, 0.0f);
       sum += F2[n] * corr[n] * w;
       if (!derivatives) continue;
-      Row_Term& term = terms[count];
-      float* const factor = term.factor;
+      float* const factor = factor_store.data() + static_cast<std::size_t>(count) * pc::count;
       factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
       pi_::Family family = pi_::cw_generic;
       int variant = cp.below_asylim ? pi_::below_bit : 0;
@@ -868,27 +875,33 @@ void Point_Profile_Cw(int i, int p, float x) {
         generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, eta, gauss, factor);
         if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
       }
-      term.n = n, term.r = r, term.phase = phase, term.variant = variant, term.g = g, term.family = family, term.w = w;
+      terms[count] = {n, (family * run_dimensions::NPHT + phase) * pi_::n_variants + variant, phase, variant, g, family};
+      run[count] = {rows + static_cast<std::size_t>(r - 1) * stride, w, factor};
       ++count;
     }
   };
   if (every_code == 5) loop(std::integral_constant<int, 5>{});
   else if (every_code == 7) loop(std::integral_constant<int, 7>{});
   else loop(std::integral_constant<int, 0>{});
-  std::size_t stride = 0;
-  const float* const rows = pa::Dersto_Rows(stride);
   for (int t = 0; t < count; ++t) {
     const Row_Term& term = terms[t];
     take_row(term.family, term.phase, term.variant);
-    const float* row = rows + static_cast<std::size_t>(term.r - 1) * stride;
-    if (pi_::Route_On) {
-      pi_::Route_Add(term.n, row, term.w, term.factor, cls);
+    if (!pi_::Route_On && held.slots.fits) {
+      // The terms that follow with the same class row, up to one with its
+      // own profile slots (whose corrections follow its row), added at once.
+      int end = t + 1;
+      while (end < count && terms[end].key == term.key && terms[end - 1].g == 0) ++end;
+      pi_::Add_Classified_Rows(deriv, run + t, end - t, held.slots, nfree);
+      t = end - 1;
+    } else if (pi_::Route_On) {
+      pi_::Route_Add(term.n, run[t].row, run[t].w, run[t].factor, cls);
     } else {
-      if (held.slots.fits) pi_::Add_Classified_Row(deriv, row, term.w, term.factor, held.slots, nfree);
-      else pi_::Add_Classified_To(deriv, row, term.w, term.factor, exceptions, nfree);
+      pi_::Add_Classified_To(deriv, run[t].row, run[t].w, run[t].factor, exceptions, nfree);
     }
-    if (term.g != 0)
-      pi_::Add_Special_Corrections(term.family, row, term.w, term.factor, cls, term.phase, p, term.variant, term.g);
+    const Row_Term& last_term = terms[t];
+    if (last_term.g != 0)
+      pi_::Add_Special_Corrections(last_term.family, run[t].row, run[t].w, run[t].factor, cls, last_term.phase, p,
+                                   last_term.variant, last_term.g);
   }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
 }

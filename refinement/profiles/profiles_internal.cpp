@@ -314,33 +314,55 @@ void Make_Class_Slots(const std::uint8_t* cls, int n, Class_Slots& slots) {
   }
 }
 
-// Eight entries, then four, at a time: the factors of a vector's entries
-// picked from the eight of the row's classes in a register.
-__attribute__((target("avx2"))) void Add_Classified_Row(float* d, const float* row, float w, const float* factor,
-                                                         const Class_Slots& slots, int n) {
+// By columns of eight entries, then four, then one: each column is added
+// every term's part in turn, the factors less 1 of each term picked from its
+// eight in a register (at most Batch terms at a time).
+__attribute__((target("avx2"))) void Add_Classified_Rows(float* d, const Classified_Term* terms, int count,
+                                                          const Class_Slots& slots, int n) {
+  constexpr int Batch = 32;
   const std::array<std::uint8_t, 8>& c = slots.cls;
-  const __m256 m8 = _mm256_sub_ps(_mm256_setr_ps(factor[c[0]], factor[c[1]], factor[c[2]], factor[c[3]], factor[c[4]],
-                                                 factor[c[5]], factor[c[6]], factor[c[7]]),
-                                  _mm256_set1_ps(1.0f));
-  const __m256 w8 = _mm256_set1_ps(w);
   const std::int32_t* slot = slots.slot.data();
-  int k = 0;
-  for (; k + 8 <= n; k += 8) {
-    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k));
-    const __m256 m = _mm256_permutevar8x32_ps(m8, at);
-    const __m256 t = _mm256_mul_ps(_mm256_loadu_ps(row + k), w8);
-    _mm256_storeu_ps(d + k, _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(d + k), t), _mm256_mul_ps(t, m)));
-  }
-  if (k + 4 <= n) {
-    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k));  // (the slots are padded)
-    const __m128 m = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(m8, at));
-    const __m128 t = _mm_mul_ps(_mm_loadu_ps(row + k), _mm256_castps256_ps128(w8));
-    _mm_storeu_ps(d + k, _mm_add_ps(_mm_add_ps(_mm_loadu_ps(d + k), t), _mm_mul_ps(t, m)));
-    k += 4;
-  }
-  for (; k < n; ++k) {
-    const float t = row[k] * w;
-    d[k] = (d[k] + t) + t * (factor[c[static_cast<std::size_t>(slot[k])]] - 1.0f);
+  alignas(32) float m8[Batch][8];
+  for (int t0 = 0; t0 < count; t0 += Batch) {
+    const int m = std::min(Batch, count - t0);
+    const Classified_Term* batch = terms + t0;
+    for (int t = 0; t < m; ++t) {
+      const float* f = batch[t].factor;
+      _mm256_store_ps(m8[t], _mm256_sub_ps(_mm256_setr_ps(f[c[0]], f[c[1]], f[c[2]], f[c[3]], f[c[4]], f[c[5]], f[c[6]],
+                                                          f[c[7]]),
+                                           _mm256_set1_ps(1.0f)));
+    }
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+      const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k));
+      __m256 acc = _mm256_loadu_ps(d + k);
+      for (int t = 0; t < m; ++t) {
+        const __m256 f = _mm256_permutevar8x32_ps(_mm256_load_ps(m8[t]), at);
+        const __m256 r = _mm256_mul_ps(_mm256_loadu_ps(batch[t].row + k), _mm256_set1_ps(batch[t].w));
+        acc = _mm256_add_ps(_mm256_add_ps(acc, r), _mm256_mul_ps(r, f));
+      }
+      _mm256_storeu_ps(d + k, acc);
+    }
+    if (k + 4 <= n) {
+      const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k));  // (the slots are padded)
+      __m128 acc = _mm_loadu_ps(d + k);
+      for (int t = 0; t < m; ++t) {
+        const __m128 f = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(_mm256_load_ps(m8[t]), at));
+        const __m128 r = _mm_mul_ps(_mm_loadu_ps(batch[t].row + k), _mm_set1_ps(batch[t].w));
+        acc = _mm_add_ps(_mm_add_ps(acc, r), _mm_mul_ps(r, f));
+      }
+      _mm_storeu_ps(d + k, acc);
+      k += 4;
+    }
+    for (; k < n; ++k) {
+      const std::int32_t at = slot[k];
+      float acc = d[k];
+      for (int t = 0; t < m; ++t) {
+        const float r = batch[t].row[k] * batch[t].w;
+        acc = (acc + r) + r * m8[t][at];
+      }
+      d[k] = acc;
+    }
   }
 }
 
