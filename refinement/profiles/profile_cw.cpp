@@ -1,6 +1,7 @@
 // The general constant-wavelength pair: reflection parameters, intensity and
 // stored derivative factors; the point sum with the derivative classes.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -695,6 +696,39 @@ pi_::Family general_family(int phase, int p) {
   return code == 7 ? pi_::cw7 : code == 12 ? pi_::cw12 : pi_::cw_generic;
 }
 
+// The reflections' columns of pattern p, indexed by n (the loop calls out,
+// and through the arrays every access would be recomputed), and the profile
+// code of every phase: fixed through a pass, so taken at its first point;
+// taken again where the arrays were laid out anew.
+struct Pass_Columns {
+  int p = 0;
+  std::array<const void*, 5> arrays{};
+  const bool* special = nullptr;
+  const int* icod = nullptr;
+  const float *fwhm = nullptr, *position = nullptr, *K3 = nullptr, *F2 = nullptr, *corr = nullptr;
+  // With the pseudo-Voigt (5) or the axial-divergence profile (7) for every
+  // phase the loop is compiled for that code alone: the same expressions,
+  // without the other codes' tests (0: the code of each reflection).
+  int every_code = 0;
+  static std::array<const void*, 5> arrays_now() {
+    return {wa::SPEC_REF.data(), wa::ICOD.data(), wa::REFS.data(), wa::FF.data(), wa::CORR.data()};
+  }
+  bool of(int pattern) const { return p == pattern && arrays == arrays_now(); }
+  void take(int pattern, int first) {
+    p = pattern, arrays = arrays_now();
+    special = &wa::SPEC_REF(first, p) - first;
+    icod = &wa::ICOD(first, p) - first;
+    fwhm = &wa::REFS(first, 1, p) - first;
+    position = &wa::REFS(first, 2, p) - first;
+    K3 = &wa::REFS(first, 3, p) - first;
+    F2 = &wa::FF(first, p) - first;
+    corr = &wa::CORR(first, p) - first;
+    every_code = cm::Job_Options.Nph >= 1 ? cm::Phase_Patterns(1, p).Npr : 0;
+    for (int k = 2; k <= cm::Job_Options.Nph; ++k)
+      if (cm::Phase_Patterns(k, p).Npr != every_code) every_code = 0;
+  }
+};
+
 // The class row the point loop took last on this thread, with its
 // exceptions, kept from point to point through the pass.
 struct Class_Row_Held {
@@ -703,6 +737,7 @@ struct Class_Row_Held {
   pi_::Row_Exceptions exceptions;
   bool strain = true;  // whether a parameter of the row takes the strain class of profile 7
   pi_::Class_Slots slots;
+  Pass_Columns columns;
 };
 thread_local Class_Row_Held class_row_held;
 
@@ -735,21 +770,18 @@ void Point_Profile_Cw(int i, int p, float x) {
     pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
     return;
   }
-  // The reflections' columns of pattern p, indexed by n from first: the loop
-  // below calls out, and through the arrays every access would be recomputed.
-  const bool* special = &wa::SPEC_REF(first, p) - first;
-  const int* icod = &wa::ICOD(first, p) - first;
-  const float* fwhm = &wa::REFS(first, 1, p) - first;
-  const float* position = &wa::REFS(first, 2, p) - first;
-  const float* K3 = &wa::REFS(first, 3, p) - first;
-  const float* F2 = &wa::FF(first, p) - first;
-  const float* corr = &wa::CORR(first, p) - first;
   const float wdt2 = pat.Wdt * pat.Wdt;
   Class_Row_Held& held = class_row_held;
   if (held.stamp != pi_::Pass_Stamp(p) || held.p != p || held.nfree != nfree) {
     held = Class_Row_Held{};
     held.stamp = pi_::Pass_Stamp(p), held.p = p, held.nfree = nfree;
   }
+  Pass_Columns& columns = held.columns;
+  if (!columns.of(p)) columns.take(p, first);
+  const bool* const special = columns.special;
+  const int* const icod = columns.icod;
+  const float *const fwhm = columns.fwhm, *const position = columns.position, *const K3 = columns.K3;
+  const float *const F2 = columns.F2, *const corr = columns.corr;
   const std::uint8_t*& cls = held.cls;
   pi_::Row_Exceptions& exceptions = held.exceptions;
   bool& row_strain = held.strain;
@@ -768,12 +800,7 @@ void Point_Profile_Cw(int i, int p, float x) {
   const std::size_t setups = point_setups.size();
   // The ring slots of first..last follow each other round the ring.
   const int ring = pa::Ring_Length > 0 ? pa::Ring_Length : run_dimensions::MaxOVERL;
-  // With the pseudo-Voigt (5) or the axial-divergence profile (7) for every
-  // phase the loop is compiled for that code alone: the same expressions,
-  // without the other codes' tests (0: the code of each reflection).
-  int every_code = cm::Job_Options.Nph >= 1 ? cm::Phase_Patterns(1, p).Npr : 0;
-  for (int k = 2; k <= cm::Job_Options.Nph; ++k)
-    if (cm::Phase_Patterns(k, p).Npr != every_code) every_code = 0;
+  const int every_code = columns.every_code;
   // The terms of the point's reflections: their values and factors are
   // formed apart from the rows, so that the divisions of one reflection do
   // not wait for the row of the one before.
