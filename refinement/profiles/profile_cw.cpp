@@ -746,9 +746,13 @@ thread_local Class_Row_Held class_row_held;
 // Its row, weight and factors (in factor_store) are in run_terms, its class
 // row and profile slots here; key tells the class rows apart.
 struct Row_Term {
-  int n = 0, key = 0, phase = 0, variant = 0, g = 0;
-  pi_::Family family = pi_::cw_generic;
+  int n = 0, key = 0, g = 0;  // key: family, phase and variant
+  static int key_of(pi_::Family family, int phase, int variant) { return family << 16 | phase << 3 | variant; }
+  pi_::Family family() const { return static_cast<pi_::Family>(key >> 16); }
+  int phase() const { return (key >> 3) & 0x1fff; }
+  int variant() const { return key & 7; }
 };
+static_assert(pi_::n_variants == 8 && run_dimensions::NPHT < 0x2000);
 thread_local std::vector<Row_Term> row_terms;
 thread_local std::vector<pi_::Classified_Term> run_terms;
 thread_local std::vector<float> factor_store;
@@ -902,7 +906,7 @@ void Point_Profile_Cw(int i, int p, float x) {
         generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, eta, gauss, factor);
         if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
       }
-      terms[count] = {n, (family * run_dimensions::NPHT + phase) * pi_::n_variants + variant, phase, variant, g, family};
+      terms[count] = {n, Row_Term::key_of(family, phase, variant), g};
       run[count] = {rows + static_cast<std::size_t>(r - 1) * stride, w, factor};
       ++count;
     }
@@ -912,7 +916,7 @@ void Point_Profile_Cw(int i, int p, float x) {
   else loop(std::integral_constant<int, 0>{});
   for (int t = 0; t < count; ++t) {
     const Row_Term& term = terms[t];
-    take_row(term.family, term.phase, term.variant);
+    take_row(term.family(), term.phase(), term.variant());
     if (!pi_::Route_On && held.slots.fits) {
       // The terms that follow with the same class row, up to one with its
       // own profile slots (whose corrections follow its row), added at once.
@@ -927,8 +931,8 @@ void Point_Profile_Cw(int i, int p, float x) {
     }
     const Row_Term& last_term = terms[t];
     if (last_term.g != 0)
-      pi_::Add_Special_Corrections(last_term.family, run[t].row, run[t].w, run[t].factor, cls, last_term.phase, p,
-                                   last_term.variant, last_term.g);
+      pi_::Add_Special_Corrections(last_term.family(), run[t].row, run[t].w, run[t].factor, cls, last_term.phase(), p,
+                                   last_term.variant(), last_term.g);
   }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
 }

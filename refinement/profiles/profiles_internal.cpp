@@ -480,10 +480,7 @@ void Point_Tail(int i, int p, float yc, profile_background::Variable variable,
   if (n <= 0) return;
   const double scale = static_cast<double>(w) * pat.RelContrib, wd = scale * d;
   if (Route_On && Route_Point_Tail(p, scale, wd, d)) return;
-  const float* deriv = wa::DERIV.data();
-  double* gradient = pa::Gradient_Work(n);
-  Add_Weighted_Derivatives(gradient, deriv, wd, n);
-  pa::Add_Point_To_Block(deriv, scale, n);
+  pa::Add_Point(wa::DERIV.data(), scale, wd, n);
 }
 
 }  // namespace profiles_internal

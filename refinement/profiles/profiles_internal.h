@@ -26,6 +26,8 @@
 namespace profile_arrays {
 // Adds the terms w d d^T of a point of weight w and derivatives d (n of them) to the normal equations.
 void Add_Point_To_Block(const float* d, double w, int n);
+// The same, and wd d added to the gradient: both from one pass over d.
+void Add_Point(const float* d, double w, double wd, int n);
 }  // namespace profile_arrays
 
 // The classes of the refined parameters: the quantity of the peak each moves.
