@@ -738,6 +738,7 @@ struct Class_Row_Held {
   bool strain = true;  // whether a parameter of the row takes the strain class of profile 7
   pi_::Class_Slots slots;
   Pass_Columns columns;
+  Point_Setup made;  // the set-up of a reflection that has none in the ring, made at the point
 };
 thread_local Class_Row_Held class_row_held;
 
@@ -820,7 +821,7 @@ void Point_Profile_Cw(int i, int p, float x) {
   int count = 0;
   const auto loop = [&](auto one_code) {
     constexpr int only_code = decltype(one_code)::value;
-    Point_Setup made;
+    Point_Setup& made = held.made;
     for (int n = first, r = pa::Ring_Slot(first); n <= last; ++n, r = r == ring ? 1 : r + 1) {
       const float H = fwhm[n], tt = position[n];
       const Point_Setup* s = static_cast<std::size_t>(r) < setups ? &point_setups[static_cast<std::size_t>(r)] : nullptr;
