@@ -138,9 +138,19 @@ int Encode_Reflection(int phase, int wavelength, const vec3<int>& hkl) {
   return phase > 8 ? -m : m;
 }
 
+float* Dersto_Rows(std::size_t& stride) {
+  if (Ring_Length > 0) {
+    stride = static_cast<std::size_t>(whole_ring.stride);
+    return whole_ring.rows.data();
+  }
+  stride = static_cast<std::size_t>(std::max(cm::Job_Options.NFREE, 1));
+  return wa::DERSTO.data();
+}
+
 float* Dersto_Row(int r) {
-  if (Ring_Length > 0) return whole_ring.rows.data() + static_cast<std::size_t>(r - 1) * whole_ring.stride;
-  return wa::DERSTO.data() + static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(std::max(cm::Job_Options.NFREE, 1));
+  std::size_t stride = 0;
+  float* const rows = Dersto_Rows(stride);
+  return rows + static_cast<std::size_t>(r - 1) * stride;
 }
 
 void Whole_Ring(int nref) {
@@ -219,6 +229,36 @@ void Add_Point_To_Block(const float* d, double w, int n) {
   if (block.rows.size() < size) block.rows.resize(size);
   block.width = n;
   scale_row(block.rows.data() + static_cast<std::size_t>(block.count) * n, d, std::sqrt(w), n);
+  if (++block.count == Block_Points) flush_block();
+}
+
+namespace {
+
+// gradient(k) += wd d(k) and row(k) = s d(k), in the widest vectors of the machine.
+__attribute__((target_clones("avx2", "default"))) void weigh_row(double* __restrict gradient, double* __restrict row,
+                                                                  const float* __restrict d, double wd, double s,
+                                                                  int n) {
+  for (int k = 0; k < n; ++k) {
+    gradient[k] += wd * d[k];
+    row[k] = s * d[k];
+  }
+}
+
+}  // namespace
+
+void Add_Point(const float* d, double w, double wd, int n) {
+  if (n <= 0) return;
+  ensure_work(n);
+  if (!(w > 0.0) || (block.count > 0 && block.width != n)) {
+    // A point of no or negative weight (or of other parameters) as apart.
+    profiles_internal::Add_Weighted_Derivatives(work.vector.data(), d, wd, n);
+    Add_Point_To_Block(d, w, n);
+    return;
+  }
+  const std::size_t size = static_cast<std::size_t>(Block_Points) * n;
+  if (block.rows.size() < size) block.rows.resize(size);
+  block.width = n;
+  weigh_row(work.vector.data(), block.rows.data() + static_cast<std::size_t>(block.count) * n, d, wd, std::sqrt(w), n);
   if (++block.count == Block_Points) flush_block();
 }
 

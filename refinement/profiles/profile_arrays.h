@@ -76,6 +76,10 @@ inline int Ring_Slot(int n) { return n % (Ring_Length > 0 ? Ring_Length : run_di
 // The contiguous row of ring slot r in DERSTO or in the whole ring (NFREE
 // entries, entry k at [k - 1]).
 float* Dersto_Row(int r);
+// The row of slot 1, and in stride the distance between rows: the row of
+// slot r is Dersto_Rows(stride) + (r - 1) stride, while the ring is not laid
+// out again.
+float* Dersto_Rows(std::size_t& stride);
 // A ring of one slot for each of the reflections 1..nref, with its rows of
 // NFREE derivative factors and its TANN, TANN2 and HSS (grown to hold
 // them), until End_Whole_Ring gives back the ring of MaxOVERL slots.

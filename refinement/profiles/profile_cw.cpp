@@ -1,6 +1,7 @@
 // The general constant-wavelength pair: reflection parameters, intensity and
 // stored derivative factors; the point sum with the derivative classes.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -695,6 +696,39 @@ pi_::Family general_family(int phase, int p) {
   return code == 7 ? pi_::cw7 : code == 12 ? pi_::cw12 : pi_::cw_generic;
 }
 
+// The reflections' columns of pattern p, indexed by n (the loop calls out,
+// and through the arrays every access would be recomputed), and the profile
+// code of every phase: fixed through a pass, so taken at its first point;
+// taken again where the arrays were laid out anew.
+struct Pass_Columns {
+  int p = 0;
+  std::array<const void*, 5> arrays{};
+  const bool* special = nullptr;
+  const int* icod = nullptr;
+  const float *fwhm = nullptr, *position = nullptr, *K3 = nullptr, *F2 = nullptr, *corr = nullptr;
+  // With the pseudo-Voigt (5) or the axial-divergence profile (7) for every
+  // phase the loop is compiled for that code alone: the same expressions,
+  // without the other codes' tests (0: the code of each reflection).
+  int every_code = 0;
+  static std::array<const void*, 5> arrays_now() {
+    return {wa::SPEC_REF.data(), wa::ICOD.data(), wa::REFS.data(), wa::FF.data(), wa::CORR.data()};
+  }
+  bool of(int pattern) const { return p == pattern && arrays == arrays_now(); }
+  void take(int pattern, int first) {
+    p = pattern, arrays = arrays_now();
+    special = &wa::SPEC_REF(first, p) - first;
+    icod = &wa::ICOD(first, p) - first;
+    fwhm = &wa::REFS(first, 1, p) - first;
+    position = &wa::REFS(first, 2, p) - first;
+    K3 = &wa::REFS(first, 3, p) - first;
+    F2 = &wa::FF(first, p) - first;
+    corr = &wa::CORR(first, p) - first;
+    every_code = cm::Job_Options.Nph >= 1 ? cm::Phase_Patterns(1, p).Npr : 0;
+    for (int k = 2; k <= cm::Job_Options.Nph; ++k)
+      if (cm::Phase_Patterns(k, p).Npr != every_code) every_code = 0;
+  }
+};
+
 // The class row the point loop took last on this thread, with its
 // exceptions, kept from point to point through the pass.
 struct Class_Row_Held {
@@ -703,8 +737,26 @@ struct Class_Row_Held {
   pi_::Row_Exceptions exceptions;
   bool strain = true;  // whether a parameter of the row takes the strain class of profile 7
   pi_::Class_Slots slots;
+  Pass_Columns columns;
+  Point_Setup made;  // the set-up of a reflection that has none in the ring, made at the point
 };
 thread_local Class_Row_Held class_row_held;
+
+// A reflection's share of a point's derivatives, formed before any row is
+// added: the point's peak values first, then its rows in the same order.
+// Its row, weight and factors (in factor_store) are in run_terms, its class
+// row and profile slots here; key tells the class rows apart.
+struct Row_Term {
+  int n = 0, key = 0, g = 0;  // key: family, phase and variant
+  static int key_of(pi_::Family family, int phase, int variant) { return family << 16 | phase << 3 | variant; }
+  pi_::Family family() const { return static_cast<pi_::Family>(key >> 16); }
+  int phase() const { return (key >> 3) & 0x1fff; }
+  int variant() const { return key & 7; }
+};
+static_assert(pi_::n_variants == 8 && run_dimensions::NPHT < 0x2000);
+thread_local std::vector<Row_Term> row_terms;
+thread_local std::vector<pi_::Classified_Term> run_terms;
+thread_local std::vector<float> factor_store;
 
 }  // namespace
 
@@ -719,26 +771,22 @@ void Point_Profile_Cw(int i, int p, float x) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const int first = pa::FirstRefl(p), last = pa::LastRefl(p);
   const bool derivatives = std::abs(pat.Job) < 2 && nfree > 0;
-  float factor[pc::count];
   if (first == 0) {
     pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
     return;
   }
-  // The reflections' columns of pattern p, indexed by n from first: the loop
-  // below calls out, and through the arrays every access would be recomputed.
-  const bool* special = &wa::SPEC_REF(first, p) - first;
-  const int* icod = &wa::ICOD(first, p) - first;
-  const float* fwhm = &wa::REFS(first, 1, p) - first;
-  const float* position = &wa::REFS(first, 2, p) - first;
-  const float* K3 = &wa::REFS(first, 3, p) - first;
-  const float* F2 = &wa::FF(first, p) - first;
-  const float* corr = &wa::CORR(first, p) - first;
   const float wdt2 = pat.Wdt * pat.Wdt;
   Class_Row_Held& held = class_row_held;
   if (held.stamp != pi_::Pass_Stamp(p) || held.p != p || held.nfree != nfree) {
     held = Class_Row_Held{};
     held.stamp = pi_::Pass_Stamp(p), held.p = p, held.nfree = nfree;
   }
+  Pass_Columns& columns = held.columns;
+  if (!columns.of(p)) columns.take(p, first);
+  const bool* const special = columns.special;
+  const int* const icod = columns.icod;
+  const float *const fwhm = columns.fwhm, *const position = columns.position, *const K3 = columns.K3;
+  const float *const F2 = columns.F2, *const corr = columns.corr;
   const std::uint8_t*& cls = held.cls;
   pi_::Row_Exceptions& exceptions = held.exceptions;
   bool& row_strain = held.strain;
@@ -757,15 +805,23 @@ void Point_Profile_Cw(int i, int p, float x) {
   const std::size_t setups = point_setups.size();
   // The ring slots of first..last follow each other round the ring.
   const int ring = pa::Ring_Length > 0 ? pa::Ring_Length : run_dimensions::MaxOVERL;
-  // With the pseudo-Voigt (5) or the axial-divergence profile (7) for every
-  // phase the loop is compiled for that code alone: the same expressions,
-  // without the other codes' tests (0: the code of each reflection).
-  int every_code = cm::Job_Options.Nph >= 1 ? cm::Phase_Patterns(1, p).Npr : 0;
-  for (int k = 2; k <= cm::Job_Options.Nph; ++k)
-    if (cm::Phase_Patterns(k, p).Npr != every_code) every_code = 0;
+  const int every_code = columns.every_code;
+  // The terms of the point's reflections: their values and factors are
+  // formed apart from the rows, so that the divisions of one reflection do
+  // not wait for the row of the one before.
+  const std::size_t reach = static_cast<std::size_t>(last - first + 1);
+  if (row_terms.size() < reach) {
+    row_terms.resize(reach), run_terms.resize(reach);
+    factor_store.resize(reach * pc::count);
+  }
+  Row_Term* const terms = row_terms.data();
+  pi_::Classified_Term* const run = run_terms.data();
+  std::size_t stride = 0;
+  const float* const rows = pa::Dersto_Rows(stride);
+  int count = 0;
   const auto loop = [&](auto one_code) {
     constexpr int only_code = decltype(one_code)::value;
-    Point_Setup made;
+    Point_Setup& made = held.made;
     for (int n = first, r = pa::Ring_Slot(first); n <= last; ++n, r = r == ring ? 1 : r + 1) {
       const float H = fwhm[n], tt = position[n];
       const Point_Setup* s = static_cast<std::size_t>(r) < setups ? &point_setups[static_cast<std::size_t>(r)] : nullptr;
@@ -829,6 +885,7 @@ void Point_Profile_Cw(int i, int p, float x) {
       if (formed != nullptr) formed[n] = std::max(y * a.A, 0.0f);
       sum += F2[n] * corr[n] * w;
       if (!derivatives) continue;
+      float* const factor = factor_store.data() + static_cast<std::size_t>(count) * pc::count;
       factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
       pi_::Family family = pi_::cw_generic;
       int variant = cp.below_asylim ? pi_::below_bit : 0;
@@ -850,20 +907,34 @@ void Point_Profile_Cw(int i, int p, float x) {
         generic_factors(p, code, y, W, x2, cN, !right, H, a, tan_t, N, Hs, eta, gauss, factor);
         if (code == 11) split_far_factors(N, Hf, eta_f, right, H, a, factor);
       }
-      take_row(family, phase, variant);
-      const float* row = pa::Dersto_Row(r);
-      if (pi_::Route_On) {
-        pi_::Route_Add(n, row, w, factor, cls);
-      } else {
-        if (held.slots.fits) pi_::Add_Classified_Row(deriv, row, w, factor, held.slots, nfree);
-        else pi_::Add_Classified_To(deriv, row, w, factor, exceptions, nfree);
-      }
-      if (g != 0) pi_::Add_Special_Corrections(family, row, w, factor, cls, phase, p, variant, g);
+      terms[count] = {n, Row_Term::key_of(family, phase, variant), g};
+      run[count] = {rows + static_cast<std::size_t>(r - 1) * stride, w, factor};
+      ++count;
     }
   };
   if (every_code == 5) loop(std::integral_constant<int, 5>{});
   else if (every_code == 7) loop(std::integral_constant<int, 7>{});
   else loop(std::integral_constant<int, 0>{});
+  for (int t = 0; t < count; ++t) {
+    const Row_Term& term = terms[t];
+    take_row(term.family(), term.phase(), term.variant());
+    if (!pi_::Route_On && held.slots.fits) {
+      // The terms that follow with the same class row, up to one with its
+      // own profile slots (whose corrections follow its row), added at once.
+      int end = t + 1;
+      while (end < count && terms[end].key == term.key && terms[end - 1].g == 0) ++end;
+      pi_::Add_Classified_Rows(deriv, run + t, end - t, held.slots, nfree);
+      t = end - 1;
+    } else if (pi_::Route_On) {
+      pi_::Route_Add(term.n, run[t].row, run[t].w, run[t].factor, cls);
+    } else {
+      pi_::Add_Classified_To(deriv, run[t].row, run[t].w, run[t].factor, exceptions, nfree);
+    }
+    const Row_Term& last_term = terms[t];
+    if (last_term.g != 0)
+      pi_::Add_Special_Corrections(last_term.family(), run[t].row, run[t].w, run[t].factor, cls, last_term.phase(), p,
+                                   last_term.variant(), last_term.g);
+  }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
 }
 

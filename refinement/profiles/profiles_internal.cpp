@@ -314,33 +314,100 @@ void Make_Class_Slots(const std::uint8_t* cls, int n, Class_Slots& slots) {
   }
 }
 
-// Eight entries, then four, at a time: the factors of a vector's entries
-// picked from the eight of the row's classes in a register.
-__attribute__((target("avx2"))) void Add_Classified_Row(float* d, const float* row, float w, const float* factor,
-                                                         const Class_Slots& slots, int n) {
+namespace {
+
+// G columns of eight entries from entry k, each held in a register while
+// the terms are added in turn: G sums that do not wait on each other.
+template <int G>
+__attribute__((target("avx2"), always_inline)) inline void add_columns(float* d, const Classified_Term* batch, int m,
+                                                                        const float (*m8)[8],
+                                                                        const std::int32_t* slot, int k) {
+  __m256i at[G];
+  __m256 acc[G];
+  for (int g = 0; g < G; ++g) {
+    at[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k + 8 * g));
+    acc[g] = _mm256_loadu_ps(d + k + 8 * g);
+  }
+  for (int t = 0; t < m; ++t) {
+    const __m256 f8 = _mm256_load_ps(m8[t]), w = _mm256_set1_ps(batch[t].w);
+    const float* row = batch[t].row + k;
+    for (int g = 0; g < G; ++g) {
+      const __m256 f = _mm256_permutevar8x32_ps(f8, at[g]);
+      const __m256 r = _mm256_mul_ps(_mm256_loadu_ps(row + 8 * g), w);
+      acc[g] = _mm256_add_ps(_mm256_add_ps(acc[g], r), _mm256_mul_ps(r, f));
+    }
+  }
+  for (int g = 0; g < G; ++g) _mm256_storeu_ps(d + k + 8 * g, acc[g]);
+}
+
+// The last (fewer than eight) entries from entry k: four in a vector, the
+// rest one by one, all in the one pass over the terms.
+__attribute__((target("avx2"), always_inline)) inline void add_last_entries(float* d, const Classified_Term* batch,
+                                                                             int m, const float (*m8)[8],
+                                                                             const std::int32_t* slot, int k, int n) {
+  const bool four = k + 4 <= n;
+  const int s = four ? k + 4 : k, singles = n - s;  // 0..3 single entries from s
+  const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k));  // (the slots are padded)
+  __m128 acc = four ? _mm_loadu_ps(d + k) : _mm_setzero_ps();
+  const std::int32_t a0 = slot[s], a1 = slot[s + 1], a2 = slot[s + 2];
+  float s0 = singles > 0 ? d[s] : 0.0f, s1 = singles > 1 ? d[s + 1] : 0.0f, s2 = singles > 2 ? d[s + 2] : 0.0f;
+  for (int t = 0; t < m; ++t) {
+    const float* row = batch[t].row;
+    const float w = batch[t].w;
+    if (four) {
+      const __m128 f = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(_mm256_load_ps(m8[t]), at));
+      const __m128 r = _mm_mul_ps(_mm_loadu_ps(row + k), _mm_set1_ps(w));
+      acc = _mm_add_ps(_mm_add_ps(acc, r), _mm_mul_ps(r, f));
+    }
+    if (singles > 0) {
+      const float r = row[s] * w;
+      s0 = (s0 + r) + r * m8[t][a0];
+    }
+    if (singles > 1) {
+      const float r = row[s + 1] * w;
+      s1 = (s1 + r) + r * m8[t][a1];
+    }
+    if (singles > 2) {
+      const float r = row[s + 2] * w;
+      s2 = (s2 + r) + r * m8[t][a2];
+    }
+  }
+  if (four) _mm_storeu_ps(d + k, acc);
+  if (singles > 0) d[s] = s0;
+  if (singles > 1) d[s + 1] = s1;
+  if (singles > 2) d[s + 2] = s2;
+}
+
+}  // namespace
+
+// By columns of eight entries, up to four columns at a time, then the last
+// entries: each column is added every term's part in turn, the factors less
+// 1 of each term picked from its eight in a register (at most Batch terms at
+// a time).
+__attribute__((target("avx2"))) void Add_Classified_Rows(float* d, const Classified_Term* terms, int count,
+                                                          const Class_Slots& slots, int n) {
+  constexpr int Batch = 32;
   const std::array<std::uint8_t, 8>& c = slots.cls;
-  const __m256 m8 = _mm256_sub_ps(_mm256_setr_ps(factor[c[0]], factor[c[1]], factor[c[2]], factor[c[3]], factor[c[4]],
-                                                 factor[c[5]], factor[c[6]], factor[c[7]]),
-                                  _mm256_set1_ps(1.0f));
-  const __m256 w8 = _mm256_set1_ps(w);
   const std::int32_t* slot = slots.slot.data();
-  int k = 0;
-  for (; k + 8 <= n; k += 8) {
-    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k));
-    const __m256 m = _mm256_permutevar8x32_ps(m8, at);
-    const __m256 t = _mm256_mul_ps(_mm256_loadu_ps(row + k), w8);
-    _mm256_storeu_ps(d + k, _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(d + k), t), _mm256_mul_ps(t, m)));
-  }
-  if (k + 4 <= n) {
-    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k));  // (the slots are padded)
-    const __m128 m = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(m8, at));
-    const __m128 t = _mm_mul_ps(_mm_loadu_ps(row + k), _mm256_castps256_ps128(w8));
-    _mm_storeu_ps(d + k, _mm_add_ps(_mm_add_ps(_mm_loadu_ps(d + k), t), _mm_mul_ps(t, m)));
-    k += 4;
-  }
-  for (; k < n; ++k) {
-    const float t = row[k] * w;
-    d[k] = (d[k] + t) + t * (factor[c[static_cast<std::size_t>(slot[k])]] - 1.0f);
+  alignas(32) float m8[Batch][8];
+  for (int t0 = 0; t0 < count; t0 += Batch) {
+    const int m = std::min(Batch, count - t0);
+    const Classified_Term* batch = terms + t0;
+    for (int t = 0; t < m; ++t) {
+      const float* f = batch[t].factor;
+      _mm256_store_ps(m8[t], _mm256_sub_ps(_mm256_setr_ps(f[c[0]], f[c[1]], f[c[2]], f[c[3]], f[c[4]], f[c[5]], f[c[6]],
+                                                          f[c[7]]),
+                                           _mm256_set1_ps(1.0f)));
+    }
+    int k = 0;
+    for (; k + 32 <= n; k += 32) add_columns<4>(d, batch, m, m8, slot, k);
+    switch ((n - k) / 8) {
+      case 3: add_columns<3>(d, batch, m, m8, slot, k), k += 24; break;
+      case 2: add_columns<2>(d, batch, m, m8, slot, k), k += 16; break;
+      case 1: add_columns<1>(d, batch, m, m8, slot, k), k += 8; break;
+      default: break;
+    }
+    if (k < n) add_last_entries(d, batch, m, m8, slot, k, n);
   }
 }
 
@@ -458,10 +525,7 @@ void Point_Tail(int i, int p, float yc, profile_background::Variable variable,
   if (n <= 0) return;
   const double scale = static_cast<double>(w) * pat.RelContrib, wd = scale * d;
   if (Route_On && Route_Point_Tail(p, scale, wd, d)) return;
-  const float* deriv = wa::DERIV.data();
-  double* gradient = pa::Gradient_Work(n);
-  Add_Weighted_Derivatives(gradient, deriv, wd, n);
-  pa::Add_Point_To_Block(deriv, scale, n);
+  pa::Add_Point(wa::DERIV.data(), scale, wd, n);
 }
 
 }  // namespace profiles_internal

@@ -26,6 +26,8 @@
 namespace profile_arrays {
 // Adds the terms w d d^T of a point of weight w and derivatives d (n of them) to the normal equations.
 void Add_Point_To_Block(const float* d, double w, int n);
+// The same, and wd d added to the gradient: both from one pass over d.
+void Add_Point(const float* d, double w, double wd, int n);
 }  // namespace profile_arrays
 
 // The classes of the refined parameters: the quantity of the peak each moves.
@@ -103,12 +105,19 @@ struct Class_Slots {
   std::vector<std::int32_t> slot;
 };
 void Make_Class_Slots(const std::uint8_t* cls, int n, Class_Slots& slots);
-// Add_Classified_To in one pass over the row, for slots that fit:
-// d(k) = (d(k) + t) + t (factor(class) - 1) with t = row(k) w. The sums are
-// those of Add_Classified_To bit for bit: for the intensity class (factor 1)
-// the second term is a signed zero, which leaves d(k) as it is (d(k) starts
-// at +0 and a sum of these terms is never -0).
-void Add_Classified_Row(float* d, const float* row, float w, const float* factor, const Class_Slots& slots, int n);
+// Add_Classified_To for the rows of several reflections that share their
+// slots (slots that fit), added in turn, in one pass over each row:
+// d(k) = (d(k) + t) + t (factor(class) - 1) with t = row(k) w, each entry of
+// d held in a register while the rows are added to it. The sums are those
+// of Add_Classified_To bit for bit, in the same order: for the intensity
+// class (factor 1) the second term is a signed zero, which leaves d(k) as it
+// is (d(k) starts at +0 and a sum of these terms is never -0).
+struct Classified_Term {
+  const float* row;
+  float w;
+  const float* factor;
+};
+void Add_Classified_Rows(float* d, const Classified_Term* terms, int count, const Class_Slots& slots, int n);
 // gradient(k) += wd deriv(k) for k < n, in the widest vectors of the machine.
 void Add_Weighted_Derivatives(double* gradient, const float* deriv, double wd, int n);
 // The stamp of the pass going on over pattern p: a class row that Class_Row
