@@ -305,14 +305,23 @@ TEST_F(Crystal_Structure_Factor, ReflectionAskedForAgainSeesEveryChangedInput) {
     EXPECT_EQ(bits(f2(1, h, 1)), bits(again)) << change.what << ", asked for a third time";
     before = again;
   }
-  // An acentric set of the same phase, and another reflection under the same number.
+  // Another s^2 of the same indices (a moved cell), then a weight changed at it.
   const cm::Phase_Type& ph = cm::Phases(1);
-  float acentric = 0.0f, fresh = 0.0f;
-  csf::Crystal_Structure_Factor(1, 1, 1, ph.Nsym, ph.Nat, 0, 1, h, ss_of(1, h), acentric);
-  csf::Crystal_Structure_Factor(1, never_met, 1, ph.Nsym, ph.Nat, 0, 1, h, ss_of(1, h), fresh);
-  EXPECT_EQ(bits(acentric), bits(fresh));
+  auto at = [&](int iref, float Ss, int Cen) {
+    float F2 = 0.0f;
+    csf::Crystal_Structure_Factor(1, iref, 1, ph.Nsym, ph.Nat, 0, Cen, h, Ss, F2);
+    return bits(F2);
+  };
+  const float moved = 1.01f * ss_of(1, h);
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass == 2) cm::Atoms(3).Atom_Par(4) += 0.5f;
+    EXPECT_EQ(at(1, moved, ph.Cen), at(never_met++, moved, ph.Cen)) << "moved cell, pass " << pass;
+    EXPECT_EQ(at(1, moved, ph.Cen), at(never_met++, moved, ph.Cen)) << "moved cell, pass " << pass << ", again";
+  }
+  // An acentric set of the same phase, and another reflection under the same number.
+  EXPECT_EQ(at(1, moved, 1), at(never_met++, moved, 1));
   const vec3<float> k{2.0f, 1.0f, 1.0f};
-  EXPECT_EQ(bits(f2(1, k, 1)), bits(f2(1, k, never_met + 1)));
+  EXPECT_EQ(bits(f2(1, k, 1)), bits(f2(1, k, never_met)));
 }
 
 // ------------------------------------------------------------- derivatives
