@@ -47,6 +47,11 @@ void add_observation(double w, double delta, std::span<const T> deriv) {
     add_direct(w, delta, deriv);
     return;
   }
+  if (Block_Rows.empty()) {  // the first observation of the cycle to go through a block
+    Block_Rows.assign(static_cast<std::size_t>(Normal_Size) * Block_Length, 0.0);
+    Block_Rhs.assign(Block_Length, 0.0);
+    Touched.assign(static_cast<std::size_t>(Normal_Size), 0);
+  }
   const double s = std::sqrt(w);
   double* row = Block_Rows.data() + static_cast<std::size_t>(Block_Count) * Normal_Size;
   const int m = std::min(Normal_Size, static_cast<int>(deriv.size()));
@@ -72,9 +77,11 @@ void Begin_Normal_Equations(int npar) {
   const std::size_t n = static_cast<std::size_t>(Normal_Size);
   Normal_Matrix.assign(n * n, 0.0);
   Normal_Vector.assign(n, 0.0);
-  Block_Rows.assign(n * Block_Length, 0.0);
-  Block_Rhs.assign(Block_Length, 0.0);
-  Touched.assign(n, 0);
+  // The block is made at the first observation that needs it: most runs
+  // bring their points in through the profile routines' own blocks.
+  Block_Rows.clear();
+  Block_Rhs.clear();
+  Touched.clear();
   Block_Count = 0;
 }
 

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "control_model.h"
 #include "form_factor_objects.h"
@@ -129,20 +132,138 @@ void add_position_derivative(int Iph, int g, int i, double G, bool modes) {
   }
 }
 
+// ------------------------------------------------------ sums kept over calls
+
+// What a reflection's sums were formed from is kept from one call to the next
+// (per thread), for calls without derivatives (the others add to DERIV) on
+// phases without objects. The operator sums of each atom (C1, C2, S1, S2)
+// depend on the reflection's indices and the phase's geometry alone: the
+// operators, the positions, the anisotropic betas and the operator ranges of
+// its atoms. A reflection asked for again with the same indices and geometry
+// takes them back and forms only the atoms' weights and the phase's sums,
+// as when the cell alone has moved; with the same s^2 and weights as well
+// (the species, the Biso and occupancies of the atoms) it takes back the
+// phase's sums. The results that the sums give are formed at every call.
+struct kept_inputs {
+  int Iph = 0, Ipat = 0, Iat0 = 0, Nat = 0;
+  std::uint64_t stamp = 0;           // of the inputs below; a new stamp for every change
+  std::vector<unsigned char> bytes;
+};
+struct kept_reflection {
+  std::uint64_t geometry = 0, weights = 0;  // stamps of the inputs the sums were formed with; 0: none known
+  float H[3] = {}, Ss = 0;
+  int first = 0, count = 0;  // the atoms' operator sums in the pattern's pool
+  sfi::phase_sums sums;
+};
+using operator_sums = std::array<double, 4>;  // C1, C2, S1, S2 of an atom
+thread_local std::vector<kept_inputs> kept_geometry, kept_weights;
+thread_local std::vector<std::vector<kept_reflection>> kept_reflections;  // by pattern, then reflection
+thread_local std::vector<std::vector<operator_sums>> kept_atoms;          // by pattern
+thread_local std::vector<unsigned char> inputs_now;
+thread_local std::uint64_t last_stamp = 0;
+
+// The inputs' bytes, one field after another.
+struct byte_writer {
+  unsigned char* at;
+  template <class T>
+  void put(const T* first, std::size_t count) {
+    std::memcpy(at, first, count * sizeof(T));
+    at += count * sizeof(T);
+  }
+};
+
+// The stamp of the inputs in inputs_now (length bytes) among the kept ones of the phase.
+std::uint64_t stamp_of(std::vector<kept_inputs>& kept, int Ipat, int Iph, int Nat, int Iat0, std::size_t length) {
+  const unsigned char* now = inputs_now.data();
+  for (kept_inputs& k : kept)
+    if (k.Iph == Iph && k.Ipat == Ipat && k.Iat0 == Iat0 && k.Nat == Nat) {
+      if (k.bytes.size() != length || std::memcmp(k.bytes.data(), now, length) != 0) {
+        k.bytes.assign(now, now + length);
+        k.stamp = ++last_stamp;
+      }
+      return k.stamp;
+    }
+  kept.push_back({Iph, Ipat, Iat0, Nat, ++last_stamp, {now, now + length}});
+  return kept.back().stamp;
+}
+
+// The room for n bytes of inputs.
+byte_writer inputs_writer(std::size_t n) {
+  if (inputs_now.size() < n) inputs_now.resize(n);
+  return {inputs_now.data()};
+}
+
+// The stamp of the present geometry of the phase; 0 when its sums cannot be kept.
+std::uint64_t geometry_stamp(int Ipat, int Iph, int Nsym, int Nat, int Iat0, int Cen) {
+  if (Nat < 1) return 0;
+  const latx_crystallographic_symmetry::Space_Group_Type& group = cm::Phases(Iph).Space_Group;
+  const int nops = std::clamp(std::min(Nsym, group.Multiplicity), 0, sfi::Max_Operators);
+  if (nops > 0 && group.SymOp.size() < static_cast<std::size_t>(nops)) return 0;
+  using Operator = latx_crystallographic_symmetry::Sym_Oper_Type;
+  constexpr std::size_t atom_bytes = 2 * sizeof(int) + 9 * sizeof(float);
+  byte_writer out = inputs_writer(3 * sizeof(int) + nops * sizeof(Operator) + Nat * atom_bytes);
+  const int head[3] = {Nsym, nops, Cen};
+  out.put(head, 3);
+  if (nops > 0) out.put(&group.SymOp(1), static_cast<std::size_t>(nops));
+  for (int j = 1; j <= Nat; ++j) {
+    const int g = Iat0 + j;
+    const cm::Atom_Type& atom = cm::Atoms(g);
+    if (ss::ATOM_SPE(g, Ipat) < 0) return 0;  // an object
+    const int range[2] = {atom.In, atom.Fin};
+    out.put(range, 2);
+    out.put(&atom.Atom_Par(1), 3);
+    out.put(&atom.Atom_Par(13), 6);
+  }
+  return stamp_of(kept_geometry, Ipat, Iph, Nat, Iat0, static_cast<std::size_t>(out.at - inputs_now.data()));
+}
+
+// The stamp of the present weights of the phase's atoms; 0 when its sums cannot be kept.
+std::uint64_t weights_stamp(int Ipat, int Iph, int Nat, int Iat0, bool electron) {
+  if (electron || Nat < 1) return 0;
+  constexpr std::size_t atom_bytes = sizeof(int) + 2 * sizeof(float), species_bytes = 11 * sizeof(float);
+  byte_writer out = inputs_writer(Nat * (atom_bytes + species_bytes));
+  const cm::Pattern_Type& pat = cm::Patterns(Ipat);
+  std::array<bool, ss::N_SPE + 1> seen{};
+  for (int j = 1; j <= Nat; ++j) {
+    const int g = Iat0 + j;
+    const cm::Atom_Type& atom = cm::Atoms(g);
+    const int sp = ss::ATOM_SPE(g, Ipat);
+    if (sp < 0 || sp > ss::N_SPE) return 0;
+    out.put(&sp, 1);
+    out.put(&atom.Atom_Par(4), 2);
+    if (sp == 0 || seen[sp]) continue;
+    if (ss::Has_Form_Table(sp, Ipat)) return 0;
+    seen[sp] = true;
+    out.put(&pat.Sf_Coef(1, sp), 9);
+    out.put(&pat.Sf_Re(sp), 1);
+    out.put(&pat.Sf_Im(sp), 1);
+  }
+  return stamp_of(kept_weights, Ipat, Iph, Nat, Iat0, static_cast<std::size_t>(out.at - inputs_now.data()));
+}
+
+// The kept entry of reflection Iref of pattern Ipat (made on first use), or
+// none for numbers out of range.
+kept_reflection* kept_entry(int Ipat, int Iref) {
+  if (Ipat < 1 || Iref < 1) return nullptr;
+  if (kept_reflections.size() < static_cast<std::size_t>(Ipat)) kept_reflections.resize(Ipat), kept_atoms.resize(Ipat);
+  std::vector<kept_reflection>& list = kept_reflections[Ipat - 1];
+  const std::size_t n = static_cast<std::size_t>(Iref);
+  if (list.size() < n) list.resize(std::max<std::size_t>({64, 2 * list.size(), n}));
+  return &list[Iref - 1];
+}
+
+bool same_bits(const float* a, const float* b, std::size_t n) { return std::memcmp(a, b, n * sizeof(float)) == 0; }
+
 // ------------------------------------------------------------- the sum
 
 void nuclear_structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int Cen,
                               const vec3<float>& H, float Ss, float& F2, bool modes) {
   const cm::Phase_Type& phase = cm::Phases(Iph);
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(Iph, Ipat);
-  sfi::rotate_scattering_vector({H[0], H[1], H[2]}, phase.Space_Group, Nsym, ops);
   const bool derivatives = sfi::atom_derivatives_wanted(Iph);
   const bool electron = std::abs(kp.Jtyp) == 4;
   const bool chain = modes && derivatives && any_mode_refined(Iph);
-  const bool acentric = Cen == 1;
-  scratch.reset(Nat);
   sfi::phase_sums sums;
-  std::array<int, sfi::Max_Operators> list;
   std::array<sfi::amplitude, ss::N_SPE + 1> species{};  // the amplitude of each species, once per call
   std::array<bool, ss::N_SPE + 1> known{};
   auto amplitude_of = [&](int sp) {
@@ -150,83 +271,128 @@ void nuclear_structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
     if (!known[sp]) species[sp] = sfi::species_amplitude(sp, Ipat, Ss, electron), known[sp] = true;
     return species[sp];
   };
-  for (int j = 1; j <= Nat; ++j) {
-    const int g = Iat0 + j;
-    const cm::Atom_Type& atom = cm::Atoms(g);
-    const latx::barray1<float>& P = atom.Atom_Par;
-    const std::array<double, 3> x = modes ? std::array<double, 3>{cm::Calc.MODE_POS(1, g), cm::Calc.MODE_POS(2, g),
-                                                                   cm::Calc.MODE_POS(3, g)}
-                                          : std::array<double, 3>{P(1), P(2), P(3)};
-    const double Tiso = std::exp(-P(4) * static_cast<double>(Ss));
-    const int sp = ss::ATOM_SPE(g, Ipat);
-    const sfi::amplitude amp = amplitude_of(sp);
-    sfi::atom_sums a;
-    a.Pu = amp.f * Tiso, a.Qu = amp.fpp * Tiso;
-    a.P = a.Pu * P(5), a.Q = a.Qu * P(5);
-    const std::array<double, 6> beta{P(13), P(14), P(15), P(16), P(17), P(18)};
-    const bool aniso = std::any_of(beta.begin(), beta.end(), [](double b) { return b != 0.0; });
-    const bool object = sp < 0;
-    const std::size_t first = scratch.slots.size();
-    scratch.first_slot[j - 1] = static_cast<int>(first);
-    bool object_slots = false;
-    if (derivatives) {
-      for (int i = 1; i <= 3; ++i)
-        if (atom.Atom_Lcode(i) != 0 || chain) scratch.slots.push_back({i});
-      if (atom.N_t >= 2) {
-        for (int p = 13; p <= 18; ++p)
-          if (atom.Atom_Lcode(p) != 0) scratch.slots.push_back({p});
-        if (object)
-          for (int p = 19; p <= cm::Atom_Slots; ++p)
-            if (atom.Atom_Lcode(p) != 0) scratch.slots.push_back({p}), object_slots = true;
-      }
+  // The inputs are looked at only for a reflection met before with the same
+  // indices (and s^2); what is formed without looking at them is kept unstamped.
+  kept_reflection* kept = modes || derivatives ? nullptr : kept_entry(Ipat, Iref);
+  const float now[4] = {H[0], H[1], H[2], Ss};
+  const std::uint64_t geometry =
+      kept && same_bits(now, kept->H, 3) ? geometry_stamp(Ipat, Iph, Nsym, Nat, Iat0, Cen) : 0;
+  const bool same_geometry = geometry != 0 && kept->geometry == geometry && kept->count == Nat;
+  std::vector<operator_sums>* pool = kept ? &kept_atoms[Ipat - 1] : nullptr;
+  const std::uint64_t weights =
+      geometry != 0 && same_bits(now + 3, &kept->Ss, 1) ? weights_stamp(Ipat, Iph, Nat, Iat0, electron) : 0;
+  if (same_geometry && weights != 0 && kept->weights == weights) {
+    sums = kept->sums;
+  } else if (same_geometry) {
+    for (int j = 1; j <= Nat; ++j) {
+      const int g = Iat0 + j;
+      const latx::barray1<float>& P = cm::Atoms(g).Atom_Par;
+      const double Tiso = std::exp(-P(4) * static_cast<double>(Ss));
+      const sfi::amplitude amp = amplitude_of(ss::ATOM_SPE(g, Ipat));
+      const operator_sums& o = (*pool)[static_cast<std::size_t>(kept->first + j - 1)];
+      sfi::atom_sums a;
+      a.Pu = amp.f * Tiso, a.Qu = amp.fpp * Tiso;
+      a.P = a.Pu * P(5), a.Q = a.Qu * P(5);
+      a.C1 = o[0], a.C2 = o[1], a.S1 = o[2], a.S2 = o[3];
+      sums.add(a);
     }
-    const std::size_t last = scratch.slots.size();
-    const bool sash = object && lsu::fit_width(atom.Typ, 4) == "SASH";
-    const int nops = atom_operators(atom, Nsym, list);
-    for (int idx = 0; idx < nops; ++idx) {
-      const vec3<double>& hr = ops.hr[list[idx]];
-      turns[idx] = hr[0] * x[0] + hr[1] * x[1] + hr[2] * x[2] + ops.ht[list[idx]];
+    kept->weights = weights;
+    kept->Ss = Ss;
+    kept->sums = sums;
+  } else {
+    sfi::rotate_scattering_vector({H[0], H[1], H[2]}, phase.Space_Group, Nsym, ops);
+    const bool acentric = Cen == 1;
+    scratch.reset(Nat);
+    std::array<int, sfi::Max_Operators> list;
+    if (kept && kept->count != Nat) {
+      kept->first = static_cast<int>(pool->size()), kept->count = Nat;
+      pool->resize(pool->size() + static_cast<std::size_t>(Nat));
     }
-    sfi::sincos_cycles(turns.data(), sines.data(), cosines.data(), nops);
-    for (int idx = 0; idx < nops; ++idx) {
-      const int k = list[idx];
-      const vec3<double>& hr = ops.hr[k];
-      const double T = aniso ? sfi::anisotropic_factor(beta, ops.hh[k]) : 1.0;
-      double gr = 1.0, gi = 0.0;
-      if (object) {
-        const vec3<float> hrf{static_cast<float>(hr[0]), static_cast<float>(hr[1]), static_cast<float>(hr[2])};
-        float fr = 1.0f, fi = 0.0f;
-        latx::barray1<float>* dr = object_slots ? &dgr : nullptr;
-        latx::barray1<float>* di = object_slots ? &dgi : nullptr;
-        if (sash)
-          ffo::Density_Form_Factor(Ipat, Iph, sp, g, Ss, hrf, fr, fi, dr, di);
-        else
-          ffo::Object_Form_Factor(Ipat, Iph, sp, g, Ss, hrf, fr, fi, dr, di);
-        gr = fr, gi = fi;
-      }
-      const double Tc = T * cosines[idx], Ts = T * sines[idx];
-      a.C1 += gr * Tc, a.C2 += gi * Tc;
-      if (acentric) a.S1 += gr * Ts, a.S2 += gi * Ts;
-      for (std::size_t s = first; s < last; ++s) {
-        sfi::slot_terms& st = scratch.slots[s];
-        if (st.slot <= 3) {
-          const double w = sfi::twopi * hr[st.slot - 1];
-          st.dC1 -= gr * Ts * w, st.dC2 -= gi * Ts * w;
-          if (acentric) st.dS1 += gr * Tc * w, st.dS2 += gi * Tc * w;
-        } else if (st.slot <= 18) {
-          const double w = ops.hh[k][st.slot - 13];
-          st.dC1 -= gr * Tc * w, st.dC2 -= gi * Tc * w;
-          if (acentric) st.dS1 -= gr * Ts * w, st.dS2 -= gi * Ts * w;
-        } else {
-          st.dC1 += Tc * dgr(st.slot), st.dC2 += Tc * dgi(st.slot);
-          if (acentric) st.dS1 += Ts * dgr(st.slot), st.dS2 += Ts * dgi(st.slot);
+    for (int j = 1; j <= Nat; ++j) {
+      const int g = Iat0 + j;
+      const cm::Atom_Type& atom = cm::Atoms(g);
+      const latx::barray1<float>& P = atom.Atom_Par;
+      const std::array<double, 3> x = modes ? std::array<double, 3>{cm::Calc.MODE_POS(1, g), cm::Calc.MODE_POS(2, g),
+                                                                     cm::Calc.MODE_POS(3, g)}
+                                            : std::array<double, 3>{P(1), P(2), P(3)};
+      const double Tiso = std::exp(-P(4) * static_cast<double>(Ss));
+      const int sp = ss::ATOM_SPE(g, Ipat);
+      const sfi::amplitude amp = amplitude_of(sp);
+      sfi::atom_sums a;
+      a.Pu = amp.f * Tiso, a.Qu = amp.fpp * Tiso;
+      a.P = a.Pu * P(5), a.Q = a.Qu * P(5);
+      const std::array<double, 6> beta{P(13), P(14), P(15), P(16), P(17), P(18)};
+      const bool aniso = std::any_of(beta.begin(), beta.end(), [](double b) { return b != 0.0; });
+      const bool object = sp < 0;
+      const std::size_t first = scratch.slots.size();
+      scratch.first_slot[j - 1] = static_cast<int>(first);
+      bool object_slots = false;
+      if (derivatives) {
+        for (int i = 1; i <= 3; ++i)
+          if (atom.Atom_Lcode(i) != 0 || chain) scratch.slots.push_back({i});
+        if (atom.N_t >= 2) {
+          for (int p = 13; p <= 18; ++p)
+            if (atom.Atom_Lcode(p) != 0) scratch.slots.push_back({p});
+          if (object)
+            for (int p = 19; p <= cm::Atom_Slots; ++p)
+              if (atom.Atom_Lcode(p) != 0) scratch.slots.push_back({p}), object_slots = true;
         }
       }
+      const std::size_t last = scratch.slots.size();
+      const bool sash = object && lsu::fit_width(atom.Typ, 4) == "SASH";
+      const int nops = atom_operators(atom, Nsym, list);
+      for (int idx = 0; idx < nops; ++idx) {
+        const vec3<double>& hr = ops.hr[list[idx]];
+        turns[idx] = hr[0] * x[0] + hr[1] * x[1] + hr[2] * x[2] + ops.ht[list[idx]];
+      }
+      sfi::sincos_cycles(turns.data(), sines.data(), cosines.data(), nops);
+      for (int idx = 0; idx < nops; ++idx) {
+        const int k = list[idx];
+        const vec3<double>& hr = ops.hr[k];
+        const double T = aniso ? sfi::anisotropic_factor(beta, ops.hh[k]) : 1.0;
+        double gr = 1.0, gi = 0.0;
+        if (object) {
+          const vec3<float> hrf{static_cast<float>(hr[0]), static_cast<float>(hr[1]), static_cast<float>(hr[2])};
+          float fr = 1.0f, fi = 0.0f;
+          latx::barray1<float>* dr = object_slots ? &dgr : nullptr;
+          latx::barray1<float>* di = object_slots ? &dgi : nullptr;
+          if (sash)
+            ffo::Density_Form_Factor(Ipat, Iph, sp, g, Ss, hrf, fr, fi, dr, di);
+          else
+            ffo::Object_Form_Factor(Ipat, Iph, sp, g, Ss, hrf, fr, fi, dr, di);
+          gr = fr, gi = fi;
+        }
+        const double Tc = T * cosines[idx], Ts = T * sines[idx];
+        a.C1 += gr * Tc, a.C2 += gi * Tc;
+        if (acentric) a.S1 += gr * Ts, a.S2 += gi * Ts;
+        for (std::size_t s = first; s < last; ++s) {
+          sfi::slot_terms& st = scratch.slots[s];
+          if (st.slot <= 3) {
+            const double w = sfi::twopi * hr[st.slot - 1];
+            st.dC1 -= gr * Ts * w, st.dC2 -= gi * Ts * w;
+            if (acentric) st.dS1 += gr * Tc * w, st.dS2 += gi * Tc * w;
+          } else if (st.slot <= 18) {
+            const double w = ops.hh[k][st.slot - 13];
+            st.dC1 -= gr * Tc * w, st.dC2 -= gi * Tc * w;
+            if (acentric) st.dS1 -= gr * Ts * w, st.dS2 -= gi * Ts * w;
+          } else {
+            st.dC1 += Tc * dgr(st.slot), st.dC2 += Tc * dgi(st.slot);
+            if (acentric) st.dS1 += Ts * dgr(st.slot), st.dS2 += Ts * dgi(st.slot);
+          }
+        }
+      }
+      scratch.sums[j - 1] = a;
+      sums.add(a);
+      if (kept) (*pool)[static_cast<std::size_t>(kept->first + j - 1)] = {a.C1, a.C2, a.S1, a.S2};
     }
-    scratch.sums[j - 1] = a;
-    sums.add(a);
+    scratch.first_slot[Nat] = static_cast<int>(scratch.slots.size());
+    if (kept) {
+      kept->geometry = geometry, kept->weights = weights;
+      std::memcpy(kept->H, now, sizeof kept->H);
+      kept->Ss = Ss;
+      kept->sums = sums;
+    }
   }
-  scratch.first_slot[Nat] = static_cast<int>(scratch.slots.size());
 
   const double q = phase.SFMULT, q2 = phase.F2MULT;
   if (kp.Irf == 3 || kp.Irf == -4) {

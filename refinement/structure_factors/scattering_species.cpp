@@ -31,9 +31,16 @@ bool Has_Form_Table(int s, int p) {
 
 double Coefficient_Form_Factor(int s, int p, double Ss) {
   const control_model::Pattern_Type& pat = control_model::Patterns(p);
-  return pat.Sf_Coef(1, s) * std::exp(-pat.Sf_Coef(2, s) * Ss) + pat.Sf_Coef(3, s) * std::exp(-pat.Sf_Coef(4, s) * Ss) +
-         pat.Sf_Coef(5, s) * std::exp(-pat.Sf_Coef(6, s) * Ss) + pat.Sf_Coef(7, s) * std::exp(-pat.Sf_Coef(8, s) * Ss) +
-         pat.Sf_Coef(9, s);
+  // A term of zero exponent is its coefficient (exp(-0 Ss) is 1 for a finite
+  // Ss), as every term of a neutron species is.
+  const bool finite = std::isfinite(Ss);
+  static_assert(control_model::Sf_Table_Points >= 9);
+  const float* c = &pat.Sf_Coef(1, s);  // the nine coefficients of the column
+  auto term = [&](int i) {
+    const double a = c[i - 1], b = c[i];
+    return b == 0.0 && finite ? a : a * std::exp(-b * Ss);
+  };
+  return term(1) + term(3) + term(5) + term(7) + c[8];
 }
 
 double Electron_Form_Factor(int s, int p, double fx, double Ss) {

@@ -67,26 +67,6 @@ void sincos_cycles(const double* t, double* s, double* c, int n) {
   for (; i < n; ++i) sincos_cycles(t[i], s[i], c[i]);
 }
 
-phase_sums through_sums(const atom_sums& a, double dC1, double dC2, double dS1, double dS2) {
-  phase_sums d;
-  d.o = dC1 * a.P, d.t = dC2 * a.Q, d.u = dC2 * a.P, d.v = dC1 * a.Q;
-  d.d = dS2 * a.P, d.e = dS1 * a.Q, d.g = dS2 * a.Q, d.f = dS1 * a.P;
-  return d;
-}
-
-phase_sums through_weights(const atom_sums& a, double dP, double dQ) {
-  phase_sums d;
-  d.o = a.C1 * dP, d.t = a.C2 * dQ, d.u = a.C2 * dP, d.v = a.C1 * dQ;
-  d.d = a.S2 * dP, d.e = a.S1 * dQ, d.g = a.S2 * dQ, d.f = a.S1 * dP;
-  return d;
-}
-
-double intensity_derivative(const phase_sums& s, const phase_sums& ds, bool exact) {
-  if (exact) return 2.0 * (s.A() * ds.A() + s.B() * ds.B());
-  return 2.0 * ((s.o - s.t) * (ds.o - ds.t) + (s.d + s.e) * (ds.d + ds.e) + (s.v + s.u) * (ds.v + ds.u) +
-                (s.f - s.g) * (ds.f - ds.g));
-}
-
 void add_derivative(int n, double value) {
   latx::barray1<float>& deriv = work_arrays::DERIV;
   if (n >= deriv.lbound(1) && n <= deriv.ubound(1)) deriv(n) += static_cast<float>(value);

@@ -104,11 +104,25 @@ struct phase_sums {
 };
 
 // Derivatives of the partial sums through the operator sums of one atom.
-phase_sums through_sums(const atom_sums& a, double dC1, double dC2, double dS1, double dS2);
+inline phase_sums through_sums(const atom_sums& a, double dC1, double dC2, double dS1, double dS2) {
+  phase_sums d;
+  d.o = dC1 * a.P, d.t = dC2 * a.Q, d.u = dC2 * a.P, d.v = dC1 * a.Q;
+  d.d = dS2 * a.P, d.e = dS1 * a.Q, d.g = dS2 * a.Q, d.f = dS1 * a.P;
+  return d;
+}
 // Derivatives of the partial sums through the weights of one atom.
-phase_sums through_weights(const atom_sums& a, double dP, double dQ);
+inline phase_sums through_weights(const atom_sums& a, double dP, double dQ) {
+  phase_sums d;
+  d.o = a.C1 * dP, d.t = a.C2 * dQ, d.u = a.C2 * dP, d.v = a.C1 * dQ;
+  d.d = a.S2 * dP, d.e = a.S1 * dQ, d.g = a.S2 * dQ, d.f = a.S1 * dP;
+  return d;
+}
 // Derivative of the intensity (exact or averaged) from those of the partial sums.
-double intensity_derivative(const phase_sums& s, const phase_sums& ds, bool exact);
+inline double intensity_derivative(const phase_sums& s, const phase_sums& ds, bool exact) {
+  if (exact) return 2.0 * (s.A() * ds.A() + s.B() * ds.B());
+  return 2.0 * ((s.o - s.t) * (ds.o - ds.t) + (s.d + s.e) * (ds.d + ds.e) + (s.v + s.u) * (ds.v + ds.u) +
+                (s.f - s.g) * (ds.f - ds.g));
+}
 
 // The derivatives of the four operator sums of an atom by one of its slots.
 struct slot_terms {

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -267,6 +270,58 @@ TEST_F(Crystal_Structure_Factor, ElectronFactorsFromXrayCoefficientsButNotFromTa
   ss::SPE_FF(1, 1, 2) = 3.0f;
   ss::ATOM_SPE(1, 2) = 1;
   EXPECT_NEAR(f2(2, h), 9.0, 1e-5);
+}
+
+// A reflection asked for again is what a reflection never met gives, bit for
+// bit, after each change of an input between the calls, and unchanged without one.
+TEST_F(Crystal_Structure_Factor, ReflectionAskedForAgainSeesEveryChangedInput) {
+  build();
+  neutron_species();
+  const vec3<float> h{1.0f, 2.0f, 3.0f};
+  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"x of Pb", [] { cm::Atoms(1).Atom_Par(1) += 0.01f; }},
+      {"z of O3", [] { cm::Atoms(5).Atom_Par(3) -= 0.02f; }},
+      {"Biso of S", [] { cm::Atoms(2).Atom_Par(4) += 0.3f; }},
+      {"occupancy of O3", [] { cm::Atoms(5).Atom_Par(5) *= 0.5f; }},
+      {"beta of O1", [] { cm::Atoms(3).Atom_Par(15) = 0.004f; }},
+      {"operators of O2", [] { cm::Atoms(4).In = 1, cm::Atoms(4).Fin = 3; }},
+      {"length of a species", [] { ss::SPE_DFP(ss::ATOM_SPE(1, 1), 1) += 0.1f; }},
+      {"species of S", [] { ss::ATOM_SPE(2, 1) = ss::ATOM_SPE(1, 1); }},
+      {"translation of an operator", [] { cm::Phases(1).Space_Group.SymOp(2).Transl[1] += 0.25f; }},
+  };
+  float before = f2(1, h, 1);
+  EXPECT_EQ(bits(f2(1, h, 1)), bits(before)) << "nothing changed";
+  int never_met = 100;
+  for (const Change& change : changes) {
+    change.apply();
+    const float again = f2(1, h, 1), fresh = f2(1, h, never_met++);
+    EXPECT_EQ(bits(again), bits(fresh)) << change.what;
+    EXPECT_NE(again, before) << change.what;
+    EXPECT_EQ(bits(f2(1, h, 1)), bits(again)) << change.what << ", asked for a third time";
+    before = again;
+  }
+  // Another s^2 of the same indices (a moved cell), then a weight changed at it.
+  const cm::Phase_Type& ph = cm::Phases(1);
+  auto at = [&](int iref, float Ss, int Cen) {
+    float F2 = 0.0f;
+    csf::Crystal_Structure_Factor(1, iref, 1, ph.Nsym, ph.Nat, 0, Cen, h, Ss, F2);
+    return bits(F2);
+  };
+  const float moved = 1.01f * ss_of(1, h);
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass == 2) cm::Atoms(3).Atom_Par(4) += 0.5f;
+    EXPECT_EQ(at(1, moved, ph.Cen), at(never_met++, moved, ph.Cen)) << "moved cell, pass " << pass;
+    EXPECT_EQ(at(1, moved, ph.Cen), at(never_met++, moved, ph.Cen)) << "moved cell, pass " << pass << ", again";
+  }
+  // An acentric set of the same phase, and another reflection under the same number.
+  EXPECT_EQ(at(1, moved, 1), at(never_met++, moved, 1));
+  const vec3<float> k{2.0f, 1.0f, 1.0f};
+  EXPECT_EQ(bits(f2(1, k, 1)), bits(f2(1, k, never_met)));
 }
 
 // ------------------------------------------------------------- derivatives

@@ -3,7 +3,9 @@
 // fit and the parameter helpers.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -27,6 +29,28 @@ class Species : public Structure_Factor_Test {
   static int species(int g, int p) { return ss::ATOM_SPE(g, p); }
   static std::string symbol(int s, int p) { return ss::SPE_SYMB(s, p); }
 };
+
+// The four-Gaussian factor is a1 exp(-b1 s^2) + ... + a4 exp(-b4 s^2) + c,
+// bit for bit, with zero exponents (all of them for neutrons), a negative
+// zero, or none, and a non-finite s^2.
+TEST_F(Species, CoefficientFactorIsTheFourGaussianSum) {
+  const float coefficients[][9] = {{0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                   {2.5f, 0, -1.25f, 0, 0, 0, 3e-3f, 0, 0.75f},
+                                   {6.2915f, 2.4386f, 3.0353f, 32.3337f, 1.9891f, 0.6785f, 1.541f, 81.6937f, 1.1407f},
+                                   {1.5f, -0.0f, 0.5f, 12.0f, -2.0f, 0, 1.0f, 0.25f, -0.125f}};
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const auto& c : coefficients)
+    for (const double Ss : {0.0, 1e-3, 0.0625, 0.4321, 2.0, inf, std::nan("")}) {
+      for (int i = 1; i <= 9; ++i) cm::Patterns(1).Sf_Coef(i, 1) = c[i - 1];
+      auto term = [&](int i) { return static_cast<double>(c[2 * i]) * std::exp(-c[2 * i + 1] * Ss); };
+      const double sum = term(0) + term(1) + term(2) + term(3) + c[8];
+      const double f = ss::Coefficient_Form_Factor(1, 1, Ss);
+      if (std::isnan(sum))
+        EXPECT_TRUE(std::isnan(f)) << c[0] << " at " << Ss;
+      else
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(f), std::bit_cast<std::uint64_t>(sum)) << c[0] << " at " << Ss;
+    }
+}
 
 // ------------------------------------------------------------ user tables
 
