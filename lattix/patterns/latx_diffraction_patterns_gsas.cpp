@@ -1,6 +1,7 @@
 // The GSAS powder data reader: one bank of STD, ESD or ALT data.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,22 @@ constexpr record_layout std_tof_layout{10, 8, 1, {8, 0, 0}};
 constexpr record_layout esd_layout{5, 16, 2, {8, 8, 0}};
 constexpr record_layout alt_layout{4, 20, 3, {8, 7, 5}};
 
+// A field of leading blanks and then at most seven digits, as the counts of
+// most files are written: its Fw.0 value is that integer, exact in a float.
+// False for any other text, which the format reader then reads.
+bool count_field(std::string_view field, float& x) {
+  std::size_t i = field.find_first_not_of(' ');
+  if (i == std::string_view::npos || field.size() - i > 7) return false;
+  std::uint32_t n = 0;
+  for (; i < field.size(); ++i) {
+    const std::uint32_t d = static_cast<std::uint32_t>(static_cast<unsigned char>(field[i])) - '0';
+    if (d > 9) return false;
+    n = 10 * n + d;
+  }
+  x = static_cast<float>(n);
+  return true;
+}
+
 // Reads the data records after the bank line into values, layout.values per
 // point, and returns the number of points read: all that the bank line
 // announced, or fewer when the data end early (the end of the file, a blank
@@ -104,7 +121,8 @@ int read_values(int unit, const record_layout& layout, int npts, std::vector<flo
       for (int v = 0; v < layout.values; ++v) {
         const auto w = static_cast<std::size_t>(layout.widths[v]);
         float x = 0.0f;
-        if (!runtime_format::read_fixed_real(record.substr(column, w), 0, x)) {
+        const std::string_view field = record.substr(column, w);
+        if (!count_field(field, x) && !runtime_format::read_fixed_real(field, 0, x)) {
           fail(" Error in Intensity file, a data field of the bank is not a number");
           return 0;
         }

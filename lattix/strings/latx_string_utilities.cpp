@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "runtime_format.h"
@@ -94,7 +96,18 @@ std::string real_text_format(float value, int width) {
 
 // ------------------------------------------------------------ fixed-width texts
 
-int len_trim(std::string_view text) { return position_of(text.find_last_not_of(' ')); }
+int len_trim(std::string_view text) {
+  // eight blanks at a time from the end: most texts are wide fields padded with blanks
+  constexpr std::uint64_t blanks = 0x2020202020202020ULL;
+  const char* p = text.data();
+  std::size_t n = text.size();
+  for (std::uint64_t word = 0; n >= 8; n -= 8) {
+    std::memcpy(&word, p + n - 8, 8);
+    if (word != blanks) break;
+  }
+  while (n > 0 && p[n - 1] == ' ') --n;
+  return static_cast<int>(n);
+}
 
 std::string trim(std::string_view text) { return std::string(text.substr(0, len_trim(text))); }
 

@@ -3,6 +3,7 @@
 // format; its message record; and the column count of a format string.
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -50,8 +51,8 @@ void add_message(std::string_view text) {
   m.lines[m.nlines++] = fit_width(text, message_width);
 }
 
-// The decimal digits of a non-negative integer.
-std::string digits(int n) { return runtime_format::format_line("(i0)", n); }
+// The decimal digits of a non-negative integer, as (i0) writes them.
+std::string digits(int n) { return std::to_string(n); }
 
 // Reports the current code: its message lines, then the line number to check.
 void report_error(std::string_view line, int position) {

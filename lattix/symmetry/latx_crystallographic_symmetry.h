@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_bounded_array.h"
 #include "latx_math_3d.h"
@@ -51,13 +52,58 @@ struct Sym_Oper_Type {
   vec3<float> Transl{};    // translation in fractions of the cell edges
 };
 
+// The 48 position texts of an orbit, numbered 1..48, each 40 characters
+// wide and blank until written. A record holds 26 x 48 of them and most
+// orbits stay empty, so the texts are made only at the first writable access
+// (a non-const element or iterator); until then reads give the blank text.
+class Orbit_Coords {
+ public:
+  static constexpr int count = 48;
+  static constexpr int width = 40;
+
+  std::string& operator()(int k) {
+    make();
+    return texts_[index(k)];
+  }
+  const std::string& operator()(int k) const { return texts_.empty() ? blanks()[index(k)] : texts_[index(k)]; }
+
+  bool allocated() const { return true; }
+  std::size_t size() const { return count; }
+  int lbound(int) const { return 1; }
+  int ubound(int) const { return count; }
+  int extent(int) const { return count; }
+
+  std::string* begin() {
+    make();
+    return texts_.data();
+  }
+  std::string* end() { return begin() + count; }
+  const std::string* begin() const { return texts_.empty() ? blanks().data() : texts_.data(); }
+  const std::string* end() const { return begin() + count; }
+
+  friend bool operator==(const Orbit_Coords& a, const Orbit_Coords& b) {
+    for (int k = 1; k <= count; ++k)
+      if (a(k) != b(k)) return false;
+    return true;
+  }
+
+ private:
+  std::vector<std::string> texts_;  // empty, or all 48 texts
+
+  static const std::array<std::string, count>& blanks();
+  static std::size_t index(int k);
+  void make() {
+    if (texts_.empty()) texts_.assign(blanks().begin(), blanks().end());
+  }
+};
+
 // One special Wyckoff orbit of a space group.
 struct Wyckoff_Orbit_Type {
   int Orbit_Mult = 0;                                        // Num_Latt x Num_Coords
   std::string Site_Text = std::string(8, ' ');               // left empty by the construction
   int Num_Coords = 0;                                        // representative positions, 0 to 48
   std::string Orig_Coord = std::string(40, ' ');             // left empty by the construction
-  latx::barray1<std::string> Coords = blank_texts(48, 40);   // positions 1..48 ("x,1/4,z")
+  Orbit_Coords Coords;                                       // positions 1..48 ("x,1/4,z")
 };
 
 // The special Wyckoff orbits of a space group.

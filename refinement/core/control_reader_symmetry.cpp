@@ -355,6 +355,15 @@ bool is_centring_copy(const std::vector<Operator_Entry>& stored, const std::vect
 }
 
 // Stores the operators in the phase's tables.
+// Writes v at (j, i) unless the table holds it there already, sign of a zero
+// included: a table of the phase's magnetic or displacement matrices that is
+// never given another value than its own is then never made.
+template <class Table, class V>
+void put_value(Table& table, int j, int i, V v) {
+  const V held = std::as_const(table)(j, i);
+  if (!(held == v) || std::signbit(static_cast<double>(held)) != std::signbit(static_cast<double>(v))) table(j, i) = v;
+}
+
 void store_operators(int k, const std::vector<Operator_Entry>& ops, const std::vector<int>& index) {
   Phase_Type& ph = Phases(k);
   const int n = static_cast<int>(ops.size());
@@ -365,10 +374,10 @@ void store_operators(int k, const std::vector<Operator_Entry>& ops, const std::v
     lsu::assign_text(ph.Sym_Op_Text(i), lsu::trim(op.text));
     for (int j = 1; j <= Max_Mag_Matrices; ++j) {
       const bool mag = j <= ph.MagMat && ph.Isy != -2, dep = j <= ph.DepMat;
-      ph.Mag_Rot(j, i) = mag ? matrix_index(op.mag[j - 1], true) : 0;
-      ph.Mag_Phase(j, i) = mag ? op.mag_phase[j - 1] : 0.0f;
-      ph.Dep_Rot(j, i) = dep ? matrix_index(op.dep[j - 1], false) : 0;
-      ph.Dep_Phase(j, i) = dep ? op.dep_phase[j - 1] : 0.0f;
+      put_value(ph.Mag_Rot, j, i, mag ? matrix_index(op.mag[j - 1], true) : 0);
+      put_value(ph.Mag_Phase, j, i, mag ? op.mag_phase[j - 1] : 0.0f);
+      put_value(ph.Dep_Rot, j, i, dep ? matrix_index(op.dep[j - 1], false) : 0);
+      put_value(ph.Dep_Phase, j, i, dep ? op.dep_phase[j - 1] : 0.0f);
     }
   }
   ph.Nsym = n;

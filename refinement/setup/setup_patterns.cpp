@@ -3,6 +3,7 @@
 // the variance-correction table, the fixed background and the tube of the
 // anomalous-dispersion terms.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -676,12 +677,18 @@ void Fixed_Background(int ip) {
   const auto B = [&](int n) { return pp.Glb_Par(14 + n); };
   const int npts = pp.NPTS;
   if (nba == 0 || nba == -1 || nba == -3) {
+    // the coefficients and the pattern's columns held apart from the stores into BK
+    std::array<float, 12> b{};
+    for (int n = 0; n <= 11; ++n) b[static_cast<std::size_t>(n)] = B(n);
+    const double bkpos = pp.Bkpos;
+    const float* const txv = npts > 0 ? &wa::TXV(1, ip) : nullptr;
+    float* const bk = npts > 0 ? &wa::BK(1, ip) : nullptr;
     for (int j = 1; j <= npts; ++j) {
-      const double x = wa::TXV(j, ip);
-      const double u = x / pp.Bkpos - 1.0;
+      const double x = txv[j - 1];
+      const double u = x / bkpos - 1.0;
       double v = 0.0;
-      for (int n = 8; n >= 0; --n) v = v * u + B(n);
-      v += B(9) / x + B(10) / (x * x) + B(11) / (x * x * x);
+      for (int n = 8; n >= 0; --n) v = v * u + b[static_cast<std::size_t>(n)];
+      v += b[9] / x + b[10] / (x * x) + b[11] / (x * x * x);
       if (nba == -1) {
         const double Q = 12.566371 * latx_math_general::sind(float(x / 2.0)) / pp.Lambda(1);
         for (int m = 1; m <= 6; ++m) {
@@ -689,7 +696,7 @@ void Fixed_Background(int ip) {
           v += std::abs(qr) < 1.0e-4 ? B(11 + m) : B(11 + m) * std::sin(qr) / qr;
         }
       }
-      wa::BK(j, ip) = float(v);
+      bk[j - 1] = float(v);
     }
   } else if (nba == -4) {
     const float hh = pp.Uni == 1 ? 180.0f / pp.Thmax : 1.0f;

@@ -1,6 +1,7 @@
 // The GSAS reader on real STD and ESD files, on the same bank written in the
 // three layouts, on time-of-flight banks, and on damaged files.
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,21 @@ TEST(GsasReader, TimeOfFlightBanksAreChosenByTheKeyword) {
   EXPECT_FLOAT_EQ(b2.xmin, 1000.0f);
   EXPECT_EQ(trimmed(b2.instr_name), " 12  - GSASTOF2");
   EXPECT_EQ(read_error(path, "GSASTOF3"), " Error in Intensity file, BANK number:  3 not found!");
+}
+
+// The forms a field of a record can take, read as (F8.0): counts of up to
+// eight digits, signs, points, exponents, inner and trailing blanks (blanks
+// are no digits) and a blank field (zero).
+TEST(GsasReader, FieldsOfEveryFormReadAsTheirNumber) {
+  const char* fields[] = {"     100", "1234567 ", "12345678", " 9999999", "      -5", "   +12.5", "   1e3  ",
+                          "   12 34", "        ", "00000007", "      0.", "16777217"};
+  const float expected[] = {100, 1234567, 12345678, 9999999, -5, 12.5f, 1000, 1234, 0, 7, 0, 16777216};
+  const int n = static_cast<int>(std::size(fields));
+  std::string text = "forms\nBANK 1 " + std::to_string(n) + " 2 CONST 1000.0 5.0 0 0 STD\n";
+  for (int i = 0; i < n; ++i) text += fields[i] + std::string(i % 10 == 9 || i == n - 1 ? "\n" : "");
+  const dp::Diffraction_Pattern p = read_ok(write_file("forms.gss", text), "GSASTOF");
+  ASSERT_EQ(p.npts, n);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(p.y(i + 1), expected[i]) << "field '" << fields[i] << "'";
 }
 
 // A bank whose data end before the points its bank line announces (a short

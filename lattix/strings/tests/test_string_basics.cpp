@@ -22,6 +22,16 @@ std::string blank(std::size_t width) { return std::string(width, ' '); }
 TEST(FixedWidthText, TrimPadAndCompare) {
   EXPECT_EQ(lsu::len_trim("ab  "), 2);
   EXPECT_EQ(lsu::len_trim("   "), 0);
+  // every place of the last non-blank in texts of 0 to 40 characters, tabs
+  // and NULs not blanks, against a count from the end character by character
+  for (std::size_t width = 0; width <= 40; ++width)
+    for (std::size_t last = 0; last <= width; ++last)
+      for (const char c : {'x', '\t', '\0'}) {
+        std::string text = blank(width);
+        if (last > 0) text[last - 1] = c;
+        if (last > 1) text[0] = 'a';
+        EXPECT_EQ(lsu::len_trim(text), static_cast<int>(last)) << width << " " << last;
+      }
   EXPECT_EQ(lsu::adjustl("  ab "), "ab   ");
   EXPECT_EQ(lsu::fit_width("abc", 5), "abc  ");
   EXPECT_EQ(lsu::fit_width("abcdef", 3), "abc");

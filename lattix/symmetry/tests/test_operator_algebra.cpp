@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
@@ -160,6 +161,31 @@ TEST(SpaceGroupRecord, UnconstructedRecordIsEmpty) {
   EXPECT_EQ(g.Wyckoff_Sites.Orbit.size(), 26u);
   EXPECT_EQ(g.Wyckoff_Sites.Orbit(26).Coords(48), std::string(40, ' '));
   EXPECT_EQ(g.HM_Symb, std::string(20, ' '));
+}
+
+// The position texts are made at their first writing: the others stay blank
+// at their width, a copy is independent, and reads, iteration and equality
+// see the same 48 texts before and after.
+TEST(SpaceGroupRecord, OrbitPositionsWrittenOneByOne) {
+  cs::Space_Group_Type g;
+  cs::Wyckoff_Orbit_Type& o = g.Wyckoff_Sites.Orbit(3);
+  const cs::Space_Group_Type fresh = g;
+  EXPECT_EQ(o.Coords, fresh.Wyckoff_Sites.Orbit(3).Coords);
+  o.Coords(2) = "x,1/4,z";
+  const cs::Space_Group_Type copy = g;
+  o.Coords(48) = "0,0,0";
+  const cs::Orbit_Coords& read = std::as_const(copy).Wyckoff_Sites.Orbit(3).Coords;
+  EXPECT_EQ(read(2), "x,1/4,z");
+  EXPECT_EQ(read(48), std::string(40, ' '));
+  int k = 0;
+  for (const std::string& text : read) {
+    ++k;
+    if (k != 2) EXPECT_EQ(text, std::string(40, ' ')) << k;
+  }
+  EXPECT_EQ(k, 48);
+  EXPECT_FALSE(o.Coords == read);
+  EXPECT_FALSE(read == fresh.Wyckoff_Sites.Orbit(3).Coords);
+  EXPECT_EQ(std::as_const(g).Wyckoff_Sites.Orbit(4).Coords(1), std::string(40, ' '));
 }
 
 }  // namespace

@@ -201,13 +201,21 @@ void Read_Pattern_Data(int Ipat) {
   }
   const bool variances = pat.sigma_is_variance;
   float ymax = pat.y(1);
-  for (int i = 1; i <= n; ++i) {
-    wa::TXV(i, Ipat) = pat.x(i);
-    wa::Y(i, Ipat) = pat.y(i);
-    const float v = variances ? pat.sigma(i) : pat.sigma(i) * pat.sigma(i);
-    wa::VAR(i, Ipat) = v > 0.0f && std::isfinite(v) ? v : 1.0f;
-    wa::IWW(i, Ipat) = 1;
-    ymax = std::max(ymax, pat.y(i));
+  // the pattern's columns of the work arrays, points 1..n (n within MaxPOINT)
+  float* const txv = &wa::TXV(1, Ipat);
+  float* const y = &wa::Y(1, Ipat);
+  float* const var = &wa::VAR(1, Ipat);
+  int* const iww = &wa::IWW(1, Ipat);
+  const float* const px = &pat.x(1);
+  const float* const py = &pat.y(1);
+  const float* const ps = &pat.sigma(1);
+  for (int k = 0; k < n; ++k) {
+    txv[k] = px[k];
+    y[k] = py[k];
+    const float v = variances ? ps[k] : ps[k] * ps[k];
+    var[k] = v > 0.0f && std::isfinite(v) ? v : 1.0f;
+    iww[k] = 1;
+    ymax = std::max(ymax, py[k]);
   }
   pp.NPTS = n;
   pp.Thmin = pat.x(1);
