@@ -77,6 +77,17 @@ std::string first_item(const std::string& text) {
 // The writer looks its items up by the tag in lower case.
 void set_item(const char* tag, const std::string& value) { calc_cifout::CIF_item_texts[lsu::l_case(tag)] = value; }
 
+// A CELL or CELLSD record replaces the current cell: the cell texts of a CIF
+// read earlier in the session, which the writer takes before the current
+// cell, are dropped so that the file's cell is written.
+void forget_CIF_cell_texts() {
+  for (const char* tag : {"_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha",
+                          "_cell_angle_beta", "_cell_angle_gamma", "_cell_volume"}) {
+    CIF_parameter[tag + 1] = "?";
+    calc_cifout::CIF_item_texts.erase(tag);
+  }
+}
+
 // The imported data set as the import.cif header of the CIF writer reads it.
 void hand_over_data_set() {
   calc_cifout::Bruker_Data_Set& d = calc_cifout::Bruker_data_set;
@@ -154,11 +165,13 @@ void READ_P4P_FILE(std::string_view file_name) {
           data_reduction_date = t.substr(g + 1, h - g - 1) + "/" + t.substr(g - 2, 2) + "/20" + t.substr(h + 1, 2);
       }
     } else if (key == "CELL") {
+      forget_CIF_cell_texts();
       float v[7] = {};
       const int n = numbers(from_column(line, 5), v, 7);
       for (int i = 0; i < std::min(n, 6); ++i) cs::current_cell.par[std::size_t(i)] = v[i];
       if (n == 7) cell_volume = v[6];
     } else if (key == "CELLSD") {
+      forget_CIF_cell_texts();
       float v[7] = {};
       const int n = numbers(from_column(line, 7), v, 7);
       for (int i = 0; i < std::min(n, 6); ++i) cs::current_cell.esd[std::size_t(i)] = v[i];

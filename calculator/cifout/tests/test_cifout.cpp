@@ -38,7 +38,11 @@ void fresh() {
   ::unsetenv("TABULON");
   ::unsetenv("LUMEO");
   sh::init_global_defaults();
+  // A command-line job starts with no CIF item texts; a CIF read by an
+  // earlier test leaves its texts in the import module's record as well as
+  // in the writer's map.
   co::CIF_item_texts.clear();
+  calc_io::CIF_parameter = {};
 }
 
 // The lines that the block codes write, through the CIF unit.

@@ -98,6 +98,39 @@ TEST_F(P4p_Test, RecordsGiveCellWavelengthOrientationAndCrystal) {
   EXPECT_EQ(std::system("/usr/bin/python3 check.py P4P.cif"), 0);
 }
 
+// A P4P file read after a structure CIF in the same session: its cell, not
+// the CIF's cell texts, is written to P4P.cif, in the calculator's routines
+// and in a typed tabulon session.
+TEST_F(P4p_Test, CellOfAnEarlierCifGivesWayToTheP4pCell) {
+  std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/pbso4-start.cif", "pbso4.cif");
+  std::ofstream("a.p4p") << p4p_text;
+  const auto cell_items = [](const std::string& name) {
+    std::ifstream in(name);
+    std::string items;
+    for (std::string tag, value; in >> tag;)
+      if (tag.starts_with("_cell_length_") || tag == "_cell_angle_beta" || tag == "_cell_volume")
+        in >> value, items += tag + " " + value + "\n";
+    return items;
+  };
+  // a b c and beta with the CELLSD deviations; V = abc sin(beta) of that
+  // cell, its deviation propagated from theirs (1365.5665, 0.2770).
+  const std::string want = "_cell_length_a 10.1234(12)\n_cell_length_b 11.2345(13)\n_cell_length_c 12.3456(14)\n"
+                           "_cell_angle_beta 103.4510(70)\n_cell_volume 1365.567(277)\n";
+
+  io::READ_CIF_INPUT_FILE("pbso4.cif", "?");
+  io::READ_CIF_INPUT_FILE_ZEK(55, "pbso4.cif");
+  ru::close(55);
+  io::read_P4P("a.p4p");
+  io::create_CIF_P4P_import("P4P");
+  EXPECT_EQ(cell_items("P4P.cif"), want);
+
+  std::filesystem::remove("P4P.cif");
+  std::ofstream("typed.txt") << "1\nREAD_CIF pbso4.cif\nREAD_P4P a.p4p\nX\n";
+  const std::string command = std::string(TABULON_PROGRAM) + " < typed.txt > run.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << suite_testing::read_file("run.txt");
+  EXPECT_EQ(cell_items("P4P.cif"), want) << suite_testing::read_file("run.txt");
+}
+
 TEST_F(P4p_Test, BravaisOrientationOrderAndUnknownSize) {
   struct Case {
     const char* text;
