@@ -181,8 +181,9 @@ void Begin_Formed_Peaks(int p, bool record) {
   const int npts = cm::Patterns(p).NPTS, max_reflx = run_dimensions::MaxREFLX;
   f.start.assign(static_cast<std::size_t>(npts) + 1, -1);
   int entries = 0, nref = 0;
+  const int* const kr = npts > 0 ? &wa::KR(1, p) : nullptr;  // the pattern's column, points 1 to npts
   for (int i = 1; i <= npts; ++i) {
-    const int k = wa::KR(i, p);
+    const int k = kr[i - 1];
     if (k == max_reflx) continue;
     const int first = Kr_First(k), last = Kr_Last(k);
     if (first == 0 || last < first) continue;
