@@ -82,7 +82,13 @@ void widen(Normal_Work& w, int n) {
   w.width = n;
 }
 
-void ensure_work(int n) { widen(work, n); }
+// The work sums at least n wide; at every point, so the usual case (wide
+// enough already) is decided here without a call.
+inline void ensure_work(int n) {
+  Normal_Work& w = work;
+  if (n <= w.ld) w.width = std::max(w.width, n);
+  else widen(w, n);
+}
 
 // row(k) = s d(k), in the widest vectors of the machine.
 __attribute__((target_clones("avx2", "default"))) void scale_row(double* __restrict row, const float* __restrict d,
