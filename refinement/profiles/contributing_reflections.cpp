@@ -172,7 +172,8 @@ void Order_Contributing_Reflections(int p) {
       first[i] = 1;
       break;
     }
-  for (int i = 1; i <= npts; ++i) wa::KR(i, p) = first[i] + rd::MaxREFLX * last[i];
+  int* const kr = npts > 0 ? &wa::KR(1, p) : nullptr;  // the pattern's column, points 1 to npts
+  for (int i = 1; i <= npts; ++i) kr[i - 1] = first[i] + rd::MaxREFLX * last[i];
   if (pat.Ls2 == 1) point_listing(p, first, last);
   for (int i = 1; i <= npts; ++i) {
     const int count = last[i] - first[i] + 1;
@@ -192,7 +193,7 @@ void Order_Contributing_Reflections(int p) {
   }
   int found = 0;
   for (int i = 1; i <= npts && found == 0; ++i)
-    if (wa::KR(i, p) != 0 && wa::KR(i, p) != rd::MaxREFLX) found = i;
+    if (kr[i - 1] != 0 && kr[i - 1] != rd::MaxREFLX) found = i;
   if (found == 0) {
     run_messages::Stop_Warning(" NO REFLECTIONS FOUND -> Check your input data", 1);
     return;

@@ -82,7 +82,13 @@ void widen(Normal_Work& w, int n) {
   w.width = n;
 }
 
-void ensure_work(int n) { widen(work, n); }
+// The work sums at least n wide; at every point, so the usual case (wide
+// enough already) is decided here without a call.
+inline void ensure_work(int n) {
+  Normal_Work& w = work;
+  if (n <= w.ld) w.width = std::max(w.width, n);
+  else widen(w, n);
+}
 
 // row(k) = s d(k), in the widest vectors of the machine.
 __attribute__((target_clones("avx2", "default"))) void scale_row(double* __restrict row, const float* __restrict d,
@@ -181,8 +187,9 @@ void Begin_Formed_Peaks(int p, bool record) {
   const int npts = cm::Patterns(p).NPTS, max_reflx = run_dimensions::MaxREFLX;
   f.start.assign(static_cast<std::size_t>(npts) + 1, -1);
   int entries = 0, nref = 0;
+  const int* const kr = npts > 0 ? &wa::KR(1, p) : nullptr;  // the pattern's column, points 1 to npts
   for (int i = 1; i <= npts; ++i) {
-    const int k = wa::KR(i, p);
+    const int k = kr[i - 1];
     if (k == max_reflx) continue;
     const int first = Kr_First(k), last = Kr_Last(k);
     if (first == 0 || last < first) continue;

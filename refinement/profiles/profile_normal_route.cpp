@@ -321,13 +321,16 @@ thread_local Route_Sums kept;
 
 }  // namespace
 
-void Route_Point_Start(int p, Family_Of_Phase family) {
+void Route_Point_Begin(int p, Family_Of_Phase family) {
   if (!route.decided && (!pa::Reflection_Route_Allowed || pa::Normal_Route_Choice == pa::Normal_Route::points)) return;
   if (route.decided && route.p != p) Finish_Route();
   if (!route.decided) decide(p, family);
   route.count = 0;
   route.live = false;
-  if (!Route_On) return;
+  if (!Route_On) {
+    Route_Off_For = p;  // until the pass is finished
+    return;
+  }
   const float* d = wa::DERIV.data();
   for (std::size_t j = 0; j < route.point_k.size(); ++j) route.acc[j] = d[route.point_k[j]];
   route.live = true;
@@ -428,6 +431,7 @@ void Finish_Route() {
   const bool was_on = Route_On;
   Route_On = false;
   route.decided = false;
+  Route_Off_For = 0;
   route.count = 0;
   route.live = false;
   if (!was_on) return;
@@ -459,6 +463,7 @@ void Drop_Route() {
   kept = Route_Sums{};
   Route_On = false;
   route.decided = false;
+  Route_Off_For = 0;
   route.count = 0;
   route.live = false;
   route.columns = 0;

@@ -489,7 +489,7 @@ float Cw_Peak_Position(int phase, int p, float two_theta, bool with_phase) {
 
 void Point_Tail(int i, int p, float yc, profile_background::Variable variable,
                 profile_background::Interval_State& state) {
-  Route_Derivatives_Out();
+  if (Route_On) Route_Derivatives_Out();
   profile_background::Background_Derivatives(i, p, wa::TXV(i, p), variable, state);
   wa::YC(i, p) = yc;
   const cm::Pattern_Type& pat = cm::Patterns(p);

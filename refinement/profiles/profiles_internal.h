@@ -191,10 +191,16 @@ struct Point_Range {
 inline thread_local Point_Range Pass_Points;
 // The class-table family of the point routine for each phase of pattern p.
 using Family_Of_Phase = Family (*)(int phase, int p);
+// The pattern whose pass has chosen not to take the route on the calling
+// thread (0: none, or not yet chosen): its points need nothing at their start.
+inline thread_local int Route_Off_For = 0;
+void Route_Point_Begin(int p, Family_Of_Phase family);
 // At the start of each point routine that can take the route: at the first
 // point of a pattern's pass chooses the route and sets it up; clears the
 // point's record of reflections.
-void Route_Point_Start(int p, Family_Of_Phase family);
+inline void Route_Point_Start(int p, Family_Of_Phase family) {
+  if (Route_Off_For != p) Route_Point_Begin(p, family);
+}
 // On the route: adds the other parameters' terms of reflection n (weight w)
 // to the point's derivatives and records the reflection's weight at the
 // point. The route holds those derivatives apart from DERIV from the
