@@ -399,6 +399,13 @@ struct Point_Ratio {
   bool apportioned = false;
 };
 
+// The points of a reflection's window that its peak reaches: their index, q
+// and distance from the peak, and the shape's value there.
+struct Window_Points {
+  std::vector<int> point;
+  std::vector<float> q, delta, shape;
+};
+
 // The point terms of pattern p, entry i for point i, with eps the negligible e.
 void point_ratios(int p, float eps, std::vector<Point_Ratio>& out) {
   const int npts = Patterns(p).NPTS;
@@ -481,6 +488,7 @@ void Reflection_Step(int p, int o) {
   const float z0 = pat.Glb_Par(1);
   const float eps = 1.0e-6f * pat.Yobs_Max;
   static std::vector<Point_Ratio> ratios;
+  static Window_Points window;
   if (observed_data(p)) point_ratios(p, eps, ratios);
   const int nref_all = [&] {
     int t = 0;
@@ -591,21 +599,40 @@ void Reflection_Step(int p, int o) {
       const int* kr_of = &work_arrays::KR(1, p) - 1;
       const float* txv = &work_arrays::TXV(1, p) - 1;
       const float* var = &work_arrays::VAR(1, p) - 1;
-      bool shape_set = false;  // the reflection's shape is set at its first point evaluated
       const float asy1 = par(Slot_Asy1), asy2 = par(Slot_Asy2), asy3 = par(Slot_Asy3), asy4 = par(Slot_Asy4);
       const float wdt2 = pat.Wdt * pat.Wdt;
       const bool split = pp.Npr == 11;
+      // The window's points within reach of the peak, then their shape values
+      // in one call, then their sums in the points' order.
+      const std::size_t room = static_cast<std::size_t>(std::max(i2 - i1 + 1, 0));
+      if (window.point.size() < room) {
+        window.point.resize(room);
+        window.q.resize(room);
+        window.delta.resize(room);
+        window.shape.resize(room);
+      }
+      int reached = 0;
       for (int i = i1; i <= i2; ++i) {
         const int kr = kr_of[i];
         if (kr == 0 || kr == maxr) continue;
-        const float x = txv[i];
-        const float delta = x - xk;
-        const Point_Ratio& pt = ratios[static_cast<std::size_t>(i)];
+        const float delta = txv[i] - xk;
         const float w = split && delta > 0.0f ? v.Hr : v.H;
         const float q = delta * delta / (w * w);
         if (q > wdt2) continue;
-        if (!shape_set) Set_Shape(st, pp.Npr), shape_set = true;
-        float om = Shape_At(st, pp.Npr, q, delta);
+        const auto k = static_cast<std::size_t>(reached++);
+        window.point[k] = i;
+        window.q[k] = q;
+        window.delta[k] = delta;
+      }
+      if (reached > 0) {
+        Set_Shape(st, pp.Npr);
+        Shape_Row(st, pp.Npr, window.q.data(), window.delta.data(), window.shape.data(), reached);
+      }
+      for (std::size_t k = 0; k < static_cast<std::size_t>(reached); ++k) {
+        const int i = window.point[k];
+        const float delta = window.delta[k];
+        const Point_Ratio& pt = ratios[static_cast<std::size_t>(i)];
+        float om = window.shape[k];
         if (st.asymmetry) {
           const float z = delta / v.H;
           const float fa = 2.0f * z * std::exp(-z * z), fb = fa * (4.0f * z * z - 3.0f);
