@@ -18,6 +18,7 @@
 #include "resolution_file.h"
 #include "run_files.h"
 #include "run_messages.h"
+#include "runtime_format_fields.h"
 #include "runtime_io.h"
 #include "runtime_units.h"
 #include "work_arrays.h"
@@ -220,11 +221,8 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
     diff -= m / 4.0f;
     const float back = (stored && in_columns ? stored[i - 1] : Background(i, p)) * s - s * bmin / 4.0f;
     char text[12 + 4 * 9];
-    char* at = runtime_format::put_fixed(text, x, 12, 4);
-    for (const float v : {y * s, yc * s, diff, back}) {
-      *at++ = '\t';
-      at = runtime_format::put_fixed(at, v, 8, d);
-    }
+    const float fields[] = {y * s, yc * s, diff, back};
+    char* const at = runtime_format::put_fixed_fields(runtime_format::put_fixed(text, x, 12, 4), fields, 4, 8, d, '\t');
     block.append(text, static_cast<std::size_t>(at - text));
   };
   // (A,I8,A,3I3,A,A,2I3) of "\t", the phase's tick, "\t(", h k l, ")", "\t",
