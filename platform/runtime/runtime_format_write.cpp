@@ -855,12 +855,23 @@ void append_fixed(std::string& out, double x, int w, int d) {
   out += field;
 }
 
-void append_integer(std::string& out, long long value, int w) {
-  blank_buffer buffer;
+namespace {
+
+// The digits of the value, its sign before them, ending at the end of the
+// buffer's blanks: their first character.
+[[gnu::always_inline]] inline char* signed_digits(blank_buffer& buffer, long long value) {
   const bool negative = value < 0;
   const auto magnitude = negative ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   char* start = integer_digits(buffer.end(), magnitude);
   if (negative) *--start = '-';
+  return start;
+}
+
+}  // namespace
+
+void append_integer(std::string& out, long long value, int w) {
+  blank_buffer buffer;
+  const char* const start = signed_digits(buffer, value);
   const auto n = static_cast<std::size_t>(buffer.end() - start);
   if (w <= 0) return out.append(start, n), void();
   const auto width = static_cast<std::size_t>(w);
@@ -870,6 +881,16 @@ void append_integer(std::string& out, long long value, int w) {
     out.append(buffer.end() - width, width);
   else
     out.append(width - n, ' ').append(start, n);
+}
+
+char* put_integer(char* out, long long value, int w) {
+  blank_buffer buffer;
+  const char* const start = signed_digits(buffer, value);
+  const auto n = static_cast<std::size_t>(buffer.end() - start);
+  const auto width = static_cast<std::size_t>(w);
+  if (n > width) return std::fill_n(out, width, '*');
+  if (width <= blank_buffer::size) return std::copy_n(buffer.end() - width, width, out);
+  return std::copy_n(start, n, std::fill_n(out, width - n, ' '));
 }
 
 // -------------------------------------------------------------- list-directed

@@ -21,6 +21,7 @@
 #include "run_files.h"
 #include "run_messages.h"
 #include "runtime_format.h"
+#include "runtime_format_fields.h"
 #include "runtime_io.h"
 #include "runtime_units.h"
 #include "work_arrays.h"
@@ -279,6 +280,7 @@ struct Fixed_Line {
   runtime_format::parsed_format format;
   std::vector<Field> fields;
   bool direct = false;
+  std::size_t width = 0;  // of the whole line
 };
 
 Fixed_Line fixed_line(std::string_view text) {
@@ -292,7 +294,10 @@ Fixed_Line fixed_line(std::string_view text) {
       continue;
     }
     if ((ed.kind != edit::F && (ed.kind != edit::I || ed.d >= 0)) || ed.w <= 0) return line;
-    for (int k = 0; k < ed.repeat; ++k, gap = 0) line.fields.push_back({ed.kind == edit::F, gap, ed.w, ed.d});
+    for (int k = 0; k < ed.repeat; ++k, gap = 0) {
+      line.fields.push_back({ed.kind == edit::F, gap, ed.w, ed.d});
+      line.width += static_cast<std::size_t>(gap + ed.w);
+    }
   }
   line.direct = gap == 0 && !line.fields.empty();
   return line;
@@ -311,15 +316,16 @@ void write_listed(const Fixed_Line& line, const Items&... items) {
   }
   runtime_format::init_err_format();
   thread_local std::string text;
-  text.clear();
+  text.resize(line.width);
+  char* at = text.data();
   std::size_t k = 0;
   const auto field = [&](const auto& x) {
     const Fixed_Line::Field& f = line.fields[k++];
-    if (f.gap > 0) text.append(static_cast<std::size_t>(f.gap), ' ');
+    at = std::fill_n(at, f.gap, ' ');
     if constexpr (std::is_floating_point_v<std::remove_cvref_t<decltype(x)>>)
-      runtime_format::append_fixed(text, x, f.w, f.d);
+      at = runtime_format::put_fixed(at, x, f.w, f.d);
     else
-      runtime_format::append_integer(text, x, f.w);
+      at = runtime_format::put_integer(at, x, f.w);
   };
   (field(items), ...);
   runtime_units::write_line(Listing_Unit, text);

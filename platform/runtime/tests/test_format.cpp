@@ -254,7 +254,15 @@ TEST(FormatItems, FieldWritersLayOutTheFieldsOfTheFormat) {
     append_integer(appended, c.value, c.w);
     EXPECT_EQ(appended, "x" + std::string(c.text)) << c.value << " I" << c.w;
     EXPECT_EQ(format_line("(I" + std::to_string(c.w) + ")", c.value), c.text) << c.value << " I" << c.w;
+    if (c.w > 0) {
+      std::string put(static_cast<std::size_t>(c.w) + 2, '#');
+      EXPECT_EQ(put_integer(put.data() + 1, c.value, c.w), put.data() + 1 + c.w);
+      EXPECT_EQ(put, "#" + std::string(c.text) + "#") << c.value << " I" << c.w;
+    }
   }
+  std::string wide(70, '#');  // wider than the writers' blank buffer
+  EXPECT_EQ(put_integer(wide.data(), -123, 70), wide.data() + 70);
+  EXPECT_EQ(wide, std::string(66, ' ') + "-123");
 }
 
 // Values next to the places where rounding from the product in double could
@@ -323,7 +331,9 @@ TEST(FormatItems, RowsOfFixedFieldsAreTheirFieldsOneByOne) {
       put_fixed(field, x, w, d);
       fields += '\t';
       fields.append(field, static_cast<std::size_t>(w));
-      if (std::isfinite(x)) ASSERT_EQ(std::string(field, static_cast<std::size_t>(w)), fortran_fixed(x, w, d)) << x;
+      if (std::isfinite(x)) {
+        ASSERT_EQ(std::string(field, static_cast<std::size_t>(w)), fortran_fixed(x, w, d)) << x;
+      }
     }
     EXPECT_EQ(row, fields) << "F" << w << "." << d;
   }
