@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "runtime_format.h"
+#include "runtime_format_fields.h"
 
 namespace runtime_format {
 
@@ -286,40 +287,55 @@ template <class U>
   return t;
 }
 
-// The usual field, of 8 to 16 columns, up to six decimals and below 2^32
-// units (NaN and the infinities fail the bound), laid out in a few registers
-// as its w characters at `out`: its at most 12 characters in 16 blanks,
-// copied in two pieces of 8. False, and nothing written, for other fields.
-[[gnu::always_inline]] inline bool short_fixed(char* out, double x, int w, int d) {
-  if (w < 8 || w > 16 || static_cast<unsigned>(d) > 6u) return false;
+// The units of the usual field (up to six decimals, below 2^32 units; NaN
+// and the infinities fail the bound): |x| 10^d rounded, halves to the exact
+// route. False for other values.
+[[gnu::always_inline]] inline bool short_units(double x, int d, std::uint32_t& q) {
   const double y = std::fabs(x) * decimal_powers[static_cast<std::size_t>(d)];
   if (!(y < 0x1p32 - 1)) return false;
   const auto t = static_cast<std::uint32_t>(y);
   const double f = y - static_cast<double>(t);  // exact
   if (f == 0.5) return false;
-  const std::uint32_t q = t + (f > 0.5 ? 1u : 0u);
+  q = t + (f > 0.5 ? 1u : 0u);
+  return true;
+}
+
+// The usual field of 8 to 16 columns with D decimals from its units q, laid
+// out in a few registers as its w characters at `out`: its at most 12
+// characters in 16 blanks, copied in two pieces of 8.
+template <int D>
+[[gnu::always_inline]] inline void short_text(char* out, std::uint32_t q, bool negative, int w) {
   char text[16];
   std::memcpy(text, "                ", 16);
   char* const end = text + sizeof text;
-  char* start = nullptr;
-  switch (d) {
-    case 0: start = point_digits(end, q, 0); break;
-    case 1: start = point_digits(end, q, 1); break;
-    case 2: start = point_digits(end, q, 2); break;
-    case 3: start = point_digits(end, q, 3); break;
-    case 4: start = point_digits(end, q, 4); break;
-    case 5: start = point_digits(end, q, 5); break;
-    default: start = point_digits(end, q, 6); break;
-  }
-  const bool negative = std::signbit(x);
-  if (*start == '.' && (d == 0 || (negative ? 2 : 1) + d < w)) *--start = '0';
+  char* start = point_digits(end, q, D);
+  if (*start == '.' && (D == 0 || (negative ? 2 : 1) + D < w)) *--start = '0';
   if (negative) *--start = '-';
   if (end - start > w) {
     std::fill_n(out, w, '*');
-    return true;
+    return;
   }
   std::memcpy(out, end - w, 8);
   std::memcpy(out + w - 8, end - 8, 8);
+}
+
+// The usual field, of 8 to 16 columns, up to six decimals and below 2^32
+// units, as its w characters at `out`. False, and nothing written, for other
+// fields.
+[[gnu::always_inline]] inline bool short_fixed(char* out, double x, int w, int d) {
+  if (w < 8 || w > 16 || static_cast<unsigned>(d) > 6u) return false;
+  std::uint32_t q = 0;
+  if (!short_units(x, d, q)) return false;
+  const bool negative = std::signbit(x);
+  switch (d) {
+    case 0: short_text<0>(out, q, negative, w); break;
+    case 1: short_text<1>(out, q, negative, w); break;
+    case 2: short_text<2>(out, q, negative, w); break;
+    case 3: short_text<3>(out, q, negative, w); break;
+    case 4: short_text<4>(out, q, negative, w); break;
+    case 5: short_text<5>(out, q, negative, w); break;
+    default: short_text<6>(out, q, negative, w); break;
+  }
   return true;
 }
 
@@ -783,6 +799,45 @@ char* put_fixed(char* out, double x, int w, int d) {
   return put_fixed_general(out, x, w, d);
 }
 
+namespace {
+
+template <int D>
+char* fixed_fields_of(char* out, const float* values, int n, int w, char before) {
+  for (int k = 0; k < n; ++k) {
+    *out++ = before;
+    const double x = values[k];
+    if (std::uint32_t q = 0; short_units(x, D, q)) {
+      short_text<D>(out, q, std::signbit(x), w);
+      out += w;
+    } else {
+      out = put_fixed_general(out, x, w, D);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+char* put_fixed_fields(char* out, const float* values, int n, int w, int d, char before) {
+  if (w >= 8 && w <= 16) {
+    switch (d) {
+      case 0: return fixed_fields_of<0>(out, values, n, w, before);
+      case 1: return fixed_fields_of<1>(out, values, n, w, before);
+      case 2: return fixed_fields_of<2>(out, values, n, w, before);
+      case 3: return fixed_fields_of<3>(out, values, n, w, before);
+      case 4: return fixed_fields_of<4>(out, values, n, w, before);
+      case 5: return fixed_fields_of<5>(out, values, n, w, before);
+      case 6: return fixed_fields_of<6>(out, values, n, w, before);
+      default: break;
+    }
+  }
+  for (int k = 0; k < n; ++k) {
+    *out++ = before;
+    out = put_fixed(out, values[k], w, d);
+  }
+  return out;
+}
+
 void append_fixed(std::string& out, double x, int w, int d) {
   char text[64];
   if (w > 0 && w <= static_cast<int>(sizeof text)) {
@@ -800,12 +855,23 @@ void append_fixed(std::string& out, double x, int w, int d) {
   out += field;
 }
 
-void append_integer(std::string& out, long long value, int w) {
-  blank_buffer buffer;
+namespace {
+
+// The digits of the value, its sign before them, ending at the end of the
+// buffer's blanks: their first character.
+[[gnu::always_inline]] inline char* signed_digits(blank_buffer& buffer, long long value) {
   const bool negative = value < 0;
   const auto magnitude = negative ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   char* start = integer_digits(buffer.end(), magnitude);
   if (negative) *--start = '-';
+  return start;
+}
+
+}  // namespace
+
+void append_integer(std::string& out, long long value, int w) {
+  blank_buffer buffer;
+  const char* const start = signed_digits(buffer, value);
   const auto n = static_cast<std::size_t>(buffer.end() - start);
   if (w <= 0) return out.append(start, n), void();
   const auto width = static_cast<std::size_t>(w);
@@ -815,6 +881,16 @@ void append_integer(std::string& out, long long value, int w) {
     out.append(buffer.end() - width, width);
   else
     out.append(width - n, ' ').append(start, n);
+}
+
+char* put_integer(char* out, long long value, int w) {
+  blank_buffer buffer;
+  const char* const start = signed_digits(buffer, value);
+  const auto n = static_cast<std::size_t>(buffer.end() - start);
+  const auto width = static_cast<std::size_t>(w);
+  if (n > width) return std::fill_n(out, width, '*');
+  if (width <= blank_buffer::size) return std::copy_n(buffer.end() - width, width, out);
+  return std::copy_n(start, n, std::fill_n(out, width - n, ' '));
 }
 
 // -------------------------------------------------------------- list-directed

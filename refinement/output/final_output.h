@@ -84,6 +84,9 @@ struct Services {
   // The value of the code at q = delta^2 / H^2 and delta from the peak of the
   // state, the last that Set_Peak_Shape set, as Peak_Shape_Value gives it there.
   float (*Peak_Shape_At)(const Peak_Shape_State& state, int code, float q, float delta) = nullptr;
+  // The same at n points at once: out[k] is Peak_Shape_At's value at q[k], delta[k].
+  void (*Peak_Shape_Row)(const Peak_Shape_State& state, int code, const float* q, const float* delta, float* out,
+                         int n) = nullptr;
   void (*Pearson_VII_Norm)(int pattern) = nullptr;
   // Magnetic form factors: the spin-density Fourier coefficient A + iB of
   // reflection h of the phase, from its atoms (offset in the run's atom table).

@@ -42,6 +42,11 @@ inline float Shape_At(const Peak_Shape_State& state, int code, float q, float de
   if (!Service.Peak_Shape_At) return Shape_Value(state, code, q, delta);
   return Service.Peak_Shape_At(state, code, q, delta);
 }
+// Shape_At at the n points q[k], delta[k] of one reflection, into out[k].
+inline void Shape_Row(const Peak_Shape_State& state, int code, const float* q, const float* delta, float* out, int n) {
+  if (Service.Peak_Shape_Row) return Service.Peak_Shape_Row(state, code, q, delta, out, n);
+  for (int k = 0; k < n; ++k) out[k] = Shape_At(state, code, q[k], delta[k]);
+}
 
 // Writes items by a format text on a unit, one line per record.
 template <class... Items>

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "resolution_file.h"
 #include "run_files.h"
 #include "run_messages.h"
+#include "runtime_format_fields.h"
 #include "runtime_io.h"
 #include "runtime_units.h"
 #include "work_arrays.h"
@@ -189,15 +191,16 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
   }
 
   // The point and reflection lines are laid out field by field (the file's
-  // longest part) and written in blocks of lines joined by '\n'.
-  // A block of about a page: few writes, few pages touched.
-  constexpr std::size_t block_size = 3968;
-  std::string block;
-  block.reserve(block_size + 128);
+  // longest part) straight into a block of about a page, lines joined by
+  // '\n', and written a block at a time: few writes, few pages touched.
+  constexpr std::size_t block_size = 3968, line_room = 128;
+  std::string block(block_size + line_room, ' ');
+  char* const first_char = block.data();
+  char* at = first_char;
   const auto end_line = [&] {
-    if (block.size() < block_size) return block += '\n', void();
-    runtime_units::write_line(Prf_Unit, block);
-    block.clear();
+    if (static_cast<std::size_t>(at - first_char) < block_size) return *at++ = '\n', void();
+    runtime_units::write_line(Prf_Unit, std::string_view(first_char, static_cast<std::size_t>(at - first_char)));
+    at = first_char;
   };
   // (F12.4,4(A,F8.d)) with a tab before each F8.d field, from the pattern's
   // point columns (indexed from 0).
@@ -219,34 +222,32 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
     float diff = out ? 0.0f : (y - yc) * s;
     diff -= m / 4.0f;
     const float back = (stored && in_columns ? stored[i - 1] : Background(i, p)) * s - s * bmin / 4.0f;
-    char text[12 + 4 * 9];
-    char* at = runtime_format::put_fixed(text, x, 12, 4);
-    for (const float v : {y * s, yc * s, diff, back}) {
-      *at++ = '\t';
-      at = runtime_format::put_fixed(at, v, 8, d);
-    }
-    block.append(text, static_cast<std::size_t>(at - text));
+    const float fields[] = {y * s, yc * s, diff, back};
+    at = runtime_format::put_fixed_fields(runtime_format::put_fixed(at, x, 12, 4), fields, 4, 8, d, '\t');
   };
   // (A,I8,A,3I3,A,A,2I3) of "\t", the phase's tick, "\t(", h k l, ")", "\t",
   // the propagation vector and the wavelength.
+  std::string part;
   const auto reflection = [&](int r) {
     const int code = work_arrays::IREFS(r, p);
     const int q = reflection_lists::Reflection_Phase(code);
     const auto h = reflection_lists::Reflection_Indices(code);
-    block += '\t';
-    runtime_format::append_integer(block, static_cast<long long>(t) * (1 - q), 8);
-    block += "\t(";
-    for (const int index : h) runtime_format::append_integer(block, index, 3);
-    block += ")\t";
-    runtime_format::append_integer(block, work_arrays::IHKL(r, p), 3);
-    runtime_format::append_integer(block, reflection_lists::Reflection_Wavelength(code), 3);
+    part = '\t';
+    runtime_format::append_integer(part, static_cast<long long>(t) * (1 - q), 8);
+    part += "\t(";
+    for (const int index : h) runtime_format::append_integer(part, index, 3);
+    part += ")\t";
+    runtime_format::append_integer(part, work_arrays::IHKL(r, p), 3);
+    runtime_format::append_integer(part, reflection_lists::Reflection_Wavelength(code), 3);
+    at = std::copy(part.begin(), part.end(), at);
   };
-  const auto position = [&](int r) { runtime_format::append_fixed(block, Shifted_Position(p, r, true), 12, 4); };
+  const auto position = [&](int r) { at = runtime_format::put_fixed(at, Shifted_Position(p, r, true), 12, 4); };
+  const auto text = [&](std::string_view t) { at = std::copy(t.begin(), t.end(), at); };
 
   if (merged) {
     for (int r = 1; r <= nref; ++r) {
       point(r);
-      block += '\t';
+      text("\t");
       position(r);
       reflection(r);
       end_line();
@@ -256,15 +257,13 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
     for (int i = 1; i <= npts; ++i) point(i), end_line();
     for (int r = 1; r <= nref; ++r) {
       position(r);
-      block += "\t        \t        \t        \t        ";
+      text("\t        \t        \t        \t        ");
       reflection(r);
       end_line();
     }
   }
-  if (!block.empty()) {
-    block.pop_back();
-    runtime_units::write_line(Prf_Unit, block);
-  }
+  if (at != first_char)
+    runtime_units::write_line(Prf_Unit, std::string_view(first_char, static_cast<std::size_t>(at - first_char - 1)));
 }
 
 void Write_Prf1_File(int p, int nvk_total, int nref, float zero, float ymax) {

@@ -21,6 +21,7 @@
 #include "run_files.h"
 #include "run_messages.h"
 #include "runtime_format.h"
+#include "runtime_format_fields.h"
 #include "runtime_io.h"
 #include "runtime_units.h"
 #include "work_arrays.h"
@@ -279,6 +280,7 @@ struct Fixed_Line {
   runtime_format::parsed_format format;
   std::vector<Field> fields;
   bool direct = false;
+  std::size_t width = 0;  // of the whole line
 };
 
 Fixed_Line fixed_line(std::string_view text) {
@@ -292,7 +294,10 @@ Fixed_Line fixed_line(std::string_view text) {
       continue;
     }
     if ((ed.kind != edit::F && (ed.kind != edit::I || ed.d >= 0)) || ed.w <= 0) return line;
-    for (int k = 0; k < ed.repeat; ++k, gap = 0) line.fields.push_back({ed.kind == edit::F, gap, ed.w, ed.d});
+    for (int k = 0; k < ed.repeat; ++k, gap = 0) {
+      line.fields.push_back({ed.kind == edit::F, gap, ed.w, ed.d});
+      line.width += static_cast<std::size_t>(gap + ed.w);
+    }
   }
   line.direct = gap == 0 && !line.fields.empty();
   return line;
@@ -311,15 +316,16 @@ void write_listed(const Fixed_Line& line, const Items&... items) {
   }
   runtime_format::init_err_format();
   thread_local std::string text;
-  text.clear();
+  text.resize(line.width);
+  char* at = text.data();
   std::size_t k = 0;
   const auto field = [&](const auto& x) {
     const Fixed_Line::Field& f = line.fields[k++];
-    if (f.gap > 0) text.append(static_cast<std::size_t>(f.gap), ' ');
+    at = std::fill_n(at, f.gap, ' ');
     if constexpr (std::is_floating_point_v<std::remove_cvref_t<decltype(x)>>)
-      runtime_format::append_fixed(text, x, f.w, f.d);
+      at = runtime_format::put_fixed(at, x, f.w, f.d);
     else
-      runtime_format::append_integer(text, x, f.w);
+      at = runtime_format::put_integer(at, x, f.w);
   };
   (field(items), ...);
   runtime_units::write_line(Listing_Unit, text);
@@ -397,6 +403,13 @@ void listing_line(int p, int o, int n, const Reflection_Values& v, const Shape_V
 struct Point_Ratio {
   float dx = 0, e = 0, ri = 1;
   bool apportioned = false;
+};
+
+// The points of a reflection's window that its peak reaches: their index, q
+// and distance from the peak, and the shape's value there.
+struct Window_Points {
+  std::vector<int> point;
+  std::vector<float> q, delta, shape;
 };
 
 // The point terms of pattern p, entry i for point i, with eps the negligible e.
@@ -481,6 +494,7 @@ void Reflection_Step(int p, int o) {
   const float z0 = pat.Glb_Par(1);
   const float eps = 1.0e-6f * pat.Yobs_Max;
   static std::vector<Point_Ratio> ratios;
+  static Window_Points window;
   if (observed_data(p)) point_ratios(p, eps, ratios);
   const int nref_all = [&] {
     int t = 0;
@@ -591,21 +605,40 @@ void Reflection_Step(int p, int o) {
       const int* kr_of = &work_arrays::KR(1, p) - 1;
       const float* txv = &work_arrays::TXV(1, p) - 1;
       const float* var = &work_arrays::VAR(1, p) - 1;
-      bool shape_set = false;  // the reflection's shape is set at its first point evaluated
       const float asy1 = par(Slot_Asy1), asy2 = par(Slot_Asy2), asy3 = par(Slot_Asy3), asy4 = par(Slot_Asy4);
       const float wdt2 = pat.Wdt * pat.Wdt;
       const bool split = pp.Npr == 11;
+      // The window's points within reach of the peak, then their shape values
+      // in one call, then their sums in the points' order.
+      const std::size_t room = static_cast<std::size_t>(std::max(i2 - i1 + 1, 0));
+      if (window.point.size() < room) {
+        window.point.resize(room);
+        window.q.resize(room);
+        window.delta.resize(room);
+        window.shape.resize(room);
+      }
+      int reached = 0;
       for (int i = i1; i <= i2; ++i) {
         const int kr = kr_of[i];
         if (kr == 0 || kr == maxr) continue;
-        const float x = txv[i];
-        const float delta = x - xk;
-        const Point_Ratio& pt = ratios[static_cast<std::size_t>(i)];
+        const float delta = txv[i] - xk;
         const float w = split && delta > 0.0f ? v.Hr : v.H;
         const float q = delta * delta / (w * w);
         if (q > wdt2) continue;
-        if (!shape_set) Set_Shape(st, pp.Npr), shape_set = true;
-        float om = Shape_At(st, pp.Npr, q, delta);
+        const auto k = static_cast<std::size_t>(reached++);
+        window.point[k] = i;
+        window.q[k] = q;
+        window.delta[k] = delta;
+      }
+      if (reached > 0) {
+        Set_Shape(st, pp.Npr);
+        Shape_Row(st, pp.Npr, window.q.data(), window.delta.data(), window.shape.data(), reached);
+      }
+      for (std::size_t k = 0; k < static_cast<std::size_t>(reached); ++k) {
+        const int i = window.point[k];
+        const float delta = window.delta[k];
+        const Point_Ratio& pt = ratios[static_cast<std::size_t>(i)];
+        float om = window.shape[k];
         if (st.asymmetry) {
           const float z = delta / v.H;
           const float fa = 2.0f * z * std::exp(-z * z), fb = fa * (4.0f * z * z - 3.0f);

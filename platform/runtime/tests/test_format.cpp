@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runtime_format.h"
+#include "runtime_format_fields.h"
 
 namespace {
 
@@ -253,7 +254,15 @@ TEST(FormatItems, FieldWritersLayOutTheFieldsOfTheFormat) {
     append_integer(appended, c.value, c.w);
     EXPECT_EQ(appended, "x" + std::string(c.text)) << c.value << " I" << c.w;
     EXPECT_EQ(format_line("(I" + std::to_string(c.w) + ")", c.value), c.text) << c.value << " I" << c.w;
+    if (c.w > 0) {
+      std::string put(static_cast<std::size_t>(c.w) + 2, '#');
+      EXPECT_EQ(put_integer(put.data() + 1, c.value, c.w), put.data() + 1 + c.w);
+      EXPECT_EQ(put, "#" + std::string(c.text) + "#") << c.value << " I" << c.w;
+    }
   }
+  std::string wide(70, '#');  // wider than the writers' blank buffer
+  EXPECT_EQ(put_integer(wide.data(), -123, 70), wide.data() + 70);
+  EXPECT_EQ(wide, std::string(66, ' ') + "-123");
 }
 
 // Values next to the places where rounding from the product in double could
@@ -296,6 +305,37 @@ TEST(FormatItems, FixedFieldsNearRoundingTiesAreExact) {
     }
     const std::string format = "(F" + std::to_string(13 + d) + "." + std::to_string(d) + ")";
     ASSERT_EQ(format_line(format, x), fortran_fixed(x, 13 + d, d)) << format << " " << x;
+  }
+}
+
+// A row of fixed fields is its fields laid out one by one, on the short route
+// and off it: widths outside 8..16, decimals beyond six, ties, values past
+// the short route's 2^32 units, overflow, NaN and the infinities.
+TEST(FormatItems, RowsOfFixedFieldsAreTheirFieldsOneByOne) {
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<float> values = {0.125f, -2.5f, 3.5f, -0.0f, 0.0f, 99999.996f, -0.5f, 4294.9673f, 4294967296.0f, 1e19f,
+                               inf,    -inf,  std::numeric_limits<float>::quiet_NaN(), 1e-30f};
+  std::mt19937_64 random(64);
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-6, 9);
+  for (int i = 0; i < 3000; ++i)
+    values.push_back(static_cast<float>(mantissa(random) * std::pow(10.0, exponent(random))));
+  for (const auto& [w, d] : {std::pair{8, 0}, {8, 2}, {8, 4}, {9, 1}, {12, 4}, {14, 5}, {16, 6}, {16, 7}, {6, 2}, {20, 3}}) {
+    std::string row(values.size() * static_cast<std::size_t>(w + 1) + 1, '#'), fields;
+    char* const end = put_fixed_fields(row.data(), values.data(), static_cast<int>(values.size()), w, d, '\t');
+    ASSERT_EQ(end - row.data(), static_cast<std::ptrdiff_t>(row.size() - 1)) << "F" << w << "." << d;
+    EXPECT_EQ(row.back(), '#');
+    row.pop_back();
+    for (const float x : values) {
+      char field[20];
+      put_fixed(field, x, w, d);
+      fields += '\t';
+      fields.append(field, static_cast<std::size_t>(w));
+      if (std::isfinite(x)) {
+        ASSERT_EQ(std::string(field, static_cast<std::size_t>(w)), fortran_fixed(x, w, d)) << x;
+      }
+    }
+    EXPECT_EQ(row, fields) << "F" << w << "." << d;
   }
 }
 

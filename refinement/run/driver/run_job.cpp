@@ -231,6 +231,19 @@ void Install_Final_Output_Shapes() {
     cp.x_point = s.position + delta;
     return peak_shapes::Peak_Shape_Value(s.pattern, code, q, s.position);
   };
+  final_output::Service.Peak_Shape_Row = [](const final_output::Peak_Shape_State& s, int code, const float* q,
+                                            const float* delta, float* out, int n) {
+    if (code == 5) {
+      for (int k = 0; k < n; ++k) out[k] = peak_shapes::Pv_Value(s.eta, q[k]) / s.fwhm;
+      return;
+    }
+    profile_arrays::Current_Peak_Type& cp = profile_arrays::Current_Peak;
+    for (int k = 0; k < n; ++k) {
+      cp.delta = delta[k];
+      cp.x_point = s.position + delta[k];
+      out[k] = peak_shapes::Peak_Shape_Value(s.pattern, code, q[k], s.position);
+    }
+  };
   final_output::Service.Pearson_VII_Norm = peak_shapes::Pearson_VII_Norm;
   // The analysis of a finished refinement, from the phases' final agreement.
   final_output::Service.Refinement_Analysis = [](int p, int nph, int npar) {

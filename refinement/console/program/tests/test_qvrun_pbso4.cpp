@@ -193,6 +193,43 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
   EXPECT_FALSE(Scratch("pbso4.sum").empty());
 }
 
+// The merged layout of the calculated profile (Prf -3) carries reflection r
+// on point line r: the same job written both ways gives each merged line as
+// the point line, a tab and the reflection line without its four empty
+// columns, and the points past the reflections as they are.
+TEST_F(QvrunPbso4, MergedProfileLinesJoinThePointAndReflectionLines) {
+  const std::string pcr = Scratch("pbso4.pcr");
+  const std::string flags = "   0   0   1   0   4   0   3  12";
+  ASSERT_NE(pcr.find(flags), std::string::npos);
+  const auto run_with = [&](const std::string& prf_flag) {
+    std::string text = pcr;
+    text.replace(text.find(flags), flags.size(), "   0   0   1   0   4   0  " + prf_flag + "  12");
+    std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << text;
+    EXPECT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+    std::vector<std::string> lines;
+    std::istringstream in(Scratch("pbso4.prf"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  const std::vector<std::string> plain = run_with(" 3"), merged = run_with("-3");
+  const auto heading = [](const std::vector<std::string>& lines) {
+    return std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with(" 2Theta\t"); }) -
+           lines.begin();
+  };
+  const std::size_t p0 = static_cast<std::size_t>(heading(plain)) + 1, m0 = static_cast<std::size_t>(heading(merged)) + 1;
+  const std::size_t points = 2919, nref = plain.size() - p0 - points;
+  ASSERT_GT(nref, 100u);
+  ASSERT_EQ(merged.size() - m0, points);
+  const std::string empty_columns = "\t        \t        \t        \t        ";
+  for (std::size_t r = 0; r < nref; ++r) {
+    std::string reflection = plain[p0 + points + r];
+    ASSERT_EQ(reflection.substr(12, empty_columns.size()), empty_columns) << reflection;
+    reflection.erase(12, empty_columns.size());
+    ASSERT_EQ(merged[m0 + r], plain[p0 + r] + "\t" + reflection) << "reflection " << r + 1;
+  }
+  for (std::size_t i = nref; i < points; ++i) ASSERT_EQ(merged[m0 + i], plain[p0 + i]) << "point " << i + 1;
+}
+
 // Profile matching from the converged structure: the intensities start from
 // the structure's and are apportioned each cycle with the peaks the cycle
 // computed, so the refinement of the profile with them goes down to a small

@@ -40,7 +40,7 @@ static_assert(sizeof(lsq_cycles::Intensity_Routines) == 3 * Entry);
 static_assert(sizeof(lsq_cycles::Profile_Routines) == 3 * Entry);
 static_assert(sizeof(search_common::Search_Services_Type) == 14 * Entry);
 static_assert(sizeof(sxtal_intensities::Routines_Type) == 7 * Entry);
-static_assert(sizeof(final_output::Services) == 23 * Entry);
+static_assert(sizeof(final_output::Services) == 24 * Entry);
 
 template <class Routine>
 void expect_installed(const char* name, Routine routine) {
@@ -136,6 +136,7 @@ TEST_P(Run_Services, EveryServiceTheRunCanCallIsInstalledBySetUp) {
   EXPECT_INSTALLED(output, Set_Peak_Shape);
   EXPECT_INSTALLED(output, Peak_Shape_Value);
   EXPECT_INSTALLED(output, Peak_Shape_At);
+  EXPECT_INSTALLED(output, Peak_Shape_Row);
   EXPECT_INSTALLED(output, Pearson_VII_Norm);
   EXPECT_INSTALLED(output, Spin_Density_Coefficient);
   EXPECT_INSTALLED(output, Calc_Phase_Mass);
@@ -166,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Run_Services,
                          [](const testing::TestParamInfo<const char*>& kind) { return std::string(kind.param); });
 
 // The final output sets a reflection's shape once and then evaluates it at
-// each point of its window: every profile code gives there, bit for bit, the
-// value of the shape set afresh at each point.
+// each point of its window, one at a time or all in one row: every profile
+// code gives there, bit for bit, the value of the shape set afresh at each
+// point.
 class Final_Output_Shapes : public Run_Services {};
 
 TEST_P(Final_Output_Shapes, AShapeSetOnceGivesAtEachPointTheValueSetAtThatPoint) {
@@ -185,9 +187,15 @@ TEST_P(Final_Output_Shapes, AShapeSetOnceGivesAtEachPointTheValueSetAtThatPoint)
     final_output::Set_Shape(st, code);
     for (const float d : deltas) once.push_back(final_output::Shape_At(st, code, d * d / (st.fwhm * st.fwhm), d));
     for (const float d : deltas) each.push_back(final_output::Shape_Value(st, code, d * d / (st.fwhm * st.fwhm), d));
+    std::vector<float> qs, row(std::size(deltas));
+    for (const float d : deltas) qs.push_back(d * d / (st.fwhm * st.fwhm));
+    final_output::Set_Shape(st, code);
+    final_output::Shape_Row(st, code, qs.data(), deltas, row.data(), static_cast<int>(row.size()));
     for (std::size_t n = 0; n < once.size(); ++n) {
       EXPECT_EQ(std::bit_cast<std::uint32_t>(once[n]), std::bit_cast<std::uint32_t>(each[n]))
           << "code " << code << " delta " << deltas[n] << ": " << once[n] << " against " << each[n];
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(row[n]), std::bit_cast<std::uint32_t>(each[n]))
+          << "code " << code << " delta " << deltas[n] << " in a row: " << row[n] << " against " << each[n];
     }
     EXPECT_GT(each[3], 0.0f) << "code " << code;
   }
