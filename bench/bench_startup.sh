@@ -9,7 +9,8 @@
 # with the machine's load. The runs work in a fresh folder under /tmp, or under
 # BENCH_DIR when it is set (a memory file system there, such as /dev/shm, leaves
 # out the disk's own time: replacing the previous run's output files frees
-# their blocks, which a file system mounted with online discard waits for).
+# their blocks, which a file system mounted with online discard waits for;
+# bench_file_replace measures that time alone).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 qvrun="$(realpath "${QVRUN:-$root/build/release/refinement/console/qvrun}")"
