@@ -1,4 +1,5 @@
 // Helpers shared by the writers of the final output.
+#include <algorithm>
 #include <cmath>
 
 #include "control_model.h"
@@ -55,12 +56,18 @@ float Shifted_Position(int p, int r, bool phase_shifts) {
   return p0 + zero + zph + (pat.Glb_Par(2) + cph) * c + (pat.Glb_Par(3) + sph) * std::sin(two_theta);
 }
 
-bool In_Excluded(int p, float x) {
+Excluded_Regions::Excluded_Regions(int p) {
   const Pattern_Type& pat = Patterns(p);
   for (int m = 1; m <= std::min(pat.Nex, run_dimensions::Max_Excl_Regions); ++m)
-    if (pat.Excl_Low(m) <= x && x <= pat.Excl_High(m)) return true;
-  return false;
+    ranges_[static_cast<std::size_t>(count_++)] = {pat.Excl_Low(m), pat.Excl_High(m)};
 }
+
+bool Excluded_Regions::contains(float x) const {
+  return std::any_of(ranges_.begin(), ranges_.begin() + count_,
+                     [x](const auto& r) { return r.first <= x && x <= r.second; });
+}
+
+bool In_Excluded(int p, float x) { return Excluded_Regions(p).contains(x); }
 
 bool Open_Replace(int unit, const std::string& name) {
   runtime_units::open_options options;

@@ -33,8 +33,10 @@
 #ifndef FINAL_OUTPUT_H
 #define FINAL_OUTPUT_H
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "latx_bounded_array.h"
@@ -285,6 +287,17 @@ std::string Title_Text();
 // The position of reflection r of pattern p with the pattern's shifts (and,
 // with phase_shifts, the phase's own 2theta shifts).
 float Shifted_Position(int p, int r, bool phase_shifts);
+// The excluded regions of pattern p, read once for a pass over its points:
+// contains(x) is true when x lies in one of them (limits included).
+class Excluded_Regions {
+ public:
+  explicit Excluded_Regions(int p);
+  bool contains(float x) const;
+
+ private:
+  std::array<std::pair<float, float>, run_dimensions::Max_Excl_Regions> ranges_{};
+  int count_ = 0;
+};
 // True when x lies in one of the excluded regions of pattern p (limits included).
 bool In_Excluded(int p, float x);
 // Opens the file on the unit for writing with status "replace"; false, with a message, when it cannot.

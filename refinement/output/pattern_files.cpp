@@ -210,16 +210,12 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
   // The background where the pattern keeps it in its store, and the
   // excluded regions, read once.
   const float* const stored = profile_background::Stored_Background(p);
-  std::vector<std::pair<float, float>> excluded;
-  for (int e = 1; e <= std::min(pat.Nex, run_dimensions::Max_Excl_Regions); ++e)
-    excluded.emplace_back(pat.Excl_Low(e), pat.Excl_High(e));
+  const Excluded_Regions excluded(p);
   const auto point = [&](int i) {
     const bool in_columns = i <= npts;  // else the arrays' own checks answer
     const float x = in_columns ? x_col[i - 1] : TXV(i, p), y = in_columns ? y_col[i - 1] : Y(i, p),
                 yc = in_columns ? yc_col[i - 1] : YC(i, p);
-    const bool out =
-        std::any_of(excluded.begin(), excluded.end(), [x](const auto& e) { return e.first <= x && x <= e.second; });
-    float diff = out ? 0.0f : (y - yc) * s;
+    float diff = excluded.contains(x) ? 0.0f : (y - yc) * s;
     diff -= m / 4.0f;
     const float back = (stored && in_columns ? stored[i - 1] : Background(i, p)) * s - s * bmin / 4.0f;
     const float fields[] = {y * s, yc * s, diff, back};
