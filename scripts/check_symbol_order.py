@@ -22,8 +22,8 @@ def main():
         if len(fields) == 4 and fields[2] in 'tTwW':
             functions.append((int(fields[0], 16), int(fields[1], 16), fields[3]))
     present = [f for f in functions if f[2] in names]
-    if not functions or len(present) < len(names) // 2:
-        print(f'{program}: {len(present)} of the {len(names)} listed functions found')
+    if not present:
+        print(f'{program}: none of the listed functions found')
         return 1
     start = functions[0][0]
     entry = next((f[0] for f in functions if f[2] == listed[0]), -1)

@@ -38,7 +38,7 @@ export OPENBLAS_CORETYPE
 nm "$qvrun" > "$work/symbols"
 
 profile() { # profile NAME JOB: one run of qvrun on JOB under callgrind, in the current folder
-  valgrind --tool=callgrind --demangle=no --compress-strings=no --compress-pos=no --dump-instr=yes \
+  valgrind --tool=callgrind --demangle=no --compress-strings=no --compress-pos=no \
     --callgrind-out-file="$work/$1.callgrind" "$qvrun" "$2" > "$work/$1.log" 2>&1 \
     || { echo "qvrun failed under callgrind ($1):" >&2; tail -5 "$work/$1.log" >&2; exit 1; }
 }
@@ -62,35 +62,26 @@ for job in pbso4 pbso4x; do
 done
 
 python3 - "$out" "$work/symbols" "$work/short.callgrind" "$work"/pbso4*.callgrind <<'PY'
-import bisect, re, sys
+import re, sys
 out, symbols, short, others = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
 SYMBOL = re.compile(r'^[A-Za-z_.$][\w.$@]*$')
-# A local function of a C library whose name several of its objects define
-# (OpenBLAS's kernels for each processor) would bring all of those objects
-# along: the global function that precedes it, in the same section, stands for it.
-local, defined, globals_ = {}, {}, []
+# A local function of a C library that several of its objects define under
+# one name (a helper of each of OpenBLAS's kernels for each processor) would
+# bring all of those objects along: it is left out, the global function of its
+# own object that calls it brings it. The compiler's own local functions of our
+# code (__tls_init of each source) are kept.
+local = {}
 for line in open(symbols):
     fields = line.split()
-    if len(fields) != 3 or fields[1] not in 'tTwW':
-        continue
-    address, kind, name = int(fields[0], 16), fields[1], fields[2]
-    defined.setdefault(name, []).append(address)
-    if kind in 'TW':
-        globals_.append((address, name))
-    elif not name.startswith(('_Z', '__tls_init')):
-        local[name] = local.get(name, 0) + 1
+    if len(fields) == 3 and fields[1] in 'tw' and not fields[2].startswith(('_Z', '__tls_init')):
+        local[fields[2]] = local.get(fields[2], 0) + 1
 ambiguous = {name for name, count in local.items() if count > 1}
-globals_.sort()
-starts = [a for a, _ in globals_]
 
 def self_costs(path):
-    """Instructions executed in each function itself (not its callees), and
-    the first address executed in it."""
-    costs, first_address, fn, skip, width = {}, {}, None, False, 1
+    """Instructions executed in each function itself (not its callees)."""
+    costs, fn, skip = {}, None, False
     for line in open(path, errors='replace'):
-        if line.startswith('positions:'):
-            width = len(line.split()) - 1
-        elif line.startswith('fn='):
+        if line.startswith('fn='):
             fn = line[3:].strip()
             costs.setdefault(fn, 0)
         elif line.startswith('calls='):
@@ -99,30 +90,9 @@ def self_costs(path):
             fields = line.split()
             if skip:
                 skip = False
-            elif len(fields) > width:
-                costs[fn] += int(fields[width])
-                if fields[0].startswith('0x'):
-                    address = int(fields[0], 16)
-                    first_address[fn] = min(first_address.get(fn, address), address)
-    # the run's load address against the symbol table's, from a function defined once
-    base = None
-    for f in first_address:
-        if f not in ambiguous and len(defined.get(f, ())) == 1:
-            base = first_address[f] - defined[f][0]
-            break
-    named = {}
-    for f, c in costs.items():
-        if not SYMBOL.match(f):
-            continue
-        if f in ambiguous:
-            if base is None or f not in first_address:
-                continue
-            k = bisect.bisect_right(starts, first_address[f] - base) - 1
-            if k < 0:
-                continue
-            f = globals_[k][1]
-        named[f] = named.get(f, 0) + c
-    return named
+            elif len(fields) > 1:
+                costs[fn] += int(fields[1])
+    return {f: c for f, c in costs.items() if SYMBOL.match(f) and f not in ambiguous}
 
 first = self_costs(short)
 rest = {}
