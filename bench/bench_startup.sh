@@ -10,7 +10,11 @@
 # BENCH_DIR when it is set (a memory file system there, such as /dev/shm, leaves
 # out the disk's own time: replacing the previous run's output files frees
 # their blocks, which a file system mounted with online discard waits for;
-# bench_file_replace measures that time alone).
+# bench_file_replace measures that time alone). Each program's pages are first
+# dropped from the page cache and one run not counted pages them in again, so
+# that two builds are compared from the same state: the faults on a program's
+# code depend on how its file came into the page cache (written by the linker
+# or a copy, read by another program, or paged in by its own runs).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 qvrun="$(realpath "${QVRUN:-$root/build/release/refinement/console/qvrun}")"
@@ -27,17 +31,28 @@ python3 - "${RUNS:-20}" "${programs[@]}" <<'PY'
 import os, re, shutil, statistics, sys, time
 runs, programs = int(sys.argv[1]), sys.argv[2:]
 figures = {p: [] for p in programs}
+
+def run(program):
+    shutil.copy("input.pcr", "pbso4.pcr")
+    log = os.open("run.log", os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+    start = time.perf_counter()
+    pid = os.posix_spawn(program, [program, "pbso4"], os.environ, file_actions=[(os.POSIX_SPAWN_DUP2, log, 1)])
+    _, status, usage = os.wait4(pid, 0)
+    wall = time.perf_counter() - start
+    os.close(log)
+    if status != 0 or not re.search(r"CYCLE: *1\b", open("run.log", errors="replace").read()):
+        sys.exit(f"{program}: the run did not make its cycle")
+    return wall, usage
+
+for program in programs:
+    fd = os.open(program, os.O_RDONLY)
+    os.fsync(fd)
+    os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+    os.close(fd)
+    run(program)
 for _ in range(runs):
     for program in programs:
-        shutil.copy("input.pcr", "pbso4.pcr")
-        log = os.open("run.log", os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
-        start = time.perf_counter()
-        pid = os.posix_spawn(program, [program, "pbso4"], os.environ, file_actions=[(os.POSIX_SPAWN_DUP2, log, 1)])
-        _, status, usage = os.wait4(pid, 0)
-        wall = time.perf_counter() - start
-        os.close(log)
-        if status != 0 or not re.search(r"CYCLE: *1\b", open("run.log", errors="replace").read()):
-            sys.exit(f"{program}: the run did not make its cycle")
+        wall, usage = run(program)
         figures[program].append((wall, usage.ru_utime + usage.ru_stime, usage.ru_minflt + usage.ru_majflt, usage.ru_maxrss))
 for program, f in figures.items():
     walls = sorted(x[0] for x in f)

@@ -7,6 +7,14 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# Optimised builds put each function in a section of its own, so that a
+# program's link can place the code a run executes together (see qvrun's).
+set(SUITE_FUNCTION_SECTIONS OFF)
+if(NOT SUITE_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+  add_compile_options(-ffunction-sections)
+  set(SUITE_FUNCTION_SECTIONS ON)
+endif()
+
 # Bounds of the library's bounded arrays are checked in debug and sanitizer builds.
 if(SUITE_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_definitions(LATX_BOUNDS_CHECK=1)
