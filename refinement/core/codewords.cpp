@@ -101,7 +101,7 @@ void seed_value(int n, float m, float value) {
 }
 
 // Decodes one entry; false (with the error set) when its number is beyond MaxPARAM.
-bool decode_entry(float value, float& code, Number_Ref number, int& largest) {
+[[gnu::noinline]] bool decode_coded_entry(float value, float& code, Number_Ref number, int& largest) {
   int n = 0;
   float m = 0.0f;
   if (!Decode_Codeword(code, n, m) || n > rd::MaxPARAM) {
@@ -112,6 +112,16 @@ bool decode_entry(float value, float& code, Number_Ref number, int& largest) {
   number.set(n);
   code = m;
   seed_value(n, m, value);
+  return true;
+}
+
+// Most entries are not refined: a code of zero (of either sign) decodes to
+// number 0 and multiplier +0, and seeds no value.
+[[gnu::always_inline]] inline bool decode_entry(float value, float& code, Number_Ref number, int& largest) {
+  if (code != 0.0f) return decode_coded_entry(value, code, number, largest);
+  largest = std::max(largest, 0);
+  number.set(0);
+  code = 0.0f;
   return true;
 }
 

@@ -2,6 +2,7 @@
 // tie codes to the run, and the phases without refined atoms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -99,6 +100,37 @@ TEST_F(Codewords, DecodingThenEncodingKeepsTheCodewords) {
   EXPECT_FLOAT_EQ(Atoms(2).Atom_Code(4), 40.5f);
   EXPECT_FLOAT_EQ(Atoms(2).Atom_Code(5), 0.0f);
   EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Code(1), 11.0f);
+}
+
+// An entry coded 0 or -0 is not refined: its number (even one left from an
+// earlier decoding) becomes 0 and its multiplier +0, it seeds no value, and
+// it leaves the largest number to the coded entries beside it.
+TEST_F(Codewords, ZeroCodesOfEitherSignAreNotRefined) {
+  Atoms(1).Atom_Code(1) = -0.0f;
+  Atoms(1).Atom_Lcode(1) = 7;
+  Atoms(1).Atom_Par(1) = 0.25f;
+  Atoms(1).Atom_Code(2) = 0.0f;
+  Atoms(1).Atom_Lcode(2) = 9;
+  Atoms(2).Atom_Code(3) = 21.0f;
+  Phase_Patterns(1, 1).Prof_Code(1) = -0.0f;
+  Phase_Patterns(1, 1).Prof_Lcode(1) = 3;
+  Patterns(1).Glb_Code(1) = -0.0f;
+  Patterns(1).Glb_Lcode(1) = 4;
+  Job_Options.N_Refined = 2;
+  cw::Codes_To_Parameters();
+  ASSERT_EQ(lsu::findfmt_error, 0);
+  for (float* code : {&Atoms(1).Atom_Code(1), &Atoms(1).Atom_Code(2), &Phase_Patterns(1, 1).Prof_Code(1),
+                      &Patterns(1).Glb_Code(1)}) {
+    EXPECT_EQ(*code, 0.0f);
+    EXPECT_FALSE(std::signbit(*code));
+  }
+  EXPECT_EQ(Atoms(1).Atom_Lcode(1), 0);
+  EXPECT_EQ(Atoms(1).Atom_Lcode(2), 0);
+  EXPECT_EQ(Phase_Patterns(1, 1).Prof_Lcode(1), 0);
+  EXPECT_EQ(Patterns(1).Glb_Lcode(1), 0);
+  EXPECT_EQ(Atoms(2).Atom_Lcode(3), 2);
+  EXPECT_EQ(Job_Options.Max_Lcode, 2);
+  EXPECT_EQ(numbers_in_use(), (std::set<int>{2}));
 }
 
 TEST_F(Codewords, AutomaticNumberingFillsTheHoles) {
