@@ -133,6 +133,33 @@ TEST_F(Codewords, ZeroCodesOfEitherSignAreNotRefined) {
   EXPECT_EQ(numbers_in_use(), (std::set<int>{2}));
 }
 
+// The first and last slots of every family take part in the decoding, the
+// automatic numbering and the encoding.
+TEST_F(Codewords, EdgeSlotsOfEveryFamilyAreNumberedAndEncoded) {
+  Job_Options.Aut = true;
+  Atoms(1).Atom_Code(1) = 11.0f;
+  Atoms(2).Atom_Code(rd::Atom_Slots) = 1.0f;  // refine, number to be given
+  Phase_Patterns(1, 1).Prof_Code(1) = -21.0f;
+  Phase_Patterns(1, 1).Prof_Code(rd::Prof_Slots) = 1.0f;
+  Phase_Patterns(1, 1).Prof_Par(rd::Prof_Slots) = 0.5f;
+  Patterns(1).Glb_Code(1) = 31.0f;
+  Patterns(1).Glb_Code(rd::Glb_Slots) = 41.0f;
+  cw::Codes_To_Parameters();
+  ASSERT_EQ(lsu::findfmt_error, 0);
+  EXPECT_EQ(Patterns(1).Glb_Lcode(rd::Glb_Slots), 4);
+  EXPECT_EQ(Phase_Patterns(1, 1).Prof_Lcode(rd::Prof_Slots), 5);  // numbered in the walk's order
+  EXPECT_FLOAT_EQ(wa::VALX(5), 0.5f);
+  EXPECT_EQ(Atoms(2).Atom_Lcode(rd::Atom_Slots), 6);
+  EXPECT_EQ(Job_Options.N_Refined, 6);
+  cw::Parameters_To_Codes();
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(1), 11.0f);
+  EXPECT_FLOAT_EQ(Atoms(2).Atom_Code(rd::Atom_Slots), 61.0f);
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Code(1), -21.0f);
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Code(rd::Prof_Slots), 51.0f);
+  EXPECT_FLOAT_EQ(Patterns(1).Glb_Code(1), 31.0f);
+  EXPECT_FLOAT_EQ(Patterns(1).Glb_Code(rd::Glb_Slots), 41.0f);
+}
+
 TEST_F(Codewords, AutomaticNumberingFillsTheHoles) {
   Job_Options.Aut = true;
   Atoms(1).Atom_Code(1) = 11.0f;
