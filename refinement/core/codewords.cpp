@@ -315,6 +315,7 @@ void Decode_All_Codes(int& largest) {
 void Max_Code_Number(int& largest) {
   largest = 0;
   const auto take = [&](float code) {
+    if (code == 0.0f) return;  // number 0, below any largest
     int n = 0;
     float m = 0.0f;
     if (Decode_Codeword(code, n, m)) largest = std::max(largest, n);

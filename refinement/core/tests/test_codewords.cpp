@@ -117,6 +117,9 @@ TEST_F(Codewords, ZeroCodesOfEitherSignAreNotRefined) {
   Patterns(1).Glb_Code(1) = -0.0f;
   Patterns(1).Glb_Lcode(1) = 4;
   Job_Options.N_Refined = 2;
+  int largest = -1;
+  cw::Max_Code_Number(largest);
+  EXPECT_EQ(largest, 2);
   cw::Codes_To_Parameters();
   ASSERT_EQ(lsu::findfmt_error, 0);
   for (float* code : {&Atoms(1).Atom_Code(1), &Atoms(1).Atom_Code(2), &Phase_Patterns(1, 1).Prof_Code(1),
