@@ -88,10 +88,14 @@ constexpr record_layout alt_layout{4, 20, 3, {8, 7, 5}};
 // False for any other text, which the format reader then reads.
 template <std::size_t W>
 [[gnu::always_inline]] inline bool count_field(const char* field, float& x) {
+  // The leading blanks counted without a branch per character, so that the
+  // loops of a field of constant width are laid out straight.
   std::size_t i = 0;
-  while (i < W && field[i] == ' ') ++i;
+#pragma GCC unroll 8
+  for (std::size_t k = 0; k < W; ++k) i += i == k && field[k] == ' ';
   if (i == W || W - i > 7) return false;
   std::uint32_t n = 0;
+#pragma GCC unroll 8
   for (; i < W; ++i) {
     const std::uint32_t d = static_cast<std::uint32_t>(static_cast<unsigned char>(field[i])) - '0';
     if (d > 9) return false;
