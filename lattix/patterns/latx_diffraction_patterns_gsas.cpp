@@ -127,7 +127,7 @@ int read_values(int unit, int npts, std::vector<float>& values) {
     const int on_line = std::min({layout.points, (width + layout.columns - 1) / layout.columns, npts - got});
     const std::string_view record(line);
     float* out = values.data() + static_cast<std::ptrdiff_t>(got) * layout.values;
-    const auto field = [&]<std::size_t V>(std::size_t column, int k) {
+    const auto field = [&]<std::size_t V, bool Keep>(std::size_t column) {
       constexpr auto w = static_cast<std::size_t>(layout.widths[V]);
       float x = 0.0f;
       if (!count_field<w>(record.data() + column, x) &&
@@ -135,18 +135,22 @@ int read_values(int unit, int npts, std::vector<float>& values) {
         fail(" Error in Intensity file, a data field of the bank is not a number");
         return false;
       }
-      if (k < on_line) *out++ = x;
+      if constexpr (Keep) *out++ = x;
       return true;
     };
     constexpr auto second = static_cast<std::size_t>(layout.widths[0]);
     constexpr auto third = second + static_cast<std::size_t>(layout.widths[1]);
-    for (int k = 0; k < layout.points; ++k) {
+    // The fields of a point: kept for the points the record holds, read
+    // (and so checked) for the others.
+    const auto point = [&]<bool Keep>(int k) {
       const auto column = static_cast<std::size_t>(k * layout.columns);
-      bool ok = field.template operator()<0>(column, k);
-      if constexpr (layout.values > 1) ok = ok && field.template operator()<1>(column + second, k);
-      if constexpr (layout.values > 2) ok = ok && field.template operator()<2>(column + third, k);
-      if (!ok) return 0;
-    }
+      bool ok = field.template operator()<0, Keep>(column);
+      if constexpr (layout.values > 1) ok = ok && field.template operator()<1, Keep>(column + second);
+      if constexpr (layout.values > 2) ok = ok && field.template operator()<2, Keep>(column + third);
+      return ok;
+    };
+    for (int k = 0; k < layout.points; ++k)
+      if (!(k < on_line ? point.template operator()<true>(k) : point.template operator()<false>(k))) return 0;
     got += on_line;
   }
   if (got == 0) fail(" Error in Intensity file, the bank holds no data");
