@@ -86,11 +86,17 @@ constexpr record_layout alt_layout{4, 20, 3, {8, 7, 5}};
 // A field of leading blanks and then at most seven digits, as the counts of
 // most files are written: its Fw.0 value is that integer, exact in a float.
 // False for any other text, which the format reader then reads.
-bool count_field(std::string_view field, float& x) {
-  std::size_t i = field.find_first_not_of(' ');
-  if (i == std::string_view::npos || field.size() - i > 7) return false;
+template <std::size_t W>
+[[gnu::always_inline]] inline bool count_field(const char* field, float& x) {
+  // The leading blanks counted without a branch per character, so that the
+  // loops of a field of constant width are laid out straight.
+  std::size_t i = 0;
+#pragma GCC unroll 8
+  for (std::size_t k = 0; k < W; ++k) i += i == k && field[k] == ' ';
+  if (i == W || W - i > 7) return false;
   std::uint32_t n = 0;
-  for (; i < field.size(); ++i) {
+#pragma GCC unroll 8
+  for (; i < W; ++i) {
     const std::uint32_t d = static_cast<std::uint32_t>(static_cast<unsigned char>(field[i])) - '0';
     if (d > 9) return false;
     n = 10 * n + d;
@@ -105,7 +111,12 @@ bool count_field(std::string_view field, float& x) {
 // line or the next bank), as some programs write a short last bank. A record
 // holds as many points as its text reaches. Returns 0 (error raised) when a
 // field is not a number or no point is there at all.
-int read_values(int unit, const record_layout& layout, int npts, std::vector<float>& values) {
+// The layout is a template argument, so that each field's width is a
+// constant of the reading loop.
+template <const record_layout& layout>
+int read_values(int unit, int npts, std::vector<float>& values) {
+  static_assert(static_cast<std::size_t>(layout.points * layout.columns) <= record_width);
+  static_assert(layout.widths[0] + layout.widths[1] + layout.widths[2] == layout.columns);
   values.assign(static_cast<std::size_t>(npts) * layout.values, 0.0f);
   int got = 0;
   std::string line;
@@ -115,21 +126,31 @@ int read_values(int unit, const record_layout& layout, int npts, std::vector<flo
     // Every field of the record is read, as the whole record's format reads it.
     const int on_line = std::min({layout.points, (width + layout.columns - 1) / layout.columns, npts - got});
     const std::string_view record(line);
-    std::size_t column = 0;
     float* out = values.data() + static_cast<std::ptrdiff_t>(got) * layout.values;
-    for (int k = 0; k < layout.points; ++k) {
-      for (int v = 0; v < layout.values; ++v) {
-        const auto w = static_cast<std::size_t>(layout.widths[v]);
-        float x = 0.0f;
-        const std::string_view field = record.substr(column, w);
-        if (!count_field(field, x) && !runtime_format::read_fixed_real(field, 0, x)) {
-          fail(" Error in Intensity file, a data field of the bank is not a number");
-          return 0;
-        }
-        if (k < on_line) *out++ = x;
-        column += w;
+    const auto field = [&]<std::size_t V, bool Keep>(std::size_t column) {
+      constexpr auto w = static_cast<std::size_t>(layout.widths[V]);
+      float x = 0.0f;
+      if (!count_field<w>(record.data() + column, x) &&
+          !runtime_format::read_fixed_real(record.substr(column, w), 0, x)) {
+        fail(" Error in Intensity file, a data field of the bank is not a number");
+        return false;
       }
-    }
+      if constexpr (Keep) *out++ = x;
+      return true;
+    };
+    constexpr auto second = static_cast<std::size_t>(layout.widths[0]);
+    constexpr auto third = second + static_cast<std::size_t>(layout.widths[1]);
+    // The fields of a point: kept for the points the record holds, read
+    // (and so checked) for the others.
+    const auto point = [&]<bool Keep>(int k) {
+      const auto column = static_cast<std::size_t>(k * layout.columns);
+      bool ok = field.template operator()<0, Keep>(column);
+      if constexpr (layout.values > 1) ok = ok && field.template operator()<1, Keep>(column + second);
+      if constexpr (layout.values > 2) ok = ok && field.template operator()<2, Keep>(column + third);
+      return ok;
+    };
+    for (int k = 0; k < layout.points; ++k)
+      if (!(k < on_line ? point.template operator()<true>(k) : point.template operator()<false>(k))) return 0;
     got += on_line;
   }
   if (got == 0) fail(" Error in Intensity file, the bank holds no data");
@@ -151,7 +172,7 @@ bool read_std(int unit, Diffraction_Pattern& p, const bank_header& h, bool tof, 
     return false;
   }
   std::vector<float> v;
-  p.npts = read_values(unit, tof ? std_tof_layout : std_cw_layout, p.npts, v);
+  p.npts = tof ? read_values<std_tof_layout>(unit, p.npts, v) : read_values<std_cw_layout>(unit, p.npts, v);
   if (p.npts == 0) return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
@@ -172,7 +193,7 @@ bool read_esd(int unit, Diffraction_Pattern& p, const bank_header& h, float divi
   }
   p.constant_step = true;
   std::vector<float> v;
-  p.npts = read_values(unit, esd_layout, p.npts, v);
+  p.npts = read_values<esd_layout>(unit, p.npts, v);
   if (p.npts == 0) return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
@@ -193,7 +214,7 @@ bool read_alt(int unit, Diffraction_Pattern& p, const bank_header& h) {
   }
   p.constant_step = !ralf;
   std::vector<float> v;
-  p.npts = read_values(unit, alt_layout, p.npts, v);
+  p.npts = read_values<alt_layout>(unit, p.npts, v);
   if (p.npts == 0) return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);

@@ -45,6 +45,28 @@ bool skipped_phase(int p) {
 
 // ---------------------------------------------------------------- the walk
 
+// The first n entries of a family's tables of values, codes and numbers, as
+// plain arrays: their place is worked out once, the last entry through each
+// table's own access too.
+struct Row {
+  float* value;
+  float* code;
+  int* number;
+  int n;
+};
+Row row_of(latx::barray1<float>& value, latx::barray1<float>& code, latx::barray1<int>& number, int n) {
+  if (n < 1) return {nullptr, nullptr, nullptr, 0};
+  (void)value(n), (void)code(n), (void)number(n);
+  return {&value(1), &code(1), &number(1), n};
+}
+
+template <class Visit>
+bool visit_row(const Row& row, Visit& visit) {
+  for (int s = 0; s < row.n; ++s)
+    if (!visit(row.value[s], row.code[s], Number_Ref{&row.number[s]})) return false;
+  return true;
+}
+
 // Visits every coded entry in the order of the automatic numbering: the
 // global parameters pattern by pattern, then phase by phase its parameters
 // pattern by pattern, propagation vectors, domain populations and atoms.
@@ -52,16 +74,14 @@ template <class Visit>
 bool visit_all(Visit&& visit) {
   for (int k = 1; k <= rd::NUM_PATT; ++k) {
     Pattern_Type& pat = Patterns(k);
-    for (int s = 1; s <= Glb_Slots; ++s)
-      if (!visit(pat.Glb_Par(s), pat.Glb_Code(s), Number_Ref{&pat.Glb_Lcode(s)})) return false;
+    if (!visit_row(row_of(pat.Glb_Par, pat.Glb_Code, pat.Glb_Lcode, Glb_Slots), visit)) return false;
   }
   int offset = 0;
   for (int p = 1; p <= Job_Options.Nph; ++p) {
     Phase_Type& ph = Phases(p);
     for (int k = 1; k <= rd::NUM_PATT; ++k) {
       Phase_Pattern_Type& kp = Phase_Patterns(p, k);
-      for (int s = 1; s <= Prof_Slots; ++s)
-        if (!visit(kp.Prof_Par(s), kp.Prof_Code(s), Number_Ref{&kp.Prof_Lcode(s)})) return false;
+      if (!visit_row(row_of(kp.Prof_Par, kp.Prof_Code, kp.Prof_Lcode, Prof_Slots), visit)) return false;
     }
     for (int v = 1; v <= std::min(ph.Nvk, Max_Kvectors); ++v)
       for (int c = 1; c <= 3; ++c)
@@ -75,8 +95,7 @@ bool visit_all(Visit&& visit) {
     if (!skipped_phase(p))
       for (int a = offset + 1; a <= offset + ph.Nat; ++a) {
         Atom_Type& atom = Atoms(a);
-        for (int s = 1; s <= Atom_Slots; ++s)
-          if (!visit(atom.Atom_Par(s), atom.Atom_Code(s), Number_Ref{&atom.Atom_Lcode(s)})) return false;
+        if (!visit_row(row_of(atom.Atom_Par, atom.Atom_Code, atom.Atom_Lcode, Atom_Slots), visit)) return false;
       }
     offset += std::max(ph.Nat, 0);
   }
@@ -101,7 +120,7 @@ void seed_value(int n, float m, float value) {
 }
 
 // Decodes one entry; false (with the error set) when its number is beyond MaxPARAM.
-bool decode_entry(float value, float& code, Number_Ref number, int& largest) {
+[[gnu::noinline]] bool decode_coded_entry(float value, float& code, Number_Ref number, int& largest) {
   int n = 0;
   float m = 0.0f;
   if (!Decode_Codeword(code, n, m) || n > rd::MaxPARAM) {
@@ -112,6 +131,26 @@ bool decode_entry(float value, float& code, Number_Ref number, int& largest) {
   number.set(n);
   code = m;
   seed_value(n, m, value);
+  return true;
+}
+
+// Most entries are not refined: a code of zero (of either sign) decodes to
+// number 0 and multiplier +0, and seeds no value.
+[[gnu::always_inline]] inline bool decode_entry(float value, float& code, Number_Ref number, int& largest) {
+  if (code != 0.0f) return decode_coded_entry(value, code, number, largest);
+  largest = std::max(largest, 0);
+  number.set(0);
+  code = 0.0f;
+  return true;
+}
+
+// Decodes a row of entries in order, their codes first set to 0 when off;
+// false after a bad code (the rest of the row is left).
+bool decode_row(const Row& row, bool off, int& largest) {
+  for (int s = 0; s < row.n; ++s) {
+    if (off) row.code[s] = 0.0f;
+    if (!decode_entry(row.value[s], row.code[s], Number_Ref{&row.number[s]}, largest)) return false;
+  }
   return true;
 }
 
@@ -199,16 +238,10 @@ bool decode_patterns(int& largest) {
     const bool out = Head.Patt_Flag(k) == 0;
     for (int p = 1; p <= Job_Options.Nph; ++p) {
       Phase_Pattern_Type& kp = Phase_Patterns(p, k);
-      for (int s = 1; s <= Prof_Slots; ++s) {
-        if (out) kp.Prof_Code(s) = 0.0f;
-        if (!decode_entry(kp.Prof_Par(s), kp.Prof_Code(s), Number_Ref{&kp.Prof_Lcode(s)}, largest)) return false;
-      }
+      if (!decode_row(row_of(kp.Prof_Par, kp.Prof_Code, kp.Prof_Lcode, Prof_Slots), out, largest)) return false;
     }
     Pattern_Type& pat = Patterns(k);
-    for (int s = 1; s <= Glb_Slots; ++s) {
-      if (out) pat.Glb_Code(s) = 0.0f;
-      if (!decode_entry(pat.Glb_Par(s), pat.Glb_Code(s), Number_Ref{&pat.Glb_Lcode(s)}, largest)) return false;
-    }
+    if (!decode_row(row_of(pat.Glb_Par, pat.Glb_Code, pat.Glb_Lcode, Glb_Slots), out, largest)) return false;
   }
   return true;
 }
@@ -282,6 +315,7 @@ void Decode_All_Codes(int& largest) {
 void Max_Code_Number(int& largest) {
   largest = 0;
   const auto take = [&](float code) {
+    if (code == 0.0f) return;  // number 0, below any largest
     int n = 0;
     float m = 0.0f;
     if (Decode_Codeword(code, n, m)) largest = std::max(largest, n);
@@ -362,15 +396,18 @@ void Parameters_To_Codes() {
   };
   int offset = 0;
   for (int p = 1; p <= Job_Options.Nph; ++p) offset += std::max(Phases(p).Nat, 0);
+  const auto encode_row = [&](const Row& row) {
+    for (int s = 0; s < row.n; ++s) encode(row.code[s], row.number[s]);
+  };
   for (int a = 1; a <= std::min(offset, NATS); ++a) {
     Atom_Type& atom = Atoms(a);
-    for (int s = 1; s <= Atom_Slots; ++s) encode(atom.Atom_Code(s), atom.Atom_Lcode(s));
+    encode_row(row_of(atom.Atom_Par, atom.Atom_Code, atom.Atom_Lcode, Atom_Slots));
   }
   for (int p = 1; p <= Job_Options.Nph; ++p) {
     Phase_Type& ph = Phases(p);
     for (int k = 1; k <= rd::NUM_PATT; ++k) {
       Phase_Pattern_Type& kp = Phase_Patterns(p, k);
-      for (int s = 1; s <= Prof_Slots; ++s) encode(kp.Prof_Code(s), kp.Prof_Lcode(s));
+      encode_row(row_of(kp.Prof_Par, kp.Prof_Code, kp.Prof_Lcode, Prof_Slots));
     }
     for (int v = 1; v <= std::min(ph.Nvk, Max_Kvectors); ++v)
       for (int c = 1; c <= 3; ++c) encode(ph.PVK_Code(v, c), ph.PVK_Lcode(v, c));
@@ -382,7 +419,7 @@ void Parameters_To_Codes() {
   }
   for (int k = 1; k <= rd::NUM_PATT; ++k) {
     Pattern_Type& pat = Patterns(k);
-    for (int s = 1; s <= Glb_Slots; ++s) encode(pat.Glb_Code(s), pat.Glb_Lcode(s));
+    encode_row(row_of(pat.Glb_Par, pat.Glb_Code, pat.Glb_Lcode, Glb_Slots));
   }
   Job_Options.Codes_Decoded = false;
 }

@@ -62,11 +62,6 @@ Excluded_Regions::Excluded_Regions(int p) {
     ranges_[static_cast<std::size_t>(count_++)] = {pat.Excl_Low(m), pat.Excl_High(m)};
 }
 
-bool Excluded_Regions::contains(float x) const {
-  return std::any_of(ranges_.begin(), ranges_.begin() + count_,
-                     [x](const auto& r) { return r.first <= x && x <= r.second; });
-}
-
 bool In_Excluded(int p, float x) { return Excluded_Regions(p).contains(x); }
 
 bool Open_Replace(int unit, const std::string& name) {

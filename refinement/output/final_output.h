@@ -292,7 +292,12 @@ float Shifted_Position(int p, int r, bool phase_shifts);
 class Excluded_Regions {
  public:
   explicit Excluded_Regions(int p);
-  bool contains(float x) const;
+  bool contains(float x) const {
+    for (int k = 0; k < count_; ++k)
+      if (ranges_[static_cast<std::size_t>(k)].first <= x && x <= ranges_[static_cast<std::size_t>(k)].second)
+        return true;
+    return false;
+  }
 
  private:
   std::array<std::pair<float, float>, run_dimensions::Max_Excl_Regions> ranges_{};

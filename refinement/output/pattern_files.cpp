@@ -211,14 +211,18 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
   // excluded regions, read once.
   const float* const stored = profile_background::Stored_Background(p);
   const Excluded_Regions excluded(p);
-  const auto point = [&](int i) {
+  // The scale and the offsets of the difference and background columns, as
+  // constants of the loop: held by the point's writer, not read again after
+  // each character it stores.
+  const float diff_offset = m / 4.0f, back_offset = s * bmin / 4.0f, scale = s;
+  const auto point = [&, scale, diff_offset, back_offset](int i) {
     const bool in_columns = i <= npts;  // else the arrays' own checks answer
     const float x = in_columns ? x_col[i - 1] : TXV(i, p), y = in_columns ? y_col[i - 1] : Y(i, p),
                 yc = in_columns ? yc_col[i - 1] : YC(i, p);
-    float diff = excluded.contains(x) ? 0.0f : (y - yc) * s;
-    diff -= m / 4.0f;
-    const float back = (stored && in_columns ? stored[i - 1] : Background(i, p)) * s - s * bmin / 4.0f;
-    const float fields[] = {y * s, yc * s, diff, back};
+    float diff = excluded.contains(x) ? 0.0f : (y - yc) * scale;
+    diff -= diff_offset;
+    const float back = (stored && in_columns ? stored[i - 1] : Background(i, p)) * scale - back_offset;
+    const float fields[] = {y * scale, yc * scale, diff, back};
     at = runtime_format::put_fixed_fields(runtime_format::put_fixed(at, x, 12, 4), fields, 4, 8, d, '\t');
   };
   // (A,I8,A,3I3,A,A,2I3) of "\t", the phase's tick, "\t(", h k l, ")", "\t",

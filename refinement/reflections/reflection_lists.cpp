@@ -311,6 +311,55 @@ namespace reflections_internal {
 namespace cm = control_model;
 namespace wa = work_arrays;
 
+namespace {
+
+// Each array's entries first+1 .. first+n of the pattern lie next to each
+// other: their place is worked out once per array, both ends through the
+// array's own access.
+void store_columns(int p, int k, int first, const std::vector<Placed>& list, bool profile_matching) {
+  const int n = static_cast<int>(list.size());
+  const auto column = [&](auto& a, auto... rest) {
+    (void)a(first + n, rest..., p);
+    return &a(first + 1, rest..., p);
+  };
+  int* const irefs = column(wa::IREFS);
+  int* const ihkl = column(wa::IHKL);
+  int* const mlt = column(wa::MLT);
+  int* const icod = column(wa::ICOD);
+  bool* const spec = column(wa::SPEC_REF);
+  float* refs[6];
+  for (int s = 1; s <= 6; ++s) refs[s - 1] = column(wa::REFS, s);
+  float* const halfg = column(wa::HALFG);
+  float* const halfl = column(wa::HALFL);
+  float* const gam = column(wa::GAM);
+  float* const corr = column(wa::CORR);
+  float* const ff = column(wa::FF);
+  float* const asfa = column(wa::ASFA);
+  float* const bsfa = column(wa::BSFA);
+  for (int j = 0; j < n; ++j) {
+    const Placed& r = list[static_cast<std::size_t>(j)];
+    irefs[j] = reflection_lists::Pack_Reflection(k, r.w, r.h);
+    ihkl[j] = r.ivk;
+    mlt[j] = r.mult;
+    const double values[6] = {r.fwhm, r.pos, r.lfac, r.d, r.alpha, r.beta};
+    for (int s = 0; s < 6; ++s) refs[s][j] = static_cast<float>(values[s]);
+    halfg[j] = static_cast<float>(r.hg);
+    halfl[j] = static_cast<float>(r.hl);
+    gam[j] = static_cast<float>(r.eta);
+    spec[j] = false;
+    icod[j] = 0;
+    corr[j] = 1.0f;
+    ff[j] = r.given == 1 ? static_cast<float>(r.value) : profile_matching ? 1.0f : 0.0f;
+    asfa[j] = r.given == 2 ? static_cast<float>(r.value) : 0.0f;
+    bsfa[j] = r.given == 2 ? static_cast<float>(r.value2) : 0.0f;
+  }
+  for (latx::barray2<float>* a : {&wa::FHASEN, &wa::FOBS, &wa::SIGM, &wa::GGI, &wa::CCI, &wa::ALFI, &wa::BETI,
+                                  &wa::SL_I, &wa::DL_I})
+    std::fill_n(column(*a), n, 0.0f);
+}
+
+}  // namespace
+
 void Store_Reflections(int p, int k, int first, std::vector<Placed>& list) {
   std::stable_sort(list.begin(), list.end(), [](const Placed& a, const Placed& b) { return a.pos < b.pos; });
   int integrated = 0;
@@ -323,27 +372,7 @@ void Store_Reflections(int p, int k, int first, std::vector<Placed>& list) {
     run_messages::Stop_Warning(" Too many reflections", 1);
   }
   const bool profile_matching = std::abs(cm::Phases(k).Jbt) == 2 || std::abs(cm::Phases(k).Jbt) == 3;
-  for (int j = 1; j <= n; ++j) {
-    const Placed& r = list[static_cast<std::size_t>(j - 1)];
-    const int i = first + j;
-    wa::IREFS(i, p) = reflection_lists::Pack_Reflection(k, r.w, r.h);
-    wa::IHKL(i, p) = r.ivk;
-    wa::MLT(i, p) = r.mult;
-    const double refs[6] = {r.fwhm, r.pos, r.lfac, r.d, r.alpha, r.beta};
-    for (int s = 1; s <= 6; ++s) wa::REFS(i, s, p) = static_cast<float>(refs[s - 1]);
-    wa::HALFG(i, p) = static_cast<float>(r.hg);
-    wa::HALFL(i, p) = static_cast<float>(r.hl);
-    wa::GAM(i, p) = static_cast<float>(r.eta);
-    wa::SPEC_REF(i, p) = false;
-    wa::ICOD(i, p) = 0;
-    wa::CORR(i, p) = 1.0f;
-    wa::FF(i, p) = r.given == 1 ? static_cast<float>(r.value) : profile_matching ? 1.0f : 0.0f;
-    wa::ASFA(i, p) = r.given == 2 ? static_cast<float>(r.value) : 0.0f;
-    wa::BSFA(i, p) = r.given == 2 ? static_cast<float>(r.value2) : 0.0f;
-    for (latx::barray2<float>* a : {&wa::FHASEN, &wa::FOBS, &wa::SIGM, &wa::GGI, &wa::CCI, &wa::ALFI, &wa::BETI,
-                                    &wa::SL_I, &wa::DL_I})
-      (*a)(i, p) = 0.0f;
-  }
+  if (n > 0) store_columns(p, k, first, list, profile_matching);
   cm::Phase_Patterns(k, p).Nref = n;
 }
 

@@ -262,13 +262,19 @@ void Least_Squares_Checks() {
     const auto mark = [&](int n) {
       if (n >= 1 && n <= nref) found[static_cast<std::size_t>(n)] = true;
     };
-    for (int ip = 1; ip <= rd::NUM_PATT; ++ip)
-      for (int s = 1; s <= rd::Glb_Slots; ++s) mark(cm::Patterns(ip).Glb_Lcode(s));
+    // Entries 1..n of a table of numbers, read in place (the last one through
+    // the table's own access too).
+    const auto mark_row = [&](const latx::barray1<int>& numbers, int n) {
+      if (n < 1) return;
+      (void)numbers(n);
+      const int* const first = &numbers(1);
+      for (int s = 0; s < n; ++s) mark(first[s]);
+    };
+    for (int ip = 1; ip <= rd::NUM_PATT; ++ip) mark_row(cm::Patterns(ip).Glb_Lcode, rd::Glb_Slots);
     for (int ph = 1; ph <= jo.Nph; ++ph)
-      for (int ip = 1; ip <= rd::NUM_PATT; ++ip)
-        for (int s = 1; s <= rd::Prof_Slots; ++s) mark(cm::Phase_Patterns(ph, ip).Prof_Lcode(s));
+      for (int ip = 1; ip <= rd::NUM_PATT; ++ip) mark_row(cm::Phase_Patterns(ph, ip).Prof_Lcode, rd::Prof_Slots);
     for (int a = 1; a <= std::min(cm::Atom_Offset(jo.Nph + 1), rd::NATS); ++a)
-      for (int s = 1; s <= rd::Atom_Slots; ++s) mark(cm::Atoms(a).Atom_Lcode(s));
+      mark_row(cm::Atoms(a).Atom_Lcode, rd::Atom_Slots);
     for (int ph = 1; ph <= jo.Nph; ++ph) {
       const cm::Phase_Type& p = cm::Phases(ph);
       for (int v = 1; v <= std::min(std::abs(p.Nvk), rd::Max_Kvectors); ++v)
@@ -289,9 +295,11 @@ void Least_Squares_Checks() {
   if (jo.Cry == 0)
     for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
       const cm::Pattern_Type& pat = cm::Patterns(ip);
-      if (pat.Int) continue;
+      if (pat.Int || pat.NPTS < 1) continue;
+      (void)wa::VAR(pat.NPTS, ip);
+      const float* const var = &wa::VAR(1, ip);
       for (int i = 1; i <= pat.NPTS; ++i)
-        if (wa::VAR(i, ip) <= 1.0e-6f) {
+        if (var[i - 1] <= 1.0e-6f) {
           out(format_line("(a,i6,a,f12.4,a)", " => Zero counts at step no.", i, " at 2theta/TOF/E(KeV): ", wa::TXV(i, ip),
                           "  Intensity fixed to 1.0 and variance to 1E6"));
           wa::Y(i, ip) = 1.0f;

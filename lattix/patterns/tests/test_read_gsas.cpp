@@ -161,6 +161,26 @@ TEST(GsasReader, FieldsOfEveryFormReadAsTheirNumber) {
   const dp::Diffraction_Pattern p = read_ok(write_file("forms.gss", text), "GSASTOF");
   ASSERT_EQ(p.npts, n);
   for (int i = 0; i < n; ++i) EXPECT_EQ(p.y(i + 1), expected[i]) << "field '" << fields[i] << "'";
+
+  // The same forms in the two fields of a constant-wavelength point, (F2.0,F6.0):
+  // a count (0 or blank taken as 1) and an intensity, whose sigma is |y| / count.
+  struct point_case {
+    const char* text;
+    float y, sigma;
+  };
+  const point_case points[] = {{" 1   220", 220, 220},     {" 2  12.5", 12.5f, 6.25f}, {"     -5 ", -5, 5},
+                               {" 4 1e2  ", 100, 25},       {"10123456", 123456, 12345.6f}, {" 0    7.", 7, 7},
+                               {" 2    40", 40, 20},        {" 5 12 34", 1234, 246.8f},  {"        ", 0, 0},
+                               {"+1999999", 999999, 999999}, {" 3    -0", 0, 0}};
+  const int m = static_cast<int>(std::size(points));
+  std::string cw = "forms\nBANK 1 " + std::to_string(m) + " 2 CONST 1000.0 5.0 0 0 STD\n";
+  for (int i = 0; i < m; ++i) cw += points[i].text + std::string(i % 10 == 9 || i == m - 1 ? "\n" : "");
+  const dp::Diffraction_Pattern q = read_ok(write_file("cwforms.gss", cw), "GSAS");
+  ASSERT_EQ(q.npts, m);
+  for (int i = 0; i < m; ++i) {
+    EXPECT_EQ(q.y(i + 1), points[i].y) << "point '" << points[i].text << "'";
+    EXPECT_FLOAT_EQ(q.sigma(i + 1), points[i].sigma) << "point '" << points[i].text << "'";
+  }
 }
 
 // A bank whose data end before the points its bank line announces (a short

@@ -2,6 +2,7 @@
 // tie codes to the run, and the phases without refined atoms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -99,6 +100,67 @@ TEST_F(Codewords, DecodingThenEncodingKeepsTheCodewords) {
   EXPECT_FLOAT_EQ(Atoms(2).Atom_Code(4), 40.5f);
   EXPECT_FLOAT_EQ(Atoms(2).Atom_Code(5), 0.0f);
   EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Code(1), 11.0f);
+}
+
+// An entry coded 0 or -0 is not refined: its number (even one left from an
+// earlier decoding) becomes 0 and its multiplier +0, it seeds no value, and
+// it leaves the largest number to the coded entries beside it.
+TEST_F(Codewords, ZeroCodesOfEitherSignAreNotRefined) {
+  Atoms(1).Atom_Code(1) = -0.0f;
+  Atoms(1).Atom_Lcode(1) = 7;
+  Atoms(1).Atom_Par(1) = 0.25f;
+  Atoms(1).Atom_Code(2) = 0.0f;
+  Atoms(1).Atom_Lcode(2) = 9;
+  Atoms(2).Atom_Code(3) = 21.0f;
+  Phase_Patterns(1, 1).Prof_Code(1) = -0.0f;
+  Phase_Patterns(1, 1).Prof_Lcode(1) = 3;
+  Patterns(1).Glb_Code(1) = -0.0f;
+  Patterns(1).Glb_Lcode(1) = 4;
+  Job_Options.N_Refined = 2;
+  int largest = -1;
+  cw::Max_Code_Number(largest);
+  EXPECT_EQ(largest, 2);
+  cw::Codes_To_Parameters();
+  ASSERT_EQ(lsu::findfmt_error, 0);
+  for (float* code : {&Atoms(1).Atom_Code(1), &Atoms(1).Atom_Code(2), &Phase_Patterns(1, 1).Prof_Code(1),
+                      &Patterns(1).Glb_Code(1)}) {
+    EXPECT_EQ(*code, 0.0f);
+    EXPECT_FALSE(std::signbit(*code));
+  }
+  EXPECT_EQ(Atoms(1).Atom_Lcode(1), 0);
+  EXPECT_EQ(Atoms(1).Atom_Lcode(2), 0);
+  EXPECT_EQ(Phase_Patterns(1, 1).Prof_Lcode(1), 0);
+  EXPECT_EQ(Patterns(1).Glb_Lcode(1), 0);
+  EXPECT_EQ(Atoms(2).Atom_Lcode(3), 2);
+  EXPECT_EQ(Job_Options.Max_Lcode, 2);
+  EXPECT_EQ(numbers_in_use(), (std::set<int>{2}));
+}
+
+// The first and last slots of every family take part in the decoding, the
+// automatic numbering and the encoding.
+TEST_F(Codewords, EdgeSlotsOfEveryFamilyAreNumberedAndEncoded) {
+  Job_Options.Aut = true;
+  Atoms(1).Atom_Code(1) = 11.0f;
+  Atoms(2).Atom_Code(rd::Atom_Slots) = 1.0f;  // refine, number to be given
+  Phase_Patterns(1, 1).Prof_Code(1) = -21.0f;
+  Phase_Patterns(1, 1).Prof_Code(rd::Prof_Slots) = 1.0f;
+  Phase_Patterns(1, 1).Prof_Par(rd::Prof_Slots) = 0.5f;
+  Patterns(1).Glb_Code(1) = 31.0f;
+  Patterns(1).Glb_Code(rd::Glb_Slots) = 41.0f;
+  cw::Codes_To_Parameters();
+  ASSERT_EQ(lsu::findfmt_error, 0);
+  EXPECT_EQ(Patterns(1).Glb_Lcode(rd::Glb_Slots), 4);
+  EXPECT_EQ(Phase_Patterns(1, 1).Prof_Lcode(rd::Prof_Slots), 5);  // numbered in the walk's order
+  EXPECT_FLOAT_EQ(wa::VALX(5), 0.5f);
+  EXPECT_EQ(Atoms(2).Atom_Lcode(rd::Atom_Slots), 6);
+  EXPECT_EQ(Job_Options.N_Refined, 6);
+  cw::Parameters_To_Codes();
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(1), 11.0f);
+  EXPECT_FLOAT_EQ(Atoms(2).Atom_Code(rd::Atom_Slots), 61.0f);
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Code(1), -21.0f);
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Code(rd::Prof_Slots), 51.0f);
+  EXPECT_FLOAT_EQ(Patterns(1).Glb_Code(1), 31.0f);
+  EXPECT_FLOAT_EQ(Patterns(1).Glb_Code(rd::Glb_Slots), 41.0f);
 }
 
 TEST_F(Codewords, AutomaticNumberingFillsTheHoles) {

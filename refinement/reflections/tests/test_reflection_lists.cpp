@@ -134,6 +134,44 @@ TEST_F(Reflections_Test, SortMovesEveryArrayWithItsReflection) {
   EXPECT_GT(phase2, 0);
 }
 
+// The second phase's list takes the entries after the first's, with its
+// reflections' starting values; the entries of the first phase and those past
+// the lists keep what they held.
+TEST_F(Reflections_Test, SecondPhaseFillsOnlyItsOwnEntries) {
+  set_phase(1, "P n m a", {8.48f, 5.40f, 6.96f});
+  set_phase(2, "F m -3 m", {5.43f, 5.43f, 5.43f});
+  set_cw_pattern(1.909f, 10.0f, 120.0f);
+  rl::Generate_Reflections(1, run_dimensions::MaxREFLX, 1);
+  const int n1 = cm::Phase_Patterns(1, 1).Nref;
+  const int last = run_dimensions::MaxREFLX;
+  for (int i = 1; i <= last; ++i) {
+    wa::FOBS(i, 1) = wa::CORR(i, 1) = wa::HALFG(i, 1) = wa::FF(i, 1) = 7.0f;
+    wa::ICOD(i, 1) = wa::MLT(i, 1) = 7;
+    wa::SPEC_REF(i, 1) = true;
+  }
+  rl::Generate_Reflections(1, run_dimensions::MaxREFLX, 2);
+  const int n = n1 + cm::Phase_Patterns(2, 1).Nref;
+  ASSERT_GT(n, n1);
+  ASSERT_LT(n, last);
+  for (int i = 1; i <= last; ++i) {
+    const bool second = i > n1 && i <= n;
+    EXPECT_EQ(wa::FOBS(i, 1), second ? 0.0f : 7.0f) << i;
+    EXPECT_EQ(wa::CORR(i, 1), second ? 1.0f : 7.0f) << i;
+    EXPECT_EQ(wa::FF(i, 1), second ? 0.0f : 7.0f) << i;
+    EXPECT_EQ(wa::ICOD(i, 1), second ? 0 : 7) << i;
+    EXPECT_EQ(wa::SPEC_REF(i, 1), !second) << i;
+    if (!second) {
+      EXPECT_EQ(wa::HALFG(i, 1), 7.0f) << i;
+      EXPECT_EQ(wa::MLT(i, 1), 7) << i;
+      continue;
+    }
+    EXPECT_EQ(rl::Reflection_Phase(wa::IREFS(i, 1)), 2) << i;
+    const vec3<int> h = rl::Reflection_Indices(wa::IREFS(i, 1));
+    EXPECT_NEAR(wa::REFS(i, 2, 1), two_theta(h, {5.43, 5.43, 5.43}, 1.909), 1.0e-3) << i;
+    EXPECT_TRUE(std::set<int>({6, 8, 12, 24, 48}).contains(wa::MLT(i, 1))) << i;  // the forms of m-3m
+  }
+}
+
 // Reflections read from the phase's file take the places the generator would
 // give them; lines that are not reflections are passed over.
 TEST_F(Reflections_Test, ReflectionFileGivesTheListAndItsValues) {

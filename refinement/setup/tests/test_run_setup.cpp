@@ -781,3 +781,34 @@ TEST_F(Run_Setup, InitialMagneticFormFactorsListed) {
   }
   EXPECT_EQ(listing.find("O1"), std::string::npos) << listing;
 }
+
+// The checks before the cycles: every parameter number up to the count of
+// refined parameters must be used by some entry (the last slots of the tables
+// count too), else the run stops; a point of zero variance gets intensity 1
+// and variance 1e6, and is listed.
+TEST_F(Run_Setup, NormalMatrixHolesStopAndZeroCountsAreFixed) {
+  read_control();
+  set_up();
+  const int top = cm::Job_Options.N_Refined;
+  ASSERT_GT(top, 0);
+  cm::Job_Options.N_Refined = top + 2;
+  cm::Patterns(1).Glb_Lcode(run_dimensions::Glb_Slots) = top + 1;
+  cm::Phase_Patterns(1, 1).Prof_Lcode(run_dimensions::Prof_Slots) = top + 2;
+  work_arrays::Y(5, 1) = 3.0f;
+  work_arrays::VAR(5, 1) = 0.0f;
+  runtime_units::open(7, "checks.out", {.status = "replace", .action = "write"});
+  run_setup::detail::Least_Squares_Checks();
+  runtime_units::close(7);
+  EXPECT_EQ(work_arrays::Y(5, 1), 1.0f);
+  EXPECT_EQ(work_arrays::VAR(5, 1), 1.0e6f);
+  EXPECT_NE(read_file("checks.out").find(" => Zero counts at step no.     5 at 2theta/TOF/E(KeV):      10.2000"),
+            std::string::npos)
+      << read_file("checks.out");
+  cm::Phase_Patterns(1, 1).Prof_Lcode(run_dimensions::Prof_Slots) = 0;
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        run_setup::detail::Least_Squares_Checks();
+      },
+      testing::ExitedWithCode(1), "Hole in the matrix!, missing element:");
+}

@@ -179,6 +179,7 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
   std::string line;
   while (std::getline(profile, line) && !line.starts_with(" 2Theta\t")) {
   }
+  double offset = 0;
   for (std::size_t i = 0; i < counts.size(); ++i) {
     ASSERT_TRUE(std::getline(profile, line)) << "point " << i + 1;
     char expected[32];
@@ -186,6 +187,21 @@ TEST_F(QvrunPbso4, NeutronPatternRefinesInStagesToThePublishedStructure) {
                   std::stod(counts[i]));
     ASSERT_EQ(line.substr(0, 22), expected) << "point " << i + 1;
     ASSERT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
+    // The difference column is Yobs - Ycal less one offset, and the offset
+    // alone within the excluded regions (0-19 and 153-180 degrees, limits
+    // included), to the columns' two decimals.
+    double x = 0, yobs = 0, ycal = 0, diff = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf %lf %lf", &x, &yobs, &ycal, &diff), 4) << line;
+    const bool excluded = x <= 19.0 || x >= 153.0;
+    if (i == 0) {
+      ASSERT_TRUE(excluded);
+      offset = diff;
+      EXPECT_LT(offset, 0.0);
+    }
+    if (excluded)
+      EXPECT_EQ(diff, offset) << line;
+    else
+      EXPECT_NEAR(diff - offset, yobs - ycal, 0.016) << line;
   }
   int reflections = 0;
   while (std::getline(profile, line)) reflections += line.find("\t(") != std::string::npos;
