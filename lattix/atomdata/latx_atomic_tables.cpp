@@ -1,6 +1,8 @@
 // Filling and freeing the atomic tables, and the element lookups.
 #include "latx_atomic_tables.h"
 
+#include <algorithm>
+
 #include "latx_atomic_tables_data.h"
 #include "latx_string_utilities.h"
 
@@ -12,11 +14,11 @@ using latx_string_utilities::fit_width;
 using latx_string_utilities::set_text;
 using latx_string_utilities::u_case;
 
-// Copies n values into a bounded array 1..n, allocating it when unallocated.
-template <class T>
-void put_values(latx::barray1<T>& field, const T* values, int n) {
-  if (!field.allocated()) field.allocate(latx::bounds{1, n});
-  for (int k = 1; k <= n; ++k) field(k) = values[k - 1];
+// Copies the values into the row's values 1..N.
+template <class T, int N>
+void put_values(Row_Values<T, N>& field, const T* values, int n) {
+  static_assert(N >= 1);
+  for (int k = 1; k <= std::min(n, N); ++k) field(k) = values[k - 1];
 }
 
 template <class Row>

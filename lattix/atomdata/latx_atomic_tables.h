@@ -17,7 +17,11 @@
 #ifndef LATX_ATOMIC_TABLES_H
 #define LATX_ATOMIC_TABLES_H
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -26,6 +30,34 @@
 namespace latx_atomic_tables {
 
 // ----------------------------------------------------------------- types
+
+// N values numbered 1..N held in the row itself, so that a table of rows is
+// one block.
+template <class T, int N>
+struct Row_Values {
+  std::array<T, N> v{};
+  T& operator()(int i) { return v[index(i)]; }
+  const T& operator()(int i) const { return v[index(i)]; }
+  static constexpr int lbound(int) { return 1; }
+  static constexpr int ubound(int) { return N; }
+  static constexpr std::size_t size() { return N; }
+  T* begin() { return v.data(); }
+  T* end() { return v.data() + N; }
+  const T* begin() const { return v.data(); }
+  const T* end() const { return v.data() + N; }
+  friend bool operator==(const Row_Values&, const Row_Values&) = default;
+
+ private:
+  static std::size_t index(int i) {
+#ifdef LATX_BOUNDS_CHECK
+    if (i < 1 || i > N) {
+      std::fprintf(stderr, "Row_Values: index %d outside 1..%d\n", i, N);
+      std::abort();
+    }
+#endif
+    return static_cast<std::size_t>(i - 1);
+  }
+};
 
 // One element of the periodic table. A real of 0 means "not tabulated".
 struct Element_Data_Type {
@@ -36,8 +68,8 @@ struct Element_Data_Type {
   float Covalent_Radius = 0.0f;              // angstrom
   float Waals_Radius = 0.0f;                 // van der Waals radius, angstrom
   float Atomic_Volume = 0.0f;                // molar volume, cm3/mol
-  latx::barray1<int32_t> Oxidation_States;   // slots 1 to 5; empty slots hold 0, after used ones
-  latx::barray1<float> Ionic_Radii;          // slots 1 to 5: radius of the state in the slot, angstrom
+  Row_Values<int32_t, 5> Oxidation_States;   // slots 1 to 5; empty slots hold 0, after used ones
+  Row_Values<float, 5> Ionic_Radii;          // slots 1 to 5: radius of the state in the slot, angstrom
   float Fermi_Length = 0.0f;                 // coherent scattering length, 10^-12 cm
   float Incoherent_Xs = 0.0f;                // incoherent cross section, barn
   float Absorption_Xs = 0.0f;                // absorption cross section at 2200 m/s, barn
@@ -46,23 +78,23 @@ struct Element_Data_Type {
 // f' and f'' of one element at the K-alpha lines of the five anodes.
 struct Anomalous_Data_Type {
   std::string Symbol = std::string(2, ' ');  // lower case, blank-filled: "h ", "fe"
-  latx::barray1<float> Delta_Fp;             // columns 1 to 5, electrons
-  latx::barray1<float> Delta_Fpp;            // columns 1 to 5, electrons
+  Row_Values<float, 5> Delta_Fp;             // columns 1 to 5, electrons
+  Row_Values<float, 5> Delta_Fpp;            // columns 1 to 5, electrons
 };
 
 // The coefficients of one magnetic ion: <j0>(s) = A exp(-a s^2) + B exp(-b s^2)
 // + C exp(-c s^2) + D, and <jl>(s) = s^2 times the same form for l = 2, 4, 6.
 struct Magnetic_Form_Type {
   std::string Symb = std::string(4, ' ');  // ion key, upper case, blank-padded
-  latx::barray1<float> Coeff;              // 1 to 7: A, a, B, b, C, c, D
+  Row_Values<float, 7> Coeff;              // 1 to 7: A, a, B, b, C, c, D
 };
 
 // The X-ray form factor of one species: f(s) = sum of a_i exp(-b_i s^2) + c.
 struct Xray_FF_Type {
   std::string Symb = std::string(4, ' ');  // species key, lower case: "fe+3", "cv", "ze"
   int32_t Z = 0;                           // atomic number (1 for "d" and "ze")
-  latx::barray1<float> a;                  // 1 to 4, electrons
-  latx::barray1<float> b;                  // 1 to 4, square angstrom
+  Row_Values<float, 4> a;                  // 1 to 4, electrons
+  Row_Values<float, 4> b;                  // 1 to 4, square angstrom
   float c = 0.0f;                          // electrons
 };
 

@@ -24,13 +24,6 @@ void release(Scattering_Species_Type& record) { record = Scattering_Species_Type
 // The message in the caller's text: cut or blank-padded to its length.
 void put_message(std::string& message, std::string_view text) { message = lsu::fit_width(text, message.size()); }
 
-lat::Xray_FF_Type zero_row() {
-  lat::Xray_FF_Type row;
-  row.a.allocate(latx::bounds{1, 4});
-  row.b.allocate(latx::bounds{1, 4});
-  return row;
-}
-
 }  // namespace
 
 void Write_Structure_Factors(int lun, const Reflection_List_Type& reflections, std::optional<std::string_view> code) {
@@ -69,7 +62,7 @@ void Allocate_Scattering_Species(int n, Scattering_Species_Type& record) {
   record.Symb.allocate(latx::bounds{1, n});
   record.Symb.fill(std::string(6, ' '));
   record.Xcoef.allocate(latx::bounds{1, n});
-  for (int k = 1; k <= n; ++k) record.Xcoef(k) = zero_row();
+  for (int k = 1; k <= n; ++k) record.Xcoef(k) = lat::Xray_FF_Type{};
 }
 
 void Set_Scattering_Species(Atom_List_Type& atoms, Scattering_Species_Type& record, bool& ok, std::string& message,

@@ -626,7 +626,7 @@ inline record_table<latx_magnetic_groups::Magnetic_Space_Group_Type, 1> Phase_MG
     record_table<latx_magnetic_groups::Magnetic_Space_Group_Type, 1>(NPHT);
 // least-squares engine
 inline latx::barray1<Lsq_Pattern_Type> Lsq_Patterns = latx::barray1<Lsq_Pattern_Type>(Max_Patterns);
-inline latx::barray1<Lsq_Phase_Type> Lsq_Phases = latx::barray1<Lsq_Phase_Type>(NPHT);
+inline record_table<Lsq_Phase_Type, 1> Lsq_Phases = record_table<Lsq_Phase_Type, 1>(NPHT);
 inline latx::barray1<Lsq_Atom_Type> Lsq_Atoms = latx::barray1<Lsq_Atom_Type>(NATS);
 inline latx::barray2<Lsq_Phase_Pattern_Type> Lsq_Phase_Patterns =
     latx::barray2<Lsq_Phase_Pattern_Type>(NPHT, Max_Patterns);

@@ -36,6 +36,7 @@
 
 #include "latx_bounded_array.h"
 #include "latx_math_3d.h"
+#include "run_arrays.h"
 #include "run_dimensions.h"
 
 namespace resolution_file {
@@ -88,12 +89,13 @@ struct Resolution_Type {
   std::array<float, 6> Uvw_Row{};                // U, V, W, X, Y, Z
 };
 
-// The resolution data of each pattern.
-inline latx::barray1<Resolution_Type> Resolution_Data =
-    latx::barray1<Resolution_Type>(run_dimensions::Max_Patterns);
+// The resolution data of each pattern (a record made on first use).
+inline run_arrays::record_table<Resolution_Type, 1> Resolution_Data =
+    run_arrays::record_table<Resolution_Type, 1>(run_dimensions::Max_Patterns);
 
 // The lookup list of each pattern's resolution file; empty when it gives none.
-inline latx::barray1<Irf_List_Type> Irf_Lists = latx::barray1<Irf_List_Type>(run_dimensions::Max_Patterns);
+inline run_arrays::record_table<Irf_List_Type, 1> Irf_Lists =
+    run_arrays::record_table<Irf_List_Type, 1>(run_dimensions::Max_Patterns);
 
 // Reads the resolution file of pattern p (run_files::Resolution_File_Name(p)),
 // of resolution type kind, into Resolution_Data(p) and Irf_Lists(p), cleared first.

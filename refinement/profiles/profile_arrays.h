@@ -216,7 +216,9 @@ struct Numerical_Profile_Type {
   int n = 0, nt = 0;
   std::array<float, Max_Num_Points> abscissa{};
   std::array<float, Max_Num_Tables> tag{};
-  latx::barray2<float> value = latx::barray2<float>(Max_Num_Points, Max_Num_Tables);
+  // (Max_Num_Points, Max_Num_Tables), allocated by whoever fills the tables:
+  // with n and nt 0 it is never read.
+  latx::barray2<float> value;
 };
 inline Numerical_Profile_Type Numerical_Profile;
 

@@ -47,12 +47,13 @@ inline constexpr int Max_Shp_Profiles = 25; // profiles of the numerical profile
 
 // The numerical profile shared by every pattern with Npr 8: NP points x(j)
 // and, for NS profiles at the positions Shp_Pos(i), the values y(j, i) and z(j, i).
+// The tables read as zero and take storage only when the profile file is read.
 struct Numerical_Profile_Type {
   int NP = 0, NS = 0;
-  latx::barray1<float> Shp_Pos = run_arrays::filled(Max_Shp_Profiles, 0.0f);
-  latx::barray1<float> x = run_arrays::filled(Max_Shp_Points, 0.0f);
-  latx::barray2<float> y = run_arrays::filled(Max_Shp_Points, Max_Shp_Profiles, 0.0f);
-  latx::barray2<float> z = run_arrays::filled(Max_Shp_Points, Max_Shp_Profiles, 0.0f);
+  run_arrays::value_table<float, 1> Shp_Pos{0.0f, Max_Shp_Profiles};
+  run_arrays::value_table<float, 1> x{0.0f, Max_Shp_Points};
+  run_arrays::value_table<float, 2> y{0.0f, Max_Shp_Points, Max_Shp_Profiles};
+  run_arrays::value_table<float, 2> z{0.0f, Max_Shp_Points, Max_Shp_Profiles};
 };
 inline Numerical_Profile_Type Numerical_Profile;
 

@@ -241,6 +241,20 @@ std::uint64_t weights_stamp(int Ipat, int Iph, int Nat, int Iat0, bool electron)
   return stamp_of(kept_weights, Ipat, Iph, Nat, Iat0, static_cast<std::size_t>(out.at - inputs_now.data()));
 }
 
+// The reflections of the job's phases in pattern Ipat, and their atoms.
+struct room {
+  std::size_t reflections = 0, atom_sums = 0;
+};
+room pattern_room(int Ipat) {
+  room r;
+  for (int k = 1; k <= cm::Job_Options.Nph; ++k) {
+    const auto nref = static_cast<std::size_t>(std::max(cm::Phase_Patterns(k, Ipat).Nref, 0));
+    r.reflections += nref;
+    r.atom_sums += nref * static_cast<std::size_t>(std::max(cm::Phases(k).Nat, 0));
+  }
+  return r;
+}
+
 // The kept entry of reflection Iref of pattern Ipat (made on first use), or
 // none for numbers out of range.
 kept_reflection* kept_entry(int Ipat, int Iref) {
@@ -248,8 +262,20 @@ kept_reflection* kept_entry(int Ipat, int Iref) {
   if (kept_reflections.size() < static_cast<std::size_t>(Ipat)) kept_reflections.resize(Ipat), kept_atoms.resize(Ipat);
   std::vector<kept_reflection>& list = kept_reflections[Ipat - 1];
   const std::size_t n = static_cast<std::size_t>(Iref);
-  if (list.size() < n) list.resize(std::max<std::size_t>({64, 2 * list.size(), n}));
+  if (list.size() < n) {
+    // room for every reflection of the pattern's phases at once: the list
+    // is then neither moved nor made beyond what the pattern reaches
+    if (list.capacity() < n) list.reserve(std::max({n, 2 * list.capacity(), pattern_room(Ipat).reflections}));
+    list.resize(n);
+  }
   return &list[Iref - 1];
+}
+
+// Room in the pattern's pool for Nat more atoms' sums.
+void grow_pool(std::vector<operator_sums>& pool, int Ipat, int Nat) {
+  const std::size_t n = pool.size() + static_cast<std::size_t>(Nat);
+  if (pool.capacity() < n) pool.reserve(std::max({n, 2 * pool.capacity(), pattern_room(Ipat).atom_sums}));
+  pool.resize(n);
 }
 
 bool same_bits(const float* a, const float* b, std::size_t n) { return std::memcmp(a, b, n * sizeof(float)) == 0; }
@@ -306,7 +332,7 @@ void nuclear_structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
     std::array<int, sfi::Max_Operators> list;
     if (kept && kept->count != Nat) {
       kept->first = static_cast<int>(pool->size()), kept->count = Nat;
-      pool->resize(pool->size() + static_cast<std::size_t>(Nat));
+      grow_pool(*pool, Ipat, Nat);
     }
     for (int j = 1; j <= Nat; ++j) {
       const int g = Iat0 + j;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "latx_bounded_array.h"
@@ -45,10 +46,10 @@ int find_row(const latx::barray1<Row>& table, Field key_field, const std::string
   return 0;
 }
 
-// The values of a bounded array 1..n as a vector.
-template <class T>
-std::vector<T> values(const latx::barray1<T>& a) {
-  return std::vector<T>(a.begin(), a.end());
+// The values of a row's list 1..n as a vector.
+template <class List>
+auto values(const List& a) {
+  return std::vector<std::decay_t<decltype(*a.begin())>>(a.begin(), a.end());
 }
 
 }  // namespace atomdata_test

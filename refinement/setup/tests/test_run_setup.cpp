@@ -812,3 +812,34 @@ TEST_F(Run_Setup, NormalMatrixHolesStopAndZeroCountsAreFixed) {
       },
       testing::ExitedWithCode(1), "Hole in the matrix!, missing element:");
 }
+
+// The numerical profile of CODE.shp: the tables hold the file's values and
+// read as zero beyond them.
+TEST_F(Run_Setup, NumericalProfileHoldsTheFileValues) {
+  read_control();
+  std::ofstream("pbso4.shp") << "numerical profile of two tables\n"
+                                "3 2\n"
+                                "40.0 90.0\n"
+                                "-1.0 0.1 0.2 0.3 0.4\n"
+                                " 0.0 1.0 2.0 3.0 4.0\n"
+                                " 1.0 0.5 0.6 0.7 0.8\n";
+  run_setup::Read_Numerical_Profile(1);
+  const run_setup::Numerical_Profile_Type& t = run_setup::Numerical_Profile;
+  EXPECT_EQ(t.NP, 3);
+  EXPECT_EQ(t.NS, 2);
+  EXPECT_EQ(t.Shp_Pos(1), 40.0f);
+  EXPECT_EQ(t.Shp_Pos(2), 90.0f);
+  const float rows[3][5] = {{-1.0f, 0.1f, 0.2f, 0.3f, 0.4f}, {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}, {1.0f, 0.5f, 0.6f, 0.7f, 0.8f}};
+  for (int j = 1; j <= 3; ++j) {
+    const float* r = rows[j - 1];
+    EXPECT_EQ(t.x(j), r[0]) << j;
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_EQ(t.y(j, i), r[2 * i - 1]) << j << " " << i;
+      EXPECT_EQ(t.z(j, i), r[2 * i]) << j << " " << i;
+    }
+  }
+  EXPECT_EQ(t.Shp_Pos(3), 0.0f);
+  EXPECT_EQ(t.x(4), 0.0f);
+  EXPECT_EQ(t.y(4, 1), 0.0f);
+  EXPECT_EQ(t.z(run_setup::Max_Shp_Points, run_setup::Max_Shp_Profiles), 0.0f);
+}
