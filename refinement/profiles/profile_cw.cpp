@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
+
+#include <immintrin.h>
 
 #include "crystal_structure_factors.h"
 #include "latx_math_general.h"
@@ -149,6 +152,25 @@ struct Point_Setup {
 };
 std::vector<Point_Setup> point_setups;
 
+// What the point loop of the pseudo-Voigt reads of the set-ups, by ring
+// slot in columns, so that eight slots in turn load as vectors; padded by
+// eight slots past the set-ups.
+struct Setup_Columns {
+  std::vector<std::int32_t> n, below;  // below: -1 at or below AsyLim
+  std::vector<float> H, tt, x_peak, eta, c_a, c_b, scale;
+  void fit(std::size_t slots) {
+    if (n.size() >= slots + 8) return;
+    for (std::vector<std::int32_t>* c : {&n, &below}) c->resize(slots + 8, 0);
+    for (std::vector<float>* c : {&H, &tt, &x_peak, &eta, &c_a, &c_b, &scale}) c->resize(slots + 8, 0.0f);
+  }
+  void set(std::size_t r, const Point_Setup& s, float asy_lim) {
+    n[r] = s.n, below[r] = s.tt <= asy_lim ? -1 : 0;
+    H[r] = s.H, tt[r] = s.tt, x_peak[r] = s.peak.x_peak, eta[r] = s.shape.eta;
+    c_a[r] = s.c_a, c_b[r] = s.c_b, scale[r] = s.scale;
+  }
+};
+Setup_Columns setup_columns;
+
 Point_Setup make_point_setup(int n, int p, int r) {
   Point_Setup s;
   s.n = n, s.phase = pa::Reflection_Phase(wa::IREFS(n, p));
@@ -171,7 +193,9 @@ Point_Setup make_point_setup(int n, int p, int r) {
 void store_point_setup(int n, int p) {
   const int r = pa::Ring_Slot(n);
   if (point_setups.size() <= static_cast<std::size_t>(r)) point_setups.resize(static_cast<std::size_t>(r) + 1);
-  point_setups[static_cast<std::size_t>(r)] = make_point_setup(n, p, r);
+  setup_columns.fit(point_setups.size());
+  const Point_Setup& s = point_setups[static_cast<std::size_t>(r)] = make_point_setup(n, p, r);
+  setup_columns.set(static_cast<std::size_t>(r), s, cm::Patterns(p).AsyLim);
 }
 
 // The side peaks of profile 4 for a reflection of tangent tan_t.
@@ -686,6 +710,7 @@ void Prepare_Structure_Factors(int p, int count, Chunk_Runner run) {
 void Drop_Prepared_Structure_Factors() { prepared = Prepared_Factors{}; }
 void Lay_Out_Point_Setups(int slots) {
   if (point_setups.size() <= static_cast<std::size_t>(slots)) point_setups.resize(static_cast<std::size_t>(slots) + 1);
+  setup_columns.fit(point_setups.size());
 }
 void Reflection_Profile_Cw_Opt_Tch(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, true); }
 
@@ -694,6 +719,104 @@ namespace {
 pi_::Family general_family(int phase, int p) {
   const int code = cm::Phase_Patterns(phase, p).Npr;
   return code == 7 ? pi_::cw7 : code == 12 ? pi_::cw12 : pi_::cw_generic;
+}
+
+// Eight reflections of the pseudo-Voigt (profile 5) at a point, from ring
+// slot r and reflection n: what the loop forms of each, as it forms them one
+// at a time. Its window (bit l for lane l: x2 <= Wdt^2, or not a number);
+// the weight w of the reflection, its share F2 corr w of the point's value,
+// its formed value max(y A, 0), and its factors.
+struct Pv_Lanes {
+  unsigned inside = 0;
+  alignas(32) float delta[8], dlnf[8], w[8], term[8], formed[8];
+  alignas(32) float dh[8], dz[8], dc[8], fa[8], fb[8], shape[8];
+};
+
+// The reflections' columns by n of Pass_Columns, for the lanes.
+struct Lane_Columns {
+  const float *fwhm, *position, *K3, *F2, *corr;
+};
+
+// The values and factors of the lanes 0..lanes-1 at point x: false (none
+// formed) where a set-up in the slots is not that of its reflection, width
+// and position. In each lane the operations of the loop (Asymmetry_Factor_Of,
+// the pseudo-Voigt's value, slope and eta factor, generic_factors) in their
+// order and precision, without contraction, the exponentials by the same
+// calls one lane at a time.
+__attribute__((target("avx2"))) bool pv_lanes(float x, float wdt2, int n, std::size_t r, int lanes,
+                                               const Setup_Columns& sc, const Lane_Columns& rc, Pv_Lanes& l) {
+  const unsigned given = (1u << lanes) - 1u;
+  const __m256 H = _mm256_loadu_ps(sc.H.data() + r);
+  const __m256i ns = _mm256_add_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256 same_n =
+      _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sc.n.data() + r)), ns));
+  const __m256 same = _mm256_and_ps(same_n, _mm256_and_ps(_mm256_cmp_ps(H, _mm256_loadu_ps(rc.fwhm + n), _CMP_EQ_OQ),
+                                                          _mm256_cmp_ps(_mm256_loadu_ps(sc.tt.data() + r),
+                                                                        _mm256_loadu_ps(rc.position + n), _CMP_EQ_OQ)));
+  if ((static_cast<unsigned>(_mm256_movemask_ps(same)) & given) != given) return false;
+  const __m256 delta = _mm256_sub_ps(_mm256_set1_ps(x), _mm256_loadu_ps(sc.x_peak.data() + r));
+  const __m256 x2 = _mm256_div_ps(_mm256_mul_ps(delta, delta), _mm256_mul_ps(H, H));
+  l.inside = static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(x2, _mm256_set1_ps(wdt2), _CMP_NGT_UQ))) & given;
+  if (l.inside == 0) return true;
+  const __m256 below = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sc.below.data() + r)));
+  const unsigned asym = static_cast<unsigned>(_mm256_movemask_ps(below)) & l.inside;
+  const __m256 one = _mm256_set1_ps(1.0f), two = _mm256_set1_ps(2.0f), zero = _mm256_setzero_ps();
+  const __m256 z = _mm256_div_ps(delta, H);
+  alignas(32) float gauss_of[8], z_of[8];
+  _mm256_store_ps(gauss_of, _mm256_mul_ps(_mm256_set1_ps(-peak_shapes::Four_Ln2), x2));
+  _mm256_store_ps(z_of, _mm256_mul_ps(_mm256_xor_ps(z, _mm256_set1_ps(-0.0f)), z));
+  float gk[8], ek[8];
+  for (int k = 0; k < 8; ++k) {
+    gk[k] = l.inside >> k & 1u ? peak_shapes::Exp_Tail(gauss_of[k]) : 0.0f;
+    ek[k] = asym >> k & 1u ? peak_shapes::Exp_Tail(z_of[k]) : 0.0f;
+  }
+  // The asymmetry (A 1, no factors above AsyLim; A 1e-4 without its
+  // derivatives where 1 - Z is not positive).
+  const __m256 e = _mm256_setr_ps(ek[0], ek[1], ek[2], ek[3], ek[4], ek[5], ek[6], ek[7]);
+  const __m256 c_a = _mm256_loadu_ps(sc.c_a.data() + r), c_b = _mm256_loadu_ps(sc.c_b.data() + r);
+  const __m256 Fa = _mm256_mul_ps(_mm256_mul_ps(two, z), e);
+  const __m256 z4 = _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(4.0f), z), z), _mm256_set1_ps(3.0f));
+  const __m256 Fb = _mm256_mul_ps(z4, Fa);
+  const __m256 Z = _mm256_add_ps(_mm256_mul_ps(c_a, Fa), _mm256_mul_ps(c_b, Fb));
+  const __m256 A_raw = _mm256_sub_ps(one, Z);
+  const __m256 clamped = _mm256_cmp_ps(A_raw, zero, _CMP_LE_OQ);
+  const __m256 dFa = _mm256_mul_ps(_mm256_mul_ps(two, e), _mm256_sub_ps(one, _mm256_mul_ps(_mm256_mul_ps(two, z), z)));
+  const __m256 dFb = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(8.0f), z), Fa), _mm256_mul_ps(z4, dFa));
+  const __m256 dZ_dz = _mm256_add_ps(_mm256_mul_ps(c_a, dFa), _mm256_mul_ps(c_b, dFb));
+  const __m256 HA = _mm256_mul_ps(H, A_raw), formed_lnA = _mm256_andnot_ps(clamped, below);
+  const __m256 dlnA_dpos = _mm256_and_ps(formed_lnA, _mm256_div_ps(dZ_dz, HA));
+  const __m256 dlnA_dH = _mm256_and_ps(formed_lnA, _mm256_div_ps(_mm256_mul_ps(dZ_dz, z), HA));
+  const __m256 A = _mm256_blendv_ps(one, _mm256_blendv_ps(A_raw, _mm256_set1_ps(1.0e-4f), clamped), below);
+  const __m256 Fa_b = _mm256_and_ps(below, Fa), Fb_b = _mm256_and_ps(below, Fb);
+  // The pseudo-Voigt's value, -dPv/dx and dPv/deta of the Gaussian term formed once.
+  const __m256 g = _mm256_setr_ps(gk[0], gk[1], gk[2], gk[3], gk[4], gk[5], gk[6], gk[7]);
+  const __m256 eta = _mm256_loadu_ps(sc.eta.data() + r), one_eta = _mm256_sub_ps(one, eta);
+  const __m256 f = _mm256_add_ps(one, _mm256_mul_ps(_mm256_set1_ps(4.0f), x2));
+  const __m256 v =
+      _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(one_eta, _mm256_set1_ps(peak_shapes::Pv_Gauss_Norm)), g),
+                    _mm256_div_ps(_mm256_mul_ps(eta, _mm256_set1_ps(peak_shapes::Pv_Lorentz_Norm)), f));
+  const __m256 dx = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(eta, _mm256_set1_ps(2.546479f)), _mm256_mul_ps(f, f)),
+                                  _mm256_mul_ps(_mm256_mul_ps(one_eta, _mm256_set1_ps(2.6046731f)), g));
+  const __m256 dlnf = _mm256_div_ps(dx, v), y = _mm256_div_ps(v, H);
+  const __m256 w = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y, _mm256_loadu_ps(rc.K3 + n)), A),
+                                 _mm256_loadu_ps(sc.scale.data() + r));
+  _mm256_store_ps(l.delta, delta), _mm256_store_ps(l.dlnf, dlnf), _mm256_store_ps(l.w, w);
+  _mm256_store_ps(l.term, _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(rc.F2 + n), _mm256_loadu_ps(rc.corr + n)), w));
+  _mm256_store_ps(l.formed, _mm256_max_ps(zero, _mm256_mul_ps(y, A)));
+  // generic_factors of profile 5 (W = H, cN = 1, the left width).
+  const __m256 W2 = _mm256_mul_ps(H, H), s2 = _mm256_mul_ps(two, dlnf);
+  const __m256 dH_term = _mm256_and_ps(_mm256_cmp_ps(dlnA_dH, zero, _CMP_NEQ_UQ),
+                                       _mm256_div_ps(dlnA_dH, _mm256_mul_ps(two, H)));
+  _mm256_store_ps(l.dh, _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(_mm256_mul_ps(s2, x2), one), _mm256_mul_ps(two, W2)),
+                                      dH_term));
+  const __m256 dz = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(s2, delta), W2), dlnA_dpos);
+  _mm256_store_ps(l.dz, dz), _mm256_store_ps(l.dc, _mm256_mul_ps(_mm256_set1_ps(0.5f), dz));
+  // (Fa / A is Fa where A is 1, as set_asymmetry_factors takes it)
+  _mm256_store_ps(l.fa, _mm256_div_ps(Fa_b, A)), _mm256_store_ps(l.fb, _mm256_div_ps(Fb_b, A));
+  const __m256 deta = _mm256_sub_ps(_mm256_div_ps(_mm256_set1_ps(peak_shapes::Pv_Lorentz_Norm), f),
+                                    _mm256_mul_ps(_mm256_set1_ps(peak_shapes::Pv_Gauss_Norm), g));
+  _mm256_store_ps(l.shape, _mm256_div_ps(deta, _mm256_mul_ps(H, y)));
+  return true;
 }
 
 // The reflections' columns of pattern p, indexed by n (the loop calls out,
@@ -710,6 +833,8 @@ struct Pass_Columns {
   // phase the loop is compiled for that code alone: the same expressions,
   // without the other codes' tests (0: the code of each reflection).
   int every_code = 0;
+  // The last reflection whose next seven follow it in every column.
+  int lanes_last = 0;
   static std::array<const void*, 5> arrays_now() {
     return {wa::SPEC_REF.data(), wa::ICOD.data(), wa::REFS.data(), wa::FF.data(), wa::CORR.data()};
   }
@@ -723,6 +848,11 @@ struct Pass_Columns {
     K3 = &wa::REFS(first, 3, p) - first;
     F2 = &wa::FF(first, p) - first;
     corr = &wa::CORR(first, p) - first;
+    const auto room = [](const float* column, const auto& array) {
+      return static_cast<int>(array.data() + array.size() - column) - 8;
+    };
+    lanes_last = std::min({room(fwhm, wa::REFS), room(position, wa::REFS), room(K3, wa::REFS), room(F2, wa::FF),
+                           room(corr, wa::CORR)});
     every_code = cm::Job_Options.Nph >= 1 ? cm::Phase_Patterns(1, p).Npr : 0;
     for (int k = 2; k <= cm::Job_Options.Nph; ++k)
       if (cm::Phase_Patterns(k, p).Npr != every_code) every_code = 0;
@@ -739,6 +869,7 @@ struct Class_Row_Held {
   pi_::Class_Slots slots;
   Pass_Columns columns;
   Point_Setup made;  // the set-up of a reflection that has none in the ring, made at the point
+  Pv_Lanes lanes;
 };
 thread_local Class_Row_Held class_row_held;
 
@@ -819,10 +950,52 @@ void Point_Profile_Cw(int i, int p, float x) {
   std::size_t stride = 0;
   const float* const rows = pa::Dersto_Rows(stride);
   int count = 0;
+  // The reflections from n (at ring slot r, advanced past them) eight at a
+  // time, fewer at the end, when the pattern's every phase is of profile 5:
+  // how many were taken; none where their slots wrap round the ring, or
+  // where one has no set-up there for its width and position (the loop
+  // then takes the first alone).
+  Pv_Lanes& lanes = held.lanes;
+  const Lane_Columns lane_columns{fwhm, position, K3, F2, corr};
+  const auto pv_group = [&](int n, int& r) {
+    const int m = std::min(8, last - n + 1);
+    if (r + m - 1 > ring || n > columns.lanes_last ||
+        !pv_lanes(x, wdt2, n, static_cast<std::size_t>(r), m, setup_columns, lane_columns, lanes))
+      return 0;
+    const unsigned inside = lanes.inside;
+    float point_sum = sum;
+    for (int l = 0; l < m; ++l) {
+      if ((inside >> l & 1u) == 0) continue;
+      const int k = n + l;
+      if (formed != nullptr) formed[k] = lanes.formed[l];
+      point_sum += lanes.term[l];
+      if (!derivatives) continue;
+      float* const factor = factor_store.data() + static_cast<std::size_t>(count) * pc::count;
+      factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
+      factor[pc::dh] = lanes.dh[l], factor[pc::dz] = lanes.dz[l], factor[pc::dc] = lanes.dc[l];
+      factor[pc::fa] = lanes.fa[l], factor[pc::fb] = lanes.fb[l], factor[pc::shape] = lanes.shape[l];
+      const std::size_t at = static_cast<std::size_t>(r + l);
+      const int variant = setup_columns.below[at] != 0 ? pi_::below_bit : 0;
+      terms[count] = {k, Row_Term::key_of(pi_::cw_generic, point_setups[at].phase, variant), special[k] ? icod[k] : 0};
+      run[count] = {rows + (at - 1) * stride, lanes.w[l], factor};
+      ++count;
+    }
+    sum = point_sum;
+    // The peak of the last reflection in the window, as the loop leaves it.
+    cp.phase = point_setups[static_cast<std::size_t>(r + m - 1)].phase;
+    if (inside != 0) {
+      const int l = 31 - __builtin_clz(inside);
+      const std::size_t at = static_cast<std::size_t>(r + l);
+      cp.x_peak = setup_columns.x_peak[at], cp.delta = lanes.delta[l], cp.fwhm = setup_columns.H[at];
+      cp.below_asylim = setup_columns.below[at] != 0, cp.dlnf = lanes.dlnf[l];
+    }
+    r = r + m > ring ? r + m - ring : r + m;
+    return m;
+  };
   const auto loop = [&](auto one_code) {
     constexpr int only_code = decltype(one_code)::value;
     Point_Setup& made = held.made;
-    for (int n = first, r = pa::Ring_Slot(first); n <= last; ++n, r = r == ring ? 1 : r + 1) {
+    const auto one = [&](int n, int r) {
       const float H = fwhm[n], tt = position[n];
       const Point_Setup* s = static_cast<std::size_t>(r) < setups ? &point_setups[static_cast<std::size_t>(r)] : nullptr;
       if (s == nullptr || s->n != n || s->H != H || s->tt != tt) made = make_point_setup(n, p, r), s = &made;
@@ -835,7 +1008,7 @@ void Point_Profile_Cw(int i, int p, float x) {
       const float Hr = s->Hr;
       const float W = code == 11 && delta > 0.0f ? Hr : H;
       const float x2 = delta * delta / (W * W);
-      if (x2 > wdt2) continue;
+      if (x2 > wdt2) return;
       cp.x_peak = peak.x_peak;
       cp.delta = delta;
       cp.fwhm = H;
@@ -884,7 +1057,7 @@ void Point_Profile_Cw(int i, int p, float x) {
       const float w = y * K3[n] * a.A * s->scale;
       if (formed != nullptr) formed[n] = std::max(y * a.A, 0.0f);
       sum += F2[n] * corr[n] * w;
-      if (!derivatives) continue;
+      if (!derivatives) return;
       float* const factor = factor_store.data() + static_cast<std::size_t>(count) * pc::count;
       factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
       pi_::Family family = pi_::cw_generic;
@@ -893,10 +1066,10 @@ void Point_Profile_Cw(int i, int p, float x) {
         family = pi_::cw7;
         take_row(family, phase, variant);
         if (!pi_::tch_factors_of(y, a, 0.5f, peak, s->HG, s->hss, s->xi, tan_t, factor, row_strain || g != 0))
-          continue;
+          return;
       } else if (code == 12) {
         family = pi_::cw12;
-        if (!pi_::Axial_Pv_Factors(p, y, a, factor)) continue;
+        if (!pi_::Axial_Pv_Factors(p, y, a, factor)) return;
       } else {
         const bool right = code == 11 && cp.delta > 0.0f;
         if (code == 11) {
@@ -910,6 +1083,19 @@ void Point_Profile_Cw(int i, int p, float x) {
       terms[count] = {n, Row_Term::key_of(family, phase, variant), g};
       run[count] = {rows + static_cast<std::size_t>(r - 1) * stride, w, factor};
       ++count;
+    };
+    for (int n = first, r = pa::Ring_Slot(first); n <= last;) {
+      if constexpr (only_code == 5) {
+        if (pi_::Pv_Lanes_On) {
+          const int m = pv_group(n, r);
+          if (m > 0) {
+            n += m;
+            continue;
+          }
+        }
+      }
+      one(n, r);
+      ++n, r = r == ring ? 1 : r + 1;
     }
   };
   if (every_code == 5) loop(std::integral_constant<int, 5>{});

@@ -295,6 +295,8 @@ const bool has_avx2 = [] {
 
 }  // namespace
 
+bool Pv_Lanes_On = has_avx2;
+
 void Make_Class_Slots(const std::uint8_t* cls, int n, Class_Slots& slots) {
   slots.fits = has_avx2;
   slots.cls.fill(profile_classes::one);

@@ -118,6 +118,12 @@ struct Classified_Term {
   const float* factor;
 };
 void Add_Classified_Rows(float* d, const Classified_Term* terms, int count, const Class_Slots& slots, int n);
+// Whether the point loop of the pseudo-Voigt (every phase of profile 5)
+// forms the values and factors of its reflections eight at a time, on a
+// machine with 256-bit vectors: each lane does the operations of the loop
+// that takes them one at a time, in the same order, so the results are the
+// same bit for bit (off, the loop takes them one at a time).
+extern bool Pv_Lanes_On;
 // gradient(k) += wd deriv(k) for k < n, in the widest vectors of the machine.
 void Add_Weighted_Derivatives(double* gradient, const float* deriv, double wd, int n);
 // The stamp of the pass going on over pattern p: a class row that Class_Row
