@@ -152,6 +152,19 @@ struct Point_Setup {
 };
 std::vector<Point_Setup> point_setups;
 
+// A reflection's share of a point's derivatives, formed before any row is
+// added: the point's peak values first, then its rows in the same order.
+// Its row, weight and factors (in factor_store) are in run_terms, its class
+// row and profile slots here; key tells the class rows apart.
+struct Row_Term {
+  int n = 0, key = 0, g = 0;  // key: family, phase and variant
+  static int key_of(pi_::Family family, int phase, int variant) { return family << 16 | phase << 3 | variant; }
+  pi_::Family family() const { return static_cast<pi_::Family>(key >> 16); }
+  int phase() const { return (key >> 3) & 0x1fff; }
+  int variant() const { return key & 7; }
+};
+static_assert(pi_::n_variants == 8 && run_dimensions::NPHT < 0x2000);
+
 // What the point loop of the pseudo-Voigt reads of the set-ups, by ring
 // slot in columns, so that eight slots in turn load as vectors; padded by
 // eight slots past the set-ups.
@@ -761,33 +774,43 @@ __attribute__((target("avx2"))) bool pv_lanes(float x, float wdt2, int n, std::s
   const __m256 below = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sc.below.data() + r)));
   const unsigned asym = static_cast<unsigned>(_mm256_movemask_ps(below)) & l.inside;
   const __m256 one = _mm256_set1_ps(1.0f), two = _mm256_set1_ps(2.0f), zero = _mm256_setzero_ps();
-  const __m256 z = _mm256_div_ps(delta, H);
+  // The exponentials of the lanes in the window (the Gaussian term) and of
+  // those that take the asymmetry, in turn.
   alignas(32) float gauss_of[8], z_of[8];
+  float gk[8] = {}, ek[8] = {};
   _mm256_store_ps(gauss_of, _mm256_mul_ps(_mm256_set1_ps(-peak_shapes::Four_Ln2), x2));
-  _mm256_store_ps(z_of, _mm256_mul_ps(_mm256_xor_ps(z, _mm256_set1_ps(-0.0f)), z));
-  float gk[8], ek[8];
-  for (int k = 0; k < 8; ++k) {
-    gk[k] = l.inside >> k & 1u ? peak_shapes::Exp_Tail(gauss_of[k]) : 0.0f;
-    ek[k] = asym >> k & 1u ? peak_shapes::Exp_Tail(z_of[k]) : 0.0f;
+  const __m256 z = asym != 0 ? _mm256_div_ps(delta, H) : zero;
+  if (asym != 0) _mm256_store_ps(z_of, _mm256_mul_ps(_mm256_xor_ps(z, _mm256_set1_ps(-0.0f)), z));
+  for (unsigned b = l.inside; b != 0; b &= b - 1) {
+    const int k = __builtin_ctz(b);
+    gk[k] = peak_shapes::Exp_Tail(gauss_of[k]);
+  }
+  for (unsigned b = asym; b != 0; b &= b - 1) {
+    const int k = __builtin_ctz(b);
+    ek[k] = peak_shapes::Exp_Tail(z_of[k]);
   }
   // The asymmetry (A 1, no factors above AsyLim; A 1e-4 without its
   // derivatives where 1 - Z is not positive).
-  const __m256 e = _mm256_setr_ps(ek[0], ek[1], ek[2], ek[3], ek[4], ek[5], ek[6], ek[7]);
-  const __m256 c_a = _mm256_loadu_ps(sc.c_a.data() + r), c_b = _mm256_loadu_ps(sc.c_b.data() + r);
-  const __m256 Fa = _mm256_mul_ps(_mm256_mul_ps(two, z), e);
-  const __m256 z4 = _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(4.0f), z), z), _mm256_set1_ps(3.0f));
-  const __m256 Fb = _mm256_mul_ps(z4, Fa);
-  const __m256 Z = _mm256_add_ps(_mm256_mul_ps(c_a, Fa), _mm256_mul_ps(c_b, Fb));
-  const __m256 A_raw = _mm256_sub_ps(one, Z);
-  const __m256 clamped = _mm256_cmp_ps(A_raw, zero, _CMP_LE_OQ);
-  const __m256 dFa = _mm256_mul_ps(_mm256_mul_ps(two, e), _mm256_sub_ps(one, _mm256_mul_ps(_mm256_mul_ps(two, z), z)));
-  const __m256 dFb = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(8.0f), z), Fa), _mm256_mul_ps(z4, dFa));
-  const __m256 dZ_dz = _mm256_add_ps(_mm256_mul_ps(c_a, dFa), _mm256_mul_ps(c_b, dFb));
-  const __m256 HA = _mm256_mul_ps(H, A_raw), formed_lnA = _mm256_andnot_ps(clamped, below);
-  const __m256 dlnA_dpos = _mm256_and_ps(formed_lnA, _mm256_div_ps(dZ_dz, HA));
-  const __m256 dlnA_dH = _mm256_and_ps(formed_lnA, _mm256_div_ps(_mm256_mul_ps(dZ_dz, z), HA));
-  const __m256 A = _mm256_blendv_ps(one, _mm256_blendv_ps(A_raw, _mm256_set1_ps(1.0e-4f), clamped), below);
-  const __m256 Fa_b = _mm256_and_ps(below, Fa), Fb_b = _mm256_and_ps(below, Fb);
+  __m256 A = one, Fa_b = zero, Fb_b = zero, dlnA_dpos = zero, dlnA_dH = zero;
+  if (asym != 0) {
+    const __m256 e = _mm256_setr_ps(ek[0], ek[1], ek[2], ek[3], ek[4], ek[5], ek[6], ek[7]);
+    const __m256 c_a = _mm256_loadu_ps(sc.c_a.data() + r), c_b = _mm256_loadu_ps(sc.c_b.data() + r);
+    const __m256 Fa = _mm256_mul_ps(_mm256_mul_ps(two, z), e);
+    const __m256 z4 = _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(4.0f), z), z), _mm256_set1_ps(3.0f));
+    const __m256 Fb = _mm256_mul_ps(z4, Fa);
+    const __m256 Z = _mm256_add_ps(_mm256_mul_ps(c_a, Fa), _mm256_mul_ps(c_b, Fb));
+    const __m256 A_raw = _mm256_sub_ps(one, Z);
+    const __m256 clamped = _mm256_cmp_ps(A_raw, zero, _CMP_LE_OQ);
+    const __m256 dFa =
+        _mm256_mul_ps(_mm256_mul_ps(two, e), _mm256_sub_ps(one, _mm256_mul_ps(_mm256_mul_ps(two, z), z)));
+    const __m256 dFb = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(8.0f), z), Fa), _mm256_mul_ps(z4, dFa));
+    const __m256 dZ_dz = _mm256_add_ps(_mm256_mul_ps(c_a, dFa), _mm256_mul_ps(c_b, dFb));
+    const __m256 HA = _mm256_mul_ps(H, A_raw), formed_lnA = _mm256_andnot_ps(clamped, below);
+    dlnA_dpos = _mm256_and_ps(formed_lnA, _mm256_div_ps(dZ_dz, HA));
+    dlnA_dH = _mm256_and_ps(formed_lnA, _mm256_div_ps(_mm256_mul_ps(dZ_dz, z), HA));
+    A = _mm256_blendv_ps(one, _mm256_blendv_ps(A_raw, _mm256_set1_ps(1.0e-4f), clamped), below);
+    Fa_b = _mm256_and_ps(below, Fa), Fb_b = _mm256_and_ps(below, Fb);
+  }
   // The pseudo-Voigt's value, -dPv/dx and dPv/deta of the Gaussian term formed once.
   const __m256 g = _mm256_setr_ps(gk[0], gk[1], gk[2], gk[3], gk[4], gk[5], gk[6], gk[7]);
   const __m256 eta = _mm256_loadu_ps(sc.eta.data() + r), one_eta = _mm256_sub_ps(one, eta);
@@ -805,14 +828,16 @@ __attribute__((target("avx2"))) bool pv_lanes(float x, float wdt2, int n, std::s
   _mm256_store_ps(l.formed, _mm256_max_ps(zero, _mm256_mul_ps(y, A)));
   // generic_factors of profile 5 (W = H, cN = 1, the left width).
   const __m256 W2 = _mm256_mul_ps(H, H), s2 = _mm256_mul_ps(two, dlnf);
-  const __m256 dH_term = _mm256_and_ps(_mm256_cmp_ps(dlnA_dH, zero, _CMP_NEQ_UQ),
-                                       _mm256_div_ps(dlnA_dH, _mm256_mul_ps(two, H)));
+  const __m256 dH_term = asym != 0 ? _mm256_and_ps(_mm256_cmp_ps(dlnA_dH, zero, _CMP_NEQ_UQ),
+                                                   _mm256_div_ps(dlnA_dH, _mm256_mul_ps(two, H)))
+                                   : zero;
   _mm256_store_ps(l.dh, _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(_mm256_mul_ps(s2, x2), one), _mm256_mul_ps(two, W2)),
                                       dH_term));
   const __m256 dz = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(s2, delta), W2), dlnA_dpos);
   _mm256_store_ps(l.dz, dz), _mm256_store_ps(l.dc, _mm256_mul_ps(_mm256_set1_ps(0.5f), dz));
   // (Fa / A is Fa where A is 1, as set_asymmetry_factors takes it)
-  _mm256_store_ps(l.fa, _mm256_div_ps(Fa_b, A)), _mm256_store_ps(l.fb, _mm256_div_ps(Fb_b, A));
+  _mm256_store_ps(l.fa, asym != 0 ? _mm256_div_ps(Fa_b, A) : zero);
+  _mm256_store_ps(l.fb, asym != 0 ? _mm256_div_ps(Fb_b, A) : zero);
   const __m256 deta = _mm256_sub_ps(_mm256_div_ps(_mm256_set1_ps(peak_shapes::Pv_Lorentz_Norm), f),
                                     _mm256_mul_ps(_mm256_set1_ps(peak_shapes::Pv_Gauss_Norm), g));
   _mm256_store_ps(l.shape, _mm256_div_ps(deta, _mm256_mul_ps(H, y)));
@@ -873,18 +898,6 @@ struct Class_Row_Held {
 };
 thread_local Class_Row_Held class_row_held;
 
-// A reflection's share of a point's derivatives, formed before any row is
-// added: the point's peak values first, then its rows in the same order.
-// Its row, weight and factors (in factor_store) are in run_terms, its class
-// row and profile slots here; key tells the class rows apart.
-struct Row_Term {
-  int n = 0, key = 0, g = 0;  // key: family, phase and variant
-  static int key_of(pi_::Family family, int phase, int variant) { return family << 16 | phase << 3 | variant; }
-  pi_::Family family() const { return static_cast<pi_::Family>(key >> 16); }
-  int phase() const { return (key >> 3) & 0x1fff; }
-  int variant() const { return key & 7; }
-};
-static_assert(pi_::n_variants == 8 && run_dimensions::NPHT < 0x2000);
 thread_local std::vector<Row_Term> row_terms;
 thread_local std::vector<pi_::Classified_Term> run_terms;
 thread_local std::vector<float> factor_store;
