@@ -170,14 +170,16 @@ static_assert(pi_::n_variants == 8 && run_dimensions::NPHT < 0x2000);
 // eight slots past the set-ups.
 struct Setup_Columns {
   std::vector<std::int32_t> n, below;  // below: -1 at or below AsyLim
+  std::vector<std::int32_t> key;       // of the reflection's class row (Row_Term)
   std::vector<float> H, tt, x_peak, eta, c_a, c_b, scale;
   void fit(std::size_t slots) {
     if (n.size() >= slots + 8) return;
-    for (std::vector<std::int32_t>* c : {&n, &below}) c->resize(slots + 8, 0);
+    for (std::vector<std::int32_t>* c : {&n, &below, &key}) c->resize(slots + 8, 0);
     for (std::vector<float>* c : {&H, &tt, &x_peak, &eta, &c_a, &c_b, &scale}) c->resize(slots + 8, 0.0f);
   }
   void set(std::size_t r, const Point_Setup& s, float asy_lim) {
     n[r] = s.n, below[r] = s.tt <= asy_lim ? -1 : 0;
+    key[r] = Row_Term::key_of(pi_::cw_generic, s.phase, below[r] != 0 ? pi_::below_bit : 0);
     H[r] = s.H, tt[r] = s.tt, x_peak[r] = s.peak.x_peak, eta[r] = s.shape.eta;
     c_a[r] = s.c_a, c_b[r] = s.c_b, scale[r] = s.scale;
   }
@@ -988,8 +990,7 @@ void Point_Profile_Cw(int i, int p, float x) {
       factor[pc::dh] = lanes.dh[l], factor[pc::dz] = lanes.dz[l], factor[pc::dc] = lanes.dc[l];
       factor[pc::fa] = lanes.fa[l], factor[pc::fb] = lanes.fb[l], factor[pc::shape] = lanes.shape[l];
       const std::size_t at = static_cast<std::size_t>(r + l);
-      const int variant = setup_columns.below[at] != 0 ? pi_::below_bit : 0;
-      terms[count] = {k, Row_Term::key_of(pi_::cw_generic, point_setups[at].phase, variant), special[k] ? icod[k] : 0};
+      terms[count] = {k, setup_columns.key[at], special[k] ? icod[k] : 0};
       run[count] = {rows + (at - 1) * stride, lanes.w[l], factor};
       ++count;
     }
