@@ -1009,7 +1009,7 @@ void Point_Profile_Cw(int i, int p, float x) {
   const auto loop = [&](auto one_code) {
     constexpr int only_code = decltype(one_code)::value;
     Point_Setup& made = held.made;
-    const auto one = [&](int n, int r) {
+    const auto one = [&](int n, int r) __attribute__((always_inline)) {
       const float H = fwhm[n], tt = position[n];
       const Point_Setup* s = static_cast<std::size_t>(r) < setups ? &point_setups[static_cast<std::size_t>(r)] : nullptr;
       if (s == nullptr || s->n != n || s->H != H || s->tt != tt) made = make_point_setup(n, p, r), s = &made;
