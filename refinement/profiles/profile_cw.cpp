@@ -979,22 +979,30 @@ void Point_Profile_Cw(int i, int p, float x) {
       return 0;
     const unsigned inside = lanes.inside;
     float point_sum = sum;
-    for (int l = 0; l < m; ++l) {
-      if ((inside >> l & 1u) == 0) continue;
-      const int k = n + l;
-      if (formed != nullptr) formed[k] = lanes.formed[l];
+    for (unsigned b = inside; b != 0; b &= b - 1) {
+      const int l = __builtin_ctz(b);
+      if (formed != nullptr) formed[n + l] = lanes.formed[l];
       point_sum += lanes.term[l];
-      if (!derivatives) continue;
-      float* const factor = factor_store.data() + static_cast<std::size_t>(count) * pc::count;
-      factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
-      factor[pc::dh] = lanes.dh[l], factor[pc::dz] = lanes.dz[l], factor[pc::dc] = lanes.dc[l];
-      factor[pc::fa] = lanes.fa[l], factor[pc::fb] = lanes.fb[l], factor[pc::shape] = lanes.shape[l];
-      const std::size_t at = static_cast<std::size_t>(r + l);
-      terms[count] = {k, setup_columns.key[at], special[k] ? icod[k] : 0};
-      run[count] = {rows + (at - 1) * stride, lanes.w[l], factor};
-      ++count;
     }
     sum = point_sum;
+    if (derivatives) {
+      // (held apart from the loop's references, which the stores could reach)
+      int c = count;
+      Row_Term* const term = terms;
+      pi_::Classified_Term* const term_run = run;
+      float* const store = factor_store.data();
+      for (unsigned b = inside; b != 0; b &= b - 1, ++c) {
+        const int l = __builtin_ctz(b), k = n + l;
+        float* const factor = store + static_cast<std::size_t>(c) * pc::count;
+        factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
+        factor[pc::dh] = lanes.dh[l], factor[pc::dz] = lanes.dz[l], factor[pc::dc] = lanes.dc[l];
+        factor[pc::fa] = lanes.fa[l], factor[pc::fb] = lanes.fb[l], factor[pc::shape] = lanes.shape[l];
+        const std::size_t at = static_cast<std::size_t>(r + l);
+        term[c] = {k, setup_columns.key[at], special[k] ? icod[k] : 0};
+        term_run[c] = {rows + (at - 1) * stride, lanes.w[l], factor};
+      }
+      count = c;
+    }
     // The peak of the last reflection in the window, as the loop leaves it.
     cp.phase = point_setups[static_cast<std::size_t>(r + m - 1)].phase;
     if (inside != 0) {
