@@ -166,16 +166,15 @@ struct Row_Term {
 static_assert(pi_::n_variants == 8 && run_dimensions::NPHT < 0x2000);
 
 // What the point loop of the pseudo-Voigt reads of the set-ups, by ring
-// slot in columns, so that eight slots in turn load as vectors; padded by
-// eight slots past the set-ups.
+// slot in columns, so that eight slots in turn load as vectors.
 struct Setup_Columns {
   std::vector<std::int32_t> n, below;  // below: -1 at or below AsyLim
   std::vector<std::int32_t> key;       // of the reflection's class row (Row_Term)
   std::vector<float> H, tt, x_peak, eta, c_a, c_b, scale;
   void fit(std::size_t slots) {
-    if (n.size() >= slots + 8) return;
-    for (std::vector<std::int32_t>* c : {&n, &below, &key}) c->resize(slots + 8, 0);
-    for (std::vector<float>* c : {&H, &tt, &x_peak, &eta, &c_a, &c_b, &scale}) c->resize(slots + 8, 0.0f);
+    if (n.size() >= slots) return;
+    for (std::vector<std::int32_t>* c : {&n, &below, &key}) c->resize(slots, 0);
+    for (std::vector<float>* c : {&H, &tt, &x_peak, &eta, &c_a, &c_b, &scale}) c->resize(slots, 0.0f);
   }
   void set(std::size_t r, const Point_Setup& s, float asy_lim) {
     n[r] = s.n, below[r] = s.tt <= asy_lim ? -1 : 0;
@@ -752,15 +751,15 @@ struct Lane_Columns {
   const float *fwhm, *position, *K3, *F2, *corr;
 };
 
-// The values and factors of the lanes 0..lanes-1 at point x: false (none
-// formed) where a set-up in the slots is not that of its reflection, width
-// and position. In each lane the operations of the loop (Asymmetry_Factor_Of,
+// The values and factors at point x of the lanes of given (bit l for lane
+// l) among the eight reflections from n at ring slot r: false (none formed)
+// where a set-up in the slots is not that of its reflection, width and
+// position. In each lane the operations of the loop (Asymmetry_Factor_Of,
 // the pseudo-Voigt's value, slope and eta factor, generic_factors) in their
 // order and precision, without contraction, the exponentials by the same
 // calls one lane at a time.
-__attribute__((target("avx2"))) bool pv_lanes(float x, float wdt2, int n, std::size_t r, int lanes,
+__attribute__((target("avx2"))) bool pv_lanes(float x, float wdt2, int n, std::size_t r, unsigned given,
                                                const Setup_Columns& sc, const Lane_Columns& rc, Pv_Lanes& l) {
-  const unsigned given = (1u << lanes) - 1u;
   const __m256 H = _mm256_loadu_ps(sc.H.data() + r);
   const __m256i ns = _mm256_add_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   const __m256 same_n =
@@ -860,8 +859,6 @@ struct Pass_Columns {
   // phase the loop is compiled for that code alone: the same expressions,
   // without the other codes' tests (0: the code of each reflection).
   int every_code = 0;
-  // The last reflection whose next seven follow it in every column.
-  int lanes_last = 0;
   static std::array<const void*, 5> arrays_now() {
     return {wa::SPEC_REF.data(), wa::ICOD.data(), wa::REFS.data(), wa::FF.data(), wa::CORR.data()};
   }
@@ -875,11 +872,6 @@ struct Pass_Columns {
     K3 = &wa::REFS(first, 3, p) - first;
     F2 = &wa::FF(first, p) - first;
     corr = &wa::CORR(first, p) - first;
-    const auto room = [](const float* column, const auto& array) {
-      return static_cast<int>(array.data() + array.size() - column) - 8;
-    };
-    lanes_last = std::min({room(fwhm, wa::REFS), room(position, wa::REFS), room(K3, wa::REFS), room(F2, wa::FF),
-                           room(corr, wa::CORR)});
     every_code = cm::Job_Options.Nph >= 1 ? cm::Phase_Patterns(1, p).Npr : 0;
     for (int k = 2; k <= cm::Job_Options.Nph; ++k)
       if (cm::Phase_Patterns(k, p).Npr != every_code) every_code = 0;
@@ -966,22 +958,26 @@ void Point_Profile_Cw(int i, int p, float x) {
   const float* const rows = pa::Dersto_Rows(stride);
   int count = 0;
   // The reflections from n (at ring slot r, advanced past them) eight at a
-  // time, fewer at the end, when the pattern's every phase is of profile 5:
-  // how many were taken; none where their slots wrap round the ring, or
-  // where one has no set-up there for its width and position (the loop
-  // then takes the first alone).
+  // time, when the pattern's every phase is of profile 5: how many were
+  // taken. Fewer than eight at the end are taken as the last lanes of the
+  // eight that end with them (the reflections before them formed, their
+  // columns and set-ups filled in), so that no lane reads past the point's
+  // reflections. None are taken where the slots wrap round the ring, or
+  // where one has no set-up there for its width and position (the loop then
+  // takes the first alone).
   Pv_Lanes& lanes = held.lanes;
   const Lane_Columns lane_columns{fwhm, position, K3, F2, corr};
   const auto pv_group = [&](int n, int& r) {
-    const int m = std::min(8, last - n + 1);
-    if (r + m - 1 > ring || n > columns.lanes_last ||
-        !pv_lanes(x, wdt2, n, static_cast<std::size_t>(r), m, setup_columns, lane_columns, lanes))
+    const int m = std::min(8, last - n + 1), n0 = n + m - 8, r0 = r + m - 8;
+    if (n0 < 1 || r0 < 1 || r + m - 1 > ring ||
+        !pv_lanes(x, wdt2, n0, static_cast<std::size_t>(r0), 0xffu << (8 - m) & 0xffu, setup_columns, lane_columns,
+                  lanes))
       return 0;
     const unsigned inside = lanes.inside;
     float point_sum = sum;
     for (unsigned b = inside; b != 0; b &= b - 1) {
       const int l = __builtin_ctz(b);
-      if (formed != nullptr) formed[n + l] = lanes.formed[l];
+      if (formed != nullptr) formed[n0 + l] = lanes.formed[l];
       point_sum += lanes.term[l];
     }
     sum = point_sum;
@@ -992,12 +988,12 @@ void Point_Profile_Cw(int i, int p, float x) {
       pi_::Classified_Term* const term_run = run;
       float* const store = factor_store.data();
       for (unsigned b = inside; b != 0; b &= b - 1, ++c) {
-        const int l = __builtin_ctz(b), k = n + l;
+        const int l = __builtin_ctz(b), k = n0 + l;
         float* const factor = store + static_cast<std::size_t>(c) * pc::count;
         factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
         factor[pc::dh] = lanes.dh[l], factor[pc::dz] = lanes.dz[l], factor[pc::dc] = lanes.dc[l];
         factor[pc::fa] = lanes.fa[l], factor[pc::fb] = lanes.fb[l], factor[pc::shape] = lanes.shape[l];
-        const std::size_t at = static_cast<std::size_t>(r + l);
+        const std::size_t at = static_cast<std::size_t>(r0 + l);
         term[c] = {k, setup_columns.key[at], special[k] ? icod[k] : 0};
         term_run[c] = {rows + (at - 1) * stride, lanes.w[l], factor};
       }
@@ -1007,7 +1003,7 @@ void Point_Profile_Cw(int i, int p, float x) {
     cp.phase = point_setups[static_cast<std::size_t>(r + m - 1)].phase;
     if (inside != 0) {
       const int l = 31 - __builtin_clz(inside);
-      const std::size_t at = static_cast<std::size_t>(r + l);
+      const std::size_t at = static_cast<std::size_t>(r0 + l);
       cp.x_peak = setup_columns.x_peak[at], cp.delta = lanes.delta[l], cp.fwhm = setup_columns.H[at];
       cp.below_asylim = setup_columns.below[at] != 0, cp.dlnf = lanes.dlnf[l];
     }
