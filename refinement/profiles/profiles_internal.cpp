@@ -313,6 +313,7 @@ void Make_Class_Slots(const std::uint8_t* cls, int n, Class_Slots& slots) {
       slots.cls[static_cast<std::size_t>(used++)] = cls[k];
     }
     slots.slot[static_cast<std::size_t>(k)] = at;
+    if (k < 8) slots.first[static_cast<std::size_t>(k)] = cls[k];
   }
 }
 
@@ -380,6 +381,35 @@ __attribute__((target("avx2"), always_inline)) inline void add_last_entries(floa
   if (singles > 2) d[s + 2] = s2;
 }
 
+// A row of N < 8 entries: the same sums as add_last_entries from entry 0,
+// each term's factors less 1 taken straight by the entries' classes.
+template <int N>
+__attribute__((target("avx2"))) void add_short_rows(float* d, const Classified_Term* terms, int count,
+                                                    const std::uint8_t* c) {
+  constexpr bool four = N >= 4;
+  constexpr int s = four ? 4 : 0, singles = N - s;
+  const __m128 one = _mm_set1_ps(1.0f);
+  __m128 acc = four ? _mm_loadu_ps(d) : _mm_setzero_ps();
+  float sum[3] = {};
+  for (int j = 0; j < singles; ++j) sum[j] = d[s + j];
+  for (int t = 0; t < count; ++t) {
+    const float* row = terms[t].row;
+    const float* f = terms[t].factor;
+    const float w = terms[t].w;
+    if constexpr (four) {
+      const __m128 m = _mm_sub_ps(_mm_setr_ps(f[c[0]], f[c[1]], f[c[2]], f[c[3]]), one);
+      const __m128 r = _mm_mul_ps(_mm_loadu_ps(row), _mm_set1_ps(w));
+      acc = _mm_add_ps(_mm_add_ps(acc, r), _mm_mul_ps(r, m));
+    }
+    for (int j = 0; j < singles; ++j) {
+      const float r = row[s + j] * w;
+      sum[j] = (sum[j] + r) + r * (f[c[s + j]] - 1.0f);
+    }
+  }
+  if constexpr (four) _mm_storeu_ps(d, acc);
+  for (int j = 0; j < singles; ++j) d[s + j] = sum[j];
+}
+
 }  // namespace
 
 // By columns of eight entries, up to four columns at a time, then the last
@@ -388,6 +418,19 @@ __attribute__((target("avx2"), always_inline)) inline void add_last_entries(floa
 // a time).
 __attribute__((target("avx2"))) void Add_Classified_Rows(float* d, const Classified_Term* terms, int count,
                                                           const Class_Slots& slots, int n) {
+  const std::uint8_t* const first = slots.first.data();
+  switch (n) {
+    case 1: return add_short_rows<1>(d, terms, count, first);
+    case 2: return add_short_rows<2>(d, terms, count, first);
+    case 3: return add_short_rows<3>(d, terms, count, first);
+    case 4: return add_short_rows<4>(d, terms, count, first);
+    case 5: return add_short_rows<5>(d, terms, count, first);
+    case 6: return add_short_rows<6>(d, terms, count, first);
+    case 7: return add_short_rows<7>(d, terms, count, first);
+    default:
+      if (n <= 0) return;
+      break;
+  }
   constexpr int Batch = 32;
   const std::array<std::uint8_t, 8>& c = slots.cls;
   const std::int32_t* slot = slots.slot.data();

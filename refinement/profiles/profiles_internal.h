@@ -103,6 +103,7 @@ struct Class_Slots {
   bool fits = false;
   std::array<std::uint8_t, 8> cls{};
   std::vector<std::int32_t> slot;
+  std::array<std::uint8_t, 8> first{};  // the classes of the first eight entries
 };
 void Make_Class_Slots(const std::uint8_t* cls, int n, Class_Slots& slots);
 // Add_Classified_To for the rows of several reflections that share their
