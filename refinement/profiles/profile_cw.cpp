@@ -1119,14 +1119,18 @@ void Point_Profile_Cw(int i, int p, float x) {
   if (every_code == 5) loop(std::integral_constant<int, 5>{});
   else if (every_code == 7) loop(std::integral_constant<int, 7>{});
   else loop(std::integral_constant<int, 0>{});
-  for (int t = 0; t < count; ++t) {
+  const int terms_count = count;
+  for (int t = 0; t < terms_count; ++t) {
     const Row_Term& term = terms[t];
     take_row(term.family(), term.phase(), term.variant());
     if (!pi_::Route_On && held.slots.fits) {
       // The terms that follow with the same class row, up to one with its
       // own profile slots (whose corrections follow its row), added at once.
+      const int key = term.key;
       int end = t + 1;
-      while (end < count && terms[end].key == term.key && terms[end - 1].g == 0) ++end;
+      if (term.g == 0)
+        while (end < terms_count && terms[end].key == key && terms[end].g == 0) ++end;
+      if (end < terms_count && terms[end].key == key && terms[end - 1].g == 0) ++end;
       pi_::Add_Classified_Rows(deriv, run + t, end - t, held.slots, nfree);
       t = end - 1;
     } else if (pi_::Route_On) {
