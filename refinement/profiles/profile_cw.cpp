@@ -878,19 +878,44 @@ struct Pass_Columns {
   }
 };
 
-// The class row the point loop took last on this thread, with its
-// exceptions, kept from point to point through the pass.
-struct Class_Row_Held {
-  int stamp = -1, p = 0, nfree = -1, family = -1, phase = 0, variant = -1;
+// A class row of the point loop, with its exceptions and slots.
+struct Held_Row {
+  int family = -1, phase = 0, variant = -1;
   const std::uint8_t* cls = nullptr;
   pi_::Row_Exceptions exceptions;
   bool strain = true;  // whether a parameter of the row takes the strain class of profile 7
   pi_::Class_Slots slots;
+  bool is(int f, int ph, int v) const { return f == family && ph == phase && v == variant; }
+};
+
+// The class row the point loop took last on this thread, and the one before
+// it (points where reflections on both sides of the asymmetry limit go from
+// one to the other), kept from point to point through the pass.
+struct Class_Row_Held {
+  int stamp = -1, p = 0, nfree = -1;
+  Held_Row rows[2];
+  int at = 0;  // the row taken last, rows[at]
   Pass_Columns columns;
   Point_Setup made;  // the set-up of a reflection that has none in the ring, made at the point
   Pv_Lanes lanes;
 };
 thread_local Class_Row_Held class_row_held;
+
+// Makes the class row of family, phase and variant the one taken last: the
+// row before it if it is that one, otherwise formed in place of that row.
+__attribute__((noinline)) Held_Row& change_row(Class_Row_Held& held, pi_::Family family, int phase, int p,
+                                               int variant) {
+  held.at ^= 1;
+  Held_Row& row = held.rows[held.at];
+  if (row.is(family, phase, variant)) return row;
+  row.family = family, row.phase = phase, row.variant = variant;
+  row.cls = pi_::Class_Row(family, phase, p, variant);
+  row.exceptions = pi_::Last_Row_Exceptions();
+  pi_::Make_Class_Slots(row.cls, held.nfree, row.slots);
+  row.strain = false;
+  for (int e = 0; e < row.exceptions.count; ++e) row.strain = row.strain || row.exceptions.c[e] == pc::strain7;
+  return row;
+}
 
 thread_local std::vector<Row_Term> row_terms;
 thread_local std::vector<pi_::Classified_Term> run_terms;
@@ -925,19 +950,12 @@ void Point_Profile_Cw(int i, int p, float x) {
   const int* const icod = columns.icod;
   const float *const fwhm = columns.fwhm, *const position = columns.position, *const K3 = columns.K3;
   const float *const F2 = columns.F2, *const corr = columns.corr;
-  const std::uint8_t*& cls = held.cls;
-  pi_::Row_Exceptions& exceptions = held.exceptions;
-  bool& row_strain = held.strain;
+  Held_Row* row = &held.rows[held.at];
   // The class row of the last reflection serves the next one of the same
   // family, phase and variant, at this point and the next ones of the pass
-  // (the tables change only with a new pass).
+  // (the tables change only with a new pass), as does the row before it.
   const auto take_row = [&](pi_::Family family, int phase, int variant) {
-    if (family == held.family && phase == held.phase && variant == held.variant) return;
-    cls = pi_::Class_Row(family, phase, p, variant), held.family = family, held.phase = phase, held.variant = variant;
-    exceptions = pi_::Last_Row_Exceptions();
-    pi_::Make_Class_Slots(cls, nfree, held.slots);
-    row_strain = false;
-    for (int e = 0; e < exceptions.count; ++e) row_strain = row_strain || exceptions.c[e] == pc::strain7;
+    if (!row->is(family, phase, variant)) row = &change_row(held, family, phase, p, variant);
   };
   float* formed = pa::Formed_Row(i, p);
   const std::size_t setups = point_setups.size();
@@ -1083,7 +1101,7 @@ void Point_Profile_Cw(int i, int p, float x) {
       if (code == 7) {
         family = pi_::cw7;
         take_row(family, phase, variant);
-        if (!pi_::tch_factors_of(y, a, 0.5f, peak, s->HG, s->hss, s->xi, tan_t, factor, row_strain || g != 0))
+        if (!pi_::tch_factors_of(y, a, 0.5f, peak, s->HG, s->hss, s->xi, tan_t, factor, row->strain || g != 0))
           return;
       } else if (code == 12) {
         family = pi_::cw12;
@@ -1123,7 +1141,7 @@ void Point_Profile_Cw(int i, int p, float x) {
   for (int t = 0; t < terms_count; ++t) {
     const Row_Term& term = terms[t];
     take_row(term.family(), term.phase(), term.variant());
-    if (!pi_::Route_On && held.slots.fits) {
+    if (!pi_::Route_On && row->slots.fits) {
       // The terms that follow with the same class row, up to one with its
       // own profile slots (whose corrections follow its row), added at once.
       const int key = term.key;
@@ -1131,16 +1149,16 @@ void Point_Profile_Cw(int i, int p, float x) {
       if (term.g == 0)
         while (end < terms_count && terms[end].key == key && terms[end].g == 0) ++end;
       if (end < terms_count && terms[end].key == key && terms[end - 1].g == 0) ++end;
-      pi_::Add_Classified_Rows(deriv, run + t, end - t, held.slots, nfree);
+      pi_::Add_Classified_Rows(deriv, run + t, end - t, row->slots, nfree);
       t = end - 1;
     } else if (pi_::Route_On) {
-      pi_::Route_Add(term.n, run[t].row, run[t].w, run[t].factor, cls);
+      pi_::Route_Add(term.n, run[t].row, run[t].w, run[t].factor, row->cls);
     } else {
-      pi_::Add_Classified_To(deriv, run[t].row, run[t].w, run[t].factor, exceptions, nfree);
+      pi_::Add_Classified_To(deriv, run[t].row, run[t].w, run[t].factor, row->exceptions, nfree);
     }
     const Row_Term& last_term = terms[t];
     if (last_term.g != 0)
-      pi_::Add_Special_Corrections(last_term.family(), run[t].row, run[t].w, run[t].factor, cls, last_term.phase(), p,
+      pi_::Add_Special_Corrections(last_term.family(), run[t].row, run[t].w, run[t].factor, row->cls, last_term.phase(), p,
                                    last_term.variant(), last_term.g);
   }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);
