@@ -262,11 +262,23 @@ void Add_Point(const float* d, double w, double wd, int n) {
     Add_Point_To_Block(d, w, n);
     return;
   }
+  Normal_Block& b = block;
   const std::size_t size = static_cast<std::size_t>(Block_Points) * n;
-  if (block.rows.size() < size) block.rows.resize(size);
-  block.width = n;
-  weigh_row(work.vector.data(), block.rows.data() + static_cast<std::size_t>(block.count) * n, d, wd, std::sqrt(w), n);
-  if (++block.count == Block_Points) flush_block();
+  if (b.rows.size() < size) b.rows.resize(size);
+  b.width = n;
+  double* const gradient = work.vector.data();
+  double* const row = b.rows.data() + static_cast<std::size_t>(b.count) * n;
+  const double s = std::sqrt(w);
+  if (n < 8) {
+    // A few parameters: the same products and sums in line.
+    for (int k = 0; k < n; ++k) {
+      gradient[k] += wd * d[k];
+      row[k] = s * d[k];
+    }
+  } else {
+    weigh_row(gradient, row, d, wd, s, n);
+  }
+  if (++b.count == Block_Points) flush_block();
 }
 
 void Flush_Normal_Equations() {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
+
+#include <immintrin.h>
 
 #include "crystal_structure_factors.h"
 #include "latx_math_general.h"
@@ -149,6 +152,39 @@ struct Point_Setup {
 };
 std::vector<Point_Setup> point_setups;
 
+// A reflection's share of a point's derivatives, formed before any row is
+// added: the point's peak values first, then its rows in the same order.
+// Its row, weight and factors (in factor_store) are in run_terms, its class
+// row and profile slots here; key tells the class rows apart.
+struct Row_Term {
+  int n = 0, key = 0, g = 0;  // key: family, phase and variant
+  static int key_of(pi_::Family family, int phase, int variant) { return family << 16 | phase << 3 | variant; }
+  pi_::Family family() const { return static_cast<pi_::Family>(key >> 16); }
+  int phase() const { return (key >> 3) & 0x1fff; }
+  int variant() const { return key & 7; }
+};
+static_assert(pi_::n_variants == 8 && run_dimensions::NPHT < 0x2000);
+
+// What the point loop of the pseudo-Voigt reads of the set-ups, by ring
+// slot in columns, so that eight slots in turn load as vectors.
+struct Setup_Columns {
+  std::vector<std::int32_t> n, below;  // below: -1 at or below AsyLim
+  std::vector<std::int32_t> key;       // of the reflection's class row (Row_Term)
+  std::vector<float> H, tt, x_peak, eta, c_a, c_b, scale;
+  void fit(std::size_t slots) {
+    if (n.size() >= slots) return;
+    for (std::vector<std::int32_t>* c : {&n, &below, &key}) c->resize(slots, 0);
+    for (std::vector<float>* c : {&H, &tt, &x_peak, &eta, &c_a, &c_b, &scale}) c->resize(slots, 0.0f);
+  }
+  void set(std::size_t r, const Point_Setup& s, float asy_lim) {
+    n[r] = s.n, below[r] = s.tt <= asy_lim ? -1 : 0;
+    key[r] = Row_Term::key_of(pi_::cw_generic, s.phase, below[r] != 0 ? pi_::below_bit : 0);
+    H[r] = s.H, tt[r] = s.tt, x_peak[r] = s.peak.x_peak, eta[r] = s.shape.eta;
+    c_a[r] = s.c_a, c_b[r] = s.c_b, scale[r] = s.scale;
+  }
+};
+Setup_Columns setup_columns;
+
 Point_Setup make_point_setup(int n, int p, int r) {
   Point_Setup s;
   s.n = n, s.phase = pa::Reflection_Phase(wa::IREFS(n, p));
@@ -171,7 +207,9 @@ Point_Setup make_point_setup(int n, int p, int r) {
 void store_point_setup(int n, int p) {
   const int r = pa::Ring_Slot(n);
   if (point_setups.size() <= static_cast<std::size_t>(r)) point_setups.resize(static_cast<std::size_t>(r) + 1);
-  point_setups[static_cast<std::size_t>(r)] = make_point_setup(n, p, r);
+  setup_columns.fit(point_setups.size());
+  const Point_Setup& s = point_setups[static_cast<std::size_t>(r)] = make_point_setup(n, p, r);
+  setup_columns.set(static_cast<std::size_t>(r), s, cm::Patterns(p).AsyLim);
 }
 
 // The side peaks of profile 4 for a reflection of tangent tan_t.
@@ -686,6 +724,7 @@ void Prepare_Structure_Factors(int p, int count, Chunk_Runner run) {
 void Drop_Prepared_Structure_Factors() { prepared = Prepared_Factors{}; }
 void Lay_Out_Point_Setups(int slots) {
   if (point_setups.size() <= static_cast<std::size_t>(slots)) point_setups.resize(static_cast<std::size_t>(slots) + 1);
+  setup_columns.fit(point_setups.size());
 }
 void Reflection_Profile_Cw_Opt_Tch(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, true); }
 
@@ -694,6 +733,116 @@ namespace {
 pi_::Family general_family(int phase, int p) {
   const int code = cm::Phase_Patterns(phase, p).Npr;
   return code == 7 ? pi_::cw7 : code == 12 ? pi_::cw12 : pi_::cw_generic;
+}
+
+// Eight reflections of the pseudo-Voigt (profile 5) at a point, from ring
+// slot r and reflection n: what the loop forms of each, as it forms them one
+// at a time. Its window (bit l for lane l: x2 <= Wdt^2, or not a number);
+// the weight w of the reflection, its share F2 corr w of the point's value,
+// its formed value max(y A, 0), and its factors.
+struct Pv_Lanes {
+  unsigned inside = 0;
+  alignas(32) float delta[8], dlnf[8], w[8], term[8], formed[8];
+  alignas(32) float dh[8], dz[8], dc[8], fa[8], fb[8], shape[8];
+};
+
+// The reflections' columns by n of Pass_Columns, for the lanes.
+struct Lane_Columns {
+  const float *fwhm, *position, *K3, *F2, *corr;
+};
+
+// The values and factors at point x of the lanes of given (bit l for lane
+// l) among the eight reflections from n at ring slot r: false (none formed)
+// where a set-up in the slots is not that of its reflection, width and
+// position. In each lane the operations of the loop (Asymmetry_Factor_Of,
+// the pseudo-Voigt's value, slope and eta factor, generic_factors) in their
+// order and precision, without contraction, the exponentials by the same
+// calls one lane at a time.
+__attribute__((target("avx2"))) bool pv_lanes(float x, float wdt2, int n, std::size_t r, unsigned given,
+                                               const Setup_Columns& sc, const Lane_Columns& rc, Pv_Lanes& l) {
+  const __m256 H = _mm256_loadu_ps(sc.H.data() + r);
+  const __m256i ns = _mm256_add_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256 same_n =
+      _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sc.n.data() + r)), ns));
+  const __m256 same = _mm256_and_ps(same_n, _mm256_and_ps(_mm256_cmp_ps(H, _mm256_loadu_ps(rc.fwhm + n), _CMP_EQ_OQ),
+                                                          _mm256_cmp_ps(_mm256_loadu_ps(sc.tt.data() + r),
+                                                                        _mm256_loadu_ps(rc.position + n), _CMP_EQ_OQ)));
+  if ((static_cast<unsigned>(_mm256_movemask_ps(same)) & given) != given) return false;
+  const __m256 delta = _mm256_sub_ps(_mm256_set1_ps(x), _mm256_loadu_ps(sc.x_peak.data() + r));
+  const __m256 x2 = _mm256_div_ps(_mm256_mul_ps(delta, delta), _mm256_mul_ps(H, H));
+  l.inside = static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(x2, _mm256_set1_ps(wdt2), _CMP_NGT_UQ))) & given;
+  if (l.inside == 0) return true;
+  const __m256 below = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sc.below.data() + r)));
+  const unsigned asym = static_cast<unsigned>(_mm256_movemask_ps(below)) & l.inside;
+  const __m256 one = _mm256_set1_ps(1.0f), two = _mm256_set1_ps(2.0f), zero = _mm256_setzero_ps();
+  // The exponentials of the lanes in the window (the Gaussian term) and of
+  // those that take the asymmetry, in turn.
+  alignas(32) float gauss_of[8], z_of[8];
+  float gk[8] = {}, ek[8] = {};
+  _mm256_store_ps(gauss_of, _mm256_mul_ps(_mm256_set1_ps(-peak_shapes::Four_Ln2), x2));
+  const __m256 z = asym != 0 ? _mm256_div_ps(delta, H) : zero;
+  if (asym != 0) _mm256_store_ps(z_of, _mm256_mul_ps(_mm256_xor_ps(z, _mm256_set1_ps(-0.0f)), z));
+  for (unsigned b = l.inside; b != 0; b &= b - 1) {
+    const int k = __builtin_ctz(b);
+    gk[k] = peak_shapes::Exp_Tail(gauss_of[k]);
+  }
+  for (unsigned b = asym; b != 0; b &= b - 1) {
+    const int k = __builtin_ctz(b);
+    ek[k] = peak_shapes::Exp_Tail(z_of[k]);
+  }
+  // The asymmetry (A 1, no factors above AsyLim; A 1e-4 without its
+  // derivatives where 1 - Z is not positive).
+  __m256 A = one, Fa_b = zero, Fb_b = zero, dlnA_dpos = zero, dlnA_dH = zero;
+  if (asym != 0) {
+    const __m256 e = _mm256_setr_ps(ek[0], ek[1], ek[2], ek[3], ek[4], ek[5], ek[6], ek[7]);
+    const __m256 c_a = _mm256_loadu_ps(sc.c_a.data() + r), c_b = _mm256_loadu_ps(sc.c_b.data() + r);
+    const __m256 Fa = _mm256_mul_ps(_mm256_mul_ps(two, z), e);
+    const __m256 z4 = _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(4.0f), z), z), _mm256_set1_ps(3.0f));
+    const __m256 Fb = _mm256_mul_ps(z4, Fa);
+    const __m256 Z = _mm256_add_ps(_mm256_mul_ps(c_a, Fa), _mm256_mul_ps(c_b, Fb));
+    const __m256 A_raw = _mm256_sub_ps(one, Z);
+    const __m256 clamped = _mm256_cmp_ps(A_raw, zero, _CMP_LE_OQ);
+    const __m256 dFa =
+        _mm256_mul_ps(_mm256_mul_ps(two, e), _mm256_sub_ps(one, _mm256_mul_ps(_mm256_mul_ps(two, z), z)));
+    const __m256 dFb = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(8.0f), z), Fa), _mm256_mul_ps(z4, dFa));
+    const __m256 dZ_dz = _mm256_add_ps(_mm256_mul_ps(c_a, dFa), _mm256_mul_ps(c_b, dFb));
+    const __m256 HA = _mm256_mul_ps(H, A_raw), formed_lnA = _mm256_andnot_ps(clamped, below);
+    dlnA_dpos = _mm256_and_ps(formed_lnA, _mm256_div_ps(dZ_dz, HA));
+    dlnA_dH = _mm256_and_ps(formed_lnA, _mm256_div_ps(_mm256_mul_ps(dZ_dz, z), HA));
+    A = _mm256_blendv_ps(one, _mm256_blendv_ps(A_raw, _mm256_set1_ps(1.0e-4f), clamped), below);
+    Fa_b = _mm256_and_ps(below, Fa), Fb_b = _mm256_and_ps(below, Fb);
+  }
+  // The pseudo-Voigt's value, -dPv/dx and dPv/deta of the Gaussian term formed once.
+  const __m256 g = _mm256_setr_ps(gk[0], gk[1], gk[2], gk[3], gk[4], gk[5], gk[6], gk[7]);
+  const __m256 eta = _mm256_loadu_ps(sc.eta.data() + r), one_eta = _mm256_sub_ps(one, eta);
+  const __m256 f = _mm256_add_ps(one, _mm256_mul_ps(_mm256_set1_ps(4.0f), x2));
+  const __m256 v =
+      _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(one_eta, _mm256_set1_ps(peak_shapes::Pv_Gauss_Norm)), g),
+                    _mm256_div_ps(_mm256_mul_ps(eta, _mm256_set1_ps(peak_shapes::Pv_Lorentz_Norm)), f));
+  const __m256 dx = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(eta, _mm256_set1_ps(2.546479f)), _mm256_mul_ps(f, f)),
+                                  _mm256_mul_ps(_mm256_mul_ps(one_eta, _mm256_set1_ps(2.6046731f)), g));
+  const __m256 dlnf = _mm256_div_ps(dx, v), y = _mm256_div_ps(v, H);
+  const __m256 w = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y, _mm256_loadu_ps(rc.K3 + n)), A),
+                                 _mm256_loadu_ps(sc.scale.data() + r));
+  _mm256_store_ps(l.delta, delta), _mm256_store_ps(l.dlnf, dlnf), _mm256_store_ps(l.w, w);
+  _mm256_store_ps(l.term, _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(rc.F2 + n), _mm256_loadu_ps(rc.corr + n)), w));
+  _mm256_store_ps(l.formed, _mm256_max_ps(zero, _mm256_mul_ps(y, A)));
+  // generic_factors of profile 5 (W = H, cN = 1, the left width).
+  const __m256 W2 = _mm256_mul_ps(H, H), s2 = _mm256_mul_ps(two, dlnf);
+  const __m256 dH_term = asym != 0 ? _mm256_and_ps(_mm256_cmp_ps(dlnA_dH, zero, _CMP_NEQ_UQ),
+                                                   _mm256_div_ps(dlnA_dH, _mm256_mul_ps(two, H)))
+                                   : zero;
+  _mm256_store_ps(l.dh, _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(_mm256_mul_ps(s2, x2), one), _mm256_mul_ps(two, W2)),
+                                      dH_term));
+  const __m256 dz = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(s2, delta), W2), dlnA_dpos);
+  _mm256_store_ps(l.dz, dz), _mm256_store_ps(l.dc, _mm256_mul_ps(_mm256_set1_ps(0.5f), dz));
+  // (Fa / A is Fa where A is 1, as set_asymmetry_factors takes it)
+  _mm256_store_ps(l.fa, asym != 0 ? _mm256_div_ps(Fa_b, A) : zero);
+  _mm256_store_ps(l.fb, asym != 0 ? _mm256_div_ps(Fb_b, A) : zero);
+  const __m256 deta = _mm256_sub_ps(_mm256_div_ps(_mm256_set1_ps(peak_shapes::Pv_Lorentz_Norm), f),
+                                    _mm256_mul_ps(_mm256_set1_ps(peak_shapes::Pv_Gauss_Norm), g));
+  _mm256_store_ps(l.shape, _mm256_div_ps(deta, _mm256_mul_ps(H, y)));
+  return true;
 }
 
 // The reflections' columns of pattern p, indexed by n (the loop calls out,
@@ -729,31 +878,45 @@ struct Pass_Columns {
   }
 };
 
-// The class row the point loop took last on this thread, with its
-// exceptions, kept from point to point through the pass.
-struct Class_Row_Held {
-  int stamp = -1, p = 0, nfree = -1, family = -1, phase = 0, variant = -1;
+// A class row of the point loop, with its exceptions and slots.
+struct Held_Row {
+  int family = -1, phase = 0, variant = -1;
   const std::uint8_t* cls = nullptr;
   pi_::Row_Exceptions exceptions;
   bool strain = true;  // whether a parameter of the row takes the strain class of profile 7
   pi_::Class_Slots slots;
+  bool is(int f, int ph, int v) const { return f == family && ph == phase && v == variant; }
+};
+
+// The class row the point loop took last on this thread, and the one before
+// it (points where reflections on both sides of the asymmetry limit go from
+// one to the other), kept from point to point through the pass.
+struct Class_Row_Held {
+  int stamp = -1, p = 0, nfree = -1;
+  Held_Row rows[2];
+  int at = 0;  // the row taken last, rows[at]
   Pass_Columns columns;
   Point_Setup made;  // the set-up of a reflection that has none in the ring, made at the point
+  Pv_Lanes lanes;
 };
 thread_local Class_Row_Held class_row_held;
 
-// A reflection's share of a point's derivatives, formed before any row is
-// added: the point's peak values first, then its rows in the same order.
-// Its row, weight and factors (in factor_store) are in run_terms, its class
-// row and profile slots here; key tells the class rows apart.
-struct Row_Term {
-  int n = 0, key = 0, g = 0;  // key: family, phase and variant
-  static int key_of(pi_::Family family, int phase, int variant) { return family << 16 | phase << 3 | variant; }
-  pi_::Family family() const { return static_cast<pi_::Family>(key >> 16); }
-  int phase() const { return (key >> 3) & 0x1fff; }
-  int variant() const { return key & 7; }
-};
-static_assert(pi_::n_variants == 8 && run_dimensions::NPHT < 0x2000);
+// Makes the class row of family, phase and variant the one taken last: the
+// row before it if it is that one, otherwise formed in place of that row.
+__attribute__((noinline)) Held_Row& change_row(Class_Row_Held& held, pi_::Family family, int phase, int p,
+                                               int variant) {
+  held.at ^= 1;
+  Held_Row& row = held.rows[held.at];
+  if (row.is(family, phase, variant)) return row;
+  row.family = family, row.phase = phase, row.variant = variant;
+  row.cls = pi_::Class_Row(family, phase, p, variant);
+  row.exceptions = pi_::Last_Row_Exceptions();
+  pi_::Make_Class_Slots(row.cls, held.nfree, row.slots);
+  row.strain = false;
+  for (int e = 0; e < row.exceptions.count; ++e) row.strain = row.strain || row.exceptions.c[e] == pc::strain7;
+  return row;
+}
+
 thread_local std::vector<Row_Term> row_terms;
 thread_local std::vector<pi_::Classified_Term> run_terms;
 thread_local std::vector<float> factor_store;
@@ -787,19 +950,12 @@ void Point_Profile_Cw(int i, int p, float x) {
   const int* const icod = columns.icod;
   const float *const fwhm = columns.fwhm, *const position = columns.position, *const K3 = columns.K3;
   const float *const F2 = columns.F2, *const corr = columns.corr;
-  const std::uint8_t*& cls = held.cls;
-  pi_::Row_Exceptions& exceptions = held.exceptions;
-  bool& row_strain = held.strain;
+  Held_Row* row = &held.rows[held.at];
   // The class row of the last reflection serves the next one of the same
   // family, phase and variant, at this point and the next ones of the pass
-  // (the tables change only with a new pass).
+  // (the tables change only with a new pass), as does the row before it.
   const auto take_row = [&](pi_::Family family, int phase, int variant) {
-    if (family == held.family && phase == held.phase && variant == held.variant) return;
-    cls = pi_::Class_Row(family, phase, p, variant), held.family = family, held.phase = phase, held.variant = variant;
-    exceptions = pi_::Last_Row_Exceptions();
-    pi_::Make_Class_Slots(cls, nfree, held.slots);
-    row_strain = false;
-    for (int e = 0; e < exceptions.count; ++e) row_strain = row_strain || exceptions.c[e] == pc::strain7;
+    if (!row->is(family, phase, variant)) row = &change_row(held, family, phase, p, variant);
   };
   float* formed = pa::Formed_Row(i, p);
   const std::size_t setups = point_setups.size();
@@ -819,10 +975,63 @@ void Point_Profile_Cw(int i, int p, float x) {
   std::size_t stride = 0;
   const float* const rows = pa::Dersto_Rows(stride);
   int count = 0;
+  // The reflections from n (at ring slot r, advanced past them) eight at a
+  // time, when the pattern's every phase is of profile 5: how many were
+  // taken. Fewer than eight at the end are taken as the last lanes of the
+  // eight that end with them (the reflections before them formed, their
+  // columns and set-ups filled in), so that no lane reads past the point's
+  // reflections. None are taken where the slots wrap round the ring, or
+  // where one has no set-up there for its width and position (the loop then
+  // takes the first alone).
+  Pv_Lanes& lanes = held.lanes;
+  const Lane_Columns lane_columns{fwhm, position, K3, F2, corr};
+  const auto pv_group = [&](int n, int& r) {
+    const int m = std::min(8, last - n + 1), n0 = n + m - 8, r0 = r + m - 8;
+    if (n0 < 1 || r0 < 1 || r + m - 1 > ring ||
+        !pv_lanes(x, wdt2, n0, static_cast<std::size_t>(r0), 0xffu << (8 - m) & 0xffu, setup_columns, lane_columns,
+                  lanes))
+      return 0;
+    const unsigned inside = lanes.inside;
+    float point_sum = sum;
+    for (unsigned b = inside; b != 0; b &= b - 1) {
+      const int l = __builtin_ctz(b);
+      if (formed != nullptr) formed[n0 + l] = lanes.formed[l];
+      point_sum += lanes.term[l];
+    }
+    sum = point_sum;
+    if (derivatives) {
+      // (held apart from the loop's references, which the stores could reach)
+      int c = count;
+      Row_Term* const term = terms;
+      pi_::Classified_Term* const term_run = run;
+      float* const store = factor_store.data();
+      for (unsigned b = inside; b != 0; b &= b - 1, ++c) {
+        const int l = __builtin_ctz(b), k = n0 + l;
+        float* const factor = store + static_cast<std::size_t>(c) * pc::count;
+        factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
+        factor[pc::dh] = lanes.dh[l], factor[pc::dz] = lanes.dz[l], factor[pc::dc] = lanes.dc[l];
+        factor[pc::fa] = lanes.fa[l], factor[pc::fb] = lanes.fb[l], factor[pc::shape] = lanes.shape[l];
+        const std::size_t at = static_cast<std::size_t>(r0 + l);
+        term[c] = {k, setup_columns.key[at], special[k] ? icod[k] : 0};
+        term_run[c] = {rows + (at - 1) * stride, lanes.w[l], factor};
+      }
+      count = c;
+    }
+    // The peak of the last reflection in the window, as the loop leaves it.
+    cp.phase = point_setups[static_cast<std::size_t>(r + m - 1)].phase;
+    if (inside != 0) {
+      const int l = 31 - __builtin_clz(inside);
+      const std::size_t at = static_cast<std::size_t>(r0 + l);
+      cp.x_peak = setup_columns.x_peak[at], cp.delta = lanes.delta[l], cp.fwhm = setup_columns.H[at];
+      cp.below_asylim = setup_columns.below[at] != 0, cp.dlnf = lanes.dlnf[l];
+    }
+    r = r + m > ring ? r + m - ring : r + m;
+    return m;
+  };
   const auto loop = [&](auto one_code) {
     constexpr int only_code = decltype(one_code)::value;
     Point_Setup& made = held.made;
-    for (int n = first, r = pa::Ring_Slot(first); n <= last; ++n, r = r == ring ? 1 : r + 1) {
+    const auto one = [&](int n, int r) __attribute__((always_inline)) {
       const float H = fwhm[n], tt = position[n];
       const Point_Setup* s = static_cast<std::size_t>(r) < setups ? &point_setups[static_cast<std::size_t>(r)] : nullptr;
       if (s == nullptr || s->n != n || s->H != H || s->tt != tt) made = make_point_setup(n, p, r), s = &made;
@@ -835,7 +1044,7 @@ void Point_Profile_Cw(int i, int p, float x) {
       const float Hr = s->Hr;
       const float W = code == 11 && delta > 0.0f ? Hr : H;
       const float x2 = delta * delta / (W * W);
-      if (x2 > wdt2) continue;
+      if (x2 > wdt2) return;
       cp.x_peak = peak.x_peak;
       cp.delta = delta;
       cp.fwhm = H;
@@ -884,7 +1093,7 @@ void Point_Profile_Cw(int i, int p, float x) {
       const float w = y * K3[n] * a.A * s->scale;
       if (formed != nullptr) formed[n] = std::max(y * a.A, 0.0f);
       sum += F2[n] * corr[n] * w;
-      if (!derivatives) continue;
+      if (!derivatives) return;
       float* const factor = factor_store.data() + static_cast<std::size_t>(count) * pc::count;
       factor[pc::one] = 1.0f, factor[pc::zero] = 0.0f;
       pi_::Family family = pi_::cw_generic;
@@ -892,11 +1101,11 @@ void Point_Profile_Cw(int i, int p, float x) {
       if (code == 7) {
         family = pi_::cw7;
         take_row(family, phase, variant);
-        if (!pi_::tch_factors_of(y, a, 0.5f, peak, s->HG, s->hss, s->xi, tan_t, factor, row_strain || g != 0))
-          continue;
+        if (!pi_::tch_factors_of(y, a, 0.5f, peak, s->HG, s->hss, s->xi, tan_t, factor, row->strain || g != 0))
+          return;
       } else if (code == 12) {
         family = pi_::cw12;
-        if (!pi_::Axial_Pv_Factors(p, y, a, factor)) continue;
+        if (!pi_::Axial_Pv_Factors(p, y, a, factor)) return;
       } else {
         const bool right = code == 11 && cp.delta > 0.0f;
         if (code == 11) {
@@ -910,29 +1119,46 @@ void Point_Profile_Cw(int i, int p, float x) {
       terms[count] = {n, Row_Term::key_of(family, phase, variant), g};
       run[count] = {rows + static_cast<std::size_t>(r - 1) * stride, w, factor};
       ++count;
+    };
+    for (int n = first, r = pa::Ring_Slot(first); n <= last;) {
+      if constexpr (only_code == 5) {
+        if (pi_::Pv_Lanes_On) {
+          const int m = pv_group(n, r);
+          if (m > 0) {
+            n += m;
+            continue;
+          }
+        }
+      }
+      one(n, r);
+      ++n, r = r == ring ? 1 : r + 1;
     }
   };
   if (every_code == 5) loop(std::integral_constant<int, 5>{});
   else if (every_code == 7) loop(std::integral_constant<int, 7>{});
   else loop(std::integral_constant<int, 0>{});
-  for (int t = 0; t < count; ++t) {
+  const int terms_count = count;
+  for (int t = 0; t < terms_count; ++t) {
     const Row_Term& term = terms[t];
     take_row(term.family(), term.phase(), term.variant());
-    if (!pi_::Route_On && held.slots.fits) {
+    if (!pi_::Route_On && row->slots.fits) {
       // The terms that follow with the same class row, up to one with its
       // own profile slots (whose corrections follow its row), added at once.
+      const int key = term.key;
       int end = t + 1;
-      while (end < count && terms[end].key == term.key && terms[end - 1].g == 0) ++end;
-      pi_::Add_Classified_Rows(deriv, run + t, end - t, held.slots, nfree);
+      if (term.g == 0)
+        while (end < terms_count && terms[end].key == key && terms[end].g == 0) ++end;
+      if (end < terms_count && terms[end].key == key && terms[end - 1].g == 0) ++end;
+      pi_::Add_Classified_Rows(deriv, run + t, end - t, row->slots, nfree);
       t = end - 1;
     } else if (pi_::Route_On) {
-      pi_::Route_Add(term.n, run[t].row, run[t].w, run[t].factor, cls);
+      pi_::Route_Add(term.n, run[t].row, run[t].w, run[t].factor, row->cls);
     } else {
-      pi_::Add_Classified_To(deriv, run[t].row, run[t].w, run[t].factor, exceptions, nfree);
+      pi_::Add_Classified_To(deriv, run[t].row, run[t].w, run[t].factor, row->exceptions, nfree);
     }
     const Row_Term& last_term = terms[t];
     if (last_term.g != 0)
-      pi_::Add_Special_Corrections(last_term.family(), run[t].row, run[t].w, run[t].factor, cls, last_term.phase(), p,
+      pi_::Add_Special_Corrections(last_term.family(), run[t].row, run[t].w, run[t].factor, row->cls, last_term.phase(), p,
                                    last_term.variant(), last_term.g);
   }
   pi_::Point_Tail(i, p, sum, profile_background::Variable::two_theta, background_state);

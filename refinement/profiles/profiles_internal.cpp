@@ -295,6 +295,8 @@ const bool has_avx2 = [] {
 
 }  // namespace
 
+bool Pv_Lanes_On = has_avx2;
+
 void Make_Class_Slots(const std::uint8_t* cls, int n, Class_Slots& slots) {
   slots.fits = has_avx2;
   slots.cls.fill(profile_classes::one);
@@ -311,81 +313,102 @@ void Make_Class_Slots(const std::uint8_t* cls, int n, Class_Slots& slots) {
       slots.cls[static_cast<std::size_t>(used++)] = cls[k];
     }
     slots.slot[static_cast<std::size_t>(k)] = at;
+    if (k < 8) slots.first[static_cast<std::size_t>(k)] = cls[k];
   }
 }
 
 namespace {
 
 // G columns of eight entries from entry k, each held in a register while
-// the terms are added in turn: G sums that do not wait on each other.
-template <int G>
+// the terms are added in turn: G sums that do not wait on each other. With
+// Tail, also the column of the row's last eight entries (from n - 8), which
+// may overlap the G columns: an entry in both is formed twice from the same
+// start by the same operations, so both give the same bits.
+template <int G, bool Tail>
 __attribute__((target("avx2"), always_inline)) inline void add_columns(float* d, const Classified_Term* batch, int m,
                                                                         const float (*m8)[8],
-                                                                        const std::int32_t* slot, int k) {
-  __m256i at[G];
-  __m256 acc[G];
-  for (int g = 0; g < G; ++g) {
-    at[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k + 8 * g));
-    acc[g] = _mm256_loadu_ps(d + k + 8 * g);
+                                                                        const std::int32_t* slot, int k, int n) {
+  constexpr int C = G + (Tail ? 1 : 0);
+  int from[C];
+  __m256i at[C];
+  __m256 acc[C];
+  for (int g = 0; g < C; ++g) {
+    from[g] = g < G ? k + 8 * g : n - 8;
+    at[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + from[g]));
+    acc[g] = _mm256_loadu_ps(d + from[g]);
   }
   for (int t = 0; t < m; ++t) {
     const __m256 f8 = _mm256_load_ps(m8[t]), w = _mm256_set1_ps(batch[t].w);
-    const float* row = batch[t].row + k;
-    for (int g = 0; g < G; ++g) {
+    const float* row = batch[t].row;
+    for (int g = 0; g < C; ++g) {
       const __m256 f = _mm256_permutevar8x32_ps(f8, at[g]);
-      const __m256 r = _mm256_mul_ps(_mm256_loadu_ps(row + 8 * g), w);
+      const __m256 r = _mm256_mul_ps(_mm256_loadu_ps(row + from[g]), w);
       acc[g] = _mm256_add_ps(_mm256_add_ps(acc[g], r), _mm256_mul_ps(r, f));
     }
   }
-  for (int g = 0; g < G; ++g) _mm256_storeu_ps(d + k + 8 * g, acc[g]);
+  for (int g = 0; g < C; ++g) _mm256_storeu_ps(d + from[g], acc[g]);
 }
 
-// The last (fewer than eight) entries from entry k: four in a vector, the
-// rest one by one, all in the one pass over the terms.
-__attribute__((target("avx2"), always_inline)) inline void add_last_entries(float* d, const Classified_Term* batch,
+template <int G>
+__attribute__((target("avx2"), always_inline)) inline void add_last_columns(float* d, const Classified_Term* batch,
                                                                              int m, const float (*m8)[8],
-                                                                             const std::int32_t* slot, int k, int n) {
-  const bool four = k + 4 <= n;
-  const int s = four ? k + 4 : k, singles = n - s;  // 0..3 single entries from s
-  const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k));  // (the slots are padded)
-  __m128 acc = four ? _mm_loadu_ps(d + k) : _mm_setzero_ps();
-  const std::int32_t a0 = slot[s], a1 = slot[s + 1], a2 = slot[s + 2];
-  float s0 = singles > 0 ? d[s] : 0.0f, s1 = singles > 1 ? d[s + 1] : 0.0f, s2 = singles > 2 ? d[s + 2] : 0.0f;
-  for (int t = 0; t < m; ++t) {
-    const float* row = batch[t].row;
-    const float w = batch[t].w;
-    if (four) {
-      const __m128 f = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(_mm256_load_ps(m8[t]), at));
-      const __m128 r = _mm_mul_ps(_mm_loadu_ps(row + k), _mm_set1_ps(w));
-      acc = _mm_add_ps(_mm_add_ps(acc, r), _mm_mul_ps(r, f));
+                                                                             const std::int32_t* slot, int k, int n,
+                                                                             bool tail) {
+  if (tail) add_columns<G, true>(d, batch, m, m8, slot, k, n);
+  else add_columns<G, false>(d, batch, m, m8, slot, k, n);
+}
+
+// A row of N < 8 entries: four in a vector, the rest one by one, each
+// term's factors less 1 taken straight by the entries' classes.
+template <int N>
+__attribute__((target("avx2"))) void add_short_rows(float* d, const Classified_Term* terms, int count,
+                                                    const std::uint8_t* c) {
+  constexpr bool four = N >= 4;
+  constexpr int s = four ? 4 : 0, singles = N - s;
+  const __m128 one = _mm_set1_ps(1.0f);
+  __m128 acc = four ? _mm_loadu_ps(d) : _mm_setzero_ps();
+  float sum[3] = {};
+  for (int j = 0; j < singles; ++j) sum[j] = d[s + j];
+  for (int t = 0; t < count; ++t) {
+    const float* row = terms[t].row;
+    const float* f = terms[t].factor;
+    const float w = terms[t].w;
+    if constexpr (four) {
+      const __m128 m = _mm_sub_ps(_mm_setr_ps(f[c[0]], f[c[1]], f[c[2]], f[c[3]]), one);
+      const __m128 r = _mm_mul_ps(_mm_loadu_ps(row), _mm_set1_ps(w));
+      acc = _mm_add_ps(_mm_add_ps(acc, r), _mm_mul_ps(r, m));
     }
-    if (singles > 0) {
-      const float r = row[s] * w;
-      s0 = (s0 + r) + r * m8[t][a0];
-    }
-    if (singles > 1) {
-      const float r = row[s + 1] * w;
-      s1 = (s1 + r) + r * m8[t][a1];
-    }
-    if (singles > 2) {
-      const float r = row[s + 2] * w;
-      s2 = (s2 + r) + r * m8[t][a2];
+    for (int j = 0; j < singles; ++j) {
+      const float r = row[s + j] * w;
+      sum[j] = (sum[j] + r) + r * (f[c[s + j]] - 1.0f);
     }
   }
-  if (four) _mm_storeu_ps(d + k, acc);
-  if (singles > 0) d[s] = s0;
-  if (singles > 1) d[s + 1] = s1;
-  if (singles > 2) d[s + 2] = s2;
+  if constexpr (four) _mm_storeu_ps(d, acc);
+  for (int j = 0; j < singles; ++j) d[s + j] = sum[j];
 }
 
 }  // namespace
 
-// By columns of eight entries, up to four columns at a time, then the last
-// entries: each column is added every term's part in turn, the factors less
-// 1 of each term picked from its eight in a register (at most Batch terms at
-// a time).
+// By columns of eight entries, up to four columns at a time, the last
+// entries in a column that ends with the row: each column is added every
+// term's part in turn, the factors less 1 of each term picked from its eight
+// in a register (at most Batch terms at a time). A row of fewer than eight
+// entries takes them in a vector of four and one by one.
 __attribute__((target("avx2"))) void Add_Classified_Rows(float* d, const Classified_Term* terms, int count,
                                                           const Class_Slots& slots, int n) {
+  const std::uint8_t* const first = slots.first.data();
+  switch (n) {
+    case 1: return add_short_rows<1>(d, terms, count, first);
+    case 2: return add_short_rows<2>(d, terms, count, first);
+    case 3: return add_short_rows<3>(d, terms, count, first);
+    case 4: return add_short_rows<4>(d, terms, count, first);
+    case 5: return add_short_rows<5>(d, terms, count, first);
+    case 6: return add_short_rows<6>(d, terms, count, first);
+    case 7: return add_short_rows<7>(d, terms, count, first);
+    default:
+      if (n <= 0) return;
+      break;
+  }
   constexpr int Batch = 32;
   const std::array<std::uint8_t, 8>& c = slots.cls;
   const std::int32_t* slot = slots.slot.data();
@@ -399,15 +422,18 @@ __attribute__((target("avx2"))) void Add_Classified_Rows(float* d, const Classif
                                                           f[c[7]]),
                                            _mm256_set1_ps(1.0f)));
     }
-    int k = 0;
-    for (; k + 32 <= n; k += 32) add_columns<4>(d, batch, m, m8, slot, k);
-    switch ((n - k) / 8) {
-      case 3: add_columns<3>(d, batch, m, m8, slot, k), k += 24; break;
-      case 2: add_columns<2>(d, batch, m, m8, slot, k), k += 16; break;
-      case 1: add_columns<1>(d, batch, m, m8, slot, k), k += 8; break;
-      default: break;
+    // The n / 8 whole columns four at a time, the last (one to four) with
+    // the column of the last entries when n is not a multiple of eight.
+    const int columns = n / 8;
+    const bool tail = n % 8 != 0;
+    int c = 0;
+    for (; columns - c > 4; c += 4) add_columns<4, false>(d, batch, m, m8, slot, 8 * c, n);
+    switch (columns - c) {
+      case 4: add_last_columns<4>(d, batch, m, m8, slot, 8 * c, n, tail); break;
+      case 3: add_last_columns<3>(d, batch, m, m8, slot, 8 * c, n, tail); break;
+      case 2: add_last_columns<2>(d, batch, m, m8, slot, 8 * c, n, tail); break;
+      default: add_last_columns<1>(d, batch, m, m8, slot, 8 * c, n, tail); break;
     }
-    if (k < n) add_last_entries(d, batch, m, m8, slot, k, n);
   }
 }
 

@@ -103,6 +103,7 @@ struct Class_Slots {
   bool fits = false;
   std::array<std::uint8_t, 8> cls{};
   std::vector<std::int32_t> slot;
+  std::array<std::uint8_t, 8> first{};  // the classes of the first eight entries
 };
 void Make_Class_Slots(const std::uint8_t* cls, int n, Class_Slots& slots);
 // Add_Classified_To for the rows of several reflections that share their
@@ -118,6 +119,12 @@ struct Classified_Term {
   const float* factor;
 };
 void Add_Classified_Rows(float* d, const Classified_Term* terms, int count, const Class_Slots& slots, int n);
+// Whether the point loop of the pseudo-Voigt (every phase of profile 5)
+// forms the values and factors of its reflections eight at a time, on a
+// machine with 256-bit vectors: each lane does the operations of the loop
+// that takes them one at a time, in the same order, so the results are the
+// same bit for bit (off, the loop takes them one at a time).
+extern bool Pv_Lanes_On;
 // gradient(k) += wd deriv(k) for k < n, in the widest vectors of the machine.
 void Add_Weighted_Derivatives(double* gradient, const float* deriv, double wd, int n);
 // The stamp of the pass going on over pattern p: a class row that Class_Row
