@@ -109,6 +109,27 @@ void install_pattern_routines() {
   final_output::Service.Write_Mstf_File = magnetic_fourier_structure_factors::Write_Mstf_File;
 }
 
+// The numerical profile (profile code 8) that the set-up read from CODE.shp or
+// global.shp, handed to the peak shapes: the abscissae of delta/H, each
+// table's peak position and its values (the file's second column of values is
+// not read by the shapes). Without a profile file the shapes' table stays empty.
+void hand_over_numerical_profile() {
+  static_assert(run_setup::Max_Shp_Points == profile_arrays::Max_Num_Points &&
+                run_setup::Max_Shp_Profiles == profile_arrays::Max_Num_Tables);
+  const run_setup::Numerical_Profile_Type& file = run_setup::Numerical_Profile;
+  profile_arrays::Numerical_Profile_Type& shape = profile_arrays::Numerical_Profile;
+  shape = {};
+  if (file.NP < 1 || file.NS < 1) return;
+  shape.n = file.NP;
+  shape.nt = file.NS;
+  shape.value = latx::barray2<float>(profile_arrays::Max_Num_Points, profile_arrays::Max_Num_Tables);
+  for (int j = 1; j <= file.NP; ++j) {
+    shape.abscissa[static_cast<std::size_t>(j - 1)] = file.x(j);
+    for (int i = 1; i <= file.NS; ++i) shape.value(j, i) = file.y(j, i);
+  }
+  for (int i = 1; i <= file.NS; ++i) shape.tag[static_cast<std::size_t>(i - 1)] = file.Shp_Pos(i);
+}
+
 // The integrated-intensity routines in the cycles and the final output.
 void install_intensity_routines() {
   namespace si = sxtal_intensities;
@@ -409,6 +430,7 @@ void Set_Up_Job(std::optional<int> plot_request) {
 
   run_setup::Preliminary_Calculations();
   stop_on_run_error();
+  hand_over_numerical_profile();
   if (latx_string_utilities::findfmt_error > 0) stop_with_reader_lines(" Error during treating the content of the PCR file:");
 
   refuse_unavailable_phases();

@@ -246,6 +246,65 @@ TEST_F(QvrunPbso4, MergedProfileLinesJoinThePointAndReflectionLines) {
   for (std::size_t i = nref; i < points; ++i) ASSERT_EQ(merged[m0 + i], plain[p0 + i]) << "point " << i + 1;
 }
 
+// The numerical profile (profile code 8): a CODE.shp table of the unit-width
+// Gaussian, 2 sqrt(ln 2 / pi) exp(-4 ln 2 (delta/H)^2) at delta/H from -3 to 3
+// in steps of 0.05, gives the peaks of the Gaussian profile (code 0) of the
+// same job, to the table's linear interpolation (0.2 % of the peak here).
+TEST_F(QvrunPbso4, NumericalProfileOfTheGaussianGivesTheGaussianPeaks) {
+  std::string pcr = Scratch("pbso4.pcr");
+  const auto swap = [&](std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  swap(pcr, "\n 25  0.10  1.00", "\n  1  0.10  1.00");
+  std::string gaussian = pcr, numerical = pcr;
+  swap(gaussian, "\n   1   5   0   2", "\n   1   0   0   2");
+  swap(gaussian, "\n   0   5    1      0      0\n", "\n   0   0    1      0      0\n");
+  swap(numerical, "\n   1   5   0   2", "\n   1   8   0   2");
+  swap(numerical, "\n   0   5    1      0      0\n", "\n   0   8    1      0      0\n");
+  // Profile code 8 reads a line of two more shape parameters after the asymmetry's.
+  swap(numerical, "     0.00     0.00     0.00     0.00     0.00     0.00\n!  2Th1/TOF1",
+       "     0.00     0.00     0.00     0.00     0.00     0.00\n!Additional shape parameters\n"
+       "   0.00000    0.00   0.00000    0.00\n!  2Th1/TOF1");
+  std::ofstream(suite_testing::scratch_file("gauss.pcr")) << gaussian;
+  std::ofstream(suite_testing::scratch_file("table.pcr")) << numerical;
+  {
+    std::ofstream shp(suite_testing::scratch_file("table.shp"));
+    shp << "unit-width Gaussian\n121 1\n50.0\n";
+    for (int i = 0; i <= 120; ++i) {
+      const double x = -3.0 + 0.05 * i;
+      char row[64];
+      std::snprintf(row, sizeof row, "%.4f %.7f 0.0\n", x,
+                    2.0 * std::sqrt(std::log(2.0) / M_PI) * std::exp(-4.0 * std::log(2.0) * x * x));
+      shp << row;
+    }
+  }
+  ASSERT_EQ(Run({"gauss"}), 0) << Scratch("screen.log");
+  ASSERT_EQ(Run({"table"}), 0) << Scratch("screen.log");
+  EXPECT_NE(Scratch("table.out").find(" => The    8th default profile function was selected"), std::string::npos);
+  // Ycal less the background at each point of the .prf.
+  const auto peaks = [](const std::string& prf) {
+    std::istringstream in(prf);
+    std::string line;
+    while (std::getline(in, line) && !line.starts_with(" 2Theta\t")) {
+    }
+    std::vector<double> values;
+    for (int i = 0; i < 2919 && std::getline(in, line); ++i) {
+      double x = 0, yobs = 0, ycal = 0, diff = 0, background = 0;
+      EXPECT_EQ(std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf", &x, &yobs, &ycal, &diff, &background), 5) << line;
+      values.push_back(ycal - background);
+    }
+    return values;
+  };
+  const std::vector<double> g = peaks(Scratch("gauss.prf")), t = peaks(Scratch("table.prf"));
+  ASSERT_EQ(g.size(), 2919u);
+  ASSERT_EQ(t.size(), 2919u);
+  const double top = *std::max_element(g.begin(), g.end());
+  ASSERT_GT(top, 1000.0);
+  for (std::size_t i = 0; i < g.size(); ++i) ASSERT_NEAR(t[i], g[i], 0.01 * top) << "point " << i + 1;
+}
+
 // Profile matching from the converged structure: the intensities start from
 // the structure's and are apportioned each cycle with the peaks the cycle
 // computed, so the refinement of the profile with them goes down to a small
