@@ -34,30 +34,7 @@ namespace latx_atomic_tables {
 // N values numbered 1..N held in the row itself, so that a table of rows is
 // one block.
 template <class T, int N>
-struct Row_Values {
-  std::array<T, N> v{};
-  T& operator()(int i) { return v[index(i)]; }
-  const T& operator()(int i) const { return v[index(i)]; }
-  static constexpr int lbound(int) { return 1; }
-  static constexpr int ubound(int) { return N; }
-  static constexpr std::size_t size() { return N; }
-  T* begin() { return v.data(); }
-  T* end() { return v.data() + N; }
-  const T* begin() const { return v.data(); }
-  const T* end() const { return v.data() + N; }
-  friend bool operator==(const Row_Values&, const Row_Values&) = default;
-
- private:
-  static std::size_t index(int i) {
-#ifdef LATX_BOUNDS_CHECK
-    if (i < 1 || i > N) {
-      std::fprintf(stderr, "Row_Values: index %d outside 1..%d\n", i, N);
-      std::abort();
-    }
-#endif
-    return static_cast<std::size_t>(i - 1);
-  }
-};
+using Row_Values = latx::fixed_list<T, N>;
 
 // One element of the periodic table. A real of 0 means "not tabulated".
 struct Element_Data_Type {

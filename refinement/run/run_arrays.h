@@ -57,36 +57,10 @@ inline latx::barray2<std::string> blank_texts(int n1, int n2, int width) {
   return filled(n1, n2, std::string(width, ' '));
 }
 
-// Values 1..N held in place: the short fixed lists of a record, which then
-// need no storage of their own (a table of such records is one block).
+// Values 1..N held in place: the short fixed lists of a record (a table of
+// such records is one block).
 template <class T, int N>
-struct fixed_list {
-  std::array<T, N> e{};
-
-  T& operator()(int i) { return e[index(i)]; }
-  const T& operator()(int i) const { return e[index(i)]; }
-  static constexpr int lbound(int) { return 1; }
-  static constexpr int ubound(int) { return N; }
-  static constexpr int extent(int) { return N; }
-  static constexpr std::size_t size() { return N; }
-  T* begin() { return e.data(); }
-  T* end() { return e.data() + N; }
-  const T* begin() const { return e.data(); }
-  const T* end() const { return e.data() + N; }
-  void fill(const T& value) { e.fill(value); }
-  friend bool operator==(const fixed_list&, const fixed_list&) = default;
-
- private:
-  static std::size_t index(int i) {
-#ifdef LATX_BOUNDS_CHECK
-    if (i < 1 || i > N) {
-      std::fprintf(stderr, "fixed_list: index %d outside 1..%d\n", i, N);
-      std::abort();
-    }
-#endif
-    return static_cast<std::size_t>(i - 1);
-  }
-};
+using fixed_list = latx::fixed_list<T, N>;
 
 // Values (1..n) or (1..n1, 1..n2) that read as one value until the table is
 // first used for writing: only then is its storage made, filled with the
