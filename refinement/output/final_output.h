@@ -300,7 +300,7 @@ class Excluded_Regions {
   }
 
  private:
-  std::array<std::pair<float, float>, run_dimensions::Max_Excl_Regions> ranges_{};
+  std::array<std::pair<float, float>, run_dimensions::Max_Excl_Regions> ranges_;  // the first count_ read
   int count_ = 0;
 };
 // True when x lies in one of the excluded regions of pattern p (limits included).

@@ -24,6 +24,9 @@ namespace peak_shapes {
 inline constexpr float Pv_Gauss_Norm = 0.93943727f;   // 2 sqrt(ln2/pi)
 inline constexpr float Pv_Lorentz_Norm = 0.63661975f; // 2/pi
 inline constexpr float Four_Ln2 = 2.7725887f;          // 4 ln 2
+// The pseudo-Voigt's derivative factors by x: 4 (2/pi) and 4 ln2 2 sqrt(ln2/pi).
+inline constexpr float Pv_Lorentz_Dx = 2.546479f;
+inline constexpr float Pv_Gauss_Dx = 2.6046731f;
 
 // Value of the profile of the code at x for the current peak; position (the
 // peak position) is read by the numerical profile only. An unknown code stops
@@ -75,7 +78,7 @@ inline float Pv_Value_Of(float eta, float x, float e) {
 }
 inline float Pv_Dx_Of(float eta, float x, float e) {
   const float f = 1.0f + 4.0f * x;
-  return eta * 2.546479f / (f * f) + (1.0f - eta) * 2.6046731f * e;
+  return eta * Pv_Lorentz_Dx / (f * f) + (1.0f - eta) * Pv_Gauss_Dx * e;
 }
 inline float Pv_Deta_Of(float x, float e) { return Pv_Lorentz_Norm / (1.0f + 4.0f * x) - Pv_Gauss_Norm * e; }
 inline float Pv_Value(float eta, float x) { return Pv_Value_Of(eta, x, Exp_Tail(-Four_Ln2 * x)); }

@@ -819,8 +819,8 @@ __attribute__((target("avx2"))) bool pv_lanes(float x, float wdt2, int n, std::s
   const __m256 v =
       _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(one_eta, _mm256_set1_ps(peak_shapes::Pv_Gauss_Norm)), g),
                     _mm256_div_ps(_mm256_mul_ps(eta, _mm256_set1_ps(peak_shapes::Pv_Lorentz_Norm)), f));
-  const __m256 dx = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(eta, _mm256_set1_ps(2.546479f)), _mm256_mul_ps(f, f)),
-                                  _mm256_mul_ps(_mm256_mul_ps(one_eta, _mm256_set1_ps(2.6046731f)), g));
+  const __m256 dx = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(eta, _mm256_set1_ps(peak_shapes::Pv_Lorentz_Dx)), _mm256_mul_ps(f, f)),
+                                  _mm256_mul_ps(_mm256_mul_ps(one_eta, _mm256_set1_ps(peak_shapes::Pv_Gauss_Dx)), g));
   const __m256 dlnf = _mm256_div_ps(dx, v), y = _mm256_div_ps(v, H);
   const __m256 w = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(y, _mm256_loadu_ps(rc.K3 + n)), A),
                                  _mm256_loadu_ps(sc.scale.data() + r));

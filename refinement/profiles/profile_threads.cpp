@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "crystal_structure_factors.h"
 #include "latx_powderprofiles_finger.h"
 #include "profile_arrays.h"
 #include "profile_calculation.h"
@@ -108,7 +109,12 @@ void Run_Chunks_On_Threads(int chunks, void (*job)(int chunk, void* context), vo
   const int threads = std::min(Point_Threads(), chunks);
   std::vector<std::thread> helpers;
   helpers.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
-  for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+  // a helper lives for this pass alone: the sums kept between cycles are the calling thread's
+  for (int t = 1; t < threads; ++t)
+    helpers.emplace_back([&] {
+      crystal_structure_factors::Keep_No_Sums_On_This_Thread();
+      work();
+    });
   work();
   for (std::thread& t : helpers) t.join();
 }

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "crystal_structure_factors.h"
 #include "profile_calculation.h"
 
 namespace reflection_threads {
@@ -31,7 +32,12 @@ void For_Each_Reflection(int first, int last, long work, const std::function<voi
   };
   std::vector<std::thread> helpers;
   helpers.reserve(static_cast<std::size_t>(threads - 1));
-  for (int t = 1; t < threads; ++t) helpers.emplace_back(run);
+  // a helper lives for this call alone: the sums kept between calls are the calling thread's
+  for (int t = 1; t < threads; ++t)
+    helpers.emplace_back([&] {
+      crystal_structure_factors::Keep_No_Sums_On_This_Thread();
+      run();
+    });
   run();
   for (std::thread& t : helpers) t.join();
 }

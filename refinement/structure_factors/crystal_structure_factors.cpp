@@ -161,6 +161,7 @@ thread_local std::vector<std::vector<kept_reflection>> kept_reflections;  // by 
 thread_local std::vector<std::vector<operator_sums>> kept_atoms;          // by pattern
 thread_local std::vector<unsigned char> inputs_now;
 thread_local std::uint64_t last_stamp = 0;
+thread_local bool keep_sums = true;
 
 // The inputs' bytes, one field after another.
 struct byte_writer {
@@ -299,7 +300,7 @@ void nuclear_structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
   };
   // The inputs are looked at only for a reflection met before with the same
   // indices (and s^2); what is formed without looking at them is kept unstamped.
-  kept_reflection* kept = modes || derivatives ? nullptr : kept_entry(Ipat, Iref);
+  kept_reflection* kept = modes || derivatives || !keep_sums ? nullptr : kept_entry(Ipat, Iref);
   const float now[4] = {H[0], H[1], H[2], Ss};
   const std::uint64_t geometry =
       kept && same_bits(now, kept->H, 3) ? geometry_stamp(Ipat, Iph, Nsym, Nat, Iat0, Cen) : 0;
@@ -460,6 +461,18 @@ void nuclear_structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
 }
 
 }  // namespace
+
+void Keep_No_Sums_On_This_Thread() {
+  keep_sums = false;
+  Forget_Kept_Sums();
+}
+
+void Forget_Kept_Sums() {
+  kept_geometry.clear();
+  kept_weights.clear();
+  kept_reflections.clear();
+  kept_atoms.clear();
+}
 
 void Crystal_Structure_Factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int Cen,
                               const vec3<float>& H, float Ss, float& F2) {

@@ -44,6 +44,15 @@ using latx_math_3d::vec3;
 void Crystal_Structure_Factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int Cen,
                               const vec3<float>& H, float Ss, float& F2);
 
+// A thread keeps, per pattern and reflection, what a reflection's sums were
+// formed from (no derivatives wanted), so that the same reflection asked again
+// with the same inputs takes them back. That pays only on a thread that lives
+// through the cycles: a thread made for one pass calls Keep_No_Sums_On_This_Thread
+// first, so that it neither makes nor fills those tables. Forget_Kept_Sums
+// empties the calling thread's tables (a new job).
+void Keep_No_Sums_On_This_Thread();
+void Forget_Kept_Sums();
+
 // The variant of real form factors: object atoms take the real part of the
 // object form factor per operator and its imaginary part in place of f''; no
 // multiplier q (ASFA, BSFA hold A and B of the reduced set; the stored values

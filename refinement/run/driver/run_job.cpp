@@ -4,6 +4,7 @@
 #include "control_model.h"
 #include "conical_structure_factors.h"
 #include "control_reader.h"
+#include "crystal_structure_factors.h"
 #include "extinction.h"
 #include "final_output.h"
 #include "flipping_ratios.h"
@@ -221,6 +222,17 @@ void refuse_unavailable_phases() {
 
 // The final output's reflection step and the files of contributions evaluate
 // the peak shapes of the profile calculation at one point of a reflection.
+// A peak's shape value at a point of the final output: the pseudo-Voigt's
+// value alone, as Peak_Shape_Value forms it, without its derivative; the
+// other codes move the peak's point and ask the dispatcher.
+inline float final_shape_at(const final_output::Peak_Shape_State& s, int code, float q, float delta) {
+  if (code == 5) return peak_shapes::Pv_Value(s.eta, q) / s.fwhm;
+  profile_arrays::Current_Peak_Type& cp = profile_arrays::Current_Peak;
+  cp.delta = delta;
+  cp.x_point = s.position + delta;
+  return peak_shapes::Peak_Shape_Value(s.pattern, code, q, s.position);
+}
+
 void Install_Final_Output_Shapes() {
   final_output::Service.Set_Peak_Shape = [](const final_output::Peak_Shape_State& s) {
     profile_arrays::Current_Peak_Type& cp = profile_arrays::Current_Peak;
@@ -243,27 +255,10 @@ void Install_Final_Output_Shapes() {
     profile_arrays::ETAR(s.phase, s.pattern) = s.eta_right;
   };
   final_output::Service.Peak_Shape_Value = peak_shapes::Peak_Shape_Value;
-  // The pseudo-Voigt's value alone, as Peak_Shape_Value forms it, without its
-  // derivative; the other codes move the peak's point and ask the dispatcher.
-  final_output::Service.Peak_Shape_At = [](const final_output::Peak_Shape_State& s, int code, float q, float delta) {
-    if (code == 5) return peak_shapes::Pv_Value(s.eta, q) / s.fwhm;
-    profile_arrays::Current_Peak_Type& cp = profile_arrays::Current_Peak;
-    cp.delta = delta;
-    cp.x_point = s.position + delta;
-    return peak_shapes::Peak_Shape_Value(s.pattern, code, q, s.position);
-  };
+  final_output::Service.Peak_Shape_At = final_shape_at;
   final_output::Service.Peak_Shape_Row = [](const final_output::Peak_Shape_State& s, int code, const float* q,
                                             const float* delta, float* out, int n) {
-    if (code == 5) {
-      for (int k = 0; k < n; ++k) out[k] = peak_shapes::Pv_Value(s.eta, q[k]) / s.fwhm;
-      return;
-    }
-    profile_arrays::Current_Peak_Type& cp = profile_arrays::Current_Peak;
-    for (int k = 0; k < n; ++k) {
-      cp.delta = delta[k];
-      cp.x_point = s.position + delta[k];
-      out[k] = peak_shapes::Peak_Shape_Value(s.pattern, code, q[k], s.position);
-    }
+    for (int k = 0; k < n; ++k) out[k] = final_shape_at(s, code, q[k], delta[k]);
   };
   final_output::Service.Pearson_VII_Norm = peak_shapes::Pearson_VII_Norm;
   // The analysis of a finished refinement, from the phases' final agreement.
@@ -404,6 +399,8 @@ void install_run_services() {
 
 void Set_Up_Job(std::optional<int> plot_request) {
   install_run_services();
+  // the structure-factor sums kept between cycles belong to one job
+  crystal_structure_factors::Forget_Kept_Sums();
   run_messages::Write_Cpu_Time(1);
   run_files::Open_File_By_Code(1, 1, 1);
   stop_on_run_error();
