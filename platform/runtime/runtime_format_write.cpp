@@ -210,15 +210,19 @@ constexpr auto largest_multiplicand = [] {
 // double, and rounding the product to double never carries it across one:
 // the product's fraction then rounds as the exact value's does, except when
 // it is one half exactly, which the exact route settles.
+// y (a non-negative product below 2^52) rounded to units in q; false, with q
+// untouched, when its fraction is one half exactly.
+template <class U>
+[[gnu::always_inline]] inline bool rounded_units(double y, U& q) {
+  const auto t = static_cast<U>(y);
+  const double f = y - static_cast<double>(t);  // exact
+  if (f == 0.5) return false;
+  q = t + (f > 0.5 ? 1 : 0);
+  return true;
+}
+
 [[gnu::always_inline]] inline bool scaled_integer(double ax, int d, std::uint64_t& q) {
-  if (const double y = ax * decimal_powers[static_cast<std::size_t>(d)]; y < 0x1p52) {
-    const auto t = static_cast<std::int64_t>(y);
-    const double f = y - static_cast<double>(t);  // exact
-    if (f != 0.5) {
-      q = static_cast<std::uint64_t>(t) + (f > 0.5 ? 1 : 0);
-      return true;
-    }
-  }
+  if (const double y = ax * decimal_powers[static_cast<std::size_t>(d)]; y < 0x1p52 && rounded_units(y, q)) return true;
   return exact_scaled_integer(ax, d, q);
 }
 
@@ -256,6 +260,18 @@ template <class U>
   return t;
 }
 
+// Before the digits at t: the zero before the point where the field has room
+// for it (always in F.0; in F0.d only with keep_zero), then the sign.
+[[gnu::always_inline]] inline char* zero_and_sign(char* t, int w, int d, bool negative, bool plus, bool keep_zero) {
+  const int sign_length = negative || plus ? 1 : 0;
+  if (*t == '.' && (d == 0 || (w == 0 ? keep_zero : sign_length + 1 + d < w))) *--t = '0';
+  if (negative)
+    *--t = '-';
+  else if (plus)
+    *--t = '+';
+  return t;
+}
+
 [[gnu::always_inline]] inline char* fixed_text(char* end, double x, int w, int d, bool plus, bool keep_zero) {
   std::uint64_t q = 0;
   if (d < 0 || d > 19 || !std::isfinite(x) || !scaled_integer(std::fabs(x), d, q)) return nullptr;
@@ -277,14 +293,7 @@ template <class U>
       default: t = point_digits(end, q32, d); break;
     }
   }
-  const bool negative = std::signbit(x);
-  const int sign_length = negative || plus ? 1 : 0;
-  if (*t == '.' && (d == 0 || (w == 0 ? keep_zero : sign_length + 1 + d < w))) *--t = '0';
-  if (negative)
-    *--t = '-';
-  else if (plus)
-    *--t = '+';
-  return t;
+  return zero_and_sign(t, w, d, std::signbit(x), plus, keep_zero);
 }
 
 // The units of the usual field (up to six decimals, below 2^32 units; NaN
@@ -292,12 +301,7 @@ template <class U>
 // route. False for other values.
 [[gnu::always_inline]] inline bool short_units(double x, int d, std::uint32_t& q) {
   const double y = std::fabs(x) * decimal_powers[static_cast<std::size_t>(d)];
-  if (!(y < 0x1p32 - 1)) return false;
-  const auto t = static_cast<std::uint32_t>(y);
-  const double f = y - static_cast<double>(t);  // exact
-  if (f == 0.5) return false;
-  q = t + (f > 0.5 ? 1u : 0u);
-  return true;
+  return y < 0x1p32 - 1 && rounded_units(y, q);
 }
 
 // The usual field of 8 to 16 columns with D decimals from its units q, laid
@@ -308,9 +312,7 @@ template <int D>
   char text[16];
   std::memcpy(text, "                ", 16);
   char* const end = text + sizeof text;
-  char* start = point_digits(end, q, D);
-  if (*start == '.' && (D == 0 || (negative ? 2 : 1) + D < w)) *--start = '0';
-  if (negative) *--start = '-';
+  const char* const start = zero_and_sign(point_digits(end, q, D), w, D, negative, false, false);
   if (end - start > w) {
     std::fill_n(out, w, '*');
     return;

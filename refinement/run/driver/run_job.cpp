@@ -225,8 +225,9 @@ void refuse_unavailable_phases() {
 // A peak's shape value at a point of the final output: the pseudo-Voigt's
 // value alone, as Peak_Shape_Value forms it, without its derivative; the
 // other codes move the peak's point and ask the dispatcher.
+inline float final_pv_at(const final_output::Peak_Shape_State& s, float q) { return peak_shapes::Pv_Value(s.eta, q) / s.fwhm; }
 inline float final_shape_at(const final_output::Peak_Shape_State& s, int code, float q, float delta) {
-  if (code == 5) return peak_shapes::Pv_Value(s.eta, q) / s.fwhm;
+  if (code == 5) return final_pv_at(s, q);
   profile_arrays::Current_Peak_Type& cp = profile_arrays::Current_Peak;
   cp.delta = delta;
   cp.x_point = s.position + delta;
@@ -258,7 +259,10 @@ void Install_Final_Output_Shapes() {
   final_output::Service.Peak_Shape_At = final_shape_at;
   final_output::Service.Peak_Shape_Row = [](const final_output::Peak_Shape_State& s, int code, const float* q,
                                             const float* delta, float* out, int n) {
-    for (int k = 0; k < n; ++k) out[k] = final_shape_at(s, code, q[k], delta[k]);
+    if (code == 5)
+      for (int k = 0; k < n; ++k) out[k] = final_pv_at(s, q[k]);
+    else
+      for (int k = 0; k < n; ++k) out[k] = final_shape_at(s, code, q[k], delta[k]);
   };
   final_output::Service.Pearson_VII_Norm = peak_shapes::Pearson_VII_Norm;
   // The analysis of a finished refinement, from the phases' final agreement.
