@@ -94,6 +94,10 @@ struct CIF_Parameter_Record {
   std::string get(std::string_view name) const;
 };
 inline CIF_Parameter_Record CIF_parameter;
+// The CIF items of the cell: its lengths, angles and volume.
+inline constexpr std::array<std::string_view, 7> CIF_cell_items = {
+    "_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha", "_cell_angle_beta",
+    "_cell_angle_gamma", "_cell_volume"};
 
 // Crystal and measurement values taken from CIF, P4P and listing files
 // ("?" texts and negative numbers while unset).

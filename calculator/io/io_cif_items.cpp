@@ -335,9 +335,7 @@ void read_experiment_items(int unit, std::string_view file_name) {
   }
   r.text_if_unset("_chemical_formula_weight", CIF_parameter["chemical_formula_weight"]);
   if (r.take("_cell_measurement_wavelength") && first_real(r.value, x)) cell_measurement_wavelength = x;
-  for (const char* item : {"_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha",
-                           "_cell_angle_beta", "_cell_angle_gamma", "_cell_volume"})
-    r.text_if_unset(item, CIF_parameter[parameter_name(item)]);
+  for (const std::string_view item : CIF_cell_items) r.text_if_unset(item, CIF_parameter[parameter_name(item)]);
   const std::string volume = CIF_parameter["cell_volume"];
   const std::size_t i = volume.find('('), j = volume.find(')');
   float v = 0.0f, e = 0.0f;

@@ -81,10 +81,9 @@ void set_item(const char* tag, const std::string& value) { calc_cifout::CIF_item
 // read earlier in the session, which the writer takes before the current
 // cell, are dropped so that the file's cell is written.
 void forget_CIF_cell_texts() {
-  for (const char* tag : {"_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha",
-                          "_cell_angle_beta", "_cell_angle_gamma", "_cell_volume"}) {
-    CIF_parameter[tag + 1] = "?";
-    calc_cifout::CIF_item_texts.erase(tag);
+  for (const std::string_view item : CIF_cell_items) {
+    CIF_parameter[item.substr(1)] = "?";
+    calc_cifout::CIF_item_texts.erase(std::string(item));
   }
 }
 
