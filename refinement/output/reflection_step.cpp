@@ -493,7 +493,9 @@ void Reflection_Step(int p, int o) {
   const float scale = par(Slot_Scale);
   const float z0 = pat.Glb_Par(1);
   const float eps = 1.0e-6f * pat.Yobs_Max;
-  static std::vector<Point_Ratio> ratios;
+  // The point terms are given back at the end of the step: the files written
+  // after it (the profile file's buffer) take the same memory, already in use.
+  std::vector<Point_Ratio> ratios;
   static Window_Points window;
   if (observed_data(p)) point_ratios(p, eps, ratios);
   const int nref_all = [&] {
