@@ -45,6 +45,7 @@ struct unit_state {
   std::string write_error;     // the system's reason for the first write that failed; empty: none
   transfer last = transfer::none;
   bool at_end = false;  // the last read met the end of the file
+  std::unique_ptr<char[]> buffer;  // the stream's buffer when the unit writes a file (write_buffer)
 };
 
 // The options of an open, checked.
@@ -246,6 +247,18 @@ int parse_options(const open_options& options, connection& c, std::string* iomsg
   return iostat_ok;
 }
 
+// The files a unit writes go through a buffer of 32 KiB instead of the
+// stream's own of one block: a long file takes one write call per 32 KiB, and
+// the buffer's pages are touched only as far as the file reaches. The unit
+// owns the buffer, which outlives the stream (the entry is reset after the
+// stream is closed).
+constexpr std::size_t write_buffer_size = 32768;
+void write_buffer(unit_state& u, std::FILE* fp) {
+  if (fp == nullptr) return;
+  u.buffer = std::make_unique_for_overwrite<char[]>(write_buffer_size);
+  std::setvbuf(fp, u.buffer.get(), _IOFBF, write_buffer_size);
+}
+
 // Creates a file from a mkstemp template with the given permission bits.
 // The file stays locked while it is open, which tells a sibling's cleaner
 // that its writer is alive.
@@ -365,6 +378,7 @@ int open_scratch(unit_state& u, std::string* iomsg) {
   u.fp = create_temporary(u.path, 0600);
   if (u.fp == nullptr)
     return fail(iostat_open_failed, iomsg, "cannot create a scratch file: " + system_text());
+  write_buffer(u, u.fp);
   u.name = u.path;
   u.scratch = true;
   u.fresh = true;
@@ -377,6 +391,7 @@ int open_existing(unit_state& u, const connection& c, const struct stat& st, std
   if (c.status == "replace") {
     u.fp = create_sibling(u, st);
     if (u.fp == nullptr) return refused(iostat_open_failed, iomsg, "cannot create a temporary beside", u);
+    write_buffer(u, u.fp);
     u.fresh = true;
     return iostat_ok;
   }
@@ -403,6 +418,7 @@ int open_named(unit_state& u, const connection& c, std::string* iomsg) {
     return fail(iostat_open_failed, iomsg, "file " + file_label(u) + " does not exist");
   u.fp = std::fopen(u.path.c_str(), "wb+x");
   if (u.fp == nullptr) return refused(iostat_open_failed, iomsg, "cannot create", u);
+  write_buffer(u, u.fp);
   u.created = true;
   u.fresh = true;
   return iostat_ok;
@@ -511,6 +527,7 @@ int turn_to_temporary(unit_state& u, std::string* iomsg) {
   if (pos < 0 || fstat(fileno(u.fp), &st) != 0) return refused(iostat_io_error, iomsg, "cannot position", u);
   std::FILE* temp = create_sibling(u, st);
   if (temp == nullptr) return write_refused(iomsg, "cannot create a temporary beside", u);
+  write_buffer(u, temp);
   const off_t kept = u.stream ? st.st_size : pos;
   if (!copy_prefix(u.fp, temp, kept) || fseeko(temp, pos, SEEK_SET) != 0) {
     u.write_error = system_text();

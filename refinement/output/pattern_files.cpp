@@ -225,24 +225,22 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
     const float fields[] = {y * scale, yc * scale, diff, back};
     at = runtime_format::put_fixed_fields(runtime_format::put_fixed(at, x, 12, 4), fields, 4, 8, d, '\t');
   };
+  const auto text = [&](std::string_view t) { at = std::copy(t.begin(), t.end(), at); };
   // (A,I8,A,3I3,A,A,2I3) of "\t", the phase's tick, "\t(", h k l, ")", "\t",
-  // the propagation vector and the wavelength.
-  std::string part;
+  // the propagation vector and the wavelength, field by field into the line.
   const auto reflection = [&](int r) {
     const int code = work_arrays::IREFS(r, p);
     const int q = reflection_lists::Reflection_Phase(code);
     const auto h = reflection_lists::Reflection_Indices(code);
-    part = '\t';
-    runtime_format::append_integer(part, static_cast<long long>(t) * (1 - q), 8);
-    part += "\t(";
-    for (const int index : h) runtime_format::append_integer(part, index, 3);
-    part += ")\t";
-    runtime_format::append_integer(part, work_arrays::IHKL(r, p), 3);
-    runtime_format::append_integer(part, reflection_lists::Reflection_Wavelength(code), 3);
-    at = std::copy(part.begin(), part.end(), at);
+    text("\t");
+    at = runtime_format::put_integer(at, static_cast<long long>(t) * (1 - q), 8);
+    text("\t(");
+    for (const int index : h) at = runtime_format::put_integer(at, index, 3);
+    text(")\t");
+    at = runtime_format::put_integer(at, work_arrays::IHKL(r, p), 3);
+    at = runtime_format::put_integer(at, reflection_lists::Reflection_Wavelength(code), 3);
   };
   const auto position = [&](int r) { at = runtime_format::put_fixed(at, Shifted_Position(p, r, true), 12, 4); };
-  const auto text = [&](std::string_view t) { at = std::copy(t.begin(), t.end(), at); };
 
   if (merged) {
     for (int r = 1; r <= nref; ++r) {

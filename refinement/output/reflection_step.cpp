@@ -4,6 +4,7 @@
 // reflection, Fourier, profile-matching and saved-intensity files.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -409,8 +410,46 @@ struct Point_Ratio {
 // and distance from the peak, and the shape's value there.
 struct Window_Points {
   std::vector<int> point;
-  std::vector<float> q, delta, shape;
+  std::vector<float> q, delta, shape, gauss;
 };
+
+// The Berar-Baldinozzi factor of the n points of a row at delta[k] from a
+// peak of width H, at least 1e-4, into their shape values: exp(-z^2) one by
+// one, then the factor four points at a time, by the operations of the
+// point's own form in the same order, so that each value is the point's own.
+void asymmetry_row(const float* delta, float* shape, float* gauss, int n, float H, const float (&asy)[4], float t1,
+                   float t2) {
+  using float4 = float __attribute__((vector_size(16)));
+  using int4 = int __attribute__((vector_size(16)));
+  for (int k = 0; k < n; ++k) {
+    const float z = delta[k] / H;
+    gauss[k] = std::exp(-z * z);
+  }
+  const auto all = [](float x) { return float4{x, x, x, x}; };
+  const float4 h = all(H), a1 = all(asy[0]), a2 = all(asy[1]), a3 = all(asy[2]), a4 = all(asy[3]);
+  const float4 d1 = all(t1), d2 = all(t2), low = all(1.0e-4f);
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    float4 d, e, om;
+    std::memcpy(&d, delta + k, sizeof d);
+    std::memcpy(&e, gauss + k, sizeof e);
+    std::memcpy(&om, shape + k, sizeof om);
+    const float4 z = d / h;
+    const float4 fa = all(2.0f) * z * e, fb = fa * (all(4.0f) * z * z - all(3.0f));
+    float4 a = all(1.0f) - (a1 * fa + a2 * fb) / d1 - (a3 * fa + a4 * fb) / d2;
+    const int4 floor = a <= all(0.0f);
+    a = (float4)((floor & (int4)low) | (~floor & (int4)a));
+    om *= a;
+    std::memcpy(shape + k, &om, sizeof om);
+  }
+  for (; k < n; ++k) {
+    const float z = delta[k] / H;
+    const float fa = 2.0f * z * gauss[k], fb = fa * (4.0f * z * z - 3.0f);
+    float a = 1.0f - (asy[0] * fa + asy[1] * fb) / t1 - (asy[2] * fa + asy[3] * fb) / t2;
+    if (a <= 0.0f) a = 1.0e-4f;
+    shape[k] *= a;
+  }
+}
 
 // The point terms of pattern p, entry i for point i, with eps the negligible e.
 void point_ratios(int p, float eps, std::vector<Point_Ratio>& out) {
@@ -493,7 +532,9 @@ void Reflection_Step(int p, int o) {
   const float scale = par(Slot_Scale);
   const float z0 = pat.Glb_Par(1);
   const float eps = 1.0e-6f * pat.Yobs_Max;
-  static std::vector<Point_Ratio> ratios;
+  // The point terms are given back at the end of the step: the files written
+  // after it (the profile file's buffer) take the same memory, already in use.
+  std::vector<Point_Ratio> ratios;
   static Window_Points window;
   if (observed_data(p)) point_ratios(p, eps, ratios);
   const int nref_all = [&] {
@@ -616,6 +657,7 @@ void Reflection_Step(int p, int o) {
         window.q.resize(room);
         window.delta.resize(room);
         window.shape.resize(room);
+        window.gauss.resize(room);
       }
       int reached = 0;
       for (int i = i1; i <= i2; ++i) {
@@ -633,19 +675,14 @@ void Reflection_Step(int p, int o) {
       if (reached > 0) {
         Set_Shape(st, pp.Npr);
         Shape_Row(st, pp.Npr, window.q.data(), window.delta.data(), window.shape.data(), reached);
+        if (st.asymmetry)
+          asymmetry_row(window.delta.data(), window.shape.data(), window.gauss.data(), reached, v.H,
+                        {asy1, asy2, asy3, asy4}, t1, t2);
       }
       for (std::size_t k = 0; k < static_cast<std::size_t>(reached); ++k) {
         const int i = window.point[k];
-        const float delta = window.delta[k];
         const Point_Ratio& pt = ratios[static_cast<std::size_t>(i)];
-        float om = window.shape[k];
-        if (st.asymmetry) {
-          const float z = delta / v.H;
-          const float fa = 2.0f * z * std::exp(-z * z), fb = fa * (4.0f * z * z - 3.0f);
-          float a = 1.0f - (asy1 * fa + asy2 * fb) / t1 - (asy3 * fa + asy4 * fb) / t2;
-          if (a <= 0.0f) a = 1.0e-4f;
-          om *= a;
-        }
+        const float om = window.shape[k];
         const double c = om * pt.dx;
         sc += c;
         double ri = 1, gi = 0;

@@ -206,6 +206,45 @@ TEST_F(Units, SequentialWriteEndsTheFile) {
   EXPECT_EQ(slurp(path("s.txt")), "only\n");
 }
 
+TEST_F(Units, LongFilesAcrossTheWriteBuffer) {
+  // Lines of uneven lengths over several of the unit's 32 KiB buffers: the
+  // positions of backspace, rewind and the replacement of an original that a
+  // unit read partway must hold wherever a buffer ends.
+  std::vector<std::string> lines;
+  std::string expected;
+  for (int i = 0; expected.size() < 100000; ++i) {
+    lines.push_back(std::to_string(i) + std::string(static_cast<std::size_t>(i * 7919 % 61), 'a' + i % 26));
+    expected += lines.back() + "\n";
+  }
+  // New file: write all, step back over the last two, write them again; read back.
+  ASSERT_EQ(ru::open(15, path("long.txt"), {.status = "new"}), iostat_ok);
+  for (const auto& line : lines) ASSERT_EQ(ru::write_line(15, line), iostat_ok);
+  ru::backspace(15);
+  ru::backspace(15);
+  ru::write_line(15, lines[lines.size() - 2]);
+  ru::write_line(15, lines.back());
+  ASSERT_EQ(ru::rewind(15), iostat_ok);
+  EXPECT_EQ(read_all_lines(15), lines);
+  ASSERT_EQ(ru::close(15), iostat_ok);
+  EXPECT_EQ(slurp(path("long.txt")), expected);
+
+  // An original read past the first buffer and then written goes on in its
+  // temporary from there; the original stays until the close.
+  const std::size_t kept = lines.size() * 2 / 3;
+  ASSERT_EQ(ru::open(15, path("long.txt"), {.status = "old"}), iostat_ok);
+  std::string line;
+  for (std::size_t i = 0; i < kept; ++i) ru::read_line(15, line);
+  EXPECT_EQ(line, lines[kept - 1]);
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(ru::write_line(15, "new " + std::to_string(i)), iostat_ok);
+  EXPECT_EQ(slurp(path("long.txt")), expected);
+  ASSERT_EQ(ru::close(15), iostat_ok);
+  std::string after;
+  for (std::size_t i = 0; i < kept; ++i) after += lines[i] + "\n";
+  for (int i = 0; i < 3000; ++i) after += "new " + std::to_string(i) + "\n";
+  EXPECT_EQ(slurp(path("long.txt")), after);
+  EXPECT_EQ(entries(), std::vector<std::string>{"long.txt"});
+}
+
 // ---------------------------------------------------------------- unformatted records
 
 TEST_F(Units, RecordsInteroperateWithCompiledLayout) {

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,27 @@ void refuse_unavailable_phases() {
 // value alone, as Peak_Shape_Value forms it, without its derivative; the
 // other codes move the peak's point and ask the dispatcher.
 inline float final_pv_at(const final_output::Peak_Shape_State& s, float q) { return peak_shapes::Pv_Value(s.eta, q) / s.fwhm; }
+// The pseudo-Voigt's values at the n points of a row: the Gaussian terms by
+// the library's exp one by one into out, then the rest of Pv_Value_Of and the
+// division by the width four points at a time, by the same operations in the
+// same order as final_pv_at, so that each value is the point's own.
+void final_pv_row(const final_output::Peak_Shape_State& s, const float* q, float* out, int n) {
+  using float4 = float __attribute__((vector_size(16)));
+  for (int k = 0; k < n; ++k) out[k] = peak_shapes::Exp_Tail(-peak_shapes::Four_Ln2 * q[k]);
+  const float gauss = (1.0f - s.eta) * peak_shapes::Pv_Gauss_Norm, lorentz = s.eta * peak_shapes::Pv_Lorentz_Norm;
+  const float4 g = {gauss, gauss, gauss, gauss}, l = {lorentz, lorentz, lorentz, lorentz};
+  const float4 one = {1.0f, 1.0f, 1.0f, 1.0f}, four = {4.0f, 4.0f, 4.0f, 4.0f};
+  const float4 h = {s.fwhm, s.fwhm, s.fwhm, s.fwhm};
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    float4 e, x;
+    std::memcpy(&e, out + k, sizeof e);
+    std::memcpy(&x, q + k, sizeof x);
+    const float4 v = (g * e + l / (one + four * x)) / h;
+    std::memcpy(out + k, &v, sizeof v);
+  }
+  for (; k < n; ++k) out[k] = peak_shapes::Pv_Value_Of(s.eta, q[k], out[k]) / s.fwhm;
+}
 inline float final_shape_at(const final_output::Peak_Shape_State& s, int code, float q, float delta) {
   if (code == 5) return final_pv_at(s, q);
   profile_arrays::Current_Peak_Type& cp = profile_arrays::Current_Peak;
@@ -260,7 +282,7 @@ void Install_Final_Output_Shapes() {
   final_output::Service.Peak_Shape_Row = [](const final_output::Peak_Shape_State& s, int code, const float* q,
                                             const float* delta, float* out, int n) {
     if (code == 5)
-      for (int k = 0; k < n; ++k) out[k] = final_pv_at(s, q[k]);
+      final_pv_row(s, q, out, n);
     else
       for (int k = 0; k < n; ++k) out[k] = final_shape_at(s, code, q[k], delta[k]);
   };

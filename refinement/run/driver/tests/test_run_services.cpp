@@ -181,7 +181,9 @@ TEST_P(Final_Output_Shapes, AShapeSetOnceGivesAtEachPointTheValueSetAtThatPoint)
   st.eta = 1.7f, st.eta_right = 0.3f;  // a Pearson VII exponent above its bound of 0.6
   st.asymmetry = true, st.s_l = 0.02f, st.d_l = 0.015f;
   st.alpha = 0.12f, st.beta = 0.04f, st.kappa = 0.1f;
-  const float deltas[] = {-1.3f, -0.31f, -0.05f, 0.0f, 0.021f, 0.2f, 0.77f, 1.6f};
+  // Eleven points: a row of them is taken four at a time and three alone; the
+  // last lie where the Gaussian term is below the smallest float.
+  const float deltas[] = {-1.3f, -0.31f, -0.05f, 0.0f, 0.021f, 0.2f, 0.77f, 1.6f, 2.9f, -4.4f, 6.1f};
   for (const int code : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13}) {
     std::vector<float> once, each;
     final_output::Set_Shape(st, code);
