@@ -209,24 +209,20 @@ void Read_Pattern_Data(int Ipat) {
   const float* const px = &pat.x(1);
   const float* const py = &pat.y(1);
   const float* const ps = &pat.sigma(1);
-  std::copy_n(px, n, txv);
-  std::copy_n(py, n, y);
-  std::fill_n(iww, n, 1);
-  const auto variance = [](float v) { return v > 0.0f && std::isfinite(v) ? v : 1.0f; };
-  if (variances)
-    for (int k = 0; k < n; ++k) var[k] = variance(ps[k]);
-  else
-    for (int k = 0; k < n; ++k) var[k] = variance(ps[k] * ps[k]);
-  for (int k = 0; k < n; ++k) ymax = std::max(ymax, py[k]);
+  for (int k = 0; k < n; ++k) {
+    txv[k] = px[k];
+    y[k] = py[k];
+    const float v = variances ? ps[k] : ps[k] * ps[k];
+    var[k] = v > 0.0f && std::isfinite(v) ? v : 1.0f;
+    iww[k] = 1;
+    ymax = std::max(ymax, py[k]);
+  }
   pp.NPTS = n;
-  pp.Thmin = px[0];
-  pp.Thmax = px[n - 1];
-  const float step = n > 1 ? (px[n - 1] - px[0]) / static_cast<float>(n - 1) : pat.step;
-  pp.Step = step;
-  const float spread = Step_Tolerance * std::abs(step);
-  int i = 1;
-  while (i < n && !(std::abs((px[i] - px[i - 1]) - step) > spread)) ++i;
-  if (i < n) pp.ConstStep = 0;
+  pp.Thmin = pat.x(1);
+  pp.Thmax = pat.x(n);
+  pp.Step = n > 1 ? (pat.x(n) - pat.x(1)) / static_cast<float>(n - 1) : pat.step;
+  for (int i = 2; i <= n && pp.ConstStep == 1; ++i)
+    if (std::abs((pat.x(i) - pat.x(i - 1)) - pp.Step) > Step_Tolerance * std::abs(pp.Step)) pp.ConstStep = 0;
   pp.Yobs_Max = ymax;
   if (pat.t_sample != 0.0f) {
     pp.Temp = pat.t_sample;
