@@ -2,6 +2,7 @@
 // the grammar: what lands in the model, and the report of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -755,4 +756,13 @@ TEST_F(Control_Reader, BasisFunctionsOfTwoPhasesKeepTheirOwnRepresentations) {
   EXPECT_FLOAT_EQ(b(1, 1, 1)[2], 0.0f);
   EXPECT_FLOAT_EQ(b(1, 2, 1)[2], 1.0f) << "phase 2 takes the next representation";
   EXPECT_FLOAT_EQ(b(1, 2, 1)[0], 0.0f);
+  // a later job without basis functions sees none of them, nor does the one after it
+  for (int job = 1; job <= 2; ++job) {
+    ASSERT_EQ(read_fixture("nuclear.pcr"), 0) << error_report();
+    const auto zero = [](const latx::barray3<vec3<float>>& t) {
+      return std::all_of(t.begin(), t.end(), [](const vec3<float>& v) { return v == vec3<float>{}; });
+    };
+    EXPECT_TRUE(zero(Irrep_Basis.Bas_Real)) << job;
+    EXPECT_TRUE(zero(Irrep_Basis.Bas_Imag)) << job;
+  }
 }
