@@ -282,7 +282,7 @@ int integer_columns(std::string_view format) {
 // hold and two more, each checked. The line is first scanned for the job's
 // patterns and two more; where their fields stop short of the line's end it is
 // scanned again for all of them (past its end a field reads a blank).
-bool read_contributions(int k) {
+[[gnu::always_inline]] inline bool read_contributions(int k) {
   std::array<int, rd::Max_Patterns + 2> cont{};
   int fields = std::min(rd::NUM_PATT, rd::Max_Patterns) + 2;
   lsu::FindFMT(Pcr_Unit, Current_Line, std::string(static_cast<std::size_t>(fields), 'i'), Current_Format,
@@ -296,7 +296,8 @@ bool read_contributions(int k) {
     complete_report();
     return false;
   }
-  if (!take_fields(std::span<int>(cont.data(), static_cast<std::size_t>(fields)))) return false;
+  std::span<int> values(cont.data(), static_cast<std::size_t>(fields));
+  if (!take_fields(values)) return false;
   for (int p = 1; p <= rd::NUM_PATT; ++p) Phase_Patterns(k, p).Cont = cont[static_cast<std::size_t>(p - 1)];
   return true;
 }
